@@ -1,0 +1,1 @@
+// Placeholder source for targets whose folder has no sources yet.

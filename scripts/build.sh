@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Configures and builds the project into a build folder (default: build).
+#   scripts/build.sh [build-dir] [extra cmake options...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+shift || true
+
+# ccache gives hits across fresh clones only with these two settings.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
+cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" "$@" >/dev/null
+cmake --build "$build" -j "$(nproc)"
