@@ -5,9 +5,9 @@
 # quelmar_module(<name> [LINK <targets>...] [TEST_LINK <targets>...])
 #   Declares a main-program module as an OBJECT library; klov3core combines them.
 #   LINK       what the module's code needs (platform targets, other libraries).
-#   TEST_LINK  further module targets the module's tests must link, because the
-#              module calls into them (objects of an OBJECT library only reach a
-#              target that links it directly).
+#   TEST_LINK  further targets the module's tests need.
+# Module tests link klov3core: a static archive pulls in only the objects a
+# test reaches, so calls between modules resolve without listing them.
 
 function(quelmar_add_tests name)
   cmake_parse_arguments(T "" "" "LINK" ${ARGN})
@@ -35,7 +35,7 @@ function(quelmar_module name)
   add_library(${name} OBJECT ${sources})
   target_link_libraries(${name} PUBLIC quelmar_options ${M_LINK})
   set_property(GLOBAL APPEND PROPERTY KLOV3_MODULES ${name})
-  quelmar_add_tests(${name} LINK ${name} ${M_TEST_LINK} ${M_LINK})
+  quelmar_add_tests(${name} LINK klov3core ${M_TEST_LINK})
 endfunction()
 
 # klov3core: every main-program module in one static library, linked by klov3
