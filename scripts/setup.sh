@@ -9,7 +9,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # platform layer: windows, drawing, pictures, fonts
-  qt6-base-dev qt6-image-formats-plugins fonts-ipafont
+  qt6-base-dev qt6-image-formats-plugins fonts-ipafont hershey-fonts-data
   # spreadsheet workbooks
   libxlsxwriter-dev
   # independent oracles and peers used by tests only

@@ -1,0 +1,114 @@
+// Files by handle: open with Windows share modes, positioned reads and writes,
+// size, truncation, deletion, renaming and the DOS date and time of the last
+// write.
+//
+// Every function here takes a native path (UTF-8, '/' separators); a path from
+// the program's own texts goes through NativePath (paths.h) first.  Failures
+// come back as Windows error codes (kError... below), because the calling code
+// tests exactly those numbers.
+//
+// Share modes work between processes and between two opens in one process: each
+// open holds shared byte-range locks on a few bytes far past any real data (open
+// file description locks), one byte per access it has and one per access it
+// denies, and tests the opposite bytes after taking its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Windows error codes the callers test.
+inline constexpr int kErrorNone = 0;
+inline constexpr int kErrorFileNotFound = 2;
+inline constexpr int kErrorPathNotFound = 3;
+inline constexpr int kErrorTooManyOpenFiles = 4;
+inline constexpr int kErrorAccessDenied = 5;
+inline constexpr int kErrorInvalidHandle = 6;
+inline constexpr int kErrorNotEnoughMemory = 8;
+inline constexpr int kErrorInvalidDrive = 15;
+inline constexpr int kErrorGeneralFailure = 31;
+inline constexpr int kErrorSharingViolation = 32;
+inline constexpr int kErrorFileExists = 80;
+inline constexpr int kErrorInvalidParameter = 87;
+inline constexpr int kErrorDiskFull = 112;
+inline constexpr int kErrorDirNotEmpty = 145;
+inline constexpr int kErrorAlreadyExists = 183;
+
+// A file handle: a small non-negative number that fits a short; -1 is none.
+using FileHandle = int;
+inline constexpr FileHandle kNoFileHandle = -1;
+
+enum class FileAccess {
+  Read,       // reading only
+  ReadWrite,  // reading and writing
+};
+
+enum class FileShare {
+  DenyNone,       // others may read and write the file while it is open here
+  DenyWrite,      // others may read it, not open it for writing
+  DenyReadWrite,  // nobody else may open it at all
+};
+
+enum class FileDisposition {
+  OpenExisting,  // the file must exist (error 2 or 3 otherwise)
+  OpenAlways,    // opens the file, creating an empty one when it is missing
+  CreateAlways,  // creates the file or truncates an existing one to zero length
+  CreateNew,     // creates the file; error 80 when it exists
+};
+
+enum class SeekFrom {
+  Begin,    // offset from the start of the file
+  Current,  // offset from the current position
+  End,      // offset from the end of the file
+};
+
+// Opens or creates a file.  Returns 0 and the handle, or the error code and
+// kNoFileHandle: 2 no such file, 3 no such folder, 5 access denied, 32 the file
+// is open elsewhere in a way that conflicts with this access or share mode.
+int FileOpenShared(const std::string& path, FileAccess access, FileShare share,
+                   FileDisposition disposition, FileHandle* handle);
+
+// Closes the handle: 0, or 6 when it is not an open handle of ours.
+int FileCloseHandle(FileHandle handle);
+
+// Reads up to count bytes at the byte offset; *done is what was read (fewer at
+// the end of the file, 0 past it).  The current position is not moved.
+int FileReadAt(FileHandle handle, int64_t offset, void* buffer, size_t count, size_t* done);
+// Writes count bytes at the byte offset (a gap past the end reads as zeros).
+// A short write is reported as 112 (disk full) with *done set.
+int FileWriteAt(FileHandle handle, int64_t offset, const void* buffer, size_t count,
+                size_t* done);
+
+// Reads or writes at the current position and moves it on.
+int FileReadNext(FileHandle handle, void* buffer, size_t count, size_t* done);
+int FileWriteNext(FileHandle handle, const void* buffer, size_t count, size_t* done);
+
+// Moves the current position; *position (may be null) gets the new one.
+// A resulting negative position is error 87.
+int FileSeek(FileHandle handle, int64_t offset, SeekFrom from, int64_t* position);
+
+// The size in bytes of an open file.
+int FileSizeOf(FileHandle handle, int64_t* size);
+// Cuts or extends (with zeros) an open file to size bytes.
+int FileTruncate(FileHandle handle, int64_t size);
+// Pushes written data to the disk.
+int FileFlush(FileHandle handle);
+
+// Deletes a file: 0, 2 or 3 when it is missing, 5 when it may not be deleted
+// (a folder, a read-only folder), 32 while one of our handles has it open.
+int FileRemove(const std::string& path);
+// Renames or moves a file; with replace false an existing target is error 80.
+int FileRename(const std::string& from, const std::string& to, bool replace);
+
+// DOS date and time words of the file's last write, in local time:
+// date = (year - 1980) << 9 | month << 5 | day, time = hour << 11 | minute << 5 | seconds / 2.
+int FileDosTimeGet(FileHandle handle, uint16_t* date, uint16_t* time);
+// Sets the last-write time; 87 when the words are not a valid date and time.
+int FileDosTimeSet(FileHandle handle, uint16_t date, uint16_t time);
+
+// Drops every handle and share lock this process holds (tests).
+void FilesReset();
+
+}  // namespace platform

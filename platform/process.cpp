@@ -1,0 +1,363 @@
+// Child programs: start from an argument vector, wait, exit code; the shell's
+// "open" through xdg-open; splitting a Windows command line.
+// Owns the table of process handles and the list of programs whose handle was
+// closed while they ran (reaped later, so none is left a zombie).
+#include "platform/process.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+#include "platform/clock.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/trace.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+// How long the shell open waits for xdg-open's verdict; a handler that keeps
+// running longer has been started, and the document counts as handed over.
+constexpr int kShellOpenWaitMs = 10000;
+
+struct Child {
+  pid_t pid = 0;  // 0 for a start that the event observer carried out
+  bool ended = false;
+  int exitCode = 0;
+};
+
+struct ProcessState {
+  std::mutex lock;
+  std::map<int, Child> children;
+  std::vector<pid_t> detached;
+  int nextHandle = 1;
+};
+
+ProcessState& State() {
+  static ProcessState state;
+  return state;
+}
+
+int ExitCodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 0;
+}
+
+void ReapDetachedLocked(ProcessState& s) {
+  s.detached.erase(std::remove_if(s.detached.begin(), s.detached.end(),
+                                  [](pid_t pid) {
+                                    int status = 0;
+                                    pid_t r = waitpid(pid, &status, WNOHANG);
+                                    return r == pid || (r < 0 && errno == ECHILD);
+                                  }),
+                   s.detached.end());
+}
+
+int AddChildLocked(ProcessState& s, const Child& child) {
+  int handle = s.nextHandle++;
+  if (s.nextHandle <= 0) s.nextHandle = 1;
+  s.children[handle] = child;
+  return handle;
+}
+
+bool Executable(const std::string& path, bool* present) {
+  struct stat st{};
+  if (stat(path.c_str(), &st) != 0) return false;
+  *present = true;
+  return S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// The program file for argv[0]: a name with '/' as it stands (made absolute,
+// since the child changes folder before it runs), else the first executable
+// of that name on PATH.  Returns 0, 2 (missing) or 5 (present, not runnable).
+int ProgramPath(const std::string& name, std::string* path) {
+  bool present = false;
+  if (name.find('/') != std::string::npos) {
+    *path = name;
+    if (name[0] != '/') {
+      char cwd[PATH_MAX];
+      if (getcwd(cwd, sizeof cwd) != nullptr) *path = std::string(cwd) + "/" + name;
+    }
+    if (Executable(*path, &present)) return 0;
+    return present ? kErrorAccessDenied : kErrorFileNotFound;
+  }
+  const char* env = getenv("PATH");
+  std::string list = env != nullptr && *env != '\0' ? env : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t colon = list.find(':', start);
+    if (colon == std::string::npos) colon = list.size();
+    std::string dir = list.substr(start, colon - start);
+    // Only absolute entries: an empty or relative entry would make the
+    // program depend on the current folder.
+    if (!dir.empty() && dir[0] == '/') {
+      std::string candidate = dir + "/" + name;
+      if (Executable(candidate, &present)) {
+        *path = candidate;
+        return 0;
+      }
+    }
+    start = colon + 1;
+  }
+  return present ? kErrorAccessDenied : kErrorFileNotFound;
+}
+
+// Starts the program without asking the event observer.
+int Spawn(const std::vector<std::string>& argv, const std::string& folder, pid_t* pid) {
+  if (argv.empty() || argv[0].empty()) return kErrorInvalidParameter;
+  if (!folder.empty()) {
+    struct stat st{};
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kErrorPathNotFound;
+  }
+  std::string program;
+  int status = ProgramPath(argv[0], &program);
+  if (status != 0) return status;
+
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  // The child starts with no blocked signals and default handlers, whatever
+  // this program has set up.
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  int err = posix_spawn(pid, program.c_str(), &actions, &attr, args.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  switch (err) {
+    case 0:
+      return 0;
+    case ENOENT:
+      return kErrorFileNotFound;
+    case ENOTDIR:
+      return kErrorPathNotFound;
+    case EACCES:
+    case EPERM:
+    case ENOEXEC:
+      return kErrorAccessDenied;
+    case ENOMEM:
+    case EAGAIN:
+      return kErrorNotEnoughMemory;
+    default:
+      return kErrorGeneralFailure;
+  }
+}
+
+// Waits for a pid to end (timeoutMs < 0: no limit).  True with the status when
+// it ended.
+bool WaitPid(pid_t pid, int timeoutMs, int* status) {
+  if (timeoutMs < 0) {
+    while (true) {
+      pid_t r = waitpid(pid, status, 0);
+      if (r == pid) return true;
+      if (r < 0 && errno != EINTR) {
+        *status = 0;
+        return true;  // already reaped elsewhere: it has ended
+      }
+    }
+  }
+  uint32_t start = TickCount();
+  int pause = 1;
+  while (true) {
+    pid_t r = waitpid(pid, status, WNOHANG);
+    if (r == pid) return true;
+    if (r < 0 && errno != EINTR) {
+      *status = 0;
+      return true;
+    }
+    uint32_t elapsed = TickCount() - start;
+    if (elapsed >= static_cast<uint32_t>(timeoutMs)) return false;
+    SleepMs(std::min<int>(pause, static_cast<int>(static_cast<uint32_t>(timeoutMs) - elapsed)));
+    pause = std::min(pause * 2, 20);
+  }
+}
+
+}  // namespace
+
+int ProcessStart(const std::vector<std::string>& argv, const std::string& folder,
+                 ProcessHandle* handle) {
+  *handle = 0;
+  if (argv.empty() || argv[0].empty()) return kErrorInvalidParameter;
+  PlatformEvent event;
+  event.kind = PlatformEventKind::ProcessStart;
+  event.args = argv;
+  event.folder = folder;
+  EventAction action = EventNotify(event);
+  if (action == EventAction::Fail) return kErrorFileNotFound;
+  ProcessState& s = State();
+  if (action == EventAction::Skip) {
+    std::lock_guard<std::mutex> guard(s.lock);
+    *handle = AddChildLocked(s, Child{0, true, 0});
+    return 0;
+  }
+  pid_t pid = 0;
+  int status = Spawn(argv, folder, &pid);
+  if (status != 0) return status;
+  std::lock_guard<std::mutex> guard(s.lock);
+  ReapDetachedLocked(s);
+  *handle = AddChildLocked(s, Child{pid, false, 0});
+  return 0;
+}
+
+int ProcessWait(ProcessHandle handle, int timeoutMs, int* exitCode) {
+  pid_t pid = 0;
+  {
+    ProcessState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    auto it = s.children.find(handle);
+    if (it == s.children.end()) return kErrorInvalidHandle;
+    if (it->second.ended) {
+      if (exitCode != nullptr) *exitCode = it->second.exitCode;
+      return 0;
+    }
+    pid = it->second.pid;
+  }
+  int status = 0;
+  if (!WaitPid(pid, timeoutMs, &status)) return kWaitTimeout;
+  ProcessState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  auto it = s.children.find(handle);
+  int code = ExitCodeOf(status);
+  if (it != s.children.end()) {
+    it->second.ended = true;
+    it->second.exitCode = code;
+  }
+  if (exitCode != nullptr) *exitCode = code;
+  return 0;
+}
+
+int ProcessClose(ProcessHandle handle) {
+  ProcessState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  auto it = s.children.find(handle);
+  if (it == s.children.end()) return kErrorInvalidHandle;
+  if (!it->second.ended && it->second.pid > 0) s.detached.push_back(it->second.pid);
+  s.children.erase(it);
+  ReapDetachedLocked(s);
+  return 0;
+}
+
+std::vector<std::string> CommandLineSplit(const std::string& commandLine) {
+  std::vector<std::string> args;
+  const std::string& c = commandLine;
+  size_t i = 0, n = c.size();
+  auto blank = [&](size_t k) { return c[k] == ' ' || c[k] == '\t'; };
+  while (i < n && blank(i)) ++i;
+  if (i >= n) return args;
+  // The program name: quotes only group, backslashes are plain.
+  std::string program;
+  bool quoted = false;
+  for (; i < n && (quoted || !blank(i)); ++i) {
+    if (c[i] == '"') {
+      quoted = !quoted;
+    } else {
+      program += c[i];
+      if (IsLeadByte(static_cast<unsigned char>(c[i])) && i + 1 < n) program += c[++i];
+    }
+  }
+  args.push_back(program);
+  while (true) {
+    while (i < n && blank(i)) ++i;
+    if (i >= n) break;
+    std::string arg;
+    quoted = false;
+    while (i < n && (quoted || !blank(i))) {
+      if (c[i] == '\\') {
+        size_t slashes = 0;
+        while (i < n && c[i] == '\\') {
+          ++slashes;
+          ++i;
+        }
+        if (i < n && c[i] == '"') {
+          arg.append(slashes / 2, '\\');
+          if (slashes % 2 == 1) {
+            arg += '"';
+            ++i;
+          }
+        } else {
+          arg.append(slashes, '\\');
+        }
+      } else if (c[i] == '"') {
+        if (quoted && i + 1 < n && c[i + 1] == '"') {
+          arg += '"';  // "" inside quotes is one literal quote
+          i += 2;
+        } else {
+          quoted = !quoted;
+          ++i;
+        }
+      } else {
+        arg += c[i];
+        // The second byte of a two-byte character may look like a backslash.
+        if (IsLeadByte(static_cast<unsigned char>(c[i])) && i + 1 < n) arg += c[++i];
+        ++i;
+      }
+    }
+    args.push_back(arg);
+  }
+  return args;
+}
+
+int ShellOpen(const std::string& nativePath) {
+  if (nativePath.empty()) return kErrorPathNotFound;
+  if (PathKindGet(nativePath) == PathKind::Missing) {
+    size_t slash = nativePath.find_last_of('/');
+    std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : nativePath.substr(0, slash);
+    return PathKindGet(parent) == PathKind::Folder ? kErrorFileNotFound : kErrorPathNotFound;
+  }
+  // An absolute path, so that no file name can pass for an option of xdg-open.
+  std::string path = nativePath;
+  if (path[0] != '/') {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd) == nullptr) return kErrorPathNotFound;
+    path = std::string(cwd) + "/" + path;
+  }
+  PlatformEvent event;
+  event.kind = PlatformEventKind::ShellOpen;
+  event.args = {path};
+  EventAction action = EventNotify(event);
+  if (action == EventAction::Skip) return 0;
+  if (action == EventAction::Fail) return kShellNoAssociation;
+  pid_t pid = 0;
+  if (Spawn({"xdg-open", path}, "", &pid) != 0) return kShellNoAssociation;
+  int status = 0;
+  if (!WaitPid(pid, kShellOpenWaitMs, &status)) {
+    ProcessState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.detached.push_back(pid);
+    return 0;
+  }
+  return ExitCodeOf(status) == 0 ? 0 : kShellNoAssociation;
+}
+
+void ProcessesReset() {
+  ProcessState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  for (const auto& e : s.children)
+    if (!e.second.ended && e.second.pid > 0) s.detached.push_back(e.second.pid);
+  s.children.clear();
+  ReapDetachedLocked(s);
+}
+
+}  // namespace platform

@@ -1,0 +1,273 @@
+// Message boxes, the beep and the common dialogs.  Each waits in the one wait
+// loop (so timers and posted work go on while it is open); in scripted runs
+// each takes its answer from the script, and every box and dialog goes into
+// the run log.
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrinter>
+
+#include <cstdio>
+#include <sstream>
+
+#include "platform/qt/ui_state.h"
+#include "platform/ui/app.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/script.h"
+#include "platform/ui/window.h"
+
+namespace platform::ui {
+namespace {
+
+using namespace detail;
+
+QWidget* OwnerWidget(Hwnd owner) {
+  WindowRec* w = WindowFind(owner);
+  if (w == nullptr) w = WindowFind(MainWindow());
+  return w == nullptr ? nullptr : w->top.data();
+}
+
+std::string Utf8(const std::string& cp932) { return FromCp932(cp932).toStdString(); }
+
+const char* AnswerName(int id) {
+  switch (id) {
+    case IDOK: return "OK";
+    case IDCANCEL: return "CANCEL";
+    case IDYES: return "YES";
+    case IDNO: return "NO";
+    default: return "?";
+  }
+}
+
+std::vector<int> BoxButtons(unsigned flags) {
+  switch (flags & 0x0F) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    default: return {IDOK};
+  }
+}
+
+// Runs a dialog that is already open until it closes, in the one wait loop.
+void DialogWait(QDialog& dlg) {
+  dlg.setModal(true);
+  dlg.open();
+  ModalScope modal;
+  WaitUntil([&dlg] { return !dlg.isVisible(); }, -1, true);
+}
+
+// The scripted answer of a dialog; "cancel" gives false.
+bool DialogScripted(const char* what, const std::string& title, std::string* text) {
+  ScriptAnswer answer;
+  ScriptTakeAnswer("dialog", &answer);
+  ScriptLogAdd(ScriptLogEntry{"dialog", what, Utf8(title), answer.text});
+  if (answer.text == "cancel") return false;
+  *text = answer.text;
+  return true;
+}
+
+QString FilterString(const std::vector<FileFilter>& filters) {
+  QStringList parts;
+  for (const FileFilter& f : filters) {
+    QString patterns = FromCp932(f.patterns);
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    parts << FromCp932(f.label) + QStringLiteral(" (") + patterns + QStringLiteral(")");
+  }
+  return parts.join(QStringLiteral(";;"));
+}
+
+int FileDialogRun(Hwnd owner, const char* what, const std::string& title, const std::string& folder,
+                  const std::string& defaultName, const std::vector<FileFilter>& filters, bool save,
+                  bool folderOnly, std::string* path) {
+  EnsureApp();
+  if (path == nullptr) return -1;
+  if (ScriptActive()) {
+    std::string text;
+    if (!DialogScripted(what, title, &text)) return -1;
+    *path = text;
+    return 0;
+  }
+  QFileDialog dlg(OwnerWidget(owner), FromCp932(title), QString::fromStdString(folder), FilterString(filters));
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  if (folderOnly) {
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly);
+  } else {
+    dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  }
+  dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (!defaultName.empty()) dlg.selectFile(FromCp932(defaultName));
+  DialogWait(dlg);
+  if (dlg.result() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
+    ScriptLogAdd(ScriptLogEntry{"dialog", what, Utf8(title), "cancel"});
+    return -1;
+  }
+  *path = dlg.selectedFiles().first().toStdString();
+  ScriptLogAdd(ScriptLogEntry{"dialog", what, Utf8(title), *path});
+  return 0;
+}
+
+}  // namespace
+
+int MessageBoxShow(Hwnd owner, const std::string& text, const std::string& title, unsigned flags) {
+  EnsureApp();
+  const std::vector<int> buttons = BoxButtons(flags);
+  int result = 0;
+  if (ScriptActive()) {
+    ScriptAnswer answer;
+    ScriptTakeAnswer("box", &answer);
+    const std::string& a = answer.text;
+    result = a == "OK" ? IDOK : a == "CANCEL" ? IDCANCEL : a == "YES" ? IDYES : a == "NO" ? IDNO : std::atoi(a.c_str());
+    if (std::find(buttons.begin(), buttons.end(), result) == buttons.end()) {
+      RunEnd(kExitScriptOutOfStep, "the script answers " + a + " to a box without that button: \"" + Utf8(text) + "\"");
+    }
+    if (answer.delayMs > 0) {
+      // The box stays up a while: the program's timers run under it.
+      ModalScope modal;
+      WaitUntil([] { return false; }, answer.delayMs, true);
+    }
+  } else {
+    QMessageBox::StandardButtons sb;
+    for (int b : buttons) {
+      sb |= b == IDOK ? QMessageBox::Ok : b == IDCANCEL ? QMessageBox::Cancel : b == IDYES ? QMessageBox::Yes : QMessageBox::No;
+    }
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (flags & 0xF0) {
+      case MB_ICONSTOP: icon = QMessageBox::Critical; break;
+      case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+      case MB_ICONEXCLAMATION: icon = QMessageBox::Warning; break;
+      case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+      default: break;
+    }
+    QMessageBox box(icon, FromCp932(title), FromCp932(text), sb, OwnerWidget(owner));
+    if ((flags & MB_DEFBUTTON2) && buttons.size() > 1) {
+      const int b = buttons[1];
+      box.setDefaultButton(b == IDNO ? QMessageBox::No : QMessageBox::Cancel);
+    }
+    DialogWait(box);
+    const auto clicked = box.standardButton(box.clickedButton());
+    switch (clicked) {
+      case QMessageBox::Ok: result = IDOK; break;
+      case QMessageBox::Yes: result = IDYES; break;
+      case QMessageBox::No: result = IDNO; break;
+      case QMessageBox::Cancel: result = IDCANCEL; break;
+      default:
+        // Closed without a button: Cancel where there is one, else the last button.
+        result = std::find(buttons.begin(), buttons.end(), IDCANCEL) != buttons.end() ? IDCANCEL : buttons.back();
+        break;
+    }
+  }
+  ScriptLogAdd(ScriptLogEntry{"box", Utf8(title), Utf8(text), AnswerName(result)});
+  return result;
+}
+
+void BeepSound(unsigned type) {
+  ScriptLogAdd(ScriptLogEntry{"beep", std::to_string(type), "", ""});
+  if (AppRunning() && !UiHeadless()) QApplication::beep();
+}
+
+int FileOpenDialog(Hwnd owner, const std::string& title, const std::string& folder,
+                   const std::vector<FileFilter>& filters, std::string* path) {
+  return FileDialogRun(owner, "open", title, folder, "", filters, false, false, path);
+}
+
+int FileSaveDialog(Hwnd owner, const std::string& title, const std::string& folder, const std::string& defaultName,
+                   const std::vector<FileFilter>& filters, std::string* path) {
+  return FileDialogRun(owner, "save", title, folder, defaultName, filters, true, false, path);
+}
+
+int FolderDialog(Hwnd owner, const std::string& title, const std::string& folder, std::string* path) {
+  return FileDialogRun(owner, "folder", title, folder, "", {}, false, true, path);
+}
+
+int ColourDialog(Hwnd owner, ColorRef* colour) {
+  EnsureApp();
+  if (colour == nullptr) return -1;
+  if (ScriptActive()) {
+    std::string text;
+    if (!DialogScripted("colour", "", &text)) return -1;
+    std::istringstream in(text);
+    int r = -1, g = -1, b = -1;
+    in >> r >> g >> b;
+    if (!in || r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255) {
+      RunEnd(kExitScriptOutOfStep, "the script answers \"" + text + "\" to a colour dialog (needs R G B)");
+    }
+    *colour = Rgb(r, g, b);
+    return 0;
+  }
+  QColorDialog dlg(ToQColor(*colour), OwnerWidget(owner));
+  dlg.setOption(QColorDialog::DontUseNativeDialog);
+  DialogWait(dlg);
+  if (dlg.result() != QDialog::Accepted) return -1;
+  *colour = FromQColor(dlg.selectedColor());
+  return 0;
+}
+
+int FontDialog(Hwnd owner, FontSpec* font) {
+  EnsureApp();
+  if (font == nullptr) return -1;
+  if (ScriptActive()) {
+    // "FACE HEIGHT [bold] [italic]", the face in UTF-8 without blanks.
+    std::string text;
+    if (!DialogScripted("font", "", &text)) return -1;
+    std::istringstream in(text);
+    std::string face, flag;
+    int height = 0;
+    in >> face >> height;
+    if (face.empty() || height <= 0 || height > 2000) {
+      RunEnd(kExitScriptOutOfStep, "the script answers \"" + text + "\" to a font dialog (needs FACE HEIGHT)");
+    }
+    font->face = ToCp932(QString::fromStdString(face));
+    font->height = -height;
+    font->weight = 400;
+    font->italic = false;
+    while (in >> flag) {
+      if (flag == "bold") font->weight = 700;
+      if (flag == "italic") font->italic = true;
+    }
+    return 0;
+  }
+  QFont initial(FromCp932(font->face));
+  initial.setPixelSize(std::max(1, std::abs(font->height)));
+  QFontDialog dlg(initial, OwnerWidget(owner));
+  dlg.setOption(QFontDialog::DontUseNativeDialog);
+  DialogWait(dlg);
+  if (dlg.result() != QDialog::Accepted) return -1;
+  const QFont f = dlg.selectedFont();
+  font->face = ToCp932(f.family());
+  font->height = f.pixelSize() > 0 ? -f.pixelSize() : -static_cast<int>(f.pointSizeF() * 96.0 / 72.0 + 0.5);
+  font->weight = f.weight();
+  font->italic = f.italic();
+  return 0;
+}
+
+int PrintSetupDialog(Hwnd owner, PrintSettings* settings) {
+  EnsureApp();
+  if (settings == nullptr) return -1;
+  if (ScriptActive()) {
+    // "ok", "portrait", "landscape" or "cancel".
+    std::string text;
+    if (!DialogScripted("print", "", &text)) return -1;
+    if (text == "landscape") settings->landscape = true;
+    if (text == "portrait") settings->landscape = false;
+    return 0;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setPageSize(QPageSize(QSizeF(settings->pageWidthMm, settings->pageHeightMm), QPageSize::Millimeter));
+  printer.setPageOrientation(settings->landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  QPageSetupDialog dlg(&printer, OwnerWidget(owner));
+  DialogWait(dlg);
+  if (dlg.result() != QDialog::Accepted) return -1;
+  const QPageLayout layout = printer.pageLayout();
+  const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
+  settings->pageWidthMm = mm.width();
+  settings->pageHeightMm = mm.height();
+  settings->landscape = layout.orientation() == QPageLayout::Landscape;
+  return 0;
+}
+
+}  // namespace platform::ui

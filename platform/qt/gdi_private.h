@@ -1,0 +1,83 @@
+// Private to the drawing files of the Qt backend: the device-context record
+// and the helpers that gdi.cpp, gdi_text.cpp and gdi_blit.cpp share.
+#pragma once
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QPicture>
+#include <QRegion>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/qt/ui_state.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/record.h"
+
+namespace platform::ui::detail {
+
+enum class DcKind { Window, Memory, Printer, Metafile, Recording };
+
+struct DcRec {
+  Hdc id = 0;
+  DcKind kind = DcKind::Memory;
+  Hwnd hwnd = 0;              // window contexts
+  Hgdi pen = 0, brush = 0, font = 0, bitmap = 0;
+  bool hasClip = false;
+  QRegion clip;
+  Rop2 rop = Rop2::CopyPen;
+  BkMode bkMode = BkMode::Opaque;
+  ColorRef bkColor = Rgb(255, 255, 255);
+  ColorRef textColor = Rgb(0, 0, 0);
+  int align = 0;
+  Point pos;
+  bool pathOpen = false;      // between PathBegin and PathEnd
+  bool pathReady = false;     // after PathEnd, until used
+  QPainterPath path;
+  unsigned serial = 1;        // bumped on every state change
+  // printer
+  std::unique_ptr<QPdfWriter> pdf;
+  std::unique_ptr<QPainter> pdfPainter;
+  std::string pdfPath;
+  bool pageOpen = false;
+  int pages = 0;
+  // metafile
+  std::shared_ptr<QPicture> picture;
+  std::unique_ptr<QPainter> picPainter;
+  QRect bounds;
+  // recording
+  Size size;
+  std::vector<DrawRecord> records;
+};
+
+DcRec* DcFind(Hdc dc);
+
+// Where a context draws: a pixel surface (window buffer or bitmap) or a
+// painter on another device (PDF page, metafile).  Both null: nothing to draw
+// on (a memory context without a bitmap, a recording context).
+struct Target {
+  Surface* surface = nullptr;
+  QPainter* painter = nullptr;
+  bool mono = false;
+};
+Target TargetOf(DcRec& dc);
+
+// True when the call is only recorded (a recording context).
+bool RecordCall(DcRec& dc, DrawKind kind, std::vector<Point> points, const std::string& text = {});
+
+const QPen& PenOf(const DcRec& dc, bool mono);
+QBrush BrushOf(const DcRec& dc, bool mono);
+QColor MonoColour(ColorRef c, bool mono);
+const QFont& FontOf(const DcRec& dc);
+
+// Draws a shape with the context's raster operation.  `shape` draws with the
+// painter's current pen and brush; bounds is the shape's extent before the pen.
+void ShapeDraw(DcRec& dc, const QRect& bounds, bool filled, const std::function<void(QPainter&)>& shape);
+// The same with an explicit pen and brush (text, fills).
+void ShapeDrawWith(DcRec& dc, const QRect& bounds, const QPen& pen, const QBrush& brush,
+                   const std::function<void(QPainter&)>& shape);
+void PainterInvalidate(Surface* s);
+
+}  // namespace platform::ui::detail

@@ -1,0 +1,164 @@
+// Private to the Qt backend: the tables of windows, device contexts and
+// drawing objects, and the helpers the backend files share.  Everything here
+// lives in one state struct per concern, created lazily and destroyed by
+// UiShutdown before main returns.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPicture>
+#include <QPointer>
+#include <QRegion>
+#include <QString>
+#include <QWidget>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/gdi.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/record.h"
+#include "platform/ui/script.h"
+#include "platform/ui/window.h"
+
+class QMenuBar;
+class QLineEdit;
+class QPdfWriter;
+class QKeyEvent;
+
+namespace platform::ui::detail {
+
+// Starts the application object when it is not there yet.
+void EnsureApp();
+bool AppRunning();
+
+// ---- Text ----
+QString FromCp932(const std::string& bytes);
+std::string ToCp932(const QString& text);
+QColor ToQColor(ColorRef c);
+ColorRef FromQColor(const QColor& c);
+
+// ---- Drawing surfaces ----
+
+// A pixel surface: the window's back buffer or a bitmap.  The painter stays
+// open across calls (opening one per line costs more than the line).
+struct Surface {
+  QImage image;            // Format_RGB32 always
+  bool mono = false;       // monochrome bitmap: colours become black or white
+  std::unique_ptr<QPainter> painter;
+  Hdc painterDc = 0;       // whose state the painter carries
+  unsigned painterSerial = 0;
+  bool dirty = false;      // drawn since the screen last showed it
+  QPainter* Painter();
+  void PainterEnd();
+};
+
+// ---- Windows ----
+
+struct WindowRec {
+  Hwnd id = 0;
+  Hwnd parent = 0;
+  std::string className;
+  WndProc proc;
+  bool isEdit = false;
+  bool imeOpen = false;
+  QPointer<QWidget> top;         // top-level frame (top-level windows)
+  QPointer<QWidget> canvas;      // the client area (or the edit control)
+  QPointer<QMenuBar> menuBar;
+  std::vector<MenuItem> menuItems;
+  std::shared_ptr<Surface> buffer;
+  bool paintPending = false;
+  bool minimised = false;
+  bool visible = false;
+  bool destroying = false;
+  Size lastClient;
+  CursorShape cursor = CursorShape::Arrow;
+  int dcCount = 0;
+};
+
+WindowRec* WindowFind(Hwnd hwnd);
+Hwnd MainWindow();                           // the first top-level window alive
+void WindowBufferEnsure(WindowRec& w, int width, int height);
+void EditWindowRegister(WindowRec& rec);     // edit.cpp: hooks the line edit
+std::intptr_t EditDefaultProc(WindowRec& w, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam);
+void MenuBarRebuild(WindowRec& w);           // menu.cpp
+void WindowsDestroyAll();
+// A visible window that waits for a paint (the flag cleared when `clear`).
+bool PaintPendingFind(Hwnd* hwnd, bool clear);
+Hwnd NewWindowRecord(std::unique_ptr<WindowRec> rec);
+// Key press of the toolkit as WM_KEYDOWN/WM_SYSKEYDOWN and WM_CHAR messages.
+void KeyMessagesQueue(Hwnd hwnd, QKeyEvent* e);
+void CaretPaint(Hwnd hwnd, QPainter& p);
+void SurfacesFlushToScreen();                // schedule repaint of drawn windows
+
+// ---- Queue and wait ----
+
+void QueueInput(const Msg& msg);             // input message (mouse moves coalesced)
+// Raised around modal boxes, dialogs and popups: the script feeds no input then.
+struct ModalScope {
+  ModalScope();
+  ~ModalScope();
+};
+int ModalDepth();
+void QueueReset();
+void QueueWindowGone(Hwnd hwnd);              // drops its messages and timers
+bool TimersPending();
+void KeyStateUpdate(bool shift, bool ctrl, bool alt, int buttons);
+void VirtualCursorSet(Point screen);
+
+// ---- Script ----
+enum class FeedResult { Fed, Hold, NoInput };
+// Called by the wait loop when the queue is empty at modal depth 0.
+// unlimited: the program waits with no time limit.  *holdMs: how long the
+// script holds still (a "wait" record), when Hold.
+FeedResult ScriptFeed(bool unlimited, int* holdMs);
+// The answer for a box/popup/dialog; false means the run has been ended.
+struct ScriptAnswer {
+  std::string text;
+  int delayMs = 0;
+};
+bool ScriptTakeAnswer(const char* kind, ScriptAnswer* answer);
+void ScriptIdleNote(int waitedMs);           // time spent waiting with an empty script
+[[noreturn]] void RunEnd(int code, const std::string& why);
+
+// ---- Device contexts and objects ----
+
+enum class ObjKind { Pen, Brush, Font, Bitmap, Region, Picture };
+struct GdiObject {
+  ObjKind kind = ObjKind::Pen;
+  bool stock = false;
+  int selectedCount = 0;
+  // pen (the toolkit pens are made once, for colour and monochrome targets)
+  QPen qpen[2];
+  bool qpenBuilt[2] = {false, false};
+  PenStyle penStyle = PenStyle::Solid;
+  int penWidth = 1;
+  ColorRef colour = 0;
+  // brush
+  bool nullBrush = false;
+  // font
+  FontSpec fontSpec;
+  QFont font;
+  bool fontBuilt = false;
+  // bitmap
+  std::shared_ptr<Surface> surface;
+  // region
+  QRegion region;
+  // metafile picture
+  std::shared_ptr<QPicture> picture;
+  QRect pictureBounds;
+};
+GdiObject* ObjectFind(Hgdi h);
+Hgdi ObjectAdd(GdiObject obj);
+void GdiReset();
+void GdiWindowGone(Hwnd hwnd);
+
+}  // namespace platform::ui::detail

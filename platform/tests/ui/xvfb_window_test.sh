@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The demo program on a real X server: starts it under Xvfb (no window
+# manager), clicks and types with xdotool, screenshots the screen with
+# `import -window root` and checks that the click drew its red square and
+# that the typed characters arrived.
+#   xvfb_window_test.sh <platform_ui_demo> <work folder>
+set -euo pipefail
+demo=$(realpath "$1")
+work=$2
+mkdir -p "$work"
+cd "$work"
+rm -f out.txt err.txt shot.png
+
+xvfb-run -a -s "-screen 0 1024x768x24" env -u QT_QPA_PLATFORM bash -c '
+  set -euo pipefail
+  "$1" >out.txt 2>err.txt &
+  pid=$!
+  trap "kill $pid 2>/dev/null || true" EXIT
+  for _ in $(seq 100); do
+    grep -q "^client" out.txt && break
+    sleep 0.1
+  done
+  read -r _ cx cy < <(grep "^client" out.txt)
+  xdotool mousemove $((cx + 100)) $((cy + 100))
+  sleep 0.2
+  xdotool click 1
+  sleep 0.2
+  xdotool type --delay 60 "hi"
+  for _ in $(seq 50); do
+    grep -q "^char 105" out.txt && break
+    sleep 0.1
+  done
+  sleep 0.3
+  import -window root shot.png
+  echo "$cx $cy" >origin.txt
+' _ "$demo"
+
+read -r cx cy <origin.txt
+fail=0
+grep -q "^click 100 100" out.txt || { echo "the click did not reach the program"; fail=1; }
+grep -q "^char 104" out.txt && grep -q "^char 105" out.txt || { echo "the typed characters did not arrive"; fail=1; }
+pixel=$(/usr/bin/convert shot.png -format "%[pixel:p{$((cx + 100)),$((cy + 100))}]" info:)
+case "$pixel" in
+  red|"srgb(255,0,0)") ;;
+  *) echo "the screenshot shows $pixel where the red square should be"; fail=1 ;;
+esac
+background=$(/usr/bin/convert shot.png -format "%[pixel:p{$((cx + 120)),$((cy + 130))}]" info:)
+case "$background" in
+  "srgb(0,0,64)") ;;
+  *) echo "the screenshot shows $background where the window background should be"; fail=1 ;;
+esac
+if [ "$fail" -ne 0 ]; then
+  cat out.txt err.txt
+  exit 1
+fi
+echo "real window: click and typing seen, screenshot checked"

@@ -1,0 +1,672 @@
+// Element operations: get, store (with reuse of retired space and free
+// entries), update (in place or by exchange with a new copy), delete
+// (retire), retire/revive/exchange, kind and mark queries, link renumbering,
+// point compaction, the per-element pick cells and the reusable-space table.
+// Calls up: display/store_display_standin.h (extents, pick cells, drawing),
+// shell/size_usage_standin.h (size counts), shell/environment.h (unit
+// scale), macros/pattern_variables_standin.h (variable hooks), files/
+// pattern_word.h (data-offset transform of saved files).
+#include "store/element_ops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "display/store_display_standin.h"
+#include "files/pattern_word.h"
+#include "macros/pattern_variables_standin.h"
+#include "shell/environment.h"
+#include "shell/size_usage_standin.h"
+#include "store/element_records.h"
+#include "store/le_codec.h"
+#include "store/store_messages.h"
+#include "store/undo_journal.h"
+#include "store/work_file.h"
+
+namespace store {
+
+namespace {
+
+struct OpsState {
+  std::vector<int16_t> cells = std::vector<int16_t>(2 * (kMaxElementNumbers + 1), 0);
+  std::vector<int32_t> space = std::vector<int32_t>(kMaxElementNumbers + 1, 0);
+  int16_t suppress = 0;
+  int16_t refusals = 0;
+  int16_t drawnWorkFile = 1;
+  int16_t storeLimit = kStoreLimit;
+};
+
+OpsState& S()
+{
+  static OpsState state;
+  return state;
+}
+
+// The links buffer of field 0 holds two shorts in memory order, then bytes.
+int16_t LeShortGetNative(const uint8_t* p)
+{
+  int16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+void LeShortPutNative(uint8_t* p, int16_t v) { std::memcpy(p, &v, 2); }
+
+bool InTable(int16_t n) { return n >= 1 && n <= kMaxElementNumbers; }
+
+bool CellsEmpty(int16_t n)
+{
+  int16_t c[2];
+  ElementPickCellsGet(n, c);
+  return c[0] == 0 && c[1] == 0;
+}
+
+void CellsClear(int16_t n)
+{
+  const int16_t zero[2] = {0, 0};
+  ElementPickCellsSet(n, zero);
+}
+
+bool OffsetTransformed(int16_t slot)
+{
+  return slot == 2 && WorkFileSlot(2).version >= 10008;
+}
+
+void CellsCompute(int16_t kind, const float* extent, int16_t* cells)
+{
+  if (kind > 90) {
+    cells[0] = cells[1] = 257;
+  } else {
+    display::PickGridCells(1, extent, cells);
+  }
+}
+
+struct EntryView {
+  int16_t kind = 0;
+  int16_t attrs[kAttrCount] = {};
+  int16_t page = 0;
+  int16_t offset = 0;
+  int16_t size = 0;
+};
+
+int16_t EntryRead(int16_t slot, int16_t n, EntryView& e)
+{
+  int16_t number = n;
+  return ElementEntryLocate(slot, kEntryRead, &e.kind, e.attrs, &e.page, &e.offset, &e.size, &number);
+}
+
+// Retire, revive and exchange within one slot; pick cells, spaces and the
+// journal only exist for work file 1.
+int16_t RetireInSlot(int16_t slot, int16_t mode, int16_t p, int16_t q)
+{
+  WorkFile& wf = WorkFileSlot(slot);
+  uint8_t entry[kEntrySize];
+  int16_t kind = 0;
+  const bool exchangeOnly = S().suppress == 2;
+  if (!exchangeOnly && (mode == 1 || mode == 3) && p >= 1) {
+    if (slot == 1) CellsClear(p);
+    if (ElementEntryRawIo(slot, kEntryRead, p, &kind, entry) == 0) {
+      kind = static_cast<int16_t>(kind + kKindRetired);
+      ElementEntryRawIo(slot, kEntryWrite, p, &kind, entry);
+      --wf.liveCount;
+      ++wf.retiredCount;
+      shell::SizeUsageCount(2, slot, entry[2]);
+    }
+  }
+  if (!exchangeOnly && (mode == 2 || mode == 3) && q >= 1) {
+    if (ElementEntryRawIo(slot, kEntryRead, q, &kind, entry) == 0 && kind > kKindRetired) {
+      kind = static_cast<int16_t>(kind - kKindRetired);
+      ElementEntryRawIo(slot, kEntryWrite, q, &kind, entry);
+      ElementScratchBuffers& sc = ElementScratch();
+      EntryView e;
+      if (EntryRead(slot, q, e) == 0) {
+        int16_t offset = OffsetTransformed(slot) ? files::PatternWordTransform(2, e.offset) : e.offset;
+        int16_t size = 0;
+        ElementRecordDecode(slot, kRecordRead, &e.page, &offset, &size, kind, sc.extent, sc.rec, sc.aux);
+        if (kind == kKindPoint || kind == kKindLine) display::ElementExtent(kind, sc.rec, sc.aux, sc.extent);
+        if (slot == 1) {
+          int16_t cells[2];
+          CellsCompute(kind, sc.extent, cells);
+          ElementPickCellsSet(q, cells);
+        }
+      }
+      ++wf.liveCount;
+      --wf.retiredCount;
+      shell::SizeUsageCount(1, slot, entry[2]);
+    }
+  }
+  if (mode == 3 && p >= 1 && q >= 1) {
+    uint8_t ep[kEntrySize], eq[kEntrySize];
+    int16_t kp = 0, kq = 0;
+    if (ElementEntryRawIo(slot, kEntryRead, p, &kp, ep) != 0) return 1;
+    if (ElementEntryRawIo(slot, kEntryRead, q, &kq, eq) != 0) return 1;
+    ElementEntryRawIo(slot, kEntryWrite, p, &kq, eq);
+    ElementEntryRawIo(slot, kEntryWrite, q, &kp, ep);
+    if (slot == 1) {
+      int16_t cq[2];
+      ElementPickCellsGet(q, cq);
+      ElementPickCellsSet(p, cq);
+      CellsClear(q);
+      int32_t sp = RetiredSpaceGet(p);
+      RetiredSpaceSet(p, RetiredSpaceGet(q));
+      RetiredSpaceSet(q, sp);
+      UndoExchangeRecord(p, q);
+    }
+  }
+  return 0;
+}
+
+// Stores with the limit an update needs; restores the normal limit after.
+int16_t StoreWithLimit(int16_t slot, int16_t kind, const int16_t* attrs, void* rec, int16_t* aux,
+                       int16_t* number)
+{
+  S().storeLimit = kStoreLimitUpdate;
+  int16_t rc = ElementStore(slot, kind, attrs, rec, aux, number);
+  S().storeLimit = kStoreLimit;
+  return rc;
+}
+
+// Replaces element n by a new copy r made from rec/aux with attrs, then
+// exchanges their entries so that n holds the new version and r the retired
+// old one. On a failed store n is revived unchanged.
+int16_t ReplaceByExchange(int16_t slot, int16_t n, int16_t kind, const int16_t* attrs, void* rec, int16_t* aux)
+{
+  uint8_t links[18] = {};
+  ElementInfoIo(slot, 1, n, kInfoLinks, links);
+  ElementDelete(slot, n);
+  int16_t r = 0;
+  int16_t rc = StoreWithLimit(slot, kind, attrs, rec, aux, &r);
+  if (rc != 0 || r == 0) {
+    int16_t saved = S().suppress;
+    S().suppress = 0;
+    RetireInSlot(slot, 2, 0, n);
+    S().suppress = saved;
+    return 1;
+  }
+  ElementInfoIo(slot, 2, r, kInfoLinks, links);
+  return RetireInSlot(slot, 3, n, r);
+}
+
+}  // namespace
+
+ElementScratchBuffers& ElementScratch()
+{
+  static ElementScratchBuffers scratch;
+  return scratch;
+}
+
+void ElementPickCellsGet(int16_t number, int16_t cells[2])
+{
+  if (!InTable(number)) {
+    cells[0] = cells[1] = 0;
+    return;
+  }
+  cells[0] = S().cells[2 * number];
+  cells[1] = S().cells[2 * number + 1];
+}
+
+void ElementPickCellsSet(int16_t number, const int16_t cells[2])
+{
+  if (!InTable(number)) return;
+  S().cells[2 * number] = cells[0];
+  S().cells[2 * number + 1] = cells[1];
+}
+
+void ElementPickCellsClear() { std::fill(S().cells.begin(), S().cells.end(), 0); }
+
+int32_t RetiredSpaceGet(int16_t number) { return InTable(number) ? S().space[number] : 0; }
+
+void RetiredSpaceSet(int16_t number, int32_t size)
+{
+  if (InTable(number)) S().space[number] = size;
+}
+
+int16_t JournalSuppressStateGet() { return S().suppress; }
+void JournalSuppressStateSet(int16_t state) { S().suppress = state; }
+void ElementStoreLimitReset() { S().refusals = 0; }
+
+void ElementOpsReset()
+{
+  OpsState& s = S();
+  ElementPickCellsClear();
+  std::fill(s.space.begin(), s.space.end(), 0);
+  s.suppress = 0;
+  s.refusals = 0;
+  s.drawnWorkFile = 1;
+  s.storeLimit = kStoreLimit;
+}
+
+int16_t ElementGet(int16_t slot, int16_t number, int16_t* kind, int16_t* attrs, float* extent, void* rec,
+                   int16_t* aux)
+{
+  *kind = -1;
+  if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
+  if (number < 1 || number > WorkFileSlot(slot).elementCount) return 1;
+  EntryView e;
+  int16_t rc = EntryRead(slot, number, e);
+  if (rc != 0) return rc;
+  if (e.kind >= kKindRetired || e.kind == 0) {
+    *kind = 0;
+    return 0;
+  }
+  std::memcpy(attrs, e.attrs, sizeof e.attrs);
+  if (OffsetTransformed(slot)) e.offset = files::PatternWordTransform(2, e.offset);
+  if (e.offset > kDataPageSize) {
+    *kind = StoreDamagedOffsetAsk() ? 0 : -1;
+    return 0;
+  }
+  int16_t size = 0;
+  rc = ElementRecordDecode(slot, kRecordRead, &e.page, &e.offset, &size, e.kind, extent, rec, aux);
+  if (rc != 0) return 1;
+  *kind = e.kind;
+  return 0;
+}
+
+int16_t ElementStore(int16_t slot, int16_t kind, const int16_t* attrs, void* rec, int16_t* aux, int16_t* number)
+{
+  *number = 0;
+  if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
+  if (kind < 1 || kind > 92) return 1;
+  // A curve outside 1..15 points would be written as a 3-point curve: another
+  // curve than the one asked for.
+  if (kind == kKindCurve && (aux[0] < 1 || aux[0] > kCurveMaxPoints)) return 1;
+  WorkFile& wf = WorkFileSlot(slot);
+  OpsState& s = S();
+
+  ElementPointsCompact(kind, rec, aux);
+  float extent[4] = {0, 0, 0, 0};
+  display::ElementExtent(kind, static_cast<const float*>(rec), aux, extent);
+
+  int16_t cells[2] = {0, 0};
+  int32_t size = 0;
+  int16_t recMode = kRecordAppend, reuse = 0, page = 0, offset = 0;
+  if (slot == 1) {
+    CellsCompute(kind, extent, cells);
+    if (UndoNoReuseFlag() == 0) ElementDataSize(kind, rec, aux, &size, &recMode, &reuse, &page, &offset);
+  }
+  if (recMode == kRecordAppend && wf.elementCount >= s.storeLimit) {
+    ++s.refusals;
+    if (s.refusals == 1) StoreLimitMessageShow(s.storeLimit);
+    return 1;
+  }
+
+  int16_t written = 0;
+  int16_t rc = ElementRecordDecode(slot, recMode, &page, &offset, &written, kind, extent, rec, aux);
+  if (rc != 0) return 1;
+  if (recMode == kRecordAppend) size = written;
+
+  // A free entry (an undone store) takes the new element before the index grows.
+  int16_t target = reuse;
+  if (slot == 1 && recMode == kRecordAppend && wf.retiredCount > 0) {
+    int16_t seen = 0;
+    for (int16_t p = 1; p <= wf.elementCount && seen < wf.retiredCount; ++p) {
+      if (!CellsEmpty(p)) continue;
+      ++seen;
+      uint8_t raw[kEntrySize];
+      int16_t k = 0;
+      if (ElementEntryRawIo(slot, kEntryRead, p, &k, raw) != 0) break;
+      if (k == 0) {
+        target = p;
+        break;
+      }
+    }
+  }
+
+  if (OffsetTransformed(slot)) offset = files::PatternWordTransform(1, offset);
+  int16_t entrySize = static_cast<int16_t>(size);
+  int16_t k = kind;
+  int16_t n = target;
+  int16_t attrsCopy[kAttrCount];
+  std::memcpy(attrsCopy, attrs, sizeof attrsCopy);
+  rc = ElementEntryLocate(slot, target > 0 ? kEntryWrite : kEntryAppend, &k, attrsCopy, &page, &offset, &entrySize,
+                          &n);
+  if (rc != 0 || n < 1) return 1;
+
+  ++wf.liveCount;
+  if (target > 0) {
+    --wf.retiredCount;
+  } else {
+    ++wf.elementCount;
+  }
+  if (slot == 1) {
+    ElementPickCellsSet(n, cells);
+    RetiredSpaceSet(n, 0);
+  }
+  ViewModeFlagIo(1, slot, 0);
+  display::ViewDrawElements(2, 0, n, -1);
+  if (slot == 1 && s.suppress != 1) UndoControl(1, n);
+  if (slot == 1) WorkFileModifiedFlag(1);
+  shell::SizeUsageCount(1, slot, attrs[kAttrSize]);
+  *number = n;
+  return 0;
+}
+
+int16_t ElementDelete(int16_t slot, int16_t number)
+{
+  if (number < 1) return 1;
+  if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
+  ViewModeFlagIo(1, slot, 0);
+  WorkFile& wf = WorkFileSlot(slot);
+  if (number > wf.elementCount) return 1;
+  uint8_t raw[kEntrySize];
+  int16_t kind = 0;
+  if (ElementEntryRawIo(slot, kEntryRead, number, &kind, raw) != 0) return 1;
+  // Only a live element can be retired: a second delete would push the kind
+  // past every valid value and the counts out of step.
+  if (kind < 1 || kind >= kKindRetired) return 1;
+  OpsState& s = S();
+  if (slot == 1 && s.suppress != 1) {
+    UndoControl(1, static_cast<int16_t>(-number));
+    display::PieceExtentMark();
+  }
+  display::ViewDrawElements(2, 0, number, 0);
+  if (s.suppress != 2) {
+    macros::VarMarksDraw(10, number);
+    macros::VarProcess(9, number);
+  }
+  if (slot == 1) {
+    if (s.suppress != 2) {
+      uint8_t links[18];
+      if (ElementInfoFieldIo(slot, 1, number, kInfoLinks, links) == 0) {
+        const int16_t code = LeShortGetNative(links);
+        const int16_t partner = LeShortGetNative(links + 2);
+        if (code >= 1 && code <= 3 && partner >= 1 && !CellsEmpty(partner)) {
+          int16_t zero = 0;
+          ElementInfoFieldIo(slot, 2, partner, kInfoOwner, &zero);
+        }
+      }
+    }
+    CellsClear(number);
+  }
+  if (ElementEntryRawIo(slot, kEntryRead, number, &kind, raw) != 0) return 1;
+  kind = static_cast<int16_t>(kind + kKindRetired);
+  if (ElementEntryRawIo(slot, kEntryWrite, number, &kind, raw) != 0) return 1;
+  ++wf.retiredCount;
+  --wf.liveCount;
+  shell::SizeUsageCount(2, slot, raw[2]);
+  if (macros::MacroState().mode == 1 && s.suppress != 2) macros::MacroPickElementFind(slot, number);
+  return 0;
+}
+
+int16_t ElementRetire(int16_t mode, int16_t p, int16_t q)
+{
+  if (!WorkFileIsOpen(1)) return 0;
+  RetireInSlot(1, mode, p, q);
+  return 0;
+}
+
+int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* number, int16_t value, void* rec,
+                      int16_t* aux)
+{
+  const int16_t n = *number;
+  if (n < 1) return 1;
+  if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
+  OpsState& s = S();
+  ViewModeFlagIo(1, slot, 0);
+  EntryView e;
+  if (EntryRead(slot, n, e) != 0) return 1;
+  if (e.kind == 0 || e.kind >= kKindRetired) {
+    *number = 0;
+    return 0;
+  }
+  const bool undoOn = UndoLevels() != 0;
+  s.suppress = 2;
+  int16_t result = 0;
+
+  if (mode == kUpdateGeometry) {
+    // A refused geometry must not cost the element its old version.
+    if (e.kind == kKindCurve && (aux[0] < 1 || aux[0] > kCurveMaxPoints)) {
+      s.suppress = 0;
+      return 1;
+    }
+    macros::VarMarksDraw(10, n);
+    ElementPointsCompact(e.kind, rec, aux);
+    int32_t newSize = ElementRecordSize(e.kind, rec, aux);
+    if (undoOn || newSize < 0 || newSize > e.size) {
+      result = ReplaceByExchange(slot, n, e.kind, e.attrs, rec, aux);
+    } else {
+      if (redraw == 1) display::ViewDrawElements(2, 0, n, 0);
+      float extent[4];
+      display::ElementExtent(e.kind, static_cast<const float*>(rec), aux, extent);
+      if (slot == 1) {
+        int16_t cells[2];
+        CellsCompute(e.kind, extent, cells);
+        ElementPickCellsSet(n, cells);
+      }
+      int16_t offset = OffsetTransformed(slot) ? files::PatternWordTransform(2, e.offset) : e.offset;
+      int16_t written = 0;
+      if (ElementRecordDecode(slot, kRecordRewrite, &e.page, &offset, &written, e.kind, extent, rec, aux) != 0) {
+        result = 1;
+      }
+      if (redraw == 1) display::ViewDrawElements(2, 0, n, -1);
+    }
+    macros::VarProcess(10, n);
+    macros::VarMarksDraw(11, n);
+    s.suppress = 0;
+    WorkFileModifiedFlag(1);
+    return result;
+  }
+
+  if ((mode == kUpdateSize || mode == kUpdateColour) &&
+      (e.kind == kKindValueLabel || (e.kind == kKindPoint && e.attrs[kAttrPenKind] == 11))) {
+    s.suppress = 0;
+    return 0;
+  }
+  int16_t attrs[kAttrCount];
+  std::memcpy(attrs, e.attrs, sizeof attrs);
+  switch (mode) {
+    case kUpdateSize: attrs[kAttrSize] = value; break;
+    case kUpdateColour: attrs[kAttrColour] = value; break;
+    case kUpdateLineKind:
+      if (e.kind == kKindPoint) {
+        attrs[kAttrPenKind] = value;
+      } else {
+        attrs[kAttrLineKind] = value;
+        if (value >= 101 && value <= 255) {
+          attrs[kAttrPenKind] = display::DrawAttrsValues()[2];
+        } else {
+          attrs[kAttrLineWidth] = 0;
+        }
+      }
+      break;
+    case kUpdateLineWidth: attrs[kAttrLineWidth] = value; break;
+    case kUpdateGroup: attrs[kAttrGroup] = value; break;
+    case kUpdatePenKind: attrs[kAttrPenKind] = value; break;
+    default:
+      s.suppress = 0;
+      return 1;
+  }
+
+  if (!undoOn || mode == kUpdateGroup) {
+    uint8_t links[18] = {};
+    ElementInfoIo(slot, 1, n, kInfoLinks, links);
+    if (redraw == 1) display::ViewDrawElements(2, 0, n, 0);
+    int16_t k = e.kind, num = n;
+    ElementEntryLocate(slot, kEntryWrite, &k, attrs, &e.page, &e.offset, &e.size, &num);
+    if (redraw == 1) display::ViewDrawElements(2, 0, n, -1);
+    ElementInfoIo(slot, 2, n, kInfoLinks, links);
+    if (mode == kUpdateSize) {
+      shell::SizeUsageCount(2, slot, e.attrs[kAttrSize]);
+      shell::SizeUsageCount(1, slot, attrs[kAttrSize]);
+    }
+  } else {
+    int16_t offset = OffsetTransformed(slot) ? files::PatternWordTransform(2, e.offset) : e.offset;
+    int16_t size = 0;
+    float extent[4];
+    if (ElementRecordDecode(slot, kRecordRead, &e.page, &offset, &size, e.kind, extent, rec, aux) != 0) {
+      s.suppress = 0;
+      return 1;
+    }
+    result = ReplaceByExchange(slot, n, e.kind, attrs, rec, aux);
+  }
+  s.suppress = 0;
+  WorkFileModifiedFlag(1);
+  return result;
+}
+
+int16_t ElementKindOf(int16_t number, int16_t* kind, int16_t* size, int16_t* master)
+{
+  if (number == 0) return 1;
+  const int16_t slot = number > 0 ? 1 : 2;
+  const int16_t n = static_cast<int16_t>(number > 0 ? number : -number);
+  if (!WorkFileIsOpen(slot) || n > WorkFileSlot(slot).elementCount) return 1;
+  uint8_t raw[kEntrySize];
+  int16_t k = 0;
+  if (ElementEntryRawIo(slot, kEntryRead, n, &k, raw) != 0) return 1;
+  *kind = k;
+  *size = raw[2];
+  *master = LeShortGet(raw + 18);
+  return (k < 1 || k >= 90) ? 1 : 0;
+}
+
+int16_t ElementMarkCount(int16_t number, int16_t* count)
+{
+  *count = 0;
+  if (number < 1 || number > WorkFileSlot(1).elementCount || CellsEmpty(number)) return 0;
+  int16_t c = 0;
+  for (int16_t i = 1; i <= number; ++i) {
+    int16_t cells[2];
+    ElementPickCellsGet(i, cells);
+    if (cells[0] != 0) ++c;
+  }
+  *count = c;
+  return 0;
+}
+
+int16_t ElementLinkRenumber(int16_t clearName, int16_t sourceSlot, int16_t number, int16_t targetSlot,
+                            int16_t newNumber)
+{
+  if (number < 1 || newNumber < 1) return 1;
+  uint8_t links[18] = {};
+  int16_t rc = ElementInfoFieldIo(sourceSlot, 1, number, kInfoLinks, links);
+  if (rc != 0) return rc;
+  int16_t code = LeShortGetNative(links);
+  int16_t partner = LeShortGetNative(links + 2);
+  if (code >= 1 && code <= 3 && partner != 0) {
+    int16_t found = 0;
+    const int16_t count = WorkFileSlot(targetSlot).elementCount;
+    for (int16_t i = 1; i <= count; ++i) {
+      int16_t owner = 0;
+      if (ElementInfoFieldIo(targetSlot, 1, i, kInfoOwner, &owner) != 0) break;
+      if (owner == -partner) {
+        found = i;
+        break;
+      }
+    }
+    if (found > 0) {
+      ElementInfoFieldIo(targetSlot, 2, found, kInfoOwner, &newNumber);
+      partner = found;
+    } else {
+      // The partner is not copied yet: it will find this copy by the marker.
+      partner = static_cast<int16_t>(-number);
+    }
+    LeShortPutNative(links + 2, partner);
+  }
+  if (clearName == 1) std::memset(links + 4 + 8, 0, 6);
+  return ElementInfoFieldIo(targetSlot, 2, newNumber, kInfoLinks, links);
+}
+
+void ElementPointsCompact(int16_t kind, void* recIn, int16_t* aux)
+{
+  if (kind != kKindValueLabel && kind != kKindCurve && kind != kKindPolyline) return;
+  float* rec = static_cast<float*>(recIn);
+  const int n = aux[0];
+  const int maxN = kind == kKindPolyline ? kPolylineMaxPoints : kCurveMaxPoints;
+  if (n < 3 || n > maxN) return;
+  const double tol = 0.01 * shell::UnitScale();
+  float px = rec[0], py = rec[1];
+  int kept = 1;
+  for (int i = 1; i < n; ++i) {
+    float x = rec[2 * i], y = rec[2 * i + 1];
+    // Each point is compared with its predecessor in the input, kept or not.
+    double d = std::hypot(static_cast<double>(x) - px, static_cast<double>(y) - py);
+    px = x;
+    py = y;
+    if (d > tol) {
+      rec[2 * kept] = x;
+      rec[2 * kept + 1] = y;
+      ++kept;
+    }
+  }
+  if (kept == n) return;
+  if (kind == kKindCurve) {
+    rec[2 * kept] = rec[2 * n];
+    rec[2 * kept + 1] = rec[2 * n + 1];
+  } else if (kind == kKindValueLabel) {
+    // The label's values follow its points and must follow them down.
+    const int values = std::max(0, static_cast<int>(aux[4])) * std::max(0, static_cast<int>(aux[5]));
+    std::memmove(rec + 2 * kept, rec + 2 * n, sizeof(float) * static_cast<size_t>(std::min(values, 500)));
+  }
+  aux[0] = static_cast<int16_t>(kept);
+}
+
+int16_t ViewModeFlagIo(int16_t mode, int16_t value, int16_t viewRow)
+{
+  display::ViewTable& v = display::ViewTableGet();
+  auto rowIndex = [&](int16_t row) -> int {
+    if (row < 1 || row > v.viewCount || row > 6) return -1;
+    int idx = v.order[row - 1];
+    return (idx >= 1 && idx <= 6) ? idx - 1 : -1;
+  };
+  switch (mode) {
+    case 1:
+      if (value == 1 || value == 2) S().drawnWorkFile = value;
+      return 0;
+    case 2: {
+      int i = rowIndex(viewRow);
+      if (i >= 0 && (value == 1 || value == 2)) v.workFile[i] = value;
+      return 0;
+    }
+    case 3:
+      return S().drawnWorkFile;
+    case 4: {
+      int i = rowIndex(viewRow);
+      return i >= 0 ? v.workFile[i] : 0;
+    }
+    case 5: {
+      int c = v.currentView;
+      return (c >= 1 && c <= 6) ? v.workFile[c - 1] : 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+int16_t RetiredSpaceTable(int16_t mode, int32_t size)
+{
+  WorkFile& wf = WorkFileSlot(1);
+  OpsState& s = S();
+  if (mode == 0) {
+    std::fill(s.space.begin(), s.space.end(), 0);
+    for (int16_t p = 1; p <= wf.elementCount && WorkFileIsOpen(1); ++p) {
+      EntryView e;
+      if (EntryRead(1, p, e) != 0) break;
+      if (e.kind == 0 || e.kind > 99) s.space[p] = e.size;
+    }
+    return 0;
+  }
+  if (mode != 4 || wf.elementCount < 1 || wf.retiredCount < 1) return 0;
+  int32_t best = kMaxElementNumbers;
+  int16_t chosen = 0;
+  const int32_t limit = static_cast<int32_t>(size * 1.5);
+  int16_t seen = 0;
+  for (int16_t p = 1; p <= wf.elementCount; ++p) {
+    if (!CellsEmpty(p)) continue;
+    if (++seen > wf.retiredCount) break;
+    int32_t space = s.space[p];
+    if (space <= 0 || space < size) continue;
+    if (space < limit) {
+      chosen = p;
+      break;
+    }
+    if (space < best) {
+      best = space;
+      chosen = p;
+    }
+  }
+  if (chosen > 0) s.space[chosen] = 0;
+  return chosen;
+}
+
+}  // namespace store

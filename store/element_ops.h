@@ -1,0 +1,99 @@
+// The element operations every subsystem uses to read and change stored
+// elements: get, store, update, delete, retire and revive, kind and mark
+// queries, link renumbering, point compaction, element names, the flag of the
+// work file being drawn, the per-element pick cells and the table of reusable
+// retired space.
+#pragma once
+
+#include <cstdint>
+
+#include "store/element_records.h"
+
+namespace store {
+
+// The shared buffers most callers hand to ElementGet; a second ElementGet
+// overwrites what the first returned.
+struct ElementScratchBuffers {
+  int16_t attrs[kAttrCount] = {};
+  float extent[4] = {};
+  float rec[kElementRecFloats] = {};
+  int16_t aux[kElementAuxShorts] = {};
+};
+ElementScratchBuffers& ElementScratch();
+
+inline constexpr int16_t kStoreLimit = 30000;        // numbers for new elements
+inline constexpr int16_t kStoreLimitUpdate = 32700;  // while an update stores the new copy
+
+// Kind out -1 on every failure, 0 for a retired or free element. 0 or 1.
+int16_t ElementGet(int16_t slot, int16_t number, int16_t* kind, int16_t* attrs, float* extent, void* rec,
+                   int16_t* aux);
+
+// Stores a new element; *number its number, 0 when nothing was stored. 0, or 1
+// when refused or when a write failed. rec and aux are compacted in place.
+int16_t ElementStore(int16_t slot, int16_t kind, const int16_t* attrs, void* rec, int16_t* aux,
+                     int16_t* number);
+
+// Update modes.
+enum UpdateMode : int16_t {
+  kUpdateGeometry = 1,
+  kUpdateSize = 2,
+  kUpdateColour = 3,
+  kUpdateLineKind = 4,  // pen kind for a point
+  kUpdateLineWidth = 5,
+  kUpdateGroup = 6,
+  kUpdatePenKind = 7,
+};
+int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* number, int16_t value, void* rec,
+                      int16_t* aux);
+
+// Retires a live element (kind + 100). 0; 1 for a number out of range or an
+// element that is not live (nothing changes then).
+int16_t ElementDelete(int16_t slot, int16_t number);
+
+// Work file 1: 1 retire p, 2 revive q, 3 retire p, revive q and exchange entries.
+int16_t ElementRetire(int16_t mode, int16_t p, int16_t q);
+
+// Positive numbers: work file 1; negative: work file 2. 0 for a live element
+// of kind 1..89, else 1.
+int16_t ElementKindOf(int16_t number, int16_t* kind, int16_t* size, int16_t* master);
+
+// *count = the element's position among the live elements of work file 1.
+int16_t ElementMarkCount(int16_t number, int16_t* count);
+
+int16_t ElementLinkRenumber(int16_t clearName, int16_t sourceSlot, int16_t number, int16_t targetSlot,
+                            int16_t newNumber);
+
+// Drops near-duplicate points of a value label, curve or polyline in place.
+void ElementPointsCompact(int16_t kind, void* rec, int16_t* aux);
+
+// Names (six bytes, eight apart in names). elementOrList: the element number
+// (modes 1, 2, 7) or the list (modes 3, 4, 6).
+int16_t ElementNameQuery(int16_t mode, char* names, int16_t* elementOrList, int16_t size, int16_t* count);
+int16_t ElementNameAssign(int16_t enable, int16_t number, int16_t colour);
+
+// 1 set / 3 get the work file being drawn; 2 set / 4 get that of a view row;
+// 5 get that of the current view.
+int16_t ViewModeFlagIo(int16_t mode, int16_t value, int16_t viewRow);
+
+// Mode 0 rebuilds the table; mode 4 takes the best retired space for a record
+// of that size and returns its element (0 when none).
+int16_t RetiredSpaceTable(int16_t mode, int32_t size);
+int32_t RetiredSpaceGet(int16_t number);
+void RetiredSpaceSet(int16_t number, int32_t size);
+
+// Pick cells of elements of work file 1: (0, 0) marks a retired or free one.
+void ElementPickCellsGet(int16_t number, int16_t cells[2]);
+void ElementPickCellsSet(int16_t number, const int16_t cells[2]);
+void ElementPickCellsClear();
+
+// 0 normal; 1 a caller journals its own change; 2 while ElementUpdate runs.
+int16_t JournalSuppressStateGet();
+void JournalSuppressStateSet(int16_t state);
+
+// Resets the once-per-command counter of refused stores.
+void ElementStoreLimitReset();
+
+// Forgets counts, cells, names state and flags (with the work files).
+void ElementOpsReset();
+
+}  // namespace store

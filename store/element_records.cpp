@@ -1,0 +1,689 @@
+// Element index entries and the element record codec. The entry is a fixed
+// 32-byte image; the record is a kind-dependent sequence of counts, points
+// and texts whose counts come from the file and are bounded before anything
+// is copied, so a damaged record never reaches past the caller's buffers.
+//
+// ElementEntry (32 bytes):
+//   0 kind (kind + 100 retired, 0 free)   1 slot that last wrote it
+//   2 size   3 colour (157 = -99)   4 pen kind   5 line kind   6 line width
+//   7 owner code   8 group (short)   10 owner / partner (short)
+//  12 data page   14 data offset (1..4096)   16 data size
+//  18 graded master, or two hundredths at 18 and 20   22 four bytes   26 name (6)
+#include "store/element_records.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "store/element_ops.h"
+#include "store/le_codec.h"
+#include "store/screen_services.h"
+#include "store/undo_journal.h"
+#include "store/work_file.h"
+
+#include "display/store_display_standin.h"
+
+namespace store {
+
+namespace {
+
+constexpr int kEntKind = 0;
+constexpr int kEntSlot = 1;
+constexpr int kEntAttrs = 2;       // size, colour, pen kind, line kind, line width
+constexpr int kEntOwnerCode = 7;
+constexpr int kEntGroup = 8;
+constexpr int kEntOwner = 10;
+constexpr int kEntDataPage = 12;
+constexpr int kEntDataOffset = 14;
+constexpr int kEntDataSize = 16;
+constexpr int kEntMaster = 18;
+constexpr int kEntFourBytes = 22;
+constexpr int kEntName = 26;
+constexpr uint8_t kColourCustomByte = 157;
+constexpr int16_t kColourCustom = -99;
+
+bool SlotUsable(int16_t slot) { return (slot == 1 || slot == 2) && WorkFileIsOpen(slot); }
+
+int16_t RawRead(int16_t slot, int16_t number, uint8_t* entry)
+{
+  WorkFile& wf = WorkFileSlot(slot);
+  int16_t page = 0, offset = 0, cp = 0, co = 0;
+  ElementEntryPosition(number, &page, &offset);
+  return PagedFileIo(kPagedRead, wf.index, entry, kEntrySize, &page, &offset, &cp, &co);
+}
+
+int16_t RawWrite(int16_t slot, int16_t number, const uint8_t* entry)
+{
+  WorkFile& wf = WorkFileSlot(slot);
+  int16_t page = 0, offset = 0, cp = 0, co = 0;
+  ElementEntryPosition(number, &page, &offset);
+  uint8_t copy[kEntrySize];
+  std::memcpy(copy, entry, kEntrySize);
+  return PagedFileIo(kPagedWrite, wf.index, copy, kEntrySize, &page, &offset, &cp, &co);
+}
+
+// ---- the record codec -------------------------------------------------------
+
+// Moves a record between memory and either a byte image being built (write)
+// or the data part at a running position (read). Each field goes through the
+// little-endian codecs.
+class RecordStream {
+ public:
+  static constexpr int kImageMax = kElementRecBytes + kElementAuxBytes + 64;
+
+  // Starts building a byte image (write).
+  void BeginWrite()
+  {
+    reading_ = false;
+    file_ = nullptr;
+    page_ = offset_ = status_ = 0;
+    length_ = 0;
+  }
+  // Starts reading from the data part at (page, offset).
+  void BeginRead(PagedFile* file, int16_t page, int16_t offset)
+  {
+    reading_ = true;
+    file_ = file;
+    page_ = page;
+    offset_ = offset;
+    status_ = 0;
+    length_ = 0;
+  }
+
+  bool reading() const { return reading_; }
+  int16_t status() const { return status_; }
+  int32_t length() const { return length_; }
+  const uint8_t* image() const { return image_; }
+  int16_t page() const { return page_; }
+  int16_t offset() const { return offset_; }
+
+  void Bytes(void* mem, int32_t n)
+  {
+    if (status_ != 0 || n <= 0) return;
+    if (reading_) {
+      int16_t cp = 0, co = 0;
+      status_ = PagedFileIo(kPagedRead, *file_, mem, n, &page_, &offset_, &cp, &co);
+      page_ = cp;
+      offset_ = co;
+    } else {
+      if (length_ + n > kImageMax) {
+        status_ = kRecordDamaged;
+        return;
+      }
+      std::memcpy(image_ + length_, mem, static_cast<size_t>(n));
+    }
+    length_ += n;
+  }
+
+  void Shorts(int16_t* v, int32_t n)
+  {
+    if (n <= 0) return;
+    uint8_t tmp[512];
+    while (n > 0 && status_ == 0) {
+      int32_t chunk = std::min<int32_t>(n, 256);
+      if (!reading_) {
+        for (int32_t i = 0; i < chunk; ++i) LeShortPut(tmp + 2 * i, v[i]);
+      }
+      Bytes(tmp, chunk * 2);
+      if (reading_ && status_ == 0) {
+        for (int32_t i = 0; i < chunk; ++i) v[i] = LeShortGet(tmp + 2 * i);
+      }
+      v += chunk;
+      n -= chunk;
+    }
+  }
+
+  void Floats(float* v, int32_t n)
+  {
+    if (n <= 0) return;
+    uint8_t tmp[1024];
+    while (n > 0 && status_ == 0) {
+      int32_t chunk = std::min<int32_t>(n, 256);
+      if (!reading_) {
+        for (int32_t i = 0; i < chunk; ++i) LeFloatPut(tmp + 4 * i, v[i]);
+      }
+      Bytes(tmp, chunk * 4);
+      if (reading_ && status_ == 0) {
+        for (int32_t i = 0; i < chunk; ++i) v[i] = LeFloatGet(tmp + 4 * i);
+      }
+      v += chunk;
+      n -= chunk;
+    }
+  }
+
+  void Damaged() { if (status_ == 0) status_ = kRecordDamaged; }
+
+ private:
+  bool reading_ = false;
+  PagedFile* file_ = nullptr;
+  int16_t page_ = 0;
+  int16_t offset_ = 0;
+  int16_t status_ = 0;
+  int32_t length_ = 0;
+  uint8_t image_[kImageMax];
+};
+
+// The on-disk record of one kind, in order. oldFormat33/oldFormat92: the
+// older layouts read from work file 2.
+void CodecRun(RecordStream& s, int16_t kind, float* extent, float* rec, int16_t* aux, bool oldFormat33,
+              bool oldFormat92)
+{
+  uint8_t* auxBytes = reinterpret_cast<uint8_t*>(aux);
+  uint8_t* recBytes = reinterpret_cast<uint8_t*>(rec);
+  const bool rd = s.reading();
+  auto bound = [&](int16_t& v, int16_t lo, int16_t hi, int16_t replacement) {
+    if (v < lo || v > hi) v = replacement;
+  };
+
+  switch (kind) {
+    case kKindPoint:
+      s.Floats(rec, 2);
+      return;
+    case kKindLine:
+      s.Floats(rec, 4);
+      return;
+    case kKindNotchDef: {
+      if (!rd) bound(aux[0], 1, 4, 1);
+      s.Shorts(aux, 1);
+      if (rd) bound(aux[0], 1, 4, 1);
+      s.Bytes(rec, 256 * aux[0]);
+      return;
+    }
+    case kKindSeamRecord: {
+      if (rd && oldFormat92) {
+        s.Bytes(recBytes, kSeamRecordBytes);
+        int16_t k = LeShortGet(recBytes + 4);
+        if (k < 1 || k > 100) LeShortPut(recBytes + 4, 0);
+        return;
+      }
+      if (rd) std::memset(recBytes, 0, kSeamRecordBytes);
+      if (!rd) {
+        int16_t k = LeShortGet(recBytes + 4);
+        if (k < 1 || k > 100) LeShortPut(recBytes + 4, 0);
+      }
+      s.Bytes(recBytes, 6);
+      int16_t k = LeShortGet(recBytes + 4);
+      if (rd && (k < 1 || k > 100)) {
+        k = 0;
+        LeShortPut(recBytes + 4, 0);
+      }
+      if (k <= 0) return;
+      static const int kArrays[][2] = {{6, 2},    {206, 2},  {406, 2}, {606, 2}, {806, 2},
+                                       {1006, 4}, {1406, 2}, {1606, 8}, {2406, 68}};
+      for (const auto& a : kArrays) s.Bytes(recBytes + a[0], a[1] * k);
+      s.Bytes(recBytes + 9206, 200);
+      s.Bytes(recBytes + 9406, 2 * k);
+      return;
+    }
+    default:
+      break;
+  }
+
+  // Every other kind begins with the element's extent.
+  float localExtent[4] = {0, 0, 0, 0};
+  s.Floats(extent ? extent : localExtent, 4);
+
+  switch (kind) {
+    case kKindArc:
+      s.Floats(rec, 5);
+      return;
+    case kKindValueLabel: {
+      s.Shorts(aux, 6);
+      bound(aux[0], 0, 15, aux[0] < 0 ? 0 : 15);
+      bound(aux[4], 0, 5, aux[4] < 0 ? 0 : 5);
+      bound(aux[5], 0, 100, aux[5] < 0 ? 0 : 100);
+      const int parts = aux[4];
+      s.Shorts(aux + 6, 3 * parts);
+      int32_t textBytes = 0;
+      for (int p = 0; p < parts; ++p) {
+        int16_t len = aux[6 + 2 * parts + p];
+        if (len < 0) {
+          s.Damaged();
+          return;
+        }
+        textBytes += len;
+      }
+      const int32_t textAt = 2 * (6 + 3 * parts);
+      if (textAt + textBytes > kElementAuxBytes) {
+        s.Damaged();
+        return;
+      }
+      s.Bytes(auxBytes + textAt, textBytes);
+      s.Floats(rec, 2 * aux[0] + parts * aux[5]);
+      return;
+    }
+    case kKindCurve: {
+      if (!rd) bound(aux[0], 1, kCurveMaxPoints, 3);
+      s.Shorts(aux, 1);
+      if (rd) bound(aux[0], 1, kCurveMaxPoints, 3);
+      s.Floats(rec, 2 * aux[0] + 2);
+      return;
+    }
+    case kKindPolyline: {
+      // A negative count cannot be transferred either; it counts as empty.
+      if (!rd) bound(aux[0], 0, kPolylineMaxPoints, 0);
+      s.Shorts(aux, 1);
+      if (rd) bound(aux[0], 0, kPolylineMaxPoints, 0);
+      s.Floats(rec, 2 * aux[0]);
+      return;
+    }
+    case kKindPointText: {
+      // Points, the text record (9 floats), one float not kept, 14 floats.
+      constexpr int16_t kMaxN = static_cast<int16_t>((kElementRecFloats - 22) / 2);
+      if (!rd && (aux[0] < 1 || aux[0] > kMaxN)) {
+        s.Damaged();
+        return;
+      }
+      s.Shorts(aux, 4);
+      const int16_t n = aux[0];
+      if (n < 1 || n > kMaxN) {
+        s.Damaged();
+        return;
+      }
+      s.Floats(rec, 2 * n - 2);
+      float textExtent[4] = {0, 0, 0, 0};
+      if (!rd) display::ElementExtent(kKindText, rec + 2 * n - 2, aux + 5, textExtent);
+      s.Floats(textExtent, 4);
+      s.Floats(rec + 2 * n - 2, 9);
+      if (!rd && (aux[9] < 0 || aux[9] > kElementAuxBytes - 22)) {
+        s.Damaged();
+        return;
+      }
+      s.Shorts(aux + 4, 6);
+      const int16_t t = aux[9];
+      if (t < 0 || t > kElementAuxBytes - 22) {
+        s.Damaged();
+        return;
+      }
+      s.Bytes(auxBytes + 22, t);
+      s.Shorts(aux + 10, 1);
+      s.Floats(rec + 2 * n + 8, 14);
+      return;
+    }
+    case kKindNotchMark:
+      s.Floats(rec, 10);
+      return;
+    case kKindCompositeMark:
+      s.Floats(rec, 16);
+      return;
+    case kKindText: {
+      s.Floats(rec, 9);
+      if (!rd) bound(aux[1], -32768, 40, 0);
+      s.Shorts(aux, 5);
+      if (rd) bound(aux[1], -32768, 40, 0);
+      int16_t& sLen = aux[1];
+      int16_t& t = aux[4];
+      if (sLen > 1) {
+        bound(t, 0, 255, t < 0 ? 0 : 255);
+        s.Bytes(auxBytes + 10, ((t + 1) / 2 + (sLen + 1) / 2) * 2);
+      } else {
+        if (t > 255) t = 255;
+        if (t < 0) t = 0;
+        s.Bytes(auxBytes + 10, t);
+        sLen = 0;
+      }
+      return;
+    }
+    case kKindMenuItem: {
+      s.Floats(rec, rd && oldFormat33 ? 2 : 10);
+      if (!rd && (aux[5] < -1 || aux[5] + 1 > kElementAuxBytes - 12)) {
+        s.Damaged();
+        return;
+      }
+      s.Shorts(aux, 6);
+      if (aux[5] < -1 || aux[5] + 1 > kElementAuxBytes - 12) {
+        s.Damaged();
+        return;
+      }
+      s.Bytes(auxBytes + 12, aux[5] + 1);
+      return;
+    }
+    case 40:
+    case 41:
+    case 42: {
+      auto boundOutline = [&]() {
+        if (aux[0] < 0 || aux[0] > kOutlineMaxPoints) aux[0] = aux[1] = 0;
+        if (aux[1] < 0 || aux[1] > kOutlineMaxEntries) aux[1] = 0;
+      };
+      if (!rd) boundOutline();
+      s.Shorts(aux, 2);
+      if (rd) boundOutline();
+      const int16_t e = aux[1];
+      int16_t& m = aux[2 + e];
+      if (!rd && (m < 0 || e + m > kOutlineMaxEntries)) m = 0;
+      s.Shorts(aux + 2, e + 1);
+      if (rd && (m < 0 || e + m > kOutlineMaxEntries)) m = 0;
+      if (m > 0) s.Bytes(auxBytes + 2 * e + 6, m + 2);
+      s.Floats(rec, 2 * aux[0]);
+      return;
+    }
+    default:
+      if (kind >= kKindPictureBmp && kind <= kKindPictureWmf) {
+        s.Floats(rec, 4);
+        if (!rd && (aux[4] < 0 || aux[4] > kElementAuxBytes - 10)) {
+          s.Damaged();
+          return;
+        }
+        s.Shorts(aux + 4, 1);
+        if (aux[4] < 0 || aux[4] > kElementAuxBytes - 10) {
+          s.Damaged();
+          return;
+        }
+        s.Bytes(auxBytes + 10, aux[4]);
+      }
+      return;
+  }
+}
+
+// One stream serves every transfer: its image buffer is too large for the stack.
+RecordStream* SharedStream()
+{
+  static RecordStream stream;
+  return &stream;
+}
+
+bool KindHasRecord(int16_t kind)
+{
+  switch (kind) {
+    case 1: case 2: case 3: case 4: case 7: case 8: case 9: case 10: case 11: case 12: case 13:
+    case 20: case 22: case 32: case 33: case 40: case 41: case 42: case 91: case 92:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// ---- entries ---------------------------------------------------------------
+
+int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* attrs, int16_t* dataPage,
+                           int16_t* dataOffset, int16_t* dataSize, int16_t* number)
+{
+  WaitPump(0);
+  if (!SlotUsable(slot)) return 1;
+  WorkFile& wf = WorkFileSlot(slot);
+  uint8_t e[kEntrySize] = {};
+  if (mode == kEntryRead) {
+    if (*number < 1) return 1;
+    int16_t rc = RawRead(slot, *number, e);
+    if (rc != 0) return rc;
+    *kind = e[kEntKind];
+    for (int i = 0; i < 5; ++i) attrs[i] = e[kEntAttrs + i];
+    if (e[kEntAttrs + 1] == kColourCustomByte) attrs[kAttrColour] = kColourCustom;
+    if (*kind == kKindNotchMark || *kind == kKindCompositeMark) attrs[kAttrLineKind] = 1;
+    attrs[kAttrGroup] = LeShortGet(e + kEntGroup);
+    *dataPage = LeShortGet(e + kEntDataPage);
+    *dataOffset = LeShortGet(e + kEntDataOffset);
+    *dataSize = LeShortGet(e + kEntDataSize);
+    return 0;
+  }
+  if (mode != kEntryWrite && mode != kEntryAppend) return 1;
+  if (mode == kEntryWrite && *number < 1) return 1;
+  e[kEntKind] = static_cast<uint8_t>(*kind);
+  e[kEntSlot] = static_cast<uint8_t>(slot);
+  for (int i = 0; i < 5; ++i) e[kEntAttrs + i] = static_cast<uint8_t>(attrs[i] & 0xFF);
+  LeShortPut(e + kEntGroup, attrs[kAttrGroup]);
+  LeShortPut(e + kEntDataPage, *dataPage);
+  LeShortPut(e + kEntDataOffset, *dataOffset);
+  LeShortPut(e + kEntDataSize, *dataSize);
+  if (mode == kEntryWrite) return RawWrite(slot, *number, e);
+
+  int32_t appended = (wf.indexAppendPage - 1) * kEntriesPerPage + (wf.indexAppendOffset - 1) / kEntrySize + 1;
+  // The index of a one-file save is sized when the file is created: the data
+  // pages follow it, so an entry past the announced count would overwrite them.
+  if (wf.entryLimit > 0 && appended > wf.entryLimit) return 1;
+  if (appended > kMaxElementNumbers) return 1;
+  int16_t sp = 0, so = 0;
+  int16_t rc = PagedFileIo(kPagedAppend, wf.index, e, kEntrySize, &sp, &so, &wf.indexAppendPage,
+                           &wf.indexAppendOffset);
+  if (rc != 0) return rc;
+  *number = static_cast<int16_t>(appended);
+  WorkFileModifiedFlag(1);
+  return 0;
+}
+
+int16_t ElementEntryRawIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind, uint8_t* entry)
+{
+  if (number < 1) return 1;
+  if (!SlotUsable(slot)) return 1;
+  if (mode == kEntryRead) {
+    int16_t rc = RawRead(slot, number, entry);
+    if (rc != 0) return rc;
+    *kind = entry[kEntKind];
+    return 0;
+  }
+  entry[kEntKind] = static_cast<uint8_t>(*kind);
+  int16_t rc = RawWrite(slot, number, entry);
+  if (rc == 0) WorkFileModifiedFlag(1);
+  return rc;
+}
+
+int16_t ElementEntryIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind, uint8_t* entry)
+{
+  const bool journal = mode == kEntryWrite && slot == 1 && number >= 1;
+  if (journal) UndoEntryImageRecord(static_cast<int16_t>(-number));
+  int16_t rc = ElementEntryRawIo(slot, mode, number, kind, entry);
+  if (journal) UndoEntryImageRecord(number);
+  return rc;
+}
+
+int16_t ElementInfoFieldIo(int16_t slot, int16_t mode, int16_t number, int16_t field, void* buffer)
+{
+  if (number < 1) return 1;
+  if (!SlotUsable(slot)) return 1;
+  uint8_t e[kEntrySize];
+  int16_t rc = RawRead(slot, number, e);
+  if (rc != 0) return rc;
+  uint8_t* b = static_cast<uint8_t*>(buffer);
+  // The caller's buffer holds shorts and floats in memory order.
+  int16_t sh[2] = {0, 0};
+  float fl[2] = {0, 0};
+  const bool write = mode == 2;
+  if (write) {
+    std::memcpy(sh, b, field == kInfoLinks ? 4 : 2);
+    if (field == kInfoHundredths) std::memcpy(fl, b, 8);
+  }
+  switch (field) {
+    case kInfoLinks:
+      // Buffer: short owner code, short owner, then bytes 18-31 unchanged.
+      if (write) {
+        e[kEntOwnerCode] = static_cast<uint8_t>(sh[0] & 0xFF);
+        LeShortPut(e + kEntOwner, sh[1]);
+        std::memcpy(e + kEntMaster, b + 4, 14);
+      } else {
+        sh[0] = e[kEntOwnerCode];
+        sh[1] = LeShortGet(e + kEntOwner);
+        std::memcpy(b + 4, e + kEntMaster, 14);
+      }
+      break;
+    case kInfoOwnerCode:
+      if (write) e[kEntOwnerCode] = static_cast<uint8_t>(sh[0] & 0xFF);
+      else sh[0] = e[kEntOwnerCode];
+      break;
+    case kInfoOwner:
+      if (write) LeShortPut(e + kEntOwner, sh[0]);
+      else sh[0] = LeShortGet(e + kEntOwner);
+      break;
+    case kInfoHundredths:
+      for (int i = 0; i < 2; ++i) {
+        if (write) {
+          LeShortPut(e + kEntMaster + 2 * i, static_cast<int16_t>(static_cast<int32_t>(fl[i] * 100.0f + 0.5f)));
+        } else {
+          fl[i] = static_cast<float>(LeShortGet(e + kEntMaster + 2 * i)) / 100.0f;
+        }
+      }
+      break;
+    case kInfoName:
+      if (write) std::memcpy(e + kEntName, b, 6);
+      else std::memcpy(b, e + kEntName, 6);
+      break;
+    case kInfoFourBytes:
+      if (write) std::memcpy(e + kEntFourBytes, b, 4);
+      else std::memcpy(b, e + kEntFourBytes, 4);
+      break;
+    case kInfoMaster:
+      if (write) LeShortPut(e + kEntMaster, sh[0]);
+      else sh[0] = LeShortGet(e + kEntMaster);
+      break;
+    default:
+      return 1;
+  }
+  if (!write) {
+    if (field == kInfoLinks) std::memcpy(b, sh, 4);
+    if (field == kInfoOwnerCode || field == kInfoOwner || field == kInfoMaster) std::memcpy(b, sh, 2);
+    if (field == kInfoHundredths) std::memcpy(b, fl, 8);
+    return 0;
+  }
+  rc = RawWrite(slot, number, e);
+  if (rc == 0) WorkFileModifiedFlag(1);
+  return rc;
+}
+
+int16_t ElementInfoIo(int16_t slot, int16_t mode, int16_t number, int16_t field, void* buffer)
+{
+  const bool journal = mode == 2 && slot == 1 && number >= 1;
+  if (journal) UndoEntryImageRecord(static_cast<int16_t>(-number));
+  int16_t rc = ElementInfoFieldIo(slot, mode, number, field, buffer);
+  if (journal) UndoEntryImageRecord(number);
+  return rc;
+}
+
+// ---- records -----------------------------------------------------------------
+
+int16_t ElementRecordDecode(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* dataOffset,
+                            int16_t* size, int16_t kind, float* extent, void* rec, int16_t* aux)
+{
+  if (!SlotUsable(slot)) return 1;
+  WorkFile& wf = WorkFileSlot(slot);
+  if (mode == kRecordWhere) {
+    *dataPage = wf.dataAppendPage;
+    *dataOffset = wf.dataAppendOffset;
+    return 0;
+  }
+  const bool oldSlot2 = slot == 2;
+  const bool old33 = oldSlot2 && wf.version <= 10003;
+  const bool old92 = oldSlot2 && wf.version <= 10008;
+
+  if (kind == kKindRaw) {
+    int32_t n = aux[0];
+    if (n < 0) return kRecordDamaged;
+    int16_t cp = 0, co = 0;
+    int16_t rc = 0;
+    if (mode == kRecordRead || mode == kRecordRewrite) {
+      rc = PagedFileIo(mode == kRecordRead ? kPagedRead : kPagedWrite, wf.data, rec, n, dataPage, dataOffset,
+                       &cp, &co);
+      *dataPage = cp;
+      *dataOffset = co;
+    } else if (mode == kRecordAppend) {
+      rc = PagedFileIo(kPagedAppend, wf.data, rec, n, dataPage, dataOffset, &wf.dataAppendPage,
+                       &wf.dataAppendOffset);
+    } else {
+      return 1;
+    }
+    if (size) *size = static_cast<int16_t>(n);
+    if (rc == 0 && mode != kRecordRead) WorkFileModifiedFlag(1);
+    return rc;
+  }
+  if (!KindHasRecord(kind)) {
+    if (size) *size = 0;
+    if (mode == kRecordAppend) {
+      *dataPage = wf.dataAppendPage;
+      *dataOffset = wf.dataAppendOffset;
+    }
+    return 0;
+  }
+
+  if (mode == kRecordRead) {
+    RecordStream* reader = SharedStream();
+    reader->BeginRead(&wf.data, *dataPage, *dataOffset);
+    CodecRun(*reader, kind, extent, static_cast<float*>(rec), aux, old33, old92);
+    if (size) *size = static_cast<int16_t>(reader->length());
+    *dataPage = reader->page();
+    *dataOffset = reader->offset();
+    return reader->status();
+  }
+  if (mode != kRecordRewrite && mode != kRecordAppend) return 1;
+
+  RecordStream* writer = SharedStream();
+  writer->BeginWrite();
+  CodecRun(*writer, kind, extent, static_cast<float*>(rec), aux, false, false);
+  if (writer->status() != 0) return writer->status();
+  int16_t cp = 0, co = 0;
+  int16_t rc = 0;
+  // The image was built whole, so a failed page write leaves no half record.
+  uint8_t* image = const_cast<uint8_t*>(writer->image());
+  if (mode == kRecordRewrite) {
+    int16_t p = *dataPage, o = *dataOffset;
+    rc = PagedFileIo(kPagedWrite, wf.data, image, writer->length(), &p, &o, &cp, &co);
+  } else {
+    rc = PagedFileIo(kPagedAppend, wf.data, image, writer->length(), dataPage, dataOffset, &wf.dataAppendPage,
+                     &wf.dataAppendOffset);
+  }
+  if (size) *size = static_cast<int16_t>(writer->length());
+  if (rc == 0) WorkFileModifiedFlag(1);
+  return rc;
+}
+
+int32_t ElementRecordSize(int16_t kind, const void* recIn, const int16_t* aux)
+{
+  (void)recIn;
+  const uint8_t* rec = static_cast<const uint8_t*>(recIn);
+  switch (kind) {
+    case kKindPoint: return 8;
+    case kKindLine: return 16;
+    case kKindArc: return 36;
+    case kKindValueLabel: {
+      int pts = std::clamp<int>(aux[0], 0, 15);
+      int parts = std::clamp<int>(aux[4], 0, 5);
+      int vpp = std::clamp<int>(aux[5], 0, 100);
+      int32_t texts = 0;
+      for (int p = 0; p < parts; ++p) texts += std::max<int>(0, aux[6 + 2 * parts + p]);
+      return 16 + 12 + 6 * parts + texts + 8 * pts + 4 * parts * vpp;
+    }
+    case kKindCurve: return 8 * aux[0] + 26;
+    case kKindPolyline: return 8 * aux[0] + 18;
+    case kKindNotchMark: return 56;
+    case kKindCompositeMark: return 80;
+    case kKindText: {
+      int s = aux[1] > 40 ? 0 : aux[1];
+      int t = aux[4];
+      if (s <= 1) s = 0;
+      return ((t + 1) / 2 + (s + 1) / 2) * 2 + 62;
+    }
+    case kKindMenuItem: return aux[5] + 69;
+    case 40:
+    case 41:
+    case 42: {
+      int a = aux[0], e = aux[1];
+      int m = (e >= 0 && e <= kOutlineMaxEntries) ? aux[2 + e] : 0;
+      return 8 * a + 2 * e + (m > 0 ? m + 2 : 0) + 22;
+    }
+    case kKindNotchDef: return 256 * aux[0] + 2;
+    // The reservation for a seam-allowance record counts every array at its
+    // full item width; the record actually written is shorter.
+    case kKindSeamRecord: return 294 * LeShortGet(rec + 4) + 6;
+    default:
+      if (kind >= kKindPictureBmp && kind <= kKindPictureWmf) return aux[4] + 34;
+      return -1;
+  }
+}
+
+void ElementDataSize(int16_t kind, const void* rec, const int16_t* aux, int32_t* size, int16_t* mode,
+                     int16_t* number, int16_t* dataPage, int16_t* dataOffset)
+{
+  *size = ElementRecordSize(kind, rec, aux);
+  *mode = kRecordAppend;
+  *number = 0;
+  if (*size < 0) return;
+  int16_t r = RetiredSpaceTable(4, *size);
+  if (r <= 0) return;
+  int16_t k = 0, attrs[kAttrCount], page = 0, offset = 0, dsize = 0, n = r;
+  if (ElementEntryLocate(1, kEntryRead, &k, attrs, &page, &offset, &dsize, &n) != 0) return;
+  if (k < 1 || k > 200) return;
+  *mode = kRecordRewrite;
+  *number = r;
+  *dataPage = page;
+  *dataOffset = offset;
+}
+
+}  // namespace store

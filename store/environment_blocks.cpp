@@ -1,0 +1,509 @@
+// The environment blocks of a work file: the directory and nine blocks at the
+// start of the data part, packed from and unpacked into the live drawing
+// state. Every count read from a file is clamped to the table it indexes.
+// Calls up: display/store_display_standin.h (views, areas, attributes, text
+// settings), editing/calculator_registers_standin.h, macros/
+// pattern_variables_standin.h, shell/size_usage_standin.h (periodic save).
+//
+// Directory: 9 x (page, offset, length) shorts, 54 bytes, then the blocks:
+//   0 extent 16 | 1 views 522 | 2 areas 3,364 (708 in version 10000)
+//   3 point 24 | 4 drawing 34 | 5 text 36 | 6 calculator 32 | 7 flags 84
+//   8 record table and pattern-variable lists (variable; space for the
+//     largest is reserved when the environment is first written)
+#include "store/environment_blocks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "display/store_display_standin.h"
+#include "editing/calculator_registers_standin.h"
+#include "files/pattern_word.h"
+#include "macros/pattern_variables_standin.h"
+#include "shell/size_usage_standin.h"
+#include "store/element_records.h"
+#include "store/le_codec.h"
+#include "store/work_file.h"
+
+namespace store {
+
+namespace {
+
+struct EnvState {
+  uint8_t records[kRecordTableRows][kRecordTableColumns][kRecordTableRecordBytes] = {};
+  int16_t flags[kRecordTableRows * kRecordTableColumns] = {};
+  uint8_t point[kPointStateBytes] = {};
+};
+
+EnvState gEnv;
+
+constexpr int kVarHeaderBytes = 32;
+constexpr int kVarRecordsStored = 300;
+constexpr int kVarTailBytes = 20;
+constexpr int16_t kVarHeaderMark = 10001;
+
+int32_t DataPos(int16_t page, int16_t offset)
+{
+  return static_cast<int32_t>(static_cast<uint16_t>(page)) * kDataPageSize + offset - 1;
+}
+
+// Raw run at (page, offset); leaves the position after it there.
+int16_t RawTransfer(int16_t slot, int16_t mode, int16_t* page, int16_t* offset, uint8_t* bytes, int32_t length)
+{
+  int16_t n = static_cast<int16_t>(length);
+  int16_t size = 0;
+  return ElementRecordDecode(slot, mode, page, offset, &size, kKindRaw, nullptr, bytes, &n);
+}
+
+// ---- blocks 0 and 2 ---------------------------------------------------------
+
+void PackExtent(uint8_t* b)
+{
+  const float* e = DrawingExtent(1);
+  for (int i = 0; i < 4; ++i) LeFloatPut(b + 4 * i, e[i]);
+}
+
+void UnpackExtent(const uint8_t* b)
+{
+  float* e = DrawingExtent(1);
+  for (int i = 0; i < 4; ++i) e[i] = LeFloatGet(b + 4 * i);
+}
+
+int AreaBlockBytes(int16_t version) { return version == kFormatVersionMin ? kAreaBlockBytesOld : kAreaBlockBytes; }
+
+void PackAreas(const display::AreaTable& t, int16_t version, uint8_t* b)
+{
+  const bool old = version == kFormatVersionMin;
+  const int areas = old ? 32 : 120;
+  const int nameBytes = old ? 6 : 12;
+  const int boxesAt = old ? 196 : 1444;
+  std::memset(b, 0, static_cast<size_t>(AreaBlockBytes(version)));
+  LeShortPut(b, std::clamp<int16_t>(t.count, 0, static_cast<int16_t>(areas)));
+  LeShortPut(b + 2, t.second);
+  for (int i = 0; i < areas; ++i) {
+    std::memcpy(b + 4 + nameBytes * i, t.names[i], static_cast<size_t>(nameBytes));
+    for (int j = 0; j < 4; ++j) LeFloatPut(b + boxesAt + 16 * i + 4 * j, t.boxes[i][j]);
+  }
+}
+
+void UnpackAreas(display::AreaTable& t, int16_t version, const uint8_t* b)
+{
+  const bool old = version == kFormatVersionMin;
+  const int areas = old ? 32 : 120;
+  const int nameBytes = old ? 6 : 12;
+  const int boxesAt = old ? 196 : 1444;
+  t = display::AreaTable{};
+  std::memset(t.names, ' ', sizeof t.names);
+  t.count = std::clamp<int16_t>(LeShortGet(b), 0, static_cast<int16_t>(areas));
+  t.second = LeShortGet(b + 2);
+  for (int i = 0; i < areas; ++i) {
+    std::memcpy(t.names[i], b + 4 + nameBytes * i, static_cast<size_t>(nameBytes));
+    for (int j = 0; j < 4; ++j) t.boxes[i][j] = LeFloatGet(b + boxesAt + 16 * i + 4 * j);
+  }
+}
+
+// ---- block 8 ----------------------------------------------------------------
+
+// The flagged records; with fewer than three, column-1 records of the rows
+// after them up to row 3 make three in all.
+std::vector<std::pair<int, int>> RecordSlots()
+{
+  std::vector<std::pair<int, int>> slots;
+  for (int r = 0; r < kRecordTableRows; ++r)
+    for (int c = 0; c < kRecordTableColumns; ++c)
+      if (gEnv.flags[r * kRecordTableColumns + c] != 0) slots.emplace_back(r, c);
+  const int present = static_cast<int>(slots.size());
+  for (int r = present; r < 3; ++r) slots.emplace_back(r, 0);
+  return slots;
+}
+
+int32_t RecordBlockBytes(int16_t version)
+{
+  int32_t n = static_cast<int32_t>(RecordSlots().size()) * kRecordTableRecordBytes;
+  if (version >= kFormatVersionCurrent) n += kVarHeaderBytes + kVarRecordsStored * macros::kVarRecordBytes + kVarTailBytes;
+  return n;
+}
+
+void PackRecordBlock(int16_t version, std::vector<uint8_t>& b)
+{
+  b.assign(static_cast<size_t>(RecordBlockBytes(version)), 0);
+  size_t at = 0;
+  for (auto [r, c] : RecordSlots()) {
+    std::memcpy(b.data() + at, gEnv.records[r][c], kRecordTableRecordBytes);
+    at += kRecordTableRecordBytes;
+  }
+  if (version < kFormatVersionCurrent) return;
+  macros::VarTables& v = macros::VarTablesGet();
+  LeShortPut(v.header, kVarHeaderMark);
+  std::memcpy(b.data() + at, v.header, kVarHeaderBytes);
+  at += kVarHeaderBytes;
+  int stored = 0;
+  for (int list = 0; list < macros::kVarLists; ++list) {
+    const int count = std::clamp<int>(LeShortGet(v.header + 2 * (8 + list)), 0, macros::kVarRecordsPerList);
+    for (int i = 0; i < count && stored < kVarRecordsStored; ++i, ++stored) {
+      std::memcpy(b.data() + at, v.records[list][i], macros::kVarRecordBytes);
+      at += macros::kVarRecordBytes;
+    }
+  }
+  at += static_cast<size_t>(kVarRecordsStored - stored) * macros::kVarRecordBytes;
+  std::memcpy(b.data() + at, v.tail, kVarTailBytes);
+}
+
+void UnpackRecordBlock(int16_t version, const std::vector<uint8_t>& b, size_t tableBytes)
+{
+  size_t at = 0;
+  for (auto [r, c] : RecordSlots()) {
+    if (at + kRecordTableRecordBytes > tableBytes) break;
+    std::memcpy(gEnv.records[r][c], b.data() + at, kRecordTableRecordBytes);
+    at += kRecordTableRecordBytes;
+  }
+  macros::VarTables& v = macros::VarTablesGet();
+  if (version < kFormatVersionCurrent) {
+    macros::VarProcess(0, 0);
+    std::memset(v.tail, 0, kVarTailBytes);
+    return;
+  }
+  v = macros::VarTables{};
+  std::memcpy(v.header, b.data() + at, kVarHeaderBytes);
+  at += kVarHeaderBytes;
+  int taken = 0;
+  for (int list = 0; list < macros::kVarLists; ++list) {
+    // The counts index the lists: a damaged count is cut to what fits.
+    int count = std::clamp<int>(LeShortGet(v.header + 2 * (8 + list)), 0, macros::kVarRecordsPerList);
+    count = std::min(count, kVarRecordsStored - taken);
+    LeShortPut(v.header + 2 * (8 + list), static_cast<int16_t>(count));
+    for (int i = 0; i < count; ++i, ++taken) {
+      std::memcpy(v.records[list][i], b.data() + at, macros::kVarRecordBytes);
+      at += macros::kVarRecordBytes;
+    }
+  }
+  at += static_cast<size_t>(kVarRecordsStored - taken) * macros::kVarRecordBytes;
+  std::memcpy(v.tail, b.data() + at, kVarTailBytes);
+}
+
+// Bytes a rewrite may use from the start of block 8: up to the first element
+// record behind it, or to the data append position when none lies there.
+int32_t RecordBlockRoom(int16_t slot, int32_t blockStart)
+{
+  WorkFile& wf = WorkFileSlot(slot);
+  int32_t limit = DataPos(wf.dataAppendPage, wf.dataAppendOffset);
+  for (int16_t n = 1; n <= wf.elementCount; ++n) {
+    int16_t kind = 0, attrs[kAttrCount], page = 0, offset = 0, size = 0, num = n;
+    if (ElementEntryLocate(slot, kEntryRead, &kind, attrs, &page, &offset, &size, &num) != 0) break;
+    if (kind == 0) continue;
+    if (slot == 2 && wf.version >= 10008) offset = files::PatternWordTransform(2, offset);
+    int32_t at = DataPos(page, offset);
+    if (at >= blockStart && at < limit) limit = at;
+  }
+  return limit - blockStart;
+}
+
+}  // namespace
+
+uint8_t* EnvironmentRecord(int row, int column)
+{
+  row = std::clamp(row, 1, kRecordTableRows);
+  column = std::clamp(column, 1, kRecordTableColumns);
+  return gEnv.records[row - 1][column - 1];
+}
+
+int16_t* EnvironmentRecordFlags() { return gEnv.flags; }
+uint8_t* LastPointState() { return gEnv.point; }
+void EnvironmentStateReset() { gEnv = EnvState{}; }
+
+int16_t SessionViewStateIo(int16_t mode, uint8_t* b)
+{
+  display::ViewTable& v = display::ViewTableGet();
+  if (mode == 1) {
+    std::memset(b, 0, kViewStateBytes);
+    LeShortPut(b + 0, v.currentView);
+    LeShortPut(b + 2, v.viewCount);
+    LeShortPut(b + 4, v.gridSetting);
+    for (int i = 0; i < 2; ++i) LeShortPut(b + 6 + 2 * i, v.layout[i]);
+    for (int i = 0; i < 6; ++i) LeShortPut(b + 10 + 2 * i, v.order[i]);
+    std::memcpy(b + 22, v.records, 48);
+    std::memcpy(b + 70, v.boxesAndScales, 112);
+    std::memcpy(b + 182, v.grids, 24);
+    std::memcpy(b + 206, v.misc12, 12);
+    std::memcpy(b + 218, v.misc48, 48);
+    for (int i = 0; i < 12; ++i) LeFloatPut(b + 266 + 4 * i, v.scales[i]);
+    std::memcpy(b + 314, v.sizeSets, 192);
+    for (int i = 0; i < 6; ++i) LeShortPut(b + 506 + 2 * i, v.workFile[i]);
+    LeShortPut(b + 518, v.displayOption);
+    LeShortPut(b + 520, v.displayOption2);
+    return 0;
+  }
+  // The view numbers index the view tables: out-of-range values read from a
+  // file fall back to the defaults of a fresh drawing.
+  auto inRange = [](int16_t x, int16_t lo, int16_t hi, int16_t dflt) { return (x < lo || x > hi) ? dflt : x; };
+  v.currentView = inRange(LeShortGet(b + 0), 1, 6, 1);
+  v.viewCount = inRange(LeShortGet(b + 2), 1, 6, 1);
+  if (v.currentView > v.viewCount) v.currentView = 1;
+  v.gridSetting = LeShortGet(b + 4);
+  for (int i = 0; i < 2; ++i) v.layout[i] = LeShortGet(b + 6 + 2 * i);
+  for (int i = 0; i < 6; ++i) v.order[i] = inRange(LeShortGet(b + 10 + 2 * i), 1, 6, static_cast<int16_t>(i + 1));
+  std::memcpy(v.records, b + 22, 48);
+  std::memcpy(v.boxesAndScales, b + 70, 112);
+  std::memcpy(v.grids, b + 182, 24);
+  std::memcpy(v.misc12, b + 206, 12);
+  std::memcpy(v.misc48, b + 218, 48);
+  for (int i = 0; i < 12; ++i) v.scales[i] = LeFloatGet(b + 266 + 4 * i);
+  std::memcpy(v.sizeSets, b + 314, 192);
+  for (int i = 0; i < 6; ++i) v.workFile[i] = inRange(LeShortGet(b + 506 + 2 * i), 1, 2, 1);
+  v.displayOption = LeShortGet(b + 518);
+  v.displayOption2 = LeShortGet(b + 520);
+  const macros::MacroStateRecord& m = macros::MacroState();
+  if (m.mode == 1 && m.runState != 2 && m.windowFlag == 1) std::memcpy(v.records, m.viewRecord, 8);
+  return 0;
+}
+
+int16_t SessionPointStateIo(int16_t mode, uint8_t* b)
+{
+  if (mode == 1) {
+    std::memcpy(b, gEnv.point, kPointStateBytes);
+  } else {
+    std::memcpy(gEnv.point, b, kPointStateBytes);
+  }
+  return 0;
+}
+
+int16_t SessionDrawingStateIo(int16_t mode, uint8_t* b)
+{
+  int16_t* a = display::DrawAttrsValues();
+  if (mode == 1) {
+    for (int i = 0; i < 6; ++i) LeShortPut(b + 2 * i, a[i]);
+    std::memcpy(b + 12, display::DrawAttrsExtra(), 22);
+  } else {
+    for (int i = 0; i < 6; ++i) a[i] = LeShortGet(b + 2 * i);
+    std::memcpy(display::DrawAttrsExtra(), b + 12, 22);
+  }
+  if (a[0] < 1 || a[0] > 255) a[0] = 43;
+  if (a[1] < 1 || a[1] > 7) a[1] = 7;
+  if (a[3] < 1 || a[3] > 4) a[3] = 1;
+  return 0;
+}
+
+int16_t SessionToolStateIo(int16_t mode, uint8_t* b)
+{
+  int16_t shorts[4];
+  float values[7];
+  if (mode == 1) {
+    display::TextSettingsAccess(-1, shorts);
+    display::TextSettingsAccess(-2, values);
+    for (int i = 0; i < 4; ++i) LeShortPut(b + 2 * i, shorts[i]);
+    for (int i = 0; i < 7; ++i) LeFloatPut(b + 8 + 4 * i, values[i]);
+  } else {
+    for (int i = 0; i < 4; ++i) shorts[i] = LeShortGet(b + 2 * i);
+    for (int i = 0; i < 7; ++i) values[i] = LeFloatGet(b + 8 + 4 * i);
+    display::TextSettingsAccess(-3, shorts);
+    display::TextSettingsAccess(-4, values);
+  }
+  return 0;
+}
+
+int16_t WorkFileEnvironmentIo(int16_t slot, int16_t mode)
+{
+  if (mode == kEnvSaveStateReset) {
+    shell::PeriodicSave() = shell::PeriodicSaveState{};
+    return 0;
+  }
+  if (mode == kEnvSaveCounterReset) {
+    shell::PeriodicSave().counter = 0;
+    shell::PeriodicSave().setting2 = 1;
+    return 0;
+  }
+  if ((mode != kEnvRead && mode != kEnvRewrite && mode != kEnvAppend) || !WorkFileIsOpen(slot)) return 1;
+  WorkFile& wf = WorkFileSlot(slot);
+  const bool reading = mode == kEnvRead;
+  const int16_t transfer = reading ? kRecordRead : kRecordRewrite;
+  const int16_t version = wf.version;
+
+  int16_t dir[kEnvBlockCount][3] = {};
+  uint8_t dirBytes[kEnvDirectoryBytes] = {};
+  int16_t result = 0;
+  int16_t page = mode == kEnvAppend ? wf.dataAppendPage : wf.envStartPage;
+  int16_t offset = mode == kEnvAppend ? wf.dataAppendOffset : wf.envStartOffset;
+  const int16_t startPage = page, startOffset = offset;
+
+  if (mode == kEnvRewrite) {
+    // The rewrite must stay inside the space the environment was given: a
+    // longer record table would run over the first element records.
+    const int32_t fixed = kEnvDirectoryBytes + 16 + kViewStateBytes + AreaBlockBytes(version) + kPointStateBytes +
+                          kDrawingStateBytes + kToolStateBytes + kCalcBlockBytes + kRecordFlagsBytes;
+    const int32_t blockStart = DataPos(startPage, startOffset) + fixed;
+    if (RecordBlockBytes(version) > RecordBlockRoom(slot, blockStart)) return 1;
+  }
+
+  if (mode == kEnvAppend) {
+    int16_t sp = 0, so = 0;
+    int16_t n = kEnvDirectoryBytes, size = 0;
+    result = ElementRecordDecode(slot, kRecordAppend, &sp, &so, &size, kKindRaw, nullptr, dirBytes, &n);
+  } else {
+    int16_t p = page, o = offset;
+    int16_t rc = RawTransfer(slot, kRecordRead, &p, &o, dirBytes, kEnvDirectoryBytes);
+    if (rc != 0) result = rc;
+    if (!reading) {
+      p = page;
+      o = offset;
+      RawTransfer(slot, kRecordRewrite, &p, &o, dirBytes, kEnvDirectoryBytes);
+    }
+    for (int i = 0; i < kEnvBlockCount; ++i)
+      for (int j = 0; j < 3; ++j) dir[i][j] = LeShortGet(dirBytes + 6 * i + 2 * j);
+    dir[0][0] = p;
+    dir[0][1] = o;
+  }
+
+  std::vector<uint8_t> block;
+  std::vector<uint8_t> recordBlock;
+  for (int b = 0; b < kEnvBlockCount; ++b) {
+    int32_t length = 0;
+    switch (b) {
+      case 0: length = 16; break;
+      case 1: length = kViewStateBytes; break;
+      case 2: length = AreaBlockBytes(version); break;
+      case 3: length = kPointStateBytes; break;
+      case 4: length = kDrawingStateBytes; break;
+      case 5: length = kToolStateBytes; break;
+      case 6: length = kCalcBlockBytes; break;
+      case 7: length = kRecordFlagsBytes; break;
+      default:
+        if (reading) {
+          // The flags of block 7 were read just before.
+          length = RecordBlockBytes(version);
+        } else {
+          PackRecordBlock(version, recordBlock);
+          length = static_cast<int32_t>(recordBlock.size());
+        }
+        break;
+    }
+    block.assign(static_cast<size_t>(length), 0);
+    if (!reading) {
+      switch (b) {
+        case 0: PackExtent(block.data()); break;
+        case 1: SessionViewStateIo(1, block.data()); break;
+        case 2: PackAreas(display::AreaTableMain(), version, block.data()); break;
+        case 3: SessionPointStateIo(1, block.data()); break;
+        case 4: SessionDrawingStateIo(1, block.data()); break;
+        case 5: SessionToolStateIo(1, block.data()); break;
+        case 6:
+          for (int i = 0; i < 8; ++i) LeFloatPut(block.data() + 4 * i, editing::CalculatorRegisters()[i]);
+          break;
+        case 7:
+          for (int i = 0; i < 42; ++i) LeShortPut(block.data() + 2 * i, gEnv.flags[i]);
+          break;
+        default: block = recordBlock; break;
+      }
+    } else if (b == 8) {
+      std::memset(gEnv.records, 0, sizeof gEnv.records);
+    }
+
+    int16_t rc = 0;
+    if (mode == kEnvAppend) {
+      int16_t sp = 0, so = 0;
+      int16_t n = static_cast<int16_t>(length), size = 0;
+      rc = ElementRecordDecode(slot, kRecordAppend, &sp, &so, &size, kKindRaw, nullptr, block.data(), &n);
+      dir[b][0] = sp;
+      dir[b][1] = so;
+      dir[b][2] = static_cast<int16_t>(length);
+      if (b == 8 && rc == 0 && length < kRecordBlockMaxBytes) {
+        // Room for the largest record table, so that later rewrites in place
+        // never reach the element records that follow.
+        std::vector<uint8_t> pad(static_cast<size_t>(kRecordBlockMaxBytes - length), 0);
+        int16_t padLength = static_cast<int16_t>(pad.size());
+        rc = ElementRecordDecode(slot, kRecordAppend, &sp, &so, &size, kKindRaw, nullptr, pad.data(), &padLength);
+      }
+    } else {
+      rc = RawTransfer(slot, transfer, &dir[b][0], &dir[b][1], block.data(), length);
+      dir[b][2] = static_cast<int16_t>(length);
+      if (b + 1 < kEnvBlockCount) {
+        dir[b + 1][0] = dir[b][0];
+        dir[b + 1][1] = dir[b][1];
+      }
+    }
+    if (rc != 0) result = rc;
+
+    if (reading) {
+      switch (b) {
+        case 0: UnpackExtent(block.data()); break;
+        case 1: SessionViewStateIo(2, block.data()); break;
+        case 2: UnpackAreas(display::AreaTableMain(), version, block.data()); break;
+        case 3: SessionPointStateIo(2, block.data()); break;
+        case 4: SessionDrawingStateIo(2, block.data()); break;
+        case 5: SessionToolStateIo(2, block.data()); break;
+        case 6:
+          for (int i = 0; i < 8; ++i) editing::CalculatorRegisters()[i] = LeFloatGet(block.data() + 4 * i);
+          break;
+        case 7:
+          for (int i = 0; i < 42; ++i) gEnv.flags[i] = LeShortGet(block.data() + 2 * i);
+          break;
+        default: {
+          const size_t tableBytes = RecordSlots().size() * kRecordTableRecordBytes;
+          UnpackRecordBlock(version, block, tableBytes);
+          break;
+        }
+      }
+    }
+    if (b == 0) GridCellRecompute();
+  }
+
+  if (mode == kEnvAppend) {
+    // Block 8's own position is not kept: its entry repeats block 7's.
+    for (int j = 0; j < 3; ++j) dir[8][j] = dir[7][j];
+    for (int i = 0; i < kEnvBlockCount; ++i)
+      for (int j = 0; j < 3; ++j) LeShortPut(dirBytes + 6 * i + 2 * j, dir[i][j]);
+    int16_t p = startPage, o = startOffset;
+    int16_t rc = RawTransfer(slot, kRecordRewrite, &p, &o, dirBytes, kEnvDirectoryBytes);
+    if (rc != 0) result = rc;
+  }
+  return result;
+}
+
+int16_t WorkFileSizeTableLoad()
+{
+  if (!WorkFileIsOpen(2)) return 0;
+  WorkFile& wf = WorkFileSlot(2);
+  uint8_t dirBytes[kEnvDirectoryBytes] = {};
+  int16_t p = wf.envStartPage, o = wf.envStartOffset;
+  if (RawTransfer(2, kRecordRead, &p, &o, dirBytes, kEnvDirectoryBytes) != 0) return 0;
+  int16_t page = LeShortGet(dirBytes + 12);
+  int16_t offset = LeShortGet(dirBytes + 14);
+  if (page < 1 || offset < 1 || offset > kDataPageSize) {
+    // A damaged directory: block 2 follows the directory, extent and views.
+    int32_t at = DataPos(wf.envStartPage, wf.envStartOffset) + kEnvDirectoryBytes + 16 + kViewStateBytes;
+    page = static_cast<int16_t>(at / kDataPageSize);
+    offset = static_cast<int16_t>(at % kDataPageSize + 1);
+  }
+  std::vector<uint8_t> block(static_cast<size_t>(AreaBlockBytes(wf.version)), 0);
+  if (RawTransfer(2, kRecordRead, &page, &offset, block.data(), static_cast<int32_t>(block.size())) != 0) return 0;
+  UnpackAreas(display::AreaTableSecond(), wf.version, block.data());
+  return 0;
+}
+
+int16_t LinkTableBackup(int16_t mode, const int16_t* map, int16_t count)
+{
+  macros::VarTables& live = macros::VarTablesGet();
+  macros::VarTables& backup = macros::VarTablesBackup();
+  if (mode != 1) {
+    std::memcpy(backup.records, live.records, sizeof live.records);
+    return 0;
+  }
+  std::memcpy(live.records, backup.records, sizeof live.records);
+  for (auto& list : live.records) {
+    for (auto& rec : list) {
+      if (LeShortGet(rec) > 6) continue;
+      for (int k = 15; k <= 20; ++k) {
+        int16_t link = LeShortGet(rec + 2 * k);
+        if (link == 0) continue;
+        for (int16_t l = 1; l <= count; ++l) {
+          if (map[l - 1] == link) {
+            LeShortPut(rec + 2 * k, l);
+            break;
+          }
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace store

@@ -1,0 +1,131 @@
+// The two-page cache engine shared by the work files and the panel-definition
+// file: finds or loads the page under the cursor, copies in page-sized chunks
+// and writes a dirty page back before it is evicted.
+#include "store/paged_file.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "store/file_io.h"
+
+namespace store {
+
+namespace {
+
+uint16_t AsUnsigned(int16_t v) { return static_cast<uint16_t>(v); }
+
+int16_t WritePage(PagedFile& file, int slot)
+{
+  int16_t status = 0;
+  FileWriteRecord(file.handle, file.cachedPage[slot], 0, file.pageSize, file.pageSize,
+                  file.buffer + slot * file.pageSize, &status);
+  return status == 0 ? 0 : 1;
+}
+
+// Brings the page into a cache slot; returns the slot index (0 or 1) or -1.
+int LoadPage(PagedFile& file, int16_t page)
+{
+  for (int s = 0; s < 2; ++s) {
+    if (file.cachedPage[s] == page) return s;
+  }
+  int victim = file.lastUsed == 1 ? 1 : 0;
+  if (file.dirty[victim] != 0 && file.cachedPage[victim] != 0) {
+    if (WritePage(file, victim) != 0) return -1;
+  }
+  uint8_t* bytes = file.buffer + victim * file.pageSize;
+  // A page that lies (partly) beyond the end of the file reads as zeros, never
+  // as the bytes of the page that held the slot before.
+  std::memset(bytes, 0, static_cast<size_t>(file.pageSize));
+  file.cachedPage[victim] = page;
+  file.dirty[victim] = 0;
+  int16_t status = 0;
+  FileReadRecord(file.handle, page, 0, file.pageSize, file.pageSize, bytes, &status);
+  if (status != 0) {
+    // A failed read must not leave a half-read page posing as the real one.
+    std::memset(bytes, 0, static_cast<size_t>(file.pageSize));
+    file.cachedPage[victim] = 0;
+    return -1;
+  }
+  return victim;
+}
+
+}  // namespace
+
+void PagedFileAttach(PagedFile& file, int16_t handle, int16_t pageSize)
+{
+  PagedFileDetach(file);
+  file.handle = handle;
+  file.pageSize = pageSize;
+  file.buffer = static_cast<uint8_t*>(std::calloc(2, static_cast<size_t>(pageSize)));
+  file.cachedPage[0] = file.cachedPage[1] = 0;
+  file.dirty[0] = file.dirty[1] = 0;
+  file.lastUsed = 2;
+}
+
+void PagedFileDetach(PagedFile& file)
+{
+  std::free(file.buffer);
+  file.buffer = nullptr;
+  file.handle = -1;
+  file.cachedPage[0] = file.cachedPage[1] = 0;
+  file.dirty[0] = file.dirty[1] = 0;
+  file.lastUsed = 2;
+}
+
+int16_t PagedFileIo(int16_t mode, PagedFile& file, void* buffer, int32_t count, int16_t* startPage,
+                    int16_t* startOffset, int16_t* cursorPage, int16_t* cursorOffset)
+{
+  if (file.buffer == nullptr || file.pageSize <= 0) return 1;
+  if (mode == kPagedFlush) {
+    for (int s = 0; s < 2; ++s) {
+      if (file.dirty[s] != 0 && file.cachedPage[s] != 0) {
+        if (WritePage(file, s) != 0) return 1;
+      }
+    }
+    return 0;
+  }
+  if (mode != kPagedRead && mode != kPagedWrite && mode != kPagedAppend) return 1;
+
+  int32_t remaining = count;
+  int32_t callerPos = 0;
+  if (mode == kPagedAppend) {
+    *startPage = *cursorPage;
+    *startOffset = *cursorOffset;
+  } else {
+    *cursorPage = *startPage;
+    *cursorOffset = *startOffset;
+  }
+  uint8_t* caller = static_cast<uint8_t*>(buffer);
+  const int32_t pageSize = file.pageSize;
+  for (;;) {
+    int slot = LoadPage(file, *cursorPage);
+    if (slot < 0) return 1;
+    for (;;) {
+      file.lastUsed = static_cast<int16_t>(slot + 1);
+      if (remaining < 1) return 0;
+      int32_t offset = *cursorOffset;
+      if (offset < 1 || offset > pageSize) return 1;
+      int32_t chunk = remaining;
+      if (chunk > pageSize - offset + 1) chunk = pageSize - offset + 1;
+      uint8_t* at = file.buffer + slot * pageSize + (offset - 1);
+      if (mode == kPagedRead) {
+        std::memcpy(caller + callerPos, at, static_cast<size_t>(chunk));
+      } else {
+        std::memcpy(at, caller + callerPos, static_cast<size_t>(chunk));
+        file.dirty[slot] = 1;
+      }
+      remaining -= chunk;
+      callerPos += chunk;
+      offset += chunk;
+      if (offset <= pageSize) {
+        *cursorOffset = static_cast<int16_t>(offset);
+        continue;
+      }
+      *cursorPage = static_cast<int16_t>(AsUnsigned(*cursorPage) + 1);
+      *cursorOffset = 1;
+      break;
+    }
+  }
+}
+
+}  // namespace store

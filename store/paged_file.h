@@ -1,0 +1,42 @@
+// The page cache under every paged file of the program: the two parts of each
+// work file and the panel-definition file. A paged file is read and written
+// through a buffer of two pages; positions are (page, 1-based offset) pairs.
+#pragma once
+
+#include <cstdint>
+
+namespace store {
+
+// One paged file and its two-page cache. Page numbers are kept as shorts and
+// read as unsigned when the file offset is formed; a cached page number of 0
+// means the cache slot is empty (page 0 never goes through the cache).
+struct PagedFile {
+  int16_t handle = -1;
+  uint8_t* buffer = nullptr;     // 2 x pageSize bytes, cache slot 1 first
+  int16_t pageSize = 0;
+  int16_t cachedPage[2] = {0, 0};
+  int16_t lastUsed = 2;          // cache slot (1 or 2) used last
+  int16_t dirty[2] = {0, 0};
+};
+
+// Modes of PagedFileIo.
+enum PagedFileMode : int16_t {
+  kPagedFlush = -1,   // write every dirty cache slot back (flags stay set)
+  kPagedRead = 1,
+  kPagedWrite = 2,
+  kPagedAppend = 3,   // transfer at the cursor, start pair receives where it began
+};
+
+// Moves count bytes between the caller's buffer and the file at (start page,
+// start offset); the cursor receives the position after the last byte. For an
+// append the cursor is the end position on entry and the start pair receives
+// it. 0 on success; 1 when a page could not be written back or read.
+int16_t PagedFileIo(int16_t mode, PagedFile& file, void* buffer, int32_t count, int16_t* startPage,
+                    int16_t* startOffset, int16_t* cursorPage, int16_t* cursorOffset);
+
+// Allocates the zero-filled two-page buffer and empties the cache.
+void PagedFileAttach(PagedFile& file, int16_t handle, int16_t pageSize);
+// Frees the buffer and forgets the handle (the handle is closed by the owner).
+void PagedFileDetach(PagedFile& file);
+
+}  // namespace store

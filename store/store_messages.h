@@ -1,0 +1,18 @@
+// The few message boxes the work files and the element store show. They take
+// their texts from the message file of the shell (shell/command_table.h) and
+// show them through the platform's message box (platform/ui/dialogs.h): these
+// are the store's only calls up into the shell and the window system.
+#pragma once
+
+#include <cstdint>
+
+namespace store {
+
+// "FILE OPEN" box: the text of "vopcls1" and the path that failed.
+void StoreFileOpenFailureShow(const char* path);
+// The limit box of "vgen1" (text line 1 formatted with the limit, caption line 2).
+void StoreLimitMessageShow(int limit);
+// The damaged-offset warning of "vget1" (OK/Cancel); true when OK was chosen.
+bool StoreDamagedOffsetAsk();
+
+}  // namespace store

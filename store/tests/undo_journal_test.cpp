@@ -1,0 +1,270 @@
+// The undo journal over work file 1: steps of stores, deletions and
+// exchanges undone and redone, the layout of "zorundo.tmp", the settings
+// and a write failure.
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include "notches/ref_index_rebuild.h"
+#include "store/le_codec.h"
+#include "store/tests/work_store_fixture.h"
+
+namespace storetest {
+namespace {
+
+class UndoJournal : public WorkStoreTest {
+ protected:
+  void SetUp() override {
+    WorkStoreTest::SetUp();
+    // The journal lies in the temporary folder: keep it in this test's own.
+    previousTmp_ = getenv("TMPDIR") ? getenv("TMPDIR") : "";
+    setenv("TMPDIR", folder_.c_str(), 1);
+    ASSERT_EQ(store::DrawingStateInit(0), 0);
+    store::UndoControl(7, 1);
+    ASSERT_EQ(store::UndoJournalOpen(), 0);
+    platform::ui::ScriptLogTake();
+  }
+  void TearDown() override {
+    store::UndoJournalClose();
+    if (previousTmp_.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", previousTmp_.c_str(), 1);
+    WorkStoreTest::TearDown();
+  }
+
+  // One command as the dispatcher runs it: a step begins, the work is done.
+  template <typename Work>
+  static void Command(Work work) {
+    store::UndoControl(4, 0);
+    work();
+  }
+
+  static int16_t KindOf(int16_t n) {
+    int16_t kind = -1;
+    uint8_t entry[store::kEntrySize];
+    store::ElementEntryRawIo(1, store::kEntryRead, n, &kind, entry);
+    return kind;
+  }
+
+  // The geometry of a live line, or an empty vector.
+  static std::vector<float> LineOf(int16_t n) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    int16_t kind = -1;
+    store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
+    if (kind != store::kKindLine) return {};
+    return {sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]};
+  }
+
+  static int16_t ElementCount() { return store::WorkFileSlot(1).elementCount; }
+
+  std::string previousTmp_;
+};
+
+TEST_F(UndoJournal, AnUndoneStoreFreesTheEntryForTheNextStore) {
+  int16_t n = 0;
+  Command([&] { n = StoreLine(1, 0, 0, 1, 1); });
+  ASSERT_EQ(n, 1);
+  const int rebuilds = notches::RefIndexRebuildCount();
+  EXPECT_EQ(store::UndoControl(2, 0), 0);
+  EXPECT_EQ(notches::RefIndexRebuildCount(), rebuilds + 1) << "the reference index follows every undo";
+  EXPECT_EQ(KindOf(1), 0) << "the entry is free";
+  EXPECT_EQ(ElementCount(), 0);
+  EXPECT_EQ(store::UndoStepsAvailable(), 0);
+  EXPECT_EQ(store::RedoStepsAvailable(), 1);
+
+  EXPECT_EQ(store::UndoControl(3, 0), 0);
+  EXPECT_EQ(LineOf(1), (std::vector<float>{0, 0, 1, 1})) << "redo brings the line back";
+  EXPECT_EQ(ElementCount(), 1);
+  store::UndoControl(2, 0);
+
+  int16_t again = 0;
+  Command([&] { again = StoreLine(1, 5, 5, 6, 6); });
+  EXPECT_EQ(again, 1) << "the freed number is taken again";
+  EXPECT_EQ(LineOf(1), (std::vector<float>{5, 5, 6, 6}));
+}
+
+TEST_F(UndoJournal, AnUndoneDeletionRevivesTheElement) {
+  Command([] { StoreLine(1, 0, 0, 2, 0); });
+  Command([] { StoreLine(1, 0, 0, 0, 3); });
+  Command([] { store::ElementDelete(1, 1); });
+  ASSERT_TRUE(LineOf(1).empty());
+  store::UndoControl(2, 0);
+  EXPECT_EQ(LineOf(1), (std::vector<float>{0, 0, 2, 0}));
+  EXPECT_EQ(store::WorkFileSlot(1).liveCount, 2);
+  EXPECT_EQ(store::WorkFileSlot(1).retiredCount, 0);
+  store::UndoControl(3, 0);
+  EXPECT_TRUE(LineOf(1).empty());
+  EXPECT_EQ(LineOf(2), (std::vector<float>{0, 0, 0, 3}));
+  EXPECT_EQ(store::WorkFileSlot(1).liveCount, 1);
+}
+
+TEST_F(UndoJournal, AnOutlineOfTheMostEntriesComesBackWhole) {
+  // 3 points, 270 entries and 4 further bytes: the count block runs to
+  // short 275, past what a 270-short block could hold.
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  std::fill(sc.aux, sc.aux + store::kElementAuxShorts, 0);
+  sc.aux[0] = 3;
+  sc.aux[1] = 270;
+  for (int k = 0; k < 270; ++k) sc.aux[2 + k] = static_cast<int16_t>(k + 1);
+  sc.aux[272] = 4;
+  sc.aux[273] = 11;
+  sc.aux[274] = 22;
+  sc.aux[275] = 33;
+  const float points[6] = {0, 0, 4, 0, 4, 3};
+  std::copy(points, points + 6, sc.rec);
+  const std::vector<int16_t> aux(sc.aux, sc.aux + 276);
+  int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
+  int16_t n = 0;
+  Command([&] { ASSERT_EQ(store::ElementStore(1, store::kKindOutline, attrs, sc.rec, sc.aux, &n), 0); });
+  ASSERT_GT(n, 0);
+  Command([&] { store::ElementDelete(1, n); });
+  store::UndoControl(2, 0);
+
+  std::fill(sc.aux, sc.aux + store::kElementAuxShorts, 0);
+  int16_t kind = -1;
+  store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
+  ASSERT_EQ(kind, store::kKindOutline);
+  EXPECT_EQ(std::vector<int16_t>(sc.aux, sc.aux + 276), aux);
+  EXPECT_EQ(std::vector<float>(sc.rec, sc.rec + 6), std::vector<float>(points, points + 6));
+}
+
+TEST_F(UndoJournal, AnUndoneExchangeRestoresTheOldGeometryUnderTheSameNumber) {
+  int16_t n = 0;
+  Command([&] { n = StoreLine(1, 0, 0, 1, 0); });
+  Command([&] {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    sc.rec[0] = 3;
+    sc.rec[1] = 3;
+    sc.rec[2] = 4;
+    sc.rec[3] = 4;
+    int16_t number = n;
+    store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, sc.rec, sc.aux);
+  });
+  ASSERT_EQ(LineOf(n), (std::vector<float>{3, 3, 4, 4}));
+  store::UndoControl(2, 0);
+  EXPECT_EQ(LineOf(n), (std::vector<float>{0, 0, 1, 0}));
+  EXPECT_EQ(store::WorkFileSlot(1).liveCount, 1);
+  store::UndoControl(3, 0);
+  EXPECT_EQ(LineOf(n), (std::vector<float>{3, 3, 4, 4}));
+  store::UndoControl(2, 0);
+  store::UndoControl(2, 0);
+  EXPECT_TRUE(LineOf(n).empty());
+  EXPECT_EQ(ElementCount(), 0);
+}
+
+TEST_F(UndoJournal, ANewStepAfterUndosDropsTheRedoHistory) {
+  for (int k = 0; k < 3; ++k) Command([&] { StoreLine(1, 0, 0, static_cast<float>(k + 1), 0); });
+  store::UndoControl(4, 0);  // the next command closes the third step
+  EXPECT_EQ(store::UndoStepsAvailable(), 3);
+  store::UndoControl(2, 0);
+  store::UndoControl(2, 0);
+  EXPECT_EQ(store::UndoStepsAvailable(), 1);
+  EXPECT_EQ(store::RedoStepsAvailable(), 2);
+  Command([] { StoreLine(1, 9, 9, 8, 8); });
+  store::UndoControl(4, 0);
+  EXPECT_EQ(store::UndoStepsAvailable(), 2);
+  EXPECT_EQ(store::RedoStepsAvailable(), 0);
+  EXPECT_EQ(store::UndoStepForward(), 0);
+  EXPECT_EQ(LineOf(2), (std::vector<float>{9, 9, 8, 8}));
+}
+
+TEST_F(UndoJournal, ACommandThatChangesNothingLeavesNoStep) {
+  Command([] { StoreLine(1, 0, 0, 1, 1); });
+  store::UndoControl(4, 0);
+  const std::vector<uint8_t> before = FileBytes(store::UndoJournalPath());
+  Command([] { LineOf(1); });
+  store::UndoControl(4, 0);
+  EXPECT_EQ(store::UndoStepsAvailable(), 1);
+  EXPECT_EQ(FileBytes(store::UndoJournalPath()), before);
+}
+
+TEST_F(UndoJournal, OneStoredLineLaidOutByteByByte) {
+  const store::WorkFile& wf = store::WorkFileSlot(1);
+  const int16_t dataPage = wf.dataAppendPage, dataOffset = wf.dataAppendOffset;
+  Command([] { StoreLine(1, 1, 2, 5, 3); });
+  store::UndoControl(4, 0);
+  uint8_t entry[store::kEntrySize];
+  int16_t kind = 0;
+  store::ElementEntryRawIo(1, store::kEntryRead, 1, &kind, entry);
+
+  // m = 5 untouched count shorts, o = 16 / 4 + 5 geometry items.
+  const int record = 68 + 2 * 5 + 4 * 9;
+  Golden g;
+  g.S(11).S(1).S(0).S(record).S(0).S(record).S(0);  // opening step record: one store
+  g.S(0).S(0).S(0).S(1).S(1).S(dataPage).S(dataOffset);
+  g.S(101).S(46).S(0).S(0).S(0).S(1).S(0).S(2);    // image header
+  g.bytes.insert(g.bytes.end(), entry, entry + store::kEntrySize);
+  g.F(1).F(2).F(5).F(3);                            // the line's extent
+  g.S(5).S(9);
+  for (int k = 0; k < 5; ++k) g.S(-1);
+  g.F(1).F(2).F(5).F(3).Zeros(20);
+  g.S(11).S(1).S(0).S(record).S(0).S(record).S(0);  // closing step record
+  g.S(1).S(0).S(1).S(wf.indexAppendPage).S(wf.indexAppendOffset).S(wf.dataAppendPage).S(wf.dataAppendOffset);
+  EXPECT_EQ(FileBytes(store::UndoJournalPath()), g.bytes);
+  EXPECT_EQ(wf.indexAppendOffset, 33);
+}
+
+TEST_F(UndoJournal, SettingsAndRecordingSwitches) {
+  EXPECT_EQ(store::UndoControl(7, 25), 0);
+  EXPECT_EQ(store::UndoLevels(), 20);
+  EXPECT_EQ(FileBytes("$$undo.par"), (std::vector<uint8_t>{20, 0}));
+  store::UndoControl(7, 0);
+  EXPECT_EQ(store::UndoLevels(), 20) << "0 changes nothing";
+  FileWrite("$$undo.par", {3, 0});
+  store::UndoControl(9, 0);
+  EXPECT_EQ(store::UndoLevels(), 3);
+
+  store::UndoControl(8, 1);
+  EXPECT_EQ(store::UndoNoReuseFlag(), 1);
+  store::UndoControl(4, 0);
+  EXPECT_EQ(store::UndoControl(6, 0), 0);
+  store::UndoControl(5, 0);
+  EXPECT_EQ(store::UndoControl(6, 0), 3);
+  StoreLine(1, 0, 0, 1, 1);  // recording is stopped for this command
+  store::UndoControl(4, 0);
+  EXPECT_EQ(store::UndoStepsAvailable(), 0);
+
+  store::UndoJournalSuspend();
+  store::UndoJournalSuspend();
+  EXPECT_FALSE(store::UndoJournalEnabled());
+  store::UndoJournalResume();
+  EXPECT_TRUE(store::UndoJournalEnabled());
+
+  platform::ui::ScriptAppend("box OK\nbox OK\nbox OK");
+  store::UndoControl(7, -5);
+  EXPECT_EQ(store::UndoLevels(), 0);
+  EXPECT_EQ(store::UndoControl(2, 0), 2) << "undo off";
+  EXPECT_EQ(BoxTitles().size(), 1u);
+}
+
+TEST_F(UndoJournal, AWriteErrorSwitchesUndoOffWithItsMessage) {
+  Command([] { StoreLine(1, 0, 0, 1, 1); });
+  store::UndoControl(4, 0);
+  const int64_t size = static_cast<int64_t>(FileBytes(store::UndoJournalPath()).size());
+
+  // Let the file system refuse the journal's next record.
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit old = {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = static_cast<rlim_t>(size + 40);
+  setrlimit(RLIMIT_FSIZE, &small);
+  platform::ui::ScriptAppend("box OK\nbox OK\nbox OK");
+  Command([] { StoreLine(1, 2, 2, 3, 3); });
+  setrlimit(RLIMIT_FSIZE, &old);
+  sigaction(SIGXFSZ, &previous, nullptr);
+
+  std::vector<std::string> titles = BoxTitles();
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "UNDO Write"), titles.end());
+  EXPECT_FALSE(store::UndoJournalEnabled());
+  EXPECT_EQ(store::UndoStepsAvailable(), 0);
+  EXPECT_EQ(LineOf(2), (std::vector<float>{2, 2, 3, 3})) << "the store itself went through";
+  EXPECT_EQ(store::UndoControl(2, 0), 0);
+  EXPECT_EQ(LineOf(2), (std::vector<float>{2, 2, 3, 3})) << "nothing is undone any more";
+}
+
+}  // namespace
+}  // namespace storetest

@@ -1,0 +1,152 @@
+// Shared fixture of the work-file and element tests: a fresh temporary
+// folder as the current folder (the work files are created there), the
+// program's message file copied in and opened, every piece of store state
+// and stand-in state reset, and helpers to read files and logged boxes.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "display/store_display_standin.h"
+#include "macros/pattern_variables_standin.h"
+#include "platform/ui/script.h"
+#include "platform/ui/test_support.h"
+#include "shell/command_table.h"
+#include "shell/size_usage_standin.h"
+#include "store/element_ops.h"
+#include "store/environment_blocks.h"
+#include "store/undo_journal.h"
+#include "store/work_file.h"
+
+namespace storetest {
+
+class WorkStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    char pattern[] = "/tmp/quelmar-storecore-XXXXXX";
+    folder_ = ::mkdtemp(pattern);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    for (const char* ext : {".mes", ".tbl"}) {
+      std::filesystem::path from = std::filesystem::path(QUELMAR_BIN_DIR) / (std::string("zive-venq") + ext);
+      std::error_code ignored;
+      std::filesystem::copy_file(from, folder_ + "/zive-venq" + ext, ignored);
+    }
+    shell::CommandTableReset();
+    int16_t status = 1;
+    shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
+    ResetAll();
+    // Undo off unless a test switches it on: updates then work in place.
+    store::UndoControl(7, -1);
+    platform::ui::ScriptLogTake();
+  }
+
+  void TearDown() override
+  {
+    store::WorkFilesReset();
+    shell::CommandTableReset();
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  static void ResetAll()
+  {
+    store::WorkFilesReset();
+    store::EnvironmentStateReset();
+    display::StoreDisplayStandinReset();
+    macros::PatternVariablesStandinReset();
+    shell::SizeUsageStandinReset();
+  }
+
+  static std::vector<uint8_t> FileBytes(const std::string& path)
+  {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  static void FileWrite(const std::string& path, const std::vector<uint8_t>& bytes)
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  // The titles of the boxes shown since the last call.
+  static std::vector<std::string> BoxTitles()
+  {
+    std::vector<std::string> titles;
+    for (auto& e : platform::ui::ScriptLogTake())
+      if (e.kind == "box") titles.push_back(e.title);
+    return titles;
+  }
+
+  static std::vector<std::string> BoxTexts()
+  {
+    std::vector<std::string> texts;
+    for (auto& e : platform::ui::ScriptLogTake())
+      if (e.kind == "box") texts.push_back(e.text);
+    return texts;
+  }
+
+  // Stores a line from (x1, y1) to (x2, y2) in the slot; returns its number.
+  static int16_t StoreLine(int16_t slot, float x1, float y1, float x2, float y2, int16_t colour = 7)
+  {
+    int16_t attrs[store::kAttrCount] = {1, colour, 1, 1, 0, 0};
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    sc.rec[0] = x1;
+    sc.rec[1] = y1;
+    sc.rec[2] = x2;
+    sc.rec[3] = y2;
+    int16_t n = 0;
+    EXPECT_EQ(store::ElementStore(slot, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
+    return n;
+  }
+
+  std::string folder_;
+  std::filesystem::path previous_;
+};
+
+// Little-endian byte image builder for golden records.
+class Golden {
+ public:
+  Golden& S(int16_t v)
+  {
+    bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+    bytes.push_back(static_cast<uint8_t>((static_cast<uint16_t>(v) >> 8) & 0xFF));
+    return *this;
+  }
+  Golden& F(float f)
+  {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>((u >> (8 * i)) & 0xFF));
+    return *this;
+  }
+  Golden& B(std::initializer_list<int> list)
+  {
+    for (int v : list) bytes.push_back(static_cast<uint8_t>(v));
+    return *this;
+  }
+  Golden& Text(const char* t, size_t n)
+  {
+    for (size_t i = 0; i < n; ++i) bytes.push_back(static_cast<uint8_t>(t[i]));
+    return *this;
+  }
+  Golden& Zeros(size_t n)
+  {
+    bytes.insert(bytes.end(), n, 0);
+    return *this;
+  }
+  std::vector<uint8_t> bytes;
+};
+
+}  // namespace storetest

@@ -1,0 +1,252 @@
+// The value heap: the scratch file "cnodezor.tbl" of 8-byte records (record
+// n at byte 8n, no header), its top, base, mark stack and save slots, the
+// record transfers and the handle codecs. Values are never freed one by one:
+// a pass of the main loop drops everything a command made by lowering the
+// top to a mark.
+// Calls up: shell::HighlightModeSet (shell/highlight.h) — every heap control
+// call resets the result stage's mode.
+#include "store/value_heap.h"
+
+#include <cstring>
+
+#include "shell/highlight.h"
+#include "store/file_io.h"
+#include "store/le_codec.h"
+#include "store/par_file.h"
+
+namespace store {
+
+namespace {
+
+// One transfer of the file wrappers moves at most 65,535 bytes: 8,191 whole
+// records. Longer runs go in several transfers.
+constexpr int kRecordsPerTransfer = 8191;
+
+struct HeapState {
+  int16_t file = -1;
+  uint16_t top = 0;
+  uint16_t base = 0;
+  int16_t depth = 0;
+  uint16_t marks[kValueSlotMax + 1] = {};
+};
+
+HeapState heap;
+
+// Moves `n` records between the buffer and the file from record `at` on.
+int16_t Transfer(bool write, uint32_t at, uint8_t* buffer, int n) {
+  if (heap.file < 0) return 1;
+  while (n > 0) {
+    const int chunk = n < kRecordsPerTransfer ? n : kRecordsPerTransfer;
+    if (at + static_cast<uint32_t>(chunk) - 1 > kValueHeapMaxTop) return 1;
+    int16_t status = 0;
+    const auto rec = static_cast<int16_t>(static_cast<uint16_t>(at));
+    const auto bytes = static_cast<int16_t>(static_cast<uint16_t>(chunk * kValueRecordBytes));
+    if (write)
+      FileWriteRecord(heap.file, rec, 0, kValueRecordBytes, bytes, buffer, &status);
+    else
+      FileReadRecord(heap.file, rec, 0, kValueRecordBytes, bytes, buffer, &status);
+    if (status != 0) return 1;
+    at += static_cast<uint32_t>(chunk);
+    buffer += chunk * kValueRecordBytes;
+    n -= chunk;
+  }
+  return 0;
+}
+
+}  // namespace
+
+ValueRecord ValueRecordFromHandle(ValueHandle h) {
+  return ValueRecordFromShorts(h.kind, h.tag, h.count, static_cast<int16_t>(h.first));
+}
+
+ValueHandle ValueRecordToHandle(const uint8_t* rec) {
+  ValueHandle h;
+  h.kind = LeShortGet(rec);
+  h.tag = LeShortGet(rec + 2);
+  h.count = LeShortGet(rec + 4);
+  h.first = static_cast<uint16_t>(LeShortGet(rec + 6));
+  return h;
+}
+
+ValueRecord ValueRecordFromPoint(float x, float y) {
+  ValueRecord r{};
+  LeFloatPut(r.data(), x);
+  LeFloatPut(r.data() + 4, y);
+  return r;
+}
+
+void ValueRecordToPoint(const uint8_t* rec, float& x, float& y) {
+  x = LeFloatGet(rec);
+  y = LeFloatGet(rec + 4);
+}
+
+ValueRecord ValueRecordFromShorts(int16_t a, int16_t b, int16_t c, int16_t d) {
+  ValueRecord r{};
+  LeShortPut(r.data(), a);
+  LeShortPut(r.data() + 2, b);
+  LeShortPut(r.data() + 4, c);
+  LeShortPut(r.data() + 6, d);
+  return r;
+}
+
+int16_t ValueRecordShort(const uint8_t* rec, int field) { return LeShortGet(rec + 2 * field); }
+
+float ValueRecordFloat(const uint8_t* rec, int field) { return LeFloatGet(rec + 4 * field); }
+
+int16_t ValueHeapControl(int16_t mode) {
+  shell::HighlightModeSet(0);
+  switch (mode) {
+    case -1: {
+      if (heap.file >= 0) {
+        int16_t status = 0;
+        FileClose(heap.file, &status);
+        heap.file = -1;
+      }
+      return 0;
+    }
+    case 0: {
+      if (heap.file >= 0) {
+        int16_t status = 0;
+        FileClose(heap.file, &status);
+        heap.file = -1;
+      }
+      heap.top = 0;
+      heap.base = 0;
+      heap.depth = 0;
+      std::memset(heap.marks, 0, sizeof heap.marks);
+      char path[300];
+      PathBuild("cnodezor", " ", ".tbl", path);
+      int16_t handle = -1;
+      int16_t error = 0;
+      FileCreate(path, 0, &handle, &error);
+      if (error != 0 || handle < 0) return 1;
+      heap.file = handle;
+      return 0;
+    }
+    case 1:
+      if (heap.depth >= kValueMarkDepthMax) return 1;
+      ++heap.depth;
+      heap.marks[heap.depth] = heap.top;
+      return 0;
+    case 2:
+      --heap.depth;
+      if (heap.depth > 0) {
+        heap.top = heap.marks[heap.depth];
+      } else {
+        heap.depth = 0;
+        heap.top = heap.base;
+      }
+      return 0;
+    case 3:
+      heap.base = heap.top;
+      return 0;
+    case 4:
+      heap.base = 0;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+int16_t ValueHeapSlot(int16_t mode, int16_t n) {
+  if (mode == 0) {
+    heap.top = heap.base;
+    return 0;
+  }
+  if (mode != 1 && mode != 2) return 0;
+  if (n < 1 || n > kValueSlotMax) return 1;
+  if (mode == 1)
+    heap.marks[n] = heap.top;
+  else
+    heap.top = heap.marks[n];
+  return 0;
+}
+
+int16_t ValueRecordIo(int16_t mode, uint16_t& first, int i, uint8_t* buffer, int n) {
+  int16_t status = 0;
+  switch (mode) {
+    case 1:
+    case 2: {
+      if (n < 0) return 1;
+      const int64_t at = static_cast<int64_t>(first) + i - 1;
+      if (at < 1 || at + n - 1 > kValueHeapMaxTop)
+        status = 1;
+      else
+        status = Transfer(mode == 2, static_cast<uint32_t>(at), buffer, n);
+      // A failed read leaves zeros rather than stale bytes for callers that
+      // do not test the status.
+      if (status != 0 && mode == 1 && n > 0) std::memset(buffer, 0, static_cast<size_t>(n) * kValueRecordBytes);
+      break;
+    }
+    case 3: {
+      if (n < 0) return 1;
+      // An append that would pass the last record number would wrap the top
+      // onto live values: refuse it and leave the heap as it was.
+      if (static_cast<uint32_t>(heap.top) + static_cast<uint32_t>(n) > kValueHeapMaxTop) {
+        first = 0;
+        return 1;
+      }
+      first = static_cast<uint16_t>(heap.top + 1);
+      status = Transfer(true, first + static_cast<uint32_t>(i) - 1, buffer, n);
+      heap.top = static_cast<uint16_t>(heap.top + n);
+      break;
+    }
+    case 4:
+      heap.top = 0;
+      break;
+    case 5:
+      first = heap.top;
+      break;
+    default:
+      return 1;
+  }
+  if (heap.top >= kValueHeapOverflowTop) status = 1;
+  return status;
+}
+
+int16_t ValueRecordRead(ValueHandle v, int i, uint8_t* buffer, int n) {
+  uint16_t first = v.first;
+  ValueRecordIo(1, first, i, buffer, n);
+  return 0;
+}
+
+int16_t ValueRecordWrite(ValueHandle v, int i, ValueRecord rec) {
+  uint16_t first = v.first;
+  ValueRecordIo(2, first, i, rec.data(), 1);
+  return 0;
+}
+
+int16_t ValueHandlePack(int16_t mode, int16_t& kind, int16_t& tag, int16_t& count,
+                        uint16_t& first, ValueHandle& handle) {
+  if (mode == 1) {
+    kind = handle.kind;
+    tag = handle.tag;
+    count = handle.count;
+    first = handle.first;
+  } else if (mode == 2) {
+    handle.kind = kind;
+    handle.tag = tag;
+    handle.count = count;
+    handle.first = first;
+  }
+  return 0;
+}
+
+ValueHandle ValueAppend(int16_t kind, int16_t tag, int16_t count, const uint8_t* records, int n) {
+  uint16_t first = 0;
+  // The transfer does not change the records; the cast only meets the
+  // shared in/out buffer signature.
+  if (ValueRecordIo(3, first, 1, const_cast<uint8_t*>(records), n) != 0) return ValueEmpty();
+  ValueHandle h;
+  h.kind = kind;
+  h.tag = tag;
+  h.count = count;
+  h.first = first;
+  return h;
+}
+
+uint16_t ValueHeapTop() { return heap.top; }
+uint16_t ValueHeapBase() { return heap.base; }
+int16_t ValueHeapDepth() { return heap.depth; }
+
+}  // namespace store

@@ -1,0 +1,309 @@
+// Work-file slots: the 30-byte header, creating, opening and closing the two
+// parts of a work file in either layout, and the small per-program state that
+// goes with them (modified flag, layout of slot 2, announced entries of a
+// one-file save, drawing extents and grid).
+#include "store/work_file.h"
+
+#include <cstring>
+#include <string>
+
+#include "store/element_ops.h"
+#include "store/file_io.h"
+#include "store/le_codec.h"
+#include "store/par_file.h"
+#include "store/store_messages.h"
+
+namespace store {
+
+namespace {
+
+struct WorkFilesState {
+  WorkFile slots[2];
+  int16_t modified = 0;
+  int16_t secondKind = kLayoutOneFile;
+  int16_t recordedLayout = 0;
+  int16_t announcedEntries = 0;
+  int16_t newVersion = kFormatVersionCurrent;
+  float extent[2][4] = {{-5, -5, 126, 84}, {-5, -5, 126, 84}};
+  int16_t gridDivisions = 16;
+  float gridCell[2] = {131.0f / 16, 89.0f / 16};
+  char patternName[256] = {};
+};
+
+WorkFilesState g;
+
+bool ValidSlot(int16_t slot) { return slot == 1 || slot == 2; }
+
+// Header layout (little-endian):
+//   0 short index append page     2 short index append offset
+//   4 short data append page      6 short data append offset
+//   8 short element count        10 short format version
+//  12 short reserved             14 4 floats drawing extent
+constexpr int kHdrIndexPage = 0;
+constexpr int kHdrIndexOffset = 2;
+constexpr int kHdrDataPage = 4;
+constexpr int kHdrDataOffset = 6;
+constexpr int kHdrCount = 8;
+constexpr int kHdrVersion = 10;
+constexpr int kHdrReserved = 12;
+constexpr int kHdrExtent = 14;
+
+void FreeSlot(WorkFile& wf)
+{
+  int16_t status = 0;
+  if (wf.index.handle >= 0) FileClose(wf.index.handle, &status);
+  if (wf.data.handle >= 0 && wf.data.handle != wf.index.handle) FileClose(wf.data.handle, &status);
+  PagedFileDetach(wf.index);
+  PagedFileDetach(wf.data);
+  int16_t layout = wf.layout;
+  wf = WorkFile{};
+  wf.layout = layout;
+}
+
+// A header is possible when its count fits the index and both append
+// positions agree with it; anything else is a damaged or foreign file.
+bool HeaderPossible(const WorkFileHeader& h)
+{
+  if (h.elementCount < 0 || h.elementCount > kMaxElementNumbers) return false;
+  int16_t page = 0, offset = 0;
+  ElementEntryPosition(static_cast<int16_t>(h.elementCount + 1), &page, &offset);
+  if (h.indexAppendPage != page || h.indexAppendOffset != offset) return false;
+  if (h.dataAppendPage < 1 || h.dataAppendOffset < 1 || h.dataAppendOffset > kDataPageSize) return false;
+  return true;
+}
+
+// Appends zero (free) entries until the index holds the announced number, so
+// that the data of a one-file save starts where its count says on reopening.
+int16_t PadAnnouncedEntries(WorkFile& wf)
+{
+  uint8_t zero[kEntrySize] = {};
+  while (wf.entryLimit > 0 && wf.elementCount < wf.entryLimit) {
+    int16_t page = 0, offset = 0;
+    int16_t rc = PagedFileIo(kPagedAppend, wf.index, zero, kEntrySize, &page, &offset, &wf.indexAppendPage,
+                             &wf.indexAppendOffset);
+    if (rc != 0) return rc;
+    ++wf.elementCount;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void WorkFileHeaderEncode(const WorkFileHeader& h, uint8_t out[kWorkFileHeaderSize])
+{
+  LeShortPut(out + kHdrIndexPage, h.indexAppendPage);
+  LeShortPut(out + kHdrIndexOffset, h.indexAppendOffset);
+  LeShortPut(out + kHdrDataPage, h.dataAppendPage);
+  LeShortPut(out + kHdrDataOffset, h.dataAppendOffset);
+  LeShortPut(out + kHdrCount, h.elementCount);
+  LeShortPut(out + kHdrVersion, h.version);
+  LeShortPut(out + kHdrReserved, h.reserved);
+  for (int i = 0; i < 4; ++i) LeFloatPut(out + kHdrExtent + 4 * i, h.extent[i]);
+}
+
+void WorkFileHeaderDecode(const uint8_t in[kWorkFileHeaderSize], WorkFileHeader& h)
+{
+  h.indexAppendPage = LeShortGet(in + kHdrIndexPage);
+  h.indexAppendOffset = LeShortGet(in + kHdrIndexOffset);
+  h.dataAppendPage = LeShortGet(in + kHdrDataPage);
+  h.dataAppendOffset = LeShortGet(in + kHdrDataOffset);
+  h.elementCount = LeShortGet(in + kHdrCount);
+  h.version = LeShortGet(in + kHdrVersion);
+  h.reserved = LeShortGet(in + kHdrReserved);
+  for (int i = 0; i < 4; ++i) h.extent[i] = LeFloatGet(in + kHdrExtent + 4 * i);
+}
+
+WorkFile& WorkFileSlot(int16_t slot) { return g.slots[slot == 2 ? 1 : 0]; }
+
+bool WorkFileIsOpen(int16_t slot)
+{
+  return ValidSlot(slot) && WorkFileSlot(slot).index.buffer != nullptr;
+}
+
+int16_t SingleFileDataStart(int16_t entries)
+{
+  int n = entries;
+  return static_cast<int16_t>(((n - 1) / 64 + 1) / 2 + 1);
+}
+
+void ElementEntryPosition(int16_t number, int16_t* page, int16_t* offset)
+{
+  int n = number - 1;
+  *page = static_cast<int16_t>(n / kEntriesPerPage + 1);
+  *offset = static_cast<int16_t>(kEntrySize * (n % kEntriesPerPage) + 1);
+}
+
+int16_t WorkFileOpenClose(int16_t slot, int16_t mode, const char* folder, const char* name)
+{
+  if (!ValidSlot(slot)) return 1;
+  WorkFile& wf = WorkFileSlot(slot);
+  const bool marker = mode > 10 || mode < -10;
+  const int16_t op = static_cast<int16_t>(mode % 10);
+
+  if (op == kWorkFileClose) {
+    if (wf.index.buffer == nullptr) return 0;
+    if (!wf.readOnly) {
+      PadAnnouncedEntries(wf);
+      PagedFileIo(kPagedFlush, wf.index, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+      PagedFileIo(kPagedFlush, wf.data, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+      WorkFileHeader h;
+      h.indexAppendPage = wf.indexAppendPage;
+      h.indexAppendOffset = wf.indexAppendOffset;
+      h.dataAppendPage = wf.dataAppendPage;
+      h.dataAppendOffset = wf.dataAppendOffset;
+      h.elementCount = wf.elementCount;
+      h.version = wf.version;
+      h.reserved = wf.reserved;
+      // Both slots carry the extent of the drawing being edited.
+      std::memcpy(h.extent, g.extent[0], sizeof h.extent);
+      uint8_t bytes[kWorkFileHeaderSize];
+      WorkFileHeaderEncode(h, bytes);
+      int16_t status = 0;
+      FileWriteRecord(wf.index.handle, 0, 0, 1, kWorkFileHeaderSize, bytes, &status);
+    }
+    wf.layout = wf.index.handle == wf.data.handle ? kLayoutOneFile : kLayoutTwoFiles;
+    FreeSlot(wf);
+    return 0;
+  }
+  if (op != kWorkFileCreate && op != kWorkFileOpen) return 1;
+  if (wf.index.buffer != nullptr) FreeSlot(wf);
+
+  int16_t layout = kLayoutTwoFiles;
+  if (slot == 2) {
+    if (op == kWorkFileCreate || g.recordedLayout == 0) {
+      layout = g.secondKind;
+    } else {
+      layout = g.recordedLayout;
+    }
+    if (op == kWorkFileOpen) g.recordedLayout = 0;
+  }
+  const char* extIndex = layout == kLayoutOneFile ? (marker ? ".mkn" : ".pan") : (marker ? ".mk1" : ".pa1");
+  const char* extData = layout == kLayoutOneFile ? extIndex : (marker ? ".mk2" : ".pa2");
+  char pathIndex[kWorkPathMax] = {};
+  char pathData[kWorkPathMax] = {};
+  PathBuild(name, folder, extIndex, pathIndex);
+  PathBuild(name, folder, extData, pathData);
+
+  int16_t hIndex = -1, hData = -1, err = 0;
+  if (op == kWorkFileCreate) {
+    FileCreate(pathIndex, 0, &hIndex, &err);
+    if (err != 0 || hIndex < 0) {
+      StoreFileOpenFailureShow(pathIndex);
+      return 1;
+    }
+    if (layout == kLayoutTwoFiles) {
+      FileCreate(pathData, 0, &hData, &err);
+      if (err != 0 || hData < 0) {
+        int16_t status = 0;
+        FileClose(hIndex, &status);
+        StoreFileOpenFailureShow(pathData);
+        return 1;
+      }
+    } else {
+      hData = hIndex;
+    }
+  } else {
+    // Only the program's own work files are opened for writing; a saved
+    // pattern is read without locking other readers out.
+    const bool own = std::strncmp(pathIndex, kSystemWorkStem, 8) == 0;
+    int16_t openMode = own ? 2 : 1;
+    FileOpen(pathIndex, openMode, &hIndex, &err);
+    if (layout == kLayoutTwoFiles) {
+      if (hIndex >= 0) FileOpen(pathData, openMode, &hData, &err);
+    } else {
+      hData = hIndex;
+    }
+    wf.readOnly = !own;
+  }
+
+  PagedFileAttach(wf.index, hIndex, kIndexPageSize);
+  PagedFileAttach(wf.data, hData, kDataPageSize);
+  wf.layout = layout;
+  wf.indexAppendPage = 1;
+  wf.indexAppendOffset = 1;
+  wf.dataAppendPage = 1;
+  wf.dataAppendOffset = 1;
+  wf.entryLimit = 0;
+  if (op == kWorkFileCreate && layout == kLayoutOneFile) {
+    wf.dataAppendPage = SingleFileDataStart(g.announcedEntries);
+    wf.entryLimit = g.announcedEntries;
+  }
+  wf.elementCount = wf.retiredCount = wf.liveCount = 0;
+  wf.version = g.newVersion;
+  wf.reserved = 0;
+  wf.envStartPage = wf.dataAppendPage;
+  wf.envStartOffset = wf.dataAppendOffset;
+  if (op == kWorkFileCreate) wf.readOnly = false;
+
+  if (op == kWorkFileOpen) {
+    uint8_t bytes[kWorkFileHeaderSize] = {};
+    int16_t status = 1;
+    if (hIndex >= 0 && hData >= 0) FileReadRecord(hIndex, 0, 0, 1, kWorkFileHeaderSize, bytes, &status);
+    WorkFileHeader h;
+    WorkFileHeaderDecode(bytes, h);
+    // A missing, short or impossible header leaves nothing usable open.
+    if (status != 0 || !HeaderPossible(h)) {
+      FreeSlot(wf);
+      return -1;
+    }
+    wf.indexAppendPage = h.indexAppendPage;
+    wf.indexAppendOffset = h.indexAppendOffset;
+    wf.dataAppendPage = h.dataAppendPage;
+    wf.dataAppendOffset = h.dataAppendOffset;
+    wf.elementCount = h.elementCount;
+    wf.version = h.version;
+    wf.reserved = h.reserved;
+    wf.liveCount = h.elementCount;
+    wf.retiredCount = 0;
+    if (layout == kLayoutOneFile) {
+      wf.envStartPage = SingleFileDataStart(wf.liveCount);
+      wf.envStartOffset = 1;
+    }
+    if (wf.version < kFormatVersionMin || wf.version > kFormatVersionMax) wf.version = kFormatVersionMin;
+    std::memcpy(g.extent[slot == 1 ? 0 : 1], h.extent, sizeof h.extent);
+  }
+  if (slot == 2) wf.openMode = op == kWorkFileCreate ? 1 : 2;
+  return 0;
+}
+
+int16_t WorkFileModifiedFlag(int16_t value)
+{
+  if (value == 0 || value == 1) g.modified = value;
+  return g.modified;
+}
+
+int16_t SecondFileKindIo(int16_t value)
+{
+  if (value == 0) return g.secondKind;
+  g.secondKind = value;
+  return 0;
+}
+
+void WorkFileLayoutRecord(int16_t layout) { g.recordedLayout = layout; }
+void WorkFileEntriesAnnounce(int16_t entries) { g.announcedEntries = entries < 0 ? 0 : entries; }
+int16_t WorkFileEntriesAnnounced() { return g.announcedEntries; }
+void WorkFileNewVersionSet(int16_t version) { g.newVersion = version; }
+int16_t WorkFileNewVersion() { return g.newVersion; }
+
+float* DrawingExtent(int16_t which) { return g.extent[which == 2 ? 1 : 0]; }
+int16_t GridDivisions() { return g.gridDivisions; }
+const float* GridCellSize() { return g.gridCell; }
+
+void GridCellRecompute()
+{
+  const float* e = g.extent[0];
+  g.gridCell[0] = (e[2] - e[0]) / g.gridDivisions;
+  g.gridCell[1] = (e[3] - e[1]) / g.gridDivisions;
+}
+
+char* CurrentPatternName() { return g.patternName; }
+
+void WorkFilesReset()
+{
+  FreeSlot(g.slots[0]);
+  FreeSlot(g.slots[1]);
+  g = WorkFilesState{};
+  ElementOpsReset();
+}
+
+}  // namespace store
