@@ -46,19 +46,31 @@ void NormalMatrix9(const double* A, int rows, double* M) {
     for (int j = 0; j < i; ++j) M[i * 9 + j] = M[j * 9 + i];
 }
 
-// Folds one row into the upper-triangular 9 x 9 R so that R^T R gains
-// row^T row (a QR update by Givens rotations).
-void GivensFoldRow(double* R, double* row) {
-  for (int k = 0; k < 9; ++k) {
-    if (row[k] == 0.0) continue;
-    double* rk = R + k * 9;
-    double ir = 1.0 / Hypot2(rk[k], row[k]);
-    double c = rk[k] * ir, s = row[k] * ir;
-    for (int j = k; j < 9; ++j) {
-      double a = rk[j], b = row[j];
-      rk[j] = c * a + s * b;
-      row[j] = -s * a + c * b;
+// Rows of the design matrix folded into R at a time.
+constexpr int kFoldBlock = 32;
+
+// Folds k rows B (k x 9) into the upper-triangular 9 x 9 R so that R^T R
+// gains B^T B: a Householder QR of [R; B] that keeps only the new R.
+void HouseholderFoldRows(double* R, double* B, int k) {
+  for (int j = 0; j < 9; ++j) {
+    double* rj = R + j * 9;
+    double below = 0.0;
+    for (int i = 0; i < k; ++i) below += B[i * 9 + j] * B[i * 9 + j];
+    if (below == 0.0) continue;
+    const double x0 = rj[j];
+    const double sigma = std::sqrt(x0 * x0 + below);
+    const double alpha = x0 >= 0.0 ? -sigma : sigma;
+    const double v0 = x0 - alpha;
+    const double beta = 2.0 / (v0 * v0 + below);
+    for (int c = j + 1; c < 9; ++c) {
+      double s = v0 * rj[c];
+      for (int i = 0; i < k; ++i) s += B[i * 9 + j] * B[i * 9 + c];
+      s *= beta;
+      rj[c] -= s * v0;
+      for (int i = 0; i < k; ++i) B[i * 9 + c] -= s * B[i * 9 + j];
     }
+    rj[j] = alpha;
+    for (int i = 0; i < k; ++i) B[i * 9 + j] = 0.0;
   }
 }
 
@@ -153,9 +165,18 @@ int NormalizedHomography8(int n, const CMNMatrix& X1, const CMNMatrix& X2, CMNMa
   NormalizingMatrix(mx2, my2, sx2, sy2, t2);
   T1 = CMNMatrix(3, 3, t1);
   T2 = CMNMatrix(3, 3, t2);
-  N1 = T1 * X1;
-  N2 = T2 * X2;
-  if (N1.Cols() != static_cast<unsigned>(n) || N2.Cols() != static_cast<unsigned>(n)) return 1;
+  // N = T X, written out: T only scales and shifts the first two rows.
+  auto normalize = [n](const CMNMatrix& X, const double* t, CMNMatrix& N) {
+    if (!N.SetSize(3, n)) return false;
+    for (int i = 0; i < n; ++i) {
+      const double x = X(0, i), y = X(1, i), w = X(2, i);
+      N(0, i) = t[0] * x + t[2] * w;
+      N(1, i) = t[4] * y + t[5] * w;
+      N(2, i) = w;
+    }
+    return true;
+  };
+  if (!normalize(X1, t1, N1) || !normalize(X2, t2, N2)) return 1;
   double M[81];
   for (int i = 0; i < 81; ++i) M[i] = 0.0;
   for (int i = 0; i < n; ++i) {
@@ -168,12 +189,12 @@ int NormalizedHomography8(int n, const CMNMatrix& X1, const CMNMatrix& X2, CMNMa
   }
   for (int r = 0; r < 9; ++r)
     for (int c = 0; c < r; ++c) M[r * 9 + c] = M[c * 9 + r];
-  double value;
-  CNDVector h;
-  if (!CMNMatrix(9, 9, M).GetMinEigenVector4MinEigenValue(value, h) || h.Dimension() != 9) return 1;
+  double values[9], vectors[81], h[9];
+  if (!NrSymmetricEigen(M, 9, values, vectors)) return 1;
+  for (int j = 0; j < 9; ++j) h[j] = vectors[j * 9];  // column 0: smallest |eigenvalue|
   C33Matrix t2inv;
   if (!C33Matrix(t2).GetInverseMatrix(t2inv)) return 1;
-  C33Matrix H = t2inv * C33Matrix(h.GetElementsPtr()) * C33Matrix(t1);
+  C33Matrix H = t2inv * C33Matrix(h) * C33Matrix(t1);
   int far = 0;
   for (int i = 0; i < n; ++i) {
     C3DVector p = H * C3DVector(X1(0, i), X1(1, i), X1(2, i));
@@ -192,15 +213,22 @@ bool FundamentalEightPoint(int n, const CMNMatrix& X1, const CMNMatrix& X2, CMNM
   CMNMatrix N1, N2, T1, T2;
   if (NormalizedHomography8(n, X1, X2, N1, N2, T1, T2) != 0) return false;
   // The right singular vectors of the n x 9 design matrix A are those of
-  // its triangular factor R (A = Q R), so the rows are folded into R one by
-  // one with Givens rotations and only the 9 x 9 R is decomposed: no n x 9
-  // work matrix is ever held.
+  // its triangular factor R (A = Q R), so the rows are folded into R a
+  // block at a time and only the 9 x 9 R is decomposed: no n x 9 work
+  // matrix is ever held.
   double R[81] = {0};
+  double block[kFoldBlock * 9];
+  int filled = 0;
   for (int i = 0; i < n; ++i) {
     double p1 = N1(0, i), q1 = N1(1, i), p2 = N2(0, i), q2 = N2(1, i);
-    double row[9] = {p1 * p2, p1 * q2, p1, q1 * p2, q1 * q2, q1, p2, q2, 1.0};
-    GivensFoldRow(R, row);
+    const double row[9] = {p1 * p2, p1 * q2, p1, q1 * p2, q1 * q2, q1, p2, q2, 1.0};
+    for (int j = 0; j < 9; ++j) block[filled * 9 + j] = row[j];
+    if (++filled == kFoldBlock) {
+      HouseholderFoldRows(R, block, filled);
+      filled = 0;
+    }
   }
+  if (filled > 0) HouseholderFoldRows(R, block, filled);
   double w[9], V[81];
   if (!CoordixSvdCore(R, 9, 9, w, V, true)) return false;
   double fh[9];

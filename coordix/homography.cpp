@@ -92,7 +92,7 @@ bool CHomographyMatrix::GetMotionParam(CRotateMatrix& R, C3DVector& t, double& f
     B = sq(h[0][1] / f) + sq(h[1][1] / f) + sq(h[2][1]);
     if (A < 0.0 || B < 0.0) return false;
     lambda = (std::sqrt(A) + std::sqrt(B)) / 2.0;
-  } else if (rhoA < kPerspectiveRatio || rhoB < kPerspectiveRatio) {
+  } else if ((rhoA < kPerspectiveRatio) != (rhoB < kPerspectiveRatio)) {
     // One column is seen nearly face-on: its length with the given f sets
     // the scale, the other column's perspective part then gives lambda.
     const int flat = rhoA < kPerspectiveRatio ? 0 : 1, tilted = 1 - flat;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -489,9 +490,19 @@ bool SymEigenCore(double* A, int n, double* d, double* Z) {
 
 void NrErrorHook(const char* message) { (void)message; }
 
+namespace {
+// Byte count of count elements of size bytes, or 0 when it cannot be
+// represented (no allocator can serve it).
+size_t BlockBytes(size_t count, size_t size) {
+  if (count == 0 || count > static_cast<size_t>(PTRDIFF_MAX) / size) return 0;
+  return count * size;
+}
+}  // namespace
+
 double* NrDoubleVectorAlloc(int nl, int nh) {
   if (nh < nl) return nullptr;
-  double* v = static_cast<double*>(std::malloc(sizeof(double) * (static_cast<size_t>(nh - nl) + 2)));
+  size_t bytes = BlockBytes(static_cast<size_t>(static_cast<long long>(nh) - nl) + 2, sizeof(double));
+  double* v = bytes != 0 ? static_cast<double*>(std::malloc(bytes)) : nullptr;
   if (v == nullptr) {
     NrErrorHook("allocation failure in dvector()");
     return nullptr;
@@ -501,7 +512,8 @@ double* NrDoubleVectorAlloc(int nl, int nh) {
 
 int* NrIntVectorAlloc(int nl, int nh) {
   if (nh < nl) return nullptr;
-  int* v = static_cast<int*>(std::malloc(sizeof(int) * (static_cast<size_t>(nh - nl) + 2)));
+  size_t bytes = BlockBytes(static_cast<size_t>(static_cast<long long>(nh) - nl) + 2, sizeof(int));
+  int* v = bytes != 0 ? static_cast<int*>(std::malloc(bytes)) : nullptr;
   if (v == nullptr) {
     NrErrorHook("allocation failure in ivector()");
     return nullptr;
@@ -511,16 +523,18 @@ int* NrIntVectorAlloc(int nl, int nh) {
 
 double** NrDoubleMatrixAlloc(int nrl, int nrh, int ncl, int nch) {
   if (nrh < nrl || nch < ncl) return nullptr;
-  size_t nrow = static_cast<size_t>(nrh - nrl) + 1;
-  size_t ncol = static_cast<size_t>(nch - ncl) + 1;
-  double** m = static_cast<double**>(std::malloc(sizeof(double*) * (nrow + 1)));
+  size_t nrow = static_cast<size_t>(static_cast<long long>(nrh) - nrl) + 1;
+  size_t ncol = static_cast<size_t>(static_cast<long long>(nch) - ncl) + 1;
+  size_t rowBytes = BlockBytes(nrow + 1, sizeof(double*));
+  size_t dataBytes = ncol != 0 && nrow <= SIZE_MAX / ncol - 1 ? BlockBytes(nrow * ncol + 1, sizeof(double)) : 0;
+  double** m = rowBytes != 0 ? static_cast<double**>(std::malloc(rowBytes)) : nullptr;
   if (m == nullptr) {
     NrErrorHook("allocation failure 1 in dmatrix()");
     return nullptr;
   }
   m += 1;
   m -= nrl;
-  double* block = static_cast<double*>(std::malloc(sizeof(double) * (nrow * ncol + 1)));
+  double* block = dataBytes != 0 ? static_cast<double*>(std::malloc(dataBytes)) : nullptr;
   if (block == nullptr) {
     NrErrorHook("allocation failure 2 in dmatrix()");
     std::free(m + nrl - 1);

@@ -91,6 +91,9 @@ int16_t GlyphRead(int32_t code, uint8_t* strokes, int16_t* count) {
   if (stored == 0 || entry[3] == 0) return 0;
   const int32_t position = stored - 1;
   const int16_t bytes = entry[3];  // one byte: never more than kStrokeGlyphMax
+  // A run past the end of the stroke data would hand back whatever the
+  // caller's buffer held before; such an entry is damaged: no glyph.
+  if (position + bytes > StrokeFontHeaderGet().nextFree) return 0;
   store::FileReadRecord(font.dataFile, static_cast<int16_t>(position / kStrokeFontPage),
                         static_cast<int16_t>(position % kStrokeFontPage), kStrokeFontPage, bytes, strokes,
                         &status);

@@ -17,6 +17,7 @@
 #include "store/le_codec.h"
 #include "store/par_file.h"
 #include "platform/encoding.h"
+#include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 
 namespace shell {
@@ -46,7 +47,7 @@ CommandTableFiles files;
 int32_t RecordsInFile(const char* path, int recordSize)
 {
     std::error_code error;
-    auto size = std::filesystem::file_size(path, error);
+    auto size = std::filesystem::file_size(platform::NativePath(path), error);
     if (error)
         return kUnknownRecordCount;
     return static_cast<int32_t>(size / recordSize);

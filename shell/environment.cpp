@@ -16,7 +16,11 @@
 #include "store/file_io.h"
 #include "store/le_codec.h"
 #include "store/par_file.h"
+#include "store/segment_batch.h"
 #include "store/work_file.h"
+#include "store/element_ops.h"
+#include "store/undo_journal.h"
+#include "geometry/line_eq.h"
 
 namespace shell {
 
@@ -381,6 +385,53 @@ void SettingsForm()
     InterfaceRefresh();
 }
 
+// ---- unit conversion of stored records ------------------------------------------
+
+void FloatScale(uint8_t* at, float factor, float keepBelow)
+{
+    float v = store::LeFloatGet(at);
+    if (std::fabs(v) > keepBelow)
+        store::LeFloatPut(at, v * factor);
+}
+
+// Notch definitions: up to four 256-byte blocks, each with two lists of up to
+// ten pairs of lengths; values of 0.001 or less mark "none" and stay.
+void NotchDefinitionScale(uint8_t* rec, int16_t blocks, float factor)
+{
+    if (blocks < 1 || blocks > 4)
+        blocks = 1;
+    for (int k = 0; k < blocks; ++k) {
+        uint8_t* block = rec + 256 * k;
+        int first = store::LeShortGet(block + 46);
+        int second = store::LeShortGet(block + 148);
+        first = first < 0 ? 0 : first > 10 ? 10 : first;
+        second = second < 0 ? 0 : second > 10 ? 10 : second;
+        for (int i = 0; i < first; ++i) {
+            FloatScale(block + 68 + 4 * i, factor, 0.001f);
+            FloatScale(block + 108 + 4 * i, factor, 0.001f);
+        }
+        for (int i = 0; i < second; ++i) {
+            FloatScale(block + 170 + 4 * i, factor, 0.001f);
+            FloatScale(block + 210 + 4 * i, factor, 0.001f);
+        }
+    }
+}
+
+// Seam-allowance records: the start and end width of each entry and the
+// lengths of its corner item.
+void SeamRecordScale(uint8_t* rec, float factor)
+{
+    int entries = store::LeShortGet(rec + 4);
+    entries = entries < 0 ? 0 : entries > 100 ? 100 : entries;
+    for (int e = 0; e < entries; ++e) {
+        FloatScale(rec + 1606 + 8 * e, factor, 0.0f);
+        FloatScale(rec + 1606 + 8 * e + 4, factor, 0.0f);
+        uint8_t* corner = rec + 2406 + 68 * e;
+        for (int at : {4, 8, 12, 20, 36, 40, 48, 52})
+            FloatScale(corner + at, factor, 0.0f);
+    }
+}
+
 }  // namespace
 
 // ---- the block -----------------------------------------------------------------
@@ -519,7 +570,7 @@ int16_t EnvironmentRun(int16_t mode, float number)
         return 0;
     }
     case 3:
-        // The number comes from the caller's number input step (prompted by "qenv1").
+        // The size comes from the command's number step.
         b.fontSize = EnvironmentFontSizeClamp(b.languageMode, number);
         InterfaceRefresh();
         return 0;
@@ -579,6 +630,8 @@ int16_t ScreenColourSlot(int16_t mode, int16_t colourButton, int32_t* value)
         for (int i = 0; i < kScreenColourSlots; ++i)
             if (i <= 4 || i >= 9)
                 env.block.screenColours[i] = ColourOf(kDefaultColours[i]);
+        // The cached rubber-band pen may hold an old colour.
+        store::RubberPenSelect(-1, 0, 0);
     } else if (mode == 1 && value) {
         *value = env.block.screenColours[slot];
     } else if (mode == 2 && value) {
@@ -593,10 +646,60 @@ int16_t UnitConvert(int16_t direction)
         return 1;
     if (!store::WorkFileIsOpen(1) || store::WorkFileSlot(1).liveCount <= 0)
         return 0;
-    // Scaling every record kind of a pattern needs the geometry's point
-    // transform and the named areas of the display; until both exist the
-    // pattern is left as it is and the caller hears that nothing was done.
-    return 1;
+    char lines[2][40] = {};
+    MessageLinesGet(kCategoryGeneral, direction == 1 ? "qunitcnv1" : "qunitcnv2", lines, 40);
+    if (platform::ui::MessageBoxShow(0, std::string(lines[0], strnlen(lines[0], 40)),
+                                     std::string(lines[1], strnlen(lines[1], 40)),
+                                     platform::ui::MB_YESNO) != platform::ui::IDYES)
+        return 1;
+    const float factor = direction == 1 ? 0.3937f : 2.540005f;
+
+    // The conversion is one step that cannot be undone piece by piece.
+    int16_t levels = store::UndoLevels();
+    store::UndoControl(7, -1);
+
+    store::ElementScratchBuffers& b = store::ElementScratch();
+    int16_t count = store::WorkFileSlot(1).elementCount;
+    for (int16_t n = 1; n <= count && n > 0; ++n) {
+        int16_t kind = 0;
+        if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0)
+            continue;
+        uint8_t* bytes = reinterpret_cast<uint8_t*>(b.rec);
+        if (kind == store::kKindNotchDef)
+            NotchDefinitionScale(bytes, b.aux[0], factor);
+        else if (kind == store::kKindSeamRecord)
+            SeamRecordScale(bytes, factor);
+        else if (kind == store::kKindCompositeMark)
+            for (int at : {40, 44, 48, 52, 56})
+                FloatScale(bytes + at, factor, 0.0f);
+        else
+            continue;
+        int16_t number = n;
+        store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, b.rec, b.aux);
+    }
+    for (int16_t n = 1; n <= count && n > 0; ++n) {
+        int16_t kind = 0;
+        if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind < 1 || kind > 89)
+            continue;
+        int points = 0;
+        if (kind == store::kKindValueLabel || kind == store::kKindCurve || kind == store::kKindPolyline ||
+            (kind >= store::kKindOutline && kind <= store::kKindOutlineHatched))
+            points = b.aux[0];
+        geometry::PointF origin{0.0f, 0.0f};
+        geometry::PointF scale{factor, 0.0f};
+        if (geometry::ElementPointsTransform(geometry::kTransformScale, 1, origin, scale, origin, origin, kind,
+                                             reinterpret_cast<geometry::PointF*>(b.rec), points) != 0)
+            continue;
+        int16_t number = n;
+        store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, b.rec, b.aux);
+    }
+
+    MessageLinesGet(kCategoryGeneral, "qunitcnv3", lines, 40);
+    platform::ui::MessageBoxShow(0, std::string(lines[0], strnlen(lines[0], 40)),
+                                 std::string(lines[1], strnlen(lines[1], 40)), platform::ui::MB_OK);
+    store::UndoControl(0, 0);
+    store::UndoControl(7, levels > 0 ? levels : -1);
+    return 0;
 }
 
 int EnvironmentImport(const char* path)

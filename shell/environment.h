@@ -80,9 +80,10 @@ int EnvironmentValidate(const EnvironmentBlock& block);
 EnvironmentBlock& Environment();
 
 // 0 start-up load; -1 save; 1 background colour; 2 top menus per bar =
-// number; 3 font size; 4/5 calculator entry off/on; 10 toggle end-point
-// marks; 99 the settings form. The number of mode 2 is the value the caller
-// took from its number value. Returns 0, or 1 in mode 2 when the number is 0.
+// number; 3 interface font size from the typed number (0: the language's
+// size); 4/5 calculator entry off/on; 10 toggle end-point marks; 99 the
+// settings form. The number is the value the caller took from its command's
+// number step. Returns 0, or 1 in mode 2 when the number is 0.
 int16_t EnvironmentRun(int16_t mode, float number = 0.0f);
 // Mode 1 runs the form "sys$conf" first; every mode rebuilds UnitScale, the
 // plot layout offset, the colour remapping and the hidden-entry list.

@@ -94,6 +94,7 @@ void BytesFindAtInt(const void* buffer, uint16_t n, const void* key, int32_t key
 }
 
 void BytesFillInt(void* dest, int32_t start, const void* value, int32_t width, uint16_t n) {
+  if (width <= 0) return;
   const size_t bytes = static_cast<uint16_t>(width);
   if (bytes == 0) return;
   for (int64_t k = 0; k < n; ++k) {

@@ -36,6 +36,7 @@ void BytesFindAt(const void* buffer, uint16_t n, const void* key, int16_t keyPos
                  int16_t* position);
 
 // Writes the width bytes of value n times, copy k at start + k * width.
+// A width of 0 or less writes nothing.
 void BytesFill(void* dest, int16_t start, const void* value, int16_t width, uint16_t n);
 
 // ---- the twins with 32-bit positions (buffers above 32 KB) -------------------

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
 #include "store/screen_services.h"
@@ -40,6 +41,24 @@ constexpr int kEntFourBytes = 22;
 constexpr int kEntName = 26;
 constexpr uint8_t kColourCustomByte = 157;
 constexpr int16_t kColourCustom = -99;
+
+// Entry access lets waiting window messages through so that long runs over
+// the elements keep the window alive; a few milliseconds apart is enough for
+// that, and pumping on every one of thousands of entries would cost more
+// than the entries themselves.
+constexpr uint32_t kEntryPumpIntervalMs = 5;
+
+void EntryPump()
+{
+  static uint32_t last = 0;
+  static uint32_t calls = 0;
+  // Reading the clock costs about as much as an entry from the cache.
+  if (++calls % 16 != 0) return;
+  const uint32_t now = platform::TickCount();
+  if (now - last < kEntryPumpIntervalMs) return;
+  last = now;
+  WaitPump(0);
+}
 
 bool SlotUsable(int16_t slot) { return (slot == 1 || slot == 2) && WorkFileIsOpen(slot); }
 
@@ -399,7 +418,7 @@ bool KindHasRecord(int16_t kind)
 int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* attrs, int16_t* dataPage,
                            int16_t* dataOffset, int16_t* dataSize, int16_t* number)
 {
-  WaitPump(0);
+  EntryPump();
   if (!SlotUsable(slot)) return 1;
   WorkFile& wf = WorkFileSlot(slot);
   uint8_t e[kEntrySize] = {};
@@ -626,7 +645,6 @@ int16_t ElementRecordDecode(int16_t slot, int16_t mode, int16_t* dataPage, int16
 
 int32_t ElementRecordSize(int16_t kind, const void* recIn, const int16_t* aux)
 {
-  (void)recIn;
   const uint8_t* rec = static_cast<const uint8_t*>(recIn);
   switch (kind) {
     case kKindPoint: return 8;

@@ -181,10 +181,10 @@ int16_t PathCheck(int16_t kind, const char* path, const char* caption) {
     }
   }
 
-  const platform::PathKind found_kind = platform::PathKindGet(platform::NativePath(text));
+  const platform::PathKind actual = platform::PathKindGet(platform::NativePath(text));
   int16_t result = 0;
-  if (kind == kPathKindFile && found_kind == platform::PathKind::File) result = 1;
-  if (kind == kPathKindFolder && found_kind == platform::PathKind::Folder) result = 1;
+  if (kind == kPathKindFile && actual == platform::PathKind::File) result = 1;
+  if (kind == kPathKindFolder && actual == platform::PathKind::Folder) result = 1;
   if (result == 0 && hasCaption) tell(kind == kPathKindFolder ? formats[2] : formats[1], caption);
   return result;
 }

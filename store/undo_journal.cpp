@@ -150,8 +150,7 @@ void FileFailure(const char* title) {
   Box(shell::MessageTextGet(8, "vopcls1"), title);
 }
 
-// ---- file primitives --------------------------------------------------------
-
+// Every journal call does nothing once the journal is off or has no file.
 bool Usable() { return journal.enabled && journal.fileOpen; }
 
 // ---- records ------------------------------------------------------------------

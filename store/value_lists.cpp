@@ -1,13 +1,13 @@
 // Lists, counts, numbers and strings on the value heap. Lists hold the
 // handles of their items in consecutive records; a list made last can grow in
 // place at the top, any other list is copied to the top before it grows.
-// Calls up: geometry::ValueResolve (geometry/value_resolve_standin.h).
+// Calls up: geometry::ValueResolve (geometry/value_measure.h).
 #include "store/value_lists.h"
 
 #include <cstring>
 #include <vector>
 
-#include "geometry/value_resolve_standin.h"
+#include "geometry/value_measure.h"
 
 namespace store {
 

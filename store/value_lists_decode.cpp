@@ -105,7 +105,9 @@ void DecodeText(ValueHandle v, int16_t* info, float* coords) {
   for (int k = 0; k < 8; ++k) coords[2 + k] = LeFloatGet(recs.data() + 8 + 4 * k);
   const uint8_t* block = recs.data() + 40;
   for (int k = 0; k < 5; ++k) info[k] = LeShortGet(block + 2 * k);
-  const size_t textBytes = std::min<size_t>(static_cast<size_t>(v.count), static_cast<size_t>(blockRecords) * 8 - 10);
+  const size_t room = static_cast<size_t>(kValueGeometryInfoShorts) * 2 - 10;
+  const size_t textBytes =
+      std::min({static_cast<size_t>(v.count), static_cast<size_t>(blockRecords) * 8 - 10, room});
   std::memcpy(reinterpret_cast<uint8_t*>(info) + 10, block + 10, textBytes);
 }
 

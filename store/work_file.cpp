@@ -77,7 +77,7 @@ bool HeaderPossible(const WorkFileHeader& h)
 int16_t PadAnnouncedEntries(WorkFile& wf)
 {
   uint8_t zero[kEntrySize] = {};
-  while (wf.entryLimit > 0 && wf.elementCount < wf.entryLimit) {
+  while (wf.elementCount < wf.entryPadTo) {
     int16_t page = 0, offset = 0;
     int16_t rc = PagedFileIo(kPagedAppend, wf.index, zero, kEntrySize, &page, &offset, &wf.indexAppendPage,
                              &wf.indexAppendOffset);
@@ -142,10 +142,13 @@ int16_t WorkFileOpenClose(int16_t slot, int16_t mode, const char* folder, const 
 
   if (op == kWorkFileClose) {
     if (wf.index.buffer == nullptr) return 0;
+    int16_t failed = 0;
     if (!wf.readOnly) {
-      PadAnnouncedEntries(wf);
-      PagedFileIo(kPagedFlush, wf.index, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
-      PagedFileIo(kPagedFlush, wf.data, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+      // A close that could not write everything back must say so: the
+      // caller would otherwise take a damaged save for a good one.
+      if (PadAnnouncedEntries(wf) != 0) failed = 1;
+      if (PagedFileIo(kPagedFlush, wf.index, nullptr, 0, nullptr, nullptr, nullptr, nullptr) != 0) failed = 1;
+      if (PagedFileIo(kPagedFlush, wf.data, nullptr, 0, nullptr, nullptr, nullptr, nullptr) != 0) failed = 1;
       WorkFileHeader h;
       h.indexAppendPage = wf.indexAppendPage;
       h.indexAppendOffset = wf.indexAppendOffset;
@@ -160,10 +163,11 @@ int16_t WorkFileOpenClose(int16_t slot, int16_t mode, const char* folder, const 
       WorkFileHeaderEncode(h, bytes);
       int16_t status = 0;
       FileWriteRecord(wf.index.handle, 0, 0, 1, kWorkFileHeaderSize, bytes, &status);
+      if (status != 0) failed = 1;
     }
     wf.layout = wf.index.handle == wf.data.handle ? kLayoutOneFile : kLayoutTwoFiles;
     FreeSlot(wf);
-    return 0;
+    return failed;
   }
   if (op != kWorkFileCreate && op != kWorkFileOpen) return 1;
   if (wf.index.buffer != nullptr) FreeSlot(wf);
@@ -224,9 +228,13 @@ int16_t WorkFileOpenClose(int16_t slot, int16_t mode, const char* folder, const 
   wf.dataAppendPage = 1;
   wf.dataAppendOffset = 1;
   wf.entryLimit = 0;
+  wf.entryPadTo = 0;
   if (op == kWorkFileCreate && layout == kLayoutOneFile) {
     wf.dataAppendPage = SingleFileDataStart(g.announcedEntries);
-    wf.entryLimit = g.announcedEntries;
+    // Without an announcement the data follows the first index page, which
+    // holds 64 entries.
+    wf.entryLimit = g.announcedEntries > 0 ? g.announcedEntries : kEntriesPerPage;
+    wf.entryPadTo = g.announcedEntries;
   }
   wf.elementCount = wf.retiredCount = wf.liveCount = 0;
   wf.version = g.newVersion;

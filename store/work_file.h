@@ -68,12 +68,13 @@ struct WorkFile {
   int16_t openMode = 0;       // 0 closed, 1 created, 2 read only, 3 read-write
   int16_t envStartPage = 1;   // where the environment blocks begin
   int16_t envStartOffset = 1;
-  int16_t entryLimit = 0;     // one-file saves: entries announced at create (0 = none)
+  int16_t entryLimit = 0;     // one-file saves: entries the index has room for (0 = no limit)
+  int16_t entryPadTo = 0;     // one-file saves: entries announced at create
   bool readOnly = false;
 };
 
-// The slot's state (slot 1 or 2; anything else gives slot 1's neighbour-free
-// dummy that is never open). Store internals and the undo journal use it.
+// The slot's state (2 gives slot 2, anything else slot 1). The store's own
+// files, the undo journal and the file code read and adjust it.
 WorkFile& WorkFileSlot(int16_t slot);
 bool WorkFileIsOpen(int16_t slot);
 
@@ -82,8 +83,9 @@ int16_t SingleFileDataStart(int16_t entries);
 // Byte position of element n's entry: index page and 1-based offset.
 void ElementEntryPosition(int16_t number, int16_t* page, int16_t* offset);
 
-// 0 on success; 1 when a file cannot be created (after the "FILE OPEN" box);
-// -1 when the header of a file opened for reading cannot be read or is
+// 0 on success; 1 when a file cannot be created (after the "FILE OPEN" box)
+// or when closing could not write the cached pages or the header back; -1
+// when the header of a file opened for reading cannot be read or is
 // impossible (the slot is then closed again).
 int16_t WorkFileOpenClose(int16_t slot, int16_t mode, const char* folder, const char* name);
 

@@ -115,7 +115,7 @@ struct Glyph {
 
 Glyph GlyphOf(int32_t code) {
   Glyph g;
-  uint8_t buffer[kStrokeGlyphMax];
+  uint8_t buffer[kStrokeGlyphMax] = {};
   g.status = StrokeFontGlyphIo(1, code, buffer, &g.count);
   if (g.count > 0) g.strokes.assign(buffer, buffer + g.count);
   return g;
@@ -340,12 +340,24 @@ TEST_F(StrokeFontTest, DamagedEntriesReadNothingOutsideTheFiles) {
   font.glyphs[0] = {5, 6};
   font.rawEntries[1] = {0, 200};          // no position but a count
   font.rawEntries[2] = {0xFFFFFF, 255};   // position far past the data file
+  font.rawEntries[3] = {2, 3};            // bytes 1..3 of a 2-byte file
   font.Write(folder.Path());
   ASSERT_EQ(OpenFontIn(folder.Path()), 0);
-  EXPECT_EQ(GlyphOf(0x2122).count, 0);
-  const Glyph far = GlyphOf(0x2123);
-  EXPECT_LE(far.count, kStrokeGlyphMax);
-  EXPECT_EQ(GlyphOf(0x2121).strokes, (std::vector<uint8_t>{5, 6}));
+  struct Case {
+    int32_t code;
+    std::vector<uint8_t> strokes;
+  };
+  const Case cases[] = {
+      {0x2121, {5, 6}},
+      {0x2122, {}},  // a count without a position
+      {0x2123, {}},  // a run beyond the stroke data
+      {0x2124, {}},  // a run that starts inside the data but ends beyond it
+  };
+  for (const Case& c : cases) {
+    const Glyph g = GlyphOf(c.code);
+    EXPECT_EQ(g.status, 0) << std::hex << c.code;
+    EXPECT_EQ(g.strokes, c.strokes) << std::hex << c.code;
+  }
 }
 
 TEST_F(StrokeFontTest, MissingFilesFailToOpen) {

@@ -61,6 +61,17 @@ TEST_F(CurveFit, EveryPointWithExtendedEndInsertion)
     ExpectPoint(out[3], 0, 0);
 }
 
+TEST_F(CurveFit, LongestCurvesFitTheWorkList)
+{
+    CurveSmoothLevelSet(3);
+    std::vector<PointF> wave;
+    for (int i = 0; i < 255; ++i) wave.push_back({float(i), float(std::sin(i * 0.3))});
+    const std::vector<PointF> c = Curve(wave);
+    std::vector<PointF> out(2100 + 16);
+    EXPECT_EQ(CurveFitTolerance(c.data(), 255, out.data(), 2100, -1, -1, 1), 2033);
+    EXPECT_EQ(CurveFitReduce(c.data(), 255, out.data(), 2100, 0, 1000.0f), 255);
+}
+
 TEST_F(CurveFit, TwoThroughPointsGiveThemselves)
 {
     const std::vector<PointF> c = Curve({{0, 0}, {4, 3}});

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "geometry/curve.h"
+#include "geometry/line_eq.h"
 #include "geometry/primitives.h"
 #include "test_points.h"
 #include "platform/ui/script.h"
@@ -121,6 +123,14 @@ TEST_F(Curves, LongListsFitTheBuffers)
     const std::vector<PointF> full = Expand(Curve(wave), 3);
     ASSERT_EQ(full.size(), 2033u);
     ExpectPoint(full[2032], 254, std::sin(254 * 0.3), 1e-6);
+    const std::vector<PointF> waveCurve = Curve(wave);
+    float total = 0;
+    CurveMeasure(kMeasureTotal, waveCurve.data(), 255, {}, &total, 1, nullptr);
+    EXPECT_GT(total, 254.0f);
+    PointF crossings[kCurveIntersectMax];
+    int crossingCount = 0;
+    CurveIntersect(waveCurve.data(), 255, kGeomCurve, waveCurve.data(), 254, crossings, crossingCount);
+    EXPECT_GE(crossingCount, 1);  // the same wave shifted by one point meets it
 
     // Within the old limits the output is the same as a short buffer gives.
     std::vector<PointF> sixteen(wave.begin(), wave.begin() + 16);
@@ -321,6 +331,71 @@ TEST_F(Curves, IntersectWithCircleAndCurve)
     nearCopy[1].x += 0.005f;
     CurveIntersect(other.data(), 3, kGeomCurve, nearCopy.data(), 3, out, count);
     EXPECT_EQ(count, 0);
+}
+
+// The crossing walk of two curves done plainly: every segment of the first
+// extended expansion against every segment of the second.
+std::vector<PointF> PlainCurveCrossings(const std::vector<PointF>& a, const std::vector<PointF>& b)
+{
+    auto extended = [](std::vector<PointF> c) {
+        const int n = int(c.size()) - 1;
+        float length = 0;
+        CurveMeasure(kMeasureTotal, c.data(), n, {}, &length, 1, nullptr);
+        c[n] = PointF{-500.0f, length + 500.0f};
+        std::vector<PointF> out(kCurveExpandCapacity);
+        int count = 0;
+        CurveExpand(c.data(), n, out.data(), int(out.size()), count);
+        out.resize(count);
+        return out;
+    };
+    const std::vector<PointF> wa = extended(a);
+    const std::vector<PointF> wb = extended(b);
+    std::vector<PointF> found;
+    for (size_t qa = 1; qa < wa.size() && found.size() < kCurveIntersectMax; ++qa) {
+        LineEq ea;
+        if (LineEqFromPoints(wa[qa - 1], wa[qa], ea) != 0) continue;
+        for (size_t qb = 1; qb < wb.size() && found.size() < kCurveIntersectMax; ++qb) {
+            if (double(LineEqSignedDistance(wb[qb - 1], ea)) * LineEqSignedDistance(wb[qb], ea) > 0.0) continue;
+            LineEq eb;
+            if (LineEqFromPoints(wb[qb - 1], wb[qb], eb) != 0) continue;
+            if (double(LineEqSignedDistance(wa[qa - 1], eb)) * LineEqSignedDistance(wa[qa], eb) > 0.0) continue;
+            PointF p;
+            if (LineEqIntersect(ea, eb, p) == 1) found.push_back(p);
+        }
+    }
+    return found;
+}
+
+TEST_F(Curves, CurveCrossingsMatchThePlainWalk)
+{
+    // Skipping far segments must never lose or reorder a crossing.
+    CurveSmoothLevelSet(3);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> coord(-30.0f, 30.0f);
+    int withCrossings = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        std::vector<PointF> a;
+        std::vector<PointF> b;
+        const int na = 3 + trial % 12;
+        const int nb = 3 + (trial * 7) % 12;
+        for (int i = 0; i < na; ++i) a.push_back({coord(rng), coord(rng)});
+        for (int i = 0; i < nb; ++i) b.push_back({coord(rng), coord(rng)});
+        a = Curve(a);
+        b = Curve(b);
+        const std::vector<PointF> plain = PlainCurveCrossings(a, b);
+        PointF out[kCurveIntersectMax];
+        int count = -1;
+        CurveIntersect(a.data(), na, kGeomCurve, b.data(), nb, out, count);
+        ASSERT_EQ(count, int(plain.size())) << "trial " << trial;
+        // The far end of the extension is placed from the length in float
+        // here and in double there, so crossings on it differ in the last bits.
+        for (int i = 0; i < count; ++i) {
+            EXPECT_NEAR(out[i].x, plain[i].x, 1e-4 * (1.0 + std::fabs(plain[i].x))) << "trial " << trial;
+            EXPECT_NEAR(out[i].y, plain[i].y, 1e-4 * (1.0 + std::fabs(plain[i].y))) << "trial " << trial;
+        }
+        withCrossings += count > 0;
+    }
+    EXPECT_GT(withCrossings, 100);
 }
 
 TEST_F(Curves, ResampleAbsorbsSmallStartTrim)

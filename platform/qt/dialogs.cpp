@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QVBoxLayout>
 
 #include <cstdio>
 #include <sstream>
@@ -62,7 +64,7 @@ void DialogWait(QDialog& dlg) {
 // The scripted answer of a dialog; "cancel" gives false.
 bool DialogScripted(const char* what, const std::string& title, std::string* text) {
   ScriptAnswer answer;
-  ScriptTakeAnswer("dialog", &answer);
+  ScriptTakeAnswer("dialog", std::string(what) + " \"" + Utf8(title) + "\"", &answer);
   ScriptLogAdd(ScriptLogEntry{"dialog", what, Utf8(title), answer.text});
   if (answer.text == "cancel") return false;
   *text = answer.text;
@@ -79,24 +81,35 @@ QString FilterString(const std::vector<FileFilter>& filters) {
   return parts.join(QStringLiteral(";;"));
 }
 
+enum class FileMode { Open, OpenMany, Save, Folder };
+
 int FileDialogRun(Hwnd owner, const char* what, const std::string& title, const std::string& folder,
-                  const std::string& defaultName, const std::vector<FileFilter>& filters, bool save,
-                  bool folderOnly, std::string* path) {
+                  const std::string& defaultName, const std::vector<FileFilter>& filters, FileMode mode,
+                  std::vector<std::string>* paths) {
   EnsureApp();
-  if (path == nullptr) return -1;
   if (ScriptActive()) {
     std::string text;
     if (!DialogScripted(what, title, &text)) return -1;
-    *path = text;
-    return 0;
+    paths->clear();
+    size_t start = 0;
+    while (start <= text.size()) {
+      const size_t bar = mode == FileMode::OpenMany ? text.find('|', start) : std::string::npos;
+      const std::string one = text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+      if (!one.empty()) paths->push_back(one);
+      if (bar == std::string::npos) break;
+      start = bar + 1;
+    }
+    return paths->empty() ? -1 : 0;
   }
+  const bool save = mode == FileMode::Save;
   QFileDialog dlg(OwnerWidget(owner), FromCp932(title), QString::fromStdString(folder), FilterString(filters));
   dlg.setOption(QFileDialog::DontUseNativeDialog);
-  if (folderOnly) {
+  if (mode == FileMode::Folder) {
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly);
   } else {
-    dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg.setFileMode(save ? QFileDialog::AnyFile
+                         : mode == FileMode::OpenMany ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   }
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (!defaultName.empty()) dlg.selectFile(FromCp932(defaultName));
@@ -105,9 +118,24 @@ int FileDialogRun(Hwnd owner, const char* what, const std::string& title, const 
     ScriptLogAdd(ScriptLogEntry{"dialog", what, Utf8(title), "cancel"});
     return -1;
   }
-  *path = dlg.selectedFiles().first().toStdString();
-  ScriptLogAdd(ScriptLogEntry{"dialog", what, Utf8(title), *path});
+  paths->clear();
+  std::string chosen;
+  for (const QString& f : dlg.selectedFiles()) {
+    paths->push_back(f.toStdString());
+    chosen += (chosen.empty() ? "" : "|") + paths->back();
+  }
+  ScriptLogAdd(ScriptLogEntry{"dialog", what, Utf8(title), chosen});
   return 0;
+}
+
+int OneFile(Hwnd owner, const char* what, const std::string& title, const std::string& folder,
+            const std::string& defaultName, const std::vector<FileFilter>& filters, FileMode mode,
+            std::string* path) {
+  if (path == nullptr) return -1;
+  std::vector<std::string> paths;
+  const int rc = FileDialogRun(owner, what, title, folder, defaultName, filters, mode, &paths);
+  if (rc == 0) *path = paths.front();
+  return rc;
 }
 
 }  // namespace
@@ -118,7 +146,7 @@ int MessageBoxShow(Hwnd owner, const std::string& text, const std::string& title
   int result = 0;
   if (ScriptActive()) {
     ScriptAnswer answer;
-    ScriptTakeAnswer("box", &answer);
+    ScriptTakeAnswer("box", "\"" + Utf8(title) + "\" \"" + Utf8(text) + "\"", &answer);
     const std::string& a = answer.text;
     result = a == "OK" ? IDOK : a == "CANCEL" ? IDCANCEL : a == "YES" ? IDYES : a == "NO" ? IDNO : std::atoi(a.c_str());
     if (std::find(buttons.begin(), buttons.end(), result) == buttons.end()) {
@@ -171,16 +199,22 @@ void BeepSound(unsigned type) {
 
 int FileOpenDialog(Hwnd owner, const std::string& title, const std::string& folder,
                    const std::vector<FileFilter>& filters, std::string* path) {
-  return FileDialogRun(owner, "open", title, folder, "", filters, false, false, path);
+  return OneFile(owner, "open", title, folder, "", filters, FileMode::Open, path);
+}
+
+int FileOpenDialogMulti(Hwnd owner, const std::string& title, const std::string& folder,
+                        const std::vector<FileFilter>& filters, std::vector<std::string>* paths) {
+  if (paths == nullptr) return -1;
+  return FileDialogRun(owner, "open", title, folder, "", filters, FileMode::OpenMany, paths);
 }
 
 int FileSaveDialog(Hwnd owner, const std::string& title, const std::string& folder, const std::string& defaultName,
                    const std::vector<FileFilter>& filters, std::string* path) {
-  return FileDialogRun(owner, "save", title, folder, defaultName, filters, true, false, path);
+  return OneFile(owner, "save", title, folder, defaultName, filters, FileMode::Save, path);
 }
 
 int FolderDialog(Hwnd owner, const std::string& title, const std::string& folder, std::string* path) {
-  return FileDialogRun(owner, "folder", title, folder, "", {}, false, true, path);
+  return OneFile(owner, "folder", title, folder, "", {}, FileMode::Folder, path);
 }
 
 int ColourDialog(Hwnd owner, ColorRef* colour) {
@@ -267,6 +301,36 @@ int PrintSetupDialog(Hwnd owner, PrintSettings* settings) {
   settings->pageWidthMm = mm.width();
   settings->pageHeightMm = mm.height();
   settings->landscape = layout.orientation() == QPageLayout::Landscape;
+  return 0;
+}
+
+Hwnd ProgressDialogCreate(Hwnd owner, const std::string& caption, int low, int high) {
+  EnsureApp();
+  auto rec = std::make_unique<WindowRec>();
+  rec->className = "PROGRESS";
+  WindowRec* w = rec.get();
+  auto* frame = new QWidget(OwnerWidget(owner), Qt::Dialog);
+  frame->setWindowTitle(FromCp932(caption));
+  frame->setAttribute(Qt::WA_ShowWithoutActivating);
+  auto* layout = new QVBoxLayout(frame);
+  auto* bar = new QProgressBar(frame);
+  bar->setRange(std::min(low, high), std::max(low, high));
+  bar->setValue(std::min(low, high));
+  layout->addWidget(bar);
+  frame->resize(430, 52);
+  w->top = frame;
+  w->canvas = bar;
+  w->visible = true;
+  const Hwnd hwnd = NewWindowRecord(std::move(rec));
+  frame->show();
+  return hwnd;
+}
+
+int ProgressDialogPosSet(Hwnd progress, int position) {
+  WindowRec* w = WindowFind(progress);
+  auto* bar = w == nullptr ? nullptr : qobject_cast<QProgressBar*>(w->canvas.data());
+  if (bar == nullptr) return 1;
+  bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
   return 0;
 }
 

@@ -317,13 +317,14 @@ QColor MonoColour(ColorRef c, bool mono) {
 }
 
 const QPen& PenOf(const DcRec& dc, bool mono) {
-  static const QPen kNoPen(Qt::NoPen);
   GdiObject* p = ObjectFind(dc.pen);
-  if (p == nullptr || p->penStyle == PenStyle::Null) return kNoPen;
+  if (p == nullptr) p = ObjectFind(StockObjectGet(StockObject::NullPen));
   const int m = mono ? 1 : 0;
   if (p->qpenBuilt[m]) return p->qpen[m];
   QPen pen(MonoColour(p->colour, mono));
-  if (p->penWidth <= 1) {
+  if (p->penStyle == PenStyle::Null) {
+    pen = QPen(Qt::NoPen);
+  } else if (p->penWidth <= 1) {
     // One-pixel lines: the end pixel is left out, as the program's XOR
     // rubber bands expect, and dashes keep the Windows lengths.
     pen.setWidth(0);

@@ -71,6 +71,7 @@ const QPen& PenOf(const DcRec& dc, bool mono);
 QBrush BrushOf(const DcRec& dc, bool mono);
 QColor MonoColour(ColorRef c, bool mono);
 const QFont& FontOf(const DcRec& dc);
+const QFontMetrics& FontMetricsOf(const DcRec& dc);
 
 // Draws a shape with the context's raster operation.  `shape` draws with the
 // painter's current pen and brush; bounds is the shape's extent before the pen.

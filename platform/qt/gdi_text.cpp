@@ -81,6 +81,7 @@ void FontBuild(GdiObject& o) {
     if (natural > 0) f.setStretch(std::clamp(spec.width * 100 / natural, 1, 4000));
   }
   o.font = f;
+  o.metrics.emplace(f);
   o.fontBuilt = true;
 }
 
@@ -108,12 +109,18 @@ QPoint AlignOffset(const DcRec& dc, const QFontMetrics& fm, int width) {
 
 }  // namespace
 
-const QFont& FontOf(const DcRec& dc) {
+namespace {
+GdiObject& FontObjectOf(const DcRec& dc) {
   GdiObject* o = ObjectFind(dc.font);
   if (o == nullptr) o = ObjectFind(StockObjectGet(StockObject::SystemFont));
   if (!o->fontBuilt) FontBuild(*o);
-  return o->font;
+  return *o;
 }
+}  // namespace
+
+const QFont& FontOf(const DcRec& dc) { return FontObjectOf(dc).font; }
+
+const QFontMetrics& FontMetricsOf(const DcRec& dc) { return *FontObjectOf(dc).metrics; }
 
 }  // namespace detail
 
@@ -149,13 +156,17 @@ int TextOut(Hdc dc, int x, int y, const std::string& text) {
   if (!d->pathOpen && RecordCall(*d, DrawKind::Text, {Point{x, y}}, text)) return 0;
   const QString s = FromCp932(text);
   const QFont& font = FontOf(*d);
-  const QFontMetrics fm(font);
-  const int width = fm.horizontalAdvance(s);
+  const QFontMetrics& fm = FontMetricsOf(*d);
+  const bool opaque = d->bkMode == BkMode::Opaque;
+  // The width is needed only to align, to fill the background, to capture
+  // the outline or to bound an XOR; plain left-aligned text skips measuring.
+  const bool needWidth = opaque || d->pathOpen || d->rop != Rop2::CopyPen || (d->align & (TA_CENTER | TA_RIGHT)) != 0;
+  const int width = needWidth ? fm.horizontalAdvance(s) : 0;
   const QPoint off = AlignOffset(*d, fm, width);
   const double angle = AngleOf(*d);
   QTransform t;
   t.translate(x, y);
-  t.rotate(-angle);
+  if (angle != 0.0) t.rotate(-angle);
   if (d->pathOpen) {
     QPainterPath tp;
     tp.addText(off, font, s);
@@ -167,12 +178,11 @@ int TextOut(Hdc dc, int x, int y, const std::string& text) {
   const bool mono = TargetOf(*d).mono;
   const QColor textColour = MonoColour(d->textColor, mono);
   const QColor back = MonoColour(d->bkColor, mono);
-  const bool opaque = d->bkMode == BkMode::Opaque;
   ShapeDrawWith(*d, bounds, QPen(textColour), QBrush(Qt::NoBrush), [&](QPainter& p) {
     const QTransform keep = p.transform();
     p.setTransform(t, true);
     if (opaque) p.fillRect(box, back);
-    p.setFont(font);
+    if (p.font() != font) p.setFont(font);
     p.drawText(off, s);
     p.setTransform(keep);
   });
@@ -182,7 +192,7 @@ int TextOut(Hdc dc, int x, int y, const std::string& text) {
 Size TextExtentGet(Hdc dc, const std::string& text) {
   DcRec* d = DcFind(dc);
   if (d == nullptr) return Size{};
-  const QFontMetrics fm(FontOf(*d));
+  const QFontMetrics& fm = FontMetricsOf(*d);
   return Size{fm.horizontalAdvance(FromCp932(text)), fm.height()};
 }
 
@@ -190,7 +200,7 @@ TextMetrics TextMetricsGet(Hdc dc) {
   TextMetrics m;
   DcRec* d = DcFind(dc);
   if (d == nullptr) return m;
-  const QFontMetrics fm(FontOf(*d));
+  const QFontMetrics& fm = FontMetricsOf(*d);
   m.height = fm.height();
   m.ascent = fm.ascent();
   m.descent = fm.descent();

@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 
 #include <functional>
 
@@ -46,6 +47,25 @@ void ItemsAdd(Hwnd hwnd, QWidget* menu, const std::vector<MenuItem>& items, bool
   }
 }
 
+// A right click on the menu bar counts as one on the window's caption area.
+class MenuBarFilter : public QObject {
+ public:
+  MenuBarFilter(Hwnd hwnd, QObject* parent) : QObject(parent), hwnd_(hwnd) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::MouseButtonPress) return false;
+    auto* me = static_cast<QMouseEvent*>(e);
+    if (me->button() != Qt::RightButton) return false;
+    const QPoint g = me->globalPosition().toPoint();
+    QueueInput(Msg{hwnd_, WM_NCRBUTTONDOWN, 2 /* the caption */, MakeLParam(g.x(), g.y())});
+    return true;
+  }
+
+ private:
+  Hwnd hwnd_;
+};
+
 MenuItem* ItemFind(std::vector<MenuItem>& items, int id) {
   for (MenuItem& it : items) {
     if (it.submenu.empty() && !it.text.empty() && it.id == id) return &it;
@@ -81,6 +101,7 @@ void MenuBarRebuild(WindowRec& w) {
   if (!w.menuBar) {
     w.menuBar = new QMenuBar(w.top);
     w.menuBar->setNativeMenuBar(false);
+    w.menuBar->installEventFilter(new MenuBarFilter(w.id, w.menuBar));
     layout->setMenuBar(w.menuBar);
   }
   w.menuBar->clear();
@@ -139,7 +160,7 @@ int PopupMenuRun(Hwnd hwnd, const std::vector<MenuItem>& items, Point screen, bo
   int id = 0;
   if (ScriptActive()) {
     ScriptAnswer answer;
-    ScriptTakeAnswer("popup", &answer);
+    ScriptTakeAnswer("popup", "a popup of " + std::to_string(items.size()) + " items", &answer);
     id = std::atoi(answer.text.c_str());
     const MenuItem* it = ItemFindConst(items, id);
     if (id != 0 && (it == nullptr || !it->enabled)) {

@@ -115,7 +115,7 @@ bool TakeNext(Msg* out, bool remove) {
       if (t.oneShot) {
         s.timers.erase(s.timers.begin() + static_cast<std::ptrdiff_t>(i));
       } else {
-        // One WM_TIMER per tick that was missed, as the window system does.
+        // Missed ticks fold into this one WM_TIMER, as in the window system.
         t.due = now + std::chrono::milliseconds(t.interval);
       }
     }

@@ -26,7 +26,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class RecKind { Move, Down, Up, Click, Wheel, Key, Chars, Menu, Close, Wait, Shot, Box, Popup, Dialog };
+enum class RecKind { Move, Down, Up, Click, NcRight, Wheel, Key, Chars, Menu, Close, Wait, Shot, Box, Popup, Dialog };
 
 struct Record {
   RecKind kind = RecKind::Move;
@@ -52,6 +52,7 @@ struct ScriptState {
   bool holding = false;
   Clock::time_point holdUntil;
   int idleMs = 0;
+  int buttons = 0;  // mouse buttons the script holds down
 };
 ScriptState& SS() {
   static ScriptState s;
@@ -139,6 +140,10 @@ bool ParseLine(const std::string& raw, int lineNo, std::vector<Record>* out, std
     std::string b;
     ok = (in >> b) && ParseButton(b, &r.button) && ParseInt(in, &r.x) && ParseInt(in, &r.y);
     ParseFlags(in, &r);
+  } else if (word == "ncclick") {
+    r.kind = RecKind::NcRight;
+    std::string b;
+    ok = (in >> b) && b == "R";
   } else if (word == "wheel") {
     r.kind = RecKind::Wheel;
     ok = ParseInt(in, &r.n) && ParseInt(in, &r.x) && ParseInt(in, &r.y) && r.n != 0 && r.n >= -200 && r.n <= 200;
@@ -233,7 +238,7 @@ void Execute(const Record& r) {
   if (main == 0 && r.kind != RecKind::Wait) {
     detail::RunEnd(kExitScriptOutOfStep, "script line " + std::to_string(r.line) + ": there is no window for input");
   }
-  static int buttons = 0;
+  int& buttons = SS().buttons;
   const std::intptr_t pos = MakeLParam(r.x, r.y);
   auto mouse = [&](unsigned msg) {
     detail::KeyStateUpdate(r.shift, r.ctrl, false, buttons);
@@ -256,6 +261,11 @@ void Execute(const Record& r) {
       buttons &= ~r.button;
       mouse(ButtonMessage(r.button, false));
       break;
+    case RecKind::NcRight: {
+      const Point s = ClientToScreen(main, Point{0, -1});
+      detail::QueueInput(Msg{main, WM_NCRBUTTONDOWN, 2, MakeLParam(s.x, s.y)});
+      break;
+    }
     case RecKind::Wheel: {
       const Point s = ClientToScreen(main, Point{r.x, r.y});
       detail::VirtualCursorSet(s);
@@ -328,12 +338,12 @@ FeedResult ScriptFeed(bool unlimited, int* holdMs) {
   return FeedResult::Fed;
 }
 
-bool ScriptTakeAnswer(const char* kind, ScriptAnswer* answer) {
+bool ScriptTakeAnswer(const char* kind, const std::string& what, ScriptAnswer* answer) {
   ScriptState& s = SS();
   if (s.records.empty() || std::string(KindName(s.records.front().kind)) != kind) {
     const std::string next = s.records.empty() ? "the script has ended"
                                                : "the script's next line is " + std::to_string(s.records.front().line);
-    RunEnd(kExitNoScriptedAnswer, std::string("a ") + kind + " has no scripted answer (" + next + ")");
+    RunEnd(kExitNoScriptedAnswer, std::string("a ") + kind + " has no scripted answer (" + next + "): " + what);
   }
   const Record r = s.records.front();
   s.records.pop_front();
@@ -407,6 +417,7 @@ void ScriptReset() {
   s.log.clear();
   s.holding = false;
   s.idleMs = 0;
+  s.buttons = 0;
 }
 
 bool ScriptActive() { return SS().loaded || UiHeadless(); }

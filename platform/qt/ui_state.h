@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +20,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -125,7 +127,8 @@ struct ScriptAnswer {
   std::string text;
   int delayMs = 0;
 };
-bool ScriptTakeAnswer(const char* kind, ScriptAnswer* answer);
+// `what` names the box or dialog in the message of a run that ends here.
+bool ScriptTakeAnswer(const char* kind, const std::string& what, ScriptAnswer* answer);
 void ScriptIdleNote(int waitedMs);           // time spent waiting with an empty script
 [[noreturn]] void RunEnd(int code, const std::string& why);
 
@@ -148,6 +151,7 @@ struct GdiObject {
   FontSpec fontSpec;
   QFont font;
   bool fontBuilt = false;
+  std::optional<QFontMetrics> metrics;  // of `font`, made with it
   // bitmap
   std::shared_ptr<Surface> surface;
   // region

@@ -182,7 +182,9 @@ class Canvas : public QWidget {
     if (now == w->lastClient) return;
     w->lastClient = now;
     w->paintPending = true;
-    MessageSend(hwnd_, WM_SIZE, w->minimised ? SIZE_MINIMIZED : SIZE_RESTORED, MakeLParam(now.cx, now.cy));
+    const bool maximised = w->top && (w->top->windowState() & Qt::WindowMaximized) != 0;
+    MessageSend(hwnd_, WM_SIZE, w->minimised ? SIZE_MINIMIZED : maximised ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                MakeLParam(now.cx, now.cy));
   }
   void keyPressEvent(QKeyEvent* e) override { KeyMessagesQueue(hwnd_, e); }
   void keyReleaseEvent(QKeyEvent* e) override {
@@ -449,6 +451,11 @@ Hwnd WindowCreate(const std::string& className, const std::string& title, const 
   if (MessageSend(hwnd, WM_CREATE, 0, 0) == -1) {
     WindowDestroy(hwnd);
     return 0;
+  }
+  // The procedure lays itself out from WM_SIZE, which a new window gets
+  // once before it is shown.
+  if (WindowFind(hwnd) != nullptr) {
+    MessageSend(hwnd, WM_SIZE, SIZE_RESTORED, MakeLParam(w->lastClient.cx, w->lastClient.cy));
   }
   return hwnd;
 }

@@ -48,6 +48,9 @@ int FileOpenDialog(Hwnd owner, const std::string& title, const std::string& fold
 int FileSaveDialog(Hwnd owner, const std::string& title, const std::string& folder,
                    const std::string& defaultName, const std::vector<FileFilter>& filters,
                    std::string* path);
+// Several files: 0 with the chosen native paths in *paths; -1 cancelled.
+int FileOpenDialogMulti(Hwnd owner, const std::string& title, const std::string& folder,
+                        const std::vector<FileFilter>& filters, std::vector<std::string>* paths);
 int FolderDialog(Hwnd owner, const std::string& title, const std::string& folder, std::string* path);
 // 0 with *colour set; -1 cancelled (*colour unchanged).
 int ColourDialog(Hwnd owner, ColorRef* colour);
@@ -63,5 +66,10 @@ struct PrintSettings {
 };
 // 0 with *settings changed; -1 cancelled.
 int PrintSetupDialog(Hwnd owner, PrintSettings* settings);
+
+// A modeless progress window with one bar from low to high, owned by
+// `owner`; it takes no input.  Close it with WindowDestroy.  0 on failure.
+Hwnd ProgressDialogCreate(Hwnd owner, const std::string& caption, int low, int high);
+int ProgressDialogPosSet(Hwnd progress, int position);
 
 }  // namespace platform::ui

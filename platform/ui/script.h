@@ -10,6 +10,7 @@
 //   move X Y            mouse move
 //   down L|R|M X Y      button press        up L|R|M X Y   button release
 //   click L|R|M X Y     press and release
+//   ncclick R           right button on the caption or menu bar
 //   wheel N X Y         N notches (positive: away from the user)
 //   key VK [shift] [ctrl]   key down (and up); VK decimal or a name: F1..F12,
 //                       ENTER, ESC, TAB, BACK, SPACE, UP, DOWN, LEFT, RIGHT,
@@ -24,7 +25,9 @@
 //                       number; keep it open MS milliseconds first
 //   popup ID            choose ID in the next popup menu (0 = dismiss)
 //   dialog TEXT         answer the next file/folder dialog with TEXT, or
-//                       "cancel"; colour dialogs take R G B
+//                       "cancel"; several files as PATH|PATH|...; colour
+//                       dialogs take R G B, font dialogs FACE HEIGHT [bold]
+//                       [italic], print set-up ok, portrait or landscape
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 // through the scripted panel forms).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -13,7 +14,11 @@
 #include "shell/command_table.h"
 #include "shell/environment.h"
 #include "shell/tests/table_fixture.h"
+#include "store/element_ops.h"
+#include "store/environment_blocks.h"
 #include "store/le_codec.h"
+#include "store/undo_journal.h"
+#include "store/work_file.h"
 
 namespace shell {
 namespace {
@@ -374,6 +379,58 @@ TEST_F(EnvironmentTest, SystemConfigurationFormSetsUnitsLanguageAndSwitches)
     EXPECT_FLOAT_EQ(UnitScale(), 10.0f);
     EXPECT_FLOAT_EQ(PlotLayoutOffset(), 10000.0f);
     EXPECT_EQ(HiddenEntryCount(), 3);
+}
+
+TEST_F(EnvironmentTest, UnitConversionScalesLinesSeamWidthsAndNotchLengths)
+{
+    EXPECT_EQ(UnitConvert(1), 0);   // no pattern: nothing to ask
+    ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, " ", "sys$data"), 0);
+    ASSERT_EQ(store::DrawingStateInit(0), 0);
+    store::UndoControl(7, -1);
+    auto& b = store::ElementScratch();
+    int16_t attrs[store::kAttrCount] = {43, 7, 1, 1, 0, 0};
+
+    std::memset(b.rec, 0, sizeof b.rec);
+    float line[4] = {0, 0, 6, 8};
+    std::memcpy(b.rec, line, sizeof line);
+    int16_t lineNumber = 0;
+    ASSERT_EQ(store::ElementStore(1, store::kKindLine, attrs, b.rec, b.aux, &lineNumber), 0);
+
+    std::memset(b.rec, 0, sizeof b.rec);
+    std::memset(b.aux, 0, sizeof b.aux);
+    uint8_t* seam = reinterpret_cast<uint8_t*>(b.rec);
+    store::LeShortPut(seam + 4, 1);
+    store::LeFloatPut(seam + 1606, 1.0f);
+    store::LeFloatPut(seam + 1610, 1.0f);
+    store::LeFloatPut(seam + 2406 + 36, 2.0f);
+    int16_t seamNumber = 0;
+    ASSERT_EQ(store::ElementStore(1, store::kKindSeamRecord, attrs, b.rec, b.aux, &seamNumber), 0);
+
+    std::memset(b.rec, 0, sizeof b.rec);
+    std::memset(b.aux, 0, sizeof b.aux);
+    b.aux[0] = 1;
+    uint8_t* notch = reinterpret_cast<uint8_t*>(b.rec);
+    store::LeShortPut(notch + 46, 2);
+    store::LeFloatPut(notch + 68, 0.0005f);
+    store::LeFloatPut(notch + 72, 2.0f);
+    int16_t notchNumber = 0;
+    ASSERT_EQ(store::ElementStore(1, store::kKindNotchDef, attrs, b.rec, b.aux, &notchNumber), 0);
+
+    platform::ui::ScriptAppend("box NO");
+    EXPECT_EQ(UnitConvert(1), 1);
+    platform::ui::ScriptAppend("box YES\nbox OK");
+    EXPECT_EQ(UnitConvert(1), 0);
+
+    int16_t kind = 0;
+    store::ElementGet(1, lineNumber, &kind, b.attrs, b.extent, b.rec, b.aux);
+    EXPECT_NEAR(std::hypot(b.rec[2] - b.rec[0], b.rec[3] - b.rec[1]), 3.937, 1e-4);
+    store::ElementGet(1, seamNumber, &kind, b.attrs, b.extent, b.rec, b.aux);
+    EXPECT_NEAR(store::LeFloatGet(seam + 1606), 0.3937, 1e-6);
+    EXPECT_NEAR(store::LeFloatGet(seam + 2406 + 36), 0.7874, 1e-6);
+    store::ElementGet(1, notchNumber, &kind, b.attrs, b.extent, b.rec, b.aux);
+    EXPECT_FLOAT_EQ(store::LeFloatGet(notch + 68), 0.0005f);
+    EXPECT_NEAR(store::LeFloatGet(notch + 72), 0.7874, 1e-6);
+    store::WorkFilesReset();
 }
 
 }  // namespace

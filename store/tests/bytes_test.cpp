@@ -88,6 +88,11 @@ TEST(BytesFill, RepeatsValueAtSteps) {
   EXPECT_EQ(Str(buf, 12), "..xyxyxyxy..");
   store::BytesFill(buf, 1, "Z", 1, 0);
   EXPECT_EQ(buf[0], '.');
+  // A width of 0 or less has nothing to write.
+  store::BytesFill(buf, 1, "Z", 0, 5);
+  store::BytesFill(buf, 1, "Z", -1, 5);
+  store::BytesFillInt(buf, 1, "Z", -1, 5);
+  EXPECT_EQ(Str(buf, 12), "..xyxyxyxy..");
 
   std::vector<char> big(40010, '.');
   store::BytesFillInt(big.data(), 40001, "ab", 2, 3);

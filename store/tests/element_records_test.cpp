@@ -306,5 +306,28 @@ TEST_F(ElementRecordsTest, DamagedCountsAreReportedNotFollowed)
   }
 }
 
+TEST_F(ElementRecordsTest, RandomRecordsNeverReachPastTheBuffers)
+{
+  // Counts drawn from every range a damaged file can hold; a sanitizer build
+  // turns any transfer past the caller's buffers into a failure here.
+  uint32_t seed = 20261213;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int16_t>(seed >> 16);
+  };
+  const int16_t kinds[] = {1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 20, 22, 32, 33, 40, 41, 42, 91, 92};
+  for (int16_t kind : kinds) {
+    for (int round = 0; round < 40; ++round) {
+      Golden g;
+      g.Zeros(16);
+      for (int i = 0; i < 48; ++i) g.S(round % 2 == 0 ? next() : static_cast<int16_t>(next() % 300));
+      g.Zeros(64);
+      Plant(g.bytes);
+      int16_t rc = ReadBack(kind);
+      EXPECT_TRUE(rc == 0 || rc == kRecordDamaged) << kind;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace storetest

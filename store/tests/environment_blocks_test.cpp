@@ -150,7 +150,7 @@ TEST_F(EnvironmentTest, RecordTableAndVariableListsLieAsStored)
   EXPECT_EQ(LeShortGet(data.data() + 4096 + 0), 1);
   EXPECT_EQ(LeShortGet(data.data() + 4096 + 2), 55);
   EXPECT_EQ(LeShortGet(data.data() + 4096 + 4), 16);
-  EXPECT_EQ(LeShortGet(data.data() + 4096 + 42), 84);
+  EXPECT_EQ(LeShortGet(data.data() + 4096 + 46), 84);
   EXPECT_EQ(LeShortGet(data.data() + 4096 + 48 + 4), 84);
 }
 

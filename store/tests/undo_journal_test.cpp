@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include "notches/ref_index_rebuild.h"
+#include "shell/command_state.h"
 #include "store/le_codec.h"
 #include "store/tests/work_store_fixture.h"
 
@@ -100,20 +101,21 @@ TEST_F(UndoJournal, AnUndoneDeletionRevivesTheElement) {
 }
 
 TEST_F(UndoJournal, AnOutlineOfTheMostEntriesComesBackWhole) {
-  // 3 points, 270 entries and 4 further bytes: the count block runs to
-  // short 275, past what a 270-short block could hold.
+  // 3 points, 266 entries and 4 further bytes (entries and further bytes
+  // share 270 places): the count block runs to short 271, past what a
+  // 270-short block could hold.
   store::ElementScratchBuffers& sc = store::ElementScratch();
   std::fill(sc.aux, sc.aux + store::kElementAuxShorts, 0);
   sc.aux[0] = 3;
-  sc.aux[1] = 270;
-  for (int k = 0; k < 270; ++k) sc.aux[2 + k] = static_cast<int16_t>(k + 1);
-  sc.aux[272] = 4;
-  sc.aux[273] = 11;
-  sc.aux[274] = 22;
-  sc.aux[275] = 33;
+  sc.aux[1] = 266;
+  for (int k = 0; k < 266; ++k) sc.aux[2 + k] = static_cast<int16_t>(k + 1);
+  sc.aux[268] = 4;
+  sc.aux[269] = 11;
+  sc.aux[270] = 22;
+  sc.aux[271] = 33;
   const float points[6] = {0, 0, 4, 0, 4, 3};
   std::copy(points, points + 6, sc.rec);
-  const std::vector<int16_t> aux(sc.aux, sc.aux + 276);
+  const std::vector<int16_t> aux(sc.aux, sc.aux + 272);
   int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
   int16_t n = 0;
   Command([&] { ASSERT_EQ(store::ElementStore(1, store::kKindOutline, attrs, sc.rec, sc.aux, &n), 0); });
@@ -125,7 +127,7 @@ TEST_F(UndoJournal, AnOutlineOfTheMostEntriesComesBackWhole) {
   int16_t kind = -1;
   store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
   ASSERT_EQ(kind, store::kKindOutline);
-  EXPECT_EQ(std::vector<int16_t>(sc.aux, sc.aux + 276), aux);
+  for (int k = 0; k < 272; ++k) EXPECT_EQ(sc.aux[k], aux[static_cast<size_t>(k)]) << "count short " << k;
   EXPECT_EQ(std::vector<float>(sc.rec, sc.rec + 6), std::vector<float>(points, points + 6));
 }
 
@@ -177,6 +179,16 @@ TEST_F(UndoJournal, ACommandThatChangesNothingLeavesNoStep) {
   store::UndoControl(4, 0);
   EXPECT_EQ(store::UndoStepsAvailable(), 1);
   EXPECT_EQ(FileBytes(store::UndoJournalPath()), before);
+}
+
+TEST_F(UndoJournal, UndoChosenInsideACommandLeavesItsStepOpen) {
+  Command([] { StoreLine(1, 0, 0, 1, 1); });
+  shell::CommandStateSet(2, {0, 5, 2});
+  store::UndoControl(4, 0);
+  EXPECT_EQ(store::UndoStepsAvailable(), 0) << "the interrupted command's step is still open";
+  shell::CommandStateSet(0, {});
+  store::UndoControl(4, 0);
+  EXPECT_EQ(store::UndoStepsAvailable(), 1);
 }
 
 TEST_F(UndoJournal, OneStoredLineLaidOutByteByByte) {

@@ -105,6 +105,31 @@ TEST_F(WorkFileTest, UnusedAnnouncedEntriesArePaddedSoTheDataIsFoundAgain)
   EXPECT_EQ(kind, 0);
 }
 
+TEST_F(WorkFileTest, WithoutAnnouncementTheIndexStopsBeforeTheData)
+{
+  ASSERT_EQ(DrawingStateInit(0), 0);
+  SecondFileKindIo(kLayoutOneFile);
+  ASSERT_EQ(WorkFileOpenClose(2, kWorkFileCreate, folder_.c_str(), "bare"), 0);
+  EXPECT_EQ(WorkFileSlot(2).dataAppendPage, 1);
+  for (int i = 0; i < 64; ++i) ASSERT_GT(StoreLine(2, 0, 0, 1, 1), 0);
+  int16_t attrs[kAttrCount] = {1, 7, 1, 1, 0, 0};
+  int16_t n = -1;
+  EXPECT_EQ(ElementStore(2, kKindLine, attrs, ElementScratch().rec, ElementScratch().aux, &n), 1);
+  EXPECT_EQ(n, 0);
+}
+
+TEST_F(WorkFileTest, ACloseThatCannotWriteTheHeaderSaysSo)
+{
+  ASSERT_EQ(DrawingStateInit(0), 0);
+  SecondFileKindIo(kLayoutTwoFiles);
+  ASSERT_EQ(WorkFileOpenClose(2, kWorkFileCreate, folder_.c_str(), "lost"), 0);
+  StoreLine(2, 0, 0, 1, 1);
+  int16_t status = 0;
+  FileClose(WorkFileSlot(2).index.handle, &status);   // the disk went away
+  EXPECT_EQ(WorkFileOpenClose(2, kWorkFileClose, folder_.c_str(), "lost"), 1);
+  EXPECT_FALSE(WorkFileIsOpen(2));
+}
+
 TEST_F(WorkFileTest, ImpossibleHeadersFailTheOpenAndFreeTheSlot)
 {
   auto header = [](int16_t ip, int16_t io, int16_t dp, int16_t dof, int16_t count, int16_t version) {
@@ -180,6 +205,30 @@ TEST_F(WorkFileTest, CreateFailureShowsTheFileOpenBox)
   std::vector<std::string> titles = BoxTitles();
   ASSERT_EQ(titles.size(), 1u);
   EXPECT_EQ(titles[0], "FILE OPEN");
+}
+
+TEST_F(WorkFileTest, PanelDefinitionFileAppendsAndReadsAcrossPages)
+{
+  ASSERT_EQ(DialogDefFileOpen(1, folder_.c_str(), "panels"), 0);
+  std::vector<uint8_t> record(1500);
+  for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i % 199);
+  int16_t sp = 0, so = 0, ep = 0, eo = 0;
+  ASSERT_EQ(DialogDefFileIo(kPagedAppend, &sp, &so, &ep, &eo, 1500, record.data()), 0);
+  EXPECT_EQ(sp, 1);
+  EXPECT_EQ(so, 1);
+  EXPECT_EQ(ep, 2);
+  EXPECT_EQ(eo, 1500 - 1024 + 1);
+  ASSERT_EQ(DialogDefFileOpen(-1, folder_.c_str(), "panels"), 0);
+  EXPECT_EQ(FileBytes("panels.ptn").size(), 3072u);   // pages 0 to 2, page 0 never written
+
+  ASSERT_EQ(DialogDefFileOpen(2, folder_.c_str(), "panels"), 0);
+  std::vector<uint8_t> back(1500);
+  sp = 1;
+  so = 1;
+  ASSERT_EQ(DialogDefFileIo(kPagedRead, &sp, &so, &ep, &eo, 1500, back.data()), 0);
+  EXPECT_EQ(back, record);
+  ASSERT_EQ(DialogDefFileOpen(-1, folder_.c_str(), "panels"), 0);
+  EXPECT_EQ(DialogDefFileOpen(2, folder_.c_str(), "absent"), 1);
 }
 
 // ---- the page cache -------------------------------------------------------

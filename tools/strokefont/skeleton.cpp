@@ -367,9 +367,84 @@ private:
   std::set<std::pair<int, int>> direct_;
 };
 
+// Zhang-Suen erases small blobs (a 2 x 2 square goes entirely); a blob of
+// ink that lost every pixel gets back the pixel nearest its middle, so that
+// dots stay dots.
+void KeepBlobs(const Bitmap& original, Bitmap& thinned) {
+  std::vector<uint8_t> seen(original.ink.size(), 0);
+  for (int y0 = 0; y0 < original.height; ++y0) {
+    for (int x0 = 0; x0 < original.width; ++x0) {
+      const size_t start = static_cast<size_t>(y0) * original.width + x0;
+      if (!original.ink[start] || seen[start]) continue;
+      std::vector<std::pair<int, int>> blob{{x0, y0}};
+      seen[start] = 1;
+      bool survived = false;
+      double sx = 0, sy = 0;
+      for (size_t k = 0; k < blob.size(); ++k) {
+        const auto [x, y] = blob[k];
+        survived = survived || thinned.at(x, y);
+        sx += x, sy += y;
+        for (int i = 0; i < 8; ++i) {
+          const int nx = x + kDx[i], ny = y + kDy[i];
+          if (!original.at(nx, ny)) continue;
+          const size_t at = static_cast<size_t>(ny) * original.width + nx;
+          if (!seen[at]) seen[at] = 1, blob.push_back({nx, ny});
+        }
+      }
+      if (survived) continue;
+      const double mx = sx / blob.size(), my = sy / blob.size();
+      const auto nearest = std::min_element(blob.begin(), blob.end(), [mx, my](const auto& a, const auto& b) {
+        return std::hypot(a.first - mx, a.second - my) < std::hypot(b.first - mx, b.second - my);
+      });
+      thinned.set(nearest->first, nearest->second, 1);
+    }
+  }
+}
+
+// Replaces every blob of ink that reaches deeper than `solidPixels` from its
+// edge (city-block distance) by its edge pixels.
+void OutlineSolids(Bitmap& b, int solidPixels) {
+  const int w = b.width, h = b.height;
+  std::vector<int> depth(b.ink.size(), 0);
+  const auto at = [w](int x, int y) { return static_cast<size_t>(y) * w + x; };
+  const auto depthAt = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0 : depth[at(x, y)]; };
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (b.at(x, y)) depth[at(x, y)] = std::min(depthAt(x - 1, y), depthAt(x, y - 1)) + 1;
+    }
+  }
+  for (int y = h - 1; y >= 0; --y) {
+    for (int x = w - 1; x >= 0; --x) {
+      if (b.at(x, y)) depth[at(x, y)] = std::min({depth[at(x, y)], depthAt(x + 1, y) + 1, depthAt(x, y + 1) + 1});
+    }
+  }
+  std::vector<uint8_t> seen(b.ink.size(), 0);
+  for (int y0 = 0; y0 < h; ++y0) {
+    for (int x0 = 0; x0 < w; ++x0) {
+      if (!b.at(x0, y0) || seen[at(x0, y0)]) continue;
+      std::vector<std::pair<int, int>> blob{{x0, y0}};
+      seen[at(x0, y0)] = 1;
+      int deepest = 0;
+      for (size_t k = 0; k < blob.size(); ++k) {
+        const auto [x, y] = blob[k];
+        deepest = std::max(deepest, depth[at(x, y)]);
+        for (int i = 0; i < 8; ++i) {
+          const int nx = x + kDx[i], ny = y + kDy[i];
+          if (b.at(nx, ny) && !seen[at(nx, ny)]) seen[at(nx, ny)] = 1, blob.push_back({nx, ny});
+        }
+      }
+      if (deepest <= solidPixels) continue;
+      for (const auto& [x, y] : blob) {
+        if (depth[at(x, y)] > 1) b.set(x, y, 0);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void Thin(Bitmap& bitmap) {
+  const Bitmap original = bitmap;
   for (;;) {
     const bool first = ThinPass(bitmap, 0);
     const bool second = ThinPass(bitmap, 1);
@@ -380,10 +455,12 @@ void Thin(Bitmap& bitmap) {
       if (bitmap.at(x, y) && Redundant(bitmap, x, y)) bitmap.set(x, y, 0);
     }
   }
+  KeepBlobs(original, bitmap);
 }
 
-std::vector<Polyline> CentreLines(const Bitmap& bitmap, double spurPixels) {
+std::vector<Polyline> CentreLines(const Bitmap& bitmap, double spurPixels, int solidPixels) {
   Bitmap thin = bitmap;
+  OutlineSolids(thin, solidPixels);
   Thin(thin);
   return Tracer(thin).Trace(spurPixels);
 }

@@ -4,6 +4,7 @@
 // strokes of the glyph do.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,7 +27,9 @@ struct Bitmap {
 void Thin(Bitmap& bitmap);
 
 // Polylines (pixel centres, x right, y down) along the skeleton of the
-// bitmap's ink.  Spurs shorter than `spurPixels` are dropped.
-std::vector<Polyline> CentreLines(const Bitmap& bitmap, double spurPixels);
+// bitmap's ink.  Spurs shorter than `spurPixels` are dropped.  A blob of ink
+// deeper than `solidPixels` from its edge (a filled circle or square) is
+// drawn by its outline instead, which its centre line would shrink to a dot.
+std::vector<Polyline> CentreLines(const Bitmap& bitmap, double spurPixels, int solidPixels);
 
 }  // namespace strokefont

@@ -26,6 +26,7 @@ std::string Printable(const uint8_t* bytes, int n)
 {
   std::string s;
   for (int i = 0; i < n && bytes[i] != 0; ++i) s += (bytes[i] >= 32 && bytes[i] < 127) ? static_cast<char>(bytes[i]) : '.';
+  while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
 

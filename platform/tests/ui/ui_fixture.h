@@ -42,6 +42,7 @@ class UiTest : public ::testing::Test {
     seen.clear();
   }
   void TearDown() override {
+    onMessage = nullptr;  // it may capture the test's locals
     if (WindowExists(hwnd)) WindowDestroy(hwnd);
     Drain();
     Current() = nullptr;

@@ -2,7 +2,8 @@
 # The demo program on a real X server: starts it under Xvfb (no window
 # manager), clicks and types with xdotool, screenshots the screen with
 # `import -window root` and checks that the click drew its red square and
-# that the typed characters arrived.
+# that the typed characters arrived; then quits through the menu bar and
+# answers the real message box from the keyboard.
 #   xvfb_window_test.sh <platform_ui_demo> <work folder>
 set -euo pipefail
 demo=$(realpath "$1")
@@ -33,6 +34,21 @@ xvfb-run -a -s "-screen 0 1024x768x24" env -u QT_QPA_PLATFORM bash -c '
   sleep 0.3
   import -window root shot.png
   echo "$cx $cy" >origin.txt
+  # Quit through the menu bar (Alt+F, Q) and answer the real box with Enter.
+  xdotool key alt+f
+  sleep 0.3
+  xdotool key q
+  sleep 0.8
+  import -window root box.png
+  xdotool key Return
+  for _ in $(seq 50); do
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+  done
+  rc=0
+  wait $pid || rc=$?
+  trap - EXIT
+  echo "$rc" >exit.txt
 ' _ "$demo"
 
 read -r cx cy <origin.txt
@@ -49,6 +65,7 @@ case "$background" in
   "srgb(0,0,64)") ;;
   *) echo "the screenshot shows $background where the window background should be"; fail=1 ;;
 esac
+[ "$(cat exit.txt)" = 0 ] || { echo "the menu, the box and the quit did not end the program (exit $(cat exit.txt))"; fail=1; }
 if [ "$fail" -ne 0 ]; then
   cat out.txt err.txt
   exit 1

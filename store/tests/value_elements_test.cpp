@@ -1,14 +1,16 @@
-// Element groups through list values: new groups, group lookup and picks,
-// and the remapping of groups when grouped elements are copied.
+// Values over stored elements: references decoded from the store, lists
+// resolved into free geometry, and the element groups (new groups, lookup,
+// picks and the remapping of groups when grouped elements are copied).
 #include "display/palette.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_heap.h"
+#include "store/value_constructors.h"
 #include "store/value_lists.h"
 
 namespace storetest {
 namespace {
 
-class ValueGroups : public WorkStoreTest {
+class ValueElements : public WorkStoreTest {
  protected:
   void SetUp() override {
     WorkStoreTest::SetUp();
@@ -50,7 +52,7 @@ class ValueGroups : public WorkStoreTest {
   }
 };
 
-TEST_F(ValueGroups, CopiesOfAGroupFormOneNewGroup) {
+TEST_F(ValueElements, CopiesOfAGroupFormOneNewGroup) {
   const int16_t a = StoreGrouped(5), b = StoreGrouped(9), c = StoreGrouped(5), d = StoreGrouped(0);
   StoreGrouped(11);  // the highest group so far: the next free one is 12
   store::ElementGroupRemap(0, store::ValueListCombine(Ref(a), Ref(b), Ref(c), Ref(d)), 0);
@@ -59,7 +61,7 @@ TEST_F(ValueGroups, CopiesOfAGroupFormOneNewGroup) {
   EXPECT_EQ(display::DrawAttrsCurrent().group, 12) << "the current group number is raised to the next free one";
 }
 
-TEST_F(ValueGroups, ANewGroupFollowsTheHighestLiveGroup) {
+TEST_F(ValueElements, ANewGroupFollowsTheHighestLiveGroup) {
   for (int16_t start : {20, 3}) {
     SCOPED_TRACE(start);
     store::DrawingStateInit(0);
@@ -84,6 +86,41 @@ TEST_F(ValueGroups, ANewGroupFollowsTheHighestLiveGroup) {
   int16_t unused = 0;
   store::ElementGroupControl(4, unused, Ref(1));
   EXPECT_EQ(GroupOf(1), 0) << "out of every group";
+}
+
+TEST_F(ValueElements, ReferencesDecodeAsTheStoreDeliversThem) {
+  const int16_t line = StoreLine(1, 1, 1, 4, 5);
+  int16_t kind = 0;
+  std::vector<int16_t> info(store::kValueGeometryInfoShorts);
+  std::vector<float> c(store::kValueGeometryFloats);
+  store::ValueGeometryGet(store::ValueListCombine(Ref(line)), kind, info.data(), c.data());
+  EXPECT_EQ(kind, store::kKindLine);
+  EXPECT_EQ(std::vector<float>(c.begin(), c.begin() + 5), (std::vector<float>{1, 1, 0.6f, 0.8f, 5}))
+      << "a stored line becomes its line record";
+
+  store::ElementDelete(1, line);
+  store::ValueGeometryGet(Ref(line), kind, info.data(), c.data());
+  EXPECT_EQ(kind, 0) << "a retired element";
+  store::ValueGeometryGet(Ref(99), kind, info.data(), c.data());
+  EXPECT_EQ(kind, -1) << "no such element";
+}
+
+TEST_F(ValueElements, ResolvedListsHoldFreeGeometry) {
+  const int16_t line = StoreLine(1, 0, 0, 3, 4);
+  const store::ValueHandle point = store::PointValueMake(7, 7);
+  const store::ValueHandle resolved = store::ValueListResolve(store::ValueListCombine(Ref(line), point));
+  ASSERT_EQ(store::ValueCount(resolved), 2);
+  const store::ValueHandle first = store::ValueListItems(resolved, 1, 1);
+  EXPECT_EQ(first.kind, store::kValueLine);
+  int16_t kind = 0;
+  std::vector<int16_t> info(store::kValueGeometryInfoShorts);
+  std::vector<float> c(store::kValueGeometryFloats);
+  store::ValueGeometryGet(first, kind, info.data(), c.data());
+  EXPECT_FLOAT_EQ(c[4], 5);
+  EXPECT_EQ(store::ValueListItems(resolved, 2, 2).kind, store::kValuePoint);
+
+  EXPECT_EQ(store::ValueListResolve(store::ValueListCombine(Ref(line))).kind, store::kValueLine)
+      << "one item gives the item itself";
 }
 
 }  // namespace

@@ -1,0 +1,223 @@
+// Segments, arcs, curves and polylines, the element dispatch and the redraw
+// of a work file. SegmentDraw is the single place a world segment becomes
+// pixels: a test pass only counts it, the drag outline collects it, and the
+// screen gets it through the store's segment batch, so that what can be
+// picked is exactly what is drawn.
+//
+// Calls up: store/segment_batch.h (RubberBandPoint, RubberBandMode,
+// RubberBandErase) and store/element_ops.h (ElementGet) from display, which
+// sits above the store; both are ordinary downward calls.
+#include "display/element_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "display/draw_attrs.h"
+#include "display/pick.h"
+#include "display/screen_palette.h"
+#include "display/view.h"
+#include "geometry/curve.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/segment_batch.h"
+#include "store/work_file.h"
+
+namespace display {
+inline namespace draw {
+
+namespace {
+
+struct TestCounts {
+  int16_t inside = 0;
+  int16_t crossing = 0;
+  int16_t outside = 0;
+};
+
+TestCounts& Counts()
+{
+  static TestCounts counts;
+  return counts;
+}
+
+double CurrentScale()
+{
+  const ViewTable& t = ViewTableCurrent();
+  return t.scale[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)];
+}
+
+store::PixelPoint Pixel(geometry::PointF p)
+{
+  int16_t s[2] = {0, 0};
+  ViewWorldToScreen(1, &p, s);
+  return store::PixelPoint{s[0], s[1]};
+}
+
+}  // namespace
+
+bool StrokeDraw(geometry::PointF a, geometry::PointF b)
+{
+  const geometry::PointF seg[2] = {a, b};
+  return DrawTestCount(1, SegmentDraw(seg)) != 0;
+}
+
+int16_t PaletteIndexOfColour(int16_t colour)
+{
+  if (colour == 0 || colour == kCustomColour) return colour;
+  const int sum = colour + 8;
+  return static_cast<int16_t>(sum < 0 ? 0 : sum);
+}
+
+int16_t SegmentDraw(const geometry::PointF* segment)
+{
+  float seg[4] = {segment[0].x, segment[0].y, segment[1].x, segment[1].y};
+  const int16_t r = SegmentClip(seg);
+  const bool collecting = DragFeedbackCollecting();
+  if (r == kTestOutside) return r;
+  const store::PixelPoint a = Pixel({seg[0], seg[1]});
+  const store::PixelPoint b = Pixel({seg[2], seg[3]});
+  if (collecting) {
+    const int16_t pts[4] = {a.x, a.y, b.x, b.y};
+    DragFeedback(2, pts);
+  }
+  if (DrawModeGet() != 0 || collecting) return r;
+  const DrawAttrs& attrs = DrawAttrsCurrent();
+  const int16_t p = PaletteIndexOfColour(attrs.colour);
+  if (attrs.lineStyle == kStyleInverting) {
+    const int16_t pts[6] = {a.x, a.y, b.x, b.y, kPolylineEnd, kPolylineEnd};
+    ScreenXorPolyline(pts, p);
+  } else {
+    store::RubberBandPoint(a, b, p, attrs.lineStyle);
+  }
+  return r;
+}
+
+int16_t DrawTestCount(int16_t mode, int16_t result)
+{
+  TestCounts& c = Counts();
+  if (mode == 0) {
+    c = TestCounts{};
+    return 0;
+  }
+  if (mode == 1) {
+    if (result == kTestInside) ++c.inside;
+    else if (result == kTestCrossing) ++c.crossing;
+    else ++c.outside;
+    const int16_t drawMode = DrawModeGet();
+    if (drawMode == 1) return (result == kTestCrossing || result == kTestOutside) ? 1 : 0;
+    if (drawMode == 2) return (result == kTestInside || result == kTestCrossing) ? 1 : 0;
+    return 0;
+  }
+  if (c.inside == 0 && c.crossing == 0) return kTestOutside;
+  return c.crossing > 0 ? kTestCrossing : kTestInside;
+}
+
+int ArcChordCount(double radiusPixels, double sweep)
+{
+  static const double kStepDegrees[14] = {90, 60, 45, 30, 22.5, 18, 12, 10, 6, 4.5, 3.6, 2, 1.5, 1};
+  const double m = std::min(radiusPixels * 3.0, 65536.0);
+  int i = 13;
+  for (int k = 0; k < 14; ++k) {
+    if (m < 8.0 * double(1 << k)) {
+      i = k;
+      break;
+    }
+  }
+  const double step = kStepDegrees[i] * 0.017453292;
+  const double n = std::trunc((sweep / step + 0.5) * 2.5);
+  return static_cast<int>(std::clamp(n, double(kArcChordsMin), double(kArcChordsMax)));
+}
+
+bool ArcStrokes(const geometry::ArcRec& arc)
+{
+  const double scale = CurrentScale();
+  if (std::fabs(scale) < 0.0001) return false;
+  constexpr double kRad = 0.017453292;
+  constexpr double kTwoPi = 6.2831853;
+  const double a = arc.start * kRad;
+  double e = arc.end * kRad;
+  if (std::fabs(e - a) < 0.001) e += kTwoPi;
+  if (e <= a) e += kTwoPi;
+  const double w = e - a;
+  const int n = ArcChordCount(std::fabs(arc.radius / scale), w);
+  const double d = w / n;
+  const double cd = std::cos(d), sd = std::sin(d);
+  double ox = arc.radius * std::cos(a), oy = arc.radius * std::sin(a);
+  geometry::PointF prev{static_cast<float>(arc.cx + ox), static_cast<float>(arc.cy + oy)};
+  for (int j = 1; j <= n; ++j) {
+    const double nx = ox * cd - oy * sd;
+    oy = ox * sd + oy * cd;
+    ox = nx;
+    const geometry::PointF next{static_cast<float>(arc.cx + ox), static_cast<float>(arc.cy + oy)};
+    if (StrokeDraw(prev, next)) return true;
+    prev = next;
+  }
+  return false;
+}
+
+int16_t ArcDraw(const geometry::ArcRec& arc)
+{
+  if (std::fabs(CurrentScale()) < 0.0001) return kTestOutside;
+  DrawTestCount(0, 0);
+  store::RubberBandMode(1);
+  ArcStrokes(arc);
+  store::RubberBandErase(1);
+  return DrawTestCount(2, 0);
+}
+
+int16_t CurveDraw(const geometry::PointF* points, const int16_t* record)
+{
+  DrawTestCount(0, 0);
+  const int n = record[0];
+  if (n <= 2 || n > store::kCurveMaxPoints) return kTestOutside;
+  store::RubberBandMode(1);
+  const int16_t level = geometry::CurveSmoothLevelGet();
+  geometry::CurveSmoothLevelSet(3);
+  geometry::PointF* buffer = geometry::CurveExpandPrimary();
+  int count = 0;
+  geometry::CurveExpand(points, n, buffer, geometry::kCurveExpandCapacity, count);
+  geometry::CurveSmoothLevelSet(level);
+  for (int i = 1; i < count; ++i) {
+    if (StrokeDraw(buffer[i - 1], buffer[i])) break;
+  }
+  store::RubberBandErase(1);
+  return DrawTestCount(2, 0);
+}
+
+int16_t PolylineDraw(const geometry::PointF* points, const int16_t* record)
+{
+  DrawTestCount(0, 0);
+  store::RubberBandMode(1);
+  DrawAttrs& attrs = DrawAttrsCurrent();
+  const int16_t colour = attrs.colour;
+  // From pen kind 10 on the stored colour is a palette index already.
+  if (attrs.penKind >= 10) attrs.colour = static_cast<int16_t>(colour - 8);
+  // The count was bounded by the record codec against the caller's buffer.
+  const int n = std::max<int>(record[0], 0);
+  for (int i = 1; i < n; ++i) {
+    if (StrokeDraw(points[i - 1], points[i])) break;
+  }
+  attrs.colour = colour;
+  store::RubberBandErase(1);
+  return DrawTestCount(2, 0);
+}
+
+int16_t BoxFrameDraw(const geometry::PointF* corners, int16_t colour)
+{
+  geometry::BoundBox box;
+  const float pts[4] = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+  BoxExtend(2, pts, 2, &box);
+  DrawAttrs& attrs = DrawAttrsCurrent();
+  const int16_t saved = attrs.colour;
+  attrs.colour = colour;
+  store::RubberBandMode(1);
+  const geometry::PointF c[5] = {
+      {box.xmin, box.ymin}, {box.xmax, box.ymin}, {box.xmax, box.ymax}, {box.xmin, box.ymax}, {box.xmin, box.ymin}};
+  for (int i = 0; i < 4; ++i) SegmentDraw(&c[i]);
+  store::RubberBandErase(1);
+  attrs.colour = saved;
+  return 0;
+}
+
+}  // namespace draw
+}  // namespace display

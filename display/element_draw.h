@@ -1,0 +1,146 @@
+// Element drawing on the screen: every element kind reduced to straight world
+// segments and handed to SegmentDraw, the one place where a segment is
+// clipped to the current view (or test box), turned into pixels and then
+// drawn, counted for a test pass or collected for the drag outline. Also the
+// point, notch, composite and open-end marks, the value labels, the drag
+// outline, the grid and the picture elements that sit beside it.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/records.h"
+
+namespace display {
+inline namespace draw {
+
+// Test results of every drawing routine.
+inline constexpr int16_t kTestInside = 0;    // everything inside the view or test box
+inline constexpr int16_t kTestCrossing = 1;  // something crosses its border
+inline constexpr int16_t kTestOutside = 2;   // nothing inside
+
+inline constexpr int16_t kStyleInverting = 99;  // line style drawn by inverting the screen
+inline constexpr int kArcChordsMin = 40;
+inline constexpr int kArcChordsMax = 5000;
+
+// ---- segments, arcs, curves, polylines (element_draw.cpp) ------------------
+
+// Palette index of an element colour number: n + 8; 0 and -99 stay, a
+// negative sum becomes 0.
+int16_t PaletteIndexOfColour(int16_t colour);
+
+// One world segment (two points); the clip result 0 inside, 1 clipped, 2 out.
+int16_t SegmentDraw(const geometry::PointF* segment);
+// Mode 0 resets the counts; 1 adds a clip result and returns 1 when the
+// element routine must stop; 2 returns the element's test result.
+int16_t DrawTestCount(int16_t mode, int16_t result);
+int16_t ArcDraw(const geometry::ArcRec& arc);
+// record[0] is the through-point count (the trim pair follows the points).
+int16_t CurveDraw(const geometry::PointF* points, const int16_t* record);
+// record[0] is the point count.
+int16_t PolylineDraw(const geometry::PointF* points, const int16_t* record);
+int16_t BoxFrameDraw(const geometry::PointF* corners, int16_t colour);
+// One stroke of an element: draws it and counts its clip result; true when
+// the element's test is decided and the routine must stop.
+bool StrokeDraw(geometry::PointF a, geometry::PointF b);
+// The chords of an arc as strokes of the element being drawn (no reset of
+// the counts); true when stopped. False without drawing for a view scale
+// below 0.0001.
+bool ArcStrokes(const geometry::ArcRec& arc);
+// Chords the screen gives an arc of this radius and sweep (radians).
+int ArcChordCount(double radiusPixels, double sweep);
+
+// One element in the current view with the current attributes, dispatched
+// by kind; data and record as the store's record codec hands them over.
+int16_t ElementDraw(int16_t kind, const float* data, const int16_t* record);
+
+// Mode 1 every element and the overlays, 2 the one element given, 3 the
+// texts only; window 0 every window; colour -1 each element's own, 0 erases,
+// another value draws everything in it. 1 for mode 2 with an element below 1.
+int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t colour);
+
+// ---- marks (marks.cpp) -----------------------------------------------------
+
+int16_t PointMarkDraw(geometry::PointF point);
+// Notch mark data: the stroke (points 0 and 1) in floats 0..3, then the
+// mark shape and the size code as two 16-bit values in the place of float 4.
+int16_t NotchMarkDraw(const float* data);
+// Composite mark data: two strokes (points 0-1 and 2-3) in floats 0..7, the
+// two 16-bit stroke types in the place of float 8, the width in float 9.
+int16_t CompositeMarkDraw(const float* data);
+// The first and last point of a line, arc or curve; 0, or 1 for other kinds.
+int16_t ElementEndPoints(int16_t kind, const float* data, const int16_t* record, geometry::PointF* ends);
+// 0 empties the end table, 1 records and marks one element's ends, 2 marks
+// the open ends again. Returns 0.
+int16_t EndPointMarks(int16_t mode, int16_t kind, const float* data, const int16_t* record, int16_t show,
+                      int16_t ownerCode);
+
+inline constexpr int kEndPointTableMax = 65400;
+// Entries of the end table and the hit count of entry i (tests).
+int EndPointCount();
+int16_t EndPointHits(int i);
+
+// Packs and reads the 16-bit pair kept in one float slot of mark data.
+void MarkShortsPut(float* slot, int16_t a, int16_t b);
+void MarkShortsGet(const float* slot, int16_t* a, int16_t* b);
+
+// ---- drag outline, grid, pictures (drag_grid.cpp) ---------------------------
+
+inline constexpr int kDragPointsMax = 100000;
+// 1 start collecting, 2 add the segment (two 16-bit points) while
+// collecting, 3 close and stop, 4 draw the outline inverting, any other mode
+// empties it. Returns 0.
+int16_t DragFeedback(int16_t mode, const int16_t* segment);
+bool DragFeedbackCollecting();
+// The outline's points and count (tests).
+const int16_t* DragOutlinePoints();
+int32_t DragOutlineCount();
+
+int16_t ViewGridSet(int16_t mode, int16_t window, const float* values);
+int16_t GridDraw(int16_t window, int16_t colour);
+int16_t GridSnap(geometry::PointF* point);
+
+// kind 10 BMP, 11 JPEG, 12 EMF, 13 WMF; record: 16-bit name length at byte
+// 8, the name from byte 10. 1 when not (or not wholly) painted, else 0.
+int16_t PictureElementDraw(int16_t kind, const float* data, const int16_t* record);
+int16_t TempPicturesDelete();
+// Menu-screen item (kind 33): record[0] type, [2] width in cells, [3] fixed
+// width flag and style, [5] text length, the text from byte 12.
+int16_t MenuScreenItemDraw(const float* data, const int16_t* record);
+
+// ---- value labels (value_label.cpp) -----------------------------------------
+
+inline constexpr int kLabelPointsMax = 15;
+inline constexpr int kLabelRowsMax = 5;
+inline constexpr int kLabelValuesMax = 100;
+inline constexpr int kLabelTextMax = 40;
+inline constexpr float kNoValue = 9999.0f;
+
+struct ValueLabel {
+  int16_t kind = 0;
+  int16_t number = 0;
+  geometry::PointF points[kLabelPointsMax];
+  int16_t pointCount = 0;
+  int16_t rowCount = 0;
+  int16_t rowPoint[kLabelRowsMax] = {};
+  int16_t valuesPerRow = 0;
+  float values[kLabelRowsMax][kLabelValuesMax] = {};
+  int16_t rowFlag[kLabelRowsMax] = {};
+  char rowText[kLabelRowsMax][kLabelTextMax] = {};
+  int16_t rowTextLength[kLabelRowsMax] = {};
+};
+// The working copy ValueLabelDecode fills and ValueLabelDraw reads.
+ValueLabel& ValueLabelCurrent();
+
+// Mode 1 decodes (data, record) into the label, 2 encodes it back, 3 gives
+// the stored size in bytes. record is the 16-bit count block with the texts
+// behind the counts, as the store hands it over.
+int16_t ValueLabelDecode(int16_t mode, float* data, int16_t* record, ValueLabel* label);
+int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* record);
+// "%7.3f" with at most two trailing zeros dropped; the length. out holds 32.
+int16_t ValueNumberFormat(float value, char* out);
+
+// Everything above back to its start state (tests).
+void ElementDrawReset();
+
+}  // namespace draw
+}  // namespace display

@@ -1,0 +1,151 @@
+// The element dispatch by kind and the redraw of the work file shown in one
+// or every view window: cheap culling first (pick cells, kind, colour and
+// size filters, the extent box), then each element with its own attributes,
+// the open-end marks and the drawing-area limit circle.
+//
+// Calls across: plot/outline_draw_standin.h (the outline kinds) and
+// display/text_element_standin.h (texts).
+#include <algorithm>
+
+#include "display/draw_attrs.h"
+#include "display/element_draw.h"
+#include "display/pick.h"
+#include "display/text_element_standin.h"
+#include "display/view.h"
+#include "geometry/curve.h"
+#include "plot/outline_draw_standin.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/segment_batch.h"
+#include "store/work_file.h"
+
+namespace display {
+inline namespace draw {
+
+namespace {
+
+constexpr float kLimitCircleRadius = 10000.0f;
+constexpr int16_t kLimitCircleColour = 6;
+constexpr int16_t kLimitCircleStyle = 4;
+
+const geometry::PointF* Points(const float* data) { return reinterpret_cast<const geometry::PointF*>(data); }
+
+// The element buffers of a redraw: one element at a time.
+store::ElementScratchBuffers& Scratch()
+{
+  static store::ElementScratchBuffers buffers;
+  return buffers;
+}
+
+bool Visible(int16_t kind, const float* rec, const float* extent)
+{
+  geometry::BoundBox box;
+  if (kind == store::kKindLine) return true;
+  if (kind == store::kKindPoint) box = {rec[0], rec[1], rec[0], rec[1]};
+  else box = {extent[0], extent[1], extent[2], extent[3]};
+  return BoxViewTest(box) != kTestOutside;
+}
+
+void OneElement(int16_t slot, int16_t n, int16_t mode, int16_t colour, const int16_t* saved)
+{
+  store::ElementScratchBuffers& b = Scratch();
+  int16_t kind = -1;
+  if (store::ElementGet(slot, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0) return;
+  if (kind <= 0) return;
+  if (kind == store::kKindText) {
+    if (TextDisplayMode() == 0) return;
+  } else if (kind < 1 || kind > 89 || b.attrs[store::kAttrColour] == 0 || mode == 3) {
+    return;
+  }
+  if (ViewSizeVisible(0, 0, b.attrs[store::kAttrSize]) == 0) return;
+  if (!Visible(kind, b.rec, b.extent)) return;
+  DrawAttrsRestore(b.attrs);
+  if (saved[store::kAttrLineKind] == kStyleInverting) DrawAttrsCurrent().lineStyle = kStyleInverting;
+  if (colour != -1) DrawColourSet(colour);
+  ElementDraw(kind, b.rec, b.aux);
+  int16_t owner = 0;
+  if (kind == store::kKindLine) store::ElementInfoFieldIo(slot, 1, n, store::kInfoOwnerCode, &owner);
+  EndPointMarks(1, kind, b.rec, b.aux, colour, owner);
+}
+
+void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour, const int16_t* saved)
+{
+  geometry::CurveSmoothLevelSet(3);
+  EndPointMarks(0, 0, nullptr, nullptr, 0, 0);
+  ViewSelect(window);
+  const ViewTable& t = ViewTableCurrent();
+  const int16_t slot = t.displayMode[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)];
+  if (slot != 1 && slot != 2) return;
+  if (!store::WorkFileIsOpen(slot)) return;
+  int16_t first = 1, last = store::WorkFileSlot(slot).elementCount;
+  if (mode == 2) {
+    if (slot != 1) return;
+    first = last = element;
+  }
+  if (first <= last) {
+    int16_t cells[2] = {0, 0};
+    if (slot == 1) PickGridTest(0, cells, 0);
+    for (int16_t n = first; n <= last && n > 0; ++n) {
+      if (slot == 1 && PickGridTest(1, cells, n) == 0) continue;
+      OneElement(slot, n, mode, colour, saved);
+    }
+  }
+  EndPointMarks(2, 0, nullptr, nullptr, colour, 0);
+  if (mode == 1) DrawAttrsRestore(saved);
+}
+
+}  // namespace
+
+int16_t ElementDraw(int16_t kind, const float* data, const int16_t* record)
+{
+  switch (kind) {
+    case store::kKindPoint: return PointMarkDraw(Points(data)[0]);
+    case store::kKindLine: return SegmentDraw(Points(data));
+    case store::kKindArc: return ArcDraw(geometry::ArcRecFromGeom(Points(data)));
+    case store::kKindValueLabel: return ValueLabelDraw(0, data, record);
+    case store::kKindCurve: return CurveDraw(Points(data), record);
+    case store::kKindPolyline: return PolylineDraw(Points(data), record);
+    case 10:
+    case 11:
+    case 12:
+    case 13: return PictureElementDraw(kind, data, record);
+    case store::kKindNotchMark: return NotchMarkDraw(data);
+    case store::kKindCompositeMark: return CompositeMarkDraw(data);
+    case store::kKindText: return TextElementDraw(data, record);
+    case store::kKindMenuItem: return MenuScreenItemDraw(data, record);
+    case 40: return plot::OutlinePathDraw(data, record);
+    case 41: return plot::OutlineValueDraw(data, record);
+    case 42: return plot::OutlineHatchDraw(data, record);
+    default: return kTestOutside;
+  }
+}
+
+int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t colour)
+{
+  if (mode == 2 && element < 1) return 1;
+  store::RubberBandMode(0);
+  int16_t saved[6];
+  DrawAttrsSave(saved);
+  DrawModeSet(0);
+  const ViewTable& t = ViewTableCurrent();
+  if (window == 0) {
+    for (int16_t w = 1; w <= t.viewCount; ++w) OneWindow(w, mode, element, colour, saved);
+  } else if (window <= t.viewCount) {
+    OneWindow(window, mode, element, colour, saved);
+  }
+  DrawAttrsCurrent().lineStyle = 1;
+  if (mode == 1) {
+    // The drawing area ends at this circle; drawn last so it lies on top.
+    DrawAttrs& a = DrawAttrsCurrent();
+    a.colour = kLimitCircleColour;
+    a.lineStyle = kLimitCircleStyle;
+    ArcDraw(geometry::ArcRec{0.0f, 0.0f, kLimitCircleRadius, 0.0f, 0.0f});
+  }
+  DrawAttrsRestore(saved);
+  geometry::CurveSmoothLevelSet(3);
+  store::RubberBandErase(0);
+  return 0;
+}
+
+}  // namespace draw
+}  // namespace display

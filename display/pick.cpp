@@ -1,0 +1,272 @@
+// ElementPick: the elements of the active work file under a screen point,
+// inside, touching or outside a screen box, of a group or of a grading size,
+// as a list of element references; and the test pass that decides how an
+// element's drawn segments fall against the test box.
+// Calls up: shell/command_table.h ("vpick1"), shell/window_metrics_standin.h
+// (interface scale).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "display/draw_attrs.h"
+#include "display/pick.h"
+#include "display/view.h"
+#include "geometry/curve.h"
+#include "platform/ui/dialogs.h"
+#include "shell/command_table.h"
+#include "shell/window_metrics_standin.h"
+#include "store/element_ops.h"
+#include "store/screen_services.h"
+#include "store/value_constructors.h"
+#include "store/work_file.h"
+
+namespace display {
+inline namespace core {
+
+namespace {
+
+constexpr int kArcSegments = 72;          // an arc is tested as this many chords per full turn
+constexpr int16_t kColourAuxiliary = 4;
+constexpr int16_t kSizeTraceFirst = 101;  // sizes 101..199 belong to the image-trace tools
+constexpr int16_t kSizeTraceLast = 199;
+
+// The static hit table: picking allocates only value-heap records.
+store::ValueRecord hits[kPickHitMax];
+
+// Folds one segment's clip result into the element's: 0 all inside, 2 all
+// outside, 1 mixed.
+struct TestFold {
+  bool any = false;
+  bool inside = false;
+  bool outside = false;
+  bool crossing = false;
+  void Segment(double x1, double y1, double x2, double y2)
+  {
+    float seg[4] = {static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2)};
+    const int16_t r = SegmentClip(seg);
+    any = true;
+    if (r == 0) inside = true;
+    else if (r == 2) outside = true;
+    else crossing = true;
+  }
+  void Points(const float* p, int n)
+  {
+    if (n == 1) Segment(p[0], p[1], p[0], p[1]);
+    for (int i = 1; i < n; ++i) Segment(p[2 * i - 2], p[2 * i - 1], p[2 * i], p[2 * i + 1]);
+  }
+  int16_t Result() const
+  {
+    if (!any || (outside && !inside && !crossing)) return 2;
+    if (inside && !outside && !crossing) return 0;
+    return 1;
+  }
+};
+
+// The segments an element is drawn with, tested against the drawing box
+// (test passes only; the screen drawing of each kind replaces this).
+int16_t ElementTestPass(int16_t kind, const float* g, const int16_t* counts, const geometry::BoundBox& box)
+{
+  TestFold fold;
+  switch (kind) {
+    case 1: fold.Points(g, 1); break;
+    case 2: fold.Points(g, 2); break;
+    case 3: {
+      double a = g[3], e = g[4];
+      if (!(e > a)) e += 360.0;
+      const int n = std::max(1, static_cast<int>(std::ceil((e - a) / (360.0 / kArcSegments))));
+      double px = g[0] + g[2] * std::cos(a * M_PI / 180), py = g[1] + g[2] * std::sin(a * M_PI / 180);
+      for (int i = 1; i <= n; ++i) {
+        const double t = (a + (e - a) * i / n) * M_PI / 180;
+        const double x = g[0] + g[2] * std::cos(t), y = g[1] + g[2] * std::sin(t);
+        fold.Segment(px, py, x, y);
+        px = x;
+        py = y;
+      }
+      break;
+    }
+    case 4: fold.Points(g, std::clamp<int>(counts[0], 0, 15)); break;
+    case 8: case 40: case 41: case 42: fold.Points(g, std::clamp<int>(counts[0], 0, 1500)); break;
+    case 7: {
+      static geometry::PointF out[geometry::kCurveExpandCapacity];
+      int count = 0;
+      geometry::CurveSmoothLevelSet(3);
+      geometry::CurveExpand(reinterpret_cast<const geometry::PointF*>(g),
+                            std::clamp<int>(counts[0], 1, geometry::kCurveMaxThroughPoints), out,
+                            geometry::kCurveExpandCapacity, count);
+      fold.Points(reinterpret_cast<const float*>(out), count);
+      break;
+    }
+    default: {
+      // Frames, marks, texts and items are tested by their outline box.
+      const float pts[10] = {box.xmin, box.ymin, box.xmax, box.ymin, box.xmax, box.ymax,
+                             box.xmin, box.ymax, box.xmin, box.ymin};
+      fold.Points(pts, 5);
+      break;
+    }
+  }
+  return fold.Result();
+}
+
+// 1 to keep the hits so far (OK), 0 to drop them (Cancel).
+bool LimitAsk()
+{
+  char lines[3][80] = {};
+  shell::MessageLinesGet(15, "vpick1", lines, 80);
+  const std::string text = std::string(lines[1]) + "\n" + lines[2];
+  const int answer = platform::ui::MessageBoxShow(store::ScreenWindow(), text, lines[0],
+                                                  platform::ui::MB_OKCANCEL | platform::ui::MB_ICONEXCLAMATION);
+  return answer == platform::ui::IDOK;
+}
+
+store::ValueHandle ListOf(int count, const store::ValueRecord* records)
+{
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(count) * store::kValueRecordBytes);
+  for (int i = 0; i < count; ++i) bytes.insert(bytes.end(), records[i].begin(), records[i].end());
+  return store::ValueAppend(store::kValueList, 0, static_cast<int16_t>(count), bytes.data(), count);
+}
+
+}  // namespace
+
+int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::ValueHandle* result, int16_t* count)
+{
+  *result = store::ValueEmpty();
+  *count = 0;
+  const bool boxValue = mode == kPickBoxValue;
+  const int16_t m = boxValue ? int16_t{2} : static_cast<int16_t>(mode < 0 ? -mode : mode);
+  if (m > 5) return 0;
+  PickCurveLevelSet(0, 0);
+  int16_t saved[6];
+  DrawAttrsSave(saved);
+  geometry::BoundBox accumulated = geometry::kEmptyBox;
+
+  int16_t workFile = 1;
+  int16_t pass = 0;
+  int16_t pickWindow = window;
+  int16_t mask[2] = {0, 0};
+  geometry::PointF worldPick{0, 0};
+  int16_t screenPick[2] = {points ? points[0] : int16_t{0}, points ? points[1] : int16_t{0}};
+
+  auto finish = [&]() {
+    DrawAttrsRestore(saved);
+    DrawModeSet(0);
+    PickCurveLevelSet(0, 0);
+    return int16_t{0};
+  };
+
+  if (m <= 3) {
+    if (m == 0) {
+      int16_t found = 0, pt[2] = {points[0], points[1]};
+      if (ViewWindowManage(5, &pickWindow, pt, &found) != 0) return finish();
+    }
+    ViewSelect(pickWindow);
+    if (ViewSlotOf(pickWindow) == 0) return finish();
+    geometry::BoundBox test;
+    if (m == 0) {
+      int16_t pt[2] = {points[0], points[1]};
+      geometry::PointF w;
+      ViewWorldToScreen(2, &w, pt);
+      const float t = kPickTolerancePixels * shell::ScreenMetricsCurrent().interfaceScale *
+                      ViewTableCurrent().scale[ViewSlotOf(pickWindow)];
+      test = {w.x - t, w.y - t, w.x + t, w.y + t};
+      pass = 2;
+    } else {
+      geometry::PointF a, b;
+      int16_t p1[2] = {points[0], points[1]}, p2[2] = {points[2], points[3]};
+      ViewWorldToScreen(2, &a, p1);
+      ViewWorldToScreen(2, &b, p2);
+      const float corners[4] = {a.x, a.y, b.x, b.y};
+      BoxExtend(2, corners, 2, &test);
+      pass = m;
+    }
+    const int16_t displayMode = store::ViewModeFlagIo(3, 0, 0);
+    if (displayMode == 0) return finish();
+    workFile = displayMode == 2 ? int16_t{2} : int16_t{1};
+    DrawTestBoxSet(test);
+    worldPick = {(test.xmin + test.xmax) / 2, (test.ymin + test.ymax) / 2};
+    DrawModeSet(pass);
+    if (workFile == 1) PickGridTest(0, mask, 0);
+  } else {
+    workFile = mode < 0 ? int16_t{2} : int16_t{1};
+    DrawModeSet(0);
+  }
+
+  store::ElementScratchBuffers& s = store::ElementScratch();
+  const int16_t elements = store::WorkFileSlot(workFile).elementCount;
+  int hitCount = 0;
+  for (int16_t n = 1; n <= elements; ++n) {
+    if (workFile == 1 && m <= 3 && (pass == 1 || pass == 2) && PickGridTest(1, mask, n) == 0) continue;
+    int16_t kind = 0;
+    if (store::ElementGet(workFile, n, &kind, s.attrs, s.extent, s.rec, s.aux) != 0 || kind < 0) break;
+    if (kind < 1 || kind > 89) continue;
+    int16_t* a = s.attrs;
+    if (a[store::kAttrSize] < 1 || a[store::kAttrSize] > 255) a[store::kAttrSize] = 43;
+    if (a[store::kAttrColour] < 0 || a[store::kAttrColour] > 7) a[store::kAttrColour] = 7;
+    if (m != 4 && a[store::kAttrColour] == 0) continue;
+    (void)kColourAuxiliary;  // hiding auxiliary lines comes with the editing Part's colour mode
+    if (a[store::kAttrSize] >= kSizeTraceFirst && a[store::kAttrSize] <= kSizeTraceLast) continue;
+
+    geometry::BoundBox box;
+    if (kind == 1) box = {s.rec[0], s.rec[1], s.rec[0], s.rec[1]};
+    else if (kind == 2) BoxExtend(2, s.rec, 2, &box);
+    else box = {s.extent[0], s.extent[1], s.extent[2], s.extent[3]};
+
+    if (m <= 3) {
+      if (ViewSizeVisible(1, 0, a[store::kAttrSize]) == 0) continue;
+      DrawAttrsRestore(a);
+      const int16_t where = BoxViewTest(box);
+      if ((pass == 1 || pass == 2) && where == 2) continue;
+      if (pass == 3 && where == 0) continue;
+      const int16_t drawn = ElementTestPass(kind, s.rec, s.aux, box);
+      if (pass == 1 && drawn >= 1) continue;
+      if (pass == 2 && drawn == 2) continue;
+      if (pass == 3 && drawn <= 1) continue;
+    } else if (m == 4) {
+      if (a[store::kAttrGroup] != window) continue;
+    } else {
+      if (a[store::kAttrSize] != window) continue;
+      DrawAttrsCurrent().penKind = a[store::kAttrPenKind];
+    }
+
+    if (boxValue) {
+      const float corners[4] = {box.xmin, box.ymin, box.xmax, box.ymax};
+      BoxExtend(1, corners, 2, &accumulated);
+      ++hitCount;
+      continue;
+    }
+    if (hitCount >= kPickHitMax) {
+      if (!LimitAsk()) hitCount = 0;
+      break;
+    }
+    const geometry::PointF world = m >= 4 ? geometry::PointF{0, 0} : worldPick;
+    const int16_t sx = m == 5 ? int16_t{0} : screenPick[0], sy = m == 5 ? int16_t{0} : screenPick[1];
+    const store::ValueRecord first = store::ValueRecordFromShorts(store::kValueElementRef, sx, sy, n);
+    const store::ValueRecord second = store::ValueRecordFromPoint(world.x, world.y);
+    uint8_t pair[2 * store::kValueRecordBytes];
+    std::memcpy(pair, first.data(), first.size());
+    std::memcpy(pair + store::kValueRecordBytes, second.data(), second.size());
+    const int16_t hitWindow = m >= 4 ? int16_t{0} : pickWindow;
+    const store::ValueHandle ref = store::ValueAppend(store::kValueElementRef, workFile, hitWindow, pair, 2);
+    hits[hitCount++] = store::ValueRecordFromHandle(ref);
+    // Highlighting the hit in colour 9 is the element drawing's work.
+    if (m == 0) break;
+  }
+
+  if (hitCount > 0) {
+    if (boxValue) {
+      const store::ValueHandle lo = store::PointValueMake(accumulated.xmin, accumulated.ymin);
+      const store::ValueHandle hi = store::PointValueMake(accumulated.xmax, accumulated.ymax);
+      store::ValueRecord pair[2] = {store::ValueRecordFromHandle(lo), store::ValueRecordFromHandle(hi)};
+      *result = ListOf(2, pair);
+    } else {
+      *result = ListOf(hitCount, hits);
+    }
+    *count = static_cast<int16_t>(hitCount);
+  }
+  return finish();
+}
+
+}  // namespace core
+}  // namespace display

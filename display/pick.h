@@ -1,0 +1,78 @@
+// Boxes, extents, clipping and element picking: the operations on BoundBox,
+// the extent of an element by kind and of a whole work file, the drawing
+// mode with its test box, the box-against-view test and the segment clipper
+// the drawing uses, the 16 x 16 pick grid with its per-element cell masks,
+// and ElementPick.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/records.h"
+#include "store/value_heap.h"
+
+namespace display {
+inline namespace core {
+
+inline constexpr int16_t kPickGrid = 16;              // cells per axis
+inline constexpr int kPickHitMax = 8000;              // hits one pick keeps
+inline constexpr float kExtentCoordLimit = 10000.0f;  // boxes beyond this stay out of extents
+inline constexpr float kPickTolerancePixels = 6.0f;   // times the interface scale
+
+// Mode 0 empties the box; 2 empties it and extends it by n points; any other
+// mode extends it by n points (x, y pairs). Returns 0.
+int16_t BoxExtend(int16_t mode, const float* points, int16_t n, geometry::BoundBox* box);
+
+// Box of one element's geometry by kind; kinds it does not know leave *box.
+int16_t ElementExtent(int16_t kind, const float* geometry, const int16_t* counts, geometry::BoundBox* box);
+
+// Recomputes the drawing extent of work file 1 or 2 (and for 1 the pick grid
+// and every cell mask) when the extent-changed flag is set. Returns 0.
+int16_t PieceExtent(int16_t workFile);
+void PieceExtentFlagSet();
+bool PieceExtentFlag();
+
+// Drawing mode: 0 draws into the current view, 1..3 are test passes against
+// the test box. Values outside 1..3 become 0. Returns the mode.
+int16_t DrawModeSet(int16_t mode);
+int16_t DrawModeGet();
+int16_t DrawTestBoxSet(const geometry::BoundBox& box);
+// The box drawing clips against: the test box in a test pass, else the
+// drawing slot's world box.
+geometry::BoundBox DrawingBox();
+
+// 0 inside the drawing box, 1 across its edge, 2 outside.
+int16_t BoxViewTest(const geometry::BoundBox& box);
+// Clips x1, y1, x2, y2 in place: 0 whole, 1 clipped, 2 invisible.
+int16_t SegmentClip(float* segment);
+
+// Cell mask (columns, rows) of a world box; mode 1 grows the grid first when
+// the box reaches outside it (remapping every element's mask).
+int16_t PickGridCells(int16_t mode, const geometry::BoundBox& box, int16_t mask[2]);
+// Mode 0: the mask of the drawing box into mask; other modes: 1 when the
+// element's stored mask meets mask in both words.
+int16_t PickGridTest(int16_t mode, int16_t mask[2], int16_t element);
+// The grid extent (= work file 1's drawing extent) and cell size.
+geometry::BoundBox PickGridExtent();
+
+int16_t PickCurveLevelSet(int16_t mode, int16_t value);
+
+// Pick modes (the sign of 4 and 5 chooses work file 2).
+enum PickMode : int16_t {
+  kPickPoint = 0,     // the element under a screen point, lowest number first
+  kPickInside = 1,    // every element wholly inside the screen box
+  kPickTouching = 2,  // every element inside or crossing the box
+  kPickOutside = 3,   // every element wholly outside the box
+  kPickGroup = 4,     // every element of group `window`
+  kPickSize = 5,      // every element of grading size `window`
+  kPickBoxValue = 6,  // as 2, but the result is the box of the hits
+};
+// points: one screen point (mode 0) or two corners (1..3, 6). *result is a
+// list value of element references (empty when none), *count the hits.
+int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::ValueHandle* result,
+                    int16_t* count);
+
+// Grid back to the start extent (-5, -5, 126, 84), flag set, mode 0 (tests).
+void PickStateReset();
+
+}  // namespace core
+}  // namespace display

@@ -1,0 +1,417 @@
+// Element drawing, marks, drag outline and grid, drawn into a logged
+// off-screen window with one view of 10 pixels a unit (or finer where a
+// shape needs it). Geometry is checked through the drag outline (the screen
+// points every segment reaches) and the drawing log, so a font or pen change
+// does not hide a geometry fault.
+#include "display/element_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "display/draw_attrs.h"
+#include "display/pick.h"
+#include "display/screen_palette.h"
+#include "display/view.h"
+#include "geometry/units.h"
+#include "grading/label_values_standin.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/record.h"
+#include "platform/ui/test_support.h"
+#include "platform/ui/window.h"
+#include "shell/environment.h"
+#include "store/screen_services.h"
+#include "store/segment_batch.h"
+
+namespace {
+
+namespace ui = platform::ui;
+using geometry::PointF;
+
+class DrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    static bool registered = ui::WindowClassRegister("DispDrawTest", ui::WindowProcDefault) != 0;
+    (void)registered;
+    store::ScreenServicesReset();
+    display::ViewTableReset();
+    display::DrawAttrsReset();
+    display::ScreenPaletteReset();
+    display::PickStateReset();
+    display::ElementDrawReset();
+    grading::LabelValuesStandinReset();
+    window_ = ui::WindowCreate("DispDrawTest", "draw", ui::Rect{0, 0, 400, 300});
+    ASSERT_NE(window_, 0u);
+    store::ScreenWindowSet(window_);
+    store::RubberBandMode(-1);
+    store::RubberPenSelect(0, 0, 0);
+    View(0.1f);
+    display::DrawModeSet(0);
+  }
+  void TearDown() override
+  {
+    ui::DrawLogStop();
+    store::RubberBandMode(-1);
+    store::RubberPenSelect(-1, 0, 0);
+    store::ScreenWindowSet(0);
+    ui::WindowDestroy(window_);
+    shell::Environment().endMarksShown = 0;
+  }
+
+  // One window over the whole client area; world (0, 0) at its bottom left.
+  static void View(float scale)
+  {
+    display::ViewTable& t = display::ViewTableCurrent();
+    t.viewCount = 1;
+    t.windowSlot[1] = 1;
+    t.currentSlot = t.drawSlot = 1;
+    t.rect[1] = display::ViewRect{0, 0, 400, 300};
+    t.world[1] = geometry::BoundBox{0, 0, 400 * scale, 300 * scale};
+    t.scale[1] = scale;
+    t.displayMode[1] = 1;
+  }
+
+  // The screen points every segment of `draw` reaches, as the drag outline
+  // collects them; lifts between unconnected strokes included.
+  template <class Draw>
+  static std::vector<ui::Point> Collect(Draw draw)
+  {
+    display::DragFeedback(0, nullptr);
+    display::DragFeedback(1, nullptr);
+    draw();
+    display::DragFeedback(3, nullptr);
+    std::vector<ui::Point> out;
+    const int16_t* p = display::DragOutlinePoints();
+    for (int i = 0; i < display::DragOutlineCount(); ++i) out.push_back({p[2 * i], p[2 * i + 1]});
+    display::DragFeedback(0, nullptr);
+    return out;
+  }
+
+  // Strokes drawn on the screen, counted from the logged polylines and lines.
+  template <class Draw>
+  static int Strokes(Draw draw)
+  {
+    ui::DrawLogStart();
+    draw();
+    store::RubberBandErase(1);
+    int n = 0;
+    for (const ui::DrawRecord& r : ui::DrawLogTake()) {
+      if (r.kind == ui::DrawKind::Polyline) n += static_cast<int>(r.points.size()) - 1;
+      if (r.kind == ui::DrawKind::Line) ++n;
+    }
+    ui::DrawLogStop();
+    return n;
+  }
+
+  ui::Hwnd window_ = 0;
+};
+
+int Lifts(const std::vector<ui::Point>& points)
+{
+  int n = 0;
+  for (const ui::Point& p : points) n += p.x == display::kPolylineLift;
+  return n;
+}
+
+// ---- segments and test passes ----------------------------------------------
+
+TEST_F(DrawTest, SegmentClipResultAndPixels)
+{
+  struct Case {
+    PointF a, b;
+    int16_t result;
+  };
+  const Case cases[] = {
+      {{1, 1}, {2, 2}, 0},      // inside
+      {{-5, 1}, {5, 1}, 1},     // crosses the left edge
+      {{-5, -5}, {-1, -1}, 2},  // outside
+  };
+  for (const Case& c : cases) {
+    const PointF seg[2] = {c.a, c.b};
+    int16_t r = -1;
+    const auto pts = Collect([&] { r = display::SegmentDraw(seg); });
+    EXPECT_EQ(r, c.result);
+    EXPECT_EQ(pts.empty(), c.result == 2);
+  }
+  const PointF seg[2] = {{1, 1}, {2, 2}};
+  const auto pts = Collect([&] { display::SegmentDraw(seg); });
+  ASSERT_EQ(pts.size(), 2u);
+  EXPECT_EQ(pts[0].x, 10);
+  EXPECT_EQ(pts[0].y, 290);
+  EXPECT_EQ(pts[1].x, 20);
+  EXPECT_EQ(pts[1].y, 280);
+}
+
+TEST_F(DrawTest, TestPassesStopAtTheDecisiveSegmentAndDrawNothing)
+{
+  display::DrawTestBoxSet(geometry::BoundBox{0, 0, 10, 10});
+  // Inside, then out: a containment test ends at the second chord, a touch
+  // test at the first.
+  const PointF inOut[3] = {{1, 1}, {2, 2}, {20, 20}};
+  const PointF inside[3] = {{1, 1}, {2, 2}, {3, 1}};
+  const PointF outside[3] = {{11, 11}, {12, 12}, {13, 11}};
+  const int16_t three[1] = {3};
+  struct Case {
+    int16_t mode;
+    const PointF* points;
+    int16_t result;
+  };
+  const Case cases[] = {
+      {1, inside, 0}, {1, inOut, 1}, {1, outside, 2}, {2, inside, 0}, {2, inOut, 0}, {2, outside, 2}, {3, inOut, 1},
+  };
+  for (const Case& c : cases) {
+    display::DrawModeSet(c.mode);
+    int16_t r = -1;
+    EXPECT_EQ(Strokes([&] { r = display::PolylineDraw(c.points, three); }), 0);
+    EXPECT_EQ(r, c.result) << "mode " << c.mode;
+  }
+}
+
+TEST_F(DrawTest, ArcChordCounts)
+{
+  EXPECT_EQ(display::ArcChordCount(1.0, 2 * geometry::kPi), 40);
+  EXPECT_EQ(display::ArcChordCount(1e6, 2 * geometry::kPi), 5000);
+  // 100 px: m = 300, the first threshold above it is 512 (4.5 degrees).
+  EXPECT_EQ(display::ArcChordCount(100.0, 2 * geometry::kPi), static_cast<int>((2 * geometry::kPi / (4.5 * 0.017453292) + 0.5) * 2.5));
+}
+
+TEST_F(DrawTest, ArcSweeps)
+{
+  struct Case {
+    float start, end;
+    double sweepDegrees;
+  };
+  const Case cases[] = {{0, 0, 360}, {90, 90.00001f, 360}, {350, 10, 20}, {10, 100, 90}};
+  for (const Case& c : cases) {
+    const geometry::ArcRec arc{20, 15, 10, c.start, c.end};
+    const auto pts = Collect([&] { display::ArcDraw(arc); });
+    ASSERT_GE(pts.size(), 2u);
+    const int chords = static_cast<int>(pts.size()) - 1;
+    EXPECT_EQ(chords, display::ArcChordCount(100.0, c.sweepDegrees * 0.017453292)) << c.start << ".." << c.end;
+    const double a = c.start * geometry::kPi / 180, e = (c.start + c.sweepDegrees) * geometry::kPi / 180;
+    EXPECT_NEAR(pts.front().x, 200 + 100 * std::cos(a), 1.01);
+    EXPECT_NEAR(pts.back().x, 200 + 100 * std::cos(e), 1.01);
+    EXPECT_NEAR(pts.back().y, 150 - 100 * std::sin(e), 1.01);
+  }
+  display::ViewTableCurrent().scale[1] = 0.00005f;
+  EXPECT_EQ(display::ArcDraw(geometry::ArcRec{0, 0, 1, 0, 0}), 2);
+}
+
+TEST_F(DrawTest, CurvesOfTwoPointsAreNotDrawn)
+{
+  const PointF curve[4] = {{1, 1}, {5, 5}, {0, 0}, {0, 0}};
+  const int16_t two[1] = {2};
+  EXPECT_EQ(display::CurveDraw(curve, two), 2);
+  EXPECT_TRUE(Collect([&] { display::CurveDraw(curve, two); }).empty());
+  const PointF three[5] = {{1, 1}, {5, 5}, {9, 1}, {0, 0}, {0, 0}};
+  const int16_t n3[1] = {3};
+  const auto pts = Collect([&] { EXPECT_EQ(display::CurveDraw(three, n3), 0); });
+  EXPECT_EQ(pts.size(), 17u);  // 8 x (n - 1) + 1 expanded points, one run
+}
+
+TEST_F(DrawTest, ColourZeroErasesAndPaletteIndexes)
+{
+  EXPECT_EQ(display::PaletteIndexOfColour(0), 0);
+  EXPECT_EQ(display::PaletteIndexOfColour(-99), -99);
+  EXPECT_EQ(display::PaletteIndexOfColour(3), 11);
+  EXPECT_EQ(display::PaletteIndexOfColour(-20), 0);
+}
+
+// ---- marks ------------------------------------------------------------------
+
+TEST_F(DrawTest, PointMarkStrokesByPenKind)
+{
+  struct Case {
+    int16_t pen;
+    int strokes;
+    int16_t result;
+  };
+  const Case cases[] = {
+      {0, 0, 2}, {20, 0, 2}, {1, 2, 0}, {3, 2, 0}, {6, 4, 0}, {7, 4, 0}, {10, 4, 0}, {4, 6, 0}, {15, 36, 0}, {19, 20, 0},
+  };
+  for (const Case& c : cases) {
+    display::DrawAttrsCurrent().penKind = c.pen;
+    int16_t r = -1;
+    EXPECT_EQ(Strokes([&] { r = display::PointMarkDraw(PointF{20, 15}); }), c.strokes) << "pen " << c.pen;
+    EXPECT_EQ(r, c.result) << "pen " << c.pen;
+  }
+  display::DrawAttrsCurrent().penKind = 11;
+  grading::GradingCutDisplaySet(0);
+  EXPECT_EQ(Strokes([] { display::PointMarkDraw(PointF{20, 15}); }), 0);
+  grading::GradingCutDisplaySet(1);
+  EXPECT_EQ(Strokes([] { display::PointMarkDraw(PointF{20, 15}); }), 4);
+}
+
+TEST_F(DrawTest, HourglassAndBowTieShapes)
+{
+  // Mark unit 0.1: half size 6 px around (200, 150).
+  display::DrawAttrsCurrent().penKind = 6;
+  auto pts = Collect([] { display::PointMarkDraw(PointF{20, 15}); });
+  // Two diagonals, then the top and bottom sides.
+  ASSERT_EQ(pts.size(), 11u);
+  EXPECT_EQ(pts[7].y, pts[8].y);
+  EXPECT_EQ(pts[7].y, 144);
+  display::DrawAttrsCurrent().penKind = 7;
+  pts = Collect([] { display::PointMarkDraw(PointF{20, 15}); });
+  ASSERT_EQ(pts.size(), 11u);
+  EXPECT_EQ(pts[7].x, pts[8].x);
+  EXPECT_EQ(pts[7].x, 194);
+}
+
+TEST_F(DrawTest, NotchTriangleBehindItsFirstPoint)
+{
+  View(0.01f);  // 100 px a unit
+  float data[10] = {1, 1, 2, 1};
+  display::MarkShortsPut(&data[4], 2, 1);
+  const auto pts = Collect([&] { display::NotchMarkDraw(data); });
+  // The stroke (100,200)-(200,200), then P-B-C-P with B, C 0.5 behind P at +-30 degrees.
+  ASSERT_EQ(pts.size(), 6u);
+  EXPECT_EQ(pts[2].x, 100);
+  const double bx = 100 - 50 * std::cos(geometry::kPi / 6), dy = 50 * std::sin(geometry::kPi / 6);
+  EXPECT_NEAR(pts[4].x, bx, 1.01);
+  EXPECT_NEAR(pts[5].x, bx, 1.01);
+  EXPECT_NEAR(std::abs(pts[4].y - pts[5].y), 2 * dy, 1.01);
+  // A bad size code draws only the stroke.
+  display::MarkShortsPut(&data[4], 2, 7);
+  EXPECT_EQ(Collect([&] { display::NotchMarkDraw(data); }).size(), 2u);
+}
+
+TEST_F(DrawTest, CompositeRectangleIsItsWidthWide)
+{
+  View(0.01f);
+  float data[10] = {1, 1, 2, 1, 0, 0, 0, 0};
+  display::MarkShortsPut(&data[8], 3, 0);
+  data[9] = 0.4f;
+  const auto pts = Collect([&] { display::CompositeMarkDraw(data); });
+  ASSERT_EQ(pts.size(), 5u);
+  int top = 1000, bottom = -1000;
+  for (const ui::Point& p : pts) {
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  EXPECT_NEAR(bottom - top, 40, 1);
+  // A part shorter than 0.001 is skipped.
+  float tiny[10] = {1, 1, 1.0001f, 1};
+  display::MarkShortsPut(&tiny[8], 1, 0);
+  EXPECT_TRUE(Collect([&] { display::CompositeMarkDraw(tiny); }).empty());
+}
+
+TEST_F(DrawTest, EndPointTableJoinsSharedEnds)
+{
+  shell::Environment().endMarksShown = 1;
+  const float a[4] = {1, 1, 5, 1};
+  const float b[4] = {5.001f, 1, 5, 9};
+  display::EndPointMarks(1, 2, a, nullptr, -1, 0);
+  display::EndPointMarks(1, 2, b, nullptr, -1, 0);
+  ASSERT_EQ(display::EndPointCount(), 3);
+  EXPECT_EQ(display::EndPointHits(0), 1);
+  EXPECT_EQ(display::EndPointHits(1), 2);
+  EXPECT_EQ(display::EndPointHits(2), 1);
+  // A line owned by code 4 takes no part.
+  display::EndPointMarks(1, 2, a, nullptr, -1, 4);
+  EXPECT_EQ(display::EndPointHits(0), 1);
+  display::EndPointMarks(0, 0, nullptr, nullptr, 0, 0);
+  EXPECT_EQ(display::EndPointCount(), 0);
+  // Switched off, nothing is recorded.
+  shell::Environment().endMarksShown = 0;
+  display::EndPointMarks(1, 2, a, nullptr, -1, 0);
+  EXPECT_EQ(display::EndPointCount(), 0);
+}
+
+// ---- drag outline and grid --------------------------------------------------
+
+TEST_F(DrawTest, DragOutlineDrawnTwiceRestoresThePixels)
+{
+  const PointF line[2] = {{2, 2}, {30, 20}};
+  display::SegmentDraw(line);
+  store::RubberBandErase(1);
+  auto snapshot = [&] {
+    std::vector<ui::ColorRef> px;
+    const ui::Hdc dc = ui::WindowDcGet(window_);
+    for (int y = 0; y < 300; y += 3)
+      for (int x = 0; x < 400; x += 3) px.push_back(ui::PixelGet(dc, x, y));
+    ui::WindowDcRelease(window_, dc);
+    return px;
+  };
+  const auto before = snapshot();
+  display::DragFeedback(0, nullptr);
+  display::DragFeedback(1, nullptr);
+  const PointF box[5] = {{5, 5}, {25, 5}, {25, 25}, {5, 25}, {5, 5}};
+  const int16_t five[1] = {5};
+  display::PolylineDraw(box, five);
+  display::DragFeedback(3, nullptr);
+  display::DragFeedback(4, nullptr);
+  EXPECT_NE(snapshot(), before);
+  display::DragFeedback(4, nullptr);
+  EXPECT_EQ(snapshot(), before);
+  // One run for the connected box: 5 points, no lift.
+  EXPECT_EQ(display::DragOutlineCount(), 5);
+}
+
+TEST_F(DrawTest, FullDragOutlineShowsNothing)
+{
+  display::DragFeedback(1, nullptr);
+  for (int i = 0; i < display::kDragPointsMax / 3 + 10; ++i) {
+    const int16_t seg[4] = {static_cast<int16_t>(i % 300), 1, static_cast<int16_t>(i % 300), 5};
+    display::DragFeedback(2, seg);
+  }
+  EXPECT_FALSE(display::DragFeedbackCollecting());
+  EXPECT_EQ(display::DragOutlineCount(), 0);
+  EXPECT_EQ(display::DragOutlinePoints()[0], display::kPolylineEnd);
+}
+
+TEST_F(DrawTest, GridSnap)
+{
+  const float step[2] = {5, 5};
+  const float origin[2] = {0, 0};
+  display::ViewGridSet(5, 1, step);
+  display::ViewGridSet(6, 1, origin);
+  display::ViewGridSet(2, 1, nullptr);
+  const float cases[][2] = {{7.4f, 5}, {7.5f, 5}, {7.6f, 10}, {-7.6f, -10}, {-7.4f, -5}, {0, 0}, {12.6f, 15}};
+  for (const auto& c : cases) {
+    PointF p{c[0], c[0]};
+    display::GridSnap(&p);
+    EXPECT_FLOAT_EQ(p.x, c[1]) << c[0];
+    EXPECT_FLOAT_EQ(p.y, c[1]) << c[0];
+  }
+  // Mode 1 shows the grid without snapping.
+  display::ViewGridSet(1, 1, nullptr);
+  PointF p{7.6f, 7.6f};
+  display::GridSnap(&p);
+  EXPECT_FLOAT_EQ(p.x, 7.6f);
+}
+
+TEST_F(DrawTest, GridStepBelowTheMinimumIsRefused)
+{
+  const float bad[2] = {0.0005f, 1};
+  display::ViewGridSet(5, 0, bad);
+  EXPECT_FLOAT_EQ(display::ViewTableCurrent().gridStep[1].x, 0.0f);
+  const float good[2] = {2, 3};
+  display::ViewGridSet(5, 0, good);
+  EXPECT_FLOAT_EQ(display::ViewTableCurrent().gridStep[1].y, 3.0f);
+  display::ViewGridSet(5, 9, bad);  // no such window: nothing changes
+  EXPECT_FLOAT_EQ(display::ViewTableCurrent().gridStep[1].y, 3.0f);
+}
+
+TEST_F(DrawTest, DotGridFinerThanFivePixelsIsNotDrawn)
+{
+  auto pixels = [&](float step) {
+    const float s[2] = {step, step};
+    display::ViewGridSet(5, 1, s);
+    display::ViewGridSet(1, 1, nullptr);
+    ui::DrawLogStart();
+    display::GridDraw(1, 3);
+    int n = 0;
+    for (const ui::DrawRecord& r : ui::DrawLogTake()) n += r.kind == ui::DrawKind::Pixel;
+    ui::DrawLogStop();
+    return n;
+  };
+  EXPECT_EQ(pixels(0.4f), 0);             // 4 pixels
+  EXPECT_EQ(pixels(10.0f), 3 * 2);        // lines at 10, 20, 30 by 10, 20 inside 40 x 30
+  EXPECT_EQ(display::GridDraw(9, 3), 0);  // no such window
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// Element picking on a small pattern stored in a real work file: near a
+// point (lowest number first), inside, touching and outside a box, by group
+// and by size, the box of the hits, and extents that drive the pick grid.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display/tests/display_test_support.h"
+#include "shell/command_table.h"
+#include "store/element_ops.h"
+#include "store/value_heap.h"
+#include "store/value_lists.h"
+#include "store/work_file.h"
+
+namespace {
+
+using disptest::DisplayTest;
+
+class PickTest : public DisplayTest {
+ protected:
+  void SetUp() override
+  {
+    DisplayTest::SetUp();
+    char pattern[] = "/tmp/quelmar-dispcore-XXXXXX";
+    folder_ = ::mkdtemp(pattern);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    for (const char* ext : {".mes", ".tbl"}) {
+      std::error_code ignored;
+      std::filesystem::copy_file(std::filesystem::path(QUELMAR_BIN_DIR) / (std::string("zive-venq") + ext),
+                                 folder_ + "/zive-venq" + ext, ignored);
+    }
+    shell::CommandTableReset();
+    int16_t status = 1;
+    shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
+    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    ASSERT_EQ(store::DrawingStateInit(0), 0);
+    display::PickStateReset();
+    // One window showing world (0, 0)-(1096, 660) at one unit a pixel:
+    // world (x, y) is pixel (8 + x, 732 - y); the pick tolerance is 6 units.
+    display::ViewLayoutArrange(1);
+    float box[4] = {0, 0, 1096, 660}, scale = 0;
+    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
+    display::ViewSelect(1);
+  }
+  void TearDown() override
+  {
+    store::WorkFilesReset();
+    store::ValueHeapControl(-1);
+    shell::CommandTableReset();
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    std::filesystem::remove_all(folder_, ignored);
+    DisplayTest::TearDown();
+  }
+
+  int16_t Store(int16_t kind, std::vector<float> geometry, int16_t size = 43, int16_t group = 0, int16_t count = 0)
+  {
+    store::ElementScratchBuffers& s = store::ElementScratch();
+    std::copy(geometry.begin(), geometry.end(), s.rec);
+    s.aux[0] = count;
+    const int16_t attrs[6] = {size, 7, 1, 1, 0, group};
+    int16_t n = 0;
+    EXPECT_EQ(store::ElementStore(1, kind, attrs, s.rec, s.aux, &n), 0);
+    return n;
+  }
+  // The extent and cell masks brought up to date, as the commands do before
+  // they pick in a changed pattern.
+  void Refresh()
+  {
+    display::PieceExtentFlagSet();
+    display::PieceExtent(1);
+  }
+  static std::vector<int16_t> Elements(store::ValueHandle list)
+  {
+    std::vector<int16_t> out;
+    const int16_t n = store::ValueCount(list);
+    for (int i = 1; i <= n; ++i) {
+      int16_t file = 0, element = 0;
+      store::ValueElementRef(store::ValueListItems(list, i, i), file, element);
+      out.push_back(element);
+    }
+    return out;
+  }
+  std::vector<int16_t> Pick(int16_t mode, int16_t window, std::vector<int16_t> points)
+  {
+    store::ValueHandle result;
+    int16_t count = -1;
+    EXPECT_EQ(display::ElementPick(mode, window, points.empty() ? nullptr : points.data(), &result, &count), 0);
+    const std::vector<int16_t> got = Elements(result);
+    EXPECT_EQ(count, static_cast<int16_t>(got.size()));
+    EXPECT_EQ(display::DrawModeGet(), 0);  // the drawing mode is always given back
+    return got;
+  }
+  static int16_t Sx(float x) { return static_cast<int16_t>(8 + x); }
+  static int16_t Sy(float y) { return static_cast<int16_t>(732 - y); }
+
+  // Lines 1 and 2 two units apart, a point, a circle, a long line; element 6
+  // is in group 7 and size 12.
+  void Pattern()
+  {
+    ASSERT_EQ(Store(2, {100, 100, 200, 100}), 1);
+    ASSERT_EQ(Store(2, {100, 102, 200, 102}), 2);
+    ASSERT_EQ(Store(1, {400, 400}), 3);
+    ASSERT_EQ(Store(3, {600, 300, 50, 0, 360}), 4);
+    ASSERT_EQ(Store(2, {100, 500, 900, 500}), 5);
+    ASSERT_EQ(Store(2, {700, 100, 720, 120}, 12, 7), 6);
+    Refresh();
+  }
+
+  std::string folder_;
+  std::filesystem::path previous_;
+};
+
+TEST_F(PickTest, PointPickTakesTheLowestNumberThenTheNext)
+{
+  Pattern();
+  EXPECT_EQ(Pick(0, 0, {Sx(150), Sy(101)}), std::vector<int16_t>{1});
+  ASSERT_EQ(store::ElementDelete(1, 1), 0);
+  EXPECT_EQ(Pick(0, 0, {Sx(150), Sy(101)}), std::vector<int16_t>{2});
+  // A point within the tolerance of the circle's rim, not its centre.
+  EXPECT_EQ(Pick(0, 0, {Sx(653), Sy(300)}), std::vector<int16_t>{4});
+  EXPECT_TRUE(Pick(0, 0, {Sx(600), Sy(300)}).empty());
+  EXPECT_EQ(Pick(0, 0, {Sx(403), Sy(397)}), std::vector<int16_t>{3});
+  EXPECT_TRUE(Pick(0, 0, {2, 2}).empty());  // in no window
+}
+
+TEST_F(PickTest, BoxPassesKeepInsideTouchingOrOutside)
+{
+  Pattern();
+  struct Case {
+    int16_t mode;
+    float x0, y0, x1, y1;
+    std::vector<int16_t> expected;
+  } cases[] = {
+      {1, 90, 90, 210, 110, {1, 2}},           // wholly inside
+      {1, 90, 90, 150, 110, {}},               // both lines cross the box
+      {2, 90, 90, 150, 110, {1, 2}},           // touching keeps them
+      {2, 150, 450, 250, 550, {5}},
+      {1, 150, 450, 250, 550, {}},
+      {3, 90, 90, 210, 110, {3, 4, 5, 6}},     // wholly outside
+      {3, 0, 0, 1096, 660, {}},
+      {2, 540, 240, 560, 360, {}},             // inside the circle, touching nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " box " << c.x0 << "," << c.y0);
+    EXPECT_EQ(Pick(c.mode, 1, {Sx(c.x0), Sy(c.y0), Sx(c.x1), Sy(c.y1)}), c.expected);
+  }
+}
+
+TEST_F(PickTest, GroupSizeAndShownSizes)
+{
+  Pattern();
+  EXPECT_EQ(Pick(4, 7, {}), std::vector<int16_t>{6});
+  EXPECT_TRUE(Pick(4, 3, {}).empty());
+  EXPECT_EQ(Pick(5, 12, {}), std::vector<int16_t>{6});
+  EXPECT_EQ(Pick(5, 43, {}), (std::vector<int16_t>{1, 2, 3, 4, 5}));
+
+  // A size hidden in the view cannot be picked there.
+  display::ViewSizesShow(3, 0, 43, 43);
+  EXPECT_TRUE(Pick(0, 0, {Sx(150), Sy(101)}).empty());
+  EXPECT_EQ(Pick(2, 1, {Sx(690), Sy(90), Sx(730), Sy(130)}), std::vector<int16_t>{6});
+}
+
+TEST_F(PickTest, BoxValueModeGivesTheBoxOfTheHits)
+{
+  Pattern();
+  store::ValueHandle result;
+  int16_t count = 0;
+  const int16_t box[4] = {Sx(90), Sy(90), Sx(210), Sy(110)};
+  ASSERT_EQ(display::ElementPick(display::kPickBoxValue, 1, box, &result, &count), 0);
+  EXPECT_EQ(count, 2);
+  ASSERT_EQ(store::ValueCount(result), 2);
+  int16_t kind = 0;
+  int16_t info[8] = {};
+  float lo[4] = {}, hi[4] = {};
+  store::ValueGeometryGet(store::ValueListItems(result, 1, 1), kind, info, lo);
+  store::ValueGeometryGet(store::ValueListItems(result, 2, 2), kind, info, hi);
+  EXPECT_FLOAT_EQ(lo[0], 100);
+  EXPECT_FLOAT_EQ(lo[1], 100);
+  EXPECT_FLOAT_EQ(hi[0], 200);
+  EXPECT_FLOAT_EQ(hi[1], 102);
+}
+
+TEST_F(PickTest, ExtentCoversThePatternAndFarBoxesStayOut)
+{
+  Pattern();
+  Store(2, {-20000, 0, -19990, 0});  // beyond 10,000: left out
+  Refresh();
+  const float* e = store::DrawingExtent(1);
+  // Elements span (100, 100)-(900, 500) with the circle: grown by a tenth.
+  EXPECT_NEAR(e[0], 100 - 80.01f, 1e-2);
+  EXPECT_NEAR(e[2], 900 + 80.01f, 1e-2);
+  EXPECT_NEAR(e[1], 100 - 40.01f, 1e-2);
+  EXPECT_NEAR(e[3], 500 + 40.01f, 1e-2);
+  EXPECT_FALSE(display::PieceExtentFlag());
+  // Elements far apart in the grid are rejected by their masks alone.
+  int16_t cells1[2], cells5[2];
+  store::ElementPickCellsGet(1, cells1);
+  store::ElementPickCellsGet(5, cells5);
+  EXPECT_EQ(cells1[1] & cells5[1], 0);
+}
+
+TEST_F(PickTest, GridRemapStaysInsideTheCellTableBeyond32700Elements)
+{
+  Pattern();
+  // A count past the table (as a damaged file could claim) must not reach
+  // beyond the pick-cell table when every mask is remapped.
+  store::WorkFileSlot(1).elementCount = 32767;
+  const int16_t last[2] = {static_cast<int16_t>(0x8000), static_cast<int16_t>(0x8000)};
+  store::ElementPickCellsSet(store::kMaxElementNumbers, last);
+  int16_t mask[2];
+  display::PickGridCells(1, {50000, 50000, 50001, 50001}, mask);
+  int16_t cells[2];
+  store::ElementPickCellsGet(store::kMaxElementNumbers, cells);
+  EXPECT_NE(static_cast<uint16_t>(cells[0]), 0x8000u);  // remapped
+  store::WorkFileSlot(1).elementCount = 6;
+}
+
+}  // namespace

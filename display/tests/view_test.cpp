@@ -1,0 +1,356 @@
+// View windows: transforms and their clamp, fitting, box changes, redraw
+// modes, the window list and layouts, and the wheel and middle-button zoom.
+#include <cmath>
+
+#include "display/tests/display_test_support.h"
+
+namespace {
+
+using disptest::DisplayTest;
+namespace ui = platform::ui;
+using display::ViewRect;
+using geometry::BoundBox;
+using geometry::PointF;
+
+BoundBox BoxOf(int16_t window)
+{
+  float b[4], scale = 0;
+  EXPECT_EQ(display::ViewBoxAccess(display::kBoxRead, window, b, &scale), 0);
+  return {b[0], b[1], b[2], b[3]};
+}
+
+void BoxSet(int16_t window, float x0, float y0, float x1, float y1)
+{
+  float b[4] = {x0, y0, x1, y1}, scale = 0;
+  ASSERT_EQ(display::ViewBoxAccess(display::kBoxSet, window, b, &scale), 0);
+}
+
+ViewRect RectOf(int16_t window)
+{
+  int16_t r[4] = {}, found = 0;
+  EXPECT_EQ(display::ViewWindowManage(1, &window, r, &found), 0);
+  return {r[0], r[1], r[2], r[3]};
+}
+
+void ExpectRect(const ViewRect& r, int l, int t, int rt, int b)
+{
+  EXPECT_EQ(r.left, l);
+  EXPECT_EQ(r.top, t);
+  EXPECT_EQ(r.right, rt);
+  EXPECT_EQ(r.bottom, b);
+}
+
+class ViewTest : public DisplayTest {
+ protected:
+  // One window (8, 72)-(1104, 732): 1096 x 660 pixels at one unit a pixel.
+  void OneWindowUnitScale()
+  {
+    display::ViewLayoutArrange(1);
+    display::ViewSelect(1);
+    BoxSet(1, 0, 0, 1096, 660);
+  }
+};
+
+TEST_F(ViewTest, WorldToScreenMapsCornersAndClampsFarPoints)
+{
+  OneWindowUnitScale();
+  struct Case {
+    float x, y;
+    int16_t sx, sy;
+  } cases[] = {
+      {0, 0, 8, 732},            // lower left of the box at the bottom left of the window
+      {1096, 660, 1104, 72},     // upper right
+      {10.9f, 0.9f, 18, 731},    // truncated toward zero
+      {1e7f, -1e7f, 32000, 32000},
+      {-1e7f, 1e7f, -32000, -32000},
+  };
+  for (const Case& c : cases) {
+    PointF w{c.x, c.y};
+    int16_t s[2];
+    display::ViewWorldToScreen(1, &w, s);
+    EXPECT_EQ(s[0], c.sx) << c.x;
+    EXPECT_EQ(s[1], c.sy) << c.y;
+  }
+  int16_t s[2] = {108, 632};
+  PointF w;
+  display::ViewWorldToScreen(2, &w, s);
+  EXPECT_FLOAT_EQ(w.x, 100);
+  EXPECT_FLOAT_EQ(w.y, 100);
+}
+
+TEST_F(ViewTest, FitCentresAndKeepsTheScaleInItsLimits)
+{
+  const ViewRect rect{0, 0, 100, 50};
+  struct Case {
+    BoundBox in;
+    float scale;
+  } cases[] = {
+      {{0, 0, 200, 50}, 2.0f},                      // width decides
+      {{0, 0, 100, 200}, 4.0f},                     // height decides
+      {{-1e6f, 0, 1e6f, 10}, display::kScaleMax},   // far too wide
+      {{1, 1, 1.001f, 1.001f}, display::kScaleMin}, // far too small
+  };
+  for (const Case& c : cases) {
+    BoundBox out;
+    float scale = 0;
+    ASSERT_EQ(display::ViewBoxFit(rect, c.in, &out, &scale), 0);
+    EXPECT_FLOAT_EQ(scale, c.scale);
+    EXPECT_NEAR((out.xmin + out.xmax) / 2, (c.in.xmin + c.in.xmax) / 2, 1e-3);
+    EXPECT_NEAR((out.ymin + out.ymax) / 2, (c.in.ymin + c.in.ymax) / 2, 1e-3);
+    EXPECT_NEAR(out.xmax - out.xmin, 100 * scale, 100 * scale * 1e-5);
+    EXPECT_NEAR(out.ymax - out.ymin, 50 * scale, 50 * scale * 1e-5);
+  }
+  BoundBox out;
+  float scale = 0;
+  EXPECT_EQ(display::ViewBoxFit(ViewRect{10, 10, 10, 20}, {0, 0, 1, 1}, &out, &scale), 1);
+}
+
+TEST_F(ViewTest, ZoomModesAndRefusedFactors)
+{
+  OneWindowUnitScale();
+  float factor = 2.0f, unused[4] = {};
+  ASSERT_EQ(display::ViewBoxAccess(display::kBoxZoom, 1, unused, &factor), 0);
+  BoundBox b = BoxOf(1);
+  EXPECT_FLOAT_EQ(b.xmin, 274);
+  EXPECT_FLOAT_EQ(b.xmax, 822);
+  EXPECT_FLOAT_EQ(b.ymin, 165);
+  EXPECT_FLOAT_EQ(b.ymax, 495);
+
+  for (float bad : {0.00009f, 10001.0f, 0.0f, -2.0f}) {
+    float f = bad;
+    EXPECT_EQ(display::ViewBoxAccess(display::kBoxZoom, 1, unused, &f), 1) << bad;
+    EXPECT_EQ(BoxOf(1).xmin, b.xmin);
+  }
+  float centre[2] = {100, 100};
+  factor = 1.0f;
+  ASSERT_EQ(display::ViewBoxAccess(display::kBoxZoomAt, 1, centre, &factor), 0);
+  b = BoxOf(1);
+  EXPECT_FLOAT_EQ((b.xmin + b.xmax) / 2, 100);
+  EXPECT_FLOAT_EQ((b.ymin + b.ymax) / 2, 100);
+
+  // Real size: factor 2 shows width x real-size scale / 2 on each side.
+  factor = 2.0f;
+  ASSERT_EQ(display::ViewBoxAccess(display::kBoxRealSize, 1, centre, &factor), 0);
+  float scale = 0;
+  display::ViewBoxAccess(display::kBoxScale, 1, unused, &scale);
+  EXPECT_NEAR(scale, shell::RealSizeScale(), 1e-6);
+
+  EXPECT_EQ(display::ViewBoxAccess(display::kBoxRead, 2, unused, &scale), 1);  // no window 2
+}
+
+TEST_F(ViewTest, RedrawZoomsEveryWindowAboutItsOwnCentre)
+{
+  display::ViewLayoutArrange(3);
+  BoundBox before[4];
+  for (int16_t n = 1; n <= 3; ++n) {
+    BoxSet(n, n * 100.0f, 0, n * 100.0f + 50, 50);
+    before[n] = BoxOf(n);
+  }
+  ASSERT_EQ(display::ViewRedraw(4, 0, nullptr, 0), 0);
+  for (int16_t n = 1; n <= 3; ++n) {
+    const BoundBox b = BoxOf(n);
+    EXPECT_NEAR((b.xmin + b.xmax) / 2, (before[n].xmin + before[n].xmax) / 2, 1e-3);
+    EXPECT_NEAR(b.xmax - b.xmin, (before[n].xmax - before[n].xmin) / 2, 1e-3);
+  }
+}
+
+TEST_F(ViewTest, PreviousViewComesBackOnlyAfterABoxChange)
+{
+  OneWindowUnitScale();
+  display::bridge::PreviousViewForget();
+  const BoundBox start = BoxOf(1);
+  float box[4] = {};
+  display::ViewRedraw(13, 1, box, 0);
+  EXPECT_EQ(BoxOf(1).xmin, start.xmin);
+  EXPECT_EQ(BoxOf(1).xmax, start.xmax);
+
+  display::ViewRedraw(4, 1, nullptr, 0);
+  EXPECT_NE(BoxOf(1).xmin, start.xmin);
+  display::ViewRedraw(13, 1, box, 0);
+  EXPECT_NEAR(BoxOf(1).xmin, start.xmin, 1e-3);
+  EXPECT_NEAR(BoxOf(1).xmax, start.xmax, 1e-3);
+  EXPECT_NEAR(box[0], start.xmin, 1e-3);
+}
+
+TEST_F(ViewTest, PanModesMoveByHalfTheBox)
+{
+  OneWindowUnitScale();
+  struct Case {
+    int16_t mode;
+    float dx, dy;
+  } cases[] = {{8, 0, -330}, {9, 548, 0}, {10, -548, 0}, {11, 0, 330}};
+  for (const Case& c : cases) {
+    BoxSet(1, 0, 0, 1096, 660);
+    display::ViewRedraw(c.mode, 1, nullptr, 0);
+    const BoundBox b = BoxOf(1);
+    EXPECT_NEAR(b.xmin, c.dx, 1e-2) << c.mode;
+    EXPECT_NEAR(b.ymin, c.dy, 1e-2) << c.mode;
+  }
+  BoxSet(1, 0, 0, 1096, 660);
+  float drag[4] = {10, 10, 30, 50};
+  display::ViewRedraw(7, 1, drag, 0);
+  EXPECT_NEAR(BoxOf(1).xmin, -20, 1e-3);
+  EXPECT_NEAR(BoxOf(1).ymin, -40, 1e-3);
+}
+
+TEST_F(ViewTest, LayoutsGiveTheirRectangles)
+{
+  // Client 1112 wide, drawing area 64..740.
+  display::ViewLayoutArrange(1);
+  ASSERT_EQ(display::ViewTableCurrent().viewCount, 1);
+  ExpectRect(RectOf(1), 8, 72, 1104, 732);
+
+  display::ViewLayoutArrange(2);
+  ASSERT_EQ(display::ViewTableCurrent().viewCount, 2);
+  // Equal sizes keep slot order.
+  ExpectRect(RectOf(1), 8, 72, 552, 732);
+  ExpectRect(RectOf(2), 556, 72, 1104, 732);
+
+  display::ViewLayoutArrange(3);
+  ASSERT_EQ(display::ViewTableCurrent().viewCount, 3);
+  ExpectRect(RectOf(1), 374, 72, 1104, 732);  // the large right-hand window
+  ExpectRect(RectOf(2), 8, 72, 370, 398);
+  ExpectRect(RectOf(3), 8, 402, 370, 732);
+
+  display::ViewLayoutArrange(4);
+  ExpectRect(RectOf(1), 0, 64, 1112, 740);
+
+  display::ViewLayoutArrange(5);  // added to the full window
+  ASSERT_EQ(display::ViewTableCurrent().viewCount, 2);
+  ExpectRect(RectOf(2), 962, 600, 1102, 736);
+}
+
+TEST_F(ViewTest, WindowListAddRemoveAndFind)
+{
+  display::ViewLayoutArrange(1);
+  BoxSet(1, 0, 0, 100, 100);
+  int16_t found = 0;
+  for (int16_t i = 2; i <= display::kViewSlotMax; ++i) {
+    int16_t n = 0;
+    int16_t r[4] = {static_cast<int16_t>(10 * i), 10, static_cast<int16_t>(10 * i + 5), 20};
+    ASSERT_EQ(display::ViewWindowManage(3, &n, r, &found), 0);
+    EXPECT_EQ(n, i);
+  }
+  int16_t n = 0, r[4] = {0, 0, 10, 10};
+  EXPECT_EQ(display::ViewWindowManage(3, &n, r, &found), 1);  // a 17th window
+  EXPECT_EQ(display::ViewTableCurrent().viewCount, display::kViewSlotMax);
+
+  // Three windows: removing window 2 moves window 3's data down and re-sorts.
+  display::ViewLayoutArrange(1);
+  int16_t big[4] = {100, 100, 600, 600}, small[4] = {10, 100, 60, 150};
+  display::ViewWindowManage(3, &n, small, &found);
+  display::ViewWindowManage(3, &n, big, &found);
+  ASSERT_EQ(display::ViewTableCurrent().viewCount, 3);
+  n = 2;
+  ASSERT_EQ(display::ViewWindowManage(4, &n, nullptr, &found), 0);
+  ASSERT_EQ(display::ViewTableCurrent().viewCount, 2);
+  ExpectRect(RectOf(1), 8, 72, 1104, 732);
+  ExpectRect(RectOf(2), 100, 100, 600, 600);
+  n = 5;
+  EXPECT_EQ(display::ViewWindowManage(4, &n, nullptr, &found), 1);
+
+  // Finding by point, edges included; the first in window order wins.
+  int16_t at[2] = {600, 600};
+  ASSERT_EQ(display::ViewWindowManage(5, &n, at, &found), 0);
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(n, 1);
+  int16_t outside[2] = {2, 2};
+  EXPECT_EQ(display::ViewWindowManage(5, &n, outside, &found), 1);
+  EXPECT_EQ(found, 0);
+
+  // A new rectangle re-sorts: window 2 grows past window 1.
+  n = 2;
+  int16_t huge[4] = {1200, 1200, 0, 0};  // corners in any order
+  ASSERT_EQ(display::ViewWindowManage(2, &n, huge, &found), 0);
+  EXPECT_EQ(n, 1);
+  ExpectRect(RectOf(1), 0, 0, 1200, 1200);
+}
+
+TEST_F(ViewTest, SwapExchangesViewsNotRectangles)
+{
+  display::ViewLayoutArrange(2);
+  BoxSet(1, 0, 0, 10, 10);
+  BoxSet(2, 500, 500, 510, 510);
+  display::ViewTableCurrent().displayMode[display::ViewSlotOf(2)] = 2;
+  display::ViewWindowsSwap(1, 2);
+  EXPECT_NEAR((BoxOf(1).xmin + BoxOf(1).xmax) / 2, 505, 1e-3);
+  EXPECT_NEAR((BoxOf(2).xmin + BoxOf(2).xmax) / 2, 5, 1e-3);
+  EXPECT_EQ(display::ViewTableCurrent().displayMode[display::ViewSlotOf(1)], 2);
+  ExpectRect(RectOf(1), 8, 72, 552, 732);
+  EXPECT_EQ(display::ViewWindowsSwap(1, 9), 0);  // not a window: nothing changes
+}
+
+TEST_F(ViewTest, WheelZoomsOutAboutTheCentreAndInAboutThePointer)
+{
+  OneWindowUnitScale();
+  shell::InputState& in = shell::InputStateCurrent();
+  in.mouseX = 108;  // world (100, 100)
+  in.mouseY = 632;
+
+  ASSERT_EQ(display::ViewPageScroll(-11, 0, 0), 0);  // wheel up: out by 1.3
+  BoundBox b = BoxOf(1);
+  EXPECT_NEAR((b.xmin + b.xmax) / 2, 548, 1e-2);
+  EXPECT_NEAR(b.xmax - b.xmin, 1096 * 1.3, 1e-1);
+
+  BoxSet(1, 0, 0, 1096, 660);
+  ASSERT_EQ(display::ViewPageScroll(-12, 0, 0), 0);  // wheel down: in about the pointer
+  b = BoxOf(1);
+  EXPECT_NEAR((b.xmin + b.xmax) / 2, 100, 1e-2);
+  EXPECT_NEAR((b.ymin + b.ymax) / 2, 100, 1e-2);
+  EXPECT_NEAR(b.xmax - b.xmin, 1096 / 1.3, 1e-1);
+
+  BoxSet(1, 0, 0, 1096, 660);
+  shell::KeyCtrlHeldSet(true);
+  ASSERT_EQ(display::ViewPageScroll(-12, 0, 0), 0);  // Ctrl: twice
+  EXPECT_NEAR(BoxOf(1).xmax - BoxOf(1).xmin, 548, 1e-1);
+  shell::KeyCtrlHeldSet(false);
+
+  BoxSet(1, 0, 0, 1096, 660);
+  ASSERT_EQ(display::ViewPageScroll(-13, 0, 0), 0);  // middle: re-centred, same size
+  b = BoxOf(1);
+  EXPECT_NEAR((b.xmin + b.xmax) / 2, 100, 1e-2);
+  EXPECT_NEAR(b.xmax - b.xmin, 1096, 1e-1);
+
+  EXPECT_EQ(display::ViewPageScroll(-14, 0, 0), 1);  // not a wheel code
+  in.mouseX = 2;
+  EXPECT_EQ(display::ViewPageScroll(-12, 0, 0), 1);  // outside every window
+  in.mouseX = 108;
+  display::ViewPageScrollEnable(0);
+  EXPECT_EQ(display::ViewPageScroll(-12, 0, 0), 1);
+  display::ViewPageScrollEnable(1);
+  EXPECT_EQ(display::ViewPageScroll(-12, 0, 0), 0);
+}
+
+TEST_F(ViewTest, WheelDownMovesTheCursorToTheWindowCentre)
+{
+  WindowOpen();
+  OneWindowUnitScale();
+  shell::InputState& in = shell::InputStateCurrent();
+  in.mouseX = 108;
+  in.mouseY = 632;
+  ASSERT_EQ(display::ViewPageScroll(-12, 0, 0), 0);
+  const ui::Point expected = ui::ClientToScreen(window_, {556, 402});
+  const ui::Point at = ui::CursorPosGet();
+  EXPECT_EQ(at.x, expected.x);
+  EXPECT_EQ(at.y, expected.y);
+}
+
+TEST_F(ViewTest, SelectSetsCurrentAndDrawingSlot)
+{
+  display::ViewLayoutArrange(3);
+  ASSERT_EQ(display::ViewSelect(2), 0);
+  const display::ViewTable& t = display::ViewTableCurrent();
+  EXPECT_EQ(t.currentSlot, display::ViewSlotOf(2));
+  EXPECT_EQ(t.drawSlot, t.currentSlot);
+  display::ViewSelect(9);  // not a window: the current view stays
+  EXPECT_EQ(t.currentSlot, display::ViewSlotOf(2));
+  int16_t out[4];
+  shell::ScreenMetricsCurrent().interfaceScale = 1.5f;
+  display::ScreenScaleRect(10, -3, 7, 1, out);
+  EXPECT_EQ(out[0], 15);
+  EXPECT_EQ(out[1], -4);
+  EXPECT_EQ(out[2], 10);
+  EXPECT_EQ(out[3], 1);
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+// Value labels (element kind 4): graded measurement values drawn beside the
+// vertices of a short guide polyline, or as a table at its first point. The
+// stored form is decoded into one working copy with every count bounded
+// before it indexes a table; the values per size come from the grading
+// subsystem each time the label is drawn.
+//
+// Calls across: grading/label_values_standin.h (cut-line display switch,
+// display option, size-difference rows), files/size_table_standin.h (size
+// range and names), display/text_element_standin.h (label texts).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "display/draw_attrs.h"
+#include "display/element_draw.h"
+#include "display/pick.h"
+#include "display/text_element_standin.h"
+#include "display/view.h"
+#include "files/size_table_standin.h"
+#include "geometry/units.h"
+#include "grading/label_values_standin.h"
+#include "shell/window_metrics_standin.h"
+#include "store/element_records.h"
+
+namespace display {
+inline namespace draw {
+
+namespace {
+
+using geometry::PointF;
+
+constexpr int kHead = 6;  // shorts before the row points
+constexpr float kZeroValue = 0.00001f;
+constexpr int kSizeNameWidth = 6;
+
+// The size-difference rows the labels print from.
+float gDifference[kLabelRowsMax][kLabelValuesMax];
+
+int16_t Bounded(int16_t v, int16_t hi) { return std::clamp<int16_t>(v, 0, hi); }
+
+std::string SizeName(int s)
+{
+  const files::SizeCodeTable& t = files::SizeCodeTableCurrent();
+  if (s < 1 || s > 100) return std::string();
+  std::string name(t.names[s - 1], kSizeNameWidth);
+  const size_t nul = name.find('\0');
+  if (nul != std::string::npos) name.resize(nul);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+bool SizeInRange(int s)
+{
+  const files::SizeCodeTable& t = files::SizeCodeTableCurrent();
+  return s >= t.first && s <= t.last;
+}
+
+std::string Number(float v)
+{
+  char text[32];
+  ValueNumberFormat(v, text);
+  return text;
+}
+
+std::string RowText(const ValueLabel& l, int r) { return std::string(l.rowText[r], l.rowTextLength[r]); }
+
+void Line(double x, double y, int16_t h, int16_t v, int16_t height, const std::string& text)
+{
+  if (DrawModeGet() != 0 || grading::GradingCutDisplay(1, 0) == 0) return;
+  LabelTextDraw(static_cast<float>(x), static_cast<float>(y), h, v, height, text.data(),
+                static_cast<int16_t>(std::min<size_t>(text.size(), 255)), DrawAttrsCurrent().colour);
+}
+
+// The table of kinds 4 and 5 at the first point.
+void TableDraw(const ValueLabel& l, double p, int16_t height)
+{
+  const int16_t option = grading::SizeDiffDisplayOption();
+  double x = l.points[0].x + 0.2 * p, y = l.points[0].y - 0.2 * p;
+  bool drawn = false;
+  for (int s = 1; s <= l.valuesPerRow; ++s) {
+    if (!SizeInRange(s)) continue;
+    std::string part[2];
+    int state[2];
+    for (int r = 0; r < 2; ++r) {
+      const bool asNumber = l.rowFlag[r] == 0 || option > 1;
+      part[r] = asNumber ? Number(gDifference[r][s - 1]) : RowText(l, r);
+      if (option == 3 && l.rowFlag[r] != 0) part[r] += (r == 0 ? ":" : ",") + RowText(l, r);
+      state[r] = std::fabs(l.values[r][s - 1]) <= kZeroValue ? 0 : asNumber ? 2 : 1;
+    }
+    const std::string body = part[0] + "/" + part[1];
+    const std::string named = SizeName(s) + ":" + body;
+    if (state[0] == 0 && state[1] == 0) continue;
+    if ((state[0] == 1 && state[1] == 0) || (state[0] == 0 && state[1] == 1)) {
+      if (s != l.valuesPerRow || drawn) continue;
+      Line(x, y, 1, 3, height, body);
+    } else if (state[0] == 1 && state[1] == 1) {
+      Line(x, y, 1, 3, height, body);
+      break;
+    } else {
+      Line(x, y, 1, 3, height, named);
+    }
+    drawn = true;
+    y -= p;
+  }
+  if (grading::GradingCutDisplay(1, 0) != 0 && l.number != 0 && DrawModeGet() == 0) {
+    char text[16];
+    const int n = std::snprintf(text, sizeof text, "%d", l.number);
+    const int16_t h = static_cast<int16_t>(std::trunc(12 * shell::ScreenMetricsCurrent().interfaceScale));
+    LabelTextDraw(l.points[0].x, l.points[0].y, 3, 1, h, text, static_cast<int16_t>(n), DrawAttrsCurrent().colour);
+  }
+}
+
+// The list of kinds 1 to 3 beside the row's point.
+void ListDraw(const ValueLabel& l, int r, double p, int16_t height)
+{
+  const int16_t option = grading::SizeDiffDisplayOption();
+  std::string lines[kLabelValuesMax];
+  int k = 0;
+  int w = 9;
+  if (l.rowFlag[r] != 0 && option < 2) {
+    lines[k++] = RowText(l, r);
+    w = l.rowTextLength[r] + 2;
+  } else {
+    for (int s = 1; s <= l.valuesPerRow; ++s) {
+      const float v = l.values[r][s - 1];
+      if (std::fabs(v - kNoValue) < 0.001f || std::fabs(v) <= kZeroValue || !SizeInRange(s)) continue;
+      std::string line = SizeName(s) + ":" + Number(gDifference[r][s - 1]);
+      if (l.rowFlag[r] != 0 && option == 3) line += ":" + RowText(l, r);
+      lines[k++] = line;
+    }
+  }
+  if (k == 0) return;
+  const int a = std::clamp<int>(l.rowPoint[r], 1, l.pointCount) - 1;
+  const PointF pa = l.points[a];
+  PointF pb = pa;
+  if (l.pointCount > 1 && a == 0) pb = l.points[1];
+  else if (l.pointCount > 1 && a == l.pointCount - 1) pb = l.points[l.pointCount - 2];
+  const double dx = pb.x - pa.x, dy = pb.y - pa.y;
+  double x = 0, y = 0;
+  if (std::fabs(dx - dy) < 0.0001) {
+    x = pa.x + 0.5 * p;
+    y = pa.y + p * (k / 2 - 0.5);
+  } else if (std::fabs(dy) >= std::fabs(dx)) {
+    y = dy > 0 ? pa.y - p : pa.y + k * p;
+    x = pa.x + 0.5 * p;
+  } else {
+    x = dx > 0 ? pa.x - p * 0.3 * w : pa.x + p * 0.4 * w;
+    y = pa.y + (k - 1) * p * 0.5;
+  }
+  for (int i = 0; i < k; ++i, y -= p) Line(x, y, 2, 2, height, lines[i]);
+}
+
+}  // namespace
+
+ValueLabel& ValueLabelCurrent()
+{
+  static ValueLabel label;
+  return label;
+}
+
+int16_t ValueLabelDecode(int16_t mode, float* data, int16_t* record, ValueLabel* label)
+{
+  ValueLabel& l = *label;
+  if (mode == 1) {
+    l = ValueLabel{};
+    const int16_t p = Bounded(record[0], kLabelPointsMax);
+    const int16_t n = Bounded(record[4], kLabelRowsMax);
+    const int16_t m = Bounded(record[5], kLabelValuesMax);
+    l.pointCount = p;
+    l.kind = record[1];
+    l.number = record[3];
+    l.valuesPerRow = m;
+    const char* texts = reinterpret_cast<const char*>(record + kHead + 3 * n);
+    int at = 0;
+    for (int r = 0; r < n; ++r) {
+      l.rowPoint[r] = record[kHead + r];
+      l.rowFlag[r] = record[kHead + n + r];
+      const int16_t stored = std::max<int16_t>(record[kHead + 2 * n + r], 0);
+      // The texts lie inside the record buffer the store hands over; a length
+      // that would leave it reads nothing.
+      const int room = store::kElementAuxBytes - 2 * (kHead + 3 * n) - at;
+      l.rowTextLength[r] = static_cast<int16_t>(std::clamp<int>(std::min<int>(stored, kLabelTextMax), 0, std::max(room, 0)));
+      std::memcpy(l.rowText[r], texts + at, static_cast<size_t>(l.rowTextLength[r]));
+      at += stored;
+    }
+    for (int i = 0; i < p; ++i) l.points[i] = PointF{data[2 * i], data[2 * i + 1]};
+    for (int r = 0; r < n; ++r)
+      for (int s = 0; s < m; ++s) l.values[r][s] = data[2 * p + r * m + s];
+    // A table label always has its second row, even when stored with one.
+    l.rowCount = (l.kind == 4 && n == 1) ? 2 : n;
+    return 0;
+  }
+  if (mode == 2) {
+    const int16_t p = Bounded(l.pointCount, kLabelPointsMax);
+    const int16_t n = Bounded(l.rowCount, kLabelRowsMax);
+    const int16_t m = Bounded(l.valuesPerRow, kLabelValuesMax);
+    record[0] = p;
+    record[1] = l.kind;
+    record[2] = 0;
+    record[3] = l.number;
+    record[4] = n;
+    record[5] = m;
+    char* texts = reinterpret_cast<char*>(record + kHead + 3 * n);
+    int at = 0;
+    for (int r = 0; r < n; ++r) {
+      const int16_t len = Bounded(l.rowTextLength[r], kLabelTextMax);
+      record[kHead + r] = l.rowPoint[r];
+      record[kHead + n + r] = l.rowFlag[r];
+      record[kHead + 2 * n + r] = len;
+      std::memcpy(texts + at, l.rowText[r], static_cast<size_t>(len));
+      at += len;
+    }
+    for (int i = 0; i < p; ++i) {
+      data[2 * i] = l.points[i].x;
+      data[2 * i + 1] = l.points[i].y;
+    }
+    for (int r = 0; r < n; ++r)
+      for (int s = 0; s < m; ++s) data[2 * p + r * m + s] = l.values[r][s];
+    return 0;
+  }
+  if (mode == 3) {
+    const int p = Bounded(record[0], kLabelPointsMax);
+    const int n = Bounded(record[4], kLabelRowsMax);
+    const int m = Bounded(record[5], kLabelValuesMax);
+    int texts = 0;
+    for (int r = 0; r < n; ++r) texts += Bounded(record[kHead + 2 * n + r], kLabelTextMax);
+    return static_cast<int16_t>((12 + 6 * n + texts) + (8 * p + 4 * n * m));
+  }
+  return 0;
+}
+
+int16_t ValueNumberFormat(float value, char* out)
+{
+  int len = std::snprintf(out, 32, "%7.3f", static_cast<double>(value));
+  if (len < 0) len = 0;
+  len = std::min(len, 31);
+  for (int dropped = 0; dropped < 2 && len >= 3 && out[len - 1] == '0'; ++dropped) out[--len] = '\0';
+  return static_cast<int16_t>(len);
+}
+
+int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* record)
+{
+  DrawAttrs& attrs = DrawAttrsCurrent();
+  const int16_t savedPen = attrs.penKind, savedColour = attrs.colour;
+  const bool cut = grading::GradingCutDisplay(1, 0) != 0;
+  ValueLabel& l = ValueLabelCurrent();
+  ValueLabelDecode(1, const_cast<float*>(data), const_cast<int16_t*>(record), &l);
+  if (l.kind < 1 || l.kind > 5) return kTestOutside;
+  // The values per size; formulas are evaluated by the grading subsystem.
+  for (auto& row : gDifference) std::fill(std::begin(row), std::end(row), kNoValue);
+  if (l.kind <= 3) {
+    for (int r = 0; r < kLabelRowsMax; ++r) grading::SizeDifferenceTable(4, l.kind, l.values[r], gDifference[r]);
+  } else {
+    grading::SizeDifferenceTable(4, l.kind, &l.values[0][0], &gDifference[0][0]);
+  }
+  static const int16_t kKindColour[6] = {0, 2, 5, 6, 4, 4};
+  const bool kindColour = savedColour == 1;
+  const int16_t labelColour = kindColour ? kKindColour[l.kind] : savedColour;
+  attrs.colour = labelColour;
+  int16_t result = kTestOutside;
+  if (rowFilter == 0) {
+    if (l.kind <= 4) {
+      const int16_t count[1] = {l.pointCount};
+      const int16_t r = PolylineDraw(l.points, count);
+      if (r < kTestOutside) result = r;
+      if (cut) {
+        attrs.penKind = 5;
+        if (kindColour) attrs.colour = 6;
+        for (int i = 0; i < l.pointCount; ++i) {
+          bool rowPoint = false;
+          for (int row = 0; row < l.rowCount; ++row) rowPoint = rowPoint || l.rowPoint[row] == i + 1;
+          if (!rowPoint) PointMarkDraw(l.points[i]);
+        }
+      }
+    } else {
+      attrs.penKind = 10;
+      const int16_t r = PointMarkDraw(l.points[0]);
+      if (r < kTestOutside) result = r;
+    }
+  }
+  attrs.colour = labelColour;
+  const double p = 1.2 * geometry::UnitFactor();
+  const double scale = ViewTableCurrent().scale[std::clamp<int16_t>(ViewTableCurrent().currentSlot, 1, kViewSlotMax)];
+  const int16_t h = scale > 0 ? static_cast<int16_t>(std::clamp(std::trunc(p * 0.7 / scale), 0.0, 32000.0)) : 0;
+  for (int r = 0; r < l.rowCount; ++r) {
+    if (rowFilter != 0 && l.rowPoint[r] != rowFilter) continue;
+    if (cut && l.rowPoint[r] >= 1 && l.rowPoint[r] <= l.pointCount) {
+      attrs.penKind = 10;
+      PointMarkDraw(l.points[l.rowPoint[r] - 1]);
+    }
+    if (l.kind >= 4) {
+      TableDraw(l, p, h);
+      break;
+    }
+    ListDraw(l, r, p, h);
+  }
+  attrs.colour = savedColour;
+  attrs.penKind = savedPen;
+  return rowFilter == 0 ? result : kTestOutside;
+}
+
+}  // namespace draw
+}  // namespace display

@@ -1,0 +1,573 @@
+// The view table, the world <-> screen transform, fitting and zooming, the
+// window list with its layouts, redraws and the wheel zoom.
+// Calls up: shell/window_metrics_standin.h (window metrics, pointer, Ctrl,
+// real-size scale); the element drawing and the stored previous view go
+// through display/view_bridge.h until those Parts exist.
+#include "display/view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "display/pick.h"
+#include "display/screen_palette.h"
+#include "display/view_bridge.h"
+#include "platform/ui/window.h"
+#include "shell/window_metrics_standin.h"
+#include "store/element_ops.h"
+#include "store/screen_services.h"
+#include "store/work_file.h"
+
+namespace display {
+inline namespace core {
+
+namespace {
+
+constexpr float kWheelFactor = 1.3f;
+constexpr float kWheelFactorCtrl = 2.0f;
+constexpr int16_t kMiddleFitBand = 73;  // pixels above the client bottom where a middle click fits
+
+struct ViewState {
+  ViewTable table;
+  bool scrollEnabled = true;
+  bool scrollBusy = false;
+};
+
+ViewState& V()
+{
+  static ViewState state;
+  return state;
+}
+
+int16_t Trunc16(double v) { return static_cast<int16_t>(std::trunc(v)); }
+
+int16_t ClampScreen(double v)
+{
+  return static_cast<int16_t>(std::trunc(std::clamp(v, -double(kScreenLimit), double(kScreenLimit))));
+}
+
+void SizesAll(uint16_t* words) { std::fill(words, words + kSizeWords, uint16_t{0xFFFF}); }
+
+// The window's box and scale become the fit of `box` into its rectangle.
+void SlotFit(int16_t slot, const geometry::BoundBox& box)
+{
+  ViewTable& t = V().table;
+  geometry::BoundBox out;
+  float scale = 0;
+  if (ViewBoxFit(t.rect[slot], box, &out, &scale) == 0) {
+    t.world[slot] = out;
+    t.scale[slot] = scale;
+  }
+}
+
+// Window 1's box before any box change is kept as the previous view.
+void PreviousRemember()
+{
+  const int16_t slot = ViewSlotOf(1);
+  if (slot != 0) bridge::PreviousViewStore(V().table.world[slot]);
+}
+
+void SlotBoxSet(int16_t slot, const geometry::BoundBox& box)
+{
+  PreviousRemember();
+  SlotFit(slot, box);
+}
+
+void Resort(int16_t* window)
+{
+  ViewTable& t = V().table;
+  const int16_t handled = (window && *window >= 1 && *window <= t.viewCount) ? t.windowSlot[*window] : 0;
+  for (int16_t n = 1; n <= kViewSlotMax; ++n) t.windowSlot[n] = n <= t.viewCount ? n : 0;
+  auto key = [&](int16_t slot) {
+    const ViewRect& r = t.rect[slot];
+    return (r.right - r.left) + (r.bottom - r.top);
+  };
+  for (int16_t i = 1; i < t.viewCount; ++i)
+    for (int16_t j = static_cast<int16_t>(i + 1); j <= t.viewCount; ++j)
+      if (key(t.windowSlot[j]) > key(t.windowSlot[i])) std::swap(t.windowSlot[i], t.windowSlot[j]);
+  if (window) {
+    *window = 1;
+    for (int16_t n = 1; n <= t.viewCount; ++n)
+      if (handled != 0 && t.windowSlot[n] == handled) *window = n;
+  }
+}
+
+void SlotCopy(int16_t to, int16_t from)
+{
+  ViewTable& t = V().table;
+  t.rect[to] = t.rect[from];
+  t.world[to] = t.world[from];
+  t.scale[to] = t.scale[from];
+  t.gridMode[to] = t.gridMode[from];
+  t.gridOrigin[to] = t.gridOrigin[from];
+  t.gridStep[to] = t.gridStep[from];
+  std::memcpy(t.sizesShown[to], t.sizesShown[from], sizeof t.sizesShown[to]);
+  t.displayMode[to] = t.displayMode[from];
+}
+
+ViewRect Normalised(const int16_t* r)
+{
+  return ViewRect{std::min(r[0], r[2]), std::min(r[1], r[3]), std::max(r[0], r[2]), std::max(r[1], r[3])};
+}
+
+bool Contains(const ViewRect& r, int16_t x, int16_t y)
+{
+  return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+// Moves the window's box by (dx, dy) through a box change (mode 2).
+void Pan(int16_t window, float dx, float dy)
+{
+  float box[4];
+  float scale = 0;
+  if (ViewBoxAccess(kBoxRead, window, box, &scale) != 0) return;
+  float moved[4] = {box[0] + dx, box[1] + dy, box[2] + dx, box[3] + dy};
+  ViewBoxAccess(kBoxSet, window, moved, &scale);
+}
+
+void DrawWindow(int16_t window)
+{
+  // Grid, area frames, picture and macro marks belong to Parts not built
+  // yet; the elements are drawn through the bridge.
+  bridge::ElementsDraw(window);
+}
+
+}  // namespace
+
+ViewTable& ViewTableCurrent() { return V().table; }
+
+int16_t ViewSlotOf(int16_t window)
+{
+  const ViewTable& t = V().table;
+  if (window < 1 || window > t.viewCount || window > kViewSlotMax) return 0;
+  const int16_t slot = t.windowSlot[window];
+  return (slot >= 1 && slot <= kViewSlotMax) ? slot : 0;
+}
+
+void ViewWorldToScreen(int16_t mode, geometry::PointF* world, int16_t screen[2])
+{
+  const ViewTable& t = V().table;
+  const int16_t slot = std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax);
+  const ViewRect& r = t.rect[slot];
+  const geometry::BoundBox& w = t.world[slot];
+  const double s = t.scale[slot] > 0 ? t.scale[slot] : 1.0;
+  if (mode == 1) {
+    screen[0] = ClampScreen(r.left + (double(world->x) - w.xmin) / s);
+    screen[1] = ClampScreen(r.bottom - (double(world->y) - w.ymin) / s);
+  } else {
+    world->x = static_cast<float>((double(screen[0]) - r.left) * s + w.xmin);
+    world->y = static_cast<float>(w.ymin - (double(screen[1]) - r.bottom) * s);
+  }
+}
+
+int16_t ViewBoxFit(const ViewRect& rect, const geometry::BoundBox& in, geometry::BoundBox* out, float* scale)
+{
+  const double w = rect.right - rect.left;
+  const double h = rect.bottom - rect.top;
+  if (w <= 0 || h <= 0) return 1;
+  const double sx = (double(in.xmax) - in.xmin) / w;
+  const double sy = (double(in.ymax) - in.ymin) / h;
+  double s = sx >= sy ? sx : sy;
+  if (s <= kScaleMin) s = kScaleMin;
+  if (s >= kScaleMax) s = kScaleMax;
+  const double cx = (double(in.xmin) + in.xmax) / 2;
+  const double cy = (double(in.ymin) + in.ymax) / 2;
+  out->xmin = static_cast<float>(cx - w * s / 2);
+  out->xmax = static_cast<float>(cx + w * s / 2);
+  out->ymin = static_cast<float>(cy - h * s / 2);
+  out->ymax = static_cast<float>(cy + h * s / 2);
+  *scale = static_cast<float>(s);
+  return 0;
+}
+
+int16_t ViewBoxAccess(int16_t mode, int16_t window, float* boxOrPoint, float* value)
+{
+  const int16_t slot = ViewSlotOf(window);
+  if (slot == 0) return 1;
+  ViewTable& t = V().table;
+  const geometry::BoundBox cur = t.world[slot];
+  switch (mode) {
+    case kBoxRead:
+      boxOrPoint[0] = cur.xmin;
+      boxOrPoint[1] = cur.ymin;
+      boxOrPoint[2] = cur.xmax;
+      boxOrPoint[3] = cur.ymax;
+      *value = t.scale[slot];
+      return 0;
+    case kBoxSet: {
+      geometry::BoundBox box;
+      BoxExtend(2, boxOrPoint, 2, &box);
+      SlotBoxSet(slot, box);
+      return 0;
+    }
+    case kBoxExtent: {
+      const float* e = store::DrawingExtent(t.displayMode[slot] == 1 ? 1 : 2);
+      std::copy(e, e + 4, boxOrPoint);
+      return 0;
+    }
+    case kBoxScale:
+      *value = t.scale[slot] <= 0.00001f ? 1.0f : t.scale[slot];
+      return 0;
+    case kBoxZoom:
+    case kBoxRealSize:
+    case kBoxZoomAt: {
+      const double f = *value;
+      if (!(f >= kZoomFactorMin && f <= kZoomFactorMax)) return 1;
+      double cx = (double(cur.xmin) + cur.xmax) / 2, cy = (double(cur.ymin) + cur.ymax) / 2;
+      double hw = (double(cur.xmax) - cur.xmin) / 2, hh = (double(cur.ymax) - cur.ymin) / 2;
+      if (mode != kBoxZoom) {
+        cx = boxOrPoint[0];
+        cy = boxOrPoint[1];
+      }
+      if (mode == kBoxRealSize) {
+        const ViewRect& r = t.rect[slot];
+        hw = double(r.right - r.left) * shell::RealSizeScale();
+        hh = double(r.bottom - r.top) * shell::RealSizeScale();
+      }
+      const geometry::BoundBox box{static_cast<float>(cx - hw / f), static_cast<float>(cy - hh / f),
+                                   static_cast<float>(cx + hw / f), static_cast<float>(cy + hh / f)};
+      SlotBoxSet(slot, box);
+      return 0;
+    }
+    default:
+      return 1;
+  }
+}
+
+int16_t ViewRedraw(int16_t mode, int16_t window, float* boxOrPoints, float factor)
+{
+  ViewTable& t = V().table;
+  const int16_t m = static_cast<int16_t>(mode < 0 ? -mode : mode);
+  int16_t first = window, last = window;
+  if (window == 0) {
+    first = 1;
+    last = t.viewCount;
+    ScreenCellsClear(0, 0, 0, 0);
+  }
+  for (int16_t n = first; n <= last; ++n) {
+    if (ViewSlotOf(n) == 0) continue;
+    float box[4] = {0, 0, 0, 0};
+    float scale = 0;
+    switch (m) {
+      case 2: ViewBoxAccess(kBoxSet, n, boxOrPoints, &scale); break;
+      case 3:
+        ViewBoxAccess(kBoxExtent, n, box, &scale);
+        ViewBoxAccess(kBoxSet, n, box, &scale);
+        break;
+      case 4: scale = 2.0f; ViewBoxAccess(kBoxZoom, n, box, &scale); break;
+      case 5: scale = 0.5f; ViewBoxAccess(kBoxZoom, n, box, &scale); break;
+      case 6: scale = factor; ViewBoxAccess(kBoxZoom, n, box, &scale); break;
+      case 7: Pan(n, -(boxOrPoints[2] - boxOrPoints[0]), -(boxOrPoints[3] - boxOrPoints[1])); break;
+      case 8:
+      case 9:
+      case 10:
+      case 11: {
+        ViewBoxAccess(kBoxRead, n, box, &scale);
+        const float hw = (box[2] - box[0]) / 2, hh = (box[3] - box[1]) / 2;
+        if (m == 8) Pan(n, 0, -hh);
+        if (m == 9) Pan(n, hw, 0);
+        if (m == 10) Pan(n, -hw, 0);
+        if (m == 11) Pan(n, 0, hh);
+        break;
+      }
+      case 12: scale = factor; ViewBoxAccess(kBoxRealSize, n, boxOrPoints, &scale); break;
+      case 13: {
+        geometry::BoundBox previous;
+        if (!bridge::PreviousViewGet(&previous)) continue;
+        const float corners[4] = {previous.xmin, previous.ymin, previous.xmax, previous.ymax};
+        if (boxOrPoints) std::copy(corners, corners + 4, boxOrPoints);
+        float copy[4] = {corners[0], corners[1], corners[2], corners[3]};
+        ViewBoxAccess(kBoxSet, n, copy, &scale);
+        break;
+      }
+      default: break;
+    }
+    DrawWindow(n);
+  }
+  return 0;
+}
+
+int16_t ViewSelect(int16_t window)
+{
+  ViewTable& t = V().table;
+  const int16_t slot = ViewSlotOf(window);
+  if (slot != 0) {
+    t.currentSlot = t.drawSlot = slot;
+    store::ViewModeFlagIo(1, t.displayMode[slot], 0);
+  } else {
+    if (t.currentSlot == 0) t.currentSlot = ViewSlotOf(1) != 0 ? ViewSlotOf(1) : 1;
+    t.drawSlot = t.currentSlot;
+  }
+  return 0;
+}
+
+int16_t ViewWindowManage(int16_t mode, int16_t* window, int16_t* rectOrPoint, int16_t* found)
+{
+  ViewTable& t = V().table;
+  if (mode < 3 || mode == 4) {
+    if (ViewSlotOf(*window) == 0) return 1;
+  }
+  switch (mode) {
+    case 1: {
+      const ViewRect& r = t.rect[ViewSlotOf(*window)];
+      rectOrPoint[0] = r.left;
+      rectOrPoint[1] = r.top;
+      rectOrPoint[2] = r.right;
+      rectOrPoint[3] = r.bottom;
+      return 0;
+    }
+    case 2: {
+      const int16_t slot = ViewSlotOf(*window);
+      const ViewRect old = t.rect[slot];
+      ScreenRectFrame(old.left, old.top, old.right, old.bottom, 0);
+      t.rect[slot] = Normalised(rectOrPoint);
+      SlotFit(slot, t.world[slot]);
+      bridge::SizeBarForget(slot);
+      Resort(window);
+      return 0;
+    }
+    case 3: {
+      if (t.viewCount + 1 > t.maxViewCount || t.viewCount + 1 > kViewSlotMax) return 1;
+      const int16_t slot = static_cast<int16_t>(t.viewCount + 1);
+      t.rect[slot] = Normalised(rectOrPoint);
+      t.world[slot] = t.world[1];
+      SlotFit(slot, t.world[1]);
+      std::memcpy(t.sizesShown[slot], t.sizesShown[1], sizeof t.sizesShown[slot]);
+      t.gridMode[slot] = 0;
+      t.gridOrigin[slot] = {0, 0};
+      t.gridStep[slot] = {5.0f, 5.0f};
+      t.displayMode[slot] = 1;
+      bridge::SizeBarForget(slot);
+      t.viewCount = slot;
+      for (int16_t n = 1; n <= kViewSlotMax; ++n) t.windowSlot[n] = n <= t.viewCount ? n : 0;
+      *window = t.viewCount;
+      return 0;
+    }
+    case 4: {
+      const int16_t slot = ViewSlotOf(*window);
+      bridge::SizeBarForget(slot);
+      for (int16_t s = slot; s < t.viewCount; ++s) SlotCopy(s, static_cast<int16_t>(s + 1));
+      --t.viewCount;
+      if (t.currentSlot > t.viewCount) t.currentSlot = std::max<int16_t>(1, t.viewCount);
+      if (t.drawSlot > t.viewCount) t.drawSlot = t.currentSlot;
+      Resort(window);
+      return 0;
+    }
+    case 5:
+      for (int16_t n = 1; n <= t.viewCount; ++n) {
+        if (Contains(t.rect[t.windowSlot[n]], rectOrPoint[0], rectOrPoint[1])) {
+          *found = 1;
+          *window = n;
+          return 0;
+        }
+      }
+      *found = 0;
+      return 1;
+    case 6:
+      *found = t.viewCount;
+      return 0;
+    default:
+      Resort(window);
+      return 0;
+  }
+}
+
+int16_t ViewBackgroundClear(int16_t slot)
+{
+  if (slot < 1 || slot > kViewSlotMax) return 1;
+  const ViewRect& r = V().table.rect[slot];
+  int16_t corner[2] = {0, 0};
+  bridge::SizeBarCorner(slot, corner);
+  if (corner[1] != 0) {
+    ScreenRectFill(r.left, corner[1], r.right, r.bottom, 0);
+    ScreenRectFill(corner[0], r.top, r.right, corner[1], 0);
+  } else {
+    ScreenRectFill(r.left, r.top, r.right, r.bottom, 0);
+  }
+  return 0;
+}
+
+int16_t ViewWindowRedraw(int16_t window)
+{
+  ViewTable& t = V().table;
+  if (ViewSlotOf(window) == 0 || t.viewCount <= 1) {
+    ScreenCellsClear(0, 0, 0, 0);
+    if (t.viewCount == 0) return 0;
+    for (int16_t n = 1; n <= t.viewCount; ++n) {
+      const int16_t slot = t.windowSlot[n];
+      if (t.displayMode[slot] == 0) continue;
+      ViewBackgroundClear(slot);
+      const ViewRect& r = t.rect[slot];
+      ScreenRectFrame(r.left, r.top, r.right, r.bottom, t.displayMode[slot] == 1 ? -1 : 12);
+    }
+    return 0;
+  }
+  const ViewRect& r = t.rect[ViewSlotOf(window)];
+  ScreenRectFill(r.left, r.top, r.right, r.bottom, 0);
+  ScreenRectFrame(r.left, r.top, r.right, r.bottom, t.displayMode[ViewSlotOf(window)] == 1 ? -1 : 12);
+  return 0;
+}
+
+int16_t ViewLayoutArrange(int16_t layout)
+{
+  ViewTable& t = V().table;
+  const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+  const int16_t cw = m.clientWidth, top = m.drawTop, bottom = m.drawBottom, ch = m.clientHeight;
+  const int16_t g = kLayoutMargin, gap = kLayoutGap;
+  ViewRect rects[3];
+  int count = 0;
+  switch (layout) {
+    case 2: {
+      const int16_t xm = static_cast<int16_t>(cw / 2 - gap);
+      rects[count++] = {g, static_cast<int16_t>(top + g), xm, static_cast<int16_t>(bottom - g)};
+      rects[count++] = {static_cast<int16_t>(xm + gap), static_cast<int16_t>(top + g), static_cast<int16_t>(cw - g),
+                        static_cast<int16_t>(bottom - g)};
+      break;
+    }
+    case 3: {
+      const int16_t x1 = Trunc16(cw / 3.0 + 4);
+      const int16_t ym = static_cast<int16_t>(((top + g) + (bottom - g)) / 2 - gap);
+      rects[count++] = {x1, static_cast<int16_t>(top + g), static_cast<int16_t>(cw - g), static_cast<int16_t>(bottom - g)};
+      rects[count++] = {g, static_cast<int16_t>(top + g), static_cast<int16_t>(x1 - gap), ym};
+      rects[count++] = {g, static_cast<int16_t>(ym + gap), static_cast<int16_t>(x1 - gap), static_cast<int16_t>(bottom - g)};
+      break;
+    }
+    case 4: rects[count++] = {0, top, cw, bottom}; break;
+    case 5:
+      rects[count++] = {static_cast<int16_t>(cw - 150), static_cast<int16_t>(ch - 200), static_cast<int16_t>(cw - 10),
+                        static_cast<int16_t>(ch - 64)};
+      break;
+    default:
+      rects[count++] = {g, static_cast<int16_t>(top + g), static_cast<int16_t>(cw - g), static_cast<int16_t>(bottom - g)};
+      break;
+  }
+  // Every window starts from window 1's former box and sizes: keep them in
+  // slot 1 while the list is rebuilt.
+  if (layout != 5) {
+    const int16_t first = ViewSlotOf(1);
+    if (first > 1) SlotCopy(1, first);
+    t.viewCount = 0;
+  }
+  for (int i = 0; i < count; ++i) {
+    int16_t n = 0, found = 0;
+    int16_t r[4] = {rects[i].left, rects[i].top, rects[i].right, rects[i].bottom};
+    ViewWindowManage(3, &n, r, &found);
+  }
+  if (t.currentSlot > t.viewCount || t.currentSlot < 1) t.currentSlot = 1;
+  if (t.drawSlot > t.viewCount || t.drawSlot < 1) t.drawSlot = t.currentSlot;
+  return 0;
+}
+
+int16_t ViewWindowsSwap(int16_t a, int16_t b)
+{
+  const int16_t sa = ViewSlotOf(a), sb = ViewSlotOf(b);
+  if (sa == 0 || sb == 0) return 0;
+  ViewTable& t = V().table;
+  const geometry::BoundBox boxA = t.world[sa], boxB = t.world[sb];
+  SlotFit(sa, boxB);
+  SlotFit(sb, boxA);
+  std::swap(t.sizesShown[sa], t.sizesShown[sb]);
+  std::swap(t.displayMode[sa], t.displayMode[sb]);
+  std::swap(t.gridMode[sa], t.gridMode[sb]);
+  std::swap(t.gridOrigin[sa], t.gridOrigin[sb]);
+  std::swap(t.gridStep[sa], t.gridStep[sb]);
+  return 0;
+}
+
+int16_t ViewPageScrollEnable(int16_t flag)
+{
+  V().scrollEnabled = flag != 0;
+  return 0;
+}
+
+int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw)
+{
+  (void)region;  // the shell's region table does not exist yet: no region is excluded
+  int direction = 0;
+  if (code == -11) direction = 1;
+  else if (code == -12) direction = -1;
+  else if (code != -13) return 1;
+  ViewState& v = V();
+  if (!v.scrollEnabled || v.scrollBusy) return 1;
+  v.scrollBusy = true;
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{v.scrollBusy};
+
+  const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+  const shell::InputState& in = shell::InputStateCurrent();
+  int16_t point[2] = {in.mouseX, in.mouseY};
+  int16_t window = 0, found = 0;
+  float scale = 0;
+  if (direction == 0) {
+    if (in.mouseY >= m.clientBottom - kMiddleFitBand || bridge::SecondFileInUse()) {
+      const int16_t file = bridge::SecondFileInUse() ? 2 : 1;
+      if (file == 1) PieceExtent(1);
+      const float* e = store::DrawingExtent(file);
+      float box[4] = {e[0], e[1], e[2], e[3]};
+      window = 1;
+      if (ViewBoxAccess(kBoxSet, 1, box, &scale) != 0) return 1;
+    } else {
+      if (ViewWindowManage(5, &window, point, &found) != 0) return 1;
+      ViewSelect(window);
+      geometry::PointF w;
+      ViewWorldToScreen(2, &w, point);
+      float centre[2] = {w.x, w.y};
+      scale = 1.0f;
+      ViewBoxAccess(kBoxZoomAt, window, centre, &scale);
+    }
+  } else {
+    if (ViewWindowManage(5, &window, point, &found) != 0) return 1;
+    ViewSelect(window);
+    const bool ctrl = shell::KeyStateGet(1) == 1;
+    float factor = direction < 0 ? (ctrl ? kWheelFactorCtrl : kWheelFactor)
+                                 : (ctrl ? 1.0f / kWheelFactorCtrl : 1.0f / kWheelFactor);
+    if (factor <= 1.0f) {
+      float unused[4] = {0, 0, 0, 0};
+      ViewBoxAccess(kBoxZoom, window, unused, &factor);
+    } else {
+      geometry::PointF w;
+      ViewWorldToScreen(2, &w, point);
+      float centre[2] = {w.x, w.y};
+      ViewBoxAccess(kBoxZoomAt, window, centre, &factor);
+      const ViewRect& r = V().table.rect[ViewSlotOf(window)];
+      const platform::ui::Hwnd main = store::ScreenWindow();
+      if (main != 0) {
+        const platform::ui::Point c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        platform::ui::CursorPosSet(platform::ui::ClientToScreen(main, c));
+      }
+    }
+  }
+  if (redraw == 1) ViewRedraw(1, window, nullptr, 0);
+  return 0;
+}
+
+int16_t ScreenScaleRect(int16_t a, int16_t b, int16_t c, int16_t d, int16_t out[4])
+{
+  const double s = shell::ScreenMetricsCurrent().interfaceScale;
+  out[0] = Trunc16(a * s);
+  out[1] = Trunc16(b * s);
+  out[2] = Trunc16(c * s);
+  out[3] = Trunc16(d * s);
+  return 0;
+}
+
+void ViewTableReset()
+{
+  ViewState& v = V();
+  v.table = ViewTable{};
+  for (int s = 0; s <= kViewSlotMax; ++s) {
+    v.table.world[s] = geometry::BoundBox{};
+    v.table.gridOrigin[s] = {0, 0};
+    v.table.gridStep[s] = {5.0f, 5.0f};
+    v.table.displayMode[s] = 1;
+    SizesAll(v.table.sizesShown[s]);
+  }
+  v.table.testBox = geometry::BoundBox{};
+  v.scrollEnabled = true;
+  v.scrollBusy = false;
+}
+
+}  // namespace core
+}  // namespace display
