@@ -1,6 +1,7 @@
 // Dialogs run from panel definition files (the "sys$" forms beside the
 // program and the user dialogs): PanelDialogRun loads the form, shows it,
-// waits and hands back the item that closed it with the edited values.
+// waits and hands back the item that closed it with the edited values; the
+// readers of the loaded form that it is built from.
 #pragma once
 
 #include <cstdint>
@@ -9,17 +10,35 @@
 
 namespace display {
 
-// Runs the form `name`. texts: 80-byte slots, one per text field (in and
-// out when textFlag is non-zero); numbers: one float per number field (in
-// and out when numberFlag is non-zero); choices: one short per choice panel
-// (in and out). Returns the item that ended the dialog (0 or below:
-// cancelled), or -3 when the form cannot be opened.
+// Runs the form `name` (".ptn" in the current folder).  texts: 80-byte
+// slots, one per text field (in and out when textFlag is non-zero; textFlag
+// 1 also has the user fill every text field first); numbers: one float per
+// number field (likewise with numberFlag); choices: one short per choice
+// panel (in and out).  Returns the item that ended the dialog, 0 when it was
+// cancelled (right button, function key), -1 when the field input was
+// aborted, -3 when the form cannot be opened, or a negative command code
+// when a command event ended it while the command-interrupt flag was set.
+// Other command events (wheel, menu) are carried out and the form is shown
+// again, so -99 ("redraw and show again") is never returned.
 int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* texts, int16_t textFlag,
                        float* numbers, int16_t numberFlag, int16_t* choices);
 
-// ---- scripted answers (the stand-in's only way to be answered) ----
+// Loads the form into "GAFL;" and keeps its header; 1 (after the "gafopn1"
+// box) when the file cannot be opened.
+int16_t PanelDefOpen(const char* folder, const char* name);
+// The dialog's rectangle, title (terminated, 81 bytes) and alignment codes.
+int16_t PanelDefHeaderRead(int16_t* left, int16_t* top, int16_t* right, int16_t* bottom, char* title,
+                           int16_t* titleLength, int16_t* hAlign, int16_t* vAlign);
+int16_t PanelDefStaticDraw(int16_t mode);
+// 99 when the form has no records but labels.
+int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* numbers, const int16_t* choices);
+// Expands "%k" (a size name) and "#k" (text slot k) captions in place.
+int16_t PanelCaptionExpand(int16_t width, const char* texts, char* caption, int16_t* captionLength);
+
+// ---- scripted answers (tests of the forms' callers) ----
 // One answer for the next run of a form: the values the user would leave in
 // the form and the item that closed it. Slots not listed keep their value.
+// A form with a queued answer is not shown; without one it runs for real.
 struct PanelDialogAnswer {
     const char* form = "";                        // the form it answers ("" = any)
     int16_t item = 0;                             // the item that closed the dialog

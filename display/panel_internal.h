@@ -42,6 +42,12 @@ void CellRect(int16_t row, int16_t column, int16_t width, int16_t* rect);
 // false when none.
 bool ItemAtCell(int16_t row, int16_t column, int16_t* panel, int16_t* item, PanelItem* record);
 
+// The field edit in progress (a clicked field): the text a focus move takes
+// with it, storing it into the field being left; false when no edit runs.
+void EditBufferSet(const char* text, int16_t length);
+bool EditCommit();
+bool EditActive();
+
 void ItemsStateReset();
 void PaintStateReset();
 void MovesStateReset();

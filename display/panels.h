@@ -143,6 +143,9 @@ int16_t PanelRulingDraw(int16_t pattern, int16_t row1, int16_t column1, int16_t 
 int16_t BevelBoxDraw(int16_t look, int16_t relative, int16_t left, int16_t top, int16_t right, int16_t bottom,
                      int16_t face);
 void PanelColumnModeSet(int16_t mode);
+// The panel area's top and bottom in client pixels, kept up to date by the
+// main window procedure (0, 0: the whole client area).
+void PanelAreaSet(int16_t top, int16_t bottom);
 // The origin of the last placement with a slot outside 0..10.
 void PanelLastPlacementGet(int16_t* x, int16_t* y);
 void PanelLastPlacementSet(int16_t x, int16_t y);

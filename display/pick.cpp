@@ -1,19 +1,18 @@
 // ElementPick: the elements of the active work file under a screen point,
 // inside, touching or outside a screen box, of a group or of a grading size,
-// as a list of element references; and the test pass that decides how an
-// element's drawn segments fall against the test box.
+// as a list of element references. Each candidate is drawn in a test pass
+// against the test box, so what can be picked is exactly what is drawn.
 // Calls up: shell/command_table.h ("vpick1"), shell/window_metrics_standin.h
 // (interface scale).
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "display/draw_attrs.h"
+#include "display/element_draw.h"
 #include "display/pick.h"
 #include "display/view.h"
-#include "geometry/curve.h"
 #include "platform/ui/dialogs.h"
 #include "shell/command_table.h"
 #include "shell/window_metrics_standin.h"
@@ -27,87 +26,13 @@ inline namespace core {
 
 namespace {
 
-constexpr int kArcSegments = 72;          // an arc is tested as this many chords per full turn
+constexpr int16_t kColourPicked = 9;
 constexpr int16_t kColourAuxiliary = 4;
 constexpr int16_t kSizeTraceFirst = 101;  // sizes 101..199 belong to the image-trace tools
 constexpr int16_t kSizeTraceLast = 199;
 
 // The static hit table: picking allocates only value-heap records.
 store::ValueRecord hits[kPickHitMax];
-
-// Folds one segment's clip result into the element's: 0 all inside, 2 all
-// outside, 1 mixed.
-struct TestFold {
-  bool any = false;
-  bool inside = false;
-  bool outside = false;
-  bool crossing = false;
-  void Segment(double x1, double y1, double x2, double y2)
-  {
-    float seg[4] = {static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2)};
-    const int16_t r = SegmentClip(seg);
-    any = true;
-    if (r == 0) inside = true;
-    else if (r == 2) outside = true;
-    else crossing = true;
-  }
-  void Points(const float* p, int n)
-  {
-    if (n == 1) Segment(p[0], p[1], p[0], p[1]);
-    for (int i = 1; i < n; ++i) Segment(p[2 * i - 2], p[2 * i - 1], p[2 * i], p[2 * i + 1]);
-  }
-  int16_t Result() const
-  {
-    if (!any || (outside && !inside && !crossing)) return 2;
-    if (inside && !outside && !crossing) return 0;
-    return 1;
-  }
-};
-
-// The segments an element is drawn with, tested against the drawing box
-// (test passes only; the screen drawing of each kind replaces this).
-int16_t ElementTestPass(int16_t kind, const float* g, const int16_t* counts, const geometry::BoundBox& box)
-{
-  TestFold fold;
-  switch (kind) {
-    case 1: fold.Points(g, 1); break;
-    case 2: fold.Points(g, 2); break;
-    case 3: {
-      double a = g[3], e = g[4];
-      if (!(e > a)) e += 360.0;
-      const int n = std::max(1, static_cast<int>(std::ceil((e - a) / (360.0 / kArcSegments))));
-      double px = g[0] + g[2] * std::cos(a * M_PI / 180), py = g[1] + g[2] * std::sin(a * M_PI / 180);
-      for (int i = 1; i <= n; ++i) {
-        const double t = (a + (e - a) * i / n) * M_PI / 180;
-        const double x = g[0] + g[2] * std::cos(t), y = g[1] + g[2] * std::sin(t);
-        fold.Segment(px, py, x, y);
-        px = x;
-        py = y;
-      }
-      break;
-    }
-    case 4: fold.Points(g, std::clamp<int>(counts[0], 0, 15)); break;
-    case 8: case 40: case 41: case 42: fold.Points(g, std::clamp<int>(counts[0], 0, 1500)); break;
-    case 7: {
-      static geometry::PointF out[geometry::kCurveExpandCapacity];
-      int count = 0;
-      geometry::CurveSmoothLevelSet(3);
-      geometry::CurveExpand(reinterpret_cast<const geometry::PointF*>(g),
-                            std::clamp<int>(counts[0], 1, geometry::kCurveMaxThroughPoints), out,
-                            geometry::kCurveExpandCapacity, count);
-      fold.Points(reinterpret_cast<const float*>(out), count);
-      break;
-    }
-    default: {
-      // Frames, marks, texts and items are tested by their outline box.
-      const float pts[10] = {box.xmin, box.ymin, box.xmax, box.ymin, box.xmax, box.ymax,
-                             box.xmin, box.ymax, box.xmin, box.ymin};
-      fold.Points(pts, 5);
-      break;
-    }
-  }
-  return fold.Result();
-}
 
 // 1 to keep the hits so far (OK), 0 to drop them (Cancel).
 bool LimitAsk()
@@ -118,6 +43,15 @@ bool LimitAsk()
   const int answer = platform::ui::MessageBoxShow(store::ScreenWindow(), text, lines[0],
                                                   platform::ui::MB_OKCANCEL | platform::ui::MB_ICONEXCLAMATION);
   return answer == platform::ui::IDOK;
+}
+
+// The hit drawn in the pick colour 9 on the screen, then back to the pass.
+void Highlight(int16_t kind, const float* geometry, const int16_t* counts, int16_t pass)
+{
+  DrawModeSet(0);
+  DrawAttrsCurrent().colour = kColourPicked;
+  ElementDraw(kind, geometry, counts);
+  DrawModeSet(pass);
 }
 
 store::ValueHandle ListOf(int count, const store::ValueRecord* records)
@@ -157,6 +91,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
   };
 
   if (m <= 3) {
+    if (!points) return finish();
     if (m == 0) {
       int16_t found = 0, pt[2] = {points[0], points[1]};
       if (ViewWindowManage(5, &pickWindow, pt, &found) != 0) return finish();
@@ -219,7 +154,9 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
       const int16_t where = BoxViewTest(box);
       if ((pass == 1 || pass == 2) && where == 2) continue;
       if (pass == 3 && where == 0) continue;
-      const int16_t drawn = ElementTestPass(kind, s.rec, s.aux, box);
+      // The test pass of the ordinary drawing: what can be picked is what
+      // is drawn.
+      const int16_t drawn = ElementDraw(kind, s.rec, s.aux);
       if (pass == 1 && drawn >= 1) continue;
       if (pass == 2 && drawn == 2) continue;
       if (pass == 3 && drawn <= 1) continue;
@@ -250,7 +187,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     const int16_t hitWindow = m >= 4 ? int16_t{0} : pickWindow;
     const store::ValueHandle ref = store::ValueAppend(store::kValueElementRef, workFile, hitWindow, pair, 2);
     hits[hitCount++] = store::ValueRecordFromHandle(ref);
-    // Highlighting the hit in colour 9 is the element drawing's work.
+    if (m <= 3) Highlight(kind, s.rec, s.aux, pass);
     if (m == 0) break;
   }
 

@@ -1,6 +1,7 @@
-// Stand-in for the screen and panel drawing services until the display
-// subsystem brings them: plain GDI drawing on the main window in the
-// palette's colours, the default interface font and no save-under.
+// Stand-in for the screen drawing services until the display subsystem
+// brings them: plain GDI drawing on the main window in the palette's
+// colours and the default interface font.  The panel origin and the
+// panel-relative primitives are the panels' own (display/panel_paint.cpp).
 //
 // Calls the store's screen services for the main window (store/screen_services.h)
 // and the bitmap functions of Quarnel (quarnel/image_bitmap.h).
@@ -8,7 +9,6 @@
 
 #include <string>
 
-#include "display/palette.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
 #include "quarnel/image_bitmap.h"
@@ -16,13 +16,18 @@
 
 namespace display {
 
+inline namespace core {
+// display/screen_palette.h, whose other names clash with this file's own.
+int16_t PaletteCustomSet(int16_t red, int16_t green, int16_t blue);
+platform::ui::ColorRef PaletteColour(int16_t index);
+inline constexpr int16_t kCustomColour = -99;
+}
+
 namespace {
 
 namespace ui = platform::ui;
 
 struct ScreenDrawState {
-    int16_t originX = 0;
-    int16_t originY = 0;
     ui::ColorRef custom = 0;
 };
 
@@ -59,25 +64,6 @@ std::string TextOf(const char* text, int16_t length)
 }
 
 }  // namespace
-
-int16_t PanelOrigin(int16_t mode, int16_t* point)
-{
-    if (!point)
-        return 0;
-    if (mode == 0) {
-        state.originX = point[0];
-        state.originY = point[1];
-    } else if (mode == 1) {
-        point[0] = static_cast<int16_t>(point[0] + state.originX);
-        point[1] = static_cast<int16_t>(point[1] + state.originY);
-        point[2] = static_cast<int16_t>(point[2] + state.originX);
-        point[3] = static_cast<int16_t>(point[3] + state.originY);
-    } else if (mode == 5) {
-        point[0] = state.originX;
-        point[1] = state.originY;
-    }
-    return 0;
-}
 
 int16_t ScreenRectFill(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t colour)
 {
@@ -134,30 +120,11 @@ int16_t ScreenLineDraw(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t c
     });
 }
 
-int16_t PanelRectFill(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t colour)
-{
-    return ScreenRectFill(static_cast<int16_t>(left + state.originX), static_cast<int16_t>(top + state.originY),
-                          static_cast<int16_t>(right + state.originX), static_cast<int16_t>(bottom + state.originY),
-                          colour);
-}
-
-int16_t PanelRectFrame(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t colour)
-{
-    return ScreenRectFrame(static_cast<int16_t>(left + state.originX), static_cast<int16_t>(top + state.originY),
-                           static_cast<int16_t>(right + state.originX), static_cast<int16_t>(bottom + state.originY),
-                           colour);
-}
-
-int16_t PanelTextAt(const char* text, int16_t length, int16_t x, int16_t y, int16_t colour)
-{
-    return ScreenTextAt(text, length, static_cast<int16_t>(x + state.originX), static_cast<int16_t>(y + state.originY),
-                        colour, 0);
-}
-
 int16_t PaletteCustomSet(int16_t red, int16_t green, int16_t blue)
 {
     state.custom = ui::Rgb(red, green, blue);
-    return 0;
+    // The panel primitives draw through the screen palette: keep its custom colour the same.
+    return core::PaletteCustomSet(red, green, blue);
 }
 
 int16_t BitmapFilePaint(const char* path, int16_t left, int16_t top, int16_t right, int16_t bottom)
@@ -173,6 +140,11 @@ int16_t BitmapFilePaint(const char* path, int16_t left, int16_t top, int16_t rig
     return 0;
 }
 
-void ScreenDrawReset() { state = ScreenDrawState{}; }
+void ScreenDrawReset()
+{
+    state = ScreenDrawState{};
+    int16_t origin[2] = {0, 0};
+    PanelOrigin(0, origin);
+}
 
 }  // namespace display

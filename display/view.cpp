@@ -1,14 +1,15 @@
 // The view table, the world <-> screen transform, fitting and zooming, the
 // window list with its layouts, redraws and the wheel zoom.
 // Calls up: shell/window_metrics_standin.h (window metrics, pointer, Ctrl,
-// real-size scale); the element drawing and the stored previous view go
-// through display/view_bridge.h until those Parts exist.
+// real-size scale); the stored previous view, the size bars and the second
+// work file go through display/view_bridge.h until those Parts exist.
 #include "display/view.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "display/element_draw.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
 #include "display/view_bridge.h"
@@ -33,9 +34,25 @@ struct ViewState {
   bool scrollBusy = false;
 };
 
+void TableClear(ViewTable& t)
+{
+  t = ViewTable{};
+  for (int s = 0; s <= kViewSlotMax; ++s) {
+    t.gridStep[s] = {5.0f, 5.0f};
+    t.displayMode[s] = 1;
+    std::fill(t.sizesShown[s], t.sizesShown[s] + kSizeWords, uint16_t{0xFFFF});
+  }
+}
+
+// The table starts cleared with every size shown, before any start-up code
+// has arranged the windows.
 ViewState& V()
 {
-  static ViewState state;
+  static ViewState state = [] {
+    ViewState v;
+    TableClear(v.table);
+    return v;
+  }();
   return state;
 }
 
@@ -45,8 +62,6 @@ int16_t ClampScreen(double v)
 {
   return static_cast<int16_t>(std::trunc(std::clamp(v, -double(kScreenLimit), double(kScreenLimit))));
 }
-
-void SizesAll(uint16_t* words) { std::fill(words, words + kSizeWords, uint16_t{0xFFFF}); }
 
 // The window's box and scale become the fit of `box` into its rectangle.
 void SlotFit(int16_t slot, const geometry::BoundBox& box)
@@ -127,9 +142,10 @@ void Pan(int16_t window, float dx, float dy)
 
 void DrawWindow(int16_t window)
 {
-  // Grid, area frames, picture and macro marks belong to Parts not built
-  // yet; the elements are drawn through the bridge.
-  bridge::ElementsDraw(window);
+  // Area frames, the image-trace hooks and the macro's marks come with
+  // their own Parts.
+  GridDraw(window, 4);
+  ViewDrawElements(1, window, 0, -1);
 }
 
 }  // namespace
@@ -556,15 +572,7 @@ int16_t ScreenScaleRect(int16_t a, int16_t b, int16_t c, int16_t d, int16_t out[
 void ViewTableReset()
 {
   ViewState& v = V();
-  v.table = ViewTable{};
-  for (int s = 0; s <= kViewSlotMax; ++s) {
-    v.table.world[s] = geometry::BoundBox{};
-    v.table.gridOrigin[s] = {0, 0};
-    v.table.gridStep[s] = {5.0f, 5.0f};
-    v.table.displayMode[s] = 1;
-    SizesAll(v.table.sizesShown[s]);
-  }
-  v.table.testBox = geometry::BoundBox{};
+  TableClear(v.table);
   v.scrollEnabled = true;
   v.scrollBusy = false;
 }

@@ -95,6 +95,11 @@ int16_t ViewWindowsSwap(int16_t a, int16_t b);
 int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw);
 int16_t ViewPageScrollEnable(int16_t flag);
 
+// Draws a text label at world point (x, y) of window n: height in pixels,
+// alignments 1..3 as for text elements, colour as the current colour.
+int16_t ViewLabelDraw(int16_t window, float x, float y, int16_t hAlign, int16_t vAlign, float heightPixels,
+                      const char* text, int16_t length, int16_t colour);
+
 // Four pixel values times the interface scale, truncated.
 int16_t ScreenScaleRect(int16_t a, int16_t b, int16_t c, int16_t d, int16_t out[4]);
 

@@ -1,7 +1,7 @@
 // The view windows' calls into display Parts that are still stand-ins (see
 // view_bridge.h). The previous view lives in the drawing's named-area table,
 // so it is saved with the work file like every other area.
-// Calls up: display/store_display_standin.h (area table, element drawing).
+// Calls up: display/store_display_standin.h (area table).
 #include "display/view_bridge.h"
 
 #include <cstring>
@@ -63,8 +63,6 @@ void PreviousViewForget()
   }
   --areas.count;
 }
-
-void ElementsDraw(int16_t window) { ViewDrawElements(1, window, 0, -1); }
 
 void SizeBarForget(int16_t) {}
 

@@ -1,6 +1,6 @@
 // What the view windows need of display Parts that other files still stand
-// in for: the stored previous view (the named area "before"), the element
-// drawing of a window, the size bars and the second-work-file flag. Kept in
+// in for: the stored previous view (the named area "before"), the size bars
+// and the second-work-file flag. Kept in
 // one place so that the switch to the real Parts touches only
 // view_bridge.cpp.
 #pragma once
@@ -16,8 +16,6 @@ void PreviousViewStore(const geometry::BoundBox& box);
 bool PreviousViewGet(geometry::BoundBox* box);
 // Drops the stored previous view (tests; a new drawing).
 void PreviousViewForget();
-// Draws every element of the active work file into window n.
-void ElementsDraw(int16_t window);
 // Forgets the size-bar placement of a slot; the corner it leaves unfilled.
 void SizeBarForget(int16_t slot);
 void SizeBarCorner(int16_t slot, int16_t corner[2]);

@@ -2,13 +2,16 @@
 // cursor while a shape is being digitised, drawn with the curve expansion
 // that the finished curve will have.
 // Calls up into: digitize (elastic_line_standin.h: ElasticLine), display
-// (store_display_standin.h: ViewSelect, ViewTableGet, DrawAttrsValues,
-// DrawModeSet; curve_draw_standin.h: SegmentDraw, CurveDraw).
+// (view.h: ViewTableCurrent, ViewSlotOf, ViewSelect; draw_attrs.h:
+// DrawAttrsCurrent; pick.h: DrawModeGet, DrawModeSet; element_draw.h:
+// SegmentDraw, CurveDraw).
 #include <algorithm>
 
 #include "digitize/elastic_line_standin.h"
-#include "display/curve_draw_standin.h"
-#include "display/store_display_standin.h"
+#include "display/draw_attrs.h"
+#include "display/element_draw.h"
+#include "display/pick.h"
+#include "display/view.h"
 #include "geometry/curve.h"
 #include "geometry/curve_fit.h"
 
@@ -16,26 +19,38 @@ namespace geometry {
 
 namespace {
 
-// Line style of the elastic line.
-constexpr int16_t kElasticStyle = 99;
-constexpr int kAttrColour = 1;
-constexpr int kAttrLineStyle = 3;
 // Points of the elastic curve closer than this (squared) are dropped.
 constexpr double kDropSquared = 0.01;
+
+// The window number shown in the current slot; 0 when no window has it.
+int16_t CurrentWindow()
+{
+    const display::ViewTable& t = display::ViewTableCurrent();
+    for (int16_t n = 1; n <= display::kViewSlotMax; ++n) {
+        if (display::ViewSlotOf(n) == t.currentSlot) return n;
+    }
+    return 0;
+}
 
 }  // namespace
 
 int16_t ElasticLineDraw()
 {
     const digitize::ElasticLineState& el = digitize::ElasticLine();
-    const int16_t savedView = display::ViewTableGet().currentView;
-    int16_t* attrs = display::DrawAttrsValues();
-    const int16_t savedColour = attrs[kAttrColour];
-    const int16_t savedStyle = attrs[kAttrLineStyle];
+    display::ViewTable& views = display::ViewTableCurrent();
+    const int16_t savedWindow = CurrentWindow();
+    const int16_t savedSlot = views.currentSlot;
+    const int16_t savedDrawSlot = views.drawSlot;
+    // The drawing mode is put back as it was: left in a test pass, every
+    // later drawing would only be counted and never reach the screen.
+    const int16_t savedMode = display::DrawModeGet();
+    display::DrawAttrs& attrs = display::DrawAttrsCurrent();
+    const int16_t savedColour = attrs.colour;
+    const int16_t savedStyle = attrs.lineStyle;
 
     display::ViewSelect(el.view);
-    attrs[kAttrLineStyle] = kElasticStyle;
-    if (el.colour > 0) attrs[kAttrColour] = el.colour;
+    attrs.lineStyle = display::kStyleInverting;
+    if (el.colour > 0) attrs.colour = el.colour;
     display::DrawModeSet(el.drawMode);
 
     const int fixed = std::clamp<int>(el.fixedCount, 0, digitize::kElasticFixedMax);
@@ -59,17 +74,20 @@ int16_t ElasticLineDraw()
             }
             curve[count++] = p;
         }
-        curve[count] = PointF{};
+        curve[count] = PointF{};  // the trim pair: untrimmed
+        const int16_t record[1] = {int16_t(count)};
         const int16_t savedLevel = CurveSmoothLevelGet();
         if (el.smoothLevel >= 1 && el.smoothLevel <= 3) CurveSmoothLevelSet(el.smoothLevel);
-        display::CurveDraw(curve, int16_t(count));
+        display::CurveDraw(curve, record);
         CurveSmoothLevelSet(savedLevel);
     }
 
-    display::ViewSelect(savedView);
-    attrs[kAttrLineStyle] = savedStyle;
-    attrs[kAttrColour] = savedColour;
-    display::DrawModeSet(1);
+    if (savedWindow != 0) display::ViewSelect(savedWindow);
+    views.currentSlot = savedSlot;
+    views.drawSlot = savedDrawSlot;
+    attrs.lineStyle = savedStyle;
+    attrs.colour = savedColour;
+    display::DrawModeSet(savedMode);
     return 1;
 }
 

@@ -1,8 +1,8 @@
 // Lengths, distances and angles of values; free copies; geometry written
 // back into the pattern store.
-// Calls up: display::DrawAttrsCurrent (display/palette.h) for the size of
+// Calls up: display::DrawAttrsCurrent (display/draw_attrs.h) for the size of
 // new elements made from free values, display::ViewSizeVisible
-// (display/value_display_standin.h) and notches::RefIndexRebuild
+// (display/draw_attrs.h) and notches::RefIndexRebuild
 // (notches/ref_index_rebuild.h) for the deletion of shown elements;
 // store::ElementPointAlong (store/value_queries.h).
 #include "geometry/value_measure.h"
@@ -12,9 +12,9 @@
 #include <cstring>
 #include <vector>
 
-#include "display/palette.h"
-#include "display/value_display_standin.h"
+#include "display/draw_attrs.h"
 #include "geometry/curve.h"
+#include "geometry/outline.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
@@ -127,8 +127,11 @@ float ValueLength(ValueHandle v)
             return PolylineLength(g, g.count());
         case store::kValueNotchMark:
             return PolylineLength(g, 2);
+        case store::kValueOutline:
+        case store::kValueOutline + 1:
+        case store::kValueOutlineHatched:
+            return OutlineLength(g.info.data(), g.points());
         default:
-            // Outlines are measured by the outline geometry, which is not built yet.
             return 0.0f;
     }
 }

@@ -2,19 +2,23 @@
 // point; small constructions on values (side point, point at an angle, line
 // turned square, quadratic guide curve, point on an arc's end tangent, end
 // segments of a curve).
-// Calls up: store::ElementMidPoint (store/value_queries.h).
+// Calls up: store::ElementMidPoint (store/value_queries.h); seams::SeamPointSide
+// (seams/seam_point_standin.h) for the side of a chain offset.
 #include "geometry/value_offsets.h"
 
 #include <cmath>
 #include <vector>
 
+#include "geometry/chain.h"
 #include "geometry/curve.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
 #include "geometry/units.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
+#include "geometry/value_cut.h"
 #include "geometry/value_measure.h"
+#include "seams/seam_point_standin.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/value_queries.h"
@@ -196,11 +200,83 @@ ValueHandle ValueOffset(int16_t mode, ValueHandle v, const float* distances, Val
     }
 }
 
-ValueHandle ValueChainOffset(ValueHandle /*chain*/, ValueHandle /*sidePoint*/, float /*distance*/)
+ValueHandle ValueChainOffset(ValueHandle chain, ValueHandle sidePoint, float distance)
 {
-    // The chain walk (its ends from the side point, the neighbours at its
-    // joints) is not built yet; no partial offset is handed out meanwhile.
-    return store::ValueEmpty();
+    const int n = store::ValueCount(chain);
+    if (n == 0) return store::ValueEmpty();
+    std::vector<ValueHandle> items;
+    bool notch = false;
+    for (int i = 1; i <= n; ++i) {
+        ValueHandle item = ValueResolve(store::ValueListItems(chain, i, i));
+        if (item.kind == store::kValueArc) {
+            ValueHandle curve;
+            if (ChainEqualDivide(item, 10, curve) == 0) item = curve;
+        }
+        notch = notch || item.kind == store::kValueNotchMark;
+        items.push_back(item);
+    }
+    const ValueHandle run = ValueListFromRecords(items.data(), n);
+    ValueHandle sv, ev;
+    if (DesignChainEnds(run, sidePoint, sv, ev) != 0) return store::ValueEmpty();
+    PointF s, e;
+    ValuePointGet(sv, s);
+    ValuePointGet(ev, e);
+    int16_t t = seams::SeamPointSide(items[0], sidePoint);
+    if (t == 0) return store::ValueEmpty();
+    {
+        ValueHandle a, b;
+        PointF first, last;
+        ValueEndPoints(items[0], a, b, first, last);
+        if (PointDistance(first, s) > 0.001f) t = static_cast<int16_t>(-t);
+    }
+    const int16_t mode = t == -1 ? 2 : 1;
+    const int16_t against = mode == 1 ? 2 : 1;
+    const float distances[2] = {distance, distance};
+    std::vector<ValueHandle> offsets;
+    std::vector<PointF> joints;  // the chain's joint after each item
+    PointF running = s;
+    for (const ValueHandle& item : items) {
+        ValueHandle a, b;
+        PointF first, last;
+        ValueEndPoints(item, a, b, first, last);
+        const bool along = PointDistance(first, running) < PointDistance(last, running);
+        offsets.push_back(ValueOffset(along ? mode : against, item, distances, sidePoint));
+        running = along ? last : first;
+        joints.push_back(running);
+    }
+    if (notch) return ValueListFromRecords(offsets.data(), n);
+    const ValueHandle sValue = PointValue(s), eValue = PointValue(e);
+    ValueHandle startCorner, endCorner;
+    if (PointDistance(s, e) < 0.001f * UnitFactor()) {
+        startCorner = store::ElementIntersection(offsets.front(), offsets.back(), sValue);
+        if (store::ValueIsEmpty(startCorner)) startCorner = store::ElementFootPoint(offsets.front(), sValue, sValue);
+        endCorner = startCorner;
+    } else {
+        // The neighbours met at the free ends are not searched yet: the free
+        // ends stop at the feet of the chain's ends.
+        startCorner = store::ElementFootPoint(offsets.front(), sValue, sValue);
+        endCorner = store::ElementFootPoint(offsets.back(), eValue, eValue);
+    }
+    std::vector<ValueHandle> parts;
+    ValueHandle corner = startCorner;
+    for (int i = 0; i < n; ++i) {
+        ValueHandle k;
+        if (i == n - 1) {
+            k = endCorner;
+        } else {
+            const ValueHandle joint = PointValue(joints[i]);
+            k = store::ElementIntersection(offsets[i], offsets[i + 1], joint);
+            PointF kp;
+            if (!ValuePointGet(k, kp) || PointDistance(kp, joints[i]) > 10.0f * std::fabs(distance))
+                k = store::ElementFootPoint(offsets[i], joint, joint);
+        }
+        const ValueHandle from = store::ElementFootPoint(offsets[i], corner, corner);
+        const ValueHandle to = store::ElementFootPoint(offsets[i], k, k);
+        const ValueHandle part = ValuePartBetween(offsets[i], from, from, to, to);
+        parts.push_back(store::ValueIsEmpty(part) ? offsets[i] : part);
+        corner = k;
+    }
+    return ValueListFromRecords(parts.data(), n);
 }
 
 ValueHandle ValueListOrientFrom(ValueHandle list, ValueHandle start)

@@ -20,8 +20,10 @@ store::ValueHandle ValueOffset(int16_t mode, store::ValueHandle v, const float* 
 // The point 5 units to the side (+1 left, -1 right) of the line's start
 // point; 0 gives the start point. Empty for anything but a line.
 store::ValueHandle LineSidePoint(store::ValueHandle line, int16_t side);
-// The offset of a whole chain with its corners trimmed. Needs the chain
-// walk, which is not built yet: the empty value for every chain.
+// The offset of a whole chain by `distance` to the side of `sidePoint`, each
+// item cut or extended to the corners where the offsets of neighbouring
+// items meet; a closed chain closes at the corner of its first and last
+// offsets. A chain holding a notch mark gives its offsets untrimmed.
 store::ValueHandle ValueChainOffset(store::ValueHandle chain, store::ValueHandle sidePoint, float distance);
 // Free copies of the items, each reversed where needed so that it starts
 // where the previous one ended; items that are not lines, arcs or curves

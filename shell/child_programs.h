@@ -31,3 +31,9 @@ int16_t ProcessRunWait(int16_t wait, const char* commandLine, const char* folder
 void ChildProgramsReset();
 
 }  // namespace shell
+
+namespace shell {
+// The lock of the pointer to the horizontal, vertical or diagonal line
+// through the anchor (slope bounds 0.47 and 2.14), point changed in place.
+void AxisLockPoint(const int16_t anchor[2], int16_t point[2]);
+}  // namespace shell

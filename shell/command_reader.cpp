@@ -288,7 +288,7 @@ int16_t CommandReadNext(int16_t mode)
                 continue;
             }
             if (eventKind == kReaderMouse && button == 2) {
-                if (Environment().cursorMode != 1)  // popup mode 1 opened popup 1 instead
+                if (Environment().panelMouseSwitch != 1)  // popup mode 1 opened popup 1 instead
                     MenuBarBuild(1);
                 continue;
             }

@@ -2,9 +2,8 @@
 // chain walks by key, position and menu id, the message-line fetches with
 // their break rule, and the checked formatter for message texts.
 //
-// Calls the shell's menu filter (until the menu code brings MenuEntryFilter,
-// the hidden-entry list of the environment stands in for it, see EntryHidden)
-// and the message box of the platform layer.
+// Calls the shell's menu filter (menus.h) and the message box of the
+// platform layer.
 #include "shell/command_table.h"
 
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <system_error>
 
 #include "shell/environment.h"
+#include "shell/menus.h"
 #include "store/file_io.h"
 #include "store/le_codec.h"
 #include "store/par_file.h"
@@ -95,16 +95,6 @@ int LineText(const uint8_t* raw, char* text)
         text[i] = c;
     }
     return length;
-}
-
-// Stands in for the menu filter until the shell's menu code brings it: hides
-// the entries of the system configuration's hidden-entry list.
-int EntryHidden(int16_t /*mode*/, const char* key)
-{
-    for (int i = 0; i < HiddenEntryCount(); ++i)
-        if (CommandKeyCompare(key, HiddenEntryKey(i)) == 0)
-            return 1;
-    return 0;
 }
 
 void CopyRecordLines(const CommandTableRecord& record, uint8_t* linesOut)
@@ -290,7 +280,7 @@ void Search(int16_t mode, int16_t startRecord, char* keyText, int16_t* keyLength
 
     char trimmed[kCommandKeyMax + 1];
     CommandKeyTrim(record.key, trimmed);
-    if (EntryHidden(mode, trimmed))
+    if (MenuEntryFilter(mode, trimmed) == 1)
         return;
     if (mode == 6) {
         int copy = record.keyLength < 0 ? 0 : record.keyLength;

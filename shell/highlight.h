@@ -1,13 +1,23 @@
 // The result stage of commands: the mode in which HighlightListDraw draws,
-// stores, passes or drops a list of values, and the drawing of a list in one
-// colour.
+// stores, passes or drops a list of values, the drawing of a list in one
+// colour, the deletion of the elements a list refers to and the overwriting
+// of a point value.
 #pragma once
 
 #include <cstdint>
 
+#include "geometry/records.h"
 #include "store/value_heap.h"
 
 namespace shell {
+
+inline constexpr int16_t kHighlightDraw = 0;
+inline constexpr int16_t kHighlightStore = 1;
+inline constexpr int16_t kHighlightPass = 2;
+inline constexpr int16_t kHighlightDrop = 3;
+// Items one stored result holds at most (the shared work array of the list
+// operations).
+inline constexpr int kHighlightItemsMax = 16000;
 
 // 0 draw, 1 store as elements, 2 pass on, 3 drop.
 int16_t HighlightModeSet(int16_t mode);
@@ -15,5 +25,17 @@ int16_t HighlightModeGet();
 store::ValueHandle HighlightListDraw(store::ValueHandle value);
 // 1 for an empty list, else 0.
 int16_t HighlightColourDraw(store::ValueHandle list, int16_t colour);
+// Deletes the stored elements items from..to refer to (to 0: all) and empties
+// those items. Returns the empty value.
+store::ValueHandle ListElementsDelete(store::ValueHandle list, int16_t from, int16_t to);
+// Overwrites the coordinates of a point value; other values stay. Returns 0.
+int16_t ValuePointRead(store::ValueHandle value, geometry::PointF point);
+
+// The list made by the last store (mode 1).
+store::ValueHandle LastStoredList();
+// 1 while a command records its stored result in the macro itself.
+int16_t& MacroListRecordOff();
+// Mode 0, no stored list, recording on (tests).
+void HighlightReset();
 
 }  // namespace shell

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "display/palette.h"
 #include "display/screen_draw.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gdi.h"
@@ -25,6 +24,9 @@ namespace shell {
 namespace {
 
 namespace ui = platform::ui;
+
+// The palette index that stands for the colour PaletteCustomSet gives.
+constexpr int16_t kCustomColour = -99;
 
 constexpr const char* kSkinNames[kSkinStartupCount] = {
     "GD_Title_1", "GD_Title_2",
@@ -290,9 +292,9 @@ int16_t SkinPixelSample(int16_t left, int16_t top, int16_t right, int16_t bottom
 {
     auto s = [](int v) { return static_cast<int16_t>(v); };
     display::PaletteCustomSet(165, 169, 183);
-    display::PanelRectFill(left, top, right, bottom, display::kCustomColour);
+    display::PanelRectFill(left, top, right, bottom, kCustomColour);
     display::PaletteCustomSet(223, 227, 235);
-    display::PanelRectFill(s(left + 1), s(top + 1), s(right - 1), s(bottom - 1), display::kCustomColour);
+    display::PanelRectFill(s(left + 1), s(top + 1), s(right - 1), s(bottom - 1), kCustomColour);
     if (TextLength(title, length) > 0)
         SkinTitleDraw(left, top, right, title, length);
 
@@ -311,10 +313,10 @@ int16_t SkinPixelSample(int16_t left, int16_t top, int16_t right, int16_t bottom
                                   s(ui::RgbBlue(under) * (i + 6) / 10));
         display::ScreenLineDraw(s(origin[0] + left + 3 - i), s(origin[1] + bottom + 3 - i),
                                 s(origin[0] + right + 3 - i), s(origin[1] + bottom + 3 - i),
-                                display::kCustomColour);
+                                kCustomColour);
         display::ScreenLineDraw(s(origin[0] + right + 3 - i), s(origin[1] + top + 3 - i),
                                 s(origin[0] + right + 3 - i), s(origin[1] + bottom + 3 - i),
-                                display::kCustomColour);
+                                kCustomColour);
     }
     return 0;
 }

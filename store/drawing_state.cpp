@@ -1,13 +1,23 @@
 // The drawing state a new drawing starts from (DrawingStateInit, which also
 // creates work file 1), and the paged panel-definition file.
-// Calls up: display/store_display_standin.h (views, areas, attributes, text
-// settings), editing/calculator_registers_standin.h, macros (through the
-// environment blocks), shell/command_table.h (the "vinit1" name).
+// Calls up: display/view.h (windows), display/pick.h (draw mode, extent
+// flag), display/draw_attrs.h (attributes, text settings),
+// display/input_wait.h (cursor shape), display/store_display_standin.h (the
+// stored view state and areas, the panel-file kind), display/element_draw.h
+// (drag feedback), display/stroke_font.h,
+// editing/calculator_registers_standin.h, macros (through the environment
+// blocks), shell/command_table.h (the "vinit1" name).
 #include <algorithm>
 #include <cstring>
 #include <ctime>
 
+#include "display/draw_attrs.h"
+#include "display/element_draw.h"
+#include "display/input_wait.h"
+#include "display/pick.h"
 #include "display/store_display_standin.h"
+#include "display/stroke_font.h"
+#include "display/view.h"
 #include "editing/calculator_registers_standin.h"
 #include "shell/command_table.h"
 #include "store/element_ops.h"
@@ -51,17 +61,18 @@ int16_t DrawingStateInit(int16_t flag)
   std::memcpy(DrawingExtent(2), fresh, sizeof fresh);
   GridCellRecompute();
 
-  display::PieceExtentMark();
+  display::PieceExtentFlagSet();
   WorkFileModifiedFlag(0);
   ElementPickCellsClear();
 
-  display::ViewTable& views = display::ViewTableGet();
-  views = display::ViewTable{};
-  views.currentView = 1;
-  views.viewCount = 1;
-  display::ViewLayoutArrange(1);
+  display::ViewStateRecord& views = display::ViewStateRecordGet();
+  views = display::ViewStateRecord{};
   views.scales[0] = views.scales[1] = 5.0f;
-  display::ViewBoxFit(extent);
+  display::ViewTableReset();
+  display::ViewLayoutArrange(1);
+  float box[4] = {extent[0], extent[1], extent[2], extent[3]};
+  float scale = 0;
+  display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
   display::ViewSelect(1);
   display::DrawModeSet(0);
   ViewModeFlagIo(1, 1, 0);
@@ -71,8 +82,7 @@ int16_t DrawingStateInit(int16_t flag)
   std::memset(areas.names, ' ', sizeof areas.names);
   EnvironmentStateReset();
 
-  const int16_t attrs[6] = {43, 7, 1, 1, 0, 0};
-  std::memcpy(display::DrawAttrsValues(), attrs, sizeof attrs);
+  display::DrawAttrsReset();
   int16_t textShorts[4] = {0, 1, 2, 2};
   float textValues[7] = {1.0f, 1.0f, 1.0f, 1.2f, 0, 0, 0};
   display::TextSettingsAccess(-3, textShorts);
@@ -94,12 +104,12 @@ int16_t DrawingStateInit(int16_t flag)
   ElementOpsReset();
   WorkFileEnvironmentIo(1, kEnvAppend);
 
-  display::PieceExtentMark();
-  display::CursorShapeSet(0, 0, 0);
+  display::PieceExtentFlagSet();
+  display::CursorShapeApply(0, 0, 0);
   int16_t count = 0;
   ElementNameQuery(-1, nullptr, nullptr, 0, &count);
   UndoControl(0, 0);
-  display::DragFeedback(0, 0);
+  display::DragFeedback(0, nullptr);
   WorkFileEntriesAnnounce(0);
   std::time_t now = std::time(nullptr);
   std::tm local{};

@@ -1,11 +1,13 @@
 // Element names: six-byte names kept in the index entry of work-file 1
 // elements, found by name and size, listed, cleared, and shown as labels.
-// Calls up: display/store_display_standin.h (labels), shell/environment.h
+// Calls up: display/view.h (labels), display/element_draw.h (drag feedback), shell/environment.h
 // (the unit scale for the label height).
 #include <algorithm>
 #include <cstring>
 
-#include "display/store_display_standin.h"
+#include "display/draw_attrs.h"
+#include "display/element_draw.h"
+#include "display/view.h"
 #include "shell/environment.h"
 #include "store/bytes.h"
 #include "store/element_ops.h"
@@ -112,7 +114,7 @@ int16_t ElementNameQuery(int16_t mode, char* names, int16_t* list, int16_t size,
         return 0;
       }
       for (int16_t n = 1; n <= total; ++n) {
-        if (LiveName(n, name, &elementSize) && elementSize == display::DrawAttrsValues()[0]) {
+        if (LiveName(n, name, &elementSize) && elementSize == display::DrawAttrsCurrent().size) {
           ElementNameAssign(1, n, 5);
         }
       }
@@ -137,7 +139,7 @@ int16_t ElementNameQuery(int16_t mode, char* names, int16_t* list, int16_t size,
 int16_t ElementNameAssign(int16_t enable, int16_t number, int16_t colour)
 {
   if (enable == 0) return 1;
-  if (!gNames.display || display::DragFeedbackShown()) return 0;
+  if (!gNames.display || display::DragFeedbackCollecting()) return 0;
   char name[kNameBytes];
   if (ElementInfoFieldIo(1, 1, number, kInfoName, name) != 0) return 0;
   const int16_t length = TextBlankLength(name, kNameBytes);
@@ -149,7 +151,8 @@ int16_t ElementNameAssign(int16_t enable, int16_t number, int16_t colour)
   if (ElementGet(1, number, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 1) return 0;
   const float x = (sc.extent[0] + sc.extent[2]) / 2;
   const float y = (sc.extent[1] + sc.extent[3]) / 2;
-  display::ViewLabelDraw(display::ViewTableGet().currentView, x, y, 1, 1, 16.0f * shell::UnitScale(), name,
+  // Window 0 is no window: the label goes into the current one.
+  display::ViewLabelDraw(0, x, y, 1, 1, 16.0f * shell::UnitScale(), name,
                          length, colour);
   return 0;
 }

@@ -2,7 +2,9 @@
 // entries), update (in place or by exchange with a new copy), delete
 // (retire), retire/revive/exchange, kind and mark queries, link renumbering,
 // point compaction, the per-element pick cells and the reusable-space table.
-// Calls up: display/store_display_standin.h (extents, pick cells, drawing),
+// Calls up: display/pick.h (extents, pick cells, the extent flag),
+// display/element_draw.h (drawing), display/store_display_standin.h (the
+// stored view state),
 // shell/size_usage_standin.h (size counts), shell/environment.h (unit
 // scale), macros/pattern_variables_standin.h (variable hooks), files/
 // pattern_word.h (data-offset transform of saved files).
@@ -13,6 +15,9 @@
 #include <cstring>
 #include <vector>
 
+#include "display/draw_attrs.h"
+#include "display/element_draw.h"
+#include "display/pick.h"
 #include "display/store_display_standin.h"
 #include "files/pattern_word.h"
 #include "macros/pattern_variables_standin.h"
@@ -78,8 +83,22 @@ void CellsCompute(int16_t kind, const float* extent, int16_t* cells)
   if (kind > 90) {
     cells[0] = cells[1] = 257;
   } else {
-    display::PickGridCells(1, extent, cells);
+    display::PickGridCells(1, geometry::BoundBox{extent[0], extent[1], extent[2], extent[3]}, cells);
   }
+}
+
+// The box of an element's geometry as the four floats its record keeps. An
+// element without a box keeps a box at the origin, so that it still gets
+// pick cells and stays live.
+void ExtentOf(int16_t kind, const float* rec, const int16_t* aux, float* extent)
+{
+  geometry::BoundBox box = geometry::kEmptyBox;
+  display::ElementExtent(kind, rec, aux, &box);
+  if (box.xmin > box.xmax || box.ymin > box.ymax) box = {0, 0, 0, 0};
+  extent[0] = box.xmin;
+  extent[1] = box.ymin;
+  extent[2] = box.xmax;
+  extent[3] = box.ymax;
 }
 
 struct EntryView {
@@ -124,7 +143,7 @@ int16_t RetireInSlot(int16_t slot, int16_t mode, int16_t p, int16_t q)
         int16_t offset = OffsetTransformed(slot) ? files::PatternWordTransform(2, e.offset) : e.offset;
         int16_t size = 0;
         ElementRecordDecode(slot, kRecordRead, &e.page, &offset, &size, kind, sc.extent, sc.rec, sc.aux);
-        if (kind == kKindPoint || kind == kKindLine) display::ElementExtent(kind, sc.rec, sc.aux, sc.extent);
+        if (kind == kKindPoint || kind == kKindLine) ExtentOf(kind, sc.rec, sc.aux, sc.extent);
         if (slot == 1) {
           int16_t cells[2];
           CellsCompute(kind, sc.extent, cells);
@@ -276,7 +295,7 @@ int16_t ElementStore(int16_t slot, int16_t kind, const int16_t* attrs, void* rec
 
   ElementPointsCompact(kind, rec, aux);
   float extent[4] = {0, 0, 0, 0};
-  display::ElementExtent(kind, static_cast<const float*>(rec), aux, extent);
+  ExtentOf(kind, static_cast<const float*>(rec), aux, extent);
 
   int16_t cells[2] = {0, 0};
   int32_t size = 0;
@@ -358,7 +377,7 @@ int16_t ElementDelete(int16_t slot, int16_t number)
   OpsState& s = S();
   if (slot == 1 && s.suppress != 1) {
     UndoControl(1, static_cast<int16_t>(-number));
-    display::PieceExtentMark();
+    display::PieceExtentFlagSet();
   }
   display::ViewDrawElements(2, 0, number, 0);
   if (s.suppress != 2) {
@@ -428,7 +447,7 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
     } else {
       if (redraw == 1) display::ViewDrawElements(2, 0, n, 0);
       float extent[4];
-      display::ElementExtent(e.kind, static_cast<const float*>(rec), aux, extent);
+      ExtentOf(e.kind, static_cast<const float*>(rec), aux, extent);
       if (slot == 1) {
         int16_t cells[2];
         CellsCompute(e.kind, extent, cells);
@@ -464,7 +483,7 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
       } else {
         attrs[kAttrLineKind] = value;
         if (value >= 101 && value <= 255) {
-          attrs[kAttrPenKind] = display::DrawAttrsValues()[2];
+          attrs[kAttrPenKind] = display::DrawAttrsCurrent().penKind;
         } else {
           attrs[kAttrLineWidth] = 0;
         }
@@ -603,7 +622,7 @@ void ElementPointsCompact(int16_t kind, void* recIn, int16_t* aux)
 
 int16_t ViewModeFlagIo(int16_t mode, int16_t value, int16_t viewRow)
 {
-  display::ViewTable& v = display::ViewTableGet();
+  display::ViewStateRecord& v = display::ViewStateRecordGet();
   auto rowIndex = [&](int16_t row) -> int {
     if (row < 1 || row > v.viewCount || row > 6) return -1;
     int idx = v.order[row - 1];

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "geometry/records.h"
+#include "store/element_records.h"
 #include "store/value_heap.h"
 
 namespace store {

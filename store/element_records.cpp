@@ -21,7 +21,7 @@
 #include "store/undo_journal.h"
 #include "store/work_file.h"
 
-#include "display/store_display_standin.h"
+#include "display/pick.h"
 
 namespace store {
 
@@ -300,7 +300,16 @@ void CodecRun(RecordStream& s, int16_t kind, float* extent, float* rec, int16_t*
       }
       s.Floats(rec, 2 * n - 2);
       float textExtent[4] = {0, 0, 0, 0};
-      if (!rd) display::ElementExtent(kKindText, rec + 2 * n - 2, aux + 5, textExtent);
+      if (!rd) {
+        geometry::BoundBox box = geometry::kEmptyBox;
+        display::ElementExtent(kKindText, rec + 2 * n - 2, aux + 5, &box);
+        if (box.xmin <= box.xmax && box.ymin <= box.ymax) {
+          textExtent[0] = box.xmin;
+          textExtent[1] = box.ymin;
+          textExtent[2] = box.xmax;
+          textExtent[3] = box.ymax;
+        }
+      }
       s.Floats(textExtent, 4);
       s.Floats(rec + 2 * n - 2, 9);
       if (!rd && (aux[9] < 0 || aux[9] > kElementAuxBytes - 22)) {

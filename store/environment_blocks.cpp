@@ -1,8 +1,8 @@
 // The environment blocks of a work file: the directory and nine blocks at the
 // start of the data part, packed from and unpacked into the live drawing
 // state. Every count read from a file is clamped to the table it indexes.
-// Calls up: display/store_display_standin.h (views, areas, attributes, text
-// settings), editing/calculator_registers_standin.h, macros/
+// Calls up: display/draw_attrs.h (attributes, text settings),
+// display/store_display_standin.h (the stored view state, areas), editing/calculator_registers_standin.h, macros/
 // pattern_variables_standin.h, shell/size_usage_standin.h (periodic save).
 //
 // Directory: 9 x (page, offset, length) shorts, 54 bytes, then the blocks:
@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/draw_attrs.h"
 #include "display/store_display_standin.h"
 #include "editing/calculator_registers_standin.h"
 #include "files/pattern_word.h"
@@ -213,7 +214,7 @@ void EnvironmentStateReset() { gEnv = EnvState{}; }
 
 int16_t SessionViewStateIo(int16_t mode, uint8_t* b)
 {
-  display::ViewTable& v = display::ViewTableGet();
+  display::ViewStateRecord& v = display::ViewStateRecordGet();
   if (mode == 1) {
     std::memset(b, 0, kViewStateBytes);
     LeShortPut(b + 0, v.currentView);
@@ -269,7 +270,8 @@ int16_t SessionPointStateIo(int16_t mode, uint8_t* b)
 
 int16_t SessionDrawingStateIo(int16_t mode, uint8_t* b)
 {
-  int16_t* a = display::DrawAttrsValues();
+  display::DrawAttrs& d = display::DrawAttrsCurrent();
+  int16_t a[6] = {d.size, d.colour, d.penKind, d.lineStyle, d.width, d.group};
   if (mode == 1) {
     for (int i = 0; i < 6; ++i) LeShortPut(b + 2 * i, a[i]);
     std::memcpy(b + 12, display::DrawAttrsExtra(), 22);
@@ -280,6 +282,7 @@ int16_t SessionDrawingStateIo(int16_t mode, uint8_t* b)
   if (a[0] < 1 || a[0] > 255) a[0] = 43;
   if (a[1] < 1 || a[1] > 7) a[1] = 7;
   if (a[3] < 1 || a[3] > 4) a[3] = 1;
+  d = display::DrawAttrs{a[0], a[1], a[2], a[3], a[4], a[5]};
   return 0;
 }
 

@@ -1,13 +1,14 @@
 // The segment batch and its cached pen on the main window.
 //
-// Calls up: display/palette.h (PaletteColour, DrawAttrsCurrent) for pen
+// Calls up: display/screen_palette.h (PaletteColour) and display/draw_attrs.h (DrawAttrsCurrent) for pen
 // colours and the line width of decorative lines, and plot/decor_line.h
 // (DecorLineDcDraw) for batches in a decorative-line style.
 #include "store/segment_batch.h"
 
 #include <vector>
 
-#include "display/palette.h"
+#include "display/draw_attrs.h"
+#include "display/screen_palette.h"
 #include "platform/ui/gdi.h"
 #include "plot/decor_line.h"
 
@@ -27,13 +28,27 @@ struct Batch {
   bool hold[2] = {false, false};
 };
 
+// The main window's device context stays open across colour changes, and the
+// pens made for it are kept by colour, style and width: a redraw changes
+// colour from element to element, and opening a context and making a pen for
+// each element cost more than drawing it.
+constexpr int kPenCacheMax = 32;
+
+struct PenEntry {
+  ui::ColorRef rgb = 0;
+  ui::PenStyle style = ui::PenStyle::Solid;
+  int width = 0;
+  ui::Hgdi pen = 0;
+};
+
 struct PenCache {
   ui::Hdc dc = 0;
   ui::Hwnd window = 0;
-  ui::Hgdi pen = 0;
-  ui::Hgdi previous = 0;
-  int16_t colour = -1;
+  ui::Hgdi previous = 0;  // the context's own pen, selected back on release
+  int16_t colour = -1;    // palette colour and style of the selected pen
   int16_t style = -1;
+  PenEntry pens[kPenCacheMax];
+  int count = 0;
 };
 
 Batch batch;
@@ -50,13 +65,31 @@ ui::PenStyle PenStyleOf(int16_t style) {
   }
 }
 
+void PensDelete() {
+  ui::ObjectSelect(pen.dc, pen.previous);
+  for (int i = 0; i < pen.count; ++i) ui::ObjectDelete(pen.pens[i].pen);
+  pen.count = 0;
+  pen.colour = pen.style = -1;
+}
+
 void PenRelease() {
   if (pen.dc != 0) {
-    ui::ObjectSelect(pen.dc, pen.previous);
-    ui::ObjectDelete(pen.pen);
+    PensDelete();
     ui::WindowDcRelease(pen.window, pen.dc);
   }
   pen = PenCache{};
+}
+
+// The cached pen of that colour, style and width, made when missing.
+ui::Hgdi PenFor(ui::ColorRef rgb, ui::PenStyle style, int width) {
+  for (int i = 0; i < pen.count; ++i) {
+    const PenEntry& e = pen.pens[i];
+    if (e.rgb == rgb && e.style == style && e.width == width) return e.pen;
+  }
+  if (pen.count == kPenCacheMax) PensDelete();
+  PenEntry& e = pen.pens[pen.count++];
+  e = PenEntry{rgb, style, width, ui::PenCreate(style, width, rgb)};
+  return e.pen;
 }
 
 bool Holding() { return batch.hold[0] || batch.hold[1]; }
@@ -78,10 +111,10 @@ void BatchDraw() {
       xy[2 * static_cast<size_t>(i) + 1] = batch.points[i].y;
     }
     display::DrawAttrs& attrs = display::DrawAttrsCurrent();
-    const int16_t width = attrs.lineWidth;
-    attrs.lineWidth = batch.lineWidth;
+    const int16_t width = attrs.width;
+    attrs.width = batch.lineWidth;
     plot::DecorLineDcDraw(dc, batch.colour, batch.style, batch.penKind, batch.count, xy.data());
-    attrs.lineWidth = width;
+    attrs.width = width;
   } else {
     ui::Point line[kSegmentBatchMax];
     for (int i = 0; i < batch.count; ++i) line[i] = {batch.points[i].x, batch.points[i].y};
@@ -110,7 +143,7 @@ int16_t RubberBandPoint(PixelPoint start, PixelPoint end, int16_t colour, int16_
   batch.count = 2;
   batch.colour = colour;
   batch.style = style;
-  batch.lineWidth = attrs.lineWidth;
+  batch.lineWidth = attrs.width;
   batch.penKind = attrs.penKind;
   if (!Holding()) BatchDraw();
   return 0;
@@ -148,17 +181,20 @@ ui::Hdc RubberPenSelect(int16_t mode, int16_t colour, int16_t style) {
       ScreenPenWidth() < 2) {
     return pen.dc;
   }
-  PenRelease();
-  pen.window = ScreenWindow();
-  pen.dc = ui::WindowDcGet(pen.window);
-  if (pen.dc == 0) {
-    // No window yet: nothing to draw on, and no pen to keep.
-    pen = PenCache{};
-    return 0;
+  const ui::Hwnd window = ScreenWindow();
+  if (pen.dc == 0 || window != pen.window) {
+    PenRelease();
+    pen.window = window;
+    pen.dc = ui::WindowDcGet(window);
+    if (pen.dc == 0) {
+      // No window yet: nothing to draw on, and no pen to keep.
+      pen = PenCache{};
+      return 0;
+    }
+    pen.previous = ui::ObjectSelect(pen.dc, ui::StockObjectGet(ui::StockObject::BlackPen));
   }
   ui::BkModeSet(pen.dc, ui::BkMode::Transparent);
-  pen.pen = ui::PenCreate(PenStyleOf(style), ScreenPenWidth(), display::PaletteColour(colour));
-  pen.previous = ui::ObjectSelect(pen.dc, pen.pen);
+  ui::ObjectSelect(pen.dc, PenFor(display::PaletteColour(colour), PenStyleOf(style), ScreenPenWidth()));
   ui::Rop2Set(pen.dc, ui::Rop2::CopyPen);
   pen.colour = colour;
   pen.style = style;

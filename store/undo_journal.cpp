@@ -29,7 +29,8 @@
 // | 68 | 2m + 4o | count block, then geometry |
 //
 // Calls up: display::PickGridCells, display::PieceExtent,
-// display::PieceExtentMark, display::ViewDrawElements (display/),
+// display::PieceExtentFlagSet (display/pick.h), display::ViewDrawElements
+// (display/element_draw.h),
 // shell::SizeUsageCount, shell::CurrentCommandTriple,
 // shell::CommandNestingDepth, shell::MessageLinesGet (shell/),
 // notches::RefIndexRebuild, files::DiskSpaceQuery, platform::ui message boxes.
@@ -42,7 +43,8 @@
 #include <system_error>
 #include <vector>
 
-#include "display/store_display_standin.h"
+#include "display/element_draw.h"
+#include "display/pick.h"
 #include "files/disk_space.h"
 #include "notches/ref_index_rebuild.h"
 #include "platform/files.h"
@@ -388,7 +390,7 @@ void EntryRestore(const ImageHeader& h) {
 }
 
 void ExtentRecompute() {
-  display::PieceExtentMark();
+  display::PieceExtentFlagSet();
   display::PieceExtent(1);
 }
 
@@ -636,7 +638,7 @@ void UndoExchangeRecord(int16_t p, int16_t q) {
     if (cells[0] == 0 && cells[1] == 0) {
       float extent[4] = {};
       ElementDataRead(entryQ, kind, extent);
-      display::PickGridCells(1, extent, cells);
+      display::PickGridCells(1, geometry::BoundBox{extent[0], extent[1], extent[2], extent[3]}, cells);
       ElementPickCellsSet(absQ, cells);
     }
     RetiredSpaceSet(absQ, 0);

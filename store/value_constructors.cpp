@@ -1,7 +1,7 @@
 // Geometric value constructors. A value that holds points holds the handles
 // of point values, so one point value can be shared by several lines, arcs
 // and curves and moving it moves them all.
-// Calls up: display::TextSettingsAccess (display/store_display_standin.h).
+// Calls up: display::TextSettingsAccess (display/draw_attrs.h).
 #include "store/value_constructors.h"
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "display/store_display_standin.h"
+#include "display/draw_attrs.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
 #include "store/environment_blocks.h"

@@ -36,6 +36,19 @@ ValueHandle ArcValueThrough3Points(ValueHandle p, ValueHandle q, ValueHandle r);
 // Mode 1: centre a, the given radius (at least 0.001). Mode 2 and below:
 // centre a through b. Mode 3 and above: the circle on the diameter a-b.
 ValueHandle CircleValueMake(int16_t mode, ValueHandle a, ValueHandle b, float radius);
+// The corner arc that touches two lines, starting at the foot of `point` on
+// line 1 and ending as far from the corner on line 2; handed to the result
+// stage in store mode, whose answer it returns. The touching points come out.
+ValueHandle ArcValueTangentBuild(ValueHandle line1, ValueHandle line2, ValueHandle point,
+                                 ValueHandle& touch1, ValueHandle& touch2);
+// The nine-point curve that blends two elements between the feet of the
+// two points, with their corner as the middle control point; handed to the
+// result stage in store mode. The feet come out as the touching points.
+ValueHandle ArcValueBlendBuild(ValueHandle element1, ValueHandle element2, ValueHandle point1,
+                               ValueHandle point2, ValueHandle& touch1, ValueHandle& touch2);
+// The point `length` from `point` in the element's direction, turned about
+// `point` by `angleDeg` counter-clockwise.
+ValueHandle LineValueAtAngle(ValueHandle element, ValueHandle point, float length, float angleDeg);
 
 // Curves, polylines, pictures, texts.
 ValueHandle CurveValueMake(ValueHandle list);      // at most 20 items

@@ -12,9 +12,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "display/palette.h"
-#include "display/store_display_standin.h"
-#include "display/value_display_standin.h"
+#include "display/draw_attrs.h"
+#include "display/element_draw.h"
+#include "display/pick.h"
+#include "display/view.h"
 #include "shell/command_run.h"
 #include "shell/highlight.h"
 #include "shell/input_values.h"
@@ -225,7 +226,7 @@ ValueHandle ElementGroupControl(int16_t mode, int16_t& group, ValueHandle v) {
       if (group == 0) return ValueEmpty();
       ValueHandle list;
       int16_t count = 0;
-      display::ElementPick(mode < 0 ? -4 : 4, 0, group, &list, &count);
+      display::ElementPick(mode < 0 ? -4 : 4, group, nullptr, &list, &count);
       return list;
     }
     case 2:

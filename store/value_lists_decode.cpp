@@ -2,12 +2,12 @@
 // values, and the decoding of any value into the coordinates and counts the
 // element store delivers, so that commands handle a picked element and a
 // computed value alike.
-// Calls up: display::ViewWorldToScreen (display/value_display_standin.h).
+// Calls up: display::ViewWorldToScreen (display/view.h).
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "display/value_display_standin.h"
+#include "display/view.h"
 #include "geometry/primitives.h"
 #include "geometry/records.h"
 #include "store/element_ops.h"

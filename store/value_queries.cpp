@@ -3,14 +3,15 @@
 // Calls up: shell::UnitScale (shell/environment.h); geometry::ValueEndPoints
 // (geometry/value_ends.h) and geometry::ValueLength (geometry/value_measure.h),
 // the value-level geometry these answers are built from.
-// Outlines (kinds 40 to 42) are answered with the empty value until the
-// outline geometry exists.
+// Outlines (kinds 40 to 42) are answered segment by segment through
+// geometry/outline.h.
 #include "store/value_queries.h"
 
 #include <cmath>
 #include <vector>
 
 #include "geometry/curve.h"
+#include "geometry/outline.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
@@ -137,6 +138,13 @@ ValueHandle ElementPointAlong(ValueHandle element, float distance, ValueHandle r
             return PointValue(NearestVertex(g, 2, r));
         case kValueCompositeMark:
             return PointValue(NearestVertex(g, CompositeHasTwoBars(g) ? 4 : 2, r));
+        case kValueOutline:
+        case kValueOutline + 1:
+        case kValueOutlineHatched: {
+            PointF vertex;
+            if (geometry::OutlineNearestVertex(g.info.data(), g.points(), r, vertex) != 0) return ValueEmpty();
+            return PointValue(vertex);
+        }
         default:
             return ValueEmpty();
     }
@@ -159,6 +167,10 @@ ValueHandle ElementMidPoint(ValueHandle element)
             return PointValueMake(static_cast<float>((static_cast<double>(a.x) + b.x) / 2),
                                   static_cast<float>((static_cast<double>(a.y) + b.y) / 2));
         }
+        case kValueOutline:
+        case kValueOutline + 1:
+        case kValueOutlineHatched:
+            return geometry::OutlineBoxCentre(g.info.data(), g.points());
         default:
             return ValueEmpty();
     }
@@ -227,6 +239,10 @@ ValueHandle ElementPerpendicular(ValueHandle point, ValueHandle element)
             const ValueHandle through = point.kind == kValuePoint ? point : PointValue(p);
             return LineValueFromPoints(centre, through);
         }
+        case kValueOutline:
+        case kValueOutline + 1:
+        case kValueOutlineHatched:
+            return geometry::OutlineNearestPoint(g.info.data(), g.points(), point);
         default:
             return ValueEmpty();
     }
@@ -286,11 +302,13 @@ ValueHandle ElementIntersection(ValueHandle a, ValueHandle b, ValueHandle near)
                 toStep7 = true;
             break;
         default:
-            // Outlines need the outline geometry, which does not exist yet.
-            if (IsOutline(ga.kind)) return ValueEmpty();
+            if (IsOutline(ga.kind)) return geometry::OutlineIntersection(ga.info.data(), ga.points(), b, near);
             return a;
     }
-    if (toStep7) return gb.kind == kValuePoint ? b : ValueEmpty();
+    if (toStep7) {
+        if (IsOutline(gb.kind)) return geometry::OutlineIntersection(gb.info.data(), gb.points(), a, near);
+        return gb.kind == kValuePoint ? b : ValueEmpty();
+    }
 
     if (!found.empty()) {
         // A later candidate at the same distance replaces an earlier one.

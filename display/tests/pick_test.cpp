@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/tests/display_test_support.h"
+#include "platform/ui/script.h"
 #include "shell/command_table.h"
 #include "store/element_ops.h"
 #include "store/value_heap.h"
@@ -143,7 +144,7 @@ TEST_F(PickTest, BoxPassesKeepInsideTouchingOrOutside)
       {1, 150, 450, 250, 550, {}},
       {3, 90, 90, 210, 110, {3, 4, 5, 6}},     // wholly outside
       {3, 0, 0, 1096, 660, {}},
-      {2, 540, 240, 560, 360, {}},             // inside the circle, touching nothing
+      {2, 580, 280, 620, 320, {}},             // inside the circle, touching nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " box " << c.x0 << "," << c.y0);
@@ -202,6 +203,24 @@ TEST_F(PickTest, ExtentCoversThePatternAndFarBoxesStayOut)
   store::ElementPickCellsGet(1, cells1);
   store::ElementPickCellsGet(5, cells5);
   EXPECT_EQ(cells1[1] & cells5[1], 0);
+}
+
+TEST_F(PickTest, TheHitAfterTheLimitAsksAndCancelDropsEveryHit)
+{
+  for (int i = 0; i < display::kPickHitMax + 1; ++i) Store(1, {50, 50});
+  Refresh();
+  const std::vector<int16_t> box = {Sx(40), Sy(40), Sx(60), Sy(60)};
+  struct Case {
+    const char* answer;
+    size_t hits;
+  } cases[] = {{"box CANCEL", 0}, {"box OK", display::kPickHitMax}};
+  for (const Case& c : cases) {
+    platform::ui::ScriptAppend(c.answer);
+    EXPECT_EQ(Pick(2, 1, box).size(), c.hits) << c.answer;
+    const auto log = platform::ui::ScriptLogTake();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].kind, "box");
+  }
 }
 
 TEST_F(PickTest, GridRemapStaysInsideTheCellTableBeyond32700Elements)

@@ -354,3 +354,39 @@ TEST_F(ViewTest, SelectSetsCurrentAndDrawingSlot)
 }
 
 }  // namespace
+
+namespace {
+
+using disptest::DisplayTest;
+namespace ui = platform::ui;
+
+class ViewPaintTest : public DisplayTest {};
+
+TEST_F(ViewPaintTest, WindowRedrawFramesByDisplayMode)
+{
+  WindowOpen();
+  display::ViewLayoutArrange(2);
+  display::ViewTableCurrent().displayMode[display::ViewSlotOf(2)] = 2;
+  ui::DrawLogStart();
+  display::ViewWindowRedraw(0);
+  std::vector<ui::ColorRef> frames;
+  int fills = 0;
+  for (const auto& r : ui::DrawLogTake()) {
+    if (r.kind != ui::DrawKind::Rectangle) continue;
+    if (r.brushNull) frames.push_back(r.penColour);
+    else ++fills;
+  }
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0], display::PaletteColour(-1));
+  EXPECT_EQ(frames[1], display::PaletteColour(12));
+  EXPECT_GE(fills, 3);  // the drawing area's frame bands and both backgrounds
+
+  // One window of several: filled in the background colour and framed.
+  display::ViewWindowRedraw(2);
+  int background = 0;
+  for (const auto& r : ui::DrawLogTake())
+    if (r.kind == ui::DrawKind::Rectangle && !r.brushNull && r.brushColour == display::PaletteColour(0)) ++background;
+  EXPECT_EQ(background, 1);
+}
+
+}  // namespace

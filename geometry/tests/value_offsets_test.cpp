@@ -98,7 +98,7 @@ TEST_F(ValueOffsets, SidePointAndSquareTurns) {
 TEST_F(ValueOffsets, OrientFromAStartPoint) {
   const ValueHandle a = Line(5, 0, 0, 0);
   const ValueHandle b = Line(5, 0, 5, 5);
-  const ValueHandle c = Curve({{10, 5}, {7, 6}, {5, 5}}, PointF{1, 0});
+  const ValueHandle c = Curve({{10, 5}, {7.5f, 5}, {5, 5}}, PointF{1, 5});
   const ValueHandle oriented = ValueListOrientFrom(store::ValueListCombine(a, store::ValueNumberMake(1), b, c), P(0, 0));
   ASSERT_EQ(store::ValueCount(oriented), 3) << "the number is dropped";
   ExpectEnds(store::ValueListItems(oriented, 1, 1), PointF{0, 0}, PointF{5, 0});
@@ -111,7 +111,7 @@ TEST_F(ValueOffsets, OrientFromAStartPoint) {
   EXPECT_NEAR(ps.y, 5, 1e-3);
   // Reversed with its trim: it still stops 1 short of (10, 5), now at its end.
   EXPECT_NEAR(ValueLength(curve), ValueLength(c), 1e-3);
-  EXPECT_GT(PointDistance(pe, PointF{10, 5}), 0.9f);
+  EXPECT_NEAR(pe.x, 9, 1e-3);
   // The given chain is not changed.
   ExpectEnds(a, PointF{5, 0}, PointF{0, 0});
 }
@@ -122,7 +122,7 @@ TEST_F(ValueOffsets, Constructions) {
   ASSERT_EQ(two.kind, store::kValueCurve);
   EXPECT_EQ(two.count, 2);
   const ValueHandle three = QuadCurveValueMake(3, P(0, 0), P(5, 5), P(10, 0));
-  ExpectAt(ValueHeldHandle(three, 2), 5, 1.25f);
+  ExpectAt(ValueHeldHandle(three, 2), 3.75f, 1.25f);
   EXPECT_TRUE(store::ValueIsEmpty(QuadCurveValueMake(3, P(0, 0), Line(0, 0, 1, 1), P(10, 0))));
 
   // On the tangent at the arc's start, away from the arc.
@@ -139,7 +139,10 @@ TEST_F(ValueOffsets, Constructions) {
   ExpectAt(ValueHeldHandle(first, 1), 0, 0);
   ExpectAt(ValueHeldHandle(last, 2), 10, 0);
 
-  EXPECT_TRUE(store::ValueIsEmpty(ValueChainOffset(store::ValueListCombine(Line(0, 0, 1, 0)), P(0, 1), 1)));
+  // A chain of one line: its parallel, stopped at the feet of its ends.
+  const ValueHandle offset = ValueChainOffset(store::ValueListCombine(Line(0, 0, 1, 0)), P(0, 1), 1);
+  ASSERT_EQ(store::ValueCount(offset), 1);
+  ExpectEnds(store::ValueListItems(offset, 1, 1), PointF{0, 1}, PointF{1, 1});
 }
 
 TEST_F(ValueOffsets, PointAtAngle) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "display/pick.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
 #include "store/tests/work_store_fixture.h"
@@ -153,7 +154,15 @@ TEST_F(ElementRecordsTest, EveryKindIsWrittenByteForByteAndReadsBack)
          ext(g);
          g.S(2).S(11).S(12).S(13);
          floats(g, 2, 50);
-         g.F(52).F(53).F(52).F(53);   // the text's extent: its anchor point
+         // The text's extent: its box as the display computes it from the
+         // text's geometry and counts.
+         float text[9];
+         for (int i = 0; i < 9; ++i) text[i] = 52.0f + static_cast<float>(i);
+         const int16_t counts[7] = {15, 16, 17, 18, 3, 99, 0};
+         geometry::BoundBox box = geometry::kEmptyBox;
+         display::ElementExtent(32, text, counts, &box);
+         ASSERT_LT(box.xmin, box.xmax);
+         g.F(box.xmin).F(box.ymin).F(box.xmax).F(box.ymax);
          floats(g, 9, 52);
          g.S(14).S(15).S(16).S(17).S(18).S(3).Text("xyz", 3).S(99);
          floats(g, 14, 62);

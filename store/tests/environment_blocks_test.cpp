@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "display/draw_attrs.h"
 #include "display/store_display_standin.h"
 #include "editing/calculator_registers_standin.h"
 #include "macros/pattern_variables_standin.h"
@@ -33,7 +34,7 @@ class EnvironmentTest : public WorkStoreTest {
     e[1] = -20;
     e[2] = 150;
     e[3] = 90;
-    display::ViewTable& v = display::ViewTableGet();
+    display::ViewStateRecord& v = display::ViewStateRecordGet();
     v.currentView = 2;
     v.viewCount = 3;
     v.order[0] = 3;
@@ -49,10 +50,10 @@ class EnvironmentTest : public WorkStoreTest {
     std::memcpy(a.names[31], "BACK        ", 12);
     a.boxes[31][3] = 44.5f;
     std::memcpy(LastPointState(), "\x00\x00\x80\x3f", 4);
-    int16_t* attrs = display::DrawAttrsValues();
-    attrs[0] = 12;
-    attrs[1] = 3;
-    attrs[5] = 77;
+    display::DrawAttrs& attrs = display::DrawAttrsCurrent();
+    attrs.size = 12;
+    attrs.colour = 3;
+    attrs.group = 77;
     display::DrawAttrsExtra()[21] = 0xEE;
     int16_t text[4] = {1, 2, 3, 4};
     display::TextSettingsAccess(-3, text);
@@ -73,7 +74,7 @@ class EnvironmentTest : public WorkStoreTest {
   {
     EXPECT_EQ(DrawingExtent(1)[2], 150.0f);
     EXPECT_FLOAT_EQ(GridCellSize()[0], 160.0f / 16);
-    display::ViewTable& v = display::ViewTableGet();
+    display::ViewStateRecord& v = display::ViewStateRecordGet();
     EXPECT_EQ(v.currentView, 2);
     EXPECT_EQ(v.viewCount, 3);
     EXPECT_EQ(v.order[0], 3);
@@ -88,8 +89,8 @@ class EnvironmentTest : public WorkStoreTest {
     EXPECT_EQ(std::string(a.names[0], withAreaTail ? 12 : 6), withAreaTail ? "FRONTPIECE01" : "FRONTP");
     EXPECT_EQ(a.boxes[31][3], 44.5f);
     EXPECT_EQ(LastPointState()[3], 0x3f);
-    EXPECT_EQ(display::DrawAttrsValues()[0], 12);
-    EXPECT_EQ(display::DrawAttrsValues()[5], 77);
+    EXPECT_EQ(display::DrawAttrsCurrent().size, 12);
+    EXPECT_EQ(display::DrawAttrsCurrent().group, 77);
     EXPECT_EQ(display::DrawAttrsExtra()[21], 0xEE);
     int16_t text[4];
     display::TextSettingsAccess(-1, text);
@@ -103,6 +104,7 @@ class EnvironmentTest : public WorkStoreTest {
   static void ClearState()
   {
     display::StoreDisplayStandinReset();
+    display::DrawAttrsReset();
     macros::PatternVariablesStandinReset();
     EnvironmentStateReset();
     std::memset(editing::CalculatorRegisters(), 0, 32);
@@ -211,15 +213,15 @@ TEST_F(EnvironmentTest, CountsReadFromAFileAreClampedToTheirTables)
   ClearState();
   ASSERT_EQ(WorkFileOpenClose(1, kWorkFileOpen, " ", kSystemWorkStem), 0);
   ASSERT_EQ(WorkFileEnvironmentIo(1, kEnvRead), 0);
-  display::ViewTable& v = display::ViewTableGet();
+  display::ViewStateRecord& v = display::ViewStateRecordGet();
   EXPECT_EQ(v.currentView, 1);
   EXPECT_EQ(v.viewCount, 1);
   EXPECT_EQ(v.order[0], 1);
   EXPECT_EQ(v.workFile[0], 1);
   EXPECT_EQ(display::AreaTableMain().count, 120);
-  EXPECT_EQ(display::DrawAttrsValues()[0], 43);
-  EXPECT_EQ(display::DrawAttrsValues()[1], 7);
-  EXPECT_EQ(display::DrawAttrsValues()[3], 1);
+  EXPECT_EQ(display::DrawAttrsCurrent().size, 43);
+  EXPECT_EQ(display::DrawAttrsCurrent().colour, 7);
+  EXPECT_EQ(display::DrawAttrsCurrent().lineStyle, 1);
   macros::VarTables& vt = macros::VarTablesGet();
   EXPECT_EQ(LeShortGet(vt.header + 16), 100);
   EXPECT_EQ(LeShortGet(vt.header + 18), 100);

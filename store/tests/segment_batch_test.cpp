@@ -6,7 +6,8 @@
 
 #include <vector>
 
-#include "display/palette.h"
+#include "display/draw_attrs.h"
+#include "display/screen_palette.h"
 #include "platform/ui/record.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
@@ -19,7 +20,8 @@ class SegmentBatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     store::ScreenServicesReset();
-    display::PaletteReset();
+    display::ScreenPaletteReset();
+    display::DrawAttrsReset();
     window_ = ui::WindowCreate(ClassName(), "batch", {0, 0, 400, 300});
     ASSERT_NE(window_, 0u);
     store::ScreenWindowSet(window_);
@@ -147,13 +149,13 @@ TEST_F(SegmentBatchTest, HoldSwitchesAreIndependent) {
 }
 
 TEST_F(SegmentBatchTest, DecorativeStyleGoesToTheDecorativeLineWithItsWidth) {
-  display::DrawAttrsCurrent().lineWidth = 4;
+  display::DrawAttrsCurrent().width = 4;
   display::DrawAttrsCurrent().penKind = 2;
   store::RubberBandMode(0);
   Chain(0, 3, 3, 150);
-  display::DrawAttrsCurrent().lineWidth = 1;
+  display::DrawAttrsCurrent().width = 1;
   store::RubberBandErase(0);
-  EXPECT_EQ(display::DrawAttrsCurrent().lineWidth, 1) << "restored after the decorative line";
+  EXPECT_EQ(display::DrawAttrsCurrent().width, 1) << "restored after the decorative line";
   auto lines = Polylines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].points.size(), 4u);

@@ -1,7 +1,8 @@
 // Values over stored elements: references decoded from the store, lists
 // resolved into free geometry, and the element groups (new groups, lookup,
 // picks and the remapping of groups when grouped elements are copied).
-#include "display/palette.h"
+#include "display/draw_attrs.h"
+#include "display/screen_palette.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_heap.h"
 #include "store/value_constructors.h"
@@ -17,7 +18,8 @@ class ValueElements : public WorkStoreTest {
     ASSERT_EQ(store::DrawingStateInit(0), 0);
     ASSERT_EQ(store::ValueHeapControl(0), 0);
     store::ValueListsReset();
-    display::PaletteReset();
+    display::ScreenPaletteReset();
+    display::DrawAttrsReset();
   }
   void TearDown() override {
     store::ValueHeapControl(-1);

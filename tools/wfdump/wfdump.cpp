@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "display/draw_attrs.h"
 #include "display/store_display_standin.h"
 #include "files/pattern_word.h"
 #include "macros/pattern_variables_standin.h"
@@ -131,16 +132,16 @@ void PrintEnvironment(int16_t slot)
   if (WorkFileEnvironmentIo(slot, kEnvRead) != 0) std::printf("  (some blocks could not be read)\n");
   const float* e = DrawingExtent(1);
   std::printf("  extent (%g, %g)-(%g, %g)\n", e[0], e[1], e[2], e[3]);
-  const display::ViewTable& v = display::ViewTableGet();
+  const display::ViewStateRecord& v = display::ViewStateRecordGet();
   std::printf("  views: current %d of %d, grid %d\n", v.currentView, v.viewCount, v.gridSetting);
   const display::AreaTable& a = display::AreaTableMain();
   std::printf("  named areas: %d\n", a.count);
   for (int i = 0; i < a.count; ++i)
     std::printf("    \"%s\" (%g, %g)-(%g, %g)\n", Printable(reinterpret_cast<const uint8_t*>(a.names[i]), 12).c_str(),
                 a.boxes[i][0], a.boxes[i][1], a.boxes[i][2], a.boxes[i][3]);
-  const int16_t* attrs = display::DrawAttrsValues();
-  std::printf("  drawing attributes: size %d colour %d pen %d line %d width %d group %d\n", attrs[0], attrs[1],
-              attrs[2], attrs[3], attrs[4], attrs[5]);
+  const display::DrawAttrs& attrs = display::DrawAttrsCurrent();
+  std::printf("  drawing attributes: size %d colour %d pen %d line %d width %d group %d\n", attrs.size, attrs.colour,
+              attrs.penKind, attrs.lineStyle, attrs.width, attrs.group);
   int flagged = 0;
   for (int i = 0; i < 42; ++i) flagged += EnvironmentRecordFlags()[i] != 0;
   std::printf("  record table: %d records flagged\n", flagged);

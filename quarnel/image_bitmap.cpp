@@ -1,6 +1,6 @@
-// The least of Quarnel's bitmap functions, on the platform's pictures: the
-// skin's BMP files are loaded, painted stretched and freed; the picture half
-// of the library (JPEG, metafiles, creation from the screen) is not here.
+// Quarnel's bitmap functions on the platform's pictures: a picture file
+// (BMP, JPEG, PNG, TIFF) is loaded once, painted stretched as often as the
+// caller likes, and freed.
 #include "quarnel/image_bitmap.h"
 
 #include <string>

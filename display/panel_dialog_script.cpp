@@ -1,0 +1,63 @@
+// Scripted answers of forms, for the tests of the commands that run forms:
+// a queued answer stands in for the user of the next run of that form (the
+// form is then not shown).  Without a queued answer a form runs for real.
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "display/panel_dialog.h"
+
+namespace display {
+
+namespace {
+
+struct ScriptedForms {
+  std::deque<PanelDialogAnswer> answers;
+  std::deque<std::string> formNames;   // keeps the answers' form texts alive
+  std::vector<std::vector<char>> log;
+};
+
+ScriptedForms scripted;
+
+}  // namespace
+
+namespace panel_detail {
+
+bool ScriptedAnswerTake(const char* form, float* numbers, int16_t numberFlag, int16_t* choices, int16_t* item)
+{
+  scripted.log.emplace_back(form, form + std::strlen(form) + 1);
+  if (scripted.answers.empty()) return false;
+  const PanelDialogAnswer& front = scripted.answers.front();
+  if (front.form[0] != 0 && std::strcmp(front.form, form) != 0) return false;
+  PanelDialogAnswer answer = front;
+  scripted.answers.pop_front();
+  scripted.formNames.pop_front();
+  if (choices)
+    for (auto [slot, chosen] : answer.choices)
+      if (slot >= 0) choices[slot] = chosen;
+  if (numbers && numberFlag != 0)
+    for (auto [slot, value] : answer.numbers)
+      if (slot >= 0) numbers[slot] = value;
+  *item = answer.item;
+  return true;
+}
+
+}  // namespace panel_detail
+
+void PanelDialogScriptPush(const PanelDialogAnswer& answer)
+{
+  scripted.formNames.emplace_back(answer.form ? answer.form : "");
+  scripted.answers.push_back(answer);
+  scripted.answers.back().form = scripted.formNames.back().c_str();
+}
+
+void PanelDialogScriptReset()
+{
+  scripted.answers.clear();
+  scripted.formNames.clear();
+  scripted.log.clear();
+}
+
+const std::vector<std::vector<char>>& PanelDialogLog() { return scripted.log; }
+
+}  // namespace display

@@ -1,0 +1,420 @@
+// Dialogs from panel definition files: loading a form into "GAFL;" with
+// every count and position checked against the bytes loaded, its header and
+// static decoration, building its panels from the records with the caller's
+// texts, numbers and choices, and the dialog run.
+//
+// Calls up into the shell's message file and skin (shell/command_table.h,
+// shell/skin.h), the size table stand-in (files/size_table_standin.h) and the
+// store's command values (store/value_lists.h).
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "display/panel_def_codec.h"
+#include "display/panel_dialog.h"
+#include "display/panel_internal.h"
+#include "display/panels.h"
+#include "display/screen_palette.h"
+#include "files/size_table_standin.h"
+#include "platform/ui/dialogs.h"
+#include "shell/command_table.h"
+#include "shell/skin.h"
+#include "store/mem_blocks.h"
+#include "store/par_file.h"
+#include "store/segment_batch.h"
+#include "store/value_lists.h"
+
+namespace display {
+
+namespace panel_detail {
+// The queued test answer of a form; false when there is none (panel_dialog_script.cpp).
+bool ScriptedAnswerTake(const char* form, float* numbers, int16_t numberFlag, int16_t* choices, int16_t* item);
+}  // namespace panel_detail
+
+namespace {
+
+using namespace panel_detail;
+
+int16_t S(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+
+constexpr int kSlotWidth = 80;
+constexpr int kSlots = kPanelDefIndexMax;
+
+struct FormState {
+  std::vector<uint8_t> image;   // the bytes loaded into "GAFL;"
+  PanelDefHeader header;
+  char blankTexts[kSlots * kSlotWidth];
+  float zeroNumbers[kSlots] = {};
+  int16_t scratchChoices[kPanelMax] = {};
+};
+
+FormState form;
+
+bool RecordGet(int category, int k, PanelDefRecord* r)
+{
+  if (k < 0 || k >= form.header.counts[category - 1]) return false;
+  int32_t at = PanelDefRecordPosition(form.header, category, k, kPanelDefRecordBytes,
+                                      static_cast<int32_t>(form.image.size()));
+  if (at < 0) return false;
+  PanelDefRecordDecode(form.image.data() + at, *r);
+  r->textLength = std::clamp<int16_t>(r->textLength, 0, kPanelDefTextBytes);
+  return true;
+}
+
+// The line records up to the end mark, bounded by the bytes loaded.
+std::vector<PanelDefLine> LinesGet()
+{
+  std::vector<PanelDefLine> lines;
+  if (form.header.counts[kPanelDefLineCategory - 1] == 0) return lines;
+  for (int k = 0;; ++k) {
+    int32_t at = PanelDefRecordPosition(form.header, kPanelDefLineCategory, k, kPanelDefLineBytes,
+                                        static_cast<int32_t>(form.image.size()));
+    if (at < 0) break;
+    PanelDefLine l;
+    PanelDefLineDecode(form.image.data() + at, l);
+    if (l.kind < 1) break;
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+void MessageBoxOf(const char* key, const char* path)
+{
+  char lines[4][40] = {};
+  shell::MessageLinesGet(shell::kCategoryGeneral, key, lines, 40);
+  char format[41] = {}, title[41] = {};
+  std::memcpy(format, lines[0], 40);
+  std::memcpy(title, lines[1], 40);
+  char text[400];
+  shell::MessageFormat(text, sizeof text, format, "s", path);
+  platform::ui::MessageBoxShow(0, text, title, platform::ui::MB_OK);
+}
+
+int16_t TextBlank(const char* text, int n)
+{
+  int16_t k = 0;
+  while (k < n && text[k] != ' ' && text[k] != 0) ++k;
+  return k;
+}
+
+bool SkippedField(int category, const PanelDefRecord& r, const char* texts, int16_t slotWidth, const float* numbers)
+{
+  int16_t index = static_cast<int16_t>(std::abs(r.index));
+  if (category == kDefNumberFields && index >= 1 && std::fabs(numbers[index - 1] - 9999.0f) <= 0.001f) return true;
+  if (category == kDefTextFields && index >= 1) {
+    const char* slot = texts + static_cast<ptrdiff_t>(index - 1) * slotWidth;
+    if (TextBlank(slot, slotWidth) == 2 && slot[0] == '$' && slot[1] == '$') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+namespace panel_detail {
+
+void FormStateReset()
+{
+  form.image.clear();
+  form.header = PanelDefHeader{};
+}
+
+}  // namespace panel_detail
+
+int16_t PanelDefOpen(const char* folder, const char* name)
+{
+  PanelsReset(1);
+  char cut[11] = {};
+  for (int k = 0; name && k < 10 && name[k] != 0 && name[k] != ' '; ++k) cut[k] = name[k];
+  char path[store::kPathMax] = {};
+  store::PathBuild(cut, folder ? folder : " ", ".ptn", path);
+  store::MemHandle block = 0;
+  int16_t error = 0;
+  store::MemBlockOpen(3, "GAFL;", &block, &error);
+  int32_t pageSize = 0, pages = 0, rest = 0;
+  if (block == 0 || store::MemBlockFileIo(1, block, path, &pageSize, &pages, &rest) != 0) {
+    MessageBoxOf("gafopn1", path);
+    PanelInputActiveSet(false);
+    return 1;
+  }
+  int32_t size = std::min(pages * store::kMemBlockPage + rest, store::kMemBlockFileMax);
+  form.image.assign(static_cast<size_t>(size), 0);
+  if (size > 0) store::MemBlockRecordCopy(1, block, size, 0, form.image.data(), 1);
+  form.header = PanelDefHeader{};
+  if (size >= kPanelDefPage + kPanelDefHeaderBytes) PanelDefHeaderDecode(form.image.data() + kPanelDefPage, form.header);
+  for (int16_t& count : form.header.counts) count = std::max<int16_t>(count, 0);
+  return 0;
+}
+
+int16_t PanelDefHeaderRead(int16_t* left, int16_t* top, int16_t* right, int16_t* bottom, char* title,
+                           int16_t* titleLength, int16_t* hAlign, int16_t* vAlign)
+{
+  PanelDefRecord dialog;
+  if (RecordGet(kDefDialog, 0, &dialog)) {
+    *left = dialog.rect[0];
+    *top = dialog.rect[1];
+    *right = dialog.rect[2];
+    *bottom = dialog.rect[3];
+    std::memcpy(title, dialog.text, static_cast<size_t>(dialog.textLength));
+    title[dialog.textLength] = 0;
+    *titleLength = dialog.textLength;
+    *hAlign = static_cast<int8_t>(dialog.flag[0]);
+    *vAlign = static_cast<int8_t>(dialog.flag[1]);
+  } else {
+    int16_t l = 9999, t = 9999, r = -9999, b = -9999;
+    for (int c = 1; c <= kPanelDefCategories - 1; ++c) {
+      PanelDefRecord rec;
+      for (int k = 0; RecordGet(c, k, &rec); ++k) {
+        l = std::min(l, rec.rect[0]);
+        t = std::min(t, rec.rect[1]);
+        r = std::max(r, rec.rect[2]);
+        b = std::max(b, rec.rect[3]);
+      }
+    }
+    for (const PanelDefLine& line : LinesGet()) {
+      l = std::min(l, line.x);
+      t = std::min(t, line.y);
+      r = std::max(r, line.x);
+      b = std::max(b, line.y);
+    }
+    *left = l;
+    *top = t;
+    *right = r;
+    *bottom = b;
+    title[0] = 0;
+    *titleLength = 0;
+    *hAlign = 4;
+    *vAlign = 4;
+  }
+  PanelInputActiveSet(false);
+  return 0;
+}
+
+int16_t PanelDefStaticDraw(int16_t mode)
+{
+  PanelDefRecord r;
+  if (mode != 1 && RecordGet(kDefDialog, 0, &r))
+    shell::SkinPixelSample(r.rect[0], r.rect[1], r.rect[2], r.rect[3], r.text, r.textLength);
+  for (int k = 0; RecordGet(kDefPictures, k, &r); ++k) {
+    char name[kPanelDefTextBytes + 1] = {};
+    std::memcpy(name, r.text, static_cast<size_t>(TextBlank(r.text, r.textLength)));
+    shell::SkinBitmapPaint(name, r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
+  }
+  for (int k = 0; RecordGet(kDefFrames, k, &r); ++k) shell::SkinFrameDraw(r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
+  for (int k = 0; RecordGet(kDefSeparatorsH, k, &r); ++k)
+    shell::SkinSeparatorDraw(0, r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
+  for (int k = 0; RecordGet(kDefSeparatorsV, k, &r); ++k)
+    shell::SkinSeparatorDraw(1, r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
+  PanelDefLine previous;
+  int16_t px = -1, py = -1;
+  for (const PanelDefLine& line : LinesGet()) {
+    int16_t a = static_cast<int16_t>(line.colourA > 100 ? line.colourA - 100 : line.colourA);
+    int16_t previousA = static_cast<int16_t>(previous.colourA > 100 ? previous.colourA - 100 : previous.colourA);
+    int16_t rect[4] = {std::min(px, line.x), std::min(py, line.y), std::max(px, line.x), std::max(py, line.y)};
+    switch (line.kind) {
+      case 2:
+        core::ScreenPenStyleSet(line.colourB == 2 ? static_cast<int16_t>(0x9999) : int16_t{-1});
+        PanelLineDraw(px, py, line.x, line.y, S(a + 8));
+        break;
+      case 11:
+        PanelRectFill(rect[0], rect[1], rect[2], rect[3], previousA);
+        break;
+      case 12:
+      case 13:
+        PanelOrigin(1, rect);
+        core::ScreenShadowBox(previous.colourB, rect[0], rect[1], rect[2], rect[3], line.kind == 12 ? 2 : 1,
+                              line.colourB, a, previousA);
+        break;
+      case 14:
+        PanelOrigin(1, rect);
+        core::ScreenBevelDraw(rect[0], rect[1], rect[2], rect[3], line.colourB, 2, a, previousA);
+        break;
+      case 15:
+        PanelOrigin(1, rect);
+        core::ScreenButtonBox(line.colourB, rect[0], rect[1], rect[2], rect[3], previousA);
+        break;
+      default:
+        break;
+    }
+    previous = line;
+    px = line.x;
+    py = line.y;
+  }
+  core::ScreenPenStyleSet(-1);
+  return 0;
+}
+
+int16_t PanelCaptionExpand(int16_t width, const char* texts, char* caption, int16_t* captionLength)
+{
+  if (*captionLength < 2 || (caption[0] != '%' && caption[0] != '#')) return 0;
+  char digits[kPanelDefTextBytes + 1] = {};
+  std::memcpy(digits, caption + 1, static_cast<size_t>(TextBlank(caption + 1, *captionLength - 1)));
+  char* end = nullptr;
+  long k = std::strtol(digits, &end, 10);
+  if (end == digits || k < 1 || k > kSlots) return 0;
+  int16_t w = std::clamp<int16_t>(width, 0, kPanelDefTextBytes);
+  if (caption[0] == '%') {
+    const files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
+    int size = static_cast<int>(k) + std::max<int>(sizes.first, 1) - 1;
+    std::memset(caption, ' ', static_cast<size_t>(std::max<int16_t>(w, 6)));
+    if (size >= 1 && size <= 100) {
+      const char* name = sizes.names[size - 1];
+      int16_t n = TextBlank(name, 6);
+      std::memcpy(caption + (6 - n) / 2, name, static_cast<size_t>(n));
+    }
+    *captionLength = 6;
+    return 0;
+  }
+  std::memset(caption, ' ', static_cast<size_t>(w));
+  const char* slot = texts ? texts + (k - 1) * kSlotWidth : nullptr;
+  if (slot && !(slot[0] == '$' && slot[1] == '$')) std::memcpy(caption, slot, static_cast<size_t>(w));
+  *captionLength = w;
+  return 0;
+}
+
+int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* numbers, const int16_t* choices)
+{
+  if (!texts) {
+    std::memset(form.blankTexts, ' ', sizeof form.blankTexts);
+    texts = form.blankTexts;
+    slotWidth = kSlotWidth;
+  }
+  if (!numbers) numbers = form.zeroNumbers;
+  if (!choices) choices = form.scratchChoices;
+  for (int16_t p = 1; p <= kPanelLabels; ++p) PanelDefCountSet(p, 0);
+  int16_t largest[kPanelLabels + 1] = {};
+  int16_t counts[kPanelLabels + 1] = {};
+  bool others = false;
+  auto panelOf = [](int category) -> int16_t {
+    if (category == kDefLabels) return kPanelLabels;
+    if (category == kDefTextFields) return kPanelTexts;
+    if (category == kDefNumberFields) return kPanelNumbers;
+    return static_cast<int16_t>(category - 9);
+  };
+  for (int c = 1; c <= kPanelDefCategories - 1; ++c) {
+    if (c != kDefLabels && form.header.counts[c - 1] > 0) others = true;
+    if (c < kDefNumberFields) continue;
+    PanelDefRecord r;
+    for (int k = 0; RecordGet(c, k, &r); ++k) {
+      int16_t index = static_cast<int16_t>(std::abs(r.index));
+      if (c != kDefLabels && index > kPanelDefIndexMax) {
+        platform::ui::MessageBoxShow(0, shell::MessageTextGet(shell::kCategoryGeneral, "gafile1"), "",
+                                     platform::ui::MB_OKCANCEL);
+        continue;
+      }
+      if (c != kDefLabels && index < 1) continue;   // no item 0: such a record has no place
+      if (SkippedField(c, r, texts, slotWidth, numbers)) continue;
+      int16_t p = panelOf(c);
+      ++counts[p];
+      if (c != kDefLabels) largest[p] = std::max(largest[p], index);
+    }
+  }
+  if (!others) return 99;
+  for (int16_t p = 1; p <= kPanelLabels; ++p) PanelDefCountSet(p, counts[p]);
+  for (int16_t p = 1; p <= kPanelMax; ++p) {
+    if (largest[p] == 0) continue;
+    PanelItem zero;
+    int16_t reserve = largest[p], none = 0;
+    PanelItemIo(6, p, &reserve, &zero, nullptr, &none);
+  }
+  for (int c = kDefNumberFields; c <= kPanelDefCategories - 1; ++c) {
+    PanelDefRecord r;
+    for (int k = 0; RecordGet(c, k, &r); ++k) {
+      int16_t index = static_cast<int16_t>(std::abs(r.index));
+      if (c != kDefLabels && (index > kPanelDefIndexMax || index < 1)) continue;
+      if (SkippedField(c, r, texts, slotWidth, numbers)) continue;
+      int16_t p = panelOf(c);
+      PanelLayoutSet(r.row, r.column, 1, r.style, (r.flag[0] | r.flag[1]) != 0 ? int16_t{1} : int16_t{0},
+                     ColourCodePalette(r.colour));
+      int16_t state = r.index < 0 ? kPanelExitMark : int16_t{0};
+      int16_t width = std::max<int16_t>(S((r.rect[2] - r.rect[0]) / 14), r.textLength);
+      width = std::min<int16_t>(width, kPanelDefTextBytes);
+      char caption[kPanelDefTextBytes + 1] = {};
+      std::memcpy(caption, r.text, static_cast<size_t>(r.textLength));
+      int16_t length = r.textLength;
+      PanelCaptionExpand(width, texts, caption, &length);
+      if (c == kDefLabels) {
+        if (length > 0) PanelItemAdd(1, p, 0, 0, 0, width, caption, length);
+      } else if (c == kDefTextFields) {
+        PanelItemAdd(2, p, index, state, 0, width, caption, length);
+      } else if (c == kDefNumberFields) {
+        PanelItemAdd(2, p, index, state, FloatToBits(numbers[index - 1]), width, caption, length);
+      } else {
+        if (choices[p - 1] == index) ++state;
+        PanelItemAdd(2, p, index, state, 0, width, caption, length);
+      }
+    }
+  }
+  for (int16_t p = 1; p <= kPanelLabels; ++p) {
+    if (counts[p] == 0) continue;
+    if (p == kPanelNumbers)
+      PanelNumbersDefine(p, -1, 0, numbers);
+    else if (p == kPanelTexts)
+      PanelTextsDefine(p, -1, slotWidth, texts);
+    else if (p == kPanelLabels)
+      PanelChoicesDefine(p, kPanelStatic, -1, 0, nullptr, nullptr);
+    else
+      PanelChoicesDefine(p, kPanelRadio, -1, 0, nullptr, &choices[p - 1]);
+  }
+  return 0;
+}
+
+int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* texts, int16_t textFlag,
+                       float* numbers, int16_t numberFlag, int16_t* choices)
+{
+  int16_t scripted = 0;
+  if (ScriptedAnswerTake(name ? name : "", numbers, numberFlag, choices, &scripted)) return scripted;
+  for (;;) {
+    store::RubberBandMode(0);
+    if (PanelDefOpen(" ", name) != 0) return -3;
+    int16_t left = 0, top = 0, right = 0, bottom = 0, titleLength = 0, hAlign = 0, vAlign = 0;
+    char title[kPanelDefTextBytes + 1] = {};
+    PanelDefHeaderRead(&left, &top, &right, &bottom, title, &titleLength, &hAlign, &vAlign);
+    PanelsReset(mode);
+    if (mode == 0) PanelPlace(1, left, top, right, bottom, title, titleLength, hAlign, vAlign);
+    PanelDefStaticDraw(mode);
+    int16_t built = PanelDefItemsBuild(texts, kSlotWidth, numberFlag != 0 ? numbers : nullptr, choices);
+    store::RubberBandErase(0);
+    if (built == 99) {
+      // A form of labels only has nothing to answer: it counts as cancelled.
+      if (mode == 0) PanelSaveUnder(2, 1, 0, 0, 0, 0);
+      PanelInputActiveSet(false);
+      return 0;
+    }
+    if (textFlag == 1) PanelItemsClear(kPanelTexts, 0);
+    if (numberFlag == 1) PanelItemsClear(kPanelNumbers, 0);
+    int16_t panel = 0, item = 0;
+    store::ValueHandle value = PanelsWait(mode == 0 && restore != 0 ? int16_t{1} : int16_t{0}, &panel, &item);
+    int16_t command = store::ValueCommandCode(4, value);
+    int16_t count = 0, changed = 0;
+    PanelValuesGet(0, choices ? choices : form.scratchChoices, &count, &changed);
+    if (textFlag != 0 && texts && PanelChangedGet(kPanelTexts) != 0) {
+      for (int16_t i = 1; i <= PanelCountGet(kPanelTexts); ++i) {
+        PanelItem r;
+        char text[kPanelTextMax] = {};
+        int16_t n = i, length = 0;
+        if (PanelItemIo(1, kPanelTexts, &n, &r, text, &length) != 0 || r.width < 1) continue;
+        char* slot = texts + static_cast<ptrdiff_t>(i - 1) * kSlotWidth;
+        int16_t w = std::min<int16_t>(r.width, kSlotWidth);
+        std::memset(slot, ' ', static_cast<size_t>(w));
+        std::memcpy(slot, text, static_cast<size_t>(std::clamp<int16_t>(length, 0, w)));
+      }
+    }
+    if (numberFlag != 0 && numbers) PanelValuesGet(kPanelNumbers, numbers, &count, &changed);
+    if (!store::ValueIsEmpty(value) && command != 0) {
+      if (store::ValueCommandCode(5) != 0) {
+        store::ValueCommandCode(0);
+        return command;
+      }
+      store::ValueCommandCode(2, value);
+      continue;
+    }
+    store::ValueCommandCode(0);
+    if (item <= 0) return item;
+    if (item >= 100) return 0;
+    return item;
+  }
+}
+
+}  // namespace display

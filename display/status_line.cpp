@@ -1,0 +1,149 @@
+// The bottom bar of the main window (a message strip and a row of fields
+// painted from the skin) and the status line: the current size and pattern
+// in its fields and the program's state in the window caption.
+//
+// Calls up into the shell's skin, messages, environment and window metrics
+// (shell/skin.h, shell/command_table.h, shell/environment.h,
+// shell/window_metrics_standin.h) and the store's pattern name
+// (store/work_file.h).
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "display/draw_attrs.h"
+#include "display/input_wait.h"
+#include "display/screen_palette.h"
+#include "display/view.h"
+#include "files/size_table_standin.h"
+#include "platform/ui/window.h"
+#include "shell/command_table.h"
+#include "shell/environment.h"
+#include "shell/skin.h"
+#include "shell/window_metrics_standin.h"
+#include "store/screen_services.h"
+#include "store/work_file.h"
+
+namespace display {
+
+namespace {
+
+int16_t S(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+
+constexpr int kBarHeight = 65;
+
+struct StatusState {
+  std::string caption;
+};
+
+StatusState status;
+
+// Boundary k (0..8) of the lower fields.
+int Boundary(int k, int clientWidth)
+{
+  static const int kFixed[6] = {8, 286, 391, 501, 611, 721};
+  if (k <= 5) return kFixed[k];
+  return k == 6 ? clientWidth - 290 : k == 7 ? clientWidth - 156 : clientWidth - 8;
+}
+
+void FieldSpan(int field, int clientWidth, int* left, int* right)
+{
+  if (field == 10) {
+    *left = 391;
+    *right = clientWidth - 290;
+  } else {
+    *left = Boundary(field - 1, clientWidth) + 1;
+    *right = Boundary(field, clientWidth) - 1;
+  }
+}
+
+void FieldSkin(int field, int clientWidth, int clientHeight)
+{
+  int left = 0, right = 0;
+  FieldSpan(field, clientWidth, &left, &right);
+  int16_t top = S(clientHeight - 30), bottom = S(clientHeight - 4);
+  if (field == 10)
+    shell::SkinThreePartDraw(0, 0, S(left), top, S(right), bottom, "GS_SBackD_2", 2, 26, "GS_SBackD_2", 1, 26,
+                             "GS_SBackD_2", 2, 26);
+  else
+    shell::SkinThreePartDraw(0, 0, S(left), top, S(right), bottom, "GS_WREdit_L_1", 11, 26, "GS_WREdit_L_2", 1, 26,
+                             "GS_WREdit_L_3", 11, 26);
+}
+
+int16_t TextColour(int field, int16_t colourIndex)
+{
+  static const int16_t kColours[7] = {10, 12, 14, 9, 11, 13, 15};
+  if (field == 10) return 10;
+  if (shell::InterfaceStyle() == 0) return -2;
+  return colourIndex >= 1 && colourIndex <= 7 ? kColours[colourIndex - 1] : int16_t{10};
+}
+
+std::string Trimmed(const char* text, size_t n)
+{
+  std::string s(text, strnlen(text, n));
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+int16_t BottomBarDraw(int16_t mode, int16_t row, int16_t field, const char* text, int16_t length,
+                      int16_t colourIndex)
+{
+  const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+  int cw = m.clientWidth, ch = m.clientHeight;
+  if (mode == 0) {
+    shell::SkinThreePartDraw(0, 0, 0, S(ch - kBarHeight), S(cw), S(ch), "GS_WBack_1", 4, 65, "GS_WBack_2", 1, 65,
+                             "GS_WBack_3", 4, 65);
+    shell::SkinThreePartDraw(0, 0, 9, S(ch - 59), S(cw - 9), S(ch - 33), "GS_WREdit_U_1", 11, 26, "GS_WREdit_U_2", 1,
+                             26, "GS_WREdit_U_3", 11, 26);
+    for (int k : {1, 7, 8}) FieldSkin(k, cw, ch);
+    return 0;
+  }
+  if (mode == 2) {
+    if (row == 1) return core::ScreenRectFill(24, S(ch - 55), S(cw - 24), S(ch - 37), -4);
+    if (field >= 1 && field <= 10) FieldSkin(field, cw, ch);
+    return 0;
+  }
+  if (mode != 1 || !text || length <= 0) return 0;
+  int16_t width = 0, height = 0;
+  core::ScreenTextExtent(text, length, &width, &height);
+  if (row == 1)
+    return core::ScreenTextAt(text, length, S(8 + 15 + field), S(ch - 59 + (26 - height) / 2), TextColour(1, colourIndex));
+  if (field < 1 || field > 10) return 0;
+  if (field < 10) FieldSkin(field, cw, ch);
+  int left = 0, right = 0;
+  FieldSpan(field, cw, &left, &right);
+  return core::ScreenTextAt(text, length, S(left + 15), S(ch - 30 + (26 - height) / 2), TextColour(field, colourIndex));
+}
+
+int16_t StatusLineDraw()
+{
+  int16_t views = 0, window = 0;
+  ViewWindowManage(6, &window, nullptr, &views);
+  int16_t size = DrawAttrsCurrent().size;
+  if (views <= 0 || size < 1 || size > 100) return 0;
+  BottomBarDraw(0, 0, 0, nullptr, 0, 0);
+  char lines[8][40] = {};
+  shell::MessageLinesGet(shell::kCategoryGeneral, "dslay", lines, 40);
+  const files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
+  std::string sizeText = Trimmed(lines[0], 40) + "[" + Trimmed(sizes.names[size - 1], 6) + "]";
+  BottomBarDraw(1, 2, 8, sizeText.c_str(), S(static_cast<int>(sizeText.size())), 6);
+  std::string pattern = Trimmed(lines[1], 40) + Trimmed(store::CurrentPatternName(), 256) + "]";
+  BottomBarDraw(1, 2, 1, pattern.c_str(), S(static_cast<int>(pattern.size())), 6);
+
+  char title[1][40] = {};
+  shell::MessageLinesGet(shell::kCategoryGeneral, "vdslay1", title, 40);
+  std::string caption = Trimmed(title[0], 40);
+  caption += shell::Environment().unitSystem == 0 ? " [CM]  " : " [INCH]  ";
+  std::error_code error;
+  std::string folder = std::filesystem::current_path(error).string();
+  if (!error && !folder.empty()) caption += "   [ " + folder + " ]  ";
+  status.caption = caption;
+  if (store::ScreenWindow() != 0) platform::ui::WindowCaptionSet(store::ScreenWindow(), caption);
+  return 0;
+}
+
+const char* StatusCaptionGet() { return status.caption.c_str(); }
+
+}  // namespace display

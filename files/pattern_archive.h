@@ -1,0 +1,46 @@
+// The archive of attached files that travels inside a saved pattern: the list
+// of picture and side files a save collects, packing them into the temporary
+// archive "$$TEMPKELD.lzh" in the work folder, appending it behind the last
+// element record of the file in slot 2, and on loading copying it back out
+// and unpacking it into the data folder. Packing and unpacking are
+// quarnel's (quarnel/lzh.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace files {
+
+inline constexpr int kArchiveListMax = 266;        // paths the list holds
+inline constexpr int kArchivePathBytes = 260;      // one list entry
+inline constexpr int32_t kArchiveMaxBytes = 10000000;
+inline constexpr int kSideFileFlagCount = 10;
+
+// Modes of FileCompressRun.
+enum ArchiveMode : int16_t {
+  kArchiveStart = 1,    // delete the old temporary archive, start an empty list
+  kArchiveAdd = 2,      // add the path given as text
+  kArchivePack = 3,     // add the flagged side files, pack the list
+  kArchiveAppend = 4,   // append the archive (or length 0) to slot 2, free the list
+  kArchiveExtract = 5,  // read the archive at (page, offset) of slot 2 and unpack it
+};
+
+// Statuses: 0 done. Mode 2: 1 the path was left out (list full, or longer
+// than 259 bytes). Mode 4: 1 an append to slot 2 failed. Mode 5: 1 no archive
+// (length outside 1..10,000,000), 2 the archive could not be read or
+// unpacked. Mode 1: 1 when no list could be started.
+int16_t FileCompressRun(int16_t mode, const char* text, int16_t page, int16_t offset);
+
+// The temporary archive: work folder \ "$$TEMPKELD.lzh".
+std::string ArchiveTempPath();
+// Paths in the current list (tests and the save's diagnostics).
+int16_t ArchiveListCount();
+
+// The ten side-file flags kept with the environment: flag i set puts
+// "$$temp" with extension i of ".chk", ".grn", ".eru", ".gbk" (5..10 none)
+// from the data folder into the archive.
+int16_t* SideFileFlags();
+
+void PatternArchiveReset();
+
+}  // namespace files

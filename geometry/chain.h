@@ -1,0 +1,66 @@
+// Element chains: a list of lines, arcs and curves taken as one path from
+// the start of the first item to the end of the last. Orienting the items
+// into one run, measuring, the point at a length with marks across the
+// chain, the side of a point, equal division, the two ends of a run, and
+// reversing a line's or curve's points. Pure computations on values.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/records.h"
+#include "store/value_heap.h"
+
+namespace geometry {
+
+// Items of a chain reoriented into one run (mode 2: each item by its own
+// pick point; a single item by the start point value). 0; 1 for an empty
+// chain, an item that is not a line, arc or curve, or a missing reference.
+int16_t ChainOrient(int16_t mode, store::ValueHandle chain, store::ValueHandle start, store::ValueHandle& out);
+
+// +1 left of the chain's running direction, -1 right, 0 on it or failure.
+int16_t ChainPointSide(store::ValueHandle chain, store::ValueHandle point);
+
+// P at length L along the chain (past either end on the extension), A at d1
+// to its left and B at d2 to its right. The 1-based item holding P; 0 for
+// an empty chain (outputs untouched).
+int16_t ChainPointAtLength(store::ValueHandle chain, float length, float d1, float d2, PointF& p, PointF& a,
+                           PointF& b);
+
+// A line's two points exchanged; a curve's n through-points reversed with
+// its trim pair mapped onto the reversed curve. 0; 1 for other kinds.
+int16_t CurvePointsReverse(int16_t kind, PointF* points, int count);
+
+// Sum of the items' lengths. 0; an empty chain leaves length untouched.
+int16_t ChainLengthGet(store::ValueHandle chain, float& length);
+
+// First and last point of an item's geometry (a line as a LineRec, a curve
+// as through-points and trim pair, expanded at level 3).
+void ChainItemEnds(int16_t kind, int count, const PointF* geom, PointF& first, PointF& last);
+
+// Corners of an item's box: a line's two end points (unsorted), a curve's
+// expansion extent, a notch or composite mark's first two points; zeros
+// for other kinds. 0.
+int16_t ChainItemBox(int16_t kind, int count, const PointF* geom, PointF& c1, PointF& c2);
+
+// For each of up to five points, the length along the chain to it (walking
+// items until one whose box holds the point) and that item's number
+// (untouched when no box holds it). 0; 1 for an empty chain.
+int16_t ChainLengthToCrossings(store::ValueHandle chain, const PointF* points, int count, float* lengths,
+                               int16_t* items);
+
+// The last crossing of an item with the element (near the pick point) that
+// lies in the boxes of both; (0, 0) and item 0 when none. 0; 1 for an empty chain.
+int16_t ChainLineIntersect(store::ValueHandle chain, store::ValueHandle element, store::ValueHandle pick,
+                           PointF& out, int16_t& item);
+
+// The two start and end point values of the run from Q (may be empty). 0;
+// 1 for an empty chain.
+int16_t DesignChainEnds(store::ValueHandle chain, store::ValueHandle q, store::ValueHandle& start,
+                        store::ValueHandle& end);
+
+// A curve value through n points dividing the chain into equal steps, the
+// first at its start and the last at its end. 0; 1 for an empty chain, n
+// below 2, or an item 0.001 long or shorter.
+int16_t ChainEqualDivide(store::ValueHandle chain, int16_t n, store::ValueHandle& out);
+
+}  // namespace geometry

@@ -1,0 +1,236 @@
+// Lengths, angles and along-tests of values; free copies; geometry written
+// back into the pattern store.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "display/draw_attrs.h"
+#include "display/screen_palette.h"
+#include "geometry/tests/value_geom_fixture.h"
+#include "geometry/value_cut.h"
+#include "geometry/value_ends.h"
+#include "geometry/value_measure.h"
+#include "notches/ref_index_rebuild.h"
+#include "store/element_ops.h"
+#include "store/tests/work_store_fixture.h"
+
+namespace geometry::testing {
+namespace {
+
+using store::ValueHandle;
+
+class ValueMeasure : public ValueGeomTest {};
+
+TEST_F(ValueMeasure, LengthsByKind) {
+  const PointF mark[5] = {{0, 0}, {3, 4}, {0, 0}, {0, 0}, {0, 0}};
+  struct Case {
+    const char* name;
+    ValueHandle v;
+    float length;
+  } cases[] = {
+      {"line", Line(0, 0, 3, 4), 5},
+      {"quarter arc", store::ArcValueThrough3Points(P(2, 0), P(1.41421356f, 1.41421356f), P(0, 2)),
+       static_cast<float>(kPi)},
+      {"circle", Circle(0, 0, 1), static_cast<float>(2 * kPi)},
+      {"straight curve", Curve({{0, 0}, {10, 0}}), 10},
+      {"trimmed curve", Curve({{0, 0}, {10, 0}}, PointF{2, 7}), 5},
+      {"polyline", store::PolylineValueMake(store::ValueListCombine(P(0, 0), P(3, 0), P(3, 4))), 7},
+      {"notch mark", store::ValueFromArrays(store::kValueNotchMark, 5, mark), 5},
+      {"list: its first item", store::ValueListCombine(Line(0, 0, 0, 2), Line(0, 0, 0, 9)), 2},
+      {"number", store::ValueNumberMake(5), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(ValueLength(c.v), c.length, 1e-3);
+  }
+}
+
+TEST_F(ValueMeasure, AngleMeasures) {
+  struct Case {
+    int16_t mode;
+    PointF p1, p2, p3;
+    float x, angle;
+  } cases[] = {
+      {1, {0, 0}, {1, 0}, {0, -1}, 0, 270},
+      {1, {0, 0}, {1, 0}, {0, 1}, 0, 90},
+      {1, {0, 0}, {0, 0}, {0, 1}, 0, 0},  // coincident pair
+      {2, {0, 0}, {10, 0}, {5, 5}, 10, 60},
+      {2, {0, 0}, {10, 0}, {5, -5}, 10, -60},
+      {2, {0, 0}, {10, 0}, {5, 5}, 25, 0},  // longer than the diameter
+      {3, {0, 0}, {0, 4}, {0, 0}, 0, 90},
+      {9, {0, 0}, {0, 4}, {0, 0}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode * 1000 + c.angle);
+    EXPECT_NEAR(ValueAngleMeasure(c.mode, P(c.p1.x, c.p1.y), P(c.p2.x, c.p2.y), P(c.p3.x, c.p3.y), c.x), c.angle,
+                1e-4);
+  }
+}
+
+TEST_F(ValueMeasure, AlongTest) {
+  const ValueHandle line = Line(0, 0, 10, 0);
+  struct Case {
+    float x, y;
+    int16_t expected;
+  } cases[] = {{5, 0, 1}, {10, 0, 1}, {12, 0, 2}, {-3, 0, 2}, {5, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x * 10 + c.y);
+    EXPECT_EQ(ValuePointAlongTest(line, P(c.x, c.y)), c.expected);
+  }
+}
+
+TEST_F(ValueMeasure, ResolveMakesFreeCopies) {
+  const ValueHandle a = P(1, 1);
+  const ValueHandle line = store::LineValueFromPoints(a, P(4, 5));
+  const ValueHandle copy = ValueResolve(line);
+  ASSERT_EQ(copy.kind, store::kValueLine);
+  ExpectEnds(copy, PointF{1, 1}, PointF{4, 5});
+  PointValueWrite(a, PointF{0, 0});
+  ExpectAt(ValueHeldHandle(copy, 1), 1, 1);
+  // A clockwise arc keeps its sense.
+  const ValueHandle cw = store::ArcValueThrough3Points(P(-2, 0), P(0, 2), P(2, 0));
+  EXPECT_EQ(ArcValueOrientation(ValueResolve(cw)), -1);
+  ExpectAt(ValueHeldHandle(ValueResolve(cw), 1), -2, 0);
+  const ValueHandle curve = Curve({{0, 0}, {5, 2}, {10, 0}}, PointF{1, 9});
+  const ValueGeom g = ValueGeomGet(ValueResolve(curve));
+  ASSERT_EQ(g.kind, store::kValueCurve);
+  EXPECT_EQ(g.point(3).x, 1.0f);
+  EXPECT_EQ(g.point(3).y, 9.0f);
+  EXPECT_TRUE(store::ValueIsEmpty(ValueResolve(store::ValueNumberMake(2))));
+  EXPECT_TRUE(store::ValueIsEmpty(ValueResolve(store::ValueEmpty())));
+}
+
+// Values over stored elements of work file 1.
+class ValueStore : public storetest::WorkStoreTest {
+ protected:
+  void SetUp() override {
+    WorkStoreTest::SetUp();
+    ASSERT_EQ(store::DrawingStateInit(0), 0);
+    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    store::ValueListsReset();
+    display::ScreenPaletteReset();
+    display::DrawAttrsReset();
+    CurveReset();
+  }
+  void TearDown() override {
+    store::ValueHeapControl(-1);
+    WorkStoreTest::TearDown();
+  }
+  static ValueHandle Ref(int16_t n) { return ElementRefValueMake(1, 0, n, 0, 0); }
+  static int16_t KindOf(int16_t n, int16_t* attrs = nullptr) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    int16_t kind = -2;
+    store::ElementGet(1, n, &kind, attrs ? attrs : sc.attrs, sc.extent, sc.rec, sc.aux);
+    return kind;
+  }
+};
+
+TEST_F(ValueStore, LineReplacedByACurveKeepsNumberNameGroupAndOwner) {
+  int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 6};
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  sc.rec[0] = 0;
+  sc.rec[1] = 0;
+  sc.rec[2] = 10;
+  sc.rec[3] = 0;
+  int16_t n = 0;
+  ASSERT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
+  const int16_t other = StoreLine(1, 0, 5, 1, 5);
+  char name[6] = {'F', 'R', 'O', 'N', 'T', ' '};
+  ASSERT_EQ(store::ElementInfoIo(1, 2, n, store::kInfoName, name), 0);
+  ASSERT_EQ(ElementListAttributeSet(3, 44, Ref(n)), 0);
+  EXPECT_EQ(ElementListAttributeSet(3, 44, store::ValueEmpty()), 1);
+
+  // The new curve runs against the line: it is turned to keep the line's direction.
+  std::vector<PointF> through{{10, 0}, {5, 2}, {0, 0}, {0, 0}};
+  const ValueHandle curve = store::ValueFromArrays(store::kValueCurve, 3, through.data());
+  const ValueHandle result = ElementGeometryReplace(0, store::ValueListCombine(Ref(n), Ref(other)), curve);
+  int16_t wf = 0, element = 0;
+  store::ValueElementRef(result, wf, element);
+  EXPECT_EQ(element, n);
+
+  int16_t got[store::kAttrCount] = {};
+  ASSERT_EQ(KindOf(n, got), store::kKindCurve);
+  EXPECT_EQ(got[store::kAttrGroup], 6);
+  EXPECT_FLOAT_EQ(store::ElementScratch().rec[0], 0.0f) << "the curve now starts where the line started";
+  char gotName[6] = {};
+  store::ElementInfoIo(1, 1, n, store::kInfoName, gotName);
+  EXPECT_EQ(std::memcmp(gotName, name, 6), 0);
+  int16_t code = 0, owner = 0;
+  store::ElementInfoIo(1, 1, n, store::kInfoOwnerCode, &code);
+  store::ElementInfoIo(1, 1, n, store::kInfoOwner, &owner);
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(owner, 44);
+  EXPECT_EQ(KindOf(other), 0) << "the extra listed element is deleted";
+}
+
+TEST_F(ValueStore, GeometryStoreRewritesOrAddsElements) {
+  const int16_t n = StoreLine(1, 0, 0, 1, 0);
+  const float line[5] = {2, 2, 1, 0, 3};  // a LineRec from (2, 2), 3 long
+  const ValueHandle same = ValueGeometryStore(0, Ref(n), store::kKindLine, nullptr, line);
+  EXPECT_TRUE(store::testing::SameHandle(same, Ref(n)) || same.kind == store::kValueElementRef);
+  ASSERT_EQ(KindOf(n), store::kKindLine);
+  EXPECT_FLOAT_EQ(store::ElementScratch().rec[2], 5.0f);
+
+  display::DrawAttrsCurrent().size = 12;
+  const ValueHandle added = ValueGeometryStore(1, store::ValueEmpty(), store::kKindLine, nullptr, line);
+  int16_t wf = 0, element = 0;
+  ASSERT_EQ(store::ValueElementRef(added, wf, element), 0);
+  EXPECT_NE(element, n);
+  int16_t attrs[store::kAttrCount] = {};
+  ASSERT_EQ(KindOf(element, attrs), store::kKindLine);
+  EXPECT_EQ(attrs[store::kAttrSize], 12) << "a free value takes the current size";
+
+  int16_t kind = 0, size = 0, colour = 0, lineKind = 0;
+  ValueElementInfoGet(Ref(n), kind, size, colour, lineKind);
+  EXPECT_EQ(kind, store::kKindLine);
+  EXPECT_EQ(colour, 7);
+  ValueElementInfoGet(store::PointValueMake(1, 1), kind, size, colour, lineKind);
+  EXPECT_EQ(kind, store::kValuePoint);
+  EXPECT_EQ(colour, 0);
+}
+
+TEST_F(ValueStore, MovedReferenceIsWrittenBack) {
+  const int16_t n = StoreLine(1, 0, 0, 4, 0);
+  ValueListMoveRotate(1, Ref(n), store::PointValueMake(0, 0), 0, store::PointValueMake(0, 2));
+  ASSERT_EQ(KindOf(n), store::kKindLine);
+  EXPECT_NEAR(store::ElementScratch().rec[1], 2.0f, 1e-5);
+  EXPECT_NEAR(store::ElementScratch().rec[3], 2.0f, 1e-5);
+}
+
+TEST_F(ValueStore, TrimmedReferenceIsRewritten) {
+  const int16_t n = StoreLine(1, 0, 0, 10, 0);
+  const ValueHandle kept = ValueTrimAtIntersection(Ref(n), store::LineValueFromCoords(4, -1, 4, 1),
+                                                   store::PointValueMake(1, 0));
+  ASSERT_EQ(kept.kind, store::kValueLine);
+  ASSERT_EQ(KindOf(n), store::kKindLine);
+  EXPECT_NEAR(store::ElementScratch().rec[0], 4.0f, 1e-4);
+  EXPECT_NEAR(store::ElementScratch().rec[2], 10.0f, 1e-4);
+}
+
+TEST_F(ValueStore, RefreshLaysStoredCurvesUntrimmedAndShownElementsAreDeleted) {
+  int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  const float curve[8] = {0, 0, 5, 0, 10, 0, 2, 8};  // three points, trimmed to 2..8
+  std::copy(curve, curve + 8, sc.rec);
+  sc.aux[0] = 3;
+  int16_t n = 0;
+  ASSERT_EQ(store::ElementStore(1, store::kKindCurve, attrs, sc.rec, sc.aux, &n), 0);
+  const int16_t line = StoreLine(1, 0, 5, 1, 5);
+  ASSERT_EQ(CurveElementsRefresh(store::ValueListCombine(Ref(n), Ref(line))), 0);
+  ASSERT_EQ(KindOf(n), store::kKindCurve);
+  const int16_t count = store::ElementScratch().aux[0];
+  const float* rec = store::ElementScratch().rec;
+  EXPECT_NEAR(rec[0], 2, 1e-3);
+  EXPECT_NEAR(rec[2 * (count - 1)], 8, 1e-3);
+  EXPECT_EQ(rec[2 * count], 0.0f);
+  EXPECT_EQ(rec[2 * count + 1], 0.0f);
+
+  const int rebuilds = notches::RefIndexRebuildCount();
+  EXPECT_EQ(ElementMarkedDelete(), 0);
+  EXPECT_EQ(KindOf(n), 0);
+  EXPECT_EQ(KindOf(line), 0);
+  EXPECT_EQ(notches::RefIndexRebuildCount(), rebuilds + 2);
+}
+
+}  // namespace
+}  // namespace geometry::testing

@@ -1,0 +1,72 @@
+// Stand-in: SeamPointSide until the seam-allowance subsystem is built.
+#include "seams/seam_point_standin.h"
+
+#include <cmath>
+#include <vector>
+
+#include "geometry/curve.h"
+#include "geometry/line_eq.h"
+#include "geometry/value_access.h"
+#include "store/value_lists.h"
+
+namespace seams {
+
+namespace {
+
+using geometry::PointF;
+
+// Side of p against the nearest segment of the polyline.
+int16_t PolylineSide(const PointF* pts, int n, PointF p)
+{
+  if (n < 2) return 0;
+  double best = 1e300;
+  int k = 0;
+  for (int i = 0; i + 1 < n; ++i) {
+    const double dx = pts[i + 1].x - pts[i].x, dy = pts[i + 1].y - pts[i].y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((p.x - pts[i].x) * dx + (p.y - pts[i].y) * dy) / len2 : 0.0;
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    const double fx = pts[i].x + t * dx - p.x, fy = pts[i].y + t * dy - p.y;
+    const double d = fx * fx + fy * fy;
+    if (d < best) {
+      best = d;
+      k = i;
+    }
+  }
+  geometry::LineEq e;
+  if (geometry::LineEqFromPoints(pts[k], pts[k + 1], e) != 0) return 0;
+  return geometry::LineEqSignedDistance(p, e) >= 0 ? 1 : -1;
+}
+
+}  // namespace
+
+int16_t SeamPointSide(store::ValueHandle element, store::ValueHandle point)
+{
+  PointF p;
+  if (!geometry::ValuePointGet(point, p)) return 0;
+  const geometry::ValueGeom g = geometry::ValueGeomGet(store::ValueListItems(element, 1, 1));
+  switch (g.kind) {
+    case store::kValueLine: {
+      const geometry::LineRec l = g.line();
+      const PointF pts[2] = {{l.x, l.y}, {l.x + l.ux * l.length, l.y + l.uy * l.length}};
+      return PolylineSide(pts, 2, p);
+    }
+    case store::kValueNotchMark:
+      return PolylineSide(g.points(), 2, p);
+    case store::kValueCurve: {
+      std::vector<PointF> out(geometry::kCurveExpandCapacity);
+      geometry::CurveSmoothLevelSet(3);
+      int n = 0;
+      geometry::CurveExpand(g.points(), g.count(), out.data(), geometry::kCurveExpandCapacity, n);
+      return PolylineSide(out.data(), n, p);
+    }
+    case store::kValueArc: {
+      const geometry::ArcRec a = g.arc();
+      return std::hypot(p.x - a.cx, p.y - a.cy) <= std::fabs(a.radius) ? 1 : -1;
+    }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace seams

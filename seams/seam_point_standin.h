@@ -1,0 +1,18 @@
+// Stand-in for the seam-allowance subsystem's point tests that the chain
+// offset needs: the side of a point against an element.
+#pragma once
+
+#include <cstdint>
+
+#include "store/value_heap.h"
+
+namespace seams {
+
+// +1 or -1, the side of the point against the element (first item of a
+// list): a line or notch mark by its two points, a curve by the nearest
+// segment of its level-3 expansion (+1 left, -1 right), an arc +1 within
+// its radius, -1 outside; 0 when the point is not a point or the kind is
+// another.
+int16_t SeamPointSide(store::ValueHandle element, store::ValueHandle point);
+
+}  // namespace seams

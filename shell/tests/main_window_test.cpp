@@ -1,0 +1,214 @@
+// The main window driven headless by scripted input: menu ids, typed names,
+// function keys, popup choices and the space bar become the pending command
+// with its name on the prompt line; the entry box takes text, also Japanese
+// text as CP932 bytes; the window procedure's layout and input state.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/encoding.h"
+#include "platform/ui/app.h"
+#include "platform/ui/script.h"
+#include "platform/ui/test_support.h"
+#include "platform/ui/window.h"
+#include "shell/input_values.h"
+#include "shell/tests/reader_fixture.h"
+#include "store/value_heap.h"
+
+namespace shell {
+namespace {
+
+namespace ui = platform::ui;
+
+class MainWindowTest : public testing::ReaderTest {
+protected:
+    void SetUp() override
+    {
+        testing::ReaderTest::SetUp();
+        ASSERT_EQ(MainWindowClassRegister(0), 1);
+        ASSERT_EQ(MainWindowCreate(0, ui::SW_SHOWNORMAL), 1);
+        MenuBarBuild(0);
+        MenuBarBuild(1);
+        // The attached bar changes the client size: let that settle first.
+        ui::MessagePumpFor(30);
+        PopupMenuRun(0, 0);
+        CommandReaderState(0);
+        CommandReadNext(0);
+    }
+
+    // Feeds the script and reads one command.
+    int16_t Read(const std::string& script)
+    {
+        std::string error;
+        EXPECT_EQ(ui::ScriptAppend(script, &error), 0) << error;
+        CommandReadNext(1);
+        return PendingCommand().recordNumber;
+    }
+};
+
+TEST_F(MainWindowTest, EveryKindOfChoiceBecomesThePendingCommand)
+{
+    EXPECT_EQ(Read("menu " + std::to_string(10000 + table_.line) + "\n"), table_.line);
+    EXPECT_EQ(Prompt(), ">[Line] ");
+    EXPECT_EQ(Read("chars circle\nkey ENTER\n"), table_.typedCircle);
+    EXPECT_EQ(Prompt(), ">[circle] ");
+    EXPECT_EQ(Read("chars circle(ci)\nkey ENTER\n"), table_.typedCircle);
+    EXPECT_EQ(Read("key F1\n"), table_.keyLine);
+    EXPECT_EQ(Prompt(), ">[Line] ");
+    // The space bar repeats the last command named at the prompt.
+    EXPECT_EQ(Read("key SPACE\n"), table_.keyLine);
+    // Popup mode 1: a right click at the prompt opens popup 1.
+    Environment().panelMouseSwitch = 1;
+    EXPECT_EQ(Read("click R 300 200\npopup " + std::to_string(20000 + table_.undo) + "\n"), table_.undo);
+    EXPECT_EQ(Prompt(), ">[Undo] ");
+}
+
+TEST_F(MainWindowTest, UnknownNamesBeepAndNumbersWaitForTheCommand)
+{
+    // An unknown name and Enter on an empty line beep; the number is kept
+    // until the next command clears it.
+    EXPECT_EQ(Read("chars nosuch\nkey ENTER\nkey ENTER\nchars 12.5\nkey ENTER\nmenu " +
+                   std::to_string(10000 + table_.line) + "\n"),
+              table_.line);
+    int beeps = 0;
+    for (auto& e : ui::ScriptLogTake())
+        beeps += e.kind == "beep";
+    EXPECT_GE(beeps, 2);
+    EXPECT_TRUE(store::ValueIsEmpty(CurrentNumberValue()));
+}
+
+TEST_F(MainWindowTest, TypingBeyondTheReaderLineIsRefused)
+{
+    EXPECT_EQ(Read("chars " + std::string(40, 'q') + "\nkey BACK\nkey BACK\nchars x\nkey ENTER\nmenu " +
+                   std::to_string(10000 + table_.line) + "\n"),
+              table_.line);
+}
+
+TEST_F(MainWindowTest, EntryBoxTakesJapaneseTextAsCp932)
+{
+    EntryBoxRun(4);
+    EntryBoxRun(3);
+    ASSERT_EQ(EntryBoxMode(), 2);
+    std::string error;
+    ASSERT_EQ(ui::ScriptAppend("chars 日本語\nkey ENTER\n", &error), 0) << error;
+    InputState& in = InputStateCurrent();
+    ui::WaitUntil([&] { return in.typed != 0 && in.keyCode == 13; }, 5000);
+    char text[kEntryBoxTextMax + 1] = {};
+    int16_t length = 0;
+    EXPECT_EQ(EntryBoxRun(1, text, &length), 0);
+    EXPECT_EQ(std::string(text, static_cast<size_t>(length)), "\x93\xfa\x96\x7b\x8c\xea");
+    EXPECT_EQ(EntryBoxMode(), 0);
+    EXPECT_EQ(EntryBoxRun(1, text, &length), 1);  // no longer open
+
+    // A space ends the entry like Enter: it cannot be typed into the box.
+    EntryBoxRun(4);
+    EntryBoxRun(3);
+    in = InputState{};
+    ASSERT_EQ(ui::ScriptAppend("chars 12 \n", &error), 0) << error;
+    ui::WaitUntil([&] { return in.typed != 0 && in.keyCode == 13; }, 5000);
+    EXPECT_EQ(EntryBoxRun(1, text, &length), 0);
+    EXPECT_EQ(std::string(text, static_cast<size_t>(length)), "12");
+}
+
+TEST_F(MainWindowTest, LayoutFollowsTheWindowSize)
+{
+    MainWindowProc(MainWindowHandle(), ui::WM_SIZE, 0, ui::MakeLParam(1112, 700));
+    EXPECT_FLOAT_EQ(ScreenMetricsCurrent().interfaceScale, 1.0f);
+    ConfigurationLoadedSet(true);
+    MainWindowProc(MainWindowHandle(), ui::WM_SIZE, 0, ui::MakeLParam(1112, 700));
+    EXPECT_FLOAT_EQ(ScreenMetricsCurrent().interfaceScale, 0.8f);
+    ConfigurationLoadedSet(false);
+    const ScreenLayout& l = ScreenLayoutCurrent();
+    EXPECT_EQ(l.drawingHeight, ScreenMetricsCurrent().clientHeight - 65);
+    EXPECT_LE(l.listRows, 46);
+}
+
+TEST_F(MainWindowTest, WindowMessagesSetTheInputState)
+{
+    InputState& in = InputStateCurrent();
+    const ui::Hwnd w = MainWindowHandle();
+    struct Case {
+        unsigned message;
+        std::uintptr_t wParam;
+        std::intptr_t lParam;
+        int16_t eventCode, keyClass, keyCode;
+    };
+    const Case cases[] = {
+        {ui::WM_KEYDOWN, ui::VK_F1 + 2, 0, 0, 1, ui::VK_F1 + 2},
+        {ui::WM_KEYDOWN, ui::VK_PAUSE, 0, 0, 4, 19},
+        {ui::WM_KEYDOWN, ui::VK_DELETE, 0, 0, 1, ui::VK_DELETE},
+        {ui::WM_SYSKEYDOWN, ui::VK_F10, 0, 0, 1, 121},
+        {ui::WM_MOVE, 0, 0, 0, 3, 45},
+        {ui::WM_COMMAND, 10005, 0, 10005, 0, 0},
+        {ui::WM_COMMAND, 30301, 0, 0, 0, 0},  // outside the command ranges: ignored
+        {ui::WM_MBUTTONDOWN, 0, ui::MakeLParam(5, 6), 29003, 0, 0},
+        {ui::WM_MOUSEWHEEL, static_cast<std::uintptr_t>(120) << 16, 0, 29001, 0, 0},
+        {ui::WM_MOUSEWHEEL, static_cast<std::uintptr_t>(0xFF88) << 16, 0, 29002, 0, 0},
+    };
+    for (const Case& c : cases) {
+        in = InputState{};
+        MainWindowProc(w, c.message, c.wParam, c.lParam);
+        EXPECT_EQ(in.eventCode, c.eventCode) << c.message << " " << c.wParam;
+        EXPECT_EQ(in.keyClass, c.keyClass) << c.message << " " << c.wParam;
+        EXPECT_EQ(in.keyCode, c.keyCode) << c.message << " " << c.wParam;
+    }
+    in = InputState{};
+    MainWindowProc(w, ui::WM_LBUTTONDOWN, 0, ui::MakeLParam(40, 50));
+    EXPECT_EQ(in.eventCode, 1);
+    EXPECT_EQ(in.mouseKind, 1);
+    EXPECT_EQ(InputStateExtraCurrent().leftButtonDown, 1);
+    // A plain right click while a point step waits, Ctrl not held.
+    InputStepKindSet(2);
+    in = InputState{};
+    MainWindowProc(w, ui::WM_RBUTTONDOWN, 0, ui::MakeLParam(7, 8));
+    EXPECT_EQ(in.mouseKind, 2);
+    EXPECT_EQ(in.eventCode, 1);
+    // The space bar does not repeat while an input step waits.
+    LastCommandIdSet(10004);
+    in = InputState{};
+    MainWindowProc(w, ui::WM_CHAR, ' ', 0);
+    EXPECT_EQ(in.eventCode, 0);
+    EXPECT_EQ(in.typed, 1);
+    InputStepKindSet(0);
+}
+
+TEST_F(MainWindowTest, CtrlRightClickInAPointStepOpensPopupTwo)
+{
+    InputState& in = InputStateCurrent();
+    in = InputState{};
+    InputStepKindSet(2);
+    KeyCtrlHeldSet(true);
+    const int id = 20000 + table_.zoomOut;
+    std::string error;
+    ASSERT_EQ(ui::ScriptAppend("popup " + std::to_string(id) + "\n", &error), 0) << error;
+    MainWindowProc(MainWindowHandle(), ui::WM_RBUTTONDOWN, 0, ui::MakeLParam(50, 60));
+    ui::WaitUntil([&] { return in.eventCode != 0; }, 5000);
+    EXPECT_EQ(in.eventCode, id);
+    EXPECT_EQ(in.mouseKind, 0);  // the popup took the click
+    KeyCtrlHeldSet(false);
+    InputStepKindSet(0);
+}
+
+TEST_F(MainWindowTest, ScreenshotOfThePromptLineAfterAChoice)
+{
+    EXPECT_EQ(Read("menu " + std::to_string(10000 + table_.line) + "\n"), table_.line);
+    const std::string shot = folder_.Path() + "/window.png";
+    std::string error;
+    ASSERT_EQ(ui::ScriptAppend("shot " + shot + "\n", &error), 0) << error;
+    ui::WaitUntil([&] { return std::filesystem::exists(shot); }, 5000);
+    ASSERT_TRUE(std::filesystem::exists(shot));
+    // The reviewed picture is shell/tests/data/main_window_prompt.png; set
+    // this to write a new one for review.
+    if (const char* keep = std::getenv("QUELMAR_KEEP_SHOT"))
+        std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+    // Under a real X server the window with its menu bar stays up this long
+    // for a screenshot of the whole screen (shell/tests/data/main_window_xvfb.png:
+    // xvfb-run with QT_QPA_PLATFORM=xcb, `import -window root` while it holds).
+    if (const char* hold = std::getenv("QUELMAR_HOLD_WINDOW_MS"))
+        ui::MessagePumpFor(std::atoi(hold));
+}
+
+}  // namespace
+}  // namespace shell
