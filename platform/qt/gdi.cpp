@@ -719,8 +719,20 @@ int Polyline(Hdc dc, const Point* points, int count) {
     return 0;
   }
   if (RecordCall(*d, DrawKind::Polyline, std::vector<Point>(points, points + count))) return 0;
-  const QPolygon poly = PolygonOf(points, count);
-  ShapeDraw(*d, BoundsOf(points, count), false, [&](QPainter& p) { p.drawPolyline(poly); });
+  // A redraw sends many short polylines: the points go through a buffer on
+  // the stack, and the extent is only worked out for the raster operations
+  // that need it.
+  constexpr int kStackPoints = 256;
+  QPoint stack[kStackPoints];
+  std::vector<QPoint> heap;
+  QPoint* q = stack;
+  if (count > kStackPoints) {
+    heap.resize(static_cast<size_t>(count));
+    q = heap.data();
+  }
+  for (int i = 0; i < count; ++i) q[i] = QPoint(points[i].x, points[i].y);
+  const QRect bounds = d->rop != Rop2::CopyPen ? BoundsOf(points, count) : QRect();
+  ShapeDraw(*d, bounds, false, [&](QPainter& p) { p.drawPolyline(q, count); });
   return 0;
 }
 
