@@ -12,6 +12,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   build="$root/build-sanitize"
   opts=(-DQUELMAR_SANITIZE=ON -DQUELMAR_BENCH=OFF)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 

@@ -162,7 +162,9 @@ ValueLabel& ValueLabelCurrent()
 
 int16_t ValueLabelDecode(int16_t mode, float* data, int16_t* record, ValueLabel* label)
 {
-  ValueLabel& l = *label;
+  // Mode 3 only measures and may be called without a label to fill.
+  ValueLabel scratch;
+  ValueLabel& l = label != nullptr ? *label : scratch;
   if (mode == 1) {
     l = ValueLabel{};
     const int16_t p = Bounded(record[0], kLabelPointsMax);
