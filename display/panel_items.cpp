@@ -387,7 +387,7 @@ int16_t PanelItemAdd(int16_t mode, int16_t panel, int16_t item, int16_t state, i
                      const char* text, int16_t length)
 {
   if (width == 0) {
-    if (!text || (text[0] == 0 && text[1] == 0)) return 1;
+    if (!text || text[0] == 0) return 1;
     int16_t n = 0;
     while (n < kPanelTextMax && text[n] != 0 && text[n] != ';') ++n;
     if (n == 0) return 1;
