@@ -1,8 +1,9 @@
 // Segments, arcs, curves and polylines, the element dispatch and the redraw
-// of a work file. SegmentDraw is the single place a world segment becomes
-// pixels: a test pass only counts it, the drag outline collects it, and the
-// screen gets it through the store's segment batch, so that what can be
-// picked is exactly what is drawn.
+// of a work file. One routine (RunSegmentDraw, behind SegmentDraw and the
+// stroke loops) is the single place a world segment becomes pixels: a test
+// pass only counts it, the drag outline collects it, and the screen gets it
+// through the store's segment batch, so that what can be picked is exactly
+// what is drawn.
 //
 // Calls up: store/segment_batch.h (RubberBandPoint, RubberBandMode,
 // RubberBandErase) and store/element_ops.h (ElementGet) from display, which
@@ -46,17 +47,107 @@ double CurrentScale()
   return t.scale[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)];
 }
 
-store::PixelPoint Pixel(geometry::PointF p)
+// What every stroke of one element shares, read once when its stroke loop
+// starts rather than once per segment: a curve or arc is hundreds of
+// segments, and the view, the drawing box, the mode and the pen cannot change
+// while its strokes are drawn. The last end point and its pixel are kept
+// because each segment starts where the one before ended.
+struct StrokeRun {
+  bool active = false;
+  ViewTransform transform;
+  geometry::BoundBox box;
+  int16_t drawMode = 0;
+  bool collecting = false;  // the drag buffer can stop collecting mid-run, so it is asked again when set
+  int16_t palette = 0;
+  int16_t lineStyle = 0;
+  bool haveLast = false;
+  float lastX = 0, lastY = 0;
+  store::PixelPoint lastPixel{0, 0};
+};
+
+StrokeRun& Run()
 {
-  int16_t s[2] = {0, 0};
-  ViewWorldToScreen(1, &p, s);
+  static StrokeRun run;
+  return run;
+}
+
+// Opens a run for the strokes that follow and closes it on leaving; an
+// enclosing run is put back, so a run never outlives the state it read.
+class StrokeRunScope {
+ public:
+  StrokeRunScope() : saved_(Run())
+  {
+    StrokeRun& r = Run();
+    r.active = true;
+    r.transform = ViewTransformCurrent();
+    r.box = DrawingBox();
+    r.drawMode = DrawModeGet();
+    r.collecting = DragFeedbackCollecting();
+    const DrawAttrs& attrs = DrawAttrsCurrent();
+    r.palette = PaletteIndexOfColour(attrs.colour);
+    r.lineStyle = attrs.lineStyle;
+    r.haveLast = false;
+  }
+  ~StrokeRunScope() { Run() = saved_; }
+  StrokeRunScope(const StrokeRunScope&) = delete;
+  StrokeRunScope& operator=(const StrokeRunScope&) = delete;
+
+ private:
+  StrokeRun saved_;
+};
+
+store::PixelPoint RunPixel(StrokeRun& run, float x, float y)
+{
+  int16_t s[2];
+  ViewTransformApply(run.transform, x, y, s);
   return store::PixelPoint{s[0], s[1]};
+}
+
+bool Inside(const geometry::BoundBox& v, float x, float y)
+{
+  return !(x < v.xmin || x > v.xmax || y < v.ymin || y > v.ymax);
+}
+
+// SegmentDraw with the run's state: the same clipping, pixels and output.
+int16_t RunSegmentDraw(StrokeRun& run, geometry::PointF a, geometry::PointF b)
+{
+  float seg[4] = {a.x, a.y, b.x, b.y};
+  // Both ends inside the box is the common case and needs no clipping.
+  const int16_t r = (Inside(run.box, seg[0], seg[1]) && Inside(run.box, seg[2], seg[3])) ? kTestInside : SegmentClip(seg);
+  if (r == kTestOutside) return r;
+  const bool collecting = run.collecting && DragFeedbackCollecting();
+  if (run.drawMode != 0 && !collecting) return r;
+  // The transform depends on the point alone, so an equal start has the
+  // pixel the previous end got.
+  const store::PixelPoint p0 = (run.haveLast && seg[0] == run.lastX && seg[1] == run.lastY)
+                                   ? run.lastPixel
+                                   : RunPixel(run, seg[0], seg[1]);
+  const store::PixelPoint p1 = RunPixel(run, seg[2], seg[3]);
+  run.haveLast = true;
+  run.lastX = seg[2];
+  run.lastY = seg[3];
+  run.lastPixel = p1;
+  if (collecting) {
+    const int16_t pts[4] = {p0.x, p0.y, p1.x, p1.y};
+    DragFeedback(2, pts);
+    return r;
+  }
+  if (run.drawMode != 0) return r;
+  if (run.lineStyle == kStyleInverting) {
+    const int16_t pts[6] = {p0.x, p0.y, p1.x, p1.y, kPolylineEnd, kPolylineEnd};
+    ScreenXorPolyline(pts, run.palette);
+  } else {
+    store::RubberBandPoint(p0, p1, run.palette, run.lineStyle);
+  }
+  return r;
 }
 
 }  // namespace
 
 bool StrokeDraw(geometry::PointF a, geometry::PointF b)
 {
+  StrokeRun& run = Run();
+  if (run.active) return DrawTestCount(1, RunSegmentDraw(run, a, b)) != 0;
   const geometry::PointF seg[2] = {a, b};
   return DrawTestCount(1, SegmentDraw(seg)) != 0;
 }
@@ -70,26 +161,9 @@ int16_t PaletteIndexOfColour(int16_t colour)
 
 int16_t SegmentDraw(const geometry::PointF* segment)
 {
-  float seg[4] = {segment[0].x, segment[0].y, segment[1].x, segment[1].y};
-  const int16_t r = SegmentClip(seg);
-  const bool collecting = DragFeedbackCollecting();
-  if (r == kTestOutside) return r;
-  const store::PixelPoint a = Pixel({seg[0], seg[1]});
-  const store::PixelPoint b = Pixel({seg[2], seg[3]});
-  if (collecting) {
-    const int16_t pts[4] = {a.x, a.y, b.x, b.y};
-    DragFeedback(2, pts);
-  }
-  if (DrawModeGet() != 0 || collecting) return r;
-  const DrawAttrs& attrs = DrawAttrsCurrent();
-  const int16_t p = PaletteIndexOfColour(attrs.colour);
-  if (attrs.lineStyle == kStyleInverting) {
-    const int16_t pts[6] = {a.x, a.y, b.x, b.y, kPolylineEnd, kPolylineEnd};
-    ScreenXorPolyline(pts, p);
-  } else {
-    store::RubberBandPoint(a, b, p, attrs.lineStyle);
-  }
-  return r;
+  // A lone segment is a run of one, so both paths draw the same pixels.
+  const StrokeRunScope scope;
+  return RunSegmentDraw(Run(), segment[0], segment[1]);
 }
 
 int16_t DrawTestCount(int16_t mode, int16_t result)
@@ -143,6 +217,7 @@ bool ArcStrokes(const geometry::ArcRec& arc)
   const double d = w / n;
   const double cd = std::cos(d), sd = std::sin(d);
   double ox = arc.radius * std::cos(a), oy = arc.radius * std::sin(a);
+  const StrokeRunScope run;
   geometry::PointF prev{static_cast<float>(arc.cx + ox), static_cast<float>(arc.cy + oy)};
   for (int j = 1; j <= n; ++j) {
     const double nx = ox * cd - oy * sd;
@@ -177,8 +252,11 @@ int16_t CurveDraw(const geometry::PointF* points, const int16_t* record)
   int count = 0;
   geometry::CurveExpand(points, n, buffer, geometry::kCurveExpandCapacity, count);
   geometry::CurveSmoothLevelSet(level);
-  for (int i = 1; i < count; ++i) {
-    if (StrokeDraw(buffer[i - 1], buffer[i])) break;
+  {
+    const StrokeRunScope run;
+    for (int i = 1; i < count; ++i) {
+      if (StrokeDraw(buffer[i - 1], buffer[i])) break;
+    }
   }
   store::RubberBandErase(1);
   return DrawTestCount(2, 0);
@@ -194,8 +272,11 @@ int16_t PolylineDraw(const geometry::PointF* points, const int16_t* record)
   if (attrs.penKind >= 10) attrs.colour = static_cast<int16_t>(colour - 8);
   // The count was bounded by the record codec against the caller's buffer.
   const int n = std::max<int>(record[0], 0);
-  for (int i = 1; i < n; ++i) {
-    if (StrokeDraw(points[i - 1], points[i])) break;
+  {
+    const StrokeRunScope run;
+    for (int i = 1; i < n; ++i) {
+      if (StrokeDraw(points[i - 1], points[i])) break;
+    }
   }
   attrs.colour = colour;
   store::RubberBandErase(1);

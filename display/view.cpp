@@ -58,11 +58,6 @@ ViewState& V()
 
 int16_t Trunc16(double v) { return static_cast<int16_t>(std::trunc(v)); }
 
-int16_t ClampScreen(double v)
-{
-  return static_cast<int16_t>(std::trunc(std::clamp(v, -double(kScreenLimit), double(kScreenLimit))));
-}
-
 // The window's box and scale become the fit of `box` into its rectangle.
 void SlotFit(int16_t slot, const geometry::BoundBox& box)
 {
@@ -160,17 +155,26 @@ int16_t ViewSlotOf(int16_t window)
   return (slot >= 1 && slot <= kViewSlotMax) ? slot : 0;
 }
 
-void ViewWorldToScreen(int16_t mode, geometry::PointF* world, int16_t screen[2])
+ViewTransform ViewTransformCurrent()
 {
   const ViewTable& t = V().table;
   const int16_t slot = std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax);
   const ViewRect& r = t.rect[slot];
   const geometry::BoundBox& w = t.world[slot];
-  const double s = t.scale[slot] > 0 ? t.scale[slot] : 1.0;
+  return ViewTransform{double(r.left), double(r.bottom), double(w.xmin), double(w.ymin),
+                       t.scale[slot] > 0 ? double(t.scale[slot]) : 1.0};
+}
+
+void ViewWorldToScreen(int16_t mode, geometry::PointF* world, int16_t screen[2])
+{
   if (mode == 1) {
-    screen[0] = ClampScreen(r.left + (double(world->x) - w.xmin) / s);
-    screen[1] = ClampScreen(r.bottom - (double(world->y) - w.ymin) / s);
+    ViewTransformApply(ViewTransformCurrent(), world->x, world->y, screen);
   } else {
+    const ViewTable& t = V().table;
+    const int16_t slot = std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax);
+    const ViewRect& r = t.rect[slot];
+    const geometry::BoundBox& w = t.world[slot];
+    const double s = t.scale[slot] > 0 ? t.scale[slot] : 1.0;
     world->x = static_cast<float>((double(screen[0]) - r.left) * s + w.xmin);
     world->y = static_cast<float>(w.ymin - (double(screen[1]) - r.bottom) * s);
   }

@@ -5,6 +5,8 @@
 // middle-button zoom.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "geometry/records.h"
@@ -57,6 +59,29 @@ int16_t ViewSlotOf(int16_t window);
 // Mode 1: world point -> client pixels of the current view, each clamped to
 // +-32000; any other mode: client pixels -> world point (no clamp).
 void ViewWorldToScreen(int16_t mode, geometry::PointF* world, int16_t screen[2]);
+
+// The current view's world -> screen transform read once, for drawing many
+// points in a row; ViewWorldToScreen mode 1 is this same arithmetic, so both
+// give the same pixels. Valid until the view table changes.
+struct ViewTransform {
+  double left = 0;
+  double bottom = 0;
+  double xmin = 0;
+  double ymin = 0;
+  double scale = 1;
+};
+ViewTransform ViewTransformCurrent();
+
+inline int16_t ViewScreenClamp(double v)
+{
+  return static_cast<int16_t>(std::trunc(std::clamp(v, -double(kScreenLimit), double(kScreenLimit))));
+}
+
+inline void ViewTransformApply(const ViewTransform& tf, float x, float y, int16_t screen[2])
+{
+  screen[0] = ViewScreenClamp(tf.left + (double(x) - tf.xmin) / tf.scale);
+  screen[1] = ViewScreenClamp(tf.bottom - (double(y) - tf.ymin) / tf.scale);
+}
 
 // Fits the box into the rectangle: *out centred on the box, *scale within
 // 0.000108..20. 1 (nothing written) for an empty rectangle.

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "shell/command_dispatch_standin.h"
+#include "shell/dispatcher.h"
 #include "shell/command_reader.h"
 
 namespace shell {

@@ -1,14 +1,12 @@
-// The input steps' current number value, held here until the input steps are
-// built; it is only kept, never shown.
+// The input steps' current number value, kept with the running command so
+// that it is saved and restored with it.
 #include "shell/input_values.h"
+
+#include "shell/command_state.h"
 
 namespace shell {
 
-namespace {
-store::ValueHandle currentNumber;
-}
-
-store::ValueHandle CurrentNumberValue() { return currentNumber; }
-void CurrentNumberValueSet(store::ValueHandle v) { currentNumber = v; }
+store::ValueHandle CurrentNumberValue() { return RunningCommand().currentNumber; }
+void CurrentNumberValueSet(store::ValueHandle v) { RunningCommand().currentNumber = v; }
 
 }  // namespace shell

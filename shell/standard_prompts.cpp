@@ -18,7 +18,9 @@
 #include "macros/pattern_variables_standin.h"
 #include "platform/ui/dialogs.h"
 #include "shell/command_table.h"
+#include "shell/input_step_standin.h"
 #include "shell/main_window.h"
+#include "shell/prompt_line.h"
 #include "store/value_lists.h"
 
 namespace shell {
@@ -140,6 +142,47 @@ int16_t YesNoAsk(const char* name) {
     auto line = [&](int i) { return std::string(lines[i], strnlen(lines[i], kYesNoLineBytes)); };
     return ChoiceBoxRun(line(0).c_str(), line(1).c_str(), line(2).c_str(), q.letters, 1);
   }
+  return 0;
+}
+
+namespace {
+// The question of a standard prompt: the first line of kinds 1 and 2, all
+// lines joined for the others, within the 60 bytes the prompt keeps.
+constexpr int kQuestionMax = 60;
+constexpr int kQuestionLineWidth = 40;
+
+std::string StdQuestion(int16_t kind) {
+  static constexpr const char* kKeys[] = {"qqmes-1", "qqmes-2", "qqmes-3", "qqmes-4",
+                                          "qqmes-5", "qqmes-6", "qqmes-7"};
+  const int index = kind <= 4 ? kind - 1 : kind - 11 + 4;
+  char lines[4][kQuestionLineWidth] = {};
+  const int n = MessageLinesGet(8, kKeys[index], lines, kQuestionLineWidth);
+  std::string text;
+  for (int i = 0; i < (kind <= 2 ? std::min(n, 1) : n); ++i)
+    text.append(lines[i], strnlen(lines[i], kQuestionLineWidth));
+  if (text.size() > kQuestionMax - 1) text.resize(kQuestionMax - 1);
+  return text;
+}
+}  // namespace
+
+int16_t StdPromptAsk(int16_t kind, char* answer, store::ValueHandle* value) {
+  const bool text = kind >= 1 && kind <= 4;
+  const bool number = kind >= 11 && kind <= 13;
+  if (!text && !number) return 0;
+  PromptLineShow(0);
+  const std::string question = StdQuestion(kind);
+  if (number) {
+    const store::ValueHandle v = InputStepNumber(0, -1, question.c_str());
+    if (value != nullptr) *value = v;
+    return 0;
+  }
+  store::ValueCommandCode(1);
+  const store::ValueHandle v = InputStepText(0, -1, question.c_str());
+  if (store::ValueCommandCode(3, v) != 0) return 99;
+  char buffer[256] = {};
+  int16_t length = 0;
+  if (store::ValueStringGet(v, buffer, length) != 0 || length <= 0) return 1;
+  if (answer != nullptr) *answer = buffer[0];
   return 0;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "store/value_heap.h"
+
 namespace shell {
 
 inline constexpr int kChoiceLinesMax = 5;
@@ -39,6 +41,11 @@ int16_t ChoiceBoxRun(const char* message, const char* title, const char* buttons
                      int16_t defaultButton);
 // "yesno", "yesnomod" or "yesnoend" (blank-terminated); 0 for any other name.
 int16_t YesNoAsk(const char* name);
+// The standard questions on the prompt line. Kinds 1-4 put the answer's
+// first character in *answer and return 0, 1 for an empty answer, 99 when a
+// command code ended the question; kinds 11-13 put the number (empty when
+// abandoned) in *value and return 0; other kinds return 0.
+int16_t StdPromptAsk(int16_t kind, char* answer, store::ValueHandle* value);
 // Kind 1 disk, 2 serial port, 3 the queue failure, other an empty text.
 int16_t IoErrorShow(int16_t kind);
 

@@ -144,14 +144,14 @@ TEST_F(ReaderTest, PopupRowsTakeTheirIdsFromLevelFourRecords)
 TEST_F(ReaderTest, CommandRunInstallsARecognisedCommandOnly)
 {
     EXPECT_EQ(CommandRun(0, "nosuch", 6), 1);
-    EXPECT_EQ(CommandDispatchCount(), 0);
+    EXPECT_EQ(CommandInstallCount(), 0);
     EXPECT_EQ(CommandRun(0, "circle", 6), 1);  // the dispatcher's result
-    ASSERT_EQ(CommandDispatchCount(), 1);
-    EXPECT_EQ(CommandDispatchTriple(0).item, 2);
+    ASSERT_EQ(CommandInstallCount(), 1);
+    EXPECT_EQ(CommandInstalled(0).item, 2);
     EXPECT_EQ(CommandRun(1, "", 0), 1);
-    ASSERT_EQ(CommandDispatchCount(), 2);
-    EXPECT_EQ(CommandDispatchTriple(1).page, 1);
-    EXPECT_EQ(CommandDispatchTriple(1).item, 1);
+    ASSERT_EQ(CommandInstallCount(), 2);
+    EXPECT_EQ(CommandInstalled(1).page, 1);
+    EXPECT_EQ(CommandInstalled(1).item, 1);
     EXPECT_EQ(CommandRun(0, "averyveryverylongnamethatdoesnotfitthereaderline", 48), 1);
 }
 

@@ -11,7 +11,7 @@
 
 #include "macros/pattern_variables_standin.h"
 #include "shell/child_programs.h"
-#include "shell/command_dispatch_standin.h"
+#include "shell/dispatcher.h"
 #include "shell/command_reader.h"
 #include "shell/environment.h"
 #include "shell/input_step_standin.h"
@@ -92,7 +92,7 @@ protected:
         MenusReset();
         PopupMenuReset();
         ChildProgramsReset();
-        CommandDispatchStandinReset();
+        CommandInstallHistoryReset();
         WindowMetricsStandinReset();
         InputStepKindSet(0);
         macros::MacroState() = macros::MacroStateRecord{};
