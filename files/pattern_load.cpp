@@ -1,0 +1,274 @@
+// Loading a saved pattern (see pattern_load.h).
+#include "files/pattern_load.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "display/draw_attrs.h"
+#include "display/store_display_standin.h"
+#include "files/file_ops.h"
+#include "files/pattern_archive.h"
+#include "files/pattern_info.h"
+#include "files/pattern_save.h"
+#include "files/pattern_source.h"
+#include "files/pattern_word.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/window.h"
+#include "shell/command_table.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/environment_blocks.h"
+#include "store/le_codec.h"
+#include "store/undo_journal.h"
+#include "store/work_file.h"
+
+namespace files {
+
+namespace {
+
+int16_t g_matchMarks = 0;
+int16_t g_sewingLines = 0;
+
+void AttributesClamp(int16_t kind, int16_t* attrs) {
+  if (attrs[store::kAttrSize] < 1 || attrs[store::kAttrSize] > 255) attrs[store::kAttrSize] = 43;
+  if (attrs[store::kAttrColour] < 1 || attrs[store::kAttrColour] > 7) attrs[store::kAttrColour] = 7;
+  if (kind == 1 || kind == 2 || kind == 3 || kind == 7) {
+    if (attrs[store::kAttrPenKind] < 0 || attrs[store::kAttrPenKind] > 19) attrs[store::kAttrPenKind] = 1;
+    const int16_t style = attrs[store::kAttrLineKind];
+    if (!((style >= 0 && style <= 4) || (style >= 101 && style <= 255))) attrs[store::kAttrLineKind] = 1;
+  }
+}
+
+// Named areas read from a file: an impossible count empties the table, areas
+// with coordinates beyond any drawing are dropped and the rest close up.
+void AreaTableClean() {
+  display::AreaTable& t = display::AreaTableMain();
+  if (t.count > 120 || t.count < 0) {
+    t.count = 0;
+    return;
+  }
+  int16_t kept = 0;
+  for (int16_t i = 0; i < t.count; ++i) {
+    bool inside = true;
+    for (float c : t.boxes[i]) inside = inside && c >= -50000.0f && c <= 50000.0f;
+    if (!inside) continue;
+    if (kept != i) {
+      std::memcpy(t.boxes[kept], t.boxes[i], sizeof t.boxes[i]);
+      std::memcpy(t.names[kept], t.names[i], sizeof t.names[i]);
+    }
+    ++kept;
+  }
+  t.count = kept;
+}
+
+// A text's own settings: sizes that cannot be drawn, and alignments the
+// text layout does not know (one of the two is put right per load).
+void TextRecordClamp(float* rec, int16_t* aux) {
+  for (int i : {2, 3, 4})
+    if (!(rec[i] >= 0.001f && rec[i] <= 100.0f)) rec[i] = 1.0f;
+  if (!(rec[5] >= 0.001f && rec[5] <= 100.0f)) rec[5] = 1.2f;
+  if (aux[2] < 1 || aux[2] > 3)
+    aux[2] = 2;
+  else if (aux[3] < 1 || aux[3] > 3)
+    aux[3] = 2;
+}
+
+// Copies the elements of slot 2 into work file 1; false when a read or an
+// append failed. page/offset end behind the last data record.
+bool CopyElements(int16_t version, int16_t* endPage, int16_t* endOffset) {
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  const int16_t count = store::WorkFileSlot(2).elementCount;
+  int16_t firstSize = 0;
+  bool graded = false;
+  for (int16_t e = 1; e <= count; ++e) {
+    int16_t kind = 0, page = 0, offset = 0, size = 0, number = e;
+    if (store::ElementEntryLocate(2, store::kEntryRead, &kind, sc.attrs, &page, &offset, &size, &number) != 0)
+      return false;
+    if (version > 10007) offset = PatternWordTransform(2, offset);
+    if (kind <= 0 || kind >= store::kKindRetired || offset < 1 || offset > store::kDataPageSize) continue;
+    if (store::ElementRecordDecode(2, store::kRecordRead, &page, &offset, &size, kind, sc.extent, sc.rec, sc.aux) !=
+        0)
+      return false;
+    *endPage = page;
+    *endOffset = offset;
+    uint8_t links[18] = {};
+    if (store::ElementInfoFieldIo(2, 1, e, store::kInfoLinks, links) != 0) return false;
+    const int16_t ownerCode = store::LeShortGet(links);
+    if (version < 10004 && ownerCode == 3) {
+      if (kind == store::kKindArc) continue;
+      if (kind == store::kKindLine) {
+        float notch[14] = {};
+        std::memcpy(notch, sc.rec, 4 * sizeof(float));
+        notch[4] = (sc.rec[0] + sc.rec[2]) / 2;
+        notch[5] = (sc.rec[1] + sc.rec[3]) / 2;
+        std::memcpy(sc.rec, notch, sizeof notch);
+        kind = store::kKindNotchMark;
+      }
+    }
+    AttributesClamp(kind, sc.attrs);
+    if (kind == store::kKindText) TextRecordClamp(sc.rec, sc.aux);
+    int16_t added = 0;
+    if (store::ElementStore(1, kind, sc.attrs, sc.rec, sc.aux, &added) != 0 || added < 1) return false;
+    if (version <= 10002) {
+      float a = 0, b = 0;
+      const uint32_t ua = static_cast<uint32_t>(links[4]) | static_cast<uint32_t>(links[5]) << 8 |
+           static_cast<uint32_t>(links[6]) << 16 | static_cast<uint32_t>(links[7]) << 24;
+      const uint32_t ub = static_cast<uint32_t>(links[8]) | static_cast<uint32_t>(links[9]) << 8 |
+           static_cast<uint32_t>(links[10]) << 16 | static_cast<uint32_t>(links[11]) << 24;
+      std::memcpy(&a, &ua, 4);
+      std::memcpy(&b, &ub, 4);
+      std::memset(links + 4, 0, 8);
+      store::LeShortPut(links + 4, static_cast<int16_t>(std::trunc(a * 100)));
+      store::LeShortPut(links + 6, static_cast<int16_t>(std::trunc(b * 100)));
+    }
+    if (version < 10004) {
+      store::LeShortPut(links + 4, 0);
+      if (ownerCode >= 1 && ownerCode <= 3) store::LeShortPut(links + 2, 0);
+      if (ownerCode == 3) ++g_matchMarks;
+      if (ownerCode == 1) ++g_sewingLines;
+    }
+    if (store::ElementInfoFieldIo(1, 2, added, store::kInfoLinks, links) != 0) return false;
+    const int16_t gs = sc.attrs[store::kAttrSize];
+    if (gs >= 1 && gs <= 100) {
+      if (firstSize == 0) firstSize = gs;
+      else if (gs != firstSize) graded = true;
+    }
+  }
+  if (!graded) {
+    const int16_t n = store::WorkFileSlot(1).elementCount;
+    for (int16_t i = 1; i <= n; ++i) {
+      uint8_t word[2];
+      store::LeShortPut(word, i);
+      store::ElementInfoFieldIo(1, 2, i, store::kInfoMaster, word);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+std::string Trimmed(const char* line, int width) {
+  std::string s(line, strnlen(line, static_cast<size_t>(width)));
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+void NewerVersionShow() {
+  constexpr int kWidth = 40;
+  char lines[3][kWidth] = {};
+  shell::MessageLinesGet(8, "qfload2", lines, kWidth);
+  platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(),
+                               Trimmed(lines[0], kWidth) + "\n\n" + Trimmed(lines[1], kWidth),
+                               Trimmed(lines[2], kWidth), platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
+}
+
+void ResetCountShow(const char* key, int16_t count) {
+  constexpr int kWidth = 40;
+  char lines[1][kWidth] = {};
+  shell::MessageLinesGet(9, key, lines, kWidth);
+  char text[kWidth + 16] = {};
+  std::snprintf(text, sizeof text, Trimmed(lines[0], kWidth).c_str(), count);
+  platform::ui::BeepSound();
+  platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(), text, "Load",
+                               platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
+void TextSettingsClamp() {
+  int16_t shorts[4] = {};
+  float reals[7] = {};
+  display::TextSettingsAccess(-1, shorts);
+  display::TextSettingsAccess(-2, reals);
+  if (shorts[0] != 1) shorts[0] = 0;
+  if (shorts[1] < 0) shorts[1] = 0;
+  for (int i : {2, 3})
+    if (shorts[i] < 1 || shorts[i] > 3) shorts[i] = 2;
+  for (int i : {0, 1, 2})
+    if (!(reals[i] >= 0.001f && reals[i] <= 999.0f)) reals[i] = 1.0f;
+  if (!(reals[3] >= 0.001f && reals[3] <= 999.0f)) reals[3] = 1.2f;
+  for (int i : {4, 5, 6})
+    if (!(reals[i] >= 0.0f && reals[i] <= 360.0f)) reals[i] = 0.0f;
+  display::TextSettingsAccess(-3, shorts);
+  display::TextSettingsAccess(-4, reals);
+}
+
+int16_t LoadMatchMarksReset() { return g_matchMarks; }
+int16_t LoadSewingLinesReset() { return g_sewingLines; }
+
+int16_t PatternLoadFinish() {
+  RecordOwnerSweep();
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  const int16_t count = store::WorkFileSlot(1).elementCount;
+  constexpr float kLimit = 100000.0f;
+  for (int16_t i = 1; i <= count; ++i) {
+    int16_t kind = 0;
+    if (store::ElementGet(1, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 0) break;
+    if (kind == 0 || kind >= store::kKindRetired) continue;
+    if (kind == store::kKindNotchMark || kind == store::kKindNotchDef || kind == store::kKindSeamRecord ||
+        kind == store::kKindMenuItem || kind == store::kKindPointText)
+      continue;
+    if (!ElementSaveValid(kind, sc.extent, sc.rec, sc.aux, kLimit)) store::ElementDelete(1, i);
+  }
+  return 0;
+}
+
+int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
+  g_matchMarks = 0;
+  g_sewingLines = 0;
+  // The source first: a file that cannot be opened must not cost the
+  // current pattern.
+  if (PatternFilesOpenClose(kPatternOpen, folder, name, nullptr) != 0) return 1;
+  const int16_t version = store::WorkFileSlot(2).version;
+  if (version > store::WorkFileNewVersion()) NewerVersionShow();
+  int16_t status = 0;
+  const bool modified = store::WorkFileModifiedFlag(2) == 1;
+  store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
+  // A modified pattern is kept as "$$-2" so that it can be reopened.
+  if (modified) WorkFilesRename(kFilePattern, kFormTwoPart, "", store::kSystemWorkStem, "", "$$-2");
+  if (store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem) != 0) {
+    PatternFilesOpenClose(kPatternClose, folder, name, nullptr);
+    return 1;
+  }
+  if (mode != 3) status = store::WorkFileEnvironmentIo(2, store::kEnvRead);
+  if (status == 0) status = store::WorkFileEnvironmentIo(1, store::kEnvAppend);
+  if (status == 0 && mode != 3) AreaTableClean();
+  int16_t endPage = 0, endOffset = 0;
+  if (status == 0) {
+    if (!CopyElements(version, &endPage, &endOffset)) status = 1;
+  }
+  if (status == 0 && version >= 10008 && endPage > 0) FileCompressRun(kArchiveExtract, nullptr, endPage, endOffset);
+  PatternFilesOpenClose(kPatternClose, folder, name, nullptr);
+  if (g_matchMarks > 0) ResetCountShow("aijinit", g_matchMarks);
+  if (g_sewingLines > 0) ResetCountShow("sewinit", g_sewingLines);
+  if (mode != 4) PatternLoadFinish();
+  store::UndoControl(0, 0);
+  store::WorkFileModifiedFlag(0);
+  TextSettingsClamp();
+  return status;
+}
+
+int16_t PatternWorkReopen(int16_t which) {
+  const char* kept = which == -1 ? "$$-1" : "$$-2";
+  store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
+  const bool copied = WorkFilesCopy(kFilePattern, kFormTwoPart, "", kept, "", store::kSystemWorkStem) == 0;
+  if (store::WorkFileOpenClose(1, store::kWorkFileOpen, "", store::kSystemWorkStem) != 0) return 1;
+  if (!copied) return 1;
+  store::WorkFileEnvironmentIo(1, store::kEnvRead);
+  const int16_t count = store::WorkFileSlot(1).elementCount;
+  for (int16_t i = 1; i <= count; ++i) {
+    uint8_t entry[store::kEntrySize];
+    int16_t kind = 0;
+    if (store::ElementEntryRawIo(1, store::kEntryRead, i, &kind, entry) != 0) break;
+    const int16_t cells[2] = {static_cast<int16_t>(kind >= 1 && kind <= 99), static_cast<int16_t>(kind >= 1 && kind <= 99)};
+    store::ElementPickCellsSet(i, cells);
+  }
+  store::UndoControl(0, 0);
+  return 1;
+}
+
+}  // namespace files

@@ -1,0 +1,31 @@
+// Loading a saved pattern into the work file: the copy of every element with
+// the conversions of older versions, the clamping of attributes, the attached
+// archive, and the sweep that removes impossible geometry afterwards.
+#pragma once
+
+#include <cstdint>
+
+namespace files {
+
+// Modes 1 replace the work pattern by the file, 3 keep the current
+// environment settings, 4 as 1 without the geometry sweep at the end. 0
+// success; the status of the first failing step otherwise. The source is
+// opened before the work file is touched: a file that cannot be opened leaves
+// the current pattern as it was.
+int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name);
+
+// Deletes elements of work file 1 whose geometry is impossible. 0.
+int16_t PatternLoadFinish();
+
+// Brings back the kept work file "$$-1" (which -1) or "$$-2" (-2) as the
+// work pattern. 1.
+int16_t PatternWorkReopen(int16_t which);
+
+// Brings the text settings back into range (run at the end of every load).
+void TextSettingsClamp();
+
+// Counts of the last load: match marks and sewing lines reset (older files).
+int16_t LoadMatchMarksReset();
+int16_t LoadSewingLinesReset();
+
+}  // namespace files

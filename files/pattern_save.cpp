@@ -1,0 +1,524 @@
+// Saving the work pattern (see pattern_save.h).
+// Uses store/ for elements and
+// environment, files/pattern_archive.h for the attached-files archive.
+#include "files/pattern_save.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/file_ops.h"
+#include "files/folders_standin.h"
+#include "files/pattern_archive.h"
+#include "files/pattern_info.h"
+#include "files/pattern_source.h"
+#include "files/pattern_word.h"
+#include "platform/paths.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/window.h"
+#include "shell/command_table.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/environment_blocks.h"
+#include "store/le_codec.h"
+#include "store/work_file.h"
+
+namespace files {
+
+namespace {
+
+std::vector<int16_t> g_map;   // saved number - 1 -> work-file number
+
+float Diagonal(const float* e) { return std::hypot(e[2] - e[0], e[3] - e[1]); }
+
+int16_t Remapped(int16_t x, bool zeroWhenMissing) {
+  if (x == 0) return 0;
+  for (size_t v = 0; v < g_map.size(); ++v)
+    if (g_map[v] == x) return static_cast<int16_t>(v + 1);
+  return zeroWhenMissing ? 0 : x;
+}
+
+void RemapAt(uint8_t* p, bool zeroWhenMissing = false) {
+  store::LeShortPut(p, Remapped(store::LeShortGet(p), zeroWhenMissing));
+}
+
+void RemapList(uint8_t* block, int countAt, int firstAt, int maxCount) {
+  int n = store::LeShortGet(block + countAt);
+  if (n < 0) n = 0;
+  if (n > maxCount) n = maxCount;
+  for (int i = 0; i < n; ++i) RemapAt(block + firstAt + 2 * i);
+}
+
+bool SegmentsShort(const float* r, int16_t form) {
+  const int segments = form == 1 ? 2 : 1;
+  for (int s = 0; s < segments; ++s) {
+    const float* p = r + 4 * s;
+    if (std::hypot(p[2] - p[0], p[3] - p[1]) >= 0.001f) return false;
+  }
+  return true;
+}
+
+// What a writer of one format version accepts and writes.
+struct SaveRules {
+  int16_t version = store::kFormatVersionCurrent;
+  float limit = 10000.0f;
+  bool cornerTest = true;       // the extent's corners, not only its diagonal
+  bool labelTest = true;        // value-label counts
+  bool outlineCountTest = true;
+  bool outlines = true;         // kinds 40..42 can be stored at all
+  int16_t textMax = 255;
+  bool variableLists = true;    // pattern-variable lists in the environment
+  bool layout10003 = false;     // two-part, no archive, old element forms
+};
+
+SaveRules g_rules;
+bool g_notedLineBreak = false;
+bool g_notedOutlines = false;
+bool g_notedHatched = false;
+
+// The element numbers the record holds fit in these many slots of each array.
+constexpr int kNotchListMax = 20;
+constexpr int kSeamEntriesMax = 100;
+
+}  // namespace
+
+namespace {
+bool RulesPass(const SaveRules& rules, int16_t kind, const float* extent, const float* rec, const int16_t* aux);
+}  // namespace
+
+const int16_t* ElementCopyMap() { return g_map.data(); }
+int16_t ElementCopyCount() { return static_cast<int16_t>(g_map.size()); }
+
+void PatternSaveReset() { g_map.clear(); }
+
+bool ElementSaveValid(int16_t kind, const float* extent, const float* rec, const int16_t* aux, float limit) {
+  SaveRules rules;
+  rules.limit = limit;
+  return RulesPass(rules, kind, extent, rec, aux);
+}
+
+namespace {
+
+bool RulesPass(const SaveRules& rules, int16_t kind, const float* extent, const float* rec, const int16_t* aux) {
+  const float limit = rules.limit;
+  bool ownTest = true;
+  switch (kind) {
+    case store::kKindPoint:
+      ownTest = std::fabs(rec[0]) <= limit && std::fabs(rec[1]) <= limit;
+      break;
+    case store::kKindLine:
+    case store::kKindNotchMark:
+    case store::kKindNotchDef:
+    case store::kKindSeamRecord:
+    case store::kKindMenuItem:
+      break;
+    case store::kKindArc:
+      ownTest = rec[2] >= 0.001f && rec[2] <= limit && std::fabs(rec[3]) <= 720 && std::fabs(rec[4]) <= 720;
+      break;
+    case store::kKindValueLabel:
+      ownTest = !rules.labelTest || (aux[0] >= 0 && aux[0] <= 15 && aux[4] >= 0 && aux[4] <= 5 && aux[5] >= 0 && aux[5] <= 100);
+      break;
+    case store::kKindCurve:
+      ownTest = aux[0] >= 3 && aux[0] <= 15;
+      break;
+    case store::kKindPolyline:
+      ownTest = aux[0] >= 2;
+      break;
+    case store::kKindCompositeMark: {
+      int16_t form;
+      form = store::LeShortGet(reinterpret_cast<const uint8_t*>(rec) + 62);
+      ownTest = form >= 1 && !SegmentsShort(rec, form);
+      break;
+    }
+    case store::kKindText:
+      ownTest = aux[4] >= 1 && aux[4] <= rules.textMax;
+      break;
+    case 40:
+    case 41:
+    case 42:
+      ownTest = rules.outlines && (!rules.outlineCountTest || aux[1] >= 1);
+      break;
+    default:
+      if (kind >= store::kKindPictureBmp && kind <= store::kKindPictureWmf)
+        ownTest = aux[4] >= 1 && aux[4] <= 256;
+      else
+        return false;
+  }
+  if (!ownTest) return false;
+  const bool exempt = kind == store::kKindPoint || kind == store::kKindNotchDef || kind == store::kKindSeamRecord ||
+                      (kind >= 40 && kind <= 42) || (kind == store::kKindValueLabel && (aux[1] == 5 || !rules.labelTest));
+  if (exempt) return true;
+  // A line's record holds no extent of its own: its box is that of its points.
+  float lineBox[4];
+  if (kind == store::kKindLine) {
+    lineBox[0] = std::min(rec[0], rec[2]);
+    lineBox[1] = std::min(rec[1], rec[3]);
+    lineBox[2] = std::max(rec[0], rec[2]);
+    lineBox[3] = std::max(rec[1], rec[3]);
+    extent = lineBox;
+  }
+  const float d = Diagonal(extent);
+  if (!(d >= 0.001f && d <= limit)) return false;
+  if (!rules.cornerTest) return true;
+  for (int i = 0; i < 4; ++i)
+    if (!(std::fabs(extent[i]) <= limit)) return false;
+  return true;
+}
+
+}  // namespace
+
+void ElementNumbersRemap(int16_t kind, void* recVoid, int16_t* aux) {
+  uint8_t* rec = static_cast<uint8_t*>(recVoid);
+  if (kind == store::kKindNotchDef) {
+    const int blocks = aux[0] >= 0 && aux[0] <= 4 ? aux[0] : 0;
+    for (int b = 0; b < blocks; ++b) {
+      uint8_t* block = rec + 256 * b;
+      RemapList(block, 4, 6, kNotchListMax);
+      RemapList(block, 46, 48, kNotchListMax);
+      RemapList(block, 148, 150, kNotchListMax);
+      const int16_t subtype = store::LeShortGet(block + 66);
+      if (subtype == 4 || subtype == 5) RemapAt(block + 50);
+    }
+  } else if (kind == store::kKindSeamRecord) {
+    int n = store::LeShortGet(rec + 4);
+    if (n < 0) n = 0;
+    if (n > kSeamEntriesMax) n = kSeamEntriesMax;
+    for (int e = 0; e < n; ++e) {
+      RemapAt(rec + 6 + 2 * e, true);
+      for (int base : {206, 406, 606, 806, 9406}) RemapAt(rec + base + 2 * e);
+      RemapAt(rec + 1006 + 4 * e);
+      RemapAt(rec + 1008 + 4 * e);
+      RemapAt(rec + 2434 + 68 * e + 28);
+    }
+    for (int i = 0; i < 100; ++i) RemapAt(rec + 9206 + 2 * i);
+  } else if (kind == store::kKindCompositeMark) {
+    if (store::LeShortGet(rec + 62) == 4) RemapAt(rec + 38);
+  }
+}
+
+int16_t RecordOwnerSweep() {
+  if (!store::WorkFileIsOpen(1)) return 0;
+  const int16_t count = store::WorkFileSlot(1).elementCount;
+  std::vector<int16_t> owners(static_cast<size_t>(count) + 1, 0);
+  std::vector<int16_t> kinds(static_cast<size_t>(count) + 1, 0);
+  // One pass collects kinds and owners: the search is then linear.
+  for (int16_t i = 1; i <= count; ++i) {
+    int16_t kind = 0;
+    uint8_t entry[store::kEntrySize];
+    if (store::ElementEntryRawIo(1, store::kEntryRead, i, &kind, entry) != 0) continue;
+    kinds[i] = kind;
+    if (kind >= 1 && kind <= 90) {
+      const int16_t owner = store::LeShortGet(entry + 10);
+      if (owner >= 1 && owner <= count) owners[owner] = 1;
+    }
+  }
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  for (int16_t i = 1; i <= count; ++i) {
+    if (kinds[i] != store::kKindNotchDef && kinds[i] != store::kKindSeamRecord) continue;
+    bool bad = owners[i] == 0;
+    if (!bad) {
+      int16_t kind = 0;
+      if (store::ElementGet(1, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind != kinds[i]) continue;
+      const uint8_t* rec = reinterpret_cast<const uint8_t*>(sc.rec);
+      if (kind == store::kKindNotchDef) {
+        const int16_t blocks = sc.aux[0];
+        bad = !(blocks == 1 || blocks == 2 || blocks == 4);
+        for (int b = 0; !bad && b < blocks; ++b) {
+          const uint8_t* block = rec + 256 * b;
+          const int16_t c4 = store::LeShortGet(block + 4);
+          bad = c4 < 1 || c4 > 10 || store::LeShortGet(block + 46) > 10 || store::LeShortGet(block + 148) > 10;
+        }
+      } else {
+        const int16_t n = store::LeShortGet(rec + 4);
+        bad = n < 1 || n > 100;
+      }
+    }
+    if (bad) store::ElementDelete(1, i);
+  }
+  return 0;
+}
+
+namespace {
+
+// The passes over the work file: collect the elements that pass into the
+// copy map and the pictures into the archive list. false when an element
+// cannot be read.
+bool CollectElements() {
+  g_map.clear();
+  const int16_t count = store::WorkFileSlot(1).elementCount;
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  for (int16_t i = 1; i <= count; ++i) {
+    int16_t cells[2] = {0, 0};
+    store::ElementPickCellsGet(i, cells);
+    if (cells[0] == 0 && cells[1] == 0) continue;
+    int16_t kind = 0;
+    if (store::ElementGet(1, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 0) return false;
+    if (kind == 0 || kind >= store::kKindRetired) continue;
+    store::ElementPointsCompact(kind, sc.rec, sc.aux);
+    if (!RulesPass(g_rules, kind, sc.extent, sc.rec, sc.aux)) {
+      if (!g_rules.outlines && kind >= 40 && kind <= 42) (kind == 42 ? g_notedHatched : g_notedOutlines) = true;
+      continue;
+    }
+    if (kind == store::kKindText && g_rules.textMax < 255) {
+      const char* text = reinterpret_cast<const char*>(sc.aux + 5);
+      if (std::memchr(text, '\r', static_cast<size_t>(sc.aux[4])) != nullptr) g_notedLineBreak = true;
+    }
+    g_map.push_back(i);
+    if (kind >= store::kKindPictureBmp && kind <= store::kKindPictureWmf) {
+      const char* nameBytes = reinterpret_cast<const char*>(sc.aux + 5);
+      std::string picture(nameBytes, strnlen(nameBytes, static_cast<size_t>(sc.aux[4])));
+      const std::string path = std::string(DataFolder().c_str()) + "\\" + picture;
+      FileCompressRun(kArchiveAdd, path.c_str(), 0, 0);
+    }
+  }
+  return true;
+}
+
+// Appends the entry of a record just written to slot 2, with grading size
+// and colour as every reader takes them and the offset word in the file's
+// form; the entry append leaves the counting to its caller. The new number,
+// 0 on failure.
+int16_t EntryAppend(int16_t kind, const int16_t* from, int16_t page, int16_t offset, int16_t size) {
+  int16_t attrs[store::kAttrCount];
+  std::memcpy(attrs, from, sizeof attrs);
+  if (attrs[store::kAttrSize] < 1 || attrs[store::kAttrSize] > 255) attrs[store::kAttrSize] = 43;
+  if (attrs[store::kAttrColour] < 1 || attrs[store::kAttrColour] > 7) attrs[store::kAttrColour] = 7;
+  if (store::WorkFileSlot(2).version >= 10008) offset = PatternWordTransform(1, offset);
+  int16_t k = kind, number = 0;
+  if (store::ElementEntryLocate(2, store::kEntryAppend, &k, attrs, &page, &offset, &size, &number) != 0 ||
+      number < 1)
+    return 0;
+  ++store::WorkFileSlot(2).elementCount;
+  ++store::WorkFileSlot(2).liveCount;
+  return number;
+}
+
+bool WriteElements() {
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  for (size_t v = 0; v < g_map.size(); ++v) {
+    const int16_t i = g_map[v];
+    int16_t kind = 0;
+    if (store::ElementGet(1, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0) return false;
+    store::ElementPointsCompact(kind, sc.rec, sc.aux);
+    ElementNumbersRemap(kind, sc.rec, sc.aux);
+    int16_t page = 0, offset = 0, size = 0;
+    if (store::ElementRecordDecode(2, store::kRecordAppend, &page, &offset, &size, kind, sc.extent, sc.rec,
+                                   sc.aux) != 0)
+      return false;
+    const int16_t number = EntryAppend(kind, sc.attrs, page, offset, size);
+    if (number < 1) return false;
+    uint8_t links[18] = {};
+    if (store::ElementInfoIo(1, 1, i, store::kInfoLinks, links) != 0) return false;
+    const int16_t ownerCode = store::LeShortGet(links);
+    if (ownerCode >= 1 && ownerCode <= 3) {
+      int16_t marks = 0;
+      store::ElementMarkCount(store::LeShortGet(links + 2), &marks);
+      store::LeShortPut(links + 2, marks);
+    }
+    RemapAt(links + 2);
+    RemapAt(links + 4);   // grading-group word: entry bytes 18-19
+    if (store::ElementInfoFieldIo(2, 2, number, store::kInfoLinks, links) != 0) return false;
+  }
+  return true;
+}
+
+// One element in the version-10003 layout: the record as written kind, the
+// entry with its attributes in range and the offset plain, and the owner
+// fields of the work-file element with the links that layout cannot carry
+// cleared.
+bool OldElementWrite(int16_t number, int16_t tested, int16_t written, float* rec, int16_t* aux) {
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  int16_t page = 0, offset = 0, size = 0;
+  if (store::ElementRecordDecode(2, store::kRecordAppend, &page, &offset, &size, written, sc.extent, rec, aux) != 0)
+    return false;
+  const int16_t added = EntryAppend(written, sc.attrs, page, offset, size);
+  if (added < 1) return false;
+  uint8_t links[18] = {};
+  if (store::ElementInfoIo(1, 1, number, store::kInfoLinks, links) != 0) return false;
+  const int16_t code = store::LeShortGet(links);
+  if (tested == store::kKindNotchMark || tested == store::kKindCompositeMark || code == 1 || code == 2 || code == 3 ||
+      code == 21) {
+    store::LeShortPut(links, tested == store::kKindNotchMark ? 3 : 0);
+    store::LeShortPut(links + 2, 0);
+  }
+  std::memset(links + 4, 0, 8);
+  return store::ElementInfoFieldIo(2, 2, added, store::kInfoLinks, links) == 0;
+}
+
+constexpr int16_t kOldSaveMax = 12000;
+
+bool WriteOldElements() {
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  const int16_t count = std::min<int16_t>(store::WorkFileSlot(1).elementCount, kOldSaveMax);
+  for (int16_t i = 1; i <= count; ++i) {
+    int16_t kind = 0;
+    if (store::ElementGet(1, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 0) return false;
+    if (kind == 0 || kind >= store::kKindRetired) continue;
+    bool ok = true;
+    switch (kind) {
+      case 1: case 2: case 3: case 4: case 7: case 8: case 9:
+        ok = OldElementWrite(i, kind, kind, sc.rec, sc.aux);
+        break;
+      case store::kKindNotchMark: {
+        // The layout knows notch marks only as the line through their first two points.
+        float line[4] = {sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]};
+        int16_t none[8] = {};
+        ok = OldElementWrite(i, kind, store::kKindLine, line, none);
+        break;
+      }
+      case store::kKindText: {
+        sc.aux[1] = 0;
+        char* text = reinterpret_cast<char*>(sc.aux + 5);
+        int16_t kept = 0;
+        for (int16_t c = 0; c < sc.aux[4] && c < 255; ++c)
+          if (text[c] != '\r' && text[c] != '\n') text[kept++] = text[c];
+        sc.aux[4] = kept;
+        ok = OldElementWrite(i, kind, kind, sc.rec, sc.aux);
+        break;
+      }
+      default:
+        break;   // the layout has no place for the other kinds
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void FileRemove(const std::string& path) { std::remove(platform::NativePath(path).c_str()); }
+
+int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
+  if (!store::WorkFileIsOpen(1)) return 1;
+  g_rules = rules;
+  g_notedLineBreak = g_notedOutlines = g_notedHatched = false;
+  const bool archive = !rules.layout10003;
+  if (archive) {
+    FileCompressRun(kArchiveStart, nullptr, 0, 0);
+    RecordOwnerSweep();
+    if (!CollectElements()) return 1;
+    FileCompressRun(kArchivePack, nullptr, 0, 0);
+  }
+
+  const int16_t form = SavedFileForm() == 1 ? 1 : 2;
+  SavedFileForm() = form;
+  // The new file is complete before it replaces the old one: a failure on
+  // the way leaves the old file as it was.
+  const std::string temporary = std::string("$$sv-") + name;
+  std::vector<std::pair<std::string, std::string>> parts;
+  for (int16_t part : {kPartIndex, kPartData}) {
+    if (form == 2 && part == kPartData) break;
+    const char* ext = WorkFileExtension(kFilePattern, form, part);
+    parts.emplace_back(FilePathMake(folder, temporary.c_str(), ext), FilePathMake(folder, name, ext));
+  }
+  store::WorkFileEntriesAnnounce(ElementCopyCount());
+  const int16_t programVersion = store::WorkFileNewVersion();
+  store::WorkFileNewVersionSet(rules.version);
+  const int16_t created = PatternFilesOpenClose(kPatternCreate, folder, temporary.c_str(), nullptr);
+  store::WorkFileNewVersionSet(programVersion);
+  if (created != 0) {
+    PatternFilesOpenClose(kPatternClose, folder, temporary.c_str(), nullptr);
+    for (auto& p : parts) FileRemove(p.first);
+    if (archive) FileCompressRun(kArchiveAppend, nullptr, 0, 0);
+    return 1;
+  }
+  bool ok = true;
+  std::vector<int16_t> map1(g_map);
+  if (rules.variableLists) {
+    // The lists are written renumbered and then put back as they were.
+    store::LinkTableBackup(2, nullptr, 0);
+    store::LinkTableBackup(1, map1.data(), ElementCopyCount());
+  }
+  ok = store::WorkFileEnvironmentIo(2, store::kEnvAppend) == 0;
+  if (rules.variableLists) store::LinkTableBackup(1, nullptr, 0);
+  if (ok) ok = archive ? WriteElements() : WriteOldElements();
+  if (archive && FileCompressRun(kArchiveAppend, nullptr, 0, 0) != 0) ok = false;
+  if (PatternFilesOpenClose(kPatternClose, folder, temporary.c_str(), nullptr) != 0) ok = false;
+  if (ok) {
+    for (auto& p : parts) {
+      if (std::rename(platform::NativePath(p.first).c_str(), platform::NativePath(p.second).c_str()) != 0) ok = false;
+    }
+  }
+  if (!ok) {
+    for (auto& p : parts) FileRemove(p.first);
+    return 1;
+  }
+  store::WorkFileModifiedFlag(0);
+  return 0;
+}
+
+}  // namespace
+
+int16_t PatternFileSave(const char* folder, const char* name) { return SaveRun(folder, name, SaveRules{}); }
+
+namespace {
+
+// The older single-file layouts take wider geometry and no variable lists.
+SaveRules OldLayoutRules(int16_t version) {
+  SaveRules rules;
+  rules.version = version;
+  rules.limit = 100000.0f;
+  rules.cornerTest = false;
+  rules.labelTest = false;
+  rules.outlineCountTest = false;
+  rules.variableLists = false;
+  SavedFileForm() = 2;
+  return rules;
+}
+
+}  // namespace
+
+int16_t PatternSavePa1(const char* folder, const char* name) {
+  if (store::WorkFileSlot(1).elementCount > kOldSaveMax) {
+    constexpr int kWidth = 40;
+    char lines[2][kWidth] = {};
+    shell::MessageLinesGet(8, "oqfsave1", lines, kWidth);
+    platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(), std::string(lines[0], strnlen(lines[0], kWidth)),
+                                 std::string(lines[1], strnlen(lines[1], kWidth)),
+                                 platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
+  }
+  SaveRules rules;
+  rules.version = 10003;
+  rules.variableLists = false;
+  rules.layout10003 = true;
+  SavedFileForm() = 1;
+  const int16_t status = SaveRun(folder, name, rules);
+  SavedFileForm() = 2;
+  return status;
+}
+
+int16_t PatternExportAltB(const char* folder, const char* name) {
+  return SaveRun(folder, name, OldLayoutRules(10009));
+}
+
+int16_t PatternExportAltA(const char* folder, const char* name) {
+  SaveRules rules = OldLayoutRules(10008);
+  rules.outlines = false;
+  rules.textMax = 80;
+  const int16_t status = SaveRun(folder, name, rules);
+  if (status != 0) return status;
+  // What the older layout could not carry is told once the file is complete.
+  constexpr int kWidth = 40;
+  char lines[4][kWidth] = {};
+  shell::MessageLinesGet(8, "qfsave112", lines, kWidth);
+  auto line = [&](int i) {
+    std::string t(lines[i], strnlen(lines[i], kWidth));
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+  };
+  const bool noted[3] = {g_notedLineBreak, g_notedOutlines, g_notedHatched};
+  for (int i = 0; i < 3; ++i)
+    if (noted[i])
+      platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(), line(i), line(3),
+                                   platform::ui::MB_OK | platform::ui::MB_ICONINFORMATION);
+  return 0;
+}
+
+void SaveNotices(bool* lineBreak, bool* outlines, bool* hatched) {
+  *lineBreak = g_notedLineBreak;
+  *outlines = g_notedOutlines;
+  *hatched = g_notedHatched;
+}
+
+}  // namespace files

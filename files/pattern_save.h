@@ -1,0 +1,52 @@
+// Saving the work pattern (slot 1) as a saved pattern file in slot 2: the
+// validity rules that leave out impossible geometry, the map from saved
+// numbers to work-file numbers and the renumbering of element numbers inside
+// records, and the sweep of orphaned notch and seam-allowance records.
+#pragma once
+
+#include <cstdint>
+
+namespace files {
+
+// Work-file number of saved element v (1-based); entries 1..ElementCopyCount().
+const int16_t* ElementCopyMap();
+int16_t ElementCopyCount();
+
+// 1 when a work-file element passes the save's validity rules with limit
+// (10000 for the current save, 100000 for the older layouts).
+bool ElementSaveValid(int16_t kind, const float* extent, const float* rec, const int16_t* aux, float limit);
+
+// Rewrites the element numbers inside a record to saved numbers through the
+// current copy map.
+void ElementNumbersRemap(int16_t kind, void* rec, int16_t* aux);
+
+// Deletes notch definitions and seam-allowance records of work file 1 that no
+// element owns or whose counts are out of range. 0.
+int16_t RecordOwnerSweep();
+
+// Saves the work pattern as folder\name.pan (single form) or, with
+// SavedFileForm 1, as the two-part pair. The file is written under a
+// temporary name in the target folder and renamed over the old one only when
+// it is complete. 0 written; 1 a failure while writing (nothing left behind,
+// the old file untouched); -1 refused for want of disk space.
+int16_t PatternFileSave(const char* folder, const char* name);
+
+// The same save in the single-file layouts of versions 10009 and 10008:
+// limits of 100000, the extent tested by its diagonal only, value labels not
+// tested, no pattern-variable lists; version 10008 also leaves out outlines
+// and texts longer than 80 characters. Statuses as PatternFileSave.
+int16_t PatternExportAltB(const char* folder, const char* name);
+int16_t PatternExportAltA(const char* folder, const char* name);
+// The two-part save in the version-10003 layout (".pa1"/".pa2"): the first
+// 12000 elements, notch marks as lines, texts without line breaks, no
+// archive, the links that layout cannot carry cleared. Statuses as
+// PatternFileSave.
+int16_t PatternSavePa1(const char* folder, const char* name);
+
+// What the last version-10008 save has to tell the user: a text with a line
+// break was saved, outlines were left out, hatched outlines were left out.
+void SaveNotices(bool* lineBreak, bool* outlines, bool* hatched);
+
+void PatternSaveReset();
+
+}  // namespace files

@@ -1,0 +1,468 @@
+// Saving the work pattern and loading it back: renumbering, validity rules,
+// attribute clamping, and the failures that must not cost the user a file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "display/store_display_standin.h"
+#include "files/folders_standin.h"
+#include "files/pattern_archive.h"
+#include "files/pattern_info.h"
+#include "files/pattern_load.h"
+#include "files/pattern_save.h"
+#include "files/pattern_source.h"
+#include "files/pattern_word.h"
+#include "store/element_ops.h"
+#include "store/le_codec.h"
+#include "store/tests/work_store_fixture.h"
+#include "store/work_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Element {
+  int16_t kind;
+  int16_t attrs[store::kAttrCount];
+  std::vector<float> rec;
+  std::vector<int16_t> aux;
+};
+
+class PatternSaveLoad : public storetest::WorkStoreTest {
+ protected:
+  void SetUp() override {
+    WorkStoreTest::SetUp();
+    files::PatternInfoReset();
+    files::PatternArchiveReset();
+    files::PatternSaveReset();
+    files::SavedFileForm() = 2;
+    files::CurrentFileForm() = 2;
+    ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
+  }
+
+  static int16_t Store(int16_t kind, std::vector<float> rec, std::vector<int16_t> aux, int16_t size = 1,
+                       int16_t colour = 7) {
+    int16_t attrs[store::kAttrCount] = {size, colour, 1, 1, 0, 0};
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
+    std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
+    std::copy(rec.begin(), rec.end(), sc.rec);
+    std::copy(aux.begin(), aux.end(), sc.aux);
+    int16_t n = 0;
+    EXPECT_EQ(store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &n), 0) << kind;
+    return n;
+  }
+
+  // A notch definition of one block naming element target, owned by owner.
+  static int16_t StoreNotchDef(int16_t target, int16_t owner) {
+    int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
+    std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
+    uint8_t* block = reinterpret_cast<uint8_t*>(sc.rec);
+    store::LeShortPut(block + 4, 1);
+    store::LeShortPut(block + 6, target);
+    sc.aux[0] = 1;
+    int16_t n = 0;
+    EXPECT_EQ(store::ElementStore(1, store::kKindNotchDef, attrs, sc.rec, sc.aux, &n), 0);
+    EXPECT_EQ(store::ElementInfoFieldIo(1, 2, owner, store::kInfoOwner, &n), 0);
+    return n;
+  }
+
+  // A seam-allowance record of one entry naming element target, owned by owner.
+  static int16_t StoreSeam(int16_t target, int16_t owner) {
+    int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
+    std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
+    uint8_t* rec = reinterpret_cast<uint8_t*>(sc.rec);
+    store::LeShortPut(rec + 4, 1);
+    store::LeShortPut(rec + 6, target);
+    store::LeShortPut(rec + 9206, target);
+    int16_t n = 0;
+    EXPECT_EQ(store::ElementStore(1, store::kKindSeamRecord, attrs, sc.rec, sc.aux, &n), 0);
+    int16_t seamOwner = n;
+    EXPECT_EQ(store::ElementInfoFieldIo(1, 2, owner, store::kInfoOwner, &seamOwner), 0);
+    return n;
+  }
+
+  static std::vector<Element> Live() {
+    std::vector<Element> out;
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    for (int16_t i = 1; i <= store::WorkFileSlot(1).elementCount; ++i) {
+      Element e{};
+      if (store::ElementGet(1, i, &e.kind, e.attrs, sc.extent, sc.rec, sc.aux) != 0 || e.kind <= 0) continue;
+      e.rec.assign(sc.rec, sc.rec + (e.kind == store::kKindSeamRecord ? store::kSeamRecordBytes / 4 : 16));
+      e.aux.assign(sc.aux, sc.aux + 8);
+      out.push_back(e);
+    }
+    return out;
+  }
+
+  std::string Path(const char* name) const {
+    return folder_ + "/" + name;
+  }
+};
+
+TEST_F(PatternSaveLoad, RoundTripRenumbersAndKeepsEveryKind) {
+  Store(store::kKindPoint, {10, 20}, {});
+  StoreLine(1, 0, 0, 100, 0);
+  const int16_t gone = StoreLine(1, 0, 0, 0, 50);
+  const int16_t kept = StoreLine(1, 0, 50, 100, 50);
+  Store(store::kKindArc, {50, 50, 20, 0, 90}, {});
+  Store(store::kKindCurve, {0, 0, 10, 5, 20, 0}, {3});
+  Store(store::kKindPolyline, {0, 0, 10, 10}, {2});
+  StoreNotchDef(kept, kept);
+  const int16_t edge = StoreLine(1, 100, 0, 100, 50);
+  StoreSeam(kept, edge);
+  ASSERT_EQ(store::ElementDelete(1, gone), 0);
+  const std::vector<Element> before = Live();
+
+  const struct {
+    int16_t form;
+    std::vector<const char*> written;
+  } forms[] = {{2, {"coat.pan"}}, {1, {"coat.pa1", "coat.pa2"}}};
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.form);
+    for (const char* ext : {".pan", ".pa1", ".pa2"}) fs::remove(Path((std::string("coat") + ext).c_str()));
+    files::SavedFileForm() = f.form;
+    ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "coat"), 0);
+    for (const char* w : f.written) EXPECT_TRUE(fs::exists(Path(w))) << w;
+    for (const auto& entry : fs::directory_iterator(folder_))
+      EXPECT_EQ(entry.path().filename().string().rfind("$$sv-", 0), std::string::npos) << entry.path();
+
+    StoreLine(1, 1, 1, 2, 2);  // changes after the save must vanish on loading
+    char ext[5];
+    ASSERT_EQ(files::PatternSourceFind(1, folder_.c_str(), "coat", ext), f.form);
+    ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "coat"), 0);
+    const std::vector<Element> after = Live();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(store::WorkFileSlot(1).elementCount, static_cast<int16_t>(before.size()));
+    for (size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(after[i].kind, before[i].kind) << i;
+      if (after[i].kind == store::kKindNotchDef) {
+        // The line was element 4 before the deleted one was dropped.
+        const uint8_t* block = reinterpret_cast<const uint8_t*>(after[i].rec.data());
+        EXPECT_EQ(store::LeShortGet(block + 6), 3);
+      } else if (after[i].kind == store::kKindSeamRecord) {
+        const uint8_t* rec = reinterpret_cast<const uint8_t*>(after[i].rec.data());
+        EXPECT_EQ(store::LeShortGet(rec + 4), 1);
+        EXPECT_EQ(store::LeShortGet(rec + 6), 3);
+        EXPECT_EQ(store::LeShortGet(rec + 9206), 3);
+      } else {
+        EXPECT_EQ(after[i].rec, before[i].rec) << i;
+      }
+    }
+    int16_t owner = 0;
+    ASSERT_EQ(store::ElementInfoFieldIo(1, 1, 3, store::kInfoOwner, &owner), 0);
+    EXPECT_EQ(owner, 7);  // the notch definition, renumbered from 8
+    ASSERT_EQ(store::ElementInfoFieldIo(1, 1, 8, store::kInfoOwner, &owner), 0);
+    EXPECT_EQ(owner, 9);  // the seam-allowance record, renumbered from 10
+  }
+}
+
+TEST_F(PatternSaveLoad, ImpossibleElementsAreLeftOutAndAttributesClamped) {
+  const struct {
+    const char* what;
+    int16_t kind;
+    std::vector<float> rec;
+    std::vector<int16_t> aux;
+    bool saved;
+  } cases[] = {
+      {"point inside the limit", store::kKindPoint, {9999, 0}, {}, true},
+      {"point beyond the limit", store::kKindPoint, {15000, 0}, {}, false},
+      {"arc of zero radius", store::kKindArc, {0, 0, 0, 0, 90}, {}, false},
+      {"arc with a wild angle", store::kKindArc, {0, 0, 5, 0, 800}, {}, false},
+      {"line of zero length", store::kKindLine, {3, 3, 3, 3}, {}, false},
+      {"line far out", store::kKindLine, {0, 0, 20000, 0}, {}, false},
+  };
+  for (const auto& c : cases) {
+    store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
+    store::WorkFilesReset();
+    ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
+    StoreLine(1, 0, 0, 10, 10);
+    Store(c.kind, c.rec, c.aux);
+    ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "rule"), 0) << c.what;
+    ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "rule"), 0) << c.what;
+    EXPECT_EQ(Live().size(), c.saved ? 2u : 1u) << c.what;
+  }
+}
+
+TEST_F(PatternSaveLoad, LoadClampsColourPenAndLineStyle) {
+  // Written straight into a saved file: the work file would not accept them.
+  StoreLine(1, 0, 0, 10, 10);
+  ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "odd"), 0);
+  std::vector<uint8_t> bytes = FileBytes(Path("odd.pan"));
+  ASSERT_GT(bytes.size(), 2048u + store::kEntrySize);
+  bytes[2048 + 3] = 0;   // colour
+  bytes[2048 + 4] = 25;  // pen kind
+  bytes[2048 + 5] = 5;   // line style
+  FileWrite(Path("odd.pan"), bytes);
+
+  ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "odd"), 0);
+  const std::vector<Element> after = Live();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].attrs[store::kAttrColour], 7);
+  EXPECT_EQ(after[0].attrs[store::kAttrPenKind], 1);
+  EXPECT_EQ(after[0].attrs[store::kAttrLineKind], 1);
+}
+
+TEST_F(PatternSaveLoad, FailuresLeaveTheOldFilesAlone) {
+  StoreLine(1, 0, 0, 10, 10);
+  StoreLine(1, 0, 0, 20, 10);
+  // A source that does not open leaves the work pattern as it was.
+  platform::ui::ScriptAppend("box OK");
+  EXPECT_NE(files::PatternFileLoad(1, folder_.c_str(), "missing"), 0);
+  EXPECT_EQ(Live().size(), 2u);
+  // A save into a folder that does not exist reports it and leaves nothing.
+  const std::string nowhere = folder_ + "/nowhere";
+  platform::ui::ScriptAppend("box OK");
+  EXPECT_EQ(files::PatternFileSave(nowhere.c_str(), "coat"), 1);
+  EXPECT_FALSE(fs::exists(nowhere));
+  // Saving over an existing file replaces it whole.
+  FileWrite(Path("coat.pan"), {1, 2, 3});
+  ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "coat"), 0);
+  EXPECT_GT(fs::file_size(Path("coat.pan")), 4096u);
+  ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "coat"), 0);
+  EXPECT_EQ(Live().size(), 2u);
+}
+
+TEST_F(PatternSaveLoad, ModifiedPatternIsKeptByALoadAndReopened) {
+  StoreLine(1, 0, 0, 10, 10);
+  ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "one"), 0);
+  StoreLine(1, 0, 0, 20, 10);
+  StoreLine(1, 0, 0, 30, 10);
+  ASSERT_EQ(store::WorkFileModifiedFlag(2), 1);
+
+  ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "one"), 0);
+  EXPECT_EQ(Live().size(), 1u);
+  EXPECT_EQ(store::WorkFileModifiedFlag(2), 0);
+  EXPECT_TRUE(fs::exists(Path("$$-2.pa1")));
+
+  EXPECT_EQ(files::PatternWorkReopen(-2), 1);
+  EXPECT_EQ(Live().size(), 3u);
+}
+
+// A text at the origin, characters one unit wide and high.
+int16_t StoreText(const std::string& text) {
+  int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
+  std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
+  const float settings[9] = {0, 0, 1, 1, 1, 1.2f, 0, 0, 0};
+  std::copy(std::begin(settings), std::end(settings), sc.rec);
+  sc.aux[2] = 1;
+  sc.aux[3] = 1;
+  sc.aux[4] = static_cast<int16_t>(text.size());
+  std::memcpy(sc.aux + 5, text.data(), text.size());
+  int16_t n = 0;
+  EXPECT_EQ(store::ElementStore(1, store::kKindText, attrs, sc.rec, sc.aux, &n), 0);
+  return n;
+}
+
+TEST_F(PatternSaveLoad, EachWriterWritesItsVersionAndLimits) {
+  using Writer = int16_t (*)(const char*, const char*);
+  const struct {
+    const char* what;
+    Writer writer;
+    int16_t version;
+    bool farPoint;  // a point at x = 50000
+    bool longText;  // a text of 81 characters
+  } cases[] = {
+      {"current", files::PatternFileSave, 10010, false, true},
+      {"10009", files::PatternExportAltB, 10009, true, true},
+      {"10008", files::PatternExportAltA, 10008, true, false},
+  };
+  StoreLine(1, 0, 0, 10, 10);
+  Store(store::kKindPoint, {50000, 0}, {});
+  StoreText(std::string(81, 'a'));
+  StoreText("short");
+  for (const auto& c : cases) {
+    files::SavedFileForm() = 2;
+    ASSERT_EQ(c.writer(folder_.c_str(), c.what), 0) << c.what;
+    const std::vector<uint8_t> bytes = FileBytes(Path((std::string(c.what) + ".pan").c_str()));
+    ASSERT_GT(bytes.size(), 12u);
+    EXPECT_EQ(store::LeShortGet(bytes.data() + 10), c.version) << c.what;
+  }
+  for (const auto& c : cases) {
+    files::CurrentFileForm() = 2;
+    ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), c.what), 0) << c.what;
+    const std::vector<Element> after = Live();
+    size_t points = 0, texts = 0;
+    for (const Element& e : after) {
+      points += e.kind == store::kKindPoint;
+      texts += e.kind == store::kKindText;
+    }
+    EXPECT_EQ(points, c.farPoint ? 1u : 0u) << c.what;
+    EXPECT_EQ(texts, c.longText ? 2u : 1u) << c.what;
+  }
+}
+
+// Appends one element with the given owner code to the file open in slot 2.
+void AppendOld(int16_t kind, std::vector<float> rec, int16_t ownerCode, int16_t size) {
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
+  std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
+  std::copy(rec.begin(), rec.end(), sc.rec);
+  float extent[4] = {0, 0, 1, 1};
+  int16_t page = 0, offset = 0, bytes = 0;
+  ASSERT_EQ(store::ElementRecordDecode(2, store::kRecordAppend, &page, &offset, &bytes, kind, extent, sc.rec, sc.aux),
+            0);
+  int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
+  int16_t k = kind, number = 0;
+  ASSERT_EQ(store::ElementEntryLocate(2, store::kEntryAppend, &k, attrs, &page, &offset, &bytes, &number), 0);
+  ++store::WorkFileSlot(2).elementCount;
+  uint8_t links[18] = {};
+  store::LeShortPut(links, ownerCode);
+  store::LeShortPut(links + 2, 1);
+  store::LeShortPut(links + 4, 77);
+  ASSERT_EQ(store::ElementInfoFieldIo(2, 2, number, store::kInfoLinks, links), 0);
+}
+
+TEST_F(PatternSaveLoad, Version10003FileIsConverted) {
+  const int16_t program = store::WorkFileNewVersion();
+  store::WorkFileNewVersionSet(10003);
+  store::SecondFileKindIo(store::kLayoutTwoFiles);
+  ASSERT_EQ(store::WorkFileOpenClose(2, store::kWorkFileCreate, folder_.c_str(), "old"), 0);
+  store::WorkFileNewVersionSet(program);
+  ASSERT_EQ(store::WorkFileEnvironmentIo(2, store::kEnvAppend), 0);
+  AppendOld(store::kKindLine, {0, 0, 10, 0}, 3, 1);    // a match mark stored as a line
+  AppendOld(store::kKindArc, {0, 0, 5, 0, 90}, 3, 1);  // dropped
+  AppendOld(store::kKindLine, {0, 5, 10, 5}, 1, 2);    // a sewing line, another size
+  ASSERT_EQ(store::WorkFileOpenClose(2, store::kWorkFileClose, "", ""), 0);
+
+  char ext[5];
+  ASSERT_EQ(files::PatternSourceFind(1, folder_.c_str(), "old", ext), 1);
+  platform::ui::ScriptAppend("box OK");
+  platform::ui::ScriptAppend("box OK");
+  ASSERT_EQ(files::PatternFileLoad(4, folder_.c_str(), "old"), 0);
+  const std::vector<std::string> texts = BoxTexts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0].find("Match marks reset: 1"), std::string::npos) << texts[0];
+  EXPECT_NE(texts[1].find("Sewing lines reset: 1"), std::string::npos) << texts[1];
+  const std::vector<Element> after = Live();
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0].kind, store::kKindNotchMark);
+  EXPECT_EQ(std::vector<float>(after[0].rec.begin(), after[0].rec.begin() + 6),
+            (std::vector<float>{0, 0, 10, 0, 5, 0}));
+  EXPECT_EQ(after[1].kind, store::kKindLine);
+  EXPECT_EQ(files::LoadMatchMarksReset(), 1);  // the dropped arc is not counted
+  EXPECT_EQ(files::LoadSewingLinesReset(), 1);
+  for (int16_t n : {1, 2}) {
+    uint8_t links[18] = {};
+    ASSERT_EQ(store::ElementInfoFieldIo(1, 1, n, store::kInfoLinks, links), 0);
+    EXPECT_EQ(store::LeShortGet(links + 2), 0) << n;  // owner record cleared
+    EXPECT_EQ(store::LeShortGet(links + 4), 0) << n;  // graded file: byte 18 cleared
+  }
+}
+
+TEST_F(PatternSaveLoad, AttachedSideFileTravelsWithThePattern) {
+  fs::create_directories(Path("data"));
+  files::DataFolder() = Path("data");
+  files::WorkFolder() = folder_;
+  FileWrite(Path("data/$$temp.chk"), {'c', 'h', 'e', 'c', 'k'});
+  files::SideFileFlags()[0] = 1;
+  StoreLine(1, 0, 0, 10, 10);
+  StoreLine(1, 0, 0, 20, 10);
+  ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "sheet"), 0);
+  fs::remove(Path("data/$$temp.chk"));
+
+  ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "sheet"), 0);
+  EXPECT_EQ(Live().size(), 2u);
+  EXPECT_EQ(FileBytes(Path("data/$$temp.chk")), (std::vector<uint8_t>{'c', 'h', 'e', 'c', 'k'}));
+}
+
+TEST_F(PatternSaveLoad, NewerFileIsAnnouncedAndLoaded) {
+  StoreLine(1, 0, 0, 10, 10);
+  ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "new"), 0);
+  std::vector<uint8_t> bytes = FileBytes(Path("new.pan"));
+  store::LeShortPut(bytes.data() + 10, 10011);
+  FileWrite(Path("new.pan"), bytes);
+  platform::ui::ScriptAppend("box OK");
+  ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "new"), 0);
+  EXPECT_EQ(BoxTitles(), (std::vector<std::string>{"Load pattern"}));
+  EXPECT_EQ(Live().size(), 1u);
+}
+
+TEST_F(PatternSaveLoad, Version10008SaveTellsOfLineBreaks) {
+  StoreText("two\r\nlines");
+  ASSERT_EQ(files::PatternExportAltB(folder_.c_str(), "b"), 0);
+  EXPECT_TRUE(BoxTexts().empty());
+  platform::ui::ScriptAppend("box OK");
+  ASSERT_EQ(files::PatternExportAltA(folder_.c_str(), "a"), 0);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"A text with line breaks was saved."}));
+}
+
+TEST_F(PatternSaveLoad, AreasBeyondAnyDrawingAreDroppedOnLoading) {
+  display::AreaTable& t = display::AreaTableMain();
+  const float boxes[3][4] = {{0, 0, 10, 10}, {0, 0, 60000, 10}, {-5, -5, 5, 5}};
+  t.count = 3;
+  for (int i = 0; i < 3; ++i) {
+    std::memcpy(t.boxes[i], boxes[i], sizeof boxes[i]);
+    std::snprintf(t.names[i], sizeof t.names[i], "area%d", i);
+  }
+  StoreLine(1, 0, 0, 10, 10);
+  ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "areas"), 0);
+  t = display::AreaTable{};
+  ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "areas"), 0);
+  ASSERT_EQ(display::AreaTableMain().count, 2);
+  EXPECT_STREQ(display::AreaTableMain().names[0], "area0");
+  EXPECT_STREQ(display::AreaTableMain().names[1], "area2");
+  EXPECT_EQ(display::AreaTableMain().boxes[1][0], -5.0f);
+}
+
+TEST_F(PatternSaveLoad, SavedFileLaysOutHeaderEntryRecordAndArchiveLength) {
+  StoreLine(1, 1, 2, 3, 4, 5);
+  ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "bytes"), 0);
+  const std::vector<uint8_t> b = FileBytes(Path("bytes.pan"));
+  ASSERT_GE(b.size(), 4096u);
+  auto shortAt = [&](size_t at) { return store::LeShortGet(b.data() + at); };
+  EXPECT_EQ(shortAt(8), 1);       // element count
+  EXPECT_EQ(shortAt(10), 10010);  // version
+  EXPECT_EQ(shortAt(2), 1 + 32);  // index append position: behind entry 1
+  // Entry 1 at the start of index page 1.
+  const size_t entry = 2048;
+  EXPECT_EQ(b[entry], store::kKindLine);
+  EXPECT_EQ(b[entry + 3], 5);  // colour
+  const int16_t page = shortAt(entry + 12);
+  const int16_t stored = shortAt(entry + 14);
+  const int16_t offset = files::PatternWordTransform(2, stored);
+  EXPECT_NE(stored, offset);  // the offset word is not stored plainly
+  EXPECT_GT(page, 1);         // behind the environment, which starts at data page 1
+  const size_t record = static_cast<size_t>(page) * 4096 + static_cast<size_t>(offset) - 1;
+  ASSERT_GE(b.size(), record + 20);
+  storetest::Golden line;
+  line.F(1).F(2).F(3).F(4);
+  EXPECT_EQ(std::vector<uint8_t>(b.begin() + static_cast<long>(record), b.begin() + static_cast<long>(record) + 16),
+            line.bytes);
+  // No pictures and no side files: the archive length behind the record is 0.
+  EXPECT_EQ(
+      std::vector<uint8_t>(b.begin() + static_cast<long>(record) + 16, b.begin() + static_cast<long>(record) + 20),
+      (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+TEST_F(PatternSaveLoad, Version10003SaveComesBackThroughTheLoader) {
+  StoreLine(1, 0, 0, 10, 10);
+  Store(store::kKindNotchMark, {0, 0, 4, 0, 2, 0}, {});
+  StoreText("two\r\nlines");
+  ASSERT_EQ(files::PatternSavePa1(folder_.c_str(), "old"), 0);
+  const std::vector<uint8_t> index = FileBytes(Path("old.pa1"));
+  ASSERT_GE(index.size(), 12u);
+  EXPECT_EQ(store::LeShortGet(index.data() + 10), 10003);
+  EXPECT_TRUE(fs::exists(Path("old.pa2")));
+  EXPECT_EQ(files::SavedFileForm(), 2);
+
+  char ext[5];
+  ASSERT_EQ(files::PatternSourceFind(1, folder_.c_str(), "old", ext), 1);
+  platform::ui::ScriptAppend("box OK");
+  ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "old"), 0);
+  const std::vector<Element> after = Live();
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0].kind, store::kKindLine);
+  EXPECT_EQ(after[1].kind, store::kKindNotchMark);
+  EXPECT_EQ(std::vector<float>(after[1].rec.begin(), after[1].rec.begin() + 6), (std::vector<float>{0, 0, 4, 0, 2, 0}));
+  ASSERT_EQ(after[2].kind, store::kKindText);
+  EXPECT_EQ(after[2].aux[4], 8);  // "twolines"
+}
+
+}  // namespace
