@@ -2,6 +2,8 @@
 // joint flags, start search and the walk), and the piece outline assembly of
 // a closed polygon of 200 line elements, both read from a fresh work file.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -81,19 +83,7 @@ BENCHMARK(BM_PieceOutline200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-  // The walk pumps window messages between steps: headless here.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  std::filesystem::path bin = std::filesystem::absolute(argv[0]).parent_path().parent_path() / "bin";
-  char pattern[] = "/tmp/quelmar-chains-bench-XXXXXX";
-  std::filesystem::path folder = ::mkdtemp(pattern);
-  std::filesystem::current_path(folder);
-  for (const char* ext : {".mes", ".tbl"}) {
-    std::error_code ignored;
-    std::filesystem::copy_file(bin / (std::string("zive-venq") + ext), folder / (std::string("zive-venq") + ext),
-                               ignored);
-  }
-  int16_t status = 1;
-  shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
+  const std::filesystem::path folder = benchsupport::ProgramDataFolderEnter(argv[0], "chains-bench");
   store::ValueHeapControl(0);
 
   benchmark::Initialize(&argc, argv);

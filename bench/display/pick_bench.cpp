@@ -4,6 +4,8 @@
 // pick, and the outside pass that tests every element. The goal is a pick
 // under 1 ms; docs/performance.md keeps the medians.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -129,19 +131,7 @@ BENCHMARK(BM_PickOutsideEveryElement)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  std::filesystem::path bin =
-      std::filesystem::weakly_canonical(std::filesystem::absolute(argv[0])).parent_path().parent_path() / "bin";
-  char pattern[] = "/tmp/quelmar-display-bench-XXXXXX";
-  std::filesystem::path folder = ::mkdtemp(pattern);
-  std::filesystem::current_path(folder);
-  for (const char* ext : {".mes", ".tbl"}) {
-    std::error_code ignored;
-    std::filesystem::copy_file(bin / (std::string("zive-venq") + ext), folder / (std::string("zive-venq") + ext),
-                               ignored);
-  }
-  int16_t status = 1;
-  shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
+  const std::filesystem::path folder = benchsupport::ProgramDataFolderEnter(argv[0], "display-bench");
   store::ValueHeapControl(0);
   PatternBuild();
 

@@ -4,6 +4,8 @@
 // The goal is one 60 Hz frame (16.7 ms); docs/performance.md keeps the
 // median.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -97,19 +99,7 @@ BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportA
 
 int main(int argc, char** argv)
 {
-  if (getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  // The work file and the message table live in a folder of their own.
-  const std::filesystem::path bin = std::filesystem::absolute(argv[0]).parent_path().parent_path() / "bin";
-  char pattern[] = "/tmp/quelmar-display-draw-XXXXXX";
-  const std::filesystem::path folder = ::mkdtemp(pattern);
-  std::filesystem::current_path(folder);
-  for (const char* ext : {".mes", ".tbl"}) {
-    std::error_code ignored;
-    std::filesystem::copy_file(bin / (std::string("zive-venq") + ext), folder / (std::string("zive-venq") + ext),
-                               ignored);
-  }
-  int16_t status = 1;
-  shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
+  const std::filesystem::path folder = benchsupport::ProgramDataFolderEnter(argv[0], "display-draw");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

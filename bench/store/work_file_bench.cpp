@@ -3,6 +3,8 @@
 // same number of bytes (a 32-byte entry and a 16-byte record per element)
 // with plain stdio in the same run. docs/performance.md keeps the ratio.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -79,19 +81,7 @@ BENCHMARK(BM_PlainSequentialIo)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-  // The store pumps window messages while it works: headless here.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  std::filesystem::path bin = std::filesystem::absolute(argv[0]).parent_path().parent_path() / "bin";
-  char pattern[] = "/tmp/quelmar-store-bench-XXXXXX";
-  std::filesystem::path folder = ::mkdtemp(pattern);
-  std::filesystem::current_path(folder);
-  for (const char* ext : {".mes", ".tbl"}) {
-    std::error_code ignored;
-    std::filesystem::copy_file(bin / (std::string("zive-venq") + ext), folder / (std::string("zive-venq") + ext),
-                               ignored);
-  }
-  int16_t status = 1;
-  shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
+  const std::filesystem::path folder = benchsupport::ProgramDataFolderEnter(argv[0], "store-bench");
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
 
 #include "display/draw_attrs.h"
 #include "display/pick.h"
@@ -14,9 +18,12 @@
 #include "platform/ui/record.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
+#include "shell/command_table.h"
 #include "shell/environment.h"
 #include "shell/window_metrics_standin.h"
 #include "store/screen_services.h"
+#include "store/value_heap.h"
+#include "store/work_file.h"
 
 namespace disptest {
 
@@ -67,6 +74,49 @@ class DisplayTest : public ::testing::Test {
   }
 
   ui::Hwnd window_ = 0;
+};
+
+// A fresh drawing in a temporary current folder, with the program's message
+// file open and the value heap ready, shown in one window at one unit a
+// pixel: world (0, 0)-(1096, 660), world (x, y) is pixel (8 + x, 732 - y).
+class DrawingTest : public DisplayTest {
+ protected:
+  void SetUp() override
+  {
+    DisplayTest::SetUp();
+    char pattern[] = "/tmp/quelmar-drawing-XXXXXX";
+    folder_ = ::mkdtemp(pattern);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    for (const char* ext : {".mes", ".tbl"}) {
+      std::error_code ignored;
+      std::filesystem::copy_file(std::filesystem::path(QUELMAR_BIN_DIR) / (std::string("zive-venq") + ext),
+                                 folder_ + "/zive-venq" + ext, ignored);
+    }
+    shell::CommandTableReset();
+    int16_t status = 1;
+    shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
+    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    ASSERT_EQ(store::DrawingStateInit(0), 0);
+    display::PickStateReset();
+    display::ViewLayoutArrange(1);
+    float box[4] = {0, 0, 1096, 660}, scale = 0;
+    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
+    display::ViewSelect(1);
+  }
+  void TearDown() override
+  {
+    store::WorkFilesReset();
+    store::ValueHeapControl(-1);
+    shell::CommandTableReset();
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    std::filesystem::remove_all(folder_, ignored);
+    DisplayTest::TearDown();
+  }
+
+  std::string folder_;
+  std::filesystem::path previous_;
 };
 
 }  // namespace disptest

@@ -22,41 +22,8 @@
 
 namespace {
 
-class JointNeighboursTest : public disptest::DisplayTest {
+class JointNeighboursTest : public disptest::DrawingTest {
  protected:
-  void SetUp() override
-  {
-    DisplayTest::SetUp();
-    char pattern[] = "/tmp/quelmar-joints-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
-    for (const char* ext : {".mes", ".tbl"}) {
-      std::error_code ignored;
-      std::filesystem::copy_file(std::filesystem::path(QUELMAR_BIN_DIR) / (std::string("zive-venq") + ext),
-                                 folder_ + "/zive-venq" + ext, ignored);
-    }
-    shell::CommandTableReset();
-    int16_t status = 1;
-    shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
-    ASSERT_EQ(store::DrawingStateInit(0), 0);
-    display::PickStateReset();
-    display::ViewLayoutArrange(1);
-    float box[4] = {0, 0, 1096, 660}, scale = 0;
-    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
-    display::ViewSelect(1);
-  }
-  void TearDown() override
-  {
-    store::WorkFilesReset();
-    store::ValueHeapControl(-1);
-    shell::CommandTableReset();
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-    std::filesystem::remove_all(folder_, ignored);
-    DisplayTest::TearDown();
-  }
 
   int16_t Store(int16_t kind, std::vector<float> geometry)
   {
@@ -102,8 +69,6 @@ class JointNeighboursTest : public disptest::DisplayTest {
 
   static store::ValueHandle Ref(int16_t element) { return geometry::ElementRefValueMake(1, 1, element, 0, 0); }
 
-  std::string folder_;
-  std::filesystem::path previous_;
 };
 
 TEST_F(JointNeighboursTest, SortedByTurnBothWaysWithinTheEndTolerance)

@@ -652,37 +652,28 @@ Rop2 Rop2Get(Hdc dc) {
   return d == nullptr ? Rop2::CopyPen : d->rop;
 }
 
-BkMode BkModeSet(Hdc dc, BkMode mode) {
+// The context settings share one pattern: store the new value, answer the
+// old one (or the fallback for an unknown context).
+template <typename T>
+static T DcSettingExchange(Hdc dc, T DcRec::*field, T value, T fallback) {
   DcRec* d = DcFind(dc);
-  if (d == nullptr) return BkMode::Opaque;
-  const BkMode old = d->bkMode;
-  d->bkMode = mode;
+  if (d == nullptr) return fallback;
+  const T old = d->*field;
+  d->*field = value;
   return old;
 }
 
+BkMode BkModeSet(Hdc dc, BkMode mode) { return DcSettingExchange(dc, &DcRec::bkMode, mode, BkMode::Opaque); }
+
 ColorRef BkColorSet(Hdc dc, ColorRef colour) {
-  DcRec* d = DcFind(dc);
-  if (d == nullptr) return 0;
-  const ColorRef old = d->bkColor;
-  d->bkColor = colour & 0xFFFFFF;
-  return old;
+  return DcSettingExchange<ColorRef>(dc, &DcRec::bkColor, colour & 0xFFFFFF, 0);
 }
 
 ColorRef TextColorSet(Hdc dc, ColorRef colour) {
-  DcRec* d = DcFind(dc);
-  if (d == nullptr) return 0;
-  const ColorRef old = d->textColor;
-  d->textColor = colour & 0xFFFFFF;
-  return old;
+  return DcSettingExchange<ColorRef>(dc, &DcRec::textColor, colour & 0xFFFFFF, 0);
 }
 
-int TextAlignSet(Hdc dc, int align) {
-  DcRec* d = DcFind(dc);
-  if (d == nullptr) return 0;
-  const int old = d->align;
-  d->align = align;
-  return old;
-}
+int TextAlignSet(Hdc dc, int align) { return DcSettingExchange(dc, &DcRec::align, align, 0); }
 
 // ---- Lines and shapes ----
 
