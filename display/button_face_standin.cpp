@@ -2,11 +2,11 @@
 // subsystem brings them: plain fills and texts at the bottom of the main
 // window, without the skin's face bitmaps.
 //
-// Calls up: shell/window_metrics_standin.h (client size).
+// Calls up: shell/input_state.h (client size).
 #include "display/button_face_standin.h"
 
 #include "display/screen_draw.h"
-#include "shell/window_metrics_standin.h"
+#include "shell/input_state.h"
 
 namespace display {
 

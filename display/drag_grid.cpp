@@ -54,7 +54,6 @@ void DragPut(DragState& d, int16_t x, int16_t y)
   ++d.count;
 }
 
-constexpr float kGridStepMin = 0.001f;
 constexpr double kDotStepMinPixels = 5.0;
 constexpr int kPictureInset = 2;
 constexpr double kPictureRatioMax = 100.0;

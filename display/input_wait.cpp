@@ -5,7 +5,7 @@
 // state and code.
 //
 // Calls up into the shell's window metrics and input state
-// (shell/window_metrics_standin.h) and environment (shell/environment.h).
+// (shell/input_state.h) and environment (shell/environment.h).
 #include "display/input_wait.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@
 #include "display/view.h"
 #include "platform/ui/window.h"
 #include "shell/environment.h"
-#include "shell/window_metrics_standin.h"
+#include "shell/input_state.h"
 #include "store/screen_services.h"
 
 namespace display {

@@ -19,7 +19,7 @@
 #include "geometry/units.h"
 #include "grading/label_values_standin.h"
 #include "shell/environment.h"
-#include "shell/window_metrics_standin.h"
+#include "shell/input_state.h"
 #include "store/element_records.h"
 #include "store/segment_batch.h"
 

@@ -5,7 +5,7 @@
 // and style, and the panel-relative primitives commands decorate dialogs with.
 //
 // Calls up into the shell's skin (shell/skin.h) and window metrics
-// (shell/window_metrics_standin.h).
+// (shell/input_state.h).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,7 +17,7 @@
 #include "display/screen_palette.h"
 #include "platform/ui/gdi.h"
 #include "shell/skin.h"
-#include "shell/window_metrics_standin.h"
+#include "shell/input_state.h"
 #include "store/screen_services.h"
 
 namespace display {

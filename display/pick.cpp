@@ -2,7 +2,7 @@
 // inside, touching or outside a screen box, of a group or of a grading size,
 // as a list of element references. Each candidate is drawn in a test pass
 // against the test box, so what can be picked is exactly what is drawn.
-// Calls up: shell/command_table.h ("vpick1"), shell/window_metrics_standin.h
+// Calls up: shell/command_table.h ("vpick1"), shell/input_state.h
 // (interface scale).
 #include <algorithm>
 #include <cstring>
@@ -15,7 +15,7 @@
 #include "display/view.h"
 #include "platform/ui/dialogs.h"
 #include "shell/command_table.h"
-#include "shell/window_metrics_standin.h"
+#include "shell/input_state.h"
 #include "store/element_ops.h"
 #include "store/screen_services.h"
 #include "store/value_constructors.h"

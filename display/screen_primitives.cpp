@@ -3,7 +3,7 @@
 // polyline, clearing), and the two interface fonts. Each call takes the main
 // window's device context and gives it back, deleting what it created.
 // Calls up: shell/environment.h (language mode, font size),
-// shell/window_metrics_standin.h (cells, interface scale, client size).
+// shell/input_state.h (cells, interface scale, client size).
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -14,7 +14,7 @@
 #include "display/view.h"
 #include "platform/ui/gdi.h"
 #include "shell/environment.h"
-#include "shell/window_metrics_standin.h"
+#include "shell/input_state.h"
 #include "store/screen_services.h"
 
 namespace display {

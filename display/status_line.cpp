@@ -4,7 +4,7 @@
 //
 // Calls up into the shell's skin, messages, environment and window metrics
 // (shell/skin.h, shell/command_table.h, shell/environment.h,
-// shell/window_metrics_standin.h) and the store's pattern name
+// shell/input_state.h) and the store's pattern name
 // (store/work_file.h).
 #include <algorithm>
 #include <cstring>
@@ -20,7 +20,7 @@
 #include "shell/command_table.h"
 #include "shell/environment.h"
 #include "shell/skin.h"
-#include "shell/window_metrics_standin.h"
+#include "shell/input_state.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
 

@@ -1,15 +1,17 @@
 // Stand-in for what the pattern store keeps for the display that the display
-// does not hold yet: the view-state bytes and the named-area tables a work
-// file stores, the 22 bytes kept with the drawing attributes, and the
-// panel-file kind.
+// does not hold yet: the named-area tables a work file stores, the 22 bytes
+// kept with the drawing attributes, the panel-file kind, and a copy of the
+// view-state block for the store code that still reads it.
 #pragma once
 
 #include <cstdint>
 
 namespace display {
 
-// The view state a work file keeps (the first six rows of the view tables),
-// held as the bytes the views own; the windows themselves are display/view.h's.
+// The view-state block as last saved or restored (display/view_state.h packs
+// and unpacks the live windows), decoded for the store code that still reads
+// the work file of each view from it; writing into it changes nothing that
+// is saved.
 struct ViewStateRecord {
   int16_t currentView = 1;
   int16_t viewCount = 1;
@@ -28,6 +30,8 @@ struct ViewStateRecord {
   int16_t displayOption2 = 0;
 };
 ViewStateRecord& ViewStateRecordGet();
+// Copies a 522-byte view-state block into the record above.
+void ViewStateRecordMirror(const uint8_t* block);
 
 // The named-area table: the drawing's own and the one filled from work file 2.
 struct AreaTable {

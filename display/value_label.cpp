@@ -21,7 +21,7 @@
 #include "files/size_table_standin.h"
 #include "geometry/units.h"
 #include "grading/label_values_standin.h"
-#include "shell/window_metrics_standin.h"
+#include "shell/input_state.h"
 #include "store/element_records.h"
 
 namespace display {

@@ -1,8 +1,9 @@
 // The view table, the world <-> screen transform, fitting and zooming, the
 // window list with its layouts, redraws and the wheel zoom.
-// Calls up: shell/window_metrics_standin.h (window metrics, pointer, Ctrl,
-// real-size scale); the stored previous view, the size bars and the second
-// work file go through display/view_bridge.h until those Parts exist.
+// Calls up: shell/input_state.h (window metrics, pointer, Ctrl,
+// real-size scale); the size bars and the second work file go through
+// display/view_bridge.h until those Parts exist. The previous view is the
+// named area "before" of display/store_display_standin.h's area table.
 #include "display/view.h"
 
 #include <algorithm>
@@ -12,9 +13,12 @@
 #include "display/element_draw.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
+#include "display/store_display_standin.h"
 #include "display/view_bridge.h"
+#include "display/view_state.h"
 #include "platform/ui/window.h"
-#include "shell/window_metrics_standin.h"
+#include "shell/input_state.h"
+#include "shell/real_size_standin.h"
 #include "store/element_ops.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
@@ -70,11 +74,47 @@ void SlotFit(int16_t slot, const geometry::BoundBox& box)
   }
 }
 
+// The previous view is the named area "before", so it is saved with the
+// work file like every other area.
+constexpr char kPreviousName[12] = {'b', 'e', 'f', 'o', 'r', 'e', ' ', ' ', ' ', ' ', ' ', ' '};
+constexpr int kAreaMax = 120;
+
+int PreviousIndex()
+{
+  AreaTable& areas = AreaTableMain();
+  const int count = std::clamp<int>(areas.count, 0, kAreaMax);
+  for (int i = 0; i < count; ++i)
+    if (std::memcmp(areas.names[i], kPreviousName, sizeof kPreviousName) == 0) return i;
+  return -1;
+}
+
+bool PreviousGet(geometry::BoundBox* box)
+{
+  const int i = PreviousIndex();
+  if (i < 0) return false;
+  const AreaTable& areas = AreaTableMain();
+  *box = {areas.boxes[i][0], areas.boxes[i][1], areas.boxes[i][2], areas.boxes[i][3]};
+  return true;
+}
+
 // Window 1's box before any box change is kept as the previous view.
 void PreviousRemember()
 {
   const int16_t slot = ViewSlotOf(1);
-  if (slot != 0) bridge::PreviousViewStore(V().table.world[slot]);
+  if (slot == 0) return;
+  const geometry::BoundBox& box = V().table.world[slot];
+  AreaTable& areas = AreaTableMain();
+  int i = PreviousIndex();
+  if (i < 0) {
+    if (areas.count < 0) areas.count = 0;
+    if (areas.count >= kAreaMax) return;  // a full area table keeps no previous view
+    i = areas.count++;
+    std::memcpy(areas.names[i], kPreviousName, sizeof kPreviousName);
+  }
+  areas.boxes[i][0] = box.xmin;
+  areas.boxes[i][1] = box.ymin;
+  areas.boxes[i][2] = box.xmax;
+  areas.boxes[i][3] = box.ymax;
 }
 
 void SlotBoxSet(int16_t slot, const geometry::BoundBox& box)
@@ -146,6 +186,18 @@ void DrawWindow(int16_t window)
 }  // namespace
 
 ViewTable& ViewTableCurrent() { return V().table; }
+
+void ViewPreviousForget()
+{
+  AreaTable& areas = AreaTableMain();
+  const int i = PreviousIndex();
+  if (i < 0) return;
+  for (int j = i; j + 1 < areas.count; ++j) {
+    std::memcpy(areas.names[j], areas.names[j + 1], sizeof areas.names[j]);
+    std::memcpy(areas.boxes[j], areas.boxes[j + 1], sizeof areas.boxes[j]);
+  }
+  --areas.count;
+}
 
 int16_t ViewSlotOf(int16_t window)
 {
@@ -293,7 +345,7 @@ int16_t ViewRedraw(int16_t mode, int16_t window, float* boxOrPoints, float facto
       case 12: scale = factor; ViewBoxAccess(kBoxRealSize, n, boxOrPoints, &scale); break;
       case 13: {
         geometry::BoundBox previous;
-        if (!bridge::PreviousViewGet(&previous)) continue;
+        if (!PreviousGet(&previous)) continue;
         const float corners[4] = {previous.xmin, previous.ymin, previous.xmax, previous.ymax};
         if (boxOrPoints) std::copy(corners, corners + 4, boxOrPoints);
         float copy[4] = {corners[0], corners[1], corners[2], corners[3]};
@@ -577,6 +629,7 @@ void ViewTableReset()
 {
   ViewState& v = V();
   TableClear(v.table);
+  ViewStateKeptCurrent() = ViewStateKept{};
   v.scrollEnabled = true;
   v.scrollBusy = false;
 }

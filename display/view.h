@@ -24,6 +24,7 @@ inline constexpr float kZoomFactorMax = 10000.0f;
 inline constexpr int16_t kLayoutMargin = 8;      // pixels around the windows
 inline constexpr int16_t kLayoutGap = 4;         // half the gap between windows
 inline constexpr int kSizeWords = 16;            // 256 grading sizes as bits
+inline constexpr float kGridStepMin = 0.001f;    // world units; a finer grid step is refused
 
 struct ViewRect {
   int16_t left = 0;
@@ -72,9 +73,10 @@ struct ViewTransform {
 };
 ViewTransform ViewTransformCurrent();
 
+// Clamped first, so the conversion truncates toward zero within range.
 inline int16_t ViewScreenClamp(double v)
 {
-  return static_cast<int16_t>(std::trunc(std::clamp(v, -double(kScreenLimit), double(kScreenLimit))));
+  return static_cast<int16_t>(static_cast<int>(std::clamp(v, -double(kScreenLimit), double(kScreenLimit))));
 }
 
 inline void ViewTransformApply(const ViewTransform& tf, float x, float y, int16_t screen[2])
@@ -127,6 +129,9 @@ int16_t ViewLabelDraw(int16_t window, float x, float y, int16_t hAlign, int16_t 
 
 // Four pixel values times the interface scale, truncated.
 int16_t ScreenScaleRect(int16_t a, int16_t b, int16_t c, int16_t d, int16_t out[4]);
+
+// Drops the previous view (the named area "before"): a new drawing, tests.
+void ViewPreviousForget();
 
 // Start state: no windows, maximum 16, every size shown, drawing mode 0.
 void ViewTableReset();

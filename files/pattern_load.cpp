@@ -1,4 +1,7 @@
 // Loading a saved pattern (see pattern_load.h).
+// Calls up: display/draw_attrs.h and display/pick.h (size list, current
+// attributes, piece extents), shell/size_bar_standin.h (the size bar),
+// notches/ref_index_rebuild.h (the element reference index).
 #include "files/pattern_load.h"
 
 #include <cmath>
@@ -7,6 +10,7 @@
 #include <string>
 
 #include "display/draw_attrs.h"
+#include "display/pick.h"
 #include "display/store_display_standin.h"
 #include "files/file_ops.h"
 #include "files/pattern_archive.h"
@@ -14,6 +18,9 @@
 #include "files/pattern_save.h"
 #include "files/pattern_source.h"
 #include "files/pattern_word.h"
+#include "macros/pattern_variables_standin.h"
+#include "notches/ref_index_rebuild.h"
+#include "shell/size_bar_standin.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
@@ -223,6 +230,8 @@ int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
   // The source first: a file that cannot be opened must not cost the
   // current pattern.
   if (PatternFilesOpenClose(kPatternOpen, folder, name, nullptr) != 0) return 1;
+  // From here on work file 1 is rewritten, whatever the outcome.
+  store::DrawingReplaced();
   const int16_t version = store::WorkFileSlot(2).version;
   if (version > store::WorkFileNewVersion()) NewerVersionShow();
   int16_t status = 0;
@@ -236,19 +245,35 @@ int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
   }
   if (mode != 3) status = store::WorkFileEnvironmentIo(2, store::kEnvRead);
   if (status == 0) status = store::WorkFileEnvironmentIo(1, store::kEnvAppend);
-  if (status == 0 && mode != 3) AreaTableClean();
+  if (status == 0 && mode != 3) {
+    AreaTableClean();
+    // The side-file flags came with the environment's 20-byte block (zero
+    // for files older than 10010, whose block the reader clears).
+    const uint8_t* tail = macros::VarTablesGet().tail;
+    for (int i = 0; i < kSideFileFlagCount; ++i) SideFileFlags()[i] = store::LeShortGet(tail + 2 * i);
+  }
   int16_t endPage = 0, endOffset = 0;
   if (status == 0) {
     if (!CopyElements(version, &endPage, &endOffset)) status = 1;
   }
   if (status == 0 && version >= 10008 && endPage > 0) FileCompressRun(kArchiveExtract, nullptr, endPage, endOffset);
+  // The pattern's size table (1..100; anything else is none).
+  const int16_t table = store::WorkFileSlot(2).reserved;
+  PatternInfo().sizeTableNumber = table >= 1 && table <= 100 ? table : 0;
   PatternFilesOpenClose(kPatternClose, folder, name, nullptr);
+  // The sizes and references of the new pattern.
+  display::SizeListBuild(display::SizeListMode());
+  shell::ViewSizeBarRun(21, 0);
   if (g_matchMarks > 0) ResetCountShow("aijinit", g_matchMarks);
   if (g_sewingLines > 0) ResetCountShow("sewinit", g_sewingLines);
+  notches::RefIndexRebuild();
   if (mode != 4) PatternLoadFinish();
   store::UndoControl(0, 0);
   store::WorkFileModifiedFlag(0);
+  display::PieceExtentFlagSet();
   TextSettingsClamp();
+  display::DrawAttrsCurrent().colour = 7;
+  display::DrawAttrsCurrent().lineStyle = 1;
   return status;
 }
 

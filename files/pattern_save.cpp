@@ -1,6 +1,8 @@
 // Saving the work pattern (see pattern_save.h).
 // Uses store/ for elements and
-// environment, files/pattern_archive.h for the attached-files archive.
+// environment, files/pattern_archive.h for the attached-files archive,
+// files/save_dispatch.h for the disk-space check; the side-file flags travel
+// in the environment's 20-byte block (macros/pattern_variables_standin.h).
 #include "files/pattern_save.h"
 
 #include <algorithm>
@@ -16,6 +18,8 @@
 #include "files/pattern_info.h"
 #include "files/pattern_source.h"
 #include "files/pattern_word.h"
+#include "files/save_dispatch.h"
+#include "macros/pattern_variables_standin.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
@@ -72,6 +76,7 @@ struct SaveRules {
   int16_t textMax = 255;
   bool variableLists = true;    // pattern-variable lists in the environment
   bool layout10003 = false;     // two-part, no archive, old element forms
+  bool spaceCheckFor33 = false; // the check runs even for the name "$$-3"
 };
 
 SaveRules g_rules;
@@ -305,8 +310,8 @@ bool WriteElements() {
     store::ElementPointsCompact(kind, sc.rec, sc.aux);
     ElementNumbersRemap(kind, sc.rec, sc.aux);
     int16_t page = 0, offset = 0, size = 0;
-    if (store::ElementRecordDecode(2, store::kRecordAppend, &page, &offset, &size, kind, sc.extent, sc.rec,
-                                   sc.aux) != 0)
+    auto recordIo = g_rules.version == 10008 ? store::ElementRecordIo10008 : store::ElementRecordDecode;
+    if (recordIo(2, store::kRecordAppend, &page, &offset, &size, kind, sc.extent, sc.rec, sc.aux) != 0)
       return false;
     const int16_t number = EntryAppend(kind, sc.attrs, page, offset, size);
     if (number < 1) return false;
@@ -389,6 +394,19 @@ bool WriteOldElements() {
 
 void FileRemove(const std::string& path) { std::remove(platform::NativePath(path).c_str()); }
 
+// The side-file flags are kept by the archive code and stored in the
+// environment's 20-byte block.
+void SideFlagsToEnvironment() {
+  uint8_t* tail = macros::VarTablesGet().tail;
+  for (int i = 0; i < kSideFileFlagCount; ++i) store::LeShortPut(tail + 2 * i, SideFileFlags()[i]);
+}
+
+int16_t EnvironmentAppend(int16_t version) {
+  if (version == 10009) return store::EnvironmentIo10009(2, store::kEnvAppend);
+  if (version == 10008) return store::EnvironmentIo10008(2, store::kEnvAppend);
+  return store::WorkFileEnvironmentIo(2, store::kEnvAppend);
+}
+
 int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
   if (!store::WorkFileIsOpen(1)) return 1;
   g_rules = rules;
@@ -399,6 +417,14 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
     RecordOwnerSweep();
     if (!CollectElements()) return 1;
     FileCompressRun(kArchivePack, nullptr, 0, 0);
+  } else {
+    FileRemove(ArchiveTempPath());
+  }
+  // Scratch saves under "$$-3" are left out of the check, except by the
+  // writers that always run it.
+  if ((rules.spaceCheckFor33 || std::strncmp(name, "$$-3", 4) != 0) && SaveSpaceCheck(folder) != 0) {
+    if (archive) FileCompressRun(kArchiveAppend, nullptr, 0, 0);  // frees the list
+    return -1;
   }
 
   const int16_t form = SavedFileForm() == 1 ? 1 : 2;
@@ -430,10 +456,13 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
     store::LinkTableBackup(2, nullptr, 0);
     store::LinkTableBackup(1, map1.data(), ElementCopyCount());
   }
-  ok = store::WorkFileEnvironmentIo(2, store::kEnvAppend) == 0;
+  SideFlagsToEnvironment();
+  ok = EnvironmentAppend(rules.version) == 0;
   if (rules.variableLists) store::LinkTableBackup(1, nullptr, 0);
   if (ok) ok = archive ? WriteElements() : WriteOldElements();
   if (archive && FileCompressRun(kArchiveAppend, nullptr, 0, 0) != 0) ok = false;
+  // The pattern's size table goes into the header's short at byte 12.
+  store::WorkFileSlot(2).reserved = PatternInfo().sizeTableNumber;
   if (PatternFilesOpenClose(kPatternClose, folder, temporary.c_str(), nullptr) != 0) ok = false;
   if (ok) {
     for (auto& p : parts) {
@@ -482,6 +511,7 @@ int16_t PatternSavePa1(const char* folder, const char* name) {
   rules.version = 10003;
   rules.variableLists = false;
   rules.layout10003 = true;
+  rules.spaceCheckFor33 = true;
   SavedFileForm() = 1;
   const int16_t status = SaveRun(folder, name, rules);
   SavedFileForm() = 2;
@@ -494,6 +524,7 @@ int16_t PatternExportAltB(const char* folder, const char* name) {
 
 int16_t PatternExportAltA(const char* folder, const char* name) {
   SaveRules rules = OldLayoutRules(10008);
+  rules.spaceCheckFor33 = true;
   rules.outlines = false;
   rules.textMax = 80;
   const int16_t status = SaveRun(folder, name, rules);

@@ -28,7 +28,9 @@ int16_t RecordOwnerSweep();
 // SavedFileForm 1, as the two-part pair. The file is written under a
 // temporary name in the target folder and renamed over the old one only when
 // it is complete. 0 written; 1 a failure while writing (nothing left behind,
-// the old file untouched); -1 refused for want of disk space.
+// the old file untouched); -1 refused by SaveSpaceCheck (save_dispatch.h),
+// which a name beginning "$$-3" skips. The side-file flags travel in the
+// environment, the size-table number in header short 12.
 int16_t PatternFileSave(const char* folder, const char* name);
 
 // The same save in the single-file layouts of versions 10009 and 10008:

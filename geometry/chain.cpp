@@ -478,6 +478,25 @@ int16_t ChainPointAtLength(ValueHandle chain, float length, float d1, float d2, 
         CurveMeasure(kMeasureLengthsOf, g.points(), g.count(), g.point(0), &lk, 1, &at);
         ahead = r < lk;
         if (k == 0) ahead = r < 0.0;
+    } else if (g.kind == store::kValueArc) {
+        // An arc runs from its first stored point; P lies on its circle at
+        // arc length r from there (before the start or past the end on the
+        // circle), and the left of the running direction is the centre for a
+        // counter-clockwise run, away from it for a clockwise one.
+        const ArcRec arc = g.arc();
+        const ValueHandle self = Item(chain, item);
+        ValueHandle sv, ev;
+        PointF s, e;
+        ValueEndPoints(self, sv, ev, s, e);
+        p = ArcRecPointAt(arc, s, static_cast<float>(r));
+        const double rx = double(arc.cx) - p.x, ry = double(arc.cy) - p.y;
+        const double radius = std::hypot(rx, ry);
+        if (radius <= 0.0) return static_cast<int16_t>(item);
+        const double toLeft = ArcValueOrientation(self) == -1 ? -1.0 : 1.0;
+        const double nx = toLeft * rx / radius, ny = toLeft * ry / radius;
+        a = PointF{static_cast<float>(p.x + nx * d1), static_cast<float>(p.y + ny * d1)};
+        b = PointF{static_cast<float>(p.x - nx * d2), static_cast<float>(p.y - ny * d2)};
+        return static_cast<int16_t>(item);
     } else {
         return static_cast<int16_t>(item);
     }

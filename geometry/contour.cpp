@@ -3,8 +3,10 @@
 // the order of its tests and its tolerances are kept exactly.
 //
 // Calls up: shell/environment.h (JoinTolerance), store/screen_services.h
-// (WaitPump between steps), display/draw_attrs.h and display/element_draw.h
-// (the start and direction marks of a drawn walk).
+// (WaitPump between steps, Beep), display/draw_attrs.h and
+// display/element_draw.h (the start and direction marks of a drawn walk, the
+// path drawn in colour 5), display/view.h (ViewSelect), shell/pick_box.h
+// (PickListInBox) and shell/pick_values.h (ValueListMake) for ContourTrace.
 #include "geometry/contour.h"
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
+#include "display/view.h"
 #include "geometry/chain_points.h"
 #include "geometry/curve.h"
 #include "geometry/line_eq.h"
@@ -20,6 +23,8 @@
 #include "geometry/value_access.h"
 #include "geometry/value_measure.h"
 #include "shell/environment.h"
+#include "shell/pick_box.h"
+#include "shell/pick_values.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/screen_services.h"
@@ -511,6 +516,37 @@ int16_t ContourWalk(int16_t startMode, int16_t drawFlag, store::ValueHandle poin
     }
     if (drawFlag == 1) MarksDraw(result == 0, s, result == 0 ? firstEnd : lastBegin);
     return result;
+}
+
+store::ValueHandle ContourTrace(store::ValueHandle pick, store::ValueHandle second, store::ValueHandle start,
+                                int16_t& status)
+{
+    status = 1;
+    int16_t view = 0;
+    int16_t position[2] = {0, 0};
+    store::ValuePositionGet(pick, view, position);
+    if (view != 0) display::ViewSelect(view);
+    const store::ValueHandle picked = shell::PickListInBox(2, pick, second);
+    if (store::ValueIsEmpty(picked) || store::ValueCount(picked) == 0) return store::ValueEmpty();
+    // Without a view of its own the pick went to the current view, which
+    // every picked reference names.
+    if (view == 0) store::ValuePositionGet(picked, view, position);
+    ContourSegmentsGather(kGatherList, picked, nullptr, 0);
+    if (g_table.segments.empty()) {
+        status = 0;
+        return store::ValueEmpty();
+    }
+    status = ContourWalk(0, 1, start, nullptr);
+    std::vector<store::ValueHandle> refs;
+    refs.reserve(g_path.codes.size());
+    for (int16_t code : g_path.codes) {
+        const ContourSegment& seg = g_table.segments[std::abs(code) - 1];
+        refs.push_back(shell::ValueListMake(-1, nullptr, nullptr, view, seg.workFile, seg.element));
+        display::ViewDrawElements(2, view, seg.workFile == 2 ? static_cast<int16_t>(-seg.element) : seg.element, 5);
+    }
+    if (status != 0) store::Beep(1);
+    if (refs.empty()) return store::ValueEmpty();
+    return store::ValueListAppendArray(store::ValueEmpty(), refs.data(), static_cast<int>(refs.size()));
 }
 
 }  // namespace geometry

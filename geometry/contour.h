@@ -71,6 +71,16 @@ int16_t ContourWalk(int16_t startMode, int16_t drawFlag, store::ValueHandle poin
 // point within a few degrees of each other: 1 takes a, 2 takes b.
 int16_t ContourTieBreak(int a, int b, PointF current);
 
+// The loop through the elements that lie in or cross the box of the two
+// points (in the pick's view), walked from the start point value (empty: the
+// joint nearest far lower left) with the start and direction marks drawn;
+// every element of the path is drawn in colour 5. The references of the
+// path in walking order. status: 1 when the box holds no element; 0 with the
+// empty value when none could be gathered; else the walk's result (0 closed,
+// 1 failed after one beep, the list then holding the path walked so far).
+store::ValueHandle ContourTrace(store::ValueHandle pick, store::ValueHandle second, store::ValueHandle start,
+                                int16_t& status);
+
 void ContourReset();
 
 }  // namespace geometry

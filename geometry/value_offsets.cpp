@@ -3,7 +3,8 @@
 // turned square, quadratic guide curve, point on an arc's end tangent, end
 // segments of a curve).
 // Calls up: store::ElementMidPoint (store/value_queries.h); seams::SeamPointSide
-// (seams/seam_point_standin.h) for the side of a chain offset.
+// and seams::SeamPointOnElement (seams/seam_point_standin.h) for the side of
+// a chain offset and the neighbours that stop its free ends.
 #include "geometry/value_offsets.h"
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_cut.h"
+#include "geometry/value_joints.h"
 #include "geometry/value_measure.h"
 #include "seams/seam_point_standin.h"
 #include "store/value_constructors.h"
@@ -34,6 +36,9 @@ constexpr float kSidePointDistance = 5.0f;
 // one expansion point: the same rule as CurveExpand.
 constexpr double kExpandMerge = 0.01;
 constexpr int kExpandStep = 8;  // expansion points per through-point gap at level 3
+// How far from a free end of an open chain (times the offset distance) a
+// neighbour's crossing may lie and still stop the offset.
+constexpr float kFreeEndReach = 5.0f;
 
 int16_t SideOfMode(int16_t mode)
 {
@@ -157,6 +162,28 @@ void ReverseCurveValue(ValueHandle v)
     store::ValueRecordWrite(v, n + 1, store::ValueRecordFromPoint(length - e, length - s));
 }
 
+// The corner at a free end of an open chain: the offset stops where it
+// meets an element that already ends there (a seam line, a neighbouring
+// edge), taking the last of them in turn order whose crossing lies on it
+// within 5 x d of the end; with none, at the foot of the end on the offset.
+ValueHandle FreeEndCorner(ValueHandle item, ValueHandle offset, PointF end, int16_t n, float distance)
+{
+    const ValueHandle endValue = PointValue(end);
+    ValueHandle corner = store::ValueEmpty();
+    const ValueHandle neighbours = JointNeighboursSort(item, endValue, n);
+    const int count = store::ValueIsEmpty(neighbours) ? 0 : store::ValueCount(neighbours);
+    for (int i = 1; i <= count; ++i) {
+        const ValueHandle other = store::ValueListItems(neighbours, i, i);
+        const ValueHandle crossing = store::ElementIntersection(other, offset, endValue);
+        PointF at;
+        if (!ValuePointGet(crossing, at) || seams::SeamPointOnElement(other, crossing) != 1) continue;
+        if (PointDistance(at, end) > kFreeEndReach * std::fabs(distance)) continue;
+        corner = crossing;
+    }
+    if (store::ValueIsEmpty(corner)) corner = store::ElementFootPoint(offset, endValue, endValue);
+    return corner;
+}
+
 }  // namespace
 
 ValueHandle LineSidePoint(ValueHandle line, int16_t side)
@@ -245,17 +272,17 @@ ValueHandle ValueChainOffset(ValueHandle chain, ValueHandle sidePoint, float dis
         joints.push_back(running);
     }
     if (notch) return ValueListFromRecords(offsets.data(), n);
-    const ValueHandle sValue = PointValue(s), eValue = PointValue(e);
+    const ValueHandle sValue = PointValue(s);
     ValueHandle startCorner, endCorner;
     if (PointDistance(s, e) < 0.001f * UnitFactor()) {
         startCorner = store::ElementIntersection(offsets.front(), offsets.back(), sValue);
         if (store::ValueIsEmpty(startCorner)) startCorner = store::ElementFootPoint(offsets.front(), sValue, sValue);
         endCorner = startCorner;
     } else {
-        // The neighbours met at the free ends are not searched yet: the free
-        // ends stop at the feet of the chain's ends.
-        startCorner = store::ElementFootPoint(offsets.front(), sValue, sValue);
-        endCorner = store::ElementFootPoint(offsets.back(), eValue, eValue);
+        startCorner = FreeEndCorner(store::ValueListItems(chain, 1, 1), offsets.front(), s, t == 1 ? 99 : -99,
+                                    distance);
+        endCorner = FreeEndCorner(store::ValueListItems(chain, n, n), offsets.back(), e, t == 1 ? -99 : 99,
+                                  distance);
     }
     std::vector<ValueHandle> parts;
     ValueHandle corner = startCorner;

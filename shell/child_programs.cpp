@@ -10,15 +10,18 @@
 #include <string>
 
 #include "display/input_wait.h"
+#include "macros/macro_answers_standin.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/ui/window.h"
 #include "shell/command_reader.h"
 #include "shell/command_table.h"
-#include "shell/input_step_standin.h"
+#include "shell/environment.h"
+#include "shell/input_step.h"
 #include "shell/main_window.h"
 #include "shell/prompt_line.h"
-#include "shell/window_metrics_standin.h"
+#include "shell/size_bar_standin.h"
+#include "shell/input_state.h"
 #include "store/value_lists.h"
 
 namespace shell {
@@ -39,7 +42,7 @@ struct ChildState {
 };
 ChildState child;
 
-bool ShiftHeld() { return ui::KeyIsDown(ui::VK_SHIFT); }
+bool ShiftHeld() { return KeyStateGet(2) == 1; }
 
 // Walks the menu tree from record `head` depth first for the pending
 // command's triple, keeping the keys of the way in the path slots. The walk
@@ -120,7 +123,9 @@ void AxisLockPoint(const int16_t anchor[2], int16_t point[2])
 
 int16_t CursorAxisSnap(int16_t mode, int16_t point[2])
 {
-    // The size bars of the views join the test here once they exist.
+    // A point on a shown size bar belongs to the bar: no anchor, no lock.
+    if (Environment().sizeBarShown == 1 && SizeBarHit(point) != 0)
+        return 1;
     if (mode == 0) {
         child.anchor[0] = point[0];
         child.anchor[1] = point[1];
@@ -229,7 +234,7 @@ int16_t MacroMenuPathRecord(int16_t mode, const char* text)
         line.resize(kMacroLineMax);
     std::memcpy(child.lastText, line.data(), line.size());
     child.lastText[line.size()] = 0;
-    // The macro pane inserts this text at its caret once the macros exist.
+    macros::MacroLineEdit(1, line.data(), static_cast<int16_t>(line.size()));
     return 0;
 }
 

@@ -12,11 +12,10 @@
 #include "macros/pattern_variables_standin.h"
 #include "shell/child_programs.h"
 #include "shell/environment.h"
-#include "shell/input_step_standin.h"
-#include "shell/input_values.h"
+#include "shell/input_step.h"
 #include "shell/menus.h"
 #include "shell/prompt_line.h"
-#include "shell/window_metrics_standin.h"
+#include "shell/input_state.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 

@@ -11,6 +11,7 @@
 
 #include "display/element_draw.h"
 #include "shell/command_reader.h"
+#include "shell/input_step.h"
 #include "shell/prompt_line.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
@@ -119,6 +120,7 @@ void Install()
   running.firstMessage = r.firstMessage;
   running.messageCount = r.messageCount;
   if (running.resultMode == 5) running.currentNumber = number;
+  CommandLinesInstall();
   if (installed.size() < 1000) installed.push_back(running.triple);
 }
 
@@ -135,7 +137,11 @@ void Restore()
   if (store::ValueRecordRead(saved, 1, block, kCommandStateBytes / store::kValueRecordBytes) != 0) return;
   CommandStateDecode(block, running);
 
+  // The interrupting command replaced the prompt line and the message lines
+  // the waiting step prompts with: both come back as they were.
   PromptLineShow(-2, nullptr, 0, 1);
+  PromptLineSlot1Sync(running.promptLengths[0]);
+  CommandLinesRestore();
 
   if (running.inputMode == 2 || running.inputMode == 6 || m == 5) running.currentNumber = v;
   running.inputEndState = e;
@@ -221,8 +227,10 @@ void CommandStateSet(int16_t d, CommandTriple triple)
 
 int16_t CommandStateSwitch(int16_t mode)
 {
-  if (mode == 0)
+  if (mode == 0) {
     Clear(running);
+    CommandLinesClear();
+  }
   else if (mode == 1)
     Install();
   else if (mode == 2)

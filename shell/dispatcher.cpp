@@ -6,7 +6,7 @@
 #include "shell/dispatcher.h"
 
 #include "macros/pattern_variables_standin.h"
-#include "shell/input_step_standin.h"
+#include "shell/input_step.h"
 #include "shell/page_handlers_standin.h"
 #include "shell/prompt_line.h"
 #include "shell/size_usage_standin.h"

@@ -122,6 +122,7 @@ int16_t HighlightModeSet(int16_t mode) {
 int16_t HighlightModeGet() { return state.mode; }
 
 store::ValueHandle LastStoredList() { return state.lastStored; }
+void LastStoredListSet(store::ValueHandle list) { state.lastStored = list; }
 int16_t& MacroListRecordOff() { return state.macroRecordOff; }
 
 void HighlightReset() { state = HighlightState{}; }

@@ -31,8 +31,10 @@ store::ValueHandle ListElementsDelete(store::ValueHandle list, int16_t from, int
 // Overwrites the coordinates of a point value; other values stay. Returns 0.
 int16_t ValuePointRead(store::ValueHandle value, geometry::PointF point);
 
-// The list made by the last store (mode 1).
+// The list made by the last store (mode 1), or the list a drawing command
+// committed last (the result "delete last made" and the macro refer to).
 store::ValueHandle LastStoredList();
+void LastStoredListSet(store::ValueHandle list);
 // 1 while a command records its stored result in the macro itself.
 int16_t& MacroListRecordOff();
 // Mode 0, no stored list, recording on (tests).

@@ -4,31 +4,46 @@
 // every size message.
 //
 // Calls up: display/view.h (repaint and layout of the views),
-// display/screen_palette.h (interface fonts), display/store_display_standin.h
-// (cursor shapes), display/screen_draw.h (entry-box frame), display/panels.h
-// (panel moves and field focus).
+// display/screen_palette.h (interface fonts), display/screen_draw.h
+// (entry-box frame), display/panels.h (panel moves and field focus),
+// display/ruler_standin.h (the curve ruler's share of the mouse).
+// The timers reach the plot spooler (plot/plot_spool_standin.h), the partner
+// waits (exchange/tiip_wait_standin.h) and the graded-copies notice
+// (editing/graded_notice_standin.h); the mouse also goes to the variable
+// panel (macros/var_panel_standin.h), the grading status panel
+// (grading/grading_status_standin.h) and the image trace
+// (digitize/image_trace_standin.h).
 #include "shell/main_window.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "digitize/image_trace_standin.h"
 #include "display/panels.h"
+#include "display/ruler_standin.h"
 #include "display/screen_draw.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
+#include "editing/graded_notice_standin.h"
+#include "exchange/tiip_wait_standin.h"
+#include "grading/grading_status_standin.h"
 #include "macros/pattern_variables_standin.h"
+#include "macros/var_panel_standin.h"
+#include "plot/plot_spool_standin.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/window.h"
 #include "shell/child_programs.h"
 #include "shell/command_reader.h"
 #include "shell/command_table.h"
+#include "shell/dispatcher.h"
 #include "shell/environment.h"
-#include "shell/input_step_standin.h"
+#include "shell/input_step.h"
 #include "shell/menus.h"
 #include "shell/popup_menu.h"
 #include "shell/prompt_line.h"
-#include "shell/window_metrics_standin.h"
+#include "shell/size_bar_standin.h"
+#include "shell/toolbar.h"
 #include "store/screen_services.h"
 
 namespace shell {
@@ -40,39 +55,25 @@ namespace ui = platform::ui;
 constexpr const char* kClassName = "GenericWClass";
 constexpr const char* kTitle = "Quelmar";
 constexpr int kEnterCommand = 13;  // posted by the entry box for Enter and space
+constexpr unsigned kTimerPlotIdle = 8;
+constexpr unsigned kTimerAutoSave = 10;
+constexpr unsigned kTimerGradedNotice = 11;
 
 struct WindowState {
     ui::Hwnd main = 0;
     ui::Hwnd edit = 0;
     ui::WndProc editPrevious;
-    ScreenLayout layout;
-    InputStateExtra extra;
     bool configurationLoaded = false;
     bool repaintGuard = false;
+    int sizeBarClicks = 0;  // re-entry counter of a size-bar click
     bool classRegistered = false;
 };
 WindowState win;
-
-// The command id of the quit command (the toolbar's quit button runs the same
-// command); 0 when the table has none.
-int16_t QuitCommandId()
-{
-    const int32_t count = CommandTableRecordCount();
-    for (int32_t n = 1; n < count && n < 10000; ++n) {
-        CommandTableRecord record;
-        if (CommandRecordRead(static_cast<int16_t>(n), record) != 0)
-            break;
-        if (record.page == 9 && record.group == 0 && record.item == 0)
-            return static_cast<int16_t>(n + 10000);
-    }
-    return 0;
-}
 
 void SizeLayout(ui::Hwnd window, std::intptr_t lParam)
 {
     InputState& in = InputStateCurrent();
     ScreenMetrics& m = ScreenMetricsCurrent();
-    ScreenLayout& l = win.layout;
     in.keyClass = 3;
     in.keyCode = 45;
     const float f = win.configurationLoaded ? 0.8f : 1.0f;
@@ -81,29 +82,32 @@ void SizeLayout(ui::Hwnd window, std::intptr_t lParam)
     m.clientWidth = static_cast<int16_t>(client.Width());
     m.clientHeight = static_cast<int16_t>(client.Height());
     m.clientBottom = m.clientHeight;
-    l.drawingHeight = static_cast<int16_t>(m.clientHeight - 65);
+    m.drawingHeight = static_cast<int16_t>(m.clientHeight - 65);
+    m.drawBottom = m.drawingHeight;
     display::core::ScreenFontCreate(1.0f);
     display::core::ScreenFontAltCreate(Environment().interfaceScale);
     ui::CaretDestroy();
-    l.characterWidth = static_cast<int16_t>(std::max(1, display::core::ScreenFontHeight(0) / 2));
+    m.characterWidth = static_cast<int16_t>(std::max(1, display::core::ScreenFontHeight(0) / 2));
     m.cellWidth = 12.0f;
     m.cellHeight = 26.0f;
     store::CellMetricsSet(12.0f, 26.0f);
     int16_t rows = 0, columns = 0;
     store::CellFromPixels(0, store::PixelPoint{static_cast<int16_t>(m.clientWidth - 2), static_cast<int16_t>(m.clientHeight - 2)},
                           &rows, &columns);
-    l.cellRows = static_cast<int16_t>(rows - 1);
-    l.cellColumns = columns;
-    l.promptArea[0] = 0;
-    l.promptArea[1] = 0;
-    l.promptArea[2] = static_cast<int16_t>(47 * 12 - 1.0 * m.interfaceScale);
-    l.promptArea[3] = static_cast<int16_t>((l.cellRows - 3) * 26);
-    l.listRows = std::min<int16_t>(l.cellRows, 46);
+    m.cellRows = static_cast<int16_t>(rows - 1);
+    m.cellColumns = columns;
+    m.promptArea[0] = 0;
+    m.promptArea[1] = 0;
+    m.promptArea[2] = static_cast<int16_t>(47 * 12 - 1.0 * m.interfaceScale);
+    m.promptArea[3] = static_cast<int16_t>((m.cellRows - 3) * 26);
+    m.listRows = std::min<int16_t>(m.cellRows, 46);
+    // The toolbar first: the views are arranged below its rows.
+    ToolbarRun(1, 0, 0);
     if (!ui::WindowIsMinimised(window) && m.clientWidth != 0 &&
-        (m.clientWidth != l.laidOutWidth || m.clientHeight != l.laidOutHeight)) {
+        (m.clientWidth != m.laidOutWidth || m.clientHeight != m.laidOutHeight)) {
         display::ViewLayoutArrange(1);
-        l.laidOutWidth = m.clientWidth;
-        l.laidOutHeight = m.clientHeight;
+        m.laidOutWidth = m.clientWidth;
+        m.laidOutHeight = m.clientHeight;
     }
 }
 
@@ -115,26 +119,34 @@ void Paint(ui::Hwnd window)
         ui::PaintEnd(window, dc);
         return;
     }
-    if (EntryBoxMode() != 0) {
+    if (EntryBoxMode() != 0 || display::PanelInputActive()) {
         ui::WindowProcDefault(window, ui::WM_PAINT, 0, 0);
         return;
     }
     ui::Rect area;
     const ui::Hdc dc = ui::PaintBegin(window, &area);
     store::WaitPump(-1);
-    if (!win.repaintGuard) {
+    const display::ViewTable& views = display::ViewTableCurrent();
+    const int16_t slot = std::clamp<int16_t>(views.currentSlot, 1, display::kViewSlotMax);
+    if (std::fabs(views.scale[slot]) > 0.0001f && !win.repaintGuard) {
         win.repaintGuard = true;
+        macros::VarPanelDraw(11);
+        grading::GradingStatusDisplay(11);
         display::ViewRedraw(1, 0, nullptr, 0.0f);
+        ToolbarRun(1, 0, 0);
         PromptLineShow(3);
+        macros::VarPanelDraw(12);
+        grading::GradingStatusDisplay(13);
         win.repaintGuard = false;
     }
     store::WaitPump(-2);
     ui::PaintEnd(window, dc);
 }
 
-// The key state as KeyStateGet gives it (Ctrl also from the tests' flag).
-bool CtrlHeld() { return KeyStateGet(1) == 1 || ui::KeyIsDown(ui::VK_CONTROL); }
-bool ShiftHeld() { return ui::KeyIsDown(ui::VK_SHIFT); }
+bool CtrlHeld() { return KeyStateGet(1) == 1; }
+bool ShiftHeld() { return KeyStateGet(2) == 1; }
+// A client point as x in the low and y in the high 16 bits.
+int32_t PackPoint(const int16_t p[2]) { return (p[0] & 0xFFFF) | (static_cast<int32_t>(p[1] & 0xFFFF) << 16); }
 
 // A mouse event passed on to the readers: kind 0 move, 1 left, 2 right.
 void MouseEventStore(int16_t kind, const int16_t p[2])
@@ -148,9 +160,13 @@ void MouseEventStore(int16_t kind, const int16_t p[2])
 
 void RightButton(int16_t p[2])
 {
+    const int32_t at = PackPoint(p);
+    if (display::RulerActive() == 1) {
+        PopupMenuRun(4, at);
+        return;
+    }
     const bool ctrl = CtrlHeld();
     const int16_t popupMode = Environment().panelMouseSwitch;
-    const int32_t at = (p[0] & 0xFFFF) | (static_cast<int32_t>(p[1] & 0xFFFF) << 16);
     if (InputStepKind() == -1 && popupMode != 3) {
         if (popupMode == 1 || ctrl) {
             PopupMenuRun(1, at);
@@ -163,15 +179,59 @@ void RightButton(int16_t p[2])
             PopupMenuRun(2, at);
         return;
     }
+    digitize::ImageTraceOnRightButton(p);
     MouseEventStore(2, p);
+}
+
+// A left press that no in-window tool took: the size bar, then the drawing.
+void LeftButton(int16_t p[2])
+{
+    if (display::RulerMouseEvent(1, p) == 0 || display::PanelMouseDrag(3, p, 0) == 0 ||
+        macros::VarPanelClick(p) == 0 || grading::GradingStatusClick(p) == 0 ||
+        display::PanelFieldFocus(0, p) != 1)
+        return;
+    if (win.sizeBarClicks > 0)
+        return;
+    if (digitize::ImageTraceOnLeftButton(p) != 0) {
+        const int16_t n = ShiftHeld() ? 5 : CtrlHeld() ? 4 : 3;
+        ++win.sizeBarClicks;
+        const int16_t r = ViewSizeBarRun(n, PackPoint(p));
+        --win.sizeBarClicks;
+        if (r == 0)
+            return;
+    }
+    CursorAxisSnap(1, p);
+    MouseEventStore(1, p);
+    CursorAxisSnap(0, p);
+}
+
+void Timer(ui::Hwnd window, unsigned id)
+{
+    if (id == kTimerPlotIdle) {
+        plot::PlotSpoolControl(-1);
+        ui::TimerKill(window, kTimerPlotIdle);
+        exchange::TiipWaitState().waitOver = 1;
+        exchange::TiipWaitState().waitCounter = 0;
+        plot::PlotSpool().commWaitOver = 1;
+    } else if (id == kTimerAutoSave) {
+        AutoSaveTimer(2);
+        AutoSaveTimer(3);
+    } else if (id == kTimerGradedNotice) {
+        editing::GradedCheckNotice(-1, 0);
+    } else {
+        const plot::PlotSpoolState& spool = plot::PlotSpool();
+        const int n = PlotBlocksPerTick(spool.plotState, spool.plotterModel, spool.plotterSubModel);
+        for (int i = 0; i < n; ++i)
+            plot::PlotSpoolControl(3);
+    }
 }
 
 }  // namespace
 
-const ScreenLayout& ScreenLayoutCurrent() { return win.layout; }
-InputStateExtra& InputStateExtraCurrent() { return win.extra; }
 void ConfigurationLoadedSet(bool loaded) { win.configurationLoaded = loaded; }
 ui::Hwnd MainWindowHandle() { return win.main; }
+bool RepaintGuard() { return win.repaintGuard; }
+void RepaintGuardSet(bool on) { win.repaintGuard = on; }
 ui::Hwnd EntryBoxHandle() { return win.edit; }
 
 int MainWindowClassRegister(int)
@@ -196,7 +256,7 @@ int MainWindowCreate(int, int showMode, bool fullScreen)
     win.main = ui::WindowCreate(kClassName, kTitle, frame);
     if (!win.main)
         return 0;
-    win.extra.owner = win.main;
+    InputStateCurrent().owner = win.main;
     store::ScreenWindowSet(win.main);
     MenuWindowSet(win.main);
     win.edit = ui::EditCreate(win.main, ui::Rect{0, 0, 100, 20});
@@ -211,7 +271,7 @@ int MainWindowCreate(int, int showMode, bool fullScreen)
 std::intptr_t MainWindowProc(ui::Hwnd window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
     InputState& in = InputStateCurrent();
-    win.extra.owner = window;
+    in.owner = window;
     in.typed = 0;
     in.mouseKind = 0;
     int16_t p[2] = {static_cast<int16_t>(ui::LoShort(static_cast<std::uintptr_t>(lParam))),
@@ -224,8 +284,8 @@ std::intptr_t MainWindowProc(ui::Hwnd window, unsigned message, std::uintptr_t w
         DragFrameFlagSet(0);
         store::WaitPump(-2);
         const ui::Rect client = ui::WindowClientRect(window);
-        win.layout.laidOutWidth = static_cast<int16_t>(client.Width());
-        win.layout.laidOutHeight = static_cast<int16_t>(client.Height());
+        ScreenMetricsCurrent().laidOutWidth = static_cast<int16_t>(client.Width());
+        ScreenMetricsCurrent().laidOutHeight = static_cast<int16_t>(client.Height());
         return 0;
     }
     case ui::WM_DESTROY:
@@ -246,6 +306,9 @@ std::intptr_t MainWindowProc(ui::Hwnd window, unsigned message, std::uintptr_t w
                 in.keyCode = 45;
             in.keyClass = 0;
             in.eventCode = 0;
+        } else if (display::PanelInputActive()) {
+            in.keyClass = 3;
+            in.keyCode = 45;
         }
         return 0;
     case ui::WM_PAINT:
@@ -254,7 +317,7 @@ std::intptr_t MainWindowProc(ui::Hwnd window, unsigned message, std::uintptr_t w
     case ui::WM_CLOSE:
         // The close box runs the program's own quit command, with its
         // question; the window is not destroyed here.
-        in.eventCode = QuitCommandId();
+        in.eventCode = ToolbarRun(13, 0, 0);
         return 0;
     case ui::WM_NCRBUTTONDOWN:
         MenuBarBuild(1);
@@ -271,8 +334,9 @@ std::intptr_t MainWindowProc(ui::Hwnd window, unsigned message, std::uintptr_t w
         } else if (k == ui::VK_PAUSE) {
             in.keyClass = 4;
             in.keyCode = 19;
+        } else if ((k == ui::VK_SHIFT || k == ui::VK_CONTROL) && CtrlHeld() && ShiftHeld()) {
+            macros::VarCalcRun(3, 0, 0);
         }
-        // Ctrl+Shift opens the variable calculator once the macros exist.
         return 0;
     }
     case ui::WM_CHAR: {
@@ -283,9 +347,12 @@ std::intptr_t MainWindowProc(ui::Hwnd window, unsigned message, std::uintptr_t w
         }
         if (ch == '\t' && display::PanelFieldFocus(2, nullptr) == 0)
             return 0;
+        if (macros::VarCalcRun(2, ch, 0) == 1)
+            return 0;
         in.typed = 1;
         in.keyCode = ch;
         in.keyClass = 0;
+        digitize::ImageTraceOnChar(ch);
         return 0;
     }
     case ui::WM_SYSKEYDOWN:
@@ -318,39 +385,46 @@ std::intptr_t MainWindowProc(ui::Hwnd window, unsigned message, std::uintptr_t w
         return 0;
     }
     case ui::WM_TIMER:
-        return 0;  // the plot spooler, auto-save and graded notice join here
+        Timer(window, static_cast<unsigned>(wParam));
+        return 0;
     case ui::WM_MOUSEMOVE:
+        if (display::RulerMouseEvent(2, p) == 0)
+            return 0;  // the curve ruler follows the pointer
+        ToolbarRun(5, p[0], p[1]);  // hover only: the toolbar never claims a move
         if (display::PanelMouseDrag(4, p, 0) == 0)
             return 0;  // a panel is being moved
+        digitize::ImageTraceOnMouseMove(p);
         CursorAxisSnap(1, p);
         MouseEventStore(0, p);
         in.keyClass = 0;
         return 0;
     case ui::WM_LBUTTONDOWN:
-        win.extra.leftButtonDown = 1;
-        if (display::PanelMouseDrag(3, p, 0) == 0 || display::PanelFieldFocus(0, p) != 1)
-            return 0;  // a panel took the press
-        CursorAxisSnap(1, p);
-        MouseEventStore(1, p);
-        CursorAxisSnap(0, p);
+        in.leftButtonDown = 1;
+        LeftButton(p);
         return 0;
     case ui::WM_LBUTTONUP:
-        win.extra.leftButtonDown = 0;
+        in.leftButtonDown = 0;
+        if (display::RulerMouseEvent(3, p) == 0)
+            return 0;
         display::PanelMouseDrag(5, p, 0);
+        ToolbarRun(4, p[0], p[1]);  // a toolbar button acts on its release
         return 0;
     case ui::WM_RBUTTONDOWN:
         RightButton(p);
         return 0;
     case ui::WM_MBUTTONDOWN:
-        win.extra.wheelX = p[0];
-        win.extra.wheelY = p[1];
+        in.wheelX = p[0];
+        in.wheelY = p[1];
         in.eventCode = 29003;
         return 0;
     case ui::WM_MOUSEWHEEL: {
         const ui::Point c = ui::ScreenToClient(window, ui::Point{p[0], p[1]});
-        win.extra.wheelX = static_cast<int16_t>(c.x);
-        win.extra.wheelY = static_cast<int16_t>(c.y);
+        in.wheelX = static_cast<int16_t>(c.x);
+        in.wheelY = static_cast<int16_t>(c.y);
         const int delta = ui::HiShort(wParam);
+        const int16_t at[2] = {in.wheelX, in.wheelY};
+        if (display::RulerMouseEvent(5, at, static_cast<int16_t>(delta)) == 0)
+            return 0;  // the ruler turned
         if (delta > 0)
             in.eventCode = 29001;
         else if (delta < 0)
@@ -391,9 +465,24 @@ std::intptr_t EntryFieldProc(ui::Hwnd window, unsigned message, std::uintptr_t w
         in.keyClass = ShiftHeld() ? 2 : 1;
         in.keyCode = 121;
         return 0;
+    } else if ((message == ui::WM_MBUTTONDOWN || message == ui::WM_MOUSEWHEEL) && display::PanelInputActive()) {
+        return 0;
     }
     return win.editPrevious ? win.editPrevious(window, message, wParam, lParam)
                             : ui::WindowProcDefault(window, message, wParam, lParam);
+}
+
+int PlotBlocksPerTick(int16_t plotState, int16_t plotterModel, int16_t plotterSubModel)
+{
+    if (plotState != 1)
+        return 100;
+    switch (plotterModel) {
+    case 18: return 50;
+    case 28: return 6;
+    case 31: return 150;
+    case 14: return plotterSubModel == 2 || plotterSubModel == 4 ? 5 : 1;
+    default: return 1;  // model 20 and every other one
+    }
 }
 
 void MainWindowReset()

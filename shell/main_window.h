@@ -1,37 +1,19 @@
 // The main window: its class, creation, the window procedure that turns every
-// message into the input state, the entry box's subclass procedure, and the
-// window-size dependent layout the screen code reads.
+// message into the input state (shell/input_state.h), the entry box's
+// subclass procedure, and the window-size dependent layout it writes.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/ui/types.h"
+#include "shell/input_state.h"
 
 namespace shell {
 
-// The layout values the window procedure computes on every size message,
-// beside those of ScreenMetrics (window_metrics_standin.h).
-struct ScreenLayout {
-    int16_t drawingHeight = 0;   // client height - 65
-    int16_t characterWidth = 8;  // average character width of the interface font
-    int16_t cellRows = 0;
-    int16_t cellColumns = 0;
-    int16_t promptArea[4] = {};  // left, top, right, bottom
-    int16_t listRows = 0;
-    int16_t laidOutWidth = 0;
-    int16_t laidOutHeight = 0;
-};
-const ScreenLayout& ScreenLayoutCurrent();
-
-// The parts of the input state that the shared InputState does not hold.
-struct InputStateExtra {
-    platform::ui::Hwnd owner = 0;  // the window whose procedure ran last
-    int16_t wheelX = 0;
-    int16_t wheelY = 0;
-    int16_t leftButtonDown = 0;
-};
-InputStateExtra& InputStateExtraCurrent();
+// The blocks of a running plot sent per tick of the plot timer: by the
+// plotter model while a job writes to the plotter (plot state 1), else 100.
+int PlotBlocksPerTick(int16_t plotState, int16_t plotterModel, int16_t plotterSubModel);
 
 // Set once the system configuration has been read: the interface scale then
 // takes the factor 0.8.
@@ -41,6 +23,10 @@ int MainWindowClassRegister(int instance);
 // 1, or 0 when the main window or its edit child could not be created.
 int MainWindowCreate(int instance, int showMode, bool fullScreen = false);
 platform::ui::Hwnd MainWindowHandle();
+// Set while the views are repainted or another long drawing runs: no view
+// repaint starts from a paint message or the Insert key meanwhile.
+bool RepaintGuard();
+void RepaintGuardSet(bool on);
 platform::ui::Hwnd EntryBoxHandle();
 
 std::intptr_t MainWindowProc(platform::ui::Hwnd window, unsigned message, std::uintptr_t wParam,

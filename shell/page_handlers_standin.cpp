@@ -3,7 +3,6 @@
 
 namespace shell {
 
-int16_t PageDrawRun() { return 1; }
 int16_t PageGroupRun() { return 1; }
 int16_t PageEditRun() { return 1; }
 int16_t PageDesignRun() { return 1; }
@@ -11,7 +10,6 @@ int16_t PageFileRun() { return 1; }
 int16_t PageInfoRun() { return 1; }
 int16_t PageDimensionRun() { return 1; }
 int16_t PageToolRun() { return 1; }
-int16_t PageSystemRun() { return 1; }
 int16_t MacroMenuRun() { return 1; }
 int16_t EasyGradeCommand(int16_t, int16_t) { return 1; }
 

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "shell/page_draw.h"  // PageDrawRun, for the dispatcher
+#include "shell/system_page.h"  // PageSystemRun, for the dispatcher
+
 namespace shell {
 
-int16_t PageDrawRun();
 int16_t PageGroupRun();
 int16_t PageEditRun();
 int16_t PageDesignRun();
@@ -14,7 +16,6 @@ int16_t PageFileRun();
 int16_t PageInfoRun();
 int16_t PageDimensionRun();
 int16_t PageToolRun();
-int16_t PageSystemRun();
 int16_t MacroMenuRun();
 int16_t EasyGradeCommand(int16_t group, int16_t item);
 

@@ -4,7 +4,10 @@
 //
 // Calls up: display/input_wait.h (the input wait), display/button_face_standin.h (faces),
 // display/screen_draw.h (text extent, frame), display/view.h (redraw on Insert),
-// macros/pattern_variables_standin.h (macro mode).
+// display/panels.h (the panel field under the entry box),
+// macros/pattern_variables_standin.h (macro mode), macros/macro_args_standin.h
+// (macro symbols typed into a number field), quarnel/calculator.h (the
+// calculator of number fields).
 #include "shell/prompt_line.h"
 
 #include <algorithm>
@@ -15,16 +18,20 @@
 
 #include "display/button_face_standin.h"
 #include "display/input_wait.h"
+#include "display/panels.h"
 #include "display/screen_draw.h"
 #include "display/view.h"
+#include "macros/macro_args_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "platform/encoding.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/window.h"
+#include "quarnel/calculator.h"
 #include "shell/command_reader.h"
 #include "shell/environment.h"
+#include "shell/input_steps.h"
 #include "shell/main_window.h"
-#include "shell/window_metrics_standin.h"
+#include "shell/input_state.h"
 #include "store/screen_services.h"
 
 namespace shell {
@@ -56,7 +63,7 @@ EntryState entry;
 
 int16_t Width()
 {
-    const int charWidth = std::max<int>(1, ScreenLayoutCurrent().characterWidth);
+    const int charWidth = std::max<int>(1, ScreenMetricsCurrent().characterWidth);
     const int w = ScreenMetricsCurrent().clientWidth / charWidth;
     return static_cast<int16_t>(std::clamp(w, 0, kPromptLineMax));
 }
@@ -108,6 +115,106 @@ void Collapse(ui::Hwnd box)
 {
     ui::WindowMove(box, ui::Rect{0, 0, 0, 0});
     ui::WindowShow(box, ui::SW_HIDE);
+}
+
+// A number shown for editing loses its trailing zeros, then a trailing
+// point: 12.500 becomes 12.5, 3.000 becomes 3.
+int TrimNumberText(const char* text, int length)
+{
+    if (!std::memchr(text, '.', static_cast<size_t>(length)))
+        return length;
+    while (length > 0 && text[length - 1] == '0')
+        --length;
+    if (length > 0 && text[length - 1] == '.')
+        --length;
+    return length;
+}
+
+bool MacroOn() { return macros::MacroState().mode == 1; }
+
+// The answer of the panel field under the box: a number field reads its
+// number (no number gives "0", 0 and a beep), an empty text field keeps one
+// blank; the item takes text and value and is redrawn.
+void PanelFieldAnswer(int16_t panel, int16_t field, const char* typed, int length)
+{
+    display::PanelItem record;
+    int16_t n = field;
+    if (display::PanelItemIo(2, panel, &n, &record, nullptr, nullptr) != 0)
+        return;
+    const int16_t kind = display::PanelKindGet(panel);
+    const int width = std::clamp<int>(record.width, 1, display::kPanelTextMax);
+    char answer[display::kPanelTextMax + 1] = {};
+    int16_t answerLength = static_cast<int16_t>(std::min(length, width));
+    std::memcpy(answer, typed, static_cast<size_t>(answerLength));
+    if (MacroOn() && macros::MacroState().runState >= 1) {
+        // A played macro answers the field in place of what was typed.
+        int16_t k = kind, p = panel, i = field, played = 0;
+        char text[display::kPanelTextMax + 1] = {};
+        if (display::PanelAnswerRecord(1, &k, &p, &i, text, &played) == 0) {
+            answerLength = static_cast<int16_t>(std::clamp<int>(played, 0, width));
+            std::memcpy(answer, text, static_cast<size_t>(answerLength));
+        }
+    }
+    if (kind == display::kPanelNumberField) {
+        float value = 0.0f;
+        bool read = false;
+        if (answerLength == 0 || answer[0] == ' ') {
+            read = true;
+        } else if (MacroOn() && answer[0] == '@') {
+            int16_t button = 0, eventKind = 0;
+            read = macros::MacroArgParse(answer, answerLength, &button, &value, &eventKind) == 0 && eventKind == 3;
+            if (read)
+                NumberTextFormat(2, &value, answer, &answerLength);
+        } else {
+            read = NumberTextFormat(1, &value, answer, &answerLength) == 0;
+        }
+        if (!read || answerLength == 0 || answer[0] == ' ') {
+            if (!read)
+                store::Beep(1);
+            value = 0.0f;
+            answer[0] = '0';
+            answerLength = 1;
+        }
+        std::memcpy(&record.number, &value, sizeof value);
+    } else if (answerLength == 0) {
+        answer[0] = ' ';
+        answerLength = 1;
+    }
+    // The field's text is kept blank-padded to its width.
+    for (int k = answerLength; k < width; ++k)
+        answer[k] = ' ';
+    answer[width] = 0;
+    if (MacroOn() && macros::MacroState().runState == 0) {
+        int16_t k = kind, p = panel, i = field, l = answerLength;
+        display::PanelAnswerRecord(2, &k, &p, &i, answer, &l);
+    }
+    n = field;
+    display::PanelItemIo(3, panel, &n, &record, answer, &answerLength);
+    display::PanelDraw(-3, panel, field);
+}
+
+// The box's rectangle over the current panel field: its cells narrowed by 8
+// pixels on the left and 12 on the right, as high as the letter "W" and
+// centred on the cell row, moved by the panel origin. false when no field
+// is being edited.
+bool PanelFieldRect(int16_t* panel, int16_t* field, ui::Rect* out)
+{
+    display::PanelEntryFieldGet(panel, field);
+    display::PanelItem record;
+    int16_t n = *field;
+    if (*panel == 0 || display::PanelItemIo(2, *panel, &n, &record, nullptr, nullptr) != 0)
+        return false;
+    store::PixelRect cells;
+    store::CellToPixels(0, record.row, record.column, record.width, &cells);
+    int16_t w = 0, h = 0;
+    display::ScreenTextExtent("W", 1, &w, &h);
+    h = std::max<int16_t>(h, 1);
+    const int top = cells.top + (cells.bottom - cells.top - h) / 2;
+    int16_t r[4] = {static_cast<int16_t>(cells.left + 8), static_cast<int16_t>(top),
+                    static_cast<int16_t>(cells.right - 12), static_cast<int16_t>(top + h)};
+    display::PanelOrigin(1, r);
+    *out = ui::Rect{r[0], r[1], std::max<int>(r[2], r[0] + 1), r[3]};
+    return true;
 }
 
 }  // namespace
@@ -230,7 +337,15 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
             return 0;
         }
         if (kind == display::kInputKey && c == 21 && !macroMode) {
-            display::ViewRedraw(1, 0, nullptr, 0.0f);
+            if (!RepaintGuard()) {
+                RepaintGuardSet(true);
+                display::ViewRedraw(1, 0, nullptr, 0.0f);
+                RepaintGuardSet(false);
+            }
+            // The redraw painted over the open box: show it again.
+            const ui::Hwnd box = EntryBoxHandle();
+            if (entry.mode != 0 && box)
+                ui::WindowShow(box, ui::SW_SHOW);
             continue;
         }
         if (kind == display::kInputKey && c == 34)
@@ -310,43 +425,81 @@ int16_t EntryBoxRun(int16_t mode, char* text, int16_t* length)
         if (entry.mode == 0 || !box)
             return 1;
         EntryTextStore(ui::EditTextGet(box));
+        const int16_t overField = entry.mode == 1 ? entry.field : 0;
+        const int16_t overPanel = entry.mode == 1 ? entry.panel : 0;
+        if (overPanel != 0) {
+            display::PanelItem record;
+            int16_t n = overField;
+            if (display::PanelItemIo(2, overPanel, &n, &record, nullptr, nullptr) == 0)
+            {
+                const std::string typed(entry.text, static_cast<size_t>(entry.length));
+                EntryTextStore(typed.substr(0, static_cast<size_t>(CutCp932(typed, record.width))));
+            }
+        }
         if (text) {
             std::memcpy(text, entry.text, static_cast<size_t>(entry.length) + 1);
             if (length)
                 *length = entry.length;
         }
         Collapse(box);
+        if (overPanel != 0)
+            PanelFieldAnswer(overPanel, overField, entry.text, entry.length);
         entry.armed = entry.mode = entry.panel = entry.field = 0;
         return 0;
     }
     case 2:
     case 3: {
-        if (mode == 2)
-            return 0;  // panel fields open the box once the panels exist
-        if (entry.armed != 1 || !box)
+        if (!box || (mode == 3 && entry.armed != 1))
             return 0;
-        entry.text[0] = 0;
-        entry.length = 0;
-        const ScreenMetrics& m = ScreenMetricsCurrent();
-        int16_t w = 0, h = 0;
-        display::ScreenTextExtent(prompt.text, prompt.length, &w, &h);
-        int left = w + 3 * 12;
-        int top = m.clientHeight - 55;
-        const int width = static_cast<int>(0.8 * m.clientWidth) - left - 3;
-        if (Environment().languageMode == 3) {
-            left -= 4;
-            top -= 1;
+        ui::Rect place;
+        int16_t panel = 0, field = 0;
+        if (mode == 2) {
+            if (!PanelFieldRect(&panel, &field, &place))
+                return 0;
+            const int n = text && length ? std::clamp<int>(*length, 0, kEntryBoxTextMax) : 0;
+            EntryTextStore(std::string(text ? text : "", static_cast<size_t>(n)));
+            entry.length = static_cast<int16_t>(TrimNumberText(entry.text, entry.length));
+            entry.text[entry.length] = 0;
+        } else {
+            entry.text[0] = 0;
+            entry.length = 0;
+            const ScreenMetrics& m = ScreenMetricsCurrent();
+            int16_t w = 0, h = 0;
+            display::ScreenTextExtent(prompt.text, prompt.length, &w, &h);
+            const int left = w + 3 * 12;
+            const int top = m.clientHeight - 55;
+            const int width = static_cast<int>(0.8 * m.clientWidth) - left - 3;
+            place = ui::Rect{left, top, left + std::max(width, 1), top + 16};
         }
-        ui::WindowMove(box, ui::Rect{left, top, left + std::max(width, 1), top + 16});
-        ui::EditTextSet(box, "");
+        if (Environment().languageMode == 3)
+            place = ui::Rect{place.left - 4, place.top - 1, place.right - 4, place.bottom - 1};
+        ui::WindowMove(box, place);
+        ui::EditTextSet(box, std::string(entry.text, static_cast<size_t>(entry.length)));
         ui::WindowShow(box, ui::SW_SHOW);
         ui::FocusSet(box);
         entry.mode = static_cast<int16_t>(mode - 1);
-        entry.panel = entry.field = 0;
-        entry.frame[0] = static_cast<int16_t>(left - 2);
-        entry.frame[1] = static_cast<int16_t>(top - 2);
-        entry.frame[2] = static_cast<int16_t>(left + width + 2);
-        entry.frame[3] = static_cast<int16_t>(top + 18);
+        entry.panel = panel;
+        entry.field = field;
+        if (mode == 2 && display::PanelKindGet(panel) == display::kPanelNumberField &&
+            Environment().calculatorEntry == 1 && !MacroOn()) {
+            float start = 0.0f;
+            int16_t n = entry.length;
+            NumberTextFormat(1, &start, entry.text, &n);
+            double result = 0.0;
+            // A calculator closed without a result leaves the box as it was.
+            if (quarnel::DllCalculator(MainWindowHandle(), "Calculator", start, &result) == 1) {
+                char formatted[32];
+                std::snprintf(formatted, sizeof formatted, "%g", result);
+                EntryTextStore(formatted);
+                ui::EditTextSet(box, formatted);
+                ui::WindowShow(box, ui::SW_SHOW);
+                ui::FocusSet(box);
+            }
+        }
+        entry.frame[0] = static_cast<int16_t>(place.left - 2);
+        entry.frame[1] = static_cast<int16_t>(place.top - 2);
+        entry.frame[2] = static_cast<int16_t>(place.right + 2);
+        entry.frame[3] = static_cast<int16_t>(place.bottom + 2);
         display::ScreenRectFrame(entry.frame[0], entry.frame[1], entry.frame[2], entry.frame[3], 7);
         entry.frameFlag = 1;
         return 0;

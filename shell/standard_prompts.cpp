@@ -18,7 +18,7 @@
 #include "macros/pattern_variables_standin.h"
 #include "platform/ui/dialogs.h"
 #include "shell/command_table.h"
-#include "shell/input_step_standin.h"
+#include "shell/input_step.h"
 #include "shell/main_window.h"
 #include "shell/prompt_line.h"
 #include "store/value_lists.h"

@@ -50,8 +50,16 @@ int16_t gDrawingDate[3] = {0, 0, 0};
 
 const int16_t* DrawingDate() { return gDrawingDate; }
 
+namespace {
+uint32_t drawingGeneration = 0;
+}  // namespace
+
+uint32_t DrawingGeneration() { return drawingGeneration; }
+void DrawingReplaced() { ++drawingGeneration; }
+
 int16_t DrawingStateInit(int16_t flag)
 {
+  DrawingReplaced();
   WorkFileNewVersionSet(kFormatVersionCurrent);
   WorkFileSlot(1).version = kFormatVersionCurrent;
 

@@ -181,11 +181,25 @@ class RecordStream {
   uint8_t image_[kImageMax];
 };
 
-// The on-disk record of one kind, in order. oldFormat33/oldFormat92: the
-// older layouts read from work file 2.
-void CodecRun(RecordStream& s, int16_t kind, float* extent, float* rec, int16_t* aux, bool oldFormat33,
-              bool oldFormat92)
+// The record layouts of the format versions: what 10008 and 10003 files
+// store differently from the current layout (texts, menu-screen items,
+// seam-allowance records). A file is read and written in its own version's
+// layout, so that the position behind its last record, where the attached
+// archive begins, is the same for the writer and the reader.
+enum class Layout { kCurrent, k10008, k10003 };
+
+Layout SlotLayout(int16_t slot, const WorkFile& wf)
 {
+  if (slot != 2) return Layout::kCurrent;
+  if (wf.version <= 10003) return Layout::k10003;
+  if (wf.version <= 10008) return Layout::k10008;
+  return Layout::kCurrent;
+}
+
+// The on-disk record of one kind, in order, in the given layout.
+void CodecRun(RecordStream& s, int16_t kind, float* extent, float* rec, int16_t* aux, Layout layout)
+{
+  const bool oldFormat92 = layout != Layout::kCurrent;
   uint8_t* auxBytes = reinterpret_cast<uint8_t*>(aux);
   uint8_t* recBytes = reinterpret_cast<uint8_t*>(rec);
   const bool rd = s.reading();
@@ -208,9 +222,12 @@ void CodecRun(RecordStream& s, int16_t kind, float* extent, float* rec, int16_t*
       return;
     }
     case kKindSeamRecord: {
-      if (rd && oldFormat92) {
-        s.Bytes(recBytes, kSeamRecordBytes);
+      if (oldFormat92) {
+        // The older layouts keep the whole record as one block.
         int16_t k = LeShortGet(recBytes + 4);
+        if (!rd && (k < 1 || k > 100)) LeShortPut(recBytes + 4, 0);
+        s.Bytes(recBytes, kSeamRecordBytes);
+        k = LeShortGet(recBytes + 4);
         if (k < 1 || k > 100) LeShortPut(recBytes + 4, 0);
         return;
       }
@@ -335,6 +352,16 @@ void CodecRun(RecordStream& s, int16_t kind, float* extent, float* rec, int16_t*
       return;
     case kKindText: {
       s.Floats(rec, 9);
+      if (layout == Layout::k10008) {
+        // One text of up to 80 bytes and no second run: the count block says
+        // so (second short 0), whatever the element carried.
+        if (!rd) aux[1] = 0;
+        s.Shorts(aux, 5);
+        aux[1] = 0;
+        bound(aux[4], 0, 255, aux[4] < 0 ? 0 : 255);
+        s.Bytes(auxBytes + 10, aux[4]);
+        return;
+      }
       if (!rd) bound(aux[1], -32768, 40, 0);
       s.Shorts(aux, 5);
       if (rd) bound(aux[1], -32768, 40, 0);
@@ -352,7 +379,23 @@ void CodecRun(RecordStream& s, int16_t kind, float* extent, float* rec, int16_t*
       return;
     }
     case kKindMenuItem: {
-      s.Floats(rec, rd && oldFormat33 ? 2 : 10);
+      if (layout == Layout::k10008) {
+        // The item text's length is the count block's third short.
+        s.Floats(rec, 10);
+        if (!rd && (aux[2] < 0 || aux[2] > kElementAuxBytes - 12)) {
+          s.Damaged();
+          return;
+        }
+        s.Shorts(aux, 6);
+        if (aux[2] < 0 || aux[2] > kElementAuxBytes - 12) {
+          s.Damaged();
+          return;
+        }
+        s.Bytes(auxBytes + 12, aux[2]);
+        return;
+      }
+      // Version 10003 kept 8 bytes of the middle part.
+      s.Floats(rec, layout == Layout::k10003 ? 2 : 10);
       if (!rd && (aux[5] < -1 || aux[5] + 1 > kElementAuxBytes - 12)) {
         s.Damaged();
         return;
@@ -578,19 +621,12 @@ int16_t ElementInfoIo(int16_t slot, int16_t mode, int16_t number, int16_t field,
 
 // ---- records -----------------------------------------------------------------
 
-int16_t ElementRecordDecode(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* dataOffset,
-                            int16_t* size, int16_t kind, float* extent, void* rec, int16_t* aux)
+namespace {
+
+int16_t RecordTransfer(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* dataOffset, int16_t* size,
+                       int16_t kind, float* extent, void* rec, int16_t* aux, Layout layout)
 {
-  if (!SlotUsable(slot)) return 1;
   WorkFile& wf = WorkFileSlot(slot);
-  if (mode == kRecordWhere) {
-    *dataPage = wf.dataAppendPage;
-    *dataOffset = wf.dataAppendOffset;
-    return 0;
-  }
-  const bool oldSlot2 = slot == 2;
-  const bool old33 = oldSlot2 && wf.version <= 10003;
-  const bool old92 = oldSlot2 && wf.version <= 10008;
 
   if (kind == kKindRaw) {
     int32_t n = aux[0];
@@ -624,7 +660,7 @@ int16_t ElementRecordDecode(int16_t slot, int16_t mode, int16_t* dataPage, int16
   if (mode == kRecordRead) {
     RecordStream* reader = SharedStream();
     reader->BeginRead(&wf.data, *dataPage, *dataOffset);
-    CodecRun(*reader, kind, extent, static_cast<float*>(rec), aux, old33, old92);
+    CodecRun(*reader, kind, extent, static_cast<float*>(rec), aux, layout);
     if (size) *size = static_cast<int16_t>(reader->length());
     *dataPage = reader->page();
     *dataOffset = reader->offset();
@@ -634,7 +670,7 @@ int16_t ElementRecordDecode(int16_t slot, int16_t mode, int16_t* dataPage, int16
 
   RecordStream* writer = SharedStream();
   writer->BeginWrite();
-  CodecRun(*writer, kind, extent, static_cast<float*>(rec), aux, false, false);
+  CodecRun(*writer, kind, extent, static_cast<float*>(rec), aux, layout);
   if (writer->status() != 0) return writer->status();
   int16_t cp = 0, co = 0;
   int16_t rc = 0;
@@ -650,6 +686,34 @@ int16_t ElementRecordDecode(int16_t slot, int16_t mode, int16_t* dataPage, int16
   if (size) *size = static_cast<int16_t>(writer->length());
   if (rc == 0) WorkFileModifiedFlag(1);
   return rc;
+}
+
+}  // namespace
+
+int16_t ElementRecordDecode(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* dataOffset,
+                            int16_t* size, int16_t kind, float* extent, void* rec, int16_t* aux)
+{
+  if (!SlotUsable(slot)) return 1;
+  WorkFile& wf = WorkFileSlot(slot);
+  if (mode == kRecordWhere) {
+    *dataPage = wf.dataAppendPage;
+    *dataOffset = wf.dataAppendOffset;
+    return 0;
+  }
+  return RecordTransfer(slot, mode, dataPage, dataOffset, size, kind, extent, rec, aux, SlotLayout(slot, wf));
+}
+
+int16_t ElementRecordIo10008(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* dataOffset, int16_t* size,
+                             int16_t kind, float* extent, void* rec, int16_t* aux)
+{
+  if (!SlotUsable(slot)) return 1;
+  if (mode == kRecordWhere) return ElementRecordDecode(slot, mode, dataPage, dataOffset, size, kind, extent, rec, aux);
+  // Outlines and kinds the older layout does not know write nothing.
+  if (mode != kRecordRead && ((kind >= 40 && kind <= 42) || kind > kKindSeamRecord)) {
+    if (size) *size = 0;
+    return 0;
+  }
+  return RecordTransfer(slot, mode, dataPage, dataOffset, size, kind, extent, rec, aux, Layout::k10008);
 }
 
 int32_t ElementRecordSize(int16_t kind, const void* recIn, const int16_t* aux)

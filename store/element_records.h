@@ -102,6 +102,17 @@ enum RecordMode : int16_t { kRecordRead = 1, kRecordRewrite = 2, kRecordAppend =
 int16_t ElementRecordDecode(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* dataOffset,
                             int16_t* size, int16_t kind, float* extent, void* rec, int16_t* aux);
 
+// ElementRecordDecode in the record layout of format version 10008, whatever
+// the slot's version: a text is its count block (second short stored as 0)
+// and one text of the length in the fifth short; a menu-screen item's text
+// has the length in the count block's third short; a seam-allowance record
+// is its whole 9,606 bytes. Outlines (40-42) and kinds above 92 write
+// nothing. (ElementRecordDecode itself reads and writes a slot-2 file of
+// version 10008 or below in that file's own layout, and the menu-screen item
+// of a file of version 10003 or below with an 8-byte middle part.)
+int16_t ElementRecordIo10008(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* dataOffset, int16_t* size,
+                             int16_t kind, float* extent, void* rec, int16_t* aux);
+
 // The record size a new element of this kind needs (-1 for kinds that are
 // always appended).
 int32_t ElementRecordSize(int16_t kind, const void* rec, const int16_t* aux);

@@ -2,7 +2,7 @@
 // start of the data part, packed from and unpacked into the live drawing
 // state. Every count read from a file is clamped to the table it indexes.
 // Calls up: display/draw_attrs.h (attributes, text settings),
-// display/store_display_standin.h (the stored view state, areas), editing/calculator_registers_standin.h, macros/
+// display/view_state.h (the view windows), display/store_display_standin.h (areas), editing/calculator_registers_standin.h, macros/
 // pattern_variables_standin.h, shell/size_usage_standin.h (periodic save).
 //
 // Directory: 9 x (page, offset, length) shorts, 54 bytes, then the blocks:
@@ -18,6 +18,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/store_display_standin.h"
+#include "display/view_state.h"
 #include "editing/calculator_registers_standin.h"
 #include "files/pattern_word.h"
 #include "macros/pattern_variables_standin.h"
@@ -42,6 +43,9 @@ constexpr int kVarHeaderBytes = 32;
 constexpr int kVarRecordsStored = 300;
 constexpr int kVarTailBytes = 20;
 constexpr int16_t kVarHeaderMark = 10001;
+// The tail of versions 10008 and 10009: a block older programs kept in place
+// of the variable lists (written as zeros), then the 20-byte block.
+constexpr int kOldTailBlankBytes = 1202;
 
 int32_t DataPos(int16_t page, int16_t offset)
 {
@@ -118,23 +122,30 @@ std::vector<std::pair<int, int>> RecordSlots()
   return slots;
 }
 
-int32_t RecordBlockBytes(int16_t version)
+// oldTail: the block as versions 10008 and 10009 lay it out (the writers of
+// those versions, and their readers for files of 10008 and later).
+int32_t RecordBlockBytes(int16_t version, bool oldTail = false)
 {
   int32_t n = static_cast<int32_t>(RecordSlots().size()) * kRecordTableRecordBytes;
+  if (oldTail) return version >= 10008 ? n + kOldTailBlankBytes + kVarTailBytes : n;
   if (version >= kFormatVersionCurrent) n += kVarHeaderBytes + kVarRecordsStored * macros::kVarRecordBytes + kVarTailBytes;
   return n;
 }
 
-void PackRecordBlock(int16_t version, std::vector<uint8_t>& b)
+void PackRecordBlock(int16_t version, std::vector<uint8_t>& b, bool oldTail)
 {
-  b.assign(static_cast<size_t>(RecordBlockBytes(version)), 0);
+  b.assign(static_cast<size_t>(RecordBlockBytes(version, oldTail)), 0);
   size_t at = 0;
   for (auto [r, c] : RecordSlots()) {
     std::memcpy(b.data() + at, gEnv.records[r][c], kRecordTableRecordBytes);
     at += kRecordTableRecordBytes;
   }
-  if (version < kFormatVersionCurrent) return;
   macros::VarTables& v = macros::VarTablesGet();
+  if (oldTail) {
+    if (version >= 10008) std::memcpy(b.data() + at + kOldTailBlankBytes, v.tail, kVarTailBytes);
+    return;
+  }
+  if (version < kFormatVersionCurrent) return;
   LeShortPut(v.header, kVarHeaderMark);
   std::memcpy(b.data() + at, v.header, kVarHeaderBytes);
   at += kVarHeaderBytes;
@@ -150,7 +161,7 @@ void PackRecordBlock(int16_t version, std::vector<uint8_t>& b)
   std::memcpy(b.data() + at, v.tail, kVarTailBytes);
 }
 
-void UnpackRecordBlock(int16_t version, const std::vector<uint8_t>& b, size_t tableBytes)
+void UnpackRecordBlock(int16_t version, const std::vector<uint8_t>& b, size_t tableBytes, bool oldTail)
 {
   size_t at = 0;
   for (auto [r, c] : RecordSlots()) {
@@ -159,6 +170,14 @@ void UnpackRecordBlock(int16_t version, const std::vector<uint8_t>& b, size_t ta
     at += kRecordTableRecordBytes;
   }
   macros::VarTables& v = macros::VarTablesGet();
+  if (oldTail) {
+    // No variable lists in this layout; the 20-byte block only from 10008 on.
+    macros::VarProcess(0, 0);
+    std::memset(v.tail, 0, kVarTailBytes);
+    if (version >= 10008 && b.size() >= at + kOldTailBlankBytes + kVarTailBytes)
+      std::memcpy(v.tail, b.data() + at + kOldTailBlankBytes, kVarTailBytes);
+    return;
+  }
   if (version < kFormatVersionCurrent) {
     macros::VarProcess(0, 0);
     std::memset(v.tail, 0, kVarTailBytes);
@@ -214,47 +233,17 @@ void EnvironmentStateReset() { gEnv = EnvState{}; }
 
 int16_t SessionViewStateIo(int16_t mode, uint8_t* b)
 {
-  display::ViewStateRecord& v = display::ViewStateRecordGet();
+  // The block is the live view windows of the display, packed and restored
+  // there; a macro that owns the window keeps its own first view record.
   if (mode == 1) {
-    std::memset(b, 0, kViewStateBytes);
-    LeShortPut(b + 0, v.currentView);
-    LeShortPut(b + 2, v.viewCount);
-    LeShortPut(b + 4, v.gridSetting);
-    for (int i = 0; i < 2; ++i) LeShortPut(b + 6 + 2 * i, v.layout[i]);
-    for (int i = 0; i < 6; ++i) LeShortPut(b + 10 + 2 * i, v.order[i]);
-    std::memcpy(b + 22, v.records, 48);
-    std::memcpy(b + 70, v.boxesAndScales, 112);
-    std::memcpy(b + 182, v.grids, 24);
-    std::memcpy(b + 206, v.misc12, 12);
-    std::memcpy(b + 218, v.misc48, 48);
-    for (int i = 0; i < 12; ++i) LeFloatPut(b + 266 + 4 * i, v.scales[i]);
-    std::memcpy(b + 314, v.sizeSets, 192);
-    for (int i = 0; i < 6; ++i) LeShortPut(b + 506 + 2 * i, v.workFile[i]);
-    LeShortPut(b + 518, v.displayOption);
-    LeShortPut(b + 520, v.displayOption2);
+    display::ViewStatePack(b);
     return 0;
   }
-  // The view numbers index the view tables: out-of-range values read from a
-  // file fall back to the defaults of a fresh drawing.
-  auto inRange = [](int16_t x, int16_t lo, int16_t hi, int16_t dflt) { return (x < lo || x > hi) ? dflt : x; };
-  v.currentView = inRange(LeShortGet(b + 0), 1, 6, 1);
-  v.viewCount = inRange(LeShortGet(b + 2), 1, 6, 1);
-  if (v.currentView > v.viewCount) v.currentView = 1;
-  v.gridSetting = LeShortGet(b + 4);
-  for (int i = 0; i < 2; ++i) v.layout[i] = LeShortGet(b + 6 + 2 * i);
-  for (int i = 0; i < 6; ++i) v.order[i] = inRange(LeShortGet(b + 10 + 2 * i), 1, 6, static_cast<int16_t>(i + 1));
-  std::memcpy(v.records, b + 22, 48);
-  std::memcpy(v.boxesAndScales, b + 70, 112);
-  std::memcpy(v.grids, b + 182, 24);
-  std::memcpy(v.misc12, b + 206, 12);
-  std::memcpy(v.misc48, b + 218, 48);
-  for (int i = 0; i < 12; ++i) v.scales[i] = LeFloatGet(b + 266 + 4 * i);
-  std::memcpy(v.sizeSets, b + 314, 192);
-  for (int i = 0; i < 6; ++i) v.workFile[i] = inRange(LeShortGet(b + 506 + 2 * i), 1, 2, 1);
-  v.displayOption = LeShortGet(b + 518);
-  v.displayOption2 = LeShortGet(b + 520);
+  uint8_t block[kViewStateBytes];
+  std::memcpy(block, b, kViewStateBytes);
   const macros::MacroStateRecord& m = macros::MacroState();
-  if (m.mode == 1 && m.runState != 2 && m.windowFlag == 1) std::memcpy(v.records, m.viewRecord, 8);
+  if (m.mode == 1 && m.runState != 2 && m.windowFlag == 1) std::memcpy(block + 22, m.viewRecord, 8);
+  display::ViewStateUnpack(block);
   return 0;
 }
 
@@ -304,7 +293,9 @@ int16_t SessionToolStateIo(int16_t mode, uint8_t* b)
   return 0;
 }
 
-int16_t WorkFileEnvironmentIo(int16_t slot, int16_t mode)
+namespace {
+
+int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail)
 {
   if (mode == kEnvSaveStateReset) {
     shell::PeriodicSave() = shell::PeriodicSaveState{};
@@ -334,7 +325,7 @@ int16_t WorkFileEnvironmentIo(int16_t slot, int16_t mode)
     const int32_t fixed = kEnvDirectoryBytes + 16 + kViewStateBytes + AreaBlockBytes(version) + kPointStateBytes +
                           kDrawingStateBytes + kToolStateBytes + kCalcBlockBytes + kRecordFlagsBytes;
     const int32_t blockStart = DataPos(startPage, startOffset) + fixed;
-    if (RecordBlockBytes(version) > RecordBlockRoom(slot, blockStart)) return 1;
+    if (RecordBlockBytes(version, oldTail) > RecordBlockRoom(slot, blockStart)) return 1;
   }
 
   if (mode == kEnvAppend) {
@@ -372,9 +363,9 @@ int16_t WorkFileEnvironmentIo(int16_t slot, int16_t mode)
       default:
         if (reading) {
           // The flags of block 7 were read just before.
-          length = RecordBlockBytes(version);
+          length = RecordBlockBytes(version, oldTail);
         } else {
-          PackRecordBlock(version, recordBlock);
+          PackRecordBlock(version, recordBlock, oldTail);
           length = static_cast<int32_t>(recordBlock.size());
         }
         break;
@@ -441,7 +432,7 @@ int16_t WorkFileEnvironmentIo(int16_t slot, int16_t mode)
           break;
         default: {
           const size_t tableBytes = RecordSlots().size() * kRecordTableRecordBytes;
-          UnpackRecordBlock(version, block, tableBytes);
+          UnpackRecordBlock(version, block, tableBytes, oldTail);
           break;
         }
       }
@@ -460,6 +451,20 @@ int16_t WorkFileEnvironmentIo(int16_t slot, int16_t mode)
   }
   return result;
 }
+
+}  // namespace
+
+int16_t WorkFileEnvironmentIo(int16_t slot, int16_t mode) { return EnvironmentRun(slot, mode, false); }
+
+int16_t EnvironmentIo10009(int16_t slot, int16_t mode)
+{
+  if (mode != kEnvRead && mode != kEnvRewrite && mode != kEnvAppend) return 1;
+  return EnvironmentRun(slot, mode, true);
+}
+
+// The environment holds raw byte runs only, which the version-10008 record
+// layout moves exactly as the current one does.
+int16_t EnvironmentIo10008(int16_t slot, int16_t mode) { return EnvironmentIo10009(slot, mode); }
 
 int16_t WorkFileSizeTableLoad()
 {

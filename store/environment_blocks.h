@@ -39,6 +39,14 @@ enum EnvironmentMode : int16_t {
 // space of the first write is refused with 1 and writes nothing.
 int16_t WorkFileEnvironmentIo(int16_t slot, int16_t mode);
 
+// The environment in the layouts of versions 10009 and 10008: block 8 ends,
+// instead of the pattern-variable lists, in 1,202 zero bytes and the 20-byte
+// block (the side-file flags). Modes 1-3 as WorkFileEnvironmentIo; reading
+// resets the variable lists, and takes the 20-byte block from files of
+// version 10008 and later only (older files leave it zero).
+int16_t EnvironmentIo10009(int16_t slot, int16_t mode);
+int16_t EnvironmentIo10008(int16_t slot, int16_t mode);
+
 // Mode 1 packs the live records into the buffer, any other mode unpacks.
 int16_t SessionViewStateIo(int16_t mode, uint8_t* buffer);
 int16_t SessionPointStateIo(int16_t mode, uint8_t* buffer);

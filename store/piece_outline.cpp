@@ -5,7 +5,9 @@
 //
 // Calls up: shell/environment.h (JoinTolerance, UnitScale),
 // display/draw_attrs.h and display/element_draw.h (marks and drawing of the
-// found elements).
+// found elements, the sizes a view shows), display/view.h (ViewSelect),
+// shell/pick_box.h (PickListInBox) and shell/pick_values.h (ValueListMake)
+// for PieceOutlineGet.
 #include "store/piece_outline.h"
 
 #include <algorithm>
@@ -13,13 +15,18 @@
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
+#include "display/view.h"
 #include "geometry/contour.h"
 #include "geometry/line_eq.h"
 #include "geometry/value_measure.h"
 #include "shell/environment.h"
+#include "shell/pick_box.h"
+#include "shell/pick_values.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/screen_services.h"
 #include "store/value_constructors.h"
+#include "store/value_lists.h"
 
 namespace store {
 
@@ -32,6 +39,10 @@ constexpr float kTwoPiF = 6.2831855f;
 constexpr double kFiveDeg = 0.0872664626;
 constexpr double kFullLessFiveDeg = 6.19591884457987;
 constexpr int kPieceRecordsMax = 1000;
+// The heap slot PieceOutlineGet keeps its start in while it assembles.
+constexpr int16_t kOutlineHeapSlot = 22;
+// Grading sizes an outline is looked for in.
+constexpr int16_t kOutlineSizeLast = 100;
 
 struct PieceOutlineState {
   float joinTolerance = 0.2f;
@@ -571,6 +582,48 @@ int16_t ElementSetContourTrace(int16_t startMode, int16_t drawFlag, int16_t /*th
     result->numbers[result->count++] = code < 0 ? static_cast<int16_t>(-s.element) : s.element;
   }
   return rc;
+}
+
+ValueHandle PieceOutlineGet(ValueHandle pick, ValueHandle second, int16_t& status)
+{
+  PieceJoinToleranceRefresh();
+  status = 1;
+  int16_t view = 0;
+  int16_t position[2] = {0, 0};
+  ValuePositionGet(pick, view, position);
+  if (view != 0) display::ViewSelect(view);
+  ValueHeapSlot(1, kOutlineHeapSlot);
+  const ValueHandle picked = shell::PickListInBox(2, pick, second);
+  const int32_t count = ValueIsEmpty(picked) ? 0 : ValueCount(picked);
+  if (count == 0) {
+    ValueHeapSlot(2, kOutlineHeapSlot);
+    return ValueEmpty();
+  }
+  // Without a view of its own the pick went to the current view, which
+  // every picked reference names.
+  if (view == 0) ValuePositionGet(picked, view, position);
+  const int16_t workFile = ViewModeFlagIo(4, 0, view) == 2 ? 2 : 1;
+  std::vector<int16_t> numbers(static_cast<size_t>(count)), outline(static_cast<size_t>(count));
+  std::vector<int16_t> collected;
+  for (int16_t size = 1; size <= kOutlineSizeLast; ++size) {
+    if (display::ViewSizeVisible(0, 0, size) != 1) continue;
+    ElementNumberList in{0, numbers.data(), count};
+    ValueElementNumbers(0, picked, size, &in);
+    if (in.count < 2) continue;
+    ElementNumberList out{0, outline.data(), count};
+    status = PieceContourElements(0, 1, size, view, 1, &in, &out);
+    if (status != 0) Beep(1);
+    for (int32_t k = 0; k < out.count; ++k) collected.push_back(static_cast<int16_t>(std::abs(outline[k])));
+  }
+  ValueHeapSlot(2, kOutlineHeapSlot);
+  std::vector<ValueHandle> refs;
+  refs.reserve(collected.size());
+  for (int16_t e : collected) {
+    display::ViewDrawElements(2, view, workFile == 2 ? static_cast<int16_t>(-e) : e, 5);
+    refs.push_back(shell::ValueListMake(-1, nullptr, nullptr, view, workFile, e));
+  }
+  if (refs.empty()) return ValueEmpty();
+  return ValueListAppendArray(ValueEmpty(), refs.data(), static_cast<int>(refs.size()));
 }
 
 }  // namespace store

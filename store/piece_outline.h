@@ -110,6 +110,16 @@ int16_t PieceContourElements(int16_t first, int16_t drawFlag, int16_t size, int1
 int16_t ElementSetContourTrace(int16_t startMode, int16_t drawFlag, int16_t third, int16_t view, int16_t fifth,
                                const ElementNumberList* numbers, ElementNumberList* result);
 
+// The outlines of the pieces in the box of the two points, in the pick's
+// view (its work file), for every grading size the view shows: the elements
+// of each size with two or more in the box are assembled (mode 1, start and
+// direction marked), and the elements of each outline are drawn in colour 5
+// and listed, size by size, as references without pick position. status:
+// 1 until a size is assembled, then the status of the last assembly (0
+// closed, 1 open, 2 closed on a later item); every open one sounds a beep.
+// The empty value when the box holds nothing.
+ValueHandle PieceOutlineGet(ValueHandle pick, ValueHandle second, int16_t& status);
+
 // The reference values of the last traced contour, in path order.
 const std::vector<ValueHandle>& ContourPathValues();
 

@@ -18,7 +18,7 @@
 #include "display/view.h"
 #include "shell/command_run.h"
 #include "shell/highlight.h"
-#include "shell/input_values.h"
+#include "shell/input_step.h"
 #include "shell/popup_menu.h"
 #include "store/element_ops.h"
 #include "store/work_file.h"

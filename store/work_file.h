@@ -124,6 +124,13 @@ char* CurrentPatternName();
 // work file 1 cannot be created.
 int16_t DrawingStateInit(int16_t flag);
 
+// Counts the times the drawing in work file 1 was replaced: every drawing
+// state reset and every pattern load. Who remembers something about "the
+// pattern now open" (the file to save back at exit) keeps the count it saw
+// and knows the pattern was replaced when the count moved on.
+uint32_t DrawingGeneration();
+void DrawingReplaced();
+
 // The drawing date (year, month, day) set when a drawing starts.
 const int16_t* DrawingDate();
 

@@ -20,7 +20,7 @@
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
 #include "shell/environment.h"
-#include "shell/window_metrics_standin.h"
+#include "shell/input_state.h"
 #include "store/screen_services.h"
 #include "store/value_heap.h"
 #include "store/work_file.h"
@@ -38,7 +38,7 @@ inline void DisplayStateReset()
   display::ScreenPaletteReset();
   display::DrawAttrsReset();
   display::PickStateReset();
-  display::bridge::PreviousViewForget();
+  display::ViewPreviousForget();
 }
 
 // A fixture with the display state reset and, when asked, a main window of

@@ -29,7 +29,7 @@
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
 #include "shell/environment.h"
-#include "shell/window_metrics_standin.h"
+#include "shell/input_state.h"
 #include "store/screen_services.h"
 #include "store/segment_batch.h"
 

@@ -28,7 +28,7 @@
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
 #include "shell/environment.h"
-#include "shell/window_metrics_standin.h"
+#include "shell/input_state.h"
 #include "store/element_ops.h"
 #include "store/screen_services.h"
 #include "store/segment_batch.h"

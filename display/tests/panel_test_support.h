@@ -20,7 +20,7 @@
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
 #include "shell/skin.h"
-#include "shell/window_metrics_standin.h"
+#include "shell/input_state.h"
 #include "store/mem_blocks.h"
 #include "store/screen_services.h"
 

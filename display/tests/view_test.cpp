@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "display/tests/display_test_support.h"
+#include "shell/real_size_standin.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ TEST_F(ViewTest, RedrawZoomsEveryWindowAboutItsOwnCentre)
 TEST_F(ViewTest, PreviousViewComesBackOnlyAfterABoxChange)
 {
   OneWindowUnitScale();
-  display::bridge::PreviousViewForget();
+  display::ViewPreviousForget();
   const BoundBox start = BoxOf(1);
   float box[4] = {};
   display::ViewRedraw(13, 1, box, 0);

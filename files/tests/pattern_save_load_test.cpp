@@ -14,6 +14,7 @@
 #include "files/pattern_word.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
+#include "files/tests/pattern_file_fixture.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/work_file.h"
 
@@ -28,18 +29,8 @@ struct Element {
   std::vector<int16_t> aux;
 };
 
-class PatternSaveLoad : public storetest::WorkStoreTest {
+class PatternSaveLoad : public filestest::PatternFileTest {
  protected:
-  void SetUp() override {
-    WorkStoreTest::SetUp();
-    files::PatternInfoReset();
-    files::PatternArchiveReset();
-    files::PatternSaveReset();
-    files::SavedFileForm() = 2;
-    files::CurrentFileForm() = 2;
-    ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
-  }
-
   static int16_t Store(int16_t kind, std::vector<float> rec, std::vector<int16_t> aux, int16_t size = 1,
                        int16_t colour = 7) {
     int16_t attrs[store::kAttrCount] = {size, colour, 1, 1, 0, 0};
@@ -214,10 +205,14 @@ TEST_F(PatternSaveLoad, FailuresLeaveTheOldFilesAlone) {
   platform::ui::ScriptAppend("box OK");
   EXPECT_NE(files::PatternFileLoad(1, folder_.c_str(), "missing"), 0);
   EXPECT_EQ(Live().size(), 2u);
-  // A save into a folder that does not exist reports it and leaves nothing.
+  // A save into a folder that does not exist reports it and leaves nothing:
+  // the disk-space check cannot ask about it (-1), and a scratch save
+  // ("$$-3", which skips the check) fails to create the file (1).
   const std::string nowhere = folder_ + "/nowhere";
   platform::ui::ScriptAppend("box OK");
-  EXPECT_EQ(files::PatternFileSave(nowhere.c_str(), "coat"), 1);
+  EXPECT_EQ(files::PatternFileSave(nowhere.c_str(), "coat"), -1);
+  platform::ui::ScriptAppend("box OK");
+  EXPECT_EQ(files::PatternFileSave(nowhere.c_str(), "$$-3coat"), 1);
   EXPECT_FALSE(fs::exists(nowhere));
   // Saving over an existing file replaces it whole.
   FileWrite(Path("coat.pan"), {1, 2, 3});

@@ -162,6 +162,41 @@ TEST_F(ChainTest, PointAtLengthWithMarksOnTheLeft)
   EXPECT_NEAR(length, 20, 1e-4);
 }
 
+TEST_F(ChainTest, PointAtLengthOnArcItems)
+{
+  // A line up to (10, 0), then the upper half circle of radius 10 about the
+  // origin: run counter-clockwise from (10, 0), or clockwise from (-10, 0)
+  // when the arc is stored the other way round.
+  const float pi = 3.14159265f;
+  const ValueHandle ccw = store::ArcValueThrough3Points(P(10, 0), P(0, 10), P(-10, 0));
+  const ValueHandle cw = store::ArcValueThrough3Points(P(-10, 0), P(0, 10), P(10, 0));
+  struct Case {
+    const char* name;
+    ValueHandle chain;
+    float length;
+    int item;
+    PointF p, a;
+  } cases[] = {
+      {"quarter way round", ccw, 5 * pi, 1, {0, 10}, {0, 9}},  // left of a counter-clockwise run: the centre
+      {"at the arc's start", ccw, 0, 1, {10, 0}, {9, 0}},
+      {"clockwise", cw, 5 * pi, 1, {0, 10}, {0, 11}},        // left of a clockwise run: away from the centre
+      {"clockwise, further on", cw, 7.5f * pi, 1, {7.0710678f, 7.0710678f}, {7.7781746f, 7.7781746f}},
+      {"after a line", List({Line(10, -10, 10, 0), ccw}), 10 + 5 * pi, 2, {0, 10}, {0, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PointF p{}, a{}, b{};
+    EXPECT_EQ(ChainPointAtLength(c.chain, c.length, 1, 2, p, a, b), c.item);
+    EXPECT_NEAR(p.x, c.p.x, 1e-3);
+    EXPECT_NEAR(p.y, c.p.y, 1e-3);
+    EXPECT_NEAR(a.x, c.a.x, 1e-3);
+    EXPECT_NEAR(a.y, c.a.y, 1e-3);
+    // B lies twice as far on the other side.
+    EXPECT_NEAR(b.x - p.x, -2 * (a.x - p.x), 1e-3);
+    EXPECT_NEAR(b.y - p.y, -2 * (a.y - p.y), 1e-3);
+  }
+}
+
 TEST_F(ChainTest, OrientReversesItemsIntoOneRun)
 {
   // The second line meets the first at the first line's start.

@@ -15,7 +15,7 @@
 #include "platform/ui/record.h"
 #include "platform/ui/window.h"
 #include "shell/environment.h"
-#include "shell/window_metrics_standin.h"
+#include "shell/input_state.h"
 #include "store/screen_services.h"
 #include "store/segment_batch.h"
 #include "test_points.h"

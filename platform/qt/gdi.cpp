@@ -2,7 +2,7 @@
 // bitmaps and regions; the window, memory, printer (PDF), metafile and
 // recording contexts; modes; lines and shapes with the raster operations.
 // Text and fonts are in gdi_text.cpp, block copies and pictures in
-// gdi_blit.cpp.
+// gdi_blit.cpp, one-pixel solid lines on pixel surfaces in gdi_lines.cpp.
 //
 // XOR and NOT are done pixel by pixel on the back buffer: the shape is
 // rendered into a coverage mask and each covered pixel is changed exactly
@@ -696,6 +696,8 @@ int LineTo(Hdc dc, int x, int y) {
     return 0;
   }
   if (RecordCall(*d, DrawKind::Line, {from, Point{x, y}})) return 0;
+  const Point ends[2] = {from, Point{x, y}};
+  if (SolidLinesDraw(*d, ends, 2)) return 0;
   ShapeDraw(*d, QRect(QPoint(from.x, from.y), QPoint(x, y)), false,
             [&](QPainter& p) { p.drawLine(from.x, from.y, x, y); });
   return 0;
@@ -710,6 +712,7 @@ int Polyline(Hdc dc, const Point* points, int count) {
     return 0;
   }
   if (RecordCall(*d, DrawKind::Polyline, std::vector<Point>(points, points + count))) return 0;
+  if (SolidLinesDraw(*d, points, count)) return 0;
   // A redraw sends many short polylines: the points go through a buffer on
   // the stack, and the extent is only worked out for the raster operations
   // that need it.

@@ -81,4 +81,9 @@ void ShapeDrawWith(DcRec& dc, const QRect& bounds, const QPen& pen, const QBrush
                    const std::function<void(QPainter&)>& shape);
 void PainterInvalidate(Surface* s);
 
+// One-pixel solid lines through the points, copied straight into a window or
+// bitmap surface (gdi_lines.cpp); false, with nothing drawn, when the pen,
+// raster operation, clip or target needs the painter instead.
+bool SolidLinesDraw(DcRec& dc, const Point* pts, int count);
+
 }  // namespace platform::ui::detail

@@ -418,6 +418,9 @@ void ScriptReset() {
   s.holding = false;
   s.idleMs = 0;
   s.buttons = 0;
+  // A new script starts with no key or button held: a modifier of the last
+  // record of an earlier script must not reach the next one.
+  detail::KeyStateUpdate(false, false, false, 0);
 }
 
 bool ScriptActive() { return SS().loaded || UiHeadless(); }

@@ -28,6 +28,7 @@
 //                       "cancel"; several files as PATH|PATH|...; colour
 //                       dialogs take R G B, font dialogs FACE HEIGHT [bold]
 //                       [italic], print set-up ok, portrait or landscape
+//                       the calculator a number (or "cancel")
 #pragma once
 
 #include <string>

@@ -9,7 +9,8 @@
 #include "platform/ui/test_support.h"
 #include "files/port_settings_standin.h"
 #include "shell/command_run.h"
-#include "shell/input_values.h"
+#include "shell/input_step.h"
+#include "macros/macro_answers_standin.h"
 #include "shell/tests/reader_fixture.h"
 #include "store/value_lists.h"
 
@@ -157,6 +158,7 @@ TEST_F(ReaderTest, CommandRunInstallsARecognisedCommandOnly)
 
 TEST_F(ReaderTest, MacroMenuPathOfACommandTwoLevelsDeep)
 {
+    macros::MacroAnswersStandinReset();
     Analyse(static_cast<int16_t>(10000 + table_.save), 0, "");
     EXPECT_EQ(MacroMenuPathRecord(0), 0);
     EXPECT_STREQ(MenuPathLastText(), "{File,Save} ");
@@ -164,6 +166,9 @@ TEST_F(ReaderTest, MacroMenuPathOfACommandTwoLevelsDeep)
     EXPECT_STREQ(MenuPathLastText(), "{File,Save} ");
     EXPECT_EQ(MacroMenuPathRecord(2, "line"), 0);
     EXPECT_STREQ(MenuPathLastText(), "[line] ");
+    // Each recorded path went into the macro's current line.
+    ASSERT_FALSE(macros::MacroLinesRecorded().empty());
+    EXPECT_EQ(macros::MacroLinesRecorded().back(), "{File,Save} {File,Save} [line] ");
     ChildProgramsReset();
     EXPECT_EQ(MacroMenuPathRecord(1), 1);  // nothing held
 }

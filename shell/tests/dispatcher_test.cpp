@@ -7,8 +7,7 @@
 #include "macros/pattern_variables_standin.h"
 #include "platform/ui/script.h"
 #include "shell/dispatcher.h"
-#include "shell/input_step_standin.h"
-#include "shell/input_values.h"
+#include "shell/input_step.h"
 #include "shell/size_usage_standin.h"
 #include "store/environment_blocks.h"
 #include "store/le_codec.h"
@@ -284,15 +283,19 @@ TEST_F(Dispatch, InputStepsRunWithoutStepsHandsOnTheValueGiven)
   EXPECT_EQ(out[0].first, given.first);
 }
 
-TEST_F(Dispatch, AStepThatTakesNoInputEndsTheSteps)
+TEST_F(Dispatch, AStepThatGivesNoValueEndsTheStepsOnlyWhenMoreFollow)
 {
+  // A step whose message line wants no value gives the empty value at once.
   store::ValueHandle out[10];
   for (int16_t code : {10, 21, 30, 40}) {
     CommandStateSwitch(0);
     RunningCommand().stepCodes[0] = code;
     RunningCommand().firstPendingStep = 1;
+    EXPECT_EQ(InputStepsRun(out), 1) << code;
+    EXPECT_TRUE(store::ValueIsEmpty(out[0])) << code;
+    RunningCommand().stepCodes[1] = 10;
     EXPECT_EQ(InputStepsRun(out), -1) << code;
-    EXPECT_EQ(InputEndState(), 3) << code;
+    EXPECT_EQ(InputEndState(), 0) << code;
   }
 }
 

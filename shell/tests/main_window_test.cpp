@@ -8,12 +8,19 @@
 #include <filesystem>
 #include <string>
 
+#include "display/panels.h"
+#include "display/ruler_standin.h"
+#include "editing/graded_notice_standin.h"
+#include "exchange/tiip_wait_standin.h"
 #include "platform/encoding.h"
 #include "platform/ui/app.h"
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
-#include "shell/input_values.h"
+#include "plot/plot_spool_standin.h"
+#include "shell/input_step.h"
+#include "shell/skin.h"
+#include "shell/toolbar.h"
 #include "shell/tests/reader_fixture.h"
 #include "store/value_heap.h"
 
@@ -120,7 +127,7 @@ TEST_F(MainWindowTest, LayoutFollowsTheWindowSize)
     MainWindowProc(MainWindowHandle(), ui::WM_SIZE, 0, ui::MakeLParam(1112, 700));
     EXPECT_FLOAT_EQ(ScreenMetricsCurrent().interfaceScale, 0.8f);
     ConfigurationLoadedSet(false);
-    const ScreenLayout& l = ScreenLayoutCurrent();
+    const ScreenMetrics& l = ScreenMetricsCurrent();
     EXPECT_EQ(l.drawingHeight, ScreenMetricsCurrent().clientHeight - 65);
     EXPECT_LE(l.listRows, 46);
 }
@@ -158,7 +165,7 @@ TEST_F(MainWindowTest, WindowMessagesSetTheInputState)
     MainWindowProc(w, ui::WM_LBUTTONDOWN, 0, ui::MakeLParam(40, 50));
     EXPECT_EQ(in.eventCode, 1);
     EXPECT_EQ(in.mouseKind, 1);
-    EXPECT_EQ(InputStateExtraCurrent().leftButtonDown, 1);
+    EXPECT_EQ(InputStateCurrent().leftButtonDown, 1);
     // A plain right click while a point step waits, Ctrl not held.
     InputStepKindSet(2);
     in = InputState{};
@@ -189,6 +196,132 @@ TEST_F(MainWindowTest, CtrlRightClickInAPointStepOpensPopupTwo)
     EXPECT_EQ(in.mouseKind, 0);  // the popup took the click
     KeyCtrlHeldSet(false);
     InputStepKindSet(0);
+}
+
+TEST_F(MainWindowTest, TimersDriveThePlotSpoolerAndTheNotices)
+{
+    const ui::Hwnd w = MainWindowHandle();
+    // Timer 8: the idle plot port closes, the timer stops and both partner
+    // waits are told their wait is over.
+    ASSERT_EQ(ui::TimerSet(w, 8, 60000), 0);
+    exchange::TiipWaitState().waitCounter = 7;
+    MainWindowProc(w, ui::WM_TIMER, 8, 0);
+    EXPECT_EQ(ui::TimerKill(w, 8), 1);  // already stopped
+    EXPECT_EQ(exchange::TiipWaitState().waitOver, 1);
+    EXPECT_EQ(exchange::TiipWaitState().waitCounter, 0);
+    EXPECT_EQ(plot::PlotSpool().commWaitOver, 1);
+    // Timer 11 takes the graded-copies notice away.
+    MainWindowProc(w, ui::WM_TIMER, 11, 0);
+    EXPECT_EQ(editing::GradedCheckNoticeRemovals(), 1);
+
+    // Any other timer sends plot blocks: by plotter model while a job
+    // writes to the plotter, else 100.
+    struct Case {
+        int16_t state, model, subModel;
+        int blocks;
+    } cases[] = {{1, 20, 0, 1}, {1, 18, 0, 50}, {1, 28, 0, 6}, {1, 31, 0, 150}, {1, 14, 2, 5},
+                 {1, 14, 4, 5}, {1, 14, 3, 1}, {1, 7, 0, 1},  {0, 18, 0, 100}, {2, 31, 0, 100}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PlotBlocksPerTick(c.state, c.model, c.subModel), c.blocks) << c.state << " " << c.model;
+}
+
+TEST_F(MainWindowTest, KeyStateComesFromTheScriptedKeys)
+{
+    InputState& in = InputStateCurrent();
+    struct Case {
+        const char* record;
+        int16_t keyClass, ctrl, shift;
+    } cases[] = {
+        {"key F3", 1, 0, 0},
+        {"key F3 shift", 2, 0, 1},
+        {"key F3 ctrl", 1, 1, 0},
+        {"key F3 ctrl shift", 2, 1, 1},
+    };
+    for (const Case& c : cases) {
+        in = InputState{};
+        std::string error;
+        ASSERT_EQ(ui::ScriptAppend(std::string(c.record) + "\n", &error), 0) << error;
+        ui::WaitUntil([&] { return in.keyCode == ui::VK_F1 + 2; }, 5000);
+        EXPECT_EQ(in.keyClass, c.keyClass) << c.record;
+        EXPECT_EQ(KeyStateGet(1), c.ctrl) << c.record;
+        EXPECT_EQ(KeyStateGet(2), c.shift) << c.record;
+        EXPECT_EQ(KeyStateGet(3), 0);
+    }
+}
+
+TEST_F(MainWindowTest, InWindowToolsClaimTheMouseFirst)
+{
+    InputState& in = InputStateCurrent();
+    const ui::Hwnd w = MainWindowHandle();
+    // A click on a panel's text field takes the field for editing: no event.
+    display::PanelsStateReset();
+    display::PanelsReset(-1);
+    display::PanelsReset(0);
+    display::PanelLayoutSet(2, 10, 1, 0, 15, 7);
+    display::PanelTextsDefine(5, 1, 4, "abcd");
+    in = InputState{};
+    MainWindowProc(w, ui::WM_LBUTTONDOWN, 0, ui::MakeLParam(10 * 12 + 6, 2 * 26 + 6));
+    EXPECT_EQ(in.eventCode, 0);
+    int16_t panel = 0, item = 0;
+    display::PanelEntryFieldGet(&panel, &item);
+    EXPECT_EQ(panel, 5);
+    EXPECT_EQ(item, 1);
+    // While the dialog waits, a click beside its items is still the panels',
+    // and the focus coming back asks for a redraw.
+    MainWindowProc(w, ui::WM_LBUTTONDOWN, 0, ui::MakeLParam(600, 500));
+    EXPECT_EQ(in.eventCode, 0);
+    MainWindowProc(w, ui::WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(in.keyClass, 3);
+    EXPECT_EQ(in.keyCode, 45);
+    // Without a dialog the click is the program's.
+    display::PanelsStateReset();
+    MainWindowProc(w, ui::WM_LBUTTONDOWN, 0, ui::MakeLParam(600, 500));
+    EXPECT_EQ(in.eventCode, 1);
+    EXPECT_EQ(in.mouseKind, 1);
+
+    // While the curve ruler runs, the right button opens the "RULER" popup.
+    ASSERT_GT(PopupItemCount(4), 0);
+    display::RulerActiveSet(1);
+    in = InputState{};
+    std::string error;
+    ASSERT_EQ(ui::ScriptAppend("popup 24011\n", &error), 0) << error;
+    MainWindowProc(w, ui::WM_RBUTTONDOWN, 0, ui::MakeLParam(50, 60));
+    ui::WaitUntil([&] { return in.eventCode != 0; }, 5000);
+    EXPECT_EQ(in.eventCode, 24011);
+    EXPECT_EQ(in.mouseKind, 0);
+    display::RulerActiveSet(0);
+}
+
+TEST_F(MainWindowTest, ToolbarFollowsThePointerAndTakesTheRelease)
+{
+    // The toolbar is drawn from the skin of the program folder.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(QUELMAR_BIN_DIR);
+    SkinReset();
+    ASSERT_EQ(SkinLoad(), 0);
+    ASSERT_EQ(ToolbarRun(0, 0, 0), 0);
+    MainWindowProc(MainWindowHandle(), ui::WM_SIZE, 0, ui::MakeLParam(1024, 700));
+    ASSERT_GT(ToolbarHeight(), 0);
+    int first = 0;
+    while (first < ToolbarEntryCount() && ToolbarPictureOf(ToolbarEntry(first).bitmap) <= 0)
+        ++first;
+    ASSERT_LT(first, ToolbarEntryCount());
+    const ToolbarButton& b = ToolbarEntry(first);
+    const std::intptr_t at = ui::MakeLParam((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    InputState& in = InputStateCurrent();
+    in = InputState{};
+    // A move over a button lights it and still reaches the program.
+    MainWindowProc(MainWindowHandle(), ui::WM_MOUSEMOVE, 0, at);
+    EXPECT_EQ(ToolbarHovered(), first + 1);
+    EXPECT_EQ(ToolbarEntry(first).state, 2);
+    EXPECT_EQ(in.eventCode, 1);
+    // The release presses it.
+    MainWindowProc(MainWindowHandle(), ui::WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(ToolbarEntry(first).state, 1);
+    ToolbarReset();
+    SkinFree();
+    SkinReset();
+    std::filesystem::current_path(previous);
 }
 
 TEST_F(MainWindowTest, ScreenshotOfThePromptLineAfterAChoice)

@@ -9,18 +9,22 @@
 #include <cstring>
 #include <string>
 
+#include "display/ruler_standin.h"
+#include "editing/graded_notice_standin.h"
 #include "macros/pattern_variables_standin.h"
+#include "plot/plot_spool_standin.h"
 #include "shell/child_programs.h"
 #include "shell/dispatcher.h"
 #include "shell/command_reader.h"
 #include "shell/environment.h"
-#include "shell/input_step_standin.h"
+#include "shell/input_step.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/popup_menu.h"
 #include "shell/prompt_line.h"
 #include "shell/tests/table_fixture.h"
-#include "shell/window_metrics_standin.h"
+#include "shell/toolbar.h"
+#include "shell/input_state.h"
 
 namespace shell::testing {
 
@@ -93,7 +97,11 @@ protected:
         PopupMenuReset();
         ChildProgramsReset();
         CommandInstallHistoryReset();
-        WindowMetricsStandinReset();
+        InputStateReset();
+        display::RulerStandinReset();
+        plot::PlotSpoolStandinReset();
+        editing::GradedNoticeStandinReset();
+        ToolbarReset();
         InputStepKindSet(0);
         macros::MacroState() = macros::MacroStateRecord{};
         table_ = ReaderTableWrite(builder_, folder_.Path());

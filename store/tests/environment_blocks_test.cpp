@@ -7,6 +7,8 @@
 
 #include "display/draw_attrs.h"
 #include "display/store_display_standin.h"
+#include "display/view.h"
+#include "display/view_state.h"
 #include "editing/calculator_registers_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "store/element_ops.h"
@@ -34,15 +36,15 @@ class EnvironmentTest : public WorkStoreTest {
     e[1] = -20;
     e[2] = 150;
     e[3] = 90;
-    display::ViewStateRecord& v = display::ViewStateRecordGet();
-    v.currentView = 2;
-    v.viewCount = 3;
-    v.order[0] = 3;
-    v.records[5] = 55;
-    v.scales[11] = 2.5f;
-    v.sizeSets[191] = 0x7F;
-    v.workFile[2] = 2;
-    v.displayOption2 = 9;
+    // The view windows: two, the second current, showing work file 2 with
+    // its own grid step and some sizes hidden.
+    display::ViewLayoutArrange(2);
+    display::ViewTable& v = display::ViewTableCurrent();
+    v.gridStep[2] = {2.5f, 2.5f};
+    v.sizesShown[2][15] = 0x7F;
+    v.displayMode[2] = 2;
+    display::ViewSelect(2);
+    display::ViewStateKeptCurrent().displayOption2 = 9;
     display::AreaTable& a = display::AreaTableMain();
     a.count = 2;
     a.second = 4;
@@ -74,15 +76,13 @@ class EnvironmentTest : public WorkStoreTest {
   {
     EXPECT_EQ(DrawingExtent(1)[2], 150.0f);
     EXPECT_FLOAT_EQ(GridCellSize()[0], 160.0f / 16);
-    display::ViewStateRecord& v = display::ViewStateRecordGet();
-    EXPECT_EQ(v.currentView, 2);
-    EXPECT_EQ(v.viewCount, 3);
-    EXPECT_EQ(v.order[0], 3);
-    EXPECT_EQ(v.records[5], 55);
-    EXPECT_EQ(v.scales[11], 2.5f);
-    EXPECT_EQ(v.sizeSets[191], 0x7F);
-    EXPECT_EQ(v.workFile[2], 2);
-    EXPECT_EQ(v.displayOption2, 9);
+    const display::ViewTable& v = display::ViewTableCurrent();
+    EXPECT_EQ(v.viewCount, 2);
+    EXPECT_EQ(v.currentSlot, 2);
+    EXPECT_EQ(v.gridStep[2].x, 2.5f);
+    EXPECT_EQ(v.sizesShown[2][15], 0x7F);
+    EXPECT_EQ(v.displayMode[2], 2);
+    EXPECT_EQ(display::ViewStateKeptCurrent().displayOption2, 9);
     display::AreaTable& a = display::AreaTableMain();
     EXPECT_EQ(a.count, 2);
     EXPECT_EQ(a.second, 4);
@@ -104,6 +104,7 @@ class EnvironmentTest : public WorkStoreTest {
   static void ClearState()
   {
     display::StoreDisplayStandinReset();
+    display::ViewTableReset();
     display::DrawAttrsReset();
     macros::PatternVariablesStandinReset();
     EnvironmentStateReset();

@@ -1,0 +1,29 @@
+// Stand-in system-page commands of the editing subsystem; see the header.
+#include "editing/system_commands_standin.h"
+
+namespace editing {
+
+namespace {
+struct StandinCalls {
+  int count = 0;
+  int16_t lastItem = 0;
+};
+StandinCalls gCalls;
+
+int16_t Noted(int16_t item)
+{
+  ++gCalls.count;
+  gCalls.lastItem = item;
+  return 1;
+}
+}  // namespace
+
+int16_t CalculatorRun(int16_t item, const store::ValueHandle*) { return Noted(item); }
+int16_t HelpShow(store::ValueHandle) { return Noted(0); }
+int16_t AuxColourModeRun(int16_t item, store::ValueHandle) { return Noted(item); }
+
+int SystemCommandsStandinCalls() { return gCalls.count; }
+int16_t SystemCommandsStandinLastItem() { return gCalls.lastItem; }
+void SystemCommandsStandinReset() { gCalls = StandinCalls{}; }
+
+}  // namespace editing

@@ -1,0 +1,330 @@
+// The pattern-file command and the disk-space check (see save_dispatch.h).
+// Calls up: display/panel_dialog.h (the overwrite question "sys$fund"),
+// display/draw_attrs.h and display/pick.h (sizes shown, piece extents, the
+// drawing size), display/view.h (redraw after an open), shell/prompt_line.h
+// and shell/standard_prompts.h ("chdsk", the disk error box),
+// shell/size_usage_standin.h (the sizes present in the work pattern).
+#include "files/save_dispatch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display/draw_attrs.h"
+#include "display/panel_dialog.h"
+#include "display/pick.h"
+#include "display/store_display_standin.h"
+#include "display/view.h"
+#include "files/detail_form_standin.h"
+#include "files/file_ops.h"
+#include "files/folders_standin.h"
+#include "files/pattern_archive.h"
+#include "files/pattern_info.h"
+#include "files/pattern_load.h"
+#include "files/pattern_save.h"
+#include "files/pattern_source.h"
+#include "platform/paths.h"
+#include "shell/command_table.h"
+#include "shell/prompt_line.h"
+#include "shell/size_usage_standin.h"
+#include "shell/standard_prompts.h"
+#include "store/environment_blocks.h"
+#include "store/file_io.h"
+#include "store/work_file.h"
+
+namespace files {
+
+namespace {
+
+struct DispatchState {
+  int32_t usedBefore = 0;
+  int32_t usedAfter = 0;
+  std::string referenceFolder;
+  std::string referenceName;
+  std::string referenceExtension;
+};
+DispatchState g_dispatch;
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// The bytes a file takes on disk; 0 when it is missing.
+int64_t FileBytes(const std::string& programPath) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(platform::NativePath(programPath), ec);
+  return ec ? 0 : static_cast<int64_t>(size);
+}
+
+// The folders of the list: up to two, ended by an empty string.
+std::vector<std::string> FolderList(const char* folders) {
+  std::vector<std::string> out;
+  const char* p = folders != nullptr ? folders : "";
+  out.emplace_back(p);
+  p += out.back().size() + 1;
+  if (out.back().size() < kArchivePathBytes && *p != '\0') out.emplace_back(p);
+  return out;
+}
+
+// The parts of a saved file: ".pa1"/".mk1" bring their second part.
+std::vector<std::string> PartExtensions(const char* ext) {
+  std::vector<std::string> exts{ext};
+  const std::string lower = Lower(ext);
+  if (lower == ".pa1") exts.emplace_back(".pa2");
+  if (lower == ".mk1") exts.emplace_back(".mk2");
+  return exts;
+}
+
+// Copies one file with its date. 0; 1 the source does not open; 7 the
+// target cannot be created or written (the cut-short copy is removed).
+int16_t CopyPath(const std::string& from, const std::string& to) {
+  int16_t source = store::kNoFile, error = 0, status = 0;
+  store::FileOpen(from.c_str(), 1, &source, &error);
+  if (error != 0 || source == store::kNoFile) return 1;
+  int16_t target = store::kNoFile;
+  store::FileCreate(to.c_str(), 0, &target, &error);
+  if (error != 0 || target == store::kNoFile) {
+    store::FileClose(source, &status);
+    return kDispatchTargetFailed;
+  }
+  int16_t copied = 0;
+  store::FileCopyHandles(source, target, &copied);
+  uint16_t date = 0, time = 0;
+  int16_t dated = 0;
+  store::FileDateGet(source, &date, &time, &dated);
+  if (dated == 0) store::FileDateSet(target, date, time, &dated);
+  store::FileClose(source, &status);
+  int16_t closed = 0;
+  store::FileClose(target, &closed);
+  if (copied != 0 || closed != 0) {
+    store::FileDelete(to.c_str(), &status);
+    return kDispatchTargetFailed;
+  }
+  return 0;
+}
+
+// One saved file copied into the target folder under its name. A source
+// that does not open is passed over.
+int16_t CopyOne(const char* folder, const char* name, const char* ext, const char* targetFolder) {
+  for (const std::string& e : PartExtensions(ext)) {
+    const int16_t status =
+        CopyPath(FilePathMake(folder, name, e.c_str()), FilePathMake(targetFolder, name, e.c_str()));
+    if (status == kDispatchTargetFailed) return status;
+  }
+  return kDispatchDone;
+}
+
+// Opens folder\name as the reference pattern in slot 2, through a copy
+// "sys$sansho" in the data folder so that the chosen file stays free.
+void ReferenceOpen(const char* folder, const char* name, const char* extension) {
+  PatternFilesOpenClose(kPatternClose, folder, name, nullptr);
+  const std::string data = DataFolder();
+  bool copied = true;
+  for (const std::string& e : PartExtensions(extension)) {
+    const std::string to = FilePathMake(data.c_str(), "sys$sansho", e.c_str());
+    int16_t status = 0;
+    store::FileDelete(to.c_str(), &status);
+    copied = copied && CopyPath(FilePathMake(folder, name, e.c_str()), to) == 0;
+  }
+  if (!copied) return;
+  const int16_t form = PatternFileProbe(folder, name, extension) == 1 ? kFormTwoPart : kFormSingle;
+  CurrentFileForm() = form;
+  if (PatternFilesOpenClose(kPatternOpen, data.c_str(), "sys$sansho", nullptr) != 0) return;
+  g_dispatch.referenceFolder = folder;
+  g_dispatch.referenceName = name;
+  g_dispatch.referenceExtension = extension;
+  store::WorkFileSizeTableLoad();
+}
+
+int16_t Open(int16_t kind, const char* folder, const char* name, const char* extension) {
+  PatternInfoState& info = PatternInfo();
+  SavedFileForm() = CurrentFileForm();
+  // A reference pattern changes neither the shared record nor the colours.
+  const PatternInfoRecord keptRecord = info.shared;
+  uint32_t keptColours[kLayerCount];
+  std::memcpy(keptColours, info.layerColours, sizeof keptColours);
+
+  PatternInfoAccess(kInfoReadAll, folder, name, &info.shared);
+  int16_t answer = 0, option1 = 0, option2 = 0;
+  PatternDetailForm(&answer, &option1, &option2, name, extension);
+  int16_t result = kDispatchDone;
+  if (answer == 1) result = kDispatchCancelled;
+  if (answer == 3) result = kDispatchOtherFile;
+  if (result == kDispatchDone && kind == kDispatchLoad) {
+    const int16_t mode = option1 != 0 ? 3 : (option2 != 0 ? 4 : 1);
+    result = PatternFileLoad(mode, folder, name);
+    info.current = info.shared;
+    if (option1 != 0) {
+      display::PieceExtent(1);
+      display::ViewSizesShow(1, 0, 1, 199);
+      display::ViewRedraw(3, 0, nullptr, 0.0f);
+    }
+  } else if (result == kDispatchDone && kind == kDispatchReference) {
+    ReferenceOpen(folder, name, extension);
+    info.shared = keptRecord;
+    std::memcpy(info.layerColours, keptColours, sizeof keptColours);
+  }
+  return result;
+}
+
+// The base size the information record stores: within the sizes the work
+// pattern uses.
+void BaseSizeFit(int16_t kind) {
+  PatternInfoState& info = PatternInfo();
+  int16_t first = 0, last = 0;
+  for (int16_t s = 1; s <= 100; ++s) {
+    if (shell::SizeUsageGet(1, s) <= 0) continue;
+    if (first == 0) first = s;
+    last = s;
+  }
+  if (first != 0) {
+    const int16_t a = display::SizeListEntry(first);
+    const int16_t b = display::SizeListEntry(last);
+    if (info.baseSize < b - 8) info.baseSize = static_cast<int16_t>(b - 8);
+    if (info.baseSize > a) info.baseSize = a;
+  }
+  if (kind != kDispatchSave) info.baseSize = static_cast<int16_t>(display::DrawAttrsCurrent().size - 2);
+}
+
+int16_t Write(int16_t kind, const char* folder, const char* name) {
+  switch (kind) {
+    case kDispatchSave:
+      SavedFileForm() = kFormSingle;
+      return PatternFileSave(folder, name);
+    case kDispatchSave10003: {
+      const int16_t status = PatternSavePa1(folder, name);
+      SavedFileForm() = kFormTwoPart;  // the information block goes into the ".pa2"
+      return status;
+    }
+    case kDispatchSave10009:
+      SavedFileForm() = kFormSingle;
+      return PatternExportAltB(folder, name);
+    default:
+      SavedFileForm() = kFormSingle;
+      return PatternExportAltA(folder, name);
+  }
+}
+
+int16_t Save(int16_t kind, const std::vector<std::string>& folders, const char* name, const char* extension) {
+  PatternInfoState& info = PatternInfo();
+  info.shared = info.current;
+  int16_t weekday = 0;
+  DateTodayGet(&info.shared.year, &info.shared.month, &info.shared.day, &weekday);
+  std::memset(info.shared.name, ' ', sizeof info.shared.name);
+  std::memcpy(info.shared.name, name, std::min<size_t>(std::strlen(name), sizeof info.shared.name));
+
+  const int16_t probe = PatternFileProbe(folders[0].c_str(), name, extension);
+  if (probe == -1) return kDispatchRefused;
+  if (probe > 0) {
+    // The old file is replaced only once the new one is complete (the save
+    // writes under a temporary name), so nothing is deleted here.
+    int16_t answer = -99;
+    while (answer == -99)
+      answer = display::PanelDialogRun("sys$fund", 0, 0, nullptr, 0, nullptr, 0, nullptr);
+    if (answer < 2) return kDispatchCancelled;
+    if (answer == 2) return kDispatchRefused;
+  }
+  BaseSizeFit(kind);
+  int16_t answer = 0, option1 = 0, option2 = 0;
+  PatternDetailForm(&answer, &option1, &option2, name, extension);
+  if (answer == 1) return kDispatchFormCancelled;
+  if (answer == 3) return kDispatchOtherFile;
+
+  int16_t result = kDispatchDone;
+  for (const std::string& folder : folders) {
+    const int16_t status = Write(kind, folder.c_str(), name);
+    if (status == -1) {
+      result = kDispatchNoSpace;
+      break;
+    }
+    if (status != 0) {
+      result = kDispatchWriteFailed;
+      break;
+    }
+    PatternInfoAccess(kInfoWrite, folder.c_str(), name, &info.shared);
+    info.current = info.shared;
+  }
+  SavedFileForm() = kFormSingle;
+  return result;
+}
+
+}  // namespace
+
+const char* ReferenceFolder() { return g_dispatch.referenceFolder.c_str(); }
+const char* ReferenceName() { return g_dispatch.referenceName.c_str(); }
+const char* ReferenceExtension() { return g_dispatch.referenceExtension.c_str(); }
+
+void SaveSpaceLastUse(int32_t* before, int32_t* after) {
+  *before = g_dispatch.usedBefore;
+  *after = g_dispatch.usedAfter;
+}
+
+int16_t SaveSpaceCheck(const char* folder) {
+  int64_t freeForCaller = 0, total = 0, totalFree = 0;
+  const char* path = folder != nullptr ? folder : "";
+  if (DiskFreeSpaceGet(path, static_cast<int32_t>(std::strlen(path)), &freeForCaller, &total, &totalFree) != 0)
+    freeForCaller = total = totalFree = 0;
+  g_dispatch.usedBefore = total > 0 ? static_cast<int32_t>((total - totalFree) * 100 * 1000 / total / 1000) : 0;
+
+  // What the save will write: the work pattern's two parts as far as they
+  // are filled, and the packed archive.
+  int64_t work = 0;
+  if (store::WorkFileIsOpen(1)) {
+    const store::WorkFile& wf = store::WorkFileSlot(1);
+    work = static_cast<int64_t>(static_cast<uint16_t>(wf.indexAppendPage) + 1) * store::kIndexPageSize +
+           static_cast<int64_t>(static_cast<uint16_t>(wf.dataAppendPage) + 1) * store::kDataPageSize;
+  }
+  const int64_t needed = work + FileBytes(ArchiveTempPath()) + 2000;
+  if (needed > freeForCaller) {
+    shell::IoErrorShow(1);
+    return 1;
+  }
+  g_dispatch.usedAfter =
+      total > 0 ? static_cast<int32_t>((total - totalFree + needed) * 100 * 1000 / total / 1000) : 0;
+  constexpr int kWidth = 40;
+  char lines[3][kWidth] = {};
+  shell::MessageLinesGet(8, "chdsk", lines, kWidth);
+  const float numbers[3] = {9999.0f, static_cast<float>(g_dispatch.usedBefore),
+                            static_cast<float>(g_dispatch.usedAfter)};
+  for (int i = 0; i < 3; ++i)
+    shell::PromptNumberField(static_cast<int16_t>(i + 1), lines[i],
+                             static_cast<int16_t>(strnlen(lines[i], kWidth)), numbers[i]);
+  return 0;
+}
+
+int16_t PatternSaveDispatch(int16_t kind, const char* folders, const char* targetFolder, const char* name,
+                            const char* extension) {
+  const std::vector<std::string> list = FolderList(folders);
+  const char* folder = list[0].c_str();
+  const char* ext = extension != nullptr ? extension : "";
+  if (name == nullptr) name = "";
+  switch (kind) {
+    case kDispatchLoad:
+    case kDispatchReference:
+    case kDispatchInfo:
+      return Open(kind, folder, name, ext);
+    case kDispatchSave:
+    case kDispatchSave10003:
+    case kDispatchSave10009:
+    case kDispatchSave10008:
+      return Save(kind, list, name, ext);
+    case kDispatchDelete:
+      PatternFilesOpenClose(kPatternDelete, folder, name, ext);
+      return kDispatchDone;
+    case kDispatchMove:
+    case kDispatchCopy: {
+      const int16_t status = CopyOne(folder, name, ext, targetFolder != nullptr ? targetFolder : "");
+      if (status != kDispatchDone) return status;
+      if (kind == kDispatchMove) PatternFilesOpenClose(kPatternDelete, folder, name, ext);
+      return kDispatchDone;
+    }
+    default:
+      return kDispatchDone;
+  }
+}
+
+}  // namespace files

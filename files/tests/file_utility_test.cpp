@@ -1,0 +1,217 @@
+// The file utility as far as it is built: the items of the file utility
+// group, and opening and saving a pattern through the pattern-file command
+// with the file dialogs answered by the script.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/file_utility_standin.h"
+#include "files/tests/pattern_file_fixture.h"
+#include "platform/ui/script.h"
+#include "store/work_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Snapshot {
+  int16_t kind = 0;
+  std::vector<int16_t> attrs;
+  std::vector<float> rec;
+  std::vector<int16_t> aux;
+  bool operator==(const Snapshot&) const = default;
+};
+
+// The live elements of the work pattern with the first values of their
+// records (enough for the points, lines, arcs and curves used here).
+std::vector<Snapshot> Elements() {
+  std::vector<Snapshot> out;
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  for (int16_t i = 1; i <= store::WorkFileSlot(1).elementCount; ++i) {
+    std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
+    std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
+    Snapshot s;
+    int16_t attrs[store::kAttrCount] = {};
+    if (store::ElementGet(1, i, &s.kind, attrs, sc.extent, sc.rec, sc.aux) != 0 || s.kind <= 0 ||
+        s.kind >= store::kKindRetired)
+      continue;
+    s.attrs.assign(attrs, attrs + store::kAttrCount);
+    s.rec.assign(sc.rec, sc.rec + 8);
+    s.aux.assign(sc.aux, sc.aux + 2);
+    out.push_back(s);
+  }
+  return out;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class FileUtility : public filestest::PatternFileTest {
+ protected:
+  void SetUp() override {
+    PatternFileTest::SetUp();
+    files::FileUtilityStandinReset();
+    platform::ui::ScriptReset();
+    Store(store::kKindPoint, {10, 20}, {});
+    Store(store::kKindLine, {0, 0, 30, 10}, {});
+    Store(store::kKindArc, {50, 50, 20, 0, 90}, {});
+    Store(store::kKindCurve, {0, 0, 10, 5, 20, 0}, {3});
+    fs::create_directories(Path("patterns"));
+  }
+  void TearDown() override {
+    platform::ui::ScriptReset();
+    files::FileUtilityStandinReset();
+    PatternFileTest::TearDown();
+  }
+  // Answers the next file dialogs, in order.
+  static void Answer(std::initializer_list<std::string> answers) {
+    std::string script;
+    for (const std::string& a : answers) script += "dialog " + a + "\n";
+    ASSERT_EQ(platform::ui::ScriptAppend(script), 0);
+  }
+  static std::vector<std::string> DialogAnswers() {
+    std::vector<std::string> out;
+    for (const auto& e : platform::ui::ScriptLogTake())
+      if (e.kind == "dialog") out.push_back(e.answer);
+    return out;
+  }
+};
+
+TEST_F(FileUtility, SavedUnderANewNameTheFileLoadsBackWithTheSameElements) {
+  const std::vector<Snapshot> original = Elements();
+  ASSERT_EQ(original.size(), 4u);
+
+  Answer({Path("patterns/coat.pan")});
+  ASSERT_EQ(files::PatternFileCommand(4), 0);
+  EXPECT_TRUE(fs::exists(Path("patterns/coat.pan")));
+  EXPECT_EQ(files::CurrentPatternPath(), Path("patterns") + "\\coat");
+  EXPECT_EQ(std::string(store::CurrentPatternName(), 5), "coat ");
+
+  // The work pattern changes; opening the saved file brings back what was
+  // saved, and nothing else.
+  Store(store::kKindLine, {0, 0, 99, 99}, {});
+  files::CurrentPatternPath().clear();
+  Answer({Path("patterns/coat.pan")});
+  ASSERT_EQ(files::PatternFileCommand(1), 0);
+  EXPECT_EQ(Elements(), original);
+  EXPECT_EQ(files::CurrentPatternPath(), Path("patterns") + "\\coat");
+  EXPECT_EQ(DialogAnswers().size(), 2u);
+}
+
+TEST_F(FileUtility, TheTwoPartSaveWritesThePairAndEitherPartOpensIt) {
+  const std::vector<Snapshot> original = Elements();
+  Answer({Path("patterns/skirt")});
+  ASSERT_EQ(files::PatternFileCommand(14), 0);
+  EXPECT_TRUE(fs::exists(Path("patterns/skirt.pa1")));
+  EXPECT_TRUE(fs::exists(Path("patterns/skirt.pa2")));
+  EXPECT_FALSE(fs::exists(Path("patterns/skirt.pan")));
+
+  for (const char* chosen : {"patterns/skirt.pa2", "patterns/skirt.pa1", "patterns/skirt"}) {
+    SCOPED_TRACE(chosen);
+    Store(store::kKindLine, {0, 0, 99, 99}, {});
+    Answer({Path(chosen)});
+    ASSERT_EQ(files::PatternFileCommand(1), 0);
+    EXPECT_EQ(Elements(), original);
+  }
+}
+
+TEST_F(FileUtility, ShortFolderNamesAreJoinedToTheName) {
+  // Relative to the current folder (the test's): folder names of one, two
+  // and three bytes, where the program's path joining treats short folders
+  // as drive forms.
+  for (const char* folder : {"p", "ab", "abc"}) {
+    SCOPED_TRACE(folder);
+    fs::create_directories(Path(folder));
+    Answer({std::string(folder) + "/coat.pan"});
+    ASSERT_EQ(files::PatternFileCommand(4), 0);
+    EXPECT_EQ(FilesIn(Path(folder)), std::vector<std::string>{"coat.pan"});
+    Answer({std::string(folder) + "/coat.pan"});
+    EXPECT_EQ(files::PatternFileCommand(1), 0);
+  }
+}
+
+TEST_F(FileUtility, CancelOrAnUnusableChoiceAnswersOneAndChangesNothing) {
+  const std::vector<Snapshot> original = Elements();
+  files::CurrentPatternPath() = Path("patterns") + "\\kept";
+  const struct {
+    int16_t type;
+    std::string answer;
+  } cases[] = {
+      {4, "cancel"},
+      {14, "cancel"},
+      {1, "cancel"},
+      // A file that is not there: the load fails before the work pattern is touched.
+      {1, Path("patterns/none.pan")},
+      // Not a pattern file.
+      {1, Path("patterns/notes.txt")},
+      // A name the program's Shift-JIS texts cannot hold.
+      {4, Path("patterns/\xF0\x9F\x98\x80.pan")},
+      // No name at all.
+      {4, Path("patterns/.pan")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Answer({c.answer});
+    EXPECT_EQ(files::PatternFileCommand(c.type), 1);
+    EXPECT_EQ(DialogAnswers(), std::vector<std::string>{c.answer});
+    EXPECT_TRUE(FilesIn(Path("patterns")).empty());
+    EXPECT_EQ(Elements(), original);
+    EXPECT_EQ(files::CurrentPatternPath(), Path("patterns") + "\\kept");
+  }
+}
+
+TEST_F(FileUtility, ASaveThatCannotBeWrittenAsksForAnotherName) {
+  // The folder does not exist: its drive cannot be asked for room (the disk
+  // error box), nothing is written and the dialog comes back; cancelling it
+  // then ends the command with 1.
+  ASSERT_EQ(platform::ui::ScriptAppend("dialog " + Path("nowhere/coat.pan") + "\nbox OK\ndialog cancel\n"), 0);
+  EXPECT_EQ(files::PatternFileCommand(4), 1);
+  EXPECT_EQ(BoxTitles().size(), 1u);
+  EXPECT_FALSE(fs::exists(Path("nowhere")));
+  EXPECT_TRUE(FilesIn(Path("patterns")).empty());
+  EXPECT_TRUE(files::CurrentPatternPath().empty());
+
+  // The second name is good: saved there.
+  ASSERT_EQ(platform::ui::ScriptAppend("dialog " + Path("nowhere/coat.pan") + "\nbox OK\ndialog " +
+                                       Path("patterns/coat.pan") + "\n"),
+            0);
+  EXPECT_EQ(files::PatternFileCommand(4), 0);
+  EXPECT_EQ(FilesIn(Path("patterns")), std::vector<std::string>{"coat.pan"});
+  EXPECT_EQ(files::CurrentPatternPath(), Path("patterns") + "\\coat");
+}
+
+TEST_F(FileUtility, ItemsChooseThePatternFileCommand) {
+  const struct {
+    int16_t item;
+    int16_t type;  // -1: no pattern-file command
+    bool dialog;
+  } cases[] = {
+      {10, 4, true},  {54, 4, true},  {51, 1, true},   {50, 0, false}, {15, 9, false}, {11, 5, false},
+      {1, -1, false}, {21, -1, false}, {31, -1, false}, {30, -1, false}, {60, -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    files::FileUtilityStandinReset();
+    if (c.dialog) Answer({"cancel"});
+    EXPECT_EQ(files::FileUtilityRun(c.item), 1) << "cancelled or nothing done";
+    EXPECT_EQ(files::PatternFileCommandCalls(), c.type < 0 ? 0 : 1);
+    if (c.type >= 0) {
+      EXPECT_EQ(files::PatternFileCommandLastMode(), c.type);
+    }
+    EXPECT_EQ(DialogAnswers().size(), c.dialog ? 1u : 0u);
+  }
+  // A save through the item is a save.
+  Answer({Path("patterns/coat.pan")});
+  EXPECT_EQ(files::FileUtilityRun(54), 0);
+  EXPECT_TRUE(fs::exists(Path("patterns/coat.pan")));
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+// Stand-in grading status panel; see the header.
+#include "grading/grading_status_standin.h"
+
+namespace grading {
+
+int16_t GradingStatusClick(const int16_t*) { return 1; }
+int16_t GradingStatusDisplay(int16_t) { return 0; }
+
+}  // namespace grading

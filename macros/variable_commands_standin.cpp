@@ -1,0 +1,30 @@
+// Stand-in pattern-variable commands and saved macro run state; see the header.
+#include "macros/variable_commands_standin.h"
+
+namespace macros {
+
+namespace {
+struct VariableCommandsStandin {
+  int16_t savedRunState = kNoSavedRunState;
+  int calls = 0;
+};
+VariableCommandsStandin gVarCommands;
+}  // namespace
+
+int16_t VarSpecEdit(int16_t)
+{
+  ++gVarCommands.calls;
+  return 1;
+}
+
+int16_t VarAutoInput()
+{
+  ++gVarCommands.calls;
+  return 1;
+}
+
+int16_t& MacroSavedRunState() { return gVarCommands.savedRunState; }
+int VariableCommandCalls() { return gVarCommands.calls; }
+void VariableCommandsStandinReset() { gVarCommands = VariableCommandsStandin{}; }
+
+}  // namespace macros

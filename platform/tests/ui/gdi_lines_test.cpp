@@ -1,0 +1,165 @@
+// One-pixel solid lines drawn straight into the back buffer: one pixel per
+// step along the long axis, the end pixel left out, the other axis within
+// half a pixel of the true line; clipping (window edge, clip rectangle, far
+// clamped end points) drops pixels without moving the ones that stay.
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "platform/tests/ui/ui_fixture.h"
+#include "platform/ui/gdi.h"
+
+namespace platform::ui::testing {
+namespace {
+
+constexpr ColorRef kWhite = Rgb(255, 255, 255);
+constexpr ColorRef kInk = Rgb(200, 30, 60);
+
+class GdiLines : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    dc = WindowDcGet(hwnd);
+    ASSERT_NE(dc, 0u);
+    pen = PenCreate(PenStyle::Solid, 1, kInk);
+    ObjectSelect(dc, pen);
+  }
+  void TearDown() override {
+    ObjectSelect(dc, StockObjectGet(StockObject::BlackPen));
+    ObjectDelete(pen);
+    WindowDcRelease(hwnd, dc);
+    UiTest::TearDown();
+  }
+  void Clear() { FillRect(dc, Rect{0, 0, 640, 480}, StockObjectGet(StockObject::WhiteBrush)); }
+  // The inked pixels, by (x, y).
+  std::map<std::pair<int, int>, bool> Inked() {
+    std::map<std::pair<int, int>, bool> out;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (PixelGet(dc, x, y) == kInk) out[{x, y}] = true;
+    return out;
+  }
+  Hdc dc = 0;
+  Hgdi pen = 0;
+};
+
+struct Seg {
+  Point a, b;
+};
+
+// Checks the pixels of a -> b against the line itself: within the visible
+// box, one pixel for every long-axis position from a up to (not including) b,
+// each within half a pixel of the true line, and nothing else.
+void ExpectLinePixels(const std::map<std::pair<int, int>, bool>& inked, Seg s, Rect visible) {
+  const int dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
+  const bool xMajor = std::abs(dx) >= std::abs(dy);
+  const int major = xMajor ? std::abs(dx) : std::abs(dy);
+  const int step = (xMajor ? dx : dy) >= 0 ? 1 : -1;
+  std::map<int, std::vector<int>> byMajor;  // long-axis position -> short-axis pixels
+  for (const auto& [p, on] : inked) byMajor[xMajor ? p.first : p.second].push_back(xMajor ? p.second : p.first);
+  size_t expected = 0;
+  for (int i = 0; i < major; ++i) {
+    const int u = (xMajor ? s.a.x : s.a.y) + step * i;
+    const double v = (xMajor ? s.a.y : s.a.x) + double(i) * (xMajor ? dy : dx) / major;
+    const auto at = byMajor.find(u);
+    const int found = at == byMajor.end() ? 0 : static_cast<int>(at->second.size());
+    if (found > 0) {
+      for (int pv : at->second) EXPECT_LE(std::abs(pv - v), 0.5 + 1e-9) << "pixel at step " << i << " strays";
+    }
+    // Whether the line's pixel at this step is visible depends on its
+    // rounding only at the box edge; away from it exactly one must be there.
+    const int x = xMajor ? u : int(std::lround(v)), y = xMajor ? int(std::lround(v)) : u;
+    const bool inside = x > visible.left && x < visible.right - 1 && y > visible.top && y < visible.bottom - 1;
+    if (inside) {
+      EXPECT_EQ(found, 1) << "step " << i;
+    } else {
+      EXPECT_LE(found, 1) << "step " << i;
+    }
+    expected += static_cast<size_t>(found);
+  }
+  EXPECT_EQ(inked.size(), expected) << "pixels off the line";
+  for (const auto& [p, on] : inked) {
+    EXPECT_TRUE(p.first >= visible.left && p.first < visible.right && p.second >= visible.top &&
+                p.second < visible.bottom)
+        << "pixel (" << p.first << ", " << p.second << ") outside the visible box";
+  }
+}
+
+TEST_F(GdiLines, OnePixelPerStepEndLeftOutEveryDirection) {
+  const Seg cases[] = {
+      {{10, 10}, {60, 10}},   {{60, 20}, {10, 20}},   {{30, 30}, {30, 90}},   {{40, 90}, {40, 30}},
+      {{100, 100}, {150, 150}}, {{150, 100}, {100, 150}}, {{200, 100}, {290, 131}}, {{290, 160}, {200, 129}},
+      {{300, 100}, {317, 190}}, {{330, 190}, {313, 100}}, {{400, 50}, {401, 200}},  {{420, 50}, {560, 51}},
+  };
+  for (const Seg& s : cases) {
+    SCOPED_TRACE(::testing::Message() << "(" << s.a.x << ", " << s.a.y << ") -> (" << s.b.x << ", " << s.b.y << ")");
+    Clear();
+    const Point pts[2] = {s.a, s.b};
+    ASSERT_EQ(Polyline(dc, pts, 2), 0);
+    const auto inked = Inked();
+    EXPECT_TRUE(inked.count({s.a.x, s.a.y})) << "the start pixel is drawn";
+    EXPECT_FALSE(inked.count({s.b.x, s.b.y})) << "the end pixel is not drawn";
+    ExpectLinePixels(inked, s, Rect{0, 0, 640, 480});
+    // LineTo draws the same pixels.
+    Clear();
+    MoveTo(dc, s.a.x, s.a.y);
+    LineTo(dc, s.b.x, s.b.y);
+    EXPECT_EQ(Inked(), inked);
+  }
+}
+
+TEST_F(GdiLines, ClippingKeepsTheVisiblePixelsWhereTheyWere) {
+  // Lines with both ends on the buffer drawn whole, then through a clip
+  // rectangle: the clipped drawing is the whole one cut to the rectangle.
+  const Rect clip{150, 120, 420, 330};
+  const Seg lines[] = {{{5, 7}, {630, 470}}, {{630, 10}, {3, 460}}, {{100, 470}, {460, 2}}, {{300, 2}, {301, 478}},
+                       {{2, 200}, {639, 203}}};
+  const Hgdi region = RectRegionCreate(clip);
+  for (const Seg& s : lines) {
+    SCOPED_TRACE(::testing::Message() << "(" << s.a.x << ", " << s.a.y << ") -> (" << s.b.x << ", " << s.b.y << ")");
+    Clear();
+    const Point pts[2] = {s.a, s.b};
+    Polyline(dc, pts, 2);
+    std::map<std::pair<int, int>, bool> whole = Inked(), cut;
+    for (const auto& [p, on] : whole)
+      if (p.first >= clip.left && p.first < clip.right && p.second >= clip.top && p.second < clip.bottom) cut[p] = true;
+    Clear();
+    ClipRegionSelect(dc, region);
+    Polyline(dc, pts, 2);
+    ClipRegionSelect(dc, 0);
+    EXPECT_EQ(Inked(), cut);
+  }
+  ObjectDelete(region);
+  // End points far off the buffer, as a clamped view sends them: only the
+  // visible part is drawn, and it lies on the line.
+  const Seg far[] = {{{-31680, -15760}, {32320, 16240}}, {{32000, -31760}, {-31360, 32240}}, {{320, -32000}, {330, 32000}}};
+  for (const Seg& s : far) {
+    SCOPED_TRACE(::testing::Message() << "(" << s.a.x << ", " << s.a.y << ") -> (" << s.b.x << ", " << s.b.y << ")");
+    Clear();
+    const Point pts[2] = {s.a, s.b};
+    Polyline(dc, pts, 2);
+    const auto inked = Inked();
+    EXPECT_FALSE(inked.empty());
+    ExpectLinePixels(inked, s, Rect{0, 0, 640, 480});
+  }
+}
+
+TEST_F(GdiLines, PolylineJoinsDrawEachPointOnce) {
+  // A closed zig-zag is exactly the union of its segments: no pixel is lost
+  // or added at a corner.
+  Clear();
+  const Point zig[] = {{20, 20}, {200, 60}, {40, 300}, {20, 20}};
+  Polyline(dc, zig, 4);
+  const auto all = Inked();
+  std::map<std::pair<int, int>, bool> joined;
+  for (int i = 1; i < 4; ++i) {
+    Clear();
+    Polyline(dc, zig + i - 1, 2);
+    for (const auto& [p, on] : Inked()) joined[p] = true;
+  }
+  EXPECT_EQ(all, joined);
+}
+
+}  // namespace
+}  // namespace platform::ui::testing

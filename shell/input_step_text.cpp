@@ -1,0 +1,105 @@
+// The text step: one line of text from the partner program's interface
+// file, the entry box or the prompt line.
+// Calls up into files:: (InterfaceFileRun, files/interface_file_run_standin.h).
+#include <cstdlib>
+#include <cstring>
+
+#include "files/interface_file_run_standin.h"
+#include "macros/pattern_variables_standin.h"
+#include "shell/command_state.h"
+#include "shell/command_table.h"
+#include "shell/input_step.h"
+#include "shell/input_step_internal.h"
+#include "shell/prompt_line.h"
+#include "store/screen_services.h"
+#include "store/value_lists.h"
+
+namespace shell {
+
+namespace {
+
+using step::StepInput;
+
+// One input: from the interface file when it has one, else typed into the
+// entry box (or the prompt line when the box is not armed).
+void TextWait(StepInput& in)
+{
+  if (PendingClickFlag() == 0) {
+    in = StepInput{};
+    char text[step::kStepTextMax + 1] = {};
+    int16_t length = 0;
+    if (files::InterfaceFileRun(&in.code, text, &length, &in.eventKind, &in.button) != 0) {
+      in.length = static_cast<int16_t>(length < 0 ? 0 : (length > step::kStepTextMax ? step::kStepTextMax : length));
+      std::memcpy(in.text, text, static_cast<size_t>(in.length));
+      in.text[in.length] = 0;
+      return;
+    }
+  }
+  EntryBoxRun(3);
+  int16_t anchor[2];
+  CurrentScreenPoint(anchor);
+  step::Wait(3, anchor, in);
+  const macros::MacroStateRecord& macro = macros::MacroState();
+  const bool macroPlays = macro.mode == 1 && macro.runState != 0 && macro.runState != -1;
+  if (!macroPlays && EntryBoxMode() != 0) {
+    char box[kEntryBoxTextMax + 1] = {};
+    int16_t length = 0;
+    if (EntryBoxRun(1, box, &length) == 0 && in.eventKind == kReaderLineEnded && in.button != 3) {
+      in.length = static_cast<int16_t>(length < 0 ? 0 : (length > step::kStepTextMax ? step::kStepTextMax : length));
+      std::memcpy(in.text, box, static_cast<size_t>(in.length));
+      in.text[in.length] = 0;
+    }
+  }
+  EntryBoxRun(0);
+  InputStepKindSet(0);
+}
+
+// The typed text as the step's answer.
+store::ValueHandle Answer(const StepInput& in)
+{
+  if (step::MacroRecording() && MacroTypedCount() == 0 && !step::MacroControlText(in.text, in.length))
+    step::MacroTextKeep(in.text, in.length);
+  PromptLineShow(-2, nullptr, 0, 1);
+  step::End();
+  return store::ValueStringMake(in.text, in.length);
+}
+
+}  // namespace
+
+store::ValueHandle InputStepText(int16_t line, int16_t count, const char* text)
+{
+  step::Begin(4, line, count, text);
+  CommandStateRecord& s = RunningCommand();
+  for (;;) {
+    InputStepKindSet(4);
+    int16_t collected = 0;
+    if (step::PassBegin(collected)) return s.stepValueList;
+    PromptMessageSet(2, 0, 0);
+    StepInput in;
+    TextWait(in);
+
+    store::ValueHandle code;
+    const int codeKind = step::Code(in, &code);
+    if (codeKind == 2) return code;
+    if (codeKind == 1) continue;
+
+    if (in.eventKind == kReaderMouse && in.button == 2 && s.stepWantedCount <= 0) {
+      step::End();
+      return store::ValueEmpty();
+    }
+    if (step::Abandoned(in, collected, 30300)) return store::ValueEmpty();
+    if (in.eventKind == kReaderLineEnded) return Answer(in);
+
+    float number = 0.0f;
+    const int16_t result = step::Analyse(in, kChainTypedNames, &number);
+    if (result == 2) {
+      InputEndStateSet(1);
+      step::End();
+      return store::ValueEmpty();
+    }
+    if (result == 3) return Answer(in);
+    if (result != 1) store::Beep(1);
+  }
+}
+
+}  // namespace shell

@@ -1,0 +1,81 @@
+// Box picks over point values: the corners are the screen positions of the
+// points in the view of the first one, and the display's ElementPick does
+// the test.
+// Calls up into display:: (ElementPick, the view table, the shown sizes).
+#include "shell/pick_box.h"
+
+#include "display/draw_attrs.h"
+#include "display/pick.h"
+#include "display/view.h"
+#include "geometry/units.h"
+#include "shell/input_state.h"
+#include "shell/input_step_internal.h"
+#include "store/value_constructors.h"
+#include "store/value_lists.h"
+
+namespace shell {
+
+namespace {
+
+// The screen position of a value that decodes to a point, in the selected
+// view; false for any other value.
+bool PointCorner(store::ValueHandle v, int16_t screen[2])
+{
+  if (store::ValueIsEmpty(v)) return false;
+  int16_t kind = 0;
+  int16_t info[store::kValueGeometryInfoShorts] = {};
+  float coords[store::kValueGeometryFloats] = {};
+  store::ValueGeometryGet(v, kind, info, coords);
+  if (kind != store::kValuePoint) return false;
+  geometry::PointF world{coords[0], coords[1]};
+  display::ViewWorldToScreen(1, &world, screen);
+  return true;
+}
+
+}  // namespace
+
+namespace step {
+
+int16_t CurrentWindow()
+{
+  const display::ViewTable& t = display::ViewTableCurrent();
+  for (int16_t n = 1; n <= display::kViewSlotMax; ++n)
+    if (t.windowSlot[n] != 0 && t.windowSlot[n] == t.currentSlot) return n;
+  return 1;
+}
+
+}  // namespace step
+
+store::ValueHandle PickListInBox(int16_t mode, store::ValueHandle first, store::ValueHandle second)
+{
+  if (mode < 0 || mode > 3) return store::ValueEmpty();
+  int16_t view = 0;
+  int16_t position[2] = {};
+  store::ValuePositionGet(first, view, position);
+  if (view != 0) display::ViewSelect(view);
+  if (view == 0 || display::ViewSlotOf(view) == 0) view = step::CurrentWindow();
+  int16_t corners[4] = {};
+  if (!PointCorner(first, corners)) return store::ValueEmpty();
+  if (mode != 0 && !PointCorner(second, corners + 2)) return store::ValueEmpty();
+  store::ValueHandle list;
+  int16_t count = 0;
+  display::ElementPick(mode, view, corners, &list, &count);
+  return list;
+}
+
+int16_t PickBoxAtPoint(float x, float y, store::ValueHandle* out)
+{
+  const display::ViewTable& t = display::ViewTableCurrent();
+  const float scale = t.scale[t.currentSlot >= 1 && t.currentSlot <= display::kViewSlotMax ? t.currentSlot : 1];
+  const float h = ScreenMetricsCurrent().interfaceScale * scale * geometry::UnitFactor() * 3.0f;
+  const int16_t size = display::DrawAttrsCurrent().size;
+  display::ViewSizesShow(1, 0, size, size);
+  const store::ValueHandle a = store::PointValueMake(x - h, y - h);
+  const store::ValueHandle b = store::PointValueMake(x + h, y + h);
+  const store::ValueHandle list = PickListInBox(2, a, b);
+  display::DrawModeSet(0);
+  if (out != nullptr) *out = list;
+  return store::ValueCount(list);
+}
+
+}  // namespace shell

@@ -1,0 +1,278 @@
+// Drawing commands that take input of their own while they run, driven by
+// scripted clicks and keys in a real main window: the curve loop, the
+// orthogonal polyline, the offset width asked once, and texts and lines
+// whose values the input steps collect through the dispatcher.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "display/draw_attrs.h"
+#include "display/pick.h"
+#include "display/screen_palette.h"
+#include "display/view.h"
+#include "files/device_settings_standin.h"
+#include "macros/pattern_variables_standin.h"
+#include "platform/ui/script.h"
+#include "platform/ui/window.h"
+#include "shell/command_reader.h"
+#include "shell/command_state.h"
+#include "shell/dispatcher.h"
+#include "shell/environment.h"
+#include "shell/highlight.h"
+#include "shell/input_state.h"
+#include "shell/input_step.h"
+#include "shell/main_window.h"
+#include "shell/page_draw.h"
+#include "shell/page_draw_internal.h"
+#include "shell/popup_menu.h"
+#include "shell/prompt_line.h"
+#include "store/element_ops.h"
+#include "store/tests/work_store_fixture.h"
+#include "store/value_constructors.h"
+#include "store/value_lists.h"
+#include "store/work_file.h"
+
+namespace shell {
+namespace {
+
+namespace ui = platform::ui;
+
+struct Stored {
+  int16_t kind = 0;
+  std::vector<float> rec;
+  int16_t count = 0;
+};
+
+// The program's own message file and a real main window with one view at
+// one unit a pixel, so that the steps take scripted clicks and keys.
+class PageDrawSteps : public storetest::WorkStoreTest {
+ protected:
+  void SetUp() override
+  {
+    WorkStoreTest::SetUp();
+    EnvironmentReset();
+    CommandReaderReset();
+    PromptLineReset();
+    PopupMenuReset();
+    InputStateReset();
+    InputStepsReset();
+    HighlightReset();
+    PageHandlerOverride(nullptr);
+    macros::MacroState() = macros::MacroStateRecord{};
+    display::ViewTableReset();
+    display::ScreenPaletteReset();
+    display::DrawAttrsReset();
+    display::PickStateReset();
+    store::ValueCodesReset();
+    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    ASSERT_EQ(store::DrawingStateInit(0), 0);
+    ASSERT_EQ(MainWindowClassRegister(0), 1);
+    ASSERT_EQ(MainWindowCreate(0, ui::SW_SHOWNORMAL), 1);
+    ui::MessagePumpFor(30);
+    display::PickStateReset();
+    display::ViewLayoutArrange(1);
+    float box[4] = {0, 0, 1000, 600}, scale = 0;
+    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
+    display::ViewSelect(1);
+    CommandStateSwitch(0);
+    CommandStateSwitch(1);
+    PromptLineShow(0);
+  }
+  void TearDown() override
+  {
+    CommandStateSwitch(0);
+    MainWindowReset();
+    store::ValueHeapControl(-1);
+    WorkStoreTest::TearDown();
+  }
+
+  static std::string At(float x, float y)
+  {
+    display::ViewSelect(1);
+    geometry::PointF w{x, y};
+    int16_t s[2];
+    display::ViewWorldToScreen(1, &w, s);
+    return std::to_string(s[0]) + " " + std::to_string(s[1]);
+  }
+  static void Script(const std::string& text)
+  {
+    std::string error;
+    ASSERT_EQ(ui::ScriptAppend(text, &error), 0) << error;
+  }
+
+  static std::vector<Stored> Made()
+  {
+    std::vector<Stored> out;
+    store::ElementScratchBuffers& s = store::ElementScratch();
+    for (int16_t n = 1; n < 100; ++n) {
+      Stored e;
+      if (store::ElementGet(1, n, &e.kind, s.attrs, s.extent, s.rec, s.aux) != 0 || e.kind <= 0) break;
+      e.rec.assign(s.rec, s.rec + 8);
+      e.count = s.aux[0];
+      out.push_back(e);
+    }
+    return out;
+  }
+
+  static int16_t Pass(int16_t group, int16_t item, std::vector<store::ValueHandle> values)
+  {
+    RunningCommand().resultMode = 1;
+    page_draw::DrawPass p;
+    p.triple = {1, group, item};
+    for (std::size_t i = 0; i < values.size() && i < 5; ++i) p.v[i] = values[i];
+    return page_draw::PassRun(p);
+  }
+
+  static std::string Click(float x, float y) { return "click L " + At(x, y) + "\n"; }
+  static std::string End() { return "click R 10 10\n"; }
+};
+
+void ExpectSegment(const Stored& e, float x1, float y1, float x2, float y2, const char* what)
+{
+  ASSERT_EQ(e.kind, store::kKindLine) << what;
+  EXPECT_NEAR(e.rec[0], x1, 2.0) << what;
+  EXPECT_NEAR(e.rec[1], y1, 2.0) << what;
+  EXPECT_NEAR(e.rec[2], x2, 2.0) << what;
+  EXPECT_NEAR(e.rec[3], y2, 2.0) << what;
+}
+
+TEST_F(PageDrawSteps, CurvesUntilFewerThanThreePointsCome)
+{
+  Script(Click(100, 100) + Click(200, 150) + Click(300, 100) + End() + Click(400, 400) + Click(500, 400) + End());
+  EXPECT_EQ(Pass(5, 1, {}), 1);
+  EXPECT_EQ(PointPreviewCurve(), 0);
+  const std::vector<Stored> made = Made();
+  ASSERT_EQ(made.size(), 1u) << "two points make no curve";
+  EXPECT_EQ(made[0].kind, store::kKindCurve);
+}
+
+TEST_F(PageDrawSteps, ACurveTakesAtMostFifteenPoints)
+{
+  std::string clicks;
+  for (int i = 0; i < 18; ++i) clicks += Click(50.0f + 30 * i, i % 2 == 0 ? 100.0f : 140.0f);
+  Script(clicks + End() + End());
+  EXPECT_EQ(Pass(5, 1, {}), 1);
+  const std::vector<Stored> made = Made();
+  ASSERT_EQ(made.size(), 2u) << "the sixteenth point starts the next curve";
+  EXPECT_EQ(made[0].kind, store::kKindCurve);
+  EXPECT_EQ(made[1].kind, store::kKindCurve);
+}
+
+TEST_F(PageDrawSteps, OneCurveOnlyWhileAMacroRuns)
+{
+  macros::MacroState().mode = 1;
+  Script(Click(100, 100) + Click(200, 150) + Click(300, 100) + End());
+  EXPECT_EQ(Pass(5, 1, {}), 1);
+  macros::MacroState().mode = 0;
+  EXPECT_EQ(Made().size(), 1u);
+}
+
+TEST_F(PageDrawSteps, OrthogonalPolylineTurnsAtEveryPoint)
+{
+  // The first segment lies along the longer axis; then each one turns,
+  // wherever the next point lies.
+  Script(Click(140, 200) + Click(300, 250) + End());
+  EXPECT_EQ(Pass(2, 5, {store::ValueListCombine(store::PointValueMake(100, 100), store::PointValueMake(130, 103))}),
+            1);
+  std::vector<Stored> made = Made();
+  ASSERT_EQ(made.size(), 3u);
+  ExpectSegment(made[0], 100, 100, 130, 100, "horizontal first");
+  ExpectSegment(made[1], 130, 100, 130, 200, "then vertical");
+  ExpectSegment(made[2], 130, 200, 300, 200, "then horizontal");
+  EXPECT_EQ(MacroListRecordOff(), 0);
+  // "Delete last made" and the macro see the whole polyline, not its last
+  // segment alone.
+  EXPECT_EQ(store::ValueCount(LastStoredList()), 3);
+
+  Script(End());
+  EXPECT_EQ(Pass(2, 5, {store::ValueListCombine(store::PointValueMake(100, 100), store::PointValueMake(105, 105))}),
+            1);
+  made = Made();
+  ASSERT_EQ(made.size(), 4u);
+  ExpectSegment(made[3], 100, 100, 100, 105, "equal sides: vertical");
+}
+
+TEST_F(PageDrawSteps, OffsetWidthIsAskedOnceAndKept)
+{
+  CurrentNumberValueSet(store::ValueEmpty());
+  const auto line = [] { return store::LineValueFromCoords(100, 100, 300, 100); };
+  Script("chars 2.5\nkey ENTER\n");
+  EXPECT_EQ(Pass(7, 1, {line(), store::PointValueMake(200, 110)}), 0);
+  EXPECT_FLOAT_EQ(store::ValueNumberGet(CurrentNumberValue()), 2.5f);
+  // Nothing more is scripted: asking again would end the run.
+  EXPECT_EQ(Pass(7, 1, {line(), store::PointValueMake(200, 90)}), 0);
+  const std::vector<Stored> made = Made();
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_NEAR(made[0].rec[1], 102.5f, 1e-3);
+  EXPECT_NEAR(made[1].rec[1], 97.5f, 1e-3);
+}
+
+TEST_F(PageDrawSteps, TextAndLineThroughTheDispatcher)
+{
+  struct Case {
+    const char* what;
+    CommandTriple triple;
+    int16_t codes[2];
+    int16_t counts[2];
+    std::string script;
+    int16_t kind;
+    size_t made;
+  } cases[] = {
+      {"line by two clicked points", {1, 2, 1}, {21, 0}, {2, 0}, Click(100, 100) + Click(300, 100), 2, 1},
+      {"text at a point", {1, 6, 1}, {40, 21}, {1, 1}, "chars AB\nkey ENTER\n" + Click(150, 150), 32, 1},
+      {"curve through points", {1, 5, 1}, {0, 0}, {0, 0},
+       Click(100, 100) + Click(200, 150) + Click(300, 100) + End() + End(), 7, 1},
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = Made().size();
+    CommandStateSwitch(0);
+    CommandStateSwitch(1);
+    CommandStateSwitch(1);
+    CommandStateRecord& s = RunningCommand();
+    s.triple = c.triple;
+    s.resultMode = 1;
+    s.repeatStep = 0;
+    s.stepValueList = store::ValueEmpty();
+    for (int i = 0; i < 2; ++i) {
+      s.stepCodes[i] = c.codes[i];
+      s.lineValueCounts[i] = c.counts[i];
+    }
+    Script(c.script);
+    CommandDispatch();
+    const std::vector<Stored> made = Made();
+    ASSERT_EQ(made.size(), before + c.made) << c.what;
+    EXPECT_EQ(made.back().kind, c.kind) << c.what;
+  }
+}
+
+TEST_F(PageDrawSteps, AreaSavedAsABitmapAndPastedBackFromTheClipboard)
+{
+  namespace fs = std::filesystem;
+  const fs::path system = fs::path(folder_) / "sys";
+  fs::create_directories(system);
+  files::DeviceFolderSet(files::kSystemFolder, system.string());
+  files::DeviceFolderSet(1, folder_);
+  const auto corners = [] {
+    return store::ValueListCombine(store::PointValueMake(100, 100), store::PointValueMake(200, 160));
+  };
+  const fs::path saved = fs::path(folder_) / "area.bmp";
+  Script("dialog " + saved.string() + "\n");
+  EXPECT_EQ(Pass(9, 1, {corners()}), 1);
+  std::ifstream in(saved, std::ios::binary);
+  char magic[2] = {};
+  in.read(magic, 2);
+  EXPECT_EQ(std::string(magic, 2), "BM");
+
+  EXPECT_EQ(Pass(13, 1, {corners()}), 1) << "put on the clipboard, then the command ends";
+  EXPECT_EQ(Pass(13, 2, {corners()}), 0);
+  EXPECT_TRUE(fs::exists(system / "$temp_clip0.bmp"));
+  const std::vector<Stored> made = Made();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].kind, store::kKindPictureBmp);
+  files::DeviceSettingsReset();
+  files::DeviceFolderSet(files::kSystemFolder, "");
+}
+
+}  // namespace
+}  // namespace shell

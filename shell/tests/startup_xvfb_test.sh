@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# klov3 on a real X server: started under Xvfb (no window manager) with the
+# path of a new pattern (so the view starts empty, without the start
+# picture), it is driven with xdotool: the toolbar's line button, two clicks
+# in the view, then the typed quit command and the save-back question
+# answered from the keyboard. The screenshots must show the start window
+# (toolbar skin, empty view, prompt line) and then the line; the work file
+# must hold one line and the new pattern must have been saved.
+#   startup_xvfb_test.sh <bin folder with klov3> <wfdump> <work folder>
+set -euo pipefail
+bin=$(realpath "$1")
+wfdump=$(realpath "$2")
+work=$3
+rm -rf "$work"
+mkdir -p "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+cd "$work"
+for f in "$bin"/*; do
+  case $(basename "$f") in
+    klov3 | sys\$data* | \$\$* | cnodezor*) ;;
+    *) ln -s "$f" home/ ;;
+  esac
+done
+
+xvfb-run -a -s "-screen 0 1024x768x24" env -u QT_QPA_PLATFORM -u QUELMAR_SCRIPT \
+  QUELMAR_HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" bash -c '
+  set -euo pipefail
+  "$1" "$2" >out.txt 2>err.txt &
+  pid=$!
+  trap "kill $pid 2>/dev/null || true" EXIT
+  # The start is done when the toolbar is drawn: find its strip in column
+  # 1000 (right of the last button) by the skin colour of its first row.
+  top=""
+  for _ in $(seq 100); do
+    sleep 0.1
+    import -window root start.png 2>/dev/null || continue
+    top=$(/usr/bin/convert start.png -crop 1x120+1000+0 -depth 8 txt:- |
+      awk -F"[ ,:]+" "/#EEF1F5/ {print \$2; exit}" || true)
+    [ -n "$top" ] && break
+  done
+  [ -n "$top" ] || { echo "no toolbar on the screen"; exit 1; }
+  sleep 0.5
+  import -window root start.png
+  echo "$top" >top.txt
+  # The line button (bitmap 7): client x 52 to 82 in the first row.
+  xdotool mousemove 67 $((top + 15))
+  sleep 0.2
+  xdotool click 1
+  sleep 0.4
+  xdotool mousemove 300 $((top + 420))
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+  xdotool mousemove 700 $((top + 420))
+  sleep 0.2
+  xdotool click 1
+  sleep 0.5
+  import -window root line.png
+  # Quit by the typed name; the only question is whether to save the work
+  # under the path given at start (Enter: OK).
+  xdotool type --delay 80 "q"
+  xdotool key Return
+  sleep 1
+  import -window root quit.png
+  xdotool key Return
+  for _ in $(seq 100); do
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+  done
+  rc=0
+  wait $pid || rc=$?
+  trap - EXIT
+  echo "$rc" >exit.txt
+' _ "$bin/klov3" "$work/home/new.pan"
+
+fail=0
+top=$(cat top.txt)
+colour() { /usr/bin/convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+# The start window: the view is empty (black) where the start picture would be.
+[ "$(colour start.png 512 $((top + 330)))" = "black" ] || [ "$(colour start.png 512 $((top + 330)))" = "srgb(0,0,0)" ] ||
+  { echo "the view of the start window is not empty"; fail=1; }
+# The line between the two clicks is drawn.
+mid=$(colour line.png 500 $((top + 420)))
+case "$mid" in
+  black | "srgb(0,0,0)") echo "no line at the middle of the two clicks"; fail=1 ;;
+esac
+[ "$(cat exit.txt)" = 0 ] || { echo "klov3 ended with $(cat exit.txt)"; fail=1; }
+lines=$("$wfdump" --entries-only "$work/home/sys\$data.pa1" | grep -c "kind 2 " || true)
+[ "$lines" = 1 ] || { echo "the work file holds $lines lines, not 1"; "$wfdump" --entries-only "$work/home/sys\$data.pa1"; fail=1; }
+[ -f "$work/home/new.pan" ] || { echo "the work was not saved back as new.pan"; fail=1; }
+if [ "$fail" -ne 0 ]; then
+  cat out.txt err.txt
+  exit 1
+fi
+echo "real window: toolbar line command and two clicks drew a line; work file and saved pattern checked"
