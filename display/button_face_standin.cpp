@@ -5,7 +5,7 @@
 // Calls up: shell/input_state.h (client size).
 #include "display/button_face_standin.h"
 
-#include "display/screen_draw.h"
+#include "display/screen_palette.h"
 #include "shell/input_state.h"
 
 namespace display {
@@ -26,7 +26,7 @@ int16_t ScreenButtonFaceDraw(int16_t mode, int16_t area, int16_t field, const ch
         return ScreenRectFill(left, top, right, bottom, 15);
     if (mode == 1 && text && length > 0)
         return ScreenTextAt(text, length, static_cast<int16_t>(left + 4), static_cast<int16_t>(top + 3),
-                            colour < 0 ? 0 : colour, 0);
+                            colour < 0 ? 0 : colour);
     return 0;
 }
 

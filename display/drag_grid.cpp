@@ -4,7 +4,8 @@
 // through quarnel/, and the clean-up of temporary picture copies.
 //
 // Calls across: quarnel/picture_paint.h, shell/command_table.h (the message
-// of a full drag outline).
+// of a full drag outline). Calls up: files/device_settings_standin.h (the
+// system folder, where the pictures' working copies live).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "display/pick.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
+#include "files/device_settings_standin.h"
 #include "platform/ui/gdi.h"
 #include "quarnel/picture_paint.h"
 #include "shell/command_table.h"
@@ -92,7 +94,7 @@ ui::Point PixelOf(double x, double y)
   return ui::Point{s[0], s[1]};
 }
 
-// A stored picture name is a plain file name in the work folder; anything
+// A stored picture name is a plain file name in the system folder; anything
 // that would reach another folder is refused.
 bool PictureName(const int16_t* record, std::string* name)
 {
@@ -104,6 +106,18 @@ bool PictureName(const int16_t* record, std::string* name)
   if (nul != std::string::npos) name->resize(nul);
   if (name->empty() || *name == "." || *name == "..") return false;
   return name->find('/') == std::string::npos && name->find('\\') == std::string::npos;
+}
+
+// The system folder (device folder 19) holds the working copies the picture
+// commands and pattern loads make; the folder setting may carry the blanks
+// of its fixed-width record. Unset, the current folder stands in.
+std::filesystem::path PictureFolder()
+{
+  std::string folder = files::DeviceFolder(files::kSystemFolder);
+  while (!folder.empty() && folder.back() == ' ') folder.pop_back();
+  if (!folder.empty()) return folder;
+  std::error_code ec;
+  return std::filesystem::current_path(ec);
 }
 
 }  // namespace
@@ -292,7 +306,7 @@ int16_t PictureElementDraw(int16_t kind, const float* data, const int16_t* recor
   }
   std::string name;
   if (!PictureName(record, &name)) return 1;
-  const std::string path = (std::filesystem::current_path() / name).string();
+  const std::string path = (PictureFolder() / name).string();
   const ui::Hwnd window = store::ScreenWindow();
   if (window == 0) return result;
   const ui::Hdc dc = ui::WindowDcGet(window);
@@ -312,7 +326,7 @@ int16_t TempPicturesDelete()
   // Collected first and each tried once: a copy that cannot be deleted must
   // not keep the shut-down waiting.
   std::vector<fs::path> found;
-  for (const fs::directory_entry& e : fs::directory_iterator(fs::current_path(ec), ec)) {
+  for (const fs::directory_entry& e : fs::directory_iterator(PictureFolder(), ec)) {
     const std::string name = e.path().filename().string();
     if (name.rfind("$temp_", 0) == 0) found.push_back(e.path());
   }

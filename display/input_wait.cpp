@@ -124,8 +124,8 @@ int16_t CaretLineInputRun(int16_t mode, int16_t feedback, int16_t screen[2], flo
   *code = 0;
   int16_t start[2] = {screen ? screen[0] : int16_t{0}, screen ? screen[1] : int16_t{0}};
   bool rubber = mode != 1 && (feedback == 0 || feedback == -1 || feedback == -2);
-  if (feedback >= 1) CursorShapeApply(feedback, 0, 0);
-  if (feedback == -1 || feedback == -2) CursorShapeApply(static_cast<int16_t>(-feedback), 0, 0);
+  if (feedback >= 1) CursorShapeSet(feedback, 0, 0);
+  if (feedback == -1 || feedback == -2) CursorShapeSet(static_cast<int16_t>(-feedback), 0, 0);
   ui::Hwnd window = store::ScreenWindow();
   if (feedback < -2 && window != 0) ui::CursorPosSet(ui::ClientToScreen(window, {start[0], start[1]}));
   bool caret = wait.caretW > 0 && window != 0;
@@ -230,7 +230,7 @@ int16_t KeyCodeClassify(int16_t keyClass, int16_t virtualKey)
   return 0;
 }
 
-int16_t CursorShapeApply(int16_t shape, int16_t x, int16_t y)
+int16_t CursorShapeSet(int16_t shape, int16_t x, int16_t y)
 {
   ui::Hwnd window = store::ScreenWindow();
   auto apply = [&](int16_t s) {

@@ -29,7 +29,7 @@ void InputCaretSet(int16_t x, int16_t y, int16_t width, int16_t height);
 int16_t KeyCodeClassify(int16_t keyClass, int16_t virtualKey);
 // 0 resets; 99 follows the pointer (1 when outside the drawing area);
 // 1, 2 the program's cursors, 3 the arrow.
-int16_t CursorShapeApply(int16_t shape, int16_t x, int16_t y);
+int16_t CursorShapeSet(int16_t shape, int16_t x, int16_t y);
 int16_t CursorShapeCurrent();
 
 int16_t TextGridRect(int16_t firstRow, int16_t firstColumn, int16_t lastRow, int16_t lastColumn, int16_t* rect);

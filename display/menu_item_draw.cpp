@@ -2,16 +2,18 @@
 // screens drawn in the view with the skin pictures, and erased with the
 // colour found just left of them.
 //
-// Calls across: shell/skin.h (the skin painters) and display/screen_draw.h
-// (panel origin, panel text, custom colour, rectangle fill).
+// Calls across: shell/skin.h (the skin painters). Draws with
+// display/screen_palette.h (text extent, custom colour, rectangle fill) and
+// display/panels.h (panel origin).
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
+#include "display/panels.h"
 #include "display/pick.h"
-#include "display/screen_draw.h"
+#include "display/screen_palette.h"
 #include "display/view.h"
 #include "platform/ui/gdi.h"
 #include "shell/skin.h"

@@ -7,11 +7,17 @@
 // the cell at every turn and the caret of the wait stands after the
 // character at the caret position.
 //
-// Calls up into the shell's message file (shell/command_table.h) and the
-// store's command-code flag (store/value_lists.h).
+// On the main window a clicked field is edited in the shell's entry box laid
+// over it; the box's take (mode 1) stores and records the answer itself, so
+// the field is stored here only where no entry box opened (no main window).
+//
+// Calls up into the shell's message file (shell/command_table.h), the entry
+// box (shell/prompt_line.h) and the store's command-code flag
+// (store/value_lists.h).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "display/input_wait.h"
@@ -20,6 +26,7 @@
 #include "display/screen_palette.h"
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
+#include "shell/prompt_line.h"
 #include "shell/skin.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
@@ -167,7 +174,7 @@ int16_t PanelInputWait(int16_t mode, int16_t cursor, int16_t* mouseKind, int16_t
   *eventClass = 0;
   *code = 0;
   *mouseKind = 0;
-  if (cursor != 0) CursorShapeApply(cursor, 0, 0);
+  if (cursor != 0) CursorShapeSet(cursor, 0, 0);
   if (mode == 0) {
     ui::Hwnd window = store::ScreenWindow();
     if (window != 0) ui::CursorPosSet(ui::ClientToScreen(window, {position[0], position[1]}));
@@ -374,6 +381,10 @@ int16_t PanelFieldInput(int16_t panel, int16_t item)
   if (PanelItemIo(2, panel, &n, &probe, nullptr, nullptr) != 0) return 1;
   PanelChangedSet(panel);
   input.editing = true;
+  // What was typed into the box when the Insert key (or the focus coming
+  // back to the main window) starts the input again; shown again, not stored.
+  std::string carried;
+  bool carry = false;
   for (;;) {
     int16_t p = 0, i = 0;
     PanelEntryFieldGet(&p, &i);
@@ -384,17 +395,40 @@ int16_t PanelFieldInput(int16_t panel, int16_t item)
     input.caret = length;
     char text[kPanelTextMax] = {};
     std::memcpy(text, buffer, static_cast<size_t>(length));
+    char shown[shell::kEntryBoxTextMax + 1] = {};
+    int16_t shownLength = carry ? static_cast<int16_t>(std::min<size_t>(carried.size(), shell::kEntryBoxTextMax))
+                                : length;
+    std::memcpy(shown, carry ? carried.data() : text, static_cast<size_t>(shownLength));
+    carry = false;
+    shell::EntryBoxRun(2, shown, &shownLength);
+    const bool boxOpen = shell::EntryBoxMode() != 0;
     int16_t mouseKind = 0, code = 0, eventClass = 0, position[2] = {0, 0};
     PanelInputWait(3, 0, &mouseKind, position, width, cell, text, &length, &code, &eventClass);
     input.caret = 0;
     PanelEntryFieldGet(&p, &i);
-    if (eventClass == kInputKey && code == 21) continue;
-    if (eventClass == kInputChar) {
-      if (!FieldStore(p, i, text, length)) {
-        store::Beep(1);
-        continue;
+    const bool restart = eventClass == kInputKey && code == 21;
+    if (boxOpen && shell::EntryBoxMode() != 0) {
+      // Ended by Enter or space the box's take stores the typed text into the
+      // field (a number field that gets no number shows 0 with a beep) and
+      // records it; any other end leaves the field as it was.
+      if (eventClass == kInputChar) {
+        shell::EntryBoxRun(1);
+      } else {
+        if (restart) {
+          int16_t n = 0;
+          shell::EntryBoxRun(7);
+          const char* typed = shell::EntryBoxText(&n);
+          carried.assign(typed, static_cast<size_t>(std::clamp<int16_t>(n, 0, shell::kEntryBoxTextMax)));
+          carry = true;
+        }
+        shell::EntryBoxRun(6);
+        shell::EntryBoxRun(0);
       }
+    } else if (!boxOpen && eventClass == kInputChar && !FieldStore(p, i, text, length)) {
+      store::Beep(1);
+      continue;
     }
+    if (restart) continue;
     PanelDraw(-3, p, i);
     break;
   }

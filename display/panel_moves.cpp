@@ -9,7 +9,9 @@
 // so the top entry is always the dialog placed last.
 //
 // Calls up into the macro stand-in (macros/macro_answers_standin.h,
-// macros/pattern_variables_standin.h).
+// macros/pattern_variables_standin.h) and the shell's entry box
+// (shell/prompt_line.h), which a focus move takes the typed text from and
+// opens over the next field.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
+#include "shell/prompt_line.h"
 #include "store/screen_services.h"
 
 namespace display {
@@ -255,6 +258,34 @@ int16_t PanelDragBitmaps(int16_t mode)
 
 // ---- field focus ---------------------------------------------------------------------------
 
+namespace {
+
+constexpr int16_t kEntryBoxOverField = 1;  // the entry box's mode while open over a panel field
+
+// Takes the typed text from the entry box open over the field being edited;
+// the box's take stores and records it. false when no box is open there.
+bool EntryBoxTake(bool toCaret)
+{
+  if (shell::EntryBoxMode() != kEntryBoxOverField) return false;
+  if (toCaret) shell::EntryBoxRun(7);
+  shell::EntryBoxRun(1);
+  return true;
+}
+
+// The field that took the focus shows its text in the entry box.
+void EntryBoxOpenOver(int16_t panel, int16_t item)
+{
+  PanelItem r;
+  char text[kPanelTextMax + 1] = {};
+  int16_t n = 0, i = item;
+  if (PanelItemIo(1, panel, &i, &r, text, &n) != 0) return;
+  n = std::clamp<int16_t>(n, 0, kPanelTextMax);
+  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == 0)) --n;
+  shell::EntryBoxRun(2, text, &n);
+}
+
+}  // namespace
+
 int16_t PanelFieldFocus(int16_t mode, const int16_t* point)
 {
   int16_t focusPanel = 0, focusItem = 0;
@@ -262,6 +293,7 @@ int16_t PanelFieldFocus(int16_t mode, const int16_t* point)
   if (!PanelInputActive() || PanelOpenListGet() != 0 || focusPanel != 0) return 1;
   if (mode == 0) {
     if (!point) return 1;
+    EntryBoxTake(false);
     int16_t x = 0, y = 0, row = 0, column = 0, panel = 0, item = 0;
     EffectiveOriginGet(&x, &y);
     store::CellFromPixels(0, {S(point[0] - x), S(point[1] - y)}, &row, &column);
@@ -270,14 +302,16 @@ int16_t PanelFieldFocus(int16_t mode, const int16_t* point)
     if (!IsEditable(panel) || r.state >= kPanelExitMark) return 1;
     PanelEntryFieldSet(panel, item);
     PanelChangedSet(panel);
+    EntryBoxOpenOver(panel, item);
     return 0;
   }
   if (mode != 1 && mode != 2) return 1;
   int16_t row = 0, column = 0;
   int16_t entryPanel = 0, entryItem = 0;
   PanelEntryFieldGet(&entryPanel, &entryItem);
-  // The search starts from the field being edited (or edited last).
-  EditCommit();
+  // The search starts from the field being edited (or edited last), whose
+  // text is stored first: by the entry box when one is open over it.
+  if (!EntryBoxTake(true)) EditCommit();
   if (entryPanel != 0) PanelItemRectGet(entryPanel, entryItem, &row, &column, nullptr);
   int16_t searchRow = S(row + (mode == 1 ? -1 : 1)), searchColumn = column;
   // The largest row and column of the fields, and whether there is any.
@@ -311,6 +345,7 @@ int16_t PanelFieldFocus(int16_t mode, const int16_t* point)
     if (bestPanel != 0) {
       PanelEntryFieldSet(bestPanel, bestItem);
       PanelChangedSet(bestPanel);
+      EntryBoxOpenOver(bestPanel, bestItem);
       return 0;
     }
     searchRow = S(searchRow + (mode == 1 ? -1 : 1));

@@ -13,8 +13,9 @@
 //   0, 100 + k  special key k (5..10 or above 13) that is no command
 //   c, c        a command event: its code, and the command value is returned
 //
-// Calls up into the store's command values (store/value_lists.h) and the
-// macro stand-in (macros/).
+// Calls up into the store's command values (store/value_lists.h), the
+// macro stand-in (macros/) and the shell's entry box (shell/prompt_line.h),
+// hidden when the dialog ends.
 #include <algorithm>
 #include <cstring>
 
@@ -23,6 +24,7 @@
 #include "display/panels.h"
 #include "macros/macro_answers_standin.h"
 #include "macros/pattern_variables_standin.h"
+#include "shell/prompt_line.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -408,6 +410,8 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
   if (PanelOpenListGet() != 0 && !popupByPlayback) PopupClose();
   if (slot != 0) PanelSaveUnder(2, slot, 0, 0, 0, 0);
   if (item <= 0) panel = 0;
+  shell::EntryBoxRun(6);
+  shell::EntryBoxRun(0);
   PanelInputActiveSet(false);
   PanelOpenListSet(0);
   if (panelOut) *panelOut = panel;

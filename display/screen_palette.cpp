@@ -3,7 +3,6 @@
 // Calls up: shell/environment.h (the user's colour settings).
 #include "display/screen_palette.h"
 
-#include "display/screen_primitives_internal.h"
 #include "shell/environment.h"
 
 namespace display {

@@ -2,8 +2,8 @@
 // line width of the screen primitives, the two interface fonts, and the
 // primitives that paint the main window in palette colours: rectangles,
 // lines, bevels, button and shadow boxes, texts at cells and pixels, text
-// extents, pixels, the inverting polyline and the clearing of cells and of
-// the drawing area.
+// extents, pixels, the inverting polyline, the clearing of cells and of the
+// drawing area, and bitmap files painted into the window.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +58,16 @@ int16_t ScreenDrawAreaClear();
 int16_t ScreenFontCreate(float size);
 int16_t ScreenFontAltCreate(float size);
 int16_t ScreenFontHeight(int16_t slot);
+// The interface font (slot 0) or the second font (slot 1) itself, for
+// windows that show text in it (the entry box); 0 before it is made.
+platform::ui::Hgdi ScreenFontHandle(int16_t slot);
+// Deletes both interface fonts (the window going away, or a reset).
+void ScreenFontsRelease();
+
+// Paints the bitmap file stretched into the rectangle of the main window;
+// nothing while the window is minimised or the rectangle is empty. 0, or 1
+// when the file cannot be read.
+int16_t BitmapFilePaint(const char* path, int16_t left, int16_t top, int16_t right, int16_t bottom);
 
 // Start-up state: custom colour black, solid pen, rubber width 1, no fonts.
 void ScreenPaletteReset();

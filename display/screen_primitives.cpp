@@ -1,18 +1,22 @@
 // The screen primitives: every painting of the main window in palette
 // colours (rectangles, lines, bevels, boxes, texts, pixels, the inverting
-// polyline, clearing), and the two interface fonts. Each call takes the main
-// window's device context and gives it back, deleting what it created.
+// polyline, clearing, bitmap files), and the two interface fonts. Each call
+// takes the main window's device context and gives it back, deleting what it
+// created.
 // Calls up: shell/environment.h (language mode, font size),
 // shell/input_state.h (cells, interface scale, client size).
+// Calls across: quarnel/picture_paint.h (bitmap files).
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "display/screen_palette.h"
-#include "display/screen_primitives_internal.h"
 #include "display/view.h"
+#include "platform/paths.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/window.h"
+#include "quarnel/picture_paint.h"
 #include "shell/environment.h"
 #include "shell/input_state.h"
 #include "store/screen_services.h"
@@ -380,6 +384,24 @@ int16_t ScreenDrawAreaClear()
 int16_t ScreenFontCreate(float size) { return FontMake(0, size); }
 int16_t ScreenFontAltCreate(float size) { return FontMake(1, size); }
 int16_t ScreenFontHeight(int16_t slot) { return (slot == 0 || slot == 1) ? F().height[slot] : 0; }
+ui::Hgdi ScreenFontHandle(int16_t slot) { return (slot == 0 || slot == 1) ? F().font[slot] : 0; }
+
+int16_t BitmapFilePaint(const char* path, int16_t left, int16_t top, int16_t right, int16_t bottom)
+{
+  const ui::Hwnd window = store::ScreenWindow();
+  if (window == 0 || ui::WindowIsMinimised(window) || left >= right || top >= bottom) return 0;
+  if (!path) return 1;
+  // The skin and the start picture name their files the program's way
+  // ("g_bmp\\GS_WBack_1.bmp"); the picture painter reads native paths.
+  const std::string native = platform::NativePath(path);
+  if (native.empty()) return 1;
+  const ui::Rect dest{left, top, right, bottom};
+  int16_t result = 1;
+  WithDc([&](ui::Hdc dc) {
+    result = quarnel::DllImgBmpPaint(window, dc, native.c_str(), &dest, 0, 1, ui::Rect{0, 0, 0, 0});
+  });
+  return result == 0 ? int16_t{0} : int16_t{1};
+}
 
 }  // namespace core
 }  // namespace display

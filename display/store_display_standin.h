@@ -1,7 +1,7 @@
 // Stand-in for what the pattern store keeps for the display that the display
 // does not hold yet: the named-area tables a work file stores, the 22 bytes
 // kept with the drawing attributes, the panel-file kind, and a copy of the
-// view-state block for the store code that still reads it.
+// view-state block that one store test still reads.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,9 @@
 namespace display {
 
 // The view-state block as last saved or restored (display/view_state.h packs
-// and unpacks the live windows), decoded for the store code that still reads
-// the work file of each view from it; writing into it changes nothing that
-// is saved.
+// and unpacks the live windows), decoded. Program code reads the live view
+// table of display/view.h instead; writing into this changes nothing that is
+// saved.
 struct ViewStateRecord {
   int16_t currentView = 1;
   int16_t viewCount = 1;

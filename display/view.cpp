@@ -634,5 +634,14 @@ void ViewTableReset()
   v.scrollBusy = false;
 }
 
+int16_t ViewWindowOfCurrentSlot()
+{
+  const ViewTable& t = V().table;
+  if (t.currentSlot == 0) return 0;
+  for (int16_t n = 1; n <= t.viewCount && n <= kViewSlotMax; ++n)
+    if (ViewSlotOf(n) == t.currentSlot) return n;
+  return 0;
+}
+
 }  // namespace core
 }  // namespace display

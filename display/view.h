@@ -56,6 +56,8 @@ struct ViewTable {
 ViewTable& ViewTableCurrent();
 // Slot of window number n, 0 when n is not a window.
 int16_t ViewSlotOf(int16_t window);
+// The window number shown in the current slot, 0 when no window shows it.
+int16_t ViewWindowOfCurrentSlot();
 
 // Mode 1: world point -> client pixels of the current view, each clamped to
 // +-32000; any other mode: client pixels -> world point (no clamp).

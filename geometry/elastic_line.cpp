@@ -2,7 +2,7 @@
 // cursor while a shape is being digitised, drawn with the curve expansion
 // that the finished curve will have.
 // Calls up into: digitize (elastic_line_standin.h: ElasticLine), display
-// (view.h: ViewTableCurrent, ViewSlotOf, ViewSelect; draw_attrs.h:
+// (view.h: ViewTableCurrent, ViewWindowOfCurrentSlot, ViewSelect; draw_attrs.h:
 // DrawAttrsCurrent; pick.h: DrawModeGet, DrawModeSet; element_draw.h:
 // SegmentDraw, CurveDraw).
 #include <algorithm>
@@ -22,23 +22,13 @@ namespace {
 // Points of the elastic curve closer than this (squared) are dropped.
 constexpr double kDropSquared = 0.01;
 
-// The window number shown in the current slot; 0 when no window has it.
-int16_t CurrentWindow()
-{
-    const display::ViewTable& t = display::ViewTableCurrent();
-    for (int16_t n = 1; n <= display::kViewSlotMax; ++n) {
-        if (display::ViewSlotOf(n) == t.currentSlot) return n;
-    }
-    return 0;
-}
-
 }  // namespace
 
 int16_t ElasticLineDraw()
 {
     const digitize::ElasticLineState& el = digitize::ElasticLine();
     display::ViewTable& views = display::ViewTableCurrent();
-    const int16_t savedWindow = CurrentWindow();
+    const int16_t savedWindow = display::ViewWindowOfCurrentSlot();
     const int16_t savedSlot = views.currentSlot;
     const int16_t savedDrawSlot = views.drawSlot;
     // The drawing mode is put back as it was: left in a test pass, every

@@ -3,14 +3,17 @@
 //
 // Calls up: shell/highlight.h (ListElementsDelete) to delete the stored
 // elements of a list; display/draw_attrs.h and display/pick.h (line style,
-// drawing mode) and plot/decor_screen_standin.h (PlotOutputFlag,
-// DecorLineScreenDraw) to draw a decorated outline.
+// drawing mode), display/dev_points.h (DevPointsBuild) and
+// plot/decor_screen_standin.h (PlotOutputFlag, DecorLineScreenDraw) to draw
+// a decorated outline.
 #include "geometry/outline.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "display/dev_points.h"
 #include "display/draw_attrs.h"
 #include "display/pick.h"
 #include "geometry/chain.h"
@@ -430,43 +433,6 @@ float PointGap(PointF a, PointF b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-namespace {
-
-// The outline's segments as one run of points: a segment of 2 points as it
-// stands, a longer one expanded as a curve at level 3, a segment of fewer
-// than 2 points left out; the run stops at kOutlineDecorPointsMax points.
-std::vector<PointF> OutlineRunPoints(const PointF* points, const int16_t* counts)
-{
-    std::vector<PointF> run;
-    const int total = std::clamp<int>(counts[0], 0, store::kOutlineMaxPoints);
-    const int n = std::clamp<int>(counts[1], 0, store::kOutlineMaxEntries);
-    std::vector<PointF> curve, expanded(kCurveExpandCapacity);
-    int offset = 0;
-    for (int s = 0; s < n && static_cast<int>(run.size()) < kOutlineDecorPointsMax; ++s) {
-        const int c = counts[2 + s];
-        if (c < 0 || offset + c > total) break;
-        const PointF* part = points + offset;
-        offset += c;
-        if (c < 2) continue;
-        const PointF* from = part;
-        int m = c;
-        if (c > 2) {
-            curve.assign(part, part + std::min(c, kCurveMaxThroughPoints));
-            curve.push_back(PointF{0.0f, 0.0f});
-            CurveSmoothLevelSet(3);
-            if (CurveExpand(curve.data(), static_cast<int>(curve.size()) - 1, expanded.data(), kCurveExpandCapacity,
-                            m) != 0)
-                continue;
-            from = expanded.data();
-        }
-        const int room = kOutlineDecorPointsMax - static_cast<int>(run.size());
-        run.insert(run.end(), from, from + std::min(m, room));
-    }
-    return run;
-}
-
-}  // namespace
-
 int16_t OutlineDecorDraw(const PointF* points, const int16_t* counts)
 {
     if (points == nullptr || counts == nullptr) return -1;
@@ -474,9 +440,10 @@ int16_t OutlineDecorDraw(const PointF* points, const int16_t* counts)
     if (style < display::kDecorStyleFirst || style > 255) return -1;
     const int16_t plotting = plot::PlotOutputFlag();
     if (display::DrawModeGet() != 0 && plotting != 1 && plotting != 2) return -1;
-    const std::vector<PointF> run = OutlineRunPoints(points, counts);
-    if (run.empty()) return -1;
-    return plot::DecorLineScreenDraw(run.data(), static_cast<int32_t>(run.size()));
+    int32_t count = 0;
+    const std::unique_ptr<PointF[]> run = display::DevPointsBuild(points, counts, 3, &count);
+    if (run == nullptr) return -1;
+    return plot::DecorLineScreenDraw(run.get(), count);
 }
 
 }  // namespace geometry

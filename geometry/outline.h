@@ -73,12 +73,11 @@ store::ValueHandle ListLinesCurvesCollect(store::ValueHandle list, store::ValueH
 // Deletes the stored elements of the list's lines, arcs and curves.
 void ListGeometryDelete(store::ValueHandle list);
 
-// Most points of the point list a decorated outline is drawn from.
-inline constexpr int kOutlineDecorPointsMax = 2000;
 // Draws the outline (counts and points as decoded) as one decorative line
 // when the current line style is decorative (101..255) and the drawing is
 // for real or plot output is running: its segments one after another, those
-// of more than 2 points expanded as curves at level 3, at most 2000 points.
+// of more than 2 points expanded as curves at level 3, at most 2000 points
+// (display::DevPointsBuild).
 // The result of the decorative-line drawing, or -1 when nothing was drawn.
 int16_t OutlineDecorDraw(const PointF* points, const int16_t* counts);
 

@@ -2,7 +2,6 @@
 #include "shell/input_state.h"
 
 #include "platform/ui/window.h"
-#include "shell/real_size_standin.h"
 
 namespace shell {
 
@@ -29,11 +28,5 @@ int16_t KeyStateGet(int16_t mode)
 void KeyCtrlHeldSet(bool held) { globals.ctrlForced = held; }
 
 void InputStateReset() { globals = InputGlobals{}; }
-
-void WindowMetricsStandinReset()
-{
-  InputStateReset();
-  RealSizeStandinReset();
-}
 
 }  // namespace shell

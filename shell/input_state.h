@@ -58,8 +58,5 @@ void KeyCtrlHeldSet(bool held);
 
 // The layout and input state back to their values before the first message.
 void InputStateReset();
-// The same, under the name the display and geometry tests still call; it
-// also resets the real-size scale (shell/real_size_standin.h).
-void WindowMetricsStandinReset();
 
 }  // namespace shell

@@ -4,8 +4,9 @@
 // every size message.
 //
 // Calls up: display/view.h (repaint and layout of the views),
-// display/screen_palette.h (interface fonts), display/screen_draw.h
-// (entry-box frame), display/panels.h (panel moves and field focus),
+// display/screen_palette.h (interface fonts), display/drag_rect.h
+// (the entry box's backdrop and frame flag), display/input_wait.h (cursor
+// shapes and the bottom bar's status fields), display/panels.h (panel moves and field focus),
 // display/ruler_standin.h (the curve ruler's share of the mouse).
 // The timers reach the plot spooler (plot/plot_spool_standin.h), the partner
 // waits (exchange/tiip_wait_standin.h) and the graded-copies notice
@@ -20,9 +21,10 @@
 #include <cstdlib>
 
 #include "digitize/image_trace_standin.h"
+#include "display/input_wait.h"
 #include "display/panels.h"
 #include "display/ruler_standin.h"
-#include "display/screen_draw.h"
+#include "display/drag_rect.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
 #include "editing/graded_notice_standin.h"
@@ -43,6 +45,7 @@
 #include "shell/popup_menu.h"
 #include "shell/prompt_line.h"
 #include "shell/size_bar_standin.h"
+#include "shell/skin.h"
 #include "shell/toolbar.h"
 #include "store/screen_services.h"
 
@@ -84,10 +87,10 @@ void SizeLayout(ui::Hwnd window, std::intptr_t lParam)
     m.clientBottom = m.clientHeight;
     m.drawingHeight = static_cast<int16_t>(m.clientHeight - 65);
     m.drawBottom = m.drawingHeight;
-    display::core::ScreenFontCreate(1.0f);
-    display::core::ScreenFontAltCreate(Environment().interfaceScale);
+    display::ScreenFontCreate(1.0f);
+    display::ScreenFontAltCreate(Environment().interfaceScale);
     ui::CaretDestroy();
-    m.characterWidth = static_cast<int16_t>(std::max(1, display::core::ScreenFontHeight(0) / 2));
+    m.characterWidth = static_cast<int16_t>(std::max(1, display::ScreenFontHeight(0) / 2));
     m.cellWidth = 12.0f;
     m.cellHeight = 26.0f;
     store::CellMetricsSet(12.0f, 26.0f);
@@ -101,8 +104,10 @@ void SizeLayout(ui::Hwnd window, std::intptr_t lParam)
     m.promptArea[2] = static_cast<int16_t>(47 * 12 - 1.0 * m.interfaceScale);
     m.promptArea[3] = static_cast<int16_t>((m.cellRows - 3) * 26);
     m.listRows = std::min<int16_t>(m.cellRows, 46);
-    // The toolbar first: the views are arranged below its rows.
+    // The toolbar first: the drawing area starts right under its rows (a
+    // hidden toolbar leaves the whole client height to the views).
     ToolbarRun(1, 0, 0);
+    m.drawTop = ToolbarHeight();
     if (!ui::WindowIsMinimised(window) && m.clientWidth != 0 &&
         (m.clientWidth != m.laidOutWidth || m.clientHeight != m.laidOutHeight)) {
         display::ViewLayoutArrange(1);
@@ -113,9 +118,14 @@ void SizeLayout(ui::Hwnd window, std::intptr_t lParam)
 
 void Paint(ui::Hwnd window)
 {
-    if (DragFrameFlag()) {
+    if (display::DragFrameFlag()) {
+        // The entry box is open: what the repaint touched comes back from the
+        // copy taken when it opened; the views are not redrawn under it.
         ui::Rect area;
         const ui::Hdc dc = ui::PaintBegin(window, &area);
+        const int16_t rect[4] = {static_cast<int16_t>(area.left), static_cast<int16_t>(area.top),
+                                 static_cast<int16_t>(area.right), static_cast<int16_t>(area.bottom)};
+        display::DragRectTrack(2, rect);
         ui::PaintEnd(window, dc);
         return;
     }
@@ -134,6 +144,10 @@ void Paint(ui::Hwnd window)
         grading::GradingStatusDisplay(11);
         display::ViewRedraw(1, 0, nullptr, 0.0f);
         ToolbarRun(1, 0, 0);
+        // The bottom bar's fields first: the prompt line sits in its strip.
+        // They are painted from the skin, so not before it is loaded.
+        if (SkinBitmapCount() > 0)
+            display::StatusLineDraw();
         PromptLineShow(3);
         macros::VarPanelDraw(12);
         grading::GradingStatusDisplay(13);
@@ -281,7 +295,7 @@ std::intptr_t MainWindowProc(ui::Hwnd window, unsigned message, std::uintptr_t w
         win.repaintGuard = false;
         EntryBoxTextSet("", 0);
         in.keyCode = 0;
-        DragFrameFlagSet(0);
+        display::DragFrameFlagSet(0);
         store::WaitPump(-2);
         const ui::Rect client = ui::WindowClientRect(window);
         ScreenMetricsCurrent().laidOutWidth = static_cast<int16_t>(client.Width());
@@ -289,6 +303,7 @@ std::intptr_t MainWindowProc(ui::Hwnd window, unsigned message, std::uintptr_t w
         return 0;
     }
     case ui::WM_DESTROY:
+        display::ScreenFontsRelease();
         ui::CaretDestroy();
         MenuBarBuild(-1);
         ui::QuitPost(0);
@@ -388,6 +403,8 @@ std::intptr_t MainWindowProc(ui::Hwnd window, unsigned message, std::uintptr_t w
         Timer(window, static_cast<unsigned>(wParam));
         return 0;
     case ui::WM_MOUSEMOVE:
+        if (display::CursorShapeSet(99, p[0], p[1]) == 1)
+            ui::CursorSet(window, ui::CursorShape::Arrow);  // outside the drawing area
         if (display::RulerMouseEvent(2, p) == 0)
             return 0;  // the curve ruler follows the pointer
         ToolbarRun(5, p[0], p[1]);  // hover only: the toolbar never claims a move
@@ -443,7 +460,7 @@ std::intptr_t EntryFieldProc(ui::Hwnd window, unsigned message, std::uintptr_t w
         const int k = static_cast<int>(wParam);
         if (k == ui::VK_RETURN) {
             EntryBoxRun(7);
-            DragFrameFlagSet(0);
+            display::DragFrameFlagSet(0);
             ui::MessagePost(win.main, ui::WM_COMMAND, kEnterCommand, 0);
             ui::FocusSet(win.main);
         } else if (k == ui::VK_UP || k == ui::VK_DOWN) {

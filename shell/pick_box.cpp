@@ -38,10 +38,8 @@ namespace step {
 
 int16_t CurrentWindow()
 {
-  const display::ViewTable& t = display::ViewTableCurrent();
-  for (int16_t n = 1; n <= display::kViewSlotMax; ++n)
-    if (t.windowSlot[n] != 0 && t.windowSlot[n] == t.currentSlot) return n;
-  return 1;
+  const int16_t window = display::ViewWindowOfCurrentSlot();
+  return window != 0 ? window : 1;
 }
 
 }  // namespace step

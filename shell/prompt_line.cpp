@@ -3,7 +3,8 @@
 // input of the reader and the input steps, and the entry box.
 //
 // Calls up: display/input_wait.h (the input wait), display/button_face_standin.h (faces),
-// display/screen_draw.h (text extent, frame), display/view.h (redraw on Insert),
+// display/screen_palette.h (text extent, frame, the interface font),
+// display/drag_rect.h (the box's backdrop and frame flag), display/view.h (redraw on Insert),
 // display/panels.h (the panel field under the entry box),
 // macros/pattern_variables_standin.h (macro mode), macros/macro_args_standin.h
 // (macro symbols typed into a number field), quarnel/calculator.h (the
@@ -17,9 +18,10 @@
 #include <string>
 
 #include "display/button_face_standin.h"
+#include "display/drag_rect.h"
 #include "display/input_wait.h"
 #include "display/panels.h"
-#include "display/screen_draw.h"
+#include "display/screen_palette.h"
 #include "display/view.h"
 #include "macros/macro_args_standin.h"
 #include "macros/pattern_variables_standin.h"
@@ -56,7 +58,6 @@ struct EntryState {
     int16_t field = 0;
     char text[kEntryBoxTextMax + 1] = {};
     int16_t length = 0;
-    int16_t frameFlag = 0;
     int16_t frame[4] = {};
 };
 EntryState entry;
@@ -215,6 +216,15 @@ bool PanelFieldRect(int16_t* panel, int16_t* field, ui::Rect* out)
     display::PanelOrigin(1, r);
     *out = ui::Rect{r[0], r[1], std::max<int>(r[2], r[0] + 1), r[3]};
     return true;
+}
+
+// Takes the frame and its backdrop away. Besides the input method's closing,
+// every hiding of the box does it: a flag left set after the box is gone
+// would keep the window's repaints from ever redrawing the views again.
+void FrameRemove()
+{
+    display::DragRectTrack(0);
+    display::DragFrameFlagSet(0);
 }
 
 }  // namespace
@@ -420,6 +430,7 @@ int16_t EntryBoxRun(int16_t mode, char* text, int16_t* length)
         if (box)
             Collapse(box);
         entry.armed = 0;
+        FrameRemove();
         return 0;
     case 1: {
         if (entry.mode == 0 || !box)
@@ -442,6 +453,7 @@ int16_t EntryBoxRun(int16_t mode, char* text, int16_t* length)
                 *length = entry.length;
         }
         Collapse(box);
+        FrameRemove();
         if (overPanel != 0)
             PanelFieldAnswer(overPanel, overField, entry.text, entry.length);
         entry.armed = entry.mode = entry.panel = entry.field = 0;
@@ -474,6 +486,8 @@ int16_t EntryBoxRun(int16_t mode, char* text, int16_t* length)
         if (Environment().languageMode == 3)
             place = ui::Rect{place.left - 4, place.top - 1, place.right - 4, place.bottom - 1};
         ui::WindowMove(box, place);
+        if (const ui::Hgdi font = display::ScreenFontHandle(0))
+            ui::EditFontSet(box, font);
         ui::EditTextSet(box, std::string(entry.text, static_cast<size_t>(entry.length)));
         ui::WindowShow(box, ui::SW_SHOW);
         ui::FocusSet(box);
@@ -500,8 +514,15 @@ int16_t EntryBoxRun(int16_t mode, char* text, int16_t* length)
         entry.frame[1] = static_cast<int16_t>(place.top - 2);
         entry.frame[2] = static_cast<int16_t>(place.right + 2);
         entry.frame[3] = static_cast<int16_t>(place.bottom + 2);
+        display::CursorShapeSet(3, 0, 0);
         display::ScreenRectFrame(entry.frame[0], entry.frame[1], entry.frame[2], entry.frame[3], 7);
-        entry.frameFlag = 1;
+        // The screen around the box, frame included, is kept: while the box
+        // is open the window's repaints are served from it.
+        const int16_t boxRect[4] = {static_cast<int16_t>(place.left), static_cast<int16_t>(place.top),
+                                    static_cast<int16_t>(place.right), static_cast<int16_t>(place.bottom)};
+        display::DragRectTrack(3, boxRect);
+        display::DragRectTrack(1);
+        display::DragFrameFlagSet(1);
         return 0;
     }
     case 4:
@@ -513,7 +534,7 @@ int16_t EntryBoxRun(int16_t mode, char* text, int16_t* length)
     case 6:
         if (box && ui::EditImeOpenGet(box))
             ui::EditImeOpenSet(box, false);
-        entry.frameFlag = 0;
+        FrameRemove();
         return 0;
     case 7: {
         if (!box)
@@ -558,13 +579,12 @@ void EntryBoxTextSet(const char* text, int length)
 {
     EntryTextStore(std::string(text ? text : "", text ? static_cast<size_t>(std::max(length, 0)) : 0));
 }
-int16_t DragFrameFlag() { return entry.frameFlag; }
-void DragFrameFlagSet(int16_t flag) { entry.frameFlag = flag; }
 
 void PromptLineReset()
 {
     prompt = PromptState{};
     entry = EntryState{};
+    display::DragRectReset();  // the box's backdrop and frame flag go with it
 }
 
 }  // namespace shell

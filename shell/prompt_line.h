@@ -41,9 +41,6 @@ int16_t EntryBoxArmed();
 // The entry-box text as last taken (terminated, at most 256 bytes).
 const char* EntryBoxText(int16_t* length = nullptr);
 void EntryBoxTextSet(const char* text, int length);
-// The drag-frame flag: set while the frame around the open box is drawn.
-int16_t DragFrameFlag();
-void DragFrameFlagSet(int16_t flag);
 
 void PromptLineReset();
 

@@ -1,14 +1,16 @@
 // The screen skin: the set of loaded pictures and the widget routines that
 // paint them through Quarnel's bitmap functions.
 //
-// Calls up into the display's screen and panel drawing (display/screen_draw.h)
+// Calls up into the display's screen and panel drawing (display/screen_palette.h,
+// display/panels.h)
 // and the store's main-window service (store/screen_services.h).
 #include "shell/skin.h"
 
 #include <cstring>
 #include <string>
 
-#include "display/screen_draw.h"
+#include "display/panels.h"
+#include "display/screen_palette.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
@@ -282,8 +284,7 @@ int16_t SkinTitleDraw(int16_t left, int16_t top, int16_t right, const char* text
         return 0;
     int16_t textWidth = 0, textHeight = 0;
     display::ScreenTextExtent(text, n, &textWidth, &textHeight);
-    display::ScreenTextAt(text, n, s(r.left + (right - left - textWidth) / 2), s(r.top + (26 - textHeight) / 2), -2,
-                          0);
+    display::ScreenTextAt(text, n, s(r.left + (right - left - textWidth) / 2), s(r.top + (26 - textHeight) / 2), -2);
     return 0;
 }
 

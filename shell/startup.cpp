@@ -17,13 +17,14 @@
 #include "display/font_list_standin.h"
 #include "display/layer_file_standin.h"
 #include "display/panels.h"
-#include "display/screen_draw.h"
+#include "display/screen_palette.h"
 #include "display/store_display_standin.h"
 #include "display/stroke_font.h"
 #include "display/view.h"
 #include "easyorder/easy_grade_standin.h"
 #include "editing/check_colour_standin.h"
 #include "editing/graded_notice_standin.h"
+#include "files/device_settings_standin.h"
 #include "files/file_ops.h"
 #include "files/interface_file_standin.h"
 #include "files/pattern_info.h"
@@ -279,6 +280,7 @@ int16_t CommandLineSaveBack()
 
 const CommandLineState& CommandLine() { return st.line; }
 int16_t InterfaceModeFlag() { return st.line.interfaceMode; }
+void CommandLineInterfacePathSet(const std::string& path) { st.line.interfacePath = path; }
 void SaveBackPendingClear() { st.saveBackPending = false; }
 bool SaveBackPending() { return st.saveBackPending && st.saveBackGeneration == store::DrawingGeneration(); }
 uint8_t KeyboardPauseFlag() { return st.keyboardPause; }
@@ -358,6 +360,23 @@ int16_t DriveLetterNumber(const char* path)
     return 0;
 }
 
+// Until the device settings are read from their file, the system folder
+// (19, home of the pictures' working copies) and the first data folder (the
+// picture commands return to it) are the folder the program runs in, where
+// the work files live; folders already set are kept.
+namespace {
+void DeviceFoldersDefault()
+{
+    std::error_code error;
+    const std::string here = std::filesystem::current_path(error).string();
+    if (error || here.empty())
+        return;
+    for (int n : {1, files::kSystemFolder})
+        if (files::DeviceFolder(n).empty())
+            files::DeviceFolderSet(n, here);
+}
+}  // namespace
+
 int16_t SessionStart()
 {
     if (SkinLoad() != 0)
@@ -376,6 +395,7 @@ int16_t SessionStart()
     if (table != 0)
         return table;
     files::DeviceSettingsRun(0);
+    DeviceFoldersDefault();
     CommandReaderState(0);
     PendingClickFlagSet(0);
     if (store::DrawingStateInit(0) != 0)
@@ -501,6 +521,9 @@ int WinMain(const char* commandLine, int showMode)
     }
     MenuBarBuild(1);
     ToolbarRun(1, 0, 0);
+    // The window's size message came before the toolbar existed: the views
+    // go under the toolbar's real rows.
+    ScreenMetricsCurrent().drawTop = ToolbarHeight();
     display::ViewLayoutArrange(1);
     int16_t origin[2] = {0, 0};
     display::PanelOrigin(0, origin);

@@ -32,6 +32,9 @@ struct CommandLineState {
 };
 const CommandLineState& CommandLine();
 int16_t InterfaceModeFlag();
+// The interface file handed to the interface-file runner, recorded again
+// when the system page opens another one.
+void CommandLineInterfacePathSet(const std::string& path);
 
 // Mode 0 parses the line (1 when the interface file cannot be opened), 1
 // loads the named pattern after start-up, 2 asks at exit whether to save the

@@ -101,7 +101,8 @@ int16_t InterfaceCommand(int16_t item)
 {
     if (item == 1) {
         files::InterfaceFileOpenClose(-1, kInterfaceFileName);
-        files::InterfaceFileOpenClose(0, kInterfaceFileName);
+        if (files::InterfaceFileOpenClose(0, kInterfaceFileName) == 0)
+            CommandLineInterfacePathSet(kInterfaceFileName);
         return 0;
     }
     if (item == 2) {

@@ -3,14 +3,14 @@
 // width, the hover and press pictures and the tip box with the command's key.
 //
 // Calls up: display/panels.h (save-under of the tip, panel interaction),
-// display/screen_draw.h (the tip's box and text).
+// display/screen_palette.h (the tip's box and text).
 #include "shell/toolbar.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "display/panels.h"
-#include "display/screen_draw.h"
+#include "display/screen_palette.h"
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
 #include "shell/environment.h"
@@ -209,7 +209,7 @@ void TipShow(const ToolbarButton& b)
     display::PanelSaveUnder(1, kTipSlot, s(left), s(top), s(right), s(bottom));
     display::ScreenRectFill(s(left), s(top), s(right), s(bottom), -4);
     display::ScreenRectFrame(s(left), s(top), s(right), s(bottom), -2);
-    display::ScreenTextAt(key, length, s(left + 2), s(top + 2), -2, 0);
+    display::ScreenTextAt(key, length, s(left + 2), s(top + 2), -2);
 }
 
 bool PointerAccepted()

@@ -113,7 +113,7 @@ int16_t DrawingStateInit(int16_t flag)
   WorkFileEnvironmentIo(1, kEnvAppend);
 
   display::PieceExtentFlagSet();
-  display::CursorShapeApply(0, 0, 0);
+  display::CursorShapeSet(0, 0, 0);
   int16_t count = 0;
   ElementNameQuery(-1, nullptr, nullptr, 0, &count);
   UndoControl(0, 0);

@@ -3,11 +3,11 @@
 // (retire), retire/revive/exchange, kind and mark queries, link renumbering,
 // point compaction, the per-element pick cells and the reusable-space table.
 // Calls up: display/pick.h (extents, pick cells, the extent flag),
-// display/element_draw.h (drawing), display/store_display_standin.h (the
-// stored view state),
-// shell/size_usage_standin.h (size counts), shell/environment.h (unit
-// scale), macros/pattern_variables_standin.h (variable hooks), files/
-// pattern_word.h (data-offset transform of saved files).
+// display/element_draw.h (drawing), display/view.h (the work file each
+// window shows), shell/size_usage_standin.h (size counts),
+// shell/environment.h (unit scale), macros/pattern_variables_standin.h
+// (variable hooks), files/pattern_word.h (data-offset transform of saved
+// files).
 #include "store/element_ops.h"
 
 #include <algorithm>
@@ -18,7 +18,7 @@
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/pick.h"
-#include "display/store_display_standin.h"
+#include "display/view.h"
 #include "files/pattern_word.h"
 #include "macros/pattern_variables_standin.h"
 #include "shell/environment.h"
@@ -622,30 +622,27 @@ void ElementPointsCompact(int16_t kind, void* recIn, int16_t* aux)
 
 int16_t ViewModeFlagIo(int16_t mode, int16_t value, int16_t viewRow)
 {
-  display::ViewStateRecord& v = display::ViewStateRecordGet();
-  auto rowIndex = [&](int16_t row) -> int {
-    if (row < 1 || row > v.viewCount || row > 6) return -1;
-    int idx = v.order[row - 1];
-    return (idx >= 1 && idx <= 6) ? idx - 1 : -1;
-  };
+  // The work file a window shows is the display mode of its slot in the live
+  // view table; rows are window numbers, mapped through the window order.
+  display::ViewTable& t = display::ViewTableCurrent();
   switch (mode) {
     case 1:
       if (value == 1 || value == 2) S().drawnWorkFile = value;
       return 0;
     case 2: {
-      int i = rowIndex(viewRow);
-      if (i >= 0 && (value == 1 || value == 2)) v.workFile[i] = value;
+      const int16_t slot = display::ViewSlotOf(viewRow);
+      if (slot != 0 && (value == 1 || value == 2)) t.displayMode[slot] = value;
       return 0;
     }
     case 3:
       return S().drawnWorkFile;
     case 4: {
-      int i = rowIndex(viewRow);
-      return i >= 0 ? v.workFile[i] : 0;
+      const int16_t slot = display::ViewSlotOf(viewRow);
+      return slot != 0 ? t.displayMode[slot] : 0;
     }
     case 5: {
-      int c = v.currentView;
-      return (c >= 1 && c <= 6) ? v.workFile[c - 1] : 1;
+      const int16_t c = t.currentSlot;
+      return (c >= 1 && c <= display::kViewSlotMax) ? t.displayMode[c] : 1;
     }
     default:
       return 0;

@@ -21,6 +21,7 @@
 #include "shell/command_table.h"
 #include "shell/environment.h"
 #include "shell/input_state.h"
+#include "shell/real_size_standin.h"
 #include "store/screen_services.h"
 #include "store/value_heap.h"
 #include "store/work_file.h"
@@ -31,7 +32,8 @@ namespace ui = platform::ui;
 
 inline void DisplayStateReset()
 {
-  shell::WindowMetricsStandinReset();
+  shell::InputStateReset();
+  shell::RealSizeStandinReset();
   shell::EnvironmentReset();
   files::SizeCodeTableStandinReset();
   display::ViewTableReset();

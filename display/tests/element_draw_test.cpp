@@ -21,6 +21,7 @@
 #include "display/pick.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
+#include "files/device_settings_standin.h"
 #include "geometry/units.h"
 #include "grading/label_values_standin.h"
 #include "platform/ui/gdi.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/window.h"
 #include "shell/environment.h"
 #include "shell/input_state.h"
+#include "shell/real_size_standin.h"
 #include "store/screen_services.h"
 #include "store/segment_batch.h"
 
@@ -45,7 +47,8 @@ class DrawTest : public ::testing::Test {
     static bool registered = ui::WindowClassRegister("DispDrawTest", ui::WindowProcDefault) != 0;
     (void)registered;
     store::ScreenServicesReset();
-    shell::WindowMetricsStandinReset();
+    shell::InputStateReset();
+    shell::RealSizeStandinReset();
     shell::EnvironmentReset();
     display::ViewTableReset();
     display::DrawAttrsReset();
@@ -462,21 +465,85 @@ TEST_F(DrawTest, PictureFramesAndSizeLimits)
   EXPECT_EQ(result, 1);
 }
 
-TEST_F(DrawTest, TempPicturesDeleteTakesOnlyTheTemporaryCopies)
+// A 2 x 2 24-bit bitmap file, every pixel red.
+void BitmapWrite(const std::filesystem::path& file)
+{
+  unsigned char b[70] = {'B', 'M'};
+  auto put = [&](int at, uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) b[at + k] = static_cast<unsigned char>(v >> (8 * k));
+  };
+  put(2, sizeof b, 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, 2, 4);
+  put(22, 2, 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  put(34, 16, 4);
+  for (int row = 0; row < 2; ++row)
+    for (int x = 0; x < 2; ++x) put(54 + row * 8 + x * 3, 0xFF0000, 3);
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b), sizeof b);
+}
+
+// The working copies of pictures live in the system folder (device folder
+// 19), which need not be the current folder.
+class SystemFolderTest : public DrawTest {
+protected:
+  void SetUp() override
+  {
+    DrawTest::SetUp();
+    namespace fs = std::filesystem;
+    root_ = fs::temp_directory_path() / ("dispdraw-folders-" + std::to_string(getpid()));
+    fs::create_directories(root_ / "system");
+    fs::create_directories(root_ / "elsewhere");
+    back_ = fs::current_path();
+    fs::current_path(root_ / "elsewhere");
+    files::DeviceFolderSet(files::kSystemFolder, (root_ / "system").string());
+  }
+  void TearDown() override
+  {
+    files::DeviceFolderSet(files::kSystemFolder, "");
+    std::filesystem::current_path(back_);
+    std::filesystem::remove_all(root_);
+    DrawTest::TearDown();
+  }
+  std::filesystem::path root_, back_;
+};
+
+TEST_F(SystemFolderTest, PictureIsDrawnFromTheSystemFolder)
+{
+  BitmapWrite(root_ / "system" / "$temp_pic.bmp");
+  int16_t record[32] = {};
+  record[4] = 13;
+  std::memcpy(reinterpret_cast<char*>(record) + 10, "$temp_pic.bmp", 13);
+  const float box[4] = {5, 5, 15, 12};
+  display::DrawAttrsCurrent().colour = 3;
+  auto painted = [&] {
+    ui::DrawLogStart();
+    display::PictureElementDraw(10, box, record);
+    int n = 0;
+    for (const ui::DrawRecord& r : ui::DrawLogTake()) n += r.kind == ui::DrawKind::Picture;
+    ui::DrawLogStop();
+    return n;
+  };
+  EXPECT_EQ(painted(), 1);
+  // Only there: a file of that name in the current folder is not used.
+  std::filesystem::rename(root_ / "system" / "$temp_pic.bmp", root_ / "elsewhere" / "$temp_pic.bmp");
+  EXPECT_EQ(painted(), 0);
+}
+
+TEST_F(SystemFolderTest, TempPicturesDeleteTakesOnlyTheTemporaryCopies)
 {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() / ("dispdraw-temp-" + std::to_string(getpid()));
-  fs::create_directories(folder);
-  const fs::path back = fs::current_path();
-  fs::current_path(folder);
-  for (const char* name : {"$temp_1.bmp", "$temp_abc", "keep.bmp", "temp_1.bmp"}) std::ofstream(name) << "x";
+  const fs::path folder = root_ / "system";
+  for (const char* name : {"$temp_1.bmp", "$temp_abc", "keep.bmp", "temp_1.bmp"}) std::ofstream(folder / name) << "x";
+  std::ofstream(root_ / "elsewhere" / "$temp_2.bmp") << "x";
   EXPECT_EQ(display::TempPicturesDelete(), 0);
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"keep.bmp", "temp_1.bmp"}));
-  fs::current_path(back);
-  fs::remove_all(folder);
+  EXPECT_TRUE(fs::exists(root_ / "elsewhere" / "$temp_2.bmp"));  // not the system folder's
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "shell/command_table.h"
 #include "shell/environment.h"
 #include "shell/input_state.h"
+#include "shell/real_size_standin.h"
 #include "store/element_ops.h"
 #include "store/screen_services.h"
 #include "store/segment_batch.h"
@@ -78,7 +79,8 @@ class ElementKindsTest : public ::testing::Test {
     static bool registered = ui::WindowClassRegister("ElementKindsTest", ui::WindowProcDefault) != 0;
     (void)registered;
     store::ScreenServicesReset();
-    shell::WindowMetricsStandinReset();
+    shell::InputStateReset();
+    shell::RealSizeStandinReset();
     shell::EnvironmentReset();
     files::SizeCodeTableStandinReset();
     files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();

@@ -299,10 +299,10 @@ TEST_F(PanelTest, KeysAreClassifiedByTheirClass)
 
 TEST_F(PanelTest, CursorShapeFollowsThePointerInAndOutOfTheDrawingArea)
 {
-  CursorShapeApply(2, 0, 0);
-  EXPECT_EQ(CursorShapeApply(99, 3, 300), 1);
+  CursorShapeSet(2, 0, 0);
+  EXPECT_EQ(CursorShapeSet(99, 3, 300), 1);
   EXPECT_EQ(CursorShapeCurrent(), -2);
-  EXPECT_EQ(CursorShapeApply(99, 300, 300), 0);
+  EXPECT_EQ(CursorShapeSet(99, 300, 300), 0);
   EXPECT_EQ(CursorShapeCurrent(), 2);
 }
 

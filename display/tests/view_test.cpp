@@ -1,9 +1,11 @@
 // View windows: transforms and their clamp, fitting, box changes, redraw
 // modes, the window list and layouts, and the wheel and middle-button zoom.
 #include <cmath>
+#include <utility>
 
 #include "display/tests/display_test_support.h"
 #include "shell/real_size_standin.h"
+#include "store/element_ops.h"
 
 namespace {
 
@@ -352,6 +354,59 @@ TEST_F(ViewTest, SelectSetsCurrentAndDrawingSlot)
   EXPECT_EQ(out[1], -4);
   EXPECT_EQ(out[2], 10);
   EXPECT_EQ(out[3], 1);
+}
+
+// Window numbers and slots differ once windows are re-sorted: the current
+// window and the work file each window shows go through the window order,
+// for every window, not only the six a work file keeps.
+TEST_F(ViewTest, CurrentWindowAndWorkFilePerWindowFollowTheWindowOrder)
+{
+  display::ViewLayoutArrange(1);
+  int16_t n = 0, found = 0;
+  for (int16_t i = 2; i <= 8; ++i) {
+    int16_t r[4] = {static_cast<int16_t>(10 * i), 10, static_cast<int16_t>(10 * i + 5), 20};
+    ASSERT_EQ(display::ViewWindowManage(3, &n, r, &found), 0);
+  }
+  display::ViewTable& t = display::ViewTableCurrent();
+  ASSERT_EQ(t.viewCount, 8);
+  std::swap(t.windowSlot[2], t.windowSlot[8]);
+  const int16_t slot2 = display::ViewSlotOf(2), slot8 = display::ViewSlotOf(8);
+  ASSERT_NE(slot2, 2);
+
+  display::ViewSelect(2);
+  EXPECT_EQ(t.currentSlot, slot2);
+  EXPECT_EQ(display::ViewWindowOfCurrentSlot(), 2);
+  t.currentSlot = 9;  // a slot no window shows
+  EXPECT_EQ(display::ViewWindowOfCurrentSlot(), 0);
+  t.currentSlot = 0;
+  EXPECT_EQ(display::ViewWindowOfCurrentSlot(), 0);
+
+  EXPECT_EQ(store::ViewModeFlagIo(2, 2, 2), 0);
+  EXPECT_EQ(t.displayMode[slot2], 2);
+  EXPECT_EQ(t.displayMode[slot8], 1);
+  store::ViewModeFlagIo(2, 2, 8);
+  EXPECT_EQ(t.displayMode[slot8], 2);
+  struct Case {
+    int16_t mode, value, row;
+    int16_t answer;
+  } cases[] = {
+      {4, 0, 2, 2}, {4, 0, 8, 2}, {4, 0, 1, 1},
+      {4, 0, 0, 0},  // not a window
+      {4, 0, 9, 0},  // beyond the view count
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(store::ViewModeFlagIo(c.mode, c.value, c.row), c.answer) << "row " << c.row;
+
+  // Values other than 1 and 2, and rows that are not windows, change nothing.
+  store::ViewModeFlagIo(2, 3, 1);
+  store::ViewModeFlagIo(2, 2, 9);
+  EXPECT_EQ(store::ViewModeFlagIo(4, 0, 1), 1);
+  EXPECT_EQ(t.displayMode[9], 1);
+
+  display::ViewSelect(8);
+  EXPECT_EQ(store::ViewModeFlagIo(5, 0, 0), 2);
+  display::ViewSelect(1);
+  EXPECT_EQ(store::ViewModeFlagIo(5, 0, 0), 1);
 }
 
 }  // namespace

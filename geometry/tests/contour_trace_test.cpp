@@ -16,6 +16,7 @@
 
 namespace {
 
+using geometry::testing::ElementNumbers;
 using store::ValueHandle;
 
 class ContourTraceTest : public disptest::DrawingTest {
@@ -50,19 +51,6 @@ class ContourTraceTest : public disptest::DrawingTest {
     display::PieceExtent(1);
     beeps_ = 0;
     return geometry::ContourTrace(store::PointValueMake(90, 90), store::PointValueMake(220, 180), start, status);
-  }
-
-  // The element numbers of the references (all of work file 1).
-  static std::vector<int16_t> Elements(ValueHandle list)
-  {
-    std::vector<int16_t> out;
-    for (int i = 1; i <= store::ValueCount(list); ++i) {
-      int16_t file = 0, element = 0;
-      EXPECT_EQ(store::ValueElementRef(store::ValueListItems(list, i, i), file, element), 0);
-      EXPECT_EQ(file, 1);
-      out.push_back(element);
-    }
-    return out;
   }
 
   // The beeps since the last look.
@@ -101,7 +89,7 @@ TEST_F(ContourTraceTest, LoopFromTheStartPoint)
     int16_t status = -5;
     const ValueHandle got = Trace(c.start, status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(Elements(got), c.path);
+    EXPECT_EQ(ElementNumbers(got), c.path);
     EXPECT_EQ(Beeps(), 0);
   }
 }
@@ -115,7 +103,7 @@ TEST_F(ContourTraceTest, FailedWalkBeepsAndKeepsThePath)
   const ValueHandle got = Trace(store::ValueEmpty(), status);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(Beeps(), 2);  // one beep of two tones
-  const std::vector<int16_t> path = Elements(got);
+  const std::vector<int16_t> path = ElementNumbers(got);
   ASSERT_FALSE(path.empty());
   for (int16_t e : path) EXPECT_TRUE(e == left || e == bottom || e == right) << e;
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/window.h"
 #include "shell/environment.h"
 #include "shell/input_state.h"
+#include "shell/real_size_standin.h"
 #include "store/screen_services.h"
 #include "store/segment_batch.h"
 #include "test_points.h"
@@ -193,7 +194,8 @@ protected:
             platform::ui::WindowClassRegister("ElasticLineTest", platform::ui::WindowProcDefault) != 0;
         (void)registered;
         store::ScreenServicesReset();
-        shell::WindowMetricsStandinReset();
+        shell::InputStateReset();
+        shell::RealSizeStandinReset();
         shell::EnvironmentReset();
         display::ViewTableReset();
         display::DrawAttrsReset();

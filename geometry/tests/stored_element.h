@@ -1,4 +1,5 @@
-// Elements stored in work file 1 by the tests that pick them in a view.
+// Elements stored in work file 1 by the tests that pick them in a view, and
+// the element numbers of the references those tests get back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "store/element_ops.h"
+#include "store/value_lists.h"
 
 namespace geometry::testing {
 
@@ -21,6 +23,19 @@ inline int16_t StoredElement(int16_t kind, const std::vector<float>& geometry)
   int16_t n = 0;
   EXPECT_EQ(store::ElementStore(1, kind, attrs, s.rec, s.aux, &n), 0);
   return n;
+}
+
+// The element numbers of a list of element references, all of work file 1.
+inline std::vector<int16_t> ElementNumbers(store::ValueHandle list)
+{
+  std::vector<int16_t> out;
+  for (int16_t i = 1; i <= store::ValueCount(list); ++i) {
+    int16_t file = 0, element = 0;
+    EXPECT_EQ(store::ValueElementRef(store::ValueListItems(list, i, i), file, element), 0);
+    EXPECT_EQ(file, 1);
+    out.push_back(element);
+  }
+  return out;
 }
 
 }  // namespace geometry::testing

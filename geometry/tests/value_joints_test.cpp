@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/tests/display_test_support.h"
+#include "geometry/tests/stored_element.h"
 #include "geometry/value_access.h"
 #include "geometry/value_joints.h"
 #include "geometry/value_measure.h"
@@ -22,20 +23,11 @@
 
 namespace {
 
+using geometry::testing::ElementNumbers;
+using geometry::testing::StoredElement;
+
 class JointNeighboursTest : public disptest::DrawingTest {
  protected:
-
-  int16_t Store(int16_t kind, std::vector<float> geometry)
-  {
-    store::ElementScratchBuffers& s = store::ElementScratch();
-    std::copy(geometry.begin(), geometry.end(), s.rec);
-    s.aux[0] = 0;
-    const int16_t attrs[6] = {43, 7, 1, 1, 0, 0};
-    int16_t n = 0;
-    EXPECT_EQ(store::ElementStore(1, kind, attrs, s.rec, s.aux, &n), 0);
-    return n;
-  }
-
   // Line 1 arrives at the joint (200, 100) heading along +x. Lines 2, 3 and
   // 4 leave the joint turning +90, about +26.6 and -90 degrees; line 5
   // starts 0.06 from the joint, line 6 ends 0.04 from it (turn about
@@ -43,32 +35,18 @@ class JointNeighboursTest : public disptest::DrawingTest {
   // point on the joint.
   void Pattern()
   {
-    ASSERT_EQ(Store(2, {100, 100, 200, 100}), 1);
-    ASSERT_EQ(Store(2, {200, 100, 200, 200}), 2);
-    ASSERT_EQ(Store(2, {200, 100, 300, 150}), 3);
-    ASSERT_EQ(Store(2, {200, 100, 200, 0}), 4);
-    ASSERT_EQ(Store(2, {200.06f, 100, 260, 30}), 5);
-    ASSERT_EQ(Store(2, {300, 300, 200.04f, 100}), 6);
-    ASSERT_EQ(Store(1, {200, 100}), 7);
+    ASSERT_EQ(StoredElement(2, {100, 100, 200, 100}), 1);
+    ASSERT_EQ(StoredElement(2, {200, 100, 200, 200}), 2);
+    ASSERT_EQ(StoredElement(2, {200, 100, 300, 150}), 3);
+    ASSERT_EQ(StoredElement(2, {200, 100, 200, 0}), 4);
+    ASSERT_EQ(StoredElement(2, {200.06f, 100, 260, 30}), 5);
+    ASSERT_EQ(StoredElement(2, {300, 300, 200.04f, 100}), 6);
+    ASSERT_EQ(StoredElement(1, {200, 100}), 7);
     display::PieceExtentFlagSet();
     display::PieceExtent(1);
   }
 
-  static std::vector<int16_t> Elements(store::ValueHandle list)
-  {
-    std::vector<int16_t> out;
-    const int16_t n = store::ValueCount(list);
-    for (int i = 1; i <= n; ++i) {
-      int16_t file = 0, element = 0;
-      EXPECT_EQ(store::ValueElementRef(store::ValueListItems(list, i, i), file, element), 0);
-      EXPECT_EQ(file, 1);
-      out.push_back(element);
-    }
-    return out;
-  }
-
   static store::ValueHandle Ref(int16_t element) { return geometry::ElementRefValueMake(1, 1, element, 0, 0); }
-
 };
 
 TEST_F(JointNeighboursTest, SortedByTurnBothWaysWithinTheEndTolerance)
@@ -89,7 +67,7 @@ TEST_F(JointNeighboursTest, SortedByTurnBothWaysWithinTheEndTolerance)
     SCOPED_TRACE(testing::Message() << "n " << c.n);
     const store::ValueHandle got = geometry::JointNeighboursSort(Ref(1), joint, c.n);
     ASSERT_EQ(got.kind, store::kValueList);
-    EXPECT_EQ(Elements(got), c.expected);
+    EXPECT_EQ(ElementNumbers(got), c.expected);
   }
   // Every neighbour carries the joint as its pick point.
   const store::ValueHandle got = geometry::JointNeighboursSort(Ref(1), joint, 99);
@@ -107,7 +85,7 @@ TEST_F(JointNeighboursTest, ArrivalFromTheOtherSideAndALonelyEnd)
   // Line 2 arrives at (200, 100) heading down: line 4 goes straight on,
   // line 1 turns right (-90), lines 3 and 6 turn about +116.6 and +153.4
   // degrees: the turn is folded into -180..180 around the arrival.
-  EXPECT_EQ(Elements(geometry::JointNeighboursSort(Ref(2), store::PointValueMake(200, 100), 99)),
+  EXPECT_EQ(ElementNumbers(geometry::JointNeighboursSort(Ref(2), store::PointValueMake(200, 100), 99)),
             (std::vector<int16_t>{1, 4, 3, 6}));
   // Nothing meets line 1 at (100, 100).
   const store::ValueHandle none = geometry::JointNeighboursSort(Ref(1), store::PointValueMake(100, 100), 99);

@@ -1,12 +1,15 @@
 // The input steps driven by scripted input in a real main window: a small
 // command table written by the test (typed names, point commands, function
-// keys, a popup entry, a menu-bar item and the messages the steps show), a
-// fresh drawing with one view at one unit a pixel, and helpers to store
-// elements, find their screen positions and read the values a step returns.
+// keys, a popup entry, a menu-bar item and the messages the steps show), or
+// the program's own compiled tables for tests of commands that show its
+// messages; a fresh drawing with one view at one unit a pixel, and helpers
+// to store elements, find their screen positions and read the values a step
+// returns.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -77,7 +80,11 @@ class StepTest : public ::testing::Test {
     display::DrawAttrsReset();
     display::PickStateReset();
     store::ValueCodesReset();
-    table_ = TableWrite();
+    if (ProgramTables()) {
+      ProgramTablesCopy();
+    } else {
+      table_ = TableWrite();
+    }
     ASSERT_EQ(TableOpen(), 0);
     ASSERT_EQ(store::ValueHeapControl(0), 0);
     ASSERT_EQ(store::DrawingStateInit(0), 0);
@@ -102,6 +109,22 @@ class StepTest : public ::testing::Test {
     store::WorkFilesReset();
     store::ValueHeapControl(-1);
     CommandTableReset();
+  }
+
+  // True to open the program's compiled command table and message file
+  // (built into QUELMAR_BIN_DIR) instead of the small table below; table_
+  // then holds no record numbers.
+  virtual bool ProgramTables() const { return false; }
+
+  void ProgramTablesCopy()
+  {
+    for (const char* ext : {".tbl", ".mes"}) {
+      const std::string name = std::string("zive-venq") + ext;
+      std::error_code error;
+      std::filesystem::copy_file(std::filesystem::path(QUELMAR_BIN_DIR) / name,
+                                 std::filesystem::path(folder_.Path()) / name, error);
+      ASSERT_FALSE(error) << name << ": " << error.message();
+    }
   }
 
   StepTable TableWrite()

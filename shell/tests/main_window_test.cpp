@@ -9,19 +9,25 @@
 #include <string>
 
 #include "display/panels.h"
+#include "display/view.h"
 #include "display/ruler_standin.h"
 #include "editing/graded_notice_standin.h"
 #include "exchange/tiip_wait_standin.h"
+#include "macros/macro_answers_standin.h"
+#include "macros/pattern_variables_standin.h"
 #include "platform/encoding.h"
 #include "platform/ui/app.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
 #include "plot/plot_spool_standin.h"
 #include "shell/input_step.h"
+#include "shell/prompt_line.h"
 #include "shell/skin.h"
 #include "shell/toolbar.h"
 #include "shell/tests/reader_fixture.h"
+#include "store/screen_services.h"
 #include "store/value_heap.h"
 
 namespace shell {
@@ -318,6 +324,142 @@ TEST_F(MainWindowTest, ToolbarFollowsThePointerAndTakesTheRelease)
     // The release presses it.
     MainWindowProc(MainWindowHandle(), ui::WM_LBUTTONUP, 0, at);
     EXPECT_EQ(ToolbarEntry(first).state, 1);
+    ToolbarReset();
+    SkinFree();
+    SkinReset();
+    std::filesystem::current_path(previous);
+}
+
+// Text fields of a dialog (panel 5, rows from 3 on) edited through the
+// entry box while a macro is recorded.
+class FieldEntryTest : public MainWindowTest {
+protected:
+    static constexpr int16_t kTexts = 5;
+    void TearDown() override
+    {
+        EntryBoxRun(0);
+        display::PanelInputActiveSet(false);
+        macros::MacroState().mode = 0;
+        macros::MacroAnswersStandinReset();
+        display::PanelsStateReset();
+        MainWindowTest::TearDown();
+    }
+    void Define(int16_t count, int16_t width, const char* texts)
+    {
+        display::PanelsStateReset();
+        display::PanelsReset(-1);
+        display::PanelsReset(0);
+        display::PanelLayoutSet(3, 4, 1, 0, 15, 7);
+        display::PanelTextsDefine(kTexts, count, width, texts);
+        macros::MacroAnswersStandinReset();
+        macros::MacroState().mode = 1;
+        macros::MacroState().runState = 0;
+    }
+    // The field's text up to its blank padding.
+    static std::string Field(int16_t item)
+    {
+        display::PanelItem r;
+        int16_t n = 0;
+        char text[display::kPanelTextMax + 1] = {};
+        display::PanelItemIo(1, kTexts, &item, &r, text, &n);
+        std::string s(text, static_cast<size_t>(n));
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+    }
+    static std::string Box() { return ui::EditTextGet(EntryBoxHandle()); }
+    // How often the text was recorded into the macro.
+    static int Recorded(const std::string& text)
+    {
+        int n = 0;
+        for (const std::string& line : macros::MacroLinesRecorded())
+            for (size_t at = line.find(text); at != std::string::npos; at = line.find(text, at + 1))
+                ++n;
+        return n;
+    }
+};
+
+// Two fields, one under the other.
+TEST_F(FieldEntryTest, FocusMovesTheEntryBoxAndStoresEachAnswerOnce)
+{
+    Define(2, 4, "abcdefgh");
+    display::PanelInputActiveSet(true);
+    // A click on the first field opens the box over it with its text.
+    display::PanelItem first;
+    int16_t item = 1;
+    ASSERT_EQ(display::PanelItemIo(2, kTexts, &item, &first, nullptr, nullptr), 0);
+    store::PixelRect cells;
+    store::CellToPixels(0, first.row, first.column, first.width, &cells);
+    int16_t click[2] = {static_cast<int16_t>(cells.left + 12), static_cast<int16_t>((cells.top + cells.bottom) / 2)};
+    display::PanelOrigin(1, click);
+    ASSERT_EQ(display::PanelFieldFocus(0, click), 0);
+    EXPECT_EQ(EntryBoxMode(), 1);
+    EXPECT_EQ(Box(), "abcd");
+    // Down: the typed text goes into the first field, recorded once, and the
+    // box moves to the second field.
+    ui::EditTextSet(EntryBoxHandle(), "xyz");
+    ASSERT_EQ(display::PanelFieldFocus(2, nullptr), 0);
+    EXPECT_EQ(Field(1), "xyz");
+    EXPECT_EQ(Recorded("xyz"), 1);
+    EXPECT_EQ(EntryBoxMode(), 1);
+    EXPECT_EQ(Box(), "efgh");
+    // A click back on the first field keeps what was typed in the second.
+    ui::EditTextSet(EntryBoxHandle(), "qq");
+    ASSERT_EQ(display::PanelFieldFocus(0, click), 0);
+    EXPECT_EQ(Field(2), "qq");
+    EXPECT_EQ(Recorded("qq"), 1);
+    EXPECT_EQ(Box(), "xyz");
+}
+
+// A clicked field edited through the entry box: Enter stores what was typed
+// once; a click elsewhere leaves the field as it was.
+TEST_F(FieldEntryTest, FieldInputThroughTheEntryBox)
+{
+    struct Case {
+        const char* script;
+        const char* kept;
+        int recorded;
+    } cases[] = {
+        {"chars xy\nkey ENTER\n", "abxy", 1},  // typed after the field's text
+        {"chars zz\nclick R 500 400\n", "ab", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Define(1, 8, "ab      ");
+        std::string error;
+        ASSERT_EQ(ui::ScriptAppend(c.script, &error), 0) << error;
+        EXPECT_EQ(display::PanelFieldInput(kTexts, 1), 0);
+        EXPECT_EQ(Field(1), c.kept);
+        EXPECT_EQ(EntryBoxMode(), 0);
+        EXPECT_EQ(Recorded(c.kept), c.recorded);
+    }
+}
+
+TEST_F(MainWindowTest, ViewsStartRightUnderTheToolbarRows)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(QUELMAR_BIN_DIR);
+    SkinReset();
+    ASSERT_EQ(SkinLoad(), 0);
+    ASSERT_EQ(ToolbarRun(0, 0, 0), 0);
+    const int16_t margin = 8;  // between the drawing area's edge and a single view
+    // A narrow window wraps the buttons into more rows; the view follows.
+    for (int width : {1024, 400}) {
+        SCOPED_TRACE(width);
+        ui::WindowMove(MainWindowHandle(), ui::Rect{0, 0, width, 700});
+        ui::MessagePumpFor(30);
+        MainWindowProc(MainWindowHandle(), ui::WM_SIZE, 0, ui::MakeLParam(width, 700));
+        ASSERT_GT(ToolbarHeight(), 0);
+        EXPECT_EQ(ToolbarHeight() % 30, 0);
+        EXPECT_EQ(ScreenMetricsCurrent().drawTop, ToolbarHeight());
+        const display::ViewTable& views = display::ViewTableCurrent();
+        EXPECT_EQ(views.rect[display::ViewSlotOf(1)].top, ToolbarHeight() + margin);
+    }
+    EXPECT_GT(ScreenMetricsCurrent().drawTop, 30);
+    // A hidden toolbar leaves the whole height to the views.
+    ToolbarRun(2, 0, 0);
+    ui::WindowMove(MainWindowHandle(), ui::Rect{0, 0, 1000, 690});
+    ui::MessagePumpFor(30);
+    MainWindowProc(MainWindowHandle(), ui::WM_SIZE, 0, ui::MakeLParam(1000, 690));
+    EXPECT_EQ(ScreenMetricsCurrent().drawTop, 0);
     ToolbarReset();
     SkinFree();
     SkinReset();

@@ -10,6 +10,7 @@
 #include "display/draw_attrs.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
+#include "display/store_display_standin.h"
 #include "display/view.h"
 #include "files/device_settings_standin.h"
 #include "macros/pattern_variables_standin.h"
@@ -27,8 +28,11 @@
 #include "shell/page_draw_internal.h"
 #include "shell/popup_menu.h"
 #include "shell/prompt_line.h"
+#include "shell/size_usage_standin.h"
+#include "shell/tests/input_step_fixture.h"
 #include "store/element_ops.h"
-#include "store/tests/work_store_fixture.h"
+#include "store/environment_blocks.h"
+#include "store/undo_journal.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -44,62 +48,24 @@ struct Stored {
   int16_t count = 0;
 };
 
-// The program's own message file and a real main window with one view at
-// one unit a pixel, so that the steps take scripted clicks and keys.
-class PageDrawSteps : public storetest::WorkStoreTest {
+// The program's own command table and message file (the commands show its
+// messages) and the input steps' main window with one view at one unit a
+// pixel, so that the steps take scripted clicks and keys.
+class PageDrawSteps : public testing::StepTest {
  protected:
   void SetUp() override
   {
-    WorkStoreTest::SetUp();
-    EnvironmentReset();
-    CommandReaderReset();
-    PromptLineReset();
-    PopupMenuReset();
-    InputStateReset();
-    InputStepsReset();
-    HighlightReset();
-    PageHandlerOverride(nullptr);
-    macros::MacroState() = macros::MacroStateRecord{};
-    display::ViewTableReset();
-    display::ScreenPaletteReset();
-    display::DrawAttrsReset();
-    display::PickStateReset();
-    store::ValueCodesReset();
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
-    ASSERT_EQ(store::DrawingStateInit(0), 0);
-    ASSERT_EQ(MainWindowClassRegister(0), 1);
-    ASSERT_EQ(MainWindowCreate(0, ui::SW_SHOWNORMAL), 1);
-    ui::MessagePumpFor(30);
-    display::PickStateReset();
-    display::ViewLayoutArrange(1);
-    float box[4] = {0, 0, 1000, 600}, scale = 0;
-    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
-    display::ViewSelect(1);
-    CommandStateSwitch(0);
-    CommandStateSwitch(1);
-    PromptLineShow(0);
+    store::WorkFilesReset();
+    store::EnvironmentStateReset();
+    display::StoreDisplayStandinReset();
+    macros::PatternVariablesStandinReset();
+    shell::SizeUsageStandinReset();
+    // Undo off, as these tests have always run: no journal is kept.
+    store::UndoControl(7, -1);
+    StepTest::SetUp();
+    ui::ScriptLogTake();
   }
-  void TearDown() override
-  {
-    CommandStateSwitch(0);
-    MainWindowReset();
-    store::ValueHeapControl(-1);
-    WorkStoreTest::TearDown();
-  }
-
-  static std::string At(float x, float y)
-  {
-    display::ViewSelect(1);
-    geometry::PointF w{x, y};
-    int16_t s[2];
-    display::ViewWorldToScreen(1, &w, s);
-    return std::to_string(s[0]) + " " + std::to_string(s[1]);
-  }
-  static void Script(const std::string& text)
-  {
-    std::string error;
-    ASSERT_EQ(ui::ScriptAppend(text, &error), 0) << error;
-  }
+  bool ProgramTables() const override { return true; }
 
   static std::vector<Stored> Made()
   {
@@ -249,14 +215,14 @@ TEST_F(PageDrawSteps, TextAndLineThroughTheDispatcher)
 TEST_F(PageDrawSteps, AreaSavedAsABitmapAndPastedBackFromTheClipboard)
 {
   namespace fs = std::filesystem;
-  const fs::path system = fs::path(folder_) / "sys";
+  const fs::path system = fs::path(folder_.Path()) / "sys";
   fs::create_directories(system);
   files::DeviceFolderSet(files::kSystemFolder, system.string());
-  files::DeviceFolderSet(1, folder_);
+  files::DeviceFolderSet(1, folder_.Path());
   const auto corners = [] {
     return store::ValueListCombine(store::PointValueMake(100, 100), store::PointValueMake(200, 160));
   };
-  const fs::path saved = fs::path(folder_) / "area.bmp";
+  const fs::path saved = fs::path(folder_.Path()) / "area.bmp";
   Script("dialog " + saved.string() + "\n");
   EXPECT_EQ(Pass(9, 1, {corners()}), 1);
   std::ifstream in(saved, std::ios::binary);

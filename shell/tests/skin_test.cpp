@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "display/screen_draw.h"
+#include "display/panels.h"
+#include "display/screen_palette.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
@@ -79,7 +80,9 @@ protected:
     void SetUp() override
     {
         SkinReset();
-        display::ScreenDrawReset();
+        display::ScreenPaletteReset();
+        int16_t origin[2] = {0, 0};
+        display::PanelOrigin(0, origin);
         static bool registered = ui::WindowClassRegister("SkinTestClass", ui::WindowProcDefault) == 1;
         (void)registered;
         window_ = ui::WindowCreate("SkinTestClass", "skin", ui::Rect{0, 0, 640, 480});

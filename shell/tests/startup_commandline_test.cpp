@@ -16,6 +16,7 @@
 #include "platform/ui/test_support.h"
 #include "shell/command_table.h"
 #include "shell/startup.h"
+#include "shell/system_page.h"
 #include "store/value_heap.h"
 #include "store/work_file.h"
 
@@ -127,6 +128,26 @@ TEST_F(CommandLineTest, TheInterfaceFormRunsInAWindowOrFullScreen)
     const auto log = ui::ScriptLogTake();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].text.find("none.itf"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, TheSystemPageRecordsTheInterfaceFileItReopens)
+{
+    std::ofstream(folder_ + "/zor.itf") << "x\n";
+    std::ofstream(folder_ + "/first.itf") << "x\n";
+    ASSERT_EQ(CommandLineRun(0, (folder_ + "/first.itf itf").c_str()), 0);
+    store::ValueHandle values[10] = {};
+    EXPECT_EQ(SystemCommandRun(CommandTriple{0, 12, 1}, values), 0);
+    EXPECT_TRUE(files::InterfaceFileIsOpen());
+    EXPECT_EQ(CommandLine().interfacePath, "zor.itf");
+    // One that cannot be opened is not recorded.
+    CommandLineInterfacePathSet("other.itf");
+    EXPECT_EQ(CommandLine().interfacePath, "other.itf");
+    fs::remove(folder_ + "/zor.itf");
+    ui::ScriptAppend("box OK");
+    SystemCommandRun(CommandTriple{0, 12, 1}, values);
+    ui::ScriptLogTake();
+    EXPECT_FALSE(files::InterfaceFileIsOpen());
+    EXPECT_EQ(CommandLine().interfacePath, "other.itf");
 }
 
 TEST_F(CommandLineTest, APathThatDoesNotFitIsRefusedNotCut)

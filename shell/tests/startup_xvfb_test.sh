@@ -79,6 +79,13 @@ colour() { /usr/bin/convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 # The start window: the view is empty (black) where the start picture would be.
 [ "$(colour start.png 512 $((top + 330)))" = "black" ] || [ "$(colour start.png 512 $((top + 330)))" = "srgb(0,0,0)" ] ||
   { echo "the view of the start window is not empty"; fail=1; }
+# Nothing stays undrawn: the band between the toolbar's row (30 pixels) and
+# the view is the frame colour, and so is the band under the view.
+for y in $((top + 33)) $((top + 680)); do
+  case "$(colour start.png 512 "$y")" in
+    black | "srgb(0,0,0)") echo "an undrawn black strip at y $y"; fail=1 ;;
+  esac
+done
 # The line between the two clicks is drawn.
 mid=$(colour line.png 500 $((top + 420)))
 case "$mid" in

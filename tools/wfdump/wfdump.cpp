@@ -10,6 +10,8 @@
 
 #include "display/draw_attrs.h"
 #include "display/store_display_standin.h"
+#include "display/view.h"
+#include "display/view_state.h"
 #include "files/pattern_word.h"
 #include "macros/pattern_variables_standin.h"
 #include "store/element_ops.h"
@@ -132,8 +134,9 @@ void PrintEnvironment(int16_t slot)
   if (WorkFileEnvironmentIo(slot, kEnvRead) != 0) std::printf("  (some blocks could not be read)\n");
   const float* e = DrawingExtent(1);
   std::printf("  extent (%g, %g)-(%g, %g)\n", e[0], e[1], e[2], e[3]);
-  const display::ViewStateRecord& v = display::ViewStateRecordGet();
-  std::printf("  views: current %d of %d, grid %d\n", v.currentView, v.viewCount, v.gridSetting);
+  const display::ViewTable& v = display::ViewTableCurrent();
+  std::printf("  views: current %d of %d, grid %d\n", v.currentSlot, v.viewCount,
+              display::ViewStateKeptCurrent().gridSetting);
   const display::AreaTable& a = display::AreaTableMain();
   std::printf("  named areas: %d\n", a.count);
   for (int i = 0; i < a.count; ++i)
