@@ -37,7 +37,7 @@ int16_t ScreenCellRectFill(int16_t row, int16_t column, int16_t count, int16_t c
 
 // The bottom bar: mode 0 paint it; 1 write a text (row 1 the upper strip at
 // x offset `field`, row 2 lower field k); 2 clear.  colourIndex 1..7.
-int16_t BottomBarDraw(int16_t mode, int16_t row, int16_t field, const char* text, int16_t length,
+int16_t ScreenButtonFaceDraw(int16_t mode, int16_t row, int16_t field, const char* text, int16_t length,
                       int16_t colourIndex);
 // Redraws the bottom-bar fields and the main window's caption.
 int16_t StatusLineDraw();

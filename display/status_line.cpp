@@ -57,8 +57,14 @@ void FieldSpan(int field, int clientWidth, int* left, int* right)
   }
 }
 
+// The faces are pictures of the skin: before the skin is loaded (or where it
+// could not be) only the texts are written, so that a missing picture is
+// reported once by the skin's loading, not by every prompt.
+bool SkinShown() { return shell::SkinBitmapCount() > 0; }
+
 void FieldSkin(int field, int clientWidth, int clientHeight)
 {
+  if (!SkinShown()) return;
   int left = 0, right = 0;
   FieldSpan(field, clientWidth, &left, &right);
   int16_t top = S(clientHeight - 30), bottom = S(clientHeight - 4);
@@ -87,12 +93,13 @@ std::string Trimmed(const char* text, size_t n)
 
 }  // namespace
 
-int16_t BottomBarDraw(int16_t mode, int16_t row, int16_t field, const char* text, int16_t length,
+int16_t ScreenButtonFaceDraw(int16_t mode, int16_t row, int16_t field, const char* text, int16_t length,
                       int16_t colourIndex)
 {
   const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
   int cw = m.clientWidth, ch = m.clientHeight;
   if (mode == 0) {
+    if (!SkinShown()) return 0;
     shell::SkinThreePartDraw(0, 0, 0, S(ch - kBarHeight), S(cw), S(ch), "GS_WBack_1", 4, 65, "GS_WBack_2", 1, 65,
                              "GS_WBack_3", 4, 65);
     shell::SkinThreePartDraw(0, 0, 9, S(ch - 59), S(cw - 9), S(ch - 33), "GS_WREdit_U_1", 11, 26, "GS_WREdit_U_2", 1,
@@ -123,14 +130,14 @@ int16_t StatusLineDraw()
   ViewWindowManage(6, &window, nullptr, &views);
   int16_t size = DrawAttrsCurrent().size;
   if (views <= 0 || size < 1 || size > 100) return 0;
-  BottomBarDraw(0, 0, 0, nullptr, 0, 0);
+  ScreenButtonFaceDraw(0, 0, 0, nullptr, 0, 0);
   char lines[8][40] = {};
   shell::MessageLinesGet(shell::kCategoryGeneral, "dslay", lines, 40);
   const files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
   std::string sizeText = Trimmed(lines[0], 40) + "[" + Trimmed(sizes.names[size - 1], 6) + "]";
-  BottomBarDraw(1, 2, 8, sizeText.c_str(), S(static_cast<int>(sizeText.size())), 6);
+  ScreenButtonFaceDraw(1, 2, 8, sizeText.c_str(), S(static_cast<int>(sizeText.size())), 6);
   std::string pattern = Trimmed(lines[1], 40) + Trimmed(store::CurrentPatternName(), 256) + "]";
-  BottomBarDraw(1, 2, 1, pattern.c_str(), S(static_cast<int>(pattern.size())), 6);
+  ScreenButtonFaceDraw(1, 2, 1, pattern.c_str(), S(static_cast<int>(pattern.size())), 6);
 
   char title[1][40] = {};
   shell::MessageLinesGet(shell::kCategoryGeneral, "vdslay1", title, 40);

@@ -2,7 +2,7 @@
 // lengths), its drawing, the number fields of the status area, the line
 // input of the reader and the input steps, and the entry box.
 //
-// Calls up: display/input_wait.h (the input wait), display/button_face_standin.h (faces),
+// Calls up: display/input_wait.h (the input wait and the bottom bar faces),
 // display/screen_palette.h (text extent, frame, the interface font),
 // display/drag_rect.h (the box's backdrop and frame flag), display/view.h (redraw on Insert),
 // display/panels.h (the panel field under the entry box),
@@ -17,7 +17,6 @@
 #include <cstring>
 #include <string>
 
-#include "display/button_face_standin.h"
 #include "display/drag_rect.h"
 #include "display/input_wait.h"
 #include "display/panels.h"

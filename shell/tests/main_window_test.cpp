@@ -479,8 +479,9 @@ TEST_F(MainWindowTest, ScreenshotOfThePromptLineAfterAChoice)
     if (const char* keep = std::getenv("QUELMAR_KEEP_SHOT"))
         std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
     // Under a real X server the window with its menu bar stays up this long
-    // for a screenshot of the whole screen (shell/tests/data/main_window_xvfb.png:
-    // xvfb-run with QT_QPA_PLATFORM=xcb, `import -window root` while it holds).
+    // for a screenshot of the whole screen (xvfb-run with QT_QPA_PLATFORM=xcb,
+    // `import -window root` while it holds). The program's own start window
+    // is kept as shell/tests/data/start_window_xvfb.png by the klov3_xvfb test.
     if (const char* hold = std::getenv("QUELMAR_HOLD_WINDOW_MS"))
         ui::MessagePumpFor(std::atoi(hold));
 }
