@@ -389,7 +389,7 @@ TEST_F(FieldEntryTest, FocusMovesTheEntryBoxAndStoresEachAnswerOnce)
     store::PixelRect cells;
     store::CellToPixels(0, first.row, first.column, first.width, &cells);
     int16_t click[2] = {static_cast<int16_t>(cells.left + 12), static_cast<int16_t>((cells.top + cells.bottom) / 2)};
-    display::PanelOrigin(1, click);
+    display::PanelOrigin(2, click);
     ASSERT_EQ(display::PanelFieldFocus(0, click), 0);
     EXPECT_EQ(EntryBoxMode(), 1);
     EXPECT_EQ(Box(), "abcd");
