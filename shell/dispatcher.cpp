@@ -7,10 +7,12 @@
 
 #include "macros/pattern_variables_standin.h"
 #include "shell/input_step.h"
+#include "shell/page_draw.h"
 #include "shell/page_handlers_standin.h"
 #include "shell/prompt_line.h"
 #include "shell/size_usage_standin.h"
 #include "shell/standard_prompts.h"
+#include "shell/system_page.h"
 #include "store/element_ops.h"
 #include "store/environment_blocks.h"
 #include "store/undo_journal.h"

@@ -4,9 +4,6 @@
 
 #include <cstdint>
 
-#include "shell/page_draw.h"  // PageDrawRun, for the dispatcher
-#include "shell/system_page.h"  // PageSystemRun, for the dispatcher
-
 namespace shell {
 
 int16_t PageGroupRun();
