@@ -3,6 +3,7 @@
 // lengths sent in the compact form LZH readers expect; and the matching
 // decoder, which also reads the -lh4-, -lh6- and -lh7- variants.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <queue>
 
@@ -32,15 +33,19 @@ constexpr int kHashBits = 15;
 class BitWriter {
  public:
   explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
+  // Appends the low `bits` bits of value (at most 32), highest bit first.
+  // Whole bytes leave the accumulator as soon as they are complete, so it
+  // never holds more than 7 + 32 bits.
   void Put(int bits, uint32_t value) {
-    for (int i = bits - 1; i >= 0; --i) {
-      acc_ = static_cast<uint8_t>((acc_ << 1) | ((value >> i) & 1u));
-      if (++count_ == 8) {
-        out_.push_back(acc_);
-        acc_ = 0;
-        count_ = 0;
-      }
+    if (bits <= 0) return;
+    const uint64_t mask = bits >= 32 ? 0xFFFFFFFFull : ((uint64_t{1} << bits) - 1);
+    acc_ = (acc_ << bits) | (value & mask);
+    count_ += bits;
+    while (count_ >= 8) {
+      count_ -= 8;
+      out_.push_back(static_cast<uint8_t>(acc_ >> count_));
     }
+    acc_ &= (uint64_t{1} << count_) - 1;
   }
   void Flush() {
     if (count_ > 0) out_.push_back(static_cast<uint8_t>(acc_ << (8 - count_)));
@@ -50,7 +55,7 @@ class BitWriter {
 
  private:
   std::vector<uint8_t>& out_;
-  uint8_t acc_ = 0;
+  uint64_t acc_ = 0;
   int count_ = 0;
 };
 
@@ -259,16 +264,28 @@ uint32_t Hash3(const uint8_t* d) {
 }  // namespace
 
 uint16_t LzhCrc16(const uint8_t* data, size_t count, uint16_t crc) {
-  static const auto table = [] {
-    std::vector<uint16_t> t(256);
+  // Eight tables, so that eight bytes take eight lookups and no loop-carried
+  // shift per byte (attachments of megabytes are summed on every save).
+  static const auto tables = [] {
+    std::vector<std::array<uint16_t, 256>> t(8);
     for (uint32_t i = 0; i < 256; ++i) {
       uint32_t r = i;
       for (int k = 0; k < 8; ++k) r = (r & 1) ? (r >> 1) ^ 0xA001u : r >> 1;
-      t[i] = static_cast<uint16_t>(r);
+      t[0][i] = static_cast<uint16_t>(r);
     }
+    for (size_t k = 1; k < 8; ++k)
+      for (uint32_t i = 0; i < 256; ++i)
+        t[k][i] = static_cast<uint16_t>((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
     return t;
   }();
-  for (size_t i = 0; i < count; ++i) crc = static_cast<uint16_t>(table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8));
+  const auto& t = tables;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const uint8_t* d = data + i;
+    crc = static_cast<uint16_t>(t[7][d[0] ^ (crc & 0xFF)] ^ t[6][d[1] ^ (crc >> 8)] ^ t[5][d[2]] ^ t[4][d[3]] ^
+                                t[3][d[4]] ^ t[2][d[5]] ^ t[1][d[6]] ^ t[0][d[7]]);
+  }
+  for (; i < count; ++i) crc = static_cast<uint16_t>(t[0][(crc ^ data[i]) & 0xFF] ^ (crc >> 8));
   return crc;
 }
 
