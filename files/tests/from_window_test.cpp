@@ -3,25 +3,20 @@
 // scripted run saves it under another name through the file utility's
 // ".pan" command and quits; a second run starts with the new file, and its
 // work file then holds the elements of the original.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "files/pattern_save.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "shell/command_table.h"
+#include "shell/tests/program_run.h"
 #include "store/work_file.h"
 
 namespace {
@@ -29,7 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path() / "e2e";
-const fs::path kBin = QUELMAR_BIN_DIR;
 
 // One element as the comparison sees it: kind, attributes and the first
 // values of its record.
@@ -56,28 +50,18 @@ std::vector<Element> WorkElements() {
   return out;
 }
 
-struct RunResult {
-  int exitCode = -1;
-  std::string log;
-  std::string errors;
-};
+using RunResult = programrun::RunOutput;
 
 class FromWindow : public filestest::PatternFileTest {
  protected:
   void SetUp() override {
     PatternFileTest::SetUp();
-    if (!fs::exists(kBin / "klov3")) GTEST_SKIP() << "klov3 is not built";
+    if (!programrun::ProgramBuilt()) GTEST_SKIP() << "klov3 is not built";
     // The program folder of the runs: the shipped data linked in, the work
     // files of its own.
     home_ = Path("home");
     fs::create_directories(home_);
-    for (const auto& entry : fs::directory_iterator(kBin)) {
-      const std::string name = entry.path().filename().string();
-      if (name == "klov3" || name.rfind("sys$data", 0) == 0 || name.rfind("$$", 0) == 0 ||
-          name.rfind("cnodezor", 0) == 0)
-        continue;
-      fs::create_symlink(entry.path(), fs::path(home_) / name);
-    }
+    programrun::ProgramFolderFill(home_);
     fs::create_directories(Path("runtime"));
     ::chmod(Path("runtime").c_str(), 0700);
     fs::create_directories(Path("patterns"));
@@ -110,64 +94,8 @@ class FromWindow : public filestest::PatternFileTest {
     return path;
   }
 
-  // Starts the program headless in its folder with the script and the
-  // arguments, and waits for its end.
   RunResult Run(const std::string& script, const std::vector<std::string>& args) {
-    const std::string log = home_ + "/run.log";
-    const std::string err = home_ + "/run.err";
-    fs::remove(log);
-    const std::string program = (kBin / "klov3").string();
-    std::vector<std::string> words{program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    // The environment is made before the fork: the child of a process with
-    // threads may only make async-signal-safe calls before exec.
-    const std::vector<std::pair<std::string, std::string>> settings{
-        {"QUELMAR_HOME", home_},           {"XDG_RUNTIME_DIR", Path("runtime")},
-        {"QT_QPA_PLATFORM", "offscreen"}, {"QUELMAR_SCRIPT", script},
-        {"QUELMAR_SCRIPT_LOG", log}};
-    std::vector<std::string> envText;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      bool replaced = false;
-      for (const auto& [key, value] : settings) replaced = replaced || entry.rfind(key + "=", 0) == 0;
-      if (!replaced) envText.push_back(entry);
-    }
-    for (const auto& [key, value] : settings) envText.push_back(key + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& e : envText) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (fd >= 0) {
-        ::dup2(fd, 1);
-        ::dup2(fd, 2);
-      }
-      if (::chdir(home_.c_str()) != 0) ::_exit(126);
-      ::execve(program.c_str(), argv.data(), envp.data());
-      ::_exit(127);
-    }
-    RunResult r;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (::waitpid(pid, &status, WNOHANG) != pid) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        ADD_FAILURE() << script << ": klov3 did not end in 60 s";
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::ifstream l(log);
-    r.log.assign(std::istreambuf_iterator<char>(l), {});
-    std::ifstream e(err);
-    r.errors.assign(std::istreambuf_iterator<char>(e), {});
-    return r;
+    return programrun::ProgramRun(home_, Path("runtime"), script, args);
   }
 
   // The elements of the work file the last run left in the program folder.

@@ -3,11 +3,8 @@
 // records from shell/tests/e2e/, and ends; the test then opens the work file
 // it left with the store library and checks the elements and their
 // attributes, and reads the script log for the boxes the run showed.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +18,7 @@
 #include <vector>
 
 #include "shell/command_table.h"
+#include "shell/tests/program_run.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/work_file.h"
@@ -31,7 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path() / "e2e";
-const fs::path kBin = QUELMAR_BIN_DIR;
 
 struct Element {
     int16_t number = 0;
@@ -69,20 +66,14 @@ class EndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!fs::exists(kBin / "klov3"))
+        if (!programrun::ProgramBuilt())
             GTEST_SKIP() << "klov3 is not built";
         char home[] = "/tmp/quelmar-e2e-XXXXXX";
         home_ = ::mkdtemp(home);
         char runtime[] = "/tmp/quelmar-e2e-rt-XXXXXX";
         runtime_ = ::mkdtemp(runtime);
         ::chmod(runtime_.c_str(), 0700);
-        for (const auto& entry : fs::directory_iterator(kBin)) {
-            const std::string name = entry.path().filename().string();
-            if (name == "klov3" || name.rfind("sys$data", 0) == 0 || name.rfind("$$", 0) == 0 ||
-                name.rfind("cnodezor", 0) == 0)
-                continue;
-            fs::create_symlink(entry.path(), fs::path(home_) / name);
-        }
+        programrun::ProgramFolderFill(home_);
         previous_ = fs::current_path();
     }
 
@@ -139,50 +130,11 @@ protected:
     // Starts klov3 with the script and the arguments and waits for its end.
     RunResult Run(const std::string& script, const std::vector<std::string>& args = {}, int timeoutSeconds = 60)
     {
-        const std::string log = home_ + "/run.log";
-        const std::string err = home_ + "/run.err";
-        fs::remove(log);
-        const std::string program = (kBin / "klov3").string();
-        std::vector<std::string> argvText{program};
-        argvText.insert(argvText.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argvText)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string scriptPath = ScriptPrepare(script);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::setenv("QUELMAR_HOME", home_.c_str(), 1);
-            ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            ::setenv("QUELMAR_SCRIPT", scriptPath.c_str(), 1);
-            ::setenv("QUELMAR_SCRIPT_LOG", log.c_str(), 1);
-            const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fd >= 0) {
-                ::dup2(fd, 2);
-                ::dup2(fd, 1);
-            }
-            ::chdir(home_.c_str());
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
+        const programrun::RunOutput out =
+            programrun::ProgramRun(home_, runtime_, ScriptPrepare(script), args, timeoutSeconds);
         RunResult r;
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-        for (;;) {
-            const pid_t done = ::waitpid(pid, &status, WNOHANG);
-            if (done == pid)
-                break;
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                ADD_FAILURE() << script << ": klov3 did not end in " << timeoutSeconds << " s";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::ifstream in(log);
+        r.exitCode = out.exitCode;
+        std::istringstream in(out.log);
         for (std::string line; std::getline(in, line);) {
             std::vector<std::string> fields;
             std::stringstream ss(line);
@@ -190,8 +142,7 @@ protected:
                 fields.push_back(f);
             r.log.push_back(fields);
         }
-        std::ifstream e(err);
-        r.stderrText.assign(std::istreambuf_iterator<char>(e), {});
+        r.stderrText = out.errors;
         return r;
     }
 
@@ -276,19 +227,9 @@ TEST_F(EndToEndTest, ASecondCopyIsRefused)
 {
     // A running copy holds the instance lock: here a first klov3 that waits
     // under an open box while the second starts.
-    const std::string log = home_ + "/first.log";
-    const pid_t first = ::fork();
-    if (first == 0) {
-        ::setenv("QUELMAR_HOME", home_.c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::setenv("QUELMAR_SCRIPT", (kScripts / "hold_quit.txt").c_str(), 1);
-        ::setenv("QUELMAR_SCRIPT_LOG", log.c_str(), 1);
-        const int fd = ::open("/dev/null", O_WRONLY);
-        ::dup2(fd, 2);
-        ::execl((kBin / "klov3").c_str(), "klov3", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    const programrun::Launch first =
+        programrun::ProgramStart(home_, runtime_, (kScripts / "hold_quit.txt").string(), {}, "first");
+    const std::string& log = first.log;
     // Wait until the first copy shows its quit box (it holds the lock then).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (;;) {
@@ -302,9 +243,7 @@ TEST_F(EndToEndTest, ASecondCopyIsRefused)
     EXPECT_EQ(second.exitCode, 0) << second.stderrText;
     EXPECT_TRUE(second.HasBox("StartUp", "Quelmar is already started"));
     EXPECT_FALSE(fs::exists(home_ + "/second.png")) << "the second copy opened no window";
-    int status = 0;
-    ::waitpid(first, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(programrun::ProgramWait(first, 30).exitCode, 0);
 }
 
 TEST_F(EndToEndTest, CommandLineForms)
