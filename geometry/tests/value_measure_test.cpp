@@ -101,20 +101,13 @@ TEST_F(ValueMeasure, ResolveMakesFreeCopies) {
 }
 
 // Values over stored elements of work file 1.
-class ValueStore : public storetest::WorkStoreTest {
+class ValueStore : public storetest::WorkValueTest {
  protected:
   void SetUp() override {
-    WorkStoreTest::SetUp();
-    ASSERT_EQ(store::DrawingStateInit(0), 0);
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
-    store::ValueListsReset();
+    WorkValueTest::SetUp();
     display::ScreenPaletteReset();
     display::DrawAttrsReset();
     CurveReset();
-  }
-  void TearDown() override {
-    store::ValueHeapControl(-1);
-    WorkStoreTest::TearDown();
   }
   static ValueHandle Ref(int16_t n) { return ElementRefValueMake(1, 0, n, 0, 0); }
   static int16_t KindOf(int16_t n, int16_t* attrs = nullptr) {

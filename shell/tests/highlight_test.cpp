@@ -18,19 +18,15 @@ namespace {
 
 using store::ValueHandle;
 
-class Highlight : public storetest::WorkStoreTest {
+class Highlight : public storetest::WorkValueTest {
  protected:
   void SetUp() override {
-    WorkStoreTest::SetUp();
-    ASSERT_EQ(store::DrawingStateInit(0), 0);
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
-    store::ValueListsReset();
+    WorkValueTest::SetUp();
     HighlightReset();
   }
   void TearDown() override {
     HighlightReset();
-    store::ValueHeapControl(-1);
-    WorkStoreTest::TearDown();
+    WorkValueTest::TearDown();
   }
 
   static int16_t StoreLine(float x1, float y1, float x2, float y2) {

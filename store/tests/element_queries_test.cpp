@@ -20,22 +20,8 @@ namespace {
 
 using namespace store;
 
-class ElementQueriesTest : public WorkStoreTest {
+class ElementQueriesTest : public WorkValueTest {
  protected:
-  void SetUp() override
-  {
-    WorkStoreTest::SetUp();
-    ASSERT_EQ(DrawingStateInit(0), 0);
-    ASSERT_EQ(ValueHeapControl(0), 0);
-    ValueListsReset();
-  }
-
-  void TearDown() override
-  {
-    ValueHeapControl(-1);
-    WorkStoreTest::TearDown();
-  }
-
   static int16_t StoreKind(int16_t kind, std::vector<float> rec, int16_t count = 0, int16_t size = 1)
   {
     ElementScratchBuffers& sc = ElementScratch();

@@ -15,22 +15,13 @@
 
 namespace storetest {
 
-class OutlineStoreTest : public WorkStoreTest {
+class OutlineStoreTest : public WorkValueTest {
  protected:
   void SetUp() override
   {
-    WorkStoreTest::SetUp();
-    ASSERT_EQ(store::DrawingStateInit(0), 0);
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
-    store::ValueListsReset();
+    WorkValueTest::SetUp();
     // The default of the settings: ends within 0.2 count as joined.
     shell::Environment().joinTolerance = 0.2f;
-  }
-
-  void TearDown() override
-  {
-    store::ValueHeapControl(-1);
-    WorkStoreTest::TearDown();
   }
 
   // A line of work file 1 with an owner code and a line kind.

@@ -11,19 +11,12 @@
 namespace storetest {
 namespace {
 
-class ValueElements : public WorkStoreTest {
+class ValueElements : public WorkValueTest {
  protected:
   void SetUp() override {
-    WorkStoreTest::SetUp();
-    ASSERT_EQ(store::DrawingStateInit(0), 0);
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
-    store::ValueListsReset();
+    WorkValueTest::SetUp();
     display::ScreenPaletteReset();
     display::DrawAttrsReset();
-  }
-  void TearDown() override {
-    store::ValueHeapControl(-1);
-    WorkStoreTest::TearDown();
   }
 
   static int16_t StoreGrouped(int16_t group) {

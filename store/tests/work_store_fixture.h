@@ -24,6 +24,8 @@
 #include "store/element_ops.h"
 #include "store/environment_blocks.h"
 #include "store/undo_journal.h"
+#include "store/value_lists.h"
+#include "store/value_heap.h"
 #include "store/work_file.h"
 
 namespace storetest {
@@ -113,6 +115,25 @@ class WorkStoreTest : public ::testing::Test {
 
   std::string folder_;
   std::filesystem::path previous_;
+};
+
+// The same with a fresh drawing state and value heap, for the tests that make
+// values of stored elements.
+class WorkValueTest : public WorkStoreTest {
+ protected:
+  void SetUp() override
+  {
+    WorkStoreTest::SetUp();
+    ASSERT_EQ(store::DrawingStateInit(0), 0);
+    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    store::ValueListsReset();
+  }
+
+  void TearDown() override
+  {
+    store::ValueHeapControl(-1);
+    WorkStoreTest::TearDown();
+  }
 };
 
 // Little-endian byte image builder for golden records.
