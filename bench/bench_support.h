@@ -14,18 +14,20 @@
 
 namespace benchsupport {
 
-inline std::filesystem::path ProgramDataFolderEnter(const char* argv0, const std::string& tag)
-{
+inline std::filesystem::path ProgramDataFolderEnter(const char* argv0, const std::string& tag) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   const std::filesystem::path bin =
-      std::filesystem::weakly_canonical(std::filesystem::absolute(argv0)).parent_path().parent_path() / "bin";
+      std::filesystem::weakly_canonical(std::filesystem::absolute(argv0))
+          .parent_path()
+          .parent_path() /
+      "bin";
   std::string pattern = "/tmp/quelmar-" + tag + "-XXXXXX";
   const std::filesystem::path folder = ::mkdtemp(pattern.data());
   std::filesystem::current_path(folder);
   for (const char* ext : {".mes", ".tbl"}) {
     std::error_code ignored;
-    std::filesystem::copy_file(bin / (std::string("zive-venq") + ext), folder / (std::string("zive-venq") + ext),
-                               ignored);
+    std::filesystem::copy_file(bin / (std::string("zive-venq") + ext),
+                               folder / (std::string("zive-venq") + ext), ignored);
   }
   int16_t status = 1;
   shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);

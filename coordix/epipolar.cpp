@@ -44,7 +44,8 @@ bool CoordixApplyMatrix(const C33Matrix& M, const C2DCoordinate& p, C2DCoordinat
   C3DVector v = M * C3DVector(p.GetData(0), p.GetData(1), 1.0);
   q.SetVector(v.GetData(0), v.GetData(1));
   if (v.GetData(2) == 0.0) return false;
-  q = C2DCoordinate(v.GetData(0) / v.GetData(2), v.GetData(1) / v.GetData(2), M.GetCoordinateSystem());
+  q = C2DCoordinate(v.GetData(0) / v.GetData(2), v.GetData(1) / v.GetData(2),
+                    M.GetCoordinateSystem());
   return true;
 }
 
@@ -58,13 +59,16 @@ void CEssentialMatrix::Create(const CRotateMatrix& R, const C3DVector& t) {
   C33Matrix::operator=(E);
 }
 
-void CEssentialMatrix::Create(const CExtrinsicParam& e) { Create(e.GetRotateMatrix(), e.GetTranslateVector()); }
+void CEssentialMatrix::Create(const CExtrinsicParam& e) {
+  Create(e.GetRotateMatrix(), e.GetTranslateVector());
+}
 
 bool CEssentialMatrix::CalcFundamentalMatrix(const CIntrinsicParam& k1, const CIntrinsicParam& k2,
                                              CFundamentalMatrix& F) const {
   if (GetCoordinateSystem() != ECS_NORMALIZED) return false;
   C33Matrix A, B;
-  if (!k1.GetIntrinsicMatrix().GetInverseMatrix(A) || !k2.GetIntrinsicMatrix().GetInverseMatrix(B)) return false;
+  if (!k1.GetIntrinsicMatrix().GetInverseMatrix(A) || !k2.GetIntrinsicMatrix().GetInverseMatrix(B))
+    return false;
   C33Matrix product = A.GetTransposedMatrix() * static_cast<const C33Matrix&>(*this) * B;
   F = product;
   double n = F.GetFrobeniusNorm();
@@ -75,9 +79,10 @@ bool CEssentialMatrix::CalcFundamentalMatrix(const CIntrinsicParam& k1, const CI
   return true;
 }
 
-bool CEssentialMatrix::GetMotionParam(const C1DArray<C2DCoordinate>& pts1, const C1DArray<C2DCoordinate>& pts2,
-                                      const CIntrinsicParam& k1, const CIntrinsicParam& k2, CRotateMatrix& R,
-                                      C3DVector& t) const {
+bool CEssentialMatrix::GetMotionParam(const C1DArray<C2DCoordinate>& pts1,
+                                      const C1DArray<C2DCoordinate>& pts2,
+                                      const CIntrinsicParam& k1, const CIntrinsicParam& k2,
+                                      CRotateMatrix& R, C3DVector& t) const {
   (void)k1;
   (void)k2;
   if (GetCoordinateSystem() != ECS_NORMALIZED || !PairFits(pts1, pts2)) return false;
@@ -87,7 +92,8 @@ bool CEssentialMatrix::GetMotionParam(const C1DArray<C2DCoordinate>& pts1, const
   CNDVector tv;
   double error = 0.0;
   // The points are normalised already: the kernel's focal lengths are 1.
-  if (!EssentialMotionSelect(CMNMatrix(static_cast<const C33Matrix&>(*this)), 1.0, 1.0, X1, X2, Rm, tv, X, error))
+  if (!EssentialMotionSelect(CMNMatrix(static_cast<const C33Matrix&>(*this)), 1.0, 1.0, X1, X2, Rm,
+                             tv, X, error))
     return false;
   for (unsigned i = 0; i < 3; ++i) {
     for (unsigned j = 0; j < 3; ++j) R.SetData(i, j, Rm(i, j));
@@ -102,13 +108,14 @@ bool CEssentialMatrix::Apply(const C2DCoordinate& p, C2DCoordinate& q) const {
 
 // ---------------- CFundamentalMatrix ----------------
 
-bool CFundamentalMatrix::Create(const CExtrinsicParam& e, const CIntrinsicParam& k1, const CIntrinsicParam& k2) {
+bool CFundamentalMatrix::Create(const CExtrinsicParam& e, const CIntrinsicParam& k1,
+                                const CIntrinsicParam& k2) {
   CEssentialMatrix E(e);
   return E.CalcFundamentalMatrix(k1, k2, *this);
 }
 
-bool CFundamentalMatrix::Create(const C1DArray<C2DCoordinate>& pts1, const C1DArray<C2DCoordinate>& pts2,
-                                double& residual) {
+bool CFundamentalMatrix::Create(const C1DArray<C2DCoordinate>& pts1,
+                                const C1DArray<C2DCoordinate>& pts2, double& residual) {
   if (!PairFits(pts1, pts2)) return false;
   const int n = pts1.GetSize();
   if (n < 8 || pts1[0].GetCoordinateSystem() == ECS_NORMALIZED) return false;
@@ -136,22 +143,27 @@ bool CFundamentalMatrix::Create(const C1DArray<C2DCoordinate>& pts1, const C1DAr
   return true;
 }
 
-CEssentialMatrix CFundamentalMatrix::CalcEssentialMatrix(const CIntrinsicParam& k1, const CIntrinsicParam& k2) const {
-  C33Matrix E = k1.GetIntrinsicMatrix().GetTransposedMatrix() * static_cast<const C33Matrix&>(*this) *
-                k2.GetIntrinsicMatrix();
+CEssentialMatrix CFundamentalMatrix::CalcEssentialMatrix(const CIntrinsicParam& k1,
+                                                         const CIntrinsicParam& k2) const {
+  C33Matrix E = k1.GetIntrinsicMatrix().GetTransposedMatrix() *
+                static_cast<const C33Matrix&>(*this) * k2.GetIntrinsicMatrix();
   E.SetCoordinateSystem(ECS_NORMALIZED);
   return CEssentialMatrix(E);
 }
 
-bool CFundamentalMatrix::GetMotionParam(const C1DArray<C2DCoordinate>& pts1, const C1DArray<C2DCoordinate>& pts2,
-                                        const CIntrinsicParam& k1, const CIntrinsicParam& k2, CRotateMatrix& R,
-                                        C3DVector& t, double* f, C1DArray<C3DCoordinate>& X) const {
+bool CFundamentalMatrix::GetMotionParam(const C1DArray<C2DCoordinate>& pts1,
+                                        const C1DArray<C2DCoordinate>& pts2,
+                                        const CIntrinsicParam& k1, const CIntrinsicParam& k2,
+                                        CRotateMatrix& R, C3DVector& t, double* f,
+                                        C1DArray<C3DCoordinate>& X) const {
   if (GetCoordinateSystem() != ECS_CENTERED || !PairFits(pts1, pts2)) return false;
   if (pts1[0].GetCoordinateSystem() != ECS_DIGITAL) return false;
   const bool fixed[2] = {k1.IsFixedIntrinsicParam(), k2.IsFixedIntrinsicParam()};
   const double focal[2] = {k1.GetFocalLength(), k2.GetFocalLength()};
-  CMNMatrix X1 = HomogeneousColumns(pts1, k1.GetPrincipalPoint().GetData(0), k1.GetPrincipalPoint().GetData(1));
-  CMNMatrix X2 = HomogeneousColumns(pts2, k2.GetPrincipalPoint().GetData(0), k2.GetPrincipalPoint().GetData(1));
+  CMNMatrix X1 = HomogeneousColumns(pts1, k1.GetPrincipalPoint().GetData(0),
+                                    k1.GetPrincipalPoint().GetData(1));
+  CMNMatrix X2 = HomogeneousColumns(pts2, k2.GetPrincipalPoint().GetData(0),
+                                    k2.GetPrincipalPoint().GetData(1));
   CMNMatrix Rm, Xs;
   CNDVector tv;
   if (!FocalScaleSearch(GetMatrix(), fixed, focal, X1, X2, Rm, tv, f, Xs)) return false;

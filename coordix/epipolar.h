@@ -17,7 +17,9 @@ class CEssentialMatrix : public C33Matrix {
   CEssentialMatrix() : C33Matrix(ZERO) {}
   CEssentialMatrix(const C33Matrix& m) : C33Matrix(m) {}
   CEssentialMatrix(const CEssentialMatrix& m) : C33Matrix(m) {}
-  CEssentialMatrix(const CRotateMatrix& R, const C3DVector& t) : C33Matrix(IDENTITY) { Create(R, t); }
+  CEssentialMatrix(const CRotateMatrix& R, const C3DVector& t) : C33Matrix(IDENTITY) {
+    Create(R, t);
+  }
   explicit CEssentialMatrix(const CExtrinsicParam& e) : C33Matrix(IDENTITY) { Create(e); }
   ~CEssentialMatrix() override = default;
   CEssentialMatrix& operator=(const CEssentialMatrix& m) {
@@ -28,11 +30,13 @@ class CEssentialMatrix : public C33Matrix {
   // E = [t]x R for the motion X1 = R X2 + t, tagged ECS_NORMALIZED.
   void Create(const CRotateMatrix& R, const C3DVector& t);
   void Create(const CExtrinsicParam& e);
-  bool CalcFundamentalMatrix(const CIntrinsicParam& k1, const CIntrinsicParam& k2, CFundamentalMatrix& F) const;
+  bool CalcFundamentalMatrix(const CIntrinsicParam& k1, const CIntrinsicParam& k2,
+                             CFundamentalMatrix& F) const;
   // The motion X2 = R X1 + t (t of unit length) from E and normalised
   // correspondences.
   bool GetMotionParam(const C1DArray<C2DCoordinate>& pts1, const C1DArray<C2DCoordinate>& pts2,
-                      const CIntrinsicParam& k1, const CIntrinsicParam& k2, CRotateMatrix& R, C3DVector& t) const;
+                      const CIntrinsicParam& k1, const CIntrinsicParam& k2, CRotateMatrix& R,
+                      C3DVector& t) const;
   bool Apply(const C2DCoordinate& p, C2DCoordinate& q) const;
 };
 
@@ -51,14 +55,15 @@ class CFundamentalMatrix : public C33Matrix {
   // Normalised eight-point estimate; residual is the mean distance of the
   // points from their partners' epipolar lines. The matrix changes only on
   // success.
-  bool Create(const C1DArray<C2DCoordinate>& pts1, const C1DArray<C2DCoordinate>& pts2, double& residual);
+  bool Create(const C1DArray<C2DCoordinate>& pts1, const C1DArray<C2DCoordinate>& pts2,
+              double& residual);
   CEssentialMatrix CalcEssentialMatrix(const CIntrinsicParam& k1, const CIntrinsicParam& k2) const;
   // Motion X2 = R X1 + t, the two focal lengths f[0], f[1] and the space
   // points (camera-1 frame) from an F estimated on centred points and the
   // digital correspondences.
   bool GetMotionParam(const C1DArray<C2DCoordinate>& pts1, const C1DArray<C2DCoordinate>& pts2,
-                      const CIntrinsicParam& k1, const CIntrinsicParam& k2, CRotateMatrix& R, C3DVector& t,
-                      double* f, C1DArray<C3DCoordinate>& X) const;
+                      const CIntrinsicParam& k1, const CIntrinsicParam& k2, CRotateMatrix& R,
+                      C3DVector& t, double* f, C1DArray<C3DCoordinate>& X) const;
   bool Apply(const C2DCoordinate& p, C2DCoordinate& q) const;
 };
 

@@ -93,8 +93,8 @@ bool CoordixMeanSpread(const double* v, int n, int stride, double& mean, double&
   return true;
 }
 
-bool HomographyFromNormalizedRows(const double* A, double H[9], const double T1[9], const double T2[9],
-                                  int n) {
+bool HomographyFromNormalizedRows(const double* A, double H[9], const double T1[9],
+                                  const double T2[9], int n) {
   double M[81], first[9], second[9];
   NormalMatrix9(A, 2 * n, M);
   if (!NrSymmetricEigenTwoSmallest(M, 9, first, second, nullptr, false)) return false;
@@ -147,8 +147,8 @@ bool HomographyDlt(int n, const double* pts1, const double* pts2, double H[9], d
   return true;
 }
 
-int NormalizedHomography8(int n, const CMNMatrix& X1, const CMNMatrix& X2, CMNMatrix& N1, CMNMatrix& N2,
-                          CMNMatrix& T1, CMNMatrix& T2) {
+int NormalizedHomography8(int n, const CMNMatrix& X1, const CMNMatrix& X2, CMNMatrix& N1,
+                          CMNMatrix& N2, CMNMatrix& T1, CMNMatrix& T2) {
   if (n <= 0 || X1.Cols() != static_cast<unsigned>(n) || X2.Cols() != static_cast<unsigned>(n) ||
       X1.Rows() < 3 || X2.Rows() < 3)
     return 1;

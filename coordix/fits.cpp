@@ -24,8 +24,8 @@ double Det3(const double m[9]) {
 
 }  // namespace
 
-bool CalcSRTGiven2GroupOf3DPts(const C1DArray<C3DCoordinate>& A, const C1DArray<C3DCoordinate>& B, double& s,
-                               C33Matrix& R, C3DVector& t, double& ratio, bool check) {
+bool CalcSRTGiven2GroupOf3DPts(const C1DArray<C3DCoordinate>& A, const C1DArray<C3DCoordinate>& B,
+                               double& s, C33Matrix& R, C3DVector& t, double& ratio, bool check) {
   const int n = A.GetSize();
   if (B.GetSize() != n || n <= 0) return false;
   C3DVector ca, cb;
@@ -70,7 +70,8 @@ bool CalcSRTGiven2GroupOf3DPts(const C1DArray<C3DCoordinate>& A, const C1DArray<
       P += m.GetSquaredNorm();
       if (ok) {
         bool allAxes = true;
-        for (int a = 0; a < 3; ++a) allAxes = allAxes && std::fabs(m.GetData(a) - A[i].GetData(a)) > tol[a];
+        for (int a = 0; a < 3; ++a)
+          allAxes = allAxes && std::fabs(m.GetData(a) - A[i].GetData(a)) > tol[a];
         if (allAxes) ok = false;
       }
     }
@@ -87,8 +88,8 @@ bool CalcSRTGiven2GroupOf3DPts(const C1DArray<C3DCoordinate>& A, const C1DArray<
   return ok;
 }
 
-bool Reconstruct3DPoint(const C1DArray<CCameraParam>& cameras, const C1DArray<C2DCoordinate>& points,
-                        C3DCoordinate& X, double* maxError) {
+bool Reconstruct3DPoint(const C1DArray<CCameraParam>& cameras,
+                        const C1DArray<C2DCoordinate>& points, C3DCoordinate& X, double* maxError) {
   X.SetVector(0.0, 0.0, 0.0);
   const int n = cameras.GetSize();
   if (points.GetSize() != n || n < 2) return false;
@@ -113,7 +114,8 @@ bool Reconstruct3DPoint(const C1DArray<CCameraParam>& cameras, const C1DArray<C2
   }
   C33Matrix U, W, V;
   G.GetSingularValueDecomposition(U, W, V, true);
-  if (W.GetData(2, 2) == 0.0 || std::fabs(W.GetData(1, 1) / W.GetData(2, 2)) > kDegenerateRays) return false;
+  if (W.GetData(2, 2) == 0.0 || std::fabs(W.GetData(1, 1) / W.GetData(2, 2)) > kDegenerateRays)
+    return false;
   CMNMatrix Ginv;
   if (!NrMatrixInverse(CMNMatrix(G), Ginv)) return false;
   const C3DVector sol = static_cast<C33Matrix>(Ginv) * h;
@@ -196,7 +198,8 @@ bool CubicRealRoots(Roots& out, const double X[9], const double Y[9]) {
   return true;
 }
 
-bool EssentialCandidate(int k, const double roots[3], double E[9], const double X[9], const double Y[9]) {
+bool EssentialCandidate(int k, const double roots[3], double E[9], const double X[9],
+                        const double Y[9]) {
   const double last = roots[k] * X[8] + Y[8];
   if (last == 0.0) return false;
   double e[9];
@@ -208,8 +211,9 @@ bool EssentialCandidate(int k, const double roots[3], double E[9], const double 
   return true;
 }
 
-int CalclateEMatrix(const C2DCoordinate* pts1, const C2DCoordinate* pts2, const CIntrinsicParam& cam1,
-                    const CIntrinsicParam& cam2, C33Matrix& E1, C33Matrix& E2, C33Matrix& E3) {
+int CalclateEMatrix(const C2DCoordinate* pts1, const C2DCoordinate* pts2,
+                    const CIntrinsicParam& cam1, const CIntrinsicParam& cam2, C33Matrix& E1,
+                    C33Matrix& E2, C33Matrix& E3) {
   double M[81] = {0};
   for (int i = 0; i < 7; ++i) {
     C2DCoordinate a = pts1[i].TransformDigitalToNormalized(cam1);

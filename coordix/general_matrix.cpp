@@ -229,7 +229,8 @@ bool CMNMatrix::GetEigenVector4EigenValue(C1DArray<double>& values,
   for (int k = 0; k < n; ++k) {
     values[k] = vals[k];
     CNDVector v(m_rows, 0.0);
-    for (int i = 0; i < n && v.Dimension() == m_rows; ++i) v[i] = vecs[static_cast<size_t>(i) * n + k];
+    for (int i = 0; i < n && v.Dimension() == m_rows; ++i)
+      v[i] = vecs[static_cast<size_t>(i) * n + k];
     v.SetCoordinateSystem(m_cs);
     vectors[k] = std::move(v);
   }
@@ -467,7 +468,8 @@ CNDVector::CNDVector(const CNDVector& src) : m_cs(src.m_cs) {
     std::memcpy(m_data, src.m_data, sizeof(double) * m_dim);
 }
 
-CNDVector::CNDVector(CNDVector&& src) noexcept : m_dim(src.m_dim), m_data(src.m_data), m_cs(src.m_cs) {
+CNDVector::CNDVector(CNDVector&& src) noexcept
+    : m_dim(src.m_dim), m_data(src.m_data), m_cs(src.m_cs) {
   src.m_dim = 0;
   src.m_data = nullptr;
 }

@@ -16,8 +16,8 @@ namespace {
 constexpr double kPerspectiveRatio = 0.2;
 }  // namespace
 
-bool CHomographyMatrix::Create(const C1DArray<C2DCoordinate>& pts1, const C1DArray<C2DCoordinate>& pts2,
-                               double& residual) {
+bool CHomographyMatrix::Create(const C1DArray<C2DCoordinate>& pts1,
+                               const C1DArray<C2DCoordinate>& pts2, double& residual) {
   if (!PointArrayPairIsValid(pts1, pts2) || pts1.GetSize() != pts2.GetSize()) return false;
   const int n = pts1.GetSize();
   if (n <= 0) return false;
@@ -55,8 +55,8 @@ bool CHomographyMatrix::GetMotionParam(CRotateMatrix& R, C3DVector& t) const {
   return true;
 }
 
-bool CHomographyMatrix::GetMotionParam(const CIntrinsicParam& k1, const CIntrinsicParam& k2, double f0,
-                                       CRotateMatrix& R, double* f) const {
+bool CHomographyMatrix::GetMotionParam(const CIntrinsicParam& k1, const CIntrinsicParam& k2,
+                                       double f0, CRotateMatrix& R, double* f) const {
   if (GetCoordinateSystem() != ECS_CENTERED) return false;
   const bool fixed[2] = {k1.IsFixedIntrinsicParam(), k2.IsFixedIntrinsicParam()};
   const double focal[2] = {k1.GetFocalLength(), k2.GetFocalLength()};
@@ -113,8 +113,8 @@ bool CHomographyMatrix::GetMotionParam(CRotateMatrix& R, C3DVector& t, double& f
   C3DVector a(h[0][0] / lf, h[1][0] / lf, h[2][0] / lambda);
   C3DVector b(h[0][1] / lf, h[1][1] / lf, h[2][1] / lambda);
   C3DVector c = a.GetCrossProduct(b);
-  C33Matrix Q(a.GetData(0), b.GetData(0), c.GetData(0), a.GetData(1), b.GetData(1), c.GetData(1), a.GetData(2),
-              b.GetData(2), c.GetData(2));
+  C33Matrix Q(a.GetData(0), b.GetData(0), c.GetData(0), a.GetData(1), b.GetData(1), c.GetData(1),
+              a.GetData(2), b.GetData(2), c.GetData(2));
   C33Matrix U, W, V;
   Q.GetSingularValueDecomposition(U, W, V, true);
   C33Matrix Rm = U * V.GetTransposedMatrix();

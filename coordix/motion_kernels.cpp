@@ -42,7 +42,8 @@ bool SmallestEigenvector3(const C33Matrix& S, double v[3]) {
   const double a01 = S.GetData(0, 1), a02 = S.GetData(0, 2), a12 = S.GetData(1, 2);
   const double q = (a00 + a11 + a22) / 3.0;
   const double p1 = a01 * a01 + a02 * a02 + a12 * a12;
-  const double p2 = (a00 - q) * (a00 - q) + (a11 - q) * (a11 - q) + (a22 - q) * (a22 - q) + 2.0 * p1;
+  const double p2 =
+      (a00 - q) * (a00 - q) + (a11 - q) * (a11 - q) + (a22 - q) * (a22 - q) + 2.0 * p1;
   const double p = std::sqrt(p2 / 6.0);
   if (p > 0.0) {
     C33Matrix B = (S - C33Matrix() * q) * (1.0 / p);
@@ -79,7 +80,8 @@ bool HomographyMotionDecompose(const double H[9], double R[9], double t[3]) {
   C33Matrix U, W, V;
   h.GetSingularValueDecomposition(U, W, V, true);
   const double delta = U.GetDeterminant() * V.GetDeterminant() > 0.0 ? 1.0 : -1.0;
-  const double d1 = delta * W.GetData(0, 0), d2 = delta * W.GetData(1, 1), d3 = delta * W.GetData(2, 2);
+  const double d1 = delta * W.GetData(0, 0), d2 = delta * W.GetData(1, 1),
+               d3 = delta * W.GetData(2, 2);
   const double S = s0 / delta;
   const double d11 = d1 * d1, d22 = d2 * d2, d33 = d3 * d3;
   // d1 = d3 means all three singular values agree: a pure rotation (or a
@@ -123,8 +125,8 @@ bool HomographyMotionDecompose(const double H[9], double R[9], double t[3]) {
   double len = tv.GetNorm();
   if (!(len > 0.0)) return false;
   tv /= len;
-  if (!AllFinite(bestR.GetMatrix(), 9) || !std::isfinite(tv.GetData(0)) || !std::isfinite(tv.GetData(1)) ||
-      !std::isfinite(tv.GetData(2)))
+  if (!AllFinite(bestR.GetMatrix(), 9) || !std::isfinite(tv.GetData(0)) ||
+      !std::isfinite(tv.GetData(1)) || !std::isfinite(tv.GetData(2)))
     return false;
   bestR.GetMatrix(R);
   tv.GetVector(t);
@@ -145,16 +147,16 @@ bool RotationHomographyFocal(const double H[9], const bool fixed[2], const doubl
   const double g = h[0] * h[3] + h[1] * h[4];
   const double den2 = B * B + g * g + A * A + w * w;
   if (den2 == 0.0) return false;
-  double k2 = std::sqrt(std::fabs(((h[2] * g + A * h[8]) * h[5] + w * (h[2] * h[2] - h[5] * h[5]) +
-                                   h[8] * h[2] * B) /
-                                  den2));
+  double k2 = std::sqrt(std::fabs(
+      ((h[2] * g + A * h[8]) * h[5] + w * (h[2] * h[2] - h[5] * h[5]) + h[8] * h[2] * B) / den2));
   const double den1 = k2 * k2 * (h[6] * h[6] + h[7] * h[7]) + h[8] * h[8];
   if (den1 == 0.0) return false;
   double k1 = std::sqrt(std::fabs((h[2] * h[2] + k2 * k2 * l) / den1));
   if (fixed[0]) k1 = 1.0;
   if (fixed[1]) k2 = 1.0;
   if (k1 == 0.0) return false;
-  C33Matrix M = C33Matrix(1 / k1, 0, 0, 0, 1 / k1, 0, 0, 0, 1) * C33Matrix(h) * C33Matrix(k2, 0, 0, 0, k2, 0, 0, 0, 1);
+  C33Matrix M = C33Matrix(1 / k1, 0, 0, 0, 1 / k1, 0, 0, 0, 1) * C33Matrix(h) *
+                C33Matrix(k2, 0, 0, 0, k2, 0, 0, 0, 1);
   C33Matrix U, W, V;
   M.GetSingularValueDecomposition(U, W, V, true);
   C33Matrix Rm = U * V.GetTransposedMatrix();
@@ -220,8 +222,9 @@ int CheiralityCount(double f1, double f2, CMNMatrix R, CNDVector t, CMNMatrix X1
     // a l0 = R b l1 + t l2: both rays meet in front when all coefficients
     // share one sign.
     C3DVector rb = Rm * b;
-    const double Mv[9] = {a.GetData(0), -rb.GetData(0), -tv.GetData(0), a.GetData(1), -rb.GetData(1),
-                          -tv.GetData(1), a.GetData(2), -rb.GetData(2), -tv.GetData(2)};
+    const double Mv[9] = {a.GetData(0), -rb.GetData(0), -tv.GetData(0),
+                          a.GetData(1), -rb.GetData(1), -tv.GetData(1),
+                          a.GetData(2), -rb.GetData(2), -tv.GetData(2)};
     C33Matrix Mm(Mv);
     C33Matrix MtM = Mm.GetTransposedMatrix() * Mm;
     double lam[3];
@@ -233,8 +236,8 @@ int CheiralityCount(double f1, double f2, CMNMatrix R, CNDVector t, CMNMatrix X1
   return count;
 }
 
-double ReprojectionErrorSum(CMNMatrix X1, CMNMatrix X2, CMNMatrix X, CMNMatrix R, CNDVector t, double f1,
-                            double f2) {
+double ReprojectionErrorSum(CMNMatrix X1, CMNMatrix X2, CMNMatrix X, CMNMatrix R, CNDVector t,
+                            double f1, double f2) {
   const unsigned n = X1.Cols();
   if (n == 0 || X2.Cols() != n || X.Cols() < n || R.Rows() != 3 || t.Dimension() != 3) return 0.0;
   const C33Matrix Rt = static_cast<C33Matrix>(R).GetTransposedMatrix();
@@ -253,13 +256,15 @@ double ReprojectionErrorSum(CMNMatrix X1, CMNMatrix X2, CMNMatrix X, CMNMatrix R
   return sum;
 }
 
-bool EssentialMotionSelect(CMNMatrix E, double f1, double f2, const CMNMatrix& X1, const CMNMatrix& X2,
-                           CMNMatrix& R, CNDVector& t, CMNMatrix& X, double& error) {
+bool EssentialMotionSelect(CMNMatrix E, double f1, double f2, const CMNMatrix& X1,
+                           const CMNMatrix& X2, CMNMatrix& R, CNDVector& t, CMNMatrix& X,
+                           double& error) {
   const unsigned n = X1.Cols();
   if (n == 0 || X2.Cols() != n || E.Rows() != 3 || E.Cols() != 3) return false;
   double value;
   CNDVector t0;
-  if (!(E * E.GetTransposed()).GetMinEigenVector4MinEigenValue(value, t0) || t0.Dimension() != 3) return false;
+  if (!(E * E.GetTransposed()).GetMinEigenVector4MinEigenValue(value, t0) || t0.Dimension() != 3)
+    return false;
   t0.Normalize();
   CMNMatrix Us, Ws, Vs;
   if (!E.GetSingularValueDecomposition(Us, Ws, Vs, true) || Ws(0, 0) == 0.0) return false;
@@ -313,8 +318,9 @@ bool EssentialMotionSelect(CMNMatrix E, double f1, double f2, const CMNMatrix& X
   return true;
 }
 
-bool FocalScaleSearch(const double F[9], const bool fixed[2], const double focal[2], const CMNMatrix& X1,
-                      const CMNMatrix& X2, CMNMatrix& R, CNDVector& t, double outFocal[2], CMNMatrix& X) {
+bool FocalScaleSearch(const double F[9], const bool fixed[2], const double focal[2],
+                      const CMNMatrix& X1, const CMNMatrix& X2, CMNMatrix& R, CNDVector& t,
+                      double outFocal[2], CMNMatrix& X) {
   const unsigned n = X1.Cols();
   R.SetSize(3, 3);
   t.SetSize(3);

@@ -20,11 +20,13 @@ bool HomographyMotionDecompose(const double H[9], double R[9], double t[3]);
 bool RotationHomographyFocal(const double H[9], const bool fixed[2], const double focal[2],
                              double defaultFocal, double R[9], double outFocal[2]);
 void EssentialFromFocal(const CMNMatrix& F, double f1, double f2, CMNMatrix& E);
-bool EssentialMotionSelect(CMNMatrix E, double f1, double f2, const CMNMatrix& X1, const CMNMatrix& X2,
-                           CMNMatrix& R, CNDVector& t, CMNMatrix& X, double& error);
+bool EssentialMotionSelect(CMNMatrix E, double f1, double f2, const CMNMatrix& X1,
+                           const CMNMatrix& X2, CMNMatrix& R, CNDVector& t, CMNMatrix& X,
+                           double& error);
 int CheiralityCount(double f1, double f2, CMNMatrix R, CNDVector t, CMNMatrix X1, CMNMatrix X2,
                     CMNMatrix& X);
-double ReprojectionErrorSum(CMNMatrix X1, CMNMatrix X2, CMNMatrix X, CMNMatrix R, CNDVector t, double f1,
-                            double f2);
-bool FocalScaleSearch(const double F[9], const bool fixed[2], const double focal[2], const CMNMatrix& X1,
-                      const CMNMatrix& X2, CMNMatrix& R, CNDVector& t, double outFocal[2], CMNMatrix& X);
+double ReprojectionErrorSum(CMNMatrix X1, CMNMatrix X2, CMNMatrix X, CMNMatrix R, CNDVector t,
+                            double f1, double f2);
+bool FocalScaleSearch(const double F[9], const bool fixed[2], const double focal[2],
+                      const CMNMatrix& X1, const CMNMatrix& X2, CMNMatrix& R, CNDVector& t,
+                      double outFocal[2], CMNMatrix& X);

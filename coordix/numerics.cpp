@@ -82,11 +82,13 @@ bool CompleteBasis(double* M, int rows, int cols, Work& known) {
       !Reserve(Vh, static_cast<size_t>(rows) * std::max(k, 1)) || !Reserve(beta, k + 1))
     return false;
   for (int r = 0; r < rows; ++r)
-    for (int j = 0; j < k; ++j) K[static_cast<size_t>(r) * k + j] = M[static_cast<size_t>(r) * cols + have[j]];
+    for (int j = 0; j < k; ++j)
+      K[static_cast<size_t>(r) * k + j] = M[static_cast<size_t>(r) * cols + have[j]];
   // Householder vectors v_j (stored in Vh column j, zero above row j).
   for (int j = 0; j < k; ++j) {
     double sigma = 0.0;
-    for (int r = j; r < rows; ++r) sigma += K[static_cast<size_t>(r) * k + j] * K[static_cast<size_t>(r) * k + j];
+    for (int r = j; r < rows; ++r)
+      sigma += K[static_cast<size_t>(r) * k + j] * K[static_cast<size_t>(r) * k + j];
     sigma = std::sqrt(sigma);
     double x0 = K[static_cast<size_t>(j) * k + j];
     double alpha = x0 >= 0.0 ? -sigma : sigma;
@@ -99,9 +101,11 @@ bool CompleteBasis(double* M, int rows, int cols, Work& known) {
     beta[j] = vv > 0.0 ? 2.0 / vv : 0.0;
     for (int c = j; c < k; ++c) {
       double s = 0.0;
-      for (int r = j; r < rows; ++r) s += Vh[static_cast<size_t>(r) * k + j] * K[static_cast<size_t>(r) * k + c];
+      for (int r = j; r < rows; ++r)
+        s += Vh[static_cast<size_t>(r) * k + j] * K[static_cast<size_t>(r) * k + c];
       s *= beta[j];
-      for (int r = j; r < rows; ++r) K[static_cast<size_t>(r) * k + c] -= s * Vh[static_cast<size_t>(r) * k + j];
+      for (int r = j; r < rows; ++r)
+        K[static_cast<size_t>(r) * k + c] -= s * Vh[static_cast<size_t>(r) * k + j];
     }
   }
   // Q = H_0 ... H_{k-1} = I - Y T Y^T (compact WY form, Y the reflection
@@ -118,7 +122,8 @@ bool CompleteBasis(double* M, int rows, int cols, Work& known) {
     // z = Y[:, 0..j-1]^T v_j, then T[0..j-1][j] = -beta_j T z.
     for (int i = 0; i < j; ++i) {
       double sum = 0.0;
-      for (int r = j; r < rows; ++r) sum += Vh[static_cast<size_t>(r) * k + i] * Vh[static_cast<size_t>(r) * k + j];
+      for (int r = j; r < rows; ++r)
+        sum += Vh[static_cast<size_t>(r) * k + i] * Vh[static_cast<size_t>(r) * k + j];
       z[i] = sum;
     }
     for (int i = 0; i < j; ++i) {
@@ -167,8 +172,9 @@ void JacobiSweeps(double* G, int m, int n, double* V) {
         if (gamma == 0.0 || std::fabs(gamma) <= DBL_EPSILON * std::sqrt(alpha * beta)) continue;
         rotated = true;
         double zeta = (beta - alpha) / (2.0 * gamma);
-        double t = std::fabs(zeta) > 1e150 ? 0.5 / zeta
-                                            : SignOf(1.0, zeta) / (std::fabs(zeta) + std::sqrt(1.0 + zeta * zeta));
+        double t = std::fabs(zeta) > 1e150
+                       ? 0.5 / zeta
+                       : SignOf(1.0, zeta) / (std::fabs(zeta) + std::sqrt(1.0 + zeta * zeta));
         double c = 1.0 / std::sqrt(1.0 + t * t);
         double s = c * t;
         for (int i = 0; i < m; ++i) {
@@ -215,15 +221,18 @@ void FixSigns(double* U, int m, int n, double* V, int vn) {
         at = i;
       }
     if (at >= 0 && U[static_cast<size_t>(at) * n + k] < 0.0) {
-      for (int i = 0; i < m; ++i) U[static_cast<size_t>(i) * n + k] = -U[static_cast<size_t>(i) * n + k];
-      for (int i = 0; i < vn; ++i) V[static_cast<size_t>(i) * vn + k] = -V[static_cast<size_t>(i) * vn + k];
+      for (int i = 0; i < m; ++i)
+        U[static_cast<size_t>(i) * n + k] = -U[static_cast<size_t>(i) * n + k];
+      for (int i = 0; i < vn; ++i)
+        V[static_cast<size_t>(i) * vn + k] = -V[static_cast<size_t>(i) * vn + k];
     }
   }
 }
 
 // Applies I - beta v v^T (v = column j of Y, rows j..m-1) from the left
 // to columns c0..n-1 of A (m x n row-major), pass by pass along rows.
-void ApplyReflector(double* A, int m, int n, const double* Y, int j, double beta, double* s, int c0) {
+void ApplyReflector(double* A, int m, int n, const double* Y, int j, double beta, double* s,
+                    int c0) {
   if (beta == 0.0) return;
   std::fill(s, s + n, 0.0);
   for (int r = j; r < m; ++r) {
@@ -258,7 +267,8 @@ bool CoordixSvdCore(double* A, int m, int n, double* w, double* V, bool sort) {
       return false;
     for (int j = 0; j < n; ++j) {
       double sigma = 0.0;
-      for (int r = j; r < m; ++r) sigma += A[static_cast<size_t>(r) * n + j] * A[static_cast<size_t>(r) * n + j];
+      for (int r = j; r < m; ++r)
+        sigma += A[static_cast<size_t>(r) * n + j] * A[static_cast<size_t>(r) * n + j];
       sigma = std::sqrt(sigma);
       const double alpha = A[static_cast<size_t>(j) * n + j] >= 0.0 ? -sigma : sigma;
       double vv = 0.0;
@@ -271,22 +281,27 @@ bool CoordixSvdCore(double* A, int m, int n, double* w, double* V, bool sort) {
       ApplyReflector(A, m, n, Y.data(), j, beta[j], s.data(), j);
     }
     for (int i = 0; i < n; ++i)
-      for (int j = i; j < n; ++j) R[static_cast<size_t>(i) * n + j] = A[static_cast<size_t>(i) * n + j];
+      for (int j = i; j < n; ++j)
+        R[static_cast<size_t>(i) * n + j] = A[static_cast<size_t>(i) * n + j];
     if (!CoordixSvdCore(R.data(), n, n, w, V, false)) return false;
     // U = H_0 ... H_{n-1} [U_R; 0], the reflections applied last first.
     for (int r = 0; r < m; ++r)
-      for (int c = 0; c < n; ++c) A[static_cast<size_t>(r) * n + c] = r < n ? R[static_cast<size_t>(r) * n + c] : 0.0;
+      for (int c = 0; c < n; ++c)
+        A[static_cast<size_t>(r) * n + c] = r < n ? R[static_cast<size_t>(r) * n + c] : 0.0;
     for (int j = n - 1; j >= 0; --j) ApplyReflector(A, m, n, Y.data(), j, beta[j], s.data(), 0);
   } else if (m >= n) {
-    if (!Reserve(G, static_cast<size_t>(m) * n) || !Reserve(Vc, static_cast<size_t>(n) * n)) return false;
+    if (!Reserve(G, static_cast<size_t>(m) * n) || !Reserve(Vc, static_cast<size_t>(n) * n))
+      return false;
     for (int i = 0; i < m; ++i)
-      for (int j = 0; j < n; ++j) G[static_cast<size_t>(j) * m + i] = A[static_cast<size_t>(i) * n + j];
+      for (int j = 0; j < n; ++j)
+        G[static_cast<size_t>(j) * m + i] = A[static_cast<size_t>(i) * n + j];
     for (int j = 0; j < n; ++j) Vc[static_cast<size_t>(j) * n + j] = 1.0;
     JacobiSweeps(G.data(), m, n, Vc.data());
     double wmax = 0.0;
     for (int j = 0; j < n; ++j) {
       double s = 0.0;
-      for (int i = 0; i < m; ++i) s += G[static_cast<size_t>(j) * m + i] * G[static_cast<size_t>(j) * m + i];
+      for (int i = 0; i < m; ++i)
+        s += G[static_cast<size_t>(j) * m + i] * G[static_cast<size_t>(j) * m + i];
       w[j] = std::sqrt(s);
       wmax = std::max(wmax, w[j]);
     }
@@ -294,22 +309,27 @@ bool CoordixSvdCore(double* A, int m, int n, double* w, double* V, bool sort) {
     for (int j = 0; j < n; ++j) {
       knownU[j] = (w[j] > tiny && w[j] > 0.0) ? 1.0 : 0.0;
       for (int i = 0; i < m; ++i)
-        A[static_cast<size_t>(i) * n + j] = knownU[j] != 0.0 ? G[static_cast<size_t>(j) * m + i] / w[j] : 0.0;
-      for (int i = 0; i < n; ++i) V[static_cast<size_t>(i) * n + j] = Vc[static_cast<size_t>(j) * n + i];
+        A[static_cast<size_t>(i) * n + j] =
+            knownU[j] != 0.0 ? G[static_cast<size_t>(j) * m + i] / w[j] : 0.0;
+      for (int i = 0; i < n; ++i)
+        V[static_cast<size_t>(i) * n + j] = Vc[static_cast<size_t>(j) * n + i];
     }
     if (!CompleteBasis(A, m, n, knownU)) return false;
   } else {
     // Wide matrix: decompose the transpose (m columns) and swap the roles
     // of the factors; V's columns beyond m complete the basis of R^n.
-    if (!Reserve(G, static_cast<size_t>(n) * m) || !Reserve(Vc, static_cast<size_t>(m) * m)) return false;
+    if (!Reserve(G, static_cast<size_t>(n) * m) || !Reserve(Vc, static_cast<size_t>(m) * m))
+      return false;
     for (int i = 0; i < m; ++i)
-      for (int j = 0; j < n; ++j) G[static_cast<size_t>(i) * n + j] = A[static_cast<size_t>(i) * n + j];
+      for (int j = 0; j < n; ++j)
+        G[static_cast<size_t>(i) * n + j] = A[static_cast<size_t>(i) * n + j];
     for (int j = 0; j < m; ++j) Vc[static_cast<size_t>(j) * m + j] = 1.0;
     JacobiSweeps(G.data(), n, m, Vc.data());
     double wmax = 0.0;
     for (int j = 0; j < m; ++j) {
       double s = 0.0;
-      for (int i = 0; i < n; ++i) s += G[static_cast<size_t>(j) * n + i] * G[static_cast<size_t>(j) * n + i];
+      for (int i = 0; i < n; ++i)
+        s += G[static_cast<size_t>(j) * n + i] * G[static_cast<size_t>(j) * n + i];
       w[j] = std::sqrt(s);
       wmax = std::max(wmax, w[j]);
     }
@@ -320,7 +340,8 @@ bool CoordixSvdCore(double* A, int m, int n, double* w, double* V, bool sort) {
     // written once, by the basis completion.
     for (int j = 0; j < m; ++j)
       if (knownV[j] != 0.0)
-        for (int i = 0; i < n; ++i) V[static_cast<size_t>(i) * n + j] = G[static_cast<size_t>(j) * n + i] / w[j];
+        for (int i = 0; i < n; ++i)
+          V[static_cast<size_t>(i) * n + j] = G[static_cast<size_t>(j) * n + i] / w[j];
     if (!CompleteBasis(V, n, n, knownV)) return false;
     // U (m x n storage): the Jacobi rotations of the transpose, then zeros.
     for (int i = 0; i < m; ++i)
@@ -501,7 +522,8 @@ size_t BlockBytes(size_t count, size_t size) {
 
 double* NrDoubleVectorAlloc(int nl, int nh) {
   if (nh < nl) return nullptr;
-  size_t bytes = BlockBytes(static_cast<size_t>(static_cast<long long>(nh) - nl) + 2, sizeof(double));
+  size_t bytes =
+      BlockBytes(static_cast<size_t>(static_cast<long long>(nh) - nl) + 2, sizeof(double));
   double* v = bytes != 0 ? static_cast<double*>(std::malloc(bytes)) : nullptr;
   if (v == nullptr) {
     NrErrorHook("allocation failure in dvector()");
@@ -526,7 +548,8 @@ double** NrDoubleMatrixAlloc(int nrl, int nrh, int ncl, int nch) {
   size_t nrow = static_cast<size_t>(static_cast<long long>(nrh) - nrl) + 1;
   size_t ncol = static_cast<size_t>(static_cast<long long>(nch) - ncl) + 1;
   size_t rowBytes = BlockBytes(nrow + 1, sizeof(double*));
-  size_t dataBytes = ncol != 0 && nrow <= SIZE_MAX / ncol - 1 ? BlockBytes(nrow * ncol + 1, sizeof(double)) : 0;
+  size_t dataBytes =
+      ncol != 0 && nrow <= SIZE_MAX / ncol - 1 ? BlockBytes(nrow * ncol + 1, sizeof(double)) : 0;
   double** m = rowBytes != 0 ? static_cast<double**>(std::malloc(rowBytes)) : nullptr;
   if (m == nullptr) {
     NrErrorHook("allocation failure 1 in dmatrix()");
@@ -634,7 +657,8 @@ void NrTridiagonalQl(double* d, double* e, int n, double** z) {
 bool NrSvdDecompose(double** a, int m, int n, double* w, double** v, bool sort) {
   if (m <= 0 || n <= 0) return false;
   Work A, V, W;
-  if (!Reserve(A, static_cast<size_t>(m) * n) || !Reserve(V, static_cast<size_t>(n) * n) || !Reserve(W, n))
+  if (!Reserve(A, static_cast<size_t>(m) * n) || !Reserve(V, static_cast<size_t>(n) * n) ||
+      !Reserve(W, n))
     return false;
   for (int i = 0; i < m; ++i)
     for (int j = 0; j < n; ++j) A[static_cast<size_t>(i) * n + j] = a[i + 1][j + 1];
@@ -719,7 +743,8 @@ void NrLuBackSubstitute(double** a, int n, const int* indx, double* b) {
 bool NrSymmetricEigen(const double* a, int n, double* values, double* vectors) {
   if (n <= 0) return false;
   Work A, Z, d;
-  if (!Reserve(A, static_cast<size_t>(n) * n) || !Reserve(Z, static_cast<size_t>(n) * n) || !Reserve(d, n))
+  if (!Reserve(A, static_cast<size_t>(n) * n) || !Reserve(Z, static_cast<size_t>(n) * n) ||
+      !Reserve(d, n))
     return false;
   std::copy(a, a + static_cast<size_t>(n) * n, A.begin());
   if (!SymEigenCore(A.data(), n, d.data(), Z.data())) return false;
@@ -738,7 +763,8 @@ bool NrSymmetricEigenTwoSmallest(const double* a, int n, double* first, double* 
   // caller's n cannot ask for unbounded work.
   if (n < 2 || n > kTwoSmallestMaxN) return false;
   Work A, Z, d;
-  if (!Reserve(A, static_cast<size_t>(n) * n) || !Reserve(Z, static_cast<size_t>(n) * n) || !Reserve(d, n))
+  if (!Reserve(A, static_cast<size_t>(n) * n) || !Reserve(Z, static_cast<size_t>(n) * n) ||
+      !Reserve(d, n))
     return false;
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) A[i * n + j] = a[j * n + i];
@@ -774,7 +800,8 @@ bool NrMatrixInverse(const CMNMatrix& a, CMNMatrix& inv) {
   int* indx = NrIntVectorAlloc(1, n);
   double* col = NrDoubleVectorAlloc(1, n);
   Work out;
-  bool ok = lu != nullptr && indx != nullptr && col != nullptr && Reserve(out, static_cast<size_t>(n) * n);
+  bool ok = lu != nullptr && indx != nullptr && col != nullptr &&
+            Reserve(out, static_cast<size_t>(n) * n);
   if (ok) {
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j) lu[i + 1][j + 1] = a(i, j);
@@ -834,18 +861,22 @@ double CofactorDeterminant(double** rows, int n) {
   for (int k = 0; k < n; ++k) {
     int piv = k;
     for (int i = k + 1; i < n; ++i)
-      if (std::fabs(A[static_cast<size_t>(i) * n + k]) > std::fabs(A[static_cast<size_t>(piv) * n + k])) piv = i;
+      if (std::fabs(A[static_cast<size_t>(i) * n + k]) >
+          std::fabs(A[static_cast<size_t>(piv) * n + k]))
+        piv = i;
     double p = A[static_cast<size_t>(piv) * n + k];
     if (p == 0.0) return 0.0;
     if (piv != k) {
-      for (int j = 0; j < n; ++j) std::swap(A[static_cast<size_t>(piv) * n + j], A[static_cast<size_t>(k) * n + j]);
+      for (int j = 0; j < n; ++j)
+        std::swap(A[static_cast<size_t>(piv) * n + j], A[static_cast<size_t>(k) * n + j]);
       det = -det;
     }
     det *= p;
     for (int i = k + 1; i < n; ++i) {
       double f = A[static_cast<size_t>(i) * n + k] / p;
       if (f == 0.0) continue;
-      for (int j = k + 1; j < n; ++j) A[static_cast<size_t>(i) * n + j] -= f * A[static_cast<size_t>(k) * n + j];
+      for (int j = k + 1; j < n; ++j)
+        A[static_cast<size_t>(i) * n + j] -= f * A[static_cast<size_t>(k) * n + j];
     }
   }
   return det;

@@ -11,7 +11,8 @@
 bool ProjectionDlt(int n, const double* pts2d, const double* pts3d, double* p) {
   if (n <= 0) return false;
   double mx, my, sx, sy, m3[3], s3[3];
-  if (!CoordixMeanSpread(pts2d, n, 2, mx, sx) || !CoordixMeanSpread(pts2d + 1, n, 2, my, sy)) return false;
+  if (!CoordixMeanSpread(pts2d, n, 2, mx, sx) || !CoordixMeanSpread(pts2d + 1, n, 2, my, sy))
+    return false;
   for (int a = 0; a < 3; ++a)
     if (!CoordixMeanSpread(pts3d + a, n, 3, m3[a], s3[a])) return false;
   std::vector<double> A, At, M;
@@ -39,7 +40,8 @@ bool ProjectionDlt(int n, const double* pts2d, const double* pts3d, double* p) {
   NrMatrixMultiply(M.data(), At.data(), A.data(), 12, 2 * n, 12);
   double value;
   CNDVector sol;
-  if (!CMNMatrix(12, 12, M.data()).GetMinEigenVector4MinEigenValue(value, sol) || sol.Dimension() != 12)
+  if (!CMNMatrix(12, 12, M.data()).GetMinEigenVector4MinEigenValue(value, sol) ||
+      sol.Dimension() != 12)
     return false;
   // P = T2^-1 P' T3.
   C33Matrix T2(1 / sx, 0, -mx / sx, 0, 1 / sy, -my / sy, 0, 0, 1), T2inv;

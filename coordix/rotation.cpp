@@ -63,8 +63,8 @@ CRotateMatrix CRotateVector::GetRotateMatrix() const {
   if (!(theta > 1e-5)) return R;
   const double s = std::sin(theta) / theta;
   const double g = (1.0 - std::cos(theta)) / (theta * theta);
-  R.SetMatrix(1.0 - g * (y * y + z * z), g * x * y - s * z, g * x * z + s * y,
-              g * x * y + s * z, 1.0 - g * (x * x + z * z), g * y * z - s * x,
-              g * x * z - s * y, g * y * z + s * x, 1.0 - g * (x * x + y * y));
+  R.SetMatrix(1.0 - g * (y * y + z * z), g * x * y - s * z, g * x * z + s * y, g * x * y + s * z,
+              1.0 - g * (x * x + z * z), g * y * z - s * x, g * x * z - s * y, g * y * z + s * x,
+              1.0 - g * (x * x + y * y));
   return R;
 }

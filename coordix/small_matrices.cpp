@@ -62,7 +62,9 @@ const C22Matrix& C22Matrix::Normalize() {
   return *this;
 }
 
-C22Matrix C22Matrix::GetCofactorMatrix() const { return C22Matrix(m_a[3], -m_a[1], -m_a[2], m_a[0]); }
+C22Matrix C22Matrix::GetCofactorMatrix() const {
+  return C22Matrix(m_a[3], -m_a[1], -m_a[2], m_a[0]);
+}
 
 bool C22Matrix::GetInverseMatrix(C22Matrix& out) const {
   double det = GetDeterminant();
@@ -82,7 +84,9 @@ const C22Matrix& C22Matrix::Inverse() {
   return *this;
 }
 
-C22Matrix C22Matrix::GetTransposedMatrix() const { return C22Matrix(m_a[0], m_a[2], m_a[1], m_a[3]); }
+C22Matrix C22Matrix::GetTransposedMatrix() const {
+  return C22Matrix(m_a[0], m_a[2], m_a[1], m_a[3]);
+}
 
 const C22Matrix& C22Matrix::Transpose() {
   *this = GetTransposedMatrix();
@@ -118,8 +122,10 @@ C22Matrix& C22Matrix::operator*=(double s) {
 }
 
 C22Matrix& C22Matrix::operator/=(double s) {
-  if (s == 0.0) SetMatrix(IDENTITY);
-  else *this *= 1.0 / s;
+  if (s == 0.0)
+    SetMatrix(IDENTITY);
+  else
+    *this *= 1.0 / s;
   return *this;
 }
 
@@ -342,7 +348,8 @@ C33Matrix C33Matrix::operator*(const C33Matrix& b) const {
   C33Matrix r(ZERO);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
-      r.m_a[i * 3 + j] = m_a[i * 3] * b.m_a[j] + m_a[i * 3 + 1] * b.m_a[3 + j] + m_a[i * 3 + 2] * b.m_a[6 + j];
+      r.m_a[i * 3 + j] =
+          m_a[i * 3] * b.m_a[j] + m_a[i * 3 + 1] * b.m_a[3 + j] + m_a[i * 3 + 2] * b.m_a[6 + j];
   r.m_cs = m_cs;
   return r;
 }
@@ -424,9 +431,7 @@ void CAngle::ACos(double v) { SetRadian(std::acos(v)); }
 void CAngle::ATan(double v) { SetRadian(std::atan(v)); }
 void CAngle::ATan2(double y, double x) { SetRadian(std::atan2(y, x)); }
 
-bool CAngle::operator==(const CAngle& a) const {
-  return CoordixNearlyEqual(m_rad, a.m_rad);
-}
+bool CAngle::operator==(const CAngle& a) const { return CoordixNearlyEqual(m_rad, a.m_rad); }
 
 void CAngle::Normalize() {
   // fmod reduces any finite angle in one step, however many turns it holds;

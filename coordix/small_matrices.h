@@ -88,8 +88,8 @@ class C33Matrix {
   void GetMatrix(double* p) const;
   const double* GetMatrix() const { return m_a; }
   void SetMatrix(EType e);
-  void SetMatrix(double a00, double a01, double a02, double a10, double a11, double a12,
-                 double a20, double a21, double a22);
+  void SetMatrix(double a00, double a01, double a02, double a10, double a11, double a12, double a20,
+                 double a21, double a22);
   void SetMatrix(const double* p);
   ECoordinateSystem GetCoordinateSystem() const { return m_cs; }
   void SetCoordinateSystem(ECoordinateSystem t) { m_cs = t; }

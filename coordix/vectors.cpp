@@ -30,8 +30,10 @@ C2DVector::C2DVector(const C3DVector& v)
     : m_x(v.GetData(0)), m_y(v.GetData(1)), m_cs(v.GetCoordinateSystem()) {}
 
 void C2DVector::SetData(int i, double v) {
-  if (i == 0) m_x = v;
-  else if (i == 1) m_y = v;
+  if (i == 0)
+    m_x = v;
+  else if (i == 1)
+    m_y = v;
 }
 
 void C2DVector::SetVector(const C3DVector& v) {
@@ -131,14 +133,12 @@ C2DCoordinate C2DCoordinate::TransformCenteredToDigital(const C2DCoordinate& pp)
   return C2DCoordinate(m_x + pp.m_x, m_y + pp.m_y, ECS_DIGITAL);
 }
 
-C2DCoordinate C2DCoordinate::TransformDigitalToNormalized(const C2DCoordinate& pp,
-                                                          double f) const {
+C2DCoordinate C2DCoordinate::TransformDigitalToNormalized(const C2DCoordinate& pp, double f) const {
   if (f == 0.0) return TransformDigitalToCentered(pp);
   return C2DCoordinate((m_x - pp.m_x) / f, (m_y - pp.m_y) / f, ECS_NORMALIZED);
 }
 
-C2DCoordinate C2DCoordinate::TransformNormalizedToDigital(const C2DCoordinate& pp,
-                                                          double f) const {
+C2DCoordinate C2DCoordinate::TransformNormalizedToDigital(const C2DCoordinate& pp, double f) const {
   return C2DCoordinate(f * m_x + pp.m_x, f * m_y + pp.m_y, ECS_DIGITAL);
 }
 
@@ -153,9 +153,12 @@ C2DCoordinate C2DCoordinate::TransformNormalizedToDigital(const CIntrinsicParam&
 // ---- C3DVector ----
 
 void C3DVector::SetData(int i, double v) {
-  if (i == 0) m_x = v;
-  else if (i == 1) m_y = v;
-  else if (i == 2) m_z = v;
+  if (i == 0)
+    m_x = v;
+  else if (i == 1)
+    m_y = v;
+  else if (i == 2)
+    m_z = v;
 }
 
 double C3DVector::GetNorm() const { return NormOf(GetSquaredNorm()); }
@@ -225,8 +228,7 @@ bool C3DVector::operator==(const C3DVector& v) const {
 }
 
 C3DVector C3DVector::GetCrossProduct(const C3DVector& v) const {
-  return C3DVector(m_y * v.m_z - m_z * v.m_y, m_z * v.m_x - m_x * v.m_z,
-                   m_x * v.m_y - m_y * v.m_x);
+  return C3DVector(m_y * v.m_z - m_z * v.m_y, m_z * v.m_x - m_x * v.m_z, m_x * v.m_y - m_y * v.m_x);
 }
 
 C33Matrix C3DVector::GetOuterProduct(const C3DVector& v) const {

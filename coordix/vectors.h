@@ -21,11 +21,23 @@ class C2DVector {
 
   double& GetData(int i) { return i == 0 ? m_x : m_y; }
   const double& GetData(int i) const { return i == 0 ? m_x : m_y; }
-  void GetVector(double& x, double& y) const { x = m_x; y = m_y; }
-  void GetVector(double* p) const { p[0] = m_x; p[1] = m_y; }
+  void GetVector(double& x, double& y) const {
+    x = m_x;
+    y = m_y;
+  }
+  void GetVector(double* p) const {
+    p[0] = m_x;
+    p[1] = m_y;
+  }
   void SetData(int i, double v);
-  void SetVector(double x, double y) { m_x = x; m_y = y; }
-  void SetVector(const double* p) { m_x = p[0]; m_y = p[1]; }
+  void SetVector(double x, double y) {
+    m_x = x;
+    m_y = y;
+  }
+  void SetVector(const double* p) {
+    m_x = p[0];
+    m_y = p[1];
+  }
   void SetVector(const C3DVector& v);
   ECoordinateSystem GetCoordinateSystem() const { return m_cs; }
   void SetCoordinateSystem(ECoordinateSystem t) { m_cs = t; }
@@ -41,7 +53,9 @@ class C2DVector {
   C2DVector operator/(double s) const;
   C2DVector& operator*=(double s);
   C2DVector& operator/=(double s);
-  C2DVector operator+(const C2DVector& v) const { return C2DVector(m_x + v.m_x, m_y + v.m_y, m_cs); }
+  C2DVector operator+(const C2DVector& v) const {
+    return C2DVector(m_x + v.m_x, m_y + v.m_y, m_cs);
+  }
   C2DVector operator-(const C2DVector& v) const { return *this + (-v); }
   C2DVector& operator+=(const C2DVector& v);
   C2DVector& operator-=(const C2DVector& v);
@@ -99,12 +113,32 @@ class C3DVector {
 
   double& GetData(int i) { return i == 0 ? m_x : (i == 1 ? m_y : m_z); }
   const double& GetData(int i) const { return i == 0 ? m_x : (i == 1 ? m_y : m_z); }
-  void GetVector(double& x, double& y, double& z) const { x = m_x; y = m_y; z = m_z; }
-  void GetVector(double* p) const { p[0] = m_x; p[1] = m_y; p[2] = m_z; }
+  void GetVector(double& x, double& y, double& z) const {
+    x = m_x;
+    y = m_y;
+    z = m_z;
+  }
+  void GetVector(double* p) const {
+    p[0] = m_x;
+    p[1] = m_y;
+    p[2] = m_z;
+  }
   void SetData(int i, double v);
-  void SetVector(double x, double y, double z) { m_x = x; m_y = y; m_z = z; }
-  void SetVector(const double* p) { m_x = p[0]; m_y = p[1]; m_z = p[2]; }
-  void SetVector(const C2DVector& v, double z) { m_x = v.GetData(0); m_y = v.GetData(1); m_z = z; }
+  void SetVector(double x, double y, double z) {
+    m_x = x;
+    m_y = y;
+    m_z = z;
+  }
+  void SetVector(const double* p) {
+    m_x = p[0];
+    m_y = p[1];
+    m_z = p[2];
+  }
+  void SetVector(const C2DVector& v, double z) {
+    m_x = v.GetData(0);
+    m_y = v.GetData(1);
+    m_z = z;
+  }
   ECoordinateSystem GetCoordinateSystem() const { return m_cs; }
   void SetCoordinateSystem(ECoordinateSystem t) { m_cs = t; }
 

@@ -8,7 +8,7 @@ namespace corvel {
 
 // Results, as the system mail interface gives them.
 inline constexpr int kMailSent = 0;
-inline constexpr int kMailUserAbort = 1;    // the user closed the mail unsent
+inline constexpr int kMailUserAbort = 1;  // the user closed the mail unsent
 inline constexpr int kMailFailure = 2;
 inline constexpr int kMailNotSupported = 26;  // no mail service to hand the files to
 

@@ -20,8 +20,8 @@ inline namespace core {
 
 namespace {
 
-constexpr float kArcStepSlack = 0.001f;   // degrees
-constexpr float kGrowEpsilon = 0.0001f;   // world units: "no growth" on that side
+constexpr float kArcStepSlack = 0.001f;  // degrees
+constexpr float kGrowEpsilon = 0.0001f;  // world units: "no growth" on that side
 constexpr int kTextLinesMax = 80;
 
 struct BoxState {
@@ -29,14 +29,12 @@ struct BoxState {
   bool extentChanged = true;
 };
 
-BoxState& B()
-{
+BoxState& B() {
   static BoxState state;
   return state;
 }
 
-void Extend(geometry::BoundBox& b, double x, double y)
-{
+void Extend(geometry::BoundBox& b, double x, double y) {
   const float fx = static_cast<float>(x), fy = static_cast<float>(y);
   if (fx <= b.xmin) b.xmin = fx;
   if (fy <= b.ymin) b.ymin = fy;
@@ -44,21 +42,18 @@ void Extend(geometry::BoundBox& b, double x, double y)
   if (fy >= b.ymax) b.ymax = fy;
 }
 
-void ExtendPoints(geometry::BoundBox& b, const float* p, int n)
-{
+void ExtendPoints(geometry::BoundBox& b, const float* p, int n) {
   for (int i = 0; i < n; ++i) Extend(b, p[2 * i], p[2 * i + 1]);
 }
 
-void Widen(geometry::BoundBox& b, float d)
-{
+void Widen(geometry::BoundBox& b, float d) {
   b.xmin -= d;
   b.ymin -= d;
   b.xmax += d;
   b.ymax += d;
 }
 
-void ArcExtent(const float* g, geometry::BoundBox& b)
-{
+void ArcExtent(const float* g, geometry::BoundBox& b) {
   const double cx = g[0], cy = g[1], r = g[2];
   double a = g[3], e = g[4];
   if (!(e > a)) e += 360.0;
@@ -78,8 +73,7 @@ void ArcExtent(const float* g, geometry::BoundBox& b)
   at(e);
 }
 
-void TextExtent(const float* g, const int16_t* counts, geometry::BoundBox& b)
-{
+void TextExtent(const float* g, const int16_t* counts, geometry::BoundBox& b) {
   const double h = g[2], cw = g[3], p = g[4], lp = g[5];
   double slant = g[6], angle = g[7], second = g[8];
   if (counts[0] == 1) {
@@ -103,7 +97,8 @@ void TextExtent(const float* g, const int16_t* counts, geometry::BoundBox& b)
   longest = std::max(longest, run);
   const double W = p * (longest - 1) + cw;
   const double H = lines > 1 ? lines * lp : h;
-  double c[4][2] = {{0, 0}, {W, 0}, {0, H}, {W, H}};  // lower left, lower right, upper left, upper right
+  double c[4][2] = {
+      {0, 0}, {W, 0}, {0, H}, {W, H}};  // lower left, lower right, upper left, upper right
   const double shift = std::tan(slant * M_PI / 180.0) * H;
   c[2][0] += shift;
   c[3][0] += shift;
@@ -121,25 +116,28 @@ void TextExtent(const float* g, const int16_t* counts, geometry::BoundBox& b)
   const geometry::PointF ref{static_cast<float>(rx), static_cast<float>(ry)};
   for (auto& corner : c) {
     const geometry::PointF turned = geometry::PointRotateAbout(
-        ref, static_cast<float>(angle), geometry::PointF{static_cast<float>(corner[0]), static_cast<float>(corner[1])});
+        ref, static_cast<float>(angle),
+        geometry::PointF{static_cast<float>(corner[0]), static_cast<float>(corner[1])});
     Extend(b, double(turned.x) - rx + g[0], double(turned.y) - ry + g[1]);
   }
 }
 
-bool Beyond(const float* e)
-{
+bool Beyond(const float* e) {
   for (int i = 0; i < 4; ++i)
     if (std::fabs(e[i]) > kExtentCoordLimit) return true;
   return false;
 }
 
-int Outcode(double x, double y, const geometry::BoundBox& v)
-{
+int Outcode(double x, double y, const geometry::BoundBox& v) {
   int code = 0;
-  if (x < v.xmin) code = 1;
-  else if (x > v.xmax) code = 2;
-  if (y < v.ymin) code |= 4;
-  else if (y > v.ymax) code |= 8;
+  if (x < v.xmin)
+    code = 1;
+  else if (x > v.xmax)
+    code = 2;
+  if (y < v.ymin)
+    code |= 4;
+  else if (y > v.ymax)
+    code |= 8;
   return code;
 }
 
@@ -150,8 +148,7 @@ struct AxisGrowth {
   int q = 0;
 };
 
-AxisGrowth GrowAxis(float& min, float& max, float bmin, float bmax)
-{
+AxisGrowth GrowAxis(float& min, float& max, float bmin, float bmax) {
   const double o1 = min, o2 = max;
   const double e1 = std::min<double>(o1, bmin), e2 = std::max<double>(o2, bmax);
   if (e1 >= o1 && e2 <= o2) return {};
@@ -180,8 +177,7 @@ AxisGrowth GrowAxis(float& min, float& max, float bmin, float bmax)
   return {lo, q};
 }
 
-uint16_t RemapWord(uint16_t word, const AxisGrowth& g)
-{
+uint16_t RemapWord(uint16_t word, const AxisGrowth& g) {
   uint16_t out = 0;
   for (int b = 0; b < kPickGrid; ++b) {
     if (!(word & (1u << b))) continue;
@@ -191,8 +187,7 @@ uint16_t RemapWord(uint16_t word, const AxisGrowth& g)
   return out;
 }
 
-void RemapMasks(const AxisGrowth& gx, const AxisGrowth& gy)
-{
+void RemapMasks(const AxisGrowth& gx, const AxisGrowth& gy) {
   const int16_t count = store::WorkFileSlot(1).elementCount;
   for (int16_t n = 1; n <= count && n <= store::kMaxElementNumbers; ++n) {
     int16_t cells[2];
@@ -208,8 +203,7 @@ void RemapMasks(const AxisGrowth& gx, const AxisGrowth& gy)
   }
 }
 
-uint16_t CellBits(double lo, double hi, double origin, double cell)
-{
+uint16_t CellBits(double lo, double hi, double origin, double cell) {
   if (!(cell > 0)) return 1;
   const int a = std::min(static_cast<int>(std::trunc((lo - origin) / cell)), kPickGrid - 1);
   const int b = std::min(static_cast<int>(std::trunc((hi - origin) / cell)), kPickGrid - 1);
@@ -220,38 +214,42 @@ uint16_t CellBits(double lo, double hi, double origin, double cell)
 
 }  // namespace
 
-int16_t BoxExtend(int16_t mode, const float* points, int16_t n, geometry::BoundBox* box)
-{
+int16_t BoxExtend(int16_t mode, const float* points, int16_t n, geometry::BoundBox* box) {
   if (mode == 0 || mode == 2) *box = geometry::kEmptyBox;
   if (mode == 0 || !points) return 0;
   ExtendPoints(*box, points, std::max<int16_t>(n, 0));
   return 0;
 }
 
-int16_t ElementExtent(int16_t kind, const float* g, const int16_t* counts, geometry::BoundBox* box)
-{
+int16_t ElementExtent(int16_t kind, const float* g, const int16_t* counts,
+                      geometry::BoundBox* box) {
   geometry::BoundBox b = geometry::kEmptyBox;
   const float unitWiden = 0.5f * shell::UnitScale();
   switch (kind) {
     case 1: ExtendPoints(b, g, 1); break;
     case 2: ExtendPoints(b, g, 2); break;
     case 3: ArcExtent(g, b); break;
-    case 4: case 8: case 40: case 41: case 42:
-      ExtendPoints(b, g, std::clamp<int>(counts[0], 0, kind == 4 ? 15 : 1500));
-      break;
+    case 4:
+    case 8:
+    case 40:
+    case 41:
+    case 42: ExtendPoints(b, g, std::clamp<int>(counts[0], 0, kind == 4 ? 15 : 1500)); break;
     case 7: {
       const int n = std::clamp<int>(counts[0], 1, geometry::kCurveMaxThroughPoints);
       const int16_t previous = geometry::CurveSmoothLevelGet();
       geometry::CurveSmoothLevelSet(3);
       static geometry::PointF out[geometry::kCurveExpandCapacity];
       int count = 0;
-      geometry::CurveExpand(reinterpret_cast<const geometry::PointF*>(g), n, out, geometry::kCurveExpandCapacity,
-                            count);
+      geometry::CurveExpand(reinterpret_cast<const geometry::PointF*>(g), n, out,
+                            geometry::kCurveExpandCapacity, count);
       geometry::CurveSmoothLevelSet(previous);
       for (int i = 0; i < count; ++i) Extend(b, out[i].x, out[i].y);
       break;
     }
-    case 10: case 11: case 12: case 13: ExtendPoints(b, g, 2); break;
+    case 10:
+    case 11:
+    case 12:
+    case 13: ExtendPoints(b, g, 2); break;
     case 20:
       ExtendPoints(b, g, 2);
       Widen(b, unitWiden);
@@ -267,8 +265,10 @@ int16_t ElementExtent(int16_t kind, const float* g, const int16_t* counts, geome
     }
     case 32: TextExtent(g, counts, b); break;
     case 33:
-      if (counts[0] < -2) ExtendPoints(b, g, 5);
-      else b = {g[0] - 8, g[1] - 16, g[0] + 8.0f * counts[2], g[1] + 16};
+      if (counts[0] < -2)
+        ExtendPoints(b, g, 5);
+      else
+        b = {g[0] - 8, g[1] - 16, g[0] + 8.0f * counts[2], g[1] + 16};
       break;
     default: return 0;
   }
@@ -279,8 +279,7 @@ int16_t ElementExtent(int16_t kind, const float* g, const int16_t* counts, geome
 void PieceExtentFlagSet() { B().extentChanged = true; }
 bool PieceExtentFlag() { return B().extentChanged; }
 
-int16_t PieceExtent(int16_t workFile)
-{
+int16_t PieceExtent(int16_t workFile) {
   const int16_t file = workFile == 2 ? 2 : 1;
   const int16_t count = store::WorkFileSlot(file).elementCount;
   if (count <= 0 || !B().extentChanged) return 0;
@@ -297,9 +296,12 @@ int16_t PieceExtent(int16_t workFile)
     store::ElementGet(file, n, &kind, s.attrs, s.extent, s.rec, s.aux);
     if (kind < 0) return -1;
     if (kind == 0 || kind >= 90) return 0;
-    if (kind == 1) *box = {s.rec[0], s.rec[1], s.rec[0], s.rec[1]};
-    else if (kind == 2) BoxExtend(2, s.rec, 2, box);
-    else *box = {s.extent[0], s.extent[1], s.extent[2], s.extent[3]};
+    if (kind == 1)
+      *box = {s.rec[0], s.rec[1], s.rec[0], s.rec[1]};
+    else if (kind == 2)
+      BoxExtend(2, s.rec, 2, box);
+    else
+      *box = {s.extent[0], s.extent[1], s.extent[2], s.extent[3]};
     const float e[4] = {box->xmin, box->ymin, box->xmax, box->ymax};
     return Beyond(e) ? 0 : 1;
   };
@@ -340,8 +342,7 @@ int16_t PieceExtent(int16_t workFile)
   return 0;
 }
 
-int16_t DrawModeSet(int16_t mode)
-{
+int16_t DrawModeSet(int16_t mode) {
   ViewTable& t = ViewTableCurrent();
   B().drawMode = (mode >= 1 && mode <= 3) ? mode : int16_t{0};
   t.drawSlot = B().drawMode == 0 ? t.currentSlot : kTestSlot;
@@ -350,29 +351,26 @@ int16_t DrawModeSet(int16_t mode)
 
 int16_t DrawModeGet() { return B().drawMode; }
 
-int16_t DrawTestBoxSet(const geometry::BoundBox& box)
-{
+int16_t DrawTestBoxSet(const geometry::BoundBox& box) {
   ViewTableCurrent().testBox = box;
   return 0;
 }
 
-geometry::BoundBox DrawingBox()
-{
+geometry::BoundBox DrawingBox() {
   const ViewTable& t = ViewTableCurrent();
   if (B().drawMode != 0) return t.testBox;
   return t.world[std::clamp<int16_t>(t.drawSlot, 1, kViewSlotMax)];
 }
 
-int16_t BoxViewTest(const geometry::BoundBox& box)
-{
+int16_t BoxViewTest(const geometry::BoundBox& box) {
   const geometry::BoundBox v = DrawingBox();
   if (box.xmin > v.xmax || box.xmax < v.xmin || box.ymin > v.ymax || box.ymax < v.ymin) return 2;
-  if (box.xmin >= v.xmin && box.xmax <= v.xmax && box.ymin >= v.ymin && box.ymax <= v.ymax) return 0;
+  if (box.xmin >= v.xmin && box.xmax <= v.xmax && box.ymin >= v.ymin && box.ymax <= v.ymax)
+    return 0;
   return 1;
 }
 
-int16_t SegmentClip(float* seg)
-{
+int16_t SegmentClip(float* seg) {
   const geometry::BoundBox v = DrawingBox();
   double x1 = seg[0], y1 = seg[1], x2 = seg[2], y2 = seg[3];
   int c1 = Outcode(x1, y1, v), c2 = Outcode(x2, y2, v);
@@ -402,20 +400,20 @@ int16_t SegmentClip(float* seg)
       y = edge;
     }
     clipped = true;
-    if (first) c1 = Outcode(x1, y1, v);
-    else c2 = Outcode(x2, y2, v);
+    if (first)
+      c1 = Outcode(x1, y1, v);
+    else
+      c2 = Outcode(x2, y2, v);
   }
   return 2;
 }
 
-geometry::BoundBox PickGridExtent()
-{
+geometry::BoundBox PickGridExtent() {
   const float* e = store::DrawingExtent(1);
   return {e[0], e[1], e[2], e[3]};
 }
 
-int16_t PickGridCells(int16_t mode, const geometry::BoundBox& box, int16_t mask[2])
-{
+int16_t PickGridCells(int16_t mode, const geometry::BoundBox& box, int16_t mask[2]) {
   float* e = store::DrawingExtent(1);
   if (mode == 1) {
     const AxisGrowth gx = GrowAxis(e[0], e[2], box.xmin, box.xmax);
@@ -429,27 +427,26 @@ int16_t PickGridCells(int16_t mode, const geometry::BoundBox& box, int16_t mask[
   mask[0] = mask[1] = 0;
   if (box.xmin > e[2] || box.xmax < e[0] || box.ymin > e[3] || box.ymax < e[1]) return 0;
   const double cw = (double(e[2]) - e[0]) / kPickGrid, ch = (double(e[3]) - e[1]) / kPickGrid;
-  mask[0] = static_cast<int16_t>(CellBits(std::max(box.xmin, e[0]), std::min(box.xmax, e[2]), e[0], cw));
-  mask[1] = static_cast<int16_t>(CellBits(std::max(box.ymin, e[1]), std::min(box.ymax, e[3]), e[1], ch));
+  mask[0] =
+      static_cast<int16_t>(CellBits(std::max(box.xmin, e[0]), std::min(box.xmax, e[2]), e[0], cw));
+  mask[1] =
+      static_cast<int16_t>(CellBits(std::max(box.ymin, e[1]), std::min(box.ymax, e[3]), e[1], ch));
   return 0;
 }
 
-int16_t PickGridTest(int16_t mode, int16_t mask[2], int16_t element)
-{
+int16_t PickGridTest(int16_t mode, int16_t mask[2], int16_t element) {
   if (mode == 0) return PickGridCells(0, DrawingBox(), mask);
   int16_t cells[2];
   store::ElementPickCellsGet(element, cells);
   return ((cells[0] & mask[0]) != 0 && (cells[1] & mask[1]) != 0) ? 1 : 0;
 }
 
-int16_t PickCurveLevelSet(int16_t, int16_t)
-{
+int16_t PickCurveLevelSet(int16_t, int16_t) {
   geometry::CurveSmoothLevelSet(3);
   return 0;
 }
 
-void PickStateReset()
-{
+void PickStateReset() {
   B() = BoxState{};
   const float fresh[4] = {-5, -5, 126, 84};
   std::memcpy(store::DrawingExtent(1), fresh, sizeof fresh);

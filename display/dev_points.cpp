@@ -10,9 +10,9 @@
 namespace display {
 inline namespace draw {
 
-std::unique_ptr<geometry::PointF[]> DevPointsBuild(const geometry::PointF* points, const int16_t* counts,
-                                                   int16_t level, int32_t* count)
-{
+std::unique_ptr<geometry::PointF[]> DevPointsBuild(const geometry::PointF* points,
+                                                   const int16_t* counts, int16_t level,
+                                                   int32_t* count) {
   using geometry::PointF;
   if (count != nullptr) *count = 0;
   if (points == nullptr || counts == nullptr || count == nullptr) return nullptr;

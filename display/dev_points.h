@@ -22,8 +22,9 @@ inline constexpr int kDevPointsMax = 2000;
 // stays the shared level afterwards), a part of fewer than 2 points is left
 // out. The number of points goes to *count; null, with *count 0, when no
 // point results or the arguments are missing.
-std::unique_ptr<geometry::PointF[]> DevPointsBuild(const geometry::PointF* points, const int16_t* counts,
-                                                   int16_t level, int32_t* count);
+std::unique_ptr<geometry::PointF[]> DevPointsBuild(const geometry::PointF* points,
+                                                   const int16_t* counts, int16_t level,
+                                                   int32_t* count);
 
 }  // namespace draw
 }  // namespace display

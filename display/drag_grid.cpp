@@ -38,8 +38,7 @@ struct DragState {
   std::vector<int16_t> points;  // (x, y) pairs, room for kDragPointsMax and the end marker
 };
 
-DragState& D()
-{
+DragState& D() {
   static DragState state;
   if (state.points.empty()) {
     // Room for a segment added at the limit and the end marker behind it.
@@ -49,8 +48,7 @@ DragState& D()
   return state;
 }
 
-void DragPut(DragState& d, int16_t x, int16_t y)
-{
+void DragPut(DragState& d, int16_t x, int16_t y) {
   d.points[2 * d.count] = x;
   d.points[2 * d.count + 1] = y;
   ++d.count;
@@ -63,8 +61,7 @@ constexpr double kPictureRatioMin = 0.01;
 constexpr int kPictureNameMax = 255;
 
 // The grid lines of one axis: first line g, count k.
-void GridAxis(double lo, double hi, double origin, double step, double* first, int* count)
-{
+void GridAxis(double lo, double hi, double origin, double step, double* first, int* count) {
   double g = std::trunc((lo - origin) / step) * step + origin;
   if (!(g > lo)) g += step;
   int k = static_cast<int>(std::trunc((hi - g) / step)) + 1;
@@ -74,8 +71,7 @@ void GridAxis(double lo, double hi, double origin, double step, double* first, i
 }
 
 // The window numbers a call names: 0 every window, above the count none.
-std::vector<int16_t> Windows(int16_t window)
-{
+std::vector<int16_t> Windows(int16_t window) {
   std::vector<int16_t> list;
   const int16_t count = ViewTableCurrent().viewCount;
   if (window == 0) {
@@ -86,8 +82,7 @@ std::vector<int16_t> Windows(int16_t window)
   return list;
 }
 
-ui::Point PixelOf(double x, double y)
-{
+ui::Point PixelOf(double x, double y) {
   PointF p{static_cast<float>(x), static_cast<float>(y)};
   int16_t s[2] = {0, 0};
   ViewWorldToScreen(1, &p, s);
@@ -96,8 +91,7 @@ ui::Point PixelOf(double x, double y)
 
 // A stored picture name is a plain file name in the system folder; anything
 // that would reach another folder is refused.
-bool PictureName(const int16_t* record, std::string* name)
-{
+bool PictureName(const int16_t* record, std::string* name) {
   const int16_t length = record[4];
   if (length <= 0 || length > kPictureNameMax) return false;
   const char* bytes = reinterpret_cast<const char*>(record) + 10;
@@ -111,8 +105,7 @@ bool PictureName(const int16_t* record, std::string* name)
 // The system folder (device folder 19) holds the working copies the picture
 // commands and pattern loads make; the folder setting may carry the blanks
 // of its fixed-width record. Unset, the current folder stands in.
-std::filesystem::path PictureFolder()
-{
+std::filesystem::path PictureFolder() {
   std::string folder = files::DeviceFolder(files::kSystemFolder);
   while (!folder.empty() && folder.back() == ' ') folder.pop_back();
   if (!folder.empty()) return folder;
@@ -124,8 +117,7 @@ std::filesystem::path PictureFolder()
 
 // ---- drag outline -----------------------------------------------------------
 
-int16_t DragFeedback(int16_t mode, const int16_t* segment)
-{
+int16_t DragFeedback(int16_t mode, const int16_t* segment) {
   DragState& d = D();
   switch (mode) {
     case 1:
@@ -136,8 +128,10 @@ int16_t DragFeedback(int16_t mode, const int16_t* segment)
       if (d.collecting == 0 || segment == nullptr) return 0;
       if (d.count >= kDragPointsMax) {
         // A full buffer: no outline at all rather than a partial one.
-        if (const char* text = shell::MessageTextGet(15, "vdrag1")) ScreenTextAtCell(15, 42, 1, text, 20);
-        if (d.count > 0) d.points[2 * (d.count - 1)] = d.points[2 * (d.count - 1) + 1] = kPolylineEnd;
+        if (const char* text = shell::MessageTextGet(15, "vdrag1"))
+          ScreenTextAtCell(15, 42, 1, text, 20);
+        if (d.count > 0)
+          d.points[2 * (d.count - 1)] = d.points[2 * (d.count - 1) + 1] = kPolylineEnd;
         d.points[0] = d.points[1] = kPolylineEnd;
         d.collecting = 0;
         d.count = 0;
@@ -173,23 +167,24 @@ int32_t DragOutlineCount() { return D().count; }
 
 // ---- grid -------------------------------------------------------------------
 
-int16_t ViewGridSet(int16_t mode, int16_t window, const float* values)
-{
+int16_t ViewGridSet(int16_t mode, int16_t window, const float* values) {
   if ((mode == 5 || mode == 6) && values == nullptr) return 0;
   if (mode == 5 && (values[0] < kGridStepMin || values[1] < kGridStepMin)) return 0;
   ViewTable& t = ViewTableCurrent();
   for (int16_t w : Windows(window)) {
     const int16_t slot = ViewSlotOf(w);
     if (slot < 1 || slot > kViewSlotMax) continue;
-    if (mode >= 0 && mode <= 4) t.gridMode[slot] = mode;
-    else if (mode == 5) t.gridStep[slot] = PointF{values[0], values[1]};
-    else if (mode == 6) t.gridOrigin[slot] = PointF{values[0], values[1]};
+    if (mode >= 0 && mode <= 4)
+      t.gridMode[slot] = mode;
+    else if (mode == 5)
+      t.gridStep[slot] = PointF{values[0], values[1]};
+    else if (mode == 6)
+      t.gridOrigin[slot] = PointF{values[0], values[1]};
   }
   return 0;
 }
 
-int16_t GridDraw(int16_t window, int16_t colour)
-{
+int16_t GridDraw(int16_t window, int16_t colour) {
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t savedColour = attrs.colour;
   ViewTable& t = ViewTableCurrent();
@@ -210,9 +205,11 @@ int16_t GridDraw(int16_t window, int16_t colour)
       const int16_t index = colour < 0 ? colour : static_cast<int16_t>(colour + 8);
       const ViewRect& r = t.rect[slot];
       for (int i = 0; i < kx; ++i) {
-        const int16_t x = static_cast<int16_t>(std::trunc(r.left + (gx + i * step.x - box.xmin) / scale));
+        const int16_t x =
+            static_cast<int16_t>(std::trunc(r.left + (gx + i * step.x - box.xmin) / scale));
         for (int j = 0; j < ky; ++j) {
-          const int16_t y = static_cast<int16_t>(std::trunc(r.bottom - (gy + j * step.y - box.ymin) / scale));
+          const int16_t y =
+              static_cast<int16_t>(std::trunc(r.bottom - (gy + j * step.y - box.ymin) / scale));
           ScreenPixelSet(x, y, index);
         }
       }
@@ -240,8 +237,7 @@ int16_t GridDraw(int16_t window, int16_t colour)
   return 0;
 }
 
-int16_t GridSnap(PointF* point)
-{
+int16_t GridSnap(PointF* point) {
   const ViewTable& t = ViewTableCurrent();
   const int16_t slot = std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax);
   if (t.gridMode[slot] != 2 && t.gridMode[slot] != 4) return 0;
@@ -259,10 +255,12 @@ int16_t GridSnap(PointF* point)
 
 // ---- pictures ---------------------------------------------------------------
 
-int16_t PictureElementDraw(int16_t kind, const float* data, const int16_t* record)
-{
+int16_t PictureElementDraw(int16_t kind, const float* data, const int16_t* record) {
   const double x1 = data[0], y1 = data[1], x2 = data[2], y2 = data[3];
-  const PointF sides[5] = {{data[0], data[1]}, {data[0], data[3]}, {data[2], data[3]}, {data[2], data[1]},
+  const PointF sides[5] = {{data[0], data[1]},
+                           {data[0], data[3]},
+                           {data[2], data[3]},
+                           {data[2], data[1]},
                            {data[0], data[1]}};
   DrawAttrs& attrs = DrawAttrsCurrent();
   auto frame = [&]() {
@@ -278,8 +276,9 @@ int16_t PictureElementDraw(int16_t kind, const float* data, const int16_t* recor
     if (SegmentClip(seg) != 0) result = 1;
   }
   const geometry::BoundBox view = DrawingBox();
-  const geometry::BoundBox pic{static_cast<float>(std::min(x1, x2)), static_cast<float>(std::min(y1, y2)),
-                               static_cast<float>(std::max(x1, x2)), static_cast<float>(std::max(y1, y2))};
+  const geometry::BoundBox pic{
+      static_cast<float>(std::min(x1, x2)), static_cast<float>(std::min(y1, y2)),
+      static_cast<float>(std::max(x1, x2)), static_cast<float>(std::max(y1, y2))};
   const geometry::BoundBox vis{std::max(pic.xmin, view.xmin), std::max(pic.ymin, view.ymin),
                                std::min(pic.xmax, view.xmax), std::min(pic.ymax, view.ymax)};
   if (vis.xmin >= vis.xmax || vis.ymin >= vis.ymax) return 1;
@@ -289,19 +288,21 @@ int16_t PictureElementDraw(int16_t kind, const float* data, const int16_t* recor
     return ui::Rect{a.x, a.y, c.x, c.y};
   };
   const ui::Rect picPx = pixels(pic), visPx = pixels(vis);
-  const ui::Rect clip{visPx.left + kPictureInset, visPx.top + kPictureInset, visPx.right - kPictureInset,
-                      visPx.bottom - kPictureInset};
-  const ui::Rect dest{picPx.left + kPictureInset, picPx.top + kPictureInset, picPx.right - kPictureInset,
-                      picPx.bottom - kPictureInset};
+  const ui::Rect clip{visPx.left + kPictureInset, visPx.top + kPictureInset,
+                      visPx.right - kPictureInset, visPx.bottom - kPictureInset};
+  const ui::Rect dest{picPx.left + kPictureInset, picPx.top + kPictureInset,
+                      picPx.right - kPictureInset, picPx.bottom - kPictureInset};
   // World boxes give the same ratios as their pixel rectangles, without the
   // +-32000 clamp of the screen coordinates.
   const double rw = (pic.xmax - pic.xmin) / std::max(1e-9f, view.xmax - view.xmin);
   const double rh = (pic.ymax - pic.ymin) / std::max(1e-9f, view.ymax - view.ymin);
-  if (rw > kPictureRatioMax || rw < kPictureRatioMin || rh > kPictureRatioMax || rh < kPictureRatioMin) return 1;
+  if (rw > kPictureRatioMax || rw < kPictureRatioMin || rh > kPictureRatioMax ||
+      rh < kPictureRatioMin)
+    return 1;
   if (attrs.colour == 0) {
     frame();
-    ScreenRectFill(static_cast<int16_t>(clip.left), static_cast<int16_t>(clip.top), static_cast<int16_t>(clip.right),
-                   static_cast<int16_t>(clip.bottom), 0);
+    ScreenRectFill(static_cast<int16_t>(clip.left), static_cast<int16_t>(clip.top),
+                   static_cast<int16_t>(clip.right), static_cast<int16_t>(clip.bottom), 0);
     return 1;
   }
   std::string name;
@@ -311,16 +312,19 @@ int16_t PictureElementDraw(int16_t kind, const float* data, const int16_t* recor
   if (window == 0) return result;
   const ui::Hdc dc = ui::WindowDcGet(window);
   if (dc == 0) return result;
-  if (kind == 10) quarnel::DllImgBmpPaint(window, dc, path.c_str(), &dest, 1, 1, clip);
-  else if (kind == 11) quarnel::DllImgJpgPaint(window, dc, path.c_str(), &dest, 1, 1, clip);
-  else if (kind == 12) quarnel::DllImgEmfPaint(window, dc, path.c_str(), &dest, 1, 0, 0, 1, clip, 100);
-  else quarnel::DllImgWmfPaint(window, dc, path.c_str(), &dest, 1, 0, 0, 1, clip, 100);
+  if (kind == 10)
+    quarnel::DllImgBmpPaint(window, dc, path.c_str(), &dest, 1, 1, clip);
+  else if (kind == 11)
+    quarnel::DllImgJpgPaint(window, dc, path.c_str(), &dest, 1, 1, clip);
+  else if (kind == 12)
+    quarnel::DllImgEmfPaint(window, dc, path.c_str(), &dest, 1, 0, 0, 1, clip, 100);
+  else
+    quarnel::DllImgWmfPaint(window, dc, path.c_str(), &dest, 1, 0, 0, 1, clip, 100);
   ui::WindowDcRelease(window, dc);
   return result;
 }
 
-int16_t TempPicturesDelete()
-{
+int16_t TempPicturesDelete() {
   namespace fs = std::filesystem;
   std::error_code ec;
   // Collected first and each tried once: a copy that cannot be deleted must
@@ -334,8 +338,7 @@ int16_t TempPicturesDelete()
   return 0;
 }
 
-void ElementDrawReset()
-{
+void ElementDrawReset() {
   DragFeedback(0, nullptr);
   EndPointMarks(0, 0, nullptr, nullptr, 0, 0);
   DrawTestCount(0, 0);

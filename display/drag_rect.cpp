@@ -28,8 +28,8 @@ constexpr int kRegionLeftMargin = 80;
 
 struct Backdrop {
   int16_t frameFlag = 0;
-  int16_t state = 0;        // 0 none, 1 prepared, 2 saved
-  int region[4] = {};       // left, top, right, bottom
+  int16_t state = 0;   // 0 none, 1 prepared, 2 saved
+  int region[4] = {};  // left, top, right, bottom
   int box[4] = {};
   ui::Hdc copy = 0;
   ui::Hgdi bitmap = 0, oldBitmap = 0;
@@ -38,8 +38,7 @@ struct Backdrop {
 
 Backdrop backdrop;
 
-void CopyFree()
-{
+void CopyFree() {
   if (backdrop.copy != 0) {
     ui::ObjectSelect(backdrop.copy, backdrop.oldBitmap);
     ui::ObjectDelete(backdrop.bitmap);
@@ -51,8 +50,7 @@ void CopyFree()
 }
 
 // A copy of the client size; remade when the window changed size.
-bool CopyReady(int width, int height)
-{
+bool CopyReady(int width, int height) {
   if (width <= 0 || height <= 0) return false;
   if (backdrop.copy != 0 && backdrop.width == width && backdrop.height == height) return true;
   CopyFree();
@@ -64,8 +62,7 @@ bool CopyReady(int width, int height)
   return backdrop.copy != 0 && backdrop.bitmap != 0;
 }
 
-void WholeClient(int* r)
-{
+void WholeClient(int* r) {
   const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
   r[0] = 0;
   r[1] = 0;
@@ -74,8 +71,7 @@ void WholeClient(int* r)
 }
 
 // Copies (l, t)-(r, b), limited to the saved region, between the screen and the copy.
-void Blit(int l, int t, int r, int b, bool toScreen)
-{
+void Blit(int l, int t, int r, int b, bool toScreen) {
   l = std::max(l, backdrop.region[0]);
   t = std::max(t, backdrop.region[1]);
   r = std::min(r, backdrop.region[2]);
@@ -97,8 +93,7 @@ void Blit(int l, int t, int r, int b, bool toScreen)
 int16_t DragFrameFlag() { return backdrop.frameFlag; }
 void DragFrameFlagSet(int16_t flag) { backdrop.frameFlag = flag; }
 
-int16_t DragRectTrack(int16_t mode, const int16_t* rect)
-{
+int16_t DragRectTrack(int16_t mode, const int16_t* rect) {
   const bool boxOpen = shell::EntryBoxMode() != 0;
   switch (mode) {
     case 3: {
@@ -135,20 +130,17 @@ int16_t DragRectTrack(int16_t mode, const int16_t* rect)
       backdrop.state = 0;
       CopyFree();
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
-int16_t DragRectState(int16_t* region)
-{
+int16_t DragRectState(int16_t* region) {
   if (region)
     for (int k = 0; k < 4; ++k) region[k] = static_cast<int16_t>(backdrop.region[k]);
   return backdrop.state;
 }
 
-void DragRectReset()
-{
+void DragRectReset() {
   CopyFree();
   backdrop = Backdrop{};
 }

@@ -31,38 +31,35 @@ struct AttrState {
   int16_t list[kSizeListMax] = {};
 };
 
-AttrState& A()
-{
+AttrState& A() {
   static AttrState state;
   return state;
 }
 
 bool Decorative(int16_t style) { return style >= kDecorStyleFirst && style <= 255; }
 
-void BitsSetRange(uint16_t* words, int first, int last, bool on)
-{
+void BitsSetRange(uint16_t* words, int first, int last, bool on) {
   for (int n = first; n <= last; ++n) {
     const uint16_t bit = static_cast<uint16_t>(1u << (n % 16));
-    if (on) words[n / 16] |= bit;
-    else words[n / 16] = static_cast<uint16_t>(words[n / 16] & ~bit);
+    if (on)
+      words[n / 16] |= bit;
+    else
+      words[n / 16] = static_cast<uint16_t>(words[n / 16] & ~bit);
   }
 }
 
-bool BitGet(const uint16_t* words, int n)
-{
+bool BitGet(const uint16_t* words, int n) {
   return n >= 0 && n <= 255 && (words[n / 16] & (1u << (n % 16))) != 0;
 }
 
-void TextModeWrite()
-{
+void TextModeWrite() {
   int16_t value = A().textMode;
   store::ParFileReadWrite(2, "$$text.par", nullptr, 0, nullptr, 0, 0, &value, 1);
 }
 
 // The group correction of modes other than 0: a current size outside the
 // range becomes the first size, lastingly.
-int16_t CurrentSizeInRange(const files::SizeCodeTable& t)
-{
+int16_t CurrentSizeInRange(const files::SizeCodeTable& t) {
   DrawAttrs& a = A().attrs;
   if (a.size < t.first || a.size > t.last) a.size = t.first;
   return a.size;
@@ -73,8 +70,7 @@ int16_t CurrentSizeInRange(const files::SizeCodeTable& t)
 DrawAttrs& DrawAttrsCurrent() { return A().attrs; }
 int16_t& DrawDecorSubStyle() { return A().decorSubStyle; }
 
-int16_t DrawAttrsSave(int16_t record[6])
-{
+int16_t DrawAttrsSave(int16_t record[6]) {
   const DrawAttrs& a = A().attrs;
   record[0] = a.size;
   record[1] = a.colour;
@@ -85,36 +81,33 @@ int16_t DrawAttrsSave(int16_t record[6])
   return 0;
 }
 
-int16_t DrawAttrsRestore(const int16_t record[6])
-{
+int16_t DrawAttrsRestore(const int16_t record[6]) {
   DrawAttrs& a = A().attrs;
   a = DrawAttrs{record[0], record[1], record[2], record[3], record[4], record[5]};
   if (Decorative(a.lineStyle)) A().decorSubStyle = record[2];
   return 0;
 }
 
-int16_t DrawSizeSet(int16_t size)
-{
+int16_t DrawSizeSet(int16_t size) {
   if (size >= 1 && size <= 255) A().attrs.size = size;
   return 0;
 }
 
-int16_t DrawColourSet(int16_t colour)
-{
+int16_t DrawColourSet(int16_t colour) {
   A().attrs.colour = colour;
   return 0;
 }
 
-int16_t DrawKindSet(int16_t which, int16_t value)
-{
+int16_t DrawKindSet(int16_t which, int16_t value) {
   if (value < 1 || value > 255) return 0;
-  if (which == 1) A().attrs.penKind = value;
-  else A().attrs.lineStyle = value;
+  if (which == 1)
+    A().attrs.penKind = value;
+  else
+    A().attrs.lineStyle = value;
   return 0;
 }
 
-int16_t ViewSizesShow(int16_t mode, int16_t window, int16_t first, int16_t last)
-{
+int16_t ViewSizesShow(int16_t mode, int16_t window, int16_t first, int16_t last) {
   if (mode >= 1 && mode <= 3 && !(first >= 1 && first <= last && last <= 255)) return 0;
   ViewTable& t = ViewTableCurrent();
   int16_t from = window, to = window;
@@ -144,8 +137,7 @@ int16_t ViewSizesShow(int16_t mode, int16_t window, int16_t first, int16_t last)
   return 0;
 }
 
-int16_t ViewSizeVisible(int16_t mode, int16_t, int16_t size)
-{
+int16_t ViewSizeVisible(int16_t mode, int16_t, int16_t size) {
   const ViewTable& t = ViewTableCurrent();
   const int16_t slot = std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax);
   switch (mode) {
@@ -162,11 +154,11 @@ int16_t ViewSizeVisible(int16_t mode, int16_t, int16_t size)
 const TextSettings& TextSettingsCurrent() { return A().text; }
 int16_t TextDisplayMode() { return A().textMode; }
 
-int16_t TextSettingsAccess(int16_t mode, void* data)
-{
+int16_t TextSettingsAccess(int16_t mode, void* data) {
   TextSettings& s = A().text;
   int16_t* shorts[4] = {&s.vertical, &s.secondCode, &s.hAlign, &s.vAlign};
-  float* reals[7] = {&s.height, &s.width, &s.pitch, &s.linePitch, &s.slant, &s.angle, &s.secondAngle};
+  float* reals[7] = {&s.height, &s.width, &s.pitch,      &s.linePitch,
+                     &s.slant,  &s.angle, &s.secondAngle};
   static constexpr int16_t kShortMin[4] = {0, 0, 1, 1};
   static constexpr int16_t kShortMax[4] = {1, 4, 3, 3};
   if (mode >= 1 && mode <= 4) {
@@ -218,13 +210,11 @@ int16_t TextSettingsAccess(int16_t mode, void* data)
       }
       return 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
-int16_t SizeListBuild(int16_t mode)
-{
+int16_t SizeListBuild(int16_t mode) {
   AttrState& st = A();
   const files::SizeCodeTable& t = files::SizeCodeTableCurrent();
   st.listMode = mode;
@@ -253,20 +243,17 @@ int16_t SizeListBuild(int16_t mode)
 int16_t SizeListCount() { return A().listCount; }
 int16_t SizeListMode() { return A().listMode; }
 
-int16_t SizeListEntry(int16_t n)
-{
+int16_t SizeListEntry(int16_t n) {
   return (n >= 1 && n <= A().listCount) ? A().list[n - 1] : int16_t{-1};
 }
 
-int16_t SizeListFind(int16_t size)
-{
+int16_t SizeListFind(int16_t size) {
   for (int16_t i = 0; i < A().listCount; ++i)
     if (A().list[i] == size) return static_cast<int16_t>(i + 1);
   return -1;
 }
 
-int16_t SizeListName(int16_t style, int16_t n, char* out)
-{
+int16_t SizeListName(int16_t style, int16_t n, char* out) {
   const int16_t size = SizeListEntry(n);
   if (size < 0) return -1;
   const files::SizeCodeTable& t = files::SizeCodeTableCurrent();

@@ -13,9 +13,9 @@ inline constexpr int16_t kDecorStyleFirst = 101;  // line styles 101..255 are de
 inline constexpr int16_t kSizeListMax = 255;
 
 struct DrawAttrs {
-  int16_t size = 43;       // grading size 1..255
-  int16_t colour = 7;      // drawn in palette index colour + 8
-  int16_t penKind = 1;     // mark kind for points
+  int16_t size = 43;    // grading size 1..255
+  int16_t colour = 7;   // drawn in palette index colour + 8
+  int16_t penKind = 1;  // mark kind for points
   int16_t lineStyle = 1;
   int16_t width = 0;
   int16_t group = 0;

@@ -35,14 +35,12 @@ struct TestCounts {
   int16_t outside = 0;
 };
 
-TestCounts& Counts()
-{
+TestCounts& Counts() {
   static TestCounts counts;
   return counts;
 }
 
-double CurrentScale()
-{
+double CurrentScale() {
   const ViewTable& t = ViewTableCurrent();
   return t.scale[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)];
 }
@@ -57,7 +55,8 @@ struct StrokeRun {
   ViewTransform transform;
   geometry::BoundBox box;
   int16_t drawMode = 0;
-  bool collecting = false;  // the drag buffer can stop collecting mid-run, so it is asked again when set
+  bool collecting =
+      false;  // the drag buffer can stop collecting mid-run, so it is asked again when set
   int16_t palette = 0;
   int16_t lineStyle = 0;
   bool haveLast = false;
@@ -65,8 +64,7 @@ struct StrokeRun {
   store::PixelPoint lastPixel{0, 0};
 };
 
-StrokeRun& Run()
-{
+StrokeRun& Run() {
   static StrokeRun run;
   return run;
 }
@@ -75,8 +73,7 @@ StrokeRun& Run()
 // enclosing run is put back, so a run never outlives the state it read.
 class StrokeRunScope {
  public:
-  StrokeRunScope() : saved_(Run())
-  {
+  StrokeRunScope() : saved_(Run()) {
     StrokeRun& r = Run();
     r.active = true;
     r.transform = ViewTransformCurrent();
@@ -96,24 +93,23 @@ class StrokeRunScope {
   StrokeRun saved_;
 };
 
-store::PixelPoint RunPixel(StrokeRun& run, float x, float y)
-{
+store::PixelPoint RunPixel(StrokeRun& run, float x, float y) {
   int16_t s[2];
   ViewTransformApply(run.transform, x, y, s);
   return store::PixelPoint{s[0], s[1]};
 }
 
-bool Inside(const geometry::BoundBox& v, float x, float y)
-{
+bool Inside(const geometry::BoundBox& v, float x, float y) {
   return !(x < v.xmin || x > v.xmax || y < v.ymin || y > v.ymax);
 }
 
 // SegmentDraw with the run's state: the same clipping, pixels and output.
-int16_t RunSegmentDraw(StrokeRun& run, geometry::PointF a, geometry::PointF b)
-{
+int16_t RunSegmentDraw(StrokeRun& run, geometry::PointF a, geometry::PointF b) {
   float seg[4] = {a.x, a.y, b.x, b.y};
   // Both ends inside the box is the common case and needs no clipping.
-  const int16_t r = (Inside(run.box, seg[0], seg[1]) && Inside(run.box, seg[2], seg[3])) ? kTestInside : SegmentClip(seg);
+  const int16_t r = (Inside(run.box, seg[0], seg[1]) && Inside(run.box, seg[2], seg[3]))
+                        ? kTestInside
+                        : SegmentClip(seg);
   if (r == kTestOutside) return r;
   const bool collecting = run.collecting && DragFeedbackCollecting();
   if (run.drawMode != 0 && !collecting) return r;
@@ -144,39 +140,38 @@ int16_t RunSegmentDraw(StrokeRun& run, geometry::PointF a, geometry::PointF b)
 
 }  // namespace
 
-bool StrokeDraw(geometry::PointF a, geometry::PointF b)
-{
+bool StrokeDraw(geometry::PointF a, geometry::PointF b) {
   StrokeRun& run = Run();
   if (run.active) return DrawTestCount(1, RunSegmentDraw(run, a, b)) != 0;
   const geometry::PointF seg[2] = {a, b};
   return DrawTestCount(1, SegmentDraw(seg)) != 0;
 }
 
-int16_t PaletteIndexOfColour(int16_t colour)
-{
+int16_t PaletteIndexOfColour(int16_t colour) {
   if (colour == 0 || colour == kCustomColour) return colour;
   const int sum = colour + 8;
   return static_cast<int16_t>(sum < 0 ? 0 : sum);
 }
 
-int16_t SegmentDraw(const geometry::PointF* segment)
-{
+int16_t SegmentDraw(const geometry::PointF* segment) {
   // A lone segment is a run of one, so both paths draw the same pixels.
   const StrokeRunScope scope;
   return RunSegmentDraw(Run(), segment[0], segment[1]);
 }
 
-int16_t DrawTestCount(int16_t mode, int16_t result)
-{
+int16_t DrawTestCount(int16_t mode, int16_t result) {
   TestCounts& c = Counts();
   if (mode == 0) {
     c = TestCounts{};
     return 0;
   }
   if (mode == 1) {
-    if (result == kTestInside) ++c.inside;
-    else if (result == kTestCrossing) ++c.crossing;
-    else ++c.outside;
+    if (result == kTestInside)
+      ++c.inside;
+    else if (result == kTestCrossing)
+      ++c.crossing;
+    else
+      ++c.outside;
     const int16_t drawMode = DrawModeGet();
     if (drawMode == 1) return (result == kTestCrossing || result == kTestOutside) ? 1 : 0;
     if (drawMode == 2) return (result == kTestInside || result == kTestCrossing) ? 1 : 0;
@@ -186,8 +181,7 @@ int16_t DrawTestCount(int16_t mode, int16_t result)
   return c.crossing > 0 ? kTestCrossing : kTestInside;
 }
 
-int ArcChordCount(double radiusPixels, double sweep)
-{
+int ArcChordCount(double radiusPixels, double sweep) {
   static const double kStepDegrees[14] = {90, 60, 45, 30, 22.5, 18, 12, 10, 6, 4.5, 3.6, 2, 1.5, 1};
   const double m = std::min(radiusPixels * 3.0, 65536.0);
   int i = 13;
@@ -202,8 +196,7 @@ int ArcChordCount(double radiusPixels, double sweep)
   return static_cast<int>(std::clamp(n, double(kArcChordsMin), double(kArcChordsMax)));
 }
 
-bool ArcStrokes(const geometry::ArcRec& arc)
-{
+bool ArcStrokes(const geometry::ArcRec& arc) {
   const double scale = CurrentScale();
   if (std::fabs(scale) < 0.0001) return false;
   constexpr double kRad = 0.017453292;
@@ -230,8 +223,7 @@ bool ArcStrokes(const geometry::ArcRec& arc)
   return false;
 }
 
-int16_t ArcDraw(const geometry::ArcRec& arc)
-{
+int16_t ArcDraw(const geometry::ArcRec& arc) {
   if (std::fabs(CurrentScale()) < 0.0001) return kTestOutside;
   DrawTestCount(0, 0);
   store::RubberBandMode(1);
@@ -240,8 +232,7 @@ int16_t ArcDraw(const geometry::ArcRec& arc)
   return DrawTestCount(2, 0);
 }
 
-int16_t CurveDraw(const geometry::PointF* points, const int16_t* record)
-{
+int16_t CurveDraw(const geometry::PointF* points, const int16_t* record) {
   DrawTestCount(0, 0);
   const int n = record[0];
   if (n <= 2 || n > store::kCurveMaxPoints) return kTestOutside;
@@ -262,8 +253,7 @@ int16_t CurveDraw(const geometry::PointF* points, const int16_t* record)
   return DrawTestCount(2, 0);
 }
 
-int16_t PolylineDraw(const geometry::PointF* points, const int16_t* record)
-{
+int16_t PolylineDraw(const geometry::PointF* points, const int16_t* record) {
   DrawTestCount(0, 0);
   store::RubberBandMode(1);
   DrawAttrs& attrs = DrawAttrsCurrent();
@@ -283,8 +273,7 @@ int16_t PolylineDraw(const geometry::PointF* points, const int16_t* record)
   return DrawTestCount(2, 0);
 }
 
-int16_t BoxFrameDraw(const geometry::PointF* corners, int16_t colour)
-{
+int16_t BoxFrameDraw(const geometry::PointF* corners, int16_t colour) {
   geometry::BoundBox box;
   const float pts[4] = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
   BoxExtend(2, pts, 2, &box);
@@ -292,8 +281,11 @@ int16_t BoxFrameDraw(const geometry::PointF* corners, int16_t colour)
   const int16_t saved = attrs.colour;
   attrs.colour = colour;
   store::RubberBandMode(1);
-  const geometry::PointF c[5] = {
-      {box.xmin, box.ymin}, {box.xmax, box.ymin}, {box.xmax, box.ymax}, {box.xmin, box.ymax}, {box.xmin, box.ymin}};
+  const geometry::PointF c[5] = {{box.xmin, box.ymin},
+                                 {box.xmax, box.ymin},
+                                 {box.xmax, box.ymax},
+                                 {box.xmin, box.ymax},
+                                 {box.xmin, box.ymin}};
   for (int i = 0; i < 4; ++i) SegmentDraw(&c[i]);
   store::RubberBandErase(1);
   attrs.colour = saved;

@@ -68,11 +68,12 @@ int16_t NotchMarkDraw(const float* data);
 // two 16-bit stroke types in the place of float 8, the width in float 9.
 int16_t CompositeMarkDraw(const float* data);
 // The first and last point of a line, arc or curve; 0, or 1 for other kinds.
-int16_t ElementEndPoints(int16_t kind, const float* data, const int16_t* record, geometry::PointF* ends);
+int16_t ElementEndPoints(int16_t kind, const float* data, const int16_t* record,
+                         geometry::PointF* ends);
 // 0 empties the end table, 1 records and marks one element's ends, 2 marks
 // the open ends again. Returns 0.
-int16_t EndPointMarks(int16_t mode, int16_t kind, const float* data, const int16_t* record, int16_t show,
-                      int16_t ownerCode);
+int16_t EndPointMarks(int16_t mode, int16_t kind, const float* data, const int16_t* record,
+                      int16_t show, int16_t ownerCode);
 
 inline constexpr int kEndPointTableMax = 65400;
 // Entries of the end table and the hit count of entry i (tests).

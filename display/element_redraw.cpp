@@ -28,26 +28,27 @@ constexpr float kLimitCircleRadius = 10000.0f;
 constexpr int16_t kLimitCircleColour = 6;
 constexpr int16_t kLimitCircleStyle = 4;
 
-const geometry::PointF* Points(const float* data) { return reinterpret_cast<const geometry::PointF*>(data); }
+const geometry::PointF* Points(const float* data) {
+  return reinterpret_cast<const geometry::PointF*>(data);
+}
 
 // The element buffers of a redraw: one element at a time.
-store::ElementScratchBuffers& Scratch()
-{
+store::ElementScratchBuffers& Scratch() {
   static store::ElementScratchBuffers buffers;
   return buffers;
 }
 
-bool Visible(int16_t kind, const float* rec, const float* extent)
-{
+bool Visible(int16_t kind, const float* rec, const float* extent) {
   geometry::BoundBox box;
   if (kind == store::kKindLine) return true;
-  if (kind == store::kKindPoint) box = {rec[0], rec[1], rec[0], rec[1]};
-  else box = {extent[0], extent[1], extent[2], extent[3]};
+  if (kind == store::kKindPoint)
+    box = {rec[0], rec[1], rec[0], rec[1]};
+  else
+    box = {extent[0], extent[1], extent[2], extent[3]};
   return BoxViewTest(box) != kTestOutside;
 }
 
-void OneElement(int16_t slot, int16_t n, int16_t mode, int16_t colour, const int16_t* saved)
-{
+void OneElement(int16_t slot, int16_t n, int16_t mode, int16_t colour, const int16_t* saved) {
   store::ElementScratchBuffers& b = Scratch();
   int16_t kind = -1;
   if (store::ElementGet(slot, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0) return;
@@ -60,16 +61,18 @@ void OneElement(int16_t slot, int16_t n, int16_t mode, int16_t colour, const int
   if (ViewSizeVisible(0, 0, b.attrs[store::kAttrSize]) == 0) return;
   if (!Visible(kind, b.rec, b.extent)) return;
   DrawAttrsRestore(b.attrs);
-  if (saved[store::kAttrLineKind] == kStyleInverting) DrawAttrsCurrent().lineStyle = kStyleInverting;
+  if (saved[store::kAttrLineKind] == kStyleInverting)
+    DrawAttrsCurrent().lineStyle = kStyleInverting;
   if (colour != -1) DrawColourSet(colour);
   ElementDraw(kind, b.rec, b.aux);
   int16_t owner = 0;
-  if (kind == store::kKindLine) store::ElementInfoFieldIo(slot, 1, n, store::kInfoOwnerCode, &owner);
+  if (kind == store::kKindLine)
+    store::ElementInfoFieldIo(slot, 1, n, store::kInfoOwnerCode, &owner);
   EndPointMarks(1, kind, b.rec, b.aux, colour, owner);
 }
 
-void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour, const int16_t* saved)
-{
+void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour,
+               const int16_t* saved) {
   geometry::CurveSmoothLevelSet(3);
   EndPointMarks(0, 0, nullptr, nullptr, 0, 0);
   ViewSelect(window);
@@ -96,8 +99,7 @@ void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour, co
 
 }  // namespace
 
-int16_t ElementDraw(int16_t kind, const float* data, const int16_t* record)
-{
+int16_t ElementDraw(int16_t kind, const float* data, const int16_t* record) {
   switch (kind) {
     case store::kKindPoint: return PointMarkDraw(Points(data)[0]);
     case store::kKindLine: return SegmentDraw(Points(data));
@@ -120,8 +122,7 @@ int16_t ElementDraw(int16_t kind, const float* data, const int16_t* record)
   }
 }
 
-int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t colour)
-{
+int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t colour) {
   if (mode == 2 && element < 1) return 1;
   store::RubberBandMode(0);
   int16_t saved[6];

@@ -27,30 +27,29 @@ namespace ui = platform::ui;
 int16_t S(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
 constexpr int16_t kRubberColour = 13;
-constexpr int kReleaseWaitMs = 5000;   // a press whose release never comes ends the wait anyway
+constexpr int kReleaseWaitMs = 5000;  // a press whose release never comes ends the wait anyway
 
 struct WaitState {
-  int16_t figure[12] = {};   // the rubber figure as drawn: pairs, then the end mark
+  int16_t figure[12] = {};  // the rubber figure as drawn: pairs, then the end mark
   bool figureShown = false;
-  int16_t shape = 0;         // current cursor shape; negative while inactive
+  int16_t shape = 0;  // current cursor shape; negative while inactive
   int16_t caretX = 0, caretY = 0, caretW = 0, caretH = 0;
 };
 
 WaitState wait;
 
-void FigureErase()
-{
+void FigureErase() {
   if (!wait.figureShown) return;
   core::ScreenXorPolyline(wait.figure, static_cast<int16_t>(-kRubberColour));
   wait.figureShown = false;
 }
 
-void FigureDraw(int16_t feedback, const int16_t* start, int16_t x, int16_t y)
-{
+void FigureDraw(int16_t feedback, const int16_t* start, int16_t x, int16_t y) {
   FigureErase();
   int16_t* f = wait.figure;
   if (feedback == 0) {
-    int16_t box[12] = {start[0], start[1], x, start[1], x, y, start[0], y, start[0], start[1], kPolylineEnd, 0};
+    int16_t box[12] = {start[0], start[1], x,        start[1],     x, y, start[0],
+                       y,        start[0], start[1], kPolylineEnd, 0};
     std::memcpy(f, box, sizeof box);
   } else {
     int16_t line[6] = {start[0], start[1], x, y, kPolylineEnd, 0};
@@ -62,8 +61,7 @@ void FigureDraw(int16_t feedback, const int16_t* start, int16_t x, int16_t y)
 
 // The view window under a client point and the world point there; 0 when in
 // a view window, 1 when not.
-int16_t WindowLookup(const int16_t* screen, float* world, int16_t* view)
-{
+int16_t WindowLookup(const int16_t* screen, float* world, int16_t* view) {
   int16_t window = 0, found = 0;
   int16_t point[2] = {screen[0], screen[1]};
   int16_t status = ViewWindowManage(5, &window, point, &found);
@@ -82,8 +80,7 @@ int16_t WindowLookup(const int16_t* screen, float* world, int16_t* view)
   return 0;
 }
 
-int16_t TypedCode(unsigned char c, int16_t* endState, char* character)
-{
+int16_t TypedCode(unsigned char c, int16_t* endState, char* character) {
   *endState = kInputChar;
   if (character) *character = static_cast<char>(c);
   switch (c) {
@@ -105,17 +102,15 @@ int16_t TypedCode(unsigned char c, int16_t* endState, char* character)
 
 }  // namespace
 
-void InputCaretSet(int16_t x, int16_t y, int16_t width, int16_t height)
-{
+void InputCaretSet(int16_t x, int16_t y, int16_t width, int16_t height) {
   wait.caretX = x;
   wait.caretY = y;
   wait.caretW = width;
   wait.caretH = height;
 }
 
-int16_t CaretLineInputRun(int16_t mode, int16_t feedback, int16_t screen[2], float world[2], int16_t* view,
-                          char* character, int16_t* endState, int16_t* code)
-{
+int16_t CaretLineInputRun(int16_t mode, int16_t feedback, int16_t screen[2], float world[2],
+                          int16_t* view, char* character, int16_t* endState, int16_t* code) {
   shell::InputState& in = shell::InputStateCurrent();
   int16_t dummyState = 0, dummyCode = 0;
   if (!endState) endState = &dummyState;
@@ -127,7 +122,8 @@ int16_t CaretLineInputRun(int16_t mode, int16_t feedback, int16_t screen[2], flo
   if (feedback >= 1) CursorShapeSet(feedback, 0, 0);
   if (feedback == -1 || feedback == -2) CursorShapeSet(static_cast<int16_t>(-feedback), 0, 0);
   ui::Hwnd window = store::ScreenWindow();
-  if (feedback < -2 && window != 0) ui::CursorPosSet(ui::ClientToScreen(window, {start[0], start[1]}));
+  if (feedback < -2 && window != 0)
+    ui::CursorPosSet(ui::ClientToScreen(window, {start[0], start[1]}));
   bool caret = wait.caretW > 0 && window != 0;
   if (caret) {
     ui::CaretCreate(window, wait.caretW, wait.caretH);
@@ -216,28 +212,29 @@ int16_t CaretLineInputRun(int16_t mode, int16_t feedback, int16_t screen[2], flo
   return result;
 }
 
-int16_t KeyCodeClassify(int16_t keyClass, int16_t virtualKey)
-{
+int16_t KeyCodeClassify(int16_t keyClass, int16_t virtualKey) {
   if (keyClass == 0) return 0;
   static const int kTable[31] = {
-      ui::VK_F1,     ui::VK_F1 + 1, ui::VK_F1 + 2, ui::VK_F1 + 3, ui::VK_F1 + 4, ui::VK_F1 + 5, ui::VK_F1 + 6,
-      ui::VK_F1 + 7, ui::VK_F1 + 8, ui::VK_F10,    ui::VK_F1,     ui::VK_F1 + 1, ui::VK_F1 + 2, ui::VK_F1 + 3,
-      ui::VK_F1 + 4, ui::VK_F1 + 5, ui::VK_F1 + 6, ui::VK_F1 + 7, ui::VK_F1 + 8, ui::VK_F10,    ui::VK_INSERT,
-      ui::VK_DELETE, ui::VK_NEXT,   ui::VK_PRIOR,  ui::VK_UP,     ui::VK_LEFT,   ui::VK_RIGHT,  ui::VK_DOWN,
-      ui::VK_HOME,   ui::VK_END,    ui::VK_ESCAPE};
+      ui::VK_F1,     ui::VK_F1 + 1, ui::VK_F1 + 2, ui::VK_F1 + 3, ui::VK_F1 + 4, ui::VK_F1 + 5,
+      ui::VK_F1 + 6, ui::VK_F1 + 7, ui::VK_F1 + 8, ui::VK_F10,    ui::VK_F1,     ui::VK_F1 + 1,
+      ui::VK_F1 + 2, ui::VK_F1 + 3, ui::VK_F1 + 4, ui::VK_F1 + 5, ui::VK_F1 + 6, ui::VK_F1 + 7,
+      ui::VK_F1 + 8, ui::VK_F10,    ui::VK_INSERT, ui::VK_DELETE, ui::VK_NEXT,   ui::VK_PRIOR,
+      ui::VK_UP,     ui::VK_LEFT,   ui::VK_RIGHT,  ui::VK_DOWN,   ui::VK_HOME,   ui::VK_END,
+      ui::VK_ESCAPE};
   for (int k = keyClass == 2 ? 10 : 0; k < 31; ++k)
     if (kTable[k] == virtualKey) return static_cast<int16_t>(k + 1);
   return 0;
 }
 
-int16_t CursorShapeSet(int16_t shape, int16_t x, int16_t y)
-{
+int16_t CursorShapeSet(int16_t shape, int16_t x, int16_t y) {
   ui::Hwnd window = store::ScreenWindow();
   auto apply = [&](int16_t s) {
     if (window == 0) return;
     bool style1 = shell::Environment().cursorMode == 1;
-    if (s == 1) ui::CursorSet(window, style1 ? ui::CursorShape::Custom1004 : ui::CursorShape::Custom1007);
-    if (s == 2) ui::CursorSet(window, style1 ? ui::CursorShape::Custom1003 : ui::CursorShape::Custom1006);
+    if (s == 1)
+      ui::CursorSet(window, style1 ? ui::CursorShape::Custom1004 : ui::CursorShape::Custom1007);
+    if (s == 2)
+      ui::CursorSet(window, style1 ? ui::CursorShape::Custom1003 : ui::CursorShape::Custom1006);
     if (s == 3) ui::CursorSet(window, ui::CursorShape::Arrow);
   };
   if (shape == 0) {
@@ -263,8 +260,8 @@ int16_t CursorShapeSet(int16_t shape, int16_t x, int16_t y)
 
 int16_t CursorShapeCurrent() { return wait.shape; }
 
-int16_t TextGridRect(int16_t firstRow, int16_t firstColumn, int16_t lastRow, int16_t lastColumn, int16_t* rect)
-{
+int16_t TextGridRect(int16_t firstRow, int16_t firstColumn, int16_t lastRow, int16_t lastColumn,
+                     int16_t* rect) {
   int n = lastColumn - firstColumn + 1;
   if (n <= 0) return 0;
   store::PixelRect first, last;
@@ -277,8 +274,7 @@ int16_t TextGridRect(int16_t firstRow, int16_t firstColumn, int16_t lastRow, int
   return 0;
 }
 
-int16_t ScreenCellRectFill(int16_t row, int16_t column, int16_t count, int16_t colour)
-{
+int16_t ScreenCellRectFill(int16_t row, int16_t column, int16_t count, int16_t colour) {
   if (count <= 0) return 0;
   store::PixelRect r;
   store::CellToPixels(0, row < 0 ? int16_t{0} : row, column, count, &r);

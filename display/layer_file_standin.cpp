@@ -11,8 +11,7 @@ struct LayerFileStandin {
 LayerFileStandin gLayerFile;
 }  // namespace
 
-int16_t LayerFileIo(int16_t mode)
-{
+int16_t LayerFileIo(int16_t mode) {
   ++gLayerFile.calls;
   gLayerFile.lastMode = mode;
   return 1;

@@ -37,60 +37,55 @@ struct EndPoint {
 
 // Filled while one window is redrawn; reserved once, as a redraw of a large
 // pattern fills it again for every window.
-std::vector<EndPoint>& EndTable()
-{
+std::vector<EndPoint>& EndTable() {
   static std::vector<EndPoint> table;
   return table;
 }
 
 constexpr float kEndPointJoin = 0.002f;
 
-double MarkUnit()
-{
+double MarkUnit() {
   const ViewTable& t = ViewTableCurrent();
-  return shell::ScreenMetricsCurrent().interfaceScale * t.scale[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)];
+  return shell::ScreenMetricsCurrent().interfaceScale *
+         t.scale[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)];
 }
 
 PointF At(double x, double y) { return PointF{static_cast<float>(x), static_cast<float>(y)}; }
 
 // Strokes a closed or open chain; true when stopped.
-bool Chain(const PointF* p, int n)
-{
+bool Chain(const PointF* p, int n) {
   for (int i = 1; i < n; ++i) {
     if (StrokeDraw(p[i - 1], p[i])) return true;
   }
   return false;
 }
 
-bool Diamond(double x, double y, double hw, double hh)
-{
+bool Diamond(double x, double y, double hw, double hh) {
   const PointF p[5] = {At(x + hw, y), At(x, y + hh), At(x - hw, y), At(x, y - hh), At(x + hw, y)};
   return Chain(p, 5);
 }
 
 // Bottom, right, top, left.
-bool Square(double x, double y, double d)
-{
-  const PointF p[5] = {At(x - d, y - d), At(x + d, y - d), At(x + d, y + d), At(x - d, y + d), At(x - d, y - d)};
+bool Square(double x, double y, double d) {
+  const PointF p[5] = {At(x - d, y - d), At(x + d, y - d), At(x + d, y + d), At(x - d, y + d),
+                       At(x - d, y - d)};
   return Chain(p, 5);
 }
 
-bool Cross(double x, double y, double d, bool verticalFirst)
-{
+bool Cross(double x, double y, double d, bool verticalFirst) {
   const PointF h[2] = {At(x - d, y), At(x + d, y)};
   const PointF v[2] = {At(x, y - d), At(x, y + d)};
   if (verticalFirst) return StrokeDraw(v[0], v[1]) || StrokeDraw(h[0], h[1]);
   return StrokeDraw(h[0], h[1]) || StrokeDraw(v[0], v[1]);
 }
 
-bool DiagonalCross(double x, double y, double d)
-{
-  return StrokeDraw(At(x - d, y - d), At(x + d, y + d)) || StrokeDraw(At(x - d, y + d), At(x + d, y - d));
+bool DiagonalCross(double x, double y, double d) {
+  return StrokeDraw(At(x - d, y - d), At(x + d, y + d)) ||
+         StrokeDraw(At(x - d, y + d), At(x + d, y - d));
 }
 
 // 12 chords of 30 degrees from (x + d, y), counter-clockwise.
-bool Circle(double x, double y, double d)
-{
+bool Circle(double x, double y, double d) {
   PointF p[13];
   for (int i = 0; i <= 12; ++i) {
     const double a = i * geometry::kPi / 6.0;
@@ -100,12 +95,16 @@ bool Circle(double x, double y, double d)
   return Chain(p, 13);
 }
 
-bool Star(double x, double y, double d)
-{
-  const double k = std::cos(18.0 * geometry::kPi / 180.0), s = std::sin(18.0 * geometry::kPi / 180.0);
+bool Star(double x, double y, double d) {
+  const double k = std::cos(18.0 * geometry::kPi / 180.0),
+               s = std::sin(18.0 * geometry::kPi / 180.0);
   for (int round = 0; round < 4; ++round) {
-    const PointF p[6] = {At(x, y + d * k),         At(x + 2 * d * s, y - d * k), At(x - d * k * k, y + d * s * k),
-                         At(x + d * k * k, y + d * s * k), At(x - 2 * d * s, y - d * k), At(x, y + d * k)};
+    const PointF p[6] = {At(x, y + d * k),
+                         At(x + 2 * d * s, y - d * k),
+                         At(x - d * k * k, y + d * s * k),
+                         At(x + d * k * k, y + d * s * k),
+                         At(x - 2 * d * s, y - d * k),
+                         At(x, y + d * k)};
     if (Chain(p, 6)) return true;
     d *= 0.95;
   }
@@ -113,8 +112,7 @@ bool Star(double x, double y, double d)
 }
 
 // Draws the shape; false when the pen kind has none.
-bool Shape(int16_t kind, double x, double y, double u)
-{
+bool Shape(int16_t kind, double x, double y, double u) {
   switch (kind) {
     case 1: Cross(x, y, 6 * u, false); return true;
     case 2: Diamond(x, y, 7.2 * u, 7.2 * u); return true;
@@ -157,48 +155,43 @@ bool Shape(int16_t kind, double x, double y, double u)
 }
 
 // p turned by angle (degrees) about centre.
-PointF Turn(PointF p, PointF centre, double degrees)
-{
+PointF Turn(PointF p, PointF centre, double degrees) {
   const double a = degrees * geometry::kPi / 180.0;
   const double dx = p.x - centre.x, dy = p.y - centre.y;
-  return At(centre.x + dx * std::cos(a) - dy * std::sin(a), centre.y + dx * std::sin(a) + dy * std::cos(a));
+  return At(centre.x + dx * std::cos(a) - dy * std::sin(a),
+            centre.y + dx * std::sin(a) + dy * std::cos(a));
 }
 
 // The point at distance l from p away from q (behind p).
-PointF Behind(PointF p, PointF q, double l)
-{
+PointF Behind(PointF p, PointF q, double l) {
   const double dx = p.x - q.x, dy = p.y - q.y;
   const double len = std::hypot(dx, dy);
   if (len <= 0.0) return p;
   return At(p.x + dx / len * l, p.y + dy / len * l);
 }
 
-bool Triangle(PointF a, PointF b, PointF c)
-{
+bool Triangle(PointF a, PointF b, PointF c) {
   const PointF p[4] = {a, b, c, a};
   return Chain(p, 4);
 }
 
 }  // namespace
 
-void MarkShortsPut(float* slot, int16_t a, int16_t b)
-{
+void MarkShortsPut(float* slot, int16_t a, int16_t b) {
   uint8_t bytes[4];
   std::memcpy(bytes, &a, 2);
   std::memcpy(bytes + 2, &b, 2);
   std::memcpy(slot, bytes, 4);
 }
 
-void MarkShortsGet(const float* slot, int16_t* a, int16_t* b)
-{
+void MarkShortsGet(const float* slot, int16_t* a, int16_t* b) {
   uint8_t bytes[4];
   std::memcpy(bytes, slot, 4);
   std::memcpy(a, bytes, 2);
   std::memcpy(b, bytes + 2, 2);
 }
 
-int16_t PointMarkDraw(PointF point)
-{
+int16_t PointMarkDraw(PointF point) {
   store::RubberBandMode(1);
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t style = attrs.lineStyle;
@@ -209,14 +202,14 @@ int16_t PointMarkDraw(PointF point)
   attrs.lineStyle = style;
   store::RubberBandErase(1);
   if (drawn && attrs.penKind == 11) {
-    const int16_t h = static_cast<int16_t>(std::trunc(10 * shell::ScreenMetricsCurrent().interfaceScale));
+    const int16_t h =
+        static_cast<int16_t>(std::trunc(10 * shell::ScreenMetricsCurrent().interfaceScale));
     LabelTextDraw(point.x, point.y, 2, 2, h, "G", 1, attrs.colour);
   }
   return result;
 }
 
-int16_t NotchMarkDraw(const float* data)
-{
+int16_t NotchMarkDraw(const float* data) {
   const PointF p{data[0], data[1]}, q{data[2], data[3]};
   int16_t shape = 0, size = 0;
   MarkShortsGet(data + 4, &shape, &size);
@@ -257,8 +250,7 @@ int16_t NotchMarkDraw(const float* data)
   return DrawTestCount(2, 0);
 }
 
-int16_t CompositeMarkDraw(const float* data)
-{
+int16_t CompositeMarkDraw(const float* data) {
   int16_t types[2] = {0, 0};
   MarkShortsGet(data + 8, &types[0], &types[1]);
   const double h = data[9] / 2.0 * geometry::UnitFactor();
@@ -287,8 +279,7 @@ int16_t CompositeMarkDraw(const float* data)
   return DrawTestCount(2, 0);
 }
 
-int16_t ElementEndPoints(int16_t kind, const float* data, const int16_t* record, PointF* ends)
-{
+int16_t ElementEndPoints(int16_t kind, const float* data, const int16_t* record, PointF* ends) {
   switch (kind) {
     case store::kKindLine:
       ends[0] = PointF{data[0], data[1]};
@@ -307,7 +298,8 @@ int16_t ElementEndPoints(int16_t kind, const float* data, const int16_t* record,
       static PointF buffer[geometry::kCurveExpandCapacity];
       geometry::CurveSmoothLevelSet(3);
       int count = 0;
-      geometry::CurveExpand(reinterpret_cast<const PointF*>(data), n, buffer, geometry::kCurveExpandCapacity, count);
+      geometry::CurveExpand(reinterpret_cast<const PointF*>(data), n, buffer,
+                            geometry::kCurveExpandCapacity, count);
       if (count < 1) return 1;
       ends[0] = buffer[0];
       ends[1] = buffer[count - 1];
@@ -317,9 +309,8 @@ int16_t ElementEndPoints(int16_t kind, const float* data, const int16_t* record,
   }
 }
 
-int16_t EndPointMarks(int16_t mode, int16_t kind, const float* data, const int16_t* record, int16_t show,
-                      int16_t ownerCode)
-{
+int16_t EndPointMarks(int16_t mode, int16_t kind, const float* data, const int16_t* record,
+                      int16_t show, int16_t ownerCode) {
   std::vector<EndPoint>& table = EndTable();
   if (mode == 0) {
     table.clear();
@@ -342,8 +333,10 @@ int16_t EndPointMarks(int16_t mode, int16_t kind, const float* data, const int16
       auto found = std::find_if(table.begin(), table.end(), [&](const EndPoint& e) {
         return std::hypot(e.point.x - end.x, e.point.y - end.y) < kEndPointJoin;
       });
-      if (found != table.end()) ++found->hits;
-      else if (static_cast<int>(table.size()) < kEndPointTableMax) table.push_back(EndPoint{end, 1});
+      if (found != table.end())
+        ++found->hits;
+      else if (static_cast<int>(table.size()) < kEndPointTableMax)
+        table.push_back(EndPoint{end, 1});
     }
     attrs.colour = colour;
     attrs.penKind = pen;

@@ -30,8 +30,7 @@ using geometry::PointF;
 
 constexpr int kMenuItemTextMax = 255;
 
-geometry::PointF WorldOf(int16_t x, int16_t y)
-{
+geometry::PointF WorldOf(int16_t x, int16_t y) {
   int16_t s[2] = {x, y};
   PointF p;
   ViewWorldToScreen(2, &p, s);
@@ -39,8 +38,7 @@ geometry::PointF WorldOf(int16_t x, int16_t y)
 }
 
 // The window's pixel just left of the item: the colour it is erased with.
-void CustomFromPixel(int16_t x, int16_t y)
-{
+void CustomFromPixel(int16_t x, int16_t y) {
   const ui::Hwnd window = store::ScreenWindow();
   if (window == 0) return;
   const ui::Hdc dc = ui::WindowDcGet(window);
@@ -53,8 +51,7 @@ void CustomFromPixel(int16_t x, int16_t y)
 
 }  // namespace
 
-int16_t MenuScreenItemDraw(const float* data, const int16_t* record)
-{
+int16_t MenuScreenItemDraw(const float* data, const int16_t* record) {
   const int16_t type = record[0];
   const int16_t widthCells = record[2];
   const int16_t fixed = record[3];
@@ -96,7 +93,8 @@ int16_t MenuScreenItemDraw(const float* data, const int16_t* record)
     PanelOrigin(0, origin);
     return result;
   }
-  const ViewRect& view = ViewTableCurrent().rect[std::clamp<int16_t>(ViewTableCurrent().currentSlot, 1, kViewSlotMax)];
+  const ViewRect& view =
+      ViewTableCurrent().rect[std::clamp<int16_t>(ViewTableCurrent().currentSlot, 1, kViewSlotMax)];
   rect.left = std::max(rect.left, view.left);
   rect.right = std::min(rect.right, view.right);
 
@@ -105,15 +103,17 @@ int16_t MenuScreenItemDraw(const float* data, const int16_t* record)
     if (type == -4) rect.bottom = static_cast<int16_t>(rect.top + 3);
     CustomFromPixel(static_cast<int16_t>(rect.left - 1), rect.top);
     ScreenRectFill(static_cast<int16_t>(rect.left - 1), static_cast<int16_t>(rect.top - 1),
-                   static_cast<int16_t>(rect.right + 1), static_cast<int16_t>(rect.bottom + 1), -99);
+                   static_cast<int16_t>(rect.right + 1), static_cast<int16_t>(rect.bottom + 1),
+                   -99);
   } else if (type >= 1) {
-    shell::SkinButtonDraw(static_cast<int16_t>(fixed & 0xFF), 0, rect.left, rect.top, rect.right, rect.bottom,
-                          text.c_str(), length);
+    shell::SkinButtonDraw(static_cast<int16_t>(fixed & 0xFF), 0, rect.left, rect.top, rect.right,
+                          rect.bottom, text.c_str(), length);
   } else if (type == -1 || type == -2) {
-    shell::SkinEditFrameDraw(static_cast<int16_t>(-type), rect.left, rect.top, rect.right, rect.bottom, text.c_str(),
-                             length);
+    shell::SkinEditFrameDraw(static_cast<int16_t>(-type), rect.left, rect.top, rect.right,
+                             rect.bottom, text.c_str(), length);
   } else if (type == 0) {
-    PanelTextAt(text.c_str(), length, static_cast<int16_t>(rect.left + 10), static_cast<int16_t>(rect.top + 7), -2);
+    PanelTextAt(text.c_str(), length, static_cast<int16_t>(rect.left + 10),
+                static_cast<int16_t>(rect.top + 7), -2);
   } else if (type == -8) {
     shell::SkinPixelSample(rect.left, rect.top, rect.right, rect.bottom, text.c_str(), length);
   } else if (type == -6) {

@@ -13,8 +13,7 @@ namespace display {
 //   10   2  row             12   2  column           14  2  style
 //   16   2  alignment codes / ruled-line flag (two bytes)
 //   18   2  colour code     20   2  text length      22 80  text
-void PanelDefRecordDecode(const uint8_t* b, PanelDefRecord& r)
-{
+void PanelDefRecordDecode(const uint8_t* b, PanelDefRecord& r) {
   r.index = store::LeShortGet(b);
   for (int k = 0; k < 4; ++k) r.rect[k] = store::LeShortGet(b + 2 + 2 * k);
   r.row = store::LeShortGet(b + 10);
@@ -27,8 +26,7 @@ void PanelDefRecordDecode(const uint8_t* b, PanelDefRecord& r)
   std::memcpy(r.text, b + 22, kPanelDefTextBytes);
 }
 
-void PanelDefRecordEncode(const PanelDefRecord& r, uint8_t* b)
-{
+void PanelDefRecordEncode(const PanelDefRecord& r, uint8_t* b) {
   store::LeShortPut(b, r.index);
   for (int k = 0; k < 4; ++k) store::LeShortPut(b + 2 + 2 * k, r.rect[k]);
   store::LeShortPut(b + 10, r.row);
@@ -43,8 +41,7 @@ void PanelDefRecordEncode(const PanelDefRecord& r, uint8_t* b)
 
 // Offset / size / field of an 8-byte line record:
 //   0 2 kind   2 1 colour A   3 1 colour B   4 2 x   6 2 y
-void PanelDefLineDecode(const uint8_t* b, PanelDefLine& l)
-{
+void PanelDefLineDecode(const uint8_t* b, PanelDefLine& l) {
   l.kind = store::LeShortGet(b);
   l.colourA = b[2];
   l.colourB = b[3];
@@ -52,8 +49,7 @@ void PanelDefLineDecode(const uint8_t* b, PanelDefLine& l)
   l.y = store::LeShortGet(b + 6);
 }
 
-void PanelDefLineEncode(const PanelDefLine& l, uint8_t* b)
-{
+void PanelDefLineEncode(const PanelDefLine& l, uint8_t* b) {
   store::LeShortPut(b, l.kind);
   b[2] = l.colourA;
   b[3] = l.colourB;
@@ -62,8 +58,7 @@ void PanelDefLineEncode(const PanelDefLine& l, uint8_t* b)
 }
 
 // The header: 57 counts (114 bytes), then 57 (page, offset) pairs (228 bytes).
-void PanelDefHeaderDecode(const uint8_t* b, PanelDefHeader& h)
-{
+void PanelDefHeaderDecode(const uint8_t* b, PanelDefHeader& h) {
   for (int c = 0; c < kPanelDefCategories; ++c) {
     h.counts[c] = store::LeShortGet(b + 2 * c);
     h.pages[c] = store::LeShortGet(b + 114 + 4 * c);
@@ -71,8 +66,7 @@ void PanelDefHeaderDecode(const uint8_t* b, PanelDefHeader& h)
   }
 }
 
-void PanelDefHeaderEncode(const PanelDefHeader& h, uint8_t* b)
-{
+void PanelDefHeaderEncode(const PanelDefHeader& h, uint8_t* b) {
   for (int c = 0; c < kPanelDefCategories; ++c) {
     store::LeShortPut(b + 2 * c, h.counts[c]);
     store::LeShortPut(b + 114 + 4 * c, h.pages[c]);
@@ -80,19 +74,20 @@ void PanelDefHeaderEncode(const PanelDefHeader& h, uint8_t* b)
   }
 }
 
-int32_t PanelDefRecordPosition(const PanelDefHeader& h, int category, int k, int32_t recordBytes, int32_t size)
-{
+int32_t PanelDefRecordPosition(const PanelDefHeader& h, int category, int k, int32_t recordBytes,
+                               int32_t size) {
   if (category < 1 || category > kPanelDefCategories || k < 0) return -1;
   int32_t page = h.pages[category - 1], offset = h.offsets[category - 1];
   if (page < 1 || offset < 1 || offset > kPanelDefPage) return -1;
-  int64_t position = static_cast<int64_t>(page) * kPanelDefPage + offset - 1 + static_cast<int64_t>(k) * recordBytes;
+  int64_t position = static_cast<int64_t>(page) * kPanelDefPage + offset - 1 +
+                     static_cast<int64_t>(k) * recordBytes;
   if (position + recordBytes > size) return -1;
   return static_cast<int32_t>(position);
 }
 
-std::vector<uint8_t> PanelDefFileBuild(const std::vector<PanelDefRecord> (&records)[kPanelDefCategories - 1],
-                                       const std::vector<PanelDefLine>& lines)
-{
+std::vector<uint8_t> PanelDefFileBuild(
+    const std::vector<PanelDefRecord> (&records)[kPanelDefCategories - 1],
+    const std::vector<PanelDefLine>& lines) {
   std::vector<uint8_t> file(2 * kPanelDefPage, 0);
   PanelDefHeader header;
   auto place = [&](int category, int32_t count) {

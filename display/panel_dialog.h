@@ -20,18 +20,19 @@ namespace display {
 // when a command event ended it while the command-interrupt flag was set.
 // Other command events (wheel, menu) are carried out and the form is shown
 // again, so -99 ("redraw and show again") is never returned.
-int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* texts, int16_t textFlag,
-                       float* numbers, int16_t numberFlag, int16_t* choices);
+int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* texts,
+                       int16_t textFlag, float* numbers, int16_t numberFlag, int16_t* choices);
 
 // Loads the form into "GAFL;" and keeps its header; 1 (after the "gafopn1"
 // box) when the file cannot be opened.
 int16_t PanelDefOpen(const char* folder, const char* name);
 // The dialog's rectangle, title (terminated, 81 bytes) and alignment codes.
-int16_t PanelDefHeaderRead(int16_t* left, int16_t* top, int16_t* right, int16_t* bottom, char* title,
-                           int16_t* titleLength, int16_t* hAlign, int16_t* vAlign);
+int16_t PanelDefHeaderRead(int16_t* left, int16_t* top, int16_t* right, int16_t* bottom,
+                           char* title, int16_t* titleLength, int16_t* hAlign, int16_t* vAlign);
 int16_t PanelDefStaticDraw(int16_t mode);
 // 99 when the form has no records but labels.
-int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* numbers, const int16_t* choices);
+int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* numbers,
+                           const int16_t* choices);
 // Expands "%k" (a size name) and "#k" (text slot k) captions in place.
 int16_t PanelCaptionExpand(int16_t width, const char* texts, char* caption, int16_t* captionLength);
 
@@ -40,10 +41,10 @@ int16_t PanelCaptionExpand(int16_t width, const char* texts, char* caption, int1
 // the form and the item that closed it. Slots not listed keep their value.
 // A form with a queued answer is not shown; without one it runs for real.
 struct PanelDialogAnswer {
-    const char* form = "";                        // the form it answers ("" = any)
-    int16_t item = 0;                             // the item that closed the dialog
-    std::vector<std::pair<int, int16_t>> choices; // (slot of the caller's choices, chosen item)
-    std::vector<std::pair<int, float>> numbers;   // (slot of the caller's numbers, value)
+  const char* form = "";                         // the form it answers ("" = any)
+  int16_t item = 0;                              // the item that closed the dialog
+  std::vector<std::pair<int, int16_t>> choices;  // (slot of the caller's choices, chosen item)
+  std::vector<std::pair<int, float>> numbers;    // (slot of the caller's numbers, value)
 };
 void PanelDialogScriptPush(const PanelDialogAnswer& answer);
 void PanelDialogScriptReset();

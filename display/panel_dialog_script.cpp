@@ -13,7 +13,7 @@ namespace {
 
 struct ScriptedForms {
   std::deque<PanelDialogAnswer> answers;
-  std::deque<std::string> formNames;   // keeps the answers' form texts alive
+  std::deque<std::string> formNames;  // keeps the answers' form texts alive
   std::vector<std::vector<char>> log;
 };
 
@@ -23,8 +23,8 @@ ScriptedForms scripted;
 
 namespace panel_detail {
 
-bool ScriptedAnswerTake(const char* form, float* numbers, int16_t numberFlag, int16_t* choices, int16_t* item)
-{
+bool ScriptedAnswerTake(const char* form, float* numbers, int16_t numberFlag, int16_t* choices,
+                        int16_t* item) {
   scripted.log.emplace_back(form, form + std::strlen(form) + 1);
   if (scripted.answers.empty()) return false;
   const PanelDialogAnswer& front = scripted.answers.front();
@@ -44,15 +44,13 @@ bool ScriptedAnswerTake(const char* form, float* numbers, int16_t numberFlag, in
 
 }  // namespace panel_detail
 
-void PanelDialogScriptPush(const PanelDialogAnswer& answer)
-{
+void PanelDialogScriptPush(const PanelDialogAnswer& answer) {
   scripted.formNames.emplace_back(answer.form ? answer.form : "");
   scripted.answers.push_back(answer);
   scripted.answers.back().form = scripted.formNames.back().c_str();
 }
 
-void PanelDialogScriptReset()
-{
+void PanelDialogScriptReset() {
   scripted.answers.clear();
   scripted.formNames.clear();
   scripted.log.clear();

@@ -30,7 +30,8 @@ namespace display {
 
 namespace panel_detail {
 // The queued test answer of a form; false when there is none (panel_dialog_script.cpp).
-bool ScriptedAnswerTake(const char* form, float* numbers, int16_t numberFlag, int16_t* choices, int16_t* item);
+bool ScriptedAnswerTake(const char* form, float* numbers, int16_t numberFlag, int16_t* choices,
+                        int16_t* item);
 }  // namespace panel_detail
 
 namespace {
@@ -43,7 +44,7 @@ constexpr int kSlotWidth = 80;
 constexpr int kSlots = kPanelDefIndexMax;
 
 struct FormState {
-  std::vector<uint8_t> image;   // the bytes loaded into "GAFL;"
+  std::vector<uint8_t> image;  // the bytes loaded into "GAFL;"
   PanelDefHeader header;
   char blankTexts[kSlots * kSlotWidth];
   float zeroNumbers[kSlots] = {};
@@ -52,8 +53,7 @@ struct FormState {
 
 FormState form;
 
-bool RecordGet(int category, int k, PanelDefRecord* r)
-{
+bool RecordGet(int category, int k, PanelDefRecord* r) {
   if (k < 0 || k >= form.header.counts[category - 1]) return false;
   int32_t at = PanelDefRecordPosition(form.header, category, k, kPanelDefRecordBytes,
                                       static_cast<int32_t>(form.image.size()));
@@ -64,8 +64,7 @@ bool RecordGet(int category, int k, PanelDefRecord* r)
 }
 
 // The line records up to the end mark, bounded by the bytes loaded.
-std::vector<PanelDefLine> LinesGet()
-{
+std::vector<PanelDefLine> LinesGet() {
   std::vector<PanelDefLine> lines;
   if (form.header.counts[kPanelDefLineCategory - 1] == 0) return lines;
   for (int k = 0;; ++k) {
@@ -80,8 +79,7 @@ std::vector<PanelDefLine> LinesGet()
   return lines;
 }
 
-void MessageBoxOf(const char* key, const char* path)
-{
+void MessageBoxOf(const char* key, const char* path) {
   char lines[4][40] = {};
   shell::MessageLinesGet(shell::kCategoryGeneral, key, lines, 40);
   char format[41] = {}, title[41] = {};
@@ -92,17 +90,18 @@ void MessageBoxOf(const char* key, const char* path)
   platform::ui::MessageBoxShow(0, text, title, platform::ui::MB_OK);
 }
 
-int16_t TextBlank(const char* text, int n)
-{
+int16_t TextBlank(const char* text, int n) {
   int16_t k = 0;
   while (k < n && text[k] != ' ' && text[k] != 0) ++k;
   return k;
 }
 
-bool SkippedField(int category, const PanelDefRecord& r, const char* texts, int16_t slotWidth, const float* numbers)
-{
+bool SkippedField(int category, const PanelDefRecord& r, const char* texts, int16_t slotWidth,
+                  const float* numbers) {
   int16_t index = static_cast<int16_t>(std::abs(r.index));
-  if (category == kDefNumberFields && index >= 1 && std::fabs(numbers[index - 1] - 9999.0f) <= 0.001f) return true;
+  if (category == kDefNumberFields && index >= 1 &&
+      std::fabs(numbers[index - 1] - 9999.0f) <= 0.001f)
+    return true;
   if (category == kDefTextFields && index >= 1) {
     const char* slot = texts + static_cast<ptrdiff_t>(index - 1) * slotWidth;
     if (TextBlank(slot, slotWidth) == 2 && slot[0] == '$' && slot[1] == '$') return true;
@@ -114,16 +113,14 @@ bool SkippedField(int category, const PanelDefRecord& r, const char* texts, int1
 
 namespace panel_detail {
 
-void FormStateReset()
-{
+void FormStateReset() {
   form.image.clear();
   form.header = PanelDefHeader{};
 }
 
 }  // namespace panel_detail
 
-int16_t PanelDefOpen(const char* folder, const char* name)
-{
+int16_t PanelDefOpen(const char* folder, const char* name) {
   PanelsReset(1);
   char cut[11] = {};
   for (int k = 0; name && k < 10 && name[k] != 0 && name[k] != ' '; ++k) cut[k] = name[k];
@@ -142,14 +139,14 @@ int16_t PanelDefOpen(const char* folder, const char* name)
   form.image.assign(static_cast<size_t>(size), 0);
   if (size > 0) store::MemBlockRecordCopy(1, block, size, 0, form.image.data(), 1);
   form.header = PanelDefHeader{};
-  if (size >= kPanelDefPage + kPanelDefHeaderBytes) PanelDefHeaderDecode(form.image.data() + kPanelDefPage, form.header);
+  if (size >= kPanelDefPage + kPanelDefHeaderBytes)
+    PanelDefHeaderDecode(form.image.data() + kPanelDefPage, form.header);
   for (int16_t& count : form.header.counts) count = std::max<int16_t>(count, 0);
   return 0;
 }
 
-int16_t PanelDefHeaderRead(int16_t* left, int16_t* top, int16_t* right, int16_t* bottom, char* title,
-                           int16_t* titleLength, int16_t* hAlign, int16_t* vAlign)
-{
+int16_t PanelDefHeaderRead(int16_t* left, int16_t* top, int16_t* right, int16_t* bottom,
+                           char* title, int16_t* titleLength, int16_t* hAlign, int16_t* vAlign) {
   PanelDefRecord dialog;
   if (RecordGet(kDefDialog, 0, &dialog)) {
     *left = dialog.rect[0];
@@ -191,8 +188,7 @@ int16_t PanelDefHeaderRead(int16_t* left, int16_t* top, int16_t* right, int16_t*
   return 0;
 }
 
-int16_t PanelDefStaticDraw(int16_t mode)
-{
+int16_t PanelDefStaticDraw(int16_t mode) {
   PanelDefRecord r;
   if (mode != 1 && RecordGet(kDefDialog, 0, &r))
     shell::SkinPixelSample(r.rect[0], r.rect[1], r.rect[2], r.rect[3], r.text, r.textLength);
@@ -201,7 +197,8 @@ int16_t PanelDefStaticDraw(int16_t mode)
     std::memcpy(name, r.text, static_cast<size_t>(TextBlank(r.text, r.textLength)));
     shell::SkinBitmapPaint(name, r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
   }
-  for (int k = 0; RecordGet(kDefFrames, k, &r); ++k) shell::SkinFrameDraw(r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
+  for (int k = 0; RecordGet(kDefFrames, k, &r); ++k)
+    shell::SkinFrameDraw(r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
   for (int k = 0; RecordGet(kDefSeparatorsH, k, &r); ++k)
     shell::SkinSeparatorDraw(0, r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
   for (int k = 0; RecordGet(kDefSeparatorsV, k, &r); ++k)
@@ -210,21 +207,21 @@ int16_t PanelDefStaticDraw(int16_t mode)
   int16_t px = -1, py = -1;
   for (const PanelDefLine& line : LinesGet()) {
     int16_t a = static_cast<int16_t>(line.colourA > 100 ? line.colourA - 100 : line.colourA);
-    int16_t previousA = static_cast<int16_t>(previous.colourA > 100 ? previous.colourA - 100 : previous.colourA);
-    int16_t rect[4] = {std::min(px, line.x), std::min(py, line.y), std::max(px, line.x), std::max(py, line.y)};
+    int16_t previousA =
+        static_cast<int16_t>(previous.colourA > 100 ? previous.colourA - 100 : previous.colourA);
+    int16_t rect[4] = {std::min(px, line.x), std::min(py, line.y), std::max(px, line.x),
+                       std::max(py, line.y)};
     switch (line.kind) {
       case 2:
         core::ScreenPenStyleSet(line.colourB == 2 ? static_cast<int16_t>(0x9999) : int16_t{-1});
         PanelLineDraw(px, py, line.x, line.y, S(a + 8));
         break;
-      case 11:
-        PanelRectFill(rect[0], rect[1], rect[2], rect[3], previousA);
-        break;
+      case 11: PanelRectFill(rect[0], rect[1], rect[2], rect[3], previousA); break;
       case 12:
       case 13:
         PanelOrigin(1, rect);
-        core::ScreenShadowBox(previous.colourB, rect[0], rect[1], rect[2], rect[3], line.kind == 12 ? 2 : 1,
-                              line.colourB, a, previousA);
+        core::ScreenShadowBox(previous.colourB, rect[0], rect[1], rect[2], rect[3],
+                              line.kind == 12 ? 2 : 1, line.colourB, a, previousA);
         break;
       case 14:
         PanelOrigin(1, rect);
@@ -234,8 +231,7 @@ int16_t PanelDefStaticDraw(int16_t mode)
         PanelOrigin(1, rect);
         core::ScreenButtonBox(line.colourB, rect[0], rect[1], rect[2], rect[3], previousA);
         break;
-      default:
-        break;
+      default: break;
     }
     previous = line;
     px = line.x;
@@ -245,8 +241,8 @@ int16_t PanelDefStaticDraw(int16_t mode)
   return 0;
 }
 
-int16_t PanelCaptionExpand(int16_t width, const char* texts, char* caption, int16_t* captionLength)
-{
+int16_t PanelCaptionExpand(int16_t width, const char* texts, char* caption,
+                           int16_t* captionLength) {
   if (*captionLength < 2 || (caption[0] != '%' && caption[0] != '#')) return 0;
   char digits[kPanelDefTextBytes + 1] = {};
   std::memcpy(digits, caption + 1, static_cast<size_t>(TextBlank(caption + 1, *captionLength - 1)));
@@ -268,13 +264,14 @@ int16_t PanelCaptionExpand(int16_t width, const char* texts, char* caption, int1
   }
   std::memset(caption, ' ', static_cast<size_t>(w));
   const char* slot = texts ? texts + (k - 1) * kSlotWidth : nullptr;
-  if (slot && !(slot[0] == '$' && slot[1] == '$')) std::memcpy(caption, slot, static_cast<size_t>(w));
+  if (slot && !(slot[0] == '$' && slot[1] == '$'))
+    std::memcpy(caption, slot, static_cast<size_t>(w));
   *captionLength = w;
   return 0;
 }
 
-int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* numbers, const int16_t* choices)
-{
+int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* numbers,
+                           const int16_t* choices) {
   if (!texts) {
     std::memset(form.blankTexts, ' ', sizeof form.blankTexts);
     texts = form.blankTexts;
@@ -299,11 +296,11 @@ int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* nu
     for (int k = 0; RecordGet(c, k, &r); ++k) {
       int16_t index = static_cast<int16_t>(std::abs(r.index));
       if (c != kDefLabels && index > kPanelDefIndexMax) {
-        platform::ui::MessageBoxShow(0, shell::MessageTextGet(shell::kCategoryGeneral, "gafile1"), "",
-                                     platform::ui::MB_OKCANCEL);
+        platform::ui::MessageBoxShow(0, shell::MessageTextGet(shell::kCategoryGeneral, "gafile1"),
+                                     "", platform::ui::MB_OKCANCEL);
         continue;
       }
-      if (c != kDefLabels && index < 1) continue;   // no item 0: such a record has no place
+      if (c != kDefLabels && index < 1) continue;  // no item 0: such a record has no place
       if (SkippedField(c, r, texts, slotWidth, numbers)) continue;
       int16_t p = panelOf(c);
       ++counts[p];
@@ -325,7 +322,8 @@ int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* nu
       if (c != kDefLabels && (index > kPanelDefIndexMax || index < 1)) continue;
       if (SkippedField(c, r, texts, slotWidth, numbers)) continue;
       int16_t p = panelOf(c);
-      PanelLayoutSet(r.row, r.column, 1, r.style, (r.flag[0] | r.flag[1]) != 0 ? int16_t{1} : int16_t{0},
+      PanelLayoutSet(r.row, r.column, 1, r.style,
+                     (r.flag[0] | r.flag[1]) != 0 ? int16_t{1} : int16_t{0},
                      ColourCodePalette(r.colour));
       int16_t state = r.index < 0 ? kPanelExitMark : int16_t{0};
       int16_t width = std::max<int16_t>(S((r.rect[2] - r.rect[0]) / 14), r.textLength);
@@ -360,11 +358,11 @@ int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* nu
   return 0;
 }
 
-int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* texts, int16_t textFlag,
-                       float* numbers, int16_t numberFlag, int16_t* choices)
-{
+int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* texts,
+                       int16_t textFlag, float* numbers, int16_t numberFlag, int16_t* choices) {
   int16_t scripted = 0;
-  if (ScriptedAnswerTake(name ? name : "", numbers, numberFlag, choices, &scripted)) return scripted;
+  if (ScriptedAnswerTake(name ? name : "", numbers, numberFlag, choices, &scripted))
+    return scripted;
   for (;;) {
     store::RubberBandMode(0);
     if (PanelDefOpen(" ", name) != 0) return -3;
@@ -374,7 +372,8 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
     PanelsReset(mode);
     if (mode == 0) PanelPlace(1, left, top, right, bottom, title, titleLength, hAlign, vAlign);
     PanelDefStaticDraw(mode);
-    int16_t built = PanelDefItemsBuild(texts, kSlotWidth, numberFlag != 0 ? numbers : nullptr, choices);
+    int16_t built =
+        PanelDefItemsBuild(texts, kSlotWidth, numberFlag != 0 ? numbers : nullptr, choices);
     store::RubberBandErase(0);
     if (built == 99) {
       // A form of labels only has nothing to answer: it counts as cancelled.
@@ -385,7 +384,8 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
     if (textFlag == 1) PanelItemsClear(kPanelTexts, 0);
     if (numberFlag == 1) PanelItemsClear(kPanelNumbers, 0);
     int16_t panel = 0, item = 0;
-    store::ValueHandle value = PanelsWait(mode == 0 && restore != 0 ? int16_t{1} : int16_t{0}, &panel, &item);
+    store::ValueHandle value =
+        PanelsWait(mode == 0 && restore != 0 ? int16_t{1} : int16_t{0}, &panel, &item);
     int16_t command = store::ValueCommandCode(4, value);
     int16_t count = 0, changed = 0;
     PanelValuesGet(0, choices ? choices : form.scratchChoices, &count, &changed);

@@ -40,19 +40,17 @@ using namespace panel_detail;
 
 int16_t S(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
-constexpr int kBufferMax = 2 * kPanelTextMax;   // an edit may take twice the field width
+constexpr int kBufferMax = 2 * kPanelTextMax;  // an edit may take twice the field width
 
 bool SjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // Byte length of the character that starts at i.
-int CharBytes(const char* b, int n, int i)
-{
+int CharBytes(const char* b, int n, int i) {
   return i + 1 < n && SjisLead(static_cast<unsigned char>(b[i])) ? 2 : 1;
 }
 
 // Start of the character that ends just before position i.
-int CharBefore(const char* b, int i)
-{
+int CharBefore(const char* b, int i) {
   int k = 0, last = 0;
   while (k < i) {
     last = k;
@@ -67,7 +65,7 @@ struct SlotEntry {
 
 struct InputState {
   int16_t caret = 0;
-  bool editing = false;   // a clicked field is being edited (PanelFieldInput)
+  bool editing = false;  // a clicked field is being edited (PanelFieldInput)
   // The open list's popup.
   int16_t page = 0, pages = 0, first = 0, slots = 0, perPage = 0;
   int16_t headRow = 0, headColumn = 0, headWidth = 0, headStyle = 0;
@@ -77,8 +75,8 @@ struct InputState {
 InputState input;
 
 // Reads a field for editing: its cell (column, row), width and text.
-bool FieldLoad(int16_t panel, int16_t item, int16_t* cell, int16_t* width, char* buffer, int16_t* length)
-{
+bool FieldLoad(int16_t panel, int16_t item, int16_t* cell, int16_t* width, char* buffer,
+               int16_t* length) {
   PanelItem r;
   char text[kPanelTextMax] = {};
   int16_t n = 0;
@@ -93,8 +91,7 @@ bool FieldLoad(int16_t panel, int16_t item, int16_t* cell, int16_t* width, char*
   return true;
 }
 
-void FieldPaint(const int16_t* cell, int16_t width, const char* buffer, int16_t length)
-{
+void FieldPaint(const int16_t* cell, int16_t width, const char* buffer, int16_t length) {
   int16_t rect[4];
   CellRect(cell[1], cell[0], width, rect);
   PanelRectFill(S(rect[0] + 8), S(rect[1] + 5), S(rect[2] - 8), S(rect[3] - 4), -4);
@@ -119,8 +116,8 @@ void PanelCaretSet(int16_t caret) { input.caret = caret; }
 
 // ---- the edit buffer ----------------------------------------------------------------
 
-int16_t PanelFieldEdit(int16_t mode, char* buffer, int16_t* length, int16_t width, const char* text, int16_t n)
-{
+int16_t PanelFieldEdit(int16_t mode, char* buffer, int16_t* length, int16_t width, const char* text,
+                       int16_t n) {
   int len = std::clamp<int>(*length, 0, kBufferMax);
   int limit = std::min(2 * width, kBufferMax);
   int caret = std::clamp<int>(input.caret, 0, len);
@@ -128,7 +125,8 @@ int16_t PanelFieldEdit(int16_t mode, char* buffer, int16_t* length, int16_t widt
     case 1: {
       if (len + 1 > limit || !text || n <= 0) return 1;
       int take = 0;
-      while (take < n && len + take + CharBytes(text, n, take) <= limit) take += CharBytes(text, n, take);
+      while (take < n && len + take + CharBytes(text, n, take) <= limit)
+        take += CharBytes(text, n, take);
       std::memmove(buffer + caret + take, buffer + caret, static_cast<size_t>(len - caret));
       std::memcpy(buffer + caret, text, static_cast<size_t>(take));
       len += take;
@@ -147,12 +145,15 @@ int16_t PanelFieldEdit(int16_t mode, char* buffer, int16_t* length, int16_t widt
       if (len == 0 && caret == 0) return 1;
       if (caret < len) {
         int bytes = CharBytes(buffer, len, caret);
-        std::memmove(buffer + caret, buffer + caret + bytes, static_cast<size_t>(len - caret - bytes));
+        std::memmove(buffer + caret, buffer + caret + bytes,
+                     static_cast<size_t>(len - caret - bytes));
         len -= bytes;
       }
       break;
     case 4: caret = CharBefore(buffer, caret); break;
-    case 5: if (caret < len) caret += CharBytes(buffer, len, caret); break;
+    case 5:
+      if (caret < len) caret += CharBytes(buffer, len, caret);
+      break;
     case 6: caret = 0; break;
     case 7: caret = len; break;
     case 8: len = caret; break;
@@ -166,9 +167,9 @@ int16_t PanelFieldEdit(int16_t mode, char* buffer, int16_t* length, int16_t widt
 
 // ---- one input event, editing a field in place -----------------------------------------------
 
-int16_t PanelInputWait(int16_t mode, int16_t cursor, int16_t* mouseKind, int16_t* position, int16_t width,
-                       const int16_t* cell, char* text, int16_t* length, int16_t* code, int16_t* eventClass)
-{
+int16_t PanelInputWait(int16_t mode, int16_t cursor, int16_t* mouseKind, int16_t* position,
+                       int16_t width, const int16_t* cell, char* text, int16_t* length,
+                       int16_t* code, int16_t* eventClass) {
   bool wasActive = PanelInputActive();
   PanelInputActiveSet(true);
   *eventClass = 0;
@@ -197,8 +198,10 @@ int16_t PanelInputWait(int16_t mode, int16_t cursor, int16_t* mouseKind, int16_t
   bool finished = false;
   int16_t state = 0, c = 0;
   for (;;) {
-    if (field) FieldPaint(here, fieldWidth, buffer, used);
-    else InputCaretSet(0, 0, 0, 0);
+    if (field)
+      FieldPaint(here, fieldWidth, buffer, used);
+    else
+      InputCaretSet(0, 0, 0, 0);
     int16_t screen[2] = {0, 0};
     float world[2] = {0, 0};
     int16_t view = 0;
@@ -215,7 +218,8 @@ int16_t PanelInputWait(int16_t mode, int16_t cursor, int16_t* mouseKind, int16_t
         int16_t origin[2] = {0, 0};
         PanelOrigin(2, origin);
         int16_t row = 0, column = 0;
-        store::CellFromPixels(0, {S(screen[0] - origin[0]), S(screen[1] - origin[1])}, &row, &column);
+        store::CellFromPixels(0, {S(screen[0] - origin[0]), S(screen[1] - origin[1])}, &row,
+                              &column);
         if (row == here[1] && column >= here[0] && column < here[0] + fieldWidth) {
           int16_t rect[4];
           CellRect(here[1], here[0], fieldWidth, rect);
@@ -318,8 +322,7 @@ int16_t pendingLength = 0;
 
 // Stores a text into a text or number field and records the answer; false
 // when a number field's text is not a number.
-bool FieldStore(int16_t panel, int16_t item, const char* text, int16_t length)
-{
+bool FieldStore(int16_t panel, int16_t item, const char* text, int16_t length) {
   PanelItem r;
   int16_t n = item;
   if (PanelItemIo(2, panel, &n, &r, nullptr, nullptr) != 0) return false;
@@ -350,14 +353,12 @@ bool FieldStore(int16_t panel, int16_t item, const char* text, int16_t length)
 
 namespace panel_detail {
 
-void EditBufferSet(const char* text, int16_t length)
-{
+void EditBufferSet(const char* text, int16_t length) {
   pendingLength = std::clamp<int16_t>(length, 0, kBufferMax);
   std::memcpy(pendingText, text, static_cast<size_t>(pendingLength));
 }
 
-bool EditCommit()
-{
+bool EditCommit() {
   if (!input.editing) return false;
   int16_t p = 0, i = 0;
   PanelEntryFieldGet(&p, &i);
@@ -371,8 +372,7 @@ bool EditActive() { return input.editing; }
 
 }  // namespace panel_detail
 
-int16_t PanelFieldInput(int16_t panel, int16_t item)
-{
+int16_t PanelFieldInput(int16_t panel, int16_t item) {
   PanelEntryFieldSet(panel, item);
   int16_t kind = PanelKindGet(panel);
   if (kind != kPanelTextField && kind != kPanelNumberField) return 0;
@@ -396,8 +396,9 @@ int16_t PanelFieldInput(int16_t panel, int16_t item)
     char text[kPanelTextMax] = {};
     std::memcpy(text, buffer, static_cast<size_t>(length));
     char shown[shell::kEntryBoxTextMax + 1] = {};
-    int16_t shownLength = carry ? static_cast<int16_t>(std::min<size_t>(carried.size(), shell::kEntryBoxTextMax))
-                                : length;
+    int16_t shownLength =
+        carry ? static_cast<int16_t>(std::min<size_t>(carried.size(), shell::kEntryBoxTextMax))
+              : length;
     std::memcpy(shown, carry ? carried.data() : text, static_cast<size_t>(shownLength));
     carry = false;
     shell::EntryBoxRun(2, shown, &shownLength);
@@ -418,7 +419,8 @@ int16_t PanelFieldInput(int16_t panel, int16_t item)
           int16_t n = 0;
           shell::EntryBoxRun(7);
           const char* typed = shell::EntryBoxText(&n);
-          carried.assign(typed, static_cast<size_t>(std::clamp<int16_t>(n, 0, shell::kEntryBoxTextMax)));
+          carried.assign(typed,
+                         static_cast<size_t>(std::clamp<int16_t>(n, 0, shell::kEntryBoxTextMax)));
           carry = true;
         }
         shell::EntryBoxRun(6);
@@ -438,8 +440,7 @@ int16_t PanelFieldInput(int16_t panel, int16_t item)
 
 // ---- pull-down lists -------------------------------------------------------------------------
 
-int16_t PanelListPage(int16_t mode, int16_t page, int16_t* first, int16_t* slots)
-{
+int16_t PanelListPage(int16_t mode, int16_t page, int16_t* first, int16_t* slots) {
   int16_t list = PanelOpenListGet();
   int16_t n = PanelCountGet(list);
   int16_t p = static_cast<int16_t>(PanelStepGet(list) % 100);
@@ -457,7 +458,7 @@ int16_t PanelListPage(int16_t mode, int16_t page, int16_t* first, int16_t* slots
       wantedFirst = pageFirst;
       wantedSlots = pageSlots;
     }
-    if (markAt == 0) break;   // the last page
+    if (markAt == 0) break;  // the last page
     if (count >= kPagesMax) return 0;
     int nextFirst = markAt - 1;
     int remaining = n - markAt + 1;
@@ -467,7 +468,7 @@ int16_t PanelListPage(int16_t mode, int16_t page, int16_t* first, int16_t* slots
       pageSlots = 1 + remaining;
       markAt = 0;
     } else {
-      if (nextFirst + p - 1 <= markAt) return 0;   // pages that never advance
+      if (nextFirst + p - 1 <= markAt) return 0;  // pages that never advance
       pageFirst = nextFirst;
       pageSlots = p;
       markAt = nextFirst + p - 1;
@@ -483,8 +484,7 @@ int16_t PanelListPage(int16_t mode, int16_t page, int16_t* first, int16_t* slots
   return page;
 }
 
-int16_t PanelListPopup(int16_t mode, int16_t row, int16_t column)
-{
+int16_t PanelListPopup(int16_t mode, int16_t row, int16_t column) {
   int16_t list = PanelOpenListGet();
   if (list == 0) return 0;
   int16_t step = PanelStepGet(list);
@@ -508,7 +508,8 @@ int16_t PanelListPopup(int16_t mode, int16_t row, int16_t column)
     }
     case 1:
     case 2:
-      input.page = static_cast<int16_t>(std::clamp<int>(input.page + (mode == 1 ? -1 : 1), 1, std::max<int16_t>(input.pages, 1)));
+      input.page = static_cast<int16_t>(
+          std::clamp<int>(input.page + (mode == 1 ? -1 : 1), 1, std::max<int16_t>(input.pages, 1)));
       PanelListPage(1, input.page, &input.first, &input.slots);
       return 0;
     case 3:
@@ -527,7 +528,8 @@ int16_t PanelListPopup(int16_t mode, int16_t row, int16_t column)
       PanelRectFill(frame[0], frame[1], frame[2], frame[3], -4);
       PanelRectFill(S(frame[0] + 4), S(frame[1] + 4), S(frame[2] - 4), S(frame[3] - 4), -1);
       char marks[2][10] = {};
-      if (input.pages > 1) shell::MessageLinesGet(shell::kCategoryGeneral, "gapopmdsp1", &marks[0][0], 10, 2);
+      if (input.pages > 1)
+        shell::MessageLinesGet(shell::kCategoryGeneral, "gapopmdsp1", &marks[0][0], 10, 2);
       input.slotTable.clear();
       for (int16_t s = 1; s <= input.slots; ++s) {
         SlotEntry e;
@@ -550,9 +552,10 @@ int16_t PanelListPopup(int16_t mode, int16_t row, int16_t column)
           char text[kPanelTextMax] = {};
           int16_t length = 0, item = e.item;
           if (PanelItemIo(1, list, &item, &r, text, &length) == 0) {
-            int16_t value = static_cast<int16_t>(r.state >= kPanelExitMark ? r.state - kPanelExitMark : r.state);
-            shell::SkinButtonDraw(e.item == 1 ? int16_t{-4} : r.style, value != 0 ? 1 : 0, rect[0], rect[1], rect[2],
-                                  rect[3], text, std::min(length, r.width));
+            int16_t value = static_cast<int16_t>(
+                r.state >= kPanelExitMark ? r.state - kPanelExitMark : r.state);
+            shell::SkinButtonDraw(e.item == 1 ? int16_t{-4} : r.style, value != 0 ? 1 : 0, rect[0],
+                                  rect[1], rect[2], rect[3], text, std::min(length, r.width));
           }
         }
         input.slotTable.push_back(e);
@@ -563,14 +566,13 @@ int16_t PanelListPopup(int16_t mode, int16_t row, int16_t column)
       for (const SlotEntry& e : input.slotTable)
         if (e.row == row && column >= e.column && column <= e.column + e.width - 1) return e.item;
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
-int16_t PanelEventReplay(const char* text, int16_t length, int16_t* mouseKind, int16_t* position, char* fieldText,
-                         int16_t* fieldLength, int16_t* code, int16_t* eventClass)
-{
+int16_t PanelEventReplay(const char* text, int16_t length, int16_t* mouseKind, int16_t* position,
+                         char* fieldText, int16_t* fieldLength, int16_t* code,
+                         int16_t* eventClass) {
   char pieces[7][kPanelTextMax + 1] = {};
   int count = 0, k = 0;
   int n = std::clamp<int>(length, 0, 999);

@@ -26,7 +26,8 @@ int16_t ColourCodePalette(int16_t code);
 int16_t SaveSlotRect(int16_t slot, int16_t* rect);
 // Copies a window rectangle between the screen and the slot's bitmap
 // (toScreen true: bitmap to screen).
-void SaveSlotCopy(int16_t slot, int16_t left, int16_t top, int16_t right, int16_t bottom, bool toScreen);
+void SaveSlotCopy(int16_t slot, int16_t left, int16_t top, int16_t right, int16_t bottom,
+                  bool toScreen);
 void SaveSlotRectMove(int16_t slot, int16_t dx, int16_t dy);
 // The effective origin (drawing origin) of the panels.
 void EffectiveOriginGet(int16_t* x, int16_t* y);

@@ -30,14 +30,13 @@ using namespace panel_detail;
 constexpr int32_t kRecordBytes = 28;
 constexpr int32_t kTextRowBytes = 1024;
 constexpr int16_t kTextFirstRow = 20;
-constexpr int32_t kTextEnd = 48 * kTextRowBytes;   // end of row 47 = end of the 3 pages
+constexpr int32_t kTextEnd = 48 * kTextRowBytes;  // end of row 47 = end of the 3 pages
 
 // Offset / size / field of a 28-byte item record:
 //   0 2 row          2 2 column      4 2 width       6 2 text row
 //   8 2 text offset 10 2 state      12 4 number     16 2 text length
 //  18 2 style       20 2 colour     22 6 unused
-void RecordEncode(const PanelItem& r, uint8_t* b)
-{
+void RecordEncode(const PanelItem& r, uint8_t* b) {
   std::memset(b, 0, kRecordBytes);
   store::LeShortPut(b + 0, r.row);
   store::LeShortPut(b + 2, r.column);
@@ -51,8 +50,7 @@ void RecordEncode(const PanelItem& r, uint8_t* b)
   store::LeShortPut(b + 20, r.colour);
 }
 
-PanelItem RecordDecode(const uint8_t* b)
-{
+PanelItem RecordDecode(const uint8_t* b) {
   PanelItem r;
   r.row = store::LeShortGet(b + 0);
   r.column = store::LeShortGet(b + 2);
@@ -68,7 +66,7 @@ PanelItem RecordDecode(const uint8_t* b)
 }
 
 struct PanelEntry {
-  int16_t first = 0;     // record number of item 1 (0 = empty)
+  int16_t first = 0;  // record number of item 1 (0 = empty)
   int16_t count = 0;
   int16_t kind = 0;
   int16_t changed = 0;
@@ -84,7 +82,7 @@ struct ItemStore {
   store::MemHandle block = 0;
   PanelEntry panels[kPanelLabels + 1];
   int16_t highWater = 0;
-  int32_t textCursor = kTextFirstRow * kTextRowBytes;   // byte position of the next text
+  int32_t textCursor = kTextFirstRow * kTextRowBytes;  // byte position of the next text
   Layout layout;
   int16_t sequence = 0;
   bool inputActive = false;
@@ -95,8 +93,7 @@ struct ItemStore {
 
 ItemStore items;
 
-store::MemHandle Block()
-{
+store::MemHandle Block() {
   if (items.block == 0) {
     int16_t error = 0;
     store::MemBlockOpen(3, "GAMN;", &items.block, &error);
@@ -104,8 +101,7 @@ store::MemHandle Block()
   return items.block;
 }
 
-bool RecordRead(int16_t n, PanelItem* r)
-{
+bool RecordRead(int16_t n, PanelItem* r) {
   uint8_t b[kRecordBytes];
   if (n < 1 || n > kPanelRecordMax || Block() == 0) return false;
   if (store::MemBlockRecordCopy(1, items.block, kRecordBytes, n, b, 1) != 0) return false;
@@ -113,8 +109,7 @@ bool RecordRead(int16_t n, PanelItem* r)
   return true;
 }
 
-bool RecordWrite(int16_t n, const PanelItem& r)
-{
+bool RecordWrite(int16_t n, const PanelItem& r) {
   uint8_t b[kRecordBytes];
   if (n < 1 || n > kPanelRecordMax || Block() == 0) return false;
   RecordEncode(r, b);
@@ -124,13 +119,11 @@ bool RecordWrite(int16_t n, const PanelItem& r)
 int32_t TextPosition(const PanelItem& r) { return r.textRow * kTextRowBytes + r.textOffset - 1; }
 
 // A text position that lies wholly inside the text rows.
-bool TextFits(int32_t position, int32_t bytes)
-{
+bool TextFits(int32_t position, int32_t bytes) {
   return position >= kTextFirstRow * kTextRowBytes && bytes >= 0 && position + bytes <= kTextEnd;
 }
 
-bool TextAccess(int16_t mode, const PanelItem& r, char* buffer, int32_t bytes)
-{
+bool TextAccess(int16_t mode, const PanelItem& r, char* buffer, int32_t bytes) {
   int32_t position = TextPosition(r);
   if (!TextFits(position, bytes) || Block() == 0) return false;
   int32_t nextRow = 0, nextOffset = 0;
@@ -140,8 +133,7 @@ bool TextAccess(int16_t mode, const PanelItem& r, char* buffer, int32_t bytes)
 }
 
 // Gives the record the next text position; false when its width no longer fits.
-bool TextReserve(PanelItem* r)
-{
+bool TextReserve(PanelItem* r) {
   int32_t bytes = std::max<int16_t>(r->width, 0);
   if (!TextFits(items.textCursor, bytes)) return false;
   r->textRow = static_cast<int16_t>(items.textCursor / kTextRowBytes);
@@ -152,22 +144,20 @@ bool TextReserve(PanelItem* r)
 
 // Writes the item's reserved width from text (at most kPanelTextMax bytes of
 // it; the rest of a wider reservation is zero).
-bool TextStore(const PanelItem& r, const char* text)
-{
+bool TextStore(const PanelItem& r, const char* text) {
   int32_t bytes = std::max<int16_t>(r.width, 0);
   std::vector<char> buffer(static_cast<size_t>(bytes) + 1, 0);
-  if (text) std::memcpy(buffer.data(), text, static_cast<size_t>(std::min<int32_t>(bytes, kPanelTextMax)));
+  if (text)
+    std::memcpy(buffer.data(), text, static_cast<size_t>(std::min<int32_t>(bytes, kPanelTextMax)));
   return TextAccess(2, r, buffer.data(), bytes);
 }
 
-PanelEntry* Entry(int16_t panel)
-{
+PanelEntry* Entry(int16_t panel) {
   if (panel < 1 || panel > kPanelLabels) return nullptr;
   return &items.panels[panel];
 }
 
-void LayoutAdvance()
-{
+void LayoutAdvance() {
   Layout& l = items.layout;
   if (l.step >= 1 && l.step <= 99)
     l.row = static_cast<int16_t>(l.row + l.step);
@@ -177,20 +167,22 @@ void LayoutAdvance()
     l.row = static_cast<int16_t>(l.row - 1);
 }
 
-void PanelEmpty(int16_t panel)
-{
+void PanelEmpty(int16_t panel) {
   if (PanelEntry* e = Entry(panel)) {
     e->first = 0;
     e->count = 0;
   }
 }
 
-int16_t StateValue(int16_t state) { return static_cast<int16_t>(state >= kPanelExitMark ? state - kPanelExitMark : state); }
-int16_t ExitPart(int16_t state) { return static_cast<int16_t>(state >= kPanelExitMark ? kPanelExitMark : 0); }
+int16_t StateValue(int16_t state) {
+  return static_cast<int16_t>(state >= kPanelExitMark ? state - kPanelExitMark : state);
+}
+int16_t ExitPart(int16_t state) {
+  return static_cast<int16_t>(state >= kPanelExitMark ? kPanelExitMark : 0);
+}
 
 // Adds count items of width-byte slices of texts.
-void SlicesAdd(int16_t panel, int16_t count, int16_t width, const char* texts)
-{
+void SlicesAdd(int16_t panel, int16_t count, int16_t width, const char* texts) {
   for (int16_t k = 0; k < count; ++k) {
     const char* slice = texts ? texts + static_cast<ptrdiff_t>(k) * width : "";
     PanelItemAdd(1, panel, 0, 0, 0, width, slice, width);
@@ -203,8 +195,7 @@ void SlicesAdd(int16_t panel, int16_t count, int16_t width, const char* texts)
 
 namespace panel_detail {
 
-int16_t TextCopyBounded(char* out, int size, const char* text, int n)
-{
+int16_t TextCopyBounded(char* out, int size, const char* text, int n) {
   std::memset(out, 0, static_cast<size_t>(size));
   int k = 0;
   if (text)
@@ -212,8 +203,7 @@ int16_t TextCopyBounded(char* out, int size, const char* text, int n)
   return static_cast<int16_t>(k);
 }
 
-int16_t NumberTextFormat(int16_t mode, float value, char* out)
-{
+int16_t NumberTextFormat(int16_t mode, float value, char* out) {
   const char* format = mode == 3 ? "%-20.8f" : mode == 4 ? "%-20.2f" : "%-20.3f";
   char print[64];
   std::snprintf(print, sizeof print, format, static_cast<double>(value));
@@ -229,8 +219,7 @@ int16_t NumberTextFormat(int16_t mode, float value, char* out)
   return static_cast<int16_t>(n);
 }
 
-int16_t NumberTextRead(const char* text, int16_t length, float* value)
-{
+int16_t NumberTextRead(const char* text, int16_t length, float* value) {
   if (length <= 0) {
     *value = 0.0f;
     return 0;
@@ -243,28 +232,24 @@ int16_t NumberTextRead(const char* text, int16_t length, float* value)
   return 0;
 }
 
-float FloatFromBits(int32_t bits)
-{
+float FloatFromBits(int32_t bits) {
   float f;
   std::memcpy(&f, &bits, sizeof f);
   return f;
 }
 
-int32_t FloatToBits(float value)
-{
+int32_t FloatToBits(float value) {
   int32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   return bits;
 }
 
-int16_t ColourCodePalette(int16_t code)
-{
+int16_t ColourCodePalette(int16_t code) {
   static const int16_t kColours[7] = {10, 12, 14, 9, 11, 13, 15};
   return code >= 1 && code <= 7 ? kColours[code - 1] : 15;
 }
 
-bool ItemAtCell(int16_t row, int16_t column, int16_t* panel, int16_t* item, PanelItem* record)
-{
+bool ItemAtCell(int16_t row, int16_t column, int16_t* panel, int16_t* item, PanelItem* record) {
   for (int16_t p = 1; p <= kPanelMax; ++p) {
     const PanelEntry& e = items.panels[p];
     for (int16_t i = 1; i <= e.count; ++i) {
@@ -286,8 +271,7 @@ bool ItemAtCell(int16_t row, int16_t column, int16_t* panel, int16_t* item, Pane
   return false;
 }
 
-void ItemsStateReset()
-{
+void ItemsStateReset() {
   // The block is found again by name, so a freed block is never used.
   items = ItemStore{};
 }
@@ -296,8 +280,8 @@ void ItemsStateReset()
 
 // ---- the item store ------------------------------------------------------------
 
-int16_t PanelItemIo(int16_t mode, int16_t panel, int16_t* item, PanelItem* record, char* text, int16_t* length)
-{
+int16_t PanelItemIo(int16_t mode, int16_t panel, int16_t* item, PanelItem* record, char* text,
+                    int16_t* length) {
   if (mode == 0) {
     for (int p = 1; p <= kPanelLabels; ++p) {
       PanelEntry& e = items.panels[p];
@@ -325,7 +309,8 @@ int16_t PanelItemIo(int16_t mode, int16_t panel, int16_t* item, PanelItem* recor
             int32_t bytes = std::clamp<int32_t>(record->width, 0, kPanelTextMax);
             std::memset(text, 0, static_cast<size_t>(bytes));
             if (!TextAccess(1, *record, text, bytes)) return 1;
-            *length = static_cast<int16_t>(std::clamp<int32_t>(record->textLength, 0, kPanelTextMax));
+            *length =
+                static_cast<int16_t>(std::clamp<int32_t>(record->textLength, 0, kPanelTextMax));
           }
         }
         return 0;
@@ -373,19 +358,18 @@ int16_t PanelItemIo(int16_t mode, int16_t panel, int16_t* item, PanelItem* recor
       if (reserve < 0 || items.highWater + reserve > kPanelRecordMax) return 1;
       if (e->count == 0) e->first = static_cast<int16_t>(items.highWater + 1);
       PanelItem zero;
-      for (int16_t k = 1; k <= reserve; ++k) RecordWrite(static_cast<int16_t>(items.highWater + k), zero);
+      for (int16_t k = 1; k <= reserve; ++k)
+        RecordWrite(static_cast<int16_t>(items.highWater + k), zero);
       e->count = static_cast<int16_t>(e->count + reserve);
       items.highWater = static_cast<int16_t>(items.highWater + reserve);
       return 0;
     }
-    default:
-      return 1;
+    default: return 1;
   }
 }
 
-int16_t PanelItemAdd(int16_t mode, int16_t panel, int16_t item, int16_t state, int32_t number, int16_t width,
-                     const char* text, int16_t length)
-{
+int16_t PanelItemAdd(int16_t mode, int16_t panel, int16_t item, int16_t state, int32_t number,
+                     int16_t width, const char* text, int16_t length) {
   if (width == 0) {
     if (!text || text[0] == 0) return 1;
     int16_t n = 0;
@@ -416,22 +400,21 @@ int16_t PanelItemAdd(int16_t mode, int16_t panel, int16_t item, int16_t state, i
   return 0;
 }
 
-int16_t PanelLayoutSet(int16_t row, int16_t column, int16_t step, int16_t style, int16_t lineColour, int16_t colour)
-{
+int16_t PanelLayoutSet(int16_t row, int16_t column, int16_t step, int16_t style, int16_t lineColour,
+                       int16_t colour) {
   items.layout = Layout{row, column, step, style, style == 0 ? int16_t{0} : lineColour, colour};
   return 0;
 }
 
-int16_t PanelLabelsAdd(int16_t panel, const char* const texts[10])
-{
+int16_t PanelLabelsAdd(int16_t panel, const char* const texts[10]) {
   int16_t status = 1;
-  for (int k = 0; k < 10; ++k) status = PanelItemAdd(1, panel, 0, 0, 0, 0, texts ? texts[k] : nullptr, 0);
+  for (int k = 0; k < 10; ++k)
+    status = PanelItemAdd(1, panel, 0, 0, 0, 0, texts ? texts[k] : nullptr, 0);
   return status;
 }
 
-int16_t PanelChoicesDefine(int16_t panel, int16_t kind, int16_t count, int16_t width, const char* texts,
-                           const int16_t* choices)
-{
+int16_t PanelChoicesDefine(int16_t panel, int16_t kind, int16_t count, int16_t width,
+                           const char* texts, const int16_t* choices) {
   PanelEntry* e = Entry(panel);
   if (!e) return 1;
   e->kind = kind;
@@ -449,7 +432,8 @@ int16_t PanelChoicesDefine(int16_t panel, int16_t kind, int16_t count, int16_t w
       else if (kind >= kPanelToggle)
         value = choices[i - 1];
       if (value == 0 || kind == kPanelStatic) continue;
-      if (int16_t status = PanelItemIo(2, panel, &item, &r, nullptr, nullptr); status != 0) return status;
+      if (int16_t status = PanelItemIo(2, panel, &item, &r, nullptr, nullptr); status != 0)
+        return status;
       r.state = static_cast<int16_t>(ExitPart(r.state) + value);
       PanelItemIo(3, panel, &item, &r, nullptr, &none);
       if (kind >= kPanelToggle) items.sequence = std::max(items.sequence, value);
@@ -459,9 +443,8 @@ int16_t PanelChoicesDefine(int16_t panel, int16_t kind, int16_t count, int16_t w
   return 0;
 }
 
-int16_t PanelDropListDefine(int16_t panel, int16_t type, int16_t count, int16_t width, const char* texts,
-                            const int16_t* choices)
-{
+int16_t PanelDropListDefine(int16_t panel, int16_t type, int16_t count, int16_t width,
+                            const char* texts, const int16_t* choices) {
   PanelEntry* e = Entry(panel);
   if (!e) return 1;
   if (count != -1) {
@@ -499,8 +482,7 @@ int16_t PanelDropListDefine(int16_t panel, int16_t type, int16_t count, int16_t 
   return 0;
 }
 
-int16_t PanelNumbersDefine(int16_t panel, int16_t count, int16_t width, const float* values)
-{
+int16_t PanelNumbersDefine(int16_t panel, int16_t count, int16_t width, const float* values) {
   PanelEntry* e = Entry(panel);
   if (!e) return 1;
   e->kind = kPanelNumberField;
@@ -517,7 +499,7 @@ int16_t PanelNumbersDefine(int16_t panel, int16_t count, int16_t width, const fl
       PanelItem r;
       int16_t item = i;
       if (PanelItemIo(2, panel, &item, &r, nullptr, nullptr) != 0) continue;
-      if (r.textRow == 0 && r.textOffset == 0 && r.width == 0) continue;   // a place left empty
+      if (r.textRow == 0 && r.textOffset == 0 && r.width == 0) continue;  // a place left empty
       r.number = FloatToBits(values[i - 1]);
       int16_t n = std::min(NumberTextFormat(2, values[i - 1], text), r.width);
       char padded[kPanelTextMax] = {};
@@ -530,8 +512,7 @@ int16_t PanelNumbersDefine(int16_t panel, int16_t count, int16_t width, const fl
   return 0;
 }
 
-int16_t PanelTextsDefine(int16_t panel, int16_t count, int16_t width, const char* texts)
-{
+int16_t PanelTextsDefine(int16_t panel, int16_t count, int16_t width, const char* texts) {
   PanelEntry* e = Entry(panel);
   if (!e) return 1;
   e->kind = kPanelTextField;
@@ -556,9 +537,8 @@ int16_t PanelTextsDefine(int16_t panel, int16_t count, int16_t width, const char
   return 0;
 }
 
-int16_t PanelAreaDefine(int16_t panel, int16_t item, int16_t row, int16_t column, int16_t height, int16_t width,
-                        int16_t fillColour)
-{
+int16_t PanelAreaDefine(int16_t panel, int16_t item, int16_t row, int16_t column, int16_t height,
+                        int16_t width, int16_t fillColour) {
   PanelEntry* e = Entry(panel);
   if (!e) return 1;
   e->kind = kPanelArea;
@@ -584,8 +564,7 @@ int16_t PanelAreaDefine(int16_t panel, int16_t item, int16_t row, int16_t column
   return status;
 }
 
-int16_t PanelValuesGet(int16_t panel, void* values, int16_t* count, int16_t* changed)
-{
+int16_t PanelValuesGet(int16_t panel, void* values, int16_t* count, int16_t* changed) {
   if (panel == -1) panel = kPanelTexts;
   if (panel == -2) panel = kPanelNumbers;
   int16_t dummyCount = 0, dummyChanged = 0;
@@ -598,13 +577,15 @@ int16_t PanelValuesGet(int16_t panel, void* values, int16_t* count, int16_t* cha
     for (int16_t p = 1; p <= 62; ++p) {
       const PanelEntry& e = items.panels[p];
       if (e.count == 0 || e.changed == 0) continue;
-      if (e.kind != kPanelButton && e.kind != kPanelRadio && e.kind != kPanelListReport && e.kind != kPanelListShow)
+      if (e.kind != kPanelButton && e.kind != kPanelRadio && e.kind != kPanelListReport &&
+          e.kind != kPanelListShow)
         continue;
       int16_t last = 0;
       for (int16_t i = 1; i <= e.count; ++i) {
         PanelItem r;
         int16_t item = i;
-        if (PanelItemIo(2, p, &item, &r, nullptr, nullptr) == 0 && StateValue(r.state) != 0) last = i;
+        if (PanelItemIo(2, p, &item, &r, nullptr, nullptr) == 0 && StateValue(r.state) != 0)
+          last = i;
       }
       if (out) out[p - 1] = last;
       *count = p;
@@ -647,7 +628,9 @@ int16_t PanelValuesGet(int16_t panel, void* values, int16_t* count, int16_t* cha
         if (state[i] < 1 || state[i] > 100) continue;
         int16_t rank = 1;
         for (int16_t k = 1; k <= e->count; ++k)
-          if (state[k] >= 1 && state[k] <= 100 && (state[k] < state[i] || (state[k] == state[i] && k < i))) ++rank;
+          if (state[k] >= 1 && state[k] <= 100 &&
+              (state[k] < state[i] || (state[k] == state[i] && k < i)))
+            ++rank;
         out[i - 1] = rank;
       }
       break;
@@ -661,7 +644,9 @@ int16_t PanelValuesGet(int16_t panel, void* values, int16_t* count, int16_t* cha
         if (PanelItemIo(1, panel, &item, &r, text, &length) != 0) continue;
         int16_t width = std::max<int16_t>(r.width, 0);
         std::memset(out, ' ', static_cast<size_t>(width));
-        std::memcpy(out, text, static_cast<size_t>(std::clamp<int16_t>(length, 0, std::min<int16_t>(width, kPanelTextMax))));
+        std::memcpy(out, text,
+                    static_cast<size_t>(
+                        std::clamp<int16_t>(length, 0, std::min<int16_t>(width, kPanelTextMax))));
         out += width;
       }
       break;
@@ -671,18 +656,18 @@ int16_t PanelValuesGet(int16_t panel, void* values, int16_t* count, int16_t* cha
       for (int16_t i = 1; i <= e->count; ++i) {
         PanelItem r;
         int16_t item = i;
-        out[i - 1] = PanelItemIo(2, panel, &item, &r, nullptr, nullptr) == 0 ? FloatFromBits(r.number) : 0.0f;
+        out[i - 1] = PanelItemIo(2, panel, &item, &r, nullptr, nullptr) == 0
+                         ? FloatFromBits(r.number)
+                         : 0.0f;
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return 0;
 }
 
-int16_t PanelItemsClear(int16_t panel, int16_t clear)
-{
+int16_t PanelItemsClear(int16_t panel, int16_t clear) {
   if (panel == -1) panel = kPanelTexts;
   if (panel == -2) panel = kPanelNumbers;
   PanelEntry* e = Entry(panel);
@@ -708,8 +693,8 @@ int16_t PanelItemsClear(int16_t panel, int16_t clear)
   return 0;
 }
 
-int16_t PanelItemRectGet(int16_t panel, int16_t item, int16_t* row, int16_t* column, int16_t* width)
-{
+int16_t PanelItemRectGet(int16_t panel, int16_t item, int16_t* row, int16_t* column,
+                         int16_t* width) {
   PanelItem r;
   int16_t status = PanelItemIo(2, panel, &item, &r, nullptr, nullptr);
   if (status == 0) {
@@ -725,35 +710,31 @@ int16_t PanelItemRectGet(int16_t panel, int16_t item, int16_t* row, int16_t* col
 int16_t PanelKindGet(int16_t panel) { return Entry(panel) ? Entry(panel)->kind : int16_t{0}; }
 int16_t PanelCountGet(int16_t panel) { return Entry(panel) ? Entry(panel)->count : int16_t{0}; }
 int16_t PanelChangedGet(int16_t panel) { return Entry(panel) ? Entry(panel)->changed : int16_t{0}; }
-void PanelChangedSet(int16_t panel)
-{
+void PanelChangedSet(int16_t panel) {
   if (PanelEntry* e = Entry(panel)) e->changed = 1;
 }
 int16_t PanelStepGet(int16_t panel) { return Entry(panel) ? Entry(panel)->step : int16_t{0}; }
-void PanelDefCountSet(int16_t panel, int16_t count)
-{
+void PanelDefCountSet(int16_t panel, int16_t count) {
   if (PanelEntry* e = Entry(panel)) e->defCount = count;
 }
-int16_t PanelDefCountGet(int16_t panel) { return Entry(panel) ? Entry(panel)->defCount : int16_t{0}; }
+int16_t PanelDefCountGet(int16_t panel) {
+  return Entry(panel) ? Entry(panel)->defCount : int16_t{0};
+}
 bool PanelInputActive() { return items.inputActive; }
 void PanelInputActiveSet(bool on) { items.inputActive = on; }
-void PanelFocusFieldSet(int16_t panel, int16_t item)
-{
+void PanelFocusFieldSet(int16_t panel, int16_t item) {
   items.focusPanel = panel;
   items.focusItem = item;
 }
-void PanelFocusFieldGet(int16_t* panel, int16_t* item)
-{
+void PanelFocusFieldGet(int16_t* panel, int16_t* item) {
   *panel = items.focusPanel;
   *item = items.focusItem;
 }
-void PanelEntryFieldSet(int16_t panel, int16_t item)
-{
+void PanelEntryFieldSet(int16_t panel, int16_t item) {
   items.entryPanel = panel;
   items.entryItem = item;
 }
-void PanelEntryFieldGet(int16_t* panel, int16_t* item)
-{
+void PanelEntryFieldGet(int16_t* panel, int16_t* item) {
   *panel = items.entryPanel;
   *item = items.entryItem;
 }
@@ -764,8 +745,7 @@ int16_t PanelLayoutLineColour() { return items.layout.lineColour; }
 
 // ---- reset -----------------------------------------------------------------------
 
-int16_t PanelsReset(int16_t mode)
-{
+int16_t PanelsReset(int16_t mode) {
   if (mode == -1) {
     items.inputActive = false;
     PanelFocusFieldSet(0, 0);
@@ -799,8 +779,7 @@ int16_t PanelsReset(int16_t mode)
   return PanelItemIo(0, 0, &none, &scratch, nullptr, &none);
 }
 
-void PanelsStateReset()
-{
+void PanelsStateReset() {
   ItemsStateReset();
   PaintStateReset();
   MovesStateReset();

@@ -37,12 +37,12 @@ using namespace panel_detail;
 int16_t S(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
 constexpr int kEntries = 12;
-constexpr int kStackMax = 10;      // entries 11 and 12 belong to the tool panels
+constexpr int kStackMax = 10;  // entries 11 and 12 belong to the tool panels
 constexpr int16_t kStripHeight = 26;
 
 struct MoveEntry {
-  int16_t slot = 0;                 // 0 = free
-  int16_t strip[4] = {};            // left, top, right, bottom (bottom = top: no strip)
+  int16_t slot = 0;       // 0 = free
+  int16_t strip[4] = {};  // left, top, right, bottom (bottom = top: no strip)
   int16_t originX = 0, originY = 0;
   char name[21] = {};
 };
@@ -60,14 +60,12 @@ struct MoveState {
 
 MoveState moves;
 
-bool InStrip(const MoveEntry& e, int16_t x, int16_t y)
-{
-  return e.slot != 0 && e.strip[3] > e.strip[1] && x >= e.strip[0] && x <= e.strip[2] && y >= e.strip[1] &&
-         y <= e.strip[3];
+bool InStrip(const MoveEntry& e, int16_t x, int16_t y) {
+  return e.slot != 0 && e.strip[3] > e.strip[1] && x >= e.strip[0] && x <= e.strip[2] &&
+         y >= e.strip[1] && y <= e.strip[3];
 }
 
-void PictureFree()
-{
+void PictureFree() {
   if (moves.picture != 0) {
     ui::ObjectSelect(moves.picture, moves.pictureOld);
     ui::ObjectDelete(moves.pictureBitmap);
@@ -77,8 +75,7 @@ void PictureFree()
   moves.pictureBitmap = 0;
 }
 
-void PictureTake(const int16_t* rect)
-{
+void PictureTake(const int16_t* rect) {
   ui::Hwnd window = store::ScreenWindow();
   if (window == 0) return;
   if (moves.picture == 0) {
@@ -88,23 +85,22 @@ void PictureTake(const int16_t* rect)
   }
   std::memcpy(moves.pictureRect, rect, sizeof moves.pictureRect);
   ui::Hdc dc = ui::WindowDcGet(window);
-  ui::BitBlt(moves.picture, rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1], dc, rect[0], rect[1],
-             ui::Rop3::SrcCopy);
+  ui::BitBlt(moves.picture, rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1], dc, rect[0],
+             rect[1], ui::Rop3::SrcCopy);
   ui::WindowDcRelease(window, dc);
 }
 
-void PictureShow(const int16_t* at)
-{
+void PictureShow(const int16_t* at) {
   ui::Hwnd window = store::ScreenWindow();
   if (window == 0 || moves.picture == 0) return;
   const int16_t* r = moves.pictureRect;
   ui::Hdc dc = ui::WindowDcGet(window);
-  ui::BitBlt(dc, at[0], at[1], r[2] - r[0], r[3] - r[1], moves.picture, r[0], r[1], ui::Rop3::SrcCopy);
+  ui::BitBlt(dc, at[0], at[1], r[2] - r[0], r[3] - r[1], moves.picture, r[0], r[1],
+             ui::Rop3::SrcCopy);
   ui::WindowDcRelease(window, dc);
 }
 
-void EntryFill(MoveEntry& e, const int16_t* rect, int16_t slot)
-{
+void EntryFill(MoveEntry& e, const int16_t* rect, int16_t slot) {
   e.slot = slot;
   EffectiveOriginGet(&e.originX, &e.originY);
   std::snprintf(e.name, sizeof e.name, "%s", PanelDialogName());
@@ -115,8 +111,7 @@ void EntryFill(MoveEntry& e, const int16_t* rect, int16_t slot)
 }
 
 // The text or number fields of the open panels, for the focus search.
-bool IsEditable(int16_t panel)
-{
+bool IsEditable(int16_t panel) {
   int16_t kind = PanelKindGet(panel);
   return kind == kPanelTextField || kind == kPanelNumberField;
 }
@@ -124,14 +119,14 @@ bool IsEditable(int16_t panel)
 // Calls visit(panel, item, record) for every text or number field with text
 // of the open panels, in panel and item order.
 template <class Visit>
-void FieldsVisit(Visit visit)
-{
+void FieldsVisit(Visit visit) {
   for (int16_t p = 1; p <= kPanelMax; ++p) {
     if (!IsEditable(p)) continue;
     for (int16_t i = 1; i <= PanelCountGet(p); ++i) {
       PanelItem r;
       int16_t n = i;
-      if (PanelItemIo(2, p, &n, &r, nullptr, nullptr) != 0 || (r.textRow == 0 && r.textOffset == 0)) continue;
+      if (PanelItemIo(2, p, &n, &r, nullptr, nullptr) != 0 || (r.textRow == 0 && r.textOffset == 0))
+        continue;
       visit(p, i, r);
     }
   }
@@ -141,8 +136,7 @@ void FieldsVisit(Visit visit)
 
 namespace panel_detail {
 
-void MovesStateReset()
-{
+void MovesStateReset() {
   PictureFree();
   moves = MoveState{};
 }
@@ -151,8 +145,7 @@ void MovesStateReset()
 
 // ---- dragging ---------------------------------------------------------------------------
 
-int16_t PanelMouseDrag(int16_t mode, const int16_t* point, int16_t slot)
-{
+int16_t PanelMouseDrag(int16_t mode, const int16_t* point, int16_t slot) {
   switch (mode) {
     case 0:
       PictureFree();
@@ -212,7 +205,8 @@ int16_t PanelMouseDrag(int16_t mode, const int16_t* point, int16_t slot)
     case 5: {
       if (!point || moves.dragging == 0) return 1;
       int16_t index = moves.dragging;
-      if (index < 11 && (moves.stacked == 0 || !PanelInputActive() || PanelOpenListGet() != 0)) return 1;
+      if (index < 11 && (moves.stacked == 0 || !PanelInputActive() || PanelOpenListGet() != 0))
+        return 1;
       MoveEntry& e = moves.entries[index];
       int16_t dx = S(point[0] - moves.lastX), dy = S(point[1] - moves.lastY);
       int16_t rect[4];
@@ -245,13 +239,11 @@ int16_t PanelMouseDrag(int16_t mode, const int16_t* point, int16_t slot)
       }
       return 0;
     }
-    default:
-      return 1;
+    default: return 1;
   }
 }
 
-int16_t PanelDragBitmaps(int16_t mode)
-{
+int16_t PanelDragBitmaps(int16_t mode) {
   if (mode == -1) PictureFree();
   return 0;
 }
@@ -264,8 +256,7 @@ constexpr int16_t kEntryBoxOverField = 1;  // the entry box's mode while open ov
 
 // Takes the typed text from the entry box open over the field being edited;
 // the box's take stores and records it. false when no box is open there.
-bool EntryBoxTake(bool toCaret)
-{
+bool EntryBoxTake(bool toCaret) {
   if (shell::EntryBoxMode() != kEntryBoxOverField) return false;
   if (toCaret) shell::EntryBoxRun(7);
   shell::EntryBoxRun(1);
@@ -273,8 +264,7 @@ bool EntryBoxTake(bool toCaret)
 }
 
 // The field that took the focus shows its text in the entry box.
-void EntryBoxOpenOver(int16_t panel, int16_t item)
-{
+void EntryBoxOpenOver(int16_t panel, int16_t item) {
   PanelItem r;
   char text[kPanelTextMax + 1] = {};
   int16_t n = 0, i = item;
@@ -286,8 +276,7 @@ void EntryBoxOpenOver(int16_t panel, int16_t item)
 
 }  // namespace
 
-int16_t PanelFieldFocus(int16_t mode, const int16_t* point)
-{
+int16_t PanelFieldFocus(int16_t mode, const int16_t* point) {
   int16_t focusPanel = 0, focusItem = 0;
   PanelFocusFieldGet(&focusPanel, &focusItem);
   if (!PanelInputActive() || PanelOpenListGet() != 0 || focusPanel != 0) return 1;
@@ -355,8 +344,8 @@ int16_t PanelFieldFocus(int16_t mode, const int16_t* point)
 
 // ---- answers in macros -------------------------------------------------------------------------
 
-int16_t PanelAnswerRecord(int16_t mode, int16_t* kind, int16_t* panel, int16_t* item, char* text, int16_t* length)
-{
+int16_t PanelAnswerRecord(int16_t mode, int16_t* kind, int16_t* panel, int16_t* item, char* text,
+                          int16_t* length) {
   const macros::MacroStateRecord& m = macros::MacroState();
   if (m.mode != 1) return 1;
   if (mode == 2) {
@@ -375,13 +364,16 @@ int16_t PanelAnswerRecord(int16_t mode, int16_t* kind, int16_t* panel, int16_t* 
       n = std::snprintf(line, sizeof line, "m%d %d %d ", *kind, *panel, *item);
     }
     macros::MacroLineEdit(4, nullptr, 0);
-    macros::MacroLineEdit(1, line, static_cast<int16_t>(std::min<int>(n, static_cast<int>(sizeof line) - 1)));
+    macros::MacroLineEdit(
+        1, line, static_cast<int16_t>(std::min<int>(n, static_cast<int>(sizeof line) - 1)));
     return 0;
   }
   if (mode != 1 || m.runState < 1) return 1;
   char token[kPanelTextMax + 1];
   auto next = [&]() { return macros::MacroPlaybackToken(token, sizeof token); };
-  auto number = [&](const char* from) { return S(static_cast<int>(std::strtol(from, nullptr, 10))); };
+  auto number = [&](const char* from) {
+    return S(static_cast<int>(std::strtol(from, nullptr, 10)));
+  };
   auto textToken = [&]() -> int16_t {
     int16_t n = next();
     if (n < 0) return 1;
@@ -433,8 +425,7 @@ int16_t PanelAnswerRecord(int16_t mode, int16_t* kind, int16_t* panel, int16_t* 
 
 // ---- colour dialog -----------------------------------------------------------------------
 
-platform::ui::ColorRef ColourChoose(platform::ui::ColorRef colour)
-{
+platform::ui::ColorRef ColourChoose(platform::ui::ColorRef colour) {
   ui::ColorRef chosen = colour;
   return ui::ColourDialog(0, &chosen) == 0 ? chosen : colour;
 }

@@ -47,13 +47,13 @@ struct PaintState {
   int16_t nominalX = 0, nominalY = 0;
   int16_t savedX = 0, savedY = 0;
   int16_t effectiveX = 0, effectiveY = 0;
-  int16_t lastX = 0, lastY = 0;   // last placement with a slot outside 0..10
+  int16_t lastX = 0, lastY = 0;  // last placement with a slot outside 0..10
   SaveSlot slots[kPanelSaveSlots + 1];
   bool savedAnything = false;
   int16_t columnMode = 0;
   char dialogName[21] = {};
   int16_t areaTop = 0, areaBottom = 0;   // the panel area below the top bars (0: the whole client)
-  std::vector<NamedPosition> positions;   // remembered dialog positions, up to 400
+  std::vector<NamedPosition> positions;  // remembered dialog positions, up to 400
 };
 
 PaintState paint;
@@ -62,8 +62,7 @@ constexpr size_t kPositionsMax = 400;
 
 float Scale() { return shell::ScreenMetricsCurrent().interfaceScale; }
 
-bool SlotReady(SaveSlot& s)
-{
+bool SlotReady(SaveSlot& s) {
   int w = ClientWidth(), h = ClientBottom();
   if (s.memory != 0 && s.width == w && s.height == h) return true;
   if (s.memory != 0) {
@@ -81,8 +80,7 @@ bool SlotReady(SaveSlot& s)
   return s.memory != 0;
 }
 
-void SlotFree(SaveSlot& s)
-{
+void SlotFree(SaveSlot& s) {
   if (s.memory != 0) {
     ui::ObjectSelect(s.memory, s.previous);
     ui::ObjectDelete(s.bitmap);
@@ -91,8 +89,7 @@ void SlotFree(SaveSlot& s)
   s = SaveSlot{};
 }
 
-void NameCut(const char* title, int16_t length, char* name)
-{
+void NameCut(const char* title, int16_t length, char* name) {
   std::memset(name, 0, 21);
   int n = 0;
   if (title)
@@ -103,9 +100,8 @@ void NameCut(const char* title, int16_t length, char* name)
 }
 
 // Draws a text cut into columns of the given widths (cell widths apart).
-void ColumnTextsDraw(const char* text, int16_t length, const int16_t* rect, const int* widths, int columns,
-                     int extra, int16_t colour)
-{
+void ColumnTextsDraw(const char* text, int16_t length, const int16_t* rect, const int* widths,
+                     int columns, int extra, int16_t colour) {
   int x = rect[0] + 8;
   int used = 0;
   float cell = store::CellWidth();
@@ -126,22 +122,19 @@ int16_t ClientBottom() { return shell::ScreenMetricsCurrent().clientBottom; }
 int16_t AreaTop() { return paint.areaTop; }
 int16_t AreaBottom() { return paint.areaBottom != 0 ? paint.areaBottom : ClientBottom(); }
 
-void EffectiveOriginGet(int16_t* x, int16_t* y)
-{
+void EffectiveOriginGet(int16_t* x, int16_t* y) {
   *x = paint.effectiveX;
   *y = paint.effectiveY;
 }
 
-void EffectiveOriginSet(int16_t x, int16_t y)
-{
+void EffectiveOriginSet(int16_t x, int16_t y) {
   paint.effectiveX = x;
   paint.effectiveY = y;
   paint.nominalX = x;
   paint.nominalY = S(y - AreaTop());
 }
 
-void CellRect(int16_t row, int16_t column, int16_t width, int16_t* rect)
-{
+void CellRect(int16_t row, int16_t column, int16_t width, int16_t* rect) {
   store::PixelRect r;
   store::CellToPixels(0, row, column, width, &r);
   rect[0] = r.left;
@@ -150,15 +143,14 @@ void CellRect(int16_t row, int16_t column, int16_t width, int16_t* rect)
   rect[3] = r.bottom;
 }
 
-int16_t SaveSlotRect(int16_t slot, int16_t* rect)
-{
+int16_t SaveSlotRect(int16_t slot, int16_t* rect) {
   if (slot < 1 || slot > kPanelSaveSlots || !paint.slots[slot].saved) return 1;
   std::memcpy(rect, paint.slots[slot].rect, sizeof paint.slots[slot].rect);
   return 0;
 }
 
-void SaveSlotCopy(int16_t slot, int16_t left, int16_t top, int16_t right, int16_t bottom, bool toScreen)
-{
+void SaveSlotCopy(int16_t slot, int16_t left, int16_t top, int16_t right, int16_t bottom,
+                  bool toScreen) {
   if (slot < 1 || slot > kPanelSaveSlots) return;
   SaveSlot& s = paint.slots[slot];
   ui::Hwnd window = store::ScreenWindow();
@@ -176,8 +168,7 @@ void SaveSlotCopy(int16_t slot, int16_t left, int16_t top, int16_t right, int16_
   ui::WindowDcRelease(window, dc);
 }
 
-void SaveSlotRectMove(int16_t slot, int16_t dx, int16_t dy)
-{
+void SaveSlotRectMove(int16_t slot, int16_t dx, int16_t dy) {
   if (slot < 1 || slot > kPanelSaveSlots) return;
   int16_t* r = paint.slots[slot].rect;
   r[0] = S(r[0] + dx);
@@ -186,8 +177,7 @@ void SaveSlotRectMove(int16_t slot, int16_t dx, int16_t dy)
   r[3] = S(r[3] + dy);
 }
 
-void PaintStateReset()
-{
+void PaintStateReset() {
   for (SaveSlot& s : paint.slots) SlotFree(s);
   paint = PaintState{};
 }
@@ -196,8 +186,7 @@ void PaintStateReset()
 
 // ---- origin ------------------------------------------------------------------------
 
-int16_t PanelOrigin(int16_t mode, int16_t* point)
-{
+int16_t PanelOrigin(int16_t mode, int16_t* point) {
   if (!point) return 0;
   switch (mode) {
     case 3:
@@ -229,33 +218,26 @@ int16_t PanelOrigin(int16_t mode, int16_t* point)
       point[0] = paint.nominalX;
       point[1] = paint.nominalY;
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }
 
-void PanelLastPlacementGet(int16_t* x, int16_t* y)
-{
+void PanelLastPlacementGet(int16_t* x, int16_t* y) {
   *x = paint.lastX;
   *y = paint.lastY;
 }
 
-void PanelLastPlacementSet(int16_t x, int16_t y)
-{
+void PanelLastPlacementSet(int16_t x, int16_t y) {
   paint.lastX = x;
   paint.lastY = y;
 }
 
 const char* PanelDialogName() { return paint.dialogName; }
 
-void PanelDialogNameSet(const char* name)
-{
-  NameCut(name, 20, paint.dialogName);
-}
+void PanelDialogNameSet(const char* name) { NameCut(name, 20, paint.dialogName); }
 
-int16_t PanelPositionRecall(int16_t mode, const char* title, int16_t slot)
-{
+int16_t PanelPositionRecall(int16_t mode, const char* title, int16_t slot) {
   if (mode == 0) {
     paint.positions.clear();
     return 0;
@@ -291,9 +273,8 @@ int16_t PanelPositionRecall(int16_t mode, const char* title, int16_t slot)
 
 // ---- placement and save-under -------------------------------------------------------
 
-int16_t PanelPlace(int16_t slot, int16_t left, int16_t top, int16_t right, int16_t bottom, const char* title,
-                   int16_t titleLength, int16_t hAlign, int16_t vAlign)
-{
+int16_t PanelPlace(int16_t slot, int16_t left, int16_t top, int16_t right, int16_t bottom,
+                   const char* title, int16_t titleLength, int16_t hAlign, int16_t vAlign) {
   int16_t beforeX = paint.effectiveX, beforeY = paint.effectiveY;
   if (left == right) {
     int16_t zero[2] = {0, 0};
@@ -342,8 +323,8 @@ int16_t PanelPlace(int16_t slot, int16_t left, int16_t top, int16_t right, int16
   return 0;
 }
 
-int16_t PanelSaveUnder(int16_t mode, int16_t slot, int16_t left, int16_t top, int16_t right, int16_t bottom)
-{
+int16_t PanelSaveUnder(int16_t mode, int16_t slot, int16_t left, int16_t top, int16_t right,
+                       int16_t bottom) {
   if (mode == 0) {
     for (int s = 1; s <= kPanelSaveSlots; ++s) paint.slots[s].saved = false;
     paint.savedAnything = false;
@@ -374,18 +355,14 @@ int16_t PanelSaveUnder(int16_t mode, int16_t slot, int16_t left, int16_t top, in
       s.saved = false;
       if (slot != 2 && slot != 10) PanelMouseDrag(2, s.rect, slot);
       return 0;
-    case 3:
-      s.saved = false;
-      return 0;
-    default:
-      return 0;
+    case 3: s.saved = false; return 0;
+    default: return 0;
   }
 }
 
 // ---- item painting ----------------------------------------------------------------------
 
-int16_t PanelDraw(int16_t mode, int16_t panel, int16_t item)
-{
+int16_t PanelDraw(int16_t mode, int16_t panel, int16_t item) {
   int16_t count = PanelCountGet(panel);
   int16_t kind = PanelKindGet(panel);
   if (item > count) return 0;
@@ -399,16 +376,19 @@ int16_t PanelDraw(int16_t mode, int16_t panel, int16_t item)
     if (r.textRow == 0 && r.textOffset == 0) continue;
     int16_t rect[4];
     CellRect(r.row, r.column, r.width, rect);
-    int16_t value = static_cast<int16_t>(r.state >= kPanelExitMark ? r.state - kPanelExitMark : r.state);
+    int16_t value =
+        static_cast<int16_t>(r.state >= kPanelExitMark ? r.state - kPanelExitMark : r.state);
     bool chosen = value > 0 || mode == -2;
     int16_t shown = std::min({length, r.width, static_cast<int16_t>(kPanelTextMax)});
     if (kind == kPanelArea) shown = 0;
     if (r.style != 0) {
       if (kind == kPanelTextField || kind == kPanelNumberField) {
         bool blank = kind == kPanelNumberField && shown >= 4 && std::memcmp(text, "9999", 4) == 0;
-        shell::SkinEditFrameDraw(r.style, rect[0], rect[1], rect[2], rect[3], text, blank ? int16_t{0} : shown);
+        shell::SkinEditFrameDraw(r.style, rect[0], rect[1], rect[2], rect[3], text,
+                                 blank ? int16_t{0} : shown);
       } else {
-        shell::SkinButtonDraw(r.style, chosen ? 1 : 0, rect[0], rect[1], rect[2], rect[3], text, shown);
+        shell::SkinButtonDraw(r.style, chosen ? 1 : 0, rect[0], rect[1], rect[2], rect[3], text,
+                              shown);
       }
     } else if (mode == -3 && !chosen) {
       PanelRectFill(rect[0], rect[1], rect[2], rect[3], 8);
@@ -435,7 +415,8 @@ int16_t PanelDraw(int16_t mode, int16_t panel, int16_t item)
     } else if (kind == kPanelArea) {
       rect[3] = S(rect[3] + (r.textLength - 1) * store::CellHeight());
       if (chosen)
-        for (int k = 0; k < 5; ++k) PanelRectFrame(S(rect[0] + k), S(rect[1] + k), S(rect[2] - k), S(rect[3] - k), 17);
+        for (int k = 0; k < 5; ++k)
+          PanelRectFrame(S(rect[0] + k), S(rect[1] + k), S(rect[2] - k), S(rect[3] - k), 17);
     } else if (r.style == 0 && shown > 0) {
       int16_t dy = kind == kPanelStatic ? S(static_cast<int>(6 * Scale())) : int16_t{6};
       PanelTextAt(text, shown, S(rect[0] + 8), S(rect[1] + dy), -2);
@@ -446,14 +427,13 @@ int16_t PanelDraw(int16_t mode, int16_t panel, int16_t item)
 
 void PanelColumnModeSet(int16_t mode) { paint.columnMode = mode; }
 
-void PanelAreaSet(int16_t top, int16_t bottom)
-{
+void PanelAreaSet(int16_t top, int16_t bottom) {
   paint.areaTop = top;
   paint.areaBottom = bottom;
 }
 
-int16_t PanelLabelDraw(int16_t mode, int16_t row, int16_t column, int16_t colour, const char* text)
-{
+int16_t PanelLabelDraw(int16_t mode, int16_t row, int16_t column, int16_t colour,
+                       const char* text) {
   if (mode != 1 || !text || text[0] == 0) return 0;
   int16_t n = 0;
   while (n < 256 && text[n] != 0 && text[n] != ';') ++n;
@@ -465,46 +445,42 @@ int16_t PanelLabelDraw(int16_t mode, int16_t row, int16_t column, int16_t colour
 
 // ---- panel-relative primitives ---------------------------------------------------------------
 
-int16_t PanelLineDraw(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour)
-{
+int16_t PanelLineDraw(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
   x2 = std::min(S(x2 + paint.effectiveX), ClientWidth());
   y2 = std::min(S(y2 + paint.effectiveY), ClientBottom());
   return core::ScreenLineDraw(S(x1 + paint.effectiveX), S(y1 + paint.effectiveY), x2, y2, colour);
 }
 
-int16_t PanelRectFrame(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t colour)
-{
+int16_t PanelRectFrame(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t colour) {
   right = std::min(S(right + paint.effectiveX), ClientWidth());
   bottom = std::min(S(bottom + paint.effectiveY), ClientBottom());
-  return core::ScreenRectFrame(S(left + paint.effectiveX), S(top + paint.effectiveY), right, bottom, colour);
+  return core::ScreenRectFrame(S(left + paint.effectiveX), S(top + paint.effectiveY), right, bottom,
+                               colour);
 }
 
-int16_t PanelRectFill(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t colour)
-{
+int16_t PanelRectFill(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t colour) {
   right = std::min(S(right + paint.effectiveX), ClientWidth());
   bottom = std::min(S(bottom + paint.effectiveY), ClientBottom());
-  return core::ScreenRectFill(S(left + paint.effectiveX), S(top + paint.effectiveY), right, bottom, colour);
+  return core::ScreenRectFill(S(left + paint.effectiveX), S(top + paint.effectiveY), right, bottom,
+                              colour);
 }
 
-int16_t PanelBevelDraw(int16_t left, int16_t top, int16_t right, int16_t bottom, float width, int16_t light,
-                       int16_t dark, int16_t face)
-{
+int16_t PanelBevelDraw(int16_t left, int16_t top, int16_t right, int16_t bottom, float width,
+                       int16_t light, int16_t dark, int16_t face) {
   right = std::min(S(right + paint.effectiveX), ClientWidth());
   bottom = std::min(S(bottom + paint.effectiveY), ClientBottom());
-  return core::ScreenBevelDraw(S(left + paint.effectiveX), S(top + paint.effectiveY), right, bottom, width, light, dark,
-                               face);
+  return core::ScreenBevelDraw(S(left + paint.effectiveX), S(top + paint.effectiveY), right, bottom,
+                               width, light, dark, face);
 }
 
-int16_t PanelTextAt(const char* text, int16_t length, int16_t x, int16_t y, int16_t colour)
-{
+int16_t PanelTextAt(const char* text, int16_t length, int16_t x, int16_t y, int16_t colour) {
   x = std::min(S(x + paint.effectiveX), ClientWidth());
   y = std::min(S(y + paint.effectiveY), ClientBottom());
   return core::ScreenTextAt(text, length, x, y, colour);
 }
 
-int16_t PanelShapeDraw(int16_t shape, int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t first,
-                       int16_t second, int16_t third, int16_t fourth)
-{
+int16_t PanelShapeDraw(int16_t shape, int16_t left, int16_t top, int16_t right, int16_t bottom,
+                       int16_t first, int16_t second, int16_t third, int16_t fourth) {
   int16_t r[4] = {left, top, right, bottom};
   PanelOrigin(1, r);
   switch (shape) {
@@ -517,23 +493,35 @@ int16_t PanelShapeDraw(int16_t shape, int16_t left, int16_t top, int16_t right, 
   }
 }
 
-int16_t PanelRulingDraw(int16_t pattern, int16_t row1, int16_t column1, int16_t row2, int16_t column2, int16_t count,
-                        int16_t spacing)
-{
+int16_t PanelRulingDraw(int16_t pattern, int16_t row1, int16_t column1, int16_t row2,
+                        int16_t column2, int16_t count, int16_t spacing) {
   int16_t a[4], b[4];
   CellRect(row1, column1, 1, a);
   CellRect(row2, column2, 1, b);
-  int16_t u[4] = {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]), std::max(a[3], b[3])};
+  int16_t u[4] = {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]),
+                  std::max(a[3], b[3])};
   int16_t colour = PanelLayoutLineColour();
   int16_t step = S(static_cast<int>(spacing * Scale()));
   if (count == 0) count = 1;
   bool falling = (row2 - row1) * (column2 - column1) >= 0;
   for (int16_t k = 0; k < count; ++k) {
     switch (pattern) {
-      case 1: PanelLineDraw(u[0], a[3], u[2], a[3], colour); a[3] = S(a[3] - step); break;
-      case 2: PanelLineDraw(u[0], a[1], u[2], a[1], colour); a[1] = S(a[1] + step); break;
-      case 3: PanelLineDraw(a[0], u[1], a[0], u[3], colour); a[0] = S(a[0] + step); break;
-      case 4: PanelLineDraw(a[2], u[1], a[2], u[3], colour); a[2] = S(a[2] - step); break;
+      case 1:
+        PanelLineDraw(u[0], a[3], u[2], a[3], colour);
+        a[3] = S(a[3] - step);
+        break;
+      case 2:
+        PanelLineDraw(u[0], a[1], u[2], a[1], colour);
+        a[1] = S(a[1] + step);
+        break;
+      case 3:
+        PanelLineDraw(a[0], u[1], a[0], u[3], colour);
+        a[0] = S(a[0] + step);
+        break;
+      case 4:
+        PanelLineDraw(a[2], u[1], a[2], u[3], colour);
+        a[2] = S(a[2] - step);
+        break;
       case 5:
         PanelLineDraw(u[0], u[1], u[2], u[1], colour);
         PanelLineDraw(u[0], u[3], u[2], u[3], colour);
@@ -567,19 +555,19 @@ int16_t PanelRulingDraw(int16_t pattern, int16_t row1, int16_t column1, int16_t 
         a[1] = S(a[1] + step);
         break;
       }
-      default:
-        return 0;
+      default: return 0;
     }
   }
   return 0;
 }
 
-int16_t BevelBoxDraw(int16_t look, int16_t relative, int16_t left, int16_t top, int16_t right, int16_t bottom,
-                     int16_t face)
-{
+int16_t BevelBoxDraw(int16_t look, int16_t relative, int16_t left, int16_t top, int16_t right,
+                     int16_t bottom, int16_t face) {
   int16_t r[4] = {S(left - 3), S(top - 3), S(right - 4), S(bottom - 4)};
   if (relative == 1) PanelOrigin(1, r);
-  auto line = [](int x1, int y1, int x2, int y2, int16_t c) { core::ScreenLineDraw(S(x1), S(y1), S(x2), S(y2), c); };
+  auto line = [](int x1, int y1, int x2, int y2, int16_t c) {
+    core::ScreenLineDraw(S(x1), S(y1), S(x2), S(y2), c);
+  };
   int16_t l = r[0], t = r[1], rt = r[2], b = r[3];
   switch (look) {
     case 1:
@@ -619,8 +607,7 @@ int16_t BevelBoxDraw(int16_t look, int16_t relative, int16_t left, int16_t top, 
       line(l + 1, t + 1, rt - 1, t + 1, -4);
       line(l + 1, t + 1, l + 1, b - 1, -4);
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }

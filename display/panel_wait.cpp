@@ -36,27 +36,27 @@ using namespace panel_detail;
 
 int16_t S(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
-int16_t StateValue(int16_t state) { return static_cast<int16_t>(state >= kPanelExitMark ? state - kPanelExitMark : state); }
-int16_t ExitPart(int16_t state) { return static_cast<int16_t>(state >= kPanelExitMark ? kPanelExitMark : 0); }
+int16_t StateValue(int16_t state) {
+  return static_cast<int16_t>(state >= kPanelExitMark ? state - kPanelExitMark : state);
+}
+int16_t ExitPart(int16_t state) {
+  return static_cast<int16_t>(state >= kPanelExitMark ? kPanelExitMark : 0);
+}
 
-bool Playing()
-{
+bool Playing() {
   const macros::MacroStateRecord& m = macros::MacroState();
   return m.mode == 1 && m.runState >= 1;
 }
 
-void PopupClose()
-{
-  PanelSaveUnder(2, 2, 0, 0, 0, 0);
-}
+void PopupClose() { PanelSaveUnder(2, 2, 0, 0, 0, 0); }
 
 // Makes item i the only chosen item of panel p (exit marks stay); with a
 // one-record panel a second click un-chooses it.
-void OnlyChosen(int16_t p, int16_t i, int16_t value)
-{
+void OnlyChosen(int16_t p, int16_t i, int16_t value) {
   PanelItem clicked;
   int16_t n = i;
-  bool wasChosen = PanelItemIo(2, p, &n, &clicked, nullptr, nullptr) == 0 && StateValue(clicked.state) != 0;
+  bool wasChosen =
+      PanelItemIo(2, p, &n, &clicked, nullptr, nullptr) == 0 && StateValue(clicked.state) != 0;
   bool unchoose = PanelDefCountGet(p) == 1 && wasChosen;
   int16_t none = 0;
   for (int16_t k = 1; k <= PanelCountGet(p); ++k) {
@@ -70,8 +70,7 @@ void OnlyChosen(int16_t p, int16_t i, int16_t value)
 }
 
 // The first hit of a click at a cell, by the rules of the wait.
-bool Hit(int16_t row, int16_t column, int16_t* hitPanel, int16_t* hitItem, bool* paged)
-{
+bool Hit(int16_t row, int16_t column, int16_t* hitPanel, int16_t* hitItem, bool* paged) {
   int16_t open = PanelOpenListGet();
   *paged = false;
   for (int16_t p = 1; p <= kPanelMax; ++p) {
@@ -99,9 +98,10 @@ bool Hit(int16_t row, int16_t column, int16_t* hitPanel, int16_t* hitItem, bool*
       int16_t n = i;
       if (PanelItemIo(2, p, &n, &r, nullptr, nullptr) != 0) continue;
       if (r.textRow == 0 && r.textOffset == 0) continue;
-      bool hit = kind == kPanelArea ? row >= r.row && row <= r.row + r.textLength - 1 && column >= r.column &&
-                                          column <= r.column + r.width - 1
-                                    : row == r.row && column >= r.column && column <= r.column + r.width - 1;
+      bool hit = kind == kPanelArea
+                     ? row >= r.row && row <= r.row + r.textLength - 1 && column >= r.column &&
+                           column <= r.column + r.width - 1
+                     : row == r.row && column >= r.column && column <= r.column + r.width - 1;
       if (hit) {
         *hitPanel = p;
         *hitItem = i;
@@ -114,8 +114,7 @@ bool Hit(int16_t row, int16_t column, int16_t* hitPanel, int16_t* hitItem, bool*
 
 }  // namespace
 
-store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
-{
+store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut) {
   store::ValueHandle result = store::ValueEmpty();
   int16_t panel = 0, item = 0;
   bool popupByPlayback = false;
@@ -168,7 +167,8 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
         break;
       }
       if (status == 3) {
-        PanelEventReplay(answer, answerLength, &mouseKind, position, text, &length, &code, &eventClass);
+        PanelEventReplay(answer, answerLength, &mouseKind, position, text, &length, &code,
+                         &eventClass);
       } else {
         fromPlayback = true;
         int16_t n = static_cast<int16_t>(std::abs(i));
@@ -189,7 +189,8 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
             item = n;
             break;
           }
-          int16_t stored = std::clamp<int16_t>(answerLength, 1, std::min<int16_t>(r.width, kPanelTextMax));
+          int16_t stored =
+              std::clamp<int16_t>(answerLength, 1, std::min<int16_t>(r.width, kPanelTextMax));
           char field[kPanelTextMax] = {};
           std::memset(field, ' ', static_cast<size_t>(std::min<int16_t>(r.width, kPanelTextMax)));
           std::memcpy(field, answer, static_cast<size_t>(std::min<int16_t>(answerLength, stored)));
@@ -242,7 +243,8 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
         store::ValueHandle command;
         int16_t eventCode = eventClass >= 100 ? eventClass : int16_t{0};
         int16_t key = eventClass == kInputKey ? code : int16_t{0};
-        if ((eventCode != 0 || key != 0) && store::InputEventToValue(eventCode, key, slot, command) == 1) {
+        if ((eventCode != 0 || key != 0) &&
+            store::InputEventToValue(eventCode, key, slot, command) == 1) {
           result = command;
           panel = item = store::ValueCommandCode(4, command);
           break;
@@ -252,7 +254,8 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
       if (focusPanel != 0 && eventClass != -1 && eventClass != kInputKey) {
         PanelItem r;
         int16_t n = focusItem, used = std::max<int16_t>(length, 1);
-        if (PanelItemIo(2, focusPanel, &n, &r, nullptr, nullptr) == 0) PanelItemIo(3, focusPanel, &n, &r, text, &used);
+        if (PanelItemIo(2, focusPanel, &n, &r, nullptr, nullptr) == 0)
+          PanelItemIo(3, focusPanel, &n, &r, text, &used);
         if (eventClass == kInputChar && (code == 1 || code == 2)) {
           panel = focusPanel;
           item = focusItem;
@@ -262,7 +265,8 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
       // Step 7: by event class.
       if (eventClass == kInputMouse && mouseKind == 2) {
         item = 0;
-        if (macros::MacroState().mode == 1 && macros::MacroState().runState == 0) macros::MacroLineEdit(1, "! ", 2);
+        if (macros::MacroState().mode == 1 && macros::MacroState().runState == 0)
+          macros::MacroLineEdit(1, "! ", 2);
         break;
       }
       if (eventClass == -1) {
@@ -300,8 +304,8 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
     int16_t recordKind = kind;
     int16_t lastState = r.state;
     bool endWait = false;
-    if (r.state >= kPanelExitMark && kind != kPanelTextField && kind != kPanelNumberField && kind != kPanelListReport &&
-        kind != kPanelListShow) {
+    if (r.state >= kPanelExitMark && kind != kPanelTextField && kind != kPanelNumberField &&
+        kind != kPanelListReport && kind != kPanelListShow) {
       // An exit-marked item ends the wait whatever its kind.
       if (kind == kPanelToggle || kind == kPanelCounter) {
         r.state = static_cast<int16_t>(kPanelExitMark + PanelSequenceNext());
@@ -325,8 +329,9 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
         endWait = kind != kPanelRadio;
         break;
       case kPanelToggle:
-        r.state = StateValue(r.state) != 0 ? ExitPart(r.state)
-                                            : static_cast<int16_t>(ExitPart(r.state) + PanelSequenceNext());
+        r.state = StateValue(r.state) != 0
+                      ? ExitPart(r.state)
+                      : static_cast<int16_t>(ExitPart(r.state) + PanelSequenceNext());
         PanelItemIo(3, p, &n, &r, nullptr, &none);
         lastState = r.state;
         PanelDraw(1, p, i);
@@ -393,8 +398,7 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
           lastState = 0;
         }
         break;
-      default:
-        break;
+      default: break;
     }
     if (done) break;
     if (endWait || lastState >= kPanelExitMark) {

@@ -20,35 +20,36 @@ namespace display {
 
 // ---- items ------------------------------------------------------------------
 
-inline constexpr int16_t kPanelExitMark = 1000;   // added to a state: acting on the item ends the wait
-inline constexpr int16_t kPanelMax = 64;          // panels a dialog can use
-inline constexpr int16_t kPanelLabels = 65;       // the static labels of a form (painted, never hit)
-inline constexpr int16_t kPanelNumbers = 63;      // answer panel of number fields (reported as -2)
-inline constexpr int16_t kPanelTexts = 64;        // answer panel of text fields (reported as -1)
-inline constexpr int16_t kPanelRecordMax = 730;   // item records that fit before the text rows
-inline constexpr int32_t kPanelTextBytes = 28672; // text rows 20 to 47 of the item block
-inline constexpr int kPanelTextMax = 80;          // bytes of the exchange text buffer
+inline constexpr int16_t kPanelExitMark =
+    1000;                                     // added to a state: acting on the item ends the wait
+inline constexpr int16_t kPanelMax = 64;      // panels a dialog can use
+inline constexpr int16_t kPanelLabels = 65;   // the static labels of a form (painted, never hit)
+inline constexpr int16_t kPanelNumbers = 63;  // answer panel of number fields (reported as -2)
+inline constexpr int16_t kPanelTexts = 64;    // answer panel of text fields (reported as -1)
+inline constexpr int16_t kPanelRecordMax = 730;    // item records that fit before the text rows
+inline constexpr int32_t kPanelTextBytes = 28672;  // text rows 20 to 47 of the item block
+inline constexpr int kPanelTextMax = 80;           // bytes of the exchange text buffer
 
 // Item kinds, one per panel.
 enum PanelItemKind : int16_t {
-  kPanelStatic = 0,      // labels: painted, never hit
-  kPanelButton = 1,      // a click chooses it and ends the wait
-  kPanelRadio = 2,       // a click chooses it, the wait goes on
-  kPanelToggle = 3,      // a click switches it, the wait goes on
-  kPanelCounter = 4,     // a click numbers it and ends the wait
-  kPanelTextField = 5,   // edited in place
-  kPanelNumberField = 6, // edited in place, read as a real
-  kPanelListReport = 7,  // pull-down list; choosing an entry ends the wait
-  kPanelListShow = 8,    // pull-down list; the choice shows in its head, the wait goes on
-  kPanelArea = 9,        // rows by columns; a click chooses it and ends the wait
+  kPanelStatic = 0,       // labels: painted, never hit
+  kPanelButton = 1,       // a click chooses it and ends the wait
+  kPanelRadio = 2,        // a click chooses it, the wait goes on
+  kPanelToggle = 3,       // a click switches it, the wait goes on
+  kPanelCounter = 4,      // a click numbers it and ends the wait
+  kPanelTextField = 5,    // edited in place
+  kPanelNumberField = 6,  // edited in place, read as a real
+  kPanelListReport = 7,   // pull-down list; choosing an entry ends the wait
+  kPanelListShow = 8,     // pull-down list; the choice shows in its head, the wait goes on
+  kPanelArea = 9,         // rows by columns; a click chooses it and ends the wait
 };
 
 // One item as the item block keeps it (28-byte records).
 struct PanelItem {
-  int16_t row = 0;         // character-cell row relative to the panel origin
+  int16_t row = 0;  // character-cell row relative to the panel origin
   int16_t column = 0;
-  int16_t width = 0;       // cells, and text bytes reserved
-  int16_t textRow = 0;     // where the text lies in the item block; both 0: no text
+  int16_t width = 0;    // cells, and text bytes reserved
+  int16_t textRow = 0;  // where the text lies in the item block; both 0: no text
   int16_t textOffset = 0;
   int16_t state = 0;       // kPanelExitMark or 0, plus a value 0..999
   int32_t number = 0;      // number fields: the bits of the float value
@@ -64,27 +65,30 @@ int16_t PanelsReset(int16_t mode);
 // record; 3 write back (and the text when length is not 0); 4 append;
 // 5 overwrite item without changing the count; 6 reserve `item` records.
 // text holds at least the item's width (at most kPanelTextMax is read back).
-int16_t PanelItemIo(int16_t mode, int16_t panel, int16_t* item, PanelItem* record, char* text, int16_t* length);
+int16_t PanelItemIo(int16_t mode, int16_t panel, int16_t* item, PanelItem* record, char* text,
+                    int16_t* length);
 // Builds an item from the current layout and appends it (mode 1) or
 // replaces item `item` (mode 2).  Width 0 measures the text up to ';'.
-int16_t PanelItemAdd(int16_t mode, int16_t panel, int16_t item, int16_t state, int32_t number, int16_t width,
-                     const char* text, int16_t length);
-int16_t PanelLayoutSet(int16_t row, int16_t column, int16_t step, int16_t style, int16_t lineColour, int16_t colour);
+int16_t PanelItemAdd(int16_t mode, int16_t panel, int16_t item, int16_t state, int32_t number,
+                     int16_t width, const char* text, int16_t length);
+int16_t PanelLayoutSet(int16_t row, int16_t column, int16_t step, int16_t style, int16_t lineColour,
+                       int16_t colour);
 // Ten label texts (nullptr or an empty text adds nothing).
 int16_t PanelLabelsAdd(int16_t panel, const char* const texts[10]);
-int16_t PanelChoicesDefine(int16_t panel, int16_t kind, int16_t count, int16_t width, const char* texts,
-                           const int16_t* choices);
-int16_t PanelDropListDefine(int16_t panel, int16_t type, int16_t count, int16_t width, const char* texts,
-                            const int16_t* choices);
+int16_t PanelChoicesDefine(int16_t panel, int16_t kind, int16_t count, int16_t width,
+                           const char* texts, const int16_t* choices);
+int16_t PanelDropListDefine(int16_t panel, int16_t type, int16_t count, int16_t width,
+                            const char* texts, const int16_t* choices);
 int16_t PanelNumbersDefine(int16_t panel, int16_t count, int16_t width, const float* values);
 int16_t PanelTextsDefine(int16_t panel, int16_t count, int16_t width, const char* texts);
-int16_t PanelAreaDefine(int16_t panel, int16_t item, int16_t row, int16_t column, int16_t height, int16_t width,
-                        int16_t fillColour);
+int16_t PanelAreaDefine(int16_t panel, int16_t item, int16_t row, int16_t column, int16_t height,
+                        int16_t width, int16_t fillColour);
 // values: int16_t per item (kinds 1-4, 7-9 and panel 0), the texts in slots
 // of their field widths (kind 5), or one float per field (kind 6).
 int16_t PanelValuesGet(int16_t panel, void* values, int16_t* count, int16_t* changed);
 int16_t PanelItemsClear(int16_t panel, int16_t clear);
-int16_t PanelItemRectGet(int16_t panel, int16_t item, int16_t* row, int16_t* column, int16_t* width);
+int16_t PanelItemRectGet(int16_t panel, int16_t item, int16_t* row, int16_t* column,
+                         int16_t* width);
 
 // The modal wait.  slot: the save-under slot restored at the end (0 none).
 // *panel, *item: the answer (see the table in panel_wait.cpp); returns the
@@ -124,24 +128,25 @@ inline constexpr int kPanelSaveSlots = 12;
 // 0 set the nominal origin; 1 shift a rectangle; 2 a point; 3 save and set;
 // 4 restore the saved; 5 get the nominal origin.
 int16_t PanelOrigin(int16_t mode, int16_t* point);
-int16_t PanelPlace(int16_t slot, int16_t left, int16_t top, int16_t right, int16_t bottom, const char* title,
-                   int16_t titleLength, int16_t hAlign, int16_t vAlign);
+int16_t PanelPlace(int16_t slot, int16_t left, int16_t top, int16_t right, int16_t bottom,
+                   const char* title, int16_t titleLength, int16_t hAlign, int16_t vAlign);
 // 0 prepare, 1 save, 2 restore, 3 forget, -1 free all.
-int16_t PanelSaveUnder(int16_t mode, int16_t slot, int16_t left, int16_t top, int16_t right, int16_t bottom);
+int16_t PanelSaveUnder(int16_t mode, int16_t slot, int16_t left, int16_t top, int16_t right,
+                       int16_t bottom);
 int16_t PanelDraw(int16_t mode, int16_t panel, int16_t item);
 int16_t PanelLabelDraw(int16_t mode, int16_t row, int16_t column, int16_t colour, const char* text);
 int16_t PanelLineDraw(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
 int16_t PanelRectFrame(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t colour);
 int16_t PanelRectFill(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t colour);
-int16_t PanelBevelDraw(int16_t left, int16_t top, int16_t right, int16_t bottom, float width, int16_t light,
-                       int16_t dark, int16_t face);
+int16_t PanelBevelDraw(int16_t left, int16_t top, int16_t right, int16_t bottom, float width,
+                       int16_t light, int16_t dark, int16_t face);
 int16_t PanelTextAt(const char* text, int16_t length, int16_t x, int16_t y, int16_t colour);
-int16_t PanelShapeDraw(int16_t shape, int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t first,
-                       int16_t second, int16_t third, int16_t fourth);
-int16_t PanelRulingDraw(int16_t pattern, int16_t row1, int16_t column1, int16_t row2, int16_t column2, int16_t count,
-                        int16_t spacing);
-int16_t BevelBoxDraw(int16_t look, int16_t relative, int16_t left, int16_t top, int16_t right, int16_t bottom,
-                     int16_t face);
+int16_t PanelShapeDraw(int16_t shape, int16_t left, int16_t top, int16_t right, int16_t bottom,
+                       int16_t first, int16_t second, int16_t third, int16_t fourth);
+int16_t PanelRulingDraw(int16_t pattern, int16_t row1, int16_t column1, int16_t row2,
+                        int16_t column2, int16_t count, int16_t spacing);
+int16_t BevelBoxDraw(int16_t look, int16_t relative, int16_t left, int16_t top, int16_t right,
+                     int16_t bottom, int16_t face);
 void PanelColumnModeSet(int16_t mode);
 // The panel area's top and bottom in client pixels, kept up to date by the
 // main window procedure (0, 0: the whole client area).
@@ -165,7 +170,8 @@ int16_t PanelDragBitmaps(int16_t mode);
 // 0 click at a window point, 1 previous field, 2 next field.
 int16_t PanelFieldFocus(int16_t mode, const int16_t* point);
 // 2 record (while a macro records), 1 play (the next answer).
-int16_t PanelAnswerRecord(int16_t mode, int16_t* kind, int16_t* panel, int16_t* item, char* text, int16_t* length);
+int16_t PanelAnswerRecord(int16_t mode, int16_t* kind, int16_t* panel, int16_t* item, char* text,
+                          int16_t* length);
 // The system colour dialog with the 16 custom colours of the run; the given
 // colour back when cancelled.
 platform::ui::ColorRef ColourChoose(platform::ui::ColorRef colour);
@@ -175,14 +181,16 @@ platform::ui::ColorRef ColourChoose(platform::ui::ColorRef colour);
 // Shared caret of the field being edited (byte index from 0).
 int16_t PanelCaretGet();
 void PanelCaretSet(int16_t caret);
-int16_t PanelInputWait(int16_t mode, int16_t cursor, int16_t* mouseKind, int16_t* position, int16_t width,
-                       const int16_t* cell, char* text, int16_t* length, int16_t* code, int16_t* eventClass);
-int16_t PanelFieldEdit(int16_t mode, char* buffer, int16_t* length, int16_t width, const char* text, int16_t n);
+int16_t PanelInputWait(int16_t mode, int16_t cursor, int16_t* mouseKind, int16_t* position,
+                       int16_t width, const int16_t* cell, char* text, int16_t* length,
+                       int16_t* code, int16_t* eventClass);
+int16_t PanelFieldEdit(int16_t mode, char* buffer, int16_t* length, int16_t width, const char* text,
+                       int16_t n);
 int16_t PanelFieldInput(int16_t panel, int16_t item);
 int16_t PanelListPopup(int16_t mode, int16_t row, int16_t column);
 int16_t PanelListPage(int16_t mode, int16_t page, int16_t* first, int16_t* slots);
-int16_t PanelEventReplay(const char* text, int16_t length, int16_t* mouseKind, int16_t* position, char* fieldText,
-                         int16_t* fieldLength, int16_t* code, int16_t* eventClass);
+int16_t PanelEventReplay(const char* text, int16_t length, int16_t* mouseKind, int16_t* position,
+                         char* fieldText, int16_t* fieldLength, int16_t* code, int16_t* eventClass);
 
 // Every panel state back to program start (tests).
 void PanelsStateReset();

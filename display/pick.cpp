@@ -35,27 +35,25 @@ constexpr int16_t kSizeTraceLast = 199;
 store::ValueRecord hits[kPickHitMax];
 
 // 1 to keep the hits so far (OK), 0 to drop them (Cancel).
-bool LimitAsk()
-{
+bool LimitAsk() {
   char lines[3][80] = {};
   shell::MessageLinesGet(15, "vpick1", lines, 80);
   const std::string text = std::string(lines[1]) + "\n" + lines[2];
-  const int answer = platform::ui::MessageBoxShow(store::ScreenWindow(), text, lines[0],
-                                                  platform::ui::MB_OKCANCEL | platform::ui::MB_ICONEXCLAMATION);
+  const int answer =
+      platform::ui::MessageBoxShow(store::ScreenWindow(), text, lines[0],
+                                   platform::ui::MB_OKCANCEL | platform::ui::MB_ICONEXCLAMATION);
   return answer == platform::ui::IDOK;
 }
 
 // The hit drawn in the pick colour 9 on the screen, then back to the pass.
-void Highlight(int16_t kind, const float* geometry, const int16_t* counts, int16_t pass)
-{
+void Highlight(int16_t kind, const float* geometry, const int16_t* counts, int16_t pass) {
   DrawModeSet(0);
   DrawAttrsCurrent().colour = kColourPicked;
   ElementDraw(kind, geometry, counts);
   DrawModeSet(pass);
 }
 
-store::ValueHandle ListOf(int count, const store::ValueRecord* records)
-{
+store::ValueHandle ListOf(int count, const store::ValueRecord* records) {
   std::vector<uint8_t> bytes;
   bytes.reserve(static_cast<size_t>(count) * store::kValueRecordBytes);
   for (int i = 0; i < count; ++i) bytes.insert(bytes.end(), records[i].begin(), records[i].end());
@@ -64,8 +62,8 @@ store::ValueHandle ListOf(int count, const store::ValueRecord* records)
 
 }  // namespace
 
-int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::ValueHandle* result, int16_t* count)
-{
+int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::ValueHandle* result,
+                    int16_t* count) {
   *result = store::ValueEmpty();
   *count = 0;
   const bool boxValue = mode == kPickBoxValue;
@@ -132,9 +130,11 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
   const int16_t elements = store::WorkFileSlot(workFile).elementCount;
   int hitCount = 0;
   for (int16_t n = 1; n <= elements; ++n) {
-    if (workFile == 1 && m <= 3 && (pass == 1 || pass == 2) && PickGridTest(1, mask, n) == 0) continue;
+    if (workFile == 1 && m <= 3 && (pass == 1 || pass == 2) && PickGridTest(1, mask, n) == 0)
+      continue;
     int16_t kind = 0;
-    if (store::ElementGet(workFile, n, &kind, s.attrs, s.extent, s.rec, s.aux) != 0 || kind < 0) break;
+    if (store::ElementGet(workFile, n, &kind, s.attrs, s.extent, s.rec, s.aux) != 0 || kind < 0)
+      break;
     if (kind < 1 || kind > 89) continue;
     int16_t* a = s.attrs;
     if (a[store::kAttrSize] < 1 || a[store::kAttrSize] > 255) a[store::kAttrSize] = 43;
@@ -144,9 +144,12 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     if (a[store::kAttrSize] >= kSizeTraceFirst && a[store::kAttrSize] <= kSizeTraceLast) continue;
 
     geometry::BoundBox box;
-    if (kind == 1) box = {s.rec[0], s.rec[1], s.rec[0], s.rec[1]};
-    else if (kind == 2) BoxExtend(2, s.rec, 2, &box);
-    else box = {s.extent[0], s.extent[1], s.extent[2], s.extent[3]};
+    if (kind == 1)
+      box = {s.rec[0], s.rec[1], s.rec[0], s.rec[1]};
+    else if (kind == 2)
+      BoxExtend(2, s.rec, 2, &box);
+    else
+      box = {s.extent[0], s.extent[1], s.extent[2], s.extent[3]};
 
     if (m <= 3) {
       if (ViewSizeVisible(1, 0, a[store::kAttrSize]) == 0) continue;
@@ -178,14 +181,17 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
       break;
     }
     const geometry::PointF world = m >= 4 ? geometry::PointF{0, 0} : worldPick;
-    const int16_t sx = m == 5 ? int16_t{0} : screenPick[0], sy = m == 5 ? int16_t{0} : screenPick[1];
-    const store::ValueRecord first = store::ValueRecordFromShorts(store::kValueElementRef, sx, sy, n);
+    const int16_t sx = m == 5 ? int16_t{0} : screenPick[0],
+                  sy = m == 5 ? int16_t{0} : screenPick[1];
+    const store::ValueRecord first =
+        store::ValueRecordFromShorts(store::kValueElementRef, sx, sy, n);
     const store::ValueRecord second = store::ValueRecordFromPoint(world.x, world.y);
     uint8_t pair[2 * store::kValueRecordBytes];
     std::memcpy(pair, first.data(), first.size());
     std::memcpy(pair + store::kValueRecordBytes, second.data(), second.size());
     const int16_t hitWindow = m >= 4 ? int16_t{0} : pickWindow;
-    const store::ValueHandle ref = store::ValueAppend(store::kValueElementRef, workFile, hitWindow, pair, 2);
+    const store::ValueHandle ref =
+        store::ValueAppend(store::kValueElementRef, workFile, hitWindow, pair, 2);
     hits[hitCount++] = store::ValueRecordFromHandle(ref);
     if (m <= 3) Highlight(kind, s.rec, s.aux, pass);
     if (m == 0) break;
@@ -195,7 +201,8 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     if (boxValue) {
       const store::ValueHandle lo = store::PointValueMake(accumulated.xmin, accumulated.ymin);
       const store::ValueHandle hi = store::PointValueMake(accumulated.xmax, accumulated.ymax);
-      store::ValueRecord pair[2] = {store::ValueRecordFromHandle(lo), store::ValueRecordFromHandle(hi)};
+      store::ValueRecord pair[2] = {store::ValueRecordFromHandle(lo),
+                                    store::ValueRecordFromHandle(hi)};
       *result = ListOf(2, pair);
     } else {
       *result = ListOf(hitCount, hits);

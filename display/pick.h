@@ -23,7 +23,8 @@ inline constexpr float kPickTolerancePixels = 6.0f;   // times the interface sca
 int16_t BoxExtend(int16_t mode, const float* points, int16_t n, geometry::BoundBox* box);
 
 // Box of one element's geometry by kind; kinds it does not know leave *box.
-int16_t ElementExtent(int16_t kind, const float* geometry, const int16_t* counts, geometry::BoundBox* box);
+int16_t ElementExtent(int16_t kind, const float* geometry, const int16_t* counts,
+                      geometry::BoundBox* box);
 
 // Recomputes the drawing extent of work file 1 or 2 (and for 1 the pick grid
 // and every cell mask) when the extent-changed flag is set. Returns 0.

@@ -15,13 +15,14 @@ using platform::ui::Rgb;
 
 // Fixed colours of palette indexes 18..32.
 constexpr ColorRef kFixedHigh[15] = {
-    Rgb(153, 102, 255), Rgb(255, 153, 51),  Rgb(33, 255, 102),  Rgb(204, 102, 153), Rgb(255, 153, 102),
-    Rgb(255, 204, 153), Rgb(204, 102, 255), Rgb(255, 51, 153),  Rgb(153, 255, 102), Rgb(33, 66, 255),
-    Rgb(255, 204, 51),  Rgb(255, 255, 255), Rgb(0, 0, 0),       Rgb(255, 153, 204), Rgb(0, 255, 204),
+    Rgb(153, 102, 255), Rgb(255, 153, 51),  Rgb(33, 255, 102),  Rgb(204, 102, 153),
+    Rgb(255, 153, 102), Rgb(255, 204, 153), Rgb(204, 102, 255), Rgb(255, 51, 153),
+    Rgb(153, 255, 102), Rgb(33, 66, 255),   Rgb(255, 204, 51),  Rgb(255, 255, 255),
+    Rgb(0, 0, 0),       Rgb(255, 153, 204), Rgb(0, 255, 204),
 };
 
 // Windows pen styles of the line patterns the callers pass.
-constexpr int16_t kPatternSolid = -1;                              // 0xFFFF
+constexpr int16_t kPatternSolid = -1;  // 0xFFFF
 constexpr int16_t kPatternDot = static_cast<int16_t>(0x9999);
 constexpr int16_t kPatternDashDot = static_cast<int16_t>(0xF18F);
 constexpr int16_t kPatternDashDotDot = static_cast<int16_t>(0xE667);
@@ -32,18 +33,18 @@ struct PaletteState {
   int16_t rubberWidth = 1;
 };
 
-PaletteState& P()
-{
+PaletteState& P() {
   static PaletteState state;
   return state;
 }
 
-ColorRef Setting(int index) { return static_cast<ColorRef>(shell::Environment().screenColours[index]) & 0xFFFFFF; }
+ColorRef Setting(int index) {
+  return static_cast<ColorRef>(shell::Environment().screenColours[index]) & 0xFFFFFF;
+}
 
 }  // namespace
 
-ColorRef PaletteColour(int16_t index)
-{
+ColorRef PaletteColour(int16_t index) {
   if (index > 32) index = static_cast<int16_t>(16 + index % 16);
   if (index >= 0 && index <= 5) return Setting(index);
   if (index >= 9 && index <= 17) return Setting(index);
@@ -64,8 +65,7 @@ ColorRef PaletteColour(int16_t index)
   return Rgb(0, 0, 0);
 }
 
-ColorRef PaletteBasicColour(int16_t code)
-{
+ColorRef PaletteBasicColour(int16_t code) {
   switch (code) {
     case 1: return Rgb(255, 0, 0);
     case 2: return Rgb(0, 255, 0);
@@ -78,19 +78,21 @@ ColorRef PaletteBasicColour(int16_t code)
   }
 }
 
-int16_t PaletteCustomSet(int16_t red, int16_t green, int16_t blue)
-{
+int16_t PaletteCustomSet(int16_t red, int16_t green, int16_t blue) {
   P().custom = Rgb(red & 0xFF, green & 0xFF, blue & 0xFF);
   return 0;
 }
 
-int16_t ScreenPenStyleSet(int16_t style)
-{
+int16_t ScreenPenStyleSet(int16_t style) {
   int16_t s = style;
-  if (style == kPatternSolid) s = 0;
-  else if (style == kPatternDot) s = 2;
-  else if (style == kPatternDashDot) s = 3;
-  else if (style == kPatternDashDotDot) s = 4;
+  if (style == kPatternSolid)
+    s = 0;
+  else if (style == kPatternDot)
+    s = 2;
+  else if (style == kPatternDashDot)
+    s = 3;
+  else if (style == kPatternDashDotDot)
+    s = 4;
   if (s != P().penStyle) P().penStyle = s;
   return 0;
 }
@@ -99,8 +101,7 @@ int16_t ScreenPenStyleGet() { return P().penStyle; }
 void RubberLineWidthSet(int16_t width) { P().rubberWidth = width; }
 int16_t RubberLineWidthGet() { return P().rubberWidth; }
 
-void ScreenPaletteReset()
-{
+void ScreenPaletteReset() {
   P() = PaletteState{};
   ScreenFontsRelease();
 }

@@ -14,8 +14,8 @@ namespace display {
 inline namespace core {
 
 inline constexpr int16_t kCustomColour = -99;
-inline constexpr int16_t kPolylineEnd = -9999;   // x of the pair that ends a polyline list
-inline constexpr int16_t kPolylineLift = 9999;   // x of the pair that lifts the pen
+inline constexpr int16_t kPolylineEnd = -9999;  // x of the pair that ends a polyline list
+inline constexpr int16_t kPolylineLift = 9999;  // x of the pair that lifts the pen
 inline constexpr int16_t kTextExtentMaxHeight = 17;
 
 // The colour of a palette index: indexes above 32 fold onto 16..31, 0..5 and
@@ -36,15 +36,18 @@ int16_t RubberLineWidthGet();
 
 int16_t ScreenRectFill(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t colour);
 int16_t ScreenRectFrame(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t colour);
-int16_t ScreenRectDraw(int16_t flag, int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t colour);
+int16_t ScreenRectDraw(int16_t flag, int16_t left, int16_t top, int16_t right, int16_t bottom,
+                       int16_t colour);
 int16_t ScreenLineDraw(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
 int16_t ScreenPixelSet(int16_t x, int16_t y, int16_t colour);
-int16_t ScreenBevelDraw(int16_t left, int16_t top, int16_t right, int16_t bottom, float width, int16_t light,
-                        int16_t dark, int16_t face);
-int16_t ScreenButtonBox(int16_t inset, int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t face);
-int16_t ScreenShadowBox(int16_t mode, int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t direction,
-                        int16_t depth, int16_t face, int16_t shadow);
-int16_t ScreenTextAtCell(int16_t row, int16_t column, int16_t colourCode, const char* text, int16_t maxLength);
+int16_t ScreenBevelDraw(int16_t left, int16_t top, int16_t right, int16_t bottom, float width,
+                        int16_t light, int16_t dark, int16_t face);
+int16_t ScreenButtonBox(int16_t inset, int16_t left, int16_t top, int16_t right, int16_t bottom,
+                        int16_t face);
+int16_t ScreenShadowBox(int16_t mode, int16_t left, int16_t top, int16_t right, int16_t bottom,
+                        int16_t direction, int16_t depth, int16_t face, int16_t shadow);
+int16_t ScreenTextAtCell(int16_t row, int16_t column, int16_t colourCode, const char* text,
+                         int16_t maxLength);
 int16_t ScreenTextAt(const char* text, int16_t maxLength, int16_t x, int16_t y, int16_t colour);
 int16_t ScreenTextExtent(const char* text, int16_t length, int16_t* width, int16_t* height);
 int16_t ScreenTextExtentAlt(const char* text, int16_t length, int16_t* width, int16_t* height);

@@ -36,8 +36,7 @@ struct FontState {
   int16_t height[2] = {0, 0};
 };
 
-FontState& F()
-{
+FontState& F() {
   static FontState state;
   return state;
 }
@@ -45,8 +44,7 @@ FontState& F()
 // Runs the drawing on the main window's device context; 1 when there is no
 // window to draw on.
 template <class Draw>
-int16_t WithDc(Draw draw)
-{
+int16_t WithDc(Draw draw) {
   const ui::Hwnd window = store::ScreenWindow();
   if (window == 0) return 1;
   const ui::Hdc dc = ui::WindowDcGet(window);
@@ -56,17 +54,17 @@ int16_t WithDc(Draw draw)
   return 0;
 }
 
-ui::PenStyle StyleOf(int16_t style)
-{
+ui::PenStyle StyleOf(int16_t style) {
   return (style >= 0 && style <= 5) ? static_cast<ui::PenStyle>(style) : ui::PenStyle::Solid;
 }
 
 // Draws a rectangle with a 1-pixel pen of the current style and the given
 // brush (0: hollow).
-void RectWith(ui::Hdc dc, int16_t l, int16_t t, int16_t r, int16_t b, ui::ColorRef colour, bool fill)
-{
+void RectWith(ui::Hdc dc, int16_t l, int16_t t, int16_t r, int16_t b, ui::ColorRef colour,
+              bool fill) {
   const ui::Hgdi pen = ui::PenCreate(StyleOf(ScreenPenStyleGet()), 1, colour);
-  const ui::Hgdi brush = fill ? ui::BrushCreate(colour) : ui::StockObjectGet(ui::StockObject::NullBrush);
+  const ui::Hgdi brush =
+      fill ? ui::BrushCreate(colour) : ui::StockObjectGet(ui::StockObject::NullBrush);
   const ui::Hgdi oldPen = ui::ObjectSelect(dc, pen);
   const ui::Hgdi oldBrush = ui::ObjectSelect(dc, brush);
   ui::Rectangle(dc, l, t, r, b);
@@ -76,16 +74,14 @@ void RectWith(ui::Hdc dc, int16_t l, int16_t t, int16_t r, int16_t b, ui::ColorR
   if (fill) ui::ObjectDelete(brush);
 }
 
-std::string TextOf(const char* text, int16_t maxLength)
-{
+std::string TextOf(const char* text, int16_t maxLength) {
   if (!text || maxLength <= 0) return std::string();
   size_t n = 0;
   while (n < static_cast<size_t>(maxLength) && text[n] != 0) ++n;
   return std::string(text, n);
 }
 
-void TextWith(ui::Hdc dc, int x, int y, const std::string& text, ui::ColorRef colour)
-{
+void TextWith(ui::Hdc dc, int x, int y, const std::string& text, ui::ColorRef colour) {
   const ui::Hgdi font = F().font[0];
   const ui::Hgdi oldFont = font ? ui::ObjectSelect(dc, font) : 0;
   ui::BkModeSet(dc, ui::BkMode::Transparent);
@@ -94,8 +90,7 @@ void TextWith(ui::Hdc dc, int x, int y, const std::string& text, ui::ColorRef co
   if (font) ui::ObjectSelect(dc, oldFont);
 }
 
-int16_t Extent(int slot, const char* text, int16_t length, int16_t* width, int16_t* height)
-{
+int16_t Extent(int slot, const char* text, int16_t length, int16_t* width, int16_t* height) {
   *width = 0;
   *height = 0;
   const std::string s = TextOf(text, length);
@@ -110,8 +105,7 @@ int16_t Extent(int slot, const char* text, int16_t length, int16_t* width, int16
 }
 
 // x, y of a character cell; rows below 0 count up from the client bottom.
-void CellOrigin(int16_t row, int16_t column, int* x, int* y)
-{
+void CellOrigin(int16_t row, int16_t column, int* x, int* y) {
   const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
   *x = static_cast<int>(std::trunc(column * m.cellWidth));
   *y = row >= 0 ? static_cast<int>(std::trunc(row * m.cellHeight))
@@ -131,15 +125,16 @@ struct FontFace {
 // "ＭＳ ゴシック" in CP932.
 constexpr char kGothic[] = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
 constexpr FontFace kFaces[5] = {
-    {kGothic, 128, 128}, {"terminal", 129, 129}, {"terminal", 0, 136}, {"cordiaUPC", 1, 1}, {"terminal", 0, 0},
+    {kGothic, 128, 128}, {"terminal", 129, 129}, {"terminal", 0, 136},
+    {"cordiaUPC", 1, 1}, {"terminal", 0, 0},
 };
 
-int16_t FontMake(int slot, float size)
-{
+int16_t FontMake(int slot, float size) {
   const shell::EnvironmentBlock& env = shell::Environment();
   int h = 0;
   if (size > 0) {
-    h = static_cast<int>(std::trunc(static_cast<double>(static_cast<uint32_t>(env.fontSize)) * size));
+    h = static_cast<int>(
+        std::trunc(static_cast<double>(static_cast<uint32_t>(env.fontSize)) * size));
     h = std::clamp(h, 8, 40);
   } else {
     h = static_cast<int>(std::trunc(std::fabs(size)));
@@ -162,8 +157,7 @@ int16_t FontMake(int slot, float size)
 
 }  // namespace
 
-void ScreenFontsRelease()
-{
+void ScreenFontsRelease() {
   for (int i = 0; i < 2; ++i) {
     if (F().font[i]) ui::ObjectDelete(F().font[i]);
     F().font[i] = 0;
@@ -171,25 +165,23 @@ void ScreenFontsRelease()
   }
 }
 
-int16_t ScreenRectFill(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t colour)
-{
+int16_t ScreenRectFill(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t colour) {
   WithDc([&](ui::Hdc dc) { RectWith(dc, left, top, right, bottom, PaletteColour(colour), true); });
   return 0;
 }
 
-int16_t ScreenRectFrame(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t colour)
-{
+int16_t ScreenRectFrame(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t colour) {
   WithDc([&](ui::Hdc dc) { RectWith(dc, left, top, right, bottom, PaletteColour(colour), false); });
   return 0;
 }
 
-int16_t ScreenRectDraw(int16_t flag, int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t colour)
-{
-  return flag == 1 ? ScreenRectFrame(left, top, right, bottom, colour) : ScreenRectFill(left, top, right, bottom, colour);
+int16_t ScreenRectDraw(int16_t flag, int16_t left, int16_t top, int16_t right, int16_t bottom,
+                       int16_t colour) {
+  return flag == 1 ? ScreenRectFrame(left, top, right, bottom, colour)
+                   : ScreenRectFill(left, top, right, bottom, colour);
 }
 
-int16_t ScreenLineDraw(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour)
-{
+int16_t ScreenLineDraw(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
   WithDc([&](ui::Hdc dc) {
     const ui::Hgdi pen = ui::PenCreate(StyleOf(ScreenPenStyleGet()), 1, PaletteColour(colour));
     const ui::Hgdi old = ui::ObjectSelect(dc, pen);
@@ -202,17 +194,16 @@ int16_t ScreenLineDraw(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t c
   return 0;
 }
 
-int16_t ScreenPixelSet(int16_t x, int16_t y, int16_t colour)
-{
+int16_t ScreenPixelSet(int16_t x, int16_t y, int16_t colour) {
   WithDc([&](ui::Hdc dc) { ui::PixelSet(dc, x, y, PaletteColour(colour)); });
   return 0;
 }
 
-int16_t ScreenBevelDraw(int16_t left, int16_t top, int16_t right, int16_t bottom, float width, int16_t light,
-                        int16_t dark, int16_t face)
-{
+int16_t ScreenBevelDraw(int16_t left, int16_t top, int16_t right, int16_t bottom, float width,
+                        int16_t light, int16_t dark, int16_t face) {
   ScreenRectFill(left, top, right, bottom, face);
-  const int n = std::max(1, static_cast<int>(std::trunc(width * shell::ScreenMetricsCurrent().interfaceScale + 1.0)));
+  const int n = std::max(
+      1, static_cast<int>(std::trunc(width * shell::ScreenMetricsCurrent().interfaceScale + 1.0)));
   for (int i = 0; i <= n - 2; ++i) {
     const int16_t l = S16(left + i), t = S16(top + i), r = S16(right - i), b = S16(bottom - i);
     ScreenLineDraw(l, t, l, b, light);
@@ -223,8 +214,8 @@ int16_t ScreenBevelDraw(int16_t left, int16_t top, int16_t right, int16_t bottom
   return 0;
 }
 
-int16_t ScreenButtonBox(int16_t inset, int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t face)
-{
+int16_t ScreenButtonBox(int16_t inset, int16_t left, int16_t top, int16_t right, int16_t bottom,
+                        int16_t face) {
   ScreenRectFrame(left, top, right, bottom, 2);
   ScreenRectFill(S16(left + 2), S16(top + 2), S16(right - 2), S16(bottom - 2), 15);
   ScreenRectFill(S16(left + 5), S16(top + 5), S16(right - 5), S16(bottom - 5), 2);
@@ -232,8 +223,10 @@ int16_t ScreenButtonBox(int16_t inset, int16_t left, int16_t top, int16_t right,
   const int16_t L = S16(left + g), T = S16(top + g), R = S16(right - g), B = S16(bottom - g);
   ScreenRectFill(L, T, R, B, face);
   for (int i = 0; i < 3; ++i) {
-    ScreenLineDraw(S16(left + 1 + i), S16(bottom - 1 - i), S16(right - 1 - i), S16(bottom - 1 - i), 7);
-    ScreenLineDraw(S16(right - 1 - i), S16(top + 1 + i), S16(right - 1 - i), S16(bottom - 1 - i), 7);
+    ScreenLineDraw(S16(left + 1 + i), S16(bottom - 1 - i), S16(right - 1 - i), S16(bottom - 1 - i),
+                   7);
+    ScreenLineDraw(S16(right - 1 - i), S16(top + 1 + i), S16(right - 1 - i), S16(bottom - 1 - i),
+                   7);
   }
   ScreenLineDraw(S16(L - 1), S16(B + 1), S16(R + 1), S16(B + 1), 15);
   ScreenLineDraw(S16(R + 1), S16(T - 1), S16(R + 1), S16(B + 1), 15);
@@ -244,9 +237,8 @@ int16_t ScreenButtonBox(int16_t inset, int16_t left, int16_t top, int16_t right,
   return 0;
 }
 
-int16_t ScreenShadowBox(int16_t mode, int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t direction,
-                        int16_t depth, int16_t face, int16_t shadow)
-{
+int16_t ScreenShadowBox(int16_t mode, int16_t left, int16_t top, int16_t right, int16_t bottom,
+                        int16_t direction, int16_t depth, int16_t face, int16_t shadow) {
   const double scale = shell::ScreenMetricsCurrent().interfaceScale;
   const int d = static_cast<int>(std::trunc(depth * scale + 1.0));
   static constexpr int kStep[5][2] = {{0, 0}, {1, -1}, {-1, -1}, {-1, 1}, {1, 1}};
@@ -267,14 +259,15 @@ int16_t ScreenShadowBox(int16_t mode, int16_t left, int16_t top, int16_t right, 
       ScreenLineDraw(S16(c[0]), S16(c[1]), S16(b[0]), S16(b[1]), shadow);
     }
   } else {
-    ScreenRectFill(S16(left + d * dx), S16(top + d * dy), S16(right + d * dx), S16(bottom + d * dy), shadow);
+    ScreenRectFill(S16(left + d * dx), S16(top + d * dy), S16(right + d * dx), S16(bottom + d * dy),
+                   shadow);
   }
   ScreenRectFill(left, top, S16(right + scale), S16(bottom + scale), face);
   return 0;
 }
 
-int16_t ScreenTextAtCell(int16_t row, int16_t column, int16_t colourCode, const char* text, int16_t maxLength)
-{
+int16_t ScreenTextAtCell(int16_t row, int16_t column, int16_t colourCode, const char* text,
+                         int16_t maxLength) {
   const int16_t code = colourCode < 0 ? int16_t{1} : colourCode;
   int x = 0, y = 0;
   CellOrigin(row, column, &x, &y);
@@ -283,8 +276,7 @@ int16_t ScreenTextAtCell(int16_t row, int16_t column, int16_t colourCode, const 
   return 0;
 }
 
-int16_t ScreenTextAt(const char* text, int16_t maxLength, int16_t x, int16_t y, int16_t colour)
-{
+int16_t ScreenTextAt(const char* text, int16_t maxLength, int16_t x, int16_t y, int16_t colour) {
   const std::string s = TextOf(text, maxLength);
   WithDc([&](ui::Hdc dc) {
     ui::ColorRef c = PaletteColour(colour);
@@ -295,21 +287,19 @@ int16_t ScreenTextAt(const char* text, int16_t maxLength, int16_t x, int16_t y, 
   return 0;
 }
 
-int16_t ScreenTextExtent(const char* text, int16_t length, int16_t* width, int16_t* height)
-{
+int16_t ScreenTextExtent(const char* text, int16_t length, int16_t* width, int16_t* height) {
   return Extent(0, text, length, width, height);
 }
 
-int16_t ScreenTextExtentAlt(const char* text, int16_t length, int16_t* width, int16_t* height)
-{
+int16_t ScreenTextExtentAlt(const char* text, int16_t length, int16_t* width, int16_t* height) {
   return Extent(1, text, length, width, height);
 }
 
-int16_t ScreenXorPolyline(const int16_t* points, int16_t)
-{
+int16_t ScreenXorPolyline(const int16_t* points, int16_t) {
   if (!points || points[0] == kPolylineEnd) return 0;
   WithDc([&](ui::Hdc dc) {
-    const ui::Hgdi pen = ui::PenCreate(ui::PenStyle::Solid, std::max<int>(1, RubberLineWidthGet()), ui::Rgb(0, 0, 0));
+    const ui::Hgdi pen = ui::PenCreate(ui::PenStyle::Solid, std::max<int>(1, RubberLineWidthGet()),
+                                       ui::Rgb(0, 0, 0));
     const ui::Hgdi old = ui::ObjectSelect(dc, pen);
     const ui::Rop2 oldRop = ui::Rop2Set(dc, ui::Rop2::Not);
     ui::MoveTo(dc, points[0], points[1]);
@@ -321,8 +311,10 @@ int16_t ScreenXorPolyline(const int16_t* points, int16_t)
         lifted = true;
         continue;
       }
-      if (lifted) ui::MoveTo(dc, x, y);
-      else ui::LineTo(dc, x, y);
+      if (lifted)
+        ui::MoveTo(dc, x, y);
+      else
+        ui::LineTo(dc, x, y);
       lifted = false;
     }
     ui::Rop2Set(dc, oldRop);
@@ -332,8 +324,7 @@ int16_t ScreenXorPolyline(const int16_t* points, int16_t)
   return 0;
 }
 
-int16_t ScreenCellsClear(int16_t mode, int16_t row, int16_t column, int16_t count)
-{
+int16_t ScreenCellsClear(int16_t mode, int16_t row, int16_t column, int16_t count) {
   const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
   int x = 0, y = 0;
   CellOrigin(row, column, &x, &y);
@@ -342,20 +333,16 @@ int16_t ScreenCellsClear(int16_t mode, int16_t row, int16_t column, int16_t coun
     case 0:
       // The toolbar lays itself out once the shell's toolbar exists.
       return ScreenDrawAreaClear();
-    case 1:
-      return ScreenRectFill(S16(x), S16(y), S16(x + count * m.cellWidth), cellBottom, -1);
-    case 2:
-      return ScreenRectFill(S16(x), S16(y), m.clientWidth, cellBottom, -1);
+    case 1: return ScreenRectFill(S16(x), S16(y), S16(x + count * m.cellWidth), cellBottom, -1);
+    case 2: return ScreenRectFill(S16(x), S16(y), m.clientWidth, cellBottom, -1);
     case 3:
       ScreenRectFill(S16(x), S16(y), m.clientWidth, cellBottom, 8);
       return ScreenRectFill(0, cellBottom, m.clientWidth, m.clientBottom, -1);
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
-int16_t ScreenDrawAreaClear()
-{
+int16_t ScreenDrawAreaClear() {
   const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
   const int16_t g = kAreaMargin, top = m.drawTop, width = m.clientWidth, bottom = m.drawBottom;
   const ViewTable& t = ViewTableCurrent();
@@ -377,7 +364,8 @@ int16_t ScreenDrawAreaClear()
   ScreenRectFill(0, S16(bottom - g), width, m.clientBottom, -1);
   ScreenRectFill(0, top, g, m.clientBottom, -1);
   ScreenRectFill(S16(width - g), top, width, m.clientBottom, -1);
-  if (t.viewCount == 2) ScreenRectFill(S16(width / 2 - g / 2), top, S16(width / 2), m.clientBottom, -1);
+  if (t.viewCount == 2)
+    ScreenRectFill(S16(width / 2 - g / 2), top, S16(width / 2), m.clientBottom, -1);
   return 0;
 }
 
@@ -386,8 +374,8 @@ int16_t ScreenFontAltCreate(float size) { return FontMake(1, size); }
 int16_t ScreenFontHeight(int16_t slot) { return (slot == 0 || slot == 1) ? F().height[slot] : 0; }
 ui::Hgdi ScreenFontHandle(int16_t slot) { return (slot == 0 || slot == 1) ? F().font[slot] : 0; }
 
-int16_t BitmapFilePaint(const char* path, int16_t left, int16_t top, int16_t right, int16_t bottom)
-{
+int16_t BitmapFilePaint(const char* path, int16_t left, int16_t top, int16_t right,
+                        int16_t bottom) {
   const ui::Hwnd window = store::ScreenWindow();
   if (window == 0 || ui::WindowIsMinimised(window) || left >= right || top >= bottom) return 0;
   if (!path) return 1;

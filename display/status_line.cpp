@@ -39,15 +39,13 @@ struct StatusState {
 StatusState status;
 
 // Boundary k (0..8) of the lower fields.
-int Boundary(int k, int clientWidth)
-{
+int Boundary(int k, int clientWidth) {
   static const int kFixed[6] = {8, 286, 391, 501, 611, 721};
   if (k <= 5) return kFixed[k];
   return k == 6 ? clientWidth - 290 : k == 7 ? clientWidth - 156 : clientWidth - 8;
 }
 
-void FieldSpan(int field, int clientWidth, int* left, int* right)
-{
+void FieldSpan(int field, int clientWidth, int* left, int* right) {
   if (field == 10) {
     *left = 391;
     *right = clientWidth - 290;
@@ -62,30 +60,27 @@ void FieldSpan(int field, int clientWidth, int* left, int* right)
 // reported once by the skin's loading, not by every prompt.
 bool SkinShown() { return shell::SkinBitmapCount() > 0; }
 
-void FieldSkin(int field, int clientWidth, int clientHeight)
-{
+void FieldSkin(int field, int clientWidth, int clientHeight) {
   if (!SkinShown()) return;
   int left = 0, right = 0;
   FieldSpan(field, clientWidth, &left, &right);
   int16_t top = S(clientHeight - 30), bottom = S(clientHeight - 4);
   if (field == 10)
-    shell::SkinThreePartDraw(0, 0, S(left), top, S(right), bottom, "GS_SBackD_2", 2, 26, "GS_SBackD_2", 1, 26,
-                             "GS_SBackD_2", 2, 26);
+    shell::SkinThreePartDraw(0, 0, S(left), top, S(right), bottom, "GS_SBackD_2", 2, 26,
+                             "GS_SBackD_2", 1, 26, "GS_SBackD_2", 2, 26);
   else
-    shell::SkinThreePartDraw(0, 0, S(left), top, S(right), bottom, "GS_WREdit_L_1", 11, 26, "GS_WREdit_L_2", 1, 26,
-                             "GS_WREdit_L_3", 11, 26);
+    shell::SkinThreePartDraw(0, 0, S(left), top, S(right), bottom, "GS_WREdit_L_1", 11, 26,
+                             "GS_WREdit_L_2", 1, 26, "GS_WREdit_L_3", 11, 26);
 }
 
-int16_t TextColour(int field, int16_t colourIndex)
-{
+int16_t TextColour(int field, int16_t colourIndex) {
   static const int16_t kColours[7] = {10, 12, 14, 9, 11, 13, 15};
   if (field == 10) return 10;
   if (shell::InterfaceStyle() == 0) return -2;
   return colourIndex >= 1 && colourIndex <= 7 ? kColours[colourIndex - 1] : int16_t{10};
 }
 
-std::string Trimmed(const char* text, size_t n)
-{
+std::string Trimmed(const char* text, size_t n) {
   std::string s(text, strnlen(text, n));
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
@@ -93,17 +88,16 @@ std::string Trimmed(const char* text, size_t n)
 
 }  // namespace
 
-int16_t ScreenButtonFaceDraw(int16_t mode, int16_t row, int16_t field, const char* text, int16_t length,
-                      int16_t colourIndex)
-{
+int16_t ScreenButtonFaceDraw(int16_t mode, int16_t row, int16_t field, const char* text,
+                             int16_t length, int16_t colourIndex) {
   const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
   int cw = m.clientWidth, ch = m.clientHeight;
   if (mode == 0) {
     if (!SkinShown()) return 0;
-    shell::SkinThreePartDraw(0, 0, 0, S(ch - kBarHeight), S(cw), S(ch), "GS_WBack_1", 4, 65, "GS_WBack_2", 1, 65,
-                             "GS_WBack_3", 4, 65);
-    shell::SkinThreePartDraw(0, 0, 9, S(ch - 59), S(cw - 9), S(ch - 33), "GS_WREdit_U_1", 11, 26, "GS_WREdit_U_2", 1,
-                             26, "GS_WREdit_U_3", 11, 26);
+    shell::SkinThreePartDraw(0, 0, 0, S(ch - kBarHeight), S(cw), S(ch), "GS_WBack_1", 4, 65,
+                             "GS_WBack_2", 1, 65, "GS_WBack_3", 4, 65);
+    shell::SkinThreePartDraw(0, 0, 9, S(ch - 59), S(cw - 9), S(ch - 33), "GS_WREdit_U_1", 11, 26,
+                             "GS_WREdit_U_2", 1, 26, "GS_WREdit_U_3", 11, 26);
     for (int k : {1, 7, 8}) FieldSkin(k, cw, ch);
     return 0;
   }
@@ -116,16 +110,17 @@ int16_t ScreenButtonFaceDraw(int16_t mode, int16_t row, int16_t field, const cha
   int16_t width = 0, height = 0;
   core::ScreenTextExtent(text, length, &width, &height);
   if (row == 1)
-    return core::ScreenTextAt(text, length, S(8 + 15 + field), S(ch - 59 + (26 - height) / 2), TextColour(1, colourIndex));
+    return core::ScreenTextAt(text, length, S(8 + 15 + field), S(ch - 59 + (26 - height) / 2),
+                              TextColour(1, colourIndex));
   if (field < 1 || field > 10) return 0;
   if (field < 10) FieldSkin(field, cw, ch);
   int left = 0, right = 0;
   FieldSpan(field, cw, &left, &right);
-  return core::ScreenTextAt(text, length, S(left + 15), S(ch - 30 + (26 - height) / 2), TextColour(field, colourIndex));
+  return core::ScreenTextAt(text, length, S(left + 15), S(ch - 30 + (26 - height) / 2),
+                            TextColour(field, colourIndex));
 }
 
-int16_t StatusLineDraw()
-{
+int16_t StatusLineDraw() {
   int16_t views = 0, window = 0;
   ViewWindowManage(6, &window, nullptr, &views);
   int16_t size = DrawAttrsCurrent().size;

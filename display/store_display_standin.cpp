@@ -21,8 +21,7 @@ StandinState s;
 
 ViewStateRecord& ViewStateRecordGet() { return s.views; }
 
-void ViewStateRecordMirror(const uint8_t* b)
-{
+void ViewStateRecordMirror(const uint8_t* b) {
   using store::LeFloatGet;
   using store::LeShortGet;
   ViewStateRecord& v = s.views;

@@ -95,8 +95,8 @@ int16_t GlyphRead(int32_t code, uint8_t* strokes, int16_t* count) {
   // caller's buffer held before; such an entry is damaged: no glyph.
   if (position + bytes > StrokeFontHeaderGet().nextFree) return 0;
   store::FileReadRecord(font.dataFile, static_cast<int16_t>(position / kStrokeFontPage),
-                        static_cast<int16_t>(position % kStrokeFontPage), kStrokeFontPage, bytes, strokes,
-                        &status);
+                        static_cast<int16_t>(position % kStrokeFontPage), kStrokeFontPage, bytes,
+                        strokes, &status);
   if (status != 0) return 1;
   *count = bytes;
   return 0;
@@ -157,8 +157,7 @@ int32_t TableCode(int s1, int s2) {
 
 int16_t StrokeFontGlyphIo(int16_t mode, int32_t code, uint8_t* strokes, int16_t* count) {
   switch (mode) {
-    case 0:
-      return OpenFiles();
+    case 0: return OpenFiles();
     case 1: {
       int16_t ignored = 0;
       if (count == nullptr) count = &ignored;
@@ -166,11 +165,8 @@ int16_t StrokeFontGlyphIo(int16_t mode, int32_t code, uint8_t* strokes, int16_t*
       if (strokes == nullptr) return 1;
       return GlyphRead(code, strokes, count);
     }
-    case -2:
-      CloseFiles();
-      return 0;
-    default:
-      return 0;
+    case -2: CloseFiles(); return 0;
+    default: return 0;
   }
 }
 
@@ -197,7 +193,9 @@ int32_t StrokeFontGlyphIndex(int32_t code, int16_t languageMode) {
 int32_t SjisCharNext(const char* text, int32_t* position, int32_t length) {
   *position += 1;
   if (text == nullptr || *position > length || *position < 1) return -1;
-  const auto byteAt = [text](int32_t pos) { return static_cast<int>(static_cast<uint8_t>(text[pos - 1])); };
+  const auto byteAt = [text](int32_t pos) {
+    return static_cast<int>(static_cast<uint8_t>(text[pos - 1]));
+  };
   const int16_t mode = LanguageMode();
   const int b1 = byteAt(*position);
   int s1 = 0;
@@ -281,7 +279,8 @@ int32_t SjisTextLastChar(const char* text, int32_t length) {
   return end;
 }
 
-int16_t SjisTextStep(int16_t mode, const char* text, int32_t length, int32_t* position, int32_t* result) {
+int16_t SjisTextStep(int16_t mode, const char* text, int32_t length, int32_t* position,
+                     int32_t* result) {
   if (mode == 1) {
     *result = SjisCharNext(text, position, length);
   } else {

@@ -38,9 +38,9 @@ inline constexpr int32_t kStrokeFontDefaultNextFree = 0x40000;
 
 // The header of "qkindx.dat" (bytes 0..9, little-endian).
 struct StrokeFontHeader {
-  int16_t marker = 0;       // 999 when valid
-  int32_t highestIndex = 0; // highest glyph index present
-  int32_t nextFree = 0;     // next free byte position in "qkanji.dat"
+  int16_t marker = 0;        // 999 when valid
+  int32_t highestIndex = 0;  // highest glyph index present
+  int32_t nextFree = 0;      // next free byte position in "qkanji.dat"
 };
 
 // Mode-multiplexed access to the font files:
@@ -84,7 +84,8 @@ int32_t SjisTextLastChar(const char* text, int32_t length);
 // Mode 1: SjisCharNext with the code in *result; any other mode: the display
 // characters of the whole text into *result (no limit), *position left at the
 // end.  Returns 0.
-int16_t SjisTextStep(int16_t mode, const char* text, int32_t length, int32_t* position, int32_t* result);
+int16_t SjisTextStep(int16_t mode, const char* text, int32_t length, int32_t* position,
+                     int32_t* result);
 
 // The file-page command; nothing to do.  Returns 0.
 int16_t StrokeFontCommand();

@@ -14,8 +14,7 @@
 namespace display {
 inline namespace draw {
 
-int16_t TextElementDraw(const float* data, const int16_t*)
-{
+int16_t TextElementDraw(const float* data, const int16_t*) {
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t pen = attrs.penKind;
   attrs.penKind = 1;  // the upright cross: the placeholder mark of a text
@@ -24,9 +23,8 @@ int16_t TextElementDraw(const float* data, const int16_t*)
   return r;
 }
 
-void LabelTextDraw(float x, float y, int16_t hAlign, int16_t vAlign, int16_t heightPixels, const char* text,
-                   int16_t length, int16_t colour)
-{
+void LabelTextDraw(float x, float y, int16_t hAlign, int16_t vAlign, int16_t heightPixels,
+                   const char* text, int16_t length, int16_t colour) {
   namespace ui = platform::ui;
   if (DrawModeGet() != 0 || text == nullptr || length <= 0 || heightPixels <= 0) return;
   const ui::Hwnd window = store::ScreenWindow();

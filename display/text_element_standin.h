@@ -16,8 +16,8 @@ int16_t TextElementDraw(const float* data, const int16_t* record);
 // font texts are not built yet): horizontal alignment 1 left, 2 centre, 3
 // right of the point; vertical 1 above, 2 centred, 3 below; the element
 // colour number as for every element. Nothing in a test pass.
-void LabelTextDraw(float x, float y, int16_t hAlign, int16_t vAlign, int16_t heightPixels, const char* text,
-                   int16_t length, int16_t colour);
+void LabelTextDraw(float x, float y, int16_t hAlign, int16_t vAlign, int16_t heightPixels,
+                   const char* text, int16_t length, int16_t colour);
 
 }  // namespace draw
 }  // namespace display

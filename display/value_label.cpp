@@ -40,8 +40,7 @@ float gDifference[kLabelRowsMax][kLabelValuesMax];
 
 int16_t Bounded(int16_t v, int16_t hi) { return std::clamp<int16_t>(v, 0, hi); }
 
-std::string SizeName(int s)
-{
+std::string SizeName(int s) {
   const files::SizeCodeTable& t = files::SizeCodeTableCurrent();
   if (s < 1 || s > 100) return std::string();
   std::string name(t.names[s - 1], kSizeNameWidth);
@@ -51,31 +50,30 @@ std::string SizeName(int s)
   return name;
 }
 
-bool SizeInRange(int s)
-{
+bool SizeInRange(int s) {
   const files::SizeCodeTable& t = files::SizeCodeTableCurrent();
   return s >= t.first && s <= t.last;
 }
 
-std::string Number(float v)
-{
+std::string Number(float v) {
   char text[32];
   ValueNumberFormat(v, text);
   return text;
 }
 
-std::string RowText(const ValueLabel& l, int r) { return std::string(l.rowText[r], l.rowTextLength[r]); }
+std::string RowText(const ValueLabel& l, int r) {
+  return std::string(l.rowText[r], l.rowTextLength[r]);
+}
 
-void Line(double x, double y, int16_t h, int16_t v, int16_t height, const std::string& text)
-{
+void Line(double x, double y, int16_t h, int16_t v, int16_t height, const std::string& text) {
   if (DrawModeGet() != 0 || grading::GradingCutDisplay(1, 0) == 0) return;
   LabelTextDraw(static_cast<float>(x), static_cast<float>(y), h, v, height, text.data(),
-                static_cast<int16_t>(std::min<size_t>(text.size(), 255)), DrawAttrsCurrent().colour);
+                static_cast<int16_t>(std::min<size_t>(text.size(), 255)),
+                DrawAttrsCurrent().colour);
 }
 
 // The table of kinds 4 and 5 at the first point.
-void TableDraw(const ValueLabel& l, double p, int16_t height)
-{
+void TableDraw(const ValueLabel& l, double p, int16_t height) {
   const int16_t option = grading::SizeDiffDisplayOption();
   double x = l.points[0].x + 0.2 * p, y = l.points[0].y - 0.2 * p;
   bool drawn = false;
@@ -107,14 +105,15 @@ void TableDraw(const ValueLabel& l, double p, int16_t height)
   if (grading::GradingCutDisplay(1, 0) != 0 && l.number != 0 && DrawModeGet() == 0) {
     char text[16];
     const int n = std::snprintf(text, sizeof text, "%d", l.number);
-    const int16_t h = static_cast<int16_t>(std::trunc(12 * shell::ScreenMetricsCurrent().interfaceScale));
-    LabelTextDraw(l.points[0].x, l.points[0].y, 3, 1, h, text, static_cast<int16_t>(n), DrawAttrsCurrent().colour);
+    const int16_t h =
+        static_cast<int16_t>(std::trunc(12 * shell::ScreenMetricsCurrent().interfaceScale));
+    LabelTextDraw(l.points[0].x, l.points[0].y, 3, 1, h, text, static_cast<int16_t>(n),
+                  DrawAttrsCurrent().colour);
   }
 }
 
 // The list of kinds 1 to 3 beside the row's point.
-void ListDraw(const ValueLabel& l, int r, double p, int16_t height)
-{
+void ListDraw(const ValueLabel& l, int r, double p, int16_t height) {
   const int16_t option = grading::SizeDiffDisplayOption();
   std::string lines[kLabelValuesMax];
   int k = 0;
@@ -125,7 +124,8 @@ void ListDraw(const ValueLabel& l, int r, double p, int16_t height)
   } else {
     for (int s = 1; s <= l.valuesPerRow; ++s) {
       const float v = l.values[r][s - 1];
-      if (std::fabs(v - kNoValue) < 0.001f || std::fabs(v) <= kZeroValue || !SizeInRange(s)) continue;
+      if (std::fabs(v - kNoValue) < 0.001f || std::fabs(v) <= kZeroValue || !SizeInRange(s))
+        continue;
       std::string line = SizeName(s) + ":" + Number(gDifference[r][s - 1]);
       if (l.rowFlag[r] != 0 && option == 3) line += ":" + RowText(l, r);
       lines[k++] = line;
@@ -135,8 +135,10 @@ void ListDraw(const ValueLabel& l, int r, double p, int16_t height)
   const int a = std::clamp<int>(l.rowPoint[r], 1, l.pointCount) - 1;
   const PointF pa = l.points[a];
   PointF pb = pa;
-  if (l.pointCount > 1 && a == 0) pb = l.points[1];
-  else if (l.pointCount > 1 && a == l.pointCount - 1) pb = l.points[l.pointCount - 2];
+  if (l.pointCount > 1 && a == 0)
+    pb = l.points[1];
+  else if (l.pointCount > 1 && a == l.pointCount - 1)
+    pb = l.points[l.pointCount - 2];
   const double dx = pb.x - pa.x, dy = pb.y - pa.y;
   double x = 0, y = 0;
   if (std::fabs(dx - dy) < 0.0001) {
@@ -154,14 +156,12 @@ void ListDraw(const ValueLabel& l, int r, double p, int16_t height)
 
 }  // namespace
 
-ValueLabel& ValueLabelCurrent()
-{
+ValueLabel& ValueLabelCurrent() {
   static ValueLabel label;
   return label;
 }
 
-int16_t ValueLabelDecode(int16_t mode, float* data, int16_t* record, ValueLabel* label)
-{
+int16_t ValueLabelDecode(int16_t mode, float* data, int16_t* record, ValueLabel* label) {
   // Mode 3 only measures and may be called without a label to fill.
   ValueLabel scratch;
   ValueLabel& l = label != nullptr ? *label : scratch;
@@ -183,7 +183,8 @@ int16_t ValueLabelDecode(int16_t mode, float* data, int16_t* record, ValueLabel*
       // The texts lie inside the record buffer the store hands over; a length
       // that would leave it reads nothing.
       const int room = store::kElementAuxBytes - 2 * (kHead + 3 * n) - at;
-      l.rowTextLength[r] = static_cast<int16_t>(std::clamp<int>(std::min<int>(stored, kLabelTextMax), 0, std::max(room, 0)));
+      l.rowTextLength[r] = static_cast<int16_t>(
+          std::clamp<int>(std::min<int>(stored, kLabelTextMax), 0, std::max(room, 0)));
       std::memcpy(l.rowText[r], texts + at, static_cast<size_t>(l.rowTextLength[r]));
       at += stored;
     }
@@ -233,17 +234,16 @@ int16_t ValueLabelDecode(int16_t mode, float* data, int16_t* record, ValueLabel*
   return 0;
 }
 
-int16_t ValueNumberFormat(float value, char* out)
-{
+int16_t ValueNumberFormat(float value, char* out) {
   int len = std::snprintf(out, 32, "%7.3f", static_cast<double>(value));
   if (len < 0) len = 0;
   len = std::min(len, 31);
-  for (int dropped = 0; dropped < 2 && len >= 3 && out[len - 1] == '0'; ++dropped) out[--len] = '\0';
+  for (int dropped = 0; dropped < 2 && len >= 3 && out[len - 1] == '0'; ++dropped)
+    out[--len] = '\0';
   return static_cast<int16_t>(len);
 }
 
-int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* record)
-{
+int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* record) {
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t savedPen = attrs.penKind, savedColour = attrs.colour;
   const bool cut = grading::GradingCutDisplay(1, 0) != 0;
@@ -253,7 +253,8 @@ int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* reco
   // The values per size; formulas are evaluated by the grading subsystem.
   for (auto& row : gDifference) std::fill(std::begin(row), std::end(row), kNoValue);
   if (l.kind <= 3) {
-    for (int r = 0; r < kLabelRowsMax; ++r) grading::SizeDifferenceTable(4, l.kind, l.values[r], gDifference[r]);
+    for (int r = 0; r < kLabelRowsMax; ++r)
+      grading::SizeDifferenceTable(4, l.kind, l.values[r], gDifference[r]);
   } else {
     grading::SizeDifferenceTable(4, l.kind, &l.values[0][0], &gDifference[0][0]);
   }
@@ -272,7 +273,8 @@ int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* reco
         if (kindColour) attrs.colour = 6;
         for (int i = 0; i < l.pointCount; ++i) {
           bool rowPoint = false;
-          for (int row = 0; row < l.rowCount; ++row) rowPoint = rowPoint || l.rowPoint[row] == i + 1;
+          for (int row = 0; row < l.rowCount; ++row)
+            rowPoint = rowPoint || l.rowPoint[row] == i + 1;
           if (!rowPoint) PointMarkDraw(l.points[i]);
         }
       }
@@ -284,8 +286,11 @@ int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* reco
   }
   attrs.colour = labelColour;
   const double p = 1.2 * geometry::UnitFactor();
-  const double scale = ViewTableCurrent().scale[std::clamp<int16_t>(ViewTableCurrent().currentSlot, 1, kViewSlotMax)];
-  const int16_t h = scale > 0 ? static_cast<int16_t>(std::clamp(std::trunc(p * 0.7 / scale), 0.0, 32000.0)) : 0;
+  const double scale =
+      ViewTableCurrent()
+          .scale[std::clamp<int16_t>(ViewTableCurrent().currentSlot, 1, kViewSlotMax)];
+  const int16_t h =
+      scale > 0 ? static_cast<int16_t>(std::clamp(std::trunc(p * 0.7 / scale), 0.0, 32000.0)) : 0;
   for (int r = 0; r < l.rowCount; ++r) {
     if (rowFilter != 0 && l.rowPoint[r] != rowFilter) continue;
     if (cut && l.rowPoint[r] >= 1 && l.rowPoint[r] <= l.pointCount) {

@@ -38,8 +38,7 @@ struct ViewState {
   bool scrollBusy = false;
 };
 
-void TableClear(ViewTable& t)
-{
+void TableClear(ViewTable& t) {
   t = ViewTable{};
   for (int s = 0; s <= kViewSlotMax; ++s) {
     t.gridStep[s] = {5.0f, 5.0f};
@@ -50,8 +49,7 @@ void TableClear(ViewTable& t)
 
 // The table starts cleared with every size shown, before any start-up code
 // has arranged the windows.
-ViewState& V()
-{
+ViewState& V() {
   static ViewState state = [] {
     ViewState v;
     TableClear(v.table);
@@ -63,8 +61,7 @@ ViewState& V()
 int16_t Trunc16(double v) { return static_cast<int16_t>(std::trunc(v)); }
 
 // The window's box and scale become the fit of `box` into its rectangle.
-void SlotFit(int16_t slot, const geometry::BoundBox& box)
-{
+void SlotFit(int16_t slot, const geometry::BoundBox& box) {
   ViewTable& t = V().table;
   geometry::BoundBox out;
   float scale = 0;
@@ -79,8 +76,7 @@ void SlotFit(int16_t slot, const geometry::BoundBox& box)
 constexpr char kPreviousName[12] = {'b', 'e', 'f', 'o', 'r', 'e', ' ', ' ', ' ', ' ', ' ', ' '};
 constexpr int kAreaMax = 120;
 
-int PreviousIndex()
-{
+int PreviousIndex() {
   AreaTable& areas = AreaTableMain();
   const int count = std::clamp<int>(areas.count, 0, kAreaMax);
   for (int i = 0; i < count; ++i)
@@ -88,8 +84,7 @@ int PreviousIndex()
   return -1;
 }
 
-bool PreviousGet(geometry::BoundBox* box)
-{
+bool PreviousGet(geometry::BoundBox* box) {
   const int i = PreviousIndex();
   if (i < 0) return false;
   const AreaTable& areas = AreaTableMain();
@@ -98,8 +93,7 @@ bool PreviousGet(geometry::BoundBox* box)
 }
 
 // Window 1's box before any box change is kept as the previous view.
-void PreviousRemember()
-{
+void PreviousRemember() {
   const int16_t slot = ViewSlotOf(1);
   if (slot == 0) return;
   const geometry::BoundBox& box = V().table.world[slot];
@@ -117,16 +111,15 @@ void PreviousRemember()
   areas.boxes[i][3] = box.ymax;
 }
 
-void SlotBoxSet(int16_t slot, const geometry::BoundBox& box)
-{
+void SlotBoxSet(int16_t slot, const geometry::BoundBox& box) {
   PreviousRemember();
   SlotFit(slot, box);
 }
 
-void Resort(int16_t* window)
-{
+void Resort(int16_t* window) {
   ViewTable& t = V().table;
-  const int16_t handled = (window && *window >= 1 && *window <= t.viewCount) ? t.windowSlot[*window] : 0;
+  const int16_t handled =
+      (window && *window >= 1 && *window <= t.viewCount) ? t.windowSlot[*window] : 0;
   for (int16_t n = 1; n <= kViewSlotMax; ++n) t.windowSlot[n] = n <= t.viewCount ? n : 0;
   auto key = [&](int16_t slot) {
     const ViewRect& r = t.rect[slot];
@@ -142,8 +135,7 @@ void Resort(int16_t* window)
   }
 }
 
-void SlotCopy(int16_t to, int16_t from)
-{
+void SlotCopy(int16_t to, int16_t from) {
   ViewTable& t = V().table;
   t.rect[to] = t.rect[from];
   t.world[to] = t.world[from];
@@ -155,19 +147,17 @@ void SlotCopy(int16_t to, int16_t from)
   t.displayMode[to] = t.displayMode[from];
 }
 
-ViewRect Normalised(const int16_t* r)
-{
-  return ViewRect{std::min(r[0], r[2]), std::min(r[1], r[3]), std::max(r[0], r[2]), std::max(r[1], r[3])};
+ViewRect Normalised(const int16_t* r) {
+  return ViewRect{std::min(r[0], r[2]), std::min(r[1], r[3]), std::max(r[0], r[2]),
+                  std::max(r[1], r[3])};
 }
 
-bool Contains(const ViewRect& r, int16_t x, int16_t y)
-{
+bool Contains(const ViewRect& r, int16_t x, int16_t y) {
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }
 
 // Moves the window's box by (dx, dy) through a box change (mode 2).
-void Pan(int16_t window, float dx, float dy)
-{
+void Pan(int16_t window, float dx, float dy) {
   float box[4];
   float scale = 0;
   if (ViewBoxAccess(kBoxRead, window, box, &scale) != 0) return;
@@ -175,8 +165,7 @@ void Pan(int16_t window, float dx, float dy)
   ViewBoxAccess(kBoxSet, window, moved, &scale);
 }
 
-void DrawWindow(int16_t window)
-{
+void DrawWindow(int16_t window) {
   // Area frames, the image-trace hooks and the macro's marks come with
   // their own Parts.
   GridDraw(window, 4);
@@ -187,8 +176,7 @@ void DrawWindow(int16_t window)
 
 ViewTable& ViewTableCurrent() { return V().table; }
 
-void ViewPreviousForget()
-{
+void ViewPreviousForget() {
   AreaTable& areas = AreaTableMain();
   const int i = PreviousIndex();
   if (i < 0) return;
@@ -199,16 +187,14 @@ void ViewPreviousForget()
   --areas.count;
 }
 
-int16_t ViewSlotOf(int16_t window)
-{
+int16_t ViewSlotOf(int16_t window) {
   const ViewTable& t = V().table;
   if (window < 1 || window > t.viewCount || window > kViewSlotMax) return 0;
   const int16_t slot = t.windowSlot[window];
   return (slot >= 1 && slot <= kViewSlotMax) ? slot : 0;
 }
 
-ViewTransform ViewTransformCurrent()
-{
+ViewTransform ViewTransformCurrent() {
   const ViewTable& t = V().table;
   const int16_t slot = std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax);
   const ViewRect& r = t.rect[slot];
@@ -217,8 +203,7 @@ ViewTransform ViewTransformCurrent()
                        t.scale[slot] > 0 ? double(t.scale[slot]) : 1.0};
 }
 
-void ViewWorldToScreen(int16_t mode, geometry::PointF* world, int16_t screen[2])
-{
+void ViewWorldToScreen(int16_t mode, geometry::PointF* world, int16_t screen[2]) {
   if (mode == 1) {
     ViewTransformApply(ViewTransformCurrent(), world->x, world->y, screen);
   } else {
@@ -232,8 +217,8 @@ void ViewWorldToScreen(int16_t mode, geometry::PointF* world, int16_t screen[2])
   }
 }
 
-int16_t ViewBoxFit(const ViewRect& rect, const geometry::BoundBox& in, geometry::BoundBox* out, float* scale)
-{
+int16_t ViewBoxFit(const ViewRect& rect, const geometry::BoundBox& in, geometry::BoundBox* out,
+                   float* scale) {
   const double w = rect.right - rect.left;
   const double h = rect.bottom - rect.top;
   if (w <= 0 || h <= 0) return 1;
@@ -252,8 +237,7 @@ int16_t ViewBoxFit(const ViewRect& rect, const geometry::BoundBox& in, geometry:
   return 0;
 }
 
-int16_t ViewBoxAccess(int16_t mode, int16_t window, float* boxOrPoint, float* value)
-{
+int16_t ViewBoxAccess(int16_t mode, int16_t window, float* boxOrPoint, float* value) {
   const int16_t slot = ViewSlotOf(window);
   if (slot == 0) return 1;
   ViewTable& t = V().table;
@@ -277,9 +261,7 @@ int16_t ViewBoxAccess(int16_t mode, int16_t window, float* boxOrPoint, float* va
       std::copy(e, e + 4, boxOrPoint);
       return 0;
     }
-    case kBoxScale:
-      *value = t.scale[slot] <= 0.00001f ? 1.0f : t.scale[slot];
-      return 0;
+    case kBoxScale: *value = t.scale[slot] <= 0.00001f ? 1.0f : t.scale[slot]; return 0;
     case kBoxZoom:
     case kBoxRealSize:
     case kBoxZoomAt: {
@@ -297,17 +279,16 @@ int16_t ViewBoxAccess(int16_t mode, int16_t window, float* boxOrPoint, float* va
         hh = double(r.bottom - r.top) * shell::RealSizeScale();
       }
       const geometry::BoundBox box{static_cast<float>(cx - hw / f), static_cast<float>(cy - hh / f),
-                                   static_cast<float>(cx + hw / f), static_cast<float>(cy + hh / f)};
+                                   static_cast<float>(cx + hw / f),
+                                   static_cast<float>(cy + hh / f)};
       SlotBoxSet(slot, box);
       return 0;
     }
-    default:
-      return 1;
+    default: return 1;
   }
 }
 
-int16_t ViewRedraw(int16_t mode, int16_t window, float* boxOrPoints, float factor)
-{
+int16_t ViewRedraw(int16_t mode, int16_t window, float* boxOrPoints, float factor) {
   ViewTable& t = V().table;
   const int16_t m = static_cast<int16_t>(mode < 0 ? -mode : mode);
   int16_t first = window, last = window;
@@ -326,9 +307,18 @@ int16_t ViewRedraw(int16_t mode, int16_t window, float* boxOrPoints, float facto
         ViewBoxAccess(kBoxExtent, n, box, &scale);
         ViewBoxAccess(kBoxSet, n, box, &scale);
         break;
-      case 4: scale = 2.0f; ViewBoxAccess(kBoxZoom, n, box, &scale); break;
-      case 5: scale = 0.5f; ViewBoxAccess(kBoxZoom, n, box, &scale); break;
-      case 6: scale = factor; ViewBoxAccess(kBoxZoom, n, box, &scale); break;
+      case 4:
+        scale = 2.0f;
+        ViewBoxAccess(kBoxZoom, n, box, &scale);
+        break;
+      case 5:
+        scale = 0.5f;
+        ViewBoxAccess(kBoxZoom, n, box, &scale);
+        break;
+      case 6:
+        scale = factor;
+        ViewBoxAccess(kBoxZoom, n, box, &scale);
+        break;
       case 7: Pan(n, -(boxOrPoints[2] - boxOrPoints[0]), -(boxOrPoints[3] - boxOrPoints[1])); break;
       case 8:
       case 9:
@@ -342,7 +332,10 @@ int16_t ViewRedraw(int16_t mode, int16_t window, float* boxOrPoints, float facto
         if (m == 11) Pan(n, 0, hh);
         break;
       }
-      case 12: scale = factor; ViewBoxAccess(kBoxRealSize, n, boxOrPoints, &scale); break;
+      case 12:
+        scale = factor;
+        ViewBoxAccess(kBoxRealSize, n, boxOrPoints, &scale);
+        break;
       case 13: {
         geometry::BoundBox previous;
         if (!PreviousGet(&previous)) continue;
@@ -359,8 +352,7 @@ int16_t ViewRedraw(int16_t mode, int16_t window, float* boxOrPoints, float facto
   return 0;
 }
 
-int16_t ViewSelect(int16_t window)
-{
+int16_t ViewSelect(int16_t window) {
   ViewTable& t = V().table;
   const int16_t slot = ViewSlotOf(window);
   if (slot != 0) {
@@ -373,8 +365,7 @@ int16_t ViewSelect(int16_t window)
   return 0;
 }
 
-int16_t ViewWindowManage(int16_t mode, int16_t* window, int16_t* rectOrPoint, int16_t* found)
-{
+int16_t ViewWindowManage(int16_t mode, int16_t* window, int16_t* rectOrPoint, int16_t* found) {
   ViewTable& t = V().table;
   if (mode < 3 || mode == 4) {
     if (ViewSlotOf(*window) == 0) return 1;
@@ -435,17 +426,12 @@ int16_t ViewWindowManage(int16_t mode, int16_t* window, int16_t* rectOrPoint, in
       }
       *found = 0;
       return 1;
-    case 6:
-      *found = t.viewCount;
-      return 0;
-    default:
-      Resort(window);
-      return 0;
+    case 6: *found = t.viewCount; return 0;
+    default: Resort(window); return 0;
   }
 }
 
-int16_t ViewBackgroundClear(int16_t slot)
-{
+int16_t ViewBackgroundClear(int16_t slot) {
   if (slot < 1 || slot > kViewSlotMax) return 1;
   const ViewRect& r = V().table.rect[slot];
   int16_t corner[2] = {0, 0};
@@ -459,8 +445,7 @@ int16_t ViewBackgroundClear(int16_t slot)
   return 0;
 }
 
-int16_t ViewWindowRedraw(int16_t window)
-{
+int16_t ViewWindowRedraw(int16_t window) {
   ViewTable& t = V().table;
   if (ViewSlotOf(window) == 0 || t.viewCount <= 1) {
     ScreenCellsClear(0, 0, 0, 0);
@@ -476,12 +461,12 @@ int16_t ViewWindowRedraw(int16_t window)
   }
   const ViewRect& r = t.rect[ViewSlotOf(window)];
   ScreenRectFill(r.left, r.top, r.right, r.bottom, 0);
-  ScreenRectFrame(r.left, r.top, r.right, r.bottom, t.displayMode[ViewSlotOf(window)] == 1 ? -1 : 12);
+  ScreenRectFrame(r.left, r.top, r.right, r.bottom,
+                  t.displayMode[ViewSlotOf(window)] == 1 ? -1 : 12);
   return 0;
 }
 
-int16_t ViewLayoutArrange(int16_t layout)
-{
+int16_t ViewLayoutArrange(int16_t layout) {
   ViewTable& t = V().table;
   const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
   const int16_t cw = m.clientWidth, top = m.drawTop, bottom = m.drawBottom, ch = m.clientHeight;
@@ -492,25 +477,28 @@ int16_t ViewLayoutArrange(int16_t layout)
     case 2: {
       const int16_t xm = static_cast<int16_t>(cw / 2 - gap);
       rects[count++] = {g, static_cast<int16_t>(top + g), xm, static_cast<int16_t>(bottom - g)};
-      rects[count++] = {static_cast<int16_t>(xm + gap), static_cast<int16_t>(top + g), static_cast<int16_t>(cw - g),
-                        static_cast<int16_t>(bottom - g)};
+      rects[count++] = {static_cast<int16_t>(xm + gap), static_cast<int16_t>(top + g),
+                        static_cast<int16_t>(cw - g), static_cast<int16_t>(bottom - g)};
       break;
     }
     case 3: {
       const int16_t x1 = Trunc16(cw / 3.0 + 4);
       const int16_t ym = static_cast<int16_t>(((top + g) + (bottom - g)) / 2 - gap);
-      rects[count++] = {x1, static_cast<int16_t>(top + g), static_cast<int16_t>(cw - g), static_cast<int16_t>(bottom - g)};
+      rects[count++] = {x1, static_cast<int16_t>(top + g), static_cast<int16_t>(cw - g),
+                        static_cast<int16_t>(bottom - g)};
       rects[count++] = {g, static_cast<int16_t>(top + g), static_cast<int16_t>(x1 - gap), ym};
-      rects[count++] = {g, static_cast<int16_t>(ym + gap), static_cast<int16_t>(x1 - gap), static_cast<int16_t>(bottom - g)};
+      rects[count++] = {g, static_cast<int16_t>(ym + gap), static_cast<int16_t>(x1 - gap),
+                        static_cast<int16_t>(bottom - g)};
       break;
     }
     case 4: rects[count++] = {0, top, cw, bottom}; break;
     case 5:
-      rects[count++] = {static_cast<int16_t>(cw - 150), static_cast<int16_t>(ch - 200), static_cast<int16_t>(cw - 10),
-                        static_cast<int16_t>(ch - 64)};
+      rects[count++] = {static_cast<int16_t>(cw - 150), static_cast<int16_t>(ch - 200),
+                        static_cast<int16_t>(cw - 10), static_cast<int16_t>(ch - 64)};
       break;
     default:
-      rects[count++] = {g, static_cast<int16_t>(top + g), static_cast<int16_t>(cw - g), static_cast<int16_t>(bottom - g)};
+      rects[count++] = {g, static_cast<int16_t>(top + g), static_cast<int16_t>(cw - g),
+                        static_cast<int16_t>(bottom - g)};
       break;
   }
   // Every window starts from window 1's former box and sizes: keep them in
@@ -530,8 +518,7 @@ int16_t ViewLayoutArrange(int16_t layout)
   return 0;
 }
 
-int16_t ViewWindowsSwap(int16_t a, int16_t b)
-{
+int16_t ViewWindowsSwap(int16_t a, int16_t b) {
   const int16_t sa = ViewSlotOf(a), sb = ViewSlotOf(b);
   if (sa == 0 || sb == 0) return 0;
   ViewTable& t = V().table;
@@ -546,19 +533,20 @@ int16_t ViewWindowsSwap(int16_t a, int16_t b)
   return 0;
 }
 
-int16_t ViewPageScrollEnable(int16_t flag)
-{
+int16_t ViewPageScrollEnable(int16_t flag) {
   V().scrollEnabled = flag != 0;
   return 0;
 }
 
-int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw)
-{
+int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
   (void)region;  // the shell's region table does not exist yet: no region is excluded
   int direction = 0;
-  if (code == -11) direction = 1;
-  else if (code == -12) direction = -1;
-  else if (code != -13) return 1;
+  if (code == -11)
+    direction = 1;
+  else if (code == -12)
+    direction = -1;
+  else if (code != -13)
+    return 1;
   ViewState& v = V();
   if (!v.scrollEnabled || v.scrollBusy) return 1;
   v.scrollBusy = true;
@@ -615,8 +603,7 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw)
   return 0;
 }
 
-int16_t ScreenScaleRect(int16_t a, int16_t b, int16_t c, int16_t d, int16_t out[4])
-{
+int16_t ScreenScaleRect(int16_t a, int16_t b, int16_t c, int16_t d, int16_t out[4]) {
   const double s = shell::ScreenMetricsCurrent().interfaceScale;
   out[0] = Trunc16(a * s);
   out[1] = Trunc16(b * s);
@@ -625,8 +612,7 @@ int16_t ScreenScaleRect(int16_t a, int16_t b, int16_t c, int16_t d, int16_t out[
   return 0;
 }
 
-void ViewTableReset()
-{
+void ViewTableReset() {
   ViewState& v = V();
   TableClear(v.table);
   ViewStateKeptCurrent() = ViewStateKept{};
@@ -634,8 +620,7 @@ void ViewTableReset()
   v.scrollBusy = false;
 }
 
-int16_t ViewWindowOfCurrentSlot()
-{
+int16_t ViewWindowOfCurrentSlot() {
   const ViewTable& t = V().table;
   if (t.currentSlot == 0) return 0;
   for (int16_t n = 1; n <= t.viewCount && n <= kViewSlotMax; ++n)

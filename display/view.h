@@ -15,16 +15,16 @@ namespace display {
 inline namespace core {
 
 inline constexpr int kViewSlotMax = 16;
-inline constexpr int16_t kTestSlot = 7;          // the slot the test passes clip against
-inline constexpr int16_t kScreenLimit = 32000;   // screen coordinates never leave +-this
-inline constexpr float kScaleMin = 0.000108f;    // world units per pixel
+inline constexpr int16_t kTestSlot = 7;         // the slot the test passes clip against
+inline constexpr int16_t kScreenLimit = 32000;  // screen coordinates never leave +-this
+inline constexpr float kScaleMin = 0.000108f;   // world units per pixel
 inline constexpr float kScaleMax = 20.0f;
 inline constexpr float kZoomFactorMin = 0.0001f;
 inline constexpr float kZoomFactorMax = 10000.0f;
-inline constexpr int16_t kLayoutMargin = 8;      // pixels around the windows
-inline constexpr int16_t kLayoutGap = 4;         // half the gap between windows
-inline constexpr int kSizeWords = 16;            // 256 grading sizes as bits
-inline constexpr float kGridStepMin = 0.001f;    // world units; a finer grid step is refused
+inline constexpr int16_t kLayoutMargin = 8;    // pixels around the windows
+inline constexpr int16_t kLayoutGap = 4;       // half the gap between windows
+inline constexpr int kSizeWords = 16;          // 256 grading sizes as bits
+inline constexpr float kGridStepMin = 0.001f;  // world units; a finer grid step is refused
 
 struct ViewRect {
   int16_t left = 0;
@@ -45,7 +45,7 @@ struct ViewTable {
   geometry::PointF gridStep[kViewSlotMax + 1];
   uint16_t sizesShown[kViewSlotMax + 1][kSizeWords] = {};
   int16_t displayMode[kViewSlotMax + 1] = {};
-  int16_t windowSlot[kViewSlotMax + 1] = {};   // slot of window number n
+  int16_t windowSlot[kViewSlotMax + 1] = {};  // slot of window number n
   int16_t viewCount = 0;
   int16_t maxViewCount = kViewSlotMax;
   int16_t currentSlot = 1;
@@ -76,30 +76,30 @@ struct ViewTransform {
 ViewTransform ViewTransformCurrent();
 
 // Clamped first, so the conversion truncates toward zero within range.
-inline int16_t ViewScreenClamp(double v)
-{
-  return static_cast<int16_t>(static_cast<int>(std::clamp(v, -double(kScreenLimit), double(kScreenLimit))));
+inline int16_t ViewScreenClamp(double v) {
+  return static_cast<int16_t>(
+      static_cast<int>(std::clamp(v, -double(kScreenLimit), double(kScreenLimit))));
 }
 
-inline void ViewTransformApply(const ViewTransform& tf, float x, float y, int16_t screen[2])
-{
+inline void ViewTransformApply(const ViewTransform& tf, float x, float y, int16_t screen[2]) {
   screen[0] = ViewScreenClamp(tf.left + (double(x) - tf.xmin) / tf.scale);
   screen[1] = ViewScreenClamp(tf.bottom - (double(y) - tf.ymin) / tf.scale);
 }
 
 // Fits the box into the rectangle: *out centred on the box, *scale within
 // 0.000108..20. 1 (nothing written) for an empty rectangle.
-int16_t ViewBoxFit(const ViewRect& rect, const geometry::BoundBox& in, geometry::BoundBox* out, float* scale);
+int16_t ViewBoxFit(const ViewRect& rect, const geometry::BoundBox& in, geometry::BoundBox* out,
+                   float* scale);
 
 // Modes of ViewBoxAccess.
 enum ViewBoxMode : int16_t {
-  kBoxRead = 1,        // box out (4 reals), scale into *value
-  kBoxSet = 2,         // two corner points in (4 reals, any order)
-  kBoxZoom = 3,        // zoom about the box centre by factor *value
-  kBoxExtent = 4,      // box out: drawing extent of the window's work file
-  kBoxRealSize = 5,    // centre point in, factor *value relative to real size
-  kBoxScale = 6,       // scale into *value (1.0 for a scale <= 0.00001)
-  kBoxZoomAt = 7,      // centre point in, half sizes / factor *value
+  kBoxRead = 1,      // box out (4 reals), scale into *value
+  kBoxSet = 2,       // two corner points in (4 reals, any order)
+  kBoxZoom = 3,      // zoom about the box centre by factor *value
+  kBoxExtent = 4,    // box out: drawing extent of the window's work file
+  kBoxRealSize = 5,  // centre point in, factor *value relative to real size
+  kBoxScale = 6,     // scale into *value (1.0 for a scale <= 0.00001)
+  kBoxZoomAt = 7,    // centre point in, half sizes / factor *value
 };
 int16_t ViewBoxAccess(int16_t mode, int16_t window, float* boxOrPoint, float* value);
 
@@ -126,8 +126,8 @@ int16_t ViewPageScrollEnable(int16_t flag);
 
 // Draws a text label at world point (x, y) of window n: height in pixels,
 // alignments 1..3 as for text elements, colour as the current colour.
-int16_t ViewLabelDraw(int16_t window, float x, float y, int16_t hAlign, int16_t vAlign, float heightPixels,
-                      const char* text, int16_t length, int16_t colour);
+int16_t ViewLabelDraw(int16_t window, float x, float y, int16_t hAlign, int16_t vAlign,
+                      float heightPixels, const char* text, int16_t length, int16_t colour);
 
 // Four pixel values times the interface scale, truncated.
 int16_t ScreenScaleRect(int16_t a, int16_t b, int16_t c, int16_t d, int16_t out[4]);

@@ -50,23 +50,20 @@ using store::LeFloatPut;
 using store::LeShortGet;
 using store::LeShortPut;
 
-void BoxPut(uint8_t* p, const geometry::BoundBox& b)
-{
+void BoxPut(uint8_t* p, const geometry::BoundBox& b) {
   LeFloatPut(p, b.xmin);
   LeFloatPut(p + 4, b.ymin);
   LeFloatPut(p + 8, b.xmax);
   LeFloatPut(p + 12, b.ymax);
 }
 
-geometry::BoundBox BoxGet(const uint8_t* p)
-{
+geometry::BoundBox BoxGet(const uint8_t* p) {
   return {LeFloatGet(p), LeFloatGet(p + 4), LeFloatGet(p + 8), LeFloatGet(p + 12)};
 }
 
-bool BoxUsable(const geometry::BoundBox& b)
-{
-  return std::isfinite(b.xmin) && std::isfinite(b.ymin) && std::isfinite(b.xmax) && std::isfinite(b.ymax) &&
-         b.xmax > b.xmin && b.ymax > b.ymin;
+bool BoxUsable(const geometry::BoundBox& b) {
+  return std::isfinite(b.xmin) && std::isfinite(b.ymin) && std::isfinite(b.xmax) &&
+         std::isfinite(b.ymax) && b.xmax > b.xmin && b.ymax > b.ymin;
 }
 
 bool RectUsable(const ViewRect& r) { return r.right > r.left && r.bottom > r.top; }
@@ -75,8 +72,7 @@ float FiniteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback
 
 // The order must name each of the slots 1..count once; anything else is
 // replaced by the plain order, which the re-sort then puts by size.
-bool OrderUsable(const int16_t* order, int16_t count)
-{
+bool OrderUsable(const int16_t* order, int16_t count) {
   bool seen[kViewStateRows + 1] = {};
   for (int16_t n = 1; n <= count; ++n) {
     const int16_t slot = order[n];
@@ -90,8 +86,7 @@ bool OrderUsable(const int16_t* order, int16_t count)
 
 ViewStateKept& ViewStateKeptCurrent() { return gKept; }
 
-void ViewStatePack(uint8_t* b)
-{
+void ViewStatePack(uint8_t* b) {
   const ViewTable& t = ViewTableCurrent();
   std::memset(b, 0, kViewStateBlockBytes);
   LeShortPut(b + kCurrentAt, t.currentSlot);
@@ -125,8 +120,7 @@ void ViewStatePack(uint8_t* b)
   ViewStateRecordMirror(b);
 }
 
-void ViewStateUnpack(const uint8_t* b)
-{
+void ViewStateUnpack(const uint8_t* b) {
   ViewTable& t = ViewTableCurrent();
   gKept.gridSetting = LeShortGet(b + kGridSettingAt);
   gKept.layout[0] = LeShortGet(b + kLayoutAt);
@@ -155,12 +149,14 @@ void ViewStateUnpack(const uint8_t* b)
     t.gridMode[s] = (mode >= 0 && mode <= 4) ? mode : 0;
     t.gridOrigin[s] = {FiniteOr(LeFloatGet(b + kGridOriginAt + 8 * i), 0.0f),
                        FiniteOr(LeFloatGet(b + kGridOriginAt + 8 * i + 4), 0.0f)};
-    geometry::PointF step{LeFloatGet(b + kGridStepAt + 8 * i), LeFloatGet(b + kGridStepAt + 8 * i + 4)};
+    geometry::PointF step{LeFloatGet(b + kGridStepAt + 8 * i),
+                          LeFloatGet(b + kGridStepAt + 8 * i + 4)};
     if (!(std::isfinite(step.x) && step.x >= kGridStepMin)) step.x = kFreshGridStep;
     if (!(std::isfinite(step.y) && step.y >= kGridStepMin)) step.y = kFreshGridStep;
     t.gridStep[s] = step;
     for (int w = 0; w < kSizeWords; ++w)
-      t.sizesShown[s][w] = static_cast<uint16_t>(LeShortGet(b + kSizesAt + 2 * (kSizeWords * i + w)));
+      t.sizesShown[s][w] =
+          static_cast<uint16_t>(LeShortGet(b + kSizesAt + 2 * (kSizeWords * i + w)));
     const int16_t file = LeShortGet(b + kWorkFileAt + 2 * i);
     t.displayMode[s] = (file == 1 || file == 2) ? file : 1;
   }
@@ -169,7 +165,8 @@ void ViewStateUnpack(const uint8_t* b)
 
   t.maxViewCount = kViewSlotMax;
   t.viewCount = count;
-  for (int16_t n = 1; n <= kViewSlotMax; ++n) t.windowSlot[n] = n <= count ? (orderUsable ? order[n] : n) : 0;
+  for (int16_t n = 1; n <= kViewSlotMax; ++n)
+    t.windowSlot[n] = n <= count ? (orderUsable ? order[n] : n) : 0;
   if (!orderUsable) {
     int16_t window = 1, found = 0;
     ViewWindowManage(0, &window, nullptr, &found);

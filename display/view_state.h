@@ -9,7 +9,7 @@ namespace display {
 inline namespace core {
 
 inline constexpr int kViewStateBlockBytes = 522;
-inline constexpr int kViewStateRows = 6;   // slots a work file keeps
+inline constexpr int kViewStateRows = 6;  // slots a work file keeps
 
 // Writes the live windows (slots 1 to 6, the test box, the window order, the
 // current slot) and the fields kept as they were read into the block.

@@ -3,8 +3,7 @@
 
 namespace editing {
 
-float* CalculatorRegisters()
-{
+float* CalculatorRegisters() {
   static float registers[8] = {};
   return registers;
 }

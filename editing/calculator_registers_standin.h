@@ -4,6 +4,6 @@
 
 namespace editing {
 
-float* CalculatorRegisters();   // eight floats
+float* CalculatorRegisters();  // eight floats
 
 }  // namespace editing

@@ -9,23 +9,26 @@ int16_t EditCommandPickSetup(int16_t, int16_t, int16_t, const store::ValueHandle
 int16_t DragNotchRun(store::ValueHandle) { return 1; }
 int16_t MemoEditDialog(store::ValueHandle*) { return 0; }
 
-store::ValueHandle MemoElementMake(int16_t, store::ValueHandle, store::ValueHandle, store::ValueHandle)
-{
+store::ValueHandle MemoElementMake(int16_t, store::ValueHandle, store::ValueHandle,
+                                   store::ValueHandle) {
   return store::ValueEmpty();
 }
 
-store::ValueHandle RayToElementLine(store::ValueHandle, store::ValueHandle, float, store::ValueHandle)
-{
+store::ValueHandle RayToElementLine(store::ValueHandle, store::ValueHandle, float,
+                                    store::ValueHandle) {
   return store::ValueEmpty();
 }
 
-store::ValueHandle LineBetweenLengthsMake(store::ValueHandle, store::ValueHandle, store::ValueHandle,
-                                          store::ValueHandle, int16_t)
-{
+store::ValueHandle LineBetweenLengthsMake(store::ValueHandle, store::ValueHandle,
+                                          store::ValueHandle, store::ValueHandle, int16_t) {
   return store::ValueEmpty();
 }
 
-store::ValueHandle LinePairBisectorMake(store::ValueHandle, store::ValueHandle) { return store::ValueEmpty(); }
-store::ValueHandle ElementPairMiddleLineMake(store::ValueHandle, store::ValueHandle) { return store::ValueEmpty(); }
+store::ValueHandle LinePairBisectorMake(store::ValueHandle, store::ValueHandle) {
+  return store::ValueEmpty();
+}
+store::ValueHandle ElementPairMiddleLineMake(store::ValueHandle, store::ValueHandle) {
+  return store::ValueEmpty();
+}
 
 }  // namespace editing

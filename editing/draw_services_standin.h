@@ -13,7 +13,8 @@ namespace editing {
 
 // The guard before a page command: 1 when it warned the user and the command
 // is to wait for new input. Never warns yet (0).
-int16_t EditCommandPickSetup(int16_t pageKind, int16_t group, int16_t item, const store::ValueHandle* values);
+int16_t EditCommandPickSetup(int16_t pageKind, int16_t group, int16_t item,
+                             const store::ValueHandle* values);
 // Drags a text at the mouse until it is placed: 1 ends the command. Places
 // nothing yet (1).
 int16_t DragNotchRun(store::ValueHandle text);
@@ -22,19 +23,21 @@ int16_t DragNotchRun(store::ValueHandle text);
 int16_t MemoEditDialog(store::ValueHandle* text);
 // A memo value (mode 1 fitted into the box of the two corners, 2 placed at
 // the first); empty on failure. Empty until memos exist.
-store::ValueHandle MemoElementMake(int16_t mode, store::ValueHandle cornerA, store::ValueHandle cornerB,
-                                   store::ValueHandle text);
+store::ValueHandle MemoElementMake(int16_t mode, store::ValueHandle cornerA,
+                                   store::ValueHandle cornerB, store::ValueHandle text);
 // The line from the point at angleDeg up to the element; empty when it does
 // not meet it. Empty until built.
-store::ValueHandle RayToElementLine(store::ValueHandle start, store::ValueHandle element, float angleDeg,
-                                    store::ValueHandle pick);
+store::ValueHandle RayToElementLine(store::ValueHandle start, store::ValueHandle element,
+                                    float angleDeg, store::ValueHandle pick);
 // The n - 1 lines joining the points that divide both elements into n equal
 // lengths; empty when either is empty or n < 1. Empty until built.
 store::ValueHandle LineBetweenLengthsMake(store::ValueHandle element1, store::ValueHandle pick1,
-                                          store::ValueHandle element2, store::ValueHandle pick2, int16_t n);
+                                          store::ValueHandle element2, store::ValueHandle pick2,
+                                          int16_t n);
 // The centre line of two lines; the middle line of two elements. Empty until
 // built.
 store::ValueHandle LinePairBisectorMake(store::ValueHandle line1, store::ValueHandle line2);
-store::ValueHandle ElementPairMiddleLineMake(store::ValueHandle element1, store::ValueHandle element2);
+store::ValueHandle ElementPairMiddleLineMake(store::ValueHandle element1,
+                                             store::ValueHandle element2);
 
 }  // namespace editing

@@ -7,8 +7,7 @@ namespace {
 int32_t removals = 0;
 }  // namespace
 
-int16_t GradedCheckNotice(int16_t mode, int16_t)
-{
+int16_t GradedCheckNotice(int16_t mode, int16_t) {
   if (mode == -1) ++removals;
   return 0;
 }

@@ -10,8 +10,7 @@ struct StandinCalls {
 };
 StandinCalls gCalls;
 
-int16_t Noted(int16_t item)
-{
+int16_t Noted(int16_t item) {
   ++gCalls.count;
   gCalls.lastItem = item;
   return 1;

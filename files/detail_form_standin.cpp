@@ -3,7 +3,8 @@
 
 namespace files {
 
-void PatternDetailForm(int16_t* answer, int16_t* option1, int16_t* option2, const char*, const char*) {
+void PatternDetailForm(int16_t* answer, int16_t* option1, int16_t* option2, const char*,
+                       const char*) {
   *answer = 2;
   *option1 = 0;
   *option2 = 0;

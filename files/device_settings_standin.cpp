@@ -10,15 +10,13 @@ namespace {
 std::string folders[kDeviceFolderCount];
 }  // namespace
 
-std::string DeviceFolder(int n)
-{
+std::string DeviceFolder(int n) {
   if (n < 1 || n > kDeviceFolderCount) return {};
   if (n == kSystemFolder) return DataFolder();
   return folders[n - 1];
 }
 
-void DeviceFolderSet(int n, const std::string& path)
-{
+void DeviceFolderSet(int n, const std::string& path) {
   if (n < 1 || n > kDeviceFolderCount) return;
   if (n == kSystemFolder)
     DataFolder() = path;
@@ -26,8 +24,7 @@ void DeviceFolderSet(int n, const std::string& path)
     folders[n - 1] = path;
 }
 
-void DeviceSettingsReset()
-{
+void DeviceSettingsReset() {
   for (std::string& f : folders) f.clear();
 }
 

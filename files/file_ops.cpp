@@ -68,7 +68,8 @@ bool WildcardMatch(const char* pat, const char* s) {
     }
   }
   if (*s == '\0') return false;
-  if (*pat == '?' || std::tolower(static_cast<unsigned char>(*pat)) == std::tolower(static_cast<unsigned char>(*s)))
+  if (*pat == '?' || std::tolower(static_cast<unsigned char>(*pat)) ==
+                         std::tolower(static_cast<unsigned char>(*s)))
     return WildcardMatch(pat + 1, s + 1);
   return false;
 }
@@ -90,9 +91,7 @@ std::string Lower(std::string s) {
   return s;
 }
 
-void SearchClose() {
-  g_search = FolderSearch{};
-}
+void SearchClose() { g_search = FolderSearch{}; }
 
 }  // namespace
 
@@ -103,8 +102,8 @@ const char* WorkFileExtension(int16_t kind, int16_t form, int16_t part) {
 
 std::string FilePathMake(const char* folder, const char* name, const char* extension) {
   char path[store::kPathMax] = {};
-  store::PathBuild(name != nullptr ? name : "", folder != nullptr ? folder : "", extension != nullptr ? extension : "",
-                   path);
+  store::PathBuild(name != nullptr ? name : "", folder != nullptr ? folder : "",
+                   extension != nullptr ? extension : "", path);
   return path;
 }
 
@@ -140,13 +139,14 @@ int DiskFreeSpaceGet(const char* path, int32_t length, int64_t* freeForCaller, i
   return 0;
 }
 
-void DiskGeometryGet(int16_t drive, int32_t* freeClusters, int32_t* totalClusters, int32_t* bytesPerSector,
-                     int32_t* sectorsPerCluster) {
+void DiskGeometryGet(int16_t drive, int32_t* freeClusters, int32_t* totalClusters,
+                     int32_t* bytesPerSector, int32_t* sectorsPerCluster) {
   *freeClusters = 0;
   *totalClusters = 0;
   *bytesPerSector = kSectorBytes;
   *sectorsPerCluster = kBlockBytes / kSectorBytes;
-  const std::string root = platform::DriveFolderGet(drive == 0 ? platform::DriveCurrentGet() : drive);
+  const std::string root =
+      platform::DriveFolderGet(drive == 0 ? platform::DriveCurrentGet() : drive);
   uint64_t freeBytes = 0;
   uint64_t totalBytes = 0;
   if (root.empty() || platform::DiskSpaceGet(root, &freeBytes, &totalBytes) != 0) return;
@@ -169,8 +169,8 @@ void DateTodayGet(int16_t* year, int16_t* month, int16_t* day, int16_t* weekday)
 
 void DirSearchReset() { SearchClose(); }
 
-int16_t DirSearchNext(int16_t drive, const char* pattern, char* name, int16_t* attributes, uint16_t* time,
-                      uint16_t* date, int32_t* size, int16_t* endFlag) {
+int16_t DirSearchNext(int16_t drive, const char* pattern, char* name, int16_t* attributes,
+                      uint16_t* time, uint16_t* date, int32_t* size, int16_t* endFlag) {
   if (drive >= 0 && drive <= 26) {
     SearchClose();
     if (drive >= 1) platform::DriveCurrentSet(drive);
@@ -178,7 +178,8 @@ int16_t DirSearchNext(int16_t drive, const char* pattern, char* name, int16_t* a
     const std::vector<bool> trail = TrailBytes(text);
     size_t split = 0;
     for (size_t i = 0; i < text.size(); ++i)
-      if (!trail[i] && (text[i] == '\\' || text[i] == '/' || (text[i] == ':' && i == 1))) split = i + 1;
+      if (!trail[i] && (text[i] == '\\' || text[i] == '/' || (text[i] == ':' && i == 1)))
+        split = i + 1;
     const std::string folder = text.substr(0, split);
     const std::string wildcard = text.substr(split);
     std::string native = folder.empty() ? std::string(".") : platform::NativePath(folder);
@@ -241,8 +242,8 @@ int16_t PatternFileProbe(const char* folder, const char* name, const char* exten
   return form;
 }
 
-int16_t WorkFilesRename(int16_t kind, int16_t form, const char* sourceFolder, const char* sourceName,
-                        const char* targetFolder, const char* targetName) {
+int16_t WorkFilesRename(int16_t kind, int16_t form, const char* sourceFolder,
+                        const char* sourceName, const char* targetFolder, const char* targetName) {
   int16_t status = 1;
   const int16_t parts = form == kFormTwoPart ? 2 : 1;
   for (int16_t part = 1; part <= parts; ++part) {

@@ -35,8 +35,8 @@ std::string DiskQueryFolder(const char* path, int32_t length);
 // Clusters and sectors of the drive's root (32-bit). Our file systems have
 // no clusters: a cluster is reported as one 4,096-byte block of 8 sectors of
 // 512 bytes.
-void DiskGeometryGet(int16_t drive, int32_t* freeClusters, int32_t* totalClusters, int32_t* bytesPerSector,
-                     int32_t* sectorsPerCluster);
+void DiskGeometryGet(int16_t drive, int32_t* freeClusters, int32_t* totalClusters,
+                     int32_t* bytesPerSector, int32_t* sectorsPerCluster);
 
 // Today's local date (weekday 0 = Sunday).
 void DateTodayGet(int16_t* year, int16_t* month, int16_t* day, int16_t* weekday);
@@ -45,8 +45,8 @@ void DateTodayGet(int16_t* year, int16_t* month, int16_t* day, int16_t* weekday)
 // search (closing an open one; 1..26 also makes that drive current), 27 and
 // above continue it. name receives up to 260 bytes. After the last match, or
 // when nothing matched, *endFlag is 1 and the search is closed. Returns 0.
-int16_t DirSearchNext(int16_t drive, const char* pattern, char* name, int16_t* attributes, uint16_t* time,
-                      uint16_t* date, int32_t* size, int16_t* endFlag);
+int16_t DirSearchNext(int16_t drive, const char* pattern, char* name, int16_t* attributes,
+                      uint16_t* time, uint16_t* date, int32_t* size, int16_t* endFlag);
 void DirSearchReset();
 
 // 1 when folder\name.extension does not exist, 0 when it does.
@@ -60,8 +60,8 @@ int16_t PatternFileProbe(const char* folder, const char* name, const char* exten
 
 // Renames the parts of a work-file pair (part 2 only for the two-part form),
 // replacing existing targets. The status of the last rename: 0 success.
-int16_t WorkFilesRename(int16_t kind, int16_t form, const char* sourceFolder, const char* sourceName,
-                        const char* targetFolder, const char* targetName);
+int16_t WorkFilesRename(int16_t kind, int16_t form, const char* sourceFolder,
+                        const char* sourceName, const char* targetFolder, const char* targetName);
 
 // Copies the parts of a work-file pair. 0 success; 1 a source part cannot be
 // opened (parts already copied stay); 2 a target cannot be created or written

@@ -87,7 +87,8 @@ bool ChosenSplit(const std::string& native, ChosenFile* out) {
   // Folder and name are joined with a separator only behind a folder of
   // three bytes or more ("C:" and "C:\" are drive forms): a short native
   // folder such as "/a" brings its own.
-  if (!out->folder.empty() && out->folder.size() < 3 && out->folder.back() != '/') out->folder += '/';
+  if (!out->folder.empty() && out->folder.size() < 3 && out->folder.back() != '/')
+    out->folder += '/';
   return out->folder.size() + 1 + out->name.size() <= static_cast<size_t>(store::kPathPartMax) &&
          out->extension.size() <= static_cast<size_t>(store::kPathExtensionMax);
 }
@@ -138,7 +139,8 @@ int16_t PatternOpen() {
   const std::vector<platform::ui::FileFilter> filters{{"Pattern files", "*.pan;*.pa1"}};
   for (;;) {
     std::string native;
-    if (platform::ui::FileOpenDialog(platform::ui::ActiveWindowGet(), "", KnownFolder(), filters, &native) != 0)
+    if (platform::ui::FileOpenDialog(platform::ui::ActiveWindowGet(), "", KnownFolder(), filters,
+                                     &native) != 0)
       return 1;
     ChosenFile f;
     if (!ChosenSplit(native, &f)) return 1;
@@ -154,8 +156,8 @@ int16_t PatternOpen() {
     } else {
       return 1;
     }
-    const int16_t result = PatternSaveDispatch(kDispatchLoad, FolderList(f.folder).c_str(), nullptr, f.name.c_str(),
-                                               f.extension.c_str());
+    const int16_t result = PatternSaveDispatch(kDispatchLoad, FolderList(f.folder).c_str(), nullptr,
+                                               f.name.c_str(), f.extension.c_str());
     if (result == kDispatchOtherFile) continue;
     // A load that failed left the work pattern as it was: the path still
     // names the pattern the user works on.
@@ -178,7 +180,8 @@ int16_t PatternSaveAs(int16_t type) {
     const std::string proposed = ProposedName();
     std::string native;
     if (platform::ui::FileSaveDialog(platform::ui::ActiveWindowGet(), "", KnownFolder(),
-                                     proposed.empty() ? proposed : proposed + extension, filters, &native) != 0)
+                                     proposed.empty() ? proposed : proposed + extension, filters,
+                                     &native) != 0)
       return 1;
     ChosenFile f;
     if (!ChosenSplit(native, &f)) return 1;

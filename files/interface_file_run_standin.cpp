@@ -14,8 +14,8 @@ std::deque<std::string> queued;
 
 }  // namespace
 
-int16_t InterfaceFileRun(int16_t* code, char* text, int16_t* length, int16_t* eventKind, int16_t* button)
-{
+int16_t InterfaceFileRun(int16_t* code, char* text, int16_t* length, int16_t* eventKind,
+                         int16_t* button) {
   if (queued.empty() || text == nullptr || length == nullptr) return 0;
   const std::string next = queued.front();
   queued.pop_front();
@@ -28,8 +28,7 @@ int16_t InterfaceFileRun(int16_t* code, char* text, int16_t* length, int16_t* ev
   return 1;
 }
 
-void InterfaceFileRunQueue(const char* text)
-{
+void InterfaceFileRunQueue(const char* text) {
   std::string t = text != nullptr ? text : "";
   if (t.size() > kInputMax) t.resize(kInputMax);
   queued.push_back(t);

@@ -15,8 +15,7 @@ platform::FileHandle g_interfaceFile = platform::kNoFileHandle;
 
 }  // namespace
 
-int16_t InterfaceFileOpenClose(int16_t mode, const char* path)
-{
+int16_t InterfaceFileOpenClose(int16_t mode, const char* path) {
   if (g_interfaceFile != platform::kNoFileHandle) {
     platform::FileCloseHandle(g_interfaceFile);
     g_interfaceFile = platform::kNoFileHandle;
@@ -28,8 +27,8 @@ int16_t InterfaceFileOpenClose(int16_t mode, const char* path)
       platform::FileOpenShared(native, platform::FileAccess::Read, platform::FileShare::DenyNone,
                                platform::FileDisposition::OpenExisting, &g_interfaceFile) != 0) {
     g_interfaceFile = platform::kNoFileHandle;
-    platform::ui::MessageBoxShow(0, "The interface file " + given + " cannot be opened.", "Interface file",
-                                 platform::ui::MB_OK | platform::ui::MB_ICONSTOP);
+    platform::ui::MessageBoxShow(0, "The interface file " + given + " cannot be opened.",
+                                 "Interface file", platform::ui::MB_OK | platform::ui::MB_ICONSTOP);
     return 1;
   }
   return 0;
@@ -37,8 +36,7 @@ int16_t InterfaceFileOpenClose(int16_t mode, const char* path)
 
 bool InterfaceFileIsOpen() { return g_interfaceFile != platform::kNoFileHandle; }
 
-void InterfaceFileReset()
-{
+void InterfaceFileReset() {
   if (g_interfaceFile != platform::kNoFileHandle) platform::FileCloseHandle(g_interfaceFile);
   g_interfaceFile = platform::kNoFileHandle;
 }

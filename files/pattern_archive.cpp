@@ -20,7 +20,8 @@ namespace files {
 namespace {
 
 constexpr int kRunBytes = 4096;  // the archive moves in runs of at most this
-const char* const kSideExtensions[kSideFileFlagCount] = {".chk", ".grn", ".eru", ".gbk", "", "", "", "", "", ""};
+const char* const kSideExtensions[kSideFileFlagCount] = {".chk", ".grn", ".eru", ".gbk", "",
+                                                         "",     "",     "",     "",     ""};
 
 struct ArchiveState {
   std::vector<char> list;  // kArchiveListMax entries of kArchivePathBytes while a save runs
@@ -30,7 +31,9 @@ struct ArchiveState {
 ArchiveState g_archive;
 
 bool ListAdd(const std::string& path) {
-  if (g_archive.list.empty() || g_archive.count >= kArchiveListMax || path.size() >= kArchivePathBytes) return false;
+  if (g_archive.list.empty() || g_archive.count >= kArchiveListMax ||
+      path.size() >= kArchivePathBytes)
+    return false;
   char* entry = g_archive.list.data() + static_cast<size_t>(g_archive.count) * kArchivePathBytes;
   std::memset(entry, 0, kArchivePathBytes);
   std::memcpy(entry, path.data(), path.size());
@@ -43,7 +46,8 @@ int16_t RawRun(int16_t mode, int16_t* page, int16_t* offset, uint8_t* bytes, int
   int16_t aux[store::kElementAuxShorts] = {};
   aux[0] = count;
   int16_t size = 0;
-  return store::ElementRecordDecode(2, mode, page, offset, &size, store::kKindRaw, nullptr, bytes, aux);
+  return store::ElementRecordDecode(2, mode, page, offset, &size, store::kKindRaw, nullptr, bytes,
+                                    aux);
 }
 
 // The data folder as the unpacker is given it: the whole folder without its
@@ -61,10 +65,11 @@ int16_t Append() {
   const std::string native = platform::NativePath(ArchiveTempPath());
   platform::FileHandle fh = platform::kNoFileHandle;
   int64_t size = 0;
-  const bool have = !native.empty() &&
-                    platform::FileOpenShared(native, platform::FileAccess::Read, platform::FileShare::DenyWrite,
-                                             platform::FileDisposition::OpenExisting, &fh) == 0 &&
-                    platform::FileSizeOf(fh, &size) == 0 && size <= kArchiveMaxBytes;
+  const bool have =
+      !native.empty() &&
+      platform::FileOpenShared(native, platform::FileAccess::Read, platform::FileShare::DenyWrite,
+                               platform::FileDisposition::OpenExisting, &fh) == 0 &&
+      platform::FileSizeOf(fh, &size) == 0 && size <= kArchiveMaxBytes;
   uint8_t length[4];
   store::LeLongPut(length, have ? static_cast<int32_t>(size) : 0);
   int16_t rc = RawRun(store::kRecordAppend, &page, &offset, length, 4);
@@ -105,7 +110,9 @@ int16_t Extract(int16_t page, int16_t offset) {
   platform::FileCloseHandle(fh);
   if (!ok) return 2;
   const std::string target = ExpandFolder();
-  return quarnel::DllFileExpand(0, ArchiveTempPath().c_str(), target.c_str()) == quarnel::kLzhOk ? 0 : 2;
+  return quarnel::DllFileExpand(0, ArchiveTempPath().c_str(), target.c_str()) == quarnel::kLzhOk
+             ? 0
+             : 2;
 }
 
 }  // namespace
@@ -125,14 +132,14 @@ int16_t FileCompressRun(int16_t mode, const char* text, int16_t page, int16_t of
       g_archive.count = 0;
       return 0;
     }
-    case kArchiveAdd:
-      return ListAdd(text != nullptr ? text : "") ? 0 : 1;
+    case kArchiveAdd: return ListAdd(text != nullptr ? text : "") ? 0 : 1;
     case kArchivePack: {
       for (int i = 0; i < kSideFileFlagCount; ++i)
         if (g_archive.sideFlags[i] != 0 && kSideExtensions[i][0] != '\0')
           ListAdd(FilePathMake(DataFolder().c_str(), "$$temp", kSideExtensions[i]));
       if (g_archive.count >= 1)
-        quarnel::DllFileCompress(0, ArchiveTempPath().c_str(), g_archive.count, g_archive.list.data());
+        quarnel::DllFileCompress(0, ArchiveTempPath().c_str(), g_archive.count,
+                                 g_archive.list.data());
       return 0;
     }
     case kArchiveAppend: {
@@ -141,10 +148,8 @@ int16_t FileCompressRun(int16_t mode, const char* text, int16_t page, int16_t of
       g_archive.count = 0;
       return rc;
     }
-    case kArchiveExtract:
-      return Extract(page, offset);
-    default:
-      return 0;
+    case kArchiveExtract: return Extract(page, offset);
+    default: return 0;
   }
 }
 

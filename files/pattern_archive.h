@@ -11,8 +11,8 @@
 
 namespace files {
 
-inline constexpr int kArchiveListMax = 266;        // paths the list holds
-inline constexpr int kArchivePathBytes = 260;      // one list entry
+inline constexpr int kArchiveListMax = 266;    // paths the list holds
+inline constexpr int kArchivePathBytes = 260;  // one list entry
 inline constexpr int32_t kArchiveMaxBytes = 10000000;
 inline constexpr int kSideFileFlagCount = 10;
 

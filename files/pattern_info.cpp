@@ -116,7 +116,8 @@ void PatternInfoBlockEncode(const PatternInfoRecord& record, int16_t sizeTableNu
   }
 }
 
-int16_t PatternInfoAccess(int16_t mode, const char* folder, const char* name, PatternInfoRecord* record) {
+int16_t PatternInfoAccess(int16_t mode, const char* folder, const char* name,
+                          PatternInfoRecord* record) {
   PatternInfoState& st = g_state.info;
   const bool reading = mode == kInfoReadAll || mode == kInfoReadRecord;
   const int16_t form = reading ? g_state.currentForm : g_state.savedForm;
@@ -140,7 +141,8 @@ int16_t PatternInfoAccess(int16_t mode, const char* folder, const char* name, Pa
       version = store::LeShortGet(head + 10);
     }
     uint8_t block[kPatternInfoBytes] = {};
-    store::FileReadRecord(handle, 0, static_cast<int16_t>(start), 1, kPatternInfoBytes, block, &status);
+    store::FileReadRecord(handle, 0, static_cast<int16_t>(start), 1, kPatternInfoBytes, block,
+                          &status);
     store::FileClose(handle, &closeStatus);
     PatternInfoRecord r;
     PatternInfoRecordDecode(block + kRecordAt, r);
@@ -206,7 +208,8 @@ int16_t PatternInfoAccess(int16_t mode, const char* folder, const char* name, Pa
   st.layerFlag = 1;
   uint8_t block[kPatternInfoBytes];
   PatternInfoBlockEncode(r, st.sizeTableNumber, st.layerNames, st.layerColours, block);
-  store::FileWriteRecord(handle, 0, static_cast<int16_t>(start), 1, kPatternInfoBytes, block, &status);
+  store::FileWriteRecord(handle, 0, static_cast<int16_t>(start), 1, kPatternInfoBytes, block,
+                         &status);
   store::FileClose(handle, &closeStatus);
   return status != 0 || closeStatus != 0 ? 1 : 0;
 }

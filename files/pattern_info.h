@@ -28,7 +28,7 @@ struct PatternInfoRecord {
   int16_t day = 0;
   char text1[20] = {};
   int16_t number = 0;
-  uint16_t flags1 = 0;   // bits 1..4: switches of the information form
+  uint16_t flags1 = 0;  // bits 1..4: switches of the information form
   char text2[30] = {};
   char text3[14] = {};
   char text4[3] = {};
@@ -36,7 +36,7 @@ struct PatternInfoRecord {
   char text5[2] = {};
   char text6[44] = {};
   uint16_t flags2 = 0;
-  uint16_t flags3 = 0;   // bits 1..9: switches; bit 1 = the base size is recorded
+  uint16_t flags3 = 0;  // bits 1..9: switches; bit 1 = the base size is recorded
   char text7[54] = {};
 };
 void PatternInfoRecordEncode(const PatternInfoRecord& record, uint8_t out[kPatternInfoRecordBytes]);
@@ -44,14 +44,14 @@ void PatternInfoRecordDecode(const uint8_t in[kPatternInfoRecordBytes], PatternI
 
 // What the block is exchanged with.
 struct PatternInfoState {
-  PatternInfoRecord shared;    // the record the file commands fill and the form edits
-  PatternInfoRecord current;   // the current pattern's record (last load or save)
-  int16_t baseSize = 0;        // the size the pattern was drawn in
-  int16_t sizeTableNumber = 0; // the pattern's size table (1..100, 0 none)
-  int16_t layerFlag = 0;       // 1 when layer names and colours travel with the pattern
+  PatternInfoRecord shared;     // the record the file commands fill and the form edits
+  PatternInfoRecord current;    // the current pattern's record (last load or save)
+  int16_t baseSize = 0;         // the size the pattern was drawn in
+  int16_t sizeTableNumber = 0;  // the pattern's size table (1..100, 0 none)
+  int16_t layerFlag = 0;        // 1 when layer names and colours travel with the pattern
   char layerNames[kLayerCount][kLayerNameBytes] = {};
   uint32_t layerColours[kLayerCount] = {};  // COLORREF; 0 = the layer's default colour
-  std::string currentFolder;   // current-pattern path, set on every access
+  std::string currentFolder;                // current-pattern path, set on every access
   std::string currentName;
 };
 PatternInfoState& PatternInfo();
@@ -77,7 +77,8 @@ enum PatternInfoMode : int16_t {
 
 // 0 success; the open status when the file cannot be opened; 1 when a write
 // fails (the block on disk may then be incomplete).
-int16_t PatternInfoAccess(int16_t mode, const char* folder, const char* name, PatternInfoRecord* record);
+int16_t PatternInfoAccess(int16_t mode, const char* folder, const char* name,
+                          PatternInfoRecord* record);
 
 void PatternInfoReset();
 

@@ -42,9 +42,11 @@ void AttributesClamp(int16_t kind, int16_t* attrs) {
   if (attrs[store::kAttrSize] < 1 || attrs[store::kAttrSize] > 255) attrs[store::kAttrSize] = 43;
   if (attrs[store::kAttrColour] < 1 || attrs[store::kAttrColour] > 7) attrs[store::kAttrColour] = 7;
   if (kind == 1 || kind == 2 || kind == 3 || kind == 7) {
-    if (attrs[store::kAttrPenKind] < 0 || attrs[store::kAttrPenKind] > 19) attrs[store::kAttrPenKind] = 1;
+    if (attrs[store::kAttrPenKind] < 0 || attrs[store::kAttrPenKind] > 19)
+      attrs[store::kAttrPenKind] = 1;
     const int16_t style = attrs[store::kAttrLineKind];
-    if (!((style >= 0 && style <= 4) || (style >= 101 && style <= 255))) attrs[store::kAttrLineKind] = 1;
+    if (!((style >= 0 && style <= 4) || (style >= 101 && style <= 255)))
+      attrs[store::kAttrLineKind] = 1;
   }
 }
 
@@ -91,12 +93,14 @@ bool CopyElements(int16_t version, int16_t* endPage, int16_t* endOffset) {
   bool graded = false;
   for (int16_t e = 1; e <= count; ++e) {
     int16_t kind = 0, page = 0, offset = 0, size = 0, number = e;
-    if (store::ElementEntryLocate(2, store::kEntryRead, &kind, sc.attrs, &page, &offset, &size, &number) != 0)
+    if (store::ElementEntryLocate(2, store::kEntryRead, &kind, sc.attrs, &page, &offset, &size,
+                                  &number) != 0)
       return false;
     if (version > 10007) offset = PatternWordTransform(2, offset);
-    if (kind <= 0 || kind >= store::kKindRetired || offset < 1 || offset > store::kDataPageSize) continue;
-    if (store::ElementRecordDecode(2, store::kRecordRead, &page, &offset, &size, kind, sc.extent, sc.rec, sc.aux) !=
-        0)
+    if (kind <= 0 || kind >= store::kKindRetired || offset < 1 || offset > store::kDataPageSize)
+      continue;
+    if (store::ElementRecordDecode(2, store::kRecordRead, &page, &offset, &size, kind, sc.extent,
+                                   sc.rec, sc.aux) != 0)
       return false;
     *endPage = page;
     *endOffset = offset;
@@ -117,13 +121,16 @@ bool CopyElements(int16_t version, int16_t* endPage, int16_t* endOffset) {
     AttributesClamp(kind, sc.attrs);
     if (kind == store::kKindText) TextRecordClamp(sc.rec, sc.aux);
     int16_t added = 0;
-    if (store::ElementStore(1, kind, sc.attrs, sc.rec, sc.aux, &added) != 0 || added < 1) return false;
+    if (store::ElementStore(1, kind, sc.attrs, sc.rec, sc.aux, &added) != 0 || added < 1)
+      return false;
     if (version <= 10002) {
       float a = 0, b = 0;
       const uint32_t ua = static_cast<uint32_t>(links[4]) | static_cast<uint32_t>(links[5]) << 8 |
-           static_cast<uint32_t>(links[6]) << 16 | static_cast<uint32_t>(links[7]) << 24;
+                          static_cast<uint32_t>(links[6]) << 16 |
+                          static_cast<uint32_t>(links[7]) << 24;
       const uint32_t ub = static_cast<uint32_t>(links[8]) | static_cast<uint32_t>(links[9]) << 8 |
-           static_cast<uint32_t>(links[10]) << 16 | static_cast<uint32_t>(links[11]) << 24;
+                          static_cast<uint32_t>(links[10]) << 16 |
+                          static_cast<uint32_t>(links[11]) << 24;
       std::memcpy(&a, &ua, 4);
       std::memcpy(&b, &ub, 4);
       std::memset(links + 4, 0, 8);
@@ -139,8 +146,10 @@ bool CopyElements(int16_t version, int16_t* endPage, int16_t* endOffset) {
     if (store::ElementInfoFieldIo(1, 2, added, store::kInfoLinks, links) != 0) return false;
     const int16_t gs = sc.attrs[store::kAttrSize];
     if (gs >= 1 && gs <= 100) {
-      if (firstSize == 0) firstSize = gs;
-      else if (gs != firstSize) graded = true;
+      if (firstSize == 0)
+        firstSize = gs;
+      else if (gs != firstSize)
+        graded = true;
     }
   }
   if (!graded) {
@@ -170,7 +179,8 @@ void NewerVersionShow() {
   shell::MessageLinesGet(8, "qfload2", lines, kWidth);
   platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(),
                                Trimmed(lines[0], kWidth) + "\n\n" + Trimmed(lines[1], kWidth),
-                               Trimmed(lines[2], kWidth), platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
+                               Trimmed(lines[2], kWidth),
+                               platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
 }
 
 void ResetCountShow(const char* key, int16_t count) {
@@ -216,8 +226,9 @@ int16_t PatternLoadFinish() {
     int16_t kind = 0;
     if (store::ElementGet(1, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 0) break;
     if (kind == 0 || kind >= store::kKindRetired) continue;
-    if (kind == store::kKindNotchMark || kind == store::kKindNotchDef || kind == store::kKindSeamRecord ||
-        kind == store::kKindMenuItem || kind == store::kKindPointText)
+    if (kind == store::kKindNotchMark || kind == store::kKindNotchDef ||
+        kind == store::kKindSeamRecord || kind == store::kKindMenuItem ||
+        kind == store::kKindPointText)
       continue;
     if (!ElementSaveValid(kind, sc.extent, sc.rec, sc.aux, kLimit)) store::ElementDelete(1, i);
   }
@@ -250,13 +261,15 @@ int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
     // The side-file flags came with the environment's 20-byte block (zero
     // for files older than 10010, whose block the reader clears).
     const uint8_t* tail = macros::VarTablesGet().tail;
-    for (int i = 0; i < kSideFileFlagCount; ++i) SideFileFlags()[i] = store::LeShortGet(tail + 2 * i);
+    for (int i = 0; i < kSideFileFlagCount; ++i)
+      SideFileFlags()[i] = store::LeShortGet(tail + 2 * i);
   }
   int16_t endPage = 0, endOffset = 0;
   if (status == 0) {
     if (!CopyElements(version, &endPage, &endOffset)) status = 1;
   }
-  if (status == 0 && version >= 10008 && endPage > 0) FileCompressRun(kArchiveExtract, nullptr, endPage, endOffset);
+  if (status == 0 && version >= 10008 && endPage > 0)
+    FileCompressRun(kArchiveExtract, nullptr, endPage, endOffset);
   // The pattern's size table (1..100; anything else is none).
   const int16_t table = store::WorkFileSlot(2).reserved;
   PatternInfo().sizeTableNumber = table >= 1 && table <= 100 ? table : 0;
@@ -280,7 +293,8 @@ int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
 int16_t PatternWorkReopen(int16_t which) {
   const char* kept = which == -1 ? "$$-1" : "$$-2";
   store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
-  const bool copied = WorkFilesCopy(kFilePattern, kFormTwoPart, "", kept, "", store::kSystemWorkStem) == 0;
+  const bool copied =
+      WorkFilesCopy(kFilePattern, kFormTwoPart, "", kept, "", store::kSystemWorkStem) == 0;
   if (store::WorkFileOpenClose(1, store::kWorkFileOpen, "", store::kSystemWorkStem) != 0) return 1;
   if (!copied) return 1;
   store::WorkFileEnvironmentIo(1, store::kEnvRead);
@@ -289,7 +303,8 @@ int16_t PatternWorkReopen(int16_t which) {
     uint8_t entry[store::kEntrySize];
     int16_t kind = 0;
     if (store::ElementEntryRawIo(1, store::kEntryRead, i, &kind, entry) != 0) break;
-    const int16_t cells[2] = {static_cast<int16_t>(kind >= 1 && kind <= 99), static_cast<int16_t>(kind >= 1 && kind <= 99)};
+    const int16_t cells[2] = {static_cast<int16_t>(kind >= 1 && kind <= 99),
+                              static_cast<int16_t>(kind >= 1 && kind <= 99)};
     store::ElementPickCellsSet(i, cells);
   }
   store::UndoControl(0, 0);

@@ -34,7 +34,7 @@ namespace files {
 
 namespace {
 
-std::vector<int16_t> g_map;   // saved number - 1 -> work-file number
+std::vector<int16_t> g_map;  // saved number - 1 -> work-file number
 
 float Diagonal(const float* e) { return std::hypot(e[2] - e[0], e[3] - e[1]); }
 
@@ -69,14 +69,14 @@ bool SegmentsShort(const float* r, int16_t form) {
 struct SaveRules {
   int16_t version = store::kFormatVersionCurrent;
   float limit = 10000.0f;
-  bool cornerTest = true;       // the extent's corners, not only its diagonal
-  bool labelTest = true;        // value-label counts
+  bool cornerTest = true;  // the extent's corners, not only its diagonal
+  bool labelTest = true;   // value-label counts
   bool outlineCountTest = true;
-  bool outlines = true;         // kinds 40..42 can be stored at all
+  bool outlines = true;  // kinds 40..42 can be stored at all
   int16_t textMax = 255;
-  bool variableLists = true;    // pattern-variable lists in the environment
-  bool layout10003 = false;     // two-part, no archive, old element forms
-  bool spaceCheckFor33 = false; // the check runs even for the name "$$-3"
+  bool variableLists = true;     // pattern-variable lists in the environment
+  bool layout10003 = false;      // two-part, no archive, old element forms
+  bool spaceCheckFor33 = false;  // the check runs even for the name "$$-3"
 };
 
 SaveRules g_rules;
@@ -91,7 +91,8 @@ constexpr int kSeamEntriesMax = 100;
 }  // namespace
 
 namespace {
-bool RulesPass(const SaveRules& rules, int16_t kind, const float* extent, const float* rec, const int16_t* aux);
+bool RulesPass(const SaveRules& rules, int16_t kind, const float* extent, const float* rec,
+               const int16_t* aux);
 }  // namespace
 
 const int16_t* ElementCopyMap() { return g_map.data(); }
@@ -99,7 +100,8 @@ int16_t ElementCopyCount() { return static_cast<int16_t>(g_map.size()); }
 
 void PatternSaveReset() { g_map.clear(); }
 
-bool ElementSaveValid(int16_t kind, const float* extent, const float* rec, const int16_t* aux, float limit) {
+bool ElementSaveValid(int16_t kind, const float* extent, const float* rec, const int16_t* aux,
+                      float limit) {
   SaveRules rules;
   rules.limit = limit;
   return RulesPass(rules, kind, extent, rec, aux);
@@ -107,7 +109,8 @@ bool ElementSaveValid(int16_t kind, const float* extent, const float* rec, const
 
 namespace {
 
-bool RulesPass(const SaveRules& rules, int16_t kind, const float* extent, const float* rec, const int16_t* aux) {
+bool RulesPass(const SaveRules& rules, int16_t kind, const float* extent, const float* rec,
+               const int16_t* aux) {
   const float limit = rules.limit;
   bool ownTest = true;
   switch (kind) {
@@ -118,34 +121,27 @@ bool RulesPass(const SaveRules& rules, int16_t kind, const float* extent, const 
     case store::kKindNotchMark:
     case store::kKindNotchDef:
     case store::kKindSeamRecord:
-    case store::kKindMenuItem:
-      break;
+    case store::kKindMenuItem: break;
     case store::kKindArc:
-      ownTest = rec[2] >= 0.001f && rec[2] <= limit && std::fabs(rec[3]) <= 720 && std::fabs(rec[4]) <= 720;
+      ownTest = rec[2] >= 0.001f && rec[2] <= limit && std::fabs(rec[3]) <= 720 &&
+                std::fabs(rec[4]) <= 720;
       break;
     case store::kKindValueLabel:
-      ownTest = !rules.labelTest || (aux[0] >= 0 && aux[0] <= 15 && aux[4] >= 0 && aux[4] <= 5 && aux[5] >= 0 && aux[5] <= 100);
+      ownTest = !rules.labelTest || (aux[0] >= 0 && aux[0] <= 15 && aux[4] >= 0 && aux[4] <= 5 &&
+                                     aux[5] >= 0 && aux[5] <= 100);
       break;
-    case store::kKindCurve:
-      ownTest = aux[0] >= 3 && aux[0] <= 15;
-      break;
-    case store::kKindPolyline:
-      ownTest = aux[0] >= 2;
-      break;
+    case store::kKindCurve: ownTest = aux[0] >= 3 && aux[0] <= 15; break;
+    case store::kKindPolyline: ownTest = aux[0] >= 2; break;
     case store::kKindCompositeMark: {
       int16_t form;
       form = store::LeShortGet(reinterpret_cast<const uint8_t*>(rec) + 62);
       ownTest = form >= 1 && !SegmentsShort(rec, form);
       break;
     }
-    case store::kKindText:
-      ownTest = aux[4] >= 1 && aux[4] <= rules.textMax;
-      break;
+    case store::kKindText: ownTest = aux[4] >= 1 && aux[4] <= rules.textMax; break;
     case 40:
     case 41:
-    case 42:
-      ownTest = rules.outlines && (!rules.outlineCountTest || aux[1] >= 1);
-      break;
+    case 42: ownTest = rules.outlines && (!rules.outlineCountTest || aux[1] >= 1); break;
     default:
       if (kind >= store::kKindPictureBmp && kind <= store::kKindPictureWmf)
         ownTest = aux[4] >= 1 && aux[4] <= 256;
@@ -153,8 +149,9 @@ bool RulesPass(const SaveRules& rules, int16_t kind, const float* extent, const 
         return false;
   }
   if (!ownTest) return false;
-  const bool exempt = kind == store::kKindPoint || kind == store::kKindNotchDef || kind == store::kKindSeamRecord ||
-                      (kind >= 40 && kind <= 42) || (kind == store::kKindValueLabel && (aux[1] == 5 || !rules.labelTest));
+  const bool exempt = kind == store::kKindPoint || kind == store::kKindNotchDef ||
+                      kind == store::kKindSeamRecord || (kind >= 40 && kind <= 42) ||
+                      (kind == store::kKindValueLabel && (aux[1] == 5 || !rules.labelTest));
   if (exempt) return true;
   // A line's record holds no extent of its own: its box is that of its points.
   float lineBox[4];
@@ -226,7 +223,9 @@ int16_t RecordOwnerSweep() {
     bool bad = owners[i] == 0;
     if (!bad) {
       int16_t kind = 0;
-      if (store::ElementGet(1, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind != kinds[i]) continue;
+      if (store::ElementGet(1, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
+          kind != kinds[i])
+        continue;
       const uint8_t* rec = reinterpret_cast<const uint8_t*>(sc.rec);
       if (kind == store::kKindNotchDef) {
         const int16_t blocks = sc.aux[0];
@@ -234,7 +233,8 @@ int16_t RecordOwnerSweep() {
         for (int b = 0; !bad && b < blocks; ++b) {
           const uint8_t* block = rec + 256 * b;
           const int16_t c4 = store::LeShortGet(block + 4);
-          bad = c4 < 1 || c4 > 10 || store::LeShortGet(block + 46) > 10 || store::LeShortGet(block + 148) > 10;
+          bad = c4 < 1 || c4 > 10 || store::LeShortGet(block + 46) > 10 ||
+                store::LeShortGet(block + 148) > 10;
         }
       } else {
         const int16_t n = store::LeShortGet(rec + 4);
@@ -260,16 +260,19 @@ bool CollectElements() {
     store::ElementPickCellsGet(i, cells);
     if (cells[0] == 0 && cells[1] == 0) continue;
     int16_t kind = 0;
-    if (store::ElementGet(1, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 0) return false;
+    if (store::ElementGet(1, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 0)
+      return false;
     if (kind == 0 || kind >= store::kKindRetired) continue;
     store::ElementPointsCompact(kind, sc.rec, sc.aux);
     if (!RulesPass(g_rules, kind, sc.extent, sc.rec, sc.aux)) {
-      if (!g_rules.outlines && kind >= 40 && kind <= 42) (kind == 42 ? g_notedHatched : g_notedOutlines) = true;
+      if (!g_rules.outlines && kind >= 40 && kind <= 42)
+        (kind == 42 ? g_notedHatched : g_notedOutlines) = true;
       continue;
     }
     if (kind == store::kKindText && g_rules.textMax < 255) {
       const char* text = reinterpret_cast<const char*>(sc.aux + 5);
-      if (std::memchr(text, '\r', static_cast<size_t>(sc.aux[4])) != nullptr) g_notedLineBreak = true;
+      if (std::memchr(text, '\r', static_cast<size_t>(sc.aux[4])) != nullptr)
+        g_notedLineBreak = true;
     }
     g_map.push_back(i);
     if (kind >= store::kKindPictureBmp && kind <= store::kKindPictureWmf) {
@@ -293,7 +296,8 @@ int16_t EntryAppend(int16_t kind, const int16_t* from, int16_t page, int16_t off
   if (attrs[store::kAttrColour] < 1 || attrs[store::kAttrColour] > 7) attrs[store::kAttrColour] = 7;
   if (store::WorkFileSlot(2).version >= 10008) offset = PatternWordTransform(1, offset);
   int16_t k = kind, number = 0;
-  if (store::ElementEntryLocate(2, store::kEntryAppend, &k, attrs, &page, &offset, &size, &number) != 0 ||
+  if (store::ElementEntryLocate(2, store::kEntryAppend, &k, attrs, &page, &offset, &size,
+                                &number) != 0 ||
       number < 1)
     return 0;
   ++store::WorkFileSlot(2).elementCount;
@@ -306,12 +310,15 @@ bool WriteElements() {
   for (size_t v = 0; v < g_map.size(); ++v) {
     const int16_t i = g_map[v];
     int16_t kind = 0;
-    if (store::ElementGet(1, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0) return false;
+    if (store::ElementGet(1, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0)
+      return false;
     store::ElementPointsCompact(kind, sc.rec, sc.aux);
     ElementNumbersRemap(kind, sc.rec, sc.aux);
     int16_t page = 0, offset = 0, size = 0;
-    auto recordIo = g_rules.version == 10008 ? store::ElementRecordIo10008 : store::ElementRecordDecode;
-    if (recordIo(2, store::kRecordAppend, &page, &offset, &size, kind, sc.extent, sc.rec, sc.aux) != 0)
+    auto recordIo =
+        g_rules.version == 10008 ? store::ElementRecordIo10008 : store::ElementRecordDecode;
+    if (recordIo(2, store::kRecordAppend, &page, &offset, &size, kind, sc.extent, sc.rec, sc.aux) !=
+        0)
       return false;
     const int16_t number = EntryAppend(kind, sc.attrs, page, offset, size);
     if (number < 1) return false;
@@ -324,7 +331,7 @@ bool WriteElements() {
       store::LeShortPut(links + 2, marks);
     }
     RemapAt(links + 2);
-    RemapAt(links + 4);   // grading-group word: entry bytes 18-19
+    RemapAt(links + 4);  // grading-group word: entry bytes 18-19
     if (store::ElementInfoFieldIo(2, 2, number, store::kInfoLinks, links) != 0) return false;
   }
   return true;
@@ -337,15 +344,16 @@ bool WriteElements() {
 bool OldElementWrite(int16_t number, int16_t tested, int16_t written, float* rec, int16_t* aux) {
   store::ElementScratchBuffers& sc = store::ElementScratch();
   int16_t page = 0, offset = 0, size = 0;
-  if (store::ElementRecordDecode(2, store::kRecordAppend, &page, &offset, &size, written, sc.extent, rec, aux) != 0)
+  if (store::ElementRecordDecode(2, store::kRecordAppend, &page, &offset, &size, written, sc.extent,
+                                 rec, aux) != 0)
     return false;
   const int16_t added = EntryAppend(written, sc.attrs, page, offset, size);
   if (added < 1) return false;
   uint8_t links[18] = {};
   if (store::ElementInfoIo(1, 1, number, store::kInfoLinks, links) != 0) return false;
   const int16_t code = store::LeShortGet(links);
-  if (tested == store::kKindNotchMark || tested == store::kKindCompositeMark || code == 1 || code == 2 || code == 3 ||
-      code == 21) {
+  if (tested == store::kKindNotchMark || tested == store::kKindCompositeMark || code == 1 ||
+      code == 2 || code == 3 || code == 21) {
     store::LeShortPut(links, tested == store::kKindNotchMark ? 3 : 0);
     store::LeShortPut(links + 2, 0);
   }
@@ -360,13 +368,18 @@ bool WriteOldElements() {
   const int16_t count = std::min<int16_t>(store::WorkFileSlot(1).elementCount, kOldSaveMax);
   for (int16_t i = 1; i <= count; ++i) {
     int16_t kind = 0;
-    if (store::ElementGet(1, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 0) return false;
+    if (store::ElementGet(1, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 0)
+      return false;
     if (kind == 0 || kind >= store::kKindRetired) continue;
     bool ok = true;
     switch (kind) {
-      case 1: case 2: case 3: case 4: case 7: case 8: case 9:
-        ok = OldElementWrite(i, kind, kind, sc.rec, sc.aux);
-        break;
+      case 1:
+      case 2:
+      case 3:
+      case 4:
+      case 7:
+      case 8:
+      case 9: ok = OldElementWrite(i, kind, kind, sc.rec, sc.aux); break;
       case store::kKindNotchMark: {
         // The layout knows notch marks only as the line through their first two points.
         float line[4] = {sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]};
@@ -384,8 +397,7 @@ bool WriteOldElements() {
         ok = OldElementWrite(i, kind, kind, sc.rec, sc.aux);
         break;
       }
-      default:
-        break;   // the layout has no place for the other kinds
+      default: break;  // the layout has no place for the other kinds
     }
     if (!ok) return false;
   }
@@ -422,7 +434,8 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
   }
   // Scratch saves under "$$-3" are left out of the check, except by the
   // writers that always run it.
-  if ((rules.spaceCheckFor33 || std::strncmp(name, "$$-3", 4) != 0) && SaveSpaceCheck(folder) != 0) {
+  if ((rules.spaceCheckFor33 || std::strncmp(name, "$$-3", 4) != 0) &&
+      SaveSpaceCheck(folder) != 0) {
     if (archive) FileCompressRun(kArchiveAppend, nullptr, 0, 0);  // frees the list
     return -1;
   }
@@ -436,7 +449,8 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
   for (int16_t part : {kPartIndex, kPartData}) {
     if (form == 2 && part == kPartData) break;
     const char* ext = WorkFileExtension(kFilePattern, form, part);
-    parts.emplace_back(FilePathMake(folder, temporary.c_str(), ext), FilePathMake(folder, name, ext));
+    parts.emplace_back(FilePathMake(folder, temporary.c_str(), ext),
+                       FilePathMake(folder, name, ext));
   }
   store::WorkFileEntriesAnnounce(ElementCopyCount());
   const int16_t programVersion = store::WorkFileNewVersion();
@@ -466,7 +480,9 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
   if (PatternFilesOpenClose(kPatternClose, folder, temporary.c_str(), nullptr) != 0) ok = false;
   if (ok) {
     for (auto& p : parts) {
-      if (std::rename(platform::NativePath(p.first).c_str(), platform::NativePath(p.second).c_str()) != 0) ok = false;
+      if (std::rename(platform::NativePath(p.first).c_str(),
+                      platform::NativePath(p.second).c_str()) != 0)
+        ok = false;
     }
   }
   if (!ok) {
@@ -479,7 +495,9 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
 
 }  // namespace
 
-int16_t PatternFileSave(const char* folder, const char* name) { return SaveRun(folder, name, SaveRules{}); }
+int16_t PatternFileSave(const char* folder, const char* name) {
+  return SaveRun(folder, name, SaveRules{});
+}
 
 namespace {
 
@@ -503,7 +521,8 @@ int16_t PatternSavePa1(const char* folder, const char* name) {
     constexpr int kWidth = 40;
     char lines[2][kWidth] = {};
     shell::MessageLinesGet(8, "oqfsave1", lines, kWidth);
-    platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(), std::string(lines[0], strnlen(lines[0], kWidth)),
+    platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(),
+                                 std::string(lines[0], strnlen(lines[0], kWidth)),
                                  std::string(lines[1], strnlen(lines[1], kWidth)),
                                  platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
   }

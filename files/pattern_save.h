@@ -14,7 +14,8 @@ int16_t ElementCopyCount();
 
 // 1 when a work-file element passes the save's validity rules with limit
 // (10000 for the current save, 100000 for the older layouts).
-bool ElementSaveValid(int16_t kind, const float* extent, const float* rec, const int16_t* aux, float limit);
+bool ElementSaveValid(int16_t kind, const float* extent, const float* rec, const int16_t* aux,
+                      float limit);
 
 // Rewrites the element numbers inside a record to saved numbers through the
 // current copy map.

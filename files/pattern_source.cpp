@@ -66,12 +66,14 @@ int16_t PatternSourceFind(int16_t kind, const char* folder, const char* name, ch
   return found;
 }
 
-int16_t PatternFilesOpenClose(int16_t code, const char* folder, const char* name, const char* extension) {
+int16_t PatternFilesOpenClose(int16_t code, const char* folder, const char* name,
+                              const char* extension) {
   switch (code) {
     case kPatternCreate:
     case kPatternOpen: {
       if (store::WorkFileIsOpen(2)) store::WorkFileOpenClose(2, store::kWorkFileClose, "", "");
-      const int16_t form = code == kPatternCreate || CurrentFileForm() == 0 ? SavedFileForm() : CurrentFileForm();
+      const int16_t form =
+          code == kPatternCreate || CurrentFileForm() == 0 ? SavedFileForm() : CurrentFileForm();
       store::SecondFileKindIo(form);
       if (code == kPatternOpen) store::WorkFileLayoutRecord(form);
       return store::WorkFileOpenClose(2, code, folder, name) == 0 ? 0 : 1;
@@ -89,10 +91,10 @@ int16_t PatternFilesOpenClose(int16_t code, const char* folder, const char* name
       return deleted == 1 ? 0 : 1;
     }
     case kPatternClose:
-      if (store::WorkFileIsOpen(2)) return store::WorkFileOpenClose(2, store::kWorkFileClose, "", "") == 0 ? 0 : 1;
+      if (store::WorkFileIsOpen(2))
+        return store::WorkFileOpenClose(2, store::kWorkFileClose, "", "") == 0 ? 0 : 1;
       return 0;
-    default:
-      return 1;
+    default: return 1;
   }
 }
 

@@ -28,6 +28,7 @@ enum PatternFileCode : int16_t {
 // delete removes folder\name.extension and, for ".pa1"/".mk1", the
 // ".pa2"/".mk2" part (slot 2 untouched); close closes slot 2 when open. The
 // extension is read only for delete.
-int16_t PatternFilesOpenClose(int16_t code, const char* folder, const char* name, const char* extension);
+int16_t PatternFilesOpenClose(int16_t code, const char* folder, const char* name,
+                              const char* extension);
 
 }  // namespace files

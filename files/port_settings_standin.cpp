@@ -4,10 +4,9 @@
 
 namespace files {
 
-PortSettingsRecord& PortSettings()
-{
-    static PortSettingsRecord settings;
-    return settings;
+PortSettingsRecord& PortSettings() {
+  static PortSettingsRecord settings;
+  return settings;
 }
 
 int16_t PortSettingsRun(int16_t) { return 0; }

@@ -7,8 +7,8 @@
 namespace files {
 
 struct PortSettingsRecord {
-    int16_t plotOutputMode = 0;  // 1-3 once loaded
-    int16_t digitizerMode = 0;   // 1-2 once loaded
+  int16_t plotOutputMode = 0;  // 1-3 once loaded
+  int16_t digitizerMode = 0;   // 1-2 once loaded
 };
 PortSettingsRecord& PortSettings();
 // Mode 0 loads the settings: until the settings file is read the modes stay

@@ -111,8 +111,8 @@ int16_t CopyPath(const std::string& from, const std::string& to) {
 // that does not open is passed over.
 int16_t CopyOne(const char* folder, const char* name, const char* ext, const char* targetFolder) {
   for (const std::string& e : PartExtensions(ext)) {
-    const int16_t status =
-        CopyPath(FilePathMake(folder, name, e.c_str()), FilePathMake(targetFolder, name, e.c_str()));
+    const int16_t status = CopyPath(FilePathMake(folder, name, e.c_str()),
+                                    FilePathMake(targetFolder, name, e.c_str()));
     if (status == kDispatchTargetFailed) return status;
   }
   return kDispatchDone;
@@ -187,29 +187,25 @@ void BaseSizeFit(int16_t kind) {
     if (info.baseSize < b - 8) info.baseSize = static_cast<int16_t>(b - 8);
     if (info.baseSize > a) info.baseSize = a;
   }
-  if (kind != kDispatchSave) info.baseSize = static_cast<int16_t>(display::DrawAttrsCurrent().size - 2);
+  if (kind != kDispatchSave)
+    info.baseSize = static_cast<int16_t>(display::DrawAttrsCurrent().size - 2);
 }
 
 int16_t Write(int16_t kind, const char* folder, const char* name) {
   switch (kind) {
-    case kDispatchSave:
-      SavedFileForm() = kFormSingle;
-      return PatternFileSave(folder, name);
+    case kDispatchSave: SavedFileForm() = kFormSingle; return PatternFileSave(folder, name);
     case kDispatchSave10003: {
       const int16_t status = PatternSavePa1(folder, name);
       SavedFileForm() = kFormTwoPart;  // the information block goes into the ".pa2"
       return status;
     }
-    case kDispatchSave10009:
-      SavedFileForm() = kFormSingle;
-      return PatternExportAltB(folder, name);
-    default:
-      SavedFileForm() = kFormSingle;
-      return PatternExportAltA(folder, name);
+    case kDispatchSave10009: SavedFileForm() = kFormSingle; return PatternExportAltB(folder, name);
+    default: SavedFileForm() = kFormSingle; return PatternExportAltA(folder, name);
   }
 }
 
-int16_t Save(int16_t kind, const std::vector<std::string>& folders, const char* name, const char* extension) {
+int16_t Save(int16_t kind, const std::vector<std::string>& folders, const char* name,
+             const char* extension) {
   PatternInfoState& info = PatternInfo();
   info.shared = info.current;
   int16_t weekday = 0;
@@ -266,17 +262,21 @@ void SaveSpaceLastUse(int32_t* before, int32_t* after) {
 int16_t SaveSpaceCheck(const char* folder) {
   int64_t freeForCaller = 0, total = 0, totalFree = 0;
   const char* path = folder != nullptr ? folder : "";
-  if (DiskFreeSpaceGet(path, static_cast<int32_t>(std::strlen(path)), &freeForCaller, &total, &totalFree) != 0)
+  if (DiskFreeSpaceGet(path, static_cast<int32_t>(std::strlen(path)), &freeForCaller, &total,
+                       &totalFree) != 0)
     freeForCaller = total = totalFree = 0;
-  g_dispatch.usedBefore = total > 0 ? static_cast<int32_t>((total - totalFree) * 100 * 1000 / total / 1000) : 0;
+  g_dispatch.usedBefore =
+      total > 0 ? static_cast<int32_t>((total - totalFree) * 100 * 1000 / total / 1000) : 0;
 
   // What the save will write: the work pattern's two parts as far as they
   // are filled, and the packed archive.
   int64_t work = 0;
   if (store::WorkFileIsOpen(1)) {
     const store::WorkFile& wf = store::WorkFileSlot(1);
-    work = static_cast<int64_t>(static_cast<uint16_t>(wf.indexAppendPage) + 1) * store::kIndexPageSize +
-           static_cast<int64_t>(static_cast<uint16_t>(wf.dataAppendPage) + 1) * store::kDataPageSize;
+    work =
+        static_cast<int64_t>(static_cast<uint16_t>(wf.indexAppendPage) + 1) *
+            store::kIndexPageSize +
+        static_cast<int64_t>(static_cast<uint16_t>(wf.dataAppendPage) + 1) * store::kDataPageSize;
   }
   const int64_t needed = work + FileBytes(ArchiveTempPath()) + 2000;
   if (needed > freeForCaller) {
@@ -284,7 +284,8 @@ int16_t SaveSpaceCheck(const char* folder) {
     return 1;
   }
   g_dispatch.usedAfter =
-      total > 0 ? static_cast<int32_t>((total - totalFree + needed) * 100 * 1000 / total / 1000) : 0;
+      total > 0 ? static_cast<int32_t>((total - totalFree + needed) * 100 * 1000 / total / 1000)
+                : 0;
   constexpr int kWidth = 40;
   char lines[3][kWidth] = {};
   shell::MessageLinesGet(8, "chdsk", lines, kWidth);
@@ -296,8 +297,8 @@ int16_t SaveSpaceCheck(const char* folder) {
   return 0;
 }
 
-int16_t PatternSaveDispatch(int16_t kind, const char* folders, const char* targetFolder, const char* name,
-                            const char* extension) {
+int16_t PatternSaveDispatch(int16_t kind, const char* folders, const char* targetFolder,
+                            const char* name, const char* extension) {
   const std::vector<std::string> list = FolderList(folders);
   const char* folder = list[0].c_str();
   const char* ext = extension != nullptr ? extension : "";
@@ -305,25 +306,23 @@ int16_t PatternSaveDispatch(int16_t kind, const char* folders, const char* targe
   switch (kind) {
     case kDispatchLoad:
     case kDispatchReference:
-    case kDispatchInfo:
-      return Open(kind, folder, name, ext);
+    case kDispatchInfo: return Open(kind, folder, name, ext);
     case kDispatchSave:
     case kDispatchSave10003:
     case kDispatchSave10009:
-    case kDispatchSave10008:
-      return Save(kind, list, name, ext);
+    case kDispatchSave10008: return Save(kind, list, name, ext);
     case kDispatchDelete:
       PatternFilesOpenClose(kPatternDelete, folder, name, ext);
       return kDispatchDone;
     case kDispatchMove:
     case kDispatchCopy: {
-      const int16_t status = CopyOne(folder, name, ext, targetFolder != nullptr ? targetFolder : "");
+      const int16_t status =
+          CopyOne(folder, name, ext, targetFolder != nullptr ? targetFolder : "");
       if (status != kDispatchDone) return status;
       if (kind == kDispatchMove) PatternFilesOpenClose(kPatternDelete, folder, name, ext);
       return kDispatchDone;
     }
-    default:
-      return kDispatchDone;
+    default: return kDispatchDone;
   }
 }
 

@@ -14,10 +14,10 @@ enum PatternDispatchKind : int16_t {
   kDispatchLoad = 1,
   kDispatchReference = 2,
   kDispatchInfo = 3,
-  kDispatchSave = 4,          // ".pan", version 10010
-  kDispatchSave10003 = 14,    // ".pa1"/".pa2", version 10003
-  kDispatchSave10009 = 24,    // ".pan", version 10009
-  kDispatchSave10008 = 34,    // ".pan", version 10008
+  kDispatchSave = 4,        // ".pan", version 10010
+  kDispatchSave10003 = 14,  // ".pa1"/".pa2", version 10003
+  kDispatchSave10009 = 24,  // ".pan", version 10009
+  kDispatchSave10008 = 34,  // ".pan", version 10008
   kDispatchDelete = 5,
   kDispatchMove = 6,
   kDispatchCopy = 7,
@@ -39,8 +39,8 @@ enum PatternDispatchResult : int16_t {
 // ended by an empty string ("a\0b\0\0" or "a\0\0"). targetFolder: kinds 6 and
 // 7 only. extension: the file's (".pan", ".pa1", ...). A load (kind 1) that
 // fails returns the load's status.
-int16_t PatternSaveDispatch(int16_t kind, const char* folders, const char* targetFolder, const char* name,
-                            const char* extension);
+int16_t PatternSaveDispatch(int16_t kind, const char* folders, const char* targetFolder,
+                            const char* name, const char* extension);
 
 // 0 when the folder's drive has room for the work pattern and its archive
 // (after showing "chdsk" with the drive's use before and after), 1 when it

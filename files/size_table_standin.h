@@ -8,7 +8,7 @@
 namespace files {
 
 struct SizeCodeTable {
-  int16_t first = 0;       // size range; 0..0 until a table is read
+  int16_t first = 0;  // size range; 0..0 until a table is read
   int16_t last = 0;
   int16_t groupWidth = 0;  // consecutive sizes of one group; 0 no groups
   char names[100][6] = {};

@@ -12,15 +12,13 @@ namespace files {
 namespace {
 FolderPair gRemembered;
 
-int DriveOf(const char* path)
-{
+int DriveOf(const char* path) {
   if (!path || !std::isalpha(static_cast<unsigned char>(path[0])) || path[1] != ':') return 0;
   return platform::DriveNumberOfLetter(path[0]);
 }
 }  // namespace
 
-int16_t WorkFolderSwitch(int16_t mode, char* path, char* folder)
-{
+int16_t WorkFolderSwitch(int16_t mode, char* path, char* folder) {
   if (mode == 1) {
     const int drive = platform::DriveCurrentGet();
     std::string current;
@@ -35,7 +33,8 @@ int16_t WorkFolderSwitch(int16_t mode, char* path, char* folder)
   }
   if (mode != 2) return 0;
   const std::string where = path ? std::string(path, strnlen(path, kFolderPathMax)) : std::string();
-  const std::string inside = folder ? std::string(folder, strnlen(folder, kFolderPathMax)) : std::string();
+  const std::string inside =
+      folder ? std::string(folder, strnlen(folder, kFolderPathMax)) : std::string();
   if (where.empty() && inside.empty()) return 1;
   const int drive = DriveOf(where.c_str());
   if (drive == 0) {

@@ -29,489 +29,479 @@ double Dist(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.
 ValueHandle Item(ValueHandle chain, int i) { return store::ValueListItems(chain, i, i); }
 
 // The level-3 expansion of a curve (through-points and trim pair).
-std::vector<PointF> Expansion(const PointF* curve, int n)
-{
-    std::vector<PointF> out(kCurveExpandCapacity);
-    CurveSmoothLevelSet(3);
-    int count = 0;
-    CurveExpand(curve, n, out.data(), kCurveExpandCapacity, count);
-    out.resize(count);
-    return out;
+std::vector<PointF> Expansion(const PointF* curve, int n) {
+  std::vector<PointF> out(kCurveExpandCapacity);
+  CurveSmoothLevelSet(3);
+  int count = 0;
+  CurveExpand(curve, n, out.data(), kCurveExpandCapacity, count);
+  out.resize(count);
+  return out;
 }
 
 PointF LineEnd(const LineRec& l) { return PointF{l.x + l.ux * l.length, l.y + l.uy * l.length}; }
 
 // A line or curve value made anew from its points, reversed when asked.
-ValueHandle ItemRemade(const ValueGeom& g, bool reverse)
-{
-    if (g.kind == store::kValueLine) {
-        PointF s{g.line().x, g.line().y}, e = LineEnd(g.line());
-        if (reverse) std::swap(s, e);
-        return store::LineValueFromCoords(s.x, s.y, e.x, e.y);
-    }
-    std::vector<PointF> pts(g.points(), g.points() + g.count() + 1);
-    if (reverse) CurvePointsReverse(kGeomCurve, pts.data(), g.count());
-    return store::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(g.count()), pts.data());
+ValueHandle ItemRemade(const ValueGeom& g, bool reverse) {
+  if (g.kind == store::kValueLine) {
+    PointF s{g.line().x, g.line().y}, e = LineEnd(g.line());
+    if (reverse) std::swap(s, e);
+    return store::LineValueFromCoords(s.x, s.y, e.x, e.y);
+  }
+  std::vector<PointF> pts(g.points(), g.points() + g.count() + 1);
+  if (reverse) CurvePointsReverse(kGeomCurve, pts.data(), g.count());
+  return store::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(g.count()), pts.data());
 }
 
-void ItemEnds(const ValueGeom& g, PointF& first, PointF& last)
-{
-    if (g.kind == store::kValueLine) {
-        first = PointF{g.line().x, g.line().y};
-        last = LineEnd(g.line());
-        return;
-    }
-    ChainItemEnds(g.kind, g.count(), g.points(), first, last);
+void ItemEnds(const ValueGeom& g, PointF& first, PointF& last) {
+  if (g.kind == store::kValueLine) {
+    first = PointF{g.line().x, g.line().y};
+    last = LineEnd(g.line());
+    return;
+  }
+  ChainItemEnds(g.kind, g.count(), g.points(), first, last);
 }
 
 // The number of points an arc of the sweep becomes when a chain is oriented.
-int16_t ArcDivisionCount(const ArcRec& a)
-{
-    double start = a.start, end = a.end;
-    if (start - end >= 0.001) end += 360.0;
-    const double sweep = end - start;
-    if (sweep < 30.0) return 3;
-    if (sweep >= 140.0) return 10;
-    return static_cast<int16_t>(sweep / 10.0 + 0.0001);  // 90 stored as 89.99999 is still 90
+int16_t ArcDivisionCount(const ArcRec& a) {
+  double start = a.start, end = a.end;
+  if (start - end >= 0.001) end += 360.0;
+  const double sweep = end - start;
+  if (sweep < 30.0) return 3;
+  if (sweep >= 140.0) return 10;
+  return static_cast<int16_t>(sweep / 10.0 + 0.0001);  // 90 stored as 89.99999 is still 90
 }
 
 }  // namespace
 
-int16_t CurvePointsReverse(int16_t kind, PointF* points, int count)
-{
-    if (kind == kGeomLine) {
-        std::swap(points[0], points[1]);
-        return 0;
+int16_t CurvePointsReverse(int16_t kind, PointF* points, int count) {
+  if (kind == kGeomLine) {
+    std::swap(points[0], points[1]);
+    return 0;
+  }
+  if (kind != kGeomCurve) return 1;
+  const PointF trim = points[count];
+  if (std::fabs(trim.x) > 0.001f || std::fabs(trim.y) > 0.001f) {
+    points[count] = PointF{0.0f, 0.0f};
+    float length = 0.0f;
+    CurveSmoothLevelSet(3);
+    CurveMeasure(kMeasureTotal, points, count, PointF{}, &length, 1, nullptr);
+    points[count] = PointF{length - trim.y, length - trim.x};
+  }
+  std::reverse(points, points + count);
+  return 0;
+}
+
+void ChainItemEnds(int16_t kind, int count, const PointF* geom, PointF& first, PointF& last) {
+  first = last = PointF{0.0f, 0.0f};
+  if (kind == kGeomLine) {
+    const LineRec l = LineRecFromGeom(geom);
+    first = PointF{l.x, l.y};
+    last = LineEnd(l);
+  } else if (kind == kGeomCurve) {
+    const std::vector<PointF> e = Expansion(geom, count);
+    if (e.empty()) return;
+    first = e.front();
+    last = e.back();
+  }
+}
+
+int16_t ChainItemBox(int16_t kind, int count, const PointF* geom, PointF& c1, PointF& c2) {
+  c1 = c2 = PointF{0.0f, 0.0f};
+  if (kind == kGeomLine) {
+    ChainItemEnds(kind, count, geom, c1, c2);
+  } else if (kind == kGeomCurve) {
+    const std::vector<PointF> e = Expansion(geom, count);
+    if (e.empty()) return 0;
+    c1 = c2 = e.front();
+    for (PointF p : e) {
+      c1 = PointF{std::min(c1.x, p.x), std::min(c1.y, p.y)};
+      c2 = PointF{std::max(c2.x, p.x), std::max(c2.y, p.y)};
     }
-    if (kind != kGeomCurve) return 1;
-    const PointF trim = points[count];
-    if (std::fabs(trim.x) > 0.001f || std::fabs(trim.y) > 0.001f) {
-        points[count] = PointF{0.0f, 0.0f};
-        float length = 0.0f;
+  } else if (kind == store::kValueNotchMark || kind == store::kValueCompositeMark) {
+    c1 = PointF{std::min(geom[0].x, geom[1].x), std::min(geom[0].y, geom[1].y)};
+    c2 = PointF{std::max(geom[0].x, geom[1].x), std::max(geom[0].y, geom[1].y)};
+  }
+  return 0;
+}
+
+int16_t ChainLengthToCrossings(ValueHandle chain, const PointF* points, int count, float* lengths,
+                               int16_t* items) {
+  constexpr int kMaxPoints = 5;
+  for (int k = 0; k < kMaxPoints; ++k) lengths[k] = 0.0f;
+  const int n = store::ValueCount(chain);
+  if (n == 0) return 1;
+  count = std::clamp(count, 0, kMaxPoints);
+  for (int k = 0; k < count; ++k) {
+    double walked = 0.0;
+    for (int i = 1; i <= n; ++i) {
+      const ValueHandle item = Item(chain, i);
+      const ValueGeom g = ValueGeomGet(item);
+      const double len = ValueLength(item);
+      PointF c1, c2;
+      ChainItemBox(g.kind, g.count(), g.points(), c1, c2);
+      if (PointInBoxTest(points[k], c1, c2) == 0) {
+        walked += len;
+        continue;
+      }
+      if (g.kind == store::kValueLine) {
+        walked += Dist(PointF{g.line().x, g.line().y}, points[k]);
+      } else if (g.kind == store::kValueCurve) {
+        float at = 0.0f;
+        PointF p = points[k];
         CurveSmoothLevelSet(3);
-        CurveMeasure(kMeasureTotal, points, count, PointF{}, &length, 1, nullptr);
-        points[count] = PointF{length - trim.y, length - trim.x};
+        CurveMeasure(kMeasureLengthsOf, g.points(), g.count(), g.point(0), &at, 1, &p);
+        walked += at;
+      }
+      items[k] = static_cast<int16_t>(i);
+      break;
     }
-    std::reverse(points, points + count);
-    return 0;
+    lengths[k] = static_cast<float>(walked);
+  }
+  return 0;
 }
 
-void ChainItemEnds(int16_t kind, int count, const PointF* geom, PointF& first, PointF& last)
-{
-    first = last = PointF{0.0f, 0.0f};
-    if (kind == kGeomLine) {
-        const LineRec l = LineRecFromGeom(geom);
-        first = PointF{l.x, l.y};
-        last = LineEnd(l);
-    } else if (kind == kGeomCurve) {
-        const std::vector<PointF> e = Expansion(geom, count);
-        if (e.empty()) return;
-        first = e.front();
-        last = e.back();
+int16_t ChainLineIntersect(ValueHandle chain, ValueHandle element, ValueHandle pick, PointF& out,
+                           int16_t& item) {
+  out = PointF{0.0f, 0.0f};
+  item = 0;
+  const int n = store::ValueCount(chain);
+  if (n == 0) return 1;
+  const ValueGeom ge = ValueGeomGet(element);
+  PointF e1, e2;
+  ChainItemBox(ge.kind, ge.count(), ge.points(), e1, e2);
+  for (int i = 1; i <= n; ++i) {
+    const ValueHandle it = Item(chain, i);
+    PointF x;
+    if (!ValuePointGet(store::ElementIntersection(it, element, pick), x)) continue;
+    const ValueGeom g = ValueGeomGet(it);
+    PointF c1, c2;
+    ChainItemBox(g.kind, g.count(), g.points(), c1, c2);
+    if (PointInBoxTest(x, c1, c2) != 0 && PointInBoxTest(x, e1, e2) != 0) {
+      out = x;
+      item = static_cast<int16_t>(i);
     }
+  }
+  return 0;
 }
 
-int16_t ChainItemBox(int16_t kind, int count, const PointF* geom, PointF& c1, PointF& c2)
-{
-    c1 = c2 = PointF{0.0f, 0.0f};
-    if (kind == kGeomLine) {
-        ChainItemEnds(kind, count, geom, c1, c2);
-    } else if (kind == kGeomCurve) {
-        const std::vector<PointF> e = Expansion(geom, count);
-        if (e.empty()) return 0;
-        c1 = c2 = e.front();
-        for (PointF p : e) {
-            c1 = PointF{std::min(c1.x, p.x), std::min(c1.y, p.y)};
-            c2 = PointF{std::max(c2.x, p.x), std::max(c2.y, p.y)};
-        }
-    } else if (kind == store::kValueNotchMark || kind == store::kValueCompositeMark) {
-        c1 = PointF{std::min(geom[0].x, geom[1].x), std::min(geom[0].y, geom[1].y)};
-        c2 = PointF{std::max(geom[0].x, geom[1].x), std::max(geom[0].y, geom[1].y)};
-    }
-    return 0;
+int16_t ChainLengthGet(ValueHandle chain, float& length) {
+  const int n = store::ValueCount(chain);
+  if (n == 0) return 0;
+  double sum = 0.0;
+  for (int i = 1; i <= n; ++i) sum += ValueLength(Item(chain, i));
+  length = static_cast<float>(sum);
+  return 0;
 }
 
-int16_t ChainLengthToCrossings(ValueHandle chain, const PointF* points, int count, float* lengths, int16_t* items)
-{
-    constexpr int kMaxPoints = 5;
-    for (int k = 0; k < kMaxPoints; ++k) lengths[k] = 0.0f;
-    const int n = store::ValueCount(chain);
-    if (n == 0) return 1;
-    count = std::clamp(count, 0, kMaxPoints);
-    for (int k = 0; k < count; ++k) {
-        double walked = 0.0;
-        for (int i = 1; i <= n; ++i) {
-            const ValueHandle item = Item(chain, i);
-            const ValueGeom g = ValueGeomGet(item);
-            const double len = ValueLength(item);
-            PointF c1, c2;
-            ChainItemBox(g.kind, g.count(), g.points(), c1, c2);
-            if (PointInBoxTest(points[k], c1, c2) == 0) {
-                walked += len;
-                continue;
-            }
-            if (g.kind == store::kValueLine) {
-                walked += Dist(PointF{g.line().x, g.line().y}, points[k]);
-            } else if (g.kind == store::kValueCurve) {
-                float at = 0.0f;
-                PointF p = points[k];
-                CurveSmoothLevelSet(3);
-                CurveMeasure(kMeasureLengthsOf, g.points(), g.count(), g.point(0), &at, 1, &p);
-                walked += at;
-            }
-            items[k] = static_cast<int16_t>(i);
-            break;
-        }
-        lengths[k] = static_cast<float>(walked);
-    }
-    return 0;
+int16_t DesignChainEnds(ValueHandle chain, ValueHandle q, ValueHandle& start, ValueHandle& end) {
+  const int n = store::ValueCount(chain);
+  if (n == 0) return 1;
+  const ValueHandle first = Item(chain, 1);
+  start = store::ElementPointAlong(first, 0.0f, q);
+  ValueHandle provisional = store::ElementPointAlong(first, ValueLength(first), q);
+  end = provisional;
+  if (n == 1) return 0;
+  const ValueHandle second = Item(chain, 2);
+  PointF pe{}, a{}, b{};
+  ValuePointGet(provisional, pe);
+  ValuePointGet(store::ElementPointAlong(second, 0.0f, provisional), a);
+  ValuePointGet(store::ElementPointAlong(second, ValueLength(second), provisional), b);
+  if (Dist(pe, a) > 0.05 && Dist(pe, b) > 0.05) start = provisional;
+  end = start;
+  for (int i = 1; i <= n; ++i) {
+    const ValueHandle item = Item(chain, i);
+    end = store::ElementPointAlong(item, ValueLength(item), end);
+  }
+  return 0;
 }
 
-int16_t ChainLineIntersect(ValueHandle chain, ValueHandle element, ValueHandle pick, PointF& out, int16_t& item)
-{
-    out = PointF{0.0f, 0.0f};
-    item = 0;
-    const int n = store::ValueCount(chain);
-    if (n == 0) return 1;
-    const ValueGeom ge = ValueGeomGet(element);
-    PointF e1, e2;
-    ChainItemBox(ge.kind, ge.count(), ge.points(), e1, e2);
-    for (int i = 1; i <= n; ++i) {
-        const ValueHandle it = Item(chain, i);
-        PointF x;
-        if (!ValuePointGet(store::ElementIntersection(it, element, pick), x)) continue;
-        const ValueGeom g = ValueGeomGet(it);
-        PointF c1, c2;
-        ChainItemBox(g.kind, g.count(), g.points(), c1, c2);
-        if (PointInBoxTest(x, c1, c2) != 0 && PointInBoxTest(x, e1, e2) != 0) {
-            out = x;
-            item = static_cast<int16_t>(i);
-        }
+int16_t ChainEqualDivide(ValueHandle chain, int16_t n, ValueHandle& out) {
+  const int items = store::ValueCount(chain);
+  if (items == 0 || n < 2) return 1;
+  double total = 0.0;
+  for (int i = 1; i <= items; ++i) {
+    const float len = ValueLength(Item(chain, i));
+    if (len <= 0.001f) return 1;
+    total += len;
+  }
+  const double step = total / (n - 1);
+  ValueHandle run = chain;
+  if (items >= 2) {
+    ValueHandle sv, ev;
+    PointF s1, e1, s2, e2;
+    ValueEndPoints(Item(chain, 1), sv, ev, s1, e1);
+    const ValueHandle startAtS1 = store::PointValueMake(s1.x, s1.y);
+    const ValueHandle startAtE1 = store::PointValueMake(e1.x, e1.y);
+    ValueEndPoints(Item(chain, 2), sv, ev, s2, e2);
+    const double d1 = Dist(s1, s2), d2 = Dist(s1, e2), d3 = Dist(e1, s2), d4 = Dist(e1, e2);
+    const double m = std::min({d1, d2, d3, d4});
+    run = ValueListOrientFrom(chain, (m == d1 || m == d2) ? startAtE1 : startAtS1);
+  }
+  const double tol = 0.01 * UnitFactor();
+  std::vector<PointF> points;
+  int made = 1;
+  bool stopped = false;
+  PointF lastEnd{};
+  double carry = 0.0;
+  const int count = store::ValueCount(run);
+  for (int i = 1; i <= count && !stopped; ++i) {
+    const ValueHandle item = Item(run, i);
+    ValueHandle sv, ev;
+    PointF s, e;
+    ValueEndPoints(item, sv, ev, s, e);
+    if (i == 1) points.push_back(s);
+    lastEnd = e;
+    double len = ValueLength(item);
+    double a = 0.0;
+    auto add = [&](PointF p) {
+      if (++made >= n) {
+        stopped = true;
+        return false;
+      }
+      points.push_back(p);
+      return true;
+    };
+    auto along = [&](double d) {
+      PointF p{};
+      ValuePointGet(store::ElementPointAlong(item, static_cast<float>(d), sv), p);
+      return p;
+    };
+    if (carry > 0.0) {
+      if (std::fabs(carry - len) < tol) {
+        add(e);
+        carry = 0.0;
+        continue;
+      }
+      if (carry > len) {
+        carry -= len;
+        continue;
+      }
+      if (!add(along(carry))) break;
+      a = carry;
+      len -= carry;
+      carry = 0.0;
     }
-    return 0;
+    const double rem = step - len;
+    if (rem >= tol) {
+      carry = rem;
+      continue;
+    }
+    if (std::fabs(rem) < tol) {
+      add(e);
+      continue;
+    }
+    const int k = static_cast<int>(len / step);
+    for (int j = 1; j <= k; ++j)
+      if (!add(along(a + j * step))) break;
+    carry = step - (len - k * step);
+  }
+  // The run ends at its end point, even where the steps fell a hair short.
+  if (!points.empty() && Dist(points.back(), lastEnd) < tol && points.size() > 1) points.pop_back();
+  points.push_back(lastEnd);
+  std::vector<ValueHandle> values;
+  for (PointF p : points) values.push_back(store::PointValueMake(p.x, p.y));
+  out = store::CurveValueFromList(
+      ValueListFromRecords(values.data(), static_cast<int>(values.size())));
+  return store::ValueIsEmpty(out) ? 1 : 0;
 }
 
-int16_t ChainLengthGet(ValueHandle chain, float& length)
-{
-    const int n = store::ValueCount(chain);
-    if (n == 0) return 0;
-    double sum = 0.0;
-    for (int i = 1; i <= n; ++i) sum += ValueLength(Item(chain, i));
-    length = static_cast<float>(sum);
-    return 0;
-}
-
-int16_t DesignChainEnds(ValueHandle chain, ValueHandle q, ValueHandle& start, ValueHandle& end)
-{
-    const int n = store::ValueCount(chain);
-    if (n == 0) return 1;
-    const ValueHandle first = Item(chain, 1);
-    start = store::ElementPointAlong(first, 0.0f, q);
-    ValueHandle provisional = store::ElementPointAlong(first, ValueLength(first), q);
-    end = provisional;
-    if (n == 1) return 0;
-    const ValueHandle second = Item(chain, 2);
-    PointF pe{}, a{}, b{};
-    ValuePointGet(provisional, pe);
-    ValuePointGet(store::ElementPointAlong(second, 0.0f, provisional), a);
-    ValuePointGet(store::ElementPointAlong(second, ValueLength(second), provisional), b);
-    if (Dist(pe, a) > 0.05 && Dist(pe, b) > 0.05) start = provisional;
-    end = start;
-    for (int i = 1; i <= n; ++i) {
-        const ValueHandle item = Item(chain, i);
-        end = store::ElementPointAlong(item, ValueLength(item), end);
+int16_t ChainOrient(int16_t mode, ValueHandle chain, ValueHandle start, ValueHandle& out) {
+  out = store::ValueEmpty();
+  const int n = store::ValueCount(chain);
+  if (n == 0) return 1;
+  std::vector<ValueHandle> work;
+  for (int i = 1; i <= n; ++i) {
+    ValueHandle item = Item(chain, i);
+    const ValueGeom g = ValueGeomGet(item);
+    if (g.kind != store::kValueLine && g.kind != store::kValueArc && g.kind != store::kValueCurve)
+      return 1;
+    if (g.kind == store::kValueArc) {
+      ValueHandle curve;
+      if (ChainEqualDivide(item, ArcDivisionCount(g.arc()), curve) != 0) return 1;
+      item = curve;
     }
-    return 0;
-}
-
-int16_t ChainEqualDivide(ValueHandle chain, int16_t n, ValueHandle& out)
-{
-    const int items = store::ValueCount(chain);
-    if (items == 0 || n < 2) return 1;
-    double total = 0.0;
-    for (int i = 1; i <= items; ++i) {
-        const float len = ValueLength(Item(chain, i));
-        if (len <= 0.001f) return 1;
-        total += len;
+    work.push_back(item);
+  }
+  std::vector<ValueHandle> result;
+  if (mode == 2 || n == 1) {
+    for (int i = 0; i < n; ++i) {
+      const ValueGeom g = ValueGeomGet(work[i]);
+      PointF first, last, ref;
+      ItemEnds(g, first, last);
+      const ValueHandle reference = mode == 2 ? store::ValuePickPoint(Item(chain, i + 1)) : start;
+      if (!ValuePointGet(reference, ref)) return 1;
+      result.push_back(ItemRemade(g, Dist(first, ref) > Dist(last, ref)));
     }
-    const double step = total / (n - 1);
-    ValueHandle run = chain;
-    if (items >= 2) {
-        ValueHandle sv, ev;
-        PointF s1, e1, s2, e2;
-        ValueEndPoints(Item(chain, 1), sv, ev, s1, e1);
-        const ValueHandle startAtS1 = store::PointValueMake(s1.x, s1.y);
-        const ValueHandle startAtE1 = store::PointValueMake(e1.x, e1.y);
-        ValueEndPoints(Item(chain, 2), sv, ev, s2, e2);
-        const double d1 = Dist(s1, s2), d2 = Dist(s1, e2), d3 = Dist(e1, s2), d4 = Dist(e1, e2);
-        const double m = std::min({d1, d2, d3, d4});
-        run = ValueListOrientFrom(chain, (m == d1 || m == d2) ? startAtE1 : startAtS1);
-    }
-    const double tol = 0.01 * UnitFactor();
-    std::vector<PointF> points;
-    int made = 1;
-    bool stopped = false;
-    PointF lastEnd{};
-    double carry = 0.0;
-    const int count = store::ValueCount(run);
-    for (int i = 1; i <= count && !stopped; ++i) {
-        const ValueHandle item = Item(run, i);
-        ValueHandle sv, ev;
-        PointF s, e;
-        ValueEndPoints(item, sv, ev, s, e);
-        if (i == 1) points.push_back(s);
-        lastEnd = e;
-        double len = ValueLength(item);
-        double a = 0.0;
-        auto add = [&](PointF p) {
-            if (++made >= n) {
-                stopped = true;
-                return false;
-            }
-            points.push_back(p);
-            return true;
-        };
-        auto along = [&](double d) {
-            PointF p{};
-            ValuePointGet(store::ElementPointAlong(item, static_cast<float>(d), sv), p);
-            return p;
-        };
-        if (carry > 0.0) {
-            if (std::fabs(carry - len) < tol) {
-                add(e);
-                carry = 0.0;
-                continue;
-            }
-            if (carry > len) {
-                carry -= len;
-                continue;
-            }
-            if (!add(along(carry))) break;
-            a = carry;
-            len -= carry;
-            carry = 0.0;
-        }
-        const double rem = step - len;
-        if (rem >= tol) {
-            carry = rem;
-            continue;
-        }
-        if (std::fabs(rem) < tol) {
-            add(e);
-            continue;
-        }
-        const int k = static_cast<int>(len / step);
-        for (int j = 1; j <= k; ++j)
-            if (!add(along(a + j * step))) break;
-        carry = step - (len - k * step);
-    }
-    // The run ends at its end point, even where the steps fell a hair short.
-    if (!points.empty() && Dist(points.back(), lastEnd) < tol && points.size() > 1) points.pop_back();
-    points.push_back(lastEnd);
-    std::vector<ValueHandle> values;
-    for (PointF p : points) values.push_back(store::PointValueMake(p.x, p.y));
-    out = store::CurveValueFromList(ValueListFromRecords(values.data(), static_cast<int>(values.size())));
-    return store::ValueIsEmpty(out) ? 1 : 0;
-}
-
-int16_t ChainOrient(int16_t mode, ValueHandle chain, ValueHandle start, ValueHandle& out)
-{
-    out = store::ValueEmpty();
-    const int n = store::ValueCount(chain);
-    if (n == 0) return 1;
-    std::vector<ValueHandle> work;
-    for (int i = 1; i <= n; ++i) {
-        ValueHandle item = Item(chain, i);
-        const ValueGeom g = ValueGeomGet(item);
-        if (g.kind != store::kValueLine && g.kind != store::kValueArc && g.kind != store::kValueCurve) return 1;
-        if (g.kind == store::kValueArc) {
-            ValueHandle curve;
-            if (ChainEqualDivide(item, ArcDivisionCount(g.arc()), curve) != 0) return 1;
-            item = curve;
-        }
-        work.push_back(item);
-    }
-    std::vector<ValueHandle> result;
-    if (mode == 2 || n == 1) {
-        for (int i = 0; i < n; ++i) {
-            const ValueGeom g = ValueGeomGet(work[i]);
-            PointF first, last, ref;
-            ItemEnds(g, first, last);
-            const ValueHandle reference = mode == 2 ? store::ValuePickPoint(Item(chain, i + 1)) : start;
-            if (!ValuePointGet(reference, ref)) return 1;
-            result.push_back(ItemRemade(g, Dist(first, ref) > Dist(last, ref)));
-        }
+  } else {
+    PointF s1, e1, s2, e2;
+    const ValueGeom g1 = ValueGeomGet(work[0]);
+    ItemEnds(g1, s1, e1);
+    ItemEnds(ValueGeomGet(work[1]), s2, e2);
+    const double v = std::min({Dist(s1, s2), Dist(s1, e2), Dist(e1, s2), Dist(e1, e2)});
+    PointF end = e1;
+    if (std::fabs(Dist(s1, s2) - v) <= 0.001 || std::fabs(Dist(s1, e2) - v) <= 0.001) {
+      result.push_back(ItemRemade(g1, true));
+      end = s1;
     } else {
-        PointF s1, e1, s2, e2;
-        const ValueGeom g1 = ValueGeomGet(work[0]);
-        ItemEnds(g1, s1, e1);
-        ItemEnds(ValueGeomGet(work[1]), s2, e2);
-        const double v = std::min({Dist(s1, s2), Dist(s1, e2), Dist(e1, s2), Dist(e1, e2)});
-        PointF end = e1;
-        if (std::fabs(Dist(s1, s2) - v) <= 0.001 || std::fabs(Dist(s1, e2) - v) <= 0.001) {
-            result.push_back(ItemRemade(g1, true));
-            end = s1;
-        } else {
-            result.push_back(work[0]);
-        }
-        for (int i = 1; i < n; ++i) {
-            const ValueGeom g = ValueGeomGet(work[i]);
-            PointF first, last;
-            ItemEnds(g, first, last);
-            const bool reverse = Dist(first, end) > Dist(last, end);
-            result.push_back(reverse ? ItemRemade(g, true) : work[i]);
-            end = reverse ? first : last;
-        }
+      result.push_back(work[0]);
     }
-    out = ValueListFromRecords(result.data(), static_cast<int>(result.size()));
-    return 0;
+    for (int i = 1; i < n; ++i) {
+      const ValueGeom g = ValueGeomGet(work[i]);
+      PointF first, last;
+      ItemEnds(g, first, last);
+      const bool reverse = Dist(first, end) > Dist(last, end);
+      result.push_back(reverse ? ItemRemade(g, true) : work[i]);
+      end = reverse ? first : last;
+    }
+  }
+  out = ValueListFromRecords(result.data(), static_cast<int>(result.size()));
+  return 0;
 }
 
-int16_t ChainPointSide(ValueHandle chain, ValueHandle point)
-{
-    PointF p;
-    const int n = store::ValueCount(chain);
-    if (n == 0 || !ValuePointGet(point, p)) return 0;
-    double best = 9999.9;
-    std::vector<PointF> nearestPoints;
-    for (int i = 1; i <= n; ++i) {
-        const ValueGeom g = ValueGeomGet(Item(chain, i));
-        std::vector<PointF> pts;
-        if (g.kind == store::kValueLine) {
-            pts = {PointF{g.line().x, g.line().y}, LineEnd(g.line())};
-        } else if (g.kind == store::kValueCurve) {
-            pts = Expansion(g.points(), g.count());
-        } else {
-            continue;
-        }
-        for (PointF q : pts)
-            if (Dist(q, p) < best) {
-                best = Dist(q, p);
-                nearestPoints = pts;
-            }
-    }
-    if (nearestPoints.size() < 2) return 0;
-    PointF a = nearestPoints[0], b = nearestPoints[1];
-    if (nearestPoints.size() > 2) {
-        const int m = static_cast<int>(nearestPoints.size());
-        int s = 0;
-        double d = 9999.99;
-        for (int k = 0; k < m; ++k)
-            if (Dist(nearestPoints[k], p) < d) {
-                d = Dist(nearestPoints[k], p);
-                s = k;
-            }
-        double dA = 0.0, dB = 0.0;
-        if (s > 0 && s < m - 1) {
-            dA = Dist(p, nearestPoints[s - 1]);
-            dB = Dist(p, nearestPoints[s + 1]);
-        }
-        if ((dA < dB || s == m - 1) && s > 0) {
-            a = nearestPoints[s - 1];
-            b = nearestPoints[s];
-        } else {
-            a = nearestPoints[s];
-            b = nearestPoints[s + 1];
-        }
-    }
-    if (Dist(a, b) < 0.0001) return 0;
-    LineEq e;
-    if (LineEqFromPoints(a, b, e) != 0) return 0;
-    const float side = LineEqSignedDistance(p, e);
-    if (std::fabs(side) <= 0.001f) return 0;
-    return side > 0 ? 1 : -1;
-}
-
-int16_t ChainPointAtLength(ValueHandle chain, float length, float d1, float d2, PointF& p, PointF& a, PointF& b)
-{
-    const int n = store::ValueCount(chain);
-    if (n == 0) return 0;
-    int item = n;
-    double before = 0.0, sum = 0.0;
-    for (int i = 1; i <= n; ++i) {
-        const double len = ValueLength(Item(chain, i));
-        if (sum + len + 0.00001 >= length) {
-            item = i;
-            before = sum;
-            break;
-        }
-        sum += len;
-        before = sum - len;
-    }
-    const double r = length - before;
-    const ValueGeom g = ValueGeomGet(Item(chain, item));
-    const bool pastEnd = item == n && r > ValueLength(Item(chain, item));
-    const bool beforeStart = item == 1 && r < 0.0;
-    PointF dir{};
-    bool ahead = true;
+int16_t ChainPointSide(ValueHandle chain, ValueHandle point) {
+  PointF p;
+  const int n = store::ValueCount(chain);
+  if (n == 0 || !ValuePointGet(point, p)) return 0;
+  double best = 9999.9;
+  std::vector<PointF> nearestPoints;
+  for (int i = 1; i <= n; ++i) {
+    const ValueGeom g = ValueGeomGet(Item(chain, i));
+    std::vector<PointF> pts;
     if (g.kind == store::kValueLine) {
-        const LineRec l = g.line();
-        const PointF s{l.x, l.y}, e = LineEnd(l);
-        if (std::fabs(r) > 0.01) {
-            p = PointF{static_cast<float>(l.x + l.ux * r), static_cast<float>(l.y + l.uy * r)};
-            const bool towardsEnd = r >= Dist(p, e);
-            dir = towardsEnd ? e : s;
-            ahead = towardsEnd ? !pastEnd : beforeStart;
-        } else {
-            p = s;
-            dir = PointF{l.x + l.ux, l.y + l.uy};
-            ahead = true;
-        }
+      pts = {PointF{g.line().x, g.line().y}, LineEnd(g.line())};
     } else if (g.kind == store::kValueCurve) {
-        float lr = static_cast<float>(r);
-        CurveSmoothLevelSet(3);
-        CurveMeasure(kMeasurePointsAt, g.points(), g.count(), g.point(0), &lr, 1, &p);
-        const std::vector<PointF> e = Expansion(g.points(), g.count());
-        double best = 9999.9;
-        int k = -1;
-        for (int j = 0; j < static_cast<int>(e.size()); ++j) {
-            const double d = Dist(e[j], p);
-            if (d >= 0.001 && d < best) {
-                best = d;
-                k = j;
-            }
-        }
-        if (k < 0) return static_cast<int16_t>(item);
-        dir = e[k];
-        float lk = 0.0f;
-        PointF at = dir;
-        CurveMeasure(kMeasureLengthsOf, g.points(), g.count(), g.point(0), &lk, 1, &at);
-        ahead = r < lk;
-        if (k == 0) ahead = r < 0.0;
-    } else if (g.kind == store::kValueArc) {
-        // An arc runs from its first stored point; P lies on its circle at
-        // arc length r from there (before the start or past the end on the
-        // circle), and the left of the running direction is the centre for a
-        // counter-clockwise run, away from it for a clockwise one.
-        const ArcRec arc = g.arc();
-        const ValueHandle self = Item(chain, item);
-        ValueHandle sv, ev;
-        PointF s, e;
-        ValueEndPoints(self, sv, ev, s, e);
-        p = ArcRecPointAt(arc, s, static_cast<float>(r));
-        const double rx = double(arc.cx) - p.x, ry = double(arc.cy) - p.y;
-        const double radius = std::hypot(rx, ry);
-        if (radius <= 0.0) return static_cast<int16_t>(item);
-        const double toLeft = ArcValueOrientation(self) == -1 ? -1.0 : 1.0;
-        const double nx = toLeft * rx / radius, ny = toLeft * ry / radius;
-        a = PointF{static_cast<float>(p.x + nx * d1), static_cast<float>(p.y + ny * d1)};
-        b = PointF{static_cast<float>(p.x - nx * d2), static_cast<float>(p.y - ny * d2)};
-        return static_cast<int16_t>(item);
+      pts = Expansion(g.points(), g.count());
     } else {
-        return static_cast<int16_t>(item);
+      continue;
     }
-    // The perpendicular always points to the left of the running direction.
-    const double dx = dir.x - p.x, dy = dir.y - p.y;
-    const double len = std::hypot(dx, dy);
-    if (len <= 0.0) return static_cast<int16_t>(item);
-    double nx = -dy / len, ny = dx / len;
-    if (!ahead) {
-        nx = -nx;
-        ny = -ny;
+    for (PointF q : pts)
+      if (Dist(q, p) < best) {
+        best = Dist(q, p);
+        nearestPoints = pts;
+      }
+  }
+  if (nearestPoints.size() < 2) return 0;
+  PointF a = nearestPoints[0], b = nearestPoints[1];
+  if (nearestPoints.size() > 2) {
+    const int m = static_cast<int>(nearestPoints.size());
+    int s = 0;
+    double d = 9999.99;
+    for (int k = 0; k < m; ++k)
+      if (Dist(nearestPoints[k], p) < d) {
+        d = Dist(nearestPoints[k], p);
+        s = k;
+      }
+    double dA = 0.0, dB = 0.0;
+    if (s > 0 && s < m - 1) {
+      dA = Dist(p, nearestPoints[s - 1]);
+      dB = Dist(p, nearestPoints[s + 1]);
     }
+    if ((dA < dB || s == m - 1) && s > 0) {
+      a = nearestPoints[s - 1];
+      b = nearestPoints[s];
+    } else {
+      a = nearestPoints[s];
+      b = nearestPoints[s + 1];
+    }
+  }
+  if (Dist(a, b) < 0.0001) return 0;
+  LineEq e;
+  if (LineEqFromPoints(a, b, e) != 0) return 0;
+  const float side = LineEqSignedDistance(p, e);
+  if (std::fabs(side) <= 0.001f) return 0;
+  return side > 0 ? 1 : -1;
+}
+
+int16_t ChainPointAtLength(ValueHandle chain, float length, float d1, float d2, PointF& p,
+                           PointF& a, PointF& b) {
+  const int n = store::ValueCount(chain);
+  if (n == 0) return 0;
+  int item = n;
+  double before = 0.0, sum = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const double len = ValueLength(Item(chain, i));
+    if (sum + len + 0.00001 >= length) {
+      item = i;
+      before = sum;
+      break;
+    }
+    sum += len;
+    before = sum - len;
+  }
+  const double r = length - before;
+  const ValueGeom g = ValueGeomGet(Item(chain, item));
+  const bool pastEnd = item == n && r > ValueLength(Item(chain, item));
+  const bool beforeStart = item == 1 && r < 0.0;
+  PointF dir{};
+  bool ahead = true;
+  if (g.kind == store::kValueLine) {
+    const LineRec l = g.line();
+    const PointF s{l.x, l.y}, e = LineEnd(l);
+    if (std::fabs(r) > 0.01) {
+      p = PointF{static_cast<float>(l.x + l.ux * r), static_cast<float>(l.y + l.uy * r)};
+      const bool towardsEnd = r >= Dist(p, e);
+      dir = towardsEnd ? e : s;
+      ahead = towardsEnd ? !pastEnd : beforeStart;
+    } else {
+      p = s;
+      dir = PointF{l.x + l.ux, l.y + l.uy};
+      ahead = true;
+    }
+  } else if (g.kind == store::kValueCurve) {
+    float lr = static_cast<float>(r);
+    CurveSmoothLevelSet(3);
+    CurveMeasure(kMeasurePointsAt, g.points(), g.count(), g.point(0), &lr, 1, &p);
+    const std::vector<PointF> e = Expansion(g.points(), g.count());
+    double best = 9999.9;
+    int k = -1;
+    for (int j = 0; j < static_cast<int>(e.size()); ++j) {
+      const double d = Dist(e[j], p);
+      if (d >= 0.001 && d < best) {
+        best = d;
+        k = j;
+      }
+    }
+    if (k < 0) return static_cast<int16_t>(item);
+    dir = e[k];
+    float lk = 0.0f;
+    PointF at = dir;
+    CurveMeasure(kMeasureLengthsOf, g.points(), g.count(), g.point(0), &lk, 1, &at);
+    ahead = r < lk;
+    if (k == 0) ahead = r < 0.0;
+  } else if (g.kind == store::kValueArc) {
+    // An arc runs from its first stored point; P lies on its circle at
+    // arc length r from there (before the start or past the end on the
+    // circle), and the left of the running direction is the centre for a
+    // counter-clockwise run, away from it for a clockwise one.
+    const ArcRec arc = g.arc();
+    const ValueHandle self = Item(chain, item);
+    ValueHandle sv, ev;
+    PointF s, e;
+    ValueEndPoints(self, sv, ev, s, e);
+    p = ArcRecPointAt(arc, s, static_cast<float>(r));
+    const double rx = double(arc.cx) - p.x, ry = double(arc.cy) - p.y;
+    const double radius = std::hypot(rx, ry);
+    if (radius <= 0.0) return static_cast<int16_t>(item);
+    const double toLeft = ArcValueOrientation(self) == -1 ? -1.0 : 1.0;
+    const double nx = toLeft * rx / radius, ny = toLeft * ry / radius;
     a = PointF{static_cast<float>(p.x + nx * d1), static_cast<float>(p.y + ny * d1)};
     b = PointF{static_cast<float>(p.x - nx * d2), static_cast<float>(p.y - ny * d2)};
     return static_cast<int16_t>(item);
+  } else {
+    return static_cast<int16_t>(item);
+  }
+  // The perpendicular always points to the left of the running direction.
+  const double dx = dir.x - p.x, dy = dir.y - p.y;
+  const double len = std::hypot(dx, dy);
+  if (len <= 0.0) return static_cast<int16_t>(item);
+  double nx = -dy / len, ny = dx / len;
+  if (!ahead) {
+    nx = -nx;
+    ny = -ny;
+  }
+  a = PointF{static_cast<float>(p.x + nx * d1), static_cast<float>(p.y + ny * d1)};
+  b = PointF{static_cast<float>(p.x - nx * d2), static_cast<float>(p.y - ny * d2)};
+  return static_cast<int16_t>(item);
 }
 
 }  // namespace geometry

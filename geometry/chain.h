@@ -15,7 +15,8 @@ namespace geometry {
 // Items of a chain reoriented into one run (mode 2: each item by its own
 // pick point; a single item by the start point value). 0; 1 for an empty
 // chain, an item that is not a line, arc or curve, or a missing reference.
-int16_t ChainOrient(int16_t mode, store::ValueHandle chain, store::ValueHandle start, store::ValueHandle& out);
+int16_t ChainOrient(int16_t mode, store::ValueHandle chain, store::ValueHandle start,
+                    store::ValueHandle& out);
 
 // +1 left of the chain's running direction, -1 right, 0 on it or failure.
 int16_t ChainPointSide(store::ValueHandle chain, store::ValueHandle point);
@@ -23,8 +24,8 @@ int16_t ChainPointSide(store::ValueHandle chain, store::ValueHandle point);
 // P at length L along the chain (past either end on the extension), A at d1
 // to its left and B at d2 to its right. The 1-based item holding P; 0 for
 // an empty chain (outputs untouched).
-int16_t ChainPointAtLength(store::ValueHandle chain, float length, float d1, float d2, PointF& p, PointF& a,
-                           PointF& b);
+int16_t ChainPointAtLength(store::ValueHandle chain, float length, float d1, float d2, PointF& p,
+                           PointF& a, PointF& b);
 
 // A line's two points exchanged; a curve's n through-points reversed with
 // its trim pair mapped onto the reversed curve. 0; 1 for other kinds.
@@ -45,13 +46,13 @@ int16_t ChainItemBox(int16_t kind, int count, const PointF* geom, PointF& c1, Po
 // For each of up to five points, the length along the chain to it (walking
 // items until one whose box holds the point) and that item's number
 // (untouched when no box holds it). 0; 1 for an empty chain.
-int16_t ChainLengthToCrossings(store::ValueHandle chain, const PointF* points, int count, float* lengths,
-                               int16_t* items);
+int16_t ChainLengthToCrossings(store::ValueHandle chain, const PointF* points, int count,
+                               float* lengths, int16_t* items);
 
 // The last crossing of an item with the element (near the pick point) that
 // lies in the boxes of both; (0, 0) and item 0 when none. 0; 1 for an empty chain.
-int16_t ChainLineIntersect(store::ValueHandle chain, store::ValueHandle element, store::ValueHandle pick,
-                           PointF& out, int16_t& item);
+int16_t ChainLineIntersect(store::ValueHandle chain, store::ValueHandle element,
+                           store::ValueHandle pick, PointF& out, int16_t& item);
 
 // The two start and end point values of the run from Q (may be empty). 0;
 // 1 for an empty chain.

@@ -24,7 +24,7 @@ inline constexpr float kNoOrientX = 9999.0f;
 // turned to start at the end nearer it and the reference moves to its last
 // point, so successive calls along a run give one sequence. 0; 1 for another
 // kind or when the points do not fit.
-int16_t ElementPointsMake(int16_t kind, const PointF* geom, int count, PointF& reference, PointF* out,
-                          int outCapacity, int& outCount);
+int16_t ElementPointsMake(int16_t kind, const PointF* geom, int count, PointF& reference,
+                          PointF* out, int outCapacity, int& outCount);
 
 }  // namespace geometry

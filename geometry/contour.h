@@ -19,43 +19,44 @@ inline constexpr int kContourMaxSegments = 2000;
 
 // Gathering modes.
 enum ContourGatherMode : int16_t {
-    kGatherList = 1,     // the element references of a list value
-    kGatherNumbers = 2,  // elements of work file 1 given by number
+  kGatherList = 1,     // the element references of a list value
+  kGatherNumbers = 2,  // elements of work file 1 given by number
 };
 
 struct ContourSegment {
-    PointF start;             // first point of the element's point list
-    PointF end;               // last point
-    int16_t startJoined = 0;  // 1 when the start meets an end of another segment
-    int16_t endJoined = 0;
-    int16_t element = 0;
-    int16_t workFile = 1;
-    float chord = 0.0f;       // start to end
-    int16_t seamLine = 0;     // 1 for a seam-allowance line (owner code 21)
-    int16_t style = 0;        // 1 for line kinds 2, 3 and 4
-    bool used = false;        // taken by the walk or consumed as a dead end
-    store::ValueHandle ref;   // the reference the element was read through
-    std::vector<PointF> points;  // the element's points, not oriented (arcs dense)
+  PointF start;             // first point of the element's point list
+  PointF end;               // last point
+  int16_t startJoined = 0;  // 1 when the start meets an end of another segment
+  int16_t endJoined = 0;
+  int16_t element = 0;
+  int16_t workFile = 1;
+  float chord = 0.0f;          // start to end
+  int16_t seamLine = 0;        // 1 for a seam-allowance line (owner code 21)
+  int16_t style = 0;           // 1 for line kinds 2, 3 and 4
+  bool used = false;           // taken by the walk or consumed as a dead end
+  store::ValueHandle ref;      // the reference the element was read through
+  std::vector<PointF> points;  // the element's points, not oriented (arcs dense)
 };
 
 struct ContourSegmentTableState {
-    int16_t mode = 0;
-    std::vector<ContourSegment> segments;  // at most kContourMaxSegments
-    float joinTolerance = 0.2f;
-    int16_t dropped = 0;  // elements beyond kContourMaxSegments, not taken
+  int16_t mode = 0;
+  std::vector<ContourSegment> segments;  // at most kContourMaxSegments
+  float joinTolerance = 0.2f;
+  int16_t dropped = 0;  // elements beyond kContourMaxSegments, not taken
 };
 ContourSegmentTableState& ContourSegmentTable();
 
 // Signed 1-based segment codes: +i walked start to end, -i end to start.
 struct ContourPathState {
-    std::vector<int16_t> codes;  // at most kContourMaxSegments
+  std::vector<int16_t> codes;  // at most kContourMaxSegments
 };
 ContourPathState& ContourPath();
 
 // Clears the table and the path, then gathers (list value in mode 1, an
 // array of count numbers of work file 1 in mode 2). The number of segments,
 // or 1 when there is nothing to gather.
-int16_t ContourSegmentsGather(int16_t mode, store::ValueHandle list, const int16_t* numbers, int count);
+int16_t ContourSegmentsGather(int16_t mode, store::ValueHandle list, const int16_t* numbers,
+                              int count);
 
 // Flags the joints and finds the start point near the point value (empty:
 // far lower left). 0; 1 when there is none, and in start mode 1 when an
@@ -65,7 +66,8 @@ int16_t ContourStartFind(int16_t startMode, store::ValueHandle point, PointF& st
 // Walks the gathered table. 0 when the loop closed, 1 when it failed (the
 // path walked so far stays in ContourPath). startOut (may be null) receives
 // a point value of the start point.
-int16_t ContourWalk(int16_t startMode, int16_t drawFlag, store::ValueHandle point, store::ValueHandle* startOut);
+int16_t ContourWalk(int16_t startMode, int16_t drawFlag, store::ValueHandle point,
+                    store::ValueHandle* startOut);
 
 // Decides between two segments (0-based table indices) leaving the current
 // point within a few degrees of each other: 1 takes a, 2 takes b.
@@ -78,8 +80,8 @@ int16_t ContourTieBreak(int a, int b, PointF current);
 // path in walking order. status: 1 when the box holds no element; 0 with the
 // empty value when none could be gathered; else the walk's result (0 closed,
 // 1 failed after one beep, the list then holding the path walked so far).
-store::ValueHandle ContourTrace(store::ValueHandle pick, store::ValueHandle second, store::ValueHandle start,
-                                int16_t& status);
+store::ValueHandle ContourTrace(store::ValueHandle pick, store::ValueHandle second,
+                                store::ValueHandle start, int16_t& status);
 
 void ContourReset();
 

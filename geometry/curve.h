@@ -41,10 +41,10 @@ int16_t CurveExpand(const PointF* curve, int n, PointF* out, int outCapacity, in
 
 // Measuring modes of CurveMeasure.
 enum CurveMeasureMode : int16_t {
-    kMeasureTotal = 1,            // total length into lengths[0]
-    kMeasurePointsAt = 2,         // points[j] at lengths[j], from the end nearer r
-    kMeasureLengthsOf = 3,        // lengths[j] of points[j], from the first point
-    kMeasureLengthsOfFromR = 4,   // lengths[j] of points[j], from the end nearer r
+  kMeasureTotal = 1,           // total length into lengths[0]
+  kMeasurePointsAt = 2,        // points[j] at lengths[j], from the end nearer r
+  kMeasureLengthsOf = 3,       // lengths[j] of points[j], from the first point
+  kMeasureLengthsOfFromR = 4,  // lengths[j] of points[j], from the end nearer r
 };
 
 // Expands the curve into the primary buffer and measures along it. Entries

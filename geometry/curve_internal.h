@@ -9,11 +9,10 @@
 namespace geometry::detail {
 
 // Distance of two points in double.
-inline double Distance(PointF a, PointF b)
-{
-    const double dx = double(b.x) - a.x;
-    const double dy = double(b.y) - a.y;
-    return std::sqrt(dx * dx + dy * dy);
+inline double Distance(PointF a, PointF b) {
+  const double dx = double(b.x) - a.x;
+  const double dy = double(b.y) - a.y;
+  return std::sqrt(dx * dx + dy * dy);
 }
 
 // Trim pairs within this of zero leave the curve whole.

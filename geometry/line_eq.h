@@ -57,12 +57,12 @@ void PointListBoxMap(PointF a1, PointF a2, PointF b1, PointF b2, const PointF* s
 
 // Modes of ElementPointsTransform.
 enum TransformMode : int16_t {
-    kTransformMove = 1,         // move by a vector chosen by the kind
-    kTransformTurn = 2,         // turn about O1 by an angle chosen by the kind
-    kTransformTurnMove = 3,     // turn about O1, then move
-    kTransformMirror = 4,       // mirror across a line through O1
-    kTransformScale = 5,        // scale about O1
-    kTransformStretch = 6,      // scale about O1 with separate x and y factors
+  kTransformMove = 1,      // move by a vector chosen by the kind
+  kTransformTurn = 2,      // turn about O1 by an angle chosen by the kind
+  kTransformTurnMove = 3,  // turn about O1, then move
+  kTransformMirror = 4,    // mirror across a line through O1
+  kTransformScale = 5,     // scale about O1
+  kTransformStretch = 6,   // scale about O1 with separate x and y factors
 };
 
 // Number of points of an element's geometry that ElementPointsTransform

@@ -28,16 +28,18 @@ inline constexpr int kThinnedCurvePoints = 15;
 int16_t OutlineNearestVertex(const int16_t* counts, const PointF* points, PointF p, PointF& out);
 // The shortest perpendicular (a line value) from the point to the segments;
 // empty when none.
-store::ValueHandle OutlineNearestPoint(const int16_t* counts, const PointF* points, store::ValueHandle point);
+store::ValueHandle OutlineNearestPoint(const int16_t* counts, const PointF* points,
+                                       store::ValueHandle point);
 // The intersection of the outline with the element nearest the pick point.
-store::ValueHandle OutlineIntersection(const int16_t* counts, const PointF* points, store::ValueHandle element,
-                                       store::ValueHandle pick);
+store::ValueHandle OutlineIntersection(const int16_t* counts, const PointF* points,
+                                       store::ValueHandle element, store::ValueHandle pick);
 // Point value at the centre of the box of all points.
 store::ValueHandle OutlineBoxCentre(const int16_t* counts, const PointF* points);
 // Sum of the segments' lengths.
 float OutlineLength(const int16_t* counts, const PointF* points);
 // Segment count; segment receives the 1-based segment nearest the point (0 when none).
-int16_t OutlineNearestSegment(store::ValueHandle outline, store::ValueHandle point, int16_t& segment);
+int16_t OutlineNearestSegment(store::ValueHandle outline, store::ValueHandle point,
+                              int16_t& segment);
 // Segment k as a line or curve value; empty when out of range or not an outline.
 store::ValueHandle OutlineSegmentValue(store::ValueHandle outline, int16_t k);
 
@@ -50,7 +52,8 @@ int LineRecToPoints(int16_t kind, PointF* geom, int count);
 // the start when it is not farther.
 PointF ItemFarEnd(PointF p, int16_t kind, int count, const PointF* geom);
 // Point value at the end of A nearer B.
-store::ValueHandle JunctionEndPick(store::ValueHandle a, store::ValueHandle b, store::ValueHandle unused);
+store::ValueHandle JunctionEndPick(store::ValueHandle a, store::ValueHandle b,
+                                   store::ValueHandle unused);
 // The items reordered into a chain, each keeping its own direction; fewer
 // than 3 items unchanged (the empty list gives the empty value).
 store::ValueHandle ListChainOrder(store::ValueHandle list);
@@ -59,10 +62,12 @@ store::ValueHandle ListLineAppend(store::ValueHandle list, const PointF* points,
 // The list with the part of the curve (through-points and their count)
 // from A to B appended: a line when fewer than 3 points remain, else a
 // curve thinned to at most 15 points.
-store::ValueHandle CurvePartBetweenAppend(store::ValueHandle list, const PointF* curve, int n, PointF a, PointF b);
+store::ValueHandle CurvePartBetweenAppend(store::ValueHandle list, const PointF* curve, int n,
+                                          PointF a, PointF b);
 // The items' parts between their junctions (closed: the last item meets
 // the first); the list itself when it has fewer than flag + 2 items.
-store::ValueHandle ChainTrimToJunctions(store::ValueHandle list, store::ValueHandle unused, int16_t closed);
+store::ValueHandle ChainTrimToJunctions(store::ValueHandle list, store::ValueHandle unused,
+                                        int16_t closed);
 
 // The list with its curves re-laid untrimmed along their trimmed pieces.
 store::ValueHandle ListCurvesResample(store::ValueHandle list);

@@ -16,50 +16,46 @@ namespace geometry {
 // delivers it; the buffers are one slot larger than the decoder's so that a
 // curve's trim pair always has room.
 struct ValueGeom {
-    int16_t kind = 0;
-    std::vector<int16_t> info = std::vector<int16_t>(store::kValueGeometryInfoShorts + 2);
-    std::vector<float> coords = std::vector<float>(store::kValueGeometryFloats + 4);
+  int16_t kind = 0;
+  std::vector<int16_t> info = std::vector<int16_t>(store::kValueGeometryInfoShorts + 2);
+  std::vector<float> coords = std::vector<float>(store::kValueGeometryFloats + 4);
 
-    PointF* points() { return reinterpret_cast<PointF*>(coords.data()); }
-    const PointF* points() const { return reinterpret_cast<const PointF*>(coords.data()); }
-    PointF point(int k) const { return PointF{coords[2 * k], coords[2 * k + 1]}; }
-    int count() const { return info[0]; }
-    LineRec line() const { return LineRecFromGeom(points()); }
-    ArcRec arc() const { return ArcRecFromGeom(points()); }
+  PointF* points() { return reinterpret_cast<PointF*>(coords.data()); }
+  const PointF* points() const { return reinterpret_cast<const PointF*>(coords.data()); }
+  PointF point(int k) const { return PointF{coords[2 * k], coords[2 * k + 1]}; }
+  int count() const { return info[0]; }
+  LineRec line() const { return LineRecFromGeom(points()); }
+  ArcRec arc() const { return ArcRecFromGeom(points()); }
 };
 
-inline ValueGeom ValueGeomGet(store::ValueHandle v)
-{
-    ValueGeom g;
-    if (!store::ValueIsEmpty(v)) store::ValueGeometryGet(v, g.kind, g.info.data(), g.coords.data());
-    return g;
+inline ValueGeom ValueGeomGet(store::ValueHandle v) {
+  ValueGeom g;
+  if (!store::ValueIsEmpty(v)) store::ValueGeometryGet(v, g.kind, g.info.data(), g.coords.data());
+  return g;
 }
 
 // The point of a value that decodes as a point (a point value, a screen
 // pick, a reference to a point element); false for anything else.
-inline bool ValuePointGet(store::ValueHandle v, PointF& p)
-{
-    if (store::ValueIsEmpty(v)) return false;
-    const ValueGeom g = ValueGeomGet(v);
-    if (g.kind != store::kValuePoint) return false;
-    p = g.point(0);
-    return true;
+inline bool ValuePointGet(store::ValueHandle v, PointF& p) {
+  if (store::ValueIsEmpty(v)) return false;
+  const ValueGeom g = ValueGeomGet(v);
+  if (g.kind != store::kValuePoint) return false;
+  p = g.point(0);
+  return true;
 }
 
 // The handle kept in record i (1-based) of a value: the point values of a
 // line, arc, curve or polyline.
-inline store::ValueHandle ValueHeldHandle(store::ValueHandle v, int i)
-{
-    store::ValueRecord r{};
-    if (store::ValueRecordRead(v, i, r.data(), 1) != 0) return store::ValueEmpty();
-    return store::ValueRecordToHandle(r.data());
+inline store::ValueHandle ValueHeldHandle(store::ValueHandle v, int i) {
+  store::ValueRecord r{};
+  if (store::ValueRecordRead(v, i, r.data(), 1) != 0) return store::ValueEmpty();
+  return store::ValueRecordToHandle(r.data());
 }
 
 // Overwrites the coordinates of a point value in the heap, so that every
 // value that holds it sees the change.
-inline void PointValueWrite(store::ValueHandle point, PointF p)
-{
-    store::ValueRecordWrite(point, 1, store::ValueRecordFromPoint(p.x, p.y));
+inline void PointValueWrite(store::ValueHandle point, PointF p) {
+  store::ValueRecordWrite(point, 1, store::ValueRecordFromPoint(p.x, p.y));
 }
 
 }  // namespace geometry

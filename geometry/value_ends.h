@@ -14,8 +14,8 @@ namespace geometry {
 
 // A line or arc value gives its own point values (not copies); other kinds
 // give new point values. A curve gives the ends of its trimmed part. 0.
-int16_t ValueEndPoints(store::ValueHandle v, store::ValueHandle& startValue, store::ValueHandle& endValue,
-                       PointF& start, PointF& end);
+int16_t ValueEndPoints(store::ValueHandle v, store::ValueHandle& startValue,
+                       store::ValueHandle& endValue, PointF& start, PointF& end);
 // 1 when the point value lies within the extent of the line, arc or curve.
 int16_t ValuePointWithinExtent(store::ValueHandle point, store::ValueHandle v);
 // +1 left of the running direction, -1 right (for an arc: inside a
@@ -29,22 +29,23 @@ store::ValueHandle ValueListFromRecords(const store::ValueHandle* handles, int n
 
 // The tangent line between two values (points or lines, arcs, curves),
 // chosen by the pick points; empty when there is none.
-store::ValueHandle TangentLineValueMake(store::ValueHandle v1, store::ValueHandle pick1, store::ValueHandle v2,
-                                        store::ValueHandle pick2);
+store::ValueHandle TangentLineValueMake(store::ValueHandle v1, store::ValueHandle pick1,
+                                        store::ValueHandle v2, store::ValueHandle pick2);
 // 0 with the touching point; 1 when p is not outside the circle.
 int16_t TangentPointCircle(PointF p, const ArcRec& circle, PointF pick, PointF& touch);
 // 0 with the touching points on both circles; 1 when no such tangent exists.
-int16_t TangentCircleCircle(const ArcRec& c1, PointF pick1, const ArcRec& c2, PointF pick2, PointF& t1,
-                            PointF& t2);
+int16_t TangentCircleCircle(const ArcRec& c1, PointF pick1, const ArcRec& c2, PointF pick2,
+                            PointF& t1, PointF& t2);
 // 0 with the touching point of the expanded curve and its 1-based index;
 // 1 when there is no candidate.
-int16_t CurveTangentFromPoint(PointF p, const PointF* curve, int m, PointF pick, PointF& touch, int& index);
+int16_t CurveTangentFromPoint(PointF p, const PointF* curve, int m, PointF pick, PointF& touch,
+                              int& index);
 // 0 with the point on the circle and the point on the curve; 1 when none.
-int16_t TangentCircleCurve(const ArcRec& circle, PointF pickCircle, const PointF* curve, int m, PointF pickCurve,
-                           PointF& onCircle, PointF& onCurve);
+int16_t TangentCircleCurve(const ArcRec& circle, PointF pickCircle, const PointF* curve, int m,
+                           PointF pickCurve, PointF& onCircle, PointF& onCurve);
 // 0 with the point on the second curve and the point on the first; 1 when none.
-int16_t TangentCurveCurve(const PointF* curve1, int m1, PointF pick1, const PointF* curve2, int m2, PointF pick2,
-                          PointF& onSecond, PointF& onFirst);
+int16_t TangentCurveCurve(const PointF* curve1, int m1, PointF pick1, const PointF* curve2, int m2,
+                          PointF pick2, PointF& onSecond, PointF& onFirst);
 
 // Re-lays every curve of work file 1 that the list refers to as an
 // untrimmed curve. 0; 1 for an empty list.

@@ -17,6 +17,7 @@ inline constexpr float kJointTolerance = 0.05f;  // ends closer than this meet
 // largest turn down. Each item is a reference carrying that end as its pick
 // point. Empty when either value is empty or the element is not a line, arc
 // or curve.
-store::ValueHandle JointNeighboursSort(store::ValueHandle element, store::ValueHandle joint, int16_t n);
+store::ValueHandle JointNeighboursSort(store::ValueHandle element, store::ValueHandle joint,
+                                       int16_t n);
 
 }  // namespace geometry

@@ -24,17 +24,19 @@ store::ValueHandle LineSidePoint(store::ValueHandle line, int16_t side);
 // item cut or extended to the corners where the offsets of neighbouring
 // items meet; a closed chain closes at the corner of its first and last
 // offsets. A chain holding a notch mark gives its offsets untrimmed.
-store::ValueHandle ValueChainOffset(store::ValueHandle chain, store::ValueHandle sidePoint, float distance);
+store::ValueHandle ValueChainOffset(store::ValueHandle chain, store::ValueHandle sidePoint,
+                                    float distance);
 // Free copies of the items, each reversed where needed so that it starts
 // where the previous one ended; items that are not lines, arcs or curves
 // are dropped.
 store::ValueHandle ValueListOrientFrom(store::ValueHandle list, store::ValueHandle start);
 // The point at `distance` from the arc's stored point k (1 or 2) along the
 // tangent there, away from the arc; pointK receives that stored point. 0.
-int16_t ArcChordNormalPoint(int16_t k, store::ValueHandle arc, float distance, store::ValueHandle& pointK,
-                            store::ValueHandle& result);
+int16_t ArcChordNormalPoint(int16_t k, store::ValueHandle arc, float distance,
+                            store::ValueHandle& pointK, store::ValueHandle& result);
 // The first and the last segment of the curve's expansion as line values. 0.
-int16_t CurveEndSegmentLines(store::ValueHandle curve, store::ValueHandle& first, store::ValueHandle& last);
+int16_t CurveEndSegmentLines(store::ValueHandle curve, store::ValueHandle& first,
+                             store::ValueHandle& last);
 // The curve through n points of the quadratic guide P0, P1, P2.
 store::ValueHandle QuadCurveValueMake(int16_t n, store::ValueHandle p0, store::ValueHandle p1,
                                       store::ValueHandle p2);
@@ -43,7 +45,7 @@ store::ValueHandle LineValueTurn90(store::ValueHandle line, int16_t direction);
 // The point at `distance` from P at an angle to the element's direction at
 // P (type 1: square to it on Q's side; type 2: along it towards Q; others:
 // the given angle).
-store::ValueHandle PointAtAngle(int16_t type, float angle, store::ValueHandle element, store::ValueHandle p,
-                                float distance, store::ValueHandle q);
+store::ValueHandle PointAtAngle(int16_t type, float angle, store::ValueHandle element,
+                                store::ValueHandle p, float distance, store::ValueHandle q);
 
 }  // namespace geometry

@@ -13,8 +13,7 @@ struct LabelValuesState {
   int16_t displayOption = 1;
 };
 
-LabelValuesState& S()
-{
+LabelValuesState& S() {
   static LabelValuesState state;
   return state;
 }
@@ -26,10 +25,12 @@ constexpr int kRowValues = 100;
 int16_t GradingCutDisplay(int16_t, int16_t) { return S().cutDisplay; }
 void GradingCutDisplaySet(int16_t on) { S().cutDisplay = on; }
 int16_t SizeDiffDisplayOption() { return S().displayOption; }
-void SizeDiffDisplayOptionSet(int16_t option) { S().displayOption = std::clamp<int16_t>(option, 1, 3); }
+void SizeDiffDisplayOptionSet(int16_t option) {
+  S().displayOption = std::clamp<int16_t>(option, 1, 3);
+}
 
-int16_t SizeDifferenceTable(int16_t mode, int16_t labelKind, const float* values, float* difference)
-{
+int16_t SizeDifferenceTable(int16_t mode, int16_t labelKind, const float* values,
+                            float* difference) {
   if (mode != 4) return 1;
   const int rows = (labelKind == 4 || labelKind == 5) ? 2 : 1;
   std::copy(values, values + rows * kRowValues, difference);

@@ -18,7 +18,8 @@ int16_t SizeDiffDisplayOption();
 void SizeDiffDisplayOptionSet(int16_t option);
 // Mode 4: one display row of 100 reals from 100 per-size values (two rows
 // for label kinds 4 and 5); 0, or 1 for another mode.
-int16_t SizeDifferenceTable(int16_t mode, int16_t labelKind, const float* values, float* difference);
+int16_t SizeDifferenceTable(int16_t mode, int16_t labelKind, const float* values,
+                            float* difference);
 // Start state (tests).
 void LabelValuesStandinReset();
 

@@ -20,8 +20,7 @@ MacroAnswers answers;
 
 }  // namespace
 
-int16_t MacroLineEdit(int16_t mode, const char* text, int16_t length)
-{
+int16_t MacroLineEdit(int16_t mode, const char* text, int16_t length) {
   if (mode == 4 || answers.lines.empty()) answers.lines.emplace_back();
   if (mode == 1 && text && length > 0) {
     std::string& line = answers.lines.back();
@@ -33,14 +32,12 @@ int16_t MacroLineEdit(int16_t mode, const char* text, int16_t length)
 
 const std::vector<std::string>& MacroLinesRecorded() { return answers.lines; }
 
-void MacroPlaybackSet(const std::string& text)
-{
+void MacroPlaybackSet(const std::string& text) {
   answers.playback = text;
   answers.at = 0;
 }
 
-int16_t MacroPlaybackToken(char* out, int16_t size)
-{
+int16_t MacroPlaybackToken(char* out, int16_t size) {
   const std::string& t = answers.playback;
   while (answers.at < t.size() && (t[answers.at] == ' ' || t[answers.at] == '\n')) ++answers.at;
   if (answers.at >= t.size() || size < 1) return -1;

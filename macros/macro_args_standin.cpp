@@ -3,8 +3,7 @@
 
 namespace macros {
 
-int16_t MacroArgParse(const char*, int16_t, int16_t* button, float* number, int16_t* eventKind)
-{
+int16_t MacroArgParse(const char*, int16_t, int16_t* button, float* number, int16_t* eventKind) {
   if (button) *button = 0;
   if (number) *number = 0.0f;
   if (eventKind) *eventKind = 0;

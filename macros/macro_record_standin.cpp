@@ -11,8 +11,7 @@ struct RecordState {
 RecordState state;
 }  // namespace
 
-int16_t MacroRecordPick(store::ValueHandle*, int16_t mode)
-{
+int16_t MacroRecordPick(store::ValueHandle*, int16_t mode) {
   ++state.count;
   state.lastMode = mode;
   return 0;

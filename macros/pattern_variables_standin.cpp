@@ -13,8 +13,7 @@ MacroStateRecord& MacroState() { return gState; }
 VarTables& VarTablesGet() { return gTables; }
 VarTables& VarTablesBackup() { return gBackup; }
 
-int16_t VarProcess(int16_t mode, int16_t)
-{
+int16_t VarProcess(int16_t mode, int16_t) {
   if (mode == 0) gTables = VarTables{};
   return 0;
 }
@@ -22,8 +21,7 @@ int16_t VarProcess(int16_t mode, int16_t)
 void VarMarksDraw(int16_t, int16_t) {}
 void MacroPickElementFind(int16_t, int16_t) {}
 
-void PatternVariablesStandinReset()
-{
+void PatternVariablesStandinReset() {
   gState = MacroStateRecord{};
   gTables = VarTables{};
   gBackup = VarTables{};

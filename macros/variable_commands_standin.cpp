@@ -11,14 +11,12 @@ struct VariableCommandsStandin {
 VariableCommandsStandin gVarCommands;
 }  // namespace
 
-int16_t VarSpecEdit(int16_t)
-{
+int16_t VarSpecEdit(int16_t) {
   ++gVarCommands.calls;
   return 1;
 }
 
-int16_t VarAutoInput()
-{
+int16_t VarAutoInput() {
   ++gVarCommands.calls;
   return 1;
 }

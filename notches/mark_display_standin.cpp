@@ -8,8 +8,7 @@ constexpr int16_t kLastMarkMode = 4;
 int16_t gMarkMode = 0;
 }  // namespace
 
-int16_t MarkDisplayModeCycle(int16_t mode)
-{
+int16_t MarkDisplayModeCycle(int16_t mode) {
   if (mode == 0) gMarkMode = 0;
   if (mode == 1) gMarkMode = static_cast<int16_t>(gMarkMode >= kLastMarkMode ? 0 : gMarkMode + 1);
   return 0;

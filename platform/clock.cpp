@@ -8,7 +8,8 @@ namespace platform {
 uint32_t TickCount() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+  uint64_t ms =
+      static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
   return static_cast<uint32_t>(ms);
 }
 
@@ -16,8 +17,7 @@ void SleepMs(int ms) {
   if (ms <= 0) return;
   timespec req{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
   // Sleeps the rest again when a signal cuts the sleep short.
-  while (nanosleep(&req, &req) != 0) {
-  }
+  while (nanosleep(&req, &req) != 0) {}
 }
 
 bool DosDateTimeFromUnix(int64_t seconds, uint16_t* date, uint16_t* time) {

@@ -72,7 +72,7 @@ std::string ParentOf(const std::string& path) {
 }
 
 bool IsFolder(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -80,56 +80,42 @@ bool IsFolder(const std::string& path) {
 // "file not found" when its folder exists, else "path not found".
 int PathError(int err, const std::string& path) {
   switch (err) {
-    case ENOENT:
-      return IsFolder(ParentOf(path)) ? kErrorFileNotFound : kErrorPathNotFound;
+    case ENOENT: return IsFolder(ParentOf(path)) ? kErrorFileNotFound : kErrorPathNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return kErrorPathNotFound;
+    case ELOOP: return kErrorPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY:
-      return kErrorAccessDenied;
-    case EEXIST:
-      return kErrorFileExists;
+    case ETXTBSY: return kErrorAccessDenied;
+    case EEXIST: return kErrorFileExists;
     case EMFILE:
-    case ENFILE:
-      return kErrorTooManyOpenFiles;
+    case ENFILE: return kErrorTooManyOpenFiles;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return kErrorDiskFull;
-    case ENOMEM:
-      return kErrorNotEnoughMemory;
-    case ENOTEMPTY:
-      return kErrorDirNotEmpty;
-    case EINVAL:
-      return kErrorInvalidParameter;
-    default:
-      return kErrorGeneralFailure;
+    case EFBIG: return kErrorDiskFull;
+    case ENOMEM: return kErrorNotEnoughMemory;
+    case ENOTEMPTY: return kErrorDirNotEmpty;
+    case EINVAL: return kErrorInvalidParameter;
+    default: return kErrorGeneralFailure;
   }
 }
 
 // errno of a failed call on a handle as the Windows code.
 int HandleError(int err) {
   switch (err) {
-    case EBADF:
-      return kErrorAccessDenied;  // a write on a handle opened for reading
+    case EBADF: return kErrorAccessDenied;  // a write on a handle opened for reading
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return kErrorDiskFull;
-    case EINVAL:
-      return kErrorInvalidParameter;
-    default:
-      return kErrorGeneralFailure;
+    case EFBIG: return kErrorDiskFull;
+    case EINVAL: return kErrorInvalidParameter;
+    default: return kErrorGeneralFailure;
   }
 }
 
 bool LockByte(int fd, off_t at, short type) {
-  struct flock fl{};
+  struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = at;
@@ -139,7 +125,7 @@ bool LockByte(int fd, off_t at, short type) {
 
 // True when an open file description other than fd's holds a lock on the byte.
 bool ByteHeldElsewhere(int fd, off_t at) {
-  struct flock fl{};
+  struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = at;
@@ -167,7 +153,7 @@ int ShareAcquire(int fd, FileAccess access, FileShare share) {
                     (denyRead && ByteHeldElsewhere(fd, kLockAccessRead)) ||
                     (denyWrite && ByteHeldElsewhere(fd, kLockAccessWrite));
     if (!conflict) return 0;
-    struct flock all{};
+    struct flock all {};
     all.l_type = F_UNLCK;
     all.l_whence = SEEK_SET;
     all.l_start = kLockBase;
@@ -214,19 +200,14 @@ int FileOpenShared(const std::string& path, FileAccess access, FileShare share,
   if (path.empty()) return kErrorPathNotFound;
   int flags = O_CLOEXEC | O_NOCTTY | (access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY);
   switch (disposition) {
-    case FileDisposition::OpenExisting:
-      break;
+    case FileDisposition::OpenExisting: break;
     case FileDisposition::OpenAlways:
-    case FileDisposition::CreateAlways:
-      flags |= O_CREAT;
-      break;
-    case FileDisposition::CreateNew:
-      flags |= O_CREAT | O_EXCL;
-      break;
+    case FileDisposition::CreateAlways: flags |= O_CREAT; break;
+    case FileDisposition::CreateNew: flags |= O_CREAT | O_EXCL; break;
   }
   int fd = open(path.c_str(), flags, 0666);
   if (fd < 0) return PathError(errno, path);
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     close(fd);
     return kErrorAccessDenied;
@@ -238,8 +219,8 @@ int FileOpenShared(const std::string& path, FileAccess access, FileShare share,
   int status = ShareAcquire(fd, access, share);
   // Truncation waits for the share test: a file another open denies writing
   // to must keep its data.
-  if (status == 0 && disposition == FileDisposition::CreateAlways && access == FileAccess::ReadWrite &&
-      ftruncate(fd, 0) != 0)
+  if (status == 0 && disposition == FileDisposition::CreateAlways &&
+      access == FileAccess::ReadWrite && ftruncate(fd, 0) != 0)
     status = PathError(errno, path);
   if (status != 0) {
     close(fd);
@@ -270,13 +251,13 @@ int FileReadAt(FileHandle handle, int64_t offset, void* buffer, size_t count, si
   char* out = static_cast<char*>(buffer);
   return TransferLoop(
       [&](size_t total) {
-        return pread(handle, out + total, count - total, static_cast<off_t>(offset + static_cast<int64_t>(total)));
+        return pread(handle, out + total, count - total,
+                     static_cast<off_t>(offset + static_cast<int64_t>(total)));
       },
       count, done);
 }
 
-int FileWriteAt(FileHandle handle, int64_t offset, const void* buffer, size_t count,
-                size_t* done) {
+int FileWriteAt(FileHandle handle, int64_t offset, const void* buffer, size_t count, size_t* done) {
   if (done != nullptr) *done = 0;
   if (!Known(handle)) return kErrorInvalidHandle;
   if (offset < 0 || count > SSIZE_MAX) return kErrorInvalidParameter;
@@ -284,7 +265,8 @@ int FileWriteAt(FileHandle handle, int64_t offset, const void* buffer, size_t co
   size_t written = 0;
   int status = TransferLoop(
       [&](size_t total) {
-        return pwrite(handle, in + total, count - total, static_cast<off_t>(offset + static_cast<int64_t>(total)));
+        return pwrite(handle, in + total, count - total,
+                      static_cast<off_t>(offset + static_cast<int64_t>(total)));
       },
       count, &written);
   if (done != nullptr) *done = written;
@@ -325,7 +307,7 @@ int FileSeek(FileHandle handle, int64_t offset, SeekFrom from, int64_t* position
 
 int FileSizeOf(FileHandle handle, int64_t* size) {
   if (!Known(handle)) return kErrorInvalidHandle;
-  struct stat st{};
+  struct stat st {};
   if (fstat(handle, &st) != 0) return HandleError(errno);
   *size = static_cast<int64_t>(st.st_size);
   return 0;
@@ -347,7 +329,7 @@ int FileFlush(FileHandle handle) {
 }
 
 int FileRemove(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (lstat(path.c_str(), &st) != 0) return PathError(errno, path);
   if (S_ISDIR(st.st_mode)) return kErrorAccessDenied;
   if (S_ISREG(st.st_mode) && OpenAnywhere(path)) return kErrorSharingViolation;
@@ -356,11 +338,11 @@ int FileRemove(const std::string& path) {
 }
 
 int FileRename(const std::string& from, const std::string& to, bool replace) {
-  struct stat st{};
+  struct stat st {};
   if (lstat(from.c_str(), &st) != 0) return PathError(errno, from);
   if (S_ISREG(st.st_mode) && OpenAnywhere(from)) return kErrorSharingViolation;
   if (replace) {
-    struct stat target{};
+    struct stat target {};
     if (lstat(to.c_str(), &target) == 0 && S_ISREG(target.st_mode) && OpenAnywhere(to))
       return kErrorSharingViolation;
     if (rename(from.c_str(), to.c_str()) != 0) return PathError(errno, to);
@@ -377,7 +359,7 @@ int FileRename(const std::string& from, const std::string& to, bool replace) {
 
 int FileDosTimeGet(FileHandle handle, uint16_t* date, uint16_t* time) {
   if (!Known(handle)) return kErrorInvalidHandle;
-  struct stat st{};
+  struct stat st {};
   if (fstat(handle, &st) != 0) return HandleError(errno);
   uint16_t d = 0, t = 0;
   if (!DosDateTimeFromUnix(static_cast<int64_t>(st.st_mtim.tv_sec), &d, &t))
@@ -396,7 +378,8 @@ int FileDosTimeSet(FileHandle handle, uint16_t date, uint16_t time) {
   times[0].tv_nsec = UTIME_OMIT;  // the last access stays
   times[1].tv_sec = static_cast<time_t>(seconds);
   times[1].tv_nsec = 0;
-  if (futimens(handle, times) != 0) return errno == EPERM || errno == EACCES ? kErrorAccessDenied : HandleError(errno);
+  if (futimens(handle, times) != 0)
+    return errno == EPERM || errno == EACCES ? kErrorAccessDenied : HandleError(errno);
   return 0;
 }
 

@@ -78,8 +78,7 @@ int FileCloseHandle(FileHandle handle);
 int FileReadAt(FileHandle handle, int64_t offset, void* buffer, size_t count, size_t* done);
 // Writes count bytes at the byte offset (a gap past the end reads as zeros).
 // A short write is reported as 112 (disk full) with *done set.
-int FileWriteAt(FileHandle handle, int64_t offset, const void* buffer, size_t count,
-                size_t* done);
+int FileWriteAt(FileHandle handle, int64_t offset, const void* buffer, size_t count, size_t* done);
 
 // Reads or writes at the current position and moves it on.
 int FileReadNext(FileHandle handle, void* buffer, size_t count, size_t* done);

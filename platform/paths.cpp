@@ -110,14 +110,15 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& name)
   if (dir == nullptr) return "";
   std::string best;
   while (struct dirent* e = readdir(dir)) {
-    if (EqualsIgnoringAsciiCase(name, e->d_name) && (best.empty() || best > e->d_name)) best = e->d_name;
+    if (EqualsIgnoringAsciiCase(name, e->d_name) && (best.empty() || best > e->d_name))
+      best = e->d_name;
   }
   closedir(dir);
   return best;
 }
 
 bool Exists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return lstat(path.empty() ? "." : path.c_str(), &st) == 0;
 }
 
@@ -179,7 +180,8 @@ int CurrentDriveLocked(PathsState& s) {
 std::string NativePathLocked(PathsState& s, const std::string& programPath) {
   if (programPath.empty() || programPath.find('\0') != std::string::npos) return "";
   // Two leading separators name a network share, which no drive maps.
-  if (programPath.size() >= 2 && programPath[0] == '\\' && (programPath[1] == '\\' || programPath[1] == '/'))
+  if (programPath.size() >= 2 && programPath[0] == '\\' &&
+      (programPath[1] == '\\' || programPath[1] == '/'))
     return "";
   std::string text;
   // Converted before the separators are touched: the second byte of a
@@ -304,10 +306,12 @@ int FolderCurrentSet(const std::string& programPath) {
   std::lock_guard<std::mutex> guard(s.lock);
   std::string native = NativePathLocked(s, programPath);
   if (native.empty()) return kErrorPathNotFound;
-  struct stat st{};
+  struct stat st {};
   if (stat(native.c_str(), &st) != 0) {
     int err = errno;
-    return err == ENOENT ? kErrorFileNotFound : err == EACCES ? kErrorAccessDenied : kErrorPathNotFound;
+    return err == ENOENT   ? kErrorFileNotFound
+           : err == EACCES ? kErrorAccessDenied
+                           : kErrorPathNotFound;
   }
   if (!S_ISDIR(st.st_mode)) return kErrorPathNotFound;
   if (chdir(native.c_str()) != 0) return errno == EACCES ? kErrorAccessDenied : kErrorPathNotFound;
@@ -324,16 +328,12 @@ int FolderCreate(const std::string& nativePath) {
   if (nativePath.empty()) return kErrorPathNotFound;
   if (mkdir(nativePath.c_str(), 0777) == 0) return 0;
   switch (errno) {
-    case EEXIST:
-      return kErrorAlreadyExists;
+    case EEXIST: return kErrorAlreadyExists;
     case ENOENT:
-    case ENOTDIR:
-      return kErrorPathNotFound;
+    case ENOTDIR: return kErrorPathNotFound;
     case ENOSPC:
-    case EDQUOT:
-      return kErrorDiskFull;
-    default:
-      return kErrorAccessDenied;
+    case EDQUOT: return kErrorDiskFull;
+    default: return kErrorAccessDenied;
   }
 }
 
@@ -341,28 +341,23 @@ int FolderRemove(const std::string& nativePath) {
   if (nativePath.empty()) return kErrorPathNotFound;
   if (rmdir(nativePath.c_str()) == 0) return 0;
   switch (errno) {
-    case ENOENT:
-      return kErrorFileNotFound;
-    case ENOTDIR:
-      return kErrorPathNotFound;
+    case ENOENT: return kErrorFileNotFound;
+    case ENOTDIR: return kErrorPathNotFound;
     case ENOTEMPTY:
-    case EEXIST:
-      return kErrorDirNotEmpty;
-    case EBUSY:
-      return kErrorSharingViolation;
-    default:
-      return kErrorAccessDenied;
+    case EEXIST: return kErrorDirNotEmpty;
+    case EBUSY: return kErrorSharingViolation;
+    default: return kErrorAccessDenied;
   }
 }
 
 PathKind PathKindGet(const std::string& nativePath) {
-  struct stat st{};
+  struct stat st {};
   if (nativePath.empty() || stat(nativePath.c_str(), &st) != 0) return PathKind::Missing;
   return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
 }
 
 int DiskSpaceGet(const std::string& nativePath, uint64_t* freeBytes, uint64_t* totalBytes) {
-  struct statvfs vfs{};
+  struct statvfs vfs {};
   if (nativePath.empty() || statvfs(nativePath.c_str(), &vfs) != 0)
     return errno == EACCES ? kErrorAccessDenied : kErrorPathNotFound;
   if (freeBytes != nullptr) *freeBytes = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;

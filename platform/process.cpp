@@ -74,7 +74,7 @@ int AddChildLocked(ProcessState& s, const Child& child) {
 }
 
 bool Executable(const std::string& path, bool* present) {
-  struct stat st{};
+  struct stat st {};
   if (stat(path.c_str(), &st) != 0) return false;
   *present = true;
   return S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
@@ -119,7 +119,7 @@ int ProgramPath(const std::string& name, std::string* path) {
 int Spawn(const std::vector<std::string>& argv, const std::string& folder, pid_t* pid) {
   if (argv.empty() || argv[0].empty()) return kErrorInvalidParameter;
   if (!folder.empty()) {
-    struct stat st{};
+    struct stat st {};
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kErrorPathNotFound;
   }
   std::string program;
@@ -147,21 +147,15 @@ int Spawn(const std::vector<std::string>& argv, const std::string& folder, pid_t
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   switch (err) {
-    case 0:
-      return 0;
-    case ENOENT:
-      return kErrorFileNotFound;
-    case ENOTDIR:
-      return kErrorPathNotFound;
+    case 0: return 0;
+    case ENOENT: return kErrorFileNotFound;
+    case ENOTDIR: return kErrorPathNotFound;
     case EACCES:
     case EPERM:
-    case ENOEXEC:
-      return kErrorAccessDenied;
+    case ENOEXEC: return kErrorAccessDenied;
     case ENOMEM:
-    case EAGAIN:
-      return kErrorNotEnoughMemory;
-    default:
-      return kErrorGeneralFailure;
+    case EAGAIN: return kErrorNotEnoughMemory;
+    default: return kErrorGeneralFailure;
   }
 }
 
@@ -323,7 +317,9 @@ int ShellOpen(const std::string& nativePath) {
   if (nativePath.empty()) return kErrorPathNotFound;
   if (PathKindGet(nativePath) == PathKind::Missing) {
     size_t slash = nativePath.find_last_of('/');
-    std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : nativePath.substr(0, slash);
+    std::string parent = slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : nativePath.substr(0, slash);
     return PathKindGet(parent) == PathKind::Folder ? kErrorFileNotFound : kErrorPathNotFound;
   }
   // An absolute path, so that no file name can pass for an option of xdg-open.

@@ -15,7 +15,7 @@ namespace platform {
 using ProcessHandle = int;
 
 // Windows codes for the outcomes the callers tell apart.
-inline constexpr int kWaitTimeout = 258;  // the program still runs
+inline constexpr int kWaitTimeout = 258;        // the program still runs
 inline constexpr int kShellNoAssociation = 31;  // nothing opened the document
 
 // Starts argv[0] with the arguments argv[1..] in the native folder (empty: the

@@ -64,7 +64,8 @@ Line Classify(const std::string& raw) {
     line.name = Trim(t.substr(0, eq));
     if (eq != std::string::npos) {
       std::string v = Trim(t.substr(eq + 1));
-      if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
+      if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0])
+        v = v.substr(1, v.size() - 2);
       line.value = v;
     }
   }
@@ -93,7 +94,8 @@ bool SameName(const std::string& a, const std::string& b) {
 // error code.
 int Load(const std::string& path, Profile* profile) {
   FileHandle h = kNoFileHandle;
-  int status = FileOpenShared(path, FileAccess::Read, FileShare::DenyNone, FileDisposition::OpenExisting, &h);
+  int status = FileOpenShared(path, FileAccess::Read, FileShare::DenyNone,
+                              FileDisposition::OpenExisting, &h);
   if (status != 0) return status;
   int64_t size = 0;
   status = FileSizeOf(h, &size);
@@ -127,7 +129,8 @@ bool Missing(int status) { return status == kErrorFileNotFound || status == kErr
 // The index of the first section of that name, or -1.
 int FindSection(const Profile& p, const std::string& section) {
   for (size_t i = 0; i < p.lines.size(); ++i)
-    if (p.lines[i].kind == LineKind::Section && SameName(p.lines[i].name, section)) return static_cast<int>(i);
+    if (p.lines[i].kind == LineKind::Section && SameName(p.lines[i].name, section))
+      return static_cast<int>(i);
   return -1;
 }
 
@@ -142,7 +145,8 @@ int FindKey(const Profile& p, int section, const std::string& key) {
   if (section < 0) return -1;
   size_t end = SectionEnd(p, section);
   for (size_t i = static_cast<size_t>(section) + 1; i < end; ++i)
-    if (p.lines[i].kind == LineKind::Key && SameName(p.lines[i].name, key)) return static_cast<int>(i);
+    if (p.lines[i].kind == LineKind::Key && SameName(p.lines[i].name, key))
+      return static_cast<int>(i);
   return -1;
 }
 
@@ -164,7 +168,8 @@ std::string Lookup(const char* section, const char* key, const char* defaultValu
     if (s < 0) return out;
     size_t end = SectionEnd(p, s);
     for (size_t i = static_cast<size_t>(s) + 1; i < end; ++i)
-      if (p.lines[i].kind == LineKind::Key && !p.lines[i].name.empty()) out.append(p.lines[i].name).push_back('\0');
+      if (p.lines[i].kind == LineKind::Key && !p.lines[i].name.empty())
+        out.append(p.lines[i].name).push_back('\0');
     return out;
   }
   int k = FindKey(p, s, key);
@@ -180,7 +185,7 @@ bool HasLineBreak(const char* text) { return text != nullptr && strpbrk(text, "\
 // one's place, keeping its permissions; a link is followed to its target.
 int Save(const std::string& path, const Profile& p) {
   std::string target = path;
-  struct stat st{};
+  struct stat st {};
   if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     char real[PATH_MAX];
     if (realpath(path.c_str(), real) == nullptr) return kErrorPathNotFound;
@@ -270,19 +275,22 @@ int ProfileIntGet(const char* section, const char* key, int defaultValue, const 
       value = value * 16 + digit;
     }
   } else {
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+      value = value * 10 + (text[i] - '0');
   }
   if (negative) value = 0u - value;
   return static_cast<int>(static_cast<int32_t>(value));
 }
 
-int ProfileStringWrite(const char* section, const char* key, const char* value, const std::string& path) {
+int ProfileStringWrite(const char* section, const char* key, const char* value,
+                       const std::string& path) {
   if (section == nullptr) return key == nullptr && value == nullptr ? 0 : kErrorInvalidParameter;
   std::string sec = Trim(section);
-  if (sec.empty() || HasLineBreak(section) || sec.find(']') != std::string::npos) return kErrorInvalidParameter;
+  if (sec.empty() || HasLineBreak(section) || sec.find(']') != std::string::npos)
+    return kErrorInvalidParameter;
   std::string k = key == nullptr ? "" : Trim(key);
-  if (key != nullptr && (k.empty() || HasLineBreak(key) || k.find('=') != std::string::npos || k[0] == '[' ||
-                         k[0] == ';'))
+  if (key != nullptr && (k.empty() || HasLineBreak(key) || k.find('=') != std::string::npos ||
+                         k[0] == '[' || k[0] == ';'))
     return kErrorInvalidParameter;
   if (HasLineBreak(value)) return kErrorInvalidParameter;
 

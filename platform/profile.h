@@ -22,8 +22,8 @@ namespace platform {
 // terminating NUL.  When a value does not fit, size - 1 bytes are placed and
 // size - 1 is returned; when a list does not fit, it is cut, ends with two
 // NULs and size - 2 is returned.  Nothing is written for size 0.
-int ProfileStringGet(const char* section, const char* key, const char* defaultValue,
-                     char* buffer, int size, const std::string& path);
+int ProfileStringGet(const char* section, const char* key, const char* defaultValue, char* buffer,
+                     int size, const std::string& path);
 // The same without a size limit: the value, or the list as each name followed
 // by its NUL (without the closing second NUL).
 std::string ProfileStringGet(const char* section, const char* key, const char* defaultValue,
@@ -32,8 +32,7 @@ std::string ProfileStringGet(const char* section, const char* key, const char* d
 // Reads a whole number: the default when the key is missing or its value is
 // empty; otherwise the number the value begins with (decimal with an optional
 // sign, or hex after "0x"), 0 when it begins with none.
-int ProfileIntGet(const char* section, const char* key, int defaultValue,
-                  const std::string& path);
+int ProfileIntGet(const char* section, const char* key, int defaultValue, const std::string& path);
 
 // Writes a value, creating the file and the section when they are missing:
 //   value null: deletes the key;  key null: deletes the section.

@@ -46,7 +46,7 @@ SyncState& State() {
 // closed to others.  Made when missing.
 bool PrivateFolder(const std::string& path) {
   if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat st{};
+  struct stat st {};
   if (lstat(path.c_str(), &st) != 0) return false;
   return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
 }
@@ -56,8 +56,8 @@ bool PrivateFolder(const std::string& path) {
 std::string MutexFileName(const std::string& name) {
   std::string out = "mutex-";
   for (unsigned char c : name) {
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                 c == '-' || c == '.';
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                 c == '_' || c == '-' || c == '.';
     if (plain) {
       out += static_cast<char>(c);
     } else {
@@ -70,7 +70,7 @@ std::string MutexFileName(const std::string& name) {
 }
 
 bool SetByteLock(int fd, short type) {
-  struct flock fl{};
+  struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = 0;
@@ -106,7 +106,7 @@ std::string RuntimeFolder() {
     if (!s.folderOverride.empty()) return s.folderOverride;
   }
   const char* runtime = getenv("XDG_RUNTIME_DIR");
-  struct stat st{};
+  struct stat st {};
   if (runtime != nullptr && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) {
     std::string folder = std::string(runtime) + "/quelmar";
     if (PrivateFolder(folder)) return folder;
@@ -153,7 +153,7 @@ bool NamedMutexExists(const std::string& name) {
   std::string path = folder + "/" + MutexFileName(name);
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
-  struct flock fl{};
+  struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = 0;
@@ -178,7 +178,8 @@ InstanceLockResult InstanceLockAcquire(const std::string& name, InstanceLockHand
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     close(fd);
-    return err == EWOULDBLOCK ? InstanceLockResult::HeldElsewhere : InstanceLockResult::CannotCreate;
+    return err == EWOULDBLOCK ? InstanceLockResult::HeldElsewhere
+                              : InstanceLockResult::CannotCreate;
   }
   *handle = AddHandle(State().locks, fd);
   return InstanceLockResult::Acquired;

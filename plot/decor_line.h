@@ -14,7 +14,7 @@ namespace plot {
 // Draws a decorative line along count points (x, y pairs of 32-bit values) on
 // the device context with the line id subStyle * 1000 + style in the palette
 // colour.  A style below 100 returns at once.  No failure is reported.
-void DecorLineDcDraw(platform::ui::Hdc dc, int16_t colour, int16_t style, int16_t subStyle, int32_t count,
-                     const int32_t* points);
+void DecorLineDcDraw(platform::ui::Hdc dc, int16_t colour, int16_t style, int16_t subStyle,
+                     int32_t count, const int32_t* points);
 
 }  // namespace plot

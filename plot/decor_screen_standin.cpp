@@ -28,11 +28,12 @@ int16_t& PlotOutputFlag() { return g_plotOutput; }
 
 void DecorScreenStandinReset() { g_plotOutput = 0; }
 
-int16_t DecorLineScreenDraw(const geometry::PointF* points, int32_t count)
-{
+int16_t DecorLineScreenDraw(const geometry::PointF* points, int32_t count) {
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   const int16_t style = attrs.lineStyle;
-  if (points == nullptr || count < 2 || style < display::kDecorStyleFirst || style > kDecorStyleLast) return 1;
+  if (points == nullptr || count < 2 || style < display::kDecorStyleFirst ||
+      style > kDecorStyleLast)
+    return 1;
   attrs.lineStyle = 1;
   // Nothing can be plotted yet: the line is not drawn.
   if (g_plotOutput == 1 || g_plotOutput == 2) return 1;

@@ -13,8 +13,7 @@ namespace plot {
 
 namespace {
 
-int16_t Plain(const float* data, const int16_t* record)
-{
+int16_t Plain(const float* data, const int16_t* record) {
   const int16_t count[1] = {std::clamp<int16_t>(record[0], 0, store::kOutlineMaxPoints)};
   return display::PolylineDraw(reinterpret_cast<const geometry::PointF*>(data), count);
 }

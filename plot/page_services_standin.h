@@ -31,7 +31,7 @@ int16_t PrintPickedArea();
 
 // The drawing inside the box as an enhanced metafile (mode 1 clipboard,
 // mode 2 the file folder\name): 1 when nothing was written, as now always.
-int16_t DrawingEmfExport(int16_t mode, const char* folder, const char* name, store::ValueHandle corners,
-                         float scale);
+int16_t DrawingEmfExport(int16_t mode, const char* folder, const char* name,
+                         store::ValueHandle corners, float scale);
 
 }  // namespace plot

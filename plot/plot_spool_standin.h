@@ -8,10 +8,10 @@
 namespace plot {
 
 struct PlotSpoolState {
-  int16_t plotState = 0;      // 1 while a plot job writes to the plotter
+  int16_t plotState = 0;  // 1 while a plot job writes to the plotter
   int16_t plotterModel = 0;
   int16_t plotterSubModel = 0;
-  int16_t commWaitOver = 0;   // set by timer 8 of the main window
+  int16_t commWaitOver = 0;  // set by timer 8 of the main window
 };
 PlotSpoolState& PlotSpool();
 

@@ -8,11 +8,11 @@
 
 namespace quarnel {
 
-int16_t DllCalculator(platform::ui::Hwnd owner, const char* title, double start, double* result)
-{
+int16_t DllCalculator(platform::ui::Hwnd owner, const char* title, double start, double* result) {
   if (result == nullptr) return 0;
   double value = start;
-  if (platform::ui::CalculatorDialog(owner, title != nullptr ? title : "", start, &value) != 0) return 0;
+  if (platform::ui::CalculatorDialog(owner, title != nullptr ? title : "", start, &value) != 0)
+    return 0;
   *result = value;
   return 1;
 }

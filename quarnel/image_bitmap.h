@@ -18,9 +18,9 @@ ImageHandle DllImgBmpLoad(platform::ui::Hwnd window, const char* path);
 // Paints the picture stretched into (left, top)-(right, bottom) of the
 // device context. The mode and the four trailing numbers are kept for the
 // callers' sake and not used. 0, or 1 for an unknown handle.
-int16_t DllImgBmpDisplay(platform::ui::Hwnd window, platform::ui::Hdc dc, ImageHandle image, int16_t mode,
-                         int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t a, int16_t b,
-                         int16_t c, int16_t d);
+int16_t DllImgBmpDisplay(platform::ui::Hwnd window, platform::ui::Hdc dc, ImageHandle image,
+                         int16_t mode, int16_t left, int16_t top, int16_t right, int16_t bottom,
+                         int16_t a, int16_t b, int16_t c, int16_t d);
 
 // Frees the picture; 0, or 1 for an unknown handle.
 int16_t DllImgBmpFree(platform::ui::Hwnd window, ImageHandle image);

@@ -184,7 +184,8 @@ int16_t LzhArchiveParse(const uint8_t* bytes, size_t count, std::vector<LzhMembe
     size_t p = extStart;
     uint64_t extTotal = 0;
     while (extSize != 0) {
-      if (extSize < 3 || p + extSize > count || (level == 2 && p + extSize > headerEnd)) return kLzhCorrupt;
+      if (extSize < 3 || p + extSize > count || (level == 2 && p + extSize > headerEnd))
+        return kLzhCorrupt;
       const uint8_t type = bytes[p];
       const std::string data(reinterpret_cast<const char*>(bytes + p + 1), extSize - 3);
       if (type == 0x01) m.name = data;
@@ -212,7 +213,8 @@ int16_t LzhArchiveParse(const uint8_t* bytes, size_t count, std::vector<LzhMembe
       if (packedSize != originalSize) return kLzhCorrupt;
       m.data.assign(body, body + packedSize);
     } else {
-      const int16_t st = LhDecode(dictBits, body, static_cast<size_t>(packedSize), originalSize, m.data);
+      const int16_t st =
+          LhDecode(dictBits, body, static_cast<size_t>(packedSize), originalSize, m.data);
       if (st != kLzhOk) return st;
     }
     if (LzhCrc16(m.data.data(), m.data.size()) != crc) return kLzhCorrupt;
@@ -230,17 +232,20 @@ namespace {
 int16_t ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& data, uint16_t* date,
                       uint16_t* time) {
   platform::FileHandle fh = platform::kNoFileHandle;
-  if (platform::FileOpenShared(nativePath, platform::FileAccess::Read, platform::FileShare::DenyWrite,
+  if (platform::FileOpenShared(nativePath, platform::FileAccess::Read,
+                               platform::FileShare::DenyWrite,
                                platform::FileDisposition::OpenExisting, &fh) != 0)
     return kLzhIoError;
   int64_t size = 0;
   size_t done = 0;
   int16_t st = kLzhOk;
-  if (platform::FileSizeOf(fh, &size) != 0 || size < 0 || static_cast<uint64_t>(size) > kLzhMaxMemberSize) {
+  if (platform::FileSizeOf(fh, &size) != 0 || size < 0 ||
+      static_cast<uint64_t>(size) > kLzhMaxMemberSize) {
     st = kLzhIoError;
   } else {
     data.resize(static_cast<size_t>(size));
-    if (size > 0 && (platform::FileReadAt(fh, 0, data.data(), data.size(), &done) != 0 || done != data.size()))
+    if (size > 0 &&
+        (platform::FileReadAt(fh, 0, data.data(), data.size(), &done) != 0 || done != data.size()))
       st = kLzhIoError;
     if (date != nullptr && platform::FileDosTimeGet(fh, date, time) != 0) *date = *time = 0;
   }
@@ -249,14 +254,16 @@ int16_t ReadWholeFile(const std::string& nativePath, std::vector<uint8_t>& data,
 }
 
 // Writes the bytes to a new file; a file cut short is removed again.
-int16_t WriteWholeFile(const std::string& nativePath, const std::vector<uint8_t>& data, uint16_t date,
-                       uint16_t time, bool setTime) {
+int16_t WriteWholeFile(const std::string& nativePath, const std::vector<uint8_t>& data,
+                       uint16_t date, uint16_t time, bool setTime) {
   platform::FileHandle fh = platform::kNoFileHandle;
-  if (platform::FileOpenShared(nativePath, platform::FileAccess::ReadWrite, platform::FileShare::DenyWrite,
+  if (platform::FileOpenShared(nativePath, platform::FileAccess::ReadWrite,
+                               platform::FileShare::DenyWrite,
                                platform::FileDisposition::CreateAlways, &fh) != 0)
     return kLzhIoError;
   size_t done = 0;
-  bool ok = data.empty() || (platform::FileWriteAt(fh, 0, data.data(), data.size(), &done) == 0 && done == data.size());
+  bool ok = data.empty() || (platform::FileWriteAt(fh, 0, data.data(), data.size(), &done) == 0 &&
+                             done == data.size());
   if (ok && setTime) platform::FileDosTimeSet(fh, date, time);
   if (platform::FileCloseHandle(fh) != 0) ok = false;
   if (!ok) {
@@ -268,7 +275,8 @@ int16_t WriteWholeFile(const std::string& nativePath, const std::vector<uint8_t>
 
 }  // namespace
 
-int16_t DllFileCompress(platform::ui::Hwnd, const char* archivePath, int16_t count, const char* list) {
+int16_t DllFileCompress(platform::ui::Hwnd, const char* archivePath, int16_t count,
+                        const char* list) {
   if (archivePath == nullptr || list == nullptr || count < 1) return kLzhIoError;
   std::vector<LzhMember> members;
   for (int16_t i = 0; i < count; ++i) {
@@ -292,13 +300,15 @@ int16_t DllFileExpand(platform::ui::Hwnd, const char* archivePath, const char* t
   if (archivePath == nullptr) return kLzhIoError;
   const std::string nativeArchive = platform::NativePath(archivePath);
   std::vector<uint8_t> bytes;
-  if (nativeArchive.empty() || ReadWholeFile(nativeArchive, bytes, nullptr, nullptr) != kLzhOk) return kLzhIoError;
+  if (nativeArchive.empty() || ReadWholeFile(nativeArchive, bytes, nullptr, nullptr) != kLzhOk)
+    return kLzhIoError;
   std::vector<LzhMember> members;
   int16_t result = LzhArchiveParse(bytes.data(), bytes.size(), members);
   for (const LzhMember& m : members) {
     if (m.name.empty()) continue;  // refused name
     const std::string native = platform::NativePath(FolderJoin(targetFolder, m.name));
-    const int16_t st = native.empty() ? kLzhIoError : WriteWholeFile(native, m.data, m.dosDate, m.dosTime, true);
+    const int16_t st =
+        native.empty() ? kLzhIoError : WriteWholeFile(native, m.data, m.dosDate, m.dosTime, true);
     if (st != kLzhOk && result == kLzhOk) result = st;
   }
   return result;

@@ -14,9 +14,9 @@ namespace quarnel {
 namespace {
 
 constexpr int kMaxMatch = 256;
-constexpr int kThreshold = 3;                                 // shortest match worth a code
-constexpr int kNC = 255 + kMaxMatch + 2 - kThreshold;         // literal and length symbols
-constexpr int kNT = 19;                                       // symbols of the length-of-lengths code
+constexpr int kThreshold = 3;                          // shortest match worth a code
+constexpr int kNC = 255 + kMaxMatch + 2 - kThreshold;  // literal and length symbols
+constexpr int kNT = 19;                                // symbols of the length-of-lengths code
 constexpr int kTBit = 5;
 constexpr int kCBit = 9;
 constexpr int kMaxCodeLen = 16;
@@ -24,8 +24,8 @@ constexpr int kEncodeDictBits = 13;
 constexpr int kEncodeNP = kEncodeDictBits + 1;
 constexpr int kEncodePBit = 4;
 constexpr int kMaxDistance = (1 << kEncodeDictBits) - 1;
-constexpr int kMaxChain = 96;                                 // match candidates tried per position
-constexpr int kBlockTokens = 32768;                           // codes per Huffman block (fits 16 bits)
+constexpr int kMaxChain = 96;        // match candidates tried per position
+constexpr int kBlockTokens = 32768;  // codes per Huffman block (fits 16 bits)
 constexpr int kHashBits = 15;
 
 // ---- bit output, most significant bit first ---------------------------------
@@ -117,8 +117,7 @@ void CanonicalCodes(const uint8_t* len, int n, uint16_t* code) {
     c = (c + count[l - 1]) << 1;
     next[l] = c;
   }
-  for (int i = 0; i < n; ++i)
-    code[i] = len[i] != 0 ? static_cast<uint16_t>(next[len[i]]++) : 0;
+  for (int i = 0; i < n; ++i) code[i] = len[i] != 0 ? static_cast<uint16_t>(next[len[i]]++) : 0;
 }
 
 int SingleSymbol(const uint32_t* freq, int n) {
@@ -188,11 +187,19 @@ void SendBlock(BitWriter& bw, const std::vector<Token>& tokens) {
       const int k = cLen[i++];
       if (k == 0) {
         int run = 1;
-        while (i < n && cLen[i] == 0) { ++i; ++run; }
-        if (run <= 2) tFreq[0] += static_cast<uint32_t>(run);
-        else if (run <= 18) tFreq[1]++;
-        else if (run == 19) { tFreq[0]++; tFreq[1]++; }
-        else tFreq[2]++;
+        while (i < n && cLen[i] == 0) {
+          ++i;
+          ++run;
+        }
+        if (run <= 2)
+          tFreq[0] += static_cast<uint32_t>(run);
+        else if (run <= 18)
+          tFreq[1]++;
+        else if (run == 19) {
+          tFreq[0]++;
+          tFreq[1]++;
+        } else
+          tFreq[2]++;
       } else {
         tFreq[k + 2]++;
       }
@@ -212,7 +219,10 @@ void SendBlock(BitWriter& bw, const std::vector<Token>& tokens) {
       const int k = cLen[i++];
       if (k == 0) {
         int run = 1;
-        while (i < n && cLen[i] == 0) { ++i; ++run; }
+        while (i < n && cLen[i] == 0) {
+          ++i;
+          ++run;
+        }
         if (run <= 2) {
           for (int r = 0; r < run; ++r) bw.Put(tLen[0], tCode[0]);
         } else if (run <= 18) {
@@ -282,8 +292,8 @@ uint16_t LzhCrc16(const uint8_t* data, size_t count, uint16_t crc) {
   size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     const uint8_t* d = data + i;
-    crc = static_cast<uint16_t>(t[7][d[0] ^ (crc & 0xFF)] ^ t[6][d[1] ^ (crc >> 8)] ^ t[5][d[2]] ^ t[4][d[3]] ^
-                                t[3][d[4]] ^ t[2][d[5]] ^ t[1][d[6]] ^ t[0][d[7]]);
+    crc = static_cast<uint16_t>(t[7][d[0] ^ (crc & 0xFF)] ^ t[6][d[1] ^ (crc >> 8)] ^ t[5][d[2]] ^
+                                t[4][d[3]] ^ t[3][d[4]] ^ t[2][d[5]] ^ t[1][d[6]] ^ t[0][d[7]]);
   }
   for (; i < count; ++i) crc = static_cast<uint16_t>(t[0][(crc ^ data[i]) & 0xFF] ^ (crc >> 8));
   return crc;
@@ -324,7 +334,8 @@ std::vector<uint8_t> Lh5Encode(const uint8_t* data, size_t count) {
       }
     }
     if (bestLen >= kThreshold) {
-      tokens.push_back({static_cast<uint16_t>(256 + bestLen - kThreshold), static_cast<uint16_t>(bestDist - 1)});
+      tokens.push_back(
+          {static_cast<uint16_t>(256 + bestLen - kThreshold), static_cast<uint16_t>(bestDist - 1)});
       for (int k = 0; k < bestLen; ++k) insert(pos + static_cast<size_t>(k));
       pos += static_cast<size_t>(bestLen);
     } else {
@@ -472,7 +483,9 @@ bool ReadCLen(BitReader& br, const PrefixCode& tCode, PrefixCode& cCode) {
     int c = tCode.Decode(br);
     if (c < 0) return false;
     if (c <= 2) {
-      int run = c == 0 ? 1 : c == 1 ? static_cast<int>(br.Get(4)) + 3 : static_cast<int>(br.Get(kCBit)) + 20;
+      int run = c == 0   ? 1
+                : c == 1 ? static_cast<int>(br.Get(4)) + 3
+                         : static_cast<int>(br.Get(kCBit)) + 20;
       if (i + run > kNC) return false;
       while (run-- > 0) len[i++] = 0;
     } else {
@@ -516,7 +529,8 @@ int16_t LhDecode(int dictBits, const uint8_t* in, size_t count, size_t originalS
       // Positions before the start read as blanks, as the dictionary of every
       // LZH unpacker starts filled with them.
       int64_t src = static_cast<int64_t>(out.size()) - static_cast<int64_t>(p) - 1;
-      for (size_t k = 0; k < len; ++k, ++src) out.push_back(src >= 0 ? out[static_cast<size_t>(src)] : 0x20);
+      for (size_t k = 0; k < len; ++k, ++src)
+        out.push_back(src >= 0 ? out[static_cast<size_t>(src)] : 0x20);
     }
     if (br.Overrun()) return kLzhCorrupt;
   }

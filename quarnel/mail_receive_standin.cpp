@@ -8,8 +8,7 @@
 
 namespace quarnel {
 
-int16_t DllMailReceiveStartUp(platform::ui::Hwnd owner, const char* title, int16_t)
-{
+int16_t DllMailReceiveStartUp(platform::ui::Hwnd owner, const char* title, int16_t) {
   const std::string caption = title ? std::string(title, strnlen(title, 80)) : std::string();
   platform::ui::MessageBoxShow(owner, "Mail reception is not available.", caption,
                                platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);

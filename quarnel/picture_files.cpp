@@ -17,8 +17,7 @@ namespace ui = platform::ui;
 namespace {
 
 // The label and the pattern of a "label\0pattern\0\0" filter.
-std::vector<ui::FileFilter> FiltersOf(const char* filter)
-{
+std::vector<ui::FileFilter> FiltersOf(const char* filter) {
   std::vector<ui::FileFilter> out;
   if (filter == nullptr) return out;
   const char* p = filter;
@@ -35,20 +34,19 @@ std::vector<ui::FileFilter> FiltersOf(const char* filter)
 
 // Splits the chosen path into the two buffers; false when either part is
 // too long for its buffer.
-bool PathSplit(const std::string& path, char* folderOut, char* nameOut)
-{
+bool PathSplit(const std::string& path, char* folderOut, char* nameOut) {
   const std::size_t cut = path.find_last_of('/');
   const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
   const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-  if (name.empty() || folder.size() >= kDlgBufferBytes || name.size() >= kDlgBufferBytes) return false;
+  if (name.empty() || folder.size() >= kDlgBufferBytes || name.size() >= kDlgBufferBytes)
+    return false;
   std::memcpy(folderOut, folder.c_str(), folder.size() + 1);
   std::memcpy(nameOut, name.c_str(), name.size() + 1);
   return true;
 }
 
-int16_t Dialog(bool save, ui::Hwnd window, const char* filter, const char* folder, const char* extension,
-               char* folderOut, char* nameOut)
-{
+int16_t Dialog(bool save, ui::Hwnd window, const char* filter, const char* folder,
+               const char* extension, char* folderOut, char* nameOut) {
   if (folderOut == nullptr || nameOut == nullptr) return 0;
   folderOut[0] = '\0';
   nameOut[0] = '\0';
@@ -61,14 +59,14 @@ int16_t Dialog(bool save, ui::Hwnd window, const char* filter, const char* folde
   if (save && extension != nullptr && *extension != '\0') {
     const std::size_t slash = path.find_last_of('/');
     const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) path += std::string(".") + extension;
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+      path += std::string(".") + extension;
   }
   return PathSplit(path, folderOut, nameOut) ? 1 : 0;
 }
 
 // A bitmap holding the area of the device context; 0 for an empty area.
-ui::Hgdi AreaBitmap(ui::Hdc dc, const ui::Rect& area)
-{
+ui::Hgdi AreaBitmap(ui::Hdc dc, const ui::Rect& area) {
   const int w = area.right - area.left;
   const int h = area.bottom - area.top;
   if (dc == 0 || w <= 0 || h <= 0) return 0;
@@ -86,8 +84,7 @@ ui::Hgdi AreaBitmap(ui::Hdc dc, const ui::Rect& area)
   return bitmap;
 }
 
-int16_t AreaSave(ui::Hdc dc, const char* path, const ui::Rect& area)
-{
+int16_t AreaSave(ui::Hdc dc, const char* path, const ui::Rect& area) {
   if (path == nullptr || *path == '\0') return 0;
   const ui::Hgdi bitmap = AreaBitmap(dc, area);
   if (bitmap == 0) return 0;
@@ -96,8 +93,7 @@ int16_t AreaSave(ui::Hdc dc, const char* path, const ui::Rect& area)
   return r == 0 ? 1 : 0;
 }
 
-int16_t AreaPut(ui::Hdc dc, const ui::Rect& area)
-{
+int16_t AreaPut(ui::Hdc dc, const ui::Rect& area) {
   const ui::Hgdi bitmap = AreaBitmap(dc, area);
   if (bitmap == 0) return 0;
   const int r = ui::ClipboardPicturePut(bitmap);
@@ -107,33 +103,30 @@ int16_t AreaPut(ui::Hdc dc, const ui::Rect& area)
 
 }  // namespace
 
-int16_t DllDlgOpenDlg(ui::Hwnd window, const char* filter, const char* folder, const char* extension,
-                      char* folderOut, char* nameOut)
-{
+int16_t DllDlgOpenDlg(ui::Hwnd window, const char* filter, const char* folder,
+                      const char* extension, char* folderOut, char* nameOut) {
   return Dialog(false, window, filter, folder, extension, folderOut, nameOut);
 }
 
-int16_t DllDlgSaveDlg(ui::Hwnd window, const char* filter, const char* folder, const char* extension,
-                      char* folderOut, char* nameOut)
-{
+int16_t DllDlgSaveDlg(ui::Hwnd window, const char* filter, const char* folder,
+                      const char* extension, char* folderOut, char* nameOut) {
   return Dialog(true, window, filter, folder, extension, folderOut, nameOut);
 }
 
-int16_t DllImgBmpCreate2(ui::Hwnd, ui::Hdc dc, const char* path, ui::Rect area, int16_t)
-{
+int16_t DllImgBmpCreate2(ui::Hwnd, ui::Hdc dc, const char* path, ui::Rect area, int16_t) {
   return AreaSave(dc, path, area);
 }
 
-int16_t DllImgJpgCreate2(ui::Hwnd, ui::Hdc dc, const char* path, ui::Rect area, int16_t)
-{
+int16_t DllImgJpgCreate2(ui::Hwnd, ui::Hdc dc, const char* path, ui::Rect area, int16_t) {
   return AreaSave(dc, path, area);
 }
 
-int16_t DllImgClipboardPutBmp2(ui::Hwnd, ui::Hdc dc, ui::Rect area, int16_t) { return AreaPut(dc, area); }
+int16_t DllImgClipboardPutBmp2(ui::Hwnd, ui::Hdc dc, ui::Rect area, int16_t) {
+  return AreaPut(dc, area);
+}
 int16_t DllImgClipboardPutJpg2(ui::Hwnd, ui::Hdc dc, ui::Rect area) { return AreaPut(dc, area); }
 
-int16_t DllImgClipboardConvert(ui::Hwnd, int16_t type, int16_t, ui::Rect, const char* path)
-{
+int16_t DllImgClipboardConvert(ui::Hwnd, int16_t type, int16_t, ui::Rect, const char* path) {
   if (path == nullptr || *path == '\0') return 0;
   if (type != kClipBmp && type != kClipJpg) return 0;
   const ui::Hgdi picture = ui::ClipboardPictureGet();

@@ -13,8 +13,8 @@ namespace {
 
 namespace ui = platform::ui;
 
-int16_t Paint(ui::Hdc dc, const char* path, const ui::Rect* dest, bool clipOn, const ui::Rect& clip)
-{
+int16_t Paint(ui::Hdc dc, const char* path, const ui::Rect* dest, bool clipOn,
+              const ui::Rect& clip) {
   if (dc == 0 || path == nullptr || dest == nullptr) return 1;
   if (dest->right <= dest->left || dest->bottom <= dest->top) return 1;
   const ui::Hgdi picture = ui::PictureLoad(path);
@@ -35,27 +35,23 @@ int16_t Paint(ui::Hdc dc, const char* path, const ui::Rect* dest, bool clipOn, c
 
 }  // namespace
 
-int16_t DllImgBmpPaint(ui::Hwnd, ui::Hdc dc, const char* path, const ui::Rect* dest, int16_t flagA, int16_t,
-                       ui::Rect clip)
-{
+int16_t DllImgBmpPaint(ui::Hwnd, ui::Hdc dc, const char* path, const ui::Rect* dest, int16_t flagA,
+                       int16_t, ui::Rect clip) {
   return Paint(dc, path, dest, flagA != 0, clip);
 }
 
-int16_t DllImgJpgPaint(ui::Hwnd, ui::Hdc dc, const char* path, const ui::Rect* dest, int16_t flagA, int16_t,
-                       ui::Rect clip)
-{
+int16_t DllImgJpgPaint(ui::Hwnd, ui::Hdc dc, const char* path, const ui::Rect* dest, int16_t flagA,
+                       int16_t, ui::Rect clip) {
   return Paint(dc, path, dest, flagA != 0, clip);
 }
 
-int16_t DllImgEmfPaint(ui::Hwnd, ui::Hdc dc, const char* path, const ui::Rect* dest, int16_t clipOn, int16_t,
-                       int16_t, int16_t, ui::Rect clip, int16_t)
-{
+int16_t DllImgEmfPaint(ui::Hwnd, ui::Hdc dc, const char* path, const ui::Rect* dest, int16_t clipOn,
+                       int16_t, int16_t, int16_t, ui::Rect clip, int16_t) {
   return Paint(dc, path, dest, clipOn != 0, clip);
 }
 
-int16_t DllImgWmfPaint(ui::Hwnd, ui::Hdc dc, const char* path, const ui::Rect* dest, int16_t clipOn, int16_t,
-                       int16_t, int16_t, ui::Rect clip, int16_t)
-{
+int16_t DllImgWmfPaint(ui::Hwnd, ui::Hdc dc, const char* path, const ui::Rect* dest, int16_t clipOn,
+                       int16_t, int16_t, int16_t, ui::Rect clip, int16_t) {
   return Paint(dc, path, dest, clipOn != 0, clip);
 }
 

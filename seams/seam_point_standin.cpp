@@ -20,8 +20,7 @@ namespace {
 using geometry::PointF;
 
 // Side of p against the nearest segment of the polyline.
-int16_t PolylineSide(const PointF* pts, int n, PointF p)
-{
+int16_t PolylineSide(const PointF* pts, int n, PointF p) {
   if (n < 2) return 0;
   double best = 1e300;
   int k = 0;
@@ -43,14 +42,14 @@ int16_t PolylineSide(const PointF* pts, int n, PointF p)
 }
 
 // Distance from p to the polyline (its segments, ends included).
-double PolylineDistance(const PointF* pts, int n, PointF p)
-{
+double PolylineDistance(const PointF* pts, int n, PointF p) {
   double best = 1e300;
   if (n == 1) return std::hypot(double(p.x) - pts[0].x, double(p.y) - pts[0].y);
   for (int i = 0; i + 1 < n; ++i) {
     const double dx = double(pts[i + 1].x) - pts[i].x, dy = double(pts[i + 1].y) - pts[i].y;
     const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((p.x - double(pts[i].x)) * dx + (p.y - double(pts[i].y)) * dy) / len2 : 0.0;
+    double t =
+        len2 > 0 ? ((p.x - double(pts[i].x)) * dx + (p.y - double(pts[i].y)) * dy) / len2 : 0.0;
     t = t < 0 ? 0 : (t > 1 ? 1 : t);
     best = std::min(best, std::hypot(pts[i].x + t * dx - p.x, pts[i].y + t * dy - p.y));
   }
@@ -59,8 +58,7 @@ double PolylineDistance(const PointF* pts, int n, PointF p)
 
 }  // namespace
 
-int16_t SeamPointSide(store::ValueHandle element, store::ValueHandle point)
-{
+int16_t SeamPointSide(store::ValueHandle element, store::ValueHandle point) {
   PointF p;
   if (!geometry::ValuePointGet(point, p)) return 0;
   const geometry::ValueGeom g = geometry::ValueGeomGet(store::ValueListItems(element, 1, 1));
@@ -70,8 +68,7 @@ int16_t SeamPointSide(store::ValueHandle element, store::ValueHandle point)
       const PointF pts[2] = {{l.x, l.y}, {l.x + l.ux * l.length, l.y + l.uy * l.length}};
       return PolylineSide(pts, 2, p);
     }
-    case store::kValueNotchMark:
-      return PolylineSide(g.points(), 2, p);
+    case store::kValueNotchMark: return PolylineSide(g.points(), 2, p);
     case store::kValueCurve: {
       std::vector<PointF> out(geometry::kCurveExpandCapacity);
       geometry::CurveSmoothLevelSet(3);
@@ -83,13 +80,11 @@ int16_t SeamPointSide(store::ValueHandle element, store::ValueHandle point)
       const geometry::ArcRec a = g.arc();
       return std::hypot(p.x - a.cx, p.y - a.cy) <= std::fabs(a.radius) ? 1 : -1;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
-int16_t SeamPointOnElement(store::ValueHandle element, store::ValueHandle point)
-{
+int16_t SeamPointOnElement(store::ValueHandle element, store::ValueHandle point) {
   PointF p;
   if (!geometry::ValuePointGet(point, p)) return 0;
   const double tol = kSeamOnTolerance * geometry::UnitFactor();
@@ -100,8 +95,7 @@ int16_t SeamPointOnElement(store::ValueHandle element, store::ValueHandle point)
       const PointF pts[2] = {{l.x, l.y}, {l.x + l.ux * l.length, l.y + l.uy * l.length}};
       return PolylineDistance(pts, 2, p) <= tol ? 1 : 0;
     }
-    case store::kValueNotchMark:
-      return PolylineDistance(g.points(), 2, p) <= tol ? 1 : 0;
+    case store::kValueNotchMark: return PolylineDistance(g.points(), 2, p) <= tol ? 1 : 0;
     case store::kValueCurve: {
       std::vector<PointF> out(geometry::kCurveExpandCapacity);
       geometry::CurveSmoothLevelSet(3);
@@ -111,13 +105,13 @@ int16_t SeamPointOnElement(store::ValueHandle element, store::ValueHandle point)
     }
     case store::kValueArc: {
       const geometry::ArcRec a = g.arc();
-      if (std::fabs(std::hypot(double(p.x) - a.cx, double(p.y) - a.cy) - std::fabs(a.radius)) > tol) return 0;
+      if (std::fabs(std::hypot(double(p.x) - a.cx, double(p.y) - a.cy) - std::fabs(a.radius)) > tol)
+        return 0;
       float angle = 0.0f;
       geometry::PointAngleDeg(PointF{a.cx, a.cy}, p, angle);
       return geometry::AngleInSweep(angle, a.start, a.end) == 0 ? 1 : 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -9,9 +9,9 @@
 
 namespace shell {
 
-constexpr int kReaderLineMax = 30;     // bytes of the reader's input line
-constexpr int kTypedNameMax = 12;      // typed names compare on this many bytes
-constexpr int kMenuPathNameMax = 31;   // one name of a macro menu path
+constexpr int kReaderLineMax = 30;    // bytes of the reader's input line
+constexpr int kTypedNameMax = 12;     // typed names compare on this many bytes
+constexpr int kMenuPathNameMax = 31;  // one name of a macro menu path
 
 // Event kinds the reader is given (see PromptLineInput).
 constexpr int16_t kReaderCancel = -1;
@@ -21,16 +21,16 @@ constexpr int16_t kReaderLineEnded = 3;
 
 // The command chosen by the last read, waiting to be installed.
 struct PendingCommandRecord {
-    CommandTableRecord record;                 // the command's table record
-    uint8_t lines[kCommandLinesOutSize] = {};  // its message lines, raw 44-byte records
-    int16_t recordNumber = 0;                  // 0 = none
+  CommandTableRecord record;                 // the command's table record
+  uint8_t lines[kCommandLinesOutSize] = {};  // its message lines, raw 44-byte records
+  int16_t recordNumber = 0;                  // 0 = none
 };
 const PendingCommandRecord& PendingCommand();
 
 // The reader's input line: at most 30 bytes, always terminated.
 struct ReaderLineText {
-    char text[kReaderLineMax + 1] = {};
-    int16_t length = 0;
+  char text[kReaderLineMax + 1] = {};
+  int16_t length = 0;
 };
 ReaderLineText& ReaderLine();
 // Copies at most 30 bytes of text into the reader line; the rest is dropped.

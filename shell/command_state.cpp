@@ -27,22 +27,18 @@ std::vector<CommandTriple> installed;
 using store::LeShortGet;
 using store::LeShortPut;
 
-void PutShorts(uint8_t* p, const int16_t* v, int n)
-{
+void PutShorts(uint8_t* p, const int16_t* v, int n) {
   for (int i = 0; i < n; ++i) LeShortPut(p + 2 * i, v[i]);
 }
-void GetShorts(const uint8_t* p, int16_t* v, int n)
-{
+void GetShorts(const uint8_t* p, int16_t* v, int n) {
   for (int i = 0; i < n; ++i) v[i] = LeShortGet(p + 2 * i);
 }
-void PutHandle(uint8_t* p, store::ValueHandle h)
-{
+void PutHandle(uint8_t* p, store::ValueHandle h) {
   const store::ValueRecord r = store::ValueRecordFromHandle(h);
   std::memcpy(p, r.data(), r.size());
 }
 
-void Clear(CommandStateRecord& s)
-{
+void Clear(CommandStateRecord& s) {
   s = CommandStateRecord{};
   s.inputStepKind = -1;
   s.inputMode = 1;
@@ -50,17 +46,16 @@ void Clear(CommandStateRecord& s)
 
 // Two items name the same element when both are element references of the
 // same work file and element number.
-bool SameElement(store::ValueHandle a, store::ValueHandle b)
-{
+bool SameElement(store::ValueHandle a, store::ValueHandle b) {
   int16_t fa = 0, ea = 0, fb = 0, eb = 0;
-  if (store::ValueElementRef(a, fa, ea) != 0 || store::ValueElementRef(b, fb, eb) != 0) return false;
+  if (store::ValueElementRef(a, fa, ea) != 0 || store::ValueElementRef(b, fb, eb) != 0)
+    return false;
   return ea > 0 && fa == fb && ea == eb;
 }
 
 // Result mode 4: the elements the interrupting command took are taken out of
 // the waiting pick list again.
-void TakeOut(store::ValueHandle list)
-{
+void TakeOut(store::ValueHandle list) {
   store::ValueHandle& restored = running.stepValueList;
   const int nTaken = store::ValueCount(list);
   const int nHeld = store::ValueCount(restored);
@@ -79,8 +74,7 @@ void TakeOut(store::ValueHandle list)
       store::ValueElementRef(item, file, element);
       store::ViewModeFlagIo(1, file, 0);
       display::ViewDrawElements(2, 0, static_cast<int16_t>(file == 2 ? -element : element), -1);
-    }
-    else if (nKept < 512)
+    } else if (nKept < 512)
       kept[nKept++] = item;
   }
   if (!removed) return;
@@ -91,13 +85,13 @@ void TakeOut(store::ValueHandle list)
   restored = rebuilt;
 }
 
-void Install()
-{
+void Install() {
   uint8_t block[kCommandStateBytes];
   CommandStateEncode(running, block);
   uint16_t first = 0;
   store::ValueHandle saved;
-  if (store::ValueRecordIo(3, first, 1, block, kCommandStateBytes / store::kValueRecordBytes) == 0) {
+  if (store::ValueRecordIo(3, first, 1, block, kCommandStateBytes / store::kValueRecordBytes) ==
+      0) {
     int16_t kind = kSavedStateKind, tag = running.depth,
             count = kCommandStateBytes / store::kValueRecordBytes;
     store::ValueHandlePack(2, kind, tag, count, first, saved);
@@ -124,8 +118,7 @@ void Install()
   if (installed.size() < 1000) installed.push_back(running.triple);
 }
 
-void Restore()
-{
+void Restore() {
   const store::ValueHandle v = running.currentNumber;
   const store::ValueHandle list = running.stepValueList;
   const int16_t m = running.resultMode;
@@ -134,7 +127,8 @@ void Restore()
   const store::ValueHandle saved = running.savedState;
   if (saved.kind != kSavedStateKind || running.depth < 1) return;
   uint8_t block[kCommandStateBytes];
-  if (store::ValueRecordRead(saved, 1, block, kCommandStateBytes / store::kValueRecordBytes) != 0) return;
+  if (store::ValueRecordRead(saved, 1, block, kCommandStateBytes / store::kValueRecordBytes) != 0)
+    return;
   CommandStateDecode(block, running);
 
   // The interrupting command replaced the prompt line and the message lines
@@ -153,14 +147,14 @@ void Restore()
     const int16_t k = store::ValueListItems(list, 1, 1).kind;
     const bool pickTakes = running.inputStepKind == 1 && (k == 55 || k == 54 || k == 1);
     const bool pointTakes = running.inputStepKind == 2 && (k == 55 || k == 1);
-    if (pickTakes || pointTakes) running.stepValueList = store::ValueListCombine(running.stepValueList, list);
+    if (pickTakes || pointTakes)
+      running.stepValueList = store::ValueListCombine(running.stepValueList, list);
   }
 }
 
 }  // namespace
 
-void CommandStateEncode(const CommandStateRecord& s, uint8_t out[kCommandStateBytes])
-{
+void CommandStateEncode(const CommandStateRecord& s, uint8_t out[kCommandStateBytes]) {
   std::memset(out, 0, kCommandStateBytes);
   LeShortPut(out + 0, s.depth);
   LeShortPut(out + 2, s.inputStepKind);
@@ -187,8 +181,7 @@ void CommandStateEncode(const CommandStateRecord& s, uint8_t out[kCommandStateBy
   for (int i = 0; i < 10; ++i) PutHandle(out + 192 + 8 * i, s.stepValues[i]);
 }
 
-void CommandStateDecode(const uint8_t in[kCommandStateBytes], CommandStateRecord& s)
-{
+void CommandStateDecode(const uint8_t in[kCommandStateBytes], CommandStateRecord& s) {
   s.depth = LeShortGet(in + 0);
   s.inputStepKind = LeShortGet(in + 2);
   s.triple = CommandTriple{LeShortGet(in + 4), LeShortGet(in + 6), LeShortGet(in + 8)};
@@ -219,19 +212,16 @@ CommandStateRecord& RunningCommand() { return running; }
 CommandTriple CurrentCommandTriple() { return running.triple; }
 int16_t CommandNestingDepth() { return running.depth; }
 
-void CommandStateSet(int16_t d, CommandTriple triple)
-{
+void CommandStateSet(int16_t d, CommandTriple triple) {
   running.depth = d;
   running.triple = triple;
 }
 
-int16_t CommandStateSwitch(int16_t mode)
-{
+int16_t CommandStateSwitch(int16_t mode) {
   if (mode == 0) {
     Clear(running);
     CommandLinesClear();
-  }
-  else if (mode == 1)
+  } else if (mode == 1)
     Install();
   else if (mode == 2)
     Restore();
@@ -239,14 +229,12 @@ int16_t CommandStateSwitch(int16_t mode)
 }
 
 int CommandInstallCount() { return static_cast<int>(installed.size()); }
-CommandTriple CommandInstalled(int i)
-{
+CommandTriple CommandInstalled(int i) {
   return i >= 0 && i < CommandInstallCount() ? installed[static_cast<size_t>(i)] : CommandTriple{};
 }
 void CommandInstallHistoryReset() { installed.clear(); }
 
-int16_t InputModeSet(int16_t mode)
-{
+int16_t InputModeSet(int16_t mode) {
   if (mode >= 0 && mode <= 5) running.inputMode = mode;
   return 0;
 }

@@ -20,7 +20,7 @@ inline constexpr int kCommandStateBytes = 272;
 inline constexpr int16_t kSavedStateKind = 53;
 
 struct CommandStateRecord {
-  int16_t depth = 0;             // 0 = nothing interrupted
+  int16_t depth = 0;  // 0 = nothing interrupted
   int16_t inputStepKind = 0;
   CommandTriple triple;
   int16_t resultMode = 0;

@@ -31,269 +31,234 @@ int16_t Get16(const uint8_t* p) { return store::LeShortGet(p); }
 constexpr int32_t kUnknownRecordCount = 32768;
 
 struct CommandTableFiles {
-    int16_t table = store::kNoFile;
-    int16_t messages = store::kNoFile;
-    int16_t headShort = 0;
-    int16_t heads[kCommandChainCount] = {};
-    int32_t recordCount = 0;      // 92-byte records in the table, record 0 included
-    int32_t messageCount = 0;     // 44-byte records in the message file
-    uint8_t record[kCommandRecordSize] = {};
-    char joined[kMessageJoinSize] = {};
-    StartupTexts startup = {};
+  int16_t table = store::kNoFile;
+  int16_t messages = store::kNoFile;
+  int16_t headShort = 0;
+  int16_t heads[kCommandChainCount] = {};
+  int32_t recordCount = 0;   // 92-byte records in the table, record 0 included
+  int32_t messageCount = 0;  // 44-byte records in the message file
+  uint8_t record[kCommandRecordSize] = {};
+  char joined[kMessageJoinSize] = {};
+  StartupTexts startup = {};
 };
 
 CommandTableFiles files;
 
-int32_t RecordsInFile(const char* path, int recordSize)
-{
-    std::error_code error;
-    auto size = std::filesystem::file_size(platform::NativePath(path), error);
-    if (error)
-        return kUnknownRecordCount;
-    return static_cast<int32_t>(size / recordSize);
+int32_t RecordsInFile(const char* path, int recordSize) {
+  std::error_code error;
+  auto size = std::filesystem::file_size(platform::NativePath(path), error);
+  if (error) return kUnknownRecordCount;
+  return static_cast<int32_t>(size / recordSize);
 }
 
 // Reads record n of the table into the shared buffer; 1 when it lies outside
 // the file or cannot be read (so a stale buffer is never taken for it).
-int16_t TableRead(int32_t n)
-{
-    if (files.table == store::kNoFile || n < 0 || n >= files.recordCount)
-        return 1;
-    std::memset(files.record, 0, sizeof files.record);
-    int16_t status = 1;
-    store::FileReadRecord(files.table, static_cast<int16_t>(n), 0, kCommandRecordSize,
-                          kCommandRecordSize, files.record, &status);
-    return status == 0 ? 0 : 1;
+int16_t TableRead(int32_t n) {
+  if (files.table == store::kNoFile || n < 0 || n >= files.recordCount) return 1;
+  std::memset(files.record, 0, sizeof files.record);
+  int16_t status = 1;
+  store::FileReadRecord(files.table, static_cast<int16_t>(n), 0, kCommandRecordSize,
+                        kCommandRecordSize, files.record, &status);
+  return status == 0 ? 0 : 1;
 }
 
 // Reads one message record; out of the file reads as an empty line.
-void MessageRead(int32_t n, uint8_t* out)
-{
-    std::memset(out, 0, kMessageRecordSize);
-    if (files.messages == store::kNoFile || n <= 0 || n >= files.messageCount)
-        return;
-    int16_t status = 1;
-    store::FileReadRecord(files.messages, static_cast<int16_t>(n), 0, kMessageRecordSize,
-                          kMessageRecordSize, out, &status);
-    if (status != 0)
-        std::memset(out, 0, kMessageRecordSize);
+void MessageRead(int32_t n, uint8_t* out) {
+  std::memset(out, 0, kMessageRecordSize);
+  if (files.messages == store::kNoFile || n <= 0 || n >= files.messageCount) return;
+  int16_t status = 1;
+  store::FileReadRecord(files.messages, static_cast<int16_t>(n), 0, kMessageRecordSize,
+                        kMessageRecordSize, out, &status);
+  if (status != 0) std::memset(out, 0, kMessageRecordSize);
 }
 
 // The line's text after the break rule; returns its length (0 to 42).
-int LineText(const uint8_t* raw, char* text)
-{
-    int length = Get16(raw);
-    if (length < 0)
-        length = 0;
-    if (length > kMessageTextMax)
-        length = kMessageTextMax;
-    const uint8_t* src = raw + 2;
-    for (int i = 0; i < length; ++i) {
-        char c = static_cast<char>(src[i]);
-        if (c == '|' && !(i > 0 && platform::IsLeadByte(src[i - 1])))
-            c = '\n';
-        text[i] = c;
-    }
-    return length;
+int LineText(const uint8_t* raw, char* text) {
+  int length = Get16(raw);
+  if (length < 0) length = 0;
+  if (length > kMessageTextMax) length = kMessageTextMax;
+  const uint8_t* src = raw + 2;
+  for (int i = 0; i < length; ++i) {
+    char c = static_cast<char>(src[i]);
+    if (c == '|' && !(i > 0 && platform::IsLeadByte(src[i - 1]))) c = '\n';
+    text[i] = c;
+  }
+  return length;
 }
 
-void CopyRecordLines(const CommandTableRecord& record, uint8_t* linesOut)
-{
-    if (!linesOut)
-        return;
-    std::memset(linesOut, 0, kCommandLinesOutSize);
-    int count = record.firstMessage == 0 ? 0 : record.messageCount;
-    if (count > kCommandLinesMax)
-        count = kCommandLinesMax;
-    for (int i = 0; i < count; ++i)
-        MessageRead(static_cast<int32_t>(static_cast<uint16_t>(record.firstMessage)) + i,
-                    linesOut + i * kMessageRecordSize);
+void CopyRecordLines(const CommandTableRecord& record, uint8_t* linesOut) {
+  if (!linesOut) return;
+  std::memset(linesOut, 0, kCommandLinesOutSize);
+  int count = record.firstMessage == 0 ? 0 : record.messageCount;
+  if (count > kCommandLinesMax) count = kCommandLinesMax;
+  for (int i = 0; i < count; ++i)
+    MessageRead(static_cast<int32_t>(static_cast<uint16_t>(record.firstMessage)) + i,
+                linesOut + i * kMessageRecordSize);
 }
 
 // Finds the first record of the category's chain that carries the key and
 // has lines; 0 when there is none.
-bool MessageKeyFind(int16_t category, const char* key, CommandTableRecord& record)
-{
-    if (!key || category < 1 || category > kCommandChainCount)
-        return false;
-    size_t keyLength = std::strlen(key);
-    int32_t n = files.heads[category - 1];
-    for (int32_t steps = 0; n > 0 && steps < files.recordCount; ++steps) {
-        if (TableRead(n) != 0)
-            return false;
-        CommandRecordDecode(files.record, record);
-        if (record.keyLength >= 0 && static_cast<size_t>(record.keyLength) == keyLength &&
-            keyLength <= static_cast<size_t>(kCommandKeyMax) &&
-            std::memcmp(record.key, key, keyLength) == 0 && record.messageCount > 0 &&
-            record.firstMessage != 0)
-            return true;
-        n = record.next;
-    }
-    return false;
+bool MessageKeyFind(int16_t category, const char* key, CommandTableRecord& record) {
+  if (!key || category < 1 || category > kCommandChainCount) return false;
+  size_t keyLength = std::strlen(key);
+  int32_t n = files.heads[category - 1];
+  for (int32_t steps = 0; n > 0 && steps < files.recordCount; ++steps) {
+    if (TableRead(n) != 0) return false;
+    CommandRecordDecode(files.record, record);
+    if (record.keyLength >= 0 && static_cast<size_t>(record.keyLength) == keyLength &&
+        keyLength <= static_cast<size_t>(kCommandKeyMax) &&
+        std::memcmp(record.key, key, keyLength) == 0 && record.messageCount > 0 &&
+        record.firstMessage != 0)
+      return true;
+    n = record.next;
+  }
+  return false;
 }
 
 // The owner of the program's boxes is the window whose procedure ran last;
 // until the main window's code can say which, the boxes have no owner.
-void BoxShow(const char* text, const char* title, unsigned flags)
-{
-    platform::ui::MessageBoxShow(0, text, title, flags);
+void BoxShow(const char* text, const char* title, unsigned flags) {
+  platform::ui::MessageBoxShow(0, text, title, flags);
 }
 
-void KeyErrorShow(const char* key)
-{
-    char text[96];
-    MessageFormat(text, sizeof text, "!! Error  Key = %s", "s", key ? key : "");
-    BoxShow(text, "Ravur-Anlize", platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
+void KeyErrorShow(const char* key) {
+  char text[96];
+  MessageFormat(text, sizeof text, "!! Error  Key = %s", "s", key ? key : "");
+  BoxShow(text, "Ravur-Anlize", platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
 }
 
-void StartupTextsFetch()
-{
-    StartupTexts& s = files.startup;
-    std::memset(&s, 0, sizeof s);
-    MessageLinesGet(kCategoryGeneral, "cmdig", s.cmdig, 12);
-    MessageLinesGet(kCategoryGeneral, "dslay", s.dslay, 40);
-    MessageLinesGet(kCategoryGeneral, "sscom", s.sscom, 40);
-    MessageLinesGet(kCategoryGeneral, "qe6ver", s.qe6ver, 40);
-    MessageLinesGet(kCategoryGeneral, "vdslay1", s.vdslay1, 40);
-    MessageLinesGet(kCategoryGeneral, "qtype1", s.qtype1, 40);
-    std::memcpy(s.statusText, s.vdslay1[0], 40);
-    s.statusText[40] = 0;
+void StartupTextsFetch() {
+  StartupTexts& s = files.startup;
+  std::memset(&s, 0, sizeof s);
+  MessageLinesGet(kCategoryGeneral, "cmdig", s.cmdig, 12);
+  MessageLinesGet(kCategoryGeneral, "dslay", s.dslay, 40);
+  MessageLinesGet(kCategoryGeneral, "sscom", s.sscom, 40);
+  MessageLinesGet(kCategoryGeneral, "qe6ver", s.qe6ver, 40);
+  MessageLinesGet(kCategoryGeneral, "vdslay1", s.vdslay1, 40);
+  MessageLinesGet(kCategoryGeneral, "qtype1", s.qtype1, 40);
+  std::memcpy(s.statusText, s.vdslay1[0], 40);
+  s.statusText[40] = 0;
 }
 
-void CloseFiles()
-{
-    int16_t status = 0;
-    if (files.table != store::kNoFile)
-        store::FileClose(files.table, &status);
-    if (files.messages != store::kNoFile)
-        store::FileClose(files.messages, &status);
+void CloseFiles() {
+  int16_t status = 0;
+  if (files.table != store::kNoFile) store::FileClose(files.table, &status);
+  if (files.messages != store::kNoFile) store::FileClose(files.messages, &status);
+  files.table = store::kNoFile;
+  files.messages = store::kNoFile;
+  files.recordCount = 0;
+  files.messageCount = 0;
+  std::memset(files.heads, 0, sizeof files.heads);
+}
+
+int16_t Open(int16_t* status) {
+  *status = 1;
+  CloseFiles();
+  char path[300];
+  int16_t error = 0;
+  store::PathBuild("zive-venq", "   ", ".tbl", path);
+  store::FileOpen(path, 1, &files.table, &error);
+  if (error != 0 || files.table == store::kNoFile) {
     files.table = store::kNoFile;
-    files.messages = store::kNoFile;
-    files.recordCount = 0;
-    files.messageCount = 0;
-    std::memset(files.heads, 0, sizeof files.heads);
-}
-
-int16_t Open(int16_t* status)
-{
-    *status = 1;
-    CloseFiles();
-    char path[300];
-    int16_t error = 0;
-    store::PathBuild("zive-venq", "   ", ".tbl", path);
-    store::FileOpen(path, 1, &files.table, &error);
-    if (error != 0 || files.table == store::kNoFile) {
-        files.table = store::kNoFile;
-        return 0;
-    }
-    files.recordCount = RecordsInFile(path, kCommandRecordSize);
-
-    store::PathBuild("zive-venq", "   ", ".mes", path);
-    store::FileOpen(path, 1, &files.messages, &error);
-    if (error != 0 || files.messages == store::kNoFile) {
-        files.messages = store::kNoFile;
-        BoxShow("! not found zive File !", "StartUp", platform::ui::MB_OK);
-        return 1;
-    }
-    files.messageCount = RecordsInFile(path, kMessageRecordSize);
-
-    uint8_t head[kCommandRecordSize] = {};
-    int16_t readStatus = 1;
-    store::FileReadRecord(files.table, 0, 0, kCommandRecordSize, 34, head, &readStatus);
-    if (readStatus != 0 || files.recordCount < 1)
-        return 0;
-    CommandTableHeadRecord decoded;
-    CommandHeadDecode(head, decoded);
-    files.headShort = decoded.reserved;
-    std::memcpy(files.heads, decoded.heads, sizeof files.heads);
-
-    StartupTextsFetch();
-    *status = 0;
     return 0;
+  }
+  files.recordCount = RecordsInFile(path, kCommandRecordSize);
+
+  store::PathBuild("zive-venq", "   ", ".mes", path);
+  store::FileOpen(path, 1, &files.messages, &error);
+  if (error != 0 || files.messages == store::kNoFile) {
+    files.messages = store::kNoFile;
+    BoxShow("! not found zive File !", "StartUp", platform::ui::MB_OK);
+    return 1;
+  }
+  files.messageCount = RecordsInFile(path, kMessageRecordSize);
+
+  uint8_t head[kCommandRecordSize] = {};
+  int16_t readStatus = 1;
+  store::FileReadRecord(files.table, 0, 0, kCommandRecordSize, 34, head, &readStatus);
+  if (readStatus != 0 || files.recordCount < 1) return 0;
+  CommandTableHeadRecord decoded;
+  CommandHeadDecode(head, decoded);
+  files.headShort = decoded.reserved;
+  std::memcpy(files.heads, decoded.heads, sizeof files.heads);
+
+  StartupTextsFetch();
+  *status = 0;
+  return 0;
 }
 
 void FoundFill(int32_t n, const CommandTableRecord& record, uint8_t* recordOut, uint8_t* linesOut,
-               int16_t* foundRecord, int16_t* levelOut)
-{
-    if (recordOut)
-        std::memcpy(recordOut, files.record, kCommandRecordSize);
-    CopyRecordLines(record, linesOut);
-    if (levelOut)
-        *levelOut = record.level;
-    *foundRecord = static_cast<int16_t>(n);
+               int16_t* foundRecord, int16_t* levelOut) {
+  if (recordOut) std::memcpy(recordOut, files.record, kCommandRecordSize);
+  CopyRecordLines(record, linesOut);
+  if (levelOut) *levelOut = record.level;
+  *foundRecord = static_cast<int16_t>(n);
 }
 
 void Search(int16_t mode, int16_t startRecord, char* keyText, int16_t* keyLength, int16_t ordinal,
-            uint8_t* recordOut, uint8_t* linesOut, int16_t* foundRecord, int16_t* levelOut)
-{
-    *foundRecord = 0;
-    int16_t length = keyLength ? *keyLength : 0;
-    if (length <= 0 && mode != 6)
-        return;
+            uint8_t* recordOut, uint8_t* linesOut, int16_t* foundRecord, int16_t* levelOut) {
+  *foundRecord = 0;
+  int16_t length = keyLength ? *keyLength : 0;
+  if (length <= 0 && mode != 6) return;
 
-    int32_t n;
-    if (mode == 2 || mode == 3)
-        n = startRecord;
-    else
-        n = mode <= kCommandChainCount ? files.heads[mode - 1] : 0;
+  int32_t n;
+  if (mode == 2 || mode == 3)
+    n = startRecord;
+  else
+    n = mode <= kCommandChainCount ? files.heads[mode - 1] : 0;
 
-    char searchKey[kCommandKeyMax + 1];
-    std::memset(searchKey, ' ', kCommandKeyMax);
-    searchKey[kCommandKeyMax] = 0;
-    if (mode != 6 && keyText)
-        std::memcpy(searchKey, keyText, length < kCommandKeyMax ? length : kCommandKeyMax);
+  char searchKey[kCommandKeyMax + 1];
+  std::memset(searchKey, ' ', kCommandKeyMax);
+  searchKey[kCommandKeyMax] = 0;
+  if (mode != 6 && keyText)
+    std::memcpy(searchKey, keyText, length < kCommandKeyMax ? length : kCommandKeyMax);
 
-    CommandTableRecord record;
-    bool fellBack = false;
-    int32_t position = 0;
-    int32_t steps = 0;
-    while (true) {
-        if (n <= 0 || steps >= files.recordCount) {
-            // Point commands not found among their own names are looked up
-            // among the typed names, once.
-            if ((mode == 4 || mode == 5) && !fellBack) {
-                fellBack = true;
-                n = files.heads[kChainTypedNames - 1];
-                steps = 0;
-                continue;
-            }
-            return;
-        }
-        ++steps;
-        if (TableRead(n) != 0)
-            return;
-        CommandRecordDecode(files.record, record);
-        bool match;
-        if (mode == 6) {
-            ++position;
-            match = position == ordinal;
-        } else {
-            char recordKey[kCommandKeyMax + 1];
-            std::memcpy(recordKey, record.key, kCommandKeyMax);
-            recordKey[kCommandKeyMax] = 0;
-            match = CommandKeyCompare(searchKey, recordKey) == 0;
-        }
-        if (match)
-            break;
-        n = record.next;
+  CommandTableRecord record;
+  bool fellBack = false;
+  int32_t position = 0;
+  int32_t steps = 0;
+  while (true) {
+    if (n <= 0 || steps >= files.recordCount) {
+      // Point commands not found among their own names are looked up
+      // among the typed names, once.
+      if ((mode == 4 || mode == 5) && !fellBack) {
+        fellBack = true;
+        n = files.heads[kChainTypedNames - 1];
+        steps = 0;
+        continue;
+      }
+      return;
     }
-
-    char trimmed[kCommandKeyMax + 1];
-    CommandKeyTrim(record.key, trimmed);
-    if (MenuEntryFilter(mode, trimmed) == 1)
-        return;
+    ++steps;
+    if (TableRead(n) != 0) return;
+    CommandRecordDecode(files.record, record);
+    bool match;
     if (mode == 6) {
-        int copy = record.keyLength < 0 ? 0 : record.keyLength;
-        if (copy > kCommandKeyMax)
-            copy = kCommandKeyMax;
-        if (keyText) {
-            std::memcpy(keyText, record.key, copy);
-            keyText[copy] = 0;
-        }
-        if (keyLength)
-            *keyLength = static_cast<int16_t>(copy);
+      ++position;
+      match = position == ordinal;
+    } else {
+      char recordKey[kCommandKeyMax + 1];
+      std::memcpy(recordKey, record.key, kCommandKeyMax);
+      recordKey[kCommandKeyMax] = 0;
+      match = CommandKeyCompare(searchKey, recordKey) == 0;
     }
-    FoundFill(n, record, recordOut, linesOut, foundRecord, levelOut);
+    if (match) break;
+    n = record.next;
+  }
+
+  char trimmed[kCommandKeyMax + 1];
+  CommandKeyTrim(record.key, trimmed);
+  if (MenuEntryFilter(mode, trimmed) == 1) return;
+  if (mode == 6) {
+    int copy = record.keyLength < 0 ? 0 : record.keyLength;
+    if (copy > kCommandKeyMax) copy = kCommandKeyMax;
+    if (keyText) {
+      std::memcpy(keyText, record.key, copy);
+      keyText[copy] = 0;
+    }
+    if (keyLength) *keyLength = static_cast<int16_t>(copy);
+  }
+  FoundFill(n, record, recordOut, linesOut, foundRecord, levelOut);
 }
 
 }  // namespace
@@ -302,117 +267,101 @@ void Search(int16_t mode, int16_t startRecord, char* keyText, int16_t* keyLength
 
 int16_t CommandTableAccess(int16_t mode, int16_t startRecord, char* keyText, int16_t* keyLength,
                            int16_t ordinal, uint8_t* recordOut, uint8_t* linesOut,
-                           int16_t* foundRecord, int16_t* levelOut)
-{
-    int16_t ignored = 0;
-    if (!foundRecord)
-        foundRecord = &ignored;
-    if (mode == 0)
-        return Open(foundRecord);
-    if (mode < 0) {
-        CloseFiles();
-        return 0;
-    }
-    if (mode >= 10000 && mode <= 30300) {
-        *foundRecord = 0;
-        CommandTableRecord record;
-        if (TableRead(static_cast<uint16_t>(startRecord)) != 0)
-            return 0;
-        CommandRecordDecode(files.record, record);
-        char trimmed[kCommandKeyMax + 1];
-        CommandKeyTrim(record.key, trimmed);
-        if (keyText)
-            std::memcpy(keyText, trimmed, std::strlen(trimmed) + 1);
-        if (keyLength)
-            *keyLength = static_cast<int16_t>(std::strlen(trimmed));
-        FoundFill(static_cast<uint16_t>(startRecord), record, recordOut, linesOut, foundRecord,
-                  levelOut);
-        return 0;
-    }
-    if (mode >= 1 && mode <= 9999) {
-        Search(mode, startRecord, keyText, keyLength, ordinal, recordOut, linesOut, foundRecord,
-               levelOut);
-        return 0;
-    }
-    *foundRecord = 0;
+                           int16_t* foundRecord, int16_t* levelOut) {
+  int16_t ignored = 0;
+  if (!foundRecord) foundRecord = &ignored;
+  if (mode == 0) return Open(foundRecord);
+  if (mode < 0) {
+    CloseFiles();
     return 0;
+  }
+  if (mode >= 10000 && mode <= 30300) {
+    *foundRecord = 0;
+    CommandTableRecord record;
+    if (TableRead(static_cast<uint16_t>(startRecord)) != 0) return 0;
+    CommandRecordDecode(files.record, record);
+    char trimmed[kCommandKeyMax + 1];
+    CommandKeyTrim(record.key, trimmed);
+    if (keyText) std::memcpy(keyText, trimmed, std::strlen(trimmed) + 1);
+    if (keyLength) *keyLength = static_cast<int16_t>(std::strlen(trimmed));
+    FoundFill(static_cast<uint16_t>(startRecord), record, recordOut, linesOut, foundRecord,
+              levelOut);
+    return 0;
+  }
+  if (mode >= 1 && mode <= 9999) {
+    Search(mode, startRecord, keyText, keyLength, ordinal, recordOut, linesOut, foundRecord,
+           levelOut);
+    return 0;
+  }
+  *foundRecord = 0;
+  return 0;
 }
 
-int16_t CommandTableHead(int16_t chain)
-{
-    if (chain < 1 || chain > kCommandChainCount)
-        return 0;
-    return files.heads[chain - 1];
+int16_t CommandTableHead(int16_t chain) {
+  if (chain < 1 || chain > kCommandChainCount) return 0;
+  return files.heads[chain - 1];
 }
 
 int32_t CommandTableRecordCount() { return files.table == store::kNoFile ? 0 : files.recordCount; }
 
-int16_t CommandRecordRead(int16_t recordNumber, CommandTableRecord& record)
-{
-    if (TableRead(static_cast<uint16_t>(recordNumber)) != 0)
-        return 1;
-    CommandRecordDecode(files.record, record);
-    return 0;
+int16_t CommandRecordRead(int16_t recordNumber, CommandTableRecord& record) {
+  if (TableRead(static_cast<uint16_t>(recordNumber)) != 0) return 1;
+  CommandRecordDecode(files.record, record);
+  return 0;
 }
 
 const uint8_t* CommandRecordBuffer() { return files.record; }
 
-int MessageLinesGet(int16_t category, const char* key, char* out, int width, int slots)
-{
-    if (out && width > 0 && slots > 0)
-        out[0] = 0;
-    CommandTableRecord record;
-    if (!MessageKeyFind(category, key, record)) {
-        KeyErrorShow(key);
-        return 0;
-    }
-    if (!out || width <= 0)
-        return 0;
-    int count = record.messageCount < slots ? record.messageCount : slots;
-    for (int i = 0; i < count; ++i) {
-        uint8_t raw[kMessageRecordSize];
-        MessageRead(static_cast<int32_t>(static_cast<uint16_t>(record.firstMessage)) + i, raw);
-        char text[kMessageTextMax];
-        int length = LineText(raw, text);
-        char* slot = out + static_cast<size_t>(i) * width;
-        std::memset(slot, 0, width);
-        std::memcpy(slot, text, length < width ? length : width);
-    }
-    return count;
+int MessageLinesGet(int16_t category, const char* key, char* out, int width, int slots) {
+  if (out && width > 0 && slots > 0) out[0] = 0;
+  CommandTableRecord record;
+  if (!MessageKeyFind(category, key, record)) {
+    KeyErrorShow(key);
+    return 0;
+  }
+  if (!out || width <= 0) return 0;
+  int count = record.messageCount < slots ? record.messageCount : slots;
+  for (int i = 0; i < count; ++i) {
+    uint8_t raw[kMessageRecordSize];
+    MessageRead(static_cast<int32_t>(static_cast<uint16_t>(record.firstMessage)) + i, raw);
+    char text[kMessageTextMax];
+    int length = LineText(raw, text);
+    char* slot = out + static_cast<size_t>(i) * width;
+    std::memset(slot, 0, width);
+    std::memcpy(slot, text, length < width ? length : width);
+  }
+  return count;
 }
 
-const char* MessageTextGet(int16_t category, const char* key)
-{
-    CommandTableRecord record;
-    if (!MessageKeyFind(category, key, record)) {
-        KeyErrorShow(key);
-        return "error";
-    }
-    std::memset(files.joined, 0, sizeof files.joined);
-    int used = 0;
-    for (int i = 0; i < record.messageCount && used < kMessageJoinSize - 1; ++i) {
-        uint8_t raw[kMessageRecordSize];
-        MessageRead(static_cast<int32_t>(static_cast<uint16_t>(record.firstMessage)) + i, raw);
-        char text[kMessageTextMax];
-        int length = LineText(raw, text);
-        // Lines that would pass the shared buffer are cut, never overrun it.
-        if (length > kMessageJoinSize - 1 - used)
-            length = kMessageJoinSize - 1 - used;
-        std::memcpy(files.joined + used, text, length);
-        used += length;
-    }
-    return files.joined;
+const char* MessageTextGet(int16_t category, const char* key) {
+  CommandTableRecord record;
+  if (!MessageKeyFind(category, key, record)) {
+    KeyErrorShow(key);
+    return "error";
+  }
+  std::memset(files.joined, 0, sizeof files.joined);
+  int used = 0;
+  for (int i = 0; i < record.messageCount && used < kMessageJoinSize - 1; ++i) {
+    uint8_t raw[kMessageRecordSize];
+    MessageRead(static_cast<int32_t>(static_cast<uint16_t>(record.firstMessage)) + i, raw);
+    char text[kMessageTextMax];
+    int length = LineText(raw, text);
+    // Lines that would pass the shared buffer are cut, never overrun it.
+    if (length > kMessageJoinSize - 1 - used) length = kMessageJoinSize - 1 - used;
+    std::memcpy(files.joined + used, text, length);
+    used += length;
+  }
+  return files.joined;
 }
 
 const StartupTexts& CommandStartupTexts() { return files.startup; }
 
-void CommandTableReset()
-{
-    CloseFiles();
-    files.headShort = 0;
-    std::memset(files.record, 0, sizeof files.record);
-    std::memset(files.joined, 0, sizeof files.joined);
-    std::memset(&files.startup, 0, sizeof files.startup);
+void CommandTableReset() {
+  CloseFiles();
+  files.headShort = 0;
+  std::memset(files.record, 0, sizeof files.record);
+  std::memset(files.joined, 0, sizeof files.joined);
+  std::memset(&files.startup, 0, sizeof files.startup);
 }
 
 }  // namespace shell

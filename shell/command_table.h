@@ -11,22 +11,22 @@
 
 namespace shell {
 
-constexpr int kCommandRecordSize = 92;   // bytes per command-table record
-constexpr int kMessageRecordSize = 44;   // bytes per message-file record
-constexpr int kMessageTextMax = 42;      // text bytes of one message line
-constexpr int kCommandKeyMax = 32;       // key bytes of a command record
-constexpr int kCommandLinesMax = 10;     // prompt lines of one command
-constexpr int kCommandChainCount = 16;   // linked chains of the table
-constexpr int kMessageJoinSize = 160;    // shared buffer of MessageTextGet
+constexpr int kCommandRecordSize = 92;  // bytes per command-table record
+constexpr int kMessageRecordSize = 44;  // bytes per message-file record
+constexpr int kMessageTextMax = 42;     // text bytes of one message line
+constexpr int kCommandKeyMax = 32;      // key bytes of a command record
+constexpr int kCommandLinesMax = 10;    // prompt lines of one command
+constexpr int kCommandChainCount = 16;  // linked chains of the table
+constexpr int kMessageJoinSize = 160;   // shared buffer of MessageTextGet
 constexpr int kCommandLinesOutSize = kCommandLinesMax * kMessageRecordSize;  // 440
 constexpr int16_t kSubmenuPage = 254;    // page of a submenu header of the menu bar
 constexpr int16_t kFirstChainLevel = 5;  // records of chains 5 and up sit at level 5
 
 // Chains of the table (MessageCategory for 8 to 16).
 constexpr int16_t kChainMenuBar = 1;
-constexpr int16_t kChainPopup = 4;      // level-4 entries of the popups and the toolbar
+constexpr int16_t kChainPopup = 4;  // level-4 entries of the popups and the toolbar
 constexpr int16_t kChainPointCommands = 5;
-constexpr int16_t kChainKeys = 6;       // taken by position (function keys)
+constexpr int16_t kChainKeys = 6;  // taken by position (function keys)
 constexpr int16_t kChainTypedNames = 7;
 constexpr int16_t kCategoryGeneral = 8;
 
@@ -38,8 +38,8 @@ constexpr int16_t kCategoryGeneral = 8;
 // | 2 | 32 | 16 chain heads, signed shorts (0 = empty chain) |
 // | 34 | 58 | not read |
 struct CommandTableHeadRecord {
-    int16_t reserved = 0;
-    int16_t heads[kCommandChainCount] = {};
+  int16_t reserved = 0;
+  int16_t heads[kCommandChainCount] = {};
 };
 
 // Records 1 and up; every integer is a little-endian signed short.
@@ -58,19 +58,19 @@ struct CommandTableHeadRecord {
 // | 88 | 2 | first message record (0 = no lines) |
 // | 90 | 2 | message count |
 struct CommandTableRecord {
-    int16_t next = 0;
-    int16_t level = 0;
-    int16_t keyLength = 0;
-    char key[kCommandKeyMax] = {};
-    int16_t page = 0;
-    int16_t group = 0;
-    int16_t item = 0;
-    int16_t resultMode = 0;
-    int16_t repeatStep = 0;
-    int16_t stepCodes[10] = {};
-    int16_t lineValueCounts[10] = {};
-    int16_t firstMessage = 0;
-    int16_t messageCount = 0;
+  int16_t next = 0;
+  int16_t level = 0;
+  int16_t keyLength = 0;
+  char key[kCommandKeyMax] = {};
+  int16_t page = 0;
+  int16_t group = 0;
+  int16_t item = 0;
+  int16_t resultMode = 0;
+  int16_t repeatStep = 0;
+  int16_t stepCodes[10] = {};
+  int16_t lineValueCounts[10] = {};
+  int16_t firstMessage = 0;
+  int16_t messageCount = 0;
 };
 
 // One line of the message file.
@@ -80,16 +80,16 @@ struct CommandTableRecord {
 // | 0 | 2 | length of the text, 0 to 42 |
 // | 2 | 42 | text, Shift-JIS; "|" breaks the line |
 struct MessageRecord {
-    int16_t length = 0;
-    char text[kMessageTextMax] = {};
+  int16_t length = 0;
+  char text[kMessageTextMax] = {};
 };
 
 void CommandHeadDecode(const uint8_t* bytes, CommandTableHeadRecord& head);
-void CommandHeadEncode(const CommandTableHeadRecord& head, uint8_t* bytes);   // writes 92 bytes
+void CommandHeadEncode(const CommandTableHeadRecord& head, uint8_t* bytes);  // writes 92 bytes
 void CommandRecordDecode(const uint8_t* bytes, CommandTableRecord& record);
-void CommandRecordEncode(const CommandTableRecord& record, uint8_t* bytes);   // writes 92 bytes
+void CommandRecordEncode(const CommandTableRecord& record, uint8_t* bytes);  // writes 92 bytes
 void MessageRecordDecode(const uint8_t* bytes, MessageRecord& record);
-void MessageRecordEncode(const MessageRecord& record, uint8_t* bytes);       // writes 44 bytes
+void MessageRecordEncode(const MessageRecord& record, uint8_t* bytes);  // writes 44 bytes
 
 // Opens, searches and closes the table (mode 0 open, negative close, 1-9999
 // search a chain or from a start record, 10000-30300 read a menu id's record).
@@ -119,15 +119,13 @@ const uint8_t* CommandRecordBuffer();
 // unknown key shows the key-error box and leaves out[0] = 0.
 int MessageLinesGet(int16_t category, const char* key, char* out, int width, int slots);
 template <std::size_t N>
-int MessageLinesGet(int16_t category, const char* key, char (&out)[N], int width)
-{
-    return MessageLinesGet(category, key, out, width, width > 0 ? static_cast<int>(N) / width : 0);
+int MessageLinesGet(int16_t category, const char* key, char (&out)[N], int width) {
+  return MessageLinesGet(category, key, out, width, width > 0 ? static_cast<int>(N) / width : 0);
 }
 template <std::size_t R, std::size_t C>
-int MessageLinesGet(int16_t category, const char* key, char (&out)[R][C], int width)
-{
-    return MessageLinesGet(category, key, &out[0][0], width,
-                           width > 0 ? static_cast<int>(R * C) / width : 0);
+int MessageLinesGet(int16_t category, const char* key, char (&out)[R][C], int width) {
+  return MessageLinesGet(category, key, &out[0][0], width,
+                         width > 0 ? static_cast<int>(R * C) / width : 0);
 }
 
 // All lines of the key joined into a shared 160-byte buffer (at most 159
@@ -143,13 +141,13 @@ int CommandKeyCompare(const char* a, const char* b);
 // Texts fetched at opening into the fixed slots that other parts read.
 constexpr int kStartupSlots = 16;
 struct StartupTexts {
-    char cmdig[kStartupSlots][12];    // names of the point commands of the input modes
-    char dslay[kStartupSlots][40];    // labels of the status and prompt areas
-    char sscom[kStartupSlots][40];    // texts of the point-list editor
-    char qe6ver[kStartupSlots][40];   // version text of the information page
-    char vdslay1[kStartupSlots][40];  // line 1 is the status-line text
-    char qtype1[kStartupSlots][40];   // prompt prefixes of grading-correction modes 1, 2
-    char statusText[41];              // line 1 of vdslay1, terminated
+  char cmdig[kStartupSlots][12];    // names of the point commands of the input modes
+  char dslay[kStartupSlots][40];    // labels of the status and prompt areas
+  char sscom[kStartupSlots][40];    // texts of the point-list editor
+  char qe6ver[kStartupSlots][40];   // version text of the information page
+  char vdslay1[kStartupSlots][40];  // line 1 is the status-line text
+  char qtype1[kStartupSlots][40];   // prompt prefixes of grading-correction modes 1, 2
+  char statusText[41];              // line 1 of vdslay1, terminated
 };
 const StartupTexts& CommandStartupTexts();
 

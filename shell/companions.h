@@ -9,8 +9,8 @@
 namespace shell {
 
 // File names of the partner programs as the installation places them.
-inline constexpr const char* kMarkerProgramFile = "velk3.exe";     // in the current folder
-inline constexpr const char* kPlanProgramFolder = "\\TavikPlan";   // on the current drive
+inline constexpr const char* kMarkerProgramFile = "velk3.exe";    // in the current folder
+inline constexpr const char* kPlanProgramFolder = "\\TavikPlan";  // on the current drive
 inline constexpr const char* kPlanProgramFile = "\\TavikPlan\\Nesk.exe";
 inline constexpr const char* kInterfaceFileName = "zor.itf";
 inline constexpr int16_t kPlanCodePattern = 10001;

@@ -24,8 +24,7 @@ namespace {
 
 PageHandler overrideHandler = nullptr;
 
-int16_t PageRun(const CommandTriple& t)
-{
+int16_t PageRun(const CommandTriple& t) {
   if (overrideHandler != nullptr) return overrideHandler();
   switch (t.page) {
     case 1: return PageDrawRun();
@@ -46,15 +45,16 @@ int16_t PageRun(const CommandTriple& t)
 // the commands since. When the file cannot be written or opened again the
 // user is told and the periodic flush stops: storing into a slot that is no
 // longer open would lose every later command silently.
-void WorkFileFlush()
-{
+void WorkFileFlush() {
   if (!store::WorkFileIsOpen(1)) return;
   store::WorkFile& wf = store::WorkFileSlot(1);
   const int16_t live = wf.liveCount;
   const int16_t retired = wf.retiredCount;
   int16_t status = store::WorkFileEnvironmentIo(1, store::kEnvRewrite);
-  if (store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem) != 0) status = 1;
-  if (store::WorkFileOpenClose(1, store::kWorkFileOpen, "   ", store::kSystemWorkStem) != 0 || !store::WorkFileIsOpen(1)) {
+  if (store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem) != 0)
+    status = 1;
+  if (store::WorkFileOpenClose(1, store::kWorkFileOpen, "   ", store::kSystemWorkStem) != 0 ||
+      !store::WorkFileIsOpen(1)) {
     PeriodicSave().setting1 = 0;
     IoErrorShow(1);
     return;
@@ -67,8 +67,7 @@ void WorkFileFlush()
   }
 }
 
-void FlushCount(int16_t resultMode)
-{
+void FlushCount(int16_t resultMode) {
   PeriodicSaveState& s = PeriodicSave();
   if (s.setting1 == 0) return;
   if (resultMode == 1) ++s.counter;
@@ -79,10 +78,10 @@ void FlushCount(int16_t resultMode)
   }
 }
 
-bool ArmsEntryBox(const CommandTriple& t)
-{
-  static constexpr int16_t kCommands[][3] = {{1, 6, 1}, {1, 6, 6},  {1, 6, 9},  {2, 7, 2},  {3, 12, 5},
-                                             {3, 12, 1}, {8, 6, 3}, {7, 2, 12}, {7, 2, 13}, {7, 9, 6}};
+bool ArmsEntryBox(const CommandTriple& t) {
+  static constexpr int16_t kCommands[][3] = {{1, 6, 1},  {1, 6, 6},  {1, 6, 9}, {2, 7, 2},
+                                             {3, 12, 5}, {3, 12, 1}, {8, 6, 3}, {7, 2, 12},
+                                             {7, 2, 13}, {7, 9, 6}};
   for (const auto& c : kCommands)
     if (c[0] == t.page && c[1] == t.group && c[2] == t.item) return true;
   return false;
@@ -94,8 +93,7 @@ void PageHandlerOverride(PageHandler handler) { overrideHandler = handler; }
 
 int16_t AutoSaveTimer(int16_t) { return 0; }
 
-int16_t CommandDispatch()
-{
+int16_t CommandDispatch() {
   CommandStateRecord& s = RunningCommand();
   s.firstPendingStep = 1;
   InputModeSet(static_cast<int16_t>(s.stepCodes[0] % 10));
@@ -115,8 +113,7 @@ int16_t CommandDispatch()
   return r;
 }
 
-int16_t InputStepsRun(store::ValueHandle* valuesOut)
-{
+int16_t InputStepsRun(store::ValueHandle* valuesOut) {
   CommandStateRecord& s = RunningCommand();
   const int16_t first = s.firstPendingStep < 1 ? 1 : s.firstPendingStep;
   s.currentStep = first;
@@ -137,19 +134,16 @@ int16_t InputStepsRun(store::ValueHandle* valuesOut)
     store::ValueHandle value;
     switch (code / 10) {
       case 2:
-        if (code % 10 != s.inputMode && s.stepCodes[1] != 0) InputModeSet(static_cast<int16_t>(code % 10));
+        if (code % 10 != s.inputMode && s.stepCodes[1] != 0)
+          InputModeSet(static_cast<int16_t>(code % 10));
         value = InputStepPoint(step, 0);
         break;
-      case 3:
-        value = InputStepNumber(step, 0);
-        break;
+      case 3: value = InputStepNumber(step, 0); break;
       case 4:
         if (ArmsEntryBox(s.triple)) EntryBoxRun(4);
         value = InputStepText(step, 0);
         break;
-      default:
-        value = InputStepPick(step, 0);
-        break;
+      default: value = InputStepPick(step, 0); break;
     }
     s.stepValues[step - 1] = value;
     if (s.inputEndState != 0) return -1;

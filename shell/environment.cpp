@@ -27,16 +27,17 @@ namespace shell {
 namespace {
 
 constexpr const char* kEnvironmentFile = "$$env1.par";
-constexpr float kInchScale = 0.39354584f;   // the program's inch factor, kept as stored patterns expect
+constexpr float kInchScale =
+    0.39354584f;  // the program's inch factor, kept as stored patterns expect
 
 struct EnvironmentState {
-    EnvironmentBlock block;
-    float unitScale = 1.0f;
-    float plotLayoutOffset = 1000.0f;
-    char hidden[kHiddenEntryMax][kCommandKeyMax + 1] = {};
-    int hiddenCount = 0;
-    int16_t remap[2][8] = {};
-    int16_t interfaceStyle = 0;
+  EnvironmentBlock block;
+  float unitScale = 1.0f;
+  float plotLayoutOffset = 1000.0f;
+  char hidden[kHiddenEntryMax][kCommandKeyMax + 1] = {};
+  int hiddenCount = 0;
+  int16_t remap[2][8] = {};
+  int16_t interfaceStyle = 0;
 };
 
 EnvironmentState env;
@@ -65,660 +66,588 @@ EnvironmentState env;
 // | 9824..9842 | 10 shorts | field 9824, auto-save, field 9828, toolbar, notice sizes, mark shape, marks shown, outline method, area switch |
 // | 9844 | 508 bytes | scratch |
 template <class Io>
-void EnvironmentFields(Io& io, EnvironmentBlock& b)
-{
-    io.Short(0, b.languageMode);
-    io.Short(2, b.unitSystem);
-    for (int i = 0; i < kOptionSwitches; ++i)
-        io.Short(4 + 2 * i, b.optionSwitches[i]);
-    io.Bytes(24, b.unused24, sizeof b.unused24);
-    for (int i = 0; i < kScreenColourSlots; ++i)
-        io.Int(44 + 4 * i, b.screenColours[i]);
-    io.Bytes(116, b.unused116, sizeof b.unused116);
-    io.Short(172, b.cursorMode);
-    io.Int(174, b.fontSize);
-    io.Short(178, b.calculatorEntry);
-    io.Short(180, b.panelMouseSwitch);
-    io.Short(182, b.formField182);
-    io.Short(184, b.topMenusPerBar);
-    for (int i = 0; i < kPanelPositionMax; ++i) {
-        io.Bytes(186 + kPanelNameSize * i, reinterpret_cast<uint8_t*>(b.panelNames[i]), kPanelNameSize);
-        io.Short(8186 + 4 * i, b.panelPositions[i].x);
-        io.Short(8188 + 4 * i, b.panelPositions[i].y);
-    }
-    io.Short(9786, b.panelPositionCount);
-    io.Bytes(9788, reinterpret_cast<uint8_t*>(b.panelLastName), kPanelNameSize);
-    io.Short(9808, b.sizeBarShown);
-    io.Short(9810, b.rulersShown);
-    io.Short(9812, b.formField9812);
-    io.Float(9814, b.interfaceScale);
-    io.Short(9818, b.menuLabelBrackets);
-    io.Float(9820, b.joinTolerance);
-    io.Short(9824, b.formField9824);
-    io.Short(9826, b.autoSaveInterval);
-    io.Short(9828, b.formField9828);
-    io.Short(9830, b.toolbarShown);
-    io.Short(9832, b.gradedNoticeSize1);
-    io.Short(9834, b.gradedNoticeSize2);
-    io.Short(9836, b.endMarkShape);
-    io.Short(9838, b.endMarksShown);
-    io.Short(9840, b.outlineMethod);
-    io.Short(9842, b.areaSwitch);
-    io.Bytes(kEnvironmentScratchOffset, b.scratch, kEnvironmentScratchSize);
+void EnvironmentFields(Io& io, EnvironmentBlock& b) {
+  io.Short(0, b.languageMode);
+  io.Short(2, b.unitSystem);
+  for (int i = 0; i < kOptionSwitches; ++i) io.Short(4 + 2 * i, b.optionSwitches[i]);
+  io.Bytes(24, b.unused24, sizeof b.unused24);
+  for (int i = 0; i < kScreenColourSlots; ++i) io.Int(44 + 4 * i, b.screenColours[i]);
+  io.Bytes(116, b.unused116, sizeof b.unused116);
+  io.Short(172, b.cursorMode);
+  io.Int(174, b.fontSize);
+  io.Short(178, b.calculatorEntry);
+  io.Short(180, b.panelMouseSwitch);
+  io.Short(182, b.formField182);
+  io.Short(184, b.topMenusPerBar);
+  for (int i = 0; i < kPanelPositionMax; ++i) {
+    io.Bytes(186 + kPanelNameSize * i, reinterpret_cast<uint8_t*>(b.panelNames[i]), kPanelNameSize);
+    io.Short(8186 + 4 * i, b.panelPositions[i].x);
+    io.Short(8188 + 4 * i, b.panelPositions[i].y);
+  }
+  io.Short(9786, b.panelPositionCount);
+  io.Bytes(9788, reinterpret_cast<uint8_t*>(b.panelLastName), kPanelNameSize);
+  io.Short(9808, b.sizeBarShown);
+  io.Short(9810, b.rulersShown);
+  io.Short(9812, b.formField9812);
+  io.Float(9814, b.interfaceScale);
+  io.Short(9818, b.menuLabelBrackets);
+  io.Float(9820, b.joinTolerance);
+  io.Short(9824, b.formField9824);
+  io.Short(9826, b.autoSaveInterval);
+  io.Short(9828, b.formField9828);
+  io.Short(9830, b.toolbarShown);
+  io.Short(9832, b.gradedNoticeSize1);
+  io.Short(9834, b.gradedNoticeSize2);
+  io.Short(9836, b.endMarkShape);
+  io.Short(9838, b.endMarksShown);
+  io.Short(9840, b.outlineMethod);
+  io.Short(9842, b.areaSwitch);
+  io.Bytes(kEnvironmentScratchOffset, b.scratch, kEnvironmentScratchSize);
 }
 
 struct BlockReader {
-    const uint8_t* p;
-    void Short(int at, int16_t& v) { v = store::LeShortGet(p + at); }
-    void Int(int at, int32_t& v) { v = store::LeLongGet(p + at); }
-    void Float(int at, float& v) { v = store::LeFloatGet(p + at); }
-    void Bytes(int at, uint8_t* v, size_t n) { std::memcpy(v, p + at, n); }
+  const uint8_t* p;
+  void Short(int at, int16_t& v) { v = store::LeShortGet(p + at); }
+  void Int(int at, int32_t& v) { v = store::LeLongGet(p + at); }
+  void Float(int at, float& v) { v = store::LeFloatGet(p + at); }
+  void Bytes(int at, uint8_t* v, size_t n) { std::memcpy(v, p + at, n); }
 };
 
 struct BlockWriter {
-    uint8_t* p;
-    void Short(int at, int16_t& v) { store::LeShortPut(p + at, v); }
-    void Int(int at, int32_t& v) { store::LeLongPut(p + at, v); }
-    void Float(int at, float& v) { store::LeFloatPut(p + at, v); }
-    void Bytes(int at, uint8_t* v, size_t n) { std::memcpy(p + at, v, n); }
+  uint8_t* p;
+  void Short(int at, int16_t& v) { store::LeShortPut(p + at, v); }
+  void Int(int at, int32_t& v) { store::LeLongPut(p + at, v); }
+  void Float(int at, float& v) { store::LeFloatPut(p + at, v); }
+  void Bytes(int at, uint8_t* v, size_t n) { std::memcpy(p + at, v, n); }
 };
 
 constexpr int32_t kDefaultColours[kScreenColourSlots][3] = {
-    {0, 0, 0},     {98, 128, 98}, {160, 160, 164}, {160, 0, 16}, {16, 64, 80}, {0, 0, 0},
-    {0, 0, 0},     {0, 0, 0},     {0, 0, 0},       {0, 0, 255},  {255, 0, 0},  {255, 0, 255},
-    {0, 255, 0},   {0, 255, 255}, {255, 255, 0},   {255, 255, 255}, {0, 255, 255}, {255, 255, 0},
+    {0, 0, 0},   {98, 128, 98}, {160, 160, 164}, {160, 0, 16},    {16, 64, 80},  {0, 0, 0},
+    {0, 0, 0},   {0, 0, 0},     {0, 0, 0},       {0, 0, 255},     {255, 0, 0},   {255, 0, 255},
+    {0, 255, 0}, {0, 255, 255}, {255, 255, 0},   {255, 255, 255}, {0, 255, 255}, {255, 255, 0},
 };
 
 int32_t ColourOf(const int32_t rgb[3]) { return rgb[0] | (rgb[1] << 8) | (rgb[2] << 16); }
 
-bool FontSizeInRange(int16_t languageMode, int32_t size)
-{
-    uint32_t u = static_cast<uint32_t>(size);   // a negative size reads as far too large
-    uint32_t top = languageMode <= 2 ? 32u : 40u;
-    return u >= 8u && u <= top;
+bool FontSizeInRange(int16_t languageMode, int32_t size) {
+  uint32_t u = static_cast<uint32_t>(size);  // a negative size reads as far too large
+  uint32_t top = languageMode <= 2 ? 32u : 40u;
+  return u >= 8u && u <= top;
 }
 
 bool OutsideOneTwo(int16_t v) { return v < 1 || v > 2; }
 
 void EnvironmentPath(char* path) { store::PathBuild(kEnvironmentFile, "   ", ".par", path); }
 
-int WriteBlock(const char* path)
-{
-    std::memset(env.block.scratch, 0, sizeof env.block.scratch);
-    uint8_t bytes[kEnvironmentBlockSize];
-    EnvironmentBlockEncode(env.block, bytes);
-    return store::ParFileReadWrite(2, path, nullptr, 0, bytes, kEnvironmentBlockSize, 1, nullptr, 0);
+int WriteBlock(const char* path) {
+  std::memset(env.block.scratch, 0, sizeof env.block.scratch);
+  uint8_t bytes[kEnvironmentBlockSize];
+  EnvironmentBlockEncode(env.block, bytes);
+  return store::ParFileReadWrite(2, path, nullptr, 0, bytes, kEnvironmentBlockSize, 1, nullptr, 0);
 }
 
 // Reads a whole block from a file of exactly the block's size; 0 or 1.
-int ReadBlock(const char* path, EnvironmentBlock& block)
-{
-    if (store::FileSizeGet(path) != kEnvironmentBlockSize)
-        return 1;
-    uint8_t bytes[kEnvironmentBlockSize] = {};
-    if (store::ParFileReadWrite(1, path, nullptr, 0, bytes, kEnvironmentBlockSize, 1, nullptr, 0) != 0)
-        return 1;
-    EnvironmentBlockDecode(bytes, block);
-    return 0;
+int ReadBlock(const char* path, EnvironmentBlock& block) {
+  if (store::FileSizeGet(path) != kEnvironmentBlockSize) return 1;
+  uint8_t bytes[kEnvironmentBlockSize] = {};
+  if (store::ParFileReadWrite(1, path, nullptr, 0, bytes, kEnvironmentBlockSize, 1, nullptr, 0) !=
+      0)
+    return 1;
+  EnvironmentBlockDecode(bytes, block);
+  return 0;
 }
 
-void KeyCopyTrimmed(const char* line, int width, char* out)
-{
-    int n = width < kCommandKeyMax ? width : kCommandKeyMax;
-    int length = 0;
-    while (length < n && line[length] != 0)
-        ++length;
-    while (length > 0 && line[length - 1] == ' ')
-        --length;
-    std::memcpy(out, line, length);
-    out[length] = 0;
+void KeyCopyTrimmed(const char* line, int width, char* out) {
+  int n = width < kCommandKeyMax ? width : kCommandKeyMax;
+  int length = 0;
+  while (length < n && line[length] != 0) ++length;
+  while (length > 0 && line[length - 1] == ' ') --length;
+  std::memcpy(out, line, length);
+  out[length] = 0;
 }
 
-void HiddenAdd(const char* line, int width)
-{
-    if (env.hiddenCount >= kHiddenEntryMax)
-        return;
-    char key[kCommandKeyMax + 1];
-    KeyCopyTrimmed(line, width, key);
-    // An empty line would hide every separator of the menus.
-    if (key[0] == 0)
-        return;
-    std::memcpy(env.hidden[env.hiddenCount++], key, sizeof key);
+void HiddenAdd(const char* line, int width) {
+  if (env.hiddenCount >= kHiddenEntryMax) return;
+  char key[kCommandKeyMax + 1];
+  KeyCopyTrimmed(line, width, key);
+  // An empty line would hide every separator of the menus.
+  if (key[0] == 0) return;
+  std::memcpy(env.hidden[env.hiddenCount++], key, sizeof key);
 }
 
-void HiddenEntriesBuild()
-{
-    env.hiddenCount = 0;
-    char conf1[kOptionSwitches][40] = {};
-    int lines = MessageLinesGet(kCategoryGeneral, "qsconf1", conf1, 40);
-    for (int n = 0; n < kOptionSwitches; ++n)
-        if (env.block.optionSwitches[n] != 0 && n < lines)
-            HiddenAdd(conf1[n], 40);
-    char conf2[2][40] = {};
-    lines = MessageLinesGet(kCategoryGeneral, "qsconf2", conf2, 40);
-    for (int n = 0; n < lines; ++n)
-        HiddenAdd(conf2[n], 40);
+void HiddenEntriesBuild() {
+  env.hiddenCount = 0;
+  char conf1[kOptionSwitches][40] = {};
+  int lines = MessageLinesGet(kCategoryGeneral, "qsconf1", conf1, 40);
+  for (int n = 0; n < kOptionSwitches; ++n)
+    if (env.block.optionSwitches[n] != 0 && n < lines) HiddenAdd(conf1[n], 40);
+  char conf2[2][40] = {};
+  lines = MessageLinesGet(kCategoryGeneral, "qsconf2", conf2, 40);
+  for (int n = 0; n < lines; ++n) HiddenAdd(conf2[n], 40);
 }
 
 // Number fields of the forms come back as floats; an integer field takes
 // the value truncated toward zero, held inside the short's range.
-int16_t Truncated(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value <= -32768.0f)
-        return -32768;
-    if (value >= 32767.0f)
-        return 32767;
-    return static_cast<int16_t>(value);
+int16_t Truncated(float value) {
+  if (std::isnan(value)) return 0;
+  if (value <= -32768.0f) return -32768;
+  if (value >= 32767.0f) return 32767;
+  return static_cast<int16_t>(value);
 }
 
 // The interface fonts, the menu bar, the toolbar and the views are redrawn
 // by their owners once they exist; the settings themselves are kept here.
 void InterfaceRefresh() {}
 
-void ImportAsk()
-{
-    std::string chosen;
-    int r = platform::ui::FileOpenDialog(0, "", "", {{"Environment Data (*.env)", "*.env"}}, &chosen);
-    if (r != 0 || chosen.empty())
-        return;
-    char path[300];
-    store::PathBuild(chosen.c_str(), "   ", ".env", path);
-    if (EnvironmentImport(path) == 0)
-        InterfaceRefresh();
+void ImportAsk() {
+  std::string chosen;
+  int r = platform::ui::FileOpenDialog(0, "", "", {{"Environment Data (*.env)", "*.env"}}, &chosen);
+  if (r != 0 || chosen.empty()) return;
+  char path[300];
+  store::PathBuild(chosen.c_str(), "   ", ".env", path);
+  if (EnvironmentImport(path) == 0) InterfaceRefresh();
 }
 
-void ExportAsk()
-{
-    std::string chosen;
-    int r = platform::ui::FileSaveDialog(0, "", "", "", {{"Environment Data (*.env)", "*.env"}}, &chosen);
-    if (r != 0 || chosen.empty())
-        return;
-    char path[300];
-    store::PathBuild(chosen.c_str(), "   ", ".env", path);
-    EnvironmentExport(path);
+void ExportAsk() {
+  std::string chosen;
+  int r =
+      platform::ui::FileSaveDialog(0, "", "", "", {{"Environment Data (*.env)", "*.env"}}, &chosen);
+  if (r != 0 || chosen.empty()) return;
+  char path[300];
+  store::PathBuild(chosen.c_str(), "   ", ".env", path);
+  EnvironmentExport(path);
 }
 
-void ColourChoose(int16_t button)
-{
-    int32_t colour = 0;
-    ScreenColourSlot(1, button, &colour);
-    platform::ui::ColorRef chosen = static_cast<platform::ui::ColorRef>(colour);
-    if (platform::ui::ColourDialog(0, &chosen) == 0) {
-        colour = static_cast<int32_t>(chosen & 0x00FFFFFF);
-        ScreenColourSlot(2, button, &colour);
-    }
+void ColourChoose(int16_t button) {
+  int32_t colour = 0;
+  ScreenColourSlot(1, button, &colour);
+  platform::ui::ColorRef chosen = static_cast<platform::ui::ColorRef>(colour);
+  if (platform::ui::ColourDialog(0, &chosen) == 0) {
+    colour = static_cast<int32_t>(chosen & 0x00FFFFFF);
+    ScreenColourSlot(2, button, &colour);
+  }
 }
 
 // One pass of the checks of the settings form, in their order; true when a
 // value was out of range and has been put right (the form then comes back).
-bool FormValueRepaired(EnvironmentBlock& b)
-{
-    if (!(b.interfaceScale > 0.001f) || b.interfaceScale > 3.0f) {
-        b.interfaceScale = 1.2f;
-        return true;
+bool FormValueRepaired(EnvironmentBlock& b) {
+  if (!(b.interfaceScale > 0.001f) || b.interfaceScale > 3.0f) {
+    b.interfaceScale = 1.2f;
+    return true;
+  }
+  if (!(b.joinTolerance >= 0.001f)) {
+    b.joinTolerance = 0.001f;
+    return true;
+  }
+  if (b.joinTolerance > 0.5f) {
+    b.joinTolerance = 0.5f;
+    return true;
+  }
+  for (int16_t* v : {&b.autoSaveInterval, &b.formField9828}) {
+    if (*v > 1000) {
+      *v = 1000;
+      return true;
     }
-    if (!(b.joinTolerance >= 0.001f)) {
-        b.joinTolerance = 0.001f;
-        return true;
+    if (*v < 0) {
+      *v = 0;
+      return true;
     }
-    if (b.joinTolerance > 0.5f) {
-        b.joinTolerance = 0.5f;
-        return true;
+  }
+  if (b.formField9824 > 4) {
+    b.formField9824 = 4;
+    return true;
+  }
+  if (b.formField9824 < 1) {
+    b.formField9824 = 1;
+    return true;
+  }
+  for (int16_t* v : {&b.outlineMethod, &b.toolbarShown, &b.sizeBarShown, &b.areaSwitch})
+    if (OutsideOneTwo(*v)) {
+      *v = 1;
+      return true;
     }
-    for (int16_t* v : {&b.autoSaveInterval, &b.formField9828}) {
-        if (*v > 1000) {
-            *v = 1000;
-            return true;
-        }
-        if (*v < 0) {
-            *v = 0;
-            return true;
-        }
-    }
-    if (b.formField9824 > 4) {
-        b.formField9824 = 4;
-        return true;
-    }
-    if (b.formField9824 < 1) {
-        b.formField9824 = 1;
-        return true;
-    }
-    for (int16_t* v : {&b.outlineMethod, &b.toolbarShown, &b.sizeBarShown, &b.areaSwitch})
-        if (OutsideOneTwo(*v)) {
-            *v = 1;
-            return true;
-        }
-    return false;
+  return false;
 }
 
-void SettingsForm()
-{
-    EnvironmentBlock& b = env.block;
-    if (OutsideOneTwo(b.outlineMethod))
-        b.outlineMethod = 1;
-    if (OutsideOneTwo(b.areaSwitch))
-        b.areaSwitch = 1;
+void SettingsForm() {
+  EnvironmentBlock& b = env.block;
+  if (OutsideOneTwo(b.outlineMethod)) b.outlineMethod = 1;
+  if (OutsideOneTwo(b.areaSwitch)) b.areaSwitch = 1;
 
-    while (true) {
-        int16_t choices[14] = {};
-        choices[1] = b.cursorMode;
-        choices[2] = b.calculatorEntry;
-        choices[3] = b.sizeBarShown;
-        choices[4] = b.rulersShown;
-        choices[5] = b.formField9812;
-        choices[6] = b.menuLabelBrackets;
-        choices[7] = b.panelMouseSwitch;
-        choices[8] = b.formField182;
-        choices[9] = b.toolbarShown;
-        choices[10] = b.endMarkShape;
-        choices[12] = b.outlineMethod;
-        choices[13] = b.areaSwitch;
-        float numbers[7] = {static_cast<float>(b.fontSize), b.interfaceScale, b.joinTolerance,
-                            static_cast<float>(b.autoSaveInterval), static_cast<float>(b.formField9828),
-                            static_cast<float>(b.topMenusPerBar), static_cast<float>(b.formField9824)};
-        int16_t button = display::PanelDialogRun("sys$envt", 0, 1, nullptr, 0, numbers, 1, choices);
+  while (true) {
+    int16_t choices[14] = {};
+    choices[1] = b.cursorMode;
+    choices[2] = b.calculatorEntry;
+    choices[3] = b.sizeBarShown;
+    choices[4] = b.rulersShown;
+    choices[5] = b.formField9812;
+    choices[6] = b.menuLabelBrackets;
+    choices[7] = b.panelMouseSwitch;
+    choices[8] = b.formField182;
+    choices[9] = b.toolbarShown;
+    choices[10] = b.endMarkShape;
+    choices[12] = b.outlineMethod;
+    choices[13] = b.areaSwitch;
+    float numbers[7] = {static_cast<float>(b.fontSize),
+                        b.interfaceScale,
+                        b.joinTolerance,
+                        static_cast<float>(b.autoSaveInterval),
+                        static_cast<float>(b.formField9828),
+                        static_cast<float>(b.topMenusPerBar),
+                        static_cast<float>(b.formField9824)};
+    int16_t button = display::PanelDialogRun("sys$envt", 0, 1, nullptr, 0, numbers, 1, choices);
 
-        b.cursorMode = choices[1];
-        b.calculatorEntry = choices[2];
-        b.sizeBarShown = choices[3];
-        b.rulersShown = choices[4];
-        b.formField9812 = choices[5];
-        b.menuLabelBrackets = choices[6];
-        b.panelMouseSwitch = choices[7];
-        b.formField182 = choices[8];
-        b.toolbarShown = choices[9];
-        b.endMarkShape = choices[10];
-        b.outlineMethod = choices[12];
-        b.areaSwitch = choices[13];
-        b.fontSize = Truncated(numbers[0]);
-        b.interfaceScale = numbers[1];
-        b.joinTolerance = numbers[2];
-        b.autoSaveInterval = Truncated(numbers[3]);
-        b.formField9828 = Truncated(numbers[4]);
-        b.topMenusPerBar = Truncated(numbers[5]);
-        b.formField9824 = Truncated(numbers[6]);
+    b.cursorMode = choices[1];
+    b.calculatorEntry = choices[2];
+    b.sizeBarShown = choices[3];
+    b.rulersShown = choices[4];
+    b.formField9812 = choices[5];
+    b.menuLabelBrackets = choices[6];
+    b.panelMouseSwitch = choices[7];
+    b.formField182 = choices[8];
+    b.toolbarShown = choices[9];
+    b.endMarkShape = choices[10];
+    b.outlineMethod = choices[12];
+    b.areaSwitch = choices[13];
+    b.fontSize = Truncated(numbers[0]);
+    b.interfaceScale = numbers[1];
+    b.joinTolerance = numbers[2];
+    b.autoSaveInterval = Truncated(numbers[3]);
+    b.formField9828 = Truncated(numbers[4]);
+    b.topMenusPerBar = Truncated(numbers[5]);
+    b.formField9824 = Truncated(numbers[6]);
 
-        if (FormValueRepaired(b))
-            continue;
+    if (FormValueRepaired(b)) continue;
 
-        if (button >= 1 && button <= 10) {
-            ColourChoose(static_cast<int16_t>(button - 1));
-        } else if (button == 11) {
-            ScreenColourSlot(0, 0, nullptr);
-            b.cursorMode = 1;
-        } else if (button == 12) {
-            b.fontSize = EnvironmentFontSizeClamp(b.languageMode, numbers[0]);
-        } else if (button == 13) {
-            b.fontSize = EnvironmentFontSizeDefault(b.languageMode);
-        } else if (button == 14) {
-            int16_t perBar = Truncated(numbers[5]);
-            b.topMenusPerBar = perBar < 1 ? 1 : perBar;
-        } else if (button == 15) {
-            char lines[3][40] = {};
-            MessageLinesGet(kCategoryGeneral, "qenv2", lines, 40);
-            std::string text(lines[0], strnlen(lines[0], 40));
-            std::string title(lines[1], strnlen(lines[1], 40));
-            if (platform::ui::MessageBoxShow(0, text, title, platform::ui::MB_OKCANCEL) == platform::ui::IDOK) {
-                b.panelPositionCount = 0;
-                std::memset(b.panelNames, 0, sizeof b.panelNames);
-                for (PanelPosition& position : b.panelPositions)
-                    position = PanelPosition{};
-            }
-            continue;
-        } else if (button == 16) {
-            SystemConfigRun(1);
-        } else if (button == 17) {
-            ImportAsk();
-        } else if (button == 18) {
-            ExportAsk();
-        } else {
-            break;   // 19 closes the form; so does a cancelled or missing form
-        }
-        InterfaceRefresh();
+    if (button >= 1 && button <= 10) {
+      ColourChoose(static_cast<int16_t>(button - 1));
+    } else if (button == 11) {
+      ScreenColourSlot(0, 0, nullptr);
+      b.cursorMode = 1;
+    } else if (button == 12) {
+      b.fontSize = EnvironmentFontSizeClamp(b.languageMode, numbers[0]);
+    } else if (button == 13) {
+      b.fontSize = EnvironmentFontSizeDefault(b.languageMode);
+    } else if (button == 14) {
+      int16_t perBar = Truncated(numbers[5]);
+      b.topMenusPerBar = perBar < 1 ? 1 : perBar;
+    } else if (button == 15) {
+      char lines[3][40] = {};
+      MessageLinesGet(kCategoryGeneral, "qenv2", lines, 40);
+      std::string text(lines[0], strnlen(lines[0], 40));
+      std::string title(lines[1], strnlen(lines[1], 40));
+      if (platform::ui::MessageBoxShow(0, text, title, platform::ui::MB_OKCANCEL) ==
+          platform::ui::IDOK) {
+        b.panelPositionCount = 0;
+        std::memset(b.panelNames, 0, sizeof b.panelNames);
+        for (PanelPosition& position : b.panelPositions) position = PanelPosition{};
+      }
+      continue;
+    } else if (button == 16) {
+      SystemConfigRun(1);
+    } else if (button == 17) {
+      ImportAsk();
+    } else if (button == 18) {
+      ExportAsk();
+    } else {
+      break;  // 19 closes the form; so does a cancelled or missing form
     }
-
-    char path[300];
-    EnvironmentPath(path);
-    WriteBlock(path);
     InterfaceRefresh();
+  }
+
+  char path[300];
+  EnvironmentPath(path);
+  WriteBlock(path);
+  InterfaceRefresh();
 }
 
 // ---- unit conversion of stored records ------------------------------------------
 
-void FloatScale(uint8_t* at, float factor, float keepBelow)
-{
-    float v = store::LeFloatGet(at);
-    if (std::fabs(v) > keepBelow)
-        store::LeFloatPut(at, v * factor);
+void FloatScale(uint8_t* at, float factor, float keepBelow) {
+  float v = store::LeFloatGet(at);
+  if (std::fabs(v) > keepBelow) store::LeFloatPut(at, v * factor);
 }
 
 // Notch definitions: up to four 256-byte blocks, each with two lists of up to
 // ten pairs of lengths; values of 0.001 or less mark "none" and stay.
-void NotchDefinitionScale(uint8_t* rec, int16_t blocks, float factor)
-{
-    if (blocks < 1 || blocks > 4)
-        blocks = 1;
-    for (int k = 0; k < blocks; ++k) {
-        uint8_t* block = rec + 256 * k;
-        int first = store::LeShortGet(block + 46);
-        int second = store::LeShortGet(block + 148);
-        first = first < 0 ? 0 : first > 10 ? 10 : first;
-        second = second < 0 ? 0 : second > 10 ? 10 : second;
-        for (int i = 0; i < first; ++i) {
-            FloatScale(block + 68 + 4 * i, factor, 0.001f);
-            FloatScale(block + 108 + 4 * i, factor, 0.001f);
-        }
-        for (int i = 0; i < second; ++i) {
-            FloatScale(block + 170 + 4 * i, factor, 0.001f);
-            FloatScale(block + 210 + 4 * i, factor, 0.001f);
-        }
+void NotchDefinitionScale(uint8_t* rec, int16_t blocks, float factor) {
+  if (blocks < 1 || blocks > 4) blocks = 1;
+  for (int k = 0; k < blocks; ++k) {
+    uint8_t* block = rec + 256 * k;
+    int first = store::LeShortGet(block + 46);
+    int second = store::LeShortGet(block + 148);
+    first = first < 0 ? 0 : first > 10 ? 10 : first;
+    second = second < 0 ? 0 : second > 10 ? 10 : second;
+    for (int i = 0; i < first; ++i) {
+      FloatScale(block + 68 + 4 * i, factor, 0.001f);
+      FloatScale(block + 108 + 4 * i, factor, 0.001f);
     }
+    for (int i = 0; i < second; ++i) {
+      FloatScale(block + 170 + 4 * i, factor, 0.001f);
+      FloatScale(block + 210 + 4 * i, factor, 0.001f);
+    }
+  }
 }
 
 // Seam-allowance records: the start and end width of each entry and the
 // lengths of its corner item.
-void SeamRecordScale(uint8_t* rec, float factor)
-{
-    int entries = store::LeShortGet(rec + 4);
-    entries = entries < 0 ? 0 : entries > 100 ? 100 : entries;
-    for (int e = 0; e < entries; ++e) {
-        FloatScale(rec + 1606 + 8 * e, factor, 0.0f);
-        FloatScale(rec + 1606 + 8 * e + 4, factor, 0.0f);
-        uint8_t* corner = rec + 2406 + 68 * e;
-        for (int at : {4, 8, 12, 20, 36, 40, 48, 52})
-            FloatScale(corner + at, factor, 0.0f);
-    }
+void SeamRecordScale(uint8_t* rec, float factor) {
+  int entries = store::LeShortGet(rec + 4);
+  entries = entries < 0 ? 0 : entries > 100 ? 100 : entries;
+  for (int e = 0; e < entries; ++e) {
+    FloatScale(rec + 1606 + 8 * e, factor, 0.0f);
+    FloatScale(rec + 1606 + 8 * e + 4, factor, 0.0f);
+    uint8_t* corner = rec + 2406 + 68 * e;
+    for (int at : {4, 8, 12, 20, 36, 40, 48, 52}) FloatScale(corner + at, factor, 0.0f);
+  }
 }
 
 }  // namespace
 
 // ---- the block -----------------------------------------------------------------
 
-void EnvironmentBlockDecode(const uint8_t* bytes, EnvironmentBlock& block)
-{
-    BlockReader io{bytes};
-    EnvironmentFields(io, block);
+void EnvironmentBlockDecode(const uint8_t* bytes, EnvironmentBlock& block) {
+  BlockReader io{bytes};
+  EnvironmentFields(io, block);
 }
 
-void EnvironmentBlockEncode(const EnvironmentBlock& block, uint8_t* bytes)
-{
-    BlockWriter io{bytes};
-    EnvironmentBlock copy = block;
-    EnvironmentFields(io, copy);
+void EnvironmentBlockEncode(const EnvironmentBlock& block, uint8_t* bytes) {
+  BlockWriter io{bytes};
+  EnvironmentBlock copy = block;
+  EnvironmentFields(io, copy);
 }
 
-int32_t EnvironmentFontSizeDefault(int16_t languageMode)
-{
-    static constexpr int32_t kSizes[5] = {13, 13, 12, 23, 12};
-    return languageMode >= 0 && languageMode <= 4 ? kSizes[languageMode] : 13;
+int32_t EnvironmentFontSizeDefault(int16_t languageMode) {
+  static constexpr int32_t kSizes[5] = {13, 13, 12, 23, 12};
+  return languageMode >= 0 && languageMode <= 4 ? kSizes[languageMode] : 13;
 }
 
-int32_t EnvironmentFontSizeClamp(int16_t languageMode, float typed)
-{
-    if (typed == 0.0f || std::isnan(typed))
-        return EnvironmentFontSizeDefault(languageMode);
-    uint32_t top = languageMode >= 0 && languageMode <= 2 ? 32u : 40u;
-    // A negative entry, read as unsigned, is far too large.
-    double t = std::trunc(static_cast<double>(typed));
-    if (t < 0 || t > top)
-        return static_cast<int32_t>(top);
-    return t < 8 ? 8 : static_cast<int32_t>(t);
+int32_t EnvironmentFontSizeClamp(int16_t languageMode, float typed) {
+  if (typed == 0.0f || std::isnan(typed)) return EnvironmentFontSizeDefault(languageMode);
+  uint32_t top = languageMode >= 0 && languageMode <= 2 ? 32u : 40u;
+  // A negative entry, read as unsigned, is far too large.
+  double t = std::trunc(static_cast<double>(typed));
+  if (t < 0 || t > top) return static_cast<int32_t>(top);
+  return t < 8 ? 8 : static_cast<int32_t>(t);
 }
 
-void EnvironmentDefaults(EnvironmentBlock& block)
-{
-    block = EnvironmentBlock{};
-    for (int i = 0; i < kScreenColourSlots; ++i)
-        block.screenColours[i] = ColourOf(kDefaultColours[i]);
-    block.cursorMode = 1;
-    block.fontSize = EnvironmentFontSizeDefault(0);
-    block.calculatorEntry = 2;
-    block.panelMouseSwitch = 1;
-    block.formField182 = 1;
-    block.topMenusPerBar = 14;
-    block.sizeBarShown = 1;
-    block.rulersShown = 1;
-    block.formField9812 = 1;
-    block.interfaceScale = 1.2f;
-    block.menuLabelBrackets = 1;
-    block.joinTolerance = 0.2f;
-    block.formField9824 = 2;
-    block.autoSaveInterval = 30;
-    block.formField9828 = 30;
-    block.toolbarShown = 1;
-    block.gradedNoticeSize1 = 2;
-    block.gradedNoticeSize2 = 2;
-    block.endMarkShape = 1;
-    block.endMarksShown = 0;
-    block.outlineMethod = 1;
-    block.areaSwitch = 1;
+void EnvironmentDefaults(EnvironmentBlock& block) {
+  block = EnvironmentBlock{};
+  for (int i = 0; i < kScreenColourSlots; ++i)
+    block.screenColours[i] = ColourOf(kDefaultColours[i]);
+  block.cursorMode = 1;
+  block.fontSize = EnvironmentFontSizeDefault(0);
+  block.calculatorEntry = 2;
+  block.panelMouseSwitch = 1;
+  block.formField182 = 1;
+  block.topMenusPerBar = 14;
+  block.sizeBarShown = 1;
+  block.rulersShown = 1;
+  block.formField9812 = 1;
+  block.interfaceScale = 1.2f;
+  block.menuLabelBrackets = 1;
+  block.joinTolerance = 0.2f;
+  block.formField9824 = 2;
+  block.autoSaveInterval = 30;
+  block.formField9828 = 30;
+  block.toolbarShown = 1;
+  block.gradedNoticeSize1 = 2;
+  block.gradedNoticeSize2 = 2;
+  block.endMarkShape = 1;
+  block.endMarksShown = 0;
+  block.outlineMethod = 1;
+  block.areaSwitch = 1;
 }
 
-void EnvironmentRepair(EnvironmentBlock& b)
-{
-    std::memset(b.scratch, 0, sizeof b.scratch);
-    b.gradedNoticeSize1 = 2;
-    b.gradedNoticeSize2 = 2;
-    if (std::isnan(b.joinTolerance) || b.joinTolerance < 0.00001f)
-        b.joinTolerance = 0.2f;
-    else if (b.joinTolerance > 1.0f)
-        b.joinTolerance = 1.0f;
-    if (b.endMarkShape < 1)
-        b.endMarkShape = 1;
-    for (int16_t* v : {&b.outlineMethod, &b.sizeBarShown, &b.toolbarShown, &b.areaSwitch})
-        if (OutsideOneTwo(*v))
-            *v = 1;
-    if (b.topMenusPerBar < 1 || b.topMenusPerBar > 100)
-        b.topMenusPerBar = 14;
-    // The fields that index tables elsewhere (fonts by language, unit
-    // factors, the remembered positions) are brought back in range too, so
-    // that a damaged file can never send a reader past its table.
-    if (b.languageMode < 0 || b.languageMode > 4)
-        b.languageMode = 0;
-    if (b.unitSystem < 0 || b.unitSystem > 2)
-        b.unitSystem = 0;
-    if (!FontSizeInRange(b.languageMode, b.fontSize))
-        b.fontSize = EnvironmentFontSizeDefault(b.languageMode);
-    if (b.panelPositionCount < 0 || b.panelPositionCount > kPanelPositionMax)
-        b.panelPositionCount = 0;
+void EnvironmentRepair(EnvironmentBlock& b) {
+  std::memset(b.scratch, 0, sizeof b.scratch);
+  b.gradedNoticeSize1 = 2;
+  b.gradedNoticeSize2 = 2;
+  if (std::isnan(b.joinTolerance) || b.joinTolerance < 0.00001f)
+    b.joinTolerance = 0.2f;
+  else if (b.joinTolerance > 1.0f)
+    b.joinTolerance = 1.0f;
+  if (b.endMarkShape < 1) b.endMarkShape = 1;
+  for (int16_t* v : {&b.outlineMethod, &b.sizeBarShown, &b.toolbarShown, &b.areaSwitch})
+    if (OutsideOneTwo(*v)) *v = 1;
+  if (b.topMenusPerBar < 1 || b.topMenusPerBar > 100) b.topMenusPerBar = 14;
+  // The fields that index tables elsewhere (fonts by language, unit
+  // factors, the remembered positions) are brought back in range too, so
+  // that a damaged file can never send a reader past its table.
+  if (b.languageMode < 0 || b.languageMode > 4) b.languageMode = 0;
+  if (b.unitSystem < 0 || b.unitSystem > 2) b.unitSystem = 0;
+  if (!FontSizeInRange(b.languageMode, b.fontSize))
+    b.fontSize = EnvironmentFontSizeDefault(b.languageMode);
+  if (b.panelPositionCount < 0 || b.panelPositionCount > kPanelPositionMax)
+    b.panelPositionCount = 0;
 }
 
-int EnvironmentValidate(const EnvironmentBlock& b)
-{
-    if (b.languageMode < 0 || b.languageMode > 4)
-        return 1;
-    if (b.unitSystem < 0 || b.unitSystem > 2)
-        return 1;
-    if (!FontSizeInRange(b.languageMode, b.fontSize))
-        return 1;
-    if (b.panelPositionCount < 0 || b.panelPositionCount > kPanelPositionMax)
-        return 1;
-    return 0;
+int EnvironmentValidate(const EnvironmentBlock& b) {
+  if (b.languageMode < 0 || b.languageMode > 4) return 1;
+  if (b.unitSystem < 0 || b.unitSystem > 2) return 1;
+  if (!FontSizeInRange(b.languageMode, b.fontSize)) return 1;
+  if (b.panelPositionCount < 0 || b.panelPositionCount > kPanelPositionMax) return 1;
+  return 0;
 }
 
 EnvironmentBlock& Environment() { return env.block; }
 
 // ---- commands ------------------------------------------------------------------
 
-int16_t EnvironmentRun(int16_t mode, float number)
-{
-    EnvironmentBlock& b = env.block;
-    char path[300];
-    EnvironmentPath(path);
-    switch (mode) {
+int16_t EnvironmentRun(int16_t mode, float number) {
+  EnvironmentBlock& b = env.block;
+  char path[300];
+  EnvironmentPath(path);
+  switch (mode) {
     case 0:
-        if (ReadBlock(path, b) != 0)
-            EnvironmentDefaults(b);
-        EnvironmentRepair(b);
-        WriteBlock(path);
-        return 0;
-    case -1:
-        WriteBlock(path);
-        return 0;
+      if (ReadBlock(path, b) != 0) EnvironmentDefaults(b);
+      EnvironmentRepair(b);
+      WriteBlock(path);
+      return 0;
+    case -1: WriteBlock(path); return 0;
     case 1:
-        ColourChoose(0);
-        InterfaceRefresh();
-        return 0;
+      ColourChoose(0);
+      InterfaceRefresh();
+      return 0;
     case 2: {
-        int16_t perBar = Truncated(number);
-        if (perBar == 0)
-            return 1;
-        b.topMenusPerBar = perBar;
-        InterfaceRefresh();
-        return 0;
+      int16_t perBar = Truncated(number);
+      if (perBar == 0) return 1;
+      b.topMenusPerBar = perBar;
+      InterfaceRefresh();
+      return 0;
     }
     case 3:
-        // The size comes from the command's number step.
-        b.fontSize = EnvironmentFontSizeClamp(b.languageMode, number);
-        InterfaceRefresh();
-        return 0;
+      // The size comes from the command's number step.
+      b.fontSize = EnvironmentFontSizeClamp(b.languageMode, number);
+      InterfaceRefresh();
+      return 0;
     case 4:
-    case 5:
-        b.calculatorEntry = static_cast<int16_t>(mode - 4);
-        return 0;
+    case 5: b.calculatorEntry = static_cast<int16_t>(mode - 4); return 0;
     case 10:
-        b.endMarksShown = b.endMarksShown ? 0 : 1;
-        InterfaceRefresh();
-        WriteBlock(path);
-        return 0;
-    case 99:
-        SettingsForm();
-        return 0;
-    default:
-        return 0;
-    }
+      b.endMarksShown = b.endMarksShown ? 0 : 1;
+      InterfaceRefresh();
+      WriteBlock(path);
+      return 0;
+    case 99: SettingsForm(); return 0;
+    default: return 0;
+  }
 }
 
-int16_t SystemConfigRun(int16_t mode)
-{
-    EnvironmentBlock& b = env.block;
-    if (mode == 1) {
-        int16_t choices[12] = {};
-        choices[0] = static_cast<int16_t>(b.unitSystem + 1);
-        choices[1] = static_cast<int16_t>(b.languageMode + 1);
-        for (int i = 0; i < kOptionSwitches; ++i)
-            choices[2 + i] = b.optionSwitches[i];
-        int16_t button = display::PanelDialogRun("sys$conf", 0, 1, nullptr, 0, nullptr, 0, choices);
-        // A choice outside its panel cannot come from the form; it keeps the old value.
-        if (choices[0] >= 1 && choices[0] <= 3)
-            b.unitSystem = static_cast<int16_t>(choices[0] - 1);
-        if (choices[1] >= 1 && choices[1] <= 5)
-            b.languageMode = static_cast<int16_t>(choices[1] - 1);
-        for (int i = 0; i < kOptionSwitches; ++i)
-            b.optionSwitches[i] = choices[2 + i];
-        if (button == 1 || button == 2)
-            UnitConvert(button);
-    }
-    for (int t = 0; t < 2; ++t)
-        for (int i = 0; i < 8; ++i)
-            env.remap[t][i] = static_cast<int16_t>(i);
-    HiddenEntriesBuild();
-    env.unitScale = b.unitSystem == 1 ? kInchScale : b.unitSystem == 2 ? 10.0f : 1.0f;
-    env.plotLayoutOffset = b.unitSystem == 2 ? 10000.0f : 1000.0f;
-    env.interfaceStyle = 1;
-    return 0;
+int16_t SystemConfigRun(int16_t mode) {
+  EnvironmentBlock& b = env.block;
+  if (mode == 1) {
+    int16_t choices[12] = {};
+    choices[0] = static_cast<int16_t>(b.unitSystem + 1);
+    choices[1] = static_cast<int16_t>(b.languageMode + 1);
+    for (int i = 0; i < kOptionSwitches; ++i) choices[2 + i] = b.optionSwitches[i];
+    int16_t button = display::PanelDialogRun("sys$conf", 0, 1, nullptr, 0, nullptr, 0, choices);
+    // A choice outside its panel cannot come from the form; it keeps the old value.
+    if (choices[0] >= 1 && choices[0] <= 3) b.unitSystem = static_cast<int16_t>(choices[0] - 1);
+    if (choices[1] >= 1 && choices[1] <= 5) b.languageMode = static_cast<int16_t>(choices[1] - 1);
+    for (int i = 0; i < kOptionSwitches; ++i) b.optionSwitches[i] = choices[2 + i];
+    if (button == 1 || button == 2) UnitConvert(button);
+  }
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 8; ++i) env.remap[t][i] = static_cast<int16_t>(i);
+  HiddenEntriesBuild();
+  env.unitScale = b.unitSystem == 1 ? kInchScale : b.unitSystem == 2 ? 10.0f : 1.0f;
+  env.plotLayoutOffset = b.unitSystem == 2 ? 10000.0f : 1000.0f;
+  env.interfaceStyle = 1;
+  return 0;
 }
 
-int16_t ScreenColourSlot(int16_t mode, int16_t colourButton, int32_t* value)
-{
-    int slot = colourButton <= 0 ? 0 : colourButton + 8;
-    if (slot >= kScreenColourSlots)
-        return 0;
-    if (mode == 0) {
-        for (int i = 0; i < kScreenColourSlots; ++i)
-            if (i <= 4 || i >= 9)
-                env.block.screenColours[i] = ColourOf(kDefaultColours[i]);
-        // The cached rubber-band pen may hold an old colour.
-        store::RubberPenSelect(-1, 0, 0);
-    } else if (mode == 1 && value) {
-        *value = env.block.screenColours[slot];
-    } else if (mode == 2 && value) {
-        env.block.screenColours[slot] = *value;
-    }
-    return 0;
+int16_t ScreenColourSlot(int16_t mode, int16_t colourButton, int32_t* value) {
+  int slot = colourButton <= 0 ? 0 : colourButton + 8;
+  if (slot >= kScreenColourSlots) return 0;
+  if (mode == 0) {
+    for (int i = 0; i < kScreenColourSlots; ++i)
+      if (i <= 4 || i >= 9) env.block.screenColours[i] = ColourOf(kDefaultColours[i]);
+    // The cached rubber-band pen may hold an old colour.
+    store::RubberPenSelect(-1, 0, 0);
+  } else if (mode == 1 && value) {
+    *value = env.block.screenColours[slot];
+  } else if (mode == 2 && value) {
+    env.block.screenColours[slot] = *value;
+  }
+  return 0;
 }
 
-int16_t UnitConvert(int16_t direction)
-{
-    if (direction != 1 && direction != 2)
-        return 1;
-    if (!store::WorkFileIsOpen(1) || store::WorkFileSlot(1).liveCount <= 0)
-        return 0;
+int16_t UnitConvert(int16_t direction) {
+  if (direction != 1 && direction != 2) return 1;
+  if (!store::WorkFileIsOpen(1) || store::WorkFileSlot(1).liveCount <= 0) return 0;
+  char lines[2][40] = {};
+  MessageLinesGet(kCategoryGeneral, direction == 1 ? "qunitcnv1" : "qunitcnv2", lines, 40);
+  if (platform::ui::MessageBoxShow(0, std::string(lines[0], strnlen(lines[0], 40)),
+                                   std::string(lines[1], strnlen(lines[1], 40)),
+                                   platform::ui::MB_YESNO) != platform::ui::IDYES)
+    return 1;
+  const float factor = direction == 1 ? 0.3937f : 2.540005f;
+
+  // The conversion is one step that cannot be undone piece by piece.
+  int16_t levels = store::UndoLevels();
+  store::UndoControl(7, -1);
+
+  store::ElementScratchBuffers& b = store::ElementScratch();
+  int16_t count = store::WorkFileSlot(1).elementCount;
+  for (int16_t n = 1; n <= count && n > 0; ++n) {
+    int16_t kind = 0;
+    if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0) continue;
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(b.rec);
+    if (kind == store::kKindNotchDef)
+      NotchDefinitionScale(bytes, b.aux[0], factor);
+    else if (kind == store::kKindSeamRecord)
+      SeamRecordScale(bytes, factor);
+    else if (kind == store::kKindCompositeMark)
+      for (int at : {40, 44, 48, 52, 56}) FloatScale(bytes + at, factor, 0.0f);
+    else
+      continue;
+    int16_t number = n;
+    store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, b.rec, b.aux);
+  }
+  for (int16_t n = 1; n <= count && n > 0; ++n) {
+    int16_t kind = 0;
+    if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind < 1 ||
+        kind > 89)
+      continue;
+    int points = 0;
+    if (kind == store::kKindValueLabel || kind == store::kKindCurve ||
+        kind == store::kKindPolyline ||
+        (kind >= store::kKindOutline && kind <= store::kKindOutlineHatched))
+      points = b.aux[0];
+    geometry::PointF origin{0.0f, 0.0f};
+    geometry::PointF scale{factor, 0.0f};
+    if (geometry::ElementPointsTransform(geometry::kTransformScale, 1, origin, scale, origin,
+                                         origin, kind, reinterpret_cast<geometry::PointF*>(b.rec),
+                                         points) != 0)
+      continue;
+    int16_t number = n;
+    store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, b.rec, b.aux);
+  }
+
+  MessageLinesGet(kCategoryGeneral, "qunitcnv3", lines, 40);
+  platform::ui::MessageBoxShow(0, std::string(lines[0], strnlen(lines[0], 40)),
+                               std::string(lines[1], strnlen(lines[1], 40)), platform::ui::MB_OK);
+  store::UndoControl(0, 0);
+  store::UndoControl(7, levels > 0 ? levels : -1);
+  return 0;
+}
+
+int EnvironmentImport(const char* path) {
+  EnvironmentBlock block;
+  if (ReadBlock(path, block) != 0 || EnvironmentValidate(block) != 0) {
     char lines[2][40] = {};
-    MessageLinesGet(kCategoryGeneral, direction == 1 ? "qunitcnv1" : "qunitcnv2", lines, 40);
-    if (platform::ui::MessageBoxShow(0, std::string(lines[0], strnlen(lines[0], 40)),
-                                     std::string(lines[1], strnlen(lines[1], 40)),
-                                     platform::ui::MB_YESNO) != platform::ui::IDYES)
-        return 1;
-    const float factor = direction == 1 ? 0.3937f : 2.540005f;
-
-    // The conversion is one step that cannot be undone piece by piece.
-    int16_t levels = store::UndoLevels();
-    store::UndoControl(7, -1);
-
-    store::ElementScratchBuffers& b = store::ElementScratch();
-    int16_t count = store::WorkFileSlot(1).elementCount;
-    for (int16_t n = 1; n <= count && n > 0; ++n) {
-        int16_t kind = 0;
-        if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0)
-            continue;
-        uint8_t* bytes = reinterpret_cast<uint8_t*>(b.rec);
-        if (kind == store::kKindNotchDef)
-            NotchDefinitionScale(bytes, b.aux[0], factor);
-        else if (kind == store::kKindSeamRecord)
-            SeamRecordScale(bytes, factor);
-        else if (kind == store::kKindCompositeMark)
-            for (int at : {40, 44, 48, 52, 56})
-                FloatScale(bytes + at, factor, 0.0f);
-        else
-            continue;
-        int16_t number = n;
-        store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, b.rec, b.aux);
-    }
-    for (int16_t n = 1; n <= count && n > 0; ++n) {
-        int16_t kind = 0;
-        if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind < 1 || kind > 89)
-            continue;
-        int points = 0;
-        if (kind == store::kKindValueLabel || kind == store::kKindCurve || kind == store::kKindPolyline ||
-            (kind >= store::kKindOutline && kind <= store::kKindOutlineHatched))
-            points = b.aux[0];
-        geometry::PointF origin{0.0f, 0.0f};
-        geometry::PointF scale{factor, 0.0f};
-        if (geometry::ElementPointsTransform(geometry::kTransformScale, 1, origin, scale, origin, origin, kind,
-                                             reinterpret_cast<geometry::PointF*>(b.rec), points) != 0)
-            continue;
-        int16_t number = n;
-        store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, b.rec, b.aux);
-    }
-
-    MessageLinesGet(kCategoryGeneral, "qunitcnv3", lines, 40);
-    platform::ui::MessageBoxShow(0, std::string(lines[0], strnlen(lines[0], 40)),
-                                 std::string(lines[1], strnlen(lines[1], 40)), platform::ui::MB_OK);
-    store::UndoControl(0, 0);
-    store::UndoControl(7, levels > 0 ? levels : -1);
-    return 0;
-}
-
-int EnvironmentImport(const char* path)
-{
-    EnvironmentBlock block;
-    if (ReadBlock(path, block) != 0 || EnvironmentValidate(block) != 0) {
-        char lines[2][40] = {};
-        MessageLinesGet(kCategoryGeneral, "qenvbad1", lines, 40);
-        char format[41] = {};
-        std::memcpy(format, lines[0], 40);
-        char text[400];
-        MessageFormat(text, sizeof text, format, "s", path ? path : "");
-        platform::ui::MessageBoxShow(0, text, std::string(lines[1], strnlen(lines[1], 40)),
-                                     platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
-        return 1;
-    }
-    EnvironmentRepair(block);
-    env.block = block;
-    return 0;
+    MessageLinesGet(kCategoryGeneral, "qenvbad1", lines, 40);
+    char format[41] = {};
+    std::memcpy(format, lines[0], 40);
+    char text[400];
+    MessageFormat(text, sizeof text, format, "s", path ? path : "");
+    platform::ui::MessageBoxShow(0, text, std::string(lines[1], strnlen(lines[1], 40)),
+                                 platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
+    return 1;
+  }
+  EnvironmentRepair(block);
+  env.block = block;
+  return 0;
 }
 
 int EnvironmentExport(const char* path) { return WriteBlock(path) == 0 ? 0 : 1; }
@@ -728,31 +657,26 @@ float JoinTolerance() { return env.block.joinTolerance; }
 float PlotLayoutOffset() { return env.plotLayoutOffset; }
 int HiddenEntryCount() { return env.hiddenCount; }
 
-const char* HiddenEntryKey(int index)
-{
-    return index >= 0 && index < env.hiddenCount ? env.hidden[index] : nullptr;
+const char* HiddenEntryKey(int index) {
+  return index >= 0 && index < env.hiddenCount ? env.hidden[index] : nullptr;
 }
 
-int16_t ColourRemap(int table, int entry)
-{
-    if (table < 1 || table > 2 || entry < 1 || entry > 7)
-        return static_cast<int16_t>(entry);
-    return env.remap[table - 1][entry];
+int16_t ColourRemap(int table, int entry) {
+  if (table < 1 || table > 2 || entry < 1 || entry > 7) return static_cast<int16_t>(entry);
+  return env.remap[table - 1][entry];
 }
 
 int16_t InterfaceStyle() { return env.interfaceStyle; }
 
-void EnvironmentReset()
-{
-    EnvironmentDefaults(env.block);
-    env.unitScale = 1.0f;
-    env.plotLayoutOffset = 1000.0f;
-    env.hiddenCount = 0;
-    std::memset(env.hidden, 0, sizeof env.hidden);
-    for (int t = 0; t < 2; ++t)
-        for (int i = 0; i < 8; ++i)
-            env.remap[t][i] = static_cast<int16_t>(i);
-    env.interfaceStyle = 0;
+void EnvironmentReset() {
+  EnvironmentDefaults(env.block);
+  env.unitScale = 1.0f;
+  env.plotLayoutOffset = 1000.0f;
+  env.hiddenCount = 0;
+  std::memset(env.hidden, 0, sizeof env.hidden);
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < 8; ++i) env.remap[t][i] = static_cast<int16_t>(i);
+  env.interfaceStyle = 0;
 }
 
 }  // namespace shell

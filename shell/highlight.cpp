@@ -89,8 +89,8 @@ geometry::PointF MacroPickPoint(int16_t kind, store::ValueHandle ref, const floa
 // reference to it (the store reports a refusal itself).
 store::ValueHandle StoreItem(int16_t kind, float* coords, int16_t* info) {
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
-  const int16_t record[store::kAttrCount] = {attrs.size, attrs.colour, attrs.penKind, attrs.lineStyle, attrs.width,
-                                             0};
+  const int16_t record[store::kAttrCount] = {attrs.size,      attrs.colour, attrs.penKind,
+                                             attrs.lineStyle, attrs.width,  0};
   const geometry::PointF first{coords[0], coords[1]};
   const int16_t group = attrs.group;
   attrs.group = 0;
@@ -164,9 +164,11 @@ store::ValueHandle HighlightListDraw(store::ValueHandle value) {
   std::vector<uint8_t> bytes(static_cast<std::size_t>(n) * store::kValueRecordBytes);
   for (int i = 0; i < n; ++i) {
     const store::ValueRecord r = store::ValueRecordFromHandle(slots[i]);
-    for (int k = 0; k < store::kValueRecordBytes; ++k) bytes[i * store::kValueRecordBytes + k] = r[k];
+    for (int k = 0; k < store::kValueRecordBytes; ++k)
+      bytes[i * store::kValueRecordBytes + k] = r[k];
   }
-  const store::ValueHandle list = store::ValueAppend(store::kValueList, 1, static_cast<int16_t>(n), bytes.data(), n);
+  const store::ValueHandle list =
+      store::ValueAppend(store::kValueList, 1, static_cast<int16_t>(n), bytes.data(), n);
   state.lastStored = list;
   return list;
 }
@@ -188,7 +190,8 @@ int16_t HighlightColourDraw(store::ValueHandle list, int16_t colour) {
       store::ValueElementRef(item, file, element);
       store::ValuePositionGet(item, view, position);
       if (element > 0)
-        display::ViewDrawElements(2, view, static_cast<int16_t>(file == 2 ? -element : element), colour);
+        display::ViewDrawElements(2, view, static_cast<int16_t>(file == 2 ? -element : element),
+                                  colour);
     } else if (item.kind == store::kValueScreenPick) {
       int16_t kind = 0;
       DecodeBuffers& b = Buffers();
@@ -223,7 +226,9 @@ store::ValueHandle ListElementsDelete(store::ValueHandle list, int16_t from, int
       store::ValueElementRef(item, file, element);
       std::array<uint8_t, 32> entry{};
       int16_t kind = 0;
-      if (element < 1 || store::ElementEntryIo(1, store::kEntryRead, element, &kind, entry.data()) != 0) continue;
+      if (element < 1 ||
+          store::ElementEntryIo(1, store::kEntryRead, element, &kind, entry.data()) != 0)
+        continue;
       if (kind == 0 || kind > kRetiredKinds) continue;
       int16_t links[9] = {};
       store::ElementInfoFieldIo(1, 1, element, store::kInfoLinks, links);
@@ -232,7 +237,8 @@ store::ValueHandle ListElementsDelete(store::ValueHandle list, int16_t from, int
       int16_t ownerKind = 0;
       if (owner > 0) {
         std::array<uint8_t, 32> ownerEntry{};
-        if (store::ElementEntryIo(1, store::kEntryRead, owner, &ownerKind, ownerEntry.data()) != 0) ownerKind = 0;
+        if (store::ElementEntryIo(1, store::kEntryRead, owner, &ownerKind, ownerEntry.data()) != 0)
+          ownerKind = 0;
       }
       if (kind == kKindNotchMark && ownerKind == kKindNotchDefinition)
         notches::NotchGroupDelete(element);
@@ -242,14 +248,14 @@ store::ValueHandle ListElementsDelete(store::ValueHandle list, int16_t from, int
         store::ElementDelete(1, element);
     }
     // The item is emptied so that the list no longer names what is gone.
-    if (isList)
-      store::ValueRecordWrite(list, i, store::ValueRecordFromHandle(store::ValueEmpty()));
+    if (isList) store::ValueRecordWrite(list, i, store::ValueRecordFromHandle(store::ValueEmpty()));
   }
   return store::ValueEmpty();
 }
 
 int16_t ValuePointRead(store::ValueHandle value, geometry::PointF point) {
-  if (value.kind == store::kValuePoint) store::ValueRecordWrite(value, 1, store::ValueRecordFromPoint(point.x, point.y));
+  if (value.kind == store::kValuePoint)
+    store::ValueRecordWrite(value, 1, store::ValueRecordFromPoint(point.x, point.y));
   return 0;
 }
 

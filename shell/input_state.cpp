@@ -17,8 +17,7 @@ InputGlobals globals;
 ScreenMetrics& ScreenMetricsCurrent() { return globals.metrics; }
 InputState& InputStateCurrent() { return globals.input; }
 
-int16_t KeyStateGet(int16_t mode)
-{
+int16_t KeyStateGet(int16_t mode) {
   namespace ui = platform::ui;
   if (mode == 1) return globals.ctrlForced || ui::KeyIsDown(ui::VK_CONTROL) ? 1 : 0;
   if (mode == 2) return ui::KeyIsDown(ui::VK_SHIFT) ? 1 : 0;

@@ -39,7 +39,8 @@ store::ValueHandle InputStepText(int16_t line, int16_t count, const char* text =
 
 // The chain of elements meeting end to end from first (mode 2: from second,
 // first giving the view and the reference point), asking the user at a fork.
-store::ValueHandle InputStepPickSecond(int16_t mode, store::ValueHandle first, store::ValueHandle second);
+store::ValueHandle InputStepPickSecond(int16_t mode, store::ValueHandle first,
+                                       store::ValueHandle second);
 
 // Mode 1 sets the step's prompt text and wanted count (line 1-10: from the
 // command's message line; 0 or less: from text and count; above 10: empty
@@ -48,14 +49,14 @@ store::ValueHandle InputStepPickSecond(int16_t mode, store::ValueHandle first, s
 int16_t PromptMessageSet(int16_t mode, int16_t line, int16_t count, const char* text = nullptr);
 
 // The state a step leaves behind or takes from outside.
-int16_t StepBackFlag();            // 1: the user took back a value with none collected
-int16_t PendingClickFlag();        // 1: the next step takes the current click without waiting
+int16_t StepBackFlag();      // 1: the user took back a value with none collected
+int16_t PendingClickFlag();  // 1: the next step takes the current click without waiting
 void PendingClickFlagSet(int16_t flag);
 geometry::PointF CurrentWorldPoint();
 void CurrentWorldPointSet(geometry::PointF p);
 void CurrentScreenPoint(int16_t out[2]);
 void CurrentScreenPointSet(const int16_t screen[2]);
-int16_t PointPreviewCurve();       // 1 previews three or more points as a curve
+int16_t PointPreviewCurve();  // 1 previews three or more points as a curve
 void PointPreviewCurveSet(int16_t flag);
 // Texts typed while a macro is recorded (ten slots of 8 bytes).
 inline constexpr int kMacroTypedSlots = 10;

@@ -48,8 +48,7 @@ struct StepState {
 StepState state;
 
 // Keeps at most max bytes of a CP932 text without splitting a character.
-int Cp932Cut(const char* text, int length, int max)
-{
+int Cp932Cut(const char* text, int length, int max) {
   int n = 0;
   while (n < length) {
     const int step = platform::IsLeadByte(static_cast<unsigned char>(text[n])) ? 2 : 1;
@@ -73,13 +72,11 @@ int16_t PendingClickFlag() { return state.pendingClick; }
 void PendingClickFlagSet(int16_t flag) { state.pendingClick = flag; }
 geometry::PointF CurrentWorldPoint() { return state.world; }
 void CurrentWorldPointSet(geometry::PointF p) { state.world = p; }
-void CurrentScreenPoint(int16_t out[2])
-{
+void CurrentScreenPoint(int16_t out[2]) {
   out[0] = state.screen[0];
   out[1] = state.screen[1];
 }
-void CurrentScreenPointSet(const int16_t screen[2])
-{
+void CurrentScreenPointSet(const int16_t screen[2]) {
   state.screen[0] = screen[0];
   state.screen[1] = screen[1];
 }
@@ -88,16 +85,15 @@ void PointPreviewCurveSet(int16_t flag) { state.previewCurve = flag; }
 int16_t MacroTypedCount() { return state.typedCount; }
 const char* MacroTypedText(int i) { return i >= 0 && i < kMacroTypedSlots ? state.typed[i] : ""; }
 
-void CommandLinesInstall()
-{
-  const auto depth = static_cast<size_t>(RunningCommand().depth < 1 ? 0 : RunningCommand().depth - 1);
+void CommandLinesInstall() {
+  const auto depth =
+      static_cast<size_t>(RunningCommand().depth < 1 ? 0 : RunningCommand().depth - 1);
   state.savedLines.resize(depth);
   state.savedLines.emplace_back(state.lines, state.lines + kCommandLinesOutSize);
   std::memcpy(state.lines, PendingCommand().lines, kCommandLinesOutSize);
 }
 
-void CommandLinesRestore()
-{
+void CommandLinesRestore() {
   const CommandStateRecord& s = RunningCommand();
   const auto depth = static_cast<size_t>(s.depth < 0 ? 0 : s.depth);
   if (depth < state.savedLines.size()) {
@@ -108,14 +104,12 @@ void CommandLinesRestore()
   }
 }
 
-void CommandLinesClear()
-{
+void CommandLinesClear() {
   std::memset(state.lines, 0, kCommandLinesOutSize);
   state.savedLines.clear();
 }
 
-int16_t CommandLineText(int16_t line, char out[43])
-{
+int16_t CommandLineText(int16_t line, char out[43]) {
   out[0] = 0;
   if (line < 1 || line > kCommandLinesMax) return 0;
   MessageRecord m;
@@ -127,8 +121,7 @@ int16_t CommandLineText(int16_t line, char out[43])
   return static_cast<int16_t>(n);
 }
 
-void PromptLineSlot1Sync(int16_t length)
-{
+void PromptLineSlot1Sync(int16_t length) {
   int16_t now = 0;
   const char* shown = PromptLineTextGet(&now);
   if (length < 1 || length >= now) {
@@ -151,8 +144,7 @@ void PromptLineSlot1Sync(int16_t length)
   PromptLineShow(2, nullptr, 0, 1);
 }
 
-int16_t PromptMessageSet(int16_t mode, int16_t line, int16_t count, const char* text)
-{
+int16_t PromptMessageSet(int16_t mode, int16_t line, int16_t count, const char* text) {
   CommandStateRecord& s = RunningCommand();
   if (mode == 1) {
     std::memset(s.stepPromptText, 0, sizeof s.stepPromptText);
@@ -161,7 +153,8 @@ int16_t PromptMessageSet(int16_t mode, int16_t line, int16_t count, const char* 
     if (line <= 0) {
       const char* t = text != nullptr ? text : "";
       const char* semi = std::strchr(t, ';');
-      const int length = semi != nullptr ? static_cast<int>(semi - t) : static_cast<int>(std::strlen(t));
+      const int length =
+          semi != nullptr ? static_cast<int>(semi - t) : static_cast<int>(std::strlen(t));
       const int n = Cp932Cut(t, length, kPromptTextMax);
       std::memcpy(s.stepPromptText, t, static_cast<size_t>(n));
       s.stepPromptLength = static_cast<int16_t>(n);
@@ -194,7 +187,8 @@ int16_t PromptMessageSet(int16_t mode, int16_t line, int16_t count, const char* 
         PromptLineShow(1, label, static_cast<int16_t>(strnlen(label, 6)), 2);
         char formatted[32];
         int16_t length = 0;
-        if (NumberTextFormat(2, &v, formatted, &length) == 0) PromptLineShow(1, formatted, length, 2);
+        if (NumberTextFormat(2, &v, formatted, &length) == 0)
+          PromptLineShow(1, formatted, length, 2);
         PromptLineShow(1, "]", 1, 2);
       }
     }
@@ -202,15 +196,11 @@ int16_t PromptMessageSet(int16_t mode, int16_t line, int16_t count, const char* 
   return 0;
 }
 
-void InputStepsReset()
-{
-  state = StepState{};
-}
+void InputStepsReset() { state = StepState{}; }
 
 namespace step {
 
-void Begin(int16_t kind, int16_t line, int16_t count, const char* text)
-{
+void Begin(int16_t kind, int16_t line, int16_t count, const char* text) {
   CommandStateRecord& s = RunningCommand();
   s.inputStepKind = kind;
   s.stepValueList = store::ValueEmpty();
@@ -226,8 +216,7 @@ void Begin(int16_t kind, int16_t line, int16_t count, const char* text)
   PromptLineTextGet(&s.promptLengths[0]);
 }
 
-bool PassBegin(int16_t& collected)
-{
+bool PassBegin(int16_t& collected) {
   PromptLineShow(-2, nullptr, 0, 1);
   const CommandStateRecord& s = RunningCommand();
   collected = store::ValueCount(s.stepValueList);
@@ -236,8 +225,7 @@ bool PassBegin(int16_t& collected)
   return true;
 }
 
-void Wait(int16_t cursor, const int16_t anchor[2], StepInput& in)
-{
+void Wait(int16_t cursor, const int16_t anchor[2], StepInput& in) {
   in = StepInput{};
   if (state.pendingClick != 0) {
     // A point command of the input modes passed its click on: it is this
@@ -255,7 +243,8 @@ void Wait(int16_t cursor, const int16_t anchor[2], StepInput& in)
   int16_t x = anchor[0], y = anchor[1];
   char line[kStepTextMax + 1] = {};
   PromptLineInput(cursor, &x, &y, &in.code, line, &in.length, &in.eventKind, &in.button);
-  in.length = static_cast<int16_t>(in.length < 0 ? 0 : (in.length > kStepTextMax ? kStepTextMax : in.length));
+  in.length = static_cast<int16_t>(
+      in.length < 0 ? 0 : (in.length > kStepTextMax ? kStepTextMax : in.length));
   std::memcpy(in.text, line, static_cast<size_t>(in.length));
   in.text[in.length] = 0;
   if (in.eventKind != kReaderMouse) return;
@@ -274,8 +263,7 @@ void Wait(int16_t cursor, const int16_t anchor[2], StepInput& in)
   state.screen[1] = y;
 }
 
-int Code(const StepInput& in, store::ValueHandle* code)
-{
+int Code(const StepInput& in, store::ValueHandle* code) {
   store::ValueHandle v;
   const int16_t key = in.eventKind == kReaderLineEnded ? in.button : in.code;
   if (in.eventKind == kReaderMouse || in.eventKind == kReaderCancel) return 0;
@@ -290,37 +278,35 @@ int Code(const StepInput& in, store::ValueHandle* code)
   return 1;
 }
 
-int16_t Analyse(StepInput& in, int16_t chain, float* number)
-{
+int16_t Analyse(StepInput& in, int16_t chain, float* number) {
   int16_t record = 0, result = 0, level = 0;
   float n = 0.0f;
   char line[kReaderLineMax + 1] = {};
   int16_t length = static_cast<int16_t>(in.length > kReaderLineMax ? kReaderLineMax : in.length);
   std::memcpy(line, in.text, static_cast<size_t>(length));
   const int16_t ordinal = in.eventKind == kReaderMouse ? in.view : in.code;
-  const int16_t kind = in.eventKind == kReaderLineEnded && in.length > 0 ? kReaderLineEnded : in.eventKind;
+  const int16_t kind =
+      in.eventKind == kReaderLineEnded && in.length > 0 ? kReaderLineEnded : in.eventKind;
   CommandAnalyse(kind, chain, ordinal, line, &length, &record, &n, &result, &level);
   if (number != nullptr) *number = n;
   return result;
 }
 
-int16_t RunNested(store::ValueHandle number)
-{
+int16_t RunNested(store::ValueHandle number) {
   CommandStateSwitch(1);
   CommandStateRecord& s = RunningCommand();
   if (s.resultMode != 5) s.currentNumber = number;
   return CommandDispatch();
 }
 
-void End()
-{
+void End() {
   macros::MacroStateRecord& macro = macros::MacroState();
   if (macro.mode == 1 && macro.runState != -1 && state.macroSavedRunState != 2)
     macro.runState = state.macroSavedRunState;
 }
 
-Next AnalysisOutcome(int16_t result, float number, store::ValueHandle handed, bool easyOrderNested)
-{
+Next AnalysisOutcome(int16_t result, float number, store::ValueHandle handed,
+                     bool easyOrderNested) {
   const bool nested = result == 1 || (result >= 20000 && result <= 29999) ||
                       (easyOrderNested && result >= 30000 && result <= 30300);
   if (nested) return RunNested(handed) == 1 ? Next::EndEmpty : Next::Wait;
@@ -336,18 +322,18 @@ Next AnalysisOutcome(int16_t result, float number, store::ValueHandle handed, bo
   return Next::Wait;
 }
 
-void PicksRedraw(store::ValueHandle list, int16_t colour)
-{
+void PicksRedraw(store::ValueHandle list, int16_t colour) {
   const int16_t n = store::ValueCount(list);
   for (int16_t i = 1; i <= n; ++i) {
     int16_t file = 0, element = 0;
-    if (store::ValueElementRef(store::ValueListItems(list, i, i), file, element) != 0 || element <= 0) continue;
+    if (store::ValueElementRef(store::ValueListItems(list, i, i), file, element) != 0 ||
+        element <= 0)
+      continue;
     display::ViewDrawElements(2, 0, file == 2 ? static_cast<int16_t>(-element) : element, colour);
   }
 }
 
-bool Abandoned(const StepInput& in, int16_t collected, int16_t lastId)
-{
+bool Abandoned(const StepInput& in, int16_t collected, int16_t lastId) {
   if (in.eventKind == kReaderCancel || in.eventKind == -2)
     InputEndStateSet(3);
   else if (in.eventKind >= 10000 && in.eventKind <= lastId)
@@ -360,8 +346,7 @@ bool Abandoned(const StepInput& in, int16_t collected, int16_t lastId)
   return true;
 }
 
-void MacroListEnd()
-{
+void MacroListEnd() {
   if (!MacroRecording()) return;
   if (state.typedCount <= std::abs(RunningCommand().stepWantedCount)) {
     MacroLineWrite("! ");
@@ -369,17 +354,17 @@ void MacroListEnd()
   }
 }
 
-int16_t PointCommandItem()
-{
+int16_t PointCommandItem() {
   const CommandTableRecord& r = PendingCommand().record;
   return r.page == 1 && r.group == 1 && r.item >= 1 && r.item <= 6 ? r.item : int16_t{0};
 }
 
-bool MacroRecording() { return macros::MacroState().mode == 1 && macros::MacroState().runState == 0; }
+bool MacroRecording() {
+  return macros::MacroState().mode == 1 && macros::MacroState().runState == 0;
+}
 bool MacroOpen() { return macros::MacroState().mode == 1; }
 
-void MacroTextKeep(const char* text, int16_t length)
-{
+void MacroTextKeep(const char* text, int16_t length) {
   if (length <= 0) return;
   macros::MacroLineEdit(1, text, length);
   macros::MacroLineEdit(1, " ", 1);
@@ -390,21 +375,21 @@ void MacroTextKeep(const char* text, int16_t length)
   ++state.typedCount;
 }
 
-void MacroTypedClear()
-{
+void MacroTypedClear() {
   std::memset(state.typed, 0, sizeof state.typed);
   state.typedCount = 0;
 }
 
-void MacroLineWrite(const char* text) { macros::MacroLineEdit(1, text, static_cast<int16_t>(std::strlen(text))); }
-
-bool MacroControlText(const char* text, int16_t length)
-{
-  return (length >= 4 && std::strncmp(text, "\\end", 4) == 0) || (length >= 6 && std::strncmp(text, "\\start", 6) == 0);
+void MacroLineWrite(const char* text) {
+  macros::MacroLineEdit(1, text, static_cast<int16_t>(std::strlen(text)));
 }
 
-store::ValueHandle ListDropLast(store::ValueHandle list)
-{
+bool MacroControlText(const char* text, int16_t length) {
+  return (length >= 4 && std::strncmp(text, "\\end", 4) == 0) ||
+         (length >= 6 && std::strncmp(text, "\\start", 6) == 0);
+}
+
+store::ValueHandle ListDropLast(store::ValueHandle list) {
   const int16_t n = store::ValueCount(list);
   if (n <= 1) return store::ValueEmpty();
   return store::ValueListCombine(store::ValueListItems(list, 1, n - 1));

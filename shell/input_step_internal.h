@@ -17,11 +17,12 @@ inline constexpr int kStepTextMax = 256;
 // One input as PromptLineInput reports it, with the view and world point of
 // a click worked out.
 struct StepInput {
-  int16_t eventKind = 0;   // -2 window gone, -1 cancel, 1 click, 2 key, 3 typed line, 10001.. commands
-  int16_t button = 0;      // click: 1 left, 2 right; typed line: its end class
-  int16_t code = 0;        // key position or command id
+  int16_t eventKind =
+      0;               // -2 window gone, -1 cancel, 1 click, 2 key, 3 typed line, 10001.. commands
+  int16_t button = 0;  // click: 1 left, 2 right; typed line: its end class
+  int16_t code = 0;    // key position or command id
   int16_t screen[2] = {};
-  int16_t view = 0;        // view of a click, 0 outside every view
+  int16_t view = 0;  // view of a click, 0 outside every view
   geometry::PointF world;
   char text[kStepTextMax + 1] = {};
   int16_t length = 0;

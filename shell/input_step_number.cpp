@@ -30,8 +30,7 @@ constexpr int16_t kNumberTextMax = 49;
 // typed text; false when the user cancelled it: that is no input at all,
 // and the step ends as if cancelled at the prompt (opening the calculator
 // again at once would leave no way out of the step).
-bool CalculatorInput(StepInput& in)
-{
+bool CalculatorInput(StepInput& in) {
   const char* title = MessageTextGet(kCategoryGeneral, "qinput1");
   double result = 0.0;
   if (quarnel::DllCalculator(MainWindowHandle(), title, 0.0, &result) != 1) return false;
@@ -44,12 +43,13 @@ bool CalculatorInput(StepInput& in)
 }
 
 // A text naming a macro symbol ("@..." or a sign before "@").
-bool SymbolText(const StepInput& in) { return (in.length >= 1 && in.text[0] == '@') || (in.length >= 2 && in.text[1] == '@'); }
+bool SymbolText(const StepInput& in) {
+  return (in.length >= 1 && in.text[0] == '@') || (in.length >= 2 && in.text[1] == '@');
+}
 
 }  // namespace
 
-store::ValueHandle InputStepNumber(int16_t line, int16_t count, const char* text)
-{
+store::ValueHandle InputStepNumber(int16_t line, int16_t count, const char* text) {
   step::Begin(3, line, count, text);
   CommandStateRecord& s = RunningCommand();
   const store::ValueHandle remembered = s.currentNumber;
@@ -63,8 +63,8 @@ store::ValueHandle InputStepNumber(int16_t line, int16_t count, const char* text
     s.currentNumber = number;
 
     StepInput in;
-    const bool calculator =
-        PendingClickFlag() == 0 && Environment().calculatorEntry == 1 && macros::MacroState().mode == 0;
+    const bool calculator = PendingClickFlag() == 0 && Environment().calculatorEntry == 1 &&
+                            macros::MacroState().mode == 0;
     if (calculator) {
       if (!CalculatorInput(in)) {
         InputEndStateSet(3);

@@ -30,15 +30,15 @@ using step::StepInput;
 
 // The element under a click, appended to the list as a reference with the
 // pick position. False when the click hit nothing.
-bool PickAt(const StepInput& in)
-{
+bool PickAt(const StepInput& in) {
   int16_t point[2] = {in.screen[0], in.screen[1]};
   store::ValueHandle hits;
   int16_t count = 0;
   display::ElementPick(display::kPickPoint, 0, point, &hits, &count);
   if (count <= 0) return false;
   int16_t file = 0, element = 0;
-  if (store::ValueElementRef(store::ValueListItems(hits, 1, 1), file, element) != 0 || element <= 0) return false;
+  if (store::ValueElementRef(store::ValueListItems(hits, 1, 1), file, element) != 0 || element <= 0)
+    return false;
   geometry::PointF world = in.world;
   const store::ValueHandle ref = ValueListMake(1, in.screen, &world, in.view, file, element);
   if (store::ValueIsEmpty(ref)) return false;
@@ -50,8 +50,7 @@ bool PickAt(const StepInput& in)
 
 }  // namespace
 
-store::ValueHandle InputStepPick(int16_t line, int16_t count, const char* text)
-{
+store::ValueHandle InputStepPick(int16_t line, int16_t count, const char* text) {
   step::Begin(1, line, count, text);
   CommandStateRecord& s = RunningCommand();
   for (;;) {
@@ -74,7 +73,8 @@ store::ValueHandle InputStepPick(int16_t line, int16_t count, const char* text)
 
     const int16_t wanted = s.stepWantedCount;
     const bool lineEnded = in.eventKind == kReaderLineEnded && in.length == 0;
-    if ((in.eventKind == kReaderMouse && in.button == 2 && wanted <= 0) || (lineEnded && in.button == 1)) {
+    if ((in.eventKind == kReaderMouse && in.button == 2 && wanted <= 0) ||
+        (lineEnded && in.button == 1)) {
       step::MacroListEnd();
       step::End();
       return s.stepValueList;
@@ -110,15 +110,14 @@ constexpr float kChainJoinTolerance = 0.05f;
 // Half side of the pick box around a chain end, pixels.
 constexpr int16_t kChainPickPixels = 2;
 
-bool SameElement(store::ValueHandle a, store::ValueHandle b)
-{
+bool SameElement(store::ValueHandle a, store::ValueHandle b) {
   int16_t fa = 0, ea = 0, fb = 0, eb = 0;
-  if (store::ValueElementRef(a, fa, ea) != 0 || store::ValueElementRef(b, fb, eb) != 0) return false;
+  if (store::ValueElementRef(a, fa, ea) != 0 || store::ValueElementRef(b, fb, eb) != 0)
+    return false;
   return ea > 0 && fa == fb && ea == eb;
 }
 
-bool InList(store::ValueHandle list, store::ValueHandle item)
-{
+bool InList(store::ValueHandle list, store::ValueHandle item) {
   const int16_t n = store::ValueCount(list);
   for (int16_t i = 1; i <= n; ++i)
     if (SameElement(store::ValueListItems(list, i, i), item)) return true;
@@ -129,8 +128,8 @@ float Distance(geometry::PointF a, geometry::PointF b) { return std::hypot(a.x -
 
 }  // namespace
 
-store::ValueHandle InputStepPickSecond(int16_t mode, store::ValueHandle first, store::ValueHandle second)
-{
+store::ValueHandle InputStepPickSecond(int16_t mode, store::ValueHandle first,
+                                       store::ValueHandle second) {
   if (store::ValueIsEmpty(first)) return store::ValueEmpty();
   store::ValueHandle current = first;
   if (mode == 2) {
@@ -139,7 +138,8 @@ store::ValueHandle InputStepPickSecond(int16_t mode, store::ValueHandle first, s
     step::PicksRedraw(second, -1);
   }
   geometry::PointF start;
-  if (!geometry::ValuePointGet(store::ElementPointAlong(current, 0.0f, store::ValuePickPoint(current)), start))
+  if (!geometry::ValuePointGet(
+          store::ElementPointAlong(current, 0.0f, store::ValuePickPoint(current)), start))
     return store::ValueEmpty();
   int16_t view = 0, position[2] = {};
   store::ValuePositionGet(first, view, position);
@@ -150,7 +150,8 @@ store::ValueHandle InputStepPickSecond(int16_t mode, store::ValueHandle first, s
   store::ValueHandle chain;
   for (;;) {
     chain = store::ValueListCombine(chain, current);
-    const store::ValueHandle farValue = store::ElementPointAlong(current, geometry::ValueLength(current), reference);
+    const store::ValueHandle farValue =
+        store::ElementPointAlong(current, geometry::ValueLength(current), reference);
     geometry::PointF farEnd;
     if (!geometry::ValuePointGet(farValue, farEnd)) return chain;
     if (Distance(farEnd, start) <= kChainJoinTolerance) return chain;
@@ -190,7 +191,8 @@ store::ValueHandle InputStepPickSecond(int16_t mode, store::ValueHandle first, s
     }
     // A fork (or a gap): the user chooses how the chain goes on.
     for (;;) {
-      const store::ValueHandle answer = InputStepPick(0, -1, MessageTextGet(kChainMessages, "qcpick1"));
+      const store::ValueHandle answer =
+          InputStepPick(0, -1, MessageTextGet(kChainMessages, "qcpick1"));
       if (store::ValueIsEmpty(answer)) return chain;
       const store::ValueHandle picked = store::ValueListItems(answer, 1, 1);
       if (InList(chain, picked)) {

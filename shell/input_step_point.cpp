@@ -35,8 +35,7 @@ using step::StepInput;
 // The collected points drawn in colour (8 shows them, 0 erases them): a
 // curve through three or more when the preview asks for one, else the
 // segments between them.
-void PreviewDraw(store::ValueHandle list, int16_t colour)
-{
+void PreviewDraw(store::ValueHandle list, int16_t colour) {
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   const int16_t keptColour = attrs.colour;
   const int16_t keptMode = HighlightModeGet();
@@ -51,8 +50,7 @@ void PreviewDraw(store::ValueHandle list, int16_t colour)
 // Shift held: the point moves onto the horizontal, the vertical or the
 // 45-degree diagonal through the last collected point, whichever it is
 // nearest; the diagonal keeps x.
-geometry::PointF AxisLock(geometry::PointF p, geometry::PointF last)
-{
+geometry::PointF AxisLock(geometry::PointF p, geometry::PointF last) {
   const float dx = std::abs(p.x - last.x);
   const float dy = p.y - last.y;
   if (2.0f * std::abs(dy) < dx) return {p.x, last.y};
@@ -60,15 +58,13 @@ geometry::PointF AxisLock(geometry::PointF p, geometry::PointF last)
   return {p.x, dy >= 0.0f ? last.y + dx : last.y - dx};
 }
 
-void Append(store::ValueHandle v)
-{
+void Append(store::ValueHandle v) {
   CommandStateRecord& s = RunningCommand();
   s.stepValueList = store::ValueListCombine(s.stepValueList, v);
 }
 
 // The cursor kind of the wait by input mode and points collected.
-int16_t CursorKind(int16_t mode, int16_t collected)
-{
+int16_t CursorKind(int16_t mode, int16_t collected) {
   if (mode >= 2) return collected >= 1 ? int16_t{-2} : int16_t{2};
   if (mode == 0 && collected == 1) return 0;
   if (mode == 1 && collected >= 1) return -1;
@@ -76,8 +72,7 @@ int16_t CursorKind(int16_t mode, int16_t collected)
 }
 
 // The name of the point command of input mode 2-6 (up to its first blank).
-int16_t PointCommandName(int16_t mode, char out[13])
-{
+int16_t PointCommandName(int16_t mode, char out[13]) {
   const char* slot = CommandStartupTexts().cmdig[mode - 1];
   int16_t n = 0;
   while (n < 12 && slot[n] != 0 && slot[n] != ' ') {
@@ -90,8 +85,7 @@ int16_t PointCommandName(int16_t mode, char out[13])
 
 // A click in input modes 0 and 1: a screen pick position at the snapped
 // (and, with Shift, locked) world point.
-Next PointFromClick(const StepInput& in, int16_t collected)
-{
+Next PointFromClick(const StepInput& in, int16_t collected) {
   CommandStateRecord& s = RunningCommand();
   if (in.view == 0 && s.inputMode == 1) {
     store::Beep(1);
@@ -115,8 +109,7 @@ Next PointFromClick(const StepInput& in, int16_t collected)
 // A click in input modes 2-6: the point command of the mode runs nested and
 // takes the click as its own first input; the point it delivers comes back
 // into this step's list when the command ends.
-Next PointFromCommand(int16_t mode)
-{
+Next PointFromCommand(int16_t mode) {
   StepInput named;
   named.eventKind = kReaderLineEnded;
   named.button = 1;
@@ -137,8 +130,7 @@ Next PointFromCommand(int16_t mode)
 
 // The view a typed coordinate belongs to: the one under the pointer, else
 // the current one when any view is open.
-int16_t TypedView()
-{
+int16_t TypedView() {
   const InputState& in = InputStateCurrent();
   int16_t window = 0, found = 0, point[2] = {in.mouseX, in.mouseY};
   if (display::ViewWindowManage(5, &window, point, &found) == 0 && window != 0) return window;
@@ -148,8 +140,7 @@ int16_t TypedView()
 
 // A typed text: a coordinate makes a point, a number becomes the current
 // number; 1 when the text was neither.
-int PointFromText(const StepInput& in)
-{
+int PointFromText(const StepInput& in) {
   CommandStateRecord& s = RunningCommand();
   const geometry::PointF last = LastPoint();
   CurrentWorldPointSet(last);
@@ -181,8 +172,7 @@ int PointFromText(const StepInput& in)
 
 }  // namespace
 
-store::ValueHandle InputStepPoint(int16_t line, int16_t count, const char* text)
-{
+store::ValueHandle InputStepPoint(int16_t line, int16_t count, const char* text) {
   step::Begin(2, line, count, text);
   CommandStateRecord& s = RunningCommand();
   for (;;) {
@@ -254,8 +244,9 @@ store::ValueHandle InputStepPoint(int16_t line, int16_t count, const char* text)
         // clicks become points.
         s.inputMode = item;
       } else {
-        const store::ValueHandle handed =
-            s.inputMode == 2 || s.inputMode == 5 || s.inputMode == 6 ? CurrentNumberValue() : store::ValueEmpty();
+        const store::ValueHandle handed = s.inputMode == 2 || s.inputMode == 5 || s.inputMode == 6
+                                              ? CurrentNumberValue()
+                                              : store::ValueEmpty();
         next = step::AnalysisOutcome(result, number, handed, false);
       }
     }

@@ -22,14 +22,14 @@ using step::StepInput;
 
 // One input: from the interface file when it has one, else typed into the
 // entry box (or the prompt line when the box is not armed).
-void TextWait(StepInput& in)
-{
+void TextWait(StepInput& in) {
   if (PendingClickFlag() == 0) {
     in = StepInput{};
     char text[step::kStepTextMax + 1] = {};
     int16_t length = 0;
     if (files::InterfaceFileRun(&in.code, text, &length, &in.eventKind, &in.button) != 0) {
-      in.length = static_cast<int16_t>(length < 0 ? 0 : (length > step::kStepTextMax ? step::kStepTextMax : length));
+      in.length = static_cast<int16_t>(
+          length < 0 ? 0 : (length > step::kStepTextMax ? step::kStepTextMax : length));
       std::memcpy(in.text, text, static_cast<size_t>(in.length));
       in.text[in.length] = 0;
       return;
@@ -45,7 +45,8 @@ void TextWait(StepInput& in)
     char box[kEntryBoxTextMax + 1] = {};
     int16_t length = 0;
     if (EntryBoxRun(1, box, &length) == 0 && in.eventKind == kReaderLineEnded && in.button != 3) {
-      in.length = static_cast<int16_t>(length < 0 ? 0 : (length > step::kStepTextMax ? step::kStepTextMax : length));
+      in.length = static_cast<int16_t>(
+          length < 0 ? 0 : (length > step::kStepTextMax ? step::kStepTextMax : length));
       std::memcpy(in.text, box, static_cast<size_t>(in.length));
       in.text[in.length] = 0;
     }
@@ -55,9 +56,9 @@ void TextWait(StepInput& in)
 }
 
 // The typed text as the step's answer.
-store::ValueHandle Answer(const StepInput& in)
-{
-  if (step::MacroRecording() && MacroTypedCount() == 0 && !step::MacroControlText(in.text, in.length))
+store::ValueHandle Answer(const StepInput& in) {
+  if (step::MacroRecording() && MacroTypedCount() == 0 &&
+      !step::MacroControlText(in.text, in.length))
     step::MacroTextKeep(in.text, in.length);
   PromptLineShow(-2, nullptr, 0, 1);
   step::End();
@@ -66,8 +67,7 @@ store::ValueHandle Answer(const StepInput& in)
 
 }  // namespace
 
-store::ValueHandle InputStepText(int16_t line, int16_t count, const char* text)
-{
+store::ValueHandle InputStepText(int16_t line, int16_t count, const char* text) {
   step::Begin(4, line, count, text);
   CommandStateRecord& s = RunningCommand();
   for (;;) {

@@ -14,8 +14,7 @@ constexpr int kNumberTextMax = 20;
 constexpr int kReadMax = 23;
 }  // namespace
 
-int16_t NumberTextFormat(int16_t mode, float* value, char* text, int16_t* length)
-{
+int16_t NumberTextFormat(int16_t mode, float* value, char* text, int16_t* length) {
   if (value == nullptr || text == nullptr || length == nullptr) return 1;
   if (mode == 1) {
     *value = 0.0f;
@@ -29,7 +28,10 @@ int16_t NumberTextFormat(int16_t mode, float* value, char* text, int16_t* length
     *value = read;
     return 0;
   }
-  const char* format = mode == 2 ? "%-20.3f" : mode == 3 ? "%-20.8f" : mode == 4 ? "%-20.2f" : nullptr;
+  const char* format = mode == 2   ? "%-20.3f"
+                       : mode == 3 ? "%-20.8f"
+                       : mode == 4 ? "%-20.2f"
+                                   : nullptr;
   if (format == nullptr) return 1;
   char buffer[64];
   const int written = std::snprintf(buffer, sizeof buffer, format, static_cast<double>(*value));

@@ -23,71 +23,65 @@
 
 namespace {
 
-std::string Setting(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
+std::string Setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(value) : std::string();
 }
 
 // A native relative path in word 1 is made absolute against the start folder;
 // drive forms ("C:...") and absolute paths stay as typed.
-std::string FirstWordAnchored(const std::string& word, const std::filesystem::path& start)
-{
-    if (word.empty() || word[0] == '/' || word[0] == '\\' || (word.size() >= 2 && word[1] == ':'))
-        return word;
-    return (start / word).lexically_normal().string();
+std::string FirstWordAnchored(const std::string& word, const std::filesystem::path& start) {
+  if (word.empty() || word[0] == '/' || word[0] == '\\' || (word.size() >= 2 && word[1] == ':'))
+    return word;
+  return (start / word).lexically_normal().string();
 }
 
-std::string CommandLineJoin(int argc, char** argv, const std::filesystem::path& start)
-{
-    std::string line;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            line += ' ';
-        line += i == 1 ? FirstWordAnchored(argv[i], start) : std::string(argv[i]);
-    }
-    return line;
+std::string CommandLineJoin(int argc, char** argv, const std::filesystem::path& start) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += i == 1 ? FirstWordAnchored(argv[i], start) : std::string(argv[i]);
+  }
+  return line;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("klov3 %s\n", QUELMAR_VERSION);
-        return 0;
-    }
-    std::error_code error;
-    const std::filesystem::path start = std::filesystem::current_path(error);
-    const std::string folder = shell::ProgramFolderFind("/proc/self/exe", Setting("QUELMAR_HOME"));
-    if (folder.empty()) {
-        std::fprintf(stderr, "klov3: the program folder cannot be found (QUELMAR_HOME)\n");
-        return 1;
-    }
-    std::filesystem::current_path(folder, error);
-    if (error) {
-        std::fprintf(stderr, "klov3: cannot enter the program folder %s\n", folder.c_str());
-        return 1;
-    }
-    const std::string line = CommandLineJoin(argc, argv, start);
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("klov3 %s\n", QUELMAR_VERSION);
+    return 0;
+  }
+  std::error_code error;
+  const std::filesystem::path start = std::filesystem::current_path(error);
+  const std::string folder = shell::ProgramFolderFind("/proc/self/exe", Setting("QUELMAR_HOME"));
+  if (folder.empty()) {
+    std::fprintf(stderr, "klov3: the program folder cannot be found (QUELMAR_HOME)\n");
+    return 1;
+  }
+  std::filesystem::current_path(folder, error);
+  if (error) {
+    std::fprintf(stderr, "klov3: cannot enter the program folder %s\n", folder.c_str());
+    return 1;
+  }
+  const std::string line = CommandLineJoin(argc, argv, start);
 
-    if (platform::ui::UiInit(argc, argv) != 0) {
-        std::fprintf(stderr, "klov3: the window system cannot be started\n");
-        return 1;
+  if (platform::ui::UiInit(argc, argv) != 0) {
+    std::fprintf(stderr, "klov3: the window system cannot be started\n");
+    return 1;
+  }
+  const std::string script = Setting("QUELMAR_SCRIPT");
+  const std::string log = Setting("QUELMAR_SCRIPT_LOG");
+  if (!log.empty()) platform::ui::ScriptLogFileSet(log);
+  if (!script.empty()) {
+    std::string bad;
+    if (platform::ui::ScriptLoad(script, &bad) != 0) {
+      std::fprintf(stderr, "klov3: script %s cannot be used: %s\n", script.c_str(), bad.c_str());
+      platform::ui::UiShutdown();
+      return 1;
     }
-    const std::string script = Setting("QUELMAR_SCRIPT");
-    const std::string log = Setting("QUELMAR_SCRIPT_LOG");
-    if (!log.empty())
-        platform::ui::ScriptLogFileSet(log);
-    if (!script.empty()) {
-        std::string bad;
-        if (platform::ui::ScriptLoad(script, &bad) != 0) {
-            std::fprintf(stderr, "klov3: script %s cannot be used: %s\n", script.c_str(), bad.c_str());
-            platform::ui::UiShutdown();
-            return 1;
-        }
-    }
-    const int result = shell::WinMain(line.c_str(), platform::ui::SW_SHOWNORMAL);
-    platform::ui::UiShutdown();
-    return result;
+  }
+  const int result = shell::WinMain(line.c_str(), platform::ui::SW_SHOWNORMAL);
+  platform::ui::UiShutdown();
+  return result;
 }

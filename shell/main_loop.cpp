@@ -12,26 +12,24 @@
 
 namespace shell {
 
-int32_t MainLoopRun()
-{
-    CommandReadNext(0);
-    store::ValueHeapControl(1);
-    HighlightModeSet(1);
-    CommandReadNext(1);
-    AutoSaveTimer(0);
-    int32_t commands = 0;
-    for (;;) {
-        store::ValueHeapControl(2);
-        InputEndStateSet(0);
-        CommandStateSwitch(1);
-        const int16_t r = CommandDispatch();
-        ++commands;
-        const int16_t ended = InputEndState();
-        if (r == 1 && ended == 2)
-            break;
-        CommandReadNext(r == 1 && ended == 1 ? 2 : 1);
-    }
-    return commands;
+int32_t MainLoopRun() {
+  CommandReadNext(0);
+  store::ValueHeapControl(1);
+  HighlightModeSet(1);
+  CommandReadNext(1);
+  AutoSaveTimer(0);
+  int32_t commands = 0;
+  for (;;) {
+    store::ValueHeapControl(2);
+    InputEndStateSet(0);
+    CommandStateSwitch(1);
+    const int16_t r = CommandDispatch();
+    ++commands;
+    const int16_t ended = InputEndState();
+    if (r == 1 && ended == 2) break;
+    CommandReadNext(r == 1 && ended == 1 ? 2 : 1);
+  }
+  return commands;
 }
 
 }  // namespace shell

@@ -7,8 +7,8 @@
 
 namespace shell {
 
-constexpr int kMenuBarMax = 30;     // menu bars, and top entries placed at most
-constexpr int kMenuLabelMax = 32;   // bytes of a menu label
+constexpr int kMenuBarMax = 30;    // menu bars, and top entries placed at most
+constexpr int kMenuLabelMax = 32;  // bytes of a menu label
 
 // 0 build; 1 attach the next bar (returns 1 when none was built); 3 attach
 // the current bar again; 2 remove the bar; -1 destroy all and remove.

@@ -30,8 +30,7 @@ namespace shell {
 
 namespace page_draw {
 
-store::ValueHandle Commit(store::ValueHandle value)
-{
+store::ValueHandle Commit(store::ValueHandle value) {
   HighlightModeSet(RunningCommand().resultMode);
   const store::ValueHandle stored = HighlightListDraw(value);
   RunningCommand().stepValueList = stored;
@@ -39,20 +38,25 @@ store::ValueHandle Commit(store::ValueHandle value)
   return stored;
 }
 
-float NumberOf(store::ValueHandle v) { return store::ValueIsEmpty(v) ? 0.0f : store::ValueNumberGet(v); }
+float NumberOf(store::ValueHandle v) {
+  return store::ValueIsEmpty(v) ? 0.0f : store::ValueNumberGet(v);
+}
 float CurrentNumber() { return NumberOf(CurrentNumberValue()); }
 bool MacroRecording() { return macros::MacroState().mode == 1; }
 
-store::ValueHandle SideOrPick(const DrawPass& p) { return Has(p.v[3]) ? p.v[3] : store::ValuePickPoint(p.v[0]); }
+store::ValueHandle SideOrPick(const DrawPass& p) {
+  return Has(p.v[3]) ? p.v[3] : store::ValuePickPoint(p.v[0]);
+}
 
-int16_t DrawPoints(DrawPass& p)
-{
+int16_t DrawPoints(DrawPass& p) {
   const store::ValueHandle v1 = p.v[0];
   if (!Has(v1)) return kPassEnd;
   bool record = false;
   switch (p.triple.item) {
     case 1: p.result = v1; break;
-    case 2: p.result = store::ElementPointAlong(v1, CurrentNumber(), store::ValuePickPoint(v1)); break;
+    case 2:
+      p.result = store::ElementPointAlong(v1, CurrentNumber(), store::ValuePickPoint(v1));
+      break;
     case 3: p.result = store::ElementMidPoint(v1); break;
     case 4:
       if (store::ValueCount(v1) != 1 || store::ValueCount(p.v[1]) != 1) return kPassEnd;
@@ -64,8 +68,8 @@ int16_t DrawPoints(DrawPass& p)
       break;
     }
     case 6:
-      p.result =
-          store::ElementPointAlong(v1, CurrentNumber() * geometry::ValueLength(v1), store::ValuePickPoint(v1));
+      p.result = store::ElementPointAlong(v1, CurrentNumber() * geometry::ValueLength(v1),
+                                          store::ValuePickPoint(v1));
       break;
     case 7: {
       geometry::PointF at{};
@@ -79,7 +83,8 @@ int16_t DrawPoints(DrawPass& p)
       break;
     case 10:
       if (!Has(p.v[2])) return kPassEnd;
-      p.result = geometry::PointAtAngle(1, NumberOf(p.v[4]), v1, p.v[2], NumberOf(p.v[1]), SideOrPick(p));
+      p.result =
+          geometry::PointAtAngle(1, NumberOf(p.v[4]), v1, p.v[2], NumberOf(p.v[1]), SideOrPick(p));
       record = true;
       break;
     default: break;
@@ -88,8 +93,7 @@ int16_t DrawPoints(DrawPass& p)
   return kPassCommit;
 }
 
-int16_t DrawMarks(DrawPass& p)
-{
+int16_t DrawMarks(DrawPass& p) {
   if (!Has(p.v[0])) return kPassEnd;
   const int16_t item = p.triple.item;
   if (item != 1 && item != 2) return kPassCommit;
@@ -99,8 +103,7 @@ int16_t DrawMarks(DrawPass& p)
 }
 
 // Outlines (14), regions (15), hatching (16) and printing (17).
-int16_t DrawOutlines(DrawPass& p)
-{
+int16_t DrawOutlines(DrawPass& p) {
   const store::ValueHandle v1 = p.v[0];
   const int16_t item = p.triple.item;
   const bool picked = store::ValueCount(v1) >= 1;
@@ -148,9 +151,10 @@ namespace {
 // on every way out.
 class AttrsKept {
  public:
-  AttrsKept() : colour_(display::DrawAttrsCurrent().colour), penKind_(display::DrawAttrsCurrent().penKind) {}
-  ~AttrsKept()
-  {
+  AttrsKept()
+      : colour_(display::DrawAttrsCurrent().colour),
+        penKind_(display::DrawAttrsCurrent().penKind) {}
+  ~AttrsKept() {
     display::DrawAttrsCurrent().colour = colour_;
     display::DrawAttrsCurrent().penKind = penKind_;
   }
@@ -162,8 +166,7 @@ class AttrsKept {
   int16_t penKind_;
 };
 
-int16_t GroupRun(page_draw::DrawPass& p)
-{
+int16_t GroupRun(page_draw::DrawPass& p) {
   using namespace page_draw;
   switch (p.triple.group) {
     case 1: return DrawPoints(p);
@@ -189,8 +192,7 @@ int16_t GroupRun(page_draw::DrawPass& p)
 
 }  // namespace
 
-int16_t PageDrawRun()
-{
+int16_t PageDrawRun() {
   if (digitize::ImageTraceMenuTool() == 0) return 1;
   AttrsKept kept;
   page_draw::DrawPass p;
@@ -202,8 +204,7 @@ int16_t PageDrawRun()
   return page_draw::PassRun(p);
 }
 
-int16_t page_draw::PassRun(DrawPass& p)
-{
+int16_t page_draw::PassRun(DrawPass& p) {
   const int16_t answer = GroupRun(p);
   if (answer != kPassCommit) return answer;
   Commit(p.result);

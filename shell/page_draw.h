@@ -20,7 +20,8 @@ std::string PictureWorkingName(const std::string& name);
 // no file has it or it holds the same bytes as the source, else the first of
 // wanted's stem followed by "_1" .. "_998" that is free or holds the same
 // picture. Empty when every one holds another picture.
-std::string PictureWorkingNameFree(const std::string& folder, const std::string& wanted, const std::string& source);
+std::string PictureWorkingNameFree(const std::string& folder, const std::string& wanted,
+                                   const std::string& source);
 // "$temp_clip<n><extension>" for the first n from 0 to 998 that no file in
 // the folder bears; empty when all are taken.
 std::string PictureClipName(const std::string& folder, const char* extension);

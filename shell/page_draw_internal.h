@@ -33,7 +33,9 @@ int16_t PassRun(DrawPass& p);
 store::ValueHandle Commit(store::ValueHandle value);
 inline bool Has(store::ValueHandle v) { return !store::ValueIsEmpty(v); }
 // Item i (1-based) of a list, or the value itself for i = 1.
-inline store::ValueHandle Item(store::ValueHandle list, int i) { return store::ValueListItems(list, i, i); }
+inline store::ValueHandle Item(store::ValueHandle list, int i) {
+  return store::ValueListItems(list, i, i);
+}
 
 // The point a construction measures from: V4 when given, else where V1 was
 // picked.

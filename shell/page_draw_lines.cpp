@@ -27,41 +27,38 @@ namespace {
 constexpr float kRectSizeMin = 0.001f;
 constexpr float kRectCornerGapMin = 0.0001f;
 
-
 // Point i of a list, when it decodes to a point.
-bool ListPoint(store::ValueHandle list, int i, geometry::PointF& p)
-{
+bool ListPoint(store::ValueHandle list, int i, geometry::PointF& p) {
   return geometry::ValuePointGet(store::ValueListItems(list, i, i), p);
 }
 
 // The four lines of the rectangle with a corner at (x, y), width and height
 // signed: negative sizes extend left or down.
-store::ValueHandle Rectangle(float x, float y, float w, float h)
-{
-  const store::ValueHandle corners = store::ValueListCombine(
-      store::PointValueMake(x, y), store::PointValueMake(x + w, y), store::PointValueMake(x + w, y + h),
-      store::PointValueMake(x, y + h), store::PointValueMake(x, y));
+store::ValueHandle Rectangle(float x, float y, float w, float h) {
+  const store::ValueHandle corners =
+      store::ValueListCombine(store::PointValueMake(x, y), store::PointValueMake(x + w, y),
+                              store::PointValueMake(x + w, y + h), store::PointValueMake(x, y + h),
+                              store::PointValueMake(x, y));
   return store::LineValuesFromList(corners);
 }
 
 // Items 3 and 4: the second point takes the y (horizontal) or the x
 // (vertical) of the first.
-int16_t AxisLine(DrawPass& p, bool horizontal)
-{
+int16_t AxisLine(DrawPass& p, bool horizontal) {
   geometry::PointF a{}, b{};
   if (!ListPoint(p.v[0], 1, a) || !ListPoint(p.v[0], 2, b)) return kPassEnd;
   if (horizontal)
     b.y = a.y;
   else
     b.x = a.x;
-  p.result = store::LineValueMake(1, store::ValueListItems(p.v[0], 1, 1), store::PointValueMake(b.x, b.y));
+  p.result =
+      store::LineValueMake(1, store::ValueListItems(p.v[0], 1, 1), store::PointValueMake(b.x, b.y));
   return kPassCommit;
 }
 
 // Item 5: segments that turn by a right angle at every point, committed one
 // by one; the command records the whole list in the macro itself.
-int16_t OrthogonalPolyline(DrawPass& p)
-{
+int16_t OrthogonalPolyline(DrawPass& p) {
   geometry::PointF start{}, end{};
   if (!ListPoint(p.v[0], 1, start) || !ListPoint(p.v[0], 2, end)) return kPassEnd;
   bool vertical = std::fabs(end.y - start.y) >= std::fabs(end.x - start.x);
@@ -71,8 +68,8 @@ int16_t OrthogonalPolyline(DrawPass& p)
       end.x = start.x;
     else
       end.y = start.y;
-    const store::ValueHandle segment =
-        store::LineValueMake(1, store::PointValueMake(start.x, start.y), store::PointValueMake(end.x, end.y));
+    const store::ValueHandle segment = store::LineValueMake(
+        1, store::PointValueMake(start.x, start.y), store::PointValueMake(end.x, end.y));
     MacroListRecordOff() = 1;
     made = store::ValueListCombine(made, Commit(segment));
     start = end;
@@ -92,8 +89,7 @@ int16_t OrthogonalPolyline(DrawPass& p)
 
 }  // namespace
 
-int16_t DrawLines(DrawPass& p)
-{
+int16_t DrawLines(DrawPass& p) {
   const store::ValueHandle v1 = p.v[0], v2 = p.v[1], v3 = p.v[2];
   const int16_t item = p.triple.item;
   switch (item) {
@@ -109,8 +105,8 @@ int16_t DrawLines(DrawPass& p)
     case 7:
     case 8: {
       if (!Has(v1) || !Has(v3)) return kPassEnd;
-      const store::ValueHandle end = geometry::PointAtAngle(static_cast<int16_t>(item - 5), NumberOf(p.v[4]), v1, v3,
-                                                            NumberOf(v2), SideOrPick(p));
+      const store::ValueHandle end = geometry::PointAtAngle(
+          static_cast<int16_t>(item - 5), NumberOf(p.v[4]), v1, v3, NumberOf(v2), SideOrPick(p));
       p.result = store::LineValueFromPoints(end, geometry::ValueResolve(v3));
       return kPassCommit;
     }
@@ -119,10 +115,12 @@ int16_t DrawLines(DrawPass& p)
       p.result = editing::RayToElementLine(v1, v2, NumberOf(v3), store::ValuePickPoint(v2));
       return kPassCommit;
     case 10:
-      p.result = geometry::TangentLineValueMake(v1, store::ValuePickPoint(v1), v2, store::ValuePickPoint(v2));
+      p.result = geometry::TangentLineValueMake(v1, store::ValuePickPoint(v1), v2,
+                                                store::ValuePickPoint(v2));
       return Has(p.result) ? kPassCommit : kPassEnd;
     case 11:
-      p.result = editing::LineBetweenLengthsMake(v1, store::ValuePickPoint(v1), v2, store::ValuePickPoint(v2),
+      p.result = editing::LineBetweenLengthsMake(v1, store::ValuePickPoint(v1), v2,
+                                                 store::ValuePickPoint(v2),
                                                  static_cast<int16_t>(NumberOf(v3)));
       return Has(p.result) ? kPassCommit : kPassEnd;
     case 12: {
@@ -136,11 +134,13 @@ int16_t DrawLines(DrawPass& p)
     case 13:
     case 14:
       if (!Has(v1) || !Has(v2)) return kPassEnd;
-      p.result = item == 13 ? editing::LinePairBisectorMake(v1, v2) : editing::ElementPairMiddleLineMake(v1, v2);
+      p.result = item == 13 ? editing::LinePairBisectorMake(v1, v2)
+                            : editing::ElementPairMiddleLineMake(v1, v2);
       return kPassCommit;
     case 15: {
       geometry::PointF a{}, b{};
-      if (store::ValueCount(v1) != 2 || !ListPoint(v1, 1, a) || !ListPoint(v1, 2, b)) return kPassEnd;
+      if (store::ValueCount(v1) != 2 || !ListPoint(v1, 1, a) || !ListPoint(v1, 2, b))
+        return kPassEnd;
       const float w = std::fabs(b.x - a.x), h = std::fabs(b.y - a.y);
       if (w < kRectCornerGapMin || h < kRectCornerGapMin) return kPassEnd;
       p.result = Rectangle(std::fmin(a.x, b.x), std::fmin(a.y, b.y), w, h);

@@ -53,14 +53,12 @@ constexpr PictureType kTypes[4] = {
     {"Wmf File(*.wmf)\0*.wmf\0", "wmf", ".wmf", quarnel::kClipWmf},
 };
 
-bool Exists(const std::string& path)
-{
+bool Exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(path, ec);
 }
 
-bool SameBytes(const std::string& a, const std::string& b)
-{
+bool SameBytes(const std::string& a, const std::string& b) {
   std::error_code ec;
   if (fs::equivalent(a, b, ec)) return true;
   std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
@@ -71,8 +69,7 @@ bool SameBytes(const std::string& a, const std::string& b)
 }
 
 // A folder setting without the blanks that pad its record.
-std::string FolderOf(int n)
-{
+std::string FolderOf(int n) {
   std::string f = files::DeviceFolder(n);
   while (!f.empty() && f.back() == ' ') f.pop_back();
   if (static_cast<int>(f.size()) > kFolderChars) f.resize(kFolderChars);
@@ -81,16 +78,14 @@ std::string FolderOf(int n)
 
 // The current directory goes back to the first data folder after every
 // picture command.
-void BackToDataFolder()
-{
+void BackToDataFolder() {
   const std::string first = FolderOf(1);
   std::error_code ec;
   if (!first.empty()) fs::current_path(first, ec);
 }
 
 // Copies source to target through the file wrappers; false on any failure.
-bool CopyFile(const std::string& source, const std::string& target)
-{
+bool CopyFile(const std::string& source, const std::string& target) {
   int16_t in = -1, out = -1, error = 0, status = 0;
   store::FileOpen(source.c_str(), 1, &in, &error);
   if (in < 0) return false;
@@ -108,8 +103,7 @@ bool CopyFile(const std::string& source, const std::string& target)
 }
 
 // Both corners of the picture's box in client pixels of the current view.
-bool ScreenBox(store::ValueHandle corners, ui::Rect& box)
-{
+bool ScreenBox(store::ValueHandle corners, ui::Rect& box) {
   geometry::PointF a{}, b{};
   if (store::ValueCount(corners) != 2) return false;
   if (!geometry::ValuePointGet(store::ValueListItems(corners, 1, 1), a) ||
@@ -118,20 +112,19 @@ bool ScreenBox(store::ValueHandle corners, ui::Rect& box)
   int16_t sa[2] = {0, 0}, sb[2] = {0, 0};
   display::ViewWorldToScreen(1, &a, sa);
   display::ViewWorldToScreen(1, &b, sb);
-  box = ui::Rect{std::min(sa[0], sb[0]), std::min(sa[1], sb[1]), std::max(sa[0], sb[0]), std::max(sa[1], sb[1])};
+  box = ui::Rect{std::min(sa[0], sb[0]), std::min(sa[1], sb[1]), std::max(sa[0], sb[0]),
+                 std::max(sa[1], sb[1])};
   return true;
 }
 
-store::ValueHandle WorldPoint(int x, int y)
-{
+store::ValueHandle WorldPoint(int x, int y) {
   int16_t s[2] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
   geometry::PointF w{};
   display::ViewWorldToScreen(2, &w, s);
   return store::PointValueMake(w.x, w.y);
 }
 
-int16_t Paint(int16_t type, const std::string& path, const ui::Rect& box)
-{
+int16_t Paint(int16_t type, const std::string& path, const ui::Rect& box) {
   const ui::Hwnd window = store::ScreenWindow();
   const ui::Hdc dc = ui::WindowDcGet(window);
   int16_t r = 1;
@@ -147,8 +140,7 @@ int16_t Paint(int16_t type, const std::string& path, const ui::Rect& box)
 }
 
 // Group 13 items 1, 3, 5 and 7: the area onto the clipboard.
-int16_t ClipboardPut(int16_t item, store::ValueHandle corners, const ui::Rect& box)
-{
+int16_t ClipboardPut(int16_t item, store::ValueHandle corners, const ui::Rect& box) {
   if (item == 5) {
     plot::DrawingEmfExport(1, "", "", corners, 0.0f);
     return 0;
@@ -164,8 +156,7 @@ int16_t ClipboardPut(int16_t item, store::ValueHandle corners, const ui::Rect& b
 }
 
 // Group 9/10 item 1: the area saved as a BMP or JPEG file.
-int16_t AreaSave(int16_t type, const std::string& path, const ui::Rect& box)
-{
+int16_t AreaSave(int16_t type, const std::string& path, const ui::Rect& box) {
   display::ViewRedraw(1, 0, nullptr, 0.0f);
   const ui::Hwnd window = store::ScreenWindow();
   const ui::Hdc dc = ui::WindowDcGet(window);
@@ -179,9 +170,9 @@ int16_t AreaSave(int16_t type, const std::string& path, const ui::Rect& box)
 
 }  // namespace
 
-std::string PictureWorkingName(const std::string& name)
-{
-  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) return {};
+std::string PictureWorkingName(const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+    return {};
   if (name.rfind(kTempPrefix, 0) == 0) return name;
   const std::size_t cut = name.find('_');
   const std::string rest = cut == std::string::npos ? name : name.substr(cut + 1);
@@ -190,8 +181,8 @@ std::string PictureWorkingName(const std::string& name)
   return static_cast<int>(working.size()) > kNameBytesMax ? std::string() : working;
 }
 
-std::string PictureWorkingNameFree(const std::string& folder, const std::string& wanted, const std::string& source)
-{
+std::string PictureWorkingNameFree(const std::string& folder, const std::string& wanted,
+                                   const std::string& source) {
   const auto usable = [&](const std::string& name) {
     const std::string path = folder + "/" + name;
     return !Exists(path) || SameBytes(path, source);
@@ -209,8 +200,7 @@ std::string PictureWorkingNameFree(const std::string& folder, const std::string&
   return {};
 }
 
-std::string PictureClipName(const std::string& folder, const char* extension)
-{
+std::string PictureClipName(const std::string& folder, const char* extension) {
   for (int n = 0; n < kCopyNumbers; ++n) {
     const std::string name = std::string(kTempPrefix) + "clip" + std::to_string(n) + extension;
     if (!Exists(folder + "/" + name)) return name;
@@ -220,8 +210,7 @@ std::string PictureClipName(const std::string& folder, const char* extension)
 
 namespace page_draw {
 
-int16_t DrawPictures(DrawPass& p)
-{
+int16_t DrawPictures(DrawPass& p) {
   const int16_t group = p.triple.group, item = p.triple.item;
   ui::Rect box{};
   if (!ScreenBox(p.v[0], box)) return kPassEnd;
@@ -238,9 +227,10 @@ int16_t DrawPictures(DrawPass& p)
   const bool save = !clipboard && item == 1;
   if (!clipboard) {
     const ui::Hwnd window = store::ScreenWindow();
-    const int16_t answer =
-        save ? quarnel::DllDlgSaveDlg(window, t.filter, systemFolder.c_str(), t.extension, chosenFolder, chosenName)
-             : quarnel::DllDlgOpenDlg(window, t.filter, systemFolder.c_str(), t.extension, chosenFolder, chosenName);
+    const int16_t answer = save ? quarnel::DllDlgSaveDlg(window, t.filter, systemFolder.c_str(),
+                                                         t.extension, chosenFolder, chosenName)
+                                : quarnel::DllDlgOpenDlg(window, t.filter, systemFolder.c_str(),
+                                                         t.extension, chosenFolder, chosenName);
     if (answer == 0) return kPassEnd;
     if (save && type == 3) {
       plot::DrawingEmfExport(2, chosenFolder, chosenName, p.v[0], 24000.0f);
@@ -271,9 +261,11 @@ int16_t DrawPictures(DrawPass& p)
   }
   // No free name: refused rather than writing over another element's copy.
   if (working.empty()) return kPassEnd;
-  const store::ValueHandle name = store::ValueStringMake(working.c_str(), static_cast<int>(working.size()));
+  const store::ValueHandle name =
+      store::ValueStringMake(working.c_str(), static_cast<int>(working.size()));
   const std::string workingPath = systemFolder + "/" + working;
-  if (paste && quarnel::DllImgClipboardConvert(store::ScreenWindow(), t.clipCode, 100, box, workingPath.c_str()) == 0)
+  if (paste && quarnel::DllImgClipboardConvert(store::ScreenWindow(), t.clipCode, 100, box,
+                                               workingPath.c_str()) == 0)
     return kPassEnd;
   if (!Exists(workingPath) && !CopyFile(source, workingPath)) return kPassEnd;
   Paint(type, workingPath, box);

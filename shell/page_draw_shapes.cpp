@@ -27,12 +27,11 @@ constexpr int16_t kDashedStyle = 2;
 constexpr int16_t kOffsetOwnerCode = 108;
 constexpr int16_t kCurvePointsMax = 15;
 
-
 // The full circle through three points: the arc through them with both its
 // angles cleared. Empty when the points lie on one line.
-store::ValueHandle CircleThrough(store::ValueHandle list)
-{
-  const store::ValueHandle arc = store::ArcValueThrough3Points(Item(list, 1), Item(list, 2), Item(list, 3));
+store::ValueHandle CircleThrough(store::ValueHandle list) {
+  const store::ValueHandle arc =
+      store::ArcValueThrough3Points(Item(list, 1), Item(list, 2), Item(list, 3));
   geometry::ValueGeom g = geometry::ValueGeomGet(arc);
   if (g.kind != store::kValueArc) return store::ValueEmpty();
   g.coords[3] = 0.0f;
@@ -43,9 +42,9 @@ store::ValueHandle CircleThrough(store::ValueHandle list)
 // The width of an offset through a point: the distance from the point to
 // where the perpendicular through it meets the element. 0 with false when
 // there is no such foot.
-bool WidthThroughPoint(store::ValueHandle element, store::ValueHandle point, float& width)
-{
-  const store::ValueHandle aside = geometry::PointAtAngle(1, 0.0f, element, point, 1.0f, store::ValuePickPoint(element));
+bool WidthThroughPoint(store::ValueHandle element, store::ValueHandle point, float& width) {
+  const store::ValueHandle aside =
+      geometry::PointAtAngle(1, 0.0f, element, point, 1.0f, store::ValuePickPoint(element));
   const store::ValueHandle from = geometry::ValueResolve(point);
   const store::ValueHandle across = store::LineValueFromPoints(from, aside);
   if (!Has(across)) return false;
@@ -69,15 +68,13 @@ class StyleKept {
 
 }  // namespace
 
-int16_t DrawArcs(DrawPass& p)
-{
+int16_t DrawArcs(DrawPass& p) {
   if (store::ValueCount(p.v[0]) != 3) return kPassEnd;
   p.result = store::ArcValueThrough3Points(Item(p.v[0], 1), Item(p.v[0], 2), Item(p.v[0], 3));
   return kPassCommit;
 }
 
-int16_t DrawCircles(DrawPass& p)
-{
+int16_t DrawCircles(DrawPass& p) {
   const store::ValueHandle v1 = p.v[0];
   switch (p.triple.item) {
     case 1:
@@ -101,12 +98,12 @@ int16_t DrawCircles(DrawPass& p)
 
 // A loop of its own: one curve through up to 15 points per round, until
 // fewer than three points come (or after one curve while a macro runs).
-int16_t DrawCurves(DrawPass& p)
-{
+int16_t DrawCurves(DrawPass& p) {
   for (;;) {
     PointPreviewCurveSet(1);
     InputModeSet(1);
-    const store::ValueHandle points = InputStepPoint(0, -kCurvePointsMax, MessageTextGet(14, "qex1002"));
+    const store::ValueHandle points =
+        InputStepPoint(0, -kCurvePointsMax, MessageTextGet(14, "qex1002"));
     PointPreviewCurveSet(0);
     if (store::ValueCount(points) < 3) return kPassEnd;
     p.result = store::CurveValueMake(points);
@@ -115,8 +112,7 @@ int16_t DrawCurves(DrawPass& p)
   }
 }
 
-int16_t DrawOffsets(DrawPass& p)
-{
+int16_t DrawOffsets(DrawPass& p) {
   const store::ValueHandle v1 = p.v[0], v2 = p.v[1];
   const int16_t item = p.triple.item;
   if (item == 11) {

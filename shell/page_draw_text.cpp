@@ -17,24 +17,20 @@ namespace {
 constexpr int16_t kTextFieldHAlign = 3;
 constexpr int16_t kTextFieldVAlign = 4;
 
-
 // New texts are shown as texts while they are placed.
-void TextModeForce()
-{
+void TextModeForce() {
   int16_t on[4] = {1, 0, 0, 0};
   display::TextSettingsAccess(11, on);
 }
 
-void TextAlignSet(int16_t h, int16_t v)
-{
+void TextAlignSet(int16_t h, int16_t v) {
   display::TextSettingsAccess(kTextFieldHAlign, &h);
   display::TextSettingsAccess(kTextFieldVAlign, &v);
 }
 
 // Items 7 (two corners) and 8 (one point): one memo text, asked once, placed
 // at every point the user gives until none comes.
-int16_t MemoLoop(bool box)
-{
+int16_t MemoLoop(bool box) {
   store::ValueHandle text = store::ValueEmpty();
   if (editing::MemoEditDialog(&text) < 1) return kPassEnd;
   TextModeForce();
@@ -42,8 +38,8 @@ int16_t MemoLoop(bool box)
   if (box) TextAlignSet(1, 2);
   const int16_t wanted = box ? 2 : 1;
   for (;;) {
-    const store::ValueHandle points =
-        InputStepPoint(0, static_cast<int16_t>(-wanted), MessageTextGet(13, box ? "qsmoji6" : "qsmoji5"));
+    const store::ValueHandle points = InputStepPoint(
+        0, static_cast<int16_t>(-wanted), MessageTextGet(13, box ? "qsmoji6" : "qsmoji5"));
     if (store::ValueCount(points) != wanted) break;
     const store::ValueHandle first = Item(points, 1);
     Commit(editing::MemoElementMake(2, first, box ? Item(points, 2) : first, text));
@@ -54,8 +50,7 @@ int16_t MemoLoop(bool box)
 
 }  // namespace
 
-int16_t DrawTexts(DrawPass& p)
-{
+int16_t DrawTexts(DrawPass& p) {
   const store::ValueHandle v1 = p.v[0], v2 = p.v[1];
   switch (p.triple.item) {
     case 1:

@@ -19,8 +19,7 @@ namespace {
 
 // The screen position of a value that decodes to a point, in the selected
 // view; false for any other value.
-bool PointCorner(store::ValueHandle v, int16_t screen[2])
-{
+bool PointCorner(store::ValueHandle v, int16_t screen[2]) {
   if (store::ValueIsEmpty(v)) return false;
   int16_t kind = 0;
   int16_t info[store::kValueGeometryInfoShorts] = {};
@@ -36,16 +35,15 @@ bool PointCorner(store::ValueHandle v, int16_t screen[2])
 
 namespace step {
 
-int16_t CurrentWindow()
-{
+int16_t CurrentWindow() {
   const int16_t window = display::ViewWindowOfCurrentSlot();
   return window != 0 ? window : 1;
 }
 
 }  // namespace step
 
-store::ValueHandle PickListInBox(int16_t mode, store::ValueHandle first, store::ValueHandle second)
-{
+store::ValueHandle PickListInBox(int16_t mode, store::ValueHandle first,
+                                 store::ValueHandle second) {
   if (mode < 0 || mode > 3) return store::ValueEmpty();
   int16_t view = 0;
   int16_t position[2] = {};
@@ -61,10 +59,10 @@ store::ValueHandle PickListInBox(int16_t mode, store::ValueHandle first, store::
   return list;
 }
 
-int16_t PickBoxAtPoint(float x, float y, store::ValueHandle* out)
-{
+int16_t PickBoxAtPoint(float x, float y, store::ValueHandle* out) {
   const display::ViewTable& t = display::ViewTableCurrent();
-  const float scale = t.scale[t.currentSlot >= 1 && t.currentSlot <= display::kViewSlotMax ? t.currentSlot : 1];
+  const float scale =
+      t.scale[t.currentSlot >= 1 && t.currentSlot <= display::kViewSlotMax ? t.currentSlot : 1];
   const float h = ScreenMetricsCurrent().interfaceScale * scale * geometry::UnitFactor() * 3.0f;
   const int16_t size = display::DrawAttrsCurrent().size;
   display::ViewSizesShow(1, 0, size, size);

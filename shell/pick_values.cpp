@@ -8,8 +8,9 @@
 
 namespace shell {
 
-store::ValueHandle ValueListMake(int16_t mode, const int16_t screen[2], const geometry::PointF* world,
-                                 int16_t view, int16_t file, int16_t element) {
+store::ValueHandle ValueListMake(int16_t mode, const int16_t screen[2],
+                                 const geometry::PointF* world, int16_t view, int16_t file,
+                                 int16_t element) {
   const bool keep = mode > 0;
   const int16_t which = mode < 0 ? static_cast<int16_t>(-mode) : mode;
   if (which != 1 && which != 2) return store::ValueEmpty();
@@ -26,7 +27,8 @@ store::ValueHandle ValueListMake(int16_t mode, const int16_t screen[2], const ge
   }
   uint8_t bytes[2 * store::kValueRecordBytes];
   for (int r = 0; r < 2; ++r)
-    for (int b = 0; b < store::kValueRecordBytes; ++b) bytes[r * store::kValueRecordBytes + b] = recs[r][b];
+    for (int b = 0; b < store::kValueRecordBytes; ++b)
+      bytes[r * store::kValueRecordBytes + b] = recs[r][b];
   const int16_t kind = which == 1 ? store::kValueElementRef : store::kValueScreenPick;
   const int16_t tag = which == 1 ? file : 0;
   return store::ValueAppend(kind, tag, keep ? view : 0, bytes, 2);

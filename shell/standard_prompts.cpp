@@ -64,7 +64,8 @@ ChoiceBoxLayout ChoiceBoxMeasure(const char* message, const char* buttons) {
   b.lines = Split(message, '\r', &b.lineText[0][0], kChoiceLinesMax, kChoiceLineBytes);
   b.labels = Split(buttons, '/', &b.labelText[0][0], kChoiceLabelsMax, kChoiceLabelBytes);
   int longest = 0;
-  for (int i = 0; i < b.lines; ++i) longest = std::max(longest, static_cast<int>(std::strlen(b.lineText[i])));
+  for (int i = 0; i < b.lines; ++i)
+    longest = std::max(longest, static_cast<int>(std::strlen(b.lineText[i])));
   b.textWidth = Narrowed(longest);
   // The label text as the buttons show it: the kept labels and their "/".
   int total = 0;
@@ -80,8 +81,8 @@ ChoiceBoxLayout ChoiceBoxMeasure(const char* message, const char* buttons) {
   return b;
 }
 
-int16_t ChoiceBoxRun(const char* message, const char* title, const char* buttons, const char* letters,
-                     int16_t defaultButton) {
+int16_t ChoiceBoxRun(const char* message, const char* title, const char* buttons,
+                     const char* letters, int16_t defaultButton) {
   macros::MacroStateRecord& macro = macros::MacroState();
   const std::string answers = BlankTerminated(letters, kChoiceLettersMax);
   if (macro.mode == 1 && macro.runState >= 1) {
@@ -100,13 +101,15 @@ int16_t ChoiceBoxRun(const char* message, const char* title, const char* buttons
   display::TextGridRect(0, 0, static_cast<int16_t>(b.rows), static_cast<int16_t>(b.columns), rect);
   const char* heading = title ? title : "";
   display::PanelPlace(1, static_cast<int16_t>(rect[0] - 35), static_cast<int16_t>(rect[1] - 15),
-                      static_cast<int16_t>(rect[2] + 30), static_cast<int16_t>(rect[3] + 15), heading,
-                      static_cast<int16_t>(std::strlen(heading)), 2, 2);
+                      static_cast<int16_t>(rect[2] + 30), static_cast<int16_t>(rect[3] + 15),
+                      heading, static_cast<int16_t>(std::strlen(heading)), 2, 2);
   for (int n = 0; n < b.lines; ++n)
-    display::PanelLabelDraw(0, static_cast<int16_t>(n + 1), static_cast<int16_t>(b.textColumn), 15, b.lineText[n]);
+    display::PanelLabelDraw(0, static_cast<int16_t>(n + 1), static_cast<int16_t>(b.textColumn), 15,
+                            b.lineText[n]);
   int column = b.buttonColumn;
   for (int k = 0; k < b.labels; ++k) {
-    display::PanelLayoutSet(static_cast<int16_t>(b.lines + 2), static_cast<int16_t>(column), 0, 1, 0, 15);
+    display::PanelLayoutSet(static_cast<int16_t>(b.lines + 2), static_cast<int16_t>(column), 0, 1,
+                            0, 15);
     const char* one[10] = {b.labelText[k], nullptr, nullptr, nullptr, nullptr,
                            nullptr,        nullptr, nullptr, nullptr, nullptr};
     display::PanelLabelsAdd(1, one);
@@ -133,7 +136,8 @@ int16_t YesNoAsk(const char* name) {
     const char* name;
     const char* key;
     const char* letters;
-  } questions[] = {{"yesno", "qyesno1", "yn"}, {"yesnomod", "qyesno2", "yns"}, {"yesnoend", "qyesno3", "yne"}};
+  } questions[] = {
+      {"yesno", "qyesno1", "yn"}, {"yesnomod", "qyesno2", "yns"}, {"yesnoend", "qyesno3", "yne"}};
   const std::string wanted = BlankTerminated(name, 10);
   for (const auto& q : questions) {
     if (wanted != q.name) continue;

@@ -37,8 +37,8 @@ ChoiceBoxLayout ChoiceBoxMeasure(const char* message, const char* buttons);
 // The chosen button (1-based); 0 or a negative panel answer when none was
 // chosen (the default when one is given); 99 when a command ended the box.
 // During macro playback the answer letter's position among letters.
-int16_t ChoiceBoxRun(const char* message, const char* title, const char* buttons, const char* letters,
-                     int16_t defaultButton);
+int16_t ChoiceBoxRun(const char* message, const char* title, const char* buttons,
+                     const char* letters, int16_t defaultButton);
 // "yesno", "yesnomod" or "yesnoend" (blank-terminated); 0 for any other name.
 int16_t YesNoAsk(const char* name);
 // The standard questions on the prompt line. Kinds 1-4 put the answer's

@@ -84,16 +84,16 @@ constexpr const char* kSplashPicture = "g_bmp\\QL_PATTERN_OPEN.BMP";
 constexpr int kSerialPorts = 9;
 
 struct StartupState {
-    CommandLineState line;
-    bool saveBackPending = false;
-    // The drawing generation the pending save-back belongs to: a later load
-    // or new drawing moves it on and so ends the pending state.
-    uint32_t saveBackGeneration = 0;
-    platform::InstanceLockHandle lock = 0;
-    platform::MutexHandle mutex = 0;
-    uint8_t keyboardPause = 0;
-    int16_t serialOpen[kSerialPorts] = {};
-    char stems[4][10] = {};
+  CommandLineState line;
+  bool saveBackPending = false;
+  // The drawing generation the pending save-back belongs to: a later load
+  // or new drawing moves it on and so ends the pending state.
+  uint32_t saveBackGeneration = 0;
+  platform::InstanceLockHandle lock = 0;
+  platform::MutexHandle mutex = 0;
+  uint8_t keyboardPause = 0;
+  int16_t serialOpen[kSerialPorts] = {};
+  char stems[4][10] = {};
 };
 StartupState st;
 
@@ -101,179 +101,162 @@ bool IsBlank(char c) { return c == ' '; }
 
 // A path that does not fit is not cut: a cut name could be another pattern,
 // loaded now and overwritten at exit.
-void RefusedShow()
-{
-    ui::MessageBoxShow(0, "The path given at start is too long; Quelmar starts without it.", kStartUpTitle,
-                       ui::MB_OK | ui::MB_ICONINFORMATION);
+void RefusedShow() {
+  ui::MessageBoxShow(0, "The path given at start is too long; Quelmar starts without it.",
+                     kStartUpTitle, ui::MB_OK | ui::MB_ICONINFORMATION);
 }
 
 // Splits word 1 into folder and file name. Besides the Windows separators a
 // '/' separates too: on this system a path given to the program is native.
-void PathSplit(CommandLineState& c)
-{
-    const char* w = c.words[0];
-    const int n = static_cast<int>(std::strlen(w));
-    int folderLength = -1;
-    int nameStart = 0;
-    for (int k = n - 1; k >= 0; --k) {
-        if (w[k] == '\\' || w[k] == '/') {
-            // A native path in the root keeps its root as the folder.
-            folderLength = k == 0 && w[k] == '/' ? 1 : k;
-            nameStart = k + 1;
-            break;
-        }
-        if (w[k] == ':') {
-            folderLength = k + 1;
-            nameStart = k + 1;
-            break;
-        }
+void PathSplit(CommandLineState& c) {
+  const char* w = c.words[0];
+  const int n = static_cast<int>(std::strlen(w));
+  int folderLength = -1;
+  int nameStart = 0;
+  for (int k = n - 1; k >= 0; --k) {
+    if (w[k] == '\\' || w[k] == '/') {
+      // A native path in the root keeps its root as the folder.
+      folderLength = k == 0 && w[k] == '/' ? 1 : k;
+      nameStart = k + 1;
+      break;
     }
-    if (folderLength < 0 || nameStart >= n) {
-        folderLength = 0;
-        nameStart = 0;
+    if (w[k] == ':') {
+      folderLength = k + 1;
+      nameStart = k + 1;
+      break;
     }
-    // A folder or name that does not fit would name another file when cut.
-    if (folderLength >= kCommandPathPartSize || n - nameStart >= kCommandPathPartSize) {
-        c.refused = true;
-        return;
-    }
-    std::memcpy(c.folder, w, static_cast<size_t>(folderLength));
-    std::memcpy(c.fileName, w + nameStart, static_cast<size_t>(n - nameStart));
+  }
+  if (folderLength < 0 || nameStart >= n) {
+    folderLength = 0;
+    nameStart = 0;
+  }
+  // A folder or name that does not fit would name another file when cut.
+  if (folderLength >= kCommandPathPartSize || n - nameStart >= kCommandPathPartSize) {
+    c.refused = true;
+    return;
+  }
+  std::memcpy(c.folder, w, static_cast<size_t>(folderLength));
+  std::memcpy(c.fileName, w + nameStart, static_cast<size_t>(n - nameStart));
 }
 
-int16_t CommandLineParse(const char* line)
-{
-    CommandLineState& c = st.line;
-    c = CommandLineState{};
-    const size_t length = line ? std::strlen(line) : 0;
-    if (length > static_cast<size_t>(kCommandLineMax)) {
-        c.refused = true;
-        RefusedShow();
-        return 0;
-    }
-    c.length = static_cast<int16_t>(length);
-    if (length == 0)
-        return 0;
-    c.fileGiven = 1;
-    c.noFile = 0;
-    int word = 0;
-    int used = 0;
-    for (size_t i = 0; i < length; ++i) {
-        const char ch = line[i];
-        if (IsBlank(ch)) {
-            if (used > 0 && word < kCommandWordCount - 1) {
-                ++word;
-                used = 0;
-            }
-            continue;
-        }
-        if (used >= kCommandWordSize - 1) {
-            c.refused = true;  // a word that does not fit is never cut
-            continue;
-        }
-        c.words[word][used++] = ch;
-    }
-    PathSplit(c);
-    if (c.refused) {
-        c.fileGiven = 0;
-        c.noFile = 1;
-        RefusedShow();
-        return 0;
-    }
-    if (std::strcmp(c.words[1], "itf") == 0) {
-        if (files::InterfaceFileOpenClose(0, c.words[0]) != 0)
-            return 1;
-        c.interfaceMode = 1;
-        c.fullScreen = 0;
-        c.fileGiven = 0;
-        c.interfacePath = c.words[0];
-        if (std::strcmp(c.words[2], "full") == 0)
-            c.fullScreen = 1;
-    }
+int16_t CommandLineParse(const char* line) {
+  CommandLineState& c = st.line;
+  c = CommandLineState{};
+  const size_t length = line ? std::strlen(line) : 0;
+  if (length > static_cast<size_t>(kCommandLineMax)) {
+    c.refused = true;
+    RefusedShow();
     return 0;
+  }
+  c.length = static_cast<int16_t>(length);
+  if (length == 0) return 0;
+  c.fileGiven = 1;
+  c.noFile = 0;
+  int word = 0;
+  int used = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const char ch = line[i];
+    if (IsBlank(ch)) {
+      if (used > 0 && word < kCommandWordCount - 1) {
+        ++word;
+        used = 0;
+      }
+      continue;
+    }
+    if (used >= kCommandWordSize - 1) {
+      c.refused = true;  // a word that does not fit is never cut
+      continue;
+    }
+    c.words[word][used++] = ch;
+  }
+  PathSplit(c);
+  if (c.refused) {
+    c.fileGiven = 0;
+    c.noFile = 1;
+    RefusedShow();
+    return 0;
+  }
+  if (std::strcmp(c.words[1], "itf") == 0) {
+    if (files::InterfaceFileOpenClose(0, c.words[0]) != 0) return 1;
+    c.interfaceMode = 1;
+    c.fullScreen = 0;
+    c.fileGiven = 0;
+    c.interfacePath = c.words[0];
+    if (std::strcmp(c.words[2], "full") == 0) c.fullScreen = 1;
+  }
+  return 0;
 }
 
 // The named area of view 1, then every size shown in it.
-void AreaShow(const char* name)
-{
-    const display::AreaTable& t = display::AreaTableMain();
-    const int count = t.count < 0 ? 0 : (t.count > 120 ? 120 : t.count);
-    for (int i = 0; i < count; ++i) {
-        char key[13] = {};
-        std::memcpy(key, t.names[i], 12);
-        for (int k = 11; k >= 0 && (key[k] == ' ' || key[k] == 0); --k)
-            key[k] = 0;
-        if (std::strcmp(key, name) != 0)
-            continue;
-        float box[4] = {t.boxes[i][0], t.boxes[i][1], t.boxes[i][2], t.boxes[i][3]};
-        display::ViewBoxAccess(display::kBoxSet, 1, box, nullptr);
-        float factor = 0.8f;
-        display::ViewBoxAccess(display::kBoxZoom, 1, nullptr, &factor);
-        break;
-    }
-    display::ViewSizesShow(1, 1, 1, 100);
+void AreaShow(const char* name) {
+  const display::AreaTable& t = display::AreaTableMain();
+  const int count = t.count < 0 ? 0 : (t.count > 120 ? 120 : t.count);
+  for (int i = 0; i < count; ++i) {
+    char key[13] = {};
+    std::memcpy(key, t.names[i], 12);
+    for (int k = 11; k >= 0 && (key[k] == ' ' || key[k] == 0); --k) key[k] = 0;
+    if (std::strcmp(key, name) != 0) continue;
+    float box[4] = {t.boxes[i][0], t.boxes[i][1], t.boxes[i][2], t.boxes[i][3]};
+    display::ViewBoxAccess(display::kBoxSet, 1, box, nullptr);
+    float factor = 0.8f;
+    display::ViewBoxAccess(display::kBoxZoom, 1, nullptr, &factor);
+    break;
+  }
+  display::ViewSizesShow(1, 1, 1, 100);
 }
 
-int16_t CommandLineLoad()
-{
-    CommandLineState& c = st.line;
-    if (c.interfaceMode == 1 || c.length < 1 || c.refused)
-        return 0;
-    if (c.folder[0] == 0)
-        std::memcpy(c.folder, "   ", 4);
+int16_t CommandLineLoad() {
+  CommandLineState& c = st.line;
+  if (c.interfaceMode == 1 || c.length < 1 || c.refused) return 0;
+  if (c.folder[0] == 0) std::memcpy(c.folder, "   ", 4);
+  char extension[5] = {};
+  const int16_t found = files::PatternSourceFind(1, c.folder, c.fileName, extension);
+  const int16_t loaded = found > 0 ? files::PatternFileLoad(1, c.folder, c.fileName) : 1;
+  // The load clears the pending state; it is set again only for this
+  // pattern, and only when saving over its name cannot lose a file that
+  // failed to load.
+  st.saveBackPending = loaded == 0 || found == 0;
+  st.saveBackGeneration = store::DrawingGeneration();
+  if (loaded == 0) {
+    files::PatternInfoRecord info;
+    files::PatternInfoAccess(files::kInfoReadAll, c.folder, c.fileName, &info);
+    files::SizeSettingsRun(2, files::PatternInfo().sizeTableNumber);
+    if (files::PatternInfo().layerFlag == 1) display::LayerFileIo(2);
+  }
+  if (std::strcmp(c.words[1], "area") == 0) AreaShow(c.words[2]);
+  return 0;
+}
+
+int16_t CommandLineSaveBack() {
+  CommandLineState& c = st.line;
+  if (!SaveBackPending()) return 0;
+  constexpr int kWidth = 40;
+  char slots[3 * kWidth] = {};
+  MessageLinesGet(kCategoryGeneral, "qcmdline1", slots, kWidth, 3);
+  std::string lines[3];
+  for (int i = 0; i < 3; ++i)
+    lines[i].assign(slots + i * kWidth, strnlen(slots + i * kWidth, kWidth));
+  char text[200] = {};
+  MessageFormat(text, sizeof text, lines[0].c_str(), "ss", c.folder, c.fileName);
+  if (ui::MessageBoxShow(MainWindowHandle(), text, lines[2], ui::MB_OKCANCEL) == ui::IDOK) {
     char extension[5] = {};
     const int16_t found = files::PatternSourceFind(1, c.folder, c.fileName, extension);
-    const int16_t loaded = found > 0 ? files::PatternFileLoad(1, c.folder, c.fileName) : 1;
-    // The load clears the pending state; it is set again only for this
-    // pattern, and only when saving over its name cannot lose a file that
-    // failed to load.
-    st.saveBackPending = loaded == 0 || found == 0;
-    st.saveBackGeneration = store::DrawingGeneration();
-    if (loaded == 0) {
-        files::PatternInfoRecord info;
-        files::PatternInfoAccess(files::kInfoReadAll, c.folder, c.fileName, &info);
-        files::SizeSettingsRun(2, files::PatternInfo().sizeTableNumber);
-        if (files::PatternInfo().layerFlag == 1)
-            display::LayerFileIo(2);
+    store::SecondFileKindIo(2);
+    char name[kCommandPathPartSize + 4] = {};
+    std::snprintf(name, sizeof name, "%s", c.fileName);
+    char* dot = std::strrchr(name, '.');
+    if (dot != nullptr && std::strpbrk(dot, "\\/") == nullptr) *dot = 0;
+    std::strcat(name, ".pan");
+    // The save replaces a ".pan" of that name only once the new file is
+    // complete; a two-part file it replaces is removed only after that.
+    if (files::PatternFileSave(c.folder, name) == 0) {
+      files::PatternInfoAccess(files::kInfoWriteRebuilt, c.folder, name, nullptr);
+      if (found > 0 && std::strcmp(extension, ".pan") != 0)
+        files::PatternFilesOpenClose(files::kPatternDelete, c.folder, c.fileName, extension);
     }
-    if (std::strcmp(c.words[1], "area") == 0)
-        AreaShow(c.words[2]);
-    return 0;
-}
-
-int16_t CommandLineSaveBack()
-{
-    CommandLineState& c = st.line;
-    if (!SaveBackPending())
-        return 0;
-    constexpr int kWidth = 40;
-    char slots[3 * kWidth] = {};
-    MessageLinesGet(kCategoryGeneral, "qcmdline1", slots, kWidth, 3);
-    std::string lines[3];
-    for (int i = 0; i < 3; ++i)
-        lines[i].assign(slots + i * kWidth, strnlen(slots + i * kWidth, kWidth));
-    char text[200] = {};
-    MessageFormat(text, sizeof text, lines[0].c_str(), "ss", c.folder, c.fileName);
-    if (ui::MessageBoxShow(MainWindowHandle(), text, lines[2], ui::MB_OKCANCEL) == ui::IDOK) {
-        char extension[5] = {};
-        const int16_t found = files::PatternSourceFind(1, c.folder, c.fileName, extension);
-        store::SecondFileKindIo(2);
-        char name[kCommandPathPartSize + 4] = {};
-        std::snprintf(name, sizeof name, "%s", c.fileName);
-        char* dot = std::strrchr(name, '.');
-        if (dot != nullptr && std::strpbrk(dot, "\\/") == nullptr)
-            *dot = 0;
-        std::strcat(name, ".pan");
-        // The save replaces a ".pan" of that name only once the new file is
-        // complete; a two-part file it replaces is removed only after that.
-        if (files::PatternFileSave(c.folder, name) == 0) {
-            files::PatternInfoAccess(files::kInfoWriteRebuilt, c.folder, name, nullptr);
-            if (found > 0 && std::strcmp(extension, ".pan") != 0)
-                files::PatternFilesOpenClose(files::kPatternDelete, c.folder, c.fileName, extension);
-        }
-    }
-    store::WorkFileModifiedFlag(0);
-    return 0;
+  }
+  store::WorkFileModifiedFlag(0);
+  return 0;
 }
 
 }  // namespace
@@ -282,82 +265,65 @@ const CommandLineState& CommandLine() { return st.line; }
 int16_t InterfaceModeFlag() { return st.line.interfaceMode; }
 void CommandLineInterfacePathSet(const std::string& path) { st.line.interfacePath = path; }
 void SaveBackPendingClear() { st.saveBackPending = false; }
-bool SaveBackPending() { return st.saveBackPending && st.saveBackGeneration == store::DrawingGeneration(); }
+bool SaveBackPending() {
+  return st.saveBackPending && st.saveBackGeneration == store::DrawingGeneration();
+}
 uint8_t KeyboardPauseFlag() { return st.keyboardPause; }
 
 const char* SystemFileStem(int index) { return index >= 0 && index < 4 ? st.stems[index] : ""; }
 
-int16_t CommandLineRun(int16_t mode, const char* line)
-{
-    switch (mode) {
-    case 0:
-        return CommandLineParse(line);
-    case 1:
-        return CommandLineLoad();
-    case 2:
-        return CommandLineSaveBack();
-    default:
-        return 0;
-    }
+int16_t CommandLineRun(int16_t mode, const char* line) {
+  switch (mode) {
+    case 0: return CommandLineParse(line);
+    case 1: return CommandLineLoad();
+    case 2: return CommandLineSaveBack();
+    default: return 0;
+  }
 }
 
-int16_t InstanceLockFile(int16_t mode)
-{
-    if (mode != 0) {
-        if (st.lock != 0)
-            platform::InstanceLockRelease(st.lock);
-        st.lock = 0;
-        return 0;
-    }
-    switch (platform::InstanceLockAcquire(kLockFileName, &st.lock)) {
-    case platform::InstanceLockResult::Acquired:
-        return 0;
-    case platform::InstanceLockResult::HeldElsewhere:
-        return 1;
-    default:
-        return 2;
-    }
-}
-
-int16_t InstanceMutexes(int16_t index, int16_t mode)
-{
-    if (index < 1 || index > 3)
-        return 0;
-    if (mode != 0 && mode != 1) {
-        if (st.mutex != 0)
-            platform::NamedMutexRelease(st.mutex);
-        st.mutex = 0;
-        return 0;
-    }
-    if (platform::NamedMutexExists(kMutexNames[index]))
-        return 1;
-    if (mode == 0) {
-        platform::MutexHandle handle = 0;
-        if (platform::NamedMutexCreate(kMutexNames[index], &handle, nullptr) == 0)
-            st.mutex = handle;
-    }
+int16_t InstanceLockFile(int16_t mode) {
+  if (mode != 0) {
+    if (st.lock != 0) platform::InstanceLockRelease(st.lock);
+    st.lock = 0;
     return 0;
+  }
+  switch (platform::InstanceLockAcquire(kLockFileName, &st.lock)) {
+    case platform::InstanceLockResult::Acquired: return 0;
+    case platform::InstanceLockResult::HeldElsewhere: return 1;
+    default: return 2;
+  }
 }
 
-void SplashShow()
-{
-    const ScreenMetrics& m = ScreenMetricsCurrent();
-    const int cx = m.clientWidth / 2;
-    const int cy = m.clientHeight / 2;
-    display::BitmapFilePaint(kSplashPicture, static_cast<int16_t>(cx - 300), static_cast<int16_t>(cy - 134),
-                             static_cast<int16_t>(cx + 300), static_cast<int16_t>(cy + 134));
-}
-
-int16_t DriveLetterNumber(const char* path)
-{
-    if (path == nullptr || path[0] == 0 || path[1] != ':')
-        return 0;
-    const char c = path[0];
-    if (c >= 'A' && c <= 'Z')
-        return static_cast<int16_t>(c - 'A' + 1);
-    if (c >= 'a' && c <= 'z')
-        return static_cast<int16_t>(c - 'a' + 1);
+int16_t InstanceMutexes(int16_t index, int16_t mode) {
+  if (index < 1 || index > 3) return 0;
+  if (mode != 0 && mode != 1) {
+    if (st.mutex != 0) platform::NamedMutexRelease(st.mutex);
+    st.mutex = 0;
     return 0;
+  }
+  if (platform::NamedMutexExists(kMutexNames[index])) return 1;
+  if (mode == 0) {
+    platform::MutexHandle handle = 0;
+    if (platform::NamedMutexCreate(kMutexNames[index], &handle, nullptr) == 0) st.mutex = handle;
+  }
+  return 0;
+}
+
+void SplashShow() {
+  const ScreenMetrics& m = ScreenMetricsCurrent();
+  const int cx = m.clientWidth / 2;
+  const int cy = m.clientHeight / 2;
+  display::BitmapFilePaint(kSplashPicture, static_cast<int16_t>(cx - 300),
+                           static_cast<int16_t>(cy - 134), static_cast<int16_t>(cx + 300),
+                           static_cast<int16_t>(cy + 134));
+}
+
+int16_t DriveLetterNumber(const char* path) {
+  if (path == nullptr || path[0] == 0 || path[1] != ':') return 0;
+  const char c = path[0];
+  if (c >= 'A' && c <= 'Z') return static_cast<int16_t>(c - 'A' + 1);
+  if (c >= 'a' && c <= 'z') return static_cast<int16_t>(c - 'a' + 1);
+  return 0;
 }
 
 // Until the device settings are read from their file, the system folder
@@ -365,200 +331,183 @@ int16_t DriveLetterNumber(const char* path)
 // picture commands return to it) are the folder the program runs in, where
 // the work files live; folders already set are kept.
 namespace {
-void DeviceFoldersDefault()
-{
-    std::error_code error;
-    const std::string here = std::filesystem::current_path(error).string();
-    if (error || here.empty())
-        return;
-    for (int n : {1, files::kSystemFolder})
-        if (files::DeviceFolder(n).empty())
-            files::DeviceFolderSet(n, here);
+void DeviceFoldersDefault() {
+  std::error_code error;
+  const std::string here = std::filesystem::current_path(error).string();
+  if (error || here.empty()) return;
+  for (int n : {1, files::kSystemFolder})
+    if (files::DeviceFolder(n).empty()) files::DeviceFolderSet(n, here);
 }
 }  // namespace
 
-int16_t SessionStart()
-{
-    if (SkinLoad() != 0)
-        return 1;
-    store::RubberPenSelect(0, 0, 0);
-    store::RubberBandMode(-1);
-    files::PortSettingsRun(0);
-    files::FolderPair& remembered = files::WorkFolderRemembered();
-    remembered = files::FolderPair{};
-    files::WorkFolderSwitch(1, remembered.drive, remembered.folder);
-    if (store::ValueHeapControl(0) != 0)
-        return 1;
-    CommandStateSwitch(0);
-    int16_t status = 1;
-    const int16_t table = CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
-    if (table != 0)
-        return table;
-    files::DeviceSettingsRun(0);
-    DeviceFoldersDefault();
-    CommandReaderState(0);
-    PendingClickFlagSet(0);
-    if (store::DrawingStateInit(0) != 0)
-        return 1;
-    editing::CheckColourMarkRun(0);
-    grading::GradingCutDisplay(0, 0);
-    display::LayerFileIo(3);
-    display::LayerFileIo(2);
-    grading::SizeColorSet(0);
-    grading::SizeDifferenceTable(0, 0, nullptr, nullptr);
-    macros::MacroState().mode = 0;
-    macros::MacroDisplayCommands(0);
-    plot::PlotLayoutFileAccess(-2);
-    int16_t origin[2] = {0, 0};
-    display::PanelOrigin(0, origin);
-    display::PanelsReset(-1);
-    display::PanelDragBitmaps(0);
-    files::SizeSettingsRun(0, 0);
-    display::ViewPageScrollEnable(1);
-    easyorder::EasyGradeReset(-1);
-    grading::GradingCorrectionMode() = 0;
-    display::FontListBegin();
-    display::DrawFontSettingLoad();
-    store::ValueCommandCode(0, store::ValueHandle{});
-    editing::GradedCheckNotice(0, 0);
-    macros::VarTablesReset();
-    macros::VarCalcRun(0, 0, 0);
-    notches::RefIndexRebuild();
-    notches::MarkDisplayModeCycle(0);
-    seams::SeamWidthLabelsShow(0);
-    store::UndoJournalOpen();
-    return 0;
+int16_t SessionStart() {
+  if (SkinLoad() != 0) return 1;
+  store::RubberPenSelect(0, 0, 0);
+  store::RubberBandMode(-1);
+  files::PortSettingsRun(0);
+  files::FolderPair& remembered = files::WorkFolderRemembered();
+  remembered = files::FolderPair{};
+  files::WorkFolderSwitch(1, remembered.drive, remembered.folder);
+  if (store::ValueHeapControl(0) != 0) return 1;
+  CommandStateSwitch(0);
+  int16_t status = 1;
+  const int16_t table =
+      CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
+  if (table != 0) return table;
+  files::DeviceSettingsRun(0);
+  DeviceFoldersDefault();
+  CommandReaderState(0);
+  PendingClickFlagSet(0);
+  if (store::DrawingStateInit(0) != 0) return 1;
+  editing::CheckColourMarkRun(0);
+  grading::GradingCutDisplay(0, 0);
+  display::LayerFileIo(3);
+  display::LayerFileIo(2);
+  grading::SizeColorSet(0);
+  grading::SizeDifferenceTable(0, 0, nullptr, nullptr);
+  macros::MacroState().mode = 0;
+  macros::MacroDisplayCommands(0);
+  plot::PlotLayoutFileAccess(-2);
+  int16_t origin[2] = {0, 0};
+  display::PanelOrigin(0, origin);
+  display::PanelsReset(-1);
+  display::PanelDragBitmaps(0);
+  files::SizeSettingsRun(0, 0);
+  display::ViewPageScrollEnable(1);
+  easyorder::EasyGradeReset(-1);
+  grading::GradingCorrectionMode() = 0;
+  display::FontListBegin();
+  display::DrawFontSettingLoad();
+  store::ValueCommandCode(0, store::ValueHandle{});
+  editing::GradedCheckNotice(0, 0);
+  macros::VarTablesReset();
+  macros::VarCalcRun(0, 0, 0);
+  notches::RefIndexRebuild();
+  notches::MarkDisplayModeCycle(0);
+  seams::SeamWidthLabelsShow(0);
+  store::UndoJournalOpen();
+  return 0;
 }
 
-int16_t SessionEnd()
-{
-    PendingClickFlagSet(0);
-    store::WorkFileEnvironmentIo(1, store::kEnvRewrite);
-    store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem);
-    files::PatternFilesOpenClose(files::kPatternClose, "", "", "");
-    store::ValueHeapControl(-1);
-    for (int port = 1; port <= kSerialPorts; ++port)
-        if (st.serialOpen[port - 1] != 0)
-            plot::SerialPortClose(static_cast<int16_t>(port));
-    if (macros::MacroState().mode == 1)
-        macros::MacroBuffersFree();
-    store::RubberPenSelect(-1, 0, 0);
-    display::StrokeFontGlyphIo(-2);
-    plot::PlotLayoutFileAccess(-1);
-    plot::PlotWorkFileAccess(-1);
-    plot::PlotWorkPointerAccess(-1);
-    plot::PlotPageListAccess(-1);
-    MenuBarBuild(-1);
-    PopupMenuRun(-1, 0);
-    ToolbarRun(-1, 0, 0);
-    SkinFree();
-    display::PanelDragBitmaps(-1);
-    display::PanelSaveUnder(-1, 0, 0, 0, 0, 0);
-    display::TempPicturesDelete();
-    display::FontListEnd();
-    store::UndoJournalClose();
-    return 0;
+int16_t SessionEnd() {
+  PendingClickFlagSet(0);
+  store::WorkFileEnvironmentIo(1, store::kEnvRewrite);
+  store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem);
+  files::PatternFilesOpenClose(files::kPatternClose, "", "", "");
+  store::ValueHeapControl(-1);
+  for (int port = 1; port <= kSerialPorts; ++port)
+    if (st.serialOpen[port - 1] != 0) plot::SerialPortClose(static_cast<int16_t>(port));
+  if (macros::MacroState().mode == 1) macros::MacroBuffersFree();
+  store::RubberPenSelect(-1, 0, 0);
+  display::StrokeFontGlyphIo(-2);
+  plot::PlotLayoutFileAccess(-1);
+  plot::PlotWorkFileAccess(-1);
+  plot::PlotWorkPointerAccess(-1);
+  plot::PlotPageListAccess(-1);
+  MenuBarBuild(-1);
+  PopupMenuRun(-1, 0);
+  ToolbarRun(-1, 0, 0);
+  SkinFree();
+  display::PanelDragBitmaps(-1);
+  display::PanelSaveUnder(-1, 0, 0, 0, 0, 0);
+  display::TempPicturesDelete();
+  display::FontListEnd();
+  store::UndoJournalClose();
+  return 0;
 }
 
-int WinMain(const char* commandLine, int showMode)
-{
-    const int16_t lock = InstanceLockFile(0);
-    if (lock == 2) {
-        const std::string text = "Quelmar cannot start: its lock file cannot be made in " +
-                                 (platform::RuntimeFolder().empty() ? std::string("the runtime folder")
-                                                                    : platform::RuntimeFolder());
-        ui::MessageBoxShow(0, text, kStartUpTitle, ui::MB_OK | ui::MB_ICONSTOP);
-        return 0;
-    }
-    if (lock != 0) {
-        ui::MessageBoxShow(0, kAlreadyStarted, kStartUpTitle, ui::MB_OK | ui::MB_ICONINFORMATION);
-        return 0;
-    }
-    if (InstanceMutexes(1, 0) == 1) {
-        ui::MessageBoxShow(0, kAlreadyStarted, kStartUpTitle, ui::MB_OK | ui::MB_ICONINFORMATION);
-        InstanceLockFile(-1);
-        return 0;
-    }
-    std::memset(st.serialOpen, 0, sizeof st.serialOpen);
-    if (CommandLineRun(0, commandLine) != 0) {
-        InstanceLockFile(-1);
-        InstanceMutexes(1, -1);
-        return 0;
-    }
-    if (geometry::EndPointTableAlloc() != 1)
-        return 0;
-    const char* stems[4] = {"sys$data", "cnodezor", "pindxzor", "pflayzor"};
-    for (int i = 0; i < 4; ++i) {
-        std::memset(st.stems[i], 0, sizeof st.stems[i]);
-        std::memcpy(st.stems[i], stems[i], 8);
-    }
-    const int16_t environment = EnvironmentRun(0);
-    store::DebugTrace(-1, "main", nullptr, 0);
-    if (MainWindowClassRegister(0) != 1 || MainWindowCreate(0, showMode, st.line.fullScreen != 0) != 1) {
-        geometry::EndPointTableFree();
-        return 0;
-    }
-    files::WorkFilesRename(1, 1, "   ", "sys$data", "   ", "$$-1");
-    EntryBoxRun(5);
-    // Linux gives no keyboard subtype; the PC keyboards' subtype is 0, so
-    // Pause or Break both pause a playing macro.
-    st.keyboardPause = 0;
-    if (st.line.noFile == 1)
-        SplashShow();
-    const int16_t started = SessionStart();
-    if (started != 0) {
-        geometry::EndPointTableFree();
-        return started;
-    }
-    SystemConfigRun(environment);
-    if (st.line.fileGiven == 1)
-        CommandLineRun(1);
-    MenuBarBuild(0);
-    PopupMenuRun(0, 0);
-    if (ToolbarRun(0, 0, 0) != 0) {
-        geometry::EndPointTableFree();
-        return 1;
-    }
-    MenuBarBuild(1);
-    ToolbarRun(1, 0, 0);
-    // The window's size message came before the toolbar existed: the views
-    // go under the toolbar's real rows.
-    ScreenMetricsCurrent().drawTop = ToolbarHeight();
-    display::ViewLayoutArrange(1);
-    int16_t origin[2] = {0, 0};
-    display::PanelOrigin(0, origin);
-
-    MainLoopRun();
-
-    AutoSaveTimer(-1);
-    EnvironmentRun(-1);
-    if (st.line.fileGiven == 1)
-        CommandLineRun(2);
-    SessionEnd();
+int WinMain(const char* commandLine, int showMode) {
+  const int16_t lock = InstanceLockFile(0);
+  if (lock == 2) {
+    const std::string text = "Quelmar cannot start: its lock file cannot be made in " +
+                             (platform::RuntimeFolder().empty() ? std::string("the runtime folder")
+                                                                : platform::RuntimeFolder());
+    ui::MessageBoxShow(0, text, kStartUpTitle, ui::MB_OK | ui::MB_ICONSTOP);
+    return 0;
+  }
+  if (lock != 0) {
+    ui::MessageBoxShow(0, kAlreadyStarted, kStartUpTitle, ui::MB_OK | ui::MB_ICONINFORMATION);
+    return 0;
+  }
+  if (InstanceMutexes(1, 0) == 1) {
+    ui::MessageBoxShow(0, kAlreadyStarted, kStartUpTitle, ui::MB_OK | ui::MB_ICONINFORMATION);
     InstanceLockFile(-1);
-    if (MainWindowHandle() != 0)
-        ui::WindowDestroy(MainWindowHandle());
+    return 0;
+  }
+  std::memset(st.serialOpen, 0, sizeof st.serialOpen);
+  if (CommandLineRun(0, commandLine) != 0) {
+    InstanceLockFile(-1);
     InstanceMutexes(1, -1);
+    return 0;
+  }
+  if (geometry::EndPointTableAlloc() != 1) return 0;
+  const char* stems[4] = {"sys$data", "cnodezor", "pindxzor", "pflayzor"};
+  for (int i = 0; i < 4; ++i) {
+    std::memset(st.stems[i], 0, sizeof st.stems[i]);
+    std::memcpy(st.stems[i], stems[i], 8);
+  }
+  const int16_t environment = EnvironmentRun(0);
+  store::DebugTrace(-1, "main", nullptr, 0);
+  if (MainWindowClassRegister(0) != 1 ||
+      MainWindowCreate(0, showMode, st.line.fullScreen != 0) != 1) {
     geometry::EndPointTableFree();
     return 0;
+  }
+  files::WorkFilesRename(1, 1, "   ", "sys$data", "   ", "$$-1");
+  EntryBoxRun(5);
+  // Linux gives no keyboard subtype; the PC keyboards' subtype is 0, so
+  // Pause or Break both pause a playing macro.
+  st.keyboardPause = 0;
+  if (st.line.noFile == 1) SplashShow();
+  const int16_t started = SessionStart();
+  if (started != 0) {
+    geometry::EndPointTableFree();
+    return started;
+  }
+  SystemConfigRun(environment);
+  if (st.line.fileGiven == 1) CommandLineRun(1);
+  MenuBarBuild(0);
+  PopupMenuRun(0, 0);
+  if (ToolbarRun(0, 0, 0) != 0) {
+    geometry::EndPointTableFree();
+    return 1;
+  }
+  MenuBarBuild(1);
+  ToolbarRun(1, 0, 0);
+  // The window's size message came before the toolbar existed: the views
+  // go under the toolbar's real rows.
+  ScreenMetricsCurrent().drawTop = ToolbarHeight();
+  display::ViewLayoutArrange(1);
+  int16_t origin[2] = {0, 0};
+  display::PanelOrigin(0, origin);
+
+  MainLoopRun();
+
+  AutoSaveTimer(-1);
+  EnvironmentRun(-1);
+  if (st.line.fileGiven == 1) CommandLineRun(2);
+  SessionEnd();
+  InstanceLockFile(-1);
+  if (MainWindowHandle() != 0) ui::WindowDestroy(MainWindowHandle());
+  InstanceMutexes(1, -1);
+  geometry::EndPointTableFree();
+  return 0;
 }
 
-std::string ProgramFolderFind(const std::string& executable, const std::string& override)
-{
-    std::error_code error;
-    if (!override.empty()) {
-        const auto folder = std::filesystem::canonical(override, error);
-        return error || !std::filesystem::is_directory(folder, error) ? std::string() : folder.string();
-    }
-    const auto program = std::filesystem::canonical(executable, error);
-    return error ? std::string() : program.parent_path().string();
+std::string ProgramFolderFind(const std::string& executable, const std::string& override) {
+  std::error_code error;
+  if (!override.empty()) {
+    const auto folder = std::filesystem::canonical(override, error);
+    return error || !std::filesystem::is_directory(folder, error) ? std::string() : folder.string();
+  }
+  const auto program = std::filesystem::canonical(executable, error);
+  return error ? std::string() : program.parent_path().string();
 }
 
-void StartupReset()
-{
-    InstanceLockFile(-1);
-    InstanceMutexes(1, -1);
-    st = StartupState{};
+void StartupReset() {
+  InstanceLockFile(-1);
+  InstanceMutexes(1, -1);
+  st = StartupState{};
 }
 
 }  // namespace shell

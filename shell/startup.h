@@ -11,24 +11,24 @@
 namespace shell {
 
 constexpr int kCommandWordCount = 20;
-constexpr int kCommandWordSize = 80;   // bytes of one word, terminator included
+constexpr int kCommandWordSize = 80;  // bytes of one word, terminator included
 constexpr int kCommandPathPartSize = 64;
 constexpr int kCommandLineMax = 1024;  // a longer command line is refused
 
 // The command line as parsed by CommandLineRun(0).
 struct CommandLineState {
-    int16_t length = 0;
-    char words[kCommandWordCount][kCommandWordSize] = {};
-    char folder[kCommandPathPartSize] = {};
-    char fileName[kCommandPathPartSize] = {};
-    int16_t fileGiven = 0;      // 1: load word 1 after start-up
-    int16_t interfaceMode = 0;  // 1: run under a partner program's interface file
-    int32_t fullScreen = 1;     // 0: a centred window of at most 1024 x 768
-    int16_t noFile = 1;         // 1: empty command line, the start picture is shown
-    std::string interfacePath;
-    // Set when a word, the folder or the file name did not fit: nothing is
-    // loaded or offered for saving under a cut name.
-    bool refused = false;
+  int16_t length = 0;
+  char words[kCommandWordCount][kCommandWordSize] = {};
+  char folder[kCommandPathPartSize] = {};
+  char fileName[kCommandPathPartSize] = {};
+  int16_t fileGiven = 0;      // 1: load word 1 after start-up
+  int16_t interfaceMode = 0;  // 1: run under a partner program's interface file
+  int32_t fullScreen = 1;     // 0: a centred window of at most 1024 x 768
+  int16_t noFile = 1;         // 1: empty command line, the start picture is shown
+  std::string interfacePath;
+  // Set when a word, the folder or the file name did not fit: nothing is
+  // loaded or offered for saving under a cut name.
+  bool refused = false;
 };
 const CommandLineState& CommandLine();
 int16_t InterfaceModeFlag();

@@ -55,218 +55,181 @@ constexpr int16_t kPageQuit = 9;
 constexpr int16_t kPaletteWatched = 16;  // the colour whose change reloads the layer names
 constexpr int kLineWidth = 40;
 
-int16_t ValueWhole(store::ValueHandle v)
-{
-    return v.kind == store::kValueNumber ? static_cast<int16_t>(store::ValueNumberGet(v)) : 0;
+int16_t ValueWhole(store::ValueHandle v) {
+  return v.kind == store::kValueNumber ? static_cast<int16_t>(store::ValueNumberGet(v)) : 0;
 }
 
 void AllViewsRedraw(float factor) { display::ViewRedraw(1, 0, nullptr, factor); }
 
 // Group 4: the screen layout and the menu bar.
-int16_t LayoutCommand(int16_t item)
-{
-    if (item == 1 || item == 2) {
-        CommandReaderState(5, static_cast<int16_t>(item - 1));
-        // Item 1 gives the drawing the whole area, item 2 the usual layout.
-        display::ViewLayoutArrange(item == 1 ? 4 : 1);
-        AllViewsRedraw(0.0f);
-    } else if (item == 3) {
-        MenuBarBuild(1);
-    }
-    return 0;
+int16_t LayoutCommand(int16_t item) {
+  if (item == 1 || item == 2) {
+    CommandReaderState(5, static_cast<int16_t>(item - 1));
+    // Item 1 gives the drawing the whole area, item 2 the usual layout.
+    display::ViewLayoutArrange(item == 1 ? 4 : 1);
+    AllViewsRedraw(0.0f);
+  } else if (item == 3) {
+    MenuBarBuild(1);
+  }
+  return 0;
 }
 
 // Group 5: undo and redo through the journal.
-int16_t UndoCommand(int16_t item, store::ValueHandle first)
-{
-    int16_t status = 0;
-    if (item == 3) {
-        status = store::UndoControl(2, 0);
-        if (status == 0)
-            AllViewsRedraw(0.0f);
-    } else if (item == 4) {
-        status = store::UndoControl(7, ValueWhole(first));
-    } else if (item == 1 || item == 2) {
-        if (store::ValueIsEmpty(first))
-            return 1;
-        status = store::UndoControl(static_cast<int16_t>(item + 1), 0);
-        if (status == 0)
-            AllViewsRedraw(0.0f);
-    }
-    return status != 0 ? 1 : 0;
+int16_t UndoCommand(int16_t item, store::ValueHandle first) {
+  int16_t status = 0;
+  if (item == 3) {
+    status = store::UndoControl(2, 0);
+    if (status == 0) AllViewsRedraw(0.0f);
+  } else if (item == 4) {
+    status = store::UndoControl(7, ValueWhole(first));
+  } else if (item == 1 || item == 2) {
+    if (store::ValueIsEmpty(first)) return 1;
+    status = store::UndoControl(static_cast<int16_t>(item + 1), 0);
+    if (status == 0) AllViewsRedraw(0.0f);
+  }
+  return status != 0 ? 1 : 0;
 }
 
 // Group 12: the partner program's interface file.
-int16_t InterfaceCommand(int16_t item)
-{
-    if (item == 1) {
-        files::InterfaceFileOpenClose(-1, kInterfaceFileName);
-        if (files::InterfaceFileOpenClose(0, kInterfaceFileName) == 0)
-            CommandLineInterfacePathSet(kInterfaceFileName);
-        return 0;
-    }
-    if (item == 2) {
-        files::InterfaceFileOpenClose(-1, kInterfaceFileName);
-        InterfaceFileShow();
-        return 0;
-    }
-    // Resume: a paused macro takes back its run state first.
-    macros::MacroStateRecord& macro = macros::MacroState();
-    int16_t& saved = macros::MacroSavedRunState();
-    if (macro.mode == 1 && saved != macros::kNoSavedRunState) {
-        macro.runState = saved;
-        saved = macros::kNoSavedRunState;
-        return 1;
-    }
-    if (InterfaceModeFlag() == 1 && files::InterfaceWindowFlag() == 0) {
-        // Under the partner program the window steps aside into the lower
-        // right part of the screen.
-        const ui::Size screen = ui::ScreenSize();
-        const ui::Hwnd window = MainWindowHandle();
-        if (window) {
-            const int left = static_cast<int>(0.4 * screen.cx);
-            const int top = static_cast<int>(0.4 * screen.cy);
-            ui::WindowMove(window, ui::Rect{left, top, left + screen.cx / 2, top + screen.cy / 2});
-        }
-    }
+int16_t InterfaceCommand(int16_t item) {
+  if (item == 1) {
+    files::InterfaceFileOpenClose(-1, kInterfaceFileName);
+    if (files::InterfaceFileOpenClose(0, kInterfaceFileName) == 0)
+      CommandLineInterfacePathSet(kInterfaceFileName);
     return 0;
+  }
+  if (item == 2) {
+    files::InterfaceFileOpenClose(-1, kInterfaceFileName);
+    InterfaceFileShow();
+    return 0;
+  }
+  // Resume: a paused macro takes back its run state first.
+  macros::MacroStateRecord& macro = macros::MacroState();
+  int16_t& saved = macros::MacroSavedRunState();
+  if (macro.mode == 1 && saved != macros::kNoSavedRunState) {
+    macro.runState = saved;
+    saved = macros::kNoSavedRunState;
+    return 1;
+  }
+  if (InterfaceModeFlag() == 1 && files::InterfaceWindowFlag() == 0) {
+    // Under the partner program the window steps aside into the lower
+    // right part of the screen.
+    const ui::Size screen = ui::ScreenSize();
+    const ui::Hwnd window = MainWindowHandle();
+    if (window) {
+      const int left = static_cast<int>(0.4 * screen.cx);
+      const int top = static_cast<int>(0.4 * screen.cy);
+      ui::WindowMove(window, ui::Rect{left, top, left + screen.cx / 2, top + screen.cy / 2});
+    }
+  }
+  return 0;
 }
 
 // Group 13: the end of work.
-int16_t EndOfWorkCommand(int16_t item)
-{
-    switch (item) {
+int16_t EndOfWorkCommand(int16_t item) {
+  switch (item) {
     case 1:
-        if (MarkerProgramStart() == 0) {
-            InputEndStateSet(2);
-            return 1;
-        }
-        return 0;
+      if (MarkerProgramStart() == 0) {
+        InputEndStateSet(2);
+        return 1;
+      }
+      return 0;
     case 2:
-    case 3:
-        PlanProgramStart(static_cast<int16_t>(item - 1));
-        return 0;
+    case 3: PlanProgramStart(static_cast<int16_t>(item - 1)); return 0;
     case 4: {
-        PatternMailSend();
-        files::FolderPair& home = files::WorkFolderRemembered();
-        files::WorkFolderSwitch(2, home.drive, home.folder);
-        return 0;
+      PatternMailSend();
+      files::FolderPair& home = files::WorkFolderRemembered();
+      files::WorkFolderSwitch(2, home.drive, home.folder);
+      return 0;
     }
     case 5:
-        quarnel::DllMailReceiveStartUp(MainWindowHandle(), MessageTextGet(14, "qex0006"), 0);
-        return 0;
-    default:
-        return 0;
-    }
+      quarnel::DllMailReceiveStartUp(MainWindowHandle(), MessageTextGet(14, "qex0006"), 0);
+      return 0;
+    default: return 0;
+  }
 }
 
 // Group 14: the environment settings.
-int16_t EnvironmentCommand(int16_t item, store::ValueHandle first)
-{
-    const ui::ColorRef before = display::PaletteColour(kPaletteWatched);
-    const float number = first.kind == store::kValueNumber ? store::ValueNumberGet(first) : 0.0f;
-    EnvironmentRun(item, number);
-    if (display::PaletteColour(kPaletteWatched) != before) {
-        display::LayerFileIo(5);
-        AllViewsRedraw(1.0f);
-    }
-    return 1;
+int16_t EnvironmentCommand(int16_t item, store::ValueHandle first) {
+  const ui::ColorRef before = display::PaletteColour(kPaletteWatched);
+  const float number = first.kind == store::kValueNumber ? store::ValueNumberGet(first) : 0.0f;
+  EnvironmentRun(item, number);
+  if (display::PaletteColour(kPaletteWatched) != before) {
+    display::LayerFileIo(5);
+    AllViewsRedraw(1.0f);
+  }
+  return 1;
 }
 
 // Group 15: the pattern variables.
-int16_t VariablesCommand(int16_t item)
-{
-    if (grading::GradingCorrectionMode() == 2) {
-        char lines[2][kLineWidth] = {};
-        MessageLinesGet(14, "qex0007", lines, kLineWidth);
-        ui::MessageBoxShow(MainWindowHandle(), std::string(lines[0], strnlen(lines[0], kLineWidth)),
-                           std::string(lines[1], strnlen(lines[1], kLineWidth)), ui::MB_OK);
-        return 1;
-    }
-    if (item >= 1 && item <= 8)
-        macros::VarSpecEdit(item);
-    else if (item == 9)
-        macros::VarProcess(4, 0);
-    else if (item == 10)
-        macros::VarAutoInput();
+int16_t VariablesCommand(int16_t item) {
+  if (grading::GradingCorrectionMode() == 2) {
+    char lines[2][kLineWidth] = {};
+    MessageLinesGet(14, "qex0007", lines, kLineWidth);
+    ui::MessageBoxShow(MainWindowHandle(), std::string(lines[0], strnlen(lines[0], kLineWidth)),
+                       std::string(lines[1], strnlen(lines[1], kLineWidth)), ui::MB_OK);
     return 1;
+  }
+  if (item >= 1 && item <= 8)
+    macros::VarSpecEdit(item);
+  else if (item == 9)
+    macros::VarProcess(4, 0);
+  else if (item == 10)
+    macros::VarAutoInput();
+  return 1;
 }
 
 }  // namespace
 
-int16_t PageSystemRun()
-{
-    CommandStateRecord& running = RunningCommand();
-    running.stepValueList = store::ValueEmpty();
-    store::ValueHandle values[10];
-    if (InputStepsRun(values) == -1)
-        return 1;
-    return SystemCommandRun(running.triple, values);
+int16_t PageSystemRun() {
+  CommandStateRecord& running = RunningCommand();
+  running.stepValueList = store::ValueEmpty();
+  store::ValueHandle values[10];
+  if (InputStepsRun(values) == -1) return 1;
+  return SystemCommandRun(running.triple, values);
 }
 
-int16_t SystemCommandRun(const CommandTriple& c, const store::ValueHandle* values)
-{
-    if (c.page == kPageQuit) {
-        if (ExitConfirm() != 2)
-            InputEndStateSet(2);
-        return 1;
-    }
-    const store::ValueHandle first = values[0];
-    switch (c.group) {
-    case 1:
-        return editing::CalculatorRun(c.item, values);
-    case 2:
-        return PopupMenuTest();
-    case 4:
-        return LayoutCommand(c.item);
-    case 5:
-        return UndoCommand(c.item, first);
-    case 7:
-        editing::HelpShow(first);
-        return 0;
+int16_t SystemCommandRun(const CommandTriple& c, const store::ValueHandle* values) {
+  if (c.page == kPageQuit) {
+    if (ExitConfirm() != 2) InputEndStateSet(2);
+    return 1;
+  }
+  const store::ValueHandle first = values[0];
+  switch (c.group) {
+    case 1: return editing::CalculatorRun(c.item, values);
+    case 2: return PopupMenuTest();
+    case 4: return LayoutCommand(c.item);
+    case 5: return UndoCommand(c.item, first);
+    case 7: editing::HelpShow(first); return 0;
     case 8: {
-        // The text display mode: item 2 plain, the others in outline.
-        int16_t record[1] = {static_cast<int16_t>(c.item == 2 ? 0 : 2)};
-        display::TextSettingsAccess(10, record);
-        return 0;
+      // The text display mode: item 2 plain, the others in outline.
+      int16_t record[1] = {static_cast<int16_t>(c.item == 2 ? 0 : 2)};
+      display::TextSettingsAccess(10, record);
+      return 0;
     }
-    case 10:
-        return files::FileUtilityRun(c.item);
-    case 11:
-        return editing::AuxColourModeRun(c.item, first);
-    case 12:
-        return InterfaceCommand(c.item);
-    case 13:
-        return EndOfWorkCommand(c.item);
-    case 14:
-        return EnvironmentCommand(c.item, first);
-    case 15:
-        return VariablesCommand(c.item);
-    case 16:
-        notches::MarkDisplayModeCycle(1);
-        return 0;
-    case 17:
-        display::PickOptionFlag() = c.item == 1 ? 1 : 0;
-        return 0;
+    case 10: return files::FileUtilityRun(c.item);
+    case 11: return editing::AuxColourModeRun(c.item, first);
+    case 12: return InterfaceCommand(c.item);
+    case 13: return EndOfWorkCommand(c.item);
+    case 14: return EnvironmentCommand(c.item, first);
+    case 15: return VariablesCommand(c.item);
+    case 16: notches::MarkDisplayModeCycle(1); return 0;
+    case 17: display::PickOptionFlag() = c.item == 1 ? 1 : 0; return 0;
     case 3:
     case 6:
-    case 9:
-        return 0;
-    default:
-        return 1;
-    }
+    case 9: return 0;
+    default: return 1;
+  }
 }
 
-int16_t ExitConfirm()
-{
-    if (InterfaceModeFlag() == 1 || SaveBackPending())
-        return 0;
-    char lines[2][kLineWidth] = {};
-    MessageLinesGet(8, "qexit2", lines, kLineWidth);
-    const int answer = ui::MessageBoxShow(MainWindowHandle(), std::string(lines[0], strnlen(lines[0], kLineWidth)),
-                                          std::string(lines[1], strnlen(lines[1], kLineWidth)),
-                                          ui::MB_OKCANCEL | ui::MB_ICONQUESTION);
-    return answer == ui::IDOK ? 0 : 2;
+int16_t ExitConfirm() {
+  if (InterfaceModeFlag() == 1 || SaveBackPending()) return 0;
+  char lines[2][kLineWidth] = {};
+  MessageLinesGet(8, "qexit2", lines, kLineWidth);
+  const int answer = ui::MessageBoxShow(
+      MainWindowHandle(), std::string(lines[0], strnlen(lines[0], kLineWidth)),
+      std::string(lines[1], strnlen(lines[1], kLineWidth)), ui::MB_OKCANCEL | ui::MB_ICONQUESTION);
+  return answer == ui::IDOK ? 0 : 2;
 }
 
 namespace {
@@ -279,83 +242,77 @@ constexpr int16_t kTestButtons = 4;
 // One pull-down list of the test screen: the head shows the chosen entry,
 // the entries follow in slots of the list's width.
 void TestListDefine(int16_t panel, int16_t column, const char* name, int16_t count, int16_t chosen,
-                    const int16_t* marks)
-{
-    std::string texts;
-    auto slot = [&](int16_t n) {
-        char text[kTestListWidth + 8] = {};
-        std::snprintf(text, sizeof text, "%s [%2d]", name, n);
-        std::string one(text);
-        one.resize(kTestListWidth, ' ');
-        texts += one;
-    };
-    slot(chosen);
-    for (int16_t n = 1; n <= count; ++n)
-        slot(n);
-    display::PanelLayoutSet(2, column, 0, 1, 0, 15);
-    display::PanelDropListDefine(panel, marks ? 3 : 1, static_cast<int16_t>(count + 1), kTestListWidth,
-                                 texts.c_str(), marks);
+                    const int16_t* marks) {
+  std::string texts;
+  auto slot = [&](int16_t n) {
+    char text[kTestListWidth + 8] = {};
+    std::snprintf(text, sizeof text, "%s [%2d]", name, n);
+    std::string one(text);
+    one.resize(kTestListWidth, ' ');
+    texts += one;
+  };
+  slot(chosen);
+  for (int16_t n = 1; n <= count; ++n) slot(n);
+  display::PanelLayoutSet(2, column, 0, 1, 0, 15);
+  display::PanelDropListDefine(panel, marks ? 3 : 1, static_cast<int16_t>(count + 1),
+                               kTestListWidth, texts.c_str(), marks);
 }
 
-std::string Cp932(const char* utf8)
-{
-    std::string out;
-    return platform::Utf8ToCp932(utf8, &out) == 0 ? out : std::string();
+std::string Cp932(const char* utf8) {
+  std::string out;
+  return platform::Utf8ToCp932(utf8, &out) == 0 ? out : std::string();
 }
 
-void TestNote(const char* text, const char* title)
-{
-    ui::MessageBoxShow(MainWindowHandle(), text, title, ui::MB_OK);
+void TestNote(const char* text, const char* title) {
+  ui::MessageBoxShow(MainWindowHandle(), text, title, ui::MB_OK);
 }
 
 }  // namespace
 
-int16_t PopupMenuTest()
-{
-    static const int16_t kMarks[12] = {0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4};
-    int16_t chosen1 = 2;
-    int16_t chosen2 = 5;
-    display::PanelsReset(0);
-    const char* title = "TEST POP MENU";
-    display::PanelPlace(1, 0, 0, 300, 200, title, static_cast<int16_t>(std::strlen(title)), 2, 2);
-    TestListDefine(kTestList1, 2, "Menu1", 20, chosen1, nullptr);
-    TestListDefine(kTestList2, 18, "Menu2", 12, chosen2, kMarks);
-    const std::string done = Cp932("設定完了");
-    const std::string stop = Cp932("中止");
-    display::PanelLayoutSet(6, 4, 0, 1, 0, 15);
-    const char* labels[10] = {done.c_str(), stop.c_str()};
-    display::PanelLabelsAdd(kTestButtons, labels);
-    int16_t none = 0;
-    display::PanelChoicesDefine(kTestButtons, display::kPanelButton, -1, 0, nullptr, &none);
-    for (;;) {
-        int16_t panel = 0;
-        int16_t item = 0;
-        const store::ValueHandle command = display::PanelsWait(0, &panel, &item);
-        if (!store::ValueIsEmpty(command)) {
-            // A view command chosen over the screen is carried out; the screen closes.
-            store::ValueCommandCode(3, command);
-            return 1;
-        }
-        if (item <= 0)
-            return 1;
-        char text[64] = {};
-        if (panel == kTestList1 || panel == kTestList2) {
-            const bool first = panel == kTestList1;
-            (first ? chosen1 : chosen2) = item;
-            std::snprintf(text, sizeof text, first ? "Menu1    ipos1=%d" : "Menu2    ipos2=%d", item);
-            TestNote(text, "POPMENU ");
-            if (first)
-                TestListDefine(kTestList1, 2, "Menu1", 20, chosen1, nullptr);
-            else
-                TestListDefine(kTestList2, 18, "Menu2", 12, chosen2, kMarks);
-            continue;
-        }
-        if (panel == kTestButtons && item == 1) {
-            std::snprintf(text, sizeof text, "EXIT   idat1=%d, idata2=%d", chosen1, chosen2);
-            TestNote(text, "POPMENU ");
-        }
-        return 1;
+int16_t PopupMenuTest() {
+  static const int16_t kMarks[12] = {0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4};
+  int16_t chosen1 = 2;
+  int16_t chosen2 = 5;
+  display::PanelsReset(0);
+  const char* title = "TEST POP MENU";
+  display::PanelPlace(1, 0, 0, 300, 200, title, static_cast<int16_t>(std::strlen(title)), 2, 2);
+  TestListDefine(kTestList1, 2, "Menu1", 20, chosen1, nullptr);
+  TestListDefine(kTestList2, 18, "Menu2", 12, chosen2, kMarks);
+  const std::string done = Cp932("設定完了");
+  const std::string stop = Cp932("中止");
+  display::PanelLayoutSet(6, 4, 0, 1, 0, 15);
+  const char* labels[10] = {done.c_str(), stop.c_str()};
+  display::PanelLabelsAdd(kTestButtons, labels);
+  int16_t none = 0;
+  display::PanelChoicesDefine(kTestButtons, display::kPanelButton, -1, 0, nullptr, &none);
+  for (;;) {
+    int16_t panel = 0;
+    int16_t item = 0;
+    const store::ValueHandle command = display::PanelsWait(0, &panel, &item);
+    if (!store::ValueIsEmpty(command)) {
+      // A view command chosen over the screen is carried out; the screen closes.
+      store::ValueCommandCode(3, command);
+      return 1;
     }
+    if (item <= 0) return 1;
+    char text[64] = {};
+    if (panel == kTestList1 || panel == kTestList2) {
+      const bool first = panel == kTestList1;
+      (first ? chosen1 : chosen2) = item;
+      std::snprintf(text, sizeof text, first ? "Menu1    ipos1=%d" : "Menu2    ipos2=%d", item);
+      TestNote(text, "POPMENU ");
+      if (first)
+        TestListDefine(kTestList1, 2, "Menu1", 20, chosen1, nullptr);
+      else
+        TestListDefine(kTestList2, 18, "Menu2", 12, chosen2, kMarks);
+      continue;
+    }
+    if (panel == kTestButtons && item == 1) {
+      std::snprintf(text, sizeof text, "EXIT   idat1=%d, idata2=%d", chosen1, chosen2);
+      TestNote(text, "POPMENU ");
+    }
+    return 1;
+  }
 }
 
 }  // namespace shell

@@ -25,11 +25,12 @@ namespace {
 namespace ui = platform::ui;
 
 constexpr int16_t kTable[kToolbarTableRows][4] = {
-    {-1, 0, 0, 0},  {6, 8, 17, 1},  {-1, 0, 0, 0}, {7, 1, 2, 1},   {8, 1, 5, 1},   {9, 1, 7, 1},
-    {10, 1, 6, 6},  {-1, 0, 0, 0},  {11, 3, 10, 2}, {12, 3, 7, 2},  {13, 8, 1, 17}, {14, 4, 1, 1},
-    {15, 8, 2, 14}, {16, 8, 2, 17}, {-1, 0, 0, 0},  {17, 3, 2, 1},  {18, 3, 2, 11}, {19, 3, 3, 1},
-    {20, 3, 3, 11}, {21, 3, 4, 4},  {22, 3, 4, 14}, {23, 3, 1, 3},  {-1, 0, 0, 0},  {24, 2, 5, 1},
-    {25, 2, 5, 4},  {26, 2, 2, 1},  {27, 2, 2, 2},  {29, 0, 15, 9}, {30, 0, 14, 10}, {31, 0, 16, 1},
+    {-1, 0, 0, 0},   {6, 8, 17, 1},  {-1, 0, 0, 0},  {7, 1, 2, 1},    {8, 1, 5, 1},
+    {9, 1, 7, 1},    {10, 1, 6, 6},  {-1, 0, 0, 0},  {11, 3, 10, 2},  {12, 3, 7, 2},
+    {13, 8, 1, 17},  {14, 4, 1, 1},  {15, 8, 2, 14}, {16, 8, 2, 17},  {-1, 0, 0, 0},
+    {17, 3, 2, 1},   {18, 3, 2, 11}, {19, 3, 3, 1},  {20, 3, 3, 11},  {21, 3, 4, 4},
+    {22, 3, 4, 14},  {23, 3, 1, 3},  {-1, 0, 0, 0},  {24, 2, 5, 1},   {25, 2, 5, 4},
+    {26, 2, 2, 1},   {27, 2, 2, 2},  {29, 0, 15, 9}, {30, 0, 14, 10}, {31, 0, 16, 1},
     {127, 11, 13, 1}};
 
 constexpr int16_t kSeparatorAdvance = 9;  // trunc(30 x 0.3)
@@ -40,275 +41,239 @@ constexpr int kTipKeyMax = 12;
 constexpr uint32_t kWmCommand = 273;
 
 struct ToolbarState {
-    ToolbarButton entries[kToolbarEntryMax];
-    int count = 0;
-    int16_t set = 0;
-    int16_t shown = 0;
-    int16_t hovered = 0;
-    int16_t rows = 0;
-    int16_t height = 0;
-    int16_t quitId = 0;
+  ToolbarButton entries[kToolbarEntryMax];
+  int count = 0;
+  int16_t set = 0;
+  int16_t shown = 0;
+  int16_t hovered = 0;
+  int16_t rows = 0;
+  int16_t height = 0;
+  int16_t quitId = 0;
 };
 ToolbarState tb;
 
-void BitmapName(int16_t state, int16_t number, char* out, int size)
-{
-    ToolbarBitmapName("TB_Pattern", state, number, out, size);
+void BitmapName(int16_t state, int16_t number, char* out, int size) {
+  ToolbarBitmapName("TB_Pattern", state, number, out, size);
 }
 
-void ButtonDraw(ToolbarButton& b, int16_t state)
-{
-    char name[kSkinNameMax + 12];
-    BitmapName(state, b.bitmap, name, sizeof name);
-    SkinBitmapShow(name, b.left, b.top, b.right, b.bottom);
-    b.state = state;
+void ButtonDraw(ToolbarButton& b, int16_t state) {
+  char name[kSkinNameMax + 12];
+  BitmapName(state, b.bitmap, name, sizeof name);
+  SkinBitmapShow(name, b.left, b.top, b.right, b.bottom);
+  b.state = state;
 }
 
-void CommandsBind()
-{
-    const int32_t records = CommandTableRecordCount();
-    for (int32_t n = 1; n < records && n < 10000; ++n) {
-        CommandTableRecord r;
-        if (CommandRecordRead(static_cast<int16_t>(n), r) != 0)
-            break;
-        if (r.level <= 3)
-            continue;
-        if (r.level >= 5)
-            break;
-        if (r.page == 9 && r.group == 0 && r.item == 0)
-            tb.quitId = static_cast<int16_t>(10000 + n);
-        for (int i = 0; i < tb.count; ++i) {
-            ToolbarButton& b = tb.entries[i];
-            if (b.bitmap > 0 && b.page == r.page && b.group == r.group && b.item == r.item) {
-                b.commandId = static_cast<int16_t>(10000 + n);
-                break;
-            }
-        }
+void CommandsBind() {
+  const int32_t records = CommandTableRecordCount();
+  for (int32_t n = 1; n < records && n < 10000; ++n) {
+    CommandTableRecord r;
+    if (CommandRecordRead(static_cast<int16_t>(n), r) != 0) break;
+    if (r.level <= 3) continue;
+    if (r.level >= 5) break;
+    if (r.page == 9 && r.group == 0 && r.item == 0) tb.quitId = static_cast<int16_t>(10000 + n);
+    for (int i = 0; i < tb.count; ++i) {
+      ToolbarButton& b = tb.entries[i];
+      if (b.bitmap > 0 && b.page == r.page && b.group == r.group && b.item == r.item) {
+        b.commandId = static_cast<int16_t>(10000 + n);
+        break;
+      }
     }
+  }
 }
 
-int16_t Create()
-{
-    tb = ToolbarState{};
-    for (int i = 0; i < kToolbarTableRows; ++i) {
-        ToolbarButton& b = tb.entries[i];
-        b.bitmap = kTable[i][0];
-        b.page = kTable[i][1];
-        b.group = kTable[i][2];
-        b.item = kTable[i][3];
+int16_t Create() {
+  tb = ToolbarState{};
+  for (int i = 0; i < kToolbarTableRows; ++i) {
+    ToolbarButton& b = tb.entries[i];
+    b.bitmap = kTable[i][0];
+    b.page = kTable[i][1];
+    b.group = kTable[i][2];
+    b.item = kTable[i][3];
+  }
+  tb.count = kToolbarTableRows;
+  CommandsBind();
+  for (const char* back : {"TB_Back_1", "TB_Back_2", "TB_Back_3"})
+    if (SkinBitmapLoad(back) != 0) return 1;
+  for (int16_t state = 0; state <= 2; ++state) {
+    for (int i = 0; i < tb.count; ++i) {
+      if (tb.entries[i].bitmap <= 0) continue;
+      char name[kSkinNameMax + 12];
+      BitmapName(state, tb.entries[i].bitmap, name, sizeof name);
+      if (SkinBitmapLoad(name) != 0) return 1;
     }
-    tb.count = kToolbarTableRows;
-    CommandsBind();
-    for (const char* back : {"TB_Back_1", "TB_Back_2", "TB_Back_3"})
-        if (SkinBitmapLoad(back) != 0)
-            return 1;
-    for (int16_t state = 0; state <= 2; ++state) {
-        for (int i = 0; i < tb.count; ++i) {
-            if (tb.entries[i].bitmap <= 0)
-                continue;
-            char name[kSkinNameMax + 12];
-            BitmapName(state, tb.entries[i].bitmap, name, sizeof name);
-            if (SkinBitmapLoad(name) != 0)
-                return 1;
-        }
-    }
-    tb.set = 0;
-    tb.shown = 1;
-    tb.hovered = 0;
-    tb.height = 0;
-    display::PanelSaveUnder(1, kTipSlot, 0, 0, 120, 50);
-    display::PanelSaveUnder(2, kTipSlot, 0, 0, 120, 50);
-    return 0;
+  }
+  tb.set = 0;
+  tb.shown = 1;
+  tb.hovered = 0;
+  tb.height = 0;
+  display::PanelSaveUnder(1, kTipSlot, 0, 0, 120, 50);
+  display::PanelSaveUnder(2, kTipSlot, 0, 0, 120, 50);
+  return 0;
 }
 
-bool WindowUsable()
-{
+bool WindowUsable() {
+  const ui::Hwnd window = MainWindowHandle();
+  return window == 0 || !ui::WindowIsMinimised(window);
+}
+
+void LayoutAndDraw() {
+  if (Environment().toolbarShown != 1 || tb.shown != 1 || !WindowUsable()) return;
+  const int16_t width = ScreenMetricsCurrent().clientWidth;
+  const int limit = width - kMargin;
+  int x = kMargin;
+  int y = 0;
+  int16_t rows = 1;
+  for (int i = 0; i < tb.count; ++i) {
+    ToolbarButton& b = tb.entries[i];
+    const int16_t picture = ToolbarPictureOf(b.bitmap);
+    if (picture == 0) continue;
+    if (picture == -1) {
+      x += kSeparatorAdvance;
+      continue;
+    }
+    if (x + kToolbarButtonSize > limit) {
+      x = kMargin;
+      y += kToolbarButtonSize;
+      ++rows;
+    }
+    b.left = static_cast<int16_t>(x);
+    b.top = static_cast<int16_t>(y);
+    b.right = static_cast<int16_t>(x + kToolbarButtonSize);
+    b.bottom = static_cast<int16_t>(y + kToolbarButtonSize);
+    x += kToolbarButtonSize;
+  }
+  for (int16_t r = 0; r < rows; ++r) {
+    const int16_t top = static_cast<int16_t>(r * kToolbarButtonSize);
+    SkinThreePartDraw(0, 0, 0, top, width, static_cast<int16_t>(top + kToolbarButtonSize),
+                      "TB_Back_1", 4, kToolbarButtonSize, "TB_Back_2", 0, kToolbarButtonSize,
+                      "TB_Back_3", 4, kToolbarButtonSize);
+  }
+  for (int i = 0; i < tb.count; ++i) {
+    ToolbarButton& b = tb.entries[i];
+    if (ToolbarPictureOf(b.bitmap) > 0) ButtonDraw(b, 0);
+  }
+  tb.rows = rows;
+  tb.shown = 1;
+  tb.hovered = 0;
+  tb.height = static_cast<int16_t>(rows * kToolbarButtonSize);
+}
+
+void TipRemove() { display::PanelSaveUnder(2, kTipSlot, 0, 0, 0, 0); }
+
+void TipShow(const ToolbarButton& b) {
+  CommandTableRecord record;
+  if (b.commandId <= 10000 ||
+      CommandRecordRead(static_cast<int16_t>(b.commandId % 10000), record) != 0)
+    return;
+  char key[kTipKeyMax + 1] = {};
+  int16_t length = 0;
+  while (length < kTipKeyMax && length < record.keyLength && length < kCommandKeyMax &&
+         record.key[length] != ' ' && record.key[length] != 0) {
+    key[length] = record.key[length];
+    ++length;
+  }
+  int16_t width = 0, height = 0;
+  display::ScreenTextExtent(key, length, &width, &height);
+  const int16_t clientWidth = ScreenMetricsCurrent().clientWidth;
+  int left = b.left;
+  const int top = b.top + static_cast<int>(1.5 * ScreenMetricsCurrent().cellHeight);
+  int right = left + width + 4;
+  const int bottom = top + height + 4;
+  if (left < 0) {
+    right += 1 - left;
+    left = 1;
+  }
+  if (right > clientWidth) {
+    left -= right - (clientWidth - 1);
+    right = clientWidth - 1;
+  }
+  auto s = [](int v) { return static_cast<int16_t>(v); };
+  display::PanelSaveUnder(1, kTipSlot, s(left), s(top), s(right), s(bottom));
+  display::ScreenRectFill(s(left), s(top), s(right), s(bottom), -4);
+  display::ScreenRectFrame(s(left), s(top), s(right), s(bottom), -2);
+  display::ScreenTextAt(key, length, s(left + 2), s(top + 2), -2);
+}
+
+bool PointerAccepted() {
+  return Environment().toolbarShown == 1 && tb.shown == 1 && !display::PanelInputActive();
+}
+
+void Pointer(int16_t mode, int16_t x, int16_t y) {
+  if (!PointerAccepted()) return;
+  int hit = 0;
+  for (int i = 0; i < tb.count && hit == 0; ++i) {
+    const ToolbarButton& b = tb.entries[i];
+    if (ToolbarPictureOf(b.bitmap) <= 0) continue;
+    if (x >= b.left + kHitInset && x <= b.right - kHitInset && y >= b.top + kHitInset &&
+        y <= b.bottom - kHitInset)
+      hit = i + 1;
+  }
+  if (hit == 0) {
+    if (tb.hovered != 0) {
+      ButtonDraw(tb.entries[tb.hovered - 1], 0);
+      TipRemove();
+    }
+    return;
+  }
+  ToolbarButton& b = tb.entries[hit - 1];
+  const int16_t state = mode == 4 ? 1 : 2;
+  if (hit == tb.hovered && b.state == state) return;
+  if (tb.hovered != 0) TipRemove();
+  tb.hovered = static_cast<int16_t>(hit);
+  ButtonDraw(b, state);
+  if (mode == 4) {
     const ui::Hwnd window = MainWindowHandle();
-    return window == 0 || !ui::WindowIsMinimised(window);
-}
-
-void LayoutAndDraw()
-{
-    if (Environment().toolbarShown != 1 || tb.shown != 1 || !WindowUsable())
-        return;
-    const int16_t width = ScreenMetricsCurrent().clientWidth;
-    const int limit = width - kMargin;
-    int x = kMargin;
-    int y = 0;
-    int16_t rows = 1;
-    for (int i = 0; i < tb.count; ++i) {
-        ToolbarButton& b = tb.entries[i];
-        const int16_t picture = ToolbarPictureOf(b.bitmap);
-        if (picture == 0)
-            continue;
-        if (picture == -1) {
-            x += kSeparatorAdvance;
-            continue;
-        }
-        if (x + kToolbarButtonSize > limit) {
-            x = kMargin;
-            y += kToolbarButtonSize;
-            ++rows;
-        }
-        b.left = static_cast<int16_t>(x);
-        b.top = static_cast<int16_t>(y);
-        b.right = static_cast<int16_t>(x + kToolbarButtonSize);
-        b.bottom = static_cast<int16_t>(y + kToolbarButtonSize);
-        x += kToolbarButtonSize;
-    }
-    for (int16_t r = 0; r < rows; ++r) {
-        const int16_t top = static_cast<int16_t>(r * kToolbarButtonSize);
-        SkinThreePartDraw(0, 0, 0, top, width, static_cast<int16_t>(top + kToolbarButtonSize), "TB_Back_1", 4,
-                          kToolbarButtonSize, "TB_Back_2", 0, kToolbarButtonSize, "TB_Back_3", 4,
-                          kToolbarButtonSize);
-    }
-    for (int i = 0; i < tb.count; ++i) {
-        ToolbarButton& b = tb.entries[i];
-        if (ToolbarPictureOf(b.bitmap) > 0)
-            ButtonDraw(b, 0);
-    }
-    tb.rows = rows;
-    tb.shown = 1;
-    tb.hovered = 0;
-    tb.height = static_cast<int16_t>(rows * kToolbarButtonSize);
-}
-
-void TipRemove()
-{
-    display::PanelSaveUnder(2, kTipSlot, 0, 0, 0, 0);
-}
-
-void TipShow(const ToolbarButton& b)
-{
-    CommandTableRecord record;
-    if (b.commandId <= 10000 || CommandRecordRead(static_cast<int16_t>(b.commandId % 10000), record) != 0)
-        return;
-    char key[kTipKeyMax + 1] = {};
-    int16_t length = 0;
-    while (length < kTipKeyMax && length < record.keyLength && length < kCommandKeyMax &&
-           record.key[length] != ' ' && record.key[length] != 0) {
-        key[length] = record.key[length];
-        ++length;
-    }
-    int16_t width = 0, height = 0;
-    display::ScreenTextExtent(key, length, &width, &height);
-    const int16_t clientWidth = ScreenMetricsCurrent().clientWidth;
-    int left = b.left;
-    const int top = b.top + static_cast<int>(1.5 * ScreenMetricsCurrent().cellHeight);
-    int right = left + width + 4;
-    const int bottom = top + height + 4;
-    if (left < 0) {
-        right += 1 - left;
-        left = 1;
-    }
-    if (right > clientWidth) {
-        left -= right - (clientWidth - 1);
-        right = clientWidth - 1;
-    }
-    auto s = [](int v) { return static_cast<int16_t>(v); };
-    display::PanelSaveUnder(1, kTipSlot, s(left), s(top), s(right), s(bottom));
-    display::ScreenRectFill(s(left), s(top), s(right), s(bottom), -4);
-    display::ScreenRectFrame(s(left), s(top), s(right), s(bottom), -2);
-    display::ScreenTextAt(key, length, s(left + 2), s(top + 2), -2);
-}
-
-bool PointerAccepted()
-{
-    return Environment().toolbarShown == 1 && tb.shown == 1 && !display::PanelInputActive();
-}
-
-void Pointer(int16_t mode, int16_t x, int16_t y)
-{
-    if (!PointerAccepted())
-        return;
-    int hit = 0;
-    for (int i = 0; i < tb.count && hit == 0; ++i) {
-        const ToolbarButton& b = tb.entries[i];
-        if (ToolbarPictureOf(b.bitmap) <= 0)
-            continue;
-        if (x >= b.left + kHitInset && x <= b.right - kHitInset && y >= b.top + kHitInset &&
-            y <= b.bottom - kHitInset)
-            hit = i + 1;
-    }
-    if (hit == 0) {
-        if (tb.hovered != 0) {
-            ButtonDraw(tb.entries[tb.hovered - 1], 0);
-            TipRemove();
-        }
-        return;
-    }
-    ToolbarButton& b = tb.entries[hit - 1];
-    const int16_t state = mode == 4 ? 1 : 2;
-    if (hit == tb.hovered && b.state == state)
-        return;
-    if (tb.hovered != 0)
-        TipRemove();
-    tb.hovered = static_cast<int16_t>(hit);
-    ButtonDraw(b, state);
-    if (mode == 4) {
-        const ui::Hwnd window = MainWindowHandle();
-        if (window != 0)
-            ui::MessagePost(window, kWmCommand, static_cast<std::uintptr_t>(static_cast<uint16_t>(b.commandId)), 0);
-    } else {
-        TipShow(b);
-    }
+    if (window != 0)
+      ui::MessagePost(window, kWmCommand,
+                      static_cast<std::uintptr_t>(static_cast<uint16_t>(b.commandId)), 0);
+  } else {
+    TipShow(b);
+  }
 }
 
 }  // namespace
 
-int16_t ToolbarRun(int16_t mode, int16_t x, int16_t y)
-{
-    switch (mode) {
-    case 0:
-        return Create();
-    case 1:
-        LayoutAndDraw();
-        return 0;
+int16_t ToolbarRun(int16_t mode, int16_t x, int16_t y) {
+  switch (mode) {
+    case 0: return Create();
+    case 1: LayoutAndDraw(); return 0;
     case 2:
-        tb.shown = 0;
-        tb.height = 0;
-        return 0;
+      tb.shown = 0;
+      tb.height = 0;
+      return 0;
     case 3:
-        tb.shown = 1;
-        LayoutAndDraw();
-        return 0;
+      tb.shown = 1;
+      LayoutAndDraw();
+      return 0;
     case 4:
-    case 5:
-        Pointer(mode, x, y);
-        return 0;
+    case 5: Pointer(mode, x, y); return 0;
     case 11:
     case 12:
-        tb.set = static_cast<int16_t>(mode % 10 - 1);
-        LayoutAndDraw();
-        return 0;
-    case 13:
-        return tb.quitId;
+      tb.set = static_cast<int16_t>(mode % 10 - 1);
+      LayoutAndDraw();
+      return 0;
+    case 13: return tb.quitId;
     case -1:
-        // Shut-down: the skin that holds the pictures is freed next, and a
-        // late repaint must not draw from it.
-        tb.shown = 0;
-        tb.height = 0;
-        return 0;
-    default:
-        return 0;
-    }
+      // Shut-down: the skin that holds the pictures is freed next, and a
+      // late repaint must not draw from it.
+      tb.shown = 0;
+      tb.height = 0;
+      return 0;
+    default: return 0;
+  }
 }
 
-int16_t ToolbarPictureOf(int16_t bitmap)
-{
-    const int n = bitmap < 0 ? -bitmap : bitmap;
-    const int set = bitmap == -1 ? 0 : n / 100;
-    if (set != tb.set)
-        return 0;
-    if (bitmap == -1)
-        return -1;
-    return static_cast<int16_t>(n % 100);
+int16_t ToolbarPictureOf(int16_t bitmap) {
+  const int n = bitmap < 0 ? -bitmap : bitmap;
+  const int set = bitmap == -1 ? 0 : n / 100;
+  if (set != tb.set) return 0;
+  if (bitmap == -1) return -1;
+  return static_cast<int16_t>(n % 100);
 }
 
-void ToolbarBitmapName(const char* base, int16_t state, int16_t number, char* out, int size)
-{
-    const char* word = state == 1 ? "_D_" : state == 2 ? "_O_" : "_N_";
-    std::snprintf(out, static_cast<size_t>(size), "%s%s%d", base, word, number);
+void ToolbarBitmapName(const char* base, int16_t state, int16_t number, char* out, int size) {
+  const char* word = state == 1 ? "_D_" : state == 2 ? "_O_" : "_N_";
+  std::snprintf(out, static_cast<size_t>(size), "%s%s%d", base, word, number);
 }
 
 int16_t ToolbarHeight() { return tb.height; }
@@ -317,10 +282,9 @@ int16_t ToolbarSet() { return tb.set; }
 int16_t ToolbarRows() { return tb.rows; }
 int16_t ToolbarHovered() { return tb.hovered; }
 int ToolbarEntryCount() { return tb.count; }
-const ToolbarButton& ToolbarEntry(int index)
-{
-    static const ToolbarButton none;
-    return index >= 0 && index < tb.count ? tb.entries[index] : none;
+const ToolbarButton& ToolbarEntry(int index) {
+  static const ToolbarButton none;
+  return index >= 0 && index < tb.count ? tb.entries[index] : none;
 }
 
 void ToolbarReset() { tb = ToolbarState{}; }

@@ -13,16 +13,16 @@ constexpr int kToolbarEntryMax = 100;
 constexpr int16_t kToolbarButtonSize = 30;
 
 struct ToolbarButton {
-    int16_t bitmap = 0;  // -1 separator; set |n / 100|, picture |n mod 100|
-    int16_t page = 0;
-    int16_t group = 0;
-    int16_t item = 0;
-    int16_t commandId = 0;  // 10000 + table record; 0 when none matched
-    int16_t left = 0;
-    int16_t top = 0;
-    int16_t right = 0;
-    int16_t bottom = 0;
-    int16_t state = 0;  // 0 normal, 1 down, 2 over
+  int16_t bitmap = 0;  // -1 separator; set |n / 100|, picture |n mod 100|
+  int16_t page = 0;
+  int16_t group = 0;
+  int16_t item = 0;
+  int16_t commandId = 0;  // 10000 + table record; 0 when none matched
+  int16_t left = 0;
+  int16_t top = 0;
+  int16_t right = 0;
+  int16_t bottom = 0;
+  int16_t state = 0;  // 0 normal, 1 down, 2 over
 };
 
 // Modes: 0 create (1 when a bitmap is missing), 1 lay out and draw, 2 hide,

@@ -13,7 +13,6 @@
 
 #include "platform/encoding.h"
 
-
 namespace store {
 
 namespace {
@@ -51,7 +50,8 @@ int32_t Find(const void* buffer, uint16_t n, const void* key, int32_t keyPos, ui
 
 }  // namespace
 
-void BytesCopyAt(uint16_t count, const void* source, int16_t sourcePos, void* dest, int16_t destPos) {
+void BytesCopyAt(uint16_t count, const void* source, int16_t sourcePos, void* dest,
+                 int16_t destPos) {
   if (count == 0) return;
   std::memmove(At(dest, destPos), At(source, sourcePos), count);
 }
@@ -76,7 +76,8 @@ void BytesFill(void* dest, int16_t start, const void* value, int16_t width, uint
   }
 }
 
-void BytesCopyAtInt(int32_t count, const void* source, int32_t sourcePos, void* dest, int32_t destPos) {
+void BytesCopyAtInt(int32_t count, const void* source, int32_t sourcePos, void* dest,
+                    int32_t destPos) {
   if (count <= 0) return;
   std::memmove(At(dest, destPos), At(source, sourcePos), static_cast<size_t>(count));
 }
@@ -154,7 +155,8 @@ int16_t NumberToText(float value, float scale, void* text, int16_t* length) {
   return 0;
 }
 
-int16_t TextToNumber(const void* text, int16_t first, int16_t last, int16_t* shortValue, float* value) {
+int16_t TextToNumber(const void* text, int16_t first, int16_t last, int16_t* shortValue,
+                     float* value) {
   *shortValue = 0;
   *value = 0.0f;
   const int32_t fieldLength = int32_t{last} - first + 1;
@@ -232,7 +234,8 @@ int16_t TextTrimBlanks(int16_t flags, char* text, int32_t len) {
   if ((flags & kTrimLeading) == 0) result.insert(result.end(), text, text + start);
   for (int32_t i = start; i < end;) {
     int w = width(i);
-    if ((flags & kTrimInside) == 0 || !isBlank(i, w)) result.insert(result.end(), text + i, text + i + w);
+    if ((flags & kTrimInside) == 0 || !isBlank(i, w))
+      result.insert(result.end(), text + i, text + i + w);
     i += w;
   }
   if ((flags & kTrimTrailing) == 0) result.insert(result.end(), text + end, text + n);

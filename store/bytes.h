@@ -21,7 +21,8 @@ namespace store {
 
 // Copies count bytes from source[sourcePos] to dest[destPos]; overlapping
 // ranges in one buffer are copied as a move, in either direction.
-void BytesCopyAt(uint16_t count, const void* source, int16_t sourcePos, void* dest, int16_t destPos);
+void BytesCopyAt(uint16_t count, const void* source, int16_t sourcePos, void* dest,
+                 int16_t destPos);
 
 // Compares count bytes as unsigned bytes: -1 when A is smaller at the first
 // difference, 0 when equal (always for count 0), +1 when A is greater.  The
@@ -41,7 +42,8 @@ void BytesFill(void* dest, int16_t start, const void* value, int16_t width, uint
 
 // ---- the twins with 32-bit positions (buffers above 32 KB) -------------------
 
-void BytesCopyAtInt(int32_t count, const void* source, int32_t sourcePos, void* dest, int32_t destPos);
+void BytesCopyAtInt(int32_t count, const void* source, int32_t sourcePos, void* dest,
+                    int32_t destPos);
 int16_t BytesCompareAtInt(int32_t count, const void* a, int32_t posA, const void* b, int32_t posB,
                           int16_t* result);
 // n may run up to 65,535, so the position found needs 32 bits.
@@ -72,7 +74,8 @@ int16_t NumberToText(float value, float scale, void* text, int16_t* length);
 // Converts bytes first..last of text.  *value gets the number, *shortValue its
 // integer part when |value| < 32,767 (else 0).  0 on success; 1 when the field
 // is refused (first <= 0, or length negative or above 20), with both outs 0.
-int16_t TextToNumber(const void* text, int16_t first, int16_t last, int16_t* shortValue, float* value);
+int16_t TextToNumber(const void* text, int16_t first, int16_t last, int16_t* shortValue,
+                     float* value);
 
 // Bit i of a bit array is bit (i mod 16) of word (i div 16), bit 0 the least
 // significant.  Bit numbers are never negative.

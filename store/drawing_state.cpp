@@ -38,8 +38,7 @@ struct PanelFileState {
   int16_t appendOffset = 1;
 };
 
-PanelFileState& Panel()
-{
+PanelFileState& Panel() {
   static PanelFileState state;
   return state;
 }
@@ -57,8 +56,7 @@ uint32_t drawingGeneration = 0;
 uint32_t DrawingGeneration() { return drawingGeneration; }
 void DrawingReplaced() { ++drawingGeneration; }
 
-int16_t DrawingStateInit(int16_t flag)
-{
+int16_t DrawingStateInit(int16_t flag) {
   DrawingReplaced();
   WorkFileNewVersionSet(kFormatVersionCurrent);
   WorkFileSlot(1).version = kFormatVersionCurrent;
@@ -128,8 +126,7 @@ int16_t DrawingStateInit(int16_t flag)
   return 0;
 }
 
-int16_t DialogDefFileOpen(int16_t mode, const char* folder, const char* name)
-{
+int16_t DialogDefFileOpen(int16_t mode, const char* folder, const char* name) {
   PanelFileState& p = Panel();
   if (mode == -1) {
     if (p.file.buffer == nullptr) return 0;
@@ -160,12 +157,12 @@ int16_t DialogDefFileOpen(int16_t mode, const char* folder, const char* name)
 }
 
 int16_t DialogDefFileIo(int16_t mode, int16_t* startPage, int16_t* startOffset, int16_t* endPage,
-                        int16_t* endOffset, int32_t count, void* buffer)
-{
+                        int16_t* endOffset, int32_t count, void* buffer) {
   PanelFileState& p = Panel();
   int16_t rc = 0;
   if (mode == kPagedAppend) {
-    rc = PagedFileIo(mode, p.file, buffer, count, startPage, startOffset, &p.appendPage, &p.appendOffset);
+    rc = PagedFileIo(mode, p.file, buffer, count, startPage, startOffset, &p.appendPage,
+                     &p.appendOffset);
     *endPage = p.appendPage;
     *endOffset = p.appendOffset;
   } else {

@@ -28,25 +28,23 @@ struct NameState {
 NameState gNames;
 
 // The element's name when it is live (kind 1 to 100); false otherwise.
-bool LiveName(int16_t n, char* name, int16_t* size)
-{
+bool LiveName(int16_t n, char* name, int16_t* size) {
   int16_t kind = 0, attrs[kAttrCount], page = 0, offset = 0, dsize = 0, num = n;
-  if (ElementEntryLocate(1, kEntryRead, &kind, attrs, &page, &offset, &dsize, &num) != 0) return false;
+  if (ElementEntryLocate(1, kEntryRead, &kind, attrs, &page, &offset, &dsize, &num) != 0)
+    return false;
   if (kind < 1 || kind > 100) return false;
   if (ElementInfoFieldIo(1, 1, n, kInfoName, name) != 0) return false;
   if (size) *size = attrs[kAttrSize];
   return true;
 }
 
-bool SameName(const char* a, const char* b)
-{
+bool SameName(const char* a, const char* b) {
   int16_t la = TextBlankLength(a, kNameBytes);
   int16_t lb = TextBlankLength(b, kNameBytes);
   return la == lb && std::memcmp(a, b, static_cast<size_t>(la)) == 0;
 }
 
-void NameWrite(int16_t n, const char* name)
-{
+void NameWrite(int16_t n, const char* name) {
   char copy[kNameBytes];
   std::memcpy(copy, name, kNameBytes);
   ElementInfoIo(1, 2, n, kInfoName, copy);
@@ -54,27 +52,19 @@ void NameWrite(int16_t n, const char* name)
 
 }  // namespace
 
-int16_t ElementNameQuery(int16_t mode, char* names, int16_t* list, int16_t size, int16_t* count)
-{
+int16_t ElementNameQuery(int16_t mode, char* names, int16_t* list, int16_t size, int16_t* count) {
   const int16_t total = WorkFileIsOpen(1) ? WorkFileSlot(1).elementCount : 0;
   char name[kNameBytes];
   int16_t elementSize = 0;
   switch (mode) {
-    case -3:
-      gNames.labelHeight = std::max(2.0f, shell::UnitScale() * 4.0f);
-      return 0;
-    case -2:
-      gNames.labelHeight = 1.0f;
-      return 0;
+    case -3: gNames.labelHeight = std::max(2.0f, shell::UnitScale() * 4.0f); return 0;
+    case -2: gNames.labelHeight = 1.0f; return 0;
     case -1:
       gNames.display = false;
       gNames.labelHeight = 1.0f;
       return 0;
-    case 0:
-      gNames.display = true;
-      return 0;
-    case 1:
-      return ElementInfoFieldIo(1, 1, list[0], kInfoName, names);
+    case 0: gNames.display = true; return 0;
+    case 1: return ElementInfoFieldIo(1, 1, list[0], kInfoName, names);
     case 2:
       ElementNameAssign(1, list[0], 0);
       NameWrite(list[0], names);
@@ -131,13 +121,11 @@ int16_t ElementNameQuery(int16_t mode, char* names, int16_t* list, int16_t size,
       }
       return 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
-int16_t ElementNameAssign(int16_t enable, int16_t number, int16_t colour)
-{
+int16_t ElementNameAssign(int16_t enable, int16_t number, int16_t colour) {
   if (enable == 0) return 1;
   if (!gNames.display || display::DragFeedbackCollecting()) return 0;
   char name[kNameBytes];
@@ -152,8 +140,7 @@ int16_t ElementNameAssign(int16_t enable, int16_t number, int16_t colour)
   const float x = (sc.extent[0] + sc.extent[2]) / 2;
   const float y = (sc.extent[1] + sc.extent[3]) / 2;
   // Window 0 is no window: the label goes into the current one.
-  display::ViewLabelDraw(0, x, y, 1, 1, 16.0f * shell::UnitScale(), name,
-                         length, colour);
+  display::ViewLabelDraw(0, x, y, 1, 1, 16.0f * shell::UnitScale(), name, length, colour);
   return 0;
 }
 

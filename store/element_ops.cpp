@@ -42,15 +42,13 @@ struct OpsState {
   int16_t storeLimit = kStoreLimit;
 };
 
-OpsState& S()
-{
+OpsState& S() {
   static OpsState state;
   return state;
 }
 
 // The links buffer of field 0 holds two shorts in memory order, then bytes.
-int16_t LeShortGetNative(const uint8_t* p)
-{
+int16_t LeShortGetNative(const uint8_t* p) {
   int16_t v;
   std::memcpy(&v, p, 2);
   return v;
@@ -60,38 +58,32 @@ void LeShortPutNative(uint8_t* p, int16_t v) { std::memcpy(p, &v, 2); }
 
 bool InTable(int16_t n) { return n >= 1 && n <= kMaxElementNumbers; }
 
-bool CellsEmpty(int16_t n)
-{
+bool CellsEmpty(int16_t n) {
   int16_t c[2];
   ElementPickCellsGet(n, c);
   return c[0] == 0 && c[1] == 0;
 }
 
-void CellsClear(int16_t n)
-{
+void CellsClear(int16_t n) {
   const int16_t zero[2] = {0, 0};
   ElementPickCellsSet(n, zero);
 }
 
-bool OffsetTransformed(int16_t slot)
-{
-  return slot == 2 && WorkFileSlot(2).version >= 10008;
-}
+bool OffsetTransformed(int16_t slot) { return slot == 2 && WorkFileSlot(2).version >= 10008; }
 
-void CellsCompute(int16_t kind, const float* extent, int16_t* cells)
-{
+void CellsCompute(int16_t kind, const float* extent, int16_t* cells) {
   if (kind > 90) {
     cells[0] = cells[1] = 257;
   } else {
-    display::PickGridCells(1, geometry::BoundBox{extent[0], extent[1], extent[2], extent[3]}, cells);
+    display::PickGridCells(1, geometry::BoundBox{extent[0], extent[1], extent[2], extent[3]},
+                           cells);
   }
 }
 
 // The box of an element's geometry as the four floats its record keeps. An
 // element without a box keeps a box at the origin, so that it still gets
 // pick cells and stays live.
-void ExtentOf(int16_t kind, const float* rec, const int16_t* aux, float* extent)
-{
+void ExtentOf(int16_t kind, const float* rec, const int16_t* aux, float* extent) {
   geometry::BoundBox box = geometry::kEmptyBox;
   display::ElementExtent(kind, rec, aux, &box);
   if (box.xmin > box.xmax || box.ymin > box.ymax) box = {0, 0, 0, 0};
@@ -109,16 +101,15 @@ struct EntryView {
   int16_t size = 0;
 };
 
-int16_t EntryRead(int16_t slot, int16_t n, EntryView& e)
-{
+int16_t EntryRead(int16_t slot, int16_t n, EntryView& e) {
   int16_t number = n;
-  return ElementEntryLocate(slot, kEntryRead, &e.kind, e.attrs, &e.page, &e.offset, &e.size, &number);
+  return ElementEntryLocate(slot, kEntryRead, &e.kind, e.attrs, &e.page, &e.offset, &e.size,
+                            &number);
 }
 
 // Retire, revive and exchange within one slot; pick cells, spaces and the
 // journal only exist for work file 1.
-int16_t RetireInSlot(int16_t slot, int16_t mode, int16_t p, int16_t q)
-{
+int16_t RetireInSlot(int16_t slot, int16_t mode, int16_t p, int16_t q) {
   WorkFile& wf = WorkFileSlot(slot);
   uint8_t entry[kEntrySize];
   int16_t kind = 0;
@@ -140,9 +131,11 @@ int16_t RetireInSlot(int16_t slot, int16_t mode, int16_t p, int16_t q)
       ElementScratchBuffers& sc = ElementScratch();
       EntryView e;
       if (EntryRead(slot, q, e) == 0) {
-        int16_t offset = OffsetTransformed(slot) ? files::PatternWordTransform(2, e.offset) : e.offset;
+        int16_t offset =
+            OffsetTransformed(slot) ? files::PatternWordTransform(2, e.offset) : e.offset;
         int16_t size = 0;
-        ElementRecordDecode(slot, kRecordRead, &e.page, &offset, &size, kind, sc.extent, sc.rec, sc.aux);
+        ElementRecordDecode(slot, kRecordRead, &e.page, &offset, &size, kind, sc.extent, sc.rec,
+                            sc.aux);
         if (kind == kKindPoint || kind == kKindLine) ExtentOf(kind, sc.rec, sc.aux, sc.extent);
         if (slot == 1) {
           int16_t cells[2];
@@ -178,8 +171,7 @@ int16_t RetireInSlot(int16_t slot, int16_t mode, int16_t p, int16_t q)
 
 // Stores with the limit an update needs; restores the normal limit after.
 int16_t StoreWithLimit(int16_t slot, int16_t kind, const int16_t* attrs, void* rec, int16_t* aux,
-                       int16_t* number)
-{
+                       int16_t* number) {
   S().storeLimit = kStoreLimitUpdate;
   int16_t rc = ElementStore(slot, kind, attrs, rec, aux, number);
   S().storeLimit = kStoreLimit;
@@ -189,8 +181,8 @@ int16_t StoreWithLimit(int16_t slot, int16_t kind, const int16_t* attrs, void* r
 // Replaces element n by a new copy r made from rec/aux with attrs, then
 // exchanges their entries so that n holds the new version and r the retired
 // old one. On a failed store n is revived unchanged.
-int16_t ReplaceByExchange(int16_t slot, int16_t n, int16_t kind, const int16_t* attrs, void* rec, int16_t* aux)
-{
+int16_t ReplaceByExchange(int16_t slot, int16_t n, int16_t kind, const int16_t* attrs, void* rec,
+                          int16_t* aux) {
   uint8_t links[18] = {};
   ElementInfoIo(slot, 1, n, kInfoLinks, links);
   ElementDelete(slot, n);
@@ -209,14 +201,12 @@ int16_t ReplaceByExchange(int16_t slot, int16_t n, int16_t kind, const int16_t* 
 
 }  // namespace
 
-ElementScratchBuffers& ElementScratch()
-{
+ElementScratchBuffers& ElementScratch() {
   static ElementScratchBuffers scratch;
   return scratch;
 }
 
-void ElementPickCellsGet(int16_t number, int16_t cells[2])
-{
+void ElementPickCellsGet(int16_t number, int16_t cells[2]) {
   if (!InTable(number)) {
     cells[0] = cells[1] = 0;
     return;
@@ -225,8 +215,7 @@ void ElementPickCellsGet(int16_t number, int16_t cells[2])
   cells[1] = S().cells[2 * number + 1];
 }
 
-void ElementPickCellsSet(int16_t number, const int16_t cells[2])
-{
+void ElementPickCellsSet(int16_t number, const int16_t cells[2]) {
   if (!InTable(number)) return;
   S().cells[2 * number] = cells[0];
   S().cells[2 * number + 1] = cells[1];
@@ -236,8 +225,7 @@ void ElementPickCellsClear() { std::fill(S().cells.begin(), S().cells.end(), 0);
 
 int32_t RetiredSpaceGet(int16_t number) { return InTable(number) ? S().space[number] : 0; }
 
-void RetiredSpaceSet(int16_t number, int32_t size)
-{
+void RetiredSpaceSet(int16_t number, int32_t size) {
   if (InTable(number)) S().space[number] = size;
 }
 
@@ -245,8 +233,7 @@ int16_t JournalSuppressStateGet() { return S().suppress; }
 void JournalSuppressStateSet(int16_t state) { S().suppress = state; }
 void ElementStoreLimitReset() { S().refusals = 0; }
 
-void ElementOpsReset()
-{
+void ElementOpsReset() {
   OpsState& s = S();
   ElementPickCellsClear();
   std::fill(s.space.begin(), s.space.end(), 0);
@@ -256,9 +243,8 @@ void ElementOpsReset()
   s.storeLimit = kStoreLimit;
 }
 
-int16_t ElementGet(int16_t slot, int16_t number, int16_t* kind, int16_t* attrs, float* extent, void* rec,
-                   int16_t* aux)
-{
+int16_t ElementGet(int16_t slot, int16_t number, int16_t* kind, int16_t* attrs, float* extent,
+                   void* rec, int16_t* aux) {
   *kind = -1;
   if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
   if (number < 1 || number > WorkFileSlot(slot).elementCount) return 1;
@@ -282,8 +268,8 @@ int16_t ElementGet(int16_t slot, int16_t number, int16_t* kind, int16_t* attrs, 
   return 0;
 }
 
-int16_t ElementStore(int16_t slot, int16_t kind, const int16_t* attrs, void* rec, int16_t* aux, int16_t* number)
-{
+int16_t ElementStore(int16_t slot, int16_t kind, const int16_t* attrs, void* rec, int16_t* aux,
+                     int16_t* number) {
   *number = 0;
   if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
   if (kind < 1 || kind > 92) return 1;
@@ -302,7 +288,8 @@ int16_t ElementStore(int16_t slot, int16_t kind, const int16_t* attrs, void* rec
   int16_t recMode = kRecordAppend, reuse = 0, page = 0, offset = 0;
   if (slot == 1) {
     CellsCompute(kind, extent, cells);
-    if (UndoNoReuseFlag() == 0) ElementDataSize(kind, rec, aux, &size, &recMode, &reuse, &page, &offset);
+    if (UndoNoReuseFlag() == 0)
+      ElementDataSize(kind, rec, aux, &size, &recMode, &reuse, &page, &offset);
   }
   if (recMode == kRecordAppend && wf.elementCount >= s.storeLimit) {
     ++s.refusals;
@@ -338,8 +325,8 @@ int16_t ElementStore(int16_t slot, int16_t kind, const int16_t* attrs, void* rec
   int16_t n = target;
   int16_t attrsCopy[kAttrCount];
   std::memcpy(attrsCopy, attrs, sizeof attrsCopy);
-  rc = ElementEntryLocate(slot, target > 0 ? kEntryWrite : kEntryAppend, &k, attrsCopy, &page, &offset, &entrySize,
-                          &n);
+  rc = ElementEntryLocate(slot, target > 0 ? kEntryWrite : kEntryAppend, &k, attrsCopy, &page,
+                          &offset, &entrySize, &n);
   if (rc != 0 || n < 1) return 1;
 
   ++wf.liveCount;
@@ -361,8 +348,7 @@ int16_t ElementStore(int16_t slot, int16_t kind, const int16_t* attrs, void* rec
   return 0;
 }
 
-int16_t ElementDelete(int16_t slot, int16_t number)
-{
+int16_t ElementDelete(int16_t slot, int16_t number) {
   if (number < 1) return 1;
   if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
   ViewModeFlagIo(1, slot, 0);
@@ -408,16 +394,14 @@ int16_t ElementDelete(int16_t slot, int16_t number)
   return 0;
 }
 
-int16_t ElementRetire(int16_t mode, int16_t p, int16_t q)
-{
+int16_t ElementRetire(int16_t mode, int16_t p, int16_t q) {
   if (!WorkFileIsOpen(1)) return 0;
   RetireInSlot(1, mode, p, q);
   return 0;
 }
 
-int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* number, int16_t value, void* rec,
-                      int16_t* aux)
-{
+int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* number, int16_t value,
+                      void* rec, int16_t* aux) {
   const int16_t n = *number;
   if (n < 1) return 1;
   if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
@@ -453,9 +437,11 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
         CellsCompute(e.kind, extent, cells);
         ElementPickCellsSet(n, cells);
       }
-      int16_t offset = OffsetTransformed(slot) ? files::PatternWordTransform(2, e.offset) : e.offset;
+      int16_t offset =
+          OffsetTransformed(slot) ? files::PatternWordTransform(2, e.offset) : e.offset;
       int16_t written = 0;
-      if (ElementRecordDecode(slot, kRecordRewrite, &e.page, &offset, &written, e.kind, extent, rec, aux) != 0) {
+      if (ElementRecordDecode(slot, kRecordRewrite, &e.page, &offset, &written, e.kind, extent, rec,
+                              aux) != 0) {
         result = 1;
       }
       if (redraw == 1) display::ViewDrawElements(2, 0, n, -1);
@@ -492,9 +478,7 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
     case kUpdateLineWidth: attrs[kAttrLineWidth] = value; break;
     case kUpdateGroup: attrs[kAttrGroup] = value; break;
     case kUpdatePenKind: attrs[kAttrPenKind] = value; break;
-    default:
-      s.suppress = 0;
-      return 1;
+    default: s.suppress = 0; return 1;
   }
 
   if (!undoOn || mode == kUpdateGroup) {
@@ -513,7 +497,8 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
     int16_t offset = OffsetTransformed(slot) ? files::PatternWordTransform(2, e.offset) : e.offset;
     int16_t size = 0;
     float extent[4];
-    if (ElementRecordDecode(slot, kRecordRead, &e.page, &offset, &size, e.kind, extent, rec, aux) != 0) {
+    if (ElementRecordDecode(slot, kRecordRead, &e.page, &offset, &size, e.kind, extent, rec, aux) !=
+        0) {
       s.suppress = 0;
       return 1;
     }
@@ -524,8 +509,7 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
   return result;
 }
 
-int16_t ElementKindOf(int16_t number, int16_t* kind, int16_t* size, int16_t* master)
-{
+int16_t ElementKindOf(int16_t number, int16_t* kind, int16_t* size, int16_t* master) {
   if (number == 0) return 1;
   const int16_t slot = number > 0 ? 1 : 2;
   const int16_t n = static_cast<int16_t>(number > 0 ? number : -number);
@@ -539,8 +523,7 @@ int16_t ElementKindOf(int16_t number, int16_t* kind, int16_t* size, int16_t* mas
   return (k < 1 || k >= 90) ? 1 : 0;
 }
 
-int16_t ElementMarkCount(int16_t number, int16_t* count)
-{
+int16_t ElementMarkCount(int16_t number, int16_t* count) {
   *count = 0;
   if (number < 1 || number > WorkFileSlot(1).elementCount || CellsEmpty(number)) return 0;
   int16_t c = 0;
@@ -553,9 +536,8 @@ int16_t ElementMarkCount(int16_t number, int16_t* count)
   return 0;
 }
 
-int16_t ElementLinkRenumber(int16_t clearName, int16_t sourceSlot, int16_t number, int16_t targetSlot,
-                            int16_t newNumber)
-{
+int16_t ElementLinkRenumber(int16_t clearName, int16_t sourceSlot, int16_t number,
+                            int16_t targetSlot, int16_t newNumber) {
   if (number < 1 || newNumber < 1) return 1;
   uint8_t links[18] = {};
   int16_t rc = ElementInfoFieldIo(sourceSlot, 1, number, kInfoLinks, links);
@@ -586,8 +568,7 @@ int16_t ElementLinkRenumber(int16_t clearName, int16_t sourceSlot, int16_t numbe
   return ElementInfoFieldIo(targetSlot, 2, newNumber, kInfoLinks, links);
 }
 
-void ElementPointsCompact(int16_t kind, void* recIn, int16_t* aux)
-{
+void ElementPointsCompact(int16_t kind, void* recIn, int16_t* aux) {
   if (kind != kKindValueLabel && kind != kKindCurve && kind != kKindPolyline) return;
   float* rec = static_cast<float*>(recIn);
   const int n = aux[0];
@@ -614,14 +595,15 @@ void ElementPointsCompact(int16_t kind, void* recIn, int16_t* aux)
     rec[2 * kept + 1] = rec[2 * n + 1];
   } else if (kind == kKindValueLabel) {
     // The label's values follow its points and must follow them down.
-    const int values = std::max(0, static_cast<int>(aux[4])) * std::max(0, static_cast<int>(aux[5]));
-    std::memmove(rec + 2 * kept, rec + 2 * n, sizeof(float) * static_cast<size_t>(std::min(values, 500)));
+    const int values =
+        std::max(0, static_cast<int>(aux[4])) * std::max(0, static_cast<int>(aux[5]));
+    std::memmove(rec + 2 * kept, rec + 2 * n,
+                 sizeof(float) * static_cast<size_t>(std::min(values, 500)));
   }
   aux[0] = static_cast<int16_t>(kept);
 }
 
-int16_t ViewModeFlagIo(int16_t mode, int16_t value, int16_t viewRow)
-{
+int16_t ViewModeFlagIo(int16_t mode, int16_t value, int16_t viewRow) {
   // The work file a window shows is the display mode of its slot in the live
   // view table; rows are window numbers, mapped through the window order.
   display::ViewTable& t = display::ViewTableCurrent();
@@ -634,8 +616,7 @@ int16_t ViewModeFlagIo(int16_t mode, int16_t value, int16_t viewRow)
       if (slot != 0 && (value == 1 || value == 2)) t.displayMode[slot] = value;
       return 0;
     }
-    case 3:
-      return S().drawnWorkFile;
+    case 3: return S().drawnWorkFile;
     case 4: {
       const int16_t slot = display::ViewSlotOf(viewRow);
       return slot != 0 ? t.displayMode[slot] : 0;
@@ -644,13 +625,11 @@ int16_t ViewModeFlagIo(int16_t mode, int16_t value, int16_t viewRow)
       const int16_t c = t.currentSlot;
       return (c >= 1 && c <= display::kViewSlotMax) ? t.displayMode[c] : 1;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
-int16_t RetiredSpaceTable(int16_t mode, int32_t size)
-{
+int16_t RetiredSpaceTable(int16_t mode, int32_t size) {
   WorkFile& wf = WorkFileSlot(1);
   OpsState& s = S();
   if (mode == 0) {

@@ -25,8 +25,8 @@ inline constexpr int16_t kStoreLimit = 30000;        // numbers for new elements
 inline constexpr int16_t kStoreLimitUpdate = 32700;  // while an update stores the new copy
 
 // Kind out -1 on every failure, 0 for a retired or free element. 0 or 1.
-int16_t ElementGet(int16_t slot, int16_t number, int16_t* kind, int16_t* attrs, float* extent, void* rec,
-                   int16_t* aux);
+int16_t ElementGet(int16_t slot, int16_t number, int16_t* kind, int16_t* attrs, float* extent,
+                   void* rec, int16_t* aux);
 
 // Stores a new element; *number its number, 0 when nothing was stored. 0, or 1
 // when refused or when a write failed. rec and aux are compacted in place.
@@ -43,8 +43,8 @@ enum UpdateMode : int16_t {
   kUpdateGroup = 6,
   kUpdatePenKind = 7,
 };
-int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* number, int16_t value, void* rec,
-                      int16_t* aux);
+int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* number, int16_t value,
+                      void* rec, int16_t* aux);
 
 // Retires a live element (kind + 100). 0; 1 for a number out of range or an
 // element that is not live (nothing changes then).
@@ -60,15 +60,16 @@ int16_t ElementKindOf(int16_t number, int16_t* kind, int16_t* size, int16_t* mas
 // *count = the element's position among the live elements of work file 1.
 int16_t ElementMarkCount(int16_t number, int16_t* count);
 
-int16_t ElementLinkRenumber(int16_t clearName, int16_t sourceSlot, int16_t number, int16_t targetSlot,
-                            int16_t newNumber);
+int16_t ElementLinkRenumber(int16_t clearName, int16_t sourceSlot, int16_t number,
+                            int16_t targetSlot, int16_t newNumber);
 
 // Drops near-duplicate points of a value label, curve or polyline in place.
 void ElementPointsCompact(int16_t kind, void* rec, int16_t* aux);
 
 // Names (six bytes, eight apart in names). elementOrList: the element number
 // (modes 1, 2, 7) or the list (modes 3, 4, 6).
-int16_t ElementNameQuery(int16_t mode, char* names, int16_t* elementOrList, int16_t size, int16_t* count);
+int16_t ElementNameQuery(int16_t mode, char* names, int16_t* elementOrList, int16_t size,
+                         int16_t* count);
 int16_t ElementNameAssign(int16_t enable, int16_t number, int16_t colour);
 
 // 1 set / 3 get the work file being drawn; 2 set / 4 get that of a view row;

@@ -23,13 +23,13 @@ namespace {
 
 // Byte offsets of the columns of a seam-allowance record.
 enum SeamRecordOffset : int {
-  kSeamSize = 0,        // size number (16-bit)
-  kSeamEntries = 4,     // entry count n (16-bit, at most 100)
-  kSeamEdges = 6,       // edge element numbers
-  kSeamLines = 206,     // seam-line element numbers
-  kSeamGenA = 406,      // generated element numbers
-  kSeamGenB = 606,      // generated element numbers (start of a larger block)
-  kSeamGenC = 9406,     // further generated element numbers
+  kSeamSize = 0,     // size number (16-bit)
+  kSeamEntries = 4,  // entry count n (16-bit, at most 100)
+  kSeamEdges = 6,    // edge element numbers
+  kSeamLines = 206,  // seam-line element numbers
+  kSeamGenA = 406,   // generated element numbers
+  kSeamGenB = 606,   // generated element numbers (start of a larger block)
+  kSeamGenC = 9406,  // further generated element numbers
 };
 
 bool SlotOk(int16_t workFile) { return workFile == 1 || workFile == 2; }
@@ -38,11 +38,11 @@ int16_t Column(const uint8_t* rec, int offset, int i) { return LeShortGet(rec + 
 
 // Reads a seam-allowance record into rec (kSeamRecordBytes); false when the
 // element is not one.
-bool SeamRecordRead(int16_t workFile, int16_t record, std::vector<uint8_t>& rec)
-{
+bool SeamRecordRead(int16_t workFile, int16_t record, std::vector<uint8_t>& rec) {
   ElementScratchBuffers& sc = ElementScratch();
   int16_t kind = 0;
-  if (ElementGet(workFile, record, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind != kKindSeamRecord)
+  if (ElementGet(workFile, record, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
+      kind != kKindSeamRecord)
     return false;
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(sc.rec);
   rec.assign(bytes, bytes + kSeamRecordBytes);
@@ -50,22 +50,22 @@ bool SeamRecordRead(int16_t workFile, int16_t record, std::vector<uint8_t>& rec)
 }
 
 // Entry count of a record, held to the size of its columns.
-int16_t SeamEntries(const std::vector<uint8_t>& rec)
-{
-  return static_cast<int16_t>(std::clamp<int>(LeShortGet(rec.data() + kSeamEntries), 0, kPieceRecordMaxEntries));
+int16_t SeamEntries(const std::vector<uint8_t>& rec) {
+  return static_cast<int16_t>(
+      std::clamp<int>(LeShortGet(rec.data() + kSeamEntries), 0, kPieceRecordMaxEntries));
 }
 
-bool ListHolds(const ElementNumberList* l, int32_t n) { return l && l->numbers && l->capacity >= n; }
+bool ListHolds(const ElementNumberList* l, int32_t n) {
+  return l && l->numbers && l->capacity >= n;
+}
 
-void ListClear(ElementNumberList* l, int32_t n)
-{
+void ListClear(ElementNumberList* l, int32_t n) {
   std::fill(l->numbers, l->numbers + n, int16_t{0});
   l->count = n;
 }
 
 // Adds n unless the list is full; false when it is.
-bool ListPush(ElementNumberList* l, int16_t n)
-{
+bool ListPush(ElementNumberList* l, int16_t n) {
   if (l->count >= l->capacity) return false;
   l->numbers[l->count++] = n;
   return true;
@@ -73,8 +73,7 @@ bool ListPush(ElementNumberList* l, int16_t n)
 
 }  // namespace
 
-int16_t ElementPointList(int16_t workFile, int16_t element, geometry::PointF* points)
-{
+int16_t ElementPointList(int16_t workFile, int16_t element, geometry::PointF* points) {
   if (!SlotOk(workFile) || element < 1 || !points) return 0;
   ElementScratchBuffers& sc = ElementScratch();
   int16_t kind = 0;
@@ -97,7 +96,8 @@ int16_t ElementPointList(int16_t workFile, int16_t element, geometry::PointF* po
     if (std::fabs(sweep) < 0.001) sweep = 360.0;
     for (int k = 0; k < kArcDivisionPoints; ++k) {
       const double a = (start + sweep * k / (kArcDivisionPoints - 1)) / geometry::kDegPerRad;
-      through[k] = geometry::PointF{static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a))};
+      through[k] = geometry::PointF{static_cast<float>(cx + r * std::cos(a)),
+                                    static_cast<float>(cy + r * std::sin(a))};
     }
     n = kArcDivisionPoints;
     through[n] = geometry::PointF{0.0f, 0.0f};
@@ -115,8 +115,7 @@ int16_t ElementPointList(int16_t workFile, int16_t element, geometry::PointF* po
   return static_cast<int16_t>(count);
 }
 
-int16_t ElementSetExtent(int16_t workFile, const ElementNumberList* list, geometry::BoundBox* box)
-{
+int16_t ElementSetExtent(int16_t workFile, const ElementNumberList* list, geometry::BoundBox* box) {
   if (!SlotOk(workFile) || !list || !list->numbers || !box || list->count <= 0) return 1;
   *box = geometry::kEmptyBox;
   bool any = false;
@@ -127,7 +126,8 @@ int16_t ElementSetExtent(int16_t workFile, const ElementNumberList* list, geomet
     if (e <= 0) continue;
     any = true;
     int16_t kind = 0;
-    if (ElementGet(workFile, e, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0) continue;
+    if (ElementGet(workFile, e, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0)
+      continue;
     geometry::BoundBox one = geometry::kEmptyBox;
     display::ElementExtent(kind, sc.rec, sc.aux, &one);
     if (one.xmin > one.xmax) continue;
@@ -137,8 +137,7 @@ int16_t ElementSetExtent(int16_t workFile, const ElementNumberList* list, geomet
   return any ? 0 : 1;
 }
 
-int16_t ElementKindAndTag(int16_t workFile, int16_t element, int16_t* size, int16_t* master)
-{
+int16_t ElementKindAndTag(int16_t workFile, int16_t element, int16_t* size, int16_t* master) {
   if (!size || !master) return 1;
   *size = 0;
   *master = 0;
@@ -154,8 +153,7 @@ int16_t ElementKindAndTag(int16_t workFile, int16_t element, int16_t* size, int1
   return 0;
 }
 
-int16_t PieceRecordList(int16_t workFile, ElementNumberList* out)
-{
+int16_t PieceRecordList(int16_t workFile, ElementNumberList* out) {
   if (!SlotOk(workFile) || !out || !out->numbers) return 1;
   out->count = 0;
   if (!WorkFileIsOpen(workFile)) return 1;
@@ -163,15 +161,16 @@ int16_t PieceRecordList(int16_t workFile, ElementNumberList* out)
   for (int16_t e = 1; e > 0 && e <= last; ++e) {
     uint8_t raw[kEntrySize];
     int16_t kind = 0;
-    if (ElementEntryRawIo(workFile, kEntryRead, e, &kind, raw) != 0 || kind != kKindSeamRecord) continue;
+    if (ElementEntryRawIo(workFile, kEntryRead, e, &kind, raw) != 0 || kind != kKindSeamRecord)
+      continue;
     if (!ListPush(out, e)) return kListFull;
   }
   return out->count == 0 ? 1 : 0;
 }
 
 int32_t PieceRecordElements(int16_t mode, int16_t workFile, int16_t record, int16_t size,
-                            ElementNumberList* list1, ElementNumberList* list2, ElementNumberList* list3)
-{
+                            ElementNumberList* list1, ElementNumberList* list2,
+                            ElementNumberList* list3) {
   if (mode < 0 || mode > 3 || !SlotOk(workFile) || record < 1 || size < 1 || size > 100) return -1;
   std::vector<uint8_t> rec;
   if (!SeamRecordRead(workFile, record, rec)) return -1;
@@ -206,7 +205,8 @@ int32_t PieceRecordElements(int16_t mode, int16_t workFile, int16_t record, int1
           found1 = true;
           continue;
         }
-        if (Column(r, kSeamGenA, i) == g || Column(r, kSeamGenB, i) == g || Column(r, kSeamGenC, i) == g) {
+        if (Column(r, kSeamGenA, i) == g || Column(r, kSeamGenB, i) == g ||
+            Column(r, kSeamGenC, i) == g) {
           list2->numbers[i] = m;
           continue;
         }
@@ -224,8 +224,7 @@ int32_t PieceRecordElements(int16_t mode, int16_t workFile, int16_t record, int1
 }
 
 int16_t PieceExtentGet(int16_t workFile, int16_t record, int16_t size, geometry::BoundBox* box1,
-                       geometry::BoundBox* box2)
-{
+                       geometry::BoundBox* box2) {
   if (!SlotOk(workFile) || record < 1 || size < 1 || size > 100 || !box1 || !box2) return 1;
   const int32_t n = PieceRecordElements(0, workFile, record, size, nullptr, nullptr, nullptr);
   if (n <= 0) return 1;
@@ -246,8 +245,7 @@ int16_t PieceExtentGet(int16_t workFile, int16_t record, int16_t size, geometry:
   return found ? 0 : 1;
 }
 
-int16_t ValueElementNumbers(int16_t mode, ValueHandle list, int16_t size, ElementNumberList* out)
-{
+int16_t ValueElementNumbers(int16_t mode, ValueHandle list, int16_t size, ElementNumberList* out) {
   if (!out || !out->numbers) return 1;
   out->count = 0;
   const int16_t items = ValueCount(list);
@@ -259,7 +257,9 @@ int16_t ValueElementNumbers(int16_t mode, ValueHandle list, int16_t size, Elemen
       if (ElementKindAndTag(SlotOk(workFile) ? workFile : 1, e, &s, &g) != 0 || s != size) e = 0;
     }
     if (mode != 1) {
-      if (e == 0 || std::find(out->numbers, out->numbers + out->count, e) != out->numbers + out->count) continue;
+      if (e == 0 ||
+          std::find(out->numbers, out->numbers + out->count, e) != out->numbers + out->count)
+        continue;
     }
     if (!ListPush(out, e)) return kListFull;
   }

@@ -58,7 +58,8 @@ int16_t PieceRecordList(int16_t workFile, ElementNumberList* out);
 // must hold the entry count. The entry count, 0 when nothing was found, -1
 // for bad arguments.
 int32_t PieceRecordElements(int16_t mode, int16_t workFile, int16_t record, int16_t size,
-                            ElementNumberList* list1, ElementNumberList* list2, ElementNumberList* list3);
+                            ElementNumberList* list1, ElementNumberList* list2,
+                            ElementNumberList* list3);
 
 // Box 1: the seam lines and generated elements of the piece in that size;
 // box 2: its edges. 0 when any box was found, else 1.

@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kEntKind = 0;
 constexpr int kEntSlot = 1;
-constexpr int kEntAttrs = 2;       // size, colour, pen kind, line kind, line width
+constexpr int kEntAttrs = 2;  // size, colour, pen kind, line kind, line width
 constexpr int kEntOwnerCode = 7;
 constexpr int kEntGroup = 8;
 constexpr int kEntOwner = 10;
@@ -48,8 +48,7 @@ constexpr int16_t kColourCustom = -99;
 // than the entries themselves.
 constexpr uint32_t kEntryPumpIntervalMs = 5;
 
-void EntryPump()
-{
+void EntryPump() {
   static uint32_t last = 0;
   static uint32_t calls = 0;
   // Reading the clock costs about as much as an entry from the cache.
@@ -62,16 +61,14 @@ void EntryPump()
 
 bool SlotUsable(int16_t slot) { return (slot == 1 || slot == 2) && WorkFileIsOpen(slot); }
 
-int16_t RawRead(int16_t slot, int16_t number, uint8_t* entry)
-{
+int16_t RawRead(int16_t slot, int16_t number, uint8_t* entry) {
   WorkFile& wf = WorkFileSlot(slot);
   int16_t page = 0, offset = 0, cp = 0, co = 0;
   ElementEntryPosition(number, &page, &offset);
   return PagedFileIo(kPagedRead, wf.index, entry, kEntrySize, &page, &offset, &cp, &co);
 }
 
-int16_t RawWrite(int16_t slot, int16_t number, const uint8_t* entry)
-{
+int16_t RawWrite(int16_t slot, int16_t number, const uint8_t* entry) {
   WorkFile& wf = WorkFileSlot(slot);
   int16_t page = 0, offset = 0, cp = 0, co = 0;
   ElementEntryPosition(number, &page, &offset);
@@ -90,16 +87,14 @@ class RecordStream {
   static constexpr int kImageMax = kElementRecBytes + kElementAuxBytes + 64;
 
   // Starts building a byte image (write).
-  void BeginWrite()
-  {
+  void BeginWrite() {
     reading_ = false;
     file_ = nullptr;
     page_ = offset_ = status_ = 0;
     length_ = 0;
   }
   // Starts reading from the data part at (page, offset).
-  void BeginRead(PagedFile* file, int16_t page, int16_t offset)
-  {
+  void BeginRead(PagedFile* file, int16_t page, int16_t offset) {
     reading_ = true;
     file_ = file;
     page_ = page;
@@ -115,8 +110,7 @@ class RecordStream {
   int16_t page() const { return page_; }
   int16_t offset() const { return offset_; }
 
-  void Bytes(void* mem, int32_t n)
-  {
+  void Bytes(void* mem, int32_t n) {
     if (status_ != 0 || n <= 0) return;
     if (reading_) {
       int16_t cp = 0, co = 0;
@@ -133,8 +127,7 @@ class RecordStream {
     length_ += n;
   }
 
-  void Shorts(int16_t* v, int32_t n)
-  {
+  void Shorts(int16_t* v, int32_t n) {
     if (n <= 0) return;
     uint8_t tmp[512];
     while (n > 0 && status_ == 0) {
@@ -151,8 +144,7 @@ class RecordStream {
     }
   }
 
-  void Floats(float* v, int32_t n)
-  {
+  void Floats(float* v, int32_t n) {
     if (n <= 0) return;
     uint8_t tmp[1024];
     while (n > 0 && status_ == 0) {
@@ -169,7 +161,9 @@ class RecordStream {
     }
   }
 
-  void Damaged() { if (status_ == 0) status_ = kRecordDamaged; }
+  void Damaged() {
+    if (status_ == 0) status_ = kRecordDamaged;
+  }
 
  private:
   bool reading_ = false;
@@ -188,8 +182,7 @@ class RecordStream {
 // archive begins, is the same for the writer and the reader.
 enum class Layout { kCurrent, k10008, k10003 };
 
-Layout SlotLayout(int16_t slot, const WorkFile& wf)
-{
+Layout SlotLayout(int16_t slot, const WorkFile& wf) {
   if (slot != 2) return Layout::kCurrent;
   if (wf.version <= 10003) return Layout::k10003;
   if (wf.version <= 10008) return Layout::k10008;
@@ -197,8 +190,8 @@ Layout SlotLayout(int16_t slot, const WorkFile& wf)
 }
 
 // The on-disk record of one kind, in order, in the given layout.
-void CodecRun(RecordStream& s, int16_t kind, float* extent, float* rec, int16_t* aux, Layout layout)
-{
+void CodecRun(RecordStream& s, int16_t kind, float* extent, float* rec, int16_t* aux,
+              Layout layout) {
   const bool oldFormat92 = layout != Layout::kCurrent;
   uint8_t* auxBytes = reinterpret_cast<uint8_t*>(aux);
   uint8_t* recBytes = reinterpret_cast<uint8_t*>(rec);
@@ -208,12 +201,8 @@ void CodecRun(RecordStream& s, int16_t kind, float* extent, float* rec, int16_t*
   };
 
   switch (kind) {
-    case kKindPoint:
-      s.Floats(rec, 2);
-      return;
-    case kKindLine:
-      s.Floats(rec, 4);
-      return;
+    case kKindPoint: s.Floats(rec, 2); return;
+    case kKindLine: s.Floats(rec, 4); return;
     case kKindNotchDef: {
       if (!rd) bound(aux[0], 1, 4, 1);
       s.Shorts(aux, 1);
@@ -243,15 +232,14 @@ void CodecRun(RecordStream& s, int16_t kind, float* extent, float* rec, int16_t*
         LeShortPut(recBytes + 4, 0);
       }
       if (k <= 0) return;
-      static const int kArrays[][2] = {{6, 2},    {206, 2},  {406, 2}, {606, 2}, {806, 2},
+      static const int kArrays[][2] = {{6, 2},    {206, 2},  {406, 2},  {606, 2},  {806, 2},
                                        {1006, 4}, {1406, 2}, {1606, 8}, {2406, 68}};
       for (const auto& a : kArrays) s.Bytes(recBytes + a[0], a[1] * k);
       s.Bytes(recBytes + 9206, 200);
       s.Bytes(recBytes + 9406, 2 * k);
       return;
     }
-    default:
-      break;
+    default: break;
   }
 
   // Every other kind begins with the element's extent.
@@ -259,9 +247,7 @@ void CodecRun(RecordStream& s, int16_t kind, float* extent, float* rec, int16_t*
   s.Floats(extent ? extent : localExtent, 4);
 
   switch (kind) {
-    case kKindArc:
-      s.Floats(rec, 5);
-      return;
+    case kKindArc: s.Floats(rec, 5); return;
     case kKindValueLabel: {
       s.Shorts(aux, 6);
       bound(aux[0], 0, 15, aux[0] < 0 ? 0 : 15);
@@ -344,12 +330,8 @@ void CodecRun(RecordStream& s, int16_t kind, float* extent, float* rec, int16_t*
       s.Floats(rec + 2 * n + 8, 14);
       return;
     }
-    case kKindNotchMark:
-      s.Floats(rec, 10);
-      return;
-    case kKindCompositeMark:
-      s.Floats(rec, 16);
-      return;
+    case kKindNotchMark: s.Floats(rec, 10); return;
+    case kKindCompositeMark: s.Floats(rec, 16); return;
     case kKindText: {
       s.Floats(rec, 9);
       if (layout == Layout::k10008) {
@@ -446,20 +428,34 @@ void CodecRun(RecordStream& s, int16_t kind, float* extent, float* rec, int16_t*
 }
 
 // One stream serves every transfer: its image buffer is too large for the stack.
-RecordStream* SharedStream()
-{
+RecordStream* SharedStream() {
   static RecordStream stream;
   return &stream;
 }
 
-bool KindHasRecord(int16_t kind)
-{
+bool KindHasRecord(int16_t kind) {
   switch (kind) {
-    case 1: case 2: case 3: case 4: case 7: case 8: case 9: case 10: case 11: case 12: case 13:
-    case 20: case 22: case 32: case 33: case 40: case 41: case 42: case 91: case 92:
-      return true;
-    default:
-      return false;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 20:
+    case 22:
+    case 32:
+    case 33:
+    case 40:
+    case 41:
+    case 42:
+    case 91:
+    case 92: return true;
+    default: return false;
   }
 }
 
@@ -467,9 +463,9 @@ bool KindHasRecord(int16_t kind)
 
 // ---- entries ---------------------------------------------------------------
 
-int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* attrs, int16_t* dataPage,
-                           int16_t* dataOffset, int16_t* dataSize, int16_t* number)
-{
+int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* attrs,
+                           int16_t* dataPage, int16_t* dataOffset, int16_t* dataSize,
+                           int16_t* number) {
   EntryPump();
   if (!SlotUsable(slot)) return 1;
   WorkFile& wf = WorkFileSlot(slot);
@@ -499,7 +495,8 @@ int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* a
   LeShortPut(e + kEntDataSize, *dataSize);
   if (mode == kEntryWrite) return RawWrite(slot, *number, e);
 
-  int32_t appended = (wf.indexAppendPage - 1) * kEntriesPerPage + (wf.indexAppendOffset - 1) / kEntrySize + 1;
+  int32_t appended =
+      (wf.indexAppendPage - 1) * kEntriesPerPage + (wf.indexAppendOffset - 1) / kEntrySize + 1;
   // The index of a one-file save is sized when the file is created: the data
   // pages follow it, so an entry past the announced count would overwrite them.
   if (wf.entryLimit > 0 && appended > wf.entryLimit) return 1;
@@ -513,8 +510,8 @@ int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* a
   return 0;
 }
 
-int16_t ElementEntryRawIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind, uint8_t* entry)
-{
+int16_t ElementEntryRawIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind,
+                          uint8_t* entry) {
   if (number < 1) return 1;
   if (!SlotUsable(slot)) return 1;
   if (mode == kEntryRead) {
@@ -529,8 +526,7 @@ int16_t ElementEntryRawIo(int16_t slot, int16_t mode, int16_t number, int16_t* k
   return rc;
 }
 
-int16_t ElementEntryIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind, uint8_t* entry)
-{
+int16_t ElementEntryIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind, uint8_t* entry) {
   const bool journal = mode == kEntryWrite && slot == 1 && number >= 1;
   if (journal) UndoEntryImageRecord(static_cast<int16_t>(-number));
   int16_t rc = ElementEntryRawIo(slot, mode, number, kind, entry);
@@ -538,8 +534,8 @@ int16_t ElementEntryIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind
   return rc;
 }
 
-int16_t ElementInfoFieldIo(int16_t slot, int16_t mode, int16_t number, int16_t field, void* buffer)
-{
+int16_t ElementInfoFieldIo(int16_t slot, int16_t mode, int16_t number, int16_t field,
+                           void* buffer) {
   if (number < 1) return 1;
   if (!SlotUsable(slot)) return 1;
   uint8_t e[kEntrySize];
@@ -568,40 +564,51 @@ int16_t ElementInfoFieldIo(int16_t slot, int16_t mode, int16_t number, int16_t f
       }
       break;
     case kInfoOwnerCode:
-      if (write) e[kEntOwnerCode] = static_cast<uint8_t>(sh[0] & 0xFF);
-      else sh[0] = e[kEntOwnerCode];
+      if (write)
+        e[kEntOwnerCode] = static_cast<uint8_t>(sh[0] & 0xFF);
+      else
+        sh[0] = e[kEntOwnerCode];
       break;
     case kInfoOwner:
-      if (write) LeShortPut(e + kEntOwner, sh[0]);
-      else sh[0] = LeShortGet(e + kEntOwner);
+      if (write)
+        LeShortPut(e + kEntOwner, sh[0]);
+      else
+        sh[0] = LeShortGet(e + kEntOwner);
       break;
     case kInfoHundredths:
       for (int i = 0; i < 2; ++i) {
         if (write) {
-          LeShortPut(e + kEntMaster + 2 * i, static_cast<int16_t>(static_cast<int32_t>(fl[i] * 100.0f + 0.5f)));
+          LeShortPut(e + kEntMaster + 2 * i,
+                     static_cast<int16_t>(static_cast<int32_t>(fl[i] * 100.0f + 0.5f)));
         } else {
           fl[i] = static_cast<float>(LeShortGet(e + kEntMaster + 2 * i)) / 100.0f;
         }
       }
       break;
     case kInfoName:
-      if (write) std::memcpy(e + kEntName, b, 6);
-      else std::memcpy(b, e + kEntName, 6);
+      if (write)
+        std::memcpy(e + kEntName, b, 6);
+      else
+        std::memcpy(b, e + kEntName, 6);
       break;
     case kInfoFourBytes:
-      if (write) std::memcpy(e + kEntFourBytes, b, 4);
-      else std::memcpy(b, e + kEntFourBytes, 4);
+      if (write)
+        std::memcpy(e + kEntFourBytes, b, 4);
+      else
+        std::memcpy(b, e + kEntFourBytes, 4);
       break;
     case kInfoMaster:
-      if (write) LeShortPut(e + kEntMaster, sh[0]);
-      else sh[0] = LeShortGet(e + kEntMaster);
+      if (write)
+        LeShortPut(e + kEntMaster, sh[0]);
+      else
+        sh[0] = LeShortGet(e + kEntMaster);
       break;
-    default:
-      return 1;
+    default: return 1;
   }
   if (!write) {
     if (field == kInfoLinks) std::memcpy(b, sh, 4);
-    if (field == kInfoOwnerCode || field == kInfoOwner || field == kInfoMaster) std::memcpy(b, sh, 2);
+    if (field == kInfoOwnerCode || field == kInfoOwner || field == kInfoMaster)
+      std::memcpy(b, sh, 2);
     if (field == kInfoHundredths) std::memcpy(b, fl, 8);
     return 0;
   }
@@ -610,8 +617,7 @@ int16_t ElementInfoFieldIo(int16_t slot, int16_t mode, int16_t number, int16_t f
   return rc;
 }
 
-int16_t ElementInfoIo(int16_t slot, int16_t mode, int16_t number, int16_t field, void* buffer)
-{
+int16_t ElementInfoIo(int16_t slot, int16_t mode, int16_t number, int16_t field, void* buffer) {
   const bool journal = mode == 2 && slot == 1 && number >= 1;
   if (journal) UndoEntryImageRecord(static_cast<int16_t>(-number));
   int16_t rc = ElementInfoFieldIo(slot, mode, number, field, buffer);
@@ -623,9 +629,9 @@ int16_t ElementInfoIo(int16_t slot, int16_t mode, int16_t number, int16_t field,
 
 namespace {
 
-int16_t RecordTransfer(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* dataOffset, int16_t* size,
-                       int16_t kind, float* extent, void* rec, int16_t* aux, Layout layout)
-{
+int16_t RecordTransfer(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* dataOffset,
+                       int16_t* size, int16_t kind, float* extent, void* rec, int16_t* aux,
+                       Layout layout) {
   WorkFile& wf = WorkFileSlot(slot);
 
   if (kind == kKindRaw) {
@@ -634,8 +640,8 @@ int16_t RecordTransfer(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* d
     int16_t cp = 0, co = 0;
     int16_t rc = 0;
     if (mode == kRecordRead || mode == kRecordRewrite) {
-      rc = PagedFileIo(mode == kRecordRead ? kPagedRead : kPagedWrite, wf.data, rec, n, dataPage, dataOffset,
-                       &cp, &co);
+      rc = PagedFileIo(mode == kRecordRead ? kPagedRead : kPagedWrite, wf.data, rec, n, dataPage,
+                       dataOffset, &cp, &co);
       *dataPage = cp;
       *dataOffset = co;
     } else if (mode == kRecordAppend) {
@@ -680,8 +686,8 @@ int16_t RecordTransfer(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* d
     int16_t p = *dataPage, o = *dataOffset;
     rc = PagedFileIo(kPagedWrite, wf.data, image, writer->length(), &p, &o, &cp, &co);
   } else {
-    rc = PagedFileIo(kPagedAppend, wf.data, image, writer->length(), dataPage, dataOffset, &wf.dataAppendPage,
-                     &wf.dataAppendOffset);
+    rc = PagedFileIo(kPagedAppend, wf.data, image, writer->length(), dataPage, dataOffset,
+                     &wf.dataAppendPage, &wf.dataAppendOffset);
   }
   if (size) *size = static_cast<int16_t>(writer->length());
   if (rc == 0) WorkFileModifiedFlag(1);
@@ -691,8 +697,7 @@ int16_t RecordTransfer(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* d
 }  // namespace
 
 int16_t ElementRecordDecode(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* dataOffset,
-                            int16_t* size, int16_t kind, float* extent, void* rec, int16_t* aux)
-{
+                            int16_t* size, int16_t kind, float* extent, void* rec, int16_t* aux) {
   if (!SlotUsable(slot)) return 1;
   WorkFile& wf = WorkFileSlot(slot);
   if (mode == kRecordWhere) {
@@ -700,24 +705,25 @@ int16_t ElementRecordDecode(int16_t slot, int16_t mode, int16_t* dataPage, int16
     *dataOffset = wf.dataAppendOffset;
     return 0;
   }
-  return RecordTransfer(slot, mode, dataPage, dataOffset, size, kind, extent, rec, aux, SlotLayout(slot, wf));
+  return RecordTransfer(slot, mode, dataPage, dataOffset, size, kind, extent, rec, aux,
+                        SlotLayout(slot, wf));
 }
 
-int16_t ElementRecordIo10008(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* dataOffset, int16_t* size,
-                             int16_t kind, float* extent, void* rec, int16_t* aux)
-{
+int16_t ElementRecordIo10008(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* dataOffset,
+                             int16_t* size, int16_t kind, float* extent, void* rec, int16_t* aux) {
   if (!SlotUsable(slot)) return 1;
-  if (mode == kRecordWhere) return ElementRecordDecode(slot, mode, dataPage, dataOffset, size, kind, extent, rec, aux);
+  if (mode == kRecordWhere)
+    return ElementRecordDecode(slot, mode, dataPage, dataOffset, size, kind, extent, rec, aux);
   // Outlines and kinds the older layout does not know write nothing.
   if (mode != kRecordRead && ((kind >= 40 && kind <= 42) || kind > kKindSeamRecord)) {
     if (size) *size = 0;
     return 0;
   }
-  return RecordTransfer(slot, mode, dataPage, dataOffset, size, kind, extent, rec, aux, Layout::k10008);
+  return RecordTransfer(slot, mode, dataPage, dataOffset, size, kind, extent, rec, aux,
+                        Layout::k10008);
 }
 
-int32_t ElementRecordSize(int16_t kind, const void* recIn, const int16_t* aux)
-{
+int32_t ElementRecordSize(int16_t kind, const void* recIn, const int16_t* aux) {
   const uint8_t* rec = static_cast<const uint8_t*>(recIn);
   switch (kind) {
     case kKindPoint: return 8;
@@ -759,9 +765,8 @@ int32_t ElementRecordSize(int16_t kind, const void* recIn, const int16_t* aux)
   }
 }
 
-void ElementDataSize(int16_t kind, const void* rec, const int16_t* aux, int32_t* size, int16_t* mode,
-                     int16_t* number, int16_t* dataPage, int16_t* dataOffset)
-{
+void ElementDataSize(int16_t kind, const void* rec, const int16_t* aux, int32_t* size,
+                     int16_t* mode, int16_t* number, int16_t* dataPage, int16_t* dataOffset) {
   *size = ElementRecordSize(kind, rec, aux);
   *mode = kRecordAppend;
   *number = 0;

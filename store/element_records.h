@@ -11,25 +11,25 @@ namespace store {
 
 // Element kinds (byte 0 of the entry); a retired element keeps kind + 100.
 enum ElementKind : int16_t {
-  kKindRaw = 0,           // not an element: a raw byte run (environment blocks)
+  kKindRaw = 0,  // not an element: a raw byte run (environment blocks)
   kKindPoint = 1,
   kKindLine = 2,
-  kKindArc = 3,           // arc or circle
+  kKindArc = 3,  // arc or circle
   kKindValueLabel = 4,
-  kKindCurve = 7,         // curve through points
+  kKindCurve = 7,  // curve through points
   kKindPolyline = 8,
-  kKindPointText = 9,     // point list with a text and 14 further floats
-  kKindPictureBmp = 10,   // 10 BMP, 11 JPEG, 12 EMF, 13 WMF picture frames
+  kKindPointText = 9,    // point list with a text and 14 further floats
+  kKindPictureBmp = 10,  // 10 BMP, 11 JPEG, 12 EMF, 13 WMF picture frames
   kKindPictureWmf = 13,
   kKindNotchMark = 20,
   kKindCompositeMark = 22,
   kKindText = 32,
   kKindMenuItem = 33,
-  kKindOutline = 40,      // 40 combined, 41 merged, 42 hatched
+  kKindOutline = 40,  // 40 combined, 41 merged, 42 hatched
   kKindOutlineHatched = 42,
   kKindNotchDef = 91,
   kKindSeamRecord = 92,
-  kKindRetired = 100,     // added to the kind of a retired element
+  kKindRetired = 100,  // added to the kind of a retired element
 };
 
 // Caller buffers handed to the codec must be at least this large: the rec
@@ -66,12 +66,14 @@ enum EntryMode : int16_t { kEntryRead = 1, kEntryWrite = 2, kEntryAppend = 3 };
 // new entry and returns its number in *number. Writing zeroes bytes 7, 10-11
 // and 18-31 and stores the slot in byte 1. 0, 1 for a bad number, or the page
 // cache's failure.
-int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* attrs, int16_t* dataPage,
-                           int16_t* dataOffset, int16_t* dataSize, int16_t* number);
+int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* attrs,
+                           int16_t* dataPage, int16_t* dataOffset, int16_t* dataSize,
+                           int16_t* number);
 
 // The raw 32-byte entry: mode 1 reads (returns byte 0 in *kind), 2 puts *kind
 // into byte 0 and writes (sets the modified flag). No journal.
-int16_t ElementEntryRawIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind, uint8_t* entry);
+int16_t ElementEntryRawIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind,
+                          uint8_t* entry);
 // As ElementEntryRawIo; a write to slot 1 is journalled before and after.
 int16_t ElementEntryIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind, uint8_t* entry);
 
@@ -90,7 +92,12 @@ int16_t ElementInfoFieldIo(int16_t slot, int16_t mode, int16_t number, int16_t f
 int16_t ElementInfoIo(int16_t slot, int16_t mode, int16_t number, int16_t field, void* buffer);
 
 // Codec modes.
-enum RecordMode : int16_t { kRecordRead = 1, kRecordRewrite = 2, kRecordAppend = 3, kRecordWhere = 4 };
+enum RecordMode : int16_t {
+  kRecordRead = 1,
+  kRecordRewrite = 2,
+  kRecordAppend = 3,
+  kRecordWhere = 4
+};
 
 // Moves an element's record. rec is the geometry buffer (floats, or raw bytes
 // for kinds 0, 91 and 92), aux the count block. Mode 1 reads at (page,
@@ -110,8 +117,8 @@ int16_t ElementRecordDecode(int16_t slot, int16_t mode, int16_t* dataPage, int16
 // nothing. (ElementRecordDecode itself reads and writes a slot-2 file of
 // version 10008 or below in that file's own layout, and the menu-screen item
 // of a file of version 10003 or below with an 8-byte middle part.)
-int16_t ElementRecordIo10008(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* dataOffset, int16_t* size,
-                             int16_t kind, float* extent, void* rec, int16_t* aux);
+int16_t ElementRecordIo10008(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* dataOffset,
+                             int16_t* size, int16_t kind, float* extent, void* rec, int16_t* aux);
 
 // The record size a new element of this kind needs (-1 for kinds that are
 // always appended).
@@ -120,7 +127,7 @@ int32_t ElementRecordSize(int16_t kind, const void* rec, const int16_t* aux);
 // The size of a new record and the reuse search: *mode 2 with (page, offset)
 // and *number of the retired element whose space is taken, or *mode 3 when the
 // record is to be appended (*number 0).
-void ElementDataSize(int16_t kind, const void* rec, const int16_t* aux, int32_t* size, int16_t* mode,
-                     int16_t* number, int16_t* dataPage, int16_t* dataOffset);
+void ElementDataSize(int16_t kind, const void* rec, const int16_t* aux, int32_t* size,
+                     int16_t* mode, int16_t* number, int16_t* dataPage, int16_t* dataOffset);
 
 }  // namespace store

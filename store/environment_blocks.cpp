@@ -47,14 +47,13 @@ constexpr int16_t kVarHeaderMark = 10001;
 // of the variable lists (written as zeros), then the 20-byte block.
 constexpr int kOldTailBlankBytes = 1202;
 
-int32_t DataPos(int16_t page, int16_t offset)
-{
+int32_t DataPos(int16_t page, int16_t offset) {
   return static_cast<int32_t>(static_cast<uint16_t>(page)) * kDataPageSize + offset - 1;
 }
 
 // Raw run at (page, offset); leaves the position after it there.
-int16_t RawTransfer(int16_t slot, int16_t mode, int16_t* page, int16_t* offset, uint8_t* bytes, int32_t length)
-{
+int16_t RawTransfer(int16_t slot, int16_t mode, int16_t* page, int16_t* offset, uint8_t* bytes,
+                    int32_t length) {
   int16_t n = static_cast<int16_t>(length);
   int16_t size = 0;
   return ElementRecordDecode(slot, mode, page, offset, &size, kKindRaw, nullptr, bytes, &n);
@@ -62,22 +61,21 @@ int16_t RawTransfer(int16_t slot, int16_t mode, int16_t* page, int16_t* offset, 
 
 // ---- blocks 0 and 2 ---------------------------------------------------------
 
-void PackExtent(uint8_t* b)
-{
+void PackExtent(uint8_t* b) {
   const float* e = DrawingExtent(1);
   for (int i = 0; i < 4; ++i) LeFloatPut(b + 4 * i, e[i]);
 }
 
-void UnpackExtent(const uint8_t* b)
-{
+void UnpackExtent(const uint8_t* b) {
   float* e = DrawingExtent(1);
   for (int i = 0; i < 4; ++i) e[i] = LeFloatGet(b + 4 * i);
 }
 
-int AreaBlockBytes(int16_t version) { return version == kFormatVersionMin ? kAreaBlockBytesOld : kAreaBlockBytes; }
+int AreaBlockBytes(int16_t version) {
+  return version == kFormatVersionMin ? kAreaBlockBytesOld : kAreaBlockBytes;
+}
 
-void PackAreas(const display::AreaTable& t, int16_t version, uint8_t* b)
-{
+void PackAreas(const display::AreaTable& t, int16_t version, uint8_t* b) {
   const bool old = version == kFormatVersionMin;
   const int areas = old ? 32 : 120;
   const int nameBytes = old ? 6 : 12;
@@ -91,8 +89,7 @@ void PackAreas(const display::AreaTable& t, int16_t version, uint8_t* b)
   }
 }
 
-void UnpackAreas(display::AreaTable& t, int16_t version, const uint8_t* b)
-{
+void UnpackAreas(display::AreaTable& t, int16_t version, const uint8_t* b) {
   const bool old = version == kFormatVersionMin;
   const int areas = old ? 32 : 120;
   const int nameBytes = old ? 6 : 12;
@@ -111,8 +108,7 @@ void UnpackAreas(display::AreaTable& t, int16_t version, const uint8_t* b)
 
 // The flagged records; with fewer than three, column-1 records of the rows
 // after them up to row 3 make three in all.
-std::vector<std::pair<int, int>> RecordSlots()
-{
+std::vector<std::pair<int, int>> RecordSlots() {
   std::vector<std::pair<int, int>> slots;
   for (int r = 0; r < kRecordTableRows; ++r)
     for (int c = 0; c < kRecordTableColumns; ++c)
@@ -124,16 +120,15 @@ std::vector<std::pair<int, int>> RecordSlots()
 
 // oldTail: the block as versions 10008 and 10009 lay it out (the writers of
 // those versions, and their readers for files of 10008 and later).
-int32_t RecordBlockBytes(int16_t version, bool oldTail = false)
-{
+int32_t RecordBlockBytes(int16_t version, bool oldTail = false) {
   int32_t n = static_cast<int32_t>(RecordSlots().size()) * kRecordTableRecordBytes;
   if (oldTail) return version >= 10008 ? n + kOldTailBlankBytes + kVarTailBytes : n;
-  if (version >= kFormatVersionCurrent) n += kVarHeaderBytes + kVarRecordsStored * macros::kVarRecordBytes + kVarTailBytes;
+  if (version >= kFormatVersionCurrent)
+    n += kVarHeaderBytes + kVarRecordsStored * macros::kVarRecordBytes + kVarTailBytes;
   return n;
 }
 
-void PackRecordBlock(int16_t version, std::vector<uint8_t>& b, bool oldTail)
-{
+void PackRecordBlock(int16_t version, std::vector<uint8_t>& b, bool oldTail) {
   b.assign(static_cast<size_t>(RecordBlockBytes(version, oldTail)), 0);
   size_t at = 0;
   for (auto [r, c] : RecordSlots()) {
@@ -151,7 +146,8 @@ void PackRecordBlock(int16_t version, std::vector<uint8_t>& b, bool oldTail)
   at += kVarHeaderBytes;
   int stored = 0;
   for (int list = 0; list < macros::kVarLists; ++list) {
-    const int count = std::clamp<int>(LeShortGet(v.header + 2 * (8 + list)), 0, macros::kVarRecordsPerList);
+    const int count =
+        std::clamp<int>(LeShortGet(v.header + 2 * (8 + list)), 0, macros::kVarRecordsPerList);
     for (int i = 0; i < count && stored < kVarRecordsStored; ++i, ++stored) {
       std::memcpy(b.data() + at, v.records[list][i], macros::kVarRecordBytes);
       at += macros::kVarRecordBytes;
@@ -161,8 +157,8 @@ void PackRecordBlock(int16_t version, std::vector<uint8_t>& b, bool oldTail)
   std::memcpy(b.data() + at, v.tail, kVarTailBytes);
 }
 
-void UnpackRecordBlock(int16_t version, const std::vector<uint8_t>& b, size_t tableBytes, bool oldTail)
-{
+void UnpackRecordBlock(int16_t version, const std::vector<uint8_t>& b, size_t tableBytes,
+                       bool oldTail) {
   size_t at = 0;
   for (auto [r, c] : RecordSlots()) {
     if (at + kRecordTableRecordBytes > tableBytes) break;
@@ -189,7 +185,8 @@ void UnpackRecordBlock(int16_t version, const std::vector<uint8_t>& b, size_t ta
   int taken = 0;
   for (int list = 0; list < macros::kVarLists; ++list) {
     // The counts index the lists: a damaged count is cut to what fits.
-    int count = std::clamp<int>(LeShortGet(v.header + 2 * (8 + list)), 0, macros::kVarRecordsPerList);
+    int count =
+        std::clamp<int>(LeShortGet(v.header + 2 * (8 + list)), 0, macros::kVarRecordsPerList);
     count = std::min(count, kVarRecordsStored - taken);
     LeShortPut(v.header + 2 * (8 + list), static_cast<int16_t>(count));
     for (int i = 0; i < count; ++i, ++taken) {
@@ -203,8 +200,7 @@ void UnpackRecordBlock(int16_t version, const std::vector<uint8_t>& b, size_t ta
 
 // Bytes a rewrite may use from the start of block 8: up to the first element
 // record behind it, or to the data append position when none lies there.
-int32_t RecordBlockRoom(int16_t slot, int32_t blockStart)
-{
+int32_t RecordBlockRoom(int16_t slot, int32_t blockStart) {
   WorkFile& wf = WorkFileSlot(slot);
   int32_t limit = DataPos(wf.dataAppendPage, wf.dataAppendOffset);
   for (int16_t n = 1; n <= wf.elementCount; ++n) {
@@ -220,8 +216,7 @@ int32_t RecordBlockRoom(int16_t slot, int32_t blockStart)
 
 }  // namespace
 
-uint8_t* EnvironmentRecord(int row, int column)
-{
+uint8_t* EnvironmentRecord(int row, int column) {
   row = std::clamp(row, 1, kRecordTableRows);
   column = std::clamp(column, 1, kRecordTableColumns);
   return gEnv.records[row - 1][column - 1];
@@ -231,8 +226,7 @@ int16_t* EnvironmentRecordFlags() { return gEnv.flags; }
 uint8_t* LastPointState() { return gEnv.point; }
 void EnvironmentStateReset() { gEnv = EnvState{}; }
 
-int16_t SessionViewStateIo(int16_t mode, uint8_t* b)
-{
+int16_t SessionViewStateIo(int16_t mode, uint8_t* b) {
   // The block is the live view windows of the display, packed and restored
   // there; a macro that owns the window keeps its own first view record.
   if (mode == 1) {
@@ -247,8 +241,7 @@ int16_t SessionViewStateIo(int16_t mode, uint8_t* b)
   return 0;
 }
 
-int16_t SessionPointStateIo(int16_t mode, uint8_t* b)
-{
+int16_t SessionPointStateIo(int16_t mode, uint8_t* b) {
   if (mode == 1) {
     std::memcpy(b, gEnv.point, kPointStateBytes);
   } else {
@@ -257,8 +250,7 @@ int16_t SessionPointStateIo(int16_t mode, uint8_t* b)
   return 0;
 }
 
-int16_t SessionDrawingStateIo(int16_t mode, uint8_t* b)
-{
+int16_t SessionDrawingStateIo(int16_t mode, uint8_t* b) {
   display::DrawAttrs& d = display::DrawAttrsCurrent();
   int16_t a[6] = {d.size, d.colour, d.penKind, d.lineStyle, d.width, d.group};
   if (mode == 1) {
@@ -275,8 +267,7 @@ int16_t SessionDrawingStateIo(int16_t mode, uint8_t* b)
   return 0;
 }
 
-int16_t SessionToolStateIo(int16_t mode, uint8_t* b)
-{
+int16_t SessionToolStateIo(int16_t mode, uint8_t* b) {
   int16_t shorts[4];
   float values[7];
   if (mode == 1) {
@@ -295,8 +286,7 @@ int16_t SessionToolStateIo(int16_t mode, uint8_t* b)
 
 namespace {
 
-int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail)
-{
+int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail) {
   if (mode == kEnvSaveStateReset) {
     shell::PeriodicSave() = shell::PeriodicSaveState{};
     return 0;
@@ -306,7 +296,8 @@ int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail)
     shell::PeriodicSave().setting2 = 1;
     return 0;
   }
-  if ((mode != kEnvRead && mode != kEnvRewrite && mode != kEnvAppend) || !WorkFileIsOpen(slot)) return 1;
+  if ((mode != kEnvRead && mode != kEnvRewrite && mode != kEnvAppend) || !WorkFileIsOpen(slot))
+    return 1;
   WorkFile& wf = WorkFileSlot(slot);
   const bool reading = mode == kEnvRead;
   const int16_t transfer = reading ? kRecordRead : kRecordRewrite;
@@ -322,8 +313,9 @@ int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail)
   if (mode == kEnvRewrite) {
     // The rewrite must stay inside the space the environment was given: a
     // longer record table would run over the first element records.
-    const int32_t fixed = kEnvDirectoryBytes + 16 + kViewStateBytes + AreaBlockBytes(version) + kPointStateBytes +
-                          kDrawingStateBytes + kToolStateBytes + kCalcBlockBytes + kRecordFlagsBytes;
+    const int32_t fixed = kEnvDirectoryBytes + 16 + kViewStateBytes + AreaBlockBytes(version) +
+                          kPointStateBytes + kDrawingStateBytes + kToolStateBytes +
+                          kCalcBlockBytes + kRecordFlagsBytes;
     const int32_t blockStart = DataPos(startPage, startOffset) + fixed;
     if (RecordBlockBytes(version, oldTail) > RecordBlockRoom(slot, blockStart)) return 1;
   }
@@ -331,7 +323,8 @@ int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail)
   if (mode == kEnvAppend) {
     int16_t sp = 0, so = 0;
     int16_t n = kEnvDirectoryBytes, size = 0;
-    result = ElementRecordDecode(slot, kRecordAppend, &sp, &so, &size, kKindRaw, nullptr, dirBytes, &n);
+    result =
+        ElementRecordDecode(slot, kRecordAppend, &sp, &so, &size, kKindRaw, nullptr, dirBytes, &n);
   } else {
     int16_t p = page, o = offset;
     int16_t rc = RawTransfer(slot, kRecordRead, &p, &o, dirBytes, kEnvDirectoryBytes);
@@ -380,7 +373,8 @@ int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail)
         case 4: SessionDrawingStateIo(1, block.data()); break;
         case 5: SessionToolStateIo(1, block.data()); break;
         case 6:
-          for (int i = 0; i < 8; ++i) LeFloatPut(block.data() + 4 * i, editing::CalculatorRegisters()[i]);
+          for (int i = 0; i < 8; ++i)
+            LeFloatPut(block.data() + 4 * i, editing::CalculatorRegisters()[i]);
           break;
         case 7:
           for (int i = 0; i < 42; ++i) LeShortPut(block.data() + 2 * i, gEnv.flags[i]);
@@ -395,7 +389,8 @@ int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail)
     if (mode == kEnvAppend) {
       int16_t sp = 0, so = 0;
       int16_t n = static_cast<int16_t>(length), size = 0;
-      rc = ElementRecordDecode(slot, kRecordAppend, &sp, &so, &size, kKindRaw, nullptr, block.data(), &n);
+      rc = ElementRecordDecode(slot, kRecordAppend, &sp, &so, &size, kKindRaw, nullptr,
+                               block.data(), &n);
       dir[b][0] = sp;
       dir[b][1] = so;
       dir[b][2] = static_cast<int16_t>(length);
@@ -404,7 +399,8 @@ int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail)
         // never reach the element records that follow.
         std::vector<uint8_t> pad(static_cast<size_t>(kRecordBlockMaxBytes - length), 0);
         int16_t padLength = static_cast<int16_t>(pad.size());
-        rc = ElementRecordDecode(slot, kRecordAppend, &sp, &so, &size, kKindRaw, nullptr, pad.data(), &padLength);
+        rc = ElementRecordDecode(slot, kRecordAppend, &sp, &so, &size, kKindRaw, nullptr,
+                                 pad.data(), &padLength);
       }
     } else {
       rc = RawTransfer(slot, transfer, &dir[b][0], &dir[b][1], block.data(), length);
@@ -425,7 +421,8 @@ int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail)
         case 4: SessionDrawingStateIo(2, block.data()); break;
         case 5: SessionToolStateIo(2, block.data()); break;
         case 6:
-          for (int i = 0; i < 8; ++i) editing::CalculatorRegisters()[i] = LeFloatGet(block.data() + 4 * i);
+          for (int i = 0; i < 8; ++i)
+            editing::CalculatorRegisters()[i] = LeFloatGet(block.data() + 4 * i);
           break;
         case 7:
           for (int i = 0; i < 42; ++i) gEnv.flags[i] = LeShortGet(block.data() + 2 * i);
@@ -454,10 +451,11 @@ int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail)
 
 }  // namespace
 
-int16_t WorkFileEnvironmentIo(int16_t slot, int16_t mode) { return EnvironmentRun(slot, mode, false); }
+int16_t WorkFileEnvironmentIo(int16_t slot, int16_t mode) {
+  return EnvironmentRun(slot, mode, false);
+}
 
-int16_t EnvironmentIo10009(int16_t slot, int16_t mode)
-{
+int16_t EnvironmentIo10009(int16_t slot, int16_t mode) {
   if (mode != kEnvRead && mode != kEnvRewrite && mode != kEnvAppend) return 1;
   return EnvironmentRun(slot, mode, true);
 }
@@ -466,8 +464,7 @@ int16_t EnvironmentIo10009(int16_t slot, int16_t mode)
 // layout moves exactly as the current one does.
 int16_t EnvironmentIo10008(int16_t slot, int16_t mode) { return EnvironmentIo10009(slot, mode); }
 
-int16_t WorkFileSizeTableLoad()
-{
+int16_t WorkFileSizeTableLoad() {
   if (!WorkFileIsOpen(2)) return 0;
   WorkFile& wf = WorkFileSlot(2);
   uint8_t dirBytes[kEnvDirectoryBytes] = {};
@@ -477,18 +474,20 @@ int16_t WorkFileSizeTableLoad()
   int16_t offset = LeShortGet(dirBytes + 14);
   if (page < 1 || offset < 1 || offset > kDataPageSize) {
     // A damaged directory: block 2 follows the directory, extent and views.
-    int32_t at = DataPos(wf.envStartPage, wf.envStartOffset) + kEnvDirectoryBytes + 16 + kViewStateBytes;
+    int32_t at =
+        DataPos(wf.envStartPage, wf.envStartOffset) + kEnvDirectoryBytes + 16 + kViewStateBytes;
     page = static_cast<int16_t>(at / kDataPageSize);
     offset = static_cast<int16_t>(at % kDataPageSize + 1);
   }
   std::vector<uint8_t> block(static_cast<size_t>(AreaBlockBytes(wf.version)), 0);
-  if (RawTransfer(2, kRecordRead, &page, &offset, block.data(), static_cast<int32_t>(block.size())) != 0) return 0;
+  if (RawTransfer(2, kRecordRead, &page, &offset, block.data(),
+                  static_cast<int32_t>(block.size())) != 0)
+    return 0;
   UnpackAreas(display::AreaTableSecond(), wf.version, block.data());
   return 0;
 }
 
-int16_t LinkTableBackup(int16_t mode, const int16_t* map, int16_t count)
-{
+int16_t LinkTableBackup(int16_t mode, const int16_t* map, int16_t count) {
   macros::VarTables& live = macros::VarTablesGet();
   macros::VarTables& backup = macros::VarTablesBackup();
   if (mode != 1) {

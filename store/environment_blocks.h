@@ -13,7 +13,7 @@ inline constexpr int kEnvDirectoryBytes = 54;
 inline constexpr int kEnvBlockCount = 9;
 inline constexpr int kViewStateBytes = 522;
 inline constexpr int kAreaBlockBytes = 3364;
-inline constexpr int kAreaBlockBytesOld = 708;   // format version 10000
+inline constexpr int kAreaBlockBytesOld = 708;  // format version 10000
 inline constexpr int kPointStateBytes = 24;
 inline constexpr int kDrawingStateBytes = 34;
 inline constexpr int kToolStateBytes = 36;
@@ -28,11 +28,11 @@ inline constexpr int kRecordBlockMaxBytes =
 
 // Modes of WorkFileEnvironmentIo.
 enum EnvironmentMode : int16_t {
-  kEnvSaveStateReset = 0,   // periodic-save state of the dispatcher reset
+  kEnvSaveStateReset = 0,  // periodic-save state of the dispatcher reset
   kEnvSaveCounterReset = -1,
   kEnvRead = 1,
-  kEnvRewrite = 2,          // in place
-  kEnvAppend = 3,           // a fresh environment at the data append position
+  kEnvRewrite = 2,  // in place
+  kEnvAppend = 3,   // a fresh environment at the data append position
 };
 
 // 0, or the failure of the last transfer. A rewrite that would not fit the
@@ -63,8 +63,8 @@ int16_t LinkTableBackup(int16_t mode, const int16_t* map, int16_t count);
 // The 7 x 6 record table kept with the drawing (row, column from 1), its
 // presence flags, and the last point made (x, y and four further bytes).
 uint8_t* EnvironmentRecord(int row, int column);
-int16_t* EnvironmentRecordFlags();   // 42 shorts, row-major
-uint8_t* LastPointState();           // 24 bytes: block 3 as stored
+int16_t* EnvironmentRecordFlags();  // 42 shorts, row-major
+uint8_t* LastPointState();          // 24 bytes: block 3 as stored
 void EnvironmentStateReset();
 
 }  // namespace store

@@ -19,7 +19,8 @@ int64_t Unsigned16(int16_t value) { return static_cast<uint16_t>(value); }
 // Moves to record x size + extra from the start of the file.
 bool SeekRecord(int16_t handle, int16_t record, int16_t extra, int16_t size) {
   const int64_t offset = Unsigned16(record) * Unsigned16(size) + Unsigned16(extra);
-  return platform::FileSeek(handle, offset, platform::SeekFrom::Begin, nullptr) == platform::kErrorNone;
+  return platform::FileSeek(handle, offset, platform::SeekFrom::Begin, nullptr) ==
+         platform::kErrorNone;
 }
 
 // Opens a program path; an empty native path (empty text, UNC path, bytes
@@ -50,8 +51,10 @@ void Open(const char* path, platform::FileAccess access, platform::FileShare sha
 }  // namespace
 
 void FileOpen(const char* path, int16_t mode, int16_t* handle, int16_t* error) {
-  const platform::FileAccess access = mode == 1 ? platform::FileAccess::Read : platform::FileAccess::ReadWrite;
-  Open(path, access, platform::FileShare::DenyWrite, platform::FileDisposition::OpenExisting, handle, error);
+  const platform::FileAccess access =
+      mode == 1 ? platform::FileAccess::Read : platform::FileAccess::ReadWrite;
+  Open(path, access, platform::FileShare::DenyWrite, platform::FileDisposition::OpenExisting,
+       handle, error);
 }
 
 void FileCreate(const char* path, int16_t /*unused*/, int16_t* handle, int16_t* error) {
@@ -69,7 +72,8 @@ void FileReadRecord(int16_t handle, int16_t record, int16_t extra, int16_t size,
   if (!SeekRecord(handle, record, extra, size)) return;
   size_t done = 0;
   const size_t bytes = static_cast<size_t>(Unsigned16(count));
-  if (bytes == 0 || platform::FileReadNext(handle, buffer, bytes, &done) == platform::kErrorNone) *status = 0;
+  if (bytes == 0 || platform::FileReadNext(handle, buffer, bytes, &done) == platform::kErrorNone)
+    *status = 0;
 }
 
 void FileWriteRecord(int16_t handle, int16_t record, int16_t extra, int16_t size, int16_t count,
@@ -80,7 +84,8 @@ void FileWriteRecord(int16_t handle, int16_t record, int16_t extra, int16_t size
   const size_t bytes = static_cast<size_t>(Unsigned16(count));
   if (bytes == 0) {
     *status = 0;
-  } else if (platform::FileWriteNext(handle, buffer, bytes, &done) == platform::kErrorNone && done == bytes) {
+  } else if (platform::FileWriteNext(handle, buffer, bytes, &done) == platform::kErrorNone &&
+             done == bytes) {
     *status = 0;
   }
 }
@@ -149,7 +154,8 @@ int16_t DriveChange(int16_t drive) {
 
 char* DirCurrentGet(int16_t drive, char* buffer, int32_t length) {
   std::string folder;
-  if (buffer == nullptr || platform::FolderCurrentGet(drive, &folder) != platform::kErrorNone) return nullptr;
+  if (buffer == nullptr || platform::FolderCurrentGet(drive, &folder) != platform::kErrorNone)
+    return nullptr;
   if (static_cast<int64_t>(folder.size()) + 1 > length) return nullptr;
   folder.copy(buffer, folder.size());
   buffer[folder.size()] = '\0';
@@ -160,7 +166,9 @@ void* MemAlloc(size_t count, size_t size) { return platform::MemFixedAlloc(count
 
 void MemFree(void* block) { platform::MemFixedFree(block); }
 
-MemHandle MemHandleAlloc(size_t count, size_t size) { return platform::MemMovableAlloc(count, size); }
+MemHandle MemHandleAlloc(size_t count, size_t size) {
+  return platform::MemMovableAlloc(count, size);
+}
 
 MemHandle MemHandleRealloc(MemHandle handle, size_t count, size_t size) {
   return platform::MemMovableRealloc(handle, count, size);

@@ -50,7 +50,8 @@ int16_t MemBlockOpen(int16_t pages, const char* name, MemHandle* handle, int16_t
     return code;
   };
   const size_t nameLength = name ? strnlen(name, kMemBlockNameMax + 1) : 0;
-  if (nameLength == 0 || nameLength > static_cast<size_t>(kMemBlockNameMax)) return fail(kMemBlockRefused);
+  if (nameLength == 0 || nameLength > static_cast<size_t>(kMemBlockNameMax))
+    return fail(kMemBlockRefused);
   for (int i = 0; i < table.count; ++i) {
     if (std::strcmp(table.entries[i].name, name) == 0) {
       *handle = table.entries[i].handle;
@@ -77,8 +78,8 @@ int16_t MemBlockOpen(int16_t pages, const char* name, MemHandle* handle, int16_t
   return fail(0);
 }
 
-int16_t MemBlockRecordCopy(int16_t mode, MemHandle handle, int32_t recordLength, int32_t index, void* buffer,
-                           int32_t count) {
+int16_t MemBlockRecordCopy(int16_t mode, MemHandle handle, int32_t recordLength, int32_t index,
+                           void* buffer, int32_t count) {
   if (mode != 1 && mode != 2) return 1;
   MemBlockEntry* entry = Find(handle);
   if (entry == nullptr) return 2;
@@ -92,11 +93,13 @@ int16_t MemBlockRecordCopy(int16_t mode, MemHandle handle, int32_t recordLength,
   return 0;
 }
 
-void MemBlockStreamCopy(int16_t mode, MemHandle handle, int32_t page, int32_t recordLength, int32_t index,
-                        int32_t offset, void* buffer, int32_t length, int32_t* nextIndex, int32_t* nextOffset) {
+void MemBlockStreamCopy(int16_t mode, MemHandle handle, int32_t page, int32_t recordLength,
+                        int32_t index, int32_t offset, void* buffer, int32_t length,
+                        int32_t* nextIndex, int32_t* nextOffset) {
   MemBlockEntry* entry = Find(handle);
   if (entry == nullptr) return;
-  const int64_t position = int64_t{page} * kMemBlockPage + int64_t{index} * recordLength + offset - 1;
+  const int64_t position =
+      int64_t{page} * kMemBlockPage + int64_t{index} * recordLength + offset - 1;
   if (length > 0) {
     // Only the part of the run that lies inside the block is copied.
     int64_t from = position < 0 ? 0 : position;
@@ -128,8 +131,8 @@ int16_t MemBlockFree(MemHandle handle) {
   return 0;
 }
 
-int16_t MemBlockFileIo(int16_t mode, MemHandle handle, const char* fileName, int32_t* pageSize, int32_t* pages,
-                       int32_t* rest) {
+int16_t MemBlockFileIo(int16_t mode, MemHandle handle, const char* fileName, int32_t* pageSize,
+                       int32_t* pages, int32_t* rest) {
   int16_t file = kNoFile, error = 0;
   FileOpen(fileName, 0, &file, &error);
   if (error != 0) return -1;

@@ -12,9 +12,9 @@
 
 namespace store {
 
-inline constexpr int32_t kMemBlockPage = 16384;  // bytes per page
-inline constexpr int kMemBlockMax = 100;         // blocks at one time
-inline constexpr int kMemBlockNameMax = 9;       // characters of a name
+inline constexpr int32_t kMemBlockPage = 16384;     // bytes per page
+inline constexpr int kMemBlockMax = 100;            // blocks at one time
+inline constexpr int kMemBlockNameMax = 9;          // characters of a name
 inline constexpr int32_t kMemBlockFileMax = 48000;  // bytes MemBlockFileIo loads
 
 // Errors of MemBlockOpen.
@@ -31,8 +31,8 @@ int16_t MemBlockOpen(int16_t pages, const char* name, MemHandle* handle, int16_t
 // at byte index * recordLength (index from 0), into buffer; mode 2 copies them
 // from buffer into the block.  0; 1 for another mode; 2 when no block has the
 // handle; 3 when the records reach past the end of the block (nothing copied).
-int16_t MemBlockRecordCopy(int16_t mode, MemHandle handle, int32_t recordLength, int32_t index, void* buffer,
-                           int32_t count);
+int16_t MemBlockRecordCopy(int16_t mode, MemHandle handle, int32_t recordLength, int32_t index,
+                           void* buffer, int32_t count);
 
 // Copies length bytes between buffer and the block at byte
 // page * 16,384 + index * recordLength + offset - 1 (offset counted from 1
@@ -41,8 +41,9 @@ int16_t MemBlockRecordCopy(int16_t mode, MemHandle handle, int32_t recordLength,
 // position after the run: the same record and offset + length while that stays
 // below recordLength, else the next record and offset + length - recordLength.
 // Nothing happens for an unknown handle.
-void MemBlockStreamCopy(int16_t mode, MemHandle handle, int32_t page, int32_t recordLength, int32_t index,
-                        int32_t offset, void* buffer, int32_t length, int32_t* nextIndex, int32_t* nextOffset);
+void MemBlockStreamCopy(int16_t mode, MemHandle handle, int32_t page, int32_t recordLength,
+                        int32_t index, int32_t offset, void* buffer, int32_t length,
+                        int32_t* nextIndex, int32_t* nextOffset);
 
 // Unlocks and frees the block and removes it from the table (later blocks
 // move down, the table stays in creation order).  Returns 0.

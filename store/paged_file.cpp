@@ -14,8 +14,7 @@ namespace {
 
 uint16_t AsUnsigned(int16_t v) { return static_cast<uint16_t>(v); }
 
-int16_t WritePage(PagedFile& file, int slot)
-{
+int16_t WritePage(PagedFile& file, int slot) {
   int16_t status = 0;
   FileWriteRecord(file.handle, file.cachedPage[slot], 0, file.pageSize, file.pageSize,
                   file.buffer + slot * file.pageSize, &status);
@@ -23,8 +22,7 @@ int16_t WritePage(PagedFile& file, int slot)
 }
 
 // Brings the page into a cache slot; returns the slot index (0 or 1) or -1.
-int LoadPage(PagedFile& file, int16_t page)
-{
+int LoadPage(PagedFile& file, int16_t page) {
   for (int s = 0; s < 2; ++s) {
     if (file.cachedPage[s] == page) return s;
   }
@@ -51,8 +49,7 @@ int LoadPage(PagedFile& file, int16_t page)
 
 }  // namespace
 
-void PagedFileAttach(PagedFile& file, int16_t handle, int16_t pageSize)
-{
+void PagedFileAttach(PagedFile& file, int16_t handle, int16_t pageSize) {
   PagedFileDetach(file);
   file.handle = handle;
   file.pageSize = pageSize;
@@ -62,8 +59,7 @@ void PagedFileAttach(PagedFile& file, int16_t handle, int16_t pageSize)
   file.lastUsed = 2;
 }
 
-void PagedFileDetach(PagedFile& file)
-{
+void PagedFileDetach(PagedFile& file) {
   std::free(file.buffer);
   file.buffer = nullptr;
   file.handle = -1;
@@ -73,8 +69,7 @@ void PagedFileDetach(PagedFile& file)
 }
 
 int16_t PagedFileIo(int16_t mode, PagedFile& file, void* buffer, int32_t count, int16_t* startPage,
-                    int16_t* startOffset, int16_t* cursorPage, int16_t* cursorOffset)
-{
+                    int16_t* startOffset, int16_t* cursorPage, int16_t* cursorOffset) {
   if (file.buffer == nullptr || file.pageSize <= 0) return 1;
   if (mode == kPagedFlush) {
     for (int s = 0; s < 2; ++s) {

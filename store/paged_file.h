@@ -12,19 +12,19 @@ namespace store {
 // means the cache slot is empty (page 0 never goes through the cache).
 struct PagedFile {
   int16_t handle = -1;
-  uint8_t* buffer = nullptr;     // 2 x pageSize bytes, cache slot 1 first
+  uint8_t* buffer = nullptr;  // 2 x pageSize bytes, cache slot 1 first
   int16_t pageSize = 0;
   int16_t cachedPage[2] = {0, 0};
-  int16_t lastUsed = 2;          // cache slot (1 or 2) used last
+  int16_t lastUsed = 2;  // cache slot (1 or 2) used last
   int16_t dirty[2] = {0, 0};
 };
 
 // Modes of PagedFileIo.
 enum PagedFileMode : int16_t {
-  kPagedFlush = -1,   // write every dirty cache slot back (flags stay set)
+  kPagedFlush = -1,  // write every dirty cache slot back (flags stay set)
   kPagedRead = 1,
   kPagedWrite = 2,
-  kPagedAppend = 3,   // transfer at the cursor, start pair receives where it began
+  kPagedAppend = 3,  // transfer at the cursor, start pair receives where it began
 };
 
 // Moves count bytes between the caller's buffer and the file at (start page,

@@ -60,8 +60,8 @@ int16_t Read(const char* path, const Block blocks[3]) {
   for (int i = 0; i < 3; ++i) {
     if (blocks[i].bytes == 0) continue;
     // Offsets and sizes stay below 65,536: as shorts they read back unsigned.
-    FileReadRecord(handle, static_cast<int16_t>(offset), 0, 1, static_cast<int16_t>(blocks[i].bytes),
-                   blocks[i].buffer, &status);
+    FileReadRecord(handle, static_cast<int16_t>(offset), 0, 1,
+                   static_cast<int16_t>(blocks[i].bytes), blocks[i].buffer, &status);
     offset += blocks[i].bytes;
   }
   FileClose(handle, &status);
@@ -77,8 +77,8 @@ int16_t Write(const char* path, const Block blocks[3]) {
   bool failed = false;
   for (int i = 0; i < 3; ++i) {
     if (blocks[i].bytes == 0) continue;
-    FileWriteRecord(handle, static_cast<int16_t>(offset), 0, 1, static_cast<int16_t>(blocks[i].bytes),
-                    blocks[i].buffer, &status);
+    FileWriteRecord(handle, static_cast<int16_t>(offset), 0, 1,
+                    static_cast<int16_t>(blocks[i].bytes), blocks[i].buffer, &status);
     if (status != 0) failed = true;
     offset += blocks[i].bytes;
   }
@@ -97,10 +97,12 @@ size_t TrimmedLength(const char* text) {
 
 }  // namespace
 
-int16_t ParFileReadWrite(int16_t mode, const char* path, void* block1, int16_t itemCount, void* block2,
-                         int16_t recordCount, int16_t recordWidth, void* block3, int16_t shortCount) {
+int16_t ParFileReadWrite(int16_t mode, const char* path, void* block1, int16_t itemCount,
+                         void* block2, int16_t recordCount, int16_t recordWidth, void* block3,
+                         int16_t shortCount) {
   Block blocks[3];
-  const bool valid = Layout(block1, itemCount, block2, recordCount, recordWidth, block3, shortCount, blocks);
+  const bool valid =
+      Layout(block1, itemCount, block2, recordCount, recordWidth, block3, shortCount, blocks);
   if (mode == 1) {
     if (!valid) return ReadFailed(blocks);
     return Read(path, blocks);
@@ -173,10 +175,13 @@ int16_t PathCheck(int16_t kind, const char* path, const char* caption) {
   // absolute path stands on the root, which always is.
   const bool network = text[0] == '\\' && text[1] == '\\';
   if (!network && text[0] != '/') {
-    const int drive = text[0] != '\0' && text[1] == ':' ? platform::DriveNumberOfLetter(text[0]) : 0;
+    const int drive =
+        text[0] != '\0' && text[1] == ':' ? platform::DriveNumberOfLetter(text[0]) : 0;
     if (drive == 0 || !platform::DriveReady(drive)) {
       // ファイルのアクセス
-      tell(formats[0], hasCaption ? caption : "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x83\x41\x83\x4e\x83\x5a\x83\x58");
+      tell(formats[0],
+           hasCaption ? caption
+                      : "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x83\x41\x83\x4e\x83\x5a\x83\x58");
       return -1;
     }
   }

@@ -32,8 +32,9 @@ inline constexpr int32_t kParFileLimit = 65536;
 //    refused.
 // A layout is refused when a count or the width is negative or the three
 // blocks together take 65,536 bytes or more.
-int16_t ParFileReadWrite(int16_t mode, const char* path, void* block1, int16_t itemCount, void* block2,
-                         int16_t recordCount, int16_t recordWidth, void* block3, int16_t shortCount);
+int16_t ParFileReadWrite(int16_t mode, const char* path, void* block1, int16_t itemCount,
+                         void* block2, int16_t recordCount, int16_t recordWidth, void* block3,
+                         int16_t shortCount);
 
 // Folder and name of a built path take at most this many bytes; an extension
 // at most kPathExtensionMax more.

@@ -52,38 +52,39 @@ PieceOutlineState g_state;
 
 double Dist(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
 
-PointF EndPoint(const ContourItem& it, int end) { return end == 0 ? it.points.front() : it.points.back(); }
+PointF EndPoint(const ContourItem& it, int end) {
+  return end == 0 ? it.points.front() : it.points.back();
+}
 
-void BoxUnion(BoundBox& b, const BoundBox& o)
-{
+void BoxUnion(BoundBox& b, const BoundBox& o) {
   b.xmin = std::min(b.xmin, o.xmin);
   b.ymin = std::min(b.ymin, o.ymin);
   b.xmax = std::max(b.xmax, o.xmax);
   b.ymax = std::max(b.ymax, o.ymax);
 }
 
-double BoxArea(const BoundBox& b) { return b.xmax < b.xmin ? 0.0 : double(b.xmax - b.xmin) * (b.ymax - b.ymin); }
+double BoxArea(const BoundBox& b) {
+  return b.xmax < b.xmin ? 0.0 : double(b.xmax - b.xmin) * (b.ymax - b.ymin);
+}
 
 float Unit() { return shell::UnitScale(); }
 
-BoundBox ChainBox(const std::vector<ContourItem>& items, const ContourChain& c, size_t from)
-{
+BoundBox ChainBox(const std::vector<ContourItem>& items, const ContourChain& c, size_t from) {
   BoundBox b = geometry::kEmptyBox;
   for (size_t k = from; k < c.entries.size(); ++k) BoxUnion(b, items[c.entries[k].item].box);
   return b;
 }
 
 // Position of the item in the chain, or -1.
-int ChainIndexOf(const ContourChain& c, int32_t item)
-{
+int ChainIndexOf(const ContourChain& c, int32_t item) {
   for (size_t k = 0; k < c.entries.size(); ++k)
     if (c.entries[k].item == item) return static_cast<int>(k);
   return -1;
 }
 
 // Whether q goes before b at a joint.
-bool LinkBetter(int16_t mode, const std::vector<ContourItem>& items, const ContourLink& b, const ContourLink& q)
-{
+bool LinkBetter(int16_t mode, const std::vector<ContourItem>& items, const ContourLink& b,
+                const ContourLink& q) {
   const int32_t fb = items[b.item].pieceFlag, fq = items[q.item].pieceFlag;
   if (fb != fq) {
     const int32_t keep = mode == 2 ? kPieceEdge : kPieceSeamLine;
@@ -100,8 +101,7 @@ bool LinkBetter(int16_t mode, const std::vector<ContourItem>& items, const Conto
 
 // Walks on along the first link at every joint, as the chosen branch was
 // left by the search.
-int16_t FollowFirst(std::vector<ContourItem>& items, ContourLink link, ContourChain& chain)
-{
+int16_t FollowFirst(std::vector<ContourItem>& items, ContourLink link, ContourChain& chain) {
   for (size_t guard = 0; guard <= items.size(); ++guard) {
     chain.entries.push_back(ContourEntry{link.end, link.item});
     const int x = 1 - link.end;
@@ -128,14 +128,15 @@ int16_t FollowFirst(std::vector<ContourItem>& items, ContourLink link, ContourCh
 }  // namespace
 
 float PieceJoinTolerance() { return g_state.joinTolerance; }
-void PieceJoinToleranceRefresh() { g_state.joinTolerance = shell::JoinTolerance() * shell::UnitScale(); }
+void PieceJoinToleranceRefresh() {
+  g_state.joinTolerance = shell::JoinTolerance() * shell::UnitScale();
+}
 
 void PieceOutlineReset() { g_state = PieceOutlineState{}; }
 
 const std::vector<ValueHandle>& ContourPathValues() { return g_state.pathValues; }
 
-void PolylinePointAtLength(const PointF* points, int n, PointF r, float length, PointF& out)
-{
+void PolylinePointAtLength(const PointF* points, int n, PointF r, float length, PointF& out) {
   if (!points || n < 2) return;
   const bool fromLast = Dist(r, points[n - 1]) < Dist(r, points[0]);
   auto at = [&](int k) { return fromLast ? points[n - 1 - k] : points[k]; };
@@ -160,15 +161,15 @@ void PolylinePointAtLength(const PointF* points, int n, PointF r, float length, 
         out = a;
         return;
       }
-      out = PointF{static_cast<float>(a.x + (b.x - a.x) * d / seg), static_cast<float>(a.y + (b.y - a.y) * d / seg)};
+      out = PointF{static_cast<float>(a.x + (b.x - a.x) * d / seg),
+                   static_cast<float>(a.y + (b.y - a.y) * d / seg)};
       return;
     }
     walked += seg;
   }
 }
 
-ContourLinkSet ContourLinksBuild(std::vector<ContourItem>& items)
-{
+ContourLinkSet ContourLinksBuild(std::vector<ContourItem>& items) {
   const double t = g_state.joinTolerance;
   const size_t n = items.size();
   for (ContourItem& it : items) {
@@ -188,9 +189,11 @@ ContourLinkSet ContourLinksBuild(std::vector<ContourItem>& items)
       const double dS = Dist(s, EndPoint(B, nearS)), dE = Dist(e, EndPoint(B, nearE));
       const bool shortItem = A.chord <= t;
       if (dS < t && (!shortItem || dS <= dE))
-        A.links[0].push_back(ContourLink{nearS, static_cast<float>(dS), 0.0f, static_cast<int32_t>(b)});
+        A.links[0].push_back(
+            ContourLink{nearS, static_cast<float>(dS), 0.0f, static_cast<int32_t>(b)});
       if (dE < t && (!shortItem || dE < dS))
-        A.links[1].push_back(ContourLink{nearE, static_cast<float>(dE), 0.0f, static_cast<int32_t>(b)});
+        A.links[1].push_back(
+            ContourLink{nearE, static_cast<float>(dE), 0.0f, static_cast<int32_t>(b)});
     }
   }
   // Turning angles, measured a little way along each item so that the
@@ -203,12 +206,14 @@ ContourLinkSet ContourLinksBuild(std::vector<ContourItem>& items)
       p = std::max(p, 2.0 * t);
       const PointF at = EndPoint(A, end);
       PointF probe = at;
-      PolylinePointAtLength(A.points.data(), static_cast<int>(A.points.size()), at, static_cast<float>(p), probe);
+      PolylinePointAtLength(A.points.data(), static_cast<int>(A.points.size()), at,
+                            static_cast<float>(p), probe);
       const float alpha = geometry::PointAngleRad(at, probe);
       for (ContourLink& l : A.links[end]) {
         const ContourItem& B = items[l.item];
         PointF bp = at;
-        PolylinePointAtLength(B.points.data(), static_cast<int>(B.points.size()), at, static_cast<float>(p), bp);
+        PolylinePointAtLength(B.points.data(), static_cast<int>(B.points.size()), at,
+                              static_cast<float>(p), bp);
         float beta = geometry::PointAngleRad(at, bp);
         if (beta < alpha) beta += kTwoPiF;
         l.turn = beta - alpha;
@@ -224,7 +229,8 @@ ContourLinkSet ContourLinksBuild(std::vector<ContourItem>& items)
       links.erase(std::remove_if(links.begin(), links.end(),
                                  [&](const ContourLink& l) {
                                    const PointF far = EndPoint(items[l.item], 1 - l.end);
-                                   return Dist(far, other) <= t && (l.turn <= kFiveDeg || l.turn >= kFullLessFiveDeg);
+                                   return Dist(far, other) <= t &&
+                                          (l.turn <= kFiveDeg || l.turn >= kFullLessFiveDeg);
                                  }),
                   links.end());
     }
@@ -232,11 +238,13 @@ ContourLinkSet ContourLinksBuild(std::vector<ContourItem>& items)
   ContourLinkSet set;
   for (const ContourItem& it : items) BoxUnion(set.box, it.box);
   const PointF f1{set.box.xmin - 999.0f, set.box.ymin - 999.0f};
-  for (ContourItem& it : items) it.cornerDistance = static_cast<float>(Dist(f1, PointF{it.box.xmin, it.box.ymin}));
+  for (ContourItem& it : items)
+    it.cornerDistance = static_cast<float>(Dist(f1, PointF{it.box.xmin, it.box.ymin}));
   std::vector<int32_t> order(n);
   for (size_t k = 0; k < n; ++k) order[k] = static_cast<int32_t>(k);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int32_t x, int32_t y) { return items[x].cornerDistance < items[y].cornerDistance; });
+  std::stable_sort(order.begin(), order.end(), [&](int32_t x, int32_t y) {
+    return items[x].cornerDistance < items[y].cornerDistance;
+  });
   for (int32_t k : order) {
     ContourItem& it = items[k];
     const PointF s = it.points.front(), e = it.points.back();
@@ -268,8 +276,8 @@ ContourLinkSet ContourLinksBuild(std::vector<ContourItem>& items)
   return set;
 }
 
-int16_t ContourFollow(int16_t mode, std::vector<ContourItem>& items, ContourLink link, ContourChain& chain)
-{
+int16_t ContourFollow(int16_t mode, std::vector<ContourItem>& items, ContourLink link,
+                      ContourChain& chain) {
   chain.entries.push_back(ContourEntry{link.end, link.item});
   const size_t length = chain.entries.size();
   const int x = 1 - link.end;
@@ -337,8 +345,7 @@ int16_t ContourFollow(int16_t mode, std::vector<ContourItem>& items, ContourLink
   return results[chosen];
 }
 
-ContourChain ContourAssemble(int16_t mode, std::vector<ContourItem>& items)
-{
+ContourChain ContourAssemble(int16_t mode, std::vector<ContourItem>& items) {
   ContourChain none;
   if (items.empty()) return none;
   ContourLinkSet set = ContourLinksBuild(items);
@@ -359,9 +366,11 @@ ContourChain ContourAssemble(int16_t mode, std::vector<ContourItem>& items)
         const ContourEntry first = c.entries.front();
         const auto& back = items[first.item].links[first.end];
         if (back.size() != 1 || ChainIndexOf(c, back[0].item) >= 0) break;
-        c.entries.insert(c.entries.begin(), ContourEntry{static_cast<int16_t>(1 - back[0].end), back[0].item});
+        c.entries.insert(c.entries.begin(),
+                         ContourEntry{static_cast<int16_t>(1 - back[0].end), back[0].item});
       }
-      if (std::find(startItems.begin(), startItems.end(), c.entries.front().item) != startItems.end())
+      if (std::find(startItems.begin(), startItems.end(), c.entries.front().item) !=
+          startItems.end())
         c.status = kChainDropped;
     }
     startItems.push_back(se.item);
@@ -414,7 +423,8 @@ ContourChain ContourAssemble(int16_t mode, std::vector<ContourItem>& items)
     }
     const BoundBox& cb = choice->box;
     const BoundBox& nb = c.box;
-    if ((nb.xmax - nb.xmin) >= (cb.xmax - cb.xmin) + 0.0001f && (nb.ymax - nb.ymin) >= (cb.ymax - cb.ymin) + 0.0001f) {
+    if ((nb.xmax - nb.xmin) >= (cb.xmax - cb.xmin) + 0.0001f &&
+        (nb.ymax - nb.ymin) >= (cb.ymax - cb.ymin) + 0.0001f) {
       choice = &c;
       continue;
     }
@@ -437,12 +447,14 @@ ContourChain ContourAssemble(int16_t mode, std::vector<ContourItem>& items)
 }
 
 int32_t ContourItemsCollect(int16_t size, int16_t workFile, const ElementNumberList* numbers,
-                            std::vector<ContourItem>* items)
-{
-  if ((workFile != 1 && workFile != 2) || !numbers || !numbers->numbers || numbers->count < 2 || !items) return -1;
+                            std::vector<ContourItem>* items) {
+  if ((workFile != 1 && workFile != 2) || !numbers || !numbers->numbers || numbers->count < 2 ||
+      !items)
+    return -1;
   items->clear();
   ElementScratchBuffers& sc = ElementScratch();
-  const int32_t n = numbers->capacity > 0 ? std::min(numbers->count, numbers->capacity) : numbers->count;
+  const int32_t n =
+      numbers->capacity > 0 ? std::min(numbers->count, numbers->capacity) : numbers->count;
   for (int32_t k = 0; k < n; ++k) {
     const int16_t e = numbers->numbers[k];
     int16_t kind = 0;
@@ -451,7 +463,8 @@ int32_t ContourItemsCollect(int16_t size, int16_t workFile, const ElementNumberL
     int16_t code = 0, owner = 0;
     ElementInfoIo(workFile, 1, e, kInfoOwnerCode, &code);
     ElementInfoIo(workFile, 1, e, kInfoOwner, &owner);
-    const bool piece = code == 21 || code == 32 || code == 108 || (code <= 4 && code != 3 && (code != 4 || owner == 0));
+    const bool piece = code == 21 || code == 32 || code == 108 ||
+                       (code <= 4 && code != 3 && (code != 4 || owner == 0));
     if (!piece) continue;
     ContourItem it;
     it.element = e;
@@ -470,8 +483,7 @@ int32_t ContourItemsCollect(int16_t size, int16_t workFile, const ElementNumberL
   return static_cast<int32_t>(items->size());
 }
 
-int16_t ContourItemsMarkPieces(int16_t size, int16_t workFile, std::vector<ContourItem>& items)
-{
+int16_t ContourItemsMarkPieces(int16_t size, int16_t workFile, std::vector<ContourItem>& items) {
   std::vector<int16_t> records(kPieceRecordsMax);
   ElementNumberList list{0, records.data(), kPieceRecordsMax};
   if (PieceRecordList(workFile, &list) == 1) return 1;
@@ -481,7 +493,8 @@ int16_t ContourItemsMarkPieces(int16_t size, int16_t workFile, std::vector<Conto
   for (int32_t r = 0; r < list.count; ++r) {
     BoundBox b1, b2;
     if (PieceExtentGet(workFile, records[r], size, &b1, &b2) != 0) continue;
-    const bool apart = b2.xmin > all.xmax || b2.xmax < all.xmin || b2.ymin > all.ymax || b2.ymax < all.ymin;
+    const bool apart =
+        b2.xmin > all.xmax || b2.xmax < all.xmin || b2.ymin > all.ymax || b2.ymax < all.ymin;
     if (apart) continue;
     const int32_t n = PieceRecordElements(0, workFile, records[r], size, nullptr, nullptr, nullptr);
     if (n <= 0) continue;
@@ -489,7 +502,9 @@ int16_t ContourItemsMarkPieces(int16_t size, int16_t workFile, std::vector<Conto
     ElementNumberList l1{0, a.data(), n}, l2{0, b.data(), n}, l3{0, c.data(), n};
     PieceRecordElements(3, workFile, records[r], size, &l1, &l2, &l3);
     for (ContourItem& it : items) {
-      const auto holds = [&](const std::vector<int16_t>& v) { return std::find(v.begin(), v.end(), it.element) != v.end(); };
+      const auto holds = [&](const std::vector<int16_t>& v) {
+        return std::find(v.begin(), v.end(), it.element) != v.end();
+      };
       if (holds(a) || holds(b)) {
         it.pieceFlag = kPieceSeamLine;
         marked = true;
@@ -505,8 +520,7 @@ int16_t ContourItemsMarkPieces(int16_t size, int16_t workFile, std::vector<Conto
 namespace {
 
 // Start and direction marks of a found outline.
-void OutlineMarksDraw(const std::vector<ContourItem>& items, const ContourChain& c)
-{
+void OutlineMarksDraw(const std::vector<ContourItem>& items, const ContourChain& c) {
   if (c.entries.empty()) return;
   const ContourEntry& f = c.entries.front();
   const ContourEntry& l = c.entries.back();
@@ -528,12 +542,13 @@ void OutlineMarksDraw(const std::vector<ContourItem>& items, const ContourChain&
 
 }  // namespace
 
-int16_t PieceContourElements(int16_t /*first*/, int16_t drawFlag, int16_t size, int16_t viewRow, int16_t mode,
-                             const ElementNumberList* numbers, ElementNumberList* result)
-{
+int16_t PieceContourElements(int16_t /*first*/, int16_t drawFlag, int16_t size, int16_t viewRow,
+                             int16_t mode, const ElementNumberList* numbers,
+                             ElementNumberList* result) {
   if (!result) return 1;
   result->count = 0;
-  if (size <= 0 || mode < 0 || mode > 2 || viewRow <= 0 || !numbers || !numbers->numbers || numbers->count <= 0)
+  if (size <= 0 || mode < 0 || mode > 2 || viewRow <= 0 || !numbers || !numbers->numbers ||
+      numbers->count <= 0)
     return 1;
   const int16_t workFile = ViewModeFlagIo(4, 0, viewRow);
   std::vector<ContourItem> items;
@@ -554,15 +569,17 @@ int16_t PieceContourElements(int16_t /*first*/, int16_t drawFlag, int16_t size, 
 }
 
 int16_t ElementSetContourTrace(int16_t startMode, int16_t drawFlag, int16_t /*third*/, int16_t view,
-                               int16_t /*fifth*/, const ElementNumberList* numbers, ElementNumberList* result)
-{
+                               int16_t /*fifth*/, const ElementNumberList* numbers,
+                               ElementNumberList* result) {
   if (result) result->count = 0;
   g_state.pathValues.clear();
   BoundBox box;
   if (ElementSetExtent(1, numbers, &box) != 0) return 1;
   const ValueHandle start = PointValueMake(box.xmin - 9999.0f, box.ymin - 9999.0f);
-  const int count = numbers->capacity > 0 ? std::min(numbers->count, numbers->capacity) : numbers->count;
-  const int16_t gathered = geometry::ContourSegmentsGather(geometry::kGatherNumbers, ValueEmpty(), numbers->numbers, count);
+  const int count =
+      numbers->capacity > 0 ? std::min(numbers->count, numbers->capacity) : numbers->count;
+  const int16_t gathered = geometry::ContourSegmentsGather(geometry::kGatherNumbers, ValueEmpty(),
+                                                           numbers->numbers, count);
   if (geometry::ContourSegmentTable().segments.empty() || gathered <= 0) return 1;
   ValueHandle startOut;
   const int16_t status = geometry::ContourWalk(startMode, 1, start, &startOut);
@@ -584,8 +601,7 @@ int16_t ElementSetContourTrace(int16_t startMode, int16_t drawFlag, int16_t /*th
   return rc;
 }
 
-ValueHandle PieceOutlineGet(ValueHandle pick, ValueHandle second, int16_t& status)
-{
+ValueHandle PieceOutlineGet(ValueHandle pick, ValueHandle second, int16_t& status) {
   PieceJoinToleranceRefresh();
   status = 1;
   int16_t view = 0;
@@ -613,7 +629,8 @@ ValueHandle PieceOutlineGet(ValueHandle pick, ValueHandle second, int16_t& statu
     ElementNumberList out{0, outline.data(), count};
     status = PieceContourElements(0, 1, size, view, 1, &in, &out);
     if (status != 0) Beep(1);
-    for (int32_t k = 0; k < out.count; ++k) collected.push_back(static_cast<int16_t>(std::abs(outline[k])));
+    for (int32_t k = 0; k < out.count; ++k)
+      collected.push_back(static_cast<int16_t>(std::abs(outline[k])));
   }
   ValueHeapSlot(2, kOutlineHeapSlot);
   std::vector<ValueHandle> refs;

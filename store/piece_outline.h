@@ -21,7 +21,7 @@ enum PieceFlag : int32_t {
 };
 
 struct ContourLink {
-  int16_t end = 0;       // end of the linked item at the joint: 0 first point, 1 last
+  int16_t end = 0;        // end of the linked item at the joint: 0 first point, 1 last
   float distance = 0.0f;  // between the two meeting ends
   float turn = 0.0f;      // turning angle, radians 0..2 pi
   int32_t item = 0;       // index of the linked item
@@ -42,7 +42,7 @@ struct ContourItem {
 };
 
 struct ContourEntry {
-  int16_t end = 0;   // the end by which the item is entered
+  int16_t end = 0;  // the end by which the item is entered
   int32_t item = 0;
 };
 
@@ -82,7 +82,8 @@ void PolylinePointAtLength(const geometry::PointF* points, int n, geometry::Poin
 ContourLinkSet ContourLinksBuild(std::vector<ContourItem>& items);
 
 // Follows the chain from the link; 0 closed, 1 dead end, 2 closed on a later item.
-int16_t ContourFollow(int16_t mode, std::vector<ContourItem>& items, ContourLink link, ContourChain& chain);
+int16_t ContourFollow(int16_t mode, std::vector<ContourItem>& items, ContourLink link,
+                      ContourChain& chain);
 
 // The chain chosen among those followed from every start item: entries from
 // the start entry for a closed chain, else from its first entry. Status 0
@@ -102,13 +103,15 @@ int16_t ContourItemsMarkPieces(int16_t size, int16_t workFile, std::vector<Conto
 // point). Modes 0 and 1 prefer seam-allowance lines at a joint, mode 2 edge
 // elements. 0 closed, 1 open or failure (also when result cannot hold the
 // outline), 2 closed on a later item.
-int16_t PieceContourElements(int16_t first, int16_t drawFlag, int16_t size, int16_t viewRow, int16_t mode,
-                             const ElementNumberList* numbers, ElementNumberList* result);
+int16_t PieceContourElements(int16_t first, int16_t drawFlag, int16_t size, int16_t viewRow,
+                             int16_t mode, const ElementNumberList* numbers,
+                             ElementNumberList* result);
 
 // The outer contour of elements of work file 1 traced by the contour
 // tracer; result gets the signed numbers in walking order. 0 closed, 1 failed.
-int16_t ElementSetContourTrace(int16_t startMode, int16_t drawFlag, int16_t third, int16_t view, int16_t fifth,
-                               const ElementNumberList* numbers, ElementNumberList* result);
+int16_t ElementSetContourTrace(int16_t startMode, int16_t drawFlag, int16_t third, int16_t view,
+                               int16_t fifth, const ElementNumberList* numbers,
+                               ElementNumberList* result);
 
 // The outlines of the pieces in the box of the two points, in the pick's
 // view (its work file), for every grading size the view shows: the elements

@@ -62,7 +62,8 @@ int16_t CellFromPixels(int16_t /*area*/, PixelPoint point, int16_t* row, int16_t
   return 0;
 }
 
-int16_t CellToPixels(int16_t /*area*/, int16_t row, int16_t column, int16_t width, PixelRect* rect) {
+int16_t CellToPixels(int16_t /*area*/, int16_t row, int16_t column, int16_t width,
+                     PixelRect* rect) {
   const float left = static_cast<float>(column) * screen.cellWidth;
   const float top = static_cast<float>(row) * screen.cellHeight;
   rect->left = static_cast<int16_t>(left);
@@ -137,7 +138,8 @@ int16_t DebugTrace(int16_t mode, const char* name, const void* data, int16_t cou
   out = "     " + std::string(name8);
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
   int32_t n = count;
-  if (mode == kTraceChars && n == 0 && bytes) n = static_cast<int32_t>(std::strlen(static_cast<const char*>(data)));
+  if (mode == kTraceChars && n == 0 && bytes)
+    n = static_cast<int32_t>(std::strlen(static_cast<const char*>(data)));
   if (bytes == nullptr || n < 0) n = 0;
   const int perLine = mode == kTraceFloats ? 6 : (mode == kTraceChars ? 60 : 8);
   char item[64];
@@ -156,12 +158,8 @@ int16_t DebugTrace(int16_t mode, const char* name, const void* data, int16_t cou
         std::snprintf(item, sizeof item, "%10.3f", static_cast<double>(v));
         break;
       }
-      case kTraceChars:
-        std::snprintf(item, sizeof item, "%c", static_cast<char>(bytes[i]));
-        break;
-      default:
-        std::snprintf(item, sizeof item, "%7i", static_cast<int>(bytes[i]));
-        break;
+      case kTraceChars: std::snprintf(item, sizeof item, "%c", static_cast<char>(bytes[i])); break;
+      default: std::snprintf(item, sizeof item, "%7i", static_cast<int>(bytes[i])); break;
     }
     out += item;
     if ((i + 1) % perLine == 0 || i + 1 == n) out += "\n";

@@ -70,13 +70,13 @@ int16_t Beep(int16_t n);
 
 // Debug trace modes.
 enum TraceMode : int16_t {
-  kTraceSwitch = 0,   // mode <= 0: -1 switches off, any other value on
-  kTraceEnter = 1,    // "ENTR   name"
-  kTraceExit = 2,     // "EXIT   name"
-  kTraceShorts = 3,   // count shorts, "%7i" eight to a line
-  kTraceFloats = 4,   // count floats, "%10.3f" six to a line
-  kTraceChars = 5,    // count characters (0: the text's length), sixty to a line
-  kTraceBytes = 6,    // count bytes as numbers, "%7i" eight to a line
+  kTraceSwitch = 0,  // mode <= 0: -1 switches off, any other value on
+  kTraceEnter = 1,   // "ENTR   name"
+  kTraceExit = 2,    // "EXIT   name"
+  kTraceShorts = 3,  // count shorts, "%7i" eight to a line
+  kTraceFloats = 4,  // count floats, "%10.3f" six to a line
+  kTraceChars = 5,   // count characters (0: the text's length), sixty to a line
+  kTraceBytes = 6,   // count bytes as numbers, "%7i" eight to a line
 };
 // Writes to the debugger output while the trace is on.  Returns 0.
 int16_t DebugTrace(int16_t mode, const char* name, const void* data, int16_t count);

@@ -177,8 +177,8 @@ ui::Hdc RubberPenSelect(int16_t mode, int16_t colour, int16_t style) {
   }
   if (style < 1) style = 1;
   if (colour < 0 && colour != display::kCustomColour) colour = 15;
-  if (pen.dc != 0 && colour != display::kCustomColour && colour == pen.colour && style == pen.style &&
-      ScreenPenWidth() < 2) {
+  if (pen.dc != 0 && colour != display::kCustomColour && colour == pen.colour &&
+      style == pen.style && ScreenPenWidth() < 2) {
     return pen.dc;
   }
   const ui::Hwnd window = ScreenWindow();
@@ -194,7 +194,8 @@ ui::Hdc RubberPenSelect(int16_t mode, int16_t colour, int16_t style) {
     pen.previous = ui::ObjectSelect(pen.dc, ui::StockObjectGet(ui::StockObject::BlackPen));
   }
   ui::BkModeSet(pen.dc, ui::BkMode::Transparent);
-  ui::ObjectSelect(pen.dc, PenFor(display::PaletteColour(colour), PenStyleOf(style), ScreenPenWidth()));
+  ui::ObjectSelect(pen.dc,
+                   PenFor(display::PaletteColour(colour), PenStyleOf(style), ScreenPenWidth()));
   ui::Rop2Set(pen.dc, ui::Rop2::CopyPen);
   pen.colour = colour;
   pen.style = style;

@@ -19,8 +19,7 @@ constexpr int kLineWidth = 40;
 
 // Line i of the key as a terminated text (lines are 40 bytes, not terminated
 // when full).
-std::string MessageLine(int16_t category, const char* key, int line)
-{
+std::string MessageLine(int16_t category, const char* key, int line) {
   char lines[4][kLineWidth] = {};
   int got = shell::MessageLinesGet(category, key, lines, kLineWidth);
   if (line >= got) return std::string();
@@ -32,22 +31,19 @@ std::string MessageLine(int16_t category, const char* key, int line)
   return s;
 }
 
-int Box(const std::string& text, const std::string& caption, unsigned flags)
-{
+int Box(const std::string& text, const std::string& caption, unsigned flags) {
   return platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(), text, caption, flags);
 }
 
 }  // namespace
 
-void StoreFileOpenFailureShow(const char* path)
-{
+void StoreFileOpenFailureShow(const char* path) {
   std::string text = shell::MessageTextGet(8, "vopcls1");
   std::string body = text + "\n\nFile[" + (path ? path : "") + "]";
   Box(body, "FILE OPEN", platform::ui::MB_OK | platform::ui::MB_ICONSTOP);
 }
 
-void StoreLimitMessageShow(int limit)
-{
+void StoreLimitMessageShow(int limit) {
   std::string format = MessageLine(15, "vgen1", 0);
   std::string caption = MessageLine(15, "vgen1", 1);
   // The message line carries one number for the limit; anything else in it
@@ -62,8 +58,7 @@ void StoreLimitMessageShow(int limit)
   Box(text, caption, platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
 }
 
-bool StoreDamagedOffsetAsk()
-{
+bool StoreDamagedOffsetAsk() {
   std::string text = MessageLine(8, "vget1", 0);
   std::string caption = MessageLine(8, "vget1", 2);
   int answer = Box(text, caption, platform::ui::MB_OKCANCEL | platform::ui::MB_ICONEXCLAMATION);

@@ -230,7 +230,9 @@ bool ReadHeader(ImageHeader& h) {
 
 // Raw geometry kinds keep their bytes as they lie in the file; the others
 // are floats.
-bool GeometryIsRaw(int16_t kind) { return kind == kKindRaw || kind == kKindNotchDef || kind == kKindSeamRecord; }
+bool GeometryIsRaw(int16_t kind) {
+  return kind == kKindRaw || kind == kKindNotchDef || kind == kKindSeamRecord;
+}
 
 int16_t LiveKind(int16_t entryKind) {
   return entryKind > kKindRetired ? static_cast<int16_t>(entryKind - kKindRetired) : entryKind;
@@ -238,7 +240,8 @@ int16_t LiveKind(int16_t entryKind) {
 
 bool WriteData(const ImageHeader& h) {
   std::vector<uint8_t> buf(static_cast<size_t>(h.dataBytes));
-  for (int k = 0; k < h.m; ++k) LeShortPut(buf.data() + 2 * k, journal.counts[static_cast<size_t>(k)]);
+  for (int k = 0; k < h.m; ++k)
+    LeShortPut(buf.data() + 2 * k, journal.counts[static_cast<size_t>(k)]);
   uint8_t* g = buf.data() + 2 * h.m;
   if (GeometryIsRaw(LiveKind(h.entryKind)))
     std::memcpy(g, journal.geometry.data(), static_cast<size_t>(4 * h.o));
@@ -251,7 +254,8 @@ bool ReadData(const ImageHeader& h) {
   std::vector<uint8_t> buf(static_cast<size_t>(h.dataBytes));
   if (UndoFileRead(buf.data(), h.dataBytes) != 0) return false;
   std::fill(journal.counts.begin(), journal.counts.end(), static_cast<int16_t>(-1));
-  for (int k = 0; k < h.m; ++k) journal.counts[static_cast<size_t>(k)] = LeShortGet(buf.data() + 2 * k);
+  for (int k = 0; k < h.m; ++k)
+    journal.counts[static_cast<size_t>(k)] = LeShortGet(buf.data() + 2 * k);
   const uint8_t* g = buf.data() + 2 * h.m;
   if (GeometryIsRaw(LiveKind(h.entryKind)))
     std::memcpy(journal.geometry.data(), g, static_cast<size_t>(4 * h.o));
@@ -313,7 +317,8 @@ void LastSizesPush(int32_t size) {
 void LastSizesClear() { std::memset(journal.lastSizes, 0, sizeof journal.lastSizes); }
 
 void StepKindCheck() {
-  if (journal.stepOpen && (journal.step.kind < kUndoStepStores || journal.step.kind > kUndoStepMixed))
+  if (journal.stepOpen &&
+      (journal.step.kind < kUndoStepStores || journal.step.kind > kUndoStepMixed))
     UndoStepClose();
 }
 
@@ -345,8 +350,8 @@ void ElementRevive(const ImageHeader& h) {
   int16_t size = 0;
   float extent[4];
   std::memcpy(extent, h.extent, sizeof extent);
-  ElementRecordDecode(1, kRecordRewrite, &page, &offset, &size, kind, extent, journal.geometry.data(),
-                      journal.counts.data());
+  ElementRecordDecode(1, kRecordRewrite, &page, &offset, &size, kind, extent,
+                      journal.geometry.data(), journal.counts.data());
   uint8_t entry[kEntrySize];
   std::memcpy(entry, h.entry, kEntrySize);
   ElementEntryRawIo(1, kEntryWrite, n, &kind, entry);
@@ -398,7 +403,8 @@ void FileRecreate() {
   if (journal.fileOpen) platform::FileCloseHandle(journal.file);
   journal.fileOpen = false;
   platform::FileRemove(journal.path);
-  if (platform::FileOpenShared(journal.path, platform::FileAccess::ReadWrite, platform::FileShare::DenyNone,
+  if (platform::FileOpenShared(journal.path, platform::FileAccess::ReadWrite,
+                               platform::FileShare::DenyNone,
                                platform::FileDisposition::CreateAlways, &journal.file) == 0)
     journal.fileOpen = true;
   else
@@ -447,7 +453,8 @@ int16_t UndoFileSeek(int64_t distance) {
 int16_t UndoFileRead(void* buffer, int32_t bytes) {
   if (!Usable() || bytes < 0) return -1;
   size_t done = 0;
-  if (platform::FileReadAt(journal.file, journal.position, buffer, static_cast<size_t>(bytes), &done) != 0 ||
+  if (platform::FileReadAt(journal.file, journal.position, buffer, static_cast<size_t>(bytes),
+                           &done) != 0 ||
       done != static_cast<size_t>(bytes)) {
     FileFailure("UNDO Read");
     return -1;
@@ -459,7 +466,8 @@ int16_t UndoFileRead(void* buffer, int32_t bytes) {
 int16_t UndoFileWrite(const void* buffer, int32_t bytes) {
   if (!Usable() || bytes < 0) return -1;
   size_t done = 0;
-  if (platform::FileWriteAt(journal.file, journal.position, buffer, static_cast<size_t>(bytes), &done) != 0 ||
+  if (platform::FileWriteAt(journal.file, journal.position, buffer, static_cast<size_t>(bytes),
+                            &done) != 0 ||
       done != static_cast<size_t>(bytes)) {
     FileFailure("UNDO Write");
     return -1;
@@ -475,7 +483,8 @@ int16_t UndoJournalOpen() {
   journal.fileOpen = false;
   journal.path = TempFolder() + kJournalName;
   platform::FileRemove(journal.path);
-  if (platform::FileOpenShared(journal.path, platform::FileAccess::ReadWrite, platform::FileShare::DenyNone,
+  if (platform::FileOpenShared(journal.path, platform::FileAccess::ReadWrite,
+                               platform::FileShare::DenyNone,
                                platform::FileDisposition::CreateAlways, &journal.file) != 0) {
     journal.enabled = false;
     Box(shell::MessageTextGet(8, "vopcls1"), "UNDO OPEN");
@@ -558,7 +567,8 @@ int16_t UndoElementRecord(int16_t n) {
       break;
     }
   h.m = static_cast<int16_t>(std::min(last + 5, kUndoCountShorts));
-  const int32_t dataSize = elementKind == kKindSeamRecord ? kSeamRecordDataSize : EntryShort(h.entry, 16);
+  const int32_t dataSize =
+      elementKind == kKindSeamRecord ? kSeamRecordDataSize : EntryShort(h.entry, 16);
   if (dataSize < 0) {
     if (journal.steps > 0) BoxOfLines(15, "undodterr");
     UndoJournalReset();
@@ -638,7 +648,8 @@ void UndoExchangeRecord(int16_t p, int16_t q) {
     if (cells[0] == 0 && cells[1] == 0) {
       float extent[4] = {};
       ElementDataRead(entryQ, kind, extent);
-      display::PickGridCells(1, geometry::BoundBox{extent[0], extent[1], extent[2], extent[3]}, cells);
+      display::PickGridCells(1, geometry::BoundBox{extent[0], extent[1], extent[2], extent[3]},
+                             cells);
       ElementPickCellsSet(absQ, cells);
     }
     RetiredSpaceSet(absQ, 0);
@@ -667,7 +678,8 @@ void UndoStepClose() {
     if (!ReadHeader(h)) break;
     if (journal.step.kind == kUndoStepDeletions) {
       // The deleted element's data space may now be reused.
-      RetiredSpaceSet(static_cast<int16_t>(h.number < 0 ? -h.number : h.number), EntryShort(h.entry, 16));
+      RetiredSpaceSet(static_cast<int16_t>(h.number < 0 ? -h.number : h.number),
+                      EntryShort(h.entry, 16));
     } else if (h.kind == kUndoImageElement && h.number > 0) {
       // The links and names written after the store belong to the image.
       uint8_t current[kEntrySize];
@@ -801,9 +813,7 @@ void UndoJournalResume() {
 
 int16_t UndoControl(int16_t mode, int16_t n) {
   switch (mode) {
-    case 0:
-      UndoJournalReset();
-      return 0;
+    case 0: UndoJournalReset(); return 0;
     case 1:
       if (journal.levels != 0 && journal.perCommand != -1) {
         ++journal.perCommand;
@@ -829,19 +839,14 @@ int16_t UndoControl(int16_t mode, int16_t n) {
       journal.perCommand = 0;
       UndoStepBegin();
       return 0;
-    case 5:
-      journal.perCommand = -1;
-      return 0;
-    case 6:
-      return (journal.levels != 0 && journal.perCommand == -1) ? 3 : 0;
+    case 5: journal.perCommand = -1; return 0;
+    case 6: return (journal.levels != 0 && journal.perCommand == -1) ? 3 : 0;
     case 7:
       if (n == 0) return 0;
       journal.levels = n < 0 ? 0 : (n > kLevelsMax ? kLevelsMax : n);
       SettingsApply();
       return 0;
-    case 8:
-      journal.noReuse = n;
-      return 0;
+    case 8: journal.noReuse = n; return 0;
     default: {
       char path[300];
       PathBuild("$$undo", " ", ".par", path);

@@ -64,8 +64,8 @@ int16_t UndoFileRead(void* buffer, int32_t bytes);
 int16_t UndoFileWrite(const void* buffer, int32_t bytes);
 
 // Settings the element store reads.
-int16_t UndoLevels();        // 0 = undo off
-int16_t UndoNoReuseFlag();   // 1 = the element store appends, never reuses space
+int16_t UndoLevels();       // 0 = undo off
+int16_t UndoNoReuseFlag();  // 1 = the element store appends, never reuses space
 bool UndoJournalEnabled();
 // The flag that the copying, seam and grading commands read; cleared
 // whenever the undo settings are applied.

@@ -113,12 +113,13 @@ ValueHandle PointValueShifted(int16_t mode, ValueHandle v, float distance) {
   geometry::PointF moved = p;
   const geometry::PointF none{};
   if (mode <= 4) {
-    geometry::ElementPointsTransform(geometry::kTransformMove, static_cast<int16_t>(mode + 3), {distance, 0.0f},
-                                     none, none, none, 1, &moved, 1);
+    geometry::ElementPointsTransform(geometry::kTransformMove, static_cast<int16_t>(mode + 3),
+                                     {distance, 0.0f}, none, none, none, 1, &moved, 1);
   } else {
     geometry::PointF q;
     if (!PointOf(ValueListItems(v, 2, 2), q)) return ValueEmpty();
-    geometry::ElementPointsTransform(geometry::kTransformMove, 8, p, q, {distance, 0.0f}, none, 1, &moved, 1);
+    geometry::ElementPointsTransform(geometry::kTransformMove, 8, p, q, {distance, 0.0f}, none, 1,
+                                     &moved, 1);
   }
   const ValueHandle unmoved = PointValueMake(p.x, p.y);
   return ValueListCombine(unmoved, PointValueMake(moved.x, moved.y));
@@ -212,7 +213,8 @@ ValueHandle PolylineValueMake(ValueHandle list) {
   return HandlesValue(kValuePolyline, items, false);
 }
 
-ValueHandle PictureValueMake(int16_t type, ValueHandle cornerA, ValueHandle cornerB, ValueHandle fileName) {
+ValueHandle PictureValueMake(int16_t type, ValueHandle cornerA, ValueHandle cornerB,
+                             ValueHandle fileName) {
   if (type < 1 || type > 4) return ValueEmpty();
   std::vector<uint8_t> recs;
   PushHandle(recs, cornerA);
@@ -271,8 +273,8 @@ ValueHandle TextValueMake(ValueHandle text, ValueHandle points, ValueHandle seco
     recs.insert(recs.end(), settings, settings + 28);
     recs.insert(recs.end(), 4, 0);
     recs.insert(recs.end(), block.begin(), block.end());
-    const ValueHandle one =
-        ValueAppend(kValueText, 0, count, recs.data(), static_cast<int>(recs.size() / kValueRecordBytes));
+    const ValueHandle one = ValueAppend(kValueText, 0, count, recs.data(),
+                                        static_cast<int>(recs.size() / kValueRecordBytes));
     if (ValueIsEmpty(one)) break;
     result = ValueListCombine(result, one);
   }
@@ -283,8 +285,7 @@ ValueHandle TextValueMake(ValueHandle text, ValueHandle points, ValueHandle seco
 
 ValueHandle ValueFromGeometry(int16_t kind, const float* record) {
   switch (kind) {
-    case kValuePoint:
-      return PointValueMake(record[0], record[1]);
+    case kValuePoint: return PointValueMake(record[0], record[1]);
     case kValueLine: {
       const geometry::LineRec l{record[0], record[1], record[2], record[3], record[4]};
       const geometry::PointF origin{l.x, l.y};
@@ -299,14 +300,14 @@ ValueHandle ValueFromGeometry(int16_t kind, const float* record) {
       const geometry::PointF end = geometry::PointPolar(centre, a.radius, a.end);
       // A sweep of 0 or of a whole turn is the full circle, stored with the
       // centre as its third point.
-      const geometry::PointF middle = FullCircle(a.start, a.end) ? centre : geometry::ArcRecMidPoint(a);
+      const geometry::PointF middle =
+          FullCircle(a.start, a.end) ? centre : geometry::ArcRecMidPoint(a);
       const ValueHandle s = PointValueMake(start.x, start.y);
       const ValueHandle m = PointValueMake(middle.x, middle.y);
       const ValueHandle e = PointValueMake(end.x, end.y);
       return ArcValueThrough3Points(s, m, e);
     }
-    default:
-      return ValueEmpty();
+    default: return ValueEmpty();
   }
 }
 
@@ -325,17 +326,16 @@ ValueHandle ValueFromArrays(int16_t kind, int16_t count, const geometry::PointF*
       std::vector<uint8_t> recs;
       for (const ValueHandle& h : handles) PushHandle(recs, h);
       if (kind == kValueCurve) PushPoint(recs, points[count].x, points[count].y);
-      return ValueAppend(kind, 0, count, recs.data(), static_cast<int>(recs.size() / kValueRecordBytes));
+      return ValueAppend(kind, 0, count, recs.data(),
+                         static_cast<int>(recs.size() / kValueRecordBytes));
     }
     case kValueNotchMark: {
       std::vector<uint8_t> recs;
       for (int k = 0; k < 5; ++k) PushPoint(recs, points[k].x, points[k].y);
       return ValueAppend(kValueNotchMark, 0, 5, recs.data(), 5);
     }
-    case kValueText:
-      return ValueEmpty();
-    default:
-      return ValueFromGeometry(kind, &points[0].x);
+    case kValueText: return ValueEmpty();
+    default: return ValueFromGeometry(kind, &points[0].x);
   }
 }
 

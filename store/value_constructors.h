@@ -55,7 +55,8 @@ ValueHandle CurveValueMake(ValueHandle list);      // at most 20 items
 ValueHandle CurveValueFromList(ValueHandle list);  // any length, at least one item
 ValueHandle PolylineValueMake(ValueHandle list);   // at most 128 items
 // Types 1 to 4: BMP, JPEG, EMF, WMF.
-ValueHandle PictureValueMake(int16_t type, ValueHandle cornerA, ValueHandle cornerB, ValueHandle fileName);
+ValueHandle PictureValueMake(int16_t type, ValueHandle cornerA, ValueHandle cornerB,
+                             ValueHandle fileName);
 // One text value at each point of `points`, in a list; stops at the first
 // item that is not a point. An empty second text takes the default one.
 ValueHandle TextValueMake(ValueHandle text, ValueHandle points, ValueHandle secondText);

@@ -34,7 +34,9 @@ ValueHandle Commit(ValueHandle joint) {
 
 float Length(ValueHandle v) { return geometry::ValueLength(v); }
 
-ValueHandle Along(ValueHandle v, float distance, ValueHandle from) { return ElementPointAlong(v, distance, from); }
+ValueHandle Along(ValueHandle v, float distance, ValueHandle from) {
+  return ElementPointAlong(v, distance, from);
+}
 
 // The line from a to b and the point halfway along it.
 struct Halved {
@@ -59,7 +61,8 @@ ValueHandle ArcValueTangentBuild(ValueHandle line1, ValueHandle line2, ValueHand
   const ValueHandle x = ElementIntersection(line1, line2, ValueEmpty());
   if (ValueIsEmpty(x)) return ValueEmpty();
   // The arc starts at the foot of the placing point on line 1.
-  const ValueHandle t1 = ElementIntersection(ElementPerpendicular(point, line1), line1, ValueEmpty());
+  const ValueHandle t1 =
+      ElementIntersection(ElementPerpendicular(point, line1), line1, ValueEmpty());
   if (ValueIsEmpty(t1)) return ValueEmpty();
   touch1 = t1;
   const float d = ValuePointDistance(t1, x);
@@ -72,7 +75,8 @@ ValueHandle ArcValueTangentBuild(ValueHandle line1, ValueHandle line2, ValueHand
   // short of meeting), the corner sits at -e on that scale, not at +e.
   const ValueHandle y = ElementPointAlong(line2, 0.0f, x);
   const float e = ValuePointDistance(y, x);
-  const bool cornerBeyondEnd = e > kCoincident && ValuePointDistance(ElementPointAlong(line2, e, x), x) > e;
+  const bool cornerBeyondEnd =
+      e > kCoincident && ValuePointDistance(ElementPointAlong(line2, e, x), x) > e;
   const ValueHandle t2 = ElementPointAlong(line2, cornerBeyondEnd ? d - e : d + e, x);
   if (ValueIsEmpty(t2)) return ValueEmpty();
   touch2 = t2;

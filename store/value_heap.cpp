@@ -137,14 +137,9 @@ int16_t ValueHeapControl(int16_t mode) {
         heap.top = heap.base;
       }
       return 0;
-    case 3:
-      heap.base = heap.top;
-      return 0;
-    case 4:
-      heap.base = 0;
-      return 0;
-    default:
-      return 0;
+    case 3: heap.base = heap.top; return 0;
+    case 4: heap.base = 0; return 0;
+    default: return 0;
   }
 }
 
@@ -175,7 +170,8 @@ int16_t ValueRecordIo(int16_t mode, uint16_t& first, int i, uint8_t* buffer, int
         status = Transfer(mode == 2, static_cast<uint32_t>(at), buffer, n);
       // A failed read leaves zeros rather than stale bytes for callers that
       // do not test the status.
-      if (status != 0 && mode == 1 && n > 0) std::memset(buffer, 0, static_cast<size_t>(n) * kValueRecordBytes);
+      if (status != 0 && mode == 1 && n > 0)
+        std::memset(buffer, 0, static_cast<size_t>(n) * kValueRecordBytes);
       break;
     }
     case 3: {
@@ -191,14 +187,9 @@ int16_t ValueRecordIo(int16_t mode, uint16_t& first, int i, uint8_t* buffer, int
       heap.top = static_cast<uint16_t>(heap.top + n);
       break;
     }
-    case 4:
-      heap.top = 0;
-      break;
-    case 5:
-      first = heap.top;
-      break;
-    default:
-      return 1;
+    case 4: heap.top = 0; break;
+    case 5: first = heap.top; break;
+    default: return 1;
   }
   if (heap.top >= kValueHeapOverflowTop) status = 1;
   return status;
@@ -216,8 +207,8 @@ int16_t ValueRecordWrite(ValueHandle v, int i, ValueRecord rec) {
   return 0;
 }
 
-int16_t ValueHandlePack(int16_t mode, int16_t& kind, int16_t& tag, int16_t& count,
-                        uint16_t& first, ValueHandle& handle) {
+int16_t ValueHandlePack(int16_t mode, int16_t& kind, int16_t& tag, int16_t& count, uint16_t& first,
+                        ValueHandle& handle) {
   if (mode == 1) {
     kind = handle.kind;
     tag = handle.tag;

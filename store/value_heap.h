@@ -21,20 +21,20 @@ enum ValueKind : int16_t {
   kValuePolyline = 8,     // n point handles
   kValuePictureBmp = 10,  // 10..13: corner, corner, file-name string
   kValuePictureWmf = 13,
-  kValueNotchMark = 20,   // five points stored directly
+  kValueNotchMark = 20,  // five points stored directly
   kValueCompositeMark = 22,
-  kValueText = 32,        // anchor handle, 4 settings records, text block
+  kValueText = 32,  // anchor handle, 4 settings records, text block
   kValueMenuItem = 33,
-  kValueOutline = 40,     // 40..42: outline header, then points
+  kValueOutline = 40,  // 40..42: outline header, then points
   kValueOutlineHatched = 42,
   kValueGraded = 48,
-  kValueNumber = 51,      // one record: float, 4 zero bytes
-  kValueString = 52,      // count bytes packed into records
+  kValueNumber = 51,  // one record: float, 4 zero bytes
+  kValueString = 52,  // count bytes packed into records
   kValueCommandState = 53,
-  kValueElementRef = 54,  // tag = work file, count = view
-  kValueScreenPick = 55,  // count = view
-  kValueList = 59,        // count item handles
-  kValueCommandCode = 61, // the code stands in `first`
+  kValueElementRef = 54,   // tag = work file, count = view
+  kValueScreenPick = 55,   // count = view
+  kValueList = 59,         // count item handles
+  kValueCommandCode = 61,  // the code stands in `first`
 };
 
 // A value's name. `first` is the 1-based record number of its first payload
@@ -56,7 +56,7 @@ constexpr int kValueRecordBytes = 8;
 constexpr uint16_t kValueHeapOverflowTop = 65000;  // a top at or above this is an overflow
 constexpr uint32_t kValueHeapMaxTop = 65535;       // the last addressable record
 constexpr int kValueMarkDepthMax = 50;
-constexpr int kValueSlotMax = 112;                 // mark array entries 1..112
+constexpr int kValueSlotMax = 112;  // mark array entries 1..112
 
 // Record codecs (little-endian, field by field).
 ValueRecord ValueRecordFromHandle(ValueHandle h);
@@ -90,8 +90,8 @@ int16_t ValueRecordRead(ValueHandle v, int i, uint8_t* buffer, int n);
 int16_t ValueRecordWrite(ValueHandle v, int i, ValueRecord rec);
 
 // Mode 1 unpacks the handle into the fields, mode 2 packs the fields into it.
-int16_t ValueHandlePack(int16_t mode, int16_t& kind, int16_t& tag, int16_t& count,
-                        uint16_t& first, ValueHandle& handle);
+int16_t ValueHandlePack(int16_t mode, int16_t& kind, int16_t& tag, int16_t& count, uint16_t& first,
+                        ValueHandle& handle);
 
 // Appends n records and names them as a value; the empty value when the
 // append fails or overflows (the pattern of every value constructor).

@@ -141,9 +141,7 @@ int16_t ValueListBuild(int16_t mode, ValueHandle& handle) {
                                          s[6], s[7], s[8], s[9], s[10]);
   };
   switch (mode) {
-    case 1:
-      build = BuildState{};
-      break;
+    case 1: build = BuildState{}; break;
     case 2:
       build.slots[build.count++] = handle;
       if (build.count == kBuildSlots) {
@@ -156,8 +154,7 @@ int16_t ValueListBuild(int16_t mode, ValueHandle& handle) {
       fold();
       handle = build.accumulated;
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }
@@ -211,11 +208,11 @@ int16_t ValueStringGet(ValueHandle v, char* buffer, int16_t& length) {
   return 0;
 }
 
-
 ValueHandle ValueListResolve(ValueHandle list) {
   ValueHandle result;
   const int n = ValueCount(list);
-  for (int i = 1; i <= n; ++i) result = ValueListAppend(result, geometry::ValueResolve(ValueListItems(list, i, i)));
+  for (int i = 1; i <= n; ++i)
+    result = ValueListAppend(result, geometry::ValueResolve(ValueListItems(list, i, i)));
   return result;
 }
 

@@ -69,7 +69,8 @@ int16_t NextFreeGroup() {
   for (int16_t n = 1; n <= elements; ++n) {
     int16_t kind = 0, page = 0, offset = 0, size = 0, number = n;
     int16_t attrs[kAttrCount] = {};
-    if (ElementEntryLocate(1, kEntryRead, &kind, attrs, &page, &offset, &size, &number) != 0) continue;
+    if (ElementEntryLocate(1, kEntryRead, &kind, attrs, &page, &offset, &size, &number) != 0)
+      continue;
     if (kind >= 1 && kind <= 99) highest = std::max(highest, attrs[kAttrGroup]);
   }
   return static_cast<int16_t>(highest + 1);
@@ -89,7 +90,8 @@ void GroupColoursDraw(bool show) {
   for (int16_t n = 1; n <= elements; ++n) {
     int16_t kind = 0, page = 0, offset = 0, size = 0, number = n;
     int16_t entryAttrs[kAttrCount] = {};
-    if (ElementEntryLocate(1, kEntryRead, &kind, entryAttrs, &page, &offset, &size, &number) != 0) continue;
+    if (ElementEntryLocate(1, kEntryRead, &kind, entryAttrs, &page, &offset, &size, &number) != 0)
+      continue;
     const int16_t gradingSize = entryAttrs[kAttrSize];
     if (kind < 1 || kind > 89 || gradingSize < 1 || gradingSize > 100) continue;
     if (display::ViewSizeVisible(0, 0, gradingSize) == 0) continue;
@@ -98,7 +100,8 @@ void GroupColoursDraw(bool show) {
       std::vector<int16_t> aux(kElementAuxShorts);
       float extent[4] = {};
       int16_t recordSize = 0;
-      if (ElementRecordDecode(1, kRecordRead, &page, &offset, &recordSize, kind, extent, rec.data(), aux.data()) != 0)
+      if (ElementRecordDecode(1, kRecordRead, &page, &offset, &recordSize, kind, extent, rec.data(),
+                              aux.data()) != 0)
         continue;
       const int16_t group = entryAttrs[kAttrGroup];
       // Each group draws in one of the ten fixed group colours.
@@ -142,17 +145,11 @@ int16_t InputEventToValue(int16_t event, int16_t key, int16_t tag, ValueHandle& 
 int16_t ValueCommandCode(int16_t mode, ValueHandle v) {
   switch (mode) {
     case 0:
-    case 1:
-      codes.handBack = mode;
-      return 0;
-    case 5:
-      return codes.handBack;
-    case 6:
-      return v.kind == kValueCommandCode ? CodeOf(v) : 0;
-    case 4:
-      return v.kind == kValueCommandCode ? CodeOf(v) : 0;
-    default:
-      break;
+    case 1: codes.handBack = mode; return 0;
+    case 5: return codes.handBack;
+    case 6: return v.kind == kValueCommandCode ? CodeOf(v) : 0;
+    case 4: return v.kind == kValueCommandCode ? CodeOf(v) : 0;
+    default: break;
   }
   codes.handBack = 0;
   if (v.kind != kValueCommandCode) return 0;
@@ -237,7 +234,8 @@ ValueHandle ElementGroupControl(int16_t mode, int16_t& group, ValueHandle v) {
         g = group;
       } else if (which == 3) {
         int16_t& current = display::DrawAttrsCurrent().group;
-        current = current >= INT16_MAX - 1 ? static_cast<int16_t>(-32767) : static_cast<int16_t>(current + 1);
+        current = current >= INT16_MAX - 1 ? static_cast<int16_t>(-32767)
+                                           : static_cast<int16_t>(current + 1);
         g = NextFreeGroup();
       }
       CurrentGroupRaise(g);
@@ -262,17 +260,14 @@ ValueHandle ElementGroupControl(int16_t mode, int16_t& group, ValueHandle v) {
       return ValueEmpty();
     }
     case 6:
-    case 7:
-      GroupColoursDraw(which == 6);
-      return ValueEmpty();
+    case 7: GroupColoursDraw(which == 6); return ValueEmpty();
     case 8: {
       const int16_t g = NextFreeGroup();
       CurrentGroupRaise(g);
       group = g;
       return ValueEmpty();
     }
-    default:
-      return ValueEmpty();
+    default: return ValueEmpty();
   }
 }
 
@@ -286,7 +281,9 @@ int16_t ElementGroupRemap(int16_t mode, ValueHandle v, int16_t oldGroup) {
       if (element == 0) continue;
       int16_t kind = 0, page = 0, offset = 0, size = 0, number = element;
       int16_t attrs[kAttrCount] = {};
-      if (ElementEntryLocate(workFile, kEntryRead, &kind, attrs, &page, &offset, &size, &number) != 0) continue;
+      if (ElementEntryLocate(workFile, kEntryRead, &kind, attrs, &page, &offset, &size, &number) !=
+          0)
+        continue;
       const int16_t g = attrs[kAttrGroup];
       // Groups beyond the table's size keep their numbers in the copy.
       if (g != 0 && static_cast<int>(remap.groups.size()) < kRemapTableMax &&

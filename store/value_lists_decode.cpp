@@ -44,7 +44,8 @@ std::vector<geometry::PointF> HeldPoints(ValueHandle v, int i, int n) {
   std::vector<uint8_t> recs;
   std::vector<geometry::PointF> points;
   if (!Records(v, i, n, recs)) return points;
-  for (int k = 0; k < n; ++k) points.push_back(PointOfValue(ValueRecordToHandle(recs.data() + 8 * k)));
+  for (int k = 0; k < n; ++k)
+    points.push_back(PointOfValue(ValueRecordToHandle(recs.data() + 8 * k)));
   return points;
 }
 
@@ -86,7 +87,8 @@ void DecodeArc(ValueHandle v, float* coords) {
 void DecodePicture(ValueHandle v, int16_t* info, float* coords) {
   std::vector<uint8_t> recs;
   if (!Records(v, 1, 3, recs)) return;
-  PutPoints({PointOfValue(ValueRecordToHandle(recs.data())), PointOfValue(ValueRecordToHandle(recs.data() + 8))},
+  PutPoints({PointOfValue(ValueRecordToHandle(recs.data())),
+             PointOfValue(ValueRecordToHandle(recs.data() + 8))},
             coords);
   char name[256] = {};
   int16_t length = 0;
@@ -128,9 +130,11 @@ void DecodeOutline(ValueHandle v, int16_t* info, float* coords) {
   const int headRecords = (length + 7) / 8;
   if (!Records(v, 1, headRecords, recs)) return;
   for (int k = 0; k < length / 2; ++k) info[k] = LeShortGet(recs.data() + 2 * k);
-  if (length % 2) reinterpret_cast<uint8_t*>(info)[length - 1] = recs[static_cast<size_t>(length - 1)];
+  if (length % 2)
+    reinterpret_cast<uint8_t*>(info)[length - 1] = recs[static_cast<size_t>(length - 1)];
   if (!Records(v, headRecords + 1, n, recs)) return;
-  for (int k = 0; k < n; ++k) ValueRecordToPoint(recs.data() + 8 * k, coords[2 * k], coords[2 * k + 1]);
+  for (int k = 0; k < n; ++k)
+    ValueRecordToPoint(recs.data() + 8 * k, coords[2 * k], coords[2 * k + 1]);
 }
 
 void DecodeElementRef(ValueHandle v, int16_t& kind, int16_t* info, float* coords) {
@@ -193,9 +197,7 @@ int16_t ValueGeometryGet(ValueHandle v, int16_t& kind, int16_t* info, float* coo
   const ValueHandle item = FirstItem(v);
   kind = item.kind;
   switch (item.kind) {
-    case kValuePoint:
-      PutPoints({PointOfValue(item)}, coords);
-      break;
+    case kValuePoint: PutPoints({PointOfValue(item)}, coords); break;
     case kValueLine: {
       const std::vector<geometry::PointF> p = HeldPoints(item, 1, 2);
       if (p.size() == 2) {
@@ -205,9 +207,7 @@ int16_t ValueGeometryGet(ValueHandle v, int16_t& kind, int16_t* info, float* coo
       }
       break;
     }
-    case kValueArc:
-      DecodeArc(item, coords);
-      break;
+    case kValueArc: DecodeArc(item, coords); break;
     case kValueCurve:
     case kValuePolyline: {
       const int n = std::clamp<int>(item.count, 0, kMaxGeometryPoints);
@@ -215,7 +215,8 @@ int16_t ValueGeometryGet(ValueHandle v, int16_t& kind, int16_t* info, float* coo
       info[0] = static_cast<int16_t>(n);
       if (item.kind == kValueCurve) {
         std::vector<uint8_t> trim;
-        if (Records(item, n + 1, 1, trim)) ValueRecordToPoint(trim.data(), coords[2 * n], coords[2 * n + 1]);
+        if (Records(item, n + 1, 1, trim))
+          ValueRecordToPoint(trim.data(), coords[2 * n], coords[2 * n + 1]);
       }
       break;
     }
@@ -224,15 +225,12 @@ int16_t ValueGeometryGet(ValueHandle v, int16_t& kind, int16_t* info, float* coo
       const int n = std::clamp<int>(item.count, 0, kMaxGeometryPoints);
       std::vector<uint8_t> recs;
       if (Records(item, 1, n, recs))
-        for (int k = 0; k < n; ++k) ValueRecordToPoint(recs.data() + 8 * k, coords[2 * k], coords[2 * k + 1]);
+        for (int k = 0; k < n; ++k)
+          ValueRecordToPoint(recs.data() + 8 * k, coords[2 * k], coords[2 * k + 1]);
       break;
     }
-    case kValueText:
-      DecodeText(item, info, coords);
-      break;
-    case kValueElementRef:
-      DecodeElementRef(item, kind, info, coords);
-      break;
+    case kValueText: DecodeText(item, info, coords); break;
+    case kValueElementRef: DecodeElementRef(item, kind, info, coords); break;
     case kValueScreenPick: {
       PutPoints({PointOfValue(item)}, coords);
       kind = kValuePoint;

@@ -48,8 +48,7 @@ constexpr int kHdrVersion = 10;
 constexpr int kHdrReserved = 12;
 constexpr int kHdrExtent = 14;
 
-void FreeSlot(WorkFile& wf)
-{
+void FreeSlot(WorkFile& wf) {
   int16_t status = 0;
   if (wf.index.handle >= 0) FileClose(wf.index.handle, &status);
   if (wf.data.handle >= 0 && wf.data.handle != wf.index.handle) FileClose(wf.data.handle, &status);
@@ -62,25 +61,24 @@ void FreeSlot(WorkFile& wf)
 
 // A header is possible when its count fits the index and both append
 // positions agree with it; anything else is a damaged or foreign file.
-bool HeaderPossible(const WorkFileHeader& h)
-{
+bool HeaderPossible(const WorkFileHeader& h) {
   if (h.elementCount < 0 || h.elementCount > kMaxElementNumbers) return false;
   int16_t page = 0, offset = 0;
   ElementEntryPosition(static_cast<int16_t>(h.elementCount + 1), &page, &offset);
   if (h.indexAppendPage != page || h.indexAppendOffset != offset) return false;
-  if (h.dataAppendPage < 1 || h.dataAppendOffset < 1 || h.dataAppendOffset > kDataPageSize) return false;
+  if (h.dataAppendPage < 1 || h.dataAppendOffset < 1 || h.dataAppendOffset > kDataPageSize)
+    return false;
   return true;
 }
 
 // Appends zero (free) entries until the index holds the announced number, so
 // that the data of a one-file save starts where its count says on reopening.
-int16_t PadAnnouncedEntries(WorkFile& wf)
-{
+int16_t PadAnnouncedEntries(WorkFile& wf) {
   uint8_t zero[kEntrySize] = {};
   while (wf.elementCount < wf.entryPadTo) {
     int16_t page = 0, offset = 0;
-    int16_t rc = PagedFileIo(kPagedAppend, wf.index, zero, kEntrySize, &page, &offset, &wf.indexAppendPage,
-                             &wf.indexAppendOffset);
+    int16_t rc = PagedFileIo(kPagedAppend, wf.index, zero, kEntrySize, &page, &offset,
+                             &wf.indexAppendPage, &wf.indexAppendOffset);
     if (rc != 0) return rc;
     ++wf.elementCount;
   }
@@ -89,8 +87,7 @@ int16_t PadAnnouncedEntries(WorkFile& wf)
 
 }  // namespace
 
-void WorkFileHeaderEncode(const WorkFileHeader& h, uint8_t out[kWorkFileHeaderSize])
-{
+void WorkFileHeaderEncode(const WorkFileHeader& h, uint8_t out[kWorkFileHeaderSize]) {
   LeShortPut(out + kHdrIndexPage, h.indexAppendPage);
   LeShortPut(out + kHdrIndexOffset, h.indexAppendOffset);
   LeShortPut(out + kHdrDataPage, h.dataAppendPage);
@@ -101,8 +98,7 @@ void WorkFileHeaderEncode(const WorkFileHeader& h, uint8_t out[kWorkFileHeaderSi
   for (int i = 0; i < 4; ++i) LeFloatPut(out + kHdrExtent + 4 * i, h.extent[i]);
 }
 
-void WorkFileHeaderDecode(const uint8_t in[kWorkFileHeaderSize], WorkFileHeader& h)
-{
+void WorkFileHeaderDecode(const uint8_t in[kWorkFileHeaderSize], WorkFileHeader& h) {
   h.indexAppendPage = LeShortGet(in + kHdrIndexPage);
   h.indexAppendOffset = LeShortGet(in + kHdrIndexOffset);
   h.dataAppendPage = LeShortGet(in + kHdrDataPage);
@@ -115,26 +111,22 @@ void WorkFileHeaderDecode(const uint8_t in[kWorkFileHeaderSize], WorkFileHeader&
 
 WorkFile& WorkFileSlot(int16_t slot) { return g.slots[slot == 2 ? 1 : 0]; }
 
-bool WorkFileIsOpen(int16_t slot)
-{
+bool WorkFileIsOpen(int16_t slot) {
   return ValidSlot(slot) && WorkFileSlot(slot).index.buffer != nullptr;
 }
 
-int16_t SingleFileDataStart(int16_t entries)
-{
+int16_t SingleFileDataStart(int16_t entries) {
   int n = entries;
   return static_cast<int16_t>(((n - 1) / 64 + 1) / 2 + 1);
 }
 
-void ElementEntryPosition(int16_t number, int16_t* page, int16_t* offset)
-{
+void ElementEntryPosition(int16_t number, int16_t* page, int16_t* offset) {
   int n = number - 1;
   *page = static_cast<int16_t>(n / kEntriesPerPage + 1);
   *offset = static_cast<int16_t>(kEntrySize * (n % kEntriesPerPage) + 1);
 }
 
-int16_t WorkFileOpenClose(int16_t slot, int16_t mode, const char* folder, const char* name)
-{
+int16_t WorkFileOpenClose(int16_t slot, int16_t mode, const char* folder, const char* name) {
   if (!ValidSlot(slot)) return 1;
   WorkFile& wf = WorkFileSlot(slot);
   const bool marker = mode > 10 || mode < -10;
@@ -147,8 +139,10 @@ int16_t WorkFileOpenClose(int16_t slot, int16_t mode, const char* folder, const 
       // A close that could not write everything back must say so: the
       // caller would otherwise take a damaged save for a good one.
       if (PadAnnouncedEntries(wf) != 0) failed = 1;
-      if (PagedFileIo(kPagedFlush, wf.index, nullptr, 0, nullptr, nullptr, nullptr, nullptr) != 0) failed = 1;
-      if (PagedFileIo(kPagedFlush, wf.data, nullptr, 0, nullptr, nullptr, nullptr, nullptr) != 0) failed = 1;
+      if (PagedFileIo(kPagedFlush, wf.index, nullptr, 0, nullptr, nullptr, nullptr, nullptr) != 0)
+        failed = 1;
+      if (PagedFileIo(kPagedFlush, wf.data, nullptr, 0, nullptr, nullptr, nullptr, nullptr) != 0)
+        failed = 1;
       WorkFileHeader h;
       h.indexAppendPage = wf.indexAppendPage;
       h.indexAppendOffset = wf.indexAppendOffset;
@@ -181,7 +175,8 @@ int16_t WorkFileOpenClose(int16_t slot, int16_t mode, const char* folder, const 
     }
     if (op == kWorkFileOpen) g.recordedLayout = 0;
   }
-  const char* extIndex = layout == kLayoutOneFile ? (marker ? ".mkn" : ".pan") : (marker ? ".mk1" : ".pa1");
+  const char* extIndex =
+      layout == kLayoutOneFile ? (marker ? ".mkn" : ".pan") : (marker ? ".mk1" : ".pa1");
   const char* extData = layout == kLayoutOneFile ? extIndex : (marker ? ".mk2" : ".pa2");
   char pathIndex[kWorkPathMax] = {};
   char pathData[kWorkPathMax] = {};
@@ -246,7 +241,8 @@ int16_t WorkFileOpenClose(int16_t slot, int16_t mode, const char* folder, const 
   if (op == kWorkFileOpen) {
     uint8_t bytes[kWorkFileHeaderSize] = {};
     int16_t status = 1;
-    if (hIndex >= 0 && hData >= 0) FileReadRecord(hIndex, 0, 0, 1, kWorkFileHeaderSize, bytes, &status);
+    if (hIndex >= 0 && hData >= 0)
+      FileReadRecord(hIndex, 0, 0, 1, kWorkFileHeaderSize, bytes, &status);
     WorkFileHeader h;
     WorkFileHeaderDecode(bytes, h);
     // A missing, short or impossible header leaves nothing usable open.
@@ -267,21 +263,20 @@ int16_t WorkFileOpenClose(int16_t slot, int16_t mode, const char* folder, const 
       wf.envStartPage = SingleFileDataStart(wf.liveCount);
       wf.envStartOffset = 1;
     }
-    if (wf.version < kFormatVersionMin || wf.version > kFormatVersionMax) wf.version = kFormatVersionMin;
+    if (wf.version < kFormatVersionMin || wf.version > kFormatVersionMax)
+      wf.version = kFormatVersionMin;
     std::memcpy(g.extent[slot == 1 ? 0 : 1], h.extent, sizeof h.extent);
   }
   if (slot == 2) wf.openMode = op == kWorkFileCreate ? 1 : 2;
   return 0;
 }
 
-int16_t WorkFileModifiedFlag(int16_t value)
-{
+int16_t WorkFileModifiedFlag(int16_t value) {
   if (value == 0 || value == 1) g.modified = value;
   return g.modified;
 }
 
-int16_t SecondFileKindIo(int16_t value)
-{
+int16_t SecondFileKindIo(int16_t value) {
   if (value == 0) return g.secondKind;
   g.secondKind = value;
   return 0;
@@ -297,8 +292,7 @@ float* DrawingExtent(int16_t which) { return g.extent[which == 2 ? 1 : 0]; }
 int16_t GridDivisions() { return g.gridDivisions; }
 const float* GridCellSize() { return g.gridCell; }
 
-void GridCellRecompute()
-{
+void GridCellRecompute() {
   const float* e = g.extent[0];
   g.gridCell[0] = (e[2] - e[0]) / g.gridDivisions;
   g.gridCell[1] = (e[3] - e[1]) / g.gridDivisions;
@@ -306,8 +300,7 @@ void GridCellRecompute()
 
 char* CurrentPatternName() { return g.patternName; }
 
-void WorkFilesReset()
-{
+void WorkFilesReset() {
   FreeSlot(g.slots[0]);
   FreeSlot(g.slots[1]);
   g = WorkFilesState{};

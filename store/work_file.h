@@ -17,12 +17,12 @@ inline constexpr int16_t kDataPageSize = 4096;
 inline constexpr int16_t kEntrySize = 32;
 inline constexpr int16_t kEntriesPerPage = 64;
 inline constexpr int16_t kWorkFileHeaderSize = 30;
-inline constexpr int16_t kMaxElementNumbers = 32700;   // entries a work file can index
+inline constexpr int16_t kMaxElementNumbers = 32700;  // entries a work file can index
 inline constexpr int16_t kFormatVersionCurrent = 10010;
 inline constexpr int16_t kFormatVersionMin = 10000;
 inline constexpr int16_t kFormatVersionMax = 10100;
 inline constexpr const char* kSystemWorkStem = "sys$data";
-inline constexpr int kWorkPathMax = 320;   // PathBuild's 256 bytes, extension, terminator
+inline constexpr int kWorkPathMax = 320;  // PathBuild's 256 bytes, extension, terminator
 
 // How a work file lies on disk.
 enum WorkFileLayout : int16_t {
@@ -53,23 +53,23 @@ void WorkFileHeaderDecode(const uint8_t in[kWorkFileHeaderSize], WorkFileHeader&
 
 // One work-file slot in memory.
 struct WorkFile {
-  PagedFile index;            // 2,048-byte pages, entries from page 1
-  PagedFile data;             // 4,096-byte pages, records from page 1
+  PagedFile index;  // 2,048-byte pages, entries from page 1
+  PagedFile data;   // 4,096-byte pages, records from page 1
   int16_t layout = kLayoutTwoFiles;
   int16_t indexAppendPage = 1;
   int16_t indexAppendOffset = 1;
   int16_t dataAppendPage = 1;
   int16_t dataAppendOffset = 1;
-  int16_t elementCount = 0;   // every number ever given, retired ones included
+  int16_t elementCount = 0;  // every number ever given, retired ones included
   int16_t version = 0;
   int16_t reserved = 0;
   int16_t retiredCount = 0;
   int16_t liveCount = 0;
-  int16_t openMode = 0;       // 0 closed, 1 created, 2 read only, 3 read-write
-  int16_t envStartPage = 1;   // where the environment blocks begin
+  int16_t openMode = 0;      // 0 closed, 1 created, 2 read only, 3 read-write
+  int16_t envStartPage = 1;  // where the environment blocks begin
   int16_t envStartOffset = 1;
-  int16_t entryLimit = 0;     // one-file saves: entries the index has room for (0 = no limit)
-  int16_t entryPadTo = 0;     // one-file saves: entries announced at create
+  int16_t entryLimit = 0;  // one-file saves: entries the index has room for (0 = no limit)
+  int16_t entryPadTo = 0;  // one-file saves: entries announced at create
   bool readOnly = false;
 };
 

@@ -25,8 +25,7 @@
 namespace {
 
 // A closed polygon of n sides on a circle of radius 100, stored as lines.
-std::vector<int16_t> PolygonStore(int n)
-{
+std::vector<int16_t> PolygonStore(int n) {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
   store::UndoControl(7, -1);
@@ -47,8 +46,7 @@ std::vector<int16_t> PolygonStore(int n)
   return numbers;
 }
 
-void BM_ContourTrace2000(benchmark::State& state)
-{
+void BM_ContourTrace2000(benchmark::State& state) {
   const std::vector<int16_t> numbers = PolygonStore(2000);
   size_t walked = 0;
   for (auto _ : state) {
@@ -63,8 +61,7 @@ void BM_ContourTrace2000(benchmark::State& state)
 }
 BENCHMARK(BM_ContourTrace2000)->Unit(benchmark::kMillisecond);
 
-void BM_PieceOutline200(benchmark::State& state)
-{
+void BM_PieceOutline200(benchmark::State& state) {
   std::vector<int16_t> numbers = PolygonStore(200);
   store::PieceJoinToleranceRefresh();
   std::vector<int16_t> out(256);
@@ -81,9 +78,9 @@ BENCHMARK(BM_PieceOutline200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-  const std::filesystem::path folder = benchsupport::ProgramDataFolderEnter(argv[0], "chains-bench");
+int main(int argc, char** argv) {
+  const std::filesystem::path folder =
+      benchsupport::ProgramDataFolderEnter(argv[0], "chains-bench");
   store::ValueHeapControl(0);
 
   benchmark::Initialize(&argc, argv);

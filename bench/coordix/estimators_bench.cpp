@@ -60,8 +60,9 @@ void SevenPoint_Coordix(benchmark::State& state) {
   TwoViewScene s = MakeScene(1753, 7, 800, 900, kRot, kT);
   for (auto _ : state) {
     C33Matrix E1, E2, E3;
-    benchmark::DoNotOptimize(CalclateEMatrix(s.img1.GetData(), s.img2.GetData(), s.cam1.GetIntrinsicParam(),
-                                             s.cam2.GetIntrinsicParam(), E1, E2, E3));
+    benchmark::DoNotOptimize(CalclateEMatrix(s.img1.GetData(), s.img2.GetData(),
+                                             s.cam1.GetIntrinsicParam(), s.cam2.GetIntrinsicParam(),
+                                             E1, E2, E3));
   }
 }
 void SevenPoint_OpenCV(benchmark::State& state) {
@@ -93,7 +94,8 @@ void Motion_OpenCV(benchmark::State& state) {
   for (auto _ : state) {
     cv::Mat mask, R, t;
     cv::Mat E = cv::findEssentialMat(p1, p2, 1.0, cv::Point2d(0, 0), cv::RANSAC, 0.999, 1e-3, mask);
-    benchmark::DoNotOptimize(cv::recoverPose(E.rowRange(0, 3), p1, p2, R, t, 1.0, cv::Point2d(0, 0), mask));
+    benchmark::DoNotOptimize(
+        cv::recoverPose(E.rowRange(0, 3), p1, p2, R, t, 1.0, cv::Point2d(0, 0), mask));
   }
 }
 

@@ -27,8 +27,7 @@ namespace {
 constexpr int kElements = 10000;
 constexpr int kColumns = 100;  // elements laid out in a 100 x 100 lattice of 10-unit cells
 
-void PatternBuild()
-{
+void PatternBuild() {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
   store::UndoControl(7, -1);
@@ -39,11 +38,18 @@ void PatternBuild()
     int16_t kind = store::kKindLine;
     switch (i % 4) {
       case 0:
-        sc.rec[0] = x; sc.rec[1] = y; sc.rec[2] = x + 6; sc.rec[3] = y + 3;
+        sc.rec[0] = x;
+        sc.rec[1] = y;
+        sc.rec[2] = x + 6;
+        sc.rec[3] = y + 3;
         break;
       case 1:
         kind = store::kKindArc;
-        sc.rec[0] = x + 3; sc.rec[1] = y + 2; sc.rec[2] = 2; sc.rec[3] = 10; sc.rec[4] = 170;
+        sc.rec[0] = x + 3;
+        sc.rec[1] = y + 2;
+        sc.rec[2] = 2;
+        sc.rec[3] = 10;
+        sc.rec[4] = 170;
         break;
       case 2:
         kind = store::kKindCurve;
@@ -56,7 +62,8 @@ void PatternBuild()
         break;
       default:
         kind = store::kKindPoint;
-        sc.rec[0] = x + 5; sc.rec[1] = y + 5;
+        sc.rec[0] = x + 5;
+        sc.rec[1] = y + 5;
         break;
     }
     int16_t n = 0;
@@ -72,16 +79,14 @@ void PatternBuild()
   display::ViewSelect(1);
 }
 
-int16_t ScreenOf(float x, float y, int axis)
-{
+int16_t ScreenOf(float x, float y, int axis) {
   geometry::PointF w{x, y};
   int16_t s[2];
   display::ViewWorldToScreen(1, &w, s);
   return s[axis];
 }
 
-void RunPick(benchmark::State& state, int16_t mode, const int16_t* points, int expected)
-{
+void RunPick(benchmark::State& state, int16_t mode, const int16_t* points, int expected) {
   store::ValueHeapSlot(1, 1);
   int hits = 0;
   for (auto _ : state) {
@@ -95,30 +100,28 @@ void RunPick(benchmark::State& state, int16_t mode, const int16_t* points, int e
   state.counters["hits"] = hits;
 }
 
-void BM_PickPointLateElement(benchmark::State& state)
-{
+void BM_PickPointLateElement(benchmark::State& state) {
   // The line of element 9,900 (lattice row 99, column 0).
   const int16_t p[2] = {ScreenOf(3, 99 * 6 + 1.5f, 0), ScreenOf(3, 99 * 6 + 1.5f, 1)};
   RunPick(state, display::kPickPoint, p, 1);
 }
 
-void BM_PickPointMiss(benchmark::State& state)
-{
+void BM_PickPointMiss(benchmark::State& state) {
   const int16_t p[2] = {ScreenOf(1500, 900, 0), ScreenOf(1500, 900, 1)};
   RunPick(state, display::kPickPoint, p, 0);
 }
 
-void BM_PickSmallBoxTouching(benchmark::State& state)
-{
-  const int16_t p[4] = {ScreenOf(400, 300, 0), ScreenOf(400, 300, 1), ScreenOf(450, 330, 0), ScreenOf(450, 330, 1)};
+void BM_PickSmallBoxTouching(benchmark::State& state) {
+  const int16_t p[4] = {ScreenOf(400, 300, 0), ScreenOf(400, 300, 1), ScreenOf(450, 330, 0),
+                        ScreenOf(450, 330, 1)};
   RunPick(state, display::kPickTouching, p, -1);
 }
 
 // The outside pass cannot use the grid: every element's geometry is tested
 // (the box holds most of the pattern, so the hits stay below the limit).
-void BM_PickOutsideEveryElement(benchmark::State& state)
-{
-  const int16_t p[4] = {ScreenOf(-1, -1, 0), ScreenOf(-1, -1, 1), ScreenOf(900, 560, 0), ScreenOf(900, 560, 1)};
+void BM_PickOutsideEveryElement(benchmark::State& state) {
+  const int16_t p[4] = {ScreenOf(-1, -1, 0), ScreenOf(-1, -1, 1), ScreenOf(900, 560, 0),
+                        ScreenOf(900, 560, 1)};
   RunPick(state, display::kPickOutside, p, -1);
 }
 
@@ -129,9 +132,9 @@ BENCHMARK(BM_PickPointMiss)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PickSmallBoxTouching)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PickOutsideEveryElement)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
-{
-  const std::filesystem::path folder = benchsupport::ProgramDataFolderEnter(argv[0], "display-bench");
+int main(int argc, char** argv) {
+  const std::filesystem::path folder =
+      benchsupport::ProgramDataFolderEnter(argv[0], "display-bench");
   store::ValueHeapControl(0);
   PatternBuild();
 

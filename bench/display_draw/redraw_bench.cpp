@@ -32,8 +32,7 @@ namespace ui = platform::ui;
 
 constexpr int kElements = 10000;
 
-void PatternBuild()
-{
+void PatternBuild() {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
   store::UndoControl(7, -1);
@@ -44,17 +43,17 @@ void PatternBuild()
     int16_t kind = store::kKindLine;
     std::memset(sc.aux, 0, 64);
     switch (i % 4) {
-      case 0:
-        sc.rec[0] = x, sc.rec[1] = y, sc.rec[2] = x + 1.0f, sc.rec[3] = y + 0.5f;
-        break;
+      case 0: sc.rec[0] = x, sc.rec[1] = y, sc.rec[2] = x + 1.0f, sc.rec[3] = y + 0.5f; break;
       case 1:
         kind = store::kKindArc;
-        sc.rec[0] = x + 0.5f, sc.rec[1] = y + 0.4f, sc.rec[2] = 0.35f, sc.rec[3] = 30.0f, sc.rec[4] = 300.0f;
+        sc.rec[0] = x + 0.5f, sc.rec[1] = y + 0.4f, sc.rec[2] = 0.35f, sc.rec[3] = 30.0f,
+        sc.rec[4] = 300.0f;
         break;
       case 2:
         kind = store::kKindCurve;
         sc.aux[0] = 4;
-        for (int k = 0; k < 4; ++k) sc.rec[2 * k] = x + 0.3f * k, sc.rec[2 * k + 1] = y + (k % 2) * 0.4f;
+        for (int k = 0; k < 4; ++k)
+          sc.rec[2 * k] = x + 0.3f * k, sc.rec[2 * k + 1] = y + (k % 2) * 0.4f;
         sc.rec[8] = sc.rec[9] = 0.0f;
         break;
       default:
@@ -72,8 +71,7 @@ void PatternBuild()
   display::PieceExtent(1);
 }
 
-void BM_FullRedraw(benchmark::State& state)
-{
+void BM_FullRedraw(benchmark::State& state) {
   ui::WindowClassRegister("DispDrawBench", ui::WindowProcDefault);
   const ui::Hwnd window = ui::WindowCreate("DispDrawBench", "bench", ui::Rect{0, 0, 1112, 800});
   store::ScreenWindowSet(window);
@@ -97,9 +95,9 @@ BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportA
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-  const std::filesystem::path folder = benchsupport::ProgramDataFolderEnter(argv[0], "display-draw");
+int main(int argc, char** argv) {
+  const std::filesystem::path folder =
+      benchsupport::ProgramDataFolderEnter(argv[0], "display-draw");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

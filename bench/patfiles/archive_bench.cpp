@@ -36,7 +36,8 @@ struct Fixture {
     std::vector<char> bytes(kAttachmentBytes);
     for (size_t i = 0; i < bytes.size(); ++i)
       bytes[i] = (gen() % 8 == 0) ? static_cast<char>(gen()) : static_cast<char>((i / 37) & 0xFF);
-    std::ofstream(picture, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(picture, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     list.assign(260, '\0');
     const std::string p = picture.string();
     std::copy(p.begin(), p.end(), list.begin());
@@ -63,7 +64,8 @@ void BM_ArchiveUnpack1MB(benchmark::State& state) {
 BENCHMARK(BM_ArchiveUnpack1MB)->Unit(benchmark::kMillisecond);
 
 void BM_CopyWithCp1MB(benchmark::State& state) {
-  const std::string cmd = "cp '" + F().picture.string() + "' '" + (F().dir / "copy.bmp").string() + "'";
+  const std::string cmd =
+      "cp '" + F().picture.string() + "' '" + (F().dir / "copy.bmp").string() + "'";
   for (auto _ : state) benchmark::DoNotOptimize(std::system(cmd.c_str()));
 }
 BENCHMARK(BM_CopyWithCp1MB)->Unit(benchmark::kMillisecond);

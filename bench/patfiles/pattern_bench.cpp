@@ -41,15 +41,16 @@ constexpr int kElements = 10000;
 constexpr size_t kAttachmentBytes = 1 << 20;
 fs::path g_folder;
 
-void StoreOne(int16_t kind, const std::vector<float>& rec, const std::vector<int16_t>& aux, const char* text = nullptr,
-              size_t textAt = 0) {
+void StoreOne(int16_t kind, const std::vector<float>& rec, const std::vector<int16_t>& aux,
+              const char* text = nullptr, size_t textAt = 0) {
   int16_t attrs[store::kAttrCount] = {43, 7, 1, 1, 0, 0};
   store::ElementScratchBuffers& sc = store::ElementScratch();
   std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
   std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
   std::copy(rec.begin(), rec.end(), sc.rec);
   std::copy(aux.begin(), aux.end(), sc.aux);
-  if (text != nullptr) std::memcpy(reinterpret_cast<char*>(sc.aux) + textAt, text, std::strlen(text));
+  if (text != nullptr)
+    std::memcpy(reinterpret_cast<char*>(sc.aux) + textAt, text, std::strlen(text));
   int16_t n = 0;
   store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &n);
 }
@@ -84,7 +85,9 @@ void PatternMake() {
     switch (i % 4) {
       case 0: StoreOne(store::kKindLine, {x, y, x + 3, y + 2}, {}); break;
       case 1: StoreOne(store::kKindCurve, {x, y, x + 1, y + 2, x + 3, y + 1, 0, 0}, {3}); break;
-      case 2: StoreOne(store::kKindText, {x, y, 1, 1, 1, 1.2f, 0, 0, 0}, {0, 0, 1, 1, 8}, "front 12", 10); break;
+      case 2:
+        StoreOne(store::kKindText, {x, y, 1, 1, 1, 1.2f, 0, 0, 0}, {0, 0, 1, 1, 8}, "front 12", 10);
+        break;
       default: StoreOne(store::kKindPoint, {x, y}, {}); break;
     }
   }
@@ -94,7 +97,8 @@ int CopyWithCp(const std::string& from, const std::string& to) {
   // cp run directly, without a shell between.
   pid_t pid = 0;
   const char* argv[] = {"/bin/cp", from.c_str(), to.c_str(), nullptr};
-  if (posix_spawn(&pid, "/bin/cp", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return -1;
+  if (posix_spawn(&pid, "/bin/cp", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+    return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   return status;
@@ -104,14 +108,21 @@ void BM_PatternSave10kWith1MB(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(files::PatternFileSave(g_folder.c_str(), "bench"));
   state.counters["file_bytes"] = static_cast<double>(fs::file_size(g_folder / "bench.pan"));
 }
-BENCHMARK(BM_PatternSave10kWith1MB)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PatternSave10kWith1MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_PatternLoad10kWith1MB(benchmark::State& state) {
   files::PatternFileSave(g_folder.c_str(), "bench");
-  for (auto _ : state) benchmark::DoNotOptimize(files::PatternFileLoad(1, g_folder.c_str(), "bench"));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(files::PatternFileLoad(1, g_folder.c_str(), "bench"));
   state.counters["elements"] = store::WorkFileSlot(1).elementCount;
 }
-BENCHMARK(BM_PatternLoad10kWith1MB)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PatternLoad10kWith1MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_CopySavedFileWithCp(benchmark::State& state) {
   files::PatternFileSave(g_folder.c_str(), "bench");
@@ -119,7 +130,10 @@ void BM_CopySavedFileWithCp(benchmark::State& state) {
   const std::string to = (g_folder / "copy.pan").string();
   for (auto _ : state) benchmark::DoNotOptimize(CopyWithCp(from, to));
 }
-BENCHMARK(BM_CopySavedFileWithCp)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CopySavedFileWithCp)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -43,9 +43,10 @@ Scene MakeScene() {
 ui::Hwnd BenchWindow() {
   static ui::Hwnd hwnd = 0;
   if (hwnd == 0) {
-    ui::WindowClassRegister("BenchClass", [](ui::Hwnd h, unsigned m, std::uintptr_t w, std::intptr_t l) {
-      return ui::WindowProcDefault(h, m, w, l);
-    });
+    ui::WindowClassRegister("BenchClass",
+                            [](ui::Hwnd h, unsigned m, std::uintptr_t w, std::intptr_t l) {
+                              return ui::WindowProcDefault(h, m, w, l);
+                            });
     hwnd = ui::WindowCreate("BenchClass", "bench", ui::Rect{0, 0, 1024, 768});
     ui::WindowShow(hwnd, ui::SW_SHOW);
     ui::MessagePumpFor(10);
@@ -77,7 +78,8 @@ void BM_ViewRedraw(benchmark::State& state) {
     }
     ui::BkModeSet(dc, ui::BkMode::Transparent);
     ui::TextColorSet(dc, ui::Rgb(255, 255, 0));
-    for (size_t i = 0; i < scene.texts.size(); ++i) ui::TextOut(dc, scene.textAt[i].x, scene.textAt[i].y, scene.texts[i]);
+    for (size_t i = 0; i < scene.texts.size(); ++i)
+      ui::TextOut(dc, scene.textAt[i].x, scene.textAt[i].y, scene.texts[i]);
     ui::ObjectSelect(dc, oldPen);
     ui::ObjectSelect(dc, oldFont);
     ui::WindowDcRelease(hwnd, dc);

@@ -24,8 +24,7 @@ struct Folders {
   std::string home, runtime, script;
 };
 
-Folders FoldersMake()
-{
+Folders FoldersMake() {
   Folders f;
   char home[] = "/tmp/quelmar-bench-start-XXXXXX";
   f.home = ::mkdtemp(home);
@@ -44,8 +43,7 @@ Folders FoldersMake()
   return f;
 }
 
-int RunOnce(const Folders& f)
-{
+int RunOnce(const Folders& f) {
   const std::string program = (g_bin / "klov3").string();
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -64,8 +62,7 @@ int RunOnce(const Folders& f)
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void BM_StartToFirstPromptAndQuit(benchmark::State& state)
-{
+void BM_StartToFirstPromptAndQuit(benchmark::State& state) {
   const Folders f = FoldersMake();
   for (auto _ : state) {
     const int rc = RunOnce(f);
@@ -78,13 +75,15 @@ void BM_StartToFirstPromptAndQuit(benchmark::State& state)
   fs::remove_all(f.home, ignored);
   fs::remove_all(f.runtime, ignored);
 }
-BENCHMARK(BM_StartToFirstPromptAndQuit)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)
+BENCHMARK(BM_StartToFirstPromptAndQuit)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
   g_bin = fs::weakly_canonical(fs::absolute(argv[0])).parent_path().parent_path() / "bin";
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

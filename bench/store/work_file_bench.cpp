@@ -24,8 +24,7 @@ namespace {
 constexpr int kElements = 30000;
 constexpr int kBytesPerElement = 32 + 16;
 
-void BM_ElementStoreAndGet(benchmark::State& state)
-{
+void BM_ElementStoreAndGet(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     store::WorkFilesReset();
@@ -57,8 +56,7 @@ BENCHMARK(BM_ElementStoreAndGet)->Unit(benchmark::kMillisecond);
 
 // The same bytes, one element's entry and record at a time, written and read
 // back sequentially through stdio.
-void BM_PlainSequentialIo(benchmark::State& state)
-{
+void BM_PlainSequentialIo(benchmark::State& state) {
   std::vector<unsigned char> element(kBytesPerElement, 0x5A);
   for (auto _ : state) {
     FILE* out = std::fopen("plain.bin", "w+b");
@@ -79,8 +77,7 @@ BENCHMARK(BM_PlainSequentialIo)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
   const std::filesystem::path folder = benchsupport::ProgramDataFolderEnter(argv[0], "store-bench");
 
   benchmark::Initialize(&argc, argv);

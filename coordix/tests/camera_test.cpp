@@ -25,12 +25,15 @@ TEST(Camera, Reprojection) {
   EXPECT_TRUE(untouched == C2DVector(7, 7));
 
   double e = -5;
-  ASSERT_TRUE(cam.CalcReprojectionErrorNorm(C3DCoordinate(1, 2, 0, ECS_NONE), C2DCoordinate(423, 444, ECS_DIGITAL), e));
+  ASSERT_TRUE(cam.CalcReprojectionErrorNorm(C3DCoordinate(1, 2, 0, ECS_NONE),
+                                            C2DCoordinate(423, 444, ECS_DIGITAL), e));
   EXPECT_NEAR(e, 5.0, 1e-12);
   e = 3;
-  EXPECT_FALSE(cam.CalcReprojectionErrorNorm(C3DCoordinate(0, 0, -10, ECS_NONE), C2DCoordinate(), e));
+  EXPECT_FALSE(
+      cam.CalcReprojectionErrorNorm(C3DCoordinate(0, 0, -10, ECS_NONE), C2DCoordinate(), e));
   EXPECT_EQ(e, 3.0);
-  EXPECT_FALSE(cam.CalcReprojectionErrorNorm(C3DCoordinate(1, 2, 0, ECS_NONE), C2DCoordinate(NAN, 0, ECS_DIGITAL), e));
+  EXPECT_FALSE(cam.CalcReprojectionErrorNorm(C3DCoordinate(1, 2, 0, ECS_NONE),
+                                             C2DCoordinate(NAN, 0, ECS_DIGITAL), e));
   EXPECT_EQ(e, -1.0);
 }
 

@@ -24,7 +24,8 @@ CExtrinsicParam Motion21(const TwoViewScene& s) {
   return d;
 }
 
-double MeanEpipolarDistance(const C33Matrix& F, const C1DArray<C2DCoordinate>& a, const C1DArray<C2DCoordinate>& b) {
+double MeanEpipolarDistance(const C33Matrix& F, const C1DArray<C2DCoordinate>& a,
+                            const C1DArray<C2DCoordinate>& b) {
   double sum = 0.0;
   for (int i = 0; i < a.GetSize(); ++i) {
     C3DVector p1(a[i].GetData(0), a[i].GetData(1), 1), p2(b[i].GetData(0), b[i].GetData(1), 1);
@@ -58,16 +59,19 @@ TEST(Essential, FundamentalFromCameras) {
   CEssentialMatrix wrongTag(E);
   wrongTag.SetCoordinateSystem(ECS_DIGITAL);
   CFundamentalMatrix keep;
-  EXPECT_FALSE(wrongTag.CalcFundamentalMatrix(s.cam1.GetIntrinsicParam(), s.cam2.GetIntrinsicParam(), keep));
-  EXPECT_FALSE(E.CalcFundamentalMatrix(MakeIntrinsic(0, 320, 240), s.cam2.GetIntrinsicParam(), keep));
+  EXPECT_FALSE(
+      wrongTag.CalcFundamentalMatrix(s.cam1.GetIntrinsicParam(), s.cam2.GetIntrinsicParam(), keep));
+  EXPECT_FALSE(
+      E.CalcFundamentalMatrix(MakeIntrinsic(0, 320, 240), s.cam2.GetIntrinsicParam(), keep));
   EXPECT_EQ(keep.GetData(0, 0), 1.0);  // still the identity
 
   CFundamentalMatrix zeroT;
-  EXPECT_FALSE(zeroT.Create(CExtrinsicParam(CRotateMatrix(), C3DVector()), s.cam1.GetIntrinsicParam(),
-                            s.cam2.GetIntrinsicParam()));
+  EXPECT_FALSE(zeroT.Create(CExtrinsicParam(CRotateMatrix(), C3DVector()),
+                            s.cam1.GetIntrinsicParam(), s.cam2.GetIntrinsicParam()));
   EXPECT_EQ(zeroT.GetFrobeniusNorm(), 0.0);
 
-  CEssentialMatrix back = F.CalcEssentialMatrix(s.cam1.GetIntrinsicParam(), s.cam2.GetIntrinsicParam());
+  CEssentialMatrix back =
+      F.CalcEssentialMatrix(s.cam1.GetIntrinsicParam(), s.cam2.GetIntrinsicParam());
   EXPECT_EQ(back.GetCoordinateSystem(), ECS_NORMALIZED);
   EXPECT_LT(ScaleFreeDistance(back, E), 1e-9);
 }
@@ -136,9 +140,9 @@ TEST(Fundamental, NoisyEstimateMatchesOracle) {
   // OpenCV's F satisfies p2^T F p1 = 0: the transpose of ours.
   cv::Mat cvF = cv::findFundamentalMat(p1, p2, cv::FM_8POINT);
   ASSERT_FALSE(cvF.empty());
-  C33Matrix oracle(cvF.at<double>(0, 0), cvF.at<double>(1, 0), cvF.at<double>(2, 0), cvF.at<double>(0, 1),
-                   cvF.at<double>(1, 1), cvF.at<double>(2, 1), cvF.at<double>(0, 2), cvF.at<double>(1, 2),
-                   cvF.at<double>(2, 2));
+  C33Matrix oracle(cvF.at<double>(0, 0), cvF.at<double>(1, 0), cvF.at<double>(2, 0),
+                   cvF.at<double>(0, 1), cvF.at<double>(1, 1), cvF.at<double>(2, 1),
+                   cvF.at<double>(0, 2), cvF.at<double>(1, 2), cvF.at<double>(2, 2));
   double ours = MeanEpipolarDistance(F, s.img1, s.img2);
   double theirs = MeanEpipolarDistance(oracle, s.img1, s.img2);
   EXPECT_LT(ours, 1.1 * theirs);
@@ -155,7 +159,8 @@ TEST(Essential, MotionFromEssentialMatrix) {
   C1DArray<C2DCoordinate> n2 = Normalized(s.img2, s.cam2.GetIntrinsicParam());
   CRotateMatrix R;
   C3DVector t;
-  ASSERT_TRUE(E.GetMotionParam(n1, n2, s.cam1.GetIntrinsicParam(), s.cam2.GetIntrinsicParam(), R, t));
+  ASSERT_TRUE(
+      E.GetMotionParam(n1, n2, s.cam1.GetIntrinsicParam(), s.cam2.GetIntrinsicParam(), R, t));
   // The motion handed back carries camera-1 coordinates into camera 2.
   const CExtrinsicParam& ex2 = s.cam2.GetExtrinsicParam();
   EXPECT_TRUE(R.GetRotateVector() == CRotateMatrix(ex2.GetRotateMatrix()).GetRotateVector());
@@ -163,7 +168,8 @@ TEST(Essential, MotionFromEssentialMatrix) {
 
   CRotateMatrix keepR(CRotateVector(C3DVector(0.1, 0, 0)));
   C3DVector keepT(9, 9, 9);
-  EXPECT_FALSE(E.GetMotionParam(s.img1, s.img2, s.cam1.GetIntrinsicParam(), s.cam2.GetIntrinsicParam(), keepR, keepT));
+  EXPECT_FALSE(E.GetMotionParam(s.img1, s.img2, s.cam1.GetIntrinsicParam(),
+                                s.cam2.GetIntrinsicParam(), keepR, keepT));
   EXPECT_TRUE(keepT == C3DVector(9, 9, 9));
 }
 
@@ -219,7 +225,8 @@ TEST(Fundamental, MotionAndFocalLengthsFromCentredEstimate) {
 #ifdef COORDIX_HAVE_OPENCV
   std::vector<cv::Point2d> p1, p2;
   for (int i = 0; i < s.img1.GetSize(); ++i) {
-    C2DCoordinate a = s.img1[i].TransformDigitalToNormalized(k1), b = s.img2[i].TransformDigitalToNormalized(k2);
+    C2DCoordinate a = s.img1[i].TransformDigitalToNormalized(k1),
+                  b = s.img2[i].TransformDigitalToNormalized(k2);
     p1.emplace_back(a.GetData(0), a.GetData(1));
     p2.emplace_back(b.GetData(0), b.GetData(1));
   }
@@ -252,5 +259,6 @@ TEST(EpipolarApply, TagMismatchAndLines) {
   // F p2 is the epipolar line of p2 in image 1: p1 lies on it.
   ASSERT_TRUE(F.Apply(s.img2[0], q));
   EXPECT_EQ(q.GetCoordinateSystem(), ECS_DIGITAL);
-  EXPECT_NEAR(q.GetData(0) * s.img1[0].GetData(0) + q.GetData(1) * s.img1[0].GetData(1) + 1.0, 0.0, 1e-9);
+  EXPECT_NEAR(q.GetData(0) * s.img1[0].GetData(0) + q.GetData(1) * s.img1[0].GetData(1) + 1.0, 0.0,
+              1e-9);
 }

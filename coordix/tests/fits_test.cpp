@@ -14,7 +14,6 @@
 
 namespace {
 
-
 C1DArray<C3DCoordinate> Cloud(unsigned seed, int n, ECoordinateSystem tag) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
@@ -46,7 +45,8 @@ TEST(Projection, RecoversKnownMatrixAndApplies) {
   ASSERT_TRUE(P.Create(X, x));
   EXPECT_EQ(P.GetCoordinateSystem(), ECS_DIGITAL);
   for (unsigned i = 0; i < 3; ++i)
-    for (unsigned j = 0; j < 4; ++j) EXPECT_NEAR(P(i, j), truth[i * 4 + j], 1e-6 * (1 + std::fabs(truth[i * 4 + j])));
+    for (unsigned j = 0; j < 4; ++j)
+      EXPECT_NEAR(P(i, j), truth[i * 4 + j], 1e-6 * (1 + std::fabs(truth[i * 4 + j])));
   C2DCoordinate q;
   ASSERT_TRUE(P.Apply(X[3], q));
   EXPECT_TRUE(q == x[3]);
@@ -75,8 +75,10 @@ TEST(Projection, RefusedInputs) {
     C1DArray<C3DCoordinate> X;
     C1DArray<C2DCoordinate> x;
   } cases[] = {
-      {"empty", C1DArray<C3DCoordinate>(), empty}, {"different lengths", X, shorter},
-      {"mixed tags", X, mixed},                    {"untagged", X, untagged},
+      {"empty", C1DArray<C3DCoordinate>(), empty},
+      {"different lengths", X, shorter},
+      {"mixed tags", X, mixed},
+      {"untagged", X, untagged},
       {"no spread", flat, x},
   };
   for (const Case& c : cases) {
@@ -148,7 +150,8 @@ TEST(SimilarityFit, MirrorCheckAndRefusals) {
 }
 
 TEST(RayIntersection, ReconstructsSceneAndRefusesDegenerateRays) {
-  TwoViewScene s = MakeScene(1725, 5, 800, 900, C3DVector(0.05, -0.25, 0.08), C3DVector(-1, 0.15, 0.3));
+  TwoViewScene s =
+      MakeScene(1725, 5, 800, 900, C3DVector(0.05, -0.25, 0.08), C3DVector(-1, 0.15, 0.3));
   C1DArray<CCameraParam> cams;
   cams.SetSize(2);
   cams[0] = s.cam1;
@@ -180,7 +183,8 @@ TEST(RayIntersection, ReconstructsSceneAndRefusesDegenerateRays) {
   C1DArray<CCameraParam> close;
   close.SetSize(2);
   close[0] = s.cam1;
-  close[1] = CCameraParam(s.cam1.GetIntrinsicParam(), CExtrinsicParam(CRotateMatrix(), C3DVector(1e-9, 0, 0)));
+  close[1] = CCameraParam(s.cam1.GetIntrinsicParam(),
+                          CExtrinsicParam(CRotateMatrix(), C3DVector(1e-9, 0, 0)));
   C1DArray<C2DCoordinate> obs;
   obs.SetSize(2);
   close[0].GetReprojectionPoint(s.points[0], obs[0]);
@@ -206,8 +210,10 @@ TEST(PlaneFit, Planes) {
     for (int i = 0; i < 20; ++i) {
       double p = u(rng), q = u(rng);
       // Solve for the coordinate whose coefficient is 1.
-      if (c.c == 1) pts[i] = C3DCoordinate(p, q, -(c.a * p + c.b * q + c.d), ECS_NONE);
-      else pts[i] = C3DCoordinate(-(c.b * p + c.c * q + c.d) / c.a, p, q, ECS_NONE);
+      if (c.c == 1)
+        pts[i] = C3DCoordinate(p, q, -(c.a * p + c.b * q + c.d), ECS_NONE);
+      else
+        pts[i] = C3DCoordinate(-(c.b * p + c.c * q + c.d) / c.a, p, q, ECS_NONE);
     }
     double plane[4] = {9, 9, 9, 9};
     CalcPlaneParameter(pts, plane);
@@ -227,7 +233,8 @@ TEST(PlaneFit, Planes) {
 TEST(SevenPoint, KnownEssentialMatrixIsAmongTheSolutions) {
   for (unsigned seed : {1727u, 1728u, 1729u}) {
     SCOPED_TRACE(seed);
-    TwoViewScene s = MakeScene(seed, 7, 800, 900, C3DVector(0.05, -0.25, 0.08), C3DVector(-1, 0.15, 0.3));
+    TwoViewScene s =
+        MakeScene(seed, 7, 800, 900, C3DVector(0.05, -0.25, 0.08), C3DVector(-1, 0.15, 0.3));
     CExtrinsicParam d;
     d.SetDifferenceTwoExtrinsicParams(s.cam1.GetExtrinsicParam(), s.cam2.GetExtrinsicParam());
     CEssentialMatrix truth(d);

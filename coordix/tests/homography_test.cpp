@@ -17,7 +17,8 @@ using coordix_const::kPi;
 
 namespace {
 
-C1DArray<C2DCoordinate> Points(std::initializer_list<std::pair<double, double>> xy, ECoordinateSystem tag) {
+C1DArray<C2DCoordinate> Points(std::initializer_list<std::pair<double, double>> xy,
+                               ECoordinateSystem tag) {
   C1DArray<C2DCoordinate> a;
   a.SetSize(static_cast<int>(xy.size()));
   int i = 0;
@@ -34,11 +35,11 @@ C1DArray<C2DCoordinate> Mapped(const C33Matrix& H, const C1DArray<C2DCoordinate>
   return out;
 }
 
-
 // k diag(f, f, 1) (r1 | r2 | t).
 CHomographyMatrix PlanarH(double k, double f, const CRotateMatrix& R, const C3DVector& t) {
-  C33Matrix H(f * R.GetData(0, 0), f * R.GetData(0, 1), f * t.GetData(0), f * R.GetData(1, 0), f * R.GetData(1, 1),
-              f * t.GetData(1), R.GetData(2, 0), R.GetData(2, 1), t.GetData(2));
+  C33Matrix H(f * R.GetData(0, 0), f * R.GetData(0, 1), f * t.GetData(0), f * R.GetData(1, 0),
+              f * R.GetData(1, 1), f * t.GetData(1), R.GetData(2, 0), R.GetData(2, 1),
+              t.GetData(2));
   H *= k;
   H.SetCoordinateSystem(ECS_CENTERED);
   return CHomographyMatrix(H);
@@ -91,7 +92,8 @@ TEST(Homography, RefusedInputs) {
 }
 
 TEST(Homography, NoisyPlanarSceneMatchesOracle) {
-  TwoViewScene s = MakeScene(1711, 100, 800, 900, C3DVector(0.05, -0.2, 0.1), C3DVector(-1, 0.2, 0.3), 0.5, true);
+  TwoViewScene s = MakeScene(1711, 100, 800, 900, C3DVector(0.05, -0.2, 0.1),
+                             C3DVector(-1, 0.2, 0.3), 0.5, true);
   CHomographyMatrix H;
   double residual;
   ASSERT_TRUE(H.Create(s.img1, s.img2, residual));
@@ -109,7 +111,8 @@ TEST(Homography, NoisyPlanarSceneMatchesOracle) {
   double sum = 0;
   for (int i = 0; i < s.img1.GetSize(); ++i) {
     C3DVector v = oracle * C3DVector(s.img2[i].GetData(0), s.img2[i].GetData(1), 1);
-    sum += std::hypot(v.GetData(0) / v.GetData(2) - s.img1[i].GetData(0), v.GetData(1) / v.GetData(2) - s.img1[i].GetData(1));
+    sum += std::hypot(v.GetData(0) / v.GetData(2) - s.img1[i].GetData(0),
+                      v.GetData(1) / v.GetData(2) - s.img1[i].GetData(1));
   }
   EXPECT_LT(residual, 1.05 * sum / s.img1.GetSize());
   EXPECT_LT(ScaleFreeDistance(H, oracle), 0.01);
@@ -151,7 +154,8 @@ TEST(Homography, CalibratedPlaneDecomposition) {
 TEST(Homography, TurningCameraFocalLengths) {
   const CRotateMatrix R(CRotateVector(C3DVector(0.05, 0.3, -0.1)));
   const double k1 = 1.2, k2 = 0.9;
-  C33Matrix H = C33Matrix(k1, 0, 0, 0, k1, 0, 0, 0, 1) * C33Matrix(R) * C33Matrix(1 / k2, 0, 0, 0, 1 / k2, 0, 0, 0, 1) * 2.5;
+  C33Matrix H = C33Matrix(k1, 0, 0, 0, k1, 0, 0, 0, 1) * C33Matrix(R) *
+                C33Matrix(1 / k2, 0, 0, 0, 1 / k2, 0, 0, 0, 1) * 2.5;
   H.SetCoordinateSystem(ECS_CENTERED);
   CHomographyMatrix Hm(H);
   CIntrinsicParam free1, free2;
@@ -178,7 +182,8 @@ TEST(Homography, TurningCameraFocalLengths) {
 
 TEST(Homography, PlanarPose) {
   const CRotateMatrix aboutX(CRotateVector(C3DVector(40 * kPi / 180, 0, 0)));
-  const CRotateMatrix aboutXY(CRotateVector(C3DVector(1, 1, 0).GetNormalizedVector() * (40 * kPi / 180)));
+  const CRotateMatrix aboutXY(
+      CRotateVector(C3DVector(1, 1, 0).GetNormalizedVector() * (40 * kPi / 180)));
   const C3DVector t(0.1, -0.2, 2);
   struct Case {
     const char* name;

@@ -44,8 +44,10 @@ TEST(EstimationKernels, DegeneracyTest) {
   TwoViewScene general = MakeScene(1741, 20, 800, 900, kRot, kT);
   TwoViewScene planar = MakeScene(1742, 20, 800, 900, kRot, kT, 0.0, true);
   CMNMatrix N1, N2, T1, T2;
-  EXPECT_EQ(NormalizedHomography8(20, Columns(general.img1), Columns(general.img2), N1, N2, T1, T2), 0);
-  EXPECT_EQ(NormalizedHomography8(20, Columns(planar.img1), Columns(planar.img2), N1, N2, T1, T2), 1);
+  EXPECT_EQ(NormalizedHomography8(20, Columns(general.img1), Columns(general.img2), N1, N2, T1, T2),
+            0);
+  EXPECT_EQ(NormalizedHomography8(20, Columns(planar.img1), Columns(planar.img2), N1, N2, T1, T2),
+            1);
   // One pair that the homography sends to infinity: not measurable, so the
   // set is not taken as explained by a homography.
   CMNMatrix X1 = Columns(planar.img1), X2 = Columns(planar.img2);
@@ -64,7 +66,8 @@ TEST(MotionKernels, CheiralityAndSelection) {
   CExtrinsicParam d;
   d.SetDifferenceTwoExtrinsicParams(s.cam1.GetExtrinsicParam(), s.cam2.GetExtrinsicParam());
   const CIntrinsicParam& k1 = s.cam1.GetIntrinsicParam();
-  CMNMatrix X1 = Columns(Centered(s.img1, k1)), X2 = Columns(Centered(s.img2, s.cam2.GetIntrinsicParam()));
+  CMNMatrix X1 = Columns(Centered(s.img1, k1)),
+            X2 = Columns(Centered(s.img2, s.cam2.GetIntrinsicParam()));
   CMNMatrix Rc(d.GetRotateMatrix());
   CNDVector tc(d.GetTranslateVector());
   CMNMatrix X;
@@ -73,7 +76,8 @@ TEST(MotionKernels, CheiralityAndSelection) {
   EXPECT_EQ(CheiralityCount(800, 800, Rc, tc * -1.0, X1, X2, X), -1);
   // A pair on parallel rays is skipped, not counted.
   CMNMatrix P1 = X1, P2 = X2;
-  C3DVector ray = d.GetRotateMatrix().GetTransposedMatrix() * C3DVector(P1(0, 0) / 800, P1(1, 0) / 800, 1.0);
+  C3DVector ray =
+      d.GetRotateMatrix().GetTransposedMatrix() * C3DVector(P1(0, 0) / 800, P1(1, 0) / 800, 1.0);
   P2(0, 0) = 800 * ray.GetData(0) / ray.GetData(2);
   P2(1, 0) = 800 * ray.GetData(1) / ray.GetData(2);
   EXPECT_EQ(CheiralityCount(800, 800, Rc, tc, P1, P2, X), 14);
@@ -85,7 +89,8 @@ TEST(MotionKernels, CheiralityAndSelection) {
   double error = -1;
   ASSERT_TRUE(EssentialMotionSelect(CMNMatrix(E), 800, 800, X1, X2, R, t, Xs, error));
   EXPECT_LT(error, 1e-6);
-  EXPECT_FALSE(EssentialMotionSelect(CMNMatrix(E), 800, 800, X1, CMNMatrix(3, 3, 1.0), R, t, Xs, error));
+  EXPECT_FALSE(
+      EssentialMotionSelect(CMNMatrix(E), 800, 800, X1, CMNMatrix(3, 3, 1.0), R, t, Xs, error));
 
   // Points sixty baselines away are refused.
   TwoViewScene far = MakeScene(1744, 15, 800, 800, C3DVector(0, 0.01, 0), C3DVector(-0.05, 0, 0));
@@ -93,15 +98,16 @@ TEST(MotionKernels, CheiralityAndSelection) {
   df.SetDifferenceTwoExtrinsicParams(far.cam1.GetExtrinsicParam(), far.cam2.GetExtrinsicParam());
   CMNMatrix F1 = Columns(Centered(far.img1, far.cam1.GetIntrinsicParam()));
   CMNMatrix F2 = Columns(Centered(far.img2, far.cam2.GetIntrinsicParam()));
-  EXPECT_FALSE(EssentialMotionSelect(CMNMatrix(CEssentialMatrix(df)), 800, 800, F1, F2, R, t, Xs, error));
+  EXPECT_FALSE(
+      EssentialMotionSelect(CMNMatrix(CEssentialMatrix(df)), 800, 800, F1, F2, R, t, Xs, error));
 }
 
 TEST(MotionKernels, FocalSearchWithFixedFocalLengths) {
   TwoViewScene s = MakeScene(1745, 20, 800, 900, kRot, kT);
   CFundamentalMatrix F;
   double residual;
-  ASSERT_TRUE(F.Create(Centered(s.img1, s.cam1.GetIntrinsicParam()), Centered(s.img2, s.cam2.GetIntrinsicParam()),
-                       residual));
+  ASSERT_TRUE(F.Create(Centered(s.img1, s.cam1.GetIntrinsicParam()),
+                       Centered(s.img2, s.cam2.GetIntrinsicParam()), residual));
   CMNMatrix X1 = Columns(Centered(s.img1, s.cam1.GetIntrinsicParam()));
   CMNMatrix X2 = Columns(Centered(s.img2, s.cam2.GetIntrinsicParam()));
   const bool fixed[2] = {true, true};

@@ -77,7 +77,8 @@ TEST(Numerics, SvdMatchesEigenOnSeededMatrices) {
       {"12x5 tall", Random(12, 5, rng)},
       {"8x9 wide", Random(8, 9, rng)},
       {"3x1000 wide", Random(3, 1000, rng)},
-      {"9x9 ill-conditioned", WithSingularValues(9, 9, {1, 0.5, 0.1, 1e-3, 1e-5, 1e-7, 1e-9, 1e-11, 1e-13}, rng)},
+      {"9x9 ill-conditioned",
+       WithSingularValues(9, 9, {1, 0.5, 0.1, 1e-3, 1e-5, 1e-7, 1e-9, 1e-11, 1e-13}, rng)},
       {"9x9 rank 3", Random(9, 3, rng) * Random(3, 9, rng)},
       {"6x4 rank 1", Random(6, 1, rng) * Random(1, 4, rng)},
       {"4x4 zero", Mat::Zero(4, 4)},
@@ -93,8 +94,8 @@ TEST(Numerics, SvdMatchesEigenOnSeededMatrices) {
       double expect = k < sv.size() ? sv(k) : 0.0;
       EXPECT_NEAR(r.w(k), expect, 1e-12 * scale * std::max(m, n)) << k;
       if (k > 0) {
-      EXPECT_GE(r.w(k - 1), r.w(k));
-    }
+        EXPECT_GE(r.w(k - 1), r.w(k));
+      }
     }
     Mat back = r.U * r.w.asDiagonal() * r.V.transpose();
     EXPECT_LT((back - c.a).norm(), 1e-12 * scale * std::max(m, n));
@@ -129,8 +130,8 @@ TEST(Numerics, SymmetricEigenMatchesEigen) {
     cases.push_back(r + r.transpose());
   }
   Mat low = Random(9, 2, rng);
-  cases.push_back(low * low.transpose());               // rank 2, seven zero eigenvalues
-  cases.push_back(Mat::Identity(4, 4) * 3.0);            // one repeated eigenvalue
+  cases.push_back(low * low.transpose());      // rank 2, seven zero eigenvalues
+  cases.push_back(Mat::Identity(4, 4) * 3.0);  // one repeated eigenvalue
   Mat q = Orthogonal(6, rng);
   Eigen::VectorXd spread(6);
   spread << 1e8, -1e4, 1, 1e-4, -1e-8, 0;
@@ -142,14 +143,15 @@ TEST(Numerics, SymmetricEigenMatchesEigen) {
     ASSERT_TRUE(NrSymmetricEigen(a.data(), n, values.data(), vectors.data()));
     Eigen::SelfAdjointEigenSolver<Mat> oracle(a);
     std::vector<double> expect(oracle.eigenvalues().data(), oracle.eigenvalues().data() + n);
-    std::sort(expect.begin(), expect.end(), [](double x, double y) { return std::fabs(x) < std::fabs(y); });
+    std::sort(expect.begin(), expect.end(),
+              [](double x, double y) { return std::fabs(x) < std::fabs(y); });
     double scale = std::max(1.0, a.norm());
     Mat Z = Eigen::Map<Mat>(vectors.data(), n, n);
     for (int k = 0; k < n; ++k) {
       EXPECT_NEAR(std::fabs(values[k]), std::fabs(expect[k]), 1e-12 * scale) << k;
       if (k > 0) {
-      EXPECT_LE(std::fabs(values[k - 1]), std::fabs(values[k]));
-    }
+        EXPECT_LE(std::fabs(values[k - 1]), std::fabs(values[k]));
+      }
       Eigen::VectorXd v = Z.col(k);
       EXPECT_LT((a * v - values[k] * v).norm(), 1e-11 * scale) << k;
     }
@@ -175,7 +177,8 @@ TEST(Numerics, TwoSmallestUsesHeapAndRefusesLargeOrders) {
     Mat r = Random(n, n, rng);
     Mat a = r * r.transpose();
     std::vector<double> first(n), second(n), values(n);
-    ASSERT_TRUE(NrSymmetricEigenTwoSmallest(a.data(), n, first.data(), second.data(), values.data(), true));
+    ASSERT_TRUE(
+        NrSymmetricEigenTwoSmallest(a.data(), n, first.data(), second.data(), values.data(), true));
     Eigen::SelfAdjointEigenSolver<Mat> oracle(a);  // ascending; all >= 0 here
     double scale = a.norm();
     EXPECT_NEAR(values[0], oracle.eigenvalues()(0), 1e-10 * scale);
@@ -185,8 +188,10 @@ TEST(Numerics, TwoSmallestUsesHeapAndRefusesLargeOrders) {
     EXPECT_NEAR(std::fabs(s.dot(oracle.eigenvectors().col(1))), 1.0, 1e-6);
   }
   std::vector<double> big(200 * 200, 0.0), out(200);
-  EXPECT_FALSE(NrSymmetricEigenTwoSmallest(big.data(), 200, out.data(), out.data(), out.data(), true));
-  EXPECT_FALSE(NrSymmetricEigenTwoSmallest(big.data(), 1, out.data(), out.data(), out.data(), true));
+  EXPECT_FALSE(
+      NrSymmetricEigenTwoSmallest(big.data(), 200, out.data(), out.data(), out.data(), true));
+  EXPECT_FALSE(
+      NrSymmetricEigenTwoSmallest(big.data(), 1, out.data(), out.data(), out.data(), true));
 }
 
 TEST(Numerics, InverseMatchesEigen) {
@@ -341,7 +346,7 @@ TEST(Numerics, AllocationFailuresAreReported) {
 }
 
 TEST(Numerics, PlainArrayProducts) {
-  const double a[6] = {1, 2, 3, 4, 5, 6};  // 2 x 3
+  const double a[6] = {1, 2, 3, 4, 5, 6};     // 2 x 3
   const double b[6] = {7, 8, 9, 10, 11, 12};  // 3 x 2
   double out[4], t[6];
   NrMatrixMultiply(out, a, b, 2, 3, 2);

@@ -14,7 +14,7 @@
 
 struct TwoViewScene {
   CCameraParam cam1, cam2;
-  std::vector<C3DCoordinate> points;  // object frame = camera-1 frame
+  std::vector<C3DCoordinate> points;   // object frame = camera-1 frame
   C1DArray<C2DCoordinate> img1, img2;  // digital pixels
 };
 
@@ -59,13 +59,16 @@ inline C1DArray<C2DCoordinate> Retag(const C1DArray<C2DCoordinate>& a, ECoordina
   return out;
 }
 
-inline C1DArray<C2DCoordinate> Centered(const C1DArray<C2DCoordinate>& a, const CIntrinsicParam& k) {
+inline C1DArray<C2DCoordinate> Centered(const C1DArray<C2DCoordinate>& a,
+                                        const CIntrinsicParam& k) {
   C1DArray<C2DCoordinate> out(a);
-  for (int i = 0; i < out.GetSize(); ++i) out[i] = a[i].TransformDigitalToCentered(k.GetPrincipalPoint());
+  for (int i = 0; i < out.GetSize(); ++i)
+    out[i] = a[i].TransformDigitalToCentered(k.GetPrincipalPoint());
   return out;
 }
 
-inline C1DArray<C2DCoordinate> Normalized(const C1DArray<C2DCoordinate>& a, const CIntrinsicParam& k) {
+inline C1DArray<C2DCoordinate> Normalized(const C1DArray<C2DCoordinate>& a,
+                                          const CIntrinsicParam& k) {
   C1DArray<C2DCoordinate> out(a);
   for (int i = 0; i < out.GetSize(); ++i) out[i] = a[i].TransformDigitalToNormalized(k);
   return out;
@@ -81,6 +84,7 @@ inline double ScaleFreeDistance(const C33Matrix& a, const C33Matrix& b) {
   if (dot < 0.0) bn = -bn;
   double worst = 0.0;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) worst = std::max(worst, std::fabs(an.GetData(i, j) - bn.GetData(i, j)));
+    for (int j = 0; j < 3; ++j)
+      worst = std::max(worst, std::fabs(an.GetData(i, j) - bn.GetData(i, j)));
   return worst;
 }

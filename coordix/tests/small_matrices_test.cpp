@@ -154,11 +154,7 @@ TEST(Angle, Normalisation) {
     double radians;
     double expect;
   } cases[] = {
-      {0.0, 0.0},
-      {2 * kPi, 0.0},
-      {-kPi / 2, 3 * kPi / 2},
-      {5 * kPi, kPi},
-      {-7 * kPi / 2, kPi / 2},
+      {0.0, 0.0}, {2 * kPi, 0.0}, {-kPi / 2, 3 * kPi / 2}, {5 * kPi, kPi}, {-7 * kPi / 2, kPi / 2},
   };
   for (const Case& c : cases) {
     CAngle a;
@@ -179,7 +175,11 @@ TEST(Angle, Normalisation) {
 TEST(Angle, HugeAndNonFiniteInputReturn) {
   // Values whose turns do not fit a 32-bit count, and non-finite values,
   // must come back at once: finite ones inside [0, 2 pi), the rest NaN.
-  const double finite[] = {1e10, -1e10, 1e300, -1e300, std::numeric_limits<double>::max(),
+  const double finite[] = {1e10,
+                           -1e10,
+                           1e300,
+                           -1e300,
+                           std::numeric_limits<double>::max(),
                            -std::numeric_limits<double>::denorm_min()};
   for (double r : finite) {
     CAngle a;

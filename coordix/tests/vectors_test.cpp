@@ -143,7 +143,8 @@ TEST(Vectors, ImageFrameTransforms) {
        ECS_DIGITAL},
       {C2DCoordinate(10, 10, ECS_CENTERED).TransformCenteredToDigital(pp), 110, 60, ECS_DIGITAL},
       {d.TransformDigitalToNormalized(CIntrinsicParam(pp, 1000)), 0.01, 0.01, ECS_NORMALIZED},
-      {C2DCoordinate(0.01, 0.01, ECS_NORMALIZED).TransformNormalizedToDigital(CIntrinsicParam(pp, 1000)),
+      {C2DCoordinate(0.01, 0.01, ECS_NORMALIZED)
+           .TransformNormalizedToDigital(CIntrinsicParam(pp, 1000)),
        110, 60, ECS_DIGITAL},
   };
   for (const Case& c : cases) {

@@ -14,13 +14,11 @@ using geometry::BoundBox;
 
 class BoxesTest : public DisplayTest {
  protected:
-  void TestBox(float x0, float y0, float x1, float y1)
-  {
+  void TestBox(float x0, float y0, float x1, float y1) {
     display::DrawTestBoxSet({x0, y0, x1, y1});
     display::DrawModeSet(2);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     display::DrawModeSet(0);
     store::ElementPickCellsClear();
     store::WorkFileSlot(1).elementCount = 0;
@@ -28,16 +26,14 @@ class BoxesTest : public DisplayTest {
   }
 };
 
-void ExpectBox(const BoundBox& b, float x0, float y0, float x1, float y1, float tol = 1e-4f)
-{
+void ExpectBox(const BoundBox& b, float x0, float y0, float x1, float y1, float tol = 1e-4f) {
   EXPECT_NEAR(b.xmin, x0, tol);
   EXPECT_NEAR(b.ymin, y0, tol);
   EXPECT_NEAR(b.xmax, x1, tol);
   EXPECT_NEAR(b.ymax, y1, tol);
 }
 
-TEST_F(BoxesTest, ExtendModes)
-{
+TEST_F(BoxesTest, ExtendModes) {
   BoundBox b{1, 2, 3, 4};
   const float pts[4] = {5, -1, 2, 9};
   display::BoxExtend(2, pts, 0, &b);
@@ -48,8 +44,7 @@ TEST_F(BoxesTest, ExtendModes)
   ExpectBox(b, 99999.9f, 99999.9f, -99999.9f, -99999.9f, 0.01f);
 }
 
-TEST_F(BoxesTest, ArcExtentsHoldTheQuadrantPointsTheyPass)
-{
+TEST_F(BoxesTest, ArcExtentsHoldTheQuadrantPointsTheyPass) {
   struct Case {
     float start, end;
     BoundBox box;
@@ -57,8 +52,8 @@ TEST_F(BoxesTest, ArcExtentsHoldTheQuadrantPointsTheyPass)
       {350, 10, {0.98481f, -0.17365f, 1, 0.17365f}},  // across 0 degrees
       {0, 90, {0, 0, 1, 1}},
       {45, 135, {-0.70711f, 0.70711f, 0.70711f, 1}},
-      {0, 0, {-1, -1, 1, 1}},                        // full circle
-      {90, 0, {-1, -1, 1, 1}},                        // three quarters through 180 and 270
+      {0, 0, {-1, -1, 1, 1}},   // full circle
+      {90, 0, {-1, -1, 1, 1}},  // three quarters through 180 and 270
   };
   for (const Case& c : cases) {
     const float arc[5] = {0, 0, 1, c.start, c.end};
@@ -69,8 +64,7 @@ TEST_F(BoxesTest, ArcExtentsHoldTheQuadrantPointsTheyPass)
   }
 }
 
-TEST_F(BoxesTest, ExtentsOfOtherKinds)
-{
+TEST_F(BoxesTest, ExtentsOfOtherKinds) {
   BoundBox b;
   const float two[4] = {3, 4, -1, 8};
   display::ElementExtent(2, two, nullptr, &b);
@@ -111,8 +105,7 @@ TEST_F(BoxesTest, ExtentsOfOtherKinds)
   ExpectBox(b, 1, 2, 3, 4);
 }
 
-TEST_F(BoxesTest, TextExtentFollowsAlignmentAndAngle)
-{
+TEST_F(BoxesTest, TextExtentFollowsAlignmentAndAngle) {
   // "ABCD" 1 high, 1 wide, pitch 1: 4 x 1, left/bottom aligned at (10, 20).
   int16_t counts[16] = {0, 0, 1, 1, 4};
   std::memcpy(counts + 5, "ABCD", 4);
@@ -138,37 +131,31 @@ TEST_F(BoxesTest, TextExtentFollowsAlignmentAndAngle)
   ExpectBox(b, 10, 20, 12, 22.4f);
 }
 
-TEST_F(BoxesTest, BoxViewTestAgainstTheTestBox)
-{
+TEST_F(BoxesTest, BoxViewTestAgainstTheTestBox) {
   TestBox(0, 0, 10, 10);
   struct Case {
     BoundBox box;
     int16_t expected;
   } cases[] = {
-      {{1, 1, 9, 9}, 0},
-      {{0, 0, 10, 10}, 0},   // edges count as inside
-      {{5, 5, 15, 6}, 1},
-      {{11, 0, 12, 1}, 2},
-      {{-5, -5, -1, 20}, 2},
-      {{-5, -5, 20, 20}, 1},
+      {{1, 1, 9, 9}, 0},  {{0, 0, 10, 10}, 0},  // edges count as inside
+      {{5, 5, 15, 6}, 1}, {{11, 0, 12, 1}, 2}, {{-5, -5, -1, 20}, 2}, {{-5, -5, 20, 20}, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(display::BoxViewTest(c.box), c.expected);
 }
 
-TEST_F(BoxesTest, SegmentClipCases)
-{
+TEST_F(BoxesTest, SegmentClipCases) {
   TestBox(0, 0, 10, 10);
   struct Case {
     float seg[4];
     int16_t expected;
     float out[4];
   } cases[] = {
-      {{-5, 1, -1, 9}, 2, {-5, 1, -1, 9}},     // wholly left
-      {{1, 1, 9, 9}, 0, {1, 1, 9, 9}},         // inside, unchanged
-      {{-5, 5, 15, 5}, 1, {0, 5, 10, 5}},      // through both sides
-      {{5, 5, 5, 20}, 1, {5, 5, 5, 10}},       // out at the top
-      {{-2, 8, 8, -2}, 1, {0, 6, 6, 0}},       // cuts a corner
-      {{-5, 11, 11, 30}, 2, {}},               // outside but codes share no bit
+      {{-5, 1, -1, 9}, 2, {-5, 1, -1, 9}},  // wholly left
+      {{1, 1, 9, 9}, 0, {1, 1, 9, 9}},      // inside, unchanged
+      {{-5, 5, 15, 5}, 1, {0, 5, 10, 5}},   // through both sides
+      {{5, 5, 5, 20}, 1, {5, 5, 5, 10}},    // out at the top
+      {{-2, 8, 8, -2}, 1, {0, 6, 6, 0}},    // cuts a corner
+      {{-5, 11, 11, 30}, 2, {}},            // outside but codes share no bit
   };
   for (Case& c : cases) {
     float s[4];
@@ -180,25 +167,23 @@ TEST_F(BoxesTest, SegmentClipCases)
   }
 }
 
-TEST_F(BoxesTest, CellMasksOfBoxes)
-{
+TEST_F(BoxesTest, CellMasksOfBoxes) {
   // Start grid (-5, -5, 126, 84): cells 8.1875 x 5.5625.
   int16_t mask[2];
   display::PickGridCells(0, {-5, -5, -4, -4}, mask);
   EXPECT_EQ(mask[0], 0x0001);
   EXPECT_EQ(mask[1], 0x0001);
   display::PickGridCells(0, {100, 70, 500, 500}, mask);  // clipped, capped at cell 15
-  EXPECT_EQ(static_cast<uint16_t>(mask[0]), 0xF000);  // cells 12..15
-  EXPECT_EQ(static_cast<uint16_t>(mask[1]), 0xE000);  // cells 13..15
-  display::PickGridCells(0, {200, 0, 300, 1}, mask);  // no overlap
+  EXPECT_EQ(static_cast<uint16_t>(mask[0]), 0xF000);     // cells 12..15
+  EXPECT_EQ(static_cast<uint16_t>(mask[1]), 0xE000);     // cells 13..15
+  display::PickGridCells(0, {200, 0, 300, 1}, mask);     // no overlap
   EXPECT_EQ(mask[0], 0);
   EXPECT_EQ(mask[1], 0);
   display::PickGridCells(0, {126, 84, 130, 90}, mask);  // touching the corner counts
   EXPECT_EQ(static_cast<uint16_t>(mask[0]), 0x8000);
 }
 
-TEST_F(BoxesTest, GridGrowsByPowersOfTwoAndRemapsMasks)
-{
+TEST_F(BoxesTest, GridGrowsByPowersOfTwoAndRemapsMasks) {
   // Grid 0..16 on x: one unit a cell.
   float* e = store::DrawingExtent(1);
   e[0] = 0;
@@ -206,8 +191,8 @@ TEST_F(BoxesTest, GridGrowsByPowersOfTwoAndRemapsMasks)
   e[2] = 16;
   e[3] = 16;
   store::WorkFileSlot(1).elementCount = 2;
-  const int16_t a[2] = {static_cast<int16_t>(0x0003), 0x0001};   // x cells 0, 1
-  const int16_t b[2] = {static_cast<int16_t>(0x8000), 0x0001};   // x cell 15
+  const int16_t a[2] = {static_cast<int16_t>(0x0003), 0x0001};  // x cells 0, 1
+  const int16_t b[2] = {static_cast<int16_t>(0x8000), 0x0001};  // x cell 15
   store::ElementPickCellsSet(1, a);
   store::ElementPickCellsSet(2, b);
 
@@ -219,8 +204,8 @@ TEST_F(BoxesTest, GridGrowsByPowersOfTwoAndRemapsMasks)
     float minAfter;
     uint16_t maskA, maskB;
   } cases[] = {
-      {56, 4, -4, 0x0002, 0x0010},    // 3.5 x the span: k = 2, q = 4, lo = 1
-      {64, 8, -56, 0x0080, 0x0100},   // exactly 4 x: k = 3, q = 8, lo = 7
+      {56, 4, -4, 0x0002, 0x0010},   // 3.5 x the span: k = 2, q = 4, lo = 1
+      {64, 8, -56, 0x0080, 0x0100},  // exactly 4 x: k = 3, q = 8, lo = 7
   };
   for (const Case& c : cases) {
     e[0] = 0;
@@ -255,8 +240,7 @@ TEST_F(BoxesTest, GridGrowsByPowersOfTwoAndRemapsMasks)
   EXPECT_EQ(static_cast<uint16_t>(cells[0]), 0x0020);
 }
 
-TEST_F(BoxesTest, DrawModeChoosesTheClipBox)
-{
+TEST_F(BoxesTest, DrawModeChoosesTheClipBox) {
   display::ViewLayoutArrange(1);
   float box[4] = {0, 0, 1096, 660}, scale = 0;
   display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);

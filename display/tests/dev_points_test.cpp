@@ -18,17 +18,16 @@ struct Built {
   std::vector<PointF> points;
 };
 
-Built Build(const std::vector<PointF>& points, const std::vector<int16_t>& counts, int16_t level)
-{
+Built Build(const std::vector<PointF>& points, const std::vector<int16_t>& counts, int16_t level) {
   Built b;
-  const std::unique_ptr<PointF[]> buffer = display::DevPointsBuild(points.data(), counts.data(), level, &b.count);
+  const std::unique_ptr<PointF[]> buffer =
+      display::DevPointsBuild(points.data(), counts.data(), level, &b.count);
   b.made = buffer != nullptr;
   if (b.made) b.points.assign(buffer.get(), buffer.get() + b.count);
   return b;
 }
 
-TEST(DevPointsBuild, PartsJoinedCurvesExpandedShortPartsLeftOut)
-{
+TEST(DevPointsBuild, PartsJoinedCurvesExpandedShortPartsLeftOut) {
   const std::vector<PointF> pts = {{0, 0}, {100, 0}, {7, 7}, {100, 0}, {150, 50}, {100, 100}};
   struct Case {
     const char* name;
@@ -37,8 +36,18 @@ TEST(DevPointsBuild, PartsJoinedCurvesExpandedShortPartsLeftOut)
     int32_t count;
     PointF first, last;
   } cases[] = {
-      {"a line, a one-point part, a curve at level 3", {6, 3, 2, 1, 3}, 3, 2 + 17, {0, 0}, {100, 100}},
-      {"the curve at level 0 keeps its through-points", {6, 3, 2, 1, 3}, 0, 2 + 3, {0, 0}, {100, 100}},
+      {"a line, a one-point part, a curve at level 3",
+       {6, 3, 2, 1, 3},
+       3,
+       2 + 17,
+       {0, 0},
+       {100, 100}},
+      {"the curve at level 0 keeps its through-points",
+       {6, 3, 2, 1, 3},
+       0,
+       2 + 3,
+       {0, 0},
+       {100, 100}},
       {"counts beyond the points stop the run", {6, 2, 2, 9}, 3, 2, {0, 0}, {100, 0}},
       {"a negative count stops the run", {6, 2, 2, -1}, 3, 2, {0, 0}, {100, 0}},
   };
@@ -55,22 +64,22 @@ TEST(DevPointsBuild, PartsJoinedCurvesExpandedShortPartsLeftOut)
   EXPECT_EQ(geometry::CurveSmoothLevelGet(), 0);  // the level of the last expansion stays
 }
 
-TEST(DevPointsBuild, NothingMadeFromNothing)
-{
+TEST(DevPointsBuild, NothingMadeFromNothing) {
   const std::vector<PointF> pts = {{0, 0}, {1, 1}};
   EXPECT_FALSE(Build(pts, {2, 0}, 3).made);
   const Built single = Build(pts, {2, 2, 1, 1}, 3);  // two one-point parts
   EXPECT_FALSE(single.made);
   EXPECT_EQ(single.count, 0);
   int32_t count = -1;
-  EXPECT_EQ(display::DevPointsBuild(nullptr, std::vector<int16_t>{2, 1, 2}.data(), 3, &count), nullptr);
+  EXPECT_EQ(display::DevPointsBuild(nullptr, std::vector<int16_t>{2, 1, 2}.data(), 3, &count),
+            nullptr);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(display::DevPointsBuild(pts.data(), nullptr, 3, &count), nullptr);
-  EXPECT_EQ(display::DevPointsBuild(pts.data(), std::vector<int16_t>{2, 1, 2}.data(), 3, nullptr), nullptr);
+  EXPECT_EQ(display::DevPointsBuild(pts.data(), std::vector<int16_t>{2, 1, 2}.data(), 3, nullptr),
+            nullptr);
 }
 
-TEST(DevPointsBuild, TheRunIsCutAtTheBufferSize)
-{
+TEST(DevPointsBuild, TheRunIsCutAtTheBufferSize) {
   // A curve of 255 through-points expands to 2033 points at level 3; the
   // line after it no longer fits.
   std::vector<PointF> pts;

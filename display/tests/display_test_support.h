@@ -30,8 +30,7 @@ namespace disptest {
 
 namespace ui = platform::ui;
 
-inline void DisplayStateReset()
-{
+inline void DisplayStateReset() {
   shell::InputStateReset();
   shell::RealSizeStandinReset();
   shell::EnvironmentReset();
@@ -48,8 +47,7 @@ inline void DisplayStateReset()
 class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override { DisplayStateReset(); }
-  void TearDown() override
-  {
+  void TearDown() override {
     if (window_ != 0) {
       ui::DrawLogStop();
       store::ScreenWindowSet(0);
@@ -58,17 +56,16 @@ class DisplayTest : public ::testing::Test {
     }
     DisplayStateReset();
   }
-  void WindowOpen()
-  {
-    static const bool registered = ui::WindowClassRegister("DisplayTest", ui::WindowProcDefault) != 0;
+  void WindowOpen() {
+    static const bool registered =
+        ui::WindowClassRegister("DisplayTest", ui::WindowProcDefault) != 0;
     (void)registered;
     const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
     window_ = ui::WindowCreate("DisplayTest", "display", {0, 0, m.clientWidth, m.clientHeight});
     ASSERT_NE(window_, 0u);
     store::ScreenWindowSet(window_);
   }
-  ui::ColorRef Pixel(int x, int y)
-  {
+  ui::ColorRef Pixel(int x, int y) {
     const ui::Hdc dc = ui::WindowDcGet(window_);
     const ui::ColorRef c = ui::PixelGet(dc, x, y);
     ui::WindowDcRelease(window_, dc);
@@ -83,8 +80,7 @@ class DisplayTest : public ::testing::Test {
 // pixel: world (0, 0)-(1096, 660), world (x, y) is pixel (8 + x, 732 - y).
 class DrawingTest : public DisplayTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     DisplayTest::SetUp();
     char pattern[] = "/tmp/quelmar-drawing-XXXXXX";
     folder_ = ::mkdtemp(pattern);
@@ -92,8 +88,9 @@ class DrawingTest : public DisplayTest {
     std::filesystem::current_path(folder_);
     for (const char* ext : {".mes", ".tbl"}) {
       std::error_code ignored;
-      std::filesystem::copy_file(std::filesystem::path(QUELMAR_BIN_DIR) / (std::string("zive-venq") + ext),
-                                 folder_ + "/zive-venq" + ext, ignored);
+      std::filesystem::copy_file(
+          std::filesystem::path(QUELMAR_BIN_DIR) / (std::string("zive-venq") + ext),
+          folder_ + "/zive-venq" + ext, ignored);
     }
     shell::CommandTableReset();
     int16_t status = 1;
@@ -106,8 +103,7 @@ class DrawingTest : public DisplayTest {
     display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
     display::ViewSelect(1);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     store::WorkFilesReset();
     store::ValueHeapControl(-1);
     shell::CommandTableReset();

@@ -15,8 +15,7 @@ using disptest::DisplayTest;
 
 class DrawAttrsTest : public DisplayTest {};
 
-TEST_F(DrawAttrsTest, DecorativeSubStyleTravelsInThePenKindField)
-{
+TEST_F(DrawAttrsTest, DecorativeSubStyleTravelsInThePenKindField) {
   display::DrawAttrs& a = display::DrawAttrsCurrent();
   a = {12, 3, 5, 150, 2, 9};
   display::DrawDecorSubStyle() = 21;
@@ -36,8 +35,7 @@ TEST_F(DrawAttrsTest, DecorativeSubStyleTravelsInThePenKindField)
   EXPECT_EQ(record[2], 4);
 }
 
-TEST_F(DrawAttrsTest, SettersIgnoreValuesOutOfRange)
-{
+TEST_F(DrawAttrsTest, SettersIgnoreValuesOutOfRange) {
   display::DrawAttrs& a = display::DrawAttrsCurrent();
   display::DrawSizeSet(0);
   display::DrawSizeSet(256);
@@ -56,8 +54,7 @@ TEST_F(DrawAttrsTest, SettersIgnoreValuesOutOfRange)
   EXPECT_EQ(a.colour, -99);
 }
 
-TEST_F(DrawAttrsTest, SizesShownPerWindow)
-{
+TEST_F(DrawAttrsTest, SizesShownPerWindow) {
   display::ViewLayoutArrange(2);
   display::ViewSelect(1);
   auto shown = [](int16_t size) { return display::ViewSizeVisible(0, 0, size); };
@@ -91,8 +88,7 @@ TEST_F(DrawAttrsTest, SizesShownPerWindow)
   EXPECT_EQ(display::ViewSizeVisible(1, 0, 9), 1);
 }
 
-TEST_F(DrawAttrsTest, TextSettingsRangesAndBlocks)
-{
+TEST_F(DrawAttrsTest, TextSettingsRangesAndBlocks) {
   const float tiny = 0.0005f, ok = 2.5f, angle = -400.0f;
   display::TextSettingsAccess(5, const_cast<float*>(&tiny));
   EXPECT_FLOAT_EQ(display::TextSettingsCurrent().height, 1.0f);
@@ -119,8 +115,7 @@ TEST_F(DrawAttrsTest, TextSettingsRangesAndBlocks)
   EXPECT_EQ(back[3], 9);
 }
 
-TEST_F(DrawAttrsTest, TextDisplayModeForcedAndRestored)
-{
+TEST_F(DrawAttrsTest, TextDisplayModeForcedAndRestored) {
   char dir[] = "/tmp/quelmar-dispattrs-XXXXXX";
   const std::string folder = ::mkdtemp(dir);
   const auto previous = std::filesystem::current_path();
@@ -140,8 +135,7 @@ TEST_F(DrawAttrsTest, TextDisplayModeForcedAndRestored)
   std::filesystem::remove_all(folder);
 }
 
-TEST_F(DrawAttrsTest, SizeListsByGroup)
-{
+TEST_F(DrawAttrsTest, SizeListsByGroup) {
   files::SizeCodeTable& t = files::SizeCodeTableCurrent();
   t.first = 1;
   t.last = 12;
@@ -161,7 +155,8 @@ TEST_F(DrawAttrsTest, SizeListsByGroup)
     display::DrawAttrsCurrent().size = c.current;
     display::SizeListBuild(c.mode);
     std::vector<int16_t> got;
-    for (int16_t i = 1; i <= display::SizeListCount(); ++i) got.push_back(display::SizeListEntry(i));
+    for (int16_t i = 1; i <= display::SizeListCount(); ++i)
+      got.push_back(display::SizeListEntry(i));
     EXPECT_EQ(got, c.sizes) << "mode " << c.mode << " size " << c.current;
     EXPECT_EQ(display::SizeListMode(), c.mode);
   }
@@ -178,8 +173,7 @@ TEST_F(DrawAttrsTest, SizeListsByGroup)
   EXPECT_EQ(display::SizeListCount(), 2);
 }
 
-TEST_F(DrawAttrsTest, SizeNamesTrimmedOrCentred)
-{
+TEST_F(DrawAttrsTest, SizeNamesTrimmedOrCentred) {
   files::SizeCodeTable& t = files::SizeCodeTableCurrent();
   t.first = 1;
   t.last = 3;

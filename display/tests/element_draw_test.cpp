@@ -42,8 +42,7 @@ using geometry::PointF;
 
 class DrawTest : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     static bool registered = ui::WindowClassRegister("DispDrawTest", ui::WindowProcDefault) != 0;
     (void)registered;
     store::ScreenServicesReset();
@@ -64,8 +63,7 @@ class DrawTest : public ::testing::Test {
     View(0.1f);
     display::DrawModeSet(0);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     ui::DrawLogStop();
     store::RubberBandMode(-1);
     store::RubberPenSelect(-1, 0, 0);
@@ -75,8 +73,7 @@ class DrawTest : public ::testing::Test {
   }
 
   // One window over the whole client area; world (0, 0) at its bottom left.
-  static void View(float scale)
-  {
+  static void View(float scale) {
     display::ViewTable& t = display::ViewTableCurrent();
     t.viewCount = 1;
     t.windowSlot[1] = 1;
@@ -90,8 +87,7 @@ class DrawTest : public ::testing::Test {
   // The screen points every segment of `draw` reaches, as the drag outline
   // collects them; lifts between unconnected strokes included.
   template <class Draw>
-  static std::vector<ui::Point> Collect(Draw draw)
-  {
+  static std::vector<ui::Point> Collect(Draw draw) {
     display::DragFeedback(0, nullptr);
     display::DragFeedback(1, nullptr);
     draw();
@@ -105,8 +101,7 @@ class DrawTest : public ::testing::Test {
 
   // Strokes drawn on the screen, counted from the logged polylines and lines.
   template <class Draw>
-  static int Strokes(Draw draw)
-  {
+  static int Strokes(Draw draw) {
     ui::DrawLogStart();
     draw();
     store::RubberBandErase(1);
@@ -124,8 +119,7 @@ class DrawTest : public ::testing::Test {
 
 // ---- segments and test passes ----------------------------------------------
 
-TEST_F(DrawTest, SegmentClipResultAndPixels)
-{
+TEST_F(DrawTest, SegmentClipResultAndPixels) {
   struct Case {
     PointF a, b;
     int16_t result;
@@ -151,8 +145,7 @@ TEST_F(DrawTest, SegmentClipResultAndPixels)
   EXPECT_NEAR(pts[1].y, 280, 1);
 }
 
-TEST_F(DrawTest, TestPassesStopAtTheDecisiveSegmentAndDrawNothing)
-{
+TEST_F(DrawTest, TestPassesStopAtTheDecisiveSegmentAndDrawNothing) {
   display::DrawTestBoxSet(geometry::BoundBox{0, 0, 10, 10});
   // Inside, then out: a containment test ends at the second chord, a touch
   // test at the first.
@@ -166,7 +159,8 @@ TEST_F(DrawTest, TestPassesStopAtTheDecisiveSegmentAndDrawNothing)
     int16_t result;
   };
   const Case cases[] = {
-      {1, inside, 0}, {1, inOut, 1}, {1, outside, 2}, {2, inside, 0}, {2, inOut, 0}, {2, outside, 2}, {3, inOut, 1},
+      {1, inside, 0}, {1, inOut, 1},   {1, outside, 2}, {2, inside, 0},
+      {2, inOut, 0},  {2, outside, 2}, {3, inOut, 1},
   };
   for (const Case& c : cases) {
     display::DrawModeSet(c.mode);
@@ -176,8 +170,7 @@ TEST_F(DrawTest, TestPassesStopAtTheDecisiveSegmentAndDrawNothing)
   }
 }
 
-TEST_F(DrawTest, ArcChordCounts)
-{
+TEST_F(DrawTest, ArcChordCounts) {
   EXPECT_EQ(display::ArcChordCount(1.0, 2 * geometry::kPi), 40);
   // The finest step (1 degree) gives a full circle 901 chords, within the cap.
   EXPECT_EQ(display::ArcChordCount(1e6, 2 * geometry::kPi), 901);
@@ -185,8 +178,7 @@ TEST_F(DrawTest, ArcChordCounts)
   EXPECT_EQ(display::ArcChordCount(100.0, 2 * geometry::kPi), 76);
 }
 
-TEST_F(DrawTest, ArcSweeps)
-{
+TEST_F(DrawTest, ArcSweeps) {
   struct Case {
     float start, end;
     double sweepDegrees;
@@ -197,8 +189,10 @@ TEST_F(DrawTest, ArcSweeps)
     const auto pts = Collect([&] { display::ArcDraw(arc); });
     ASSERT_GE(pts.size(), 2u);
     const int chords = static_cast<int>(pts.size()) - 1;
-    EXPECT_EQ(chords, display::ArcChordCount(100.0, c.sweepDegrees * 0.017453292)) << c.start << ".." << c.end;
-    const double a = c.start * geometry::kPi / 180, e = (c.start + c.sweepDegrees) * geometry::kPi / 180;
+    EXPECT_EQ(chords, display::ArcChordCount(100.0, c.sweepDegrees * 0.017453292))
+        << c.start << ".." << c.end;
+    const double a = c.start * geometry::kPi / 180,
+                 e = (c.start + c.sweepDegrees) * geometry::kPi / 180;
     EXPECT_NEAR(pts.front().x, 200 + 100 * std::cos(a), 1.01);
     EXPECT_NEAR(pts.back().x, 200 + 100 * std::cos(e), 1.01);
     EXPECT_NEAR(pts.back().y, 150 - 100 * std::sin(e), 1.01);
@@ -207,8 +201,7 @@ TEST_F(DrawTest, ArcSweeps)
   EXPECT_EQ(display::ArcDraw(geometry::ArcRec{0, 0, 1, 0, 0}), 2);
 }
 
-TEST_F(DrawTest, CurvesOfTwoPointsAreNotDrawn)
-{
+TEST_F(DrawTest, CurvesOfTwoPointsAreNotDrawn) {
   const PointF curve[4] = {{1, 1}, {5, 5}, {0, 0}, {0, 0}};
   const int16_t two[1] = {2};
   EXPECT_EQ(display::CurveDraw(curve, two), 2);
@@ -219,8 +212,7 @@ TEST_F(DrawTest, CurvesOfTwoPointsAreNotDrawn)
   EXPECT_EQ(pts.size(), 17u);  // 8 x (n - 1) + 1 expanded points, one run
 }
 
-TEST_F(DrawTest, ColourZeroErasesAndPaletteIndexes)
-{
+TEST_F(DrawTest, ColourZeroErasesAndPaletteIndexes) {
   EXPECT_EQ(display::PaletteIndexOfColour(0), 0);
   EXPECT_EQ(display::PaletteIndexOfColour(-99), -99);
   EXPECT_EQ(display::PaletteIndexOfColour(3), 11);
@@ -229,20 +221,24 @@ TEST_F(DrawTest, ColourZeroErasesAndPaletteIndexes)
 
 // ---- marks ------------------------------------------------------------------
 
-TEST_F(DrawTest, PointMarkStrokesByPenKind)
-{
+TEST_F(DrawTest, PointMarkStrokesByPenKind) {
   struct Case {
     int16_t pen;
     int strokes;
     int16_t result;
   };
   const Case cases[] = {
-      {0, 0, 2}, {20, 0, 2}, {1, 2, 0}, {3, 2, 0}, {6, 4, 0}, {7, 4, 0}, {10, 4, 0}, {4, 6, 0}, {15, 36, 0}, {19, 20, 0},
+      {0, 0, 2}, {20, 0, 2}, {1, 2, 0}, {3, 2, 0},   {6, 4, 0},
+      {7, 4, 0}, {10, 4, 0}, {4, 6, 0}, {15, 36, 0}, {19, 20, 0},
   };
   for (const Case& c : cases) {
     display::DrawAttrsCurrent().penKind = c.pen;
     int16_t r = -1;
-    EXPECT_EQ(Strokes([&] { r = display::PointMarkDraw(PointF{20, 15}); }), c.strokes) << "pen " << c.pen;
+    EXPECT_EQ(Strokes([&] {
+                r = display::PointMarkDraw(PointF{20, 15});
+              }),
+              c.strokes)
+        << "pen " << c.pen;
     EXPECT_EQ(r, c.result) << "pen " << c.pen;
   }
   display::DrawAttrsCurrent().penKind = 11;
@@ -252,8 +248,7 @@ TEST_F(DrawTest, PointMarkStrokesByPenKind)
   EXPECT_EQ(Strokes([] { display::PointMarkDraw(PointF{20, 15}); }), 4);
 }
 
-TEST_F(DrawTest, HourglassAndBowTieShapes)
-{
+TEST_F(DrawTest, HourglassAndBowTieShapes) {
   // Mark unit 0.1: half size 6 px around (200, 150).
   display::DrawAttrsCurrent().penKind = 6;
   auto pts = Collect([] { display::PointMarkDraw(PointF{20, 15}); });
@@ -268,8 +263,7 @@ TEST_F(DrawTest, HourglassAndBowTieShapes)
   EXPECT_NEAR(pts[6].x, 194, 1);
 }
 
-TEST_F(DrawTest, NotchTriangleBehindItsFirstPoint)
-{
+TEST_F(DrawTest, NotchTriangleBehindItsFirstPoint) {
   View(0.01f);  // 100 px a unit
   float data[10] = {1, 1, 2, 1};
   display::MarkShortsPut(&data[4], 2, 1);
@@ -287,8 +281,7 @@ TEST_F(DrawTest, NotchTriangleBehindItsFirstPoint)
   EXPECT_EQ(Collect([&] { display::NotchMarkDraw(data); }).size(), 2u);
 }
 
-TEST_F(DrawTest, CompositeRectangleIsItsWidthWide)
-{
+TEST_F(DrawTest, CompositeRectangleIsItsWidthWide) {
   View(0.01f);
   float data[10] = {1, 1, 2, 1, 0, 0, 0, 0};
   display::MarkShortsPut(&data[8], 3, 0);
@@ -307,8 +300,7 @@ TEST_F(DrawTest, CompositeRectangleIsItsWidthWide)
   EXPECT_TRUE(Collect([&] { display::CompositeMarkDraw(tiny); }).empty());
 }
 
-TEST_F(DrawTest, EndPointTableJoinsSharedEnds)
-{
+TEST_F(DrawTest, EndPointTableJoinsSharedEnds) {
   shell::Environment().endMarksShown = 1;
   const float a[4] = {1, 1, 5, 1};
   const float b[4] = {5.001f, 1, 5, 9};
@@ -331,8 +323,7 @@ TEST_F(DrawTest, EndPointTableJoinsSharedEnds)
 
 // ---- drag outline and grid --------------------------------------------------
 
-TEST_F(DrawTest, DragOutlineDrawnTwiceRestoresThePixels)
-{
+TEST_F(DrawTest, DragOutlineDrawnTwiceRestoresThePixels) {
   const PointF line[2] = {{2, 2}, {30, 20}};
   display::SegmentDraw(line);
   store::RubberBandErase(1);
@@ -359,8 +350,7 @@ TEST_F(DrawTest, DragOutlineDrawnTwiceRestoresThePixels)
   EXPECT_EQ(display::DragOutlineCount(), 5);
 }
 
-TEST_F(DrawTest, FullDragOutlineShowsNothing)
-{
+TEST_F(DrawTest, FullDragOutlineShowsNothing) {
   // The message table is not open in these tests: its lookup reports the key
   // in a box, which is answered here.
   ui::ScriptAppend("box OK");
@@ -374,14 +364,14 @@ TEST_F(DrawTest, FullDragOutlineShowsNothing)
   EXPECT_EQ(display::DragOutlinePoints()[0], display::kPolylineEnd);
 }
 
-TEST_F(DrawTest, GridSnap)
-{
+TEST_F(DrawTest, GridSnap) {
   const float step[2] = {5, 5};
   const float origin[2] = {0, 0};
   display::ViewGridSet(5, 1, step);
   display::ViewGridSet(6, 1, origin);
   display::ViewGridSet(2, 1, nullptr);
-  const float cases[][2] = {{7.4f, 5}, {7.5f, 5}, {7.6f, 10}, {-7.6f, -10}, {-7.4f, -5}, {0, 0}, {12.6f, 15}};
+  const float cases[][2] = {{7.4f, 5},   {7.5f, 5}, {7.6f, 10}, {-7.6f, -10},
+                            {-7.4f, -5}, {0, 0},    {12.6f, 15}};
   for (const auto& c : cases) {
     PointF p{c[0], c[0]};
     display::GridSnap(&p);
@@ -395,8 +385,7 @@ TEST_F(DrawTest, GridSnap)
   EXPECT_FLOAT_EQ(p.x, 7.6f);
 }
 
-TEST_F(DrawTest, GridStepBelowTheMinimumIsRefused)
-{
+TEST_F(DrawTest, GridStepBelowTheMinimumIsRefused) {
   const float bad[2] = {0.0005f, 1};
   const PointF before = display::ViewTableCurrent().gridStep[1];
   display::ViewGridSet(5, 0, bad);
@@ -409,8 +398,7 @@ TEST_F(DrawTest, GridStepBelowTheMinimumIsRefused)
   EXPECT_FLOAT_EQ(display::ViewTableCurrent().gridStep[1].y, 3.0f);
 }
 
-TEST_F(DrawTest, DotGridFinerThanFivePixelsIsNotDrawn)
-{
+TEST_F(DrawTest, DotGridFinerThanFivePixelsIsNotDrawn) {
   auto pixels = [&](float step) {
     const float s[2] = {step, step};
     display::ViewGridSet(5, 1, s);
@@ -429,8 +417,7 @@ TEST_F(DrawTest, DotGridFinerThanFivePixelsIsNotDrawn)
 
 // ---- pictures -----------------------------------------------------------------
 
-TEST_F(DrawTest, PictureFramesAndSizeLimits)
-{
+TEST_F(DrawTest, PictureFramesAndSizeLimits) {
   int16_t record[32] = {};
   record[4] = 7;
   std::memcpy(reinterpret_cast<char*>(record) + 10, "pic.bmp", 7);
@@ -466,8 +453,7 @@ TEST_F(DrawTest, PictureFramesAndSizeLimits)
 }
 
 // A 2 x 2 24-bit bitmap file, every pixel red.
-void BitmapWrite(const std::filesystem::path& file)
-{
+void BitmapWrite(const std::filesystem::path& file) {
   unsigned char b[70] = {'B', 'M'};
   auto put = [&](int at, uint32_t v, int bytes) {
     for (int k = 0; k < bytes; ++k) b[at + k] = static_cast<unsigned char>(v >> (8 * k));
@@ -488,9 +474,8 @@ void BitmapWrite(const std::filesystem::path& file)
 // The working copies of pictures live in the system folder (device folder
 // 19), which need not be the current folder.
 class SystemFolderTest : public DrawTest {
-protected:
-  void SetUp() override
-  {
+ protected:
+  void SetUp() override {
     DrawTest::SetUp();
     namespace fs = std::filesystem;
     root_ = fs::temp_directory_path() / ("dispdraw-folders-" + std::to_string(getpid()));
@@ -500,8 +485,7 @@ protected:
     fs::current_path(root_ / "elsewhere");
     files::DeviceFolderSet(files::kSystemFolder, (root_ / "system").string());
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     files::DeviceFolderSet(files::kSystemFolder, "");
     std::filesystem::current_path(back_);
     std::filesystem::remove_all(root_);
@@ -510,8 +494,7 @@ protected:
   std::filesystem::path root_, back_;
 };
 
-TEST_F(SystemFolderTest, PictureIsDrawnFromTheSystemFolder)
-{
+TEST_F(SystemFolderTest, PictureIsDrawnFromTheSystemFolder) {
   BitmapWrite(root_ / "system" / "$temp_pic.bmp");
   int16_t record[32] = {};
   record[4] = 13;
@@ -528,15 +511,16 @@ TEST_F(SystemFolderTest, PictureIsDrawnFromTheSystemFolder)
   };
   EXPECT_EQ(painted(), 1);
   // Only there: a file of that name in the current folder is not used.
-  std::filesystem::rename(root_ / "system" / "$temp_pic.bmp", root_ / "elsewhere" / "$temp_pic.bmp");
+  std::filesystem::rename(root_ / "system" / "$temp_pic.bmp",
+                          root_ / "elsewhere" / "$temp_pic.bmp");
   EXPECT_EQ(painted(), 0);
 }
 
-TEST_F(SystemFolderTest, TempPicturesDeleteTakesOnlyTheTemporaryCopies)
-{
+TEST_F(SystemFolderTest, TempPicturesDeleteTakesOnlyTheTemporaryCopies) {
   namespace fs = std::filesystem;
   const fs::path folder = root_ / "system";
-  for (const char* name : {"$temp_1.bmp", "$temp_abc", "keep.bmp", "temp_1.bmp"}) std::ofstream(folder / name) << "x";
+  for (const char* name : {"$temp_1.bmp", "$temp_abc", "keep.bmp", "temp_1.bmp"})
+    std::ofstream(folder / name) << "x";
   std::ofstream(root_ / "elsewhere" / "$temp_2.bmp") << "x";
   EXPECT_EQ(display::TempPicturesDelete(), 0);
   std::vector<std::string> left;

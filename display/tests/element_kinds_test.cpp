@@ -51,8 +51,7 @@ struct Placed {
 };
 
 // The cell (column, row) of a screen point, or -1.
-int CellOf(const ui::Point& p)
-{
+int CellOf(const ui::Point& p) {
   const double wx = p.x * kScale, wy = (kHeight - p.y) * kScale;
   const int c = static_cast<int>(wx / kCell), r = static_cast<int>(wy / kCell);
   if (c < 0 || c > 3 || r < 0 || r > 2) return -1;
@@ -61,22 +60,24 @@ int CellOf(const ui::Point& p)
 
 class ElementKindsTest : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
-    folder_ = std::filesystem::temp_directory_path() / ("dispdraw_kinds_" + std::to_string(getpid()));
+  void SetUp() override {
+    folder_ =
+        std::filesystem::temp_directory_path() / ("dispdraw_kinds_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder_);
     back_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_);
     // The program's message table, for the store's start-up texts.
     for (const char* ext : {".mes", ".tbl"}) {
       std::error_code ignored;
-      std::filesystem::copy_file(std::filesystem::path(QUELMAR_BIN_DIR) / (std::string("zive-venq") + ext),
-                                 folder_ / (std::string("zive-venq") + ext), ignored);
+      std::filesystem::copy_file(
+          std::filesystem::path(QUELMAR_BIN_DIR) / (std::string("zive-venq") + ext),
+          folder_ / (std::string("zive-venq") + ext), ignored);
     }
     shell::CommandTableReset();
     int16_t status = 1;
     shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
-    static bool registered = ui::WindowClassRegister("ElementKindsTest", ui::WindowProcDefault) != 0;
+    static bool registered =
+        ui::WindowClassRegister("ElementKindsTest", ui::WindowProcDefault) != 0;
     (void)registered;
     store::ScreenServicesReset();
     shell::InputStateReset();
@@ -116,8 +117,7 @@ class ElementKindsTest : public ::testing::Test {
     t.displayMode[1] = 1;
     display::ScreenRectFill(0, 0, kWidth, kHeight, 0);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
     store::RubberBandMode(-1);
     store::RubberPenSelect(-1, 0, 0);
@@ -131,12 +131,12 @@ class ElementKindsTest : public ::testing::Test {
   }
 
   // A 16 x 8 picture in two colours for the BMP element.
-  static void PictureWrite()
-  {
+  static void PictureWrite() {
     const ui::Hdc dc = ui::MemoryDcCreate();
     const ui::Hgdi bitmap = ui::BitmapCreate(16, 8);
     const ui::Hgdi old = ui::ObjectSelect(dc, bitmap);
-    const ui::Hgdi left = ui::BrushCreate(ui::Rgb(200, 40, 40)), right = ui::BrushCreate(ui::Rgb(40, 40, 200));
+    const ui::Hgdi left = ui::BrushCreate(ui::Rgb(200, 40, 40)),
+                   right = ui::BrushCreate(ui::Rgb(40, 40, 200));
     ui::FillRect(dc, ui::Rect{0, 0, 8, 8}, left);
     ui::FillRect(dc, ui::Rect{8, 0, 16, 8}, right);
     ui::ObjectSelect(dc, old);
@@ -147,8 +147,7 @@ class ElementKindsTest : public ::testing::Test {
     ui::DcDelete(dc);
   }
 
-  void Store(int16_t kind, int16_t colour, int16_t pen, int column, int row)
-  {
+  void Store(int16_t kind, int16_t colour, int16_t pen, int column, int row) {
     int16_t attrs[store::kAttrCount] = {43, colour, pen, 1, 0, 0};
     int16_t n = 0;
     ASSERT_EQ(store::ElementStore(1, kind, attrs, sc_.rec, sc_.aux, &n), 0) << kind;
@@ -157,8 +156,7 @@ class ElementKindsTest : public ::testing::Test {
     std::memset(sc_.aux, 0, sizeof sc_.aux);
   }
 
-  void Fixture()
-  {
+  void Fixture() {
     float* r = sc_.rec;
     int16_t* a = sc_.aux;
     std::memset(r, 0, sizeof sc_.rec);
@@ -213,8 +211,7 @@ class ElementKindsTest : public ::testing::Test {
   ui::Hwnd window_ = 0;
 };
 
-TEST_F(ElementKindsTest, EveryCellGetsTheStrokesOfItsElement)
-{
+TEST_F(ElementKindsTest, EveryCellGetsTheStrokesOfItsElement) {
   ui::DrawLogStart();
   display::ViewDrawElements(1, 1, 0, -1);
   std::map<int, int> strokes;
@@ -240,15 +237,16 @@ TEST_F(ElementKindsTest, EveryCellGetsTheStrokesOfItsElement)
     if (p.kind == 32 || p.kind == 10 || p.kind == 33) continue;
     const int cell = p.row * 4 + p.column;
     const auto e = exact.find(p.kind);
-    if (e != exact.end()) EXPECT_EQ(strokes[cell], e->second) << "kind " << p.kind;
-    else EXPECT_GT(strokes[cell], 0) << "kind " << p.kind;
+    if (e != exact.end())
+      EXPECT_EQ(strokes[cell], e->second) << "kind " << p.kind;
+    else
+      EXPECT_GT(strokes[cell], 0) << "kind " << p.kind;
   }
   EXPECT_EQ(strokes[1 * 4 + 2], 0);  // the picture is painted, not stroked
   EXPECT_EQ(strokes[2 * 4 + 1], 2);  // the text's placeholder cross
 }
 
-TEST_F(ElementKindsTest, RedrawModesAndErasing)
-{
+TEST_F(ElementKindsTest, RedrawModesAndErasing) {
   auto drawn = [&](int16_t mode, int16_t element, int16_t colour, int16_t* result) {
     ui::DrawLogStart();
     *result = display::ViewDrawElements(mode, 1, element, colour);
@@ -282,12 +280,12 @@ TEST_F(ElementKindsTest, RedrawModesAndErasing)
   EXPECT_EQ(left, 0);
 }
 
-TEST_F(ElementKindsTest, ScreenshotMatchesTheReference)
-{
+TEST_F(ElementKindsTest, ScreenshotMatchesTheReference) {
   display::ViewDrawElements(1, 1, 0, -1);
   const std::string shot = (folder_ / "shot.png").string();
   ASSERT_EQ(ui::WindowBufferSave(window_, shot), 0);
-  const std::filesystem::path reference = std::filesystem::path(QUELMAR_TEST_DATA) / "every_kind.png";
+  const std::filesystem::path reference =
+      std::filesystem::path(QUELMAR_TEST_DATA) / "every_kind.png";
   if (std::getenv("QUELMAR_UPDATE_REFERENCE") != nullptr) {
     std::filesystem::create_directories(reference.parent_path());
     std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);

@@ -9,17 +9,17 @@ namespace ui = platform::ui;
 
 class PaletteTest : public DisplayTest {};
 
-TEST_F(PaletteTest, IndexesResolveThroughSettingsFixedColoursAndFolding)
-{
+TEST_F(PaletteTest, IndexesResolveThroughSettingsFixedColoursAndFolding) {
   shell::EnvironmentBlock& env = shell::Environment();
-  for (int i = 0; i < shell::kScreenColourSlots; ++i) env.screenColours[i] = static_cast<int32_t>(ui::Rgb(i, 100 + i, 7));
+  for (int i = 0; i < shell::kScreenColourSlots; ++i)
+    env.screenColours[i] = static_cast<int32_t>(ui::Rgb(i, 100 + i, 7));
   struct Case {
     int16_t index;
     ui::ColorRef colour;
   } cases[] = {
-      {0, ui::Rgb(0, 100, 7)},       // a user setting
+      {0, ui::Rgb(0, 100, 7)},  // a user setting
       {5, ui::Rgb(5, 105, 7)},
-      {6, ui::Rgb(81, 95, 129)},     // fixed, whatever the settings hold
+      {6, ui::Rgb(81, 95, 129)},  // fixed, whatever the settings hold
       {7, ui::Rgb(34, 34, 34)},
       {8, ui::Rgb(128, 128, 128)},
       {9, ui::Rgb(9, 109, 7)},
@@ -27,8 +27,8 @@ TEST_F(PaletteTest, IndexesResolveThroughSettingsFixedColoursAndFolding)
       {18, ui::Rgb(153, 102, 255)},
       {30, ui::Rgb(0, 0, 0)},
       {32, ui::Rgb(0, 255, 204)},
-      {33, ui::Rgb(17, 117, 7)},     // folded onto 17
-      {48, ui::Rgb(16, 116, 7)},     // folded onto 16
+      {33, ui::Rgb(17, 117, 7)},  // folded onto 17
+      {48, ui::Rgb(16, 116, 7)},  // folded onto 16
       {-1, ui::Rgb(223, 227, 235)},
       {-4, ui::Rgb(255, 255, 255)},
       {-6, ui::Rgb(220, 220, 220)},
@@ -42,21 +42,23 @@ TEST_F(PaletteTest, IndexesResolveThroughSettingsFixedColoursAndFolding)
   EXPECT_EQ(display::PaletteBasicColour(8), ui::Rgb(0, 0, 0));
 }
 
-TEST_F(PaletteTest, PenStylesFromLinePatterns)
-{
+TEST_F(PaletteTest, PenStylesFromLinePatterns) {
   struct Case {
     int16_t pattern;
     int16_t style;
-  } cases[] = {{-1, 0}, {static_cast<int16_t>(0x9999), 2}, {static_cast<int16_t>(0xF18F), 3},
-               {static_cast<int16_t>(0xE667), 4}, {1, 1}, {5, 5}};
+  } cases[] = {{-1, 0},
+               {static_cast<int16_t>(0x9999), 2},
+               {static_cast<int16_t>(0xF18F), 3},
+               {static_cast<int16_t>(0xE667), 4},
+               {1, 1},
+               {5, 5}};
   for (const Case& c : cases) {
     display::ScreenPenStyleSet(c.pattern);
     EXPECT_EQ(display::ScreenPenStyleGet(), c.style) << c.pattern;
   }
 }
 
-TEST_F(PaletteTest, FontHeightsFollowTheSizeSetting)
-{
+TEST_F(PaletteTest, FontHeightsFollowTheSizeSetting) {
   shell::Environment().fontSize = 13;
   struct Case {
     float size;
@@ -73,8 +75,7 @@ TEST_F(PaletteTest, FontHeightsFollowTheSizeSetting)
   EXPECT_EQ(display::ScreenFontHeight(0), 60);
 }
 
-TEST_F(PaletteTest, XorPolylineLiftsThePenAndRestoresOnTheSecondPass)
-{
+TEST_F(PaletteTest, XorPolylineLiftsThePenAndRestoresOnTheSecondPass) {
   WindowOpen();
   display::ScreenRectFill(0, 0, 100, 100, 15);
   const ui::ColorRef before = Pixel(15, 15);
@@ -92,8 +93,7 @@ TEST_F(PaletteTest, XorPolylineLiftsThePenAndRestoresOnTheSecondPass)
   EXPECT_TRUE(ui::DrawLogTake().empty());
 }
 
-TEST_F(PaletteTest, PrimitivesDrawWhatTheyPromise)
-{
+TEST_F(PaletteTest, PrimitivesDrawWhatTheyPromise) {
   WindowOpen();
   shell::Environment().fontSize = 13;
   display::ScreenFontCreate(1.0f);
@@ -140,8 +140,7 @@ TEST_F(PaletteTest, PrimitivesDrawWhatTheyPromise)
   EXPECT_EQ(h, display::kTextExtentMaxHeight);
 }
 
-TEST_F(PaletteTest, DrawingAreaClearFillsOnlyTheFrameOfStandardLayouts)
-{
+TEST_F(PaletteTest, DrawingAreaClearFillsOnlyTheFrameOfStandardLayouts) {
   WindowOpen();
   display::ViewLayoutArrange(1);
   ui::DrawLogStart();

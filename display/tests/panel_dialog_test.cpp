@@ -30,8 +30,7 @@ struct Built {
   std::vector<PanelItem> items;
 };
 
-std::vector<Built> BuildForm(const char* name)
-{
+std::vector<Built> BuildForm(const char* name) {
   PanelsReset(0);
   EXPECT_EQ(PanelDefOpen(" ", name), 0) << name;
   PanelsReset(1);
@@ -53,30 +52,29 @@ bool Exit(const PanelItem& r) { return r.state >= kPanelExitMark; }
 
 class PanelDialogTest : public paneltest::PanelTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     PanelTest::SetUp();
     // A work folder of its own for form files the test writes.
     folder_ = fs::temp_directory_path() / ("panel_dialog_" + std::to_string(::getpid()));
     fs::create_directories(folder_);
-    if (!fs::exists(folder_ / "g_bmp")) fs::create_directory_symlink(fs::path(QUELMAR_BIN_DIR) / "g_bmp", folder_ / "g_bmp");
+    if (!fs::exists(folder_ / "g_bmp"))
+      fs::create_directory_symlink(fs::path(QUELMAR_BIN_DIR) / "g_bmp", folder_ / "g_bmp");
     fs::current_path(folder_);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     PanelTest::TearDown();
     fs::remove_all(folder_);
   }
-  void FormWrite(const char* name, const std::vector<uint8_t>& bytes)
-  {
+  void FormWrite(const char* name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(folder_ / (std::string(name) + ".ptn"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   fs::path folder_;
 };
 
-PanelDefRecord Item(int16_t index, int16_t row, int16_t column, int16_t width, const char* text = "", int16_t style = 1)
-{
+PanelDefRecord Item(int16_t index, int16_t row, int16_t column, int16_t width,
+                    const char* text = "", int16_t style = 1) {
   PanelDefRecord r;
   r.index = index;
   r.row = row;
@@ -92,8 +90,7 @@ PanelDefRecord Item(int16_t index, int16_t row, int16_t column, int16_t width, c
   return r;
 }
 
-TEST_F(PanelDialogTest, ShippedFormsOfferTheItemsTheirCallersRead)
-{
+TEST_F(PanelDialogTest, ShippedFormsOfferTheItemsTheirCallersRead) {
   fs::current_path(QUELMAR_BIN_DIR);
   struct Choice {
     int16_t panel;
@@ -103,10 +100,23 @@ TEST_F(PanelDialogTest, ShippedFormsOfferTheItemsTheirCallersRead)
     const char* name;
     size_t numbers, texts;
     std::vector<Choice> choices;
-    std::vector<Choice> exits;   // panel and its closing item
+    std::vector<Choice> exits;  // panel and its closing item
   } cases[] = {
-      {"sys$envt", 7, 0,
-       {{2, 2}, {3, 1}, {4, 2}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}, {10, 2}, {11, 2}, {13, 2}, {14, 2}},
+      {"sys$envt",
+       7,
+       0,
+       {{2, 2},
+        {3, 1},
+        {4, 2},
+        {5, 1},
+        {6, 1},
+        {7, 1},
+        {8, 1},
+        {9, 1},
+        {10, 2},
+        {11, 2},
+        {13, 2},
+        {14, 2}},
        {{1, 1}, {1, 10}, {1, 11}, {1, 15}, {1, 19}}},
       {"sys$conf", 0, 3, {{1, 3}, {2, 5}, {3, 1}, {7, 1}, {12, 1}}, {{64, 1}, {64, 2}, {64, 3}}},
       {"sys$text", 7, 0, {{1, 4}, {2, 33}, {3, 2}}, {{3, 1}, {3, 2}}},
@@ -124,7 +134,8 @@ TEST_F(PanelDialogTest, ShippedFormsOfferTheItemsTheirCallersRead)
     }
     for (const Choice& exit : c.exits) {
       ASSERT_GE(panels[exit.panel].items.size(), exit.items) << c.name;
-      EXPECT_TRUE(Exit(panels[exit.panel].items[exit.items - 1])) << c.name << " " << exit.panel << "/" << exit.items;
+      EXPECT_TRUE(Exit(panels[exit.panel].items[exit.items - 1]))
+          << c.name << " " << exit.panel << "/" << exit.items;
     }
     EXPECT_GT(panels[kPanelLabels].items.size(), 0u) << c.name;
   }
@@ -132,20 +143,20 @@ TEST_F(PanelDialogTest, ShippedFormsOfferTheItemsTheirCallersRead)
   std::vector<Built> text = BuildForm("sys$text");
   for (int16_t code : {11, 12, 13, 21, 22, 23, 31, 32, 33})
     EXPECT_NE(text[2].items[static_cast<size_t>(code - 1)].textRow, 0) << code;
-  EXPECT_EQ(text[2].items[13].textRow, 0);   // item 14 is a gap: never hit
+  EXPECT_EQ(text[2].items[13].textRow, 0);  // item 14 is a gap: never hit
 }
 
-TEST_F(PanelDialogTest, DamagedFormsAreReadOnlyAsFarAsTheirBytesGo)
-{
+TEST_F(PanelDialogTest, DamagedFormsAreReadOnlyAsFarAsTheirBytesGo) {
   std::vector<PanelDefRecord> records[kPanelDefCategories - 1];
   records[kDefNumberFields - 1] = {Item(1, 2, 2, 6), Item(2, 3, 2, 6)};
-  records[kDefFirstChoice - 1] = {Item(1, 4, 2, 5, "One"), Item(2, 4, 9, 5, "Two"), Item(5, 4, 16, 5, "Five")};
+  records[kDefFirstChoice - 1] = {Item(1, 4, 2, 5, "One"), Item(2, 4, 9, 5, "Two"),
+                                  Item(5, 4, 16, 5, "Five")};
   std::vector<uint8_t> good = PanelDefFileBuild(records, {});
   struct Case {
     const char* what;
-    int category;      // whose header entry is damaged
+    int category;  // whose header entry is damaged
     int16_t count, page, offset;
-    size_t keep;       // bytes of the file kept
+    size_t keep;  // bytes of the file kept
     size_t numbers, choices;
   } cases[] = {
       {"whole", 0, 0, 0, 0, good.size(), 2, 5},
@@ -183,8 +194,7 @@ TEST_F(PanelDialogTest, DamagedFormsAreReadOnlyAsFarAsTheirBytesGo)
   EXPECT_EQ(log[0].kind, "box");
 }
 
-TEST_F(PanelDialogTest, MissingFormIsReportedAndAnswersMinusThree)
-{
+TEST_F(PanelDialogTest, MissingFormIsReportedAndAnswersMinusThree) {
   ui::ScriptAppend("box OK");
   EXPECT_EQ(PanelDialogRun("sys$none", 0, 1, nullptr, 0, nullptr, 0, nullptr), -3);
   std::vector<ui::ScriptLogEntry> log = ui::ScriptLogTake();
@@ -194,8 +204,7 @@ TEST_F(PanelDialogTest, MissingFormIsReportedAndAnswersMinusThree)
 
 // A form of two text fields, a number field between them, a choice panel and
 // a closing button, placed by its own coordinates (alignment 4, 4).
-std::vector<uint8_t> EditForm()
-{
+std::vector<uint8_t> EditForm() {
   std::vector<PanelDefRecord> records[kPanelDefCategories - 1];
   PanelDefRecord dialog;
   dialog.rect[0] = 96;
@@ -216,13 +225,11 @@ std::vector<uint8_t> EditForm()
 }
 
 // The pixel centre of a cell, with the dialog moved by (dx, dy).
-std::string At(int row, int column, int dx = 0, int dy = 0)
-{
+std::string At(int row, int column, int dx = 0, int dy = 0) {
   return std::to_string(column * 12 + 6 + dx) + " " + std::to_string(row * 26 + 13 + dy);
 }
 
-TEST_F(PanelDialogTest, FormIsEditedDraggedAndAnsweredFromScriptedInput)
-{
+TEST_F(PanelDialogTest, FormIsEditedDraggedAndAnsweredFromScriptedInput) {
   WindowOpen();
   FormWrite("sys$edit", EditForm());
   std::vector<ui::ColorRef> before = Pixels();
@@ -231,24 +238,29 @@ TEST_F(PanelDialogTest, FormIsEditedDraggedAndAnsweredFromScriptedInput)
   std::memcpy(texts, "old", 3);
   float numbers[1] = {7.0f};
   int16_t choices[2] = {1, 0};
-  std::string script =
-      "click L " + At(5, 21) + "\n"          // the first text field: edited in place
-      "chars XY\n"
-      "key DOWN\n"                           // to the number field; the text stays
-      "key BACK\n"
-      "chars 2.5\n"
-      "key ENTER\n"
-      "click L " + At(9, 28) + "\n"          // the second choice
-      "down L 300 88\n"                      // the title strip, dragged by (50, 32)
-      "move 320 100\n"
-      "up L 350 120\n"
-      "click L " + At(7, 21, 50, 32) + "\n"  // the second text field, moved with the dialog
-      "chars Q\n"
-      "key UP\n"
-      "key UP\n"                             // past the number field to the first text field
-      "chars Z\n"
-      "key ENTER\n"
-      "click L " + At(11, 21, 50, 32) + "\n";
+  std::string script = "click L " + At(5, 21) +
+                       "\n"  // the first text field: edited in place
+                       "chars XY\n"
+                       "key DOWN\n"  // to the number field; the text stays
+                       "key BACK\n"
+                       "chars 2.5\n"
+                       "key ENTER\n"
+                       "click L " +
+                       At(9, 28) +
+                       "\n"               // the second choice
+                       "down L 300 88\n"  // the title strip, dragged by (50, 32)
+                       "move 320 100\n"
+                       "up L 350 120\n"
+                       "click L " +
+                       At(7, 21, 50, 32) +
+                       "\n"  // the second text field, moved with the dialog
+                       "chars Q\n"
+                       "key UP\n"
+                       "key UP\n"  // past the number field to the first text field
+                       "chars Z\n"
+                       "key ENTER\n"
+                       "click L " +
+                       At(11, 21, 50, 32) + "\n";
   ASSERT_EQ(ui::ScriptAppend(script), 0);
   int16_t result = PanelDialogRun("sys$edit", 0, 1, texts, 2, numbers, 2, choices);
   EXPECT_EQ(result, 5);
@@ -265,8 +277,7 @@ TEST_F(PanelDialogTest, FormIsEditedDraggedAndAnsweredFromScriptedInput)
   EXPECT_EQ(PanelPositionRecall(1, "Edit", 1), 0);
 }
 
-TEST_F(PanelDialogTest, PullDownListTogglesAndAnswersAreRecordedAndPlayedBack)
-{
+TEST_F(PanelDialogTest, PullDownListTogglesAndAnswersAreRecordedAndPlayedBack) {
   WindowOpen();
   std::vector<ui::ColorRef> before = Pixels();
   auto build = [] {
@@ -284,12 +295,14 @@ TEST_F(PanelDialogTest, PullDownListTogglesAndAnswersAreRecordedAndPlayedBack)
   macros::MacroState().mode = 1;
   macros::MacroState().runState = 0;
   build();
-  ui::ScriptAppend("click L " + At(2, 3) + "\nclick L " + At(4, 3) + "\n");   // open, then Pear (entry 2)
+  ui::ScriptAppend("click L " + At(2, 3) + "\nclick L " + At(4, 3) +
+                   "\n");  // open, then Pear (entry 2)
   int16_t panel = 0, item = 0;
   PanelsWait(0, &panel, &item);
   EXPECT_EQ(panel, 1);
   EXPECT_EQ(item, 2);
-  ui::ScriptAppend("click L " + At(2, 20) + "\nclick L " + At(2, 27) + "\nclick L " + At(9, 15) + "\n");
+  ui::ScriptAppend("click L " + At(2, 20) + "\nclick L " + At(2, 27) + "\nclick L " + At(9, 15) +
+                   "\n");
   PanelsWait(1, &panel, &item);
   EXPECT_EQ(panel, 3);
   EXPECT_EQ(item, 1);
@@ -316,8 +329,7 @@ TEST_F(PanelDialogTest, PullDownListTogglesAndAnswersAreRecordedAndPlayedBack)
   EXPECT_EQ(std::vector<int16_t>(ranks, ranks + 3), (std::vector<int16_t>{0, 1, 2}));
 }
 
-TEST_F(PanelDialogTest, RightButtonCancelsAndAPopupOnlyAllowsItsOwnEntries)
-{
+TEST_F(PanelDialogTest, RightButtonCancelsAndAPopupOnlyAllowsItsOwnEntries) {
   WindowOpen();
   PanelsReset(0);
   PanelLayoutSet(2, 2, 200, 1, 15, 7);
@@ -327,7 +339,8 @@ TEST_F(PanelDialogTest, RightButtonCancelsAndAPopupOnlyAllowsItsOwnEntries)
   PanelChoicesDefine(2, kPanelButton, 1, 6, "OK    ", &none);
   // Open the list, click the button (only a beep), close the list with the
   // right button, then cancel.
-  ui::ScriptAppend("click L " + At(2, 3) + "\nclick L " + At(8, 3) + "\nclick R " + At(8, 3) + "\nclick R " + At(8, 3) + "\n");
+  ui::ScriptAppend("click L " + At(2, 3) + "\nclick L " + At(8, 3) + "\nclick R " + At(8, 3) +
+                   "\nclick R " + At(8, 3) + "\n");
   int16_t panel = -5, item = -5;
   store::ValueHandle v = PanelsWait(0, &panel, &item);
   EXPECT_TRUE(store::ValueIsEmpty(v));
@@ -338,8 +351,7 @@ TEST_F(PanelDialogTest, RightButtonCancelsAndAPopupOnlyAllowsItsOwnEntries)
   EXPECT_GE(beeps, 1);
 }
 
-TEST_F(PanelDialogTest, CaretLineInputEndStates)
-{
+TEST_F(PanelDialogTest, CaretLineInputEndStates) {
   WindowOpen();
   struct Case {
     const char* script;
@@ -347,12 +359,9 @@ TEST_F(PanelDialogTest, CaretLineInputEndStates)
     int16_t state, code;
     char character;
   } cases[] = {
-      {"key ENTER", 0, 3, 3, 2, ' '},
-      {"chars a", 0, 3, 3, 0, 'a'},
-      {"key BACK", 0, 3, 3, 3, 8},
-      {"key F3", 0, 3, 2, 3, 0},
-      {"key ESC", 0, 3, 2, 32, 0},
-      {"click R 500 300", 0, 3, 1, 2, 0},
+      {"key ENTER", 0, 3, 3, 2, ' '},        {"chars a", 0, 3, 3, 0, 'a'},
+      {"key BACK", 0, 3, 3, 3, 8},           {"key F3", 0, 3, 2, 3, 0},
+      {"key ESC", 0, 3, 2, 32, 0},           {"click R 500 300", 0, 3, 1, 2, 0},
       {"menu 10123", 0, 0, 10123, 10123, 0},
   };
   for (const Case& c : cases) {
@@ -403,8 +412,7 @@ namespace {
 
 using display::StatusLineDraw;
 
-TEST_F(PanelDialogTest, StatusLineShowsSizeAndPatternAndSetsTheCaption)
-{
+TEST_F(PanelDialogTest, StatusLineShowsSizeAndPatternAndSetsTheCaption) {
   WindowOpen();
   std::memcpy(files::SizeCodeTableCurrent().names[42], "M     ", 6);
   std::memcpy(store::CurrentPatternName(), "skirt", 5);

@@ -11,8 +11,7 @@ using namespace display;
 using paneltest::PanelTest;
 namespace ui = platform::ui;
 
-PanelItem ItemGet(int16_t panel, int16_t item, std::string* text = nullptr)
-{
+PanelItem ItemGet(int16_t panel, int16_t item, std::string* text = nullptr) {
   PanelItem r;
   char buffer[kPanelTextMax] = {};
   int16_t length = 0;
@@ -23,8 +22,7 @@ PanelItem ItemGet(int16_t panel, int16_t item, std::string* text = nullptr)
 
 const char* const kNone[10] = {"", "", "", "", "", "", "", "", "", ""};
 
-TEST_F(PanelTest, LayoutStepsPlaceLabelsInRowsColumnsOrUpward)
-{
+TEST_F(PanelTest, LayoutStepsPlaceLabelsInRowsColumnsOrUpward) {
   struct Case {
     int16_t step;
     int16_t row2, column2;
@@ -41,8 +39,7 @@ TEST_F(PanelTest, LayoutStepsPlaceLabelsInRowsColumnsOrUpward)
   }
 }
 
-TEST_F(PanelTest, LabelIsCutAtItsSemicolonAndEmptyLabelsAddNothing)
-{
+TEST_F(PanelTest, LabelIsCutAtItsSemicolonAndEmptyLabelsAddNothing) {
   PanelsReset(0);
   const char* texts[10] = {"ab;cd", "", "", "", "", "", "", "", "", ""};
   EXPECT_EQ(PanelLabelsAdd(1, kNone), 1);
@@ -54,31 +51,31 @@ TEST_F(PanelTest, LabelIsCutAtItsSemicolonAndEmptyLabelsAddNothing)
   EXPECT_EQ(text, "ab");
 }
 
-TEST_F(PanelTest, ItemReadsOutsideThePanelFailAndChangeNothing)
-{
+TEST_F(PanelTest, ItemReadsOutsideThePanelFailAndChangeNothing) {
   PanelsReset(0);
   PanelTextsDefine(5, 2, 4, "abcdwxyz");
   struct Case {
     int16_t mode, panel, item;
-  } cases[] = {{1, 0, 1}, {2, 0, 1}, {1, 5, 3}, {1, 5, 0}, {2, 6, 1}, {3, 0, 1}, {3, 5, 3}, {1, 66, 1}, {3, -4, 1}};
+  } cases[] = {{1, 0, 1}, {2, 0, 1}, {1, 5, 3},  {1, 5, 0}, {2, 6, 1},
+               {3, 0, 1}, {3, 5, 3}, {1, 66, 1}, {3, -4, 1}};
   for (const Case& c : cases) {
     PanelItem r;
     int16_t item = c.item, length = 0;
     char text[kPanelTextMax] = {};
-    EXPECT_EQ(PanelItemIo(c.mode, c.panel, &item, &r, text, &length), 1) << c.mode << " " << c.panel << " " << c.item;
+    EXPECT_EQ(PanelItemIo(c.mode, c.panel, &item, &r, text, &length), 1)
+        << c.mode << " " << c.panel << " " << c.item;
   }
   std::string text;
   ItemGet(5, 2, &text);
   EXPECT_EQ(text, "wxyz");
 }
 
-TEST_F(PanelTest, RecordsAndTextsStopAtTheBlockLimits)
-{
+TEST_F(PanelTest, RecordsAndTextsStopAtTheBlockLimits) {
   PanelsReset(0);
   PanelItem r;
   int16_t reserve = kPanelRecordMax, none = 0;
   EXPECT_EQ(PanelItemIo(6, 1, &reserve, &r, nullptr, &none), 0);
-  EXPECT_EQ(PanelItemAdd(1, 2, 0, 0, 0, 3, "abc", 3), 1);   // record 731 does not exist
+  EXPECT_EQ(PanelItemAdd(1, 2, 0, 0, 0, 3, "abc", 3), 1);  // record 731 does not exist
   EXPECT_EQ(PanelCountGet(2), 0);
 
   PanelsReset(0);
@@ -88,8 +85,7 @@ TEST_F(PanelTest, RecordsAndTextsStopAtTheBlockLimits)
   EXPECT_EQ(PanelCountGet(1), 28);
 }
 
-TEST_F(PanelTest, ChoicesKeepLabelsAndMarkOnlyTheGivenChoice)
-{
+TEST_F(PanelTest, ChoicesKeepLabelsAndMarkOnlyTheGivenChoice) {
   PanelsReset(0);
   const char* texts[10] = {"Yes", "No", "", "", "", "", "", "", "", ""};
   PanelLabelsAdd(1, texts);
@@ -105,8 +101,7 @@ TEST_F(PanelTest, ChoicesKeepLabelsAndMarkOnlyTheGivenChoice)
   EXPECT_EQ(text, "Yes");
 }
 
-TEST_F(PanelTest, DropListShowsTheChosenEntryInItsHead)
-{
+TEST_F(PanelTest, DropListShowsTheChosenEntryInItsHead) {
   struct Case {
     int16_t choice;
     const char* head;
@@ -119,12 +114,12 @@ TEST_F(PanelTest, DropListShowsTheChosenEntryInItsHead)
     std::string head;
     ItemGet(1, 1, &head);
     EXPECT_EQ(head, c.head) << c.choice;
-    for (int16_t i = 2; i <= 4; ++i) EXPECT_EQ(ItemGet(1, i).state != 0, i == c.chosenItem) << c.choice << " " << i;
+    for (int16_t i = 2; i <= 4; ++i)
+      EXPECT_EQ(ItemGet(1, i).state != 0, i == c.chosenItem) << c.choice << " " << i;
   }
 }
 
-TEST_F(PanelTest, ValuesOfListsTogglesTextsAndNumbers)
-{
+TEST_F(PanelTest, ValuesOfListsTogglesTextsAndNumbers) {
   PanelsReset(0);
   int16_t entry = 3;
   PanelDropListDefine(1, 2, 5, 4, "HeadAaaaBbbbCcccDddd", &entry);
@@ -171,8 +166,7 @@ TEST_F(PanelTest, ValuesOfListsTogglesTextsAndNumbers)
   EXPECT_FLOAT_EQ(back[1], -3.0f);
 }
 
-TEST_F(PanelTest, ListPagesHoldMarksAtTheirEnds)
-{
+TEST_F(PanelTest, ListPagesHoldMarksAtTheirEnds) {
   struct Case {
     int16_t step, items, pages;
     int16_t firstOfPage2, slotsOfPage2;
@@ -195,9 +189,10 @@ TEST_F(PanelTest, ListPagesHoldMarksAtTheirEnds)
   }
 }
 
-TEST_F(PanelTest, FieldEditKeysMoveTheCaretByWholeCharacters)
-{
-  char buffer[32] = "a\x82\xa0" "b";   // a, one double-byte character, b
+TEST_F(PanelTest, FieldEditKeysMoveTheCaretByWholeCharacters) {
+  char buffer[32] =
+      "a\x82\xa0"
+      "b";  // a, one double-byte character, b
   int16_t length = 4;
   PanelCaretSet(4);
   struct Step {
@@ -206,12 +201,25 @@ TEST_F(PanelTest, FieldEditKeysMoveTheCaretByWholeCharacters)
     const char* after;
     int16_t caret;
   } steps[] = {
-      {4, nullptr, "a\x82\xa0" "b", 3}, {4, nullptr, "a\x82\xa0" "b", 1}, {3, nullptr, "ab", 1},
-      {1, "xy", "axyb", 3},              {2, nullptr, "axb", 2},           {7, nullptr, "axb", 3},
-      {6, nullptr, "axb", 0},            {5, nullptr, "axb", 1},           {8, nullptr, "a", 1},
+      {4, nullptr,
+       "a\x82\xa0"
+       "b",
+       3},
+      {4, nullptr,
+       "a\x82\xa0"
+       "b",
+       1},
+      {3, nullptr, "ab", 1},
+      {1, "xy", "axyb", 3},
+      {2, nullptr, "axb", 2},
+      {7, nullptr, "axb", 3},
+      {6, nullptr, "axb", 0},
+      {5, nullptr, "axb", 1},
+      {8, nullptr, "a", 1},
   };
   for (const Step& s : steps) {
-    PanelFieldEdit(s.mode, buffer, &length, 4, s.insert, s.insert ? static_cast<int16_t>(std::strlen(s.insert)) : 0);
+    PanelFieldEdit(s.mode, buffer, &length, 4, s.insert,
+                   s.insert ? static_cast<int16_t>(std::strlen(s.insert)) : 0);
     EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), s.after) << s.mode;
     EXPECT_EQ(PanelCaretGet(), s.caret) << s.mode;
   }
@@ -225,11 +233,10 @@ TEST_F(PanelTest, FieldEditKeysMoveTheCaretByWholeCharacters)
   EXPECT_EQ(PanelFieldEdit(3, buffer, &length, 2, nullptr, 0), 1);
 }
 
-TEST_F(PanelTest, FocusMovesThroughTheFieldsRowByRowAndWrapsAround)
-{
+TEST_F(PanelTest, FocusMovesThroughTheFieldsRowByRowAndWrapsAround) {
   PanelsReset(0);
   PanelLayoutSet(2, 10, 1, 0, 15, 7);
-  PanelTextsDefine(5, 2, 4, "aaaabbbb");   // rows 2 and 3, column 10
+  PanelTextsDefine(5, 2, 4, "aaaabbbb");  // rows 2 and 3, column 10
   PanelLayoutSet(5, 11, 1, 0, 15, 7);
   float value = 1.0f;
   PanelNumbersDefine(6, 1, 4, &value);
@@ -248,15 +255,16 @@ TEST_F(PanelTest, FocusMovesThroughTheFieldsRowByRowAndWrapsAround)
   }
 }
 
-TEST_F(PanelTest, AnswersAreRecordedAsMacroTokensAndReadBack)
-{
+TEST_F(PanelTest, AnswersAreRecordedAsMacroTokensAndReadBack) {
   macros::MacroState().mode = 1;
   macros::MacroState().runState = 0;
   struct Case {
     int16_t kind, panel, item;
     const char* text;
     const char* line;
-  } cases[] = {{5, 64, 2, "", "m5 64 2   "}, {6, 63, 1, "2.5", "m6 63 1 2.5 "}, {2, 3, 4, nullptr, "m2 3 4 "}};
+  } cases[] = {{5, 64, 2, "", "m5 64 2   "},
+               {6, 63, 1, "2.5", "m6 63 1 2.5 "},
+               {2, 3, 4, nullptr, "m2 3 4 "}};
   for (const Case& c : cases) {
     int16_t kind = c.kind, panel = c.panel, item = c.item;
     int16_t length = c.text ? static_cast<int16_t>(std::strlen(c.text)) : 0;
@@ -271,8 +279,9 @@ TEST_F(PanelTest, AnswersAreRecordedAsMacroTokensAndReadBack)
   struct Play {
     int16_t status, kind, panel, item;
     const char* text;
-  } plays[] = {{0, 5, 64, -1, "$$$"}, {0, 6, 63, 2, "3.5"}, {0, 2, 4, 2, nullptr}, {0, 7, 1, 3, nullptr},
-               {2, 0, 0, 0, nullptr}, {3, 0, 0, 0, "1|5|10|x"}, {2, 0, 0, 0, nullptr}};
+  } plays[] = {{0, 5, 64, -1, "$$$"}, {0, 6, 63, 2, "3.5"},  {0, 2, 4, 2, nullptr},
+               {0, 7, 1, 3, nullptr}, {2, 0, 0, 0, nullptr}, {3, 0, 0, 0, "1|5|10|x"},
+               {2, 0, 0, 0, nullptr}};
   for (const Play& p : plays) {
     int16_t kind = 0, panel = 0, item = 0, length = 0;
     char text[kPanelTextMax + 1] = {};
@@ -288,17 +297,15 @@ TEST_F(PanelTest, AnswersAreRecordedAsMacroTokensAndReadBack)
   }
 }
 
-TEST_F(PanelTest, KeysAreClassifiedByTheirClass)
-{
+TEST_F(PanelTest, KeysAreClassifiedByTheirClass) {
   struct Case {
     int16_t keyClass, key, position;
-  } cases[] = {{1, ui::VK_F1 + 2, 3}, {2, ui::VK_F1 + 2, 13}, {2, ui::VK_ESCAPE, 31}, {0, ui::VK_F1, 0},
-               {1, ui::VK_UP, 25},    {1, 'A', 0}};
+  } cases[] = {{1, ui::VK_F1 + 2, 3}, {2, ui::VK_F1 + 2, 13}, {2, ui::VK_ESCAPE, 31},
+               {0, ui::VK_F1, 0},     {1, ui::VK_UP, 25},     {1, 'A', 0}};
   for (const Case& c : cases) EXPECT_EQ(KeyCodeClassify(c.keyClass, c.key), c.position) << c.key;
 }
 
-TEST_F(PanelTest, CursorShapeFollowsThePointerInAndOutOfTheDrawingArea)
-{
+TEST_F(PanelTest, CursorShapeFollowsThePointerInAndOutOfTheDrawingArea) {
   CursorShapeSet(2, 0, 0);
   EXPECT_EQ(CursorShapeSet(99, 3, 300), 1);
   EXPECT_EQ(CursorShapeCurrent(), -2);
@@ -306,8 +313,7 @@ TEST_F(PanelTest, CursorShapeFollowsThePointerInAndOutOfTheDrawingArea)
   EXPECT_EQ(CursorShapeCurrent(), 2);
 }
 
-TEST_F(PanelTest, PlacementCentresClampsAndRemembersByTitle)
-{
+TEST_F(PanelTest, PlacementCentresClampsAndRemembersByTitle) {
   shell::ScreenMetricsCurrent().clientWidth = 1000;
   shell::ScreenMetricsCurrent().clientBottom = 700;
   PanelAreaSet(0, 700);

@@ -28,8 +28,8 @@ namespace paneltest {
 
 namespace ui = platform::ui;
 
-inline std::intptr_t PanelTestProc(ui::Hwnd hwnd, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)
-{
+inline std::intptr_t PanelTestProc(ui::Hwnd hwnd, unsigned msg, std::uintptr_t wParam,
+                                   std::intptr_t lParam) {
   shell::InputState& in = shell::InputStateCurrent();
   int16_t point[2] = {static_cast<int16_t>(ui::LoShort(static_cast<std::uintptr_t>(lParam))),
                       static_cast<int16_t>(ui::HiShort(static_cast<std::uintptr_t>(lParam)))};
@@ -47,9 +47,7 @@ inline std::intptr_t PanelTestProc(ui::Hwnd hwnd, unsigned msg, std::uintptr_t w
       in.mouseY = point[1];
       display::PanelMouseDrag(4, point, 0);
       return 0;
-    case ui::WM_LBUTTONUP:
-      display::PanelMouseDrag(5, point, 0);
-      return 0;
+    case ui::WM_LBUTTONUP: display::PanelMouseDrag(5, point, 0); return 0;
     case ui::WM_KEYDOWN: {
       // Escape and Tab come as typed characters.
       int16_t key = static_cast<int16_t>(wParam);
@@ -63,21 +61,15 @@ inline std::intptr_t PanelTestProc(ui::Hwnd hwnd, unsigned msg, std::uintptr_t w
       in.typed = 1;
       in.keyCode = static_cast<int16_t>(wParam);
       return 0;
-    case ui::WM_COMMAND:
-      in.eventCode = static_cast<int16_t>(ui::LoWord(wParam));
-      return 0;
-    case ui::WM_MOUSEWHEEL:
-      in.eventCode = ui::HiShort(wParam) > 0 ? 29001 : 29002;
-      return 0;
-    default:
-      return ui::WindowProcDefault(hwnd, msg, wParam, lParam);
+    case ui::WM_COMMAND: in.eventCode = static_cast<int16_t>(ui::LoWord(wParam)); return 0;
+    case ui::WM_MOUSEWHEEL: in.eventCode = ui::HiShort(wParam) > 0 ? 29001 : 29002; return 0;
+    default: return ui::WindowProcDefault(hwnd, msg, wParam, lParam);
   }
 }
 
 class PanelTest : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     disptest::DisplayStateReset();
     display::PanelsStateReset();
     display::InputWaitReset();
@@ -95,8 +87,7 @@ class PanelTest : public ::testing::Test {
     shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &opened, nullptr);
     ASSERT_EQ(opened, 0);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     display::PanelsStateReset();
     if (window_ != 0) {
       store::ScreenWindowSet(0);
@@ -111,8 +102,7 @@ class PanelTest : public ::testing::Test {
     shell::CommandTableReset();
     std::filesystem::current_path(previousFolder_);
   }
-  void WindowOpen()
-  {
+  void WindowOpen() {
     static const bool registered = ui::WindowClassRegister("PanelTest", PanelTestProc) != 0;
     (void)registered;
     const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
@@ -122,11 +112,11 @@ class PanelTest : public ::testing::Test {
     store::ScreenWindowSet(window_);
     // A background with some variety, so that a wrong restore shows.
     for (int k = 0; k < 20; ++k)
-      display::core::ScreenRectFill(static_cast<int16_t>(k * 55), 0, static_cast<int16_t>(k * 55 + 55),
-                                    m.clientBottom, static_cast<int16_t>(8 + k % 8));
+      display::core::ScreenRectFill(static_cast<int16_t>(k * 55), 0,
+                                    static_cast<int16_t>(k * 55 + 55), m.clientBottom,
+                                    static_cast<int16_t>(8 + k % 8));
   }
-  std::vector<ui::ColorRef> Pixels()
-  {
+  std::vector<ui::ColorRef> Pixels() {
     std::vector<ui::ColorRef> out;
     ui::Hdc dc = ui::WindowDcGet(window_);
     const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
@@ -136,12 +126,13 @@ class PanelTest : public ::testing::Test {
     return out;
   }
   // Where two pixel samples differ first ("" when they are equal).
-  std::string FirstDifference(const std::vector<ui::ColorRef>& a, const std::vector<ui::ColorRef>& b)
-  {
+  std::string FirstDifference(const std::vector<ui::ColorRef>& a,
+                              const std::vector<ui::ColorRef>& b) {
     const int columns = (shell::ScreenMetricsCurrent().clientWidth + 2) / 3;
     for (size_t k = 0; k < a.size() && k < b.size(); ++k)
       if (a[k] != b[k])
-        return "pixel (" + std::to_string(k % columns * 3) + ", " + std::to_string(k / columns * 3) + ") differs";
+        return "pixel (" + std::to_string(k % columns * 3) + ", " +
+               std::to_string(k / columns * 3) + ") differs";
     return a.size() == b.size() ? "" : "sizes differ";
   }
   ui::Hwnd window_ = 0;

@@ -22,9 +22,8 @@ using disptest::DisplayTest;
 
 class PickTest : public disptest::DrawingTest {
  protected:
-
-  int16_t Store(int16_t kind, std::vector<float> geometry, int16_t size = 43, int16_t group = 0, int16_t count = 0)
-  {
+  int16_t Store(int16_t kind, std::vector<float> geometry, int16_t size = 43, int16_t group = 0,
+                int16_t count = 0) {
     store::ElementScratchBuffers& s = store::ElementScratch();
     std::copy(geometry.begin(), geometry.end(), s.rec);
     s.aux[0] = count;
@@ -35,13 +34,11 @@ class PickTest : public disptest::DrawingTest {
   }
   // The extent and cell masks brought up to date, as the commands do before
   // they pick in a changed pattern.
-  void Refresh()
-  {
+  void Refresh() {
     display::PieceExtentFlagSet();
     display::PieceExtent(1);
   }
-  static std::vector<int16_t> Elements(store::ValueHandle list)
-  {
+  static std::vector<int16_t> Elements(store::ValueHandle list) {
     std::vector<int16_t> out;
     const int16_t n = store::ValueCount(list);
     for (int i = 1; i <= n; ++i) {
@@ -51,11 +48,12 @@ class PickTest : public disptest::DrawingTest {
     }
     return out;
   }
-  std::vector<int16_t> Pick(int16_t mode, int16_t window, std::vector<int16_t> points)
-  {
+  std::vector<int16_t> Pick(int16_t mode, int16_t window, std::vector<int16_t> points) {
     store::ValueHandle result;
     int16_t count = -1;
-    EXPECT_EQ(display::ElementPick(mode, window, points.empty() ? nullptr : points.data(), &result, &count), 0);
+    EXPECT_EQ(display::ElementPick(mode, window, points.empty() ? nullptr : points.data(), &result,
+                                   &count),
+              0);
     const std::vector<int16_t> got = Elements(result);
     EXPECT_EQ(count, static_cast<int16_t>(got.size()));
     EXPECT_EQ(display::DrawModeGet(), 0);  // the drawing mode is always given back
@@ -66,8 +64,7 @@ class PickTest : public disptest::DrawingTest {
 
   // Lines 1 and 2 two units apart, a point, a circle, a long line; element 6
   // is in group 7 and size 12.
-  void Pattern()
-  {
+  void Pattern() {
     ASSERT_EQ(Store(2, {100, 100, 200, 100}), 1);
     ASSERT_EQ(Store(2, {100, 102, 200, 102}), 2);
     ASSERT_EQ(Store(1, {400, 400}), 3);
@@ -76,11 +73,9 @@ class PickTest : public disptest::DrawingTest {
     ASSERT_EQ(Store(2, {700, 100, 720, 120}, 12, 7), 6);
     Refresh();
   }
-
 };
 
-TEST_F(PickTest, PointPickTakesTheLowestNumberThenTheNext)
-{
+TEST_F(PickTest, PointPickTakesTheLowestNumberThenTheNext) {
   Pattern();
   EXPECT_EQ(Pick(0, 0, {Sx(150), Sy(101)}), std::vector<int16_t>{1});
   ASSERT_EQ(store::ElementDelete(1, 1), 0);
@@ -92,22 +87,21 @@ TEST_F(PickTest, PointPickTakesTheLowestNumberThenTheNext)
   EXPECT_TRUE(Pick(0, 0, {2, 2}).empty());  // in no window
 }
 
-TEST_F(PickTest, BoxPassesKeepInsideTouchingOrOutside)
-{
+TEST_F(PickTest, BoxPassesKeepInsideTouchingOrOutside) {
   Pattern();
   struct Case {
     int16_t mode;
     float x0, y0, x1, y1;
     std::vector<int16_t> expected;
   } cases[] = {
-      {1, 90, 90, 210, 110, {1, 2}},           // wholly inside
-      {1, 90, 90, 150, 110, {}},               // both lines cross the box
-      {2, 90, 90, 150, 110, {1, 2}},           // touching keeps them
+      {1, 90, 90, 210, 110, {1, 2}},  // wholly inside
+      {1, 90, 90, 150, 110, {}},      // both lines cross the box
+      {2, 90, 90, 150, 110, {1, 2}},  // touching keeps them
       {2, 150, 450, 250, 550, {5}},
       {1, 150, 450, 250, 550, {}},
-      {3, 90, 90, 210, 110, {3, 4, 5, 6}},     // wholly outside
+      {3, 90, 90, 210, 110, {3, 4, 5, 6}},  // wholly outside
       {3, 0, 0, 1096, 660, {}},
-      {2, 580, 280, 620, 320, {}},             // inside the circle, touching nothing
+      {2, 580, 280, 620, 320, {}},  // inside the circle, touching nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " box " << c.x0 << "," << c.y0);
@@ -115,8 +109,7 @@ TEST_F(PickTest, BoxPassesKeepInsideTouchingOrOutside)
   }
 }
 
-TEST_F(PickTest, GroupSizeAndShownSizes)
-{
+TEST_F(PickTest, GroupSizeAndShownSizes) {
   Pattern();
   EXPECT_EQ(Pick(4, 7, {}), std::vector<int16_t>{6});
   EXPECT_TRUE(Pick(4, 3, {}).empty());
@@ -129,8 +122,7 @@ TEST_F(PickTest, GroupSizeAndShownSizes)
   EXPECT_EQ(Pick(2, 1, {Sx(690), Sy(90), Sx(730), Sy(130)}), std::vector<int16_t>{6});
 }
 
-TEST_F(PickTest, BoxValueModeGivesTheBoxOfTheHits)
-{
+TEST_F(PickTest, BoxValueModeGivesTheBoxOfTheHits) {
   Pattern();
   store::ValueHandle result;
   int16_t count = 0;
@@ -149,8 +141,7 @@ TEST_F(PickTest, BoxValueModeGivesTheBoxOfTheHits)
   EXPECT_FLOAT_EQ(hi[1], 102);
 }
 
-TEST_F(PickTest, ExtentCoversThePatternAndFarBoxesStayOut)
-{
+TEST_F(PickTest, ExtentCoversThePatternAndFarBoxesStayOut) {
   Pattern();
   Store(2, {-20000, 0, -19990, 0});  // beyond 10,000: left out
   Refresh();
@@ -168,8 +159,7 @@ TEST_F(PickTest, ExtentCoversThePatternAndFarBoxesStayOut)
   EXPECT_EQ(cells1[1] & cells5[1], 0);
 }
 
-TEST_F(PickTest, TheHitAfterTheLimitAsksAndCancelDropsEveryHit)
-{
+TEST_F(PickTest, TheHitAfterTheLimitAsksAndCancelDropsEveryHit) {
   for (int i = 0; i < display::kPickHitMax + 1; ++i) Store(1, {50, 50});
   Refresh();
   const std::vector<int16_t> box = {Sx(40), Sy(40), Sx(60), Sy(60)};
@@ -186,8 +176,7 @@ TEST_F(PickTest, TheHitAfterTheLimitAsksAndCancelDropsEveryHit)
   }
 }
 
-TEST_F(PickTest, GridRemapStaysInsideTheCellTableBeyond32700Elements)
-{
+TEST_F(PickTest, GridRemapStaysInsideTheCellTableBeyond32700Elements) {
   Pattern();
   // A count past the table (as a damaged file could claim) must not reach
   // beyond the pick-cell table when every mask is remapped.

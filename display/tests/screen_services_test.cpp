@@ -22,14 +22,12 @@ namespace ui = platform::ui;
 
 class ScreenServicesTest : public DisplayTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     DisplayTest::SetUp();
     display::InputWaitReset();
     display::DragRectReset();
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     display::DragRectReset();
     display::InputWaitReset();
     DisplayTest::TearDown();
@@ -37,8 +35,7 @@ class ScreenServicesTest : public DisplayTest {
 };
 
 // A 24-bit BMP of one colour.
-void WriteBmp(const std::string& path, int width, int height, ui::ColorRef colour)
-{
+void WriteBmp(const std::string& path, int width, int height, ui::ColorRef colour) {
   const size_t row = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
   std::vector<uint8_t> b(54 + row * height, 0);
   auto put32 = [&](size_t at, uint32_t v) {
@@ -60,11 +57,11 @@ void WriteBmp(const std::string& path, int width, int height, ui::ColorRef colou
       b[at + 1] = static_cast<uint8_t>(ui::RgbGreen(colour));
       b[at + 2] = static_cast<uint8_t>(ui::RgbRed(colour));
     }
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-TEST_F(ScreenServicesTest, CursorShapeTransitionsAtTheDrawingAreaEdge)
-{
+TEST_F(ScreenServicesTest, CursorShapeTransitionsAtTheDrawingAreaEdge) {
   WindowOpen();
   shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
   m.drawTop = 40;
@@ -74,19 +71,19 @@ TEST_F(ScreenServicesTest, CursorShapeTransitionsAtTheDrawingAreaEdge)
   struct Step {
     int16_t shape, x, y;
     int16_t result, current;
-    ui::CursorShape shown;   // what the window shows after the step
+    ui::CursorShape shown;  // what the window shows after the step
   } steps[] = {
-      {3, 0, 0, 0, 3, ui::CursorShape::Arrow},                       // the entry box's arrow
-      {99, inside[0], inside[1], 0, 3, ui::CursorShape::Arrow},      // an active shape is left alone
-      {2, 0, 0, 0, 2, ui::CursorShape::Custom1006},                  // cursor style 0: shape 2 is 1006
-      {99, 3, 300, 1, -2, ui::CursorShape::Custom1006},              // left of the area: inactive
-      {99, 300, 20, 1, -2, ui::CursorShape::Custom1006},             // above it: stays inactive
+      {3, 0, 0, 0, 3, ui::CursorShape::Arrow},                   // the entry box's arrow
+      {99, inside[0], inside[1], 0, 3, ui::CursorShape::Arrow},  // an active shape is left alone
+      {2, 0, 0, 0, 2, ui::CursorShape::Custom1006},              // cursor style 0: shape 2 is 1006
+      {99, 3, 300, 1, -2, ui::CursorShape::Custom1006},          // left of the area: inactive
+      {99, 300, 20, 1, -2, ui::CursorShape::Custom1006},         // above it: stays inactive
       {99, static_cast<int16_t>(m.clientWidth - 7), 300, 1, -2, ui::CursorShape::Custom1006},
-      {99, 300, 701, 1, -2, ui::CursorShape::Custom1006},            // below it
-      {99, inside[0], inside[1], 0, 2, ui::CursorShape::Custom1006}, // back in: active and applied
+      {99, 300, 701, 1, -2, ui::CursorShape::Custom1006},             // below it
+      {99, inside[0], inside[1], 0, 2, ui::CursorShape::Custom1006},  // back in: active and applied
       {1, 0, 0, 0, 1, ui::CursorShape::Custom1007},
-      {0, 0, 0, 0, 0, ui::CursorShape::Custom1007},                  // reset: nothing changes on screen
-      {99, 3, 300, 1, 0, ui::CursorShape::Custom1007},               // no shape stays none
+      {0, 0, 0, 0, 0, ui::CursorShape::Custom1007},     // reset: nothing changes on screen
+      {99, 3, 300, 1, 0, ui::CursorShape::Custom1007},  // no shape stays none
       {99, inside[0], inside[1], 0, 0, ui::CursorShape::Custom1007},
   };
   int n = 0;
@@ -107,10 +104,10 @@ TEST_F(ScreenServicesTest, CursorShapeTransitionsAtTheDrawingAreaEdge)
   EXPECT_EQ(ui::CursorGet(window_), ui::CursorShape::Custom1003);
 }
 
-TEST_F(ScreenServicesTest, BitmapFilePaintsStretchedIntoTheRectangleOnly)
-{
+TEST_F(ScreenServicesTest, BitmapFilePaintsStretchedIntoTheRectangleOnly) {
   WindowOpen();
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quelmar-bitmap-paint";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "quelmar-bitmap-paint";
   std::filesystem::create_directories(folder);
   const std::string path = (folder / "flat.bmp").string();
   WriteBmp(path, 4, 4, ui::Rgb(10, 200, 30));
@@ -118,7 +115,7 @@ TEST_F(ScreenServicesTest, BitmapFilePaintsStretchedIntoTheRectangleOnly)
 
   EXPECT_EQ(display::BitmapFilePaint(path.c_str(), 20, 30, 120, 80), 0);
   EXPECT_EQ(Pixel(20, 30) & 0xFFFFFF, ui::Rgb(10, 200, 30));
-  EXPECT_EQ(Pixel(119, 79) & 0xFFFFFF, ui::Rgb(10, 200, 30));   // stretched to the far corner
+  EXPECT_EQ(Pixel(119, 79) & 0xFFFFFF, ui::Rgb(10, 200, 30));  // stretched to the far corner
   EXPECT_EQ(Pixel(120, 80) & 0xFFFFFF, ui::Rgb(255, 255, 255));
   EXPECT_EQ(Pixel(19, 50) & 0xFFFFFF, ui::Rgb(255, 255, 255));
 
@@ -132,8 +129,7 @@ TEST_F(ScreenServicesTest, BitmapFilePaintsStretchedIntoTheRectangleOnly)
   std::filesystem::remove_all(folder);
 }
 
-TEST_F(ScreenServicesTest, InterfaceFontHandleFollowsItsCreation)
-{
+TEST_F(ScreenServicesTest, InterfaceFontHandleFollowsItsCreation) {
   EXPECT_EQ(display::ScreenFontHandle(0), 0u);
   shell::Environment().fontSize = 13;
   display::ScreenFontCreate(1.0f);
@@ -148,8 +144,7 @@ TEST_F(ScreenServicesTest, InterfaceFontHandleFollowsItsCreation)
   EXPECT_EQ(display::ScreenFontHandle(0), 0u);
 }
 
-TEST_F(ScreenServicesTest, BackdropRegionByLanguageAndNothingSavedWithoutTheBox)
-{
+TEST_F(ScreenServicesTest, BackdropRegionByLanguageAndNothingSavedWithoutTheBox) {
   WindowOpen();
   const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
   struct Case {
@@ -157,10 +152,12 @@ TEST_F(ScreenServicesTest, BackdropRegionByLanguageAndNothingSavedWithoutTheBox)
     int16_t box[4];
     int16_t region[4];
   } cases[] = {
-      {0, {200, 700, 600, 716}, {120, 0, m.clientWidth, m.clientBottom}},   // 80 pixels left of the box
-      {0, {50, 700, 600, 716}, {0, 0, m.clientWidth, m.clientBottom}},      // not below 0
+      {0,
+       {200, 700, 600, 716},
+       {120, 0, m.clientWidth, m.clientBottom}},                        // 80 pixels left of the box
+      {0, {50, 700, 600, 716}, {0, 0, m.clientWidth, m.clientBottom}},  // not below 0
       {1, {200, 700, 600, 716}, {120, 0, m.clientWidth, m.clientBottom}},
-      {2, {200, 700, 600, 716}, {0, 0, m.clientWidth, m.clientBottom}},     // the whole client area
+      {2, {200, 700, 600, 716}, {0, 0, m.clientWidth, m.clientBottom}},  // the whole client area
       {3, {200, 700, 600, 716}, {0, 0, m.clientWidth, m.clientBottom}},
       {4, {200, 700, 600, 716}, {0, 0, m.clientWidth, m.clientBottom}},
   };

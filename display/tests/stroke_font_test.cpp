@@ -24,7 +24,7 @@ namespace {
 
 // Every test starts with the font closed and the Japanese language mode.
 class StrokeFontTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     StrokeFontReset();
     shell::EnvironmentReset();
@@ -48,7 +48,7 @@ int16_t OpenFontIn(const std::string& folder) {
 }
 
 class TempFolder {
-public:
+ public:
   TempFolder() {
     char pattern[] = "/tmp/quelmar-font-XXXXXX";
     const char* made = ::mkdtemp(pattern);
@@ -60,13 +60,14 @@ public:
   }
   const std::string& Path() const { return path_; }
 
-private:
+ private:
   std::string path_;
 };
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // A font of a few glyphs, laid out as the files are: entries point at runs of
@@ -137,32 +138,35 @@ TEST_F(StrokeFontTest, CharNextReadsCodesByLanguageMode) {
       {0, " ", {0x2121}, 2},
       {0, "a", {0x2361}, 2},
       {0, "Aa1", {0x2341, 0x2361, 0x2331}, 4},
-      {0, "\x82\xA0", {0x2422}, 3},            // あ
-      {0, "\x93\xFA", {0x467C}, 3},            // 日
-      {0, "\x88\x9F", {0x3021}, 3},            // the first level-1 kanji
-      {0, "\x98\x72", {0x4F53}, 3},            // the last level-1 kanji
-      {0, "\xE0\x40", {0x5F21}, 3},            // a lead from 0xE0 on
+      {0, "\x82\xA0", {0x2422}, 3},  // あ
+      {0, "\x93\xFA", {0x467C}, 3},  // 日
+      {0, "\x88\x9F", {0x3021}, 3},  // the first level-1 kanji
+      {0, "\x98\x72", {0x4F53}, 3},  // the last level-1 kanji
+      {0, "\xE0\x40", {0x5F21}, 3},  // a lead from 0xE0 on
       {0, "\xEA\xA4", {0x7426}, 3},
-      {0, "\x87\x40", {0x7821}, 3},            // NEC row 13 moves up in mode 0
-      {1, "\x87\x40", {0x2D21}, 3},            // ... and in no other mode
-      {0, "\x7E", {}, 1},                      // a lead without its second byte
+      {0, "\x87\x40", {0x7821}, 3},  // NEC row 13 moves up in mode 0
+      {1, "\x87\x40", {0x2D21}, 3},  // ... and in no other mode
+      {0, "\x7E", {}, 1},            // a lead without its second byte
       {0, "A\x88", {0x2341}, 2},
       {0, "", {}, 1},
-      {0, "\xB1", {0x2522}, 2},                // half-width katakana ｱ -> ア
+      {0, "\xB1", {0x2522}, 2},  // half-width katakana ｱ -> ア
       {0, "\xA6\xAF\xDD", {0x2572, 0x2543, 0x2573}, 4},
-      {0, "\xB0", {0x213C}, 2},                // long vowel mark
-      {0, "\xB6\xDE", {0x252B, 0x212B}, 3},    // ｶﾞ: the mark stays a character
+      {0, "\xB0", {0x213C}, 2},              // long vowel mark
+      {0, "\xB6\xDE", {0x252B, 0x212B}, 3},  // ｶﾞ: the mark stays a character
       {0, "\xDF", {0x212C}, 2},
       {0, "-", {0x213C}, 2},
-      {0, "!\"#$%&'()*+,./", {0x212A, 0x216D, 0x2174, 0x2170, 0x2173, 0x2175, 0x216C, 0x214A, 0x214B, 0x2176,
-                              0x215C, 0x2124, 0x2125, 0x213F}, 15},
+      {0,
+       "!\"#$%&'()*+,./",
+       {0x212A, 0x216D, 0x2174, 0x2170, 0x2173, 0x2175, 0x216C, 0x214A, 0x214B, 0x2176, 0x215C,
+        0x2124, 0x2125, 0x213F},
+       15},
       {0, ":;<=>?", {0x2127, 0x2128, 0x2163, 0x2161, 0x2164, 0x2129}, 7},
       {0, "@\xA1\xA5[`{\n", {0x1FE1, 0x1FE1, 0x1FE1, 0x1FE1, 0x1FE1, 0x1FE1, 0x1FE1}, 8},
-      {0, "\x7F\n", {0x1DEB}, 3},             // 0x7F leads in mode 0
-      {1, "\xB0\xA1", {0xB0A1}, 3},            // raw two-byte codes from 0xA0 on
+      {0, "\x7F\n", {0x1DEB}, 3},    // 0x7F leads in mode 0
+      {1, "\xB0\xA1", {0xB0A1}, 3},  // raw two-byte codes from 0xA0 on
       {2, "\xA0\xFF", {0xA0FF}, 3},
       {4, "\x81\x40", {0x2121}, 3},
-      {4, "\x7E\x21", {0x1B02}, 3},            // 0x7E leads in the wide modes too
+      {4, "\x7E\x21", {0x1B02}, 3},  // 0x7E leads in the wide modes too
       {3, "\xD4", {0x2474}, 2},
       {3, "\xE5\x80", {0x2525, 0x2420}, 3},
       {3, "\x7E", {0x1FE1}, 2},
@@ -172,7 +176,8 @@ TEST_F(StrokeFontTest, CharNextReadsCodesByLanguageMode) {
     Mode(c.mode);
     int32_t position = 0;
     const auto length = static_cast<int32_t>(c.text.size());
-    for (int32_t expected : c.codes) EXPECT_EQ(SjisCharNext(c.text.data(), &position, length), expected);
+    for (int32_t expected : c.codes)
+      EXPECT_EQ(SjisCharNext(c.text.data(), &position, length), expected);
     EXPECT_EQ(SjisCharNext(c.text.data(), &position, length), -1);
     EXPECT_EQ(position, c.endPosition);
   }
@@ -185,14 +190,15 @@ TEST_F(StrokeFontTest, GlyphIndexFollowsTheLanguageMode) {
     int32_t index;
   };
   const Case cases[] = {
-      {0x2121, 0, 0},     {0x2341, 0, 220},   {0x2422, 0, 283},    {0x2F7E, 0, 1409},
-      {0x3021, 0, 752},   {0x4F53, 0, 3716},  {0x7426, 0, 7149},   {0x7821, 0, 7520},
-      {0x1FE1, 0, 4},     {0xB0A1, 1, 8911},  {0xA1A1, 1, 7501},   {0x9F21, 1, 11186},
-      {0xB0A1, 2, 11501}, {0xA100, 4, 7500},  {0xB0A1, 0, 12912},  {0x3021, 3, 752},
+      {0x2121, 0, 0},     {0x2341, 0, 220},  {0x2422, 0, 283},   {0x2F7E, 0, 1409},
+      {0x3021, 0, 752},   {0x4F53, 0, 3716}, {0x7426, 0, 7149},  {0x7821, 0, 7520},
+      {0x1FE1, 0, 4},     {0xB0A1, 1, 8911}, {0xA1A1, 1, 7501},  {0x9F21, 1, 11186},
+      {0xB0A1, 2, 11501}, {0xA100, 4, 7500}, {0xB0A1, 0, 12912}, {0x3021, 3, 752},
       {0x0100, 0, -3041},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(StrokeFontGlyphIndex(c.code, c.mode), c.index) << std::hex << c.code << " mode " << c.mode;
+    EXPECT_EQ(StrokeFontGlyphIndex(c.code, c.mode), c.index)
+        << std::hex << c.code << " mode " << c.mode;
   }
 }
 
@@ -205,11 +211,11 @@ TEST_F(StrokeFontTest, VerticalFormClassifiesThaiMarks) {
     int16_t flagOut;
   };
   const Case cases[] = {
-      {3, 0x2528, -1, 0x2426, 1}, {3, 0x2528, 0, 0x242B, 1},  {3, 0x252C, 1, 0x243F, 1},
-      {3, 0x2474, 0, 0x2421, 1},  {3, 0x2477, 1, 0x2424, 1},  {3, 0x2478, 0, 0x253C, 1},
-      {3, 0x2479, 0, 0x253D, 1},  {3, 0x2471, 0, 0x2438, 1},  {3, 0x2527, 0, 0x243A, 1},
-      {3, 0x245B, 0, 0x245B, -1}, {3, 0x2430, 1, 0x2430, 0},  {3, 0x241F, 1, 0x241F, 0},
-      {3, 0x2540, 1, 0x2540, 0},  {0, 0x2474, 1, 0x2474, 0},  {4, 0x2528, -1, 0x2528, 0},
+      {3, 0x2528, -1, 0x2426, 1}, {3, 0x2528, 0, 0x242B, 1}, {3, 0x252C, 1, 0x243F, 1},
+      {3, 0x2474, 0, 0x2421, 1},  {3, 0x2477, 1, 0x2424, 1}, {3, 0x2478, 0, 0x253C, 1},
+      {3, 0x2479, 0, 0x253D, 1},  {3, 0x2471, 0, 0x2438, 1}, {3, 0x2527, 0, 0x243A, 1},
+      {3, 0x245B, 0, 0x245B, -1}, {3, 0x2430, 1, 0x2430, 0}, {3, 0x241F, 1, 0x241F, 0},
+      {3, 0x2540, 1, 0x2540, 0},  {0, 0x2474, 1, 0x2474, 0}, {4, 0x2528, -1, 0x2528, 0},
   };
   for (const Case& c : cases) {
     Mode(c.mode);
@@ -233,10 +239,10 @@ TEST_F(StrokeFontTest, CountingSkipsMarksAndStopsAtAThousand) {
   const Case cases[] = {
       {0, "", 0, 0, 0},
       {0, "AB\x88\x9F", 3, 3, 4},
-      {0, "AB\x88", 2, 2, 2},                     // a lone lead byte at the end
+      {0, "AB\x88", 2, 2, 2},  // a lone lead byte at the end
       {0, "\x82\xA0\x82", 1, 1, 2},
-      {3, "\xA1\xD4", 1, 1, 2},                   // base character and a mark over it
-      {3, "\xBB\xE8\xE8", 1, 1, 3},               // a raised mark after a spacing one
+      {3, "\xA1\xD4", 1, 1, 2},      // base character and a mark over it
+      {3, "\xBB\xE8\xE8", 1, 1, 3},  // a raised mark after a spacing one
       {0, long1200, 1000, 1200, 1000},
   };
   for (const Case& c : cases) {
@@ -272,8 +278,8 @@ TEST_F(StrokeFontTest, SmallFontReadsBack) {
   TempFolder folder;
   FontBuilder font;
   font.highest = 300;
-  font.glyphs[220] = {0, 7, 255, 14, 254};                  // 'A' (index 220)
-  font.glyphs[283] = std::vector<uint8_t>(255, 31);          // 'あ', a full glyph
+  font.glyphs[220] = {0, 7, 255, 14, 254};           // 'A' (index 220)
+  font.glyphs[283] = std::vector<uint8_t>(255, 31);  // 'あ', a full glyph
   font.glyphs[4] = {16};
   font.Write(folder.Path());
   ASSERT_EQ(OpenFontIn(folder.Path()), 0);
@@ -296,11 +302,11 @@ TEST_F(StrokeFontTest, SmallFontReadsBack) {
     int16_t status;
   };
   const Case empty[] = {
-      {0x2122, 0},   // index 1: a zero entry
-      {0x2433, 0},   // index 300: the highest, empty
-      {0x2434, 1},   // index 301: above the highest
-      {0x3021, 1},   // a kanji far above
-      {0x0100, 0},   // below the table: no entry, nothing read
+      {0x2122, 0},  // index 1: a zero entry
+      {0x2433, 0},  // index 300: the highest, empty
+      {0x2434, 1},  // index 301: above the highest
+      {0x3021, 1},  // a kanji far above
+      {0x0100, 0},  // below the table: no entry, nothing read
   };
   for (const Case& c : empty) {
     Glyph g = GlyphOf(c.code);
@@ -338,9 +344,9 @@ TEST_F(StrokeFontTest, DamagedEntriesReadNothingOutsideTheFiles) {
   FontBuilder font;
   font.highest = 10;
   font.glyphs[0] = {5, 6};
-  font.rawEntries[1] = {0, 200};          // no position but a count
-  font.rawEntries[2] = {0xFFFFFF, 255};   // position far past the data file
-  font.rawEntries[3] = {2, 3};            // bytes 1..3 of a 2-byte file
+  font.rawEntries[1] = {0, 200};         // no position but a count
+  font.rawEntries[2] = {0xFFFFFF, 255};  // position far past the data file
+  font.rawEntries[3] = {2, 3};           // bytes 1..3 of a 2-byte file
   font.Write(folder.Path());
   ASSERT_EQ(OpenFontIn(folder.Path()), 0);
   struct Case {
@@ -408,8 +414,8 @@ TEST_F(StrokeFontTest, BuiltFontHoldsLatinKanaAndKanji) {
   ASSERT_EQ(OpenFontIn(QUELMAR_BIN_DIR), 0) << "the build writes qkindx.dat and qkanji.dat there";
   const StrokeFontHeader header = StrokeFontHeaderGet();
   EXPECT_EQ(header.marker, 999);
-  EXPECT_EQ(header.nextFree,
-            static_cast<int32_t>(std::filesystem::file_size(std::string(QUELMAR_BIN_DIR) + "/qkanji.dat")));
+  EXPECT_EQ(header.nextFree, static_cast<int32_t>(std::filesystem::file_size(
+                                 std::string(QUELMAR_BIN_DIR) + "/qkanji.dat")));
 
   for (const char* text : {"A", "\x82\xA0", "\x93\xFA", "g", "\x83\x5E"}) {
     int32_t position = 0;
@@ -431,7 +437,8 @@ TEST_F(StrokeFontTest, BuiltFontHoldsLatinKanaAndKanji) {
   for (int32_t c = 0x2421; c <= 0x2473; ++c) codes.push_back(c);
   for (int32_t c = 0x2521; c <= 0x2576; ++c) codes.push_back(c);
   for (int32_t row = 0x30; row <= 0x4F; ++row) {
-    for (int32_t cell = 0x21; cell <= (row == 0x4F ? 0x53 : 0x7E); ++cell) codes.push_back(row << 8 | cell);
+    for (int32_t cell = 0x21; cell <= (row == 0x4F ? 0x53 : 0x7E); ++cell)
+      codes.push_back(row << 8 | cell);
   }
   int missing = 0;
   for (int32_t code : codes) {

@@ -30,9 +30,9 @@ struct StoredLabel {
   int16_t record[store::kElementAuxShorts] = {};
   float data[store::kElementRecFloats] = {};
 
-  StoredLabel(int16_t kind, const std::vector<geometry::PointF>& points, const std::vector<std::vector<float>>& rows,
-              const std::vector<std::string>& texts, const std::vector<int16_t>& flags = {})
-  {
+  StoredLabel(int16_t kind, const std::vector<geometry::PointF>& points,
+              const std::vector<std::vector<float>>& rows, const std::vector<std::string>& texts,
+              const std::vector<int16_t>& flags = {}) {
     const int n = static_cast<int>(rows.size());
     const int m = n > 0 ? static_cast<int>(rows[0].size()) : 0;
     record[0] = static_cast<int16_t>(points.size());
@@ -59,13 +59,16 @@ struct StoredLabel {
   }
 };
 
-TEST(ValueNumberFormat, DropsAtMostTwoTrailingZeros)
-{
+TEST(ValueNumberFormat, DropsAtMostTwoTrailingZeros) {
   struct Case {
     float value;
     const char* text;
   };
-  const Case cases[] = {{1.5f, "  1.5"}, {2.0f, "  2.0"}, {-0.25f, " -0.25"}, {1.234f, "  1.234"}, {1234.5f, "1234.5"}};
+  const Case cases[] = {{1.5f, "  1.5"},
+                        {2.0f, "  2.0"},
+                        {-0.25f, " -0.25"},
+                        {1.234f, "  1.234"},
+                        {1234.5f, "1234.5"}};
   for (const Case& c : cases) {
     char out[32];
     const int16_t len = display::ValueNumberFormat(c.value, out);
@@ -73,10 +76,9 @@ TEST(ValueNumberFormat, DropsAtMostTwoTrailingZeros)
   }
 }
 
-TEST(ValueLabelDecode, StoredSizeAndRoundTrip)
-{
-  StoredLabel s(1, {{1, 1}, {2, 2}, {3, 1}}, {std::vector<float>(10, 1.0f), std::vector<float>(10, 2.0f)},
-                {"WAIS", "LENGTH"});
+TEST(ValueLabelDecode, StoredSizeAndRoundTrip) {
+  StoredLabel s(1, {{1, 1}, {2, 2}, {3, 1}},
+                {std::vector<float>(10, 1.0f), std::vector<float>(10, 2.0f)}, {"WAIS", "LENGTH"});
   EXPECT_EQ(display::ValueLabelDecode(3, s.data, s.record, nullptr), 138);
 
   display::ValueLabel label;
@@ -93,8 +95,7 @@ TEST(ValueLabelDecode, StoredSizeAndRoundTrip)
   EXPECT_EQ(std::memcmp(back.data, s.data, 4 * (6 + 20)), 0);
 }
 
-TEST(ValueLabelDecode, TableLabelWithOneRowEncodesTwo)
-{
+TEST(ValueLabelDecode, TableLabelWithOneRowEncodesTwo) {
   StoredLabel s(4, {{1, 1}}, {std::vector<float>(3, 1.0f)}, {"A"});
   display::ValueLabel label;
   display::ValueLabelDecode(1, s.data, s.record, &label);
@@ -105,8 +106,7 @@ TEST(ValueLabelDecode, TableLabelWithOneRowEncodesTwo)
   EXPECT_EQ(back.data[2 + 3], 0.0f);  // the second row is all zero
 }
 
-TEST(ValueLabelDecode, CountsOutOfRangeAreBounded)
-{
+TEST(ValueLabelDecode, CountsOutOfRangeAreBounded) {
   StoredLabel s(1, {{1, 1}}, {{1.0f}}, {"X"});
   s.record[0] = 900;    // points
   s.record[4] = 77;     // rows
@@ -116,7 +116,8 @@ TEST(ValueLabelDecode, CountsOutOfRangeAreBounded)
   EXPECT_EQ(label.pointCount, display::kLabelPointsMax);
   EXPECT_EQ(label.rowCount, display::kLabelRowsMax);
   EXPECT_EQ(label.valuesPerRow, display::kLabelValuesMax);
-  for (int r = 0; r < label.rowCount; ++r) EXPECT_LE(label.rowTextLength[r], display::kLabelTextMax);
+  for (int r = 0; r < label.rowCount; ++r)
+    EXPECT_LE(label.rowTextLength[r], display::kLabelTextMax);
 
   StoredLabel negative(1, {{1, 1}}, {{1.0f}}, {"X"});
   negative.record[0] = -3;
@@ -128,8 +129,7 @@ TEST(ValueLabelDecode, CountsOutOfRangeAreBounded)
 
 class ValueLabelDrawTest : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     static bool registered = ui::WindowClassRegister("ValueLabelTest", ui::WindowProcDefault) != 0;
     (void)registered;
     store::ScreenServicesReset();
@@ -158,8 +158,7 @@ class ValueLabelDrawTest : public ::testing::Test {
     t.scale[1] = 0.1f;
     display::DrawModeSet(0);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     store::RubberBandMode(-1);
     store::RubberPenSelect(-1, 0, 0);
     store::ScreenWindowSet(0);
@@ -168,8 +167,7 @@ class ValueLabelDrawTest : public ::testing::Test {
   }
 
   template <class Draw>
-  static std::vector<std::string> Texts(Draw draw)
-  {
+  static std::vector<std::string> Texts(Draw draw) {
     ui::DrawLogStart();
     draw();
     std::vector<std::string> out;
@@ -182,8 +180,7 @@ class ValueLabelDrawTest : public ::testing::Test {
   ui::Hwnd window_ = 0;
 };
 
-TEST_F(ValueLabelDrawTest, ListShowsOneLinePerSizeInRange)
-{
+TEST_F(ValueLabelDrawTest, ListShowsOneLinePerSizeInRange) {
   // Four sizes stored, three in the size list; size 2 has no value.
   StoredLabel s(1, {{10, 10}, {20, 10}}, {{1.5f, 9999.0f, -0.25f, 4.0f}}, {"WAIST"});
   const auto texts = Texts([&] { EXPECT_LT(display::ElementDraw(4, s.data, s.record), 2); });
@@ -194,15 +191,13 @@ TEST_F(ValueLabelDrawTest, ListShowsOneLinePerSizeInRange)
   EXPECT_TRUE(Texts([&] { display::ElementDraw(4, s.data, s.record); }).empty());
 }
 
-TEST_F(ValueLabelDrawTest, TableJoinsTwoRowsAndSkipsEmptySizes)
-{
+TEST_F(ValueLabelDrawTest, TableJoinsTwoRowsAndSkipsEmptySizes) {
   StoredLabel s(4, {{10, 20}}, {{1.0f, 0.0f, 2.0f}, {0.5f, 0.0f, 0.0f}}, {"A", "B"});
   const auto texts = Texts([&] { display::ElementDraw(4, s.data, s.record); });
   EXPECT_EQ(texts, (std::vector<std::string>{"S:  1.0/  0.5", "L:  2.0/  0.0", "7"}));
 }
 
-TEST_F(ValueLabelDrawTest, KindsOutsideOneToFiveDrawNothing)
-{
+TEST_F(ValueLabelDrawTest, KindsOutsideOneToFiveDrawNothing) {
   for (int16_t kind : {0, 6}) {
     StoredLabel s(kind, {{10, 10}, {20, 10}}, {{1.0f}}, {"X"});
     EXPECT_EQ(display::ValueLabelDraw(0, s.data, s.record), 2);

@@ -13,14 +13,13 @@
 
 namespace {
 
-using disptest::DrawingTest;
 using display::ViewTable;
+using disptest::DrawingTest;
 
 class ViewStateTest : public DrawingTest {
  protected:
   // Three windows that differ in every field a work file keeps.
-  static void ThreeDistinctWindows()
-  {
+  static void ThreeDistinctWindows() {
     ASSERT_EQ(display::ViewLayoutArrange(3), 0);
     ViewTable& t = display::ViewTableCurrent();
     ASSERT_EQ(t.viewCount, 3);
@@ -43,8 +42,7 @@ class ViewStateTest : public DrawingTest {
   }
 };
 
-void ExpectSameWindows(const ViewTable& a, const ViewTable& b)
-{
+void ExpectSameWindows(const ViewTable& a, const ViewTable& b) {
   ASSERT_EQ(a.viewCount, b.viewCount);
   EXPECT_EQ(a.currentSlot, b.currentSlot);
   EXPECT_EQ(a.drawSlot, b.drawSlot);
@@ -66,8 +64,7 @@ void ExpectSameWindows(const ViewTable& a, const ViewTable& b)
   }
 }
 
-TEST_F(ViewStateTest, SavedWindowsComeBackFromTheWorkFile)
-{
+TEST_F(ViewStateTest, SavedWindowsComeBackFromTheWorkFile) {
   ThreeDistinctWindows();
   const ViewTable saved = display::ViewTableCurrent();
   ASSERT_EQ(store::WorkFileEnvironmentIo(1, store::kEnvRewrite), 0);
@@ -90,26 +87,32 @@ TEST_F(ViewStateTest, SavedWindowsComeBackFromTheWorkFile)
   EXPECT_EQ(store::ViewModeFlagIo(4, 0, 1), 1);
 }
 
-TEST_F(ViewStateTest, DamagedBlocksStillGiveUsableWindows)
-{
+TEST_F(ViewStateTest, DamagedBlocksStillGiveUsableWindows) {
   ThreeDistinctWindows();
   uint8_t good[display::kViewStateBlockBytes];
   display::ViewStatePack(good);
   struct Case {
     const char* what;
     void (*damage)(uint8_t* b);
-    int16_t count;        // windows after restoring
-    bool singleLayout;    // the single-window layout replaced the saved one
-    bool resorted;        // the window order was rebuilt by size
+    int16_t count;      // windows after restoring
+    bool singleLayout;  // the single-window layout replaced the saved one
+    bool resorted;      // the window order was rebuilt by size
   } cases[] = {
-      {"count beyond the six kept", [](uint8_t* b) { store::LeShortPut(b + 2, 9); }, 1, false, false},
+      {"count beyond the six kept", [](uint8_t* b) { store::LeShortPut(b + 2, 9); }, 1, false,
+       false},
       {"count zero", [](uint8_t* b) { store::LeShortPut(b + 2, 0); }, 1, false, false},
-      {"order names a slot twice", [](uint8_t* b) { store::LeShortPut(b + 12, 1); store::LeShortPut(b + 10, 1); }, 3,
-       false, true},
+      {"order names a slot twice",
+       [](uint8_t* b) {
+         store::LeShortPut(b + 12, 1);
+         store::LeShortPut(b + 10, 1);
+       },
+       3, false, true},
       {"empty rectangle", [](uint8_t* b) { store::LeShortPut(b + 22 + 8 + 4, 0); }, 1, true, false},
-      {"scale not a number", [](uint8_t* b) { store::LeFloatPut(b + 182, std::numeric_limits<float>::quiet_NaN()); },
-       3, false, false},
-      {"box not a number", [](uint8_t* b) { store::LeFloatPut(b + 70 + 16, std::numeric_limits<float>::infinity()); },
+      {"scale not a number",
+       [](uint8_t* b) { store::LeFloatPut(b + 182, std::numeric_limits<float>::quiet_NaN()); }, 3,
+       false, false},
+      {"box not a number",
+       [](uint8_t* b) { store::LeFloatPut(b + 70 + 16, std::numeric_limits<float>::infinity()); },
        3, false, false},
       {"grid step zero, work file 7, current slot 12",
        [](uint8_t* b) {

@@ -15,28 +15,24 @@ using display::ViewRect;
 using geometry::BoundBox;
 using geometry::PointF;
 
-BoundBox BoxOf(int16_t window)
-{
+BoundBox BoxOf(int16_t window) {
   float b[4], scale = 0;
   EXPECT_EQ(display::ViewBoxAccess(display::kBoxRead, window, b, &scale), 0);
   return {b[0], b[1], b[2], b[3]};
 }
 
-void BoxSet(int16_t window, float x0, float y0, float x1, float y1)
-{
+void BoxSet(int16_t window, float x0, float y0, float x1, float y1) {
   float b[4] = {x0, y0, x1, y1}, scale = 0;
   ASSERT_EQ(display::ViewBoxAccess(display::kBoxSet, window, b, &scale), 0);
 }
 
-ViewRect RectOf(int16_t window)
-{
+ViewRect RectOf(int16_t window) {
   int16_t r[4] = {}, found = 0;
   EXPECT_EQ(display::ViewWindowManage(1, &window, r, &found), 0);
   return {r[0], r[1], r[2], r[3]};
 }
 
-void ExpectRect(const ViewRect& r, int l, int t, int rt, int b)
-{
+void ExpectRect(const ViewRect& r, int l, int t, int rt, int b) {
   EXPECT_EQ(r.left, l);
   EXPECT_EQ(r.top, t);
   EXPECT_EQ(r.right, rt);
@@ -46,24 +42,22 @@ void ExpectRect(const ViewRect& r, int l, int t, int rt, int b)
 class ViewTest : public DisplayTest {
  protected:
   // One window (8, 72)-(1104, 732): 1096 x 660 pixels at one unit a pixel.
-  void OneWindowUnitScale()
-  {
+  void OneWindowUnitScale() {
     display::ViewLayoutArrange(1);
     display::ViewSelect(1);
     BoxSet(1, 0, 0, 1096, 660);
   }
 };
 
-TEST_F(ViewTest, WorldToScreenMapsCornersAndClampsFarPoints)
-{
+TEST_F(ViewTest, WorldToScreenMapsCornersAndClampsFarPoints) {
   OneWindowUnitScale();
   struct Case {
     float x, y;
     int16_t sx, sy;
   } cases[] = {
-      {0, 0, 8, 732},            // lower left of the box at the bottom left of the window
-      {1096, 660, 1104, 72},     // upper right
-      {10.9f, 0.9f, 18, 731},    // truncated toward zero
+      {0, 0, 8, 732},          // lower left of the box at the bottom left of the window
+      {1096, 660, 1104, 72},   // upper right
+      {10.9f, 0.9f, 18, 731},  // truncated toward zero
       {1e7f, -1e7f, 32000, 32000},
       {-1e7f, 1e7f, -32000, -32000},
   };
@@ -81,17 +75,16 @@ TEST_F(ViewTest, WorldToScreenMapsCornersAndClampsFarPoints)
   EXPECT_FLOAT_EQ(w.y, 100);
 }
 
-TEST_F(ViewTest, FitCentresAndKeepsTheScaleInItsLimits)
-{
+TEST_F(ViewTest, FitCentresAndKeepsTheScaleInItsLimits) {
   const ViewRect rect{0, 0, 100, 50};
   struct Case {
     BoundBox in;
     float scale;
   } cases[] = {
-      {{0, 0, 200, 50}, 2.0f},                      // width decides
-      {{0, 0, 100, 200}, 4.0f},                     // height decides
-      {{-1e6f, 0, 1e6f, 10}, display::kScaleMax},   // far too wide
-      {{1, 1, 1.001f, 1.001f}, display::kScaleMin}, // far too small
+      {{0, 0, 200, 50}, 2.0f},                       // width decides
+      {{0, 0, 100, 200}, 4.0f},                      // height decides
+      {{-1e6f, 0, 1e6f, 10}, display::kScaleMax},    // far too wide
+      {{1, 1, 1.001f, 1.001f}, display::kScaleMin},  // far too small
   };
   for (const Case& c : cases) {
     BoundBox out;
@@ -108,8 +101,7 @@ TEST_F(ViewTest, FitCentresAndKeepsTheScaleInItsLimits)
   EXPECT_EQ(display::ViewBoxFit(ViewRect{10, 10, 10, 20}, {0, 0, 1, 1}, &out, &scale), 1);
 }
 
-TEST_F(ViewTest, ZoomModesAndRefusedFactors)
-{
+TEST_F(ViewTest, ZoomModesAndRefusedFactors) {
   OneWindowUnitScale();
   float factor = 2.0f, unused[4] = {};
   ASSERT_EQ(display::ViewBoxAccess(display::kBoxZoom, 1, unused, &factor), 0);
@@ -141,8 +133,7 @@ TEST_F(ViewTest, ZoomModesAndRefusedFactors)
   EXPECT_EQ(display::ViewBoxAccess(display::kBoxRead, 2, unused, &scale), 1);  // no window 2
 }
 
-TEST_F(ViewTest, RedrawZoomsEveryWindowAboutItsOwnCentre)
-{
+TEST_F(ViewTest, RedrawZoomsEveryWindowAboutItsOwnCentre) {
   display::ViewLayoutArrange(3);
   BoundBox before[4];
   for (int16_t n = 1; n <= 3; ++n) {
@@ -157,8 +148,7 @@ TEST_F(ViewTest, RedrawZoomsEveryWindowAboutItsOwnCentre)
   }
 }
 
-TEST_F(ViewTest, PreviousViewComesBackOnlyAfterABoxChange)
-{
+TEST_F(ViewTest, PreviousViewComesBackOnlyAfterABoxChange) {
   OneWindowUnitScale();
   display::ViewPreviousForget();
   const BoundBox start = BoxOf(1);
@@ -175,8 +165,7 @@ TEST_F(ViewTest, PreviousViewComesBackOnlyAfterABoxChange)
   EXPECT_NEAR(box[0], start.xmin, 1e-3);
 }
 
-TEST_F(ViewTest, PanModesMoveByHalfTheBox)
-{
+TEST_F(ViewTest, PanModesMoveByHalfTheBox) {
   OneWindowUnitScale();
   struct Case {
     int16_t mode;
@@ -196,8 +185,7 @@ TEST_F(ViewTest, PanModesMoveByHalfTheBox)
   EXPECT_NEAR(BoxOf(1).ymin, -40, 1e-3);
 }
 
-TEST_F(ViewTest, LayoutsGiveTheirRectangles)
-{
+TEST_F(ViewTest, LayoutsGiveTheirRectangles) {
   // Client 1112 wide, drawing area 64..740.
   display::ViewLayoutArrange(1);
   ASSERT_EQ(display::ViewTableCurrent().viewCount, 1);
@@ -223,8 +211,7 @@ TEST_F(ViewTest, LayoutsGiveTheirRectangles)
   ExpectRect(RectOf(2), 962, 600, 1102, 736);
 }
 
-TEST_F(ViewTest, WindowListAddRemoveAndFind)
-{
+TEST_F(ViewTest, WindowListAddRemoveAndFind) {
   display::ViewLayoutArrange(1);
   BoxSet(1, 0, 0, 100, 100);
   int16_t found = 0;
@@ -269,8 +256,7 @@ TEST_F(ViewTest, WindowListAddRemoveAndFind)
   ExpectRect(RectOf(1), 0, 0, 1200, 1200);
 }
 
-TEST_F(ViewTest, SwapExchangesViewsNotRectangles)
-{
+TEST_F(ViewTest, SwapExchangesViewsNotRectangles) {
   display::ViewLayoutArrange(2);
   BoxSet(1, 0, 0, 10, 10);
   BoxSet(2, 500, 500, 510, 510);
@@ -283,8 +269,7 @@ TEST_F(ViewTest, SwapExchangesViewsNotRectangles)
   EXPECT_EQ(display::ViewWindowsSwap(1, 9), 0);  // not a window: nothing changes
 }
 
-TEST_F(ViewTest, WheelZoomsOutAboutTheCentreAndInAboutThePointer)
-{
+TEST_F(ViewTest, WheelZoomsOutAboutTheCentreAndInAboutThePointer) {
   OneWindowUnitScale();
   shell::InputState& in = shell::InputStateCurrent();
   in.mouseX = 108;  // world (100, 100)
@@ -324,8 +309,7 @@ TEST_F(ViewTest, WheelZoomsOutAboutTheCentreAndInAboutThePointer)
   EXPECT_EQ(display::ViewPageScroll(-12, 0, 0), 0);
 }
 
-TEST_F(ViewTest, WheelDownMovesTheCursorToTheWindowCentre)
-{
+TEST_F(ViewTest, WheelDownMovesTheCursorToTheWindowCentre) {
   WindowOpen();
   OneWindowUnitScale();
   shell::InputState& in = shell::InputStateCurrent();
@@ -338,8 +322,7 @@ TEST_F(ViewTest, WheelDownMovesTheCursorToTheWindowCentre)
   EXPECT_EQ(at.y, expected.y);
 }
 
-TEST_F(ViewTest, SelectSetsCurrentAndDrawingSlot)
-{
+TEST_F(ViewTest, SelectSetsCurrentAndDrawingSlot) {
   display::ViewLayoutArrange(3);
   ASSERT_EQ(display::ViewSelect(2), 0);
   const display::ViewTable& t = display::ViewTableCurrent();
@@ -359,8 +342,7 @@ TEST_F(ViewTest, SelectSetsCurrentAndDrawingSlot)
 // Window numbers and slots differ once windows are re-sorted: the current
 // window and the work file each window shows go through the window order,
 // for every window, not only the six a work file keeps.
-TEST_F(ViewTest, CurrentWindowAndWorkFilePerWindowFollowTheWindowOrder)
-{
+TEST_F(ViewTest, CurrentWindowAndWorkFilePerWindowFollowTheWindowOrder) {
   display::ViewLayoutArrange(1);
   int16_t n = 0, found = 0;
   for (int16_t i = 2; i <= 8; ++i) {
@@ -390,9 +372,8 @@ TEST_F(ViewTest, CurrentWindowAndWorkFilePerWindowFollowTheWindowOrder)
     int16_t mode, value, row;
     int16_t answer;
   } cases[] = {
-      {4, 0, 2, 2}, {4, 0, 8, 2}, {4, 0, 1, 1},
-      {4, 0, 0, 0},  // not a window
-      {4, 0, 9, 0},  // beyond the view count
+      {4, 0, 2, 2}, {4, 0, 8, 2}, {4, 0, 1, 1}, {4, 0, 0, 0},  // not a window
+      {4, 0, 9, 0},                                            // beyond the view count
   };
   for (const Case& c : cases)
     EXPECT_EQ(store::ViewModeFlagIo(c.mode, c.value, c.row), c.answer) << "row " << c.row;
@@ -418,8 +399,7 @@ namespace ui = platform::ui;
 
 class ViewPaintTest : public DisplayTest {};
 
-TEST_F(ViewPaintTest, WindowRedrawFramesByDisplayMode)
-{
+TEST_F(ViewPaintTest, WindowRedrawFramesByDisplayMode) {
   WindowOpen();
   display::ViewLayoutArrange(2);
   display::ViewTableCurrent().displayMode[display::ViewSlotOf(2)] = 2;
@@ -429,8 +409,10 @@ TEST_F(ViewPaintTest, WindowRedrawFramesByDisplayMode)
   int fills = 0;
   for (const auto& r : ui::DrawLogTake()) {
     if (r.kind != ui::DrawKind::Rectangle) continue;
-    if (r.brushNull) frames.push_back(r.penColour);
-    else ++fills;
+    if (r.brushNull)
+      frames.push_back(r.penColour);
+    else
+      ++fills;
   }
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0], display::PaletteColour(-1));
@@ -441,7 +423,9 @@ TEST_F(ViewPaintTest, WindowRedrawFramesByDisplayMode)
   display::ViewWindowRedraw(2);
   int background = 0;
   for (const auto& r : ui::DrawLogTake())
-    if (r.kind == ui::DrawKind::Rectangle && !r.brushNull && r.brushColour == display::PaletteColour(0)) ++background;
+    if (r.kind == ui::DrawKind::Rectangle && !r.brushNull &&
+        r.brushColour == display::PaletteColour(0))
+      ++background;
   EXPECT_EQ(background, 1);
 }
 

@@ -18,8 +18,9 @@ namespace {
 class FileOps : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("file_ops_" + std::to_string(getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("file_ops_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "a");
     fs::create_directories(dir_ / "b");
@@ -30,7 +31,9 @@ class FileOps : public ::testing::Test {
     platform::FilesReset();
     fs::remove_all(dir_);
   }
-  void Make(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+  void Make(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+  }
   static std::string Read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -53,7 +56,9 @@ TEST(DiskQuery, FolderIsTrimmedAndEndsInOneBackslash) {
       {"Shift-JIS trail byte equal to a blank is kept", "C:\\\x81\x20", "C:\\\x81\x20\\"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(files::DiskQueryFolder(c.path.data(), static_cast<int32_t>(c.path.size())), c.expected) << c.what;
+    EXPECT_EQ(files::DiskQueryFolder(c.path.data(), static_cast<int32_t>(c.path.size())),
+              c.expected)
+        << c.what;
   const std::string blank = files::DiskQueryFolder("   ", 3);
   ASSERT_FALSE(blank.empty());
   EXPECT_EQ(blank.back(), '\\');
@@ -62,8 +67,8 @@ TEST(DiskQuery, FolderIsTrimmedAndEndsInOneBackslash) {
 TEST_F(FileOps, DiskFreeSpaceOfAFolderAndOfAnOverlongPath) {
   int64_t freeForCaller = -1, total = -1, totalFree = -1;
   const std::string folder = A();
-  EXPECT_EQ(files::DiskFreeSpaceGet(folder.c_str(), static_cast<int32_t>(folder.size()), &freeForCaller, &total,
-                                    &totalFree),
+  EXPECT_EQ(files::DiskFreeSpaceGet(folder.c_str(), static_cast<int32_t>(folder.size()),
+                                    &freeForCaller, &total, &totalFree),
             0);
   EXPECT_GT(total, 0);
   EXPECT_LE(freeForCaller, total);

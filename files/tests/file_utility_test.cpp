@@ -49,7 +49,8 @@ std::vector<Snapshot> Elements() {
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -172,7 +173,9 @@ TEST_F(FileUtility, ASaveThatCannotBeWrittenAsksForAnotherName) {
   // The folder does not exist: its drive cannot be asked for room (the disk
   // error box), nothing is written and the dialog comes back; cancelling it
   // then ends the command with 1.
-  ASSERT_EQ(platform::ui::ScriptAppend("dialog " + Path("nowhere/coat.pan") + "\nbox OK\ndialog cancel\n"), 0);
+  ASSERT_EQ(platform::ui::ScriptAppend("dialog " + Path("nowhere/coat.pan") +
+                                       "\nbox OK\ndialog cancel\n"),
+            0);
   EXPECT_EQ(files::PatternFileCommand(4), 1);
   EXPECT_EQ(BoxTitles().size(), 1u);
   EXPECT_FALSE(fs::exists(Path("nowhere")));
@@ -194,8 +197,9 @@ TEST_F(FileUtility, ItemsChooseThePatternFileCommand) {
     int16_t type;  // -1: no pattern-file command
     bool dialog;
   } cases[] = {
-      {10, 4, true},  {54, 4, true},  {51, 1, true},   {50, 0, false}, {15, 9, false}, {11, 5, false},
-      {1, -1, false}, {21, -1, false}, {31, -1, false}, {30, -1, false}, {60, -1, false},
+      {10, 4, true},   {54, 4, true},   {51, 1, true},   {50, 0, false},
+      {15, 9, false},  {11, 5, false},  {1, -1, false},  {21, -1, false},
+      {31, -1, false}, {30, -1, false}, {60, -1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);

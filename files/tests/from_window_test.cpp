@@ -81,12 +81,14 @@ class FromWindow : public filestest::PatternFileTest {
 
   // A script of e2e/ with its "@NAME@" fields filled in, written beside the
   // program.
-  std::string Script(const std::string& name, const std::vector<std::pair<std::string, std::string>>& fields) {
+  std::string Script(const std::string& name,
+                     const std::vector<std::pair<std::string, std::string>>& fields) {
     std::ifstream in(kScripts / name);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     for (const auto& [field, value] : fields) {
       const std::string key = "@" + field + "@";
-      for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+      for (size_t at = text.find(key); at != std::string::npos;
+           at = text.find(key, at + value.size()))
         text.replace(at, key.size(), value);
     }
     const std::string path = home_ + "/" + name;
@@ -101,7 +103,8 @@ class FromWindow : public filestest::PatternFileTest {
   // The elements of the work file the last run left in the program folder.
   std::vector<Element> ProgramWorkElements() {
     store::WorkFilesReset();
-    if (store::WorkFileOpenClose(1, store::kWorkFileOpen, home_.c_str(), store::kSystemWorkStem) != 0) {
+    if (store::WorkFileOpenClose(1, store::kWorkFileOpen, home_.c_str(), store::kSystemWorkStem) !=
+        0) {
       ADD_FAILURE() << "the program's work file cannot be opened";
       return {};
     }
@@ -115,7 +118,8 @@ class FromWindow : public filestest::PatternFileTest {
 
 TEST_F(FromWindow, APatternGivenAtStartIsSavedUnderAnotherNameAndReopens) {
   const int saveMenu = MenuId(0, 10, 54);
-  if (saveMenu == 0) GTEST_SKIP() << "the command table has no command (0, 10, 54): the file utility's save";
+  if (saveMenu == 0)
+    GTEST_SKIP() << "the command table has no command (0, 10, 54): the file utility's save";
 
   // The original: a few elements of different kinds, saved as a pattern file.
   Store(store::kKindPoint, {10, 20}, {});
@@ -128,11 +132,13 @@ TEST_F(FromWindow, APatternGivenAtStartIsSavedUnderAnotherNameAndReopens) {
   const std::string coat = Path("patterns/coat.pan");
   const std::vector<uint8_t> coatBytes = FileBytes(coat);
 
-  const RunResult saved = Run(Script("save_as_quit.txt", {{"SAVE_PAN_MENU_ID", std::to_string(saveMenu)},
-                                                          {"PATTERNS", Path("patterns")}}),
-                              {coat});
+  const RunResult saved =
+      Run(Script("save_as_quit.txt",
+                 {{"SAVE_PAN_MENU_ID", std::to_string(saveMenu)}, {"PATTERNS", Path("patterns")}}),
+          {coat});
   ASSERT_EQ(saved.exitCode, 0) << saved.errors << saved.log;
-  EXPECT_NE(saved.log.find("dialog\tsave\t\t" + Path("patterns/copy.pan")), std::string::npos) << saved.log;
+  EXPECT_NE(saved.log.find("dialog\tsave\t\t" + Path("patterns/copy.pan")), std::string::npos)
+      << saved.log;
   const std::string copy = Path("patterns/copy.pan");
   ASSERT_TRUE(fs::exists(copy));
   EXPECT_EQ(FileBytes(coat), coatBytes) << "the started file was not saved back";

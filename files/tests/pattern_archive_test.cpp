@@ -29,8 +29,9 @@ class PatternArchive : public ::testing::Test {
     store::WorkFilesReset();
     files::PatternArchiveReset();
     files::FoldersStandinReset();
-    dir_ = fs::temp_directory_path() / ("pattern_archive_" + std::to_string(getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("pattern_archive_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     for (const char* sub : {"work", "data", "save"}) fs::create_directories(dir_ / sub);
     files::WorkFolder() = (dir_ / "work").string();
@@ -43,7 +44,9 @@ class PatternArchive : public ::testing::Test {
     platform::FilesReset();
     fs::remove_all(dir_);
   }
-  static void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+  static void Write(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+  }
   static std::string Read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -57,10 +60,13 @@ class PatternArchive : public ::testing::Test {
     store::WorkFileEntriesAnnounce(0);
     ASSERT_EQ(store::WorkFileOpenClose(2, store::kWorkFileCreate, Save().c_str(), "coat"), 0);
     ASSERT_EQ(files::FileCompressRun(files::kArchiveStart, nullptr, 0, 0), 0);
-    for (const std::string& p : pictures) files::FileCompressRun(files::kArchiveAdd, p.c_str(), 0, 0);
+    for (const std::string& p : pictures)
+      files::FileCompressRun(files::kArchiveAdd, p.c_str(), 0, 0);
     files::FileCompressRun(files::kArchivePack, nullptr, 0, 0);
     int16_t size = 0;
-    ASSERT_EQ(store::ElementRecordDecode(2, store::kRecordWhere, page, offset, &size, 0, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(store::ElementRecordDecode(2, store::kRecordWhere, page, offset, &size, 0, nullptr,
+                                         nullptr, nullptr),
+              0);
     ASSERT_EQ(files::FileCompressRun(files::kArchiveAppend, nullptr, 0, 0), 0);
     ASSERT_EQ(store::WorkFileOpenClose(2, store::kWorkFileClose, "", ""), 0);
   }
@@ -81,7 +87,10 @@ TEST_F(PatternArchive, PicturesAndFlaggedSideFilesTravelWithTheFile) {
   files::SideFileFlags()[5] = 1;  // no extension: never taken
   int16_t page = 0, offset = 0;
   SaveWithArchive({files::DataFolder() + "\\front.bmp"}, &page, &offset);
-  EXPECT_EQ(std::system(("/usr/bin/lhasa t '" + (dir_ / "work" / "$$TEMPKELD.lzh").string() + "' >/dev/null 2>&1").c_str()), 0);
+  EXPECT_EQ(std::system(("/usr/bin/lhasa t '" + (dir_ / "work" / "$$TEMPKELD.lzh").string() +
+                         "' >/dev/null 2>&1")
+                            .c_str()),
+            0);
 
   fs::remove(dir_ / "data" / "front.bmp");
   fs::remove(dir_ / "data" / "$$temp.grn");
@@ -98,7 +107,8 @@ TEST_F(PatternArchive, NoAttachmentsGiveLengthZeroWhichLoadingIgnores) {
   uint8_t length[4] = {0xFF, 0xFF, 0xFF, 0xFF};
   int16_t aux[store::kElementAuxShorts] = {4};
   int16_t p = page, o = offset, size = 0;
-  ASSERT_EQ(store::ElementRecordDecode(2, store::kRecordRead, &p, &o, &size, 0, nullptr, length, aux), 0);
+  ASSERT_EQ(
+      store::ElementRecordDecode(2, store::kRecordRead, &p, &o, &size, 0, nullptr, length, aux), 0);
   EXPECT_EQ(store::LeLongGet(length), 0);
   EXPECT_EQ(files::FileCompressRun(files::kArchiveExtract, nullptr, page, offset), 1);
 }
@@ -107,7 +117,8 @@ TEST_F(PatternArchive, ListKeepsAtMost266PathsOfAtMost259Bytes) {
   ASSERT_EQ(files::FileCompressRun(files::kArchiveStart, nullptr, 0, 0), 0);
   EXPECT_EQ(files::FileCompressRun(files::kArchiveAdd, std::string(259, 'a').c_str(), 0, 0), 0);
   EXPECT_EQ(files::FileCompressRun(files::kArchiveAdd, std::string(260, 'a').c_str(), 0, 0), 1);
-  for (int i = 1; i < files::kArchiveListMax; ++i) files::FileCompressRun(files::kArchiveAdd, "x.bmp", 0, 0);
+  for (int i = 1; i < files::kArchiveListMax; ++i)
+    files::FileCompressRun(files::kArchiveAdd, "x.bmp", 0, 0);
   EXPECT_EQ(files::ArchiveListCount(), files::kArchiveListMax);
   EXPECT_EQ(files::FileCompressRun(files::kArchiveAdd, "one-too-many.bmp", 0, 0), 1);
 }

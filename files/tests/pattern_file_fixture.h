@@ -40,7 +40,8 @@ class PatternFileTest : public storetest::WorkStoreTest {
     std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
     std::copy(rec.begin(), rec.end(), sc.rec);
     std::copy(aux.begin(), aux.end(), sc.aux);
-    if (bytes != nullptr) std::memcpy(reinterpret_cast<uint8_t*>(sc.aux) + byteAt, bytes, byteCount);
+    if (bytes != nullptr)
+      std::memcpy(reinterpret_cast<uint8_t*>(sc.aux) + byteAt, bytes, byteCount);
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &n), 0) << kind;
     return n;

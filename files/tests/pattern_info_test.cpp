@@ -26,8 +26,9 @@ class PatternInfoTest : public ::testing::Test {
   void SetUp() override {
     files::PatternInfoReset();
     display::DrawAttrsCurrent().size = 43;
-    dir_ = fs::temp_directory_path() / ("pattern_info_" + std::to_string(getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("pattern_info_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     folder_ = dir_.string();
@@ -51,8 +52,9 @@ class PatternInfoTest : public ::testing::Test {
     Write(dir_ / (name + ".pa2"), bytes);
   }
   static void Write(const fs::path& p, const std::vector<uint8_t>& bytes) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   static std::vector<uint8_t> Read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -162,7 +164,8 @@ TEST_F(PatternInfoTest, ColoursComeOnlyFromCurrentOneFileVersions) {
       MakeTwoPart("coat", block);
     files::CurrentFileForm() = c.form;
     files::PatternInfoRecord back;
-    ASSERT_EQ(files::PatternInfoAccess(files::kInfoReadAll, folder_.c_str(), "coat", &back), 0) << c.what;
+    ASSERT_EQ(files::PatternInfoAccess(files::kInfoReadAll, folder_.c_str(), "coat", &back), 0)
+        << c.what;
     EXPECT_EQ(files::PatternInfo().layerColours[4], c.expected) << c.what;
     EXPECT_EQ(std::string(files::PatternInfo().layerNames[4], 8), "LAYER4  ") << c.what;
     EXPECT_EQ(files::PatternInfo().sizeTableNumber, 7) << c.what;
@@ -219,7 +222,8 @@ TEST_F(PatternInfoTest, RebuiltRecordCarriesTodayAndClearsTheFormTexts) {
   std::memcpy(files::PatternInfo().shared.text3, "KEPT", 4);
   files::PatternInfo().baseSize = 44;
   files::SavedFileForm() = 1;
-  ASSERT_EQ(files::PatternInfoAccess(files::kInfoWriteRebuilt, folder_.c_str(), "coat", nullptr), 0);
+  ASSERT_EQ(files::PatternInfoAccess(files::kInfoWriteRebuilt, folder_.c_str(), "coat", nullptr),
+            0);
   files::CurrentFileForm() = 1;
   files::PatternInfoRecord back;
   ASSERT_EQ(files::PatternInfoAccess(files::kInfoReadAll, folder_.c_str(), "coat", &back), 0);

@@ -31,8 +31,8 @@ struct Element {
 
 class PatternSaveLoad : public filestest::PatternFileTest {
  protected:
-  static int16_t Store(int16_t kind, std::vector<float> rec, std::vector<int16_t> aux, int16_t size = 1,
-                       int16_t colour = 7) {
+  static int16_t Store(int16_t kind, std::vector<float> rec, std::vector<int16_t> aux,
+                       int16_t size = 1, int16_t colour = 7) {
     int16_t attrs[store::kAttrCount] = {size, colour, 1, 1, 0, 0};
     store::ElementScratchBuffers& sc = store::ElementScratch();
     std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
@@ -82,17 +82,17 @@ class PatternSaveLoad : public filestest::PatternFileTest {
     store::ElementScratchBuffers& sc = store::ElementScratch();
     for (int16_t i = 1; i <= store::WorkFileSlot(1).elementCount; ++i) {
       Element e{};
-      if (store::ElementGet(1, i, &e.kind, e.attrs, sc.extent, sc.rec, sc.aux) != 0 || e.kind <= 0) continue;
-      e.rec.assign(sc.rec, sc.rec + (e.kind == store::kKindSeamRecord ? store::kSeamRecordBytes / 4 : 16));
+      if (store::ElementGet(1, i, &e.kind, e.attrs, sc.extent, sc.rec, sc.aux) != 0 || e.kind <= 0)
+        continue;
+      e.rec.assign(sc.rec,
+                   sc.rec + (e.kind == store::kKindSeamRecord ? store::kSeamRecordBytes / 4 : 16));
       e.aux.assign(sc.aux, sc.aux + 8);
       out.push_back(e);
     }
     return out;
   }
 
-  std::string Path(const char* name) const {
-    return folder_ + "/" + name;
-  }
+  std::string Path(const char* name) const { return folder_ + "/" + name; }
 };
 
 TEST_F(PatternSaveLoad, RoundTripRenumbersAndKeepsEveryKind) {
@@ -115,12 +115,14 @@ TEST_F(PatternSaveLoad, RoundTripRenumbersAndKeepsEveryKind) {
   } forms[] = {{2, {"coat.pan"}}, {1, {"coat.pa1", "coat.pa2"}}};
   for (const auto& f : forms) {
     SCOPED_TRACE(f.form);
-    for (const char* ext : {".pan", ".pa1", ".pa2"}) fs::remove(Path((std::string("coat") + ext).c_str()));
+    for (const char* ext : {".pan", ".pa1", ".pa2"})
+      fs::remove(Path((std::string("coat") + ext).c_str()));
     files::SavedFileForm() = f.form;
     ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "coat"), 0);
     for (const char* w : f.written) EXPECT_TRUE(fs::exists(Path(w))) << w;
     for (const auto& entry : fs::directory_iterator(folder_))
-      EXPECT_EQ(entry.path().filename().string().rfind("$$sv-", 0), std::string::npos) << entry.path();
+      EXPECT_EQ(entry.path().filename().string().rfind("$$sv-", 0), std::string::npos)
+          << entry.path();
 
     StoreLine(1, 1, 1, 2, 2);  // changes after the save must vanish on loading
     char ext[5];
@@ -301,11 +303,14 @@ void AppendOld(int16_t kind, std::vector<float> rec, int16_t ownerCode, int16_t 
   std::copy(rec.begin(), rec.end(), sc.rec);
   float extent[4] = {0, 0, 1, 1};
   int16_t page = 0, offset = 0, bytes = 0;
-  ASSERT_EQ(store::ElementRecordDecode(2, store::kRecordAppend, &page, &offset, &bytes, kind, extent, sc.rec, sc.aux),
+  ASSERT_EQ(store::ElementRecordDecode(2, store::kRecordAppend, &page, &offset, &bytes, kind,
+                                       extent, sc.rec, sc.aux),
             0);
   int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
   int16_t k = kind, number = 0;
-  ASSERT_EQ(store::ElementEntryLocate(2, store::kEntryAppend, &k, attrs, &page, &offset, &bytes, &number), 0);
+  ASSERT_EQ(
+      store::ElementEntryLocate(2, store::kEntryAppend, &k, attrs, &page, &offset, &bytes, &number),
+      0);
   ++store::WorkFileSlot(2).elementCount;
   uint8_t links[18] = {};
   store::LeShortPut(links, ownerCode);
@@ -428,12 +433,13 @@ TEST_F(PatternSaveLoad, SavedFileLaysOutHeaderEntryRecordAndArchiveLength) {
   ASSERT_GE(b.size(), record + 20);
   storetest::Golden line;
   line.F(1).F(2).F(3).F(4);
-  EXPECT_EQ(std::vector<uint8_t>(b.begin() + static_cast<long>(record), b.begin() + static_cast<long>(record) + 16),
+  EXPECT_EQ(std::vector<uint8_t>(b.begin() + static_cast<long>(record),
+                                 b.begin() + static_cast<long>(record) + 16),
             line.bytes);
   // No pictures and no side files: the archive length behind the record is 0.
-  EXPECT_EQ(
-      std::vector<uint8_t>(b.begin() + static_cast<long>(record) + 16, b.begin() + static_cast<long>(record) + 20),
-      (std::vector<uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(b.begin() + static_cast<long>(record) + 16,
+                                 b.begin() + static_cast<long>(record) + 20),
+            (std::vector<uint8_t>{0, 0, 0, 0}));
 }
 
 TEST_F(PatternSaveLoad, Version10003SaveComesBackThroughTheLoader) {
@@ -455,7 +461,8 @@ TEST_F(PatternSaveLoad, Version10003SaveComesBackThroughTheLoader) {
   ASSERT_EQ(after.size(), 3u);
   EXPECT_EQ(after[0].kind, store::kKindLine);
   EXPECT_EQ(after[1].kind, store::kKindNotchMark);
-  EXPECT_EQ(std::vector<float>(after[1].rec.begin(), after[1].rec.begin() + 6), (std::vector<float>{0, 0, 4, 0, 2, 0}));
+  EXPECT_EQ(std::vector<float>(after[1].rec.begin(), after[1].rec.begin() + 6),
+            (std::vector<float>{0, 0, 4, 0, 2, 0}));
   ASSERT_EQ(after[2].kind, store::kKindText);
   EXPECT_EQ(after[2].aux[4], 8);  // "twolines"
 }

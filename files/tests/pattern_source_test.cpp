@@ -53,22 +53,27 @@ TEST_F(PatternSource, BlankNameIsAskedFor) {
 
 TEST_F(PatternSource, DeleteTakesTheSecondPartOfATwoPartFile) {
   for (const char* f : {"coat.pa1", "coat.pa2", "coat.pan", "suit.pan", "suit.pa2"}) Touch(f);
-  EXPECT_EQ(files::PatternFilesOpenClose(files::kPatternDelete, folder_.c_str(), "coat", ".PA1"), 0);
+  EXPECT_EQ(files::PatternFilesOpenClose(files::kPatternDelete, folder_.c_str(), "coat", ".PA1"),
+            0);
   EXPECT_FALSE(std::filesystem::exists("coat.pa1"));
   EXPECT_FALSE(std::filesystem::exists("coat.pa2"));
   EXPECT_TRUE(std::filesystem::exists("coat.pan"));
-  EXPECT_EQ(files::PatternFilesOpenClose(files::kPatternDelete, folder_.c_str(), "suit", ".pan"), 0);
+  EXPECT_EQ(files::PatternFilesOpenClose(files::kPatternDelete, folder_.c_str(), "suit", ".pan"),
+            0);
   EXPECT_TRUE(std::filesystem::exists("suit.pa2"));
-  EXPECT_EQ(files::PatternFilesOpenClose(files::kPatternDelete, folder_.c_str(), "none", ".pan"), 1);
+  EXPECT_EQ(files::PatternFilesOpenClose(files::kPatternDelete, folder_.c_str(), "none", ".pan"),
+            1);
 }
 
 TEST_F(PatternSource, CreateThenOpenUsesTheFormsAndClosesAnOpenSlot) {
   files::SavedFileForm() = 1;
-  ASSERT_EQ(files::PatternFilesOpenClose(files::kPatternCreate, folder_.c_str(), "coat", nullptr), 0);
+  ASSERT_EQ(files::PatternFilesOpenClose(files::kPatternCreate, folder_.c_str(), "coat", nullptr),
+            0);
   EXPECT_TRUE(std::filesystem::exists("coat.pa1"));
   EXPECT_TRUE(std::filesystem::exists("coat.pa2"));
   files::SavedFileForm() = 2;
-  ASSERT_EQ(files::PatternFilesOpenClose(files::kPatternCreate, folder_.c_str(), "suit", nullptr), 0);
+  ASSERT_EQ(files::PatternFilesOpenClose(files::kPatternCreate, folder_.c_str(), "suit", nullptr),
+            0);
   EXPECT_TRUE(std::filesystem::exists("suit.pan"));
   EXPECT_EQ(files::PatternFilesOpenClose(files::kPatternClose, "", "", nullptr), 0);
   EXPECT_FALSE(store::WorkFileIsOpen(2));

@@ -37,7 +37,9 @@ std::pair<size_t, size_t> Carried(int16_t kind) {
     case store::kKindSeamRecord: return {store::kSeamRecordBytes, 0};
     case store::kKindText: return {36, 5 + 3};
     case store::kKindMenuItem: return {40, 6 + 3};
-    case 40: case 41: case 42: return {24, 4};
+    case 40:
+    case 41:
+    case 42: return {24, 4};
     case store::kKindValueLabel: return {24, 6 + 3 + 2};
     default: return {64, 6};
   }
@@ -74,7 +76,8 @@ TEST_F(RoundTrip, EveryKindAndBlockComesBackFromEveryWriter) {
   const int16_t edge = Store(store::kKindLine, {0, 0, 50, 0}, {});
   const int16_t gone = Store(store::kKindLine, {0, 0, 0, 9}, {});
   Store(store::kKindArc, {20, 20, 5, 10, 170}, {});
-  Store(store::kKindValueLabel, {0, 0, 10, 0, 1.5f, 2.5f}, {2, 5, 0, 0, 1, 2, 7, 8, 3}, "abc", 3, 18);
+  Store(store::kKindValueLabel, {0, 0, 10, 0, 1.5f, 2.5f}, {2, 5, 0, 0, 1, 2, 7, 8, 3}, "abc", 3,
+        18);
   const int16_t curve = Store(store::kKindCurve, {0, 0, 5, 5, 10, 0, 0.25f, 0.75f}, {3});
   Store(store::kKindPolyline, {0, 0, 10, 10}, {2});
   Store(11, {2, 2, 12, 8}, {0, 0, 0, 0, 7}, "pic.jpg", 7, 10);
@@ -137,7 +140,9 @@ TEST_F(RoundTrip, EveryKindAndBlockComesBackFromEveryWriter) {
     platform::ui::ScriptAppend("box OK");
     ASSERT_EQ(w.save(folder_.c_str(), "rt"), 0);
     for (const char* f : w.files) ASSERT_TRUE(fs::exists(Path(f))) << f;
-    EXPECT_EQ(std::system(("/usr/bin/lhasa t '" + Path("$$TEMPKELD.lzh") + "' >/dev/null 2>&1").c_str()), 0);
+    EXPECT_EQ(
+        std::system(("/usr/bin/lhasa t '" + Path("$$TEMPKELD.lzh") + "' >/dev/null 2>&1").c_str()),
+        0);
     const std::vector<uint8_t> head = FileBytes(Path(w.files[0]));
     ASSERT_GE(head.size(), 12u);
     EXPECT_EQ(store::LeShortGet(head.data() + 10), w.version);

@@ -48,7 +48,9 @@ TEST_F(SaveDispatch, OverwriteQuestionDecidesWhetherTheOldFileIsReplaced) {
     answer.form = "sys$fund";
     answer.item = c.answer;
     display::PanelDialogScriptPush(answer);
-    EXPECT_EQ(files::PatternSaveDispatch(files::kDispatchSave, One().c_str(), nullptr, "coat", ".pan"), c.result);
+    EXPECT_EQ(
+        files::PatternSaveDispatch(files::kDispatchSave, One().c_str(), nullptr, "coat", ".pan"),
+        c.result);
     EXPECT_EQ(fs::file_size(Path("coat.pan")) > 3, c.replaced);
   }
   // No name: refused before anything is asked.
@@ -81,8 +83,8 @@ TEST_F(SaveDispatch, EachSaveKindWritesItsFormatAndForm) {
   const struct {
     int16_t kind;
     const char* ext;
-    const char* header;     // the file with the header
-    const char* info;       // the file with the information block, and where
+    const char* header;  // the file with the header
+    const char* info;    // the file with the information block, and where
     size_t infoAt;
     int16_t version;
   } cases[] = {
@@ -94,7 +96,8 @@ TEST_F(SaveDispatch, EachSaveKindWritesItsFormatAndForm) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     for (const char* e : {".pan", ".pa1", ".pa2"}) fs::remove(Path(std::string("k") + e));
-    ASSERT_EQ(files::PatternSaveDispatch(c.kind, One().c_str(), nullptr, "k", c.ext), files::kDispatchDone);
+    ASSERT_EQ(files::PatternSaveDispatch(c.kind, One().c_str(), nullptr, "k", c.ext),
+              files::kDispatchDone);
     const std::vector<uint8_t> head = FileBytes(Path(c.header));
     ASSERT_GE(head.size(), 12u);
     EXPECT_EQ(store::LeShortGet(head.data() + 10), c.version);
@@ -109,8 +112,9 @@ TEST_F(SaveDispatch, EachSaveKindWritesItsFormatAndForm) {
 
 TEST_F(SaveDispatch, OpenLoadsThePatternAndItsInformation) {
   Store(store::kKindLine, {0, 0, 30, 10}, {});
-  ASSERT_EQ(files::PatternSaveDispatch(files::kDispatchSave, One().c_str(), nullptr, "coat", ".pan"),
-            files::kDispatchDone);
+  ASSERT_EQ(
+      files::PatternSaveDispatch(files::kDispatchSave, One().c_str(), nullptr, "coat", ".pan"),
+      files::kDispatchDone);
   files::PatternInfo().current = files::PatternInfoRecord{};
   Store(store::kKindLine, {0, 0, 40, 10}, {});
   char ext[5];
@@ -131,8 +135,9 @@ TEST_F(SaveDispatch, CopyMoveAndDeleteTakeBothPartsOfATwoPartFile) {
   FileWrite(Path("p.pa2"), {2, 2});
   fs::create_directories(Path("to"));
   const std::string to = Path("to");
-  ASSERT_EQ(files::PatternSaveDispatch(files::kDispatchCopy, One().c_str(), to.c_str(), "p", ".pa1"),
-            files::kDispatchDone);
+  ASSERT_EQ(
+      files::PatternSaveDispatch(files::kDispatchCopy, One().c_str(), to.c_str(), "p", ".pa1"),
+      files::kDispatchDone);
   EXPECT_EQ(FileBytes(Path("to/p.pa1")), (std::vector<uint8_t>{1, 1, 1}));
   EXPECT_EQ(FileBytes(Path("to/p.pa2")), (std::vector<uint8_t>{2, 2}));
   EXPECT_TRUE(fs::exists(Path("p.pa2")));
@@ -142,21 +147,24 @@ TEST_F(SaveDispatch, CopyMoveAndDeleteTakeBothPartsOfATwoPartFile) {
 
   // A target folder that does not exist: 7, and the source stays.
   const std::string nowhere = Path("nowhere");
-  EXPECT_EQ(files::PatternSaveDispatch(files::kDispatchMove, One().c_str(), nowhere.c_str(), "p", ".pa1"),
-            files::kDispatchTargetFailed);
+  EXPECT_EQ(
+      files::PatternSaveDispatch(files::kDispatchMove, One().c_str(), nowhere.c_str(), "p", ".pa1"),
+      files::kDispatchTargetFailed);
   EXPECT_TRUE(fs::exists(Path("p.pa1")));
 
   fs::create_directories(Path("moved"));
   const std::string moved = Path("moved");
-  ASSERT_EQ(files::PatternSaveDispatch(files::kDispatchMove, One().c_str(), moved.c_str(), "p", ".pa1"),
-            files::kDispatchDone);
+  ASSERT_EQ(
+      files::PatternSaveDispatch(files::kDispatchMove, One().c_str(), moved.c_str(), "p", ".pa1"),
+      files::kDispatchDone);
   EXPECT_TRUE(fs::exists(Path("moved/p.pa1")));
   EXPECT_FALSE(fs::exists(Path("p.pa1")));
   EXPECT_FALSE(fs::exists(Path("p.pa2")));
 
   const std::string movedList = moved + std::string(1, '\0');
-  ASSERT_EQ(files::PatternSaveDispatch(files::kDispatchDelete, movedList.c_str(), nullptr, "p", ".pa1"),
-            files::kDispatchDone);
+  ASSERT_EQ(
+      files::PatternSaveDispatch(files::kDispatchDelete, movedList.c_str(), nullptr, "p", ".pa1"),
+      files::kDispatchDone);
   EXPECT_FALSE(fs::exists(Path("moved/p.pa1")));
   EXPECT_FALSE(fs::exists(Path("moved/p.pa2")));
 }

@@ -43,7 +43,8 @@ class Image {
     return *this;
   }
   Image& S(int16_t v) {
-    return B(static_cast<uint8_t>(v & 0xFF)).B(static_cast<uint8_t>((static_cast<uint16_t>(v) >> 8) & 0xFF));
+    return B(static_cast<uint8_t>(v & 0xFF))
+        .B(static_cast<uint8_t>((static_cast<uint16_t>(v) >> 8) & 0xFF));
   }
   Image& L(uint32_t v) {
     for (int i = 0; i < 4; ++i) B(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
@@ -93,13 +94,16 @@ TEST_F(SavedBytes, SinglePatternFileMatchesTheLayoutByteForByte) {
   std::vector<uint8_t> picture(3000);
   for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>((i * 7) % 13);
   FileWrite(Path("data/pic.bmp"), picture);
-  fs::last_write_time(Path("data/pic.bmp"), fs::file_time_type::clock::now() - std::chrono::hours(50));
+  fs::last_write_time(Path("data/pic.bmp"),
+                      fs::file_time_type::clock::now() - std::chrono::hours(50));
 
   const int16_t point = Store(store::kKindPoint, {12.5f, -3.25f}, {});
   const int16_t line = Store(store::kKindLine, {0, 0, 40, 30}, {});
   const int16_t arc = Store(store::kKindArc, {20, 20, 5, 0, 180}, {});
-  const int16_t text = Store(store::kKindText, {0, 0, 1, 1, 1, 1.2f, 0, 0, 0}, {0, 0, 1, 1, 5}, "hello", 5, 10);
-  const int16_t pic = Store(store::kKindPictureBmp, {1, 1, 21, 11}, {0, 0, 0, 0, 7}, "pic.bmp", 7, 10);
+  const int16_t text =
+      Store(store::kKindText, {0, 0, 1, 1, 1, 1.2f, 0, 0, 0}, {0, 0, 1, 1, 5}, "hello", 5, 10);
+  const int16_t pic =
+      Store(store::kKindPictureBmp, {1, 1, 21, 11}, {0, 0, 0, 0, 7}, "pic.bmp", 7, 10);
   std::vector<uint8_t> notch(256, 0);
   store::LeShortPut(notch.data() + 4, 1);
   store::LeShortPut(notch.data() + 6, line);
@@ -131,7 +135,8 @@ TEST_F(SavedBytes, SinglePatternFileMatchesTheLayoutByteForByte) {
   std::memcpy(areas.names[0], "front", 5);
   const float box[4] = {1, 2, 30, 40};
   std::memcpy(areas.boxes[0], box, sizeof box);
-  for (int i = 0; i < store::kPointStateBytes; ++i) store::LastPointState()[i] = static_cast<uint8_t>(i + 1);
+  for (int i = 0; i < store::kPointStateBytes; ++i)
+    store::LastPointState()[i] = static_cast<uint8_t>(i + 1);
   display::DrawAttrsCurrent() = display::DrawAttrs{44, 3, 2, 2, 0, 6};
   const int16_t textShorts[4] = {0, 3, 1, 3};
   const float textReals[7] = {2.5f, 1.5f, 0.5f, 1.25f, 10, 20, 30};
@@ -191,12 +196,14 @@ TEST_F(SavedBytes, SinglePatternFileMatchesTheLayoutByteForByte) {
   const std::string listEntry = files::DataFolder() + "\\pic.bmp";
   std::vector<char> list(files::kArchivePathBytes, '\0');
   std::memcpy(list.data(), listEntry.data(), listEntry.size());
-  ASSERT_EQ(quarnel::DllFileCompress(0, Path("expected.lzh").c_str(), 1, list.data()), quarnel::kLzhOk);
+  ASSERT_EQ(quarnel::DllFileCompress(0, Path("expected.lzh").c_str(), 1, list.data()),
+            quarnel::kLzhOk);
   const std::vector<uint8_t> archive = FileBytes(Path("expected.lzh"));
   ASSERT_GT(archive.size(), 20u);
   // Debian's lhasa accepts the archive the file carries (the same bytes, as
   // the comparison below shows).
-  EXPECT_EQ(std::system(("/usr/bin/lhasa t '" + Path("expected.lzh") + "' >/dev/null 2>&1").c_str()), 0);
+  EXPECT_EQ(
+      std::system(("/usr/bin/lhasa t '" + Path("expected.lzh") + "' >/dev/null 2>&1").c_str()), 0);
 
   // ---- the reference --------------------------------------------------------
   Image f;
@@ -275,7 +282,9 @@ TEST_F(SavedBytes, SinglePatternFileMatchesTheLayoutByteForByte) {
     int16_t owner;
   };
   std::vector<Entry> entries;
-  auto recordAt = [&](int16_t kind, int16_t owner) { entries.push_back({kind, f.Pos(), 0, owner}); };
+  auto recordAt = [&](int16_t kind, int16_t owner) {
+    entries.push_back({kind, f.Pos(), 0, owner});
+  };
   auto close = [&]() { entries.back().length = static_cast<int16_t>(f.Pos() - entries.back().at); };
   recordAt(1, 0);
   f.F(12.5f).F(-3.25f);
@@ -301,8 +310,15 @@ TEST_F(SavedBytes, SinglePatternFileMatchesTheLayoutByteForByte) {
   close();
   recordAt(92, 0);
   f.Raw(seam.data(), 6);
-  for (const auto& [at, width] : std::vector<std::pair<int, int>>{
-           {6, 2}, {206, 2}, {406, 2}, {606, 2}, {806, 2}, {1006, 4}, {1406, 2}, {1606, 8}, {2406, 68}})
+  for (const auto& [at, width] : std::vector<std::pair<int, int>>{{6, 2},
+                                                                  {206, 2},
+                                                                  {406, 2},
+                                                                  {606, 2},
+                                                                  {806, 2},
+                                                                  {1006, 4},
+                                                                  {1406, 2},
+                                                                  {1606, 8},
+                                                                  {2406, 68}})
     f.Raw(seam.data() + at, static_cast<size_t>(width));
   f.Raw(seam.data() + 9206, 200).Raw(seam.data() + 9406, 2);
   close();

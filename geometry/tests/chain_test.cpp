@@ -20,21 +20,18 @@ using store::ValueHandle;
 
 class ChainTest : public ValueGeomTest {
  protected:
-  static ValueHandle List(std::initializer_list<ValueHandle> items)
-  {
+  static ValueHandle List(std::initializer_list<ValueHandle> items) {
     std::vector<ValueHandle> v(items);
     return ValueListFromRecords(v.data(), static_cast<int>(v.size()));
   }
-  static ValueHandle Arc(float cx, float cy, float r, float start, float end)
-  {
+  static ValueHandle Arc(float cx, float cy, float r, float start, float end) {
     const float rec[5] = {cx, cy, r, start, end};
     return store::ValueFromGeometry(store::kValueArc, rec);
   }
   static int Points(ValueHandle curve) { return ValueGeomGet(curve).count(); }
 };
 
-TEST(ElementPointsMakeTest, ArcPointCounts)
-{
+TEST(ElementPointsMakeTest, ArcPointCounts) {
   struct Case {
     int16_t kind;
     float radius, start, end;
@@ -62,8 +59,7 @@ TEST(ElementPointsMakeTest, ArcPointCounts)
   }
 }
 
-TEST(ElementPointsMakeTest, OrientationAndKinds)
-{
+TEST(ElementPointsMakeTest, OrientationAndKinds) {
   const PointF line[2] = {{0, 0}, {10, 0}};
   PointF out[4];
   int n = 0;
@@ -82,8 +78,7 @@ TEST(ElementPointsMakeTest, OrientationAndKinds)
   EXPECT_EQ(ElementPointsMake(kGeomPointList, line, 5, ref, out, 4, n), 1);
 }
 
-TEST_F(ChainTest, EqualDivision)
-{
+TEST_F(ChainTest, EqualDivision) {
   struct Case {
     const char* name;
     std::vector<std::pair<PointF, PointF>> lines;
@@ -91,8 +86,12 @@ TEST_F(ChainTest, EqualDivision)
   } cases[] = {
       {"one line", {{{0, 0}, {10, 0}}}, {{0, 0}, {5, 0}, {10, 0}}},
       {"lines 3 and 7", {{{0, 0}, {3, 0}}, {{3, 0}, {3, 7}}}, {{0, 0}, {3, 2}, {3, 7}}},
-      {"second line drawn backwards", {{{0, 0}, {3, 0}}, {{3, 7}, {3, 0}}}, {{0, 0}, {3, 2}, {3, 7}}},
-      {"first line drawn backwards", {{{3, 0}, {0, 0}}, {{3, 0}, {3, 7}}}, {{0, 0}, {3, 2}, {3, 7}}},
+      {"second line drawn backwards",
+       {{{0, 0}, {3, 0}}, {{3, 7}, {3, 0}}},
+       {{0, 0}, {3, 2}, {3, 7}}},
+      {"first line drawn backwards",
+       {{{3, 0}, {0, 0}}, {{3, 0}, {3, 7}}},
+       {{0, 0}, {3, 2}, {3, 7}}},
   };
   for (const Case& c : cases) {
     std::vector<ValueHandle> items;
@@ -113,8 +112,7 @@ TEST_F(ChainTest, EqualDivision)
   EXPECT_EQ(ChainEqualDivide(Line(0, 0, 10, 0), 1, curve), 1);
 }
 
-TEST_F(ChainTest, ReversalMapsTheTrimPair)
-{
+TEST_F(ChainTest, ReversalMapsTheTrimPair) {
   PointF curve[4] = {{0, 0}, {10, 0}, {20, 0}, {2, 15}};
   ASSERT_EQ(CurvePointsReverse(kGeomCurve, curve, 3), 0);
   EXPECT_EQ(curve[0].x, 20);
@@ -130,19 +128,16 @@ TEST_F(ChainTest, ReversalMapsTheTrimPair)
   EXPECT_EQ(CurvePointsReverse(kGeomArc, line, 2), 1);
 }
 
-TEST_F(ChainTest, PointAtLengthWithMarksOnTheLeft)
-{
+TEST_F(ChainTest, PointAtLengthWithMarksOnTheLeft) {
   const ValueHandle chain = List({Line(0, 0, 10, 0), Line(10, 0, 10, 10)});
   struct Case {
     float length;
     int item;
     PointF p, a;
   } cases[] = {
-      {0, 1, {0, 0}, {0, 1}},
-      {5, 1, {5, 0}, {5, 1}},
-      {15, 2, {10, 5}, {9, 5}},
-      {25, 2, {10, 15}, {9, 15}},  // past the end, on the extension
-      {-3, 1, {-3, 0}, {-3, 1}},   // before the start
+      {0, 1, {0, 0}, {0, 1}},    {5, 1, {5, 0}, {5, 1}},
+      {15, 2, {10, 5}, {9, 5}},  {25, 2, {10, 15}, {9, 15}},  // past the end, on the extension
+      {-3, 1, {-3, 0}, {-3, 1}},                              // before the start
   };
   for (const Case& c : cases) {
     PointF p{}, a{}, b{};
@@ -162,8 +157,7 @@ TEST_F(ChainTest, PointAtLengthWithMarksOnTheLeft)
   EXPECT_NEAR(length, 20, 1e-4);
 }
 
-TEST_F(ChainTest, PointAtLengthOnArcItems)
-{
+TEST_F(ChainTest, PointAtLengthOnArcItems) {
   // A line up to (10, 0), then the upper half circle of radius 10 about the
   // origin: run counter-clockwise from (10, 0), or clockwise from (-10, 0)
   // when the arc is stored the other way round.
@@ -177,10 +171,25 @@ TEST_F(ChainTest, PointAtLengthOnArcItems)
     int item;
     PointF p, a;
   } cases[] = {
-      {"quarter way round", ccw, 5 * pi, 1, {0, 10}, {0, 9}},  // left of a counter-clockwise run: the centre
+      {"quarter way round",
+       ccw,
+       5 * pi,
+       1,
+       {0, 10},
+       {0, 9}},  // left of a counter-clockwise run: the centre
       {"at the arc's start", ccw, 0, 1, {10, 0}, {9, 0}},
-      {"clockwise", cw, 5 * pi, 1, {0, 10}, {0, 11}},        // left of a clockwise run: away from the centre
-      {"clockwise, further on", cw, 7.5f * pi, 1, {7.0710678f, 7.0710678f}, {7.7781746f, 7.7781746f}},
+      {"clockwise",
+       cw,
+       5 * pi,
+       1,
+       {0, 10},
+       {0, 11}},  // left of a clockwise run: away from the centre
+      {"clockwise, further on",
+       cw,
+       7.5f * pi,
+       1,
+       {7.0710678f, 7.0710678f},
+       {7.7781746f, 7.7781746f}},
       {"after a line", List({Line(10, -10, 10, 0), ccw}), 10 + 5 * pi, 2, {0, 10}, {0, 9}},
   };
   for (const Case& c : cases) {
@@ -197,11 +206,11 @@ TEST_F(ChainTest, PointAtLengthOnArcItems)
   }
 }
 
-TEST_F(ChainTest, OrientReversesItemsIntoOneRun)
-{
+TEST_F(ChainTest, OrientReversesItemsIntoOneRun) {
   // The second line meets the first at the first line's start.
   ValueHandle out;
-  ASSERT_EQ(ChainOrient(1, List({Line(0, 0, 10, 0), Line(0, 5, 0, 0)}), store::ValueEmpty(), out), 0);
+  ASSERT_EQ(ChainOrient(1, List({Line(0, 0, 10, 0), Line(0, 5, 0, 0)}), store::ValueEmpty(), out),
+            0);
   ValueHandle sv, ev;
   PointF s, e;
   ValueEndPoints(store::ValueListItems(out, 1, 1), sv, ev, s, e);
@@ -219,24 +228,25 @@ TEST_F(ChainTest, OrientReversesItemsIntoOneRun)
   EXPECT_EQ(ChainOrient(1, Line(0, 0, 1, 0), store::ValueEmpty(), out), 1);
 }
 
-TEST_F(ChainTest, PointSideAndEnds)
-{
+TEST_F(ChainTest, PointSideAndEnds) {
   const ValueHandle chain = List({Line(0, 0, 10, 0), Curve({{10, 0}, {15, 5}, {10, 10}})});
   struct Case {
     PointF p;
     int16_t side;
   } cases[] = {{{5, 1}, 1}, {{5, -1}, -1}, {{5, 0}, 0}, {{20, 5}, -1}, {{12, 5}, 1}};
-  for (const Case& c : cases) EXPECT_EQ(ChainPointSide(chain, P(c.p.x, c.p.y)), c.side) << c.p.x << "," << c.p.y;
+  for (const Case& c : cases)
+    EXPECT_EQ(ChainPointSide(chain, P(c.p.x, c.p.y)), c.side) << c.p.x << "," << c.p.y;
   EXPECT_EQ(ChainPointSide(chain, store::ValueEmpty()), 0);
   ValueHandle s, e;
-  ASSERT_EQ(DesignChainEnds(List({Line(10, 0, 0, 0), Line(10, 0, 10, 10)}), store::ValueEmpty(), s, e), 0);
+  ASSERT_EQ(
+      DesignChainEnds(List({Line(10, 0, 0, 0), Line(10, 0, 10, 10)}), store::ValueEmpty(), s, e),
+      0);
   ExpectAt(s, 0, 0);
   ExpectAt(e, 10, 10);
   EXPECT_EQ(DesignChainEnds(store::ValueEmpty(), store::ValueEmpty(), s, e), 1);
 }
 
-TEST_F(ChainTest, LengthsToPointsAndCrossingWithAnElement)
-{
+TEST_F(ChainTest, LengthsToPointsAndCrossingWithAnElement) {
   const ValueHandle chain = List({Line(0, 0, 10, 0), Line(10, 0, 10, 10)});
   const PointF pts[3] = {{4, 0}, {10, 6}, {30, 30}};
   float lengths[5] = {9, 9, 9, 9, 9};
@@ -260,8 +270,7 @@ TEST_F(ChainTest, LengthsToPointsAndCrossingWithAnElement)
   EXPECT_EQ(ChainLineIntersect(store::ValueEmpty(), Line(20, 5, 30, 5), P(9, 5), x, item), 1);
 }
 
-TEST_F(ChainTest, OffsetOfClosedRectangleMeetsAtTheCorners)
-{
+TEST_F(ChainTest, OffsetOfClosedRectangleMeetsAtTheCorners) {
   struct Case {
     const char* name;
     ValueHandle chain;
@@ -269,10 +278,15 @@ TEST_F(ChainTest, OffsetOfClosedRectangleMeetsAtTheCorners)
     float d;
     std::vector<PointF> corners;  // start of each part; each part ends at the next
   } cases[] = {
-      {"inside", List({Line(0, 0, 10, 0), Line(10, 0, 10, 6), Line(10, 6, 0, 6), Line(0, 6, 0, 0)}), {5, 3}, 1,
+      {"inside",
+       List({Line(0, 0, 10, 0), Line(10, 0, 10, 6), Line(10, 6, 0, 6), Line(0, 6, 0, 0)}),
+       {5, 3},
+       1,
        {{1, 1}, {9, 1}, {9, 5}, {1, 5}}},
       {"outside, sides drawn every way",
-       List({Line(10, 0, 0, 0), Line(10, 0, 10, 6), Line(0, 6, 10, 6), Line(0, 6, 0, 0)}), {5, -3}, 2,
+       List({Line(10, 0, 0, 0), Line(10, 0, 10, 6), Line(0, 6, 10, 6), Line(0, 6, 0, 0)}),
+       {5, -3},
+       2,
        {{-2, -2}, {12, -2}, {12, 8}, {-2, 8}}},
   };
   for (const Case& c : cases) {
@@ -288,16 +302,16 @@ TEST_F(ChainTest, OffsetOfClosedRectangleMeetsAtTheCorners)
       // Each part runs between two neighbouring corners, either way round.
       const bool forward = PointDistance(s, a) < 1e-3f && PointDistance(e, b) < 1e-3f;
       const bool backward = PointDistance(s, b) < 1e-3f && PointDistance(e, a) < 1e-3f;
-      EXPECT_TRUE(forward || backward) << c.name << " part " << i << ": (" << s.x << "," << s.y << ")-(" << e.x
-                                       << "," << e.y << ")";
+      EXPECT_TRUE(forward || backward) << c.name << " part " << i << ": (" << s.x << "," << s.y
+                                       << ")-(" << e.x << "," << e.y << ")";
     }
   }
   EXPECT_TRUE(store::ValueIsEmpty(ValueChainOffset(store::ValueEmpty(), P(0, 0), 1)));
 }
 
-TEST_F(ChainTest, OffsetOfOpenChainStopsAtTheFeetOfItsEnds)
-{
-  const ValueHandle out = ValueChainOffset(List({Line(0, 0, 10, 0), Line(10, 0, 10, 6)}), P(5, 3), 1);
+TEST_F(ChainTest, OffsetOfOpenChainStopsAtTheFeetOfItsEnds) {
+  const ValueHandle out =
+      ValueChainOffset(List({Line(0, 0, 10, 0), Line(10, 0, 10, 6)}), P(5, 3), 1);
   ASSERT_EQ(store::ValueCount(out), 2);
   ValueHandle sv, ev;
   PointF s, e;

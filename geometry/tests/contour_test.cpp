@@ -20,24 +20,22 @@ using geometry::ContourSegmentTable;
 
 class ContourTest : public OutlineStoreTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     OutlineStoreTest::SetUp();
     geometry::ContourReset();
   }
 
   // Gathers the elements by number and walks from far lower left.
-  static int16_t Trace(const std::vector<int16_t>& elements, int16_t startMode = 0)
-  {
-    const int16_t n = geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(), elements.data(),
-                                                      static_cast<int>(elements.size()));
+  static int16_t Trace(const std::vector<int16_t>& elements, int16_t startMode = 0) {
+    const int16_t n =
+        geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(),
+                                        elements.data(), static_cast<int>(elements.size()));
     EXPECT_GT(n, 0);
     return geometry::ContourWalk(startMode, 0, store::ValueEmpty(), nullptr);
   }
 
   // The path as signed element numbers.
-  static std::vector<int16_t> PathElements()
-  {
+  static std::vector<int16_t> PathElements() {
     std::vector<int16_t> out;
     for (int16_t code : ContourPath().codes) {
       const int16_t e = ContourSegmentTable().segments[std::abs(code) - 1].element;
@@ -46,26 +44,25 @@ class ContourTest : public OutlineStoreTest {
     return out;
   }
 
-  static bool PathHolds(int16_t element)
-  {
+  static bool PathHolds(int16_t element) {
     for (int16_t e : PathElements())
       if (std::abs(e) == element) return true;
     return false;
   }
 
-  static std::vector<int16_t> Neg(std::initializer_list<int16_t> v)
-  {
+  static std::vector<int16_t> Neg(std::initializer_list<int16_t> v) {
     std::vector<int16_t> out;
     for (int16_t e : v) out.push_back(static_cast<int16_t>(-e));
     return out;
   }
 };
 
-TEST_F(ContourTest, RectangleFromLowerLeftCornerTurningLeftMost)
-{
+TEST_F(ContourTest, RectangleFromLowerLeftCornerTurningLeftMost) {
   const auto r = Rectangle(0, 0, 10, 6);
   store::ValueHandle start;
-  ASSERT_EQ(geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(), r.data(), 4), 4);
+  ASSERT_EQ(
+      geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(), r.data(), 4),
+      4);
   ASSERT_EQ(geometry::ContourWalk(0, 0, store::ValueEmpty(), &start), 0);
   geometry::PointF s{};
   ASSERT_TRUE(geometry::ValuePointGet(start, s));
@@ -76,8 +73,7 @@ TEST_F(ContourTest, RectangleFromLowerLeftCornerTurningLeftMost)
   EXPECT_EQ(PathElements(), Neg({r[3], r[2], r[1], r[0]}));
 }
 
-TEST_F(ContourTest, DiagonalIsLeftOverAndListGatheringAgrees)
-{
+TEST_F(ContourTest, DiagonalIsLeftOverAndListGatheringAgrees) {
   const auto r = Rectangle(0, 0, 10, 6);
   const int16_t diagonal = Line(0, 0, 10, 6);
   auto all = r;
@@ -87,20 +83,22 @@ TEST_F(ContourTest, DiagonalIsLeftOverAndListGatheringAgrees)
   EXPECT_FALSE(ContourSegmentTable().segments[4].used);
   // The same elements handed over as references.
   store::ValueHandle list = store::ValueEmpty();
-  for (int16_t e : all) list = store::ValueListAppend(list, geometry::ElementRefValueMake(1, 1, e, 0, 0));
+  for (int16_t e : all)
+    list = store::ValueListAppend(list, geometry::ElementRefValueMake(1, 1, e, 0, 0));
   ASSERT_EQ(geometry::ContourSegmentsGather(geometry::kGatherList, list, nullptr, 0), 5);
   ASSERT_EQ(geometry::ContourWalk(0, 0, store::ValueEmpty(), nullptr), 0);
   EXPECT_EQ(PathElements(), Neg({r[3], r[2], r[1], r[0]}));
 }
 
-TEST_F(ContourTest, TieBreakLooksOneJointAhead)
-{
+TEST_F(ContourTest, TieBreakLooksOneJointAhead) {
   // From the top-left corner of a square the top side and the first part
   // of a route over (5, 10.3) leave within a few degrees of each other.
   const auto r = Rectangle(0, 0, 10, 10);
   const int16_t route1 = Line(0, 10, 5, 10.3f), route2 = Line(5, 10.3f, 10, 10);
   const std::vector<int16_t> all{r[0], r[1], r[2], r[3], route1, route2};
-  ASSERT_EQ(geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(), all.data(), 6), 6);
+  ASSERT_EQ(
+      geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(), all.data(), 6),
+      6);
   geometry::PointF start;
   ASSERT_EQ(geometry::ContourStartFind(0, store::ValueEmpty(), start), 0);
   const geometry::PointF corner{0, 10};
@@ -113,14 +111,15 @@ TEST_F(ContourTest, TieBreakLooksOneJointAhead)
   const int16_t a = Line(20, 0, 30, 0), b = Line(20, 0, 25, 0.3f);
   const int16_t aUp = Line(30, 0, 30, 10), bUp = Line(25, 0.3f, 25, 10);
   const std::vector<int16_t> fan{a, b, aUp, bUp};
-  ASSERT_EQ(geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(), fan.data(), 4), 4);
+  ASSERT_EQ(
+      geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(), fan.data(), 4),
+      4);
   ASSERT_EQ(geometry::ContourStartFind(1, store::ValueEmpty(), start), 0);
   EXPECT_EQ(geometry::ContourTieBreak(0, 1, geometry::PointF{20, 0}), 2);
   EXPECT_EQ(geometry::ContourTieBreak(1, 0, geometry::PointF{20, 0}), 1);
 }
 
-TEST_F(ContourTest, SeamAllowanceLineWinsUnlessTwentyDegreesBehind)
-{
+TEST_F(ContourTest, SeamAllowanceLineWinsUnlessTwentyDegreesBehind) {
   // A triangle on (0, 0): an ordinary side straight up, a seam-allowance
   // side at an angle, closed by a third side. The walk starts upwards.
   struct Case {
@@ -130,15 +129,15 @@ TEST_F(ContourTest, SeamAllowanceLineWinsUnlessTwentyDegreesBehind)
   for (const Case& c : cases) {
     geometry::ContourReset();
     const float px = 10 * std::cos(c.angle / 57.29578f), py = 10 * std::sin(c.angle / 57.29578f);
-    const int16_t up = Line(0, 0, 0, 10), seam = Line(0, 0, px, py, 21), closing = Line(0, 10, px, py);
+    const int16_t up = Line(0, 0, 0, 10), seam = Line(0, 0, px, py, 21),
+                  closing = Line(0, 10, px, py);
     ASSERT_EQ(Trace({up, seam, closing}), 0) << c.angle;
     ASSERT_FALSE(PathElements().empty());
     EXPECT_EQ(std::abs(PathElements()[0]), c.seamWins ? seam : up) << c.angle;
   }
 }
 
-TEST_F(ContourTest, DeadEndIsConsumedAndWalkGoesOn)
-{
+TEST_F(ContourTest, DeadEndIsConsumedAndWalkGoesOn) {
   const auto r = Rectangle(0, 0, 10, 6);
   const int16_t spur = Line(10, 6, 15, 9);  // turns further left than the right side, leads nowhere
   ASSERT_EQ(Trace({r[0], r[1], r[2], r[3], spur}), 0);
@@ -146,17 +145,16 @@ TEST_F(ContourTest, DeadEndIsConsumedAndWalkGoesOn)
   EXPECT_TRUE(ContourSegmentTable().segments[4].used);
 }
 
-TEST_F(ContourTest, GapWithinJoinToleranceFoundBySecondSearch)
-{
+TEST_F(ContourTest, GapWithinJoinToleranceFoundBySecondSearch) {
   // The top side stops 0.1 short of the top-left corner: farther than the
   // first search reaches, within the join tolerance.
-  const int16_t a = Line(0, 0, 10, 0), b = Line(10, 0, 10, 6), c = Line(10, 6, 0.1f, 6), d = Line(0, 6, 0, 0);
+  const int16_t a = Line(0, 0, 10, 0), b = Line(10, 0, 10, 6), c = Line(10, 6, 0.1f, 6),
+                d = Line(0, 6, 0, 0);
   ASSERT_EQ(Trace({a, b, c, d}), 0);
   EXPECT_EQ(PathElements().size(), 4u);
 }
 
-TEST_F(ContourTest, FailuresKeepThePathWalkedSoFar)
-{
+TEST_F(ContourTest, FailuresKeepThePathWalkedSoFar) {
   // An open U: the walk runs out of candidates at the far end.
   const int16_t a = Line(0, 6, 0, 0), b = Line(0, 0, 10, 0), c = Line(10, 0, 10, 6);
   ASSERT_EQ(Trace({a, b, c}), 1);
@@ -170,14 +168,16 @@ TEST_F(ContourTest, FailuresKeepThePathWalkedSoFar)
   ASSERT_EQ(store::ElementStore(1, store::kKindPoint, attrs, sc.rec, sc.aux, &point), 0);
   const int16_t tiny = Line(0, 0, 0.01f, 0);
   const int16_t none[2] = {point, tiny};
-  EXPECT_EQ(geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(), none, 2), 0);
+  EXPECT_EQ(geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(), none, 2),
+            0);
   EXPECT_EQ(geometry::ContourWalk(0, 0, store::ValueEmpty(), nullptr), 1);
   EXPECT_TRUE(ContourPath().codes.empty());
-  EXPECT_EQ(geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(), nullptr, 3), 1);
+  EXPECT_EQ(
+      geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(), nullptr, 3),
+      1);
 }
 
-TEST_F(ContourTest, StartModeOneTakesAnIsolatedClosedCurve)
-{
+TEST_F(ContourTest, StartModeOneTakesAnIsolatedClosedCurve) {
   store::ElementScratchBuffers& sc = store::ElementScratch();
   const float pts[] = {0, 0, 10, 0, 10, 10, 0, 0, 0, 0};  // closed, then the trim pair
   std::copy(pts, pts + 10, sc.rec);
@@ -190,13 +190,12 @@ TEST_F(ContourTest, StartModeOneTakesAnIsolatedClosedCurve)
   EXPECT_EQ(std::abs(PathElements()[0]), curve);
 }
 
-TEST_F(ContourTest, TableHoldsAtMostTwoThousandSegments)
-{
+TEST_F(ContourTest, TableHoldsAtMostTwoThousandSegments) {
   std::vector<int16_t> many;
   for (int k = 0; k < geometry::kContourMaxSegments + 3; ++k)
     many.push_back(Line(static_cast<float>(k), 0, static_cast<float>(k), 1));
-  EXPECT_EQ(geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(), many.data(),
-                                            static_cast<int>(many.size())),
+  EXPECT_EQ(geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(),
+                                            many.data(), static_cast<int>(many.size())),
             geometry::kContourMaxSegments);
   EXPECT_EQ(ContourSegmentTable().dropped, 3);
 }

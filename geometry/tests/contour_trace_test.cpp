@@ -21,8 +21,7 @@ using store::ValueHandle;
 
 class ContourTraceTest : public disptest::DrawingTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     DrawingTest::SetUp();
     geometry::ContourReset();
     // The application is started first, so that its own observer cannot
@@ -33,29 +32,26 @@ class ContourTraceTest : public disptest::DrawingTest {
       return platform::EventAction::Skip;
     });
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     platform::TraceReset();
     DrawingTest::TearDown();
   }
-  static int16_t Store(int16_t kind, const std::vector<float>& geometry)
-  {
+  static int16_t Store(int16_t kind, const std::vector<float>& geometry) {
     return geometry::testing::StoredElement(kind, geometry);
   }
   static int16_t Line(float x1, float y1, float x2, float y2) { return Store(2, {x1, y1, x2, y2}); }
 
   // Traces the elements in the box (90, 90)-(220, 180) from the start value.
-  ValueHandle Trace(ValueHandle start, int16_t& status)
-  {
+  ValueHandle Trace(ValueHandle start, int16_t& status) {
     display::PieceExtentFlagSet();
     display::PieceExtent(1);
     beeps_ = 0;
-    return geometry::ContourTrace(store::PointValueMake(90, 90), store::PointValueMake(220, 180), start, status);
+    return geometry::ContourTrace(store::PointValueMake(90, 90), store::PointValueMake(220, 180),
+                                  start, status);
   }
 
   // The beeps since the last look.
-  static int Beeps()
-  {
+  static int Beeps() {
     const int n = beeps_;
     beeps_ = 0;
     return n;
@@ -65,8 +61,7 @@ class ContourTraceTest : public disptest::DrawingTest {
 
 // The rectangle (100, 100)-(200, 160) drawn bottom, right, top, left, with
 // its diagonal from the lower-left to the upper-right corner.
-TEST_F(ContourTraceTest, LoopFromTheStartPoint)
-{
+TEST_F(ContourTraceTest, LoopFromTheStartPoint) {
   const int16_t bottom = Line(100, 100, 200, 100), right = Line(200, 100, 200, 160);
   const int16_t top = Line(200, 160, 100, 160), left = Line(100, 160, 100, 100);
   const int16_t diagonal = Line(100, 100, 200, 160);
@@ -82,7 +77,9 @@ TEST_F(ContourTraceTest, LoopFromTheStartPoint)
       {"start at the lower-left corner", store::PointValueMake(99, 99), {left, top, right, bottom}},
       // From the upper-right corner, heading up, the diagonal is the
       // sharpest left turn: the lower triangle.
-      {"start at the upper-right corner", store::PointValueMake(201, 161), {diagonal, bottom, right}},
+      {"start at the upper-right corner",
+       store::PointValueMake(201, 161),
+       {diagonal, bottom, right}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,8 +91,7 @@ TEST_F(ContourTraceTest, LoopFromTheStartPoint)
   }
 }
 
-TEST_F(ContourTraceTest, FailedWalkBeepsAndKeepsThePath)
-{
+TEST_F(ContourTraceTest, FailedWalkBeepsAndKeepsThePath) {
   // An open U: the walk runs out of joints at the upper end of its right side.
   const int16_t left = Line(100, 160, 100, 100), bottom = Line(100, 100, 200, 100);
   const int16_t right = Line(200, 100, 200, 160);
@@ -108,8 +104,7 @@ TEST_F(ContourTraceTest, FailedWalkBeepsAndKeepsThePath)
   for (int16_t e : path) EXPECT_TRUE(e == left || e == bottom || e == right) << e;
 }
 
-TEST_F(ContourTraceTest, EmptyAnswers)
-{
+TEST_F(ContourTraceTest, EmptyAnswers) {
   int16_t status = -5;
   // Nothing in the box.
   Line(400, 400, 450, 400);

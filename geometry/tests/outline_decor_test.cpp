@@ -23,15 +23,13 @@ using geometry::PointF;
 
 class OutlineDecorTest : public disptest::DrawingTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     DrawingTest::SetUp();
     WindowOpen();
     plot::DecorScreenStandinReset();
     store::RubberPenSelect(0, 0, 0);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     store::RubberPenSelect(-1, 0, 0);
     display::DrawModeSet(0);
     plot::DecorScreenStandinReset();
@@ -43,8 +41,7 @@ class OutlineDecorTest : public disptest::DrawingTest {
   static constexpr PointF kPoints[5] = {{0, 0}, {100, 0}, {100, 0}, {150, 50}, {100, 100}};
   static constexpr int16_t kCounts[4] = {5, 2, 2, 3};
 
-  static std::vector<ui::DrawRecord> Polylines()
-  {
+  static std::vector<ui::DrawRecord> Polylines() {
     std::vector<ui::DrawRecord> out;
     for (ui::DrawRecord& r : ui::DrawLogTake())
       if (r.kind == ui::DrawKind::Polyline) out.push_back(r);
@@ -52,8 +49,7 @@ class OutlineDecorTest : public disptest::DrawingTest {
   }
 };
 
-TEST_F(OutlineDecorTest, SegmentsDrawnAsOneDecorativeLine)
-{
+TEST_F(OutlineDecorTest, SegmentsDrawnAsOneDecorativeLine) {
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   attrs.lineStyle = 150;
   attrs.colour = 2;
@@ -78,8 +74,7 @@ TEST_F(OutlineDecorTest, SegmentsDrawnAsOneDecorativeLine)
   EXPECT_EQ(attrs.lineStyle, 1);
 }
 
-TEST_F(OutlineDecorTest, NothingDrawnWhenTheLineCannotBeDecorated)
-{
+TEST_F(OutlineDecorTest, NothingDrawnWhenTheLineCannotBeDecorated) {
   struct Case {
     const char* name;
     int16_t style, drawMode, plotFlag;

@@ -23,8 +23,7 @@ using store::ValueHandle;
 class OutlineTest : public ValueGeomTest {
  protected:
   // An outline value (kind 40) of the given segments.
-  static ValueHandle Outline(const std::vector<std::vector<PointF>>& segments)
-  {
+  static ValueHandle Outline(const std::vector<std::vector<PointF>>& segments) {
     std::vector<int16_t> head;
     int16_t total = 0;
     for (auto& s : segments) total = static_cast<int16_t>(total + s.size());
@@ -44,17 +43,17 @@ class OutlineTest : public ValueGeomTest {
         bytes.insert(bytes.end(), r.begin(), r.end());
       }
     const int records = static_cast<int>(bytes.size() / 8);
-    return store::ValueAppend(store::kValueOutline, 0, static_cast<int16_t>(records), bytes.data(), records);
+    return store::ValueAppend(store::kValueOutline, 0, static_cast<int16_t>(records), bytes.data(),
+                              records);
   }
 
-  static ValueHandle Square()
-  {
-    return Outline({{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}}});
+  static ValueHandle Square() {
+    return Outline(
+        {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}}});
   }
 };
 
-TEST_F(OutlineTest, ElementQueriesReachTheSegments)
-{
+TEST_F(OutlineTest, ElementQueriesReachTheSegments) {
   const ValueHandle square = Square();
   EXPECT_NEAR(ValueLength(square), 40, 1e-4);
   ExpectAt(store::ElementMidPoint(square), 5, 5);
@@ -63,7 +62,8 @@ TEST_F(OutlineTest, ElementQueriesReachTheSegments)
   ExpectAt(store::ElementIntersection(square, Line(5, -5, 5, 15), P(5, 9)), 5, 10);
   ExpectAt(store::ElementIntersection(Line(5, -5, 5, 15), square, P(5, 1)), 5, 0);
   int16_t segment = -1;
-  EXPECT_EQ(OutlineNearestSegment(square, P(10.5f, 9), segment), 4);  // nearest point (10, 10), first in segment 2
+  EXPECT_EQ(OutlineNearestSegment(square, P(10.5f, 9), segment),
+            4);  // nearest point (10, 10), first in segment 2
   EXPECT_EQ(segment, 2);
   EXPECT_EQ(OutlineNearestSegment(Line(0, 0, 1, 1), P(9, 5), segment), 0);
   EXPECT_EQ(segment, 0);
@@ -71,8 +71,7 @@ TEST_F(OutlineTest, ElementQueriesReachTheSegments)
   for (int16_t k : {0, 5}) EXPECT_TRUE(store::ValueIsEmpty(OutlineSegmentValue(square, k))) << k;
 }
 
-TEST_F(OutlineTest, LongSegmentsAndManySegments)
-{
+TEST_F(OutlineTest, LongSegmentsAndManySegments) {
   // A segment of 40 points takes part with its first 30; the next
   // segment's points are still read from their place.
   std::vector<PointF> wavy;
@@ -84,7 +83,8 @@ TEST_F(OutlineTest, LongSegmentsAndManySegments)
   ExpectEnds(OutlineSegmentValue(outline, 2), PointF{100, 0}, PointF{100, 10});
   // 120 segments: only the first 100 starts count, the last point not.
   std::vector<std::vector<PointF>> many;
-  for (int s = 0; s < 120; ++s) many.push_back({{static_cast<float>(s), 0}, {static_cast<float>(s), 0.5f}});
+  for (int s = 0; s < 120; ++s)
+    many.push_back({{static_cast<float>(s), 0}, {static_cast<float>(s), 0.5f}});
   const ValueHandle fan = Outline(many);
   ExpectAt(store::ElementPointAlong(fan, 0, P(200, 0.5f)), 99, 0);
   // With fewer segments the last point takes part.
@@ -92,10 +92,10 @@ TEST_F(OutlineTest, LongSegmentsAndManySegments)
   ExpectAt(store::ElementPointAlong(Outline(many), 0, P(200, 0.5f)), 49, 0.5f);
 }
 
-TEST_F(OutlineTest, MakersOrderAndTrimChains)
-{
+TEST_F(OutlineTest, MakersOrderAndTrimChains) {
   // Two items stay as they are even when they do not touch.
-  const ValueHandle apart = ValueListFromRecords(std::vector<ValueHandle>{Line(0, 0, 1, 0), Line(5, 5, 6, 6)}.data(), 2);
+  const ValueHandle apart =
+      ValueListFromRecords(std::vector<ValueHandle>{Line(0, 0, 1, 0), Line(5, 5, 6, 6)}.data(), 2);
   EXPECT_EQ(ListChainOrder(apart).first, apart.first);
   // Three items are put into a run, each keeping its direction.
   std::vector<ValueHandle> mixed{Line(0, 0, 10, 0), Line(10, 10, 0, 10), Line(10, 0, 10, 10)};
@@ -103,28 +103,32 @@ TEST_F(OutlineTest, MakersOrderAndTrimChains)
   ExpectEnds(store::ValueListItems(ordered, 2, 2), PointF{10, 0}, PointF{10, 10});
   ExpectEnds(store::ValueListItems(ordered, 3, 3), PointF{10, 10}, PointF{0, 10});
   // A closed square of sides drawn past the corners is trimmed at them.
-  std::vector<ValueHandle> sides{Line(-1, 0, 11, 0), Line(10, -1, 10, 11), Line(11, 10, -1, 10), Line(0, 11, 0, -1)};
-  const ValueHandle trimmed = ChainTrimToJunctions(ValueListFromRecords(sides.data(), 4), store::ValueEmpty(), 1);
+  std::vector<ValueHandle> sides{Line(-1, 0, 11, 0), Line(10, -1, 10, 11), Line(11, 10, -1, 10),
+                                 Line(0, 11, 0, -1)};
+  const ValueHandle trimmed =
+      ChainTrimToJunctions(ValueListFromRecords(sides.data(), 4), store::ValueEmpty(), 1);
   ASSERT_EQ(store::ValueCount(trimmed), 4);
   ExpectEnds(store::ValueListItems(trimmed, 1, 1), PointF{0, 0}, PointF{10, 0});
   ExpectEnds(store::ValueListItems(trimmed, 4, 4), PointF{0, 10}, PointF{0, 0});
   // A and B between the same two through-points: a line from A to B.
   const PointF curve[3] = {{0, 0}, {10, 0}, {20, 0}};
-  const ValueHandle part = CurvePartBetweenAppend(store::ValueEmpty(), curve, 3, PointF{2, 0}, PointF{4, 0});
+  const ValueHandle part =
+      CurvePartBetweenAppend(store::ValueEmpty(), curve, 3, PointF{2, 0}, PointF{4, 0});
   ASSERT_EQ(store::ValueCount(part), 1);
   ExpectEnds(store::ValueListItems(part, 1, 1), PointF{2, 0}, PointF{4, 0});
 }
 
-TEST_F(OutlineTest, CollectAndResampleLists)
-{
+TEST_F(OutlineTest, CollectAndResampleLists) {
   ValueHandle mean;
-  EXPECT_TRUE(store::ValueIsEmpty(ListLinesCurvesCollect(store::ValueListCombine(Line(0, 0, 1, 0)), &mean)));
+  EXPECT_TRUE(store::ValueIsEmpty(
+      ListLinesCurvesCollect(store::ValueListCombine(Line(0, 0, 1, 0)), &mean)));
   const ValueHandle two = ListLinesCurvesCollect(
-      store::ValueListCombine(Line(0, 0, 1, 0), store::ValueNumberMake(3), Line(4, 2, 5, 5)), &mean);
+      store::ValueListCombine(Line(0, 0, 1, 0), store::ValueNumberMake(3), Line(4, 2, 5, 5)),
+      &mean);
   EXPECT_EQ(store::ValueCount(two), 2);  // the number is left out
   ExpectAt(mean, 2, 1);
-  const ValueHandle resampled =
-      ListCurvesResample(store::ValueListCombine(Curve({{0, 0}, {10, 0}, {20, 0}}, PointF{2, 3}), Line(0, 0, 1, 0)));
+  const ValueHandle resampled = ListCurvesResample(
+      store::ValueListCombine(Curve({{0, 0}, {10, 0}, {20, 0}}, PointF{2, 3}), Line(0, 0, 1, 0)));
   ASSERT_EQ(store::ValueCount(resampled), 2);
   const ValueGeom g = ValueGeomGet(store::ValueListItems(resampled, 1, 1));
   ASSERT_EQ(g.kind, store::kValueCurve);
@@ -132,8 +136,7 @@ TEST_F(OutlineTest, CollectAndResampleLists)
   EXPECT_NEAR(g.point(0).x, 2, 1e-3);
 }
 
-TEST(OutlineHelpersTest, ThinNearestAndGap)
-{
+TEST(OutlineHelpersTest, ThinNearestAndGap) {
   std::vector<PointF> pts;
   for (int k = 0; k < 20; ++k) pts.push_back(PointF{static_cast<float>(k), 0});
   pts.push_back(PointF{7, 7});

@@ -14,8 +14,7 @@ namespace geometry::testing {
 
 // Stores an element of the kind (grading size 43, colour 7) with the
 // geometry as the store's record holds it; its number.
-inline int16_t StoredElement(int16_t kind, const std::vector<float>& geometry)
-{
+inline int16_t StoredElement(int16_t kind, const std::vector<float>& geometry) {
   store::ElementScratchBuffers& s = store::ElementScratch();
   std::copy(geometry.begin(), geometry.end(), s.rec);
   s.aux[0] = 0;
@@ -26,8 +25,7 @@ inline int16_t StoredElement(int16_t kind, const std::vector<float>& geometry)
 }
 
 // The element numbers of a list of element references, all of work file 1.
-inline std::vector<int16_t> ElementNumbers(store::ValueHandle list)
-{
+inline std::vector<int16_t> ElementNumbers(store::ValueHandle list) {
   std::vector<int16_t> out;
   for (int16_t i = 1; i <= store::ValueCount(list); ++i) {
     int16_t file = 0, element = 0;

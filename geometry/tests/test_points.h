@@ -10,16 +10,14 @@
 
 namespace geometry {
 
-inline void ExpectPoint(PointF p, double x, double y, double tol = 1e-4)
-{
-    EXPECT_NEAR(p.x, x, tol);
-    EXPECT_NEAR(p.y, y, tol);
+inline void ExpectPoint(PointF p, double x, double y, double tol = 1e-4) {
+  EXPECT_NEAR(p.x, x, tol);
+  EXPECT_NEAR(p.y, y, tol);
 }
 
-inline std::vector<PointF> Curve(std::vector<PointF> pts, PointF trim = {0, 0})
-{
-    pts.push_back(trim);
-    return pts;
+inline std::vector<PointF> Curve(std::vector<PointF> pts, PointF trim = {0, 0}) {
+  pts.push_back(trim);
+  return pts;
 }
 
 }  // namespace geometry

@@ -24,15 +24,13 @@ using store::ValueHandle;
 
 class ChainOffsetTest : public disptest::DrawingTest {
  protected:
-  static int16_t Store(int16_t kind, const std::vector<float>& geometry)
-  {
+  static int16_t Store(int16_t kind, const std::vector<float>& geometry) {
     return geometry::testing::StoredElement(kind, geometry);
   }
   static int16_t Line(float x1, float y1, float x2, float y2) { return Store(2, {x1, y1, x2, y2}); }
 
   // The chain of references to the stored elements, as a pick gives it.
-  static ValueHandle Chain(const std::vector<int16_t>& elements)
-  {
+  static ValueHandle Chain(const std::vector<int16_t>& elements) {
     display::PieceExtentFlagSet();
     display::PieceExtent(1);
     std::vector<ValueHandle> refs;
@@ -41,13 +39,11 @@ class ChainOffsetTest : public disptest::DrawingTest {
   }
 
   // The start and end point of item i of the offset.
-  static void Ends(ValueHandle out, int i, PointF& s, PointF& e)
-  {
+  static void Ends(ValueHandle out, int i, PointF& s, PointF& e) {
     ValueHandle sv, ev;
     geometry::ValueEndPoints(store::ValueListItems(out, i, i), sv, ev, s, e);
   }
-  static void ExpectAt(PointF p, float x, float y, float tol = 1e-3f)
-  {
+  static void ExpectAt(PointF p, float x, float y, float tol = 1e-3f) {
     EXPECT_NEAR(p.x, x, tol);
     EXPECT_NEAR(p.y, y, tol);
   }
@@ -55,8 +51,7 @@ class ChainOffsetTest : public disptest::DrawingTest {
 
 // An L along the bottom from (100, 100) to (200, 100) and up to (200, 150),
 // offset 5 to the inside; the neighbour (if any) leaves the start corner.
-TEST_F(ChainOffsetTest, FreeStartStopsAtANeighbourThatMeetsIt)
-{
+TEST_F(ChainOffsetTest, FreeStartStopsAtANeighbourThatMeetsIt) {
   struct Case {
     const char* name;
     std::vector<float> neighbour;  // empty: none
@@ -87,11 +82,11 @@ TEST_F(ChainOffsetTest, FreeStartStopsAtANeighbourThatMeetsIt)
   }
 }
 
-TEST_F(ChainOffsetTest, FreeEndStopsAtANeighbourToo)
-{
+TEST_F(ChainOffsetTest, FreeEndStopsAtANeighbourToo) {
   const int16_t bottom = Line(100, 100, 200, 100), side = Line(200, 100, 200, 150);
   Line(200, 150, 180, 170);  // the edge going on up and to the left
-  const ValueHandle out = geometry::ValueChainOffset(Chain({bottom, side}), store::PointValueMake(140, 110), 5);
+  const ValueHandle out =
+      geometry::ValueChainOffset(Chain({bottom, side}), store::PointValueMake(140, 110), 5);
   ASSERT_EQ(store::ValueCount(out), 2);
   PointF s, e;
   Ends(out, 2, s, e);
@@ -99,13 +94,13 @@ TEST_F(ChainOffsetTest, FreeEndStopsAtANeighbourToo)
   ExpectAt(e, 195, 155);
 }
 
-TEST_F(ChainOffsetTest, LineAndArcMeetAtTheirOffsetCorner)
-{
+TEST_F(ChainOffsetTest, LineAndArcMeetAtTheirOffsetCorner) {
   // The bottom line, then a quarter circle about (200, 150) from (200, 100)
   // up to (250, 150); offset 5 to the inside (radius 45).
   const int16_t bottom = Line(100, 100, 200, 100);
   const int16_t arc = Store(3, {200, 150, 50, 270, 360});
-  const ValueHandle out = geometry::ValueChainOffset(Chain({bottom, arc}), store::PointValueMake(140, 110), 5);
+  const ValueHandle out =
+      geometry::ValueChainOffset(Chain({bottom, arc}), store::PointValueMake(140, 110), 5);
   ASSERT_EQ(store::ValueCount(out), 2);
   PointF s, e;
   Ends(out, 1, s, e);

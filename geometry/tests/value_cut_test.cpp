@@ -28,7 +28,8 @@ class ValueCut : public ValueGeomTest {
 
 TEST_F(ValueCut, PartBetweenALineAndAnArc) {
   const ValueHandle line = Line(0, 0, 10, 0);
-  EXPECT_TRUE(store::ValueIsEmpty(ValuePartBetween(line, P(3, 0), {}, P(3, 0), {}))) << "the same cut twice";
+  EXPECT_TRUE(store::ValueIsEmpty(ValuePartBetween(line, P(3, 0), {}, P(3, 0), {})))
+      << "the same cut twice";
   const ValueHandle piece = ValuePartBetween(line, P(2, 1), {}, P(6, -1), {});
   ASSERT_EQ(piece.kind, store::kValueLine);
   ExpectEnds(piece, PointF{2, 0}, PointF{6, 0});
@@ -76,7 +77,8 @@ TEST_F(ValueCut, SplitArcs) {
   const ValueHandle first = store::ValueListItems(cwParts, 1, 1);
   ExpectEnds(first, PointF{-2, 0}, PointF{1.41421356f, 1.41421356f}, 1e-4f);
   EXPECT_NEAR(Length(first), 3 * kPi / 2, 1e-3);
-  ExpectEnds(store::ValueListItems(cwParts, 2, 2), PointF{1.41421356f, 1.41421356f}, PointF{2, 0}, 1e-4f);
+  ExpectEnds(store::ValueListItems(cwParts, 2, 2), PointF{1.41421356f, 1.41421356f}, PointF{2, 0},
+             1e-4f);
 }
 
 TEST_F(ValueCut, SplitLinesOrderedByTheReference) {
@@ -88,7 +90,8 @@ TEST_F(ValueCut, SplitLinesOrderedByTheReference) {
   } cases[] = {{false, 0, 4}, {true, 1, 4}, {true, 9, 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rx);
-    const ValueHandle parts = ValueSplitAt(line, P(4, 0), c.withR ? P(c.rx, 0) : store::ValueEmpty());
+    const ValueHandle parts =
+        ValueSplitAt(line, P(4, 0), c.withR ? P(c.rx, 0) : store::ValueEmpty());
     ASSERT_EQ(store::ValueCount(parts), 2);
     EXPECT_NEAR(At(ValueHeldHandle(store::ValueListItems(parts, 1, 1), 2)).x, c.firstEndX, 1e-4);
   }
@@ -144,7 +147,8 @@ TEST_F(ValueCut, SharedPointsMoveOnce) {
   ExpectAt(joint, 5, 6);
   ExpectEnds(a, PointF{5, 5}, PointF{5, 6});
   ExpectEnds(b, PointF{5, 6}, PointF{4, 6});
-  EXPECT_EQ(ValuePointTransformOnce(1, joint, P(0, 0), 0, P(1, 1)), 1) << "already done in this pass";
+  EXPECT_EQ(ValuePointTransformOnce(1, joint, P(0, 0), 0, P(1, 1)), 1)
+      << "already done in this pass";
 }
 
 TEST_F(ValueCut, EveryPointOfALongChainMoves) {
@@ -152,7 +156,8 @@ TEST_F(ValueCut, EveryPointOfALongChainMoves) {
   std::vector<ValueHandle> points;
   for (int k = 0; k <= 700; ++k) points.push_back(P(static_cast<float>(k), 0));
   std::vector<ValueHandle> lines;
-  for (int k = 0; k < 700; ++k) lines.push_back(store::LineValueFromPoints(points[k], points[k + 1]));
+  for (int k = 0; k < 700; ++k)
+    lines.push_back(store::LineValueFromPoints(points[k], points[k + 1]));
   const ValueHandle list = ValueListFromRecords(lines.data(), 700);
   ASSERT_EQ(store::ValueCount(list), 700);
   ValueListMoveRotate(1, list, P(0, 0), 0, P(0, 3));
@@ -166,7 +171,8 @@ TEST_F(ValueCut, EveryPointOfALongChainMoves) {
 }
 
 TEST_F(ValueCut, MirrorLeavesPolylinesAlone) {
-  const ValueHandle poly = store::PolylineValueMake(store::ValueListCombine(P(0, 1), P(2, 1), P(2, 3)));
+  const ValueHandle poly =
+      store::PolylineValueMake(store::ValueListCombine(P(0, 1), P(2, 1), P(2, 3)));
   const ValueHandle line = Line(0, 1, 4, 1);
   const ValueHandle curve = Curve({{0, 2}, {1, 3}, {2, 2}});
   ValueListMirror(store::ValueListCombine(poly, line, curve), Line(0, 0, 1, 0));

@@ -52,7 +52,8 @@ TEST_F(ValueEnds, WithinExtent) {
       {"0.15 past the end", line, 10.15f, 0, 1},
       {"0.25 past the end", line, 10.25f, 0, 0},
       {"inside", line, 5, 0.1f, 1},
-      {"circle at 0.05 degrees", circle, static_cast<float>(std::cos(a005)), static_cast<float>(std::sin(a005)), 0},
+      {"circle at 0.05 degrees", circle, static_cast<float>(std::cos(a005)),
+       static_cast<float>(std::sin(a005)), 0},
       {"circle at 90 degrees", circle, 0, 1, 1},
   };
   for (const Case& c : cases) {
@@ -69,7 +70,8 @@ TEST_F(ValueEnds, WithinExtentOfACurve) {
     ValueHandle v;
     float x;
     int16_t expected;
-  } cases[] = {{whole, 5, 1}, {whole, -1, 0}, {whole, 11, 0}, {trimmed, 5, 1}, {trimmed, 1, 0}, {trimmed, 9, 0}};
+  } cases[] = {{whole, 5, 1},   {whole, -1, 0},  {whole, 11, 0},
+               {trimmed, 5, 1}, {trimmed, 1, 0}, {trimmed, 9, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
     EXPECT_EQ(ValuePointWithinExtent(P(c.x, 0), c.v), c.expected);

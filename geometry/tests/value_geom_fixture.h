@@ -31,7 +31,8 @@ class ValueGeomTest : public store::testing::ValueHeapTest {
   static store::ValueHandle Curve(const std::vector<PointF>& points, PointF trim = {}) {
     std::vector<PointF> buf = points;
     buf.push_back(trim);
-    return store::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(points.size()), buf.data());
+    return store::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(points.size()),
+                                  buf.data());
   }
   static PointF At(store::ValueHandle v) {
     PointF p{-12345, -12345};

@@ -33,8 +33,7 @@ class JointNeighboursTest : public disptest::DrawingTest {
   // starts 0.06 from the joint, line 6 ends 0.04 from it (turn about
   // +63.4 degrees, measured from its end at the joint); element 7 is a
   // point on the joint.
-  void Pattern()
-  {
+  void Pattern() {
     ASSERT_EQ(StoredElement(2, {100, 100, 200, 100}), 1);
     ASSERT_EQ(StoredElement(2, {200, 100, 200, 200}), 2);
     ASSERT_EQ(StoredElement(2, {200, 100, 300, 150}), 3);
@@ -46,22 +45,19 @@ class JointNeighboursTest : public disptest::DrawingTest {
     display::PieceExtent(1);
   }
 
-  static store::ValueHandle Ref(int16_t element) { return geometry::ElementRefValueMake(1, 1, element, 0, 0); }
+  static store::ValueHandle Ref(int16_t element) {
+    return geometry::ElementRefValueMake(1, 1, element, 0, 0);
+  }
 };
 
-TEST_F(JointNeighboursTest, SortedByTurnBothWaysWithinTheEndTolerance)
-{
+TEST_F(JointNeighboursTest, SortedByTurnBothWaysWithinTheEndTolerance) {
   Pattern();
   const store::ValueHandle joint = store::PointValueMake(199, 101);
   struct Case {
     int16_t n;
     std::vector<int16_t> expected;
   } cases[] = {
-      {99, {4, 3, 6, 2}},
-      {2, {4, 3}},
-      {-2, {2, 6}},
-      {-99, {2, 6, 3, 4}},
-      {0, {}},
+      {99, {4, 3, 6, 2}}, {2, {4, 3}}, {-2, {2, 6}}, {-99, {2, 6, 3, 4}}, {0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "n " << c.n);
@@ -73,31 +69,33 @@ TEST_F(JointNeighboursTest, SortedByTurnBothWaysWithinTheEndTolerance)
   const store::ValueHandle got = geometry::JointNeighboursSort(Ref(1), joint, 99);
   for (int i = 1; i <= store::ValueCount(got); ++i) {
     geometry::PointF p{};
-    ASSERT_TRUE(geometry::ValuePointGet(store::ValuePickPoint(store::ValueListItems(got, i, i)), p));
+    ASSERT_TRUE(
+        geometry::ValuePointGet(store::ValuePickPoint(store::ValueListItems(got, i, i)), p));
     EXPECT_FLOAT_EQ(p.x, 200);
     EXPECT_FLOAT_EQ(p.y, 100);
   }
 }
 
-TEST_F(JointNeighboursTest, ArrivalFromTheOtherSideAndALonelyEnd)
-{
+TEST_F(JointNeighboursTest, ArrivalFromTheOtherSideAndALonelyEnd) {
   Pattern();
   // Line 2 arrives at (200, 100) heading down: line 4 goes straight on,
   // line 1 turns right (-90), lines 3 and 6 turn about +116.6 and +153.4
   // degrees: the turn is folded into -180..180 around the arrival.
-  EXPECT_EQ(ElementNumbers(geometry::JointNeighboursSort(Ref(2), store::PointValueMake(200, 100), 99)),
-            (std::vector<int16_t>{1, 4, 3, 6}));
+  EXPECT_EQ(
+      ElementNumbers(geometry::JointNeighboursSort(Ref(2), store::PointValueMake(200, 100), 99)),
+      (std::vector<int16_t>{1, 4, 3, 6}));
   // Nothing meets line 1 at (100, 100).
-  const store::ValueHandle none = geometry::JointNeighboursSort(Ref(1), store::PointValueMake(100, 100), 99);
+  const store::ValueHandle none =
+      geometry::JointNeighboursSort(Ref(1), store::PointValueMake(100, 100), 99);
   EXPECT_EQ(none.kind, store::kValueList);
   EXPECT_EQ(store::ValueCount(none), 0);
 }
 
-TEST_F(JointNeighboursTest, EmptyOrNonLineInputGivesTheEmptyValue)
-{
+TEST_F(JointNeighboursTest, EmptyOrNonLineInputGivesTheEmptyValue) {
   Pattern();
   const store::ValueHandle joint = store::PointValueMake(200, 100);
-  EXPECT_TRUE(store::ValueIsEmpty(geometry::JointNeighboursSort(Ref(7), joint, 99)));   // a point element
+  EXPECT_TRUE(
+      store::ValueIsEmpty(geometry::JointNeighboursSort(Ref(7), joint, 99)));  // a point element
   EXPECT_TRUE(store::ValueIsEmpty(geometry::JointNeighboursSort(store::ValueEmpty(), joint, 99)));
   EXPECT_TRUE(store::ValueIsEmpty(geometry::JointNeighboursSort(Ref(1), store::ValueEmpty(), 99)));
   // A free line is not an element of the pattern.

@@ -51,19 +51,17 @@ TEST_F(ValueMeasure, AngleMeasures) {
     PointF p1, p2, p3;
     float x, angle;
   } cases[] = {
-      {1, {0, 0}, {1, 0}, {0, -1}, 0, 270},
-      {1, {0, 0}, {1, 0}, {0, 1}, 0, 90},
+      {1, {0, 0}, {1, 0}, {0, -1}, 0, 270}, {1, {0, 0}, {1, 0}, {0, 1}, 0, 90},
       {1, {0, 0}, {0, 0}, {0, 1}, 0, 0},  // coincident pair
-      {2, {0, 0}, {10, 0}, {5, 5}, 10, 60},
-      {2, {0, 0}, {10, 0}, {5, -5}, 10, -60},
+      {2, {0, 0}, {10, 0}, {5, 5}, 10, 60}, {2, {0, 0}, {10, 0}, {5, -5}, 10, -60},
       {2, {0, 0}, {10, 0}, {5, 5}, 25, 0},  // longer than the diameter
-      {3, {0, 0}, {0, 4}, {0, 0}, 0, 90},
-      {9, {0, 0}, {0, 4}, {0, 0}, 0, 0},
+      {3, {0, 0}, {0, 4}, {0, 0}, 0, 90},   {9, {0, 0}, {0, 4}, {0, 0}, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode * 1000 + c.angle);
-    EXPECT_NEAR(ValueAngleMeasure(c.mode, P(c.p1.x, c.p1.y), P(c.p2.x, c.p2.y), P(c.p3.x, c.p3.y), c.x), c.angle,
-                1e-4);
+    EXPECT_NEAR(
+        ValueAngleMeasure(c.mode, P(c.p1.x, c.p1.y), P(c.p2.x, c.p2.y), P(c.p3.x, c.p3.y), c.x),
+        c.angle, 1e-4);
   }
 }
 
@@ -136,7 +134,8 @@ TEST_F(ValueStore, LineReplacedByACurveKeepsNumberNameGroupAndOwner) {
   // The new curve runs against the line: it is turned to keep the line's direction.
   std::vector<PointF> through{{10, 0}, {5, 2}, {0, 0}, {0, 0}};
   const ValueHandle curve = store::ValueFromArrays(store::kValueCurve, 3, through.data());
-  const ValueHandle result = ElementGeometryReplace(0, store::ValueListCombine(Ref(n), Ref(other)), curve);
+  const ValueHandle result =
+      ElementGeometryReplace(0, store::ValueListCombine(Ref(n), Ref(other)), curve);
   int16_t wf = 0, element = 0;
   store::ValueElementRef(result, wf, element);
   EXPECT_EQ(element, n);
@@ -144,7 +143,8 @@ TEST_F(ValueStore, LineReplacedByACurveKeepsNumberNameGroupAndOwner) {
   int16_t got[store::kAttrCount] = {};
   ASSERT_EQ(KindOf(n, got), store::kKindCurve);
   EXPECT_EQ(got[store::kAttrGroup], 6);
-  EXPECT_FLOAT_EQ(store::ElementScratch().rec[0], 0.0f) << "the curve now starts where the line started";
+  EXPECT_FLOAT_EQ(store::ElementScratch().rec[0], 0.0f)
+      << "the curve now starts where the line started";
   char gotName[6] = {};
   store::ElementInfoIo(1, 1, n, store::kInfoName, gotName);
   EXPECT_EQ(std::memcmp(gotName, name, 6), 0);
@@ -165,7 +165,8 @@ TEST_F(ValueStore, GeometryStoreRewritesOrAddsElements) {
   EXPECT_FLOAT_EQ(store::ElementScratch().rec[2], 5.0f);
 
   display::DrawAttrsCurrent().size = 12;
-  const ValueHandle added = ValueGeometryStore(1, store::ValueEmpty(), store::kKindLine, nullptr, line);
+  const ValueHandle added =
+      ValueGeometryStore(1, store::ValueEmpty(), store::kKindLine, nullptr, line);
   int16_t wf = 0, element = 0;
   ASSERT_EQ(store::ValueElementRef(added, wf, element), 0);
   EXPECT_NE(element, n);

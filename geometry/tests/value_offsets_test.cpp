@@ -20,7 +20,8 @@ TEST_F(ValueOffsets, LinesBySideAndMode) {
   struct Case {
     int16_t mode;
     float sx, sy, y;
-  } cases[] = {{1, 0, 0, 2}, {-1, 0, 0, 2}, {2, 0, 0, -2}, {-2, 0, 0, -2}, {0, 5, -1, -2}, {0, 5, 7, 2}};
+  } cases[] = {{1, 0, 0, 2},   {-1, 0, 0, 2},  {2, 0, 0, -2},
+               {-2, 0, 0, -2}, {0, 5, -1, -2}, {0, 5, 7, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     const ValueHandle out = ValueOffset(c.mode, line, d, P(c.sx, c.sy));
@@ -29,7 +30,8 @@ TEST_F(ValueOffsets, LinesBySideAndMode) {
   }
   // A notch mark is offset as the line of its bar.
   const PointF mark[5] = {{0, 0}, {0, 4}, {0, 0}, {0, 0}, {0, 0}};
-  const ValueHandle bar = ValueOffset(1, store::ValueFromArrays(store::kValueNotchMark, 5, mark), d, {});
+  const ValueHandle bar =
+      ValueOffset(1, store::ValueFromArrays(store::kValueNotchMark, 5, mark), d, {});
   ASSERT_EQ(bar.kind, store::kValueLine);
   ExpectEnds(bar, PointF{-2, 0}, PointF{-2, 4});
   EXPECT_TRUE(store::ValueIsEmpty(ValueOffset(1, P(1, 1), d, {})));
@@ -99,7 +101,8 @@ TEST_F(ValueOffsets, OrientFromAStartPoint) {
   const ValueHandle a = Line(5, 0, 0, 0);
   const ValueHandle b = Line(5, 0, 5, 5);
   const ValueHandle c = Curve({{10, 5}, {7.5f, 5}, {5, 5}}, PointF{1, 5});
-  const ValueHandle oriented = ValueListOrientFrom(store::ValueListCombine(a, store::ValueNumberMake(1), b, c), P(0, 0));
+  const ValueHandle oriented =
+      ValueListOrientFrom(store::ValueListCombine(a, store::ValueNumberMake(1), b, c), P(0, 0));
   ASSERT_EQ(store::ValueCount(oriented), 3) << "the number is dropped";
   ExpectEnds(store::ValueListItems(oriented, 1, 1), PointF{0, 0}, PointF{5, 0});
   ExpectEnds(store::ValueListItems(oriented, 2, 2), PointF{5, 0}, PointF{5, 5});
@@ -140,7 +143,8 @@ TEST_F(ValueOffsets, Constructions) {
   ExpectAt(ValueHeldHandle(last, 2), 10, 0);
 
   // A chain of one line: its parallel, stopped at the feet of its ends.
-  const ValueHandle offset = ValueChainOffset(store::ValueListCombine(Line(0, 0, 1, 0)), P(0, 1), 1);
+  const ValueHandle offset =
+      ValueChainOffset(store::ValueListCombine(Line(0, 0, 1, 0)), P(0, 1), 1);
   ASSERT_EQ(store::ValueCount(offset), 1);
   ExpectEnds(store::ValueListItems(offset, 1, 1), PointF{0, 1}, PointF{1, 1});
 }

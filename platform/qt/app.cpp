@@ -48,10 +48,12 @@ platform::EventAction PlatformEventSeen(const platform::PlatformEvent& e) {
       if (!headless) QApplication::beep();
       return platform::EventAction::Skip;
     case platform::PlatformEventKind::ProcessStart:
-      ScriptLogAdd(ScriptLogEntry{"process", e.args.empty() ? "" : e.args[0], Joined(e.args, 1), e.folder});
+      ScriptLogAdd(
+          ScriptLogEntry{"process", e.args.empty() ? "" : e.args[0], Joined(e.args, 1), e.folder});
       return platform::EventAction::Perform;
     case platform::PlatformEventKind::ShellOpen:
-      ScriptLogAdd(ScriptLogEntry{"shell", e.args.empty() ? "" : e.args[0], "", headless ? "not opened (headless)" : ""});
+      ScriptLogAdd(ScriptLogEntry{"shell", e.args.empty() ? "" : e.args[0], "",
+                                  headless ? "not opened (headless)" : ""});
       return headless ? platform::EventAction::Skip : platform::EventAction::Perform;
   }
   return platform::EventAction::Perform;
@@ -62,7 +64,8 @@ void StartApp(int argc, char** argv, bool lazy) {
   if (s.app != nullptr) return;
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
     // Without a display Qt aborts; tests run off-screen unless told otherwise.
-    const bool noDisplay = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
+    const bool noDisplay =
+        std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
     if (lazy || noDisplay) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
   if (argc > 0 && argv != nullptr) {

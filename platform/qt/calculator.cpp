@@ -33,7 +33,8 @@ bool CalculatorScripted(const std::string& title, double* value) {
   char* end = nullptr;
   const double v = std::strtod(answer.text.c_str(), &end);
   if (end == answer.text.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) {
-    RunEnd(kExitScriptOutOfStep, "the script answers \"" + answer.text + "\" to a calculator (needs a number or cancel)");
+    RunEnd(kExitScriptOutOfStep,
+           "the script answers \"" + answer.text + "\" to a calculator (needs a number or cancel)");
   }
   *value = v;
   return true;
@@ -50,8 +51,11 @@ class Calculator : public QDialog {
     display_->setAlignment(Qt::AlignRight);
     auto* grid = new QGridLayout(this);
     grid->addWidget(display_, 0, 0, 1, 4);
-    const char* keys[5][4] = {{"7", "8", "9", "/"}, {"4", "5", "6", "*"}, {"1", "2", "3", "-"},
-                              {"0", ".", "+/-", "+"}, {"C", "=", "OK", "Cancel"}};
+    const char* keys[5][4] = {{"7", "8", "9", "/"},
+                              {"4", "5", "6", "*"},
+                              {"1", "2", "3", "-"},
+                              {"0", ".", "+/-", "+"},
+                              {"C", "=", "OK", "Cancel"}};
     for (int r = 0; r < 5; ++r)
       for (int c = 0; c < 4; ++c) {
         const QString key = QString::fromLatin1(keys[r][c]);
@@ -71,11 +75,16 @@ class Calculator : public QDialog {
 
   void Apply() {
     const double v = Value();
-    if (op_ == '+') acc_ += v;
-    else if (op_ == '-') acc_ -= v;
-    else if (op_ == '*') acc_ *= v;
-    else if (op_ == '/') acc_ = v == 0.0 ? acc_ : acc_ / v;  // a division by zero keeps the total
-    else acc_ = v;
+    if (op_ == '+')
+      acc_ += v;
+    else if (op_ == '-')
+      acc_ -= v;
+    else if (op_ == '*')
+      acc_ *= v;
+    else if (op_ == '/')
+      acc_ = v == 0.0 ? acc_ : acc_ / v;  // a division by zero keeps the total
+    else
+      acc_ = v;
     op_ = 0;
     Show(acc_);
   }

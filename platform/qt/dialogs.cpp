@@ -84,8 +84,8 @@ QString FilterString(const std::vector<FileFilter>& filters) {
 enum class FileMode { Open, OpenMany, Save, Folder };
 
 int FileDialogRun(Hwnd owner, const char* what, const std::string& title, const std::string& folder,
-                  const std::string& defaultName, const std::vector<FileFilter>& filters, FileMode mode,
-                  std::vector<std::string>* paths) {
+                  const std::string& defaultName, const std::vector<FileFilter>& filters,
+                  FileMode mode, std::vector<std::string>* paths) {
   EnsureApp();
   if (ScriptActive()) {
     std::string text;
@@ -94,7 +94,8 @@ int FileDialogRun(Hwnd owner, const char* what, const std::string& title, const 
     size_t start = 0;
     while (start <= text.size()) {
       const size_t bar = mode == FileMode::OpenMany ? text.find('|', start) : std::string::npos;
-      const std::string one = text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+      const std::string one =
+          text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
       if (!one.empty()) paths->push_back(one);
       if (bar == std::string::npos) break;
       start = bar + 1;
@@ -102,14 +103,16 @@ int FileDialogRun(Hwnd owner, const char* what, const std::string& title, const 
     return paths->empty() ? -1 : 0;
   }
   const bool save = mode == FileMode::Save;
-  QFileDialog dlg(OwnerWidget(owner), FromCp932(title), QString::fromStdString(folder), FilterString(filters));
+  QFileDialog dlg(OwnerWidget(owner), FromCp932(title), QString::fromStdString(folder),
+                  FilterString(filters));
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   if (mode == FileMode::Folder) {
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly);
   } else {
-    dlg.setFileMode(save ? QFileDialog::AnyFile
-                         : mode == FileMode::OpenMany ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dlg.setFileMode(save                         ? QFileDialog::AnyFile
+                    : mode == FileMode::OpenMany ? QFileDialog::ExistingFiles
+                                                 : QFileDialog::ExistingFile);
   }
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (!defaultName.empty()) dlg.selectFile(FromCp932(defaultName));
@@ -148,9 +151,14 @@ int MessageBoxShow(Hwnd owner, const std::string& text, const std::string& title
     ScriptAnswer answer;
     ScriptTakeAnswer("box", "\"" + Utf8(title) + "\" \"" + Utf8(text) + "\"", &answer);
     const std::string& a = answer.text;
-    result = a == "OK" ? IDOK : a == "CANCEL" ? IDCANCEL : a == "YES" ? IDYES : a == "NO" ? IDNO : std::atoi(a.c_str());
+    result = a == "OK"       ? IDOK
+             : a == "CANCEL" ? IDCANCEL
+             : a == "YES"    ? IDYES
+             : a == "NO"     ? IDNO
+                             : std::atoi(a.c_str());
     if (std::find(buttons.begin(), buttons.end(), result) == buttons.end()) {
-      RunEnd(kExitScriptOutOfStep, "the script answers " + a + " to a box without that button: \"" + Utf8(text) + "\"");
+      RunEnd(kExitScriptOutOfStep,
+             "the script answers " + a + " to a box without that button: \"" + Utf8(text) + "\"");
     }
     if (answer.delayMs > 0) {
       // The box stays up a while: the program's timers run under it.
@@ -160,7 +168,10 @@ int MessageBoxShow(Hwnd owner, const std::string& text, const std::string& title
   } else {
     QMessageBox::StandardButtons sb;
     for (int b : buttons) {
-      sb |= b == IDOK ? QMessageBox::Ok : b == IDCANCEL ? QMessageBox::Cancel : b == IDYES ? QMessageBox::Yes : QMessageBox::No;
+      sb |= b == IDOK       ? QMessageBox::Ok
+            : b == IDCANCEL ? QMessageBox::Cancel
+            : b == IDYES    ? QMessageBox::Yes
+                            : QMessageBox::No;
     }
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (flags & 0xF0) {
@@ -184,7 +195,9 @@ int MessageBoxShow(Hwnd owner, const std::string& text, const std::string& title
       case QMessageBox::Cancel: result = IDCANCEL; break;
       default:
         // Closed without a button: Cancel where there is one, else the last button.
-        result = std::find(buttons.begin(), buttons.end(), IDCANCEL) != buttons.end() ? IDCANCEL : buttons.back();
+        result = std::find(buttons.begin(), buttons.end(), IDCANCEL) != buttons.end()
+                     ? IDCANCEL
+                     : buttons.back();
         break;
     }
   }
@@ -208,12 +221,14 @@ int FileOpenDialogMulti(Hwnd owner, const std::string& title, const std::string&
   return FileDialogRun(owner, "open", title, folder, "", filters, FileMode::OpenMany, paths);
 }
 
-int FileSaveDialog(Hwnd owner, const std::string& title, const std::string& folder, const std::string& defaultName,
-                   const std::vector<FileFilter>& filters, std::string* path) {
+int FileSaveDialog(Hwnd owner, const std::string& title, const std::string& folder,
+                   const std::string& defaultName, const std::vector<FileFilter>& filters,
+                   std::string* path) {
   return OneFile(owner, "save", title, folder, defaultName, filters, FileMode::Save, path);
 }
 
-int FolderDialog(Hwnd owner, const std::string& title, const std::string& folder, std::string* path) {
+int FolderDialog(Hwnd owner, const std::string& title, const std::string& folder,
+                 std::string* path) {
   return OneFile(owner, "folder", title, folder, "", {}, FileMode::Folder, path);
 }
 
@@ -227,7 +242,8 @@ int ColourDialog(Hwnd owner, ColorRef* colour) {
     int r = -1, g = -1, b = -1;
     in >> r >> g >> b;
     if (!in || r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255) {
-      RunEnd(kExitScriptOutOfStep, "the script answers \"" + text + "\" to a colour dialog (needs R G B)");
+      RunEnd(kExitScriptOutOfStep,
+             "the script answers \"" + text + "\" to a colour dialog (needs R G B)");
     }
     *colour = Rgb(r, g, b);
     return 0;
@@ -252,7 +268,8 @@ int FontDialog(Hwnd owner, FontSpec* font) {
     int height = 0;
     in >> face >> height;
     if (face.empty() || height <= 0 || height > 2000) {
-      RunEnd(kExitScriptOutOfStep, "the script answers \"" + text + "\" to a font dialog (needs FACE HEIGHT)");
+      RunEnd(kExitScriptOutOfStep,
+             "the script answers \"" + text + "\" to a font dialog (needs FACE HEIGHT)");
     }
     font->face = ToCp932(QString::fromStdString(face));
     font->height = -height;
@@ -272,7 +289,8 @@ int FontDialog(Hwnd owner, FontSpec* font) {
   if (dlg.result() != QDialog::Accepted) return -1;
   const QFont f = dlg.selectedFont();
   font->face = ToCp932(f.family());
-  font->height = f.pixelSize() > 0 ? -f.pixelSize() : -static_cast<int>(f.pointSizeF() * 96.0 / 72.0 + 0.5);
+  font->height =
+      f.pixelSize() > 0 ? -f.pixelSize() : -static_cast<int>(f.pointSizeF() * 96.0 / 72.0 + 0.5);
   font->weight = f.weight();
   font->italic = f.italic();
   return 0;
@@ -291,7 +309,8 @@ int PrintSetupDialog(Hwnd owner, PrintSettings* settings) {
   }
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setPageSize(QPageSize(QSizeF(settings->pageWidthMm, settings->pageHeightMm), QPageSize::Millimeter));
+  printer.setPageSize(
+      QPageSize(QSizeF(settings->pageWidthMm, settings->pageHeightMm), QPageSize::Millimeter));
   printer.setPageOrientation(settings->landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   QPageSetupDialog dlg(&printer, OwnerWidget(owner));
   DialogWait(dlg);

@@ -37,17 +37,11 @@ class EditFilter : public QObject {
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
     switch (e->type()) {
-      case QEvent::KeyPress:
-        KeyMessagesQueue(hwnd_, static_cast<QKeyEvent*>(e));
-        return true;
+      case QEvent::KeyPress: KeyMessagesQueue(hwnd_, static_cast<QKeyEvent*>(e)); return true;
       case QEvent::KeyRelease:
-      case QEvent::ShortcutOverride:
-        return true;
-      case QEvent::FocusIn:
-        FocusNote(hwnd_);
-        return false;
-      default:
-        return false;
+      case QEvent::ShortcutOverride: return true;
+      case QEvent::FocusIn: FocusNote(hwnd_); return false;
+      default: return false;
     }
   }
 
@@ -184,7 +178,10 @@ int EditImeOpenSet(Hwnd edit, bool open) {
     QInputMethod* im = QGuiApplication::inputMethod();
     if (!open) im->commit();
     im->update(Qt::ImEnabled);
-    if (open) im->show(); else im->hide();
+    if (open)
+      im->show();
+    else
+      im->hide();
   }
   return 0;
 }

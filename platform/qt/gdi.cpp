@@ -139,7 +139,8 @@ inline QRgb ApplyRop(QRgb dst, Rop2 rop, QRgb colour) {
 void RopDraw(DcRec& dc, Surface& s, const QRect& bounds, const QPen& pen, const QBrush& brush,
              const std::function<void(QPainter&)>& shape) {
   const int margin = std::max(pen.width(), 1) + 2;
-  QRect r = bounds.normalized().adjusted(-margin, -margin, margin, margin).intersected(s.image.rect());
+  QRect r =
+      bounds.normalized().adjusted(-margin, -margin, margin, margin).intersected(s.image.rect());
   if (dc.hasClip) r = r.intersected(dc.clip.boundingRect());
   if (r.isEmpty()) return;
   auto render = [&](bool penPass) {
@@ -265,7 +266,8 @@ Target TargetOf(DcRec& dc) {
   Target t;
   switch (dc.kind) {
     case DcKind::Window:
-      if (WindowRec* w = WindowFind(dc.hwnd); w != nullptr && w->buffer) t.surface = w->buffer.get();
+      if (WindowRec* w = WindowFind(dc.hwnd); w != nullptr && w->buffer)
+        t.surface = w->buffer.get();
       break;
     case DcKind::Memory:
       if (GdiObject* b = ObjectFind(dc.bitmap); b != nullptr && b->surface) {
@@ -376,9 +378,11 @@ void ShapeDrawWith(DcRec& dc, const QRect& bounds, const QPen& pen, const QBrush
   }
 }
 
-void ShapeDraw(DcRec& dc, const QRect& bounds, bool filled, const std::function<void(QPainter&)>& shape) {
+void ShapeDraw(DcRec& dc, const QRect& bounds, bool filled,
+               const std::function<void(QPainter&)>& shape) {
   const bool mono = TargetOf(dc).mono;
-  ShapeDrawWith(dc, bounds, PenOf(dc, mono), filled ? BrushOf(dc, mono) : QBrush(Qt::NoBrush), shape);
+  ShapeDrawWith(dc, bounds, PenOf(dc, mono), filled ? BrushOf(dc, mono) : QBrush(Qt::NoBrush),
+                shape);
 }
 
 }  // namespace detail
@@ -450,7 +454,9 @@ Size BitmapSize(Hgdi bitmap) {
 }
 
 Hdc PrinterDcCreate(const PrintJob& job) {
-  if (job.pdfPath.empty() || job.pageWidthMm <= 0 || job.pageHeightMm <= 0 || job.dpi < 10 || job.dpi > 2400) return 0;
+  if (job.pdfPath.empty() || job.pageWidthMm <= 0 || job.pageHeightMm <= 0 || job.dpi < 10 ||
+      job.dpi > 2400)
+    return 0;
   EnsureApp();
   auto dc = std::make_unique<DcRec>();
   dc->kind = DcKind::Printer;
@@ -522,7 +528,8 @@ Hdc MetafileDcCreate(const Rect& bounds) {
   auto dc = std::make_unique<DcRec>();
   dc->kind = DcKind::Metafile;
   dc->picture = std::make_shared<QPicture>();
-  dc->bounds = QRect(bounds.left, bounds.top, std::max(bounds.Width(), 1), std::max(bounds.Height(), 1));
+  dc->bounds =
+      QRect(bounds.left, bounds.top, std::max(bounds.Width(), 1), std::max(bounds.Height(), 1));
   dc->picPainter = std::make_unique<QPainter>(dc->picture.get());
   dc->picPainter->setRenderHint(QPainter::Antialiasing, false);
   return DcAdd(std::move(dc));
@@ -614,9 +621,7 @@ Hgdi ObjectSelect(Hdc dc, Hgdi object) {
       if (d->kind != DcKind::Memory) return 0;
       slot = &d->bitmap;
       break;
-    case ObjKind::Region:
-      ClipRegionSelect(dc, object);
-      return 0;
+    case ObjKind::Region: ClipRegionSelect(dc, object); return 0;
     case ObjKind::Picture: return 0;
   }
   const Hgdi old = *slot;
@@ -663,7 +668,9 @@ static T DcSettingExchange(Hdc dc, T DcRec::*field, T value, T fallback) {
   return old;
 }
 
-BkMode BkModeSet(Hdc dc, BkMode mode) { return DcSettingExchange(dc, &DcRec::bkMode, mode, BkMode::Opaque); }
+BkMode BkModeSet(Hdc dc, BkMode mode) {
+  return DcSettingExchange(dc, &DcRec::bkMode, mode, BkMode::Opaque);
+}
 
 ColorRef BkColorSet(Hdc dc, ColorRef colour) {
   return DcSettingExchange<ColorRef>(dc, &DcRec::bkColor, colour & 0xFFFFFF, 0);
@@ -741,7 +748,8 @@ int Polygon(Hdc dc, const Point* points, int count) {
   }
   if (RecordCall(*d, DrawKind::Polygon, std::vector<Point>(points, points + count))) return 0;
   const QPolygon poly = PolygonOf(points, count);
-  ShapeDraw(*d, BoundsOf(points, count), true, [&](QPainter& p) { p.drawPolygon(poly, Qt::OddEvenFill); });
+  ShapeDraw(*d, BoundsOf(points, count), true,
+            [&](QPainter& p) { p.drawPolygon(poly, Qt::OddEvenFill); });
   return 0;
 }
 
@@ -753,7 +761,8 @@ int Rectangle(Hdc dc, int left, int top, int right, int bottom) {
   if (RecordCall(*d, DrawKind::Rectangle, {Point{left, top}, Point{right, bottom}})) return 0;
   if (right - left < 1 || bottom - top < 1) return 0;
   const QRect r(left, top, right - left - 1, bottom - top - 1);
-  ShapeDraw(*d, QRect(left, top, right - left, bottom - top), true, [&](QPainter& p) { p.drawRect(r); });
+  ShapeDraw(*d, QRect(left, top, right - left, bottom - top), true,
+            [&](QPainter& p) { p.drawRect(r); });
   return 0;
 }
 
@@ -765,7 +774,8 @@ int FillRect(Hdc dc, const Rect& rect, Hgdi brush) {
     // The record names the brush given, not the selected one.
     const Hgdi selected = d->brush;
     d->brush = brush;
-    const bool only = RecordCall(*d, DrawKind::FillRect, {Point{rect.left, rect.top}, Point{rect.right, rect.bottom}});
+    const bool only = RecordCall(*d, DrawKind::FillRect,
+                                 {Point{rect.left, rect.top}, Point{rect.right, rect.bottom}});
     d->brush = selected;
     if (only) return 0;
   }
@@ -787,12 +797,14 @@ int Ellipse(Hdc dc, int left, int top, int right, int bottom) {
   if (RecordCall(*d, DrawKind::Ellipse, {Point{left, top}, Point{right, bottom}})) return 0;
   if (right - left < 1 || bottom - top < 1) return 0;
   const QRect r(left, top, right - left - 1, bottom - top - 1);
-  ShapeDraw(*d, QRect(left, top, right - left, bottom - top), true, [&](QPainter& p) { p.drawEllipse(r); });
+  ShapeDraw(*d, QRect(left, top, right - left, bottom - top), true,
+            [&](QPainter& p) { p.drawEllipse(r); });
   return 0;
 }
 
 namespace {
-int ArcOrPie(Hdc dc, bool pie, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
+int ArcOrPie(Hdc dc, bool pie, int left, int top, int right, int bottom, int xs, int ys, int xe,
+             int ye) {
   DcRec* d = DcFind(dc);
   if (d == nullptr) return 1;
   if (left > right) std::swap(left, right);
@@ -869,7 +881,8 @@ ColorRef PixelGet(Hdc dc, int x, int y) {
 Hgdi RectRegionCreate(const Rect& rect) {
   GdiObject o;
   o.kind = ObjKind::Region;
-  o.region = QRegion(QRect(rect.left, rect.top, std::max(rect.Width(), 0), std::max(rect.Height(), 0)));
+  o.region =
+      QRegion(QRect(rect.left, rect.top, std::max(rect.Width(), 0), std::max(rect.Height(), 0)));
   return ObjectAdd(std::move(o));
 }
 
@@ -877,7 +890,8 @@ Hgdi PolygonRegionCreate(const Point* points, int count, FillMode mode) {
   if (points == nullptr || count < 3) return 0;
   GdiObject o;
   o.kind = ObjKind::Region;
-  o.region = QRegion(PolygonOf(points, count), mode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+  o.region = QRegion(PolygonOf(points, count),
+                     mode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
   return ObjectAdd(std::move(o));
 }
 

@@ -16,18 +16,21 @@ namespace detail {
 namespace {
 
 bool NeedsSource(Rop3 rop) {
-  return rop == Rop3::SrcCopy || rop == Rop3::SrcInvert || rop == Rop3::SrcAnd || rop == Rop3::SrcPaint;
+  return rop == Rop3::SrcCopy || rop == Rop3::SrcInvert || rop == Rop3::SrcAnd ||
+         rop == Rop3::SrcPaint;
 }
 
 // Colour to monochrome: the source's background colour becomes white, every
 // other colour black; monochrome to colour: black becomes the destination's
 // text colour and white its background colour.
-QImage ConvertForTarget(QImage part, const DcRec* src, bool srcMono, const DcRec& dst, bool dstMono) {
+QImage ConvertForTarget(QImage part, const DcRec* src, bool srcMono, const DcRec& dst,
+                        bool dstMono) {
   if (dstMono && !srcMono) {
     const QRgb bk = ToQColor(src != nullptr ? src->bkColor : Rgb(255, 255, 255)).rgb() & 0xFFFFFFu;
     for (int y = 0; y < part.height(); ++y) {
       auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
-      for (int x = 0; x < part.width(); ++x) line[x] = (line[x] & 0xFFFFFFu) == bk ? 0xFFFFFFFFu : 0xFF000000u;
+      for (int x = 0; x < part.width(); ++x)
+        line[x] = (line[x] & 0xFFFFFFu) == bk ? 0xFFFFFFFFu : 0xFF000000u;
     }
   } else if (srcMono && !dstMono) {
     const QRgb fore = ToQColor(dst.textColor).rgb() | 0xFF000000u;
@@ -54,7 +57,10 @@ int BlitImage(DcRec& d, const QRect& dr, const QImage& part, Rop3 rop) {
     if (rop == Rop3::SrcCopy) {
       QPainter* p = t.surface->Painter();
       PainterInvalidate(t.surface);
-      if (d.hasClip) p->setClipRegion(d.clip); else p->setClipping(false);
+      if (d.hasClip)
+        p->setClipRegion(d.clip);
+      else
+        p->setClipping(false);
       p->setCompositionMode(QPainter::CompositionMode_Source);
       p->drawImage(dr.topLeft(), part);
       p->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -67,7 +73,9 @@ int BlitImage(DcRec& d, const QRect& dr, const QImage& part, Rop3 rop) {
     for (const QRect& r : area) {
       for (int y = r.top(); y <= r.bottom(); ++y) {
         auto* dst = reinterpret_cast<QRgb*>(img.scanLine(y));
-        const QRgb* src = part.isNull() ? nullptr : reinterpret_cast<const QRgb*>(part.constScanLine(y - dr.top()));
+        const QRgb* src = part.isNull()
+                              ? nullptr
+                              : reinterpret_cast<const QRgb*>(part.constScanLine(y - dr.top()));
         for (int x = r.left(); x <= r.right(); ++x) {
           const QRgb s = src != nullptr ? src[x - dr.left()] : 0;
           QRgb& o = dst[x];
@@ -90,7 +98,10 @@ int BlitImage(DcRec& d, const QRect& dr, const QImage& part, Rop3 rop) {
   if (t.painter != nullptr) {
     // Paper and metafiles have no pixels to combine with: copies only.
     QPainter& p = *t.painter;
-    if (d.hasClip) p.setClipRegion(d.clip); else p.setClipping(false);
+    if (d.hasClip)
+      p.setClipRegion(d.clip);
+    else
+      p.setClipping(false);
     switch (rop) {
       case Rop3::Blackness: p.fillRect(dr, Qt::black); break;
       case Rop3::Whiteness: p.fillRect(dr, Qt::white); break;
@@ -145,7 +156,8 @@ using namespace detail;
 int BitBlt(Hdc dst, int x, int y, int width, int height, Hdc src, int sx, int sy, Rop3 rop) {
   DcRec* d = DcFind(dst);
   if (d == nullptr) return 1;
-  if (RecordCall(*d, DrawKind::BitBlt, {Point{x, y}, Point{width, height}, Point{sx, sy}})) return 0;
+  if (RecordCall(*d, DrawKind::BitBlt, {Point{x, y}, Point{width, height}, Point{sx, sy}}))
+    return 0;
   if (width <= 0 || height <= 0) return 0;
   QImage part;
   if (NeedsSource(rop)) {
@@ -159,10 +171,13 @@ int BitBlt(Hdc dst, int x, int y, int width, int height, Hdc src, int sx, int sy
   return BlitImage(*d, QRect(x, y, width, height), part, rop);
 }
 
-int StretchBlt(Hdc dst, int x, int y, int width, int height, Hdc src, int sx, int sy, int sw, int sh, Rop3 rop) {
+int StretchBlt(Hdc dst, int x, int y, int width, int height, Hdc src, int sx, int sy, int sw,
+               int sh, Rop3 rop) {
   DcRec* d = DcFind(dst);
   if (d == nullptr) return 1;
-  if (RecordCall(*d, DrawKind::StretchBlt, {Point{x, y}, Point{width, height}, Point{sx, sy}, Point{sw, sh}})) return 0;
+  if (RecordCall(*d, DrawKind::StretchBlt,
+                 {Point{x, y}, Point{width, height}, Point{sx, sy}, Point{sw, sh}}))
+    return 0;
   if (width == 0 || height == 0 || sw == 0 || sh == 0) return 0;
   // Negative sizes mirror, as in the window system.
   const bool mirrorX = (width < 0) != (sw < 0);
@@ -178,7 +193,8 @@ int StretchBlt(Hdc dst, int x, int y, int width, int height, Hdc src, int sx, in
     if (static_cast<long long>(dr.width()) * dr.height() > 32767LL * 32767LL) return 1;
     part = simg->copy(sr).scaled(dr.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (mirrorX || mirrorY) part = part.mirrored(mirrorX, mirrorY);
-    part = ConvertForTarget(part.convertToFormat(QImage::Format_RGB32), s, srcMono, *d, TargetOf(*d).mono);
+    part = ConvertForTarget(part.convertToFormat(QImage::Format_RGB32), s, srcMono, *d,
+                            TargetOf(*d).mono);
   }
   return BlitImage(*d, dr, part, rop);
 }
@@ -208,12 +224,16 @@ int PictureDraw(Hdc dc, Hgdi picture, const Rect& dest) {
   DcRec* d = DcFind(dc);
   const GdiObject* o = ObjectFind(picture);
   if (d == nullptr || o == nullptr || (!o->surface && !o->picture)) return 1;
-  if (RecordCall(*d, DrawKind::Picture, {Point{dest.left, dest.top}, Point{dest.right, dest.bottom}})) return 0;
+  if (RecordCall(*d, DrawKind::Picture,
+                 {Point{dest.left, dest.top}, Point{dest.right, dest.bottom}}))
+    return 0;
   const QRect dr = QRect(dest.left, dest.top, dest.Width(), dest.Height()).normalized();
   if (dr.isEmpty()) return 0;
   if (o->surface) {
     const QImage& img = o->surface->image;
-    const QImage part = img.size() == dr.size() ? img : img.scaled(dr.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage part = img.size() == dr.size() ? img
+                                                : img.scaled(dr.size(), Qt::IgnoreAspectRatio,
+                                                             Qt::SmoothTransformation);
     return BlitImage(*d, dr, part, Rop3::SrcCopy);
   }
   Target t = TargetOf(*d);
@@ -221,7 +241,10 @@ int PictureDraw(Hdc dc, Hgdi picture, const Rect& dest) {
   if (p == nullptr) return 0;
   PainterInvalidate(t.surface);
   p->save();
-  if (d->hasClip) p->setClipRegion(d->clip); else p->setClipping(false);
+  if (d->hasClip)
+    p->setClipRegion(d->clip);
+  else
+    p->setClipping(false);
   p->translate(dr.topLeft());
   p->scale(static_cast<double>(dr.width()) / o->pictureBounds.width(),
            static_cast<double>(dr.height()) / o->pictureBounds.height());

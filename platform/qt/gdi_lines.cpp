@@ -23,8 +23,7 @@ struct PixelBox {
 // Pixels of the segment a -> b (end excluded) that lie in the box. Steps
 // outside the box along the long axis are skipped arithmetically, so a line
 // from a far clamped point costs only its visible part.
-void SegmentPut(uchar* bits, qsizetype stride, const PixelBox& box, Point a, Point b, QRgb colour)
-{
+void SegmentPut(uchar* bits, qsizetype stride, const PixelBox& box, Point a, Point b, QRgb colour) {
   const int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
   const int sx = b.x >= a.x ? 1 : -1, sy = b.y >= a.y ? 1 : -1;
   const bool xMajor = dx >= dy;
@@ -70,8 +69,7 @@ void SegmentPut(uchar* bits, qsizetype stride, const PixelBox& box, Point a, Poi
 
 }  // namespace
 
-bool SolidLinesDraw(DcRec& dc, const Point* pts, int count)
-{
+bool SolidLinesDraw(DcRec& dc, const Point* pts, int count) {
   if (dc.rop != Rop2::CopyPen) return false;
   const GdiObject* pen = ObjectFind(dc.pen);
   if (pen == nullptr || pen->penStyle != PenStyle::Solid || pen->penWidth > 1) return false;

@@ -23,7 +23,7 @@ enum class DcKind { Window, Memory, Printer, Metafile, Recording };
 struct DcRec {
   Hdc id = 0;
   DcKind kind = DcKind::Memory;
-  Hwnd hwnd = 0;              // window contexts
+  Hwnd hwnd = 0;  // window contexts
   Hgdi pen = 0, brush = 0, font = 0, bitmap = 0;
   bool hasClip = false;
   QRegion clip;
@@ -33,10 +33,10 @@ struct DcRec {
   ColorRef textColor = Rgb(0, 0, 0);
   int align = 0;
   Point pos;
-  bool pathOpen = false;      // between PathBegin and PathEnd
-  bool pathReady = false;     // after PathEnd, until used
+  bool pathOpen = false;   // between PathBegin and PathEnd
+  bool pathReady = false;  // after PathEnd, until used
   QPainterPath path;
-  unsigned serial = 1;        // bumped on every state change
+  unsigned serial = 1;  // bumped on every state change
   // printer
   std::unique_ptr<QPdfWriter> pdf;
   std::unique_ptr<QPainter> pdfPainter;
@@ -75,7 +75,8 @@ const QFontMetrics& FontMetricsOf(const DcRec& dc);
 
 // Draws a shape with the context's raster operation.  `shape` draws with the
 // painter's current pen and brush; bounds is the shape's extent before the pen.
-void ShapeDraw(DcRec& dc, const QRect& bounds, bool filled, const std::function<void(QPainter&)>& shape);
+void ShapeDraw(DcRec& dc, const QRect& bounds, bool filled,
+               const std::function<void(QPainter&)>& shape);
 // The same with an explicit pen and brush (text, fills).
 void ShapeDrawWith(DcRec& dc, const QRect& bounds, const QPen& pen, const QBrush& brush,
                    const std::function<void(QPainter&)>& shape);

@@ -20,18 +20,18 @@ namespace {
 // ship.  Keys are compared after NFKC folding (full-width letters become
 // ASCII), with blanks removed and in lower case.
 struct FaceMapping {
-  const char* key;   // UTF-8
+  const char* key;  // UTF-8
   const char* face;
 };
 constexpr FaceMapping kFaceTable[] = {
-    {"msgothic", "IPAGothic"},     {"msゴシック", "IPAGothic"},       {"ｍｓゴシック", "IPAGothic"},
-    {"mspgothic", "IPAPGothic"},   {"mspゴシック", "IPAPGothic"},     {"msuigothic", "IPAPGothic"},
-    {"msmincho", "IPAMincho"},     {"ms明朝", "IPAMincho"},           {"mspmincho", "IPAPMincho"},
-    {"msp明朝", "IPAPMincho"},     {"ipagothic", "IPAGothic"},        {"ipapgothic", "IPAPGothic"},
-    {"ipamincho", "IPAMincho"},    {"ipapmincho", "IPAPMincho"},      {"ipaゴシック", "IPAGothic"},
-    {"ipa明朝", "IPAMincho"},      {"ipapゴシック", "IPAPGothic"},    {"ipap明朝", "IPAPMincho"},
-    {"couriernew", "IPAGothic"},   {"courier", "IPAGothic"},          {"fixedsys", "IPAGothic"},
-    {"terminal", "IPAGothic"},     {"timesnewroman", "IPAPMincho"},   {"century", "IPAPMincho"},
+    {"msgothic", "IPAGothic"},   {"msゴシック", "IPAGothic"},     {"ｍｓゴシック", "IPAGothic"},
+    {"mspgothic", "IPAPGothic"}, {"mspゴシック", "IPAPGothic"},   {"msuigothic", "IPAPGothic"},
+    {"msmincho", "IPAMincho"},   {"ms明朝", "IPAMincho"},         {"mspmincho", "IPAPMincho"},
+    {"msp明朝", "IPAPMincho"},   {"ipagothic", "IPAGothic"},      {"ipapgothic", "IPAPGothic"},
+    {"ipamincho", "IPAMincho"},  {"ipapmincho", "IPAPMincho"},    {"ipaゴシック", "IPAGothic"},
+    {"ipa明朝", "IPAMincho"},    {"ipapゴシック", "IPAPGothic"},  {"ipap明朝", "IPAPMincho"},
+    {"couriernew", "IPAGothic"}, {"courier", "IPAGothic"},        {"fixedsys", "IPAGothic"},
+    {"terminal", "IPAGothic"},   {"timesnewroman", "IPAPMincho"}, {"century", "IPAPMincho"},
 };
 
 QString FaceKey(const QString& face) {
@@ -73,7 +73,8 @@ void FontBuild(GdiObject& o) {
     if (cell100 > 0) px = std::max(1, static_cast<int>(std::lround(spec.height * 100.0 / cell100)));
   }
   f.setPixelSize(std::clamp(px, 1, 2000));
-  f.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight == 0 ? 400 : spec.weight, 100, 900)));
+  f.setWeight(
+      static_cast<QFont::Weight>(std::clamp(spec.weight == 0 ? 400 : spec.weight, 100, 900)));
   f.setItalic(spec.italic);
   f.setUnderline(spec.underline);
   if (spec.width > 0) {
@@ -130,7 +131,8 @@ Hgdi FontCreate(const FontSpec& spec) {
   GdiObject o;
   o.kind = ObjKind::Font;
   o.fontSpec = spec;
-  if (o.fontSpec.face.size() > 64) o.fontSpec.face.resize(64);  // a LOGFONT face holds 32 characters
+  if (o.fontSpec.face.size() > 64)
+    o.fontSpec.face.resize(64);  // a LOGFONT face holds 32 characters
   FontBuild(o);
   return ObjectAdd(std::move(o));
 }
@@ -160,7 +162,8 @@ int TextOut(Hdc dc, int x, int y, const std::string& text) {
   const bool opaque = d->bkMode == BkMode::Opaque;
   // The width is needed only to align, to fill the background, to capture
   // the outline or to bound an XOR; plain left-aligned text skips measuring.
-  const bool needWidth = opaque || d->pathOpen || d->rop != Rop2::CopyPen || (d->align & (TA_CENTER | TA_RIGHT)) != 0;
+  const bool needWidth =
+      opaque || d->pathOpen || d->rop != Rop2::CopyPen || (d->align & (TA_CENTER | TA_RIGHT)) != 0;
   const int width = needWidth ? fm.horizontalAdvance(s) : 0;
   const QPoint off = AlignOffset(*d, fm, width);
   const double angle = AngleOf(*d);
@@ -238,7 +241,8 @@ int PathUse(Hdc dc, bool fill, bool stroke) {
   const bool mono = TargetOf(*d).mono;
   const QPen pen = stroke ? PenOf(*d, mono) : QPen(Qt::NoPen);
   const QBrush brush = fill ? BrushOf(*d, mono) : QBrush(Qt::NoBrush);
-  ShapeDrawWith(*d, path.boundingRect().toAlignedRect(), pen, brush, [&](QPainter& p) { p.drawPath(path); });
+  ShapeDrawWith(*d, path.boundingRect().toAlignedRect(), pen, brush,
+                [&](QPainter& p) { p.drawPath(path); });
   return 0;
 }
 }  // namespace

@@ -28,12 +28,14 @@ void ItemsAdd(Hwnd hwnd, QWidget* menu, const std::vector<MenuItem>& items, bool
     }
     const QString text = FromCp932(it.text);
     if (!it.submenu.empty()) {
-      QMenu* sub = top ? static_cast<QMenuBar*>(menu)->addMenu(text) : static_cast<QMenu*>(menu)->addMenu(text);
+      QMenu* sub = top ? static_cast<QMenuBar*>(menu)->addMenu(text)
+                       : static_cast<QMenu*>(menu)->addMenu(text);
       sub->setEnabled(it.enabled);
       ItemsAdd(hwnd, sub, it.submenu, false);
       continue;
     }
-    QAction* a = top ? static_cast<QMenuBar*>(menu)->addAction(text) : static_cast<QMenu*>(menu)->addAction(text);
+    QAction* a = top ? static_cast<QMenuBar*>(menu)->addAction(text)
+                     : static_cast<QMenu*>(menu)->addAction(text);
     a->setData(it.id);
     a->setCheckable(it.checked);
     a->setChecked(it.checked);
@@ -41,7 +43,8 @@ void ItemsAdd(Hwnd hwnd, QWidget* menu, const std::vector<MenuItem>& items, bool
     if (hwnd != 0) {
       const int id = it.id;
       QObject::connect(a, &QAction::triggered, [hwnd, id] {
-        if (WindowFind(hwnd) != nullptr) QueueInput(Msg{hwnd, WM_COMMAND, static_cast<std::uintptr_t>(id & 0xFFFF), 0});
+        if (WindowFind(hwnd) != nullptr)
+          QueueInput(Msg{hwnd, WM_COMMAND, static_cast<std::uintptr_t>(id & 0xFFFF), 0});
       });
     }
   }
@@ -164,7 +167,8 @@ int PopupMenuRun(Hwnd hwnd, const std::vector<MenuItem>& items, Point screen, bo
     id = std::atoi(answer.text.c_str());
     const MenuItem* it = ItemFindConst(items, id);
     if (id != 0 && (it == nullptr || !it->enabled)) {
-      RunEnd(kExitScriptOutOfStep, "the script chooses " + answer.text + ", which the popup menu does not offer");
+      RunEnd(kExitScriptOutOfStep,
+             "the script chooses " + answer.text + ", which the popup menu does not offer");
     }
     ScriptLogAdd(ScriptLogEntry{"popup", "", "", std::to_string(id)});
   } else {

@@ -192,9 +192,11 @@ void QueueReset() {
 
 void QueueWindowGone(Hwnd hwnd) {
   QueueState& s = QS();
-  s.queue.erase(std::remove_if(s.queue.begin(), s.queue.end(), [&](const Msg& m) { return m.hwnd == hwnd; }),
-                s.queue.end());
-  s.timers.erase(std::remove_if(s.timers.begin(), s.timers.end(), [&](const TimerRec& t) { return t.hwnd == hwnd; }),
+  s.queue.erase(
+      std::remove_if(s.queue.begin(), s.queue.end(), [&](const Msg& m) { return m.hwnd == hwnd; }),
+      s.queue.end());
+  s.timers.erase(std::remove_if(s.timers.begin(), s.timers.end(),
+                                [&](const TimerRec& t) { return t.hwnd == hwnd; }),
                  s.timers.end());
 }
 
@@ -310,14 +312,16 @@ int TimerSet(Hwnd hwnd, unsigned id, unsigned ms, bool oneShot) {
   if (WindowFind(hwnd) == nullptr) return 1;
   TimerKill(hwnd, id);
   const unsigned interval = std::max(ms, 1u);
-  QS().timers.push_back(TimerRec{hwnd, id, interval, oneShot, Clock::now() + std::chrono::milliseconds(interval)});
+  QS().timers.push_back(
+      TimerRec{hwnd, id, interval, oneShot, Clock::now() + std::chrono::milliseconds(interval)});
   return 0;
 }
 
 int TimerKill(Hwnd hwnd, unsigned id) {
   auto& t = QS().timers;
   const auto before = t.size();
-  t.erase(std::remove_if(t.begin(), t.end(), [&](const TimerRec& r) { return r.hwnd == hwnd && r.id == id; }),
+  t.erase(std::remove_if(t.begin(), t.end(),
+                         [&](const TimerRec& r) { return r.hwnd == hwnd && r.id == id; }),
           t.end());
   return t.size() == before ? 1 : 0;
 }

@@ -26,14 +26,30 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class RecKind { Move, Down, Up, Click, NcRight, Wheel, Key, Chars, Menu, Close, Wait, Shot, Box, Popup, Dialog };
+enum class RecKind {
+  Move,
+  Down,
+  Up,
+  Click,
+  NcRight,
+  Wheel,
+  Key,
+  Chars,
+  Menu,
+  Close,
+  Wait,
+  Shot,
+  Box,
+  Popup,
+  Dialog
+};
 
 struct Record {
   RecKind kind = RecKind::Move;
   int line = 0;
   int button = 1;  // 1 left, 2 right, 4 middle
   int x = 0, y = 0;
-  int n = 0;       // wheel notches, key code, menu id, milliseconds
+  int n = 0;  // wheel notches, key code, menu id, milliseconds
   bool shift = false, ctrl = false;
   std::string text;  // chars (CP932), shot path, answer
   int delayMs = 0;
@@ -59,7 +75,9 @@ ScriptState& SS() {
   return s;
 }
 
-bool IsAnswer(RecKind k) { return k == RecKind::Box || k == RecKind::Popup || k == RecKind::Dialog; }
+bool IsAnswer(RecKind k) {
+  return k == RecKind::Box || k == RecKind::Popup || k == RecKind::Dialog;
+}
 
 const char* KindName(RecKind k) {
   switch (k) {
@@ -72,10 +90,11 @@ const char* KindName(RecKind k) {
 
 int KeyByName(const std::string& name) {
   static const std::pair<const char*, int> kNames[] = {
-      {"ENTER", VK_RETURN}, {"ESC", VK_ESCAPE}, {"TAB", VK_TAB},     {"BACK", VK_BACK},   {"SPACE", VK_SPACE},
-      {"UP", VK_UP},        {"DOWN", VK_DOWN},  {"LEFT", VK_LEFT},   {"RIGHT", VK_RIGHT}, {"PGUP", VK_PRIOR},
-      {"PGDN", VK_NEXT},    {"HOME", VK_HOME},  {"END", VK_END},     {"INS", VK_INSERT},  {"DEL", VK_DELETE},
-      {"PAUSE", VK_PAUSE},  {"BREAK", VK_CANCEL}, {"KANJI", VK_KANJI}, {"SHIFT", VK_SHIFT}, {"CTRL", VK_CONTROL},
+      {"ENTER", VK_RETURN}, {"ESC", VK_ESCAPE},  {"TAB", VK_TAB},     {"BACK", VK_BACK},
+      {"SPACE", VK_SPACE},  {"UP", VK_UP},       {"DOWN", VK_DOWN},   {"LEFT", VK_LEFT},
+      {"RIGHT", VK_RIGHT},  {"PGUP", VK_PRIOR},  {"PGDN", VK_NEXT},   {"HOME", VK_HOME},
+      {"END", VK_END},      {"INS", VK_INSERT},  {"DEL", VK_DELETE},  {"PAUSE", VK_PAUSE},
+      {"BREAK", VK_CANCEL}, {"KANJI", VK_KANJI}, {"SHIFT", VK_SHIFT}, {"CTRL", VK_CONTROL},
   };
   for (const auto& [n, vk] : kNames) {
     if (name == n) return vk;
@@ -85,7 +104,9 @@ int KeyByName(const std::string& name) {
     const long f = std::strtol(name.c_str() + 1, &end, 10);
     if (*end == '\0' && f >= 1 && f <= 12) return VK_F1 + static_cast<int>(f) - 1;
   }
-  if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) return name[0];
+  if (name.size() == 1 &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
+    return name[0];
   char* end = nullptr;
   const long v = std::strtol(name.c_str(), &end, 10);
   if (!name.empty() && *end == '\0' && v > 0 && v < 256) return static_cast<int>(v);
@@ -100,7 +121,14 @@ bool ParseInt(std::istringstream& in, int* v) {
 }
 
 bool ParseButton(const std::string& b, int* out) {
-  if (b == "L") *out = 1; else if (b == "R") *out = 2; else if (b == "M") *out = 4; else return false;
+  if (b == "L")
+    *out = 1;
+  else if (b == "R")
+    *out = 2;
+  else if (b == "M")
+    *out = 4;
+  else
+    return false;
   return true;
 }
 
@@ -146,7 +174,8 @@ bool ParseLine(const std::string& raw, int lineNo, std::vector<Record>* out, std
     ok = (in >> b) && b == "R";
   } else if (word == "wheel") {
     r.kind = RecKind::Wheel;
-    ok = ParseInt(in, &r.n) && ParseInt(in, &r.x) && ParseInt(in, &r.y) && r.n != 0 && r.n >= -200 && r.n <= 200;
+    ok = ParseInt(in, &r.n) && ParseInt(in, &r.x) && ParseInt(in, &r.y) && r.n != 0 &&
+         r.n >= -200 && r.n <= 200;
   } else if (word == "key") {
     r.kind = RecKind::Key;
     std::string name;
@@ -190,7 +219,8 @@ bool ParseLine(const std::string& raw, int lineNo, std::vector<Record>* out, std
     ok = false;
   }
   if (!ok) {
-    if (error != nullptr) *error = "script line " + std::to_string(lineNo) + ": cannot use \"" + raw + "\"";
+    if (error != nullptr)
+      *error = "script line " + std::to_string(lineNo) + ": cannot use \"" + raw + "\"";
     return false;
   }
   out->push_back(r);
@@ -236,7 +266,8 @@ void CharsQueue(Hwnd target, const std::string& bytes) {
 void Execute(const Record& r) {
   const Hwnd main = detail::MainWindow();
   if (main == 0 && r.kind != RecKind::Wait) {
-    detail::RunEnd(kExitScriptOutOfStep, "script line " + std::to_string(r.line) + ": there is no window for input");
+    detail::RunEnd(kExitScriptOutOfStep,
+                   "script line " + std::to_string(r.line) + ": there is no window for input");
   }
   int& buttons = SS().buttons;
   const std::intptr_t pos = MakeLParam(r.x, r.y);
@@ -270,7 +301,8 @@ void Execute(const Record& r) {
       const Point s = ClientToScreen(main, Point{r.x, r.y});
       detail::VirtualCursorSet(s);
       const auto delta = static_cast<std::uint16_t>(r.n * 120);
-      detail::QueueInput(Msg{main, WM_MOUSEWHEEL, Flags(r, buttons) | (static_cast<std::uintptr_t>(delta) << 16),
+      detail::QueueInput(Msg{main, WM_MOUSEWHEEL,
+                             Flags(r, buttons) | (static_cast<std::uintptr_t>(delta) << 16),
                              MakeLParam(s.x, s.y)});
       break;
     }
@@ -278,9 +310,12 @@ void Execute(const Record& r) {
       const Hwnd target = KeyTarget(main);
       detail::KeyStateUpdate(r.shift, r.ctrl, false, buttons);
       const bool sys = r.n == VK_F10 || r.n == VK_KANJI;
-      detail::QueueInput(Msg{target, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<std::uintptr_t>(r.n), 1});
+      detail::QueueInput(
+          Msg{target, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<std::uintptr_t>(r.n), 1});
       int ch = 0;
-      if (r.n == VK_RETURN || r.n == VK_ESCAPE || r.n == VK_TAB || r.n == VK_BACK || r.n == VK_SPACE) ch = r.n;
+      if (r.n == VK_RETURN || r.n == VK_ESCAPE || r.n == VK_TAB || r.n == VK_BACK ||
+          r.n == VK_SPACE)
+        ch = r.n;
       if (r.ctrl && r.n >= 'A' && r.n <= 'Z') ch = r.n - 'A' + 1;
       if (ch != 0) detail::QueueInput(Msg{target, WM_CHAR, static_cast<std::uintptr_t>(ch), 1});
       detail::QueueInput(Msg{target, WM_KEYUP, static_cast<std::uintptr_t>(r.n), 1});
@@ -288,7 +323,8 @@ void Execute(const Record& r) {
     }
     case RecKind::Chars: CharsQueue(KeyTarget(main), r.text); break;
     case RecKind::Menu:
-      if (!detail::MenuBarTrigger(main, r.n)) detail::QueueInput(Msg{main, WM_COMMAND, static_cast<std::uintptr_t>(r.n), 0});
+      if (!detail::MenuBarTrigger(main, r.n))
+        detail::QueueInput(Msg{main, WM_COMMAND, static_cast<std::uintptr_t>(r.n), 0});
       break;
     case RecKind::Close: detail::QueueInput(Msg{main, WM_CLOSE, 0, 0}); break;
     case RecKind::Shot: {
@@ -307,7 +343,8 @@ namespace detail {
 FeedResult ScriptFeed(bool unlimited, int* holdMs) {
   ScriptState& s = SS();
   if (s.holding) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(s.holdUntil - Clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(s.holdUntil - Clock::now()).count();
     if (left > 0) {
       *holdMs = static_cast<int>(left);
       return FeedResult::Hold;
@@ -315,13 +352,15 @@ FeedResult ScriptFeed(bool unlimited, int* holdMs) {
     s.holding = false;
   }
   if (s.records.empty()) {
-    if (unlimited) RunEnd(kExitScriptExhausted, "the script ran out while the program waited for input");
+    if (unlimited)
+      RunEnd(kExitScriptExhausted, "the script ran out while the program waited for input");
     return FeedResult::NoInput;
   }
   const Record r = s.records.front();
   if (IsAnswer(r.kind)) {
     if (unlimited) {
-      RunEnd(kExitScriptOutOfStep, "script line " + std::to_string(r.line) + ": the program waits for input, not for a " +
+      RunEnd(kExitScriptOutOfStep, "script line " + std::to_string(r.line) +
+                                       ": the program waits for input, not for a " +
                                        KindName(r.kind));
     }
     return FeedResult::NoInput;
@@ -341,9 +380,11 @@ FeedResult ScriptFeed(bool unlimited, int* holdMs) {
 bool ScriptTakeAnswer(const char* kind, const std::string& what, ScriptAnswer* answer) {
   ScriptState& s = SS();
   if (s.records.empty() || std::string(KindName(s.records.front().kind)) != kind) {
-    const std::string next = s.records.empty() ? "the script has ended"
-                                               : "the script's next line is " + std::to_string(s.records.front().line);
-    RunEnd(kExitNoScriptedAnswer, std::string("a ") + kind + " has no scripted answer (" + next + "): " + what);
+    const std::string next =
+        s.records.empty() ? "the script has ended"
+                          : "the script's next line is " + std::to_string(s.records.front().line);
+    RunEnd(kExitNoScriptedAnswer,
+           std::string("a ") + kind + " has no scripted answer (" + next + "): " + what);
   }
   const Record r = s.records.front();
   s.records.pop_front();
@@ -357,9 +398,10 @@ void ScriptIdleNote(int waitedMs) {
   ScriptState& s = SS();
   s.idleMs += waitedMs;
   if (s.idleMs > kExhaustedIdleLimitMs) {
-    RunEnd(kExitScriptExhausted, s.records.empty() ? "the script ran out and the program kept waiting"
-                                                   : "the program kept waiting while the script expects a " +
-                                                         std::string(KindName(s.records.front().kind)));
+    RunEnd(kExitScriptExhausted, s.records.empty()
+                                     ? "the script ran out and the program kept waiting"
+                                     : "the program kept waiting while the script expects a " +
+                                           std::string(KindName(s.records.front().kind)));
   }
 }
 

@@ -53,12 +53,12 @@ ColorRef FromQColor(const QColor& c);
 // A pixel surface: the window's back buffer or a bitmap.  The painter stays
 // open across calls (opening one per line costs more than the line).
 struct Surface {
-  QImage image;            // Format_RGB32 always
-  bool mono = false;       // monochrome bitmap: colours become black or white
+  QImage image;       // Format_RGB32 always
+  bool mono = false;  // monochrome bitmap: colours become black or white
   std::unique_ptr<QPainter> painter;
-  Hdc painterDc = 0;       // whose state the painter carries
+  Hdc painterDc = 0;  // whose state the painter carries
   unsigned painterSerial = 0;
-  bool dirty = false;      // drawn since the screen last showed it
+  bool dirty = false;  // drawn since the screen last showed it
   QPainter* Painter();
   void PainterEnd();
 };
@@ -72,8 +72,8 @@ struct WindowRec {
   WndProc proc;
   bool isEdit = false;
   bool imeOpen = false;
-  QPointer<QWidget> top;         // top-level frame (top-level windows)
-  QPointer<QWidget> canvas;      // the client area (or the edit control)
+  QPointer<QWidget> top;     // top-level frame (top-level windows)
+  QPointer<QWidget> canvas;  // the client area (or the edit control)
   QPointer<QMenuBar> menuBar;
   std::vector<MenuItem> menuItems;
   std::shared_ptr<Surface> buffer;
@@ -87,11 +87,12 @@ struct WindowRec {
 };
 
 WindowRec* WindowFind(Hwnd hwnd);
-Hwnd MainWindow();                           // the first top-level window alive
+Hwnd MainWindow();  // the first top-level window alive
 void WindowBufferEnsure(WindowRec& w, int width, int height);
-void EditWindowRegister(WindowRec& rec);     // edit.cpp: hooks the line edit
-std::intptr_t EditDefaultProc(WindowRec& w, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam);
-void MenuBarRebuild(WindowRec& w);           // menu.cpp
+void EditWindowRegister(WindowRec& rec);  // edit.cpp: hooks the line edit
+std::intptr_t EditDefaultProc(WindowRec& w, unsigned msg, std::uintptr_t wParam,
+                              std::intptr_t lParam);
+void MenuBarRebuild(WindowRec& w);  // menu.cpp
 void WindowsDestroyAll();
 // A visible window that waits for a paint (the flag cleared when `clear`).
 bool PaintPendingFind(Hwnd* hwnd, bool clear);
@@ -99,11 +100,11 @@ Hwnd NewWindowRecord(std::unique_ptr<WindowRec> rec);
 // Key press of the toolkit as WM_KEYDOWN/WM_SYSKEYDOWN and WM_CHAR messages.
 void KeyMessagesQueue(Hwnd hwnd, QKeyEvent* e);
 void CaretPaint(Hwnd hwnd, QPainter& p);
-void SurfacesFlushToScreen();                // schedule repaint of drawn windows
+void SurfacesFlushToScreen();  // schedule repaint of drawn windows
 
 // ---- Queue and wait ----
 
-void QueueInput(const Msg& msg);             // input message (mouse moves coalesced)
+void QueueInput(const Msg& msg);  // input message (mouse moves coalesced)
 // Raised around modal boxes, dialogs and popups: the script feeds no input then.
 struct ModalScope {
   ModalScope();
@@ -111,7 +112,7 @@ struct ModalScope {
 };
 int ModalDepth();
 void QueueReset();
-void QueueWindowGone(Hwnd hwnd);              // drops its messages and timers
+void QueueWindowGone(Hwnd hwnd);  // drops its messages and timers
 bool TimersPending();
 void KeyStateUpdate(bool shift, bool ctrl, bool alt, int buttons);
 void VirtualCursorSet(Point screen);
@@ -129,7 +130,7 @@ struct ScriptAnswer {
 };
 // `what` names the box or dialog in the message of a run that ends here.
 bool ScriptTakeAnswer(const char* kind, const std::string& what, ScriptAnswer* answer);
-void ScriptIdleNote(int waitedMs);           // time spent waiting with an empty script
+void ScriptIdleNote(int waitedMs);  // time spent waiting with an empty script
 [[noreturn]] void RunEnd(int code, const std::string& why);
 
 // ---- Device contexts and objects ----

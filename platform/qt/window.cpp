@@ -183,14 +183,18 @@ class Canvas : public QWidget {
     w->lastClient = now;
     w->paintPending = true;
     const bool maximised = w->top && (w->top->windowState() & Qt::WindowMaximized) != 0;
-    MessageSend(hwnd_, WM_SIZE, w->minimised ? SIZE_MINIMIZED : maximised ? SIZE_MAXIMIZED : SIZE_RESTORED,
+    MessageSend(hwnd_, WM_SIZE,
+                w->minimised ? SIZE_MINIMIZED
+                : maximised  ? SIZE_MAXIMIZED
+                             : SIZE_RESTORED,
                 MakeLParam(now.cx, now.cy));
   }
   void keyPressEvent(QKeyEvent* e) override { KeyMessagesQueue(hwnd_, e); }
   void keyReleaseEvent(QKeyEvent* e) override {
     NoteModifiers(e->modifiers(), QGuiApplication::mouseButtons());
     const int vk = VirtualKeyOf(e->key(), e->modifiers());
-    if (vk != 0 && !e->isAutoRepeat()) QueueInput(Msg{hwnd_, WM_KEYUP, static_cast<std::uintptr_t>(vk), 1});
+    if (vk != 0 && !e->isAutoRepeat())
+      QueueInput(Msg{hwnd_, WM_KEYUP, static_cast<std::uintptr_t>(vk), 1});
   }
   void mousePressEvent(QMouseEvent* e) override { Button(e, true); }
   void mouseDoubleClickEvent(QMouseEvent* e) override { Button(e, true); }
@@ -199,7 +203,8 @@ class Canvas : public QWidget {
     NoteModifiers(e->modifiers(), e->buttons());
     VirtualCursorSet(Point{e->globalPosition().toPoint().x(), e->globalPosition().toPoint().y()});
     const QPoint p = e->position().toPoint();
-    QueueInput(Msg{hwnd_, WM_MOUSEMOVE, MouseFlags(e->buttons(), e->modifiers()), MakeLParam(p.x(), p.y())});
+    QueueInput(Msg{hwnd_, WM_MOUSEMOVE, MouseFlags(e->buttons(), e->modifiers()),
+                   MakeLParam(p.x(), p.y())});
   }
   void wheelEvent(QWheelEvent* e) override {
     NoteModifiers(e->modifiers(), e->buttons());
@@ -247,7 +252,8 @@ class Frame : public QWidget {
     if (WindowFind(hwnd_) != nullptr) QueueInput(Msg{hwnd_, WM_CLOSE, 0, 0});
   }
   void moveEvent(QMoveEvent* e) override {
-    if (WindowFind(hwnd_) != nullptr) MessageSend(hwnd_, WM_MOVE, 0, MakeLParam(e->pos().x(), e->pos().y()));
+    if (WindowFind(hwnd_) != nullptr)
+      MessageSend(hwnd_, WM_MOVE, 0, MakeLParam(e->pos().x(), e->pos().y()));
   }
   void changeEvent(QEvent* e) override {
     WindowRec* w = WindowFind(hwnd_);
@@ -259,7 +265,8 @@ class Frame : public QWidget {
           MessageSend(hwnd_, WM_SIZE, SIZE_MINIMIZED, 0);
         } else {
           w->paintPending = true;
-          MessageSend(hwnd_, WM_SIZE, SIZE_RESTORED, MakeLParam(w->lastClient.cx, w->lastClient.cy));
+          MessageSend(hwnd_, WM_SIZE, SIZE_RESTORED,
+                      MakeLParam(w->lastClient.cx, w->lastClient.cy));
         }
       }
     } else if (w != nullptr && (e->type() == QEvent::ActivationChange)) {
@@ -481,14 +488,18 @@ void WindowShow(Hwnd hwnd, int showMode) {
     case SW_SHOWMAXIMIZED:
       if (w->parent == 0) {
         // Without a window manager (Xvfb) nothing would maximise the frame.
-        if (QScreen* screen = QGuiApplication::primaryScreen()) widget->setGeometry(screen->availableGeometry());
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+          widget->setGeometry(screen->availableGeometry());
         widget->showMaximized();
       } else {
         widget->show();
       }
       break;
     default:
-      if (w->minimised && w->parent == 0) widget->showNormal(); else widget->show();
+      if (w->minimised && w->parent == 0)
+        widget->showNormal();
+      else
+        widget->show();
       break;
   }
   w->visible = true;
@@ -538,7 +549,8 @@ int WindowMove(Hwnd hwnd, const Rect& frame) {
   if (w == nullptr) return 1;
   QWidget* widget = w->parent == 0 ? w->top.data() : w->canvas.data();
   if (widget == nullptr) return 1;
-  widget->setGeometry(frame.left, frame.top, std::max(frame.Width(), 0), std::max(frame.Height(), 0));
+  widget->setGeometry(frame.left, frame.top, std::max(frame.Width(), 0),
+                      std::max(frame.Height(), 0));
   if (w->parent == 0 && widget->layout() != nullptr) widget->layout()->activate();
   return 0;
 }
@@ -596,25 +608,23 @@ WndProc WindowProcReplace(Hwnd hwnd, WndProc proc) {
   WndProc old = w->proc;
   if (!old) {
     // The built-in procedure of a control, callable like any other.
-    old = [](Hwnd h, unsigned m, std::uintptr_t wp, std::intptr_t lp) { return WindowProcDefault(h, m, wp, lp); };
+    old = [](Hwnd h, unsigned m, std::uintptr_t wp, std::intptr_t lp) {
+      return WindowProcDefault(h, m, wp, lp);
+    };
   }
   w->proc = std::move(proc);
   return old;
 }
 
-std::intptr_t WindowProcDefault(Hwnd hwnd, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
+std::intptr_t WindowProcDefault(Hwnd hwnd, unsigned msg, std::uintptr_t wParam,
+                                std::intptr_t lParam) {
   WindowRec* w = WindowFind(hwnd);
   if (w == nullptr) return 0;
   if (w->isEdit) return EditDefaultProc(*w, msg, wParam, lParam);
   switch (msg) {
-    case WM_CLOSE:
-      WindowDestroy(hwnd);
-      return 0;
-    case WM_PAINT:
-      w->paintPending = false;
-      return 0;
-    default:
-      return 0;
+    case WM_CLOSE: WindowDestroy(hwnd); return 0;
+    case WM_PAINT: w->paintPending = false; return 0;
+    default: return 0;
   }
 }
 

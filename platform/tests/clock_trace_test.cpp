@@ -22,10 +22,11 @@ TEST(Clock, DosDateAndTimeWords) {
     int year, month, day, hour, minute, second;
     bool valid;
   } cases[] = {
-      {1980, 1, 1, 0, 0, 0, true},   {2024, 2, 29, 13, 45, 58, true}, {2107, 12, 31, 23, 59, 58, true},
-      {2023, 2, 29, 0, 0, 0, false}, {2024, 4, 31, 0, 0, 0, false},  {2024, 13, 1, 0, 0, 0, false},
-      {2024, 0, 1, 0, 0, 0, false},  {2024, 1, 0, 0, 0, 0, false},   {2024, 1, 1, 24, 0, 0, false},
-      {2024, 1, 1, 0, 60, 0, false},
+      {1980, 1, 1, 0, 0, 0, true},      {2024, 2, 29, 13, 45, 58, true},
+      {2107, 12, 31, 23, 59, 58, true}, {2023, 2, 29, 0, 0, 0, false},
+      {2024, 4, 31, 0, 0, 0, false},    {2024, 13, 1, 0, 0, 0, false},
+      {2024, 0, 1, 0, 0, 0, false},     {2024, 1, 0, 0, 0, 0, false},
+      {2024, 1, 1, 24, 0, 0, false},    {2024, 1, 1, 0, 60, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);

@@ -49,15 +49,22 @@ struct ShareCase {
 };
 
 const ShareCase kShareCases[] = {
-    {"readers sharing all", FileAccess::Read, FileShare::DenyNone, FileAccess::ReadWrite, FileShare::DenyNone, 0},
-    {"two readers denying write", FileAccess::Read, FileShare::DenyWrite, FileAccess::Read, FileShare::DenyWrite, 0},
-    {"writer after deny-write", FileAccess::Read, FileShare::DenyWrite, FileAccess::ReadWrite, FileShare::DenyNone, 32},
-    {"deny-write after a writer", FileAccess::ReadWrite, FileShare::DenyNone, FileAccess::Read, FileShare::DenyWrite, 32},
-    {"reader beside a deny-write writer", FileAccess::ReadWrite, FileShare::DenyWrite, FileAccess::Read, FileShare::DenyNone, 0},
-    {"read-mode open of a file held for writing", FileAccess::ReadWrite, FileShare::DenyWrite, FileAccess::Read,
+    {"readers sharing all", FileAccess::Read, FileShare::DenyNone, FileAccess::ReadWrite,
+     FileShare::DenyNone, 0},
+    {"two readers denying write", FileAccess::Read, FileShare::DenyWrite, FileAccess::Read,
+     FileShare::DenyWrite, 0},
+    {"writer after deny-write", FileAccess::Read, FileShare::DenyWrite, FileAccess::ReadWrite,
+     FileShare::DenyNone, 32},
+    {"deny-write after a writer", FileAccess::ReadWrite, FileShare::DenyNone, FileAccess::Read,
      FileShare::DenyWrite, 32},
-    {"anything after deny-all", FileAccess::Read, FileShare::DenyReadWrite, FileAccess::Read, FileShare::DenyNone, 32},
-    {"deny-all after a reader", FileAccess::Read, FileShare::DenyNone, FileAccess::Read, FileShare::DenyReadWrite, 32},
+    {"reader beside a deny-write writer", FileAccess::ReadWrite, FileShare::DenyWrite,
+     FileAccess::Read, FileShare::DenyNone, 0},
+    {"read-mode open of a file held for writing", FileAccess::ReadWrite, FileShare::DenyWrite,
+     FileAccess::Read, FileShare::DenyWrite, 32},
+    {"anything after deny-all", FileAccess::Read, FileShare::DenyReadWrite, FileAccess::Read,
+     FileShare::DenyNone, 32},
+    {"deny-all after a reader", FileAccess::Read, FileShare::DenyNone, FileAccess::Read,
+     FileShare::DenyReadWrite, 32},
 };
 
 TEST_F(FilesTest, ShareModesBetweenTwoOpensInOneProcess) {
@@ -68,7 +75,8 @@ TEST_F(FilesTest, ShareModesBetweenTwoOpensInOneProcess) {
     FileHandle first = Open(path, c.firstAccess, c.firstShare);
     ASSERT_NE(first, platform::kNoFileHandle);
     int status = -1;
-    FileHandle second = Open(path, c.secondAccess, c.secondShare, FileDisposition::OpenExisting, &status);
+    FileHandle second =
+        Open(path, c.secondAccess, c.secondShare, FileDisposition::OpenExisting, &status);
     EXPECT_EQ(status, c.expected);
     EXPECT_EQ(second == platform::kNoFileHandle, c.expected != 0);
     if (second != platform::kNoFileHandle) {
@@ -89,11 +97,13 @@ TEST_F(FilesTest, ShareModesBetweenProcesses) {
     SCOPED_TRACE(c.name);
     platform_test::HoldingChild holder([&] {
       FileHandle h = platform::kNoFileHandle;
-      return platform::FileOpenShared(path, c.firstAccess, c.firstShare, FileDisposition::OpenExisting, &h);
+      return platform::FileOpenShared(path, c.firstAccess, c.firstShare,
+                                      FileDisposition::OpenExisting, &h);
     });
     ASSERT_EQ(holder.setupResult(), 0);
     int status = -1;
-    FileHandle second = Open(path, c.secondAccess, c.secondShare, FileDisposition::OpenExisting, &status);
+    FileHandle second =
+        Open(path, c.secondAccess, c.secondShare, FileDisposition::OpenExisting, &status);
     EXPECT_EQ(status, c.expected);
     if (second != platform::kNoFileHandle) platform::FileCloseHandle(second);
     holder.Finish();
@@ -197,7 +207,8 @@ TEST_F(FilesTest, CreateAlwaysTruncatesUnlessAnotherOpenDeniesWriting) {
   EXPECT_EQ(platform_test::ReadText(path), "old contents");
   platform::FileCloseHandle(reader);
 
-  FileHandle h = Open(path, FileAccess::ReadWrite, FileShare::DenyNone, FileDisposition::CreateAlways, &status);
+  FileHandle h = Open(path, FileAccess::ReadWrite, FileShare::DenyNone,
+                      FileDisposition::CreateAlways, &status);
   ASSERT_EQ(status, 0);
   int64_t size = -1;
   EXPECT_EQ(platform::FileSizeOf(h, &size), 0);
@@ -205,7 +216,8 @@ TEST_F(FilesTest, CreateAlwaysTruncatesUnlessAnotherOpenDeniesWriting) {
 }
 
 TEST_F(FilesTest, TransfersAtOffsetsBeyondFourGigabytes) {
-  FileHandle h = Open(dir_ / "big.dat", FileAccess::ReadWrite, FileShare::DenyWrite, FileDisposition::CreateNew);
+  FileHandle h = Open(dir_ / "big.dat", FileAccess::ReadWrite, FileShare::DenyWrite,
+                      FileDisposition::CreateNew);
   ASSERT_NE(h, platform::kNoFileHandle);
   const int64_t far = 5'000'000'000LL;
   size_t done = 0;
@@ -231,7 +243,8 @@ TEST_F(FilesTest, TransfersAtOffsetsBeyondFourGigabytes) {
 }
 
 TEST_F(FilesTest, SequentialTransfersFollowTheCurrentPosition) {
-  FileHandle h = Open(dir_ / "seq.dat", FileAccess::ReadWrite, FileShare::DenyNone, FileDisposition::CreateAlways);
+  FileHandle h = Open(dir_ / "seq.dat", FileAccess::ReadWrite, FileShare::DenyNone,
+                      FileDisposition::CreateAlways);
   size_t done = 0;
   ASSERT_EQ(platform::FileWriteNext(h, "abcdef", 6, &done), 0);
   int64_t pos = -1;
@@ -256,7 +269,8 @@ TEST_F(FilesTest, HandlesNotOpenedHereAreRefused) {
   EXPECT_EQ(platform::FileCloseHandle(0), 6);  // standard input is not ours
   EXPECT_EQ(platform::FileReadAt(12345, 0, &byte, 1, &done), 6);
   EXPECT_EQ(platform::FileSizeOf(-1, &size), 6);
-  FileHandle h = Open(dir_ / "once.dat", FileAccess::ReadWrite, FileShare::DenyNone, FileDisposition::CreateNew);
+  FileHandle h = Open(dir_ / "once.dat", FileAccess::ReadWrite, FileShare::DenyNone,
+                      FileDisposition::CreateNew);
   EXPECT_EQ(platform::FileCloseHandle(h), 0);
   EXPECT_EQ(platform::FileCloseHandle(h), 6);
 }
@@ -285,7 +299,8 @@ TEST_F(FilesTest, RemoveAndRename) {
 }
 
 TEST_F(FilesTest, DosTimeOfLastWriteRoundTrips) {
-  FileHandle h = Open(dir_ / "t.dat", FileAccess::ReadWrite, FileShare::DenyNone, FileDisposition::CreateNew);
+  FileHandle h =
+      Open(dir_ / "t.dat", FileAccess::ReadWrite, FileShare::DenyNone, FileDisposition::CreateNew);
   // 29 February 2024, 13:45:58.
   const uint16_t date = static_cast<uint16_t>(((2024 - 1980) << 9) | (2 << 5) | 29);
   const uint16_t time = static_cast<uint16_t>((13 << 11) | (45 << 5) | 29);
@@ -295,9 +310,9 @@ TEST_F(FilesTest, DosTimeOfLastWriteRoundTrips) {
   EXPECT_EQ(d, date);
   EXPECT_EQ(t, time);
 
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat((dir_ / "t.dat").c_str(), &st), 0);
-  struct tm local{};
+  struct tm local {};
   time_t mtime = st.st_mtime;
   localtime_r(&mtime, &local);
   EXPECT_EQ(local.tm_year + 1900, 2024);

@@ -46,7 +46,7 @@ TEST_F(PathsTest, WindowsPathsBecomeNativePaths) {
       {"C:\\..\\..\\etc\\passwd", c + "/etc/passwd"},  // ".." stops at the drive's root
       {"C:\\", c + "/"},
       {"C:\\\x95\x5C.txt", c + "/\xE8\xA1\xA8.txt"},  // a two-byte character ending in 0x5C
-      {"/usr/bin", "/usr/bin"},                      // native paths pass through
+      {"/usr/bin", "/usr/bin"},                       // native paths pass through
       {"/nonexistent-q/A\\B", "/nonexistent-q/A/B"},
       {"", ""},
       {"\\\\server\\share\\x", ""},  // no drive maps a network share

@@ -148,7 +148,8 @@ TEST_F(ProcessTest, ShellOpenHandsTheDocumentToXdgOpen) {
   std::string log = dir_ / "opened.txt";
   mkdir((dir_ / "bin").c_str(), 0777);
   std::string fake = dir_ / "bin/xdg-open";
-  platform_test::WriteText(fake, "#!/bin/sh\nprintf '%s|' \"$@\" >> '" + log + "'\nexit ${FAKE_EXIT:-0}\n");
+  platform_test::WriteText(
+      fake, "#!/bin/sh\nprintf '%s|' \"$@\" >> '" + log + "'\nexit ${FAKE_EXIT:-0}\n");
   chmod(fake.c_str(), 0755);
   platform_test::EnvKeeper path("PATH", (dir_ / "bin:/usr/bin:/bin").c_str());
 

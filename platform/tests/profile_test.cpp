@@ -106,7 +106,8 @@ TEST_F(ProfileTest, ReadsNumbers) {
     const char* key;
     int expected;
   } cases[] = {
-      {"Size", 42}, {"Hex", 31}, {"Neg", -5}, {"Bad", 0}, {"Empty", 77}, {"Missing", 77}, {"Name", 0},
+      {"Size", 42},  {"Hex", 31},     {"Neg", -5}, {"Bad", 0},
+      {"Empty", 77}, {"Missing", 77}, {"Name", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -160,8 +161,14 @@ TEST_F(ProfileTest, TextsThatWouldForgeLinesAreRefused) {
     const char* key;
     const char* value;
   } cases[] = {
-      {"Main", "Size", "1\r\n[Evil]"}, {"Main", "k=x", "1"}, {"Main", "a\nb", "1"}, {"Ma]in", "k", "1"},
-      {"", "k", "1"},                  {"Main", "", "1"},    {nullptr, "k", "1"},  {"Main", ";k", "1"},
+      {"Main", "Size", "1\r\n[Evil]"},
+      {"Main", "k=x", "1"},
+      {"Main", "a\nb", "1"},
+      {"Ma]in", "k", "1"},
+      {"", "k", "1"},
+      {"Main", "", "1"},
+      {nullptr, "k", "1"},
+      {"Main", ";k", "1"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(platform::ProfileStringWrite(c.section, c.key, c.value, path_), 87);

@@ -74,7 +74,8 @@ TEST_F(SyncTest, InstanceLockTellsAHolderFromAFailure) {
   platform::InstanceLockHandle h = 0;
   ASSERT_EQ(platform::InstanceLockAcquire("wintemps.tmp", &h), InstanceLockResult::Acquired);
   platform::InstanceLockHandle again = 0;
-  EXPECT_EQ(platform::InstanceLockAcquire("wintemps.tmp", &again), InstanceLockResult::HeldElsewhere);
+  EXPECT_EQ(platform::InstanceLockAcquire("wintemps.tmp", &again),
+            InstanceLockResult::HeldElsewhere);
   EXPECT_EQ(again, 0);
   int childResult = platform_test::RunInChild([] {
     platform::InstanceLockHandle c = 0;
@@ -88,7 +89,8 @@ TEST_F(SyncTest, InstanceLockTellsAHolderFromAFailure) {
   for (const char* bad : {"", "..", "a/b", "../escape"})
     EXPECT_EQ(platform::InstanceLockAcquire(bad, &again), InstanceLockResult::CannotCreate) << bad;
   platform::RuntimeFolderSet(dir_ / "missing");
-  EXPECT_EQ(platform::InstanceLockAcquire("wintemps.tmp", &again), InstanceLockResult::CannotCreate);
+  EXPECT_EQ(platform::InstanceLockAcquire("wintemps.tmp", &again),
+            InstanceLockResult::CannotCreate);
 }
 
 TEST_F(SyncTest, RuntimeFolderIsPrivateToTheUser) {
@@ -97,7 +99,7 @@ TEST_F(SyncTest, RuntimeFolderIsPrivateToTheUser) {
     platform_test::EnvKeeper runtime("XDG_RUNTIME_DIR", dir_.path().c_str());
     std::string folder = platform::RuntimeFolder();
     EXPECT_EQ(folder, dir_ / "quelmar");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(lstat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
   }

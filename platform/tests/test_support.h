@@ -22,7 +22,8 @@ class TestFolder {
  public:
   TestFolder() {
     const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/qplat-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/qplat-XXXXXX";
     char* made = mkdtemp(pattern.data());
     path_ = made != nullptr ? made : "";
   }
@@ -59,8 +60,7 @@ class CurrentFolderKeeper {
     if (getcwd(buf, sizeof buf) != nullptr) saved_ = buf;
   }
   ~CurrentFolderKeeper() {
-    if (!saved_.empty() && chdir(saved_.c_str()) != 0) {
-    }
+    if (!saved_.empty() && chdir(saved_.c_str()) != 0) {}
   }
 
  private:

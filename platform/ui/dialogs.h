@@ -38,7 +38,7 @@ void BeepSound(unsigned type = 0);
 
 // File dialogs.  Filters as pairs of (label, pattern list "*.pan;*.pa1").
 struct FileFilter {
-  std::string label;            // CP932
+  std::string label;  // CP932
   std::string patterns;
 };
 // 0 with the chosen native path (UTF-8, as the file functions take it) in
@@ -51,14 +51,15 @@ int FileSaveDialog(Hwnd owner, const std::string& title, const std::string& fold
 // Several files: 0 with the chosen native paths in *paths; -1 cancelled.
 int FileOpenDialogMulti(Hwnd owner, const std::string& title, const std::string& folder,
                         const std::vector<FileFilter>& filters, std::vector<std::string>* paths);
-int FolderDialog(Hwnd owner, const std::string& title, const std::string& folder, std::string* path);
+int FolderDialog(Hwnd owner, const std::string& title, const std::string& folder,
+                 std::string* path);
 // 0 with *colour set; -1 cancelled (*colour unchanged).
 int ColourDialog(Hwnd owner, ColorRef* colour);
 // 0 with *font set (face, height, weight, italic); -1 cancelled.
 int FontDialog(Hwnd owner, FontSpec* font);
 
 struct PrintSettings {
-  std::string printerName;      // empty: the PDF printer
+  std::string printerName;  // empty: the PDF printer
   double pageWidthMm = 210.0;
   double pageHeightMm = 297.0;
   bool landscape = false;

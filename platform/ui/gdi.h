@@ -38,9 +38,9 @@ int BitmapSave(Hgdi bitmap, const std::string& path);
 
 // Printer: page size in device pixels at `dpi`; pages are written as one PDF.
 struct PrintJob {
-  std::string pdfPath;          // where the pages go
-  std::string title;            // document title (CP932)
-  double pageWidthMm = 210.0;   // A4 portrait by default
+  std::string pdfPath;         // where the pages go
+  std::string title;           // document title (CP932)
+  double pageWidthMm = 210.0;  // A4 portrait by default
   double pageHeightMm = 297.0;
   bool landscape = false;
   int dpi = 300;
@@ -56,11 +56,11 @@ int PrinterDocAbort(Hdc dc);
 // Metafile: records drawing calls in `bounds` and, when closed, gives a
 // picture that can be played into any context or saved.
 Hdc MetafileDcCreate(const Rect& bounds);
-Hgdi MetafileClose(Hdc dc);               // the picture; the context is gone
+Hgdi MetafileClose(Hdc dc);  // the picture; the context is gone
 
 // Device capabilities.
 struct DeviceCaps {
-  int width = 0;        // drawing surface in pixels
+  int width = 0;  // drawing surface in pixels
   int height = 0;
   int dpiX = 96;
   int dpiY = 96;
@@ -75,7 +75,7 @@ enum class PenStyle : int {
   Dot = 2,
   DashDot = 3,
   DashDotDot = 4,
-  Null = 5,      // draws nothing
+  Null = 5,  // draws nothing
 };
 Hgdi PenCreate(PenStyle style, int width, ColorRef colour);
 Hgdi BrushCreate(ColorRef colour);
@@ -83,7 +83,7 @@ Hgdi BrushCreate(ColorRef colour);
 enum class StockObject {
   BlackBrush,
   WhiteBrush,
-  NullBrush,     // shapes are not filled
+  NullBrush,  // shapes are not filled
   BlackPen,
   WhitePen,
   NullPen,
@@ -93,14 +93,14 @@ enum class StockObject {
 Hgdi StockObjectGet(StockObject which);
 
 struct FontSpec {
-  int height = 16;          // pixels; negative = character height, positive = cell height
-  int width = 0;            // average character width, 0 = natural
-  int escapement = 0;       // angle in tenths of degrees, counter-clockwise
-  int weight = 400;         // 400 normal, 700 bold
+  int height = 16;     // pixels; negative = character height, positive = cell height
+  int width = 0;       // average character width, 0 = natural
+  int escapement = 0;  // angle in tenths of degrees, counter-clockwise
+  int weight = 400;    // 400 normal, 700 bold
   bool italic = false;
   bool underline = false;
-  int charset = 128;        // 128 Shift-JIS, 129 Hangul, 136 Big5, 0 ANSI, 1 default
-  std::string face;         // CP932 face name as the data stores it ("ＭＳ 明朝", "MS Gothic")
+  int charset = 128;  // 128 Shift-JIS, 129 Hangul, 136 Big5, 0 ANSI, 1 default
+  std::string face;   // CP932 face name as the data stores it ("ＭＳ 明朝", "MS Gothic")
 };
 Hgdi FontCreate(const FontSpec& spec);
 // The installed face used for a Windows face name (UTF-8), by the one mapping
@@ -125,7 +125,7 @@ enum class Rop2 : int {
   CopyPen = 13,  // plain drawing
   White = 16,
 };
-Rop2 Rop2Set(Hdc dc, Rop2 mode);           // returns the previous mode
+Rop2 Rop2Set(Hdc dc, Rop2 mode);  // returns the previous mode
 Rop2 Rop2Get(Hdc dc);
 
 enum class BkMode : int { Transparent = 1, Opaque = 2 };
@@ -144,8 +144,8 @@ int TextAlignSet(Hdc dc, int align);
 
 // ---- Lines and shapes (current pen; shapes filled with the current brush) ----
 
-Point MoveTo(Hdc dc, int x, int y);        // returns the previous position
-int LineTo(Hdc dc, int x, int y);          // the end pixel is not drawn
+Point MoveTo(Hdc dc, int x, int y);  // returns the previous position
+int LineTo(Hdc dc, int x, int y);    // the end pixel is not drawn
 int Polyline(Hdc dc, const Point* points, int count);
 int Polygon(Hdc dc, const Point* points, int count);
 int Rectangle(Hdc dc, int left, int top, int right, int bottom);
@@ -175,8 +175,8 @@ TextMetrics TextMetricsGet(Hdc dc);
 
 int PathBegin(Hdc dc);
 int PathEnd(Hdc dc);
-int PathFill(Hdc dc);            // with the current brush; the path is used up
-int PathStroke(Hdc dc);          // with the current pen
+int PathFill(Hdc dc);    // with the current brush; the path is used up
+int PathStroke(Hdc dc);  // with the current pen
 int PathStrokeAndFill(Hdc dc);
 int PathAbort(Hdc dc);
 
@@ -193,17 +193,17 @@ Rect ClipBoxGet(Hdc dc);
 
 enum class Rop3 : std::uint32_t {
   SrcCopy = 0x00CC0020,
-  SrcInvert = 0x00660046,   // XOR
+  SrcInvert = 0x00660046,  // XOR
   SrcAnd = 0x008800C6,
-  SrcPaint = 0x00EE0086,    // OR
-  DstInvert = 0x00550009,   // NOT destination
+  SrcPaint = 0x00EE0086,   // OR
+  DstInvert = 0x00550009,  // NOT destination
   Blackness = 0x00000042,
   Whiteness = 0x00FF0062,
-  PatCopy = 0x00F00021,     // the current brush
+  PatCopy = 0x00F00021,  // the current brush
 };
 int BitBlt(Hdc dst, int x, int y, int width, int height, Hdc src, int sx, int sy, Rop3 rop);
-int StretchBlt(Hdc dst, int x, int y, int width, int height, Hdc src, int sx, int sy, int sw, int sh,
-               Rop3 rop);
+int StretchBlt(Hdc dst, int x, int y, int width, int height, Hdc src, int sx, int sy, int sw,
+               int sh, Rop3 rop);
 
 // ---- Pictures (BMP, JPEG, PNG, TIFF files; metafiles from MetafileClose) ----
 

@@ -11,8 +11,8 @@
 namespace platform::ui {
 
 struct MenuItem {
-  int id = 0;                   // command id (ignored for items with a submenu)
-  std::string text;             // CP932; "&" marks the access key; empty = separator
+  int id = 0;        // command id (ignored for items with a submenu)
+  std::string text;  // CP932; "&" marks the access key; empty = separator
   bool checked = false;
   bool enabled = true;
   std::vector<MenuItem> submenu;
@@ -46,6 +46,7 @@ int MenuItemEnable(Hwnd hwnd, int id, bool enabled);
 // Shows a popup menu at a screen point and waits for the choice (in the one
 // wait loop).  With postCommand the choice is posted to the window as
 // WM_COMMAND; the chosen id is returned either way, 0 when dismissed.
-int PopupMenuRun(Hwnd hwnd, const std::vector<MenuItem>& items, Point screen, bool postCommand = true);
+int PopupMenuRun(Hwnd hwnd, const std::vector<MenuItem>& items, Point screen,
+                 bool postCommand = true);
 
 }  // namespace platform::ui

@@ -12,21 +12,21 @@
 namespace platform::ui {
 
 enum class DrawKind {
-  Line,        // LineTo: points = {from, to}
+  Line,  // LineTo: points = {from, to}
   Polyline,
   Polygon,
-  Rectangle,   // points = {top-left, bottom-right}
-  FillRect,    // points = {top-left, bottom-right}; brush colour
+  Rectangle,  // points = {top-left, bottom-right}
+  FillRect,   // points = {top-left, bottom-right}; brush colour
   Ellipse,
-  Arc,         // points = {top-left, bottom-right, start, end}
+  Arc,  // points = {top-left, bottom-right, start, end}
   Pie,
-  Pixel,       // points = {p}; penColour = the pixel's colour
-  Text,        // points = {reference}; text = the CP932 bytes; penColour = text colour
+  Pixel,  // points = {p}; penColour = the pixel's colour
+  Text,   // points = {reference}; text = the CP932 bytes; penColour = text colour
   PathFill,
   PathStroke,
-  BitBlt,      // points = {dest top-left, dest size as x/y, source top-left}
+  BitBlt,  // points = {dest top-left, dest size as x/y, source top-left}
   StretchBlt,
-  Picture,     // points = {top-left, bottom-right}
+  Picture,  // points = {top-left, bottom-right}
 };
 
 struct DrawRecord {

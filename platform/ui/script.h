@@ -49,10 +49,10 @@ bool ScriptActive();
 void ScriptLogFileSet(const std::string& path);
 
 struct ScriptLogEntry {
-  std::string kind;     // "box", "beep", "dialog", "popup", "process", "shell", "shot"
-  std::string title;    // box title (UTF-8), dialog kind, program or file
-  std::string text;     // box text (UTF-8), arguments
-  std::string answer;   // the answer given ("YES", a path, an id)
+  std::string kind;    // "box", "beep", "dialog", "popup", "process", "shell", "shot"
+  std::string title;   // box title (UTF-8), dialog kind, program or file
+  std::string text;    // box text (UTF-8), arguments
+  std::string answer;  // the answer given ("YES", a path, an id)
 };
 // The log since the last take (taking clears it).
 std::vector<ScriptLogEntry> ScriptLogTake();

@@ -8,9 +8,9 @@
 namespace platform::ui {
 
 // Handles are small numbers from the layer's own tables; 0 is "none".
-using Hwnd = std::uint32_t;   // a window or child control
-using Hdc = std::uint32_t;    // a device context
-using Hgdi = std::uint32_t;   // a pen, brush, font, bitmap, region or picture
+using Hwnd = std::uint32_t;  // a window or child control
+using Hdc = std::uint32_t;   // a device context
+using Hgdi = std::uint32_t;  // a pen, brush, font, bitmap, region or picture
 
 // A colour as the program stores it: 0x00BBGGRR.
 using ColorRef = std::uint32_t;
@@ -47,7 +47,8 @@ struct Rect {
 
 // Message parameters pack two 16-bit values the way the window procedures expect.
 constexpr std::intptr_t MakeLParam(int lo, int hi) {
-  return static_cast<std::intptr_t>(static_cast<std::uint32_t>((lo & 0xFFFF) | ((hi & 0xFFFF) << 16)));
+  return static_cast<std::intptr_t>(
+      static_cast<std::uint32_t>((lo & 0xFFFF) | ((hi & 0xFFFF) << 16)));
 }
 constexpr int LoWord(std::uintptr_t v) { return static_cast<int>(v & 0xFFFF); }
 constexpr int HiWord(std::uintptr_t v) { return static_cast<int>((v >> 16) & 0xFFFF); }

@@ -29,28 +29,29 @@ inline constexpr unsigned WM_NULL = 0x0000;
 inline constexpr unsigned WM_CREATE = 0x0001;
 inline constexpr unsigned WM_DESTROY = 0x0002;
 inline constexpr unsigned WM_MOVE = 0x0003;
-inline constexpr unsigned WM_SIZE = 0x0005;          // wParam SIZE_*, lParam client w/h
-inline constexpr unsigned WM_ACTIVATE = 0x0006;      // wParam 1 active, 0 inactive
+inline constexpr unsigned WM_SIZE = 0x0005;      // wParam SIZE_*, lParam client w/h
+inline constexpr unsigned WM_ACTIVATE = 0x0006;  // wParam 1 active, 0 inactive
 inline constexpr unsigned WM_SETFOCUS = 0x0007;
 inline constexpr unsigned WM_KILLFOCUS = 0x0008;
 inline constexpr unsigned WM_PAINT = 0x000F;
 inline constexpr unsigned WM_CLOSE = 0x0010;
 inline constexpr unsigned WM_QUIT = 0x0012;
-inline constexpr unsigned WM_KEYDOWN = 0x0100;       // wParam virtual-key code
+inline constexpr unsigned WM_KEYDOWN = 0x0100;  // wParam virtual-key code
 inline constexpr unsigned WM_KEYUP = 0x0101;
-inline constexpr unsigned WM_CHAR = 0x0102;          // wParam one CP932 byte
-inline constexpr unsigned WM_SYSKEYDOWN = 0x0104;    // F10 and the Kanji key
-inline constexpr unsigned WM_COMMAND = 0x0111;       // LoWord(wParam) command id
-inline constexpr unsigned WM_TIMER = 0x0113;         // wParam timer id
-inline constexpr unsigned WM_MOUSEMOVE = 0x0200;     // wParam MK_*, lParam client x/y
+inline constexpr unsigned WM_CHAR = 0x0102;        // wParam one CP932 byte
+inline constexpr unsigned WM_SYSKEYDOWN = 0x0104;  // F10 and the Kanji key
+inline constexpr unsigned WM_COMMAND = 0x0111;     // LoWord(wParam) command id
+inline constexpr unsigned WM_TIMER = 0x0113;       // wParam timer id
+inline constexpr unsigned WM_MOUSEMOVE = 0x0200;   // wParam MK_*, lParam client x/y
 inline constexpr unsigned WM_LBUTTONDOWN = 0x0201;
 inline constexpr unsigned WM_LBUTTONUP = 0x0202;
 inline constexpr unsigned WM_RBUTTONDOWN = 0x0204;
 inline constexpr unsigned WM_RBUTTONUP = 0x0205;
 inline constexpr unsigned WM_MBUTTONDOWN = 0x0207;
 inline constexpr unsigned WM_MBUTTONUP = 0x0208;
-inline constexpr unsigned WM_MOUSEWHEEL = 0x020A;    // HiShort(wParam) delta, 120 a notch; lParam SCREEN x/y
-inline constexpr unsigned WM_NCRBUTTONDOWN = 0x00A4; // right button on the caption or menu bar
+inline constexpr unsigned WM_MOUSEWHEEL =
+    0x020A;  // HiShort(wParam) delta, 120 a notch; lParam SCREEN x/y
+inline constexpr unsigned WM_NCRBUTTONDOWN = 0x00A4;  // right button on the caption or menu bar
 inline constexpr unsigned WM_USER = 0x0400;
 
 inline constexpr std::uintptr_t SIZE_RESTORED = 0;
@@ -65,15 +66,15 @@ inline constexpr std::uintptr_t MK_CONTROL = 0x0008;
 inline constexpr std::uintptr_t MK_MBUTTON = 0x0010;
 
 // Virtual-key codes (derived from the toolkit's key, never from native codes).
-inline constexpr int VK_CANCEL = 0x03;   // Break
+inline constexpr int VK_CANCEL = 0x03;  // Break
 inline constexpr int VK_BACK = 0x08;
 inline constexpr int VK_TAB = 0x09;
 inline constexpr int VK_RETURN = 0x0D;
 inline constexpr int VK_SHIFT = 0x10;
 inline constexpr int VK_CONTROL = 0x11;
-inline constexpr int VK_MENU = 0x12;     // Alt
+inline constexpr int VK_MENU = 0x12;  // Alt
 inline constexpr int VK_PAUSE = 0x13;
-inline constexpr int VK_KANJI = 0x19;    // the half-width/full-width key
+inline constexpr int VK_KANJI = 0x19;  // the half-width/full-width key
 inline constexpr int VK_ESCAPE = 0x1B;
 inline constexpr int VK_SPACE = 0x20;
 inline constexpr int VK_PRIOR = 0x21;
@@ -86,7 +87,7 @@ inline constexpr int VK_RIGHT = 0x27;
 inline constexpr int VK_DOWN = 0x28;
 inline constexpr int VK_INSERT = 0x2D;
 inline constexpr int VK_DELETE = 0x2E;
-inline constexpr int VK_F1 = 0x70;       // F1..F12 = 0x70..0x7B
+inline constexpr int VK_F1 = 0x70;  // F1..F12 = 0x70..0x7B
 inline constexpr int VK_F10 = 0x79;
 inline constexpr int VK_F12 = 0x7B;
 // Letters and digits are their upper-case ASCII codes ('A' = 0x41, '0' = 0x30).
@@ -118,8 +119,8 @@ int WindowDestroy(Hwnd hwnd);
 // pixels of the parent).  0 ok, 1 unknown.
 int WindowMove(Hwnd hwnd, const Rect& frame);
 int WindowCaptionSet(Hwnd hwnd, const std::string& title);
-Rect WindowClientRect(Hwnd hwnd);        // (0, 0, width, height)
-Rect WindowFrameRect(Hwnd hwnd);         // screen pixels
+Rect WindowClientRect(Hwnd hwnd);  // (0, 0, width, height)
+Rect WindowFrameRect(Hwnd hwnd);   // screen pixels
 bool WindowIsMinimised(Hwnd hwnd);
 bool WindowIsVisible(Hwnd hwnd);
 bool WindowExists(Hwnd hwnd);
@@ -128,7 +129,8 @@ Hwnd WindowFirstChild(Hwnd hwnd);
 // Replaces the window procedure (subclassing) and returns the previous one.
 WndProc WindowProcReplace(Hwnd hwnd, WndProc proc);
 // What a window procedure calls for messages it does not handle.
-std::intptr_t WindowProcDefault(Hwnd hwnd, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam);
+std::intptr_t WindowProcDefault(Hwnd hwnd, unsigned msg, std::uintptr_t wParam,
+                                std::intptr_t lParam);
 // The screen size in pixels.
 Size ScreenSize();
 
@@ -137,7 +139,7 @@ void WindowInvalidate(Hwnd hwnd, const Rect* area);
 // Sends a pending paint now.
 void WindowUpdate(Hwnd hwnd);
 Hwnd FocusGet();
-Hwnd FocusSet(Hwnd hwnd);                 // returns the previous focus
+Hwnd FocusSet(Hwnd hwnd);  // returns the previous focus
 Hwnd ActiveWindowGet();
 
 // ---- The message queue ----
@@ -200,20 +202,20 @@ int CaretDestroy();
 // ---- Cursors, pointer and keys ----
 
 enum class CursorShape {
-  Arrow,       // the standard arrow
-  IBeam,       // text cursor
+  Arrow,  // the standard arrow
+  IBeam,  // text cursor
   Wait,
   Cross,
   Custom1003,  // the program's own cursors, by resource number
   Custom1004,
   Custom1006,
   Custom1007,
-  None,        // hidden
+  None,  // hidden
 };
 // Sets the pointer shape over the window's client area.
 void CursorSet(Hwnd hwnd, CursorShape shape);
 CursorShape CursorGet(Hwnd hwnd);
-Point CursorPosGet();                     // screen pixels
+Point CursorPosGet();  // screen pixels
 void CursorPosSet(Point screen);
 Point ClientToScreen(Hwnd hwnd, Point client);
 Point ScreenToClient(Hwnd hwnd, Point screen);

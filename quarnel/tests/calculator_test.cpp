@@ -10,8 +10,7 @@ namespace {
 
 namespace ui = platform::ui;
 
-TEST(Calculator, TakesTheScriptedResultOrCancel)
-{
+TEST(Calculator, TakesTheScriptedResultOrCancel) {
   struct Case {
     const char* answer;
     int16_t returned;
@@ -32,8 +31,7 @@ TEST(Calculator, TakesTheScriptedResultOrCancel)
   EXPECT_EQ(quarnel::DllCalculator(0, "Calculator", 0.0, nullptr), 0);
 }
 
-TEST(CalculatorDeathTest, AnAnswerThatIsNoNumberEndsTheRun)
-{
+TEST(CalculatorDeathTest, AnAnswerThatIsNoNumberEndsTheRun) {
   EXPECT_EXIT(
       {
         ui::ScriptAppend("dialog twelve\n");

@@ -30,8 +30,9 @@ std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed) {
 
 // Text-like data: words drawn from a small vocabulary, so matches are common.
 std::vector<uint8_t> WordySample(size_t n, uint32_t seed) {
-  static const char* words[] = {"collar ", "sleeve ", "hem ", "dart ", "notch ", "seam allowance ",
-                                "grain line ", "size 43\r\n", "back yoke ", "cuff "};
+  static const char* words[] = {
+      "collar ",         "sleeve ",     "hem ",        "dart ",      "notch ",
+      "seam allowance ", "grain line ", "size 43\r\n", "back yoke ", "cuff "};
   std::mt19937 gen(seed);
   std::vector<uint8_t> v;
   while (v.size() < n) {
@@ -52,13 +53,16 @@ void WriteFile(const fs::path& p, const std::vector<uint8_t>& data) {
   out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
-int Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+int Shell(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str());
+}
 
 class LzhFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lzh_test_" + std::to_string(getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("lzh_test_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "in");
     fs::create_directories(dir_ / "out");
@@ -85,7 +89,8 @@ TEST(LzhCodec, RoundTripsEveryShapeOfInput) {
   };
   std::vector<uint8_t> oneByteRepeated(70000, 'A');
   std::vector<uint8_t> farRepeat = RandomBytes(8191, 7);
-  farRepeat.insert(farRepeat.end(), farRepeat.begin(), farRepeat.end());  // match at the window's edge
+  farRepeat.insert(farRepeat.end(), farRepeat.begin(),
+                   farRepeat.end());  // match at the window's edge
   const std::vector<Case> cases = {
       {"one byte", {0x42}},
       {"two bytes", {0x00, 0xFF}},
@@ -93,7 +98,8 @@ TEST(LzhCodec, RoundTripsEveryShapeOfInput) {
       {"random, incompressible", RandomBytes(20000, 1)},
       {"text over several blocks", WordySample(300000, 2)},
       {"repeat at the largest distance", farRepeat},
-      {"all byte values", [] {
+      {"all byte values",
+       [] {
          std::vector<uint8_t> v;
          for (int r = 0; r < 40; ++r)
            for (int i = 0; i < 256; ++i) v.push_back(static_cast<uint8_t>(i * (r + 1)));
@@ -104,7 +110,8 @@ TEST(LzhCodec, RoundTripsEveryShapeOfInput) {
     SCOPED_TRACE(c.what);
     const std::vector<uint8_t> packed = quarnel::Lh5Encode(c.data.data(), c.data.size());
     std::vector<uint8_t> back;
-    ASSERT_EQ(quarnel::LhDecode(13, packed.data(), packed.size(), c.data.size(), back), quarnel::kLzhOk);
+    ASSERT_EQ(quarnel::LhDecode(13, packed.data(), packed.size(), c.data.size(), back),
+              quarnel::kLzhOk);
     EXPECT_EQ(back, c.data);
   }
   EXPECT_LT(quarnel::Lh5Encode(oneByteRepeated.data(), oneByteRepeated.size()).size(), 200u);
@@ -120,7 +127,8 @@ TEST(LzhCodec, DamagedStreamsAreRefused) {
   const std::vector<uint8_t> packed = quarnel::Lh5Encode(data.data(), data.size());
   std::vector<uint8_t> back;
   // Cut short: the decoder runs out of input before the promised size.
-  EXPECT_EQ(quarnel::LhDecode(13, packed.data(), packed.size() / 3, data.size(), back), quarnel::kLzhCorrupt);
+  EXPECT_EQ(quarnel::LhDecode(13, packed.data(), packed.size() / 3, data.size(), back),
+            quarnel::kLzhCorrupt);
   // A block count of zero cannot start a block.
   const std::vector<uint8_t> zeros(64, 0);
   EXPECT_EQ(quarnel::LhDecode(13, zeros.data(), zeros.size(), 10, back), quarnel::kLzhCorrupt);
@@ -184,10 +192,10 @@ TEST(LzhArchive, OnlyPlainBaseNamesAreAccepted) {
     const char* name;
     bool plain;
   } cases[] = {
-      {"front.bmp", true},   {"\x95\x5c.bmp", true},  // Shift-JIS whose trail byte is '\'
-      {"", false},           {".", false},          {"..", false},
-      {"../x.bmp", false},   {"..\\x.bmp", false},  {"sub/x.bmp", false},
-      {"C:x.bmp", false},    {"/etc/passwd", false}, {"a\x01.bmp", false},
+      {"front.bmp", true}, {"\x95\x5c.bmp", true},  // Shift-JIS whose trail byte is '\'
+      {"", false},         {".", false},           {"..", false},
+      {"../x.bmp", false}, {"..\\x.bmp", false},   {"sub/x.bmp", false},
+      {"C:x.bmp", false},  {"/etc/passwd", false}, {"a\x01.bmp", false},
   };
   for (const auto& c : cases) EXPECT_EQ(quarnel::LzhPlainName(c.name), c.plain) << c.name;
 }
@@ -209,8 +217,9 @@ TEST_F(LzhFiles, LhasaTestsAndExtractsWhatWePack) {
   paths.push_back(dir_ / "in" / "missing.bmp");  // left out, the rest still packed
   const std::vector<char> list = List(paths);
   const fs::path archive = dir_ / "t.lzh";
-  ASSERT_EQ(quarnel::DllFileCompress(0, archive.c_str(), static_cast<int16_t>(paths.size()), list.data()),
-            quarnel::kLzhOk);
+  ASSERT_EQ(
+      quarnel::DllFileCompress(0, archive.c_str(), static_cast<int16_t>(paths.size()), list.data()),
+      quarnel::kLzhOk);
   EXPECT_EQ(Shell("/usr/bin/lhasa t " + archive.string()), 0);
   ASSERT_EQ(Shell("cd " + (dir_ / "out").string() + " && /usr/bin/lhasa x " + archive.string()), 0);
   for (const auto& [name, data] : files) {
@@ -223,8 +232,9 @@ TEST_F(LzhFiles, LhasaTestsAndExtractsWhatWePack) {
 
   // Packing the same files again gives the same bytes.
   const std::vector<uint8_t> first = ReadFile(archive);
-  ASSERT_EQ(quarnel::DllFileCompress(0, archive.c_str(), static_cast<int16_t>(paths.size()), list.data()),
-            quarnel::kLzhOk);
+  ASSERT_EQ(
+      quarnel::DllFileCompress(0, archive.c_str(), static_cast<int16_t>(paths.size()), list.data()),
+      quarnel::kLzhOk);
   EXPECT_EQ(ReadFile(archive), first);
 }
 
@@ -237,10 +247,13 @@ TEST_F(LzhFiles, UnpacksWhatJlhaWritesAtEveryLevelAndMethod) {
   for (const char* v : variants) {
     SCOPED_TRACE(v);
     const fs::path archive = dir_ / (std::string(v) + ".lzh");
-    ASSERT_EQ(Shell("cd " + (dir_ / "in").string() + " && jlha " + v + " " + archive.string() + " a.txt b.bin"), 0);
+    ASSERT_EQ(Shell("cd " + (dir_ / "in").string() + " && jlha " + v + " " + archive.string() +
+                    " a.txt b.bin"),
+              0);
     const fs::path out = dir_ / "out" / v;
     fs::create_directories(out);
-    EXPECT_EQ(quarnel::DllFileExpand(0, archive.c_str(), (out.string() + "\\").c_str()), quarnel::kLzhOk);
+    EXPECT_EQ(quarnel::DllFileExpand(0, archive.c_str(), (out.string() + "\\").c_str()),
+              quarnel::kLzhOk);
     EXPECT_EQ(ReadFile(out / "a.txt"), text);
     EXPECT_EQ(ReadFile(out / "b.bin"), noise);
   }
@@ -266,7 +279,8 @@ TEST_F(LzhFiles, HostileMemberNamesNeverLeaveTheTargetFolder) {
 }
 
 TEST_F(LzhFiles, MissingArchiveOrUnwritableTarget) {
-  EXPECT_EQ(quarnel::DllFileExpand(0, (dir_ / "none.lzh").c_str(), dir_.c_str()), quarnel::kLzhIoError);
+  EXPECT_EQ(quarnel::DllFileExpand(0, (dir_ / "none.lzh").c_str(), dir_.c_str()),
+            quarnel::kLzhIoError);
   WriteFile(dir_ / "in" / "a.txt", {'a'});
   const std::vector<char> list = List({dir_ / "in" / "a.txt"});
   EXPECT_EQ(quarnel::DllFileCompress(0, (dir_ / "no" / "such" / "t.lzh").c_str(), 1, list.data()),

@@ -17,9 +17,10 @@ namespace ui = platform::ui;
 
 class PicturePaintTest : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
-    path_ = (std::filesystem::temp_directory_path() / ("quarnel-pic-" + std::to_string(getpid()) + ".bmp")).string();
+  void SetUp() override {
+    path_ = (std::filesystem::temp_directory_path() /
+             ("quarnel-pic-" + std::to_string(getpid()) + ".bmp"))
+                .string();
     const ui::Hdc dc = ui::MemoryDcCreate();
     const ui::Hgdi bitmap = ui::BitmapCreate(4, 4);
     const ui::Hgdi old = ui::ObjectSelect(dc, bitmap);
@@ -38,8 +39,7 @@ class PicturePaintTest : public ::testing::Test {
     ui::FillRect(dc_, ui::Rect{0, 0, 40, 20}, black);
     ui::ObjectDelete(black);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     ui::ObjectSelect(dc_, old_);
     ui::ObjectDelete(target_);
     ui::DcDelete(dc_);
@@ -53,8 +53,7 @@ class PicturePaintTest : public ::testing::Test {
   ui::Hgdi target_ = 0, old_ = 0;
 };
 
-TEST_F(PicturePaintTest, ClipRectangleLimitsThePainting)
-{
+TEST_F(PicturePaintTest, ClipRectangleLimitsThePainting) {
   const ui::Rect dest{0, 0, 40, 20};
   EXPECT_EQ(quarnel::DllImgBmpPaint(0, dc_, path_.c_str(), &dest, 1, 1, ui::Rect{0, 0, 20, 20}), 0);
   EXPECT_TRUE(Red(5, 10));
@@ -64,8 +63,7 @@ TEST_F(PicturePaintTest, ClipRectangleLimitsThePainting)
   EXPECT_TRUE(Red(30, 10));
 }
 
-TEST_F(PicturePaintTest, MissingFilesAndEmptyRectanglesPaintNothing)
-{
+TEST_F(PicturePaintTest, MissingFilesAndEmptyRectanglesPaintNothing) {
   const ui::Rect dest{0, 0, 40, 20}, empty{10, 10, 10, 20};
   const std::string missing = path_ + ".none";
   EXPECT_EQ(quarnel::DllImgJpgPaint(0, dc_, missing.c_str(), &dest, 1, 1, dest), 1);

@@ -15,8 +15,7 @@ using store::ValueHandle;
 
 class SeamPointTest : public geometry::testing::ValueGeomTest {};
 
-TEST_F(SeamPointTest, PointOnElement)
-{
+TEST_F(SeamPointTest, PointOnElement) {
   const PointF mark[5] = {{0, 0}, {0, 4}, {0, 0}, {0, 0}, {0, 0}};
   // Upper half circle of radius 10 about the origin, counter-clockwise.
   const ValueHandle arc = store::ArcValueThrough3Points(P(10, 0), P(0, 10), P(-10, 0));
@@ -38,13 +37,17 @@ TEST_F(SeamPointTest, PointOnElement)
       {"full circle", Circle(0, 0, 10), {0, -10}, 1},
       {"curve, through-point", Curve({{0, 0}, {5, 2}, {10, 0}}), {5, 2}, 1},
       {"curve, off it", Curve({{0, 0}, {5, 2}, {10, 0}}), {5, 1}, 0},
-      {"first item of a list", store::ValueListCombine(Line(0, 0, 10, 0), Line(0, 5, 10, 5)), {4, 0}, 1},
+      {"first item of a list",
+       store::ValueListCombine(Line(0, 0, 10, 0), Line(0, 5, 10, 5)),
+       {4, 0},
+       1},
       {"a point is no element", P(4, 0), {4, 0}, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(seams::SeamPointOnElement(c.element, P(c.point.x, c.point.y)), c.on) << c.name;
   }
-  EXPECT_EQ(seams::SeamPointOnElement(Line(0, 0, 10, 0), Line(0, 0, 1, 0)), 0) << "not a point value";
+  EXPECT_EQ(seams::SeamPointOnElement(Line(0, 0, 10, 0), Line(0, 0, 1, 0)), 0)
+      << "not a point value";
 }
 
 }  // namespace

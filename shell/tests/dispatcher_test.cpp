@@ -18,15 +18,13 @@
 namespace shell {
 namespace {
 
-store::ValueHandle Ref(int16_t file, int16_t element)
-{
+store::ValueHandle Ref(int16_t file, int16_t element) {
   const store::ValueRecord r = store::ValueRecordFromShorts(0, 0, 0, element);
   return store::ValueAppend(store::kValueElementRef, file, 1, r.data(), 1);
 }
 
 // Element numbers of a list's references, in order.
-std::vector<int16_t> Elements(store::ValueHandle list)
-{
+std::vector<int16_t> Elements(store::ValueHandle list) {
   std::vector<int16_t> out;
   for (int i = 1; i <= store::ValueCount(list); ++i) {
     int16_t file = 0, element = 0;
@@ -38,8 +36,7 @@ std::vector<int16_t> Elements(store::ValueHandle list)
 
 class Dispatch : public storetest::WorkStoreTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     WorkStoreTest::SetUp();
     ASSERT_EQ(store::ValueHeapControl(0), 0);
     CommandStateSwitch(0);
@@ -50,8 +47,7 @@ class Dispatch : public storetest::WorkStoreTest {
     calls = 0;
     stepsSeen.clear();
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     PageHandlerOverride(nullptr);
     CommandStateSwitch(0);
     store::ValueHeapControl(-1);
@@ -59,16 +55,14 @@ class Dispatch : public storetest::WorkStoreTest {
   }
 
   // A handler that finishes on its fourth call, noting where each run starts.
-  static int16_t Repeating()
-  {
+  static int16_t Repeating() {
     stepsSeen.push_back(RunningCommand().firstPendingStep);
     return ++calls >= 4 ? 1 : 0;
   }
   static int16_t Once() { return ++calls >= 2 ? 1 : 0; }
 
   // Installs a command of the given result mode over the running one.
-  static void Nest(int16_t resultMode)
-  {
+  static void Nest(int16_t resultMode) {
     CommandStateSwitch(1);
     RunningCommand().resultMode = resultMode;
   }
@@ -77,8 +71,7 @@ class Dispatch : public storetest::WorkStoreTest {
   static inline std::vector<int16_t> stepsSeen;
 };
 
-TEST_F(Dispatch, StateBlockLiesAtItsOffsets)
-{
+TEST_F(Dispatch, StateBlockLiesAtItsOffsets) {
   CommandStateRecord s;
   s.depth = 2;
   s.triple = {3, 12, 5};
@@ -94,8 +87,11 @@ TEST_F(Dispatch, StateBlockLiesAtItsOffsets)
   s.stepValues[9] = {54, 2, 1, 99};
   uint8_t b[kCommandStateBytes];
   CommandStateEncode(s, b);
-  struct Case { int offset; int16_t value; } cases[] = {
-      {0, 2}, {4, 3}, {6, 12}, {8, 5}, {10, 4}, {32, 41}, {34, 7}, {58, 5},
+  struct Case {
+    int offset;
+    int16_t value;
+  } cases[] = {
+      {0, 2},  {4, 3},  {6, 12},  {8, 5},    {10, 4},   {32, 41},  {34, 7},   {58, 5},
       {66, 9}, {82, 3}, {162, 3}, {184, 51}, {190, 17}, {264, 54}, {270, 99},
   };
   for (const Case& c : cases) EXPECT_EQ(store::LeShortGet(b + c.offset), c.value) << c.offset;
@@ -112,8 +108,7 @@ TEST_F(Dispatch, StateBlockLiesAtItsOffsets)
   EXPECT_EQ(back.stepPromptLength, 78);
 }
 
-TEST_F(Dispatch, NestedCommandsSaveAndRestoreTheWaitingOne)
-{
+TEST_F(Dispatch, NestedCommandsSaveAndRestoreTheWaitingOne) {
   CommandStateRecord& s = RunningCommand();
   EXPECT_EQ(s.inputStepKind, -1);
   EXPECT_EQ(s.inputMode, 1);
@@ -142,9 +137,11 @@ TEST_F(Dispatch, NestedCommandsSaveAndRestoreTheWaitingOne)
   EXPECT_EQ(CommandNestingDepth(), 0);
 }
 
-TEST_F(Dispatch, NumbersAreHandedBackByResultMode)
-{
-  struct Case { int16_t mode; bool handedBack; } cases[] = {{3, true}, {5, true}, {1, false}, {4, false}};
+TEST_F(Dispatch, NumbersAreHandedBackByResultMode) {
+  struct Case {
+    int16_t mode;
+    bool handedBack;
+  } cases[] = {{3, true}, {5, true}, {1, false}, {4, false}};
   for (const Case& c : cases) {
     CommandStateSwitch(0);
     CommandStateSwitch(1);
@@ -153,21 +150,19 @@ TEST_F(Dispatch, NumbersAreHandedBackByResultMode)
     const store::ValueHandle typed = store::ValueNumberMake(2.5f);
     CurrentNumberValueSet(typed);
     CommandStateSwitch(2);
-    EXPECT_FLOAT_EQ(store::ValueNumberGet(CurrentNumberValue()), c.handedBack ? 2.5f : 1.0f) << c.mode;
+    EXPECT_FLOAT_EQ(store::ValueNumberGet(CurrentNumberValue()), c.handedBack ? 2.5f : 1.0f)
+        << c.mode;
   }
 }
 
-TEST_F(Dispatch, PickedElementsAreAppendedOrTakenOut)
-{
+TEST_F(Dispatch, PickedElementsAreAppendedOrTakenOut) {
   struct Case {
     int16_t waitingKind, mode;
     std::vector<int16_t> after;
   } cases[] = {
-      {1, 1, {1, 2, 3, 4}},  // appended to a waiting pick step
-      {1, 2, {1, 2, 3, 4}},
-      {2, 1, {1, 2, 3}},     // a point step takes no element references
-      {0, 1, {1, 2, 3}},
-      {1, 4, {1, 3}},        // the elements the command took come out
+      {1, 1, {1, 2, 3, 4}},                     // appended to a waiting pick step
+      {1, 2, {1, 2, 3, 4}}, {2, 1, {1, 2, 3}},  // a point step takes no element references
+      {0, 1, {1, 2, 3}},    {1, 4, {1, 3}},     // the elements the command took come out
       {1, 6, {1, 2, 3}},
   };
   for (const Case& c : cases) {
@@ -176,15 +171,14 @@ TEST_F(Dispatch, PickedElementsAreAppendedOrTakenOut)
     RunningCommand().inputStepKind = c.waitingKind;
     RunningCommand().stepValueList = store::ValueListCombine(Ref(1, 1), Ref(1, 2), Ref(1, 3));
     Nest(c.mode);
-    RunningCommand().stepValueList =
-        c.mode == 4 ? store::ValueListCombine(Ref(1, 2), Ref(2, 3)) : store::ValueListCombine(Ref(1, 4));
+    RunningCommand().stepValueList = c.mode == 4 ? store::ValueListCombine(Ref(1, 2), Ref(2, 3))
+                                                 : store::ValueListCombine(Ref(1, 4));
     CommandStateSwitch(2);
     EXPECT_EQ(Elements(RunningCommand().stepValueList), c.after) << c.waitingKind << " " << c.mode;
   }
 }
 
-TEST_F(Dispatch, ARepeatingCommandStartsAgainFromItsRepeatStep)
-{
+TEST_F(Dispatch, ARepeatingCommandStartsAgainFromItsRepeatStep) {
   PageHandlerOverride(Repeating);
   CommandStateSwitch(1);
   RunningCommand().repeatStep = 2;
@@ -193,8 +187,7 @@ TEST_F(Dispatch, ARepeatingCommandStartsAgainFromItsRepeatStep)
   EXPECT_EQ(CommandNestingDepth(), 0);  // restored after the run
 }
 
-TEST_F(Dispatch, NoRepeatInsideAMacroOrANestedCommand)
-{
+TEST_F(Dispatch, NoRepeatInsideAMacroOrANestedCommand) {
   PageHandlerOverride(Repeating);
   macros::MacroState().mode = 1;
   CommandStateSwitch(1);
@@ -214,8 +207,7 @@ TEST_F(Dispatch, NoRepeatInsideAMacroOrANestedCommand)
 
 class DispatchFlush : public Dispatch {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     Dispatch::SetUp();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
     ASSERT_TRUE(store::WorkFileIsOpen(1));
@@ -223,8 +215,7 @@ class DispatchFlush : public Dispatch {
     PageHandlerOverride(Once);
   }
   // Runs one command of the result mode; true when work file 1 was flushed.
-  bool RunCommand(int16_t resultMode)
-  {
+  bool RunCommand(int16_t resultMode) {
     calls = 0;
     store::WorkFileSlot(1).liveCount = 7;
     store::WorkFileSlot(1).retiredCount = 2;
@@ -240,8 +231,7 @@ class DispatchFlush : public Dispatch {
   }
 };
 
-TEST_F(DispatchFlush, FirstCommandFlushesThenEveryThirdCounted)
-{
+TEST_F(DispatchFlush, FirstCommandFlushesThenEveryThirdCounted) {
   std::vector<bool> flushed;
   for (int16_t mode : {0, 1, 1, 2, 1, 1}) flushed.push_back(RunCommand(mode));
   EXPECT_EQ(flushed, (std::vector<bool>{true, false, false, false, true, false}));
@@ -249,10 +239,10 @@ TEST_F(DispatchFlush, FirstCommandFlushesThenEveryThirdCounted)
   EXPECT_TRUE(platform::ui::ScriptLogTake().empty());
 }
 
-TEST_F(DispatchFlush, AFailedReopenIsToldAndStopsTheFlush)
-{
+TEST_F(DispatchFlush, AFailedReopenIsToldAndStopsTheFlush) {
   for (const auto& e : std::filesystem::directory_iterator(std::filesystem::current_path()))
-    if (e.path().filename().string().rfind(store::kSystemWorkStem, 0) == 0) std::filesystem::remove(e.path());
+    if (e.path().filename().string().rfind(store::kSystemWorkStem, 0) == 0)
+      std::filesystem::remove(e.path());
   platform::ui::ScriptAppend("box OK");
   calls = 0;
   CommandStateSwitch(1);
@@ -271,8 +261,7 @@ TEST_F(DispatchFlush, AFailedReopenIsToldAndStopsTheFlush)
   EXPECT_TRUE(platform::ui::ScriptLogTake().empty());  // told once, no further flushes
 }
 
-TEST_F(Dispatch, InputStepsRunWithoutStepsHandsOnTheValueGiven)
-{
+TEST_F(Dispatch, InputStepsRunWithoutStepsHandsOnTheValueGiven) {
   store::ValueHandle out[10];
   RunningCommand().firstPendingStep = 1;
   EXPECT_EQ(InputStepsRun(out), 1);
@@ -283,8 +272,7 @@ TEST_F(Dispatch, InputStepsRunWithoutStepsHandsOnTheValueGiven)
   EXPECT_EQ(out[0].first, given.first);
 }
 
-TEST_F(Dispatch, AStepThatGivesNoValueEndsTheStepsOnlyWhenMoreFollow)
-{
+TEST_F(Dispatch, AStepThatGivesNoValueEndsTheStepsOnlyWhenMoreFollow) {
   // A step whose message line wants no value gives the empty value at once.
   store::ValueHandle out[10];
   for (int16_t code : {10, 21, 30, 40}) {

@@ -52,7 +52,8 @@ class Highlight : public storetest::WorkValueTest {
 };
 
 TEST_F(Highlight, ModesTwoThreeAndZeroLeaveTheStoreAlone) {
-  const ValueHandle list = store::ValueListCombine(store::PointValueMake(1, 2), store::PointValueMake(3, 4));
+  const ValueHandle list =
+      store::ValueListCombine(store::PointValueMake(1, 2), store::PointValueMake(3, 4));
   struct Case {
     int16_t mode;
     bool same;  // the given value comes back, else the empty value
@@ -67,14 +68,16 @@ TEST_F(Highlight, ModesTwoThreeAndZeroLeaveTheStoreAlone) {
   HighlightModeSet(kHighlightPass);
   EXPECT_EQ(HighlightListDraw(store::ValueEmpty()).kind, 0);
   HighlightModeSet(kHighlightStore);
-  EXPECT_EQ(HighlightListDraw(store::ValueListCombine(store::ValueEmpty())).kind, 0) << "a list of no items";
+  EXPECT_EQ(HighlightListDraw(store::ValueListCombine(store::ValueEmpty())).kind, 0)
+      << "a list of no items";
 }
 
 TEST_F(Highlight, StoringMakesReferencesAndKeepsGivenOnes) {
   const int16_t old = StoreLine(0, 0, 5, 0);
   const ValueHandle given = ValueListSingle(1, old);
   HighlightModeSet(kHighlightStore);
-  const ValueHandle out = HighlightListDraw(store::ValueListCombine(store::PointValueMake(7, 8), given));
+  const ValueHandle out =
+      HighlightListDraw(store::ValueListCombine(store::PointValueMake(7, 8), given));
   ASSERT_EQ(out.kind, store::kValueList);
   ASSERT_EQ(store::ValueCount(out), 2);
   const int16_t made = ElementOf(Item(out, 1));
@@ -105,7 +108,8 @@ TEST_F(Highlight, ItemThatIsNoGeometryLeavesAnEmptySlot) {
   // and deleting the "last made" list would delete that stale element.
   HighlightModeSet(kHighlightStore);
   HighlightListDraw(store::PointValueMake(1, 1));
-  const ValueHandle out = HighlightListDraw(store::ValueListCombine(store::ValueNumberMake(3), store::PointValueMake(2, 2)));
+  const ValueHandle out = HighlightListDraw(
+      store::ValueListCombine(store::ValueNumberMake(3), store::PointValueMake(2, 2)));
   ASSERT_EQ(store::ValueCount(out), 2);
   EXPECT_EQ(Item(out, 1).kind, 0);
   EXPECT_EQ(KindOf(ElementOf(Item(out, 2))), store::kKindPoint);
@@ -144,12 +148,13 @@ TEST_F(Highlight, DeletingListedElements) {
   };
   for (const Case& c : cases) {
     const int16_t n[3] = {StoreLine(0, 0, 1, 0), StoreLine(0, 1, 1, 1), StoreLine(0, 2, 1, 2)};
-    const ValueHandle list = store::ValueListCombine(ValueListSingle(1, n[0]), ValueListSingle(1, n[1]),
-                                                     ValueListSingle(1, n[2]));
+    const ValueHandle list = store::ValueListCombine(
+        ValueListSingle(1, n[0]), ValueListSingle(1, n[1]), ValueListSingle(1, n[2]));
     EXPECT_EQ(ListElementsDelete(list, c.from, c.to).kind, 0) << c.name;
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(KindOf(n[i]) != store::kKindLine, c.deleted[i]) << c.name << " item " << i + 1;
-      EXPECT_EQ(Item(list, i + 1).kind == 0, c.deleted[i]) << c.name << " item " << i + 1 << " emptied";
+      EXPECT_EQ(Item(list, i + 1).kind == 0, c.deleted[i])
+          << c.name << " item " << i + 1 << " emptied";
     }
   }
 }
@@ -159,9 +164,11 @@ TEST_F(Highlight, DeletingPassesOverRetiredAndOtherFileElements) {
   const int16_t b = StoreLine(0, 1, 1, 1);
   ASSERT_EQ(store::ElementDelete(1, a), 0);
   const ValueHandle other = ValueListMake(-1, nullptr, nullptr, 0, 2, b);
-  const ValueHandle list = store::ValueListCombine(ValueListSingle(1, a), other, store::PointValueMake(1, 1));
+  const ValueHandle list =
+      store::ValueListCombine(ValueListSingle(1, a), other, store::PointValueMake(1, 1));
   ListElementsDelete(list, 1, 0);
-  EXPECT_EQ(KindOf(b), store::kKindLine) << "a reference into work file 2 deletes nothing in work file 1";
+  EXPECT_EQ(KindOf(b), store::kKindLine)
+      << "a reference into work file 2 deletes nothing in work file 1";
   EXPECT_EQ(Item(list, 3).kind, 0) << "a free value is emptied";
 }
 
@@ -169,7 +176,8 @@ TEST_F(Highlight, ColourDrawingRestoresColourAndMode) {
   display::DrawAttrsCurrent().colour = 7;
   HighlightModeSet(kHighlightStore);
   EXPECT_EQ(HighlightColourDraw(store::ValueEmpty(), 3), 1);
-  const ValueHandle list = store::ValueListCombine(store::PointValueMake(1, 1), ValueListSingle(1, StoreLine(0, 0, 1, 1)),
+  const ValueHandle list = store::ValueListCombine(store::PointValueMake(1, 1),
+                                                   ValueListSingle(1, StoreLine(0, 0, 1, 1)),
                                                    ValueListMake(2, nullptr, nullptr, 1, 0, 0));
   EXPECT_EQ(HighlightColourDraw(list, 3), 0);
   EXPECT_EQ(display::DrawAttrsCurrent().colour, 7);

@@ -46,10 +46,10 @@ namespace ui = platform::ui;
 
 // Record numbers of the test table.
 struct StepTable {
-  int16_t menuLine = 0;      // menu bar item (1, 2, 1)
-  int16_t popupZoom = 0;     // popup entry (2, 1, 2), result mode 1
-  int16_t typedLine = 0;     // typed "line" (1, 2, 1) with two message lines
-  int16_t typedNumber = 0;   // typed "num" (6, 1, 1), result mode 5
+  int16_t menuLine = 0;          // menu bar item (1, 2, 1)
+  int16_t popupZoom = 0;         // popup entry (2, 1, 2), result mode 1
+  int16_t typedLine = 0;         // typed "line" (1, 2, 1) with two message lines
+  int16_t typedNumber = 0;       // typed "num" (6, 1, 1), result mode 5
   int16_t pointCommand[6] = {};  // chain 5: "pt" .. "pr", (1, 1, 1..6)
   int16_t keyCommand[7] = {};    // chain 6: positions 1..7, (6, 2, 1..7)
 };
@@ -60,8 +60,7 @@ class StepTest : public ::testing::Test {
   static inline int calls = 0;
 
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     CommandTableReset();
     EnvironmentReset();
     CommandReaderReset();
@@ -101,8 +100,7 @@ class StepTest : public ::testing::Test {
     calls = 0;
     PromptLineShow(0);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     PageHandlerOverride(nullptr);
     CommandStateSwitch(0);
     MainWindowReset();
@@ -116,8 +114,7 @@ class StepTest : public ::testing::Test {
   // then holds no record numbers.
   virtual bool ProgramTables() const { return false; }
 
-  void ProgramTablesCopy()
-  {
+  void ProgramTablesCopy() {
     for (const char* ext : {".tbl", ".mes"}) {
       const std::string name = std::string("zive-venq") + ext;
       std::error_code error;
@@ -127,8 +124,7 @@ class StepTest : public ::testing::Test {
     }
   }
 
-  StepTable TableWrite()
-  {
+  StepTable TableWrite() {
     TableBuilder t;
     StepTable r;
     auto triple = [&t](int16_t n, int16_t page, int16_t group, int16_t item) {
@@ -169,12 +165,18 @@ class StepTest : public ::testing::Test {
     }
     t.Chain(6, keys);
     std::vector<int16_t> messages = {
-        t.Add(5, "cmdig", {"pt  point", "pd  distance", "px  cross", "pm  middle", "pe  element", "pr  ratio"}),
+        t.Add(5, "cmdig",
+              {"pt  point", "pd  distance", "px  cross", "pm  middle", "pe  element", "pr  ratio"}),
         t.Add(5, "dslay", {"a", "b", "c", "Num[  "}),
-        t.Add(5, "qinput1", {"Number"}), t.Add(5, "qmenu3", {"Window"}), t.Add(5, "qwinpop1", {"Ruler on"}),
-        t.Add(5, "sscom", {"List"}), t.Add(5, "qe6ver", {"PNT"}), t.Add(5, "vdslay1", {"Status"}),
+        t.Add(5, "qinput1", {"Number"}),
+        t.Add(5, "qmenu3", {"Window"}),
+        t.Add(5, "qwinpop1", {"Ruler on"}),
+        t.Add(5, "sscom", {"List"}),
+        t.Add(5, "qe6ver", {"PNT"}),
+        t.Add(5, "vdslay1", {"Status"}),
         t.Add(5, "qtype1", {"[G1]", "[G2]"})};
-    for (int i = 1; i <= 7; ++i) messages.push_back(t.Add(5, "qqmes-" + std::to_string(i), {"Question " + std::to_string(i)}));
+    for (int i = 1; i <= 7; ++i)
+      messages.push_back(t.Add(5, "qqmes-" + std::to_string(i), {"Question " + std::to_string(i)}));
     t.Chain(8, messages);
     t.Chain(12, {t.Add(5, "qcpick1", {"Which way?"})});
     t.Chain(15, {t.Add(5, "vinit1", {"NEW."})});
@@ -183,8 +185,7 @@ class StepTest : public ::testing::Test {
   }
 
   // Stores a line of work file 1; its element number.
-  static int16_t LineStore(float x1, float y1, float x2, float y2)
-  {
+  static int16_t LineStore(float x1, float y1, float x2, float y2) {
     store::ElementScratchBuffers& s = store::ElementScratch();
     const float g[4] = {x1, y1, x2, y2};
     std::copy(g, g + 4, s.rec);
@@ -198,8 +199,7 @@ class StepTest : public ::testing::Test {
   }
 
   // Client pixel of a world point in view 1.
-  static std::string At(float x, float y)
-  {
+  static std::string At(float x, float y) {
     display::ViewSelect(1);
     geometry::PointF w{x, y};
     int16_t s[2];
@@ -207,14 +207,12 @@ class StepTest : public ::testing::Test {
     return std::to_string(s[0]) + " " + std::to_string(s[1]);
   }
 
-  static void Script(const std::string& text)
-  {
+  static void Script(const std::string& text) {
     std::string error;
     ASSERT_EQ(ui::ScriptAppend(text, &error), 0) << error;
   }
 
-  static std::vector<int16_t> Elements(store::ValueHandle list)
-  {
+  static std::vector<int16_t> Elements(store::ValueHandle list) {
     std::vector<int16_t> out;
     for (int16_t i = 1; i <= store::ValueCount(list); ++i) {
       int16_t file = 0, element = 0;
@@ -224,8 +222,7 @@ class StepTest : public ::testing::Test {
     return out;
   }
 
-  static std::vector<geometry::PointF> Points(store::ValueHandle list)
-  {
+  static std::vector<geometry::PointF> Points(store::ValueHandle list) {
     std::vector<geometry::PointF> out;
     for (int16_t i = 1; i <= store::ValueCount(list); ++i) {
       int16_t kind = 0;
@@ -237,8 +234,7 @@ class StepTest : public ::testing::Test {
     return out;
   }
 
-  static int Beeps(const std::vector<ui::ScriptLogEntry>& log)
-  {
+  static int Beeps(const std::vector<ui::ScriptLogEntry>& log) {
     int n = 0;
     for (const auto& e : log) n += e.kind == "beep";
     return n;
@@ -246,13 +242,13 @@ class StepTest : public ::testing::Test {
 
   // Installs the command of a typed name as the running one (nested on the
   // main loop's install), as the reader and the dispatcher do.
-  static void Install(const char* name)
-  {
+  static void Install(const char* name) {
     char line[kReaderLineMax + 1] = {};
     std::snprintf(line, sizeof line, "%s", name);
     int16_t length = static_cast<int16_t>(std::strlen(line)), record = 0, result = 0, level = 0;
     float number = 0;
-    CommandAnalyse(kReaderLineEnded, kChainTypedNames, 0, line, &length, &record, &number, &result, &level);
+    CommandAnalyse(kReaderLineEnded, kChainTypedNames, 0, line, &length, &record, &number, &result,
+                   &level);
     ASSERT_EQ(result, 1) << name;
     CommandStateSwitch(1);
   }

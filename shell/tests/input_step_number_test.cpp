@@ -11,8 +11,7 @@ namespace {
 using testing::StepTest;
 namespace ui = platform::ui;
 
-TEST_F(StepTest, NumberStepTakesOneNumber)
-{
+TEST_F(StepTest, NumberStepTakesOneNumber) {
   struct Case {
     const char* what;
     int16_t count;
@@ -24,14 +23,18 @@ TEST_F(StepTest, NumberStepTakesOneNumber)
     bool beeped;
   } cases[] = {
       {"typed", 1, false, "chars 12.5\nkey ENTER\n", true, 12.5f, 0, 0, false},
-      {"a text that is no number beeps", 1, false, "chars abc\nkey ENTER\nchars -3\nkey ENTER\n", true, -3.0f, 0, 0, true},
+      {"a text that is no number beeps", 1, false, "chars abc\nkey ENTER\nchars -3\nkey ENTER\n",
+       true, -3.0f, 0, 0, true},
       {"a click beeps", 1, false, "click L 300 300\nchars 2\nkey ENTER\n", true, 2.0f, 0, 0, true},
       {"declined with the right button", -1, false, "click R 300 300\n", false, 0, 0, 0, false},
-      {"the right button in a macro answers 0", -1, true, "click R 300 300\n", true, 0.0f, 0, 0, false},
+      {"the right button in a macro answers 0", -1, true, "click R 300 300\n", true, 0.0f, 0, 0,
+       false},
       {"cancelled", 1, false, "key PAUSE\n", false, 0, 3, 0, false},
       {"taken back", 1, false, "key BACK\n", false, 0, 0, 1, false},
-      {"menu-bar command", 1, false, "menu " + std::to_string(10000 + table_.menuLine) + "\n", false, 0, 1, 0, false},
-      {"popup command", 1, false, "menu " + std::to_string(20000 + table_.popupZoom) + "\n", false, 0, 1, 0, false},
+      {"menu-bar command", 1, false, "menu " + std::to_string(10000 + table_.menuLine) + "\n",
+       false, 0, 1, 0, false},
+      {"popup command", 1, false, "menu " + std::to_string(20000 + table_.popupZoom) + "\n", false,
+       0, 1, 0, false},
   };
   for (const Case& c : cases) {
     InputEndStateSet(0);
@@ -50,8 +53,7 @@ TEST_F(StepTest, NumberStepTakesOneNumber)
   }
 }
 
-TEST_F(StepTest, CalculatorAnswersTheNumberStepAndItsCancelIsNoInput)
-{
+TEST_F(StepTest, CalculatorAnswersTheNumberStepAndItsCancelIsNoInput) {
   Environment().calculatorEntry = 1;
   Script("dialog 7.25\n");
   const store::ValueHandle got = InputStepNumber(0, 1, "Number");
@@ -80,8 +82,7 @@ TEST_F(StepTest, CalculatorAnswersTheNumberStepAndItsCancelIsNoInput)
   EXPECT_FLOAT_EQ(store::ValueNumberGet(InputStepNumber(0, 1, "Number")), 9.0f);
 }
 
-TEST_F(StepTest, ACancelledStepEndsTheCommandsSteps)
-{
+TEST_F(StepTest, ACancelledStepEndsTheCommandsSteps) {
   store::ValueHandle out[10];
   for (int16_t code : {10, 21, 30, 40}) {
     CommandStateSwitch(0);
@@ -97,15 +98,13 @@ TEST_F(StepTest, ACancelledStepEndsTheCommandsSteps)
 }
 
 // A command that works a number out (result mode 5).
-int16_t NumberProducer()
-{
+int16_t NumberProducer() {
   ++StepTest::calls;
   CurrentNumberValueSet(store::ValueNumberMake(4.5f));
   return 0;
 }
 
-TEST_F(StepTest, ACommandOfResultModeFiveAnswersTheNumberStep)
-{
+TEST_F(StepTest, ACommandOfResultModeFiveAnswersTheNumberStep) {
   PageHandlerOverride(NumberProducer);
   const store::ValueHandle remembered = store::ValueNumberMake(1.0f);
   CurrentNumberValueSet(remembered);
@@ -117,8 +116,7 @@ TEST_F(StepTest, ACommandOfResultModeFiveAnswersTheNumberStep)
   EXPECT_FLOAT_EQ(store::ValueNumberGet(CurrentNumberValue()), 1.0f);
 }
 
-TEST_F(StepTest, TextStepTakesATypedLineOrTheInterfaceFilesText)
-{
+TEST_F(StepTest, TextStepTakesATypedLineOrTheInterfaceFilesText) {
   auto text = [](store::ValueHandle v) {
     char buffer[257] = {};
     int16_t length = 0;
@@ -155,8 +153,7 @@ TEST_F(StepTest, TextStepTakesATypedLineOrTheInterfaceFilesText)
 // A nested command that asks with its own message line and is declined;
 // the second one notes the prompt line it finds.
 std::string promptSeen;
-int16_t DeclinedPick()
-{
+int16_t DeclinedPick() {
   if (++StepTest::calls == 2) promptSeen = PromptLineTextGet();
   char line[43];
   CommandLineText(1, line);
@@ -165,8 +162,7 @@ int16_t DeclinedPick()
   return 0;
 }
 
-TEST_F(StepTest, AWaitingStepGetsItsPromptAndLinesBackAfterANestedCommand)
-{
+TEST_F(StepTest, AWaitingStepGetsItsPromptAndLinesBackAfterANestedCommand) {
   LineStore(100, 100, 300, 100);
   Install("line");
   PageHandlerOverride(DeclinedPick);

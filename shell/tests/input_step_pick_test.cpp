@@ -17,8 +17,7 @@ namespace ui = platform::ui;
 
 class PickStep : public StepTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     StepTest::SetUp();
     a_ = LineStore(100, 100, 300, 100);
     b_ = LineStore(100, 300, 300, 300);
@@ -28,8 +27,7 @@ class PickStep : public StepTest {
   int16_t a_ = 0, b_ = 0;
 };
 
-TEST_F(PickStep, CollectsPicksByScriptUntilTheListEnds)
-{
+TEST_F(PickStep, CollectsPicksByScriptUntilTheListEnds) {
   const std::string onA = "click L " + At(200, 100) + "\n";
   const std::string onB = "click L " + At(200, 300) + "\n";
   const std::string empty = "click L " + At(600, 500) + "\n";
@@ -46,11 +44,23 @@ TEST_F(PickStep, CollectsPicksByScriptUntilTheListEnds)
       {"one that may be declined, declined", -1, "click R " + At(600, 500) + "\n", {}, 0, 0, false},
       {"open list ended by Enter", -9, onA + onB + onA + "key ENTER\n", {1, 2, 1}, 0, 0, false},
       {"open list ended by the right button", -3, onB + "click R 10 10\n", {2}, 0, 0, false},
-      {"right button picks when a count is wanted", 1, "click R " + At(200, 300) + "\n", {2}, 0, 0, false},
+      {"right button picks when a count is wanted",
+       1,
+       "click R " + At(200, 300) + "\n",
+       {2},
+       0,
+       0,
+       false},
       {"backspace takes back the last", 2, onA + "key BACK\n" + onB + onA, {2, 1}, 0, 0, false},
       {"backspace with nothing collected", 2, onA + "key BACK\nkey BACK\n", {}, 0, 1, false},
       {"cancelled", 2, onA + "key PAUSE\n", {}, 3, 0, false},
-      {"menu-bar command", 2, "menu " + std::to_string(10000 + table_.menuLine) + "\n", {}, 1, 0, false},
+      {"menu-bar command",
+       2,
+       "menu " + std::to_string(10000 + table_.menuLine) + "\n",
+       {},
+       1,
+       0,
+       false},
   };
   for (const Case& c : cases) {
     InputEndStateSet(0);
@@ -65,8 +75,7 @@ TEST_F(PickStep, CollectsPicksByScriptUntilTheListEnds)
   EXPECT_EQ(CapturedMenuId(), 10000 + table_.menuLine);  // left for the reader
 }
 
-TEST_F(PickStep, APickKeepsItsPositionAndView)
-{
+TEST_F(PickStep, APickKeepsItsPositionAndView) {
   Script("click L " + At(150, 101) + "\n");
   const store::ValueHandle got = InputStepPick(0, 1, "Pick");
   const store::ValueHandle item = store::ValueListItems(got, 1, 1);
@@ -81,8 +90,7 @@ TEST_F(PickStep, APickKeepsItsPositionAndView)
   EXPECT_NEAR(p[0].x, 150.0f, 1.0f);
 }
 
-TEST_F(PickStep, PromptComesFromTheTextOrTheCommandsMessageLine)
-{
+TEST_F(PickStep, PromptComesFromTheTextOrTheCommandsMessageLine) {
   // Line 11 has no prompt and no count: the step ends at once.
   EXPECT_TRUE(store::ValueIsEmpty(InputStepPick(11, 5, "ignored")));
   EXPECT_EQ(RunningCommand().stepWantedCount, 0);
@@ -102,7 +110,8 @@ TEST_F(PickStep, PromptComesFromTheTextOrTheCommandsMessageLine)
   // Mode 2: the prompt, the count collected and the current number.
   PromptLineShow(0);
   PromptMessageSet(1, 0, 3, "Pick");
-  RunningCommand().stepValueList = store::ValueListCombine(ValueListSingle(1, 1), ValueListSingle(1, 2));
+  RunningCommand().stepValueList =
+      store::ValueListCombine(ValueListSingle(1, 1), ValueListSingle(1, 2));
   CurrentNumberValueSet(store::ValueNumberMake(12.5f));
   PromptMessageSet(2, 0, 0);
   EXPECT_EQ(std::string(PromptLineTextGet()), ">Pick[   2 ]Num[  12.5]");
@@ -113,17 +122,16 @@ TEST_F(PickStep, PromptComesFromTheTextOrTheCommandsMessageLine)
 }
 
 // A popup command run while a pick step waits picks an element of its own.
-int16_t PickingHandler()
-{
+int16_t PickingHandler() {
   ++StepTest::calls;
   RunningCommand().stepValueList = InputStepPick(0, 1, "Nested");
   return 0;
 }
 
-TEST_F(PickStep, APopupCommandRunsNestedAndItsPicksJoinTheWaitingList)
-{
+TEST_F(PickStep, APopupCommandRunsNestedAndItsPicksJoinTheWaitingList) {
   PageHandlerOverride(PickingHandler);
-  Script("click L " + At(200, 100) + "\nmenu " + std::to_string(20000 + table_.popupZoom) + "\nclick L " + At(200, 300) + "\nkey ENTER\n");
+  Script("click L " + At(200, 100) + "\nmenu " + std::to_string(20000 + table_.popupZoom) +
+         "\nclick L " + At(200, 300) + "\nkey ENTER\n");
   const int16_t depth = CommandNestingDepth();
   const store::ValueHandle got = InputStepPick(0, -5, "Pick");
   EXPECT_EQ(calls, 1);
@@ -134,14 +142,12 @@ TEST_F(PickStep, APopupCommandRunsNestedAndItsPicksJoinTheWaitingList)
   EXPECT_EQ(CommandInstalled(CommandInstallCount() - 1).item, 2);
 }
 
-int16_t CountingHandler()
-{
+int16_t CountingHandler() {
   ++StepTest::calls;
   return 0;
 }
 
-TEST_F(PickStep, FunctionKeyCommandsRunNestedOrAreHandedBack)
-{
+TEST_F(PickStep, FunctionKeyCommandsRunNestedOrAreHandedBack) {
   PageHandlerOverride(CountingHandler);
   Script("click L " + At(200, 100) + "\nkey F7\nclick L " + At(200, 300) + "\n");
   EXPECT_EQ(Elements(InputStepPick(0, 2, "Pick")), (std::vector<int16_t>{1, 2}));
@@ -157,8 +163,7 @@ TEST_F(PickStep, FunctionKeyCommandsRunNestedOrAreHandedBack)
   EXPECT_EQ(calls, 1);
 }
 
-TEST_F(PickStep, ChainFollowsElementsEndToEnd)
-{
+TEST_F(PickStep, ChainFollowsElementsEndToEnd) {
   // A closed triangle from the first line: c and d meet its ends.
   const int16_t c = LineStore(300, 100, 200, 250);
   const int16_t d = LineStore(200, 250, 100, 100);
@@ -177,13 +182,14 @@ TEST_F(PickStep, ChainFollowsElementsEndToEnd)
   EXPECT_EQ(Beeps(log), 0);
 }
 
-TEST_F(PickStep, BoxPicksAroundAPointOrInsideACorner)
-{
+TEST_F(PickStep, BoxPicksAroundAPointOrInsideACorner) {
   const store::ValueHandle p1 = store::PointValueMake(50, 50);
   const store::ValueHandle p2 = store::PointValueMake(350, 200);
   EXPECT_EQ(Elements(PickListInBox(1, p1, p2)), (std::vector<int16_t>{a_}));
-  EXPECT_EQ(Elements(PickListInBox(2, p1, store::PointValueMake(350, 310))), (std::vector<int16_t>{a_, b_}));
-  EXPECT_EQ(Elements(PickListInBox(0, store::PointValueMake(200, 300), {})), (std::vector<int16_t>{b_}));
+  EXPECT_EQ(Elements(PickListInBox(2, p1, store::PointValueMake(350, 310))),
+            (std::vector<int16_t>{a_, b_}));
+  EXPECT_EQ(Elements(PickListInBox(0, store::PointValueMake(200, 300), {})),
+            (std::vector<int16_t>{b_}));
   EXPECT_TRUE(store::ValueIsEmpty(PickListInBox(1, p1, {})));
   EXPECT_TRUE(store::ValueIsEmpty(PickListInBox(0, store::ValueNumberMake(3), p2)));
 

@@ -9,16 +9,15 @@
 namespace shell {
 namespace {
 
-TEST(NumberTextFormat, WritesWithoutTrailingZeros)
-{
+TEST(NumberTextFormat, WritesWithoutTrailingZeros) {
   struct Case {
     int16_t mode;
     float value;
     const char* text;
   } cases[] = {
-      {2, 12.5f, "12.5"}, {2, 0.0f, "0"},      {2, -0.25f, "-0.25"}, {3, 0.5f, "0.5"},
-      {2, 3.0f, "3"},     {4, 100.0f, "100"},  {4, 2.345f, "2.35"},  {2, 10.0f, "10"},
-      {2, -1e6f, "-1000000"},
+      {2, 12.5f, "12.5"},  {2, 0.0f, "0"},   {2, -0.25f, "-0.25"},
+      {3, 0.5f, "0.5"},    {2, 3.0f, "3"},   {4, 100.0f, "100"},
+      {4, 2.345f, "2.35"}, {2, 10.0f, "10"}, {2, -1e6f, "-1000000"},
   };
   for (const Case& c : cases) {
     char text[24];
@@ -31,8 +30,7 @@ TEST(NumberTextFormat, WritesWithoutTrailingZeros)
   }
 }
 
-TEST(NumberTextFormat, NumbersTooLongOrUnknownModesAreRefused)
-{
+TEST(NumberTextFormat, NumbersTooLongOrUnknownModesAreRefused) {
   char text[24] = {};
   int16_t length = 7;
   float huge = 1e30f;
@@ -42,8 +40,7 @@ TEST(NumberTextFormat, NumbersTooLongOrUnknownModesAreRefused)
   EXPECT_EQ(NumberTextFormat(9, &v, text, &length), 1);
 }
 
-TEST(NumberTextFormat, ReadsTypedText)
-{
+TEST(NumberTextFormat, ReadsTypedText) {
   struct Case {
     const char* text;
     int16_t length;
@@ -53,7 +50,7 @@ TEST(NumberTextFormat, ReadsTypedText)
       {"", 0, 0, 0.0f},
       {"abc", 3, 1, 0.0f},
       {"12.5", 4, 0, 12.5f},
-      {"12.5", 2, 0, 12.0f},          // only the given bytes
+      {"12.5", 2, 0, 12.0f},  // only the given bytes
       {"-3e2", 4, 0, -300.0f},
       {"1.000000000000000000000009", 26, 0, 1.0f},  // long input read up to the bound
       {"7", -4, 1, 0.0f},

@@ -29,17 +29,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-std::string Read(const fs::path& path)
-{
+void Write(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class PagePictures : public storetest::WorkStoreTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     WorkStoreTest::SetUp();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
     ASSERT_EQ(store::ValueHeapControl(0), 0);
@@ -54,8 +54,7 @@ class PagePictures : public storetest::WorkStoreTest {
     files::DeviceFolderSet(files::kSystemFolder, system_.string());
     files::DeviceFolderSet(1, folder_);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     files::DeviceSettingsReset();
     files::FoldersStandinReset();
     CommandStateSwitch(0);
@@ -63,8 +62,7 @@ class PagePictures : public storetest::WorkStoreTest {
     WorkStoreTest::TearDown();
   }
 
-  static int16_t Picture(int16_t group, int16_t item)
-  {
+  static int16_t Picture(int16_t group, int16_t item) {
     RunningCommand().resultMode = 1;
     page_draw::DrawPass p;
     p.triple = {1, group, item};
@@ -72,8 +70,7 @@ class PagePictures : public storetest::WorkStoreTest {
     return page_draw::PassRun(p);
   }
 
-  static int Stored(int16_t kind)
-  {
+  static int Stored(int16_t kind) {
     int count = 0;
     store::ElementScratchBuffers& s = store::ElementScratch();
     for (int16_t n = 1; n < 100; ++n) {
@@ -87,37 +84,44 @@ class PagePictures : public storetest::WorkStoreTest {
   fs::path system_, source_;
 };
 
-TEST_F(PagePictures, WorkingNamesOfOpenedFiles)
-{
+TEST_F(PagePictures, WorkingNamesOfOpenedFiles) {
   struct Case {
     const char* name;
     const char* working;
   } cases[] = {
-      {"sample_a.bmp", "$temp_a.bmp"},  {"photo.jpg", "$temp_photo.jpg"}, {"$temp_x.bmp", "$temp_x.bmp"},
-      {"a_b_c.emf", "$temp_b_c.emf"},   {"x_", ""},                       {"../up.bmp", ""},
-      {"sub/in.bmp", ""},               {"win\\in.bmp", ""},              {"", ""},
+      {"sample_a.bmp", "$temp_a.bmp"},
+      {"photo.jpg", "$temp_photo.jpg"},
+      {"$temp_x.bmp", "$temp_x.bmp"},
+      {"a_b_c.emf", "$temp_b_c.emf"},
+      {"x_", ""},
+      {"../up.bmp", ""},
+      {"sub/in.bmp", ""},
+      {"win\\in.bmp", ""},
+      {"", ""},
       {"a_..", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(PictureWorkingName(c.name), c.working) << c.name;
 }
 
-TEST_F(PagePictures, EachSourceKeepsACopyOfItsOwn)
-{
+TEST_F(PagePictures, EachSourceKeepsACopyOfItsOwn) {
   Write(system_ / "$temp_a.bmp", "first");
   Write(source_ / "same.bmp", "first");
   Write(source_ / "other.bmp", "second");
   const std::string folder = system_.string();
-  EXPECT_EQ(PictureWorkingNameFree(folder, "$temp_a.bmp", (source_ / "same.bmp").string()), "$temp_a.bmp")
+  EXPECT_EQ(PictureWorkingNameFree(folder, "$temp_a.bmp", (source_ / "same.bmp").string()),
+            "$temp_a.bmp")
       << "the same picture uses its existing copy";
-  EXPECT_EQ(PictureWorkingNameFree(folder, "$temp_a.bmp", (source_ / "other.bmp").string()), "$temp_a_1.bmp");
+  EXPECT_EQ(PictureWorkingNameFree(folder, "$temp_a.bmp", (source_ / "other.bmp").string()),
+            "$temp_a_1.bmp");
   Write(system_ / "$temp_a_1.bmp", "third");
-  EXPECT_EQ(PictureWorkingNameFree(folder, "$temp_a.bmp", (source_ / "other.bmp").string()), "$temp_a_2.bmp");
-  EXPECT_EQ(PictureWorkingNameFree(folder, "$temp_a.bmp", (system_ / "$temp_a.bmp").string()), "$temp_a.bmp")
+  EXPECT_EQ(PictureWorkingNameFree(folder, "$temp_a.bmp", (source_ / "other.bmp").string()),
+            "$temp_a_2.bmp");
+  EXPECT_EQ(PictureWorkingNameFree(folder, "$temp_a.bmp", (system_ / "$temp_a.bmp").string()),
+            "$temp_a.bmp")
       << "the copy itself";
 }
 
-TEST_F(PagePictures, ClipNamesTakeTheFirstFreeNumberAndNeverAnotherCopy)
-{
+TEST_F(PagePictures, ClipNamesTakeTheFirstFreeNumberAndNeverAnotherCopy) {
   const std::string folder = system_.string();
   Write(system_ / "$temp_clip0.bmp", "0");
   Write(system_ / "$temp_clip1.bmp", "1");
@@ -127,14 +131,14 @@ TEST_F(PagePictures, ClipNamesTakeTheFirstFreeNumberAndNeverAnotherCopy)
   EXPECT_EQ(PictureClipName(folder, ".bmp"), "") << "all taken: refused";
 }
 
-TEST_F(PagePictures, OpeningCopiesOncePerSourceAndStoresThePicture)
-{
+TEST_F(PagePictures, OpeningCopiesOncePerSourceAndStoresThePicture) {
   Write(source_ / "sample_a.bmp", "picture one");
   fs::create_directories(source_ / "b");
   Write(source_ / "b" / "other_a.bmp", "picture two");
-  ASSERT_EQ(platform::ui::ScriptAppend("dialog " + (source_ / "sample_a.bmp").string() + "\n" + "dialog " +
-                                       (source_ / "sample_a.bmp").string() + "\n" + "dialog " +
-                                       (source_ / "b" / "other_a.bmp").string() + "\n" + "dialog cancel\n"),
+  ASSERT_EQ(platform::ui::ScriptAppend("dialog " + (source_ / "sample_a.bmp").string() + "\n" +
+                                       "dialog " + (source_ / "sample_a.bmp").string() + "\n" +
+                                       "dialog " + (source_ / "b" / "other_a.bmp").string() + "\n" +
+                                       "dialog cancel\n"),
             0);
   EXPECT_EQ(Picture(9, 2), 0);
   EXPECT_EQ(Read(system_ / "$temp_a.bmp"), "picture one");
@@ -143,7 +147,8 @@ TEST_F(PagePictures, OpeningCopiesOncePerSourceAndStoresThePicture)
   EXPECT_EQ(Picture(9, 2), 0);
   EXPECT_EQ(fs::last_write_time(system_ / "$temp_a.bmp"), before);
   EXPECT_EQ(Picture(9, 2), 0);
-  EXPECT_EQ(Read(system_ / "$temp_a.bmp"), "picture one") << "another source does not take its copy";
+  EXPECT_EQ(Read(system_ / "$temp_a.bmp"), "picture one")
+      << "another source does not take its copy";
   EXPECT_EQ(Read(system_ / "$temp_a_1.bmp"), "picture two");
   EXPECT_EQ(Stored(store::kKindPictureBmp), 3);
   EXPECT_EQ(Picture(9, 2), 1) << "cancelled";
@@ -151,8 +156,7 @@ TEST_F(PagePictures, OpeningCopiesOncePerSourceAndStoresThePicture)
   EXPECT_EQ(Picture(9, 3), 1) << "no such item";
 }
 
-TEST_F(PagePictures, OpeningNeedsTheBoxAndTheSystemFolder)
-{
+TEST_F(PagePictures, OpeningNeedsTheBoxAndTheSystemFolder) {
   RunningCommand().resultMode = 1;
   page_draw::DrawPass p;
   p.triple = {1, 10, 2};
@@ -165,8 +169,7 @@ TEST_F(PagePictures, OpeningNeedsTheBoxAndTheSystemFolder)
   EXPECT_EQ(Stored(store::kKindPictureBmp + 1), 0);
 }
 
-TEST_F(PagePictures, PasteWritesTheNextFreeCopyAndRefusesWhenNoneIsFree)
-{
+TEST_F(PagePictures, PasteWritesTheNextFreeCopyAndRefusesWhenNoneIsFree) {
   const platform::ui::Hgdi bitmap = platform::ui::BitmapCreate(4, 4);
   ASSERT_NE(bitmap, 0u);
   ASSERT_EQ(platform::ui::ClipboardPicturePut(bitmap), 0);
@@ -176,7 +179,8 @@ TEST_F(PagePictures, PasteWritesTheNextFreeCopyAndRefusesWhenNoneIsFree)
   EXPECT_EQ(Picture(13, 2), 0);
   EXPECT_TRUE(fs::exists(system_ / "$temp_clip2.bmp"));
   EXPECT_EQ(Stored(store::kKindPictureBmp), 1);
-  for (int n = 3; n < 999; ++n) Write(system_ / ("$temp_clip" + std::to_string(n) + ".bmp"), "taken");
+  for (int n = 3; n < 999; ++n)
+    Write(system_ / ("$temp_clip" + std::to_string(n) + ".bmp"), "taken");
   EXPECT_EQ(Picture(13, 2), 1);
   EXPECT_EQ(Read(system_ / "$temp_clip998.bmp"), "taken") << "no copy is overwritten";
   EXPECT_EQ(Stored(store::kKindPictureBmp), 1);

@@ -53,8 +53,7 @@ struct Stored {
 // pixel, so that the steps take scripted clicks and keys.
 class PageDrawSteps : public testing::StepTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     store::WorkFilesReset();
     store::EnvironmentStateReset();
     display::StoreDisplayStandinReset();
@@ -67,13 +66,13 @@ class PageDrawSteps : public testing::StepTest {
   }
   bool ProgramTables() const override { return true; }
 
-  static std::vector<Stored> Made()
-  {
+  static std::vector<Stored> Made() {
     std::vector<Stored> out;
     store::ElementScratchBuffers& s = store::ElementScratch();
     for (int16_t n = 1; n < 100; ++n) {
       Stored e;
-      if (store::ElementGet(1, n, &e.kind, s.attrs, s.extent, s.rec, s.aux) != 0 || e.kind <= 0) break;
+      if (store::ElementGet(1, n, &e.kind, s.attrs, s.extent, s.rec, s.aux) != 0 || e.kind <= 0)
+        break;
       e.rec.assign(s.rec, s.rec + 8);
       e.count = s.aux[0];
       out.push_back(e);
@@ -81,8 +80,7 @@ class PageDrawSteps : public testing::StepTest {
     return out;
   }
 
-  static int16_t Pass(int16_t group, int16_t item, std::vector<store::ValueHandle> values)
-  {
+  static int16_t Pass(int16_t group, int16_t item, std::vector<store::ValueHandle> values) {
     RunningCommand().resultMode = 1;
     page_draw::DrawPass p;
     p.triple = {1, group, item};
@@ -94,8 +92,7 @@ class PageDrawSteps : public testing::StepTest {
   static std::string End() { return "click R 10 10\n"; }
 };
 
-void ExpectSegment(const Stored& e, float x1, float y1, float x2, float y2, const char* what)
-{
+void ExpectSegment(const Stored& e, float x1, float y1, float x2, float y2, const char* what) {
   ASSERT_EQ(e.kind, store::kKindLine) << what;
   EXPECT_NEAR(e.rec[0], x1, 2.0) << what;
   EXPECT_NEAR(e.rec[1], y1, 2.0) << what;
@@ -103,9 +100,9 @@ void ExpectSegment(const Stored& e, float x1, float y1, float x2, float y2, cons
   EXPECT_NEAR(e.rec[3], y2, 2.0) << what;
 }
 
-TEST_F(PageDrawSteps, CurvesUntilFewerThanThreePointsCome)
-{
-  Script(Click(100, 100) + Click(200, 150) + Click(300, 100) + End() + Click(400, 400) + Click(500, 400) + End());
+TEST_F(PageDrawSteps, CurvesUntilFewerThanThreePointsCome) {
+  Script(Click(100, 100) + Click(200, 150) + Click(300, 100) + End() + Click(400, 400) +
+         Click(500, 400) + End());
   EXPECT_EQ(Pass(5, 1, {}), 1);
   EXPECT_EQ(PointPreviewCurve(), 0);
   const std::vector<Stored> made = Made();
@@ -113,8 +110,7 @@ TEST_F(PageDrawSteps, CurvesUntilFewerThanThreePointsCome)
   EXPECT_EQ(made[0].kind, store::kKindCurve);
 }
 
-TEST_F(PageDrawSteps, ACurveTakesAtMostFifteenPoints)
-{
+TEST_F(PageDrawSteps, ACurveTakesAtMostFifteenPoints) {
   std::string clicks;
   for (int i = 0; i < 18; ++i) clicks += Click(50.0f + 30 * i, i % 2 == 0 ? 100.0f : 140.0f);
   Script(clicks + End() + End());
@@ -125,8 +121,7 @@ TEST_F(PageDrawSteps, ACurveTakesAtMostFifteenPoints)
   EXPECT_EQ(made[1].kind, store::kKindCurve);
 }
 
-TEST_F(PageDrawSteps, OneCurveOnlyWhileAMacroRuns)
-{
+TEST_F(PageDrawSteps, OneCurveOnlyWhileAMacroRuns) {
   macros::MacroState().mode = 1;
   Script(Click(100, 100) + Click(200, 150) + Click(300, 100) + End());
   EXPECT_EQ(Pass(5, 1, {}), 1);
@@ -134,12 +129,13 @@ TEST_F(PageDrawSteps, OneCurveOnlyWhileAMacroRuns)
   EXPECT_EQ(Made().size(), 1u);
 }
 
-TEST_F(PageDrawSteps, OrthogonalPolylineTurnsAtEveryPoint)
-{
+TEST_F(PageDrawSteps, OrthogonalPolylineTurnsAtEveryPoint) {
   // The first segment lies along the longer axis; then each one turns,
   // wherever the next point lies.
   Script(Click(140, 200) + Click(300, 250) + End());
-  EXPECT_EQ(Pass(2, 5, {store::ValueListCombine(store::PointValueMake(100, 100), store::PointValueMake(130, 103))}),
+  EXPECT_EQ(Pass(2, 5,
+                 {store::ValueListCombine(store::PointValueMake(100, 100),
+                                          store::PointValueMake(130, 103))}),
             1);
   std::vector<Stored> made = Made();
   ASSERT_EQ(made.size(), 3u);
@@ -152,15 +148,16 @@ TEST_F(PageDrawSteps, OrthogonalPolylineTurnsAtEveryPoint)
   EXPECT_EQ(store::ValueCount(LastStoredList()), 3);
 
   Script(End());
-  EXPECT_EQ(Pass(2, 5, {store::ValueListCombine(store::PointValueMake(100, 100), store::PointValueMake(105, 105))}),
+  EXPECT_EQ(Pass(2, 5,
+                 {store::ValueListCombine(store::PointValueMake(100, 100),
+                                          store::PointValueMake(105, 105))}),
             1);
   made = Made();
   ASSERT_EQ(made.size(), 4u);
   ExpectSegment(made[3], 100, 100, 100, 105, "equal sides: vertical");
 }
 
-TEST_F(PageDrawSteps, OffsetWidthIsAskedOnceAndKept)
-{
+TEST_F(PageDrawSteps, OffsetWidthIsAskedOnceAndKept) {
   CurrentNumberValueSet(store::ValueEmpty());
   const auto line = [] { return store::LineValueFromCoords(100, 100, 300, 100); };
   Script("chars 2.5\nkey ENTER\n");
@@ -174,8 +171,7 @@ TEST_F(PageDrawSteps, OffsetWidthIsAskedOnceAndKept)
   EXPECT_NEAR(made[1].rec[1], 97.5f, 1e-3);
 }
 
-TEST_F(PageDrawSteps, TextAndLineThroughTheDispatcher)
-{
+TEST_F(PageDrawSteps, TextAndLineThroughTheDispatcher) {
   struct Case {
     const char* what;
     CommandTriple triple;
@@ -185,10 +181,27 @@ TEST_F(PageDrawSteps, TextAndLineThroughTheDispatcher)
     int16_t kind;
     size_t made;
   } cases[] = {
-      {"line by two clicked points", {1, 2, 1}, {21, 0}, {2, 0}, Click(100, 100) + Click(300, 100), 2, 1},
-      {"text at a point", {1, 6, 1}, {40, 21}, {1, 1}, "chars AB\nkey ENTER\n" + Click(150, 150), 32, 1},
-      {"curve through points", {1, 5, 1}, {0, 0}, {0, 0},
-       Click(100, 100) + Click(200, 150) + Click(300, 100) + End() + End(), 7, 1},
+      {"line by two clicked points",
+       {1, 2, 1},
+       {21, 0},
+       {2, 0},
+       Click(100, 100) + Click(300, 100),
+       2,
+       1},
+      {"text at a point",
+       {1, 6, 1},
+       {40, 21},
+       {1, 1},
+       "chars AB\nkey ENTER\n" + Click(150, 150),
+       32,
+       1},
+      {"curve through points",
+       {1, 5, 1},
+       {0, 0},
+       {0, 0},
+       Click(100, 100) + Click(200, 150) + Click(300, 100) + End() + End(),
+       7,
+       1},
   };
   for (const Case& c : cases) {
     const std::size_t before = Made().size();
@@ -212,15 +225,15 @@ TEST_F(PageDrawSteps, TextAndLineThroughTheDispatcher)
   }
 }
 
-TEST_F(PageDrawSteps, AreaSavedAsABitmapAndPastedBackFromTheClipboard)
-{
+TEST_F(PageDrawSteps, AreaSavedAsABitmapAndPastedBackFromTheClipboard) {
   namespace fs = std::filesystem;
   const fs::path system = fs::path(folder_.Path()) / "sys";
   fs::create_directories(system);
   files::DeviceFolderSet(files::kSystemFolder, system.string());
   files::DeviceFolderSet(1, folder_.Path());
   const auto corners = [] {
-    return store::ValueListCombine(store::PointValueMake(100, 100), store::PointValueMake(200, 160));
+    return store::ValueListCombine(store::PointValueMake(100, 100),
+                                   store::PointValueMake(200, 160));
   };
   const fs::path saved = fs::path(folder_.Path()) / "area.bmp";
   Script("dialog " + saved.string() + "\n");

@@ -30,8 +30,7 @@ using store::ValueHandle;
 
 ValueHandle P(float x, float y) { return store::PointValueMake(x, y); }
 ValueHandle N(float x) { return store::ValueNumberMake(x); }
-ValueHandle L(ValueHandle a, ValueHandle b = {}, ValueHandle c = {}, ValueHandle d = {})
-{
+ValueHandle L(ValueHandle a, ValueHandle b = {}, ValueHandle c = {}, ValueHandle d = {}) {
   return store::ValueListCombine(a, b, c, d);
 }
 
@@ -43,8 +42,7 @@ struct Stored {
 
 class PageDraw : public storetest::WorkStoreTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     WorkStoreTest::SetUp();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
     ASSERT_EQ(store::ValueHeapControl(0), 0);
@@ -56,8 +54,7 @@ class PageDraw : public storetest::WorkStoreTest {
     macros::MacroRecordReset();
     PageHandlerOverride(nullptr);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     CommandStateSwitch(0);
     HighlightReset();
     store::ValueHeapControl(-1);
@@ -65,8 +62,7 @@ class PageDraw : public storetest::WorkStoreTest {
   }
 
   // One pass of page 1 group/item with the given values, result mode 1.
-  static int16_t Pass(int16_t group, int16_t item, std::vector<ValueHandle> values)
-  {
+  static int16_t Pass(int16_t group, int16_t item, std::vector<ValueHandle> values) {
     RunningCommand().resultMode = 1;
     page_draw::DrawPass p;
     p.triple = {1, group, item};
@@ -75,13 +71,13 @@ class PageDraw : public storetest::WorkStoreTest {
   }
 
   // The live elements of work file 1, in order.
-  static std::vector<Stored> Elements()
-  {
+  static std::vector<Stored> Elements() {
     std::vector<Stored> out;
     store::ElementScratchBuffers& s = store::ElementScratch();
     for (int16_t n = 1; n < 200; ++n) {
       Stored e;
-      if (store::ElementGet(1, n, &e.kind, e.attrs, s.extent, s.rec, s.aux) != 0 || e.kind <= 0) break;
+      if (store::ElementGet(1, n, &e.kind, e.attrs, s.extent, s.rec, s.aux) != 0 || e.kind <= 0)
+        break;
       if (e.kind > store::kKindRetired) continue;
       e.rec.assign(s.rec, s.rec + 8);
       out.push_back(e);
@@ -90,8 +86,7 @@ class PageDraw : public storetest::WorkStoreTest {
   }
 
   // Installs a command that takes its one value from the step value list.
-  static void Install(CommandTriple t, ValueHandle v1)
-  {
+  static void Install(CommandTriple t, ValueHandle v1) {
     CommandStateSwitch(1);
     CommandStateRecord& s = RunningCommand();
     s.triple = t;
@@ -102,13 +97,12 @@ class PageDraw : public storetest::WorkStoreTest {
   }
 };
 
-void ExpectCoords(const Stored& e, std::vector<float> want, const std::string& what)
-{
-  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(e.rec[i], want[i], 1e-3) << what << " coord " << i;
+void ExpectCoords(const Stored& e, std::vector<float> want, const std::string& what) {
+  for (std::size_t i = 0; i < want.size(); ++i)
+    EXPECT_NEAR(e.rec[i], want[i], 1e-3) << what << " coord " << i;
 }
 
-TEST_F(PageDraw, CommandsStoreTheirElements)
-{
+TEST_F(PageDraw, CommandsStoreTheirElements) {
   struct Case {
     const char* what;
     int16_t group, item;
@@ -120,28 +114,76 @@ TEST_F(PageDraw, CommandsStoreTheirElements)
   // Built per case: the values must be made after the heap is reset.
   using Make = Case (*)();
   const Make cases[] = {
-      [] { return Case{"point itself", 1, 1, {P(3, 4)}, 0, {1}, {3, 4}}; },
-      [] { return Case{"corner point", 1, 8, {P(1, 2), P(5, 6)}, 0, {1}, {1, 6}}; },
-      [] { return Case{"mid point", 1, 3, {store::LineValueFromCoords(0, 0, 4, 2)}, 0, {1}, {2, 1}}; },
-      [] { return Case{"lines by points", 2, 1, {L(P(0, 0), P(10, 0), P(10, 5))}, 0, {2, 2}, {0, 0, 10, 0}}; },
+      [] {
+        return Case{"point itself", 1, 1, {P(3, 4)}, 0, {1}, {3, 4}};
+      },
+      [] {
+        return Case{"corner point", 1, 8, {P(1, 2), P(5, 6)}, 0, {1}, {1, 6}};
+      },
+      [] {
+        return Case{"mid point", 1, 3, {store::LineValueFromCoords(0, 0, 4, 2)}, 0, {1}, {2, 1}};
+      },
+      [] {
+        return Case{"lines by points", 2, 1, {L(P(0, 0), P(10, 0), P(10, 5))}, 0, {2, 2},
+                    {0, 0, 10, 0}};
+      },
       [] { return Case{"one point: no line", 2, 2, {L(P(0, 0))}, 0, {}, {}}; },
-      [] { return Case{"horizontal", 2, 3, {L(P(1, 1), P(6, 4))}, 0, {2}, {1, 1, 6, 1}}; },
-      [] { return Case{"vertical", 2, 4, {L(P(1, 1), P(6, 4))}, 0, {2}, {1, 1, 1, 4}}; },
-      [] { return Case{"rectangle by size", 2, 12, {N(4), N(2), P(1, 1)}, 0, {2, 2, 2, 2}, {1, 1, 5, 1}}; },
-      [] { return Case{"negative width goes left", 2, 12, {N(-4), N(2), P(1, 1)}, 0, {2, 2, 2, 2}, {1, 1, -3, 1}}; },
-      [] { return Case{"width too small", 2, 12, {N(0.0005f), N(2), P(1, 1)}, 1, {}, {}}; },
-      [] { return Case{"rectangle without corner", 2, 12, {N(4), N(2)}, 1, {}, {}}; },
-      [] { return Case{"rectangle by corners", 2, 15, {L(P(5, 3), P(1, 1))}, 0, {2, 2, 2, 2}, {1, 1, 5, 1}}; },
+      [] {
+        return Case{"horizontal", 2, 3, {L(P(1, 1), P(6, 4))}, 0, {2}, {1, 1, 6, 1}};
+      },
+      [] {
+        return Case{"vertical", 2, 4, {L(P(1, 1), P(6, 4))}, 0, {2}, {1, 1, 1, 4}};
+      },
+      [] {
+        return Case{"rectangle by size", 2,           12, {N(4), N(2), P(1, 1)}, 0,
+                    {2, 2, 2, 2},        {1, 1, 5, 1}};
+      },
+      [] {
+        return Case{"negative width goes left",
+                    2,
+                    12,
+                    {N(-4), N(2), P(1, 1)},
+                    0,
+                    {2, 2, 2, 2},
+                    {1, 1, -3, 1}};
+      },
+      [] {
+        return Case{"width too small", 2, 12, {N(0.0005f), N(2), P(1, 1)}, 1, {}, {}};
+      },
+      [] {
+        return Case{"rectangle without corner", 2, 12, {N(4), N(2)}, 1, {}, {}};
+      },
+      [] {
+        return Case{"rectangle by corners", 2,           15, {L(P(5, 3), P(1, 1))}, 0,
+                    {2, 2, 2, 2},           {1, 1, 5, 1}};
+      },
       [] { return Case{"corners on one line", 2, 15, {L(P(1, 3), P(5, 3))}, 1, {}, {}}; },
-      [] { return Case{"arc", 3, 1, {L(P(-2, 0), P(0, 2), P(2, 0))}, 0, {3}, {0, 0, 2}}; },
+      [] {
+        return Case{"arc", 3, 1, {L(P(-2, 0), P(0, 2), P(2, 0))}, 0, {3}, {0, 0, 2}};
+      },
       [] { return Case{"arc needs three points", 3, 1, {L(P(-2, 0), P(0, 2))}, 1, {}, {}}; },
-      [] { return Case{"circle by radius", 4, 1, {N(2), P(1, 1)}, 0, {3}, {1, 1, 2, 0, 0}}; },
-      [] { return Case{"radius too small", 4, 1, {N(0.0005f), P(1, 1)}, 1, {}, {}}; },
-      [] { return Case{"circle through a point", 4, 2, {L(P(0, 0), P(3, 4))}, 0, {3}, {0, 0, 5}}; },
-      [] { return Case{"circle on a diameter", 4, 3, {L(P(0, 0), P(6, 0))}, 0, {3}, {3, 0, 3}}; },
-      [] { return Case{"circle through three", 4, 4, {L(P(-2, 0), P(0, 2), P(2, 0))}, 0, {3}, {0, 0, 2, 0, 0}}; },
-      [] { return Case{"three on a line: no circle", 4, 4, {L(P(0, 0), P(1, 0), P(2, 0))}, 1, {}, {}}; },
-      [] { return Case{"mark kind 4", 8, 1, {L(P(2, 3), P(9, 9))}, 0, {1}, {2, 3}}; },
+      [] {
+        return Case{"circle by radius", 4, 1, {N(2), P(1, 1)}, 0, {3}, {1, 1, 2, 0, 0}};
+      },
+      [] {
+        return Case{"radius too small", 4, 1, {N(0.0005f), P(1, 1)}, 1, {}, {}};
+      },
+      [] {
+        return Case{"circle through a point", 4, 2, {L(P(0, 0), P(3, 4))}, 0, {3}, {0, 0, 5}};
+      },
+      [] {
+        return Case{"circle on a diameter", 4, 3, {L(P(0, 0), P(6, 0))}, 0, {3}, {3, 0, 3}};
+      },
+      [] {
+        return Case{"circle through three", 4, 4, {L(P(-2, 0), P(0, 2), P(2, 0))}, 0, {3},
+                    {0, 0, 2, 0, 0}};
+      },
+      [] {
+        return Case{"three on a line: no circle", 4, 4, {L(P(0, 0), P(1, 0), P(2, 0))}, 1, {}, {}};
+      },
+      [] {
+        return Case{"mark kind 4", 8, 1, {L(P(2, 3), P(9, 9))}, 0, {1}, {2, 3}};
+      },
       [] { return Case{"mark needs a value", 8, 1, {}, 1, {}, {}}; },
       [] { return Case{"unknown group", 18, 1, {P(1, 1)}, 0, {}, {}}; },
   };
@@ -158,17 +200,16 @@ TEST_F(PageDraw, CommandsStoreTheirElements)
   }
 }
 
-TEST_F(PageDraw, RectangleClosesAtItsCorner)
-{
+TEST_F(PageDraw, RectangleClosesAtItsCorner) {
   ASSERT_EQ(Pass(2, 15, {L(P(1, 1), P(5, 3))}), 0);
   const std::vector<Stored> got = Elements();
   ASSERT_EQ(got.size(), 4u);
   const float want[4][4] = {{1, 1, 5, 1}, {5, 1, 5, 3}, {5, 3, 1, 3}, {1, 3, 1, 1}};
-  for (int i = 0; i < 4; ++i) ExpectCoords(got[i], {want[i][0], want[i][1], want[i][2], want[i][3]}, "side");
+  for (int i = 0; i < 4; ++i)
+    ExpectCoords(got[i], {want[i][0], want[i][1], want[i][2], want[i][3]}, "side");
 }
 
-TEST_F(PageDraw, PointsAlongUseTheTypedNumber)
-{
+TEST_F(PageDraw, PointsAlongUseTheTypedNumber) {
   const ValueHandle line = store::LineValueFromCoords(0, 0, 10, 0);
   CurrentNumberValueSet(N(3));
   ASSERT_EQ(Pass(1, 2, {line}), 0);  // picked at its start: measured from there
@@ -180,16 +221,14 @@ TEST_F(PageDraw, PointsAlongUseTheTypedNumber)
   ExpectCoords(got[1], {2.5f, 0}, "ratio");
 }
 
-TEST_F(PageDraw, LastPointIsSetWithoutAnElement)
-{
+TEST_F(PageDraw, LastPointIsSetWithoutAnElement) {
   ASSERT_EQ(Pass(1, 7, {P(7, 8)}), 0);
   EXPECT_TRUE(Elements().empty());
   EXPECT_FLOAT_EQ(LastPoint().x, 7);
   EXPECT_FLOAT_EQ(LastPoint().y, 8);
 }
 
-TEST_F(PageDraw, MacroRecordsFeetAndAnglePoints)
-{
+TEST_F(PageDraw, MacroRecordsFeetAndAnglePoints) {
   macros::MacroState().mode = 1;
   ASSERT_EQ(Pass(1, 9, {store::LineValueFromCoords(0, 0, 10, 0), P(4, 5)}), 0);
   EXPECT_EQ(macros::MacroRecordPickCount(), 1);
@@ -202,14 +241,14 @@ TEST_F(PageDraw, MacroRecordsFeetAndAnglePoints)
   ExpectCoords(got[0], {4, 0}, "foot");
 }
 
-TEST_F(PageDraw, OffsetsByWidthAndThroughAPoint)
-{
+TEST_F(PageDraw, OffsetsByWidthAndThroughAPoint) {
   const auto offsetY = [](const Stored& e) { return e.rec[1]; };
   CurrentNumberValueSet(N(2));
   ASSERT_EQ(Pass(7, 1, {store::LineValueFromCoords(0, 0, 10, 0), P(5, 1)}), 0);
   display::DrawAttrsCurrent().lineStyle = 1;
   ASSERT_EQ(Pass(7, 2, {store::LineValueFromCoords(0, 0, 10, 0), P(5, -1)}), 0);
-  EXPECT_EQ(display::DrawAttrsCurrent().lineStyle, 1) << "the line style comes back after the commit";
+  EXPECT_EQ(display::DrawAttrsCurrent().lineStyle, 1)
+      << "the line style comes back after the commit";
   ASSERT_EQ(Pass(7, 3, {store::LineValueFromCoords(0, 0, 10, 0), P(5, 3)}), 0);
   const std::vector<Stored> got = Elements();
   ASSERT_EQ(got.size(), 3u);
@@ -221,8 +260,7 @@ TEST_F(PageDraw, OffsetsByWidthAndThroughAPoint)
   EXPECT_EQ(Pass(7, 1, {store::LineValueFromCoords(0, 0, 10, 0)}), 1) << "needs the side point";
 }
 
-TEST_F(PageDraw, TextsAtEveryPoint)
-{
+TEST_F(PageDraw, TextsAtEveryPoint) {
   const ValueHandle text = store::ValueStringMake("AB", 2);
   ASSERT_EQ(Pass(6, 1, {text, L(P(1, 1), P(4, 4))}), 0);
   const std::vector<Stored> got = Elements();
@@ -231,8 +269,7 @@ TEST_F(PageDraw, TextsAtEveryPoint)
   EXPECT_EQ(Pass(6, 1, {text}), 1) << "needs points";
 }
 
-TEST_F(PageDraw, CommandsWithoutTheirServiceEndWithNothingStored)
-{
+TEST_F(PageDraw, CommandsWithoutTheirServiceEndWithNothingStored) {
   // Operations of subsystems not built yet answer nothing, and the command
   // ends where their result is needed.
   struct Case {
@@ -246,8 +283,7 @@ TEST_F(PageDraw, CommandsWithoutTheirServiceEndWithNothingStored)
   EXPECT_TRUE(Elements().empty());
 }
 
-TEST_F(PageDraw, ColourAndPenKindComeBackAfterThePass)
-{
+TEST_F(PageDraw, ColourAndPenKindComeBackAfterThePass) {
   display::DrawAttrsCurrent().penKind = 1;
   Install({1, 8, 2}, L(P(2, 3)));
   EXPECT_EQ(PageDrawRun(), 0);
@@ -264,8 +300,7 @@ TEST_F(PageDraw, ColourAndPenKindComeBackAfterThePass)
   EXPECT_EQ(cut[0].attrs[store::kAttrColour], 3) << "the colour cutting plotters cut";
 }
 
-TEST_F(PageDraw, CommandsRunThroughTheDispatcher)
-{
+TEST_F(PageDraw, CommandsRunThroughTheDispatcher) {
   struct Case {
     const char* what;
     CommandTriple t;

@@ -26,107 +26,100 @@ inline bool ProgramBuilt() { return std::filesystem::exists(kBin / "klov3"); }
 
 // Links the shipped data into home; the program, its work files and the
 // settings it writes stay the folder's own.
-inline void ProgramFolderFill(const std::string& home)
-{
-    for (const auto& entry : std::filesystem::directory_iterator(kBin)) {
-        const std::string name = entry.path().filename().string();
-        if (name == "klov3" || name.rfind("sys$data", 0) == 0 || name.rfind("$$", 0) == 0 ||
-            name.rfind("cnodezor", 0) == 0)
-            continue;
-        std::filesystem::create_symlink(entry.path(), std::filesystem::path(home) / name);
-    }
+inline void ProgramFolderFill(const std::string& home) {
+  for (const auto& entry : std::filesystem::directory_iterator(kBin)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "klov3" || name.rfind("sys$data", 0) == 0 || name.rfind("$$", 0) == 0 ||
+        name.rfind("cnodezor", 0) == 0)
+      continue;
+    std::filesystem::create_symlink(entry.path(), std::filesystem::path(home) / name);
+  }
 }
 
 struct RunOutput {
-    int exitCode = -1;
-    std::string log;     // the script log, one tab-separated line per entry
-    std::string errors;  // standard output and error of the run
+  int exitCode = -1;
+  std::string log;     // the script log, one tab-separated line per entry
+  std::string errors;  // standard output and error of the run
 };
 
 struct Launch {
-    pid_t pid = -1;
-    std::string script, log, err;
+  pid_t pid = -1;
+  std::string script, log, err;
 };
 
 // Starts klov3 in home with the script and the arguments, off-screen, with
 // its instance lock in runtime; its log and output go to <name>.log and
 // <name>.err in home.
-inline Launch ProgramStart(const std::string& home, const std::string& runtime, const std::string& script,
-                           const std::vector<std::string>& args, const std::string& name = "run")
-{
-    Launch run{-1, script, home + "/" + name + ".log", home + "/" + name + ".err"};
-    std::filesystem::remove(run.log);
-    const std::string program = (kBin / "klov3").string();
-    std::vector<std::string> words{program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    // The environment is made before the fork: the child of a process with
-    // threads may only make async-signal-safe calls before exec.
-    const std::vector<std::pair<std::string, std::string>> settings{
-        {"QUELMAR_HOME", home},           {"XDG_RUNTIME_DIR", runtime},
-        {"QT_QPA_PLATFORM", "offscreen"}, {"QUELMAR_SCRIPT", script},
-        {"QUELMAR_SCRIPT_LOG", run.log}};
-    std::vector<std::string> envText;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        bool replaced = false;
-        for (const auto& [key, value] : settings)
-            replaced = replaced || entry.rfind(key + "=", 0) == 0;
-        if (!replaced)
-            envText.push_back(entry);
+inline Launch ProgramStart(const std::string& home, const std::string& runtime,
+                           const std::string& script, const std::vector<std::string>& args,
+                           const std::string& name = "run") {
+  Launch run{-1, script, home + "/" + name + ".log", home + "/" + name + ".err"};
+  std::filesystem::remove(run.log);
+  const std::string program = (kBin / "klov3").string();
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  // The environment is made before the fork: the child of a process with
+  // threads may only make async-signal-safe calls before exec.
+  const std::vector<std::pair<std::string, std::string>> settings{{"QUELMAR_HOME", home},
+                                                                  {"XDG_RUNTIME_DIR", runtime},
+                                                                  {"QT_QPA_PLATFORM", "offscreen"},
+                                                                  {"QUELMAR_SCRIPT", script},
+                                                                  {"QUELMAR_SCRIPT_LOG", run.log}};
+  std::vector<std::string> envText;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const auto& [key, value] : settings) replaced = replaced || entry.rfind(key + "=", 0) == 0;
+    if (!replaced) envText.push_back(entry);
+  }
+  for (const auto& [key, value] : settings) envText.push_back(key + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  run.pid = ::fork();
+  if (run.pid == 0) {
+    const int fd = ::open(run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) {
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
     }
-    for (const auto& [key, value] : settings)
-        envText.push_back(key + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& e : envText)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    run.pid = ::fork();
-    if (run.pid == 0) {
-        const int fd = ::open(run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd >= 0) {
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-        }
-        if (::chdir(home.c_str()) != 0)
-            ::_exit(126);
-        ::execve(program.c_str(), argv.data(), envp.data());
-        ::_exit(127);
-    }
-    return run;
+    if (::chdir(home.c_str()) != 0) ::_exit(126);
+    ::execve(program.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+  }
+  return run;
 }
 
 // Waits for the end of a started run (killed after the time limit).
-inline RunOutput ProgramWait(const Launch& run, int timeoutSeconds = 60)
-{
-    RunOutput r;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    while (::waitpid(run.pid, &status, WNOHANG) != run.pid) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(run.pid, SIGKILL);
-            ::waitpid(run.pid, &status, 0);
-            ADD_FAILURE() << run.script << ": klov3 did not end in " << timeoutSeconds << " s";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+inline RunOutput ProgramWait(const Launch& run, int timeoutSeconds = 60) {
+  RunOutput r;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  while (::waitpid(run.pid, &status, WNOHANG) != run.pid) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(run.pid, SIGKILL);
+      ::waitpid(run.pid, &status, 0);
+      ADD_FAILURE() << run.script << ": klov3 did not end in " << timeoutSeconds << " s";
+      break;
     }
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::ifstream l(run.log);
-    r.log.assign(std::istreambuf_iterator<char>(l), {});
-    std::ifstream e(run.err);
-    r.errors.assign(std::istreambuf_iterator<char>(e), {});
-    return r;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::ifstream l(run.log);
+  r.log.assign(std::istreambuf_iterator<char>(l), {});
+  std::ifstream e(run.err);
+  r.errors.assign(std::istreambuf_iterator<char>(e), {});
+  return r;
 }
 
 // One whole run: started and waited for.
-inline RunOutput ProgramRun(const std::string& home, const std::string& runtime, const std::string& script,
-                            const std::vector<std::string>& args, int timeoutSeconds = 60)
-{
-    return ProgramWait(ProgramStart(home, runtime, script, args), timeoutSeconds);
+inline RunOutput ProgramRun(const std::string& home, const std::string& runtime,
+                            const std::string& script, const std::vector<std::string>& args,
+                            int timeoutSeconds = 60) {
+  return ProgramWait(ProgramStart(home, runtime, script, args), timeoutSeconds);
 }
 
 }  // namespace programrun

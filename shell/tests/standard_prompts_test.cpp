@@ -67,17 +67,16 @@ TEST_F(Prompts, PlaybackAnswersFromTheMacroWithoutABox) {
     const char* macro;
     int16_t answer;
   } cases[] = {
-      {"yns ", "s", 3},
-      {"yn", "y", 1},
-      {"yn", "q", 0},  // a letter that is no answer
-      {"", "y", 0},    // no letters: nothing to find
-      {"yn", "", 0},   // the macro has no more lines
+      {"yns ", "s", 3}, {"yn", "y", 1}, {"yn", "q", 0},  // a letter that is no answer
+      {"", "y", 0},                                      // no letters: nothing to find
+      {"yn", "", 0},                                     // the macro has no more lines
   };
   for (const Case& c : cases) {
     macros::MacroState().mode = 1;
     macros::MacroState().runState = 1;
     macros::MacroPlaybackSet(c.macro);
-    EXPECT_EQ(ChoiceBoxRun("Go on?", "Question", "Yes/No", c.letters, 1), c.answer) << c.letters << c.macro;
+    EXPECT_EQ(ChoiceBoxRun("Go on?", "Question", "Yes/No", c.letters, 1), c.answer)
+        << c.letters << c.macro;
   }
   EXPECT_TRUE(platform::ui::ScriptLogTake().empty());
 }
@@ -90,7 +89,8 @@ TEST_F(Prompts, YesNoNamesPickTheirLetters) {
     const char* macro;
     int16_t answer;
   } cases[] = {
-      {"yesnomod", "s", 3}, {"yesnoend ", "e", 3}, {"yesno", "s", 0}, {"maybe", "y", 0}, {"yesnox", "y", 0},
+      {"yesnomod", "s", 3}, {"yesnoend ", "e", 3}, {"yesno", "s", 0},
+      {"maybe", "y", 0},    {"yesnox", "y", 0},
   };
   for (const Case& c : cases) {
     macros::MacroPlaybackSet(c.macro);

@@ -12,8 +12,7 @@ namespace {
 
 using StdPrompt = testing::StepTest;
 
-TEST_F(StdPrompt, KindsAnswerByTheirKindOfQuestion)
-{
+TEST_F(StdPrompt, KindsAnswerByTheirKindOfQuestion) {
   struct Case {
     int16_t kind;
     const char* script;
@@ -23,11 +22,11 @@ TEST_F(StdPrompt, KindsAnswerByTheirKindOfQuestion)
     float number;
   } cases[] = {
       {1, "chars yes\nkey ENTER\n", 0, 'y', false, 0},
-      {3, "click R 300 300\n", 1, 'z', false, 0},   // no answer given
-      {4, "key F7\n", 99, 'z', false, 0},            // a view command ends it
+      {3, "click R 300 300\n", 1, 'z', false, 0},  // no answer given
+      {4, "key F7\n", 99, 'z', false, 0},          // a view command ends it
       {11, "chars 2.5\nkey ENTER\n", 0, 'z', true, 2.5f},
-      {13, "key PAUSE\n", 0, 'z', true, 0},          // abandoned: the empty value
-      {0, "", 0, 'z', false, 0},                     // not a question
+      {13, "key PAUSE\n", 0, 'z', true, 0},  // abandoned: the empty value
+      {0, "", 0, 'z', false, 0},             // not a question
       {5, "", 0, 'z', false, 0},
       {14, "", 0, 'z', false, 0},
   };

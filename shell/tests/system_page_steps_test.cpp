@@ -14,8 +14,7 @@ namespace {
 
 class SystemPageSteps : public testing::StepTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     // The journal lies in the temporary folder: keep it in this test's own.
     previousTmp_ = getenv("TMPDIR") ? getenv("TMPDIR") : "";
     setenv("TMPDIR", std::filesystem::current_path().c_str(), 1);
@@ -23,8 +22,7 @@ class SystemPageSteps : public testing::StepTest {
     store::UndoControl(7, 1);
     ASSERT_EQ(store::UndoJournalOpen(), 0);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     store::UndoJournalClose();
     StepTest::TearDown();
     if (previousTmp_.empty())
@@ -35,8 +33,7 @@ class SystemPageSteps : public testing::StepTest {
 
   // Runs page 0 group 5 item through the dispatcher with one number step
   // that the right button may decline.
-  static int16_t UndoByCount(int16_t item, const std::string& script)
-  {
+  static int16_t UndoByCount(int16_t item, const std::string& script) {
     CommandStateSwitch(1);
     CommandStateRecord& s = RunningCommand();
     s.triple = {0, 5, item};
@@ -55,8 +52,7 @@ class SystemPageSteps : public testing::StepTest {
   std::string previousTmp_;
 };
 
-TEST_F(SystemPageSteps, UndoAndRedoByTypedCount)
-{
+TEST_F(SystemPageSteps, UndoAndRedoByTypedCount) {
   store::UndoControl(4, 0);
   LineStore(0, 0, 10, 0);
   ASSERT_EQ(Live(), 1);

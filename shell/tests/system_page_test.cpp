@@ -51,8 +51,7 @@ const char* kRecordingScript =
     "#!/bin/sh\n"
     "{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; pwd; } > \"$(basename \"$0\").args\"\n";
 
-void ProgramWrite(const std::string& path, mode_t mode)
-{
+void ProgramWrite(const std::string& path, mode_t mode) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path) << kRecordingScript;
   ::chmod(path.c_str(), mode);
@@ -60,8 +59,7 @@ void ProgramWrite(const std::string& path, mode_t mode)
 
 class SystemPage : public storetest::WorkStoreTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     WorkStoreTest::SetUp();
     previousTmp_ = getenv("TMPDIR") ? getenv("TMPDIR") : "";
     setenv("TMPDIR", folder_.c_str(), 1);
@@ -84,8 +82,7 @@ class SystemPage : public storetest::WorkStoreTest {
     platform::ui::UiHeadless();
     platform::ui::ScriptLogTake();
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     store::UndoJournalClose();
     CommandStateSwitch(0);
     store::ValueHeapControl(-1);
@@ -101,8 +98,7 @@ class SystemPage : public storetest::WorkStoreTest {
 
   // Runs command (page, group, item) without input steps through the
   // dispatcher, as the main loop does.
-  static int16_t Run(int16_t page, int16_t group, int16_t item)
-  {
+  static int16_t Run(int16_t page, int16_t group, int16_t item) {
     CommandStateSwitch(1);
     CommandStateRecord& s = RunningCommand();
     s.triple = {page, group, item};
@@ -114,8 +110,7 @@ class SystemPage : public storetest::WorkStoreTest {
   }
 
   // Runs a page-0 command with the values its steps would have collected.
-  static int16_t RunWith(int16_t group, int16_t item, store::ValueHandle first)
-  {
+  static int16_t RunWith(int16_t group, int16_t item, store::ValueHandle first) {
     store::ValueHandle values[10];
     values[0] = first;
     return SystemCommandRun(CommandTriple{0, group, item}, values);
@@ -124,14 +119,15 @@ class SystemPage : public storetest::WorkStoreTest {
   static int16_t LiveCount() { return store::WorkFileSlot(1).liveCount; }
 
   // The lines a recording partner wrote, waiting for it to end.
-  static std::vector<std::string> ArgsOf(const std::string& path)
-  {
-    for (int i = 0; i < 500 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  static std::vector<std::string> ArgsOf(const std::string& path) {
+    for (int i = 0; i < 500 && !fs::exists(path); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     for (int i = 0; i < 100; ++i) {
       std::ifstream in(path);
       std::vector<std::string> lines;
       for (std::string line; std::getline(in, line);) lines.push_back(line);
-      if (!lines.empty() && lines.size() >= static_cast<size_t>(std::atoi(lines[0].c_str())) + 2) return lines;
+      if (!lines.empty() && lines.size() >= static_cast<size_t>(std::atoi(lines[0].c_str())) + 2)
+        return lines;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return {};
@@ -139,15 +135,13 @@ class SystemPage : public storetest::WorkStoreTest {
 
   // A pattern of one line, saved (not modified since), last saved as
   // "my pat/coat" under the test's folder.
-  void PatternReady()
-  {
+  void PatternReady() {
     StoreLine(1, 0, 0, 10, 0);
     store::WorkFileModifiedFlag(0);
     files::CurrentPatternPath() = folder_ + "/my pat/coat";
   }
 
-  static std::vector<platform::ui::ScriptLogEntry> Boxes()
-  {
+  static std::vector<platform::ui::ScriptLogEntry> Boxes() {
     std::vector<platform::ui::ScriptLogEntry> boxes;
     for (auto& e : platform::ui::ScriptLogTake())
       if (e.kind == "box") boxes.push_back(e);
@@ -157,8 +151,7 @@ class SystemPage : public storetest::WorkStoreTest {
   std::string previousTmp_;
 };
 
-TEST_F(SystemPage, UndoAndRedoAStoredElement)
-{
+TEST_F(SystemPage, UndoAndRedoAStoredElement) {
   store::UndoControl(7, 1);
   ASSERT_EQ(store::UndoJournalOpen(), 0);
   store::UndoControl(4, 0);
@@ -181,16 +174,14 @@ TEST_F(SystemPage, UndoAndRedoAStoredElement)
   EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(SystemPage, UndoWhileUndoIsOffIsReportedAndEndsTheCommand)
-{
+TEST_F(SystemPage, UndoWhileUndoIsOffIsReportedAndEndsTheCommand) {
   store::UndoControl(7, -1);
   platform::ui::ScriptAppend("box OK");
   EXPECT_EQ(Run(0, 5, 3), 1);
   EXPECT_EQ(Boxes().size(), 1u) << "the journal says undo is off";
 }
 
-TEST_F(SystemPage, QuitAsksAndEndsOnlyOnOk)
-{
+TEST_F(SystemPage, QuitAsksAndEndsOnlyOnOk) {
   struct Case {
     const char* answer;
     int16_t endState;
@@ -206,8 +197,7 @@ TEST_F(SystemPage, QuitAsksAndEndsOnlyOnOk)
   }
 }
 
-TEST_F(SystemPage, QuitUnderAnInterfaceFileAsksNothing)
-{
+TEST_F(SystemPage, QuitUnderAnInterfaceFileAsksNothing) {
   std::ofstream("run.itf") << "x\n";
   ASSERT_EQ(CommandLineRun(0, "run.itf itf"), 0);
   ASSERT_EQ(InterfaceModeFlag(), 1);
@@ -217,8 +207,7 @@ TEST_F(SystemPage, QuitUnderAnInterfaceFileAsksNothing)
   EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(SystemPage, QuitAsksOnceThePatternNamedAtStartIsNoLongerTheOneToSaveBack)
-{
+TEST_F(SystemPage, QuitAsksOnceThePatternNamedAtStartIsNoLongerTheOneToSaveBack) {
   // Named on the command line but not (or no longer) waiting for its save
   // question at exit: nothing else would ask before the program ends.
   ASSERT_EQ(CommandLineRun(0, "coat"), 0);
@@ -229,8 +218,7 @@ TEST_F(SystemPage, QuitAsksOnceThePatternNamedAtStartIsNoLongerTheOneToSaveBack)
   EXPECT_EQ(Boxes().size(), 1u);
 }
 
-TEST_F(SystemPage, InterfaceFileIsReopenedOrShownInTheEditor)
-{
+TEST_F(SystemPage, InterfaceFileIsReopenedOrShownInTheEditor) {
   std::ofstream("zor.itf") << "x\n";
   EXPECT_EQ(Run(0, 12, 1), 0);
   EXPECT_TRUE(files::InterfaceFileIsOpen());
@@ -244,12 +232,12 @@ TEST_F(SystemPage, InterfaceFileIsReopenedOrShownInTheEditor)
   ASSERT_FALSE(kinds.empty());
   EXPECT_EQ(kinds[0], "process notepad.exe zor.itf");
   if (kinds.size() > 1) {
-    EXPECT_EQ(kinds[1], "shell " + folder_ + "/zor.itf ") << "no notepad here: the desktop's editor";
+    EXPECT_EQ(kinds[1], "shell " + folder_ + "/zor.itf ")
+        << "no notepad here: the desktop's editor";
   }
 }
 
-TEST_F(SystemPage, MarkerProgramStartsWithThePatternFileAndTheProgramEnds)
-{
+TEST_F(SystemPage, MarkerProgramStartsWithThePatternFileAndTheProgramEnds) {
   ProgramWrite(folder_ + "/velk3.exe", 0755);
   struct Case {
     const char* what;
@@ -277,8 +265,7 @@ TEST_F(SystemPage, MarkerProgramStartsWithThePatternFileAndTheProgramEnds)
   }
 }
 
-TEST_F(SystemPage, MarkerProgramRefusalsKeepTheProgramRunning)
-{
+TEST_F(SystemPage, MarkerProgramRefusalsKeepTheProgramRunning) {
   platform::MutexHandle held = 0;  // the marker program's mutex, while a case holds it
   struct Case {
     const char* what;
@@ -288,26 +275,26 @@ TEST_F(SystemPage, MarkerProgramRefusalsKeepTheProgramRunning)
   } cases[] = {
       {"no marker program", [] { fs::remove("velk3.exe"); }, "box OK",
        "The marker program is not installed."},
-      {"the program cannot be run",
-       [] { ::chmod("velk3.exe", 0644); }, "box OK",
+      {"the program cannot be run", [] { ::chmod("velk3.exe", 0644); }, "box OK",
        "The marker program is not installed."},
       {"empty pattern", [] { store::DrawingStateInit(1); }, "", ""},
       {"pattern given on the command line", [] { CommandLineRun(0, "coat"); }, "box OK",
        "Not available for a pattern given at start."},
-      {"marker program already running", [&held] { platform::NamedMutexCreate("QUELMAR_M", &held, nullptr); },
-       "box OK", "The marker program is already running.\n\nClose it first."},
+      {"marker program already running",
+       [&held] { platform::NamedMutexCreate("QUELMAR_M", &held, nullptr); }, "box OK",
+       "The marker program is already running.\n\nClose it first."},
       {"modified, cancelled", [] { store::WorkFileModifiedFlag(1); }, "box CANCEL",
        "The pattern has changed.\n\nSave it before marker making?"},
-      {"modified, the save is abandoned", [] { store::WorkFileModifiedFlag(1); }, "box YES\ndialog cancel",
-       "The pattern has changed.\n\nSave it before marker making?"},
+      {"modified, the save is abandoned", [] { store::WorkFileModifiedFlag(1); },
+       "box YES\ndialog cancel", "The pattern has changed.\n\nSave it before marker making?"},
       {"modified, no name to fall back on",
        [] {
          store::WorkFileModifiedFlag(1);
          files::CurrentPatternPath().clear();
        },
        "box NO\nbox OK", "Save the pattern under a name first."},
-      {"kept as two files, not converted",
-       [] { files::SavedFileForm() = files::kFormTwoPart; }, "box NO",
+      {"kept as two files, not converted", [] { files::SavedFileForm() = files::kFormTwoPart; },
+       "box NO",
        "The pattern is kept as two files.\nThe marker program reads one file.\nSave it as one file now?"},
   };
   for (const Case& c : cases) {
@@ -332,7 +319,8 @@ TEST_F(SystemPage, MarkerProgramRefusalsKeepTheProgramRunning)
     if (held != 0) platform::NamedMutexRelease(held);
     held = 0;
   }
-  EXPECT_EQ(files::PatternFileCommandLastMode(), 4) << "a wanted save goes through the pattern-file command";
+  EXPECT_EQ(files::PatternFileCommandLastMode(), 4)
+      << "a wanted save goes through the pattern-file command";
 
   // Through the page: a failed start neither claims success nor quits.
   files::PatternInfoReset();
@@ -344,8 +332,7 @@ TEST_F(SystemPage, MarkerProgramRefusalsKeepTheProgramRunning)
   EXPECT_EQ(Boxes().size(), 1u);
 }
 
-TEST_F(SystemPage, PlanningProgramGetsItsCodeAndArgumentInItsFolder)
-{
+TEST_F(SystemPage, PlanningProgramGetsItsCodeAndArgumentInItsFolder) {
   // The planning program lies in "\TavikPlan" of the current drive.
   const int drive = platform::DriveCurrentGet();
   struct DriveBack {
@@ -380,8 +367,7 @@ TEST_F(SystemPage, PlanningProgramGetsItsCodeAndArgumentInItsFolder)
   EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(SystemPage, MailSaysItIsNotAvailableAndReturnsToTheWorkFolder)
-{
+TEST_F(SystemPage, MailSaysItIsNotAvailableAndReturnsToTheWorkFolder) {
   std::ofstream("coat.pan") << "x";
   StoreLine(1, 0, 0, 10, 0);
   store::WorkFileModifiedFlag(0);
@@ -412,8 +398,7 @@ TEST_F(SystemPage, MailSaysItIsNotAvailableAndReturnsToTheWorkFolder)
   EXPECT_EQ(receive[0].title, "Mail reception");
 }
 
-TEST_F(SystemPage, SmallSettingsOfPageZero)
-{
+TEST_F(SystemPage, SmallSettingsOfPageZero) {
   EXPECT_EQ(Run(0, 17, 1), 0);
   EXPECT_EQ(display::PickOptionFlag(), 1);
   EXPECT_EQ(Run(0, 17, 2), 0);
@@ -435,8 +420,7 @@ TEST_F(SystemPage, SmallSettingsOfPageZero)
   EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(SystemPage, VariablesWaitWhileTheDuplicatePointCheckRuns)
-{
+TEST_F(SystemPage, VariablesWaitWhileTheDuplicatePointCheckRuns) {
   grading::GradingCorrectionMode() = 2;
   platform::ui::ScriptAppend("box OK");
   EXPECT_EQ(Run(0, 15, 1), 1);
@@ -450,8 +434,7 @@ TEST_F(SystemPage, VariablesWaitWhileTheDuplicatePointCheckRuns)
   EXPECT_EQ(macros::VariableCommandCalls(), 1);
 }
 
-TEST_F(SystemPage, ResumeGivesAPausedMacroItsRunStateBack)
-{
+TEST_F(SystemPage, ResumeGivesAPausedMacroItsRunStateBack) {
   macros::MacroState().mode = 1;
   macros::MacroState().runState = -1;
   macros::MacroSavedRunState() = 1;

@@ -44,7 +44,7 @@ TEST(BytesCompareAt, UnsignedAndEmpty) {
     int16_t count;
     int16_t expect;
   } cases[] = {
-      {"abc", "abd", 3, -1}, {"abd", "abc", 3, 1}, {"abc", "abd", 2, 0},
+      {"abc", "abd", 3, -1}, {"abd", "abc", 3, 1},   {"abc", "abd", 2, 0},
       {"abc", "xyz", 0, 0},  {"\x81", "\x41", 1, 1}, {"\x41", "\x81", 1, -1},
   };
   for (const Case& c : cases) {
@@ -158,8 +158,8 @@ TEST(TextToNumber, FieldsAndRefusals) {
       {"-32766.9", 1, 8, 0, -32766, -32766.9f},
       {"xx-7.5yy", 3, 6, 0, -7, -7.5f},
       {"abc", 1, 3, 0, 0, 0.0f},
-      {"12", 2, 1, 0, 0, 0.0f},                       // empty field
-      {"12", 0, 2, 1, 0, 0.0f},                       // first 0
+      {"12", 2, 1, 0, 0, 0.0f},                      // empty field
+      {"12", 0, 2, 1, 0, 0.0f},                      // first 0
       {"123456789012345678901", 1, 21, 1, 0, 0.0f},  // 21 characters
       {"12345678901234567890", 1, 20, 0, 0, 12345678901234567890.0f},
       {"12", 3, 1, 1, 0, 0.0f},  // negative length

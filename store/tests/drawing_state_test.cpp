@@ -12,8 +12,7 @@ using namespace store;
 
 class DrawingStateTest : public storetest::WorkStoreTest {};
 
-TEST_F(DrawingStateTest, NewDrawingResetsAttributesTextSettingsAndDrawMode)
-{
+TEST_F(DrawingStateTest, NewDrawingResetsAttributesTextSettingsAndDrawMode) {
   display::DrawAttrsCurrent() = display::DrawAttrs{12, 3, 2, 4, 5, 9};
   int16_t shorts[4] = {1, 0, 3, 3};
   float reals[7] = {4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f};

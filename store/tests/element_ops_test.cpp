@@ -18,28 +18,25 @@ using namespace store;
 
 class ElementOpsTest : public WorkStoreTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     WorkStoreTest::SetUp();
     ASSERT_EQ(DrawingStateInit(0), 0);
   }
 
-  static int16_t Get(int16_t slot, int16_t n)
-  {
+  static int16_t Get(int16_t slot, int16_t n) {
     ElementScratchBuffers& sc = ElementScratch();
     int16_t kind = -2;
     EXPECT_EQ(ElementGet(slot, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
     return kind;
   }
 
-  static int16_t StoreCurve(std::initializer_list<float> xy)
-  {
+  static int16_t StoreCurve(std::initializer_list<float> xy) {
     float rec[kElementRecFloats] = {};
     int16_t aux[kElementAuxShorts] = {};
     int i = 0;
     for (float v : xy) rec[i++] = v;
     aux[0] = static_cast<int16_t>(i / 2);
-    rec[i] = 0.25f;   // trim pair
+    rec[i] = 0.25f;  // trim pair
     rec[i + 1] = 0.75f;
     int16_t attrs[kAttrCount] = {1, 7, 1, 1, 0, 0};
     int16_t n = -1;
@@ -48,8 +45,7 @@ class ElementOpsTest : public WorkStoreTest {
   }
 
   // A picture frame whose record takes exactly `bytes` bytes (34 + name).
-  static int16_t StoreRecordOf(int16_t bytes)
-  {
+  static int16_t StoreRecordOf(int16_t bytes) {
     float rec[kElementRecFloats] = {0, 0, 1, 1};
     int16_t aux[kElementAuxShorts] = {};
     aux[4] = static_cast<int16_t>(bytes - 34);
@@ -60,8 +56,7 @@ class ElementOpsTest : public WorkStoreTest {
   }
 };
 
-TEST_F(ElementOpsTest, StoredLineReadsBackAndRetiredOneReadsAsKindZero)
-{
+TEST_F(ElementOpsTest, StoredLineReadsBackAndRetiredOneReadsAsKindZero) {
   int16_t a = StoreLine(1, 1, 2, 3, 4, 5);
   int16_t b = StoreLine(1, 5, 6, 7, 8);
   EXPECT_EQ(a, 1);
@@ -89,8 +84,7 @@ TEST_F(ElementOpsTest, StoredLineReadsBackAndRetiredOneReadsAsKindZero)
   EXPECT_EQ(kind, -1);
 }
 
-TEST_F(ElementOpsTest, DeletingWhatIsNotLiveChangesNothing)
-{
+TEST_F(ElementOpsTest, DeletingWhatIsNotLiveChangesNothing) {
   int16_t a = StoreLine(1, 1, 2, 3, 4);
   ASSERT_EQ(ElementDelete(1, a), 0);
   for (int16_t n : {int16_t(0), int16_t(2), a}) {
@@ -103,9 +97,8 @@ TEST_F(ElementOpsTest, DeletingWhatIsNotLiveChangesNothing)
   EXPECT_EQ(WorkFileSlot(1).retiredCount, 1);
 }
 
-TEST_F(ElementOpsTest, TheStoreLimitRefusesOnceAndUpdatesStillSucceed)
-{
-  UndoControl(7, 1);   // updates then store a new copy
+TEST_F(ElementOpsTest, TheStoreLimitRefusesOnceAndUpdatesStillSucceed) {
+  UndoControl(7, 1);  // updates then store a new copy
   for (int i = 0; i < kStoreLimit; ++i) ASSERT_GT(StoreLine(1, 0, 0, 1, 1), 0) << i;
   platform::ui::ScriptAppend("box OK");
   int16_t attrs[kAttrCount] = {1, 7, 1, 1, 0, 0};
@@ -131,15 +124,14 @@ TEST_F(ElementOpsTest, TheStoreLimitRefusesOnceAndUpdatesStillSucceed)
   EXPECT_EQ(BoxTexts().size(), 1u);
 }
 
-TEST_F(ElementOpsTest, CurvesAreCompactedAndRefusedPastFifteenPoints)
-{
+TEST_F(ElementOpsTest, CurvesAreCompactedAndRefusedPastFifteenPoints) {
   int16_t n = StoreCurve({0, 0, 0.005f, 0, 1, 0});
   ASSERT_GT(n, 0);
   EXPECT_EQ(Get(1, n), kKindCurve);
   ElementScratchBuffers& sc = ElementScratch();
   EXPECT_EQ(sc.aux[0], 2);
   EXPECT_EQ(sc.rec[2], 1.0f);
-  EXPECT_EQ(sc.rec[4], 0.25f);   // the trim pair follows the last point
+  EXPECT_EQ(sc.rec[4], 0.25f);  // the trim pair follows the last point
   EXPECT_EQ(sc.rec[5], 0.75f);
 
   std::vector<float> sixteen;
@@ -162,8 +154,7 @@ TEST_F(ElementOpsTest, CurvesAreCompactedAndRefusedPastFifteenPoints)
   EXPECT_EQ(ElementScratch().aux[0], 2);
 }
 
-TEST_F(ElementOpsTest, UpdatesInPlaceOrByExchange)
-{
+TEST_F(ElementOpsTest, UpdatesInPlaceOrByExchange) {
   int16_t a = StoreLine(1, 0, 0, 1, 1, 7);
   ElementScratchBuffers& sc = ElementScratch();
   // Undo off: the geometry is rewritten at its old place.
@@ -203,17 +194,14 @@ TEST_F(ElementOpsTest, UpdatesInPlaceOrByExchange)
   EXPECT_EQ(target, 0);
 }
 
-TEST_F(ElementOpsTest, RetiredSpaceIsReusedByBestFitWithEarlyAccept)
-{
+TEST_F(ElementOpsTest, RetiredSpaceIsReusedByBestFitWithEarlyAccept) {
   struct Case {
     const char* what;
     int32_t spaceOf1, spaceOf2;
     int16_t taken;
   } cases[] = {
-      {"below 1.5 x taken at once", 150, 149, 2},
-      {"first below 1.5 x wins", 120, 110, 1},
-      {"smallest remembered otherwise", 200, 150, 2},
-      {"too small is never taken", 99, 300, 2},
+      {"below 1.5 x taken at once", 150, 149, 2},     {"first below 1.5 x wins", 120, 110, 1},
+      {"smallest remembered otherwise", 200, 150, 2}, {"too small is never taken", 99, 300, 2},
       {"nothing fits: appended", 99, 98, 0},
   };
   for (const Case& c : cases) {
@@ -237,8 +225,7 @@ TEST_F(ElementOpsTest, RetiredSpaceIsReusedByBestFitWithEarlyAccept)
   }
 }
 
-TEST_F(ElementOpsTest, RebuiltSpaceTableOffersRetiredSpace)
-{
+TEST_F(ElementOpsTest, RebuiltSpaceTableOffersRetiredSpace) {
   StoreRecordOf(100);
   StoreLine(1, 0, 0, 1, 1);
   ASSERT_EQ(ElementDelete(1, 1), 0);
@@ -248,8 +235,7 @@ TEST_F(ElementOpsTest, RebuiltSpaceTableOffersRetiredSpace)
   EXPECT_EQ(StoreRecordOf(90), 1);
 }
 
-TEST_F(ElementOpsTest, DeletingAPartnerClearsTheOtherSidesLink)
-{
+TEST_F(ElementOpsTest, DeletingAPartnerClearsTheOtherSidesLink) {
   int16_t a = StoreLine(1, 0, 0, 1, 1);
   int16_t b = StoreLine(1, 1, 1, 2, 2);
   int16_t code = 1;
@@ -262,8 +248,7 @@ TEST_F(ElementOpsTest, DeletingAPartnerClearsTheOtherSidesLink)
   EXPECT_EQ(owner, 0);
 }
 
-TEST_F(ElementOpsTest, KindOfAndMarkCount)
-{
+TEST_F(ElementOpsTest, KindOfAndMarkCount) {
   StoreLine(1, 0, 0, 1, 1);
   StoreLine(1, 0, 0, 1, 2);
   StoreLine(1, 0, 0, 1, 3);
@@ -282,8 +267,7 @@ TEST_F(ElementOpsTest, KindOfAndMarkCount)
   }
 }
 
-TEST_F(ElementOpsTest, NamesAreFoundListedAndCleared)
-{
+TEST_F(ElementOpsTest, NamesAreFoundListedAndCleared) {
   int16_t a = StoreLine(1, 0, 0, 1, 1);
   int16_t b = StoreLine(1, 0, 0, 1, 2);
   int16_t c = StoreLine(1, 0, 0, 1, 3);
@@ -294,7 +278,7 @@ TEST_F(ElementOpsTest, NamesAreFoundListedAndCleared)
   ElementNameQuery(2, names, &c, 0, nullptr);
   std::memcpy(names, "BACK  ", 6);
   ElementNameQuery(2, names, &b, 0, nullptr);
-  ASSERT_EQ(ElementDelete(1, b), 0);   // a retired element keeps its name but is not found
+  ASSERT_EQ(ElementDelete(1, b), 0);  // a retired element keeps its name but is not found
 
   char query[16] = {};
   std::memcpy(query, "SIDE  ", 6);
@@ -322,8 +306,7 @@ TEST_F(ElementOpsTest, NamesAreFoundListedAndCleared)
   EXPECT_EQ(count, 0);
 }
 
-TEST_F(ElementOpsTest, LinkRenumberingPairsCopiedPartners)
-{
+TEST_F(ElementOpsTest, LinkRenumberingPairsCopiedPartners) {
   int16_t a = StoreLine(1, 0, 0, 1, 1);
   int16_t b = StoreLine(1, 0, 0, 1, 2);
   int16_t code = 2;
@@ -337,7 +320,7 @@ TEST_F(ElementOpsTest, LinkRenumberingPairsCopiedPartners)
   ASSERT_EQ(ElementLinkRenumber(1, 1, a, 1, 11), 0);
   int16_t owner = 0;
   ElementInfoFieldIo(1, 1, 11, kInfoOwner, &owner);
-  EXPECT_EQ(owner, -a);   // the marker its partner's copy will find
+  EXPECT_EQ(owner, -a);  // the marker its partner's copy will find
   char name[6];
   ElementInfoFieldIo(1, 1, 11, kInfoName, name);
   EXPECT_EQ(std::string(name, 6), std::string(6, '\0'));
@@ -348,8 +331,7 @@ TEST_F(ElementOpsTest, LinkRenumberingPairsCopiedPartners)
   EXPECT_EQ(owner, 12);
 }
 
-TEST_F(ElementOpsTest, SavedFilesKeepTheirDataOffsetsTransformed)
-{
+TEST_F(ElementOpsTest, SavedFilesKeepTheirDataOffsetsTransformed) {
   for (int v = -32768; v <= 32767; ++v) {
     int16_t x = static_cast<int16_t>(v);
     ASSERT_EQ(files::PatternWordTransform(2, files::PatternWordTransform(1, x)), x) << v;
@@ -361,15 +343,15 @@ TEST_F(ElementOpsTest, SavedFilesKeepTheirDataOffsetsTransformed)
   int16_t kind = 0;
   ASSERT_EQ(ElementEntryRawIo(2, kEntryRead, n, &kind, raw), 0);
   EXPECT_EQ(files::PatternWordTransform(2, LeShortGet(raw + 14)), 1);
-  EXPECT_EQ(raw[1], 2);   // the slot that wrote it
+  EXPECT_EQ(raw[1], 2);  // the slot that wrote it
   EXPECT_EQ(Get(2, n), kKindLine);
   EXPECT_EQ(ElementScratch().rec[3], 4.0f);
 }
 
-TEST_F(ElementOpsTest, ADamagedDataOffsetAsksWhetherToReadOn)
-{
+TEST_F(ElementOpsTest, ADamagedDataOffsetAsksWhetherToReadOn) {
   int16_t n = StoreLine(1, 1, 2, 3, 4);
-  int16_t kind = kKindLine, attrs[kAttrCount] = {1, 7, 1, 1, 0, 0}, page = 7, offset = 5000, size = 16;
+  int16_t kind = kKindLine, attrs[kAttrCount] = {1, 7, 1, 1, 0, 0}, page = 7, offset = 5000,
+          size = 16;
   ASSERT_EQ(ElementEntryLocate(1, kEntryWrite, &kind, attrs, &page, &offset, &size, &n), 0);
   struct Case {
     const char* answer;

@@ -22,8 +22,8 @@ using namespace store;
 
 class ElementQueriesTest : public WorkValueTest {
  protected:
-  static int16_t StoreKind(int16_t kind, std::vector<float> rec, int16_t count = 0, int16_t size = 1)
-  {
+  static int16_t StoreKind(int16_t kind, std::vector<float> rec, int16_t count = 0,
+                           int16_t size = 1) {
     ElementScratchBuffers& sc = ElementScratch();
     std::copy(rec.begin(), rec.end(), sc.rec);
     sc.aux[0] = count;
@@ -33,8 +33,7 @@ class ElementQueriesTest : public WorkValueTest {
     return n;
   }
 
-  static int16_t LineOfSize(int16_t size, int16_t master)
-  {
+  static int16_t LineOfSize(int16_t size, int16_t master) {
     const int16_t n = StoreKind(kKindLine, {0, 0, 1, 1}, 0, size);
     int16_t m = master ? master : n;
     EXPECT_EQ(ElementInfoIo(1, 2, n, kInfoMaster, &m), 0);
@@ -43,9 +42,9 @@ class ElementQueriesTest : public WorkValueTest {
 
   // A seam-allowance record of `size` whose entry i names edges[i], seam
   // lines seams[i] and generated elements gens[i].
-  static int16_t StoreSeamRecord(int16_t size, const std::vector<int16_t>& edges, const std::vector<int16_t>& seams,
-                                 const std::vector<int16_t>& gens)
-  {
+  static int16_t StoreSeamRecord(int16_t size, const std::vector<int16_t>& edges,
+                                 const std::vector<int16_t>& seams,
+                                 const std::vector<int16_t>& gens) {
     ElementScratchBuffers& sc = ElementScratch();
     uint8_t* r = reinterpret_cast<uint8_t*>(sc.rec);
     std::fill(r, r + kSeamRecordBytes, uint8_t{0});
@@ -63,8 +62,7 @@ class ElementQueriesTest : public WorkValueTest {
   }
 };
 
-TEST_F(ElementQueriesTest, PointListByKind)
-{
+TEST_F(ElementQueriesTest, PointListByKind) {
   const int16_t point = StoreKind(kKindPoint, {3, 4});
   const int16_t line = StoreKind(kKindLine, {5, 6, 1, 2});
   const int16_t arc = StoreKind(kKindArc, {0, 0, 10, 0, 90});
@@ -85,8 +83,7 @@ TEST_F(ElementQueriesTest, PointListByKind)
   EXPECT_EQ(ElementPointList(1, line, nullptr), 0);
 }
 
-TEST_F(ElementQueriesTest, SetExtentSkipsZerosAndNeedsOneNumber)
-{
+TEST_F(ElementQueriesTest, SetExtentSkipsZerosAndNeedsOneNumber) {
   const int16_t a = StoreKind(kKindLine, {1, 2, 3, 4});
   const int16_t b = StoreKind(kKindLine, {-1, 5, 0, 6});
   int16_t numbers[3] = {a, 0, b};
@@ -106,8 +103,7 @@ TEST_F(ElementQueriesTest, SetExtentSkipsZerosAndNeedsOneNumber)
   EXPECT_EQ(ElementSetExtent(1, &list, nullptr), 1);
 }
 
-TEST_F(ElementQueriesTest, KindAndTagOfLiveRetiredAndRecords)
-{
+TEST_F(ElementQueriesTest, KindAndTagOfLiveRetiredAndRecords) {
   const int16_t live = LineOfSize(7, 0);
   const int16_t copy = LineOfSize(9, live);
   const int16_t retired = LineOfSize(7, 0);
@@ -129,8 +125,7 @@ TEST_F(ElementQueriesTest, KindAndTagOfLiveRetiredAndRecords)
   EXPECT_EQ(ElementKindAndTag(1, live, nullptr, &master), 1);
 }
 
-TEST_F(ElementQueriesTest, PieceRecordListStopsAtCapacity)
-{
+TEST_F(ElementQueriesTest, PieceRecordListStopsAtCapacity) {
   int16_t numbers[4] = {9, 9, 9, 9};
   ElementNumberList list{5, numbers, 4};
   StoreKind(kKindLine, {0, 0, 1, 1});
@@ -148,11 +143,11 @@ TEST_F(ElementQueriesTest, PieceRecordListStopsAtCapacity)
   EXPECT_EQ(PieceRecordList(3, &list), 1);
 }
 
-TEST_F(ElementQueriesTest, PieceRecordElementsSameSizeAndGradedCopies)
-{
+TEST_F(ElementQueriesTest, PieceRecordElementsSameSizeAndGradedCopies) {
   // Size 1 masters: edges e1, e2, seam line s1, generated g1; size 2 copies
   // of e2 and s1 only.
-  const int16_t e1 = LineOfSize(1, 0), e2 = LineOfSize(1, 0), s1 = LineOfSize(1, 0), g1 = LineOfSize(1, 0);
+  const int16_t e1 = LineOfSize(1, 0), e2 = LineOfSize(1, 0), s1 = LineOfSize(1, 0),
+                g1 = LineOfSize(1, 0);
   const int16_t e2c = LineOfSize(2, e2), s1c = LineOfSize(2, s1);
   const int16_t rec = StoreSeamRecord(1, {e1, e2}, {s1, 0}, {0, g1});
   int16_t a[2], b[2], c[2];
@@ -169,7 +164,8 @@ TEST_F(ElementQueriesTest, PieceRecordElementsSameSizeAndGradedCopies)
   // A size without copies: every list cleared, result 0.
   a[0] = b[0] = c[0] = 77;
   EXPECT_EQ(PieceRecordElements(3, 1, rec, 5, &l1, &l2, &l3), 0);
-  EXPECT_EQ((std::vector<int16_t>{a[0], a[1], b[0], b[1], c[0], c[1]}), (std::vector<int16_t>(6, 0)));
+  EXPECT_EQ((std::vector<int16_t>{a[0], a[1], b[0], b[1], c[0], c[1]}),
+            (std::vector<int16_t>(6, 0)));
   // Lists too small for the entries are refused rather than overrun.
   ElementNumberList tiny{0, a, 1};
   EXPECT_EQ(PieceRecordElements(3, 1, rec, 1, &tiny, &l2, &l3), -1);
@@ -183,8 +179,7 @@ TEST_F(ElementQueriesTest, PieceRecordElementsSameSizeAndGradedCopies)
   EXPECT_EQ(PieceExtentGet(1, e1, 1, &b1, &b2), 1);
 }
 
-TEST_F(ElementQueriesTest, ValueElementNumbersModesAndCapacity)
-{
+TEST_F(ElementQueriesTest, ValueElementNumbersModesAndCapacity) {
   const int16_t five = 5, nine = 9;
   for (int k = 0; k < 9; ++k) StoreKind(kKindLine, {0, 0, 1, 1});
   ValueHandle list = ValueListCombine(geometry::ElementRefValueMake(1, 1, five, 0, 0),

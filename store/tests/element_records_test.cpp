@@ -19,8 +19,7 @@ using namespace store;
 
 class ElementRecordsTest : public WorkStoreTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     WorkStoreTest::SetUp();
     ASSERT_EQ(DrawingStateInit(0), 0);
     std::memset(rec_, 0, sizeof rec_);
@@ -28,34 +27,35 @@ class ElementRecordsTest : public WorkStoreTest {
   }
 
   // Appends the record and returns the bytes that landed in the data part.
-  std::vector<uint8_t> Append(int16_t kind, int16_t* sizeOut = nullptr)
-  {
+  std::vector<uint8_t> Append(int16_t kind, int16_t* sizeOut = nullptr) {
     int16_t page = 0, offset = 0, size = 0;
-    EXPECT_EQ(ElementRecordDecode(1, kRecordAppend, &page, &offset, &size, kind, extent_, rec_, aux_), 0);
+    EXPECT_EQ(
+        ElementRecordDecode(1, kRecordAppend, &page, &offset, &size, kind, extent_, rec_, aux_), 0);
     page_ = page;
     offset_ = offset;
     if (sizeOut) *sizeOut = size;
     return Raw(page, offset, size);
   }
 
-  std::vector<uint8_t> Raw(int16_t page, int16_t offset, int16_t length)
-  {
+  std::vector<uint8_t> Raw(int16_t page, int16_t offset, int16_t length) {
     std::vector<uint8_t> bytes(static_cast<size_t>(length));
     int16_t n = length, size = 0;
-    EXPECT_EQ(ElementRecordDecode(1, kRecordRead, &page, &offset, &size, kKindRaw, nullptr, bytes.data(), &n), 0);
+    EXPECT_EQ(ElementRecordDecode(1, kRecordRead, &page, &offset, &size, kKindRaw, nullptr,
+                                  bytes.data(), &n),
+              0);
     return bytes;
   }
 
   // Puts bytes into the data part as they would lie in a file.
-  void Plant(const std::vector<uint8_t>& bytes)
-  {
+  void Plant(const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> copy = bytes;
     int16_t n = static_cast<int16_t>(copy.size()), size = 0;
-    ASSERT_EQ(ElementRecordDecode(1, kRecordAppend, &page_, &offset_, &size, kKindRaw, nullptr, copy.data(), &n), 0);
+    ASSERT_EQ(ElementRecordDecode(1, kRecordAppend, &page_, &offset_, &size, kKindRaw, nullptr,
+                                  copy.data(), &n),
+              0);
   }
 
-  int16_t ReadBack(int16_t kind)
-  {
+  int16_t ReadBack(int16_t kind) {
     int16_t page = page_, offset = offset_, size = 0;
     std::memset(rec_, 0, sizeof rec_);
     std::memset(aux_, 0, sizeof aux_);
@@ -71,8 +71,7 @@ class ElementRecordsTest : public WorkStoreTest {
   int16_t offset_ = 0;
 };
 
-TEST_F(ElementRecordsTest, EntryIsWrittenByteForByte)
-{
+TEST_F(ElementRecordsTest, EntryIsWrittenByteForByte) {
   int16_t kind = kKindCompositeMark;
   int16_t attrs[kAttrCount] = {3, -99, 2, 150, 4, 0x1234};
   int16_t page = 0x0102, offset = 0x0304, size = 80, n = 0;
@@ -106,8 +105,7 @@ TEST_F(ElementRecordsTest, EntryIsWrittenByteForByte)
   EXPECT_EQ(ElementEntryLocate(1, kEntryRead, &k, back, &page, &offset, &size, &(n = 0)), 1);
 }
 
-TEST_F(ElementRecordsTest, EveryKindIsWrittenByteForByteAndReadsBack)
-{
+TEST_F(ElementRecordsTest, EveryKindIsWrittenByteForByteAndReadsBack) {
   struct Case {
     const char* what;
     int16_t kind;
@@ -122,10 +120,15 @@ TEST_F(ElementRecordsTest, EveryKindIsWrittenByteForByteAndReadsBack)
   };
   auto ext = [](Golden& g) { g.F(1).F(2).F(3).F(4); };
   const Case cases[] = {
-      {"point", 1, [&](float* r, int16_t*, uint8_t*) { fill(r, 0, 2, 10); }, [&](Golden& g) { floats(g, 2, 10); }},
-      {"line", 2, [&](float* r, int16_t*, uint8_t*) { fill(r, 0, 4, 10); }, [&](Golden& g) { floats(g, 4, 10); }},
+      {"point", 1, [&](float* r, int16_t*, uint8_t*) { fill(r, 0, 2, 10); },
+       [&](Golden& g) { floats(g, 2, 10); }},
+      {"line", 2, [&](float* r, int16_t*, uint8_t*) { fill(r, 0, 4, 10); },
+       [&](Golden& g) { floats(g, 4, 10); }},
       {"arc", 3, [&](float* r, int16_t*, uint8_t*) { fill(r, 0, 5, 10); },
-       [&](Golden& g) { ext(g); floats(g, 5, 10); }},
+       [&](Golden& g) {
+         ext(g);
+         floats(g, 5, 10);
+       }},
       {"value label", 4,
        [&](float* r, int16_t* a, uint8_t* ab) {
          int16_t head[12] = {2, 9, 8, 7, 2, 1, 31, 32, 41, 42, 3, 2};
@@ -138,17 +141,33 @@ TEST_F(ElementRecordsTest, EveryKindIsWrittenByteForByteAndReadsBack)
          g.S(2).S(9).S(8).S(7).S(2).S(1).S(31).S(32).S(41).S(42).S(3).S(2).Text("abcde", 5);
          floats(g, 6, 20);
        }},
-      {"curve", 7, [&](float* r, int16_t* a, uint8_t*) { a[0] = 2; fill(r, 0, 6, 30); },
-       [&](Golden& g) { ext(g); g.S(2); floats(g, 6, 30); }},
-      {"polyline", 8, [&](float* r, int16_t* a, uint8_t*) { a[0] = 3; fill(r, 0, 6, 40); },
-       [&](Golden& g) { ext(g); g.S(3); floats(g, 6, 40); }},
+      {"curve", 7,
+       [&](float* r, int16_t* a, uint8_t*) {
+         a[0] = 2;
+         fill(r, 0, 6, 30);
+       },
+       [&](Golden& g) {
+         ext(g);
+         g.S(2);
+         floats(g, 6, 30);
+       }},
+      {"polyline", 8,
+       [&](float* r, int16_t* a, uint8_t*) {
+         a[0] = 3;
+         fill(r, 0, 6, 40);
+       },
+       [&](Golden& g) {
+         ext(g);
+         g.S(3);
+         floats(g, 6, 40);
+       }},
       {"point list with text", 9,
        [&](float* r, int16_t* a, uint8_t* ab) {
          int16_t head[11] = {2, 11, 12, 13, 14, 15, 16, 17, 18, 3, 0};
          std::memcpy(a, head, sizeof head);
          a[10] = 99;
          std::memcpy(ab + 22, "xyz", 3);
-         fill(r, 0, 26, 50);   // float 11 (2n + 7) is not kept
+         fill(r, 0, 26, 50);  // float 11 (2n + 7) is not kept
        },
        [&](Golden& g) {
          ext(g);
@@ -168,12 +187,26 @@ TEST_F(ElementRecordsTest, EveryKindIsWrittenByteForByteAndReadsBack)
          floats(g, 14, 62);
        }},
       {"picture frame", 10,
-       [&](float* r, int16_t* a, uint8_t* ab) { fill(r, 0, 4, 70); a[4] = 5; std::memcpy(ab + 10, "a.bmp", 5); },
-       [&](Golden& g) { ext(g); floats(g, 4, 70); g.S(5).Text("a.bmp", 5); }},
+       [&](float* r, int16_t* a, uint8_t* ab) {
+         fill(r, 0, 4, 70);
+         a[4] = 5;
+         std::memcpy(ab + 10, "a.bmp", 5);
+       },
+       [&](Golden& g) {
+         ext(g);
+         floats(g, 4, 70);
+         g.S(5).Text("a.bmp", 5);
+       }},
       {"notch mark", 20, [&](float* r, int16_t*, uint8_t*) { fill(r, 0, 10, 80); },
-       [&](Golden& g) { ext(g); floats(g, 10, 80); }},
+       [&](Golden& g) {
+         ext(g);
+         floats(g, 10, 80);
+       }},
       {"composite mark", 22, [&](float* r, int16_t*, uint8_t*) { fill(r, 0, 16, 90); },
-       [&](Golden& g) { ext(g); floats(g, 16, 90); }},
+       [&](Golden& g) {
+         ext(g);
+         floats(g, 16, 90);
+       }},
       {"text", 32,
        [&](float* r, int16_t* a, uint8_t* ab) {
          fill(r, 0, 9, 100);
@@ -181,7 +214,11 @@ TEST_F(ElementRecordsTest, EveryKindIsWrittenByteForByteAndReadsBack)
          std::memcpy(a, head, sizeof head);
          std::memcpy(ab + 10, "abc", 3);
        },
-       [&](Golden& g) { ext(g); floats(g, 9, 100); g.S(5).S(0).S(6).S(7).S(3).Text("abc", 3); }},
+       [&](Golden& g) {
+         ext(g);
+         floats(g, 9, 100);
+         g.S(5).S(0).S(6).S(7).S(3).Text("abc", 3);
+       }},
       {"text with second run", 32,
        [&](float* r, int16_t* a, uint8_t* ab) {
          fill(r, 0, 9, 100);
@@ -189,7 +226,11 @@ TEST_F(ElementRecordsTest, EveryKindIsWrittenByteForByteAndReadsBack)
          std::memcpy(a, head, sizeof head);
          std::memcpy(ab + 10, "abc\0XYZ\0", 8);
        },
-       [&](Golden& g) { ext(g); floats(g, 9, 100); g.S(5).S(3).S(6).S(7).S(3).Text("abc\0XYZ\0", 8); }},
+       [&](Golden& g) {
+         ext(g);
+         floats(g, 9, 100);
+         g.S(5).S(3).S(6).S(7).S(3).Text("abc\0XYZ\0", 8);
+       }},
       {"menu-screen item", 33,
        [&](float* r, int16_t* a, uint8_t* ab) {
          fill(r, 0, 10, 110);
@@ -197,7 +238,11 @@ TEST_F(ElementRecordsTest, EveryKindIsWrittenByteForByteAndReadsBack)
          std::memcpy(a, head, sizeof head);
          std::memcpy(ab + 12, "mnu", 3);
        },
-       [&](Golden& g) { ext(g); floats(g, 10, 110); g.S(1).S(2).S(3).S(4).S(5).S(2).Text("mnu", 3); }},
+       [&](Golden& g) {
+         ext(g);
+         floats(g, 10, 110);
+         g.S(1).S(2).S(3).S(4).S(5).S(2).Text("mnu", 3);
+       }},
       {"outline", 41,
        [&](float* r, int16_t* a, uint8_t* ab) {
          int16_t head[5] = {2, 2, 5, 6, 3};
@@ -205,9 +250,12 @@ TEST_F(ElementRecordsTest, EveryKindIsWrittenByteForByteAndReadsBack)
          std::memcpy(ab + 10, "12345", 5);
          fill(r, 0, 4, 120);
        },
-       [&](Golden& g) { ext(g); g.S(2).S(2).S(5).S(6).S(3).Text("12345", 5); floats(g, 4, 120); }},
-      {"notch definition", 91,
-       [&](float*, int16_t* a, uint8_t*) { a[0] = 2; },
+       [&](Golden& g) {
+         ext(g);
+         g.S(2).S(2).S(5).S(6).S(3).Text("12345", 5);
+         floats(g, 4, 120);
+       }},
+      {"notch definition", 91, [&](float*, int16_t* a, uint8_t*) { a[0] = 2; },
        [&](Golden& g) { g.S(2).Zeros(512); }},
   };
   for (const Case& c : cases) {
@@ -230,8 +278,7 @@ TEST_F(ElementRecordsTest, EveryKindIsWrittenByteForByteAndReadsBack)
   }
 }
 
-TEST_F(ElementRecordsTest, SeamAllowanceRecordStoresOnlyItsUsedEntries)
-{
+TEST_F(ElementRecordsTest, SeamAllowanceRecordStoresOnlyItsUsedEntries) {
   uint8_t* rec = reinterpret_cast<uint8_t*>(rec_);
   for (int i = 0; i < kSeamRecordBytes; ++i) rec[i] = static_cast<uint8_t>(i % 251);
   LeShortPut(rec + 4, 3);
@@ -241,18 +288,19 @@ TEST_F(ElementRecordsTest, SeamAllowanceRecordStoresOnlyItsUsedEntries)
   EXPECT_EQ(ElementRecordSize(kKindSeamRecord, rec_, aux_), 888);
   Golden g;
   g.Text(reinterpret_cast<char*>(rec), 6);
-  const int arrays[][2] = {{6, 2}, {206, 2}, {406, 2}, {606, 2}, {806, 2}, {1006, 4}, {1406, 2}, {1606, 8}, {2406, 68}};
+  const int arrays[][2] = {{6, 2},    {206, 2},  {406, 2},  {606, 2},  {806, 2},
+                           {1006, 4}, {1406, 2}, {1606, 8}, {2406, 68}};
   for (auto& a : arrays) g.Text(reinterpret_cast<char*>(rec + a[0]), static_cast<size_t>(a[1] * 3));
   g.Text(reinterpret_cast<char*>(rec + 9206), 200).Text(reinterpret_cast<char*>(rec + 9406), 6);
   EXPECT_EQ(written, g.bytes);
   ASSERT_EQ(ReadBack(kKindSeamRecord), 0);
   uint8_t* back = reinterpret_cast<uint8_t*>(rec_);
-  EXPECT_EQ(back[2406 + 3 * 68 - 1], rec[2406 + 3 * 68 - 1] == 0 ? 0 : static_cast<uint8_t>((2406 + 3 * 68 - 1) % 251));
-  EXPECT_EQ(back[2406 + 3 * 68], 0);   // entry 4 was not stored: zeroed on reading
+  EXPECT_EQ(back[2406 + 3 * 68 - 1],
+            rec[2406 + 3 * 68 - 1] == 0 ? 0 : static_cast<uint8_t>((2406 + 3 * 68 - 1) % 251));
+  EXPECT_EQ(back[2406 + 3 * 68], 0);  // entry 4 was not stored: zeroed on reading
 }
 
-TEST_F(ElementRecordsTest, CountsAreBoundedBeforeWritingAndAfterReading)
-{
+TEST_F(ElementRecordsTest, CountsAreBoundedBeforeWritingAndAfterReading) {
   // Written: the bounded count goes to the file.
   aux_[0] = 257;
   Append(kKindPolyline);
@@ -264,7 +312,7 @@ TEST_F(ElementRecordsTest, CountsAreBoundedBeforeWritingAndAfterReading)
   std::memcpy(AuxBytes() + 10, "ab", 2);
   int16_t size = 0;
   Append(kKindText, &size);
-  EXPECT_EQ(size, 16 + 36 + 10 + 2);   // no second run
+  EXPECT_EQ(size, 16 + 36 + 10 + 2);  // no second run
   EXPECT_EQ(aux_[1], 0);
 
   aux_[0] = 5;
@@ -288,19 +336,20 @@ TEST_F(ElementRecordsTest, CountsAreBoundedBeforeWritingAndAfterReading)
   }
 }
 
-TEST_F(ElementRecordsTest, DamagedCountsAreReportedNotFollowed)
-{
+TEST_F(ElementRecordsTest, DamagedCountsAreReportedNotFollowed) {
   struct Case {
     const char* what;
     int16_t kind;
     std::vector<uint8_t> bytes;
   };
   const Case cases[] = {
-      {"point list of 30,000 points", 9, Golden().F(0).F(0).F(0).F(0).S(30000).S(0).S(0).S(0).bytes},
+      {"point list of 30,000 points", 9,
+       Golden().F(0).F(0).F(0).F(0).S(30000).S(0).S(0).S(0).bytes},
       {"point list without points", 9, Golden().F(0).F(0).F(0).F(0).S(0).S(0).S(0).S(0).bytes},
       {"picture name of 5,000 bytes", 10, Golden().Zeros(32).S(5000).bytes},
       {"negative picture name", 11, Golden().Zeros(32).S(-4).bytes},
-      {"menu item text of 9,000 bytes", 33, Golden().Zeros(56).S(0).S(0).S(0).S(0).S(0).S(9000).bytes},
+      {"menu item text of 9,000 bytes", 33,
+       Golden().Zeros(56).S(0).S(0).S(0).S(0).S(0).S(9000).bytes},
       {"label texts past the count block", 4,
        Golden().Zeros(16).S(1).S(0).S(0).S(0).S(1).S(1).S(0).S(0).S(5000).bytes},
       {"label text of negative length", 4,
@@ -315,8 +364,7 @@ TEST_F(ElementRecordsTest, DamagedCountsAreReportedNotFollowed)
   }
 }
 
-TEST_F(ElementRecordsTest, RandomRecordsNeverReachPastTheBuffers)
-{
+TEST_F(ElementRecordsTest, RandomRecordsNeverReachPastTheBuffers) {
   // Counts drawn from every range a damaged file can hold; a sanitizer build
   // turns any transfer past the caller's buffers into a failure here.
   uint32_t seed = 20261213;
@@ -329,7 +377,8 @@ TEST_F(ElementRecordsTest, RandomRecordsNeverReachPastTheBuffers)
     for (int round = 0; round < 40; ++round) {
       Golden g;
       g.Zeros(16);
-      for (int i = 0; i < 48; ++i) g.S(round % 2 == 0 ? next() : static_cast<int16_t>(next() % 300));
+      for (int i = 0; i < 48; ++i)
+        g.S(round % 2 == 0 ? next() : static_cast<int16_t>(next() % 300));
       g.Zeros(64);
       Plant(g.bytes);
       int16_t rc = ReadBack(kind);

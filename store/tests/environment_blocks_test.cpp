@@ -22,15 +22,13 @@ using namespace store;
 
 class EnvironmentTest : public WorkStoreTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     WorkStoreTest::SetUp();
     ASSERT_EQ(DrawingStateInit(0), 0);
   }
 
   // A drawing state that differs from the fresh one in every block.
-  static void FillState()
-  {
+  static void FillState() {
     float* e = DrawingExtent(1);
     e[0] = -10;
     e[1] = -20;
@@ -61,7 +59,7 @@ class EnvironmentTest : public WorkStoreTest {
     display::TextSettingsAccess(-3, text);
     editing::CalculatorRegisters()[7] = 8.5f;
     EnvironmentRecordFlags()[0] = 1;
-    EnvironmentRecordFlags()[13] = 1;   // row 3, column 2
+    EnvironmentRecordFlags()[13] = 1;  // row 3, column 2
     std::memset(EnvironmentRecord(1, 1), 'a', kRecordTableRecordBytes);
     std::memset(EnvironmentRecord(3, 2), 'b', kRecordTableRecordBytes);
     macros::VarTables& vt = macros::VarTablesGet();
@@ -72,8 +70,7 @@ class EnvironmentTest : public WorkStoreTest {
     vt.tail[19] = 0x42;
   }
 
-  static void ExpectFilledState(bool withAreaTail)
-  {
+  static void ExpectFilledState(bool withAreaTail) {
     EXPECT_EQ(DrawingExtent(1)[2], 150.0f);
     EXPECT_FLOAT_EQ(GridCellSize()[0], 160.0f / 16);
     const display::ViewTable& v = display::ViewTableCurrent();
@@ -86,7 +83,8 @@ class EnvironmentTest : public WorkStoreTest {
     display::AreaTable& a = display::AreaTableMain();
     EXPECT_EQ(a.count, 2);
     EXPECT_EQ(a.second, 4);
-    EXPECT_EQ(std::string(a.names[0], withAreaTail ? 12 : 6), withAreaTail ? "FRONTPIECE01" : "FRONTP");
+    EXPECT_EQ(std::string(a.names[0], withAreaTail ? 12 : 6),
+              withAreaTail ? "FRONTPIECE01" : "FRONTP");
     EXPECT_EQ(a.boxes[31][3], 44.5f);
     EXPECT_EQ(LastPointState()[3], 0x3f);
     EXPECT_EQ(display::DrawAttrsCurrent().size, 12);
@@ -101,8 +99,7 @@ class EnvironmentTest : public WorkStoreTest {
     EXPECT_EQ(EnvironmentRecord(3, 2)[0], 'b');
   }
 
-  static void ClearState()
-  {
+  static void ClearState() {
     display::StoreDisplayStandinReset();
     display::ViewTableReset();
     display::DrawAttrsReset();
@@ -114,8 +111,7 @@ class EnvironmentTest : public WorkStoreTest {
   }
 };
 
-TEST_F(EnvironmentTest, CurrentVersionRoundTripsEveryBlock)
-{
+TEST_F(EnvironmentTest, CurrentVersionRoundTripsEveryBlock) {
   FillState();
   ASSERT_EQ(WorkFileEnvironmentIo(1, kEnvRewrite), 0);
   ClearState();
@@ -129,10 +125,9 @@ TEST_F(EnvironmentTest, CurrentVersionRoundTripsEveryBlock)
   EXPECT_EQ(vt.tail[19], 0x42);
 }
 
-TEST_F(EnvironmentTest, RecordTableAndVariableListsLieAsStored)
-{
+TEST_F(EnvironmentTest, RecordTableAndVariableListsLieAsStored) {
   FillState();
-  EnvironmentRecordFlags()[13] = 0;   // only row 1, column 1 flagged
+  EnvironmentRecordFlags()[13] = 0;  // only row 1, column 1 flagged
   ASSERT_EQ(WorkFileEnvironmentIo(1, kEnvRewrite), 0);
   ASSERT_EQ(WorkFileOpenClose(1, kWorkFileClose, " ", kSystemWorkStem), 0);
   std::vector<uint8_t> data = FileBytes("sys$data.pa2");
@@ -146,8 +141,8 @@ TEST_F(EnvironmentTest, RecordTableAndVariableListsLieAsStored)
   EXPECT_EQ(LeShortGet(data.data() + lists), 10001);
   EXPECT_EQ(data[lists + 32], 'v');
   EXPECT_EQ(data[lists + 32 + 4 * 60], 'v' + 4);
-  EXPECT_EQ(data[lists + 32 + 5 * 60], 'z');   // list 3 follows list 1 directly
-  EXPECT_EQ(data[lists + 32 + 6 * 60], 0);     // zero records up to 300
+  EXPECT_EQ(data[lists + 32 + 5 * 60], 'z');  // list 3 follows list 1 directly
+  EXPECT_EQ(data[lists + 32 + 6 * 60], 0);    // zero records up to 300
   EXPECT_EQ(data[lists + 32 + 300 * 60 + 19], 0x42);
   // The directory holds each block's place; entry 8 repeats entry 7.
   EXPECT_EQ(LeShortGet(data.data() + 4096 + 0), 1);
@@ -157,8 +152,7 @@ TEST_F(EnvironmentTest, RecordTableAndVariableListsLieAsStored)
   EXPECT_EQ(LeShortGet(data.data() + 4096 + 48 + 4), 84);
 }
 
-TEST_F(EnvironmentTest, OldestVersionReadsThirtyTwoShortNamedAreasAndNoVariables)
-{
+TEST_F(EnvironmentTest, OldestVersionReadsThirtyTwoShortNamedAreasAndNoVariables) {
   WorkFileNewVersionSet(10000);
   SecondFileKindIo(kLayoutTwoFiles);
   ASSERT_EQ(WorkFileOpenClose(2, kWorkFileCreate, folder_.c_str(), "old"), 0);
@@ -188,8 +182,7 @@ TEST_F(EnvironmentTest, OldestVersionReadsThirtyTwoShortNamedAreasAndNoVariables
   EXPECT_EQ(std::string(display::AreaTableSecond().names[0], 6), "FRONTP");
 }
 
-TEST_F(EnvironmentTest, CountsReadFromAFileAreClampedToTheirTables)
-{
+TEST_F(EnvironmentTest, CountsReadFromAFileAreClampedToTheirTables) {
   FillState();
   ASSERT_EQ(WorkFileEnvironmentIo(1, kEnvRewrite), 0);
   ASSERT_EQ(WorkFileOpenClose(1, kWorkFileClose, " ", kSystemWorkStem), 0);
@@ -198,17 +191,17 @@ TEST_F(EnvironmentTest, CountsReadFromAFileAreClampedToTheirTables)
   const size_t block2 = block1 + 522;
   const size_t block4 = block2 + 3364 + 24;
   const size_t lists = block4 + 34 + 36 + 32 + 84 + 3 * 120;
-  LeShortPut(data.data() + block1, 9);          // current view
-  LeShortPut(data.data() + block1 + 2, -3);     // view count
-  LeShortPut(data.data() + block1 + 10, 40);    // view order
-  LeShortPut(data.data() + block1 + 506, 7);    // work file of a view
-  LeShortPut(data.data() + block2, 500);        // areas
-  LeShortPut(data.data() + block4, 0);          // grading size
-  LeShortPut(data.data() + block4 + 2, 12);     // colour
-  LeShortPut(data.data() + block4 + 6, 9);      // line kind
-  LeShortPut(data.data() + lists + 16, 150);    // list 1
-  LeShortPut(data.data() + lists + 18, 150);    // list 2
-  LeShortPut(data.data() + lists + 20, 150);    // list 3
+  LeShortPut(data.data() + block1, 9);        // current view
+  LeShortPut(data.data() + block1 + 2, -3);   // view count
+  LeShortPut(data.data() + block1 + 10, 40);  // view order
+  LeShortPut(data.data() + block1 + 506, 7);  // work file of a view
+  LeShortPut(data.data() + block2, 500);      // areas
+  LeShortPut(data.data() + block4, 0);        // grading size
+  LeShortPut(data.data() + block4 + 2, 12);   // colour
+  LeShortPut(data.data() + block4 + 6, 9);    // line kind
+  LeShortPut(data.data() + lists + 16, 150);  // list 1
+  LeShortPut(data.data() + lists + 18, 150);  // list 2
+  LeShortPut(data.data() + lists + 20, 150);  // list 3
   FileWrite("sys$data.pa2", data);
 
   ClearState();
@@ -229,16 +222,16 @@ TEST_F(EnvironmentTest, CountsReadFromAFileAreClampedToTheirTables)
   EXPECT_EQ(LeShortGet(vt.header + 20), 100);
 }
 
-TEST_F(EnvironmentTest, ARewriteThatWouldReachTheElementsIsRefused)
-{
+TEST_F(EnvironmentTest, ARewriteThatWouldReachTheElementsIsRefused) {
   // A file written without room behind its record table (as an older
   // writer left it): the first element record follows block 8 directly.
   WorkFile& wf = WorkFileSlot(1);
-  const int32_t block8End = 54 + 16 + 522 + 3364 + 24 + 34 + 36 + 32 + 84 + 3 * 120 + 32 + 300 * 60 + 20;
+  const int32_t block8End =
+      54 + 16 + 522 + 3364 + 24 + 34 + 36 + 32 + 84 + 3 * 120 + 32 + 300 * 60 + 20;
   wf.dataAppendPage = static_cast<int16_t>(1 + block8End / kDataPageSize);
   wf.dataAppendOffset = static_cast<int16_t>(block8End % kDataPageSize + 1);
   int16_t n = StoreLine(1, 1, 2, 3, 4);
-  ASSERT_EQ(WorkFileEnvironmentIo(1, kEnvRewrite), 0);   // the same length fits
+  ASSERT_EQ(WorkFileEnvironmentIo(1, kEnvRewrite), 0);  // the same length fits
 
   for (int i = 0; i < 10; ++i) EnvironmentRecordFlags()[i] = 1;
   EXPECT_EQ(WorkFileEnvironmentIo(1, kEnvRewrite), 1);
@@ -257,13 +250,12 @@ TEST_F(EnvironmentTest, ARewriteThatWouldReachTheElementsIsRefused)
   EXPECT_EQ(sc.rec[3], 4.0f);
 }
 
-TEST_F(EnvironmentTest, LinkTableBackupRenumbersElementLinks)
-{
+TEST_F(EnvironmentTest, LinkTableBackupRenumbersElementLinks) {
   macros::VarTables& vt = macros::VarTablesGet();
   LeShortPut(vt.records[0][0], 6);
-  LeShortPut(vt.records[0][0] + 30, 40);   // link 1 -> element 40
-  LeShortPut(vt.records[0][0] + 32, 77);   // not in the map: unchanged
-  LeShortPut(vt.records[1][0], 7);         // kind 7 keeps its links
+  LeShortPut(vt.records[0][0] + 30, 40);  // link 1 -> element 40
+  LeShortPut(vt.records[0][0] + 32, 77);  // not in the map: unchanged
+  LeShortPut(vt.records[1][0], 7);        // kind 7 keeps its links
   LeShortPut(vt.records[1][0] + 30, 40);
   ASSERT_EQ(LinkTableBackup(0, nullptr, 0), 0);
   std::memset(vt.records, 0, sizeof vt.records);

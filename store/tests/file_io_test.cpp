@@ -92,7 +92,8 @@ TEST_F(FileIoTest, ShortReadAtEndFillsWhatTheFileHas) {
   store::FileReadRecord(h, 6, 0, 1, 8, buf, &status);
   EXPECT_EQ(status, 0);
   const unsigned char expect[8] = {6, 7, 8, 9, 0x5A, 0x5A, 0x5A, 0x5A};
-  EXPECT_EQ(std::vector<unsigned char>(buf, buf + 8), std::vector<unsigned char>(expect, expect + 8));
+  EXPECT_EQ(std::vector<unsigned char>(buf, buf + 8),
+            std::vector<unsigned char>(expect, expect + 8));
   store::FileClose(h, &status);
 }
 
@@ -136,9 +137,10 @@ TEST_F(FileIoTest, OpenErrorsAndSharing) {
   // Another program holds the file open for writing.
   const std::string path = MakeFile("busy.bin", 10);
   platform::FileHandle other = platform::kNoFileHandle;
-  ASSERT_EQ(platform::FileOpenShared(path, platform::FileAccess::ReadWrite, platform::FileShare::DenyNone,
-                                     platform::FileDisposition::OpenExisting, &other),
-            0);
+  ASSERT_EQ(
+      platform::FileOpenShared(path, platform::FileAccess::ReadWrite, platform::FileShare::DenyNone,
+                               platform::FileDisposition::OpenExisting, &other),
+      0);
   store::FileOpen(path.c_str(), 1, &h, &error);
   EXPECT_EQ(error, store::kErrSharingViolation);
   EXPECT_EQ(h, -1);
@@ -147,13 +149,15 @@ TEST_F(FileIoTest, OpenErrorsAndSharing) {
   // Ours is open for reading: others may still read it but not write it.
   store::FileOpen(path.c_str(), 1, &h, &error);
   ASSERT_EQ(error, 0);
-  EXPECT_EQ(platform::FileOpenShared(path, platform::FileAccess::Read, platform::FileShare::DenyNone,
-                                     platform::FileDisposition::OpenExisting, &other),
-            0);
+  EXPECT_EQ(
+      platform::FileOpenShared(path, platform::FileAccess::Read, platform::FileShare::DenyNone,
+                               platform::FileDisposition::OpenExisting, &other),
+      0);
   platform::FileCloseHandle(other);
-  EXPECT_EQ(platform::FileOpenShared(path, platform::FileAccess::ReadWrite, platform::FileShare::DenyNone,
-                                     platform::FileDisposition::OpenExisting, &other),
-            platform::kErrorSharingViolation);
+  EXPECT_EQ(
+      platform::FileOpenShared(path, platform::FileAccess::ReadWrite, platform::FileShare::DenyNone,
+                               platform::FileDisposition::OpenExisting, &other),
+      platform::kErrorSharingViolation);
   int16_t status;
   store::FileClose(h, &status);
 }
@@ -191,7 +195,8 @@ TEST_F(FileIoTest, CopyHandlesFromCurrentPositionInChunks) {
   std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(got.size(), 2u + 150000 - 4);
   EXPECT_EQ(got.substr(0, 2), "MK");
-  for (size_t i = 2; i < got.size(); i += 9973) EXPECT_EQ(static_cast<unsigned char>(got[i]), At(i + 2));
+  for (size_t i = 2; i < got.size(); i += 9973)
+    EXPECT_EQ(static_cast<unsigned char>(got[i]), At(i + 2));
   EXPECT_EQ(static_cast<unsigned char>(got.back()), At(149999));
 
   store::FileCopyHandles(-1, 3, &status);

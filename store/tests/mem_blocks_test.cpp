@@ -71,16 +71,13 @@ TEST_F(MemBlocksTest, RecordCopyModesAndRefusals) {
     int32_t length, index, count;
     int16_t result;
   } cases[] = {
-      {3, 8, 0, 1, 1},
-      {0, 8, 0, 1, 1},
-      {1, 8, 2047, 1, 0},   // the last record of the page
-      {1, 8, 2047, 2, 3},   // one record past the end
-      {2, 8, 2048, 1, 3},
-      {2, 8, -1, 1, 3},
-      {1, 8, 0, 0, 0},
+      {3, 8, 0, 1, 1},    {0, 8, 0, 1, 1},  {1, 8, 2047, 1, 0},  // the last record of the page
+      {1, 8, 2047, 2, 3},                                        // one record past the end
+      {2, 8, 2048, 1, 3}, {2, 8, -1, 1, 3}, {1, 8, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(store::MemBlockRecordCopy(c.mode, h, c.length, c.index, guard.data(), c.count), c.result)
+    EXPECT_EQ(store::MemBlockRecordCopy(c.mode, h, c.length, c.index, guard.data(), c.count),
+              c.result)
         << c.mode << " " << c.index << " " << c.count;
   }
   EXPECT_EQ(store::MemBlockRecordCopy(1, h + 1000, 8, 0, guard.data(), 1), 2);
@@ -119,7 +116,8 @@ TEST_F(MemBlocksTest, StreamCopyNextPosition) {
   int32_t rec = kStart / 40, off = kStart % 40 + 1;
   for (size_t done = 0; done < text.size(); done += 7) {
     const int32_t n = static_cast<int32_t>(std::min<size_t>(7, text.size() - done));
-    store::MemBlockStreamCopy(2, h, 0, 40, rec, off, const_cast<char*>(text.data() + done), n, &rec, &off);
+    store::MemBlockStreamCopy(2, h, 0, 40, rec, off, const_cast<char*>(text.data() + done), n, &rec,
+                              &off);
   }
   std::string back(text.size(), '\0');
   store::MemBlockStreamCopy(1, h, 0, 40, kStart / 40, kStart % 40 + 1, back.data(),
@@ -135,11 +133,13 @@ TEST_F(MemBlocksTest, StreamCopyIsCutAtTheBlockEnd) {
   std::string in(20, 'w');
   int32_t index = 0, offset = 0;
   // Starts 6 bytes before the end: only those 6 are written.
-  store::MemBlockStreamCopy(2, h, 0, 1, store::kMemBlockPage - 6, 1, in.data(), 20, &index, &offset);
+  store::MemBlockStreamCopy(2, h, 0, 1, store::kMemBlockPage - 6, 1, in.data(), 20, &index,
+                            &offset);
   EXPECT_EQ(index, store::kMemBlockPage - 5);
   EXPECT_EQ(offset, 20);
   std::string out(20, '.');
-  store::MemBlockStreamCopy(1, h, 0, 1, store::kMemBlockPage - 6, 1, out.data(), 20, &index, &offset);
+  store::MemBlockStreamCopy(1, h, 0, 1, store::kMemBlockPage - 6, 1, out.data(), 20, &index,
+                            &offset);
   EXPECT_EQ(out, std::string(6, 'w') + std::string(14, '.'));
   // Wholly outside: nothing is copied either way.
   store::MemBlockStreamCopy(2, h, 3, 1, 0, 1, in.data(), 20, &index, &offset);
@@ -194,7 +194,9 @@ TEST_F(MemBlocksTest, FileLoadTakesAtMost48000Bytes) {
     EXPECT_EQ(last, (loaded - 1) % 253);
   }
   int32_t pageSize = 0, pages = 0, rest = 0;
-  EXPECT_EQ(store::MemBlockFileIo(1, Open("f1"), (dir + "/missing").c_str(), &pageSize, &pages, &rest), -1);
+  EXPECT_EQ(
+      store::MemBlockFileIo(1, Open("f1"), (dir + "/missing").c_str(), &pageSize, &pages, &rest),
+      -1);
   EXPECT_EQ(store::MemBlockFileIo(1, 424242, path.c_str(), &pageSize, &pages, &rest), 1);
   std::filesystem::remove_all(dir);
 }

@@ -80,7 +80,9 @@ TEST_F(ParFileTest, WritesThreeBlocksAndReadsThemBack) {
 
   // Writing again truncates: a smaller layout gives a smaller file.
   int16_t one = 5;
-  ASSERT_EQ(store::ParFileReadWrite(0, Path("$$test.par").c_str(), nullptr, 0, nullptr, 0, 0, &one, 1), 0);
+  ASSERT_EQ(
+      store::ParFileReadWrite(0, Path("$$test.par").c_str(), nullptr, 0, nullptr, 0, 0, &one, 1),
+      0);
   EXPECT_EQ(Contents(Path("$$test.par")).size(), 2u);
 }
 
@@ -110,12 +112,16 @@ TEST_F(ParFileTest, OffsetsPastSignedShortsAndTheSizeLimit) {
   std::vector<int16_t> shorts(100);
   for (size_t i = 0; i < shorts.size(); ++i) shorts[i] = static_cast<int16_t>(1000 + i);
   const std::string path = Path("$$big.par");
-  ASSERT_EQ(store::ParFileReadWrite(2, path.c_str(), &item, 1, record.data(), 1, 32767, shorts.data(), 100), 0);
+  ASSERT_EQ(store::ParFileReadWrite(2, path.c_str(), &item, 1, record.data(), 1, 32767,
+                                    shorts.data(), 100),
+            0);
   EXPECT_EQ(Contents(path).size(), 4u + 32767u + 200u);
   int32_t itemIn = 0;
   std::vector<char> recordIn(32767);
   std::vector<int16_t> shortsIn(100);
-  ASSERT_EQ(store::ParFileReadWrite(1, path.c_str(), &itemIn, 1, recordIn.data(), 1, 32767, shortsIn.data(), 100), 0);
+  ASSERT_EQ(store::ParFileReadWrite(1, path.c_str(), &itemIn, 1, recordIn.data(), 1, 32767,
+                                    shortsIn.data(), 100),
+            0);
   EXPECT_EQ(itemIn, item);
   EXPECT_EQ(recordIn, record);
   EXPECT_EQ(shortsIn, shorts);
@@ -130,7 +136,9 @@ TEST_F(ParFileTest, OffsetsPastSignedShortsAndTheSizeLimit) {
     int32_t items[1] = {7};
     int16_t s[1] = {9};
     const std::string p = Path("$$refused.par");
-    EXPECT_EQ(store::ParFileReadWrite(2, p.c_str(), items, l.items, two.data(), l.records, l.width, s, l.shorts), 1);
+    EXPECT_EQ(store::ParFileReadWrite(2, p.c_str(), items, l.items, two.data(), l.records, l.width,
+                                      s, l.shorts),
+              1);
     EXPECT_FALSE(fs::exists(p));
   }
   int32_t items[1] = {7};
@@ -155,9 +163,10 @@ TEST_F(ParFileTest, FileHeldElsewhereIsRetriedForALimitedTime) {
   const std::string path = Path("$$held.par");
   ASSERT_EQ(Transfer(2, path, out), 0);
   platform::FileHandle other = platform::kNoFileHandle;
-  ASSERT_EQ(platform::FileOpenShared(path, platform::FileAccess::ReadWrite, platform::FileShare::DenyNone,
-                                     platform::FileDisposition::OpenExisting, &other),
-            0);
+  ASSERT_EQ(
+      platform::FileOpenShared(path, platform::FileAccess::ReadWrite, platform::FileShare::DenyNone,
+                               platform::FileDisposition::OpenExisting, &other),
+      0);
   Settings in = Sample();
   EXPECT_EQ(Transfer(1, path, in), 1) << "gives up instead of waiting for ever";
   Settings zero{};
@@ -182,7 +191,8 @@ TEST(PathBuild, FolderNameAndExtension) {
       {"x", "   ", ".par", "x.par"},
       {"zive-venq", " D:\\work", ".tbl", "zive-venq.tbl"},  // a folder that starts blank is empty
       {"test  \r\n", "D:\\work \r\n", ".par  ", "D:\\work\\test.par"},
-      {"a.b\\name", "D:\\w", ".mac", "D:\\w\\a.b\\name.mac"},  // the dot search stops at a backslash
+      {"a.b\\name", "D:\\w", ".mac",
+       "D:\\w\\a.b\\name.mac"},  // the dot search stops at a backslash
       {"a.b.c", "D:\\w", ".x", "D:\\w\\a.b.x"},
   };
   for (const Case& c : cases) {
@@ -234,7 +244,7 @@ TEST_F(PathCheckTest, KindsAndMessages) {
     const char* path;
     const char* caption;
     int16_t result;
-    const char* text;   // UTF-8 text of the box shown, "" for none
+    const char* text;  // UTF-8 text of the box shown, "" for none
     const char* title;
   } cases[] = {
       {1, "C:\\work\\plan.dat", "Load", 1, "", ""},

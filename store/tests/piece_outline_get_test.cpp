@@ -19,8 +19,7 @@ using store::ValueHandle;
 
 class PieceOutlineGetTest : public disptest::DrawingTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     DrawingTest::SetUp();
     store::PieceOutlineReset();
     shell::Environment().joinTolerance = 0.2f;
@@ -32,13 +31,11 @@ class PieceOutlineGetTest : public disptest::DrawingTest {
       return platform::EventAction::Skip;
     });
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     platform::TraceReset();
     DrawingTest::TearDown();
   }
-  static int16_t Line(float x1, float y1, float x2, float y2, int16_t size = 1)
-  {
+  static int16_t Line(float x1, float y1, float x2, float y2, int16_t size = 1) {
     store::ElementScratchBuffers& s = store::ElementScratch();
     const float g[4] = {x1, y1, x2, y2};
     std::copy(g, g + 4, s.rec);
@@ -48,23 +45,21 @@ class PieceOutlineGetTest : public disptest::DrawingTest {
     return n;
   }
   // Sides drawn bottom, right, top (right to left), left (top to bottom).
-  static std::vector<int16_t> Rectangle(float x0, float y0, float x1, float y1, int16_t size = 1)
-  {
+  static std::vector<int16_t> Rectangle(float x0, float y0, float x1, float y1, int16_t size = 1) {
     return {Line(x0, y0, x1, y0, size), Line(x1, y0, x1, y1, size), Line(x1, y1, x0, y1, size),
             Line(x0, y1, x0, y0, size)};
   }
 
   // The outline of what lies in the box (90, 90)-(220, 180).
-  ValueHandle Outline(int16_t& status)
-  {
+  ValueHandle Outline(int16_t& status) {
     display::PieceExtentFlagSet();
     display::PieceExtent(1);
     beeps_ = 0;
-    return store::PieceOutlineGet(store::PointValueMake(90, 90), store::PointValueMake(220, 180), status);
+    return store::PieceOutlineGet(store::PointValueMake(90, 90), store::PointValueMake(220, 180),
+                                  status);
   }
 
-  static std::vector<int16_t> Elements(ValueHandle list)
-  {
+  static std::vector<int16_t> Elements(ValueHandle list) {
     std::vector<int16_t> out;
     for (int i = 1; i <= store::ValueCount(list); ++i) {
       int16_t file = 0, element = 0;
@@ -76,8 +71,7 @@ class PieceOutlineGetTest : public disptest::DrawingTest {
   }
 
   // The beeps since the last look.
-  static int Beeps()
-  {
+  static int Beeps() {
     const int n = beeps_;
     beeps_ = 0;
     return n;
@@ -85,8 +79,7 @@ class PieceOutlineGetTest : public disptest::DrawingTest {
   static inline int beeps_ = 0;
 };
 
-TEST_F(PieceOutlineGetTest, OutlinesOfTheFixtures)
-{
+TEST_F(PieceOutlineGetTest, OutlinesOfTheFixtures) {
   struct Case {
     const char* name;
     void (*make)(std::vector<int16_t>& expected);
@@ -138,19 +131,18 @@ TEST_F(PieceOutlineGetTest, OutlinesOfTheFixtures)
   }
 }
 
-TEST_F(PieceOutlineGetTest, SizeBySize)
-{
+TEST_F(PieceOutlineGetTest, SizeBySize) {
   const auto small = Rectangle(120, 110, 180, 150, 2);
   const auto large = Rectangle(100, 100, 200, 160, 1);
   Line(150, 130, 160, 130, 3);  // the only element of size 3: no outline
   int16_t status = -5;
   EXPECT_EQ(Elements(Outline(status)),
-            (std::vector<int16_t>{large[3], large[2], large[1], large[0], small[3], small[2], small[1], small[0]}));
+            (std::vector<int16_t>{large[3], large[2], large[1], large[0], small[3], small[2],
+                                  small[1], small[0]}));
   EXPECT_EQ(status, 0);
 }
 
-TEST_F(PieceOutlineGetTest, NothingToAssemble)
-{
+TEST_F(PieceOutlineGetTest, NothingToAssemble) {
   int16_t status = -5;
   // Nothing in the box.
   Line(400, 400, 450, 400);

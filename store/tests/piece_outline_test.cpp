@@ -18,16 +18,15 @@ using geometry::PointF;
 
 class PieceOutlineTest : public OutlineStoreTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     OutlineStoreTest::SetUp();
     PieceOutlineReset();
     PieceJoinToleranceRefresh();
   }
 
   // The outline of the listed elements of size 1 in view row 1.
-  static int16_t Outline(const std::vector<int16_t>& elements, std::vector<int16_t>& got, int16_t mode = 0)
-  {
+  static int16_t Outline(const std::vector<int16_t>& elements, std::vector<int16_t>& got,
+                         int16_t mode = 0) {
     Numbers in(elements), out({}, 50);
     const int16_t rc = PieceContourElements(0, 0, 1, 1, mode, &in.list, &out.list);
     got = out.Got();
@@ -35,8 +34,7 @@ class PieceOutlineTest : public OutlineStoreTest {
   }
 };
 
-TEST_F(PieceOutlineTest, RectangleClosesFromLowerLeftCorner)
-{
+TEST_F(PieceOutlineTest, RectangleClosesFromLowerLeftCorner) {
   const auto r = Rectangle(0, 0, 10, 6);
   std::vector<int16_t> got;
   ASSERT_EQ(Outline(r, got), 0);
@@ -47,8 +45,7 @@ TEST_F(PieceOutlineTest, RectangleClosesFromLowerLeftCorner)
                                        static_cast<int16_t>(-r[1]), static_cast<int16_t>(-r[0])}));
 }
 
-TEST_F(PieceOutlineTest, LoopChoiceAndLinkingCases)
-{
+TEST_F(PieceOutlineTest, LoopChoiceAndLinkingCases) {
   struct Case {
     const char* name;
     int16_t status;
@@ -75,8 +72,7 @@ TEST_F(PieceOutlineTest, LoopChoiceAndLinkingCases)
   }
 }
 
-TEST_F(PieceOutlineTest, DoubledEdgeDoesNotLinkToItself)
-{
+TEST_F(PieceOutlineTest, DoubledEdgeDoesNotLinkToItself) {
   auto r = Rectangle(0, 0, 10, 6);
   const int16_t twin = Line(10, 0, 0, 0);  // the bottom drawn again the other way
   auto all = r;
@@ -92,8 +88,7 @@ TEST_F(PieceOutlineTest, DoubledEdgeDoesNotLinkToItself)
   }
 }
 
-TEST_F(PieceOutlineTest, ModesPreferSeamLinesOrEdgesAtAJoint)
-{
+TEST_F(PieceOutlineTest, ModesPreferSeamLinesOrEdgesAtAJoint) {
   // A square of edges whose right side has a seam-allowance bump beside it
   // from (10, 0) to (10, 10): modes 0 and 1 go along the bump, mode 2 along
   // the edge.
@@ -115,15 +110,14 @@ TEST_F(PieceOutlineTest, ModesPreferSeamLinesOrEdgesAtAJoint)
   }
 }
 
-TEST_F(PieceOutlineTest, BadArgumentsAndTooSmallResult)
-{
+TEST_F(PieceOutlineTest, BadArgumentsAndTooSmallResult) {
   const auto r = Rectangle(0, 0, 10, 6);
   Numbers in(r), out({}, 10), one({r[0]}), small({}, 3);
   struct Case {
     int16_t size, viewRow, mode;
     const ElementNumberList* numbers;
-  } cases[] = {{0, 1, 0, &in.list}, {1, 0, 0, &in.list}, {1, 1, 3, &in.list}, {1, 1, -1, &in.list},
-               {1, 1, 0, nullptr},  {1, 1, 0, &one.list}};
+  } cases[] = {{0, 1, 0, &in.list},  {1, 0, 0, &in.list}, {1, 1, 3, &in.list},
+               {1, 1, -1, &in.list}, {1, 1, 0, nullptr},  {1, 1, 0, &one.list}};
   for (const Case& c : cases) {
     out.list.count = 9;
     EXPECT_EQ(PieceContourElements(0, 0, c.size, c.viewRow, c.mode, c.numbers, &out.list), 1);
@@ -138,8 +132,7 @@ TEST_F(PieceOutlineTest, BadArgumentsAndTooSmallResult)
   EXPECT_EQ(ContourItemsCollect(1, 1, &one.list, &items), -1);
 }
 
-TEST_F(PieceOutlineTest, ArcsAndCurvesTakePartInTheOutline)
-{
+TEST_F(PieceOutlineTest, ArcsAndCurvesTakePartInTheOutline) {
   // A half disc: the diameter and the upper half circle.
   const int16_t d = Line(-5, 0, 5, 0);
   const int16_t a = Arc(0, 0, 5, 0, 180);
@@ -148,19 +141,16 @@ TEST_F(PieceOutlineTest, ArcsAndCurvesTakePartInTheOutline)
   EXPECT_EQ(got.size(), 2u);
 }
 
-TEST(PolylinePointAtLengthTest, Cases)
-{
+TEST(PolylinePointAtLengthTest, Cases) {
   const PointF poly[3] = {{0, 0}, {10, 0}, {10, 10}};
   struct Case {
     PointF r;
     float length;
     PointF want;
   } cases[] = {
-      {{0, 0}, 0, {0, 0}},
-      {{0, 0}, 5, {5, 0}},
-      {{0, 0}, 15, {10, 5}},
-      {{0, 0}, 30, {10, 20}},    // past the end, on the extension of the last segment
-      {{10, 10}, 5, {10, 5}},    // measured from the end nearer the reference
+      {{0, 0}, 0, {0, 0}},    {{0, 0}, 5, {5, 0}}, {{0, 0}, 15, {10, 5}},
+      {{0, 0}, 30, {10, 20}},  // past the end, on the extension of the last segment
+      {{10, 10}, 5, {10, 5}},  // measured from the end nearer the reference
       {{10, 10}, 12, {8, 0}},
   };
   for (const Case& c : cases) {
@@ -174,8 +164,7 @@ TEST(PolylinePointAtLengthTest, Cases)
   EXPECT_EQ(untouched.x, -1);
 }
 
-TEST_F(PieceOutlineTest, ElementSetContourTraceOfRectangleWithDiagonal)
-{
+TEST_F(PieceOutlineTest, ElementSetContourTraceOfRectangleWithDiagonal) {
   auto r = Rectangle(0, 0, 10, 6);
   auto all = r;
   all.push_back(Line(0, 0, 10, 6));

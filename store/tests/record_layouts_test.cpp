@@ -32,7 +32,8 @@ class RecordLayouts : public storetest::WorkStoreTest {
     const std::vector<uint8_t> all = FileBytes(folder_ + "/" + name + ".pa2");
     const size_t at = static_cast<size_t>(page) * kDataPageSize + static_cast<size_t>(offset) - 1;
     if (all.size() < at + n) return {};
-    return std::vector<uint8_t>(all.begin() + static_cast<long>(at), all.begin() + static_cast<long>(at + n));
+    return std::vector<uint8_t>(all.begin() + static_cast<long>(at),
+                                all.begin() + static_cast<long>(at + n));
   }
 };
 
@@ -94,7 +95,8 @@ TEST_F(RecordLayouts, EachVersionReadsBackWhatItsWriterWrote) {
       {10003, kKindMenuItem, false, MenuRecord, &menu10003},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.version << " kind " << c.kind << (c.via10008 ? " via 10008" : ""));
+    SCOPED_TRACE(testing::Message()
+                 << c.version << " kind " << c.kind << (c.via10008 ? " via 10008" : ""));
     Create(c.version, "layout");
     Record in = c.make();
     int16_t page = 0, offset = 0, size = 0;
@@ -103,14 +105,17 @@ TEST_F(RecordLayouts, EachVersionReadsBackWhatItsWriterWrote) {
     // A marker right behind the record: the reader must end exactly there.
     uint8_t marker[4] = {0xDE, 0xAD, 0xBE, 0xEF};
     int16_t mp = 0, mo = 0, ms = 0, n = 4;
-    ASSERT_EQ(ElementRecordDecode(2, kRecordAppend, &mp, &mo, &ms, kKindRaw, nullptr, marker, &n), 0);
+    ASSERT_EQ(ElementRecordDecode(2, kRecordAppend, &mp, &mo, &ms, kKindRaw, nullptr, marker, &n),
+              0);
     EXPECT_EQ(size, static_cast<int16_t>(c.bytes->bytes.size()));
     Reopen("layout");
     EXPECT_EQ(DataBytes("layout", page, offset, c.bytes->bytes.size()), c.bytes->bytes);
 
     Record out;
     int16_t rp = page, ro = offset;
-    ASSERT_EQ(ElementRecordDecode(2, kRecordRead, &rp, &ro, &size, c.kind, out.extent, out.rec, out.aux), 0);
+    ASSERT_EQ(
+        ElementRecordDecode(2, kRecordRead, &rp, &ro, &size, c.kind, out.extent, out.rec, out.aux),
+        0);
     EXPECT_EQ(rp, mp);
     EXPECT_EQ(ro, mo);
     if (c.kind == kKindText) {
@@ -142,12 +147,14 @@ TEST_F(RecordLayouts, SeamRecordIsOneBlockUpTo10008AndPackedAfter) {
     LeShortPut(rec + 6, 11);
     LeShortPut(rec + 9206, 12);
     int16_t page = 0, offset = 0, size = 0;
-    ASSERT_EQ(ElementRecordDecode(2, kRecordAppend, &page, &offset, &size, kKindSeamRecord, nullptr, in.rec, in.aux),
+    ASSERT_EQ(ElementRecordDecode(2, kRecordAppend, &page, &offset, &size, kKindSeamRecord, nullptr,
+                                  in.rec, in.aux),
               0);
     EXPECT_EQ(size, c.size);
     Reopen("seam");
     Record out;
-    ASSERT_EQ(ElementRecordDecode(2, kRecordRead, &page, &offset, &size, kKindSeamRecord, nullptr, out.rec, out.aux),
+    ASSERT_EQ(ElementRecordDecode(2, kRecordRead, &page, &offset, &size, kKindSeamRecord, nullptr,
+                                  out.rec, out.aux),
               0);
     const uint8_t* back = reinterpret_cast<const uint8_t*>(out.rec);
     EXPECT_EQ(LeShortGet(back + 4), 3);
@@ -163,7 +170,9 @@ TEST_F(RecordLayouts, OutlinesWriteNothingInThe10008Layout) {
   in.aux[0] = 2;
   int16_t page = 0, offset = 0, size = -1;
   int16_t before = WorkFileSlot(2).dataAppendOffset;
-  ASSERT_EQ(ElementRecordIo10008(2, kRecordAppend, &page, &offset, &size, 40, in.extent, in.rec, in.aux), 0);
+  ASSERT_EQ(
+      ElementRecordIo10008(2, kRecordAppend, &page, &offset, &size, 40, in.extent, in.rec, in.aux),
+      0);
   EXPECT_EQ(size, 0);
   EXPECT_EQ(WorkFileSlot(2).dataAppendOffset, before);
   ASSERT_EQ(WorkFileOpenClose(2, kWorkFileClose, folder_.c_str(), "outline"), 0);
@@ -188,19 +197,22 @@ TEST_F(RecordLayouts, OlderEnvironmentTailHoldsTheTwentyByteBlock) {
     EnvironmentRecordFlags()[0] = 1;
     EnvironmentRecord(1, 1)[0] = 0x77;
     Create(c.version, "env");
-    const int32_t start = WorkFileSlot(2).dataAppendPage * kDataPageSize + WorkFileSlot(2).dataAppendOffset - 1;
+    const int32_t start =
+        WorkFileSlot(2).dataAppendPage * kDataPageSize + WorkFileSlot(2).dataAppendOffset - 1;
     ASSERT_EQ(EnvironmentIo10009(2, kEnvAppend), 0);
     Reopen("env");
     const std::vector<uint8_t> all = FileBytes(folder_ + "/env.pa2");
     const int16_t page7 = LeShortGet(all.data() + start + 6 * 7);
     const int16_t offset7 = LeShortGet(all.data() + start + 6 * 7 + 2);
     EXPECT_EQ(LeShortGet(all.data() + start + 6 * 7 + 4), kRecordFlagsBytes);
-    const size_t block8 = static_cast<size_t>(page7) * kDataPageSize + static_cast<size_t>(offset7) - 1 + 84;
+    const size_t block8 =
+        static_cast<size_t>(page7) * kDataPageSize + static_cast<size_t>(offset7) - 1 + 84;
     ASSERT_GE(all.size(), block8 + 3 * 120 + 1222);
     EXPECT_EQ(all[block8], 0x77);
     const size_t tail = block8 + 3 * 120;
     const bool withBlock = c.version >= 10008;
-    EXPECT_EQ(std::vector<uint8_t>(all.begin() + static_cast<long>(tail), all.begin() + static_cast<long>(tail) + 1202),
+    EXPECT_EQ(std::vector<uint8_t>(all.begin() + static_cast<long>(tail),
+                                   all.begin() + static_cast<long>(tail) + 1202),
               std::vector<uint8_t>(1202, 0));
     EXPECT_EQ(all[tail + 1202], withBlock ? 0x01 : 0);
     EXPECT_EQ(all[tail + 1202 + 19], withBlock ? 0x42 : 0);

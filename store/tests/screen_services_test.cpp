@@ -22,8 +22,8 @@ TEST(Cells, FromAndToPixels) {
   struct FromCase {
     int16_t x, y, row, column;
   } from[] = {
-      {25, 30, 1, 2}, {25, -10, -1, 2}, {-5, 0, 0, 0}, {0, 0, 0, 0}, {11, 25, 0, 0}, {12, 26, 1, 1},
-      {-13, -26, -2, -1},
+      {25, 30, 1, 2}, {25, -10, -1, 2}, {-5, 0, 0, 0},      {0, 0, 0, 0},
+      {11, 25, 0, 0}, {12, 26, 1, 1},   {-13, -26, -2, -1},
   };
   for (const FromCase& c : from) {
     int16_t row = 99, column = 99;
@@ -45,20 +45,20 @@ class WaitTest : public ::testing::Test {
     store::ScreenServicesReset();
     static bool registered = false;
     if (!registered) {
-      ui::WindowClassRegister("StoreWaitTest", [](ui::Hwnd h, unsigned m, std::uintptr_t w, std::intptr_t l) {
-        if (m == ui::WM_USER) {
-          ++received;
-          return std::intptr_t{0};
-        }
-        return ui::WindowProcDefault(h, m, w, l);
-      });
+      ui::WindowClassRegister("StoreWaitTest",
+                              [](ui::Hwnd h, unsigned m, std::uintptr_t w, std::intptr_t l) {
+                                if (m == ui::WM_USER) {
+                                  ++received;
+                                  return std::intptr_t{0};
+                                }
+                                return ui::WindowProcDefault(h, m, w, l);
+                              });
       registered = true;
     }
     window_ = ui::WindowCreate("StoreWaitTest", "wait", {0, 0, 200, 100});
     ASSERT_NE(window_, 0u);
     // Let creation traffic settle, then count from zero.
-    while (ui::MessagePumpOne()) {
-    }
+    while (ui::MessagePumpOne()) {}
     received = 0;
   }
   void TearDown() override {
@@ -170,7 +170,8 @@ TEST_F(TraceTest, SwitchedOffWritesNothingAndLongTextsWrap) {
   store::DebugTrace(0, "main", nullptr, 0);
   const std::string text(61, 'x');
   store::DebugTrace(5, "t", text.c_str(), 61);
-  EXPECT_EQ(Written(), "     t       " + std::string(60, 'x') + "\n" + std::string(13, ' ') + "x\n");
+  EXPECT_EQ(Written(),
+            "     t       " + std::string(60, 'x') + "\n" + std::string(13, ' ') + "x\n");
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ namespace ui = platform::ui;
 
 struct PenWindow {
   PenWindow() {
-    static const bool registered = ui::WindowClassRegister("StoreBatchPens", ui::WindowProcDefault) != 0;
+    static const bool registered =
+        ui::WindowClassRegister("StoreBatchPens", ui::WindowProcDefault) != 0;
     (void)registered;
     store::ScreenServicesReset();
     display::ScreenPaletteReset();
@@ -51,8 +52,8 @@ TEST(SegmentBatchPens, ContextIsKeptAcrossColoursAndStyles) {
 TEST(SegmentBatchPens, EveryRunKeepsItsColourAndStylePastTheCache) {
   PenWindow w;
   ASSERT_NE(w.window, 0u);
-  const ui::PenStyle styles[] = {ui::PenStyle::Solid, ui::PenStyle::Solid, ui::PenStyle::Dot, ui::PenStyle::DashDot,
-                                 ui::PenStyle::DashDotDot};
+  const ui::PenStyle styles[] = {ui::PenStyle::Solid, ui::PenStyle::Solid, ui::PenStyle::Dot,
+                                 ui::PenStyle::DashDot, ui::PenStyle::DashDotDot};
   struct Run {
     int16_t colour, style;
   };

@@ -51,7 +51,8 @@ class SegmentBatchTest : public ::testing::Test {
   // Segments (i, 0) -> (i + 1, 0) for i from `from` to `to` - 1.
   static void Chain(int from, int to, int16_t colour = 3, int16_t style = 1) {
     for (int i = from; i < to; ++i) {
-      store::RubberBandPoint({static_cast<int16_t>(i), 0}, {static_cast<int16_t>(i + 1), 0}, colour, style);
+      store::RubberBandPoint({static_cast<int16_t>(i), 0}, {static_cast<int16_t>(i + 1), 0}, colour,
+                             style);
     }
   }
 
@@ -166,7 +167,8 @@ TEST_F(SegmentBatchTest, PenCacheKeepsTheContextForOneColourAndStyle) {
   ASSERT_NE(dc, 0u);
   EXPECT_EQ(store::RubberPenSelect(1, 4, 1), dc);
   EXPECT_EQ(store::RubberPenSelect(1, 4, 0), dc) << "style 0 is style 1";
-  EXPECT_EQ(store::RubberPenSelect(1, -5, 1), store::RubberPenSelect(1, 15, 1)) << "negative colours are 15";
+  EXPECT_EQ(store::RubberPenSelect(1, -5, 1), store::RubberPenSelect(1, 15, 1))
+      << "negative colours are 15";
   EXPECT_EQ(store::RubberPenSelect(0, 0, 0), 0u);
   EXPECT_EQ(store::RubberPenSelect(-1, 0, 0), 0u);
 }

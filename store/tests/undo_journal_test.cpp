@@ -68,7 +68,8 @@ TEST_F(UndoJournal, AnUndoneStoreFreesTheEntryForTheNextStore) {
   ASSERT_EQ(n, 1);
   const int rebuilds = notches::RefIndexRebuildCount();
   EXPECT_EQ(store::UndoControl(2, 0), 0);
-  EXPECT_EQ(notches::RefIndexRebuildCount(), rebuilds + 1) << "the reference index follows every undo";
+  EXPECT_EQ(notches::RefIndexRebuildCount(), rebuilds + 1)
+      << "the reference index follows every undo";
   EXPECT_EQ(KindOf(1), 0) << "the entry is free";
   EXPECT_EQ(ElementCount(), 0);
   EXPECT_EQ(store::UndoStepsAvailable(), 0);
@@ -118,7 +119,9 @@ TEST_F(UndoJournal, AnOutlineOfTheMostEntriesComesBackWhole) {
   const std::vector<int16_t> aux(sc.aux, sc.aux + 272);
   int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
   int16_t n = 0;
-  Command([&] { ASSERT_EQ(store::ElementStore(1, store::kKindOutline, attrs, sc.rec, sc.aux, &n), 0); });
+  Command([&] {
+    ASSERT_EQ(store::ElementStore(1, store::kKindOutline, attrs, sc.rec, sc.aux, &n), 0);
+  });
   ASSERT_GT(n, 0);
   Command([&] { store::ElementDelete(1, n); });
   store::UndoControl(2, 0);
@@ -127,7 +130,8 @@ TEST_F(UndoJournal, AnOutlineOfTheMostEntriesComesBackWhole) {
   int16_t kind = -1;
   store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
   ASSERT_EQ(kind, store::kKindOutline);
-  for (int k = 0; k < 272; ++k) EXPECT_EQ(sc.aux[k], aux[static_cast<size_t>(k)]) << "count short " << k;
+  for (int k = 0; k < 272; ++k)
+    EXPECT_EQ(sc.aux[k], aux[static_cast<size_t>(k)]) << "count short " << k;
   EXPECT_EQ(std::vector<float>(sc.rec, sc.rec + 6), std::vector<float>(points, points + 6));
 }
 
@@ -205,14 +209,20 @@ TEST_F(UndoJournal, OneStoredLineLaidOutByteByByte) {
   Golden g;
   g.S(11).S(1).S(0).S(record).S(0).S(record).S(0);  // opening step record: one store
   g.S(0).S(0).S(0).S(1).S(1).S(dataPage).S(dataOffset);
-  g.S(101).S(46).S(0).S(0).S(0).S(1).S(0).S(2);    // image header
+  g.S(101).S(46).S(0).S(0).S(0).S(1).S(0).S(2);  // image header
   g.bytes.insert(g.bytes.end(), entry, entry + store::kEntrySize);
-  g.F(1).F(2).F(5).F(3);                            // the line's extent
+  g.F(1).F(2).F(5).F(3);  // the line's extent
   g.S(5).S(9);
   for (int k = 0; k < 5; ++k) g.S(-1);
   g.F(1).F(2).F(5).F(3).Zeros(20);
   g.S(11).S(1).S(0).S(record).S(0).S(record).S(0);  // closing step record
-  g.S(1).S(0).S(1).S(wf.indexAppendPage).S(wf.indexAppendOffset).S(wf.dataAppendPage).S(wf.dataAppendOffset);
+  g.S(1)
+      .S(0)
+      .S(1)
+      .S(wf.indexAppendPage)
+      .S(wf.indexAppendOffset)
+      .S(wf.dataAppendPage)
+      .S(wf.dataAppendOffset);
   EXPECT_EQ(FileBytes(store::UndoJournalPath()), g.bytes);
   EXPECT_EQ(wf.indexAppendOffset, 33);
 }

@@ -25,8 +25,9 @@ class ValueConstructorsArcs : public ValueHeapTest {
     ValueHeapTest::SetUp();
     for (const char* ext : {".mes", ".tbl"}) {
       std::error_code ignored;
-      std::filesystem::copy_file(std::filesystem::path(QUELMAR_BIN_DIR) / (std::string("zive-venq") + ext),
-                                 std::string("zive-venq") + ext, ignored);
+      std::filesystem::copy_file(
+          std::filesystem::path(QUELMAR_BIN_DIR) / (std::string("zive-venq") + ext),
+          std::string("zive-venq") + ext, ignored);
     }
     shell::CommandTableReset();
     int16_t status = 1;
@@ -39,7 +40,9 @@ class ValueConstructorsArcs : public ValueHeapTest {
     shell::CommandTableReset();
     ValueHeapTest::TearDown();
   }
-  static ValueHandle Line(float x1, float y1, float x2, float y2) { return LineValueFromCoords(x1, y1, x2, y2); }
+  static ValueHandle Line(float x1, float y1, float x2, float y2) {
+    return LineValueFromCoords(x1, y1, x2, y2);
+  }
   // The handle kept in record i of a value.
   static ValueHandle Held(ValueHandle v, int i) {
     ValueRecord r{};
@@ -85,13 +88,55 @@ TEST_F(ValueConstructorsArcs, CornerArcTouchesBothLinesAtEqualDistancesFromTheCo
   };
   const Case cases[] = {
       // A fillet of radius 1 between two square lines meets both 1 from the corner.
-      {"square, both from the corner", {0, 0, 10, 0}, {0, 0, 0, 10}, {1, 0.5f}, {1, 0}, {0, 1}, {1, 1}, 1},
-      {"line 2 runs into the corner", {0, 0, 10, 0}, {0, 10, 0, 0}, {1, 0.5f}, {1, 0}, {0, 1}, {1, 1}, 1},
-      {"line 2 passes the corner", {0, 0, 10, 0}, {0, -3, 0, 10}, {1, 0.5f}, {1, 0}, {0, 1}, {1, 1}, 1},
-      {"line 2 stops short of the corner", {0, 0, 10, 0}, {0, 2, 0, 10}, {1, 0.5f}, {1, 0}, {0, 1}, {1, 1}, 1},
-      {"line 1 stops short of the corner", {3, 0, 10, 0}, {0, 0, 0, 10}, {2, 3}, {2, 0}, {0, 2}, {2, 2}, 2},
+      {"square, both from the corner",
+       {0, 0, 10, 0},
+       {0, 0, 0, 10},
+       {1, 0.5f},
+       {1, 0},
+       {0, 1},
+       {1, 1},
+       1},
+      {"line 2 runs into the corner",
+       {0, 0, 10, 0},
+       {0, 10, 0, 0},
+       {1, 0.5f},
+       {1, 0},
+       {0, 1},
+       {1, 1},
+       1},
+      {"line 2 passes the corner",
+       {0, 0, 10, 0},
+       {0, -3, 0, 10},
+       {1, 0.5f},
+       {1, 0},
+       {0, 1},
+       {1, 1},
+       1},
+      {"line 2 stops short of the corner",
+       {0, 0, 10, 0},
+       {0, 2, 0, 10},
+       {1, 0.5f},
+       {1, 0},
+       {0, 1},
+       {1, 1},
+       1},
+      {"line 1 stops short of the corner",
+       {3, 0, 10, 0},
+       {0, 0, 0, 10},
+       {2, 3},
+       {2, 0},
+       {0, 2},
+       {2, 2},
+       2},
       // 45 degrees: radius d tan 22.5.
-      {"45 degrees", {0, 0, 10, 0}, {0, 0, 10, 10}, {2, 1}, {2, 0}, {s, s}, {2, 2 * s - 2}, 2 * s - 2},
+      {"45 degrees",
+       {0, 0, 10, 0},
+       {0, 0, 10, 10},
+       {2, 1},
+       {2, 0},
+       {s, s},
+       {2, 2 * s - 2},
+       2 * s - 2},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -133,7 +178,9 @@ TEST_F(ValueConstructorsArcs, CornerArcRefusesWhatHasNoCorner) {
       {"parallel lines", [] { return Line(0, 0, 10, 0); }, {0, 2, 10, 2}, {1, 1}, false},
       {"foot in the corner", [] { return Line(0, 0, 10, 0); }, {0, 0, 0, 10}, {0, 3}, true},
       {"line 1 is an arc",
-       [] { return ArcValueThrough3Points(Point(1, 0), Point(0, 1), Point(-1, 0)); }, {0, 0, 0, 10}, {1, 1},
+       [] { return ArcValueThrough3Points(Point(1, 0), Point(0, 1), Point(-1, 0)); },
+       {0, 0, 0, 10},
+       {1, 1},
        false},
   };
   for (const Case& k : cases) {
@@ -141,8 +188,8 @@ TEST_F(ValueConstructorsArcs, CornerArcRefusesWhatHasNoCorner) {
     ValueHeapControl(0);
     ValueHandle touch1, touch2;
     const ValueHandle result =
-        ArcValueTangentBuild(k.line1(), Line(k.l2[0], k.l2[1], k.l2[2], k.l2[3]), Point(k.pick.x, k.pick.y),
-                             touch1, touch2);
+        ArcValueTangentBuild(k.line1(), Line(k.l2[0], k.l2[1], k.l2[2], k.l2[3]),
+                             Point(k.pick.x, k.pick.y), touch1, touch2);
     EXPECT_TRUE(ValueIsEmpty(result));
     EXPECT_FALSE(Committed());
     EXPECT_EQ(!ValueIsEmpty(touch1), k.touch1Made);
@@ -160,16 +207,30 @@ TEST_F(ValueConstructorsArcs, BlendOfTwoLinesRunsThroughTheQuadraticWithTheCorne
   };
   const Case cases[] = {
       {"square, equal legs", {4, 0, 0, 0}, {0, 0, 0, 4}, {4, 1}, {1, 4}, {4, 0}, {0, 0}, {0, 4}},
-      {"unequal legs, feet inside", {10, 0, 0, 0}, {0, 0, 0, 10}, {4, -1}, {2, 6}, {4, 0}, {0, 0}, {0, 6}},
-      {"slanted, lines crossing", {-2, -1, 8, 4}, {6, -3, 0, 3}, {6, 4}, {0, 2}, {6.4f, 3.2f}, {2, 1}, {0.5f, 2.5f}},
+      {"unequal legs, feet inside",
+       {10, 0, 0, 0},
+       {0, 0, 0, 10},
+       {4, -1},
+       {2, 6},
+       {4, 0},
+       {0, 0},
+       {0, 6}},
+      {"slanted, lines crossing",
+       {-2, -1, 8, 4},
+       {6, -3, 0, 3},
+       {6, 4},
+       {0, 2},
+       {6.4f, 3.2f},
+       {2, 1},
+       {0.5f, 2.5f}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     ValueHeapControl(0);
     ValueHandle touch1, touch2;
-    const ValueHandle result = ArcValueBlendBuild(Line(k.l1[0], k.l1[1], k.l1[2], k.l1[3]),
-                                                  Line(k.l2[0], k.l2[1], k.l2[2], k.l2[3]), Point(k.p1.x, k.p1.y),
-                                                  Point(k.p2.x, k.p2.y), touch1, touch2);
+    const ValueHandle result = ArcValueBlendBuild(
+        Line(k.l1[0], k.l1[1], k.l1[2], k.l1[3]), Line(k.l2[0], k.l2[1], k.l2[2], k.l2[3]),
+        Point(k.p1.x, k.p1.y), Point(k.p2.x, k.p2.y), touch1, touch2);
     ASSERT_TRUE(Committed());
     ExpectAt(touch1, k.t1, "touch 1");
     ExpectAt(touch2, k.t2, "touch 2");
@@ -191,14 +252,14 @@ TEST_F(ValueConstructorsArcs, BlendOfTwoLinesRunsThroughTheQuadraticWithTheCorne
 
 TEST_F(ValueConstructorsArcs, BlendRefusesElementsThatDoNotMeet) {
   ValueHandle touch1, touch2;
-  const ValueHandle result =
-      ArcValueBlendBuild(Line(0, 0, 10, 0), Line(0, 2, 10, 2), Point(3, 1), Point(5, 3), touch1, touch2);
+  const ValueHandle result = ArcValueBlendBuild(Line(0, 0, 10, 0), Line(0, 2, 10, 2), Point(3, 1),
+                                                Point(5, 3), touch1, touch2);
   EXPECT_TRUE(ValueIsEmpty(result));
   EXPECT_FALSE(Committed());
 
   // A foot in the corner leaves a leg of no length.
-  const ValueHandle again =
-      ArcValueBlendBuild(Line(5, 0, 0, 0), Line(0, 0, 0, 5), Point(0, -1), Point(1, 3), touch1, touch2);
+  const ValueHandle again = ArcValueBlendBuild(Line(5, 0, 0, 0), Line(0, 0, 0, 5), Point(0, -1),
+                                               Point(1, 3), touch1, touch2);
   EXPECT_TRUE(ValueIsEmpty(again));
   EXPECT_FALSE(Committed());
 }
@@ -224,7 +285,8 @@ TEST_F(ValueConstructorsArcs, PointAtALengthAndAnAngleFromTheElementsDirection) 
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     const ValueHandle from = Point(k.from.x, k.from.y);
-    const ValueHandle p = LineValueAtAngle(Line(k.line[0], k.line[1], k.line[2], k.line[3]), from, k.length, k.angle);
+    const ValueHandle p =
+        LineValueAtAngle(Line(k.line[0], k.line[1], k.line[2], k.line[3]), from, k.length, k.angle);
     ASSERT_EQ(p.kind, kValuePoint);
     float x = 0, y = 0;
     PointOf(p, x, y);

@@ -70,13 +70,14 @@ TEST_F(ValueConstructors, ArcRecordsBecomeArcsOrCircles) {
     int16_t kind;
     bool circle;  // stored as (start, start, centre)
   };
-  const Case cases[] = {
-      {10, 10.0005f, kValueArc, true},
-      {10, 10.002f, kValueLine, false},  // a sliver of radius 3 is its own chord
-      {0, 360, kValueArc, true},
-      {30, 390, kValueArc, true},
-      {0, 90, kValueArc, false},
-  };
+  const Case cases[] =
+      {
+          {10, 10.0005f, kValueArc, true},
+          {10, 10.002f, kValueLine, false},  // a sliver of radius 3 is its own chord
+          {0, 360, kValueArc, true},
+          {30, 390, kValueArc, true},
+          {0, 90, kValueArc, false},
+      };
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << k.start << ".." << k.end);
     const float rec[5] = {1, 2, 3, k.start, k.end};
@@ -113,8 +114,8 @@ TEST_F(ValueConstructors, LineRecordsBecomeLinesOfTwoNewPoints) {
 }
 
 TEST_F(ValueConstructors, LinesOfAListShareItsPoints) {
-  const ValueHandle pts = ValueListCombine(PointValueMake(0, 0), PointValueMake(1, 0), PointValueMake(2, 0),
-                                           PointValueMake(3, 0));
+  const ValueHandle pts = ValueListCombine(PointValueMake(0, 0), PointValueMake(1, 0),
+                                           PointValueMake(2, 0), PointValueMake(3, 0));
   const ValueHandle lines = LineValueMake(0, pts);
   ASSERT_EQ(ValueCount(lines), 3);
   const ValueHandle p2 = ValueListItems(pts, 2, 2);
@@ -123,7 +124,8 @@ TEST_F(ValueConstructors, LinesOfAListShareItsPoints) {
   const ValueHandle l2 = ValueListItems(lines, 2, 2);
   ExpectPoint(Held(l1, 2)[1], 1, 5);
   ExpectPoint(Held(l2, 2)[0], 1, 5);
-  EXPECT_NEAR(Decode(l1).c[4], std::sqrt(26.0f), 1e-5) << "the line's length follows the moved point";
+  EXPECT_NEAR(Decode(l1).c[4], std::sqrt(26.0f), 1e-5)
+      << "the line's length follows the moved point";
 
   EXPECT_TRUE(ValueIsEmpty(LineValueMake(0, ValueListCombine(PointValueMake(0, 0)))));
   EXPECT_TRUE(ValueIsEmpty(LineValuesFromList(PointValueMake(0, 0))));
@@ -135,7 +137,8 @@ TEST_F(ValueConstructors, ShiftedPointsAreAPairUnmovedFirst) {
   ExpectPoint(ValueListItems(left, 1, 1), 2, 2);
   ExpectPoint(ValueListItems(left, 2, 2), 0.5f, 2);
 
-  const ValueHandle toward = PointValueShifted(5, ValueListCombine(PointValueMake(0, 0), PointValueMake(3, -7)), 2);
+  const ValueHandle toward =
+      PointValueShifted(5, ValueListCombine(PointValueMake(0, 0), PointValueMake(3, -7)), 2);
   ExpectPoint(ValueListItems(toward, 2, 2), 0, -2);
 
   EXPECT_TRUE(ValueIsEmpty(PointValueShifted(1, ValueNumberMake(1), 1)));
@@ -163,7 +166,8 @@ TEST_F(ValueConstructors, Circles) {
 }
 
 TEST_F(ValueConstructors, CurvesAndPolylinesHoldTheItemHandles) {
-  const ValueHandle three = ValueListCombine(PointValueMake(0, 0), PointValueMake(1, 1), PointValueMake(2, 0));
+  const ValueHandle three =
+      ValueListCombine(PointValueMake(0, 0), PointValueMake(1, 1), PointValueMake(2, 0));
   const ValueHandle curve = CurveValueMake(three);
   ASSERT_EQ(curve.kind, kValueCurve);
   EXPECT_EQ(curve.count, 3);
@@ -181,7 +185,8 @@ TEST_F(ValueConstructors, CurvesAndPolylinesHoldTheItemHandles) {
   EXPECT_TRUE(ValueIsEmpty(CurveValueFromList(PointValueMake(0, 0))));
   EXPECT_EQ(PolylineValueMake(twentyOne).count, 21);
   std::vector<ValueHandle> lots(129, PointValueMake(5, 5));
-  EXPECT_TRUE(ValueIsEmpty(PolylineValueMake(ValueListAppendArray(ValueEmpty(), lots.data(), 129))));
+  EXPECT_TRUE(
+      ValueIsEmpty(PolylineValueMake(ValueListAppendArray(ValueEmpty(), lots.data(), 129))));
 
   const ValueHandle name = ValueStringMake("a.bmp", 5);
   const ValueHandle pic = PictureValueMake(2, PointValueMake(0, 0), PointValueMake(3, 3), name);
@@ -199,7 +204,8 @@ TEST_F(ValueConstructors, ArraysOfTheStoreBecomeValues) {
   ASSERT_EQ(c.kind, kValueCurve);
   const Geometry g = Decode(c);
   EXPECT_EQ(g.info[0], 3);
-  EXPECT_EQ(std::vector<float>(g.c.begin(), g.c.begin() + 8), (std::vector<float>{0, 0, 1, 2, 3, 1, 0.5f, 0.25f}));
+  EXPECT_EQ(std::vector<float>(g.c.begin(), g.c.begin() + 8),
+            (std::vector<float>{0, 0, 1, 2, 3, 1, 0.5f, 0.25f}));
   EXPECT_TRUE(ValueIsEmpty(ValueFromArrays(7, 0, curve)));
   EXPECT_TRUE(ValueIsEmpty(ValueFromArrays(32, 3, curve)));
   EXPECT_EQ(ValueFromArrays(8, 3, curve).count, 3);
@@ -238,7 +244,8 @@ TEST_F(ValueConstructors, TextsStopAtTheFirstItemThatIsNotAPoint) {
   EXPECT_TRUE(ValueIsEmpty(TextValueMake(ValueEmpty(), anchors, ValueEmpty())));
   EXPECT_TRUE(ValueIsEmpty(TextValueMake(text, ValueEmpty(), ValueEmpty())));
   TextDefaultSecondSet("Q", 1);
-  const ValueHandle withDefault = ValueListItems(TextValueMake(text, PointValueMake(0, 0), ValueEmpty()), 1, 1);
+  const ValueHandle withDefault =
+      ValueListItems(TextValueMake(text, PointValueMake(0, 0), ValueEmpty()), 1, 1);
   EXPECT_EQ(withDefault.count, 6);
 }
 

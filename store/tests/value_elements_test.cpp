@@ -52,8 +52,10 @@ TEST_F(ValueElements, CopiesOfAGroupFormOneNewGroup) {
   StoreGrouped(11);  // the highest group so far: the next free one is 12
   store::ElementGroupRemap(0, store::ValueListCombine(Ref(a), Ref(b), Ref(c), Ref(d)), 0);
   const int16_t cases[][2] = {{5, 12}, {9, 13}, {0, 0}, {4, 4}};
-  for (const auto& k : cases) EXPECT_EQ(store::ElementGroupRemap(1, store::ValueEmpty(), k[0]), k[1]) << k[0];
-  EXPECT_EQ(display::DrawAttrsCurrent().group, 12) << "the current group number is raised to the next free one";
+  for (const auto& k : cases)
+    EXPECT_EQ(store::ElementGroupRemap(1, store::ValueEmpty(), k[0]), k[1]) << k[0];
+  EXPECT_EQ(display::DrawAttrsCurrent().group, 12)
+      << "the current group number is raised to the next free one";
 }
 
 TEST_F(ValueElements, ANewGroupFollowsTheHighestLiveGroup) {
@@ -63,7 +65,8 @@ TEST_F(ValueElements, ANewGroupFollowsTheHighestLiveGroup) {
     const int16_t a = StoreGrouped(7), b = StoreGrouped(0);
     display::DrawAttrsCurrent().group = start;
     int16_t unused = 0;
-    store::ElementGroupControl(3, unused, store::ValueListCombine(Ref(a), Ref(b), store::ValueNumberMake(1)));
+    store::ElementGroupControl(3, unused,
+                               store::ValueListCombine(Ref(a), Ref(b), store::ValueNumberMake(1)));
     EXPECT_EQ(GroupOf(a), 8);
     EXPECT_EQ(GroupOf(b), 8);
     EXPECT_EQ(display::DrawAttrsCurrent().group, start > 8 ? start + 1 : 8);
@@ -103,7 +106,8 @@ TEST_F(ValueElements, ReferencesDecodeAsTheStoreDeliversThem) {
 TEST_F(ValueElements, ResolvedListsHoldFreeGeometry) {
   const int16_t line = StoreLine(1, 0, 0, 3, 4);
   const store::ValueHandle point = store::PointValueMake(7, 7);
-  const store::ValueHandle resolved = store::ValueListResolve(store::ValueListCombine(Ref(line), point));
+  const store::ValueHandle resolved =
+      store::ValueListResolve(store::ValueListCombine(Ref(line), point));
   ASSERT_EQ(store::ValueCount(resolved), 2);
   const store::ValueHandle first = store::ValueListItems(resolved, 1, 1);
   EXPECT_EQ(first.kind, store::kValueLine);

@@ -19,8 +19,8 @@ std::vector<uint8_t> HeapFileBytes() {
 std::vector<uint8_t> NumberedRecords(int n) {
   std::vector<uint8_t> recs(static_cast<size_t>(n) * 8);
   for (int k = 0; k < n; ++k) {
-    const ValueRecord r = ValueRecordFromShorts(static_cast<int16_t>(k), static_cast<int16_t>(k * 3), 7,
-                                                static_cast<int16_t>(-k));
+    const ValueRecord r = ValueRecordFromShorts(
+        static_cast<int16_t>(k), static_cast<int16_t>(k * 3), 7, static_cast<int16_t>(-k));
     std::copy(r.begin(), r.end(), recs.begin() + 8 * k);
   }
   return recs;

@@ -47,7 +47,8 @@ TEST_F(ValueLists, AListMadeLastGrowsInPlaceOtherwiseItIsCopied) {
   const ValueHandle copied = ValueListAppend(list, q);
   EXPECT_NE(copied.first, first);
   EXPECT_EQ(PointsOf(Items(copied)), (std::vector<float>{1, 1, 2, 2, 3, 3, 1, 1, 2, 2}));
-  EXPECT_EQ(PointsOf(Items(list)), (std::vector<float>{1, 1, 2, 2, 3, 3, 1, 1})) << "the old list is intact";
+  EXPECT_EQ(PointsOf(Items(list)), (std::vector<float>{1, 1, 2, 2, 3, 3, 1, 1}))
+      << "the old list is intact";
 
   const ValueHandle arr[2] = {r, r};
   const ValueHandle grown = ValueListAppendArray(copied, arr, 2);
@@ -86,9 +87,10 @@ TEST_F(ValueLists, ItemsStayWithinTheList) {
     int count;
   };
   const Case cases[] = {
-      {p, 1, 3, kValuePoint, 1},      {p, 2, 3, 0, 0},           {list, 3, 2, 0, 0},
-      {list, 2, 2, kValuePoint, 1},   {list, 2, 3, kValueList, 2}, {list, 3, 4, 0, 0},
-      {list, 0, 2, 0, 0},             {ValueEmpty(), 1, 1, 0, 0},
+      {p, 1, 3, kValuePoint, 1},   {p, 2, 3, 0, 0},
+      {list, 3, 2, 0, 0},          {list, 2, 2, kValuePoint, 1},
+      {list, 2, 3, kValueList, 2}, {list, 3, 4, 0, 0},
+      {list, 0, 2, 0, 0},          {ValueEmpty(), 1, 1, 0, 0},
   };
   for (const Case& c : cases) {
     const ValueHandle got = ValueListItems(c.v, c.i, c.j);
@@ -255,7 +257,7 @@ TEST_F(ValueLists, InputEventsBecomeCommandCodes) {
     int16_t code;
   };
   const Case cases[] = {
-      {29001, 0, 0, 1, -11}, {29002, 0, 0, 1, -12}, {29003, 0, 0, 1, -13}, {29000, 0, 0, 1, 0},
+      {29001, 0, 0, 1, -11},  {29002, 0, 0, 1, -12},  {29003, 0, 0, 1, -13},  {29000, 0, 0, 1, 0},
       {20103, 9, 0, 1, -140}, {20101, 9, 0, 1, -106}, {20105, 9, 0, 1, -121}, {20999, 9, 0, 0, 0},
       {2, 6, 0, 1, -106},     {2, 28, 0, 1, -128},    {2, 11, 0, 0, 0},       {2, 5, 0, 0, 0},
       {3, 3, 2, 1, -303},     {3, 4, 2, 1, -304},     {3, 3, 1, 0, 0},        {1, 0, 0, 0, 0},

@@ -13,7 +13,9 @@ namespace {
 
 class ValueQueries : public ValueHeapTest {
  public:
-  static ValueHandle Line(float x1, float y1, float x2, float y2) { return LineValueFromCoords(x1, y1, x2, y2); }
+  static ValueHandle Line(float x1, float y1, float x2, float y2) {
+    return LineValueFromCoords(x1, y1, x2, y2);
+  }
   static ValueHandle Circle(float cx, float cy, float r) {
     const float rec[5] = {cx, cy, r, 0, 0};
     return ValueFromGeometry(kValueArc, rec);
@@ -51,12 +53,14 @@ TEST_F(ValueQueries, PointAlongMeasuresFromTheEndNearerTheReference) {
   // A reference that is not a point counts as none.
   ExpectAt(ElementPointAlong(line, 3, Line(9, 0, 10, 0)), 3, 0);
   // An arc: a quarter of the unit circle from (1, 0).
-  ExpectAt(ElementPointAlong(Circle(0, 0, 1), static_cast<float>(M_PI / 2), PointValueMake(1, 0)), 0, 1);
+  ExpectAt(ElementPointAlong(Circle(0, 0, 1), static_cast<float>(M_PI / 2), PointValueMake(1, 0)),
+           0, 1);
   EXPECT_TRUE(ValueIsEmpty(ElementPointAlong(ValueNumberMake(3), 1, ValueEmpty())));
 }
 
 TEST_F(ValueQueries, PointAlongAPolylinePicksTheFirstOfEquallyNearVertices) {
-  const ValueHandle list = ValueListCombine(PointValueMake(0, 0), PointValueMake(4, 0), PointValueMake(4, 4));
+  const ValueHandle list =
+      ValueListCombine(PointValueMake(0, 0), PointValueMake(4, 0), PointValueMake(4, 4));
   const ValueHandle poly = PolylineValueMake(list);
   ASSERT_EQ(poly.kind, kValuePolyline);
   ExpectAt(ElementPointAlong(poly, 99, PointValueMake(2, 0)), 0, 0);
@@ -134,7 +138,8 @@ TEST_F(ValueQueries, IntersectionsByKind) {
       {"separate circles", Circle(0, 0, 1), Circle(5, 0, 1), 0, 0, false, 0, 0},
       {"point and line", PointValueMake(3, 3), Line(0, 0, 1, 0), 0, 0, true, 3, 3},
       {"line and point", Line(0, 0, 1, 0), PointValueMake(3, 3), 0, 0, true, 3, 3},
-      {"curve and line", Curve({{0, -2}, {0.5f, 0}, {0, 2}}), Line(-5, 1, 5, 1), 0, 1, true, 0, 1, true},
+      {"curve and line", Curve({{0, -2}, {0.5f, 0}, {0, 2}}), Line(-5, 1, 5, 1), 0, 1, true, 0, 1,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,7 +167,8 @@ TEST_F(ValueQueries, IntersectionOfNotchMarksUsesTheirBar) {
 TEST_F(ValueQueries, PickPrefersASharedEndNearThePick) {
   // A line and an arc that meet end to end at (10, 0) and cross again at (4, 0).
   const ValueHandle line = Line(0, 0, 10, 0);
-  const ValueHandle arc = ArcValueThrough3Points(PointValueMake(10, 0), PointValueMake(7, 3), PointValueMake(4, 0));
+  const ValueHandle arc =
+      ArcValueThrough3Points(PointValueMake(10, 0), PointValueMake(7, 3), PointValueMake(4, 0));
   ASSERT_EQ(arc.kind, kValueArc);
   ExpectAt(ElementIntersectionPick(line, arc, PointValueMake(9.995f, 0)), 10, 0);
   ExpectAt(ElementIntersectionPick(line, arc, PointValueMake(4.2f, 0.1f)), 4, 0, 2e-3f);

@@ -20,8 +20,7 @@ namespace {
 using namespace store;
 
 // Runs the tool without a shell and returns what it printed.
-std::string RunTool(const std::string& tool, const std::string& file, int* status)
-{
+std::string RunTool(const std::string& tool, const std::string& file, int* status) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return {};
   posix_spawn_file_actions_t actions;
@@ -47,8 +46,7 @@ std::string RunTool(const std::string& tool, const std::string& file, int* statu
 
 class WfdumpTest : public WorkStoreTest {};
 
-TEST_F(WfdumpTest, PrintsHeaderEntriesRecordsAndEnvironment)
-{
+TEST_F(WfdumpTest, PrintsHeaderEntriesRecordsAndEnvironment) {
   const std::string tool = std::string(QUELMAR_BIN_DIR) + "/../tools/wfdump/wfdump";
   if (!std::filesystem::exists(tool)) GTEST_SKIP() << "wfdump is not built";
   ASSERT_EQ(DrawingStateInit(0), 0);
@@ -68,9 +66,10 @@ TEST_F(WfdumpTest, PrintsHeaderEntriesRecordsAndEnvironment)
   std::string out = RunTool(tool, folder_ + "/dump.pan", &status);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << out;
-  for (const char* expected : {"layout 2 (one file)", "elements 3 version 10010", "entry 1: kind 2 slot 2",
-                               "line (1, 2) (3, 4)", "entry 2: kind 2 retired", "entry 3: free",
-                               "environment at (1, 1)", "named areas: 1", "\"SLEEVE\""}) {
+  for (const char* expected :
+       {"layout 2 (one file)", "elements 3 version 10010", "entry 1: kind 2 slot 2",
+        "line (1, 2) (3, 4)", "entry 2: kind 2 retired", "entry 3: free", "environment at (1, 1)",
+        "named areas: 1", "\"SLEEVE\""}) {
     EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
   }
 

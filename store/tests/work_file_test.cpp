@@ -17,8 +17,7 @@ using namespace store;
 
 class WorkFileTest : public WorkStoreTest {};
 
-TEST_F(WorkFileTest, FreshWorkFileHeaderIsWrittenByteForByte)
-{
+TEST_F(WorkFileTest, FreshWorkFileHeaderIsWrittenByteForByte) {
   ASSERT_EQ(DrawingStateInit(0), 0);
   ASSERT_EQ(WorkFileOpenClose(1, kWorkFileClose, " ", kSystemWorkStem), 0);
   std::vector<uint8_t> file = FileBytes("sys$data.pa1");
@@ -31,8 +30,7 @@ TEST_F(WorkFileTest, FreshWorkFileHeaderIsWrittenByteForByte)
   EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 30), g.bytes);
 }
 
-TEST_F(WorkFileTest, EntryPositionsAndDataStartOfOneFileSaves)
-{
+TEST_F(WorkFileTest, EntryPositionsAndDataStartOfOneFileSaves) {
   struct Case {
     int16_t number, page, offset;
   } cases[] = {{1, 1, 1}, {2, 1, 33}, {64, 1, 2017}, {65, 2, 1}, {129, 3, 1}};
@@ -48,8 +46,7 @@ TEST_F(WorkFileTest, EntryPositionsAndDataStartOfOneFileSaves)
   for (const Start& s : starts) EXPECT_EQ(SingleFileDataStart(s.entries), s.page) << s.entries;
 }
 
-TEST_F(WorkFileTest, OneFileSaveOfHundredEntriesReadsBackEqual)
-{
+TEST_F(WorkFileTest, OneFileSaveOfHundredEntriesReadsBackEqual) {
   ASSERT_EQ(DrawingStateInit(0), 0);
   SecondFileKindIo(kLayoutOneFile);
   WorkFileEntriesAnnounce(100);
@@ -83,8 +80,7 @@ TEST_F(WorkFileTest, OneFileSaveOfHundredEntriesReadsBackEqual)
   }
 }
 
-TEST_F(WorkFileTest, UnusedAnnouncedEntriesArePaddedSoTheDataIsFoundAgain)
-{
+TEST_F(WorkFileTest, UnusedAnnouncedEntriesArePaddedSoTheDataIsFoundAgain) {
   ASSERT_EQ(DrawingStateInit(0), 0);
   SecondFileKindIo(kLayoutOneFile);
   WorkFileEntriesAnnounce(100);
@@ -105,8 +101,7 @@ TEST_F(WorkFileTest, UnusedAnnouncedEntriesArePaddedSoTheDataIsFoundAgain)
   EXPECT_EQ(kind, 0);
 }
 
-TEST_F(WorkFileTest, WithoutAnnouncementTheIndexStopsBeforeTheData)
-{
+TEST_F(WorkFileTest, WithoutAnnouncementTheIndexStopsBeforeTheData) {
   ASSERT_EQ(DrawingStateInit(0), 0);
   SecondFileKindIo(kLayoutOneFile);
   ASSERT_EQ(WorkFileOpenClose(2, kWorkFileCreate, folder_.c_str(), "bare"), 0);
@@ -118,21 +113,20 @@ TEST_F(WorkFileTest, WithoutAnnouncementTheIndexStopsBeforeTheData)
   EXPECT_EQ(n, 0);
 }
 
-TEST_F(WorkFileTest, ACloseThatCannotWriteTheHeaderSaysSo)
-{
+TEST_F(WorkFileTest, ACloseThatCannotWriteTheHeaderSaysSo) {
   ASSERT_EQ(DrawingStateInit(0), 0);
   SecondFileKindIo(kLayoutTwoFiles);
   ASSERT_EQ(WorkFileOpenClose(2, kWorkFileCreate, folder_.c_str(), "lost"), 0);
   StoreLine(2, 0, 0, 1, 1);
   int16_t status = 0;
-  FileClose(WorkFileSlot(2).index.handle, &status);   // the disk went away
+  FileClose(WorkFileSlot(2).index.handle, &status);  // the disk went away
   EXPECT_EQ(WorkFileOpenClose(2, kWorkFileClose, folder_.c_str(), "lost"), 1);
   EXPECT_FALSE(WorkFileIsOpen(2));
 }
 
-TEST_F(WorkFileTest, ImpossibleHeadersFailTheOpenAndFreeTheSlot)
-{
-  auto header = [](int16_t ip, int16_t io, int16_t dp, int16_t dof, int16_t count, int16_t version) {
+TEST_F(WorkFileTest, ImpossibleHeadersFailTheOpenAndFreeTheSlot) {
+  auto header = [](int16_t ip, int16_t io, int16_t dp, int16_t dof, int16_t count,
+                   int16_t version) {
     Golden g;
     g.S(ip).S(io).S(dp).S(dof).S(count).S(version).S(0).F(0).F(0).F(1).F(1);
     g.Zeros(4096);
@@ -163,8 +157,7 @@ TEST_F(WorkFileTest, ImpossibleHeadersFailTheOpenAndFreeTheSlot)
   EXPECT_EQ(WorkFileSlot(2).elementCount, 3);
 }
 
-TEST_F(WorkFileTest, VersionsOutsideTheKnownRangeReadAsTheOldest)
-{
+TEST_F(WorkFileTest, VersionsOutsideTheKnownRangeReadAsTheOldest) {
   struct Case {
     int16_t stored, read;
   } cases[] = {{9999, 10000}, {10000, 10000}, {10010, 10010}, {10100, 10100}, {10101, 10000}};
@@ -181,8 +174,7 @@ TEST_F(WorkFileTest, VersionsOutsideTheKnownRangeReadAsTheOldest)
   }
 }
 
-TEST_F(WorkFileTest, ClosingAReadOnlySecondFileWritesNothing)
-{
+TEST_F(WorkFileTest, ClosingAReadOnlySecondFileWritesNothing) {
   Golden g;
   g.S(1).S(1).S(1).S(1).S(0).S(10010).S(0).F(0).F(0).F(1).F(1);
   FileWrite("ro.pa1", g.bytes);
@@ -196,8 +188,7 @@ TEST_F(WorkFileTest, ClosingAReadOnlySecondFileWritesNothing)
   EXPECT_EQ(WorkFileSlot(2).openMode, 0);
 }
 
-TEST_F(WorkFileTest, CreateFailureShowsTheFileOpenBox)
-{
+TEST_F(WorkFileTest, CreateFailureShowsTheFileOpenBox) {
   platform::ui::ScriptAppend("box OK");
   SecondFileKindIo(kLayoutTwoFiles);
   EXPECT_EQ(WorkFileOpenClose(2, kWorkFileCreate, "/nonexistent-folder/deeper", "x"), 1);
@@ -207,8 +198,7 @@ TEST_F(WorkFileTest, CreateFailureShowsTheFileOpenBox)
   EXPECT_EQ(titles[0], "FILE OPEN");
 }
 
-TEST_F(WorkFileTest, PanelDefinitionFileAppendsAndReadsAcrossPages)
-{
+TEST_F(WorkFileTest, PanelDefinitionFileAppendsAndReadsAcrossPages) {
   ASSERT_EQ(DialogDefFileOpen(1, folder_.c_str(), "panels"), 0);
   std::vector<uint8_t> record(1500);
   for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i % 199);
@@ -219,7 +209,7 @@ TEST_F(WorkFileTest, PanelDefinitionFileAppendsAndReadsAcrossPages)
   EXPECT_EQ(ep, 2);
   EXPECT_EQ(eo, 1500 - 1024 + 1);
   ASSERT_EQ(DialogDefFileOpen(-1, folder_.c_str(), "panels"), 0);
-  EXPECT_EQ(FileBytes("panels.ptn").size(), 3072u);   // pages 0 to 2, page 0 never written
+  EXPECT_EQ(FileBytes("panels.ptn").size(), 3072u);  // pages 0 to 2, page 0 never written
 
   ASSERT_EQ(DialogDefFileOpen(2, folder_.c_str(), "panels"), 0);
   std::vector<uint8_t> back(1500);
@@ -235,16 +225,14 @@ TEST_F(WorkFileTest, PanelDefinitionFileAppendsAndReadsAcrossPages)
 
 class PageCacheTest : public WorkStoreTest {
  protected:
-  void OpenFile(const std::vector<uint8_t>& bytes)
-  {
+  void OpenFile(const std::vector<uint8_t>& bytes) {
     FileWrite("pages.bin", bytes);
     int16_t handle = -1, err = 0;
     FileOpen("pages.bin", 2, &handle, &err);
     ASSERT_EQ(err, 0);
     PagedFileAttach(file_, handle, 1024);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     int16_t status = 0;
     if (file_.handle >= 0) FileClose(file_.handle, &status);
     PagedFileDetach(file_);
@@ -253,31 +241,30 @@ class PageCacheTest : public WorkStoreTest {
   PagedFile file_;
 };
 
-TEST_F(PageCacheTest, PagesPastTheEndReadAsZerosNotAsTheEvictedPage)
-{
-  std::vector<uint8_t> bytes(2048 + 100, 0xAA);   // pages 0 and 1 full, page 2 short
+TEST_F(PageCacheTest, PagesPastTheEndReadAsZerosNotAsTheEvictedPage) {
+  std::vector<uint8_t> bytes(2048 + 100, 0xAA);  // pages 0 and 1 full, page 2 short
   OpenFile(bytes);
   uint8_t buf[1024];
   int16_t sp = 1, so = 1, cp = 0, co = 0;
-  ASSERT_EQ(PagedFileIo(kPagedRead, file_, buf, 1024, &sp, &so, &cp, &co), 0);  // page 1, then page 2 loaded
+  ASSERT_EQ(PagedFileIo(kPagedRead, file_, buf, 1024, &sp, &so, &cp, &co),
+            0);  // page 1, then page 2 loaded
   sp = 5;
   so = 1;
-  ASSERT_EQ(PagedFileIo(kPagedRead, file_, buf, 10, &sp, &so, &cp, &co), 0);    // evicts page 1
+  ASSERT_EQ(PagedFileIo(kPagedRead, file_, buf, 10, &sp, &so, &cp, &co), 0);  // evicts page 1
   EXPECT_EQ(buf[0], 0);
   EXPECT_EQ(buf[9], 0);
   sp = 2;
   so = 1;
   ASSERT_EQ(PagedFileIo(kPagedRead, file_, buf, 200, &sp, &so, &cp, &co), 0);
   EXPECT_EQ(buf[99], 0xAA);
-  EXPECT_EQ(buf[100], 0);   // the short page's tail
+  EXPECT_EQ(buf[100], 0);  // the short page's tail
 }
 
-TEST_F(PageCacheTest, AppendEndingAtAPageEndMovesToTheNextPage)
-{
+TEST_F(PageCacheTest, AppendEndingAtAPageEndMovesToTheNextPage) {
   OpenFile({});
   uint8_t entry[32];
   std::memset(entry, 7, sizeof entry);
-  int16_t sp = 0, so = 0, cp = 1, co = 993;   // 1024-byte pages: the last 32 bytes
+  int16_t sp = 0, so = 0, cp = 1, co = 993;  // 1024-byte pages: the last 32 bytes
   ASSERT_EQ(PagedFileIo(kPagedAppend, file_, entry, 32, &sp, &so, &cp, &co), 0);
   EXPECT_EQ(sp, 1);
   EXPECT_EQ(so, 993);
@@ -289,11 +276,10 @@ TEST_F(PageCacheTest, AppendEndingAtAPageEndMovesToTheNextPage)
   EXPECT_EQ(bytes[1024 + 992], 7);
 }
 
-TEST_F(PageCacheTest, AFailedPageReadIsAFailure)
-{
+TEST_F(PageCacheTest, AFailedPageReadIsAFailure) {
   OpenFile(std::vector<uint8_t>(4096, 1));
   int16_t status = 0;
-  FileClose(file_.handle, &status);   // the handle no longer reads
+  FileClose(file_.handle, &status);  // the handle no longer reads
   uint8_t buf[16];
   int16_t sp = 1, so = 1, cp = 0, co = 0;
   EXPECT_EQ(PagedFileIo(kPagedRead, file_, buf, 16, &sp, &so, &cp, &co), 1);

@@ -32,14 +32,14 @@ namespace storetest {
 
 class WorkStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     char pattern[] = "/tmp/quelmar-storecore-XXXXXX";
     folder_ = ::mkdtemp(pattern);
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_);
     for (const char* ext : {".mes", ".tbl"}) {
-      std::filesystem::path from = std::filesystem::path(QUELMAR_BIN_DIR) / (std::string("zive-venq") + ext);
+      std::filesystem::path from =
+          std::filesystem::path(QUELMAR_BIN_DIR) / (std::string("zive-venq") + ext);
       std::error_code ignored;
       std::filesystem::copy_file(from, folder_ + "/zive-venq" + ext, ignored);
     }
@@ -52,8 +52,7 @@ class WorkStoreTest : public ::testing::Test {
     platform::ui::ScriptLogTake();
   }
 
-  void TearDown() override
-  {
+  void TearDown() override {
     store::WorkFilesReset();
     shell::CommandTableReset();
     std::error_code ignored;
@@ -61,8 +60,7 @@ class WorkStoreTest : public ::testing::Test {
     std::filesystem::remove_all(folder_, ignored);
   }
 
-  static void ResetAll()
-  {
+  static void ResetAll() {
     store::WorkFilesReset();
     store::EnvironmentStateReset();
     display::StoreDisplayStandinReset();
@@ -70,29 +68,27 @@ class WorkStoreTest : public ::testing::Test {
     shell::SizeUsageStandinReset();
   }
 
-  static std::vector<uint8_t> FileBytes(const std::string& path)
-  {
+  static std::vector<uint8_t> FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
   }
 
-  static void FileWrite(const std::string& path, const std::vector<uint8_t>& bytes)
-  {
+  static void FileWrite(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
 
   // The titles of the boxes shown since the last call.
-  static std::vector<std::string> BoxTitles()
-  {
+  static std::vector<std::string> BoxTitles() {
     std::vector<std::string> titles;
     for (auto& e : platform::ui::ScriptLogTake())
       if (e.kind == "box") titles.push_back(e.title);
     return titles;
   }
 
-  static std::vector<std::string> BoxTexts()
-  {
+  static std::vector<std::string> BoxTexts() {
     std::vector<std::string> texts;
     for (auto& e : platform::ui::ScriptLogTake())
       if (e.kind == "box") texts.push_back(e.text);
@@ -100,8 +96,8 @@ class WorkStoreTest : public ::testing::Test {
   }
 
   // Stores a line from (x1, y1) to (x2, y2) in the slot; returns its number.
-  static int16_t StoreLine(int16_t slot, float x1, float y1, float x2, float y2, int16_t colour = 7)
-  {
+  static int16_t StoreLine(int16_t slot, float x1, float y1, float x2, float y2,
+                           int16_t colour = 7) {
     int16_t attrs[store::kAttrCount] = {1, colour, 1, 1, 0, 0};
     store::ElementScratchBuffers& sc = store::ElementScratch();
     sc.rec[0] = x1;
@@ -121,16 +117,14 @@ class WorkStoreTest : public ::testing::Test {
 // values of stored elements.
 class WorkValueTest : public WorkStoreTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     WorkStoreTest::SetUp();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
     ASSERT_EQ(store::ValueHeapControl(0), 0);
     store::ValueListsReset();
   }
 
-  void TearDown() override
-  {
+  void TearDown() override {
     store::ValueHeapControl(-1);
     WorkStoreTest::TearDown();
   }
@@ -139,31 +133,26 @@ class WorkValueTest : public WorkStoreTest {
 // Little-endian byte image builder for golden records.
 class Golden {
  public:
-  Golden& S(int16_t v)
-  {
+  Golden& S(int16_t v) {
     bytes.push_back(static_cast<uint8_t>(v & 0xFF));
     bytes.push_back(static_cast<uint8_t>((static_cast<uint16_t>(v) >> 8) & 0xFF));
     return *this;
   }
-  Golden& F(float f)
-  {
+  Golden& F(float f) {
     uint32_t u;
     std::memcpy(&u, &f, 4);
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>((u >> (8 * i)) & 0xFF));
     return *this;
   }
-  Golden& B(std::initializer_list<int> list)
-  {
+  Golden& B(std::initializer_list<int> list) {
     for (int v : list) bytes.push_back(static_cast<uint8_t>(v));
     return *this;
   }
-  Golden& Text(const char* t, size_t n)
-  {
+  Golden& Text(const char* t, size_t n) {
     for (size_t i = 0; i < n; ++i) bytes.push_back(static_cast<uint8_t>(t[i]));
     return *this;
   }
-  Golden& Zeros(size_t n)
-  {
+  Golden& Zeros(size_t n) {
     bytes.insert(bytes.end(), n, 0);
     return *this;
   }

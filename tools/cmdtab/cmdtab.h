@@ -12,14 +12,14 @@ namespace cmdtab {
 
 // The two compiled files as bytes.
 struct Compiled {
-    std::vector<uint8_t> table;      // 92-byte records, record 0 the head
-    std::vector<uint8_t> messages;   // 44-byte records, record 0 unused
+  std::vector<uint8_t> table;     // 92-byte records, record 0 the head
+  std::vector<uint8_t> messages;  // 44-byte records, record 0 unused
 };
 
 // One source text with the name used in error messages.
 struct Source {
-    std::string name;
-    std::string text;   // UTF-8
+  std::string name;
+  std::string text;  // UTF-8
 };
 
 // Compiles the sources in order. Returns true when everything checked out;

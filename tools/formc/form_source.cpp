@@ -17,9 +17,9 @@ using display::PanelDefRecord;
 
 constexpr int kCellWidth = 12;
 constexpr int kCellHeight = 26;
-constexpr int kWidthUnit = 14;   // the reader takes an item's width as (right - left) / 14
-constexpr int kTitleRows = 1;    // the title strip takes the first row
-constexpr int kChoicePanels = display::kDefLastChoice - display::kDefFirstChoice + 1;   // 47
+constexpr int kWidthUnit = 14;  // the reader takes an item's width as (right - left) / 14
+constexpr int kTitleRows = 1;   // the title strip takes the first row
+constexpr int kChoicePanels = display::kDefLastChoice - display::kDefFirstChoice + 1;  // 47
 constexpr int16_t kFieldStyle = 1;   // skin entry frame
 constexpr int16_t kButtonStyle = 1;  // skin command button
 constexpr int16_t kChoiceStyle = 2;  // skin menu button, pressed when chosen
@@ -30,25 +30,24 @@ struct Parser {
   int lineNumber = 0;
   int rows = 0, columns = 0;
   bool haveDialog = false;
-  std::set<std::pair<int, int>> used;   // (category, index)
+  std::set<std::pair<int, int>> used;  // (category, index)
 
-  bool Fail(const std::string& what)
-  {
+  bool Fail(const std::string& what) {
     *error = "line " + std::to_string(lineNumber) + ": " + what;
     return false;
   }
 
-  bool Number(std::istringstream& in, int lo, int hi, const char* what, int* out)
-  {
+  bool Number(std::istringstream& in, int lo, int hi, const char* what, int* out) {
     long long v = 0;
     if (!(in >> v)) return Fail(std::string("missing ") + what);
-    if (v < lo || v > hi) return Fail(std::string(what) + " " + std::to_string(v) + " outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    if (v < lo || v > hi)
+      return Fail(std::string(what) + " " + std::to_string(v) + " outside " + std::to_string(lo) +
+                  ".." + std::to_string(hi));
     *out = static_cast<int>(v);
     return true;
   }
 
-  bool Text(std::istringstream& in, bool required, PanelDefRecord* r)
-  {
+  bool Text(std::istringstream& in, bool required, PanelDefRecord* r) {
     std::string rest;
     std::getline(in, rest);
     size_t start = rest.find_first_not_of(' ');
@@ -57,15 +56,15 @@ struct Parser {
     if (required && rest.empty()) return Fail("missing text");
     std::string bytes;
     if (platform::Utf8ToCp932(rest, &bytes) != 0) return Fail("text not convertible to Shift-JIS");
-    if (bytes.size() > static_cast<size_t>(display::kPanelDefTextBytes)) return Fail("text longer than 80 bytes");
+    if (bytes.size() > static_cast<size_t>(display::kPanelDefTextBytes))
+      return Fail("text longer than 80 bytes");
     std::memcpy(r->text, bytes.data(), bytes.size());
     r->textLength = static_cast<int16_t>(bytes.size());
     return true;
   }
 
   // The item's cells must lie inside the dialog, below its title strip.
-  bool Place(PanelDefRecord* r, int row, int column, int width)
-  {
+  bool Place(PanelDefRecord* r, int row, int column, int width) {
     if (!haveDialog) return Fail("an item before the dialog line");
     if (row < kTitleRows || row >= rows) return Fail("row outside the dialog");
     if (column < 0 || column * kCellWidth + width * kWidthUnit > columns * kCellWidth)
@@ -80,14 +79,13 @@ struct Parser {
     return true;
   }
 
-  bool Unique(int category, int index)
-  {
-    if (!used.insert({category, index}).second) return Fail("item " + std::to_string(index) + " given twice");
+  bool Unique(int category, int index) {
+    if (!used.insert({category, index}).second)
+      return Fail("item " + std::to_string(index) + " given twice");
     return true;
   }
 
-  bool Line(const std::string& raw)
-  {
+  bool Line(const std::string& raw) {
     std::string line = raw.substr(0, raw.find('#'));
     std::istringstream in(line);
     std::string word;
@@ -95,15 +93,16 @@ struct Parser {
     PanelDefRecord r;
     int row = 0, column = 0, width = 0, index = 0, panel = 0;
     if (word == "form") {
-      if (!(in >> form->name) || form->name.size() > 10) return Fail("form name missing or longer than 10 bytes");
+      if (!(in >> form->name) || form->name.size() > 10)
+        return Fail("form name missing or longer than 10 bytes");
       return true;
     }
     if (word == "dialog") {
       int h = 0, v = 0;
       if (haveDialog) return Fail("a second dialog line");
       if (!Number(in, 2, 24, "rows", &rows) || !Number(in, 8, 85, "columns", &columns) ||
-          !Number(in, -5, 5, "horizontal alignment", &h) || !Number(in, -5, 5, "vertical alignment", &v) ||
-          !Text(in, false, &r))
+          !Number(in, -5, 5, "horizontal alignment", &h) ||
+          !Number(in, -5, 5, "vertical alignment", &v) || !Text(in, false, &r))
         return false;
       r.rect[2] = static_cast<int16_t>(columns * kCellWidth);
       r.rect[3] = static_cast<int16_t>(rows * kCellHeight);
@@ -114,13 +113,17 @@ struct Parser {
       return true;
     }
     if (word == "label") {
-      if (!Number(in, 0, 23, "row", &row) || !Number(in, 0, 84, "column", &column) || !Text(in, true, &r)) return false;
-      if (!Place(&r, row, column, (r.textLength * kCellWidth + kWidthUnit - 1) / kWidthUnit)) return false;
+      if (!Number(in, 0, 23, "row", &row) || !Number(in, 0, 84, "column", &column) ||
+          !Text(in, true, &r))
+        return false;
+      if (!Place(&r, row, column, (r.textLength * kCellWidth + kWidthUnit - 1) / kWidthUnit))
+        return false;
       form->records[display::kDefLabels - 1].push_back(r);
       return true;
     }
     if (word == "choice" || word == "button") {
-      if (!Number(in, 1, kChoicePanels, "panel", &panel) || !Number(in, 1, display::kPanelDefIndexMax, "item", &index) ||
+      if (!Number(in, 1, kChoicePanels, "panel", &panel) ||
+          !Number(in, 1, display::kPanelDefIndexMax, "item", &index) ||
           !Number(in, 0, 23, "row", &row) || !Number(in, 0, 84, "column", &column) ||
           !Number(in, 1, display::kPanelDefTextBytes, "width", &width) || !Text(in, true, &r))
         return false;
@@ -135,14 +138,15 @@ struct Parser {
     if (word == "command") {
       // A closing button that no choice panel answers: a text field with
       // the exit mark, its caption a label laid over it.
-      if (!Number(in, 1, display::kPanelDefIndexMax, "item", &index) || !Number(in, 0, 23, "row", &row) ||
-          !Number(in, 0, 84, "column", &column) || !Number(in, 1, display::kPanelDefTextBytes, "width", &width) ||
-          !Text(in, true, &r))
+      if (!Number(in, 1, display::kPanelDefIndexMax, "item", &index) ||
+          !Number(in, 0, 23, "row", &row) || !Number(in, 0, 84, "column", &column) ||
+          !Number(in, 1, display::kPanelDefTextBytes, "width", &width) || !Text(in, true, &r))
         return false;
       if (r.textLength > width) return Fail("text wider than the item");
       if (!Place(&r, row, column, width) || !Unique(display::kDefTextFields, index)) return false;
       PanelDefRecord caption = r;
-      caption.rect[2] = static_cast<int16_t>(caption.rect[0] + (r.textLength * kCellWidth + kWidthUnit - 1) / kWidthUnit * kWidthUnit);
+      caption.rect[2] = static_cast<int16_t>(
+          caption.rect[0] + (r.textLength * kCellWidth + kWidthUnit - 1) / kWidthUnit * kWidthUnit);
       form->records[display::kDefLabels - 1].push_back(caption);
       r.index = static_cast<int16_t>(-index);
       r.style = kButtonStyle;
@@ -152,8 +156,9 @@ struct Parser {
       return true;
     }
     if (word == "number" || word == "text") {
-      if (!Number(in, 1, display::kPanelDefIndexMax, "item", &index) || !Number(in, 0, 23, "row", &row) ||
-          !Number(in, 0, 84, "column", &column) || !Number(in, 1, display::kPanelDefTextBytes, "width", &width))
+      if (!Number(in, 1, display::kPanelDefIndexMax, "item", &index) ||
+          !Number(in, 0, 23, "row", &row) || !Number(in, 0, 84, "column", &column) ||
+          !Number(in, 1, display::kPanelDefTextBytes, "width", &width))
         return false;
       int category = word == "number" ? display::kDefNumberFields : display::kDefTextFields;
       if (!Place(&r, row, column, width) || !Unique(category, index)) return false;
@@ -167,7 +172,8 @@ struct Parser {
       if (!Number(in, 0, 23, "row", &row) || !Number(in, 0, 84, "column", &column)) return false;
       if (word == "frame" && !Number(in, 1, 24, "rows", &spanRows)) return false;
       if (!Number(in, 1, 85, "columns", &spanColumns)) return false;
-      if (!haveDialog || row + spanRows > rows || column + spanColumns > columns) return Fail("reaches past the dialog");
+      if (!haveDialog || row + spanRows > rows || column + spanColumns > columns)
+        return Fail("reaches past the dialog");
       r.rect[0] = static_cast<int16_t>(column * kCellWidth);
       r.rect[2] = static_cast<int16_t>((column + spanColumns) * kCellWidth);
       if (word == "frame") {
@@ -187,8 +193,7 @@ struct Parser {
 
 }  // namespace
 
-bool FormParse(const std::string& text, Form* form, std::string* error)
-{
+bool FormParse(const std::string& text, Form* form, std::string* error) {
   Parser p;
   p.form = form;
   p.error = error;
@@ -207,8 +212,7 @@ bool FormParse(const std::string& text, Form* form, std::string* error)
   return true;
 }
 
-bool FormBuild(const Form& form, std::vector<uint8_t>* bytes, std::string* error)
-{
+bool FormBuild(const Form& form, std::vector<uint8_t>* bytes, std::string* error) {
   for (const auto& list : form.records)
     if (list.size() > 32767) {
       *error = "too many records in one category";

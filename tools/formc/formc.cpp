@@ -9,8 +9,7 @@
 
 #include "form_source.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: formc OUTPUT_FOLDER SOURCE...\n");
     return 2;
@@ -32,7 +31,8 @@ int main(int argc, char** argv)
     }
     std::string path = std::string(argv[1]) + "/" + form.name + ".ptn";
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) {
       std::fprintf(stderr, "formc: cannot write %s\n", path.c_str());
       return 2;

@@ -28,14 +28,16 @@ void PutLe16(std::vector<uint8_t>& out, size_t at, int16_t v) {
 }
 
 void PutLe32(std::vector<uint8_t>& out, size_t at, int32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    out[at + i] = static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
 }
 
 bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
   const std::string temporary = path + ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
       *error = temporary + ": cannot be written";
@@ -70,8 +72,8 @@ int32_t GlyphIndexOfTable(int32_t code) {
   return 94 * ((j >> 8) - 0x21) + ((j & 0xFF) - 0x21);
 }
 
-bool FontFilesWrite(const std::map<int32_t, std::vector<uint8_t>>& glyphs, const std::string& folder,
-                    std::string* error) {
+bool FontFilesWrite(const std::map<int32_t, std::vector<uint8_t>>& glyphs,
+                    const std::string& folder, std::string* error) {
   int32_t highest = -1;
   for (const auto& [index, strokes] : glyphs) {
     if (index < 0) {
@@ -105,7 +107,8 @@ bool FontFilesWrite(const std::map<int32_t, std::vector<uint8_t>>& glyphs, const
   PutLe16(index, 0, kMarker);
   PutLe32(index, 2, highest < 0 ? 0 : highest);
   PutLe32(index, 6, static_cast<int32_t>(data.size()));
-  return WriteWhole(folder + "/qkanji.dat", data, error) && WriteWhole(folder + "/qkindx.dat", index, error);
+  return WriteWhole(folder + "/qkanji.dat", data, error) &&
+         WriteWhole(folder + "/qkindx.dat", index, error);
 }
 
 }  // namespace strokefont

@@ -24,7 +24,7 @@ int32_t GlyphIndexOfTable(int32_t code);
 // the header with the marker, the highest index and the next free position.
 // Files are written whole under a temporary name first.  False with a message
 // in *error.
-bool FontFilesWrite(const std::map<int32_t, std::vector<uint8_t>>& glyphs, const std::string& folder,
-                    std::string* error);
+bool FontFilesWrite(const std::map<int32_t, std::vector<uint8_t>>& glyphs,
+                    const std::string& folder, std::string* error);
 
 }  // namespace strokefont

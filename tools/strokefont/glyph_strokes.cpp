@@ -35,8 +35,10 @@ CellLine Tidy(const CellLine& in) {
       const Cell& b = out.back();
       const int cross = (b.col - a.col) * (c.row - b.row) - (b.row - a.row) * (c.col - b.col);
       const int dot = (b.col - a.col) * (c.col - b.col) + (b.row - a.row) * (c.row - b.row);
-      if (cross == 0 && dot > 0) out.back() = c;
-      else out.push_back(c);
+      if (cross == 0 && dot > 0)
+        out.back() = c;
+      else
+        out.push_back(c);
       continue;
     }
     out.push_back(c);
@@ -54,7 +56,8 @@ CellLine Dash(const Polyline& line, const Cell& at) {
   int sx = static_cast<int>(std::lround(std::cos(angle)));
   int sy = static_cast<int>(std::lround(std::sin(angle)));
   Cell end{at.col + sx, at.row + sy};
-  if (end.col < 0 || end.col >= kColumns || end.row < 0 || end.row >= kRows) end = {at.col - sx, at.row - sy};
+  if (end.col < 0 || end.col >= kColumns || end.row < 0 || end.row >= kRows)
+    end = {at.col - sx, at.row - sy};
   return CellLine{at, end};
 }
 
@@ -147,7 +150,8 @@ double SegmentDistance(const Pt& p, const Pt& a, const Pt& b) {
   return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
-void SimplifyRange(const Polyline& line, size_t first, size_t last, double tolerance, std::vector<bool>& keep) {
+void SimplifyRange(const Polyline& line, size_t first, size_t last, double tolerance,
+                   std::vector<bool>& keep) {
   if (last <= first + 1) return;
   double worst = -1;
   size_t at = first;

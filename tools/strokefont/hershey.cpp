@@ -14,18 +14,21 @@ namespace strokefont {
 
 namespace {
 
-constexpr double kScale = 0.5;     // grid units per Hershey unit
-constexpr double kBaseRow = 4.0;   // grid row of the base line
-constexpr double kBaseY = 9.0;     // Hershey y of the base line
+constexpr double kScale = 0.5;    // grid units per Hershey unit
+constexpr double kBaseRow = 4.0;  // grid row of the base line
+constexpr double kBaseY = 9.0;    // Hershey y of the base line
 constexpr double kCentreColumn = 7.0;
 constexpr int kAsciiFirst = 0x20;
 constexpr int kAsciiCount = 96;
 
-Pt GridPoint(int hx, int hy) { return Pt{kCentreColumn + hx * kScale, kBaseRow + (kBaseY - hy) * kScale}; }
+Pt GridPoint(int hx, int hy) {
+  return Pt{kCentreColumn + hx * kScale, kBaseRow + (kBaseY - hy) * kScale};
+}
 
 }  // namespace
 
-bool HersheyParse(const std::string& text, std::map<int, std::vector<Polyline>>* glyphs, std::string* error) {
+bool HersheyParse(const std::string& text, std::map<int, std::vector<Polyline>>* glyphs,
+                  std::string* error) {
   size_t at = 0;
   // The next character of the record, skipping line breaks inside it.
   const auto next = [&text, &at](char* c) {

@@ -15,6 +15,7 @@ namespace strokefont {
 // polylines: the base line lies on row 4, capitals reach row 14 or 15 and
 // descenders row 0 or 1; each glyph is centred on column 7.  False with a
 // message in *error when the text is not a Hershey font.
-bool HersheyParse(const std::string& text, std::map<int, std::vector<Polyline>>* glyphs, std::string* error);
+bool HersheyParse(const std::string& text, std::map<int, std::vector<Polyline>>* glyphs,
+                  std::string* error);
 
 }  // namespace strokefont

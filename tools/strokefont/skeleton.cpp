@@ -86,7 +86,8 @@ struct Edge {
 
 double Length(const Polyline& line) {
   double sum = 0;
-  for (size_t i = 1; i < line.size(); ++i) sum += std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
+  for (size_t i = 1; i < line.size(); ++i)
+    sum += std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
   return sum;
 }
 
@@ -111,8 +112,9 @@ Pt Direction(const Edge& e, int end) {
 }
 
 class Tracer {
-public:
-  explicit Tracer(const Bitmap& b) : bitmap_(b), nodeOf_(b.ink.size(), -1), visited_(b.ink.size(), 0) {}
+ public:
+  explicit Tracer(const Bitmap& b)
+      : bitmap_(b), nodeOf_(b.ink.size(), -1), visited_(b.ink.size(), 0) {}
 
   std::vector<Polyline> Trace(double spurPixels) {
     FindNodes();
@@ -122,7 +124,7 @@ public:
     return Chain();
   }
 
-private:
+ private:
   size_t Index(int x, int y) const { return static_cast<size_t>(y) * bitmap_.width + x; }
 
   int Degree(int x, int y) const {
@@ -176,7 +178,10 @@ private:
           if (other >= 0) {
             // Two nodes side by side: one short edge between them.
             if (other != id && direct_.insert({std::min(id, other), std::max(id, other)}).second) {
-              edges_.push_back(Edge{id, other, {Pt{nodes_[id].x, nodes_[id].y}, Pt{nodes_[other].x, nodes_[other].y}}});
+              edges_.push_back(
+                  Edge{id,
+                       other,
+                       {Pt{nodes_[id].x, nodes_[id].y}, Pt{nodes_[other].x, nodes_[other].y}}});
             }
             continue;
           }
@@ -203,8 +208,10 @@ private:
           next = i;
           break;
         }
-        if (nodeOf_[Index(nx, ny)] < 0 && !visited_[Index(nx, ny)]) next = i;
-        else if (next < 0 && nodeOf_[Index(nx, ny)] == id && e.points.size() > 2) next = i;
+        if (nodeOf_[Index(nx, ny)] < 0 && !visited_[Index(nx, ny)])
+          next = i;
+        else if (next < 0 && nodeOf_[Index(nx, ny)] == id && e.points.size() > 2)
+          next = i;
       }
       if (next < 0) break;
       const int nx = x + kDx[next], ny = y + kDy[next];
@@ -267,7 +274,8 @@ private:
       for (Edge& e : edges_) {
         if (e.dropped || e.a < 0) continue;
         const double len = Length(e.points);
-        const bool spur = (degree[e.a] == 1 && degree[e.b] >= 3) || (degree[e.b] == 1 && degree[e.a] >= 3);
+        const bool spur =
+            (degree[e.a] == 1 && degree[e.b] >= 3) || (degree[e.b] == 1 && degree[e.a] >= 3);
         const bool tinyLoop = e.a == e.b && e.points.size() > 1 && len < 2 * spurPixels;
         if ((spur && len < spurPixels) || tinyLoop) e.dropped = true;
       }
@@ -300,7 +308,8 @@ private:
           if (straight >= kStraightCos) pairs.push_back({straight, {i, j}});
         }
       }
-      std::sort(pairs.begin(), pairs.end(), [](const auto& p, const auto& q) { return p.first > q.first; });
+      std::sort(pairs.begin(), pairs.end(),
+                [](const auto& p, const auto& q) { return p.first > q.first; });
       for (const auto& [score, pair] : pairs) {
         const auto& [i, j] = pair;
         if (link_[Key(at[i])] < 0 && link_[Key(at[j])] < 0) Link(at[i], at[j]);
@@ -331,7 +340,9 @@ private:
     return out;
   }
 
-  static size_t Key(const std::pair<int, int>& end) { return static_cast<size_t>(end.first) * 2 + end.second; }
+  static size_t Key(const std::pair<int, int>& end) {
+    return static_cast<size_t>(end.first) * 2 + end.second;
+  }
 
   void Link(const std::pair<int, int>& p, const std::pair<int, int>& q) {
     if (p == q) return;
@@ -346,9 +357,11 @@ private:
       const Polyline& pts = edges_[edge].points;
       const size_t skip = line.empty() ? 0 : 1;  // the shared node point
       if (fromEnd == 0) {
-        line.insert(line.end(), pts.begin() + static_cast<long>(std::min(skip, pts.size())), pts.end());
+        line.insert(line.end(), pts.begin() + static_cast<long>(std::min(skip, pts.size())),
+                    pts.end());
       } else {
-        line.insert(line.end(), pts.rbegin() + static_cast<long>(std::min(skip, pts.size())), pts.rend());
+        line.insert(line.end(), pts.rbegin() + static_cast<long>(std::min(skip, pts.size())),
+                    pts.rend());
       }
       const int next = link_[static_cast<size_t>(edge) * 2 + (1 - fromEnd)];
       if (next < 0) break;
@@ -393,9 +406,11 @@ void KeepBlobs(const Bitmap& original, Bitmap& thinned) {
       }
       if (survived) continue;
       const double mx = sx / blob.size(), my = sy / blob.size();
-      const auto nearest = std::min_element(blob.begin(), blob.end(), [mx, my](const auto& a, const auto& b) {
-        return std::hypot(a.first - mx, a.second - my) < std::hypot(b.first - mx, b.second - my);
-      });
+      const auto nearest =
+          std::min_element(blob.begin(), blob.end(), [mx, my](const auto& a, const auto& b) {
+            return std::hypot(a.first - mx, a.second - my) <
+                   std::hypot(b.first - mx, b.second - my);
+          });
       thinned.set(nearest->first, nearest->second, 1);
     }
   }
@@ -407,7 +422,9 @@ void OutlineSolids(Bitmap& b, int solidPixels) {
   const int w = b.width, h = b.height;
   std::vector<int> depth(b.ink.size(), 0);
   const auto at = [w](int x, int y) { return static_cast<size_t>(y) * w + x; };
-  const auto depthAt = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0 : depth[at(x, y)]; };
+  const auto depthAt = [&](int x, int y) {
+    return x < 0 || y < 0 || x >= w || y >= h ? 0 : depth[at(x, y)];
+  };
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       if (b.at(x, y)) depth[at(x, y)] = std::min(depthAt(x - 1, y), depthAt(x, y - 1)) + 1;
@@ -415,7 +432,8 @@ void OutlineSolids(Bitmap& b, int solidPixels) {
   }
   for (int y = h - 1; y >= 0; --y) {
     for (int x = w - 1; x >= 0; --x) {
-      if (b.at(x, y)) depth[at(x, y)] = std::min({depth[at(x, y)], depthAt(x + 1, y) + 1, depthAt(x, y + 1) + 1});
+      if (b.at(x, y))
+        depth[at(x, y)] = std::min({depth[at(x, y)], depthAt(x + 1, y) + 1, depthAt(x, y + 1) + 1});
     }
   }
   std::vector<uint8_t> seen(b.ink.size(), 0);

@@ -18,7 +18,8 @@ struct Bitmap {
   int height = 0;
   std::vector<uint8_t> ink;
   uint8_t at(int x, int y) const {
-    return x < 0 || y < 0 || x >= width || y >= height ? 0 : ink[static_cast<size_t>(y) * width + x];
+    return x < 0 || y < 0 || x >= width || y >= height ? 0
+                                                       : ink[static_cast<size_t>(y) * width + x];
   }
   void set(int x, int y, uint8_t v) { ink[static_cast<size_t>(y) * width + x] = v; }
 };

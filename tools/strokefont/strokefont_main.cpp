@@ -35,10 +35,10 @@ using strokefont::Bitmap;
 using strokefont::Polyline;
 using strokefont::Pt;
 
-constexpr int kEm = 64;                   // rendering size: pixels per em
-constexpr double kSpurPixels = 0.1 * kEm; // shorter branches are thinning artefacts
-constexpr int kSolidPixels = kEm / 8;     // deeper ink is a filled shape: drawn by its outline
-constexpr double kTolerance = 0.4;        // simplification, grid units
+constexpr int kEm = 64;                    // rendering size: pixels per em
+constexpr double kSpurPixels = 0.1 * kEm;  // shorter branches are thinning artefacts
+constexpr int kSolidPixels = kEm / 8;      // deeper ink is a filled shape: drawn by its outline
+constexpr double kTolerance = 0.4;         // simplification, grid units
 constexpr double kHersheyTolerance = 0.25;
 const char* const kRenderFace = "IPAGothic";
 
@@ -52,12 +52,12 @@ struct AsciiForm {
   int trail;
 };
 constexpr AsciiForm kPunctuation[] = {
-    {'!', 0x81, 0x49}, {'"', 0x81, 0x8D}, {'#', 0x81, 0x94}, {'$', 0x81, 0x90}, {'%', 0x81, 0x93},
-    {'&', 0x81, 0x95}, {'\'', 0x81, 0x8C}, {'(', 0x81, 0x69}, {')', 0x81, 0x6A}, {'*', 0x81, 0x96},
-    {'+', 0x81, 0x7B}, {',', 0x81, 0x43}, {'-', 0x81, 0x7C}, {'.', 0x81, 0x44}, {'/', 0x81, 0x5E},
-    {':', 0x81, 0x46}, {';', 0x81, 0x47}, {'<', 0x81, 0x83}, {'=', 0x81, 0x81}, {'>', 0x81, 0x84},
-    {'?', 0x81, 0x48}, {'@', 0x81, 0x97}, {'[', 0x81, 0x6D}, {'\\', 0x81, 0x5F}, {']', 0x81, 0x6E},
-    {'^', 0x81, 0x4F}, {'_', 0x81, 0x51}, {'`', 0x81, 0x4D}, {'{', 0x81, 0x6F}, {'|', 0x81, 0x62},
+    {'!', 0x81, 0x49}, {'"', 0x81, 0x8D},  {'#', 0x81, 0x94}, {'$', 0x81, 0x90},  {'%', 0x81, 0x93},
+    {'&', 0x81, 0x95}, {'\'', 0x81, 0x8C}, {'(', 0x81, 0x69}, {')', 0x81, 0x6A},  {'*', 0x81, 0x96},
+    {'+', 0x81, 0x7B}, {',', 0x81, 0x43},  {'-', 0x81, 0x7C}, {'.', 0x81, 0x44},  {'/', 0x81, 0x5E},
+    {':', 0x81, 0x46}, {';', 0x81, 0x47},  {'<', 0x81, 0x83}, {'=', 0x81, 0x81},  {'>', 0x81, 0x84},
+    {'?', 0x81, 0x48}, {'@', 0x81, 0x97},  {'[', 0x81, 0x6D}, {'\\', 0x81, 0x5F}, {']', 0x81, 0x6E},
+    {'^', 0x81, 0x4F}, {'_', 0x81, 0x51},  {'`', 0x81, 0x4D}, {'{', 0x81, 0x6F},  {'|', 0x81, 0x62},
     {'}', 0x81, 0x70}, {'~', 0x81, 0x60},
 };
 
@@ -73,7 +73,8 @@ std::vector<AsciiForm> AsciiForms() {
 // Greek, Cyrillic, box drawing (0x81..0x84), the NEC special row (0x87) and
 // the kanji (0x88..0x9F, 0xE0..0xEA).
 bool LeadWanted(int lead) {
-  return (lead >= 0x81 && lead <= 0x84) || (lead >= 0x87 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEA);
+  return (lead >= 0x81 && lead <= 0x84) || (lead >= 0x87 && lead <= 0x9F) ||
+         (lead >= 0xE0 && lead <= 0xEA);
 }
 
 bool Defined(int lead, int trail) {
@@ -84,7 +85,7 @@ bool Defined(int lead, int trail) {
 
 // One memory context with a bitmap and the rendering font, used for every glyph.
 class Renderer {
-public:
+ public:
   Renderer() {
     dc_ = ui::MemoryDcCreate();
     ui::FontSpec spec;
@@ -125,10 +126,11 @@ public:
 
   // Pixel coordinates to grid units: the em box spans columns 0..14 and rows 0..16.
   Pt ToGrid(const Pt& p) const {
-    return Pt{p.x * (strokefont::kColumns - 1) / kEm, (emBottom_ - p.y) * (strokefont::kRows - 1) / kEm};
+    return Pt{p.x * (strokefont::kColumns - 1) / kEm,
+              (emBottom_ - p.y) * (strokefont::kRows - 1) / kEm};
   }
 
-private:
+ private:
   ui::Hdc dc_ = 0;
   ui::Hgdi font_ = 0;
   ui::Hgdi bitmap_ = 0;
@@ -137,7 +139,8 @@ private:
   int emBottom_ = kEm;
 };
 
-std::vector<uint8_t> RenderedGlyph(Renderer& renderer, int lead, int trail, Bitmap* picture = nullptr) {
+std::vector<uint8_t> RenderedGlyph(Renderer& renderer, int lead, int trail,
+                                   Bitmap* picture = nullptr) {
   const std::string text{static_cast<char>(lead), static_cast<char>(trail)};
   const Bitmap bitmap = renderer.Render(text);
   if (picture != nullptr) *picture = bitmap;
@@ -150,7 +153,8 @@ std::vector<uint8_t> RenderedGlyph(Renderer& renderer, int lead, int trail, Bitm
 
 void Show(const std::vector<uint8_t>& strokes) {
   // Draws the strokes into a character picture of the grid, top row first.
-  std::vector<std::string> rows(strokefont::kRows * 2 - 1, std::string(strokefont::kColumns * 2 - 1, '.'));
+  std::vector<std::string> rows(strokefont::kRows * 2 - 1,
+                                std::string(strokefont::kColumns * 2 - 1, '.'));
   int lastCol = -1, lastRow = -1;
   for (uint8_t b : strokes) {
     if (b == strokefont::kPenUp) {
@@ -161,8 +165,10 @@ void Show(const std::vector<uint8_t>& strokes) {
     if (lastCol >= 0) {
       const int steps = std::max(std::abs(col - lastCol), std::abs(row - lastRow)) * 2;
       for (int s = 0; s <= steps; ++s) {
-        const int x = static_cast<int>(std::lround(lastCol * 2 + (col - lastCol) * 2.0 * s / steps));
-        const int y = static_cast<int>(std::lround(lastRow * 2 + (row - lastRow) * 2.0 * s / steps));
+        const int x =
+            static_cast<int>(std::lround(lastCol * 2 + (col - lastCol) * 2.0 * s / steps));
+        const int y =
+            static_cast<int>(std::lround(lastRow * 2 + (row - lastRow) * 2.0 * s / steps));
         rows[rows.size() - 1 - y][x] = '#';
       }
     }
@@ -223,8 +229,8 @@ int Build(const std::string& folder, const char* hersheyPath) {
   for (const auto& [index, strokes] : glyphs) bytes += strokes.size();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("strokefont_make: %zu glyphs (%d rendered), %zu stroke bytes, %.1f s\n", glyphs.size(), rendered,
-              bytes, seconds);
+  std::printf("strokefont_make: %zu glyphs (%d rendered), %zu stroke bytes, %.1f s\n",
+              glyphs.size(), rendered, bytes, seconds);
   return 0;
 }
 
@@ -255,8 +261,10 @@ int ShowGlyphs(const std::vector<int>& codes, const char* hersheyPath) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [HERSHEY_FILE]\n       %s --show SJIS_HEX... [HERSHEY_FILE]\n",
-                 argv[0], argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s OUTPUT_FOLDER [HERSHEY_FILE]\n       %s --show SJIS_HEX... [HERSHEY_FILE]\n",
+        argv[0], argv[0]);
     return 2;
   }
   ui::UiInit(argc, argv);
@@ -267,8 +275,10 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
       char* end = nullptr;
       const long v = std::strtol(argv[i], &end, 16);
-      if (end != nullptr && *end == '\0') codes.push_back(static_cast<int>(v));
-      else hershey = argv[i];
+      if (end != nullptr && *end == '\0')
+        codes.push_back(static_cast<int>(v));
+      else
+        hershey = argv[i];
     }
     status = ShowGlyphs(codes, hershey);
   } else {

@@ -42,14 +42,15 @@ TEST_F(Edit, SubclassSeesKeysFirstAndTheEditTypesTheRest) {
   std::vector<unsigned> subclassSaw;
   WndProc previous = WindowProcReplace(edit, nullptr);
   ASSERT_TRUE(previous);
-  WindowProcReplace(edit, [&](Hwnd h, unsigned m, std::uintptr_t w, std::intptr_t l) -> std::intptr_t {
-    subclassSaw.push_back(m);
-    if (m == WM_CHAR && w == ' ') {  // a space cannot be typed: it ends the entry
-      MessagePost(hwnd, WM_COMMAND, 13, 0);
-      return 0;
-    }
-    return previous(h, m, w, l);
-  });
+  WindowProcReplace(edit,
+                    [&](Hwnd h, unsigned m, std::uintptr_t w, std::intptr_t l) -> std::intptr_t {
+                      subclassSaw.push_back(m);
+                      if (m == WM_CHAR && w == ' ') {  // a space cannot be typed: it ends the entry
+                        MessagePost(hwnd, WM_COMMAND, 13, 0);
+                        return 0;
+                      }
+                      return previous(h, m, w, l);
+                    });
   Press(Qt::Key_A, "a");
   Press(Qt::Key_B, "b");
   Press(Qt::Key_unknown, QString::fromUtf8("型"));

@@ -57,7 +57,8 @@ void ExpectLinePixels(const std::map<std::pair<int, int>, bool>& inked, Seg s, R
   const int major = xMajor ? std::abs(dx) : std::abs(dy);
   const int step = (xMajor ? dx : dy) >= 0 ? 1 : -1;
   std::map<int, std::vector<int>> byMajor;  // long-axis position -> short-axis pixels
-  for (const auto& [p, on] : inked) byMajor[xMajor ? p.first : p.second].push_back(xMajor ? p.second : p.first);
+  for (const auto& [p, on] : inked)
+    byMajor[xMajor ? p.first : p.second].push_back(xMajor ? p.second : p.first);
   size_t expected = 0;
   for (int i = 0; i < major; ++i) {
     const int u = (xMajor ? s.a.x : s.a.y) + step * i;
@@ -65,12 +66,14 @@ void ExpectLinePixels(const std::map<std::pair<int, int>, bool>& inked, Seg s, R
     const auto at = byMajor.find(u);
     const int found = at == byMajor.end() ? 0 : static_cast<int>(at->second.size());
     if (found > 0) {
-      for (int pv : at->second) EXPECT_LE(std::abs(pv - v), 0.5 + 1e-9) << "pixel at step " << i << " strays";
+      for (int pv : at->second)
+        EXPECT_LE(std::abs(pv - v), 0.5 + 1e-9) << "pixel at step " << i << " strays";
     }
     // Whether the line's pixel at this step is visible depends on its
     // rounding only at the box edge; away from it exactly one must be there.
     const int x = xMajor ? u : int(std::lround(v)), y = xMajor ? int(std::lround(v)) : u;
-    const bool inside = x > visible.left && x < visible.right - 1 && y > visible.top && y < visible.bottom - 1;
+    const bool inside =
+        x > visible.left && x < visible.right - 1 && y > visible.top && y < visible.bottom - 1;
     if (inside) {
       EXPECT_EQ(found, 1) << "step " << i;
     } else {
@@ -88,12 +91,14 @@ void ExpectLinePixels(const std::map<std::pair<int, int>, bool>& inked, Seg s, R
 
 TEST_F(GdiLines, OnePixelPerStepEndLeftOutEveryDirection) {
   const Seg cases[] = {
-      {{10, 10}, {60, 10}},   {{60, 20}, {10, 20}},   {{30, 30}, {30, 90}},   {{40, 90}, {40, 30}},
-      {{100, 100}, {150, 150}}, {{150, 100}, {100, 150}}, {{200, 100}, {290, 131}}, {{290, 160}, {200, 129}},
-      {{300, 100}, {317, 190}}, {{330, 190}, {313, 100}}, {{400, 50}, {401, 200}},  {{420, 50}, {560, 51}},
+      {{10, 10}, {60, 10}},     {{60, 20}, {10, 20}},     {{30, 30}, {30, 90}},
+      {{40, 90}, {40, 30}},     {{100, 100}, {150, 150}}, {{150, 100}, {100, 150}},
+      {{200, 100}, {290, 131}}, {{290, 160}, {200, 129}}, {{300, 100}, {317, 190}},
+      {{330, 190}, {313, 100}}, {{400, 50}, {401, 200}},  {{420, 50}, {560, 51}},
   };
   for (const Seg& s : cases) {
-    SCOPED_TRACE(::testing::Message() << "(" << s.a.x << ", " << s.a.y << ") -> (" << s.b.x << ", " << s.b.y << ")");
+    SCOPED_TRACE(::testing::Message()
+                 << "(" << s.a.x << ", " << s.a.y << ") -> (" << s.b.x << ", " << s.b.y << ")");
     Clear();
     const Point pts[2] = {s.a, s.b};
     ASSERT_EQ(Polyline(dc, pts, 2), 0);
@@ -113,17 +118,23 @@ TEST_F(GdiLines, ClippingKeepsTheVisiblePixelsWhereTheyWere) {
   // Lines with both ends on the buffer drawn whole, then through a clip
   // rectangle: the clipped drawing is the whole one cut to the rectangle.
   const Rect clip{150, 120, 420, 330};
-  const Seg lines[] = {{{5, 7}, {630, 470}}, {{630, 10}, {3, 460}}, {{100, 470}, {460, 2}}, {{300, 2}, {301, 478}},
+  const Seg lines[] = {{{5, 7}, {630, 470}},
+                       {{630, 10}, {3, 460}},
+                       {{100, 470}, {460, 2}},
+                       {{300, 2}, {301, 478}},
                        {{2, 200}, {639, 203}}};
   const Hgdi region = RectRegionCreate(clip);
   for (const Seg& s : lines) {
-    SCOPED_TRACE(::testing::Message() << "(" << s.a.x << ", " << s.a.y << ") -> (" << s.b.x << ", " << s.b.y << ")");
+    SCOPED_TRACE(::testing::Message()
+                 << "(" << s.a.x << ", " << s.a.y << ") -> (" << s.b.x << ", " << s.b.y << ")");
     Clear();
     const Point pts[2] = {s.a, s.b};
     Polyline(dc, pts, 2);
     std::map<std::pair<int, int>, bool> whole = Inked(), cut;
     for (const auto& [p, on] : whole)
-      if (p.first >= clip.left && p.first < clip.right && p.second >= clip.top && p.second < clip.bottom) cut[p] = true;
+      if (p.first >= clip.left && p.first < clip.right && p.second >= clip.top &&
+          p.second < clip.bottom)
+        cut[p] = true;
     Clear();
     ClipRegionSelect(dc, region);
     Polyline(dc, pts, 2);
@@ -133,9 +144,12 @@ TEST_F(GdiLines, ClippingKeepsTheVisiblePixelsWhereTheyWere) {
   ObjectDelete(region);
   // End points far off the buffer, as a clamped view sends them: only the
   // visible part is drawn, and it lies on the line.
-  const Seg far[] = {{{-31680, -15760}, {32320, 16240}}, {{32000, -31760}, {-31360, 32240}}, {{320, -32000}, {330, 32000}}};
+  const Seg far[] = {{{-31680, -15760}, {32320, 16240}},
+                     {{32000, -31760}, {-31360, 32240}},
+                     {{320, -32000}, {330, 32000}}};
   for (const Seg& s : far) {
-    SCOPED_TRACE(::testing::Message() << "(" << s.a.x << ", " << s.a.y << ") -> (" << s.b.x << ", " << s.b.y << ")");
+    SCOPED_TRACE(::testing::Message()
+                 << "(" << s.a.x << ", " << s.a.y << ") -> (" << s.b.x << ", " << s.b.y << ")");
     Clear();
     const Point pts[2] = {s.a, s.b};
     Polyline(dc, pts, 2);

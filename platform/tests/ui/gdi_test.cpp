@@ -49,7 +49,11 @@ TEST_F(Gdi, XorAndNotDrawnTwiceRestoreTheBufferBitForBit) {
   const QImage before = Buffer().copy();
   const Point zig[] = {{10, 10}, {300, 200}, {20, 400}, {600, 30}, {10, 10}};
   const RopFigure figures[] = {
-      {"line", [](Hdc d) { MoveTo(d, 5, 5); LineTo(d, 630, 470); }},
+      {"line",
+       [](Hdc d) {
+         MoveTo(d, 5, 5);
+         LineTo(d, 630, 470);
+       }},
       {"polyline", [&](Hdc d) { Polyline(d, zig, 5); }},
       {"rectangle", [](Hdc d) { Rectangle(d, 50, 60, 250, 160); }},
       {"ellipse", [](Hdc d) { Ellipse(d, 100, 100, 400, 300); }},

@@ -62,9 +62,9 @@ TEST(Printer, PdfPageShowsTheDrawnLinesWhenRasterised) {
   const Hgdi pen = PenCreate(PenStyle::Solid, 8, Rgb(0, 0, 0));
   ObjectSelect(dc, pen);
   MoveTo(dc, 100, 500);
-  LineTo(dc, 700, 500);   // horizontal
+  LineTo(dc, 700, 500);  // horizontal
   MoveTo(dc, 400, 100);
-  LineTo(dc, 400, 300);   // vertical
+  LineTo(dc, 400, 300);  // vertical
   ASSERT_EQ(PrinterPageEnd(dc), 0);
   ASSERT_EQ(PrinterPageStart(dc), 0);
   MoveTo(dc, 100, 100);
@@ -80,7 +80,10 @@ TEST(Printer, PdfPageShowsTheDrawnLinesWhenRasterised) {
   ASSERT_NE(pages, std::string::npos) << info;
   EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 2);
   const std::string base = TempPath("raster");
-  ASSERT_EQ(std::system(("pdftoppm -r 50 -gray -f 1 -l 1 -singlefile '" + pdf + "' '" + base + "'").c_str()), 0);
+  ASSERT_EQ(
+      std::system(
+          ("pdftoppm -r 50 -gray -f 1 -l 1 -singlefile '" + pdf + "' '" + base + "'").c_str()),
+      0);
   Pgm page;
   ASSERT_TRUE(PgmRead(base + ".pgm", &page));
   // 50 dpi is half the drawing's 100 dpi.
@@ -176,7 +179,8 @@ TEST_F(Pictures, MissingOrBrokenFilesGiveNoPicture) {
   const std::string junk = TempPath("junk.jpg");
   std::ofstream(junk) << "this is not a picture";
   EXPECT_EQ(PictureLoad(junk), 0u);
-  std::ofstream(junk, std::ios::binary | std::ios::trunc) << std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10);
+  std::ofstream(junk, std::ios::binary | std::ios::trunc)
+      << std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10);
   EXPECT_EQ(PictureLoad(junk), 0u) << "a truncated JPEG";
   std::remove(junk.c_str());
   EXPECT_EQ(PictureDraw(WindowDcGet(hwnd), 12345, Rect{0, 0, 10, 10}), 1);

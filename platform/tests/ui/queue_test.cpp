@@ -30,7 +30,8 @@ TEST_F(Queue, PostedCommandComesBeforePaintAndTimer) {
 TEST_F(Queue, MouseMovesCoalesceButClicksDoNot) {
   QWidget* canvas = Canvas();
   auto send = [&](QEvent::Type type, int x, int y, Qt::MouseButton b, Qt::MouseButtons held) {
-    QMouseEvent e(type, QPointF(x, y), canvas->mapToGlobal(QPointF(x, y)), b, held, Qt::ShiftModifier);
+    QMouseEvent e(type, QPointF(x, y), canvas->mapToGlobal(QPointF(x, y)), b, held,
+                  Qt::ShiftModifier);
     QApplication::sendEvent(canvas, &e);
   };
   send(QEvent::MouseMove, 10, 10, Qt::NoButton, Qt::NoButton);
@@ -57,8 +58,8 @@ TEST_F(Queue, MouseMovesCoalesceButClicksDoNot) {
 TEST_F(Queue, WheelGivesNotchesAndScreenPosition) {
   QWidget* canvas = Canvas();
   const QPointF global = canvas->mapToGlobal(QPointF(15, 25));
-  QWheelEvent e(QPointF(15, 25), global, QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                false);
+  QWheelEvent e(QPointF(15, 25), global, QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
   QApplication::sendEvent(canvas, &e);
   Drain();
   ASSERT_EQ(Kinds({WM_MOUSEWHEEL}).size(), 1u);
@@ -66,8 +67,9 @@ TEST_F(Queue, WheelGivesNotchesAndScreenPosition) {
     if (m.message != WM_MOUSEWHEEL) continue;
     EXPECT_EQ(HiShort(m.wParam), -240);
     EXPECT_EQ(LoShort(static_cast<std::uintptr_t>(m.lParam)), static_cast<int>(global.x()));
-    const Point client = ScreenToClient(hwnd, Point{LoShort(static_cast<std::uintptr_t>(m.lParam)),
-                                                    HiShort(static_cast<std::uintptr_t>(m.lParam))});
+    const Point client =
+        ScreenToClient(hwnd, Point{LoShort(static_cast<std::uintptr_t>(m.lParam)),
+                                   HiShort(static_cast<std::uintptr_t>(m.lParam))});
     EXPECT_EQ(client, (Point{15, 25}));
   }
 }

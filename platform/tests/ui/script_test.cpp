@@ -51,16 +51,11 @@ class Script : public UiTest {
 TEST(ScriptFormat, BadLinesAreRefusedWholeWithTheirLineNumber) {
   ScriptReset();
   const std::pair<const char*, const char*> bad[] = {
-      {"jump 1 2", "line 1"},
-      {"move 1", "line 1"},
-      {"click X 1 2", "line 1"},
-      {"key NOSUCHKEY", "line 1"},
-      {"wheel 0 1 1", "line 1"},
-      {"menu 70000", "line 1"},
-      {"box MAYBE", "line 1"},
-      {"move 1 2\nwait -5", "line 2"},
-      {"move 99999999 1", "line 1"},
-      {"chars", "line 1"},
+      {"jump 1 2", "line 1"},        {"move 1", "line 1"},
+      {"click X 1 2", "line 1"},     {"key NOSUCHKEY", "line 1"},
+      {"wheel 0 1 1", "line 1"},     {"menu 70000", "line 1"},
+      {"box MAYBE", "line 1"},       {"move 1 2\nwait -5", "line 2"},
+      {"move 99999999 1", "line 1"}, {"chars", "line 1"},
   };
   for (const auto& [text, where] : bad) {
     std::string error;
@@ -68,24 +63,37 @@ TEST(ScriptFormat, BadLinesAreRefusedWholeWithTheirLineNumber) {
     EXPECT_NE(error.find(where), std::string::npos) << text << ": " << error;
   }
   std::string error;
-  EXPECT_EQ(ScriptAppend("# a comment\n\nmove 1 2\r\nkey F10 shift\nbox YES 20\ndialog /tmp/a b.pan\n", &error), 0)
+  EXPECT_EQ(
+      ScriptAppend("# a comment\n\nmove 1 2\r\nkey F10 shift\nbox YES 20\ndialog /tmp/a b.pan\n",
+                   &error),
+      0)
       << error;
   EXPECT_EQ(ScriptLoad("/nonexistent/script.txt", &error), 1);
   ScriptReset();
 }
 
 TEST_F(Script, InputIsFedOnlyWhileTheProgramWaits) {
-  ScriptAppend("click L 10 20 shift\nkey ENTER\nkey F10\nchars " + std::string("aあ") + "\nwheel -1 5 5\nncclick R\nclose");
+  ScriptAppend("click L 10 20 shift\nkey ENTER\nkey F10\nchars " + std::string("aあ") +
+               "\nwheel -1 5 5\nncclick R\nclose");
   Drain();
   EXPECT_TRUE(seen.empty()) << "a peek is not a wait";
   const auto got = Run();
-  const auto input = Only(got, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_SYSKEYDOWN, WM_CHAR, WM_KEYUP,
-                                WM_MOUSEWHEEL, WM_NCRBUTTONDOWN, WM_CLOSE});
+  const auto input = Only(got, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_SYSKEYDOWN, WM_CHAR,
+                                WM_KEYUP, WM_MOUSEWHEEL, WM_NCRBUTTONDOWN, WM_CLOSE});
   const std::vector<std::pair<unsigned, std::uintptr_t>> expected = {
-      {WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT}, {WM_LBUTTONUP, MK_SHIFT}, {WM_KEYDOWN, VK_RETURN},
-      {WM_CHAR, 13}, {WM_KEYUP, VK_RETURN}, {WM_SYSKEYDOWN, VK_F10}, {WM_KEYUP, VK_F10},
-      {WM_CHAR, 'a'}, {WM_CHAR, 0x82}, {WM_CHAR, 0xA0},
-      {WM_MOUSEWHEEL, static_cast<std::uintptr_t>(0xFF88) << 16}, {WM_NCRBUTTONDOWN, 2}, {WM_CLOSE, 0}};
+      {WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT},
+      {WM_LBUTTONUP, MK_SHIFT},
+      {WM_KEYDOWN, VK_RETURN},
+      {WM_CHAR, 13},
+      {WM_KEYUP, VK_RETURN},
+      {WM_SYSKEYDOWN, VK_F10},
+      {WM_KEYUP, VK_F10},
+      {WM_CHAR, 'a'},
+      {WM_CHAR, 0x82},
+      {WM_CHAR, 0xA0},
+      {WM_MOUSEWHEEL, static_cast<std::uintptr_t>(0xFF88) << 16},
+      {WM_NCRBUTTONDOWN, 2},
+      {WM_CLOSE, 0}};
   ASSERT_EQ(input.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(input[i].message, expected[i].first) << i;
@@ -96,10 +104,11 @@ TEST_F(Script, InputIsFedOnlyWhileTheProgramWaits) {
 }
 
 TEST_F(Script, MenuBarAndPopupChoicesArriveAsCommands) {
-  ASSERT_EQ(MenuBarSet(hwnd, {MenuPopup("&File", {MenuCommand(10101, "&Open"), MenuSeparator(),
-                                                  MenuCommand(10102, "&Quit", false, false)}),
-                              MenuPopup("&Edit", {MenuPopup("&More", {MenuCommand(10201, "&Deep")})})}),
-            0);
+  ASSERT_EQ(
+      MenuBarSet(hwnd, {MenuPopup("&File", {MenuCommand(10101, "&Open"), MenuSeparator(),
+                                            MenuCommand(10102, "&Quit", false, false)}),
+                        MenuPopup("&Edit", {MenuPopup("&More", {MenuCommand(10201, "&Deep")})})}),
+      0);
   ScriptAppend("menu 10101\nmenu 10102\nmenu 10201\nmenu 10999");
   auto cmds = Only(Run(), {WM_COMMAND});
   ASSERT_EQ(cmds.size(), 3u) << "the disabled item gives nothing";
@@ -122,13 +131,14 @@ TEST_F(Script, MenuBarAndPopupChoicesArriveAsCommands) {
 
   // A right click on the bar is one on the caption: the program switches bars with it.
   QMenuBar* bar = detail::WindowFind(hwnd)->menuBar;
-  QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), Qt::RightButton,
-                    Qt::RightButton, Qt::NoModifier);
+  QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)),
+                    Qt::RightButton, Qt::RightButton, Qt::NoModifier);
   QApplication::sendEvent(bar, &right);
   EXPECT_EQ(Only(Run(), {WM_NCRBUTTONDOWN}).size(), 1u);
 
   ScriptAppend("popup 20202\npopup 0");
-  const std::vector<MenuItem> popup = {MenuCommand(20201, "One"), MenuPopup("Sub", {MenuCommand(20202, "Two")})};
+  const std::vector<MenuItem> popup = {MenuCommand(20201, "One"),
+                                       MenuPopup("Sub", {MenuCommand(20202, "Two")})};
   EXPECT_EQ(PopupMenuRun(hwnd, popup, Point{5, 5}, true), 20202);
   EXPECT_EQ(PopupMenuRun(hwnd, popup, Point{5, 5}, true), 0);
   cmds = Only(Run(), {WM_COMMAND});
@@ -138,8 +148,9 @@ TEST_F(Script, MenuBarAndPopupChoicesArriveAsCommands) {
 }
 
 TEST_F(Script, DialogsTakeTheirAnswersFromTheScript) {
-  ScriptAppend("dialog /tmp/work/coat.pan\ndialog cancel\ndialog /tmp/out\ndialog 10 20 30\ndialog IPAMincho 24 bold\n"
-               "dialog landscape");
+  ScriptAppend(
+      "dialog /tmp/work/coat.pan\ndialog cancel\ndialog /tmp/out\ndialog 10 20 30\ndialog IPAMincho 24 bold\n"
+      "dialog landscape");
   std::string path = "unchanged";
   EXPECT_EQ(FileOpenDialog(hwnd, "Open", "/tmp", {{"Patterns", "*.pan;*.pa1"}}, &path), 0);
   EXPECT_EQ(path, "/tmp/work/coat.pan");
@@ -201,7 +212,8 @@ TEST_F(Script, BoxesAreAnsweredAndLogged) {
   };
   for (const BoxCase& c : cases) ScriptAppend(std::string("box ") + c.answer);
   for (const BoxCase& c : cases) {
-    EXPECT_EQ(MessageBoxShow(hwnd, Sjis("保存しますか？"), Sjis("確認"), c.flags), c.expected) << c.answer;
+    EXPECT_EQ(MessageBoxShow(hwnd, Sjis("保存しますか？"), Sjis("確認"), c.flags), c.expected)
+        << c.answer;
   }
   BeepSound(0x30);
   platform::Beep();
@@ -222,7 +234,8 @@ TEST_F(Script, ProcessStartsAndShellOpensAreLogged) {
   int code = -1;
   EXPECT_EQ(platform::ProcessWait(h, 5000, &code), 0);
   platform::ProcessClose(h);
-  EXPECT_EQ(platform::ShellOpen("/tmp"), 0) << "a headless run opens nothing but reports the hand-over";
+  EXPECT_EQ(platform::ShellOpen("/tmp"), 0)
+      << "a headless run opens nothing but reports the hand-over";
   const auto log = ScriptLogTake();
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].kind, "process");
@@ -257,20 +270,21 @@ class ScriptDeath : public Script {
 };
 
 TEST_F(ScriptDeath, BoxWithoutAnswerEndsTheRun) {
-  EXPECT_EXIT(MessageBoxShow(hwnd, "Really?", "Quelmar", MB_YESNO), ::testing::ExitedWithCode(kExitNoScriptedAnswer),
-              "box has no scripted answer");
+  EXPECT_EXIT(MessageBoxShow(hwnd, "Really?", "Quelmar", MB_YESNO),
+              ::testing::ExitedWithCode(kExitNoScriptedAnswer), "box has no scripted answer");
 }
 
 TEST_F(ScriptDeath, DialogWithoutAnswerEndsTheRun) {
   std::string path;
   ScriptAppend("box OK");
-  EXPECT_EXIT(FileOpenDialog(hwnd, "Open", "/tmp", {}, &path), ::testing::ExitedWithCode(kExitNoScriptedAnswer),
-              "dialog has no scripted answer");
+  EXPECT_EXIT(FileOpenDialog(hwnd, "Open", "/tmp", {}, &path),
+              ::testing::ExitedWithCode(kExitNoScriptedAnswer), "dialog has no scripted answer");
 }
 
 TEST_F(ScriptDeath, WaitingForInputWithAnEmptyScriptEndsTheRun) {
   Msg m;
-  EXPECT_EXIT(MessageGet(&m, -1), ::testing::ExitedWithCode(kExitScriptExhausted), "script ran out");
+  EXPECT_EXIT(MessageGet(&m, -1), ::testing::ExitedWithCode(kExitScriptExhausted),
+              "script ran out");
 }
 
 TEST_F(ScriptDeath, WaitingForInputWhileTheScriptExpectsABoxEndsTheRun) {
@@ -281,8 +295,8 @@ TEST_F(ScriptDeath, WaitingForInputWhileTheScriptExpectsABoxEndsTheRun) {
 
 TEST_F(ScriptDeath, AnswerThatTheBoxDoesNotOfferEndsTheRun) {
   ScriptAppend("box YES");
-  EXPECT_EXIT(MessageBoxShow(hwnd, "Saved.", "Quelmar", MB_OK), ::testing::ExitedWithCode(kExitScriptOutOfStep),
-              "without that button");
+  EXPECT_EXIT(MessageBoxShow(hwnd, "Saved.", "Quelmar", MB_OK),
+              ::testing::ExitedWithCode(kExitScriptOutOfStep), "without that button");
 }
 
 TEST_F(ScriptDeath, PopupChoiceThatIsNotOfferedEndsTheRun) {
@@ -298,10 +312,13 @@ struct DemoRun {
 };
 
 DemoRun RunDemo(const std::string& scriptText, const std::string& name) {
-  const std::string dir = ::testing::TempDir() + "quelmar_demo_" + std::to_string(::getpid()) + "_" + name;
+  const std::string dir =
+      ::testing::TempDir() + "quelmar_demo_" + std::to_string(::getpid()) + "_" + name;
   std::system(("mkdir -p '" + dir + "'").c_str());
   std::ofstream(dir + "/script.txt") << scriptText;
-  const std::string cmd = "cd '" + dir + "' && QT_QPA_PLATFORM=offscreen timeout 60 '" QUELMAR_UI_DEMO "' --script script.txt --log run.log >/dev/null 2>&1";
+  const std::string cmd = "cd '" + dir +
+                          "' && QT_QPA_PLATFORM=offscreen timeout 60 '" QUELMAR_UI_DEMO
+                          "' --script script.txt --log run.log >/dev/null 2>&1";
   DemoRun r;
   const int status = std::system(cmd.c_str());
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -327,7 +344,8 @@ TEST(DemoScripts, ScriptFilesDriveTheProgramToTheEnd) {
   EXPECT_NE(ok.log.find("box\tQuelmar demo\tQuit the demo?\tNO"), std::string::npos) << ok.log;
   EXPECT_NE(ok.log.find("box\tQuelmar demo\tQuit the demo?\tYES"), std::string::npos) << ok.log;
   EXPECT_NE(ok.log.find("shot\tshot.png\t\tsaved"), std::string::npos) << ok.log;
-  const Hgdi shot = PictureLoad(::testing::TempDir() + "quelmar_demo_" + std::to_string(::getpid()) + "_quit/shot.png");
+  const Hgdi shot = PictureLoad(::testing::TempDir() + "quelmar_demo_" +
+                                std::to_string(::getpid()) + "_quit/shot.png");
   ASSERT_NE(shot, 0u);
   const Hdc mem = MemoryDcCreate();
   ObjectSelect(mem, shot);

@@ -73,7 +73,8 @@ TEST(FontFaces, WindowsNamesMapToTheIpaFonts) {
   for (const auto& [face, mapped] : cases) EXPECT_EQ(FontFaceMap(face), mapped) << face;
   const auto families = FontFamiliesList();
   for (const char* f : {"IPAGothic", "IPAMincho", "IPAPGothic", "IPAPMincho"}) {
-    EXPECT_NE(std::find(families.begin(), families.end(), f), families.end()) << f << " is not installed";
+    EXPECT_NE(std::find(families.begin(), families.end(), f), families.end())
+        << f << " is not installed";
   }
 }
 

@@ -24,16 +24,17 @@ class UiTest : public ::testing::Test {
     Current() = this;
     static bool registered = false;
     if (!registered) {
-      registered = WindowClassRegister("UiTestClass", [](Hwnd h, unsigned m, std::uintptr_t w, std::intptr_t l) {
-        UiTest* t = Current();
-        if (t == nullptr) return WindowProcDefault(h, m, w, l);
-        t->seen.push_back(Msg{h, m, w, l});
-        if (t->onMessage) {
-          std::intptr_t r = 0;
-          if (t->onMessage(Msg{h, m, w, l}, &r)) return r;
-        }
-        return WindowProcDefault(h, m, w, l);
-      }) == 1;
+      registered = WindowClassRegister("UiTestClass",
+                                       [](Hwnd h, unsigned m, std::uintptr_t w, std::intptr_t l) {
+                                         UiTest* t = Current();
+                                         if (t == nullptr) return WindowProcDefault(h, m, w, l);
+                                         t->seen.push_back(Msg{h, m, w, l});
+                                         if (t->onMessage) {
+                                           std::intptr_t r = 0;
+                                           if (t->onMessage(Msg{h, m, w, l}, &r)) return r;
+                                         }
+                                         return WindowProcDefault(h, m, w, l);
+                                       }) == 1;
     }
     hwnd = WindowCreate("UiTestClass", "test", Rect{0, 0, 640, 480});
     ASSERT_NE(hwnd, 0u);

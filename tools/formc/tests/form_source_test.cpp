@@ -10,8 +10,7 @@ namespace {
 
 const std::string kHead = "form sys$t\ndialog 10 40 2 2 Test\n";
 
-TEST(FormSource, FaultsAreRefusedWithTheirLine)
-{
+TEST(FormSource, FaultsAreRefusedWithTheirLine) {
   struct Case {
     std::string source;
     std::string error;
@@ -40,8 +39,7 @@ TEST(FormSource, FaultsAreRefusedWithTheirLine)
   }
 }
 
-TEST(FormSource, GoodFormDecodesBackToItsItems)
-{
+TEST(FormSource, GoodFormDecodesBackToItsItems) {
   std::string source = kHead +
                        "label 1 1 Name  # a comment\n"
                        "text 1 1 10 12\n"
@@ -56,10 +54,11 @@ TEST(FormSource, GoodFormDecodesBackToItsItems)
   display::PanelDefHeader header;
   display::PanelDefHeaderDecode(bytes.data() + display::kPanelDefPage, header);
   EXPECT_EQ(header.counts[display::kDefDialog - 1], 1);
-  EXPECT_EQ(header.counts[display::kDefLabels - 1], 2);       // the label and the command's caption
-  EXPECT_EQ(header.counts[display::kDefTextFields - 1], 2);   // the field and the command
-  EXPECT_EQ(header.counts[display::kDefFirstChoice], 1);      // panel 2
-  int32_t at = display::PanelDefRecordPosition(header, display::kDefFirstChoice, 0, display::kPanelDefRecordBytes,
+  EXPECT_EQ(header.counts[display::kDefLabels - 1], 2);      // the label and the command's caption
+  EXPECT_EQ(header.counts[display::kDefTextFields - 1], 2);  // the field and the command
+  EXPECT_EQ(header.counts[display::kDefFirstChoice], 1);     // panel 2
+  int32_t at = display::PanelDefRecordPosition(header, display::kDefFirstChoice, 0,
+                                               display::kPanelDefRecordBytes,
                                                static_cast<int32_t>(bytes.size()));
   ASSERT_GE(at, 0);
   display::PanelDefRecord button;

@@ -31,16 +31,17 @@ TEST(StrokeFontCodes, SjisToTableAndGlyphIndex) {
     int32_t index;
   };
   const Case cases[] = {
-      {0x81, 0x40, 0x2121, 0},     {0x81, 0x7E, 0x215F, 62},    {0x81, 0x80, 0x2160, 63},
-      {0x81, 0x9E, 0x217E, 93},    {0x81, 0x9F, 0x2221, 94},    {0x82, 0x60, 0x2341, 220},
-      {0x82, 0xA0, 0x2422, 283},   {0x87, 0x40, 0x2D21, 7520},  {0x88, 0x9F, 0x3021, 752},
-      {0x98, 0x72, 0x4F53, 3716},  {0xE0, 0x40, 0x5F21, 5170},  {0xEA, 0xA4, 0x7426, 7149},
+      {0x81, 0x40, 0x2121, 0},    {0x81, 0x7E, 0x215F, 62},   {0x81, 0x80, 0x2160, 63},
+      {0x81, 0x9E, 0x217E, 93},   {0x81, 0x9F, 0x2221, 94},   {0x82, 0x60, 0x2341, 220},
+      {0x82, 0xA0, 0x2422, 283},  {0x87, 0x40, 0x2D21, 7520}, {0x88, 0x9F, 0x3021, 752},
+      {0x98, 0x72, 0x4F53, 3716}, {0xE0, 0x40, 0x5F21, 5170}, {0xEA, 0xA4, 0x7426, 7149},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SjisToTable(c.lead, c.trail), c.table) << std::hex << c.lead << " " << c.trail;
     EXPECT_EQ(GlyphIndexOfTable(c.table), c.index) << std::hex << c.table;
   }
-  for (const auto& [lead, trail] : {std::pair{0x81, 0x7F}, {0x80, 0x40}, {0x81, 0x3F}, {0x81, 0xFD}, {0xA0, 0x40}}) {
+  for (const auto& [lead, trail] :
+       {std::pair{0x81, 0x7F}, {0x80, 0x40}, {0x81, 0x3F}, {0x81, 0xFD}, {0xA0, 0x40}}) {
     EXPECT_EQ(SjisToTable(lead, trail), -1) << std::hex << lead << " " << trail;
   }
 }
@@ -55,9 +56,9 @@ TEST(StrokeFontFiles, LayoutOfIndexAndData) {
   const std::string folder = ::mkdtemp(pattern);
   std::map<int32_t, std::vector<uint8_t>> glyphs;
   glyphs[0] = {1, 2, 3};
-  glyphs[5] = {};                            // no strokes: no entry
-  glyphs[64] = std::vector<uint8_t>(255, 9); // first entry of page 2
-  glyphs[70] = {};                           // empty beyond the last glyph
+  glyphs[5] = {};                             // no strokes: no entry
+  glyphs[64] = std::vector<uint8_t>(255, 9);  // first entry of page 2
+  glyphs[70] = {};                            // empty beyond the last glyph
   std::string error;
   ASSERT_TRUE(FontFilesWrite(glyphs, folder, &error)) << error;
   const std::vector<uint8_t> index = ReadAll(folder + "/qkindx.dat");
@@ -68,9 +69,12 @@ TEST(StrokeFontFiles, LayoutOfIndexAndData) {
   EXPECT_EQ(index[0] | index[1] << 8, 999);
   EXPECT_EQ(index[2] | index[3] << 8 | index[4] << 16 | index[5] << 24, 64);
   EXPECT_EQ(index[6] | index[7] << 8 | index[8] << 16 | index[9] << 24, 258);
-  EXPECT_EQ(std::vector<uint8_t>(index.begin() + 256, index.begin() + 260), (std::vector<uint8_t>{0, 0, 1, 3}));
-  EXPECT_EQ(std::vector<uint8_t>(index.begin() + 276, index.begin() + 280), (std::vector<uint8_t>{0, 0, 0, 0}));
-  EXPECT_EQ(std::vector<uint8_t>(index.begin() + 512, index.begin() + 516), (std::vector<uint8_t>{0, 0, 4, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(index.begin() + 256, index.begin() + 260),
+            (std::vector<uint8_t>{0, 0, 1, 3}));
+  EXPECT_EQ(std::vector<uint8_t>(index.begin() + 276, index.begin() + 280),
+            (std::vector<uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(index.begin() + 512, index.begin() + 516),
+            (std::vector<uint8_t>{0, 0, 4, 255}));
   ASSERT_EQ(data.size(), 258u);
   EXPECT_EQ(data[0], 1);
   EXPECT_EQ(data[3], 9);
@@ -89,8 +93,12 @@ TEST(StrokeFontEncode, SnapsJoinsAndKeepsDots) {
     std::vector<uint8_t> bytes;
   };
   const Case cases[] = {
-      {"straight line, middle points dropped", {{{0, 0}, {7.1, 0.2}, {14, 0}}}, {B(0, 0), B(14, 0)}},
-      {"corner kept, nearer end first", {{{2, 2}, {2, 12}, {12, 12}}}, {B(12, 12), B(2, 12), B(2, 2)}},
+      {"straight line, middle points dropped",
+       {{{0, 0}, {7.1, 0.2}, {14, 0}}},
+       {B(0, 0), B(14, 0)}},
+      {"corner kept, nearer end first",
+       {{{2, 2}, {2, 12}, {12, 12}}},
+       {B(12, 12), B(2, 12), B(2, 2)}},
       {"second stroke starts where the first ends: no pen lift",
        {{{2, 16}, {2, 8}}, {{2, 8}, {12, 8}}},
        {B(2, 16), B(2, 8), B(12, 8)}},
@@ -108,7 +116,8 @@ TEST(StrokeFontEncode, CrowdedGlyphStaysWithinItsBytes) {
   std::vector<Polyline> strokes;
   for (int i = 0; i < 60; ++i) {
     Polyline zigzag;
-    for (int k = 0; k < 15; ++k) zigzag.push_back({static_cast<double>(k), i % 17 + (k % 2 ? 0.6 : -0.6)});
+    for (int k = 0; k < 15; ++k)
+      zigzag.push_back({static_cast<double>(k), i % 17 + (k % 2 ? 0.6 : -0.6)});
     strokes.push_back(zigzag);
   }
   const std::vector<uint8_t> bytes = GlyphEncode(strokes, 0.1);
@@ -148,7 +157,8 @@ TEST(StrokeFontSkeleton, TracesBarsCrossesAndRings) {
   for (const Pt& p : bar[0]) EXPECT_NEAR(p.y, 10.5, 1.5);
 
   // A cross: each bar runs straight through the junction.
-  std::vector<Polyline> cross = CentreLines(Draw(40, 40, {{{4, 18, 32, 5}}, {{18, 4, 5, 32}}}), 4, 8);
+  std::vector<Polyline> cross =
+      CentreLines(Draw(40, 40, {{{4, 18, 32, 5}}, {{18, 4, 5, 32}}}), 4, 8);
   ASSERT_EQ(cross.size(), 2u);
   for (const Polyline& line : cross) EXPECT_GT(std::max(Span(line, true), Span(line, false)), 24);
 
@@ -157,8 +167,8 @@ TEST(StrokeFontSkeleton, TracesBarsCrossesAndRings) {
   ASSERT_EQ(tee.size(), 2u);
 
   // A frame: one closed line.
-  std::vector<Polyline> ring =
-      CentreLines(Draw(40, 40, {{{4, 4, 32, 5}}, {{4, 31, 32, 5}}, {{4, 4, 5, 32}}, {{31, 4, 5, 32}}}), 4, 8);
+  std::vector<Polyline> ring = CentreLines(
+      Draw(40, 40, {{{4, 4, 32, 5}}, {{4, 31, 32, 5}}, {{4, 4, 5, 32}}, {{31, 4, 5, 32}}}), 4, 8);
   ASSERT_EQ(ring.size(), 1u);
   EXPECT_NEAR(ring[0].front().x, ring[0].back().x, 1e-9);
   EXPECT_NEAR(ring[0].front().y, ring[0].back().y, 1e-9);
@@ -186,8 +196,8 @@ TEST(StrokeFontHershey, ReadsRecordsAndPenLifts) {
   ASSERT_EQ(glyphs['!'].size(), 2u);
   const Polyline& top = glyphs['!'][0];
   ASSERT_EQ(top.size(), 2u);
-  EXPECT_DOUBLE_EQ(top[0].x, 7.0);                     // x = 0 is the centre column
-  EXPECT_DOUBLE_EQ(top[0].y, 4.0 + (9 + 12) * 0.5);    // y = -12, capital height
+  EXPECT_DOUBLE_EQ(top[0].x, 7.0);                   // x = 0 is the centre column
+  EXPECT_DOUBLE_EQ(top[0].y, 4.0 + (9 + 12) * 0.5);  // y = -12, capital height
   EXPECT_DOUBLE_EQ(glyphs['!'][1][0].y, 4.0 + (9 - 7) * 0.5);
   EXPECT_EQ(glyphs.count('"'), 0u);
 
@@ -195,7 +205,8 @@ TEST(StrokeFontHershey, ReadsRecordsAndPenLifts) {
     std::string text;
     const char* message;
   };
-  const Bad bad[] = {{"", "no glyph"}, {"12345  0\n", "no bounds"}, {"12345  5MWRFRT", "cut short"}};
+  const Bad bad[] = {
+      {"", "no glyph"}, {"12345  0\n", "no bounds"}, {"12345  5MWRFRT", "cut short"}};
   for (const Bad& b : bad) {
     std::map<int, std::vector<Polyline>> none;
     EXPECT_FALSE(HersheyParse(b.text, &none, &error)) << b.text;

@@ -86,9 +86,12 @@ std::intptr_t Proc(ui::Hwnd hwnd, unsigned msg, std::uintptr_t wp, std::intptr_t
       return 0;
     }
     case ui::WM_RBUTTONDOWN: {
-      const ui::Point at = ui::ClientToScreen(
-          hwnd, ui::Point{ui::LoShort(static_cast<std::uintptr_t>(lp)), ui::HiShort(static_cast<std::uintptr_t>(lp))});
-      ui::PopupMenuRun(hwnd, {ui::MenuCommand(kCmdGreen, "&Green"), ui::MenuCommand(kCmdBlue, "&Blue")}, at, true);
+      const ui::Point at =
+          ui::ClientToScreen(hwnd, ui::Point{ui::LoShort(static_cast<std::uintptr_t>(lp)),
+                                             ui::HiShort(static_cast<std::uintptr_t>(lp))});
+      ui::PopupMenuRun(hwnd,
+                       {ui::MenuCommand(kCmdGreen, "&Green"), ui::MenuCommand(kCmdBlue, "&Blue")},
+                       at, true);
       return 0;
     }
     case ui::WM_CHAR:
@@ -101,7 +104,10 @@ std::intptr_t Proc(ui::Hwnd hwnd, unsigned msg, std::uintptr_t wp, std::intptr_t
       return 0;
     case ui::WM_COMMAND:
       switch (ui::LoWord(wp)) {
-        case kCmdClear: g.typed.clear(); Background(hwnd); break;
+        case kCmdClear:
+          g.typed.clear();
+          Background(hwnd);
+          break;
         case kCmdQuit: ui::MessagePost(hwnd, ui::WM_CLOSE, 0, 0); break;
         case kCmdGreen: g.fill = ui::Rgb(0, 255, 0); break;
         case kCmdBlue: g.fill = ui::Rgb(0, 0, 255); break;
@@ -109,15 +115,13 @@ std::intptr_t Proc(ui::Hwnd hwnd, unsigned msg, std::uintptr_t wp, std::intptr_t
       }
       return 0;
     case ui::WM_CLOSE:
-      if (ui::MessageBoxShow(hwnd, "Quit the demo?", "Quelmar demo", ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES) {
+      if (ui::MessageBoxShow(hwnd, "Quit the demo?", "Quelmar demo",
+                             ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES) {
         ui::WindowDestroy(hwnd);
       }
       return 0;
-    case ui::WM_DESTROY:
-      ui::QuitPost(0);
-      return 0;
-    default:
-      return ui::WindowProcDefault(hwnd, msg, wp, lp);
+    case ui::WM_DESTROY: ui::QuitPost(0); return 0;
+    default: return ui::WindowProcDefault(hwnd, msg, wp, lp);
   }
 }
 
@@ -142,9 +146,12 @@ int main(int argc, char** argv) {
   ui::WindowClassRegister("DemoClass", Proc);
   const ui::Size screen = ui::ScreenSize();
   const int w = std::min(640, screen.cx), h = std::min(480, screen.cy);
-  const ui::Hwnd hwnd = ui::WindowCreate("DemoClass", "Quelmar demo",
-                                         ui::Rect{(screen.cx - w) / 2, (screen.cy - h) / 2, (screen.cx + w) / 2, (screen.cy + h) / 2});
-  ui::MenuBarSet(hwnd, {ui::MenuPopup("&File", {ui::MenuCommand(kCmdClear, "&Clear"), ui::MenuSeparator(), ui::MenuCommand(kCmdQuit, "&Quit")})});
+  const ui::Hwnd hwnd = ui::WindowCreate(
+      "DemoClass", "Quelmar demo",
+      ui::Rect{(screen.cx - w) / 2, (screen.cy - h) / 2, (screen.cx + w) / 2, (screen.cy + h) / 2});
+  ui::MenuBarSet(hwnd,
+                 {ui::MenuPopup("&File", {ui::MenuCommand(kCmdClear, "&Clear"), ui::MenuSeparator(),
+                                          ui::MenuCommand(kCmdQuit, "&Quit")})});
   ui::WindowShow(hwnd, ui::SW_SHOWNORMAL);
   ui::Msg m;
   int rc = 0;
