@@ -14,5 +14,6 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 
-cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" "$@" >/dev/null
+# Warnings are fixed, not lived with: every scripted build treats them as errors.
+cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" -DQUELMAR_WERROR=ON "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)"
