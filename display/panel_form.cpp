@@ -19,7 +19,7 @@
 #include "display/screen_palette.h"
 #include "files/size_table_standin.h"
 #include "platform/ui/dialogs.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "shell/skin.h"
 #include "store/mem_blocks.h"
 #include "store/par_file.h"
@@ -81,12 +81,12 @@ std::vector<PanelDefLine> LinesGet() {
 
 void MessageBoxOf(const char* key, const char* path) {
   char lines[4][40] = {};
-  shell::MessageLinesGet(shell::kCategoryGeneral, key, lines, 40);
+  messages::MessageLinesGet(messages::kCategoryGeneral, key, lines, 40);
   char format[41] = {}, title[41] = {};
   std::memcpy(format, lines[0], 40);
   std::memcpy(title, lines[1], 40);
   char text[400];
-  shell::MessageFormat(text, sizeof text, format, "s", path);
+  messages::MessageFormat(text, sizeof text, format, "s", path);
   platform::ui::MessageBoxShow(0, text, title, platform::ui::MB_OK);
 }
 
@@ -296,8 +296,9 @@ int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* nu
     for (int k = 0; RecordGet(c, k, &r); ++k) {
       int16_t index = static_cast<int16_t>(std::abs(r.index));
       if (c != kDefLabels && index > kPanelDefIndexMax) {
-        platform::ui::MessageBoxShow(0, shell::MessageTextGet(shell::kCategoryGeneral, "gafile1"),
-                                     "", platform::ui::MB_OKCANCEL);
+        platform::ui::MessageBoxShow(
+            0, messages::MessageTextGet(messages::kCategoryGeneral, "gafile1"), "",
+            platform::ui::MB_OKCANCEL);
         continue;
       }
       if (c != kDefLabels && index < 1) continue;  // no item 0: such a record has no place

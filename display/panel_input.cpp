@@ -25,7 +25,7 @@
 #include "display/panels.h"
 #include "display/screen_palette.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "shell/prompt_line.h"
 #include "shell/skin.h"
 #include "store/screen_services.h"
@@ -529,7 +529,7 @@ int16_t PanelListPopup(int16_t mode, int16_t row, int16_t column) {
       PanelRectFill(S(frame[0] + 4), S(frame[1] + 4), S(frame[2] - 4), S(frame[3] - 4), -1);
       char marks[2][10] = {};
       if (input.pages > 1)
-        shell::MessageLinesGet(shell::kCategoryGeneral, "gapopmdsp1", &marks[0][0], 10, 2);
+        messages::MessageLinesGet(messages::kCategoryGeneral, "gapopmdsp1", &marks[0][0], 10, 2);
       input.slotTable.clear();
       for (int16_t s = 1; s <= input.slots; ++s) {
         SlotEntry e;

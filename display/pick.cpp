@@ -14,7 +14,7 @@
 #include "display/pick.h"
 #include "display/view.h"
 #include "platform/ui/dialogs.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "shell/input_state.h"
 #include "store/element_ops.h"
 #include "store/screen_services.h"
@@ -37,7 +37,7 @@ store::ValueRecord hits[kPickHitMax];
 // 1 to keep the hits so far (OK), 0 to drop them (Cancel).
 bool LimitAsk() {
   char lines[3][80] = {};
-  shell::MessageLinesGet(15, "vpick1", lines, 80);
+  messages::MessageLinesGet(15, "vpick1", lines, 80);
   const std::string text = std::string(lines[1]) + "\n" + lines[2];
   const int answer =
       platform::ui::MessageBoxShow(store::ScreenWindow(), text, lines[0],

@@ -17,7 +17,7 @@
 #include "display/view.h"
 #include "files/size_table_standin.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "shell/environment.h"
 #include "shell/skin.h"
 #include "shell/input_state.h"
@@ -127,7 +127,7 @@ int16_t StatusLineDraw() {
   if (views <= 0 || size < 1 || size > 100) return 0;
   ScreenButtonFaceDraw(0, 0, 0, nullptr, 0, 0);
   char lines[8][40] = {};
-  shell::MessageLinesGet(shell::kCategoryGeneral, "dslay", lines, 40);
+  messages::MessageLinesGet(messages::kCategoryGeneral, "dslay", lines, 40);
   const files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
   std::string sizeText = Trimmed(lines[0], 40) + "[" + Trimmed(sizes.names[size - 1], 6) + "]";
   ScreenButtonFaceDraw(1, 2, 8, sizeText.c_str(), S(static_cast<int>(sizeText.size())), 6);
@@ -135,7 +135,7 @@ int16_t StatusLineDraw() {
   ScreenButtonFaceDraw(1, 2, 1, pattern.c_str(), S(static_cast<int>(pattern.size())), 6);
 
   char title[1][40] = {};
-  shell::MessageLinesGet(shell::kCategoryGeneral, "vdslay1", title, 40);
+  messages::MessageLinesGet(messages::kCategoryGeneral, "vdslay1", title, 40);
   std::string caption = Trimmed(title[0], 40);
   caption += shell::Environment().unitSystem == 0 ? " [CM]  " : " [INCH]  ";
   std::error_code error;

@@ -20,7 +20,7 @@
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "store/par_file.h"
 #include "store/work_file.h"
 
@@ -114,7 +114,7 @@ std::string ProposedName() {
     const char* current = store::CurrentPatternName();
     text.assign(current, strnlen(current, kPatternNameBytes));
     while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-    std::string unnamed = shell::MessageTextGet(15, "vinit1");
+    std::string unnamed = messages::MessageTextGet(15, "vinit1");
     while (!unnamed.empty() && unnamed.back() == ' ') unnamed.pop_back();
     if (text == unnamed) text.clear();
   }

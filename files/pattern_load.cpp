@@ -23,7 +23,7 @@
 #include "shell/size_bar_standin.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_blocks.h"
@@ -176,7 +176,7 @@ std::string Trimmed(const char* line, int width) {
 void NewerVersionShow() {
   constexpr int kWidth = 40;
   char lines[3][kWidth] = {};
-  shell::MessageLinesGet(8, "qfload2", lines, kWidth);
+  messages::MessageLinesGet(8, "qfload2", lines, kWidth);
   platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(),
                                Trimmed(lines[0], kWidth) + "\n\n" + Trimmed(lines[1], kWidth),
                                Trimmed(lines[2], kWidth),
@@ -186,7 +186,7 @@ void NewerVersionShow() {
 void ResetCountShow(const char* key, int16_t count) {
   constexpr int kWidth = 40;
   char lines[1][kWidth] = {};
-  shell::MessageLinesGet(9, key, lines, kWidth);
+  messages::MessageLinesGet(9, key, lines, kWidth);
   char text[kWidth + 16] = {};
   std::snprintf(text, sizeof text, Trimmed(lines[0], kWidth).c_str(), count);
   platform::ui::BeepSound();

@@ -23,7 +23,7 @@
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_blocks.h"
@@ -520,7 +520,7 @@ int16_t PatternSavePa1(const char* folder, const char* name) {
   if (store::WorkFileSlot(1).elementCount > kOldSaveMax) {
     constexpr int kWidth = 40;
     char lines[2][kWidth] = {};
-    shell::MessageLinesGet(8, "oqfsave1", lines, kWidth);
+    messages::MessageLinesGet(8, "oqfsave1", lines, kWidth);
     platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(),
                                  std::string(lines[0], strnlen(lines[0], kWidth)),
                                  std::string(lines[1], strnlen(lines[1], kWidth)),
@@ -551,7 +551,7 @@ int16_t PatternExportAltA(const char* folder, const char* name) {
   // What the older layout could not carry is told once the file is complete.
   constexpr int kWidth = 40;
   char lines[4][kWidth] = {};
-  shell::MessageLinesGet(8, "qfsave112", lines, kWidth);
+  messages::MessageLinesGet(8, "qfsave112", lines, kWidth);
   auto line = [&](int i) {
     std::string t(lines[i], strnlen(lines[i], kWidth));
     while (!t.empty() && t.back() == ' ') t.pop_back();

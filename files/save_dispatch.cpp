@@ -26,7 +26,7 @@
 #include "files/pattern_save.h"
 #include "files/pattern_source.h"
 #include "platform/paths.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "shell/prompt_line.h"
 #include "shell/size_usage_standin.h"
 #include "shell/standard_prompts.h"
@@ -288,7 +288,7 @@ int16_t SaveSpaceCheck(const char* folder) {
                 : 0;
   constexpr int kWidth = 40;
   char lines[3][kWidth] = {};
-  shell::MessageLinesGet(8, "chdsk", lines, kWidth);
+  messages::MessageLinesGet(8, "chdsk", lines, kWidth);
   const float numbers[3] = {9999.0f, static_cast<float>(g_dispatch.usedBefore),
                             static_cast<float>(g_dispatch.usedAfter)};
   for (int i = 0; i < 3; ++i)

@@ -19,7 +19,7 @@
 #include "display/stroke_font.h"
 #include "display/view.h"
 #include "editing/calculator_registers_standin.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "store/element_ops.h"
 #include "store/environment_blocks.h"
 #include "store/file_io.h"
@@ -99,7 +99,7 @@ int16_t DrawingStateInit(int16_t flag) {
 
   char* name = CurrentPatternName();
   std::memset(name, 0, 256);
-  const char* unnamed = shell::MessageTextGet(15, "vinit1");
+  const char* unnamed = messages::MessageTextGet(15, "vinit1");
   std::memcpy(name, unnamed, std::min<size_t>(4, std::strlen(unnamed)));
 
   WorkFileOpenClose(2, kWorkFileClose, " ", "");

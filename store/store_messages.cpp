@@ -9,7 +9,7 @@
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 
 namespace store {
 
@@ -21,7 +21,7 @@ constexpr int kLineWidth = 40;
 // when full).
 std::string MessageLine(int16_t category, const char* key, int line) {
   char lines[4][kLineWidth] = {};
-  int got = shell::MessageLinesGet(category, key, lines, kLineWidth);
+  int got = messages::MessageLinesGet(category, key, lines, kLineWidth);
   if (line >= got) return std::string();
   const char* text = lines[line];
   size_t n = 0;
@@ -38,7 +38,7 @@ int Box(const std::string& text, const std::string& caption, unsigned flags) {
 }  // namespace
 
 void StoreFileOpenFailureShow(const char* path) {
-  std::string text = shell::MessageTextGet(8, "vopcls1");
+  std::string text = messages::MessageTextGet(8, "vopcls1");
   std::string body = text + "\n\nFile[" + (path ? path : "") + "]";
   Box(body, "FILE OPEN", platform::ui::MB_OK | platform::ui::MB_ICONSTOP);
 }

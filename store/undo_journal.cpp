@@ -32,7 +32,7 @@
 // display::PieceExtentFlagSet (display/pick.h), display::ViewDrawElements
 // (display/element_draw.h),
 // shell::SizeUsageCount, shell::CurrentCommandTriple,
-// shell::CommandNestingDepth, shell::MessageLinesGet (shell/),
+// shell::CommandNestingDepth, messages::MessageLinesGet (shell/),
 // notches::RefIndexRebuild, files::DiskSpaceQuery, platform::ui message boxes.
 #include "store/undo_journal.h"
 
@@ -51,7 +51,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "shell/command_state.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "shell/size_usage_standin.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
@@ -143,13 +143,13 @@ void Box(const std::string& text, const std::string& caption) {
 // Lines 2 and 3 of the key as the text, line 1 as the caption.
 void BoxOfLines(int16_t category, const char* key) {
   char lines[4][kLineWidth] = {};
-  shell::MessageLinesGet(category, key, lines, kLineWidth);
+  messages::MessageLinesGet(category, key, lines, kLineWidth);
   Box(Line(lines, 1) + "\n" + Line(lines, 2), Line(lines, 0));
 }
 
 void FileFailure(const char* title) {
   journal.enabled = false;
-  Box(shell::MessageTextGet(8, "vopcls1"), title);
+  Box(messages::MessageTextGet(8, "vopcls1"), title);
 }
 
 // Every journal call does nothing once the journal is off or has no file.
@@ -487,7 +487,7 @@ int16_t UndoJournalOpen() {
                                platform::FileShare::DenyNone,
                                platform::FileDisposition::CreateAlways, &journal.file) != 0) {
     journal.enabled = false;
-    Box(shell::MessageTextGet(8, "vopcls1"), "UNDO OPEN");
+    Box(messages::MessageTextGet(8, "vopcls1"), "UNDO OPEN");
     return -1;
   }
   journal.fileOpen = true;
@@ -824,8 +824,8 @@ int16_t UndoControl(int16_t mode, int16_t n) {
     case 3: {
       if (journal.levels == 0) {
         char lines[4][kLineWidth] = {};
-        shell::MessageLinesGet(15, "undoreset", lines, kLineWidth);
-        Box(shell::MessageTextGet(15, "uvundo2"), Line(lines, 0));
+        messages::MessageLinesGet(15, "undoreset", lines, kLineWidth);
+        Box(messages::MessageTextGet(15, "uvundo2"), Line(lines, 0));
         return 2;
       }
       if (mode == 2)

@@ -18,7 +18,7 @@
 #include "platform/ui/record.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "shell/environment.h"
 #include "shell/input_state.h"
 #include "shell/real_size_standin.h"
@@ -92,9 +92,8 @@ class DrawingTest : public DisplayTest {
           std::filesystem::path(QUELMAR_BIN_DIR) / (std::string("zive-venq") + ext),
           folder_ + "/zive-venq" + ext, ignored);
     }
-    shell::CommandTableReset();
-    int16_t status = 1;
-    shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
+    messages::MessageTextReset();
+    ASSERT_EQ(messages::MessageFilesOpen("zive-venq.tbl", "zive-venq.mes"), 0);
     ASSERT_EQ(store::ValueHeapControl(0), 0);
     ASSERT_EQ(store::DrawingStateInit(0), 0);
     display::PickStateReset();
@@ -106,7 +105,7 @@ class DrawingTest : public DisplayTest {
   void TearDown() override {
     store::WorkFilesReset();
     store::ValueHeapControl(-1);
-    shell::CommandTableReset();
+    messages::MessageTextReset();
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
     std::filesystem::remove_all(folder_, ignored);

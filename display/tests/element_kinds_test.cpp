@@ -26,7 +26,7 @@
 #include "platform/ui/record.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "shell/environment.h"
 #include "shell/input_state.h"
 #include "shell/real_size_standin.h"
@@ -73,9 +73,8 @@ class ElementKindsTest : public ::testing::Test {
           std::filesystem::path(QUELMAR_BIN_DIR) / (std::string("zive-venq") + ext),
           folder_ / (std::string("zive-venq") + ext), ignored);
     }
-    shell::CommandTableReset();
-    int16_t status = 1;
-    shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
+    messages::MessageTextReset();
+    ASSERT_EQ(messages::MessageFilesOpen("zive-venq.tbl", "zive-venq.mes"), 0);
     static bool registered =
         ui::WindowClassRegister("ElementKindsTest", ui::WindowProcDefault) != 0;
     (void)registered;
@@ -124,7 +123,7 @@ class ElementKindsTest : public ::testing::Test {
     store::ScreenWindowSet(0);
     ui::WindowDestroy(window_);
     store::WorkFilesReset();
-    shell::CommandTableReset();
+    messages::MessageTextReset();
     std::filesystem::current_path(back_);
     std::filesystem::remove_all(folder_);
     files::SizeCodeTableStandinReset();

@@ -18,7 +18,7 @@
 #include "macros/pattern_variables_standin.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "shell/skin.h"
 #include "shell/input_state.h"
 #include "store/mem_blocks.h"
@@ -82,10 +82,8 @@ class PanelTest : public ::testing::Test {
     std::filesystem::current_path(QUELMAR_BIN_DIR);
     shell::SkinReset();
     ASSERT_EQ(shell::SkinLoad(), 0);
-    shell::CommandTableReset();
-    int16_t opened = 1;
-    shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &opened, nullptr);
-    ASSERT_EQ(opened, 0);
+    messages::MessageTextReset();
+    ASSERT_EQ(messages::MessageFilesOpen("zive-venq.tbl", "zive-venq.mes"), 0);
   }
   void TearDown() override {
     display::PanelsStateReset();
@@ -99,7 +97,7 @@ class PanelTest : public ::testing::Test {
     disptest::DisplayStateReset();
     shell::SkinFree();
     shell::SkinReset();
-    shell::CommandTableReset();
+    messages::MessageTextReset();
     std::filesystem::current_path(previousFolder_);
   }
   void WindowOpen() {

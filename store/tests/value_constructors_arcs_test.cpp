@@ -6,7 +6,7 @@
 #include <string>
 
 #include "geometry/value_access.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "shell/highlight.h"
 #include "store/tests/value_test_support.h"
 #include "store/value_constructors.h"
@@ -29,15 +29,14 @@ class ValueConstructorsArcs : public ValueHeapTest {
           std::filesystem::path(QUELMAR_BIN_DIR) / (std::string("zive-venq") + ext),
           std::string("zive-venq") + ext, ignored);
     }
-    shell::CommandTableReset();
-    int16_t status = 1;
-    shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
+    messages::MessageTextReset();
+    ASSERT_EQ(messages::MessageFilesOpen("zive-venq.tbl", "zive-venq.mes"), 0);
     WorkFilesReset();
     ASSERT_EQ(DrawingStateInit(0), 0);
   }
   void TearDown() override {
     WorkFilesReset();
-    shell::CommandTableReset();
+    messages::MessageTextReset();
     ValueHeapTest::TearDown();
   }
   static ValueHandle Line(float x1, float y1, float x2, float y2) {

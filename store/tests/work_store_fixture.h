@@ -19,7 +19,7 @@
 #include "macros/pattern_variables_standin.h"
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "shell/size_usage_standin.h"
 #include "store/element_ops.h"
 #include "store/environment_blocks.h"
@@ -43,9 +43,8 @@ class WorkStoreTest : public ::testing::Test {
       std::error_code ignored;
       std::filesystem::copy_file(from, folder_ + "/zive-venq" + ext, ignored);
     }
-    shell::CommandTableReset();
-    int16_t status = 1;
-    shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
+    messages::MessageTextReset();
+    ASSERT_EQ(messages::MessageFilesOpen("zive-venq.tbl", "zive-venq.mes"), 0);
     ResetAll();
     // Undo off unless a test switches it on: updates then work in place.
     store::UndoControl(7, -1);
@@ -54,7 +53,7 @@ class WorkStoreTest : public ::testing::Test {
 
   void TearDown() override {
     store::WorkFilesReset();
-    shell::CommandTableReset();
+    messages::MessageTextReset();
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
     std::filesystem::remove_all(folder_, ignored);
