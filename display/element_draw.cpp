@@ -21,7 +21,7 @@
 #include "geometry/curve.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 #include "store/work_file.h"
 
 namespace display {
@@ -133,7 +133,7 @@ int16_t RunSegmentDraw(StrokeRun& run, geometry::PointF a, geometry::PointF b) {
     const int16_t pts[6] = {p0.x, p0.y, p1.x, p1.y, kPolylineEnd, kPolylineEnd};
     ScreenXorPolyline(pts, run.palette);
   } else {
-    store::RubberBandPoint(p0, p1, run.palette, run.lineStyle);
+    display::RubberBandPoint(p0, p1, run.palette, run.lineStyle);
   }
   return r;
 }
@@ -226,9 +226,9 @@ bool ArcStrokes(const geometry::ArcRec& arc) {
 int16_t ArcDraw(const geometry::ArcRec& arc) {
   if (std::fabs(CurrentScale()) < 0.0001) return kTestOutside;
   DrawTestCount(0, 0);
-  store::RubberBandMode(1);
+  display::RubberBandMode(1);
   ArcStrokes(arc);
-  store::RubberBandErase(1);
+  display::RubberBandErase(1);
   return DrawTestCount(2, 0);
 }
 
@@ -236,7 +236,7 @@ int16_t CurveDraw(const geometry::PointF* points, const int16_t* record) {
   DrawTestCount(0, 0);
   const int n = record[0];
   if (n <= 2 || n > store::kCurveMaxPoints) return kTestOutside;
-  store::RubberBandMode(1);
+  display::RubberBandMode(1);
   const int16_t level = geometry::CurveSmoothLevelGet();
   geometry::CurveSmoothLevelSet(3);
   geometry::PointF* buffer = geometry::CurveExpandPrimary();
@@ -249,13 +249,13 @@ int16_t CurveDraw(const geometry::PointF* points, const int16_t* record) {
       if (StrokeDraw(buffer[i - 1], buffer[i])) break;
     }
   }
-  store::RubberBandErase(1);
+  display::RubberBandErase(1);
   return DrawTestCount(2, 0);
 }
 
 int16_t PolylineDraw(const geometry::PointF* points, const int16_t* record) {
   DrawTestCount(0, 0);
-  store::RubberBandMode(1);
+  display::RubberBandMode(1);
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t colour = attrs.colour;
   // From pen kind 10 on the stored colour is a palette index already.
@@ -269,7 +269,7 @@ int16_t PolylineDraw(const geometry::PointF* points, const int16_t* record) {
     }
   }
   attrs.colour = colour;
-  store::RubberBandErase(1);
+  display::RubberBandErase(1);
   return DrawTestCount(2, 0);
 }
 
@@ -280,14 +280,14 @@ int16_t BoxFrameDraw(const geometry::PointF* corners, int16_t colour) {
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t saved = attrs.colour;
   attrs.colour = colour;
-  store::RubberBandMode(1);
+  display::RubberBandMode(1);
   const geometry::PointF c[5] = {{box.xmin, box.ymin},
                                  {box.xmax, box.ymin},
                                  {box.xmax, box.ymax},
                                  {box.xmin, box.ymax},
                                  {box.xmin, box.ymin}};
   for (int i = 0; i < 4; ++i) SegmentDraw(&c[i]);
-  store::RubberBandErase(1);
+  display::RubberBandErase(1);
   attrs.colour = saved;
   return 0;
 }

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+#include <vector>
+
+#include "geometry/contour.h"
 #include "geometry/records.h"
 
 namespace display {
@@ -61,6 +64,9 @@ int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t 
 // ---- marks (marks.cpp) -----------------------------------------------------
 
 int16_t PointMarkDraw(geometry::PointF point);
+// The start and direction marks of a found outline, each in its colour and
+// pen kind; the current colour and pen kind stay.
+void PointMarksDraw(const std::vector<geometry::OutlineMark>& marks);
 // Notch mark data: the stroke (points 0 and 1) in floats 0..3, then the
 // mark shape and the size code as two 16-bit values in the place of float 4.
 int16_t NotchMarkDraw(const float* data);

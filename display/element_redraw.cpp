@@ -13,10 +13,10 @@
 #include "display/text_element_standin.h"
 #include "display/view.h"
 #include "geometry/curve.h"
-#include "plot/outline_draw_standin.h"
+#include "display/operation_services.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 #include "store/work_file.h"
 
 namespace display {
@@ -115,16 +115,16 @@ int16_t ElementDraw(int16_t kind, const float* data, const int16_t* record) {
     case store::kKindCompositeMark: return CompositeMarkDraw(data);
     case store::kKindText: return TextElementDraw(data, record);
     case store::kKindMenuItem: return MenuScreenItemDraw(data, record);
-    case 40: return plot::OutlinePathDraw(data, record);
-    case 41: return plot::OutlineValueDraw(data, record);
-    case 42: return plot::OutlineHatchDraw(data, record);
+    case 40:
+    case 41:
+    case 42: return OutlineDraw(kind, data, record);
     default: return kTestOutside;
   }
 }
 
 int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t colour) {
   if (mode == 2 && element < 1) return 1;
-  store::RubberBandMode(0);
+  display::RubberBandMode(0);
   int16_t saved[6];
   DrawAttrsSave(saved);
   DrawModeSet(0);
@@ -144,7 +144,7 @@ int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t 
   }
   DrawAttrsRestore(saved);
   geometry::CurveSmoothLevelSet(3);
-  store::RubberBandErase(0);
+  display::RubberBandErase(0);
   return 0;
 }
 

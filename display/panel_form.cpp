@@ -17,13 +17,14 @@
 #include "display/panel_internal.h"
 #include "display/panels.h"
 #include "display/screen_palette.h"
+#include "display/value_codes.h"
 #include "files/size_table_standin.h"
 #include "platform/ui/dialogs.h"
 #include "messages/message_text.h"
-#include "shell/skin.h"
+#include "display/skin.h"
 #include "store/mem_blocks.h"
 #include "store/par_file.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 #include "store/value_lists.h"
 
 namespace display {
@@ -191,18 +192,18 @@ int16_t PanelDefHeaderRead(int16_t* left, int16_t* top, int16_t* right, int16_t*
 int16_t PanelDefStaticDraw(int16_t mode) {
   PanelDefRecord r;
   if (mode != 1 && RecordGet(kDefDialog, 0, &r))
-    shell::SkinPixelSample(r.rect[0], r.rect[1], r.rect[2], r.rect[3], r.text, r.textLength);
+    SkinPixelSample(r.rect[0], r.rect[1], r.rect[2], r.rect[3], r.text, r.textLength);
   for (int k = 0; RecordGet(kDefPictures, k, &r); ++k) {
     char name[kPanelDefTextBytes + 1] = {};
     std::memcpy(name, r.text, static_cast<size_t>(TextBlank(r.text, r.textLength)));
-    shell::SkinBitmapPaint(name, r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
+    SkinBitmapPaint(name, r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
   }
   for (int k = 0; RecordGet(kDefFrames, k, &r); ++k)
-    shell::SkinFrameDraw(r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
+    SkinFrameDraw(r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
   for (int k = 0; RecordGet(kDefSeparatorsH, k, &r); ++k)
-    shell::SkinSeparatorDraw(0, r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
+    SkinSeparatorDraw(0, r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
   for (int k = 0; RecordGet(kDefSeparatorsV, k, &r); ++k)
-    shell::SkinSeparatorDraw(1, r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
+    SkinSeparatorDraw(1, r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
   PanelDefLine previous;
   int16_t px = -1, py = -1;
   for (const PanelDefLine& line : LinesGet()) {
@@ -365,7 +366,7 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
   if (ScriptedAnswerTake(name ? name : "", numbers, numberFlag, choices, &scripted))
     return scripted;
   for (;;) {
-    store::RubberBandMode(0);
+    display::RubberBandMode(0);
     if (PanelDefOpen(" ", name) != 0) return -3;
     int16_t left = 0, top = 0, right = 0, bottom = 0, titleLength = 0, hAlign = 0, vAlign = 0;
     char title[kPanelDefTextBytes + 1] = {};
@@ -375,7 +376,7 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
     PanelDefStaticDraw(mode);
     int16_t built =
         PanelDefItemsBuild(texts, kSlotWidth, numberFlag != 0 ? numbers : nullptr, choices);
-    store::RubberBandErase(0);
+    display::RubberBandErase(0);
     if (built == 99) {
       // A form of labels only has nothing to answer: it counts as cancelled.
       if (mode == 0) PanelSaveUnder(2, 1, 0, 0, 0, 0);
@@ -387,7 +388,7 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
     int16_t panel = 0, item = 0;
     store::ValueHandle value =
         PanelsWait(mode == 0 && restore != 0 ? int16_t{1} : int16_t{0}, &panel, &item);
-    int16_t command = store::ValueCommandCode(4, value);
+    int16_t command = display::ValueCommandCode(4, value);
     int16_t count = 0, changed = 0;
     PanelValuesGet(0, choices ? choices : form.scratchChoices, &count, &changed);
     if (textFlag != 0 && texts && PanelChangedGet(kPanelTexts) != 0) {
@@ -404,14 +405,14 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
     }
     if (numberFlag != 0 && numbers) PanelValuesGet(kPanelNumbers, numbers, &count, &changed);
     if (!store::ValueIsEmpty(value) && command != 0) {
-      if (store::ValueCommandCode(5) != 0) {
-        store::ValueCommandCode(0);
+      if (display::ValueCommandCode(5) != 0) {
+        display::ValueCommandCode(0);
         return command;
       }
-      store::ValueCommandCode(2, value);
+      display::ValueCommandCode(2, value);
       continue;
     }
-    store::ValueCommandCode(0);
+    display::ValueCommandCode(0);
     if (item <= 0) return item;
     if (item >= 100) return 0;
     return item;

@@ -24,10 +24,11 @@
 #include "display/panel_internal.h"
 #include "display/panels.h"
 #include "display/screen_palette.h"
+#include "display/value_codes.h"
 #include "platform/ui/window.h"
 #include "messages/message_text.h"
-#include "shell/prompt_line.h"
-#include "shell/skin.h"
+#include "display/entry_box.h"
+#include "display/skin.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -281,7 +282,7 @@ int16_t PanelInputWait(int16_t mode, int16_t cursor, int16_t* mouseKind, int16_t
         }
       } else if (c == 3) {
         if (used == 0) continue;
-        if (store::ValueCommandCode(5) != 0) {
+        if (display::ValueCommandCode(5) != 0) {
           finished = true;
         } else {
           PanelFieldEdit(2, buffer, &used, fieldWidth, nullptr, 0);
@@ -395,36 +396,34 @@ int16_t PanelFieldInput(int16_t panel, int16_t item) {
     input.caret = length;
     char text[kPanelTextMax] = {};
     std::memcpy(text, buffer, static_cast<size_t>(length));
-    char shown[shell::kEntryBoxTextMax + 1] = {};
+    char shown[kEntryBoxTextMax + 1] = {};
     int16_t shownLength =
-        carry ? static_cast<int16_t>(std::min<size_t>(carried.size(), shell::kEntryBoxTextMax))
-              : length;
+        carry ? static_cast<int16_t>(std::min<size_t>(carried.size(), kEntryBoxTextMax)) : length;
     std::memcpy(shown, carry ? carried.data() : text, static_cast<size_t>(shownLength));
     carry = false;
-    shell::EntryBoxRun(2, shown, &shownLength);
-    const bool boxOpen = shell::EntryBoxMode() != 0;
+    EntryBoxRun(2, shown, &shownLength);
+    const bool boxOpen = EntryBoxMode() != 0;
     int16_t mouseKind = 0, code = 0, eventClass = 0, position[2] = {0, 0};
     PanelInputWait(3, 0, &mouseKind, position, width, cell, text, &length, &code, &eventClass);
     input.caret = 0;
     PanelEntryFieldGet(&p, &i);
     const bool restart = eventClass == kInputKey && code == 21;
-    if (boxOpen && shell::EntryBoxMode() != 0) {
+    if (boxOpen && EntryBoxMode() != 0) {
       // Ended by Enter or space the box's take stores the typed text into the
       // field (a number field that gets no number shows 0 with a beep) and
       // records it; any other end leaves the field as it was.
       if (eventClass == kInputChar) {
-        shell::EntryBoxRun(1);
+        EntryBoxRun(1);
       } else {
         if (restart) {
           int16_t n = 0;
-          shell::EntryBoxRun(7);
-          const char* typed = shell::EntryBoxText(&n);
-          carried.assign(typed,
-                         static_cast<size_t>(std::clamp<int16_t>(n, 0, shell::kEntryBoxTextMax)));
+          EntryBoxRun(7);
+          const char* typed = EntryBoxText(&n);
+          carried.assign(typed, static_cast<size_t>(std::clamp<int16_t>(n, 0, kEntryBoxTextMax)));
           carry = true;
         }
-        shell::EntryBoxRun(6);
-        shell::EntryBoxRun(0);
+        EntryBoxRun(6);
+        EntryBoxRun(0);
       }
     } else if (!boxOpen && eventClass == kInputChar && !FieldStore(p, i, text, length)) {
       store::Beep(1);
@@ -546,7 +545,7 @@ int16_t PanelListPopup(int16_t mode, int16_t row, int16_t column) {
           const char* text = marks[atTop ? 0 : 1];
           int16_t n = 0;
           while (n < 10 && text[n] != 0) ++n;
-          shell::SkinButtonDraw(input.headStyle, 0, rect[0], rect[1], rect[2], rect[3], text, n);
+          SkinButtonDraw(input.headStyle, 0, rect[0], rect[1], rect[2], rect[3], text, n);
         } else {
           PanelItem r;
           char text[kPanelTextMax] = {};
@@ -554,8 +553,8 @@ int16_t PanelListPopup(int16_t mode, int16_t row, int16_t column) {
           if (PanelItemIo(1, list, &item, &r, text, &length) == 0) {
             int16_t value = static_cast<int16_t>(
                 r.state >= kPanelExitMark ? r.state - kPanelExitMark : r.state);
-            shell::SkinButtonDraw(e.item == 1 ? int16_t{-4} : r.style, value != 0 ? 1 : 0, rect[0],
-                                  rect[1], rect[2], rect[3], text, std::min(length, r.width));
+            SkinButtonDraw(e.item == 1 ? int16_t{-4} : r.style, value != 0 ? 1 : 0, rect[0],
+                           rect[1], rect[2], rect[3], text, std::min(length, r.width));
           }
         }
         input.slotTable.push_back(e);

@@ -22,9 +22,10 @@
 #include "display/input_wait.h"
 #include "display/panel_internal.h"
 #include "display/panels.h"
-#include "macros/macro_answers_standin.h"
-#include "macros/pattern_variables_standin.h"
-#include "shell/prompt_line.h"
+#include "display/value_codes.h"
+#include "display/operation_services.h"
+#include "store/environment_records.h"
+#include "display/entry_box.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -44,7 +45,7 @@ int16_t ExitPart(int16_t state) {
 }
 
 bool Playing() {
-  const macros::MacroStateRecord& m = macros::MacroState();
+  const store::MacroStateRecord& m = store::MacroState();
   return m.mode == 1 && m.runState >= 1;
 }
 
@@ -244,9 +245,9 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
         int16_t eventCode = eventClass >= 100 ? eventClass : int16_t{0};
         int16_t key = eventClass == kInputKey ? code : int16_t{0};
         if ((eventCode != 0 || key != 0) &&
-            store::InputEventToValue(eventCode, key, slot, command) == 1) {
+            display::InputEventToValue(eventCode, key, slot, command) == 1) {
           result = command;
-          panel = item = store::ValueCommandCode(4, command);
+          panel = item = display::ValueCommandCode(4, command);
           break;
         }
       }
@@ -265,8 +266,8 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
       // Step 7: by event class.
       if (eventClass == kInputMouse && mouseKind == 2) {
         item = 0;
-        if (macros::MacroState().mode == 1 && macros::MacroState().runState == 0)
-          macros::MacroLineEdit(1, "! ", 2);
+        if (store::MacroState().mode == 1 && store::MacroState().runState == 0)
+          MacroAnswerLineEdit(1, "! ", 2);
         break;
       }
       if (eventClass == -1) {
@@ -414,8 +415,8 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
   if (PanelOpenListGet() != 0 && !popupByPlayback) PopupClose();
   if (slot != 0) PanelSaveUnder(2, slot, 0, 0, 0, 0);
   if (item <= 0) panel = 0;
-  shell::EntryBoxRun(6);
-  shell::EntryBoxRun(0);
+  EntryBoxRun(6);
+  EntryBoxRun(0);
   PanelInputActiveSet(false);
   PanelOpenListSet(0);
   if (panelOut) *panelOut = panel;

@@ -15,10 +15,10 @@
 #include "display/view.h"
 #include "platform/ui/dialogs.h"
 #include "messages/message_text.h"
-#include "shell/input_state.h"
+#include "display/input_state.h"
 #include "store/element_ops.h"
 #include "store/screen_services.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/work_file.h"
 
 namespace display {
@@ -101,7 +101,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
       int16_t pt[2] = {points[0], points[1]};
       geometry::PointF w;
       ViewWorldToScreen(2, &w, pt);
-      const float t = kPickTolerancePixels * shell::ScreenMetricsCurrent().interfaceScale *
+      const float t = kPickTolerancePixels * ScreenMetricsCurrent().interfaceScale *
                       ViewTableCurrent().scale[ViewSlotOf(pickWindow)];
       test = {w.x - t, w.y - t, w.x + t, w.y + t};
       pass = 2;
@@ -199,8 +199,8 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
 
   if (hitCount > 0) {
     if (boxValue) {
-      const store::ValueHandle lo = store::PointValueMake(accumulated.xmin, accumulated.ymin);
-      const store::ValueHandle hi = store::PointValueMake(accumulated.xmax, accumulated.ymax);
+      const store::ValueHandle lo = geometry::PointValueMake(accumulated.xmin, accumulated.ymin);
+      const store::ValueHandle hi = geometry::PointValueMake(accumulated.xmax, accumulated.ymax);
       store::ValueRecord pair[2] = {store::ValueRecordFromHandle(lo),
                                     store::ValueRecordFromHandle(hi)};
       *result = ListOf(2, pair);

@@ -3,7 +3,7 @@
 // Calls up: shell/environment.h (the user's colour settings).
 #include "display/screen_palette.h"
 
-#include "shell/environment.h"
+#include "store/environment_settings.h"
 
 namespace display {
 inline namespace core {
@@ -39,7 +39,7 @@ PaletteState& P() {
 }
 
 ColorRef Setting(int index) {
-  return static_cast<ColorRef>(shell::Environment().screenColours[index]) & 0xFFFFFF;
+  return static_cast<ColorRef>(store::Environment().screenColours[index]) & 0xFFFFFF;
 }
 
 }  // namespace

@@ -17,8 +17,8 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
 #include "quarnel/picture_paint.h"
-#include "shell/environment.h"
-#include "shell/input_state.h"
+#include "store/environment_settings.h"
+#include "display/input_state.h"
 #include "store/screen_services.h"
 
 namespace display {
@@ -106,7 +106,7 @@ int16_t Extent(int slot, const char* text, int16_t length, int16_t* width, int16
 
 // x, y of a character cell; rows below 0 count up from the client bottom.
 void CellOrigin(int16_t row, int16_t column, int* x, int* y) {
-  const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+  const ScreenMetrics& m = ScreenMetricsCurrent();
   *x = static_cast<int>(std::trunc(column * m.cellWidth));
   *y = row >= 0 ? static_cast<int>(std::trunc(row * m.cellHeight))
                 : static_cast<int>(std::trunc(m.clientBottom + row * m.cellHeight));
@@ -130,7 +130,7 @@ constexpr FontFace kFaces[5] = {
 };
 
 int16_t FontMake(int slot, float size) {
-  const shell::EnvironmentBlock& env = shell::Environment();
+  const store::EnvironmentBlock& env = store::Environment();
   int h = 0;
   if (size > 0) {
     h = static_cast<int>(
@@ -203,7 +203,7 @@ int16_t ScreenBevelDraw(int16_t left, int16_t top, int16_t right, int16_t bottom
                         int16_t light, int16_t dark, int16_t face) {
   ScreenRectFill(left, top, right, bottom, face);
   const int n = std::max(
-      1, static_cast<int>(std::trunc(width * shell::ScreenMetricsCurrent().interfaceScale + 1.0)));
+      1, static_cast<int>(std::trunc(width * ScreenMetricsCurrent().interfaceScale + 1.0)));
   for (int i = 0; i <= n - 2; ++i) {
     const int16_t l = S16(left + i), t = S16(top + i), r = S16(right - i), b = S16(bottom - i);
     ScreenLineDraw(l, t, l, b, light);
@@ -219,7 +219,7 @@ int16_t ScreenButtonBox(int16_t inset, int16_t left, int16_t top, int16_t right,
   ScreenRectFrame(left, top, right, bottom, 2);
   ScreenRectFill(S16(left + 2), S16(top + 2), S16(right - 2), S16(bottom - 2), 15);
   ScreenRectFill(S16(left + 5), S16(top + 5), S16(right - 5), S16(bottom - 5), 2);
-  const int g = static_cast<int>(std::trunc(inset * shell::ScreenMetricsCurrent().interfaceScale));
+  const int g = static_cast<int>(std::trunc(inset * ScreenMetricsCurrent().interfaceScale));
   const int16_t L = S16(left + g), T = S16(top + g), R = S16(right - g), B = S16(bottom - g);
   ScreenRectFill(L, T, R, B, face);
   for (int i = 0; i < 3; ++i) {
@@ -239,7 +239,7 @@ int16_t ScreenButtonBox(int16_t inset, int16_t left, int16_t top, int16_t right,
 
 int16_t ScreenShadowBox(int16_t mode, int16_t left, int16_t top, int16_t right, int16_t bottom,
                         int16_t direction, int16_t depth, int16_t face, int16_t shadow) {
-  const double scale = shell::ScreenMetricsCurrent().interfaceScale;
+  const double scale = ScreenMetricsCurrent().interfaceScale;
   const int d = static_cast<int>(std::trunc(depth * scale + 1.0));
   static constexpr int kStep[5][2] = {{0, 0}, {1, -1}, {-1, -1}, {-1, 1}, {1, 1}};
   const int dir = (direction >= 1 && direction <= 4) ? direction : 4;
@@ -325,7 +325,7 @@ int16_t ScreenXorPolyline(const int16_t* points, int16_t) {
 }
 
 int16_t ScreenCellsClear(int16_t mode, int16_t row, int16_t column, int16_t count) {
-  const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+  const ScreenMetrics& m = ScreenMetricsCurrent();
   int x = 0, y = 0;
   CellOrigin(row, column, &x, &y);
   const int16_t cellBottom = S16(y + m.cellHeight);
@@ -343,7 +343,7 @@ int16_t ScreenCellsClear(int16_t mode, int16_t row, int16_t column, int16_t coun
 }
 
 int16_t ScreenDrawAreaClear() {
-  const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+  const ScreenMetrics& m = ScreenMetricsCurrent();
   const int16_t g = kAreaMargin, top = m.drawTop, width = m.clientWidth, bottom = m.drawBottom;
   const ViewTable& t = ViewTableCurrent();
   const ViewRect one{g, S16(top + g), S16(width - g), S16(bottom - g)};

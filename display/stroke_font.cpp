@@ -1,13 +1,13 @@
 // The stroke font reader ("qkindx.dat", "qkanji.dat") and the Shift-JIS
 // character stepping of the text routines (see stroke_font.h).
 //
-// Calls up into the shell: shell::Environment() (shell/environment.h) for the
+// Calls up into the shell: store::Environment() (shell/environment.h) for the
 // language mode, which decides how bytes are stepped and glyphs are indexed.
 #include "display/stroke_font.h"
 
 #include <cstring>
 
-#include "shell/environment.h"
+#include "store/environment_settings.h"
 #include "store/file_io.h"
 #include "store/le_codec.h"
 
@@ -42,7 +42,7 @@ struct StrokeFontState {
 
 StrokeFontState font;
 
-int16_t LanguageMode() { return shell::Environment().languageMode; }
+int16_t LanguageMode() { return store::Environment().languageMode; }
 
 void CloseFiles() {
   int16_t status = 0;

@@ -13,12 +13,12 @@
 #include "display/element_draw.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
-#include "display/store_display_standin.h"
+#include "store/drawing_attributes.h"
 #include "display/view_bridge.h"
 #include "display/view_state.h"
 #include "platform/ui/window.h"
-#include "shell/input_state.h"
-#include "shell/real_size_standin.h"
+#include "display/input_state.h"
+#include "display/real_size_standin.h"
 #include "store/element_ops.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
@@ -275,8 +275,8 @@ int16_t ViewBoxAccess(int16_t mode, int16_t window, float* boxOrPoint, float* va
       }
       if (mode == kBoxRealSize) {
         const ViewRect& r = t.rect[slot];
-        hw = double(r.right - r.left) * shell::RealSizeScale();
-        hh = double(r.bottom - r.top) * shell::RealSizeScale();
+        hw = double(r.right - r.left) * RealSizeScale();
+        hh = double(r.bottom - r.top) * RealSizeScale();
       }
       const geometry::BoundBox box{static_cast<float>(cx - hw / f), static_cast<float>(cy - hh / f),
                                    static_cast<float>(cx + hw / f),
@@ -468,7 +468,7 @@ int16_t ViewWindowRedraw(int16_t window) {
 
 int16_t ViewLayoutArrange(int16_t layout) {
   ViewTable& t = V().table;
-  const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+  const ScreenMetrics& m = ScreenMetricsCurrent();
   const int16_t cw = m.clientWidth, top = m.drawTop, bottom = m.drawBottom, ch = m.clientHeight;
   const int16_t g = kLayoutMargin, gap = kLayoutGap;
   ViewRect rects[3];
@@ -555,8 +555,8 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
     ~Guard() { flag = false; }
   } guard{v.scrollBusy};
 
-  const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
-  const shell::InputState& in = shell::InputStateCurrent();
+  const ScreenMetrics& m = ScreenMetricsCurrent();
+  const InputState& in = InputStateCurrent();
   int16_t point[2] = {in.mouseX, in.mouseY};
   int16_t window = 0, found = 0;
   float scale = 0;
@@ -580,7 +580,7 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
   } else {
     if (ViewWindowManage(5, &window, point, &found) != 0) return 1;
     ViewSelect(window);
-    const bool ctrl = shell::KeyStateGet(1) == 1;
+    const bool ctrl = KeyStateGet(1) == 1;
     float factor = direction < 0 ? (ctrl ? kWheelFactorCtrl : kWheelFactor)
                                  : (ctrl ? 1.0f / kWheelFactorCtrl : 1.0f / kWheelFactor);
     if (factor <= 1.0f) {
@@ -604,7 +604,7 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
 }
 
 int16_t ScreenScaleRect(int16_t a, int16_t b, int16_t c, int16_t d, int16_t out[4]) {
-  const double s = shell::ScreenMetricsCurrent().interfaceScale;
+  const double s = ScreenMetricsCurrent().interfaceScale;
   out[0] = Trunc16(a * s);
   out[1] = Trunc16(b * s);
   out[2] = Trunc16(c * s);

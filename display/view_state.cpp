@@ -14,7 +14,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/store_display_standin.h"
+#include "store/drawing_attributes.h"
 #include "display/view.h"
 #include "platform/ui/window.h"
 #include "store/le_codec.h"
@@ -117,7 +117,6 @@ void ViewStatePack(uint8_t* b) {
   BoxPut(b + kWorldAt + 16 * kViewStateRows, t.testBox);
   LeShortPut(b + kOptionAt, gKept.displayOption);
   LeShortPut(b + kOption2At, gKept.displayOption2);
-  ViewStateRecordMirror(b);
 }
 
 void ViewStateUnpack(const uint8_t* b) {

@@ -2,20 +2,20 @@
 // utility group and the pattern-file commands open (1) and save under a name
 // (4, 14) with the platform's file dialogs in place of the folder and file
 // lists, each ending in the pattern-file command of save_dispatch.h.
-// Calls up: macros/var_panel_standin.h (the pattern-variable panel is hidden
-// while a pattern-file command runs).
+// The screen side (the redraw after an item, the pattern-variable panel
+// hidden while a pattern-file command runs) is the registered one of
+// file_screen.h.
 #include "files/file_utility_standin.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "display/view.h"
 #include "files/file_ops.h"
+#include "files/file_screen.h"
 #include "files/pattern_info.h"
 #include "files/pattern_source.h"
 #include "files/save_dispatch.h"
-#include "macros/var_panel_standin.h"
 #include "platform/encoding.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
@@ -204,18 +204,19 @@ int16_t FileUtilityRun(int16_t item) {
   int16_t status = 1;
   if (item >= 10 && item <= 19) status = PatternFileCommand(static_cast<int16_t>(item - 10 + 4));
   if (item >= 50 && item <= 59) status = PatternFileCommand(static_cast<int16_t>(item - 50));
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  if (FileScreen().viewsRedraw) FileScreen().viewsRedraw();
   return status;
 }
 
 int16_t PatternFileCommand(int16_t type) {
   ++gUtility.commandCalls;
   gUtility.lastMode = type;
-  macros::VarPanelDraw(11);
+  const FileCommandScreen& screen = FileScreen();
+  if (screen.variablePanel) screen.variablePanel(false);
   int16_t status = 1;
   if (type == 1) status = PatternOpen();
   if (type == 4 || type == 14) status = PatternSaveAs(type);
-  macros::VarPanelDraw(12);
+  if (screen.variablePanel) screen.variablePanel(true);
   return status;
 }
 

@@ -1,7 +1,6 @@
-// Loading a saved pattern (see pattern_load.h).
-// Calls up: display/draw_attrs.h and display/pick.h (size list, current
-// attributes, piece extents), shell/size_bar_standin.h (the size bar),
-// notches/ref_index_rebuild.h (the element reference index).
+// Loading a saved pattern (see pattern_load.h). The size list, the size bar
+// and the reference index of the new pattern are rebuilt by the listeners of
+// the store's announcement of a loaded drawing (store/element_events.h).
 #include "files/pattern_load.h"
 
 #include <cmath>
@@ -9,24 +8,22 @@
 #include <cstring>
 #include <string>
 
-#include "display/draw_attrs.h"
-#include "display/pick.h"
-#include "display/store_display_standin.h"
 #include "files/file_ops.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
 #include "files/pattern_source.h"
 #include "files/pattern_word.h"
-#include "macros/pattern_variables_standin.h"
-#include "notches/ref_index_rebuild.h"
-#include "shell/size_bar_standin.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "messages/message_text.h"
+#include "store/drawing_attributes.h"
+#include "store/element_events.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_blocks.h"
+#include "store/environment_records.h"
+#include "store/pick_grid.h"
 #include "store/le_codec.h"
 #include "store/undo_journal.h"
 #include "store/work_file.h"
@@ -53,7 +50,7 @@ void AttributesClamp(int16_t kind, int16_t* attrs) {
 // Named areas read from a file: an impossible count empties the table, areas
 // with coordinates beyond any drawing are dropped and the rest close up.
 void AreaTableClean() {
-  display::AreaTable& t = display::AreaTableMain();
+  store::AreaTable& t = store::AreaTableMain();
   if (t.count > 120 || t.count < 0) {
     t.count = 0;
     return;
@@ -199,8 +196,8 @@ void ResetCountShow(const char* key, int16_t count) {
 void TextSettingsClamp() {
   int16_t shorts[4] = {};
   float reals[7] = {};
-  display::TextSettingsAccess(-1, shorts);
-  display::TextSettingsAccess(-2, reals);
+  store::TextSettingsAccess(-1, shorts);
+  store::TextSettingsAccess(-2, reals);
   if (shorts[0] != 1) shorts[0] = 0;
   if (shorts[1] < 0) shorts[1] = 0;
   for (int i : {2, 3})
@@ -210,8 +207,8 @@ void TextSettingsClamp() {
   if (!(reals[3] >= 0.001f && reals[3] <= 999.0f)) reals[3] = 1.2f;
   for (int i : {4, 5, 6})
     if (!(reals[i] >= 0.0f && reals[i] <= 360.0f)) reals[i] = 0.0f;
-  display::TextSettingsAccess(-3, shorts);
-  display::TextSettingsAccess(-4, reals);
+  store::TextSettingsAccess(-3, shorts);
+  store::TextSettingsAccess(-4, reals);
 }
 
 int16_t LoadMatchMarksReset() { return g_matchMarks; }
@@ -260,7 +257,7 @@ int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
     AreaTableClean();
     // The side-file flags came with the environment's 20-byte block (zero
     // for files older than 10010, whose block the reader clears).
-    const uint8_t* tail = macros::VarTablesGet().tail;
+    const uint8_t* tail = store::VarTablesGet().tail;
     for (int i = 0; i < kSideFileFlagCount; ++i)
       SideFileFlags()[i] = store::LeShortGet(tail + 2 * i);
   }
@@ -274,19 +271,20 @@ int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
   const int16_t table = store::WorkFileSlot(2).reserved;
   PatternInfo().sizeTableNumber = table >= 1 && table <= 100 ? table : 0;
   PatternFilesOpenClose(kPatternClose, folder, name, nullptr);
-  // The sizes and references of the new pattern.
-  display::SizeListBuild(display::SizeListMode());
-  shell::ViewSizeBarRun(21, 0);
+  // The sizes, the size bar and the references of the new pattern.
+  store::ElementEvent loaded;
+  loaded.kind = store::ElementEventKind::DrawingLoaded;
+  loaded.flag = mode;
+  store::ElementEventAnnounce(loaded);
   if (g_matchMarks > 0) ResetCountShow("aijinit", g_matchMarks);
   if (g_sewingLines > 0) ResetCountShow("sewinit", g_sewingLines);
-  notches::RefIndexRebuild();
   if (mode != 4) PatternLoadFinish();
   store::UndoControl(0, 0);
   store::WorkFileModifiedFlag(0);
-  display::PieceExtentFlagSet();
+  store::PieceExtentFlagSet();
   TextSettingsClamp();
-  display::DrawAttrsCurrent().colour = 7;
-  display::DrawAttrsCurrent().lineStyle = 1;
+  store::DrawAttrsCurrent().colour = 7;
+  store::DrawAttrsCurrent().lineStyle = 1;
   return status;
 }
 

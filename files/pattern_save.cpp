@@ -19,7 +19,7 @@
 #include "files/pattern_source.h"
 #include "files/pattern_word.h"
 #include "files/save_dispatch.h"
-#include "macros/pattern_variables_standin.h"
+#include "store/environment_records.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
@@ -409,7 +409,7 @@ void FileRemove(const std::string& path) { std::remove(platform::NativePath(path
 // The side-file flags are kept by the archive code and stored in the
 // environment's 20-byte block.
 void SideFlagsToEnvironment() {
-  uint8_t* tail = macros::VarTablesGet().tail;
+  uint8_t* tail = store::VarTablesGet().tail;
   for (int i = 0; i < kSideFileFlagCount; ++i) store::LeShortPut(tail + 2 * i, SideFileFlags()[i]);
 }
 

@@ -2,10 +2,10 @@
 // Calls up into: shell (environment.h: UnitScale).
 #include "geometry/units.h"
 
-#include "shell/environment.h"
+#include "store/environment_settings.h"
 
 namespace geometry {
 
-float UnitFactor() { return shell::UnitScale(); }
+float UnitFactor() { return store::UnitScale(); }
 
 }  // namespace geometry

@@ -23,7 +23,7 @@
 #include "shell/page_draw_internal.h"
 #include "store/file_io.h"
 #include "store/screen_services.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 
 namespace shell {
@@ -121,7 +121,7 @@ store::ValueHandle WorldPoint(int x, int y) {
   int16_t s[2] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
   geometry::PointF w{};
   display::ViewWorldToScreen(2, &w, s);
-  return store::PointValueMake(w.x, w.y);
+  return geometry::PointValueMake(w.x, w.y);
 }
 
 int16_t Paint(int16_t type, const std::string& path, const ui::Rect& box) {
@@ -271,7 +271,7 @@ int16_t DrawPictures(DrawPass& p) {
   Paint(type, workingPath, box);
   const store::ValueHandle a = WorldPoint(box.left - kFramePixels, box.bottom + kFramePixels);
   const store::ValueHandle b = WorldPoint(box.right + kFramePixels, box.top - kFramePixels);
-  p.result = store::PictureValueMake(type, a, b, name);
+  p.result = geometry::PictureValueMake(type, a, b, name);
   return kPassCommit;
 }
 

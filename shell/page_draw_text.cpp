@@ -4,10 +4,11 @@
 // operations (editing/).
 #include "display/draw_attrs.h"
 #include "editing/draw_services_standin.h"
+#include "geometry/value_decode.h"
 #include "shell/command_table.h"
 #include "shell/input_step.h"
 #include "shell/page_draw_internal.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 
 namespace shell::page_draw {
@@ -58,7 +59,7 @@ int16_t DrawTexts(DrawPass& p) {
       TextModeForce();
       // Clicked points come as screen pick positions; a text anchors on a
       // plain point value.
-      p.result = store::TextValueMake(v1, store::ValueListResolve(v2), store::ValueEmpty());
+      p.result = geometry::TextValueMake(v1, geometry::ValueListResolve(v2), store::ValueEmpty());
       return Has(p.result) ? kPassCommit : kPassEnd;
     case 2:
     case 3:

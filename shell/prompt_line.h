@@ -6,10 +6,12 @@
 
 #include <cstdint>
 
+#include "display/entry_box.h"
+
 namespace shell {
 
-constexpr int kPromptLineMax = 160;    // characters the line can hold at most
-constexpr int kEntryBoxTextMax = 256;  // bytes of the entry-box text
+constexpr int kPromptLineMax = 160;  // characters the line can hold at most
+using display::kEntryBoxTextMax;     // bytes of the entry-box text
 
 // Mode 0 reset to the prefix; 1 append length bytes in colour n; 2 remember
 // the length in slot n; 3 redraw; -1 delete the last character (never into

@@ -14,6 +14,7 @@
 
 #include "display/input_wait.h"
 #include "display/panels.h"
+#include "display/value_codes.h"
 #include "macros/macro_answers_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "platform/ui/dialogs.h"
@@ -121,7 +122,7 @@ int16_t ChoiceBoxRun(const char* message, const char* title, const char* buttons
   int16_t item = 0;
   const store::ValueHandle command = display::PanelsWait(0, &panel, &item);
   macro.mode = macroMode;
-  if (store::ValueCommandCode(3, command) != 0) return kChoiceCommandEnded;
+  if (display::ValueCommandCode(3, command) != 0) return kChoiceCommandEnded;
   if (defaultButton != 0 && item == 0) item = defaultButton;
   if (item <= 0) return item;
   if (macro.mode == 1 && macro.runState == 0 && item <= static_cast<int16_t>(answers.size())) {
@@ -180,9 +181,9 @@ int16_t StdPromptAsk(int16_t kind, char* answer, store::ValueHandle* value) {
     if (value != nullptr) *value = v;
     return 0;
   }
-  store::ValueCommandCode(1);
+  display::ValueCommandCode(1);
   const store::ValueHandle v = InputStepText(0, -1, question.c_str());
-  if (store::ValueCommandCode(3, v) != 0) return 99;
+  if (display::ValueCommandCode(3, v) != 0) return 99;
   char buffer[256] = {};
   int16_t length = 0;
   if (store::ValueStringGet(v, buffer, length) != 0 || length <= 0) return 1;

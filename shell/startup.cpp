@@ -14,11 +14,30 @@
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
+#include "display/entry_box.h"
 #include "display/font_list_standin.h"
+#include "display/joint_neighbours.h"
 #include "display/layer_file_standin.h"
+#include "display/operation_services.h"
+#include "display/panel_dialog.h"
 #include "display/panels.h"
 #include "display/screen_palette.h"
-#include "display/store_display_standin.h"
+#include "display/store_listener.h"
+#include "display/value_codes.h"
+#include "display/view_state.h"
+#include "files/file_screen.h"
+#include "geometry/element_extent.h"
+#include "geometry/value_joints.h"
+#include "macros/element_listener.h"
+#include "macros/macro_answers_standin.h"
+#include "plot/decor_line.h"
+#include "plot/outline_draw_standin.h"
+#include "shell/command_run.h"
+#include "shell/highlight.h"
+#include "shell/size_bar_standin.h"
+#include "shell/size_usage_standin.h"
+#include "shell/standard_prompts.h"
+#include "store/drawing_attributes.h"
 #include "display/stroke_font.h"
 #include "display/view.h"
 #include "easyorder/easy_grade_standin.h"
@@ -62,9 +81,13 @@
 #include "shell/prompt_line.h"
 #include "shell/skin.h"
 #include "shell/toolbar.h"
+#include "store/element_events.h"
+#include "store/element_ops.h"
 #include "store/environment_blocks.h"
+#include "store/pick_grid.h"
+#include "store/result_stage.h"
 #include "store/screen_services.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 #include "store/undo_journal.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
@@ -189,7 +212,7 @@ int16_t CommandLineParse(const char* line) {
 
 // The named area of view 1, then every size shown in it.
 void AreaShow(const char* name) {
-  const display::AreaTable& t = display::AreaTableMain();
+  const store::AreaTable& t = store::AreaTableMain();
   const int count = t.count < 0 ? 0 : (t.count > 120 ? 120 : t.count);
   for (int i = 0; i < count; ++i) {
     char key[13] = {};
@@ -340,10 +363,91 @@ void DeviceFoldersDefault() {
 }
 }  // namespace
 
+// ---- the handlers of the lower modules ----------------------------------------
+
+void HandlersRegister() {
+  // What the store announces, in listener order: the counts, the screen, the
+  // pattern variables, the reference index, the size bar.
+  store::ElementEventHandlerSet(store::ElementListener::SizeUsage, SizeUsageEventCount);
+  store::ElementEventHandlerSet(store::ElementListener::Display, display::StoreEventHandle);
+  store::ElementEventHandlerSet(store::ElementListener::Macros, macros::StoreEventHandle);
+  store::ElementEventHandlerSet(store::ElementListener::Notches, [](const store::ElementEvent& e) {
+    using Kind = store::ElementEventKind;
+    if (e.kind == Kind::StepUndone || e.kind == Kind::StepRedone || e.kind == Kind::DrawingLoaded)
+      notches::RefIndexRebuild();
+  });
+  store::ElementEventHandlerSet(store::ElementListener::Shell, [](const store::ElementEvent& e) {
+    if (e.kind == store::ElementEventKind::DrawingLoaded) ViewSizeBarRun(21, 0);
+  });
+
+  // The store's questions: an element's box, the work file a window shows,
+  // the running command, the windows of the view-state block, the result
+  // stage.
+  store::ElementExtentFunctionSet(geometry::ElementExtentFloats);
+  store::ViewWorkFileAccessorSet(display::ViewWorkFile);
+  store::UndoCommandSourceSet([] {
+    const CommandTriple c = CurrentCommandTriple();
+    return store::UndoCommand{c.page, c.group, c.item, CommandNestingDepth()};
+  });
+  store::ViewStateCodecSet({display::ViewStatePack, display::ViewStateUnpack});
+  store::ResultStageSet({HighlightListDraw, ListElementsDelete});
+
+  // The geometry kernel's neighbours at a joint come from a pick on the screen.
+  geometry::JointNeighboursFinderSet(display::JointNeighboursFind);
+
+  // The display's calls into the shell and the operation modules.
+  display::EntryBoxHandlersSet({EntryBoxRun, EntryBoxMode, EntryBoxText});
+  display::CommandCodeActionsSet({
+      [](int16_t event) { return PopupMenuRun(5, event); },
+      [](int16_t n) {
+        const store::ValueHandle number = CurrentNumberValue();
+        if (n == 40)
+          CommandRun(0, "v", 1);
+        else
+          CommandRun(n, "", 0);
+        CurrentNumberValueSet(number);
+      },
+      [](store::ValueHandle list) { HighlightListDraw(list); },
+      [](store::ValueHandle list, int16_t colour) { HighlightColourDraw(list, colour); },
+  });
+  display::OutlineDrawerSet([](int16_t kind, const float* data, const int16_t* record) {
+    if (kind == 41) return plot::OutlineValueDraw(data, record);
+    if (kind == 42) return plot::OutlineHatchDraw(data, record);
+    return plot::OutlinePathDraw(data, record);
+  });
+  display::DecorLineDrawerSet(plot::DecorLineDcDraw);
+  display::GradingLabelServicesSet({
+      [] { return grading::GradingCutDisplay(1, 0); },
+      grading::SizeDiffDisplayOption,
+      [](int16_t kind, const float* values, float* difference) {
+        grading::SizeDifferenceTable(4, kind, values, difference);
+      },
+  });
+  display::MacroAnswerServicesSet({macros::MacroLineEdit, macros::MacroPlaybackToken});
+
+  // The screen side of the pattern-file commands.
+  files::FileCommandScreenSet({
+      [] { display::ViewRedraw(1, 0, nullptr, 0.0f); },
+      [](bool shown) { macros::VarPanelDraw(shown ? 12 : 11); },
+      [] {
+        display::ViewSizesShow(1, 0, 1, 199);
+        display::ViewRedraw(3, 0, nullptr, 0.0f);
+      },
+      [] { return display::PanelDialogRun("sys$fund", 0, 0, nullptr, 0, nullptr, 0, nullptr); },
+      [](int16_t field, const char* label, int16_t length, float number) {
+        PromptNumberField(field, label, length, number);
+      },
+      [] { IoErrorShow(1); },
+      SizeUsageGet,
+      display::SizeListEntry,
+  });
+}
+
 int16_t SessionStart() {
+  HandlersRegister();
   if (SkinLoad() != 0) return 1;
-  store::RubberPenSelect(0, 0, 0);
-  store::RubberBandMode(-1);
+  display::RubberPenSelect(0, 0, 0);
+  display::RubberBandMode(-1);
   files::PortSettingsRun(0);
   files::FolderPair& remembered = files::WorkFolderRemembered();
   remembered = files::FolderPair{};
@@ -378,7 +482,7 @@ int16_t SessionStart() {
   grading::GradingCorrectionMode() = 0;
   display::FontListBegin();
   display::DrawFontSettingLoad();
-  store::ValueCommandCode(0, store::ValueHandle{});
+  display::ValueCommandCode(0, store::ValueHandle{});
   editing::GradedCheckNotice(0, 0);
   macros::VarTablesReset();
   macros::VarCalcRun(0, 0, 0);
@@ -398,7 +502,7 @@ int16_t SessionEnd() {
   for (int port = 1; port <= kSerialPorts; ++port)
     if (st.serialOpen[port - 1] != 0) plot::SerialPortClose(static_cast<int16_t>(port));
   if (macros::MacroState().mode == 1) macros::MacroBuffersFree();
-  store::RubberPenSelect(-1, 0, 0);
+  display::RubberPenSelect(-1, 0, 0);
   display::StrokeFontGlyphIo(-2);
   plot::PlotLayoutFileAccess(-1);
   plot::PlotWorkFileAccess(-1);

@@ -19,6 +19,7 @@
 #include "display/panels.h"
 #include "display/pick_option_standin.h"
 #include "display/screen_palette.h"
+#include "display/value_codes.h"
 #include "display/view.h"
 #include "editing/system_commands_standin.h"
 #include "files/file_utility_standin.h"
@@ -291,7 +292,7 @@ int16_t PopupMenuTest() {
     const store::ValueHandle command = display::PanelsWait(0, &panel, &item);
     if (!store::ValueIsEmpty(command)) {
       // A view command chosen over the screen is carried out; the screen closes.
-      store::ValueCommandCode(3, command);
+      display::ValueCommandCode(3, command);
       return 1;
     }
     if (item <= 0) return 1;

@@ -28,12 +28,9 @@
 // | 66 | short | o, geometry items of 4 bytes saved |
 // | 68 | 2m + 4o | count block, then geometry |
 //
-// Calls up: display::PickGridCells, display::PieceExtent,
-// display::PieceExtentFlagSet (display/pick.h), display::ViewDrawElements
-// (display/element_draw.h),
-// shell::SizeUsageCount, shell::CurrentCommandTriple,
-// shell::CommandNestingDepth, messages::MessageLinesGet (shell/),
-// notches::RefIndexRebuild, files::DiskSpaceQuery, platform::ui message boxes.
+// Elements brought back or taken away by a step, and the step as a whole, are
+// announced to the store's listeners (element_events.h); the command a step
+// belongs to comes from the registered command source.
 #include "store/undo_journal.h"
 
 #include <algorithm>
@@ -41,22 +38,20 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
-#include "display/element_draw.h"
-#include "display/pick.h"
-#include "files/disk_space.h"
-#include "notches/ref_index_rebuild.h"
+#include "messages/message_text.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
-#include "shell/command_state.h"
-#include "messages/message_text.h"
-#include "shell/size_usage_standin.h"
+#include "store/element_events.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/le_codec.h"
 #include "store/par_file.h"
+#include "store/pick_grid.h"
 #include "store/work_file.h"
 
 namespace store {
@@ -109,7 +104,8 @@ struct Journal {
   int16_t snapshot[kSnapshotShorts] = {};
   int32_t lastSizes[kLastSizes] = {};
   int16_t commandDepth = 0;
-  shell::CommandTriple command;
+  UndoCommand command;
+  UndoCommandSource commandSource;
   std::vector<int16_t> counts;
   std::vector<float> geometry;
   // Settings.
@@ -357,18 +353,26 @@ void ElementRevive(const ImageHeader& h) {
   ElementEntryRawIo(1, kEntryWrite, n, &kind, entry);
   PickCellsSet(n, -1, -1);
   RetiredSpaceSet(n, 0);
-  display::ViewDrawElements(2, 0, n, -1);
   WorkFile& wf = WorkFileSlot(1);
   --wf.retiredCount;
   ++wf.liveCount;
-  shell::SizeUsageCount(1, 1, entry[2]);
+  ElementEvent event;
+  event.kind = ElementEventKind::Stored;
+  event.number = n;
+  event.size = entry[2];
+  event.quiet = true;
+  ElementEventAnnounce(event);
 }
 
 // Takes an element away again: a store undone or a deletion redone. Its
 // entry becomes free.
 void ElementRemove(const ImageHeader& h) {
   const int16_t n = static_cast<int16_t>(h.number < 0 ? -h.number : h.number);
-  display::ViewDrawElements(2, 0, n, 0);
+  ElementEvent event;
+  event.kind = ElementEventKind::Deleting;
+  event.number = n;
+  event.quiet = true;
+  ElementEventAnnounce(event);
   uint8_t entry[kEntrySize];
   std::memcpy(entry, h.entry, kEntrySize);
   int16_t kind = 0;
@@ -378,7 +382,9 @@ void ElementRemove(const ImageHeader& h) {
   WorkFile& wf = WorkFileSlot(1);
   ++wf.retiredCount;
   --wf.liveCount;
-  shell::SizeUsageCount(2, 1, entry[2]);
+  event.kind = ElementEventKind::Deleted;
+  event.size = entry[2];
+  ElementEventAnnounce(event);
 }
 
 // Puts an entry image back, keeping where the element's data lies now.
@@ -395,8 +401,8 @@ void EntryRestore(const ImageHeader& h) {
 }
 
 void ExtentRecompute() {
-  display::PieceExtentFlagSet();
-  display::PieceExtent(1);
+  PieceExtentFlagSet();
+  PieceExtent(1);
 }
 
 void FileRecreate() {
@@ -492,9 +498,11 @@ int16_t UndoJournalOpen() {
   }
   journal.fileOpen = true;
   journal.maxSize = kMaxJournalSize;
-  int64_t total = 0;
-  int64_t free = 0;
-  files::DiskSpaceQuery(0, journal.path.c_str(), &total, &free);
+  uint64_t freeBytes = 0, totalBytes = 0;
+  if (platform::DiskSpaceGet(journal.path, &freeBytes, &totalBytes) != 0)
+    freeBytes = totalBytes = 0;
+  const auto total = static_cast<int64_t>(totalBytes);
+  const auto free = static_cast<int64_t>(freeBytes);
   const int64_t share = total / 100 * 5;
   if (share > kMinJournalSize && share < journal.maxSize) journal.maxSize = share;
   const int64_t half = free / 2;
@@ -503,7 +511,7 @@ int16_t UndoJournalOpen() {
   journal.geometry.assign(kUndoGeometryItems, 0.0f);
   journal.enabled = true;
   journal.commandDepth = 0;
-  journal.command = shell::CommandTriple{};
+  journal.command = UndoCommand{};
   UndoJournalReset();
   return 0;
 }
@@ -532,8 +540,8 @@ void UndoJournalReset() {
 // ---- recording ----------------------------------------------------------------
 
 void UndoStepBegin() {
-  const shell::CommandTriple c = shell::CurrentCommandTriple();
-  const int16_t depth = shell::CommandNestingDepth();
+  const UndoCommand c = journal.commandSource ? journal.commandSource() : UndoCommand{};
+  const int16_t depth = c.depth;
   // Undo and redo chosen inside another command must not close that
   // command's step: they act on the steps before it.
   if (c.page == 0 && c.group == 5 && (c.item == 2 || c.item == 3) && depth > 1) return;
@@ -648,8 +656,7 @@ void UndoExchangeRecord(int16_t p, int16_t q) {
     if (cells[0] == 0 && cells[1] == 0) {
       float extent[4] = {};
       ElementDataRead(entryQ, kind, extent);
-      display::PickGridCells(1, geometry::BoundBox{extent[0], extent[1], extent[2], extent[3]},
-                             cells);
+      PickGridCells(1, extent, cells);
       ElementPickCellsSet(absQ, cells);
     }
     RetiredSpaceSet(absQ, 0);
@@ -832,7 +839,9 @@ int16_t UndoControl(int16_t mode, int16_t n) {
         UndoStepBack();
       else
         UndoStepForward();
-      notches::RefIndexRebuild();
+      ElementEvent event;
+      event.kind = mode == 2 ? ElementEventKind::StepUndone : ElementEventKind::StepRedone;
+      ElementEventAnnounce(event);
       return 0;
     }
     case 4:
@@ -858,6 +867,8 @@ int16_t UndoControl(int16_t mode, int16_t n) {
     }
   }
 }
+
+void UndoCommandSourceSet(UndoCommandSource source) { journal.commandSource = std::move(source); }
 
 int16_t UndoLevels() { return journal.levels; }
 int16_t UndoNoReuseFlag() { return journal.noReuse; }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace store {
 
@@ -38,6 +39,20 @@ int16_t UndoJournalOpen();
 // Closes and deletes the file.
 void UndoJournalClose();
 void UndoJournalReset();
+
+// What a step keeps of the command it belongs to: its triple (page, group,
+// item) and how deeply it runs nested in other commands.
+struct UndoCommand {
+  int16_t page = 0;
+  int16_t group = 0;
+  int16_t item = 0;
+  int16_t depth = 0;
+};
+// The running command, as the shell's command state knows it; the shell
+// registers it at start-up. Without it every step belongs to no command at
+// depth 0.
+using UndoCommandSource = std::function<UndoCommand()>;
+void UndoCommandSourceSet(UndoCommandSource source);
 
 void UndoStepBegin();
 void UndoStepClose();

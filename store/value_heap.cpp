@@ -3,13 +3,12 @@
 // record transfers and the handle codecs. Values are never freed one by one:
 // a pass of the main loop drops everything a command made by lowering the
 // top to a mark.
-// Calls up: shell::HighlightModeSet (shell/highlight.h) — every heap control
-// call resets the result stage's mode.
+// Every heap control call resets the result stage's mode.
 #include "store/value_heap.h"
 
 #include <cstring>
 
-#include "shell/highlight.h"
+#include "store/result_stage.h"
 #include "store/file_io.h"
 #include "store/le_codec.h"
 #include "store/par_file.h"
@@ -94,7 +93,7 @@ int16_t ValueRecordShort(const uint8_t* rec, int field) { return LeShortGet(rec 
 float ValueRecordFloat(const uint8_t* rec, int field) { return LeFloatGet(rec + 4 * field); }
 
 int16_t ValueHeapControl(int16_t mode) {
-  shell::HighlightModeSet(0);
+  HighlightModeSet(kHighlightDraw);
   switch (mode) {
     case -1: {
       if (heap.file >= 0) {

@@ -17,7 +17,7 @@
 #include "shell/command_table.h"
 #include "shell/environment.h"
 #include "store/element_ops.h"
-#include "store/piece_outline.h"
+#include "geometry/piece_outline.h"
 #include "store/undo_journal.h"
 #include "store/value_heap.h"
 #include "store/work_file.h"
@@ -63,13 +63,13 @@ BENCHMARK(BM_ContourTrace2000)->Unit(benchmark::kMillisecond);
 
 void BM_PieceOutline200(benchmark::State& state) {
   std::vector<int16_t> numbers = PolygonStore(200);
-  store::PieceJoinToleranceRefresh();
+  geometry::PieceJoinToleranceRefresh();
   std::vector<int16_t> out(256);
-  store::ElementNumberList in{static_cast<int32_t>(numbers.size()), numbers.data(),
-                              static_cast<int32_t>(numbers.size())};
-  store::ElementNumberList result{0, out.data(), static_cast<int32_t>(out.size())};
+  geometry::ElementNumberList in{static_cast<int32_t>(numbers.size()), numbers.data(),
+                                 static_cast<int32_t>(numbers.size())};
+  geometry::ElementNumberList result{0, out.data(), static_cast<int32_t>(out.size())};
   for (auto _ : state) {
-    const int16_t rc = store::PieceContourElements(0, 0, 1, 1, 0, &in, &result);
+    const int16_t rc = geometry::PieceContourElements(0, 0, 1, 1, 0, &in, &result);
     benchmark::DoNotOptimize(rc);
   }
   state.counters["elements"] = static_cast<double>(result.count);

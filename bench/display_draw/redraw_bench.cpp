@@ -22,7 +22,7 @@
 #include "shell/command_table.h"
 #include "store/element_ops.h"
 #include "store/screen_services.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 #include "store/undo_journal.h"
 #include "store/work_file.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "display/store_display_standin.h"
+#include "store/drawing_attributes.h"
 #include "files/folders_standin.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
@@ -58,7 +58,7 @@ void StoreOne(int16_t kind, const std::vector<float>& rec, const std::vector<int
 void PatternMake() {
   store::WorkFilesReset();
   store::EnvironmentStateReset();
-  display::StoreDisplayStandinReset();
+  store::DrawingRecordsReset();
   macros::PatternVariablesStandinReset();
   shell::SizeUsageStandinReset();
   store::UndoControl(7, -1);

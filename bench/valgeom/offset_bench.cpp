@@ -13,7 +13,7 @@
 #include "geometry/curve.h"
 #include "geometry/records.h"
 #include "geometry/value_offsets.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
 
@@ -46,7 +46,7 @@ ValueHandle WavyCurve(int n, float x0, float y0) {
   for (int k = 0; k < n; ++k)
     points.push_back(PointF{x0 + 2.0f * k, y0 + 1.5f * static_cast<float>(std::sin(k * 0.7))});
   points.push_back(PointF{});
-  return store::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(n), points.data());
+  return geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(n), points.data());
 }
 
 void BM_CurveOffset15(benchmark::State& state) {
@@ -71,16 +71,16 @@ void BM_ChainItemsOffset100(benchmark::State& state) {
   for (int k = 0; k < 100; ++k) {
     ValueHandle item;
     if (k % 2 == 0)
-      item = store::LineValueFromCoords(x, 0, x + 4, 0);
+      item = geometry::LineValueFromCoords(x, 0, x + 4, 0);
     else
       item = WavyCurve(5, x, 0);
-    if (k % 3 == 0 && k % 2 == 0) item = store::LineValueFromCoords(x + 4, 0, x, 0);
+    if (k % 3 == 0 && k % 2 == 0) item = geometry::LineValueFromCoords(x + 4, 0, x, 0);
     x += k % 2 == 0 ? 4.0f : 8.0f;
     items.push_back(item);
   }
   ValueHandle chain = store::ValueListCombine(items[0]);
   for (size_t k = 1; k < items.size(); ++k) chain = store::ValueListAppend(chain, items[k]);
-  const ValueHandle start = store::PointValueMake(0, 0);
+  const ValueHandle start = geometry::PointValueMake(0, 0);
   store::ValueHeapControl(3);
   const float width[2] = {1.0f, 1.0f};
   for (auto _ : state) {

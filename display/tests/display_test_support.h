@@ -10,18 +10,28 @@
 #include <string>
 
 #include "display/draw_attrs.h"
+#include "display/joint_neighbours.h"
+#include "display/operation_services.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
+#include "display/store_listener.h"
 #include "display/view.h"
 #include "display/view_bridge.h"
+#include "display/view_state.h"
 #include "files/size_table_standin.h"
+#include "geometry/element_extent.h"
+#include "geometry/value_joints.h"
 #include "platform/ui/record.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
 #include "messages/message_text.h"
-#include "shell/environment.h"
-#include "shell/input_state.h"
-#include "shell/real_size_standin.h"
+#include "store/element_events.h"
+#include "store/element_ops.h"
+#include "store/environment_blocks.h"
+#include "store/environment_settings.h"
+#include "store/pick_grid.h"
+#include "display/input_state.h"
+#include "display/real_size_standin.h"
 #include "store/screen_services.h"
 #include "store/value_heap.h"
 #include "store/work_file.h"
@@ -30,10 +40,43 @@ namespace disptest {
 
 namespace ui = platform::ui;
 
+// The grading module's value-label settings as a test sets them: the cut-line
+// display switch (on) and the display option (1); rows are the values.
+struct GradingLabelsForTest {
+  int16_t cutDisplay = 1;
+  int16_t option = 1;
+};
+inline GradingLabelsForTest& GradingLabels() {
+  static GradingLabelsForTest labels;
+  return labels;
+}
+inline void GradingLabelsRegister() {
+  GradingLabels() = GradingLabelsForTest{};
+  display::GradingLabelServices services;
+  services.cutDisplay = [] { return GradingLabels().cutDisplay; };
+  services.diffDisplayOption = [] { return GradingLabels().option; };
+  display::GradingLabelServicesSet(services);
+}
+
+// The handlers the display gives the modules below it, as start-up
+// registers them: its part in the store's announcements, the element boxes
+// of the geometry kernel, the work file of each window, the windows of the
+// view-state block and the neighbours at a joint.
+inline void DisplayHandlersRegister() {
+  store::ElementEventHandlersReset();
+  store::ElementEventHandlerSet(store::ElementListener::Display, display::StoreEventHandle);
+  store::ElementExtentFunctionSet(geometry::ElementExtentFloats);
+  store::ViewWorkFileAccessorSet(display::ViewWorkFile);
+  store::ViewStateCodecSet({display::ViewStatePack, display::ViewStateUnpack});
+  geometry::JointNeighboursFinderSet(display::JointNeighboursFind);
+}
+
 inline void DisplayStateReset() {
-  shell::InputStateReset();
-  shell::RealSizeStandinReset();
-  shell::EnvironmentReset();
+  DisplayHandlersRegister();
+  GradingLabelsRegister();
+  display::InputStateReset();
+  display::RealSizeStandinReset();
+  store::EnvironmentSettingsReset();
   files::SizeCodeTableStandinReset();
   display::ViewTableReset();
   display::ScreenPaletteReset();
@@ -60,7 +103,7 @@ class DisplayTest : public ::testing::Test {
     static const bool registered =
         ui::WindowClassRegister("DisplayTest", ui::WindowProcDefault) != 0;
     (void)registered;
-    const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+    const display::ScreenMetrics& m = display::ScreenMetricsCurrent();
     window_ = ui::WindowCreate("DisplayTest", "display", {0, 0, m.clientWidth, m.clientHeight});
     ASSERT_NE(window_, 0u);
     store::ScreenWindowSet(window_);

@@ -19,20 +19,20 @@
 #include "display/element_draw.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
+#include "display/tests/display_test_support.h"
 #include "display/view.h"
 #include "files/size_table_standin.h"
-#include "grading/label_values_standin.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/record.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
 #include "messages/message_text.h"
-#include "shell/environment.h"
-#include "shell/input_state.h"
-#include "shell/real_size_standin.h"
+#include "store/environment_settings.h"
+#include "display/input_state.h"
+#include "display/real_size_standin.h"
 #include "store/element_ops.h"
 #include "store/screen_services.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 #include "store/undo_journal.h"
 #include "store/work_file.h"
 
@@ -79,16 +79,16 @@ class ElementKindsTest : public ::testing::Test {
         ui::WindowClassRegister("ElementKindsTest", ui::WindowProcDefault) != 0;
     (void)registered;
     store::ScreenServicesReset();
-    shell::InputStateReset();
-    shell::RealSizeStandinReset();
-    shell::EnvironmentReset();
+    display::InputStateReset();
+    display::RealSizeStandinReset();
+    store::EnvironmentSettingsReset();
     files::SizeCodeTableStandinReset();
     files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
     sizes.first = 1;
     sizes.last = 2;
     std::memcpy(sizes.names[0], "S     ", 6);
     std::memcpy(sizes.names[1], "M     ", 6);
-    grading::LabelValuesStandinReset();
+    disptest::GradingLabelsRegister();
     display::ViewTableReset();
     display::DrawAttrsReset();
     display::ScreenPaletteReset();
@@ -97,8 +97,8 @@ class ElementKindsTest : public ::testing::Test {
     window_ = ui::WindowCreate("ElementKindsTest", "kinds", ui::Rect{0, 0, kWidth, kHeight});
     ASSERT_NE(window_, 0u);
     store::ScreenWindowSet(window_);
-    store::RubberBandMode(-1);
-    store::RubberPenSelect(0, 0, 0);
+    display::RubberBandMode(-1);
+    display::RubberPenSelect(0, 0, 0);
     store::WorkFilesReset();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
     store::UndoControl(7, -1);
@@ -118,8 +118,8 @@ class ElementKindsTest : public ::testing::Test {
   }
   void TearDown() override {
     store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
-    store::RubberBandMode(-1);
-    store::RubberPenSelect(-1, 0, 0);
+    display::RubberBandMode(-1);
+    display::RubberPenSelect(-1, 0, 0);
     store::ScreenWindowSet(0);
     ui::WindowDestroy(window_);
     store::WorkFilesReset();

@@ -256,8 +256,8 @@ TEST_F(PanelTest, FocusMovesThroughTheFieldsRowByRowAndWrapsAround) {
 }
 
 TEST_F(PanelTest, AnswersAreRecordedAsMacroTokensAndReadBack) {
-  macros::MacroState().mode = 1;
-  macros::MacroState().runState = 0;
+  store::MacroState().mode = 1;
+  store::MacroState().runState = 0;
   struct Case {
     int16_t kind, panel, item;
     const char* text;
@@ -271,11 +271,11 @@ TEST_F(PanelTest, AnswersAreRecordedAsMacroTokensAndReadBack) {
     char text[kPanelTextMax] = {};
     if (c.text) std::memcpy(text, c.text, static_cast<size_t>(length));
     ASSERT_EQ(PanelAnswerRecord(2, &kind, &panel, &item, text, &length), 0);
-    EXPECT_EQ(macros::MacroLinesRecorded().back(), c.line);
+    EXPECT_EQ(paneltest::MacroAnswers().lines.back(), c.line);
   }
 
-  macros::MacroState().runState = 1;
-  macros::MacroPlaybackSet("t-1 n2 3.5 f4 2 m7 1 3 ! 1|5|10|x");
+  store::MacroState().runState = 1;
+  paneltest::MacroPlaybackSet("t-1 n2 3.5 f4 2 m7 1 3 ! 1|5|10|x");
   struct Play {
     int16_t status, kind, panel, item;
     const char* text;
@@ -314,8 +314,8 @@ TEST_F(PanelTest, CursorShapeFollowsThePointerInAndOutOfTheDrawingArea) {
 }
 
 TEST_F(PanelTest, PlacementCentresClampsAndRemembersByTitle) {
-  shell::ScreenMetricsCurrent().clientWidth = 1000;
-  shell::ScreenMetricsCurrent().clientBottom = 700;
+  display::ScreenMetricsCurrent().clientWidth = 1000;
+  display::ScreenMetricsCurrent().clientBottom = 700;
   PanelAreaSet(0, 700);
   PanelsReset(0);
   int16_t origin[2] = {};

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "display/tests/display_test_support.h"
+#include "geometry/value_decode.h"
 #include "platform/ui/script.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "store/element_ops.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
@@ -133,8 +134,8 @@ TEST_F(PickTest, BoxValueModeGivesTheBoxOfTheHits) {
   int16_t kind = 0;
   int16_t info[8] = {};
   float lo[4] = {}, hi[4] = {};
-  store::ValueGeometryGet(store::ValueListItems(result, 1, 1), kind, info, lo);
-  store::ValueGeometryGet(store::ValueListItems(result, 2, 2), kind, info, hi);
+  geometry::ValueGeometryGet(store::ValueListItems(result, 1, 1), kind, info, lo);
+  geometry::ValueGeometryGet(store::ValueListItems(result, 2, 2), kind, info, hi);
   EXPECT_FLOAT_EQ(lo[0], 100);
   EXPECT_FLOAT_EQ(lo[1], 100);
   EXPECT_FLOAT_EQ(hi[0], 200);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_screen.h"
 #include "files/file_utility_standin.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "platform/ui/script.h"
@@ -61,6 +62,7 @@ class FileUtility : public filestest::PatternFileTest {
     PatternFileTest::SetUp();
     files::FileUtilityStandinReset();
     platform::ui::ScriptReset();
+    files::FileCommandScreenSet(filestest::ScreenForTests());
     Store(store::kKindPoint, {10, 20}, {});
     Store(store::kKindLine, {0, 0, 30, 10}, {});
     Store(store::kKindArc, {50, 50, 20, 0, 90}, {});
@@ -68,6 +70,7 @@ class FileUtility : public filestest::PatternFileTest {
     fs::create_directories(Path("patterns"));
   }
   void TearDown() override {
+    files::FileCommandScreenSet({});
     platform::ui::ScriptReset();
     files::FileUtilityStandinReset();
     PatternFileTest::TearDown();

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "display/store_display_standin.h"
+#include "store/drawing_attributes.h"
 #include "files/folders_standin.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
@@ -394,7 +394,7 @@ TEST_F(PatternSaveLoad, Version10008SaveTellsOfLineBreaks) {
 }
 
 TEST_F(PatternSaveLoad, AreasBeyondAnyDrawingAreDroppedOnLoading) {
-  display::AreaTable& t = display::AreaTableMain();
+  store::AreaTable& t = store::AreaTableMain();
   const float boxes[3][4] = {{0, 0, 10, 10}, {0, 0, 60000, 10}, {-5, -5, 5, 5}};
   t.count = 3;
   for (int i = 0; i < 3; ++i) {
@@ -403,12 +403,12 @@ TEST_F(PatternSaveLoad, AreasBeyondAnyDrawingAreDroppedOnLoading) {
   }
   StoreLine(1, 0, 0, 10, 10);
   ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "areas"), 0);
-  t = display::AreaTable{};
+  t = store::AreaTable{};
   ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "areas"), 0);
-  ASSERT_EQ(display::AreaTableMain().count, 2);
-  EXPECT_STREQ(display::AreaTableMain().names[0], "area0");
-  EXPECT_STREQ(display::AreaTableMain().names[1], "area2");
-  EXPECT_EQ(display::AreaTableMain().boxes[1][0], -5.0f);
+  ASSERT_EQ(store::AreaTableMain().count, 2);
+  EXPECT_STREQ(store::AreaTableMain().names[0], "area0");
+  EXPECT_STREQ(store::AreaTableMain().names[1], "area2");
+  EXPECT_EQ(store::AreaTableMain().boxes[1][0], -5.0f);
 }
 
 TEST_F(PatternSaveLoad, SavedFileLaysOutHeaderEntryRecordAndArchiveLength) {

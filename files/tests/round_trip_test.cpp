@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "display/store_display_standin.h"
-#include "editing/calculator_registers_standin.h"
+#include "store/drawing_attributes.h"
+#include "store/environment_records.h"
 #include "files/folders_standin.h"
 #include "files/pattern_load.h"
 #include "files/pattern_source.h"
 #include "files/tests/pattern_file_fixture.h"
-#include "macros/pattern_variables_standin.h"
+#include "store/environment_records.h"
 #include "store/environment_blocks.h"
 #include "store/le_codec.h"
 
@@ -109,13 +109,13 @@ TEST_F(RoundTrip, EveryKindAndBlockComesBackFromEveryWriter) {
   ASSERT_EQ(before.size(), 16u);
 
   // Every environment block holds something of its own.
-  display::AreaTableMain().count = 1;
-  std::memcpy(display::AreaTableMain().names[0], "back        ", 12);
+  store::AreaTableMain().count = 1;
+  std::memcpy(store::AreaTableMain().names[0], "back        ", 12);
   store::LastPointState()[3] = 0x33;
-  editing::CalculatorRegisters()[7] = 7.5f;
+  store::CalculatorRegisters()[7] = 7.5f;
   store::EnvironmentRecordFlags()[0] = 1;
   store::EnvironmentRecord(1, 1)[119] = 0x11;
-  macros::VarTables& vars = macros::VarTablesGet();
+  store::VarTables& vars = store::VarTablesGet();
   store::LeShortPut(vars.header + 16, 1);
   vars.records[0][0][30] = 0x44;
   files::SideFileFlags()[3] = 1;  // ".gbk", no such file: only the flag travels
@@ -148,9 +148,9 @@ TEST_F(RoundTrip, EveryKindAndBlockComesBackFromEveryWriter) {
     EXPECT_EQ(store::LeShortGet(head.data() + 10), w.version);
 
     // A changed environment must come back as saved.
-    display::AreaTableMain().count = 0;
+    store::AreaTableMain().count = 0;
     store::LastPointState()[3] = 0;
-    editing::CalculatorRegisters()[7] = 0;
+    store::CalculatorRegisters()[7] = 0;
     store::EnvironmentRecord(1, 1)[119] = 0;
     vars.records[0][0][30] = 0;
     files::SideFileFlags()[3] = 0;
@@ -185,9 +185,9 @@ TEST_F(RoundTrip, EveryKindAndBlockComesBackFromEveryWriter) {
     EXPECT_EQ(after[newCurve - 1].owner, static_cast<int16_t>(15 - shift));
     EXPECT_EQ(after[newEdge - 1].owner, static_cast<int16_t>(16 - shift));
 
-    EXPECT_EQ(display::AreaTableMain().count, 1);
+    EXPECT_EQ(store::AreaTableMain().count, 1);
     EXPECT_EQ(store::LastPointState()[3], 0x33);
-    EXPECT_EQ(editing::CalculatorRegisters()[7], 7.5f);
+    EXPECT_EQ(store::CalculatorRegisters()[7], 7.5f);
     EXPECT_EQ(store::EnvironmentRecord(1, 1)[119], 0x11);
     // Variable lists and side-file flags are read from the current layout only.
     EXPECT_EQ(vars.records[0][0][30], w.version == 10010 ? 0x44 : 0);

@@ -9,6 +9,7 @@
 #include "shell/dispatcher.h"
 #include "shell/input_step.h"
 #include "shell/size_usage_standin.h"
+#include "shell/startup.h"
 #include "store/environment_blocks.h"
 #include "store/le_codec.h"
 #include "store/tests/work_store_fixture.h"
@@ -36,6 +37,7 @@ std::vector<int16_t> Elements(store::ValueHandle list) {
 
 class Dispatch : public storetest::WorkStoreTest {
  protected:
+  void ListenersRegister() override { shell::HandlersRegister(); }
   void SetUp() override {
     WorkStoreTest::SetUp();
     ASSERT_EQ(store::ValueHeapControl(0), 0);

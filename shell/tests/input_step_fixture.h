@@ -16,8 +16,10 @@
 #include "display/draw_attrs.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
+#include "display/value_codes.h"
 #include "display/view.h"
 #include "files/interface_file_run_standin.h"
+#include "geometry/value_decode.h"
 #include "macros/macro_answers_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "platform/ui/script.h"
@@ -34,6 +36,7 @@
 #include "shell/pick_values.h"
 #include "shell/popup_menu.h"
 #include "shell/prompt_line.h"
+#include "shell/startup.h"
 #include "shell/tests/table_fixture.h"
 #include "store/element_ops.h"
 #include "store/value_heap.h"
@@ -61,6 +64,7 @@ class StepTest : public ::testing::Test {
 
  protected:
   void SetUp() override {
+    HandlersRegister();
     CommandTableReset();
     EnvironmentReset();
     CommandReaderReset();
@@ -78,7 +82,7 @@ class StepTest : public ::testing::Test {
     display::ScreenPaletteReset();
     display::DrawAttrsReset();
     display::PickStateReset();
-    store::ValueCodesReset();
+    display::ValueCodesReset();
     if (ProgramTables()) {
       ProgramTablesCopy();
     } else {
@@ -228,7 +232,7 @@ class StepTest : public ::testing::Test {
       int16_t kind = 0;
       int16_t info[store::kValueGeometryInfoShorts] = {};
       float coords[store::kValueGeometryFloats] = {};
-      store::ValueGeometryGet(store::ValueListItems(list, i, i), kind, info, coords);
+      geometry::ValueGeometryGet(store::ValueListItems(list, i, i), kind, info, coords);
       out.push_back({coords[0], coords[1]});
     }
     return out;

@@ -18,9 +18,10 @@
 #include "shell/highlight.h"
 #include "shell/page_draw.h"
 #include "shell/page_draw_internal.h"
+#include "shell/startup.h"
 #include "store/element_ops.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
 
@@ -39,6 +40,7 @@ std::string Read(const fs::path& path) {
 
 class PagePictures : public storetest::WorkStoreTest {
  protected:
+  void ListenersRegister() override { shell::HandlersRegister(); }
   void SetUp() override {
     WorkStoreTest::SetUp();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
@@ -66,7 +68,8 @@ class PagePictures : public storetest::WorkStoreTest {
     RunningCommand().resultMode = 1;
     page_draw::DrawPass p;
     p.triple = {1, group, item};
-    p.v[0] = store::ValueListCombine(store::PointValueMake(0, 0), store::PointValueMake(10, 10));
+    p.v[0] =
+        store::ValueListCombine(geometry::PointValueMake(0, 0), geometry::PointValueMake(10, 10));
     return page_draw::PassRun(p);
   }
 
@@ -160,7 +163,7 @@ TEST_F(PagePictures, OpeningNeedsTheBoxAndTheSystemFolder) {
   RunningCommand().resultMode = 1;
   page_draw::DrawPass p;
   p.triple = {1, 10, 2};
-  p.v[0] = store::PointValueMake(0, 0);
+  p.v[0] = geometry::PointValueMake(0, 0);
   EXPECT_EQ(page_draw::PassRun(p), 1) << "one corner only";
   Write(source_ / "photo.jpg", "jpeg");
   files::DeviceFolderSet(files::kSystemFolder, (fs::path(folder_) / "missing").string());

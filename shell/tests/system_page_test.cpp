@@ -59,6 +59,7 @@ void ProgramWrite(const std::string& path, mode_t mode) {
 
 class SystemPage : public storetest::WorkStoreTest {
  protected:
+  void ListenersRegister() override { shell::HandlersRegister(); }
   void SetUp() override {
     WorkStoreTest::SetUp();
     previousTmp_ = getenv("TMPDIR") ? getenv("TMPDIR") : "";

@@ -1,12 +1,10 @@
 // Element operations: store and get, the store limit, retiring, updates in
-// place and by exchange, reuse of retired space, names, links and the kind
-// queries.
+// place and by exchange, reuse of retired space, links and the kind queries.
 #include "store/element_ops.h"
 
 #include <gtest/gtest.h>
 
-#include "files/pattern_word.h"
-#include "shell/size_usage_standin.h"
+#include "store/pattern_word.h"
 #include "store/le_codec.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/undo_journal.h"
@@ -65,13 +63,14 @@ TEST_F(ElementOpsTest, StoredLineReadsBackAndRetiredOneReadsAsKindZero) {
   ElementScratchBuffers& sc = ElementScratch();
   EXPECT_EQ(sc.rec[3], 4.0f);
   EXPECT_EQ(sc.attrs[kAttrColour], 5);
-  EXPECT_EQ(shell::SizeUsageGet(1, 1), 2);
+  EXPECT_EQ(Announcements(ElementEventKind::Stored), 2);
 
   ASSERT_EQ(ElementDelete(1, a), 0);
   EXPECT_EQ(Get(1, a), 0);
   EXPECT_EQ(WorkFileSlot(1).retiredCount, 1);
   EXPECT_EQ(WorkFileSlot(1).liveCount, 1);
-  EXPECT_EQ(shell::SizeUsageGet(1, 1), 1);
+  EXPECT_EQ(Announcements(ElementEventKind::Deleted), 1);
+  EXPECT_EQ(Announced().back().size, 1);
   int16_t cells[2];
   ElementPickCellsGet(a, cells);
   EXPECT_EQ(cells[0], 0);
@@ -267,45 +266,6 @@ TEST_F(ElementOpsTest, KindOfAndMarkCount) {
   }
 }
 
-TEST_F(ElementOpsTest, NamesAreFoundListedAndCleared) {
-  int16_t a = StoreLine(1, 0, 0, 1, 1);
-  int16_t b = StoreLine(1, 0, 0, 1, 2);
-  int16_t c = StoreLine(1, 0, 0, 1, 3);
-  char names[32] = {};
-  std::memcpy(names, "BACK  ", 6);
-  ElementNameQuery(2, names, &a, 0, nullptr);
-  std::memcpy(names, "SIDE  ", 6);
-  ElementNameQuery(2, names, &c, 0, nullptr);
-  std::memcpy(names, "BACK  ", 6);
-  ElementNameQuery(2, names, &b, 0, nullptr);
-  ASSERT_EQ(ElementDelete(1, b), 0);  // a retired element keeps its name but is not found
-
-  char query[16] = {};
-  std::memcpy(query, "SIDE  ", 6);
-  std::memcpy(query + 8, "BACK", 4);
-  int16_t list[200] = {};
-  int16_t count = 2;
-  ElementNameQuery(3, query, list, 0, &count);
-  EXPECT_EQ(list[0 * 100 + 0], c);
-  EXPECT_EQ(list[1 * 100 + 0], a);
-  ElementNameQuery(4, query, list, 1, &count);
-  EXPECT_EQ(list[0], c);
-  EXPECT_EQ(list[1], a);
-
-  char all[64] = {};
-  count = 0;
-  ElementNameQuery(5, all, nullptr, 0, &count);
-  EXPECT_EQ(count, 2);
-  EXPECT_EQ(std::string(all, 4), "BACK");
-  EXPECT_EQ(std::string(all + 8, 4), "SIDE");
-
-  int16_t zero = 0;
-  ElementNameQuery(7, nullptr, &zero, 0, nullptr);
-  count = 0;
-  ElementNameQuery(5, all, nullptr, 0, &count);
-  EXPECT_EQ(count, 0);
-}
-
 TEST_F(ElementOpsTest, LinkRenumberingPairsCopiedPartners) {
   int16_t a = StoreLine(1, 0, 0, 1, 1);
   int16_t b = StoreLine(1, 0, 0, 1, 2);
@@ -334,7 +294,7 @@ TEST_F(ElementOpsTest, LinkRenumberingPairsCopiedPartners) {
 TEST_F(ElementOpsTest, SavedFilesKeepTheirDataOffsetsTransformed) {
   for (int v = -32768; v <= 32767; ++v) {
     int16_t x = static_cast<int16_t>(v);
-    ASSERT_EQ(files::PatternWordTransform(2, files::PatternWordTransform(1, x)), x) << v;
+    ASSERT_EQ(store::PatternWordTransform(2, store::PatternWordTransform(1, x)), x) << v;
   }
   SecondFileKindIo(kLayoutTwoFiles);
   ASSERT_EQ(WorkFileOpenClose(2, kWorkFileCreate, folder_.c_str(), "second"), 0);
@@ -342,7 +302,7 @@ TEST_F(ElementOpsTest, SavedFilesKeepTheirDataOffsetsTransformed) {
   uint8_t raw[kEntrySize];
   int16_t kind = 0;
   ASSERT_EQ(ElementEntryRawIo(2, kEntryRead, n, &kind, raw), 0);
-  EXPECT_EQ(files::PatternWordTransform(2, LeShortGet(raw + 14)), 1);
+  EXPECT_EQ(store::PatternWordTransform(2, LeShortGet(raw + 14)), 1);
   EXPECT_EQ(raw[1], 2);  // the slot that wrote it
   EXPECT_EQ(Get(2, n), kKindLine);
   EXPECT_EQ(ElementScratch().rec[3], 4.0f);

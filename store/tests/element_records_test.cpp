@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "display/pick.h"
+#include "store/pick_grid.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
 #include "store/tests/work_store_fixture.h"
@@ -173,15 +173,15 @@ TEST_F(ElementRecordsTest, EveryKindIsWrittenByteForByteAndReadsBack) {
          ext(g);
          g.S(2).S(11).S(12).S(13);
          floats(g, 2, 50);
-         // The text's extent: its box as the display computes it from the
-         // text's geometry and counts.
+         // The text's extent: its box as the registered extent (the
+         // geometry kernel's) computes it from the text's geometry and counts.
          float text[9];
          for (int i = 0; i < 9; ++i) text[i] = 52.0f + static_cast<float>(i);
          const int16_t counts[7] = {15, 16, 17, 18, 3, 99, 0};
-         geometry::BoundBox box = geometry::kEmptyBox;
-         display::ElementExtent(32, text, counts, &box);
-         ASSERT_LT(box.xmin, box.xmax);
-         g.F(box.xmin).F(box.ymin).F(box.xmax).F(box.ymax);
+         float box[4] = {99999.9f, 99999.9f, -99999.9f, -99999.9f};
+         store::ElementExtentOf(32, text, counts, box);
+         ASSERT_LT(box[0], box[2]);
+         g.F(box[0]).F(box[1]).F(box[2]).F(box[3]);
          floats(g, 9, 52);
          g.S(14).S(15).S(16).S(17).S(18).S(3).Text("xyz", 3).S(99);
          floats(g, 14, 62);

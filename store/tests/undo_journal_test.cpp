@@ -5,8 +5,6 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
-#include "notches/ref_index_rebuild.h"
-#include "shell/command_state.h"
 #include "store/le_codec.h"
 #include "store/tests/work_store_fixture.h"
 
@@ -66,10 +64,12 @@ TEST_F(UndoJournal, AnUndoneStoreFreesTheEntryForTheNextStore) {
   int16_t n = 0;
   Command([&] { n = StoreLine(1, 0, 0, 1, 1); });
   ASSERT_EQ(n, 1);
-  const int rebuilds = notches::RefIndexRebuildCount();
+  Announced().clear();
   EXPECT_EQ(store::UndoControl(2, 0), 0);
-  EXPECT_EQ(notches::RefIndexRebuildCount(), rebuilds + 1)
-      << "the reference index follows every undo";
+  ASSERT_FALSE(Announced().empty());
+  EXPECT_EQ(Announced().back().kind, store::ElementEventKind::StepUndone)
+      << "the listeners (the reference index) hear of every undo";
+  EXPECT_EQ(Announcements(store::ElementEventKind::Deleting), 1) << "the line is erased first";
   EXPECT_EQ(KindOf(1), 0) << "the entry is free";
   EXPECT_EQ(ElementCount(), 0);
   EXPECT_EQ(store::UndoStepsAvailable(), 0);
@@ -187,12 +187,14 @@ TEST_F(UndoJournal, ACommandThatChangesNothingLeavesNoStep) {
 
 TEST_F(UndoJournal, UndoChosenInsideACommandLeavesItsStepOpen) {
   Command([] { StoreLine(1, 0, 0, 1, 1); });
-  shell::CommandStateSet(2, {0, 5, 2});
+  store::UndoCommand running{0, 5, 2, 2};
+  store::UndoCommandSourceSet([&running] { return running; });
   store::UndoControl(4, 0);
   EXPECT_EQ(store::UndoStepsAvailable(), 0) << "the interrupted command's step is still open";
-  shell::CommandStateSet(0, {});
+  running = store::UndoCommand{};
   store::UndoControl(4, 0);
   EXPECT_EQ(store::UndoStepsAvailable(), 1);
+  store::UndoCommandSourceSet(nullptr);
 }
 
 TEST_F(UndoJournal, OneStoredLineLaidOutByteByByte) {

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <vector>
 
-#include "shell/highlight.h"
+#include "store/result_stage.h"
 #include "store/tests/value_test_support.h"
 
 namespace store::testing {
@@ -204,9 +204,9 @@ TEST_F(ValueHeap, HandlesPackAndTravelAsRecords) {
 
 TEST_F(ValueHeap, EveryControlCallResetsTheResultMode) {
   for (int16_t mode : {1, 2, 3, 4, 9}) {
-    shell::HighlightModeSet(1);
+    HighlightModeSet(kHighlightStore);
     ValueHeapControl(mode);
-    EXPECT_EQ(shell::HighlightModeGet(), 0) << mode;
+    EXPECT_EQ(HighlightModeGet(), kHighlightDraw) << mode;
   }
 }
 

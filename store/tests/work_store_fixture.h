@@ -1,7 +1,9 @@
 // Shared fixture of the work-file and element tests: a fresh temporary
 // folder as the current folder (the work files are created there), the
 // program's message file copied in and opened, every piece of store state
-// and stand-in state reset, and helpers to read files and logged boxes.
+// reset, the geometry kernel's extents registered as the program registers
+// them, a recorder in place of the store's listeners, and helpers to read
+// files and logged boxes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,13 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "display/store_display_standin.h"
-#include "macros/pattern_variables_standin.h"
+#include "geometry/element_extent.h"
+#include "messages/message_text.h"
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
-#include "messages/message_text.h"
-#include "shell/size_usage_standin.h"
+#include "store/drawing_attributes.h"
+#include "store/element_events.h"
 #include "store/element_ops.h"
+#include "store/environment_records.h"
+#include "store/pick_grid.h"
 #include "store/environment_blocks.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
@@ -46,12 +50,14 @@ class WorkStoreTest : public ::testing::Test {
     messages::MessageTextReset();
     ASSERT_EQ(messages::MessageFilesOpen("zive-venq.tbl", "zive-venq.mes"), 0);
     ResetAll();
+    ListenersRegister();
     // Undo off unless a test switches it on: updates then work in place.
     store::UndoControl(7, -1);
     platform::ui::ScriptLogTake();
   }
 
   void TearDown() override {
+    store::ElementEventHandlersReset();
     store::WorkFilesReset();
     messages::MessageTextReset();
     std::error_code ignored;
@@ -62,9 +68,30 @@ class WorkStoreTest : public ::testing::Test {
   static void ResetAll() {
     store::WorkFilesReset();
     store::EnvironmentStateReset();
-    display::StoreDisplayStandinReset();
-    macros::PatternVariablesStandinReset();
-    shell::SizeUsageStandinReset();
+    store::DrawingRecordsReset();
+    store::EnvironmentRecordsReset();
+    Announced().clear();
+  }
+
+  // The store's listeners: a recorder of what it announces, and the kernel's
+  // element boxes. Fixtures of higher modules register their real handlers
+  // instead.
+  virtual void ListenersRegister() {
+    store::ElementEventHandlersReset();
+    store::ElementEventHandlerSet(store::ElementListener::Display,
+                                  [](const store::ElementEvent& e) { Announced().push_back(e); });
+    store::ElementExtentFunctionSet(geometry::ElementExtentFloats);
+  }
+
+  // What the store announced since the test began.
+  static std::vector<store::ElementEvent>& Announced() {
+    static std::vector<store::ElementEvent> events;
+    return events;
+  }
+  static int Announcements(store::ElementEventKind kind) {
+    int n = 0;
+    for (const store::ElementEvent& e : Announced()) n += e.kind == kind ? 1 : 0;
+    return n;
   }
 
   static std::vector<uint8_t> FileBytes(const std::string& path) {

@@ -82,6 +82,8 @@ def read_allow_list(path):
             if not sep or len(parts) != 2 or not reason.strip():
                 bad.append(f"{path}:{number}: expected '<file> <header> -- <reason>': {line}")
                 continue
+            if reason.strip().startswith("TODO"):
+                bad.append(f"{path}:{number}: give the entry its reason: {line}")
             entries[(parts[0], parts[1])] = reason.strip()
     return entries, bad
 

@@ -81,6 +81,7 @@ class CheckLayersTest(unittest.TestCase):
             "stale": "store/element_ops.cpp display/pick.h -- gone already\n",
             "no reason": "display/view.cpp shell/skin.h\n",
             "empty reason": "display/view.cpp shell/skin.h -- \n",
+            "reason still to write": "display/view.cpp shell/skin.h -- TODO: say why\n",
         }
         self.write("display/view.cpp", '#include "shell/skin.h"\n')
         for label, text in cases.items():
