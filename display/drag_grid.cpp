@@ -128,7 +128,7 @@ int16_t DragFeedback(int16_t mode, const int16_t* segment) {
       if (d.collecting == 0 || segment == nullptr) return 0;
       if (d.count >= kDragPointsMax) {
         // A full buffer: no outline at all rather than a partial one.
-        if (const char* text = messages::MessageTextGet(15, "vdrag1"))
+        if (const char* text = messages::MessageTextGet(messages::kCategoryFiles, "vdrag1"))
           ScreenTextAtCell(15, 42, 1, text, 20);
         if (d.count > 0)
           d.points[2 * (d.count - 1)] = d.points[2 * (d.count - 1) + 1] = kPolylineEnd;

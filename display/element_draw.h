@@ -56,9 +56,14 @@ int ArcChordCount(double radiusPixels, double sweep);
 // by kind; data and record as the store's record codec hands them over.
 int16_t ElementDraw(int16_t kind, const float* data, const int16_t* record);
 
-// Mode 1 every element and the overlays, 2 the one element given, 3 the
-// texts only; window 0 every window; colour -1 each element's own, 0 erases,
-// another value draws everything in it. 1 for mode 2 with an element below 1.
+// The modes of ViewDrawElements.
+enum ViewDrawMode : int16_t {
+  kDrawEverything = 1,  // every element and the overlays
+  kDrawElement = 2,     // the one element given
+  kDrawTexts = 3,       // the texts only
+};
+// Window 0 every window; colour -1 each element's own, 0 erases, another
+// value draws everything in it. 1 for mode 2 with an element below 1.
 int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t colour);
 
 // ---- marks (marks.cpp) -----------------------------------------------------

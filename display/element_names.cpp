@@ -35,7 +35,7 @@ bool LiveName(int16_t n, char* name, int16_t* size) {
   if (ElementEntryLocate(1, kEntryRead, &kind, attrs, &page, &offset, &dsize, &num) != 0)
     return false;
   if (kind < 1 || kind > 100) return false;
-  if (ElementInfoFieldIo(1, 1, n, kInfoName, name) != 0) return false;
+  if (ElementInfoFieldIo(1, store::kInfoRead, n, kInfoName, name) != 0) return false;
   if (size) *size = attrs[kAttrSize];
   return true;
 }
@@ -49,7 +49,7 @@ bool SameName(const char* a, const char* b) {
 void NameWrite(int16_t n, const char* name) {
   char copy[kNameBytes];
   std::memcpy(copy, name, kNameBytes);
-  ElementInfoIo(1, 2, n, kInfoName, copy);
+  ElementInfoIo(1, store::kInfoWrite, n, kInfoName, copy);
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ int16_t ElementNameQuery(int16_t mode, char* names, int16_t* list, int16_t size,
       gNames.labelHeight = 1.0f;
       return 0;
     case 0: gNames.display = true; return 0;
-    case 1: return ElementInfoFieldIo(1, 1, list[0], kInfoName, names);
+    case 1: return ElementInfoFieldIo(1, store::kInfoRead, list[0], kInfoName, names);
     case 2:
       ElementNameAssign(1, list[0], 0);
       NameWrite(list[0], names);
@@ -116,7 +116,7 @@ int16_t ElementNameQuery(int16_t mode, char* names, int16_t* list, int16_t size,
       const int16_t last = list[0] == 0 ? total : list[0];
       const char blank[kNameBytes] = {};
       for (int16_t n = first; n <= last; ++n) {
-        if (ElementInfoFieldIo(1, 1, n, kInfoName, name) != 0) continue;
+        if (ElementInfoFieldIo(1, store::kInfoRead, n, kInfoName, name) != 0) continue;
         if (TextBlankLength(name, kNameBytes) == 0) continue;
         ElementNameAssign(1, n, 0);
         NameWrite(n, blank);
@@ -131,7 +131,7 @@ int16_t ElementNameAssign(int16_t enable, int16_t number, int16_t colour) {
   if (enable == 0) return 1;
   if (!gNames.display || DragFeedbackCollecting()) return 0;
   char name[kNameBytes];
-  if (ElementInfoFieldIo(1, 1, number, kInfoName, name) != 0) return 0;
+  if (ElementInfoFieldIo(1, store::kInfoRead, number, kInfoName, name) != 0) return 0;
   const int16_t length = TextBlankLength(name, kNameBytes);
   if (length == 0) return 0;
   // Until element values can be measured along their length, the label sits

@@ -67,7 +67,7 @@ void OneElement(int16_t slot, int16_t n, int16_t mode, int16_t colour, const int
   ElementDraw(kind, b.rec, b.aux);
   int16_t owner = 0;
   if (kind == store::kKindLine)
-    store::ElementInfoFieldIo(slot, 1, n, store::kInfoOwnerCode, &owner);
+    store::ElementInfoFieldIo(slot, store::kInfoRead, n, store::kInfoOwnerCode, &owner);
   EndPointMarks(1, kind, b.rec, b.aux, colour, owner);
 }
 
@@ -107,17 +107,17 @@ int16_t ElementDraw(int16_t kind, const float* data, const int16_t* record) {
     case store::kKindValueLabel: return ValueLabelDraw(0, data, record);
     case store::kKindCurve: return CurveDraw(Points(data), record);
     case store::kKindPolyline: return PolylineDraw(Points(data), record);
-    case 10:
-    case 11:
-    case 12:
-    case 13: return PictureElementDraw(kind, data, record);
+    case store::kKindPictureBmp:
+    case store::kKindPictureJpeg:
+    case store::kKindPictureEmf:
+    case store::kKindPictureWmf: return PictureElementDraw(kind, data, record);
     case store::kKindNotchMark: return NotchMarkDraw(data);
     case store::kKindCompositeMark: return CompositeMarkDraw(data);
     case store::kKindText: return TextElementDraw(data, record);
     case store::kKindMenuItem: return MenuScreenItemDraw(data, record);
-    case 40:
-    case 41:
-    case 42: return OutlineDraw(kind, data, record);
+    case store::kKindOutline:
+    case store::kKindOutlineMerged:
+    case store::kKindOutlineHatched: return OutlineDraw(kind, data, record);
     default: return kTestOutside;
   }
 }

@@ -315,7 +315,7 @@ int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* nu
     if (largest[p] == 0) continue;
     PanelItem zero;
     int16_t reserve = largest[p], none = 0;
-    PanelItemIo(6, p, &reserve, &zero, nullptr, &none);
+    PanelItemIo(display::kItemsReserve, p, &reserve, &zero, nullptr, &none);
   }
   for (int c = kDefNumberFields; c <= kPanelDefCategories - 1; ++c) {
     PanelDefRecord r;
@@ -396,7 +396,8 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
         PanelItem r;
         char text[kPanelTextMax] = {};
         int16_t n = i, length = 0;
-        if (PanelItemIo(1, kPanelTexts, &n, &r, text, &length) != 0 || r.width < 1) continue;
+        if (PanelItemIo(display::kItemRead, kPanelTexts, &n, &r, text, &length) != 0 || r.width < 1)
+          continue;
         char* slot = texts + static_cast<ptrdiff_t>(i - 1) * kSlotWidth;
         int16_t w = std::min<int16_t>(r.width, kSlotWidth);
         std::memset(slot, ' ', static_cast<size_t>(w));

@@ -81,7 +81,7 @@ bool FieldLoad(int16_t panel, int16_t item, int16_t* cell, int16_t* width, char*
   PanelItem r;
   char text[kPanelTextMax] = {};
   int16_t n = 0;
-  if (PanelItemIo(1, panel, &item, &r, text, &n) != 0) return false;
+  if (PanelItemIo(display::kItemRead, panel, &item, &r, text, &n) != 0) return false;
   cell[0] = r.column;
   cell[1] = r.row;
   *width = std::min<int16_t>(r.width, kPanelTextMax);
@@ -326,7 +326,7 @@ int16_t pendingLength = 0;
 bool FieldStore(int16_t panel, int16_t item, const char* text, int16_t length) {
   PanelItem r;
   int16_t n = item;
-  if (PanelItemIo(2, panel, &n, &r, nullptr, nullptr) != 0) return false;
+  if (PanelItemIo(display::kItemRecordRead, panel, &n, &r, nullptr, nullptr) != 0) return false;
   int16_t kind = PanelKindGet(panel);
   char stored[kPanelTextMax] = {};
   int16_t storedLength = std::clamp<int16_t>(length, 0, std::min<int16_t>(r.width, kPanelTextMax));
@@ -344,7 +344,7 @@ bool FieldStore(int16_t panel, int16_t item, const char* text, int16_t length) {
   }
   if (storedLength < 1) storedLength = 1;
   for (int16_t k = storedLength; k < kPanelTextMax; ++k) stored[k] = k < r.width ? ' ' : 0;
-  PanelItemIo(3, panel, &n, &r, stored, &storedLength);
+  PanelItemIo(display::kItemWrite, panel, &n, &r, stored, &storedLength);
   int16_t recordKind = kind, p = panel, i = item;
   PanelAnswerRecord(2, &recordKind, &p, &i, stored, &storedLength);
   return true;
@@ -379,7 +379,7 @@ int16_t PanelFieldInput(int16_t panel, int16_t item) {
   if (kind != kPanelTextField && kind != kPanelNumberField) return 0;
   PanelItem probe;
   int16_t n = item;
-  if (PanelItemIo(2, panel, &n, &probe, nullptr, nullptr) != 0) return 1;
+  if (PanelItemIo(display::kItemRecordRead, panel, &n, &probe, nullptr, nullptr) != 0) return 1;
   PanelChangedSet(panel);
   input.editing = true;
   // What was typed into the box when the Insert key (or the focus coming
@@ -496,7 +496,7 @@ int16_t PanelListPopup(int16_t mode, int16_t row, int16_t column) {
       if (input.perPage == 0 || step % 100 == 0) input.perPage = PanelCountGet(list);
       PanelItem head;
       int16_t one = 1;
-      if (PanelItemIo(2, list, &one, &head, nullptr, nullptr) == 0) {
+      if (PanelItemIo(display::kItemRecordRead, list, &one, &head, nullptr, nullptr) == 0) {
         input.headRow = head.row;
         input.headColumn = head.column;
         input.headWidth = head.width;
@@ -550,7 +550,7 @@ int16_t PanelListPopup(int16_t mode, int16_t row, int16_t column) {
           PanelItem r;
           char text[kPanelTextMax] = {};
           int16_t length = 0, item = e.item;
-          if (PanelItemIo(1, list, &item, &r, text, &length) == 0) {
+          if (PanelItemIo(display::kItemRead, list, &item, &r, text, &length) == 0) {
             int16_t value = static_cast<int16_t>(
                 r.state >= kPanelExitMark ? r.state - kPanelExitMark : r.state);
             SkinButtonDraw(e.item == 1 ? int16_t{-4} : r.style, value != 0 ? 1 : 0, rect[0],

@@ -125,7 +125,8 @@ void FieldsVisit(Visit visit) {
     for (int16_t i = 1; i <= PanelCountGet(p); ++i) {
       PanelItem r;
       int16_t n = i;
-      if (PanelItemIo(2, p, &n, &r, nullptr, nullptr) != 0 || (r.textRow == 0 && r.textOffset == 0))
+      if (PanelItemIo(display::kItemRecordRead, p, &n, &r, nullptr, nullptr) != 0 ||
+          (r.textRow == 0 && r.textOffset == 0))
         continue;
       visit(p, i, r);
     }
@@ -268,7 +269,7 @@ void EntryBoxOpenOver(int16_t panel, int16_t item) {
   PanelItem r;
   char text[kPanelTextMax + 1] = {};
   int16_t n = 0, i = item;
-  if (PanelItemIo(1, panel, &i, &r, text, &n) != 0) return;
+  if (PanelItemIo(display::kItemRead, panel, &i, &r, text, &n) != 0) return;
   n = std::clamp<int16_t>(n, 0, kPanelTextMax);
   while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == 0)) --n;
   EntryBoxRun(2, text, &n);

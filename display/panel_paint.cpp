@@ -372,7 +372,7 @@ int16_t PanelDraw(int16_t mode, int16_t panel, int16_t item) {
     PanelItem r;
     char text[kPanelTextMax] = {};
     int16_t length = 0, n = i;
-    if (PanelItemIo(1, panel, &n, &r, text, &length) != 0) continue;
+    if (PanelItemIo(display::kItemRead, panel, &n, &r, text, &length) != 0) continue;
     if (r.textRow == 0 && r.textOffset == 0) continue;
     int16_t rect[4];
     CellRect(r.row, r.column, r.width, rect);

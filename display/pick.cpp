@@ -37,7 +37,7 @@ store::ValueRecord hits[kPickHitMax];
 // 1 to keep the hits so far (OK), 0 to drop them (Cancel).
 bool LimitAsk() {
   char lines[3][80] = {};
-  messages::MessageLinesGet(15, "vpick1", lines, 80);
+  messages::MessageLinesGet(messages::kCategoryFiles, "vpick1", lines, 80);
   const std::string text = std::string(lines[1]) + "\n" + lines[2];
   const int answer =
       platform::ui::MessageBoxShow(store::ScreenWindow(), text, lines[0],
@@ -144,9 +144,9 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     if (a[store::kAttrSize] >= kSizeTraceFirst && a[store::kAttrSize] <= kSizeTraceLast) continue;
 
     geometry::BoundBox box;
-    if (kind == 1)
+    if (kind == store::kKindPoint)
       box = {s.rec[0], s.rec[1], s.rec[0], s.rec[1]};
-    else if (kind == 2)
+    else if (kind == store::kKindLine)
       BoxExtend(2, s.rec, 2, &box);
     else
       box = {s.extent[0], s.extent[1], s.extent[2], s.extent[3]};

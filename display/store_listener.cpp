@@ -38,13 +38,15 @@ void DrawingCleared(int16_t flag) {
 void StoreEventHandle(const store::ElementEvent& event) {
   using Kind = store::ElementEventKind;
   switch (event.kind) {
-    case Kind::Stored: ViewDrawElements(2, 0, event.number, -1); break;
-    case Kind::Deleting: ViewDrawElements(2, 0, event.number, 0); break;
+    case Kind::Stored: ViewDrawElements(display::kDrawElement, 0, event.number, -1); break;
+    case Kind::Deleting: ViewDrawElements(display::kDrawElement, 0, event.number, 0); break;
     case Kind::Updating:
-      if (event.inPlace && event.redraw == 1) ViewDrawElements(2, 0, event.number, 0);
+      if (event.inPlace && event.redraw == 1)
+        ViewDrawElements(display::kDrawElement, 0, event.number, 0);
       break;
     case Kind::Updated:
-      if (event.inPlace && event.redraw == 1) ViewDrawElements(2, 0, event.number, -1);
+      if (event.inPlace && event.redraw == 1)
+        ViewDrawElements(display::kDrawElement, 0, event.number, -1);
       break;
     case Kind::DrawingCleared: DrawingCleared(event.flag); break;
     case Kind::DrawingLoaded: SizeListBuild(SizeListMode()); break;

@@ -116,7 +116,7 @@ void GroupColoursDraw(bool show) {
                                 : static_cast<int16_t>(((group % 10) + 10) % 10 + kGroupColourBase);
       ElementDraw(kind, rec.data(), aux.data());
     } else {
-      ViewDrawElements(2, 0, n, -1);
+      ViewDrawElements(display::kDrawElement, 0, n, -1);
     }
   }
   attrs.colour = colour;

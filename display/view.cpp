@@ -169,7 +169,7 @@ void DrawWindow(int16_t window) {
   // Area frames, the image-trace hooks and the macro's marks come with
   // their own Parts.
   GridDraw(window, 4);
-  ViewDrawElements(1, window, 0, -1);
+  ViewDrawElements(display::kDrawEverything, window, 0, -1);
 }
 
 }  // namespace

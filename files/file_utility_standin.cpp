@@ -114,7 +114,7 @@ std::string ProposedName() {
     const char* current = store::CurrentPatternName();
     text.assign(current, strnlen(current, kPatternNameBytes));
     while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-    std::string unnamed = messages::MessageTextGet(15, "vinit1");
+    std::string unnamed = messages::MessageTextGet(messages::kCategoryFiles, "vinit1");
     while (!unnamed.empty() && unnamed.back() == ' ') unnamed.pop_back();
     if (text == unnamed) text.clear();
   }

@@ -38,7 +38,8 @@ int16_t g_sewingLines = 0;
 void AttributesClamp(int16_t kind, int16_t* attrs) {
   if (attrs[store::kAttrSize] < 1 || attrs[store::kAttrSize] > 255) attrs[store::kAttrSize] = 43;
   if (attrs[store::kAttrColour] < 1 || attrs[store::kAttrColour] > 7) attrs[store::kAttrColour] = 7;
-  if (kind == 1 || kind == 2 || kind == 3 || kind == 7) {
+  if (kind == store::kKindPoint || kind == store::kKindLine || kind == store::kKindArc ||
+      kind == store::kKindCurve) {
     if (attrs[store::kAttrPenKind] < 0 || attrs[store::kAttrPenKind] > 19)
       attrs[store::kAttrPenKind] = 1;
     const int16_t style = attrs[store::kAttrLineKind];
@@ -102,7 +103,8 @@ bool CopyElements(int16_t version, int16_t* endPage, int16_t* endOffset) {
     *endPage = page;
     *endOffset = offset;
     uint8_t links[18] = {};
-    if (store::ElementInfoFieldIo(2, 1, e, store::kInfoLinks, links) != 0) return false;
+    if (store::ElementInfoFieldIo(2, store::kInfoRead, e, store::kInfoLinks, links) != 0)
+      return false;
     const int16_t ownerCode = store::LeShortGet(links);
     if (version < 10004 && ownerCode == 3) {
       if (kind == store::kKindArc) continue;
@@ -140,7 +142,8 @@ bool CopyElements(int16_t version, int16_t* endPage, int16_t* endOffset) {
       if (ownerCode == 3) ++g_matchMarks;
       if (ownerCode == 1) ++g_sewingLines;
     }
-    if (store::ElementInfoFieldIo(1, 2, added, store::kInfoLinks, links) != 0) return false;
+    if (store::ElementInfoFieldIo(1, store::kInfoWrite, added, store::kInfoLinks, links) != 0)
+      return false;
     const int16_t gs = sc.attrs[store::kAttrSize];
     if (gs >= 1 && gs <= 100) {
       if (firstSize == 0)
@@ -154,7 +157,7 @@ bool CopyElements(int16_t version, int16_t* endPage, int16_t* endOffset) {
     for (int16_t i = 1; i <= n; ++i) {
       uint8_t word[2];
       store::LeShortPut(word, i);
-      store::ElementInfoFieldIo(1, 2, i, store::kInfoMaster, word);
+      store::ElementInfoFieldIo(1, store::kInfoWrite, i, store::kInfoMaster, word);
     }
   }
   return true;
@@ -173,7 +176,7 @@ std::string Trimmed(const char* line, int width) {
 void NewerVersionShow() {
   constexpr int kWidth = 40;
   char lines[3][kWidth] = {};
-  messages::MessageLinesGet(8, "qfload2", lines, kWidth);
+  messages::MessageLinesGet(messages::kCategoryGeneral, "qfload2", lines, kWidth);
   platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(),
                                Trimmed(lines[0], kWidth) + "\n\n" + Trimmed(lines[1], kWidth),
                                Trimmed(lines[2], kWidth),
@@ -183,7 +186,7 @@ void NewerVersionShow() {
 void ResetCountShow(const char* key, int16_t count) {
   constexpr int kWidth = 40;
   char lines[1][kWidth] = {};
-  messages::MessageLinesGet(9, key, lines, kWidth);
+  messages::MessageLinesGet(messages::kCategoryNotches, key, lines, kWidth);
   char text[kWidth + 16] = {};
   std::snprintf(text, sizeof text, Trimmed(lines[0], kWidth).c_str(), count);
   platform::ui::BeepSound();
@@ -196,8 +199,8 @@ void ResetCountShow(const char* key, int16_t count) {
 void TextSettingsClamp() {
   int16_t shorts[4] = {};
   float reals[7] = {};
-  store::TextSettingsAccess(-1, shorts);
-  store::TextSettingsAccess(-2, reals);
+  store::TextSettingsAccess(store::kTextShortsGet, shorts);
+  store::TextSettingsAccess(store::kTextRealsGet, reals);
   if (shorts[0] != 1) shorts[0] = 0;
   if (shorts[1] < 0) shorts[1] = 0;
   for (int i : {2, 3})
@@ -207,8 +210,8 @@ void TextSettingsClamp() {
   if (!(reals[3] >= 0.001f && reals[3] <= 999.0f)) reals[3] = 1.2f;
   for (int i : {4, 5, 6})
     if (!(reals[i] >= 0.0f && reals[i] <= 360.0f)) reals[i] = 0.0f;
-  store::TextSettingsAccess(-3, shorts);
-  store::TextSettingsAccess(-4, reals);
+  store::TextSettingsAccess(store::kTextShortsSet, shorts);
+  store::TextSettingsAccess(store::kTextRealsSet, reals);
 }
 
 int16_t LoadMatchMarksReset() { return g_matchMarks; }
@@ -279,7 +282,7 @@ int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
   if (g_matchMarks > 0) ResetCountShow("aijinit", g_matchMarks);
   if (g_sewingLines > 0) ResetCountShow("sewinit", g_sewingLines);
   if (mode != 4) PatternLoadFinish();
-  store::UndoControl(0, 0);
+  store::UndoControl(store::kUndoReset, 0);
   store::WorkFileModifiedFlag(0);
   store::PieceExtentFlagSet();
   TextSettingsClamp();
@@ -305,7 +308,7 @@ int16_t PatternWorkReopen(int16_t which) {
                               static_cast<int16_t>(kind >= 1 && kind <= 99)};
     store::ElementPickCellsSet(i, cells);
   }
-  store::UndoControl(0, 0);
+  store::UndoControl(store::kUndoReset, 0);
   return 1;
 }
 

@@ -265,8 +265,8 @@ bool CollectElements() {
     if (kind == 0 || kind >= store::kKindRetired) continue;
     store::ElementPointsCompact(kind, sc.rec, sc.aux);
     if (!RulesPass(g_rules, kind, sc.extent, sc.rec, sc.aux)) {
-      if (!g_rules.outlines && kind >= 40 && kind <= 42)
-        (kind == 42 ? g_notedHatched : g_notedOutlines) = true;
+      if (!g_rules.outlines && kind >= store::kKindOutline && kind <= store::kKindOutlineHatched)
+        (kind == store::kKindOutlineHatched ? g_notedHatched : g_notedOutlines) = true;
       continue;
     }
     if (kind == store::kKindText && g_rules.textMax < 255) {
@@ -323,7 +323,7 @@ bool WriteElements() {
     const int16_t number = EntryAppend(kind, sc.attrs, page, offset, size);
     if (number < 1) return false;
     uint8_t links[18] = {};
-    if (store::ElementInfoIo(1, 1, i, store::kInfoLinks, links) != 0) return false;
+    if (store::ElementInfoIo(1, store::kInfoRead, i, store::kInfoLinks, links) != 0) return false;
     const int16_t ownerCode = store::LeShortGet(links);
     if (ownerCode >= 1 && ownerCode <= 3) {
       int16_t marks = 0;
@@ -332,7 +332,8 @@ bool WriteElements() {
     }
     RemapAt(links + 2);
     RemapAt(links + 4);  // grading-group word: entry bytes 18-19
-    if (store::ElementInfoFieldIo(2, 2, number, store::kInfoLinks, links) != 0) return false;
+    if (store::ElementInfoFieldIo(2, store::kInfoWrite, number, store::kInfoLinks, links) != 0)
+      return false;
   }
   return true;
 }
@@ -350,7 +351,8 @@ bool OldElementWrite(int16_t number, int16_t tested, int16_t written, float* rec
   const int16_t added = EntryAppend(written, sc.attrs, page, offset, size);
   if (added < 1) return false;
   uint8_t links[18] = {};
-  if (store::ElementInfoIo(1, 1, number, store::kInfoLinks, links) != 0) return false;
+  if (store::ElementInfoIo(1, store::kInfoRead, number, store::kInfoLinks, links) != 0)
+    return false;
   const int16_t code = store::LeShortGet(links);
   if (tested == store::kKindNotchMark || tested == store::kKindCompositeMark || code == 1 ||
       code == 2 || code == 3 || code == 21) {
@@ -358,7 +360,7 @@ bool OldElementWrite(int16_t number, int16_t tested, int16_t written, float* rec
     store::LeShortPut(links + 2, 0);
   }
   std::memset(links + 4, 0, 8);
-  return store::ElementInfoFieldIo(2, 2, added, store::kInfoLinks, links) == 0;
+  return store::ElementInfoFieldIo(2, store::kInfoWrite, added, store::kInfoLinks, links) == 0;
 }
 
 constexpr int16_t kOldSaveMax = 12000;
@@ -520,7 +522,7 @@ int16_t PatternSavePa1(const char* folder, const char* name) {
   if (store::WorkFileSlot(1).elementCount > kOldSaveMax) {
     constexpr int kWidth = 40;
     char lines[2][kWidth] = {};
-    messages::MessageLinesGet(8, "oqfsave1", lines, kWidth);
+    messages::MessageLinesGet(messages::kCategoryGeneral, "oqfsave1", lines, kWidth);
     platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(),
                                  std::string(lines[0], strnlen(lines[0], kWidth)),
                                  std::string(lines[1], strnlen(lines[1], kWidth)),
@@ -551,7 +553,7 @@ int16_t PatternExportAltA(const char* folder, const char* name) {
   // What the older layout could not carry is told once the file is complete.
   constexpr int kWidth = 40;
   char lines[4][kWidth] = {};
-  messages::MessageLinesGet(8, "qfsave112", lines, kWidth);
+  messages::MessageLinesGet(messages::kCategoryGeneral, "qfsave112", lines, kWidth);
   auto line = [&](int i) {
     std::string t(lines[i], strnlen(lines[i], kWidth));
     while (!t.empty() && t.back() == ' ') t.pop_back();

@@ -45,7 +45,7 @@ int16_t PatternSourceFind(int16_t kind, const char* folder, const char* name, ch
   if (extension != nullptr) std::memset(extension, 0, 5);
   if (name == nullptr || name[0] == '\0' || name[0] == ' ') {
     char lines[2][kLineWidth] = {};
-    messages::MessageLinesGet(8, "qsrcpa1", lines, kLineWidth);
+    messages::MessageLinesGet(messages::kCategoryGeneral, "qsrcpa1", lines, kLineWidth);
     platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(), Line(lines, 0), Line(lines, 1),
                                  platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
     return -1;

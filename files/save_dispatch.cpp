@@ -282,7 +282,7 @@ int16_t SaveSpaceCheck(const char* folder) {
                 : 0;
   constexpr int kWidth = 40;
   char lines[3][kWidth] = {};
-  messages::MessageLinesGet(8, "chdsk", lines, kWidth);
+  messages::MessageLinesGet(messages::kCategoryGeneral, "chdsk", lines, kWidth);
   const float numbers[3] = {9999.0f, static_cast<float>(g_dispatch.usedBefore),
                             static_cast<float>(g_dispatch.usedAfter)};
   if (FileScreen().numberField)

@@ -95,8 +95,8 @@ bool SegmentTake(store::ValueHandle ref) {
   const int16_t lineKind = sc.attrs[store::kAttrLineKind];
   const ArcRec arc = ArcRecFromGeom(reinterpret_cast<const PointF*>(sc.rec));
   int16_t owner = 0, ownerRecord = 0;
-  store::ElementInfoIo(workFile, 1, element, store::kInfoOwnerCode, &owner);
-  store::ElementInfoIo(workFile, 1, element, store::kInfoOwner, &ownerRecord);
+  store::ElementInfoIo(workFile, store::kInfoRead, element, store::kInfoOwnerCode, &owner);
+  store::ElementInfoIo(workFile, store::kInfoRead, element, store::kInfoOwner, &ownerRecord);
   const float minLength = kNearJoint * UnitFactor();
   ContourSegment s;
   if (!SegmentPoints(kind, s.points)) return false;

@@ -8,6 +8,7 @@
 
 #include "geometry/curve.h"
 #include "geometry/primitives.h"
+#include "store/element_records.h"
 #include "store/environment_settings.h"
 
 namespace geometry {
@@ -118,15 +119,17 @@ int16_t ElementExtent(int16_t kind, const float* g, const int16_t* counts, Bound
   BoundBox b = kEmptyBox;
   const float unitWiden = 0.5f * store::UnitScale();
   switch (kind) {
-    case 1: ExtendPoints(b, g, 1); break;
-    case 2: ExtendPoints(b, g, 2); break;
-    case 3: ArcExtent(g, b); break;
-    case 4:
-    case 8:
-    case 40:
-    case 41:
-    case 42: ExtendPoints(b, g, std::clamp<int>(counts[0], 0, kind == 4 ? 15 : 1500)); break;
-    case 7: {
+    case store::kKindPoint: ExtendPoints(b, g, 1); break;
+    case store::kKindLine: ExtendPoints(b, g, 2); break;
+    case store::kKindArc: ArcExtent(g, b); break;
+    case store::kKindValueLabel:
+    case store::kKindPolyline:
+    case store::kKindOutline:
+    case store::kKindOutlineMerged:
+    case store::kKindOutlineHatched:
+      ExtendPoints(b, g, std::clamp<int>(counts[0], 0, kind == store::kKindValueLabel ? 15 : 1500));
+      break;
+    case store::kKindCurve: {
       const int n = std::clamp<int>(counts[0], 1, kCurveMaxThroughPoints);
       const int16_t previous = CurveSmoothLevelGet();
       CurveSmoothLevelSet(3);
@@ -137,15 +140,15 @@ int16_t ElementExtent(int16_t kind, const float* g, const int16_t* counts, Bound
       for (int i = 0; i < count; ++i) Extend(b, out[i].x, out[i].y);
       break;
     }
-    case 10:
-    case 11:
-    case 12:
-    case 13: ExtendPoints(b, g, 2); break;
-    case 20:
+    case store::kKindPictureBmp:
+    case store::kKindPictureJpeg:
+    case store::kKindPictureEmf:
+    case store::kKindPictureWmf: ExtendPoints(b, g, 2); break;
+    case store::kKindNotchMark:
       ExtendPoints(b, g, 2);
       Widen(b, unitWiden);
       break;
-    case 22: {
+    case store::kKindCompositeMark: {
       ExtendPoints(b, g, 4);
       const double cx = (double(b.xmin) + b.xmax) / 2, cy = (double(b.ymin) + b.ymax) / 2;
       const double hw = double(b.xmax) - b.xmin, hh = double(b.ymax) - b.ymin;
@@ -154,8 +157,8 @@ int16_t ElementExtent(int16_t kind, const float* g, const int16_t* counts, Bound
       Widen(b, unitWiden);
       break;
     }
-    case 32: TextExtent(g, counts, b); break;
-    case 33:
+    case store::kKindText: TextExtent(g, counts, b); break;
+    case store::kKindMenuItem:
       if (counts[0] < -2)
         ExtendPoints(b, g, 5);
       else

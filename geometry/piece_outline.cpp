@@ -446,8 +446,8 @@ int32_t ContourItemsCollect(int16_t size, int16_t workFile, const ElementNumberL
     if (e < 1 || ElementGet(workFile, e, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
     if (kind != kKindLine && kind != kKindArc && kind != kKindCurve) continue;
     int16_t code = 0, owner = 0;
-    ElementInfoIo(workFile, 1, e, kInfoOwnerCode, &code);
-    ElementInfoIo(workFile, 1, e, kInfoOwner, &owner);
+    ElementInfoIo(workFile, store::kInfoRead, e, kInfoOwnerCode, &code);
+    ElementInfoIo(workFile, store::kInfoRead, e, kInfoOwner, &owner);
     const bool piece = code == 21 || code == 32 || code == 108 ||
                        (code <= 4 && code != 3 && (code != 4 || owner == 0));
     if (!piece) continue;

@@ -241,9 +241,9 @@ ValueHandle TextValueMake(ValueHandle text, ValueHandle points, ValueHandle seco
   t1 = static_cast<int16_t>(std::min<int>(t1, kTextMax));
 
   int16_t fields[4] = {};
-  store::TextSettingsAccess(-1, fields);
+  store::TextSettingsAccess(store::kTextShortsGet, fields);
   uint8_t settings[28] = {};
-  store::TextSettingsAccess(-2, settings);
+  store::TextSettingsAccess(store::kTextRealsGet, settings);
 
   char second[256] = {};
   int16_t t2 = 0;

@@ -299,7 +299,7 @@ ValueHandle ElementGeometryReplace(int16_t /*macroFlag*/, ValueHandle refs, Valu
     // that it takes over the old number with its name, group and owner.
     uint8_t links[18] = {};
     store::JournalSuppressStateSet(2);
-    store::ElementInfoIo(1, 1, element, store::kInfoLinks, links);
+    store::ElementInfoIo(1, store::kInfoRead, element, store::kInfoLinks, links);
     store::ElementDelete(1, element);
     int16_t stored = 0;
     if (store::ElementStore(1, g.kind, attrs, rec.data(), aux.data(), &stored) != 0 ||
@@ -308,7 +308,7 @@ ValueHandle ElementGeometryReplace(int16_t /*macroFlag*/, ValueHandle refs, Valu
       store::ElementRetire(2, 0, element);
       result = store::ValueEmpty();
     } else {
-      store::ElementInfoIo(1, 2, stored, store::kInfoLinks, links);
+      store::ElementInfoIo(1, store::kInfoWrite, stored, store::kInfoLinks, links);
       store::ElementRetire(3, element, stored);
       store::JournalSuppressStateSet(0);
     }
@@ -325,8 +325,8 @@ int16_t ElementListAttributeSet(int16_t ownerCode, int16_t ownerRecord, ValueHan
     if (store::ValueElementRef(store::ValueListItems(list, i, i), wf, element) != 0 || element < 1)
       continue;
     int16_t code = ownerCode, record = ownerRecord;
-    store::ElementInfoIo(wf, 2, element, store::kInfoOwnerCode, &code);
-    store::ElementInfoIo(wf, 2, element, store::kInfoOwner, &record);
+    store::ElementInfoIo(wf, store::kInfoWrite, element, store::kInfoOwnerCode, &code);
+    store::ElementInfoIo(wf, store::kInfoWrite, element, store::kInfoOwner, &record);
   }
   return 0;
 }

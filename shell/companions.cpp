@@ -104,13 +104,13 @@ bool LastSavedFormIsTwoFiles() {
 
 void MarkerMissingShow() {
   KeyLines m;
-  MessageLinesGet(8, "qmarking2", m.slots, kLineWidth);
+  MessageLinesGet(messages::kCategoryGeneral, "qmarking2", m.slots, kLineWidth);
   Box(m[0], m[1], ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }
 
 void UnnamedShow() {
   KeyLines m;
-  MessageLinesGet(8, "qmarking5", m.slots, kLineWidth);
+  MessageLinesGet(messages::kCategoryGeneral, "qmarking5", m.slots, kLineWidth);
   Box(m[0], m[1], ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }
 
@@ -119,13 +119,13 @@ void UnnamedShow() {
 int16_t MarkerProgramStart() {
   if (CommandLine().fileGiven == 1) {
     KeyLines m;
-    MessageLinesGet(8, "qmarking3", m.slots, kLineWidth);
+    MessageLinesGet(messages::kCategoryGeneral, "qmarking3", m.slots, kLineWidth);
     Box(m[0] + " " + m[1], m[2], ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return 1;
   }
   if (InstanceMutexes(2, 1) == 1) {
     KeyLines m;
-    MessageLinesGet(8, "qmarking4", m.slots, kLineWidth);
+    MessageLinesGet(messages::kCategoryGeneral, "qmarking4", m.slots, kLineWidth);
     Box(m[0] + "\n\n" + m[1], m[2], ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return 1;
   }
@@ -138,7 +138,7 @@ int16_t MarkerProgramStart() {
   if (WorkFileEmpty()) return 1;
   if (store::WorkFileModifiedFlag(2) != 0) {
     KeyLines m;
-    MessageLinesGet(8, "qmarking1", m.slots, kLineWidth);
+    MessageLinesGet(messages::kCategoryGeneral, "qmarking1", m.slots, kLineWidth);
     const int answer = Box(m[0] + "\n\n" + m[1], m[3], ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
     if (answer == ui::IDYES) {
       if (!PatternSaved()) return 1;
@@ -154,7 +154,7 @@ int16_t MarkerProgramStart() {
   // The marker program reads the single-file form only.
   if (LastSavedFormIsTwoFiles()) {
     KeyLines m;
-    MessageLinesGet(8, "qmarking6", m.slots, kLineWidth);
+    MessageLinesGet(messages::kCategoryGeneral, "qmarking6", m.slots, kLineWidth);
     if (Box(m[0] + "\n" + m[1] + "\n" + m[2], m[3], ui::MB_YESNO | ui::MB_ICONQUESTION) !=
         ui::IDYES)
       return 1;
@@ -186,7 +186,7 @@ int16_t PlanProgramStart(int16_t mode) {
     argument = name.substr(0, name.find(' '));
   } else if (mode == 2) {
     code = kPlanCodeText;
-    argument = MessageTextGet(8, "qtplan1");
+    argument = MessageTextGet(messages::kCategoryGeneral, "qtplan1");
   } else {
     return 1;
   }
@@ -209,7 +209,7 @@ int16_t PlanProgramStart(int16_t mode) {
 int16_t PatternMailSend() {
   if (WorkFileEmpty()) return 1;
   KeyLines ask;
-  MessageLinesGet(8, "mailsend1", ask.slots, kLineWidth);
+  MessageLinesGet(messages::kCategoryGeneral, "mailsend1", ask.slots, kLineWidth);
   if (store::WorkFileModifiedFlag(2) != 0) {
     // Cancel mails the files as last saved.
     if (Box(ask[0], ask[1], ui::MB_OKCANCEL | ui::MB_ICONQUESTION) == ui::IDOK && !PatternSaved())

@@ -400,7 +400,7 @@ int16_t UnitConvert(int16_t direction) {
 
   // The conversion is one step that cannot be undone piece by piece.
   int16_t levels = store::UndoLevels();
-  store::UndoControl(7, -1);
+  store::UndoControl(store::kUndoLevelsSet, -1);
 
   store::ElementScratchBuffers& b = store::ElementScratch();
   int16_t count = store::WorkFileSlot(1).elementCount;
@@ -442,8 +442,8 @@ int16_t UnitConvert(int16_t direction) {
   MessageLinesGet(kCategoryGeneral, "qunitcnv3", lines, 40);
   platform::ui::MessageBoxShow(0, std::string(lines[0], strnlen(lines[0], 40)),
                                std::string(lines[1], strnlen(lines[1], 40)), platform::ui::MB_OK);
-  store::UndoControl(0, 0);
-  store::UndoControl(7, levels > 0 ? levels : -1);
+  store::UndoControl(store::kUndoReset, 0);
+  store::UndoControl(store::kUndoLevelsSet, levels > 0 ? levels : -1);
   return 0;
 }
 

@@ -186,8 +186,8 @@ int16_t HighlightColourDraw(store::ValueHandle list, int16_t colour) {
       store::ValueElementRef(item, file, element);
       display::ValuePositionGet(item, view, position);
       if (element > 0)
-        display::ViewDrawElements(2, view, static_cast<int16_t>(file == 2 ? -element : element),
-                                  colour);
+        display::ViewDrawElements(display::kDrawElement, view,
+                                  static_cast<int16_t>(file == 2 ? -element : element), colour);
     } else if (item.kind == store::kValueScreenPick) {
       int16_t kind = 0;
       DecodeBuffers& b = Buffers();
@@ -227,7 +227,7 @@ store::ValueHandle ListElementsDelete(store::ValueHandle list, int16_t from, int
         continue;
       if (kind == 0 || kind > kRetiredKinds) continue;
       int16_t links[9] = {};
-      store::ElementInfoFieldIo(1, 1, element, store::kInfoLinks, links);
+      store::ElementInfoFieldIo(1, store::kInfoRead, element, store::kInfoLinks, links);
       const int16_t ownerCode = links[0];
       const int16_t owner = links[1];
       int16_t ownerKind = 0;

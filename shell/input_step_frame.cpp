@@ -330,7 +330,8 @@ void PicksRedraw(store::ValueHandle list, int16_t colour) {
     if (store::ValueElementRef(store::ValueListItems(list, i, i), file, element) != 0 ||
         element <= 0)
       continue;
-    display::ViewDrawElements(2, 0, file == 2 ? static_cast<int16_t>(-element) : element, colour);
+    display::ViewDrawElements(display::kDrawElement, 0,
+                              file == 2 ? static_cast<int16_t>(-element) : element, colour);
   }
 }
 

@@ -44,7 +44,8 @@ bool PickAt(const StepInput& in) {
   if (store::ValueIsEmpty(ref)) return false;
   CommandStateRecord& s = RunningCommand();
   s.stepValueList = store::ValueListCombine(s.stepValueList, ref);
-  display::ViewDrawElements(2, 0, file == 2 ? static_cast<int16_t>(-element) : element, 9);
+  display::ViewDrawElements(display::kDrawElement, 0,
+                            file == 2 ? static_cast<int16_t>(-element) : element, 9);
   return true;
 }
 

@@ -56,8 +56,9 @@ store::ValueHandle ContourTrace(store::ValueHandle pick, store::ValueHandle seco
     const geometry::ContourSegment& seg =
         geometry::ContourSegmentTable().segments[std::abs(code) - 1];
     refs.push_back(ValueListMake(-1, nullptr, nullptr, view, seg.workFile, seg.element));
-    display::ViewDrawElements(
-        2, view, seg.workFile == 2 ? static_cast<int16_t>(-seg.element) : seg.element, 5);
+    display::ViewDrawElements(display::kDrawElement, view,
+                              seg.workFile == 2 ? static_cast<int16_t>(-seg.element) : seg.element,
+                              5);
   }
   if (status != 0) store::Beep(1);
   if (refs.empty()) return store::ValueEmpty();
@@ -89,7 +90,7 @@ int16_t ElementSetContourTrace(int16_t startMode, int16_t drawFlag, int16_t /*th
     const geometry::ContourSegment& s = segs[std::abs(code) - 1];
     geometry::ContourPathValues().push_back(
         geometry::ElementRefValueMake(1, view, s.element, 0.0f, 0.0f));
-    if (drawFlag == 1) display::ViewDrawElements(2, view, s.element, 5);
+    if (drawFlag == 1) display::ViewDrawElements(display::kDrawElement, view, s.element, 5);
     if (!result || !result->numbers) continue;
     if (result->count >= result->capacity) {
       rc = 1;  // the caller's list is full: the contour is not all there
@@ -137,7 +138,8 @@ store::ValueHandle PieceOutlineGet(store::ValueHandle pick, store::ValueHandle s
   std::vector<store::ValueHandle> refs;
   refs.reserve(collected.size());
   for (int16_t e : collected) {
-    display::ViewDrawElements(2, view, workFile == 2 ? static_cast<int16_t>(-e) : e, 5);
+    display::ViewDrawElements(display::kDrawElement, view,
+                              workFile == 2 ? static_cast<int16_t>(-e) : e, 5);
     refs.push_back(ValueListMake(-1, nullptr, nullptr, view, workFile, e));
   }
   if (refs.empty()) return store::ValueEmpty();

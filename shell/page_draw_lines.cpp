@@ -73,7 +73,8 @@ int16_t OrthogonalPolyline(DrawPass& p) {
     MacroListRecordOff() = 1;
     made = store::ValueListCombine(made, Commit(segment));
     start = end;
-    const store::ValueHandle next = InputStepPoint(0, -1, MessageTextGet(14, "qex1001"));
+    const store::ValueHandle next =
+        InputStepPoint(0, -1, MessageTextGet(messages::kCategoryExchange, "qex1001"));
     if (store::ValueCount(next) == 0) break;
     if (!ListPoint(next, 1, end)) {
       MacroListRecordOff() = 0;

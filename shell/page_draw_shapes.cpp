@@ -103,7 +103,7 @@ int16_t DrawCurves(DrawPass& p) {
     PointPreviewCurveSet(1);
     InputModeSet(1);
     const store::ValueHandle points =
-        InputStepPoint(0, -kCurvePointsMax, MessageTextGet(14, "qex1002"));
+        InputStepPoint(0, -kCurvePointsMax, MessageTextGet(messages::kCategoryExchange, "qex1002"));
     PointPreviewCurveSet(0);
     if (store::ValueCount(points) < 3) return kPassEnd;
     p.result = geometry::CurveValueMake(points);
@@ -125,7 +125,8 @@ int16_t DrawOffsets(DrawPass& p) {
   if (item == 1 || item == 2) {
     width = CurrentNumber();
     if (std::fabs(width) < kOffsetWidthMin) {
-      const store::ValueHandle typed = InputStepNumber(0, -1, MessageTextGet(14, "qex1003"));
+      const store::ValueHandle typed =
+          InputStepNumber(0, -1, MessageTextGet(messages::kCategoryExchange, "qex1003"));
       // Nothing typed: the user left the command, not an offset of width 0.
       if (!Has(typed)) return kPassEnd;
       CurrentNumberValueSet(typed);

@@ -21,7 +21,7 @@ constexpr int16_t kTextFieldVAlign = 4;
 // New texts are shown as texts while they are placed.
 void TextModeForce() {
   int16_t on[4] = {1, 0, 0, 0};
-  display::TextSettingsAccess(11, on);
+  display::TextSettingsAccess(store::kTextDisplayForce, on);
 }
 
 void TextAlignSet(int16_t h, int16_t v) {
@@ -39,8 +39,9 @@ int16_t MemoLoop(bool box) {
   if (box) TextAlignSet(1, 2);
   const int16_t wanted = box ? 2 : 1;
   for (;;) {
-    const store::ValueHandle points = InputStepPoint(
-        0, static_cast<int16_t>(-wanted), MessageTextGet(13, box ? "qsmoji6" : "qsmoji5"));
+    const store::ValueHandle points =
+        InputStepPoint(0, static_cast<int16_t>(-wanted),
+                       MessageTextGet(messages::kCategoryViews, box ? "qsmoji6" : "qsmoji5"));
     if (store::ValueCount(points) != wanted) break;
     const store::ValueHandle first = Item(points, 1);
     Commit(editing::MemoElementMake(2, first, box ? Item(points, 2) : first, text));

@@ -143,7 +143,7 @@ int16_t YesNoAsk(const char* name) {
   for (const auto& q : questions) {
     if (wanted != q.name) continue;
     char lines[3][kYesNoLineBytes] = {};
-    MessageLinesGet(10, q.key, lines, kYesNoLineBytes);
+    MessageLinesGet(messages::kCategoryQuestions, q.key, lines, kYesNoLineBytes);
     auto line = [&](int i) { return std::string(lines[i], strnlen(lines[i], kYesNoLineBytes)); };
     return ChoiceBoxRun(line(0).c_str(), line(1).c_str(), line(2).c_str(), q.letters, 1);
   }
@@ -161,7 +161,8 @@ std::string StdQuestion(int16_t kind) {
                                           "qqmes-5", "qqmes-6", "qqmes-7"};
   const int index = kind <= 4 ? kind - 1 : kind - 11 + 4;
   char lines[4][kQuestionLineWidth] = {};
-  const int n = MessageLinesGet(8, kKeys[index], lines, kQuestionLineWidth);
+  const int n =
+      MessageLinesGet(messages::kCategoryGeneral, kKeys[index], lines, kQuestionLineWidth);
   std::string text;
   for (int i = 0; i < (kind <= 2 ? std::min(n, 1) : n); ++i)
     text.append(lines[i], strnlen(lines[i], kQuestionLineWidth));
@@ -195,7 +196,8 @@ int16_t IoErrorShow(int16_t kind) {
   std::string text;
   if (kind == 1 || kind == 2) {
     char line[1][kIoErrorTextMax] = {};
-    MessageLinesGet(8, kind == 1 ? "qer-disk" : "qer-rs23", line, kIoErrorTextMax);
+    MessageLinesGet(messages::kCategoryGeneral, kind == 1 ? "qer-disk" : "qer-rs23", line,
+                    kIoErrorTextMax);
     text.assign(line[0], strnlen(line[0], kIoErrorTextMax));
   } else if (kind == 3) {
     text = "***** ERR IN QIO *****";

@@ -411,8 +411,8 @@ void HandlersRegister() {
       [](store::ValueHandle list, int16_t colour) { HighlightColourDraw(list, colour); },
   });
   display::OutlineDrawerSet([](int16_t kind, const float* data, const int16_t* record) {
-    if (kind == 41) return plot::OutlineValueDraw(data, record);
-    if (kind == 42) return plot::OutlineHatchDraw(data, record);
+    if (kind == store::kKindOutlineMerged) return plot::OutlineValueDraw(data, record);
+    if (kind == store::kKindOutlineHatched) return plot::OutlineHatchDraw(data, record);
     return plot::OutlinePathDraw(data, record);
   });
   display::DecorLineDrawerSet(plot::DecorLineDcDraw);
@@ -452,7 +452,7 @@ int16_t SessionStart() {
   files::FolderPair& remembered = files::WorkFolderRemembered();
   remembered = files::FolderPair{};
   files::WorkFolderSwitch(1, remembered.drive, remembered.folder);
-  if (store::ValueHeapControl(0) != 0) return 1;
+  if (store::ValueHeapControl(store::kHeapCreate) != 0) return 1;
   CommandStateSwitch(0);
   int16_t status = 1;
   const int16_t table =
@@ -498,7 +498,7 @@ int16_t SessionEnd() {
   store::WorkFileEnvironmentIo(1, store::kEnvRewrite);
   store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem);
   files::PatternFilesOpenClose(files::kPatternClose, "", "", "");
-  store::ValueHeapControl(-1);
+  store::ValueHeapControl(store::kHeapClose);
   for (int port = 1; port <= kSerialPorts; ++port)
     if (st.serialOpen[port - 1] != 0) plot::SerialPortClose(static_cast<int16_t>(port));
   if (macros::MacroState().mode == 1) macros::MacroBuffersFree();

@@ -79,10 +79,10 @@ int16_t LayoutCommand(int16_t item) {
 int16_t UndoCommand(int16_t item, store::ValueHandle first) {
   int16_t status = 0;
   if (item == 3) {
-    status = store::UndoControl(2, 0);
+    status = store::UndoControl(store::kUndoBack, 0);
     if (status == 0) AllViewsRedraw(0.0f);
   } else if (item == 4) {
-    status = store::UndoControl(7, ValueWhole(first));
+    status = store::UndoControl(store::kUndoLevelsSet, ValueWhole(first));
   } else if (item == 1 || item == 2) {
     if (store::ValueIsEmpty(first)) return 1;
     status = store::UndoControl(static_cast<int16_t>(item + 1), 0);
@@ -144,7 +144,8 @@ int16_t EndOfWorkCommand(int16_t item) {
       return 0;
     }
     case 5:
-      quarnel::DllMailReceiveStartUp(MainWindowHandle(), MessageTextGet(14, "qex0006"), 0);
+      quarnel::DllMailReceiveStartUp(MainWindowHandle(),
+                                     MessageTextGet(messages::kCategoryExchange, "qex0006"), 0);
       return 0;
     default: return 0;
   }
@@ -166,7 +167,7 @@ int16_t EnvironmentCommand(int16_t item, store::ValueHandle first) {
 int16_t VariablesCommand(int16_t item) {
   if (grading::GradingCorrectionMode() == 2) {
     char lines[2][kLineWidth] = {};
-    MessageLinesGet(14, "qex0007", lines, kLineWidth);
+    MessageLinesGet(messages::kCategoryExchange, "qex0007", lines, kLineWidth);
     ui::MessageBoxShow(MainWindowHandle(), std::string(lines[0], strnlen(lines[0], kLineWidth)),
                        std::string(lines[1], strnlen(lines[1], kLineWidth)), ui::MB_OK);
     return 1;
@@ -205,7 +206,7 @@ int16_t SystemCommandRun(const CommandTriple& c, const store::ValueHandle* value
     case 8: {
       // The text display mode: item 2 plain, the others in outline.
       int16_t record[1] = {static_cast<int16_t>(c.item == 2 ? 0 : 2)};
-      display::TextSettingsAccess(10, record);
+      display::TextSettingsAccess(store::kTextDisplayModeSet, record);
       return 0;
     }
     case 10: return files::FileUtilityRun(c.item);
@@ -226,7 +227,7 @@ int16_t SystemCommandRun(const CommandTriple& c, const store::ValueHandle* value
 int16_t ExitConfirm() {
   if (InterfaceModeFlag() == 1 || SaveBackPending()) return 0;
   char lines[2][kLineWidth] = {};
-  MessageLinesGet(8, "qexit2", lines, kLineWidth);
+  MessageLinesGet(messages::kCategoryGeneral, "qexit2", lines, kLineWidth);
   const int answer = ui::MessageBoxShow(
       MainWindowHandle(), std::string(lines[0], strnlen(lines[0], kLineWidth)),
       std::string(lines[1], strnlen(lines[1], kLineWidth)), ui::MB_OKCANCEL | ui::MB_ICONQUESTION);

@@ -47,9 +47,25 @@ struct TextSettings {
 };
 const TextSettings& TextSettingsCurrent();
 int16_t TextDisplayMode();
-// 1..4 / 5..9 set one field when in range; -1 / -2 copy the shorts / reals
-// out; -3 / -4 set them unchecked; 10 display mode (written to
-// "$$text.par"); 11, 12 force mode 2 (data 1) or restore it.
+// The modes of TextSettingsAccess: 1..9 set one field when it is in range.
+enum TextSettingsMode : int16_t {
+  kTextVertical = 1,         // short: 0 horizontal, 1 vertical
+  kTextSecondCode = 2,       // short: 0..4
+  kTextHAlign = 3,           // short: 1..3
+  kTextVAlign = 4,           // short: 1..3
+  kTextHeight = 5,           // real: 0.001..9999
+  kTextWidth = 6,            // real: 0.001..9999
+  kTextPitch = 7,            // real: 0.001..9999
+  kTextLinePitch = 8,        // real: 0.001..9999
+  kTextSlant = 9,            // real: -360..360
+  kTextShortsGet = -1,       // the four shorts out
+  kTextRealsGet = -2,        // the seven reals out
+  kTextShortsSet = -3,       // the four shorts in, unchecked
+  kTextRealsSet = -4,        // the seven reals in, unchecked
+  kTextDisplayModeSet = 10,  // the display mode, written to "$$text.par"
+  kTextDisplayForce = 11,    // data 1 forces display mode 2, anything else restores it
+  kTextDisplayRestore = 12,  // as 11 (callers restore with it)
+};
 int16_t TextSettingsAccess(int16_t mode, void* data);
 
 // The named-area table: the drawing's own and the one filled from work file 2.

@@ -81,13 +81,13 @@ int16_t DrawingStateInit(int16_t flag) {
   DrawAttrsReset();
   int16_t textShorts[4] = {0, 1, 2, 2};
   float textValues[7] = {1.0f, 1.0f, 1.0f, 1.2f, 0, 0, 0};
-  TextSettingsAccess(-3, textShorts);
-  TextSettingsAccess(-4, textValues);
+  TextSettingsAccess(store::kTextShortsSet, textShorts);
+  TextSettingsAccess(store::kTextRealsSet, textValues);
   std::memset(CalculatorRegisters(), 0, 8 * sizeof(float));
 
   char* name = CurrentPatternName();
   std::memset(name, 0, 256);
-  const char* unnamed = messages::MessageTextGet(15, "vinit1");
+  const char* unnamed = messages::MessageTextGet(messages::kCategoryFiles, "vinit1");
   std::memcpy(name, unnamed, std::min<size_t>(4, std::strlen(unnamed)));
 
   WorkFileOpenClose(2, kWorkFileClose, " ", "");
@@ -99,7 +99,7 @@ int16_t DrawingStateInit(int16_t flag) {
   WorkFileEnvironmentIo(1, kEnvAppend);
 
   PieceExtentFlagSet();
-  UndoControl(0, 0);
+  UndoControl(store::kUndoReset, 0);
   WorkFileEntriesAnnounce(0);
   std::time_t now = std::time(nullptr);
   std::tm local{};

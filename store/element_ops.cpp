@@ -184,7 +184,7 @@ int16_t StoreWithLimit(int16_t slot, int16_t kind, const int16_t* attrs, void* r
 int16_t ReplaceByExchange(int16_t slot, int16_t n, int16_t kind, const int16_t* attrs, void* rec,
                           int16_t* aux) {
   uint8_t links[18] = {};
-  ElementInfoIo(slot, 1, n, kInfoLinks, links);
+  ElementInfoIo(slot, store::kInfoRead, n, kInfoLinks, links);
   ElementDelete(slot, n);
   int16_t r = 0;
   int16_t rc = StoreWithLimit(slot, kind, attrs, rec, aux, &r);
@@ -195,7 +195,7 @@ int16_t ReplaceByExchange(int16_t slot, int16_t n, int16_t kind, const int16_t* 
     S().suppress = saved;
     return 1;
   }
-  ElementInfoIo(slot, 2, r, kInfoLinks, links);
+  ElementInfoIo(slot, store::kInfoWrite, r, kInfoLinks, links);
   return RetireInSlot(slot, 3, n, r);
 }
 
@@ -340,7 +340,7 @@ int16_t ElementStore(int16_t slot, int16_t kind, const int16_t* attrs, void* rec
     RetiredSpaceSet(n, 0);
   }
   ViewModeFlagIo(1, slot, 0);
-  if (slot == 1 && s.suppress != 1) UndoControl(1, n);
+  if (slot == 1 && s.suppress != 1) UndoControl(store::kUndoRecord, n);
   if (slot == 1) WorkFileModifiedFlag(1);
   Announce(ElementEventKind::Stored, slot, n, attrs[kAttrSize]);
   *number = n;
@@ -361,7 +361,7 @@ int16_t ElementDelete(int16_t slot, int16_t number) {
   if (kind < 1 || kind >= kKindRetired) return 1;
   OpsState& s = S();
   if (slot == 1 && s.suppress != 1) {
-    UndoControl(1, static_cast<int16_t>(-number));
+    UndoControl(store::kUndoRecord, static_cast<int16_t>(-number));
     PieceExtentFlagSet();
   }
   ElementEvent event;
@@ -374,12 +374,12 @@ int16_t ElementDelete(int16_t slot, int16_t number) {
   if (slot == 1) {
     if (s.suppress != 2) {
       uint8_t links[18];
-      if (ElementInfoFieldIo(slot, 1, number, kInfoLinks, links) == 0) {
+      if (ElementInfoFieldIo(slot, store::kInfoRead, number, kInfoLinks, links) == 0) {
         const int16_t code = LeShortGetNative(links);
         const int16_t partner = LeShortGetNative(links + 2);
         if (code >= 1 && code <= 3 && partner >= 1 && !CellsEmpty(partner)) {
           int16_t zero = 0;
-          ElementInfoFieldIo(slot, 2, partner, kInfoOwner, &zero);
+          ElementInfoFieldIo(slot, store::kInfoWrite, partner, kInfoOwner, &zero);
         }
       }
     }
@@ -490,7 +490,7 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
 
   if (!undoOn || mode == kUpdateGroup) {
     uint8_t links[18] = {};
-    ElementInfoIo(slot, 1, n, kInfoLinks, links);
+    ElementInfoIo(slot, store::kInfoRead, n, kInfoLinks, links);
     event.inPlace = true;
     event.oldSize = e.attrs[kAttrSize];
     event.size = attrs[kAttrSize];
@@ -500,7 +500,7 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
     ElementEntryLocate(slot, kEntryWrite, &k, attrs, &e.page, &e.offset, &e.size, &num);
     event.kind = ElementEventKind::Updated;
     ElementEventAnnounce(event);
-    ElementInfoIo(slot, 2, n, kInfoLinks, links);
+    ElementInfoIo(slot, store::kInfoWrite, n, kInfoLinks, links);
   } else {
     int16_t offset = OffsetTransformed(slot) ? PatternWordTransform(2, e.offset) : e.offset;
     int16_t size = 0;
@@ -552,7 +552,7 @@ int16_t ElementLinkRenumber(int16_t clearName, int16_t sourceSlot, int16_t numbe
                             int16_t targetSlot, int16_t newNumber) {
   if (number < 1 || newNumber < 1) return 1;
   uint8_t links[18] = {};
-  int16_t rc = ElementInfoFieldIo(sourceSlot, 1, number, kInfoLinks, links);
+  int16_t rc = ElementInfoFieldIo(sourceSlot, store::kInfoRead, number, kInfoLinks, links);
   if (rc != 0) return rc;
   int16_t code = LeShortGetNative(links);
   int16_t partner = LeShortGetNative(links + 2);
@@ -561,14 +561,14 @@ int16_t ElementLinkRenumber(int16_t clearName, int16_t sourceSlot, int16_t numbe
     const int16_t count = WorkFileSlot(targetSlot).elementCount;
     for (int16_t i = 1; i <= count; ++i) {
       int16_t owner = 0;
-      if (ElementInfoFieldIo(targetSlot, 1, i, kInfoOwner, &owner) != 0) break;
+      if (ElementInfoFieldIo(targetSlot, store::kInfoRead, i, kInfoOwner, &owner) != 0) break;
       if (owner == -partner) {
         found = i;
         break;
       }
     }
     if (found > 0) {
-      ElementInfoFieldIo(targetSlot, 2, found, kInfoOwner, &newNumber);
+      ElementInfoFieldIo(targetSlot, store::kInfoWrite, found, kInfoOwner, &newNumber);
       partner = found;
     } else {
       // The partner is not copied yet: it will find this copy by the marker.
@@ -577,7 +577,7 @@ int16_t ElementLinkRenumber(int16_t clearName, int16_t sourceSlot, int16_t numbe
     LeShortPutNative(links + 2, partner);
   }
   if (clearName == 1) std::memset(links + 4 + 8, 0, 6);
-  return ElementInfoFieldIo(targetSlot, 2, newNumber, kInfoLinks, links);
+  return ElementInfoFieldIo(targetSlot, store::kInfoWrite, newNumber, kInfoLinks, links);
 }
 
 void ElementPointsCompact(int16_t kind, void* recIn, int16_t* aux) {

@@ -267,15 +267,15 @@ int16_t SessionToolStateIo(int16_t mode, uint8_t* b) {
   int16_t shorts[4];
   float values[7];
   if (mode == 1) {
-    TextSettingsAccess(-1, shorts);
-    TextSettingsAccess(-2, values);
+    TextSettingsAccess(store::kTextShortsGet, shorts);
+    TextSettingsAccess(store::kTextRealsGet, values);
     for (int i = 0; i < 4; ++i) LeShortPut(b + 2 * i, shorts[i]);
     for (int i = 0; i < 7; ++i) LeFloatPut(b + 8 + 4 * i, values[i]);
   } else {
     for (int i = 0; i < 4; ++i) shorts[i] = LeShortGet(b + 2 * i);
     for (int i = 0; i < 7; ++i) values[i] = LeFloatGet(b + 8 + 4 * i);
-    TextSettingsAccess(-3, shorts);
-    TextSettingsAccess(-4, values);
+    TextSettingsAccess(store::kTextShortsSet, shorts);
+    TextSettingsAccess(store::kTextRealsSet, values);
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "store/element_ops.h"
+#include "store/element_records.h"
 #include "store/work_file.h"
 
 namespace store {
@@ -139,11 +140,11 @@ int16_t PieceExtent(int16_t workFile) {
     int16_t kind = 0;
     ElementGet(file, n, &kind, s.attrs, s.extent, s.rec, s.aux);
     if (kind < 0) return -1;
-    if (kind == 0 || kind >= 90) return 0;
-    if (kind == 1) {
+    if (kind == 0 || kind >= 90) return 0;  // retired, free, notch and seam records
+    if (kind == kKindPoint) {
       const float point[4] = {s.rec[0], s.rec[1], s.rec[0], s.rec[1]};
       std::copy(point, point + 4, box);
-    } else if (kind == 2) {
+    } else if (kind == kKindLine) {
       std::copy(kEmpty, kEmpty + 4, box);
       Extend(box, s.rec[0], s.rec[1]);
       Extend(box, s.rec[2], s.rec[3]);

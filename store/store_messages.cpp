@@ -38,7 +38,7 @@ int Box(const std::string& text, const std::string& caption, unsigned flags) {
 }  // namespace
 
 void StoreFileOpenFailureShow(const char* path) {
-  std::string text = messages::MessageTextGet(8, "vopcls1");
+  std::string text = messages::MessageTextGet(messages::kCategoryGeneral, "vopcls1");
   std::string body = text + "\n\nFile[" + (path ? path : "") + "]";
   Box(body, "FILE OPEN", platform::ui::MB_OK | platform::ui::MB_ICONSTOP);
 }

@@ -145,7 +145,7 @@ void BoxOfLines(int16_t category, const char* key) {
 
 void FileFailure(const char* title) {
   journal.enabled = false;
-  Box(messages::MessageTextGet(8, "vopcls1"), title);
+  Box(messages::MessageTextGet(messages::kCategoryGeneral, "vopcls1"), title);
 }
 
 // Every journal call does nothing once the journal is off or has no file.
@@ -493,7 +493,7 @@ int16_t UndoJournalOpen() {
                                platform::FileShare::DenyNone,
                                platform::FileDisposition::CreateAlways, &journal.file) != 0) {
     journal.enabled = false;
-    Box(messages::MessageTextGet(8, "vopcls1"), "UNDO OPEN");
+    Box(messages::MessageTextGet(messages::kCategoryGeneral, "vopcls1"), "UNDO OPEN");
     return -1;
   }
   journal.fileOpen = true;
@@ -820,42 +820,42 @@ void UndoJournalResume() {
 
 int16_t UndoControl(int16_t mode, int16_t n) {
   switch (mode) {
-    case 0: UndoJournalReset(); return 0;
-    case 1:
+    case kUndoReset: UndoJournalReset(); return 0;
+    case kUndoRecord:
       if (journal.levels != 0 && journal.perCommand != -1) {
         ++journal.perCommand;
         UndoElementRecord(n);
       }
       return 0;
-    case 2:
-    case 3: {
+    case kUndoBack:
+    case kUndoForward: {
       if (journal.levels == 0) {
         char lines[4][kLineWidth] = {};
-        messages::MessageLinesGet(15, "undoreset", lines, kLineWidth);
-        Box(messages::MessageTextGet(15, "uvundo2"), Line(lines, 0));
+        messages::MessageLinesGet(messages::kCategoryFiles, "undoreset", lines, kLineWidth);
+        Box(messages::MessageTextGet(messages::kCategoryFiles, "uvundo2"), Line(lines, 0));
         return 2;
       }
-      if (mode == 2)
+      if (mode == kUndoBack)
         UndoStepBack();
       else
         UndoStepForward();
       ElementEvent event;
-      event.kind = mode == 2 ? ElementEventKind::StepUndone : ElementEventKind::StepRedone;
+      event.kind = mode == kUndoBack ? ElementEventKind::StepUndone : ElementEventKind::StepRedone;
       ElementEventAnnounce(event);
       return 0;
     }
-    case 4:
+    case kUndoCommandBegin:
       journal.perCommand = 0;
       UndoStepBegin();
       return 0;
-    case 5: journal.perCommand = -1; return 0;
-    case 6: return (journal.levels != 0 && journal.perCommand == -1) ? 3 : 0;
-    case 7:
+    case kUndoCommandStop: journal.perCommand = -1; return 0;
+    case kUndoStopped: return (journal.levels != 0 && journal.perCommand == -1) ? 3 : 0;
+    case kUndoLevelsSet:
       if (n == 0) return 0;
       journal.levels = n < 0 ? 0 : (n > kLevelsMax ? kLevelsMax : n);
       SettingsApply();
       return 0;
-    case 8: journal.noReuse = n; return 0;
+    case kUndoNoReuseSet: journal.noReuse = n; return 0;
     default: {
       char path[300];
       PathBuild("$$undo", " ", ".par", path);

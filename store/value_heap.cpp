@@ -95,7 +95,7 @@ float ValueRecordFloat(const uint8_t* rec, int field) { return LeFloatGet(rec + 
 int16_t ValueHeapControl(int16_t mode) {
   HighlightModeSet(kHighlightDraw);
   switch (mode) {
-    case -1: {
+    case kHeapClose: {
       if (heap.file >= 0) {
         int16_t status = 0;
         FileClose(heap.file, &status);
@@ -103,7 +103,7 @@ int16_t ValueHeapControl(int16_t mode) {
       }
       return 0;
     }
-    case 0: {
+    case kHeapCreate: {
       if (heap.file >= 0) {
         int16_t status = 0;
         FileClose(heap.file, &status);
@@ -122,12 +122,12 @@ int16_t ValueHeapControl(int16_t mode) {
       heap.file = handle;
       return 0;
     }
-    case 1:
+    case kHeapMarkPush:
       if (heap.depth >= kValueMarkDepthMax) return 1;
       ++heap.depth;
       heap.marks[heap.depth] = heap.top;
       return 0;
-    case 2:
+    case kHeapMarkPop:
       --heap.depth;
       if (heap.depth > 0) {
         heap.top = heap.marks[heap.depth];
@@ -136,8 +136,8 @@ int16_t ValueHeapControl(int16_t mode) {
         heap.top = heap.base;
       }
       return 0;
-    case 3: heap.base = heap.top; return 0;
-    case 4: heap.base = 0; return 0;
+    case kHeapBasePin: heap.base = heap.top; return 0;
+    case kHeapBaseClear: heap.base = 0; return 0;
     default: return 0;
   }
 }

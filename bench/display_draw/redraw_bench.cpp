@@ -35,7 +35,7 @@ constexpr int kElements = 10000;
 void PatternBuild() {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
-  store::UndoControl(7, -1);
+  store::UndoControl(store::kUndoLevelsSet, -1);
   store::ElementScratchBuffers& sc = store::ElementScratch();
   for (int i = 0; i < kElements; ++i) {
     const float x = static_cast<float>(i % 100) * 1.2f, y = static_cast<float>(i / 100) * 0.8f;
@@ -86,7 +86,7 @@ void BM_FullRedraw(benchmark::State& state) {
   t.world[1] = geometry::BoundBox{-1, -1, 121, 81};
   t.scale[1] = 122.0f / 1096.0f;
   t.displayMode[1] = 1;
-  for (auto _ : state) display::ViewDrawElements(1, 1, 0, -1);
+  for (auto _ : state) display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
   store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
   store::ScreenWindowSet(0);
   ui::WindowDestroy(window);

@@ -61,7 +61,7 @@ void PatternMake() {
   store::DrawingRecordsReset();
   macros::PatternVariablesStandinReset();
   shell::SizeUsageStandinReset();
-  store::UndoControl(7, -1);
+  store::UndoControl(store::kUndoLevelsSet, -1);
   files::PatternInfoReset();
   files::PatternArchiveReset();
   files::SavedFileForm() = 2;

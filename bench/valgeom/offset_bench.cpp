@@ -29,11 +29,11 @@ struct HeapFolder {
     folder = ::mkdtemp(pattern);
     previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
-    store::ValueHeapControl(0);
-    store::ValueHeapControl(3);  // the test values stay below the base
+    store::ValueHeapControl(store::kHeapCreate);
+    store::ValueHeapControl(store::kHeapBasePin);  // the test values stay below the base
   }
   ~HeapFolder() {
-    store::ValueHeapControl(-1);
+    store::ValueHeapControl(store::kHeapClose);
     std::filesystem::current_path(previous);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
@@ -52,12 +52,12 @@ ValueHandle WavyCurve(int n, float x0, float y0) {
 void BM_CurveOffset15(benchmark::State& state) {
   HeapFolder heap;
   const ValueHandle curve = WavyCurve(15, 0, 0);
-  store::ValueHeapControl(3);
+  store::ValueHeapControl(store::kHeapBasePin);
   const float widths[2] = {1.0f, 3.0f};
   for (auto _ : state) {
-    store::ValueHeapControl(1);
+    store::ValueHeapControl(store::kHeapMarkPush);
     benchmark::DoNotOptimize(geometry::ValueOffset(-1, curve, widths, {}));
-    store::ValueHeapControl(2);
+    store::ValueHeapControl(store::kHeapMarkPop);
   }
 }
 BENCHMARK(BM_CurveOffset15);
@@ -81,16 +81,16 @@ void BM_ChainItemsOffset100(benchmark::State& state) {
   ValueHandle chain = store::ValueListCombine(items[0]);
   for (size_t k = 1; k < items.size(); ++k) chain = store::ValueListAppend(chain, items[k]);
   const ValueHandle start = geometry::PointValueMake(0, 0);
-  store::ValueHeapControl(3);
+  store::ValueHeapControl(store::kHeapBasePin);
   const float width[2] = {1.0f, 1.0f};
   for (auto _ : state) {
-    store::ValueHeapControl(1);
+    store::ValueHeapControl(store::kHeapMarkPush);
     const ValueHandle oriented = geometry::ValueListOrientFrom(chain, start);
     const int n = store::ValueCount(oriented);
     for (int i = 1; i <= n; ++i)
       benchmark::DoNotOptimize(
           geometry::ValueOffset(1, store::ValueListItems(oriented, i, i), width, {}));
-    store::ValueHeapControl(2);
+    store::ValueHeapControl(store::kHeapMarkPop);
   }
 }
 BENCHMARK(BM_ChainItemsOffset100);

@@ -137,7 +137,7 @@ class DrawingTest : public DisplayTest {
     }
     messages::MessageTextReset();
     ASSERT_EQ(messages::MessageFilesOpen("zive-venq.tbl", "zive-venq.mes"), 0);
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     ASSERT_EQ(store::DrawingStateInit(0), 0);
     display::PickStateReset();
     display::ViewLayoutArrange(1);
@@ -147,7 +147,7 @@ class DrawingTest : public DisplayTest {
   }
   void TearDown() override {
     store::WorkFilesReset();
-    store::ValueHeapControl(-1);
+    store::ValueHeapControl(store::kHeapClose);
     messages::MessageTextReset();
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);

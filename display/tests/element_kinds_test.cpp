@@ -101,7 +101,7 @@ class ElementKindsTest : public ::testing::Test {
     display::RubberPenSelect(0, 0, 0);
     store::WorkFilesReset();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
-    store::UndoControl(7, -1);
+    store::UndoControl(store::kUndoLevelsSet, -1);
     PictureWrite();
     Fixture();
     display::PieceExtentFlagSet();
@@ -212,7 +212,7 @@ class ElementKindsTest : public ::testing::Test {
 
 TEST_F(ElementKindsTest, EveryCellGetsTheStrokesOfItsElement) {
   ui::DrawLogStart();
-  display::ViewDrawElements(1, 1, 0, -1);
+  display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
   std::map<int, int> strokes;
   for (const ui::DrawRecord& r : ui::DrawLogTake()) {
     if (r.kind != ui::DrawKind::Polyline) continue;
@@ -268,8 +268,8 @@ TEST_F(ElementKindsTest, RedrawModesAndErasing) {
   EXPECT_EQ(texts, (std::map<int, int>{{2 * 4 + 1, 2}}));
 
   // Drawn, then drawn again in colour 0: the background is back everywhere.
-  display::ViewDrawElements(1, 1, 0, -1);
-  display::ViewDrawElements(1, 1, 0, 0);
+  display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
+  display::ViewDrawElements(display::kDrawEverything, 1, 0, 0);
   const ui::Hdc dc = ui::WindowDcGet(window_);
   const ui::ColorRef background = display::PaletteColour(0);
   int left = 0;
@@ -280,7 +280,7 @@ TEST_F(ElementKindsTest, RedrawModesAndErasing) {
 }
 
 TEST_F(ElementKindsTest, ScreenshotMatchesTheReference) {
-  display::ViewDrawElements(1, 1, 0, -1);
+  display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
   const std::string shot = (folder_ / "shot.png").string();
   ASSERT_EQ(ui::WindowBufferSave(window_, shot), 0);
   const std::filesystem::path reference =

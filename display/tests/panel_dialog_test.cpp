@@ -41,7 +41,7 @@ std::vector<Built> BuildForm(const char* name) {
     for (int16_t i = 1; i <= PanelCountGet(p); ++i) {
       PanelItem r;
       int16_t n = i;
-      PanelItemIo(2, p, &n, &r, nullptr, nullptr);
+      PanelItemIo(display::kItemRecordRead, p, &n, &r, nullptr, nullptr);
       panels[p].items.push_back(r);
     }
   }

@@ -15,7 +15,7 @@ PanelItem ItemGet(int16_t panel, int16_t item, std::string* text = nullptr) {
   PanelItem r;
   char buffer[kPanelTextMax] = {};
   int16_t length = 0;
-  EXPECT_EQ(PanelItemIo(1, panel, &item, &r, buffer, &length), 0);
+  EXPECT_EQ(PanelItemIo(display::kItemRead, panel, &item, &r, buffer, &length), 0);
   if (text) *text = std::string(buffer, static_cast<size_t>(length));
   return r;
 }
@@ -74,7 +74,7 @@ TEST_F(PanelTest, RecordsAndTextsStopAtTheBlockLimits) {
   PanelsReset(0);
   PanelItem r;
   int16_t reserve = kPanelRecordMax, none = 0;
-  EXPECT_EQ(PanelItemIo(6, 1, &reserve, &r, nullptr, &none), 0);
+  EXPECT_EQ(PanelItemIo(display::kItemsReserve, 1, &reserve, &r, nullptr, &none), 0);
   EXPECT_EQ(PanelItemAdd(1, 2, 0, 0, 0, 3, "abc", 3), 1);  // record 731 does not exist
   EXPECT_EQ(PanelCountGet(2), 0);
 
@@ -138,9 +138,9 @@ TEST_F(PanelTest, ValuesOfListsTogglesTextsAndNumbers) {
   auto set = [](int16_t item, int16_t value) {
     PanelItem r;
     int16_t none = 0;
-    PanelItemIo(2, 2, &item, &r, nullptr, nullptr);
+    PanelItemIo(display::kItemRecordRead, 2, &item, &r, nullptr, nullptr);
     r.state = value;
-    PanelItemIo(3, 2, &item, &r, nullptr, &none);
+    PanelItemIo(display::kItemWrite, 2, &item, &r, nullptr, &none);
   };
   set(3, PanelSequenceNext());
   set(1, PanelSequenceNext());

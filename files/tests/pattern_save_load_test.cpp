@@ -56,7 +56,7 @@ class PatternSaveLoad : public filestest::PatternFileTest {
     sc.aux[0] = 1;
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindNotchDef, attrs, sc.rec, sc.aux, &n), 0);
-    EXPECT_EQ(store::ElementInfoFieldIo(1, 2, owner, store::kInfoOwner, &n), 0);
+    EXPECT_EQ(store::ElementInfoFieldIo(1, store::kInfoWrite, owner, store::kInfoOwner, &n), 0);
     return n;
   }
 
@@ -73,7 +73,8 @@ class PatternSaveLoad : public filestest::PatternFileTest {
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindSeamRecord, attrs, sc.rec, sc.aux, &n), 0);
     int16_t seamOwner = n;
-    EXPECT_EQ(store::ElementInfoFieldIo(1, 2, owner, store::kInfoOwner, &seamOwner), 0);
+    EXPECT_EQ(store::ElementInfoFieldIo(1, store::kInfoWrite, owner, store::kInfoOwner, &seamOwner),
+              0);
     return n;
   }
 
@@ -147,9 +148,9 @@ TEST_F(PatternSaveLoad, RoundTripRenumbersAndKeepsEveryKind) {
       }
     }
     int16_t owner = 0;
-    ASSERT_EQ(store::ElementInfoFieldIo(1, 1, 3, store::kInfoOwner, &owner), 0);
+    ASSERT_EQ(store::ElementInfoFieldIo(1, store::kInfoRead, 3, store::kInfoOwner, &owner), 0);
     EXPECT_EQ(owner, 7);  // the notch definition, renumbered from 8
-    ASSERT_EQ(store::ElementInfoFieldIo(1, 1, 8, store::kInfoOwner, &owner), 0);
+    ASSERT_EQ(store::ElementInfoFieldIo(1, store::kInfoRead, 8, store::kInfoOwner, &owner), 0);
     EXPECT_EQ(owner, 9);  // the seam-allowance record, renumbered from 10
   }
 }
@@ -316,7 +317,7 @@ void AppendOld(int16_t kind, std::vector<float> rec, int16_t ownerCode, int16_t 
   store::LeShortPut(links, ownerCode);
   store::LeShortPut(links + 2, 1);
   store::LeShortPut(links + 4, 77);
-  ASSERT_EQ(store::ElementInfoFieldIo(2, 2, number, store::kInfoLinks, links), 0);
+  ASSERT_EQ(store::ElementInfoFieldIo(2, store::kInfoWrite, number, store::kInfoLinks, links), 0);
 }
 
 TEST_F(PatternSaveLoad, Version10003FileIsConverted) {
@@ -350,7 +351,7 @@ TEST_F(PatternSaveLoad, Version10003FileIsConverted) {
   EXPECT_EQ(files::LoadSewingLinesReset(), 1);
   for (int16_t n : {1, 2}) {
     uint8_t links[18] = {};
-    ASSERT_EQ(store::ElementInfoFieldIo(1, 1, n, store::kInfoLinks, links), 0);
+    ASSERT_EQ(store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoLinks, links), 0);
     EXPECT_EQ(store::LeShortGet(links + 2), 0) << n;  // owner record cleared
     EXPECT_EQ(store::LeShortGet(links + 4), 0) << n;  // graded file: byte 18 cleared
   }

@@ -59,7 +59,7 @@ std::vector<Got> Elements() {
     const uint8_t* r = reinterpret_cast<const uint8_t*>(sc.rec);
     g.rec.assign(r, r + recBytes);
     g.aux.assign(sc.aux, sc.aux + auxShorts);
-    store::ElementInfoFieldIo(1, 1, i, store::kInfoOwner, &g.owner);
+    store::ElementInfoFieldIo(1, store::kInfoRead, i, store::kInfoOwner, &g.owner);
     out.push_back(std::move(g));
   }
   return out;
@@ -102,8 +102,10 @@ TEST_F(RoundTrip, EveryKindAndBlockComesBackFromEveryWriter) {
   store::LeShortPut(seam.data() + 9206, curve);
   const int16_t seamRec = StoreRaw(store::kKindSeamRecord, seam, 0);
   int16_t owners[2] = {notchDef, seamRec};
-  ASSERT_EQ(store::ElementInfoFieldIo(1, 2, curve, store::kInfoOwner, &owners[0]), 0);
-  ASSERT_EQ(store::ElementInfoFieldIo(1, 2, edge, store::kInfoOwner, &owners[1]), 0);
+  ASSERT_EQ(store::ElementInfoFieldIo(1, store::kInfoWrite, curve, store::kInfoOwner, &owners[0]),
+            0);
+  ASSERT_EQ(store::ElementInfoFieldIo(1, store::kInfoWrite, edge, store::kInfoOwner, &owners[1]),
+            0);
   ASSERT_EQ(store::ElementDelete(1, gone), 0);
   const std::vector<Got> before = Elements();
   ASSERT_EQ(before.size(), 16u);

@@ -119,9 +119,11 @@ TEST_F(SavedBytes, SinglePatternFileMatchesTheLayoutByteForByte) {
   const int16_t seamRec = StoreRaw(store::kKindSeamRecord, seam, 0);
   ASSERT_EQ(seamRec, 7);
   int16_t owners[3] = {notchDef, seamRec, line};
-  ASSERT_EQ(store::ElementInfoFieldIo(1, 2, line, store::kInfoOwner, &owners[0]), 0);
-  ASSERT_EQ(store::ElementInfoFieldIo(1, 2, arc, store::kInfoOwner, &owners[1]), 0);
-  ASSERT_EQ(store::ElementInfoFieldIo(1, 2, point, store::kInfoMaster, &owners[2]), 0);
+  ASSERT_EQ(store::ElementInfoFieldIo(1, store::kInfoWrite, line, store::kInfoOwner, &owners[0]),
+            0);
+  ASSERT_EQ(store::ElementInfoFieldIo(1, store::kInfoWrite, arc, store::kInfoOwner, &owners[1]), 0);
+  ASSERT_EQ(store::ElementInfoFieldIo(1, store::kInfoWrite, point, store::kInfoMaster, &owners[2]),
+            0);
 
   // ---- the environment state -----------------------------------------------
   float* extent = store::DrawingExtent(1);
@@ -144,8 +146,8 @@ TEST_F(SavedBytes, SinglePatternFileMatchesTheLayoutByteForByte) {
   float realsIn[7];
   std::copy(textShorts, textShorts + 4, shortsIn);
   std::copy(textReals, textReals + 7, realsIn);
-  store::TextSettingsAccess(-3, shortsIn);
-  store::TextSettingsAccess(-4, realsIn);
+  store::TextSettingsAccess(store::kTextShortsSet, shortsIn);
+  store::TextSettingsAccess(store::kTextRealsSet, realsIn);
   for (int i = 0; i < 8; ++i) store::CalculatorRegisters()[i] = static_cast<float>(i) * 0.5f;
   store::EnvironmentRecordFlags()[1 * 6 + 2] = 1;  // row 2, column 3
   std::memset(store::EnvironmentRecord(2, 3), 0x23, store::kRecordTableRecordBytes);
@@ -183,7 +185,7 @@ TEST_F(SavedBytes, SinglePatternFileMatchesTheLayoutByteForByte) {
   std::vector<std::array<uint8_t, 14>> words(8);
   for (int16_t n = 1; n <= 7; ++n) {
     uint8_t links[18];
-    ASSERT_EQ(store::ElementInfoFieldIo(1, 1, n, store::kInfoLinks, links), 0);
+    ASSERT_EQ(store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoLinks, links), 0);
     std::memcpy(words[n].data(), links + 4, 14);
   }
 

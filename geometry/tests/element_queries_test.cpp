@@ -37,7 +37,7 @@ class ElementQueriesTest : public WorkValueTest {
   static int16_t LineOfSize(int16_t size, int16_t master) {
     const int16_t n = StoreKind(kKindLine, {0, 0, 1, 1}, 0, size);
     int16_t m = master ? master : n;
-    EXPECT_EQ(ElementInfoIo(1, 2, n, kInfoMaster, &m), 0);
+    EXPECT_EQ(ElementInfoIo(1, store::kInfoWrite, n, kInfoMaster, &m), 0);
     return n;
   }
 

@@ -38,7 +38,8 @@ class OutlineStoreTest : public WorkValueTest {
                       int16_t lineKind = 1) {
     const int16_t n = StoreLine(1, x1, y1, x2, y2);
     if (ownerCode != 0) {
-      EXPECT_EQ(store::ElementInfoIo(1, 2, n, store::kInfoOwnerCode, &ownerCode), 0);
+      EXPECT_EQ(store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoOwnerCode, &ownerCode),
+                0);
     }
     if (lineKind != 1) {
       int16_t number = n;

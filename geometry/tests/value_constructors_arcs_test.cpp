@@ -142,7 +142,7 @@ TEST_F(ValueConstructorsArcs, CornerArcTouchesBothLinesAtEqualDistancesFromTheCo
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    ValueHeapControl(0);
+    ValueHeapControl(store::kHeapCreate);
     ValueHandle touch1, touch2;
     const ValueHandle result = ArcValueTangentBuild(Line(k.l1[0], k.l1[1], k.l1[2], k.l1[3]),
                                                     Line(k.l2[0], k.l2[1], k.l2[2], k.l2[3]),
@@ -187,7 +187,7 @@ TEST_F(ValueConstructorsArcs, CornerArcRefusesWhatHasNoCorner) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    ValueHeapControl(0);
+    ValueHeapControl(store::kHeapCreate);
     ValueHandle touch1, touch2;
     const ValueHandle result =
         ArcValueTangentBuild(k.line1(), Line(k.l2[0], k.l2[1], k.l2[2], k.l2[3]),
@@ -228,7 +228,7 @@ TEST_F(ValueConstructorsArcs, BlendOfTwoLinesRunsThroughTheQuadraticWithTheCorne
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    ValueHeapControl(0);
+    ValueHeapControl(store::kHeapCreate);
     ValueHandle touch1, touch2;
     const ValueHandle result = ArcValueBlendBuild(
         Line(k.l1[0], k.l1[1], k.l1[2], k.l1[3]), Line(k.l2[0], k.l2[1], k.l2[2], k.l2[3]),

@@ -125,7 +125,7 @@ TEST_F(ValueStore, LineReplacedByACurveKeepsNumberNameGroupAndOwner) {
   ASSERT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
   const int16_t other = StoreLine(1, 0, 5, 1, 5);
   char name[6] = {'F', 'R', 'O', 'N', 'T', ' '};
-  ASSERT_EQ(store::ElementInfoIo(1, 2, n, store::kInfoName, name), 0);
+  ASSERT_EQ(store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoName, name), 0);
   ASSERT_EQ(ElementListAttributeSet(3, 44, Ref(n)), 0);
   EXPECT_EQ(ElementListAttributeSet(3, 44, store::ValueEmpty()), 1);
 
@@ -144,11 +144,11 @@ TEST_F(ValueStore, LineReplacedByACurveKeepsNumberNameGroupAndOwner) {
   EXPECT_FLOAT_EQ(store::ElementScratch().rec[0], 0.0f)
       << "the curve now starts where the line started";
   char gotName[6] = {};
-  store::ElementInfoIo(1, 1, n, store::kInfoName, gotName);
+  store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoName, gotName);
   EXPECT_EQ(std::memcmp(gotName, name, 6), 0);
   int16_t code = 0, owner = 0;
-  store::ElementInfoIo(1, 1, n, store::kInfoOwnerCode, &code);
-  store::ElementInfoIo(1, 1, n, store::kInfoOwner, &owner);
+  store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &code);
+  store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoOwner, &owner);
   EXPECT_EQ(code, 3);
   EXPECT_EQ(owner, 44);
   EXPECT_EQ(KindOf(other), 0) << "the extra listed element is deleted";

@@ -40,7 +40,7 @@ class Dispatch : public storetest::WorkStoreTest {
   void ListenersRegister() override { shell::HandlersRegister(); }
   void SetUp() override {
     WorkStoreTest::SetUp();
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     CommandStateSwitch(0);
     CommandInstallHistoryReset();
     PageHandlerOverride(nullptr);
@@ -52,7 +52,7 @@ class Dispatch : public storetest::WorkStoreTest {
   void TearDown() override {
     PageHandlerOverride(nullptr);
     CommandStateSwitch(0);
-    store::ValueHeapControl(-1);
+    store::ValueHeapControl(store::kHeapClose);
     WorkStoreTest::TearDown();
   }
 

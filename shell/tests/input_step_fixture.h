@@ -89,7 +89,7 @@ class StepTest : public ::testing::Test {
       table_ = TableWrite();
     }
     ASSERT_EQ(TableOpen(), 0);
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     ASSERT_EQ(store::DrawingStateInit(0), 0);
     ASSERT_EQ(MainWindowClassRegister(0), 1);
     ASSERT_EQ(MainWindowCreate(0, ui::SW_SHOWNORMAL), 1);
@@ -109,7 +109,7 @@ class StepTest : public ::testing::Test {
     CommandStateSwitch(0);
     MainWindowReset();
     store::WorkFilesReset();
-    store::ValueHeapControl(-1);
+    store::ValueHeapControl(store::kHeapClose);
     CommandTableReset();
   }
 

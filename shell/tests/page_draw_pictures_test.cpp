@@ -44,7 +44,7 @@ class PagePictures : public storetest::WorkStoreTest {
   void SetUp() override {
     WorkStoreTest::SetUp();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     CommandStateSwitch(0);
     HighlightReset();
     display::DrawAttrsReset();
@@ -60,7 +60,7 @@ class PagePictures : public storetest::WorkStoreTest {
     files::DeviceSettingsReset();
     files::FoldersStandinReset();
     CommandStateSwitch(0);
-    store::ValueHeapControl(-1);
+    store::ValueHeapControl(store::kHeapClose);
     WorkStoreTest::TearDown();
   }
 

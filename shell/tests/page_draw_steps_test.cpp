@@ -60,7 +60,7 @@ class PageDrawSteps : public testing::StepTest {
     macros::PatternVariablesStandinReset();
     shell::SizeUsageStandinReset();
     // Undo off, as these tests have always run: no journal is kept.
-    store::UndoControl(7, -1);
+    store::UndoControl(store::kUndoLevelsSet, -1);
     StepTest::SetUp();
     ui::ScriptLogTake();
   }

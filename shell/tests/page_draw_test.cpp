@@ -47,7 +47,7 @@ class PageDraw : public storetest::WorkStoreTest {
   void SetUp() override {
     WorkStoreTest::SetUp();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     store::ValueListsReset();
     CommandStateSwitch(0);
     HighlightReset();
@@ -59,7 +59,7 @@ class PageDraw : public storetest::WorkStoreTest {
   void TearDown() override {
     CommandStateSwitch(0);
     HighlightReset();
-    store::ValueHeapControl(-1);
+    store::ValueHeapControl(store::kHeapClose);
     WorkStoreTest::TearDown();
   }
 
@@ -192,7 +192,7 @@ TEST_F(PageDraw, CommandsStoreTheirElements) {
   for (const Make make : cases) {
     ResetAll();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
-    store::ValueHeapControl(0);
+    store::ValueHeapControl(store::kHeapCreate);
     const Case c = make();
     EXPECT_EQ(Pass(c.group, c.item, c.values), c.answer) << c.what;
     const std::vector<Stored> got = Elements();
@@ -315,7 +315,7 @@ TEST_F(PageDraw, CommandsRunThroughTheDispatcher) {
   for (const Case& c : cases) {
     ResetAll();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
-    store::ValueHeapControl(0);
+    store::ValueHeapControl(store::kHeapCreate);
     CommandStateSwitch(0);
     const ValueHandle v1 = c.t.group == 4 ? L(P(-2, 0), P(0, 2), P(2, 0)) : L(P(0, 0), P(10, 4));
     Install(c.t, v1);

@@ -69,7 +69,7 @@ class SystemPage : public storetest::WorkStoreTest {
     platform::RuntimeFolderSet(folder_);
     StartupReset();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     CommandStateSwitch(0);
     PageHandlerOverride(nullptr);
     PeriodicSave().setting1 = 0;
@@ -86,7 +86,7 @@ class SystemPage : public storetest::WorkStoreTest {
   void TearDown() override {
     store::UndoJournalClose();
     CommandStateSwitch(0);
-    store::ValueHeapControl(-1);
+    store::ValueHeapControl(store::kHeapClose);
     StartupReset();
     files::InterfaceFileReset();
     platform::RuntimeFolderSet("");
@@ -153,9 +153,9 @@ class SystemPage : public storetest::WorkStoreTest {
 };
 
 TEST_F(SystemPage, UndoAndRedoAStoredElement) {
-  store::UndoControl(7, 1);
+  store::UndoControl(store::kUndoLevelsSet, 1);
   ASSERT_EQ(store::UndoJournalOpen(), 0);
-  store::UndoControl(4, 0);
+  store::UndoControl(store::kUndoCommandBegin, 0);
   ASSERT_EQ(StoreLine(1, 0, 0, 10, 0), 1);
   ASSERT_EQ(LiveCount(), 1);
 
@@ -176,7 +176,7 @@ TEST_F(SystemPage, UndoAndRedoAStoredElement) {
 }
 
 TEST_F(SystemPage, UndoWhileUndoIsOffIsReportedAndEndsTheCommand) {
-  store::UndoControl(7, -1);
+  store::UndoControl(store::kUndoLevelsSet, -1);
   platform::ui::ScriptAppend("box OK");
   EXPECT_EQ(Run(0, 5, 3), 1);
   EXPECT_EQ(Boxes().size(), 1u) << "the journal says undo is off";

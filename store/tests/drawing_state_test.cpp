@@ -17,8 +17,8 @@ TEST_F(DrawingStateTest, NewDrawingResetsAttributesTextSettingsAndIsAnnounced) {
   store::DrawAttrsCurrent() = store::DrawAttrs{12, 3, 2, 4, 5, 9};
   int16_t shorts[4] = {1, 0, 3, 3};
   float reals[7] = {4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f};
-  store::TextSettingsAccess(-3, shorts);
-  store::TextSettingsAccess(-4, reals);
+  store::TextSettingsAccess(store::kTextShortsSet, shorts);
+  store::TextSettingsAccess(store::kTextRealsSet, reals);
   Announced().clear();
 
   ASSERT_EQ(DrawingStateInit(1), 0);
@@ -28,8 +28,8 @@ TEST_F(DrawingStateTest, NewDrawingResetsAttributesTextSettingsAndIsAnnounced) {
   const int16_t freshAttrs[6] = {43, 7, 1, 1, 0, 0};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(attrs[i], freshAttrs[i]) << "attribute " << i;
 
-  store::TextSettingsAccess(-1, shorts);
-  store::TextSettingsAccess(-2, reals);
+  store::TextSettingsAccess(store::kTextShortsGet, shorts);
+  store::TextSettingsAccess(store::kTextRealsGet, reals);
   const int16_t freshShorts[4] = {0, 1, 2, 2};
   const float freshReals[7] = {1.0f, 1.0f, 1.0f, 1.2f, 0, 0, 0};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(shorts[i], freshShorts[i]) << "text short " << i;

@@ -97,7 +97,7 @@ TEST_F(ElementOpsTest, DeletingWhatIsNotLiveChangesNothing) {
 }
 
 TEST_F(ElementOpsTest, TheStoreLimitRefusesOnceAndUpdatesStillSucceed) {
-  UndoControl(7, 1);  // updates then store a new copy
+  UndoControl(store::kUndoLevelsSet, 1);  // updates then store a new copy
   for (int i = 0; i < kStoreLimit; ++i) ASSERT_GT(StoreLine(1, 0, 0, 1, 1), 0) << i;
   platform::ui::ScriptAppend("box OK");
   int16_t attrs[kAttrCount] = {1, 7, 1, 1, 0, 0};
@@ -168,7 +168,7 @@ TEST_F(ElementOpsTest, UpdatesInPlaceOrByExchange) {
   EXPECT_EQ(sc.rec[0], 9.0f);
 
   // Undo on: a colour change keeps the number and retires the old version.
-  UndoControl(7, 1);
+  UndoControl(store::kUndoLevelsSet, 1);
   ASSERT_EQ(ElementUpdate(kUpdateColour, 1, 0, &target, 3, sc.rec, sc.aux), 0);
   EXPECT_EQ(target, a);
   EXPECT_EQ(Get(1, a), kKindLine);
@@ -206,7 +206,7 @@ TEST_F(ElementOpsTest, RetiredSpaceIsReusedByBestFitWithEarlyAccept) {
   for (const Case& c : cases) {
     ResetAll();
     ASSERT_EQ(DrawingStateInit(1), 0);
-    UndoControl(7, -1);
+    UndoControl(store::kUndoLevelsSet, -1);
     StoreRecordOf(100);
     StoreRecordOf(100);
     StoreLine(1, 0, 0, 1, 1);
@@ -238,12 +238,12 @@ TEST_F(ElementOpsTest, DeletingAPartnerClearsTheOtherSidesLink) {
   int16_t a = StoreLine(1, 0, 0, 1, 1);
   int16_t b = StoreLine(1, 1, 1, 2, 2);
   int16_t code = 1;
-  ASSERT_EQ(ElementInfoFieldIo(1, 2, a, kInfoOwnerCode, &code), 0);
-  ASSERT_EQ(ElementInfoFieldIo(1, 2, a, kInfoOwner, &b), 0);
-  ASSERT_EQ(ElementInfoFieldIo(1, 2, b, kInfoOwner, &a), 0);
+  ASSERT_EQ(ElementInfoFieldIo(1, store::kInfoWrite, a, kInfoOwnerCode, &code), 0);
+  ASSERT_EQ(ElementInfoFieldIo(1, store::kInfoWrite, a, kInfoOwner, &b), 0);
+  ASSERT_EQ(ElementInfoFieldIo(1, store::kInfoWrite, b, kInfoOwner, &a), 0);
   ASSERT_EQ(ElementDelete(1, a), 0);
   int16_t owner = -1;
-  ASSERT_EQ(ElementInfoFieldIo(1, 1, b, kInfoOwner, &owner), 0);
+  ASSERT_EQ(ElementInfoFieldIo(1, store::kInfoRead, b, kInfoOwner, &owner), 0);
   EXPECT_EQ(owner, 0);
 }
 
@@ -270,24 +270,24 @@ TEST_F(ElementOpsTest, LinkRenumberingPairsCopiedPartners) {
   int16_t a = StoreLine(1, 0, 0, 1, 1);
   int16_t b = StoreLine(1, 0, 0, 1, 2);
   int16_t code = 2;
-  ElementInfoFieldIo(1, 2, a, kInfoOwnerCode, &code);
-  ElementInfoFieldIo(1, 2, a, kInfoOwner, &b);
-  ElementInfoFieldIo(1, 2, b, kInfoOwnerCode, &code);
-  ElementInfoFieldIo(1, 2, b, kInfoOwner, &a);
-  ElementInfoFieldIo(1, 2, a, kInfoName, const_cast<char*>("NAMEA "));
+  ElementInfoFieldIo(1, store::kInfoWrite, a, kInfoOwnerCode, &code);
+  ElementInfoFieldIo(1, store::kInfoWrite, a, kInfoOwner, &b);
+  ElementInfoFieldIo(1, store::kInfoWrite, b, kInfoOwnerCode, &code);
+  ElementInfoFieldIo(1, store::kInfoWrite, b, kInfoOwner, &a);
+  ElementInfoFieldIo(1, store::kInfoWrite, a, kInfoName, const_cast<char*>("NAMEA "));
   // Copies a -> 11 then b -> 12 within work file 1 (the copies' entries).
   for (int i = 0; i < 10; ++i) StoreLine(1, 0, 0, 2, 2);
   ASSERT_EQ(ElementLinkRenumber(1, 1, a, 1, 11), 0);
   int16_t owner = 0;
-  ElementInfoFieldIo(1, 1, 11, kInfoOwner, &owner);
+  ElementInfoFieldIo(1, store::kInfoRead, 11, kInfoOwner, &owner);
   EXPECT_EQ(owner, -a);  // the marker its partner's copy will find
   char name[6];
-  ElementInfoFieldIo(1, 1, 11, kInfoName, name);
+  ElementInfoFieldIo(1, store::kInfoRead, 11, kInfoName, name);
   EXPECT_EQ(std::string(name, 6), std::string(6, '\0'));
   ASSERT_EQ(ElementLinkRenumber(0, 1, b, 1, 12), 0);
-  ElementInfoFieldIo(1, 1, 12, kInfoOwner, &owner);
+  ElementInfoFieldIo(1, store::kInfoRead, 12, kInfoOwner, &owner);
   EXPECT_EQ(owner, 11);
-  ElementInfoFieldIo(1, 1, 11, kInfoOwner, &owner);
+  ElementInfoFieldIo(1, store::kInfoRead, 11, kInfoOwner, &owner);
   EXPECT_EQ(owner, 12);
 }
 

@@ -79,10 +79,10 @@ TEST_F(ElementRecordsTest, EntryIsWrittenByteForByte) {
   EXPECT_EQ(n, 1);
   int16_t links[9] = {21, -5};
   std::memcpy(reinterpret_cast<uint8_t*>(links) + 4, "\x01\x02\x03\x04\x05\x06\x07\x08", 8);
-  ASSERT_EQ(ElementInfoFieldIo(1, 2, 1, kInfoLinks, links), 0);
+  ASSERT_EQ(ElementInfoFieldIo(1, store::kInfoWrite, 1, kInfoLinks, links), 0);
   float hundredths[2] = {0.125f, -0.125f};
-  ASSERT_EQ(ElementInfoFieldIo(1, 2, 1, kInfoHundredths, hundredths), 0);
-  ASSERT_EQ(ElementInfoFieldIo(1, 2, 1, kInfoName, const_cast<char*>("AB1   ")), 0);
+  ASSERT_EQ(ElementInfoFieldIo(1, store::kInfoWrite, 1, kInfoHundredths, hundredths), 0);
+  ASSERT_EQ(ElementInfoFieldIo(1, store::kInfoWrite, 1, kInfoName, const_cast<char*>("AB1   ")), 0);
 
   uint8_t raw[kEntrySize];
   int16_t k = 0;
@@ -99,7 +99,7 @@ TEST_F(ElementRecordsTest, EntryIsWrittenByteForByte) {
   EXPECT_EQ(back[kAttrColour], -99);
   EXPECT_EQ(back[kAttrLineKind], 1);
   EXPECT_EQ(back[kAttrGroup], 0x1234);
-  ASSERT_EQ(ElementInfoFieldIo(1, 1, 1, kInfoHundredths, hundredths), 0);
+  ASSERT_EQ(ElementInfoFieldIo(1, store::kInfoRead, 1, kInfoHundredths, hundredths), 0);
   EXPECT_FLOAT_EQ(hundredths[0], 0.13f);
   EXPECT_FLOAT_EQ(hundredths[1], -0.12f);
   EXPECT_EQ(ElementEntryLocate(1, kEntryRead, &k, back, &page, &offset, &size, &(n = 0)), 1);

@@ -70,7 +70,7 @@ class EnvironmentTest : public WorkStoreTest {
     attrs.group = 77;
     store::DrawAttrsExtra()[21] = 0xEE;
     int16_t text[4] = {1, 2, 3, 4};
-    store::TextSettingsAccess(-3, text);
+    store::TextSettingsAccess(store::kTextShortsSet, text);
     store::CalculatorRegisters()[7] = 8.5f;
     EnvironmentRecordFlags()[0] = 1;
     EnvironmentRecordFlags()[13] = 1;  // row 3, column 2
@@ -99,7 +99,7 @@ class EnvironmentTest : public WorkStoreTest {
     EXPECT_EQ(store::DrawAttrsCurrent().group, 77);
     EXPECT_EQ(store::DrawAttrsExtra()[21], 0xEE);
     int16_t text[4];
-    store::TextSettingsAccess(-1, text);
+    store::TextSettingsAccess(store::kTextShortsGet, text);
     EXPECT_EQ(text[3], 4);
     EXPECT_EQ(store::CalculatorRegisters()[7], 8.5f);
     EXPECT_EQ(EnvironmentRecordFlags()[13], 1);

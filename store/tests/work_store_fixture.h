@@ -52,7 +52,7 @@ class WorkStoreTest : public ::testing::Test {
     ResetAll();
     ListenersRegister();
     // Undo off unless a test switches it on: updates then work in place.
-    store::UndoControl(7, -1);
+    store::UndoControl(store::kUndoLevelsSet, -1);
     platform::ui::ScriptLogTake();
   }
 
@@ -146,12 +146,12 @@ class WorkValueTest : public WorkStoreTest {
   void SetUp() override {
     WorkStoreTest::SetUp();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     store::ValueListsReset();
   }
 
   void TearDown() override {
-    store::ValueHeapControl(-1);
+    store::ValueHeapControl(store::kHeapClose);
     WorkStoreTest::TearDown();
   }
 };
