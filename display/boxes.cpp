@@ -23,7 +23,7 @@ struct BoxState {
   int16_t drawMode = 0;
 };
 
-BoxState& B() {
+BoxState& Boxes() {
   static BoxState state;
   return state;
 }
@@ -45,12 +45,12 @@ int Outcode(double x, double y, const geometry::BoundBox& v) {
 
 int16_t DrawModeSet(int16_t mode) {
   ViewTable& t = ViewTableCurrent();
-  B().drawMode = (mode >= 1 && mode <= 3) ? mode : int16_t{0};
-  t.drawSlot = B().drawMode == 0 ? t.currentSlot : kTestSlot;
-  return B().drawMode;
+  Boxes().drawMode = (mode >= 1 && mode <= 3) ? mode : int16_t{0};
+  t.drawSlot = Boxes().drawMode == 0 ? t.currentSlot : kTestSlot;
+  return Boxes().drawMode;
 }
 
-int16_t DrawModeGet() { return B().drawMode; }
+int16_t DrawModeGet() { return Boxes().drawMode; }
 
 int16_t DrawTestBoxSet(const geometry::BoundBox& box) {
   ViewTableCurrent().testBox = box;
@@ -59,7 +59,7 @@ int16_t DrawTestBoxSet(const geometry::BoundBox& box) {
 
 geometry::BoundBox DrawingBox() {
   const ViewTable& t = ViewTableCurrent();
-  if (B().drawMode != 0) return t.testBox;
+  if (Boxes().drawMode != 0) return t.testBox;
   return t.world[std::clamp<int16_t>(t.drawSlot, 1, kViewSlotMax)];
 }
 
@@ -127,7 +127,7 @@ int16_t PickCurveLevelSet(int16_t, int16_t) {
 }
 
 void PickStateReset() {
-  B() = BoxState{};
+  Boxes() = BoxState{};
   store::PickGridReset();
   const float fresh[4] = {-5, -5, 126, 84};
   std::memcpy(store::DrawingExtent(1), fresh, sizeof fresh);

@@ -38,7 +38,7 @@ struct DragState {
   std::vector<int16_t> points;  // (x, y) pairs, room for kDragPointsMax and the end marker
 };
 
-DragState& D() {
+DragState& Drag() {
   static DragState state;
   if (state.points.empty()) {
     // Room for a segment added at the limit and the end marker behind it.
@@ -118,7 +118,7 @@ std::filesystem::path PictureFolder() {
 // ---- drag outline -----------------------------------------------------------
 
 int16_t DragFeedback(int16_t mode, const int16_t* segment) {
-  DragState& d = D();
+  DragState& d = Drag();
   switch (mode) {
     case 1:
       d.collecting = 1;
@@ -161,9 +161,9 @@ int16_t DragFeedback(int16_t mode, const int16_t* segment) {
   }
 }
 
-bool DragFeedbackCollecting() { return D().collecting != 0; }
-const int16_t* DragOutlinePoints() { return D().points.data(); }
-int32_t DragOutlineCount() { return D().count; }
+bool DragFeedbackCollecting() { return Drag().collecting != 0; }
+const int16_t* DragOutlinePoints() { return Drag().points.data(); }
+int32_t DragOutlineCount() { return Drag().count; }
 
 // ---- grid -------------------------------------------------------------------
 

@@ -22,7 +22,7 @@ struct AttrState {
   int16_t list[kSizeListMax] = {};
 };
 
-AttrState& A() {
+AttrState& ShownSizes() {
   static AttrState state;
   return state;
 }
@@ -87,16 +87,16 @@ int16_t ViewSizeVisible(int16_t mode, int16_t, int16_t size) {
   switch (mode) {
     case 0: return BitGet(t.sizesShown[slot], size) ? 1 : 0;
     case 1:
-      if (A().singleSize != 0) return A().singleSize == size ? 1 : 0;
+      if (ShownSizes().singleSize != 0) return ShownSizes().singleSize == size ? 1 : 0;
       return BitGet(t.sizesShown[slot], size) ? 1 : 0;
-    case 2: A().singleSize = size; return 0;
-    case 3: A().singleSize = 0; return 0;
+    case 2: ShownSizes().singleSize = size; return 0;
+    case 3: ShownSizes().singleSize = 0; return 0;
     default: return 0;
   }
 }
 
 int16_t SizeListBuild(int16_t mode) {
-  AttrState& st = A();
+  AttrState& st = ShownSizes();
   const files::SizeCodeTable& t = files::SizeCodeTableCurrent();
   st.listMode = mode;
   st.listCount = 0;
@@ -121,16 +121,16 @@ int16_t SizeListBuild(int16_t mode) {
   return 0;
 }
 
-int16_t SizeListCount() { return A().listCount; }
-int16_t SizeListMode() { return A().listMode; }
+int16_t SizeListCount() { return ShownSizes().listCount; }
+int16_t SizeListMode() { return ShownSizes().listMode; }
 
 int16_t SizeListEntry(int16_t n) {
-  return (n >= 1 && n <= A().listCount) ? A().list[n - 1] : int16_t{-1};
+  return (n >= 1 && n <= ShownSizes().listCount) ? ShownSizes().list[n - 1] : int16_t{-1};
 }
 
 int16_t SizeListFind(int16_t size) {
-  for (int16_t i = 0; i < A().listCount; ++i)
-    if (A().list[i] == size) return static_cast<int16_t>(i + 1);
+  for (int16_t i = 0; i < ShownSizes().listCount; ++i)
+    if (ShownSizes().list[i] == size) return static_cast<int16_t>(i + 1);
   return -1;
 }
 
@@ -154,7 +154,7 @@ int16_t SizeListName(int16_t style, int16_t n, char* out) {
   return size;
 }
 
-void ViewSizesReset() { A() = AttrState{}; }
+void ViewSizesReset() { ShownSizes() = AttrState{}; }
 
 void DrawAttrsReset() {
   store::DrawAttrsReset();

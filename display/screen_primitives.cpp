@@ -36,7 +36,7 @@ struct FontState {
   int16_t height[2] = {0, 0};
 };
 
-FontState& F() {
+FontState& Fonts() {
   static FontState state;
   return state;
 }
@@ -82,7 +82,7 @@ std::string TextOf(const char* text, int16_t maxLength) {
 }
 
 void TextWith(ui::Hdc dc, int x, int y, const std::string& text, ui::ColorRef colour) {
-  const ui::Hgdi font = F().font[0];
+  const ui::Hgdi font = Fonts().font[0];
   const ui::Hgdi oldFont = font ? ui::ObjectSelect(dc, font) : 0;
   ui::BkModeSet(dc, ui::BkMode::Transparent);
   ui::TextColorSet(dc, colour);
@@ -95,7 +95,7 @@ int16_t Extent(int slot, const char* text, int16_t length, int16_t* width, int16
   *height = 0;
   const std::string s = TextOf(text, length);
   return WithDc([&](ui::Hdc dc) {
-    const ui::Hgdi font = F().font[slot];
+    const ui::Hgdi font = Fonts().font[slot];
     const ui::Hgdi oldFont = font ? ui::ObjectSelect(dc, font) : 0;
     const ui::Size size = ui::TextExtentGet(dc, s);
     if (font) ui::ObjectSelect(dc, oldFont);
@@ -149,9 +149,9 @@ int16_t FontMake(int slot, float size) {
   spec.weight = 0;
   spec.face = kFaces[mode].face;
   spec.charset = slot == 0 ? kFaces[mode].charset : kFaces[mode].charsetAlt;
-  if (F().font[slot]) ui::ObjectDelete(F().font[slot]);
-  F().font[slot] = ui::FontCreate(spec);
-  F().height[slot] = static_cast<int16_t>(h);
+  if (Fonts().font[slot]) ui::ObjectDelete(Fonts().font[slot]);
+  Fonts().font[slot] = ui::FontCreate(spec);
+  Fonts().height[slot] = static_cast<int16_t>(h);
   return 0;
 }
 
@@ -159,9 +159,9 @@ int16_t FontMake(int slot, float size) {
 
 void ScreenFontsRelease() {
   for (int i = 0; i < 2; ++i) {
-    if (F().font[i]) ui::ObjectDelete(F().font[i]);
-    F().font[i] = 0;
-    F().height[i] = 0;
+    if (Fonts().font[i]) ui::ObjectDelete(Fonts().font[i]);
+    Fonts().font[i] = 0;
+    Fonts().height[i] = 0;
   }
 }
 
@@ -371,8 +371,12 @@ int16_t ScreenDrawAreaClear() {
 
 int16_t ScreenFontCreate(float size) { return FontMake(0, size); }
 int16_t ScreenFontAltCreate(float size) { return FontMake(1, size); }
-int16_t ScreenFontHeight(int16_t slot) { return (slot == 0 || slot == 1) ? F().height[slot] : 0; }
-ui::Hgdi ScreenFontHandle(int16_t slot) { return (slot == 0 || slot == 1) ? F().font[slot] : 0; }
+int16_t ScreenFontHeight(int16_t slot) {
+  return (slot == 0 || slot == 1) ? Fonts().height[slot] : 0;
+}
+ui::Hgdi ScreenFontHandle(int16_t slot) {
+  return (slot == 0 || slot == 1) ? Fonts().font[slot] : 0;
+}
 
 int16_t BitmapFilePaint(const char* path, int16_t left, int16_t top, int16_t right,
                         int16_t bottom) {

@@ -49,7 +49,7 @@ void TableClear(ViewTable& t) {
 
 // The table starts cleared with every size shown, before any start-up code
 // has arranged the windows.
-ViewState& V() {
+ViewState& Views() {
   static ViewState state = [] {
     ViewState v;
     TableClear(v.table);
@@ -62,7 +62,7 @@ int16_t Trunc16(double v) { return static_cast<int16_t>(std::trunc(v)); }
 
 // The window's box and scale become the fit of `box` into its rectangle.
 void SlotFit(int16_t slot, const geometry::BoundBox& box) {
-  ViewTable& t = V().table;
+  ViewTable& t = Views().table;
   geometry::BoundBox out;
   float scale = 0;
   if (ViewBoxFit(t.rect[slot], box, &out, &scale) == 0) {
@@ -96,7 +96,7 @@ bool PreviousGet(geometry::BoundBox* box) {
 void PreviousRemember() {
   const int16_t slot = ViewSlotOf(1);
   if (slot == 0) return;
-  const geometry::BoundBox& box = V().table.world[slot];
+  const geometry::BoundBox& box = Views().table.world[slot];
   AreaTable& areas = AreaTableMain();
   int i = PreviousIndex();
   if (i < 0) {
@@ -117,7 +117,7 @@ void SlotBoxSet(int16_t slot, const geometry::BoundBox& box) {
 }
 
 void Resort(int16_t* window) {
-  ViewTable& t = V().table;
+  ViewTable& t = Views().table;
   const int16_t handled =
       (window && *window >= 1 && *window <= t.viewCount) ? t.windowSlot[*window] : 0;
   for (int16_t n = 1; n <= kViewSlotMax; ++n) t.windowSlot[n] = n <= t.viewCount ? n : 0;
@@ -136,7 +136,7 @@ void Resort(int16_t* window) {
 }
 
 void SlotCopy(int16_t to, int16_t from) {
-  ViewTable& t = V().table;
+  ViewTable& t = Views().table;
   t.rect[to] = t.rect[from];
   t.world[to] = t.world[from];
   t.scale[to] = t.scale[from];
@@ -174,7 +174,7 @@ void DrawWindow(int16_t window) {
 
 }  // namespace
 
-ViewTable& ViewTableCurrent() { return V().table; }
+ViewTable& ViewTableCurrent() { return Views().table; }
 
 void ViewPreviousForget() {
   AreaTable& areas = AreaTableMain();
@@ -188,14 +188,14 @@ void ViewPreviousForget() {
 }
 
 int16_t ViewSlotOf(int16_t window) {
-  const ViewTable& t = V().table;
+  const ViewTable& t = Views().table;
   if (window < 1 || window > t.viewCount || window > kViewSlotMax) return 0;
   const int16_t slot = t.windowSlot[window];
   return (slot >= 1 && slot <= kViewSlotMax) ? slot : 0;
 }
 
 ViewTransform ViewTransformCurrent() {
-  const ViewTable& t = V().table;
+  const ViewTable& t = Views().table;
   const int16_t slot = std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax);
   const ViewRect& r = t.rect[slot];
   const geometry::BoundBox& w = t.world[slot];
@@ -207,7 +207,7 @@ void ViewWorldToScreen(int16_t mode, geometry::PointF* world, int16_t screen[2])
   if (mode == 1) {
     ViewTransformApply(ViewTransformCurrent(), world->x, world->y, screen);
   } else {
-    const ViewTable& t = V().table;
+    const ViewTable& t = Views().table;
     const int16_t slot = std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax);
     const ViewRect& r = t.rect[slot];
     const geometry::BoundBox& w = t.world[slot];
@@ -240,7 +240,7 @@ int16_t ViewBoxFit(const ViewRect& rect, const geometry::BoundBox& in, geometry:
 int16_t ViewBoxAccess(int16_t mode, int16_t window, float* boxOrPoint, float* value) {
   const int16_t slot = ViewSlotOf(window);
   if (slot == 0) return 1;
-  ViewTable& t = V().table;
+  ViewTable& t = Views().table;
   const geometry::BoundBox cur = t.world[slot];
   switch (mode) {
     case kBoxRead:
@@ -289,7 +289,7 @@ int16_t ViewBoxAccess(int16_t mode, int16_t window, float* boxOrPoint, float* va
 }
 
 int16_t ViewRedraw(int16_t mode, int16_t window, float* boxOrPoints, float factor) {
-  ViewTable& t = V().table;
+  ViewTable& t = Views().table;
   const int16_t m = static_cast<int16_t>(mode < 0 ? -mode : mode);
   int16_t first = window, last = window;
   if (window == 0) {
@@ -353,7 +353,7 @@ int16_t ViewRedraw(int16_t mode, int16_t window, float* boxOrPoints, float facto
 }
 
 int16_t ViewSelect(int16_t window) {
-  ViewTable& t = V().table;
+  ViewTable& t = Views().table;
   const int16_t slot = ViewSlotOf(window);
   if (slot != 0) {
     t.currentSlot = t.drawSlot = slot;
@@ -366,7 +366,7 @@ int16_t ViewSelect(int16_t window) {
 }
 
 int16_t ViewWindowManage(int16_t mode, int16_t* window, int16_t* rectOrPoint, int16_t* found) {
-  ViewTable& t = V().table;
+  ViewTable& t = Views().table;
   if (mode < 3 || mode == 4) {
     if (ViewSlotOf(*window) == 0) return 1;
   }
@@ -433,7 +433,7 @@ int16_t ViewWindowManage(int16_t mode, int16_t* window, int16_t* rectOrPoint, in
 
 int16_t ViewBackgroundClear(int16_t slot) {
   if (slot < 1 || slot > kViewSlotMax) return 1;
-  const ViewRect& r = V().table.rect[slot];
+  const ViewRect& r = Views().table.rect[slot];
   int16_t corner[2] = {0, 0};
   bridge::SizeBarCorner(slot, corner);
   if (corner[1] != 0) {
@@ -446,7 +446,7 @@ int16_t ViewBackgroundClear(int16_t slot) {
 }
 
 int16_t ViewWindowRedraw(int16_t window) {
-  ViewTable& t = V().table;
+  ViewTable& t = Views().table;
   if (ViewSlotOf(window) == 0 || t.viewCount <= 1) {
     ScreenCellsClear(0, 0, 0, 0);
     if (t.viewCount == 0) return 0;
@@ -467,7 +467,7 @@ int16_t ViewWindowRedraw(int16_t window) {
 }
 
 int16_t ViewLayoutArrange(int16_t layout) {
-  ViewTable& t = V().table;
+  ViewTable& t = Views().table;
   const ScreenMetrics& m = ScreenMetricsCurrent();
   const int16_t cw = m.clientWidth, top = m.drawTop, bottom = m.drawBottom, ch = m.clientHeight;
   const int16_t g = kLayoutMargin, gap = kLayoutGap;
@@ -521,7 +521,7 @@ int16_t ViewLayoutArrange(int16_t layout) {
 int16_t ViewWindowsSwap(int16_t a, int16_t b) {
   const int16_t sa = ViewSlotOf(a), sb = ViewSlotOf(b);
   if (sa == 0 || sb == 0) return 0;
-  ViewTable& t = V().table;
+  ViewTable& t = Views().table;
   const geometry::BoundBox boxA = t.world[sa], boxB = t.world[sb];
   SlotFit(sa, boxB);
   SlotFit(sb, boxA);
@@ -534,7 +534,7 @@ int16_t ViewWindowsSwap(int16_t a, int16_t b) {
 }
 
 int16_t ViewPageScrollEnable(int16_t flag) {
-  V().scrollEnabled = flag != 0;
+  Views().scrollEnabled = flag != 0;
   return 0;
 }
 
@@ -547,7 +547,7 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
     direction = -1;
   else if (code != -13)
     return 1;
-  ViewState& v = V();
+  ViewState& v = Views();
   if (!v.scrollEnabled || v.scrollBusy) return 1;
   v.scrollBusy = true;
   struct Guard {
@@ -591,7 +591,7 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
       ViewWorldToScreen(2, &w, point);
       float centre[2] = {w.x, w.y};
       ViewBoxAccess(kBoxZoomAt, window, centre, &factor);
-      const ViewRect& r = V().table.rect[ViewSlotOf(window)];
+      const ViewRect& r = Views().table.rect[ViewSlotOf(window)];
       const platform::ui::Hwnd main = store::ScreenWindow();
       if (main != 0) {
         const platform::ui::Point c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -613,7 +613,7 @@ int16_t ScreenScaleRect(int16_t a, int16_t b, int16_t c, int16_t d, int16_t out[
 }
 
 void ViewTableReset() {
-  ViewState& v = V();
+  ViewState& v = Views();
   TableClear(v.table);
   ViewStateKeptCurrent() = ViewStateKept{};
   v.scrollEnabled = true;
@@ -621,7 +621,7 @@ void ViewTableReset() {
 }
 
 int16_t ViewWindowOfCurrentSlot() {
-  const ViewTable& t = V().table;
+  const ViewTable& t = Views().table;
   if (t.currentSlot == 0) return 0;
   for (int16_t n = 1; n <= t.viewCount && n <= kViewSlotMax; ++n)
     if (ViewSlotOf(n) == t.currentSlot) return n;

@@ -17,7 +17,7 @@
 
 #include "corvel/mail.h"
 #include "files/file_ops.h"
-#include "files/file_utility_standin.h"
+#include "files/file_utility.h"
 #include "files/pattern_info.h"
 #include "files/pattern_source.h"
 #include "platform/encoding.h"

@@ -118,7 +118,10 @@ struct StartupState {
   int16_t serialOpen[kSerialPorts] = {};
   char stems[4][10] = {};
 };
-StartupState st;
+StartupState& Startup() {
+  static StartupState state;
+  return state;
+}
 
 bool IsBlank(char c) { return c == ' '; }
 
@@ -163,7 +166,7 @@ void PathSplit(CommandLineState& c) {
 }
 
 int16_t CommandLineParse(const char* line) {
-  CommandLineState& c = st.line;
+  CommandLineState& c = Startup().line;
   c = CommandLineState{};
   const size_t length = line ? std::strlen(line) : 0;
   if (length > static_cast<size_t>(kCommandLineMax)) {
@@ -229,7 +232,7 @@ void AreaShow(const char* name) {
 }
 
 int16_t CommandLineLoad() {
-  CommandLineState& c = st.line;
+  CommandLineState& c = Startup().line;
   if (c.interfaceMode == 1 || c.length < 1 || c.refused) return 0;
   if (c.folder[0] == 0) std::memcpy(c.folder, "   ", 4);
   char extension[5] = {};
@@ -238,8 +241,8 @@ int16_t CommandLineLoad() {
   // The load clears the pending state; it is set again only for this
   // pattern, and only when saving over its name cannot lose a file that
   // failed to load.
-  st.saveBackPending = loaded == 0 || found == 0;
-  st.saveBackGeneration = store::DrawingGeneration();
+  Startup().saveBackPending = loaded == 0 || found == 0;
+  Startup().saveBackGeneration = store::DrawingGeneration();
   if (loaded == 0) {
     files::PatternInfoRecord info;
     files::PatternInfoAccess(files::kInfoReadAll, c.folder, c.fileName, &info);
@@ -251,7 +254,7 @@ int16_t CommandLineLoad() {
 }
 
 int16_t CommandLineSaveBack() {
-  CommandLineState& c = st.line;
+  CommandLineState& c = Startup().line;
   if (!SaveBackPending()) return 0;
   constexpr int kWidth = 40;
   char slots[3 * kWidth] = {};
@@ -284,16 +287,18 @@ int16_t CommandLineSaveBack() {
 
 }  // namespace
 
-const CommandLineState& CommandLine() { return st.line; }
-int16_t InterfaceModeFlag() { return st.line.interfaceMode; }
-void CommandLineInterfacePathSet(const std::string& path) { st.line.interfacePath = path; }
-void SaveBackPendingClear() { st.saveBackPending = false; }
+const CommandLineState& CommandLine() { return Startup().line; }
+int16_t InterfaceModeFlag() { return Startup().line.interfaceMode; }
+void CommandLineInterfacePathSet(const std::string& path) { Startup().line.interfacePath = path; }
+void SaveBackPendingClear() { Startup().saveBackPending = false; }
 bool SaveBackPending() {
-  return st.saveBackPending && st.saveBackGeneration == store::DrawingGeneration();
+  return Startup().saveBackPending && Startup().saveBackGeneration == store::DrawingGeneration();
 }
-uint8_t KeyboardPauseFlag() { return st.keyboardPause; }
+uint8_t KeyboardPauseFlag() { return Startup().keyboardPause; }
 
-const char* SystemFileStem(int index) { return index >= 0 && index < 4 ? st.stems[index] : ""; }
+const char* SystemFileStem(int index) {
+  return index >= 0 && index < 4 ? Startup().stems[index] : "";
+}
 
 int16_t CommandLineRun(int16_t mode, const char* line) {
   switch (mode) {
@@ -306,11 +311,11 @@ int16_t CommandLineRun(int16_t mode, const char* line) {
 
 int16_t InstanceLockFile(int16_t mode) {
   if (mode != 0) {
-    if (st.lock != 0) platform::InstanceLockRelease(st.lock);
-    st.lock = 0;
+    if (Startup().lock != 0) platform::InstanceLockRelease(Startup().lock);
+    Startup().lock = 0;
     return 0;
   }
-  switch (platform::InstanceLockAcquire(kLockFileName, &st.lock)) {
+  switch (platform::InstanceLockAcquire(kLockFileName, &Startup().lock)) {
     case platform::InstanceLockResult::Acquired: return 0;
     case platform::InstanceLockResult::HeldElsewhere: return 1;
     default: return 2;
@@ -320,14 +325,15 @@ int16_t InstanceLockFile(int16_t mode) {
 int16_t InstanceMutexes(int16_t index, int16_t mode) {
   if (index < 1 || index > 3) return 0;
   if (mode != 0 && mode != 1) {
-    if (st.mutex != 0) platform::NamedMutexRelease(st.mutex);
-    st.mutex = 0;
+    if (Startup().mutex != 0) platform::NamedMutexRelease(Startup().mutex);
+    Startup().mutex = 0;
     return 0;
   }
   if (platform::NamedMutexExists(kMutexNames[index])) return 1;
   if (mode == 0) {
     platform::MutexHandle handle = 0;
-    if (platform::NamedMutexCreate(kMutexNames[index], &handle, nullptr) == 0) st.mutex = handle;
+    if (platform::NamedMutexCreate(kMutexNames[index], &handle, nullptr) == 0)
+      Startup().mutex = handle;
   }
   return 0;
 }
@@ -500,7 +506,7 @@ int16_t SessionEnd() {
   files::PatternFilesOpenClose(files::kPatternClose, "", "", "");
   store::ValueHeapControl(store::kHeapClose);
   for (int port = 1; port <= kSerialPorts; ++port)
-    if (st.serialOpen[port - 1] != 0) plot::SerialPortClose(static_cast<int16_t>(port));
+    if (Startup().serialOpen[port - 1] != 0) plot::SerialPortClose(static_cast<int16_t>(port));
   if (macros::MacroState().mode == 1) macros::MacroBuffersFree();
   display::RubberPenSelect(-1, 0, 0);
   display::StrokeFontGlyphIo(-2);
@@ -538,7 +544,7 @@ int WinMain(const char* commandLine, int showMode) {
     InstanceLockFile(-1);
     return 0;
   }
-  std::memset(st.serialOpen, 0, sizeof st.serialOpen);
+  std::memset(Startup().serialOpen, 0, sizeof Startup().serialOpen);
   if (CommandLineRun(0, commandLine) != 0) {
     InstanceLockFile(-1);
     InstanceMutexes(1, -1);
@@ -547,13 +553,13 @@ int WinMain(const char* commandLine, int showMode) {
   if (geometry::EndPointTableAlloc() != 1) return 0;
   const char* stems[4] = {"sys$data", "cnodezor", "pindxzor", "pflayzor"};
   for (int i = 0; i < 4; ++i) {
-    std::memset(st.stems[i], 0, sizeof st.stems[i]);
-    std::memcpy(st.stems[i], stems[i], 8);
+    std::memset(Startup().stems[i], 0, sizeof Startup().stems[i]);
+    std::memcpy(Startup().stems[i], stems[i], 8);
   }
   const int16_t environment = EnvironmentRun(0);
   store::DebugTrace(-1, "main", nullptr, 0);
   if (MainWindowClassRegister(0) != 1 ||
-      MainWindowCreate(0, showMode, st.line.fullScreen != 0) != 1) {
+      MainWindowCreate(0, showMode, Startup().line.fullScreen != 0) != 1) {
     geometry::EndPointTableFree();
     return 0;
   }
@@ -561,15 +567,15 @@ int WinMain(const char* commandLine, int showMode) {
   EntryBoxRun(5);
   // Linux gives no keyboard subtype; the PC keyboards' subtype is 0, so
   // Pause or Break both pause a playing macro.
-  st.keyboardPause = 0;
-  if (st.line.noFile == 1) SplashShow();
+  Startup().keyboardPause = 0;
+  if (Startup().line.noFile == 1) SplashShow();
   const int16_t started = SessionStart();
   if (started != 0) {
     geometry::EndPointTableFree();
     return started;
   }
   SystemConfigRun(environment);
-  if (st.line.fileGiven == 1) CommandLineRun(1);
+  if (Startup().line.fileGiven == 1) CommandLineRun(1);
   MenuBarBuild(0);
   PopupMenuRun(0, 0);
   if (ToolbarRun(0, 0, 0) != 0) {
@@ -589,7 +595,7 @@ int WinMain(const char* commandLine, int showMode) {
 
   AutoSaveTimer(-1);
   EnvironmentRun(-1);
-  if (st.line.fileGiven == 1) CommandLineRun(2);
+  if (Startup().line.fileGiven == 1) CommandLineRun(2);
   SessionEnd();
   InstanceLockFile(-1);
   if (MainWindowHandle() != 0) ui::WindowDestroy(MainWindowHandle());
@@ -611,7 +617,7 @@ std::string ProgramFolderFind(const std::string& executable, const std::string& 
 void StartupReset() {
   InstanceLockFile(-1);
   InstanceMutexes(1, -1);
-  st = StartupState{};
+  Startup() = StartupState{};
 }
 
 }  // namespace shell

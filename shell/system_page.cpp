@@ -22,7 +22,7 @@
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "editing/system_commands_standin.h"
-#include "files/file_utility_standin.h"
+#include "files/file_utility.h"
 #include "files/interface_file_standin.h"
 #include "files/work_folder_standin.h"
 #include "grading/correction_mode_standin.h"

@@ -38,7 +38,7 @@ struct OpsState {
   ViewWorkFileAccessor windows;
 };
 
-OpsState& S() {
+OpsState& Ops() {
   static OpsState state;
   return state;
 }
@@ -114,7 +114,7 @@ int16_t RetireInSlot(int16_t slot, int16_t mode, int16_t p, int16_t q) {
   WorkFile& wf = WorkFileSlot(slot);
   uint8_t entry[kEntrySize];
   int16_t kind = 0;
-  const bool exchangeOnly = S().suppress == 2;
+  const bool exchangeOnly = Ops().suppress == 2;
   if (!exchangeOnly && (mode == 1 || mode == 3) && p >= 1) {
     if (slot == 1) CellsClear(p);
     if (ElementEntryRawIo(slot, kEntryRead, p, &kind, entry) == 0) {
@@ -172,9 +172,9 @@ int16_t RetireInSlot(int16_t slot, int16_t mode, int16_t p, int16_t q) {
 // Stores with the limit an update needs; restores the normal limit after.
 int16_t StoreWithLimit(int16_t slot, int16_t kind, const int16_t* attrs, void* rec, int16_t* aux,
                        int16_t* number) {
-  S().storeLimit = kStoreLimitUpdate;
+  Ops().storeLimit = kStoreLimitUpdate;
   int16_t rc = ElementStore(slot, kind, attrs, rec, aux, number);
-  S().storeLimit = kStoreLimit;
+  Ops().storeLimit = kStoreLimit;
   return rc;
 }
 
@@ -189,10 +189,10 @@ int16_t ReplaceByExchange(int16_t slot, int16_t n, int16_t kind, const int16_t* 
   int16_t r = 0;
   int16_t rc = StoreWithLimit(slot, kind, attrs, rec, aux, &r);
   if (rc != 0 || r == 0) {
-    int16_t saved = S().suppress;
-    S().suppress = 0;
+    int16_t saved = Ops().suppress;
+    Ops().suppress = 0;
     RetireInSlot(slot, 2, 0, n);
-    S().suppress = saved;
+    Ops().suppress = saved;
     return 1;
   }
   ElementInfoIo(slot, store::kInfoWrite, r, kInfoLinks, links);
@@ -211,30 +211,30 @@ void ElementPickCellsGet(int16_t number, int16_t cells[2]) {
     cells[0] = cells[1] = 0;
     return;
   }
-  cells[0] = S().cells[2 * number];
-  cells[1] = S().cells[2 * number + 1];
+  cells[0] = Ops().cells[2 * number];
+  cells[1] = Ops().cells[2 * number + 1];
 }
 
 void ElementPickCellsSet(int16_t number, const int16_t cells[2]) {
   if (!InTable(number)) return;
-  S().cells[2 * number] = cells[0];
-  S().cells[2 * number + 1] = cells[1];
+  Ops().cells[2 * number] = cells[0];
+  Ops().cells[2 * number + 1] = cells[1];
 }
 
-void ElementPickCellsClear() { std::fill(S().cells.begin(), S().cells.end(), 0); }
+void ElementPickCellsClear() { std::fill(Ops().cells.begin(), Ops().cells.end(), 0); }
 
-int32_t RetiredSpaceGet(int16_t number) { return InTable(number) ? S().space[number] : 0; }
+int32_t RetiredSpaceGet(int16_t number) { return InTable(number) ? Ops().space[number] : 0; }
 
 void RetiredSpaceSet(int16_t number, int32_t size) {
-  if (InTable(number)) S().space[number] = size;
+  if (InTable(number)) Ops().space[number] = size;
 }
 
-int16_t JournalSuppressStateGet() { return S().suppress; }
-void JournalSuppressStateSet(int16_t state) { S().suppress = state; }
-void ElementStoreLimitReset() { S().refusals = 0; }
+int16_t JournalSuppressStateGet() { return Ops().suppress; }
+void JournalSuppressStateSet(int16_t state) { Ops().suppress = state; }
+void ElementStoreLimitReset() { Ops().refusals = 0; }
 
 void ElementOpsReset() {
-  OpsState& s = S();
+  OpsState& s = Ops();
   ElementPickCellsClear();
   std::fill(s.space.begin(), s.space.end(), 0);
   s.suppress = 0;
@@ -277,7 +277,7 @@ int16_t ElementStore(int16_t slot, int16_t kind, const int16_t* attrs, void* rec
   // curve than the one asked for.
   if (kind == kKindCurve && (aux[0] < 1 || aux[0] > kCurveMaxPoints)) return 1;
   WorkFile& wf = WorkFileSlot(slot);
-  OpsState& s = S();
+  OpsState& s = Ops();
 
   ElementPointsCompact(kind, rec, aux);
   float extent[4] = {0, 0, 0, 0};
@@ -359,7 +359,7 @@ int16_t ElementDelete(int16_t slot, int16_t number) {
   // Only a live element can be retired: a second delete would push the kind
   // past every valid value and the counts out of step.
   if (kind < 1 || kind >= kKindRetired) return 1;
-  OpsState& s = S();
+  OpsState& s = Ops();
   if (slot == 1 && s.suppress != 1) {
     UndoControl(store::kUndoRecord, static_cast<int16_t>(-number));
     PieceExtentFlagSet();
@@ -407,7 +407,7 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
   const int16_t n = *number;
   if (n < 1) return 1;
   if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
-  OpsState& s = S();
+  OpsState& s = Ops();
   ViewModeFlagIo(1, slot, 0);
   EntryView e;
   if (EntryRead(slot, n, e) != 0) return 1;
@@ -616,7 +616,7 @@ void ElementPointsCompact(int16_t kind, void* recIn, int16_t* aux) {
 }
 
 int16_t ViewModeFlagIo(int16_t mode, int16_t value, int16_t viewRow) {
-  OpsState& s = S();
+  OpsState& s = Ops();
   switch (mode) {
     case 1:
       if (value == 1 || value == 2) s.drawnWorkFile = value;
@@ -633,11 +633,11 @@ int16_t ViewModeFlagIo(int16_t mode, int16_t value, int16_t viewRow) {
   }
 }
 
-void ViewWorkFileAccessorSet(ViewWorkFileAccessor accessor) { S().windows = std::move(accessor); }
+void ViewWorkFileAccessorSet(ViewWorkFileAccessor accessor) { Ops().windows = std::move(accessor); }
 
 int16_t RetiredSpaceTable(int16_t mode, int32_t size) {
   WorkFile& wf = WorkFileSlot(1);
-  OpsState& s = S();
+  OpsState& s = Ops();
   if (mode == 0) {
     std::fill(s.space.begin(), s.space.end(), 0);
     for (int16_t p = 1; p <= wf.elementCount && WorkFileIsOpen(1); ++p) {

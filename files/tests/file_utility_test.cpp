@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "files/file_screen.h"
-#include "files/file_utility_standin.h"
+#include "files/file_utility.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "platform/ui/script.h"
 #include "store/work_file.h"
@@ -60,7 +60,7 @@ class FileUtility : public filestest::PatternFileTest {
  protected:
   void SetUp() override {
     PatternFileTest::SetUp();
-    files::FileUtilityStandinReset();
+    files::FileUtilityReset();
     platform::ui::ScriptReset();
     files::FileCommandScreenSet(filestest::ScreenForTests());
     Store(store::kKindPoint, {10, 20}, {});
@@ -72,7 +72,7 @@ class FileUtility : public filestest::PatternFileTest {
   void TearDown() override {
     files::FileCommandScreenSet({});
     platform::ui::ScriptReset();
-    files::FileUtilityStandinReset();
+    files::FileUtilityReset();
     PatternFileTest::TearDown();
   }
   // Answers the next file dialogs, in order.
@@ -206,7 +206,7 @@ TEST_F(FileUtility, ItemsChooseThePatternFileCommand) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
-    files::FileUtilityStandinReset();
+    files::FileUtilityReset();
     if (c.dialog) Answer({"cancel"});
     EXPECT_EQ(files::FileUtilityRun(c.item), 1) << "cancelled or nothing done";
     EXPECT_EQ(files::PatternFileCommandCalls(), c.type < 0 ? 0 : 1);

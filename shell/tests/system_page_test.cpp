@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "display/pick_option_standin.h"
-#include "files/file_utility_standin.h"
+#include "files/file_utility.h"
 #include "files/file_ops.h"
 #include "files/interface_file_standin.h"
 #include "files/pattern_info.h"
@@ -75,7 +75,7 @@ class SystemPage : public storetest::WorkStoreTest {
     PeriodicSave().setting1 = 0;
     macros::PatternVariablesStandinReset();
     macros::VariableCommandsStandinReset();
-    files::FileUtilityStandinReset();
+    files::FileUtilityReset();
     files::InterfaceFileReset();
     files::PatternInfoReset();
     grading::GradingCorrectionMode() = 0;

@@ -1,11 +1,11 @@
-// Stand-in for the file utility: the commands of the system page's file
-// utility group, the pattern-file commands that open a pattern and save it
-// under a name, the path of the pattern last opened or saved, and the window
-// flag of the interface-file runner. The folder and file lists need the file
-// index, which is not built: the open and save dialogs of the platform choose
-// the file instead. Deleting, moving and copying pattern files, opening a
-// reference pattern or its information only, the data-file kinds and the
-// settings items answer 1 with nothing done.
+// The file utility: the commands of the system page's file utility group,
+// the pattern-file commands that open a pattern and save it under a name, the
+// path of the pattern last opened or saved, and the window flag of the
+// interface-file runner. The folder and file lists need the file index, which
+// is not built: the open and save dialogs of the platform choose the file
+// instead. Deleting, moving and copying pattern files, opening a reference
+// pattern or its information only, the data-file kinds and the settings items
+// answer 1 with nothing done (docs/stand-ins.md).
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,6 @@ int16_t& InterfaceWindowFlag();
 // Calls of PatternFileCommand since the reset and the last type (tests).
 int PatternFileCommandCalls();
 int16_t PatternFileCommandLastMode();
-void FileUtilityStandinReset();
+void FileUtilityReset();
 
 }  // namespace files

@@ -1,11 +1,11 @@
-// Stand-in file utility (see the header): the item table of the file
-// utility group and the pattern-file commands open (1) and save under a name
-// (4, 14) with the platform's file dialogs in place of the folder and file
-// lists, each ending in the pattern-file command of save_dispatch.h.
+// The file utility (see the header): the item table of the file utility
+// group and the pattern-file commands open (1) and save under a name (4, 14)
+// with the platform's file dialogs in place of the folder and file lists,
+// each ending in the pattern-file command of save_dispatch.h.
 // The screen side (the redraw after an item, the pattern-variable panel
 // hidden while a pattern-file command runs) is the registered one of
 // file_screen.h.
-#include "files/file_utility_standin.h"
+#include "files/file_utility.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,13 +28,13 @@ namespace files {
 
 namespace {
 
-struct FileUtilityStandin {
+struct FileUtilityState {
   std::string patternPath;
   int16_t interfaceWindowFlag = 0;
   int commandCalls = 0;
   int16_t lastMode = 0;
 };
-FileUtilityStandin gUtility;
+FileUtilityState gUtility;
 
 constexpr size_t kPatternNameBytes = 256;  // store::CurrentPatternName()
 
@@ -225,6 +225,6 @@ int16_t& InterfaceWindowFlag() { return gUtility.interfaceWindowFlag; }
 
 int PatternFileCommandCalls() { return gUtility.commandCalls; }
 int16_t PatternFileCommandLastMode() { return gUtility.lastMode; }
-void FileUtilityStandinReset() { gUtility = FileUtilityStandin{}; }
+void FileUtilityReset() { gUtility = FileUtilityState{}; }
 
 }  // namespace files
