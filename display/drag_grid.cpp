@@ -4,8 +4,8 @@
 // through quarnel/, and the clean-up of temporary picture copies.
 //
 // Calls across: quarnel/picture_paint.h, shell/command_table.h (the message
-// of a full drag outline). Calls up: files/device_settings_standin.h (the
-// system folder, where the pictures' working copies live).
+// of a full drag outline). The pictures' working copies live in the system
+// folder (files/device_settings_standin.h).
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -2,9 +2,8 @@
 // window does not redraw its views on a repaint: the part of the screen the
 // repaint touched is put back from a copy taken when the box opened.
 //
-// Calls up: shell/prompt_line.h (whether the entry box is open),
-// shell/environment.h (language mode), shell/input_state.h (client size and
-// cell height), store/screen_services.h (the main window).
+// Whether the entry box is open comes from the shell's registered entry box
+// (entry_box.h).
 #include "display/drag_rect.h"
 
 #include <algorithm>

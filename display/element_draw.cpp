@@ -2,12 +2,8 @@
 // of a work file. One routine (RunSegmentDraw, behind SegmentDraw and the
 // stroke loops) is the single place a world segment becomes pixels: a test
 // pass only counts it, the drag outline collects it, and the screen gets it
-// through the store's segment batch, so that what can be picked is exactly
+// through the segment batch, so that what can be picked is exactly
 // what is drawn.
-//
-// Calls up: store/segment_batch.h (RubberBandPoint, RubberBandMode,
-// RubberBandErase) and store/element_ops.h (ElementGet) from display, which
-// sits above the store; both are ordinary downward calls.
 #include "display/element_draw.h"
 
 #include <algorithm>

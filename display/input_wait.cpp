@@ -3,9 +3,6 @@
 // input state while the one wait loop pumps messages, draws the rubber box
 // or line in XOR as the pointer moves, and turns the next event into an end
 // state and code.
-//
-// Calls up into the shell's window metrics and input state
-// (shell/input_state.h) and environment (shell/environment.h).
 #include "display/input_wait.h"
 
 #include <algorithm>

@@ -2,10 +2,6 @@
 // every count and position checked against the bytes loaded, its header and
 // static decoration, building its panels from the records with the caller's
 // texts, numbers and choices, and the dialog run.
-//
-// Calls up into the shell's message file and skin (shell/command_table.h,
-// shell/skin.h), the size table stand-in (files/size_table_standin.h) and the
-// store's command values (store/value_lists.h).
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

@@ -11,9 +11,8 @@
 // over it; the box's take (mode 1) stores and records the answer itself, so
 // the field is stored here only where no entry box opened (no main window).
 //
-// Calls up into the shell's message file (shell/command_table.h), the entry
-// box (shell/prompt_line.h) and the store's command-code flag
-// (store/value_lists.h).
+// The entry box is the shell's, reached through its registered handlers
+// (entry_box.h).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

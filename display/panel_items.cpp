@@ -7,8 +7,6 @@
 // 20,480) to the end of row 47, each taking its item's width.  Both limits
 // are checked: an item or text that would not fit is refused with 1 and
 // nothing is written.
-//
-// Calls up into the macro stand-in for the macro state (macros/).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

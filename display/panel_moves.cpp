@@ -8,10 +8,9 @@
 // dialog is pushed when its screen is saved and popped when it is restored,
 // so the top entry is always the dialog placed last.
 //
-// Calls up into the macro stand-in (macros/macro_answers_standin.h,
-// macros/pattern_variables_standin.h) and the shell's entry box
-// (shell/prompt_line.h), which a focus move takes the typed text from and
-// opens over the next field.
+// The macro facility's answers and the shell's entry box (which a focus move
+// takes the typed text from and opens over the next field) are reached
+// through their registered handlers (operation_services.h, entry_box.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -3,9 +3,6 @@
 // slots that keep the screen under dialogs and popups, dialog placement by
 // alignment codes with remembered positions, the painting of items by kind
 // and style, and the panel-relative primitives commands decorate dialogs with.
-//
-// Calls up into the shell's skin (shell/skin.h) and window metrics
-// (shell/input_state.h).
 #include <algorithm>
 #include <cmath>
 #include <cstring>

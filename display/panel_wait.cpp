@@ -13,9 +13,9 @@
 //   0, 100 + k  special key k (5..10 or above 13) that is no command
 //   c, c        a command event: its code, and the command value is returned
 //
-// Calls up into the store's command values (store/value_lists.h), the
-// macro stand-in (macros/) and the shell's entry box (shell/prompt_line.h),
-// hidden when the dialog ends.
+// The macro facility's answers and the shell's entry box (hidden when the
+// dialog ends) are reached through their registered handlers
+// (operation_services.h, entry_box.h).
 #include <algorithm>
 #include <cstring>
 

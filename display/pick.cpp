@@ -2,8 +2,6 @@
 // inside, touching or outside a screen box, of a group or of a grading size,
 // as a list of element references. Each candidate is drawn in a test pass
 // against the test box, so what can be picked is exactly what is drawn.
-// Calls up: shell/command_table.h ("vpick1"), shell/input_state.h
-// (interface scale).
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -140,7 +138,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     if (a[store::kAttrSize] < 1 || a[store::kAttrSize] > 255) a[store::kAttrSize] = 43;
     if (a[store::kAttrColour] < 0 || a[store::kAttrColour] > 7) a[store::kAttrColour] = 7;
     if (m != 4 && a[store::kAttrColour] == 0) continue;
-    (void)kColourAuxiliary;  // hiding auxiliary lines comes with the editing Part's colour mode
+    (void)kColourAuxiliary;  // hiding auxiliary lines comes with the editing colour mode
     if (a[store::kAttrSize] >= kSizeTraceFirst && a[store::kAttrSize] <= kSizeTraceLast) continue;
 
     geometry::BoundBox box;

@@ -1,6 +1,6 @@
 // Palette resolution, the basic text colours, the custom colour, the pen
 // style of the screen primitives and the rubber line width.
-// Calls up: shell/environment.h (the user's colour settings).
+// The user's colour settings are the store's environment block.
 #include "display/screen_palette.h"
 
 #include "store/environment_settings.h"

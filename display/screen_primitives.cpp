@@ -3,9 +3,7 @@
 // polyline, clearing, bitmap files), and the two interface fonts. Each call
 // takes the main window's device context and gives it back, deleting what it
 // created.
-// Calls up: shell/environment.h (language mode, font size),
-// shell/input_state.h (cells, interface scale, client size).
-// Calls across: quarnel/picture_paint.h (bitmap files).
+// Bitmap files are painted through quarnel/picture_paint.h.
 #include <algorithm>
 #include <cmath>
 #include <string>

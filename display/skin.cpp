@@ -1,9 +1,5 @@
 // The screen skin: the set of loaded pictures and the widget routines that
 // paint them through Quarnel's bitmap functions.
-//
-// Calls up into the display's screen and panel drawing (display/screen_palette.h,
-// display/panels.h)
-// and the store's main-window service (store/screen_services.h).
 #include "display/skin.h"
 
 #include <cstring>

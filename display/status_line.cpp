@@ -1,11 +1,6 @@
 // The bottom bar of the main window (a message strip and a row of fields
 // painted from the skin) and the status line: the current size and pattern
 // in its fields and the program's state in the window caption.
-//
-// Calls up into the shell's skin, messages, environment and window metrics
-// (shell/skin.h, shell/command_table.h, shell/environment.h,
-// shell/input_state.h) and the store's pattern name
-// (store/work_file.h).
 #include <algorithm>
 #include <cstring>
 #include <filesystem>

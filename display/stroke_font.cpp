@@ -1,8 +1,8 @@
 // The stroke font reader ("qkindx.dat", "qkanji.dat") and the Shift-JIS
 // character stepping of the text routines (see stroke_font.h).
 //
-// Calls up into the shell: store::Environment() (shell/environment.h) for the
-// language mode, which decides how bytes are stepped and glyphs are indexed.
+// The language mode of the environment decides how bytes are stepped and
+// glyphs are indexed.
 #include "display/stroke_font.h"
 
 #include <cstring>

@@ -1,9 +1,8 @@
 // The view table, the world <-> screen transform, fitting and zooming, the
 // window list with its layouts, redraws and the wheel zoom.
-// Calls up: shell/input_state.h (window metrics, pointer, Ctrl,
-// real-size scale); the size bars and the second work file go through
-// display/view_bridge.h until those Parts exist. The previous view is the
-// named area "before" of display/store_display_standin.h's area table.
+// The size bars and the second work file go through display/view_bridge.h
+// until they are built. The previous view is the named area "before" of the
+// store's area table (store/drawing_attributes.h).
 #include "display/view.h"
 
 #include <algorithm>
@@ -166,8 +165,8 @@ void Pan(int16_t window, float dx, float dy) {
 }
 
 void DrawWindow(int16_t window) {
-  // Area frames, the image-trace hooks and the macro's marks come with
-  // their own Parts.
+  // Area frames, the image-trace hooks and the macro's marks come with the
+  // features that draw them.
   GridDraw(window, 4);
   ViewDrawElements(display::kDrawEverything, window, 0, -1);
 }

@@ -1,7 +1,6 @@
 // ViewLabelDraw: a text label at a world point, drawn as a text element
 // whose size follows the view's scale, so the label keeps its pixel height
 // at every zoom.
-// Calls up: display/text_element_standin.h (the text element drawing).
 #include <algorithm>
 #include <cstring>
 

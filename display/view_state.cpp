@@ -7,8 +7,6 @@
 // 314 sizes shown (16 words each) | 506 work file shown | 518, 520 options
 // The store code that still reads the block's copy in
 // display/store_display_standin.h gets it after every pack and unpack.
-// Calls up: store/screen_services.h (the main window to repaint),
-// store/element_ops.h (the current display mode, through ViewSelect).
 #include "display/view_state.h"
 
 #include <cmath>

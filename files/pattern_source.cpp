@@ -1,5 +1,5 @@
 // Finding and opening saved patterns (see pattern_source.h).
-// Calls up: shell/command_table.h (MessageLinesGet) for the "qsrcpa1" texts.
+// The "qsrcpa1" texts come from the message lookups.
 #include "files/pattern_source.h"
 
 #include <cctype>

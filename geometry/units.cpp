@@ -1,5 +1,5 @@
 // Reads the drawing-unit factor for the curve tolerances.
-// Calls up into: shell (environment.h: UnitScale).
+// The factor is the store's (store/environment_settings.h).
 #include "geometry/units.h"
 
 #include "store/environment_settings.h"

@@ -1,7 +1,7 @@
 // Geometric value constructors. A value that holds points holds the handles
 // of point values, so one point value can be shared by several lines, arcs
 // and curves and moving it moves them all.
-// Calls up: store::TextSettingsAccess (display/draw_attrs.h).
+// New texts take the store's current text settings (store/drawing_attributes.h).
 #include "geometry/value_constructors.h"
 
 #include <algorithm>

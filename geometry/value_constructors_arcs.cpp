@@ -4,8 +4,8 @@
 // element-value queries and the value geometry, so picked references and
 // free values work alike; the arc and the blend are handed to the result
 // stage so that the editing page stores and shows them.
-// Calls up: shell::HighlightModeSet, shell::HighlightListDraw
-// (shell/highlight.h) — the joints are committed like every command result.
+// The joints are committed like every command result: handed to the result
+// stage in store mode (store/result_stage.h).
 #include "geometry/value_access.h"
 #include "geometry/value_cut.h"
 #include "geometry/value_measure.h"

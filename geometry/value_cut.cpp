@@ -1,7 +1,7 @@
 // Cutting, splitting and trimming values, and moving, turning and
 // mirroring the items of a list in place.
-// Calls up: store::UnitScale (shell/environment.h); geometry::ElementIntersection
-// (store/value_queries.h), which finds the cut points.
+// The cut points are found by ElementIntersection (value_queries.h); the
+// tolerances follow the unit factor (store/environment_settings.h).
 #include "geometry/value_cut.h"
 
 #include <cmath>

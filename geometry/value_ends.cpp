@@ -1,8 +1,8 @@
 // End points, extents, sides and sense of values; tangent lines between
 // points, circles and curves; list values from raw handles; the refresh of
 // stored curves.
-// Calls up: geometry::ElementPointAlong, geometry::ValuePickPoint
-// (store/value_queries.h), by which a picked line takes part in a tangent.
+// ElementPointAlong and ValuePickPoint (value_queries.h) let a picked line
+// take part in a tangent.
 #include "geometry/value_ends.h"
 
 #include <algorithm>

@@ -1,8 +1,7 @@
 // Element-value queries: point along, mid point, foot, pick point,
 // perpendicular and intersection of picked or computed element values.
-// Calls up: store::UnitScale (shell/environment.h); geometry::ValueEndPoints
-// (geometry/value_ends.h) and geometry::ValueLength (geometry/value_measure.h),
-// the value-level geometry these answers are built from.
+// The answers are built from ValueEndPoints (value_ends.h) and ValueLength
+// (value_measure.h); their tolerances follow the unit factor.
 // Outlines (kinds 40 to 42) are answered segment by segment through
 // geometry/outline.h.
 #include "geometry/value_queries.h"

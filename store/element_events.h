@@ -59,7 +59,7 @@ struct ElementEvent {
   bool geometry = false;
   bool inPlace = false;
   int16_t redraw = 0;
-  // Part of a larger change the listeners already hear about (the delete and
+  // One step of a larger change the listeners already hear about (the delete and
   // store of an update by exchange, an undo step): the pattern variables and
   // the macro's pick list are left alone.
   bool quiet = false;

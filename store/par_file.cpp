@@ -2,8 +2,8 @@
 // name and extension, and the existence check of a file or folder that tells
 // the user what is missing.
 //
-// Calls up: shell/command_table.h (MessageLinesGet, MessageFormat) for the
-// texts of the missing-path messages.
+// The texts of the missing-path messages come from the message lookups
+// (messages/message_text.h).
 #include "store/par_file.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 // Message boxes of the work files and the element store.
-// Calls up: shell/command_table.h (MessageLinesGet) for the texts and
-// platform/ui/dialogs.h for the box itself.
+// The texts come from the message lookups (messages/message_text.h), the box
+// from platform/ui/dialogs.h.
 #include "store/store_messages.h"
 
 #include <cstdio>
