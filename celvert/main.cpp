@@ -4,10 +4,10 @@
 // of a workbook failed; nothing waits for it, so the pattern program goes on
 // either way.
 //
-// The window system is started only for the scripted runs: with
-// QUELMAR_SCRIPT_LOG set, the start of celmacro and the opening of a
-// workbook are logged, and a headless run logs the opening instead of
-// opening the workbook on the desktop.
+// The window system is started only for scripted runs (QUELMAR_SCRIPT_LOG
+// set, or off-screen): the start of celmacro and the opening of a workbook
+// are then logged, and a headless run logs the opening instead of opening
+// the workbook on the desktop.  Otherwise celvert needs no display at all.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +19,13 @@
 #include "platform/ui/script.h"
 
 namespace {
+
+bool ScriptedRun() {
+  const char* log = std::getenv("QUELMAR_SCRIPT_LOG");
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  return (log != nullptr && *log != '\0') ||
+         (platform != nullptr && std::string(platform) == "offscreen");
+}
 
 // The folder of this program, where celmacro lies beside it.
 std::string ProgramFolder(const char* argv0) {
@@ -33,15 +40,18 @@ std::string ProgramFolder(const char* argv0) {
 int main(int argc, char** argv) {
   const celvert::LaunchRequest request =
       celvert::CommandLineParse(celvert::CommandLineJoin(argc, argv));
-  if (platform::ui::UiInit(argc, argv) != 0) {
-    std::fprintf(stderr, "celvert: the window system cannot be started\n");
-    return 1;
+  const bool scripted = ScriptedRun();
+  if (scripted) {
+    if (platform::ui::UiInit(argc, argv) != 0) {
+      std::fprintf(stderr, "celvert: the window system cannot be started\n");
+      return 1;
+    }
+    const char* log = std::getenv("QUELMAR_SCRIPT_LOG");
+    if (log != nullptr && *log != '\0') platform::ui::ScriptLogFileSet(log);
   }
-  const char* log = std::getenv("QUELMAR_SCRIPT_LOG");
-  if (log != nullptr && *log != '\0') platform::ui::ScriptLogFileSet(log);
   std::string error;
   const int rc = celvert::LaunchRun(request, ProgramFolder(argv[0]), &error);
   if (rc != 0) std::fprintf(stderr, "%s\n", error.c_str());
-  platform::ui::UiShutdown();
+  if (scripted) platform::ui::UiShutdown();
   return rc;
 }
