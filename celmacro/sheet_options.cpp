@@ -77,23 +77,19 @@ bool BordersSet(SheetModel& sheet, const CellRange& range, int edge,
   });
 }
 
-bool WeightSet(SheetModel& sheet, const CellRange& range, int edge, std::string_view value) {
+// Sets the weight (weight true) or the line of a code on the sides of the
+// range that `edge` names.
+bool BorderCodeSet(SheetModel& sheet, const CellRange& range, int edge, std::string_view value,
+                   bool weight) {
   int16_t code = 0;
   if (!IntegerValue(value, &code)) return false;
-  const BorderWeight weight = BorderWeightOfCode(code);
-  return BordersSet(sheet, range, edge, [weight](BorderSide& b) {
+  return BordersSet(sheet, range, edge, [weight, code](BorderSide& b) {
     b.present = true;
-    b.weight = weight;
-  });
-}
-
-bool LineSet(SheetModel& sheet, const CellRange& range, int edge, std::string_view value) {
-  int16_t code = 0;
-  if (!IntegerValue(value, &code)) return false;
-  const BorderLine line = BorderLineOfCode(code);
-  return BordersSet(sheet, range, edge, [line](BorderSide& b) {
-    b.present = true;
-    b.line = line;
+    if (weight) {
+      b.weight = BorderWeightOfCode(code);
+    } else {
+      b.line = BorderLineOfCode(code);
+    }
   });
 }
 
@@ -278,8 +274,8 @@ bool CellOptionApply(SheetModel& sheet, const CellRange& range, const ScriptOpti
     if (!ColourValue(v, &colour)) return false;
     return format([colour](CellStyle& s) { s.fontColour = colour; });
   }
-  if (Is(n, "BLWHT")) return WeightSet(sheet, range, -1, v);
-  if (Is(n, "BLTYP")) return LineSet(sheet, range, -1, v);
+  if (Is(n, "BLWHT")) return BorderCodeSet(sheet, range, -1, v, true);
+  if (Is(n, "BLTYP")) return BorderCodeSet(sheet, range, -1, v, false);
   static constexpr struct {
     const char* weight;
     const char* line;
@@ -291,8 +287,8 @@ bool CellOptionApply(SheetModel& sheet, const CellRange& range, const ScriptOpti
       {"BMWEIGHT", "BMSTYLE", BorderEdge::Bottom},
   };
   for (const auto& e : kEdges) {
-    if (Is(n, e.weight)) return WeightSet(sheet, range, static_cast<int>(e.edge), v);
-    if (Is(n, e.line)) return LineSet(sheet, range, static_cast<int>(e.edge), v);
+    if (Is(n, e.weight)) return BorderCodeSet(sheet, range, static_cast<int>(e.edge), v, true);
+    if (Is(n, e.line)) return BorderCodeSet(sheet, range, static_cast<int>(e.edge), v, false);
   }
   if (Is(n, "PATRN")) {
     if (!IntegerValue(v, &code)) return false;

@@ -13,11 +13,11 @@
 namespace celmacro {
 namespace {
 
-using testing::FileRead;
-using testing::FileWrite;
+using testing::ReadText;
 using testing::RecordedView;
 using testing::ScriptBytes;
 using testing::TempFolder;
+using testing::WriteText;
 
 namespace fs = std::filesystem;
 
@@ -25,8 +25,8 @@ class Conversion : public ::testing::Test {
  protected:
   std::string Script() const { return folder_ / kScriptName; }
   ConversionResult Run(const std::string& bytes) {
-    FileWrite(Script(), bytes);
-    return ConversionRun(folder_.Path(), view_.view);
+    WriteText(Script(), bytes);
+    return ConversionRun(folder_.path(), view_.view);
   }
   TempFolder folder_;
   RecordedView view_;
@@ -39,7 +39,7 @@ TEST_F(Conversion, AScriptOfOneCellMakesTheWorkbookAndGoes) {
   EXPECT_EQ(r.linesAccepted, 1);
   EXPECT_FALSE(fs::exists(Script()));
   ASSERT_TRUE(fs::exists(r.workbookPath));
-  EXPECT_EQ(FileRead(r.workbookPath).substr(0, 2), "PK");  // a zip package
+  EXPECT_EQ(ReadText(r.workbookPath).substr(0, 2), "PK");  // a zip package
   ASSERT_EQ(view_.workbooks.size(), 1u);
   EXPECT_EQ(view_.workbooks[0], folder_ / "ZORDAL3.xlsx");
   ASSERT_EQ(view_.worksheets.size(), 1u);
@@ -67,7 +67,7 @@ TEST_F(Conversion, NotCorrectLinesStopTheReadingAndKeepTheScript) {
     EXPECT_EQ(r.linesAccepted, c.accepted);
     ASSERT_EQ(view_.messages.size(), 1u);
     EXPECT_EQ(view_.messages[0], "The data is not correct.");
-    EXPECT_EQ(FileRead(Script()), c.bytes);
+    EXPECT_EQ(ReadText(Script()), c.bytes);
     // The lines before it are still made into a workbook.
     EXPECT_TRUE(fs::exists(r.workbookPath));
     fs::remove(r.workbookPath);
@@ -86,22 +86,22 @@ TEST_F(Conversion, LineEndsAndTheLastLine) {
 }
 
 TEST_F(Conversion, AMissingScriptIsReportedAndNothingIsMade) {
-  const ConversionResult r = ConversionRun(folder_.Path(), view_.view);
+  const ConversionResult r = ConversionRun(folder_.path(), view_.view);
   EXPECT_EQ(r.outcome, ConversionOutcome::ScriptUnreadable);
   ASSERT_EQ(view_.messages.size(), 1u);
   EXPECT_EQ(view_.messages[0], "53 File not found: " + Script());
   EXPECT_TRUE(view_.workbooks.empty());
-  EXPECT_TRUE(fs::is_empty(folder_.Path()));
+  EXPECT_TRUE(fs::is_empty(folder_.path()));
 }
 
 TEST_F(Conversion, AnExistingWorkbookIsNeverReplaced) {
-  FileWrite(folder_ / "list.xlsx", "keep me");
-  FileWrite(folder_ / "list (2).xlsx", "me too");
+  WriteText(folder_ / "list.xlsx", "keep me");
+  WriteText(folder_ / "list (2).xlsx", "me too");
   const ConversionResult r = Run(ScriptBytes({"WORKBOOK=list.xls", "A1=1"}));
   EXPECT_EQ(r.outcome, ConversionOutcome::Done);
   EXPECT_EQ(r.workbookPath, folder_ / "list (3).xlsx");
-  EXPECT_EQ(FileRead(folder_ / "list.xlsx"), "keep me");
-  EXPECT_EQ(FileRead(folder_ / "list (2).xlsx"), "me too");
+  EXPECT_EQ(ReadText(folder_ / "list.xlsx"), "keep me");
+  EXPECT_EQ(ReadText(folder_ / "list (2).xlsx"), "me too");
   // The window shows the name the workbook was written under.
   ASSERT_FALSE(view_.workbooks.empty());
   EXPECT_EQ(view_.workbooks.back(), folder_ / "list (3).xlsx");
@@ -114,7 +114,7 @@ TEST_F(Conversion, AFailedWriteIsReportedAndKeepsTheScript) {
   EXPECT_TRUE(r.workbookPath.empty());
   ASSERT_EQ(view_.messages.size(), 1u);
   EXPECT_EQ(view_.messages[0], "76 - Path not found: " + (folder_ / "no/such/list.xlsx"));
-  EXPECT_EQ(FileRead(Script()), bytes);
+  EXPECT_EQ(ReadText(Script()), bytes);
 }
 
 TEST_F(Conversion, Cp932LinesBecomeUtf8) {

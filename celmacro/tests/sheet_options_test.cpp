@@ -25,7 +25,7 @@ class ScriptLines : public ::testing::Test {
   void Restart() {
     applier_.reset();
     view_ = std::make_unique<RecordedView>();
-    applier_ = std::make_unique<ScriptApplier>(folder_.Path(), view_->view);
+    applier_ = std::make_unique<ScriptApplier>(folder_.path(), view_->view);
   }
   void Apply(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) ASSERT_TRUE(applier_->LineApply(line)) << line;
@@ -277,7 +277,7 @@ TEST_F(ScriptLines, WorkbookLinesNameTheWorkbook) {
   EXPECT_EQ(applier_->WorkbookPath(), folder_ / "size table.xlsx");
   EXPECT_EQ(view_->workbooks.size(), 3u);  // shown after each line
   // A Windows path goes through the drive mapping.
-  platform::DriveFolderSet(3, folder_.Path());
+  platform::DriveFolderSet(3, folder_.path());
   Apply({"WORKBOOK=C:\\out\\list.xls"});
   EXPECT_EQ(applier_->WorkbookPath(), folder_ / "out/list.xlsx");
   platform::DriveFolderSet(3, "");
@@ -326,7 +326,7 @@ TEST_F(ScriptLines, PicturesAreScaledAndCentredOnTheRange) {
   for (const char* ref : {"K2", "K3", "K4"}) EXPECT_EQ(TextAt(ref), "<none>") << ref;
 
   // A file that is not a picture is refused like a missing one.
-  testing::FileWrite(folder_ / "not.png", "text");
+  testing::WriteText(folder_ / "not.png", "text");
   Apply({"M2=m,PICT=\"" + (folder_ / "not.png") + "\""});
   EXPECT_EQ(Sheet().pictures.size(), 4u);
   EXPECT_EQ(TextAt("M2"), "<none>");

@@ -20,41 +20,15 @@
 
 #include "celmacro/conversion.h"
 #include "platform/encoding.h"
+#include "platform/tests/test_support.h"
 #include "platform/ui/gdi.h"
 
 namespace celmacro::testing {
 
-// A fresh folder under the temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "celmacro-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-// Writes bytes to a file as they stand.
-inline void FileWrite(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f << bytes;
-}
-
-inline std::string FileRead(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+using platform_test::ReadText;
+using platform_test::WriteText;
+// A fresh folder under the temporary folder, removed with what it holds.
+using TempFolder = platform_test::TestFolder;
 
 // The script lines (UTF-8 here) as the pattern program writes them: CP932,
 // each ending with CR LF.
@@ -148,7 +122,7 @@ inline int ProgramRun(const std::vector<std::string>& argv, const std::string& f
 // "key\tvalue" lines into a map.
 inline std::map<std::string, std::string> KeyValuesRead(const std::string& path) {
   std::map<std::string, std::string> facts;
-  std::istringstream in(FileRead(path));
+  std::istringstream in(ReadText(path));
   std::string line;
   while (std::getline(in, line)) {
     const size_t tab = line.find('\t');

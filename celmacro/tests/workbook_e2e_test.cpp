@@ -18,10 +18,10 @@
 namespace celmacro {
 namespace {
 
-using testing::FileRead;
-using testing::FileWrite;
+using testing::ReadText;
 using testing::ScriptBytes;
 using testing::TempFolder;
+using testing::WriteText;
 
 namespace fs = std::filesystem;
 
@@ -39,7 +39,7 @@ class WorkbookEndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     root_ = new TempFolder;
-    picture_ = root_->Path() + "/piece.png";
+    picture_ = root_->path() + "/piece.png";
     ASSERT_TRUE(testing::PictureFileMake(picture_, 40, 30));
     Convert("basic", {"A1=abc"});
     Convert("quoted", {"A1=\"x,y\"", "A2=x,BOLD=1"});
@@ -60,7 +60,7 @@ class WorkbookEndToEnd : public ::testing::Test {
                            "A9=dropped,COLOR=16,BOLD=1",
                            "A10=font,FONT=\"MS Gothic\",FSIZE=14,ITALIC=1,ULINE=1",
                            "A11=wrap,WRAPT=1",
-                "A21=shrink,FITXT=1",
+                           "A21=shrink,FITXT=1",
                            "A12=solid,PATRN=16,PATRGB=14",
                            "A13=grey,PATRGB=7",
                            "A14=automatic,PATRN=99",
@@ -88,26 +88,26 @@ class WorkbookEndToEnd : public ::testing::Test {
     {
       // The name is taken: the workbook goes beside it.
       BookRun& r = Prepare("named", {"WORKBOOK=list.xls", "A1=1"});
-      FileWrite(r.folder + "/list.xlsx", "not a workbook");
+      WriteText(r.folder + "/list.xlsx", "not a workbook");
       Execute(r, "");
     }
     {
       BookRun& r = runs_["missing"];
-      r.folder = root_->Path() + "/missing";
+      r.folder = root_->path() + "/missing";
       fs::create_directories(r.folder);
       Execute(r, "box OK\n");
     }
-    shot_ = root_->Path() + "/form1.png";
+    shot_ = root_->path() + "/form1.png";
     Convert("shot", {"WORKBOOK=list.xls", "WORKSHEET=Size list", "A1=1"}, "shot " + shot_ + "\n");
 
     // One reader run for every workbook, with LibreOffice's CSV.
     std::vector<std::string> argv = {"/usr/bin/python3",
                                      std::string(CELMACRO_TEST_DIR) + "/workbook_dump.py", "--csv",
-                                     root_->Path() + "/scratch"};
+                                     root_->path() + "/scratch"};
     for (auto& [name, r] : runs_)
       if (!r.workbook.empty()) argv.push_back(r.workbook);
-    const std::string facts = root_->Path() + "/facts.txt";
-    readerExit_ = testing::ProgramRun(argv, root_->Path(), {}, facts, kReaderTimeLimitMs);
+    const std::string facts = root_->path() + "/facts.txt";
+    readerExit_ = testing::ProgramRun(argv, root_->path(), {}, facts, kReaderTimeLimitMs);
     facts_ = new std::map<std::string, std::string>(testing::KeyValuesRead(facts));
   }
 
@@ -121,21 +121,21 @@ class WorkbookEndToEnd : public ::testing::Test {
 
   static BookRun& Prepare(const std::string& name, const std::vector<std::string>& lines) {
     BookRun& r = runs_[name];
-    r.folder = root_->Path() + "/" + name;
+    r.folder = root_->path() + "/" + name;
     fs::create_directories(r.folder);
-    FileWrite(r.folder + "/VBAPARAM.TMP", ScriptBytes(lines));
+    WriteText(r.folder + "/VBAPARAM.TMP", ScriptBytes(lines));
     return r;
   }
 
   static void Execute(BookRun& r, const std::string& answers) {
     const std::string script = r.folder + ".answers";
     const std::string log = r.folder + ".log";
-    FileWrite(script, answers);
+    WriteText(script, answers);
     r.exitCode = testing::ProgramRun(
         {std::string(QUELMAR_BIN_DIR) + "/celmacro"}, r.folder,
         {"QT_QPA_PLATFORM=offscreen", "QUELMAR_SCRIPT=" + script, "QUELMAR_SCRIPT_LOG=" + log}, "",
         kProgramTimeLimitMs);
-    r.log = FileRead(log);
+    r.log = ReadText(log);
     for (const auto& entry : fs::directory_iterator(r.folder))
       if (entry.path().extension() == ".xlsx" && fs::file_size(entry.path()) > 100)
         r.workbook = entry.path().string();
@@ -321,7 +321,7 @@ TEST_F(WorkbookEndToEnd, AnExistingWorkbookGetsAFreeNameBeside) {
   const BookRun& r = runs_["named"];
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(fs::path(r.workbook).filename(), "list (2).xlsx");
-  EXPECT_EQ(FileRead(r.folder + "/list.xlsx"), "not a workbook");
+  EXPECT_EQ(ReadText(r.folder + "/list.xlsx"), "not a workbook");
   ExpectFacts({{"named", "A1.value", "1"}}, Fact);
 }
 

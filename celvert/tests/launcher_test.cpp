@@ -19,9 +19,9 @@
 namespace celvert {
 namespace {
 
-using celmacro::testing::FileRead;
-using celmacro::testing::FileWrite;
+using celmacro::testing::ReadText;
 using celmacro::testing::TempFolder;
+using celmacro::testing::WriteText;
 
 namespace fs = std::filesystem;
 
@@ -105,22 +105,22 @@ class Launch : public ::testing::Test {
 };
 
 TEST_F(Launch, AScriptIsCopiedAndHandedToCelmacro) {
-  FileWrite(folder_ / "c/work/ZOR2EXCL.PRM", "A1=abc\r\n");
-  FileWrite(folder_ / "work/VBAPARAM.TMP", "an old copy that is replaced");
+  WriteText(folder_ / "c/work/ZOR2EXCL.PRM", "A1=abc\r\n");
+  WriteText(folder_ / "work/VBAPARAM.TMP", "an old copy that is replaced");
   EXPECT_EQ(Run(" /IPRO=1 /PRF=C:\\work\\ZOR2EXCL.PRM"), 0) << error_;
-  EXPECT_EQ(FileRead(folder_ / "work/VBAPARAM.TMP"), "A1=abc\r\n");
+  EXPECT_EQ(ReadText(folder_ / "work/VBAPARAM.TMP"), "A1=abc\r\n");
   ASSERT_EQ(events_.size(), 1u);
   EXPECT_EQ(events_[0].kind, platform::PlatformEventKind::ProcessStart);
   EXPECT_EQ(events_[0].args, std::vector<std::string>{"/opt/quelmar/bin/celmacro"});
   EXPECT_EQ(events_[0].folder, "");  // the current folder
   // A relative path is taken from the current folder, any case of the name.
-  FileWrite(folder_ / "work/PLIST2XL.PRM", "B1=x\r\n");
+  WriteText(folder_ / "work/PLIST2XL.PRM", "B1=x\r\n");
   EXPECT_EQ(Run("/IPRO=1 /PRF=plist2xl.prm"), 0) << error_;
-  EXPECT_EQ(FileRead(folder_ / "work/VBAPARAM.TMP"), "B1=x\r\n");
+  EXPECT_EQ(ReadText(folder_ / "work/VBAPARAM.TMP"), "B1=x\r\n");
 }
 
 TEST_F(Launch, NothingIsDoneWithoutModeOrPath) {
-  FileWrite(folder_ / "c/a.prm", "A1=1\r\n");
+  WriteText(folder_ / "c/a.prm", "A1=1\r\n");
   for (const char* line :
        {"/IPRO =1 /PRF=C:\\a.prm", "/IPRO=3 /PRF=C:\\a.prm", "/IPRO=1 /PRF=", "/IPRO=1", ""}) {
     SCOPED_TRACE(line);
@@ -132,7 +132,7 @@ TEST_F(Launch, NothingIsDoneWithoutModeOrPath) {
 
 TEST_F(Launch, AFailedCopyOrStartIsReported) {
   // The trailing blank is part of the path: no such file.
-  FileWrite(folder_ / "c/a.prm", "A1=1\r\n");
+  WriteText(folder_ / "c/a.prm", "A1=1\r\n");
   EXPECT_EQ(Run("/PRF=C:\\a.prm /IPRO=1"), 1);
   EXPECT_NE(error_.find("cannot be copied"), std::string::npos) << error_;
   EXPECT_EQ(error_.find('\n'), std::string::npos);
@@ -143,7 +143,7 @@ TEST_F(Launch, AFailedCopyOrStartIsReported) {
 }
 
 TEST_F(Launch, AWorkbookIsOpenedWithTheDesktopsProgram) {
-  FileWrite(folder_ / "c/list.xls", "workbook");
+  WriteText(folder_ / "c/list.xls", "workbook");
   EXPECT_EQ(Run("/ipro=2 /prf=C:\\list.xls"), 0) << error_;
   ASSERT_EQ(events_.size(), 1u);
   EXPECT_EQ(events_[0].kind, platform::PlatformEventKind::ShellOpen);
@@ -163,7 +163,7 @@ TEST(LaunchChain, FromTheCommandLineToTheWorkbook) {
   fs::create_directories(folder / "work");
   fs::create_directory(folder / "runtime");
   fs::permissions(folder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-  FileWrite(folder / "data/quelmar/drives/c/work/ZOR2EXCL.PRM",
+  WriteText(folder / "data/quelmar/drives/c/work/ZOR2EXCL.PRM",
             "WORKSHEET=Check sheet\r\nA1=abc\r\n");
   const std::string log = folder / "run.log";
   const std::vector<std::string> env = {
@@ -176,10 +176,10 @@ TEST(LaunchChain, FromTheCommandLineToTheWorkbook) {
   // celmacro runs on its own; wait for it to finish.
   const std::string workbook = folder / "work/ZORDAL3.xlsx";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (FileRead(log).find("shell\t") == std::string::npos &&
+  while (ReadText(log).find("shell\t") == std::string::npos &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  const std::string text = FileRead(log);
+  const std::string text = ReadText(log);
   EXPECT_NE(text.find("process\t" + std::string(QUELMAR_BIN_DIR) + "/celmacro\t"),
             std::string::npos)
       << text;
@@ -194,7 +194,7 @@ TEST(LaunchChain, FromTheCommandLineToTheWorkbook) {
   EXPECT_EQ(celmacro::testing::ProgramRun({celvert, "/IPRO=1", "/PRF=C:\\work\\NONE.PRM"},
                                           folder / "work", env, "", 60000, err),
             1);
-  const std::string message = FileRead(err);
+  const std::string message = ReadText(err);
   EXPECT_EQ(message.find("celvert: the script C:\\work\\NONE.PRM cannot be copied"), 0u) << message;
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
 }
