@@ -33,8 +33,8 @@ C2DLine ImageLineOfPlane(const C3DVector& m, const CIntrinsicParam& in) {
   return line;
 }
 
-// Column j of V (n x n) whose singular value is the smallest of w (n x n
-// diagonal), the first of equal ones.
+// The index of the smallest singular value on the diagonal of W (the first
+// of equal ones): the column of V that belongs to it.
 unsigned SmallestColumn(const CMNMatrix& W) {
   unsigned best = 0;
   for (unsigned j = 1; j < W.Cols(); ++j)

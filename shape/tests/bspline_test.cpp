@@ -58,6 +58,17 @@ oracle::Result OracleSamples(const C1DArray<C2DCoordinate>& pts, int count, bool
   return oracle::Run("spline_samples.py", in.str());
 }
 
+// Samples 0..count-2 against the oracle's rows (the last sample is the last
+// pass point, which the oracle does not give).
+void ExpectSamplesNear(const C1DArray<C2DCoordinate>& s, const oracle::Result& ref, double tol) {
+  ASSERT_EQ(ref.status, 0);
+  ASSERT_EQ(static_cast<int>(ref.rows.size()), s.GetSize() - 1);
+  for (int i = 0; i + 1 < s.GetSize(); ++i) {
+    EXPECT_NEAR(s[i].GetData(0), ref.rows[i][0], tol) << i;
+    EXPECT_NEAR(s[i].GetData(1), ref.rows[i][1], tol) << i;
+  }
+}
+
 }  // namespace
 
 TEST(BSpline, ThroughModeWorkedExamples) {
@@ -217,16 +228,11 @@ TEST(BSpline, ThroughModeAgreesWithScipy) {
     ASSERT_EQ(spline.GetSamplePoint(pass, 0, s, true), EET_OK);
     const oracle::Result ref = OracleSamples(pass, count, true, 0);
     if (ref.skipped) GTEST_SKIP() << "python3 with numpy and scipy is not installed";
-    ASSERT_EQ(ref.status, 0);
-    ASSERT_EQ(static_cast<int>(ref.rows.size()), count - 1);
     // scipy bends the end at the last parameter (0.999999999) with all four
     // basis functions, GetSamplePoint with the last three (the fourth
     // vanishes only at 1): a few millionths of a pixel on curves a
     // thousand pixels long.
-    for (int i = 0; i + 1 < count; ++i) {
-      EXPECT_NEAR(s[i].GetData(0), ref.rows[i][0], 1e-5) << i;
-      EXPECT_NEAR(s[i].GetData(1), ref.rows[i][1], 1e-5) << i;
-    }
+    ExpectSamplesNear(s, ref, 1e-5);
     // The curve passes through every pass point: each one has a sample
     // within the sampling step.
     for (int j = 0; j < pass.GetSize(); ++j) {
@@ -251,12 +257,7 @@ TEST(BSpline, ApproximationModeAgreesWithALeastSquaresOracle) {
     ASSERT_EQ(spline.GetSamplePoint(pass, interval, s, false), EET_OK);
     const oracle::Result ref = OracleSamples(pass, count, false, M);
     if (ref.skipped) GTEST_SKIP() << "python3 with numpy and scipy is not installed";
-    ASSERT_EQ(ref.status, 0);
-    ASSERT_EQ(static_cast<int>(ref.rows.size()), count - 1);
-    for (int i = 0; i + 1 < count; ++i) {
-      EXPECT_NEAR(s[i].GetData(0), ref.rows[i][0], 1e-6) << i;
-      EXPECT_NEAR(s[i].GetData(1), ref.rows[i][1], 1e-6) << i;
-    }
+    ExpectSamplesNear(s, ref, 1e-6);
   }
 }
 
