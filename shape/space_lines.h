@@ -151,8 +151,9 @@ class C3DLine : public C3DShape {
   // The line whose planes through the camera centres best contain the
   // observed image lines. False, axis unchanged, for fewer than three
   // observations, planes too close to one plane (the ratio of the two
-  // larger singular values above 50), and a line through the origin,
-  // which has no normal form.
+  // larger singular values above 50), planes whose common point the
+  // least-squares solution puts at infinity, and a line through the
+  // origin, which has no normal form.
   bool CreateFromImageLines(const C1DArray<SImageLine>& obs);
   // The image line of the line in cam's photograph; (0, 0, 0) when the
   // camera centre lies on the line. Always true.
