@@ -38,6 +38,13 @@ store::ElementScratchBuffers& Scratch() {
   return buffers;
 }
 
+// The pen of a named element: 4 pixels at the interface scale, at least 2.
+int16_t NamedPenWidth() {
+  int16_t scaled[4] = {};
+  ScreenScaleRect(4, 0, 0, 0, scaled);
+  return std::max<int16_t>(2, scaled[0]);
+}
+
 bool Visible(int16_t kind, const float* rec, const float* extent) {
   geometry::BoundBox box;
   if (kind == store::kKindLine) return true;
@@ -64,11 +71,26 @@ void OneElement(int16_t slot, int16_t n, int16_t mode, int16_t colour, const int
   if (saved[store::kAttrLineKind] == kStyleInverting)
     DrawAttrsCurrent().lineStyle = kStyleInverting;
   if (colour != -1) DrawColourSet(colour);
+  // A named element stands out while names are shown: a wide pen, colour 1
+  // in place of its own (a colour asked for, the erasing 0 or a highlight,
+  // stays), and its name label drawn again over it.
+  const bool named = slot == 1 && store::ElementNameAssign(0, n, 5) == 1;
+  if (named) {
+    store::RubberBandMode(1);
+    if (colour == -1) DrawColourSet(1);
+    store::ScreenPenWidthSet(NamedPenWidth());
+  }
   ElementDraw(kind, b.rec, b.aux);
   int16_t owner = 0;
   if (kind == store::kKindLine)
     store::ElementInfoFieldIo(slot, 1, n, store::kInfoOwnerCode, &owner);
   EndPointMarks(1, kind, b.rec, b.aux, colour, owner);
+  if (named) {
+    store::RubberBandErase(1);
+    store::RubberPenSelect(-1, 0, 0);
+    store::ScreenPenWidthSet(1);
+    store::ElementNameAssign(1, n, colour == 0 ? int16_t{0} : int16_t{5});
+  }
 }
 
 void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour,

@@ -291,7 +291,9 @@ int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* reco
           .scale[std::clamp<int16_t>(ViewTableCurrent().currentSlot, 1, kViewSlotMax)];
   const int16_t h =
       scale > 0 ? static_cast<int16_t>(std::clamp(std::trunc(p * 0.7 / scale), 0.0, 32000.0)) : 0;
-  for (int r = 0; r < l.rowCount; ++r) {
+  // A label stored without points has nowhere to show its rows.
+  const int rows = l.pointCount > 0 ? l.rowCount : 0;
+  for (int r = 0; r < rows; ++r) {
     if (rowFilter != 0 && l.rowPoint[r] != rowFilter) continue;
     if (cut && l.rowPoint[r] >= 1 && l.rowPoint[r] <= l.pointCount) {
       attrs.penKind = 10;
