@@ -1,7 +1,8 @@
 // Block copies between contexts (copy, XOR, AND, OR, NOT and fills, with the
 // colour/monochrome conversion of the window system), stretched copies, and
 // picture files: loading BMP, JPEG, PNG and TIFF, drawing them stretched,
-// saving bitmaps, metafile pictures and the window's back buffer.
+// saving bitmaps, metafile pictures and the window's back buffer; pixel rows
+// of the image library painted into a context and read out of a bitmap.
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -9,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/qt/gdi_private.h"
+#include "platform/ui/bgr_picture.h"
 #include "platform/ui/gdi.h"
 
 namespace platform::ui {
@@ -270,6 +272,69 @@ int WindowBufferSave(Hwnd hwnd, const std::string& path) {
   const QImage& img = w->buffer->image;
   const QRect area = c.Width() > 0 ? QRect(0, 0, c.Width(), c.Height()) : img.rect();
   return ImageSave(img.copy(area), path);
+}
+
+int BgrRowsDraw(Hdc dc, const Rect& dest, const BgrRows& rows, const Rect& source) {
+  DcRec* d = DcFind(dc);
+  if (d == nullptr || rows.bytes == nullptr || rows.width <= 0 || rows.height <= 0) return 1;
+  if (RecordCall(*d, DrawKind::StretchBlt,
+                 {Point{dest.left, dest.top}, Point{dest.Width(), dest.Height()},
+                  Point{source.left, source.top}, Point{source.Width(), source.Height()}}))
+    return 0;
+  const QRect dr = QRect(dest.left, dest.top, dest.Width(), dest.Height()).normalized();
+  const QRect sr = QRect(source.left, source.top, source.Width(), source.Height()).normalized();
+  if (dr.isEmpty() || sr.isEmpty()) return 0;
+  if (static_cast<long long>(dr.width()) * dr.height() > 32767LL * 32767LL) return 1;
+  const QImage whole(rows.bytes, rows.width, rows.height, static_cast<qsizetype>(rows.width) * 3,
+                     QImage::Format_BGR888);
+  // A source reaching outside the picture is cut out with black around it.
+  QImage src = whole;
+  QRect from = sr;
+  if (!whole.rect().contains(sr)) {
+    src = whole.copy(sr);
+    from = src.rect();
+  }
+  if (dr.width() <= from.width() && dr.height() <= from.height()) {
+    // Shrinking (or 1:1): averaged into the destination's size first, since
+    // the painter's smooth transform only interpolates and shimmers on a large
+    // reduction.
+    const QImage part = (from == src.rect() ? src : src.copy(from))
+                            .scaled(dr.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_RGB32);
+    return BlitImage(*d, dr, part, Rop3::SrcCopy);
+  }
+  // Growing: the painter computes only the pixels that show.
+  Target t = TargetOf(*d);
+  QPainter* p = t.surface != nullptr ? t.surface->Painter() : t.painter;
+  if (p == nullptr) return 0;
+  PainterInvalidate(t.surface);
+  p->save();
+  if (d->hasClip)
+    p->setClipRegion(d->clip);
+  else
+    p->setClipping(false);
+  p->setCompositionMode(QPainter::CompositionMode_Source);
+  p->setRenderHint(QPainter::SmoothPixmapTransform, true);
+  p->drawImage(QRectF(dr), src, QRectF(from));
+  p->restore();
+  if (t.surface != nullptr) t.surface->dirty = true;
+  return 0;
+}
+
+bool BitmapBgrRowsRead(Hgdi bitmap, int width, int height, unsigned char* out) {
+  const GdiObject* o = ObjectFind(bitmap);
+  if (o == nullptr || !o->surface || out == nullptr || width < 1 || height < 1) return false;
+  const QImage& img = o->surface->image;
+  if (width > img.width() || height > img.height()) return false;
+  for (int y = 0; y < height; ++y) {
+    const auto* src = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < width; ++x, out += 3) {
+      out[0] = static_cast<unsigned char>(qBlue(src[x]));
+      out[1] = static_cast<unsigned char>(qGreen(src[x]));
+      out[2] = static_cast<unsigned char>(qRed(src[x]));
+    }
+  }
+  return true;
 }
 
 }  // namespace platform::ui
