@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "platform/memory.h"
+#include "platform/qt/gdi_private.h"
 #include "platform/qt/picture_resolution.h"
 #include "platform/ui/bgr_picture.h"
 
@@ -43,17 +44,6 @@ constexpr std::uint64_t kDecodeBytesPerPixel = 7;
 bool DecodeFits(int width, int height) {
   return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <=
          MemoryLimit() / kDecodeBytesPerPixel;
-}
-
-// The toolkit refuses to decode pictures above a fixed small size (real
-// photographs pass it); our own check against the machine's memory, made from
-// the header before decoding, takes its place.
-void ReaderLimitSet() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    const std::uint64_t megabytes = MemoryLimit() >> 20;
-    QImageReader::setAllocationLimit(static_cast<int>(std::min<std::uint64_t>(megabytes, INT_MAX)));
-  });
 }
 
 PictureResolution FileResolution(const QString& path) {
@@ -167,9 +157,24 @@ bool QuarterTurn(const BgrRows& rows, int quarters, const BgrAllocator& allocate
 
 }  // namespace
 
+namespace detail {
+
+// The toolkit refuses to decode pictures above a fixed small size (real
+// photographs pass it); our own check against the machine's memory, made from
+// the header before decoding, takes its place.
+void PictureReaderLimitSet() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const std::uint64_t megabytes = MemoryLimit() >> 20;
+    QImageReader::setAllocationLimit(static_cast<int>(std::min<std::uint64_t>(megabytes, INT_MAX)));
+  });
+}
+
+}  // namespace detail
+
 bool PictureFileInfoRead(const std::string& path, PictureFileInfo* info) {
   if (path.empty()) return false;
-  ReaderLimitSet();  // some readers hold the header's size against the limit too
+  detail::PictureReaderLimitSet();  // some readers hold the header's size against the limit too
   const QString qpath = QPath(path);
   QImageReader reader(qpath);
   reader.setAutoTransform(false);
@@ -184,7 +189,7 @@ bool PictureFileInfoRead(const std::string& path, PictureFileInfo* info) {
 bool PictureFileDecode(const std::string& path, const BgrAllocator& allocate,
                        PictureFileInfo* info) {
   if (path.empty()) return false;
-  ReaderLimitSet();
+  detail::PictureReaderLimitSet();
   const QString qpath = QPath(path);
   QImageReader reader(qpath);
   reader.setAutoTransform(false);

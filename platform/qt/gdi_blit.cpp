@@ -203,6 +203,7 @@ int StretchBlt(Hdc dst, int x, int y, int width, int height, Hdc src, int sx, in
 
 Hgdi PictureLoad(const std::string& path) {
   EnsureApp();
+  PictureReaderLimitSet();
   QImageReader reader(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
   reader.setAutoTransform(false);
   QImage img = reader.read();
