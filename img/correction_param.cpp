@@ -1,16 +1,14 @@
 // CCorrectionParam: range-checked setters of the five correction values.
 #include "img/correction_param.h"
 
+#include "img/value_checks.h"
+
 namespace {
 
 constexpr int kChannelLimit = 255;
 constexpr int kToneLimit = 100;
 
-bool SetWithin(int& field, int value, int limit) {
-  if (value < -limit || value > limit) return false;
-  field = value;
-  return true;
-}
+using img::SetWithin;
 
 }  // namespace
 

@@ -13,6 +13,17 @@ namespace {
 // (-1000..1000).
 constexpr int kToneScale = 10;
 
+using ToneTableMaker = bool (*)(int change, img::ToneTable& table);
+
+// Applies one tone change to every byte of the pixels; false for a change
+// out of range.
+bool ToneApply(ToneTableMaker make, int change, CPixelArray& pixels) {
+  img::ToneTable table;
+  if (!make(change, table)) return false;
+  img::ToneTableApply(table, pixels);
+  return true;
+}
+
 // Channels by their byte within a pixel.
 constexpr int kBlue = 0;
 constexpr int kGreen = 1;
@@ -76,20 +87,14 @@ bool CImage::CorrectB(int value) {
 
 bool CImage::CorrectBrightness(int value) {
   if (!m_locked || !m_correctionParam.SetBrightness(value)) return false;
-  img::ToneTable table;
-  if (!SetPixel(m_correctionBase, nullptr) || !img::IntensityTableMake(value * kToneScale, table))
-    return false;
-  img::ToneTableApply(table, m_bitmap);
-  return true;
+  return SetPixel(m_correctionBase, nullptr) &&
+         ToneApply(img::IntensityTableMake, value * kToneScale, m_bitmap);
 }
 
 bool CImage::CorrectContrast(int value) {
   if (!m_locked || !m_correctionParam.SetContrast(value)) return false;
-  img::ToneTable table;
-  if (!SetPixel(m_correctionBase, nullptr) || !img::ContrastTableMake(value * kToneScale, table))
-    return false;
-  img::ToneTableApply(table, m_bitmap);
-  return true;
+  return SetPixel(m_correctionBase, nullptr) &&
+         ToneApply(img::ContrastTableMake, value * kToneScale, m_bitmap);
 }
 
 void CImage::CorrectImage(const CCorrectionParam& param) {
@@ -97,11 +102,8 @@ void CImage::CorrectImage(const CCorrectionParam& param) {
   SetPixel(m_correctionBase, nullptr);
   m_correctionParam.SetBrightness(param.GetBrightness());
   m_correctionParam.SetContrast(param.GetContrast());
-  img::ToneTable table;
-  if (img::IntensityTableMake(param.GetBrightness() * kToneScale, table))
-    img::ToneTableApply(table, m_bitmap);
-  if (img::ContrastTableMake(param.GetContrast() * kToneScale, table))
-    img::ToneTableApply(table, m_bitmap);
+  ToneApply(img::IntensityTableMake, param.GetBrightness() * kToneScale, m_bitmap);
+  ToneApply(img::ContrastTableMake, param.GetContrast() * kToneScale, m_bitmap);
   // From 0, so that every offset other than 0 is applied afresh.
   m_correctionParam.SetR(0);
   m_correctionParam.SetG(0);

@@ -1,20 +1,14 @@
 // CImageInfo: setters that keep the old value for a size or resolution below 1.
 #include "img/image_info.h"
 
-namespace {
+#include "img/value_checks.h"
 
-bool SetPositive(int& field, int value) {
-  if (value < 1) return false;
-  field = value;
-  return true;
-}
+using img::SetAtLeastOne;
 
-}  // namespace
-
-bool CImageInfo::SetWidth(int width) { return SetPositive(m_width, width); }
-bool CImageInfo::SetHeight(int height) { return SetPositive(m_height, height); }
-bool CImageInfo::SetResolutionX(int dpi) { return SetPositive(m_resolutionX, dpi); }
-bool CImageInfo::SetResolutionY(int dpi) { return SetPositive(m_resolutionY, dpi); }
+bool CImageInfo::SetWidth(int width) { return SetAtLeastOne(m_width, width); }
+bool CImageInfo::SetHeight(int height) { return SetAtLeastOne(m_height, height); }
+bool CImageInfo::SetResolutionX(int dpi) { return SetAtLeastOne(m_resolutionX, dpi); }
+bool CImageInfo::SetResolutionY(int dpi) { return SetAtLeastOne(m_resolutionY, dpi); }
 
 bool CImageInfo::SetFileName(const char* name) {
   m_fileName = name != nullptr ? name : "";

@@ -2,21 +2,15 @@
 // kit does not take and keeping the old value then.
 #include "img/image_options.h"
 
-namespace {
+#include "img/value_checks.h"
 
-bool SetPositive(int& field, int value) {
-  if (value < 1) return false;
-  field = value;
-  return true;
-}
+using img::SetAtLeastOne;
 
-}  // namespace
+bool CLoadOption::SetResolutionX(int dpi) { return SetAtLeastOne(m_resolutionX, dpi); }
+bool CLoadOption::SetResolutionY(int dpi) { return SetAtLeastOne(m_resolutionY, dpi); }
 
-bool CLoadOption::SetResolutionX(int dpi) { return SetPositive(m_resolutionX, dpi); }
-bool CLoadOption::SetResolutionY(int dpi) { return SetPositive(m_resolutionY, dpi); }
-
-bool CSaveOption::SetResolutionX(int dpi) { return SetPositive(m_resolutionX, dpi); }
-bool CSaveOption::SetResolutionY(int dpi) { return SetPositive(m_resolutionY, dpi); }
+bool CSaveOption::SetResolutionX(int dpi) { return SetAtLeastOne(m_resolutionX, dpi); }
+bool CSaveOption::SetResolutionY(int dpi) { return SetAtLeastOne(m_resolutionY, dpi); }
 
 bool CSaveOption::SetQFactor(int quality) {
   if (quality < 2 || quality > 99) return false;

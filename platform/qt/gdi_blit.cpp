@@ -117,6 +117,23 @@ int BlitImage(DcRec& d, const QRect& dr, const QImage& part, Rop3 rop) {
   return 0;
 }
 
+// Paints through the painter of the context's target, inside its clip region;
+// the painter's state is restored afterwards.  Nothing without a target.
+void PaintClipped(DcRec& d, const std::function<void(QPainter&)>& paint) {
+  Target t = TargetOf(d);
+  QPainter* p = t.surface != nullptr ? t.surface->Painter() : t.painter;
+  if (p == nullptr) return;
+  PainterInvalidate(t.surface);
+  p->save();
+  if (d.hasClip)
+    p->setClipRegion(d.clip);
+  else
+    p->setClipping(false);
+  paint(*p);
+  p->restore();
+  if (t.surface != nullptr) t.surface->dirty = true;
+}
+
 const QImage* SourceImage(DcRec* s, bool* mono) {
   if (s == nullptr) return nullptr;
   Target st = TargetOf(*s);
@@ -239,22 +256,13 @@ int PictureDraw(Hdc dc, Hgdi picture, const Rect& dest) {
                                                              Qt::SmoothTransformation);
     return BlitImage(*d, dr, part, Rop3::SrcCopy);
   }
-  Target t = TargetOf(*d);
-  QPainter* p = t.surface != nullptr ? t.surface->Painter() : t.painter;
-  if (p == nullptr) return 0;
-  PainterInvalidate(t.surface);
-  p->save();
-  if (d->hasClip)
-    p->setClipRegion(d->clip);
-  else
-    p->setClipping(false);
-  p->translate(dr.topLeft());
-  p->scale(static_cast<double>(dr.width()) / o->pictureBounds.width(),
-           static_cast<double>(dr.height()) / o->pictureBounds.height());
-  p->translate(-o->pictureBounds.topLeft());
-  p->drawPicture(0, 0, *o->picture);
-  p->restore();
-  if (t.surface != nullptr) t.surface->dirty = true;
+  PaintClipped(*d, [&](QPainter& p) {
+    p.translate(dr.topLeft());
+    p.scale(static_cast<double>(dr.width()) / o->pictureBounds.width(),
+            static_cast<double>(dr.height()) / o->pictureBounds.height());
+    p.translate(-o->pictureBounds.topLeft());
+    p.drawPicture(0, 0, *o->picture);
+  });
   return 0;
 }
 
@@ -305,20 +313,11 @@ int BgrRowsDraw(Hdc dc, const Rect& dest, const BgrRows& rows, const Rect& sourc
     return BlitImage(*d, dr, part, Rop3::SrcCopy);
   }
   // Growing: the painter computes only the pixels that show.
-  Target t = TargetOf(*d);
-  QPainter* p = t.surface != nullptr ? t.surface->Painter() : t.painter;
-  if (p == nullptr) return 0;
-  PainterInvalidate(t.surface);
-  p->save();
-  if (d->hasClip)
-    p->setClipRegion(d->clip);
-  else
-    p->setClipping(false);
-  p->setCompositionMode(QPainter::CompositionMode_Source);
-  p->setRenderHint(QPainter::SmoothPixmapTransform, true);
-  p->drawImage(QRectF(dr), src, QRectF(from));
-  p->restore();
-  if (t.surface != nullptr) t.surface->dirty = true;
+  PaintClipped(*d, [&](QPainter& p) {
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(QRectF(dr), src, QRectF(from));
+  });
   return 0;
 }
 
