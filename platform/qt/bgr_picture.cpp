@@ -37,13 +37,13 @@ std::uint64_t MemoryLimit() {
   return physical != 0 ? physical : (std::uint64_t{4} << 30);
 }
 
-// A decoding holds the toolkit's picture (4 bytes a pixel) and the caller's
-// rows (3 bytes a pixel) at once.
-constexpr std::uint64_t kDecodeBytesPerPixel = 7;
+// A decoding or a resampling holds the toolkit's picture (4 bytes a pixel)
+// and the caller's rows (3 bytes a pixel) at once.
+constexpr std::uint64_t kWorkBytesPerPixel = 7;
 
-bool DecodeFits(int width, int height) {
+bool WorkFits(int width, int height) {
   return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <=
-         MemoryLimit() / kDecodeBytesPerPixel;
+         MemoryLimit() / kWorkBytesPerPixel;
 }
 
 PictureResolution FileResolution(const QString& path) {
@@ -146,7 +146,8 @@ bool QuarterTurn(const BgrRows& rows, int quarters, const BgrAllocator& allocate
         sx = w - 1 - y;
         sy = x;
       }
-      const unsigned char* src = rows.bytes + inRow * static_cast<std::size_t>(sy) + sx * 3;
+      const unsigned char* src =
+          rows.bytes + inRow * static_cast<std::size_t>(sy) + static_cast<std::size_t>(sx) * 3;
       dst[0] = src[0];
       dst[1] = src[1];
       dst[2] = src[2];
@@ -195,7 +196,7 @@ bool PictureFileDecode(const std::string& path, const BgrAllocator& allocate,
   reader.setAutoTransform(false);
   // The header's size is checked before a single pixel buffer is taken.
   const QSize claimed = reader.size();
-  if (claimed.isValid() && !DecodeFits(claimed.width(), claimed.height())) return false;
+  if (claimed.isValid() && !WorkFits(claimed.width(), claimed.height())) return false;
   const QImage img = reader.read();
   if (img.isNull()) return false;
   if (!ImageToRows(img, allocate)) return false;
@@ -254,7 +255,7 @@ bool BgrRowsRotate(const BgrRows& rows, int degrees, const BgrAllocator& allocat
 
 bool BgrRowsResize(const BgrRows& rows, int width, int height, const BgrAllocator& allocate) {
   if (!RowsValid(rows) || width < 1 || height < 1) return false;
-  if (!DecodeFits(width, height)) return false;
+  if (!WorkFits(width, height)) return false;
   const QImage scaled =
       RowsImage(rows).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   return ImageToRows(scaled, allocate);

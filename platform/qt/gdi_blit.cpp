@@ -8,6 +8,7 @@
 #include <QImageWriter>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/qt/gdi_private.h"
 #include "platform/ui/bgr_picture.h"
@@ -296,27 +297,41 @@ int BgrRowsDraw(Hdc dc, const Rect& dest, const BgrRows& rows, const Rect& sourc
   if (static_cast<long long>(dr.width()) * dr.height() > 32767LL * 32767LL) return 1;
   const QImage whole(rows.bytes, rows.width, rows.height, static_cast<qsizetype>(rows.width) * 3,
                      QImage::Format_BGR888);
-  // A source reaching outside the picture is cut out with black around it.
-  QImage src = whole;
-  QRect from = sr;
-  if (!whole.rect().contains(sr)) {
-    src = whole.copy(sr);
-    from = src.rect();
+  // Where the source reaches outside the picture the destination is black;
+  // only the part inside is scaled, so a wild source rectangle costs nothing.
+  const QRect from = sr.intersected(whole.rect());
+  QRect to = dr;
+  if (from != sr) {
+    PaintClipped(*d, [&](QPainter& p) {
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.fillRect(dr, Qt::black);
+    });
+    if (from.isEmpty()) return 0;
+    const double sx = static_cast<double>(dr.width()) / sr.width();
+    const double sy = static_cast<double>(dr.height()) / sr.height();
+    const int left = dr.left() + static_cast<int>(std::lround((from.left() - sr.left()) * sx));
+    const int top = dr.top() + static_cast<int>(std::lround((from.top() - sr.top()) * sy));
+    const int right =
+        dr.left() + static_cast<int>(std::lround((from.right() + 1 - sr.left()) * sx));
+    const int bottom =
+        dr.top() + static_cast<int>(std::lround((from.bottom() + 1 - sr.top()) * sy));
+    to = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    if (to.isEmpty()) return 0;
   }
-  if (dr.width() <= from.width() && dr.height() <= from.height()) {
+  if (to.width() <= from.width() && to.height() <= from.height()) {
     // Shrinking (or 1:1): averaged into the destination's size first, since
     // the painter's smooth transform only interpolates and shimmers on a large
     // reduction.
-    const QImage part = (from == src.rect() ? src : src.copy(from))
-                            .scaled(dr.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    const QImage part = (from == whole.rect() ? whole : whole.copy(from))
+                            .scaled(to.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                             .convertToFormat(QImage::Format_RGB32);
-    return BlitImage(*d, dr, part, Rop3::SrcCopy);
+    return BlitImage(*d, to, part, Rop3::SrcCopy);
   }
   // Growing: the painter computes only the pixels that show.
   PaintClipped(*d, [&](QPainter& p) {
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(QRectF(dr), src, QRectF(from));
+    p.drawImage(QRectF(to), whole, QRectF(from));
   });
   return 0;
 }

@@ -240,6 +240,14 @@ TEST_F(RowsDraw, SourceOutsideThePicturePaintsBlack) {
   EXPECT_EQ(PixelGet(dc, 0, 0), Rgb(0, 0, 255));
   EXPECT_EQ(PixelGet(dc, 1, 0), Rgb(255, 0, 0));
   EXPECT_EQ(PixelGet(dc, 3, 0), Rgb(0, 0, 0));
+  // Left of the picture, and a source far larger than any picture.
+  ASSERT_EQ(BgrRowsDraw(dc, Rect{0, 5, 4, 6}, rows, Rect{-2, 0, 2, 1}), 0);
+  EXPECT_EQ(PixelGet(dc, 1, 5), Rgb(0, 0, 0));
+  EXPECT_EQ(PixelGet(dc, 2, 5), Rgb(0, 0, 255));
+  EXPECT_EQ(PixelGet(dc, 3, 5), Rgb(255, 0, 0));
+  ASSERT_EQ(BgrRowsDraw(dc, Rect{20, 20, 30, 30}, rows, Rect{0, 0, 1000000000, 1000000000}), 0);
+  EXPECT_EQ(PixelGet(dc, 25, 25), Rgb(0, 0, 0));
+  EXPECT_EQ(PixelGet(dc, 30, 30), Rgb(255, 255, 255));
 }
 
 TEST_F(RowsDraw, RefusalsAndRecording) {
