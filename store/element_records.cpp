@@ -231,7 +231,8 @@ void CodecRun(RecordStream& s, int16_t kind, float* extent, float* rec, int16_t*
         k = 0;
         LeShortPut(recBytes + 4, 0);
       }
-      if (k <= 0) return;
+      // The columns cut to the count; the notch-mark column is not per
+      // entry and always goes whole, also for a record without entries.
       static const int kArrays[][2] = {{6, 2},    {206, 2},  {406, 2},  {606, 2},  {806, 2},
                                        {1006, 4}, {1406, 2}, {1606, 8}, {2406, 68}};
       for (const auto& a : kArrays) s.Bytes(recBytes + a[0], a[1] * k);
@@ -757,8 +758,12 @@ int32_t ElementRecordSize(int16_t kind, const void* recIn, const int16_t* aux) {
     }
     case kKindNotchDef: return 256 * aux[0] + 2;
     // The reservation for a seam-allowance record counts every array at its
-    // full item width; the record actually written is shorter.
-    case kKindSeamRecord: return 294 * LeShortGet(rec + 4) + 6;
+    // full item width; the record actually written is shorter, except for a
+    // record without entries, which still writes its notch-mark column.
+    case kKindSeamRecord: {
+      const int16_t k = LeShortGet(rec + 4);
+      return k >= 1 && k <= 100 ? 294 * k + 6 : 206;
+    }
     default:
       if (kind >= kKindPictureBmp && kind <= kKindPictureWmf) return aux[4] + 34;
       return -1;
