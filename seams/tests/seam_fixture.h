@@ -2,7 +2,8 @@
 // heap, the seam work record and the reference index back to start, and a
 // maker of pieces: a closed chain of pattern edges in the base size 1 with
 // seam lines one unit outside, graded copies of both in further sizes
-// (scaled about the piece's first corner), and the piece's record stored.
+// (scaled about the piece's first corner; the seam lines' copies marked as
+// generated), and the piece's record stored.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -124,8 +125,11 @@ class SeamTest : public storetest::WorkValueTest {
       }
       for (size_t i = 0; i < n; ++i) {
         const bool base = size == sizes[0];
-        piece.seamLines[size].push_back(
-            Line(s[i], s[(i + 1) % n], size, base ? -1 : piece.seamLines[sizes[0]][i]));
+        const int16_t line =
+            Line(s[i], s[(i + 1) % n], size, base ? -1 : piece.seamLines[sizes[0]][i]);
+        // A generated copy: owner code 21, no owner record.
+        if (!base) seams::EntryOwnerWrite(line, seams::kOwnerCodeSeam, 0, -1);
+        piece.seamLines[size].push_back(line);
       }
     }
     seams::SeamAllowanceRecord& r = seams::SeamWork().record;
