@@ -41,6 +41,8 @@ struct IndexState {
   uint32_t generation = 0;  // the drawing the rows belong to
   bool rebuilding = false;
   int rebuilds = 0;
+  // During a rebuild: the kind of every element, by number.
+  std::vector<uint8_t> kinds;
   // Record buffers of the index's own.
   std::vector<float> rec = std::vector<float>(store::kElementRecFloats);
   std::vector<int16_t> aux = std::vector<int16_t>(store::kElementAuxShorts);
@@ -55,6 +57,8 @@ IndexState& S() {
 
 // The kind byte of element n of work file 1; 0 when there is no such entry.
 int16_t EntryKind(int16_t n) {
+  const std::vector<uint8_t>& kinds = S().kinds;
+  if (n >= 1 && static_cast<size_t>(n) < kinds.size()) return kinds[static_cast<size_t>(n)];
   if (!store::WorkFileIsOpen(1) || n < 1 || n > store::WorkFileSlot(1).elementCount) return 0;
   uint8_t e[store::kEntrySize];
   int16_t kind = 0;
@@ -170,10 +174,18 @@ void RefIndexRebuild() {
   s.built = true;
   s.generation = store::DrawingGeneration();
   const int count = store::WorkFileIsOpen(1) ? store::WorkFileSlot(1).elementCount : 0;
+  // The kinds of all elements in one walk over the index: most elements are
+  // no record, and reading their entries one by one would be most of a
+  // rebuild. The marks the records name are looked up here too.
+  s.kinds.assign(static_cast<size_t>(count) + 1, 0);
+  if (count > 0 &&
+      store::ElementKindsRead(1, 1, static_cast<int16_t>(count), s.kinds.data() + 1) != 0)
+    s.kinds.clear();
   s.rebuilding = true;
-  for (int n = 1; n <= count; ++n)
-    if (IsRecordKind(EntryKind(static_cast<int16_t>(n)))) AddRows(static_cast<int16_t>(n));
+  for (int n = 1; n < static_cast<int>(s.kinds.size()); ++n)
+    if (IsRecordKind(s.kinds[static_cast<size_t>(n)])) AddRows(static_cast<int16_t>(n));
   s.rebuilding = false;
+  s.kinds.clear();
   // Live references alone filling most of the table would rebuild it on
   // nearly every store: give it room for as many again.
   const int32_t live = static_cast<int32_t>(s.index.rows.size());

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/clock.h"
 #include "store/element_ops.h"
@@ -525,6 +526,28 @@ int16_t ElementEntryRawIo(int16_t slot, int16_t mode, int16_t number, int16_t* k
   int16_t rc = RawWrite(slot, number, entry);
   if (rc == 0) WorkFileModifiedFlag(1);
   return rc;
+}
+
+int16_t ElementKindsRead(int16_t slot, int16_t first, int16_t count, uint8_t* kinds) {
+  if (!SlotUsable(slot) || first < 1 || count < 0) return 1;
+  std::fill(kinds, kinds + count, 0);
+  WorkFile& wf = WorkFileSlot(slot);
+  const int last = std::min<int>(first + count - 1, wf.elementCount);
+  // Whole index pages, sixteen at a time: one file read instead of one
+  // cache load per page.
+  constexpr int kPages = 16;
+  std::vector<uint8_t> pages(static_cast<size_t>(kPages) * kIndexPageSize);
+  for (int n = first; n <= last;) {
+    int16_t page = 0, offset = 0;
+    ElementEntryPosition(static_cast<int16_t>(n), &page, &offset);
+    if (PagedFileReadPages(wf.index, page, kPages, pages.data()) != 0) return 1;
+    // Entry n lies (n - 1) entries from the start of page 1.
+    const int base = (page - 1) * kEntriesPerPage + 1;
+    const int end = std::min<int>(last, base + kPages * kEntriesPerPage - 1);
+    for (; n <= end; ++n)
+      kinds[n - first] = pages[static_cast<size_t>(n - base) * kEntrySize + kEntKind];
+  }
+  return 0;
 }
 
 int16_t ElementEntryIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind, uint8_t* entry) {
