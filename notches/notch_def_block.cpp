@@ -29,28 +29,16 @@ void BlockFields(Io&& io, NotchDefBlock& b) {
   io.Short(254, b.seamOption);
 }
 
-struct Reader {
-  const uint8_t* p;
-  void Short(int at, int16_t& v) { v = store::LeShortGet(p + at); }
-  void Float(int at, float& v) { v = store::LeFloatGet(p + at); }
-};
-
-struct Writer {
-  uint8_t* p;
-  void Short(int at, int16_t& v) { store::LeShortPut(p + at, v); }
-  void Float(int at, float& v) { store::LeFloatPut(p + at, v); }
-};
-
 }  // namespace
 
 void NotchDefBlockDecode(const uint8_t* bytes, NotchDefBlock& out) {
   out = NotchDefBlock{};
-  BlockFields(Reader{bytes}, out);
+  BlockFields(store::LeFieldReader{bytes}, out);
 }
 
 void NotchDefBlockEncode(const NotchDefBlock& block, uint8_t* bytes) {
   NotchDefBlock copy = block;
-  BlockFields(Writer{bytes}, copy);
+  BlockFields(store::LeFieldWriter{bytes}, copy);
 }
 
 }  // namespace notches

@@ -84,27 +84,11 @@ void RecordFields(Io&& io, SeamAllowanceRecord& r, int entries) {
     io.Short(kSeamOffDirection + 2 * i, r.direction[i]);
     io.Float(kSeamOffWidths + 8 * i, r.width[i][0]);
     io.Float(kSeamOffWidths + 8 * i + 4, r.width[i][1]);
-    io.Corner(kSeamOffCorners + kSeamCornerItemBytes * i, r.corner[i]);
+    CornerFields(io.At(kSeamOffCorners + kSeamCornerItemBytes * i), r.corner[i]);
     io.Short(kSeamOffCornerLine3 + 2 * i, r.cornerLine3[i]);
   }
   for (int k = 0; k < kSeamNotchSlots; ++k) io.Short(kSeamOffNotchMarks + 2 * k, r.notchMark[k]);
 }
-
-struct Reader {
-  const uint8_t* p;
-  void Short(int at, int16_t& v) { v = LeShortGet(p + at); }
-  void Float(int at, float& v) { v = LeFloatGet(p + at); }
-  void Bytes(int at, uint8_t* v, size_t n) { std::memcpy(v, p + at, n); }
-  void Corner(int at, SeamCornerItem& c) { SeamCornerItemDecode(p + at, c); }
-};
-
-struct Writer {
-  uint8_t* p;
-  void Short(int at, int16_t& v) { LeShortPut(p + at, v); }
-  void Float(int at, float& v) { LeFloatPut(p + at, v); }
-  void Bytes(int at, uint8_t* v, size_t n) { std::memcpy(p + at, v, n); }
-  void Corner(int at, SeamCornerItem& c) { SeamCornerItemEncode(c, p + at); }
-};
 
 bool ValidCount(int16_t n) { return n >= 1 && n <= kSeamEntriesMax; }
 
@@ -227,22 +211,22 @@ bool SeamAllowanceRecord::HoldsGenerated() const {
 
 void SeamCornerItemDecode(const uint8_t* bytes, SeamCornerItem& out) {
   out = SeamCornerItem{};
-  CornerFields(Reader{bytes}, out);
+  CornerFields(store::LeFieldReader{bytes}, out);
 }
 
 void SeamCornerItemEncode(const SeamCornerItem& item, uint8_t* bytes) {
   SeamCornerItem copy = item;
-  CornerFields(Writer{bytes}, copy);
+  CornerFields(store::LeFieldWriter{bytes}, copy);
 }
 
 void SeamMarkBlockDecode(const uint8_t* bytes, SeamMarkBlock& out) {
   out = SeamMarkBlock{};
-  MarkFields(Reader{bytes}, out);
+  MarkFields(store::LeFieldReader{bytes}, out);
 }
 
 void SeamMarkBlockEncode(const SeamMarkBlock& block, uint8_t* bytes) {
   SeamMarkBlock copy = block;
-  MarkFields(Writer{bytes}, copy);
+  MarkFields(store::LeFieldWriter{bytes}, copy);
 }
 
 void SeamMarkBlockFromFloats(const float* body, SeamMarkBlock& out) {
@@ -263,7 +247,7 @@ void SeamRecordDecode(const uint8_t* image, SeamAllowanceRecord& out) {
   out.colour = LeShortGet(image + kSeamOffColour);
   const int16_t n = LeShortGet(image + kSeamOffCount);
   out.count = ValidCount(n) ? n : 0;
-  RecordFields(Reader{image}, out, out.count);
+  RecordFields(store::LeFieldReader{image}, out, out.count);
 }
 
 void SeamRecordEncode(const SeamAllowanceRecord& record, uint8_t* image) {
@@ -275,7 +259,7 @@ void SeamRecordEncode(const SeamAllowanceRecord& record, uint8_t* image) {
   LeShortPut(image + kSeamOffCount, copy.count);
   // Positions at or past the count are not part of the record: they are
   // written as zeros, as the stored form would bring them back.
-  RecordFields(Writer{image}, copy, copy.count);
+  RecordFields(store::LeFieldWriter{image}, copy, copy.count);
 }
 
 SeamWorkRecord& SeamWork() {

@@ -108,10 +108,14 @@ void BM_RefIndexRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_RefIndexRebuild)->Unit(benchmark::kMicrosecond);
 
-// The same seam-allowance records read with ElementGet alone.
+// The same seam-allowance records read with ElementGet alone (argument 0),
+// and with the notch marks they name (argument 1): everything a rebuild
+// reads besides the index of the work file.
 void BM_RecordsElementGet(benchmark::State& state) {
   PatternMake();
+  const bool marks = state.range(0) == 1;
   std::vector<float> rec(store::kElementRecFloats);
+  std::vector<float> markRec(store::kElementRecFloats);
   std::vector<int16_t> aux(store::kElementAuxShorts);
   int16_t attrs[store::kAttrCount];
   float extent[4];
@@ -120,24 +124,7 @@ void BM_RecordsElementGet(benchmark::State& state) {
       int16_t kind = 0;
       store::ElementGet(1, n, &kind, attrs, extent, rec.data(), aux.data());
       benchmark::DoNotOptimize(kind);
-    }
-  }
-}
-BENCHMARK(BM_RecordsElementGet)->Unit(benchmark::kMicrosecond);
-
-// The records and the notch marks they name: everything a rebuild reads
-// besides the index of the work file.
-void BM_RecordsAndMarksElementGet(benchmark::State& state) {
-  PatternMake();
-  std::vector<float> rec(store::kElementRecFloats);
-  std::vector<int16_t> aux(store::kElementAuxShorts);
-  std::vector<float> markRec(store::kElementRecFloats);
-  int16_t attrs[store::kAttrCount];
-  float extent[4];
-  for (auto _ : state) {
-    for (int16_t n : records) {
-      int16_t kind = 0;
-      store::ElementGet(1, n, &kind, attrs, extent, rec.data(), aux.data());
+      if (!marks) continue;
       seams::SeamAllowanceRecord r;
       seams::SeamRecordDecode(reinterpret_cast<const uint8_t*>(rec.data()), r);
       for (int16_t mark : r.notchMark)
@@ -145,7 +132,7 @@ void BM_RecordsAndMarksElementGet(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_RecordsAndMarksElementGet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordsElementGet)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
