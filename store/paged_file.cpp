@@ -69,9 +69,10 @@ void PagedFileDetach(PagedFile& file) {
 }
 
 int16_t PagedFileReadPages(PagedFile& file, int16_t first, int16_t pages, uint8_t* out) {
-  if (file.buffer == nullptr || file.pageSize <= 0 || first < 1 || pages < 1 || pages > 16)
-    return 1;
+  if (file.buffer == nullptr || file.pageSize <= 0 || first < 1 || pages < 1) return 1;
   const size_t bytes = static_cast<size_t>(pages) * static_cast<size_t>(file.pageSize);
+  // One record read moves at most 32 KB.
+  if (bytes > kPagedReadMaxBytes) return 1;
   std::memset(out, 0, bytes);
   int16_t status = 0;
   FileReadRecord(file.handle, first, 0, file.pageSize, static_cast<int16_t>(bytes), out, &status);
