@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "geometry/records.h"
 
@@ -46,6 +47,11 @@ bool StrokeDraw(geometry::PointF a, geometry::PointF b);
 // the counts); true when stopped. False without drawing for a view scale
 // below 0.0001.
 bool ArcStrokes(const geometry::ArcRec& arc);
+// The strokes of a chain of points (count - 1 of them) as strokes of the
+// element being drawn, in one run; true when stopped.
+bool StrokeChainDraw(const geometry::PointF* points, int count);
+// The test counts of the element being drawn: inside, crossing, outside.
+void DrawTestCountsGet(int16_t counts[3]);
 // Chords the screen gives an arc of this radius and sweep (radians).
 int ArcChordCount(double radiusPixels, double sweep);
 
@@ -103,6 +109,9 @@ int16_t GridSnap(geometry::PointF* point);
 // kind 10 BMP, 11 JPEG, 12 EMF, 13 WMF; record: 16-bit name length at byte
 // 8, the name from byte 10. 1 when not (or not wholly) painted, else 0.
 int16_t PictureElementDraw(int16_t kind, const float* data, const int16_t* record);
+// The file a picture element shows: its stored base name in the system
+// folder; empty when the stored name is not a plain base name.
+std::string PictureElementPath(const int16_t* record);
 int16_t TempPicturesDelete();
 // Menu-screen item (kind 33): record[0] type, [2] width in cells, [3] fixed
 // width flag and style, [5] text length, the text from byte 12.

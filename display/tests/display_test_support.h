@@ -9,11 +9,16 @@
 #include <filesystem>
 #include <string>
 
+#include "display/dev_draw.h"
 #include "display/draw_attrs.h"
+#include "display/font_list.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
+#include "display/stroke_font.h"
+#include "display/text_element.h"
 #include "display/view.h"
 #include "display/view_bridge.h"
+#include "editing/memo_lines.h"
 #include "files/size_table_standin.h"
 #include "platform/ui/record.h"
 #include "platform/ui/test_support.h"
@@ -30,7 +35,27 @@ namespace disptest {
 
 namespace ui = platform::ui;
 
+// The text drawing with the program's line rules, as start-up registers it.
+inline void TextServicesRegister() {
+  display::TextDrawServices services;
+  services.linesSplit = editing::MemoTextLinesSplit;
+  display::TextDrawServicesSet(services);
+}
+
+// Opens the stroke font the build put into the program folder (the files
+// are opened by name from the current folder, as the program does).
+inline void StrokeFontOpenFromProgram() {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(QUELMAR_BIN_DIR);
+  display::StrokeFontGlyphIo(0);
+  std::filesystem::current_path(previous);
+}
+
 inline void DisplayStateReset() {
+  TextServicesRegister();
+  display::TextElementReset();
+  display::FontListReset();
+  display::DevDrawReset();
   shell::InputStateReset();
   shell::RealSizeStandinReset();
   shell::EnvironmentReset();

@@ -911,6 +911,15 @@ int ClipRegionSelect(Hdc dc, Hgdi region) {
   return 0;
 }
 
+Hgdi ClipRegionGet(Hdc dc) {
+  DcRec* d = DcFind(dc);
+  if (d == nullptr || !d->hasClip) return 0;
+  GdiObject o;
+  o.kind = ObjKind::Region;
+  o.region = d->clip;
+  return ObjectAdd(std::move(o));
+}
+
 Rect ClipBoxGet(Hdc dc) {
   DcRec* d = DcFind(dc);
   if (d == nullptr) return Rect{};
