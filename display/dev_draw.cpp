@@ -29,6 +29,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/par_file.h"
+#include "store/value_heap.h"
 #include "store/value_lists.h"
 
 namespace display {
@@ -250,18 +251,11 @@ int16_t DevDrawEnd() {
 
 DevDrawContext& DevOpenContext() { return S().open; }
 
-int16_t DevDrawElementList(DevDrawContext& c, store::ValueHandle list) {
-  const int16_t n = store::ValueCount(list);
-  if (n < 1) return 1;
-  Pens() = PenCache{};
-  for (int i = 1; i <= n; ++i) DevDrawValue(c, store::ValueListItems(list, i, i));
-  DevPenRelease(c);
-  return 1;
-}
+namespace {
 
-int16_t DevDrawValue(DevDrawContext& c, store::ValueHandle value) {
-  int16_t file = 0, element = 0;
-  if (store::ValueElementRef(value, file, element) != 0 || element < 1) return 0;
+// One element of a work file (1 or 2), as a reference names it.
+int16_t ReferencedElementDraw(DevDrawContext& c, int16_t file, int16_t element) {
+  if (element < 1) return 0;
   // The reference names its own work file: an element of the second file is
   // not the element of the same number in the first.
   if (file != 1 && file != 2) file = 1;
@@ -270,6 +264,65 @@ int16_t DevDrawValue(DevDrawContext& c, store::ValueHandle value) {
   if (store::ElementGet(file, element, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind <= 0)
     return 0;
   return DevDrawElement(c, kind, b.attrs, b.aux, b.rec);
+}
+
+// Items of a list read a run at a time, and the records of the element
+// references among them in one read where they lie together on the heap
+// (as a pick or a build leaves them): a page of thousands of elements would
+// otherwise cost two heap reads an element.
+constexpr int kListRun = 512;
+constexpr int kReferenceSpanMax = 4096;
+
+void ListRunDraw(DevDrawContext& c, store::ValueHandle list, int from, int count) {
+  std::vector<uint8_t> records(static_cast<size_t>(count) * store::kValueRecordBytes);
+  if (store::ValueRecordRead(list, from, records.data(), count) != 0) return;
+  std::vector<store::ValueHandle> items(static_cast<size_t>(count));
+  uint16_t lo = 0xFFFF, hi = 0;
+  for (int k = 0; k < count; ++k) {
+    items[static_cast<size_t>(k)] =
+        store::ValueRecordToHandle(records.data() + static_cast<size_t>(k) * 8);
+    const store::ValueHandle& item = items[static_cast<size_t>(k)];
+    if (item.kind != store::kValueElementRef || item.first == 0) continue;
+    lo = std::min(lo, item.first);
+    hi = std::max(hi, item.first);
+  }
+  std::vector<uint8_t> span;
+  if (hi >= lo && hi - lo < kReferenceSpanMax) {
+    span.resize(static_cast<size_t>(hi - lo + 1) * store::kValueRecordBytes);
+    uint16_t first = lo;
+    if (store::ValueRecordIo(1, first, 1, span.data(), hi - lo + 1) != 0) span.clear();
+  }
+  for (const store::ValueHandle& item : items) {
+    if (item.kind == store::kValueElementRef && !span.empty() && item.first >= lo &&
+        item.first <= hi) {
+      const uint8_t* rec = span.data() + static_cast<size_t>(item.first - lo) * 8;
+      ReferencedElementDraw(c, item.tag, store::ValueRecordShort(rec, 3));
+    } else {
+      DevDrawValue(c, item);
+    }
+  }
+}
+
+}  // namespace
+
+int16_t DevDrawElementList(DevDrawContext& c, store::ValueHandle list) {
+  const int16_t n = store::ValueCount(list);
+  if (n < 1) return 1;
+  Pens() = PenCache{};
+  if (list.kind != store::kValueList) {
+    DevDrawValue(c, list);
+  } else {
+    for (int from = 1; from <= n; from += kListRun)
+      ListRunDraw(c, list, from, std::min(kListRun, n - from + 1));
+  }
+  DevPenRelease(c);
+  return 1;
+}
+
+int16_t DevDrawValue(DevDrawContext& c, store::ValueHandle value) {
+  int16_t file = 0, element = 0;
+  if (store::ValueElementRef(value, file, element) != 0) return 0;
+  return ReferencedElementDraw(c, file, element);
 }
 
 int16_t DevDrawElement(DevDrawContext& c, int16_t kind, const int16_t* attrs, const int16_t* counts,

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,19 @@ struct OffscreenState {
   ui::Hgdi bitmap = 0, oldBitmap = 0, oldFont = 0;
 };
 
+// A glyph outline as the off-screen context captures it.
+struct GlyphPath {
+  std::vector<ui::Point> points;
+  std::vector<uint8_t> kinds;
+};
+constexpr size_t kGlyphPathsMax = 4096;
+
 struct TextState {
   int16_t setting = 0;
+  // Outlines captured so far, by font and character: the off-screen font
+  // is always 100 pixels high, so a character's outline never changes.
+  std::map<std::string, GlyphPath> glyphPaths;
+  std::string glyphFont;  // the key part of the font of the text being drawn
   int16_t suspendDepth = 0;
   int16_t suspendedSetting = 0;
   int16_t deviceSavedSetting = 0;
@@ -294,6 +306,10 @@ namespace {
 bool OutlineOpen(OutlineState& o, const int16_t* record, ui::ColorRef colour) {
   o.font = FontForText(record, o.pathMode ? kPathHeight : o.pixelHeight);
   if (o.font == 0) return false;
+  const LogFont& f = FontWorking();
+  T().glyphFont = std::string(f.faceName, strnlen(f.faceName, kFaceBytes)) + '|' +
+                  std::to_string(f.charSet) + '|' + std::to_string(f.weight) + '|' +
+                  std::to_string(f.italic) + '|';
   if (o.pathMode && OffscreenIcOpen() == 0) {
     ui::ObjectDelete(o.font);
     o.font = 0;
@@ -427,13 +443,22 @@ int16_t TextPathDraw(const char* bytes, int16_t length, const int16_t* record, c
   const OutlineState& o = T().outline;
   const OffscreenState& off = T().offscreen;
   if (off.dc == 0 || length <= 0) return 0;
-  std::vector<ui::Point> points;
-  std::vector<uint8_t> kinds;
-  ui::PathBegin(off.dc);
-  ui::TextOut(off.dc, 0, 0, std::string(bytes, static_cast<size_t>(length)));
-  ui::PathEnd(off.dc);
-  const int n = ui::PathPointsGet(off.dc, &points, &kinds);
-  ui::PathAbort(off.dc);
+  TextState& state = T();
+  const std::string character(bytes, static_cast<size_t>(length));
+  auto known = state.glyphPaths.find(state.glyphFont + character);
+  if (known == state.glyphPaths.end()) {
+    GlyphPath captured;
+    ui::PathBegin(off.dc);
+    ui::TextOut(off.dc, 0, 0, character);
+    ui::PathEnd(off.dc);
+    ui::PathPointsGet(off.dc, &captured.points, &captured.kinds);
+    ui::PathAbort(off.dc);
+    if (state.glyphPaths.size() >= kGlyphPathsMax) state.glyphPaths.clear();
+    known = state.glyphPaths.emplace(state.glyphFont + character, std::move(captured)).first;
+  }
+  const std::vector<ui::Point>& points = known->second.points;
+  const std::vector<uint8_t>& kinds = known->second.kinds;
+  const int n = static_cast<int>(points.size());
   if (n == 0) return 0;
 
   double theta = 0, phi = 0;
@@ -605,6 +630,7 @@ void TextElementReset() {
   OutlineClose();
   OffscreenIcClose();
   TextState& s = T();
+  s.glyphPaths.clear();
   s.setting = 0;
   s.suspendDepth = 0;
   s.suspendedSetting = 0;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "platform/qt/gdi_private.h"
 #include "platform/ui/gdi.h"
@@ -58,9 +60,51 @@ QString MappedFace(const QString& face) {
   return QStringLiteral("IPAPGothic");
 }
 
+// Fonts made so far by their spec: texts drawn one by one make the same few
+// fonts over and over, and finding the installed face and measuring the
+// font costs more than drawing with it.
+struct BuiltFont {
+  QFont font;
+  QFontMetrics metrics;
+};
+constexpr size_t kFontCacheMax = 256;
+
+std::string FontKey(const FontSpec& spec) {
+  return std::to_string(spec.height) + '|' + std::to_string(spec.width) + '|' +
+         std::to_string(spec.escapement) + '|' + std::to_string(spec.weight) + '|' +
+         (spec.italic ? "i" : "") + (spec.underline ? "u" : "") + '|' +
+         std::to_string(spec.charset) + '|' + spec.face;
+}
+
+std::map<std::string, BuiltFont>& FontCache() {
+  static std::map<std::string, BuiltFont> cache;
+  return cache;
+}
+
+QFont FontMake(const FontSpec& spec);
+
+}  // namespace
+
+void FontCacheClear() { FontCache().clear(); }
+
+namespace {
+
 void FontBuild(GdiObject& o) {
   EnsureApp();
-  const FontSpec& spec = o.fontSpec;
+  std::map<std::string, BuiltFont>& cache = FontCache();
+  const std::string key = FontKey(o.fontSpec);
+  auto found = cache.find(key);
+  if (found == cache.end()) {
+    if (cache.size() >= kFontCacheMax) cache.clear();
+    const QFont f = FontMake(o.fontSpec);
+    found = cache.emplace(key, BuiltFont{f, QFontMetrics(f)}).first;
+  }
+  o.font = found->second.font;
+  o.metrics.emplace(found->second.metrics);
+  o.fontBuilt = true;
+}
+
+QFont FontMake(const FontSpec& spec) {
   QFont f(MappedFace(FromCp932(spec.face)));
   f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
   f.setHintingPreference(QFont::PreferFullHinting);
@@ -81,9 +125,7 @@ void FontBuild(GdiObject& o) {
     const int natural = QFontMetrics(f).averageCharWidth();
     if (natural > 0) f.setStretch(std::clamp(spec.width * 100 / natural, 1, 4000));
   }
-  o.font = f;
-  o.metrics.emplace(f);
-  o.fontBuilt = true;
+  return f;
 }
 
 double AngleOf(const DcRec& dc) {
@@ -203,10 +245,18 @@ int TextOut(Hdc dc, int x, int y, const std::string& text) {
   const QColor textColour = MonoColour(d->textColor, mono);
   const QColor back = MonoColour(d->bkColor, mono);
   ShapeDrawWith(*d, bounds, QPen(textColour), QBrush(Qt::NoBrush), [&](QPainter& p) {
+    if (p.font() != font) p.setFont(font);
+    if (angle == 0.0) {
+      // Unturned text needs no transform (a printed page would carry one
+      // for every text).
+      const QPoint at(x + off.x(), y + off.y());
+      if (opaque) p.fillRect(box.translated(x, y), back);
+      p.drawText(at, s);
+      return;
+    }
     const QTransform keep = p.transform();
     p.setTransform(t, true);
     if (opaque) p.fillRect(box, back);
-    if (p.font() != font) p.setFont(font);
     p.drawText(off, s);
     p.setTransform(keep);
   });

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "display/store_display_standin.h"
+#include "display/tests/display_test_support.h"
 #include "display/text_element.h"
 #include "display/view.h"
 #include "editing/memo_lines.h"
@@ -80,7 +81,8 @@ class TextsEndToEnd : public ::testing::Test {
 
   // Writes the pattern home/patterns/texts.pan with the texts, made in a
   // work folder of its own as the program would.
-  // With a zoom box, the pattern keeps one view window showing that box.
+  // The pattern keeps one view window showing the box (the drawing's start
+  // box unless one is given), whatever view earlier tests left in-process.
   void PatternMake(const std::vector<TextElement>& texts, const float* zoom = nullptr) {
     const std::string work = home_ + "/make";
     fs::create_directories(work);
@@ -91,6 +93,9 @@ class TextsEndToEnd : public ::testing::Test {
     CommandTableReset();
     int16_t status = 1;
     CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
+    // What earlier tests in this process left behind (window metrics,
+    // views, attributes) would be saved with the pattern.
+    disptest::DisplayStateReset();
     store::WorkFilesReset();
     store::EnvironmentStateReset();
     display::StoreDisplayStandinReset();
@@ -119,12 +124,12 @@ class TextsEndToEnd : public ::testing::Test {
       int16_t n = 0;
       ASSERT_EQ(store::ElementStore(1, store::kKindText, attrs, sc.rec, sc.aux, &n), 0);
     }
-    if (zoom != nullptr) {
-      display::ViewTableReset();
-      display::ViewLayoutArrange(1);
-      float box[4] = {zoom[0], zoom[1], zoom[2], zoom[3]}, scale = 0;
-      display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
-    }
+    static const float kStartBox[4] = {-5, -5, 126, 84};
+    const float* shown = zoom != nullptr ? zoom : kStartBox;
+    display::ViewTableReset();
+    display::ViewLayoutArrange(1);
+    float box[4] = {shown[0], shown[1], shown[2], shown[3]}, scale = 0;
+    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
     ASSERT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "texts"), 0);
     store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
     store::WorkFilesReset();
