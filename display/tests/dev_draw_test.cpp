@@ -21,6 +21,8 @@
 
 #include "display/element_draw.h"
 #include "display/tests/display_test_support.h"
+#include "display/text_element.h"
+#include "editing/memo_lines.h"
 #include "files/device_settings_standin.h"
 #include "files/folders_standin.h"
 #include "geometry/units.h"
@@ -309,6 +311,100 @@ TEST_F(DevDrawTest, ShortTextHeightOnAPrinter) {
   const auto path = Take();
   EXPECT_EQ(Of(path, ui::DrawKind::Text).size(), 0u);
   EXPECT_EQ(Of(path, ui::DrawKind::PathFill).size(), 2u);
+}
+
+TEST_F(DevDrawTest, TextLinesOnADevice) {
+  // "A" then "BB", centred: the second line one line pitch lower, placed by
+  // its own length (half a pitch further left).
+  c_ = Paper(dc_);
+  const float geometry[9] = {5, 5, 1, 1, 1, 2, 0, 0, 0};
+  int16_t counts[8] = {0, 0, 2, 1, 4};
+  std::memcpy(counts + 5, "A\nBB", 4);
+  display::DevTextDraw(c_, geometry, counts);
+  const auto texts = Of(Take(), ui::DrawKind::Text);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[1].points[0].y - texts[0].points[0].y, 200);
+  EXPECT_EQ(texts[0].points[0].x - texts[1].points[0].x, 50);
+  EXPECT_EQ(texts[2].points[0].x - texts[1].points[0].x, 100);
+}
+
+// The texts the device drawing lays out (every one passes the line split).
+std::vector<std::string>& SeenTexts() {
+  static std::vector<std::string> seen;
+  return seen;
+}
+int16_t SplitSeen(const char* text, int32_t length, int16_t* lines, int16_t* counts,
+                  int16_t maxLines) {
+  SeenTexts().emplace_back(text, static_cast<size_t>(length));
+  return editing::MemoTextLinesSplit(text, length, lines, counts, maxLines);
+}
+
+TEST_F(DevDrawTest, ValueLabelsOnADevice) {
+  files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
+  sizes.first = 1;
+  sizes.last = 3;
+  std::memcpy(sizes.names[0], "S     ", 6);
+  std::memcpy(sizes.names[1], "M     ", 6);
+  std::memcpy(sizes.names[2], "L     ", 6);
+  display::TextDrawServices spy;
+  spy.linesSplit = SplitSeen;
+  display::TextDrawServicesSet(spy);
+  c_ = Paper(dc_);
+  struct Case {
+    const char* label;
+    int16_t kind;
+    std::vector<float> first, second;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"a table whose values are all 0: one line, for the last size, without its name",
+       4,
+       {0, 0, 0},
+       {0, 0, 0},
+       {"  0.0/  0.0", "7"}},
+      {"a table of numbers: a line for each size that has one",
+       4,
+       {1, 0, 2},
+       {0.5f, 0, 0},
+       {"S:  1.0/  0.5", "L:  2.0/  0.0", "7"}},
+      {"a list beside its point: the sizes with a value",
+       1,
+       {1.5f, 0, -0.25f},
+       {},
+       {"S:  1.5", "L: -0.25"}},
+  };
+  for (const Case& c : cases) {
+    const int rows = c.second.empty() ? 1 : 2;
+    int16_t counts[64] = {};
+    float points[64] = {};
+    counts[0] = 2, counts[1] = c.kind, counts[3] = 7, counts[4] = static_cast<int16_t>(rows),
+    counts[5] = 3;
+    for (int r = 0; r < rows; ++r) counts[6 + r] = 1;
+    points[0] = 10, points[1] = 10, points[2] = 14, points[3] = 10;
+    for (int s = 0; s < 3; ++s) {
+      points[4 + s] = c.first[s];
+      if (rows == 2) points[7 + s] = c.second[s];
+    }
+    SeenTexts().clear();
+    display::DevValueLabelDraw(c_, points, counts);
+    Take();
+    EXPECT_EQ(SeenTexts(), c.texts) << c.label;
+  }
+  disptest::TextServicesRegister();
+}
+
+TEST_F(DevDrawTest, OneOpenDeviceAtATime) {
+  const display::DevRect clip{10, 20, 300, 200};
+  EXPECT_EQ(display::DevDrawBegin(dc_, 4, clip), 0);
+  EXPECT_EQ(display::DevDrawBegin(dc_, 9, clip), 1);
+  const DevDrawContext& open = display::DevOpenContext();
+  EXPECT_EQ(open.scaleX, 4);
+  EXPECT_EQ(open.useView, 1);
+  EXPECT_EQ(open.mirrorHeight, 200);
+  EXPECT_EQ(ui::ClipBoxGet(dc_), (ui::Rect{10, 20, 300, 200}));
+  EXPECT_EQ(display::DevDrawEnd(), 0);
+  EXPECT_EQ(display::DevDrawBegin(dc_, 9, clip), 0);
+  display::DevDrawEnd();
 }
 
 TEST_F(DevDrawTest, OutlinesAreDrawnWholeAndDamagedCountsStayInside) {
