@@ -60,7 +60,7 @@ QString MappedFace(const QString& face) {
   return QStringLiteral("IPAPGothic");
 }
 
-// Fonts made so far by their spec: texts drawn one by one make the same few
+// Fonts made so far, by their FontSpec: texts drawn one by one make the same few
 // fonts over and over, and finding the installed face and measuring the
 // font costs more than drawing with it.
 struct BuiltFont {
