@@ -82,15 +82,10 @@ void TextExtent(const float* g, const int16_t* counts, geometry::BoundBox& b) {
   }
   // Measured as drawn: "&" stands for the size name, a double-byte
   // character counts once.
-  int32_t stored = 0;
-  const char* text = TextElementText(counts, &stored);
-  char expanded[kTextExpandedMax + 1] = {};
-  int16_t n = 0, shown = 0;
-  TextSizeNameExpand(text, stored, expanded, &n, &shown);
-  int16_t perLine[kTextLinesMax] = {};
-  int16_t lines = 0;
-  TextLinesSplit(expanded, n, &lines, perLine, kTextLinesMax);
-  const int longest = lines > 1 ? *std::max_element(perLine, perLine + lines) : shown;
+  TextLines laid;
+  TextLinesOf(counts, &laid);
+  const int lines = laid.count;
+  const int longest = lines > 1 ? *std::max_element(laid.chars, laid.chars + lines) : laid.shown;
   const double W = p * (longest - 1) + cw;
   const double H = lines > 1 ? lines * lp : h;
   double c[4][2] = {

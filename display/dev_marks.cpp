@@ -448,14 +448,11 @@ void DevTextAt(DevDrawContext& c, float x, float y, int16_t hAlign, int16_t vAli
 }
 
 void DevTextDraw(DevDrawContext& c, const float* geometry, const int16_t* attrs) {
-  int32_t length = 0;
-  const char* text = TextElementText(attrs, &length);
-  char expanded[kTextExpandedMax + 1] = {};
-  int16_t n = 0, shown = 0;
-  TextSizeNameExpand(text, length, expanded, &n, &shown);
-  int16_t counts[kTextLinesMax] = {};
-  int16_t lines = 0;
-  TextLinesSplit(expanded, n, &lines, counts, kTextLinesMax);
+  TextLines laid;
+  TextLinesOf(attrs, &laid);
+  const char* expanded = laid.text;
+  const int16_t n = laid.length, lines = laid.count;
+  const int16_t* counts = laid.chars;
 
   const bool vertical = attrs[0] == 1;
   // Positions are laid out in world units and mapped; only the glyphs take

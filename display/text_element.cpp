@@ -231,6 +231,13 @@ int16_t TextSizeNameExpand(const char* text, int32_t length, char* out, int16_t*
   return 0;
 }
 
+void TextLinesOf(const int16_t* record, TextLines* lines) {
+  int32_t stored = 0;
+  const char* text = TextElementText(record, &stored);
+  TextSizeNameExpand(text, stored, lines->text, &lines->length, &lines->shown);
+  TextLinesSplit(lines->text, lines->length, &lines->count, lines->chars, kTextLinesMax);
+}
+
 // ---- the setting --------------------------------------------------------------
 
 int16_t& OutlineTextSetting() { return T().setting; }
@@ -539,9 +546,11 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
   }
 
   TextOutlineBegin(record, data);
-  char expanded[kTextExpandedMax + 1] = {};
-  int16_t n = 0, shown = 0;
-  TextSizeNameExpand(text, length, expanded, &n, &shown);
+  TextLines laid;
+  TextLinesOf(record, &laid);
+  const char* expanded = laid.text;
+  const int16_t n = laid.length, lines = laid.count;
+  const int16_t* counts = laid.chars;
 
   double theta = 0, phi = 0;
   TextAngles(record, data, &theta, &phi);
@@ -552,10 +561,6 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
     return kTestInside;
   }
   attrs.lineStyle = 1;
-
-  int16_t counts[kTextLinesMax] = {};
-  int16_t lines = 0;
-  TextLinesSplit(expanded, n, &lines, counts, kTextLinesMax);
 
   const double height = data[2], width = data[3], pitch = data[4], linePitch = data[5];
   const double va = record[3], ha = record[2];

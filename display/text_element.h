@@ -92,6 +92,16 @@ bool TextOutlinePathMode();
 int16_t TextSizeNameExpand(const char* text, int32_t length, char* out, int16_t* outLength,
                            int16_t* displayCount);
 
+// A text element's text as it is drawn: "&" expanded, split into lines.
+struct TextLines {
+  char text[kTextExpandedMax + 1] = {};
+  int16_t length = 0;                 // bytes of the expanded text
+  int16_t shown = 0;                  // its display characters
+  int16_t count = 0;                  // lines
+  int16_t chars[kTextLinesMax] = {};  // display characters of each line
+};
+void TextLinesOf(const int16_t* record, TextLines* lines);
+
 // The face name a text element carries (empty when its length is out of
 // range) and its text bounded by the record.
 const char* TextElementText(const int16_t* record, int32_t* length);

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
+#include "bench/display_draw/pattern_fixture.h"
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -46,21 +47,6 @@ namespace {
 namespace ui = platform::ui;
 
 std::filesystem::path gBin;
-
-int16_t TextStore(float x, float y, float height, float angle, const char* text) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
-  std::memset(sc.rec, 0, 9 * sizeof(float));
-  std::memset(sc.aux, 0, 64);
-  sc.rec[0] = x, sc.rec[1] = y, sc.rec[2] = height, sc.rec[3] = height, sc.rec[4] = 1.1f * height,
-  sc.rec[5] = 1.3f * height, sc.rec[7] = angle;
-  sc.aux[2] = sc.aux[3] = 1;
-  sc.aux[4] = static_cast<int16_t>(std::strlen(text));
-  std::memcpy(reinterpret_cast<char*>(sc.aux) + 10, text, std::strlen(text));
-  int16_t attrs[store::kAttrCount] = {43, 1, 1, 1, 0, 0};
-  int16_t n = 0;
-  store::ElementStore(1, store::kKindText, attrs, sc.rec, sc.aux, &n);
-  return n;
-}
 
 void DrawingStart() {
   store::WorkFilesReset();
@@ -110,7 +96,7 @@ void BM_TextRedraw(benchmark::State& state) {
   static const char* const kTexts[4] = {"COAT 12", "\x91\x4f\x90\x67\x8d\xa0", "SLEEVE", "A-12"};
   for (int i = 0; i < 2000; ++i) {
     const float x = static_cast<float>(i % 40) * 3.0f, y = static_cast<float>(i / 40) * 1.6f;
-    TextStore(x, y, 1.0f, i % 4 == 3 ? 30.0f : 0.0f, kTexts[i % 4]);
+    benchpattern::TextStore(x, y, 1.0f, i % 4 == 3 ? 30.0f : 0.0f, kTexts[i % 4]);
   }
   display::PieceExtentFlagSet();
   display::PieceExtent(1);
@@ -131,41 +117,11 @@ BENCHMARK(BM_TextRedraw)
 // The pattern of the screen redraw benchmark, with texts large enough to
 // be drawn in letters; the list of all its elements.
 store::ValueHandle PatternBuild() {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
   std::vector<store::ValueHandle> references;
-  for (int i = 0; i < 10000; ++i) {
-    const float x = static_cast<float>(i % 100) * 1.2f, y = static_cast<float>(i / 100) * 0.8f;
-    int16_t attrs[store::kAttrCount] = {43, static_cast<int16_t>(1 + i % 7), 1, 1, 0, 0};
-    int16_t kind = store::kKindLine;
-    std::memset(sc.aux, 0, 64);
-    int16_t n = 0;
-    switch (i % 4) {
-      case 0: sc.rec[0] = x, sc.rec[1] = y, sc.rec[2] = x + 1.0f, sc.rec[3] = y + 0.5f; break;
-      case 1:
-        kind = store::kKindArc;
-        sc.rec[0] = x + 0.5f, sc.rec[1] = y + 0.4f, sc.rec[2] = 0.35f, sc.rec[3] = 30.0f,
-        sc.rec[4] = 300.0f;
-        break;
-      case 2:
-        kind = store::kKindCurve;
-        sc.aux[0] = 4;
-        for (int k = 0; k < 4; ++k)
-          sc.rec[2 * k] = x + 0.3f * k, sc.rec[2 * k + 1] = y + (k % 2) * 0.4f;
-        sc.rec[8] = sc.rec[9] = 0.0f;
-        break;
-      default: kind = store::kKindText; break;
-    }
-    if (kind == store::kKindText)
-      n = TextStore(x, y, 0.7f, 0.0f, "A-12");
-    else
-      store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &n);
+  for (const int16_t n : benchpattern::PatternBuild(0.7f))
     references.push_back(shell::ValueListSingle(1, n));
-  }
-  const store::ValueHandle list = store::ValueListAppendArray(
-      store::ValueEmpty(), references.data(), static_cast<int>(references.size()));
-  display::PieceExtentFlagSet();
-  display::PieceExtent(1);
-  return list;
+  return store::ValueListAppendArray(store::ValueEmpty(), references.data(),
+                                     static_cast<int>(references.size()));
 }
 
 void BM_PatternScreen(benchmark::State& state) {
