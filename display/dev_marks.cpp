@@ -3,9 +3,6 @@
 // u (one interface pixel of the view, 0.2 millimetre on a printer, one
 // device pixel of a bitmap), and every stroke through the device strokes so
 // that a decorative line style applies to them as well.
-//
-// Calls across: grading/label_values_standin.h (the cut-line display and
-// the size-difference rows), shell/input_state.h (the interface scale).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -21,10 +18,8 @@
 #include "display/view.h"
 #include "files/size_table_standin.h"
 #include "geometry/units.h"
-#include "grading/label_values_standin.h"
 #include "platform/ui/gdi.h"
 #include "quarnel/picture_paint.h"
-#include "shell/input_state.h"
 
 namespace display {
 inline namespace draw {
@@ -46,7 +41,7 @@ constexpr double kTopRaise = 0.95;
 
 PointF At(double x, double y) { return PointF{static_cast<float>(x), static_cast<float>(y)}; }
 
-double InterfaceScale() { return shell::ScreenMetricsCurrent().interfaceScale; }
+double InterfaceScale() { return MarkInterfaceScale(); }
 
 double ViewScale() {
   const ViewTable& t = ViewTableCurrent();
@@ -183,7 +178,7 @@ void DevPointMarkDraw(DevDrawContext& c, PointF point) {
     case 10: Square(c, x, y, 4 * u); break;
     case 11:
       // The graded-point mark shows only with the cut-line display.
-      if (grading::GradingCutDisplay(1, 0) == 0) break;
+      if (ValueLabelCutDisplay() == 0) break;
       Square(c, x, y, 6 * u);
       Text(c, x, y, 2, 2, LabelHeight(c, geometry::UnitFactor() * 7.0, InterfaceScale() * 10.0),
            "G");
@@ -266,18 +261,12 @@ void DevCompositeMarkDraw(DevDrawContext& c, const float* data) {
 }
 
 void DevValueLabelDraw(DevDrawContext& c, const float* points, const int16_t* counts) {
-  const int16_t g = grading::GradingCutDisplay(1, 0);
+  const int16_t g = ValueLabelCutDisplay();
   ValueLabel l;
   ValueLabelDecode(1, const_cast<float*>(points), const_cast<int16_t*>(counts), &l);
   if (l.kind < 1 || l.kind > 5) return;
   static float display[kLabelRowsMax][kLabelValuesMax];
-  for (auto& row : display) std::fill(std::begin(row), std::end(row), kNoValue);
-  if (l.kind <= 3) {
-    for (int r = 0; r < kLabelRowsMax; ++r)
-      grading::SizeDifferenceTable(4, l.kind, l.values[r], display[r]);
-  } else {
-    grading::SizeDifferenceTable(4, l.kind, &l.values[0][0], &display[0][0]);
-  }
+  ValueLabelDisplayValues(l, display);
   static const int16_t kKindColour[6] = {0, 2, 5, 6, 4, 4};
   const int16_t savedColour = c.colour;
   const int16_t savedPen = DrawAttrsCurrent().penKind;

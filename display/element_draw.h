@@ -90,6 +90,9 @@ int16_t EndPointHits(int i);
 void MarkShortsPut(float* slot, int16_t a, int16_t b);
 void MarkShortsGet(const float* slot, int16_t* a, int16_t* b);
 
+// The interface scale of the main window (marks and labels are sized by it).
+double MarkInterfaceScale();
+
 // ---- drag outline, grid, pictures (drag_grid.cpp) ---------------------------
 
 inline constexpr int kDragPointsMax = 100000;
@@ -146,6 +149,13 @@ ValueLabel& ValueLabelCurrent();
 // behind the counts, as the store hands it over.
 int16_t ValueLabelDecode(int16_t mode, float* data, int16_t* record, ValueLabel* label);
 int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* record);
+// The cut-line display switch of graded sizes: marks and texts of labels
+// show only while it is on (non-zero).
+int16_t ValueLabelCutDisplay();
+// The per-size values a label shows (its stored values through the
+// size-difference table): each row for label kinds 1 to 3, one table for
+// kinds 4 and 5; kNoValue where none is shown.
+void ValueLabelDisplayValues(const ValueLabel& label, float rows[kLabelRowsMax][kLabelValuesMax]);
 // "%7.3f" with at most two trailing zeros dropped; the length. out holds 32.
 int16_t ValueNumberFormat(float value, char* out);
 

@@ -365,5 +365,7 @@ int16_t EndPointMarks(int16_t mode, int16_t kind, const float* data, const int16
 int EndPointCount() { return static_cast<int>(EndTable().size()); }
 int16_t EndPointHits(int i) { return (i >= 0 && i < EndPointCount()) ? EndTable()[i].hits : 0; }
 
+double MarkInterfaceScale() { return shell::ScreenMetricsCurrent().interfaceScale; }
+
 }  // namespace draw
 }  // namespace display

@@ -307,5 +307,17 @@ int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* reco
   return rowFilter == 0 ? result : kTestOutside;
 }
 
+int16_t ValueLabelCutDisplay() { return grading::GradingCutDisplay(1, 0); }
+
+void ValueLabelDisplayValues(const ValueLabel& l, float rows[kLabelRowsMax][kLabelValuesMax]) {
+  for (int r = 0; r < kLabelRowsMax; ++r) std::fill(rows[r], rows[r] + kLabelValuesMax, kNoValue);
+  if (l.kind <= 3) {
+    for (int r = 0; r < kLabelRowsMax; ++r)
+      grading::SizeDifferenceTable(4, l.kind, l.values[r], rows[r]);
+  } else {
+    grading::SizeDifferenceTable(4, l.kind, &l.values[0][0], &rows[0][0]);
+  }
+}
+
 }  // namespace draw
 }  // namespace display

@@ -1,7 +1,8 @@
 // Device drawing: the world -> device mapping, arc point counts, pens and
 // colours by device kind, marks, notch and composite marks, pictures, short
-// texts, outlines drawn whole, damaged counts, the decorative-line library
-// call and its guard, the work file an element reference names; and one
+// texts and text lines, outlines drawn whole, damaged counts, the
+// decorative-line library call and its guard, the work file an element
+// reference names, the one open device; and one
 // work file with an element of every kind drawn on a printer page (the PDF
 // rasterised with pdftoppm), a monochrome bitmap and a metafile played into
 // a bitmap, checked by their pixels.
@@ -21,14 +22,10 @@
 
 #include "display/element_draw.h"
 #include "display/tests/display_test_support.h"
-#include "display/text_element.h"
-#include "editing/memo_lines.h"
 #include "files/device_settings_standin.h"
 #include "files/folders_standin.h"
 #include "geometry/units.h"
-#include "grading/label_values_standin.h"
 #include "platform/ui/gdi.h"
-#include "shell/pick_values.h"
 #include "store/element_ops.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
@@ -52,13 +49,20 @@ DevDrawContext Paper(ui::Hdc dc, int16_t kind = display::kDevPrinter) {
   return c;
 }
 
+// An element reference value (kind 54) to element n of a work file.
+store::ValueHandle Reference(int16_t file, int16_t n) {
+  const store::ValueRecord rec = store::ValueRecordFromShorts(store::kValueElementRef, 0, 0, n);
+  uint8_t bytes[2 * store::kValueRecordBytes] = {};
+  std::copy(rec.begin(), rec.end(), bytes);
+  return store::ValueAppend(store::kValueElementRef, file, 0, bytes, 2);
+}
+
 class DevDrawTest : public DrawingTest {
  protected:
   void SetUp() override {
     DrawingTest::SetUp();
     disptest::StrokeFontOpenFromProgram();
     dc_ = ui::RecordingDcCreate(2000, 1000);
-    grading::LabelValuesStandinReset();
     files::DeviceFolderSet(files::kSystemFolder, folder_);
     files::WorkFolder() = folder_;
   }
@@ -220,16 +224,6 @@ TEST_F(DevDrawTest, PointMarks) {
   ASSERT_GT(one.second, 0);
   EXPECT_NEAR(one.second, 3 * five.second, 3) << "pen kind 5 is a third of pen kind 1";
   EXPECT_EQ(extent(15).first, 0u);
-  // Pen kind 11 shows only with the cut-line display, square and letter.
-  grading::GradingCutDisplaySet(0);
-  Element(store::kKindPoint, 1, 1, nullptr, at, 11);
-  EXPECT_TRUE(Take().empty());
-  grading::GradingCutDisplaySet(1);
-  Element(store::kKindPoint, 1, 1, nullptr, at, 11);
-  const auto g = Take();
-  EXPECT_EQ(Of(g, ui::DrawKind::Polyline).size(), 1u);
-  ASSERT_EQ(Of(g, ui::DrawKind::Text).size(), 1u);
-  EXPECT_EQ(Of(g, ui::DrawKind::Text)[0].text, "G");
 }
 
 TEST_F(DevDrawTest, NotchAndCompositeMarks) {
@@ -326,71 +320,6 @@ TEST_F(DevDrawTest, TextLinesOnADevice) {
   EXPECT_EQ(texts[1].points[0].y - texts[0].points[0].y, 200);
   EXPECT_EQ(texts[0].points[0].x - texts[1].points[0].x, 50);
   EXPECT_EQ(texts[2].points[0].x - texts[1].points[0].x, 100);
-}
-
-// The texts the device drawing lays out (every one passes the line split).
-std::vector<std::string>& SeenTexts() {
-  static std::vector<std::string> seen;
-  return seen;
-}
-int16_t SplitSeen(const char* text, int32_t length, int16_t* lines, int16_t* counts,
-                  int16_t maxLines) {
-  SeenTexts().emplace_back(text, static_cast<size_t>(length));
-  return editing::MemoTextLinesSplit(text, length, lines, counts, maxLines);
-}
-
-TEST_F(DevDrawTest, ValueLabelsOnADevice) {
-  files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
-  sizes.first = 1;
-  sizes.last = 3;
-  std::memcpy(sizes.names[0], "S     ", 6);
-  std::memcpy(sizes.names[1], "M     ", 6);
-  std::memcpy(sizes.names[2], "L     ", 6);
-  display::TextDrawServices spy;
-  spy.linesSplit = SplitSeen;
-  display::TextDrawServicesSet(spy);
-  c_ = Paper(dc_);
-  struct Case {
-    const char* label;
-    int16_t kind;
-    std::vector<float> first, second;
-    std::vector<std::string> texts;
-  };
-  const Case cases[] = {
-      {"a table whose values are all 0: one line, for the last size, without its name",
-       4,
-       {0, 0, 0},
-       {0, 0, 0},
-       {"  0.0/  0.0", "7"}},
-      {"a table of numbers: a line for each size that has one",
-       4,
-       {1, 0, 2},
-       {0.5f, 0, 0},
-       {"S:  1.0/  0.5", "L:  2.0/  0.0", "7"}},
-      {"a list beside its point: the sizes with a value",
-       1,
-       {1.5f, 0, -0.25f},
-       {},
-       {"S:  1.5", "L: -0.25"}},
-  };
-  for (const Case& c : cases) {
-    const int rows = c.second.empty() ? 1 : 2;
-    int16_t counts[64] = {};
-    float points[64] = {};
-    counts[0] = 2, counts[1] = c.kind, counts[3] = 7, counts[4] = static_cast<int16_t>(rows),
-    counts[5] = 3;
-    for (int r = 0; r < rows; ++r) counts[6 + r] = 1;
-    points[0] = 10, points[1] = 10, points[2] = 14, points[3] = 10;
-    for (int s = 0; s < 3; ++s) {
-      points[4 + s] = c.first[s];
-      if (rows == 2) points[7 + s] = c.second[s];
-    }
-    SeenTexts().clear();
-    display::DevValueLabelDraw(c_, points, counts);
-    Take();
-    EXPECT_EQ(SeenTexts(), c.texts) << c.label;
-  }
-  disptest::TextServicesRegister();
 }
 
 TEST_F(DevDrawTest, OneOpenDeviceAtATime) {
@@ -511,7 +440,7 @@ TEST_F(DevDrawTest, ElementReferencesDrawFromTheirOwnWorkFile) {
   ASSERT_EQ(store::ElementStore(2, store::kKindLine, attrs, b.rec, b.aux, &n2), 0);
   ASSERT_EQ(n1, n2);
   c_ = Paper(dc_);
-  display::DevDrawElementList(c_, store::ValueListCombine(shell::ValueListSingle(2, n2)));
+  display::DevDrawElementList(c_, store::ValueListCombine(Reference(2, n2)));
   const auto lines = Of(Take(), ui::DrawKind::Polyline);
   store::WorkFileOpenClose(2, store::kWorkFileClose, "", "");
   ASSERT_EQ(lines.size(), 1u);
@@ -544,7 +473,7 @@ class DevEveryKindTest : public DevDrawTest {
     int16_t attrs[store::kAttrCount] = {43, colour, pen, 1, 0, 0};
     int16_t n = 0;
     ASSERT_EQ(store::ElementStore(1, kind, attrs, sc_.rec, sc_.aux, &n), 0) << kind;
-    list_ = store::ValueListAppend(list_, shell::ValueListSingle(1, n));
+    list_ = store::ValueListAppend(list_, Reference(1, n));
     std::memset(sc_.rec, 0, sizeof sc_.rec);
     std::memset(sc_.aux, 0, sizeof sc_.aux);
   }

@@ -12,7 +12,6 @@
 #include "display/tests/display_test_support.h"
 #include "display/text_element.h"
 #include "display/view.h"
-#include "editing/memo_lines.h"
 #include "files/size_table_standin.h"
 #include "grading/label_values_standin.h"
 #include "platform/ui/gdi.h"
@@ -178,7 +177,7 @@ class ValueLabelDrawTest : public ::testing::Test {
   static int16_t SplitSeen(const char* text, int32_t length, int16_t* lines, int16_t* counts,
                            int16_t maxLines) {
     Seen().emplace_back(text, static_cast<size_t>(length));
-    return editing::MemoTextLinesSplit(text, length, lines, counts, maxLines);
+    return disptest::TestLinesSplit(text, length, lines, counts, maxLines);
   }
   template <class Draw>
   static std::vector<std::string> Texts(Draw draw) {

@@ -9,19 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/environment.h"
-
 namespace editing {
 namespace {
 
-class MemoLinesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    shell::EnvironmentReset();
-    shell::Environment().languageMode = 0;
-  }
-  void TearDown() override { shell::EnvironmentReset(); }
-};
+// The Japanese language mode (the environment's start value) steps the
+// Shift-JIS texts.
+class MemoLinesTest : public ::testing::Test {};
 
 struct SplitCase {
   const char* label;
