@@ -238,7 +238,7 @@ int16_t DevDrawBegin(ui::Hdc dc, float scale, const DevRect& clip) {
   ui::ClipRegionSelect(dc, region);
   ui::ObjectDelete(region);
   s.openCount = 1;
-  Pens() = PenCache{};
+  DevPenRelease(c);
   return 0;
 }
 
@@ -308,7 +308,9 @@ void ListRunDraw(DevDrawContext& c, store::ValueHandle list, int from, int count
 int16_t DevDrawElementList(DevDrawContext& c, store::ValueHandle list) {
   const int16_t n = store::ValueCount(list);
   if (n < 1) return 1;
-  Pens() = PenCache{};
+  // A pen left from drawing before goes back first: forgetting it would
+  // leave it selected and never deleted.
+  DevPenRelease(c);
   if (list.kind != store::kValueList) {
     DevDrawValue(c, list);
   } else {
