@@ -3,14 +3,13 @@
 // size filters, the extent box), then each element with its own attributes,
 // the open-end marks and the drawing-area limit circle.
 //
-// Calls across: plot/outline_draw_standin.h (the outline kinds) and
-// display/text_element_standin.h (texts).
+// Calls across: plot/outline_draw_standin.h (the outline kinds).
 #include <algorithm>
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/pick.h"
-#include "display/text_element_standin.h"
+#include "display/text_element.h"
 #include "display/view.h"
 #include "geometry/curve.h"
 #include "plot/outline_draw_standin.h"

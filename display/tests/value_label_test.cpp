@@ -9,6 +9,8 @@
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/pick.h"
+#include "display/tests/display_test_support.h"
+#include "display/text_element.h"
 #include "display/view.h"
 #include "files/size_table_standin.h"
 #include "grading/label_values_standin.h"
@@ -166,15 +168,26 @@ class ValueLabelDrawTest : public ::testing::Test {
     files::SizeCodeTableStandinReset();
   }
 
+  // The texts the label draws: every text the text drawing lays out passes
+  // through its line split.
+  static std::vector<std::string>& Seen() {
+    static std::vector<std::string> seen;
+    return seen;
+  }
+  static int16_t SplitSeen(const char* text, int32_t length, int16_t* lines, int16_t* counts,
+                           int16_t maxLines) {
+    Seen().emplace_back(text, static_cast<size_t>(length));
+    return disptest::TestLinesSplit(text, length, lines, counts, maxLines);
+  }
   template <class Draw>
   static std::vector<std::string> Texts(Draw draw) {
-    ui::DrawLogStart();
+    display::TextDrawServices spy;
+    spy.linesSplit = SplitSeen;
+    display::TextDrawServicesSet(spy);
+    Seen().clear();
     draw();
-    std::vector<std::string> out;
-    for (const ui::DrawRecord& r : ui::DrawLogTake())
-      if (r.kind == ui::DrawKind::Text) out.push_back(r.text);
-    ui::DrawLogStop();
-    return out;
+    disptest::TextServicesRegister();
+    return Seen();
   }
 
   ui::Hwnd window_ = 0;
