@@ -36,6 +36,7 @@ struct ViewState {
   ViewTable table;
   bool scrollEnabled = true;
   bool scrollBusy = false;
+  ViewSurroundRedraw surround = nullptr;
 };
 
 void TableClear(ViewTable& t) {
@@ -299,6 +300,10 @@ int16_t ViewRedraw(int16_t mode, int16_t window, float* boxOrPoints, float facto
   }
   for (int16_t n = first; n <= last; ++n) {
     if (ViewSlotOf(n) == 0) continue;
+    // A redraw starts from the background: what the window showed before
+    // (another box, the start picture) must not stay under the new picture.
+    // Only image tracing keeps its picture windows, and it is not built.
+    if (m != 13 || PreviousIndex() >= 0) ViewWindowRedraw(n);
     float box[4] = {0, 0, 0, 0};
     float scale = 0;
     switch (m) {
@@ -351,6 +356,8 @@ int16_t ViewRedraw(int16_t mode, int16_t window, float* boxOrPoints, float facto
   }
   return 0;
 }
+
+void ViewSurroundRedrawSet(ViewSurroundRedraw handler) { V().surround = handler; }
 
 int16_t ViewSelect(int16_t window) {
   ViewTable& t = V().table;
@@ -446,10 +453,10 @@ int16_t ViewBackgroundClear(int16_t slot) {
 }
 
 int16_t ViewWindowRedraw(int16_t window) {
-  ViewTable& t = V().table;
+  ViewState& v = V();
+  ViewTable& t = v.table;
   if (ViewSlotOf(window) == 0 || t.viewCount <= 1) {
     ScreenCellsClear(0, 0, 0, 0);
-    if (t.viewCount == 0) return 0;
     for (int16_t n = 1; n <= t.viewCount; ++n) {
       const int16_t slot = t.windowSlot[n];
       if (t.displayMode[slot] == 0) continue;
@@ -457,12 +464,13 @@ int16_t ViewWindowRedraw(int16_t window) {
       const ViewRect& r = t.rect[slot];
       ScreenRectFrame(r.left, r.top, r.right, r.bottom, t.displayMode[slot] == 1 ? -1 : 12);
     }
-    return 0;
+  } else {
+    const ViewRect& r = t.rect[ViewSlotOf(window)];
+    ScreenRectFill(r.left, r.top, r.right, r.bottom, 0);
+    ScreenRectFrame(r.left, r.top, r.right, r.bottom,
+                    t.displayMode[ViewSlotOf(window)] == 1 ? -1 : 12);
   }
-  const ViewRect& r = t.rect[ViewSlotOf(window)];
-  ScreenRectFill(r.left, r.top, r.right, r.bottom, 0);
-  ScreenRectFrame(r.left, r.top, r.right, r.bottom,
-                  t.displayMode[ViewSlotOf(window)] == 1 ? -1 : 12);
+  if (v.surround != nullptr) v.surround();
   return 0;
 }
 

@@ -87,6 +87,11 @@ bool g_notedHatched = false;
 // The element numbers the record holds fit in these many slots of each array.
 constexpr int kNotchListMax = 20;
 constexpr int kSeamEntriesMax = 100;
+// The 68-byte corner items of a seam-allowance record start at byte 2406;
+// the partner record a corner is linked with is the short at item byte 28.
+constexpr int kCornerItems = 2406;
+constexpr int kCornerItemSize = 68;
+constexpr int kCornerPartner = 28;
 
 }  // namespace
 
@@ -193,7 +198,7 @@ void ElementNumbersRemap(int16_t kind, void* recVoid, int16_t* aux) {
       for (int base : {206, 406, 606, 806, 9406}) RemapAt(rec + base + 2 * e);
       RemapAt(rec + 1006 + 4 * e);
       RemapAt(rec + 1008 + 4 * e);
-      RemapAt(rec + 2434 + 68 * e + 28);
+      RemapAt(rec + kCornerItems + kCornerItemSize * e + kCornerPartner);
     }
     for (int i = 0; i < 100; ++i) RemapAt(rec + 9206 + 2 * i);
   } else if (kind == store::kKindCompositeMark) {

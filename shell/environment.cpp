@@ -11,6 +11,7 @@
 #include <string>
 
 #include "display/panel_dialog.h"
+#include "display/view.h"
 #include "platform/ui/dialogs.h"
 #include "shell/command_table.h"
 #include "store/file_io.h"
@@ -137,7 +138,7 @@ bool FontSizeInRange(int16_t languageMode, int32_t size) {
 
 bool OutsideOneTwo(int16_t v) { return v < 1 || v > 2; }
 
-void EnvironmentPath(char* path) { store::PathBuild(kEnvironmentFile, "   ", ".par", path); }
+void EnvironmentPath(char* path) { store::SettingsPathBuild(kEnvironmentFile, ".par", path); }
 
 int WriteBlock(const char* path) {
   std::memset(env.block.scratch, 0, sizeof env.block.scratch);
@@ -195,9 +196,10 @@ int16_t Truncated(float value) {
   return static_cast<int16_t>(value);
 }
 
-// The interface fonts, the menu bar, the toolbar and the views are redrawn
-// by their owners once they exist; the settings themselves are kept here.
-void InterfaceRefresh() {}
+// A changed setting shows at once: the views are redrawn in the colours
+// chosen (the view background among them). The interface fonts, the menu
+// bar and the toolbar take theirs when they are next built.
+void InterfaceRefresh() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
 
 void ImportAsk() {
   std::string chosen;

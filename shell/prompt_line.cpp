@@ -41,6 +41,8 @@ namespace {
 
 namespace ui = platform::ui;
 
+constexpr int16_t kEscapeCharacter = 32;  // key position of a typed Escape
+
 struct PromptState {
   char text[kPromptLineMax + 1] = {};
   int16_t colours[kPromptLineMax] = {};
@@ -324,6 +326,12 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
       continue;
     }
     if (kind == display::kInputKey && c == 34) continue;
+    // Escape ends the running input as the right button or Ctrl+E do;
+    // while a macro runs it belongs to the macro keys.
+    if (kind == display::kInputKey && c == kEscapeCharacter && !macroMode) {
+      *eventKind = -1;
+      return 0;
+    }
     if (kind == display::kInputMouse) {
       *button = c;
       *clickX = screen[0];
