@@ -22,6 +22,7 @@
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
 #include "store/par_file.h"
+#include "store/screen_services.h"
 #include "store/work_file.h"
 
 namespace files {
@@ -202,8 +203,12 @@ int16_t PatternSaveAs(int16_t type) {
 
 int16_t FileUtilityRun(int16_t item) {
   int16_t status = 1;
-  if (item >= 10 && item <= 19) status = PatternFileCommand(static_cast<int16_t>(item - 10 + 4));
-  if (item >= 50 && item <= 59) status = PatternFileCommand(static_cast<int16_t>(item - 50));
+  if (item >= 10 && item <= 19)
+    status = PatternFileCommand(static_cast<int16_t>(item - 10 + 4));
+  else if (item >= 50 && item <= 59)
+    status = PatternFileCommand(static_cast<int16_t>(item - 50));
+  else
+    store::NotAvailableTell();
   display::ViewRedraw(1, 0, nullptr, 0.0f);
   return status;
 }
@@ -213,8 +218,12 @@ int16_t PatternFileCommand(int16_t type) {
   gUtility.lastMode = type;
   macros::VarPanelDraw(11);
   int16_t status = 1;
-  if (type == 1) status = PatternOpen();
-  if (type == 4 || type == 14) status = PatternSaveAs(type);
+  if (type == 1)
+    status = PatternOpen();
+  else if (type == 4 || type == 14)
+    status = PatternSaveAs(type);
+  else
+    store::NotAvailableTell();
   macros::VarPanelDraw(12);
   return status;
 }

@@ -145,6 +145,11 @@ int16_t ClipboardPut(int16_t item, store::ValueHandle corners, const ui::Rect& b
     plot::DrawingEmfExport(1, "", "", corners, 0.0f);
     return 0;
   }
+  if (item == 7) {
+    // No metafile writer of ours: the WMF copy is not there yet.
+    store::NotAvailableTell();
+    return page_draw::kPassEnd;
+  }
   const ui::Hwnd window = store::ScreenWindow();
   const ui::Hdc dc = ui::WindowDcGet(window);
   if (dc != 0) {
@@ -225,6 +230,12 @@ int16_t DrawPictures(DrawPass& p) {
   char chosenFolder[quarnel::kDlgBufferBytes] = {};
   char chosenName[quarnel::kDlgBufferBytes] = {};
   const bool save = !clipboard && item == 1;
+  if (save && type == 4) {
+    // The metafile kind has no writer of ours: the user is told before
+    // being asked for a file that would not be written.
+    store::NotAvailableTell();
+    return kPassEnd;
+  }
   if (!clipboard) {
     const ui::Hwnd window = store::ScreenWindow();
     const int16_t answer = save ? quarnel::DllDlgSaveDlg(window, t.filter, systemFolder.c_str(),
@@ -251,14 +262,7 @@ int16_t DrawPictures(DrawPass& p) {
     if (!working.empty()) working = PictureWorkingNameFree(systemFolder, working, source);
   }
   BackToDataFolder();
-  if (save) {
-    // The metafile kind has no writer of ours: its save writes nothing.
-    if (type == 4) {
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
-      return kPassEnd;
-    }
-    return AreaSave(type, source, box);
-  }
+  if (save) return AreaSave(type, source, box);
   // No free name: refused rather than writing over another element's copy.
   if (working.empty()) return kPassEnd;
   const store::ValueHandle name =

@@ -49,6 +49,8 @@ struct PromptState {
   int16_t length = 0;
   int16_t defaultColour = 6;
   int16_t slots[11] = {};  // slots 1-10
+  // A notice shown after the text until the user's next input.
+  std::string notice;
 };
 PromptState prompt;
 
@@ -69,7 +71,16 @@ int16_t Width() {
   return static_cast<int16_t>(std::clamp(w, 0, kPromptLineMax));
 }
 
-void Redraw() { PromptLineOut(0, prompt.text, prompt.length, prompt.colours); }
+void Redraw() {
+  if (prompt.notice.empty()) {
+    PromptLineOut(0, prompt.text, prompt.length, prompt.colours);
+    return;
+  }
+  std::string shown(prompt.text, static_cast<size_t>(prompt.length));
+  shown += "  " + prompt.notice;
+  const int16_t length = static_cast<int16_t>(std::min<size_t>(shown.size(), kPromptLineMax));
+  PromptLineOut(0, shown.c_str(), length, prompt.colours);
+}
 
 void Append(const char* text, int length, int16_t colour) {
   const int room = Width() - prompt.length;
@@ -253,6 +264,14 @@ int16_t PromptLineShow(int16_t mode, const char* text, int16_t length, int16_t n
   }
 }
 
+void PromptNoticeSet(const char* text) {
+  prompt.notice = text != nullptr ? text : "";
+  while (!prompt.notice.empty() && prompt.notice.back() == ' ') prompt.notice.pop_back();
+  Redraw();
+}
+
+const std::string& PromptNotice() { return prompt.notice; }
+
 const char* PromptLineTextGet(int16_t* length) {
   if (length) *length = prompt.length;
   return prompt.text;
@@ -308,6 +327,8 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
       *eventKind = -2;
       return 0;
     }
+    // The user has seen the notice: the next input takes it away.
+    if (!prompt.notice.empty()) PromptNoticeSet(nullptr);
     if (kind >= 10001 && kind <= 30300) {
       CapturedMenuIdSet(kind);
       *eventKind = kind;
@@ -533,7 +554,7 @@ void EntryBoxTextSet(const char* text, int length) {
 }
 
 void PromptLineReset() {
-  prompt = PromptState{};
+  prompt = PromptState{};  // the notice with it
   entry = EntryState{};
   display::DragRectReset();  // the box's backdrop and frame flag go with it
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace shell {
 
@@ -17,6 +18,11 @@ constexpr int kEntryBoxTextMax = 256;  // bytes of the entry-box text
 int16_t PromptLineShow(int16_t mode, const char* text = nullptr, int16_t length = 0, int16_t n = 0);
 // The text now shown (terminated) and its length.
 const char* PromptLineTextGet(int16_t* length = nullptr);
+// A notice shown behind the prompt line's text (a message the user should
+// see, such as a command that is not available yet) until the next input;
+// null or "" takes it away.
+void PromptNoticeSet(const char* text);
+const std::string& PromptNotice();
 // Colour of character i (0-based); 0 out of range.
 int16_t PromptLineColourAt(int i);
 // Clears the prompt area and writes the text. Returns 0.

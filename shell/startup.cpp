@@ -387,6 +387,9 @@ void SurroundRedraw() {
   if (SkinBitmapCount() > 0) display::StatusLineDraw();
   PromptLineShow(3);
 }
+
+// A command that reaches a part not built yet says so on the prompt line.
+void NotAvailableShow() { PromptNoticeSet(MessageTextGet(kCategoryGeneral, "qnotyet")); }
 }  // namespace
 
 int16_t SessionStart() {
@@ -398,6 +401,7 @@ int16_t SessionStart() {
   remembered = files::FolderPair{};
   files::WorkFolderSwitch(1, remembered.drive, remembered.folder);
   display::ViewSurroundRedrawSet(&SurroundRedraw);
+  store::NotAvailableTellerSet(&NotAvailableShow);
   if (store::ValueHeapControl(0) != 0) return 1;
   CommandStateSwitch(0);
   int16_t status = 1;
@@ -441,6 +445,7 @@ int16_t SessionStart() {
 
 int16_t SessionEnd() {
   display::ViewSurroundRedrawSet(nullptr);
+  store::NotAvailableTellerSet(nullptr);
   PendingClickFlagSet(0);
   store::WorkFileEnvironmentIo(1, store::kEnvRewrite);
   store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem);

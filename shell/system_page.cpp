@@ -43,6 +43,7 @@
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/startup.h"
+#include "store/screen_services.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -224,7 +225,11 @@ int16_t SystemCommandRun(const CommandTriple& c, const store::ValueHandle* value
     case 14: return EnvironmentCommand(c.item, first);
     case 15: return VariablesCommand(c.item);
     case 16: notches::MarkDisplayModeCycle(1); return 0;
-    case 17: display::PickOptionFlag() = c.item == 1 ? 1 : 0; return 0;
+    case 17:
+      // Kept for the pick, which gives the option no effect yet.
+      display::PickOptionFlag() = c.item == 1 ? 1 : 0;
+      store::NotAvailableTell();
+      return 0;
     case 3:
     case 6:
     case 9: return 0;

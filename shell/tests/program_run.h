@@ -1,7 +1,8 @@
 // Running the real program from a test: a program folder of its own with the
 // shipped data of build/bin linked in, and one headless scripted run of
 // klov3 in it that the test waits for (killed after a time limit, so that a
-// test never hangs).
+// test never hangs). The run's per-user folders (work files, settings) lie
+// inside that folder too, so that no run sees another's.
 #pragma once
 
 #include <fcntl.h>
@@ -36,6 +37,16 @@ inline void ProgramFolderFill(const std::string& home) {
   }
 }
 
+// The per-user folders a run started with ProgramStart(home, ...) uses.
+inline std::string DataHomeOf(const std::string& home) { return home + "/.local/share"; }
+inline std::string ConfigHomeOf(const std::string& home) { return home + "/.config"; }
+inline std::string WorkFolderOf(const std::string& home) {
+  return DataHomeOf(home) + "/quelmar/work";
+}
+inline std::string SettingsFolderOf(const std::string& home) {
+  return ConfigHomeOf(home) + "/quelmar";
+}
+
 struct RunOutput {
   int exitCode = -1;
   std::string log;     // the script log, one tab-separated line per entry
@@ -63,11 +74,14 @@ inline Launch ProgramStart(const std::string& home, const std::string& runtime,
   argv.push_back(nullptr);
   // The environment is made before the fork: the child of a process with
   // threads may only make async-signal-safe calls before exec.
-  const std::vector<std::pair<std::string, std::string>> settings{{"QUELMAR_HOME", home},
-                                                                  {"XDG_RUNTIME_DIR", runtime},
-                                                                  {"QT_QPA_PLATFORM", "offscreen"},
-                                                                  {"QUELMAR_SCRIPT", script},
-                                                                  {"QUELMAR_SCRIPT_LOG", run.log}};
+  const std::vector<std::pair<std::string, std::string>> settings{
+      {"QUELMAR_HOME", home},
+      {"XDG_RUNTIME_DIR", runtime},
+      {"XDG_DATA_HOME", DataHomeOf(home)},
+      {"XDG_CONFIG_HOME", ConfigHomeOf(home)},
+      {"QT_QPA_PLATFORM", "offscreen"},
+      {"QUELMAR_SCRIPT", script},
+      {"QUELMAR_SCRIPT_LOG", run.log}};
   std::vector<std::string> envText;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;

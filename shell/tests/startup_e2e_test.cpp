@@ -73,7 +73,7 @@ class EndToEndTest : public ::testing::Test {
 
   void TearDown() override {
     if (store::WorkFileIsOpen(1))
-      store::WorkFileOpenClose(1, store::kWorkFileClose, home_.c_str(), "sys$data");
+      store::WorkFileOpenClose(1, store::kWorkFileClose, Work().c_str(), "sys$data");
     store::WorkFilesReset();
     CommandTableReset();
     std::error_code ignored;
@@ -142,7 +142,7 @@ class EndToEndTest : public ::testing::Test {
     CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
     // Slot 1 reads the work file as the program does (slot 2 is for
     // saved patterns, whose records are stored in another form).
-    if (store::WorkFileOpenClose(1, store::kWorkFileOpen, home_.c_str(), "sys$data") != 0) {
+    if (store::WorkFileOpenClose(1, store::kWorkFileOpen, Work().c_str(), "sys$data") != 0) {
       ADD_FAILURE() << "the work file cannot be opened";
       return out;
     }
@@ -161,9 +161,12 @@ class EndToEndTest : public ::testing::Test {
       e.aux.assign(sc.aux, sc.aux + 16);
       out.push_back(e);
     }
-    store::WorkFileOpenClose(1, store::kWorkFileClose, home_.c_str(), "sys$data");
+    store::WorkFileOpenClose(1, store::kWorkFileClose, Work().c_str(), "sys$data");
     return out;
   }
+
+  // The run's work folder.
+  std::string Work() const { return programrun::WorkFolderOf(home_); }
 
   std::string home_;
   std::string runtime_;
@@ -190,14 +193,15 @@ TEST_F(EndToEndTest, StartsShowsItsWindowAndQuitsWithTheQuestion) {
   const RunResult r = Run("start_quit.txt");
   EXPECT_EQ(r.exitCode, 0) << r.stderrText;
   EXPECT_TRUE(r.HasBox("Quit", "End the program?"));
-  EXPECT_TRUE(fs::exists(home_ + "/start.png"));
-  EXPECT_TRUE(fs::exists(home_ + "/sys$data.pa1"));
-  EXPECT_TRUE(fs::exists(home_ + "/$$env1.par")) << "the settings are saved at exit";
+  EXPECT_TRUE(fs::exists(Work() + "/start.png"));
+  EXPECT_TRUE(fs::exists(Work() + "/sys$data.pa1"));
+  EXPECT_TRUE(fs::exists(programrun::SettingsFolderOf(home_) + "/$$env1.par"))
+      << "the settings are saved at exit";
   EXPECT_TRUE(WorkElements().empty());
   // The work of the last run becomes the rescue copy of the next.
   const RunResult again = Run("start_quit.txt");
   EXPECT_EQ(again.exitCode, 0) << again.stderrText;
-  EXPECT_TRUE(fs::exists(home_ + "/$$-1.pa1"));
+  EXPECT_TRUE(fs::exists(Work() + "/$$-1.pa1"));
 }
 
 TEST_F(EndToEndTest, CancellingTheQuitQuestionGoesOn) {
@@ -224,7 +228,7 @@ TEST_F(EndToEndTest, ASecondCopyIsRefused) {
   const RunResult second = Run("refused.txt");
   EXPECT_EQ(second.exitCode, 0) << second.stderrText;
   EXPECT_TRUE(second.HasBox("StartUp", "Quelmar is already started"));
-  EXPECT_FALSE(fs::exists(home_ + "/second.png")) << "the second copy opened no window";
+  EXPECT_FALSE(fs::exists(Work() + "/second.png")) << "the second copy opened no window";
   EXPECT_EQ(programrun::ProgramWait(first, 30).exitCode, 0);
 }
 
@@ -254,11 +258,11 @@ TEST_F(EndToEndTest, CommandLineForms) {
   EXPECT_EQ(r.Boxes("Save pattern"), 0);
 
   // A missing interface file ends the start after its message.
-  fs::remove(home_ + "/start.png");
+  fs::remove(Work() + "/start.png");
   r = Run("missing_itf.txt", {home_ + "/none.itf", "itf"});
   EXPECT_EQ(r.exitCode, 0) << r.stderrText;
   EXPECT_EQ(r.Boxes("Interface file"), 1);
-  EXPECT_FALSE(fs::exists(home_ + "/start.png"));
+  EXPECT_FALSE(fs::exists(Work() + "/start.png"));
 }
 
 // The drawing commands of page 1 and the system page's undo and redo.
