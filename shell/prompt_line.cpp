@@ -61,6 +61,7 @@ struct EntryState {
   int16_t field = 0;
   char text[kEntryBoxTextMax + 1] = {};
   int16_t length = 0;
+  int typedLength = 0;  // bytes the user gave, before the text was cut to fit
   int16_t frame[4] = {};
 };
 EntryState entry;
@@ -111,6 +112,7 @@ int CutCp932(const std::string& s, int max) {
 }
 
 void EntryTextStore(const std::string& s) {
+  entry.typedLength = static_cast<int>(s.size());
   const int n = CutCp932(s, kEntryBoxTextMax);
   std::memcpy(entry.text, s.data(), static_cast<size_t>(n));
   entry.text[n] = 0;
@@ -120,6 +122,14 @@ void EntryTextStore(const std::string& s) {
 void Collapse(ui::Hwnd box) {
   ui::WindowMove(box, ui::Rect{0, 0, 0, 0});
   ui::WindowShow(box, ui::SW_HIDE);
+}
+
+// Keys go to the main window again once the box over the prompt line is
+// gone. (Over a panel field the panels move the focus themselves: the main
+// window getting it back there means "start the field's input again".)
+void FocusBackFromPromptLine(int16_t modeBefore) {
+  if (modeBefore == kEntryBoxOnPromptLine && MainWindowHandle() != 0)
+    ui::FocusSet(MainWindowHandle());
 }
 
 // A number shown for editing loses its trailing zeros, then a trailing
@@ -413,12 +423,15 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
 int16_t EntryBoxRun(int16_t mode, char* text, int16_t* length) {
   const ui::Hwnd box = EntryBoxHandle();
   switch (mode) {
-    case 0:
+    case 0: {
+      const int16_t before = entry.mode;
       entry.mode = entry.panel = entry.field = 0;
       if (box) Collapse(box);
+      FocusBackFromPromptLine(before);
       entry.armed = 0;
       FrameRemove();
       return 0;
+    }
     case 1: {
       if (entry.mode == 0 || !box) return 1;
       EntryTextStore(ui::EditTextGet(box));
@@ -437,6 +450,7 @@ int16_t EntryBoxRun(int16_t mode, char* text, int16_t* length) {
         if (length) *length = entry.length;
       }
       Collapse(box);
+      FocusBackFromPromptLine(entry.mode);
       FrameRemove();
       if (overPanel != 0) PanelFieldAnswer(overPanel, overField, entry.text, entry.length);
       entry.armed = entry.mode = entry.panel = entry.field = 0;
@@ -543,6 +557,10 @@ int16_t EntryBoxRun(int16_t mode, char* text, int16_t* length) {
 }
 
 int16_t EntryBoxMode() { return entry.mode; }
+int EntryBoxTypedLength() { return entry.typedLength; }
+int EntryTextCut(const char* text, int length, int most) {
+  return CutCp932(std::string(text, static_cast<size_t>(std::max(length, 0))), most);
+}
 int16_t EntryBoxArmed() { return entry.armed; }
 const char* EntryBoxText(int16_t* length) {
   if (length) *length = entry.length;

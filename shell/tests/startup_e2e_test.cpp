@@ -345,7 +345,8 @@ const DrawCase kDrawCases[] = {
        ASSERT_EQ(all[0].kind, store::kKindText);
        ExpectPoints(all[0], {5, 5});
        const char* bytes = reinterpret_cast<const char*>(all[0].aux.data());
-       EXPECT_EQ(std::string(bytes + 10, static_cast<size_t>(all[0].aux[4])), "COAT");
+       EXPECT_EQ(std::string(bytes + 10, static_cast<size_t>(all[0].aux[4])),
+                 "Front bodice size 38");
      }},
     {"undo_redo.txt",
      [](const std::vector<Element>& all) {
