@@ -28,6 +28,7 @@
 #include "store/element_records.h"
 #include "store/environment_blocks.h"
 #include "store/le_codec.h"
+#include "store/store_messages.h"
 #include "store/work_file.h"
 
 namespace files {
@@ -460,7 +461,10 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
   store::WorkFileEntriesAnnounce(ElementCopyCount());
   const int16_t programVersion = store::WorkFileNewVersion();
   store::WorkFileNewVersionSet(rules.version);
+  // A file that cannot be made is told by the name the user gave.
+  store::StoreFileShownAs(parts.front().first, parts.front().second);
   const int16_t created = PatternFilesOpenClose(kPatternCreate, folder, temporary.c_str(), nullptr);
+  store::StoreFileShownAs("", "");
   store::WorkFileNewVersionSet(programVersion);
   if (created != 0) {
     PatternFilesOpenClose(kPatternClose, folder, temporary.c_str(), nullptr);

@@ -191,6 +191,15 @@ int16_t CommandLineParse(const char* line) {
   return 0;
 }
 
+// The pattern of the command line as the user knows it: a native folder
+// joined with "/", a folder in the Windows form as it was typed.
+std::string CommandLinePathShown(const CommandLineState& c) {
+  const std::string folder(c.folder);
+  if (folder.empty() || folder == "   ") return c.fileName;
+  const char separator = folder[0] == '/' ? '/' : '\\';
+  return folder.back() == separator ? folder + c.fileName : folder + separator + c.fileName;
+}
+
 // The named area of view 1, then every size shown in it.
 void AreaShow(const char* name) {
   const display::AreaTable& t = display::AreaTableMain();
@@ -221,6 +230,16 @@ int16_t CommandLineLoad() {
   // failed to load.
   st.saveBackPending = loaded == 0 || found == 0;
   st.saveBackGeneration = store::DrawingGeneration();
+  if (found == 0) {
+    // Nothing of that name yet: a new pattern, offered for saving under the
+    // name at quit. The user is told that the file is not there.
+    constexpr int kWidth = 40;
+    char format[kWidth + 1] = {};
+    MessageLinesGet(kCategoryGeneral, "qnewpat", format, kWidth, 1);
+    char text[400] = {};
+    MessageFormat(text, sizeof text, format, "s", CommandLinePathShown(c).c_str());
+    PromptNoticeSet(text);
+  }
   if (loaded == 0) {
     files::PatternInfoRecord info;
     files::PatternInfoAccess(files::kInfoReadAll, c.folder, c.fileName, &info);
@@ -229,15 +248,6 @@ int16_t CommandLineLoad() {
   }
   if (std::strcmp(c.words[1], "area") == 0) AreaShow(c.words[2]);
   return 0;
-}
-
-// The pattern of the command line as the user knows it: a native folder
-// joined with "/", a folder in the Windows form as it was typed.
-std::string CommandLinePathShown(const CommandLineState& c) {
-  const std::string folder(c.folder);
-  if (folder.empty() || folder == "   ") return c.fileName;
-  const char separator = folder[0] == '/' ? '/' : '\\';
-  return folder.back() == separator ? folder + c.fileName : folder + separator + c.fileName;
 }
 
 // Saves the work as a ".pan" under the command line's name; true when saved.

@@ -216,12 +216,75 @@ TEST_F(PatternSaveLoad, FailuresLeaveTheOldFilesAlone) {
   platform::ui::ScriptAppend("box OK");
   EXPECT_EQ(files::PatternFileSave(nowhere.c_str(), "$$-3coat"), 1);
   EXPECT_FALSE(fs::exists(nowhere));
+  // A folder that cannot hold the file (here a file of that name: the test
+  // may run with the rights to write anywhere): the box names the file the
+  // user chose, not the temporary one the save writes first.
+  BoxTexts();  // the boxes above
+  FileWrite(Path("plain"), {1});
+  const std::string blocked = Path("plain");
+  platform::ui::ScriptAppend("box OK");
+  // (A scratch name: the disk-space check would refuse a folder that is a file.)
+  EXPECT_NE(files::PatternFileSave(blocked.c_str(), "$$-3coat"), 0);
+  const std::vector<std::string> told = BoxTexts();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("File[" + blocked + "/$$-3coat.pan]"), std::string::npos) << told[0];
+  EXPECT_EQ(told[0].find("$$sv-"), std::string::npos) << told[0];
   // Saving over an existing file replaces it whole.
   FileWrite(Path("coat.pan"), {1, 2, 3});
   ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "coat"), 0);
   EXPECT_GT(fs::file_size(Path("coat.pan")), 4096u);
   ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "coat"), 0);
   EXPECT_EQ(Live().size(), 2u);
+}
+
+// A file that is missing, no pattern file, or damaged is not loaded: the
+// load says why, naming the file, and the pattern worked on stays as it
+// was, changes and all.
+TEST_F(PatternSaveLoad, BadFilesAreToldAndTheWorkStays) {
+  StoreLine(1, 0, 0, 10, 10);
+  ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "good"), 0);
+  std::vector<uint8_t> good = FileBytes(Path("good.pan"));
+  ASSERT_GT(good.size(), 4096u);
+  std::vector<uint8_t> random(5000);
+  uint32_t seed = 12345;
+  for (uint8_t& b : random) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(seed >> 16);
+  }
+  const struct {
+    const char* what;
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool exists;
+    const char* told;
+    const char* firstAnswer;  // to the question the load asks first, if any
+  } cases[] = {
+      {"missing", "missing", {}, false, "does not exist or cannot be read", nullptr},
+      {"empty", "empty", {}, true, "is no pattern file or is damaged", nullptr},
+      {"random bytes", "random", random, true, "is no pattern file or is damaged", nullptr},
+      {"cut after its header", "cut", std::vector<uint8_t>(good.begin(), good.begin() + 4100), true,
+       "is no pattern file or is damaged", nullptr},
+  };
+  StoreLine(1, 0, 0, 20, 10);  // not saved: the work has changed
+  const std::vector<Element> before = Live();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.exists) FileWrite(Path((std::string(c.name) + ".pan").c_str()), c.bytes);
+    files::CurrentFileForm() = 2;
+    if (c.firstAnswer) platform::ui::ScriptAppend(c.firstAnswer);
+    platform::ui::ScriptAppend("box OK");
+    EXPECT_NE(files::PatternFileLoad(1, folder_.c_str(), c.name), 0);
+    const std::vector<std::string> told = BoxTexts();
+    ASSERT_EQ(told.size(), c.firstAnswer ? 2u : 1u);
+    EXPECT_NE(told.back().find(Path((std::string(c.name) + ".pan").c_str())), std::string::npos)
+        << told.back();
+    EXPECT_NE(told.back().find(c.told), std::string::npos) << told.back();
+    const std::vector<Element> after = Live();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].rec, before[i].rec);
+    EXPECT_EQ(store::WorkFileModifiedFlag(2), 1) << "still changed, still to be saved";
+    EXPECT_FALSE(fs::exists(Path("$$-4.pa1"))) << "no copy left behind";
+  }
 }
 
 TEST_F(PatternSaveLoad, ModifiedPatternIsKeptByALoadAndReopened) {
