@@ -25,6 +25,7 @@
 #include "easyorder/easy_grade_standin.h"
 #include "editing/check_colour_standin.h"
 #include "editing/graded_notice_standin.h"
+#include "editing/memo_text.h"
 #include "files/device_settings_standin.h"
 #include "files/file_ops.h"
 #include "files/interface_file_standin.h"
@@ -402,6 +403,14 @@ void SurroundRedraw() {
 void NotAvailableShow() { PromptNoticeSet(MessageTextGet(kCategoryGeneral, "qnotyet")); }
 }  // namespace
 
+void ShellHandlersSet(bool on) {
+  display::ViewSurroundRedrawSet(on ? &SurroundRedraw : nullptr);
+  store::NotAvailableTellerSet(on ? &NotAvailableShow : nullptr);
+  files::TextLineLayoutSet(
+      on ? files::TextLineLayout{&editing::MemoTextLineCount, &editing::MemoTextLineLayout}
+         : files::TextLineLayout{});
+}
+
 int16_t SessionStart() {
   if (SkinLoad() != 0) return 1;
   store::RubberPenSelect(0, 0, 0);
@@ -410,8 +419,7 @@ int16_t SessionStart() {
   files::FolderPair& remembered = files::WorkFolderRemembered();
   remembered = files::FolderPair{};
   files::WorkFolderSwitch(1, remembered.drive, remembered.folder);
-  display::ViewSurroundRedrawSet(&SurroundRedraw);
-  store::NotAvailableTellerSet(&NotAvailableShow);
+  ShellHandlersSet(true);
   if (store::ValueHeapControl(0) != 0) return 1;
   CommandStateSwitch(0);
   int16_t status = 1;
@@ -454,8 +462,7 @@ int16_t SessionStart() {
 }
 
 int16_t SessionEnd() {
-  display::ViewSurroundRedrawSet(nullptr);
-  store::NotAvailableTellerSet(nullptr);
+  ShellHandlersSet(false);
   PendingClickFlagSet(0);
   store::WorkFileEnvironmentIo(1, store::kEnvRewrite);
   store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem);

@@ -60,6 +60,12 @@ int16_t InstanceLockFile(int16_t mode);
 // nothing; 0. Any other mode releases the kept mutex.
 int16_t InstanceMutexes(int16_t index, int16_t mode);
 
+// What the layers below the shell call back into it for, handed over at
+// start-up (on) and taken back at the end: the redraw of the status and
+// prompt lines around the views, the notice of a command not built yet, and
+// the layout of memo lines for the version-10003 save.
+void ShellHandlersSet(bool on);
+
 // Paints the start picture centred in the main window's client area.
 void SplashShow();
 // Takes the start picture away (the views are redrawn) once the user starts

@@ -348,6 +348,15 @@ const DrawCase kDrawCases[] = {
        EXPECT_EQ(std::string(bytes + 10, static_cast<size_t>(all[0].aux[4])),
                  "Front bodice size 38");
      }},
+    {"memo.txt",
+     [](const std::vector<Element>& all) {
+       // One text filling the box: 11 characters over 22 units, centred.
+       ASSERT_EQ(all.size(), 1u);
+       ASSERT_EQ(all[0].kind, store::kKindText);
+       ExpectPoints(all[0], {11, 1, 2});
+       const char* bytes = reinterpret_cast<const char*>(all[0].aux.data());
+       EXPECT_EQ(std::string(bytes + 10, static_cast<size_t>(all[0].aux[4])), "Front panel");
+     }},
     {"undo_redo.txt",
      [](const std::vector<Element>& all) {
        // Two lines drawn, both undone, one redone.

@@ -33,9 +33,11 @@
 #include "shell/companions.h"
 #include "shell/dispatcher.h"
 #include "shell/input_step.h"
+#include "shell/prompt_line.h"
 #include "shell/size_usage_standin.h"
 #include "shell/startup.h"
 #include "shell/system_page.h"
+#include "store/screen_services.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -500,6 +502,55 @@ TEST_F(SystemPage, SmallSettingsOfPageZero) {
     int16_t group, item, answer;
   } cases[] = {{3, 1, 0}, {6, 1, 0}, {9, 1, 0}, {18, 1, 1}, {1, 1, 1}, {10, 1, 1}, {11, 1, 1}};
   for (const Case& c : cases) EXPECT_EQ(Run(0, c.group, c.item), c.answer) << "group " << c.group;
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// Commands whose work is not built yet, or does nothing yet, say so on the
+// prompt line instead of ending without a word.
+TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
+  ShellHandlersSet(true);
+  const struct {
+    const char* what;
+    int16_t page, group, item;
+  } cases[] = {
+      {"calculator", 0, 1, 1},
+      {"help", 0, 7, 1},
+      {"auxiliary lines", 0, 11, 1},
+      {"a file-utility item", 0, 10, 21},
+      {"variables", 0, 15, 1},
+      {"variable panel", 0, 15, 9},
+      {"mark display", 0, 16, 1},
+      {"pick option", 0, 17, 1},
+      {"text 2", 1, 6, 2},
+      {"text 5", 1, 6, 5},
+      {"hatch pattern", 1, 16, 1},
+      {"print view", 1, 17, 2},
+      {"grid", 2, 3, 1},
+      {"a window of one's own", 2, 2, 6},
+      {"real scale", 2, 1, 15},
+      {"editing", 3, 2, 1},
+      {"design", 4, 1, 1},
+      {"files", 5, 1, 1},
+      {"information", 6, 1, 1},
+      {"dimensions", 7, 1, 1},
+      {"tools", 8, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PromptNoticeSet(nullptr);
+    const int told = store::NotAvailableCount();
+    Run(c.page, c.group, c.item);
+    EXPECT_EQ(store::NotAvailableCount(), told + 1);
+    EXPECT_EQ(PromptNotice(), "This command is not available yet.");
+  }
+  // Built ones say nothing of the kind.
+  PromptNoticeSet(nullptr);
+  const int told = store::NotAvailableCount();
+  EXPECT_EQ(Run(2, 1, 1), 0) << "redraw";
+  EXPECT_EQ(Run(0, 4, 2), 0) << "standard layout";
+  EXPECT_EQ(store::NotAvailableCount(), told);
+  EXPECT_TRUE(PromptNotice().empty());
+  ShellHandlersSet(false);
   EXPECT_TRUE(Boxes().empty());
 }
 
