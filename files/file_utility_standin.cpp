@@ -17,6 +17,7 @@
 #include "files/save_dispatch.h"
 #include "macros/var_panel_standin.h"
 #include "platform/encoding.h"
+#include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
@@ -98,14 +99,6 @@ bool ChosenSplit(const std::string& native, ChosenFile* out) {
 // empty string.
 std::string FolderList(const std::string& folder) { return folder + std::string(2, '\0'); }
 
-// The folder of the pattern last opened or saved, as a native path for the
-// dialogs; "" (the current folder) when none.
-std::string KnownFolder() {
-  const size_t cut = LastSeparator(gUtility.patternPath, "/\\");
-  if (cut == std::string::npos) return std::string();
-  return platform::NativePath(gUtility.patternPath.substr(0, cut == 0 ? 1 : cut));
-}
-
 // The name a save proposes: that of the pattern last opened or saved, else
 // the current pattern name without its folder. A work file's name ("$$...")
 // and the mark of a new drawing propose nothing.
@@ -140,8 +133,8 @@ int16_t PatternOpen() {
   const std::vector<platform::ui::FileFilter> filters{{"Pattern files", "*.pan;*.pa1"}};
   for (;;) {
     std::string native;
-    if (platform::ui::FileOpenDialog(platform::ui::ActiveWindowGet(), "", KnownFolder(), filters,
-                                     &native) != 0)
+    if (platform::ui::FileOpenDialog(platform::ui::ActiveWindowGet(), "", PatternDialogFolder(),
+                                     filters, &native) != 0)
       return 1;
     ChosenFile f;
     if (!ChosenSplit(native, &f)) return 1;
@@ -180,7 +173,7 @@ int16_t PatternSaveAs(int16_t type) {
   for (;;) {
     const std::string proposed = ProposedName();
     std::string native;
-    if (platform::ui::FileSaveDialog(platform::ui::ActiveWindowGet(), "", KnownFolder(),
+    if (platform::ui::FileSaveDialog(platform::ui::ActiveWindowGet(), "", PatternDialogFolder(),
                                      proposed.empty() ? proposed : proposed + extension, filters,
                                      &native) != 0)
       return 1;
@@ -226,6 +219,15 @@ int16_t PatternFileCommand(int16_t type) {
     store::NotAvailableTell();
   macros::VarPanelDraw(12);
   return status;
+}
+
+// The folder of the pattern last opened or saved, as a native path for the
+// dialogs; while there is none, the user's own folder (never the program's
+// work folder, whose work files are no patterns of the user's).
+std::string PatternDialogFolder() {
+  const size_t cut = LastSeparator(gUtility.patternPath, "/\\");
+  if (cut == std::string::npos) return platform::DocumentFolder();
+  return platform::NativePath(gUtility.patternPath.substr(0, cut == 0 ? 1 : cut));
 }
 
 std::string& CurrentPatternPath() { return gUtility.patternPath; }

@@ -12,6 +12,7 @@
 
 #include "display/panel_dialog.h"
 #include "display/view.h"
+#include "platform/folders.h"
 #include "platform/ui/dialogs.h"
 #include "shell/command_table.h"
 #include "store/file_io.h"
@@ -203,7 +204,8 @@ void InterfaceRefresh() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
 
 void ImportAsk() {
   std::string chosen;
-  int r = platform::ui::FileOpenDialog(0, "", "", {{"Environment Data (*.env)", "*.env"}}, &chosen);
+  int r = platform::ui::FileOpenDialog(0, "", platform::SettingsFolder(),
+                                       {{"Environment Data (*.env)", "*.env"}}, &chosen);
   if (r != 0 || chosen.empty()) return;
   char path[300];
   store::PathBuild(chosen.c_str(), "   ", ".env", path);
@@ -212,8 +214,8 @@ void ImportAsk() {
 
 void ExportAsk() {
   std::string chosen;
-  int r =
-      platform::ui::FileSaveDialog(0, "", "", "", {{"Environment Data (*.env)", "*.env"}}, &chosen);
+  int r = platform::ui::FileSaveDialog(0, "", platform::SettingsFolder(), "",
+                                       {{"Environment Data (*.env)", "*.env"}}, &chosen);
   if (r != 0 || chosen.empty()) return;
   char path[300];
   store::PathBuild(chosen.c_str(), "   ", ".env", path);

@@ -28,6 +28,7 @@
 #include "editing/memo_text.h"
 #include "files/device_settings_standin.h"
 #include "files/file_ops.h"
+#include "files/file_utility_standin.h"
 #include "files/interface_file_standin.h"
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
@@ -231,6 +232,13 @@ int16_t CommandLineLoad() {
   // failed to load.
   st.saveBackPending = loaded == 0 || found == 0;
   st.saveBackGeneration = store::DrawingGeneration();
+  if (loaded == 0 || found == 0) {
+    // The pattern worked on: the file dialogs propose its folder and name.
+    std::string name = c.fileName;
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    files::CurrentPatternPath() = files::FilePathMake(c.folder, name.c_str(), "");
+  }
   if (found == 0) {
     // Nothing of that name yet: a new pattern, offered for saving under the
     // name at quit. The user is told that the file is not there.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/file_utility_standin.h"
+#include "platform/folders.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "platform/ui/script.h"
 #include "store/work_file.h"
@@ -178,6 +179,24 @@ TEST_F(FileUtility, CancelOrAnUnusableChoiceAnswersOneAndChangesNothing) {
     EXPECT_EQ(Elements(), original);
     EXPECT_EQ(files::CurrentPatternPath(), Path("patterns") + "\\kept");
   }
+}
+
+// The dialogs propose the folder of the pattern last opened or saved; with
+// none yet the folder the program was started from, but never one of the
+// program's own folders (the work folder would show its work files).
+TEST_F(FileUtility, DialogsProposeThePatternsFolderOrTheUsersOwn) {
+  const std::string home = getenv("HOME") ? getenv("HOME") : "/tmp";
+  platform::FoldersReset();
+  platform::DocumentFolderSet(Path("start"));
+  EXPECT_EQ(files::PatternDialogFolder(), Path("start"));
+  files::CurrentPatternPath() = Path("patterns") + "/coat";
+  EXPECT_EQ(files::PatternDialogFolder(), Path("patterns"));
+  files::CurrentPatternPath().clear();
+  ASSERT_EQ(platform::FoldersStart(Path("program"), Path("work"), Path("settings")), "");
+  platform::DocumentFolderSet(Path("work"));
+  EXPECT_EQ(files::PatternDialogFolder(), home) << "started in the work folder";
+  platform::FoldersReset();
+  fs::current_path(folder_);
 }
 
 TEST_F(FileUtility, ASaveThatCannotBeWrittenAsksForAnotherName) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -202,6 +203,58 @@ TEST_F(EndToEndTest, StartsShowsItsWindowAndQuitsWithTheQuestion) {
   const RunResult again = Run("start_quit.txt");
   EXPECT_EQ(again.exitCode, 0) << again.stderrText;
   EXPECT_TRUE(fs::exists(Work() + "/$$-1.pa1"));
+}
+
+// Every file under a folder with its size and time, relative to it.
+std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> Listing(const std::string& root) {
+  std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string rel = fs::relative(e.path(), root).string();
+    out[rel] = {e.is_regular_file() ? e.file_size() : 0, e.last_write_time()};
+  }
+  return out;
+}
+
+void WriteAccess(const std::string& root, bool allowed) {
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    fs::permissions(e.path(),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    allowed ? fs::perm_options::add : fs::perm_options::remove);
+  fs::permissions(root, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  allowed ? fs::perm_options::add : fs::perm_options::remove);
+}
+
+// An installed program lies in a folder its users cannot write: it is only
+// read. The work files go to the per-user work folder, the settings to the
+// per-user settings folder, the undo journal to the runtime folder, from
+// which it goes at exit.
+TEST_F(EndToEndTest, RunsFromAProgramFolderItCannotWrite) {
+  const std::string program = home_ + "/installed";
+  fs::create_directory(program);
+  for (const auto& e : fs::directory_iterator(programrun::kBin)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("sys$data", 0) == 0 || name.rfind("$$", 0) == 0 ||
+        name.rfind("cnodezor", 0) == 0)
+      continue;
+    fs::copy(e.path(), program + "/" + name, fs::copy_options::recursive);
+  }
+  WriteAccess(program, false);
+  const auto before = Listing(program);
+  const programrun::RunFolders folders{program, runtime_, programrun::DataHomeOf(home_),
+                                       programrun::ConfigHomeOf(home_), home_};
+  const programrun::RunOutput out = programrun::ProgramWait(
+      programrun::ProgramStartIn(folders, ScriptPrepare("line_typed.txt"), {}));
+  WriteAccess(program, true);
+  EXPECT_EQ(out.exitCode, 0) << out.errors << out.log;
+  EXPECT_EQ(Listing(program), before) << "nothing was written into the program folder";
+  const std::vector<Element> all = WorkElements();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].kind, store::kKindLine);
+  EXPECT_TRUE(fs::exists(programrun::SettingsFolderOf(home_) + "/$$env1.par"));
+  bool journalLeft = false;
+  for (const auto& e : fs::recursive_directory_iterator(runtime_))
+    journalLeft = journalLeft || e.path().filename().string().rfind("zorundo", 0) == 0;
+  EXPECT_FALSE(journalLeft) << "the journal goes at exit";
 }
 
 TEST_F(EndToEndTest, CancellingTheQuitQuestionGoesOn) {
