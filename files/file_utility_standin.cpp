@@ -121,12 +121,7 @@ std::string ProposedName() {
 
 // The chosen pattern becomes the current one: its path for the commands
 // that name the pattern file, its name for the status line.
-void PatternChosen(const ChosenFile& f) {
-  gUtility.patternPath = FilePathMake(f.folder.c_str(), f.name.c_str(), "");
-  char* name = store::CurrentPatternName();
-  std::memset(name, ' ', kPatternNameBytes);
-  std::memcpy(name, f.name.data(), std::min(f.name.size(), kPatternNameBytes));
-}
+void PatternChosen(const ChosenFile& f) { PatternWorkedOnSet(f.folder, f.name); }
 
 // Type 1: choose a saved pattern and load it into work file 1.
 int16_t PatternOpen() {
@@ -231,6 +226,13 @@ std::string PatternDialogFolder() {
 }
 
 std::string& CurrentPatternPath() { return gUtility.patternPath; }
+
+void PatternWorkedOnSet(const std::string& folder, const std::string& name) {
+  gUtility.patternPath = FilePathMake(folder.c_str(), name.c_str(), "");
+  char* shown = store::CurrentPatternName();
+  std::memset(shown, ' ', kPatternNameBytes);
+  std::memcpy(shown, name.data(), std::min(name.size(), kPatternNameBytes));
+}
 int16_t& InterfaceWindowFlag() { return gUtility.interfaceWindowFlag; }
 
 int PatternFileCommandCalls() { return gUtility.commandCalls; }

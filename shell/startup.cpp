@@ -237,7 +237,7 @@ int16_t CommandLineLoad() {
     std::string name = c.fileName;
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0) name.resize(dot);
-    files::CurrentPatternPath() = files::FilePathMake(c.folder, name.c_str(), "");
+    files::PatternWorkedOnSet(c.folder, name);
   }
   if (found == 0) {
     // Nothing of that name yet: a new pattern, offered for saving under the
