@@ -360,6 +360,19 @@ int16_t InstanceMutexes(int16_t index, int16_t mode) {
   return 0;
 }
 
+namespace {
+// The start picture, centred in the main window's client area.
+void SplashPaint() {
+  const ScreenMetrics& m = ScreenMetricsCurrent();
+  const int cx = m.clientWidth / 2;
+  const int cy = m.clientHeight / 2;
+  const std::string path = store::ProgramFolderText("g_bmp") + "\\" + kSplashPicture;
+  display::BitmapFilePaint(path.c_str(), static_cast<int16_t>(cx - 300),
+                           static_cast<int16_t>(cy - 134), static_cast<int16_t>(cx + 300),
+                           static_cast<int16_t>(cy + 134));
+}
+}  // namespace
+
 void SplashHide() {
   if (!st.splashShown) return;
   st.splashShown = false;
@@ -368,13 +381,7 @@ void SplashHide() {
 
 void SplashShow() {
   st.splashShown = true;
-  const ScreenMetrics& m = ScreenMetricsCurrent();
-  const int cx = m.clientWidth / 2;
-  const int cy = m.clientHeight / 2;
-  const std::string path = store::ProgramFolderText("g_bmp") + "\\" + kSplashPicture;
-  display::BitmapFilePaint(path.c_str(), static_cast<int16_t>(cx - 300),
-                           static_cast<int16_t>(cy - 134), static_cast<int16_t>(cx + 300),
-                           static_cast<int16_t>(cy + 134));
+  SplashPaint();
 }
 
 int16_t DriveLetterNumber(const char* path) {
@@ -405,6 +412,8 @@ namespace {
 void SurroundRedraw() {
   if (SkinBitmapCount() > 0) display::StatusLineDraw();
   PromptLineShow(3);
+  // The start picture stays until the user starts working.
+  if (st.splashShown) SplashPaint();
 }
 
 // A command that reaches a part not built yet says so on the prompt line.
