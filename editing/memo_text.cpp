@@ -11,6 +11,7 @@
 #include "display/draw_attrs.h"
 #include "display/stroke_font.h"
 #include "files/size_table_standin.h"
+#include "geometry/value_access.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/value_constructors.h"
@@ -68,18 +69,6 @@ std::string SizeNameExpanded(const char* text, int length) {
     }
   }
   return out;
-}
-
-bool PointOf(store::ValueHandle v, float* x, float* y) {
-  int16_t kind = 0;
-  int16_t info[store::kValueGeometryInfoShorts] = {};
-  float coords[store::kValueGeometryFloats] = {};
-  if (store::ValueGeometryGet(store::ValueListResolve(v), kind, info, coords) != 0 ||
-      kind != store::kValuePoint)
-    return false;
-  *x = coords[0];
-  *y = coords[1];
-  return true;
 }
 
 }  // namespace
@@ -195,8 +184,10 @@ int16_t MemoElementLinesStore(int16_t n) {
 
 store::ValueHandle MemoElementMake(int16_t mode, store::ValueHandle cornerA,
                                    store::ValueHandle cornerB, store::ValueHandle text) {
-  float ax = 0, ay = 0, bx = 0, by = 0;
-  if (!PointOf(cornerA, &ax, &ay) || !PointOf(cornerB, &bx, &by)) return store::ValueEmpty();
+  geometry::PointF a, b;
+  if (!geometry::ValuePointGet(cornerA, a) || !geometry::ValuePointGet(cornerB, b))
+    return store::ValueEmpty();
+  const float ax = a.x, ay = a.y, bx = b.x, by = b.y;
   char typed[256] = {};
   int16_t typedLength = 0;
   if (store::ValueStringGet(text, typed, typedLength) != 0 || typedLength < 1)

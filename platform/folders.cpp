@@ -26,20 +26,12 @@ Folders& State() {
   return folders;
 }
 
-std::string Home() {
-  const char* home = getenv("HOME");
-  if (home != nullptr && home[0] == '/') return home;
-  struct passwd* pw = getpwuid(getuid());
-  if (pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/') return pw->pw_dir;
-  return "/tmp";
-}
-
 // An XDG base folder: the variable when it holds an absolute path (the base
 // directory rules ignore a relative one), else the fallback under home.
 std::string XdgBase(const char* variable, const char* underHome) {
   const char* value = getenv(variable);
   if (value != nullptr && value[0] == '/') return value;
-  return Home() + "/" + underHome;
+  return HomeFolder() + "/" + underHome;
 }
 
 std::string WithoutTrailingSlash(std::string path) {
@@ -54,9 +46,17 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
-std::string WorkFolderDefault() {
-  return XdgBase("XDG_DATA_HOME", ".local/share") + "/quelmar/work";
+std::string HomeFolder() {
+  const char* home = getenv("HOME");
+  if (home != nullptr && home[0] == '/') return home;
+  struct passwd* pw = getpwuid(getuid());
+  if (pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/') return pw->pw_dir;
+  return "/tmp";
 }
+
+std::string DataHome() { return XdgBase("XDG_DATA_HOME", ".local/share"); }
+
+std::string WorkFolderDefault() { return DataHome() + "/quelmar/work"; }
 
 std::string SettingsFolderDefault() { return XdgBase("XDG_CONFIG_HOME", ".config") + "/quelmar"; }
 
@@ -115,7 +115,8 @@ std::string DocumentFolder() {
   Folders& f = State();
   std::lock_guard<std::mutex> guard(f.lock);
   const std::string start = f.start;
-  if (start.empty() || start == f.program || start == f.work || start == f.settings) return Home();
+  if (start.empty() || start == f.program || start == f.work || start == f.settings)
+    return HomeFolder();
   return start;
 }
 

@@ -23,6 +23,13 @@
 
 namespace platform {
 
+// The user's home folder ($HOME, else the password entry's, else /tmp).
+std::string HomeFolder();
+// $XDG_DATA_HOME, or ~/.local/share when it is unset or relative: the base
+// of the program's per-user data (the work folder, the drive folders of
+// paths.h).
+std::string DataHome();
+
 // $XDG_DATA_HOME/quelmar/work, or ~/.local/share/quelmar/work when
 // XDG_DATA_HOME is unset or relative.
 std::string WorkFolderDefault();

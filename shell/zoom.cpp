@@ -8,6 +8,7 @@
 #include "display/input_wait.h"
 #include "display/store_display_standin.h"
 #include "display/view.h"
+#include "geometry/value_access.h"
 #include "shell/command_table.h"
 #include "store/value_lists.h"
 
@@ -20,15 +21,10 @@ constexpr int kAreaNameBytes = 12;
 constexpr int kZoomNameWidth = 7;
 
 bool WorldPointOf(store::ValueHandle v, float out[2]) {
-  if (store::ValueIsEmpty(v)) return false;
-  int16_t kind = 0;
-  int16_t info[store::kValueGeometryInfoShorts] = {};
-  float coords[store::kValueGeometryFloats] = {};
-  if (store::ValueGeometryGet(store::ValueListResolve(v), kind, info, coords) != 0 ||
-      kind != store::kValuePoint)
-    return false;
-  out[0] = coords[0];
-  out[1] = coords[1];
+  geometry::PointF p;
+  if (!geometry::ValuePointGet(v, p)) return false;
+  out[0] = p.x;
+  out[1] = p.y;
   return true;
 }
 

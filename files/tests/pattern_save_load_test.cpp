@@ -63,14 +63,21 @@ class PatternSaveLoad : public filestest::PatternFileTest {
 
   // A seam-allowance record of one entry naming element target, owned by owner.
   static int16_t StoreSeam(int16_t target, int16_t owner) {
+    return StoreSeamWith(owner, [target](uint8_t* rec) {
+      store::LeShortPut(rec + 4, 1);
+      store::LeShortPut(rec + 6, target);
+      store::LeShortPut(rec + 9206, target);
+    });
+  }
+
+  // A seam-allowance record whose bytes fill writes, owned by owner.
+  template <typename Fill>
+  static int16_t StoreSeamWith(int16_t owner, Fill fill) {
     int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
     store::ElementScratchBuffers& sc = store::ElementScratch();
     std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
     std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
-    uint8_t* rec = reinterpret_cast<uint8_t*>(sc.rec);
-    store::LeShortPut(rec + 4, 1);
-    store::LeShortPut(rec + 6, target);
-    store::LeShortPut(rec + 9206, target);
+    fill(reinterpret_cast<uint8_t*>(sc.rec));
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindSeamRecord, attrs, sc.rec, sc.aux, &n), 0);
     int16_t seamOwner = n;
@@ -166,24 +173,19 @@ TEST_F(PatternSaveLoad, SeamCornerItemsFollowTheRenumberingItemByItem) {
   const int16_t owner = StoreLine(1, 0, 10, 10, 10);
   ASSERT_EQ(partner, 4);
   constexpr int kItems = 2406, kItemSize = 68;
-  int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-  store::ElementScratchBuffers& sc = store::ElementScratch();
-  std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
-  std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
-  uint8_t* rec = reinterpret_cast<uint8_t*>(sc.rec);
-  store::LeShortPut(rec + 4, 2);
-  store::LeShortPut(rec + 6, edge);
-  store::LeShortPut(rec + 8, edge);
-  for (int e = 0; e < 2; ++e) {
-    uint8_t* item = rec + kItems + kItemSize * e;
-    for (int b = 0; b < kItemSize; ++b) item[b] = static_cast<uint8_t>(0x40 + b + e);
-    store::LeShortPut(item + 28, partner);
-    store::LeShortPut(item + 56, partner);  // another field that holds the same value
-  }
-  std::vector<uint8_t> items(rec + kItems, rec + kItems + 2 * kItemSize);
-  int16_t seam = 0;
-  ASSERT_EQ(store::ElementStore(1, store::kKindSeamRecord, attrs, sc.rec, sc.aux, &seam), 0);
-  ASSERT_EQ(store::ElementInfoFieldIo(1, 2, owner, store::kInfoOwner, &seam), 0);
+  std::vector<uint8_t> items;
+  StoreSeamWith(owner, [&](uint8_t* rec) {
+    store::LeShortPut(rec + 4, 2);
+    store::LeShortPut(rec + 6, edge);
+    store::LeShortPut(rec + 8, edge);
+    for (int e = 0; e < 2; ++e) {
+      uint8_t* item = rec + kItems + kItemSize * e;
+      for (int b = 0; b < kItemSize; ++b) item[b] = static_cast<uint8_t>(0x40 + b + e);
+      store::LeShortPut(item + 28, partner);
+      store::LeShortPut(item + 56, partner);  // another field that holds the same value
+    }
+    items.assign(rec + kItems, rec + kItems + 2 * kItemSize);
+  });
   ASSERT_EQ(store::ElementDelete(1, gone), 0);
 
   ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "corners"), 0);
