@@ -45,9 +45,8 @@ std::string FoldersStart(const std::string& programFolder, const std::string& wo
 
 // The program folder; "" before FoldersStart (the current folder).
 std::string ProgramFolder();
-// A file shipped with the program, as a native path: the program folder
-// joined with the name ("a/b" or "a\b"), or the name itself while no
-// program folder is named.
+// A file shipped with the program, as a native path: "<program folder>/name",
+// or the name itself while no program folder is named or when it is absolute.
 std::string ProgramFilePath(const std::string& name);
 
 // The settings folder; "" before FoldersStart (the current folder).

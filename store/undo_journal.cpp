@@ -1,8 +1,8 @@
 // The undo journal of work file 1, kept in "zorundo-<process>.tmp" in the
 // per-user runtime folder (platform/sync.h), so that every running copy of
-// the program has its own; it is removed at exit. The file is a run of steps from byte 0; the journal's
-// position separates the done steps (before it) from the undone ones (after
-// it). A step is its opening step record, its element records and its
+// the program has its own; it is removed at exit. The file is a run of steps
+// from byte 0; the journal's position separates the done steps (before it)
+// from the undone ones (after it). A step is its opening step record, its element records and its
 // closing step record:
 //
 // Step record (28 bytes)
@@ -425,11 +425,14 @@ std::string JournalPath() {
   const std::string folder = platform::RuntimeFolder();
   if (folder.empty()) return std::string();
   std::error_code ec;
+  const std::string stem = kJournalStem, extension = kJournalExtension;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind(kJournalStem, 0) != 0 || name.size() <= std::strlen(kJournalStem) + 4) continue;
+    if (name.size() <= stem.size() + extension.size() || name.rfind(stem, 0) != 0 ||
+        name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+      continue;
     const std::string digits =
-        name.substr(std::strlen(kJournalStem), name.size() - std::strlen(kJournalStem) - 4);
+        name.substr(stem.size(), name.size() - stem.size() - extension.size());
     if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
     const pid_t owner = static_cast<pid_t>(std::stol(digits));
     if (owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)

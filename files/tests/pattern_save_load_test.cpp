@@ -309,13 +309,12 @@ TEST_F(PatternSaveLoad, BadFilesAreToldAndTheWorkStays) {
     std::vector<uint8_t> bytes;
     bool exists;
     const char* told;
-    const char* firstAnswer;  // to the question the load asks first, if any
   } cases[] = {
-      {"missing", "missing", {}, false, "does not exist or cannot be read", nullptr},
-      {"empty", "empty", {}, true, "is no pattern file or is damaged", nullptr},
-      {"random bytes", "random", random, true, "is no pattern file or is damaged", nullptr},
+      {"missing", "missing", {}, false, "does not exist or cannot be read"},
+      {"empty", "empty", {}, true, "is no pattern file or is damaged"},
+      {"random bytes", "random", random, true, "is no pattern file or is damaged"},
       {"cut after its header", "cut", std::vector<uint8_t>(good.begin(), good.begin() + 4100), true,
-       "is no pattern file or is damaged", nullptr},
+       "is no pattern file or is damaged"},
   };
   StoreLine(1, 0, 0, 20, 10);  // not saved: the work has changed
   const std::vector<Element> before = Live();
@@ -323,11 +322,10 @@ TEST_F(PatternSaveLoad, BadFilesAreToldAndTheWorkStays) {
     SCOPED_TRACE(c.what);
     if (c.exists) FileWrite(Path((std::string(c.name) + ".pan").c_str()), c.bytes);
     files::CurrentFileForm() = 2;
-    if (c.firstAnswer) platform::ui::ScriptAppend(c.firstAnswer);
     platform::ui::ScriptAppend("box OK");
     EXPECT_NE(files::PatternFileLoad(1, folder_.c_str(), c.name), 0);
     const std::vector<std::string> told = BoxTexts();
-    ASSERT_EQ(told.size(), c.firstAnswer ? 2u : 1u);
+    ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told.back().find(Path((std::string(c.name) + ".pan").c_str())), std::string::npos)
         << told.back();
     EXPECT_NE(told.back().find(c.told), std::string::npos) << told.back();
