@@ -13,7 +13,6 @@
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/pick.h"
-#include "display/text_element_standin.h"
 #include "display/view.h"
 #include "geometry/curve.h"
 #include "geometry/units.h"
@@ -43,6 +42,11 @@ std::vector<EndPoint>& EndTable() {
 }
 
 constexpr float kEndPointJoin = 0.002f;
+
+// Four-byte slots of the mark bodies.
+constexpr int kNotchHeadSlot = 7;        // byte 28: head shape, byte 30: head size
+constexpr int kCompositeTypesSlot = 8;   // byte 32: type of part 1, byte 34: part 2
+constexpr int kCompositeWidthSlot = 13;  // byte 52: the width
 
 double MarkUnit() {
   const ViewTable& t = ViewTableCurrent();
@@ -214,17 +218,21 @@ int16_t PointMarkDraw(PointF point) {
   const int16_t result = drawn ? DrawTestCount(2, 0) : kTestOutside;
   attrs.lineStyle = style;
   display::RubberBandErase(1);
-  if (drawn && attrs.penKind == 11) {
+  // The letter is drawn outside test passes only: the label drawing would
+  // end the pass.
+  if (drawn && attrs.penKind == 11 && DrawModeGet() == 0) {
     const int16_t h = static_cast<int16_t>(std::trunc(10 * ScreenMetricsCurrent().interfaceScale));
-    LabelTextDraw(point.x, point.y, 2, 2, h, "G", 1, attrs.colour);
+    ViewLabelDraw(ViewWindowOfCurrentSlot(), point.x, point.y, 2, 2, h, "G", 1, attrs.colour);
   }
   return result;
 }
 
 int16_t NotchMarkDraw(const float* data) {
   const PointF p{data[0], data[1]}, q{data[2], data[3]};
+  // The 40-byte body: stroke (0), seam point (16), angle (24), head shape
+  // and size (28, 30), mark code and block (32, 34), ease (36).
   int16_t shape = 0, size = 0;
-  MarkShortsGet(data + 4, &shape, &size);
+  MarkShortsGet(data + kNotchHeadSlot, &shape, &size);
   display::RubberBandMode(1);
   DrawTestCount(0, 0);
   const double unit = geometry::UnitFactor();
@@ -263,9 +271,11 @@ int16_t NotchMarkDraw(const float* data) {
 }
 
 int16_t CompositeMarkDraw(const float* data) {
+  // The body: two strokes (0, 16), the part types (32, 34), the entry
+  // and element of a seam's mark (36, 38), the width (52), the mark type (62).
   int16_t types[2] = {0, 0};
-  MarkShortsGet(data + 8, &types[0], &types[1]);
-  const double h = data[9] / 2.0 * geometry::UnitFactor();
+  MarkShortsGet(data + kCompositeTypesSlot, &types[0], &types[1]);
+  const double h = data[kCompositeWidthSlot] / 2.0 * geometry::UnitFactor();
   display::RubberBandMode(1);
   DrawTestCount(0, 0);
   for (int part = 0; part < 2; ++part) {
@@ -375,6 +385,8 @@ int16_t EndPointMarks(int16_t mode, int16_t kind, const float* data, const int16
 
 int EndPointCount() { return static_cast<int>(EndTable().size()); }
 int16_t EndPointHits(int i) { return (i >= 0 && i < EndPointCount()) ? EndTable()[i].hits : 0; }
+
+double MarkInterfaceScale() { return ScreenMetricsCurrent().interfaceScale; }
 
 }  // namespace draw
 }  // namespace display

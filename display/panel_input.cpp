@@ -65,7 +65,9 @@ struct SlotEntry {
 
 struct InputState {
   int16_t caret = 0;
-  bool editing = false;  // a clicked field is being edited (PanelFieldInput)
+  bool editing = false;   // a clicked field is being edited (PanelFieldInput)
+  bool endClick = false;  // a left click outside the field ended its input
+  int16_t endClickAt[2] = {0, 0};
   // The open list's popup.
   int16_t page = 0, pages = 0, first = 0, slots = 0, perPage = 0;
   int16_t headRow = 0, headColumn = 0, headWidth = 0, headStyle = 0;
@@ -220,10 +222,13 @@ int16_t PanelInputWait(int16_t mode, int16_t cursor, int16_t* mouseKind, int16_t
         int16_t row = 0, column = 0;
         store::CellFromPixels(0, {S(screen[0] - origin[0]), S(screen[1] - origin[1])}, &row,
                               &column);
-        if (row == here[1] && column >= here[0] && column < here[0] + fieldWidth) {
+        // A click anywhere on the field's row only moves the caret: before
+        // the first character that reaches past the pointer, measured from
+        // where the text is drawn (8 pixels into the cell).
+        if (row == here[1]) {
           int16_t rect[4];
           CellRect(here[1], here[0], fieldWidth, rect);
-          int offset = screen[0] - origin[0] - rect[0] + 8;
+          int offset = screen[0] - origin[0] - (rect[0] + 8);
           int16_t k = 0, limit = std::min(used, fieldWidth);
           while (k < limit) {
             int16_t extent = 0, height = 0;
@@ -370,6 +375,18 @@ bool EditCommit() {
 
 bool EditActive() { return input.editing; }
 
+bool FieldEndClickWaiting() { return input.endClick; }
+
+bool FieldEndClickTake(int16_t position[2]) {
+  if (!input.endClick) return false;
+  input.endClick = false;
+  position[0] = input.endClickAt[0];
+  position[1] = input.endClickAt[1];
+  return true;
+}
+
+void FieldEndClickForget() { input.endClick = false; }
+
 }  // namespace panel_detail
 
 int16_t PanelFieldInput(int16_t panel, int16_t item) {
@@ -405,13 +422,19 @@ int16_t PanelFieldInput(int16_t panel, int16_t item) {
     int16_t mouseKind = 0, code = 0, eventClass = 0, position[2] = {0, 0};
     PanelInputWait(3, 0, &mouseKind, position, width, cell, text, &length, &code, &eventClass);
     input.caret = 0;
+    if (eventClass == kInputMouse && mouseKind == 1) {
+      input.endClick = true;
+      input.endClickAt[0] = position[0];
+      input.endClickAt[1] = position[1];
+    }
     PanelEntryFieldGet(&p, &i);
     const bool restart = eventClass == kInputKey && code == 21;
     if (boxOpen && EntryBoxMode() != 0) {
-      // Ended by Enter or space the box's take stores the typed text into the
-      // field (a number field that gets no number shows 0 with a beep) and
-      // records it; any other end leaves the field as it was.
-      if (eventClass == kInputChar) {
+      // Ended by Enter, space or a click elsewhere the box's take stores the
+      // typed text into the field (a number field that gets no number shows
+      // 0 with a beep) and records it; any other end leaves the field as it
+      // was.
+      if (eventClass == kInputChar || input.endClick) {
         EntryBoxRun(1);
       } else {
         if (restart) {
@@ -443,11 +466,15 @@ int16_t PanelListPage(int16_t mode, int16_t page, int16_t* first, int16_t* slots
   int16_t n = PanelCountGet(list);
   int16_t p = static_cast<int16_t>(PanelStepGet(list) % 100);
   if (p < 0) p = static_cast<int16_t>(-p);
+  // One page: all items, on a popup of the page's fixed size.
   if (p == 0 || n <= p) {
     *first = 1;
-    *slots = p == 0 ? n : (n <= p ? n : p);
+    *slots = p == 0 || mode != 0 ? n : p;
     return 1;
   }
+  // A list that cannot be laid out in pages offers no entry.
+  *first = 1;
+  *slots = mode == 0 ? p : 0;
   constexpr int kPagesMax = 999;
   int pageFirst = 1, pageSlots = p, markAt = p, count = 1;
   int wantedFirst = 1, wantedSlots = p;

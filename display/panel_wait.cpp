@@ -227,8 +227,15 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
     }
     if (!haveHit) {
       if (eventClass == 0 && !fromPlayback) {
-        // Step 5: the user.
-        PanelInputWait(4, 3, &mouseKind, position, width, cell, text, &length, &code, &eventClass);
+        // Step 5: the user, or the click that ended the input of a field.
+        if (panel_detail::FieldEndClickTake(position)) {
+          eventClass = kInputMouse;
+          mouseKind = 1;
+          code = 1;
+        } else {
+          PanelInputWait(4, 3, &mouseKind, position, width, cell, text, &length, &code,
+                         &eventClass);
+        }
         if (PanelOpenListGet() != 0) {
           if (eventClass == kInputMouse && code == 2) {
             if (!popupByPlayback) PopupClose();
@@ -307,9 +314,12 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
     bool endWait = false;
     if (r.state >= kPanelExitMark && kind != kPanelTextField && kind != kPanelNumberField &&
         kind != kPanelListReport && kind != kPanelListShow) {
-      // An exit-marked item ends the wait whatever its kind.
+      // An exit-marked item ends the wait whatever its kind. A toggle's
+      // whole state (mark included) is never 0, so it is switched off; a
+      // counter takes the next number.
       if (kind == kPanelToggle || kind == kPanelCounter) {
-        r.state = static_cast<int16_t>(kPanelExitMark + PanelSequenceNext());
+        r.state = kind == kPanelToggle ? kPanelExitMark
+                                       : static_cast<int16_t>(kPanelExitMark + PanelSequenceNext());
         PanelItemIo(display::kItemWrite, p, &n, &r, nullptr, &none);
       } else {
         OnlyChosen(p, i, 1);
@@ -412,6 +422,7 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
     if (kind <= kPanelNumberField || kind == kPanelArea) PanelOpenListSet(0);
   }
   // Step 10: the end.
+  panel_detail::FieldEndClickForget();
   if (panel == kPanelNumbers) panel = -2;
   if (panel == kPanelTexts) panel = -1;
   if (PanelOpenListGet() != 0 && !popupByPlayback) PopupClose();

@@ -5,11 +5,16 @@
 // glyphs are indexed.
 #include "display/stroke_font.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "store/environment_settings.h"
 #include "store/file_io.h"
 #include "store/le_codec.h"
+#include "store/par_file.h"
 
 namespace display {
 
@@ -38,6 +43,10 @@ struct StrokeFontState {
   int16_t indexFile = store::kNoFile;
   int16_t dataFile = store::kNoFile;
   StrokeFontHeader header;
+  // Glyphs read so far by glyph index (a missing glyph as an empty entry):
+  // a redraw asks for the same few hundred glyphs over and over, and the
+  // files do not change while they are open.
+  std::unordered_map<int32_t, std::vector<uint8_t>> cache;
 };
 
 StrokeFontState font;
@@ -45,6 +54,7 @@ StrokeFontState font;
 int16_t LanguageMode() { return store::Environment().languageMode; }
 
 void CloseFiles() {
+  font.cache.clear();
   int16_t status = 0;
   if (font.indexFile != store::kNoFile) store::FileClose(font.indexFile, &status);
   if (font.dataFile != store::kNoFile) store::FileClose(font.dataFile, &status);
@@ -57,8 +67,13 @@ int16_t OpenFiles() {
   CloseFiles();
   font.header = StrokeFontHeader{};
   int16_t error = 0;
-  store::FileOpen(kStrokeFontIndexFile, 1, &font.indexFile, &error);
-  store::FileOpen(kStrokeFontDataFile, 1, &font.dataFile, &error);
+  // The font ships with the program.
+  const std::string folder = store::ProgramFolderText();
+  char path[store::kPathMax] = {};
+  store::PathBuild(kStrokeFontIndexFile, folder.c_str(), "", path);
+  store::FileOpen(path, 1, &font.indexFile, &error);
+  store::PathBuild(kStrokeFontDataFile, folder.c_str(), "", path);
+  store::FileOpen(path, 1, &font.dataFile, &error);
   if (font.indexFile == store::kNoFile || font.dataFile == store::kNoFile) {
     CloseFiles();
     return 1;
@@ -73,6 +88,8 @@ int16_t OpenFiles() {
   return status;
 }
 
+int16_t GlyphFileRead(int32_t index, uint8_t* strokes, int16_t* count);
+
 int16_t GlyphRead(int32_t code, uint8_t* strokes, int16_t* count) {
   *count = 0;
   const int32_t index = StrokeFontGlyphIndex(code, LanguageMode());
@@ -80,6 +97,17 @@ int16_t GlyphRead(int32_t code, uint8_t* strokes, int16_t* count) {
   // Codes below the table and indexes beyond what the pages can address have
   // no entry; reading one would land in the header or wrap around.
   if (index < 0 || index / kEntriesPerPage + 1 > kPageMax) return 0;
+  if (const auto known = font.cache.find(index); known != font.cache.end()) {
+    std::copy(known->second.begin(), known->second.end(), strokes);
+    *count = static_cast<int16_t>(known->second.size());
+    return 0;
+  }
+  const int16_t status = GlyphFileRead(index, strokes, count);
+  if (status == 0) font.cache.emplace(index, std::vector<uint8_t>(strokes, strokes + *count));
+  return status;
+}
+
+int16_t GlyphFileRead(int32_t index, uint8_t* strokes, int16_t* count) {
   uint8_t entry[kStrokeFontEntrySize] = {};
   int16_t status = 0;
   store::FileReadRecord(font.indexFile, static_cast<int16_t>(index / kEntriesPerPage + 1),

@@ -13,6 +13,7 @@
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/pick.h"
+#include "display/screen_palette.h"
 #include "display/view.h"
 #include "store/element_ops.h"
 #include "store/result_stage.h"
@@ -111,10 +112,20 @@ void GroupColoursDraw(bool show) {
                               aux.data()) != 0)
         continue;
       const int16_t group = entryAttrs[kAttrGroup];
-      // Each group draws in one of the ten fixed group colours.
-      attrs.colour = group == 0 ? kUngroupedColour
-                                : static_cast<int16_t>(((group % 10) + 10) % 10 + kGroupColourBase);
-      ElementDraw(kind, rec.data(), aux.data());
+      // Each group draws in one of the ten fixed palette colours, set as the
+      // custom colour (an element colour number would be shifted into
+      // another palette slot).
+      if (group == 0) {
+        attrs.colour = kUngroupedColour;
+      } else {
+        const platform::ui::ColorRef rgb = display::PaletteColour(
+            static_cast<int16_t>(((group % 10) + 10) % 10 + kGroupColourBase));
+        display::PaletteCustomSet(static_cast<int16_t>(rgb & 0xFF),
+                                  static_cast<int16_t>((rgb >> 8) & 0xFF),
+                                  static_cast<int16_t>((rgb >> 16) & 0xFF));
+        attrs.colour = display::kCustomColour;
+      }
+      display::ElementDraw(kind, rec.data(), aux.data());
     } else {
       ViewDrawElements(display::kDrawElement, 0, n, -1);
     }

@@ -6,7 +6,7 @@
 //
 // Calls across: grading/label_values_standin.h (cut-line display switch,
 // display option, size-difference rows), files/size_table_standin.h (size
-// range and names), display/text_element_standin.h (label texts).
+// range and names).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,7 +16,6 @@
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/pick.h"
-#include "display/text_element_standin.h"
 #include "display/view.h"
 #include "files/size_table_standin.h"
 #include "geometry/units.h"
@@ -67,8 +66,8 @@ std::string RowText(const ValueLabel& l, int r) {
 
 void Line(double x, double y, int16_t h, int16_t v, int16_t height, const std::string& text) {
   if (DrawModeGet() != 0 || GradingCutShown() == 0) return;
-  LabelTextDraw(static_cast<float>(x), static_cast<float>(y), h, v, height, text.data(),
-                static_cast<int16_t>(std::min<size_t>(text.size(), 255)),
+  ViewLabelDraw(ViewWindowOfCurrentSlot(), static_cast<float>(x), static_cast<float>(y), h, v,
+                height, text.data(), static_cast<int16_t>(std::min<size_t>(text.size(), 255)),
                 DrawAttrsCurrent().colour);
 }
 
@@ -106,8 +105,8 @@ void TableDraw(const ValueLabel& l, double p, int16_t height) {
     char text[16];
     const int n = std::snprintf(text, sizeof text, "%d", l.number);
     const int16_t h = static_cast<int16_t>(std::trunc(12 * ScreenMetricsCurrent().interfaceScale));
-    LabelTextDraw(l.points[0].x, l.points[0].y, 3, 1, h, text, static_cast<int16_t>(n),
-                  DrawAttrsCurrent().colour);
+    ViewLabelDraw(ViewWindowOfCurrentSlot(), l.points[0].x, l.points[0].y, 3, 1, h, text,
+                  static_cast<int16_t>(n), DrawAttrsCurrent().colour);
   }
 }
 
@@ -250,12 +249,7 @@ int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* reco
   ValueLabelDecode(1, const_cast<float*>(data), const_cast<int16_t*>(record), &l);
   if (l.kind < 1 || l.kind > 5) return kTestOutside;
   // The values per size; formulas are evaluated by the grading subsystem.
-  for (auto& row : gDifference) std::fill(std::begin(row), std::end(row), kNoValue);
-  if (l.kind <= 3) {
-    for (int r = 0; r < kLabelRowsMax; ++r) GradingDiffRow(l.kind, l.values[r], gDifference[r]);
-  } else {
-    GradingDiffRow(l.kind, &l.values[0][0], &gDifference[0][0]);
-  }
+  ValueLabelDisplayValues(l, gDifference);
   static const int16_t kKindColour[6] = {0, 2, 5, 6, 4, 4};
   const bool kindColour = savedColour == 1;
   const int16_t labelColour = kindColour ? kKindColour[l.kind] : savedColour;
@@ -289,7 +283,9 @@ int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* reco
           .scale[std::clamp<int16_t>(ViewTableCurrent().currentSlot, 1, kViewSlotMax)];
   const int16_t h =
       scale > 0 ? static_cast<int16_t>(std::clamp(std::trunc(p * 0.7 / scale), 0.0, 32000.0)) : 0;
-  for (int r = 0; r < l.rowCount; ++r) {
+  // A label stored without points has nowhere to show its rows.
+  const int rows = l.pointCount > 0 ? l.rowCount : 0;
+  for (int r = 0; r < rows; ++r) {
     if (rowFilter != 0 && l.rowPoint[r] != rowFilter) continue;
     if (cut && l.rowPoint[r] >= 1 && l.rowPoint[r] <= l.pointCount) {
       attrs.penKind = 10;
@@ -304,6 +300,17 @@ int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* reco
   attrs.colour = savedColour;
   attrs.penKind = savedPen;
   return rowFilter == 0 ? result : kTestOutside;
+}
+
+int16_t ValueLabelCutDisplay() { return GradingCutShown(); }
+
+void ValueLabelDisplayValues(const ValueLabel& l, float rows[kLabelRowsMax][kLabelValuesMax]) {
+  for (int r = 0; r < kLabelRowsMax; ++r) std::fill(rows[r], rows[r] + kLabelValuesMax, kNoValue);
+  if (l.kind <= 3) {
+    for (int r = 0; r < kLabelRowsMax; ++r) GradingDiffRow(l.kind, l.values[r], rows[r]);
+  } else {
+    GradingDiffRow(l.kind, &l.values[0][0], &rows[0][0]);
+  }
 }
 
 }  // namespace draw

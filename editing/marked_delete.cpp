@@ -2,7 +2,7 @@
 #include "editing/marked_delete.h"
 
 #include "display/draw_attrs.h"
-#include "notches/ref_index_rebuild.h"
+#include "notches/ref_index.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 
@@ -18,11 +18,10 @@ int16_t ElementMarkedDelete() {
       break;
     if (kind < 1 || kind > 99) continue;
     if (display::ViewSizeVisible(0, 0, attrs[store::kAttrSize]) != 1) continue;
-    if (store::ElementDelete(1, number) == 0) {
-      notches::RefIndexRebuild();
-      ++count;
-    }
+    if (store::ElementDelete(1, number) == 0) ++count;
   }
+  // One rebuild for the whole deletion: each one reads every stored record.
+  if (count > 0) notches::RefIndexRebuild();
   return 0;
 }
 

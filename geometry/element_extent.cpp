@@ -57,16 +57,10 @@ void ArcExtent(const float* g, BoundBox& b) {
   at(e);
 }
 
-void TextExtent(const float* g, const int16_t* counts, BoundBox& b) {
-  const double h = g[2], cw = g[3], p = g[4], lp = g[5];
-  double slant = g[6], angle = g[7], second = g[8];
-  if (counts[0] == 1) {
-    second = angle + 90.0;
-    angle = angle - 90.0;
-  }
+// The bytes of the text split at line breaks, each byte one character.
+void PlainTextLines(const int16_t* counts, int* lineCount, int* longestLine) {
   const int len = std::clamp<int>(counts[4], 0, 255);
   const auto* text = reinterpret_cast<const unsigned char*>(counts + 5);
-  // The longest line and the number of lines of the text.
   int lines = 1, longest = 0, run = 0;
   for (int i = 0; i < len; ++i) {
     if (text[i] == '\r' || text[i] == '\n') {
@@ -78,7 +72,24 @@ void TextExtent(const float* g, const int16_t* counts, BoundBox& b) {
     }
     ++run;
   }
-  longest = std::max(longest, run);
+  *lineCount = lines;
+  *longestLine = std::max(longest, run);
+}
+
+TextLinesMeasurer& Measurer() {
+  static TextLinesMeasurer measurer = nullptr;
+  return measurer;
+}
+
+void TextExtent(const float* g, const int16_t* counts, BoundBox& b) {
+  const double h = g[2], cw = g[3], p = g[4], lp = g[5];
+  double slant = g[6], angle = g[7], second = g[8];
+  if (counts[0] == 1) {
+    second = angle + 90.0;
+    angle = angle - 90.0;
+  }
+  int lines = 1, longest = 0;
+  TextLinesMeasure(counts, &lines, &longest);
   const double W = p * (longest - 1) + cw;
   const double H = lines > 1 ? lines * lp : h;
   double c[4][2] = {
@@ -107,6 +118,15 @@ void TextExtent(const float* g, const int16_t* counts, BoundBox& b) {
 }
 
 }  // namespace
+
+void TextLinesMeasurerSet(TextLinesMeasurer measurer) { Measurer() = measurer; }
+
+void TextLinesMeasure(const int16_t* counts, int* lines, int* longest) {
+  if (Measurer() != nullptr)
+    Measurer()(counts, lines, longest);
+  else
+    PlainTextLines(counts, lines, longest);
+}
 
 int16_t BoxExtend(int16_t mode, const float* points, int16_t n, BoundBox* box) {
   if (mode == 0 || mode == 2) *box = kEmptyBox;

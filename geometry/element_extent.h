@@ -21,4 +21,13 @@ int16_t ElementExtent(int16_t kind, const float* geometry, const int16_t* counts
 // element: the function the store measures its elements with.
 void ElementExtentFloats(int16_t kind, const float* geometry, const int16_t* counts, float* extent);
 
+// The lines of a text element's text (its shorts) and the characters of the
+// longest, as the text is drawn: the display registers its own measure at
+// start-up (the size name put in for "&", a double-byte character counted
+// once). Without one the bytes are split at line breaks, each byte one
+// character.
+using TextLinesMeasurer = void (*)(const int16_t* counts, int* lines, int* longest);
+void TextLinesMeasurerSet(TextLinesMeasurer measurer);
+void TextLinesMeasure(const int16_t* counts, int* lines, int* longest);
+
 }  // namespace geometry

@@ -2,7 +2,7 @@
 // point; small constructions on values (side point, point at an angle, line
 // turned square, quadratic guide curve, point on an arc's end tangent, end
 // segments of a curve).
-// The side of a chain offset comes from the seam-point tests (seam_point.h),
+// The side of a chain offset comes from the seam-point tests (seam_points.h),
 // the neighbours that stop its free ends from the registered joint-neighbour
 // finder (value_offsets.h).
 #include "geometry/value_offsets.h"
@@ -14,13 +14,13 @@
 #include "geometry/curve.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
-#include "geometry/seam_point.h"
 #include "geometry/units.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_cut.h"
 #include "geometry/value_joints.h"
 #include "geometry/value_measure.h"
+#include "geometry/seam_points.h"
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "display/operation_services.h"
+
 namespace grading {
 
 namespace {
@@ -38,5 +40,15 @@ int16_t SizeDifferenceTable(int16_t mode, int16_t labelKind, const float* values
 }
 
 void LabelValuesStandinReset() { LabelValues() = LabelValuesState{}; }
+
+void LabelServicesRegister() {
+  display::GradingLabelServicesSet({
+      [] { return GradingCutDisplay(1, 0); },
+      SizeDiffDisplayOption,
+      [](int16_t kind, const float* values, float* difference) {
+        SizeDifferenceTable(4, kind, values, difference);
+      },
+  });
+}
 
 }  // namespace grading

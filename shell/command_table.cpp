@@ -100,7 +100,8 @@ int16_t Open(int16_t* status) {
   CloseFiles();
   char path[300];
   int16_t error = 0;
-  store::PathBuild("zive-venq", "   ", ".tbl", path);
+  const std::string folder = store::ProgramFolderText();
+  store::PathBuild("zive-venq", folder.c_str(), ".tbl", path);
   store::FileOpen(path, 1, &files.table, &error);
   if (error != 0 || files.table == store::kNoFile) {
     files.table = store::kNoFile;
@@ -109,7 +110,7 @@ int16_t Open(int16_t* status) {
   files.recordCount = RecordsInFile(path, kCommandRecordSize);
 
   char messagePath[300];
-  store::PathBuild("zive-venq", "   ", ".mes", messagePath);
+  store::PathBuild("zive-venq", folder.c_str(), ".mes", messagePath);
   if (messages::MessageFilesOpen(path, messagePath) != 0) {
     BoxShow("! not found zive File !", "StartUp", platform::ui::MB_OK);
     return 1;

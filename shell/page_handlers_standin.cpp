@@ -1,16 +1,25 @@
-// Page handlers not built yet: no command of these pages runs.
+// Page handlers not built yet: no command of these pages runs; each tells
+// the user that the command is not available yet.
 #include "shell/page_handlers_standin.h"
+
+#include "store/screen_services.h"
 
 namespace shell {
 
-int16_t PageGroupRun() { return 1; }
-int16_t PageEditRun() { return 1; }
-int16_t PageDesignRun() { return 1; }
-int16_t PageFileRun() { return 1; }
-int16_t PageInfoRun() { return 1; }
-int16_t PageDimensionRun() { return 1; }
-int16_t PageToolRun() { return 1; }
-int16_t MacroMenuRun() { return 1; }
-int16_t EasyGradeCommand(int16_t, int16_t) { return 1; }
+namespace {
+int16_t NotAvailable() {
+  store::NotAvailableTell();
+  return 1;
+}
+}  // namespace
+
+int16_t PageEditRun() { return NotAvailable(); }
+int16_t PageDesignRun() { return NotAvailable(); }
+int16_t PageFileRun() { return NotAvailable(); }
+int16_t PageInfoRun() { return NotAvailable(); }
+int16_t PageDimensionRun() { return NotAvailable(); }
+int16_t PageToolRun() { return NotAvailable(); }
+int16_t MacroMenuRun() { return NotAvailable(); }
+int16_t EasyGradeCommand(int16_t, int16_t) { return NotAvailable(); }
 
 }  // namespace shell

@@ -38,7 +38,9 @@ bool Decorative(int16_t style) { return style >= kDecorStyleFirst && style <= 25
 
 void TextModeWrite() {
   int16_t value = Attrs().textMode;
-  ParFileReadWrite(2, "$$text.par", nullptr, 0, nullptr, 0, 0, &value, 1);
+  char path[kPathMax] = {};
+  SettingsPathBuild("$$text", ".par", path);
+  ParFileReadWrite(2, path, nullptr, 0, nullptr, 0, 0, &value, 1);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // The deletion of the elements of the grading sizes the current view shows,
-// with the reference index rebuilt after each.
+// with the reference index rebuilt once after them.
 #include "editing/marked_delete.h"
 
 #include <gtest/gtest.h>
 
 #include "display/draw_attrs.h"
 #include "display/tests/display_test_support.h"
-#include "notches/ref_index_rebuild.h"
+#include "notches/ref_index.h"
 #include "store/element_ops.h"
 #include "store/tests/work_store_fixture.h"
 
@@ -29,7 +29,7 @@ class MarkedDelete : public storetest::WorkValueTest {
   }
 };
 
-TEST_F(MarkedDelete, ShownSizesGoAndTheIndexFollowsEachDeletion) {
+TEST_F(MarkedDelete, ShownSizesGoAndTheIndexIsRebuiltOnce) {
   const int16_t a = StoreLine(1, 0, 0, 10, 0);
   const int16_t b = StoreLine(1, 0, 5, 1, 5);
   int16_t attrs[store::kAttrCount] = {7, 7, 1, 1, 0, 0};
@@ -47,7 +47,7 @@ TEST_F(MarkedDelete, ShownSizesGoAndTheIndexFollowsEachDeletion) {
   EXPECT_EQ(KindOf(a), 0);
   EXPECT_EQ(KindOf(b), 0);
   EXPECT_EQ(KindOf(hidden), store::kKindLine) << "a size the view hides stays";
-  EXPECT_EQ(notches::RefIndexRebuildCount(), rebuilds + 2);
+  EXPECT_EQ(notches::RefIndexRebuildCount(), rebuilds + 1) << "one rebuild after the deletion";
 }
 
 }  // namespace
