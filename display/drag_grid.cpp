@@ -3,8 +3,8 @@
 // window with the snapping of points to it, picture elements painted
 // through quarnel/, and the clean-up of temporary picture copies.
 //
-// Calls across: quarnel/picture_paint.h, shell/command_table.h (the message
-// of a full drag outline). The pictures' working copies live in the system
+// The message of a full drag outline comes from the message lookups; the
+// pictures are painted by quarnel/picture_paint.h. Their working copies live in the system
 // folder (files/device_settings_standin.h).
 #include <algorithm>
 #include <cmath>

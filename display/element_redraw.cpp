@@ -3,7 +3,8 @@
 // size filters, the extent box), then each element with its own attributes,
 // the open-end marks and the drawing-area limit circle.
 //
-// Calls across: plot/outline_draw_standin.h (the outline kinds).
+// The outline kinds are drawn by the plotting module's registered drawer
+// (display/operation_services.h).
 #include <algorithm>
 
 #include "display/draw_attrs.h"

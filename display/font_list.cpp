@@ -35,7 +35,7 @@ struct FontListState {
   std::string wanted;
 };
 
-FontListState& L() {
+FontListState& FontList() {
   static FontListState state;
   return state;
 }
@@ -65,7 +65,7 @@ LogFont FromSpec(const ui::FontSpec& spec) {
 }  // namespace
 
 int16_t FontListBegin() {
-  FontListState& s = L();
+  FontListState& s = FontList();
   s.entries.clear();
   s.capacity = kFontListStep;
   s.entries.reserve(s.capacity);
@@ -79,7 +79,7 @@ int16_t FontListBegin() {
 }
 
 int16_t FontListEnd() {
-  FontListState& s = L();
+  FontListState& s = FontList();
   s.entries.clear();
   s.entries.shrink_to_fit();
   s.capacity = 0;
@@ -87,7 +87,7 @@ int16_t FontListEnd() {
 }
 
 int16_t FontListAdd(const LogFont& font) {
-  FontListState& s = L();
+  FontListState& s = FontList();
   if (s.entries.size() + 1 >= s.capacity) {
     s.capacity += kFontListStep;
     s.entries.reserve(s.capacity);
@@ -105,7 +105,7 @@ int FontEnumProc(const ui::FontFamily& family) {
 }
 
 int16_t FontFaceSelect() {
-  FontListState& s = L();
+  FontListState& s = FontList();
   s.working = s.fallback;
   for (const LogFont& f : s.entries) {
     if (!s.wanted.empty() && FaceOf(f) == s.wanted) {
@@ -116,14 +116,14 @@ int16_t FontFaceSelect() {
   return 0;
 }
 
-int FontListCount() { return static_cast<int>(L().entries.size()); }
-const LogFont& FontListEntry(int i) { return L().entries.at(static_cast<size_t>(i)); }
-std::string& FontWantedFace() { return L().wanted; }
-const std::string& FontCurrentFace() { return L().current; }
-const LogFont& FontWorking() { return L().working; }
+int FontListCount() { return static_cast<int>(FontList().entries.size()); }
+const LogFont& FontListEntry(int i) { return FontList().entries.at(static_cast<size_t>(i)); }
+std::string& FontWantedFace() { return FontList().wanted; }
+const std::string& FontCurrentFace() { return FontList().current; }
+const LogFont& FontWorking() { return FontList().working; }
 
 void FontCurrentFaceSet(const std::string& face) {
-  std::string& current = L().current;
+  std::string& current = FontList().current;
   current = face.substr(0, kFaceBytes - 1);
   // New texts carry the current face.
   geometry::TextDefaultSecondSet(current.data(), static_cast<int>(current.size()));
@@ -150,7 +150,7 @@ int16_t FontChangeDialog(store::ValueHandle* out) {
   spec.okText = line(2, "OK");
   spec.cancelText = line(3, "CANCEL");
   spec.sorted = true;
-  const FontListState& s = L();
+  const FontListState& s = FontList();
   for (const LogFont& f : s.entries) {
     spec.entries.push_back(FaceOf(f));
     if (spec.entries.back() == s.current) spec.selected = static_cast<int>(spec.entries.size()) - 1;
@@ -177,7 +177,7 @@ ui::FontSpec FontSpecOf(const LogFont& font, int height) {
   return spec;
 }
 
-void FontListReset() { L() = FontListState{}; }
+void FontListReset() { FontList() = FontListState{}; }
 
 }  // namespace core
 }  // namespace display

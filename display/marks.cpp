@@ -3,8 +3,9 @@
 // stroke goes through StrokeDraw, so marks are picked, counted and dragged
 // like any other element.
 //
-// Calls across: grading/label_values_standin.h (GradingCutDisplay) and
-// shell/environment.h (the open-end display switch and style).
+// The cut-line display switch comes from the grading module's registered
+// label settings (display/operation_services.h), the open-end display switch
+// and style from the environment settings (store/environment_settings.h).
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,7 @@
 // screens drawn in the view with the skin pictures, and erased with the
 // colour found just left of them.
 //
-// Calls across: shell/skin.h (the skin painters). Draws with
+// The skin painters are display/skin.h's. Draws with
 // display/screen_palette.h (text extent, custom colour, rectangle fill) and
 // display/panels.h (panel origin).
 #include <algorithm>

@@ -4,9 +4,10 @@
 // before it indexes a table; the values per size come from the grading
 // subsystem each time the label is drawn.
 //
-// Calls across: grading/label_values_standin.h (cut-line display switch,
-// display option, size-difference rows), files/size_table_standin.h (size
-// range and names).
+// The cut-line display switch, the display option and the size-difference
+// rows come from the grading module's registered label settings
+// (display/operation_services.h), the size range and names from
+// files/size_table_standin.h.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
