@@ -42,7 +42,7 @@
 #include "macros/pattern_variables_standin.h"
 #include "macros/var_panel_standin.h"
 #include "notches/mark_display_standin.h"
-#include "notches/ref_index_rebuild.h"
+#include "notches/ref_index.h"
 #include "platform/sync.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"

@@ -168,6 +168,9 @@ TEST_F(ParFileTest, FileHeldElsewhereIsRetriedForALimitedTime) {
                                platform::FileDisposition::OpenExisting, &other),
       0);
   Settings in = Sample();
+  // The retries wait 5 s in all; a headless run ends a wait that long with
+  // nothing scripted, so the script holds for them.
+  platform::ui::ScriptAppend("wait 10000");
   EXPECT_EQ(Transfer(1, path, in), 1) << "gives up instead of waiting for ever";
   Settings zero{};
   EXPECT_EQ(std::memcmp(&in, &zero, sizeof in), 0);
