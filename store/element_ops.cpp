@@ -473,7 +473,7 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
       } else {
         attrs[kAttrLineKind] = value;
         if (value >= 101 && value <= 255) {
-          attrs[kAttrPenKind] = display::DrawAttrsCurrent().penKind;
+          attrs[kAttrPenKind] = display::DrawDecorSubStyle();
         } else {
           attrs[kAttrLineWidth] = 0;
         }
