@@ -1,0 +1,233 @@
+// Corners by corner code against an independent construction of the same
+// steps in exact arithmetic (sympy) and, where a corner equals a standard
+// offset join, against shapely's offset of the corner.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geometry/value_access.h"
+#include "geometry/value_ends.h"
+#include "geometry/value_measure.h"
+#include "seams/seam_corner.h"
+#include "seams/seam_record.h"
+#include "seams/tests/seam_fixture.h"
+#include "shape/tests/oracle_run.h"
+#include "store/value_constructors.h"
+#include "store/value_lists.h"
+
+namespace {
+
+using geometry::PointF;
+
+struct Seg {
+  float x1, y1, x2, y2;
+};
+
+// One joint: the pattern corner at (0, 0), the previous edge E1 ending
+// there, this edge E2 starting there and the two seam lines one unit to
+// the right of them (the piece runs counter-clockwise).
+struct Joint {
+  const char* name;
+  Seg e1, e2, s1, s2;
+};
+
+Seg RightOffset(Seg e, float w) {
+  const double dx = e.x2 - e.x1, dy = e.y2 - e.y1, l = std::hypot(dx, dy);
+  const float nx = static_cast<float>(dy / l * w), ny = static_cast<float>(-dx / l * w);
+  return Seg{e.x1 + nx, e.y1 + ny, e.x2 + nx, e.y2 + ny};
+}
+
+Joint MakeJoint(const char* name, Seg e1, Seg e2) {
+  return Joint{name, e1, e2, RightOffset(e1, 1.0f), RightOffset(e2, 1.0f)};
+}
+
+// A convex corner (the chain turns left by about 112 degrees) and a reflex
+// one (it turns right).
+const Joint kConvex = MakeJoint("convex", {-12, -3, 0, 0}, {0, 0, -4, 10});
+const Joint kReflex = MakeJoint("reflex", {-12, -3, 0, 0}, {0, 0, 4, -10});
+
+struct Case {
+  int16_t code;
+  int16_t side;
+  int16_t mode = 0;  // code 17
+  float p4 = 0, p8 = 0, p12 = 0, p20 = 0;
+  bool core = false;  // SeamCornerCompute instead of SeamCornerBuild
+};
+
+struct Outcome {
+  Seg s1{}, s2{};
+  bool hasC = false;
+  Seg c{};
+  int16_t result = 0;
+  std::vector<PointF> cPoints;
+};
+
+class SeamCornerTest : public seamtest::SeamTest {
+ protected:
+  static store::ValueHandle L(Seg s) { return store::LineValueFromCoords(s.x1, s.y1, s.x2, s.y2); }
+
+  static Seg Ends(store::ValueHandle v) {
+    store::ValueHandle a, b;
+    PointF pa, pb;
+    geometry::ValueEndPoints(v, a, b, pa, pb);
+    return Seg{pa.x, pa.y, pb.x, pb.y};
+  }
+
+  // Runs the corner on the joint with corner item 1 of a two-entry record.
+  static Outcome Run(const Joint& j, const Case& c, float width = 1.0f) {
+    seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+    r.Clear();
+    r.count = 2;
+    for (int i = 0; i < 2; ++i) r.width[i][0] = r.width[i][1] = width;
+    seams::SeamCornerItem& item = r.corner[1];
+    item = seams::SeamCornerItem::Fresh();
+    item.cornerCode = c.code;
+    item.side = c.side;
+    item.code17Mode = c.mode;
+    item.param1 = c.p4;
+    item.param2 = c.p8;
+    item.param3 = c.p12;
+    item.param5 = c.p20;
+    store::ValueHandle s1 = L(j.s1), s2 = L(j.s2), corner;
+    const store::ValueHandle p = store::PointValueMake(0, 0);
+    Outcome o;
+    if (c.core) {
+      const seams::SeamCornerParams params{c.p4, c.p8, c.p12, 0, c.p20};
+      o.result = seams::SeamCornerCompute(c.code, p, L(j.e1), L(j.e2), s1, s2, corner, 1, params);
+    } else {
+      o.result = seams::SeamCornerBuild(c.code, p, L(j.e1), L(j.e2), s1, s2, corner, 1);
+    }
+    o.s1 = Ends(s1);
+    o.s2 = Ends(s2);
+    o.hasC = !store::ValueIsEmpty(corner);
+    if (o.hasC) {
+      o.c = Ends(corner);
+      const geometry::ValueGeom g = geometry::ValueGeomGet(corner);
+      if (g.kind == store::kValueCurve)
+        for (int k = 0; k < g.count(); ++k) o.cPoints.push_back(g.point(k));
+    }
+    return o;
+  }
+
+  static std::string Row(int id, const Joint& j, const Case& c, float width = 1.0f) {
+    std::ostringstream s;
+    s.precision(9);
+    s << id << ' ' << c.code << ' ' << c.side << ' ' << c.mode << ' ' << (c.core ? 1 : 0);
+    for (const Seg& g : {j.e1, j.e2, j.s1, j.s2}) s << ' ' << g.x1 << ' ' << g.y1 << ' ' << g.x2 << ' ' << g.y2;
+    s << ' ' << c.p4 << ' ' << c.p8 << ' ' << c.p12 << ' ' << c.p20 << ' ' << width << '\n';
+    return s.str();
+  }
+};
+
+bool Near(double a, double b) { return std::fabs(a - b) <= 1e-3; }
+bool NearSeg(const Seg& s, const std::vector<double>& r, size_t k) {
+  return Near(s.x1, r[k]) && Near(s.y1, r[k + 1]) && Near(s.x2, r[k + 2]) && Near(s.y2, r[k + 3]);
+}
+// A corner line in either direction.
+bool NearLine(const Seg& s, const std::vector<double>& r, size_t k) {
+  return NearSeg(s, r, k) || NearSeg(Seg{s.x2, s.y2, s.x1, s.y1}, r, k);
+}
+
+// Runs every case, hands the same fixtures to the oracle and compares the
+// seam lines, the corner line (or its absence), the result and, for curved
+// corners, the through-points.
+void CheckAgainstOracle(const std::vector<std::pair<const Joint*, Case>>& cases,
+                        const std::function<Outcome(const Joint&, const Case&)>& run,
+                        const std::function<std::string(int, const Joint&, const Case&)>& row) {
+  std::string input;
+  std::vector<Outcome> outcomes;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    input += row(static_cast<int>(i), *cases[i].first, cases[i].second);
+    outcomes.push_back(run(*cases[i].first, cases[i].second));
+  }
+  const oracle::Result ref = oracle::Run("corner_steps.py", input);
+  if (ref.skipped) GTEST_SKIP() << "/usr/bin/python3 with sympy is not installed";
+  ASSERT_EQ(ref.status, 0);
+  size_t seen = 0;
+  for (const std::vector<double>& r : ref.rows) {
+    const size_t id = static_cast<size_t>(r[0]);
+    ASSERT_LT(id, cases.size());
+    const Case& c = cases[id].second;
+    const Outcome& o = outcomes[id];
+    const std::string what = std::string(cases[id].first->name) + " code " +
+                             std::to_string(c.code) + " side " + std::to_string(c.side) +
+                             " mode " + std::to_string(c.mode) + (c.core ? " (core)" : "") +
+                             " p " + std::to_string(c.p4) + "," + std::to_string(c.p8) + "," +
+                             std::to_string(c.p12) + "," + std::to_string(c.p20);
+    if (r.size() > 1 && r[1] == 9.0 && r.size() != 15) {
+      // The through-points of a curved corner.
+      ASSERT_EQ(o.cPoints.size() * 2, r.size() - 2) << what;
+      for (size_t k = 0; k < o.cPoints.size(); ++k)
+        EXPECT_TRUE(Near(o.cPoints[k].x, r[2 + 2 * k]) && Near(o.cPoints[k].y, r[3 + 2 * k]))
+            << what << " point " << k << ": " << o.cPoints[k].x << " " << o.cPoints[k].y
+            << " against " << r[2 + 2 * k] << " " << r[3 + 2 * k];
+      continue;
+    }
+    ++seen;
+    ASSERT_EQ(r.size(), 15u) << what;
+    EXPECT_TRUE(NearSeg(o.s1, r, 1)) << what << ": S1 " << o.s1.x1 << " " << o.s1.y1 << " "
+                                     << o.s1.x2 << " " << o.s1.y2 << " against " << r[1] << " "
+                                     << r[2] << " " << r[3] << " " << r[4];
+    EXPECT_TRUE(NearSeg(o.s2, r, 5)) << what << ": S2 " << o.s2.x1 << " " << o.s2.y1 << " "
+                                     << o.s2.x2 << " " << o.s2.y2 << " against " << r[5] << " "
+                                     << r[6] << " " << r[7] << " " << r[8];
+    EXPECT_EQ(o.hasC, r[9] == 1.0) << what;
+    if (o.hasC && r[9] == 1.0) {
+      EXPECT_TRUE(NearLine(o.c, r, 10)) << what << ": C " << o.c.x1 << " " << o.c.y1 << " "
+                                        << o.c.x2 << " " << o.c.y2 << " against " << r[10] << " "
+                                        << r[11] << " " << r[12] << " " << r[13];
+    }
+    EXPECT_EQ(o.result, static_cast<int16_t>(r[14])) << what;
+  }
+  EXPECT_EQ(seen, cases.size());
+}
+
+TEST_F(SeamCornerTest, BuiltCornersFollowTheirConstruction) {
+  std::vector<std::pair<const Joint*, Case>> cases;
+  for (const Joint* j : {&kConvex, &kReflex})
+    for (int16_t side : {0, 1}) {
+      for (int16_t code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}) cases.push_back({j, Case{code, side}});
+      for (float offset : {0.0f, 0.5f, -0.5f}) {
+        Case c{12, side};
+        c.p12 = offset;
+        cases.push_back({j, c});
+      }
+      for (auto [mode, z] : std::vector<std::pair<int16_t, float>>{
+               {1, 0.5f}, {1, 0.0f}, {1, -1.0f}, {2, 0.5f}, {3, 0.5f}, {4, 0.5f}}) {
+        Case c{17, side, mode};
+        c.p20 = z;
+        cases.push_back({j, c});
+      }
+    }
+  CheckAgainstOracle(cases, [](const Joint& j, const Case& c) { return Run(j, c); },
+                     [](int id, const Joint& j, const Case& c) { return Row(id, j, c); });
+}
+
+TEST_F(SeamCornerTest, CoreCornersFollowTheirConstruction) {
+  std::vector<std::pair<const Joint*, Case>> cases;
+  auto add = [&](const Joint* j, Case c) {
+    c.core = true;
+    cases.push_back({j, c});
+  };
+  for (const Joint* j : {&kConvex, &kReflex})
+    for (int16_t side : {0, 1}) {
+      for (float chord : {0.0f, 5.0f}) add(j, Case{13, side, 0, 0, 0, chord});
+      for (int16_t mode : {1, 2, 3, 4}) add(j, Case{17, side, mode, 0, 0, 0, 0.5f});
+      add(j, Case{17, side, 9, 0, 0, 0, 0.5f});  // read as mode 1
+      for (float z : {0.0f, 1.0f}) add(j, Case{19, side, 0, 0, 0, 0, z});
+      add(j, Case{20, side, 0, 0, 0});
+      add(j, Case{20, side, 0, 2, 3});
+      add(j, Case{22, side, 0, 0.5f, 0.75f});
+    }
+  for (int16_t side : {0, 1})
+    for (int16_t code : {14, 15, 16}) add(&kConvex, Case{code, side});
+  CheckAgainstOracle(cases, [](const Joint& j, const Case& c) { return Run(j, c); },
+                     [](int id, const Joint& j, const Case& c) { return Row(id, j, c); });
+}
+
+}  // namespace
