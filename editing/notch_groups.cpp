@@ -126,8 +126,9 @@ void SeamRecord(Collector& c, const uint8_t* image) {
 int16_t ListNotchGroupsCollect(store::ValueHandle list, store::ValueHandle* seamLines,
                                int seamCapacity, store::ValueHandle* notchMarks,
                                int notchCapacity) {
-  Collector c{1, {}, seamLines, seamLines ? seamCapacity : 0, 0, notchMarks,
-              notchMarks ? notchCapacity : 0, 0};
+  Collector c{
+      1, {}, seamLines, seamLines ? seamCapacity : 0, 0, notchMarks, notchMarks ? notchCapacity : 0,
+      0};
   const int items = store::ValueCount(list);
   for (int i = 1; i <= items; ++i) {
     int16_t file = 0, element = 0;

@@ -18,7 +18,6 @@ namespace editing {
 // given capacities are written; the arrays are not cleared. 0 when either
 // array received a handle, 1 when nothing uses the list.
 int16_t ListNotchGroupsCollect(store::ValueHandle list, store::ValueHandle* seamLines,
-                               int seamCapacity, store::ValueHandle* notchMarks,
-                               int notchCapacity);
+                               int seamCapacity, store::ValueHandle* notchMarks, int notchCapacity);
 
 }  // namespace editing

@@ -16,7 +16,7 @@
 #include "seams/seam_corner_internal.h"
 #include "seams/seam_edge.h"
 #include "seams/seam_record.h"
-#include "store/screen_services.h"
+#include "platform/trace.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/value_queries.h"
@@ -136,9 +136,8 @@ float Distance(store::ValueHandle a, store::ValueHandle b) {
   return geometry::PointDistance(PointOf(a), PointOf(b));
 }
 
-store::ValueHandle FitEnds(store::ValueHandle v, store::ValueHandle from1,
-                           store::ValueHandle from2, store::ValueHandle to1,
-                           store::ValueHandle to2) {
+store::ValueHandle FitEnds(store::ValueHandle v, store::ValueHandle from1, store::ValueHandle from2,
+                           store::ValueHandle to1, store::ValueHandle to2) {
   if (!IsPoint(from1) || !IsPoint(from2) || !IsPoint(to1) || !IsPoint(to2))
     return store::ValueEmpty();
   const store::ValueHandle copy = geometry::ValueResolve(store::ValueListItems(v, 1, 1));
@@ -234,9 +233,9 @@ void SquareOrMirror(int16_t code, Joint& j, store::ValueHandle& c) {
           corner::Distance(w, a) * static_cast<float>(std::tan(tilt * 3.141592 / 180.0));
       const store::ValueHandle q = Along(l, -shift, j.x0);
       const PointF pa = corner::PointOf(a), pq = corner::PointOf(q), px = corner::PointOf(j.x0);
-      const store::ValueHandle moved = store::PointValueMake(
-          static_cast<float>(pa.x + (double(pq.x) - px.x)),
-          static_cast<float>(pa.y + (double(pq.y) - px.y)));
+      const store::ValueHandle moved =
+          store::PointValueMake(static_cast<float>(pa.x + (double(pq.x) - px.x)),
+                                static_cast<float>(pa.y + (double(pq.y) - px.y)));
       c = Line(w, moved);
       a = Cross(c, j.K(), j.p);
     }
@@ -299,9 +298,11 @@ void EndCut(int16_t code, Joint& j, store::ValueHandle& c, float offset) {
     const PointF g = corner::PointOf(j.g);
     const bool horizontal = code == kCornerEndHorizontal;
     const float sign = (horizontal ? g.x < p.x : g.y < p.y) ? 1.0f : -1.0f;
-    q = horizontal ? store::PointValueMake(p.x + sign, p.y) : store::PointValueMake(p.x, p.y + sign);
+    q = horizontal ? store::PointValueMake(p.x + sign, p.y)
+                   : store::PointValueMake(p.x, p.y + sign);
   } else {
-    const store::ValueHandle far = corner::Distance(j.g, j.p) > corner::Distance(j.f, j.p) ? j.g : j.f;
+    const store::ValueHandle far =
+        corner::Distance(j.g, j.p) > corner::Distance(j.f, j.p) ? j.g : j.f;
     q = corner::SquarePoint(j.Ref(), j.p, 5.0f, far);
   }
   c = Line(q, j.p);
@@ -362,7 +363,7 @@ void SeamMessageHandlerSet(SeamMessageHandler handler) { Handler() = handler; }
 
 void SeamMessageShow(const char* key) {
   if (Handler() != nullptr) Handler()(key);
-  store::Beep(1);
+  platform::Beep();
 }
 
 int16_t SeamCornerBuild(int16_t code, store::ValueHandle p, store::ValueHandle e1,

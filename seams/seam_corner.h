@@ -25,8 +25,8 @@ enum SeamCornerType : int16_t {
   kCornerSquare = 3,       // corner line square to the reference edge
   kCornerTilt10 = 4,       // 4..7: tilted 10, 20, 30, 45 degrees from square
   kCornerTilt45 = 7,
-  kCornerAxis = 8,         // horizontal cut, vertical corner line
-  kCornerSquareCut = 9,    // reference seam line cut square, the other fitted
+  kCornerAxis = 8,       // horizontal cut, vertical corner line
+  kCornerSquareCut = 9,  // reference seam line cut square, the other fitted
   kCornerEndHorizontal = 10,
   kCornerEndVertical = 11,
   kCornerEndSquare = 12,

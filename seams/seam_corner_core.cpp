@@ -335,8 +335,9 @@ int16_t SCurve(Joint& j, store::ValueHandle& c, const SeamCornerParams& par) {
   store::ValueHandle r, o, q;
   if (EndCutPoints(j, par, r, o, q) != kDone) return kMissing;
   const PointF pr = corner::PointOf(r), po = corner::PointOf(o);
-  const store::ValueHandle m0 = store::PointValueMake(
-      static_cast<float>((double(pr.x) + po.x) / 2.0), static_cast<float>((double(pr.y) + po.y) / 2.0));
+  const store::ValueHandle m0 =
+      store::PointValueMake(static_cast<float>((double(pr.x) + po.x) / 2.0),
+                            static_cast<float>((double(pr.y) + po.y) / 2.0));
   const store::ValueHandle n1 = Line(m0, corner::SquarePoint(j.s1, m0, 5.0f, q));
   const store::ValueHandle n2 = Line(r, corner::SquarePoint(n1, r, 5.0f, o));
   const store::ValueHandle t = Cross(n1, n2, j.x0);
@@ -376,8 +377,7 @@ int16_t SeamCornerCompute(int16_t code, store::ValueHandle p, store::ValueHandle
     case kCornerHemInner: result = HemInner(jt, c, w); break;
     case kCornerFoldSquare: result = FoldSquare(jt, c, w); break;
     case kCornerCutOff: {
-      const corner::CutOffResult r =
-          corner::CutOffCorner(jt, c, params.p20, item.code17Mode, true);
+      const corner::CutOffResult r = corner::CutOffCorner(jt, c, params.p20, item.code17Mode, true);
       result = r == corner::CutOffResult::kBuilt ? kDone : kMissing;
       break;
     }
@@ -404,12 +404,14 @@ store::ValueHandle ParabolicCornerCurve(int16_t n, store::ValueHandle a, store::
   pts.push_back(pa);
   for (int h = 1; h <= m; ++h) {
     const double t = double(h) / (m + 1);
-    pts.push_back(PointF{static_cast<float>(pa.x + t * (double(pb.x) - pa.x) + t * t * (double(pc.x) - pb.x)),
-                         static_cast<float>(pa.y + t * (double(pb.y) - pa.y) + t * t * (double(pc.y) - pb.y))});
+    pts.push_back(PointF{
+        static_cast<float>(pa.x + t * (double(pb.x) - pa.x) + t * t * (double(pc.x) - pb.x)),
+        static_cast<float>(pa.y + t * (double(pb.y) - pa.y) + t * t * (double(pc.y) - pb.y))});
   }
   pts.push_back(pc);
   pts.push_back(PointF{});
-  return store::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(pts.size() - 1), pts.data());
+  return store::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(pts.size() - 1),
+                                pts.data());
 }
 
 store::ValueHandle RoundCornerMake(store::ValueHandle s1, store::ValueHandle s2,

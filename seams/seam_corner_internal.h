@@ -15,11 +15,11 @@ inline constexpr float kFarCrossing = 30.0f;
 
 // The two seam lines of one joint in their roles.
 struct Joint {
-  store::ValueHandle p, e1, e2;  // pattern corner point, previous and this entry's edge
-  store::ValueHandle s1, s2;     // previous and this entry's seam line (cut in place)
-  int16_t side = 0;              // 0: the reference edge is E1, 1: E2
-  store::ValueHandle x0;         // the reference edge's end at the corner
-  store::ValueHandle d, f, g, h; // S1's first and second end, S2's first and second end
+  store::ValueHandle p, e1, e2;   // pattern corner point, previous and this entry's edge
+  store::ValueHandle s1, s2;      // previous and this entry's seam line (cut in place)
+  int16_t side = 0;               // 0: the reference edge is E1, 1: E2
+  store::ValueHandle x0;          // the reference edge's end at the corner
+  store::ValueHandle d, f, g, h;  // S1's first and second end, S2's first and second end
 
   store::ValueHandle Ref() const { return side == 1 ? e2 : e1; }
   store::ValueHandle& K() { return side == 1 ? s2 : s1; }
@@ -56,9 +56,8 @@ geometry::PointF PointOf(store::ValueHandle v);
 float Distance(store::ValueHandle a, store::ValueHandle b);
 // The element moved, turned and scaled so that its points `from1`, `from2`
 // land on `to1`, `to2` (a line, an arc or a curve; others empty).
-store::ValueHandle FitEnds(store::ValueHandle v, store::ValueHandle from1,
-                           store::ValueHandle from2, store::ValueHandle to1,
-                           store::ValueHandle to2);
+store::ValueHandle FitEnds(store::ValueHandle v, store::ValueHandle from1, store::ValueHandle from2,
+                           store::ValueHandle to1, store::ValueHandle to2);
 // A free copy of v mirrored across the line.
 store::ValueHandle Mirrored(store::ValueHandle v, store::ValueHandle line);
 

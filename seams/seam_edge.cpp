@@ -127,8 +127,7 @@ store::ValueHandle SeamEdgeReverse(int16_t mode, store::ValueHandle value) {
       const float tol = kCoincide * geometry::UnitFactor();
       for (int i = 0; i < n; ++i) {
         // A doubled point moves to the far end of the segment after it.
-        const bool doubled =
-            i > 0 && i < n - 1 && geometry::PointDistance(p[i], p[i - 1]) < tol;
+        const bool doubled = i > 0 && i < n - 1 && geometry::PointDistance(p[i], p[i - 1]) < tol;
         r[static_cast<size_t>(n - 1 - i)] = doubled ? p[i + 1] : p[i];
       }
       const PointF trim = p[static_cast<size_t>(n)];

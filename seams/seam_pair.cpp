@@ -105,10 +105,12 @@ store::ValueHandle EntityPairIntersect(int16_t mode, store::ValueHandle first,
   auto known = [](int16_t k) { return (k >= 1 && k <= 8) || IsOutline(k); };
   if (!known(a.kind) || !known(b.kind)) return store::ValueEmpty();
 
-  if (IsOutline(a.kind)) return geometry::OutlineIntersection(a.info.data(), a.points(), second, near);
+  if (IsOutline(a.kind))
+    return geometry::OutlineIntersection(a.info.data(), a.points(), second, near);
   if (!IsLineLike(a.kind)) return first;
   if (b.kind == store::kValuePoint) return second;
-  if (IsOutline(b.kind)) return geometry::OutlineIntersection(b.info.data(), b.points(), first, near);
+  if (IsOutline(b.kind))
+    return geometry::OutlineIntersection(b.info.data(), b.points(), first, near);
   if (!IsLineLike(b.kind)) return store::ValueEmpty();
 
   std::vector<PointF> found;
@@ -132,7 +134,8 @@ store::ValueHandle EntityPairIntersect(int16_t mode, store::ValueHandle first,
       const std::vector<PointF> on = DrawnPoints(mode == kPairOnFirst ? a : b);
       std::vector<PointF> kept;
       for (const PointF& p : found)
-        if (grading::PolylinePointOnTest(on.data(), static_cast<int>(on.size()), p, kOnElement) == 0)
+        if (grading::PolylinePointOnTest(on.data(), static_cast<int>(on.size()), p, kOnElement) ==
+            0)
           kept.push_back(p);
       found.swap(kept);
       if (found.empty()) return store::ValueEmpty();
@@ -152,7 +155,8 @@ store::ValueHandle EntityPairIntersect(int16_t mode, store::ValueHandle first,
   const float tol = kEndsMeet * geometry::UnitFactor();
   const PointF pairs[4][2] = {{a1, b1}, {a1, b2}, {a2, b1}, {a2, b2}};
   for (const auto& pr : pairs)
-    if (geometry::PointDistance(pr[0], pr[1]) <= tol) return store::PointValueMake(pr[0].x, pr[0].y);
+    if (geometry::PointDistance(pr[0], pr[1]) <= tol)
+      return store::PointValueMake(pr[0].x, pr[0].y);
   return store::ValueEmpty();
 }
 
@@ -207,7 +211,8 @@ int16_t SeamRecordsSizeSet(int16_t size, store::ValueHandle elements) {
     if (master == 0 || master == element) kept.push_back(item);
   }
   if (kept.empty()) return 1;
-  const store::ValueHandle masters = geometry::ValueListFromRecords(kept.data(), static_cast<int>(kept.size()));
+  const store::ValueHandle masters =
+      geometry::ValueListFromRecords(kept.data(), static_cast<int>(kept.size()));
 
   std::vector<store::ValueHandle> seamLines(kCollectMax), notchMarks(kCollectMax);
   editing::ListNotchGroupsCollect(masters, seamLines.data(), kCollectMax, notchMarks.data(),
