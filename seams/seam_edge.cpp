@@ -47,7 +47,10 @@ store::ValueHandle LineOffset(const geometry::ValueGeom& g, float w0, float w1) 
 // for a positive distance, by the width at that end (the mean at the third
 // point) signed by the arc's sense; concentric only for equal widths.
 store::ValueHandle ArcOffset(store::ValueHandle edge, float w0, float w1) {
-  const store::ValueHandle arc = geometry::ValueResolve(edge);
+  // A stored arc is read through a free copy; a free arc keeps its own
+  // third point.
+  const store::ValueHandle arc =
+      edge.kind == store::kValueArc ? edge : geometry::ValueResolve(edge);
   const geometry::ValueGeom g = geometry::ValueGeomGet(arc);
   if (g.kind != store::kValueArc) return store::ValueEmpty();
   const geometry::ArcRec rec = g.arc();
