@@ -35,6 +35,8 @@ using geometry::ValueGeom;
 constexpr float kOnElement = 0.05f;
 // Ends this close (× the unit factor) meet when nothing crosses.
 constexpr float kEndsMeet = 0.001f;
+// Added to the distance of a pick whose foot lies beyond a part.
+constexpr float kOffPart = 1.0e6f;
 // Collected handles the size follow-up reads of each kind.
 constexpr int kCollectMax = 250;
 
@@ -180,7 +182,9 @@ int16_t ElementPairTrimToCorner(store::ValueHandle first, store::ValueHandle sec
     for (int i = 1; i <= n; ++i) {
       const store::ValueHandle part = store::ValueListItems(parts, i, i);
       const store::ValueHandle foot = store::ElementFootPoint(part, picks[k], picks[k]);
-      const float d = store::ValuePointDistance(foot, picks[k]);
+      // A foot on a part's extension counts only after every foot on a part.
+      float d = store::ValuePointDistance(foot, picks[k]);
+      if (geometry::ValuePointWithinExtent(foot, part) != 1) d += kOffPart;
       if (bestDistance < 0.0f || d < bestDistance) {
         best = part;
         bestDistance = d;
