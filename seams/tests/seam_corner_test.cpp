@@ -411,4 +411,40 @@ TEST_F(SeamCornerTest, ParabolicCurveAndSCurvedEnd) {
   EXPECT_NEAR(s.cPoints[3].y, (chamfer.c.y1 + chamfer.c.y2) / 2, 1e-3);
 }
 
+// The direction of a curved reference edge at the corner is taken over a
+// chord of a tenth of its length, at most 0.5: 0.3 on an arc of 3, 0.5 on
+// one of 20. The other seam line is cut where that chord's line crosses it.
+TEST_F(SeamCornerTest, DirectionChordOfACurvedReferenceEdge) {
+  constexpr double kRadius = 10.0;
+  for (const auto& [length, chord] : std::vector<std::pair<double, double>>{{3, 0.3}, {20, 0.5}}) {
+    // E1 on the circle about (0, -10), ending at the corner (0, 0) at 90
+    // degrees; running counter-clockwise it arrives heading to -x.
+    auto at = [&](double rad) {
+      return store::PointValueMake(static_cast<float>(kRadius * std::cos(rad)),
+                                   static_cast<float>(-kRadius + kRadius * std::sin(rad)));
+    };
+    const double top = 3.141592653589793 / 2, sweep = length / kRadius;
+    const store::ValueHandle e1 =
+        store::ArcValueThrough3Points(at(top - sweep), at(top - sweep / 2), at(top));
+    ASSERT_NEAR(geometry::ValueLength(e1), length, 1e-3);
+    const store::ValueHandle e2 = store::LineValueFromCoords(0, 0, -3, -8);
+    store::ValueHandle s1 = store::LineValueFromCoords(12, -1, 1, -1);
+    store::ValueHandle s2 = store::LineValueFromCoords(-1, -5, -1, 10);
+    seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+    r.Clear();
+    r.count = 2;
+    r.corner[1] = seams::SeamCornerItem::Fresh();
+    r.corner[1].cornerCode = 3;
+    store::ValueHandle c;
+    seams::SeamCornerBuild(3, store::PointValueMake(0, 0), e1, e2, s1, s2, c, 1);
+    // The chord's far end T and where its line meets x = -1.
+    const double tx = kRadius * std::sin(chord / kRadius);
+    const double ty = -kRadius + kRadius * std::cos(chord / kRadius);
+    const double wy = -1.0 / tx * ty;
+    const Seg cut = Ends(s2);
+    EXPECT_NEAR(cut.x1, -1.0, 1e-3) << length;
+    EXPECT_NEAR(cut.y1, wy, 1e-3) << length;
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editing/notch_groups.h"
 #include "geometry/curve.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
@@ -251,6 +252,36 @@ TEST_F(SeamSizeSetTest, RecordsAndNotchDefinitionsOfPickedMastersFollow) {
   EXPECT_EQ(RecordSize(kept.record), 1);
   EXPECT_EQ(Keys(movedDef).size, 5);
   EXPECT_EQ(Keys(keptDef).size, 1);
+}
+
+// The collection names one seam line per record and the first mark of
+// each notch block, and never writes past the room it was given.
+TEST_F(SeamSizeSetTest, CollectionIsBoundedByItsRoom) {
+  const seamtest::Piece a = Rectangle(0, 0);
+  const seamtest::Piece b = Rectangle(30, 0);
+  const auto [defA, markA] = NotchOn(a.edges.at(1)[2]);
+  (void)defA;
+  std::vector<store::ValueHandle> picked = {Ref(a.edges.at(1)[2]), Ref(b.edges.at(1)[1])};
+  const store::ValueHandle list = geometry::ValueListFromRecords(picked.data(), 2);
+  std::vector<store::ValueHandle> seam(3), notch(3);
+  EXPECT_EQ(editing::ListNotchGroupsCollect(list, seam.data(), 3, notch.data(), 3), 0);
+  int16_t file = 0, element = 0;
+  store::ValueElementRef(seam[0], file, element);
+  EXPECT_EQ(element, a.seamLines.at(1)[2]);
+  store::ValueElementRef(seam[1], file, element);
+  EXPECT_EQ(element, b.seamLines.at(1)[1]);
+  EXPECT_TRUE(store::ValueIsEmpty(seam[2]));
+  store::ValueElementRef(notch[0], file, element);
+  EXPECT_EQ(element, markA);
+  EXPECT_TRUE(store::ValueIsEmpty(notch[1]));
+  // Room for one seam line and none for marks: one is written, nothing more.
+  std::vector<store::ValueHandle> one(2);
+  EXPECT_EQ(editing::ListNotchGroupsCollect(list, one.data(), 1, nullptr, 0), 0);
+  EXPECT_FALSE(store::ValueIsEmpty(one[0]));
+  EXPECT_TRUE(store::ValueIsEmpty(one[1]));
+  // An element nothing uses.
+  const store::ValueHandle lone = Ref(Line({50, 50}, {60, 60}));
+  EXPECT_EQ(editing::ListNotchGroupsCollect(lone, seam.data(), 3, notch.data(), 3), 1);
 }
 
 }  // namespace
