@@ -264,13 +264,8 @@ void AxisCorner(Joint& j, store::ValueHandle& c) {
   // Without the crossing with M there is no corner: the seam lines stay.
   if (!IsPoint(a)) return;
   c = Line(w, a);
-  if (j.side == 0) {
-    j.CutS1(w);
-    j.CutS2(a);
-  } else {
-    j.CutS1(a);
-    j.CutS2(w);
-  }
+  j.CutK(w);
+  j.CutM(a);
 }
 
 // Code 9: K cut square to the reference edge at X0, M fitted to the cut.
@@ -333,28 +328,21 @@ void StrokesShow(Joint& jt, int16_t j) {
   if (j < 0 || j >= kSeamEntriesMax) return;
   const SeamMarkBlock& block = work.markTable[j];
   const int previous = n > 0 ? (j + n - 1) % n : 0;
-  if (block.form1 != 0) {
-    const float w1 = work.record.width[previous][0];
+  // One stroke from P: to K's end with mark type 3, else `width` square to
+  // the `square` edge (guide 1) or along the `along` edge, on `side`'s side.
+  auto stroke = [&](float width, int16_t guide, store::ValueHandle square, store::ValueHandle along,
+                    store::ValueHandle side) {
     store::ValueHandle q;
     if (block.markType == 3)
       q = Along(jt.K(), 0.0f, jt.p);
-    else if (block.entry == 1)
-      q = corner::SquarePoint(jt.e1, jt.p, w1, jt.f);
+    else if (guide == 1)
+      q = corner::SquarePoint(square, jt.p, width, side);
     else
-      q = Along(jt.e2, w1, jt.p);
+      q = Along(along, width, jt.p);
     Show(Line(jt.p, q), 3);
-  }
-  if (block.form2 != 0) {
-    const float w2 = work.record.width[j][1];
-    store::ValueHandle q;
-    if (block.markType == 3)
-      q = Along(jt.K(), 0.0f, jt.p);
-    else if (block.element == 1)
-      q = corner::SquarePoint(jt.e2, jt.p, w2, jt.g);
-    else
-      q = Along(jt.e1, w2, jt.p);
-    Show(Line(jt.p, q), 3);
-  }
+  };
+  if (block.form1 != 0) stroke(work.record.width[previous][0], block.entry, jt.e1, jt.e2, jt.f);
+  if (block.form2 != 0) stroke(work.record.width[j][1], block.element, jt.e2, jt.e1, jt.g);
 }
 
 }  // namespace

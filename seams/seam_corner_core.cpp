@@ -241,13 +241,8 @@ int16_t FoldSquare(Joint& j, store::ValueHandle& c, float w) {
   const store::ValueHandle o = Cross(n, j.K(), j.x0);
   if (!IsPoint(o)) return kMissing;
   c = Line(r, o);
-  if (j.side == 0) {
-    j.CutS1(o);
-    j.CutS2(r);
-  } else {
-    j.CutS1(r);
-    j.CutS2(o);
-  }
+  j.CutK(o);
+  j.CutM(r);
   return kDone;
 }
 

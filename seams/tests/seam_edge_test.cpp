@@ -36,15 +36,6 @@ class SeamEdgeTest : public seamtest::SeamTest {
     geometry::ValueEndPoints(v, a, b, pa, pb);
     return {pa, pb};
   }
-  static std::vector<PointF> Expanded(store::ValueHandle v) {
-    const geometry::ValueGeom g = geometry::ValueGeomGet(v);
-    std::vector<PointF> out(geometry::kCurveExpandCapacity);
-    geometry::CurveSmoothLevelSet(3);
-    int n = 0;
-    geometry::CurveExpand(g.points(), g.count(), out.data(), geometry::kCurveExpandCapacity, n);
-    out.resize(static_cast<size_t>(n));
-    return out;
-  }
   static PointF PointOfValue(store::ValueHandle v) {
     PointF p;
     geometry::ValuePointGet(v, p);

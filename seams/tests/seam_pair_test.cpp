@@ -37,15 +37,6 @@ class SeamPairTest : public seamtest::SeamTest {
     return store::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(points.size() - 1),
                                   points.data());
   }
-  static std::vector<PointF> Expanded(store::ValueHandle v) {
-    const geometry::ValueGeom g = geometry::ValueGeomGet(v);
-    std::vector<PointF> out(geometry::kCurveExpandCapacity);
-    geometry::CurveSmoothLevelSet(3);
-    int n = 0;
-    geometry::CurveExpand(g.points(), g.count(), out.data(), geometry::kCurveExpandCapacity, n);
-    out.resize(static_cast<size_t>(n));
-    return out;
-  }
   // The element as the oracle reads it.
   static std::string Describe(store::ValueHandle v) {
     std::ostringstream s;

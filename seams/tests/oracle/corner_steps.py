@@ -148,12 +148,8 @@ def axis(j):
     if a is None:
         return 0
     j.c = (w, a)
-    if j.side == 0:
-        j.cut_s1(w)
-        j.cut_s2(a)
-    else:
-        j.cut_s1(a)
-        j.cut_s2(w)
+    j.cut_k(w)
+    j.cut_m(a)
     return 0
 
 
@@ -314,12 +310,8 @@ def hem(code, j, w):
         n = square_toward_k(j, r)
         o = cross(*n, *j.K())
         j.c = (r, o)
-        if j.side == 0:
-            j.cut_s1(o)
-            j.cut_s2(r)
-        else:
-            j.cut_s1(r)
-            j.cut_s2(o)
+        j.cut_k(o)
+        j.cut_m(r)
         return 0
     j.c = (r2, end)
     return 0
