@@ -221,20 +221,24 @@ int16_t SeamRecordsSizeSet(int16_t size, store::ValueHandle elements) {
   std::vector<store::ValueHandle> seamLines(kCollectMax), notchMarks(kCollectMax);
   editing::ListNotchGroupsCollect(masters, seamLines.data(), kCollectMax, notchMarks.data(),
                                   kCollectMax);
+  // The owner record of a collected element of work file 1; 0 for none.
+  auto ownerOf = [](store::ValueHandle h) -> int16_t {
+    int16_t file = 0, element = 0, owner = 0;
+    if (store::ValueElementRef(h, file, element) != 0 || file != 1) return 0;
+    if (store::ElementInfoIo(1, 1, element, store::kInfoOwner, &owner) != 0) return 0;
+    return owner > 0 ? owner : 0;
+  };
   for (const store::ValueHandle& h : seamLines) {
     if (store::ValueIsEmpty(h)) break;
-    int16_t file = 0, element = 0, owner = 0;
-    if (store::ValueElementRef(h, file, element) != 0 || file != 1) continue;
-    if (store::ElementInfoIo(1, 1, element, store::kInfoOwner, &owner) != 0 || owner <= 0) continue;
-    if (!SeamRecordLoad(owner)) continue;
+    const int16_t owner = ownerOf(h);
+    if (owner == 0 || !SeamRecordLoad(owner)) continue;
     SeamWork().record.size = size;
     SeamRecordWrite(owner, SeamWork().record);
   }
   for (const store::ValueHandle& h : notchMarks) {
     if (store::ValueIsEmpty(h)) break;
-    int16_t file = 0, element = 0, owner = 0;
-    if (store::ValueElementRef(h, file, element) != 0 || file != 1) continue;
-    if (store::ElementInfoIo(1, 1, element, store::kInfoOwner, &owner) != 0 || owner <= 0) continue;
+    int16_t owner = ownerOf(h);
+    if (owner == 0) continue;
     int16_t kind = 0;
     uint8_t entry[store::kEntrySize];
     if (store::ElementEntryRawIo(1, 1, owner, &kind, entry) != 0 || kind != notches::kNotchDefKind)
