@@ -14,7 +14,9 @@
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "platform/trace.h"
+#include "display/draw_attrs.h"
 #include "seams/seam_corner.h"
+#include "seams/seam_entry_keys.h"
 #include "seams/seam_record.h"
 #include "seams/tests/seam_fixture.h"
 #include "shape/tests/oracle_run.h"
@@ -445,6 +447,27 @@ TEST_F(SeamCornerTest, DirectionChordOfACurvedReferenceEdge) {
     EXPECT_NEAR(cut.x1, -1.0, 1e-3) << length;
     EXPECT_NEAR(cut.y1, wy, 1e-3) << length;
   }
+}
+
+// The feedback drawing of a shown size only draws: the seam lines, the
+// corner line and the corner strokes are never stored, and the result is
+// the same as when the size is hidden.
+TEST_F(SeamCornerTest, FeedbackDrawingStoresNothing) {
+  const Outcome hidden = Run(kConvex, Case{3, 0});
+  display::ViewSizesShow(1, 0, 1, 1);
+  ASSERT_EQ(display::ViewSizeVisible(0, 0, display::DrawAttrsCurrent().size), 1);
+  seams::SeamMarkBlock& block = seams::SeamWork().markTable[1];
+  const int16_t before = seams::ElementCountOf(1);
+  for (int16_t type : {1, 3}) {
+    block = seams::SeamMarkBlock{};
+    block.form1 = block.form2 = 1;
+    block.entry = block.element = 1;
+    block.markType = type;
+    const Outcome shown = Run(kConvex, Case{3, 0});
+    EXPECT_TRUE(NearSeg(shown.s1, {0, hidden.s1.x1, hidden.s1.y1, hidden.s1.x2, hidden.s1.y2}, 1));
+    EXPECT_TRUE(NearLine(shown.c, {0, hidden.c.x1, hidden.c.y1, hidden.c.x2, hidden.c.y2}, 1));
+  }
+  EXPECT_EQ(seams::ElementCountOf(1), before);
 }
 
 }  // namespace
