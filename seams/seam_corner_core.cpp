@@ -246,6 +246,18 @@ int16_t FoldSquare(Joint& j, store::ValueHandle& c, float w) {
   return kDone;
 }
 
+// A curved corner c from its touching point r on S1 to o on S2: both seam
+// lines cut there; kMissing (and no corner) when the curve was not made.
+int16_t CurveCut(Joint& j, store::ValueHandle& c, store::ValueHandle r, store::ValueHandle o) {
+  if (store::ValueIsEmpty(c) || !IsPoint(r) || !IsPoint(o)) {
+    c = store::ValueEmpty();
+    return kMissing;
+  }
+  j.CutS1(r);
+  j.CutS2(o);
+  return kDone;
+}
+
 int16_t Round(Joint& j, store::ValueHandle& c, const SeamCornerParams& par) {
   const store::ValueHandle v = Cross(j.s1, j.s2, j.x0);
   const float r = std::fabs(par.p12);
@@ -256,13 +268,7 @@ int16_t Round(Joint& j, store::ValueHandle& c, const SeamCornerParams& par) {
   const store::ValueHandle y = Along(j.s1, r, v);
   store::ValueHandle rr, o;
   c = RoundCornerMake(j.s1, j.s2, y, rr, o);
-  if (store::ValueIsEmpty(c) || !IsPoint(rr) || !IsPoint(o)) {
-    c = store::ValueEmpty();
-    return kMissing;
-  }
-  j.CutS1(rr);
-  j.CutS2(o);
-  return kDone;
+  return CurveCut(j, c, rr, o);
 }
 
 int16_t Beyond(Joint& j, store::ValueHandle& c, const SeamCornerParams& par) {
@@ -290,13 +296,7 @@ int16_t Smooth(Joint& j, store::ValueHandle& c, const SeamCornerParams& par) {
   const store::ValueHandle b = Along(j.s2, d2, par.p8 > 0.0f ? v : j.h);
   store::ValueHandle r, o;
   c = BezierCornerMake(j.s1, j.s2, a, b, r, o);
-  if (store::ValueIsEmpty(c) || !IsPoint(r) || !IsPoint(o)) {
-    c = store::ValueEmpty();
-    return kMissing;
-  }
-  j.CutS1(r);
-  j.CutS2(o);
-  return kDone;
+  return CurveCut(j, c, r, o);
 }
 
 // Codes 22 and 23 up to the two cut points R' (on S1) and O' (on S2); q is
