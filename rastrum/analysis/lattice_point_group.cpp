@@ -22,11 +22,9 @@ constexpr double kNotACross = -1.0;
 constexpr double kNoTilt = -2.0;
 
 C2DCoordinate Tagged(const C2DVector& v, ECoordinateSystem tag) { return C2DCoordinate(v, tag); }
+}  // namespace
 
-// Brings one lattice component to the nearest multiple of the pitch, a
-// remainder of exactly 50 going toward zero.  False for a value that is no
-// number or lies beyond int (a point near the horizon of the sheet's plane).
-bool SnapToLattice(double value, double& snapped) {
+bool CLatticePointGroup::SnapToLattice(double value, double& snapped) {
   if (!(std::fabs(value) < 2147483647.0)) return false;
   const int i = static_cast<int>(value);
   int steps = i / 100;
@@ -36,7 +34,6 @@ bool SnapToLattice(double value, double& snapped) {
   snapped = steps * kPitch;
   return true;
 }
-}  // namespace
 
 void CLatticePointGroup::SetMember(int imageWidth, int imageHeight, int longCount, int shortCount,
                                    const C1DArray<C2DVector>& points) {

@@ -34,15 +34,15 @@ class CLatticePointGroup {
  public:
   // The result of ElectTruePoints.
   enum EErrorCode {
-    SUCCESS = 0,             // the working list holds the ordered lattice
-    NO_CANDIDATE = 1,        // no candidates were given
-    NO_CENTER = 2,           // no candidate qualifies as the lattice centre
-                             // (also: fewer than nine candidates, or none
-                             // left after the sheet check)
-    TOO_MANY_POINTS = 3,     // more correspondences than lattice points
-    BAD_LATTICE_SIZE = 4,    // lattice size below 1 (empty-corner ordering:
-                             // also more correspondences than lattice points)
-    OUTSIDE_LATTICE = 5,     // a correspondence falls outside the lattice
+    SUCCESS = 0,               // the working list holds the ordered lattice
+    NO_CANDIDATE = 1,          // no candidates were given
+    NO_CENTER = 2,             // no candidate qualifies as the lattice centre
+                               // (also: fewer than nine candidates, or none
+                               // left after the sheet check)
+    TOO_MANY_POINTS = 3,       // more correspondences than lattice points
+    BAD_LATTICE_SIZE = 4,      // lattice size below 1 (empty-corner ordering:
+                               // also more correspondences than lattice points)
+    OUTSIDE_LATTICE = 5,       // a correspondence falls outside the lattice
     SEVERAL_VOID_CORNERS = 6,  // more than one empty corner
     NO_VOID_CORNER = 7,        // no empty corner
   };
@@ -91,6 +91,11 @@ class CLatticePointGroup {
   // it) and the axis reversals read from those entries' image positions.
   // The working list must not be empty.
   SOrientation GetOrientation() const;
+  // Brings one lattice component to the nearest multiple of the pitch (100),
+  // a remainder of exactly 50 going toward zero: 150.7 gives 100, 151.2
+  // gives 200, -150.9 gives -100.  False for a value that is no number or
+  // lies beyond int (a point near the horizon of the sheet's plane).
+  static bool SnapToLattice(double value, double& snapped);
   // Steps of a lattice line from the lower bound, or from the upper one when
   // the axis is reversed.
   static double LineStep(double value, double min, double max, bool reversed) {

@@ -31,7 +31,7 @@ CPixelArray RandomImage(int w, int h, unsigned seed) {
 TEST(GrayScaleFilter, TruncatesTheWeightedSumOfTheTable) {
   struct Case {
     int r, g, b, grey;
-  } cases[] = {{128, 128, 128, 127}, {254, 254, 254, 253}, {1, 1, 1, 0},   {255, 255, 255, 255},
+  } cases[] = {{128, 128, 128, 127}, {254, 254, 254, 253}, {1, 1, 1, 0},    {255, 255, 255, 255},
                {255, 0, 0, 76},      {0, 255, 0, 149},     {0, 0, 255, 29}, {100, 100, 100, 100}};
   for (const Case& c : cases) {
     CPixelArray a = OnePixel(c.r, c.g, c.b);
@@ -49,8 +49,8 @@ TEST(GrayScaleFilter, MatchesTheDoubleFormulaOnRandomImagesWhereOpenCvRounds) {
     ASSERT_TRUE(CGrayScaleFilter().Filter(a));
     const unsigned char* s = source.GetPixelPtr();
     for (long i = 0; i < a.GetSize(); i += 3) {
-      const int expected = static_cast<int>(std::trunc((s[i + 2] * 0.299 + s[i + 1] * 0.587) +
-                                                       s[i] * 0.114));
+      const int expected =
+          static_cast<int>(std::trunc((s[i + 2] * 0.299 + s[i + 1] * 0.587) + s[i] * 0.114));
       ASSERT_EQ(a.GetPixelPtr()[i], expected) << "byte " << i << " seed " << seed;
     }
   }
@@ -67,8 +67,8 @@ TEST(GrayScaleFilter, MatchesTheDoubleFormulaOnRandomImagesWhereOpenCvRounds) {
 TEST(BinarizeFilter, ThresholdsTheGreyValueSigned) {
   struct Case {
     int threshold, value, out;
-  } cases[] = {{128, 128, 0},   {128, 129, 255}, {0, 0, 255},     {-5, 0, 255},
-               {256, 255, 0},   {255, 255, 255}, {1, 1, 0},       {1000, 255, 0}};
+  } cases[] = {{128, 128, 0}, {128, 129, 255}, {0, 0, 255}, {-5, 0, 255},
+               {256, 255, 0}, {255, 255, 255}, {1, 1, 0},   {1000, 255, 0}};
   for (const Case& c : cases) {
     CPixelArray a = OnePixel(c.value, c.value, c.value);
     EXPECT_TRUE(CBinarizeFilter(c.threshold).Filter(a));
@@ -120,9 +120,7 @@ struct Gaussian : CGaussianFilter {
 };
 struct Sobel : CSobelOperator {
   bool Filter(CPixelArray&) const override { return false; }
-  bool CalcPoint(const CPixelArray&, int, C1DArray<C2DCoordinate>&) const override {
-    return false;
-  }
+  bool CalcPoint(const CPixelArray&, int, C1DArray<C2DCoordinate>&) const override { return false; }
 };
 
 TEST(Filters, ParametersAreStoredAsGivenAndCopied) {
