@@ -164,3 +164,29 @@ TEST(Filters, AnOperatorIsDestroyedWholeThroughEitherBase) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every colour of the 2^24 gives the double formula's grey value.
+TEST(GrayScaleFilter, EveryColourMatchesTheDoubleFormula) {
+  CPixelArray a;
+  ASSERT_TRUE(a.Resize(256, 256 * 256));
+  unsigned char* p = a.GetPixelPtr();
+  for (int r = 0; r < 256; ++r)
+    for (int g = 0; g < 256; ++g)
+      for (int b = 0; b < 256; ++b, p += 3) {
+        p[0] = static_cast<unsigned char>(b);
+        p[1] = static_cast<unsigned char>(g);
+        p[2] = static_cast<unsigned char>(r);
+      }
+  ASSERT_TRUE(CGrayScaleFilter().Filter(a));
+  p = a.GetPixelPtr();
+  int wrong = 0;
+  for (int r = 0; r < 256; ++r)
+    for (int g = 0; g < 256; ++g)
+      for (int b = 0; b < 256; ++b, p += 3)
+        wrong += p[0] != static_cast<int>((r * 0.299 + g * 0.587) + b * 0.114);
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
