@@ -37,7 +37,7 @@ using ProgressCallback = bool (*)(const std::string& stage, double percent);
 // in binary, so equal channels v do not always stay v: (128, 128, 128) gives
 // 127 and (254, 254, 254) gives 253, while 255 and 100 stay.  Every grey
 // value of the library goes through this one function.
-inline int GetGrayValue(unsigned char r, unsigned char g, unsigned char b) {
+constexpr int GetGrayValue(unsigned char r, unsigned char g, unsigned char b) {
   return static_cast<int>((r * 0.299 + g * 0.587) + b * 0.114);
 }
 

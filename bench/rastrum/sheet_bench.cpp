@@ -53,11 +53,11 @@ cv::Mat AsMat(const CPixelArray& a) {
   return cv::Mat(a.GetHeight(), a.GetWidth(), CV_8UC3, const_cast<unsigned char*>(a.GetPixelPtr()));
 }
 
-void BM_Grey_Rastrum(benchmark::State& state) {
-  CPixelArray a = Photo();
-  const CGrayScaleFilter filter;
+// Each pass starts from the colour picture (an untimed copy): both filters
+// work in place.
+void RunFilter(benchmark::State& state, const CImageFilter& filter) {
+  CPixelArray a;
   for (auto _ : state) {
-    // Each pass starts from the colour picture (untimed copy).
     state.PauseTiming();
     a = Photo();
     state.ResumeTiming();
@@ -65,6 +65,8 @@ void BM_Grey_Rastrum(benchmark::State& state) {
     benchmark::DoNotOptimize(a.GetPixelPtr());
   }
 }
+
+void BM_Grey_Rastrum(benchmark::State& state) { RunFilter(state, CGrayScaleFilter()); }
 void BM_Grey_OpenCV(benchmark::State& state) {
   const cv::Mat src = AsMat(Photo());
   cv::Mat grey;
@@ -74,18 +76,7 @@ void BM_Grey_OpenCV(benchmark::State& state) {
   }
 }
 
-void BM_Binarise_Rastrum(benchmark::State& state) {
-  CPixelArray a = Photo();
-  const CBinarizeFilter filter(128);
-  for (auto _ : state) {
-    // Each pass starts from the colour picture (untimed copy).
-    state.PauseTiming();
-    a = Photo();
-    state.ResumeTiming();
-    filter.Filter(a);
-    benchmark::DoNotOptimize(a.GetPixelPtr());
-  }
-}
+void BM_Binarise_Rastrum(benchmark::State& state) { RunFilter(state, CBinarizeFilter(128)); }
 void BM_Binarise_OpenCV(benchmark::State& state) {
   const cv::Mat src = AsMat(Photo());
   cv::Mat grey, bw;

@@ -14,15 +14,15 @@ namespace {
 // for (128, 128, 128)), so that case alone takes the double formula, from a
 // table for the grey pixels that make up most of it.
 struct SGreyOfGrey {
-  unsigned char value[256];
-  SGreyOfGrey() {
+  unsigned char value[256] = {};
+  constexpr SGreyOfGrey() {
     for (int v = 0; v < 256; ++v) {
       const auto c = static_cast<unsigned char>(v);
       value[v] = static_cast<unsigned char>(GetGrayValue(c, c, c));
     }
   }
 };
-const SGreyOfGrey kGreyOfGrey;
+constexpr SGreyOfGrey kGreyOfGrey;
 
 inline int FastGray(unsigned char r, unsigned char g, unsigned char b) {
   const unsigned s = 299u * r + 587u * g + 114u * b;

@@ -78,7 +78,7 @@ class CRegionImage : public CImage {
 
   // CImage::Load; whatever its result, the processing area becomes the whole
   // picture (0, 0, width, height).
-  int Load(const char* path, const CLoadOption& option);
+  int Load(const char* path, const CLoadOption& option = CLoadOption());
   // Stores the area (right and bottom excluded) as given; always true.  Until
   // an area is set it is empty.
   bool SetProcessingArea(const RECT& area) {

@@ -63,6 +63,20 @@ std::vector<std::array<double, 4>> Grid(int nLong, int nShort,
   return g;
 }
 
+// A face-on lattice of exact points, 50 px apart, `skip` left out.
+C1DArray<C2DVector> ExactLattice(int nLong, int nShort,
+                                 const std::vector<std::array<int, 2>>& skip) {
+  std::vector<C2DVector> pts;
+  for (int j = 0; j < nShort; ++j)
+    for (int i = 0; i < nLong; ++i)
+      if (std::find(skip.begin(), skip.end(), std::array<int, 2>{i, j}) == skip.end())
+        pts.emplace_back(200.0 + 50 * i, 150.0 + 50 * j);
+  C1DArray<C2DVector> a;
+  a.SetSize(static_cast<int>(pts.size()));
+  for (int k = 0; k < a.GetSize(); ++k) a[k] = pts[k];
+  return a;
+}
+
 TEST(LatticePointGroup, SnapsToTheNearestPitch) {
   struct Case {
     double in, out;
@@ -86,18 +100,14 @@ TEST(LatticePointGroup, TooFewCandidatesOrNoneLeft) {
   EXPECT_EQ(none.ElectTruePoints(), CLatticePointGroup::NO_CANDIDATE);
 
   // Eight points of a perfect lattice: a centre needs eight more around it.
-  C1DArray<C2DVector> eight;
-  eight.SetSize(8);
-  for (int k = 0; k < 8; ++k) eight[k] = C2DVector(100 + 40 * (k % 3), 100 + 40 * (k / 3));
+  const C1DArray<C2DVector> eight = ExactLattice(3, 3, {{2, 2}});
   CLatticePointGroup few;
   few.SetMember(640, 480, 3, 3, eight);
   EXPECT_EQ(few.ElectTruePoints(), CLatticePointGroup::NO_CENTER);
 
   // A 3 x 3 patch taken for a 20 x 20 sheet: the sheet check drops every
   // line, which leaves nothing to order.
-  C1DArray<C2DVector> nine;
-  nine.SetSize(9);
-  for (int k = 0; k < 9; ++k) nine[k] = C2DVector(100 + 40 * (k % 3), 100 + 40 * (k / 3));
+  const C1DArray<C2DVector> nine = ExactLattice(3, 3, {});
   CLatticePointGroup patch;
   patch.SetMember(640, 480, 20, 20, nine);
   EXPECT_EQ(patch.ElectTruePoints(), CLatticePointGroup::NO_CENTER);
@@ -199,20 +209,6 @@ TEST(LatticePointGroupForVoidCorner, CornerStates) {
     p.Put(Grid(3, 2));
     EXPECT_EQ(p.Sort(), CLatticePointGroup::BAD_LATTICE_SIZE);
   }
-}
-
-// A face-on 11 x 8 lattice of exact points, 50 px apart.
-C1DArray<C2DVector> ExactLattice(int nLong, int nShort,
-                                 const std::vector<std::array<int, 2>>& skip) {
-  std::vector<C2DVector> pts;
-  for (int j = 0; j < nShort; ++j)
-    for (int i = 0; i < nLong; ++i)
-      if (std::find(skip.begin(), skip.end(), std::array<int, 2>{i, j}) == skip.end())
-        pts.emplace_back(200.0 + 50 * i, 150.0 + 50 * j);
-  C1DArray<C2DVector> a;
-  a.SetSize(static_cast<int>(pts.size()));
-  for (int k = 0; k < a.GetSize(); ++k) a[k] = pts[k];
-  return a;
 }
 
 TEST(LatticePointGroup, SparseOuterLinesAreDropped) {
