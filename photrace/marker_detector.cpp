@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 
 namespace photrace {
@@ -185,6 +187,16 @@ int MarkerDetector::MarkerThresholdSelect() {
       maxY.push_back(y);
       maxV.push_back(v);
     }
+  if (const char* dbg = std::getenv("PHOTRACE_AT")) {
+    int ax = 0, ay = 0;
+    std::sscanf(dbg, "%d,%d", &ax, &ay);
+    std::fprintf(stderr, "T=%d max=%g\n", T, maximum);
+    for (int yy = ay - 4; yy <= ay + 4; ++yy) {
+      for (int xx = ax - 4; xx <= ax + 4; ++xx)
+        std::fprintf(stderr, "%8.1f/%3d ", response[static_cast<size_t>(yy) * W + xx], grey[static_cast<size_t>(yy) * W + xx]);
+      std::fprintf(stderr, "\n");
+    }
+  }
   const long M = static_cast<long>(maxV.size());
   std::vector<long> levels(25501, 0);
   for (float v : maxV) ++levels[std::clamp(static_cast<int>(v), 0, 25500)];

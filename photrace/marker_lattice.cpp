@@ -2,6 +2,8 @@
 // sheet's lattice: grown from the topmost usable marker outward, from
 // neighbour to neighbour.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <vector>
 
@@ -298,6 +300,12 @@ bool MarkerDetector::MarkerLatticeAssign(float* result) {
     status[q] = 1;
   }
 
+  if (std::getenv("PHOTRACE_DEBUG")) {
+    for (int i = 0; i < n; ++i)
+      std::fprintf(stderr, "cand %d int(%d,%d) centre(%.2f,%.2f) usable %d status %d cell(%d,%d)\n", i,
+                   candX[i], candY[i], centreX[i], centreY[i], usable[i], status[i], colOf[i], rowOf[i]);
+    std::fprintf(stderr, "start %d count %d\n", start, sn.count);
+  }
   // Orientation and the output table, aligned on the rightmost column.
   for (int c = 0; c < tableCols; ++c)
     if (cell(c, Nc - 1) >= 0) turned = true;

@@ -7,11 +7,12 @@ mapping with supersampling.  Writes the photograph and a truth file:
   camera f k1 k2 r11 .. r33 t1 t2 t3     (sheet in mm, origin at the lattice centre)
   size W H
   point i j u v band visible             (every lattice point, photograph pixels)
-  piece n x1 y1 .. xn yn                 (vertices in mm from the lattice's top-left)
+  piece n x1 y1 c1 .. xn yn cn           (vertices in mm from the lattice's top-left,
+                                          c: clear of the printed squares)
 
 Usage: render_photo.py SHEET OUT_IMAGE OUT_TRUTH key=value ...
 keys: seed width height angle (in-plane, degrees) tilt (degrees) tiltaxis
-(degrees) k1 k2 blur (sigma) noise (sigma) quality (JPEG) pieces (0/1)
+(degrees) k1 k2 blur (sigma) noise (sigma) quality (JPEG) pieces (0 none, 1 or 2 two layouts)
 supersample
 """
 import math
@@ -43,7 +44,7 @@ def rot_z(a):
 def main():
     sheet_path, out_image, out_truth = sys.argv[1:4]
     opt = dict(seed=1, width=2000, height=1500, angle=0.0, tilt=0.0, tiltaxis=0.0, k1=0.0,
-               k2=0.0, blur=0.0, noise=0.0, quality=0, pieces=1, supersample=2)
+               k2=0.0, blur=0.0, noise=0.0, quality=0, pieces=1, supersample=3, optics=0.6, sensor=1.0)
     for kv in sys.argv[4:]:
         k, v = kv.split('=')
         opt[k] = float(v)
@@ -73,9 +74,19 @@ def main():
     # Pattern pieces: convex polygons in mm, some over band markers.
     pieces = []
     if opt['pieces']:
-        pieces.append([(150, 420), (700, 380), (760, 900), (200, 980)])
-        pieces.append([(820, 330), (1120, 300), (1150, 760), (860, 820)])
-        pieces.append([(300, 1020), (760, 1060), (700, 1240), (260, 1180)])
+        # A large piece in the middle, one over the band's top-left corner
+        # and one over its bottom-left corner (markers hidden there).
+        pieces.append([(150, 400), (700, 360), (760, 900), (200, 980)])
+        pieces.append([(830, 330), (1100, 300), (1130, 760), (860, 820)])
+        if opt['pieces'] == 1:
+            pieces.append([(-30, -30), (260, -10), (240, 190), (-10, 210)])
+            pieces.append([(-30, 1150), (180, 1140), (200, 1320), (-20, 1330)])
+        else:
+            # The second layout keeps the first column of markers in sight
+            # (a quarter-turned sheet is recognised by its 17 columns): the
+            # top-right corner and a stretch of the last row are hidden.
+            pieces.append([(1090, -30), (1400, -30), (1400, 170), (1100, 190)])
+            pieces.append([(500, 1215), (800, 1212), (810, 1330), (490, 1335)])
         for p in pieces:
             jitter = rng.uniform(-15, 15, size=(len(p), 2))
             p[:] = [(x + dx, y + dy) for (x, y), (dx, dy) in zip(p, jitter)]
@@ -174,10 +185,14 @@ def main():
     # Uneven light: a mild brightness gradient across the photograph.
     gx = np.linspace(0.92, 1.04, W)[None, :, None]
     image *= gx
-    if opt['blur'] > 0:
-        image = cv2.GaussianBlur(image, (0, 0), opt['blur'])
-    if opt['noise'] > 0:
-        image += rng.normal(0, opt['noise'], size=image.shape)
+    # The lens never draws a perfectly sharp edge; blur adds defocus on top.
+    sigma = math.hypot(opt['optics'], opt['blur'])
+    if sigma > 0:
+        image = cv2.GaussianBlur(image, (0, 0), sigma)
+    # Every sensor adds some noise; noise adds more.
+    sigma = math.hypot(opt['sensor'], opt['noise'])
+    if sigma > 0:
+        image += rng.normal(0, sigma, size=image.shape)
     out = np.clip(np.rint(image), 0, 255).astype(np.uint8)
     if opt['quality'] > 0:
         cv2.imwrite(out_image, out, [cv2.IMWRITE_JPEG_QUALITY, int(opt['quality'])])
@@ -214,8 +229,21 @@ def main():
             in_photo = 40 <= u < W - 40 and 40 <= v < H - 40 and z[idx] > 0
             fh.write('point %d %d %.6f %.6f %d %d\n' % (
                 i, j, u, v, int(is_band(i, j)), int(is_band(i, j) and clear and in_photo)))
+        # A vertex is checked in the output when it lies inside the lattice's
+        # cells, clear of every printed square.
+        def clean_vertex(x, y):
+            if not (15 <= x <= nc * cw - 15 and 15 <= y <= nr * ch - 15):
+                return False
+            for r in range(-1, nr):
+                for c in range(-1, nc):
+                    if printed[r + 1, c + 1]:
+                        x0, y0 = cw / 2 + c * cw, ch / 2 + r * ch
+                        if x0 - 12 < x < x0 + cw + 12 and y0 - 12 < y < y0 + ch + 12:
+                            return False
+            return True
         for p in pieces:
-            fh.write('piece %d %s\n' % (len(p), ' '.join('%.6f %.6f' % v for v in p)))
+            fh.write('piece %d %s\n' % (len(p), ' '.join(
+                '%.6f %.6f %d' % (x, y, int(clean_vertex(x, y))) for x, y in p)))
 
 
 if __name__ == '__main__':
