@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 
 namespace photrace {
@@ -187,16 +185,6 @@ int MarkerDetector::MarkerThresholdSelect() {
       maxY.push_back(y);
       maxV.push_back(v);
     }
-  if (const char* dbg = std::getenv("PHOTRACE_AT")) {
-    int ax = 0, ay = 0;
-    std::sscanf(dbg, "%d,%d", &ax, &ay);
-    std::fprintf(stderr, "T=%d max=%g\n", T, maximum);
-    for (int yy = ay - 4; yy <= ay + 4; ++yy) {
-      for (int xx = ax - 4; xx <= ax + 4; ++xx)
-        std::fprintf(stderr, "%8.1f/%3d ", response[static_cast<size_t>(yy) * W + xx], grey[static_cast<size_t>(yy) * W + xx]);
-      std::fprintf(stderr, "\n");
-    }
-  }
   const long M = static_cast<long>(maxV.size());
   std::vector<long> levels(25501, 0);
   for (float v : maxV) ++levels[std::clamp(static_cast<int>(v), 0, 25500)];
@@ -292,6 +280,16 @@ void MarkerDetector::LineFit(const std::vector<int>& xs, const std::vector<int>&
   q = my - m * mx;
 }
 
+bool MarkerDetector::LineCrossing(double m1, double q1, double m2, double q2, double& x,
+                                  double& y) {
+  x = (q2 - q1) / (m1 - m2);
+  y = q1 + m1 * x;
+  // Parallel lines have no crossing, and one beyond the "no point" value
+  // is no marker either.
+  return std::isfinite(x) && std::isfinite(y) && std::fabs(x) < kNoPointValue &&
+         std::fabs(y) < kNoPointValue;
+}
+
 void MarkerDetector::MarkerCentreRefine(int i, int halfSize) {
   const int W = width, H = height;
   const int x = candX[i], y = candY[i];
@@ -374,11 +372,8 @@ void MarkerDetector::MarkerCentreRefine(int i, int halfSize) {
   intercept1[i] = q1;
   slope2[i] = m2;
   intercept2[i] = q2;
-  double cx = (q2 - q1) / (m1 - m2);
-  double cy = q1 + m1 * cx;
-  // Parallel lines have no crossing: the candidate has no centre.
-  if (!std::isfinite(cx) || !std::isfinite(cy) || std::fabs(cx) >= kNoPointValue ||
-      std::fabs(cy) >= kNoPointValue) {
+  double cx, cy;
+  if (!LineCrossing(m1, q1, m2, q2, cx, cy)) {
     noPoint();
     return;
   }

@@ -54,6 +54,13 @@ class MarkerDetector {
   // Size rules by image width.
   static int SuppressionHalfSize(int width);
   static int MergeRadius(int width);
+  // The neighbour search's line tolerance (W / 80) and correlation test
+  // (neighbouring corners look inverted).
+  static int NeighbourTolerance(int width);
+  static bool NeighbourCorrelates(double correlation);
+  // The crossing of y = m1 x + q1 and y = m2 x + q2; false when there is
+  // none (parallel lines) or it lies beyond the "no point" value.
+  static bool LineCrossing(double m1, double q1, double m2, double q2, double& x, double& y);
   // Total-least-squares line y = m x + q through the points.
   static void LineFit(const std::vector<int>& xs, const std::vector<int>& ys, double& m, double& q);
 

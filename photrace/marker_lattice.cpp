@@ -2,8 +2,6 @@
 // sheet's lattice: grown from the topmost usable marker outward, from
 // neighbour to neighbour.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <vector>
 
@@ -32,6 +30,13 @@ bool CounterClockwise(double a, double b) {
 }
 
 }  // namespace
+
+int MarkerDetector::NeighbourTolerance(int w) {
+  // Held as a whole number: a byte would turn negative on wide photographs.
+  return static_cast<int>(w * 52.5 / 4200);
+}
+
+bool MarkerDetector::NeighbourCorrelates(double correlation) { return correlation <= -0.4; }
 
 bool MarkerDetector::MarkerNeighbourhoodCheck(int x, int y, int a) const {
   std::vector<int> runs;
@@ -122,12 +127,12 @@ MarkerDetector::Neighbours MarkerDetector::NeighbourSearch(
   std::stable_sort(nearest.begin(), nearest.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   if (nearest.size() > 8) nearest.resize(8);
-  // Held as a whole number: a byte would turn negative on wide photographs.
-  const int tolerance = static_cast<int>(width * 52.5 / 4200);
+  const int tolerance = NeighbourTolerance(width);
   Neighbours out;
   for (const auto& [distance, i] : nearest) {
     if (distance > 2 * nearest.front().first) continue;
-    if (!(MarkerWindowCorrelate(candX[q], candY[q], candX[i], candY[i], k) <= -0.4)) continue;
+    if (!NeighbourCorrelates(MarkerWindowCorrelate(candX[q], candY[q], candX[i], candY[i], k)))
+      continue;
     if (!MarkerLineDistanceCheck(q, i, tolerance)) continue;
     if (out.count == 4) break;
     out.index[out.count] = i;
@@ -300,12 +305,6 @@ bool MarkerDetector::MarkerLatticeAssign(float* result) {
     status[q] = 1;
   }
 
-  if (std::getenv("PHOTRACE_DEBUG")) {
-    for (int i = 0; i < n; ++i)
-      std::fprintf(stderr, "cand %d int(%d,%d) centre(%.2f,%.2f) usable %d status %d cell(%d,%d)\n", i,
-                   candX[i], candY[i], centreX[i], centreY[i], usable[i], status[i], colOf[i], rowOf[i]);
-    std::fprintf(stderr, "start %d count %d\n", start, sn.count);
-  }
   // Orientation and the output table, aligned on the rightmost column.
   for (int c = 0; c < tableCols; ++c)
     if (cell(c, Nc - 1) >= 0) turned = true;

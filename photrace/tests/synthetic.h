@@ -23,7 +23,7 @@ struct SyntheticTruth {
     double u, v;
     bool band, visible;
   };
-  std::vector<Point> points;  // every lattice point, row after row
+  std::vector<Point> points;                               // every lattice point, row after row
   std::vector<std::vector<std::array<double, 3>>> pieces;  // x, y in mm; 1 = clear of squares
 
   const Point& At(int i, int j) const { return points[static_cast<size_t>(i) * 17 + j]; }
@@ -85,9 +85,8 @@ inline SyntheticPhoto SyntheticRender(const std::string& name, const std::string
   auto dir = SyntheticDir();
   photo.image = (dir / (name + "." + extension)).string();
   std::string truth = (dir / (name + ".txt")).string();
-  std::string command = std::string("/usr/bin/python3 ") + PHOTRACE_TEST_DIR +
-                        "/render_photo.py " + PHOTRACE_SHEET + " " + photo.image + " " + truth +
-                        " " + options;
+  std::string command = std::string("/usr/bin/python3 ") + PHOTRACE_TEST_DIR + "/render_photo.py " +
+                        PHOTRACE_SHEET + " " + photo.image + " " + truth + " " + options;
   if (std::system(command.c_str()) != 0 || !SyntheticTruthRead(truth, photo.truth))
     photo.image.clear();
   cache[name] = photo;
