@@ -3,6 +3,9 @@
 // each with its truth.  Renders are cached per test run in a temporary folder.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -34,15 +37,34 @@ struct SyntheticPhoto {
   SyntheticTruth truth;
 };
 
+// The renders of one run are removed when the run ends.
+class SyntheticCleanup : public testing::Environment {
+ public:
+  void TearDown() override;
+};
+
 inline std::filesystem::path SyntheticDir() {
   static std::filesystem::path dir = [] {
     auto d = std::filesystem::temp_directory_path() /
              ("photrace_synth_" + std::to_string(static_cast<long>(::getpid())));
     std::filesystem::create_directories(d);
+    g_syntheticUsed = true;
     return d;
   }();
   return dir;
 }
+
+inline bool g_syntheticUsed = false;
+
+inline void SyntheticCleanup::TearDown() {
+  if (g_syntheticUsed) {
+    std::error_code ignored;
+    std::filesystem::remove_all(SyntheticDir(), ignored);
+  }
+}
+
+inline const bool g_syntheticCleanupRegistered =
+    (testing::AddGlobalTestEnvironment(new SyntheticCleanup), true);
 
 inline bool SyntheticTruthRead(const std::string& path, SyntheticTruth& t) {
   std::ifstream in(path);
