@@ -37,6 +37,8 @@ struct SyntheticPhoto {
   SyntheticTruth truth;
 };
 
+inline bool g_syntheticUsed = false;
+
 // The renders of one run are removed when the run ends.
 class SyntheticCleanup : public testing::Environment {
  public:
@@ -53,8 +55,6 @@ inline std::filesystem::path SyntheticDir() {
   }();
   return dir;
 }
-
-inline bool g_syntheticUsed = false;
 
 inline void SyntheticCleanup::TearDown() {
   if (g_syntheticUsed) {
