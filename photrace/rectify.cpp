@@ -1,6 +1,7 @@
 #include "photrace/rectify.h"
 
 #include <cmath>
+#include <vector>
 
 #include "img/image.h"
 #include "img/image_options.h"
@@ -21,23 +22,27 @@ bool ImageRectifyPixels(RectifiedImage& out, const CPixelArray& source,
   const double* t = model.translation;
   const double halfW = W / 2.0, halfH = H / 2.0;
   const size_t stride = static_cast<size_t>(W) * 3;
+  // Row by row: first every photograph position of the row (a loop without
+  // branches that the compiler vectorises), then the samples.
+  std::vector<double> rowX(static_cast<size_t>(OW)), rowY(static_cast<size_t>(OW));
   for (int i = 0; i < OH; ++i) {
     const double y = i - OH / 2.0;
-    unsigned char* o = dst + static_cast<size_t>(i) * OW * 3;
-    for (int j = 0; j < OW; ++j, o += 3) {
+    const double bx = R[1] * y + t[0], by = R[4] * y + t[1], bz = R[7] * y + t[2];
+    double* __restrict xs = rowX.data();
+    double* __restrict ys = rowY.data();
+    for (int j = 0; j < OW; ++j) {
       const double x = j - OW / 2.0;
-      const double X = R[0] * x + R[1] * y + t[0];
-      const double Y = R[3] * x + R[4] * y + t[1];
-      const double Z = R[6] * x + R[7] * y + t[2];
-      // A point on or behind the camera's plane is not seen.
-      if (!(Z > 0.0)) {
-        o[0] = o[1] = o[2] = 128;
-        continue;
-      }
+      const double X = R[0] * x + bx, Y = R[3] * x + by, Z = R[6] * x + bz;
       const double xp = X / Z, yp = Y / Z;
       const double r2 = xp * xp + yp * yp;
       const double d = (k2 * r2 + k1) * r2 + 1.0;
-      const double px = d * xp * f + halfW, py = d * yp * f + halfH;
+      // A point on or behind the camera's plane is not seen: -1 is outside.
+      xs[j] = Z > 0.0 ? d * xp * f + halfW : -1.0;
+      ys[j] = d * yp * f + halfH;
+    }
+    unsigned char* o = dst + static_cast<size_t>(i) * OW * 3;
+    for (int j = 0; j < OW; ++j, o += 3) {
+      const double px = xs[j], py = ys[j];
       if (!(px >= 0.0 && px < W && py >= 0.0 && py < H)) {
         o[0] = o[1] = o[2] = 128;
         continue;
@@ -45,13 +50,17 @@ bool ImageRectifyPixels(RectifiedImage& out, const CPixelArray& source,
       const int ix = static_cast<int>(px), iy = static_cast<int>(py);
       const unsigned char* p = src + static_cast<size_t>(iy) * stride + static_cast<size_t>(ix) * 3;
       if (ix < W - 1 && iy < H - 1) {
-        const double fx = px - ix, fy = py - iy;
+        const double fx = px - ix, fy = py - iy, gx = 1.0 - fx, gy = 1.0 - fy;
         const unsigned char* q = p + stride;
-        for (int c = 0; c < 3; ++c) {
-          double v =
-              (p[3 + c] * (1 - fy) + q[3 + c] * fy) * fx + (p[c] * (1 - fy) + q[c] * fy) * (1 - fx);
-          o[c] = static_cast<unsigned char>(v + 0.5);
-        }
+        // All twelve source bytes first: the output never overlaps them.
+        const double a0 = p[0], a1 = p[1], a2 = p[2], b0 = p[3], b1 = p[4], b2 = p[5];
+        const double c0 = q[0], c1 = q[1], c2 = q[2], d0 = q[3], d1 = q[4], d2 = q[5];
+        const double v0 = (b0 * gy + d0 * fy) * fx + (a0 * gy + c0 * fy) * gx;
+        const double v1 = (b1 * gy + d1 * fy) * fx + (a1 * gy + c1 * fy) * gx;
+        const double v2 = (b2 * gy + d2 * fy) * fx + (a2 * gy + c2 * fy) * gx;
+        o[0] = static_cast<unsigned char>(static_cast<int>(v0 + 0.5));
+        o[1] = static_cast<unsigned char>(static_cast<int>(v1 + 0.5));
+        o[2] = static_cast<unsigned char>(static_cast<int>(v2 + 0.5));
       } else {
         o[0] = p[0];
         o[1] = p[1];
