@@ -28,31 +28,10 @@ LatticeGeometry DefaultLattice() {
   return lattice;
 }
 
-struct Variant {
-  const char* name;
-  const char* options;
-  bool degraded;
-  const char* extension = "png";
-};
-
-// The same photographs as the detection tests (rendered once per run).
-const Variant kVariants[] = {
-    {"upright", "seed=1", false},
-    {"turned_in_plane", "seed=2 angle=8", false},
-    {"quarter_turn", "seed=3 angle=90 width=1600 height=2000 pieces=2", false},
-    {"tilted_30", "seed=4 tilt=30 tiltaxis=20", false},
-    {"barrel", "seed=5 k1=-0.25 angle=-4", false},
-    {"pincushion", "seed=6 k1=0.1 tilt=15", false},
-    {"width_1999", "seed=7 width=1999 height=1500 angle=3", false},
-    {"width_5000", "seed=8 width=5000 height=1240 angle=-2", false},
-    {"degraded_blur_noise", "seed=9 blur=1.5 noise=6 angle=5", true},
-    {"degraded_jpeg_tilt", "seed=10 tilt=25 tiltaxis=-60 k1=-0.1 quality=75 noise=3", true, "jpg"},
-};
-
-class ConversionOfPhotographs : public testing::TestWithParam<Variant> {};
+class ConversionOfPhotographs : public testing::TestWithParam<SyntheticVariant> {};
 
 TEST_P(ConversionOfPhotographs, OutputAtTrueScale) {
-  const Variant& v = GetParam();
+  const SyntheticVariant& v = GetParam();
   SyntheticPhoto photo = SyntheticRender(v.name, v.options, v.extension);
   ASSERT_FALSE(photo.image.empty()) << "render failed";
   LatticeGeometry lattice = DefaultLattice();
@@ -102,7 +81,7 @@ TEST_P(ConversionOfPhotographs, OutputAtTrueScale) {
               worst);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, ConversionOfPhotographs, testing::ValuesIn(kVariants),
+INSTANTIATE_TEST_SUITE_P(Variants, ConversionOfPhotographs, testing::ValuesIn(kSyntheticVariants),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhotoConvert, ExactlyTheSizeLimitIsConvertedOneMoreFailsBeforeProgress) {
