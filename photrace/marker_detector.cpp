@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <new>
 
 namespace photrace {
 
@@ -412,21 +413,29 @@ bool MarkerDetector::MarkerDetectorRun(float* result, int number) {
   result[2] = static_cast<float>(width / 2);
   result[3] = static_cast<float>(height / 2);
   bool ok = false;
-  if (width > 0 && height > 0 && planes[0] && planes[1] && planes[2]) {
-    int T = MarkerThresholdSelect();
-    MarkerPlaneBinarize(T);
-    MarkerCandidatesFilter();
-    if (candX.size() > static_cast<size_t>(kMaxRefined)) {
-      candX.resize(kMaxRefined);
-      candY.resize(kMaxRefined);
-    }
-    centreX.assign(kMaxRefined, 0.0);
-    centreY.assign(kMaxRefined, 0.0);
-    for (int i = 0; i < static_cast<int>(candX.size()); ++i) MarkerCentreRefine(i, 15);
-    ok = MarkerLatticeAssign(result);
+  // The work planes of a large photograph may not be had: that photograph
+  // fails, nothing more.
+  try {
+    ok = width > 0 && height > 0 && planes[0] && planes[1] && planes[2] && RunSteps(result);
+  } catch (const std::bad_alloc&) {
+    ok = false;
   }
   ReleaseWork();
   return ok;
+}
+
+bool MarkerDetector::RunSteps(float* result) {
+  int T = MarkerThresholdSelect();
+  MarkerPlaneBinarize(T);
+  MarkerCandidatesFilter();
+  if (candX.size() > static_cast<size_t>(kMaxRefined)) {
+    candX.resize(kMaxRefined);
+    candY.resize(kMaxRefined);
+  }
+  centreX.assign(kMaxRefined, 0.0);
+  centreY.assign(kMaxRefined, 0.0);
+  for (int i = 0; i < static_cast<int>(candX.size()); ++i) MarkerCentreRefine(i, 15);
+  return MarkerLatticeAssign(result);
 }
 
 }  // namespace photrace

@@ -90,6 +90,7 @@ class MarkerDetector {
   };
   Neighbours NeighbourSearch(int q, int k, const std::vector<unsigned char>& usable) const;
   double NeighbourAngle(int q, int s) const;
+  bool RunSteps(float* result);
   void ReleaseWork();
 };
 
