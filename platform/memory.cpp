@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+#include <unistd.h>
+
 namespace platform {
 namespace {
 
@@ -154,6 +156,13 @@ void MemoryReset() {
     if (b.used) free(b.address);
     b = MovableBlock{nullptr, 0, 0, b.generation, false};
   }
+}
+
+size_t MemPhysicalSize() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return 0;
+  return static_cast<size_t>(pages) * static_cast<size_t>(pageSize);
 }
 
 }  // namespace platform

@@ -44,4 +44,9 @@ int MemMovableLockCount(MemHandle handle);
 // Frees every movable block (tests).
 void MemoryReset();
 
+// The machine's physical memory in bytes (0 when the system does not say).
+// Code that sizes buffers from outside input (a picture header, a typed size)
+// refuses a request above it instead of asking the allocator.
+size_t MemPhysicalSize();
+
 }  // namespace platform

@@ -1,14 +1,17 @@
 // Block copies between contexts (copy, XOR, AND, OR, NOT and fills, with the
 // colour/monochrome conversion of the window system), stretched copies, and
 // picture files: loading BMP, JPEG, PNG and TIFF, drawing them stretched,
-// saving bitmaps, metafile pictures and the window's back buffer.
+// saving bitmaps, metafile pictures and the window's back buffer; pixel rows
+// of the image library painted into a context and read out of a bitmap.
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/qt/gdi_private.h"
+#include "platform/ui/bgr_picture.h"
 #include "platform/ui/gdi.h"
 
 namespace platform::ui {
@@ -115,6 +118,23 @@ int BlitImage(DcRec& d, const QRect& dr, const QImage& part, Rop3 rop) {
   return 0;
 }
 
+// Paints through the painter of the context's target, inside its clip region;
+// the painter's state is restored afterwards.  Nothing without a target.
+void PaintClipped(DcRec& d, const std::function<void(QPainter&)>& paint) {
+  Target t = TargetOf(d);
+  QPainter* p = t.surface != nullptr ? t.surface->Painter() : t.painter;
+  if (p == nullptr) return;
+  PainterInvalidate(t.surface);
+  p->save();
+  if (d.hasClip)
+    p->setClipRegion(d.clip);
+  else
+    p->setClipping(false);
+  paint(*p);
+  p->restore();
+  if (t.surface != nullptr) t.surface->dirty = true;
+}
+
 const QImage* SourceImage(DcRec* s, bool* mono) {
   if (s == nullptr) return nullptr;
   Target st = TargetOf(*s);
@@ -201,6 +221,7 @@ int StretchBlt(Hdc dst, int x, int y, int width, int height, Hdc src, int sx, in
 
 Hgdi PictureLoad(const std::string& path) {
   EnsureApp();
+  PictureReaderLimitSet();
   QImageReader reader(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
   reader.setAutoTransform(false);
   QImage img = reader.read();
@@ -236,22 +257,13 @@ int PictureDraw(Hdc dc, Hgdi picture, const Rect& dest) {
                                                              Qt::SmoothTransformation);
     return BlitImage(*d, dr, part, Rop3::SrcCopy);
   }
-  Target t = TargetOf(*d);
-  QPainter* p = t.surface != nullptr ? t.surface->Painter() : t.painter;
-  if (p == nullptr) return 0;
-  PainterInvalidate(t.surface);
-  p->save();
-  if (d->hasClip)
-    p->setClipRegion(d->clip);
-  else
-    p->setClipping(false);
-  p->translate(dr.topLeft());
-  p->scale(static_cast<double>(dr.width()) / o->pictureBounds.width(),
-           static_cast<double>(dr.height()) / o->pictureBounds.height());
-  p->translate(-o->pictureBounds.topLeft());
-  p->drawPicture(0, 0, *o->picture);
-  p->restore();
-  if (t.surface != nullptr) t.surface->dirty = true;
+  PaintClipped(*d, [&](QPainter& p) {
+    p.translate(dr.topLeft());
+    p.scale(static_cast<double>(dr.width()) / o->pictureBounds.width(),
+            static_cast<double>(dr.height()) / o->pictureBounds.height());
+    p.translate(-o->pictureBounds.topLeft());
+    p.drawPicture(0, 0, *o->picture);
+  });
   return 0;
 }
 
@@ -270,6 +282,74 @@ int WindowBufferSave(Hwnd hwnd, const std::string& path) {
   const QImage& img = w->buffer->image;
   const QRect area = c.Width() > 0 ? QRect(0, 0, c.Width(), c.Height()) : img.rect();
   return ImageSave(img.copy(area), path);
+}
+
+int BgrRowsDraw(Hdc dc, const Rect& dest, const BgrRows& rows, const Rect& source) {
+  DcRec* d = DcFind(dc);
+  if (d == nullptr || rows.bytes == nullptr || rows.width <= 0 || rows.height <= 0) return 1;
+  if (RecordCall(*d, DrawKind::StretchBlt,
+                 {Point{dest.left, dest.top}, Point{dest.Width(), dest.Height()},
+                  Point{source.left, source.top}, Point{source.Width(), source.Height()}}))
+    return 0;
+  const QRect dr = QRect(dest.left, dest.top, dest.Width(), dest.Height()).normalized();
+  const QRect sr = QRect(source.left, source.top, source.Width(), source.Height()).normalized();
+  if (dr.isEmpty() || sr.isEmpty()) return 0;
+  if (static_cast<long long>(dr.width()) * dr.height() > 32767LL * 32767LL) return 1;
+  const QImage whole(rows.bytes, rows.width, rows.height, static_cast<qsizetype>(rows.width) * 3,
+                     QImage::Format_BGR888);
+  // Where the source reaches outside the picture the destination is black;
+  // only the part inside is scaled, so a wild source rectangle costs nothing.
+  const QRect from = sr.intersected(whole.rect());
+  QRect to = dr;
+  if (from != sr) {
+    PaintClipped(*d, [&](QPainter& p) {
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.fillRect(dr, Qt::black);
+    });
+    if (from.isEmpty()) return 0;
+    const double sx = static_cast<double>(dr.width()) / sr.width();
+    const double sy = static_cast<double>(dr.height()) / sr.height();
+    const int left = dr.left() + static_cast<int>(std::lround((from.left() - sr.left()) * sx));
+    const int top = dr.top() + static_cast<int>(std::lround((from.top() - sr.top()) * sy));
+    const int right =
+        dr.left() + static_cast<int>(std::lround((from.right() + 1 - sr.left()) * sx));
+    const int bottom =
+        dr.top() + static_cast<int>(std::lround((from.bottom() + 1 - sr.top()) * sy));
+    to = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    if (to.isEmpty()) return 0;
+  }
+  if (to.width() <= from.width() && to.height() <= from.height()) {
+    // Shrinking (or 1:1): averaged into the destination's size first, since
+    // the painter's smooth transform only interpolates and shimmers on a large
+    // reduction.
+    const QImage part = (from == whole.rect() ? whole : whole.copy(from))
+                            .scaled(to.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_RGB32);
+    return BlitImage(*d, to, part, Rop3::SrcCopy);
+  }
+  // Growing: the painter computes only the pixels that show.
+  PaintClipped(*d, [&](QPainter& p) {
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(QRectF(to), whole, QRectF(from));
+  });
+  return 0;
+}
+
+bool BitmapBgrRowsRead(Hgdi bitmap, int width, int height, unsigned char* out) {
+  const GdiObject* o = ObjectFind(bitmap);
+  if (o == nullptr || !o->surface || out == nullptr || width < 1 || height < 1) return false;
+  const QImage& img = o->surface->image;
+  if (width > img.width() || height > img.height()) return false;
+  for (int y = 0; y < height; ++y) {
+    const auto* src = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < width; ++x, out += 3) {
+      out[0] = static_cast<unsigned char>(qBlue(src[x]));
+      out[1] = static_cast<unsigned char>(qGreen(src[x]));
+      out[2] = static_cast<unsigned char>(qRed(src[x]));
+    }
+  }
+  return true;
 }
 
 }  // namespace platform::ui

@@ -82,6 +82,11 @@ void ShapeDrawWith(DcRec& dc, const QRect& bounds, const QPen& pen, const QBrush
                    const std::function<void(QPainter&)>& shape);
 void PainterInvalidate(Surface* s);
 
+// Raises the toolkit's fixed limit on decoded picture sizes (which ordinary
+// photographs exceed) to this machine's memory; once per process, before a
+// picture file is read (bgr_picture.cpp).
+void PictureReaderLimitSet();
+
 // One-pixel solid lines through the points, copied straight into a window or
 // bitmap surface (gdi_lines.cpp); false, with nothing drawn, when the pen,
 // raster operation, clip or target needs the painter instead.

@@ -1,0 +1,264 @@
+// Picture files as pixel rows (platform/ui/bgr_picture.h): decoding and
+// encoding through the toolkit's image readers and writers, the header read
+// alone, turns and resampling.  Painting rows into a device context and
+// reading a bitmap's rows sit with the other block copies in gdi_blit.cpp.
+//
+// These need no window system: they work before UiInit and without a display.
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QTransform>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <mutex>
+
+#include "platform/memory.h"
+#include "platform/qt/gdi_private.h"
+#include "platform/qt/picture_resolution.h"
+#include "platform/ui/bgr_picture.h"
+
+namespace platform::ui {
+namespace {
+
+using detail::ByteReader;
+using detail::PictureResolution;
+
+QString QPath(const std::string& path) {
+  return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+}
+
+// The most bytes a decoding may take: the machine's memory.
+std::uint64_t MemoryLimit() {
+  const std::size_t physical = MemPhysicalSize();
+  return physical != 0 ? physical : (std::uint64_t{4} << 30);
+}
+
+// A decoding or a resampling holds the toolkit's picture (4 bytes a pixel)
+// and the caller's rows (3 bytes a pixel) at once.
+constexpr std::uint64_t kWorkBytesPerPixel = 7;
+
+bool WorkFits(int width, int height) {
+  return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <=
+         MemoryLimit() / kWorkBytesPerPixel;
+}
+
+PictureResolution FileResolution(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const ByteReader read = [&file](std::uint64_t offset, std::size_t size, unsigned char* out) {
+    return file.seek(static_cast<qint64>(offset)) &&
+           file.read(reinterpret_cast<char*>(out), static_cast<qint64>(size)) ==
+               static_cast<qint64>(size);
+  };
+  return detail::PictureResolutionRead(read, static_cast<std::uint64_t>(file.size()));
+}
+
+bool RowsValid(const BgrRows& rows) {
+  return rows.bytes != nullptr && rows.width > 0 && rows.height > 0;
+}
+
+std::size_t RowBytes(int width) { return static_cast<std::size_t>(width) * 3; }
+
+// The caller's rows seen as a toolkit picture, without a copy.
+QImage RowsImage(const BgrRows& rows) {
+  return QImage(rows.bytes, rows.width, rows.height, static_cast<qsizetype>(RowBytes(rows.width)),
+                QImage::Format_BGR888);
+}
+
+// Copies a toolkit picture into a buffer from the allocator.  Colour with
+// alpha keeps its colour bytes (premultiplied colour is the colour over
+// black, which is what a turn's uncovered corners must show).
+bool ImageToRows(const QImage& source, const BgrAllocator& allocate) {
+  QImage img = source;
+  const QImage::Format f = img.format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
+      f != QImage::Format_ARGB32_Premultiplied && f != QImage::Format_BGR888)
+    img = img.convertToFormat(QImage::Format_RGB32);
+  if (img.isNull()) return false;
+  const int width = img.width();
+  const int height = img.height();
+  unsigned char* out = allocate(width, height);
+  if (out == nullptr) return false;
+  const std::size_t rowBytes = RowBytes(width);
+  for (int y = 0; y < height; ++y) {
+    unsigned char* dst = out + rowBytes * static_cast<std::size_t>(y);
+    if (img.format() == QImage::Format_BGR888) {
+      std::memcpy(dst, img.constScanLine(y), rowBytes);
+      continue;
+    }
+    const auto* src = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < width; ++x, dst += 3) {
+      const QRgb p = src[x];
+      dst[0] = static_cast<unsigned char>(qBlue(p));
+      dst[1] = static_cast<unsigned char>(qGreen(p));
+      dst[2] = static_cast<unsigned char>(qRed(p));
+    }
+  }
+  return true;
+}
+
+// The rows as an RGB picture of the toolkit's own (the writers take that
+// order without converting each row again).
+QImage RowsToRgb(const BgrRows& rows) {
+  QImage img(rows.width, rows.height, QImage::Format_RGB888);
+  if (img.isNull()) return img;
+  const std::size_t rowBytes = RowBytes(rows.width);
+  for (int y = 0; y < rows.height; ++y) {
+    const unsigned char* src = rows.bytes + rowBytes * static_cast<std::size_t>(y);
+    unsigned char* dst = img.scanLine(y);
+    for (std::size_t i = 0; i < rowBytes; i += 3) {
+      dst[i] = src[i + 2];
+      dst[i + 1] = src[i + 1];
+      dst[i + 2] = src[i];
+    }
+  }
+  return img;
+}
+
+// A quarter turn clockwise on the screen (quarters 1 to 3): every pixel moves
+// exactly; no resampling.
+bool QuarterTurn(const BgrRows& rows, int quarters, const BgrAllocator& allocate) {
+  const int w = rows.width;
+  const int h = rows.height;
+  const bool swap = quarters % 2 == 1;
+  const int outW = swap ? h : w;
+  const int outH = swap ? w : h;
+  unsigned char* out = allocate(outW, outH);
+  if (out == nullptr) return false;
+  const std::size_t inRow = RowBytes(w);
+  for (int y = 0; y < outH; ++y) {
+    unsigned char* dst = out + RowBytes(outW) * static_cast<std::size_t>(y);
+    for (int x = 0; x < outW; ++x, dst += 3) {
+      // The source pixel that lands at (x, y).
+      int sx = 0;
+      int sy = 0;
+      if (quarters == 1) {
+        sx = y;
+        sy = h - 1 - x;
+      } else if (quarters == 2) {
+        sx = w - 1 - x;
+        sy = h - 1 - y;
+      } else {
+        sx = w - 1 - y;
+        sy = x;
+      }
+      const unsigned char* src =
+          rows.bytes + inRow * static_cast<std::size_t>(sy) + static_cast<std::size_t>(sx) * 3;
+      dst[0] = src[0];
+      dst[1] = src[1];
+      dst[2] = src[2];
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace detail {
+
+// The toolkit refuses to decode pictures above a fixed small size (real
+// photographs pass it); our own check against the machine's memory, made from
+// the header before decoding, takes its place.
+void PictureReaderLimitSet() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const std::uint64_t megabytes = MemoryLimit() >> 20;
+    QImageReader::setAllocationLimit(static_cast<int>(std::min<std::uint64_t>(megabytes, INT_MAX)));
+  });
+}
+
+}  // namespace detail
+
+bool PictureFileInfoRead(const std::string& path, PictureFileInfo* info) {
+  if (path.empty()) return false;
+  detail::PictureReaderLimitSet();  // some readers hold the header's size against the limit too
+  const QString qpath = QPath(path);
+  QImageReader reader(qpath);
+  reader.setAutoTransform(false);
+  if (!reader.canRead()) return false;
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) return false;
+  const PictureResolution res = FileResolution(qpath);
+  if (info != nullptr) *info = PictureFileInfo{size.width(), size.height(), res.dpiX, res.dpiY};
+  return true;
+}
+
+bool PictureFileDecode(const std::string& path, const BgrAllocator& allocate,
+                       PictureFileInfo* info) {
+  if (path.empty()) return false;
+  detail::PictureReaderLimitSet();
+  const QString qpath = QPath(path);
+  QImageReader reader(qpath);
+  reader.setAutoTransform(false);
+  // The header's size is checked before a single pixel buffer is taken.
+  const QSize claimed = reader.size();
+  if (claimed.isValid() && !WorkFits(claimed.width(), claimed.height())) return false;
+  const QImage img = reader.read();
+  if (img.isNull()) return false;
+  if (!ImageToRows(img, allocate)) return false;
+  if (info != nullptr) {
+    const PictureResolution res = FileResolution(qpath);
+    *info = PictureFileInfo{img.width(), img.height(), res.dpiX, res.dpiY};
+  }
+  return true;
+}
+
+bool PictureFileEncode(const std::string& path, PictureFileFormat format, const BgrRows& rows,
+                       int dpiX, int dpiY, int jpegQuality) {
+  if (path.empty() || !RowsValid(rows)) return false;
+  QImage img = RowsToRgb(rows);
+  if (img.isNull()) return false;
+  constexpr double kMetresPerInch = 0.0254;
+  if (dpiX > 0) img.setDotsPerMeterX(static_cast<int>(std::lround(dpiX / kMetresPerInch)));
+  if (dpiY > 0) img.setDotsPerMeterY(static_cast<int>(std::lround(dpiY / kMetresPerInch)));
+  const char* name = "jpeg";
+  switch (format) {
+    case PictureFileFormat::Jpeg: name = "jpeg"; break;
+    case PictureFileFormat::Bmp: name = "bmp"; break;
+    case PictureFileFormat::Tiff: name = "tiff"; break;
+    case PictureFileFormat::Ppm: name = "ppm"; break;
+  }
+  QSaveFile file(QPath(path));
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  QImageWriter writer(&file, name);
+  if (format == PictureFileFormat::Jpeg) writer.setQuality(std::clamp(jpegQuality, 1, 100));
+  if (!writer.write(img)) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+bool BgrRowsRotate(const BgrRows& rows, int degrees, const BgrAllocator& allocate) {
+  if (!RowsValid(rows) || degrees < 0 || degrees > 360) return false;
+  const int turn = degrees % 360;
+  if (turn % 90 == 0) {
+    if (turn != 0) return QuarterTurn(rows, turn / 90, allocate);
+    unsigned char* out = allocate(rows.width, rows.height);
+    if (out == nullptr) return false;
+    std::memcpy(out, rows.bytes, RowBytes(rows.width) * static_cast<std::size_t>(rows.height));
+    return true;
+  }
+  // The toolkit turns clockwise for a positive angle (y grows downwards) and
+  // sizes the result to the turned picture's bounding box; the corners come
+  // out transparent, which premultiplied colour makes black.
+  const QImage turned = RowsImage(rows)
+                            .convertToFormat(QImage::Format_RGB32)
+                            .transformed(QTransform().rotate(turn), Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  return ImageToRows(turned, allocate);
+}
+
+bool BgrRowsResize(const BgrRows& rows, int width, int height, const BgrAllocator& allocate) {
+  if (!RowsValid(rows) || width < 1 || height < 1) return false;
+  if (!WorkFits(width, height)) return false;
+  const QImage scaled =
+      RowsImage(rows).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return ImageToRows(scaled, allocate);
+}
+
+}  // namespace platform::ui
