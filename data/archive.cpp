@@ -13,6 +13,7 @@
 // archive meets them.
 #include "data/archive.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -63,7 +64,8 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 
 CArchive::CArchive() : m_mode(store) {}
 
-CArchive::CArchive(std::vector<uint8_t> bytes) : m_mode(load), m_bytes(std::move(bytes)) {
+CArchive::CArchive(std::vector<uint8_t> bytes)
+    : m_mode(load), m_bytes(std::move(bytes)), m_readEnd(m_bytes.size()) {
   m_loadArray.push_back(LoadEntry{});  // number 0: the null tag
 }
 
@@ -78,6 +80,8 @@ void CArchive::Fail(EArchiveError error, std::string_view what) {
   std::snprintf(where, sizeof where, "%s at byte %zu: ",
                 IsLoading() ? "Damaged archive" : "The archive cannot be written", GetPosition());
   m_errorText = std::string(where) + std::string(what) + ".";
+  // Nothing more is read from a failed archive.
+  if (IsLoading()) m_pos = m_readEnd;
 }
 
 void CArchive::FailEnd(size_t wanted) {
@@ -88,14 +92,23 @@ void CArchive::FailEnd(size_t wanted) {
   Fail(EArchiveError::kEndOfArchive, what);
 }
 
+void CArchive::Grow(size_t count) {
+  constexpr size_t kFirstBytes = 4096;
+  m_bytes.resize(std::max({m_bytes.size() * 2, m_pos + count, kFirstBytes}));
+}
+
+const std::vector<uint8_t>& CArchive::GetBuffer() const {
+  if (IsStoring()) m_bytes.resize(m_pos);
+  return m_bytes;
+}
+
 void CArchive::Write(const void* bytes, size_t count) {
-  if (IsFailed() || count == 0) return;
-  const auto* p = static_cast<const uint8_t*>(bytes);
-  m_bytes.insert(m_bytes.end(), p, p + count);
+  if (count == 0) return;
+  std::memcpy(Extend(count), bytes, count);
 }
 
 bool CArchive::Read(void* bytes, size_t count) {
-  if (IsFailed() || GetBytesLeft() < count) {
+  if (GetBytesLeft() < count) {
     FailEnd(count);
     return false;
   }

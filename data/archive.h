@@ -147,10 +147,10 @@ class CArchive {
   // Fails the archive with the first error only; later calls change nothing.
   void Fail(EArchiveError error, std::string_view what);
   // Bytes written so far, or read so far.
-  size_t GetPosition() const { return IsStoring() ? m_bytes.size() : m_pos; }
-  size_t GetBytesLeft() const { return IsStoring() ? 0 : m_bytes.size() - m_pos; }
+  size_t GetPosition() const { return m_pos; }
+  size_t GetBytesLeft() const { return IsStoring() ? 0 : m_readEnd - m_pos; }
   // The bytes written (storing) or being read (loading).
-  const std::vector<uint8_t>& GetBuffer() const { return m_bytes; }
+  const std::vector<uint8_t>& GetBuffer() const;
 
  private:
   // One entry of the loading archive's numbering: a class or an object.
@@ -164,21 +164,23 @@ class CArchive {
     bool owned = false;
   };
 
+  // The plain values are the archive's hot path: a write is one copy into
+  // room made ahead (a storing archive that failed writes on into a buffer
+  // nobody takes), a read one bounds check (a failed loading archive has no
+  // bytes left).
   template <class T>
   CArchive& PutLittleEndian(T v) {
-    if (IsFailed()) return *this;
-    uint8_t bytes[sizeof(T)];
+    uint8_t* bytes = Extend(sizeof(T));
     if constexpr (std::endian::native == std::endian::little) {
       std::memcpy(bytes, &v, sizeof(T));
     } else {
       for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(v >> (8 * i));
     }
-    m_bytes.insert(m_bytes.end(), bytes, bytes + sizeof(T));
     return *this;
   }
   template <class T>
   CArchive& GetLittleEndian(T& v) {
-    if (IsFailed() || m_bytes.size() - m_pos < sizeof(T)) {
+    if (m_pos + sizeof(T) > m_readEnd) {
       FailEnd(sizeof(T));
       v = 0;
       return *this;
@@ -194,6 +196,14 @@ class CArchive {
     m_pos += sizeof(T);
     return *this;
   }
+  // Room for `count` more bytes at the end of a storing archive's bytes.
+  uint8_t* Extend(size_t count) {
+    if (m_bytes.size() - m_pos < count) Grow(count);
+    uint8_t* at = m_bytes.data() + m_pos;
+    m_pos += count;
+    return at;
+  }
+  void Grow(size_t count);
   void FailEnd(size_t wanted);
   size_t ReadStringLength(bool& wide);
 
@@ -209,8 +219,11 @@ class CArchive {
   CObject* EndOutermostRead(CObject* root);
 
   EMode m_mode;
-  std::vector<uint8_t> m_bytes;
-  size_t m_pos = 0;  // next byte to read
+  // Loading: the bytes read. Storing: the bytes written, the first m_pos of
+  // them; the vector runs ahead so that each write is a plain copy.
+  mutable std::vector<uint8_t> m_bytes;
+  size_t m_pos = 0;      // next byte to read or write
+  size_t m_readEnd = 0;  // loading: the number of bytes; storing: 0, nothing to read
   EArchiveError m_error = EArchiveError::kNone;
   std::string m_errorText;
 

@@ -43,42 +43,7 @@ bool ContainerHead(CArchive& ar, size_t size, int32_t& count, size_t minElementB
 
 }  // namespace
 
-void ArchiveVersion(CArchive& ar) {
-  if (ar.IsStoring()) {
-    ar << kRecordVersion;
-  } else {
-    int32_t ignored = 0;
-    ar >> ignored;
-  }
-}
-
-// ---- Plain values ----
-
-void ArchiveSerialize(CArchive& ar, int32_t& value) {
-  if (ar.IsStoring()) {
-    ar << value;
-  } else {
-    int32_t read = 0;
-    ar >> read;
-    if (!ar.IsFailed()) value = read;
-  }
-}
-
-void ArchiveSerialize(CArchive& ar, double& value) {
-  if (ar.IsStoring()) {
-    ar << value;
-  } else {
-    double read = 0.0;
-    ar >> read;
-    if (!ar.IsFailed()) value = read;
-  }
-}
-
-void ArchiveSerialize(CArchive& ar, bool& value) {
-  int32_t code = value ? 1 : 0;
-  ArchiveSerialize(ar, code);
-  if (Loaded(ar)) value = code != 0;
-}
+// ---- Texts and frames ----
 
 void ArchiveSerialize(CArchive& ar, std::string& value) {
   if (ar.IsStoring()) {
@@ -89,27 +54,20 @@ void ArchiveSerialize(CArchive& ar, std::string& value) {
   }
 }
 
-void ArchiveSerialize(CArchive& ar, ECoordinateSystem& value) {
-  ArchiveVersion(ar);
-  int32_t code = value;
-  if (code < ECS_DIGITAL || code > ECS_NORMALIZED) code = ECS_NONE;
-  ArchiveSerialize(ar, code);
-  if (!Loaded(ar)) return;
-  value = (code >= ECS_DIGITAL && code <= ECS_NORMALIZED) ? static_cast<ECoordinateSystem>(code)
-                                                          : ECS_NONE;
-}
-
 // ---- Coordix values ----
 
 void ArchiveSerialize(CArchive& ar, C2DVector& value) {
-  ArchiveVersion(ar);
-  double x = value.GetData(0);
-  double y = value.GetData(1);
-  ECoordinateSystem frame = value.GetCoordinateSystem();
-  ArchiveSerialize(ar, x);
-  ArchiveSerialize(ar, y);
-  ArchiveSerialize(ar, frame);
-  if (!Loaded(ar)) return;
+  if (ar.IsStoring()) {
+    ar << kRecordVersion << value.GetData(0) << value.GetData(1);
+    data::ArchiveFrameStore(ar, value.GetCoordinateSystem());
+    return;
+  }
+  int32_t version = 0;
+  double x = 0.0;
+  double y = 0.0;
+  ar >> version >> x >> y;
+  const ECoordinateSystem frame = data::ArchiveFrameLoad(ar);
+  if (ar.IsFailed()) return;
   value.SetVector(x, y);
   value.SetCoordinateSystem(frame);
 }
@@ -120,16 +78,18 @@ void ArchiveSerialize(CArchive& ar, C2DCoordinate& value) {
 }
 
 void ArchiveSerialize(CArchive& ar, C3DVector& value) {
-  ArchiveVersion(ar);
-  double x = value.GetData(0);
-  double y = value.GetData(1);
-  double z = value.GetData(2);
-  ECoordinateSystem frame = value.GetCoordinateSystem();
-  ArchiveSerialize(ar, x);
-  ArchiveSerialize(ar, y);
-  ArchiveSerialize(ar, z);
-  ArchiveSerialize(ar, frame);
-  if (!Loaded(ar)) return;
+  if (ar.IsStoring()) {
+    ar << kRecordVersion << value.GetData(0) << value.GetData(1) << value.GetData(2);
+    data::ArchiveFrameStore(ar, value.GetCoordinateSystem());
+    return;
+  }
+  int32_t version = 0;
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+  ar >> version >> x >> y >> z;
+  const ECoordinateSystem frame = data::ArchiveFrameLoad(ar);
+  if (ar.IsFailed()) return;
   value.SetVector(x, y, z);
   value.SetCoordinateSystem(frame);
 }

@@ -49,16 +49,68 @@ inline constexpr int32_t kRecordVersion = 100;
 }  // namespace data
 
 // The version integer: written as 100, read and ignored.
-void ArchiveVersion(CArchive& ar);
+inline void ArchiveVersion(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << data::kRecordVersion;
+  } else {
+    int32_t ignored = 0;
+    ar >> ignored;
+  }
+}
 
-// ---- Plain values.
-void ArchiveSerialize(CArchive& ar, int32_t& value);
-void ArchiveSerialize(CArchive& ar, double& value);
-void ArchiveSerialize(CArchive& ar, bool& value);
+// ---- Plain values. Inline: a record of many values calls them per field.
+inline void ArchiveSerialize(CArchive& ar, int32_t& value) {
+  if (ar.IsStoring()) {
+    ar << value;
+    return;
+  }
+  int32_t read = 0;
+  ar >> read;
+  if (!ar.IsFailed()) value = read;
+}
+inline void ArchiveSerialize(CArchive& ar, double& value) {
+  if (ar.IsStoring()) {
+    ar << value;
+    return;
+  }
+  double read = 0.0;
+  ar >> read;
+  if (!ar.IsFailed()) value = read;
+}
+inline void ArchiveSerialize(CArchive& ar, bool& value) {
+  int32_t code = value ? 1 : 0;
+  ArchiveSerialize(ar, code);
+  if (ar.IsLoading() && !ar.IsFailed()) value = code != 0;
+}
 // The text encoding of CArchive::WriteString.
 void ArchiveSerialize(CArchive& ar, std::string& value);
-// 100; the code: 1, 2 or 3 as they are, any other as 0 (ECS_NONE).
-void ArchiveSerialize(CArchive& ar, ECoordinateSystem& value);
+
+namespace data {
+// The frame record: 100; the code: 1, 2 or 3 as they are, any other as 0
+// (ECS_NONE), both ways.
+inline ECoordinateSystem ArchiveFrameOf(int32_t code) {
+  return code >= ECS_DIGITAL && code <= ECS_NORMALIZED ? static_cast<ECoordinateSystem>(code)
+                                                       : ECS_NONE;
+}
+inline void ArchiveFrameStore(CArchive& ar, ECoordinateSystem frame) {
+  ar << kRecordVersion << static_cast<int32_t>(ArchiveFrameOf(frame));
+}
+inline ECoordinateSystem ArchiveFrameLoad(CArchive& ar) {
+  int32_t version = 0;
+  int32_t code = 0;
+  ar >> version >> code;
+  return ArchiveFrameOf(code);
+}
+}  // namespace data
+
+inline void ArchiveSerialize(CArchive& ar, ECoordinateSystem& value) {
+  if (ar.IsStoring()) {
+    data::ArchiveFrameStore(ar, value);
+    return;
+  }
+  const ECoordinateSystem frame = data::ArchiveFrameLoad(ar);
+  if (!ar.IsFailed()) value = frame;
+}
 
 // ---- Coordix values.
 void ArchiveSerialize(CArchive& ar, C2DVector& value);      // 100, x, y, frame: 28 bytes

@@ -259,7 +259,7 @@ ValueCase Case(const char* name, size_t bytes, const T& value,
   *stored = value;
   return ValueCase{name, bytes, [stored](CArchive& ar) { ArchiveSerialize(ar, *stored); },
                    [check](CArchive& ar) {
-                     T read;
+                     T read{};
                      ArchiveSerialize(ar, read);
                      check(read);
                    }};
