@@ -65,13 +65,15 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 CArchive::CArchive() : m_mode(store) {}
 
 CArchive::CArchive(std::vector<uint8_t> bytes)
-    : m_mode(load), m_bytes(std::move(bytes)), m_readEnd(m_bytes.size()) {
+    : m_mode(load),
+      m_loaded(std::move(bytes)),
+      m_data(m_loaded.data()),
+      m_readEnd(m_loaded.size()) {
   m_loadArray.push_back(LoadEntry{});  // number 0: the null tag
 }
 
-CArchive::CArchive(const void* bytes, size_t size)
-    : CArchive(std::vector<uint8_t>(static_cast<const uint8_t*>(bytes),
-                                    static_cast<const uint8_t*>(bytes) + size)) {}
+CArchive::CArchive(std::span<const uint8_t> bytes)
+    : CArchive(std::vector<uint8_t>(bytes.begin(), bytes.end())) {}
 
 void CArchive::Fail(EArchiveError error, std::string_view what) {
   if (IsFailed() || error == EArchiveError::kNone) return;
@@ -94,12 +96,13 @@ void CArchive::FailEnd(size_t wanted) {
 
 void CArchive::Grow(size_t count) {
   constexpr size_t kFirstBytes = 4096;
-  m_bytes.resize(std::max({m_bytes.size() * 2, m_pos + count, kFirstBytes}));
-}
-
-const std::vector<uint8_t>& CArchive::GetBuffer() const {
-  if (IsStoring()) m_bytes.resize(m_pos);
-  return m_bytes;
+  const size_t capacity = std::max({m_capacity * 2, m_pos + count, kFirstBytes});
+  // Not value-initialised: every byte below m_pos is written before it is read.
+  std::unique_ptr<uint8_t[]> larger(new uint8_t[capacity]);
+  if (m_pos > 0) std::memcpy(larger.get(), m_data, m_pos);
+  m_stored = std::move(larger);
+  m_capacity = capacity;
+  m_data = m_stored.get();
 }
 
 void CArchive::Write(const void* bytes, size_t count) {
@@ -112,7 +115,7 @@ bool CArchive::Read(void* bytes, size_t count) {
     FailEnd(count);
     return false;
   }
-  if (count > 0) std::memcpy(bytes, m_bytes.data() + m_pos, count);
+  if (count > 0) std::memcpy(bytes, m_data + m_pos, count);
   m_pos += count;
   return true;
 }
@@ -168,7 +171,7 @@ bool CArchive::ReadString(std::string& text) {
     Fail(EArchiveError::kEndOfArchive, what);
     return false;
   }
-  const uint8_t* p = m_bytes.data() + m_pos;
+  const uint8_t* p = m_data + m_pos;
   m_pos += bytes;
   if (!wide) {
     text.assign(reinterpret_cast<const char*>(p), length);

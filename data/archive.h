@@ -31,6 +31,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -75,7 +77,7 @@ class CArchive {
   CArchive();
   // A loading archive over a copy of the bytes.
   explicit CArchive(std::vector<uint8_t> bytes);
-  CArchive(const void* bytes, size_t size);
+  explicit CArchive(std::span<const uint8_t> bytes);
   ~CArchive() = default;
   CArchive(const CArchive&) = delete;
   CArchive& operator=(const CArchive&) = delete;
@@ -150,7 +152,7 @@ class CArchive {
   size_t GetPosition() const { return m_pos; }
   size_t GetBytesLeft() const { return IsStoring() ? 0 : m_readEnd - m_pos; }
   // The bytes written (storing) or being read (loading).
-  const std::vector<uint8_t>& GetBuffer() const;
+  std::span<const uint8_t> GetBuffer() const { return {m_data, IsStoring() ? m_pos : m_readEnd}; }
 
  private:
   // One entry of the loading archive's numbering: a class or an object.
@@ -186,11 +188,11 @@ class CArchive {
       return *this;
     }
     if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(&v, m_bytes.data() + m_pos, sizeof(T));
+      std::memcpy(&v, m_data + m_pos, sizeof(T));
     } else {
       std::make_unsigned_t<T> u = 0;
       for (size_t i = 0; i < sizeof(T); ++i)
-        u |= static_cast<std::make_unsigned_t<T>>(m_bytes[m_pos + i]) << (8 * i);
+        u |= static_cast<std::make_unsigned_t<T>>(m_data[m_pos + i]) << (8 * i);
       v = static_cast<T>(u);
     }
     m_pos += sizeof(T);
@@ -198,8 +200,8 @@ class CArchive {
   }
   // Room for `count` more bytes at the end of a storing archive's bytes.
   uint8_t* Extend(size_t count) {
-    if (m_bytes.size() - m_pos < count) Grow(count);
-    uint8_t* at = m_bytes.data() + m_pos;
+    if (m_capacity - m_pos < count) Grow(count);
+    uint8_t* at = m_data + m_pos;
     m_pos += count;
     return at;
   }
@@ -220,10 +222,14 @@ class CArchive {
 
   EMode m_mode;
   // Loading: the bytes read. Storing: the bytes written, the first m_pos of
-  // them; the vector runs ahead so that each write is a plain copy.
-  mutable std::vector<uint8_t> m_bytes;
-  size_t m_pos = 0;      // next byte to read or write
-  size_t m_readEnd = 0;  // loading: the number of bytes; storing: 0, nothing to read
+  // m_capacity; the room runs ahead (not cleared) so that each write is a
+  // plain copy.
+  std::vector<uint8_t> m_loaded;
+  std::unique_ptr<uint8_t[]> m_stored;
+  size_t m_capacity = 0;
+  uint8_t* m_data = nullptr;  // the one of the two in use
+  size_t m_pos = 0;           // next byte to read or write
+  size_t m_readEnd = 0;       // loading: the number of bytes; storing: 0, nothing to read
   EArchiveError m_error = EArchiveError::kNone;
   std::string m_errorText;
 

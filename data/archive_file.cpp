@@ -61,8 +61,7 @@ bool ArchiveFileRead(const std::string& path, std::vector<uint8_t>& bytes, std::
   return true;
 }
 
-bool ArchiveFileWrite(const std::string& path, const std::vector<uint8_t>& bytes,
-                      std::string* error) {
+bool ArchiveFileWrite(const std::string& path, std::span<const uint8_t> bytes, std::string* error) {
   const std::string partial = path + ".partial";
   platform::FileHandle file = platform::kNoFileHandle;
   int code = platform::FileOpenShared(partial, platform::FileAccess::ReadWrite,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,6 @@ inline constexpr uint64_t kMaxArchiveFileBytes = 0xFFFFFFFFu;
 // kMaxArchiveFileBytes.
 bool ArchiveFileRead(const std::string& path, std::vector<uint8_t>& bytes, std::string* error);
 // Writes the bytes as the file, replacing it only when all are written.
-bool ArchiveFileWrite(const std::string& path, const std::vector<uint8_t>& bytes,
-                      std::string* error);
+bool ArchiveFileWrite(const std::string& path, std::span<const uint8_t> bytes, std::string* error);
 
 }  // namespace data

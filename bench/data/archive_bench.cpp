@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ struct Fixture {
                           static_cast<ECoordinateSystem>(i % 4));
     CArchive ar;
     for (C3DCoordinate& p : points) ArchiveSerialize(ar, p);
-    block = ar.GetBuffer();
+    block.assign(ar.GetBuffer().begin(), ar.GetBuffer().end());
   }
   ~Fixture() { std::remove(path.c_str()); }
 };
@@ -48,7 +49,7 @@ Fixture& F() {
   return f;
 }
 
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+void WriteFile(const std::string& path, std::span<const uint8_t> bytes) {
   FILE* out = std::fopen(path.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), out);
   std::fclose(out);

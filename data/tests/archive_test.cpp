@@ -107,7 +107,7 @@ TEST(ArchiveGolden, DataManagerNeverRequestedIsItsClassAndSevenNulls) {
   Bytes expected;
   expected.NewClass("CDataManager").Int(100);
   for (int i = 0; i < 7; ++i) expected.Word(0);
-  EXPECT_EQ(ar.GetBuffer(), expected.Get());
+  EXPECT_EQ(data_test::Vec(ar.GetBuffer()), expected.Get());
 }
 
 TEST(ArchiveGolden, TextLengthPrefixes) {

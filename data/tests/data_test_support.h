@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,12 +78,17 @@ class Bytes {
   std::vector<uint8_t> m_bytes;
 };
 
+// A copy of an archive's bytes.
+inline std::vector<uint8_t> Vec(std::span<const uint8_t> bytes) {
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
 // The bytes a storing archive holds after `write`.
 template <class Write>
 std::vector<uint8_t> Stored(Write&& write) {
   CArchive ar;
   write(ar);
-  return ar.GetBuffer();
+  return Vec(ar.GetBuffer());
 }
 
 // A small picture file (lossless BMP) in the folder; its path.

@@ -162,7 +162,8 @@ TEST(Feature, TheTemplateRecordKeepsTheFlagsOnLoading) {
   f.Set3DShape(C3DPoint());
   CArchive out;
   f.Serialize(out);
-  EXPECT_EQ(out.GetBuffer(), data_test::Bytes().Int(100).Int(31).Int(1).Int(1).Int(0).Int(1).Get());
+  EXPECT_EQ(data_test::Vec(out.GetBuffer()),
+            data_test::Bytes().Int(100).Int(31).Int(1).Int(1).Int(0).Int(1).Get());
 
   TestPoint read;
   CArchive in(out.GetBuffer());

@@ -70,7 +70,7 @@ TEST(ObserverInfo, OnlyTheImageNoticeSurvivesTheArchive) {
     CDataObserverInfo info = Info(c.kind, {3, -1, 8});
     CArchive out;
     info.Serialize(out);
-    EXPECT_EQ(out.GetBuffer(),
+    EXPECT_EQ(data_test::Vec(out.GetBuffer()),
               data_test::Bytes().Int(100).Int(c.code).Int(100).Int(3).Int(3).Int(-1).Int(8).Get());
     CArchive in(out.GetBuffer());
     CDataObserverInfo read;

@@ -188,7 +188,7 @@ struct Project {
 std::vector<uint8_t> Archived(CDataManager& project) {
   CArchive ar;
   EXPECT_TRUE(project.StoreProject(ar)) << ar.GetErrorText();
-  return ar.GetBuffer();
+  return data_test::Vec(ar.GetBuffer());
 }
 
 std::string WriteFile(const TestFolder& folder, const std::vector<uint8_t>& bytes) {
