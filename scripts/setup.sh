@@ -13,7 +13,7 @@ packages=(
   # spreadsheet workbooks
   libxlsxwriter-dev
   # independent oracles and peers used by tests only
-  libeigen3-dev libopencv-calib3d-dev python3-numpy python3-scipy socat poppler-utils lhasa jlha-utils libopencv-imgcodecs-dev
+  libeigen3-dev libopencv-calib3d-dev python3 python3-numpy python3-scipy socat poppler-utils lhasa jlha-utils libopencv-imgcodecs-dev
   # real-window checks
   xvfb xauth xdotool imagemagick
 )
