@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "display/pick.h"
+#include "display/text_element.h"
 #include "display/view.h"
 #include "geometry/curve.h"
 #include "geometry/primitives.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr float kArcStepSlack = 0.001f;  // degrees
 constexpr float kGrowEpsilon = 0.0001f;  // world units: "no growth" on that side
-constexpr int kTextLinesMax = 80;
 
 struct BoxState {
   int16_t drawMode = 0;
@@ -80,21 +80,12 @@ void TextExtent(const float* g, const int16_t* counts, geometry::BoundBox& b) {
     second = angle + 90.0;
     angle = angle - 90.0;
   }
-  const int len = std::clamp<int>(counts[4], 0, 255);
-  const auto* text = reinterpret_cast<const unsigned char*>(counts + 5);
-  // The longest line and the number of lines of the text.
-  int lines = 1, longest = 0, run = 0;
-  for (int i = 0; i < len; ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      if (text[i] == '\r' && i + 1 < len && text[i + 1] == '\n') ++i;
-      longest = std::max(longest, run);
-      run = 0;
-      if (lines < kTextLinesMax) ++lines;
-      continue;
-    }
-    ++run;
-  }
-  longest = std::max(longest, run);
+  // Measured as drawn: "&" stands for the size name, a double-byte
+  // character counts once.
+  TextLines laid;
+  TextLinesOf(counts, &laid);
+  const int lines = laid.count;
+  const int longest = lines > 1 ? *std::max_element(laid.chars, laid.chars + lines) : laid.shown;
   const double W = p * (longest - 1) + cw;
   const double H = lines > 1 ? lines * lp : h;
   double c[4][2] = {

@@ -324,6 +324,12 @@ int16_t PictureElementDraw(int16_t kind, const float* data, const int16_t* recor
   return result;
 }
 
+std::string PictureElementPath(const int16_t* record) {
+  std::string name;
+  if (!PictureName(record, &name)) return {};
+  return (PictureFolder() / name).string();
+}
+
 int16_t TempPicturesDelete() {
   namespace fs = std::filesystem;
   std::error_code ec;

@@ -147,6 +147,21 @@ bool StrokeDraw(geometry::PointF a, geometry::PointF b) {
   return DrawTestCount(1, SegmentDraw(seg)) != 0;
 }
 
+bool StrokeChainDraw(const geometry::PointF* points, int count) {
+  const StrokeRunScope run;
+  for (int i = 1; i < count; ++i) {
+    if (StrokeDraw(points[i - 1], points[i])) return true;
+  }
+  return false;
+}
+
+void DrawTestCountsGet(int16_t counts[3]) {
+  const TestCounts& c = Counts();
+  counts[0] = c.inside;
+  counts[1] = c.crossing;
+  counts[2] = c.outside;
+}
+
 int16_t PaletteIndexOfColour(int16_t colour) {
   if (colour == 0 || colour == kCustomColour) return colour;
   const int sum = colour + 8;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "geometry/records.h"
 
@@ -46,6 +47,11 @@ bool StrokeDraw(geometry::PointF a, geometry::PointF b);
 // the counts); true when stopped. False without drawing for a view scale
 // below 0.0001.
 bool ArcStrokes(const geometry::ArcRec& arc);
+// The strokes of a chain of points (count - 1 of them) as strokes of the
+// element being drawn, in one run; true when stopped.
+bool StrokeChainDraw(const geometry::PointF* points, int count);
+// The test counts of the element being drawn: inside, crossing, outside.
+void DrawTestCountsGet(int16_t counts[3]);
 // Chords the screen gives an arc of this radius and sweep (radians).
 int ArcChordCount(double radiusPixels, double sweep);
 
@@ -84,6 +90,9 @@ int16_t EndPointHits(int i);
 void MarkShortsPut(float* slot, int16_t a, int16_t b);
 void MarkShortsGet(const float* slot, int16_t* a, int16_t* b);
 
+// The interface scale of the main window (marks and labels are sized by it).
+double MarkInterfaceScale();
+
 // ---- drag outline, grid, pictures (drag_grid.cpp) ---------------------------
 
 inline constexpr int kDragPointsMax = 100000;
@@ -103,6 +112,9 @@ int16_t GridSnap(geometry::PointF* point);
 // kind 10 BMP, 11 JPEG, 12 EMF, 13 WMF; record: 16-bit name length at byte
 // 8, the name from byte 10. 1 when not (or not wholly) painted, else 0.
 int16_t PictureElementDraw(int16_t kind, const float* data, const int16_t* record);
+// The file a picture element shows: its stored base name in the system
+// folder; empty when the stored name is not a plain base name.
+std::string PictureElementPath(const int16_t* record);
 int16_t TempPicturesDelete();
 // Menu-screen item (kind 33): record[0] type, [2] width in cells, [3] fixed
 // width flag and style, [5] text length, the text from byte 12.
@@ -137,6 +149,13 @@ ValueLabel& ValueLabelCurrent();
 // behind the counts, as the store hands it over.
 int16_t ValueLabelDecode(int16_t mode, float* data, int16_t* record, ValueLabel* label);
 int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* record);
+// The cut-line display switch of graded sizes: marks and texts of labels
+// show only while it is on (non-zero).
+int16_t ValueLabelCutDisplay();
+// The per-size values a label shows (its stored values through the
+// size-difference table): each row for label kinds 1 to 3, one table for
+// kinds 4 and 5; kNoValue where none is shown.
+void ValueLabelDisplayValues(const ValueLabel& label, float rows[kLabelRowsMax][kLabelValuesMax]);
 // "%7.3f" with at most two trailing zeros dropped; the length. out holds 32.
 int16_t ValueNumberFormat(float value, char* out);
 

@@ -3,14 +3,13 @@
 // size filters, the extent box), then each element with its own attributes,
 // the open-end marks and the drawing-area limit circle.
 //
-// Calls across: plot/outline_draw_standin.h (the outline kinds) and
-// display/text_element_standin.h (texts).
+// Calls across: plot/outline_draw_standin.h (the outline kinds).
 #include <algorithm>
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/pick.h"
-#include "display/text_element_standin.h"
+#include "display/text_element.h"
 #include "display/view.h"
 #include "geometry/curve.h"
 #include "plot/outline_draw_standin.h"
@@ -36,6 +35,13 @@ const geometry::PointF* Points(const float* data) {
 store::ElementScratchBuffers& Scratch() {
   static store::ElementScratchBuffers buffers;
   return buffers;
+}
+
+// The pen of a named element: 4 pixels at the interface scale, at least 2.
+int16_t NamedPenWidth() {
+  int16_t scaled[4] = {};
+  ScreenScaleRect(4, 0, 0, 0, scaled);
+  return std::max<int16_t>(2, scaled[0]);
 }
 
 bool Visible(int16_t kind, const float* rec, const float* extent) {
@@ -64,11 +70,26 @@ void OneElement(int16_t slot, int16_t n, int16_t mode, int16_t colour, const int
   if (saved[store::kAttrLineKind] == kStyleInverting)
     DrawAttrsCurrent().lineStyle = kStyleInverting;
   if (colour != -1) DrawColourSet(colour);
+  // A named element stands out while names are shown: a wide pen, colour 1
+  // in place of its own (a colour asked for, the erasing 0 or a highlight,
+  // stays), and its name label drawn again over it.
+  const bool named = slot == 1 && store::ElementNameAssign(0, n, 5) == 1;
+  if (named) {
+    store::RubberBandMode(1);
+    if (colour == -1) DrawColourSet(1);
+    store::ScreenPenWidthSet(NamedPenWidth());
+  }
   ElementDraw(kind, b.rec, b.aux);
   int16_t owner = 0;
   if (kind == store::kKindLine)
     store::ElementInfoFieldIo(slot, 1, n, store::kInfoOwnerCode, &owner);
   EndPointMarks(1, kind, b.rec, b.aux, colour, owner);
+  if (named) {
+    store::RubberBandErase(1);
+    store::RubberPenSelect(-1, 0, 0);
+    store::ScreenPenWidthSet(1);
+    store::ElementNameAssign(1, n, colour == 0 ? int16_t{0} : int16_t{5});
+  }
 }
 
 void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour,

@@ -13,7 +13,6 @@
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/pick.h"
-#include "display/text_element_standin.h"
 #include "display/view.h"
 #include "geometry/curve.h"
 #include "geometry/units.h"
@@ -201,10 +200,12 @@ int16_t PointMarkDraw(PointF point) {
   const int16_t result = drawn ? DrawTestCount(2, 0) : kTestOutside;
   attrs.lineStyle = style;
   store::RubberBandErase(1);
-  if (drawn && attrs.penKind == 11) {
+  // The letter is drawn outside test passes only: the label drawing would
+  // end the pass.
+  if (drawn && attrs.penKind == 11 && DrawModeGet() == 0) {
     const int16_t h =
         static_cast<int16_t>(std::trunc(10 * shell::ScreenMetricsCurrent().interfaceScale));
-    LabelTextDraw(point.x, point.y, 2, 2, h, "G", 1, attrs.colour);
+    ViewLabelDraw(ViewWindowOfCurrentSlot(), point.x, point.y, 2, 2, h, "G", 1, attrs.colour);
   }
   return result;
 }
@@ -363,6 +364,8 @@ int16_t EndPointMarks(int16_t mode, int16_t kind, const float* data, const int16
 
 int EndPointCount() { return static_cast<int>(EndTable().size()); }
 int16_t EndPointHits(int i) { return (i >= 0 && i < EndPointCount()) ? EndTable()[i].hits : 0; }
+
+double MarkInterfaceScale() { return shell::ScreenMetricsCurrent().interfaceScale; }
 
 }  // namespace draw
 }  // namespace display

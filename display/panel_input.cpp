@@ -220,10 +220,13 @@ int16_t PanelInputWait(int16_t mode, int16_t cursor, int16_t* mouseKind, int16_t
         int16_t row = 0, column = 0;
         store::CellFromPixels(0, {S(screen[0] - origin[0]), S(screen[1] - origin[1])}, &row,
                               &column);
-        if (row == here[1] && column >= here[0] && column < here[0] + fieldWidth) {
+        // A click anywhere on the field's row only moves the caret: before
+        // the first character that reaches past the pointer, measured from
+        // where the text is drawn (8 pixels into the cell).
+        if (row == here[1]) {
           int16_t rect[4];
           CellRect(here[1], here[0], fieldWidth, rect);
-          int offset = screen[0] - origin[0] - rect[0] + 8;
+          int offset = screen[0] - origin[0] - (rect[0] + 8);
           int16_t k = 0, limit = std::min(used, fieldWidth);
           while (k < limit) {
             int16_t extent = 0, height = 0;
@@ -445,11 +448,15 @@ int16_t PanelListPage(int16_t mode, int16_t page, int16_t* first, int16_t* slots
   int16_t n = PanelCountGet(list);
   int16_t p = static_cast<int16_t>(PanelStepGet(list) % 100);
   if (p < 0) p = static_cast<int16_t>(-p);
+  // One page: all items, on a popup of the page's fixed size.
   if (p == 0 || n <= p) {
     *first = 1;
-    *slots = p == 0 ? n : (n <= p ? n : p);
+    *slots = p == 0 || mode != 0 ? n : p;
     return 1;
   }
+  // A list that cannot be laid out in pages offers no entry.
+  *first = 1;
+  *slots = mode == 0 ? p : 0;
   constexpr int kPagesMax = 999;
   int pageFirst = 1, pageSlots = p, markAt = p, count = 1;
   int wantedFirst = 1, wantedSlots = p;

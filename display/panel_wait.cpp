@@ -306,9 +306,12 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
     bool endWait = false;
     if (r.state >= kPanelExitMark && kind != kPanelTextField && kind != kPanelNumberField &&
         kind != kPanelListReport && kind != kPanelListShow) {
-      // An exit-marked item ends the wait whatever its kind.
+      // An exit-marked item ends the wait whatever its kind. A toggle's
+      // whole state (mark included) is never 0, so it is switched off; a
+      // counter takes the next number.
       if (kind == kPanelToggle || kind == kPanelCounter) {
-        r.state = static_cast<int16_t>(kPanelExitMark + PanelSequenceNext());
+        r.state = kind == kPanelToggle ? kPanelExitMark
+                                       : static_cast<int16_t>(kPanelExitMark + PanelSequenceNext());
         PanelItemIo(3, p, &n, &r, nullptr, &none);
       } else {
         OnlyChosen(p, i, 1);

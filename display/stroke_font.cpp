@@ -5,7 +5,10 @@
 // language mode, which decides how bytes are stepped and glyphs are indexed.
 #include "display/stroke_font.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "shell/environment.h"
 #include "store/file_io.h"
@@ -38,6 +41,10 @@ struct StrokeFontState {
   int16_t indexFile = store::kNoFile;
   int16_t dataFile = store::kNoFile;
   StrokeFontHeader header;
+  // Glyphs read so far by glyph index (a missing glyph as an empty entry):
+  // a redraw asks for the same few hundred glyphs over and over, and the
+  // files do not change while they are open.
+  std::unordered_map<int32_t, std::vector<uint8_t>> cache;
 };
 
 StrokeFontState font;
@@ -45,6 +52,7 @@ StrokeFontState font;
 int16_t LanguageMode() { return shell::Environment().languageMode; }
 
 void CloseFiles() {
+  font.cache.clear();
   int16_t status = 0;
   if (font.indexFile != store::kNoFile) store::FileClose(font.indexFile, &status);
   if (font.dataFile != store::kNoFile) store::FileClose(font.dataFile, &status);
@@ -73,6 +81,8 @@ int16_t OpenFiles() {
   return status;
 }
 
+int16_t GlyphFileRead(int32_t index, uint8_t* strokes, int16_t* count);
+
 int16_t GlyphRead(int32_t code, uint8_t* strokes, int16_t* count) {
   *count = 0;
   const int32_t index = StrokeFontGlyphIndex(code, LanguageMode());
@@ -80,6 +90,17 @@ int16_t GlyphRead(int32_t code, uint8_t* strokes, int16_t* count) {
   // Codes below the table and indexes beyond what the pages can address have
   // no entry; reading one would land in the header or wrap around.
   if (index < 0 || index / kEntriesPerPage + 1 > kPageMax) return 0;
+  if (const auto known = font.cache.find(index); known != font.cache.end()) {
+    std::copy(known->second.begin(), known->second.end(), strokes);
+    *count = static_cast<int16_t>(known->second.size());
+    return 0;
+  }
+  const int16_t status = GlyphFileRead(index, strokes, count);
+  if (status == 0) font.cache.emplace(index, std::vector<uint8_t>(strokes, strokes + *count));
+  return status;
+}
+
+int16_t GlyphFileRead(int32_t index, uint8_t* strokes, int16_t* count) {
   uint8_t entry[kStrokeFontEntrySize] = {};
   int16_t status = 0;
   store::FileReadRecord(font.indexFile, static_cast<int16_t>(index / kEntriesPerPage + 1),

@@ -6,7 +6,7 @@
 //
 // Calls across: grading/label_values_standin.h (cut-line display switch,
 // display option, size-difference rows), files/size_table_standin.h (size
-// range and names), display/text_element_standin.h (label texts).
+// range and names).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,7 +16,6 @@
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/pick.h"
-#include "display/text_element_standin.h"
 #include "display/view.h"
 #include "files/size_table_standin.h"
 #include "geometry/units.h"
@@ -67,8 +66,8 @@ std::string RowText(const ValueLabel& l, int r) {
 
 void Line(double x, double y, int16_t h, int16_t v, int16_t height, const std::string& text) {
   if (DrawModeGet() != 0 || grading::GradingCutDisplay(1, 0) == 0) return;
-  LabelTextDraw(static_cast<float>(x), static_cast<float>(y), h, v, height, text.data(),
-                static_cast<int16_t>(std::min<size_t>(text.size(), 255)),
+  ViewLabelDraw(ViewWindowOfCurrentSlot(), static_cast<float>(x), static_cast<float>(y), h, v,
+                height, text.data(), static_cast<int16_t>(std::min<size_t>(text.size(), 255)),
                 DrawAttrsCurrent().colour);
 }
 
@@ -107,8 +106,8 @@ void TableDraw(const ValueLabel& l, double p, int16_t height) {
     const int n = std::snprintf(text, sizeof text, "%d", l.number);
     const int16_t h =
         static_cast<int16_t>(std::trunc(12 * shell::ScreenMetricsCurrent().interfaceScale));
-    LabelTextDraw(l.points[0].x, l.points[0].y, 3, 1, h, text, static_cast<int16_t>(n),
-                  DrawAttrsCurrent().colour);
+    ViewLabelDraw(ViewWindowOfCurrentSlot(), l.points[0].x, l.points[0].y, 3, 1, h, text,
+                  static_cast<int16_t>(n), DrawAttrsCurrent().colour);
   }
 }
 
@@ -291,7 +290,9 @@ int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* reco
           .scale[std::clamp<int16_t>(ViewTableCurrent().currentSlot, 1, kViewSlotMax)];
   const int16_t h =
       scale > 0 ? static_cast<int16_t>(std::clamp(std::trunc(p * 0.7 / scale), 0.0, 32000.0)) : 0;
-  for (int r = 0; r < l.rowCount; ++r) {
+  // A label stored without points has nowhere to show its rows.
+  const int rows = l.pointCount > 0 ? l.rowCount : 0;
+  for (int r = 0; r < rows; ++r) {
     if (rowFilter != 0 && l.rowPoint[r] != rowFilter) continue;
     if (cut && l.rowPoint[r] >= 1 && l.rowPoint[r] <= l.pointCount) {
       attrs.penKind = 10;
@@ -306,6 +307,18 @@ int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* reco
   attrs.colour = savedColour;
   attrs.penKind = savedPen;
   return rowFilter == 0 ? result : kTestOutside;
+}
+
+int16_t ValueLabelCutDisplay() { return grading::GradingCutDisplay(1, 0); }
+
+void ValueLabelDisplayValues(const ValueLabel& l, float rows[kLabelRowsMax][kLabelValuesMax]) {
+  for (int r = 0; r < kLabelRowsMax; ++r) std::fill(rows[r], rows[r] + kLabelValuesMax, kNoValue);
+  if (l.kind <= 3) {
+    for (int r = 0; r < kLabelRowsMax; ++r)
+      grading::SizeDifferenceTable(4, l.kind, l.values[r], rows[r]);
+  } else {
+    grading::SizeDifferenceTable(4, l.kind, &l.values[0][0], &rows[0][0]);
+  }
 }
 
 }  // namespace draw

@@ -125,9 +125,9 @@ void Resort(int16_t* window) {
     const ViewRect& r = t.rect[slot];
     return (r.right - r.left) + (r.bottom - r.top);
   };
-  for (int16_t i = 1; i < t.viewCount; ++i)
-    for (int16_t j = static_cast<int16_t>(i + 1); j <= t.viewCount; ++j)
-      if (key(t.windowSlot[j]) > key(t.windowSlot[i])) std::swap(t.windowSlot[i], t.windowSlot[j]);
+  // Largest first; windows of equal size keep their slot order.
+  std::stable_sort(t.windowSlot + 1, t.windowSlot + 1 + t.viewCount,
+                   [&](int16_t a, int16_t b) { return key(a) > key(b); });
   if (window) {
     *window = 1;
     for (int16_t n = 1; n <= t.viewCount; ++n)
@@ -391,8 +391,11 @@ int16_t ViewWindowManage(int16_t mode, int16_t* window, int16_t* rectOrPoint, in
     }
     case 3: {
       if (t.viewCount + 1 > t.maxViewCount || t.viewCount + 1 > kViewSlotMax) return 1;
+      // A window needs width and height: an empty rectangle cannot be fitted.
+      const ViewRect wanted = Normalised(rectOrPoint);
+      if (wanted.right <= wanted.left || wanted.bottom <= wanted.top) return 1;
       const int16_t slot = static_cast<int16_t>(t.viewCount + 1);
-      t.rect[slot] = Normalised(rectOrPoint);
+      t.rect[slot] = wanted;
       t.world[slot] = t.world[1];
       SlotFit(slot, t.world[1]);
       std::memcpy(t.sizesShown[slot], t.sizesShown[1], sizeof t.sizesShown[slot]);

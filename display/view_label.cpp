@@ -1,13 +1,12 @@
 // ViewLabelDraw: a text label at a world point, drawn as a text element
 // whose size follows the view's scale, so the label keeps its pixel height
-// at every zoom.
-// Calls up: display/text_element_standin.h (the text element drawing).
+// at every zoom, always in the stroke font.
 #include <algorithm>
 #include <cstring>
 
 #include "display/draw_attrs.h"
 #include "display/pick.h"
-#include "display/text_element_standin.h"
+#include "display/text_element.h"
 #include "display/view.h"
 
 namespace display {
@@ -36,7 +35,9 @@ int16_t ViewLabelDraw(int16_t window, float x, float y, int16_t hAlign, int16_t 
   DrawAttrs& a = DrawAttrsCurrent();
   const int16_t saved = a.colour;
   a.colour = colour;
+  DrawFontOutlineSuspend();
   TextElementDraw(g, counts);
+  DrawFontOutlineResume();
   a.colour = saved;
   return 0;
 }

@@ -1,7 +1,7 @@
 // Loading a saved pattern (see pattern_load.h).
 // Calls up: display/draw_attrs.h and display/pick.h (size list, current
 // attributes, piece extents), shell/size_bar_standin.h (the size bar),
-// notches/ref_index_rebuild.h (the element reference index).
+// notches/ref_index.h (the element reference index).
 #include "files/pattern_load.h"
 
 #include <cmath>
@@ -19,7 +19,7 @@
 #include "files/pattern_source.h"
 #include "files/pattern_word.h"
 #include "macros/pattern_variables_standin.h"
-#include "notches/ref_index_rebuild.h"
+#include "notches/ref_index.h"
 #include "shell/size_bar_standin.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"

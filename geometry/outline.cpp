@@ -278,6 +278,8 @@ ValueHandle CurvePartBetweenAppend(ValueHandle list, const PointF* curve, int n,
     for (int k = from; k <= to && k < n; ++k) pts.push_back(curve[k]);
   }
   if (Dist(pts.back(), b) > kSame) pts.push_back(b);
+  // Equal ends with no through-point between them: no part to append.
+  if (pts.size() < 2) return list;
   if (pts.size() < 3) return ListLineAppend(list, pts.data(), 0);
   pts.push_back(PointF{});
   const int16_t m = CurvePointsThin(static_cast<int16_t>(pts.size() - 1), pts.data());
@@ -309,7 +311,9 @@ ValueHandle ChainTrimToJunctions(ValueHandle list, ValueHandle /*unused*/, int16
                   first);
     start = first;
   } else {
-    first = junction(item(2), item(1));
+    // The junction of item 1 with item 2, taken near item 1's end that is
+    // nearer item 2: the chain starts at item 1's other end.
+    first = junction(item(1), item(2));
     start = farEnd(item(1), first);
   }
   ValueHandle out = store::ValueEmpty();

@@ -120,6 +120,8 @@ ValueHandle SplitCurve(ValueGeom& g, PointF p, float dS, float dE, bool haveR) {
     if (!store::ValueIsEmpty(piece)) made.push_back(piece);
   }
   if (made.empty()) return store::ValueEmpty();
+  // One part is the part itself, as appending it to an empty list gives.
+  if (made.size() == 1) return made[0];
   return ValueListFromRecords(made.data(), static_cast<int>(made.size()));
 }
 

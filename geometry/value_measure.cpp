@@ -3,7 +3,7 @@
 // Calls up: display::DrawAttrsCurrent (display/draw_attrs.h) for the size of
 // new elements made from free values, display::ViewSizeVisible
 // (display/draw_attrs.h) and notches::RefIndexRebuild
-// (notches/ref_index_rebuild.h) for the deletion of shown elements;
+// (notches/ref_index.h) for the deletion of shown elements;
 // store::ElementPointAlong (store/value_queries.h).
 #include "geometry/value_measure.h"
 
@@ -18,7 +18,7 @@
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
-#include "notches/ref_index_rebuild.h"
+#include "notches/ref_index.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
 #include "store/value_constructors.h"
@@ -347,11 +347,10 @@ int16_t ElementMarkedDelete() {
       break;
     if (kind < 1 || kind > 99) continue;
     if (display::ViewSizeVisible(0, 0, attrs[store::kAttrSize]) != 1) continue;
-    if (store::ElementDelete(1, number) == 0) {
-      notches::RefIndexRebuild();
-      ++count;
-    }
+    if (store::ElementDelete(1, number) == 0) ++count;
   }
+  // One rebuild for the whole deletion: each one reads every stored record.
+  if (count > 0) notches::RefIndexRebuild();
   return 0;
 }
 

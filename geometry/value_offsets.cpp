@@ -3,7 +3,7 @@
 // turned square, quadratic guide curve, point on an arc's end tangent, end
 // segments of a curve).
 // Calls up: store::ElementMidPoint (store/value_queries.h); seams::SeamPointSide
-// and seams::SeamPointOnElement (seams/seam_point_standin.h) for the side of
+// and seams::SeamPointOnElement (seams/seam_points.h) for the side of
 // a chain offset and the neighbours that stop its free ends.
 #include "geometry/value_offsets.h"
 
@@ -20,7 +20,7 @@
 #include "geometry/value_cut.h"
 #include "geometry/value_joints.h"
 #include "geometry/value_measure.h"
-#include "seams/seam_point_standin.h"
+#include "seams/seam_points.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/value_queries.h"

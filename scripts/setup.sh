@@ -13,7 +13,9 @@ packages=(
   # spreadsheet workbooks
   libxlsxwriter-dev
   # independent oracles and peers used by tests only
-  libeigen3-dev libopencv-calib3d-dev python3 python3-numpy python3-scipy socat poppler-utils lhasa jlha-utils libopencv-imgcodecs-dev
+  libeigen3-dev libopencv-calib3d-dev libopencv-imgcodecs-dev python3 python3-numpy python3-scipy socat poppler-utils lhasa jlha-utils
+  # workbooks: read back, converted and written by independent programs
+  python3-openpyxl python3-pil python3-xlsxwriter libreoffice-calc-nogui
   # real-window checks
   xvfb xauth xdotool imagemagick
 )

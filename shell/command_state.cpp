@@ -61,8 +61,7 @@ void TakeOut(store::ValueHandle list) {
   const int nHeld = store::ValueCount(restored);
   if (nTaken == 0 || nHeld == 0) return;
   bool removed = false;
-  store::ValueHandle kept[512];
-  int nKept = 0;
+  std::vector<store::ValueHandle> kept;
   for (int i = 1; i <= nHeld; ++i) {
     const store::ValueHandle item = store::ValueListItems(restored, i, i);
     bool taken = false;
@@ -74,13 +73,14 @@ void TakeOut(store::ValueHandle list) {
       store::ValueElementRef(item, file, element);
       store::ViewModeFlagIo(1, file, 0);
       display::ViewDrawElements(2, 0, static_cast<int16_t>(file == 2 ? -element : element), -1);
-    } else if (nKept < 512)
-      kept[nKept++] = item;
+    } else {
+      kept.push_back(item);
+    }
   }
   if (!removed) return;
   store::ValueHandle rebuilt;
   store::ValueListBuild(1, rebuilt);
-  for (int i = 0; i < nKept; ++i) store::ValueListBuild(2, kept[i]);
+  for (store::ValueHandle& item : kept) store::ValueListBuild(2, item);
   store::ValueListBuild(3, rebuilt);
   restored = rebuilt;
 }

@@ -7,6 +7,7 @@
 // Calls up: files::DeviceFolder (files/), plot::DrawingEmfExport (plot/),
 // display::ViewWorldToScreen, display::ViewRedraw (display/).
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,10 +16,13 @@
 #include "display/view.h"
 #include "files/device_settings_standin.h"
 #include "geometry/value_access.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/gdi.h"
 #include "plot/page_services_standin.h"
 #include "quarnel/picture_files.h"
 #include "quarnel/picture_paint.h"
+#include "shell/command_table.h"
+#include "shell/main_window.h"
 #include "shell/page_draw.h"
 #include "shell/page_draw_internal.h"
 #include "store/file_io.h"
@@ -38,6 +42,7 @@ constexpr int kCopyNumbers = 999;   // working-copy numbers 0 .. 998
 constexpr int kFolderChars = 256;   // the longest folder text the page takes
 constexpr int kNameBytesMax = 255;  // the longest name a string value holds
 constexpr int kFramePixels = 2;     // the frame lies this far outside the picture
+constexpr int kMessageLine = 40;    // bytes of a message line
 
 struct PictureType {
   const char* filter;     // label, zero byte, pattern, two zero bytes
@@ -139,6 +144,14 @@ int16_t Paint(int16_t type, const std::string& path, const ui::Rect& box) {
   return r;
 }
 
+// The saves of group 11 (EMF) and 12 (WMF): the text, then the title.
+void MetafileSaveRefused() {
+  char lines[2][kMessageLine] = {};
+  MessageLinesGet(14, "emfsave1", lines, kMessageLine);
+  ui::MessageBoxShow(MainWindowHandle(), std::string(lines[0], strnlen(lines[0], kMessageLine)),
+                     std::string(lines[1], strnlen(lines[1], kMessageLine)), ui::MB_OK);
+}
+
 // Group 13 items 1, 3, 5 and 7: the area onto the clipboard.
 int16_t ClipboardPut(int16_t item, store::ValueHandle corners, const ui::Rect& box) {
   if (item == 5) {
@@ -225,6 +238,12 @@ int16_t DrawPictures(DrawPass& p) {
   char chosenFolder[quarnel::kDlgBufferBytes] = {};
   char chosenName[quarnel::kDlgBufferBytes] = {};
   const bool save = !clipboard && item == 1;
+  if (save && (type == 3 || type == 4)) {
+    // No metafile file can be written on this system: said before a file
+    // is chosen, and nothing is written.
+    MetafileSaveRefused();
+    return kPassEnd;
+  }
   if (!clipboard) {
     const ui::Hwnd window = store::ScreenWindow();
     const int16_t answer = save ? quarnel::DllDlgSaveDlg(window, t.filter, systemFolder.c_str(),
@@ -232,10 +251,6 @@ int16_t DrawPictures(DrawPass& p) {
                                 : quarnel::DllDlgOpenDlg(window, t.filter, systemFolder.c_str(),
                                                          t.extension, chosenFolder, chosenName);
     if (answer == 0) return kPassEnd;
-    if (save && type == 3) {
-      plot::DrawingEmfExport(2, chosenFolder, chosenName, p.v[0], 24000.0f);
-      return 0;
-    }
   }
   std::error_code ec;
   if (systemFolder.empty() || !fs::is_directory(systemFolder, ec)) {
@@ -251,14 +266,7 @@ int16_t DrawPictures(DrawPass& p) {
     if (!working.empty()) working = PictureWorkingNameFree(systemFolder, working, source);
   }
   BackToDataFolder();
-  if (save) {
-    // The metafile kind has no writer of ours: its save writes nothing.
-    if (type == 4) {
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
-      return kPassEnd;
-    }
-    return AreaSave(type, source, box);
-  }
+  if (save) return AreaSave(type, source, box);
   // No free name: refused rather than writing over another element's copy.
   if (working.empty()) return kPassEnd;
   const store::ValueHandle name =

@@ -1,5 +1,6 @@
 // The menu pages' command handlers, kept here until the pages are built:
-// each handles no command and answers 1 (finished) without doing anything.
+// each handles no command and answers 1 (finished) without doing anything;
+// page 2 handles only the text drawing setting (group 4, items 16 and 17).
 #pragma once
 
 #include <cstdint>

@@ -14,16 +14,18 @@
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
-#include "display/font_list_standin.h"
+#include "display/font_list.h"
 #include "display/layer_file_standin.h"
 #include "display/panels.h"
 #include "display/screen_palette.h"
 #include "display/store_display_standin.h"
 #include "display/stroke_font.h"
+#include "display/text_element.h"
 #include "display/view.h"
 #include "easyorder/easy_grade_standin.h"
 #include "editing/check_colour_standin.h"
 #include "editing/graded_notice_standin.h"
+#include "editing/memo_lines.h"
 #include "files/device_settings_standin.h"
 #include "files/file_ops.h"
 #include "files/interface_file_standin.h"
@@ -38,14 +40,16 @@
 #include "grading/correction_mode_standin.h"
 #include "grading/label_values_standin.h"
 #include "grading/size_colour_standin.h"
+#include "macros/macro_display_switch_standin.h"
 #include "macros/macro_session_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "macros/var_panel_standin.h"
 #include "notches/mark_display_standin.h"
-#include "notches/ref_index_rebuild.h"
+#include "notches/ref_index.h"
 #include "platform/sync.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
+#include "plot/decor_screen_standin.h"
 #include "plot/plot_files_standin.h"
 #include "seams/seam_labels_standin.h"
 #include "shell/command_reader.h"
@@ -338,6 +342,16 @@ void DeviceFoldersDefault() {
   for (int n : {1, files::kSystemFolder})
     if (files::DeviceFolder(n).empty()) files::DeviceFolderSet(n, here);
 }
+
+// The text drawing of the display reaches the memo line rules, the macro
+// display switch and the plot state through these.
+void TextDrawServicesRegister() {
+  display::TextDrawServices services;
+  services.linesSplit = editing::MemoTextLinesSplit;
+  services.parenthesisTextsShown = macros::MacroDisplaySwitch;
+  services.plotOutputActive = [] { return plot::PlotOutputFlag(); };
+  display::TextDrawServicesSet(services);
+}
 }  // namespace
 
 int16_t SessionStart() {
@@ -376,6 +390,7 @@ int16_t SessionStart() {
   display::ViewPageScrollEnable(1);
   easyorder::EasyGradeReset(-1);
   grading::GradingCorrectionMode() = 0;
+  TextDrawServicesRegister();
   display::FontListBegin();
   display::DrawFontSettingLoad();
   store::ValueCommandCode(0, store::ValueHandle{});

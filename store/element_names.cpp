@@ -3,6 +3,7 @@
 // Calls up: display/view.h (labels), display/element_draw.h (drag feedback), shell/environment.h
 // (the unit scale for the label height).
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "display/draw_attrs.h"
@@ -11,6 +12,8 @@
 #include "shell/environment.h"
 #include "store/bytes.h"
 #include "store/element_ops.h"
+#include "store/value_heap.h"
+#include "store/value_queries.h"
 #include "store/work_file.h"
 
 namespace store {
@@ -48,6 +51,51 @@ void NameWrite(int16_t n, const char* name) {
   char copy[kNameBytes];
   std::memcpy(copy, name, kNameBytes);
   ElementInfoIo(1, 2, n, kInfoName, copy);
+}
+
+// The save slot of the value heap that brackets the values a label needs;
+// above the deepest mark of the mark stack, which shares the slots.
+constexpr int16_t kLabelHeapSlot = kValueMarkDepthMax + 10;
+
+// A reference to element n of work file 1, without a pick position.
+ValueHandle ElementReference(int16_t n) {
+  const ValueRecord head = ValueRecordFromShorts(kValueElementRef, 0, 0, n);
+  uint8_t records[2 * kValueRecordBytes] = {};
+  std::memcpy(records, head.data(), kValueRecordBytes);
+  return ValueAppend(kValueElementRef, 1, 0, records, 2);
+}
+
+// Half the length of a stored arc (centre, radius, start and end angle in
+// degrees): equal angles are the full circle.
+float ArcHalfLength(const float* rec) {
+  double sweep = std::fmod(static_cast<double>(rec[4]) - rec[3], 360.0);
+  if (sweep < 0.0) sweep += 360.0;
+  if (sweep < 0.0001) sweep = 360.0;
+  return static_cast<float>(std::fabs(rec[2]) * sweep * 3.141592653589793 / 360.0);
+}
+
+// Where the name label of element n goes: the point at half its length
+// (the middle of a line, an arc or a curve; a point itself; the first vertex
+// of a polyline or a mark), else the centre of its extent.
+void NameLabelPoint(int16_t n, int16_t kind, const float* rec, const float* extent, float* x,
+                    float* y) {
+  // Points and lines come without an extent.
+  const bool noExtent = kind == kKindPoint || kind == kKindLine;
+  *x = noExtent ? rec[0] : (extent[0] + extent[2]) / 2;
+  *y = noExtent ? rec[1] : (extent[1] + extent[3]) / 2;
+  ValueHeapSlot(1, kLabelHeapSlot);
+  const ValueHandle element = ElementReference(n);
+  ValueHandle at;
+  if (kind == kKindArc)
+    at = ElementPointAlong(element, ArcHalfLength(rec), ValueEmpty());
+  else if (kind == kKindPoint || kind == kKindLine || kind == kKindCurve)
+    at = ElementMidPoint(element);
+  else
+    at = ElementPointAlong(element, 0.0f, ValueEmpty());
+  ValueRecord point{};
+  if (at.kind == kValuePoint && ValueRecordRead(at, 1, point.data(), 1) == 0)
+    ValueRecordToPoint(point.data(), *x, *y);
+  ValueHeapSlot(2, kLabelHeapSlot);
 }
 
 }  // namespace
@@ -126,19 +174,20 @@ int16_t ElementNameQuery(int16_t mode, char* names, int16_t* list, int16_t size,
 }
 
 int16_t ElementNameAssign(int16_t enable, int16_t number, int16_t colour) {
-  if (enable == 0) return 1;
   if (!gNames.display || display::DragFeedbackCollecting()) return 0;
   char name[kNameBytes];
   if (ElementInfoFieldIo(1, 1, number, kInfoName, name) != 0) return 0;
   const int16_t length = TextBlankLength(name, kNameBytes);
   if (length == 0) return 0;
-  // Until element values can be measured along their length, the label sits
-  // at the centre of the element's extent.
-  ElementScratchBuffers& sc = ElementScratch();
+  // Asked only whether the element shows a name (the redraw emphasises it).
+  if (enable == 0) return 1;
+  // Buffers of its own: a redraw shows labels in the middle of updates
+  // whose callers hand their geometry over in the shared scratch buffers.
+  static ElementScratchBuffers sc;
   int16_t kind = 0;
   if (ElementGet(1, number, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 1) return 0;
-  const float x = (sc.extent[0] + sc.extent[2]) / 2;
-  const float y = (sc.extent[1] + sc.extent[3]) / 2;
+  float x = 0, y = 0;
+  NameLabelPoint(number, kind, sc.rec, sc.extent, &x, &y);
   // Window 0 is no window: the label goes into the current one.
   display::ViewLabelDraw(0, x, y, 1, 1, 16.0f * shell::UnitScale(), name, length, colour);
   return 0;

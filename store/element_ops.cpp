@@ -264,6 +264,10 @@ int16_t ElementGet(int16_t slot, int16_t number, int16_t* kind, int16_t* attrs, 
   int16_t size = 0;
   rc = ElementRecordDecode(slot, kRecordRead, &e.page, &e.offset, &size, e.kind, extent, rec, aux);
   if (rc != 0) return 1;
+  // A seam-allowance record whose count asks for more bytes than its entry
+  // gives it was not written as one: the columns read would belong to the
+  // next record. It reads as an empty record.
+  if (e.kind == kKindSeamRecord && size > e.size) std::memset(rec, 0, kSeamRecordBytes);
   *kind = e.kind;
   return 0;
 }
@@ -469,7 +473,7 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
       } else {
         attrs[kAttrLineKind] = value;
         if (value >= 101 && value <= 255) {
-          attrs[kAttrPenKind] = display::DrawAttrsCurrent().penKind;
+          attrs[kAttrPenKind] = display::DrawDecorSubStyle();
         } else {
           attrs[kAttrLineWidth] = 0;
         }

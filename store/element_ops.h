@@ -70,6 +70,10 @@ void ElementPointsCompact(int16_t kind, void* rec, int16_t* aux);
 // (modes 1, 2, 7) or the list (modes 3, 4, 6).
 int16_t ElementNameQuery(int16_t mode, char* names, int16_t* elementOrList, int16_t size,
                          int16_t* count);
+// Enable 1 draws the name label of element n of work file 1 in the colour
+// (0 erases it) at the point at half its length, when the name display is on
+// and the element has a name; enable 0 draws nothing and answers 1 when the
+// element's label would be drawn (named, display on, no drag outline), else 0.
 int16_t ElementNameAssign(int16_t enable, int16_t number, int16_t colour);
 
 // 1 set / 3 get the work file being drawn; 2 set / 4 get that of a view row;

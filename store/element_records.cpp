@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/clock.h"
 #include "store/element_ops.h"
@@ -231,7 +232,8 @@ void CodecRun(RecordStream& s, int16_t kind, float* extent, float* rec, int16_t*
         k = 0;
         LeShortPut(recBytes + 4, 0);
       }
-      if (k <= 0) return;
+      // The columns cut to the count; the notch-mark column is not per
+      // entry and always goes whole, also for a record without entries.
       static const int kArrays[][2] = {{6, 2},    {206, 2},  {406, 2},  {606, 2},  {806, 2},
                                        {1006, 4}, {1406, 2}, {1606, 8}, {2406, 68}};
       for (const auto& a : kArrays) s.Bytes(recBytes + a[0], a[1] * k);
@@ -526,6 +528,28 @@ int16_t ElementEntryRawIo(int16_t slot, int16_t mode, int16_t number, int16_t* k
   return rc;
 }
 
+int16_t ElementKindsRead(int16_t slot, int16_t first, int16_t count, uint8_t* kinds) {
+  if (!SlotUsable(slot) || first < 1 || count < 0) return 1;
+  std::fill(kinds, kinds + count, 0);
+  WorkFile& wf = WorkFileSlot(slot);
+  const int last = std::min<int>(first + count - 1, wf.elementCount);
+  // Whole index pages, sixteen at a time: one file read instead of one
+  // cache load per page.
+  constexpr int kPages = 16;
+  std::vector<uint8_t> pages(static_cast<size_t>(kPages) * kIndexPageSize);
+  for (int n = first; n <= last;) {
+    int16_t page = 0, offset = 0;
+    ElementEntryPosition(static_cast<int16_t>(n), &page, &offset);
+    if (PagedFileReadPages(wf.index, page, kPages, pages.data()) != 0) return 1;
+    // Entry n lies (n - 1) entries from the start of page 1.
+    const int base = (page - 1) * kEntriesPerPage + 1;
+    const int end = std::min<int>(last, base + kPages * kEntriesPerPage - 1);
+    for (; n <= end; ++n)
+      kinds[n - first] = pages[static_cast<size_t>(n - base) * kEntrySize + kEntKind];
+  }
+  return 0;
+}
+
 int16_t ElementEntryIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind, uint8_t* entry) {
   const bool journal = mode == kEntryWrite && slot == 1 && number >= 1;
   if (journal) UndoEntryImageRecord(static_cast<int16_t>(-number));
@@ -757,8 +781,12 @@ int32_t ElementRecordSize(int16_t kind, const void* recIn, const int16_t* aux) {
     }
     case kKindNotchDef: return 256 * aux[0] + 2;
     // The reservation for a seam-allowance record counts every array at its
-    // full item width; the record actually written is shorter.
-    case kKindSeamRecord: return 294 * LeShortGet(rec + 4) + 6;
+    // full item width; the record actually written is shorter, except for a
+    // record without entries, which still writes its notch-mark column.
+    case kKindSeamRecord: {
+      const int16_t k = LeShortGet(rec + 4);
+      return k >= 1 && k <= 100 ? 294 * k + 6 : 206;
+    }
     default:
       if (kind >= kKindPictureBmp && kind <= kKindPictureWmf) return aux[4] + 34;
       return -1;

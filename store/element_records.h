@@ -74,6 +74,11 @@ int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* a
 // into byte 0 and writes (sets the modified flag). No journal.
 int16_t ElementEntryRawIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind,
                           uint8_t* entry);
+// The kind bytes (entry byte 0) of entries first..first + count - 1 into
+// kinds, a page of entries at a time: for the walks over every element that
+// look for one kind. Entries past the slot's element count give 0. 0, or 1
+// for a bad slot or when the page cache fails.
+int16_t ElementKindsRead(int16_t slot, int16_t first, int16_t count, uint8_t* kinds);
 // As ElementEntryRawIo; a write to slot 1 is journalled before and after.
 int16_t ElementEntryIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind, uint8_t* entry);
 

@@ -42,4 +42,23 @@ inline void LeFloatPut(uint8_t* p, float f) {
   LeLongPut(p, static_cast<int32_t>(u));
 }
 
+// Field access at byte offsets of a record image, for codecs that walk a
+// record's fields once for reading and once for writing: the same walk
+// takes a reader or a writer.
+struct LeFieldReader {
+  const uint8_t* p;
+  void Short(int at, int16_t& v) const { v = LeShortGet(p + at); }
+  void Float(int at, float& v) const { v = LeFloatGet(p + at); }
+  void Bytes(int at, uint8_t* v, size_t n) const { std::memcpy(v, p + at, n); }
+  LeFieldReader At(int at) const { return LeFieldReader{p + at}; }
+};
+
+struct LeFieldWriter {
+  uint8_t* p;
+  void Short(int at, const int16_t& v) const { LeShortPut(p + at, v); }
+  void Float(int at, const float& v) const { LeFloatPut(p + at, v); }
+  void Bytes(int at, const uint8_t* v, size_t n) const { std::memcpy(p + at, v, n); }
+  LeFieldWriter At(int at) const { return LeFieldWriter{p + at}; }
+};
+
 }  // namespace store

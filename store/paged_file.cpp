@@ -68,6 +68,24 @@ void PagedFileDetach(PagedFile& file) {
   file.lastUsed = 2;
 }
 
+int16_t PagedFileReadPages(PagedFile& file, int16_t first, int16_t pages, uint8_t* out) {
+  if (file.buffer == nullptr || file.pageSize <= 0 || first < 1 || pages < 1) return 1;
+  const size_t bytes = static_cast<size_t>(pages) * static_cast<size_t>(file.pageSize);
+  // One record read moves at most 32 KB.
+  if (bytes > kPagedReadMaxBytes) return 1;
+  std::memset(out, 0, bytes);
+  int16_t status = 0;
+  FileReadRecord(file.handle, first, 0, file.pageSize, static_cast<int16_t>(bytes), out, &status);
+  if (status != 0) return 1;
+  for (int s = 0; s < 2; ++s) {
+    const int at = AsUnsigned(file.cachedPage[s]) - AsUnsigned(first);
+    if (file.cachedPage[s] == 0 || at < 0 || at >= pages) continue;
+    std::memcpy(out + static_cast<size_t>(at) * static_cast<size_t>(file.pageSize),
+                file.buffer + s * file.pageSize, static_cast<size_t>(file.pageSize));
+  }
+  return 0;
+}
+
 int16_t PagedFileIo(int16_t mode, PagedFile& file, void* buffer, int32_t count, int16_t* startPage,
                     int16_t* startOffset, int16_t* cursorPage, int16_t* cursorOffset) {
   if (file.buffer == nullptr || file.pageSize <= 0) return 1;

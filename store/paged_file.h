@@ -3,6 +3,7 @@
 // through a buffer of two pages; positions are (page, 1-based offset) pairs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace store {
@@ -33,6 +34,16 @@ enum PagedFileMode : int16_t {
 // it. 0 on success; 1 when a page could not be written back or read.
 int16_t PagedFileIo(int16_t mode, PagedFile& file, void* buffer, int32_t count, int16_t* startPage,
                     int16_t* startOffset, int16_t* cursorPage, int16_t* cursorOffset);
+
+// Most bytes PagedFileReadPages moves in one read.
+inline constexpr size_t kPagedReadMaxBytes = 32768;
+// Reads `pages` whole pages from page `first` on into out (pages x page
+// size bytes, at most kPagedReadMaxBytes) with one file read, for walks
+// over a whole part: the pages the cache holds are taken from it (they may
+// be newer than the file), pages beyond the end of the file read as zeros,
+// and the cache is left as it was. 0; 1 when the read failed or asked too
+// much.
+int16_t PagedFileReadPages(PagedFile& file, int16_t first, int16_t pages, uint8_t* out);
 
 // Allocates the zero-filled two-page buffer and empties the cache.
 void PagedFileAttach(PagedFile& file, int16_t handle, int16_t pageSize);

@@ -46,7 +46,7 @@
 #include "display/element_draw.h"
 #include "display/pick.h"
 #include "files/disk_space.h"
-#include "notches/ref_index_rebuild.h"
+#include "notches/ref_index.h"
 #include "platform/files.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"

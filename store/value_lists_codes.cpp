@@ -7,14 +7,15 @@
 // shell::HighlightModeSet/Get, shell::HighlightListDraw,
 // shell::HighlightColourDraw (shell/); display::ViewPageScroll,
 // display::ElementPick, display::ElementDraw, display::ViewSizeVisible,
-// display::DrawModeSet, display::ViewDrawElements, display::DrawAttrsCurrent
-// (display/).
+// display::DrawModeSet, display::ViewDrawElements, display::DrawAttrsCurrent,
+// display::PaletteColour, display::PaletteCustomSet (display/).
 #include <algorithm>
 #include <vector>
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/pick.h"
+#include "display/screen_palette.h"
 #include "display/view.h"
 #include "shell/command_run.h"
 #include "shell/highlight.h"
@@ -104,9 +105,19 @@ void GroupColoursDraw(bool show) {
                               aux.data()) != 0)
         continue;
       const int16_t group = entryAttrs[kAttrGroup];
-      // Each group draws in one of the ten fixed group colours.
-      attrs.colour = group == 0 ? kUngroupedColour
-                                : static_cast<int16_t>(((group % 10) + 10) % 10 + kGroupColourBase);
+      // Each group draws in one of the ten fixed palette colours, set as the
+      // custom colour (an element colour number would be shifted into
+      // another palette slot).
+      if (group == 0) {
+        attrs.colour = kUngroupedColour;
+      } else {
+        const platform::ui::ColorRef rgb = display::PaletteColour(
+            static_cast<int16_t>(((group % 10) + 10) % 10 + kGroupColourBase));
+        display::PaletteCustomSet(static_cast<int16_t>(rgb & 0xFF),
+                                  static_cast<int16_t>((rgb >> 8) & 0xFF),
+                                  static_cast<int16_t>((rgb >> 16) & 0xFF));
+        attrs.colour = display::kCustomColour;
+      }
       display::ElementDraw(kind, rec.data(), aux.data());
     } else {
       display::ViewDrawElements(2, 0, n, -1);

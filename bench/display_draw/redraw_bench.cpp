@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
+#include "bench/display_draw/pattern_fixture.h"
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -30,45 +31,11 @@ namespace {
 
 namespace ui = platform::ui;
 
-constexpr int kElements = 10000;
-
 void PatternBuild() {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
   store::UndoControl(7, -1);
-  store::ElementScratchBuffers& sc = store::ElementScratch();
-  for (int i = 0; i < kElements; ++i) {
-    const float x = static_cast<float>(i % 100) * 1.2f, y = static_cast<float>(i / 100) * 0.8f;
-    int16_t attrs[store::kAttrCount] = {43, static_cast<int16_t>(1 + i % 7), 1, 1, 0, 0};
-    int16_t kind = store::kKindLine;
-    std::memset(sc.aux, 0, 64);
-    switch (i % 4) {
-      case 0: sc.rec[0] = x, sc.rec[1] = y, sc.rec[2] = x + 1.0f, sc.rec[3] = y + 0.5f; break;
-      case 1:
-        kind = store::kKindArc;
-        sc.rec[0] = x + 0.5f, sc.rec[1] = y + 0.4f, sc.rec[2] = 0.35f, sc.rec[3] = 30.0f,
-        sc.rec[4] = 300.0f;
-        break;
-      case 2:
-        kind = store::kKindCurve;
-        sc.aux[0] = 4;
-        for (int k = 0; k < 4; ++k)
-          sc.rec[2 * k] = x + 0.3f * k, sc.rec[2 * k + 1] = y + (k % 2) * 0.4f;
-        sc.rec[8] = sc.rec[9] = 0.0f;
-        break;
-      default:
-        kind = store::kKindText;
-        std::memset(sc.rec, 0, 9 * sizeof(float));
-        sc.rec[0] = x, sc.rec[1] = y, sc.rec[2] = 0.3f, sc.rec[3] = 0.3f;
-        sc.aux[4] = 4;
-        std::memcpy(reinterpret_cast<char*>(sc.aux) + 10, "A-12", 4);
-        break;
-    }
-    int16_t n = 0;
-    store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &n);
-  }
-  display::PieceExtentFlagSet();
-  display::PieceExtent(1);
+  benchpattern::PatternBuild(0.3f);
 }
 
 void BM_FullRedraw(benchmark::State& state) {

@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
+#include "display/dev_draw.h"
 #include "display/draw_attrs.h"
+#include "display/font_list.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
+#include "display/stroke_font.h"
+#include "display/text_element.h"
 #include "display/view.h"
 #include "display/view_bridge.h"
 #include "files/size_table_standin.h"
@@ -30,7 +35,54 @@ namespace disptest {
 
 namespace ui = platform::ui;
 
+// A plain line split for the display's tests: lines at line feeds,
+// carriage returns skipped, a double-byte character counted once, a last
+// line without characters dropped. The program registers the editing
+// module's memo rules in its place; their own tests check them.
+inline int16_t TestLinesSplit(const char* text, int32_t length, int16_t* lineCount, int16_t* counts,
+                              int16_t maxLines) {
+  *lineCount = 0;
+  if (counts == nullptr || maxLines < 1) return 0;
+  int16_t lines = 1, longest = 0;
+  counts[0] = 0;
+  int32_t position = 0;
+  while (position < length && lines < maxLines) {
+    const int32_t start = position;
+    if (display::SjisCharNext(text, &position, length) == -1) break;
+    if (text[start] == 10) {
+      longest = std::max(longest, counts[lines - 1]);
+      counts[lines++] = 0;
+    } else if (text[start] != 13) {
+      ++counts[lines - 1];
+    }
+  }
+  longest = std::max(longest, counts[lines - 1]);
+  if (counts[lines - 1] == 0) --lines;
+  *lineCount = lines;
+  return longest;
+}
+
+// The text drawing with that line split registered.
+inline void TextServicesRegister() {
+  display::TextDrawServices services;
+  services.linesSplit = TestLinesSplit;
+  display::TextDrawServicesSet(services);
+}
+
+// Opens the stroke font the build put into the program folder (the files
+// are opened by name from the current folder, as the program does).
+inline void StrokeFontOpenFromProgram() {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(QUELMAR_BIN_DIR);
+  display::StrokeFontGlyphIo(0);
+  std::filesystem::current_path(previous);
+}
+
 inline void DisplayStateReset() {
+  TextServicesRegister();
+  display::TextElementReset();
+  display::FontListReset();
+  display::DevDrawReset();
   shell::InputStateReset();
   shell::RealSizeStandinReset();
   shell::EnvironmentReset();

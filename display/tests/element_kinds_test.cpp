@@ -19,6 +19,8 @@
 #include "display/element_draw.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
+#include "display/stroke_font.h"
+#include "display/tests/display_test_support.h"
 #include "display/view.h"
 #include "files/size_table_standin.h"
 #include "grading/label_values_standin.h"
@@ -95,6 +97,7 @@ class ElementKindsTest : public ::testing::Test {
     display::ScreenPaletteReset();
     display::PickStateReset();
     display::ElementDrawReset();
+    disptest::TextServicesRegister();
     window_ = ui::WindowCreate("ElementKindsTest", "kinds", ui::Rect{0, 0, kWidth, kHeight});
     ASSERT_NE(window_, 0u);
     store::ScreenWindowSet(window_);
@@ -103,6 +106,8 @@ class ElementKindsTest : public ::testing::Test {
     store::WorkFilesReset();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
     store::UndoControl(7, -1);
+    // After the drawing-state start, which opens the font of the current folder.
+    disptest::StrokeFontOpenFromProgram();
     PictureWrite();
     Fixture();
     display::PieceExtentFlagSet();
@@ -128,6 +133,7 @@ class ElementKindsTest : public ::testing::Test {
     std::filesystem::current_path(back_);
     std::filesystem::remove_all(folder_);
     files::SizeCodeTableStandinReset();
+    display::StrokeFontReset();
   }
 
   // A 16 x 8 picture in two colours for the BMP element.
@@ -191,7 +197,8 @@ class ElementKindsTest : public ::testing::Test {
     display::MarkShortsPut(&r[8], 3, 2);
     r[9] = 1.0f;
     Store(22, 3, 1, 0, 2);
-    r[0] = 15, r[1] = 25, r[2] = 1, r[3] = 1;
+    r[0] = 12, r[1] = 25, r[2] = 1.5f, r[3] = 1.5f, r[4] = 1.6f, r[5] = 1.8f;
+    a[2] = a[3] = 1;
     a[4] = 3;
     std::memcpy(reinterpret_cast<char*>(a) + 10, "ABC", 3);
     Store(32, 1, 1, 1, 2);
@@ -243,7 +250,8 @@ TEST_F(ElementKindsTest, EveryCellGetsTheStrokesOfItsElement) {
       EXPECT_GT(strokes[cell], 0) << "kind " << p.kind;
   }
   EXPECT_EQ(strokes[1 * 4 + 2], 0);  // the picture is painted, not stroked
-  EXPECT_EQ(strokes[2 * 4 + 1], 2);  // the text's placeholder cross
+  // The text "ABC" 12 pixels high is drawn in its letters, not as a mark.
+  EXPECT_GT(strokes[2 * 4 + 1], 6);
 }
 
 TEST_F(ElementKindsTest, RedrawModesAndErasing) {
@@ -266,7 +274,8 @@ TEST_F(ElementKindsTest, RedrawModesAndErasing) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(one, (std::map<int, int>{{1, 1}}));
   const auto texts = drawn(3, 0, -1, &result);
-  EXPECT_EQ(texts, (std::map<int, int>{{2 * 4 + 1, 2}}));
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts.begin()->first, 2 * 4 + 1);
 
   // Drawn, then drawn again in colour 0: the background is back everywhere.
   display::ViewDrawElements(1, 1, 0, -1);

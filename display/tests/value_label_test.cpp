@@ -9,6 +9,8 @@
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/pick.h"
+#include "display/tests/display_test_support.h"
+#include "display/text_element.h"
 #include "display/view.h"
 #include "files/size_table_standin.h"
 #include "grading/label_values_standin.h"
@@ -166,15 +168,26 @@ class ValueLabelDrawTest : public ::testing::Test {
     files::SizeCodeTableStandinReset();
   }
 
+  // The texts the label draws: every text the text drawing lays out passes
+  // through its line split.
+  static std::vector<std::string>& Seen() {
+    static std::vector<std::string> seen;
+    return seen;
+  }
+  static int16_t SplitSeen(const char* text, int32_t length, int16_t* lines, int16_t* counts,
+                           int16_t maxLines) {
+    Seen().emplace_back(text, static_cast<size_t>(length));
+    return disptest::TestLinesSplit(text, length, lines, counts, maxLines);
+  }
   template <class Draw>
   static std::vector<std::string> Texts(Draw draw) {
-    ui::DrawLogStart();
+    display::TextDrawServices spy;
+    spy.linesSplit = SplitSeen;
+    display::TextDrawServicesSet(spy);
+    Seen().clear();
     draw();
-    std::vector<std::string> out;
-    for (const ui::DrawRecord& r : ui::DrawLogTake())
-      if (r.kind == ui::DrawKind::Text) out.push_back(r.text);
-    ui::DrawLogStop();
-    return out;
+    disptest::TextServicesRegister();
+    return Seen();
   }
 
   ui::Hwnd window_ = 0;
@@ -195,6 +208,42 @@ TEST_F(ValueLabelDrawTest, TableJoinsTwoRowsAndSkipsEmptySizes) {
   StoredLabel s(4, {{10, 20}}, {{1.0f, 0.0f, 2.0f}, {0.5f, 0.0f, 0.0f}}, {"A", "B"});
   const auto texts = Texts([&] { display::ElementDraw(4, s.data, s.record); });
   EXPECT_EQ(texts, (std::vector<std::string>{"S:  1.0/  0.5", "L:  2.0/  0.0", "7"}));
+}
+
+// A stored label byte for byte as the store hands it over: the record (16-bit
+// fields: point count, label kind, one unused field, number, row count,
+// values per row, then per row its point, its flag and its text length, then
+// the texts) and the point data (the points, then the rows of values).
+struct LabelBytes {
+  std::vector<uint8_t> record, data;
+  void Short(int v) {
+    record.push_back(static_cast<uint8_t>(v & 0xFF));
+    record.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+  }
+  void Real(float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, 4);
+    for (int i = 0; i < 4; ++i) data.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+  }
+  // Into the buffers the drawing reads.
+  void Into(int16_t* shorts, float* reals) const {
+    std::memcpy(shorts, record.data(), record.size());
+    std::memcpy(reals, data.data(), data.size());
+  }
+};
+
+TEST_F(ValueLabelDrawTest, ALabelStoredWithoutPointsDrawsNoRows) {
+  for (int kind = 1; kind <= 5; ++kind) {
+    LabelBytes b;
+    for (int v : {0, kind, 0, 7, 1, 3, 1, 0, 2}) b.Short(v);  // no points, one row of 3
+    b.record.push_back('W');
+    b.record.push_back('L');
+    for (float v : {1.5f, 2.0f, 2.5f}) b.Real(v);
+    int16_t record[store::kElementAuxShorts] = {};
+    float data[store::kElementRecFloats] = {};
+    b.Into(record, data);
+    EXPECT_TRUE(Texts([&] { display::ElementDraw(4, data, record); }).empty()) << kind;
+  }
 }
 
 TEST_F(ValueLabelDrawTest, KindsOutsideOneToFiveDrawNothing) {

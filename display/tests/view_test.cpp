@@ -1,6 +1,7 @@
 // View windows: transforms and their clamp, fitting, box changes, redraw
 // modes, the window list and layouts, and the wheel and middle-button zoom.
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "display/tests/display_test_support.h"
@@ -254,6 +255,40 @@ TEST_F(ViewTest, WindowListAddRemoveAndFind) {
   ASSERT_EQ(display::ViewWindowManage(2, &n, huge, &found), 0);
   EXPECT_EQ(n, 1);
   ExpectRect(RectOf(1), 0, 0, 1200, 1200);
+}
+
+TEST_F(ViewTest, ResortKeepsEqualWindowsInSlotOrder) {
+  display::ViewLayoutArrange(1);
+  int16_t n = 1, found = 0;
+  int16_t tiny[4] = {0, 0, 10, 10};
+  ASSERT_EQ(display::ViewWindowManage(2, &n, tiny, &found), 0);
+  int16_t first[4] = {20, 0, 70, 50}, second[4] = {100, 0, 150, 50}, big[4] = {200, 0, 300, 100};
+  for (int16_t* r : {first, second, big}) ASSERT_EQ(display::ViewWindowManage(3, &n, r, &found), 0);
+  n = 1;
+  ASSERT_EQ(display::ViewWindowManage(0, &n, nullptr, &found), 0);
+  ExpectRect(RectOf(1), 200, 0, 300, 100);
+  ExpectRect(RectOf(2), 20, 0, 70, 50);
+  ExpectRect(RectOf(3), 100, 0, 150, 50);
+  ExpectRect(RectOf(4), 0, 0, 10, 10);
+}
+
+TEST_F(ViewTest, AWindowWithAnEmptyRectangleIsNotAdded) {
+  display::ViewLayoutArrange(2);
+  BoxSet(1, 0, 0, 100, 100);
+  const display::ViewTable before = display::ViewTableCurrent();
+  int16_t found = 0;
+  int16_t flat[4] = {50, 80, 400, 80}, thin[4] = {300, 100, 300, 500};
+  for (int16_t* r : {flat, thin}) {
+    int16_t n = 0;
+    EXPECT_EQ(display::ViewWindowManage(3, &n, r, &found), 1);
+    const display::ViewTable& t = display::ViewTableCurrent();
+    EXPECT_EQ(t.viewCount, before.viewCount);
+    // The slot a third window would take keeps what it held.
+    EXPECT_EQ(std::memcmp(&t.rect[3], &before.rect[3], sizeof t.rect[3]), 0);
+    EXPECT_EQ(std::memcmp(&t.world[3], &before.world[3], sizeof t.world[3]), 0);
+    EXPECT_EQ(t.scale[3], before.scale[3]);
+    EXPECT_EQ(std::memcmp(t.windowSlot, before.windowSlot, sizeof t.windowSlot), 0);
+  }
 }
 
 TEST_F(ViewTest, SwapExchangesViewsNotRectangles) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -116,6 +117,31 @@ TEST_F(OutlineTest, MakersOrderAndTrimChains) {
       CurvePartBetweenAppend(store::ValueEmpty(), curve, 3, PointF{2, 0}, PointF{4, 0});
   ASSERT_EQ(store::ValueCount(part), 1);
   ExpectEnds(store::ValueListItems(part, 1, 1), PointF{2, 0}, PointF{4, 0});
+  // Equal ends with no through-point between them: there is no part.
+  EXPECT_TRUE(store::ValueIsEmpty(
+      CurvePartBetweenAppend(store::ValueEmpty(), curve, 3, PointF{2, 0}, PointF{2, 0})));
+  const ValueHandle kept = CurvePartBetweenAppend(store::ValueListCombine(Line(0, 5, 1, 5)), curve,
+                                                  3, PointF{2, 0}, PointF{2, 0});
+  EXPECT_EQ(store::ValueCount(kept), 1);
+}
+
+TEST_F(OutlineTest, AnOpenChainStartsFromTheJunctionNearTheFirstItemsEnd) {
+  // The line (0,0)-(12,0) meets the circle of the arc (centre (10,0), radius
+  // 6, from 100 to 120 degrees) at (4,0) and (16,0). The first item's end
+  // nearer the arc is (12,0), so the first junction is (16,0) and the chain
+  // starts at the line's far end from it, (0,0). (The arc's end nearer the
+  // line lies nearer (4,0): taking the junction from the second item first
+  // would start the chain at (12,0).)
+  auto on = [](float degrees) {
+    const double a = degrees * kPi / 180.0;
+    return P(static_cast<float>(10.0 + 6.0 * std::cos(a)), static_cast<float>(6.0 * std::sin(a)));
+  };
+  const std::vector<ValueHandle> items{Line(0, 0, 12, 0),
+                                       store::ArcValueThrough3Points(on(100), on(110), on(120))};
+  const ValueHandle trimmed =
+      ChainTrimToJunctions(ValueListFromRecords(items.data(), 2), store::ValueEmpty(), 0);
+  ASSERT_EQ(store::ValueCount(trimmed), 1) << "the arc adds no part";
+  ExpectEnds(store::ValueListItems(trimmed, 1, 1), PointF{0, 0}, PointF{16, 0}, 1e-3f);
 }
 
 TEST_F(OutlineTest, CollectAndResampleLists) {

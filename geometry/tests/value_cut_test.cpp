@@ -115,11 +115,15 @@ TEST_F(ValueCut, SplitCurves) {
   EXPECT_NEAR(Trim(store::ValueListItems(ext, 1, 1)).y, 0, 1e-3);
   EXPECT_NEAR(Trim(store::ValueListItems(ext, 2, 2)).x, -3, 1e-3);
   EXPECT_NEAR(Trim(store::ValueListItems(ext, 2, 2)).y, length, 1e-3);
-  // At its start: one part, the whole curve.
-  const ValueHandle one = ValueSplitAt(curve, P(0, 0), {});
-  ASSERT_EQ(store::ValueCount(one), 1);
-  EXPECT_EQ(Trim(one).x, 0.0f);
-  EXPECT_EQ(Trim(one).y, 0.0f);
+  // At its start or its end: one part, the whole curve, given as the part
+  // itself and not as a list of one.
+  for (const ValueHandle one :
+       {ValueSplitAt(curve, P(0, 0), {}), ValueSplitAt(curve, P(10, 0), {})}) {
+    ASSERT_EQ(one.kind, store::kValueCurve);
+    ASSERT_EQ(store::ValueCount(one), 1);
+    EXPECT_EQ(Trim(one).x, 0.0f);
+    EXPECT_EQ(Trim(one).y, 0.0f);
+  }
 }
 
 TEST_F(ValueCut, LongCurveIsMeasuredBeyondFiveHundredUnits) {

@@ -10,7 +10,7 @@
 #include "geometry/value_cut.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
-#include "notches/ref_index_rebuild.h"
+#include "notches/ref_index.h"
 #include "store/element_ops.h"
 #include "store/tests/work_store_fixture.h"
 
@@ -223,7 +223,7 @@ TEST_F(ValueStore, RefreshLaysStoredCurvesUntrimmedAndShownElementsAreDeleted) {
   EXPECT_EQ(ElementMarkedDelete(), 0);
   EXPECT_EQ(KindOf(n), 0);
   EXPECT_EQ(KindOf(line), 0);
-  EXPECT_EQ(notches::RefIndexRebuildCount(), rebuilds + 2);
+  EXPECT_EQ(notches::RefIndexRebuildCount(), rebuilds + 1) << "one rebuild after the deletion";
 }
 
 }  // namespace

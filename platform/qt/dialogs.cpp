@@ -4,6 +4,11 @@
 // the run log.
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -12,6 +17,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -294,6 +300,61 @@ int FontDialog(Hwnd owner, FontSpec* font) {
   font->weight = f.weight();
   font->italic = f.italic();
   return 0;
+}
+
+int ListDialogRun(Hwnd owner, const ListDialogSpec& spec, int* chosen) {
+  EnsureApp();
+  int none = -1;
+  if (chosen == nullptr) chosen = &none;
+  *chosen = -1;
+  if (ScriptActive()) {
+    std::string text;
+    if (!DialogScripted("list", spec.caption, &text)) return IDCANCEL;
+    for (size_t i = 0; i < spec.entries.size(); ++i) {
+      if (Utf8(spec.entries[i]) == text) {
+        *chosen = static_cast<int>(i);
+        return IDOK;
+      }
+    }
+    RunEnd(kExitScriptOutOfStep, "the script answers \"" + text +
+                                     "\" to a list dialog without that entry: \"" +
+                                     Utf8(spec.caption) + "\"");
+  }
+  std::vector<int> order(spec.entries.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  if (spec.sorted) {
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return spec.entries[a] < spec.entries[b]; });
+  }
+  QDialog dlg(OwnerWidget(owner));
+  dlg.setWindowTitle(FromCp932(spec.caption));
+  auto* combo = new QComboBox(&dlg);
+  for (int i : order) combo->addItem(FromCp932(spec.entries[i]), i);
+  combo->setCurrentIndex(-1);
+  for (int row = 0; row < combo->count(); ++row) {
+    if (combo->itemData(row).toInt() == spec.selected) combo->setCurrentIndex(row);
+  }
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(FromCp932(spec.label), &dlg));
+  row->addWidget(combo, 1);
+  auto* buttons = new QDialogButtonBox(&dlg);
+  QPushButton* ok = buttons->addButton(FromCp932(spec.okText), QDialogButtonBox::AcceptRole);
+  buttons->addButton(FromCp932(spec.cancelText), QDialogButtonBox::RejectRole);
+  ok->setDefault(true);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dlg);
+  layout->addLayout(row);
+  layout->addWidget(buttons);
+  DialogWait(dlg);
+  if (dlg.result() != QDialog::Accepted) {
+    ScriptLogAdd(ScriptLogEntry{"dialog", "list", Utf8(spec.caption), "cancel"});
+    return IDCANCEL;
+  }
+  if (combo->currentIndex() >= 0) *chosen = combo->currentData().toInt();
+  ScriptLogAdd(ScriptLogEntry{"dialog", "list", Utf8(spec.caption),
+                              *chosen >= 0 ? Utf8(spec.entries[*chosen]) : std::string()});
+  return IDOK;
 }
 
 int PrintSetupDialog(Hwnd owner, PrintSettings* settings) {

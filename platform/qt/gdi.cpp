@@ -118,13 +118,6 @@ QPainter* SurfacePainter(DcRec& dc, Surface& s) {
   return p;
 }
 
-void PainterClip(DcRec& dc, QPainter& p) {
-  if (dc.hasClip) {
-    p.setClipRegion(dc.clip);
-  } else {
-    p.setClipping(false);
-  }
-}
 
 inline QRgb ApplyRop(QRgb dst, Rop2 rop, QRgb colour) {
   switch (rop) {
@@ -207,6 +200,20 @@ double AngleDeg(double cx, double cy, int x, int y) {
 
 }  // namespace
 
+void PainterClip(DcRec& dc, QPainter& p) {
+  if (dc.painterClipSet && dc.painterHasClip == dc.hasClip &&
+      (!dc.hasClip || dc.painterClip == dc.clip))
+    return;
+  if (dc.hasClip) {
+    p.setClipRegion(dc.clip);
+  } else {
+    p.setClipping(false);
+  }
+  dc.painterClipSet = true;
+  dc.painterHasClip = dc.hasClip;
+  dc.painterClip = dc.clip;
+}
+
 void Surface::PainterEnd() {
   painter.reset();
   painterDc = 0;
@@ -248,6 +255,7 @@ DcRec* DcFind(Hdc dc) {
 }
 
 void GdiReset() {
+  FontCacheClear();
   GdiState& s = GS();
   s.dcs.clear();
   s.objects.clear();
@@ -485,6 +493,7 @@ int PrinterPageStart(Hdc dc) {
   }
   d->pageOpen = true;
   d->pages++;
+  d->painterClipSet = false;  // a new page starts without the old page's state
   return 0;
 }
 
@@ -909,6 +918,15 @@ int ClipRegionSelect(Hdc dc, Hgdi region) {
   }
   d->serial++;
   return 0;
+}
+
+Hgdi ClipRegionGet(Hdc dc) {
+  DcRec* d = DcFind(dc);
+  if (d == nullptr || !d->hasClip) return 0;
+  GdiObject o;
+  o.kind = ObjKind::Region;
+  o.region = d->clip;
+  return ObjectAdd(std::move(o));
 }
 
 Rect ClipBoxGet(Hdc dc) {

@@ -101,10 +101,7 @@ int BlitImage(DcRec& d, const QRect& dr, const QImage& part, Rop3 rop) {
   if (t.painter != nullptr) {
     // Paper and metafiles have no pixels to combine with: copies only.
     QPainter& p = *t.painter;
-    if (d.hasClip)
-      p.setClipRegion(d.clip);
-    else
-      p.setClipping(false);
+    PainterClip(d, p);
     switch (rop) {
       case Rop3::Blackness: p.fillRect(dr, Qt::black); break;
       case Rop3::Whiteness: p.fillRect(dr, Qt::white); break;

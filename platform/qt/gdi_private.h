@@ -27,6 +27,11 @@ struct DcRec {
   Hgdi pen = 0, brush = 0, font = 0, bitmap = 0;
   bool hasClip = false;
   QRegion clip;
+  // The clip last given to the painter of a printer or metafile context:
+  // setting it again for every shape would write it into the page again.
+  bool painterClipSet = false;
+  bool painterHasClip = false;
+  QRegion painterClip;
   Rop2 rop = Rop2::CopyPen;
   BkMode bkMode = BkMode::Opaque;
   ColorRef bkColor = Rgb(255, 255, 255);
@@ -81,6 +86,11 @@ void ShapeDraw(DcRec& dc, const QRect& bounds, bool filled,
 void ShapeDrawWith(DcRec& dc, const QRect& bounds, const QPen& pen, const QBrush& brush,
                    const std::function<void(QPainter&)>& shape);
 void PainterInvalidate(Surface* s);
+// Forgets the fonts made so far (the layer shutting down).
+void FontCacheClear();
+// Gives the painter of a printer or metafile context the context's clip,
+// unless it has it already.
+void PainterClip(DcRec& dc, QPainter& p);
 
 // Raises the toolkit's fixed limit on decoded picture sizes (which ordinary
 // photographs exceed) to this machine's memory; once per process, before a

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "platform/qt/gdi_private.h"
 #include "platform/ui/gdi.h"
@@ -58,9 +60,51 @@ QString MappedFace(const QString& face) {
   return QStringLiteral("IPAPGothic");
 }
 
+// Fonts made so far, by their FontSpec: texts drawn one by one make the same few
+// fonts over and over, and finding the installed face and measuring the
+// font costs more than drawing with it.
+struct BuiltFont {
+  QFont font;
+  QFontMetrics metrics;
+};
+constexpr size_t kFontCacheMax = 256;
+
+std::string FontKey(const FontSpec& spec) {
+  return std::to_string(spec.height) + '|' + std::to_string(spec.width) + '|' +
+         std::to_string(spec.escapement) + '|' + std::to_string(spec.weight) + '|' +
+         (spec.italic ? "i" : "") + (spec.underline ? "u" : "") + '|' +
+         std::to_string(spec.charset) + '|' + spec.face;
+}
+
+std::map<std::string, BuiltFont>& FontCache() {
+  static std::map<std::string, BuiltFont> cache;
+  return cache;
+}
+
+QFont FontMake(const FontSpec& spec);
+
+}  // namespace
+
+void FontCacheClear() { FontCache().clear(); }
+
+namespace {
+
 void FontBuild(GdiObject& o) {
   EnsureApp();
-  const FontSpec& spec = o.fontSpec;
+  std::map<std::string, BuiltFont>& cache = FontCache();
+  const std::string key = FontKey(o.fontSpec);
+  auto found = cache.find(key);
+  if (found == cache.end()) {
+    if (cache.size() >= kFontCacheMax) cache.clear();
+    const QFont f = FontMake(o.fontSpec);
+    found = cache.emplace(key, BuiltFont{f, QFontMetrics(f)}).first;
+  }
+  o.font = found->second.font;
+  o.metrics.emplace(found->second.metrics);
+  o.fontBuilt = true;
+}
+
+QFont FontMake(const FontSpec& spec) {
   QFont f(MappedFace(FromCp932(spec.face)));
   f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
   f.setHintingPreference(QFont::PreferFullHinting);
@@ -81,9 +125,7 @@ void FontBuild(GdiObject& o) {
     const int natural = QFontMetrics(f).averageCharWidth();
     if (natural > 0) f.setStretch(std::clamp(spec.width * 100 / natural, 1, 4000));
   }
-  o.font = f;
-  o.metrics.emplace(f);
-  o.fontBuilt = true;
+  return f;
 }
 
 double AngleOf(const DcRec& dc) {
@@ -137,6 +179,13 @@ Hgdi FontCreate(const FontSpec& spec) {
   return ObjectAdd(std::move(o));
 }
 
+bool FontSpecGet(Hgdi font, FontSpec* spec) {
+  const GdiObject* o = ObjectFind(font);
+  if (o == nullptr || o->kind != ObjKind::Font || spec == nullptr) return false;
+  *spec = o->fontSpec;
+  return true;
+}
+
 std::string FontFaceMap(const std::string& face) {
   EnsureApp();
   return MappedFace(FromCp932(face)).toStdString();
@@ -148,6 +197,20 @@ std::vector<std::string> FontFamiliesList() {
   for (const QString& f : QFontDatabase::families()) out.push_back(ToCp932(f));
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+std::vector<FontFamily> FontFamiliesEnum() {
+  EnsureApp();
+  std::vector<FontFamily> out;
+  for (const QString& f : QFontDatabase::families()) {
+    out.push_back(FontFamily{ToCp932(f), !QFontDatabase::isScalable(f)});
+  }
+  std::sort(out.begin(), out.end(),
+            [](const FontFamily& a, const FontFamily& b) { return a.face < b.face; });
+  out.erase(std::unique(out.begin(), out.end(),
+                        [](const FontFamily& a, const FontFamily& b) { return a.face == b.face; }),
+            out.end());
   return out;
 }
 
@@ -182,10 +245,18 @@ int TextOut(Hdc dc, int x, int y, const std::string& text) {
   const QColor textColour = MonoColour(d->textColor, mono);
   const QColor back = MonoColour(d->bkColor, mono);
   ShapeDrawWith(*d, bounds, QPen(textColour), QBrush(Qt::NoBrush), [&](QPainter& p) {
+    if (p.font() != font) p.setFont(font);
+    if (angle == 0.0) {
+      // Unturned text needs no transform (a printed page would carry one
+      // for every text).
+      const QPoint at(x + off.x(), y + off.y());
+      if (opaque) p.fillRect(box.translated(x, y), back);
+      p.drawText(at, s);
+      return;
+    }
     const QTransform keep = p.transform();
     p.setTransform(t, true);
     if (opaque) p.fillRect(box, back);
-    if (p.font() != font) p.setFont(font);
     p.drawText(off, s);
     p.setTransform(keep);
   });
@@ -250,6 +321,77 @@ int PathUse(Hdc dc, bool fill, bool stroke) {
 int PathFill(Hdc dc) { return PathUse(dc, true, false); }
 int PathStroke(Hdc dc) { return PathUse(dc, false, true); }
 int PathStrokeAndFill(Hdc dc) { return PathUse(dc, true, true); }
+
+int PathFigureClose(Hdc dc) {
+  DcRec* d = DcFind(dc);
+  if (d == nullptr || !d->pathOpen) return 1;
+  d->path.closeSubpath();
+  return 0;
+}
+
+int PolyBezierTo(Hdc dc, const Point* points, int count) {
+  DcRec* d = DcFind(dc);
+  if (d == nullptr || points == nullptr || count < 3 || count % 3 != 0) return 1;
+  if (d->pathOpen) {
+    if (d->path.elementCount() == 0) d->path.moveTo(d->pos.x, d->pos.y);
+    for (int i = 0; i < count; i += 3) {
+      d->path.cubicTo(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, points[i + 2].x,
+                      points[i + 2].y);
+    }
+    d->pos = points[count - 1];
+    return 0;
+  }
+  QPainterPath curve;
+  curve.moveTo(d->pos.x, d->pos.y);
+  std::vector<Point> all{d->pos};
+  for (int i = 0; i < count; i += 3) {
+    curve.cubicTo(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, points[i + 2].x,
+                  points[i + 2].y);
+  }
+  all.insert(all.end(), points, points + count);
+  d->pos = points[count - 1];
+  if (RecordCall(*d, DrawKind::Bezier, std::move(all))) return 0;
+  ShapeDraw(*d, curve.boundingRect().toAlignedRect(), false,
+            [&](QPainter& p) { p.drawPath(curve); });
+  return 0;
+}
+
+int PathPointsGet(Hdc dc, std::vector<Point>* points, std::vector<std::uint8_t>* kinds) {
+  DcRec* d = DcFind(dc);
+  if (points != nullptr) points->clear();
+  if (kinds != nullptr) kinds->clear();
+  if (d == nullptr || points == nullptr || kinds == nullptr || !(d->pathOpen || d->pathReady))
+    return 0;
+  const QPainterPath& path = d->path;
+  const int n = path.elementCount();
+  points->reserve(static_cast<size_t>(n));
+  kinds->reserve(static_cast<size_t>(n));
+  // A figure is closed when it ends where it began (the toolkit closes a
+  // figure with a line back to its start); its last point then carries the
+  // closing flag, as the program's path walkers expect.
+  size_t figureStart = 0;
+  auto figureEnd = [&]() {
+    if (points->size() >= figureStart + 2 && points->back() == (*points)[figureStart])
+      kinds->back() = static_cast<std::uint8_t>(kinds->back() | PT_CLOSEFIGURE);
+  };
+  for (int i = 0; i < n; ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    const Point p{static_cast<int>(std::lround(e.x)), static_cast<int>(std::lround(e.y))};
+    std::uint8_t kind = PT_LINETO;
+    if (e.type == QPainterPath::MoveToElement) {
+      figureEnd();
+      figureStart = points->size();
+      kind = PT_MOVETO;
+    } else if (e.type == QPainterPath::CurveToElement ||
+               e.type == QPainterPath::CurveToDataElement) {
+      kind = PT_BEZIERTO;
+    }
+    points->push_back(p);
+    kinds->push_back(kind);
+  }
+  figureEnd();
+  return static_cast<int>(points->size());
+}
 
 int PathAbort(Hdc dc) {
   DcRec* d = DcFind(dc);

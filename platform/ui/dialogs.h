@@ -58,6 +58,23 @@ int ColourDialog(Hwnd owner, ColorRef* colour);
 // 0 with *font set (face, height, weight, italic); -1 cancelled.
 int FontDialog(Hwnd owner, FontSpec* font);
 
+// A modal dialog of one drop-down list: a caption, a label before the list,
+// the entries (CP932) and two buttons.  The one chosen when it opens is
+// `selected` (-1 none).  Scripted, "dialog TEXT" picks the entry TEXT (UTF-8)
+// and "cancel" cancels; an entry the list lacks ends the run as out of step.
+struct ListDialogSpec {
+  std::string caption;
+  std::string label;
+  std::string okText = "OK";
+  std::string cancelText = "CANCEL";
+  std::vector<std::string> entries;
+  bool sorted = false;  // the list shows its entries in byte order
+  int selected = -1;
+};
+// IDOK with the index (into spec.entries) of the chosen entry in *chosen, or
+// -1 when none was chosen; IDCANCEL when cancelled or closed.
+int ListDialogRun(Hwnd owner, const ListDialogSpec& spec, int* chosen);
+
 struct PrintSettings {
   std::string printerName;  // empty: the PDF printer
   double pageWidthMm = 210.0;

@@ -103,11 +103,21 @@ struct FontSpec {
   std::string face;   // CP932 face name as the data stores it ("ＭＳ 明朝", "MS Gothic")
 };
 Hgdi FontCreate(const FontSpec& spec);
+// The spec a font was made from; false (nothing written) for anything else.
+bool FontSpecGet(Hgdi font, FontSpec* spec);
 // The installed face used for a Windows face name (UTF-8), by the one mapping
 // table: "MS Gothic" -> "IPAGothic", "ＭＳ Ｐ明朝" -> "IPAPMincho", ...
 std::string FontFaceMap(const std::string& face);
 // The installed font families as CP932 names, sorted.
 std::vector<std::string> FontFamiliesList();
+// The installed font families with what a font enumeration reports of each:
+// raster fonts come in fixed sizes only, so text scaled to any height cannot
+// use them.
+struct FontFamily {
+  std::string face;  // CP932
+  bool raster = false;
+};
+std::vector<FontFamily> FontFamiliesEnum();
 
 // Selects a pen, brush, font, bitmap (memory contexts) or region and returns
 // the object it replaces (0 when none or on failure).
@@ -179,6 +189,23 @@ int PathFill(Hdc dc);    // with the current brush; the path is used up
 int PathStroke(Hdc dc);  // with the current pen
 int PathStrokeAndFill(Hdc dc);
 int PathAbort(Hdc dc);
+// Closes the figure being built: a line back to its first point.
+int PathFigureClose(Hdc dc);
+// Cubic Bezier runs from the current position: each three points are two
+// control points and an end point (count a multiple of 3).  In an open path
+// they join the path; otherwise they are drawn with the current pen.
+int PolyBezierTo(Hdc dc, const Point* points, int count);
+
+// The kinds of the points of a path, as a path's points are handed out: a
+// point that ends a closed figure carries PT_CLOSEFIGURE beside its kind.
+inline constexpr std::uint8_t PT_CLOSEFIGURE = 1;
+inline constexpr std::uint8_t PT_LINETO = 2;
+inline constexpr std::uint8_t PT_BEZIERTO = 4;  // three of them in a row: control, control, end
+inline constexpr std::uint8_t PT_MOVETO = 6;
+// The points and kinds of the path captured between PathBegin and PathEnd
+// (still open or ended, not yet used), rounded to whole pixels; the number
+// of points (0 when there is no path or it is empty).  The path stays.
+int PathPointsGet(Hdc dc, std::vector<Point>* points, std::vector<std::uint8_t>* kinds);
 
 // ---- Clipping ----
 
@@ -187,6 +214,9 @@ enum class FillMode : int { Alternate = 1, Winding = 2 };
 Hgdi PolygonRegionCreate(const Point* points, int count, FillMode mode = FillMode::Alternate);
 // Clips the context to the region (a copy is taken; 0 removes clipping).
 int ClipRegionSelect(Hdc dc, Hgdi region);
+// A new region holding a copy of the context's clip region; 0 when the
+// context has none (it draws everywhere).  The caller deletes the region.
+Hgdi ClipRegionGet(Hdc dc);
 Rect ClipBoxGet(Hdc dc);
 
 // ---- Block copies ----

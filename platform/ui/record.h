@@ -27,6 +27,7 @@ enum class DrawKind {
   BitBlt,  // points = {dest top-left, dest size as x/y, source top-left}
   StretchBlt,
   Picture,  // points = {top-left, bottom-right}
+  Bezier,   // PolyBezierTo outside a path: points = {start, then the runs of three}
 };
 
 struct DrawRecord {

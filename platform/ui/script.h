@@ -28,7 +28,8 @@
 //                       "cancel"; several files as PATH|PATH|...; colour
 //                       dialogs take R G B, font dialogs FACE HEIGHT [bold]
 //                       [italic], print set-up ok, portrait or landscape
-//                       the calculator a number (or "cancel")
+//                       the calculator a number (or "cancel"), a list
+//                       dialog the entry to choose (or "cancel")
 #pragma once
 
 #include <string>

@@ -178,6 +178,24 @@ TEST_F(Dispatch, PickedElementsAreAppendedOrTakenOut) {
   }
 }
 
+TEST_F(Dispatch, TakingOutOfALongWaitingListKeepsEveryOtherItem) {
+  CommandStateSwitch(1);
+  RunningCommand().inputStepKind = 1;
+  std::vector<store::ValueHandle> refs;
+  for (int16_t n = 1; n <= 600; ++n) refs.push_back(Ref(1, n));
+  RunningCommand().stepValueList =
+      store::ValueListAppendArray(store::ValueEmpty(), refs.data(), static_cast<int>(refs.size()));
+  ASSERT_EQ(store::ValueCount(RunningCommand().stepValueList), 600);
+  Nest(4);
+  RunningCommand().stepValueList = store::ValueListCombine(Ref(1, 2));
+  CommandStateSwitch(2);
+  const std::vector<int16_t> kept = Elements(RunningCommand().stepValueList);
+  ASSERT_EQ(kept.size(), 599u);
+  EXPECT_EQ(kept[0], 1);
+  EXPECT_EQ(kept[1], 3);
+  EXPECT_EQ(kept.back(), 600);
+}
+
 TEST_F(Dispatch, ARepeatingCommandStartsAgainFromItsRepeatStep) {
   PageHandlerOverride(Repeating);
   CommandStateSwitch(1);

@@ -62,12 +62,13 @@ inline Launch ProgramStart(const std::string& home, const std::string& runtime,
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   // The environment is made before the fork: the child of a process with
-  // threads may only make async-signal-safe calls before exec.
-  const std::vector<std::pair<std::string, std::string>> settings{{"QUELMAR_HOME", home},
-                                                                  {"XDG_RUNTIME_DIR", runtime},
-                                                                  {"QT_QPA_PLATFORM", "offscreen"},
-                                                                  {"QUELMAR_SCRIPT", script},
-                                                                  {"QUELMAR_SCRIPT_LOG", run.log}};
+  // threads may only make async-signal-safe calls before exec. The run's
+  // temporary files (the undo journal) stay in its own folder, away from
+  // the tests that run beside it.
+  const std::vector<std::pair<std::string, std::string>> settings{
+      {"QUELMAR_HOME", home},       {"TMPDIR", home},
+      {"XDG_RUNTIME_DIR", runtime}, {"QT_QPA_PLATFORM", "offscreen"},
+      {"QUELMAR_SCRIPT", script},   {"QUELMAR_SCRIPT_LOG", run.log}};
   std::vector<std::string> envText;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;

@@ -100,14 +100,20 @@ class EndToEndTest : public ::testing::Test {
   }
 
   // The script with every "menu {P G I}" turned into that entry's menu id,
-  // so that the scripts do not depend on the layout of the table.
+  // so that the scripts do not depend on the layout of the table, and every
+  // "{home}" into the program folder of the run.
   std::string ScriptPrepare(const std::string& script) {
     std::ifstream in(kScripts / script);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     for (size_t at = text.find("{"); at != std::string::npos; at = text.find("{", at)) {
       const size_t end = text.find("}", at);
+      const std::string inside = text.substr(at + 1, end - at - 1);
+      if (inside == "home") {
+        text.replace(at, end - at + 1, home_);
+        continue;
+      }
       int page = 0, group = 0, item = 0;
-      std::istringstream(text.substr(at + 1, end - at - 1)) >> page >> group >> item;
+      std::istringstream(inside) >> page >> group >> item;
       text.replace(at, end - at + 1, std::to_string(MenuIdOf(page, group, item)));
     }
     const std::string path = home_ + "/" + script;
@@ -261,6 +267,72 @@ TEST_F(EndToEndTest, CommandLineForms) {
   EXPECT_FALSE(fs::exists(home_ + "/start.png"));
 }
 
+// A 24-bit BMP file of w by h pixels in one colour, byte for byte: the
+// 14-byte file header, the 40-byte information header, rows padded to four
+// bytes, bottom row first.
+std::vector<uint8_t> BmpFileBytes(int w, int h, uint8_t red, uint8_t green, uint8_t blue) {
+  const int row = (3 * w + 3) / 4 * 4;
+  std::vector<uint8_t> b;
+  auto put = [&](uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  b.push_back('B');
+  b.push_back('M');
+  put(static_cast<uint32_t>(54 + row * h), 4);
+  put(0, 4);
+  put(54, 4);
+  put(40, 4);
+  put(static_cast<uint32_t>(w), 4);
+  put(static_cast<uint32_t>(h), 4);
+  put(1, 2);
+  put(24, 2);
+  put(0, 4);
+  put(static_cast<uint32_t>(row * h), 4);
+  put(2835, 4);
+  put(2835, 4);
+  put(0, 4);
+  put(0, 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      b.push_back(blue);
+      b.push_back(green);
+      b.push_back(red);
+    }
+    for (int pad = 3 * w; pad < row; ++pad) b.push_back(0);
+  }
+  return b;
+}
+
+TEST_F(EndToEndTest, OpenBmpStoresThePictureInTheClickedBox) {
+  const std::vector<uint8_t> bmp = BmpFileBytes(3, 2, 200, 40, 40);
+  std::ofstream(home_ + "/sample_coat.bmp", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
+  const RunResult r = Run("picture_open.txt");
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+
+  bool asked = false;
+  for (const auto& l : r.log)
+    asked = asked || (l.size() >= 2 && l[0] == "dialog" && l[1] == "open");
+  EXPECT_TRUE(asked) << "the file dialog comes after the second corner";
+  // The element names the working copy (the part of the file's name after
+  // its first "_"), which the program deletes again at exit.
+  const std::vector<Element> all = WorkElements();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].kind, 10) << "a BMP picture";
+  const char* bytes = reinterpret_cast<const char*>(all[0].aux.data());
+  EXPECT_EQ(std::string(bytes + 10, static_cast<size_t>(all[0].aux[4])), "$temp_coat.bmp");
+  // Its frame lies two pixels (about 0.4 units) outside the clicked box
+  // (0,0)-(10,10).
+  EXPECT_LT(all[0].rec[0], 0.0f);
+  EXPECT_GT(all[0].rec[0], -0.8f);
+  EXPECT_LT(all[0].rec[1], 0.0f);
+  EXPECT_GT(all[0].rec[1], -0.8f);
+  EXPECT_GT(all[0].rec[2], 10.0f);
+  EXPECT_LT(all[0].rec[2], 10.8f);
+  EXPECT_GT(all[0].rec[3], 10.0f);
+  EXPECT_LT(all[0].rec[3], 10.8f);
+}
+
 // The drawing commands of page 1 and the system page's undo and redo.
 struct DrawCase {
   const char* script;
@@ -342,6 +414,16 @@ const DrawCase kDrawCases[] = {
        ExpectPoints(all[0], {5, 5});
        const char* bytes = reinterpret_cast<const char*>(all[0].aux.data());
        EXPECT_EQ(std::string(bytes + 10, static_cast<size_t>(all[0].aux[4])), "COAT");
+     }},
+    {"point_command_in_step.txt",
+     [](const std::vector<Element>& all) {
+       // The middle point of the first line starts the second; the point
+       // command stores no point of its own.
+       const auto lines = Lines(all);
+       ASSERT_EQ(all.size(), 2u);
+       ASSERT_EQ(lines.size(), 2u);
+       ExpectPoints(lines[0], {0, 0, 10, 0});
+       ExpectPoints(lines[1], {5, 0, 5, 10});
      }},
     {"undo_redo.txt",
      [](const std::vector<Element>& all) {

@@ -168,7 +168,12 @@ TEST_F(ParFileTest, FileHeldElsewhereIsRetriedForALimitedTime) {
                                platform::FileDisposition::OpenExisting, &other),
       0);
   Settings in = Sample();
+  // The retries wait five seconds in all. A headless run ends after five
+  // seconds of waiting with no scripted input, so the script holds longer.
+  platform::ui::ScriptReset();
+  ASSERT_EQ(platform::ui::ScriptAppend("wait 30000"), 0);
   EXPECT_EQ(Transfer(1, path, in), 1) << "gives up instead of waiting for ever";
+  platform::ui::ScriptReset();
   Settings zero{};
   EXPECT_EQ(std::memcmp(&in, &zero, sizeof in), 0);
   platform::FileCloseHandle(other);

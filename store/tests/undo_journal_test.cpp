@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
-#include "notches/ref_index_rebuild.h"
+#include "notches/ref_index.h"
 #include "shell/command_state.h"
 #include "store/le_codec.h"
 #include "store/tests/work_store_fixture.h"

@@ -78,5 +78,28 @@ TEST_F(WfdumpTest, PrintsHeaderEntriesRecordsAndEnvironment) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
+TEST_F(WfdumpTest, ALiveWorkFileAndItsKeptCopyAreReadWithPlainOffsets) {
+  const std::string tool = std::string(QUELMAR_BIN_DIR) + "/../tools/wfdump/wfdump";
+  if (!std::filesystem::exists(tool)) GTEST_SKIP() << "wfdump is not built";
+  ASSERT_EQ(DrawingStateInit(0), 0);
+  for (int i = 0; i < 3; ++i) StoreLine(1, 1, 2, 3, 4);
+  ASSERT_EQ(WorkFileOpenClose(1, kWorkFileClose, folder_.c_str(), kSystemWorkStem), 0);
+  for (const char* ext : {".pa1", ".pa2"})
+    std::filesystem::copy_file(folder_ + "/" + kSystemWorkStem + ext, folder_ + "/$$-1" + ext);
+
+  for (const std::string& name : {std::string(kSystemWorkStem), std::string("$$-1")}) {
+    int status = 0;
+    const std::string out = RunTool(tool, folder_ + "/" + name + ".pa1", &status);
+    ASSERT_TRUE(WIFEXITED(status)) << name;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    EXPECT_EQ(out.find("damaged"), std::string::npos) << name << "\n" << out;
+    size_t lines = 0;
+    for (size_t at = out.find("line (1, 2) (3, 4)"); at != std::string::npos;
+         at = out.find("line (1, 2) (3, 4)", at + 1))
+      ++lines;
+    EXPECT_EQ(lines, 3u) << name << "\n" << out;
+  }
+}
+
 }  // namespace
 }  // namespace storetest

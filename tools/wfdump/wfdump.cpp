@@ -3,7 +3,12 @@
 // with its record decoded by kind, the environment directory and the state
 // blocks. The file is opened read-only through the store's own reader, so
 // what it prints is what the program would read.
-//   wfdump [--entries-only] FILE
+//
+// Saved files of version 10008 on store the data offsets of their entries
+// encoded; the live work file "sys$data" and its kept copies "$$-1" and
+// "$$-2" never do, so their offsets are read as they stand (--work-file
+// says so for a work file under another name).
+//   wfdump [--entries-only] [--work-file] FILE
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -108,7 +113,7 @@ void PrintRecord(int16_t kind, const float* extent, const float* rec, const int1
   std::printf("\n");
 }
 
-void PrintEntries(int16_t slot) {
+void PrintEntries(int16_t slot, bool workFile) {
   WorkFile& wf = WorkFileSlot(slot);
   ElementScratchBuffers& sc = ElementScratch();
   for (int16_t n = 1; n <= wf.elementCount; ++n) {
@@ -124,7 +129,7 @@ void PrintEntries(int16_t slot) {
     }
     int16_t page = LeShortGet(e + 12);
     int16_t offset = LeShortGet(e + 14);
-    if (wf.version >= 10008) offset = files::PatternWordTransform(2, offset);
+    if (!workFile && wf.version >= 10008) offset = files::PatternWordTransform(2, offset);
     std::printf(
         "entry %d: kind %d%s slot %d size %d colour %d pen %d line %d width %d owner-code %d group %d "
         "owner %d data (%d, %d) %d bytes master %d name \"%s\"\n",
@@ -188,16 +193,21 @@ void PrintEnvironment(int16_t slot) {
 
 int main(int argc, char** argv) {
   bool entriesOnly = false;
+  bool workFile = false;
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--entries-only") == 0) {
       entriesOnly = true;
+    } else if (std::strcmp(argv[i], "--work-file") == 0) {
+      workFile = true;
     } else {
       path = argv[i];
     }
   }
   if (path == nullptr) {
-    std::fprintf(stderr, "usage: wfdump [--entries-only] FILE(.pan .mkn .pa1 .pa2 .mk1 .mk2)\n");
+    std::fprintf(stderr,
+                 "usage: wfdump [--entries-only] [--work-file] FILE(.pan .mkn .pa1 .pa2 .mk1 "
+                 ".mk2)\n");
     return 2;
   }
   std::string full(path);
@@ -218,6 +228,7 @@ int main(int argc, char** argv) {
   std::string folder = slash == std::string::npos ? std::string(".") : full.substr(0, slash);
   std::string name = full.substr(slash == std::string::npos ? 0 : slash + 1,
                                  dot - (slash == std::string::npos ? 0 : slash + 1));
+  workFile = workFile || (!single && (name == kSystemWorkStem || name == "$$-1" || name == "$$-2"));
 
   // A tool has no window: nothing to pump.
   WaitPumpEnable(false);
@@ -234,7 +245,8 @@ int main(int argc, char** argv) {
       wf.elementCount, wf.version, wf.reserved);
   const float* e = DrawingExtent(2);
   std::printf("extent (%g, %g)-(%g, %g)\n", e[0], e[1], e[2], e[3]);
-  PrintEntries(2);
+  std::printf("data offsets: %s\n", workFile ? "as stored (work file)" : "encoded from 10008");
+  PrintEntries(2, workFile);
   if (!entriesOnly) PrintEnvironment(2);
   WorkFileOpenClose(2, kWorkFileClose, folder.c_str(), name.c_str());
   return 0;

@@ -182,6 +182,27 @@ TEST_F(Script, DialogsTakeTheirAnswersFromTheScript) {
   EXPECT_EQ(log[1].answer, "cancel");
 }
 
+TEST_F(Script, ListDialogsChooseTheirEntryFromTheScript) {
+  ListDialogSpec spec;
+  spec.caption = "Font Change";
+  spec.label = "FONT";
+  spec.entries = {"IPAGothic", "IPAMincho", "\x83\x53\x83\x56\x83\x62\x83\x4e"};
+  spec.selected = 0;
+  ScriptAppend("dialog IPAMincho\ndialog cancel\ndialog ゴシック");
+  int chosen = -9;
+  EXPECT_EQ(ListDialogRun(hwnd, spec, &chosen), IDOK);
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(ListDialogRun(hwnd, spec, &chosen), IDCANCEL);
+  EXPECT_EQ(chosen, -1);
+  EXPECT_EQ(ListDialogRun(hwnd, spec, &chosen), IDOK) << "entries are matched in UTF-8";
+  EXPECT_EQ(chosen, 2);
+  const auto log = ScriptLogTake();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].title, "list");
+  EXPECT_EQ(log[0].text, "Font Change");
+  EXPECT_EQ(log[1].answer, "cancel");
+}
+
 TEST_F(Script, ProgressWindowNeedsNoAnswerAndFollowsItsPosition) {
   const Hwnd progress = ProgressDialogCreate(hwnd, "PROGRESS STATUS", 0, 200);
   ASSERT_NE(progress, 0u);
@@ -291,6 +312,16 @@ TEST_F(ScriptDeath, WaitingForInputWhileTheScriptExpectsABoxEndsTheRun) {
   ScriptAppend("box YES");
   Msg m;
   EXPECT_EXIT(MessageGet(&m, -1), ::testing::ExitedWithCode(kExitScriptOutOfStep), "not for a box");
+}
+
+TEST_F(ScriptDeath, AnEntryTheListLacksEndsTheRun) {
+  ListDialogSpec spec;
+  spec.caption = "Font Change";
+  spec.entries = {"IPAGothic"};
+  ScriptAppend("dialog Helvetica");
+  int chosen = 0;
+  EXPECT_EXIT(ListDialogRun(hwnd, spec, &chosen), ::testing::ExitedWithCode(kExitScriptOutOfStep),
+              "without that entry");
 }
 
 TEST_F(ScriptDeath, AnswerThatTheBoxDoesNotOfferEndsTheRun) {

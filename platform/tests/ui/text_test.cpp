@@ -4,6 +4,9 @@
 #include <QFontInfo>
 #include <QPainter>
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/encoding.h"
 #include "platform/tests/ui/ui_fixture.h"
 #include "platform/ui/gdi.h"
@@ -196,6 +199,110 @@ TEST_F(Text, OutlinesCapturedAsAPathDrawOnlyWhenFilled) {
   ObjectSelect(mem, StockObjectGet(StockObject::WhiteBrush));
   ObjectSelect(mem, StockObjectGet(StockObject::SystemFont));
   ObjectDelete(red);
+  ObjectDelete(font);
+}
+
+TEST_F(Text, CapturedPathsHandOutTheirPointsWithKinds) {
+  // A glyph: figures that begin with a move, run in lines and Bezier runs
+  // of three, and end closed where they began.
+  const Hgdi font = Font("MS Gothic", -100);
+  ObjectSelect(mem, font);
+  ASSERT_EQ(PathBegin(mem), 0);
+  TextOut(mem, 0, 0, Sjis("O"));
+  ASSERT_EQ(PathEnd(mem), 0);
+  std::vector<Point> points;
+  std::vector<std::uint8_t> kinds;
+  const int n = PathPointsGet(mem, &points, &kinds);
+  ASSERT_GT(n, 8);
+  ASSERT_EQ(points.size(), kinds.size());
+  EXPECT_EQ(kinds.front(), PT_MOVETO);
+  int figures = 0, closed = 0, beziers = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    const std::uint8_t kind = kinds[i] & ~PT_CLOSEFIGURE;
+    if (kind == PT_MOVETO) {
+      ++figures;
+      start = i;
+    }
+    if (kind == PT_BEZIERTO) ++beziers;
+    if (kinds[i] & PT_CLOSEFIGURE) {
+      ++closed;
+      EXPECT_EQ(points[i], points[start]) << "a closed figure ends where it began";
+    }
+  }
+  EXPECT_EQ(figures, 2) << "the outer and the inner outline of O";
+  EXPECT_EQ(closed, 2);
+  EXPECT_EQ(beziers % 3, 0);
+  EXPECT_GT(beziers, 0);
+  // The path stays until it is used; afterwards there is none to hand out.
+  EXPECT_EQ(PathPointsGet(mem, &points, &kinds), n);
+  PathAbort(mem);
+  EXPECT_EQ(PathPointsGet(mem, &points, &kinds), 0);
+  EXPECT_TRUE(points.empty());
+
+  // Lines, a Bezier run and a closed figure built by hand, then filled.
+  ASSERT_EQ(PathBegin(mem), 0);
+  MoveTo(mem, 20, 20);
+  LineTo(mem, 120, 20);
+  const Point run[3] = {{150, 40}, {150, 80}, {120, 100}};
+  EXPECT_EQ(PolyBezierTo(mem, run, 3), 0);
+  EXPECT_EQ(PolyBezierTo(mem, run, 2), 1) << "runs of three only";
+  LineTo(mem, 20, 100);
+  EXPECT_EQ(PathFigureClose(mem), 0);
+  ASSERT_EQ(PathEnd(mem), 0);
+  ASSERT_EQ(PathPointsGet(mem, &points, &kinds), 7);
+  const std::vector<std::uint8_t> expected = {PT_MOVETO,
+                                              PT_LINETO,
+                                              PT_BEZIERTO,
+                                              PT_BEZIERTO,
+                                              PT_BEZIERTO,
+                                              PT_LINETO,
+                                              PT_LINETO | PT_CLOSEFIGURE};
+  EXPECT_EQ(kinds, expected);
+  const Hgdi red = BrushCreate(Rgb(255, 0, 0));
+  ObjectSelect(mem, red);
+  ASSERT_EQ(PathFill(mem), 0);
+  EXPECT_EQ(PixelGet(mem, 70, 60), Rgb(255, 0, 0));
+  EXPECT_EQ(PixelGet(mem, 200, 60), Rgb(255, 255, 255));
+  ObjectSelect(mem, StockObjectGet(StockObject::WhiteBrush));
+  ObjectSelect(mem, StockObjectGet(StockObject::SystemFont));
+  ObjectDelete(red);
+  ObjectDelete(font);
+}
+
+TEST_F(Text, ClipRegionsCanBeCopiedAndPutBack) {
+  EXPECT_EQ(ClipRegionGet(mem), 0u) << "no clip: nothing to copy";
+  const Hgdi region = RectRegionCreate(Rect{10, 10, 50, 40});
+  ClipRegionSelect(mem, region);
+  ObjectDelete(region);
+  const Hgdi copy = ClipRegionGet(mem);
+  ASSERT_NE(copy, 0u);
+  ClipRegionSelect(mem, 0);
+  ClipRegionSelect(mem, copy);
+  ObjectDelete(copy);
+  EXPECT_EQ(ClipBoxGet(mem), (Rect{10, 10, 50, 40}));
+  ClipRegionSelect(mem, 0);
+}
+
+TEST(FontFamilies, TheInstalledFacesAreListedWithTheirKind) {
+  const std::vector<FontFamily> families = FontFamiliesEnum();
+  bool gothic = false;
+  for (const FontFamily& f : families) {
+    if (f.face == "IPAGothic") {
+      gothic = true;
+      EXPECT_FALSE(f.raster);
+    }
+  }
+  EXPECT_TRUE(gothic);
+  FontSpec spec;
+  spec.height = 33;
+  spec.face = "MS Gothic";
+  const Hgdi font = FontCreate(spec);
+  FontSpec back;
+  ASSERT_TRUE(FontSpecGet(font, &back));
+  EXPECT_EQ(back.height, 33);
+  EXPECT_EQ(back.face, "MS Gothic");
+  EXPECT_FALSE(FontSpecGet(BrushCreate(0), &back));
   ObjectDelete(font);
 }
 

@@ -1,0 +1,36 @@
+// `Form1`, the small window celmacro shows while it works: the caption
+// "ZOR->EXCEL CONVERT", the label "WORK BOOK :" with the text box
+// `TXT_WORKBOOK` (the workbook path) and "WORK SHEET :" with `TXT_WORKSHEET`
+// (the sheet name).  It takes no input; the boxes only show.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/types.h"
+
+namespace celmacro {
+
+enum class Form1Box {
+  Workbook,   // `TXT_WORKBOOK`
+  Worksheet,  // `TXT_WORKSHEET`
+};
+
+// The client size of the window, in pixels.
+inline constexpr int kForm1Width = 560;
+inline constexpr int kForm1Height = 104;
+
+// Creates the window centred on the screen and shows it.
+platform::ui::Hwnd Form1Load();
+platform::ui::Hwnd Form1Handle();
+// Shows a text (UTF-8) in a box and lets the window show it.
+void Form1TextSet(Form1Box box, const std::string& utf8);
+std::string Form1TextGet(Form1Box box);
+// The client rectangle of a box's text area.
+platform::ui::Rect Form1BoxRect(Form1Box box);
+// Lets the window show its last state for `ms` milliseconds; a scripted
+// run takes its screenshots here.
+void Form1Settle(int ms);
+// Destroys the window.
+void Form1Unload();
+
+}  // namespace celmacro

@@ -1,0 +1,194 @@
+// What stored elements look like on the screen after the store's operations,
+// read from the drawing log: the group colours, name labels and named
+// elements in a redraw, and a line kind changed to a decorative one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "display/element_draw.h"
+#include "display/tests/display_test_support.h"
+#include "store/element_ops.h"
+#include "store/segment_batch.h"
+#include "store/value_heap.h"
+#include "store/value_lists.h"
+
+namespace {
+
+namespace ui = platform::ui;
+
+// World (x, y) is pixel (8 + x, 732 - y) in the drawing of DrawingTest.
+constexpr int kLeft = 8;
+constexpr int kBottom = 732;
+
+class StoredLooksTest : public disptest::DrawingTest {
+ protected:
+  void SetUp() override {
+    DrawingTest::SetUp();
+    WindowOpen();
+  }
+  void TearDown() override {
+    store::ElementNameQuery(-1, nullptr, nullptr, 0, nullptr);
+    store::RubberBandMode(-1);
+    store::RubberPenSelect(-1, 0, 0);
+    DrawingTest::TearDown();
+  }
+
+  int16_t Store(int16_t kind, const std::vector<float>& geometry, int16_t colour = 7,
+                int16_t group = 0, int16_t count = 0) {
+    store::ElementScratchBuffers& s = store::ElementScratch();
+    std::copy(geometry.begin(), geometry.end(), s.rec);
+    s.aux[0] = count;
+    const int16_t attrs[6] = {43, colour, 1, 1, 0, group};
+    int16_t n = 0;
+    EXPECT_EQ(store::ElementStore(1, kind, attrs, s.rec, s.aux, &n), 0);
+    return n;
+  }
+  static void Name(int16_t n, const char* name) {
+    char names[8] = {};
+    std::memset(names, ' ', 6);
+    std::memcpy(names, name, std::strlen(name));
+    store::ElementNameQuery(2, names, &n, 0, nullptr);
+  }
+  // Everything drawn by the call, the pending batch included.
+  template <class Draw>
+  static std::vector<ui::DrawRecord> Logged(Draw draw) {
+    ui::DrawLogStart();
+    draw();
+    store::RubberBandErase(1);
+    std::vector<ui::DrawRecord> out = ui::DrawLogTake();
+    ui::DrawLogStop();
+    return out;
+  }
+  // The strokes (lines and polylines) whose points all lie on pixel row y.
+  static std::vector<ui::DrawRecord> StrokesOnRow(const std::vector<ui::DrawRecord>& all, int y) {
+    std::vector<ui::DrawRecord> out;
+    for (const ui::DrawRecord& r : all) {
+      if (r.kind != ui::DrawKind::Line && r.kind != ui::DrawKind::Polyline) continue;
+      bool on = !r.points.empty();
+      for (const ui::Point& p : r.points) on = on && std::abs(p.y - y) <= 1;
+      if (on) out.push_back(r);
+    }
+    return out;
+  }
+  // The strokes of a name label drawn at (x, y): what the label drawing
+  // leaves at that place (in colour 5).
+  static std::vector<std::vector<ui::Point>> LabelAt(float x, float y, const char* name) {
+    return Shapes(Logged([&] {
+      display::ViewLabelDraw(0, x, y, 1, 1, 16, name, static_cast<int16_t>(std::strlen(name)), 5);
+    }));
+  }
+  static std::vector<std::vector<ui::Point>> Shapes(const std::vector<ui::DrawRecord>& all) {
+    std::vector<std::vector<ui::Point>> out;
+    for (const ui::DrawRecord& r : all)
+      if (r.penColour == display::PaletteColour(5 + 8)) out.push_back(r.points);
+    return out;
+  }
+  static bool Contains(const std::vector<std::vector<ui::Point>>& all,
+                       const std::vector<std::vector<ui::Point>>& part) {
+    for (const auto& shape : part)
+      if (std::find(all.begin(), all.end(), shape) == all.end()) return false;
+    return !part.empty();
+  }
+};
+
+TEST_F(StoredLooksTest, GroupColoursComeFromTheFixedPalette) {
+  Store(2, {100, 50, 300, 50}, 7, 0);
+  Store(2, {100, 100, 300, 100}, 7, 3);
+  Store(2, {100, 150, 300, 150}, 7, 14);
+  int16_t group = 0;
+  const auto drawn = Logged([&] { store::ElementGroupControl(6, group, store::ValueEmpty()); });
+  struct Case {
+    int y;
+    ui::ColorRef colour;
+  } cases[] = {
+      {kBottom - 50, display::PaletteColour(7 + 8)},  // no group: colour 7
+      {kBottom - 100, display::PaletteColour(3 + 19)},
+      {kBottom - 150, display::PaletteColour(4 + 19)},
+  };
+  for (const Case& c : cases) {
+    const auto strokes = StrokesOnRow(drawn, c.y);
+    ASSERT_FALSE(strokes.empty()) << c.y;
+    for (const ui::DrawRecord& r : strokes) EXPECT_EQ(r.penColour, c.colour) << c.y;
+  }
+  EXPECT_EQ(display::DrawAttrsCurrent().colour, 7) << "the current colour is given back";
+}
+
+TEST_F(StoredLooksTest, ANameLabelSitsAtHalfTheElementsLength) {
+  struct Case {
+    const char* name;
+    int16_t kind;
+    std::vector<float> geometry;
+    float x, y;  // the point at half its length
+  } cases[] = {
+      {"LINE", 2, {10, 10, 110, 10}, 60, 10},
+      {"ARC", 3, {300, 300, 100, 0, 90}, 300 + 70.710678f, 300 + 70.710678f},
+      {"POINT", 1, {500, 100}, 500, 100},
+  };
+  store::ElementNameQuery(0, nullptr, nullptr, 0, nullptr);
+  for (const Case& c : cases) {
+    const int16_t n = Store(c.kind, c.geometry);
+    Name(n, c.name);
+    const auto label = Shapes(Logged([&] { store::ElementNameAssign(1, n, 5); }));
+    const auto expected = LabelAt(c.x, c.y, c.name);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(label, expected) << c.name;
+  }
+}
+
+TEST_F(StoredLooksTest, ARedrawEmphasisesNamedElementsAndDrawsTheirLabels) {
+  Store(2, {100, 50, 300, 50});
+  const int16_t named = Store(2, {100, 100, 300, 100});
+  Name(named, "FRONT");
+  store::ElementNameQuery(0, nullptr, nullptr, 0, nullptr);
+  const auto drawn = Logged([] { display::ViewDrawElements(1, 0, 0, -1); });
+
+  const auto plain = StrokesOnRow(drawn, kBottom - 50);
+  ASSERT_FALSE(plain.empty());
+  for (const ui::DrawRecord& r : plain) {
+    EXPECT_EQ(r.penColour, display::PaletteColour(7 + 8));
+    EXPECT_EQ(r.penWidth, 1);
+  }
+  const auto emphasised = StrokesOnRow(drawn, kBottom - 100);
+  ASSERT_FALSE(emphasised.empty());
+  for (const ui::DrawRecord& r : emphasised) {
+    EXPECT_EQ(r.penColour, display::PaletteColour(1 + 8));
+    EXPECT_GE(r.penWidth, 2);
+  }
+  EXPECT_TRUE(Contains(Shapes(drawn), LabelAt(200, 100, "FRONT"))) << "its label, mid-line";
+  EXPECT_EQ(store::ScreenPenWidth(), 1) << "the pen width is given back";
+
+  // With the names hidden the same element is drawn like any other.
+  store::ElementNameQuery(-1, nullptr, nullptr, 0, nullptr);
+  const auto hidden = Logged([] { display::ViewDrawElements(1, 0, 0, -1); });
+  for (const ui::DrawRecord& r : StrokesOnRow(hidden, kBottom - 100))
+    EXPECT_EQ(r.penColour, display::PaletteColour(7 + 8));
+  EXPECT_TRUE(Shapes(hidden).empty());
+}
+
+TEST_F(StoredLooksTest, ADecorativeLineKindTakesTheCurrentDecorativeSubStyle) {
+  // A polyline in colour 3; the current pen kind is a point-mark kind (12)
+  // and the decorative sub-style 2.
+  const int16_t n = Store(8, {100, 100, 200, 100, 300, 100}, 3, 0, 3);
+  display::DrawAttrsCurrent().penKind = 12;
+  display::DrawDecorSubStyle() = 2;
+  store::ElementScratchBuffers& s = store::ElementScratch();
+  int16_t number = n;
+  ASSERT_EQ(store::ElementUpdate(store::kUpdateLineKind, 1, 0, &number, 150, s.rec, s.aux), 0);
+  int16_t kind = 0;
+  ASSERT_EQ(store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux), 0);
+  EXPECT_EQ(s.attrs[store::kAttrLineKind], 150);
+  EXPECT_EQ(s.attrs[store::kAttrPenKind], 2);
+
+  // A pen kind of 10 or more would draw the polyline's colour as a palette
+  // index; the sub-style leaves it in colour 3.
+  const auto drawn = Logged([&] { display::ViewDrawElements(2, 0, n, -1); });
+  const auto strokes = StrokesOnRow(drawn, kBottom - 100);
+  ASSERT_FALSE(strokes.empty());
+  for (const ui::DrawRecord& r : strokes) EXPECT_EQ(r.penColour, display::PaletteColour(3 + 8));
+}
+
+}  // namespace

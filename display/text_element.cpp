@@ -1,0 +1,646 @@
+// Text elements in the stroke font or in installed fonts (see
+// text_element.h).
+//
+// Stroke glyphs are 15 columns wide on a grid of height / 16: a stroke byte
+// q is the grid point (q mod 15, q div 15), 255 lifts the pen. Every stroke
+// goes through the one segment routine, so the texts of a test pass, a drag
+// and a plot are the stroke glyphs. The installed fonts are used only for
+// drawing on the screen or on a device: glyph outlines are taken once at a
+// height of 100 pixels and scaled, turned and slanted point by point, so one
+// font serves every size and angle.
+#include "display/text_element.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "display/draw_attrs.h"
+#include "display/element_draw.h"
+#include "display/font_list.h"
+#include "display/pick.h"
+#include "display/screen_palette.h"
+#include "display/stroke_font.h"
+#include "display/view.h"
+#include "files/size_table_standin.h"
+#include "platform/ui/gdi.h"
+#include "store/par_file.h"
+#include "store/screen_services.h"
+#include "store/segment_batch.h"
+
+namespace display {
+inline namespace draw {
+
+namespace {
+
+namespace ui = platform::ui;
+using geometry::PointF;
+
+constexpr double kRadian = 3.14159265358979323846 / 180.0;
+constexpr float kUnitPerHeight = 0.0625f;  // the glyph grid: 16 rows a character height
+constexpr float kUnitMin = 0.0001f;
+constexpr int kPlaceholderPixels = 6;  // display mode 2 shows a mark up to this height
+constexpr int kPathHeight = 100;       // glyph paths are taken at this pixel height
+constexpr int kOffscreenSize = 108;
+constexpr double kTopRaise = 0.95;       // the glyph's top above its stroke origin, in heights
+constexpr double kUprightScreen = 0.01;  // degrees: upright enough for text on the screen
+constexpr double kUprightDevice = 0.1;   // degrees: upright enough for text on a device
+constexpr char kLineFeed = 10;
+constexpr char kCarriageReturn = 13;
+constexpr const char* kSettingFile = "$drawfnt.par";
+constexpr int kSizeNameWidth = 6;
+
+struct OutlineState {
+  bool active = false;
+  bool pathMode = false;
+  bool deviceMode = false;
+  bool ownDc = false;
+  ui::Hwnd window = 0;
+  ui::Hdc dc = 0;
+  ui::Hgdi font = 0, oldFont = 0;
+  ui::Hgdi brush = 0, oldBrush = 0;
+  ui::ColorRef savedTextColour = 0;
+  ui::BkMode savedBkMode = ui::BkMode::Opaque;
+  int savedAlign = 0;
+  int pixelHeight = 1, pixelWidth = 1;
+};
+
+struct OffscreenState {
+  ui::Hdc dc = 0;
+  ui::Hgdi bitmap = 0, oldBitmap = 0, oldFont = 0;
+};
+
+// A glyph outline as the off-screen context captures it.
+struct GlyphPath {
+  std::vector<ui::Point> points;
+  std::vector<uint8_t> kinds;
+};
+constexpr size_t kGlyphPathsMax = 4096;
+
+struct TextState {
+  int16_t setting = 0;
+  // Outlines captured so far, by font and character: the off-screen font
+  // is always 100 pixels high, so a character's outline never changes.
+  std::map<std::string, GlyphPath> glyphPaths;
+  std::string glyphFont;  // the key part of the font of the text being drawn
+  int16_t suspendDepth = 0;
+  int16_t suspendedSetting = 0;
+  int16_t deviceSavedSetting = 0;
+  OutlineState outline;
+  OffscreenState offscreen;
+  TextDrawServices services;
+};
+
+TextState& T() {
+  static TextState state;
+  return state;
+}
+
+bool Plotting() {
+  const TextDrawServices& s = T().services;
+  return s.plotOutputActive != nullptr && s.plotOutputActive() == 1;
+}
+
+double ViewScale() {
+  const ViewTable& t = ViewTableCurrent();
+  return std::fabs(t.scale[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)]);
+}
+
+int PixelsOf(double units) {
+  return std::max(1, static_cast<int>(std::trunc(std::clamp(units, 0.0, 30000.0))));
+}
+
+// The angle folded into -180..180.
+double Normalised(double angle) {
+  if (!std::isfinite(angle)) return 0.0;
+  double a = std::fmod(angle, 360.0);
+  if (a > 180.0) a -= 360.0;
+  if (a < -180.0) a += 360.0;
+  return a;
+}
+
+// The glyph angles of a text: advance direction theta and glyph turn phi.
+void TextAngles(const int16_t* record, const float* data, double* theta, double* phi) {
+  if (record[0] == 1) {
+    *phi = 90.0;
+    *theta = data[7] - 90.0;
+  } else {
+    *phi = data[8];
+    *theta = data[7];
+  }
+}
+
+ui::Hgdi Restorable(ui::Hgdi old, ui::StockObject fallback) {
+  return old != 0 ? old : ui::StockObjectGet(fallback);
+}
+
+// The font of a text element's face, or 0.
+ui::Hgdi FontForText(const int16_t* record, int height) {
+  char face[kFaceNameMax + 1] = {};
+  TextElementFaceName(record, face);
+  FontWantedFace() = face;
+  FontFaceSelect();
+  return ui::FontCreate(FontSpecOf(FontWorking(), height));
+}
+
+// Draws the stroke glyph of one character at its origin; true when the
+// element's test is decided and drawing stops.
+bool StrokeGlyphDraw(const uint8_t* strokes, int count, double x, double y, double unit,
+                     double slant, double angle) {
+  const double c = std::cos(angle * kRadian), s = std::sin(angle * kRadian);
+  const double t = std::tan(slant * kRadian);
+  std::vector<PointF> run;
+  run.reserve(static_cast<size_t>(count));
+  auto flush = [&]() {
+    const bool stopped =
+        run.size() >= 2 && StrokeChainDraw(run.data(), static_cast<int>(run.size()));
+    run.clear();
+    return stopped;
+  };
+  for (int i = 0; i < count; ++i) {
+    const uint8_t q = strokes[i];
+    if (q == kStrokePenUp) {
+      if (flush()) return true;
+      continue;
+    }
+    const double column = q % kStrokeGridColumns, row = q / kStrokeGridColumns;
+    const double u = column * unit + t * row * unit, v = row * unit;
+    run.push_back(
+        PointF{static_cast<float>(x + u * c - v * s), static_cast<float>(y + v * c + u * s)});
+  }
+  return flush();
+}
+
+}  // namespace
+
+// ---- services ---------------------------------------------------------------
+
+void TextDrawServicesSet(const TextDrawServices& services) { T().services = services; }
+
+int16_t TextLinesSplit(const char* text, int32_t length, int16_t* lineCount, int16_t* counts,
+                       int16_t maxLines) {
+  const TextDrawServices& s = T().services;
+  if (s.linesSplit != nullptr) return s.linesSplit(text, length, lineCount, counts, maxLines);
+  *lineCount = 0;
+  if (counts == nullptr || maxLines < 1) return 0;
+  counts[0] = static_cast<int16_t>(std::min<int32_t>(SjisTextCount(text, length), 32767));
+  *lineCount = counts[0] > 0 ? 1 : 0;
+  return counts[0];
+}
+
+// ---- the record -------------------------------------------------------------
+
+const char* TextElementText(const int16_t* record, int32_t* length) {
+  *length = std::clamp<int32_t>(record[4], 0, kTextBytesMax);
+  return reinterpret_cast<const char*>(record + 5);
+}
+
+int16_t TextElementFaceName(const int16_t* record, char* out) {
+  int32_t length = 0;
+  const char* text = TextElementText(record, &length);
+  int16_t face = record[1];
+  if (face < 0 || face > kFaceNameMax) face = 0;
+  std::memcpy(out, text + 2 * ((length + 1) / 2), static_cast<size_t>(face));
+  out[face] = 0;
+  return static_cast<int16_t>(strnlen(out, static_cast<size_t>(face)));
+}
+
+int16_t TextSizeNameExpand(const char* text, int32_t length, char* out, int16_t* outLength,
+                           int16_t* displayCount) {
+  std::string name;
+  const int16_t size = DrawAttrsCurrent().size;
+  if (size >= 1 && size <= 100) {
+    const char* stored = files::SizeCodeTableCurrent().names[size - 1];
+    name.assign(stored, strnlen(stored, kSizeNameWidth));
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+  }
+  int n = 0;
+  for (int32_t i = 0; text != nullptr && i < length; ++i) {
+    if (text[i] == '&') {
+      if (n + static_cast<int>(name.size()) > kTextExpandedMax) continue;
+      std::memcpy(out + n, name.data(), name.size());
+      n += static_cast<int>(name.size());
+    } else if (n + 1 <= kTextExpandedMax) {
+      out[n++] = text[i];
+    }
+  }
+  *outLength = static_cast<int16_t>(n);
+  if (displayCount != nullptr) *displayCount = static_cast<int16_t>(SjisTextCount(out, n));
+  return 0;
+}
+
+void TextLinesOf(const int16_t* record, TextLines* lines) {
+  int32_t stored = 0;
+  const char* text = TextElementText(record, &stored);
+  TextSizeNameExpand(text, stored, lines->text, &lines->length, &lines->shown);
+  TextLinesSplit(lines->text, lines->length, &lines->count, lines->chars, kTextLinesMax);
+}
+
+// ---- the setting --------------------------------------------------------------
+
+int16_t& OutlineTextSetting() { return T().setting; }
+
+int16_t DrawFontSettingLoad() {
+  TextState& s = T();
+  s.setting = 0;
+  int16_t value = 0;
+  if (store::ParFileReadWrite(1, kSettingFile, nullptr, 0, nullptr, 0, 0, &value, 1) == 0)
+    s.setting = value == 1 ? 1 : 0;
+  return 0;
+}
+
+int16_t DrawFontSettingSave(int16_t code) {
+  TextState& s = T();
+  if (code == 16) s.setting = 0;
+  if (code == 17) s.setting = 1;
+  int16_t value = s.setting;
+  return store::ParFileReadWrite(2, kSettingFile, nullptr, 0, nullptr, 0, 0, &value, 1) == 0 ? 0
+                                                                                             : 1;
+}
+
+int16_t DrawFontOutlineSuspend() {
+  TextState& s = T();
+  if (s.suspendDepth == 0) {
+    s.suspendedSetting = s.setting;
+    s.setting = 0;
+  }
+  return ++s.suspendDepth;
+}
+
+int16_t DrawFontOutlineResume() {
+  TextState& s = T();
+  if (s.suspendDepth == 0) return 0;
+  if (--s.suspendDepth == 0) s.setting = s.suspendedSetting;
+  return s.suspendDepth;
+}
+
+// ---- the off-screen path context ------------------------------------------------
+
+int16_t OffscreenIcOpen() {
+  OffscreenState& o = T().offscreen;
+  if (o.dc != 0) return 1;
+  o.dc = ui::MemoryDcCreate();
+  if (o.dc == 0) return 0;
+  o.bitmap = ui::MonoBitmapCreate(kOffscreenSize, kOffscreenSize);
+  if (o.bitmap == 0) {
+    ui::DcDelete(o.dc);
+    o = OffscreenState{};
+    return 0;
+  }
+  o.oldBitmap = ui::ObjectSelect(o.dc, o.bitmap);
+  return 1;
+}
+
+void OffscreenIcClose() {
+  OffscreenState& o = T().offscreen;
+  if (o.dc == 0) return;
+  // Deleting the context lets go of what it holds.
+  ui::DcDelete(o.dc);
+  ui::ObjectDelete(o.bitmap);
+  o = OffscreenState{};
+}
+
+bool TextOutlinePathMode() { return T().outline.active && T().outline.pathMode; }
+
+// ---- outline drawing ------------------------------------------------------------
+
+namespace {
+
+// The font, context and colours of an outline text; the state is active
+// afterwards, or everything is let go and false returned.
+bool OutlineOpen(OutlineState& o, const int16_t* record, ui::ColorRef colour) {
+  o.font = FontForText(record, o.pathMode ? kPathHeight : o.pixelHeight);
+  if (o.font == 0) return false;
+  const LogFont& f = FontWorking();
+  T().glyphFont = std::string(f.faceName, strnlen(f.faceName, kFaceBytes)) + '|' +
+                  std::to_string(f.charSet) + '|' + std::to_string(f.weight) + '|' +
+                  std::to_string(f.italic) + '|';
+  if (o.pathMode && OffscreenIcOpen() == 0) {
+    ui::ObjectDelete(o.font);
+    o.font = 0;
+    return false;
+  }
+  if (o.pathMode) {
+    OffscreenState& off = T().offscreen;
+    off.oldFont = ui::ObjectSelect(off.dc, o.font);
+    o.brush = ui::BrushCreate(colour);
+    o.oldBrush = ui::ObjectSelect(o.dc, o.brush);
+  } else {
+    o.oldFont = ui::ObjectSelect(o.dc, o.font);
+    o.savedTextColour = ui::TextColorSet(o.dc, colour);
+    o.savedBkMode = ui::BkModeSet(o.dc, ui::BkMode::Transparent);
+    o.savedAlign = ui::TextAlignSet(o.dc, ui::TA_LEFT | ui::TA_TOP);
+  }
+  o.active = true;
+  return true;
+}
+
+void OutlineClose() {
+  OutlineState& o = T().outline;
+  if (o.active) {
+    if (o.pathMode) {
+      OffscreenIcClose();
+      ui::ObjectSelect(o.dc, Restorable(o.oldBrush, ui::StockObject::WhiteBrush));
+      ui::ObjectDelete(o.brush);
+    } else {
+      ui::TextColorSet(o.dc, o.savedTextColour);
+      ui::BkModeSet(o.dc, o.savedBkMode);
+      ui::TextAlignSet(o.dc, o.savedAlign);
+      ui::ObjectSelect(o.dc, Restorable(o.oldFont, ui::StockObject::SystemFont));
+    }
+    ui::ObjectDelete(o.font);
+  }
+  if (o.ownDc && o.dc != 0) ui::WindowDcRelease(o.window, o.dc);
+  o = OutlineState{};
+}
+
+int16_t PaletteOfElementColour(int16_t colour) {
+  return static_cast<int16_t>(colour == 0 ? 0 : std::max(colour + 8, 0));
+}
+
+}  // namespace
+
+int16_t TextOutlineBegin(const int16_t* record, const float* data) {
+  OutlineClose();
+  TextState& s = T();
+  if (s.setting != 1 || Plotting() || DrawModeGet() != 0) return 0;
+  OutlineState& o = s.outline;
+  o.pathMode =
+      record[0] != 0 || std::fabs(data[6]) > kUprightScreen || std::fabs(data[7]) > kUprightScreen;
+  const double scale = ViewScale();
+  if (scale <= 0) return 0;
+  o.pixelHeight = PixelsOf(data[2] / scale);
+  o.pixelWidth = PixelsOf(data[3] / scale);
+  o.window = store::ScreenWindow();
+  o.dc = o.window != 0 ? ui::WindowDcGet(o.window) : 0;
+  if (o.dc == 0) {
+    o = OutlineState{};
+    return 0;
+  }
+  o.ownDc = true;
+  const ui::ColorRef colour = PaletteColour(PaletteOfElementColour(DrawAttrsCurrent().colour));
+  if (!OutlineOpen(o, record, colour)) {
+    OutlineClose();
+    return 0;
+  }
+  const ViewTable& t = ViewTableCurrent();
+  const ViewRect& r = t.rect[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)];
+  const ui::Hgdi region = ui::RectRegionCreate(ui::Rect{r.left, r.top, r.right, r.bottom});
+  ui::ClipRegionSelect(o.dc, region);
+  ui::ObjectDelete(region);
+  return 1;
+}
+
+int16_t TextOutlineEnd() {
+  OutlineClose();
+  return 0;
+}
+
+int16_t TextOutlineDcBegin(ui::Hdc dc, int16_t palette, double pixelsPerUnit, const int16_t* record,
+                           const float* data) {
+  OutlineClose();
+  TextState& s = T();
+  s.deviceSavedSetting = s.setting;
+  s.setting = 1;
+  OutlineState& o = s.outline;
+  o.deviceMode = true;
+  o.dc = dc;
+  o.pathMode = record[0] != 0 || std::fabs(Normalised(data[7])) > kUprightDevice;
+  o.pixelHeight = PixelsOf(pixelsPerUnit * data[2]);
+  o.pixelWidth = PixelsOf(pixelsPerUnit * data[3]);
+  if (dc == 0 || !OutlineOpen(o, record, PaletteColour(palette))) {
+    o = OutlineState{};
+    o.deviceMode = true;  // the end still puts the setting back
+    return 0;
+  }
+  return 1;
+}
+
+int16_t TextOutlineDcEnd() {
+  OutlineClose();
+  TextState& s = T();
+  s.setting = s.deviceSavedSetting;
+  return 0;
+}
+
+int16_t TextOutlineChar(const char* bytes, int16_t length, const int16_t* record, const float* data,
+                        double x, double y) {
+  const OutlineState& o = T().outline;
+  if (!o.active) return 0;
+  if (o.pathMode) return TextPathDraw(bytes, length, record, data, x, y);
+  int px = 0, py = 0;
+  if (o.deviceMode) {
+    px = static_cast<int>(std::lround(x));
+    py = static_cast<int>(std::lround(y));
+  } else {
+    PointF at{static_cast<float>(x), static_cast<float>(y)};
+    int16_t s[2] = {0, 0};
+    ViewWorldToScreen(1, &at, s);
+    px = s[0];
+    py = s[1] - o.pixelHeight * 95 / 100;
+  }
+  ui::TextOut(o.dc, px, py, std::string(bytes, static_cast<size_t>(std::max<int16_t>(length, 0))));
+  return 1;
+}
+
+int16_t TextPathDraw(const char* bytes, int16_t length, const int16_t* record, const float* data,
+                     double x, double y) {
+  const OutlineState& o = T().outline;
+  const OffscreenState& off = T().offscreen;
+  if (off.dc == 0 || length <= 0) return 0;
+  TextState& state = T();
+  const std::string character(bytes, static_cast<size_t>(length));
+  auto known = state.glyphPaths.find(state.glyphFont + character);
+  if (known == state.glyphPaths.end()) {
+    GlyphPath captured;
+    ui::PathBegin(off.dc);
+    ui::TextOut(off.dc, 0, 0, character);
+    ui::PathEnd(off.dc);
+    ui::PathPointsGet(off.dc, &captured.points, &captured.kinds);
+    ui::PathAbort(off.dc);
+    if (state.glyphPaths.size() >= kGlyphPathsMax) state.glyphPaths.clear();
+    known = state.glyphPaths.emplace(state.glyphFont + character, std::move(captured)).first;
+  }
+  const std::vector<ui::Point>& points = known->second.points;
+  const std::vector<uint8_t>& kinds = known->second.kinds;
+  const int n = static_cast<int>(points.size());
+  if (n == 0) return 0;
+
+  double theta = 0, phi = 0;
+  TextAngles(record, data, &theta, &phi);
+  const double t = std::tan(data[6] * kRadian);
+  const double turn = (theta + phi) * kRadian;
+  const double c = std::cos(turn), s = std::sin(turn);
+  double ox = x, oy = y;
+  if (!o.deviceMode) {
+    const double h = data[2], w = data[3];
+    PointF at{static_cast<float>(x - kTopRaise * h * s + t * w * std::cos(theta * kRadian)),
+              static_cast<float>(y + kTopRaise * h * c + t * w * std::sin(theta * kRadian))};
+    int16_t p[2] = {0, 0};
+    ViewWorldToScreen(1, &at, p);
+    ox = p[0];
+    oy = p[1];
+  }
+  const double sx = o.pixelWidth / double(kPathHeight), sy = o.pixelHeight / double(kPathHeight);
+  auto place = [&](const ui::Point& p) {
+    const double xs = p.x - p.y * t;
+    const double rx = xs * c + p.y * s, ry = -xs * s + p.y * c;
+    return ui::Point{static_cast<int>(std::lround(ox + rx * sx)),
+                     static_cast<int>(std::lround(oy + ry * sy))};
+  };
+  // Every figure of the glyph is drawn: the glyph path holds no background
+  // box to leave out.
+  ui::PathBegin(o.dc);
+  for (int i = 0; i < n; ++i) {
+    const uint8_t kind = kinds[static_cast<size_t>(i)] & ~ui::PT_CLOSEFIGURE;
+    if (kind == ui::PT_MOVETO) {
+      const ui::Point p = place(points[static_cast<size_t>(i)]);
+      ui::MoveTo(o.dc, p.x, p.y);
+    } else if (kind == ui::PT_BEZIERTO && i + 2 < n) {
+      const ui::Point run[3] = {place(points[static_cast<size_t>(i)]),
+                                place(points[static_cast<size_t>(i + 1)]),
+                                place(points[static_cast<size_t>(i + 2)])};
+      ui::PolyBezierTo(o.dc, run, 3);
+      i += 2;
+    } else {
+      const ui::Point p = place(points[static_cast<size_t>(i)]);
+      ui::LineTo(o.dc, p.x, p.y);
+    }
+    if (kinds[static_cast<size_t>(i)] & ui::PT_CLOSEFIGURE) ui::PathFigureClose(o.dc);
+  }
+  ui::PathEnd(o.dc);
+  ui::PathFill(o.dc);
+  ui::PathAbort(o.dc);
+  return 1;
+}
+
+// ---- drawing a text element ------------------------------------------------------
+
+int16_t TextElementDraw(const float* data, const int16_t* record) {
+  int32_t length = 0;
+  const char* text = TextElementText(record, &length);
+  const TextDrawServices& services = T().services;
+  if (length > 0 && text[0] == '(' && services.parenthesisTextsShown != nullptr &&
+      services.parenthesisTextsShown() == 0)
+    return kTestOutside;
+  store::RubberBandMode(1);
+  DrawAttrs& attrs = DrawAttrsCurrent();
+  const int16_t savedStyle = attrs.lineStyle;
+
+  // Small texts, and every text unless the display mode shows them in full,
+  // stand as a mark on the screen.
+  if (!Plotting() && TextDisplayMode() != 1) {
+    const double scale = ViewScale();
+    const double pixels = scale > 0 ? data[2] / scale : 0.0;
+    if (TextDisplayMode() != 2 || pixels <= kPlaceholderPixels) {
+      const int16_t pen = attrs.penKind;
+      attrs.penKind = 1;
+      const int16_t r = PointMarkDraw(PointF{data[0], data[1]});
+      attrs.penKind = pen;
+      attrs.lineStyle = savedStyle;
+      store::RubberBandErase(1);
+      return r;
+    }
+  }
+
+  TextOutlineBegin(record, data);
+  TextLines laid;
+  TextLinesOf(record, &laid);
+  const char* expanded = laid.text;
+  const int16_t n = laid.length, lines = laid.count;
+  const int16_t* counts = laid.chars;
+
+  double theta = 0, phi = 0;
+  TextAngles(record, data, &theta, &phi);
+  const double unit = data[2] * kUnitPerHeight;
+  if (!(unit >= kUnitMin)) {
+    TextOutlineEnd();
+    store::RubberBandErase(1);
+    return kTestInside;
+  }
+  attrs.lineStyle = 1;
+
+  const double height = data[2], width = data[3], pitch = data[4], linePitch = data[5];
+  const double va = record[3], ha = record[2];
+  const double ct = std::cos(theta * kRadian), st = std::sin(theta * kRadian);
+  const double cu = std::cos((theta + 90.0) * kRadian), su = std::sin((theta + 90.0) * kRadian);
+  const double d = (3.0 - va) * (lines - 1) * linePitch * 0.5 + (1.0 - va) * height * 0.5;
+  const double x0 = data[0] + d * cu - pitch * ct, y0 = data[1] + d * su - pitch * st;
+  auto lineOrigin = [&](int k, double* x, double* y) {
+    const int chars = k < kTextLinesMax ? counts[k] : 0;
+    double w = (1.0 - ha) * ((chars - 1) * pitch + width) / 2.0;
+    if (record[0] == 1) w += width;
+    *x = x0 - k * linePitch * cu + w * ct;
+    *y = y0 - k * linePitch * su + w * st;
+  };
+
+  int32_t sums[3] = {0, 0, 0};
+  auto addCounts = [&]() {
+    int16_t c[3];
+    DrawTestCountsGet(c);
+    for (int i = 0; i < 3; ++i) sums[i] += c[i];
+    DrawTestCount(0, 0);
+  };
+  DrawTestCount(0, 0);
+  double x = 0, y = 0;
+  int line = 0;
+  lineOrigin(0, &x, &y);
+  int32_t position = 0;
+  int16_t flag = 0;
+  uint8_t strokes[kStrokeGlyphMax];
+  bool stopped = false;
+  while (!stopped) {
+    const int32_t start = position;
+    int32_t code = SjisCharNext(expanded, &position, n);
+    if (code == -1) break;
+    const char first = expanded[start];
+    if (first == kLineFeed) {
+      // Lines past the most a text counts are not drawn.
+      if (++line >= kTextLinesMax) break;
+      lineOrigin(line, &x, &y);
+      continue;
+    }
+    if (first == kCarriageReturn) continue;
+    SjisVerticalForm(&code, &flag);
+    if (flag == 0 || flag == -1) {
+      x += pitch * ct;
+      y += pitch * st;
+    }
+    int16_t count = 0;
+    StrokeFontGlyphIo(1, code, strokes, &count);
+    if (count <= 0) continue;
+    if (TextOutlineChar(expanded + start, static_cast<int16_t>(position - start), record, data, x,
+                        y) == 1)
+      continue;
+    stopped = StrokeGlyphDraw(strokes, count, x, y, unit, data[6], theta + phi);
+    addCounts();
+  }
+  attrs.lineStyle = savedStyle;
+  addCounts();
+  int16_t result = kTestCrossing;
+  if (sums[1] > 0)
+    result = kTestCrossing;
+  else if (sums[2] == 0)
+    result = kTestInside;
+  else if (sums[0] == 0)
+    result = kTestOutside;
+  TextOutlineEnd();
+  store::RubberBandErase(1);
+  return result;
+}
+
+void TextElementReset() {
+  OutlineClose();
+  OffscreenIcClose();
+  TextState& s = T();
+  s.glyphPaths.clear();
+  s.setting = 0;
+  s.suspendDepth = 0;
+  s.suspendedSetting = 0;
+  s.deviceSavedSetting = 0;
+}
+
+}  // namespace draw
+}  // namespace display

@@ -1,0 +1,101 @@
+// Mid points, directions and reversal of graded copies.
+#include "grading/graded_copies.h"
+
+#include <gtest/gtest.h>
+
+#include "geometry/primitives.h"
+#include "geometry/value_measure.h"
+#include "seams/tests/seam_fixture.h"
+#include "store/value_constructors.h"
+
+namespace {
+
+using geometry::PointF;
+using seamtest::Near;
+
+class GradedCopiesTest : public seamtest::SeamTest {
+ protected:
+  static PointF At(store::ValueHandle v) {
+    PointF p{-999, -999};
+    geometry::ValuePointGet(v, p);
+    return p;
+  }
+  // A stored curve through the points with the trim pair.
+  static int16_t CurveElement(const std::vector<PointF>& points, PointF trim) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    for (size_t i = 0; i < points.size(); ++i) {
+      sc.rec[2 * i] = points[i].x;
+      sc.rec[2 * i + 1] = points[i].y;
+    }
+    sc.rec[2 * points.size()] = trim.x;
+    sc.rec[2 * points.size() + 1] = trim.y;
+    sc.aux[0] = static_cast<int16_t>(points.size());
+    return Stored(store::kKindCurve, 1, -1);
+  }
+};
+
+TEST_F(GradedCopiesTest, MidPoint) {
+  EXPECT_TRUE(Near(At(grading::GradingElementMidPoint(Line({0, 0}, {10, 4}))), {5, 2}));
+  // Trimmed to the piece from 2 to 6 along it.
+  const int16_t curve = CurveElement({{0, 0}, {5, 0}, {10, 0}}, {2, 6});
+  EXPECT_TRUE(Near(At(grading::GradingElementMidPoint(curve)), {4, 0}))
+      << "half the trimmed length from its start";
+  EXPECT_TRUE(store::ValueIsEmpty(grading::GradingElementMidPoint(0)));
+}
+
+TEST_F(GradedCopiesTest, DirectionAgainstTheReference) {
+  const PointF east[2] = {{0, 0}, {10, 0}};
+  grading::GradingEdgeAngle(grading::kEdgeAngleKeep, grading::kEdgeFromPoints, {}, east);
+  const struct {
+    const char* name;
+    PointF to;
+    int16_t result;
+  } cases[] = {
+      {"same way", {10, 0.5f}, 1},         {"45 degrees", {10, 10}, 1},
+      {"a right angle left", {0, 10}, -1}, {"a right angle right", {0, -10}, -1},
+      {"opposite", {-10, 0}, -1},          {"just short of a right angle", {0.01f, 10}, 1},
+  };
+  for (const auto& c : cases) {
+    const PointF p[2] = {{0, 0}, c.to};
+    EXPECT_EQ(
+        grading::GradingEdgeAngle(grading::kEdgeAngleCompare, grading::kEdgeFromPoints, {}, p),
+        c.result)
+        << c.name;
+  }
+  // From a value: a stored line drawn westwards.
+  const int16_t west = Line({10, 3}, {0, 3});
+  EXPECT_EQ(grading::GradingEdgeAngle(grading::kEdgeAngleCompare, grading::kEdgeFromValue,
+                                      Ref(west), nullptr),
+            -1);
+  grading::GradingEdgeAngle(grading::kEdgeAngleKeep, grading::kEdgeFromValue, Ref(west), nullptr);
+  EXPECT_EQ(
+      grading::GradingEdgeAngle(grading::kEdgeAngleCompare, grading::kEdgeFromPoints, {}, east),
+      -1);
+}
+
+TEST_F(GradedCopiesTest, Reverse) {
+  const int16_t line = Line({1, 2}, {3, 4});
+  EXPECT_EQ(grading::GradingElementReverse(line), 0);
+  EXPECT_TRUE(Near(LineEnds(line).first, {3, 4}));
+  EXPECT_TRUE(Near(LineEnds(line).second, {1, 2}));
+
+  const int16_t curve = CurveElement({{0, 0}, {5, 1}, {10, 0}}, {0, 0});
+  const PointF before = At(grading::GradingElementMidPoint(curve));
+  EXPECT_EQ(grading::GradingElementReverse(curve), 0);
+  const store::ElementScratchBuffers& sc = store::ElementScratch();
+  int16_t kind = 0, attrs[store::kAttrCount];
+  float extent[4];
+  store::ElementGet(1, curve, &kind, attrs, extent, store::ElementScratch().rec,
+                    store::ElementScratch().aux);
+  EXPECT_TRUE(Near({sc.rec[0], sc.rec[1]}, {10, 0}));
+  EXPECT_TRUE(Near({sc.rec[4], sc.rec[5]}, {0, 0}));
+  EXPECT_TRUE(Near(At(grading::GradingElementMidPoint(curve)), before, 0.01f));
+
+  const float arc[5] = {0, 0, 5, 0, 90};
+  std::copy(arc, arc + 5, store::ElementScratch().rec);
+  const int16_t arcElement = Stored(store::kKindArc, 1, -1);
+  EXPECT_EQ(grading::GradingElementReverse(arcElement), 1) << "an arc keeps its sense";
+  EXPECT_EQ(grading::GradingElementReverse(0), 1);
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// Value-heap save slots of the seam code: a lookup that makes temporary
+// values in a walk over the elements saves the heap top in its slot and
+// drops back to it after each candidate. Each routine has a slot of its own,
+// above the depths the mark stack reaches, so that nested routines never
+// drop each other's values.
+#pragma once
+
+#include <cstdint>
+
+namespace seams {
+
+enum SeamHeapSlot : int16_t {
+  kHeapSlotNeighbours = 101,
+  kHeapSlotMapToSizes = 102,
+  kHeapSlotMapToSizesWalk = 103,
+  kHeapSlotMarkCompute = 104,
+};
+
+}  // namespace seams

@@ -1,0 +1,294 @@
+// The seam record lookups: neighbours of an entry in a size, the seam line
+// of an edge, graded sizes and copies, the turning sense of a record and the
+// partners of shaped corners.
+#include "seams/seam_lookups.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "editing/chain_orientation.h"
+#include "geometry/primitives.h"
+#include "geometry/value_access.h"
+#include "geometry/value_ends.h"
+#include "geometry/value_measure.h"
+#include "grading/graded_copies.h"
+#include "seams/seam_entry_keys.h"
+#include "seams/seam_heap.h"
+#include "seams/seam_record.h"
+#include "store/element_ops.h"
+#include "store/value_constructors.h"
+#include "store/value_lists.h"
+
+namespace seams {
+
+namespace {
+
+// No copy is taken whose mid point lies this far or farther from its base.
+constexpr float kFarthest = 9999.0f;
+// The lookups work on sizes 1..100 and at most 100 edges.
+constexpr int kSizesMax = 100;
+
+store::ValueHandle Ref(int16_t element) {
+  return element > 0 ? geometry::ElementRefValueMake(1, 0, element, 0.0f, 0.0f)
+                     : store::ValueEmpty();
+}
+
+// The distance of two mid points; kFarthest when either is missing.
+float MidDistance(store::ValueHandle a, store::ValueHandle b) {
+  geometry::PointF pa, pb;
+  if (!geometry::ValuePointGet(a, pa) || !geometry::ValuePointGet(b, pb)) return kFarthest;
+  return store::ValuePointDistance(a, b);
+}
+
+}  // namespace
+
+int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeighbours& out) {
+  out = SeamNeighbours{};
+  const SeamAllowanceRecord& r = SeamWork().record;
+  const int n = r.Entries();
+  if (n == 0 || entry < 0 || entry >= n) return 1;
+  const int previous = r.Previous(entry);
+  const int16_t base[4] = {r.edge[previous], r.edge[entry], r.seamLine[previous],
+                           r.seamLine[entry]};
+  const int16_t corners[3] = {r.cornerLine[entry], r.cornerLine2[entry], r.cornerLine3[entry]};
+  const bool dropCorners = mode == kNeighboursDropCornerLines && size == r.size;
+
+  store::ValueHandle baseMid[4];
+  for (int b = 0; b < 4; ++b) baseMid[b] = grading::GradingElementMidPoint(base[b]);
+  float best[4] = {kFarthest, kFarthest, kFarthest, kFarthest};
+  int16_t found[4] = {0, 0, 0, 0};
+  int16_t cornerCopy = 0;
+
+  store::ValueHeapSlot(1, kHeapSlotNeighbours);
+  const int count = ElementCountOf(1);
+  for (int j = 1; j <= count; ++j) {
+    const int16_t e = static_cast<int16_t>(j);
+    EntryKeys k;
+    if (!EntryKeysRead(e, k) || k.kind < 1 || k.kind > 90) continue;
+    if (k.size == size && k.master != 0) {
+      for (int b = 0; b < 4; ++b) {
+        if (base[b] == 0 || k.master != base[b]) continue;
+        const float d = MidDistance(grading::GradingElementMidPoint(e), baseMid[b]);
+        if (d < best[b]) {
+          best[b] = d;
+          found[b] = e;
+        }
+        store::ValueHeapSlot(2, kHeapSlotNeighbours);
+      }
+    }
+    if (dropCorners) {
+      if (k.master != 0 && std::find(corners, corners + 3, k.master) != corners + 3)
+        store::ElementDelete(1, e);
+    } else if (corners[0] != 0 && k.size == size && k.master == corners[0]) {
+      cornerCopy = e;
+    }
+  }
+
+  out.previousEdge = found[0];
+  out.edge = found[1];
+  out.previousSeamLine = found[2];
+  out.seamLine = found[3];
+  out.previousEdgeValue = Ref(found[0]);
+  out.edgeValue = Ref(found[1]);
+  out.previousSeamLineValue = Ref(found[2]);
+  out.seamLineValue = Ref(found[3]);
+  if (!dropCorners) out.cornerLineValue = Ref(cornerCopy);
+  return found[0] != 0 && found[1] != 0 && found[2] != 0 && found[3] != 0 ? 0 : 1;
+}
+
+int16_t SeamLineOfEdge(store::ValueHandle edge, store::ValueHandle point, store::ValueHandle& out) {
+  out = store::ValueEmpty();
+  int16_t workFile = 0, element = 0;
+  if (store::ValueElementRef(store::ValueListItems(edge, 1, 1), workFile, element) != 0 ||
+      element < 1)
+    return 1;
+  geometry::PointF p;
+  if (!geometry::ValuePointGet(point, p)) return 1;
+  EntryKeys k;
+  if (EntryKeysRead(element, k) && k.master > 0 && k.master != element) element = k.master;
+
+  const int count = ElementCountOf(1);
+  for (int j = 1; j <= count; ++j) {
+    const int16_t e = static_cast<int16_t>(j);
+    EntryKeys rk;
+    if (!EntryKeysRead(e, rk) || rk.kind != kSeamRecordKind || !SeamRecordLoad(e)) continue;
+    const SeamAllowanceRecord& r = SeamWork().record;
+    for (int i = 0; i < r.Entries(); ++i) {
+      if (r.edge[i] != element || r.seamLine[i] == 0) continue;
+      store::ValueHandle a, b;
+      geometry::PointF edgeStart, edgeEnd, seamStart, seamEnd;
+      geometry::ValueEndPoints(store::ValueListItems(edge, 1, 1), a, b, edgeStart, edgeEnd);
+      const float d1 = geometry::PointDistance(p, edgeStart);
+      const float d2 = geometry::PointDistance(p, edgeEnd);
+      geometry::ValueEndPoints(Ref(r.seamLine[i]), a, b, seamStart, seamEnd);
+      const bool atEnd = (r.direction[i] > 0 && d2 < d1) || (r.direction[i] < 0 && d1 < d2);
+      const geometry::PointF at = atEnd ? seamEnd : seamStart;
+      out = geometry::ElementRefValueMake(1, 0, r.seamLine[i], at.x, at.y);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int16_t SeamGradedSizesList(int16_t mode, int16_t element, int16_t* sizes, int16_t capacity) {
+  EntryKeys own;
+  if (sizes == nullptr || capacity < 1 || !EntryKeysRead(element, own)) return 0;
+  if (own.master < 1) {
+    sizes[0] = own.size;
+    return 1;
+  }
+  int16_t n = 0;
+  const int count = ElementCountOf(1);
+  for (int j = 1; j <= count && n < capacity; ++j) {
+    EntryKeys k;
+    if (!EntryKeysRead(static_cast<int16_t>(j), k) || !k.Live() || k.master != own.master) continue;
+    if (mode != kSizesAll && k.size == own.size) continue;
+    sizes[n++] = k.size;
+  }
+  return n;
+}
+
+int16_t SeamEdgesMapToSizes(const int16_t* edges, int16_t n, const int16_t* sizes, int16_t m) {
+  if (edges == nullptr || sizes == nullptr || n < 1) return 1;
+  const int edgeCount = std::min<int>(n, kSeamEntriesMax);
+  const int sizeCount = std::clamp<int>(m, 0, kSizesMax);
+  store::ValueHeapSlot(1, kHeapSlotMapToSizes);
+
+  std::vector<store::ValueHandle> baseMid(edgeCount);
+  for (int p = 0; p < edgeCount; ++p) baseMid[p] = grading::GradingElementMidPoint(edges[p]);
+  std::vector<float> best(static_cast<size_t>(edgeCount) * sizeCount, kFarthest);
+  std::vector<int16_t> copy(static_cast<size_t>(edgeCount) * sizeCount, 0);
+  store::ValueHeapSlot(1, kHeapSlotMapToSizesWalk);
+
+  const int count = ElementCountOf(1);
+  for (int j = 1; j <= count; ++j) {
+    const int16_t e = static_cast<int16_t>(j);
+    EntryKeys k;
+    if (!EntryKeysRead(e, k) || k.kind < 1 || k.kind > 90 || k.master < 1) continue;
+    for (int s = 0; s < sizeCount; ++s) {
+      if (sizes[s] != k.size) continue;
+      for (int p = 0; p < edgeCount; ++p) {
+        if (edges[p] == 0 || edges[p] != k.master) continue;
+        const float d = MidDistance(grading::GradingElementMidPoint(e), baseMid[p]);
+        const size_t at = static_cast<size_t>(p) * sizeCount + s;
+        if (d < best[at]) {
+          best[at] = d;
+          copy[at] = e;
+        }
+        store::ValueHeapSlot(2, kHeapSlotMapToSizesWalk);
+      }
+    }
+  }
+
+  EntryKeys first;
+  EntryKeysRead(edges[0], first);
+  for (int p = 0; p < edgeCount; ++p) {
+    if (edges[p] == 0) continue;
+    grading::GradingEdgeAngle(grading::kEdgeAngleKeep, grading::kEdgeFromValue, Ref(edges[p]),
+                              nullptr);
+    for (int s = 0; s < sizeCount; ++s) {
+      const int16_t c = copy[static_cast<size_t>(p) * sizeCount + s];
+      if (sizes[s] == first.size || c == 0) continue;
+      if (grading::GradingEdgeAngle(grading::kEdgeAngleCompare, grading::kEdgeFromValue, Ref(c),
+                                    nullptr) == -1)
+        grading::GradingElementReverse(c);
+    }
+  }
+  store::ValueHeapSlot(2, kHeapSlotMapToSizes);
+  return 0;
+}
+
+void SeamSizeOfElement(int16_t size, int16_t element, int16_t& out) {
+  out = 0;
+  EntryKeys own;
+  if (!EntryKeysRead(element, own) || own.kind < 1 || own.kind > 89) return;
+  if (own.size == size) {
+    out = element;
+    return;
+  }
+  const int16_t master = own.master != 0 ? own.master : element;
+  const int count = ElementCountOf(1);
+  for (int j = 1; j <= count; ++j) {
+    EntryKeys k;
+    if (!EntryKeysRead(static_cast<int16_t>(j), k) || k.kind < 1 || k.kind > 89) continue;
+    if (k.size == size && k.master == master) {
+      out = static_cast<int16_t>(j);
+      return;
+    }
+  }
+}
+
+int16_t SeamRecordOrientation(int16_t record) {
+  SeamAllowanceRecord r;
+  if (!SeamRecordRead(record, r)) return 0;
+  store::ValueHandle list;
+  store::ValueHandle start;
+  for (int i = 0; i < r.Entries(); ++i) {
+    EntryKeys k;
+    if (r.edge[i] == 0 || !EntryKeysRead(r.edge[i], k) || k.kind < 1 || k.kind > 90) continue;
+    const store::ValueHandle edge = Ref(r.edge[i]);
+    if (store::ValueIsEmpty(start)) {
+      store::ValueHandle a, b;
+      geometry::PointF first, last;
+      geometry::ValueEndPoints(edge, a, b, first, last);
+      const geometry::PointF from = r.direction[i] < 1 ? last : first;
+      start = store::PointValueMake(from.x, from.y);
+    }
+    list = store::ValueListAppend(list, edge);
+  }
+  if (store::ValueIsEmpty(list)) return 0;
+  return editing::ChainOrientationGet(list, start);
+}
+
+int16_t SeamCornerPartnersFind(int16_t entry, int16_t record, SeamCornerPartner* out,
+                               int16_t capacity) {
+  if (out == nullptr) return 0;
+  const int16_t slot = record < 0 ? 2 : 1;
+  const int16_t wanted = static_cast<int16_t>(record < 0 ? -record : record);
+  int16_t hits = 0;
+  const int count = ElementCountOf(slot);
+  SeamAllowanceRecord r;
+  for (int j = 1; j <= count && hits < capacity; ++j) {
+    const int16_t e = static_cast<int16_t>(slot == 2 ? -j : j);
+    EntryKeys k;
+    if (!EntryKeysRead(e, k) || k.kind != kSeamRecordKind || !SeamRecordRead(e, r)) continue;
+    for (int i = 0; i < r.Entries() && hits < capacity; ++i) {
+      const SeamCornerItem& c = r.corner[i];
+      if (c.shapeFlag != kShapeJoined || c.hold == 1 || c.linkRole != kLinkFollows ||
+          c.partnerRecord != wanted || c.partnerEntry != entry)
+        continue;
+      out[hits++] =
+          SeamCornerPartner{static_cast<int16_t>(i), static_cast<int16_t>(j), c.ownSide, c.shape};
+    }
+  }
+  return hits;
+}
+
+int16_t SeamEntryFlagSet(int16_t entry, int16_t record, int16_t value) {
+  const SeamAllowanceRecord& w = SeamWork().record;
+  if (w.EntryOf(entry) < 0 || w.corner[entry].shapeFlag != kShapeJoined) return 0;
+  // Changes one corner item of a partner record and rewrites it; a partner
+  // entry the record does not have is no partner.
+  auto release = [value](int16_t partnerRecord, int16_t partnerEntry) {
+    SeamAllowanceRecord p;
+    if (!SeamRecordRead(partnerRecord, p) || p.EntryOf(partnerEntry) < 0) return;
+    SeamCornerItem& c = p.corner[partnerEntry];
+    if (value == 0)
+      c.shapeFlag = kShapeReleased;
+    else
+      c.partnerRecord = value;
+    SeamRecordWrite(partnerRecord, p);
+  };
+  const SeamCornerItem item = w.corner[entry];
+  if (item.linkRole == kLinkFollows) {
+    release(item.partnerRecord, item.partnerEntry);
+    return 0;
+  }
+  SeamCornerPartner partners[kSeamPartnersMax];
+  const int16_t n = SeamCornerPartnersFind(entry, record, partners, kSeamPartnersMax);
+  for (int i = 0; i < n; ++i)
+    if (partners[i].record != record) release(partners[i].record, partners[i].entry);
+  return 0;
+}
+
+}  // namespace seams
