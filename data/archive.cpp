@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -97,10 +98,13 @@ void CArchive::FailEnd(size_t wanted) {
 void CArchive::Grow(size_t count) {
   constexpr size_t kFirstBytes = 4096;
   const size_t capacity = std::max({m_capacity * 2, m_pos + count, kFirstBytes});
-  // Not value-initialised: every byte below m_pos is written before it is read.
-  std::unique_ptr<uint8_t[]> larger(new uint8_t[capacity]);
-  if (m_pos > 0) std::memcpy(larger.get(), m_data, m_pos);
-  m_stored = std::move(larger);
+  // realloc, not new and a copy: large blocks grow by remapping their pages
+  // instead of copying everything written so far. The room is not cleared:
+  // every byte below m_pos is written before it is read.
+  void* larger = std::realloc(m_stored.get(), capacity);
+  if (larger == nullptr) throw std::bad_alloc();
+  m_stored.release();
+  m_stored.reset(static_cast<uint8_t*>(larger));
   m_capacity = capacity;
   m_data = m_stored.get();
 }

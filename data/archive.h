@@ -30,6 +30,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -225,7 +226,10 @@ class CArchive {
   // m_capacity; the room runs ahead (not cleared) so that each write is a
   // plain copy.
   std::vector<uint8_t> m_loaded;
-  std::unique_ptr<uint8_t[]> m_stored;
+  struct FreeBytes {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
+  };
+  std::unique_ptr<uint8_t, FreeBytes> m_stored;  // from malloc, so it can grow in place
   size_t m_capacity = 0;
   uint8_t* m_data = nullptr;  // the one of the two in use
   size_t m_pos = 0;           // next byte to read or write
