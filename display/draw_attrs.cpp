@@ -54,7 +54,9 @@ bool BitGet(const uint16_t* words, int n) {
 
 void TextModeWrite() {
   int16_t value = A().textMode;
-  store::ParFileReadWrite(2, "$$text.par", nullptr, 0, nullptr, 0, 0, &value, 1);
+  char path[store::kPathMax] = {};
+  store::SettingsPathBuild("$$text", ".par", path);
+  store::ParFileReadWrite(2, path, nullptr, 0, nullptr, 0, 0, &value, 1);
 }
 
 // The group correction of modes other than 0: a current size outside the

@@ -43,6 +43,11 @@ std::vector<EndPoint>& EndTable() {
 
 constexpr float kEndPointJoin = 0.002f;
 
+// Four-byte slots of the mark bodies.
+constexpr int kNotchHeadSlot = 7;        // byte 28: head shape, byte 30: head size
+constexpr int kCompositeTypesSlot = 8;   // byte 32: type of part 1, byte 34: part 2
+constexpr int kCompositeWidthSlot = 13;  // byte 52: the width
+
 double MarkUnit() {
   const ViewTable& t = ViewTableCurrent();
   return shell::ScreenMetricsCurrent().interfaceScale *
@@ -212,8 +217,10 @@ int16_t PointMarkDraw(PointF point) {
 
 int16_t NotchMarkDraw(const float* data) {
   const PointF p{data[0], data[1]}, q{data[2], data[3]};
+  // The 40-byte body: stroke (0), seam point (16), angle (24), head shape
+  // and size (28, 30), mark code and block (32, 34), ease (36).
   int16_t shape = 0, size = 0;
-  MarkShortsGet(data + 4, &shape, &size);
+  MarkShortsGet(data + kNotchHeadSlot, &shape, &size);
   store::RubberBandMode(1);
   DrawTestCount(0, 0);
   const double unit = geometry::UnitFactor();
@@ -252,9 +259,11 @@ int16_t NotchMarkDraw(const float* data) {
 }
 
 int16_t CompositeMarkDraw(const float* data) {
+  // The body: two strokes (0, 16), the part types (32, 34), the entry
+  // and element of a seam's mark (36, 38), the width (52), the mark type (62).
   int16_t types[2] = {0, 0};
-  MarkShortsGet(data + 8, &types[0], &types[1]);
-  const double h = data[9] / 2.0 * geometry::UnitFactor();
+  MarkShortsGet(data + kCompositeTypesSlot, &types[0], &types[1]);
+  const double h = data[kCompositeWidthSlot] / 2.0 * geometry::UnitFactor();
   store::RubberBandMode(1);
   DrawTestCount(0, 0);
   for (int part = 0; part < 2; ++part) {

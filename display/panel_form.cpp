@@ -125,7 +125,9 @@ int16_t PanelDefOpen(const char* folder, const char* name) {
   char cut[11] = {};
   for (int k = 0; name && k < 10 && name[k] != 0 && name[k] != ' '; ++k) cut[k] = name[k];
   char path[store::kPathMax] = {};
-  store::PathBuild(cut, folder ? folder : " ", ".ptn", path);
+  // Forms named without a folder are the ones shipped with the program.
+  const bool shipped = folder == nullptr || folder[0] == 0 || folder[0] == ' ';
+  store::PathBuild(cut, shipped ? store::ProgramFolderText().c_str() : folder, ".ptn", path);
   store::MemHandle block = 0;
   int16_t error = 0;
   store::MemBlockOpen(3, "GAFL;", &block, &error);

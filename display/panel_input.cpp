@@ -65,7 +65,9 @@ struct SlotEntry {
 
 struct InputState {
   int16_t caret = 0;
-  bool editing = false;  // a clicked field is being edited (PanelFieldInput)
+  bool editing = false;   // a clicked field is being edited (PanelFieldInput)
+  bool endClick = false;  // a left click outside the field ended its input
+  int16_t endClickAt[2] = {0, 0};
   // The open list's popup.
   int16_t page = 0, pages = 0, first = 0, slots = 0, perPage = 0;
   int16_t headRow = 0, headColumn = 0, headWidth = 0, headStyle = 0;
@@ -373,6 +375,18 @@ bool EditCommit() {
 
 bool EditActive() { return input.editing; }
 
+bool FieldEndClickWaiting() { return input.endClick; }
+
+bool FieldEndClickTake(int16_t position[2]) {
+  if (!input.endClick) return false;
+  input.endClick = false;
+  position[0] = input.endClickAt[0];
+  position[1] = input.endClickAt[1];
+  return true;
+}
+
+void FieldEndClickForget() { input.endClick = false; }
+
 }  // namespace panel_detail
 
 int16_t PanelFieldInput(int16_t panel, int16_t item) {
@@ -409,13 +423,19 @@ int16_t PanelFieldInput(int16_t panel, int16_t item) {
     int16_t mouseKind = 0, code = 0, eventClass = 0, position[2] = {0, 0};
     PanelInputWait(3, 0, &mouseKind, position, width, cell, text, &length, &code, &eventClass);
     input.caret = 0;
+    if (eventClass == kInputMouse && mouseKind == 1) {
+      input.endClick = true;
+      input.endClickAt[0] = position[0];
+      input.endClickAt[1] = position[1];
+    }
     PanelEntryFieldGet(&p, &i);
     const bool restart = eventClass == kInputKey && code == 21;
     if (boxOpen && shell::EntryBoxMode() != 0) {
-      // Ended by Enter or space the box's take stores the typed text into the
-      // field (a number field that gets no number shows 0 with a beep) and
-      // records it; any other end leaves the field as it was.
-      if (eventClass == kInputChar) {
+      // Ended by Enter, space or a click elsewhere the box's take stores the
+      // typed text into the field (a number field that gets no number shows
+      // 0 with a beep) and records it; any other end leaves the field as it
+      // was.
+      if (eventClass == kInputChar || input.endClick) {
         shell::EntryBoxRun(1);
       } else {
         if (restart) {

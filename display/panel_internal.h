@@ -48,6 +48,12 @@ bool ItemAtCell(int16_t row, int16_t column, int16_t* panel, int16_t* item, Pane
 void EditBufferSet(const char* text, int16_t length);
 bool EditCommit();
 bool EditActive();
+// A left click that ended the input of a field (outside it) is kept for the
+// wait of the panels, which takes it as its next input: a click on a button
+// while a field is being filled in acts on that button.
+bool FieldEndClickWaiting();
+bool FieldEndClickTake(int16_t position[2]);
+void FieldEndClickForget();
 
 void ItemsStateReset();
 void PaintStateReset();

@@ -688,7 +688,12 @@ int16_t PanelItemsClear(int16_t panel, int16_t clear) {
       if (length < 1) length = 1;
       PanelItemIo(3, panel, &item, &r, text, &length);
     }
-    if (e->kind == kPanelTextField || e->kind == kPanelNumberField) PanelFieldInput(panel, i);
+    if (e->kind == kPanelTextField || e->kind == kPanelNumberField) {
+      PanelFieldInput(panel, i);
+      // A click outside the field chose something else: the user leaves
+      // the fields for what was clicked.
+      if (panel_detail::FieldEndClickWaiting()) break;
+    }
   }
   return 0;
 }

@@ -226,8 +226,15 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
     }
     if (!haveHit) {
       if (eventClass == 0 && !fromPlayback) {
-        // Step 5: the user.
-        PanelInputWait(4, 3, &mouseKind, position, width, cell, text, &length, &code, &eventClass);
+        // Step 5: the user, or the click that ended the input of a field.
+        if (panel_detail::FieldEndClickTake(position)) {
+          eventClass = kInputMouse;
+          mouseKind = 1;
+          code = 1;
+        } else {
+          PanelInputWait(4, 3, &mouseKind, position, width, cell, text, &length, &code,
+                         &eventClass);
+        }
         if (PanelOpenListGet() != 0) {
           if (eventClass == kInputMouse && code == 2) {
             if (!popupByPlayback) PopupClose();
@@ -412,6 +419,7 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
     if (kind <= kPanelNumberField || kind == kPanelArea) PanelOpenListSet(0);
   }
   // Step 10: the end.
+  panel_detail::FieldEndClickForget();
   if (panel == kPanelNumbers) panel = -2;
   if (panel == kPanelTexts) panel = -1;
   if (PanelOpenListGet() != 0 && !popupByPlayback) PopupClose();

@@ -163,11 +163,10 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
       if (pass == 1 && drawn >= 1) continue;
       if (pass == 2 && drawn == 2) continue;
       if (pass == 3 && drawn <= 1) continue;
-    } else if (m == 4) {
-      if (a[store::kAttrGroup] != window) continue;
     } else {
-      if (a[store::kAttrSize] != window) continue;
-      DrawAttrsCurrent().penKind = a[store::kAttrPenKind];
+      if (a[m == 4 ? store::kAttrGroup : store::kAttrSize] != window) continue;
+      // Drawn as itself (its mark, its line style) in the pick colour.
+      DrawAttrsRestore(a);
     }
 
     if (boxValue) {
@@ -193,7 +192,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     const store::ValueHandle ref =
         store::ValueAppend(store::kValueElementRef, workFile, hitWindow, pair, 2);
     hits[hitCount++] = store::ValueRecordFromHandle(ref);
-    if (m <= 3) Highlight(kind, s.rec, s.aux, pass);
+    Highlight(kind, s.rec, s.aux, pass);
     if (m == 0) break;
   }
 

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "shell/environment.h"
 #include "store/file_io.h"
 #include "store/le_codec.h"
+#include "store/par_file.h"
 
 namespace display {
 
@@ -65,8 +67,13 @@ int16_t OpenFiles() {
   CloseFiles();
   font.header = StrokeFontHeader{};
   int16_t error = 0;
-  store::FileOpen(kStrokeFontIndexFile, 1, &font.indexFile, &error);
-  store::FileOpen(kStrokeFontDataFile, 1, &font.dataFile, &error);
+  // The font ships with the program.
+  const std::string folder = store::ProgramFolderText();
+  char path[store::kPathMax] = {};
+  store::PathBuild(kStrokeFontIndexFile, folder.c_str(), "", path);
+  store::FileOpen(path, 1, &font.indexFile, &error);
+  store::PathBuild(kStrokeFontDataFile, folder.c_str(), "", path);
+  store::FileOpen(path, 1, &font.dataFile, &error);
   if (font.indexFile == store::kNoFile || font.dataFile == store::kNoFile) {
     CloseFiles();
     return 1;

@@ -49,7 +49,12 @@ constexpr double kUprightScreen = 0.01;  // degrees: upright enough for text on 
 constexpr double kUprightDevice = 0.1;   // degrees: upright enough for text on a device
 constexpr char kLineFeed = 10;
 constexpr char kCarriageReturn = 13;
-constexpr const char* kSettingFile = "$drawfnt.par";
+// The text drawing setting lives with the user's other settings.
+std::string SettingPath() {
+  char path[store::kPathMax] = {};
+  store::SettingsPathBuild("$drawfnt", ".par", path);
+  return path;
+}
 constexpr int kSizeNameWidth = 6;
 
 struct OutlineState {
@@ -246,7 +251,7 @@ int16_t DrawFontSettingLoad() {
   TextState& s = T();
   s.setting = 0;
   int16_t value = 0;
-  if (store::ParFileReadWrite(1, kSettingFile, nullptr, 0, nullptr, 0, 0, &value, 1) == 0)
+  if (store::ParFileReadWrite(1, SettingPath().c_str(), nullptr, 0, nullptr, 0, 0, &value, 1) == 0)
     s.setting = value == 1 ? 1 : 0;
   return 0;
 }
@@ -256,7 +261,7 @@ int16_t DrawFontSettingSave(int16_t code) {
   if (code == 16) s.setting = 0;
   if (code == 17) s.setting = 1;
   int16_t value = s.setting;
-  return store::ParFileReadWrite(2, kSettingFile, nullptr, 0, nullptr, 0, 0, &value, 1) == 0 ? 0
+  return store::ParFileReadWrite(2, SettingPath().c_str(), nullptr, 0, nullptr, 0, 0, &value, 1) == 0 ? 0
                                                                                              : 1;
 }
 

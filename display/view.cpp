@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "display/element_draw.h"
 #include "display/pick.h"
@@ -36,6 +37,11 @@ struct ViewState {
   ViewTable table;
   bool scrollEnabled = true;
   bool scrollBusy = false;
+  ViewSurroundRedraw surround = nullptr;
+  // Per slot: the box the window was asked to show, and the box shown for it
+  // (the fit of that box into the window's rectangle).
+  geometry::BoundBox wanted[kViewSlotMax + 1];
+  geometry::BoundBox shown[kViewSlotMax + 1];
 };
 
 void TableClear(ViewTable& t) {
@@ -47,12 +53,19 @@ void TableClear(ViewTable& t) {
   }
 }
 
+// No box asked for yet: every slot shows what its table entry holds.
+void WantedForget(ViewState& v) {
+  const float none = std::numeric_limits<float>::quiet_NaN();
+  for (int s = 0; s <= kViewSlotMax; ++s) v.shown[s] = v.wanted[s] = {none, none, none, none};
+}
+
 // The table starts cleared with every size shown, before any start-up code
 // has arranged the windows.
 ViewState& V() {
   static ViewState state = [] {
     ViewState v;
     TableClear(v.table);
+    WantedForget(v);
     return v;
   }();
   return state;
@@ -60,13 +73,30 @@ ViewState& V() {
 
 int16_t Trunc16(double v) { return static_cast<int16_t>(std::trunc(v)); }
 
+bool SameBox(const geometry::BoundBox& a, const geometry::BoundBox& b) {
+  return a.xmin == b.xmin && a.ymin == b.ymin && a.xmax == b.xmax && a.ymax == b.ymax;
+}
+
+// The box a window was asked to show. A new rectangle (another layout, a
+// changed window size) fits this box anew, so that going to another
+// rectangle and back shows the same view; a box that a refit of the shown
+// one would give grows or shrinks with every change. A box set from outside
+// (a restored view state) is taken as it stands.
+geometry::BoundBox WantedBox(int16_t slot) {
+  const ViewState& v = V();
+  return SameBox(v.shown[slot], v.table.world[slot]) ? v.wanted[slot] : v.table.world[slot];
+}
+
 // The window's box and scale become the fit of `box` into its rectangle.
 void SlotFit(int16_t slot, const geometry::BoundBox& box) {
-  ViewTable& t = V().table;
+  ViewState& v = V();
+  ViewTable& t = v.table;
   geometry::BoundBox out;
   float scale = 0;
   if (ViewBoxFit(t.rect[slot], box, &out, &scale) == 0) {
+    v.wanted[slot] = box;
     t.world[slot] = out;
+    v.shown[slot] = out;
     t.scale[slot] = scale;
   }
 }
@@ -136,7 +166,10 @@ void Resort(int16_t* window) {
 }
 
 void SlotCopy(int16_t to, int16_t from) {
-  ViewTable& t = V().table;
+  ViewState& v = V();
+  ViewTable& t = v.table;
+  v.wanted[to] = v.wanted[from];
+  v.shown[to] = v.shown[from];
   t.rect[to] = t.rect[from];
   t.world[to] = t.world[from];
   t.scale[to] = t.scale[from];
@@ -299,6 +332,10 @@ int16_t ViewRedraw(int16_t mode, int16_t window, float* boxOrPoints, float facto
   }
   for (int16_t n = first; n <= last; ++n) {
     if (ViewSlotOf(n) == 0) continue;
+    // A redraw starts from the background: what the window showed before
+    // (another box, the start picture) must not stay under the new picture.
+    // Only image tracing keeps its picture windows, and it is not built.
+    if (m != 13 || PreviousIndex() >= 0) ViewWindowRedraw(n);
     float box[4] = {0, 0, 0, 0};
     float scale = 0;
     switch (m) {
@@ -352,6 +389,8 @@ int16_t ViewRedraw(int16_t mode, int16_t window, float* boxOrPoints, float facto
   return 0;
 }
 
+void ViewSurroundRedrawSet(ViewSurroundRedraw handler) { V().surround = handler; }
+
 int16_t ViewSelect(int16_t window) {
   ViewTable& t = V().table;
   const int16_t slot = ViewSlotOf(window);
@@ -383,8 +422,9 @@ int16_t ViewWindowManage(int16_t mode, int16_t* window, int16_t* rectOrPoint, in
       const int16_t slot = ViewSlotOf(*window);
       const ViewRect old = t.rect[slot];
       ScreenRectFrame(old.left, old.top, old.right, old.bottom, 0);
+      const geometry::BoundBox wanted = WantedBox(slot);
       t.rect[slot] = Normalised(rectOrPoint);
-      SlotFit(slot, t.world[slot]);
+      SlotFit(slot, wanted);
       bridge::SizeBarForget(slot);
       Resort(window);
       return 0;
@@ -395,9 +435,10 @@ int16_t ViewWindowManage(int16_t mode, int16_t* window, int16_t* rectOrPoint, in
       const ViewRect wanted = Normalised(rectOrPoint);
       if (wanted.right <= wanted.left || wanted.bottom <= wanted.top) return 1;
       const int16_t slot = static_cast<int16_t>(t.viewCount + 1);
+      const geometry::BoundBox first = WantedBox(1);
       t.rect[slot] = wanted;
       t.world[slot] = t.world[1];
-      SlotFit(slot, t.world[1]);
+      SlotFit(slot, first);
       std::memcpy(t.sizesShown[slot], t.sizesShown[1], sizeof t.sizesShown[slot]);
       t.gridMode[slot] = 0;
       t.gridOrigin[slot] = {0, 0};
@@ -449,10 +490,10 @@ int16_t ViewBackgroundClear(int16_t slot) {
 }
 
 int16_t ViewWindowRedraw(int16_t window) {
-  ViewTable& t = V().table;
+  ViewState& v = V();
+  ViewTable& t = v.table;
   if (ViewSlotOf(window) == 0 || t.viewCount <= 1) {
     ScreenCellsClear(0, 0, 0, 0);
-    if (t.viewCount == 0) return 0;
     for (int16_t n = 1; n <= t.viewCount; ++n) {
       const int16_t slot = t.windowSlot[n];
       if (t.displayMode[slot] == 0) continue;
@@ -460,12 +501,13 @@ int16_t ViewWindowRedraw(int16_t window) {
       const ViewRect& r = t.rect[slot];
       ScreenRectFrame(r.left, r.top, r.right, r.bottom, t.displayMode[slot] == 1 ? -1 : 12);
     }
-    return 0;
+  } else {
+    const ViewRect& r = t.rect[ViewSlotOf(window)];
+    ScreenRectFill(r.left, r.top, r.right, r.bottom, 0);
+    ScreenRectFrame(r.left, r.top, r.right, r.bottom,
+                    t.displayMode[ViewSlotOf(window)] == 1 ? -1 : 12);
   }
-  const ViewRect& r = t.rect[ViewSlotOf(window)];
-  ScreenRectFill(r.left, r.top, r.right, r.bottom, 0);
-  ScreenRectFrame(r.left, r.top, r.right, r.bottom,
-                  t.displayMode[ViewSlotOf(window)] == 1 ? -1 : 12);
+  if (v.surround != nullptr) v.surround();
   return 0;
 }
 
@@ -525,7 +567,7 @@ int16_t ViewWindowsSwap(int16_t a, int16_t b) {
   const int16_t sa = ViewSlotOf(a), sb = ViewSlotOf(b);
   if (sa == 0 || sb == 0) return 0;
   ViewTable& t = V().table;
-  const geometry::BoundBox boxA = t.world[sa], boxB = t.world[sb];
+  const geometry::BoundBox boxA = WantedBox(sa), boxB = WantedBox(sb);
   SlotFit(sa, boxB);
   SlotFit(sb, boxA);
   std::swap(t.sizesShown[sa], t.sizesShown[sb]);
@@ -618,6 +660,7 @@ int16_t ScreenScaleRect(int16_t a, int16_t b, int16_t c, int16_t d, int16_t out[
 void ViewTableReset() {
   ViewState& v = V();
   TableClear(v.table);
+  WantedForget(v);
   ViewStateKeptCurrent() = ViewStateKept{};
   v.scrollEnabled = true;
   v.scrollBusy = false;

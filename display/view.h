@@ -104,7 +104,8 @@ enum ViewBoxMode : int16_t {
 int16_t ViewBoxAccess(int16_t mode, int16_t window, float* boxOrPoint, float* value);
 
 // Changes the box of window n (0: every window, the drawing area cleared
-// first) by mode 1..13 and redraws it. Always 0.
+// first) by mode 1..13 and redraws it, each window cleared to the background
+// before it is drawn. Always 0.
 int16_t ViewRedraw(int16_t mode, int16_t window, float* boxOrPoints, float factor);
 
 int16_t ViewSelect(int16_t window);
@@ -114,7 +115,14 @@ int16_t ViewSelect(int16_t window);
 // shorts. 0, or 1 when refused.
 int16_t ViewWindowManage(int16_t mode, int16_t* window, int16_t* rectOrPoint, int16_t* found);
 
+// Clears window n to the background and frames it (a number that is no
+// window, or one window only: the whole drawing area), then redraws what
+// lies around the views through the registered handler.
 int16_t ViewWindowRedraw(int16_t window);
+// What a window redraw also redraws once the shell has set it up: the
+// status line and the prompt line, which a cleared drawing area can cover.
+using ViewSurroundRedraw = void (*)();
+void ViewSurroundRedrawSet(ViewSurroundRedraw handler);
 int16_t ViewBackgroundClear(int16_t slot);
 int16_t ViewLayoutArrange(int16_t layout);
 int16_t ViewWindowsSwap(int16_t a, int16_t b);

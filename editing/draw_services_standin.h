@@ -16,15 +16,12 @@ namespace editing {
 int16_t EditCommandPickSetup(int16_t pageKind, int16_t group, int16_t item,
                              const store::ValueHandle* values);
 // Drags a text at the mouse until it is placed: 1 ends the command. Places
-// nothing yet (1).
+// nothing yet (1) and says that the command is not available yet; so do the
+// operations below that make nothing yet.
 int16_t DragNotchRun(store::ValueHandle text);
 // The memo text dialog: 1 or more when a text was entered into *text, below
 // 1 when cancelled. No dialog yet (0, *text unchanged).
 int16_t MemoEditDialog(store::ValueHandle* text);
-// A memo value (mode 1 fitted into the box of the two corners, 2 placed at
-// the first); empty on failure. Empty until memos exist.
-store::ValueHandle MemoElementMake(int16_t mode, store::ValueHandle cornerA,
-                                   store::ValueHandle cornerB, store::ValueHandle text);
 // The line from the point at angleDeg up to the element; empty when it does
 // not meet it. Empty until built.
 store::ValueHandle RayToElementLine(store::ValueHandle start, store::ValueHandle element,

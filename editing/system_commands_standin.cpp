@@ -1,6 +1,8 @@
 // Stand-in system-page commands of the editing subsystem; see the header.
 #include "editing/system_commands_standin.h"
 
+#include "store/screen_services.h"
+
 namespace editing {
 
 namespace {
@@ -15,11 +17,21 @@ int16_t Noted(int16_t item) {
   gCalls.lastItem = item;
   return 1;
 }
+
+// A command the user chose: it says that it is not there yet.
+int16_t NotAvailable(int16_t item) {
+  store::NotAvailableTell();
+  return Noted(item);
+}
 }  // namespace
 
-int16_t CalculatorRun(int16_t item, const store::ValueHandle*) { return Noted(item); }
-int16_t HelpShow(store::ValueHandle) { return Noted(0); }
-int16_t AuxColourModeRun(int16_t item, store::ValueHandle) { return Noted(item); }
+int16_t CalculatorRun(int16_t item, const store::ValueHandle*) { return NotAvailable(item); }
+int16_t HelpShow(store::ValueHandle) { return NotAvailable(0); }
+// Items 1 and above come from the menu; the loads and saves leave and enter
+// the mode with 0, -1 and -2, which have nothing to do while it never runs.
+int16_t AuxColourModeRun(int16_t item, store::ValueHandle) {
+  return item >= 1 ? NotAvailable(item) : Noted(item);
+}
 
 int SystemCommandsStandinCalls() { return gCalls.count; }
 int16_t SystemCommandsStandinLastItem() { return gCalls.lastItem; }

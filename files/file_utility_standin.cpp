@@ -17,11 +17,13 @@
 #include "files/save_dispatch.h"
 #include "macros/var_panel_standin.h"
 #include "platform/encoding.h"
+#include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
 #include "store/par_file.h"
+#include "store/screen_services.h"
 #include "store/work_file.h"
 
 namespace files {
@@ -97,14 +99,6 @@ bool ChosenSplit(const std::string& native, ChosenFile* out) {
 // empty string.
 std::string FolderList(const std::string& folder) { return folder + std::string(2, '\0'); }
 
-// The folder of the pattern last opened or saved, as a native path for the
-// dialogs; "" (the current folder) when none.
-std::string KnownFolder() {
-  const size_t cut = LastSeparator(gUtility.patternPath, "/\\");
-  if (cut == std::string::npos) return std::string();
-  return platform::NativePath(gUtility.patternPath.substr(0, cut == 0 ? 1 : cut));
-}
-
 // The name a save proposes: that of the pattern last opened or saved, else
 // the current pattern name without its folder. A work file's name ("$$...")
 // and the mark of a new drawing propose nothing.
@@ -127,20 +121,15 @@ std::string ProposedName() {
 
 // The chosen pattern becomes the current one: its path for the commands
 // that name the pattern file, its name for the status line.
-void PatternChosen(const ChosenFile& f) {
-  gUtility.patternPath = FilePathMake(f.folder.c_str(), f.name.c_str(), "");
-  char* name = store::CurrentPatternName();
-  std::memset(name, ' ', kPatternNameBytes);
-  std::memcpy(name, f.name.data(), std::min(f.name.size(), kPatternNameBytes));
-}
+void PatternChosen(const ChosenFile& f) { PatternWorkedOnSet(f.folder, f.name); }
 
 // Type 1: choose a saved pattern and load it into work file 1.
 int16_t PatternOpen() {
   const std::vector<platform::ui::FileFilter> filters{{"Pattern files", "*.pan;*.pa1"}};
   for (;;) {
     std::string native;
-    if (platform::ui::FileOpenDialog(platform::ui::ActiveWindowGet(), "", KnownFolder(), filters,
-                                     &native) != 0)
+    if (platform::ui::FileOpenDialog(platform::ui::ActiveWindowGet(), "", PatternDialogFolder(),
+                                     filters, &native) != 0)
       return 1;
     ChosenFile f;
     if (!ChosenSplit(native, &f)) return 1;
@@ -179,7 +168,7 @@ int16_t PatternSaveAs(int16_t type) {
   for (;;) {
     const std::string proposed = ProposedName();
     std::string native;
-    if (platform::ui::FileSaveDialog(platform::ui::ActiveWindowGet(), "", KnownFolder(),
+    if (platform::ui::FileSaveDialog(platform::ui::ActiveWindowGet(), "", PatternDialogFolder(),
                                      proposed.empty() ? proposed : proposed + extension, filters,
                                      &native) != 0)
       return 1;
@@ -202,8 +191,12 @@ int16_t PatternSaveAs(int16_t type) {
 
 int16_t FileUtilityRun(int16_t item) {
   int16_t status = 1;
-  if (item >= 10 && item <= 19) status = PatternFileCommand(static_cast<int16_t>(item - 10 + 4));
-  if (item >= 50 && item <= 59) status = PatternFileCommand(static_cast<int16_t>(item - 50));
+  if (item >= 10 && item <= 19)
+    status = PatternFileCommand(static_cast<int16_t>(item - 10 + 4));
+  else if (item >= 50 && item <= 59)
+    status = PatternFileCommand(static_cast<int16_t>(item - 50));
+  else
+    store::NotAvailableTell();
   display::ViewRedraw(1, 0, nullptr, 0.0f);
   return status;
 }
@@ -213,13 +206,33 @@ int16_t PatternFileCommand(int16_t type) {
   gUtility.lastMode = type;
   macros::VarPanelDraw(11);
   int16_t status = 1;
-  if (type == 1) status = PatternOpen();
-  if (type == 4 || type == 14) status = PatternSaveAs(type);
+  if (type == 1)
+    status = PatternOpen();
+  else if (type == 4 || type == 14)
+    status = PatternSaveAs(type);
+  else
+    store::NotAvailableTell();
   macros::VarPanelDraw(12);
   return status;
 }
 
+// The folder of the pattern last opened or saved, as a native path for the
+// dialogs; while there is none, the user's own folder (never the program's
+// work folder, whose work files are no patterns of the user's).
+std::string PatternDialogFolder() {
+  const size_t cut = LastSeparator(gUtility.patternPath, "/\\");
+  if (cut == std::string::npos) return platform::DocumentFolder();
+  return platform::NativePath(gUtility.patternPath.substr(0, cut == 0 ? 1 : cut));
+}
+
 std::string& CurrentPatternPath() { return gUtility.patternPath; }
+
+void PatternWorkedOnSet(const std::string& folder, const std::string& name) {
+  gUtility.patternPath = FilePathMake(folder.c_str(), name.c_str(), "");
+  char* shown = store::CurrentPatternName();
+  std::memset(shown, ' ', kPatternNameBytes);
+  std::memcpy(shown, name.data(), std::min(name.size(), kPatternNameBytes));
+}
 int16_t& InterfaceWindowFlag() { return gUtility.interfaceWindowFlag; }
 
 int PatternFileCommandCalls() { return gUtility.commandCalls; }

@@ -32,6 +32,13 @@ int16_t PatternFileCommand(int16_t type);
 // The program path (folder and name, without extension) of the pattern last
 // opened or saved through PatternFileCommand; empty when none.
 std::string& CurrentPatternPath();
+// The pattern worked on is folder/name (program texts, no extension): its
+// path for the commands that name the pattern file, its name for the
+// status line.
+void PatternWorkedOnSet(const std::string& folder, const std::string& name);
+// The folder the file dialogs propose, as a native path: that of the pattern
+// last opened or saved, else the user's own folder (platform/folders.h).
+std::string PatternDialogFolder();
 
 // When set, returning to the interface run leaves the main window's size.
 int16_t& InterfaceWindowFlag();

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "display/draw_attrs.h"
 #include "display/pick.h"
@@ -21,6 +23,7 @@
 #include "macros/pattern_variables_standin.h"
 #include "notches/ref_index.h"
 #include "shell/size_bar_standin.h"
+#include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
@@ -34,6 +37,9 @@
 namespace files {
 
 namespace {
+
+constexpr int64_t kIndexPageBytes = 2048;
+constexpr int64_t kDataPageBytes = 4096;
 
 int16_t g_matchMarks = 0;
 int16_t g_sewingLines = 0;
@@ -183,6 +189,49 @@ void NewerVersionShow() {
                                platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
 }
 
+// The file as the user knows it: a native path, "/" between its parts.
+std::string ShownPath(const char* folder, const char* name) {
+  const char* extension = CurrentFileForm() == kFormTwoPart ? ".pa1" : ".pan";
+  const std::string native = platform::NativePath(FilePathMake(folder, name, extension));
+  return native.empty() ? FilePathMake(folder, name, extension) : native;
+}
+
+// Why a file was not loaded (key "qfload3" missing or unreadable, "qfload4"
+// not a pattern file or damaged); the pattern being worked on stays.
+void LoadRefusedShow(const char* key, const std::string& path) {
+  constexpr int kWidth = 40;
+  char lines[2][kWidth] = {};
+  shell::MessageLinesGet(8, key, lines, kWidth);
+  char text[600] = {};
+  shell::MessageFormat(text, sizeof text, Trimmed(lines[0], kWidth).c_str(), "s", path.c_str());
+  platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(), text, Trimmed(lines[1], kWidth),
+                               platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
+}
+
+// Bytes a file has; -1 when it cannot be asked.
+int64_t FileBytes(const std::string& programPath) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(platform::NativePath(programPath), error);
+  return error ? -1 : static_cast<int64_t>(size);
+}
+
+// Whether the saved file in slot 2 holds everything its header counts: the
+// index entries and the data up to the append positions. A file cut short
+// reads as zeros past its end, which would load as an empty or broken
+// pattern.
+bool SavedFileWhole(const char* folder, const char* name) {
+  const store::WorkFile& wf = store::WorkFileSlot(2);
+  const bool twoPart = CurrentFileForm() == kFormTwoPart;
+  const int64_t index = FileBytes(FilePathMake(folder, name, twoPart ? ".pa1" : ".pan"));
+  const int64_t data = twoPart ? FileBytes(FilePathMake(folder, name, ".pa2")) : index;
+  const int64_t indexEnd = int64_t{wf.indexAppendPage} * kIndexPageBytes + wf.indexAppendOffset - 1;
+  const int64_t dataEnd = int64_t{wf.dataAppendPage} * kDataPageBytes + wf.dataAppendOffset - 1;
+  return index >= indexEnd && data >= dataEnd;
+}
+
+// The work pattern as it was before a load that failed half way.
+constexpr const char* kBeforeLoadStem = "$$-4";
+
 void ResetCountShow(const char* key, int16_t count) {
   constexpr int kWidth = 40;
   char lines[1][kWidth] = {};
@@ -192,6 +241,38 @@ void ResetCountShow(const char* key, int16_t count) {
   platform::ui::BeepSound();
   platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(), text, "Load",
                                platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
+}
+
+// Work file 1 becomes the kept copy of that stem again, with its settings;
+// false when the copy cannot be brought back or opened.
+bool KeptCopyReopen(const char* stem) {
+  store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
+  const bool copied =
+      WorkFilesCopy(kFilePattern, kFormTwoPart, "", stem, "", store::kSystemWorkStem) == 0;
+  if (store::WorkFileOpenClose(1, store::kWorkFileOpen, "", store::kSystemWorkStem) != 0)
+    return false;
+  if (!copied) return false;
+  store::WorkFileEnvironmentIo(1, store::kEnvRead);
+  const int16_t count = store::WorkFileSlot(1).elementCount;
+  for (int16_t i = 1; i <= count; ++i) {
+    uint8_t entry[store::kEntrySize];
+    int16_t kind = 0;
+    if (store::ElementEntryRawIo(1, store::kEntryRead, i, &kind, entry) != 0) break;
+    const int16_t cells[2] = {static_cast<int16_t>(kind >= 1 && kind <= 99),
+                              static_cast<int16_t>(kind >= 1 && kind <= 99)};
+    store::ElementPickCellsSet(i, cells);
+  }
+  return true;
+}
+
+// Brings back the work pattern kept before a load that failed, as it was
+// (modified or not).
+void BeforeLoadRestore(bool modified) {
+  KeptCopyReopen(kBeforeLoadStem);
+  PatternFilesOpenClose(kPatternDelete, "", kBeforeLoadStem, ".pa1");
+  store::WorkFileModifiedFlag(modified ? 1 : 0);
+  display::PieceExtentFlagSet();
+  display::PieceExtent(1);
 }
 
 }  // namespace
@@ -238,20 +319,41 @@ int16_t PatternLoadFinish() {
 int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
   g_matchMarks = 0;
   g_sewingLines = 0;
-  // The source first: a file that cannot be opened must not cost the
-  // current pattern.
-  if (PatternFilesOpenClose(kPatternOpen, folder, name, nullptr) != 0) return 1;
-  // From here on work file 1 is rewritten, whatever the outcome.
-  store::DrawingReplaced();
+  // The source first: a file that cannot be opened, or is no pattern file,
+  // must not cost the current pattern.
+  const std::string shown = ShownPath(folder, name);
+  if (platform::PathKindGet(platform::NativePath(
+          FilePathMake(folder, name, CurrentFileForm() == kFormTwoPart ? ".pa1" : ".pan"))) !=
+      platform::PathKind::File) {
+    LoadRefusedShow("qfload3", shown);
+    return 1;
+  }
+  if (PatternFilesOpenClose(kPatternOpen, folder, name, nullptr) != 0) {
+    LoadRefusedShow("qfload4", shown);
+    return 1;
+  }
+  if (!SavedFileWhole(folder, name)) {
+    PatternFilesOpenClose(kPatternClose, folder, name, nullptr);
+    LoadRefusedShow("qfload4", shown);
+    return 1;
+  }
   const int16_t version = store::WorkFileSlot(2).version;
   if (version > store::WorkFileNewVersion()) NewerVersionShow();
   int16_t status = 0;
   const bool modified = store::WorkFileModifiedFlag(2) == 1;
   store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
+  // The pattern as it is, should the file turn out damaged half way.
+  const bool kept = WorkFilesCopy(kFilePattern, kFormTwoPart, "", store::kSystemWorkStem, "",
+                                  kBeforeLoadStem) == 0;
+  // From here on work file 1 is rewritten.
   // A modified pattern is kept as "$$-2" so that it can be reopened.
   if (modified) WorkFilesRename(kFilePattern, kFormTwoPart, "", store::kSystemWorkStem, "", "$$-2");
   if (store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem) != 0) {
     PatternFilesOpenClose(kPatternClose, folder, name, nullptr);
+    if (kept)
+      BeforeLoadRestore(modified);
+    else
+      store::DrawingReplaced();
     return 1;
   }
   if (mode != 3) status = store::WorkFileEnvironmentIo(2, store::kEnvRead);
@@ -268,6 +370,17 @@ int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
   if (status == 0) {
     if (!CopyElements(version, &endPage, &endOffset)) status = 1;
   }
+  if (status != 0 && kept) {
+    // Damaged: said so, and the pattern worked on before comes back whole.
+    PatternFilesOpenClose(kPatternClose, folder, name, nullptr);
+    LoadRefusedShow("qfload4", shown);
+    BeforeLoadRestore(modified);
+    return status;
+  }
+  if (kept) PatternFilesOpenClose(kPatternDelete, "", kBeforeLoadStem, ".pa1");
+  // Another drawing is worked on now (a failed load without a kept copy
+  // leaves a partly filled one).
+  store::DrawingReplaced();
   if (status == 0 && version >= 10008 && endPage > 0)
     FileCompressRun(kArchiveExtract, nullptr, endPage, endOffset);
   // The pattern's size table (1..100; anything else is none).
@@ -291,22 +404,7 @@ int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
 }
 
 int16_t PatternWorkReopen(int16_t which) {
-  const char* kept = which == -1 ? "$$-1" : "$$-2";
-  store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
-  const bool copied =
-      WorkFilesCopy(kFilePattern, kFormTwoPart, "", kept, "", store::kSystemWorkStem) == 0;
-  if (store::WorkFileOpenClose(1, store::kWorkFileOpen, "", store::kSystemWorkStem) != 0) return 1;
-  if (!copied) return 1;
-  store::WorkFileEnvironmentIo(1, store::kEnvRead);
-  const int16_t count = store::WorkFileSlot(1).elementCount;
-  for (int16_t i = 1; i <= count; ++i) {
-    uint8_t entry[store::kEntrySize];
-    int16_t kind = 0;
-    if (store::ElementEntryRawIo(1, store::kEntryRead, i, &kind, entry) != 0) break;
-    const int16_t cells[2] = {static_cast<int16_t>(kind >= 1 && kind <= 99),
-                              static_cast<int16_t>(kind >= 1 && kind <= 99)};
-    store::ElementPickCellsSet(i, cells);
-  }
+  if (!KeptCopyReopen(which == -1 ? "$$-1" : "$$-2")) return 1;
   store::UndoControl(0, 0);
   return 1;
 }

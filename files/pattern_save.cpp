@@ -6,6 +6,7 @@
 #include "files/pattern_save.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "files/pattern_source.h"
 #include "files/pattern_word.h"
 #include "files/save_dispatch.h"
+#include "geometry/units.h"
 #include "macros/pattern_variables_standin.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
@@ -28,6 +30,7 @@
 #include "store/element_records.h"
 #include "store/environment_blocks.h"
 #include "store/le_codec.h"
+#include "store/store_messages.h"
 #include "store/work_file.h"
 
 namespace files {
@@ -87,6 +90,11 @@ bool g_notedHatched = false;
 // The element numbers the record holds fit in these many slots of each array.
 constexpr int kNotchListMax = 20;
 constexpr int kSeamEntriesMax = 100;
+// The 68-byte corner items of a seam-allowance record start at byte 2406;
+// the partner record a corner is linked with is the short at item byte 28.
+constexpr int kCornerItems = 2406;
+constexpr int kCornerItemSize = 68;
+constexpr int kCornerPartner = 28;
 
 }  // namespace
 
@@ -193,7 +201,7 @@ void ElementNumbersRemap(int16_t kind, void* recVoid, int16_t* aux) {
       for (int base : {206, 406, 606, 806, 9406}) RemapAt(rec + base + 2 * e);
       RemapAt(rec + 1006 + 4 * e);
       RemapAt(rec + 1008 + 4 * e);
-      RemapAt(rec + 2434 + 68 * e + 28);
+      RemapAt(rec + kCornerItems + kCornerItemSize * e + kCornerPartner);
     }
     for (int i = 0; i < 100; ++i) RemapAt(rec + 9206 + 2 * i);
   } else if (kind == store::kKindCompositeMark) {
@@ -363,6 +371,85 @@ bool OldElementWrite(int16_t number, int16_t tested, int16_t written, float* rec
 
 constexpr int16_t kOldSaveMax = 12000;
 
+TextLineLayout g_textLines;
+
+// A composite mark as the lines of its two parts (type short of part i at
+// byte 32 + 2i, its stroke from P at byte 16i to Q at byte 16i + 8, the
+// width at byte 52): type 1 the stroke, type 2 a wedge from Q to the two
+// points half the width to either side of P, type 3 the rectangle of that
+// width around the stroke.
+bool OldCompositeMarkWrite(int16_t number, const float* rec) {
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(rec);
+  const double h = static_cast<double>(rec[13]) / 2.0 * geometry::UnitFactor();
+  for (int part = 0; part < 2; ++part) {
+    const int16_t type = store::LeShortGet(bytes + 32 + 2 * part);
+    const double px = rec[4 * part], py = rec[4 * part + 1];
+    const double qx = rec[4 * part + 2], qy = rec[4 * part + 3];
+    const double length = std::hypot(qx - px, qy - py);
+    if (type < 1 || type > 3 || length <= 0.0) continue;
+    // Across the stroke, to its left (+90 degrees) at distance h.
+    const double ax = -(qy - py) / length * h, ay = (qx - px) / length * h;
+    const double corners[4][2] = {
+        {px + ax, py + ay}, {px - ax, py - ay}, {qx - ax, qy - ay}, {qx + ax, qy + ay}};
+    std::vector<std::array<double, 4>> lines;
+    if (type == 1) lines = {{px, py, qx, qy}};
+    if (type == 2)
+      lines = {{qx, qy, corners[0][0], corners[0][1]},
+               {corners[0][0], corners[0][1], corners[1][0], corners[1][1]},
+               {corners[1][0], corners[1][1], qx, qy}};
+    if (type == 3)
+      for (int k = 0; k < 4; ++k)
+        lines.push_back(
+            {corners[k][0], corners[k][1], corners[(k + 1) % 4][0], corners[(k + 1) % 4][1]});
+    for (const auto& l : lines) {
+      float line[4] = {static_cast<float>(l[0]), static_cast<float>(l[1]), static_cast<float>(l[2]),
+                       static_cast<float>(l[3])};
+      int16_t none[8] = {};
+      if (!OldElementWrite(number, store::kKindCompositeMark, store::kKindLine, line, none))
+        return false;
+    }
+  }
+  return true;
+}
+
+// A text without its line breaks and with no second text, as the layout
+// has them.
+bool OldTextWrite(int16_t number, float* rec, int16_t* aux) {
+  aux[1] = 0;
+  char* text = reinterpret_cast<char*>(aux + 5);
+  int16_t kept = 0;
+  for (int16_t c = 0; c < aux[4] && c < 255; ++c)
+    if (text[c] != '\r' && text[c] != '\n') text[kept++] = text[c];
+  aux[4] = kept;
+  return OldElementWrite(number, store::kKindText, store::kKindText, rec, aux);
+}
+
+// A text of several lines becomes one text per line, each where its line
+// lies; the layout has no multi-line texts.
+bool OldTextLinesWrite(int16_t number, const float* rec, const int16_t* aux) {
+  const int16_t lines = g_textLines.lineCount ? g_textLines.lineCount(aux) : 1;
+  if (lines < 2) {
+    float one[store::kElementRecFloats];
+    int16_t shorts[store::kElementAuxShorts];
+    std::copy(rec, rec + store::kElementRecFloats, one);
+    std::copy(aux, aux + store::kElementAuxShorts, shorts);
+    return OldTextWrite(number, one, shorts);
+  }
+  for (int16_t n = 1; n <= lines; ++n) {
+    float lineRec[store::kElementRecFloats] = {};
+    int16_t lineAux[store::kElementAuxShorts] = {};
+    if (g_textLines.lineLayout(rec, aux, n, lineRec, lineAux) < 1) continue;
+    if (!OldTextWrite(number, lineRec, lineAux)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TextLineLayoutSet(const TextLineLayout& layout) { g_textLines = layout; }
+
+namespace {
+
 bool WriteOldElements() {
   store::ElementScratchBuffers& sc = store::ElementScratch();
   const int16_t count = std::min<int16_t>(store::WorkFileSlot(1).elementCount, kOldSaveMax);
@@ -379,7 +466,8 @@ bool WriteOldElements() {
       case 4:
       case 7:
       case 8:
-      case 9: ok = OldElementWrite(i, kind, kind, sc.rec, sc.aux); break;
+      case 9:
+      case store::kKindMenuItem: ok = OldElementWrite(i, kind, kind, sc.rec, sc.aux); break;
       case store::kKindNotchMark: {
         // The layout knows notch marks only as the line through their first two points.
         float line[4] = {sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]};
@@ -387,14 +475,12 @@ bool WriteOldElements() {
         ok = OldElementWrite(i, kind, store::kKindLine, line, none);
         break;
       }
+      case store::kKindCompositeMark: ok = OldCompositeMarkWrite(i, sc.rec); break;
       case store::kKindText: {
-        sc.aux[1] = 0;
-        char* text = reinterpret_cast<char*>(sc.aux + 5);
-        int16_t kept = 0;
-        for (int16_t c = 0; c < sc.aux[4] && c < 255; ++c)
-          if (text[c] != '\r' && text[c] != '\n') text[kept++] = text[c];
-        sc.aux[4] = kept;
-        ok = OldElementWrite(i, kind, kind, sc.rec, sc.aux);
+        // The element's record is kept aside: writing refills the buffers.
+        std::vector<float> rec(sc.rec, sc.rec + store::kElementRecFloats);
+        std::vector<int16_t> aux(sc.aux, sc.aux + store::kElementAuxShorts);
+        ok = OldTextLinesWrite(i, rec.data(), aux.data());
         break;
       }
       default: break;  // the layout has no place for the other kinds
@@ -455,7 +541,10 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
   store::WorkFileEntriesAnnounce(ElementCopyCount());
   const int16_t programVersion = store::WorkFileNewVersion();
   store::WorkFileNewVersionSet(rules.version);
+  // A file that cannot be made is told by the name the user gave.
+  store::StoreFileShownAs(parts.front().first, parts.front().second);
   const int16_t created = PatternFilesOpenClose(kPatternCreate, folder, temporary.c_str(), nullptr);
+  store::StoreFileShownAs("", "");
   store::WorkFileNewVersionSet(programVersion);
   if (created != 0) {
     PatternFilesOpenClose(kPatternClose, folder, temporary.c_str(), nullptr);

@@ -41,10 +41,23 @@ int16_t PatternFileSave(const char* folder, const char* name);
 int16_t PatternExportAltB(const char* folder, const char* name);
 int16_t PatternExportAltA(const char* folder, const char* name);
 // The two-part save in the version-10003 layout (".pa1"/".pa2"): the first
-// 12000 elements, notch marks as lines, texts without line breaks, no
-// archive, the links that layout cannot carry cleared. Statuses as
-// PatternFileSave.
+// 12000 elements, notch and composite marks as lines, menu-screen items as
+// they are, a text of several lines as one text per line (without line
+// breaks), no archive, the links that layout cannot carry cleared. Statuses
+// as PatternFileSave.
 int16_t PatternSavePa1(const char* folder, const char* name);
+
+// How a text of several lines breaks into one text per line. The layout of
+// memo texts belongs to the editing commands, which hand it over at
+// start-up; until then a text is written with its lines joined.
+struct TextLineLayout {
+  // The number of lines of a text element, from its shorts.
+  int16_t (*lineCount)(const int16_t* shorts) = nullptr;
+  // The floats and shorts of the one-line text of line n; its byte length.
+  int16_t (*lineLayout)(const float* floats, const int16_t* shorts, int16_t n, float* outFloats,
+                        int16_t* outShorts) = nullptr;
+};
+void TextLineLayoutSet(const TextLineLayout& layout);
 
 // What the last version-10008 save has to tell the user: a text with a line
 // break was saved, outlines were left out, hatched outlines were left out.

@@ -1,6 +1,8 @@
 // Stand-in macro state and pattern-variable tables; see the header.
 #include "macros/pattern_variables_standin.h"
 
+#include "store/screen_services.h"
+
 namespace macros {
 
 namespace {
@@ -15,6 +17,7 @@ VarTables& VarTablesBackup() { return gBackup; }
 
 int16_t VarProcess(int16_t mode, int16_t) {
   if (mode == 0) gTables = VarTables{};
+  if (mode == 4) store::NotAvailableTell();  // the variable panel of the menu
   return 0;
 }
 

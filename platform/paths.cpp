@@ -9,7 +9,6 @@
 #include "platform/paths.h"
 
 #include <dirent.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -23,6 +22,7 @@
 
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 
 namespace platform {
 namespace {
@@ -41,23 +41,8 @@ PathsState& State() {
 
 bool ValidDrive(int drive) { return drive >= 1 && drive <= kDriveCount; }
 
-std::string HomeFolder() {
-  const char* home = getenv("HOME");
-  if (home != nullptr && home[0] == '/') return home;
-  struct passwd* pw = getpwuid(getuid());
-  if (pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/') return pw->pw_dir;
-  return "/tmp";
-}
-
 std::string DefaultDriveFolder(int drive) {
-  std::string base;
-  const char* data = getenv("XDG_DATA_HOME");
-  // The base directory rules ignore a relative XDG_DATA_HOME.
-  if (data != nullptr && data[0] == '/')
-    base = data;
-  else
-    base = HomeFolder() + "/.local/share";
-  return base + "/quelmar/drives/" + static_cast<char>('a' + drive - 1);
+  return DataHome() + "/quelmar/drives/" + static_cast<char>('a' + drive - 1);
 }
 
 std::string DriveFolderLocked(PathsState& s, int drive) {

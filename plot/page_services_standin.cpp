@@ -1,21 +1,37 @@
 // Plotting operations of the drawing page not built yet: no outline, hatch,
-// print or metafile is made, and every answer says so.
+// print or metafile is made, every answer says so, and the user is told
+// that the command is not available yet.
 #include "plot/page_services_standin.h"
+
+#include "store/screen_services.h"
 
 namespace plot {
 
-store::ValueHandle OutlineCombine(store::ValueHandle) { return store::ValueEmpty(); }
-store::ValueHandle OutlineRegionCombine(store::ValueHandle) { return store::ValueEmpty(); }
-void OutlinePieceBuild(store::ValueHandle) {}
+namespace {
+store::ValueHandle NotMade() {
+  store::NotAvailableTell();
+  return store::ValueEmpty();
+}
+int16_t NotDone() {
+  store::NotAvailableTell();
+  return 1;
+}
+}  // namespace
 
-void HatchFolderChoose() {}
-store::ValueHandle HatchApplyCommand(store::ValueHandle) { return store::ValueEmpty(); }
-void HatchTableMakeCommand(store::ValueHandle) {}
+store::ValueHandle OutlineCombine(store::ValueHandle) { return NotMade(); }
+store::ValueHandle OutlineRegionCombine(store::ValueHandle) { return NotMade(); }
+void OutlinePieceBuild(store::ValueHandle) { store::NotAvailableTell(); }
 
-int16_t PrintBoxArea(store::ValueHandle) { return 1; }
-int16_t PrintViewArea() { return 1; }
-int16_t PrintPickedArea() { return 1; }
+void HatchFolderChoose() { store::NotAvailableTell(); }
+store::ValueHandle HatchApplyCommand(store::ValueHandle) { return NotMade(); }
+void HatchTableMakeCommand(store::ValueHandle) { store::NotAvailableTell(); }
 
-int16_t DrawingEmfExport(int16_t, const char*, const char*, store::ValueHandle, float) { return 1; }
+int16_t PrintBoxArea(store::ValueHandle) { return NotDone(); }
+int16_t PrintViewArea() { return NotDone(); }
+int16_t PrintPickedArea() { return NotDone(); }
+
+int16_t DrawingEmfExport(int16_t, const char*, const char*, store::ValueHandle, float) {
+  return NotDone();
+}
 
 }  // namespace plot

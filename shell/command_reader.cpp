@@ -39,13 +39,19 @@ bool MacroOn() { return macros::MacroState().mode == 1; }
 bool MacroRecording() { return MacroOn() && macros::MacroState().runState == 0; }
 bool MacroPlaying() { return MacroOn() && macros::MacroState().runState > 0; }
 
-// Looks a typed name up: its first 12 bytes, capitals folded to lower case.
-int16_t NameLookup(int16_t chain, int16_t startRecord, const char* line, int16_t length) {
-  char name[kTypedNameMax + 1] = {};
-  const int n = length < kTypedNameMax ? length : kTypedNameMax;
+// How a name is looked up: a typed name by its first 12 bytes with capitals
+// folded to lower case; the last name of a macro's menu path as the
+// recorder wrote it, the menu entry's whole label.
+enum class NameForm { Typed, MenuPath };
+
+int16_t NameLookup(int16_t chain, int16_t startRecord, const char* line, int16_t length,
+                   NameForm form = NameForm::Typed) {
+  char name[kCommandKeyMax + 1] = {};
+  const int most = form == NameForm::Typed ? kTypedNameMax : kCommandKeyMax;
+  const int n = length < most ? length : most;
   for (int i = 0; i < n; ++i) {
     char c = line[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (form == NameForm::Typed && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     name[i] = c;
   }
   int16_t nameLength = static_cast<int16_t>(n);
@@ -167,7 +173,7 @@ int16_t CommandAnalyse(int16_t k, int16_t chain, int16_t ordinal, char* line, in
     int16_t start = 0;
     CommandShortcutMatch(line, length, &start);
     if (start > 0) {
-      found = NameLookup(2, start, line, *length);
+      found = NameLookup(2, start, line, *length, NameForm::MenuPath);
       if (found > 0) {
         *result = 2;
         CommandRecordRead(found, reader.pending.record);

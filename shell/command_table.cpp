@@ -156,7 +156,8 @@ int16_t Open(int16_t* status) {
   CloseFiles();
   char path[300];
   int16_t error = 0;
-  store::PathBuild("zive-venq", "   ", ".tbl", path);
+  const std::string folder = store::ProgramFolderText();
+  store::PathBuild("zive-venq", folder.c_str(), ".tbl", path);
   store::FileOpen(path, 1, &files.table, &error);
   if (error != 0 || files.table == store::kNoFile) {
     files.table = store::kNoFile;
@@ -164,7 +165,7 @@ int16_t Open(int16_t* status) {
   }
   files.recordCount = RecordsInFile(path, kCommandRecordSize);
 
-  store::PathBuild("zive-venq", "   ", ".mes", path);
+  store::PathBuild("zive-venq", folder.c_str(), ".mes", path);
   store::FileOpen(path, 1, &files.messages, &error);
   if (error != 0 || files.messages == store::kNoFile) {
     files.messages = store::kNoFile;

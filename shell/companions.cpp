@@ -21,6 +21,7 @@
 #include "files/pattern_info.h"
 #include "files/pattern_source.h"
 #include "platform/encoding.h"
+#include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/ui/dialogs.h"
@@ -130,7 +131,8 @@ int16_t MarkerProgramStart() {
     return 1;
   }
   std::error_code ec;
-  const std::filesystem::path program = std::filesystem::absolute(Native(kMarkerProgramFile), ec);
+  const std::filesystem::path program =
+      std::filesystem::absolute(platform::ProgramFilePath(kMarkerProgramFile), ec);
   if (ec || !std::filesystem::is_regular_file(program, ec) || !std::ifstream(program).is_open()) {
     MarkerMissingShow();
     return 1;

@@ -9,7 +9,7 @@
 namespace shell {
 
 // File names of the partner programs as the installation places them.
-inline constexpr const char* kMarkerProgramFile = "velk3.exe";    // in the current folder
+inline constexpr const char* kMarkerProgramFile = "velk3.exe";    // beside this program
 inline constexpr const char* kPlanProgramFolder = "\\TavikPlan";  // on the current drive
 inline constexpr const char* kPlanProgramFile = "\\TavikPlan\\Nesk.exe";
 inline constexpr const char* kInterfaceFileName = "zor.itf";

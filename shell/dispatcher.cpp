@@ -12,6 +12,7 @@
 #include "shell/prompt_line.h"
 #include "shell/size_usage_standin.h"
 #include "shell/standard_prompts.h"
+#include "shell/startup.h"
 #include "shell/system_page.h"
 #include "store/element_ops.h"
 #include "store/environment_blocks.h"
@@ -94,6 +95,7 @@ void PageHandlerOverride(PageHandler handler) { overrideHandler = handler; }
 int16_t AutoSaveTimer(int16_t) { return 0; }
 
 int16_t CommandDispatch() {
+  SplashHide();
   CommandStateRecord& s = RunningCommand();
   s.firstPendingStep = 1;
   InputModeSet(static_cast<int16_t>(s.stepCodes[0] % 10));

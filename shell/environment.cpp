@@ -11,6 +11,8 @@
 #include <string>
 
 #include "display/panel_dialog.h"
+#include "display/view.h"
+#include "platform/folders.h"
 #include "platform/ui/dialogs.h"
 #include "shell/command_table.h"
 #include "store/file_io.h"
@@ -137,7 +139,7 @@ bool FontSizeInRange(int16_t languageMode, int32_t size) {
 
 bool OutsideOneTwo(int16_t v) { return v < 1 || v > 2; }
 
-void EnvironmentPath(char* path) { store::PathBuild(kEnvironmentFile, "   ", ".par", path); }
+void EnvironmentPath(char* path) { store::SettingsPathBuild(kEnvironmentFile, ".par", path); }
 
 int WriteBlock(const char* path) {
   std::memset(env.block.scratch, 0, sizeof env.block.scratch);
@@ -195,13 +197,15 @@ int16_t Truncated(float value) {
   return static_cast<int16_t>(value);
 }
 
-// The interface fonts, the menu bar, the toolbar and the views are redrawn
-// by their owners once they exist; the settings themselves are kept here.
-void InterfaceRefresh() {}
+// A changed setting shows at once: the views are redrawn in the colours
+// chosen (the view background among them). The interface fonts, the menu
+// bar and the toolbar take theirs when they are next built.
+void InterfaceRefresh() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
 
 void ImportAsk() {
   std::string chosen;
-  int r = platform::ui::FileOpenDialog(0, "", "", {{"Environment Data (*.env)", "*.env"}}, &chosen);
+  int r = platform::ui::FileOpenDialog(0, "", platform::SettingsFolder(),
+                                       {{"Environment Data (*.env)", "*.env"}}, &chosen);
   if (r != 0 || chosen.empty()) return;
   char path[300];
   store::PathBuild(chosen.c_str(), "   ", ".env", path);
@@ -210,8 +214,8 @@ void ImportAsk() {
 
 void ExportAsk() {
   std::string chosen;
-  int r =
-      platform::ui::FileSaveDialog(0, "", "", "", {{"Environment Data (*.env)", "*.env"}}, &chosen);
+  int r = platform::ui::FileSaveDialog(0, "", platform::SettingsFolder(), "",
+                                       {{"Environment Data (*.env)", "*.env"}}, &chosen);
   if (r != 0 || chosen.empty()) return;
   char path[300];
   store::PathBuild(chosen.c_str(), "   ", ".env", path);

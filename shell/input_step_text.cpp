@@ -1,6 +1,7 @@
 // The text step: one line of text from the partner program's interface
 // file, the entry box or the prompt line.
 // Calls up into files:: (InterfaceFileRun, files/interface_file_run_standin.h).
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,8 @@ namespace {
 
 using step::StepInput;
 
+constexpr int kTextBytesMax = 255;  // the longest text a text element holds
+
 // One input: from the interface file when it has one, else typed into the
 // entry box (or the prompt line when the box is not armed).
 void TextWait(StepInput& in) {
@@ -35,18 +38,27 @@ void TextWait(StepInput& in) {
       return;
     }
   }
+  const macros::MacroStateRecord& macro = macros::MacroState();
+  const bool macroPlays = macro.mode == 1 && macro.runState != 0 && macro.runState != -1;
+  // A text is typed into the entry box, which keeps its blanks; the prompt
+  // line would end it at the first one.
+  if (!macroPlays) EntryBoxRun(4);
   EntryBoxRun(3);
   int16_t anchor[2];
   CurrentScreenPoint(anchor);
   step::Wait(3, anchor, in);
-  const macros::MacroStateRecord& macro = macros::MacroState();
-  const bool macroPlays = macro.mode == 1 && macro.runState != 0 && macro.runState != -1;
   if (!macroPlays && EntryBoxMode() != 0) {
     char box[kEntryBoxTextMax + 1] = {};
     int16_t length = 0;
     if (EntryBoxRun(1, box, &length) == 0 && in.eventKind == kReaderLineEnded && in.button != 3) {
-      in.length = static_cast<int16_t>(
-          length < 0 ? 0 : (length > step::kStepTextMax ? step::kStepTextMax : length));
+      // A text element holds at most 255 bytes: a longer text is cut to
+      // them (whole characters) and the user is told.
+      int kept = std::clamp<int>(length, 0, kTextBytesMax);
+      if (EntryBoxTypedLength() > kTextBytesMax) {
+        kept = EntryTextCut(box, kept, kTextBytesMax);
+        PromptNoticeSet(MessageTextGet(kCategoryGeneral, "qtextcut"));
+      }
+      in.length = static_cast<int16_t>(kept);
       std::memcpy(in.text, box, static_cast<size_t>(in.length));
       in.text[in.length] = 0;
     }

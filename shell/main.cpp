@@ -1,11 +1,12 @@
 // Program entry of klov3, the pattern-making program.
 //
-// Everything the program reads beside itself (command table, messages, skin,
-// forms, stroke font, settings) lies in its program folder, and the program
-// works in that folder as its current folder. The folder is the one that
-// holds the executable, or QUELMAR_HOME when set (the test runs give each
-// run a folder of its own). A relative pattern path on the command line is
-// taken from the folder the program was started in.
+// What ships with the program (command table, messages, skin, forms, stroke
+// font) lies in its program folder, which is only read: the one that holds
+// the executable, or QUELMAR_HOME when set (the test runs give each run a
+// folder of its own). The program works in its per-user work folder, and
+// keeps its settings in the per-user settings folder (platform/folders.h).
+// A relative pattern path on the command line is taken from the folder the
+// program was started in.
 //
 // Scripted runs: QUELMAR_SCRIPT names a script file of input records and box
 // answers, QUELMAR_SCRIPT_LOG the file its log is written to.
@@ -16,7 +17,9 @@
 #include <string>
 #include <system_error>
 
+#include "platform/folders.h"
 #include "platform/ui/app.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
 #include "shell/startup.h"
@@ -59,11 +62,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "klov3: the program folder cannot be found (QUELMAR_HOME)\n");
     return 1;
   }
-  std::filesystem::current_path(folder, error);
-  if (error) {
-    std::fprintf(stderr, "klov3: cannot enter the program folder %s\n", folder.c_str());
-    return 1;
-  }
   const std::string line = CommandLineJoin(argc, argv, start);
 
   if (platform::ui::UiInit(argc, argv) != 0) {
@@ -81,6 +79,17 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  const std::string failed = platform::FoldersStart(folder, platform::WorkFolderDefault(),
+                                                    platform::SettingsFolderDefault());
+  if (!failed.empty()) {
+    const std::string text = "Quelmar cannot start: " + failed + ".";
+    std::fprintf(stderr, "klov3: %s\n", text.c_str());
+    platform::ui::MessageBoxShow(0, text, "StartUp",
+                                 platform::ui::MB_OK | platform::ui::MB_ICONSTOP);
+    platform::ui::UiShutdown();
+    return 1;
+  }
+  platform::DocumentFolderSet(start.string());
   const int result = shell::WinMain(line.c_str(), platform::ui::SW_SHOWNORMAL);
   platform::ui::UiShutdown();
   return result;

@@ -58,6 +58,8 @@ namespace ui = platform::ui;
 constexpr const char* kClassName = "GenericWClass";
 constexpr const char* kTitle = "Quelmar";
 constexpr int kEnterCommand = 13;  // posted by the entry box for Enter and space
+constexpr unsigned kEscapeCharacter = 27;
+constexpr unsigned kBackspaceCharacter = 8;
 constexpr unsigned kTimerPlotIdle = 8;
 constexpr unsigned kTimerAutoSave = 10;
 constexpr unsigned kTimerGradedNotice = 11;
@@ -440,14 +442,35 @@ std::intptr_t EntryFieldProc(ui::Hwnd window, unsigned message, std::uintptr_t w
     } else if (k == ui::VK_UP || k == ui::VK_DOWN) {
       display::PanelFieldFocus(k == ui::VK_UP ? 1 : 2, nullptr);
       return 0;
+    } else if (k == ui::VK_ESCAPE) {
+      // Escape in the box ends the input it serves, as at the prompt line.
+      ui::MessagePost(win.main, ui::WM_CHAR, kEscapeCharacter, 0);
+      ui::FocusSet(win.main);
+      return 0;
+    } else if (EntryBoxMode() == kEntryBoxOnPromptLine) {
+      // Over the prompt line the box stands in for the line: the keys that
+      // act on the input there (the function keys, Pause, Break, and
+      // Backspace on nothing typed, which steps back) go on to the window.
+      const bool functionKey = k >= ui::VK_F1 && k <= ui::VK_F1 + 8;
+      if (functionKey || k == ui::VK_PAUSE || k == ui::VK_CANCEL) {
+        ui::MessagePost(win.main, ui::WM_KEYDOWN, wParam, lParam);
+        return 0;
+      }
+      if (k == ui::VK_BACK && ui::EditTextGet(window).empty()) {
+        ui::MessagePost(win.main, ui::WM_CHAR, kBackspaceCharacter, 0);
+        ui::FocusSet(win.main);
+        return 0;
+      }
     }
   } else if (message == ui::WM_CHAR) {
+    if (wParam == kEscapeCharacter) return 0;  // the key has been passed on
     if (wParam == '\t') {
       display::PanelFieldFocus(2, nullptr);
       return 0;
     }
-    if (wParam == ' ') {
-      // A space ends the entry; it cannot be typed into the box.
+    if (wParam == ' ' && EntryBoxMode() != kEntryBoxOnPromptLine) {
+      // A space ends the entry of a panel field; a text typed on the prompt
+      // line keeps its blanks (only Enter ends it).
       EntryBoxRun(7);
       ui::MessagePost(win.main, ui::WM_COMMAND, kEnterCommand, 0);
       return 0;

@@ -158,6 +158,11 @@ int16_t ClipboardPut(int16_t item, store::ValueHandle corners, const ui::Rect& b
     plot::DrawingEmfExport(1, "", "", corners, 0.0f);
     return 0;
   }
+  if (item == 7) {
+    // No metafile writer of ours: the WMF copy is not there yet.
+    store::NotAvailableTell();
+    return page_draw::kPassEnd;
+  }
   const ui::Hwnd window = store::ScreenWindow();
   const ui::Hdc dc = ui::WindowDcGet(window);
   if (dc != 0) {

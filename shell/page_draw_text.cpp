@@ -4,9 +4,11 @@
 // operations (editing/).
 #include "display/draw_attrs.h"
 #include "editing/draw_services_standin.h"
+#include "editing/memo_text.h"
 #include "shell/command_table.h"
 #include "shell/input_step.h"
 #include "shell/page_draw_internal.h"
+#include "store/screen_services.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
 
@@ -63,9 +65,10 @@ int16_t DrawTexts(DrawPass& p) {
     case 2:
     case 3:
     case 4:
-      for (const store::ValueHandle& v : p.v)
-        if (!Has(v)) return kPassEnd;
-      return kPassCommit;
+    case 5:
+      // What these texts are to make is not settled: they say so.
+      store::NotAvailableTell();
+      return kPassEnd;
     case 6:
       if (store::ValueCount(v2) != 2) return kPassEnd;
       TextModeForce();

@@ -1,6 +1,6 @@
 // The menu pages' command handlers, kept here until the pages are built:
-// each handles no command and answers 1 (finished) without doing anything;
-// page 2 handles only the text drawing setting (group 4, items 16 and 17).
+// each handles no command, says that it is not available yet and answers 1
+// (finished). Page 2 (PageGroupRun, page_group.cpp) has its view commands.
 #pragma once
 
 #include <cstdint>

@@ -41,12 +41,16 @@ namespace {
 
 namespace ui = platform::ui;
 
+constexpr int16_t kEscapeCharacter = 32;  // key position of a typed Escape
+
 struct PromptState {
   char text[kPromptLineMax + 1] = {};
   int16_t colours[kPromptLineMax] = {};
   int16_t length = 0;
   int16_t defaultColour = 6;
   int16_t slots[11] = {};  // slots 1-10
+  // A notice shown after the text until the user's next input.
+  std::string notice;
 };
 PromptState prompt;
 
@@ -57,6 +61,7 @@ struct EntryState {
   int16_t field = 0;
   char text[kEntryBoxTextMax + 1] = {};
   int16_t length = 0;
+  int typedLength = 0;  // bytes the user gave, before the text was cut to fit
   int16_t frame[4] = {};
 };
 EntryState entry;
@@ -67,7 +72,16 @@ int16_t Width() {
   return static_cast<int16_t>(std::clamp(w, 0, kPromptLineMax));
 }
 
-void Redraw() { PromptLineOut(0, prompt.text, prompt.length, prompt.colours); }
+void Redraw() {
+  if (prompt.notice.empty()) {
+    PromptLineOut(0, prompt.text, prompt.length, prompt.colours);
+    return;
+  }
+  std::string shown(prompt.text, static_cast<size_t>(prompt.length));
+  shown += "  " + prompt.notice;
+  const int16_t length = static_cast<int16_t>(std::min<size_t>(shown.size(), kPromptLineMax));
+  PromptLineOut(0, shown.c_str(), length, prompt.colours);
+}
 
 void Append(const char* text, int length, int16_t colour) {
   const int room = Width() - prompt.length;
@@ -98,6 +112,7 @@ int CutCp932(const std::string& s, int max) {
 }
 
 void EntryTextStore(const std::string& s) {
+  entry.typedLength = static_cast<int>(s.size());
   const int n = CutCp932(s, kEntryBoxTextMax);
   std::memcpy(entry.text, s.data(), static_cast<size_t>(n));
   entry.text[n] = 0;
@@ -107,6 +122,14 @@ void EntryTextStore(const std::string& s) {
 void Collapse(ui::Hwnd box) {
   ui::WindowMove(box, ui::Rect{0, 0, 0, 0});
   ui::WindowShow(box, ui::SW_HIDE);
+}
+
+// Keys go to the main window again once the box over the prompt line is
+// gone. (Over a panel field the panels move the focus themselves: the main
+// window getting it back there means "start the field's input again".)
+void FocusBackFromPromptLine(int16_t modeBefore) {
+  if (modeBefore == kEntryBoxOnPromptLine && MainWindowHandle() != 0)
+    ui::FocusSet(MainWindowHandle());
 }
 
 // A number shown for editing loses its trailing zeros, then a trailing
@@ -251,6 +274,14 @@ int16_t PromptLineShow(int16_t mode, const char* text, int16_t length, int16_t n
   }
 }
 
+void PromptNoticeSet(const char* text) {
+  prompt.notice = text != nullptr ? text : "";
+  while (!prompt.notice.empty() && prompt.notice.back() == ' ') prompt.notice.pop_back();
+  Redraw();
+}
+
+const std::string& PromptNotice() { return prompt.notice; }
+
 const char* PromptLineTextGet(int16_t* length) {
   if (length) *length = prompt.length;
   return prompt.text;
@@ -306,6 +337,8 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
       *eventKind = -2;
       return 0;
     }
+    // The user has seen the notice: the next input takes it away.
+    if (!prompt.notice.empty()) PromptNoticeSet(nullptr);
     if (kind >= 10001 && kind <= 30300) {
       CapturedMenuIdSet(kind);
       *eventKind = kind;
@@ -324,6 +357,12 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
       continue;
     }
     if (kind == display::kInputKey && c == 34) continue;
+    // Escape ends the running input as the right button or Ctrl+E do;
+    // while a macro runs it belongs to the macro keys.
+    if (kind == display::kInputKey && c == kEscapeCharacter && !macroMode) {
+      *eventKind = -1;
+      return 0;
+    }
     if (kind == display::kInputMouse) {
       *button = c;
       *clickX = screen[0];
@@ -384,12 +423,15 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
 int16_t EntryBoxRun(int16_t mode, char* text, int16_t* length) {
   const ui::Hwnd box = EntryBoxHandle();
   switch (mode) {
-    case 0:
+    case 0: {
+      const int16_t before = entry.mode;
       entry.mode = entry.panel = entry.field = 0;
       if (box) Collapse(box);
+      FocusBackFromPromptLine(before);
       entry.armed = 0;
       FrameRemove();
       return 0;
+    }
     case 1: {
       if (entry.mode == 0 || !box) return 1;
       EntryTextStore(ui::EditTextGet(box));
@@ -408,6 +450,7 @@ int16_t EntryBoxRun(int16_t mode, char* text, int16_t* length) {
         if (length) *length = entry.length;
       }
       Collapse(box);
+      FocusBackFromPromptLine(entry.mode);
       FrameRemove();
       if (overPanel != 0) PanelFieldAnswer(overPanel, overField, entry.text, entry.length);
       entry.armed = entry.mode = entry.panel = entry.field = 0;
@@ -514,6 +557,10 @@ int16_t EntryBoxRun(int16_t mode, char* text, int16_t* length) {
 }
 
 int16_t EntryBoxMode() { return entry.mode; }
+int EntryBoxTypedLength() { return entry.typedLength; }
+int EntryTextCut(const char* text, int length, int most) {
+  return CutCp932(std::string(text, static_cast<size_t>(std::max(length, 0))), most);
+}
 int16_t EntryBoxArmed() { return entry.armed; }
 const char* EntryBoxText(int16_t* length) {
   if (length) *length = entry.length;
@@ -525,7 +572,7 @@ void EntryBoxTextSet(const char* text, int length) {
 }
 
 void PromptLineReset() {
-  prompt = PromptState{};
+  prompt = PromptState{};  // the notice with it
   entry = EntryState{};
   display::DragRectReset();  // the box's backdrop and frame flag go with it
 }

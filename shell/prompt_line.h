@@ -5,11 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace shell {
 
 constexpr int kPromptLineMax = 160;    // characters the line can hold at most
 constexpr int kEntryBoxTextMax = 256;  // bytes of the entry-box text
+// EntryBoxMode: where the box is open.
+constexpr int16_t kEntryBoxHidden = 0;
+constexpr int16_t kEntryBoxOverField = 1;
+constexpr int16_t kEntryBoxOnPromptLine = 2;
 
 // Mode 0 reset to the prefix; 1 append length bytes in colour n; 2 remember
 // the length in slot n; 3 redraw; -1 delete the last character (never into
@@ -17,6 +22,11 @@ constexpr int kEntryBoxTextMax = 256;  // bytes of the entry-box text
 int16_t PromptLineShow(int16_t mode, const char* text = nullptr, int16_t length = 0, int16_t n = 0);
 // The text now shown (terminated) and its length.
 const char* PromptLineTextGet(int16_t* length = nullptr);
+// A notice shown behind the prompt line's text (a message the user should
+// see, such as a command that is not available yet) until the next input;
+// null or "" takes it away.
+void PromptNoticeSet(const char* text);
+const std::string& PromptNotice();
 // Colour of character i (0-based); 0 out of range.
 int16_t PromptLineColourAt(int i);
 // Clears the prompt area and writes the text. Returns 0.
@@ -36,6 +46,13 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
 // 5 disarm, 6 close the input method, 7 take the text up to the caret, 8 feed
 // text and Enter to the box, 9 feed text as typed characters to the window.
 int16_t EntryBoxRun(int16_t mode, char* text = nullptr, int16_t* length = nullptr);
+// Bytes of the text last taken from or given to the box before it was cut
+// to the box's 256 bytes: more than the text kept means the user's text was
+// too long.
+int EntryBoxTypedLength();
+// The bytes of the first `most` bytes of a Shift-JIS text that hold whole
+// characters.
+int EntryTextCut(const char* text, int length, int most);
 int16_t EntryBoxMode();
 int16_t EntryBoxArmed();
 // The entry-box text as last taken (terminated, at most 256 bytes).

@@ -62,7 +62,9 @@ void NotFoundShow(const char* what) {
   ui::MessageBoxShow(0, text, "GAMEN_DISPLAY", ui::MB_OK);
 }
 
-void SkinPath(const char* name, char* path) { store::PathBuild(name, "g_bmp", ".bmp", path); }
+void SkinPath(const char* name, char* path) {
+  store::PathBuild(name, store::ProgramFolderText("g_bmp").c_str(), ".bmp", path);
+}
 
 struct Shifted {
   int16_t left, top, right, bottom;

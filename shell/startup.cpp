@@ -15,6 +15,7 @@
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/font_list.h"
+#include "display/input_wait.h"
 #include "display/layer_file_standin.h"
 #include "display/panels.h"
 #include "display/screen_palette.h"
@@ -28,6 +29,7 @@
 #include "editing/memo_lines.h"
 #include "files/device_settings_standin.h"
 #include "files/file_ops.h"
+#include "files/file_utility_standin.h"
 #include "files/interface_file_standin.h"
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
@@ -67,6 +69,7 @@
 #include "shell/skin.h"
 #include "shell/toolbar.h"
 #include "store/environment_blocks.h"
+#include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/segment_batch.h"
 #include "store/undo_journal.h"
@@ -84,7 +87,7 @@ constexpr const char* kAlreadyStarted = "Quelmar is already started";
 constexpr const char* kStartUpTitle = "StartUp";
 constexpr const char* kLockFileName = "wintemps.tmp";
 constexpr const char* kMutexNames[4] = {"", "QUELMAR_PG", "QUELMAR_M", "QUELMAR_S"};
-constexpr const char* kSplashPicture = "g_bmp\\QL_PATTERN_OPEN.BMP";
+constexpr const char* kSplashPicture = "QL_PATTERN_OPEN.BMP";  // in g_bmp
 constexpr int kSerialPorts = 9;
 
 struct StartupState {
@@ -93,6 +96,8 @@ struct StartupState {
   // The drawing generation the pending save-back belongs to: a later load
   // or new drawing moves it on and so ends the pending state.
   uint32_t saveBackGeneration = 0;
+  bool saveBackAsked = false;  // answered by the quit question already
+  bool splashShown = false;    // the start picture is on the screen
   platform::InstanceLockHandle lock = 0;
   platform::MutexHandle mutex = 0;
   uint8_t keyboardPause = 0;
@@ -191,6 +196,15 @@ int16_t CommandLineParse(const char* line) {
   return 0;
 }
 
+// The pattern of the command line as the user knows it: a native folder
+// joined with "/", a folder in the Windows form as it was typed.
+std::string CommandLinePathShown(const CommandLineState& c) {
+  const std::string folder(c.folder);
+  if (folder.empty() || folder == "   ") return c.fileName;
+  const char separator = folder[0] == '/' ? '/' : '\\';
+  return folder.back() == separator ? folder + c.fileName : folder + separator + c.fileName;
+}
+
 // The named area of view 1, then every size shown in it.
 void AreaShow(const char* name) {
   const display::AreaTable& t = display::AreaTableMain();
@@ -221,6 +235,23 @@ int16_t CommandLineLoad() {
   // failed to load.
   st.saveBackPending = loaded == 0 || found == 0;
   st.saveBackGeneration = store::DrawingGeneration();
+  if (loaded == 0 || found == 0) {
+    // The pattern worked on: the file dialogs propose its folder and name.
+    std::string name = c.fileName;
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    files::PatternWorkedOnSet(c.folder, name);
+  }
+  if (found == 0) {
+    // Nothing of that name yet: a new pattern, offered for saving under the
+    // name at quit. The user is told that the file is not there.
+    constexpr int kWidth = 40;
+    char format[kWidth + 1] = {};
+    MessageLinesGet(kCategoryGeneral, "qnewpat", format, kWidth, 1);
+    char text[400] = {};
+    MessageFormat(text, sizeof text, format, "s", CommandLinePathShown(c).c_str());
+    PromptNoticeSet(text);
+  }
   if (loaded == 0) {
     files::PatternInfoRecord info;
     files::PatternInfoAccess(files::kInfoReadAll, c.folder, c.fileName, &info);
@@ -231,34 +262,52 @@ int16_t CommandLineLoad() {
   return 0;
 }
 
-int16_t CommandLineSaveBack() {
+// Saves the work as a ".pan" under the command line's name; true when saved.
+bool CommandLineSave() {
   CommandLineState& c = st.line;
-  if (!SaveBackPending()) return 0;
+  char extension[5] = {};
+  const int16_t found = files::PatternSourceFind(1, c.folder, c.fileName, extension);
+  store::SecondFileKindIo(2);
+  char name[kCommandPathPartSize + 4] = {};
+  std::snprintf(name, sizeof name, "%s", c.fileName);
+  char* dot = std::strrchr(name, '.');
+  if (dot != nullptr && std::strpbrk(dot, "\\/") == nullptr) *dot = 0;
+  std::strcat(name, ".pan");
+  // The save replaces a ".pan" of that name only once the new file is
+  // complete; a two-part file it replaces is removed only after that.
+  if (files::PatternFileSave(c.folder, name) != 0) return false;
+  files::PatternInfoAccess(files::kInfoWriteRebuilt, c.folder, name, nullptr);
+  if (found > 0 && std::strcmp(extension, ".pan") != 0)
+    files::PatternFilesOpenClose(files::kPatternDelete, c.folder, c.fileName, extension);
+  return true;
+}
+
+// The save-back question: Yes saves and quits, No quits without saving,
+// Cancel (offered while the program can still stay) keeps it running, and
+// so does a save that failed. 0 quit, 2 stay.
+int16_t SaveBackAsk(bool mayStay) {
   constexpr int kWidth = 40;
   char slots[3 * kWidth] = {};
   MessageLinesGet(kCategoryGeneral, "qcmdline1", slots, kWidth, 3);
   std::string lines[3];
   for (int i = 0; i < 3; ++i)
     lines[i].assign(slots + i * kWidth, strnlen(slots + i * kWidth, kWidth));
-  char text[200] = {};
-  MessageFormat(text, sizeof text, lines[0].c_str(), "ss", c.folder, c.fileName);
-  if (ui::MessageBoxShow(MainWindowHandle(), text, lines[2], ui::MB_OKCANCEL) == ui::IDOK) {
-    char extension[5] = {};
-    const int16_t found = files::PatternSourceFind(1, c.folder, c.fileName, extension);
-    store::SecondFileKindIo(2);
-    char name[kCommandPathPartSize + 4] = {};
-    std::snprintf(name, sizeof name, "%s", c.fileName);
-    char* dot = std::strrchr(name, '.');
-    if (dot != nullptr && std::strpbrk(dot, "\\/") == nullptr) *dot = 0;
-    std::strcat(name, ".pan");
-    // The save replaces a ".pan" of that name only once the new file is
-    // complete; a two-part file it replaces is removed only after that.
-    if (files::PatternFileSave(c.folder, name) == 0) {
-      files::PatternInfoAccess(files::kInfoWriteRebuilt, c.folder, name, nullptr);
-      if (found > 0 && std::strcmp(extension, ".pan") != 0)
-        files::PatternFilesOpenClose(files::kPatternDelete, c.folder, c.fileName, extension);
-    }
-  }
+  char question[400] = {};
+  const std::string shown = CommandLinePathShown(st.line);
+  MessageFormat(question, sizeof question, lines[0].c_str(), "s", shown.c_str());
+  std::string text = question;
+  if (store::WorkFileModifiedFlag(2) != 0) text = lines[1] + "\n\n" + text;
+  const int answer =
+      ui::MessageBoxShow(MainWindowHandle(), text, lines[2],
+                         (mayStay ? ui::MB_YESNOCANCEL : ui::MB_YESNO) | ui::MB_ICONQUESTION);
+  if (answer == ui::IDCANCEL) return 2;
+  if (answer == ui::IDYES && !CommandLineSave() && mayStay) return 2;
+  st.saveBackAsked = true;
+  return 0;
+}
+
+int16_t CommandLineSaveBack() {
+  if (SaveBackPending() && !st.saveBackAsked) SaveBackAsk(false);
   store::WorkFileModifiedFlag(0);
   return 0;
 }
@@ -272,6 +321,7 @@ void SaveBackPendingClear() { st.saveBackPending = false; }
 bool SaveBackPending() {
   return st.saveBackPending && st.saveBackGeneration == store::DrawingGeneration();
 }
+int16_t CommandLineSaveBackAsk() { return SaveBackPending() ? SaveBackAsk(true) : 0; }
 uint8_t KeyboardPauseFlag() { return st.keyboardPause; }
 
 const char* SystemFileStem(int index) { return index >= 0 && index < 4 ? st.stems[index] : ""; }
@@ -313,13 +363,28 @@ int16_t InstanceMutexes(int16_t index, int16_t mode) {
   return 0;
 }
 
-void SplashShow() {
+namespace {
+// The start picture, centred in the main window's client area.
+void SplashPaint() {
   const ScreenMetrics& m = ScreenMetricsCurrent();
   const int cx = m.clientWidth / 2;
   const int cy = m.clientHeight / 2;
-  display::BitmapFilePaint(kSplashPicture, static_cast<int16_t>(cx - 300),
+  const std::string path = store::ProgramFolderText("g_bmp") + "\\" + kSplashPicture;
+  display::BitmapFilePaint(path.c_str(), static_cast<int16_t>(cx - 300),
                            static_cast<int16_t>(cy - 134), static_cast<int16_t>(cx + 300),
                            static_cast<int16_t>(cy + 134));
+}
+}  // namespace
+
+void SplashHide() {
+  if (!st.splashShown) return;
+  st.splashShown = false;
+  display::ViewRedraw(1, 0, nullptr, 0.0f);
+}
+
+void SplashShow() {
+  st.splashShown = true;
+  SplashPaint();
 }
 
 int16_t DriveLetterNumber(const char* path) {
@@ -354,6 +419,28 @@ void TextDrawServicesRegister() {
 }
 }  // namespace
 
+namespace {
+// A redraw of the view windows also redraws the status line and the prompt
+// line, which a cleared drawing area may have covered.
+void SurroundRedraw() {
+  if (SkinBitmapCount() > 0) display::StatusLineDraw();
+  PromptLineShow(3);
+  // The start picture stays until the user starts working.
+  if (st.splashShown) SplashPaint();
+}
+
+// A command that reaches a part not built yet says so on the prompt line.
+void NotAvailableShow() { PromptNoticeSet(MessageTextGet(kCategoryGeneral, "qnotyet")); }
+}  // namespace
+
+void ShellHandlersSet(bool on) {
+  display::ViewSurroundRedrawSet(on ? &SurroundRedraw : nullptr);
+  store::NotAvailableTellerSet(on ? &NotAvailableShow : nullptr);
+  files::TextLineLayoutSet(
+      on ? files::TextLineLayout{&editing::MemoTextLineCount, &editing::MemoTextLineLayout}
+         : files::TextLineLayout{});
+}
+
 int16_t SessionStart() {
   if (SkinLoad() != 0) return 1;
   store::RubberPenSelect(0, 0, 0);
@@ -362,6 +449,7 @@ int16_t SessionStart() {
   files::FolderPair& remembered = files::WorkFolderRemembered();
   remembered = files::FolderPair{};
   files::WorkFolderSwitch(1, remembered.drive, remembered.folder);
+  ShellHandlersSet(true);
   if (store::ValueHeapControl(0) != 0) return 1;
   CommandStateSwitch(0);
   int16_t status = 1;
@@ -405,6 +493,7 @@ int16_t SessionStart() {
 }
 
 int16_t SessionEnd() {
+  ShellHandlersSet(false);
   PendingClickFlagSet(0);
   store::WorkFileEnvironmentIo(1, store::kEnvRewrite);
   store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem);

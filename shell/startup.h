@@ -46,6 +46,10 @@ int16_t CommandLineRun(int16_t mode, const char* line = nullptr);
 // pattern and every new drawing must clear it.
 void SaveBackPendingClear();
 bool SaveBackPending();
+// The save-back question asked while quitting, so that Cancel can keep the
+// program running: 0 quit (saved, or not wanted), 2 stay. Once answered it
+// is not asked again at exit.
+int16_t CommandLineSaveBackAsk();
 
 // Mode 0 takes the instance lock: 0 taken, 1 another copy runs, 2 the lock
 // file cannot be made (a broken runtime folder is not a running copy). Any
@@ -56,8 +60,17 @@ int16_t InstanceLockFile(int16_t mode);
 // nothing; 0. Any other mode releases the kept mutex.
 int16_t InstanceMutexes(int16_t index, int16_t mode);
 
+// What the layers below the shell call back into it for, handed over at
+// start-up (on) and taken back at the end: the redraw of the status and
+// prompt lines around the views, the notice of a command not built yet, and
+// the layout of memo lines for the version-10003 save.
+void ShellHandlersSet(bool on);
+
 // Paints the start picture centred in the main window's client area.
 void SplashShow();
+// Takes the start picture away (the views are redrawn) once the user starts
+// working; nothing when it is not shown.
+void SplashHide();
 
 // 0, or the code that stops start-up (1 skin missing, value heap or drawing
 // state not created, the command table's status as it is).

@@ -10,6 +10,7 @@
 // (mark display), grading (correction mode) and quarnel (mail reception).
 #include "shell/system_page.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -42,8 +43,10 @@
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/startup.h"
+#include "store/screen_services.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
+#include "store/work_file.h"
 
 namespace shell {
 
@@ -84,7 +87,15 @@ int16_t UndoCommand(int16_t item, store::ValueHandle first) {
     status = store::UndoControl(7, ValueWhole(first));
   } else if (item == 1 || item == 2) {
     if (store::ValueIsEmpty(first)) return 1;
-    status = store::UndoControl(static_cast<int16_t>(item + 1), 0);
+    // The number asked for is the number of steps: each is taken back or
+    // brought back whole, as long as there is one.
+    const int16_t mode = static_cast<int16_t>(item + 1);
+    const int32_t steps = std::max<int32_t>(1, ValueWhole(first));
+    for (int32_t done = 0; done < steps && status == 0; ++done) {
+      const int32_t left = item == 1 ? store::UndoStepsAvailable() : store::RedoStepsAvailable();
+      if (done > 0 && left <= 0) break;
+      status = store::UndoControl(mode, 0);
+    }
     if (status == 0) AllViewsRedraw(0.0f);
   }
   return status != 0 ? 1 : 0;
@@ -214,7 +225,11 @@ int16_t SystemCommandRun(const CommandTriple& c, const store::ValueHandle* value
     case 14: return EnvironmentCommand(c.item, first);
     case 15: return VariablesCommand(c.item);
     case 16: notches::MarkDisplayModeCycle(1); return 0;
-    case 17: display::PickOptionFlag() = c.item == 1 ? 1 : 0; return 0;
+    case 17:
+      // Kept for the pick, which gives the option no effect yet.
+      display::PickOptionFlag() = c.item == 1 ? 1 : 0;
+      store::NotAvailableTell();
+      return 0;
     case 3:
     case 6:
     case 9: return 0;
@@ -223,12 +238,27 @@ int16_t SystemCommandRun(const CommandTriple& c, const store::ValueHandle* value
 }
 
 int16_t ExitConfirm() {
-  if (InterfaceModeFlag() == 1 || SaveBackPending()) return 0;
-  char lines[2][kLineWidth] = {};
+  if (InterfaceModeFlag() == 1) return 0;
+  // A pattern given at start is offered for saving back over its file.
+  if (SaveBackPending()) return CommandLineSaveBackAsk();
+  auto line = [](const char(&lines)[4][kLineWidth], int i) {
+    return std::string(lines[i], strnlen(lines[i], kLineWidth));
+  };
+  char lines[4][kLineWidth] = {};
+  if (store::WorkFileModifiedFlag(2) != 0) {
+    // Changes not saved yet: Yes saves them as any save does and quits, No
+    // quits without them, Cancel stays; so does a save that did not happen.
+    MessageLinesGet(8, "qexit1", lines, kLineWidth);
+    const int answer =
+        ui::MessageBoxShow(MainWindowHandle(), line(lines, 0) + "\n\n" + line(lines, 1),
+                           line(lines, 3), ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
+    if (answer == ui::IDNO) return 1;
+    if (answer != ui::IDYES) return 2;
+    return files::PatternFileCommand(4) == 0 ? 0 : 2;
+  }
   MessageLinesGet(8, "qexit2", lines, kLineWidth);
-  const int answer = ui::MessageBoxShow(
-      MainWindowHandle(), std::string(lines[0], strnlen(lines[0], kLineWidth)),
-      std::string(lines[1], strnlen(lines[1], kLineWidth)), ui::MB_OKCANCEL | ui::MB_ICONQUESTION);
+  const int answer = ui::MessageBoxShow(MainWindowHandle(), line(lines, 0), line(lines, 1),
+                                        ui::MB_OKCANCEL | ui::MB_ICONQUESTION);
   return answer == ui::IDOK ? 0 : 2;
 }
 

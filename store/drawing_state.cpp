@@ -109,6 +109,9 @@ int16_t DrawingStateInit(int16_t flag) {
   if (WorkFileOpenClose(1, kWorkFileCreate, " ", kSystemWorkStem) != 0) return 1;
   ElementOpsReset();
   WorkFileEnvironmentIo(1, kEnvAppend);
+  // Writing the settings into the new work file is no change of the user's:
+  // a fresh drawing has nothing to lose at quit.
+  WorkFileModifiedFlag(0);
 
   display::PieceExtentFlagSet();
   display::CursorShapeSet(0, 0, 0);

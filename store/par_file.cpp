@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/encoding.h"
+#include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "shell/command_table.h"
@@ -143,6 +145,30 @@ int16_t PathBuild(const char* name, const char* folder, const char* extension, c
   }
   path[used] = '\0';
   return 0;
+}
+
+namespace {
+
+// A native folder as a folder of the program's texts; " " (the current
+// folder) for none. A folder whose name Shift-JIS cannot hold is passed as it
+// is: its bytes reach the file system unchanged only when they are ASCII.
+std::string FolderText(const std::string& native) {
+  if (native.empty()) return " ";
+  std::string text;
+  return platform::Utf8ToCp932(native, &text) == 0 ? text : native;
+}
+
+}  // namespace
+
+std::string ProgramFolderText(const char* subfolder) {
+  const std::string folder = platform::ProgramFolder();
+  if (subfolder == nullptr || subfolder[0] == 0) return FolderText(folder);
+  return folder.empty() ? std::string(subfolder) : FolderText(folder) + "\\" + subfolder;
+}
+std::string SettingsFolderText() { return FolderText(platform::SettingsFolder()); }
+
+void SettingsPathBuild(const char* name, const char* extension, char* path) {
+  PathBuild(name, SettingsFolderText().c_str(), extension, path);
 }
 
 int16_t PathCheck(int16_t kind, const char* path, const char* caption) {

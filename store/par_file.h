@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace store {
 
@@ -50,6 +51,16 @@ inline constexpr int kPathMax = kPathPartMax + kPathExtensionMax + 1;
 // together take at most 256 bytes.  A non-empty extension (with its dot)
 // replaces the name's own extension.
 int16_t PathBuild(const char* name, const char* folder, const char* extension, char* path);
+
+// The program's folders (platform/folders.h) as folders of the program's
+// texts (Shift-JIS), for PathBuild: the folder of the files shipped with the
+// program (read only) and the folder of the parameter files. Both are " ",
+// the current folder, until the program names its folders at start.
+std::string ProgramFolderText(const char* subfolder = nullptr);
+std::string SettingsFolderText();
+// A parameter file of the settings folder: name and extension into path
+// (kPathMax bytes).
+void SettingsPathBuild(const char* name, const char* extension, char* path);
 
 // Path kinds for PathCheck.
 inline constexpr int16_t kPathKindFile = 1;

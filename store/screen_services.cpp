@@ -31,6 +31,12 @@ struct TraceState {
   bool on = true;
 };
 
+struct NoticeState {
+  NotAvailableTeller teller = nullptr;
+  int count = 0;
+};
+NoticeState notice;
+
 ScreenState screen;
 WaitState waiting;
 TraceState trace;
@@ -169,10 +175,20 @@ int16_t DebugTrace(int16_t mode, const char* name, const void* data, int16_t cou
   return 0;
 }
 
+void NotAvailableTellerSet(NotAvailableTeller teller) { notice.teller = teller; }
+
+void NotAvailableTell() {
+  ++notice.count;
+  if (notice.teller != nullptr) notice.teller();
+}
+
+int NotAvailableCount() { return notice.count; }
+
 void ScreenServicesReset() {
   screen = ScreenState{};
   waiting = WaitState{};
   trace = TraceState{};
+  notice.count = 0;
 }
 
 }  // namespace store

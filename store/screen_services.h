@@ -81,8 +81,20 @@ enum TraceMode : int16_t {
 // Writes to the debugger output while the trace is on.  Returns 0.
 int16_t DebugTrace(int16_t mode, const char* name, const void* data, int16_t count);
 
+// ---- commands not built yet --------------------------------------------------
+
+// A command that reaches a part of the program not built yet tells the user
+// so in one line ("This command is not available yet.") instead of doing
+// nothing without a word. The shell registers the teller at start-up (the
+// prompt line); until then the notice is only counted.
+using NotAvailableTeller = void (*)();
+void NotAvailableTellerSet(NotAvailableTeller teller);
+void NotAvailableTell();
+// Notices told since the last reset (tests).
+int NotAvailableCount();
+
 // Back to the start-up state: cells 12 x 26, pen width 1, waiting enabled and
-// unlocked, trace on, no window (tests).
+// unlocked, trace on, no window, no notices (tests). The teller stays.
 void ScreenServicesReset();
 
 }  // namespace store

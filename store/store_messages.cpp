@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
@@ -35,11 +36,24 @@ int Box(const std::string& text, const std::string& caption, unsigned flags) {
   return platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(), text, caption, flags);
 }
 
+struct ShownAs {
+  std::string actual;
+  std::string shown;
+};
+ShownAs shownAs;
+
 }  // namespace
 
+void StoreFileShownAs(const std::string& actual, const std::string& shown) {
+  shownAs = actual.empty() ? ShownAs{} : ShownAs{actual, shown};
+}
+
 void StoreFileOpenFailureShow(const char* path) {
+  std::string named = path ? path : "";
+  if (!shownAs.actual.empty() && named == shownAs.actual) named = shownAs.shown;
+  const std::string native = platform::NativePath(named);
   std::string text = shell::MessageTextGet(8, "vopcls1");
-  std::string body = text + "\n\nFile[" + (path ? path : "") + "]";
+  std::string body = text + "\n\nFile[" + (native.empty() ? named : native) + "]";
   Box(body, "FILE OPEN", platform::ui::MB_OK | platform::ui::MB_ICONSTOP);
 }
 

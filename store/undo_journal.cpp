@@ -1,7 +1,8 @@
-// The undo journal of work file 1, kept in "zorundo.tmp" in the system's
-// temporary folder. The file is a run of steps from byte 0; the journal's
-// position separates the done steps (before it) from the undone ones (after
-// it). A step is its opening step record, its element records and its
+// The undo journal of work file 1, kept in "zorundo-<process>.tmp" in the
+// per-user runtime folder (platform/sync.h), so that every running copy of
+// the program has its own; it is removed at exit. The file is a run of steps
+// from byte 0; the journal's position separates the done steps (before it)
+// from the undone ones (after it). A step is its opening step record, its element records and its
 // closing step record:
 //
 // Step record (28 bytes)
@@ -36,7 +37,11 @@
 // notches::RefIndexRebuild, files::DiskSpaceQuery, platform::ui message boxes.
 #include "store/undo_journal.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -48,6 +53,7 @@
 #include "files/disk_space.h"
 #include "notches/ref_index.h"
 #include "platform/files.h"
+#include "platform/sync.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "shell/command_state.h"
@@ -70,8 +76,8 @@ constexpr int kSnapshotShorts = 7;
 constexpr int kGeometryItemsSaved = 6000;
 constexpr int16_t kSeamRecordDataSize = 9606;
 constexpr int16_t kLevelsMax = 20;
-constexpr int kTempFolderMax = 128;
-constexpr const char* kJournalName = "zorundo.tmp";
+constexpr const char* kJournalStem = "zorundo-";
+constexpr const char* kJournalExtension = ".tmp";
 
 struct StepRecord {
   int16_t kind = 0;
@@ -147,9 +153,11 @@ void BoxOfLines(int16_t category, const char* key) {
   Box(Line(lines, 1) + "\n" + Line(lines, 2), Line(lines, 0));
 }
 
+// The failure names the journal file: the user can see which file and
+// folder could not be used.
 void FileFailure(const char* title) {
   journal.enabled = false;
-  Box(shell::MessageTextGet(8, "vopcls1"), title);
+  Box(std::string(shell::MessageTextGet(8, "vopcls1")) + "\n\nFile[" + journal.path + "]", title);
 }
 
 // Every journal call does nothing once the journal is off or has no file.
@@ -411,17 +419,31 @@ void FileRecreate() {
     journal.enabled = false;
 }
 
-std::string TempFolder() {
+// The journal of this copy of the program. Journals left by copies that
+// ended without removing theirs are removed on the way.
+std::string JournalPath() {
+  const std::string folder = platform::RuntimeFolder();
+  if (folder.empty()) return std::string();
   std::error_code ec;
-  std::string folder = std::filesystem::temp_directory_path(ec).string();
-  if (ec || folder.size() > static_cast<size_t>(kTempFolderMax)) return std::string();
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
+  const std::string stem = kJournalStem, extension = kJournalExtension;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= stem.size() + extension.size() || name.rfind(stem, 0) != 0 ||
+        name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+      continue;
+    const std::string digits =
+        name.substr(stem.size(), name.size() - stem.size() - extension.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+    const pid_t owner = static_cast<pid_t>(std::stol(digits));
+    if (owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
+      std::filesystem::remove(entry.path(), ec);
+  }
+  return folder + "/" + kJournalStem + std::to_string(::getpid()) + kJournalExtension;
 }
 
 int16_t ParWrite() {
   char path[300];
-  PathBuild("$$undo", " ", ".par", path);
+  SettingsPathBuild("$$undo", ".par", path);
   int16_t levels = journal.levels;
   return ParFileReadWrite(2, path, nullptr, 0, nullptr, 0, 0, &levels, 1);
 }
@@ -481,13 +503,14 @@ int16_t UndoFileWrite(const void* buffer, int32_t bytes) {
 int16_t UndoJournalOpen() {
   if (journal.fileOpen) platform::FileCloseHandle(journal.file);
   journal.fileOpen = false;
-  journal.path = TempFolder() + kJournalName;
-  platform::FileRemove(journal.path);
-  if (platform::FileOpenShared(journal.path, platform::FileAccess::ReadWrite,
+  journal.path = JournalPath();
+  if (!journal.path.empty()) platform::FileRemove(journal.path);
+  if (journal.path.empty() ||
+      platform::FileOpenShared(journal.path, platform::FileAccess::ReadWrite,
                                platform::FileShare::DenyNone,
                                platform::FileDisposition::CreateAlways, &journal.file) != 0) {
-    journal.enabled = false;
-    Box(shell::MessageTextGet(8, "vopcls1"), "UNDO OPEN");
+    if (journal.path.empty()) journal.path = platform::RuntimeFolder();
+    FileFailure("UNDO OPEN");
     return -1;
   }
   journal.fileOpen = true;
@@ -849,7 +872,7 @@ int16_t UndoControl(int16_t mode, int16_t n) {
     case 8: journal.noReuse = n; return 0;
     default: {
       char path[300];
-      PathBuild("$$undo", " ", ".par", path);
+      SettingsPathBuild("$$undo", ".par", path);
       int16_t levels = 0;
       if (ParFileReadWrite(1, path, nullptr, 0, nullptr, 0, 0, &levels, 1) != 0) levels = 1;
       journal.levels = levels < 0 ? 0 : (levels > kLevelsMax ? kLevelsMax : levels);

@@ -1,6 +1,7 @@
 // The undo journal of work file 1: every store, deletion, entry change and
 // entry exchange a command makes is written as an element image into the
-// temporary file "zorundo.tmp", grouped into one step per command, so that
+// journal file of this copy of the program ("zorundo-<process>.tmp" in the
+// per-user runtime folder), grouped into one step per command, so that
 // the user can step back (undo) and forward again (redo). Work file 2 is
 // never journalled.
 #pragma once

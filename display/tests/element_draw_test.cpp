@@ -265,8 +265,10 @@ TEST_F(DrawTest, HourglassAndBowTieShapes) {
 
 TEST_F(DrawTest, NotchTriangleBehindItsFirstPoint) {
   View(0.01f);  // 100 px a unit
-  float data[10] = {1, 1, 2, 1};
-  display::MarkShortsPut(&data[4], 2, 1);
+  // The 40-byte body: stroke, seam point (1.5, 1), angle, head shape 2 and
+  // size 1 at bytes 28 and 30. The seam point's bytes are no head.
+  float data[10] = {1, 1, 2, 1, 1.5f, 1, 0};
+  display::MarkShortsPut(&data[7], 2, 1);
   const auto pts = Collect([&] { display::NotchMarkDraw(data); });
   // The stroke (100,200)-(200,200), then P-B-C-P with B, C 0.5 behind P at +-30 degrees.
   ASSERT_EQ(pts.size(), 7u);
@@ -277,15 +279,18 @@ TEST_F(DrawTest, NotchTriangleBehindItsFirstPoint) {
   EXPECT_NEAR(pts[5].x, bx, 1.01);
   EXPECT_NEAR(std::abs(pts[4].y - pts[5].y), 2 * dy, 1.01);
   // A bad size code draws only the stroke.
-  display::MarkShortsPut(&data[4], 2, 7);
+  display::MarkShortsPut(&data[7], 2, 7);
   EXPECT_EQ(Collect([&] { display::NotchMarkDraw(data); }).size(), 2u);
 }
 
 TEST_F(DrawTest, CompositeRectangleIsItsWidthWide) {
   View(0.01f);
-  float data[10] = {1, 1, 2, 1, 0, 0, 0, 0};
+  // The 64-byte body: two strokes, the part types at byte 32, a seam
+  // mark's entry 3 and element 7 at byte 36, the width 0.4 at byte 52.
+  float data[16] = {1, 1, 2, 1, 0, 0, 0, 0};
   display::MarkShortsPut(&data[8], 3, 0);
-  data[9] = 0.4f;
+  display::MarkShortsPut(&data[9], 3, 7);
+  data[13] = 0.4f;
   const auto pts = Collect([&] { display::CompositeMarkDraw(data); });
   ASSERT_EQ(pts.size(), 5u);
   int top = 1000, bottom = -1000;
@@ -295,7 +300,7 @@ TEST_F(DrawTest, CompositeRectangleIsItsWidthWide) {
   }
   EXPECT_NEAR(bottom - top, 40, 1);
   // A part shorter than 0.001 is skipped.
-  float tiny[10] = {1, 1, 1.0001f, 1};
+  float tiny[16] = {1, 1, 1.0001f, 1};
   display::MarkShortsPut(&tiny[8], 1, 0);
   EXPECT_TRUE(Collect([&] { display::CompositeMarkDraw(tiny); }).empty());
 }

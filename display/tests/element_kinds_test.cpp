@@ -189,13 +189,14 @@ class ElementKindsTest : public ::testing::Test {
     a[4] = 7;
     std::memcpy(reinterpret_cast<char*>(a) + 10, "pic.bmp", 7);
     Store(10, 7, 1, 2, 1);
-    r[0] = 33, r[1] = 15, r[2] = 38, r[3] = 15;
-    display::MarkShortsPut(&r[4], 2, 1);
+    r[0] = 33, r[1] = 15, r[2] = 38, r[3] = 15, r[4] = 34, r[5] = 15, r[6] = 0;
+    display::MarkShortsPut(&r[7], 2, 1);  // head shape and size at bytes 28, 30
     Store(20, 2, 1, 3, 1);
     // Row 2: composite mark, text, menu-screen frame, outline.
     r[0] = 2, r[1] = 25, r[2] = 8, r[3] = 25, r[4] = 5, r[5] = 22, r[6] = 5, r[7] = 28;
     display::MarkShortsPut(&r[8], 3, 2);
-    r[9] = 1.0f;
+    display::MarkShortsPut(&r[9], 0, 0);
+    r[13] = 1.0f;  // the width at byte 52
     Store(22, 3, 1, 0, 2);
     r[0] = 12, r[1] = 25, r[2] = 1.5f, r[3] = 1.5f, r[4] = 1.6f, r[5] = 1.8f;
     a[2] = a[3] = 1;

@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "display/element_draw.h"
+#include "display/screen_palette.h"
 #include "display/tests/display_test_support.h"
+#include "platform/ui/record.h"
 #include "platform/ui/script.h"
 #include "shell/command_table.h"
 #include "store/element_ops.h"
+#include "store/segment_batch.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -120,6 +124,31 @@ TEST_F(PickTest, GroupSizeAndShownSizes) {
   display::ViewSizesShow(3, 0, 43, 43);
   EXPECT_TRUE(Pick(0, 0, {Sx(150), Sy(101)}).empty());
   EXPECT_EQ(Pick(2, 1, {Sx(690), Sy(90), Sx(730), Sy(130)}), std::vector<int16_t>{6});
+}
+
+// Every hit is drawn in the pick colour, whatever picked it.
+TEST_F(PickTest, GroupAndSizePicksHighlightTheirHits) {
+  WindowOpen();
+  Pattern();
+  const platform::ui::ColorRef picked = display::PaletteColour(display::PaletteIndexOfColour(9));
+  const struct {
+    int16_t mode, key;
+    size_t hits;
+  } cases[] = {{4, 7, 1}, {5, 12, 1}, {5, 43, 5}, {1, 1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " key " << c.key);
+    std::vector<int16_t> box;
+    if (c.mode == 1) box = {Sx(90), Sy(90), Sx(210), Sy(110)};
+    platform::ui::DrawLogStart();
+    const std::vector<int16_t> got = Pick(c.mode, c.key, box);
+    store::RubberBandErase(1);
+    const std::vector<platform::ui::DrawRecord> drawn = platform::ui::DrawLogTake();
+    platform::ui::DrawLogStop();
+    ASSERT_EQ(got.size(), c.hits);
+    size_t inPickColour = 0;
+    for (const platform::ui::DrawRecord& r : drawn) inPickColour += r.penColour == picked;
+    EXPECT_GE(inPickColour, c.hits);
+  }
 }
 
 TEST_F(PickTest, BoxValueModeGivesTheBoxOfTheHits) {

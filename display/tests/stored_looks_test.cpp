@@ -29,8 +29,11 @@ class StoredLooksTest : public disptest::DrawingTest {
   void SetUp() override {
     DrawingTest::SetUp();
     WindowOpen();
+    // Labels are drawn in the stroke font.
+    disptest::StrokeFontOpenFromProgram();
   }
   void TearDown() override {
+    display::StrokeFontReset();
     store::ElementNameQuery(-1, nullptr, nullptr, 0, nullptr);
     store::RubberBandMode(-1);
     store::RubberPenSelect(-1, 0, 0);

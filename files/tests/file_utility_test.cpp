@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/file_utility_standin.h"
+#include "platform/folders.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "platform/ui/script.h"
 #include "store/work_file.h"
@@ -145,28 +146,57 @@ TEST_F(FileUtility, CancelOrAnUnusableChoiceAnswersOneAndChangesNothing) {
   const struct {
     int16_t type;
     std::string answer;
+    const char* told;  // the box that says why, if any
   } cases[] = {
-      {4, "cancel"},
-      {14, "cancel"},
-      {1, "cancel"},
-      // A file that is not there: the load fails before the work pattern is touched.
-      {1, Path("patterns/none.pan")},
+      {4, "cancel", nullptr},
+      {14, "cancel", nullptr},
+      {1, "cancel", nullptr},
+      // A file that is not there: said so, before the work pattern is touched.
+      {1, Path("patterns/none.pan"), "does not exist or cannot be read"},
       // Not a pattern file.
-      {1, Path("patterns/notes.txt")},
+      {1, Path("patterns/notes.txt"), nullptr},
       // A name the program's Shift-JIS texts cannot hold.
-      {4, Path("patterns/\xF0\x9F\x98\x80.pan")},
+      {4, Path("patterns/\xF0\x9F\x98\x80.pan"), nullptr},
       // No name at all.
-      {4, Path("patterns/.pan")},
+      {4, Path("patterns/.pan"), nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     Answer({c.answer});
+    if (c.told) platform::ui::ScriptAppend("box OK");
     EXPECT_EQ(files::PatternFileCommand(c.type), 1);
-    EXPECT_EQ(DialogAnswers(), std::vector<std::string>{c.answer});
+    std::vector<std::string> dialogs, boxes;
+    for (const auto& e : platform::ui::ScriptLogTake()) {
+      if (e.kind == "dialog") dialogs.push_back(e.answer);
+      if (e.kind == "box") boxes.push_back(e.text);
+    }
+    ASSERT_EQ(boxes.size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_NE(boxes[0].find(c.told), std::string::npos) << boxes[0];
+    }
+    EXPECT_EQ(dialogs, std::vector<std::string>{c.answer});
     EXPECT_TRUE(FilesIn(Path("patterns")).empty());
     EXPECT_EQ(Elements(), original);
     EXPECT_EQ(files::CurrentPatternPath(), Path("patterns") + "\\kept");
   }
+}
+
+// The dialogs propose the folder of the pattern last opened or saved; with
+// none yet the folder the program was started from, but never one of the
+// program's own folders (the work folder would show its work files).
+TEST_F(FileUtility, DialogsProposeThePatternsFolderOrTheUsersOwn) {
+  const std::string home = getenv("HOME") ? getenv("HOME") : "/tmp";
+  platform::FoldersReset();
+  platform::DocumentFolderSet(Path("start"));
+  EXPECT_EQ(files::PatternDialogFolder(), Path("start"));
+  files::CurrentPatternPath() = Path("patterns") + "/coat";
+  EXPECT_EQ(files::PatternDialogFolder(), Path("patterns"));
+  files::CurrentPatternPath().clear();
+  ASSERT_EQ(platform::FoldersStart(Path("program"), Path("work"), Path("settings")), "");
+  platform::DocumentFolderSet(Path("work"));
+  EXPECT_EQ(files::PatternDialogFolder(), home) << "started in the work folder";
+  platform::FoldersReset();
+  fs::current_path(folder_);
 }
 
 TEST_F(FileUtility, ASaveThatCannotBeWrittenAsksForAnotherName) {

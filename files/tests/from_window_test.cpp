@@ -100,16 +100,17 @@ class FromWindow : public filestest::PatternFileTest {
     return programrun::ProgramRun(home_, Path("runtime"), script, args);
   }
 
-  // The elements of the work file the last run left in the program folder.
+  // The elements of the work file the last run left in its work folder.
   std::vector<Element> ProgramWorkElements() {
+    const std::string work = programrun::WorkFolderOf(home_);
     store::WorkFilesReset();
-    if (store::WorkFileOpenClose(1, store::kWorkFileOpen, home_.c_str(), store::kSystemWorkStem) !=
+    if (store::WorkFileOpenClose(1, store::kWorkFileOpen, work.c_str(), store::kSystemWorkStem) !=
         0) {
       ADD_FAILURE() << "the program's work file cannot be opened";
       return {};
     }
     std::vector<Element> out = WorkElements();
-    store::WorkFileOpenClose(1, store::kWorkFileClose, home_.c_str(), store::kSystemWorkStem);
+    store::WorkFileOpenClose(1, store::kWorkFileClose, work.c_str(), store::kSystemWorkStem);
     return out;
   }
 

@@ -14,6 +14,7 @@
 #include "files/pattern_word.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
+#include "editing/memo_text.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/work_file.h"
@@ -62,14 +63,21 @@ class PatternSaveLoad : public filestest::PatternFileTest {
 
   // A seam-allowance record of one entry naming element target, owned by owner.
   static int16_t StoreSeam(int16_t target, int16_t owner) {
+    return StoreSeamWith(owner, [target](uint8_t* rec) {
+      store::LeShortPut(rec + 4, 1);
+      store::LeShortPut(rec + 6, target);
+      store::LeShortPut(rec + 9206, target);
+    });
+  }
+
+  // A seam-allowance record whose bytes fill writes, owned by owner.
+  template <typename Fill>
+  static int16_t StoreSeamWith(int16_t owner, Fill fill) {
     int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
     store::ElementScratchBuffers& sc = store::ElementScratch();
     std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
     std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
-    uint8_t* rec = reinterpret_cast<uint8_t*>(sc.rec);
-    store::LeShortPut(rec + 4, 1);
-    store::LeShortPut(rec + 6, target);
-    store::LeShortPut(rec + 9206, target);
+    fill(reinterpret_cast<uint8_t*>(sc.rec));
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindSeamRecord, attrs, sc.rec, sc.aux, &n), 0);
     int16_t seamOwner = n;
@@ -154,6 +162,50 @@ TEST_F(PatternSaveLoad, RoundTripRenumbersAndKeepsEveryKind) {
   }
 }
 
+// The 68-byte corner items of a seam-allowance record (from byte 2406) name
+// the record a corner is linked with at their byte 28: the save renumbers
+// that short, and only that one, of every item.
+TEST_F(PatternSaveLoad, SeamCornerItemsFollowTheRenumberingItemByItem) {
+  StoreLine(1, 0, 0, 10, 0);
+  const int16_t gone = StoreLine(1, 0, 0, 0, 5);
+  const int16_t edge = StoreLine(1, 0, 5, 10, 5);
+  const int16_t partner = StoreLine(1, 10, 0, 10, 5);  // becomes element 3
+  const int16_t owner = StoreLine(1, 0, 10, 10, 10);
+  ASSERT_EQ(partner, 4);
+  constexpr int kItems = 2406, kItemSize = 68;
+  std::vector<uint8_t> items;
+  StoreSeamWith(owner, [&](uint8_t* rec) {
+    store::LeShortPut(rec + 4, 2);
+    store::LeShortPut(rec + 6, edge);
+    store::LeShortPut(rec + 8, edge);
+    for (int e = 0; e < 2; ++e) {
+      uint8_t* item = rec + kItems + kItemSize * e;
+      for (int b = 0; b < kItemSize; ++b) item[b] = static_cast<uint8_t>(0x40 + b + e);
+      store::LeShortPut(item + 28, partner);
+      store::LeShortPut(item + 56, partner);  // another field that holds the same value
+    }
+    items.assign(rec + kItems, rec + kItems + 2 * kItemSize);
+  });
+  ASSERT_EQ(store::ElementDelete(1, gone), 0);
+
+  ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "corners"), 0);
+  ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "corners"), 0);
+  bool found = false;
+  for (const Element& e : Live()) {
+    if (e.kind != store::kKindSeamRecord) continue;
+    found = true;
+    const uint8_t* back = reinterpret_cast<const uint8_t*>(e.rec.data()) + kItems;
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(testing::Message() << "corner item " << i);
+      std::vector<uint8_t> expected(items.begin() + i * kItemSize,
+                                    items.begin() + (i + 1) * kItemSize);
+      store::LeShortPut(expected.data() + 28, static_cast<int16_t>(partner - 1));
+      EXPECT_EQ(std::vector<uint8_t>(back + i * kItemSize, back + (i + 1) * kItemSize), expected);
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
 TEST_F(PatternSaveLoad, ImpossibleElementsAreLeftOutAndAttributesClamped) {
   const struct {
     const char* what;
@@ -216,12 +268,73 @@ TEST_F(PatternSaveLoad, FailuresLeaveTheOldFilesAlone) {
   platform::ui::ScriptAppend("box OK");
   EXPECT_EQ(files::PatternFileSave(nowhere.c_str(), "$$-3coat"), 1);
   EXPECT_FALSE(fs::exists(nowhere));
+  // A folder that cannot hold the file (here a file of that name: the test
+  // may run with the rights to write anywhere): the box names the file the
+  // user chose, not the temporary one the save writes first.
+  BoxTexts();  // the boxes above
+  FileWrite(Path("plain"), {1});
+  const std::string blocked = Path("plain");
+  platform::ui::ScriptAppend("box OK");
+  // (A scratch name: the disk-space check would refuse a folder that is a file.)
+  EXPECT_NE(files::PatternFileSave(blocked.c_str(), "$$-3coat"), 0);
+  const std::vector<std::string> told = BoxTexts();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("File[" + blocked + "/$$-3coat.pan]"), std::string::npos) << told[0];
+  EXPECT_EQ(told[0].find("$$sv-"), std::string::npos) << told[0];
   // Saving over an existing file replaces it whole.
   FileWrite(Path("coat.pan"), {1, 2, 3});
   ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "coat"), 0);
   EXPECT_GT(fs::file_size(Path("coat.pan")), 4096u);
   ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "coat"), 0);
   EXPECT_EQ(Live().size(), 2u);
+}
+
+// A file that is missing, no pattern file, or damaged is not loaded: the
+// load says why, naming the file, and the pattern worked on stays as it
+// was, changes and all.
+TEST_F(PatternSaveLoad, BadFilesAreToldAndTheWorkStays) {
+  StoreLine(1, 0, 0, 10, 10);
+  ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "good"), 0);
+  std::vector<uint8_t> good = FileBytes(Path("good.pan"));
+  ASSERT_GT(good.size(), 4096u);
+  std::vector<uint8_t> random(5000);
+  uint32_t seed = 12345;
+  for (uint8_t& b : random) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(seed >> 16);
+  }
+  const struct {
+    const char* what;
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool exists;
+    const char* told;
+  } cases[] = {
+      {"missing", "missing", {}, false, "does not exist or cannot be read"},
+      {"empty", "empty", {}, true, "is no pattern file or is damaged"},
+      {"random bytes", "random", random, true, "is no pattern file or is damaged"},
+      {"cut after its header", "cut", std::vector<uint8_t>(good.begin(), good.begin() + 4100), true,
+       "is no pattern file or is damaged"},
+  };
+  StoreLine(1, 0, 0, 20, 10);  // not saved: the work has changed
+  const std::vector<Element> before = Live();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.exists) FileWrite(Path((std::string(c.name) + ".pan").c_str()), c.bytes);
+    files::CurrentFileForm() = 2;
+    platform::ui::ScriptAppend("box OK");
+    EXPECT_NE(files::PatternFileLoad(1, folder_.c_str(), c.name), 0);
+    const std::vector<std::string> told = BoxTexts();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told.back().find(Path((std::string(c.name) + ".pan").c_str())), std::string::npos)
+        << told.back();
+    EXPECT_NE(told.back().find(c.told), std::string::npos) << told.back();
+    const std::vector<Element> after = Live();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].rec, before[i].rec);
+    EXPECT_EQ(store::WorkFileModifiedFlag(2), 1) << "still changed, still to be saved";
+    EXPECT_FALSE(fs::exists(Path("$$-4.pa1"))) << "no copy left behind";
+  }
 }
 
 TEST_F(PatternSaveLoad, ModifiedPatternIsKeptByALoadAndReopened) {
@@ -442,10 +555,25 @@ TEST_F(PatternSaveLoad, SavedFileLaysOutHeaderEntryRecordAndArchiveLength) {
             (std::vector<uint8_t>{0, 0, 0, 0}));
 }
 
+// The version-10003 layout knows lines and texts of one line: notch marks
+// come back as notch marks (through their line), composite marks as the
+// lines they are drawn with, menu-screen items as they are, and a text of
+// two lines as two texts, each where its line lies.
 TEST_F(PatternSaveLoad, Version10003SaveComesBackThroughTheLoader) {
+  files::TextLineLayoutSet({&editing::MemoTextLineCount, &editing::MemoTextLineLayout});
   StoreLine(1, 0, 0, 10, 10);
   Store(store::kKindNotchMark, {0, 0, 4, 0, 2, 0}, {});
   StoreText("two\r\nlines");
+  // Part 1 a rectangle 2 wide around (20,0)-(30,0), part 2 the stroke
+  // (20,5)-(30,5); types at byte 32, the width at byte 52.
+  std::vector<float> composite = {20, 0, 30, 0, 20, 5, 30, 5, 0, 0, 0, 0, 0, 2, 0, 0};
+  store::LeShortPut(reinterpret_cast<uint8_t*>(composite.data()) + 32, 3);
+  store::LeShortPut(reinterpret_cast<uint8_t*>(composite.data()) + 34, 1);
+  Store(store::kKindCompositeMark, composite, {});
+  std::vector<int16_t> menu = {0, 0, 0, 0, 0, 3};  // a 4-byte text
+  menu.resize(8);
+  std::memcpy(menu.data() + 6, "MENU", 4);
+  Store(store::kKindMenuItem, {40, 41, 42, 43, 44, 45, 46, 47, 48, 49}, menu);
   ASSERT_EQ(files::PatternSavePa1(folder_.c_str(), "old"), 0);
   const std::vector<uint8_t> index = FileBytes(Path("old.pa1"));
   ASSERT_GE(index.size(), 12u);
@@ -458,13 +586,40 @@ TEST_F(PatternSaveLoad, Version10003SaveComesBackThroughTheLoader) {
   platform::ui::ScriptAppend("box OK");
   ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "old"), 0);
   const std::vector<Element> after = Live();
-  ASSERT_EQ(after.size(), 3u);
+  ASSERT_EQ(after.size(), 10u);
   EXPECT_EQ(after[0].kind, store::kKindLine);
   EXPECT_EQ(after[1].kind, store::kKindNotchMark);
   EXPECT_EQ(std::vector<float>(after[1].rec.begin(), after[1].rec.begin() + 6),
             (std::vector<float>{0, 0, 4, 0, 2, 0}));
-  ASSERT_EQ(after[2].kind, store::kKindText);
-  EXPECT_EQ(after[2].aux[4], 8);  // "twolines"
+  // The two lines of the text, the first one line pitch above the second
+  // (bottom alignment: the last line at the anchor).
+  const struct {
+    const char* text;
+    float y;
+  } lines[] = {{"two", 1.2f}, {"lines", 0.0f}};
+  for (int k = 0; k < 2; ++k) {
+    const Element& e = after[static_cast<size_t>(2 + k)];
+    ASSERT_EQ(e.kind, store::kKindText) << k;
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(e.aux.data() + 5), static_cast<size_t>(e.aux[4])),
+        lines[k].text);
+    EXPECT_NEAR(e.rec[0], 0.0f, 1e-4);
+    EXPECT_NEAR(e.rec[1], lines[k].y, 1e-4);
+  }
+  // The composite mark: its rectangle's four sides, then its stroke.
+  const std::vector<std::vector<float>> sides = {
+      {20, 1, 20, -1}, {20, -1, 30, -1}, {30, -1, 30, 1}, {30, 1, 20, 1}, {20, 5, 30, 5}};
+  for (size_t k = 0; k < sides.size(); ++k) {
+    const Element& e = after[4 + k];
+    ASSERT_EQ(e.kind, store::kKindLine) << k;
+    for (size_t c = 0; c < 4; ++c) EXPECT_NEAR(e.rec[c], sides[k][c], 1e-4) << k << " " << c;
+  }
+  ASSERT_EQ(after[9].kind, store::kKindMenuItem);
+  EXPECT_EQ(std::vector<float>(after[9].rec.begin(), after[9].rec.begin() + 2),
+            (std::vector<float>{40, 41}));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(after[9].aux.data() + 6), 4), "MENU");
+  // The work pattern keeps its text of two lines.
+  files::TextLineLayoutSet({});
 }
 
 }  // namespace

@@ -118,7 +118,10 @@ Hwnd EditCreate(Hwnd parent, const Rect& rect) {
   const Hwnd hwnd = NewWindowRecord(std::move(rec));
   auto* e = new QLineEdit(p->canvas);
   e->setGeometry(rect.left, rect.top, std::max(rect.Width(), 1), std::max(rect.Height(), 1));
-  e->setMaxLength(255);  // the entry-box text holds 256 bytes
+  // Longer than any text the program keeps (the entry-box text holds 256
+  // bytes), so that the program can see a text was too long and say so,
+  // but bounded.
+  e->setMaxLength(kEditCharactersMax);
   e->hide();
   e->installEventFilter(new EditFilter(hwnd, e));
   e->setAttribute(Qt::WA_InputMethodEnabled, true);

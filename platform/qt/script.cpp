@@ -56,8 +56,10 @@ struct Record {
 };
 
 // Idle time allowed once the script is used up, for programs that poll with
-// short waits instead of waiting for input.
-constexpr int kExhaustedIdleLimitMs = 5000;
+// short waits instead of waiting for input: well beyond the longest wait the
+// program makes on purpose (5 seconds of retries for a parameter file held
+// elsewhere), which a loaded machine stretches.
+constexpr int kExhaustedIdleLimitMs = 10000;
 
 struct ScriptState {
   std::deque<Record> records;

@@ -10,6 +10,9 @@
 
 namespace platform::ui {
 
+// The characters an edit child takes at most.
+inline constexpr int kEditCharactersMax = 1024;
+
 // Creates a hidden edit child of `parent` at `rect` (client pixels).
 Hwnd EditCreate(Hwnd parent, const Rect& rect);
 int EditTextSet(Hwnd edit, const std::string& text);

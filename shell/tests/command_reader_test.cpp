@@ -11,6 +11,7 @@
 #include "shell/command_run.h"
 #include "shell/input_step.h"
 #include "macros/macro_answers_standin.h"
+#include "macros/pattern_variables_standin.h"
 #include "shell/tests/reader_fixture.h"
 #include "store/value_lists.h"
 
@@ -164,6 +165,27 @@ TEST_F(ReaderTest, MacroMenuPathOfACommandTwoLevelsDeep) {
   EXPECT_EQ(macros::MacroLinesRecorded().back(), "{File,Save} {File,Save} [line] ");
   ChildProgramsReset();
   EXPECT_EQ(MacroMenuPathRecord(1), 1);  // nothing held
+}
+
+// A recorded menu path, played back, chooses the command it was recorded
+// from: the last name is the menu entry's label as written, not a typed name.
+TEST_F(ReaderTest, RecordedMenuPathPlaysBackToItsCommand) {
+  macros::MacroAnswersStandinReset();
+  Analyse(static_cast<int16_t>(10000 + table_.save), 0, "");
+  ASSERT_EQ(MacroMenuPathRecord(0), 0);
+  std::string recorded = MenuPathLastText();
+  ASSERT_EQ(recorded, "{File,Save} ");
+  recorded.pop_back();
+
+  macros::MacroStateRecord& macro = macros::MacroState();
+  const macros::MacroStateRecord before = macro;
+  macro.mode = 1;
+  macro.runState = 1;  // playing
+  const Analysed played = Analyse(kReaderMouse, 0, recorded);
+  macro = before;
+  EXPECT_EQ(played.result, 2);
+  EXPECT_EQ(played.record, table_.save);
+  EXPECT_EQ(PendingCommand().recordNumber, table_.save);
 }
 
 // A damaged table whose links run in a circle must not hold the menu

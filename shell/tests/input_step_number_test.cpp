@@ -128,6 +128,16 @@ TEST_F(StepTest, TextStepTakesATypedLineOrTheInterfaceFilesText) {
   EXPECT_EQ(got.kind, store::kValueString);
   EXPECT_EQ(text(got), "Sleeve");
 
+  // Blanks belong to the text: only Enter ends it.
+  Script("chars Front bodice size 38\nkey ENTER\n");
+  EXPECT_EQ(text(InputStepText(0, 1, "Name")), "Front bodice size 38");
+  EXPECT_TRUE(PromptNotice().empty());
+  // A text longer than a text element holds is cut, and the user is told.
+  Script("chars " + std::string(300, 'a') + "\nkey ENTER\n");
+  EXPECT_EQ(text(InputStepText(0, 1, "Name")), std::string(255, 'a'));
+  EXPECT_EQ(PromptNotice(), "The text was cut to 255 characters.");
+  PromptNoticeSet(nullptr);
+
   // Under an interface file the text comes from it: no script is needed.
   files::InterfaceFileRunQueue("Back");
   EXPECT_EQ(text(InputStepText(0, 1, "Name")), "Back");
@@ -139,6 +149,7 @@ TEST_F(StepTest, TextStepTakesATypedLineOrTheInterfaceFilesText) {
       {"click R 300 300\n", -1, 0, 0},
       {"key PAUSE\n", 1, 3, 0},
       {"key BACK\n", 1, 0, 1},
+      {"key ESC\n", 1, 3, 0},  // Escape ends the input as cancelled
       {"menu " + std::to_string(10000 + table_.menuLine) + "\n", 1, 1, 0},
   };
   for (const Case& c : cases) {

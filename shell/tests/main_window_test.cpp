@@ -110,14 +110,15 @@ TEST_F(MainWindowTest, EntryBoxTakesJapaneseTextAsCp932) {
   EXPECT_EQ(EntryBoxMode(), 0);
   EXPECT_EQ(EntryBoxRun(1, text, &length), 1);  // no longer open
 
-  // A space ends the entry like Enter: it cannot be typed into the box.
+  // Over the prompt line a space is typed into the box: a text keeps its
+  // blanks, and only Enter ends it.
   EntryBoxRun(4);
   EntryBoxRun(3);
   in = InputState{};
-  ASSERT_EQ(ui::ScriptAppend("chars 12 \n", &error), 0) << error;
+  ASSERT_EQ(ui::ScriptAppend("chars Front bodice 38\nkey ENTER\n", &error), 0) << error;
   ui::WaitUntil([&] { return in.typed != 0 && in.keyCode == 13; }, 5000);
   EXPECT_EQ(EntryBoxRun(1, text, &length), 0);
-  EXPECT_EQ(std::string(text, static_cast<size_t>(length)), "12");
+  EXPECT_EQ(std::string(text, static_cast<size_t>(length)), "Front bodice 38");
 }
 
 TEST_F(MainWindowTest, LayoutFollowsTheWindowSize) {

@@ -1,7 +1,8 @@
 // Running the real program from a test: a program folder of its own with the
 // shipped data of build/bin linked in, and one headless scripted run of
 // klov3 in it that the test waits for (killed after a time limit, so that a
-// test never hangs).
+// test never hangs). The run's per-user folders (work files, settings) lie
+// inside that folder too, so that no run sees another's.
 #pragma once
 
 #include <fcntl.h>
@@ -36,6 +37,16 @@ inline void ProgramFolderFill(const std::string& home) {
   }
 }
 
+// The per-user folders a run started with ProgramStart(home, ...) uses.
+inline std::string DataHomeOf(const std::string& home) { return home + "/.local/share"; }
+inline std::string ConfigHomeOf(const std::string& home) { return home + "/.config"; }
+inline std::string WorkFolderOf(const std::string& home) {
+  return DataHomeOf(home) + "/quelmar/work";
+}
+inline std::string SettingsFolderOf(const std::string& home) {
+  return ConfigHomeOf(home) + "/quelmar";
+}
+
 struct RunOutput {
   int exitCode = -1;
   std::string log;     // the script log, one tab-separated line per entry
@@ -47,13 +58,22 @@ struct Launch {
   std::string script, log, err;
 };
 
-// Starts klov3 in home with the script and the arguments, off-screen, with
-// its instance lock in runtime; its log and output go to <name>.log and
-// <name>.err in home.
-inline Launch ProgramStart(const std::string& home, const std::string& runtime,
-                           const std::string& script, const std::vector<std::string>& args,
-                           const std::string& name = "run") {
-  Launch run{-1, script, home + "/" + name + ".log", home + "/" + name + ".err"};
+// The folders of one run: the program folder, the runtime folder (instance
+// lock, journal), the per-user data and settings homes, and the folder the
+// run's log and output go to.
+struct RunFolders {
+  std::string program, runtime, dataHome, configHome, logs;
+};
+
+// Starts klov3 from the program folder with the script and the arguments,
+// off-screen; its log and output go to <name>.log and <name>.err in the logs
+// folder.
+inline Launch ProgramStartIn(const RunFolders& f, const std::string& script,
+                             const std::vector<std::string>& args,
+                             const std::string& name = "run") {
+  const std::string& home = f.program;
+  const std::string& runtime = f.runtime;
+  Launch run{-1, script, f.logs + "/" + name + ".log", f.logs + "/" + name + ".err"};
   std::filesystem::remove(run.log);
   const std::string program = (kBin / "klov3").string();
   std::vector<std::string> words{program};
@@ -63,12 +83,13 @@ inline Launch ProgramStart(const std::string& home, const std::string& runtime,
   argv.push_back(nullptr);
   // The environment is made before the fork: the child of a process with
   // threads may only make async-signal-safe calls before exec. The run's
-  // temporary files (the undo journal) stay in its own folder, away from
-  // the tests that run beside it.
+  // temporary files stay in its own folder, away from the tests that run
+  // beside it.
   const std::vector<std::pair<std::string, std::string>> settings{
-      {"QUELMAR_HOME", home},       {"TMPDIR", home},
-      {"XDG_RUNTIME_DIR", runtime}, {"QT_QPA_PLATFORM", "offscreen"},
-      {"QUELMAR_SCRIPT", script},   {"QUELMAR_SCRIPT_LOG", run.log}};
+      {"QUELMAR_HOME", home},           {"TMPDIR", home},
+      {"XDG_RUNTIME_DIR", runtime},     {"XDG_DATA_HOME", f.dataHome},
+      {"XDG_CONFIG_HOME", f.configHome}, {"QT_QPA_PLATFORM", "offscreen"},
+      {"QUELMAR_SCRIPT", script},       {"QUELMAR_SCRIPT_LOG", run.log}};
   std::vector<std::string> envText;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
@@ -92,6 +113,16 @@ inline Launch ProgramStart(const std::string& home, const std::string& runtime,
     ::_exit(127);
   }
   return run;
+}
+
+// Starts klov3 in home with the script and the arguments, off-screen, with
+// its instance lock in runtime and its per-user folders inside home; its log
+// and output go to <name>.log and <name>.err in home.
+inline Launch ProgramStart(const std::string& home, const std::string& runtime,
+                           const std::string& script, const std::vector<std::string>& args,
+                           const std::string& name = "run") {
+  return ProgramStartIn(RunFolders{home, runtime, DataHomeOf(home), ConfigHomeOf(home), home},
+                        script, args, name);
 }
 
 // Waits for the end of a started run (killed after the time limit).

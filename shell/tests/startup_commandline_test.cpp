@@ -211,7 +211,7 @@ TEST_F(SaveBackTest, OnlyThePatternOfTheCommandLineIsOfferedForSaving) {
   ASSERT_EQ(CommandLineRun(0, (folder_ + "/coat").c_str()), 0);
   ASSERT_EQ(CommandLineRun(1), 0);
   EXPECT_TRUE(SaveBackPending());
-  ui::ScriptAppend("box CANCEL");
+  ui::ScriptAppend("box NO");
   EXPECT_EQ(CommandLineRun(2), 0);
   auto log = ui::ScriptLogTake();
   ASSERT_EQ(log.size(), 1u);
@@ -258,7 +258,7 @@ TEST_F(SaveBackTest, SavingBackWritesTheWorkAsASingleFile) {
   ASSERT_EQ(CommandLineRun(0, (folder_ + "/coat.pa1").c_str()), 0);
   ASSERT_EQ(CommandLineRun(1), 0);
   ASSERT_TRUE(SaveBackPending());
-  ui::ScriptAppend("box OK");
+  ui::ScriptAppend("box YES");
   EXPECT_EQ(CommandLineRun(2), 0);
   EXPECT_TRUE(fs::exists(folder_ + "/coat.pan"));
   EXPECT_EQ(store::WorkFileModifiedFlag(-1), 0);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -73,7 +74,7 @@ class EndToEndTest : public ::testing::Test {
 
   void TearDown() override {
     if (store::WorkFileIsOpen(1))
-      store::WorkFileOpenClose(1, store::kWorkFileClose, home_.c_str(), "sys$data");
+      store::WorkFileOpenClose(1, store::kWorkFileClose, Work().c_str(), "sys$data");
     store::WorkFilesReset();
     CommandTableReset();
     std::error_code ignored;
@@ -148,7 +149,7 @@ class EndToEndTest : public ::testing::Test {
     CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
     // Slot 1 reads the work file as the program does (slot 2 is for
     // saved patterns, whose records are stored in another form).
-    if (store::WorkFileOpenClose(1, store::kWorkFileOpen, home_.c_str(), "sys$data") != 0) {
+    if (store::WorkFileOpenClose(1, store::kWorkFileOpen, Work().c_str(), "sys$data") != 0) {
       ADD_FAILURE() << "the work file cannot be opened";
       return out;
     }
@@ -167,9 +168,12 @@ class EndToEndTest : public ::testing::Test {
       e.aux.assign(sc.aux, sc.aux + 16);
       out.push_back(e);
     }
-    store::WorkFileOpenClose(1, store::kWorkFileClose, home_.c_str(), "sys$data");
+    store::WorkFileOpenClose(1, store::kWorkFileClose, Work().c_str(), "sys$data");
     return out;
   }
+
+  // The run's work folder.
+  std::string Work() const { return programrun::WorkFolderOf(home_); }
 
   std::string home_;
   std::string runtime_;
@@ -196,14 +200,67 @@ TEST_F(EndToEndTest, StartsShowsItsWindowAndQuitsWithTheQuestion) {
   const RunResult r = Run("start_quit.txt");
   EXPECT_EQ(r.exitCode, 0) << r.stderrText;
   EXPECT_TRUE(r.HasBox("Quit", "End the program?"));
-  EXPECT_TRUE(fs::exists(home_ + "/start.png"));
-  EXPECT_TRUE(fs::exists(home_ + "/sys$data.pa1"));
-  EXPECT_TRUE(fs::exists(home_ + "/$$env1.par")) << "the settings are saved at exit";
+  EXPECT_TRUE(fs::exists(Work() + "/start.png"));
+  EXPECT_TRUE(fs::exists(Work() + "/sys$data.pa1"));
+  EXPECT_TRUE(fs::exists(programrun::SettingsFolderOf(home_) + "/$$env1.par"))
+      << "the settings are saved at exit";
   EXPECT_TRUE(WorkElements().empty());
   // The work of the last run becomes the rescue copy of the next.
   const RunResult again = Run("start_quit.txt");
   EXPECT_EQ(again.exitCode, 0) << again.stderrText;
-  EXPECT_TRUE(fs::exists(home_ + "/$$-1.pa1"));
+  EXPECT_TRUE(fs::exists(Work() + "/$$-1.pa1"));
+}
+
+// Every file under a folder with its size and time, relative to it.
+std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> Listing(const std::string& root) {
+  std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string rel = fs::relative(e.path(), root).string();
+    out[rel] = {e.is_regular_file() ? e.file_size() : 0, e.last_write_time()};
+  }
+  return out;
+}
+
+void WriteAccess(const std::string& root, bool allowed) {
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    fs::permissions(e.path(),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    allowed ? fs::perm_options::add : fs::perm_options::remove);
+  fs::permissions(root, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  allowed ? fs::perm_options::add : fs::perm_options::remove);
+}
+
+// An installed program lies in a folder its users cannot write: it is only
+// read. The work files go to the per-user work folder, the settings to the
+// per-user settings folder, the undo journal to the runtime folder, from
+// which it goes at exit.
+TEST_F(EndToEndTest, RunsFromAProgramFolderItCannotWrite) {
+  const std::string program = home_ + "/installed";
+  fs::create_directory(program);
+  for (const auto& e : fs::directory_iterator(programrun::kBin)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("sys$data", 0) == 0 || name.rfind("$$", 0) == 0 ||
+        name.rfind("cnodezor", 0) == 0)
+      continue;
+    fs::copy(e.path(), program + "/" + name, fs::copy_options::recursive);
+  }
+  WriteAccess(program, false);
+  const auto before = Listing(program);
+  const programrun::RunFolders folders{program, runtime_, programrun::DataHomeOf(home_),
+                                       programrun::ConfigHomeOf(home_), home_};
+  const programrun::RunOutput out = programrun::ProgramWait(
+      programrun::ProgramStartIn(folders, ScriptPrepare("line_typed.txt"), {}));
+  WriteAccess(program, true);
+  EXPECT_EQ(out.exitCode, 0) << out.errors << out.log;
+  EXPECT_EQ(Listing(program), before) << "nothing was written into the program folder";
+  const std::vector<Element> all = WorkElements();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].kind, store::kKindLine);
+  EXPECT_TRUE(fs::exists(programrun::SettingsFolderOf(home_) + "/$$env1.par"));
+  bool journalLeft = false;
+  for (const auto& e : fs::recursive_directory_iterator(runtime_))
+    journalLeft = journalLeft || e.path().filename().string().rfind("zorundo", 0) == 0;
+  EXPECT_FALSE(journalLeft) << "the journal goes at exit";
 }
 
 TEST_F(EndToEndTest, CancellingTheQuitQuestionGoesOn) {
@@ -230,7 +287,7 @@ TEST_F(EndToEndTest, ASecondCopyIsRefused) {
   const RunResult second = Run("refused.txt");
   EXPECT_EQ(second.exitCode, 0) << second.stderrText;
   EXPECT_TRUE(second.HasBox("StartUp", "Quelmar is already started"));
-  EXPECT_FALSE(fs::exists(home_ + "/second.png")) << "the second copy opened no window";
+  EXPECT_FALSE(fs::exists(Work() + "/second.png")) << "the second copy opened no window";
   EXPECT_EQ(programrun::ProgramWait(first, 30).exitCode, 0);
 }
 
@@ -260,11 +317,11 @@ TEST_F(EndToEndTest, CommandLineForms) {
   EXPECT_EQ(r.Boxes("Save pattern"), 0);
 
   // A missing interface file ends the start after its message.
-  fs::remove(home_ + "/start.png");
+  fs::remove(Work() + "/start.png");
   r = Run("missing_itf.txt", {home_ + "/none.itf", "itf"});
   EXPECT_EQ(r.exitCode, 0) << r.stderrText;
   EXPECT_EQ(r.Boxes("Interface file"), 1);
-  EXPECT_FALSE(fs::exists(home_ + "/start.png"));
+  EXPECT_FALSE(fs::exists(Work() + "/start.png"));
 }
 
 // A 24-bit BMP file of w by h pixels in one colour, byte for byte: the
@@ -413,7 +470,17 @@ const DrawCase kDrawCases[] = {
        ASSERT_EQ(all[0].kind, store::kKindText);
        ExpectPoints(all[0], {5, 5});
        const char* bytes = reinterpret_cast<const char*>(all[0].aux.data());
-       EXPECT_EQ(std::string(bytes + 10, static_cast<size_t>(all[0].aux[4])), "COAT");
+       EXPECT_EQ(std::string(bytes + 10, static_cast<size_t>(all[0].aux[4])),
+                 "Front bodice size 38");
+     }},
+    {"memo.txt",
+     [](const std::vector<Element>& all) {
+       // One text filling the box: 11 characters over 22 units, centred.
+       ASSERT_EQ(all.size(), 1u);
+       ASSERT_EQ(all[0].kind, store::kKindText);
+       ExpectPoints(all[0], {11, 1, 2});
+       const char* bytes = reinterpret_cast<const char*>(all[0].aux.data());
+       EXPECT_EQ(std::string(bytes + 10, static_cast<size_t>(all[0].aux[4])), "Front panel");
      }},
     {"point_command_in_step.txt",
      [](const std::vector<Element>& all) {

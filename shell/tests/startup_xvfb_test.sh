@@ -23,7 +23,8 @@ for f in "$bin"/*; do
 done
 
 xvfb-run -a -s "-screen 0 1024x768x24" env -u QT_QPA_PLATFORM -u QUELMAR_SCRIPT \
-  QUELMAR_HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" bash -c '
+  QUELMAR_HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" \
+  XDG_CONFIG_HOME="$work/config" bash -c '
   set -euo pipefail
   "$1" "$2" >out.txt 2>err.txt &
   pid=$!
@@ -57,7 +58,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" env -u QT_QPA_PLATFORM -u QUELMAR_SCRIPT 
   sleep 0.5
   import -window root line.png
   # Quit by the typed name; the only question is whether to save the work
-  # under the path given at start (Enter: OK).
+  # under the path given at start (Enter: Yes).
   xdotool type --delay 80 "q"
   xdotool key Return
   sleep 1
@@ -92,8 +93,9 @@ case "$mid" in
   black | "srgb(0,0,0)") echo "no line at the middle of the two clicks"; fail=1 ;;
 esac
 [ "$(cat exit.txt)" = 0 ] || { echo "klov3 ended with $(cat exit.txt)"; fail=1; }
-lines=$("$wfdump" --entries-only "$work/home/sys\$data.pa1" | grep -c "kind 2 " || true)
-[ "$lines" = 1 ] || { echo "the work file holds $lines lines, not 1"; "$wfdump" --entries-only "$work/home/sys\$data.pa1"; fail=1; }
+workfile="$work/data/quelmar/work/sys\$data.pa1"
+lines=$("$wfdump" --entries-only "$workfile" | grep -c "kind 2 " || true)
+[ "$lines" = 1 ] || { echo "the work file holds $lines lines, not 1"; "$wfdump" --entries-only "$workfile"; fail=1; }
 [ -f "$work/home/new.pan" ] || { echo "the work was not saved back as new.pan"; fail=1; }
 if [ "$fail" -ne 0 ]; then
   cat out.txt err.txt

@@ -33,9 +33,11 @@
 #include "shell/companions.h"
 #include "shell/dispatcher.h"
 #include "shell/input_step.h"
+#include "shell/prompt_line.h"
 #include "shell/size_usage_standin.h"
 #include "shell/startup.h"
 #include "shell/system_page.h"
+#include "store/screen_services.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -174,6 +176,28 @@ TEST_F(SystemPage, UndoAndRedoAStoredElement) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// Undo and redo by a number of steps take back and bring back exactly that
+// many steps, and no more than there are.
+TEST_F(SystemPage, UndoAndRedoByCountGoExactlyThatManySteps) {
+  store::UndoControl(7, 5);
+  ASSERT_EQ(store::UndoJournalOpen(), 0);
+  for (int16_t i = 0; i < 4; ++i) {
+    store::UndoControl(4, 0);  // one step per command
+    ASSERT_EQ(StoreLine(1, 0, i, 10, i), i + 1);
+  }
+  const struct {
+    int16_t item;
+    float steps;
+    int16_t live;
+  } cases[] = {{1, 2, 2}, {2, 2, 4}, {1, 3, 1}, {2, 1, 2}, {1, 9, 0}, {2, 9, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.item == 1 ? "undo " : "redo ") << c.steps);
+    EXPECT_EQ(RunWith(5, c.item, store::ValueNumberMake(c.steps)), 0);
+    EXPECT_EQ(LiveCount(), c.live);
+  }
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(SystemPage, UndoWhileUndoIsOffIsReportedAndEndsTheCommand) {
   store::UndoControl(7, -1);
   platform::ui::ScriptAppend("box OK");
@@ -195,6 +219,67 @@ TEST_F(SystemPage, QuitAsksAndEndsOnlyOnOk) {
     EXPECT_EQ(boxes[0].title, "Quit");
     EXPECT_EQ(boxes[0].text, "End the program?");
   }
+}
+
+// Changes not saved: the quit question offers to save them. Yes saves as the
+// save command does (and quits once saved), No quits without them, Cancel
+// and a save that did not happen keep the program running.
+TEST_F(SystemPage, QuitWithUnsavedChangesOffersToSaveThem) {
+  StoreLine(1, 0, 0, 10, 0);
+  ASSERT_EQ(store::WorkFileModifiedFlag(2), 1);
+  const std::string saved = folder_ + "/shirt.pan";
+  const struct {
+    const char* what;
+    std::vector<std::string> answers;
+    int16_t result;
+    bool written;
+  } cases[] = {
+      {"cancel", {"box CANCEL"}, 2, false},
+      {"no", {"box NO"}, 1, false},
+      {"yes, the save dialog cancelled", {"box YES", "dialog cancel"}, 2, false},
+      {"yes, saved", {"box YES", "dialog " + saved}, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& a : c.answers) platform::ui::ScriptAppend(a);
+    EXPECT_EQ(ExitConfirm(), c.result);
+    const auto boxes = Boxes();
+    ASSERT_GE(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Quit");
+    EXPECT_NE(boxes[0].text.find("The pattern has changed."), std::string::npos);
+    EXPECT_EQ(fs::exists(saved), c.written);
+  }
+  // Saved: nothing left to lose, the plain question again.
+  platform::ui::ScriptAppend("box OK");
+  EXPECT_EQ(ExitConfirm(), 0);
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "End the program?");
+}
+
+// A pattern named at start: its save-back question is asked while quitting,
+// so that Cancel keeps the program running; once answered, not again at exit.
+TEST_F(SystemPage, SaveBackQuestionAtQuitCanKeepTheProgramRunning) {
+  const std::string coat = folder_ + "/coat";
+  ASSERT_EQ(CommandLineRun(0, coat.c_str()), 0);
+  ASSERT_EQ(CommandLineRun(1), 0);
+  ASSERT_TRUE(SaveBackPending());
+  StoreLine(1, 0, 0, 10, 0);
+  platform::ui::ScriptAppend("box CANCEL");
+  EXPECT_EQ(ExitConfirm(), 2);
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Save pattern");
+  // The file as the user named it, with "/" between folder and name.
+  EXPECT_NE(boxes[0].text.find("Save " + coat + " back?"), std::string::npos) << boxes[0].text;
+  EXPECT_FALSE(fs::exists(coat + ".pan"));
+
+  platform::ui::ScriptAppend("box YES");
+  EXPECT_EQ(ExitConfirm(), 0);
+  EXPECT_TRUE(fs::exists(coat + ".pan"));
+  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(CommandLineRun(2), 0);
+  EXPECT_TRUE(Boxes().empty()) << "answered while quitting: not asked again";
 }
 
 TEST_F(SystemPage, QuitUnderAnInterfaceFileAsksNothing) {
@@ -417,6 +502,55 @@ TEST_F(SystemPage, SmallSettingsOfPageZero) {
     int16_t group, item, answer;
   } cases[] = {{3, 1, 0}, {6, 1, 0}, {9, 1, 0}, {18, 1, 1}, {1, 1, 1}, {10, 1, 1}, {11, 1, 1}};
   for (const Case& c : cases) EXPECT_EQ(Run(0, c.group, c.item), c.answer) << "group " << c.group;
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// Commands whose work is not built yet, or does nothing yet, say so on the
+// prompt line instead of ending without a word.
+TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
+  ShellHandlersSet(true);
+  const struct {
+    const char* what;
+    int16_t page, group, item;
+  } cases[] = {
+      {"calculator", 0, 1, 1},
+      {"help", 0, 7, 1},
+      {"auxiliary lines", 0, 11, 1},
+      {"a file-utility item", 0, 10, 21},
+      {"variables", 0, 15, 1},
+      {"variable panel", 0, 15, 9},
+      {"mark display", 0, 16, 1},
+      {"pick option", 0, 17, 1},
+      {"text 2", 1, 6, 2},
+      {"text 5", 1, 6, 5},
+      {"hatch pattern", 1, 16, 1},
+      {"print view", 1, 17, 2},
+      {"grid", 2, 3, 1},
+      {"a window of one's own", 2, 2, 6},
+      {"real scale", 2, 1, 15},
+      {"editing", 3, 2, 1},
+      {"design", 4, 1, 1},
+      {"files", 5, 1, 1},
+      {"information", 6, 1, 1},
+      {"dimensions", 7, 1, 1},
+      {"tools", 8, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PromptNoticeSet(nullptr);
+    const int told = store::NotAvailableCount();
+    Run(c.page, c.group, c.item);
+    EXPECT_EQ(store::NotAvailableCount(), told + 1);
+    EXPECT_EQ(PromptNotice(), "This command is not available yet.");
+  }
+  // Built ones say nothing of the kind.
+  PromptNoticeSet(nullptr);
+  const int told = store::NotAvailableCount();
+  EXPECT_EQ(Run(2, 1, 1), 0) << "redraw";
+  EXPECT_EQ(Run(0, 4, 2), 0) << "standard layout";
+  EXPECT_EQ(store::NotAvailableCount(), told);
+  EXPECT_TRUE(PromptNotice().empty());
+  ShellHandlersSet(false);
   EXPECT_TRUE(Boxes().empty());
 }
 

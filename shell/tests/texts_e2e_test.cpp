@@ -144,7 +144,8 @@ class TextsEndToEnd : public ::testing::Test {
   }
 
   void OutlineSettingWrite(int16_t value) {
-    fs::current_path(home_);
+    fs::create_directories(programrun::SettingsFolderOf(home_));
+    fs::current_path(programrun::SettingsFolderOf(home_));
     ASSERT_EQ(store::ParFileReadWrite(2, "$drawfnt.par", nullptr, 0, nullptr, 0, 0, &value, 1), 0);
     fs::current_path(previous_);
   }
@@ -243,20 +244,20 @@ const char kShowScript[] =
     "wait 200\n"
     "shot texts.png\n"
     "close\n"
-    "box CANCEL\n";
+    "box NO\n";
 
 TEST_F(TextsEndToEnd, PatternTextsInStrokeAndInstalledFonts) {
   PatternMake(kTexts);
   const std::string pattern = home_ + "/patterns/texts.pan";
   programrun::RunOutput r = Run(kShowScript, {pattern});
   ASSERT_EQ(r.exitCode, 0) << r.errors;
-  const Pixels stroke = Crop(Load(home_ + "/texts.png"), kTextArea);
+  const Pixels stroke = Crop(Load(programrun::WorkFolderOf(home_) + "/texts.png"), kTextArea);
   ExpectLikeReference(stroke, "texts_stroke.png");
 
   OutlineSettingWrite(1);
   r = Run(kShowScript, {pattern});
   ASSERT_EQ(r.exitCode, 0) << r.errors;
-  const Pixels outline = Crop(Load(home_ + "/texts.png"), kTextArea);
+  const Pixels outline = Crop(Load(programrun::WorkFolderOf(home_) + "/texts.png"), kTextArea);
   ExpectLikeReference(outline, "texts_outline.png");
   // Filled letters cover more of the picture than strokes.
   EXPECT_GT(Drawn(outline), Drawn(stroke));
@@ -270,10 +271,10 @@ TEST_F(TextsEndToEnd, ATextPlacedFromTheWindowShowsItsLetters) {
   programrun::RunOutput r =
       Run("chars tx\nkey ENTER\nchars COAT\nkey ENTER\nchars ax58,ay38\nkey ENTER\n"
           "click R 400 400\nkey ESC\nchars wa\nkey ENTER\nwait 100\nshot placed.png\n"
-          "close\nbox CANCEL\n",
+          "close\nbox NO\n",
           {home_ + "/patterns/texts.pan"});
   ASSERT_EQ(r.exitCode, 0) << r.errors;
-  const Pixels placed = Crop(Load(home_ + "/placed.png"), ui::Rect{8, 70, 792, 700});
+  const Pixels placed = Crop(Load(programrun::WorkFolderOf(home_) + "/placed.png"), ui::Rect{8, 70, 792, 700});
   // The text colour (colour 7, white); a mark would be two short strokes.
   const int white =
       static_cast<int>(std::count(placed.at.begin(), placed.at.end(), ui::Rgb(255, 255, 255)));
@@ -282,7 +283,7 @@ TEST_F(TextsEndToEnd, ATextPlacedFromTheWindowShowsItsLetters) {
 
 TEST_F(TextsEndToEnd, TheTextDrawingSettingIsKeptByItsCommands) {
   auto stored = [&] {
-    fs::current_path(home_);
+    fs::current_path(programrun::SettingsFolderOf(home_));
     int16_t v = -1;
     store::ParFileReadWrite(1, "$drawfnt.par", nullptr, 0, nullptr, 0, 0, &v, 1);
     fs::current_path(previous_);

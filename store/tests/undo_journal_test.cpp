@@ -1,9 +1,15 @@
 // The undo journal over work file 1: steps of stores, deletions and
-// exchanges undone and redone, the layout of "zorundo.tmp", the settings
-// and a write failure.
+// exchanges undone and redone, the layout of the journal file, whose it is
+// and where it lies, the settings and the failures.
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/sync.h"
 
 #include "notches/ref_index.h"
 #include "shell/command_state.h"
@@ -17,9 +23,8 @@ class UndoJournal : public WorkStoreTest {
  protected:
   void SetUp() override {
     WorkStoreTest::SetUp();
-    // The journal lies in the temporary folder: keep it in this test's own.
-    previousTmp_ = getenv("TMPDIR") ? getenv("TMPDIR") : "";
-    setenv("TMPDIR", folder_.c_str(), 1);
+    // The journal lies in the runtime folder: keep it in this test's own.
+    platform::RuntimeFolderSet(folder_);
     ASSERT_EQ(store::DrawingStateInit(0), 0);
     store::UndoControl(7, 1);
     ASSERT_EQ(store::UndoJournalOpen(), 0);
@@ -27,10 +32,7 @@ class UndoJournal : public WorkStoreTest {
   }
   void TearDown() override {
     store::UndoJournalClose();
-    if (previousTmp_.empty())
-      unsetenv("TMPDIR");
-    else
-      setenv("TMPDIR", previousTmp_.c_str(), 1);
+    platform::RuntimeFolderSet("");
     WorkStoreTest::TearDown();
   }
 
@@ -59,8 +61,50 @@ class UndoJournal : public WorkStoreTest {
 
   static int16_t ElementCount() { return store::WorkFileSlot(1).elementCount; }
 
-  std::string previousTmp_;
+  static std::string JournalOf(pid_t pid) {
+    return "zorundo-" + std::to_string(static_cast<long>(pid)) + ".tmp";
+  }
 };
+
+// Every running copy has a journal of its own, named by its process, in the
+// per-user runtime folder; it goes at exit, and so do the journals copies
+// that have ended left behind. A living copy's journal is never touched.
+TEST_F(UndoJournal, EachCopyHasItsOwnJournalAndItGoesAtExit) {
+  const std::string mine = folder_ + "/" + JournalOf(::getpid());
+  EXPECT_EQ(std::string(store::UndoJournalPath()), mine);
+  ASSERT_TRUE(std::filesystem::exists(mine));
+
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string left = folder_ + "/" + JournalOf(ended);
+  const std::string living = folder_ + "/" + JournalOf(::getppid());
+  FileWrite(left, {1, 2, 3});
+  FileWrite(living, {4, 5, 6});
+  store::UndoJournalClose();
+  EXPECT_FALSE(std::filesystem::exists(mine)) << "removed at exit";
+  ASSERT_EQ(store::UndoJournalOpen(), 0);
+  EXPECT_TRUE(std::filesystem::exists(mine));
+  EXPECT_FALSE(std::filesystem::exists(left)) << "the journal of a copy that has ended";
+  EXPECT_TRUE(std::filesystem::exists(living)) << "another running copy's journal";
+  std::filesystem::remove(living);
+}
+
+// A journal that cannot be made is told with its file, so that the user
+// can see which folder is at fault.
+TEST_F(UndoJournal, AJournalThatCannotBeMadeIsToldByItsName) {
+  store::UndoJournalClose();
+  FileWrite(folder_ + "/plain", {1});
+  platform::RuntimeFolderSet(folder_ + "/plain");
+  platform::ui::ScriptAppend("box OK");
+  EXPECT_EQ(store::UndoJournalOpen(), -1);
+  const std::vector<std::string> texts = BoxTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("File[" + folder_ + "/plain/" + JournalOf(::getpid()) + "]"),
+            std::string::npos)
+      << texts[0];
+  EXPECT_FALSE(store::UndoJournalEnabled());
+}
 
 TEST_F(UndoJournal, AnUndoneStoreFreesTheEntryForTheNextStore) {
   int16_t n = 0;
@@ -279,8 +323,16 @@ TEST_F(UndoJournal, AWriteErrorSwitchesUndoOffWithItsMessage) {
   setrlimit(RLIMIT_FSIZE, &old);
   sigaction(SIGXFSZ, &previous, nullptr);
 
-  std::vector<std::string> titles = BoxTitles();
-  EXPECT_NE(std::find(titles.begin(), titles.end(), "UNDO Write"), titles.end());
+  std::vector<std::string> titles, texts;
+  for (auto& e : platform::ui::ScriptLogTake()) {
+    if (e.kind != "box") continue;
+    titles.push_back(e.title);
+    texts.push_back(e.text);
+  }
+  const auto at = std::find(titles.begin(), titles.end(), "UNDO Write");
+  ASSERT_NE(at, titles.end());
+  const std::string& told = texts[static_cast<size_t>(at - titles.begin())];
+  EXPECT_NE(told.find(store::UndoJournalPath()), std::string::npos) << told;
   EXPECT_FALSE(store::UndoJournalEnabled());
   EXPECT_EQ(store::UndoStepsAvailable(), 0);
   EXPECT_EQ(LineOf(2), (std::vector<float>{2, 2, 3, 3})) << "the store itself went through";

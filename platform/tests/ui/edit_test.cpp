@@ -103,8 +103,8 @@ TEST_F(Edit, InputMethodOpensAndCloses) {
 }
 
 TEST_F(Edit, TextIsBoundedAndTheEditDiesWithItsParent) {
-  EditTextSet(edit, std::string(1000, 'x'));
-  EXPECT_EQ(EditTextGet(edit).size(), 255u);
+  EditTextSet(edit, std::string(kEditCharactersMax + 500, 'x'));
+  EXPECT_EQ(EditTextGet(edit).size(), static_cast<size_t>(kEditCharactersMax));
   WindowDestroy(hwnd);
   EXPECT_FALSE(WindowExists(edit));
   EXPECT_EQ(EditTextGet(edit), "");

@@ -1,0 +1,148 @@
+// Memos (see memo_text.h): breaking a memo into single-line texts and making
+// a memo in a box; the line rules are memo_lines'.
+#include "editing/memo_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "display/draw_attrs.h"
+#include "display/text_element.h"
+#include "geometry/value_access.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/value_constructors.h"
+#include "store/value_lists.h"
+
+namespace editing {
+
+namespace {
+
+constexpr float kBoxMin = 0.1f;  // a box side below this is no box
+// Short position of a text element's length.
+constexpr int kShortLength = 4;
+
+// The text with every "&" replaced by the current grading size's name, as
+// the text drawing shows it.
+std::string SizeNameExpanded(const char* text, int length) {
+  char out[256] = {};
+  int16_t outLength = 0, displayCount = 0;
+  display::TextSizeNameExpand(text, length, out, &outLength, &displayCount);
+  return std::string(out, static_cast<size_t>(std::clamp<int16_t>(outLength, 0, 254)));
+}
+
+}  // namespace
+
+int16_t MemoElementLinesStore(int16_t n) {
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  int16_t kind = 0;
+  int16_t attrs[store::kAttrCount] = {};
+  if (store::ElementGet(1, n, &kind, attrs, sc.extent, sc.rec, sc.aux) != 0 ||
+      kind != store::kKindText)
+    return 0;
+  // The memo's record is kept aside: every store refills the buffers.
+  float floats[kTextFloats];
+  std::copy(sc.rec, sc.rec + kTextFloats, floats);
+  int16_t shorts[store::kElementAuxShorts];
+  std::copy(sc.aux, sc.aux + store::kElementAuxShorts, shorts);
+  const int16_t lines = MemoTextLineCount(shorts);
+  if (lines < 2) return 0;
+  int16_t stored = 0;
+  for (int16_t line = 1; line <= lines; ++line) {
+    float lineFloats[store::kElementRecFloats] = {};
+    int16_t lineShorts[store::kElementAuxShorts] = {};
+    MemoTextLineLayout(floats, shorts, line, lineFloats, lineShorts);
+    if (lineShorts[kShortLength] == 0) continue;  // an empty line makes no text
+    int16_t made = 0;
+    if (store::ElementStore(1, store::kKindText, attrs, lineFloats, lineShorts, &made) != 0 ||
+        made == 0)
+      break;
+    ++stored;
+  }
+  return stored;
+}
+
+store::ValueHandle MemoElementMake(int16_t mode, store::ValueHandle cornerA,
+                                   store::ValueHandle cornerB, store::ValueHandle text) {
+  geometry::PointF a, b;
+  if (!geometry::ValuePointGet(cornerA, a) || !geometry::ValuePointGet(cornerB, b))
+    return store::ValueEmpty();
+  const float ax = a.x, ay = a.y, bx = b.x, by = b.y;
+  char typed[256] = {};
+  int16_t typedLength = 0;
+  if (store::ValueStringGet(text, typed, typedLength) != 0 || typedLength < 1)
+    return store::ValueEmpty();
+
+  // Measured with the size names in; made of the text as typed.
+  const std::string measured = SizeNameExpanded(typed, typedLength);
+  int16_t lines = 0;
+  int16_t counts[kMemoLinesMax] = {};
+  const int16_t longest = MemoTextLinesSplit(measured.data(), static_cast<int16_t>(measured.size()),
+                                             &lines, counts, kMemoLinesMax);
+  if (longest == 0 || lines == 0) return store::ValueEmpty();
+
+  // The memo sets the text settings for itself only.
+  int16_t savedShorts[4];
+  float savedReals[7];
+  display::TextSettingsAccess(-1, savedShorts);
+  display::TextSettingsAccess(-2, savedReals);
+  const display::TextSettings current = display::TextSettingsCurrent();
+
+  double x1 = std::min(ax, bx), x2 = std::max(ax, bx);
+  double y1 = std::min(ay, by), y2 = std::max(ay, by);
+  double w = x2 - x1, h = y2 - y1;
+  double cw = w / longest, lh = h / lines;
+  double size = std::min(lh, cw), width = size;
+  bool vertical = false;
+  if (mode == 2) {
+    if (h < kBoxMin) {
+      size = lh = current.height;
+      h = lines * current.height;
+      if (current.vAlign == 1) y2 += h;
+      if (current.vAlign == 2) y2 += h / 2;
+      y1 = y2 - h;
+    }
+    if (w < kBoxMin) {
+      width = size;
+      cw = current.pitch;
+      w = longest * cw;
+      if (current.hAlign == 2) x1 -= w / 2;
+      if (current.hAlign == 3) x1 -= w;
+      x2 = x1 + w;
+    }
+  } else {
+    vertical = mode == 3 || !(w > h);
+  }
+
+  store::ValueHandle made = store::ValueEmpty();
+  if (h >= kBoxMin && w >= kBoxMin) {
+    const double anchorX = current.hAlign == 1 ? x1 : current.hAlign == 2 ? (x1 + x2) / 2 : x2;
+    const double anchorY = current.vAlign == 1 ? y1 : current.vAlign == 2 ? (y1 + y2) / 2 : y2;
+    if (vertical) {
+      cw = h / longest;
+      lh = w / lines;
+      size = std::min(lh, cw);
+      width = size;
+    }
+    float reals[7] = {static_cast<float>(size),
+                      static_cast<float>(width),
+                      static_cast<float>(cw),
+                      static_cast<float>(lh),
+                      0.0f,
+                      0.0f,
+                      0.0f};
+    int16_t shortsNow[4] = {static_cast<int16_t>(vertical ? 1 : 0), savedShorts[1], savedShorts[2],
+                            savedShorts[3]};
+    display::TextSettingsAccess(-4, reals);
+    display::TextSettingsAccess(-3, shortsNow);
+    const store::ValueHandle anchor =
+        store::PointValueMake(static_cast<float>(anchorX), static_cast<float>(anchorY));
+    made = store::TextValueMake(text, anchor, store::ValueEmpty());
+  }
+  display::TextSettingsAccess(-3, savedShorts);
+  display::TextSettingsAccess(-4, savedReals);
+  return made;
+}
+
+}  // namespace editing

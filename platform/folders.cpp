@@ -1,0 +1,138 @@
+// The program's folders (see folders.h). Owns the names given at start.
+#include "platform/folders.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+struct Folders {
+  std::mutex lock;
+  std::string program;
+  std::string work;
+  std::string settings;
+  std::string start;
+};
+
+Folders& State() {
+  static Folders folders;
+  return folders;
+}
+
+// An XDG base folder: the variable when it holds an absolute path (the base
+// directory rules ignore a relative one), else the fallback under home.
+std::string XdgBase(const char* variable, const char* underHome) {
+  const char* value = getenv(variable);
+  if (value != nullptr && value[0] == '/') return value;
+  return HomeFolder() + "/" + underHome;
+}
+
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::string HomeFolder() {
+  const char* home = getenv("HOME");
+  if (home != nullptr && home[0] == '/') return home;
+  struct passwd* pw = getpwuid(getuid());
+  if (pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/') return pw->pw_dir;
+  return "/tmp";
+}
+
+std::string DataHome() { return XdgBase("XDG_DATA_HOME", ".local/share"); }
+
+std::string WorkFolderDefault() { return DataHome() + "/quelmar/work"; }
+
+std::string SettingsFolderDefault() { return XdgBase("XDG_CONFIG_HOME", ".config") + "/quelmar"; }
+
+int FolderMakeAll(const std::string& nativePath) {
+  if (nativePath.empty()) return ENOENT;
+  if (IsFolder(nativePath)) return 0;
+  const size_t slash = nativePath.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) {
+    const int parent = FolderMakeAll(nativePath.substr(0, slash));
+    if (parent != 0) return parent;
+  }
+  if (mkdir(nativePath.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  return IsFolder(nativePath) ? 0 : ENOTDIR;
+}
+
+std::string FoldersStart(const std::string& programFolder, const std::string& workFolder,
+                         const std::string& settingsFolder) {
+  const std::string work = WithoutTrailingSlash(workFolder);
+  const std::string settings = WithoutTrailingSlash(settingsFolder);
+  if (FolderMakeAll(work) != 0) return "the work folder " + work + " cannot be made";
+  if (FolderMakeAll(settings) != 0) return "the settings folder " + settings + " cannot be made";
+  if (chdir(work.c_str()) != 0) return "the work folder " + work + " cannot be entered";
+  Folders& f = State();
+  std::lock_guard<std::mutex> guard(f.lock);
+  f.program = WithoutTrailingSlash(programFolder);
+  f.work = work;
+  f.settings = settings;
+  return std::string();
+}
+
+std::string ProgramFolder() {
+  Folders& f = State();
+  std::lock_guard<std::mutex> guard(f.lock);
+  return f.program;
+}
+
+std::string ProgramFilePath(const std::string& name) {
+  const std::string folder = ProgramFolder();
+  if (folder.empty() || name.empty() || name[0] == '/') return name;
+  return folder + "/" + name;
+}
+
+std::string SettingsFolder() {
+  Folders& f = State();
+  std::lock_guard<std::mutex> guard(f.lock);
+  return f.settings;
+}
+
+std::string WorkFolder() {
+  Folders& f = State();
+  std::lock_guard<std::mutex> guard(f.lock);
+  return f.work;
+}
+
+std::string DocumentFolder() {
+  Folders& f = State();
+  std::lock_guard<std::mutex> guard(f.lock);
+  const std::string start = f.start;
+  if (start.empty() || start == f.program || start == f.work || start == f.settings)
+    return HomeFolder();
+  return start;
+}
+
+void DocumentFolderSet(const std::string& startFolder) {
+  Folders& f = State();
+  std::lock_guard<std::mutex> guard(f.lock);
+  f.start = WithoutTrailingSlash(startFolder);
+}
+
+void FoldersReset() {
+  Folders& f = State();
+  std::lock_guard<std::mutex> guard(f.lock);
+  f.program.clear();
+  f.work.clear();
+  f.settings.clear();
+  f.start.clear();
+}
+
+}  // namespace platform
