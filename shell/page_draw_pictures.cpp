@@ -14,7 +14,8 @@
 #include <string>
 
 #include "display/view.h"
-#include "files/device_settings_standin.h"
+#include "files/device_settings.h"
+#include "platform/paths.h"
 #include "geometry/value_access.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gdi.h"
@@ -73,12 +74,13 @@ bool SameBytes(const std::string& a, const std::string& b) {
                     std::istreambuf_iterator<char>(fb));
 }
 
-// A folder setting without the blanks that pad its record.
+// A folder setting as a native folder (drive letters mapped).
 std::string FolderOf(int n) {
-  std::string f = files::DeviceFolder(n);
-  while (!f.empty() && f.back() == ' ') f.pop_back();
-  if (static_cast<int>(f.size()) > kFolderChars) f.resize(kFolderChars);
-  return f;
+  const std::string f = files::DeviceFolder(n);
+  if (f.empty()) return f;
+  std::string native = platform::NativePath(f);
+  if (static_cast<int>(native.size()) > kFolderChars) native.resize(kFolderChars);
+  return native;
 }
 
 // The current directory goes back to the first data folder after every

@@ -8,9 +8,10 @@
 #include <iterator>
 #include <string>
 
+#include "files/tests/device_folder_support.h"
 #include "display/draw_attrs.h"
-#include "files/device_settings_standin.h"
-#include "files/folders_standin.h"
+#include "files/device_settings.h"
+#include "files/work_folder.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/script.h"
@@ -51,12 +52,12 @@ class PagePictures : public storetest::WorkStoreTest {
     fs::create_directories(system_);
     fs::create_directories(source_);
     files::DeviceSettingsReset();
-    files::DeviceFolderSet(files::kSystemFolder, system_.string());
-    files::DeviceFolderSet(1, folder_);
+    filestest::DeviceFolderPoint(files::kSystemFolder, system_.string());
+    filestest::DeviceFolderPoint(1, folder_);
   }
   void TearDown() override {
     files::DeviceSettingsReset();
-    files::FoldersStandinReset();
+    files::WorkFolderReset();
     CommandStateSwitch(0);
     store::ValueHeapControl(-1);
     WorkStoreTest::TearDown();
@@ -163,7 +164,7 @@ TEST_F(PagePictures, OpeningNeedsTheBoxAndTheSystemFolder) {
   p.v[0] = store::PointValueMake(0, 0);
   EXPECT_EQ(page_draw::PassRun(p), 1) << "one corner only";
   Write(source_ / "photo.jpg", "jpeg");
-  files::DeviceFolderSet(files::kSystemFolder, (fs::path(folder_) / "missing").string());
+  filestest::DeviceFolderPoint(files::kSystemFolder, (fs::path(folder_) / "missing").string());
   ASSERT_EQ(platform::ui::ScriptAppend("dialog " + (source_ / "photo.jpg").string() + "\n"), 0);
   EXPECT_EQ(Picture(10, 2), 1);
   EXPECT_EQ(Stored(store::kKindPictureBmp + 1), 0);
