@@ -192,6 +192,11 @@ int16_t LayerDialog(int16_t show) {
       ColoursFix();
       continue;
     }
+    // The right button, Escape or a function key abandon, as the last button.
+    if (panel == 0) {
+      LayerFileIo(1);
+      return 1;
+    }
     if (panel != kButtons || item < 1) continue;
     switch (item) {
       case 1:

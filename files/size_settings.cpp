@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/device_settings.h"
+#include "files/pattern_info.h"
 #include "files/settings_services.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
@@ -117,13 +118,14 @@ void LoadAndAsk(int16_t mode, const SizeCodeTable& saved, int16_t savedNumber) {
         hidden = true;
       }
       const SizeFormAnswer answer = services.sizeForm(&g_size.table, g_size.number);
-      if (answer.panel == kSizeFormButtons && answer.item == 2) {
+      // Cancel, the right button, Escape or a function key.
+      if ((answer.panel == kSizeFormButtons && answer.item == 2) || answer.panel == 0) {
         g_size.table = saved;
         g_size.number = savedNumber;
         VariablePanel(13);
         return;
       }
-      if (answer.panel == 0 || answer.item <= 0 || answer.panel == kSizeFormFields) continue;
+      if (answer.item <= 0 || answer.panel == kSizeFormFields) continue;
       if (const char* key = Refusal(g_size.table)) {
         KeyBox(key, ui::MB_OK | ui::MB_ICONEXCLAMATION);
         continue;
@@ -179,6 +181,8 @@ int16_t SizeSettingsRun(int16_t mode, int16_t table) {
       ask = false;
   }
   if (ask) LoadAndAsk(mode, saved, savedNumber);
+  // The pattern records the table it is worked in when it is saved.
+  PatternInfo().sizeTableNumber = g_size.number;
   const SettingsServices& services = SettingsServicesGet();
   if (services.sizeTableApplied != nullptr) services.sizeTableApplied();
   return 0;

@@ -67,6 +67,8 @@ struct RunFolders {
   // before the run, as for a user who has worked before; a first start
   // without it asks for one.
   bool dataFolderReady = true;
+  // More environment of the run (a locale, say).
+  std::vector<std::pair<std::string, std::string>> environment = {};
 };
 
 // The native folder of the device list's default data folder "c:\klov3".
@@ -98,11 +100,12 @@ inline Launch ProgramStartIn(const RunFolders& f, const std::string& script,
   // threads may only make async-signal-safe calls before exec. The run's
   // temporary files stay in its own folder, away from the tests that run
   // beside it.
-  const std::vector<std::pair<std::string, std::string>> settings{
+  std::vector<std::pair<std::string, std::string>> settings{
       {"QUELMAR_HOME", home},           {"TMPDIR", home},
       {"XDG_RUNTIME_DIR", runtime},     {"XDG_DATA_HOME", f.dataHome},
       {"XDG_CONFIG_HOME", f.configHome}, {"QT_QPA_PLATFORM", "offscreen"},
       {"QUELMAR_SCRIPT", script},       {"QUELMAR_SCRIPT_LOG", run.log}};
+  settings.insert(settings.end(), f.environment.begin(), f.environment.end());
   std::vector<std::string> envText;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
