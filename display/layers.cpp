@@ -22,9 +22,9 @@ namespace {
 namespace ui = platform::ui;
 
 constexpr int kLineWidth = 42;
-constexpr int16_t kNames = 1;    // text fields
-constexpr int16_t kSwatches = 2; // areas, one per row
-constexpr int16_t kButtons = 3;  // keep, recall, accept, undo, abandon
+constexpr int16_t kNames = 1;     // text fields
+constexpr int16_t kSwatches = 2;  // areas, one per row
+constexpr int16_t kButtons = 3;   // keep, recall, accept, undo, abandon
 constexpr int16_t kLabels = 4;
 constexpr int16_t kFirstRow = 2;
 constexpr int16_t kLabelColumn = 1;
@@ -143,8 +143,8 @@ void DialogBuild() {
                     kCustomColour);
   }
   // Rules between the columns.
-  for (int16_t column : {static_cast<int16_t>(kNameColumn - 1),
-                         static_cast<int16_t>(kSwatchColumn - 1)}) {
+  for (int16_t column :
+       {static_cast<int16_t>(kNameColumn - 1), static_cast<int16_t>(kSwatchColumn - 1)}) {
     store::PixelRect top{}, bottom{};
     store::CellToPixels(0, kFirstRow, column, 1, &top);
     store::CellToPixels(0, static_cast<int16_t>(kFirstRow + kLayerTableCount - 1), column, 1,
@@ -154,8 +154,7 @@ void DialogBuild() {
   }
   PanelLayoutSet(kFirstRow + kLayerTableCount + 1, 2, -8, 1, 15, 7);
   for (int k = 2; k <= 6; ++k)
-    PanelItemAdd(1, kButtons, 0, 0, 0, 7, texts[k],
-                 static_cast<int16_t>(strnlen(texts[k], 7)));
+    PanelItemAdd(1, kButtons, 0, 0, 0, 7, texts[k], static_cast<int16_t>(strnlen(texts[k], 7)));
   int16_t none = 0;
   PanelChoicesDefine(kButtons, kPanelButton, -1, 0, nullptr, &none);
 }

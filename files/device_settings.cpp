@@ -24,8 +24,8 @@ namespace {
 namespace ui = platform::ui;
 
 constexpr int kLineWidth = 42;
-constexpr int kSlot = 80;         // text slots of a form
-constexpr int kDialogRecord = 80; // "dev1.par", "dev2.par"
+constexpr int kSlot = 80;          // text slots of a form
+constexpr int kDialogRecord = 80;  // "dev1.par", "dev2.par"
 constexpr int16_t kCategory = 15;
 
 struct DeviceState {
@@ -59,9 +59,8 @@ int16_t DeviceFileIo(int16_t mode) {
   char path[store::kPathMax] = {};
   PathOf("$$device", path);
   DeviceSettingsRecord& r = g_device.record;
-  return store::ParFileReadWrite(mode, path, r.labels,
-                                 kDeviceLabelCount * kDeviceLabelBytes / 4, r.entries,
-                                 kDeviceFolderCount, kDeviceEntryBytes, nullptr, 0);
+  return store::ParFileReadWrite(mode, path, r.labels, kDeviceLabelCount * kDeviceLabelBytes / 4,
+                                 r.entries, kDeviceFolderCount, kDeviceEntryBytes, nullptr, 0);
 }
 
 void EntryWrite(char* entry, const std::string& text) {
@@ -100,8 +99,7 @@ bool FolderExists(const std::string& folder) {
 std::string EntryFolderAsk(const std::string& title) {
   for (;;) {
     std::string chosen;
-    if (quarnel::DllDlgFolderDlg(ui::ActiveWindowGet(), title.c_str(), "", &chosen) == 0)
-      return {};
+    if (quarnel::DllDlgFolderDlg(ui::ActiveWindowGet(), title.c_str(), "", &chosen) == 0) return {};
     if (chosen.size() < static_cast<size_t>(kDeviceEntryBytes)) return chosen;
     char text[2 * kLineWidth + 8] = {};
     shell::MessageFormat(text, sizeof text, LineOf("ufdev2", 0).c_str(), "d",

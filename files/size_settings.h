@@ -17,7 +17,7 @@ inline constexpr int kSizeCount = 100;
 // The current size table in memory, byte for byte the block of its file
 // (1,006 bytes).
 struct SizeCodeTable {
-  int16_t first = 0;       // size range, 1 to 100
+  int16_t first = 0;  // size range, 1 to 100
   int16_t last = 0;
   int16_t groupWidth = 0;  // consecutive sizes of one group; 0 no groups
   char names[kSizeCount][6] = {};

@@ -84,8 +84,7 @@ int16_t WorkFolderSwitch(int16_t mode, char* path, char* folder) {
       platform::DriveCurrentSet(drive);
       const int after = platform::DriveCurrentGet();
       if (before == drive || after != before) break;
-      if (PathBox("ufdisk1", where, ui::MB_OKCANCEL | ui::MB_ICONEXCLAMATION) != ui::IDOK)
-        return 1;
+      if (PathBox("ufdisk1", where, ui::MB_OKCANCEL | ui::MB_ICONEXCLAMATION) != ui::IDOK) return 1;
     }
     if (where.size() == 2) {
       if (inside.empty()) return 0;

@@ -41,7 +41,8 @@ std::vector<uint8_t> LayerBytes(char tag, uint32_t base, int zeroColour = -1) {
 
 void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string Click(int16_t row, int16_t column) {

@@ -132,7 +132,8 @@ TEST_F(FromWindow, APatternGivenAtStartIsSavedUnderAnotherNameAndReopens) {
   ASSERT_EQ(original.size(), 4u);
   files::PatternInfo().sizeTableNumber = 1;  // worked in size table 1
   ASSERT_EQ(files::PatternFileSave(Path("patterns").c_str(), "coat"), 0);
-  ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, Path("patterns").c_str(), "coat", nullptr), 0);
+  ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, Path("patterns").c_str(), "coat", nullptr),
+            0);
   const std::string coat = Path("patterns/coat.pan");
   const std::vector<uint8_t> coatBytes = FileBytes(coat);
 

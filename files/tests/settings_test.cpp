@@ -65,7 +65,8 @@ std::vector<uint8_t> Bytes(const std::string& path) {
 
 void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string Text(const std::vector<uint8_t>& bytes, size_t at, size_t n) {
@@ -409,9 +410,9 @@ TEST_F(Settings, AMissingDataFolderIsAskedForAtStartAndATooLongOneIsRefused) {
   const std::string tooLong = Path("a-folder-name-longer-than-an-entry");
   fs::create_directories(tooLong);
   fs::create_directories(Path("c/data"));
-  ASSERT_EQ(ui::ScriptAppend("box OK\ndialog " + tooLong + "\nbox OK\ndialog " + Path("c/data") +
-                             "\n"),
-            0);
+  ASSERT_EQ(
+      ui::ScriptAppend("box OK\ndialog " + tooLong + "\nbox OK\ndialog " + Path("c/data") + "\n"),
+      0);
   ui::ScriptLogTake();
   EXPECT_EQ(files::DeviceSettingsRun(0, nullptr, nullptr), 0);
   const std::vector<std::string> boxes = Boxes();
@@ -442,8 +443,8 @@ TEST_F(Settings, PortDefaultsAreWrittenAtOnceAndBadValuesAreBroughtIntoRange) {
   const struct {
     int shortIndex;
     int16_t stored, read;
-  } cases[] = {{0, 0, 2},  {0, 10, 2}, {0, 7, 7}, {2, 0, 3}, {3, 10, 1}, {7, 4, 1},
-               {7, 3, 3},  {8, 3, 1},  {8, 2, 2}, {9, 5, 1}, {10, 2, 2}, {5, 40, 40}};
+  } cases[] = {{0, 0, 2}, {0, 10, 2}, {0, 7, 7}, {2, 0, 3}, {3, 10, 1}, {7, 4, 1},
+               {7, 3, 3}, {8, 3, 1},  {8, 2, 2}, {9, 5, 1}, {10, 2, 2}, {5, 40, 40}};
   for (const auto& c : cases) {
     std::vector<uint8_t> bytes = file;
     bytes[84 + 2 * c.shortIndex] = static_cast<uint8_t>(c.stored);
@@ -515,7 +516,8 @@ TEST_F(Settings, ADriveNotReadyIsAskedForUntilCancelAndAMissingFolderIsTold) {
   ASSERT_EQ(ui::ScriptAppend("box OK\n"), 0);
   char missing[] = "nowhere\\below";
   EXPECT_EQ(files::WorkFolderSwitch(2, missing, none), 1);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Folder|The folder nowhere\\below cannot be entered."}));
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::string>{"Folder|The folder nowhere\\below cannot be entered."}));
   char empty[] = "";
   EXPECT_EQ(files::WorkFolderSwitch(2, empty, none), 1);
   EXPECT_EQ(files::WorkFolderSwitch(7, empty, none), 0);

@@ -100,11 +100,14 @@ inline Launch ProgramStartIn(const RunFolders& f, const std::string& script,
   // threads may only make async-signal-safe calls before exec. The run's
   // temporary files stay in its own folder, away from the tests that run
   // beside it.
-  std::vector<std::pair<std::string, std::string>> settings{
-      {"QUELMAR_HOME", home},           {"TMPDIR", home},
-      {"XDG_RUNTIME_DIR", runtime},     {"XDG_DATA_HOME", f.dataHome},
-      {"XDG_CONFIG_HOME", f.configHome}, {"QT_QPA_PLATFORM", "offscreen"},
-      {"QUELMAR_SCRIPT", script},       {"QUELMAR_SCRIPT_LOG", run.log}};
+  std::vector<std::pair<std::string, std::string>> settings{{"QUELMAR_HOME", home},
+                                                            {"TMPDIR", home},
+                                                            {"XDG_RUNTIME_DIR", runtime},
+                                                            {"XDG_DATA_HOME", f.dataHome},
+                                                            {"XDG_CONFIG_HOME", f.configHome},
+                                                            {"QT_QPA_PLATFORM", "offscreen"},
+                                                            {"QUELMAR_SCRIPT", script},
+                                                            {"QUELMAR_SCRIPT_LOG", run.log}};
   settings.insert(settings.end(), f.environment.begin(), f.environment.end());
   std::vector<std::string> envText;
   for (char** e = environ; *e != nullptr; ++e) {

@@ -36,7 +36,8 @@ std::vector<uint8_t> Bytes(const fs::path& path) {
 
 void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string Text(const std::vector<uint8_t>& bytes, size_t at, size_t n) {
@@ -213,8 +214,8 @@ TEST_F(SettingsEndToEnd, TheDeviceListAndThePortsAreWrittenFromTheSystemMenu) {
   const std::vector<uint8_t> ports = Bytes(Settings("$$port.par"));
   ASSERT_EQ(ports.size(), 106u);
   EXPECT_EQ(Text(ports, 0, 84), std::string(84, ' '));
-  const std::vector<uint8_t> defaults{2, 0, 2, 0, 3, 0, 1, 0, 1, 0, 1, 0,
-                                      1, 0, 1, 0, 1, 0, 1, 0, 1, 0};
+  const std::vector<uint8_t> defaults{2, 0, 2, 0, 3, 0, 1, 0, 1, 0, 1,
+                                      0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0};
   EXPECT_EQ(std::vector<uint8_t>(ports.begin() + 84, ports.end()), defaults);
 }
 
@@ -230,7 +231,8 @@ TEST_F(SettingsEndToEnd, APatternGivenAtStartBringsItsSizeTable) {
   ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
   files::PatternInfo().sizeTableNumber = 2;  // worked in size table 2
   ASSERT_EQ(files::PatternFileSave(maker.string().c_str(), "coat"), 0);
-  ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, maker.string().c_str(), "coat", nullptr), 0);
+  ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, maker.string().c_str(), "coat", nullptr),
+            0);
   store::WorkFilesReset();
   fs::current_path(previous_);
 
@@ -249,7 +251,8 @@ TEST_F(SettingsEndToEnd, APatternGivenAtStartBringsItsSizeTable) {
 TEST_F(SettingsEndToEnd, TypedDecimalsAreReadTheSameUnderACommaLocale) {
   const std::string locales = home_ + "/locales";
   fs::create_directories(locales);
-  const std::string make = "localedef -i de_DE -f UTF-8 " + locales + "/de_DE.UTF-8 >/dev/null 2>&1";
+  const std::string make =
+      "localedef -i de_DE -f UTF-8 " + locales + "/de_DE.UTF-8 >/dev/null 2>&1";
   if (std::system(make.c_str()) != 0 || !fs::exists(locales + "/de_DE.UTF-8"))
     GTEST_SKIP() << "no comma-decimal locale can be made here";
   folders_.environment = {{"LOCPATH", locales}, {"LC_ALL", "de_DE.UTF-8"}};
