@@ -57,18 +57,13 @@ void Build(const files::SizeCodeTable& t, int16_t tableNumber) {
   }
   PanelChoicesDefine(kTables, kPanelButton, -1, 0, nullptr, &tableNumber);
 
-  // The range and the group width.
+  // Labels first, all of them: a panel's items are appended one after the
+  // other, so no other panel's items may come between.
   const char* numberKeys[3] = {"upsize3", "upsize4", "upsize5"};
   for (int16_t k = 0; k < 3; ++k) {
     get(numberKeys[k]);
     Label(static_cast<int16_t>(5 + 2 * k), 72, Line(&lines[0][0], 0));
   }
-  const float numbers[3] = {static_cast<float>(t.first), static_cast<float>(t.last),
-                            static_cast<float>(t.groupWidth)};
-  PanelLayoutSet(6, 74, 2, 1, 15, 7);
-  PanelNumbersDefine(kNumbers, 3, 6, numbers);
-
-  // The sizes in five blocks of twenty rows.
   get("upsize6");
   const std::string heading = Line(&lines[0][0], 0);
   for (int16_t block = 0; block < 5; ++block) {
@@ -79,16 +74,28 @@ void Build(const files::SizeCodeTable& t, int16_t tableNumber) {
       std::snprintf(number, sizeof number, "%3d", block * kRowsPerBlock + r + 1);
       Label(static_cast<int16_t>(5 + r), column, number);
     }
-    PanelLayoutSet(5, static_cast<int16_t>(column + 4), 1, 1, 15, 7);
+  }
+  PanelChoicesDefine(kLabels, kPanelStatic, -1, 0, nullptr, nullptr);
+
+  // The range and the group width.
+  const float numbers[3] = {static_cast<float>(t.first), static_cast<float>(t.last),
+                            static_cast<float>(t.groupWidth)};
+  PanelLayoutSet(6, 74, 2, 1, 15, 7);
+  PanelNumbersDefine(kNumbers, 3, 6, numbers);
+
+  // The names, then the codes, of the 100 sizes in five blocks of twenty rows.
+  for (int16_t block = 0; block < 5; ++block) {
+    PanelLayoutSet(5, static_cast<int16_t>(2 + 14 * block + 4), 1, 1, 15, 7);
     for (int r = 0; r < kRowsPerBlock; ++r)
       PanelItemAdd(1, kNames, 0, 0, 0, 6, t.names[block * kRowsPerBlock + r], 6);
-    PanelLayoutSet(5, static_cast<int16_t>(column + 10), 1, 1, 15, 7);
+  }
+  for (int16_t block = 0; block < 5; ++block) {
+    PanelLayoutSet(5, static_cast<int16_t>(2 + 14 * block + 10), 1, 1, 15, 7);
     for (int r = 0; r < kRowsPerBlock; ++r)
       PanelItemAdd(1, kCodes, 0, 0, 0, 4, t.codes[block * kRowsPerBlock + r], 4);
   }
   PanelTextsDefine(kNames, -1, 6, nullptr);
   PanelTextsDefine(kCodes, -1, 4, nullptr);
-  PanelChoicesDefine(kLabels, kPanelStatic, -1, 0, nullptr, nullptr);
 
   get("upsize7");
   PanelLayoutSet(23, 72, -7, 1, 15, 7);

@@ -15,6 +15,7 @@
 
 #include "display/view.h"
 #include "files/device_settings.h"
+#include "files/work_folder.h"
 #include "platform/paths.h"
 #include "geometry/value_access.h"
 #include "platform/ui/dialogs.h"
@@ -83,13 +84,9 @@ std::string FolderOf(int n) {
   return native;
 }
 
-// The current directory goes back to the first data folder after every
-// picture command.
-void BackToDataFolder() {
-  const std::string first = FolderOf(1);
-  std::error_code ec;
-  if (!first.empty()) fs::current_path(first, ec);
-}
+// Every picture command ends back in the program's work folder, where the
+// work files are.
+void BackToWorkFolder() { files::WorkFolderReturn(); }
 
 // Copies source to target through the file wrappers; false on any failure.
 bool CopyFile(const std::string& source, const std::string& target) {
@@ -261,7 +258,7 @@ int16_t DrawPictures(DrawPass& p) {
   }
   std::error_code ec;
   if (systemFolder.empty() || !fs::is_directory(systemFolder, ec)) {
-    BackToDataFolder();
+    BackToWorkFolder();
     return kPassEnd;
   }
   const std::string source = std::string(chosenFolder) + "/" + chosenName;
@@ -272,7 +269,7 @@ int16_t DrawPictures(DrawPass& p) {
     working = PictureWorkingName(chosenName);
     if (!working.empty()) working = PictureWorkingNameFree(systemFolder, working, source);
   }
-  BackToDataFolder();
+  BackToWorkFolder();
   if (save) return AreaSave(type, source, box);
   // No free name: refused rather than writing over another element's copy.
   if (working.empty()) return kPassEnd;

@@ -54,6 +54,8 @@ class PagePictures : public storetest::WorkStoreTest {
     files::DeviceSettingsReset();
     filestest::DeviceFolderPoint(files::kSystemFolder, system_.string());
     filestest::DeviceFolderPoint(1, folder_);
+    files::FolderPair& home = files::WorkFolderRemembered();
+    files::WorkFolderSwitch(1, home.drive, home.folder);
   }
   void TearDown() override {
     files::DeviceSettingsReset();
@@ -153,7 +155,7 @@ TEST_F(PagePictures, OpeningCopiesOncePerSourceAndStoresThePicture) {
   EXPECT_EQ(Read(system_ / "$temp_a_1.bmp"), "picture two");
   EXPECT_EQ(Stored(store::kKindPictureBmp), 3);
   EXPECT_EQ(Picture(9, 2), 1) << "cancelled";
-  EXPECT_EQ(fs::current_path(), fs::path(folder_)) << "left in the first data folder";
+  EXPECT_EQ(fs::current_path(), fs::path(folder_)) << "back in the work folder";
   EXPECT_EQ(Picture(9, 3), 1) << "no such item";
 }
 
