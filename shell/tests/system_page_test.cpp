@@ -90,6 +90,8 @@ class SystemPage : public storetest::WorkStoreTest {
     store::ValueHeapControl(-1);
     StartupReset();
     files::InterfaceFileReset();
+    // The remembered work folder is this test's temporary one, removed below.
+    files::WorkFolderReset();
     platform::RuntimeFolderSet("");
     if (previousTmp_.empty())
       unsetenv("TMPDIR");
