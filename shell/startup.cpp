@@ -48,6 +48,7 @@
 #include "macros/var_panel_standin.h"
 #include "notches/mark_display_standin.h"
 #include "notches/ref_index.h"
+#include "platform/folders.h"
 #include "platform/sync.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
@@ -275,8 +276,8 @@ bool CommandLineSave() {
   std::strcat(name, ".pan");
   // The save replaces a ".pan" of that name only once the new file is
   // complete; a two-part file it replaces is removed only after that.
+  files::SaveInfoBlockRequest(files::kInfoWriteRebuilt, nullptr);
   if (files::PatternFileSave(c.folder, name) != 0) return false;
-  files::PatternInfoAccess(files::kInfoWriteRebuilt, c.folder, name, nullptr);
   if (found > 0 && std::strcmp(extension, ".pan") != 0)
     files::PatternFilesOpenClose(files::kPatternDelete, c.folder, c.fileName, extension);
   return true;
@@ -395,17 +396,22 @@ int16_t DriveLetterNumber(const char* path) {
   return 0;
 }
 
-// Until the device settings are read from their file, the system folder
-// (19, home of the pictures' working copies) and the first data folder (the
-// picture commands return to it) are the folder the program runs in, where
-// the work files live; folders already set are kept.
+// Until the device settings are read from their file, the first data folder
+// (the picture commands return to it) is the folder the program runs in,
+// where the work files live, and the system folder (19, home of the
+// pictures' working copies and of what a loaded pattern unpacks) is the
+// user's data folder; folders already set are kept.
 namespace {
 void DeviceFoldersDefault() {
   std::error_code error;
   const std::string here = std::filesystem::current_path(error).string();
   if (error || here.empty()) return;
-  for (int n : {1, files::kSystemFolder})
-    if (files::DeviceFolder(n).empty()) files::DeviceFolderSet(n, here);
+  if (files::DeviceFolder(1).empty()) files::DeviceFolderSet(1, here);
+  // The pictures and attachments of patterns go to the user's data folder,
+  // never into the work files' folder or the program's.
+  const std::string data = platform::DataFolder();
+  if (files::DeviceFolder(files::kSystemFolder).empty())
+    files::DeviceFolderSet(files::kSystemFolder, data.empty() ? here : data);
 }
 
 // The text drawing of the display reaches the memo line rules, the macro

@@ -2,6 +2,7 @@
 // attribute clamping, and the failures that must not cost the user a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "display/store_display_standin.h"
@@ -12,6 +13,7 @@
 #include "files/pattern_save.h"
 #include "files/pattern_source.h"
 #include "files/pattern_word.h"
+#include "shell/command_table.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
 #include "editing/memo_text.h"
@@ -467,6 +469,38 @@ TEST_F(PatternSaveLoad, Version10003FileIsConverted) {
     EXPECT_EQ(store::LeShortGet(links + 2), 0) << n;  // owner record cleared
     EXPECT_EQ(store::LeShortGet(links + 4), 0) << n;  // graded file: byte 18 cleared
   }
+}
+
+// A message file is outside input: a text that carries a conversion the
+// program does not pass ("%s" where a count goes) is shown as it stands,
+// never used as a format.
+TEST_F(PatternSaveLoad, AMessageTextWithAConversionIsShownAsPlainText) {
+  std::vector<uint8_t> messages = FileBytes(Path("zive-venq.mes"));
+  const std::string was = "Match marks reset: %d";
+  auto at = std::search(messages.begin(), messages.end(), was.begin(), was.end());
+  ASSERT_NE(at, messages.end());
+  *(at + static_cast<ptrdiff_t>(was.size()) - 1) = 's';
+  FileWrite(Path("zive-venq.mes"), messages);
+  shell::CommandTableReset();
+  int16_t opened = 1;
+  shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &opened, nullptr);
+
+  const int16_t program = store::WorkFileNewVersion();
+  store::WorkFileNewVersionSet(10003);
+  store::SecondFileKindIo(store::kLayoutTwoFiles);
+  ASSERT_EQ(store::WorkFileOpenClose(2, store::kWorkFileCreate, folder_.c_str(), "old"), 0);
+  store::WorkFileNewVersionSet(program);
+  ASSERT_EQ(store::WorkFileEnvironmentIo(2, store::kEnvAppend), 0);
+  AppendOld(store::kKindLine, {0, 0, 10, 0}, 3, 1);  // a match mark stored as a line
+  ASSERT_EQ(store::WorkFileOpenClose(2, store::kWorkFileClose, "", ""), 0);
+  char ext[5];
+  ASSERT_EQ(files::PatternSourceFind(1, folder_.c_str(), "old", ext), 1);
+  platform::ui::ScriptAppend("box OK");
+  ASSERT_EQ(files::PatternFileLoad(4, folder_.c_str(), "old"), 0);
+  const std::vector<std::string> texts = BoxTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], "Match marks reset: %s");
+  shell::CommandTableReset();
 }
 
 TEST_F(PatternSaveLoad, AttachedSideFileTravelsWithThePattern) {
