@@ -38,6 +38,7 @@
 #include "platform/ui/script.h"
 #include "shell/command_table.h"
 #include "shell/environment.h"
+#include "shell/skin.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
 #include "store/work_file.h"
@@ -88,6 +89,10 @@ class DamagedFiles : public filestest::PatternFileTest {
     fs::create_directories(Path("data"));
     files::DataFolder() = Path("data");
     files::WorkFolder() = folder_;
+    // The skin the forms' buttons are drawn with.
+    fs::create_directory_symlink(fs::path(QUELMAR_BIN_DIR) / "g_bmp", Path("g_bmp"));
+    shell::SkinReset();
+    ASSERT_EQ(shell::SkinLoad(), 0);
     for (const char* name : {"zive-venq.mes", "zive-venq.tbl", "qkindx.dat", "qkanji.dat"})
       good_[name] = ReadAll(fs::path(QUELMAR_BIN_DIR) / name);
     good_["form"] = ReadAll(fs::path(QUELMAR_BIN_DIR) / "sys$envt.ptn");
@@ -106,6 +111,8 @@ class DamagedFiles : public filestest::PatternFileTest {
     platform::ui::ScriptReset();
     shell::CommandTableReset();
     display::StrokeFontReset();
+    shell::SkinFree();
+    shell::SkinReset();
     PatternFileTest::TearDown();
   }
 
@@ -237,7 +244,9 @@ class DamagedFiles : public filestest::PatternFileTest {
       std::memset(lines, 'x', sizeof lines);
       shell::MessageLinesGet(8, key, lines, 40);
       const char* text = shell::MessageTextGet(8, key);
-      if (text != nullptr) EXPECT_LT(std::strlen(text), 4096u);
+      if (text != nullptr) {
+        EXPECT_LT(std::strlen(text), 4096u);
+      }
     }
     char formatted[200];
     shell::MessageLinesGet(9, "aijinit", lines, 40);
@@ -487,8 +496,8 @@ class DamagedFiles : public filestest::PatternFileTest {
     }
     const Bytes& d = good_["qkanji.dat"];
     c["fontdata-empty.dat"] = {};
-    c["fontdata-cut-half.dat"] = Cut(d, d.size() / 2);
-    c["fontdata-no-pen-up.dat"] = Bytes(d.size(), 7);
+    c["fontdata-cut-short.dat"] = Cut(d, 2000);
+    c["fontdata-no-pen-up.dat"] = Bytes(4096, 7);
     return c;
   }
 
