@@ -163,8 +163,9 @@ AxisGrowth GrowAxis(float& min, float& max, float bmin, float bmax) {
     lo = 16 - m - hi;
   } else {
     if (k >= 5) a = bnd - std::ldexp(1.0, k - 4) * (bnd - a);
-    lo = (a - e1 < kGrowEpsilon) ? 0
-                                 : static_cast<int>(std::min(std::trunc((a - e1) / newCell), 16.0)) + 1;
+    lo = (a - e1 < kGrowEpsilon)
+             ? 0
+             : static_cast<int>(std::min(std::trunc((a - e1) / newCell), 16.0)) + 1;
     hi = 16 - m - lo;
   }
   min = static_cast<float>(a - lo * newCell);

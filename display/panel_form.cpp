@@ -287,8 +287,8 @@ int16_t PanelCaptionExpand(int16_t width, const char* texts, char* caption,
 
 int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* numbers,
                            const int16_t* choices, const PanelCapacity* capacityGiven) {
-  const PanelCapacity capacity = capacityGiven ? *capacityGiven
-                                               : PanelCapacity{kSlots, kSlots, kPanelMax};
+  const PanelCapacity capacity =
+      capacityGiven ? *capacityGiven : PanelCapacity{kSlots, kSlots, kPanelMax};
   if (!texts) {
     std::memset(form.blankTexts, ' ', sizeof form.blankTexts);
     texts = form.blankTexts;
@@ -316,9 +316,8 @@ int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* nu
       if (c != kDefLabels && index > kPanelDefIndexMax) {
         // Told once per form: a damaged form may hold hundreds of them.
         if (!toldTooHigh)
-          platform::ui::MessageBoxShow(
-              0, shell::MessageTextGet(shell::kCategoryGeneral, "gafile1"), "Form",
-              platform::ui::MB_OKCANCEL);
+          platform::ui::MessageBoxShow(0, shell::MessageTextGet(shell::kCategoryGeneral, "gafile1"),
+                                       "Form", platform::ui::MB_OKCANCEL);
         toldTooHigh = true;
         continue;
       }
@@ -403,8 +402,7 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
     std::fill(std::begin(form.workChoices), std::end(form.workChoices), int16_t{0});
     if (capacity.texts > 0)
       std::memcpy(form.workTexts, texts, static_cast<size_t>(capacity.texts) * kSlotWidth);
-    if (capacity.numbers > 0)
-      std::copy(numbers, numbers + capacity.numbers, form.workNumbers);
+    if (capacity.numbers > 0) std::copy(numbers, numbers + capacity.numbers, form.workNumbers);
     if (capacity.choices > 0) std::copy(choices, choices + capacity.choices, form.workChoices);
   };
   for (;;) {

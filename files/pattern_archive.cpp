@@ -95,9 +95,9 @@ bool MemberWrite(const std::string& native, const quarnel::LzhMember& m) {
                                platform::FileDisposition::CreateAlways, &fh) != 0)
     return false;
   size_t done = 0;
-  bool ok = m.data.empty() || (platform::FileWriteAt(fh, 0, m.data.data(), m.data.size(),
-                                                     &done) == 0 &&
-                               done == m.data.size());
+  bool ok =
+      m.data.empty() || (platform::FileWriteAt(fh, 0, m.data.data(), m.data.size(), &done) == 0 &&
+                         done == m.data.size());
   if (ok) platform::FileDosTimeSet(fh, m.dosDate, m.dosTime);
   if (platform::FileCloseHandle(fh) != 0) ok = false;
   if (!ok) platform::FileRemove(native);

@@ -340,7 +340,8 @@ int16_t PatternLoadFinish() {
         kind == store::kKindSeamRecord || kind == store::kKindMenuItem ||
         kind == store::kKindPointText)
       continue;
-    if (!ElementSaveValid(kind, sc.extent, sc.rec, sc.aux, kCoordinateLimit)) store::ElementDelete(1, i);
+    if (!ElementSaveValid(kind, sc.extent, sc.rec, sc.aux, kCoordinateLimit))
+      store::ElementDelete(1, i);
   }
   return 0;
 }

@@ -236,8 +236,8 @@ int FileOpenShared(const std::string& path, FileAccess access, FileShare share,
 }
 
 int FolderFlush(const std::string& nativeFolder) {
-  int fd = open(nativeFolder.empty() ? "." : nativeFolder.c_str(),
-                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd =
+      open(nativeFolder.empty() ? "." : nativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return PathError(errno, nativeFolder);
   int status = 0;
   if (fsync(fd) != 0 && errno != EINVAL) status = HandleError(errno);

@@ -52,13 +52,13 @@ enum class FileShare {
 };
 
 enum class FileDisposition {
-  OpenExisting,  // the file must exist (error 2 or 3 otherwise)
-  OpenAlways,    // opens the file, creating an empty one when it is missing
-  CreateAlways,  // creates the file or truncates an existing one to zero length
-  CreateNew,     // creates the file; error 80 when it exists
-  CreatePrivate, // creates the file readable and writable by this user only
-                 // (mode 0600); error 80 when the name exists, even as a
-                 // link, which is never followed
+  OpenExisting,   // the file must exist (error 2 or 3 otherwise)
+  OpenAlways,     // opens the file, creating an empty one when it is missing
+  CreateAlways,   // creates the file or truncates an existing one to zero length
+  CreateNew,      // creates the file; error 80 when it exists
+  CreatePrivate,  // creates the file readable and writable by this user only
+                  // (mode 0600); error 80 when the name exists, even as a
+                  // link, which is never followed
 };
 
 enum class SeekFrom {

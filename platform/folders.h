@@ -5,8 +5,8 @@
 //                    ever read, so an installed program may sit in a folder
 //                    its users cannot write.
 //   work folder      the work files ("sys$data", the kept copies "$$-1" and
-//                    "$$-2"), the value heap and the working copies of
-//                    pictures: $XDG_DATA_HOME/quelmar/work by default
+//                    "$$-2"), the value heap: $XDG_DATA_HOME/quelmar/work
+//                    by default
 //                    (~/.local/share/quelmar/work). The running program's
 //                    current folder.
 //   settings folder  the parameter files ("$$env1.par", "$$undo.par", ...):

@@ -308,8 +308,8 @@ TEST_F(PanelDialogTest, FieldsBeyondTheCallersArraysAreLeftOut) {
   std::fill(std::begin(held.numbers), std::end(held.numbers), 1.5f);
   held.choices[0] = 2;
   ASSERT_EQ(ui::ScriptAppend("click L " + At(9, 3) + "\n"), 0);
-  const int16_t result = PanelDialogRun("sys$wide", 0, 1, held.texts, 2, held.numbers, 2,
-                                        held.choices, {2, 7, 2});
+  const int16_t result =
+      PanelDialogRun("sys$wide", 0, 1, held.texts, 2, held.numbers, 2, held.choices, {2, 7, 2});
   EXPECT_EQ(result, 5);
   EXPECT_EQ(held.guard, 0x5A5A5A5A);
   EXPECT_EQ(PanelCountGet(kPanelNumbers), 7) << "field 8 has no place";
@@ -325,9 +325,8 @@ TEST_F(PanelDialogTest, FieldsBeyondTheCallersArraysAreLeftOut) {
   answer.numbers = {{7, 9.0f}, {0, 3.0f}};
   answer.choices = {{2, 1}};
   PanelDialogScriptPush(answer);
-  EXPECT_EQ(PanelDialogRun("sys$wide", 0, 1, held.texts, 2, held.numbers, 2, held.choices,
-                           {2, 7, 2}),
-            5);
+  EXPECT_EQ(
+      PanelDialogRun("sys$wide", 0, 1, held.texts, 2, held.numbers, 2, held.choices, {2, 7, 2}), 5);
   EXPECT_FLOAT_EQ(held.numbers[0], 3.0f);
   EXPECT_EQ(held.guard, 0x5A5A5A5A);
   PanelDialogScriptReset();

@@ -140,16 +140,29 @@ TEST_F(HostilePatterns, AttachmentNamesTheArchiveMayWrite) {
     const char* name;
     bool allowed;
   } cases[] = {
-      {"front.bmp", true},      {"$temp_front.jpg", true}, {"$$temp.grn", true},
-      {"$$TEMP.CHK", true},     {"$$temp.txt", false},     {"sys$envt.ptn", false},
-      {"SYS$ENVT.PTN", false},  {"$$env1.par", false},     {"$$-1.pa1", false},
-      {"zive-venq.mes", false}, {"zive-venq.tbl", false},  {"qkanji.dat", false},
-      {"other.pan", false},     {"$$TEMPKELD.lzh", false}, {"../front.bmp", false},
-      {"/etc/passwd", false},   {"c:front.bmp", false},    {"a\\b.bmp", false},
-      {"..", false},            {"", false},               {"tab\tname.bmp", false},
+      {"front.bmp", true},
+      {"$temp_front.jpg", true},
+      {"$$temp.grn", true},
+      {"$$TEMP.CHK", true},
+      {"$$temp.txt", false},
+      {"sys$envt.ptn", false},
+      {"SYS$ENVT.PTN", false},
+      {"$$env1.par", false},
+      {"$$-1.pa1", false},
+      {"zive-venq.mes", false},
+      {"zive-venq.tbl", false},
+      {"qkanji.dat", false},
+      {"other.pan", false},
+      {"$$TEMPKELD.lzh", false},
+      {"../front.bmp", false},
+      {"/etc/passwd", false},
+      {"c:front.bmp", false},
+      {"a\\b.bmp", false},
+      {"..", false},
+      {"", false},
+      {"tab\tname.bmp", false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(files::AttachmentNameAllowed(c.name), c.allowed) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(files::AttachmentNameAllowed(c.name), c.allowed) << c.name;
   EXPECT_FALSE(files::AttachmentNameAllowed(std::string(256, 'a')));
 }
 
@@ -167,8 +180,8 @@ TEST_F(HostilePatterns, PictureNamesOutsideTheDataFolderStayOutOfTheArchive) {
   EXPECT_EQ(ArchiveMembers(), std::vector<std::string>{"inside.bmp"});
   const std::vector<std::string> told = BoxTexts();
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0], "Pictures left out of " + Path("coat.pan") + ":\n../secret.txt\n" +
-                         folder_ + "/secret.txt");
+  EXPECT_EQ(told[0], "Pictures left out of " + Path("coat.pan") + ":\n../secret.txt\n" + folder_ +
+                         "/secret.txt");
   // The elements themselves are kept.
   ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "coat"), 0);
   EXPECT_EQ(LiveCount(), 4);
@@ -180,7 +193,10 @@ TEST_F(HostilePatterns, ACoordinateBeyondAnyDrawingIsLeftOutBeforeItIsStored) {
   const struct {
     const char* what;
     float value;
-  } cases[] = {{"3e38", 3e38f}, {"-3e38", -3e38f}, {"infinite", INFINITY}, {"NaN", NAN},
+  } cases[] = {{"3e38", 3e38f},
+               {"-3e38", -3e38f},
+               {"infinite", INFINITY},
+               {"NaN", NAN},
                {"just past the limit", 100001.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -119,7 +119,8 @@ QFont FontMake(const FontSpec& spec) {
     // A positive height is the cell (ascent + descent); find the em size that gives it.
     f.setPixelSize(100);
     const int cell100 = QFontMetrics(f).height();
-    if (cell100 > 0) px = static_cast<int>(std::clamp(std::round(px * 100.0 / cell100), 1.0, 2000.0));
+    if (cell100 > 0)
+      px = static_cast<int>(std::clamp(std::round(px * 100.0 / cell100), 1.0, 2000.0));
   }
   f.setPixelSize(std::clamp(px, 1, 2000));
   f.setWeight(

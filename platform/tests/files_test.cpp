@@ -180,8 +180,8 @@ TEST_F(FilesTest, OpenErrorCodes) {
 // link points at stays as it was.
 TEST_F(FilesTest, APrivateFileIsMadeNewForItsOwnerAndNeverThroughALink) {
   const std::string made = dir_ / "private.dat";
-  FileHandle h = Open(made, FileAccess::ReadWrite, FileShare::DenyNone,
-                      FileDisposition::CreatePrivate);
+  FileHandle h =
+      Open(made, FileAccess::ReadWrite, FileShare::DenyNone, FileDisposition::CreatePrivate);
   ASSERT_NE(h, platform::kNoFileHandle);
   struct stat st {};
   ASSERT_EQ(stat(made.c_str(), &st), 0);

@@ -182,8 +182,7 @@ class DamagedFiles : public filestest::PatternFileTest {
       // The next case starts from the drawing worked on before.
       store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
       store::WorkFilesReset();
-      ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem),
-                0);
+      ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
       StoreLine(1, 1, 2, 30, 40);
       StoreLine(1, 5, 5, 25, 7);
     }
@@ -381,20 +380,20 @@ class DamagedFiles : public filestest::PatternFileTest {
     const Bytes& s = good_["settings"];
     c["settings-empty.par"] = {};
     c["settings-cut-half.par"] = Cut(s, s.size() / 2);
-    for (auto [what, at, v] : std::vector<std::tuple<const char*, size_t, float>>{
-             {"scale-nan", 9814, NAN},
-             {"scale-infinite", 9814, INFINITY},
-             {"scale-negative", 9814, -3.0f},
-             {"tolerance-nan", 9820, NAN}}) {
+    for (auto [what, at, v] :
+         std::vector<std::tuple<const char*, size_t, float>>{{"scale-nan", 9814, NAN},
+                                                             {"scale-infinite", 9814, INFINITY},
+                                                             {"scale-negative", 9814, -3.0f},
+                                                             {"tolerance-nan", 9820, NAN}}) {
       Bytes b = s;
       Float(b, at, v);
       c[std::string("settings-") + what + ".par"] = b;
     }
-    for (auto [what, at, v] : std::vector<std::tuple<const char*, size_t, int16_t>>{
-             {"positions-32767", 9786, 32767},
-             {"positions-negative", 9786, -1},
-             {"language-32767", 0, 32767},
-             {"menus-per-bar-0", 184, 0}}) {
+    for (auto [what, at, v] :
+         std::vector<std::tuple<const char*, size_t, int16_t>>{{"positions-32767", 9786, 32767},
+                                                               {"positions-negative", 9786, -1},
+                                                               {"language-32767", 0, 32767},
+                                                               {"menus-per-bar-0", 184, 0}}) {
       Bytes b = s;
       Short(b, at, v);
       c[std::string("settings-") + what + ".par"] = b;
@@ -409,8 +408,8 @@ class DamagedFiles : public filestest::PatternFileTest {
     c["form-empty.ptn"] = {};
     c["form-cut-half.ptn"] = Cut(f, f.size() / 2);
     c["form-cut-in-header.ptn"] = Cut(f, display::kPanelDefPage + 40);
-    for (auto [what, v] : std::vector<std::pair<const char*, int16_t>>{
-             {"32767", 32767}, {"65535", -1}, {"0", 0}}) {
+    for (auto [what, v] :
+         std::vector<std::pair<const char*, int16_t>>{{"32767", 32767}, {"65535", -1}, {"0", 0}}) {
       Bytes b = f;
       if (b.size() >= display::kPanelDefPage + display::kPanelDefHeaderBytes) {
         display::PanelDefHeader header;
@@ -450,9 +449,8 @@ class DamagedFiles : public filestest::PatternFileTest {
     const Bytes& m = good_["zive-venq.mes"];
     c["messages-empty.mes"] = {};
     c["messages-cut-mid-record.mes"] = Cut(m, m.size() - 17);
-    c["messages-conversions.mes"] =
-        AtLast(m, Bytes{'r', 'e', 's', 'e', 't', ':', ' ', '%', 'd'},
-               [](Bytes& b, size_t at) { b[at + 8] = 's'; });
+    c["messages-conversions.mes"] = AtLast(m, Bytes{'r', 'e', 's', 'e', 't', ':', ' ', '%', 'd'},
+                                           [](Bytes& b, size_t at) { b[at + 8] = 's'; });
     {
       Bytes b = m;
       for (size_t i = 0; i < std::min<size_t>(b.size(), 44 * 8); i += 44) Short(b, i, 32767);
@@ -464,15 +462,15 @@ class DamagedFiles : public filestest::PatternFileTest {
     const Bytes& t = good_["zive-venq.tbl"];
     c["table-empty.tbl"] = {};
     c["table-cut-mid-record.tbl"] = Cut(t, t.size() - 50);
-    for (auto [what, v] : std::vector<std::pair<const char*, int16_t>>{
-             {"32767", 32767}, {"65535", -1}}) {
+    for (auto [what, v] :
+         std::vector<std::pair<const char*, int16_t>>{{"32767", 32767}, {"65535", -1}}) {
       Bytes b = t;
       for (size_t at = 2; at < 34; at += 2) Short(b, at, v);
       for (size_t r = 92; r + 92 <= b.size() && r < 92 * 40; r += 92) {
-        Short(b, r, v);          // next
-        Short(b, r + 4, v);      // key length
-        Short(b, r + 88, v);     // first message
-        Short(b, r + 90, v);     // message count
+        Short(b, r, v);       // next
+        Short(b, r + 4, v);   // key length
+        Short(b, r + 88, v);  // first message
+        Short(b, r + 90, v);  // message count
       }
       c[std::string("table-links-") + what + ".tbl"] = b;
     }
@@ -527,10 +525,10 @@ TEST_F(DamagedFiles, TheCorpusIsRefusedOrReadWithinBounds) {
 // Seeded random damage to good files, for a few seconds.
 TEST_F(DamagedFiles, MutatedGoodFilesAreRefusedOrReadWithinBounds) {
   const char* given = std::getenv("QUELMAR_MUTATION_SEED");
-  const uint64_t seed = given != nullptr && given[0] != 0
-                            ? std::strtoull(given, nullptr, 10)
-                            : static_cast<uint64_t>(
-                                  std::chrono::steady_clock::now().time_since_epoch().count());
+  const uint64_t seed =
+      given != nullptr && given[0] != 0
+          ? std::strtoull(given, nullptr, 10)
+          : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   SCOPED_TRACE("QUELMAR_MUTATION_SEED=" + std::to_string(seed));
   std::mt19937_64 random(seed);
   auto mutate = [&random](Bytes b) {
@@ -551,9 +549,8 @@ TEST_F(DamagedFiles, MutatedGoodFilesAreRefusedOrReadWithinBounds) {
     return b;
   };
   const std::vector<std::pair<std::string, std::string>> readers = {
-      {"pattern-", "pattern"},        {"settings-", "settings"},
-      {"form-", "form"},              {"messages-", "zive-venq.mes"},
-      {"table-", "zive-venq.tbl"},    {"fontindex-", "qkindx.dat"},
+      {"pattern-", "pattern"},        {"settings-", "settings"},   {"form-", "form"},
+      {"messages-", "zive-venq.mes"}, {"table-", "zive-venq.tbl"}, {"fontindex-", "qkindx.dat"},
       {"fontdata-", "qkanji.dat"}};
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   int rounds = 0;
