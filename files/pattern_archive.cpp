@@ -87,40 +87,10 @@ bool SideFileName(const std::string& lower) {
   return false;
 }
 
-// Writes one member; false when it could not be written.
-bool MemberWrite(const std::string& native, const quarnel::LzhMember& m) {
-  platform::FileHandle fh = platform::kNoFileHandle;
-  if (platform::FileOpenShared(native, platform::FileAccess::ReadWrite,
-                               platform::FileShare::DenyWrite,
-                               platform::FileDisposition::CreateAlways, &fh) != 0)
-    return false;
-  size_t done = 0;
-  bool ok =
-      m.data.empty() || (platform::FileWriteAt(fh, 0, m.data.data(), m.data.size(), &done) == 0 &&
-                         done == m.data.size());
-  if (ok) platform::FileDosTimeSet(fh, m.dosDate, m.dosTime);
-  if (platform::FileCloseHandle(fh) != 0) ok = false;
-  if (!ok) platform::FileRemove(native);
-  return ok;
-}
-
 // The file there holds exactly these bytes.
 bool SameContent(const std::string& native, const std::vector<uint8_t>& data) {
-  platform::FileHandle fh = platform::kNoFileHandle;
-  if (platform::FileOpenShared(native, platform::FileAccess::Read, platform::FileShare::DenyNone,
-                               platform::FileDisposition::OpenExisting, &fh) != 0)
-    return false;
-  int64_t size = -1;
-  std::vector<uint8_t> bytes;
-  bool same = platform::FileSizeOf(fh, &size) == 0 && size == static_cast<int64_t>(data.size());
-  if (same && size > 0) {
-    bytes.resize(data.size());
-    size_t done = 0;
-    same = platform::FileReadAt(fh, 0, bytes.data(), bytes.size(), &done) == 0 &&
-           done == bytes.size() && bytes == data;
-  }
-  platform::FileCloseHandle(fh);
-  return same;
+  std::vector<uint8_t> there;
+  return quarnel::LzhFileRead(native, there) == quarnel::kLzhOk && there == data;
 }
 
 // Unpacks the archive bytes into the data folder by the rules of the header.
@@ -154,7 +124,7 @@ int16_t Unpack(const std::vector<uint8_t>& bytes) {
         continue;
       }
     }
-    if (!MemberWrite(native, m)) failed = true;
+    if (quarnel::LzhMemberWrite(native, m) != quarnel::kLzhOk) failed = true;
   }
   if (failed) report.damaged = true;
   return report.damaged || !report.refused.empty() || !report.kept.empty() ? 2 : 0;

@@ -202,20 +202,26 @@ TEST_F(PanelDialogTest, MissingFormIsReportedAndAnswersMinusThree) {
   EXPECT_NE(log[0].text.find("sys$none.ptn"), std::string::npos);
 }
 
-// A form of two text fields, a number field between them, a choice panel and
-// a closing button, placed by its own coordinates (alignment 4, 4).
-std::vector<uint8_t> EditForm() {
-  std::vector<PanelDefRecord> records[kPanelDefCategories - 1];
+// The dialog record of a form placed by its own coordinates (alignment 4, 4).
+PanelDefRecord DialogRecord(const char* title, int16_t left, int16_t top, int16_t right,
+                            int16_t bottom) {
   PanelDefRecord dialog;
-  dialog.rect[0] = 96;
-  dialog.rect[1] = 78;
-  dialog.rect[2] = 600;
-  dialog.rect[3] = 390;
+  dialog.rect[0] = left;
+  dialog.rect[1] = top;
+  dialog.rect[2] = right;
+  dialog.rect[3] = bottom;
   dialog.flag[0] = 4;
   dialog.flag[1] = 4;
-  std::memcpy(dialog.text, "Edit form", 9);
-  dialog.textLength = 9;
-  records[kDefDialog - 1] = {dialog};
+  dialog.textLength = static_cast<int16_t>(std::strlen(title));
+  std::memcpy(dialog.text, title, std::strlen(title));
+  return dialog;
+}
+
+// A form of two text fields, a number field between them, a choice panel and
+// a closing button.
+std::vector<uint8_t> EditForm() {
+  std::vector<PanelDefRecord> records[kPanelDefCategories - 1];
+  records[kDefDialog - 1] = {DialogRecord("Edit form", 96, 78, 600, 390)};
   records[kDefLabels - 1] = {Item(0, 5, 10, 6, "Name", 0)};
   records[kDefTextFields - 1] = {Item(1, 5, 20, 10), Item(2, 7, 20, 10)};
   records[kDefNumberFields - 1] = {Item(1, 6, 20, 8)};
@@ -284,14 +290,7 @@ TEST_F(PanelDialogTest, FormIsEditedDraggedAndAnsweredFromScriptedInput) {
 TEST_F(PanelDialogTest, FieldsBeyondTheCallersArraysAreLeftOut) {
   WindowOpen();
   std::vector<PanelDefRecord> records[kPanelDefCategories - 1];
-  PanelDefRecord dialog;
-  dialog.rect[2] = 400;
-  dialog.rect[3] = 300;
-  dialog.flag[0] = 4;
-  dialog.flag[1] = 4;
-  std::memcpy(dialog.text, "Wide", 4);
-  dialog.textLength = 4;
-  records[kDefDialog - 1] = {dialog};
+  records[kDefDialog - 1] = {DialogRecord("Wide", 0, 0, 400, 300)};
   records[kDefTextFields - 1] = {Item(1, 2, 2, 6), Item(3, 3, 2, 6)};
   records[kDefNumberFields - 1] = {Item(7, 4, 2, 6), Item(8, 5, 2, 6)};
   records[kDefFirstChoice - 1] = {Item(1, 6, 2, 5, "One"), Item(2, 6, 9, 5, "Two")};

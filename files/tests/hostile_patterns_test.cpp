@@ -133,6 +133,26 @@ TEST_F(HostilePatterns, ArchiveMembersNamedLikeProgramFilesAreRefusedAndNamed) {
   EXPECT_NE(told[1].find("kept as they are:\n$temp_k.bmp"), std::string::npos) << told[1];
 }
 
+// A damaged attached archive is told, naming the file; the drawing loads.
+TEST_F(HostilePatterns, ADamagedArchiveIsTold) {
+  StoreLine(1, 0, 0, 10, 10);
+  FileWrite(Path("data/front.bmp"), std::vector<uint8_t>(200, 'f'));
+  StorePicture("front.bmp");
+  ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "coat"), 0);
+  std::vector<uint8_t> bytes = FileBytes(Path("coat.pan"));
+  const std::string method = "-lh";
+  auto at = std::find_end(bytes.begin(), bytes.end(), method.begin(), method.end());
+  ASSERT_NE(at, bytes.end());
+  *(at + 3) = 'x';  // a method nobody knows
+  FileWrite(Path("coat.pan"), bytes);
+  fs::remove(Path("data/front.bmp"));
+  platform::ui::ScriptAppend("box OK");
+  ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "coat"), 0);
+  EXPECT_EQ(LiveCount(), 2);
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{"The attachments of " + Path("coat.pan") + " are damaged."});
+}
+
 // The unpacking rules, member by member: what a pattern may write into the
 // data folder and what it may not.
 TEST_F(HostilePatterns, AttachmentNamesTheArchiveMayWrite) {

@@ -410,6 +410,16 @@ TEST_F(PatternSaveLoad, EachWriterWritesItsVersionAndLimits) {
   }
 }
 
+// Starts "old", a version-10003 two-part file in the folder, in slot 2.
+void OldFileBegin(const std::string& folder) {
+  const int16_t program = store::WorkFileNewVersion();
+  store::WorkFileNewVersionSet(10003);
+  store::SecondFileKindIo(store::kLayoutTwoFiles);
+  ASSERT_EQ(store::WorkFileOpenClose(2, store::kWorkFileCreate, folder.c_str(), "old"), 0);
+  store::WorkFileNewVersionSet(program);
+  ASSERT_EQ(store::WorkFileEnvironmentIo(2, store::kEnvAppend), 0);
+}
+
 // Appends one element with the given owner code to the file open in slot 2.
 void AppendOld(int16_t kind, std::vector<float> rec, int16_t ownerCode, int16_t size) {
   store::ElementScratchBuffers& sc = store::ElementScratch();
@@ -435,12 +445,7 @@ void AppendOld(int16_t kind, std::vector<float> rec, int16_t ownerCode, int16_t 
 }
 
 TEST_F(PatternSaveLoad, Version10003FileIsConverted) {
-  const int16_t program = store::WorkFileNewVersion();
-  store::WorkFileNewVersionSet(10003);
-  store::SecondFileKindIo(store::kLayoutTwoFiles);
-  ASSERT_EQ(store::WorkFileOpenClose(2, store::kWorkFileCreate, folder_.c_str(), "old"), 0);
-  store::WorkFileNewVersionSet(program);
-  ASSERT_EQ(store::WorkFileEnvironmentIo(2, store::kEnvAppend), 0);
+  OldFileBegin(folder_);
   AppendOld(store::kKindLine, {0, 0, 10, 0}, 3, 1);    // a match mark stored as a line
   AppendOld(store::kKindArc, {0, 0, 5, 0, 90}, 3, 1);  // dropped
   AppendOld(store::kKindLine, {0, 5, 10, 5}, 1, 2);    // a sewing line, another size
@@ -485,12 +490,7 @@ TEST_F(PatternSaveLoad, AMessageTextWithAConversionIsShownAsPlainText) {
   int16_t opened = 1;
   shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &opened, nullptr);
 
-  const int16_t program = store::WorkFileNewVersion();
-  store::WorkFileNewVersionSet(10003);
-  store::SecondFileKindIo(store::kLayoutTwoFiles);
-  ASSERT_EQ(store::WorkFileOpenClose(2, store::kWorkFileCreate, folder_.c_str(), "old"), 0);
-  store::WorkFileNewVersionSet(program);
-  ASSERT_EQ(store::WorkFileEnvironmentIo(2, store::kEnvAppend), 0);
+  OldFileBegin(folder_);
   AppendOld(store::kKindLine, {0, 0, 10, 0}, 3, 1);  // a match mark stored as a line
   ASSERT_EQ(store::WorkFileOpenClose(2, store::kWorkFileClose, "", ""), 0);
   char ext[5];

@@ -113,6 +113,9 @@ class DamagedFiles : public filestest::PatternFileTest {
     display::StrokeFontReset();
     shell::SkinFree();
     shell::SkinReset();
+    // The damaged settings read last must not reach the next test.
+    shell::EnvironmentReset();
+    display::PanelsReset(-1);
     PatternFileTest::TearDown();
   }
 
