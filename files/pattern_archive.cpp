@@ -173,10 +173,12 @@ int16_t Extract(int16_t page, int16_t offset) {
   }
   const std::string native = platform::NativePath(ArchiveTempPath());
   platform::FileHandle fh = platform::kNoFileHandle;
-  if (native.empty() || platform::FileOpenShared(native, platform::FileAccess::ReadWrite,
-                                                 platform::FileShare::DenyWrite,
-                                                 platform::FileDisposition::CreateAlways, &fh) != 0)
+  if (native.empty() || platform::FileOpenShared(
+                            native, platform::FileAccess::ReadWrite, platform::FileShare::DenyWrite,
+                            platform::FileDisposition::CreateAlways, &fh) != 0) {
+    g_archive.unpacked.damaged = true;
     return 2;
+  }
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   bool ok = true;
   for (int32_t at = 0; ok && at < size; at += kRunBytes) {

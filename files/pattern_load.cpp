@@ -380,7 +380,6 @@ int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
   if (modified) WorkFilesRename(kFilePattern, kFormTwoPart, "", store::kSystemWorkStem, "", "$$-2");
   if (store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem) != 0) {
     PatternFilesOpenClose(kPatternClose, folder, name, nullptr);
-    LoadRefusedShow("qfload3", shown);
     if (kept)
       BeforeLoadRestore(modified);
     else
