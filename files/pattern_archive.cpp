@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "files/file_ops.h"
-#include "files/folders_standin.h"
+#include "files/device_settings.h"
+#include "files/work_folder.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/paths.h"

@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "files/file_ops.h"
-#include "files/folders_standin.h"
+#include "files/tests/device_folder_support.h"
+#include "files/work_folder.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
@@ -37,7 +38,7 @@ class HostilePatterns : public filestest::PatternFileTest {
   void SetUp() override {
     PatternFileTest::SetUp();
     fs::create_directories(Path("data"));
-    files::DataFolder() = Path("data");
+    filestest::DeviceFolderPoint(files::kSystemFolder, Path("data"));
     files::WorkFolder() = folder_;
   }
 

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "files/tests/device_folder_support.h"
 #include "display/store_display_standin.h"
-#include "files/folders_standin.h"
+#include "files/work_folder.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
@@ -505,7 +506,7 @@ TEST_F(PatternSaveLoad, AMessageTextWithAConversionIsShownAsPlainText) {
 
 TEST_F(PatternSaveLoad, AttachedSideFileTravelsWithThePattern) {
   fs::create_directories(Path("data"));
-  files::DataFolder() = Path("data");
+  filestest::DeviceFolderPoint(files::kSystemFolder, Path("data"));
   files::WorkFolder() = folder_;
   FileWrite(Path("data/$$temp.chk"), {'c', 'h', 'e', 'c', 'k'});
   files::SideFileFlags()[0] = 1;

@@ -30,7 +30,8 @@
 #include "display/panels.h"
 #include "display/stroke_font.h"
 #include "files/file_ops.h"
-#include "files/folders_standin.h"
+#include "files/tests/device_folder_support.h"
+#include "files/work_folder.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_load.h"
 #include "files/pattern_save.h"
@@ -87,7 +88,7 @@ class DamagedFiles : public filestest::PatternFileTest {
   void SetUp() override {
     PatternFileTest::SetUp();
     fs::create_directories(Path("data"));
-    files::DataFolder() = Path("data");
+    filestest::DeviceFolderPoint(files::kSystemFolder, Path("data"));
     files::WorkFolder() = folder_;
     // The skin the forms' buttons are drawn with.
     fs::create_directory_symlink(fs::path(QUELMAR_BIN_DIR) / "g_bmp", Path("g_bmp"));
