@@ -51,6 +51,7 @@
 #include "macros/var_panel_standin.h"
 #include "notches/mark_display_standin.h"
 #include "notches/ref_index.h"
+#include "platform/folders.h"
 #include "platform/sync.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
@@ -280,8 +281,8 @@ bool CommandLineSave() {
   std::strcat(name, ".pan");
   // The save replaces a ".pan" of that name only once the new file is
   // complete; a two-part file it replaces is removed only after that.
+  files::SaveInfoBlockRequest(files::kInfoWriteRebuilt, nullptr);
   if (files::PatternFileSave(c.folder, name) != 0) return false;
-  files::PatternInfoAccess(files::kInfoWriteRebuilt, c.folder, name, nullptr);
   if (found > 0 && std::strcmp(extension, ".pan") != 0)
     files::PatternFilesOpenClose(files::kPatternDelete, c.folder, c.fileName, extension);
   return true;
@@ -437,8 +438,10 @@ void NotAvailableShow() { PromptNoticeSet(MessageTextGet(kCategoryGeneral, "qnot
 
 // The settings commands of the file utility show their forms and follow a
 // size-table change through these.
-int16_t SettingsFormRun(const char* name, char* texts, int16_t textFlag, int16_t* choices) {
-  int16_t answer = display::PanelDialogRun(name, 0, 1, texts, textFlag, nullptr, 0, choices);
+int16_t SettingsFormRun(const char* name, char* texts, int16_t textCount, int16_t textFlag,
+                        int16_t* choices, int16_t choiceCount) {
+  int16_t answer = display::PanelDialogRun(name, 0, 1, texts, textFlag, nullptr, 0, choices,
+                                           {textCount, 0, choiceCount});
   display::ViewRedraw(1, 0, nullptr, 0.0f);
   return answer;
 }

@@ -504,11 +504,14 @@ int16_t UndoJournalOpen() {
   if (journal.fileOpen) platform::FileCloseHandle(journal.file);
   journal.fileOpen = false;
   journal.path = JournalPath();
+  // A journal of ours left from before is replaced; a file or link that
+  // reappears under the name in between is never opened or followed: the
+  // journal is made new, for this user only.
   if (!journal.path.empty()) platform::FileRemove(journal.path);
   if (journal.path.empty() ||
       platform::FileOpenShared(journal.path, platform::FileAccess::ReadWrite,
                                platform::FileShare::DenyNone,
-                               platform::FileDisposition::CreateAlways, &journal.file) != 0) {
+                               platform::FileDisposition::CreatePrivate, &journal.file) != 0) {
     if (journal.path.empty()) journal.path = platform::RuntimeFolder();
     FileFailure("UNDO OPEN");
     return -1;

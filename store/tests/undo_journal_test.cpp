@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,6 +89,26 @@ TEST_F(UndoJournal, EachCopyHasItsOwnJournalAndItGoesAtExit) {
   EXPECT_FALSE(std::filesystem::exists(left)) << "the journal of a copy that has ended";
   EXPECT_TRUE(std::filesystem::exists(living)) << "another running copy's journal";
   std::filesystem::remove(living);
+}
+
+// The journal is this user's alone (mode 0600), and a link planted under
+// its name is never followed: what it points at stays as it was.
+TEST_F(UndoJournal, TheJournalIsPrivateAndNeverFollowsALink) {
+  const std::string mine = folder_ + "/" + JournalOf(::getpid());
+  struct stat st {};
+  ASSERT_EQ(::lstat(mine.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  store::UndoJournalClose();
+  const std::string target = folder_ + "/victim.dat";
+  FileWrite(target, {7, 7, 7});
+  ASSERT_EQ(::symlink(target.c_str(), mine.c_str()), 0);
+  ASSERT_EQ(store::UndoJournalOpen(), 0);
+  Command([] { StoreLine(1, 0, 0, 10, 10); });
+  ASSERT_EQ(::lstat(mine.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode)) << "a journal of its own, not the link";
+  EXPECT_EQ(std::filesystem::file_size(target), 3u);
 }
 
 // A journal that cannot be made is told with its file, so that the user
