@@ -199,10 +199,16 @@ struct Editor {
 
 bool OnMainWindow(const ui::Msg& m) { return m.hwnd == store::ScreenWindow(); }
 
+// The next message, waiting for it (scripted runs are fed here too). A
+// quit taken from the queue is put back for the main loop and reads as a
+// right button, which ends the editor.
 ui::Msg NextMessage() {
   ui::Msg m;
-  ui::WaitUntil([&] { return ui::MessagePeek(&m, false); }, -1, false);
-  ui::MessagePeek(&m, true);
+  if (ui::MessageGet(&m, -1) == 0) {
+    ui::QuitPost(static_cast<int>(m.wParam));
+    m.hwnd = store::ScreenWindow();
+    m.message = ui::WM_RBUTTONUP;
+  }
   return m;
 }
 
@@ -271,7 +277,7 @@ int16_t PointListDragEdit(int16_t mode, int16_t kind, PointF* points, int16_t& c
                                m.message != ui::WM_RBUTTONDOWN && m.message != ui::WM_MOUSEMOVE &&
                                m.message != ui::WM_LBUTTONUP)) {
         // Keys, the wheel, paints and timers go to their windows as usual.
-        if (m.message != ui::WM_QUIT) ui::MessageDispatch(m);
+        ui::MessageDispatch(m);
         continue;
       }
       if (m.message == ui::WM_RBUTTONUP) {

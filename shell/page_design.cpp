@@ -20,8 +20,10 @@
 #include "shell/dispatcher.h"
 #include "shell/highlight.h"
 #include "shell/page_design_internal.h"
+#include "shell/page_edit_internal.h"
 #include "shell/page_edit.h"
 #include "store/element_records.h"
+#include "store/undo_journal.h"
 #include "store/value_lists.h"
 #include "store/value_queries.h"
 
@@ -56,8 +58,13 @@ bool SplitOne(ValueHandle e, ValueHandle cutter) {
   const ValueHandle crossing = store::ElementIntersection(e, cutter, pick);
   if (Empty(crossing)) return true;
   notches::EditSnapshotTake(2, 0, e);
-  const ValueHandle parts = geometry::ValueSplitAt(geometry::ValueResolve(e), crossing, pick);
-  if (Empty(parts)) return false;
+  const ValueHandle free = geometry::ValueResolve(e);
+  if (Empty(free)) return true;
+  // A crossing on the extension of the element splits nothing; a split
+  // that gives nothing at all stops the command.
+  bool off = false;
+  const ValueHandle parts = page_edit::SplitOnElement(free, crossing, pick, &off);
+  if (Empty(parts)) return off;
   ValueHandle collected = store::ValueEmpty();
   for (int16_t k = 1; k <= 2 && k <= Count(parts); ++k) {
     const ValueHandle part = parts.kind == store::kValueList ? Item(parts, k) : parts;
@@ -176,7 +183,10 @@ int16_t PageDesignRun() {
     running.stepValueList = store::ValueEmpty();
     return 1;
   }
+  // Splitting rewrites several elements in one step (see PageEditRun).
+  store::UndoControl(8, 1);
   const int16_t answer = page_design::DesignPassRun(CurrentCommandTriple(), values);
+  store::UndoControl(8, 0);
   running.stepValueList = store::ValueEmpty();
   return answer;
 }

@@ -32,6 +32,7 @@
 #include "shell/page_edit.h"
 #include "shell/pick_box.h"
 #include "shell/standard_prompts.h"
+#include "store/undo_journal.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/value_queries.h"
@@ -139,7 +140,8 @@ int16_t TrimOrCut(EditPass& p) {
       const ValueHandle crossing =
           store::ElementIntersection(free, cut1, store::ValuePickPoint(cut1));
       if (Empty(crossing)) continue;
-      const ValueHandle parts = geometry::ValueSplitAt(free, crossing, store::ValuePickPoint(e));
+      // A crossing off the element (on a line's extension) misses it.
+      const ValueHandle parts = SplitOnElement(free, crossing, store::ValuePickPoint(e));
       if (Count(parts) == 1 && parts.kind == store::kValueList)
         part = Item(parts, 1);
       else if (Count(parts) == 2)
@@ -390,6 +392,26 @@ int16_t GroupRun(EditPass& p) {
 
 ValueHandle Item(ValueHandle v, int i) { return store::ValueListItems(v, i, i); }
 
+ValueHandle SplitOnElement(ValueHandle free, ValueHandle crossing, ValueHandle pick, bool* off) {
+  constexpr float kTolerance = 0.001f;
+  if (off != nullptr) *off = false;
+  const ValueHandle parts = geometry::ValueSplitAt(free, crossing, pick);
+  if (Empty(parts)) return parts;
+  if (off != nullptr) *off = true;
+  // Parts of a point on the element add up to its length; one off it gives
+  // a part that reaches beyond the element, or a part of no length.
+  float sum = 0.0f;
+  const int16_t n = parts.kind == store::kValueList ? Count(parts) : 1;
+  for (int16_t k = 1; k <= n; ++k) {
+    const float part = geometry::ValueLength(Item(parts, k));
+    if (part < kTolerance) return store::ValueEmpty();
+    sum += part;
+  }
+  if (std::fabs(sum - geometry::ValueLength(free)) > kTolerance) return store::ValueEmpty();
+  if (off != nullptr) *off = false;
+  return parts;
+}
+
 int16_t ElementOf(ValueHandle v) {
   const ValueHandle item = Item(v, 1);
   if (item.kind != store::kValueElementRef || item.tag == 2) return 0;
@@ -427,7 +449,12 @@ int16_t PageEditRun() {
   if (InputStepsRun(values) == -1) return 1;
   for (int i = 0; i < 5; ++i) p.v[i] = values[i];
   if (editing::EditCommandGuard(3, p.triple.group, p.triple.item, p.v) == 1) return 0;
-  return page_edit::EditPassRun(p);
+  // A pass may rewrite several elements: their old copies must keep their
+  // numbers until the step is closed, so that one undo takes all back.
+  store::UndoControl(8, 1);
+  const int16_t answer = page_edit::EditPassRun(p);
+  store::UndoControl(8, 0);
+  return answer;
 }
 
 }  // namespace shell

@@ -211,7 +211,7 @@ const PageCase kCases[] = {
        EXPECT_TRUE(HasLine(all, 12, 8, 18, 8));
      },
      [](const std::vector<Element>& all) { EXPECT_TRUE(HasLine(all, 0, 5, 20, 5)); }},
-    {"page3-corner_arc_yes.txt", 3,
+    {"page3-corner_arc_yes.txt", 1,
      [](const std::vector<Element>& all) {
        EXPECT_TRUE(HasLine(all, 0, 0, 7, 0));
        EXPECT_TRUE(HasLine(all, 10, 3, 10, 10));

@@ -3,6 +3,7 @@
 // the pages take each answer of the operations that are not built yet.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,9 @@ class PageEdit : public storetest::WorkStoreTest {
 
   // A stored line picked at (px, py): its reference.
   static ValueHandle Line(float x1, float y1, float x2, float y2, float px, float py) {
-    float g[4] = {x1, y1, x2, y2};
+    // The store takes a line as its start, direction and length.
+    const float length = std::hypot(x2 - x1, y2 - y1);
+    float g[5] = {x1, y1, (x2 - x1) / length, (y2 - y1) / length, length};
     const ValueHandle stored =
         geometry::ValueGeometryStore(1, store::ValueEmpty(), store::kKindLine, nullptr, g);
     int16_t file = 0, n = 0;
@@ -145,6 +148,16 @@ TEST_F(PageEdit, DeletePickedSkipsTheMarkerFile) {
   EXPECT_TRUE(Live(Number(a)));
   EXPECT_EQ(Pass(1, 3, {L(marker, a)}), 0);
   EXPECT_FALSE(Live(Number(a)));
+}
+
+TEST_F(PageEdit, CutAtACrossingKeepsThePartAwayFromThePickAndSkipsAMiss) {
+  const ValueHandle cutter = Line(10, 0, 10, 10, 10, 2);
+  const ValueHandle crossed = Line(0, 5, 20, 5, 15, 5);
+  const ValueHandle missed = Line(12, 8, 18, 8, 15, 8);
+  EXPECT_EQ(Pass(7, 2, {cutter, L(crossed, missed)}), 0);
+  EXPECT_EQ(Coords(Number(crossed)), (std::vector<float>{0, 5, 10, 5}));
+  EXPECT_EQ(Coords(Number(missed)), (std::vector<float>{12, 8, 18, 8}));
+  EXPECT_EQ(Pass(7, 2, {L(cutter, crossed), L(missed)}), 1) << "two cutting elements";
 }
 
 TEST_F(PageEdit, ExtendByLengthChecksItsNumbersFirst) {
