@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -30,6 +31,11 @@ namespace {
 namespace ui = platform::ui;
 
 constexpr int kDisplayMax = geometry::kCurveExpandCapacity;
+// During a drag the value display is written at most this often: writing
+// its text costs more than drawing the shape, and the eye reads no faster.
+constexpr std::uint32_t kValueDisplayMs = 40;
+std::uint32_t valueDisplayTick = 0;
+bool valueDisplayShown = false;
 constexpr float kGrabStart = 9999.0f;
 
 PointDragHooks hooks;
@@ -56,6 +62,12 @@ void ValueDisplayShow(const PointF* points, int16_t count, const float* grab) {
                               static_cast<double>(std::hypot(dx, dy)), static_cast<double>(dx),
                               static_cast<double>(dy));
   display::ScreenButtonFaceDraw(1, 2, 2, text, static_cast<int16_t>(std::max(n, 0)), 6);
+  valueDisplayTick = ui::TickCount();
+  valueDisplayShown = true;
+}
+
+bool ValueDisplayDue() {
+  return !valueDisplayShown || ui::TickCount() - valueDisplayTick >= kValueDisplayMs;
 }
 
 }  // namespace
@@ -80,7 +92,7 @@ int16_t PointListDragShow(int16_t kind, const PointF* points, int16_t count, con
     display::PolylineDraw(points, record);
   }
   display::DrawColourSet(saved);
-  if (colour != 0) ValueDisplayShow(points, count, grab);
+  if (colour != 0 && ValueDisplayDue()) ValueDisplayShow(points, count, grab);
   return answer;
 }
 
@@ -244,7 +256,11 @@ void Drag(Editor& e, int g) {
     PointListDragShow(e.kind == 7 ? 8 : e.kind, e.reference.data(),
                       static_cast<int16_t>(e.referenceCount), nullptr, 2);
     e.ShowCurrent(6);
-    if (left) return;
+    if (left) {
+      // The values at the drop are shown whatever the time since the last.
+      ValueDisplayShow(e.display.data(), static_cast<int16_t>(e.displayCount), e.grab);
+      return;
+    }
   }
 }
 
@@ -253,6 +269,7 @@ void Drag(Editor& e, int g) {
 int16_t PointListDragEdit(int16_t mode, int16_t kind, PointF* points, int16_t& count,
                           int16_t labelKind) {
   if (count < 0 || count > kDragPointsMax) return 1;
+  valueDisplayShown = false;
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   const int16_t savedColour = attrs.colour;
   const int16_t savedLevel = geometry::CurveSmoothLevelGet();

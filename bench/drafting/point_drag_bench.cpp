@@ -13,6 +13,7 @@
 #include "bench/bench_support.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
+#include "display/input_wait.h"
 #include "display/pick.h"
 #include "display/view.h"
 #include "drafting/point_list_edit.h"
@@ -97,6 +98,18 @@ void BM_DragStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The part of a step that writes the lengths into the value display.
+void BM_ValueDisplay(benchmark::State& state) {
+  Window w;
+  const char text[] = "L 120.50  D 1.00  X 0.00  Y 1.00";
+  for (auto _ : state)
+    display::ScreenButtonFaceDraw(1, 2, 2, text, static_cast<int16_t>(sizeof text - 1), 6);
+}
+BENCHMARK(BM_ValueDisplay)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
