@@ -6,9 +6,8 @@
 // same script with the change undone ("u" before the quit) must leave the
 // elements as they were drawn.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -72,12 +71,9 @@ class PageEditEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!programrun::ProgramBuilt()) GTEST_SKIP() << "klov3 is not built";
-    char home[] = "/tmp/quelmar-p3-XXXXXX";
-    home_ = ::mkdtemp(home);
-    char runtime[] = "/tmp/quelmar-p3-rt-XXXXXX";
-    runtime_ = ::mkdtemp(runtime);
-    ::chmod(runtime_.c_str(), 0700);
-    programrun::ProgramFolderFill(home_);
+    folders_.Make("p3");
+    home_ = folders_.home;
+    runtime_ = folders_.runtime;
     previous_ = fs::current_path();
   }
   void TearDown() override {
@@ -85,10 +81,7 @@ class PageEditEndToEnd : public ::testing::Test {
     CommandTableReset();
     std::error_code ignored;
     if (!previous_.empty()) fs::current_path(previous_, ignored);
-    if (!HasFailure()) {
-      fs::remove_all(home_, ignored);
-      fs::remove_all(runtime_, ignored);
-    }
+    if (!HasFailure()) folders_.Remove();
   }
 
   // Runs the script, with `undos` undo commands before its quit; the exit
@@ -138,6 +131,7 @@ class PageEditEndToEnd : public ::testing::Test {
     return out;
   }
 
+  programrun::TestFolders folders_;
   std::string home_, runtime_;
   fs::path previous_;
 };
