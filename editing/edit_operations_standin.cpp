@@ -34,8 +34,6 @@ int16_t PointDeleteRun(const V*) { return Cancelled(); }
 int16_t GradedCopiesPointCheck(int16_t, int16_t, int16_t) { return Cancelled(); }
 int16_t MoveAlongRun(const V*) { return Cancelled(); }
 int16_t MoveAlongMultiRun(const V*) { return Cancelled(); }
-// No notch group or seam record is repaired yet: nothing collected.
-int16_t ListNotchGroupsCollect(V, int16_t*, int16_t*) { return 1; }
 int16_t TextElementsEdit(int16_t, V, const V*, int16_t, V) { return Cancelled(); }
 int16_t MemoElementsExplode(V) { return Cancelled(); }
 int16_t ListShiftToElement(V, V, V) { return Cancelled(); }

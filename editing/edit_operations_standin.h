@@ -44,9 +44,6 @@ int16_t GradedCopiesPointCheck(int16_t mode, int16_t unused, int16_t element);
 // Moves elements along a path, one or several at a time.
 int16_t MoveAlongRun(const store::ValueHandle* values);
 int16_t MoveAlongMultiRun(const store::ValueHandle* values);
-// Collects up to five notch groups and seam records that use the listed
-// elements; 0 when some were found and need repairing afterwards.
-int16_t ListNotchGroupsCollect(store::ValueHandle list, int16_t* notchGroups, int16_t* seams);
 // Edits text elements by mode (texts, heights, fonts, replacements).
 int16_t TextElementsEdit(int16_t mode, store::ValueHandle list, const store::ValueHandle* values,
                          int16_t count, store::ValueHandle font);

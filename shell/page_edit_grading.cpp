@@ -9,6 +9,7 @@
 #include "display/pick.h"
 #include "display/view.h"
 #include "editing/edit_operations_standin.h"
+#include "editing/notch_groups.h"
 #include "geometry/value_measure.h"
 #include "grading/graded_edit_standin.h"
 #include "seams/seam_edit_standin.h"
@@ -118,8 +119,10 @@ int16_t Unlink(EditPass& p) {
 
 int16_t GroupTransform(EditPass& p) {
   if (store::ValueIsEmpty(p.v[0])) return kEnd;
-  int16_t notchGroups[5] = {}, seamRecords[5] = {};
-  editing::ListNotchGroupsCollect(p.v[0], notchGroups, seamRecords);
+  // The records that use the elements, for their repair after the
+  // transform (which is not built yet, so nothing is repaired either).
+  store::ValueHandle seamLines[5], notchMarks[5];
+  editing::ListNotchGroupsCollect(p.v[0], seamLines, 5, notchMarks, 5);
   const int16_t flag = editing::GradedOffsetRun(p.v[0]);
   RedrawAll();
   return flag;
