@@ -246,6 +246,10 @@ int16_t PointEditGroup(EditPass& p) {
         EditedWrite(e);
       }
     }
+  } else if (e.kind >= store::kKindOutline && e.kind <= store::kKindOutlineHatched) {
+    // The segment editing of outlines is not built yet.
+    store::NotAvailableTell();
+    answer = kEnd;
   }
   display::DrawColourSet(savedColour);
   display::DrawKindSet(1, 1);
