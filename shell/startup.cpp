@@ -27,6 +27,7 @@
 #include "display/text_element.h"
 #include "display/view.h"
 #include "easyorder/easy_grade_standin.h"
+#include "drafting/point_list_edit.h"
 #include "editing/check_colour_standin.h"
 #include "editing/graded_notice_standin.h"
 #include "editing/memo_lines.h"
@@ -471,6 +472,20 @@ files::SettingsServices SettingsServicesMake() {
 }
 }  // namespace
 
+namespace {
+
+// The point drag editor's prompt: line 1 while it waits for a grab, 2 while
+// a point is dragged (the first 18 and 31 bytes of "sscom"), 0 clears it.
+void PointDragPrompt(int16_t line) {
+  static constexpr int16_t kWidths[2] = {18, 31};
+  PromptLineShow(0);
+  if (line < 1 || line > 2) return;
+  const char* text = CommandStartupTexts().sscom[line - 1];
+  PromptLineShow(1, text, static_cast<int16_t>(strnlen(text, kWidths[line - 1])), 6);
+}
+
+}  // namespace
+
 void ShellHandlersSet(bool on) {
   files::SettingsServicesSet(on ? SettingsServicesMake() : files::SettingsServices{});
   display::ViewSurroundRedrawSet(on ? &SurroundRedraw : nullptr);
@@ -478,6 +493,8 @@ void ShellHandlersSet(bool on) {
   files::TextLineLayoutSet(
       on ? files::TextLineLayout{&editing::MemoTextLineCount, &editing::MemoTextLineLayout}
          : files::TextLineLayout{});
+  drafting::PointDragHooksSet(on ? drafting::PointDragHooks{&PointDragPrompt}
+                                 : drafting::PointDragHooks{});
 }
 
 int16_t SessionStart() {
@@ -499,7 +516,7 @@ int16_t SessionStart() {
   CommandReaderState(0);
   PendingClickFlagSet(0);
   if (store::DrawingStateInit(0) != 0) return 1;
-  editing::CheckColourMarkRun(0);
+  editing::TemporaryPlacementRun(0);
   grading::GradingCutDisplay(0, 0);
   display::LayerFileIo(3);
   display::LayerFileIo(2);

@@ -224,6 +224,35 @@ TEST_F(UndoJournal, AnUndoneExchangeRestoresTheOldGeometryUnderTheSameNumber) {
   EXPECT_EQ(ElementCount(), 0);
 }
 
+// An editing command rewrites several elements, or one element twice, in
+// one step: one undo brings every old geometry back.
+TEST_F(UndoJournal, OneUndoTakesBackEveryExchangeOfTheStep) {
+  int16_t a = 0, b = 0;
+  Command([&] {
+    a = StoreLine(1, 0, 0, 1, 0);
+    b = StoreLine(1, 0, 0, 2, 0);
+  });
+  auto update = [](int16_t n, float x) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    sc.rec[0] = x;
+    sc.rec[1] = x;
+    sc.rec[2] = x + 1;
+    sc.rec[3] = x + 1;
+    int16_t number = n;
+    store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, sc.rec, sc.aux);
+  };
+  Command([&] {
+    update(a, 5);
+    update(b, 6);
+    update(a, 7);
+  });
+  ASSERT_EQ(LineOf(a), (std::vector<float>{7, 7, 8, 8}));
+  ASSERT_EQ(LineOf(b), (std::vector<float>{6, 6, 7, 7}));
+  store::UndoControl(2, 0);
+  EXPECT_EQ(LineOf(a), (std::vector<float>{0, 0, 1, 0}));
+  EXPECT_EQ(LineOf(b), (std::vector<float>{0, 0, 2, 0}));
+}
+
 TEST_F(UndoJournal, ANewStepAfterUndosDropsTheRedoHistory) {
   for (int k = 0; k < 3; ++k) Command([&] { StoreLine(1, 0, 0, static_cast<float>(k + 1), 0); });
   store::UndoControl(4, 0);  // the next command closes the third step
