@@ -5,7 +5,7 @@
 //
 // The message of a full drag outline comes from the message lookups; the
 // pictures are painted by quarnel/picture_paint.h. Their working copies live in the system
-// folder (files/device_settings_standin.h).
+// folder (files/device_settings.h).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,7 +18,8 @@
 #include "display/pick.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
-#include "files/device_settings_standin.h"
+#include "files/device_settings.h"
+#include "platform/paths.h"
 #include "platform/ui/gdi.h"
 #include "quarnel/picture_paint.h"
 #include "messages/message_text.h"
@@ -103,12 +104,10 @@ bool PictureName(const int16_t* record, std::string* name) {
 }
 
 // The system folder (device folder 19) holds the working copies the picture
-// commands and pattern loads make; the folder setting may carry the blanks
-// of its fixed-width record. Unset, the current folder stands in.
+// commands and pattern loads make. Unset, the current folder stands in.
 std::filesystem::path PictureFolder() {
-  std::string folder = files::DeviceFolder(files::kSystemFolder);
-  while (!folder.empty() && folder.back() == ' ') folder.pop_back();
-  if (!folder.empty()) return folder;
+  const std::string folder = files::DeviceFolder(files::kSystemFolder);
+  if (!folder.empty()) return platform::NativePath(folder);
   std::error_code ec;
   return std::filesystem::current_path(ec);
 }

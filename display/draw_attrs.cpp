@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "display/view.h"
-#include "files/size_table_standin.h"
+#include "files/size_settings.h"
 
 namespace display {
 inline namespace core {

@@ -24,7 +24,7 @@
 #include "display/screen_palette.h"
 #include "display/stroke_font.h"
 #include "display/view.h"
-#include "files/size_table_standin.h"
+#include "files/size_settings.h"
 #include "platform/ui/gdi.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
@@ -316,7 +316,9 @@ void OffscreenIcClose() {
   o = OffscreenState{};
 }
 
-bool TextOutlinePathMode() { return TextDrawing().outline.active && TextDrawing().outline.pathMode; }
+bool TextOutlinePathMode() {
+  return TextDrawing().outline.active && TextDrawing().outline.pathMode;
+}
 
 // ---- outline drawing ------------------------------------------------------------
 
@@ -329,8 +331,8 @@ bool OutlineOpen(OutlineState& o, const int16_t* record, ui::ColorRef colour) {
   if (o.font == 0) return false;
   const LogFont& f = FontWorking();
   TextDrawing().glyphFont = std::string(f.faceName, strnlen(f.faceName, kFaceBytes)) + '|' +
-                  std::to_string(f.charSet) + '|' + std::to_string(f.weight) + '|' +
-                  std::to_string(f.italic) + '|';
+                            std::to_string(f.charSet) + '|' + std::to_string(f.weight) + '|' +
+                            std::to_string(f.italic) + '|';
   if (o.pathMode && OffscreenIcOpen() == 0) {
     ui::ObjectDelete(o.font);
     o.font = 0;

@@ -7,7 +7,7 @@
 // The cut-line display switch, the display option and the size-difference
 // rows come from the grading module's registered label settings
 // (display/operation_services.h), the size range and names from
-// files/size_table_standin.h.
+// files/size_settings.h.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,7 +18,7 @@
 #include "display/element_draw.h"
 #include "display/pick.h"
 #include "display/view.h"
-#include "files/size_table_standin.h"
+#include "files/size_settings.h"
 #include "geometry/units.h"
 #include "display/operation_services.h"
 #include "display/input_state.h"

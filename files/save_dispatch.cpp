@@ -13,7 +13,8 @@
 #include "files/detail_form_standin.h"
 #include "files/file_ops.h"
 #include "files/file_screen.h"
-#include "files/folders_standin.h"
+#include "files/device_settings.h"
+#include "files/work_folder.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
@@ -226,6 +227,8 @@ int16_t Save(int16_t kind, const std::vector<std::string>& folders, const char* 
 
   int16_t result = kDispatchDone;
   for (const std::string& folder : folders) {
+    // The block goes into the file before it takes its name.
+    SaveInfoBlockRequest(kInfoWrite, &info.shared);
     const int16_t status = Write(kind, folder.c_str(), name);
     if (status == -1) {
       result = kDispatchNoSpace;
@@ -235,7 +238,6 @@ int16_t Save(int16_t kind, const std::vector<std::string>& folders, const char* 
       result = kDispatchWriteFailed;
       break;
     }
-    PatternInfoAccess(kInfoWrite, folder.c_str(), name, &info.shared);
     info.current = info.shared;
   }
   SavedFileForm() = kFormSingle;

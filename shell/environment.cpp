@@ -202,7 +202,8 @@ void SettingsForm() {
                         static_cast<float>(b.formField9828),
                         static_cast<float>(b.topMenusPerBar),
                         static_cast<float>(b.formField9824)};
-    int16_t button = display::PanelDialogRun("sys$envt", 0, 1, nullptr, 0, numbers, 1, choices);
+    int16_t button = display::PanelDialogRun("sys$envt", 0, 1, nullptr, 0, numbers, 1, choices,
+                                             {0, std::size(numbers), std::size(choices)});
 
     b.cursorMode = choices[1];
     b.calculatorEntry = choices[2];
@@ -361,7 +362,8 @@ int16_t SystemConfigRun(int16_t mode) {
     choices[0] = static_cast<int16_t>(b.unitSystem + 1);
     choices[1] = static_cast<int16_t>(b.languageMode + 1);
     for (int i = 0; i < kOptionSwitches; ++i) choices[2 + i] = b.optionSwitches[i];
-    int16_t button = display::PanelDialogRun("sys$conf", 0, 1, nullptr, 0, nullptr, 0, choices);
+    int16_t button = display::PanelDialogRun("sys$conf", 0, 1, nullptr, 0, nullptr, 0, choices,
+                                             {0, 0, std::size(choices)});
     // A choice outside its panel cannot come from the form; it keeps the old value.
     if (choices[0] >= 1 && choices[0] <= 3) b.unitSystem = static_cast<int16_t>(choices[0] - 1);
     if (choices[1] >= 1 && choices[1] <= 5) b.languageMode = static_cast<int16_t>(choices[1] - 1);

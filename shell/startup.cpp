@@ -19,8 +19,9 @@
 #include "display/font_list.h"
 #include "display/input_wait.h"
 #include "display/joint_neighbours.h"
-#include "display/layer_file_standin.h"
+#include "display/layers.h"
 #include "display/operation_services.h"
+#include "display/size_table_form.h"
 #include "display/panel_dialog.h"
 #include "display/panels.h"
 #include "display/screen_palette.h"
@@ -44,10 +45,11 @@
 #include "display/text_element.h"
 #include "display/view.h"
 #include "easyorder/easy_grade_standin.h"
+#include "drafting/point_list_edit.h"
 #include "editing/check_colour_standin.h"
 #include "editing/graded_notice_standin.h"
 #include "editing/memo_lines.h"
-#include "files/device_settings_standin.h"
+#include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/file_utility.h"
 #include "files/interface_file_standin.h"
@@ -55,9 +57,9 @@
 #include "files/pattern_load.h"
 #include "files/pattern_save.h"
 #include "files/pattern_source.h"
-#include "files/port_settings_standin.h"
-#include "files/session_settings_standin.h"
-#include "files/work_folder_standin.h"
+#include "files/port_settings.h"
+#include "files/size_settings.h"
+#include "files/work_folder.h"
 #include "geometry/primitives.h"
 #include "grading/correction_mode_standin.h"
 #include "grading/label_values_standin.h"
@@ -68,6 +70,7 @@
 #include "macros/var_panel_standin.h"
 #include "notches/mark_display_standin.h"
 #include "notches/ref_index.h"
+#include "platform/folders.h"
 #include "platform/sync.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
@@ -303,8 +306,8 @@ bool CommandLineSave() {
   std::strcat(name, ".pan");
   // The save replaces a ".pan" of that name only once the new file is
   // complete; a two-part file it replaces is removed only after that.
+  files::SaveInfoBlockRequest(files::kInfoWriteRebuilt, nullptr);
   if (files::PatternFileSave(c.folder, name) != 0) return false;
-  files::PatternInfoAccess(files::kInfoWriteRebuilt, c.folder, name, nullptr);
   if (found > 0 && std::strcmp(extension, ".pan") != 0)
     files::PatternFilesOpenClose(files::kPatternDelete, c.folder, c.fileName, extension);
   return true;
@@ -426,19 +429,7 @@ int16_t DriveLetterNumber(const char* path) {
   return 0;
 }
 
-// Until the device settings are read from their file, the system folder
-// (19, home of the pictures' working copies) and the first data folder (the
-// picture commands return to it) are the folder the program runs in, where
-// the work files live; folders already set are kept.
 namespace {
-void DeviceFoldersDefault() {
-  std::error_code error;
-  const std::string here = std::filesystem::current_path(error).string();
-  if (error || here.empty()) return;
-  for (int n : {1, files::kSystemFolder})
-    if (files::DeviceFolder(n).empty()) files::DeviceFolderSet(n, here);
-}
-
 // The text drawing of the display reaches the memo line rules, the macro
 // display switch and the plot state through these.
 void TextDrawServicesRegister() {
@@ -525,7 +516,7 @@ void HandlersRegister() {
         display::ViewSizesShow(1, 0, 1, 199);
         display::ViewRedraw(3, 0, nullptr, 0.0f);
       },
-      [] { return display::PanelDialogRun("sys$fund", 0, 0, nullptr, 0, nullptr, 0, nullptr); },
+      [] { return display::PanelDialogRun("sys$fund", 0, 0, nullptr, 0, nullptr, 0, nullptr, {}); },
       [](int16_t field, const char* label, int16_t length, float number) {
         PromptNumberField(field, label, length, number);
       },
@@ -547,14 +538,65 @@ void SurroundRedraw() {
 
 // A command that reaches a part not built yet says so on the prompt line.
 void NotAvailableShow() { PromptNoticeSet(MessageTextGet(kCategoryGeneral, "qnotyet")); }
+
+// The settings commands of the file utility show their forms and follow a
+// size-table change through these.
+int16_t SettingsFormRun(const char* name, char* texts, int16_t textCount, int16_t textFlag,
+                        int16_t* choices, int16_t choiceCount) {
+  int16_t answer = display::PanelDialogRun(name, 0, 1, texts, textFlag, nullptr, 0, choices,
+                                           {textCount, 0, choiceCount});
+  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  return answer;
+}
+
+void SizeTableApplied() {
+  const files::SizeCodeTable& t = files::SizeCodeTableCurrent();
+  const int16_t size = display::DrawAttrsCurrent().size;
+  if (size < t.first || size > t.last) {
+    display::DrawSizeSet(t.first);
+    display::ViewSizesShow(2, 0, t.first, t.first);
+  }
+  display::SizeListBuild(t.groupWidth);
+  ViewSizeBarRun(21, 0);
+}
+
+void AllViewsRedrawn() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+
+files::SettingsServices SettingsServicesMake() {
+  files::SettingsServices s;
+  s.formRun = &SettingsFormRun;
+  s.sizeForm = &display::SizeTableFormRun;
+  s.sizeTableApplied = &SizeTableApplied;
+  s.variablePanel = [](int16_t code) { macros::VarPanelDraw(code); };
+  s.gradingSize = [] { return display::DrawAttrsCurrent().size; };
+  s.viewsRedraw = &AllViewsRedrawn;
+  return s;
+}
+}  // namespace
+
+namespace {
+
+// The point drag editor's prompt: line 1 while it waits for a grab, 2 while
+// a point is dragged (the first 18 and 31 bytes of "sscom"), 0 clears it.
+void PointDragPrompt(int16_t line) {
+  static constexpr int16_t kWidths[2] = {18, 31};
+  PromptLineShow(0);
+  if (line < 1 || line > 2) return;
+  const char* text = CommandStartupTexts().sscom[line - 1];
+  PromptLineShow(1, text, static_cast<int16_t>(strnlen(text, kWidths[line - 1])), 6);
+}
+
 }  // namespace
 
 void ShellHandlersSet(bool on) {
+  files::SettingsServicesSet(on ? SettingsServicesMake() : files::SettingsServices{});
   display::ViewSurroundRedrawSet(on ? &SurroundRedraw : nullptr);
   store::NotAvailableTellerSet(on ? &NotAvailableShow : nullptr);
   files::TextLineLayoutSet(
       on ? files::TextLineLayout{&editing::MemoTextLineCount, &editing::MemoTextLineLayout}
          : files::TextLineLayout{});
+  drafting::PointDragHooksSet(on ? drafting::PointDragHooks{&PointDragPrompt}
+                                 : drafting::PointDragHooks{});
 }
 
 int16_t SessionStart() {
@@ -573,12 +615,11 @@ int16_t SessionStart() {
   const int16_t table =
       CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
   if (table != 0) return table;
-  files::DeviceSettingsRun(0);
-  DeviceFoldersDefault();
+  files::DeviceSettingsRun(0, nullptr, nullptr);
   CommandReaderState(0);
   PendingClickFlagSet(0);
   if (store::DrawingStateInit(0) != 0) return 1;
-  editing::CheckColourMarkRun(0);
+  editing::TemporaryPlacementRun(0);
   grading::GradingCutDisplay(0, 0);
   display::LayerFileIo(3);
   display::LayerFileIo(2);

@@ -66,6 +66,9 @@ int16_t ElementLinkRenumber(int16_t clearName, int16_t sourceSlot, int16_t numbe
 
 // Drops near-duplicate points of a value label, curve or polyline in place.
 void ElementPointsCompact(int16_t kind, void* rec, int16_t* aux);
+// The box an element of that kind and record would be stored with (its
+// points compacted first, as a store does).
+void ElementStoredExtent(int16_t kind, void* rec, int16_t* aux, float extent[4]);
 
 // 1 set / 3 get the work file being drawn; 2 set / 4 get that of a view row;
 // 5 get that of the current view.

@@ -182,6 +182,9 @@ void EnvironmentRepair(EnvironmentBlock& b) {
   std::memset(b.scratch, 0, sizeof b.scratch);
   b.gradedNoticeSize1 = 2;
   b.gradedNoticeSize2 = 2;
+  // Every float of the block is checked for being a number in its range: a
+  // scale of NaN or 1e30 would reach the fonts as a size below zero.
+  if (!(b.interfaceScale > 0.001f && b.interfaceScale <= 3.0f)) b.interfaceScale = 1.2f;
   if (std::isnan(b.joinTolerance) || b.joinTolerance < 0.00001f)
     b.joinTolerance = 0.2f;
   else if (b.joinTolerance > 1.0f)

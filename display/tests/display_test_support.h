@@ -23,7 +23,7 @@
 #include "display/view.h"
 #include "display/view_bridge.h"
 #include "display/view_state.h"
-#include "files/size_table_standin.h"
+#include "files/size_settings.h"
 #include "geometry/element_extent.h"
 #include "geometry/value_joints.h"
 #include "platform/ui/record.h"
@@ -130,7 +130,7 @@ inline void DisplayStateReset() {
   display::InputStateReset();
   display::RealSizeStandinReset();
   store::EnvironmentSettingsReset();
-  files::SizeCodeTableStandinReset();
+  files::SizeSettingsReset();
   display::ViewTableReset();
   display::ScreenPaletteReset();
   display::DrawAttrsReset();

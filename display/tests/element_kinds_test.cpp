@@ -22,7 +22,7 @@
 #include "display/stroke_font.h"
 #include "display/tests/display_test_support.h"
 #include "display/view.h"
-#include "files/size_table_standin.h"
+#include "files/size_settings.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/record.h"
 #include "platform/ui/test_support.h"
@@ -83,7 +83,7 @@ class ElementKindsTest : public ::testing::Test {
     display::InputStateReset();
     display::RealSizeStandinReset();
     store::EnvironmentSettingsReset();
-    files::SizeCodeTableStandinReset();
+    files::SizeSettingsReset();
     files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
     sizes.first = 1;
     sizes.last = 2;
@@ -130,7 +130,7 @@ class ElementKindsTest : public ::testing::Test {
     messages::MessageTextReset();
     std::filesystem::current_path(back_);
     std::filesystem::remove_all(folder_);
-    files::SizeCodeTableStandinReset();
+    files::SizeSettingsReset();
     display::StrokeFontReset();
   }
 

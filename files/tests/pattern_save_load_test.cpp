@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "files/tests/device_folder_support.h"
 #include "store/drawing_attributes.h"
-#include "files/folders_standin.h"
+#include "files/work_folder.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
@@ -450,6 +451,16 @@ TEST_F(PatternSaveLoad, EachWriterWritesItsVersionAndLimits) {
   }
 }
 
+// Starts "old", a version-10003 two-part file in the folder, in slot 2.
+void OldFileBegin(const std::string& folder) {
+  const int16_t program = store::WorkFileNewVersion();
+  store::WorkFileNewVersionSet(10003);
+  store::SecondFileKindIo(store::kLayoutTwoFiles);
+  ASSERT_EQ(store::WorkFileOpenClose(2, store::kWorkFileCreate, folder.c_str(), "old"), 0);
+  store::WorkFileNewVersionSet(program);
+  ASSERT_EQ(store::WorkFileEnvironmentIo(2, store::kEnvAppend), 0);
+}
+
 // Appends one element with the given owner code to the file open in slot 2.
 void AppendOld(int16_t kind, std::vector<float> rec, int16_t ownerCode, int16_t size) {
   store::ElementScratchBuffers& sc = store::ElementScratch();
@@ -475,12 +486,7 @@ void AppendOld(int16_t kind, std::vector<float> rec, int16_t ownerCode, int16_t 
 }
 
 TEST_F(PatternSaveLoad, Version10003FileIsConverted) {
-  const int16_t program = store::WorkFileNewVersion();
-  store::WorkFileNewVersionSet(10003);
-  store::SecondFileKindIo(store::kLayoutTwoFiles);
-  ASSERT_EQ(store::WorkFileOpenClose(2, store::kWorkFileCreate, folder_.c_str(), "old"), 0);
-  store::WorkFileNewVersionSet(program);
-  ASSERT_EQ(store::WorkFileEnvironmentIo(2, store::kEnvAppend), 0);
+  OldFileBegin(folder_);
   AppendOld(store::kKindLine, {0, 0, 10, 0}, 3, 1);    // a match mark stored as a line
   AppendOld(store::kKindArc, {0, 0, 5, 0, 90}, 3, 1);  // dropped
   AppendOld(store::kKindLine, {0, 5, 10, 5}, 1, 2);    // a sewing line, another size
@@ -511,9 +517,37 @@ TEST_F(PatternSaveLoad, Version10003FileIsConverted) {
   }
 }
 
+// A message file is outside input: a text that carries a conversion the
+// program does not pass ("%s" where a count goes) is shown as it stands,
+// never used as a format.
+TEST_F(PatternSaveLoad, AMessageTextWithAConversionIsShownAsPlainText) {
+  std::vector<uint8_t> messages = FileBytes(Path("zive-venq.mes"));
+  const std::string was = "Match marks reset: %d";
+  auto at = std::search(messages.begin(), messages.end(), was.begin(), was.end());
+  ASSERT_NE(at, messages.end());
+  *(at + static_cast<ptrdiff_t>(was.size()) - 1) = 's';
+  FileWrite(Path("zive-venq.mes"), messages);
+  messages::MessageTextReset();
+  ASSERT_EQ(
+      messages::MessageFilesOpen(Path("zive-venq.tbl").c_str(), Path("zive-venq.mes").c_str()), 0);
+
+  OldFileBegin(folder_);
+  AppendOld(store::kKindLine, {0, 0, 10, 0}, 3, 1);  // a match mark stored as a line
+  ASSERT_EQ(store::WorkFileOpenClose(2, store::kWorkFileClose, "", ""), 0);
+  char ext[5];
+  ASSERT_EQ(files::PatternSourceFind(1, folder_.c_str(), "old", ext), 1);
+  platform::ui::ScriptAppend("box OK");
+  ASSERT_EQ(files::PatternFileLoad(4, folder_.c_str(), "old"), 0);
+  const std::vector<std::string> texts = BoxTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], "Match marks reset: %s");
+  messages::MessageFilesClose();
+  messages::MessageTextReset();
+}
+
 TEST_F(PatternSaveLoad, AttachedSideFileTravelsWithThePattern) {
   fs::create_directories(Path("data"));
-  files::DataFolder() = Path("data");
+  filestest::DeviceFolderPoint(files::kSystemFolder, Path("data"));
   files::WorkFolder() = folder_;
   FileWrite(Path("data/$$temp.chk"), {'c', 'h', 'e', 'c', 'k'});
   files::SideFileFlags()[0] = 1;

@@ -12,10 +12,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "store/drawing_attributes.h"
+#include "files/tests/device_folder_support.h"
 #include "store/drawing_attributes.h"
 #include "store/environment_records.h"
-#include "files/folders_standin.h"
+#include "files/work_folder.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
@@ -89,7 +89,7 @@ using SavedBytes = filestest::PatternFileTest;
 TEST_F(SavedBytes, SinglePatternFileMatchesTheLayoutByteForByte) {
   // ---- the pattern ----------------------------------------------------------
   fs::create_directories(Path("data"));
-  files::DataFolder() = Path("data");
+  filestest::DeviceFolderPoint(files::kSystemFolder, Path("data"));
   files::WorkFolder() = folder_;
   std::vector<uint8_t> picture(3000);
   for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>((i * 7) % 13);

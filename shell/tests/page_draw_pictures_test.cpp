@@ -9,8 +9,10 @@
 #include <string>
 
 #include "display/draw_attrs.h"
-#include "files/device_settings_standin.h"
-#include "files/folders_standin.h"
+#include "files/device_settings.h"
+#include "files/tests/device_folder_support.h"
+#include "files/work_folder.h"
+#include "platform/paths.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/script.h"
@@ -52,13 +54,19 @@ class PagePictures : public storetest::WorkStoreTest {
     source_ = fs::path(folder_) / "src";
     fs::create_directories(system_);
     fs::create_directories(source_);
+    // Drive folders that earlier tests mapped (and removed) would make this
+    // test's work folder a drive path that can no longer be entered.
+    platform::PathsReset();
     files::DeviceSettingsReset();
-    files::DeviceFolderSet(files::kSystemFolder, system_.string());
-    files::DeviceFolderSet(1, folder_);
+    filestest::DeviceFolderPoint(files::kSystemFolder, system_.string());
+    filestest::DeviceFolderPoint(1, folder_);
+    files::FolderPair& home = files::WorkFolderRemembered();
+    files::WorkFolderSwitch(1, home.drive, home.folder);
   }
   void TearDown() override {
     files::DeviceSettingsReset();
-    files::FoldersStandinReset();
+    files::WorkFolderReset();
+    platform::PathsReset();
     CommandStateSwitch(0);
     store::ValueHeapControl(store::kHeapClose);
     WorkStoreTest::TearDown();
@@ -155,7 +163,7 @@ TEST_F(PagePictures, OpeningCopiesOncePerSourceAndStoresThePicture) {
   EXPECT_EQ(Read(system_ / "$temp_a_1.bmp"), "picture two");
   EXPECT_EQ(Stored(store::kKindPictureBmp), 3);
   EXPECT_EQ(Picture(9, 2), 1) << "cancelled";
-  EXPECT_EQ(fs::current_path(), fs::path(folder_)) << "left in the first data folder";
+  EXPECT_EQ(fs::current_path(), fs::path(folder_)) << "back in the work folder";
   EXPECT_EQ(Picture(9, 3), 1) << "no such item";
 }
 
@@ -166,7 +174,7 @@ TEST_F(PagePictures, OpeningNeedsTheBoxAndTheSystemFolder) {
   p.v[0] = geometry::PointValueMake(0, 0);
   EXPECT_EQ(page_draw::PassRun(p), 1) << "one corner only";
   Write(source_ / "photo.jpg", "jpeg");
-  files::DeviceFolderSet(files::kSystemFolder, (fs::path(folder_) / "missing").string());
+  filestest::DeviceFolderPoint(files::kSystemFolder, (fs::path(folder_) / "missing").string());
   ASSERT_EQ(platform::ui::ScriptAppend("dialog " + (source_ / "photo.jpg").string() + "\n"), 0);
   EXPECT_EQ(Picture(10, 2), 1);
   EXPECT_EQ(Stored(store::kKindPictureBmp + 1), 0);

@@ -20,7 +20,7 @@
 #include "files/file_ops.h"
 #include "files/interface_file_standin.h"
 #include "files/pattern_info.h"
-#include "files/work_folder_standin.h"
+#include "files/work_folder.h"
 #include "grading/correction_mode_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "macros/variable_commands_standin.h"
@@ -91,6 +91,8 @@ class SystemPage : public storetest::WorkStoreTest {
     store::ValueHeapControl(store::kHeapClose);
     StartupReset();
     files::InterfaceFileReset();
+    // The remembered work folder is this test's temporary one, removed below.
+    files::WorkFolderReset();
     platform::RuntimeFolderSet("");
     if (previousTmp_.empty())
       unsetenv("TMPDIR");
@@ -530,7 +532,7 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"a window of one's own", 2, 2, 6},
       {"real scale", 2, 1, 15},
       {"editing", 3, 2, 1},
-      {"design", 4, 1, 1},
+      {"cut and open", 4, 2, 1},
       {"files", 5, 1, 1},
       {"information", 6, 1, 1},
       {"dimensions", 7, 1, 1},
