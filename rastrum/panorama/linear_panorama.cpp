@@ -37,6 +37,10 @@ CLinearPanorama& CLinearPanorama::operator=(const CLinearPanorama& other) {
   return *this;
 }
 
+bool CLinearPanorama::IsRotationTooLarge(double rx, double ry, double rz) {
+  return !(std::sqrt(rx * rx + ry * ry + rz * rz) < kMaxRotation);
+}
+
 bool CLinearPanorama::GetCameraParam(double& focalLength, double& cx, double& cy) const {
   if (!(m_meanFocalLength > 0) || GetWidth() < 1 || GetHeight() < 1) return false;
   focalLength = m_meanFocalLength;
@@ -338,7 +342,7 @@ bool CLinearPanorama::CalcParam(long nImages, long nPoints, const C1DArray<C2DCo
       const int u = used[m];
       errors[u] = CLinearPanoramaError();
       const double* r = &cams[4 * m];
-      if (std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]) < kMaxRotation) {
+      if (!IsRotationTooLarge(r[0], r[1], r[2])) {
         cameras[u].GetExtrinsicParam().SetRotateMatrix(RotationOf(r[0], r[1], r[2]));
         cameras[u].GetIntrinsicParam().SetFocalLength(r[3]);
       } else {

@@ -77,7 +77,12 @@ class CLinearPanorama : public CPanorama {
                         const C1DArray<CCameraParam>& cameras, std::vector<double>& points,
                         std::vector<double>& cams);
 
+  // Whether a fitted rotation vector turns 30 degrees or more from the mean
+  // view (pi taken as 3.1415, the limit itself counting as too large).
+  static bool IsRotationTooLarge(double rx, double ry, double rz);
+
+  double m_meanFocalLength = 0.0;  // set by CalcParam, needed by Create
+
  private:
-  double m_meanFocalLength = 0.0;
   ProgressCallback m_progress = nullptr;
 };
