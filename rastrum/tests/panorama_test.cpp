@@ -226,11 +226,12 @@ TEST(CylinderPanorama, SquarePanoramaSkipsASteepCameraOutsideItsCell) {
   ASSERT_TRUE(cyl.Create(ListOf({Uniform(21, 21, 90, 90, 90)}),
                          ListOf({panorama_scene::CameraOf(v)}), W, H));
   EXPECT_TRUE(Black(cyl, 0, W / 2));
-  // With W = 2H the cells follow the pixels and the same direction is drawn.
+  // A wide camera aimed the same way covers the cell as well: drawn.
+  View wide = v;
+  wide.f = 12;
   ASSERT_TRUE(cyl.Create(ListOf({Uniform(21, 21, 90, 90, 90)}),
-                         ListOf({panorama_scene::CameraOf(v)}), 2 * H, H));
-  const int row = static_cast<int>(std::lround(H / 2.0 - 2 * radius * std::tan(elevation)));
-  EXPECT_EQ(cyl.GetR(row, H), 90) << row;
+                         ListOf({panorama_scene::CameraOf(wide)}), W, H));
+  EXPECT_EQ(cyl.GetR(0, W / 2), 90);
 }
 
 TEST(SpherePanorama, IdentityCameraShowsItsPrincipalPointAtTheCentre) {
