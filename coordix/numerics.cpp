@@ -885,11 +885,20 @@ double CofactorDeterminant(double** rows, int n) {
 CNDVector RotationMatrixToVector(CMNMatrix r) {
   CNDVector out(3u, 0.0);
   if (r.Rows() < 3 || r.Cols() < 3) return out;
-  double v[3] = {r(2, 1) - r(1, 2), r(0, 2) - r(2, 0), r(1, 0) - r(0, 1)};
+  double plain[9], v[3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) plain[i * 3 + j] = r(i, j);
+  RotationMatrixToVector(plain, v);
+  for (int i = 0; i < 3; ++i) out[i] = v[i];
+  return out;
+}
+
+void RotationMatrixToVector(const double* r, double* out) {
+  double v[3] = {r[7] - r[5], r[2] - r[6], r[3] - r[1]};
   double y = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  for (int i = 0; i < 3; ++i) out[i] = 0.0;
   if (y >= 1e-6) {
-    double theta = std::atan2(y, r(0, 0) + r(1, 1) + r(2, 2) - 1.0);
+    double theta = std::atan2(y, r[0] + r[4] + r[8] - 1.0);
     for (int i = 0; i < 3; ++i) out[i] = theta * v[i] / y;
   }
-  return out;
 }

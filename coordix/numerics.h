@@ -64,3 +64,6 @@ bool NrMatrixInverse(const CMNMatrix& a, CMNMatrix& inv);
 // up to 4 x 4, LU with partial pivoting beyond (the expansion costs n!).
 double CofactorDeterminant(double** rows, int n);
 CNDVector RotationMatrixToVector(CMNMatrix r);
+// The same on a plain rotation matrix (nine doubles, row order) into a
+// plain vector of three doubles.
+void RotationMatrixToVector(const double* r, double* out);

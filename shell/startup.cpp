@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "display/draw_attrs.h"
@@ -53,6 +54,7 @@
 #include "platform/ui/window.h"
 #include "plot/decor_screen_standin.h"
 #include "plot/plot_files_standin.h"
+#include "seams/seam_corner.h"
 #include "seams/seam_labels_standin.h"
 #include "shell/command_reader.h"
 #include "shell/command_state.h"
@@ -417,6 +419,16 @@ void TextDrawServicesRegister() {
   services.plotOutputActive = [] { return plot::PlotOutputFlag(); };
   display::TextDrawServicesSet(services);
 }
+
+// The seam code's refusals: text and title lines of a category-14 key in
+// an OK box with the exclamation icon (the seam code beeps itself).
+void SeamMessageShow(const char* key) {
+  char lines[2][40] = {};
+  MessageLinesGet(14, key, lines, 40);
+  platform::ui::MessageBoxShow(0, std::string(lines[0], strnlen(lines[0], 40)),
+                               std::string(lines[1], strnlen(lines[1], 40)),
+                               platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
+}
 }  // namespace
 
 namespace {
@@ -479,6 +491,7 @@ int16_t SessionStart() {
   easyorder::EasyGradeReset(-1);
   grading::GradingCorrectionMode() = 0;
   TextDrawServicesRegister();
+  seams::SeamMessageHandlerSet(SeamMessageShow);
   display::FontListBegin();
   display::DrawFontSettingLoad();
   store::ValueCommandCode(0, store::ValueHandle{});

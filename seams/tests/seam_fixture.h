@@ -161,6 +161,17 @@ class SeamTest : public storetest::WorkValueTest {
         reversed);
   }
 
+  // The level-3 expansion of a curve value.
+  static std::vector<PointF> Expanded(store::ValueHandle v) {
+    const geometry::ValueGeom g = geometry::ValueGeomGet(v);
+    std::vector<PointF> out(geometry::kCurveExpandCapacity);
+    geometry::CurveSmoothLevelSet(3);
+    int n = 0;
+    geometry::CurveExpand(g.points(), g.count(), out.data(), geometry::kCurveExpandCapacity, n);
+    out.resize(static_cast<size_t>(n));
+    return out;
+  }
+
   // The two end points of a stored line.
   static std::pair<PointF, PointF> LineEnds(int16_t n) {
     int16_t kind = 0, attrs[store::kAttrCount];

@@ -1,0 +1,165 @@
+// The collection of the seam-allowance records and notch groups that use a
+// list of elements. The records are read as the store hands them out; the
+// few fields needed are read at their offsets here, since this module lies
+// below the seam and notch code that own the full layouts.
+#include "editing/notch_groups.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "geometry/value_measure.h"
+#include "store/element_ops.h"
+#include "store/element_queries.h"
+#include "store/element_records.h"
+#include "store/le_codec.h"
+#include "store/value_lists.h"
+#include "store/work_file.h"
+
+namespace editing {
+
+namespace {
+
+constexpr int16_t kNotchDefKind = 91;
+constexpr int16_t kSeamRecordKind = 92;
+constexpr int16_t kMarkKind = 22;
+
+// Notch-definition block (256 bytes): chain count, chain elements, forward
+// count and marks (the second forward slot holds the reference element of
+// subtypes 4 and 5), subtype, backward marks.
+constexpr int kBlockBytes = 256;
+constexpr int kBlocksMax = 4;
+constexpr int kChainCount = 4, kChain = 6, kChainMax = 10;
+constexpr int kForwardCount = 46, kForward = 48, kSubtype = 66;
+constexpr int kBackward = 150;
+
+// Seam-allowance record image: entry count, edge and seam-line columns and
+// the notch-mark column.
+constexpr int kSeamCount = 4, kSeamEdge = 6, kSeamLine = 206, kSeamNotchMarks = 9206;
+constexpr int kSeamEntriesMax = 100, kSeamNotchSlots = 100;
+// Mark body (kind 22, 16 floats): the entry and the crossing element of a
+// notch mark.
+constexpr int kMarkEntry = 36, kMarkElement = 38;
+// The record stops contributing once this many seam lines were written.
+constexpr int kSeamLinesPerRecord = 2;
+
+int16_t Short(const uint8_t* base, int offset) { return store::LeShortGet(base + offset); }
+
+struct Collector {
+  int16_t workFile = 1;
+  std::vector<int16_t> masters;
+  store::ValueHandle* seam;
+  int seamCapacity;
+  int seamCount = 0;
+  store::ValueHandle* notch;
+  int notchCapacity;
+  int notchCount = 0;
+
+  bool IsMaster(int16_t e) const {
+    return e != 0 && std::find(masters.begin(), masters.end(), e) != masters.end();
+  }
+  store::ValueHandle Ref(int16_t e) const {
+    return geometry::ElementRefValueMake(workFile, 0, e, 0.0f, 0.0f);
+  }
+  void Seam(int16_t e) {
+    if (seamCount < seamCapacity) seam[seamCount++] = Ref(e);
+  }
+  void Notch(int16_t e) {
+    if (e != 0 && notchCount < notchCapacity) notch[notchCount++] = Ref(e);
+  }
+  int16_t OwnerOf(int16_t e) const {
+    int16_t owner = 0;
+    if (e == 0 || store::ElementInfoIo(workFile, 1, e, store::kInfoOwner, &owner) != 0) return 0;
+    return owner;
+  }
+};
+
+void NotchDefinition(Collector& c, const uint8_t* data, int16_t blocks) {
+  const int count = std::clamp<int>(blocks, 0, kBlocksMax);
+  for (int k = 0; k < count; ++k) {
+    const uint8_t* b = data + k * kBlockBytes;
+    const int chain = std::clamp<int>(Short(b, kChainCount), 0, kChainMax);
+    for (int i = 0; i < chain; ++i) {
+      const int16_t master = Short(b, kChain + 2 * i);
+      if (!c.IsMaster(master)) continue;
+      const int16_t first = Short(b, kForward);
+      c.Notch(Short(b, kForwardCount) > 0 ? first : Short(b, kBackward));
+      const int16_t subtype = Short(b, kSubtype);
+      if ((subtype == 4 || subtype == 5) && Short(b, kForward + 2) == master) c.Notch(first);
+      break;
+    }
+  }
+}
+
+void SeamRecord(Collector& c, const uint8_t* image) {
+  const int n = std::clamp<int>(Short(image, kSeamCount), 0, kSeamEntriesMax);
+  for (int i = 0; i < n; ++i) {
+    const int16_t line = Short(image, kSeamLine + 2 * i);
+    if (c.IsMaster(Short(image, kSeamEdge + 2 * i)) && line != 0 && c.OwnerOf(line) != 0) {
+      c.Seam(line);
+      return;
+    }
+  }
+  int written = 0;
+  std::vector<float> body(store::kElementRecFloats);
+  std::vector<int16_t> aux(store::kElementAuxShorts);
+  for (int k = 0; k < kSeamNotchSlots; ++k) {
+    const int16_t mark = Short(image, kSeamNotchMarks + 2 * k);
+    if (mark == 0) continue;
+    int16_t kind = 0, attrs[store::kAttrCount];
+    float extent[4];
+    if (store::ElementGet(c.workFile, mark, &kind, attrs, extent, body.data(), aux.data()) != 0 ||
+        kind != kMarkKind)
+      continue;
+    uint8_t bytes[64];
+    for (int f = 0; f < 16; ++f) store::LeFloatPut(bytes + 4 * f, body[static_cast<size_t>(f)]);
+    const int16_t entry = Short(bytes, kMarkEntry);
+    if (!c.IsMaster(Short(bytes, kMarkElement)) || entry < 0 || entry >= n) continue;
+    const int16_t line = Short(image, kSeamLine + 2 * entry);
+    if (line == 0 || c.OwnerOf(line) == 0) continue;
+    c.Seam(line);
+    if (++written > kSeamLinesPerRecord) return;
+  }
+}
+
+}  // namespace
+
+int16_t ListNotchGroupsCollect(store::ValueHandle list, store::ValueHandle* seamLines,
+                               int seamCapacity, store::ValueHandle* notchMarks,
+                               int notchCapacity) {
+  Collector c{
+      1, {}, seamLines, seamLines ? seamCapacity : 0, 0, notchMarks, notchMarks ? notchCapacity : 0,
+      0};
+  const int items = store::ValueCount(list);
+  for (int i = 1; i <= items; ++i) {
+    int16_t file = 0, element = 0;
+    if (store::ValueElementRef(store::ValueListItems(list, i, i), file, element) != 0 ||
+        element == 0)
+      continue;
+    c.workFile = file == 2 ? 2 : 1;
+    int16_t master = 0;
+    store::ElementInfoIo(c.workFile, 1, element, store::kInfoMaster, &master);
+    c.masters.push_back(master != 0 && master != element ? master : element);
+  }
+  if (c.masters.empty()) return 1;
+
+  std::vector<float> rec(store::kElementRecFloats);
+  std::vector<int16_t> aux(store::kElementAuxShorts);
+  const int16_t count =
+      store::WorkFileIsOpen(c.workFile) ? store::WorkFileSlot(c.workFile).elementCount : 0;
+  std::vector<uint8_t> kinds(static_cast<size_t>(count > 0 ? count : 0));
+  if (count > 0 && store::ElementKindsRead(c.workFile, 1, count, kinds.data()) != 0) return 1;
+  for (int16_t e = 1; e > 0 && e <= count; ++e) {
+    const uint8_t kindByte = kinds[static_cast<size_t>(e - 1)];
+    if (kindByte != kNotchDefKind && kindByte != kSeamRecordKind) continue;
+    int16_t kind = 0, attrs[store::kAttrCount];
+    float extent[4];
+    if (store::ElementGet(c.workFile, e, &kind, attrs, extent, rec.data(), aux.data()) != 0)
+      continue;
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(rec.data());
+    if (kind == kNotchDefKind) NotchDefinition(c, data, aux[0]);
+    if (kind == kSeamRecordKind) SeamRecord(c, data);
+  }
+  return c.seamCount > 0 || c.notchCount > 0 ? 0 : 1;
+}
+
+}  // namespace editing
