@@ -6,7 +6,10 @@
 // panoramas.
 #pragma once
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <vector>
 
 #include "coordix/array_1d.h"
 #include "coordix/camera.h"
@@ -114,6 +117,60 @@ inline void BlendDirection(const C1DArray<PanoramaView>& views, const unsigned c
     out[0] = out[1] = out[2] = 0;
   }
 }
+
+// Sine from the cosine, negative for negative angles: the one formula the
+// grids and the output columns share, so both agree on every angle.
+inline double SignedSine(double angle, double cosine) {
+  const double s = std::sqrt(1 - cosine * cosine);
+  return angle < 0 ? -s : s;
+}
+
+// What the cylinder and sphere panoramas share before their pixel loop:
+// the checks of the creation contract, the output size, the views, their
+// one-degree visibility grid (sample directions from `cells`), and per
+// output column the cosine and sine of its angle (-pi + i * 2pi / W, by
+// repeated addition) and its grid column.  False for a refused call or
+// memory that cannot be had.
+struct TurningPanorama {
+  C1DArray<PanoramaView> views;
+  C1DArray<unsigned char> grid;
+  std::vector<double> cosine, sine;
+  std::vector<int> cellColumn;
+
+  template <class Cells>
+  bool Start(CPixelArray& out, const C1DArray<CPixelArray>& images,
+             const C1DArray<CCameraParam>& cameras, long width, long height, Cells cells) {
+    const int n = images.GetSize();
+    if (cameras.GetSize() != n || n < 1 || !PanoramaSizeOk(width, height)) return false;
+    const int W = static_cast<int>(width);
+    if (!out.Resize(W, static_cast<int>(height))) return false;
+    views = MakePanoramaViews(images, cameras);
+    if (views.GetSize() != n || !MakeVisibilityGrid(views, cells, grid)) return false;
+    cosine.resize(W);
+    sine.resize(W);
+    cellColumn.resize(W);
+    // The cell of a column is found in doubles: an integer width / 360 is 0
+    // below 360 columns.
+    const double columnsPerCell = W / 360.0;
+    double angle = -M_PI;
+    for (int i = 0; i < W; ++i) {
+      cosine[i] = std::cos(angle);
+      sine[i] = SignedSine(angle, cosine[i]);
+      angle += 2 * M_PI / W;
+      cellColumn[i] = std::min(359, static_cast<int>(i / columnsPerCell));
+    }
+    return true;
+  }
+
+  // The grid cells of output row j of H rows (found in doubles likewise).
+  const unsigned char* CellRow(int j, int H) const {
+    const int a = std::min(179, static_cast<int>(j / (H / 180.0)));
+    return grid.GetData() + static_cast<std::size_t>(a) * 360 * views.GetSize();
+  }
+  const unsigned char* Cell(const unsigned char* cellRow, int i) const {
+    return cellRow + static_cast<std::size_t>(cellColumn[i]) * views.GetSize();
+  }
+};
 
 }  // namespace rastrum
 
