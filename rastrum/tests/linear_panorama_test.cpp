@@ -243,11 +243,9 @@ TEST(LinearPanoramaFit, ProgressFixedIntrinsicsAndTheRenderedCamera) {
   pano.SetProgressCallback(nullptr);
   ASSERT_TRUE(pano.Create(images, cams, 1, 1));
   ASSERT_TRUE(pano.GetCameraParam(f, cx, cy));
-  double mean = 0;
   EXPECT_GT(f, 0);
   EXPECT_EQ(cx, pano.GetWidth() / 2.0);
   EXPECT_EQ(cy, pano.GetHeight() / 2.0);
-  (void)mean;
 
   // A callback answering false stops the call at once, nothing changed.
   C1DArray<CCameraParam> again = Nominal(views, 300);
