@@ -197,7 +197,7 @@ int16_t TextSettingsAccess(int16_t mode, void* data) {
       A().textMode = std::min<int16_t>(v, 2);
       TextModeWrite();
       // Redrawing the texts in their new form belongs to the element
-      // drawing; the status line to the status Part.
+      // drawing; the status line redraws itself.
       return 0;
     }
     case 11:

@@ -140,7 +140,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     if (a[store::kAttrSize] < 1 || a[store::kAttrSize] > 255) a[store::kAttrSize] = 43;
     if (a[store::kAttrColour] < 0 || a[store::kAttrColour] > 7) a[store::kAttrColour] = 7;
     if (m != 4 && a[store::kAttrColour] == 0) continue;
-    (void)kColourAuxiliary;  // hiding auxiliary lines comes with the editing Part's colour mode
+    (void)kColourAuxiliary;  // hiding auxiliary lines comes with the editing colour mode
     if (a[store::kAttrSize] >= kSizeTraceFirst && a[store::kAttrSize] <= kSizeTraceLast) continue;
 
     geometry::BoundBox box;

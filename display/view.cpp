@@ -2,7 +2,7 @@
 // window list with its layouts, redraws and the wheel zoom.
 // Calls up: shell/input_state.h (window metrics, pointer, Ctrl,
 // real-size scale); the size bars and the second work file go through
-// display/view_bridge.h until those Parts exist. The previous view is the
+// display/view_bridge.h until they are built. The previous view is the
 // named area "before" of display/store_display_standin.h's area table.
 #include "display/view.h"
 
@@ -199,8 +199,8 @@ void Pan(int16_t window, float dx, float dy) {
 }
 
 void DrawWindow(int16_t window) {
-  // Area frames, the image-trace hooks and the macro's marks come with
-  // their own Parts.
+  // Area frames, the image-trace hooks and the macro's marks come when
+  // those features are built.
   GridDraw(window, 4);
   ViewDrawElements(1, window, 0, -1);
 }
