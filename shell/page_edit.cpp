@@ -402,7 +402,7 @@ ValueHandle SplitOnElement(ValueHandle free, ValueHandle crossing, ValueHandle p
   const ValueHandle parts = geometry::ValueSplitAt(free, crossing, pick);
   if (Empty(parts)) return parts;
   if (off != nullptr) *off = true;
-  // Parts of a point on the element add up to its length; one off it gives
+  // The two pieces split at a point on the element add up to its length; one off it gives
   // a part that reaches beyond the element, or a part of no length.
   float sum = 0.0f;
   const int16_t n = parts.kind == store::kValueList ? Count(parts) : 1;

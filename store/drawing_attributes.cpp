@@ -131,7 +131,7 @@ int16_t TextSettingsAccess(int16_t mode, void* data) {
       state.textMode = std::min<int16_t>(v, 2);
       TextModeWrite();
       // Redrawing the texts in their new form belongs to the element
-      // drawing; the status line to the status line's own code.
+      // drawing; the status line redraws itself.
       return 0;
     }
     case 11:

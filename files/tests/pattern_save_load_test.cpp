@@ -640,7 +640,7 @@ TEST_F(PatternSaveLoad, Version10003SaveComesBackThroughTheLoader) {
   StoreLine(1, 0, 0, 10, 10);
   Store(store::kKindNotchMark, {0, 0, 4, 0, 2, 0}, {});
   StoreText("two\r\nlines");
-  // Part 1 a rectangle 2 wide around (20,0)-(30,0), part 2 the stroke
+  // The first part a rectangle 2 wide around (20,0)-(30,0), the second the stroke
   // (20,5)-(30,5); types at byte 32, the width at byte 52.
   std::vector<float> composite = {20, 0, 30, 0, 20, 5, 30, 5, 0, 0, 0, 0, 0, 2, 0, 0};
   store::LeShortPut(reinterpret_cast<uint8_t*>(composite.data()) + 32, 3);
