@@ -48,10 +48,9 @@ TEST(FeatureLine, ClippingToThePicture) {
       // the bottom.
       {"y = x", S(-10, -10, 700, 700), true, P(0, 0), P(479, 479)},
       {"inside", S(10, 20, 30, 40), true, P(10, 20), P(30, 40)},
-      {"one pass: the left side moves a point above the top", S(-100, 10, 100, -10), true,
-       P(0, 0), P(100, 0)},
+      {"from the left up across the top", S(-100, -120, 30, 10), true, P(20, 0), P(30, 10)},
       {"on the bottom edge y = 480", S(0, 480, 100, 480), false, P(0, 480), P(100, 480)},
-      {"beside the picture", S(-50, -200, -10, -100), false, P(-50, -200), P(-10, -100)},
+      {"beside the picture", S(-100, -10, -10, -100), false, P(-100, -10), P(-10, -100)},
   };
   TestLine line;
   for (const auto& c : cases) {
@@ -62,39 +61,46 @@ TEST(FeatureLine, ClippingToThePicture) {
   }
 }
 
-TEST(FeatureLine, TheMapNeedsThreeImagesTheManagerTwoOptimised) {
-  SceneImages images({true, true, false});
+// The map overload needs three images (optimised or not), the manager's
+// two optimised ones; a line in space takes three image lines all the same.
+TEST(FeatureLine, TheMapNeedsThreeImagesTheManagerOptimisedOnes) {
+  SceneImages images({true, true, true, false});
   const C3DCoordinate A(-1, -0.5, 0.2, ECS_NONE), B(1, 0.8, -0.3, ECS_NONE);
-  TestLine line;
-  for (int32_t id = 1; id <= 2; ++id)
+  auto observe = [&](TestLine& line, int32_t id) {
     line.SetObservation(id, C2DLineSegment(images.See(id, A), images.See(id, B)));
+  };
+  auto expectAB = [&](const TestLine& line) {
+    C3DCoordinate ends[2];
+    line.Get3DShapeCRef().GetEndPoint3D(ends);
+    EXPECT_NEAR((ends[0] - A).GetNorm(), 0.0, 1e-6);
+    EXPECT_NEAR((ends[1] - B).GetNorm(), 0.0, 1e-6);
+  };
+  TestLine line;
+  observe(line, 1);
+  observe(line, 2);
   line.SetFlag2(true);
-
   EXPECT_FALSE(line.CalcLine3D(images.manager.GetImageObjectMapCRef()));
   EXPECT_FALSE(line.Is3DShapeValid());
+  EXPECT_FALSE(line.CalcLine3D(images.manager));
   EXPECT_TRUE(line.Flag2());
+
+  observe(line, 3);
   ASSERT_TRUE(line.CalcLine3D(images.manager));
   EXPECT_TRUE(line.Is3DShapeValid());
   EXPECT_FALSE(line.Flag2());
-  C3DCoordinate ends[2];
-  line.Get3DShapeCRef().GetEndPoint3D(ends);
-  EXPECT_NEAR((ends[0] - A).GetNorm(), 0.0, 1e-6);
-  EXPECT_NEAR((ends[1] - B).GetNorm(), 0.0, 1e-6);
+  expectAB(line);
 
-  // A third image, not optimised, serves the map overload.
-  line.SetObservation(3, C2DLineSegment(images.See(3, A), images.See(3, B)));
-  line.SetFlag2(true);
-  line.Clear3DShape();
-  ASSERT_TRUE(line.CalcLine3D(images.manager.GetImageObjectMapCRef()));
-  EXPECT_TRUE(line.Flag2());
-  line.Get3DShapeCRef().GetEndPoint3D(ends);
-  EXPECT_NEAR((ends[0] - A).GetNorm(), 0.0, 1e-6);
-  EXPECT_NEAR((ends[1] - B).GetNorm(), 0.0, 1e-6);
-
-  // With only one optimised image the manager overload fails and clears.
-  images.manager.GetImageObjectPtr(2)->SetOptimizedFlg(false);
-  EXPECT_FALSE(line.CalcLine3D(images.manager));
-  EXPECT_FALSE(line.Is3DShapeValid());
+  // Image 4 is not optimised: the manager overload leaves it out, the map
+  // overload takes it.
+  TestLine other;
+  observe(other, 1);
+  observe(other, 2);
+  observe(other, 4);
+  other.SetFlag2(true);
+  EXPECT_FALSE(other.CalcLine3D(images.manager));
+  ASSERT_TRUE(other.CalcLine3D(images.manager.GetImageObjectMapCRef()));
+  EXPECT_TRUE(other.Flag2());
+  expectAB(other);
 }
 
 TEST(FeatureLine, ProjectionsAreClippedAndMissingImagesGetNone) {
@@ -128,8 +134,8 @@ TEST(FeatureLine, ProjectionsAreClippedAndMissingImagesGetNone) {
     C2DLineSegment projected;
     ASSERT_TRUE(line.GetProjection(id, projected));
     C2DLineSegment expected;
-    ASSERT_TRUE(shape.Reproject(images.cams[static_cast<size_t>(id - 1)], expected, nullptr,
-                                nullptr));
+    ASSERT_TRUE(
+        shape.Reproject(images.cams[static_cast<size_t>(id - 1)], expected, nullptr, nullptr));
     ASSERT_TRUE(line.FitProjectLine(expected, kSceneWidth, kSceneHeight));
     C2DCoordinate a, b;
     expected.GetEndPoints(a, b);
@@ -151,7 +157,7 @@ TEST(FeatureLine, TheWorstImage) {
   line.SetProjection(1, S(0, 0, 10, 0));
   line.SetObservation(1, S(0, 1, 10, -2));  // 1 and 2 from the line
   line.SetProjection(2, S(0, 0, 0, 10));
-  line.SetObservation(2, S(3, 0, 0, 5));  // 3 from the line
+  line.SetObservation(2, S(3, 0, 0, 5));      // 3 from the line
   line.SetObservation(3, S(50, 50, 60, 60));  // no projection
   int32_t image = 0;
   double distance = 0.0;
