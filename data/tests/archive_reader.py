@@ -9,8 +9,9 @@ one new-class record per class with schema 1, references only to objects
 numbered before them, each manager's owner a reference to the data manager
 and each image's manager a reference to the image manager, counts that match
 what follows, links seen from both sides, no byte left over. Prints a summary
-of the project on success, one line per image and calibration (exit 0);
-prints the first fault and exits 1 otherwise.
+of the project on success, one line per image, calibration, feature point,
+line, cylinder, patch and texture (exit 0); prints the first fault and exits
+1 otherwise.
 """
 
 import struct
