@@ -44,26 +44,12 @@ void CFeatureCylinder::Initialize() {
   ClearCovar();
 }
 
-void CFeatureCylinder::SetCovar(const double* covariance) {
-  std::copy(covariance, covariance + kCovarianceCount, m_covariance);
-}
-
-bool CFeatureCylinder::GetCovar(double* covariance) const {
-  std::copy(m_covariance, m_covariance + kCovarianceCount, covariance);
-  return std::any_of(m_covariance, m_covariance + kCovarianceCount,
-                     [](double v) { return v > 0.0; });
-}
-
-void CFeatureCylinder::ClearCovar() {
-  std::fill(m_covariance, m_covariance + kCovarianceCount, 0.0);
-}
-
 void CFeatureCylinder::Serialize(CArchive& ar) {
   ArchiveVersion(ar);
   ArchiveSerialize(ar, m_shape);
   ArchiveSerialize(ar, m_observations);
   ArchiveSerialize(ar, m_projections);
-  data::ArchiveCovariance(ar, m_covariance, kCovarianceCount);
+  data::ArchiveCovariance(ar, m_covariance.values, kCovarianceCount);
   SerializeIDAndFlags(ar);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "data/feature_base.h"
+#include "data/feature_helpers.h"
 #include "data/feature_manager_base.h"
 #include "shape/plane_lines.h"
 #include "shape/surfaces.h"
@@ -49,10 +50,10 @@ class CFeatureCylinder : public CFeatureBase<C3DCylinder, C2DCylinderEdge, C2DCy
   void Initialize() override;
 
   // Stores the five values.
-  void SetCovar(const double* covariance);
+  void SetCovar(const double* covariance) { m_covariance.Set(covariance); }
   // Copies the five values out; true when one of them is above 0.
-  bool GetCovar(double* covariance) const;
-  void ClearCovar();
+  bool GetCovar(double* covariance) const { return m_covariance.Get(covariance); }
+  void ClearCovar() { m_covariance.Clear(); }
 
   // 100, the shape, the observations and projections (edge pairs as
   // class-tagged objects), 5 and the five covariance values, the ID, then
@@ -60,7 +61,7 @@ class CFeatureCylinder : public CFeatureBase<C3DCylinder, C2DCylinderEdge, C2DCy
   void Serialize(CArchive& ar) override;
 
  private:
-  double m_covariance[kCovarianceCount] = {};
+  data::CovarianceValues<kCovarianceCount> m_covariance;
 };
 
 class CFeatureCylinderManager : public CFeatureManagerBase<CFeatureCylinder> {

@@ -22,7 +22,7 @@ CFeatureLine::CFeatureLine(const CFeatureLine& src) : CFeatureBase(-1) { *this =
 CFeatureLine& CFeatureLine::operator=(const CFeatureLine& src) {
   if (&src == this) return *this;
   src.Clone(*this);
-  std::copy(src.m_covariance, src.m_covariance + kCovarianceCount, m_covariance);
+  m_covariance = src.m_covariance;
   return *this;
 }
 
@@ -30,18 +30,6 @@ void CFeatureLine::Initialize() {
   CFeatureBase::Initialize();
   ClearCovar();
 }
-
-void CFeatureLine::SetCovar(const double* covariance) {
-  std::copy(covariance, covariance + kCovarianceCount, m_covariance);
-}
-
-bool CFeatureLine::GetCovar(double* covariance) const {
-  std::copy(m_covariance, m_covariance + kCovarianceCount, covariance);
-  return std::any_of(m_covariance, m_covariance + kCovarianceCount,
-                     [](double v) { return v > 0.0; });
-}
-
-void CFeatureLine::ClearCovar() { std::fill(m_covariance, m_covariance + kCovarianceCount, 0.0); }
 
 bool CFeatureLine::CreateShape(const C1DArray<SImageLine>& obs) {
   C3DLine line;
@@ -72,12 +60,7 @@ bool CFeatureLine::CalcLine3D(const std::map<int32_t, CImageObject*>& images) {
 }
 
 bool CFeatureLine::CalcLine3D(const CImageManager& images) {
-  std::vector<std::pair<const CImageObject*, const C2DLineSegment*>> used;
-  for (const auto& [imageID, image] : images.GetImageObjectMapCRef()) {
-    if (image == nullptr || !image->IsOptimized()) continue;
-    const C2DLineSegment* observed = GetObservationPtr(imageID);
-    if (observed != nullptr) used.emplace_back(image, observed);
-  }
+  const auto used = data::ObservedInOptimisedImages<CFeatureLine, C2DLineSegment>(*this, images);
   C1DArray<SImageLine> obs;
   if (used.size() >= 2 && obs.SetSize(static_cast<int>(used.size()))) {
     for (int i = 0; i < obs.GetSize(); ++i) {
@@ -178,7 +161,7 @@ void CFeatureLine::Serialize(CArchive& ar) {
   ArchiveSerialize(ar, m_shape);
   ArchiveSerialize(ar, m_observations);
   ArchiveSerialize(ar, m_projections);
-  data::ArchiveCovariance(ar, m_covariance, kCovarianceCount);
+  data::ArchiveCovariance(ar, m_covariance.values, kCovarianceCount);
   SerializeIDAndFlags(ar);
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "data/feature_base.h"
+#include "data/feature_helpers.h"
 #include "data/feature_manager_base.h"
 #include "shape/image_observations.h"
 #include "shape/plane_lines.h"
@@ -33,10 +34,10 @@ class CFeatureLine : public CFeatureBase<C3DLineSegment, C2DLineSegment, C2DLine
   void Initialize() override;
 
   // Stores the four values.
-  void SetCovar(const double* covariance);
+  void SetCovar(const double* covariance) { m_covariance.Set(covariance); }
   // Copies the four values out; true when one of them is above 0.
-  bool GetCovar(double* covariance) const;
-  void ClearCovar();
+  bool GetCovar(double* covariance) const { return m_covariance.Get(covariance); }
+  void ClearCovar() { m_covariance.Clear(); }
 
   // Reconstructs the shape from the observations in the images of the map
   // (optimised or not, flag2 untouched); at least three must serve.
@@ -76,7 +77,7 @@ class CFeatureLine : public CFeatureBase<C3DLineSegment, C2DLineSegment, C2DLine
   // made (the caller clears the shape then).
   bool CreateShape(const C1DArray<SImageLine>& obs);
 
-  double m_covariance[kCovarianceCount] = {};
+  data::CovarianceValues<kCovarianceCount> m_covariance;
 };
 
 class CFeatureLineManager : public CFeatureManagerBase<CFeatureLine> {

@@ -8,6 +8,7 @@
 #include "coordix/array_1d.h"
 #include "data/archive.h"
 #include "data/data_manager.h"
+#include "data/feature_helpers.h"
 #include "data/image_manager.h"
 #include "shape/image_observations.h"
 
@@ -29,12 +30,7 @@ bool CFeaturePoint::GetCovar(C3DVector& covariance) const {
 }
 
 bool CFeaturePoint::CalcPoint3D(const CImageManager& images) {
-  std::vector<std::pair<const CImageObject*, const C2DCoordinate*>> used;
-  for (const auto& [imageID, image] : images.GetImageObjectMapCRef()) {
-    if (image == nullptr || !image->IsOptimized()) continue;
-    const C2DCoordinate* observed = GetObservationPtr(imageID);
-    if (observed != nullptr) used.emplace_back(image, observed);
-  }
+  const auto used = data::ObservedInOptimisedImages<CFeaturePoint, C2DCoordinate>(*this, images);
   C1DArray<SImagePoint> obs;
   if (used.size() >= 2 && obs.SetSize(static_cast<int>(used.size()))) {
     for (int i = 0; i < obs.GetSize(); ++i) {
