@@ -1,6 +1,7 @@
 // See cut_open.h.
 #include "drafting/cut_open.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -30,6 +31,12 @@ ValueHandle Item(ValueHandle v, int i) { return store::ValueListItems(v, i, i); 
 ValueHandle PieceInBox(ValueHandle box) {
   if (store::ValueCount(box) != 2 || !DesignInput().boxPick) return store::ValueEmpty();
   return DesignInput().boxPick(Item(box, 1), Item(box, 2));
+}
+
+int16_t ElementOf(ValueHandle v) {
+  int16_t file = 0, element = 0;
+  store::ValueElementRef(v, file, element);
+  return file == 1 ? element : 0;
 }
 
 ValueHandle PointValue(PointF p) { return geometry::PointValueMake(p.x, p.y); }
@@ -99,14 +106,20 @@ ValueHandle SidePointOf(const std::vector<ValueHandle>& lines, size_t i, ValueHa
 }
 
 // Cuts along each line in turn, each further cut working on the part the
-// one before moved.
+// one before moved. A line's start (its first end, or its last when
+// fromEnd) is taken when its cut comes: an earlier cut may have moved it.
 int16_t Successive(int16_t mode, const std::vector<ValueHandle>& lines,
-                   const std::vector<ValueHandle>& starts, const ValueHandle amounts[2],
+                   const std::vector<bool>& fromEnd, const ValueHandle amounts[2],
                    ValueHandle pieces, const char* key) {
   for (size_t i = 0; i < lines.size(); ++i) {
-    const ValueHandle side = SidePointOf(lines, i, starts[i], key);
+    ValueHandle first, last, start, end;
+    PointF a{}, b{};
+    geometry::ValueEndPoints(lines[i], first, last, a, b);
+    if (geometry::DesignChainEnds(lines[i], PointValue(fromEnd[i] ? b : a), start, end) != 0)
+      return 0;
+    const ValueHandle side = SidePointOf(lines, i, start, key);
     if (store::ValueIsEmpty(side)) return 0;
-    const CutResult r = CutOnce(mode, lines[i], starts[i], amounts, side, pieces, kCutMovingOnly);
+    const CutResult r = CutOnce(mode, lines[i], start, amounts, side, pieces, kCutMovingOnly);
     if (r.refused) return 1;
     pieces = r.moving;
   }
@@ -139,18 +152,23 @@ int16_t DividedEdges(int16_t mode, const ValueHandle* v) {
   if (!DesignInput().store) return 0;
   const ValueHandle stored = DesignInput().store(made);
   if (store::ValueCount(stored) != n) return 0;
-  const ValueHandle pieces = PieceInBox(v[0]);
+  ValueHandle pieces = PieceInBox(v[0]);
   if (store::ValueCount(pieces) == 0) return 0;
-  std::vector<ValueHandle> cuts, starts;
+  // The cut lines just made belong to the piece (each further cut carries
+  // the ones beyond it), whether or not the box pick sees them yet.
+  std::vector<int16_t> inBox;
+  for (int16_t i = 1; i <= store::ValueCount(pieces); ++i)
+    inBox.push_back(ElementOf(Item(pieces, i)));
+  std::vector<ValueHandle> missing;
   for (int i = 1; i <= n; ++i) {
-    const ValueHandle line = Item(stored, i);
-    ValueHandle start, end;
-    if (geometry::DesignChainEnds(line, store::ValueEmpty(), start, end) != 0) return 0;
-    cuts.push_back(line);
-    starts.push_back(start);
+    if (std::find(inBox.begin(), inBox.end(), ElementOf(Item(stored, i))) == inBox.end())
+      missing.push_back(Item(stored, i));
   }
+  pieces = store::ValueListAppendArray(pieces, missing.data(), static_cast<int>(missing.size()));
+  std::vector<ValueHandle> cuts;
+  for (int i = 1; i <= n; ++i) cuts.push_back(Item(stored, i));
   const ValueHandle amounts[2] = {v[3], v[4]};
-  return Successive(mode, cuts, starts, amounts, pieces, "busepa1");
+  return Successive(mode, cuts, std::vector<bool>(cuts.size(), false), amounts, pieces, "busepa1");
 }
 
 int16_t PickedLines(int16_t mode, const ValueHandle* v) {
@@ -158,7 +176,8 @@ int16_t PickedLines(int16_t mode, const ValueHandle* v) {
   if (n == 0) return 0;
   const ValueHandle pieces = PieceInBox(v[0]);
   if (store::ValueCount(pieces) == 0) return 0;
-  std::vector<ValueHandle> lines, starts;
+  std::vector<ValueHandle> lines;
+  std::vector<bool> fromEnd;
   for (int16_t i = 1; i <= n; ++i) {
     const ValueHandle line = Item(v[1], i);
     ValueHandle first, last;
@@ -167,15 +186,11 @@ int16_t PickedLines(int16_t mode, const ValueHandle* v) {
     PointF near{};
     geometry::ValuePointGet(geometry::ElementPointAlong(line, 0.0f, geometry::ValuePickPoint(line)),
                             near);
-    const bool fromStart = std::hypot(near.x - startPoint.x, near.y - startPoint.y) <= 0.01f;
-    const ValueHandle picked = fromStart ? PointValue(startPoint) : PointValue(endPoint);
-    ValueHandle start, end;
-    if (geometry::DesignChainEnds(line, picked, start, end) != 0) return 0;
     lines.push_back(line);
-    starts.push_back(start);
+    fromEnd.push_back(std::hypot(near.x - startPoint.x, near.y - startPoint.y) > 0.01f);
   }
   const ValueHandle amounts[2] = {v[2], v[3]};
-  return Successive(mode, lines, starts, amounts, pieces, "busepa2");
+  return Successive(mode, lines, fromEnd, amounts, pieces, "busepa2");
 }
 
 }  // namespace
