@@ -75,6 +75,7 @@ int16_t OneLine(int16_t variant, int16_t mode, const ValueHandle* v) {
   if (DesignPivotCompute(mode, line, start, amounts, side, a, b, angle) != 0) return 1;
   const ValueHandle pieces = PieceInBox(v[0]);
   if (store::ValueCount(pieces) == 0) return 0;
+  if (PieceTooLarge(pieces)) return 1;
   PointF sidePoint{}, reference{};
   geometry::ValuePointGet(side, sidePoint);
   geometry::ValuePointGet(start, reference);
@@ -154,6 +155,7 @@ int16_t DividedEdges(int16_t mode, const ValueHandle* v) {
   if (store::ValueCount(stored) != n) return 0;
   ValueHandle pieces = PieceInBox(v[0]);
   if (store::ValueCount(pieces) == 0) return 0;
+  if (PieceTooLarge(pieces)) return 1;
   // The cut lines just made belong to the piece (each further cut carries
   // the ones beyond it), whether or not the box pick sees them yet.
   std::vector<int16_t> inBox;
@@ -176,6 +178,7 @@ int16_t PickedLines(int16_t mode, const ValueHandle* v) {
   if (n == 0) return 0;
   const ValueHandle pieces = PieceInBox(v[0]);
   if (store::ValueCount(pieces) == 0) return 0;
+  if (PieceTooLarge(pieces)) return 1;
   std::vector<ValueHandle> lines;
   std::vector<bool> fromEnd;
   for (int16_t i = 1; i <= n; ++i) {

@@ -92,6 +92,13 @@ float ChordAngle(PointF s, PointF e, float h, PointF side) {
 }  // namespace
 
 int16_t& CutLinkSize() { return Link().size; }
+
+bool PieceTooLarge(ValueHandle pieces) {
+  if (store::ValueCount(pieces) <= kPieceElementsMax) return false;
+  if (DesignInput().notice)
+    DesignInput().notice("The piece has more than 512 elements and cannot be cut.");
+  return true;
+}
 std::vector<int16_t>& CutLinkTable() { return Link().table; }
 
 int16_t DesignPivotCompute(int16_t mode, ValueHandle line, ValueHandle reference,
@@ -277,7 +284,7 @@ int16_t ElementNumberOf(ValueHandle item) {
 // Points of a line, arc (dense), curve or polyline; false for other kinds.
 bool PointsOf(ElementRead& e, PointF& reference, std::vector<PointF>& out, int& n) {
   n = 0;
-  out.resize(kElementPointsCap);
+  if (out.size() < static_cast<size_t>(kElementPointsCap)) out.resize(kElementPointsCap);
   int16_t kind = e.kind;
   int count = 0;
   if (kind == store::kKindArc) {
@@ -534,6 +541,9 @@ struct CutRun {
   int side0 = 0;
   std::vector<int16_t> staying, moving, made;
   size_t linkIndex = 0;
+  // Buffers reused from element to element.
+  std::vector<PointF> points;
+  std::vector<float> original;
 
   int SideOf(PointF p) const { return geometry::PolylineNearestSegment(cut.data(), cutCount, p); }
 
@@ -558,9 +568,9 @@ struct CutRun {
     if (made.size() < static_cast<size_t>(kMacroRecordsMax)) made.push_back(number);
   }
 
-  static void Take(std::vector<int16_t>& list, int16_t number) {
-    if (list.size() < static_cast<size_t>(kCutListMax)) list.push_back(number);
-  }
+  // Every element goes to its list: one left out would be missed by the
+  // cuts that follow on that list.
+  static void Take(std::vector<int16_t>& list, int16_t number) { list.push_back(number); }
 
   void Sort(int16_t number, int side, bool moved) {
     if (mode == kCutAllStay || ((mode == kCutBoth || mode == kCutStayingOnly) && side != side0)) {
@@ -572,13 +582,76 @@ struct CutRun {
   }
 };
 
+// A list of references to the elements of work file 1. The references are
+// laid down in one append and listed in a second: the value heap is a file,
+// and a piece has hundreds of elements.
 ValueHandle RefList(const std::vector<int16_t>& numbers) {
   if (numbers.empty()) return store::ValueEmpty();
-  std::vector<ValueHandle> refs;
-  refs.reserve(numbers.size());
-  for (int16_t n : numbers) refs.push_back(geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f));
+  std::vector<uint8_t> records(numbers.size() * 2 * store::kValueRecordBytes);
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    const store::ValueRecord head =
+        store::ValueRecordFromShorts(store::kValueElementRef, 0, 0, numbers[i]);
+    const store::ValueRecord where = store::ValueRecordFromPoint(0.0f, 0.0f);
+    std::copy(head.begin(), head.end(), records.begin() + static_cast<long>(16 * i));
+    std::copy(where.begin(), where.end(), records.begin() + static_cast<long>(16 * i + 8));
+  }
+  const ValueHandle block = store::ValueAppend(store::kValueElementRef, 1, 0, records.data(),
+                                               static_cast<int>(2 * numbers.size()));
+  if (store::ValueIsEmpty(block)) return block;
+  std::vector<ValueHandle> refs(numbers.size());
+  for (size_t i = 0; i < numbers.size(); ++i)
+    refs[i] =
+        ValueHandle{store::kValueElementRef, 1, 0, static_cast<uint16_t>(block.first + 2 * i)};
   return store::ValueListAppendArray(store::ValueEmpty(), refs.data(),
                                      static_cast<int>(refs.size()));
+}
+
+// The element numbers of a list of references (0 for an item that is no
+// reference to work file 1), read in as few transfers as the heap allows.
+std::vector<int16_t> ListNumbers(ValueHandle list) {
+  const int16_t n = store::ValueCount(list);
+  std::vector<int16_t> out(static_cast<size_t>(n), 0);
+  if (n == 0) return out;
+  std::vector<ValueHandle> items(static_cast<size_t>(n));
+  if (list.kind == store::kValueList) {
+    std::vector<uint8_t> raw(static_cast<size_t>(n) * store::kValueRecordBytes);
+    if (store::ValueRecordRead(list, 1, raw.data(), n) != 0) return out;
+    for (int16_t i = 0; i < n; ++i)
+      items[static_cast<size_t>(i)] = store::ValueRecordToHandle(
+          raw.data() + static_cast<size_t>(i) * store::kValueRecordBytes);
+  } else {
+    items[0] = list;
+  }
+  uint16_t low = 0xFFFF, high = 0;
+  for (const ValueHandle& h : items) {
+    if (h.kind != store::kValueElementRef || h.tag != 1 || h.first == 0) continue;
+    low = std::min(low, h.first);
+    high = std::max(high, h.first);
+  }
+  if (high == 0) return out;
+  const int span = high - low + 1;
+  std::vector<uint8_t> heads;
+  // One transfer when the references lie close together, as they do when a
+  // list was made at once.
+  if (span <= 8 * n + 16) {
+    heads.resize(static_cast<size_t>(span) * store::kValueRecordBytes);
+    uint16_t first = low;
+    if (store::ValueRecordIo(1, first, 1, heads.data(), span) != 0) heads.clear();
+  }
+  for (size_t i = 0; i < items.size(); ++i) {
+    const ValueHandle& h = items[i];
+    if (h.kind != store::kValueElementRef || h.tag != 1 || h.first == 0) continue;
+    if (!heads.empty()) {
+      const uint8_t* r =
+          heads.data() + static_cast<size_t>(h.first - low) * store::kValueRecordBytes;
+      out[i] = static_cast<int16_t>(r[6] | (r[7] << 8));
+    } else {
+      int16_t file = 0, element = 0;
+      store::ValueElementRef(h, file, element);
+      out[i] = element;
+    }
+  }
+  return out;
 }
 
 int16_t StoreNew(ElementRead& e) {
@@ -590,9 +663,10 @@ int16_t StoreNew(ElementRead& e) {
 // Cuts one piece element (step by step as the cut table says) and sorts
 // what comes of it.
 void CutElement(CutRun& run, int16_t number, ElementRead& e) {
-  int16_t owner[2] = {0, 0};
-  store::ElementInfoIo(1, store::kInfoRead, number, store::kInfoOwnerCode, &owner[0]);
-  store::ElementInfoIo(1, store::kInfoRead, number, store::kInfoOwner, &owner[1]);
+  // Owner code and owner record in one read.
+  int16_t links[9] = {};
+  store::ElementInfoIo(1, store::kInfoRead, number, store::kInfoLinks, links);
+  int16_t owner[2] = {links[0], links[1]};
   if (owner[0] == 21) return;  // seam-allowance lines follow their record
   for (int16_t i = 0; i < run.cutUsed; ++i) {
     if (run.cutNumbers[static_cast<size_t>(i)] == number) {
@@ -609,7 +683,7 @@ void CutElement(CutRun& run, int16_t number, ElementRead& e) {
   int16_t paramCount = 0;
   if (e.kind == store::kKindLine || e.kind == store::kKindArc || e.kind == store::kKindCurve) {
     PointF noOrient{geometry::kNoOrientX, 0.0f};
-    std::vector<PointF> points;
+    std::vector<PointF>& points = run.points;
     int n = 0;
     if (PointsOf(e, noOrient, points, n)) {
       std::array<PointF, kCrossingTableMax> crossings{};
@@ -623,11 +697,19 @@ void CutElement(CutRun& run, int16_t number, ElementRead& e) {
   }
   const bool cut = paramCount > 2;
   const int pieces = cut ? paramCount - 1 : 1;
-  const std::vector<float> original(e.rec.begin(), e.rec.begin() + store::kElementRecFloats);
+  // The geometry each piece starts from: only the floats the kind uses.
   const int16_t auxCount = e.aux[0];
+  size_t used = store::kElementRecFloats;
+  if (e.kind == store::kKindLine) used = 4;
+  if (e.kind == store::kKindArc) used = 5;
+  if ((e.kind == store::kKindCurve || e.kind == store::kKindPolyline) && auxCount >= 0 &&
+      2 * static_cast<size_t>(auxCount) + 2 < used)
+    used = 2 * static_cast<size_t>(auxCount) + 2;
+  std::vector<float>& original = run.original;
+  original.assign(e.rec.begin(), e.rec.begin() + static_cast<long>(used));
   bool firstStored = false;
   for (int k = 1; k <= pieces; ++k) {
-    std::copy(original.begin(), original.end(), e.rec.begin());
+    if (k > 1) std::copy(original.begin(), original.end(), e.rec.begin());
     e.aux[0] = auxCount;
     if (cut) {
       const float p0 = params[static_cast<size_t>(k - 1)], p1 = params[static_cast<size_t>(k)];
@@ -731,11 +813,6 @@ int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, ValueHandl
   run.angle = angle;
   run.mode = mode;
   const int16_t n = store::ValueCount(pieces);
-  if (n > kPieceElementsMax) {
-    if (DesignInput().notice)
-      DesignInput().notice("The piece has more than 512 elements and cannot be cut.");
-    return 1;
-  }
   if (n > 0)
     run.cutUsed = DesignOutlinePoints(cutLine, chainReference, run.cut.data(), run.cutCount,
                                       run.cutBox, run.cutNumbers.data());
@@ -761,9 +838,7 @@ int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, ValueHandl
     const int16_t flag = run.SideOf(reference) != run.side0 ? 1 : 0;
 
     ElementRead e;
-    for (int16_t i = 1; i <= n; ++i) {
-      const ValueHandle item = store::ValueListItems(pieces, i, i);
-      const int16_t number = ElementNumberOf(item);
+    for (int16_t number : ListNumbers(pieces)) {
       if (number < 1) continue;
       CutElement(run, number, e);
     }

@@ -45,11 +45,11 @@ enum DesignCutMode : int16_t {
 inline constexpr int kCutPointsMax = 512;     // points of a cut polyline
 inline constexpr int kCutElementsMax = 10;    // cut-line elements used
 inline constexpr int kCrossingTableMax = 10;  // start, at most 8 crossings, end
-inline constexpr int kCutListMax = 512;       // numbers of the staying and moving lists
 inline constexpr int kMacroRecordsMax = 500;  // new elements recorded for a macro
-// A piece may hold this many elements at most: each goes to one of the two
-// lists, so a larger one could not be followed through later cuts.
+// The design commands cut pieces of at most this many elements.
 inline constexpr int kPieceElementsMax = 512;
+// Tells the user when the piece is larger than the commands cut; true then.
+bool PieceTooLarge(store::ValueHandle pieces);
 
 // The size whose new elements the graded copies of the other sizes link to
 // (0: no link is written), and the new elements of the last call made in it.
@@ -99,7 +99,8 @@ int16_t BoxOverlapWidened(const BoundBox& b1, const BoundBox& b2, BoundBox& out)
 // (near the start of the cut line) moves to the cut polyline's last point.
 // The staying and moving lists come back in the out values. 0 when done
 // (also with nothing to cut); 1 when the piece's seam records refuse the
-// cut or the piece is too large (nothing changed).
+// cut (nothing changed). Every element of the piece goes to one of the two
+// lists, however many there are.
 int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, store::ValueHandle pieces,
                        store::ValueHandle cutLine, const PointF& sidePoint, PointF& chainReference,
                        int16_t mode, store::ValueHandle& staying, store::ValueHandle& moving);

@@ -205,7 +205,7 @@ int16_t Collect(SpreadInput& in) {
   const ValueHandle box = io.point(DesignPrompt("butazh1"), 2);
   if (store::ValueCount(box) != 2) return 1;
   in.pieces = io.boxPick(store::ValueListItems(box, 1, 1), store::ValueListItems(box, 2, 2));
-  if (store::ValueCount(in.pieces) == 0) return 1;
+  if (store::ValueCount(in.pieces) == 0 || PieceTooLarge(in.pieces)) return 1;
   const ValueHandle r = FirstItem(io.point(DesignPrompt("butazh2"), 1));
   if (store::ValueIsEmpty(r)) return 1;
   for (;;) {

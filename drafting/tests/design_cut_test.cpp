@@ -405,7 +405,7 @@ TEST_F(DesignCutTest, SeparationRecordsEachCopyAndSplitsTheRecord) {
   EXPECT_EQ(calls[5].args, (std::vector<int>{6, cut, c.moving[1]}));
 }
 
-TEST_F(DesignCutTest, ARefusedSeamCheckOrATooLargePieceChangesNothing) {
+TEST_F(DesignCutTest, ARefusedSeamCheckChangesNothingAndNoElementIsLeftOut) {
   const int16_t bottom = Line(0, 0, 10, 0);
   const int16_t cut = Line(5, -1, 5, 11);
   notches::CutSeamRefCheckAnswerSet(1);
@@ -417,21 +417,12 @@ TEST_F(DesignCutTest, ARefusedSeamCheckOrATooLargePieceChangesNothing) {
   EXPECT_EQ(store::WorkFileSlot(1).elementCount, count);
   notches::CutSeamRefCheckAnswerSet(0);
 
-  std::string told;
-  DesignInputHooks hooks;
-  hooks.notice = [&](const char* text) { told = text; };
-  DesignInputHooksSet(hooks);
-  std::vector<int16_t> big(kPieceElementsMax + 1, bottom);
-  c = Apply({0, 0}, {1, 0}, 0, big, {cut}, {8, 5}, kCutMovingOnly);
-  EXPECT_EQ(c.status, 1);
-  EXPECT_FALSE(told.empty());
-  EXPECT_TRUE(IsLine(bottom, 0, 0, 10, 0));
-  EXPECT_EQ(store::WorkFileSlot(1).elementCount, count);
-  // Exactly the largest piece is cut.
-  big.pop_back();
-  c = Apply({0, 0}, {1, 0}, 0, big, {cut}, {8, 5}, kCutMovingOnly);
+  // However large the piece, every element goes to one of the lists.
+  std::vector<int16_t> many;
+  for (int k = 0; k < 600; ++k) many.push_back(Line(0, 0.01f * k, 10, 0.01f * k));
+  c = Apply({0, 0}, {0, 0}, 0, many, {cut}, {8, 4}, kCutBoth);
   EXPECT_EQ(c.status, 0);
-  EXPECT_FALSE(IsLine(bottom, 0, 0, 10, 0));
+  EXPECT_EQ(c.staying.size() + c.moving.size(), 2u * 600u + 1u);
 }
 
 TEST_F(DesignCutTest, NewElementsAreLinkedForGradingOnlyInTheLinkSize) {

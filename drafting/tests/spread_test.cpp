@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drafting/cut_open.h"
+#include "drafting/design_cut.h"
 #include "drafting/design_input.h"
 #include "drafting/spread.h"
 #include "geometry/curve.h"
@@ -209,6 +210,32 @@ TEST_F(DesignInputTest, OneCutAsksForItsSideAndSeveralNever) {
     EXPECT_EQ(Asked(c.key), c.asked);
     EXPECT_EQ(prompts.size(), static_cast<size_t>(c.asked));
   }
+}
+
+TEST_F(DesignInputTest, APieceOfMoreThan512ElementsIsRefusedUnchanged) {
+  std::vector<ValueHandle> refs;
+  for (int k = 0; k <= kPieceElementsMax; ++k)
+    refs.push_back(Ref(Line(0, 0.01f * k, 10, 0.01f * k)));
+  piece =
+      store::ValueListAppendArray(store::ValueEmpty(), refs.data(), static_cast<int>(refs.size()));
+  const int16_t cut = Line(5, -1, 5, 11);
+  std::string told;
+  DesignInputHooks h = DesignInput();
+  h.notice = [&](const char* text) { told = text; };
+  DesignInputHooksSet(h);
+  const int16_t count = store::WorkFileSlot(1).elementCount;
+  ValueHandle v[10] = {};
+  v[0] = store::ValueListCombine(P(-1, -2), P(11, 12));
+  v[1] = Ref(cut, 5, 0);
+  v[2] = P(8, 4);
+  v[3] = N(2);
+  EXPECT_EQ(PieceCutOpenRun(1, 5, v), 1);
+  EXPECT_FALSE(told.empty());
+  EXPECT_EQ(store::WorkFileSlot(1).elementCount, count);
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  int16_t kind = 0;
+  store::ElementGet(1, 1, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
+  EXPECT_EQ(sc.rec[2], 10.0f);
 }
 
 TEST_F(DesignInputTest, EachCutOpensThePartThatTheOneBeforeMoved) {
