@@ -153,6 +153,37 @@ void NotchBetweenFormWrite(const NotchBetweenValues& v) {
                           copy.shorts, 2);
 }
 
+int16_t NotchSeamGroupMake(ValueHandle chain, ValueHandle reference, const NotchFormValues& v,
+                           int16_t size) {
+  NotchCopyIndexScope copies;
+  NotchDefBlock& b = NotchBlockBuffer();
+  b.markCode = v.shorts[4];
+  b.seamOption = v.shorts[5];
+  b.subtype = v.shorts[6];
+  const float strokes[2] = {v.floats[8], v.floats[9]};
+  NotchPositionsCompute(kNotchCreate, 2, chain, {}, reference, v.shorts[0], v.shorts[1], strokes,
+                        v.floats + 1, NotchEaseRow(size), 1);
+  b.blockCount = 1;
+  b.followMode = v.shorts[3];
+  b.blockNumber = 1;
+  const NotchDefBlock block = b;
+  const int16_t record = NotchDefStore(kNotchStoreCreate, 1, 0, &block);
+  if (record == 0) {
+    // No record: marks that no group owns are taken away again.
+    DeleteMarks(block);
+    return 0;
+  }
+  NotchEntry first;
+  NotchEntryRead(block.chain[0], first);
+  const int16_t base = first.size;
+  for (int16_t copy : NotchCopiesOf(block.chain[0], 0)) {
+    NotchEntry k;
+    if (!NotchEntryRead(copy, k) || k.size == base) continue;
+    NotchMarksPlace(kNotchCreate, k.size, record, NotchEaseRow(k.size));
+  }
+  return record;
+}
+
 int16_t NotchSeamCreateRun(ValueHandle chainPicked, ValueHandle reference) {
   const int16_t remembered = store::DrawAttrsCurrent().size;
   int16_t size = remembered;
@@ -190,31 +221,7 @@ int16_t NotchSeamCreateRun(ValueHandle chainPicked, ValueHandle reference) {
     if (answer != kAnswerAccept && answer != -1) continue;  // 6 and others: the form again
     if (std::fabs(v.floats[8] + v.floats[9]) < 0.001f) continue;
 
-    NotchDefBlock& b = NotchBlockBuffer();
-    b.markCode = v.shorts[4];
-    b.seamOption = v.shorts[5];
-    b.subtype = v.shorts[6];
-    const float strokes[2] = {v.floats[8], v.floats[9]};
-    NotchPositionsCompute(kNotchCreate, 2, chain, {}, reference, v.shorts[0], v.shorts[1], strokes,
-                          v.floats + 1, NotchEaseRow(size), 1);
-    b.blockCount = 1;
-    b.followMode = v.shorts[3];
-    b.blockNumber = 1;
-    const NotchDefBlock block = b;
-    const int16_t record = NotchDefStore(kNotchStoreCreate, 1, 0, &block);
-    if (record == 0) {
-      // No record: marks that no group owns are taken away again.
-      DeleteMarks(block);
-      break;
-    }
-    NotchEntry first;
-    NotchEntryRead(block.chain[0], first);
-    const int16_t base = first.size;
-    for (int16_t copy : NotchCopiesOf(block.chain[0], 0)) {
-      NotchEntry k;
-      if (!NotchEntryRead(copy, k) || k.size == base) continue;
-      NotchMarksPlace(kNotchCreate, k.size, record, NotchEaseRow(k.size));
-    }
+    if (NotchSeamGroupMake(chain, reference, v, size) == 0) break;
     result = 0;
     break;
   }

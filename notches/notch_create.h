@@ -44,6 +44,13 @@ void NotchBetweenFormWrite(const NotchBetweenValues& v);
 // group could not be stored.
 int16_t NotchSeamCreateRun(store::ValueHandle chain, store::ValueHandle reference);
 
+// The group of the form values on the chain (in `size`, its elements in
+// that size): the marks, the record and the copies in every other size
+// that holds copies of the chain's first element. The record; 0 when the
+// store refused it (then no mark is left).
+int16_t NotchSeamGroupMake(store::ValueHandle chain, store::ValueHandle reference,
+                           const NotchFormValues& v, int16_t size);
+
 // One mark midway between the crossings of the two lines with the chain,
 // shifted by the form's offset; no group. 0 when made, 1 when cancelled or
 // the lines do not both cross the chain.

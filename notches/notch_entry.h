@@ -27,6 +27,17 @@ int16_t NotchElementCount();
 // Every live element of kind 1 to 100 whose master field is `master` and,
 // for a size above 0, whose size byte is `size`, in element order.
 std::vector<int16_t> NotchCopiesOf(int16_t master, int16_t size);
+// While one lives, NotchCopiesOf answers from an index of the masters' copies
+// made by one walk over the entries (kept up by NotchEntryLinksWrite), not
+// from a walk per question: for operations that ask for many copies.
+class NotchCopyIndexScope {
+ public:
+  NotchCopyIndexScope();
+  ~NotchCopyIndexScope();
+  NotchCopyIndexScope(const NotchCopyIndexScope&) = delete;
+  NotchCopyIndexScope& operator=(const NotchCopyIndexScope&) = delete;
+};
+
 // The copy of `master` in the size (master field `master`, kind 1 to 100);
 // 0 when there is none.
 int16_t NotchCopyInSize(int16_t master, int16_t size);

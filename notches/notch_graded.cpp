@@ -62,6 +62,7 @@ int16_t NotchMarksPlace(int16_t mode, int16_t size, int16_t record, const float*
   NotchRecord r;
   if (!NotchRecordRead(record, r)) return 1;
   StateKeeper keep;
+  NotchCopyIndexScope copies;
   for (int q = 0; q < r.blockCount; ++q) {
     NotchDefBlock master = r.blocks[q];
     if (master.subtype < 1 || master.subtype > 5) master.subtype = 1;
@@ -151,6 +152,7 @@ int16_t NotchPositionsMeasure(int16_t record, int16_t size, float* easeRow) {
   NotchRecord r;
   for (int i = 0; i < kEaseRow; ++i) easeRow[i] = 0;
   if (!NotchRecordRead(record, r)) return 1;
+  NotchCopyIndexScope copies;
   store::ValueHeapSlot(1, 20);
   bool measured = false;
   for (int q = 0; q < r.blockCount; ++q) {

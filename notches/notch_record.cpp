@@ -251,6 +251,7 @@ int16_t NotchGroupDelete(int16_t element) {
     store::ElementDelete(1, element);
     return 0;
   }
+  NotchCopyIndexScope copies;
   // Through a master or a graded copy alike the whole group goes: a copy
   // deleting the masters but keeping the record would leave a record that
   // names deleted marks.
