@@ -16,6 +16,7 @@
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "notches/notch_create.h"
+#include "notches/notch_entry.h"
 #include "notches/notch_record.h"
 #include "platform/ui/app.h"
 #include "platform/ui/window.h"

@@ -2,8 +2,8 @@
 // three-line seam in size 1 and its graded copies in sizes 2 to 5 (each
 // lengthened and set to the right of the one before) is opened from the
 // command line; the scripts of notches/tests/e2e pick the seam at measured
-// pixels (the view of the pattern: about 5.28 pixels a unit, (5,10) at (105,544)), answer the notch
-// form with the values of a "ctemajs1.par" the test writes, and quit
+// pixels (the pattern's view: about 5.28 pixels a unit, (5,10) at
+// (105,544)), answer the notch form with the values of a "ctemajs1.par" the test writes, and quit
 // without saving. The work file left behind is read with the store library.
 #include <gtest/gtest.h>
 
