@@ -233,10 +233,12 @@ int16_t NotchDefBlocksCompact(int16_t blockCount, NotchDefBlock* blocks, int16_t
 int16_t NotchRecordOfMark(int16_t mark) {
   NotchEntry k;
   if (!NotchEntryRead(mark, k) || !k.Live()) return 0;
-  if (k.owner > 0 && IsNotchRecord(k.owner)) return k.owner;
+  // The owner short names a partner element under other owner codes.
+  if (k.ownerCode == kOwnerCodeNotch && k.owner > 0 && IsNotchRecord(k.owner)) return k.owner;
   if (k.master > 0 && k.master != mark) {
     NotchEntry m;
-    if (NotchEntryRead(k.master, m) && m.Live() && m.owner > 0 && IsNotchRecord(m.owner))
+    if (NotchEntryRead(k.master, m) && m.Live() && m.ownerCode == kOwnerCodeNotch &&
+        m.owner > 0 && IsNotchRecord(m.owner))
       return m.owner;
   }
   return 0;
