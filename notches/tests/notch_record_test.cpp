@@ -9,6 +9,8 @@
 #include <string>
 
 #include "notches/ref_index.h"
+#include "platform/ui/script.h"
+#include "store/work_file.h"
 #include "notches/tests/notch_fixture.h"
 
 namespace notchtest {
@@ -99,6 +101,26 @@ TEST_F(NotchRecordTest, TwoBlocksAreStoredNumberedWithTheirElementsMarked) {
   EXPECT_TRUE(Users(a).empty());
   ASSERT_EQ(Users(d).size(), 1u);
   EXPECT_EQ(Entry(d).master, 0) << "an update marks no element";
+}
+
+TEST_F(NotchRecordTest, ARecordRefusedAtTheElementLimitMarksNothing) {
+  const int16_t a = Line({0, 0}, {10, 0}, 1, 0);
+  const int16_t m1 = Mark(2);
+  notches::NotchDefBlock block = Block({a}, {m1}, {});
+  store::WorkFile& wf = store::WorkFileSlot(1);
+  const int16_t count = wf.elementCount;
+  const size_t rows = notches::RefIndex().rows.size();
+  // The file full: the store refuses anything new (and tells the user).
+  wf.elementCount = store::kStoreLimit;
+  store::ElementStoreLimitReset();
+  platform::ui::ScriptAppend("box OK");
+  const int16_t record = notches::NotchDefStore(notches::kNotchStoreCreate, 1, 0, &block);
+  wf.elementCount = count;
+  EXPECT_EQ(record, 0);
+  EXPECT_EQ(Entry(a).master, 0) << "nothing names a record that does not exist";
+  EXPECT_EQ(Entry(m1).ownerCode, 0);
+  EXPECT_EQ(Entry(m1).owner, 0);
+  EXPECT_EQ(notches::RefIndex().rows.size(), rows);
 }
 
 TEST_F(NotchRecordTest, BlockCountsOtherThanOneTwoFourChangeNothing) {
