@@ -17,10 +17,15 @@
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
 #include "macros/pattern_variables_standin.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_measure.h"
+#include "notches/notch_create.h"
 #include "notches/notch_def_block.h"
+#include "notches/notch_record.h"
 #include "notches/notch_mark.h"
 #include "shell/command_table.h"
 #include "shell/size_usage_standin.h"
+#include "shell/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
@@ -28,6 +33,7 @@
 #include "store/le_codec.h"
 #include "store/par_file.h"
 #include "store/undo_journal.h"
+#include "store/value_heap.h"
 #include "store/work_file.h"
 
 namespace shell {
@@ -75,8 +81,8 @@ class NotchEndToEnd : public ::testing::Test {
   // home/patterns/seam.pan: the seam in size 1, its copies in sizes 2..5
   // (master field: the base line), two lines across the base seam's first
   // line at x = 15 and 19 (lengths 10 and 14 along the seam).
-  void PatternMake() {
-    const std::string work = home_ + "/make";
+  void PatternMake(bool groups = false) {
+    const std::string work = home_ + (groups ? "/make-groups" : "/make");
     fs::create_directories(work);
     fs::create_directories(home_ + "/patterns");
     for (const char* f : {"zive-venq.tbl", "zive-venq.mes"})
@@ -116,6 +122,7 @@ class NotchEndToEnd : public ::testing::Test {
       }
     line({15, 6}, {15, 14}, 1, 0);
     line({19, 6}, {19, 14}, 1, 0);
+    if (groups) GroupsAdd(line);
     store::DrawAttrsCurrent().size = 1;
     static const float kStartBox[4] = {-5, -5, 126, 84};
     display::ViewTableReset();
@@ -131,6 +138,33 @@ class NotchEndToEnd : public ::testing::Test {
     store::WorkFilesReset();
     CommandTableReset();
     fs::current_path(previous_);
+  }
+
+  // Five slanted seams in size 1 and their copies in size 2, each with a
+  // group: head shape k, head size (k mod 3) + 1, subtype (k mod 3) + 1.
+  template <typename LineMaker>
+  void GroupsAdd(LineMaker line) {
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
+    for (int k = 0; k < 5; ++k) {
+      const float y = 36.0f + 9.0f * static_cast<float>(k);
+      const int16_t base = line({5, y}, {45, y + 6}, 1, 0);
+      line({62, y}, {106, y + 7}, 2, base);
+      notches::NotchFormValues v;
+      v.floats[1] = 6;
+      v.floats[2] = 10;
+      v.floats[3] = 10;
+      v.floats[5] = 8;
+      v.floats[8] = 1.0f;
+      v.floats[9] = 1.5f;
+      v.shorts[0] = static_cast<int16_t>(k % 3 + 1);
+      v.shorts[1] = static_cast<int16_t>(k);
+      v.shorts[3] = v.shorts[4] = v.shorts[5] = 1;
+      v.shorts[6] = static_cast<int16_t>(k % 3 + 1);
+      notches::NotchBlockBuffer() = notches::NotchDefBlock{};
+      const store::ValueHandle chain = geometry::ElementRefValueMake(1, 0, base, 6, y + 0.15f);
+      ASSERT_GT(notches::NotchSeamGroupMake(chain, geometry::PointValueMake(20, y - 4), v, 1), 0);
+    }
+    store::ValueHeapControl(store::kHeapClose);
   }
 
   // The notch form's saved values: spacings, strokes 0.3 and 0.5, head size
@@ -285,6 +319,22 @@ TEST_F(NotchEndToEnd, NotchBetweenLinesStoresOneMarkAndNoRecord) {
   EXPECT_NEAR(Body(marks[0]).seam.x, kSeam[0].x + 12.5, 1e-3);
   EXPECT_NEAR(Body(marks[0]).seam.y, 10, 1e-3);
   EXPECT_EQ(Body(marks[0]).markCode, 1);
+}
+
+// Groups with every head shape, the three head sizes and subtypes 1 to 3 in
+// sizes 1 and 2, as the opened pattern shows them.
+TEST_F(NotchEndToEnd, GroupsShowTheirHeadsInBothSizes) {
+  PatternMake(true);
+  const std::string path = home_ + "/show.txt";
+  std::ofstream(path) << "wait 300\nshot groups.png\nclose\nbox NO\n";
+  const programrun::RunOutput out =
+      programrun::ProgramRun(home_, runtime_, path, {home_ + "/patterns/seam.pan"}, 90);
+  ASSERT_EQ(out.exitCode, 0) << out.errors;
+  const picturetest::Pixels shot =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/groups.png");
+  const picturetest::Pixels area = picturetest::Crop(shot, platform::ui::Rect{8, 150, 660, 440});
+  EXPECT_GT(picturetest::Drawn(area), 1000);
+  picturetest::ExpectLikeReference(area, "notch_groups.png", 200);
 }
 
 TEST_F(NotchEndToEnd, UndoingTheCreationLeavesNoRecordOrMark) {
