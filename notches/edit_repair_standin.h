@@ -5,15 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "store/value_heap.h"
 
 namespace notches {
 
-// Records the listed elements before a change. Does nothing yet (0).
+// Records the listed elements before a change. Only notes the call (0).
 int16_t EditSnapshotTake(int16_t mode, int16_t unused, store::ValueHandle list);
 // Repairs the records that used the recorded elements (mode 4: deleted;
-// 3: changed; 1: replaced by the listed elements). Does nothing yet (0).
+// 3: changed; 1: replaced by the listed elements). Only notes the call (0).
 int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list);
 // The pick list with the seam-allowance lines whose base edge is picked too
 // dropped (emptied items). Drops nothing yet: the list as it came.
@@ -21,5 +23,14 @@ store::ValueHandle PickSeamLinesDrop(store::ValueHandle list);
 // Asks whether the seam lines among the listed elements may be deleted;
 // non-zero ends the command. Asks nothing yet (0).
 int16_t PieceSeamLinesAskDelete(store::ValueHandle list);
+
+// The calls of the two above since the list was last cleared (tests): the
+// operation, its mode and the number of listed items.
+struct EditRepairCall {
+  std::string name;
+  int16_t mode = 0;
+  int16_t count = 0;
+};
+std::vector<EditRepairCall>& EditRepairCalls();
 
 }  // namespace notches

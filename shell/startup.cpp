@@ -38,6 +38,7 @@
 #include "shell/command_run.h"
 #include "shell/highlight.h"
 #include "shell/size_bar_standin.h"
+#include "shell/size_layer_select_standin.h"
 #include "shell/size_usage_standin.h"
 #include "shell/standard_prompts.h"
 #include "store/drawing_attributes.h"
@@ -46,8 +47,9 @@
 #include "display/view.h"
 #include "easyorder/easy_grade_standin.h"
 #include "drafting/point_list_edit.h"
-#include "editing/check_colour_standin.h"
-#include "editing/graded_notice_standin.h"
+#include "editing/element_transform.h"
+#include "editing/graded_checks.h"
+#include "editing/temporary_placement.h"
 #include "editing/memo_lines.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
@@ -85,6 +87,7 @@
 #include "shell/environment.h"
 #include "shell/input_state.h"
 #include "shell/input_step.h"
+#include "shell/pick_box.h"
 #include "shell/main_loop.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
@@ -465,7 +468,11 @@ void HandlersRegister() {
       notches::RefIndexRebuild();
   });
   store::ElementEventHandlerSet(store::ElementListener::Shell, [](const store::ElementEvent& e) {
-    if (e.kind == store::ElementEventKind::DrawingLoaded) ViewSizeBarRun(21, 0);
+    using Kind = store::ElementEventKind;
+    if (e.kind == Kind::DrawingLoaded) ViewSizeBarRun(21, 0);
+    // Temporary placements name elements of the drawing they were made in.
+    if (e.kind == Kind::DrawingLoaded || e.kind == Kind::DrawingCleared)
+      editing::TemporaryPlacementRun(0);
   });
 
   // The store's questions: an element's box, the work file a window shows,
@@ -597,6 +604,13 @@ void ShellHandlersSet(bool on) {
          : files::TextLineLayout{});
   drafting::PointDragHooksSet(on ? drafting::PointDragHooks{&PointDragPrompt}
                                  : drafting::PointDragHooks{});
+  editing::TransformHooksSet(
+      on ? editing::TransformHooks{[](const char* prompt) { return InputStepPoint(0, 1, prompt); },
+                                   [](store::ValueHandle a, store::ValueHandle b) {
+                                     return PickListInBox(2, a, b);
+                                   },
+                                   [] { return SizeLayerSelect(7); }}
+         : editing::TransformHooks{});
 }
 
 int16_t SessionStart() {
