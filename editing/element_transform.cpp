@@ -232,7 +232,8 @@ bool ParamsSet(int16_t group, int16_t variant, const ValueHandle* v, Params& p) 
       }
       {
         const ValueHandle e = Item(v[1], 1);
-        if (e.kind < 2 || e.kind > 7 || !PointOf(v[2], c)) return false;
+        const int16_t kind = geometry::ValueGeomGet(e).kind;
+        if (kind < 2 || kind > 7 || !PointOf(v[2], c)) return false;
         if (!PickedEnds(e, a, b)) return false;
         p.p1 = a;
         p.p2 = b;
@@ -270,6 +271,9 @@ bool StoredEnds(int16_t kind, const float* rec, const int16_t* aux, PointF& firs
   const PointF* g = reinterpret_cast<const PointF*>(rec);
   switch (kind) {
     case store::kKindLine:
+      first = g[0];
+      last = g[1];
+      return true;
     case store::kKindArc: geometry::GeomRecEnds(kind, g, first, last); return true;
     case store::kKindCurve:
     case store::kKindPolyline:
