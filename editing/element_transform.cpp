@@ -454,7 +454,7 @@ int16_t ElementsTransformRun(int16_t group, int16_t item, const ValueHandle* val
   for (int i = 0; i < 5; ++i) v[i] = values[i];
   const int n0 = store::ValueCount(v[0]);
   if (n0 < 1) return 1;
-  if (n0 > kTransformListMax) {
+  if (item >= 11 && n0 > kTransformListMax) {
     EditMessageBox(messages::kCategoryViews, "qtran2", 0, 1);
     return 1;
   }
@@ -498,7 +498,7 @@ int16_t ElementsTransformRun(int16_t group, int16_t item, const ValueHandle* val
     list = gHooks.boxPick(
         geometry::PointValueMake(jointPoint.x - kJointBox, jointPoint.y - kJointBox),
         geometry::PointValueMake(jointPoint.x + kJointBox, jointPoint.y + kJointBox));
-    if (store::ValueCount(list) < 1 || store::ValueCount(list) > kTransformListMax) return 1;
+    if (store::ValueCount(list) < 1) return 1;
   }
   const int n = store::ValueCount(list);
 
@@ -545,8 +545,9 @@ int16_t ElementsTransformRun(int16_t group, int16_t item, const ValueHandle* val
     if (copy) display::ElementGroupRemap(0, list, 0);
 
     bool stopped = false;
-    for (int k = 1; k <= n && !stopped; ++k) {
-      const ValueHandle it = Item(list, k);
+    const std::vector<ValueHandle> items = store::ValueListHandles(list);
+    for (int k = 1; k <= n && k <= static_cast<int>(items.size()) && !stopped; ++k) {
+      const ValueHandle it = items[static_cast<size_t>(k - 1)];
       int16_t file = 0, number = 0;
       if (store::ValueElementRef(it, file, number) != 0 || number < 1) continue;
       int16_t entryKind = 0;

@@ -11,8 +11,8 @@
 
 namespace editing {
 
-// The most elements one transform handles (the old and new numbers of its
-// copies are kept by list position).
+// The most elements one copy handles (the old and new numbers of its copies
+// are kept by list position for the seam-allowance records).
 inline constexpr int kTransformListMax = 8000;
 // A transform stops when the pattern work file has given this many numbers.
 inline constexpr int16_t kTransformElementLimit = 32700;

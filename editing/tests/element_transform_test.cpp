@@ -295,16 +295,20 @@ TEST_F(ElementTransform, CopyIntoSizesAsksAgainForDoneSizesAndRestoresTheCurrent
   EXPECT_EQ(Field(static_cast<int16_t>(n + 2), store::kInfoMaster), n);
 }
 
-TEST_F(ElementTransform, ListsBeyondTheCopyTablesAreRefusedBeforeAnyChange) {
+TEST_F(ElementTransform, CopiesBeyondTheCopyTablesAreRefusedBeforeAnyChange) {
   const int16_t n = Line(0, 0, 10, 0);
   std::vector<ValueHandle> refs(editing::kTransformListMax + 1, Ref(n, 0, 0));
   const ValueHandle list =
       store::ValueListAppendArray(store::ValueEmpty(), refs.data(), static_cast<int>(refs.size()));
   ValueHandle v[5] = {list, Two(0, 0, 1, 1)};
   platform::ui::ScriptAppend("box OK");
-  EXPECT_EQ(editing::ElementsTransformRun(2, 1, v), 1);
-  ExpectLine(n, 0, 0, 10, 0);
-  EXPECT_EQ(BoxTitles(), std::vector<std::string>{"Transform"});
+  const int16_t before = Count();
+  EXPECT_EQ(editing::ElementsTransformRun(2, 11, v), 1);
+  EXPECT_EQ(Count(), before);
+  EXPECT_EQ(BoxTitles(), std::vector<std::string>{"Copy"});
+  // A move keeps no copy tables: the element listed 8,001 times moves as often.
+  EXPECT_EQ(editing::ElementsTransformRun(2, 1, v), 0);
+  ExpectLine(n, 8001, 8001, 8011, 8001);
 }
 
 TEST_F(ElementTransform, BoxPickDeleteListedDropsTheListedElements) {
