@@ -15,6 +15,7 @@
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "notches/notch_regenerate_standin.h"
+#include "seams/seam_record.h"
 #include "seams/seam_update_standin.h"
 #include "store/element_ops.h"
 #include "store/tests/work_store_fixture.h"
@@ -267,6 +268,33 @@ TEST_F(ElementTransform, JointStretchMovesEveryGradedCopyByTheSameDisplacement) 
   EXPECT_EQ(Field(master, store::kInfoMaster), master);
   ExpectLine(master, 0, 0, 12, 1);
   for (int k = 0; k < 3; ++k) ExpectLine(copies[k], 0, k + 1.0f, 13.0f + k, k + 2.0f);
+}
+
+TEST_F(ElementTransform, StretchingSeamEdgesAsksForTheirSeamAllowances) {
+  // A seam-allowance record of two edges with their seam lines.
+  seams::SeamWorkReset();
+  seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+  r.Clear();
+  r.size = 1;
+  r.count = 2;
+  r.edge[0] = Line(0, 0, 10, 0);
+  r.seamLine[0] = Line(0, -1, 10, -1);
+  r.edge[1] = Line(10, 0, 10, 10);
+  r.seamLine[1] = Line(11, 0, 11, 10);
+  r.direction[0] = r.direction[1] = 1;
+  const int16_t record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+  ASSERT_GT(record, 0);
+  ValueHandle v[5] = {store::ValueListCombine(Ref(r.edge[0], 0, 0), Ref(r.edge[1], 10, 10)),
+                      P(12, 0)};
+  ASSERT_EQ(editing::ElementsTransformRun(5, 2, v), 0);
+  EXPECT_EQ(seams::SeamUpdateStandinCalls().updated,
+            (std::vector<int16_t>{r.seamLine[0], r.seamLine[1]}))
+      << "one update per stretched edge";
+  // A move brings no update.
+  seams::SeamUpdateStandinCalls() = {};
+  ValueHandle moved[5] = {v[0], Two(0, 0, 1, 1)};
+  ASSERT_EQ(editing::ElementsTransformRun(2, 1, moved), 0);
+  EXPECT_TRUE(seams::SeamUpdateStandinCalls().updated.empty());
 }
 
 TEST_F(ElementTransform, JointStretchWithoutAPointChangesNothing) {
