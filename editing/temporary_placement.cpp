@@ -122,18 +122,32 @@ class CheckFile {
   platform::FileHandle handle_ = platform::kNoFileHandle;
 };
 
+// A listed element of work file 1 read into the scratch buffers, with its
+// reference pair; false for other items and kinds without a pair.
+struct Listed {
+  int16_t element = 0;
+  int16_t kind = 0;
+  PointF a{}, b{};
+};
+bool ListedRead(ValueHandle item, Listed& out) {
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  int16_t slot = 0;
+  if (store::ValueElementRef(item, slot, out.element) != 0 || slot != 1) return false;
+  if (store::ElementGet(1, out.element, &out.kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0)
+    return false;
+  return ReferencePair(out.kind, sc.rec, sc.aux, out.a, out.b);
+}
+
 int16_t Restore(ValueHandle list) {
   if (store::ValueCount(list) < 1 || gCount <= 0) return 1;
   CheckFile file;
   if (!file.Open(platform::FileDisposition::OpenExisting)) return 1;
   store::ElementScratchBuffers& sc = store::ElementScratch();
   for (int i = 1; i <= store::ValueCount(list); ++i) {
-    int16_t slot = 0, element = 0;
-    if (store::ValueElementRef(Item(list, i), slot, element) != 0 || slot != 1) continue;
-    int16_t kind = 0;
-    if (store::ElementGet(1, element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
-    PointF c1{}, c2{};
-    if (!ReferencePair(kind, sc.rec, sc.aux, c1, c2)) continue;
+    Listed it;
+    if (!ListedRead(Item(list, i), it)) continue;
+    const int16_t element = it.element, kind = it.kind;
+    const PointF c1 = it.a, c2 = it.b;
     PlacementCheckRecord r;
     int found = 0;
     for (int n = 1; n <= gCount && found == 0; ++n)
@@ -186,12 +200,10 @@ int16_t Place(int16_t mode, ValueHandle list, ValueHandle first, ValueHandle sec
   if (!file.Open(platform::FileDisposition::OpenAlways)) return 1;
   store::ElementScratchBuffers& sc = store::ElementScratch();
   for (int i = 1; i <= store::ValueCount(list); ++i) {
-    int16_t slot = 0, element = 0;
-    if (store::ValueElementRef(Item(list, i), slot, element) != 0 || slot != 1) continue;
-    int16_t kind = 0;
-    if (store::ElementGet(1, element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
-    PointF a{}, b{};
-    if (!ReferencePair(kind, sc.rec, sc.aux, a, b)) continue;
+    Listed it;
+    if (!ListedRead(Item(list, i), it)) continue;
+    const int16_t element = it.element, kind = it.kind;
+    const PointF a = it.a, b = it.b;
     // The first free record, or this element's own record met before one,
     // or a new record at the end.
     PlacementCheckRecord r;
