@@ -8,7 +8,6 @@
 
 namespace editing {
 
-int16_t EditCommandGuard(int16_t, int16_t, int16_t, const store::ValueHandle*) { return 0; }
 
 namespace {
 store::ValueHandle NotMade() {

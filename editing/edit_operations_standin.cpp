@@ -23,7 +23,6 @@ int16_t& EditOperationsStandinAnswer() {
   return answer;
 }
 
-int16_t ElementsTransformRun(int16_t, int16_t, const V*) { return Cancelled(); }
 int16_t ElementTurnToAngle(int16_t, V, V, V) { return Cancelled(); }
 int16_t GapCutRun(V, V, V) { return Cancelled(); }
 int16_t ElementLengthSlide(int16_t, V, V, float, V) { return Cancelled(); }
@@ -31,7 +30,6 @@ int16_t CurveThroughPointReshape(int16_t, V, V, V, V) { return Cancelled(); }
 V WindowStretchApply(V, V, V) { return Nothing(); }
 int16_t PointAddRun(const V*) { return Cancelled(); }
 int16_t PointDeleteRun(const V*) { return Cancelled(); }
-int16_t GradedCopiesPointCheck(int16_t, int16_t, int16_t) { return Cancelled(); }
 int16_t MoveAlongRun(const V*) { return Cancelled(); }
 int16_t MoveAlongMultiRun(const V*) { return Cancelled(); }
 int16_t TextElementsEdit(int16_t, V, const V*, int16_t, V) { return Cancelled(); }

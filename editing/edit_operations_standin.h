@@ -16,9 +16,6 @@ namespace editing {
 // that it is not available.
 int16_t& EditOperationsStandinAnswer();
 
-// Moves, turns, mirrors, stretches, scales or copies the picked elements by
-// group and item of the command; 0 done, 1 ends.
-int16_t ElementsTransformRun(int16_t group, int16_t item, const store::ValueHandle* values);
 // Turns an element about a point to an angle given by two points (mode 2
 // through the second point, 1 parallel to it).
 int16_t ElementTurnToAngle(int16_t mode, store::ValueHandle element, store::ValueHandle centre,
@@ -39,8 +36,6 @@ store::ValueHandle WindowStretchApply(store::ValueHandle corners, store::ValueHa
 // Adds or deletes a point of a picked element.
 int16_t PointAddRun(const store::ValueHandle* values);
 int16_t PointDeleteRun(const store::ValueHandle* values);
-// 0 when every graded copy of the element has the same points (mode 1).
-int16_t GradedCopiesPointCheck(int16_t mode, int16_t unused, int16_t element);
 // Moves elements along a path, one or several at a time.
 int16_t MoveAlongRun(const store::ValueHandle* values);
 int16_t MoveAlongMultiRun(const store::ValueHandle* values);

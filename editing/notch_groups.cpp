@@ -55,7 +55,7 @@ struct Collector {
   int notchCount = 0;
 
   bool IsMaster(int16_t e) const {
-    return e != 0 && std::find(masters.begin(), masters.end(), e) != masters.end();
+    return e != 0 && std::binary_search(masters.begin(), masters.end(), e);
   }
   store::ValueHandle Ref(int16_t e) const {
     return geometry::ElementRefValueMake(workFile, 0, e, 0.0f, 0.0f);
@@ -129,18 +129,16 @@ int16_t ListNotchGroupsCollect(store::ValueHandle list, store::ValueHandle* seam
   Collector c{
       1, {}, seamLines, seamLines ? seamCapacity : 0, 0, notchMarks, notchMarks ? notchCapacity : 0,
       0};
-  const int items = store::ValueCount(list);
-  for (int i = 1; i <= items; ++i) {
+  for (const store::ValueHandle& item : store::ValueListHandles(list)) {
     int16_t file = 0, element = 0;
-    if (store::ValueElementRef(store::ValueListItems(list, i, i), file, element) != 0 ||
-        element == 0)
-      continue;
+    if (store::ValueElementRef(item, file, element) != 0 || element == 0) continue;
     c.workFile = file == 2 ? 2 : 1;
     int16_t master = 0;
     store::ElementInfoIo(c.workFile, 1, element, store::kInfoMaster, &master);
     c.masters.push_back(master != 0 && master != element ? master : element);
   }
   if (c.masters.empty()) return 1;
+  std::sort(c.masters.begin(), c.masters.end());
 
   std::vector<float> rec(store::kElementRecFloats);
   std::vector<int16_t> aux(store::kElementAuxShorts);

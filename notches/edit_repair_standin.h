@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "store/value_heap.h"
 
@@ -24,5 +26,14 @@ store::ValueHandle PickSeamLinesDrop(store::ValueHandle list);
 // Asks whether the seam lines among the listed elements may be deleted;
 // non-zero ends the command. Asks nothing yet (0).
 int16_t PieceSeamLinesAskDelete(store::ValueHandle list);
+
+// The calls of the two above since the list was last cleared (tests): the
+// operation, its mode and the number of listed items.
+struct EditRepairCall {
+  std::string name;
+  int16_t mode = 0;
+  int16_t count = 0;
+};
+std::vector<EditRepairCall>& EditRepairCalls();
 
 }  // namespace notches

@@ -10,7 +10,7 @@
 // display/ruler_standin.h (the curve ruler's share of the mouse).
 // The timers reach the plot spooler (plot/plot_spool_standin.h), the partner
 // waits (exchange/tiip_wait_standin.h) and the graded-copies notice
-// (editing/graded_notice_standin.h); the mouse also goes to the variable
+// (editing/graded_checks.h); the mouse also goes to the variable
 // panel (macros/var_panel_standin.h), the grading status panel
 // (grading/grading_status_standin.h) and the image trace
 // (digitize/image_trace_standin.h).
@@ -27,7 +27,7 @@
 #include "display/drag_rect.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
-#include "editing/graded_notice_standin.h"
+#include "editing/graded_checks.h"
 #include "exchange/tiip_wait_standin.h"
 #include "grading/grading_status_standin.h"
 #include "macros/pattern_variables_standin.h"

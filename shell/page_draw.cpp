@@ -11,6 +11,7 @@
 #include "digitize/image_trace_menu_standin.h"
 #include "display/draw_attrs.h"
 #include "editing/draw_services_standin.h"
+#include "editing/graded_checks.h"
 #include "geometry/value_access.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"

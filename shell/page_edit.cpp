@@ -14,9 +14,11 @@
 #include "display/element_draw.h"
 #include "display/font_list.h"
 #include "display/view.h"
-#include "editing/check_colour_standin.h"
 #include "editing/draw_services_standin.h"
 #include "editing/edit_operations_standin.h"
+#include "editing/element_transform.h"
+#include "editing/graded_checks.h"
+#include "editing/temporary_placement.h"
 #include "editing/marked_delete.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
@@ -381,7 +383,8 @@ int16_t GroupRun(EditPass& p) {
     case 12: return TextGroup(p);
     case 13: return editing::ListShiftToElement(p.v[0], p.v[1], p.v[2]);
     case 14:
-      return editing::TemporaryPlacementRun(static_cast<int16_t>(item - 1), p.v, Count(p.v[3]));
+      return editing::TemporaryPlacementRun(static_cast<int16_t>(item - 1), p.v[0], p.v[1],
+                                            p.v[2], store::ValueNumberGet(p.v[3]));
     case 15: return grading::CoordGradeRun(static_cast<int16_t>(item - 1), p.v[0]);
     case 16: return grading::CheckSheetCommand(item, p.v);
     case 17: return GradedLinkGroup(p);

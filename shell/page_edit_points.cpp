@@ -16,6 +16,7 @@
 #include "display/view.h"
 #include "drafting/point_list_edit.h"
 #include "editing/edit_operations_standin.h"
+#include "editing/graded_checks.h"
 #include "geometry/curve.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"

@@ -38,6 +38,7 @@
 #include "shell/command_run.h"
 #include "shell/highlight.h"
 #include "shell/size_bar_standin.h"
+#include "shell/size_layer_select_standin.h"
 #include "shell/size_usage_standin.h"
 #include "shell/standard_prompts.h"
 #include "store/drawing_attributes.h"
@@ -47,8 +48,9 @@
 #include "easyorder/easy_grade_standin.h"
 #include "drafting/design_input.h"
 #include "drafting/point_list_edit.h"
-#include "editing/check_colour_standin.h"
-#include "editing/graded_notice_standin.h"
+#include "editing/element_transform.h"
+#include "editing/graded_checks.h"
+#include "editing/temporary_placement.h"
 #include "editing/memo_lines.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
@@ -467,7 +469,11 @@ void HandlersRegister() {
       notches::RefIndexRebuild();
   });
   store::ElementEventHandlerSet(store::ElementListener::Shell, [](const store::ElementEvent& e) {
-    if (e.kind == store::ElementEventKind::DrawingLoaded) ViewSizeBarRun(21, 0);
+    using Kind = store::ElementEventKind;
+    if (e.kind == Kind::DrawingLoaded) ViewSizeBarRun(21, 0);
+    // Temporary placements name elements of the drawing they were made in.
+    if (e.kind == Kind::DrawingLoaded || e.kind == Kind::DrawingCleared)
+      editing::TemporaryPlacementRun(0);
   });
 
   // The store's questions: an element's box, the work file a window shows,
@@ -625,6 +631,13 @@ void ShellHandlersSet(bool on) {
   drafting::PointDragHooksSet(on ? drafting::PointDragHooks{&PointDragPrompt}
                                  : drafting::PointDragHooks{});
   drafting::DesignInputHooksSet(on ? DesignInputMake() : drafting::DesignInputHooks{});
+  editing::TransformHooksSet(
+      on ? editing::TransformHooks{[](const char* prompt) { return InputStepPoint(0, 1, prompt); },
+                                   [](store::ValueHandle a, store::ValueHandle b) {
+                                     return PickListInBox(2, a, b);
+                                   },
+                                   [] { return SizeLayerSelect(7); }}
+         : editing::TransformHooks{});
 }
 
 int16_t SessionStart() {

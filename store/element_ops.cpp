@@ -233,6 +233,10 @@ int16_t JournalSuppressStateGet() { return Ops().suppress; }
 void JournalSuppressStateSet(int16_t state) { Ops().suppress = state; }
 void ElementStoreLimitReset() { Ops().refusals = 0; }
 
+void ElementStoreLimitRefuse(int limit) {
+  if (++Ops().refusals == 1) StoreLimitMessageShow(limit);
+}
+
 void ElementOpsReset() {
   OpsState& s = Ops();
   ElementPickCellsClear();

@@ -96,6 +96,9 @@ void JournalSuppressStateSet(int16_t state);
 
 // Resets the once-per-command counter of refused stores.
 void ElementStoreLimitReset();
+// Counts a refusal at an element limit on the same counter as ElementStore,
+// showing "vgen1" with the limit at the first refusal of the command.
+void ElementStoreLimitRefuse(int limit);
 
 // Forgets counts, cells, names state and flags (with the work files).
 void ElementOpsReset();

@@ -7,6 +7,7 @@
 #include "store/value_heap.h"
 
 #include <cstring>
+#include <vector>
 
 #include "store/result_stage.h"
 #include "store/file_io.h"
@@ -31,9 +32,32 @@ struct HeapState {
 
 HeapState heap;
 
+// A copy of the file's bytes from its start up to the end of the last write:
+// the file is written through, and reads that it covers come from memory
+// (every value read would otherwise cost a seek and a read).
+std::vector<uint8_t> mirror;
+
+void MirrorWrite(uint32_t at, const uint8_t* buffer, int n) {
+  const size_t from = static_cast<size_t>(at) * kValueRecordBytes;
+  const size_t bytes = static_cast<size_t>(n) * kValueRecordBytes;
+  if (mirror.size() < from + bytes) mirror.resize(from + bytes, 0);
+  std::memcpy(mirror.data() + from, buffer, bytes);
+}
+
+bool MirrorRead(uint32_t at, uint8_t* buffer, int n) {
+  const size_t from = static_cast<size_t>(at) * kValueRecordBytes;
+  const size_t bytes = static_cast<size_t>(n) * kValueRecordBytes;
+  if (from + bytes > mirror.size()) return false;
+  std::memcpy(buffer, mirror.data() + from, bytes);
+  return true;
+}
+
 // Moves `n` records between the buffer and the file from record `at` on.
 int16_t Transfer(bool write, uint32_t at, uint8_t* buffer, int n) {
   if (heap.file < 0) return 1;
+  if (!write && n > 0 && at + static_cast<uint32_t>(n) - 1 <= kValueHeapMaxTop &&
+      MirrorRead(at, buffer, n))
+    return 0;
   while (n > 0) {
     const int chunk = n < kRecordsPerTransfer ? n : kRecordsPerTransfer;
     if (at + static_cast<uint32_t>(chunk) - 1 > kValueHeapMaxTop) return 1;
@@ -45,6 +69,7 @@ int16_t Transfer(bool write, uint32_t at, uint8_t* buffer, int n) {
     else
       FileReadRecord(heap.file, rec, 0, kValueRecordBytes, bytes, buffer, &status);
     if (status != 0) return 1;
+    if (write) MirrorWrite(at, buffer, chunk);
     at += static_cast<uint32_t>(chunk);
     buffer += chunk * kValueRecordBytes;
     n -= chunk;
@@ -101,6 +126,7 @@ int16_t ValueHeapControl(int16_t mode) {
         FileClose(heap.file, &status);
         heap.file = -1;
       }
+      mirror.clear();
       return 0;
     }
     case kHeapCreate: {
@@ -109,6 +135,7 @@ int16_t ValueHeapControl(int16_t mode) {
         FileClose(heap.file, &status);
         heap.file = -1;
       }
+      mirror.clear();
       heap.top = 0;
       heap.base = 0;
       heap.depth = 0;

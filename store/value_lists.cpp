@@ -118,6 +118,23 @@ ValueHandle ValueListItems(ValueHandle v, int i, int j) {
   return AppendList(recs);
 }
 
+std::vector<ValueHandle> ValueListHandles(ValueHandle v) {
+  std::vector<ValueHandle> out;
+  if (ValueIsEmpty(v)) return out;
+  if (v.kind != kValueList) {
+    out.push_back(v);
+    return out;
+  }
+  if (v.count < 1) return out;
+  std::vector<uint8_t> recs(static_cast<size_t>(v.count) * kValueRecordBytes);
+  uint16_t first = v.first;
+  if (ValueRecordIo(1, first, 1, recs.data(), v.count) != 0) return out;
+  out.reserve(static_cast<size_t>(v.count));
+  for (int k = 0; k < v.count; ++k)
+    out.push_back(ValueRecordToHandle(recs.data() + static_cast<size_t>(k) * kValueRecordBytes));
+  return out;
+}
+
 ValueHandle ValueListAppend(ValueHandle a, ValueHandle b) {
   if (ValueIsEmpty(a)) return b;
   if (ValueIsEmpty(b)) return a;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "store/element_records.h"
 #include "store/value_heap.h"
@@ -29,6 +30,9 @@ ValueHandle ValueListCombine(ValueHandle v1, ValueHandle v2 = {}, ValueHandle v3
 // Items i..j (1-based); i = j gives the item itself. A non-list stands for a
 // one-item list. Empty when the range is reversed or leaves the list.
 ValueHandle ValueListItems(ValueHandle v, int i, int j);
+// Every item in order, read from the heap at once (a non-list: itself; the
+// empty value: none); for walks over long lists.
+std::vector<ValueHandle> ValueListHandles(ValueHandle v);
 // a's items then b's; a list made last is extended in place.
 ValueHandle ValueListAppend(ValueHandle a, ValueHandle b);
 // The value's items then n handles from the array, with the same in-place rule.

@@ -11,7 +11,6 @@
 #include "display/panels.h"
 #include "display/view.h"
 #include "display/ruler_standin.h"
-#include "editing/graded_notice_standin.h"
 #include "exchange/tiip_wait_standin.h"
 #include "macros/macro_answers_standin.h"
 #include "macros/pattern_variables_standin.h"
@@ -208,9 +207,10 @@ TEST_F(MainWindowTest, TimersDriveThePlotSpoolerAndTheNotices) {
   EXPECT_EQ(exchange::TiipWaitState().waitOver, 1);
   EXPECT_EQ(exchange::TiipWaitState().waitCounter, 0);
   EXPECT_EQ(plot::PlotSpool().commWaitOver, 1);
-  // Timer 11 takes the graded-copies notice away.
+  // Timer 11 takes the graded-copies notice away and stops.
+  ASSERT_EQ(ui::TimerSet(w, 11, 3000), 0);
   MainWindowProc(w, ui::WM_TIMER, 11, 0);
-  EXPECT_EQ(editing::GradedCheckNoticeRemovals(), 1);
+  EXPECT_EQ(ui::TimerKill(w, 11), 1);  // already stopped
 
   // Any other timer sends plot blocks: by plotter model while a job
   // writes to the plotter, else 100.

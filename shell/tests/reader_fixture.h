@@ -10,7 +10,6 @@
 #include <string>
 
 #include "display/ruler_standin.h"
-#include "editing/graded_notice_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "plot/plot_spool_standin.h"
 #include "shell/child_programs.h"
@@ -104,7 +103,6 @@ class ReaderTest : public ::testing::Test {
     InputStateReset();
     display::RulerStandinReset();
     plot::PlotSpoolStandinReset();
-    editing::GradedNoticeStandinReset();
     ToolbarReset();
     InputStepKindSet(0);
     macros::MacroState() = macros::MacroStateRecord{};

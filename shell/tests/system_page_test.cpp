@@ -531,7 +531,7 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"grid", 2, 3, 1},
       {"a window of one's own", 2, 2, 6},
       {"real scale", 2, 1, 15},
-      {"editing", 3, 2, 1},
+      {"move along a path", 3, 11, 1},
       {"tuck", 4, 7, 1},
       {"files", 5, 1, 1},
       {"information", 6, 1, 1},

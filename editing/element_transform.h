@@ -1,0 +1,47 @@
+// The one routine behind the move, turn, mirror, fit, stretch, scale and
+// copy commands of the editing page, which other operations reuse with fixed
+// arguments; the list of what the last command made; and the box pick that
+// drops listed elements.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "store/value_heap.h"
+
+namespace editing {
+
+// The most elements one copy handles (the old and new numbers of its copies
+// are kept by list position for the seam-allowance records).
+inline constexpr int kTransformListMax = 8000;
+// A transform stops when the pattern work file has given this many numbers.
+inline constexpr int16_t kTransformElementLimit = 32700;
+
+// What the transform asks of the command layer, registered by it at start-up.
+struct TransformHooks {
+  // One point asked with the prompt text; empty when the user gave none.
+  std::function<store::ValueHandle(const char* prompt)> pointAsk;
+  // The elements inside or crossing the box spanned by two point values.
+  std::function<store::ValueHandle(store::ValueHandle, store::ValueHandle)> boxPick;
+  // A grading size chosen for a copy; outside 1..255 when the user ended.
+  std::function<int16_t()> sizeChoose;
+};
+void TransformHooksSet(TransformHooks hooks);
+
+// The elements the last command made or changed (kept while the macro pane
+// records; read by the macros).
+store::ValueHandle& LastMadeList();
+
+// Moves, turns, mirrors, fits, stretches, scales or copies the elements of
+// values[0] by the command's group and item (items 11 and up copy); values
+// 1 to 4 are the further inputs the group and item ask for. 0 when done, 1
+// when the inputs did not fit, the user ended or a limit stopped it.
+int16_t ElementsTransformRun(int16_t group, int16_t item, const store::ValueHandle* values);
+
+// Picks the elements in the box of two point values; those whose element
+// number is that of an item of `list` are deleted, the others go into
+// `result` in pick order and are counted. 0 when count is at least 1.
+int16_t BoxPickDeleteListed(store::ValueHandle cornerA, store::ValueHandle cornerB,
+                            store::ValueHandle list, int16_t& count, store::ValueHandle& result);
+
+}  // namespace editing

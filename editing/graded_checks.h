@@ -1,0 +1,43 @@
+// Small operations the graded editing commands and the page handlers share:
+// the check that the graded copies of an element still match in shape with
+// its notice, the split of an element where another crosses it, the trims
+// with the notch and seam-allowance follow-up, and the guard that stops
+// commands the display mode does not allow.
+#pragma once
+
+#include <cstdint>
+
+#include "store/value_heap.h"
+
+namespace editing {
+
+// Type 1: 1 (after "qglnchk1") when a graded copy of the element has another
+// shape than the element in its own size (lines and arcs by kind, curves,
+// value labels and polylines by their point count), else 0. Type 2 checks
+// nothing (0).
+int16_t GradedCopiesPointCheck(int16_t type, int16_t unused, int16_t element);
+
+// Mode 0 (start-up) clears the notice's time; mode -1 (timer 11) blanks the
+// notice field and stops the timer. 0.
+int16_t GradedCheckNotice(int16_t mode, int16_t unused);
+
+// Splits the line, arc or curve e where `crossing` crosses it nearest the
+// point: e keeps the part on the point's side, the other part becomes a new
+// element without graded copies. [e, new element], or empty.
+store::ValueHandle ElementSplitAtCrossing(store::ValueHandle e, store::ValueHandle crossing,
+                                          store::ValueHandle point);
+
+// Trims every element of b: type 1 to the part between the two cut elements
+// of a, type 2 at the one cut element of a (the side away from the pick is
+// kept), type 3 a and b to their corner. 0 done, 1 inputs that do not fit.
+int16_t CornerTrimFollowRun(int16_t type, store::ValueHandle a, store::ValueHandle b);
+
+// The guard before a command of page 1 (drawing), 2 (groups) or 3 (editing):
+// 1 when it warned and the command must stop, else 0.
+int16_t EditCommandGuard(int16_t page, int16_t group, int16_t item,
+                         const store::ValueHandle* values);
+// 1 (after "yumes01".."yumes03" for cases 1..3) when the list holds at
+// least n items and the display mode is 2, else 0.
+int16_t ElementCheckWarn(store::ValueHandle list, int16_t n, int16_t warnCase);
+
+}  // namespace editing
