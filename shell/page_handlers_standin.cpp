@@ -13,8 +13,6 @@ int16_t NotAvailable() {
 }
 }  // namespace
 
-int16_t PageFileRun() { return NotAvailable(); }
-int16_t PageInfoRun() { return NotAvailable(); }
 int16_t PageDimensionRun() { return NotAvailable(); }
 int16_t PageToolRun() { return NotAvailable(); }
 int16_t MacroMenuRun() { return NotAvailable(); }
