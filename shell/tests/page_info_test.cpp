@@ -5,10 +5,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "display/draw_attrs.h"
+#include "files/device_settings.h"
+#include "files/save_dispatch.h"
 #include "geometry/value_measure.h"
 #include "macros/macro_scalar_standin.h"
 #include "notches/ref_index.h"
@@ -123,6 +126,30 @@ TEST_F(PagesFiveSix, FilePassesThatRefuseTheirInput) {
   EXPECT_EQ(page_file::FilePassRun({5, 7, 1}, v, false), 0);
   EXPECT_EQ(store::PeriodicSave().setting1, 5);
   EXPECT_EQ(store::PeriodicSave().setting2, 1);
+}
+
+TEST_F(PagesFiveSix, ASaveOpensTheReferencePatternAgain) {
+  // The work folder and the system folder are this test's folder.
+  const std::string here = std::filesystem::current_path().string();
+  ASSERT_EQ(files::DeviceFolderSet(files::kAskedFolder, here), 0);
+  ASSERT_EQ(files::DeviceFolderSet(files::kSystemFolder, here), 0);
+  Store(store::kKindLine, {0, 0, 10, 0}, {});
+  ValueHandle v[10] = {};
+  v[0] = N(12);
+  ASSERT_EQ(page_file::FilePassRun({5, 3, 1}, v, false), 0);
+  ASSERT_TRUE(std::filesystem::exists("$$12.pan"));
+  ASSERT_EQ(files::ReferencePatternOpen(here.c_str(), "$$12", ".pan"), 0);
+  ASSERT_EQ(store::WorkFileSlot(2).openMode, 2);
+  // Saving 13 uses slot 2; the reference comes back afterwards.
+  v[0] = N(13);
+  EXPECT_EQ(page_file::FilePassRun({5, 3, 1}, v, true), 0);
+  EXPECT_TRUE(std::filesystem::exists("$$13.pan"));
+  EXPECT_EQ(store::WorkFileSlot(2).openMode, 2);
+  // Deleting 13 removes its file; deleting it again finds nothing.
+  v[0] = N(13);
+  EXPECT_EQ(page_file::FilePassRun({5, 3, 3}, v, true), 0);
+  EXPECT_FALSE(std::filesystem::exists("$$13.pan"));
+  EXPECT_EQ(page_file::FilePassRun({5, 3, 3}, v, true), 1);
 }
 
 TEST_F(PagesFiveSix, NewPatternOnAnEmptyDrawingAsksNothing) {
