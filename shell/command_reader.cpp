@@ -242,10 +242,10 @@ int16_t CommandReadNext(int16_t mode) {
     return 0;
   }
   bool fromCaptured = mode == 2;
-  // Bounded so that a script or macro that never chooses a command cannot
-  // keep the reader here for ever; each pass waits for a real input.
   // An information line stays on the prompt line until the next input.
   bool infoShown = false;
+  // Bounded so that a script or macro that never chooses a command cannot
+  // keep the reader here for ever; each pass waits for a real input.
   for (;;) {
     if (!infoShown) PromptLineShow(0);
     infoShown = false;

@@ -57,6 +57,7 @@ namespace {
 constexpr int16_t kStateDone = 0;
 constexpr int16_t kStateFailed = 1;
 constexpr int16_t kStateAnswer = 2;
+constexpr int kBoxLine = 40;
 
 bool Empty(ValueHandle v) { return store::ValueIsEmpty(v); }
 
@@ -93,6 +94,26 @@ void LoadedAfter() {
   SaveBackPendingClear();
 }
 
+// Saves the work pattern as folder\name.pan with its information block.
+// The old file is replaced only once the new one is complete, so a failed
+// save keeps the pattern saved before; the user is told of the failure.
+bool PatternSaved(const std::string& folder, const std::string& name) {
+  files::SaveInfoBlockRequest(files::kInfoWriteRebuilt, &files::PatternInfo().shared);
+  files::SavedFileForm() = files::kFormSingle;
+  if (files::PatternFileSave(folder.c_str(), name.c_str()) == 0) return true;
+  files::SaveInfoBlockRequest(0, nullptr);
+  PromptNoticeSet(messages::MessageTextGet(messages::kCategoryExchange, "qex5004"));
+  return false;
+}
+
+// Finds the saved pattern folder\name (".pan", else ".pa1"); the user is
+// told when there is none.
+bool PatternFound(const std::string& folder, const std::string& name, char extension[5]) {
+  if (files::PatternSourceFind(1, folder.c_str(), name.c_str(), extension) > 0) return true;
+  PromptNoticeSet(messages::MessageTextGet(messages::kCategoryExchange, "qex5005"));
+  return false;
+}
+
 bool TextOf(ValueHandle v, std::string* out) {
   char buffer[256] = {};
   int16_t length = 0;
@@ -106,21 +127,9 @@ int16_t ByName(int16_t item, ValueHandle* v) {
   std::string drive, name;
   if (!TextOf(v[0], &drive) || drive.size() != 2 || !TextOf(v[1], &name) || name.empty())
     return kStateDone;
-  if (item == 1) {
-    files::SaveInfoBlockRequest(files::kInfoWriteRebuilt, &files::PatternInfo().shared);
-    files::SavedFileForm() = 2;
-    if (files::PatternFileSave(drive.c_str(), name.c_str()) != 0) {
-      files::SaveInfoBlockRequest(0, nullptr);
-      PromptNoticeSet(messages::MessageTextGet(messages::kCategoryExchange, "qex5004"));
-      return kStateFailed;
-    }
-    return kStateDone;
-  }
+  if (item == 1) return PatternSaved(drive, name) ? kStateDone : kStateFailed;
   char extension[5] = {};
-  if (files::PatternSourceFind(1, drive.c_str(), name.c_str(), extension) <= 0) {
-    PromptNoticeSet(messages::MessageTextGet(messages::kCategoryExchange, "qex5005"));
-    return kStateFailed;
-  }
+  if (!PatternFound(drive, name, extension)) return kStateFailed;
   if (files::PatternFileLoad(1, drive.c_str(), name.c_str()) != 0) return kStateFailed;
   files::PatternWorkedOnSet(drive, name);
   LoadedAfter();
@@ -157,19 +166,9 @@ int16_t Numbered(int16_t item, ValueHandle* v, bool secondOpen) {
   if (item == 1) {
     store::SecondFileKindIo(2);
     if (files::DeviceFolderAsk(2, 1) != 0) return kStateFailed;
-    const std::string folder = WorkFolder();
-    // The save replaces the old files only once the new one is complete,
-    // so a failed save keeps the pattern saved before.
-    files::SaveInfoBlockRequest(files::kInfoWriteRebuilt, &files::PatternInfo().shared);
-    files::SavedFileForm() = 2;
-    const int16_t status = files::PatternFileSave(folder.c_str(), name.c_str());
-    if (status != 0) files::SaveInfoBlockRequest(0, nullptr);
+    const bool saved = PatternSaved(WorkFolder(), name);
     SecondReopen(secondOpen);
-    if (status != 0) {
-      PromptNoticeSet(messages::MessageTextGet(messages::kCategoryExchange, "qex5004"));
-      return kStateFailed;
-    }
-    return kStateDone;
+    return saved ? kStateDone : kStateFailed;
   }
   if (item == 2) {
     const int16_t n = static_cast<int16_t>(store::ValueNumberGet(v[0]));
@@ -178,10 +177,7 @@ int16_t Numbered(int16_t item, ValueHandle* v, bool secondOpen) {
     } else {
       const std::string folder = WorkFolder();
       char extension[5] = {};
-      if (files::PatternSourceFind(1, folder.c_str(), name.c_str(), extension) <= 0) {
-        PromptNoticeSet(messages::MessageTextGet(messages::kCategoryExchange, "qex5005"));
-        return kStateFailed;
-      }
+      if (!PatternFound(folder, name, extension)) return kStateFailed;
       if (files::PatternFileLoad(1, folder.c_str(), name.c_str()) != 0) return kStateFailed;
     }
     files::SizeSettingsRun(2, files::PatternInfo().sizeTableNumber);
@@ -198,10 +194,7 @@ int16_t Numbered(int16_t item, ValueHandle* v, bool secondOpen) {
   const std::string folder = WorkFolder();
   char extension[5] = {};
   if (item == 3) {
-    if (files::PatternSourceFind(1, folder.c_str(), name.c_str(), extension) <= 0) {
-      PromptNoticeSet(messages::MessageTextGet(messages::kCategoryExchange, "qex5005"));
-      return kStateFailed;
-    }
+    if (!PatternFound(folder, name, extension)) return kStateFailed;
     return files::PatternFilesOpenClose(files::kPatternDelete, folder.c_str(), name.c_str(),
                                         extension) == 0
                ? kStateDone
@@ -210,10 +203,7 @@ int16_t Numbered(int16_t item, ValueHandle* v, bool secondOpen) {
   if (item == 4) {
     const int16_t window = WindowOf(v[1]);
     if (window <= 0) return kStateFailed;
-    if (files::PatternSourceFind(1, folder.c_str(), name.c_str(), extension) <= 0) {
-      PromptNoticeSet(messages::MessageTextGet(messages::kCategoryExchange, "qex5005"));
-      return kStateFailed;
-    }
+    if (!PatternFound(folder, name, extension)) return kStateFailed;
     if (files::ReferencePatternOpen(folder.c_str(), name.c_str(), extension) != 0)
       return kStateFailed;
     SecondShowIn(window);
@@ -222,23 +212,24 @@ int16_t Numbered(int16_t item, ValueHandle* v, bool secondOpen) {
   return kStateDone;
 }
 
+// An OK/Cancel box of a message: its line text as the text, line caption
+// as the caption (0-based).
+int Asked(const char* key, int text, int caption) {
+  char lines[3][kBoxLine] = {};
+  messages::MessageLinesGet(messages::kCategoryExchange, key, lines, kBoxLine);
+  auto line = [&](int i) { return std::string(lines[i], strnlen(lines[i], kBoxLine)); };
+  return platform::ui::MessageBoxShow(MainWindowHandle(), line(text), line(caption),
+                                      platform::ui::MB_OKCANCEL);
+}
+
 // Group 11 item 1: the work pattern is closed (kept as "$$-2") and an empty
 // drawing starts.
 int16_t NewPattern() {
   if (store::WorkFileIsOpen(1) && store::WorkFileSlot(1).liveCount > 0) {
-    char lines[3][40] = {};
-    messages::MessageLinesGet(messages::kCategoryExchange, "qex5001", lines, 40);
-    if (platform::ui::MessageBoxShow(MainWindowHandle(), lines[0], lines[2],
-                                     platform::ui::MB_OKCANCEL) != platform::ui::IDOK)
+    if (Asked("qex5001", 0, 2) != platform::ui::IDOK) return kStateFailed;
+    if (store::WorkFileModifiedFlag(2) == 1 && Asked("qex5002", 0, 1) == platform::ui::IDOK &&
+        files::PatternFileCommand(4) != 0)
       return kStateFailed;
-    if (store::WorkFileModifiedFlag(2) == 1) {
-      char asked[2][40] = {};
-      messages::MessageLinesGet(messages::kCategoryExchange, "qex5002", asked, 40);
-      if (platform::ui::MessageBoxShow(MainWindowHandle(), asked[0], asked[1],
-                                       platform::ui::MB_OKCANCEL) == platform::ui::IDOK &&
-          files::PatternFileCommand(4) != 0)
-        return kStateFailed;
-    }
   }
   store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
   store::WorkFileOpenClose(2, store::kWorkFileClose, "", "");
