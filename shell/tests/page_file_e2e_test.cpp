@@ -212,6 +212,13 @@ TEST_F(FilePageEndToEnd, InformationClickAndDumpLeaveTheWorkFileAsItWas) {
   }
 }
 
+TEST_F(FilePageEndToEnd, CommandsNotBuiltYetEndAsWhenCancelled) {
+  const programrun::RunOutput out = Run("page5-not_yet.txt");
+  // No box but the question at quitting.
+  EXPECT_EQ(Boxes("\n" + out.log, "\nbox\t"), 1) << out.log;
+  EXPECT_TRUE(WorkLines().empty());
+}
+
 TEST_F(FilePageEndToEnd, TheCommandManualIsOpenedFromTheProgramFolder) {
   std::ofstream(home_ + "/qrm_cm.pdf") << "%PDF-1.4\n";
   const programrun::RunOutput out = Run("page6-manual.txt");
