@@ -37,6 +37,7 @@ struct DispatchState {
   std::string referenceFolder;
   std::string referenceName;
   std::string referenceExtension;
+  int16_t referenceForm = 0;  // the form the copy was opened with; 0 none
 };
 DispatchState g_dispatch;
 
@@ -111,9 +112,9 @@ int16_t CopyOne(const char* folder, const char* name, const char* ext, const cha
   return kDispatchDone;
 }
 
-// Opens folder\name as the reference pattern in slot 2, through a copy
-// "sys$sansho" in the data folder so that the chosen file stays free.
-void ReferenceOpen(const char* folder, const char* name, const char* extension) {
+}  // namespace
+
+int16_t ReferencePatternOpen(const char* folder, const char* name, const char* extension) {
   PatternFilesOpenClose(kPatternClose, folder, name, nullptr);
   const std::string data = DataFolder();
   bool copied = true;
@@ -123,15 +124,29 @@ void ReferenceOpen(const char* folder, const char* name, const char* extension) 
     store::FileDelete(to.c_str(), &status);
     copied = copied && CopyPath(FilePathMake(folder, name, e.c_str()), to) == 0;
   }
-  if (!copied) return;
+  if (!copied) return 1;
   const int16_t form = PatternFileProbe(folder, name, extension) == 1 ? kFormTwoPart : kFormSingle;
   CurrentFileForm() = form;
-  if (PatternFilesOpenClose(kPatternOpen, data.c_str(), "sys$sansho", nullptr) != 0) return;
+  if (PatternFilesOpenClose(kPatternOpen, data.c_str(), "sys$sansho", nullptr) != 0) return 1;
+  g_dispatch.referenceForm = form;
   g_dispatch.referenceFolder = folder;
   g_dispatch.referenceName = name;
   g_dispatch.referenceExtension = extension;
   store::WorkFileSizeTableLoad();
+  return 0;
 }
+
+int16_t ReferencePatternReopen() {
+  if (g_dispatch.referenceForm == 0) return 1;
+  const int16_t kept = CurrentFileForm();
+  CurrentFileForm() = g_dispatch.referenceForm;
+  const std::string data = DataFolder();
+  const int16_t status = PatternFilesOpenClose(kPatternOpen, data.c_str(), "sys$sansho", nullptr);
+  CurrentFileForm() = kept;
+  return status == 0 ? 0 : 1;
+}
+
+namespace {
 
 int16_t Open(int16_t kind, const char* folder, const char* name, const char* extension) {
   PatternInfoState& info = PatternInfo();
@@ -156,7 +171,7 @@ int16_t Open(int16_t kind, const char* folder, const char* name, const char* ext
       if (FileScreen().informationShow) FileScreen().informationShow();
     }
   } else if (result == kDispatchDone && kind == kDispatchReference) {
-    ReferenceOpen(folder, name, extension);
+    ReferencePatternOpen(folder, name, extension);
     info.shared = keptRecord;
     std::memcpy(info.layerColours, keptColours, sizeof keptColours);
   }

@@ -51,6 +51,15 @@ int16_t SaveSpaceCheck(const char* folder);
 // after the save); tests.
 void SaveSpaceLastUse(int32_t* before, int32_t* after);
 
+// Opens folder\name (with its extension) as the reference pattern in slot
+// 2, through a copy "sys$sansho" in the data folder so that the chosen file
+// stays free; remembers it as the reference pattern. 0 opened; 1 the copy
+// or the open failed (slot 2 closed).
+int16_t ReferencePatternOpen(const char* folder, const char* name, const char* extension);
+// Reopens the copy of the reference pattern in slot 2 (after a save used the
+// slot). 0 opened, 1 not.
+int16_t ReferencePatternReopen();
+
 // The reference pattern chosen last by kind 2: folder, name and extension.
 const char* ReferenceFolder();
 const char* ReferenceName();

@@ -11,7 +11,9 @@
 
 #include "display/value_codes.h"
 #include "macros/pattern_variables_standin.h"
+#include "platform/ui/window.h"
 #include "shell/child_programs.h"
+#include "shell/element_info.h"
 #include "shell/environment.h"
 #include "shell/input_step.h"
 #include "shell/menus.h"
@@ -240,20 +242,23 @@ int16_t CommandReadNext(int16_t mode) {
     return 0;
   }
   bool fromCaptured = mode == 2;
+  // An information line stays on the prompt line until the next input.
+  bool infoShown = false;
   // Bounded so that a script or macro that never chooses a command cannot
   // keep the reader here for ever; each pass waits for a real input.
   for (;;) {
-    PromptLineShow(0);
+    if (!infoShown) PromptLineShow(0);
+    infoShown = false;
     int16_t eventKind = 0;
     int16_t button = 0;
     int16_t code = 0;
+    int16_t x = 0, y = 0;
     if (fromCaptured) {
       eventKind = reader.capturedId != 0 ? reader.capturedId : 1;
       fromCaptured = false;
     } else {
       InputStepKindSet(-1);
       EntryBoxRun(6);
-      int16_t x = 0, y = 0;
       char typed[kReaderLineMax + 1] = {};
       int16_t typedLength = 0;
       PromptLineInput(3, &x, &y, &code, typed, &typedLength, &eventKind, &button);
@@ -291,6 +296,14 @@ int16_t CommandReadNext(int16_t mode) {
       CurrentNumberValueSet(store::ValueNumberMake(number));
       continue;
     } else if (result == 0) {
+      // A plain click on the drawing with no name typed tells what lies
+      // under the mouse (Ctrl and Shift clicks belong to the pick modes).
+      if (eventKind == kReaderMouse && button == 1 && reader.line.length == 0 &&
+          !platform::ui::KeyIsDown(platform::ui::VK_CONTROL) &&
+          !platform::ui::KeyIsDown(platform::ui::VK_SHIFT)) {
+        infoShown = ElementInfoAtCursor(x, y) == 0;
+        continue;
+      }
       if (!MacroPlaying())
         store::Beep(1);
       else

@@ -9,6 +9,7 @@
 #include "shell/input_step.h"
 #include "shell/page_draw.h"
 #include "shell/page_edit.h"
+#include "shell/page_file.h"
 #include "shell/page_handlers_standin.h"
 #include "shell/prompt_line.h"
 #include "shell/size_usage_standin.h"

@@ -19,8 +19,6 @@ int16_t NotAvailable() {
 }
 }  // namespace
 
-int16_t PageFileRun() { return NotAvailable(); }
-int16_t PageInfoRun() { return NotAvailable(); }
 int16_t PageDimensionRun() { return NotAvailable(); }
 // Of the tools page only the notch items of group 2 run so far.
 int16_t PageToolRun() {

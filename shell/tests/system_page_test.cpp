@@ -534,7 +534,7 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"move along a path", 3, 11, 1},
       {"tuck", 4, 7, 1},
       {"files", 5, 1, 1},
-      {"information", 6, 1, 1},
+      {"parts list", 6, 8, 1},
       {"dimensions", 7, 1, 1},
       {"tools", 8, 1, 1},
   };

@@ -1,0 +1,25 @@
+// The measuring operations of the information page that belong to the
+// editing operations, held here until those are built.
+#pragma once
+
+#include <cstdint>
+
+#include "store/value_heap.h"
+
+namespace editing {
+
+// Draws a temporary graduated scale over the picked items (two points, or
+// one element) in the view window. Not available yet: told, 1.
+int16_t ElementScaleDraw(int16_t window, store::ValueHandle items);
+
+// The area of the closed outline picked in items, shown by the caller. Not
+// available yet: told, and a negative answer (no area).
+float AreaShowRun(store::ValueHandle items);
+
+// The length along the chain from the first element through the second to
+// the third, starting at the pick point. Not available yet: told, and a
+// negative answer (no length).
+float ChainSpanLengthMeasure(store::ValueHandle first, store::ValueHandle second,
+                             store::ValueHandle third, store::ValueHandle pickPoint);
+
+}  // namespace editing
