@@ -31,7 +31,11 @@ int16_t CurveThroughPointReshape(int16_t, V, V, V, V) { return Cancelled(); }
 V WindowStretchApply(V, V, V) { return Nothing(); }
 int16_t PointAddRun(const V*) { return Cancelled(); }
 int16_t PointDeleteRun(const V*) { return Cancelled(); }
-int16_t GradedCopiesPointCheck(int16_t, int16_t, int16_t) { return Cancelled(); }
+// Modes 2 and 3 check a chain's graded copies before it is re-fitted:
+// without grading there are none, so nothing stands in the way.
+int16_t GradedCopiesPointCheck(int16_t mode, int16_t, int16_t) {
+  return mode == 2 || mode == 3 ? 0 : Cancelled();
+}
 int16_t MoveAlongRun(const V*) { return Cancelled(); }
 int16_t MoveAlongMultiRun(const V*) { return Cancelled(); }
 int16_t TextElementsEdit(int16_t, V, const V*, int16_t, V) { return Cancelled(); }

@@ -39,7 +39,8 @@ store::ValueHandle WindowStretchApply(store::ValueHandle corners, store::ValueHa
 // Adds or deletes a point of a picked element.
 int16_t PointAddRun(const store::ValueHandle* values);
 int16_t PointDeleteRun(const store::ValueHandle* values);
-// 0 when every graded copy of the element has the same points (mode 1).
+// 0 when every graded copy of the element has the same points (mode 1),
+// or of the chain to be re-fitted (modes 2 and 3).
 int16_t GradedCopiesPointCheck(int16_t mode, int16_t unused, int16_t element);
 // Moves elements along a path, one or several at a time.
 int16_t MoveAlongRun(const store::ValueHandle* values);

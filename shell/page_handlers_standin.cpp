@@ -15,8 +15,6 @@ int16_t NotAvailable() {
 
 int16_t PageFileRun() { return NotAvailable(); }
 int16_t PageInfoRun() { return NotAvailable(); }
-int16_t PageDimensionRun() { return NotAvailable(); }
-int16_t PageToolRun() { return NotAvailable(); }
 int16_t MacroMenuRun() { return NotAvailable(); }
 int16_t EasyGradeCommand(int16_t, int16_t) { return NotAvailable(); }
 
