@@ -90,7 +90,7 @@ int16_t SettingsForm() {
   float numbers[7] = {s.arrowSize,    s.firstGap,   s.secondGap, s.textHeight,
                       s.outsideLimit, s.type4Limit, s.decimals};
   int16_t choices[2] = {s.flag, 0};
-  const int16_t answer = display::PanelDialogRun("sys$dimn", 0, 1, nullptr, 0, numbers, 1, choices,
+  const int16_t answer = display::PanelDialogRun("sys$dimn", 0, 1, nullptr, 0, numbers, 2, choices,
                                                  {0, std::size(numbers), std::size(choices)});
   // The form has no cancel: however it was left, what it shows is kept. A
   // form that cannot be opened changes nothing.
