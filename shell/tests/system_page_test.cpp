@@ -535,8 +535,8 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"cut and open", 4, 2, 1},
       {"files", 5, 1, 1},
       {"information", 6, 1, 1},
-      {"dimensions", 7, 1, 1},
-      {"tools", 8, 1, 1},
+      {"menu-screen editor", 7, 11, 1},
+      {"seam allowances", 8, 17, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
