@@ -1,5 +1,5 @@
-// End-to-end runs of the editing and design pages: each script of
-// shell/tests/e2e/page3-*.txt and page4-*.txt draws a few elements by typed
+// End-to-end runs of the editing, design, dimension and tools pages: each script of
+// shell/tests/e2e/page3-*.txt to page8-*.txt draws a few elements by typed
 // coordinates, runs one command by its typed name with picks at measured
 // pixels (5.99 pixels a unit, the origin at (38,624)) and quits without
 // saving. The work file it leaves is checked with the store library; the
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,6 +36,7 @@ struct Element {
   int16_t master = 0;  // the graded-copy link
   std::vector<float> rec;
   int16_t count = 0;  // aux[0]: points of a curve or polyline
+  std::string name;   // the element's 6-character name
 };
 
 std::vector<Element> OfKind(const std::vector<Element>& all, int16_t kind) {
@@ -125,10 +127,18 @@ class PageEditEndToEnd : public ::testing::Test {
       e.rec.assign(sc.rec, sc.rec + 32);
       e.count = sc.aux[0];
       store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoMaster, &e.master);
+      char name[6] = {};
+      store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoName, name);
+      e.name.assign(name, sizeof name);
       out.push_back(e);
     }
     store::WorkFileOpenClose(1, store::kWorkFileClose, work.c_str(), "sys$data");
     return out;
+  }
+
+  std::vector<uint8_t> SettingsFile(const std::string& name) const {
+    std::ifstream in(fs::path(programrun::SettingsFolderOf(home_)) / name, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
   }
 
   programrun::TestFolders folders_;
@@ -173,6 +183,15 @@ float CurveTop(const Element& e) {
   float top = -1e9f;
   for (int i = 0; i < e.count; ++i) top = std::max(top, e.rec[static_cast<size_t>(2 * i + 1)]);
   return top;
+}
+
+// The test's name: the script's name without its extension.
+std::string ScriptTestName(const ::testing::TestParamInfo<PageCase>& info) {
+  std::string name = info.param.script;
+  name = name.substr(0, name.find('.'));
+  for (char& ch : name)
+    if (ch == '_' || ch == '-') ch = 'X';
+  return name;
 }
 
 const PageCase kCases[] = {
@@ -305,14 +324,91 @@ const PageCase kCases[] = {
      nullptr},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pages3And4, PageRun, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<PageCase>& info) {
-                           std::string name = info.param.script;
-                           name = name.substr(0, name.find('.'));
-                           for (char& ch : name)
-                             if (ch == '_' || ch == '-') ch = 'X';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Pages3And4, PageRun, ::testing::ValuesIn(kCases), ScriptTestName);
+
+// The dimension settings form writes its 30 bytes: the seven floats and the
+// flag, here the defaults of a centimetre pattern.
+TEST_F(PageEditEndToEnd, DimensionSettingsFormWritesTheSettingsFile) {
+  ASSERT_EQ(Run("page7-settings.txt", 0), 0);
+  const std::vector<uint8_t> bytes = SettingsFile("$$dimen.par");
+  ASSERT_EQ(bytes.size(), 30u);
+  const float expected[7] = {1.0f, 0.5f, 0.5f, 1.0f, 5.0f, 30.0f, 2.0f};
+  for (int i = 0; i < 7; ++i) {
+    float f = 0;
+    std::memcpy(&f, bytes.data() + 4 * i, 4);
+    EXPECT_FLOAT_EQ(f, expected[i]) << i;
+  }
+  EXPECT_EQ(bytes[28], 1);
+  EXPECT_EQ(bytes[29], 0);
+}
+
+// The three points of a curve's run from its first to its last point.
+bool CurveEnds(const Element& e, float x1, float y1, float x2, float y2) {
+  auto near = [](float a, float b) { return std::fabs(a - b) <= 0.01f; };
+  const size_t last = static_cast<size_t>(2 * e.count - 2);
+  return (near(e.rec[0], x1) && near(e.rec[1], y1) && near(e.rec[last], x2) &&
+          near(e.rec[last + 1], y2)) ||
+         (near(e.rec[0], x2) && near(e.rec[1], y2) && near(e.rec[last], x1) &&
+          near(e.rec[last + 1], y1));
+}
+
+void RefitChainDrawn(const std::vector<Element>& all) {
+  EXPECT_EQ(all.size(), 3u);
+  EXPECT_TRUE(HasLine(all, 0, 0, 10, 0));
+  EXPECT_TRUE(HasLine(all, 10, 0, 15, 5));
+  EXPECT_EQ(OfKind(all, store::kKindArc).size(), 1u);
+}
+
+std::string g_firstName;  // the name of the re-fitted chain's first element
+
+const PageCase kToolCases[] = {
+    {"page7-guide_copies.txt", 1,
+     [](const std::vector<Element>& all) {
+       EXPECT_EQ(OfKind(all, store::kKindLine).size(), 8u);
+       for (float d : {0.5f, 1.0f, 1.5f}) {
+         EXPECT_TRUE(HasLine(all, 0, d, 10, d)) << d;
+         EXPECT_TRUE(HasLine(all, 0, 10 - d, 10, 10 - d)) << d;
+       }
+     },
+     TwoLinesDrawn},
+    {"page8-ladder.txt", 1,
+     [](const std::vector<Element>& all) {
+       // Both cut to 10 from their picked starts; the rungs are not stored.
+       EXPECT_EQ(all.size(), 2u);
+       EXPECT_TRUE(HasLine(all, 0, 0, 10, 0));
+       EXPECT_TRUE(HasLine(all, 0, 5, 10, 5));
+     },
+     [](const std::vector<Element>& all) {
+       EXPECT_TRUE(HasLine(all, 0, 0, 20, 0));
+       EXPECT_TRUE(HasLine(all, 0, 5, 20, 5));
+     }},
+    {"page8-refit_y.txt", 1,
+     [](const std::vector<Element>& all) {
+       // One curve through 7 points under the first element's number and
+       // name; the rest of the chain is gone.
+       ASSERT_EQ(all.size(), 1u);
+       const Element& c = all[0];
+       EXPECT_EQ(c.kind, store::kKindCurve);
+       EXPECT_EQ(c.number, 1);
+       EXPECT_EQ(c.count, 7);
+       EXPECT_TRUE(CurveEnds(c, 0, 0, 21, 5));
+       g_firstName = c.name;
+     },
+     [](const std::vector<Element>& all) {
+       RefitChainDrawn(all);
+       ASSERT_FALSE(all.empty());
+       EXPECT_EQ(all[0].name, g_firstName);
+     }},
+    {"page8-refit_n.txt", 0, RefitChainDrawn, nullptr},
+    {"page8-abandoned.txt", 0,
+     [](const std::vector<Element>& all) {
+       ASSERT_EQ(all.size(), 1u);
+       EXPECT_TRUE(HasLine(all, 0, 0, 10, 0));
+     },
+     nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages7And8, PageRun, ::testing::ValuesIn(kToolCases), ScriptTestName);
 
 }  // namespace
 }  // namespace shell

@@ -535,8 +535,8 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"tuck", 4, 7, 1},
       {"files", 5, 1, 1},
       {"parts list", 6, 8, 1},
-      {"dimensions", 7, 1, 1},
-      {"tools", 8, 1, 1},
+      {"menu-screen editor", 7, 11, 1},
+      {"seam allowances", 8, 17, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

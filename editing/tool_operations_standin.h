@@ -1,0 +1,58 @@
+// The editing operations that the dimension and tools pages call, held here
+// until they are built: each tells the user that the command is not
+// available yet and answers as when cancelled (1), with nothing changed.
+#pragma once
+
+#include <cstdint>
+
+#include "editing/dimension_settings.h"
+#include "store/value_heap.h"
+
+namespace editing {
+
+// The dimension builder: type 1 to 5 from the points to the position, with
+// the current dimension settings.
+int16_t DimensionMake(int16_t type, const store::ValueHandle* points, int16_t pointCount,
+                      store::ValueHandle position);
+// What the last DimensionMake was asked to build (tests).
+struct DimensionMakeCall {
+  int calls = 0;
+  int16_t type = 0;
+  int16_t pointCount = 0;
+  DimensionSettings settings;
+};
+DimensionMakeCall& DimensionMakeLastCall();
+
+int16_t MoveRotateRun(const store::ValueHandle* values);
+int16_t OffsetRectangleMake(store::ValueHandle side, store::ValueHandle element);
+int16_t ButtonRun();
+int16_t GrainLineMake(int16_t type, const store::ValueHandle* values);
+int16_t ZigzagLineMake(store::ValueHandle list, float width);
+// Sets the length of an element from its start (mode 1) or end (mode 2);
+// the changed elements into *result.
+int16_t ElementLengthSet(int16_t mode, store::ValueHandle element, float length,
+                         store::ValueHandle* result);
+int16_t DivisionLinesJoin(store::ValueHandle list, float number);
+int16_t PathMarksPlace(int16_t type, store::ValueHandle list, float distance, int16_t count);
+int16_t PocketRun();
+int16_t CurveSquareToLineRun(const store::ValueHandle* values);
+int16_t ToolSizesPieceRun(int16_t mode, const store::ValueHandle* values);
+int16_t PointCrossMarksMake(store::ValueHandle points, float size);
+int16_t NotchRescueRun();
+int16_t ToolOwnerMarksRun();
+int16_t JointPointShift(store::ValueHandle first, store::ValueHandle second,
+                        store::ValueHandle element);
+// The arcs at the line's ends, width apart; what it made into *result.
+int16_t LineEndArcsMake(store::ValueHandle line, float width, store::ValueHandle* result);
+int16_t TextFileLinesPlace(int16_t mode, store::ValueHandle element);
+int16_t KanaTextPlaceRun(store::ValueHandle value);
+int16_t ParallelLinesMake(float first, float second, store::ValueHandle a, store::ValueHandle b);
+int16_t DimensionSetRun();
+int16_t StitchOutRun(int16_t mode);
+int16_t ShapeCopyRun(int16_t item, store::ValueHandle first, store::ValueHandle second);
+int16_t MarkSymbolMake(int16_t item, const store::ValueHandle* values);
+// The elements inside the window (two corner points) as an ordered chain;
+// empty when none.
+store::ValueHandle WindowChainCollect(store::ValueHandle window);
+
+}  // namespace editing

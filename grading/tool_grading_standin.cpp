@@ -1,0 +1,20 @@
+// See tool_grading_standin.h.
+#include "grading/tool_grading_standin.h"
+
+#include "store/screen_services.h"
+
+namespace grading {
+
+namespace {
+int16_t Cancelled() {
+  store::NotAvailableTell();
+  return 1;
+}
+}  // namespace
+
+int16_t GradingCommand(int16_t, const store::ValueHandle*) { return Cancelled(); }
+int16_t GradedPairOperation(int16_t) { return Cancelled(); }
+int16_t GradedMeasure() { return Cancelled(); }
+int16_t GradedSamePointCheck(int16_t, store::ValueHandle) { return 0; }
+
+}  // namespace grading

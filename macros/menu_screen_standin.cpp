@@ -1,0 +1,15 @@
+// See menu_screen_standin.h.
+#include "macros/menu_screen_standin.h"
+
+#include "store/screen_services.h"
+
+namespace macros {
+
+int16_t MenuScreenEdit(int16_t) {
+  store::NotAvailableTell();
+  return 1;
+}
+
+void MacroPickSet(const char*) {}
+
+}  // namespace macros
