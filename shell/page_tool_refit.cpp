@@ -8,6 +8,7 @@
 #include "display/element_draw.h"
 #include "drafting/point_list_edit.h"
 #include "editing/edit_operations_standin.h"
+#include "editing/graded_checks.h"
 #include "editing/tool_operations_standin.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
