@@ -37,8 +37,8 @@
 #include "plot/outline_draw_standin.h"
 #include "shell/command_run.h"
 #include "shell/highlight.h"
-#include "shell/size_bar_standin.h"
-#include "shell/size_usage_standin.h"
+#include "shell/size_bar.h"
+#include "shell/view_settings.h"
 #include "shell/standard_prompts.h"
 #include "store/drawing_attributes.h"
 #include "display/stroke_font.h"
@@ -465,7 +465,7 @@ void HandlersRegister() {
       notches::RefIndexRebuild();
   });
   store::ElementEventHandlerSet(store::ElementListener::Shell, [](const store::ElementEvent& e) {
-    if (e.kind == store::ElementEventKind::DrawingLoaded) ViewSizeBarRun(21, 0);
+    if (e.kind == store::ElementEventKind::DrawingLoaded) ViewSizeBarRun(e.slot == 2 ? 22 : 21, 0);
   });
 
   // The store's questions: an element's box, the work file a window shows,
@@ -591,6 +591,7 @@ void PointDragPrompt(int16_t line) {
 void ShellHandlersSet(bool on) {
   files::SettingsServicesSet(on ? SettingsServicesMake() : files::SettingsServices{});
   display::ViewSurroundRedrawSet(on ? &SurroundRedraw : nullptr);
+  SizeBarHooksRegister(on);
   store::NotAvailableTellerSet(on ? &NotAvailableShow : nullptr);
   files::TextLineLayoutSet(
       on ? files::TextLineLayout{&editing::MemoTextLineCount, &editing::MemoTextLineLayout}
@@ -648,6 +649,8 @@ int16_t SessionStart() {
   notches::MarkDisplayModeCycle(0);
   seams::SeamWidthLabelsShow(0);
   store::UndoJournalOpen();
+  RealScaleRun(0, 0.0f, store::ValueEmpty(), nullptr);
+  ViewSizeBarSet(0);
   return 0;
 }
 

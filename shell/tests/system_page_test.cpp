@@ -34,7 +34,7 @@
 #include "shell/dispatcher.h"
 #include "shell/input_step.h"
 #include "shell/prompt_line.h"
-#include "shell/size_usage_standin.h"
+#include "shell/size_bar.h"
 #include "shell/startup.h"
 #include "shell/system_page.h"
 #include "store/screen_services.h"
