@@ -53,6 +53,9 @@ void WorkFileFlush() {
   store::WorkFile& wf = store::WorkFileSlot(1);
   const int16_t live = wf.liveCount;
   const int16_t retired = wf.retiredCount;
+  // A flush is no change of the pattern: the question at quitting stays as
+  // the commands left it.
+  const int16_t modified = store::WorkFileModifiedFlag(2);
   int16_t status = store::WorkFileEnvironmentIo(1, store::kEnvRewrite);
   if (store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem) != 0)
     status = 1;
@@ -64,6 +67,7 @@ void WorkFileFlush() {
   }
   wf.liveCount = live;
   wf.retiredCount = retired;
+  store::WorkFileModifiedFlag(modified);
   if (status != 0) {
     PeriodicSave().setting1 = 0;
     IoErrorShow(1);

@@ -147,8 +147,11 @@ int16_t BarDraw(int16_t window) {
   const int16_t current = display::DrawAttrsCurrent().size;
   for (int k = 0; k < tabs && bar.firstTab - 1 + k < present; ++k) {
     const int16_t size = s.present[f][bar.firstTab - 1 + k];
-    char name[8] = {};
+    char name[16] = {};
     display::SizeListName(2, display::SizeListFind(size), name);
+    // A size without a name in the size table shows its number.
+    if (std::strspn(name, " ") == std::strlen(name))
+      std::snprintf(name, sizeof name, "%4d  ", size);
     const bool shown = display::ViewSizeVisible(1, 0, size) == 1;
     bar.tabSizes[bar.tabCount] = size;
     button(bar.tabRects[bar.tabCount], kTabChars, name, shown ? 1 : 0, size == current ? 1 : 0);
