@@ -58,10 +58,7 @@ class PageGroupEndToEnd : public ::testing::Test {
   }
 
   int Run(const std::string& script, bool undo) {
-    std::ifstream in(kScripts / script);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    const size_t close = text.rfind("\nclose\n");
-    if (undo && close != std::string::npos) text.insert(close + 1, "chars u\nkey ENTER\n");
+    const std::string text = programrun::ScriptWithUndos(kScripts / script, undo ? 1 : 0);
     const std::string path = folders_.home + "/" + script;
     std::ofstream(path) << text;
     const programrun::RunOutput out =
@@ -73,15 +70,7 @@ class PageGroupEndToEnd : public ::testing::Test {
 
   std::vector<Line> Lines() {
     std::vector<Line> out;
-    fs::current_path(folders_.home);
-    CommandTableReset();
-    int16_t status = 1;
-    CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
-    const std::string work = programrun::WorkFolderOf(folders_.home);
-    if (store::WorkFileOpenClose(1, store::kWorkFileOpen, work.c_str(), "sys$data") != 0) {
-      ADD_FAILURE() << "the work file cannot be opened";
-      return out;
-    }
+    if (!programrun::WorkFileLeftOpen(folders_.home)) return out;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
       store::ElementScratchBuffers& sc = store::ElementScratch();
       int16_t kind = 0;
@@ -94,7 +83,7 @@ class PageGroupEndToEnd : public ::testing::Test {
       std::copy(sc.attrs, sc.attrs + store::kAttrCount, l.attrs);
       out.push_back(l);
     }
-    store::WorkFileOpenClose(1, store::kWorkFileClose, work.c_str(), "sys$data");
+    programrun::WorkFileLeftClose(folders_.home);
     return out;
   }
 
