@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "display/view.h"
+#include "display/view_state.h"
 #include "shell/command_table.h"
 #include "shell/tests/program_run.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/environment_blocks.h"
 #include "store/par_file.h"
 #include "store/work_file.h"
 
@@ -169,6 +172,28 @@ TEST_F(PageGroupEndToEnd, CalibrationWritesTheRealSizeFile) {
   ASSERT_EQ(store::ParFileReadWrite(1, path.c_str(), &factor, 1, nullptr, 0, 0, nullptr, 0), 0);
   // 100 typed for 20 units at 5.99 pixels a unit: 100 / 20 x (1 / 5.99) / 2.
   EXPECT_NEAR(factor, 2.5f / 5.99f, 0.01f);
+}
+
+// The view windows and their grid as the work file keeps them at the end.
+TEST_F(PageGroupEndToEnd, LayoutAndGridAreKeptInTheViewBlock) {
+  ASSERT_EQ(Run("page2-views.txt", false), 0);
+  display::ViewTableReset();
+  store::ViewStateCodecSet({display::ViewStatePack, display::ViewStateUnpack});
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(folders_.home));
+  EXPECT_EQ(store::WorkFileEnvironmentIo(1, store::kEnvRead), 0);
+  programrun::WorkFileLeftClose(folders_.home);
+  store::ViewStateCodecSet({});
+  const display::ViewTable& t = display::ViewTableCurrent();
+  EXPECT_EQ(t.viewCount, 2);
+  // The left window (the first of layout 2) has the square grid of lines.
+  int16_t left = 1;
+  for (int16_t w = 1; w <= t.viewCount; ++w)
+    if (t.rect[display::ViewSlotOf(w)].left < t.rect[display::ViewSlotOf(left)].left) left = w;
+  const int16_t slot = display::ViewSlotOf(left);
+  EXPECT_FLOAT_EQ(t.gridStep[slot].x, 4);
+  EXPECT_FLOAT_EQ(t.gridStep[slot].y, 4);
+  EXPECT_EQ(t.gridMode[slot], 3);
+  display::ViewTableReset();
 }
 
 }  // namespace
