@@ -99,6 +99,13 @@ int LabelChars(int n, int most) {
   return std::min<int>(static_cast<int>(std::strlen(Bar().labels[n])), most);
 }
 
+// Erases what the bar covered when it was last drawn, and forgets it.
+void BarErase(SizeBarView& bar) {
+  if (bar.drawn[2] > bar.drawn[0])
+    display::ScreenRectFill(bar.drawn[0], bar.drawn[1], bar.drawn[2], bar.drawn[3], 0);
+  bar.drawn[0] = bar.drawn[1] = bar.drawn[2] = bar.drawn[3] = 0;
+}
+
 // Draws the bar of one window (slot) and records its rectangles.
 int16_t BarDraw(int16_t window) {
   SizeBarState& s = Bar();
@@ -107,9 +114,7 @@ int16_t BarDraw(int16_t window) {
   const int16_t slot = display::ViewSlotOf(window);
   if (slot == 0) return 1;
   SizeBarView& bar = s.bars[slot];
-  if (bar.drawn[2] > bar.drawn[0])
-    display::ScreenRectFill(bar.drawn[0], bar.drawn[1], bar.drawn[2], bar.drawn[3], 0);
-  bar.drawn[0] = bar.drawn[1] = bar.drawn[2] = bar.drawn[3] = 0;
+  BarErase(bar);
   bar.tabCount = 0;
   for (auto& b : bar.buttons) RectSet(b, 0, 0, 0, 0);
   const display::ViewRect& r = t.rect[slot];
@@ -364,6 +369,9 @@ int16_t ViewSizeBarSet(int16_t mode) {
     case 3: {
       const int16_t window = CurrentWindow();
       if (!s.active || window == 0) break;
+      // The old bar goes first, so that it takes nothing of the rulers with it.
+      if (store::Environment().sizeBarShown == 1 && BarUsable())
+        BarErase(s.bars[display::ViewSlotOf(window)]);
       if (store::Environment().rulersShown == 1) {
         float box[4] = {}, scale = 0;
         if (display::ViewBoxAccess(display::kBoxRead, window, box, &scale) == 0) ViewRulerDraw(box);
