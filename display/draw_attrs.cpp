@@ -123,6 +123,7 @@ int16_t SizeListBuild(int16_t mode) {
 
 int16_t SizeListCount() { return ShownSizes().listCount; }
 int16_t SizeListMode() { return ShownSizes().listMode; }
+void SizeListModeSet(int16_t mode) { ShownSizes().listMode = mode; }
 
 int16_t SizeListEntry(int16_t n) {
   return (n >= 1 && n <= ShownSizes().listCount) ? ShownSizes().list[n - 1] : int16_t{-1};

@@ -39,6 +39,9 @@ int16_t ViewSizeVisible(int16_t mode, int16_t unused, int16_t size);
 int16_t SizeListBuild(int16_t mode);
 int16_t SizeListCount();
 int16_t SizeListMode();
+// Records a build mode without building (a list built with all sizes that
+// keeps the mode it had).
+void SizeListModeSet(int16_t mode);
 int16_t SizeListEntry(int16_t n);
 int16_t SizeListFind(int16_t size);
 // Style 1: the trimmed name and a zero byte; other styles: six characters,

@@ -15,6 +15,7 @@
 #include "platform/ui/gdi.h"
 #include "display/skin.h"
 #include "display/input_state.h"
+#include "store/environment_settings.h"
 #include "store/screen_services.h"
 
 namespace display {
@@ -35,11 +36,6 @@ struct SaveSlot {
   bool saved = false;
 };
 
-struct NamedPosition {
-  char name[21] = {};
-  int16_t x = 0, y = 0;
-};
-
 struct PaintState {
   int16_t nominalX = 0, nominalY = 0;
   int16_t savedX = 0, savedY = 0;
@@ -49,13 +45,10 @@ struct PaintState {
   bool savedAnything = false;
   int16_t columnMode = 0;
   char dialogName[21] = {};
-  int16_t areaTop = 0, areaBottom = 0;   // the panel area below the top bars (0: the whole client)
-  std::vector<NamedPosition> positions;  // remembered dialog positions, up to 400
+  int16_t areaTop = 0, areaBottom = 0;  // the panel area below the top bars (0: the whole client)
 };
 
 PaintState paint;
-
-constexpr size_t kPositionsMax = 400;
 
 float Scale() { return ScreenMetricsCurrent().interfaceScale; }
 
@@ -234,38 +227,68 @@ const char* PanelDialogName() { return paint.dialogName; }
 
 void PanelDialogNameSet(const char* name) { NameCut(name, 20, paint.dialogName); }
 
+namespace {
+
+// The remembered names are kept blank-padded to 20 bytes in the environment
+// block; a name compares by its length up to the first blank.
+int NameLength(const char* name) {
+  int n = 0;
+  while (n < store::kPanelNameSize && name[n] != ' ' && name[n] != 0) ++n;
+  return n;
+}
+
+void NamePad(const char* name, char* out) {
+  std::memset(out, ' ', store::kPanelNameSize);
+  std::memcpy(out, name, std::strlen(name));
+}
+
+int PositionFind(const store::EnvironmentBlock& env, const char* name) {
+  const int length = static_cast<int>(std::strlen(name));
+  const int count = std::clamp<int>(env.panelPositionCount, 0, store::kPanelPositionMax);
+  for (int i = 0; i < count; ++i)
+    if (NameLength(env.panelNames[i]) == length &&
+        std::memcmp(env.panelNames[i], name, length) == 0)
+      return i;
+  return -1;
+}
+
+}  // namespace
+
 int16_t PanelPositionRecall(int16_t mode, const char* title, int16_t slot) {
+  store::EnvironmentBlock& env = store::Environment();
   if (mode == 0) {
-    paint.positions.clear();
+    env.panelPositionCount = 0;
     return 0;
   }
   char name[21];
   NameCut(title, 20, name);
-  if (name[0] == 0) return 1;
-  auto found = std::find_if(paint.positions.begin(), paint.positions.end(),
-                            [&](const NamedPosition& p) { return std::strcmp(p.name, name) == 0; });
   if (mode == 1) {
+    if (name[0] == 0) return 1;
     std::memcpy(paint.dialogName, name, sizeof name);
-    if (found == paint.positions.end()) return 1;
-    EffectiveOriginSet(found->x, found->y);
+    NamePad(name, env.panelLastName);
+    const int found = PositionFind(env, name);
+    if (found < 0) return 1;
+    EffectiveOriginSet(env.panelPositions[found].x, env.panelPositions[found].y);
     return 0;
   }
-  if (mode == 2) {
-    int16_t x = slot >= 1 && slot <= 10 ? paint.effectiveX : paint.lastX;
-    int16_t y = slot >= 1 && slot <= 10 ? paint.effectiveY : paint.lastY;
-    if (found != paint.positions.end()) {
-      found->x = x;
-      found->y = y;
-    } else if (paint.positions.size() < kPositionsMax) {
-      NamedPosition p;
-      std::memcpy(p.name, name, sizeof name);
-      p.x = x;
-      p.y = y;
-      paint.positions.push_back(p);
-    }
-    return 0;
+  if (mode != 2) return 1;
+  // The name last asked for, unless the caller names the panel itself.
+  if (name[0] == 0) NameCut(env.panelLastName, 20, name);
+  if (name[0] == 0) return 1;
+  const int16_t x = slot >= 1 && slot <= 10 ? paint.effectiveX : paint.lastX;
+  const int16_t y = slot >= 1 && slot <= 10 ? paint.effectiveY : paint.lastY;
+  int found = PositionFind(env, name);
+  int16_t result = 0;
+  if (found < 0) {
+    if (env.panelPositionCount < 0) env.panelPositionCount = 0;
+    if (env.panelPositionCount >= store::kPanelPositionMax) return 1;
+    found = env.panelPositionCount++;
+    NamePad(name, env.panelNames[found]);
+    result = 1;
   }
-  return 1;
+  env.panelPositions[found].x = x;
+  env.panelPositions[found].y = y;
+  return result;
 }
 
 // ---- placement and save-under -------------------------------------------------------

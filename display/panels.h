@@ -162,8 +162,12 @@ void PanelAreaSet(int16_t top, int16_t bottom);
 // The origin of the last placement with a slot outside 0..10.
 void PanelLastPlacementGet(int16_t* x, int16_t* y);
 void PanelLastPlacementSet(int16_t x, int16_t y);
-// Dialog positions remembered by title (0 forget all, 1 recall into the
-// origin, 2 store the current one).  1 when nothing is stored or no name.
+// Dialog positions remembered by title in the environment block (kept in
+// "$$env1.par"); a title is cut before its first blank or "(". 0 forgets
+// all (0); 1 recalls into the origin (0) or finds nothing (1), and the name
+// becomes the one last asked for; 2 stores the current origin under the
+// given name, or the one last asked for when none is given: 0 replaced,
+// 1 added or refused (400 names at most, or no name).
 int16_t PanelPositionRecall(int16_t mode, const char* title, int16_t slot);
 // The current dialog name (20 bytes, zero-terminated here).
 const char* PanelDialogName();

@@ -18,7 +18,7 @@
 #include "display/view_state.h"
 #include "platform/ui/window.h"
 #include "display/input_state.h"
-#include "display/real_size_standin.h"
+#include "display/real_size.h"
 #include "store/element_ops.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
@@ -202,6 +202,7 @@ void DrawWindow(int16_t window) {
   // features that draw them.
   GridDraw(window, 4);
   ViewDrawElements(display::kDrawEverything, window, 0, -1);
+  bridge::ViewDrawn(window);
 }
 
 }  // namespace

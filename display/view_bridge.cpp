@@ -1,14 +1,28 @@
-// The view windows' calls into features that are still missing (see
-// view_bridge.h): no size bar is placed yet, so none leaves a corner.
+// The view windows' calls into the shell's size bars (see view_bridge.h).
 #include "display/view_bridge.h"
 
 #include "store/work_file.h"
 
 namespace display::bridge {
 
-void SizeBarForget(int16_t) {}
+namespace {
+SizeBarHooks hooks;
+}  // namespace
 
-void SizeBarCorner(int16_t, int16_t corner[2]) { corner[0] = corner[1] = 0; }
+void SizeBarHooksSet(const SizeBarHooks& h) { hooks = h; }
+
+void SizeBarForget(int16_t slot) {
+  if (hooks.forget != nullptr) hooks.forget(slot);
+}
+
+void SizeBarCorner(int16_t slot, int16_t corner[2]) {
+  corner[0] = corner[1] = 0;
+  if (hooks.corner != nullptr) hooks.corner(slot, corner);
+}
+
+void ViewDrawn(int16_t window) {
+  if (hooks.drawn != nullptr) hooks.drawn(window);
+}
 
 bool SecondFileInUse() { return store::WorkFileIsOpen(2); }
 

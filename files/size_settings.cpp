@@ -101,6 +101,17 @@ void VariablePanel(int16_t code) {
 }
 
 // The load loop with the form. Returns when the command is over.
+// Back to the table before the question; a first start had none (an empty
+// range), so it keeps the defaults: without a range no size could be used.
+void Restore(const SizeCodeTable& saved, int16_t savedNumber) {
+  g_size.number = savedNumber;
+  if (saved.first >= 1 && saved.last >= saved.first) {
+    g_size.table = saved;
+  } else {
+    Defaults();
+  }
+}
+
 void LoadAndAsk(int16_t mode, const SizeCodeTable& saved, int16_t savedNumber) {
   const SettingsServices& services = SettingsServicesGet();
   bool hidden = false;
@@ -109,8 +120,7 @@ void LoadAndAsk(int16_t mode, const SizeCodeTable& saved, int16_t savedNumber) {
     for (;;) {
       if (services.sizeForm == nullptr) {
         // No form can be shown: as when cancelled.
-        g_size.table = saved;
-        g_size.number = savedNumber;
+        Restore(saved, savedNumber);
         return;
       }
       if (!hidden) {
@@ -120,8 +130,7 @@ void LoadAndAsk(int16_t mode, const SizeCodeTable& saved, int16_t savedNumber) {
       const SizeFormAnswer answer = services.sizeForm(&g_size.table, g_size.number);
       // Cancel, the right button, Escape or a function key.
       if ((answer.panel == kSizeFormButtons && answer.item == 2) || answer.panel == 0) {
-        g_size.table = saved;
-        g_size.number = savedNumber;
+        Restore(saved, savedNumber);
         VariablePanel(13);
         return;
       }

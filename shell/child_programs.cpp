@@ -21,7 +21,7 @@
 #include "shell/input_step.h"
 #include "shell/main_window.h"
 #include "shell/prompt_line.h"
-#include "shell/size_bar_standin.h"
+#include "shell/size_bar.h"
 #include "shell/input_state.h"
 #include "store/value_lists.h"
 

@@ -11,9 +11,10 @@
 #include "shell/page_dimension.h"
 #include "shell/page_edit.h"
 #include "shell/page_file.h"
+#include "shell/page_group.h"
 #include "shell/page_handlers_standin.h"
 #include "shell/prompt_line.h"
-#include "shell/size_usage_standin.h"
+#include "shell/size_bar.h"
 #include "shell/standard_prompts.h"
 #include "shell/startup.h"
 #include "shell/system_page.h"
@@ -54,6 +55,9 @@ void WorkFileFlush() {
   store::WorkFile& wf = store::WorkFileSlot(1);
   const int16_t live = wf.liveCount;
   const int16_t retired = wf.retiredCount;
+  // A flush is no change of the pattern: the question at quitting stays as
+  // the commands left it.
+  const int16_t modified = store::WorkFileModifiedFlag(2);
   int16_t status = store::WorkFileEnvironmentIo(1, store::kEnvRewrite);
   if (store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem) != 0)
     status = 1;
@@ -65,6 +69,7 @@ void WorkFileFlush() {
   }
   wf.liveCount = live;
   wf.retiredCount = retired;
+  store::WorkFileModifiedFlag(modified);
   if (status != 0) {
     PeriodicSave().setting1 = 0;
     IoErrorShow(1);

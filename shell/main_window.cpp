@@ -44,7 +44,7 @@
 #include "shell/menus.h"
 #include "shell/popup_menu.h"
 #include "shell/prompt_line.h"
-#include "shell/size_bar_standin.h"
+#include "shell/size_bar.h"
 #include "shell/skin.h"
 #include "shell/toolbar.h"
 #include "store/screen_services.h"

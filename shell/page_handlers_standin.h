@@ -1,15 +1,13 @@
 // The menu pages' command handlers, kept here until the pages are built:
 // each handles no command, says that it is not available yet and answers 1
-// (finished). Page 2 (PageGroupRun, page_group.cpp) has its view commands;
-// pages 3 and 4 are in page_edit.h, pages 5 and 6 in page_file.h, pages 7
-// and 8 in page_dimension.h.
+// (finished). Page 2 is in page_group.h, pages 3 and 4 in page_edit.h,
+// pages 5 and 6 in page_file.h, pages 7 and 8 in page_dimension.h.
 #pragma once
 
 #include <cstdint>
 
 namespace shell {
 
-int16_t PageGroupRun();
 int16_t MacroMenuRun();
 int16_t EasyGradeCommand(int16_t group, int16_t item);
 

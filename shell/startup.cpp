@@ -37,9 +37,8 @@
 #include "plot/outline_draw_standin.h"
 #include "shell/command_run.h"
 #include "shell/highlight.h"
-#include "shell/size_bar_standin.h"
-#include "shell/size_layer_select_standin.h"
-#include "shell/size_usage_standin.h"
+#include "shell/size_bar.h"
+#include "shell/view_settings.h"
 #include "shell/standard_prompts.h"
 #include "store/drawing_attributes.h"
 #include "display/stroke_font.h"
@@ -470,7 +469,7 @@ void HandlersRegister() {
   });
   store::ElementEventHandlerSet(store::ElementListener::Shell, [](const store::ElementEvent& e) {
     using Kind = store::ElementEventKind;
-    if (e.kind == Kind::DrawingLoaded) ViewSizeBarRun(21, 0);
+    if (e.kind == Kind::DrawingLoaded) ViewSizeBarRun(e.slot == 2 ? 22 : 21, 0);
     // Temporary placements name elements of the drawing they were made in.
     if (e.kind == Kind::DrawingLoaded || e.kind == Kind::DrawingCleared)
       editing::TemporaryPlacementRun(0);
@@ -624,6 +623,7 @@ drafting::DesignInputHooks DesignInputMake() {
 void ShellHandlersSet(bool on) {
   files::SettingsServicesSet(on ? SettingsServicesMake() : files::SettingsServices{});
   display::ViewSurroundRedrawSet(on ? &SurroundRedraw : nullptr);
+  SizeBarHooksRegister(on);
   store::NotAvailableTellerSet(on ? &NotAvailableShow : nullptr);
   files::TextLineLayoutSet(
       on ? files::TextLineLayout{&editing::MemoTextLineCount, &editing::MemoTextLineLayout}
@@ -636,7 +636,11 @@ void ShellHandlersSet(bool on) {
                                    [](store::ValueHandle a, store::ValueHandle b) {
                                      return PickListInBox(2, a, b);
                                    },
-                                   [] { return SizeLayerSelect(7); }}
+                                   [] {
+                                     int16_t chosen = 0;
+                                     SizeLayerSelect(7, &chosen);
+                                     return chosen;
+                                   }}
          : editing::TransformHooks{});
 }
 
@@ -689,6 +693,8 @@ int16_t SessionStart() {
   notches::MarkDisplayModeCycle(0);
   seams::SeamWidthLabelsShow(0);
   store::UndoJournalOpen();
+  RealScaleRun(0, 0.0f, store::ValueEmpty(), nullptr);
+  ViewSizeBarSet(0);
   return 0;
 }
 

@@ -26,7 +26,7 @@
 #include "macros/pattern_variables_standin.h"
 #include "platform/ui/app.h"
 #include "shell/command_table.h"
-#include "shell/size_usage_standin.h"
+#include "shell/size_bar.h"
 #include "store/element_ops.h"
 #include "store/environment_blocks.h"
 #include "store/undo_journal.h"
@@ -61,7 +61,7 @@ void PatternMake() {
   store::EnvironmentStateReset();
   store::DrawingRecordsReset();
   macros::PatternVariablesStandinReset();
-  shell::SizeUsageStandinReset();
+  shell::SizeBarReset();
   store::UndoControl(store::kUndoLevelsSet, -1);
   files::PatternInfoReset();
   files::PatternArchiveReset();

@@ -11,7 +11,7 @@
 #include "display/element_draw.h"
 #include "display/input_state.h"
 #include "display/pick.h"
-#include "display/real_size_standin.h"
+#include "display/real_size.h"
 #include "display/screen_palette.h"
 #include "display/segment_batch.h"
 #include "display/view.h"
@@ -41,7 +41,7 @@ class ElasticLineDrawing : public ::testing::Test {
     (void)registered;
     store::ScreenServicesReset();
     display::InputStateReset();
-    display::RealSizeStandinReset();
+    display::RealSizeReset();
     store::EnvironmentSettingsReset();
     display::ViewTableReset();
     display::DrawAttrsReset();

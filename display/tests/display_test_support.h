@@ -36,7 +36,7 @@
 #include "store/environment_settings.h"
 #include "store/pick_grid.h"
 #include "display/input_state.h"
-#include "display/real_size_standin.h"
+#include "display/real_size.h"
 #include "store/screen_services.h"
 #include "store/value_heap.h"
 #include "store/work_file.h"
@@ -128,7 +128,7 @@ inline void DisplayStateReset() {
   display::FontListReset();
   display::DevDrawReset();
   display::InputStateReset();
-  display::RealSizeStandinReset();
+  display::RealSizeReset();
   store::EnvironmentSettingsReset();
   files::SizeSettingsReset();
   display::ViewTableReset();

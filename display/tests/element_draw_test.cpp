@@ -32,7 +32,7 @@
 #include "platform/ui/window.h"
 #include "store/environment_settings.h"
 #include "display/input_state.h"
-#include "display/real_size_standin.h"
+#include "display/real_size.h"
 #include "store/screen_services.h"
 #include "display/segment_batch.h"
 
@@ -48,7 +48,7 @@ class DrawTest : public ::testing::Test {
     (void)registered;
     store::ScreenServicesReset();
     display::InputStateReset();
-    display::RealSizeStandinReset();
+    display::RealSizeReset();
     store::EnvironmentSettingsReset();
     display::ViewTableReset();
     display::DrawAttrsReset();

@@ -30,7 +30,7 @@
 #include "messages/message_text.h"
 #include "store/environment_settings.h"
 #include "display/input_state.h"
-#include "display/real_size_standin.h"
+#include "display/real_size.h"
 #include "store/element_ops.h"
 #include "store/screen_services.h"
 #include "display/segment_batch.h"
@@ -81,7 +81,7 @@ class ElementKindsTest : public ::testing::Test {
     (void)registered;
     store::ScreenServicesReset();
     display::InputStateReset();
-    display::RealSizeStandinReset();
+    display::RealSizeReset();
     store::EnvironmentSettingsReset();
     files::SizeSettingsReset();
     files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();

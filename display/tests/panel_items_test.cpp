@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display/tests/panel_test_support.h"
+#include "store/environment_settings.h"
 
 namespace {
 
@@ -341,6 +342,42 @@ TEST_F(PanelTest, PlacementCentresClampsAndRemembersByTitle) {
   PanelPlace(0, 0, 0, 400, 300, "Form", 4, -2, 2);
   PanelOrigin(5, origin);
   EXPECT_EQ(origin[0], 300);
+}
+
+// Positions live in the environment block, so they are saved with it; a
+// parenthesised tail names the same panel, and the 400 names are bounded.
+TEST_F(PanelTest, RememberedPositionsAreBoundedAndMatchTheBareName) {
+  store::EnvironmentBlock& env = store::Environment();
+  EXPECT_EQ(PanelPositionRecall(0, nullptr, 0), 0);
+  int16_t at[2] = {40, 50};
+  PanelOrigin(0, at);
+  EXPECT_EQ(PanelPositionRecall(2, "dialog", 1), 1);  // added
+  at[0] = 70;
+  PanelOrigin(0, at);
+  EXPECT_EQ(PanelPositionRecall(2, "dialog", 1), 0);  // replaced
+  EXPECT_EQ(env.panelPositionCount, 1);
+  EXPECT_EQ(std::string(env.panelNames[0], 20), "dialog              ");
+  EXPECT_EQ(env.panelPositions[0].x, 70);
+  int16_t zero[2] = {0, 0};
+  PanelOrigin(0, zero);
+  EXPECT_EQ(PanelPositionRecall(1, "dialog(2)", 1), 0);
+  int16_t origin[2] = {};
+  PanelOrigin(5, origin);
+  EXPECT_EQ(origin[0], 70);
+  EXPECT_EQ(std::string(env.panelLastName, 6), "dialog");
+  EXPECT_EQ(PanelPositionRecall(1, "dial", 1), 1);  // a prefix is another name
+  EXPECT_EQ(PanelPositionRecall(1, "", 1), 1);
+  // Mode 2 without a name stores under the name last asked for.
+  EXPECT_EQ(PanelPositionRecall(2, nullptr, 1), 1);
+  EXPECT_EQ(std::string(env.panelNames[1], 4), "dial");
+  for (int i = 2; i < store::kPanelPositionMax; ++i)
+    EXPECT_EQ(PanelPositionRecall(2, ("p" + std::to_string(i)).c_str(), 1), 1);
+  EXPECT_EQ(env.panelPositionCount, 400);
+  EXPECT_EQ(PanelPositionRecall(2, "one-too-many", 1), 1);
+  EXPECT_EQ(env.panelPositionCount, 400);
+  EXPECT_EQ(PanelPositionRecall(1, "one-too-many", 1), 1);
+  EXPECT_EQ(PanelPositionRecall(0, nullptr, 0), 0);
+  EXPECT_EQ(PanelPositionRecall(1, "dialog", 1), 1);
 }
 
 }  // namespace

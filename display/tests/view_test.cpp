@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "display/tests/display_test_support.h"
-#include "display/real_size_standin.h"
+#include "display/real_size.h"
 #include "store/element_ops.h"
 
 namespace {

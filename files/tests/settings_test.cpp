@@ -272,7 +272,10 @@ TEST_F(Settings, InvalidRangesAreRefusedAndTheFormStays) {
       ASSERT_EQ(boxes.size(), 1u) << c.refusal;
       EXPECT_EQ(boxes[0], std::string("Size table|") + c.refusal);
       EXPECT_FALSE(fs::exists(Data("$$size1.par"))) << c.refusal;
-      EXPECT_EQ(files::SizeCodeTableCurrent().first, 0) << "cancel restores the table before";
+      // Cancelled with no table before (a first start): the defaults stay,
+      // since an empty range would leave no size to work in.
+      EXPECT_EQ(files::SizeCodeTableCurrent().first, 1) << c.refusal;
+      EXPECT_EQ(files::SizeCodeTableCurrent().last, 100) << c.refusal;
     }
   }
 }

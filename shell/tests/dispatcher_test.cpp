@@ -8,7 +8,7 @@
 #include "platform/ui/script.h"
 #include "shell/dispatcher.h"
 #include "shell/input_step.h"
-#include "shell/size_usage_standin.h"
+#include "shell/size_bar.h"
 #include "shell/startup.h"
 #include "store/environment_blocks.h"
 #include "store/le_codec.h"

@@ -24,7 +24,7 @@
 #include "notches/notch_record.h"
 #include "notches/notch_mark.h"
 #include "shell/command_table.h"
-#include "shell/size_usage_standin.h"
+#include "shell/size_bar.h"
 #include "shell/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "store/drawing_attributes.h"
@@ -96,7 +96,7 @@ class NotchEndToEnd : public ::testing::Test {
     store::EnvironmentStateReset();
     store::DrawingRecordsReset();
     macros::PatternVariablesStandinReset();
-    SizeUsageStandinReset();
+    SizeBarReset();
     store::UndoControl(store::kUndoLevelsSet, -1);
     files::PatternInfoReset();
     files::PatternSaveReset();

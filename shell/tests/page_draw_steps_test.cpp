@@ -29,7 +29,7 @@
 #include "shell/page_draw_internal.h"
 #include "shell/popup_menu.h"
 #include "shell/prompt_line.h"
-#include "shell/size_usage_standin.h"
+#include "shell/size_bar.h"
 #include "shell/tests/input_step_fixture.h"
 #include "store/element_ops.h"
 #include "store/environment_blocks.h"
@@ -59,7 +59,7 @@ class PageDrawSteps : public testing::StepTest {
     store::EnvironmentStateReset();
     store::DrawingRecordsReset();
     macros::PatternVariablesStandinReset();
-    shell::SizeUsageStandinReset();
+    shell::SizeBarReset();
     // Undo off, as these tests have always run: no journal is kept.
     store::UndoControl(store::kUndoLevelsSet, -1);
     StepTest::SetUp();

@@ -89,12 +89,7 @@ class PageEditEndToEnd : public ::testing::Test {
   // Runs the script, with `undos` undo commands before its quit; the exit
   // code (0 for a run that used its script up and quit).
   int Run(const std::string& script, int undos) {
-    std::ifstream in(kScripts / script);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    std::string undo;
-    for (int i = 0; i < undos; ++i) undo += "chars u\nkey ENTER\n";
-    const size_t close = text.rfind("\nclose\n");
-    if (close != std::string::npos) text.insert(close + 1, undo);
+    const std::string text = programrun::ScriptWithUndos(kScripts / script, undos);
     const std::string path = home_ + "/" + script;
     std::ofstream(path) << text;
     const programrun::RunOutput out = programrun::ProgramRun(home_, runtime_, path, {}, 60);
@@ -105,15 +100,7 @@ class PageEditEndToEnd : public ::testing::Test {
 
   std::vector<Element> WorkElements() {
     std::vector<Element> out;
-    fs::current_path(home_);
-    CommandTableReset();
-    int16_t status = 1;
-    CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
-    const std::string work = programrun::WorkFolderOf(home_);
-    if (store::WorkFileOpenClose(1, store::kWorkFileOpen, work.c_str(), "sys$data") != 0) {
-      ADD_FAILURE() << "the work file cannot be opened";
-      return out;
-    }
+    if (!programrun::WorkFileLeftOpen(home_)) return out;
     const int16_t count = store::WorkFileSlot(1).elementCount;
     for (int16_t n = 1; n <= count; ++n) {
       store::ElementScratchBuffers& sc = store::ElementScratch();
@@ -132,7 +119,7 @@ class PageEditEndToEnd : public ::testing::Test {
       e.name.assign(name, sizeof name);
       out.push_back(e);
     }
-    store::WorkFileOpenClose(1, store::kWorkFileClose, work.c_str(), "sys$data");
+    programrun::WorkFileLeftClose(home_);
     return out;
   }
 

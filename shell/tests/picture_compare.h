@@ -55,12 +55,11 @@ inline Pixels Crop(const Pixels& p, const ui::Rect& r) {
   return out;
 }
 
-// Pixels of a picture that are not its background (the colour of its first
-// pixel).
+// Pixels of a crop of a view that are not its black background (the
+// rulers' ticks along the view's edges count alike in every picture).
 inline int Drawn(const Pixels& p) {
-  if (p.at.empty()) return 0;
-  return static_cast<int>(
-      std::count_if(p.at.begin(), p.at.end(), [&](ui::ColorRef c) { return c != p.at.front(); }));
+  return static_cast<int>(std::count_if(p.at.begin(), p.at.end(),
+                                        [&](ui::ColorRef c) { return c != ui::Rgb(0, 0, 0); }));
 }
 
 // Compares a crop with its reviewed reference `name` in the test data

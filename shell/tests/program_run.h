@@ -20,6 +20,9 @@
 #include <utility>
 #include <vector>
 
+#include "shell/command_table.h"
+#include "store/work_file.h"
+
 namespace programrun {
 
 inline const std::filesystem::path kBin = QUELMAR_BIN_DIR;
@@ -193,6 +196,36 @@ inline RunOutput ProgramRun(const std::string& home, const std::string& runtime,
                             const std::string& script, const std::vector<std::string>& args,
                             int timeoutSeconds = 60) {
   return ProgramWait(ProgramStart(home, runtime, script, args), timeoutSeconds);
+}
+
+// The text of a script file with `undos` typed undo commands put before its
+// closing "close" (a script without one is taken as it stands).
+inline std::string ScriptWithUndos(const std::filesystem::path& file, int undos) {
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  std::string undo;
+  for (int i = 0; i < undos; ++i) undo += "chars u\nkey ENTER\n";
+  const size_t close = text.rfind("\nclose\n");
+  if (close != std::string::npos) text.insert(close + 1, undo);
+  return text;
+}
+
+// Opens work file 1 as a run in this home left it, with the program's
+// command table read from the home as the program reads it; false (and a
+// test failure) when it cannot be opened. Close it with WorkFileLeftClose.
+inline bool WorkFileLeftOpen(const std::string& home) {
+  std::filesystem::current_path(home);
+  shell::CommandTableReset();
+  int16_t status = 1;
+  shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
+  const std::string work = WorkFolderOf(home);
+  if (store::WorkFileOpenClose(1, store::kWorkFileOpen, work.c_str(), "sys$data") == 0) return true;
+  ADD_FAILURE() << "the work file cannot be opened";
+  return false;
+}
+
+inline void WorkFileLeftClose(const std::string& home) {
+  store::WorkFileOpenClose(1, store::kWorkFileClose, WorkFolderOf(home).c_str(), "sys$data");
 }
 
 }  // namespace programrun

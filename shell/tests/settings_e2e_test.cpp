@@ -142,15 +142,7 @@ class SettingsEndToEnd : public ::testing::Test {
 
   std::vector<Line> WorkLines() {
     std::vector<Line> out;
-    fs::current_path(home_);
-    CommandTableReset();
-    int16_t status = 1;
-    CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
-    const std::string work = programrun::WorkFolderOf(home_);
-    if (store::WorkFileOpenClose(1, store::kWorkFileOpen, work.c_str(), "sys$data") != 0) {
-      ADD_FAILURE() << "the work file cannot be opened";
-      return out;
-    }
+    if (!programrun::WorkFileLeftOpen(home_)) return out;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
       store::ElementScratchBuffers& sc = store::ElementScratch();
       int16_t kind = 0;
@@ -159,7 +151,7 @@ class SettingsEndToEnd : public ::testing::Test {
         continue;
       out.push_back(Line{sc.attrs[store::kAttrSize], std::vector<float>(sc.rec, sc.rec + 4)});
     }
-    store::WorkFileOpenClose(1, store::kWorkFileClose, work.c_str(), "sys$data");
+    programrun::WorkFileLeftClose(home_);
     return out;
   }
 

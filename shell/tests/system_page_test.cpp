@@ -34,7 +34,7 @@
 #include "shell/dispatcher.h"
 #include "shell/input_step.h"
 #include "shell/prompt_line.h"
-#include "shell/size_usage_standin.h"
+#include "shell/size_bar.h"
 #include "shell/startup.h"
 #include "shell/system_page.h"
 #include "store/screen_services.h"
@@ -528,9 +528,9 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"text 5", 1, 6, 5},
       {"hatch pattern", 1, 16, 1},
       {"print view", 1, 17, 2},
-      {"grid", 2, 3, 1},
-      {"a window of one's own", 2, 2, 6},
-      {"real scale", 2, 1, 15},
+      {"grading status", 2, 9, 1},
+      {"linked-group drag", 2, 8, 17},
+      {"group links", 2, 8, 19},
       {"move along a path", 3, 11, 1},
       {"tuck", 4, 7, 1},
       {"files", 5, 1, 1},

@@ -33,7 +33,7 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/test_support.h"
 #include "shell/command_table.h"
-#include "shell/size_usage_standin.h"
+#include "shell/size_bar.h"
 #include "shell/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "store/element_ops.h"
@@ -99,7 +99,7 @@ class TextsEndToEnd : public ::testing::Test {
     store::EnvironmentStateReset();
     store::DrawingRecordsReset();
     macros::PatternVariablesStandinReset();
-    SizeUsageStandinReset();
+    SizeBarReset();
     display::TextDrawServices services;
     services.linesSplit = editing::MemoTextLinesSplit;
     display::TextDrawServicesSet(services);
