@@ -37,7 +37,7 @@
 #include "shell/page_edit_internal.h"
 #include "shell/page_file.h"
 #include "shell/prompt_line.h"
-#include "shell/size_bar_standin.h"
+#include "shell/size_bar.h"
 #include "shell/startup.h"
 #include "store/element_ops.h"
 #include "store/environment_records.h"

@@ -17,6 +17,7 @@
 #include "display/view.h"
 #include "editing/draw_services_standin.h"
 #include "editing/edit_operations_standin.h"
+#include "editing/graded_checks.h"
 #include "editing/group_drag_standin.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
