@@ -49,11 +49,18 @@ void DrawSample(CSampleRandom& random, int n, int size, int* index) {
   }
 }
 
-bool HomographyAgrees(const CHomographyMatrix& H, const C2DCoordinate& p1,
-                      const C2DCoordinate& p2) {
-  C2DCoordinate q;
-  if (!H.Apply(p2, q)) return false;
-  const double dx = q.GetData(0) - p1.GetData(0), dy = q.GetData(1) - p1.GetData(1);
+// H p2 lies below 5 px from p1.  The mapping of CHomographyMatrix::Apply,
+// written out for the consensus loop: p2 must carry the model's frame and
+// must not map to infinity.
+inline bool HomographyAgrees(const CHomographyMatrix& H, const C2DCoordinate& p1,
+                             const C2DCoordinate& p2) {
+  if (p2.GetCoordinateSystem() != H.GetCoordinateSystem()) return false;
+  const double* m = H.GetMatrix();
+  const double x = p2.GetData(0), y = p2.GetData(1);
+  const double w = m[6] * x + m[7] * y + m[8];
+  if (w == 0.0) return false;
+  const double dx = (m[0] * x + m[1] * y + m[2]) / w - p1.GetData(0);
+  const double dy = (m[3] * x + m[4] * y + m[5]) / w - p1.GetData(1);
   return std::sqrt(dx * dx + dy * dy) < kAgreement;
 }
 
