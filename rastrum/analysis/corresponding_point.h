@@ -174,6 +174,11 @@ class CCorrespondingPointGroup {
                    int halfSize, bool reportProgress, PairTest& pairTest);
   void ComputeWindowStatistics(const CPixelArray& image, int id,
                                const C1DArray<C2DCoordinate>& points, int halfSize);
+  // Collects the pair's points (new-CP, or CP when fewer than
+  // fallbackBelow), runs the estimate and fills the sample points.
+  template <int kSize, class Estimate>
+  bool EstimateForPair(int firstID, int secondID, int fallbackBelow,
+                       CCorrespondingPoint* const sample, const Estimate& estimate);
   bool CollectPairPoints(int firstID, int secondID, int fallbackBelow,
                          C1DArray<C2DCoordinate>& first, C1DArray<C2DCoordinate>& second) const;
 

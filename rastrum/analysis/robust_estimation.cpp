@@ -223,30 +223,39 @@ bool CCorrespondingPointGroup::CreatePointsAfterRANSAC_F(int firstID, int second
                       });
 }
 
+template <int kSize, class Estimate>
+bool CCorrespondingPointGroup::EstimateForPair(int firstID, int secondID, int fallbackBelow,
+                                               CCorrespondingPoint* const sample,
+                                               const Estimate& estimate) {
+  C1DArray<C2DCoordinate> first, second;
+  if (!CollectPairPoints(firstID, secondID, fallbackBelow, first, second)) return false;
+  if (first.GetSize() < kSize) return false;
+  C2DCoordinate best1[kSize], best2[kSize];
+  // The estimate files the agreeing pairs; whether any agree, the pair was
+  // estimated.
+  if (!estimate(first, second, best1, best2)) return false;
+  for (int k = 0; k < kSize; ++k) sample[k].SetData(firstID, best1[k], secondID, best2[k], 4.0);
+  return true;
+}
+
 bool CCorrespondingPointGroup::RANSAC_For_HomographyMatrix(int firstID, int secondID,
                                                            C33Matrix& model,
                                                            CCorrespondingPoint* const sample) {
-  C1DArray<C2DCoordinate> first, second;
-  if (!CollectPairPoints(firstID, secondID, 5, first, second)) return false;
-  if (first.GetSize() < kHomographySample) return false;
-  C2DCoordinate best1[kHomographySample], best2[kHomographySample];
-  if (!GetHomographyByRANSAC(first, second, best1, best2, model)) return false;
-  for (int k = 0; k < kHomographySample; ++k)
-    sample[k].SetData(firstID, best1[k], secondID, best2[k], 4.0);
-  CreatePointsAfterRANSAC_H(firstID, secondID, first, second, CHomographyMatrix(model));
-  return true;
+  return EstimateForPair<kHomographySample>(
+      firstID, secondID, 5, sample, [&](const auto& first, const auto& second, auto* b1, auto* b2) {
+        if (!GetHomographyByRANSAC(first, second, b1, b2, model)) return false;
+        CreatePointsAfterRANSAC_H(firstID, secondID, first, second, CHomographyMatrix(model));
+        return true;
+      });
 }
 
 bool CCorrespondingPointGroup::RANSAC_For_FundamentalMatrix(int firstID, int secondID,
                                                             C33Matrix& model,
                                                             CCorrespondingPoint* const sample) {
-  C1DArray<C2DCoordinate> first, second;
-  if (!CollectPairPoints(firstID, secondID, 9, first, second)) return false;
-  if (first.GetSize() < kFundamentalSample) return false;
-  C2DCoordinate best1[kFundamentalSample], best2[kFundamentalSample];
-  if (!GetFundamentalByRANSAC(first, second, best1, best2, model)) return false;
-  for (int k = 0; k < kFundamentalSample; ++k)
-    sample[k].SetData(firstID, best1[k], secondID, best2[k], 4.0);
-  CreatePointsAfterRANSAC_F(firstID, secondID, first, second, CFundamentalMatrix(model));
-  return true;
+  return EstimateForPair<kFundamentalSample>(
+      firstID, secondID, 9, sample, [&](const auto& first, const auto& second, auto* b1, auto* b2) {
+        if (!GetFundamentalByRANSAC(first, second, b1, b2, model)) return false;
+        CreatePointsAfterRANSAC_F(firstID, secondID, first, second, CFundamentalMatrix(model));
+        return true;
+      });
 }
