@@ -248,7 +248,7 @@ TEST(TemplateMatching, RefusedCallsFileNothing) {
     C1DArray<C2DCoordinate> p1;
     int d;
   };
-  const C1DArray<C2DCoordinate> edge = Points({{30, 30}, {94.5, 60}});  // 94 + 5 > 99? no: inside
+  const C1DArray<C2DCoordinate> edge = Points({{30, 30}, {94.5, 60}});
   const C1DArray<C2DCoordinate> outside = Points({{30, 30}, {95.0, 60}});
   const C1DArray<C2DCoordinate> negative = Points({{-0.5, 30}});
   const C1DArray<C2DCoordinate> nan = Points({{std::nan(""), 30}});
