@@ -20,7 +20,7 @@
 #include "display/element_draw.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
-#include "files/folders_standin.h"
+#include "files/work_folder.h"
 #include "fringel/fringel.h"
 #include "geometry/curve.h"
 #include "geometry/units.h"

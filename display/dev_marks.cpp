@@ -16,7 +16,7 @@
 #include "display/stroke_font.h"
 #include "display/text_element.h"
 #include "display/view.h"
-#include "files/size_table_standin.h"
+#include "files/size_settings.h"
 #include "geometry/units.h"
 #include "platform/ui/gdi.h"
 #include "quarnel/picture_paint.h"

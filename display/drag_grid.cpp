@@ -4,7 +4,7 @@
 // through quarnel/, and the clean-up of temporary picture copies.
 //
 // Calls across: quarnel/picture_paint.h, shell/command_table.h (the message
-// of a full drag outline). Calls up: files/device_settings_standin.h (the
+// of a full drag outline). Calls up: files/device_settings.h (the
 // system folder, where the pictures' working copies live).
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,8 @@
 #include "display/pick.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
-#include "files/device_settings_standin.h"
+#include "files/device_settings.h"
+#include "platform/paths.h"
 #include "platform/ui/gdi.h"
 #include "quarnel/picture_paint.h"
 #include "shell/command_table.h"
@@ -103,12 +104,10 @@ bool PictureName(const int16_t* record, std::string* name) {
 }
 
 // The system folder (device folder 19) holds the working copies the picture
-// commands and pattern loads make; the folder setting may carry the blanks
-// of its fixed-width record. Unset, the current folder stands in.
+// commands and pattern loads make. Unset, the current folder stands in.
 std::filesystem::path PictureFolder() {
-  std::string folder = files::DeviceFolder(files::kSystemFolder);
-  while (!folder.empty() && folder.back() == ' ') folder.pop_back();
-  if (!folder.empty()) return folder;
+  const std::string folder = files::DeviceFolder(files::kSystemFolder);
+  if (!folder.empty()) return platform::NativePath(folder);
   std::error_code ec;
   return std::filesystem::current_path(ec);
 }

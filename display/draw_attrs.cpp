@@ -1,6 +1,6 @@
 // Drawing attributes, the sizes shown per view, the settings of new texts
 // and the size list of a command.
-// Calls up: files/size_table_standin.h (the current size table),
+// Calls up: files/size_settings.h (the current size table),
 // store/par_file.h ("$$text.par").
 #include "display/draw_attrs.h"
 
@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "display/view.h"
-#include "files/size_table_standin.h"
+#include "files/size_settings.h"
 #include "store/par_file.h"
 
 namespace display {

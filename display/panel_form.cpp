@@ -4,7 +4,7 @@
 // texts, numbers and choices, and the dialog run.
 //
 // Calls up into the shell's message file and skin (shell/command_table.h,
-// shell/skin.h), the size table stand-in (files/size_table_standin.h) and the
+// shell/skin.h), the size table stand-in (files/size_settings.h) and the
 // store's command values (store/value_lists.h).
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@
 #include "display/panel_internal.h"
 #include "display/panels.h"
 #include "display/screen_palette.h"
-#include "files/size_table_standin.h"
+#include "files/size_settings.h"
 #include "platform/ui/dialogs.h"
 #include "shell/command_table.h"
 #include "shell/skin.h"

@@ -15,7 +15,7 @@
 #include "display/input_wait.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
-#include "files/size_table_standin.h"
+#include "files/size_settings.h"
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
 #include "shell/environment.h"

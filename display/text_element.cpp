@@ -24,7 +24,7 @@
 #include "display/screen_palette.h"
 #include "display/stroke_font.h"
 #include "display/view.h"
-#include "files/size_table_standin.h"
+#include "files/size_settings.h"
 #include "platform/ui/gdi.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"

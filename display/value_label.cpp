@@ -5,7 +5,7 @@
 // subsystem each time the label is drawn.
 //
 // Calls across: grading/label_values_standin.h (cut-line display switch,
-// display option, size-difference rows), files/size_table_standin.h (size
+// display option, size-difference rows), files/size_settings.h (size
 // range and names).
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@
 #include "display/element_draw.h"
 #include "display/pick.h"
 #include "display/view.h"
-#include "files/size_table_standin.h"
+#include "files/size_settings.h"
 #include "geometry/units.h"
 #include "grading/label_values_standin.h"
 #include "shell/input_state.h"

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "display/view.h"
+#include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/pattern_info.h"
+#include "files/port_settings.h"
+#include "files/size_settings.h"
 #include "files/pattern_source.h"
 #include "files/save_dispatch.h"
 #include "macros/var_panel_standin.h"
@@ -152,6 +155,8 @@ int16_t PatternOpen() {
     // names the pattern the user works on.
     if (result != kDispatchDone) return 1;
     PatternChosen(f);
+    // The pattern brings its size table.
+    SizeSettingsRun(2, PatternInfo().sizeTableNumber);
     return 0;
   }
 }
@@ -195,6 +200,12 @@ int16_t FileUtilityRun(int16_t item) {
     status = PatternFileCommand(static_cast<int16_t>(item - 10 + 4));
   else if (item >= 50 && item <= 59)
     status = PatternFileCommand(static_cast<int16_t>(item - 50));
+  else if (item == 31)
+    status = SizeSettingsRun(1, 0);
+  else if (item == 32)
+    status = DeviceSettingsRun(3, nullptr, nullptr);
+  else if (item == 33)
+    status = PortSettingsRun(1);
   else
     store::NotAvailableTell();
   display::ViewRedraw(1, 0, nullptr, 0.0f);

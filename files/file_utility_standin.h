@@ -4,8 +4,9 @@
 // flag of the interface-file runner. The folder and file lists need the file
 // index, which is not built: the open and save dialogs of the platform choose
 // the file instead. Deleting, moving and copying pattern files, opening a
-// reference pattern or its information only, the data-file kinds and the
-// settings items answer 1 with nothing done.
+// reference pattern or its information only and the data-file kinds answer 1
+// with nothing done. Items 31 to 33 run the size, device-list and port
+// settings.
 #pragma once
 
 #include <cstdint>

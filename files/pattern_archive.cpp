@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "files/file_ops.h"
-#include "files/folders_standin.h"
+#include "files/device_settings.h"
+#include "files/work_folder.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "quarnel/lzh.h"

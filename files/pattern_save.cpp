@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "files/file_ops.h"
-#include "files/folders_standin.h"
+#include "files/device_settings.h"
+#include "files/work_folder.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
 #include "files/pattern_source.h"

@@ -350,6 +350,33 @@ int DiskSpaceGet(const std::string& nativePath, uint64_t* freeBytes, uint64_t* t
   return 0;
 }
 
+int ClusterBytesGet(const std::string& nativePath, uint64_t* clusterBytes) {
+  struct statvfs vfs {};
+  if (nativePath.empty() || statvfs(nativePath.c_str(), &vfs) != 0)
+    return errno == EACCES ? kErrorAccessDenied : kErrorPathNotFound;
+  const uint64_t unit = vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize;
+  if (clusterBytes != nullptr) *clusterBytes = unit;
+  return 0;
+}
+
+std::string ProgramPathOf(const std::string& nativeFolder) {
+  std::string real = nativeFolder;
+  char resolved[PATH_MAX];
+  if (realpath(nativeFolder.c_str(), resolved) != nullptr) real = resolved;
+  PathsState& s = State();
+  int drive = 0;
+  std::string below;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    drive = DriveHolding(s, real, &below);
+  }
+  std::string text;
+  if (drive == 0) return Utf8ToCp932(real, &text) == 0 ? text : std::string();
+  std::replace(below.begin(), below.end(), '/', '\\');
+  if (Utf8ToCp932(below, &text) != 0) return "";
+  return std::string(1, static_cast<char>('a' + drive - 1)) + ":\\" + text;
+}
+
 void PathsReset() {
   PathsState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);

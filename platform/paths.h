@@ -84,6 +84,15 @@ PathKind PathKindGet(const std::string& nativePath);
 // the error code (3 when the path does not exist).
 int DiskSpaceGet(const std::string& nativePath, uint64_t* freeBytes, uint64_t* totalBytes);
 
+// The allocation unit (bytes) of the file system that holds the native path:
+// 0, or the error code (3 when the path does not exist).
+int ClusterBytesGet(const std::string& nativePath, uint64_t* clusterBytes);
+
+// A native folder (UTF-8) as a program path: "X:\a\b" when a drive's folder
+// holds it (the deepest such drive), else the native path itself; Shift-JIS.
+// "" when the name cannot be written in Shift-JIS.
+std::string ProgramPathOf(const std::string& nativeFolder);
+
 // Forgets the drive mappings and the drives' current folders (tests).
 void PathsReset();
 

@@ -18,6 +18,8 @@ packages=(
   python3-openpyxl python3-pil python3-xlsxwriter libreoffice-calc-nogui
   # real-window checks
   xvfb xauth xdotool imagemagick
+  # a comma-decimal locale, built by the tests with localedef
+  locales
 )
 
 missing=()

@@ -3,7 +3,7 @@
 // stepped through by a right click on the title or menu bar. Also the menu
 // filter, which hides entries from the menus and from typed names alike.
 //
-// Calls down into files/port_settings_standin.h (plot-output and digitizer modes).
+// Calls down into files/port_settings.h (plot-output and digitizer modes).
 #include "shell/menus.h"
 
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "files/port_settings_standin.h"
+#include "files/port_settings.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/menu.h"
 #include "shell/command_reader.h"

@@ -14,7 +14,9 @@
 #include <string>
 
 #include "display/view.h"
-#include "files/device_settings_standin.h"
+#include "files/device_settings.h"
+#include "files/work_folder.h"
+#include "platform/paths.h"
 #include "geometry/value_access.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gdi.h"
@@ -73,21 +75,18 @@ bool SameBytes(const std::string& a, const std::string& b) {
                     std::istreambuf_iterator<char>(fb));
 }
 
-// A folder setting without the blanks that pad its record.
+// A folder setting as a native folder (drive letters mapped).
 std::string FolderOf(int n) {
-  std::string f = files::DeviceFolder(n);
-  while (!f.empty() && f.back() == ' ') f.pop_back();
-  if (static_cast<int>(f.size()) > kFolderChars) f.resize(kFolderChars);
-  return f;
+  const std::string f = files::DeviceFolder(n);
+  if (f.empty()) return f;
+  std::string native = platform::NativePath(f);
+  if (static_cast<int>(native.size()) > kFolderChars) native.resize(kFolderChars);
+  return native;
 }
 
-// The current directory goes back to the first data folder after every
-// picture command.
-void BackToDataFolder() {
-  const std::string first = FolderOf(1);
-  std::error_code ec;
-  if (!first.empty()) fs::current_path(first, ec);
-}
+// Every picture command ends back in the program's work folder, where the
+// work files are.
+void BackToWorkFolder() { files::WorkFolderReturn(); }
 
 // Copies source to target through the file wrappers; false on any failure.
 bool CopyFile(const std::string& source, const std::string& target) {
@@ -259,7 +258,7 @@ int16_t DrawPictures(DrawPass& p) {
   }
   std::error_code ec;
   if (systemFolder.empty() || !fs::is_directory(systemFolder, ec)) {
-    BackToDataFolder();
+    BackToWorkFolder();
     return kPassEnd;
   }
   const std::string source = std::string(chosenFolder) + "/" + chosenName;
@@ -270,7 +269,7 @@ int16_t DrawPictures(DrawPass& p) {
     working = PictureWorkingName(chosenName);
     if (!working.empty()) working = PictureWorkingNameFree(systemFolder, working, source);
   }
-  BackToDataFolder();
+  BackToWorkFolder();
   if (save) return AreaSave(type, source, box);
   // No free name: refused rather than writing over another element's copy.
   if (working.empty()) return kPassEnd;

@@ -17,7 +17,9 @@
 #include "display/element_draw.h"
 #include "display/font_list.h"
 #include "display/input_wait.h"
-#include "display/layer_file_standin.h"
+#include "display/layers.h"
+#include "display/size_table_form.h"
+#include "display/panel_dialog.h"
 #include "display/panels.h"
 #include "display/screen_palette.h"
 #include "display/store_display_standin.h"
@@ -28,7 +30,7 @@
 #include "editing/check_colour_standin.h"
 #include "editing/graded_notice_standin.h"
 #include "editing/memo_lines.h"
-#include "files/device_settings_standin.h"
+#include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/file_utility_standin.h"
 #include "files/interface_file_standin.h"
@@ -36,9 +38,9 @@
 #include "files/pattern_load.h"
 #include "files/pattern_save.h"
 #include "files/pattern_source.h"
-#include "files/port_settings_standin.h"
-#include "files/session_settings_standin.h"
-#include "files/work_folder_standin.h"
+#include "files/port_settings.h"
+#include "files/size_settings.h"
+#include "files/work_folder.h"
 #include "geometry/primitives.h"
 #include "grading/correction_mode_standin.h"
 #include "grading/label_values_standin.h"
@@ -68,6 +70,7 @@
 #include "shell/menus.h"
 #include "shell/popup_menu.h"
 #include "shell/prompt_line.h"
+#include "shell/size_bar_standin.h"
 #include "shell/skin.h"
 #include "shell/toolbar.h"
 #include "store/environment_blocks.h"
@@ -397,19 +400,7 @@ int16_t DriveLetterNumber(const char* path) {
   return 0;
 }
 
-// Until the device settings are read from their file, the system folder
-// (19, home of the pictures' working copies) and the first data folder (the
-// picture commands return to it) are the folder the program runs in, where
-// the work files live; folders already set are kept.
 namespace {
-void DeviceFoldersDefault() {
-  std::error_code error;
-  const std::string here = std::filesystem::current_path(error).string();
-  if (error || here.empty()) return;
-  for (int n : {1, files::kSystemFolder})
-    if (files::DeviceFolder(n).empty()) files::DeviceFolderSet(n, here);
-}
-
 // The text drawing of the display reaches the memo line rules, the macro
 // display switch and the plot state through these.
 void TextDrawServicesRegister() {
@@ -443,9 +434,42 @@ void SurroundRedraw() {
 
 // A command that reaches a part not built yet says so on the prompt line.
 void NotAvailableShow() { PromptNoticeSet(MessageTextGet(kCategoryGeneral, "qnotyet")); }
+
+// The settings commands of the file utility show their forms and follow a
+// size-table change through these.
+int16_t SettingsFormRun(const char* name, char* texts, int16_t textFlag, int16_t* choices) {
+  int16_t answer = display::PanelDialogRun(name, 0, 1, texts, textFlag, nullptr, 0, choices);
+  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  return answer;
+}
+
+void SizeTableApplied() {
+  const files::SizeCodeTable& t = files::SizeCodeTableCurrent();
+  const int16_t size = display::DrawAttrsCurrent().size;
+  if (size < t.first || size > t.last) {
+    display::DrawSizeSet(t.first);
+    display::ViewSizesShow(2, 0, t.first, t.first);
+  }
+  display::SizeListBuild(t.groupWidth);
+  ViewSizeBarRun(21, 0);
+}
+
+void AllViewsRedrawn() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+
+files::SettingsServices SettingsServicesMake() {
+  files::SettingsServices s;
+  s.formRun = &SettingsFormRun;
+  s.sizeForm = &display::SizeTableFormRun;
+  s.sizeTableApplied = &SizeTableApplied;
+  s.variablePanel = [](int16_t code) { macros::VarPanelDraw(code); };
+  s.gradingSize = [] { return display::DrawAttrsCurrent().size; };
+  s.viewsRedraw = &AllViewsRedrawn;
+  return s;
+}
 }  // namespace
 
 void ShellHandlersSet(bool on) {
+  files::SettingsServicesSet(on ? SettingsServicesMake() : files::SettingsServices{});
   display::ViewSurroundRedrawSet(on ? &SurroundRedraw : nullptr);
   store::NotAvailableTellerSet(on ? &NotAvailableShow : nullptr);
   files::TextLineLayoutSet(
@@ -468,8 +492,7 @@ int16_t SessionStart() {
   const int16_t table =
       CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
   if (table != 0) return table;
-  files::DeviceSettingsRun(0);
-  DeviceFoldersDefault();
+  files::DeviceSettingsRun(0, nullptr, nullptr);
   CommandReaderState(0);
   PendingClickFlagSet(0);
   if (store::DrawingStateInit(0) != 0) return 1;

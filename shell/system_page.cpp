@@ -16,7 +16,7 @@
 #include <string>
 
 #include "display/draw_attrs.h"
-#include "display/layer_file_standin.h"
+#include "display/layers.h"
 #include "display/panels.h"
 #include "display/pick_option_standin.h"
 #include "display/screen_palette.h"
@@ -24,7 +24,7 @@
 #include "editing/system_commands_standin.h"
 #include "files/file_utility_standin.h"
 #include "files/interface_file_standin.h"
-#include "files/work_folder_standin.h"
+#include "files/work_folder.h"
 #include "grading/correction_mode_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "macros/variable_commands_standin.h"
@@ -149,8 +149,7 @@ int16_t EndOfWorkCommand(int16_t item) {
     case 3: PlanProgramStart(static_cast<int16_t>(item - 1)); return 0;
     case 4: {
       PatternMailSend();
-      files::FolderPair& home = files::WorkFolderRemembered();
-      files::WorkFolderSwitch(2, home.drive, home.folder);
+      files::WorkFolderReturn();
       return 0;
     }
     case 5:

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "files/tests/device_folder_support.h"
 #include "bench/bench_support.h"
 #include "display/store_display_standin.h"
-#include "files/folders_standin.h"
+#include "files/work_folder.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
@@ -69,7 +70,7 @@ void PatternMake() {
   store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem);
 
   fs::create_directories(g_folder / "data");
-  files::DataFolder() = (g_folder / "data").string();
+  filestest::DeviceFolderPoint(files::kSystemFolder, (g_folder / "data").string());
   files::WorkFolder() = g_folder.string();
   // A scanned picture: runs of equal pixels with some noise.
   std::mt19937 gen(1);

@@ -6,6 +6,7 @@
 // work file with an element of every kind drawn on a printer page (the PDF
 // rasterised with pdftoppm), a monochrome bitmap and a metafile played into
 // a bitmap, checked by their pixels.
+#include "files/tests/device_folder_support.h"
 #include "display/dev_draw.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,8 @@
 
 #include "display/element_draw.h"
 #include "display/tests/display_test_support.h"
-#include "files/device_settings_standin.h"
-#include "files/folders_standin.h"
+#include "files/device_settings.h"
+#include "files/work_folder.h"
 #include "geometry/units.h"
 #include "platform/ui/gdi.h"
 #include "store/element_ops.h"
@@ -63,13 +64,14 @@ class DevDrawTest : public DrawingTest {
     DrawingTest::SetUp();
     disptest::StrokeFontOpenFromProgram();
     dc_ = ui::RecordingDcCreate(2000, 1000);
-    files::DeviceFolderSet(files::kSystemFolder, folder_);
+    filestest::DeviceFolderPoint(files::kSystemFolder, folder_);
     files::WorkFolder() = folder_;
   }
   void TearDown() override {
     ui::DcDelete(dc_);
     display::StrokeFontReset();
-    files::FoldersStandinReset();
+    files::WorkFolderReset();
+    files::DeviceSettingsReset();
     DrawingTest::TearDown();
   }
   std::vector<ui::DrawRecord> Take() { return ui::RecordingTake(dc_); }

@@ -19,7 +19,7 @@
 #include "display/text_element.h"
 #include "display/view.h"
 #include "display/view_bridge.h"
-#include "files/size_table_standin.h"
+#include "files/size_settings.h"
 #include "platform/ui/record.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
@@ -86,7 +86,7 @@ inline void DisplayStateReset() {
   shell::InputStateReset();
   shell::RealSizeStandinReset();
   shell::EnvironmentReset();
-  files::SizeCodeTableStandinReset();
+  files::SizeSettingsReset();
   display::ViewTableReset();
   display::ScreenPaletteReset();
   display::DrawAttrsReset();

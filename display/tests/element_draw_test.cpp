@@ -3,6 +3,7 @@
 // shape needs it). Geometry is checked through the drag outline (the screen
 // points every segment reaches) and the drawing log, so a font or pen change
 // does not hide a geometry fault.
+#include "files/tests/device_folder_support.h"
 #include "display/element_draw.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@
 #include "display/pick.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
-#include "files/device_settings_standin.h"
+#include "files/device_settings.h"
 #include "geometry/units.h"
 #include "grading/label_values_standin.h"
 #include "platform/ui/gdi.h"
@@ -488,7 +489,7 @@ class SystemFolderTest : public DrawTest {
     fs::create_directories(root_ / "elsewhere");
     back_ = fs::current_path();
     fs::current_path(root_ / "elsewhere");
-    files::DeviceFolderSet(files::kSystemFolder, (root_ / "system").string());
+    filestest::DeviceFolderPoint(files::kSystemFolder, (root_ / "system").string());
   }
   void TearDown() override {
     files::DeviceFolderSet(files::kSystemFolder, "");

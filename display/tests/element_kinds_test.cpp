@@ -22,7 +22,7 @@
 #include "display/stroke_font.h"
 #include "display/tests/display_test_support.h"
 #include "display/view.h"
-#include "files/size_table_standin.h"
+#include "files/size_settings.h"
 #include "grading/label_values_standin.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/record.h"
@@ -85,7 +85,7 @@ class ElementKindsTest : public ::testing::Test {
     shell::InputStateReset();
     shell::RealSizeStandinReset();
     shell::EnvironmentReset();
-    files::SizeCodeTableStandinReset();
+    files::SizeSettingsReset();
     files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
     sizes.first = 1;
     sizes.last = 2;
@@ -132,7 +132,7 @@ class ElementKindsTest : public ::testing::Test {
     shell::CommandTableReset();
     std::filesystem::current_path(back_);
     std::filesystem::remove_all(folder_);
-    files::SizeCodeTableStandinReset();
+    files::SizeSettingsReset();
     display::StrokeFontReset();
   }
 

@@ -13,7 +13,7 @@
 #include "display/draw_attrs.h"
 #include "display/panel_dialog.h"
 #include "display/view.h"
-#include "files/size_table_standin.h"
+#include "files/size_settings.h"
 #include "store/work_file.h"
 #include "display/tests/panel_test_support.h"
 #include "platform/ui/script.h"

@@ -12,7 +12,7 @@
 #include "display/tests/display_test_support.h"
 #include "display/text_element.h"
 #include "display/view.h"
-#include "files/size_table_standin.h"
+#include "files/size_settings.h"
 #include "grading/label_values_standin.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/record.h"
@@ -140,7 +140,7 @@ class ValueLabelDrawTest : public ::testing::Test {
     display::PickStateReset();
     display::ElementDrawReset();
     grading::LabelValuesStandinReset();
-    files::SizeCodeTableStandinReset();
+    files::SizeSettingsReset();
     files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
     sizes.first = 1;
     sizes.last = 3;
@@ -165,7 +165,7 @@ class ValueLabelDrawTest : public ::testing::Test {
     store::RubberPenSelect(-1, 0, 0);
     store::ScreenWindowSet(0);
     ui::WindowDestroy(window_);
-    files::SizeCodeTableStandinReset();
+    files::SizeSettingsReset();
   }
 
   // The texts the label draws: every text the text drawing lays out passes

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/file_utility_standin.h"
+#include "files/pattern_info.h"
 #include "platform/folders.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "platform/ui/script.h"
@@ -62,6 +63,8 @@ class FileUtility : public filestest::PatternFileTest {
     PatternFileTest::SetUp();
     files::FileUtilityStandinReset();
     platform::ui::ScriptReset();
+    // The patterns saved here are worked in size table 1, the current one.
+    files::PatternInfo().sizeTableNumber = 1;
     Store(store::kKindPoint, {10, 20}, {});
     Store(store::kKindLine, {0, 0, 30, 10}, {});
     Store(store::kKindArc, {50, 50, 20, 0, 90}, {});
@@ -229,7 +232,7 @@ TEST_F(FileUtility, ItemsChooseThePatternFileCommand) {
   } cases[] = {
       {10, 4, true},   {54, 4, true},   {51, 1, true},   {50, 0, false},
       {15, 9, false},  {11, 5, false},  {1, -1, false},  {21, -1, false},
-      {31, -1, false}, {30, -1, false}, {60, -1, false},
+      {40, -1, false}, {30, -1, false}, {60, -1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "files/pattern_info.h"
 #include "files/pattern_save.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "shell/command_table.h"
@@ -129,7 +130,10 @@ TEST_F(FromWindow, APatternGivenAtStartIsSavedUnderAnotherNameAndReopens) {
   Store(store::kKindCurve, {0, 0, 10, 5, 20, 0}, {3});
   const std::vector<Element> original = WorkElements();
   ASSERT_EQ(original.size(), 4u);
+  files::PatternInfo().sizeTableNumber = 1;  // worked in size table 1
   ASSERT_EQ(files::PatternFileSave(Path("patterns").c_str(), "coat"), 0);
+  ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, Path("patterns").c_str(), "coat", nullptr),
+            0);
   const std::string coat = Path("patterns/coat.pan");
   const std::vector<uint8_t> coatBytes = FileBytes(coat);
 

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "files/folders_standin.h"
+#include "files/tests/device_folder_support.h"
+#include "files/work_folder.h"
 #include "files/pattern_archive.h"
 #include "platform/files.h"
 #include "store/element_records.h"
@@ -28,19 +29,21 @@ class PatternArchive : public ::testing::Test {
   void SetUp() override {
     store::WorkFilesReset();
     files::PatternArchiveReset();
-    files::FoldersStandinReset();
+    files::WorkFolderReset();
+    files::DeviceSettingsReset();
     dir_ = fs::temp_directory_path() /
            ("pattern_archive_" + std::to_string(getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     for (const char* sub : {"work", "data", "save"}) fs::create_directories(dir_ / sub);
     files::WorkFolder() = (dir_ / "work").string();
-    files::DataFolder() = (dir_ / "data").string();
+    filestest::DeviceFolderPoint(files::kSystemFolder, (dir_ / "data").string());
   }
   void TearDown() override {
     store::WorkFilesReset();
     files::PatternArchiveReset();
-    files::FoldersStandinReset();
+    files::WorkFolderReset();
+    files::DeviceSettingsReset();
     platform::FilesReset();
     fs::remove_all(dir_);
   }

@@ -4,8 +4,9 @@
 
 #include <filesystem>
 
+#include "files/tests/device_folder_support.h"
 #include "display/store_display_standin.h"
-#include "files/folders_standin.h"
+#include "files/work_folder.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
@@ -471,7 +472,7 @@ TEST_F(PatternSaveLoad, Version10003FileIsConverted) {
 
 TEST_F(PatternSaveLoad, AttachedSideFileTravelsWithThePattern) {
   fs::create_directories(Path("data"));
-  files::DataFolder() = Path("data");
+  filestest::DeviceFolderPoint(files::kSystemFolder, Path("data"));
   files::WorkFolder() = folder_;
   FileWrite(Path("data/$$temp.chk"), {'c', 'h', 'e', 'c', 'k'});
   files::SideFileFlags()[0] = 1;

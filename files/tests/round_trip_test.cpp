@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "files/tests/device_folder_support.h"
 #include "display/store_display_standin.h"
 #include "editing/calculator_registers_standin.h"
-#include "files/folders_standin.h"
+#include "files/work_folder.h"
 #include "files/pattern_load.h"
 #include "files/pattern_source.h"
 #include "files/tests/pattern_file_fixture.h"
@@ -67,7 +68,7 @@ std::vector<Got> Elements() {
 
 TEST_F(RoundTrip, EveryKindAndBlockComesBackFromEveryWriter) {
   fs::create_directories(Path("data"));
-  files::DataFolder() = Path("data");
+  filestest::DeviceFolderPoint(files::kSystemFolder, Path("data"));
   files::WorkFolder() = folder_;
   FileWrite(Path("data/pic.jpg"), std::vector<uint8_t>(500, 'j'));
 

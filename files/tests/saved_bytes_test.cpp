@@ -12,10 +12,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "files/tests/device_folder_support.h"
 #include "display/draw_attrs.h"
 #include "display/store_display_standin.h"
 #include "editing/calculator_registers_standin.h"
-#include "files/folders_standin.h"
+#include "files/work_folder.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
@@ -89,7 +90,7 @@ using SavedBytes = filestest::PatternFileTest;
 TEST_F(SavedBytes, SinglePatternFileMatchesTheLayoutByteForByte) {
   // ---- the pattern ----------------------------------------------------------
   fs::create_directories(Path("data"));
-  files::DataFolder() = Path("data");
+  filestest::DeviceFolderPoint(files::kSystemFolder, Path("data"));
   files::WorkFolder() = folder_;
   std::vector<uint8_t> picture(3000);
   for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>((i * 7) % 13);

@@ -13,7 +13,7 @@
 #include "display/element_draw.h"
 #include "display/tests/display_test_support.h"
 #include "display/text_element.h"
-#include "files/size_table_standin.h"
+#include "files/size_settings.h"
 #include "grading/label_values_standin.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/record.h"

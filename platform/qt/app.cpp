@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
@@ -77,6 +78,10 @@ void StartApp(int argc, char** argv, bool lazy) {
   s.argv.push_back(nullptr);
   s.argc = static_cast<int>(s.args.size());
   s.app = new QApplication(s.argc, s.argv.data());
+  // The toolkit takes the user's locale, in which printf writes "1,5" and
+  // strtod stops at "1.5": numbers in files and typed input are read and
+  // written the same way whatever the user's language.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setQuitOnLastWindowClosed(false);
   platform::EventObserverSet(PlatformEventSeen);
   if (!s.exitHookSet) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/ui/test_support.h"
-#include "files/port_settings_standin.h"
+#include "files/port_settings.h"
 #include "shell/command_run.h"
 #include "shell/input_step.h"
 #include "macros/macro_answers_standin.h"

@@ -8,9 +8,10 @@
 #include <iterator>
 #include <string>
 
+#include "files/tests/device_folder_support.h"
 #include "display/draw_attrs.h"
-#include "files/device_settings_standin.h"
-#include "files/folders_standin.h"
+#include "files/device_settings.h"
+#include "files/work_folder.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/script.h"
@@ -51,12 +52,14 @@ class PagePictures : public storetest::WorkStoreTest {
     fs::create_directories(system_);
     fs::create_directories(source_);
     files::DeviceSettingsReset();
-    files::DeviceFolderSet(files::kSystemFolder, system_.string());
-    files::DeviceFolderSet(1, folder_);
+    filestest::DeviceFolderPoint(files::kSystemFolder, system_.string());
+    filestest::DeviceFolderPoint(1, folder_);
+    files::FolderPair& home = files::WorkFolderRemembered();
+    files::WorkFolderSwitch(1, home.drive, home.folder);
   }
   void TearDown() override {
     files::DeviceSettingsReset();
-    files::FoldersStandinReset();
+    files::WorkFolderReset();
     CommandStateSwitch(0);
     store::ValueHeapControl(-1);
     WorkStoreTest::TearDown();
@@ -152,7 +155,7 @@ TEST_F(PagePictures, OpeningCopiesOncePerSourceAndStoresThePicture) {
   EXPECT_EQ(Read(system_ / "$temp_a_1.bmp"), "picture two");
   EXPECT_EQ(Stored(store::kKindPictureBmp), 3);
   EXPECT_EQ(Picture(9, 2), 1) << "cancelled";
-  EXPECT_EQ(fs::current_path(), fs::path(folder_)) << "left in the first data folder";
+  EXPECT_EQ(fs::current_path(), fs::path(folder_)) << "back in the work folder";
   EXPECT_EQ(Picture(9, 3), 1) << "no such item";
 }
 
@@ -163,7 +166,7 @@ TEST_F(PagePictures, OpeningNeedsTheBoxAndTheSystemFolder) {
   p.v[0] = store::PointValueMake(0, 0);
   EXPECT_EQ(page_draw::PassRun(p), 1) << "one corner only";
   Write(source_ / "photo.jpg", "jpeg");
-  files::DeviceFolderSet(files::kSystemFolder, (fs::path(folder_) / "missing").string());
+  filestest::DeviceFolderPoint(files::kSystemFolder, (fs::path(folder_) / "missing").string());
   ASSERT_EQ(platform::ui::ScriptAppend("dialog " + (source_ / "photo.jpg").string() + "\n"), 0);
   EXPECT_EQ(Picture(10, 2), 1);
   EXPECT_EQ(Stored(store::kKindPictureBmp + 1), 0);

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "files/tests/device_folder_support.h"
 #include "display/draw_attrs.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
 #include "display/store_display_standin.h"
 #include "display/view.h"
-#include "files/device_settings_standin.h"
+#include "files/device_settings.h"
 #include "macros/pattern_variables_standin.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
@@ -229,8 +230,8 @@ TEST_F(PageDrawSteps, AreaSavedAsABitmapAndPastedBackFromTheClipboard) {
   namespace fs = std::filesystem;
   const fs::path system = fs::path(folder_.Path()) / "sys";
   fs::create_directories(system);
-  files::DeviceFolderSet(files::kSystemFolder, system.string());
-  files::DeviceFolderSet(1, folder_.Path());
+  filestest::DeviceFolderPoint(files::kSystemFolder, system.string());
+  filestest::DeviceFolderPoint(1, folder_.Path());
   const auto corners = [] {
     return store::ValueListCombine(store::PointValueMake(100, 100),
                                    store::PointValueMake(200, 160));

@@ -63,7 +63,18 @@ struct Launch {
 // run's log and output go to.
 struct RunFolders {
   std::string program, runtime, dataHome, configHome, logs;
+  // The data folder of the device list's defaults ("c:\klov3") is made
+  // before the run, as for a user who has worked before; a first start
+  // without it asks for one.
+  bool dataFolderReady = true;
+  // More environment of the run (a locale, say).
+  std::vector<std::pair<std::string, std::string>> environment = {};
 };
+
+// The native folder of the device list's default data folder "c:\klov3".
+inline std::string DefaultDataFolderOf(const std::string& dataHome) {
+  return dataHome + "/quelmar/drives/c/klov3";
+}
 
 // Starts klov3 from the program folder with the script and the arguments,
 // off-screen; its log and output go to <name>.log and <name>.err in the logs
@@ -74,6 +85,10 @@ inline Launch ProgramStartIn(const RunFolders& f, const std::string& script,
   const std::string& home = f.program;
   const std::string& runtime = f.runtime;
   Launch run{-1, script, f.logs + "/" + name + ".log", f.logs + "/" + name + ".err"};
+  if (f.dataFolderReady) {
+    std::error_code ignored;
+    std::filesystem::create_directories(DefaultDataFolderOf(f.dataHome), ignored);
+  }
   std::filesystem::remove(run.log);
   const std::string program = (kBin / "klov3").string();
   std::vector<std::string> words{program};
@@ -85,11 +100,15 @@ inline Launch ProgramStartIn(const RunFolders& f, const std::string& script,
   // threads may only make async-signal-safe calls before exec. The run's
   // temporary files stay in its own folder, away from the tests that run
   // beside it.
-  const std::vector<std::pair<std::string, std::string>> settings{
-      {"QUELMAR_HOME", home},           {"TMPDIR", home},
-      {"XDG_RUNTIME_DIR", runtime},     {"XDG_DATA_HOME", f.dataHome},
-      {"XDG_CONFIG_HOME", f.configHome}, {"QT_QPA_PLATFORM", "offscreen"},
-      {"QUELMAR_SCRIPT", script},       {"QUELMAR_SCRIPT_LOG", run.log}};
+  std::vector<std::pair<std::string, std::string>> settings{{"QUELMAR_HOME", home},
+                                                            {"TMPDIR", home},
+                                                            {"XDG_RUNTIME_DIR", runtime},
+                                                            {"XDG_DATA_HOME", f.dataHome},
+                                                            {"XDG_CONFIG_HOME", f.configHome},
+                                                            {"QT_QPA_PLATFORM", "offscreen"},
+                                                            {"QUELMAR_SCRIPT", script},
+                                                            {"QUELMAR_SCRIPT_LOG", run.log}};
+  settings.insert(settings.end(), f.environment.begin(), f.environment.end());
   std::vector<std::string> envText;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;

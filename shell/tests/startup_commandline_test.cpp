@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "files/pattern_info.h"
 #include "files/interface_file_standin.h"
 #include "files/pattern_load.h"
 #include "files/pattern_save.h"
@@ -223,7 +224,9 @@ TEST_F(SaveBackTest, OnlyThePatternOfTheCommandLineIsOfferedForSaving) {
   // not asked: it would write that pattern over the command line's file.
   const std::string other = folder_ + "/other";
   fs::create_directories(other);
+  files::PatternInfo().sizeTableNumber = 1;  // worked in size table 1
   ASSERT_EQ(files::PatternFileSave(other.c_str(), "shirt"), 0);
+  ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, other.c_str(), "shirt", nullptr), 0);
   for (const char* how : {"load", "new drawing"}) {
     SCOPED_TRACE(how);
     ASSERT_EQ(CommandLineRun(1), 0);

@@ -13,6 +13,9 @@ wfdump=$(realpath "$2")
 work=$3
 rm -rf "$work"
 mkdir -p "$work/home" "$work/runtime"
+# A ready data folder (the default "c:\klov3" of the device list), as for a
+# user who has worked before: the start asks for none.
+mkdir -p "$work/data/quelmar/drives/c/klov3"
 chmod 700 "$work/runtime"
 cd "$work"
 for f in "$bin"/*; do

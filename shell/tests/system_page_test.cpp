@@ -20,7 +20,7 @@
 #include "files/file_ops.h"
 #include "files/interface_file_standin.h"
 #include "files/pattern_info.h"
-#include "files/work_folder_standin.h"
+#include "files/work_folder.h"
 #include "grading/correction_mode_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "macros/variable_commands_standin.h"

@@ -130,7 +130,11 @@ class TextsEndToEnd : public ::testing::Test {
     display::ViewLayoutArrange(1);
     float box[4] = {shown[0], shown[1], shown[2], shown[3]}, scale = 0;
     display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
+    files::PatternInfo().sizeTableNumber = 1;  // worked in size table 1
     ASSERT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "texts"), 0);
+    ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, (home_ + "/patterns").c_str(), "texts",
+                                       nullptr),
+              0);
     store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
     store::WorkFilesReset();
     CommandTableReset();
@@ -274,7 +278,8 @@ TEST_F(TextsEndToEnd, ATextPlacedFromTheWindowShowsItsLetters) {
           "close\nbox NO\n",
           {home_ + "/patterns/texts.pan"});
   ASSERT_EQ(r.exitCode, 0) << r.errors;
-  const Pixels placed = Crop(Load(programrun::WorkFolderOf(home_) + "/placed.png"), ui::Rect{8, 70, 792, 700});
+  const Pixels placed =
+      Crop(Load(programrun::WorkFolderOf(home_) + "/placed.png"), ui::Rect{8, 70, 792, 700});
   // The text colour (colour 7, white); a mark would be two short strokes.
   const int white =
       static_cast<int>(std::count(placed.at.begin(), placed.at.end(), ui::Rgb(255, 255, 255)));

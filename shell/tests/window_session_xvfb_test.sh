@@ -26,6 +26,7 @@ if [ "${1:-}" != "--on-display" ]; then
   mkdir -p "$work/home" "$work/patterns"
   for user in one two; do
     mkdir -p "$work/$user/runtime" "$work/$user/data" "$work/$user/config"
+    mkdir -p "$work/$user/data/quelmar/drives/c/klov3"  # a ready data folder
     chmod 700 "$work/$user/runtime"
   done
   for f in "$bin"/*; do
