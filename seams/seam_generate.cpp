@@ -89,6 +89,7 @@ int16_t StoreValue(store::ValueHandle value, store::ValueHandle& list) {
 // (owner record `owner`, 0 while the record is not stored); in another
 // size it is a copy of `base`, whose group it takes.
 void MarkGenerated(int16_t n, bool baseSize, int16_t owner, int16_t base) {
+  SeamCopyIndexNote(n, baseSize ? n : base);
   if (baseSize) {
     EntryOwnerWrite(n, kOwnerCodeSeam, owner, n);
     return;
@@ -391,9 +392,12 @@ int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16
     for (int t = 0; t < 3; ++t) mids[3 * k + t] = grading::GradingElementMidPoint(base[3 * k + t]);
   }
   store::ValueHeapSlot(1, kHeapSlotElementsInSize);
-  const int count = ElementCountOf(1);
+  std::vector<int16_t> candidates;
+  bool indexed = true;
+  for (int16_t b : base) indexed = SeamCopiesCollect(b, candidates) && indexed;
+  const int count = indexed ? static_cast<int>(candidates.size()) : ElementCountOf(1);
   for (int j = 1; j <= count; ++j) {
-    const int16_t e = static_cast<int16_t>(j);
+    const int16_t e = indexed ? candidates[j - 1] : static_cast<int16_t>(j);
     EntryKeys k;
     if (!EntryKeysRead(e, k) || k.kind < 1 || k.kind > 7 || k.size != size || k.master == 0)
       continue;
@@ -430,6 +434,7 @@ int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry) {
   const int n = r.Entries();
   if (n == 0) return 0;
   const Saved saved = Enter(size);
+  const SeamCopyIndexScope copies;
   int16_t owner = 0;
   if (mode == kGenerateRewrite) {
     int i = 0;

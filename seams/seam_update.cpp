@@ -160,6 +160,7 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
   if (collected < 0) return 0;
 
   store::ValueHeapSlot(1, kHeapSlotUpdate);
+  const SeamCopyIndexScope copies;
   for (int16_t record : records) {
     store::ValueHeapSlot(2, kHeapSlotUpdate);
     SeamWork().record.Clear();
