@@ -22,6 +22,7 @@
 #include "seams/seam_heap.h"
 #include "seams/seam_lookups.h"
 #include "seams/seam_record.h"
+#include "seams/seam_refs.h"
 #include "store/element_ops.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
@@ -41,17 +42,8 @@ constexpr float kFarthest = 9999.0f;
 
 store::ValueHandle generatedLast;
 
-store::ValueHandle Ref(int16_t element) {
-  return element > 0 ? geometry::ElementRefValueMake(1, 0, element, 0.0f, 0.0f)
-                     : store::ValueEmpty();
-}
-
-int16_t ElementOf(store::ValueHandle v) {
-  int16_t file = 0, element = 0;
-  if (store::ValueElementRef(store::ValueListItems(v, 1, 1), file, element) != 0 || file != 1)
-    return 0;
-  return element;
-}
+store::ValueHandle Ref(int16_t element) { return SeamRef(element); }
+int16_t ElementOf(store::ValueHandle v) { return SeamElementOf(v); }
 
 bool Geometric(int16_t kind) { return kind >= 1 && kind <= 99; }
 

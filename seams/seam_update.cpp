@@ -22,6 +22,7 @@
 #include "seams/seam_labels.h"
 #include "seams/seam_lookups.h"
 #include "seams/seam_record.h"
+#include "seams/seam_refs.h"
 #include "seams/seam_shape_standin.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
@@ -41,17 +42,8 @@ constexpr float kSameWidth = 0.05f;
 constexpr float kSquareReach = 10.0f;
 constexpr int kSizesMax = 100;
 
-store::ValueHandle Ref(int16_t element) {
-  return element > 0 ? geometry::ElementRefValueMake(1, 0, element, 0.0f, 0.0f)
-                     : store::ValueEmpty();
-}
-
-int16_t ElementOf(store::ValueHandle v) {
-  int16_t file = 0, element = 0;
-  if (store::ValueElementRef(store::ValueListItems(v, 1, 1), file, element) != 0 || file != 1)
-    return 0;
-  return element;
-}
+store::ValueHandle Ref(int16_t element) { return SeamRef(element); }
+int16_t ElementOf(store::ValueHandle v) { return SeamElementOf(v); }
 
 void Ends(int16_t element, PointF& first, PointF& last) {
   store::ValueHandle a, b;

@@ -50,18 +50,6 @@ class SeamGenerateTest : public seamtest::SeamTest {
     return seams::SeamRecordStore(seams::kSeamStoreNew, 0);
   }
 
-  // The seam lines of the record in `size`, in chain order.
-  static std::vector<int16_t> SeamLinesIn(int16_t size) {
-    const seams::SeamAllowanceRecord& r = seams::SeamWork().record;
-    std::vector<int16_t> out;
-    for (int i = 0; i < r.count; ++i) {
-      int16_t copy = 0;
-      seams::SeamSizeOfElement(size, r.seamLine[i], copy);
-      out.push_back(copy);
-    }
-    return out;
-  }
-
   // The start of each seam line along the chain: the joined outline.
   static std::vector<PointF> Outline(const std::vector<int16_t>& lines) {
     std::vector<PointF> out;

@@ -51,17 +51,6 @@ class SeamUpdateTest : public seamtest::SeamTest {
     return piece;
   }
 
-  static std::vector<int16_t> SeamLinesIn(int16_t size) {
-    const seams::SeamAllowanceRecord& r = seams::SeamWork().record;
-    std::vector<int16_t> out;
-    for (int i = 0; i < r.count; ++i) {
-      int16_t copy = 0;
-      seams::SeamSizeOfElement(size, r.seamLine[i], copy);
-      out.push_back(copy);
-    }
-    return out;
-  }
-
   // Moves every end of a line at x = from to x = to.
   static void MoveEnds(int16_t n, float from, float to) {
     auto [a, b] = LineEnds(n);
