@@ -164,7 +164,9 @@ void Leave(const Saved& saved) {
   attrs.size = saved.size;
 }
 
-// The offset pass for entry i (step by step as the module comment says).
+// The offset of entry i's edge copy in the size, stored as a new seam line
+// (create, or a seam line of another kind than its edge) or written into
+// the seam line that exists.
 void OffsetEntry(int16_t mode, int16_t size, int i, int16_t owner,
                  std::vector<store::ValueHandle>& created) {
   SeamAllowanceRecord& r = SeamWork().record;

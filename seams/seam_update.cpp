@@ -110,8 +110,9 @@ int16_t RecordsCollect(int16_t mode, store::ValueHandle elements, std::vector<in
 }
 
 // The three passes after the seam lines of a size: corner shapes, entry
-// marks and width labels, over entries first..last (wrapping) for the first
-// two and `labels` alone (or all for -1) for the third.
+// marks and width labels; with a picked entry the first two cover it and
+// the entry after it (wrapping to 0), the labels the picked entry alone;
+// without one (-1), every entry.
 void Passes(int16_t record, int16_t size, int picked) {
   SeamAllowanceRecord& r = SeamWork().record;
   const int n = r.Entries();
