@@ -140,6 +140,8 @@ struct AxisGrowth {
 };
 
 AxisGrowth GrowAxis(float& min, float& max, float bmin, float bmax) {
+  // A box that is nowhere cannot grow the grid.
+  if (!std::isfinite(bmin) || !std::isfinite(bmax)) return {};
   const double o1 = min, o2 = max;
   const double e1 = std::min<double>(o1, bmin), e2 = std::max<double>(o2, bmax);
   if (e1 >= o1 && e2 <= o2) return {};
@@ -156,11 +158,14 @@ AxisGrowth GrowAxis(float& min, float& max, float bmin, float bmax) {
   int lo = 0, hi = 0;
   if (a - e1 < kGrowEpsilon) {
     if (k >= 5) bnd = a + std::ldexp(1.0, k - 4) * (bnd - a);
-    hi = static_cast<int>(std::trunc((e2 - bnd) / newCell)) + 1;
+    // Past 2^30 times the old size no cell count fits: the grid stops there.
+    hi = static_cast<int>(std::min(std::trunc((e2 - bnd) / newCell), 16.0)) + 1;
     lo = 16 - m - hi;
   } else {
     if (k >= 5) a = bnd - std::ldexp(1.0, k - 4) * (bnd - a);
-    lo = (a - e1 < kGrowEpsilon) ? 0 : static_cast<int>(std::trunc((a - e1) / newCell)) + 1;
+    lo = (a - e1 < kGrowEpsilon)
+             ? 0
+             : static_cast<int>(std::min(std::trunc((a - e1) / newCell), 16.0)) + 1;
     hi = 16 - m - lo;
   }
   min = static_cast<float>(a - lo * newCell);

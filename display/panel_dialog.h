@@ -10,6 +10,15 @@
 
 namespace display {
 
+// How many values each of the caller's arrays holds. A form is outside
+// input: a field or choice panel it numbers beyond these is left out of the
+// dialog, never read from or written back to the caller.
+struct PanelCapacity {
+  int16_t texts = 0;    // 80-byte text slots
+  int16_t numbers = 0;  // floats
+  int16_t choices = 0;  // shorts, one per choice panel
+};
+
 // Runs the form `name` (".ptn" in the current folder).  texts: 80-byte
 // slots, one per text field (in and out when textFlag is non-zero; textFlag
 // 1 also has the user fill every text field first); numbers: one float per
@@ -21,7 +30,8 @@ namespace display {
 // Other command events (wheel, menu) are carried out and the form is shown
 // again, so -99 ("redraw and show again") is never returned.
 int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* texts,
-                       int16_t textFlag, float* numbers, int16_t numberFlag, int16_t* choices);
+                       int16_t textFlag, float* numbers, int16_t numberFlag, int16_t* choices,
+                       const PanelCapacity& capacity);
 
 // Loads the form into "GAFL;" and keeps its header; 1 (after the "gafopn1"
 // box) when the file cannot be opened.
@@ -30,9 +40,11 @@ int16_t PanelDefOpen(const char* folder, const char* name);
 int16_t PanelDefHeaderRead(int16_t* left, int16_t* top, int16_t* right, int16_t* bottom,
                            char* title, int16_t* titleLength, int16_t* hAlign, int16_t* vAlign);
 int16_t PanelDefStaticDraw(int16_t mode);
-// 99 when the form has no records but labels.
+// 99 when the form has no records but labels. Fields and choice panels
+// numbered beyond the capacity are left out; without a capacity the arrays
+// given must hold 400 text slots, 400 numbers and 64 choices.
 int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* numbers,
-                           const int16_t* choices);
+                           const int16_t* choices, const PanelCapacity* capacity = nullptr);
 // Expands "%k" (a size name) and "#k" (text slot k) captions in place.
 int16_t PanelCaptionExpand(int16_t width, const char* texts, char* caption, int16_t* captionLength);
 

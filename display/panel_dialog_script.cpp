@@ -23,8 +23,8 @@ ScriptedForms scripted;
 
 namespace panel_detail {
 
-bool ScriptedAnswerTake(const char* form, float* numbers, int16_t numberFlag, int16_t* choices,
-                        int16_t* item) {
+bool ScriptedAnswerTake(const char* form, float* numbers, int16_t numberCount, int16_t* choices,
+                        int16_t choiceCount, int16_t* item) {
   scripted.log.emplace_back(form, form + std::strlen(form) + 1);
   if (scripted.answers.empty()) return false;
   const PanelDialogAnswer& front = scripted.answers.front();
@@ -34,10 +34,10 @@ bool ScriptedAnswerTake(const char* form, float* numbers, int16_t numberFlag, in
   scripted.formNames.pop_front();
   if (choices)
     for (auto [slot, chosen] : answer.choices)
-      if (slot >= 0) choices[slot] = chosen;
-  if (numbers && numberFlag != 0)
+      if (slot >= 0 && slot < choiceCount) choices[slot] = chosen;
+  if (numbers)
     for (auto [slot, value] : answer.numbers)
-      if (slot >= 0) numbers[slot] = value;
+      if (slot >= 0 && slot < numberCount) numbers[slot] = value;
   *item = answer.item;
   return true;
 }

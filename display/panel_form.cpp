@@ -30,8 +30,9 @@ namespace display {
 
 namespace panel_detail {
 // The queued test answer of a form; false when there is none (panel_dialog_script.cpp).
-bool ScriptedAnswerTake(const char* form, float* numbers, int16_t numberFlag, int16_t* choices,
-                        int16_t* item);
+// Slots at or past numberCount and choiceCount are not touched.
+bool ScriptedAnswerTake(const char* form, float* numbers, int16_t numberCount, int16_t* choices,
+                        int16_t choiceCount, int16_t* item);
 }  // namespace panel_detail
 
 namespace {
@@ -49,6 +50,10 @@ struct FormState {
   char blankTexts[kSlots * kSlotWidth];
   float zeroNumbers[kSlots] = {};
   int16_t scratchChoices[kPanelMax] = {};
+  // The values a dialog works on: the caller's, as far as its arrays go.
+  char workTexts[kSlots * kSlotWidth];
+  float workNumbers[kSlots] = {};
+  int16_t workChoices[kPanelMax] = {};
 };
 
 FormState form;
@@ -94,6 +99,14 @@ int16_t TextBlank(const char* text, int n) {
   int16_t k = 0;
   while (k < n && text[k] != ' ' && text[k] != 0) ++k;
   return k;
+}
+
+// A field or choice panel the caller has no place for.
+bool BeyondCapacity(int category, int16_t index, const PanelCapacity& capacity) {
+  if (category == kDefNumberFields) return index > capacity.numbers;
+  if (category == kDefTextFields) return index > capacity.texts;
+  if (category > kDefLabels) return category - 9 > capacity.choices;
+  return false;
 }
 
 bool SkippedField(int category, const PanelDefRecord& r, const char* texts, int16_t slotWidth,
@@ -273,7 +286,9 @@ int16_t PanelCaptionExpand(int16_t width, const char* texts, char* caption,
 }
 
 int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* numbers,
-                           const int16_t* choices) {
+                           const int16_t* choices, const PanelCapacity* capacityGiven) {
+  const PanelCapacity capacity =
+      capacityGiven ? *capacityGiven : PanelCapacity{kSlots, kSlots, kPanelMax};
   if (!texts) {
     std::memset(form.blankTexts, ' ', sizeof form.blankTexts);
     texts = form.blankTexts;
@@ -285,6 +300,7 @@ int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* nu
   int16_t largest[kPanelLabels + 1] = {};
   int16_t counts[kPanelLabels + 1] = {};
   bool others = false;
+  bool toldTooHigh = false;
   auto panelOf = [](int category) -> int16_t {
     if (category == kDefLabels) return kPanelLabels;
     if (category == kDefTextFields) return kPanelTexts;
@@ -298,11 +314,15 @@ int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* nu
     for (int k = 0; RecordGet(c, k, &r); ++k) {
       int16_t index = static_cast<int16_t>(std::abs(r.index));
       if (c != kDefLabels && index > kPanelDefIndexMax) {
-        platform::ui::MessageBoxShow(0, shell::MessageTextGet(shell::kCategoryGeneral, "gafile1"),
-                                     "", platform::ui::MB_OKCANCEL);
+        // Told once per form: a damaged form may hold hundreds of them.
+        if (!toldTooHigh)
+          platform::ui::MessageBoxShow(0, shell::MessageTextGet(shell::kCategoryGeneral, "gafile1"),
+                                       "Form", platform::ui::MB_OKCANCEL);
+        toldTooHigh = true;
         continue;
       }
       if (c != kDefLabels && index < 1) continue;  // no item 0: such a record has no place
+      if (BeyondCapacity(c, index, capacity)) continue;
       if (SkippedField(c, r, texts, slotWidth, numbers)) continue;
       int16_t p = panelOf(c);
       ++counts[p];
@@ -322,6 +342,7 @@ int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* nu
     for (int k = 0; RecordGet(c, k, &r); ++k) {
       int16_t index = static_cast<int16_t>(std::abs(r.index));
       if (c != kDefLabels && (index > kPanelDefIndexMax || index < 1)) continue;
+      if (BeyondCapacity(c, index, capacity)) continue;
       if (SkippedField(c, r, texts, slotWidth, numbers)) continue;
       int16_t p = panelOf(c);
       PanelLayoutSet(r.row, r.column, 1, r.style,
@@ -361,10 +382,29 @@ int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* nu
 }
 
 int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* texts,
-                       int16_t textFlag, float* numbers, int16_t numberFlag, int16_t* choices) {
+                       int16_t textFlag, float* numbers, int16_t numberFlag, int16_t* choices,
+                       const PanelCapacity& given) {
+  // What the caller's arrays hold, and no more than a form can number.
+  PanelCapacity capacity;
+  capacity.texts = texts ? std::clamp<int16_t>(given.texts, 0, kSlots) : int16_t{0};
+  capacity.numbers =
+      numbers && numberFlag != 0 ? std::clamp<int16_t>(given.numbers, 0, kSlots) : int16_t{0};
+  capacity.choices = choices ? std::clamp<int16_t>(given.choices, 0, kPanelMax) : int16_t{0};
   int16_t scripted = 0;
-  if (ScriptedAnswerTake(name ? name : "", numbers, numberFlag, choices, &scripted))
+  if (ScriptedAnswerTake(name ? name : "", numbers, capacity.numbers, choices, capacity.choices,
+                         &scripted))
     return scripted;
+  // The form works on copies as large as any form can number; only the
+  // caller's part goes in and comes back.
+  auto copyIn = [&] {
+    std::memset(form.workTexts, ' ', sizeof form.workTexts);
+    std::fill(std::begin(form.workNumbers), std::end(form.workNumbers), 0.0f);
+    std::fill(std::begin(form.workChoices), std::end(form.workChoices), int16_t{0});
+    if (capacity.texts > 0)
+      std::memcpy(form.workTexts, texts, static_cast<size_t>(capacity.texts) * kSlotWidth);
+    if (capacity.numbers > 0) std::copy(numbers, numbers + capacity.numbers, form.workNumbers);
+    if (capacity.choices > 0) std::copy(choices, choices + capacity.choices, form.workChoices);
+  };
   for (;;) {
     store::RubberBandMode(0);
     if (PanelDefOpen(" ", name) != 0) return -3;
@@ -374,8 +414,10 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
     PanelsReset(mode);
     if (mode == 0) PanelPlace(1, left, top, right, bottom, title, titleLength, hAlign, vAlign);
     PanelDefStaticDraw(mode);
-    int16_t built =
-        PanelDefItemsBuild(texts, kSlotWidth, numberFlag != 0 ? numbers : nullptr, choices);
+    copyIn();
+    int16_t built = PanelDefItemsBuild(texts ? form.workTexts : nullptr, kSlotWidth,
+                                       numberFlag != 0 && numbers ? form.workNumbers : nullptr,
+                                       form.workChoices, &capacity);
     store::RubberBandErase(0);
     if (built == 99) {
       // A form of labels only has nothing to answer: it counts as cancelled.
@@ -390,9 +432,12 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
         PanelsWait(mode == 0 && restore != 0 ? int16_t{1} : int16_t{0}, &panel, &item);
     int16_t command = store::ValueCommandCode(4, value);
     int16_t count = 0, changed = 0;
-    PanelValuesGet(0, choices ? choices : form.scratchChoices, &count, &changed);
+    PanelValuesGet(0, form.workChoices, &count, &changed);
+    if (capacity.choices > 0)
+      std::copy(form.workChoices, form.workChoices + capacity.choices, choices);
     if (textFlag != 0 && texts && PanelChangedGet(kPanelTexts) != 0) {
-      for (int16_t i = 1; i <= PanelCountGet(kPanelTexts); ++i) {
+      const int16_t last = std::min(PanelCountGet(kPanelTexts), capacity.texts);
+      for (int16_t i = 1; i <= last; ++i) {
         PanelItem r;
         char text[kPanelTextMax] = {};
         int16_t n = i, length = 0;
@@ -403,7 +448,10 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
         std::memcpy(slot, text, static_cast<size_t>(std::clamp<int16_t>(length, 0, w)));
       }
     }
-    if (numberFlag != 0 && numbers) PanelValuesGet(kPanelNumbers, numbers, &count, &changed);
+    if (numberFlag != 0 && numbers && PanelCountGet(kPanelNumbers) > 0) {
+      PanelValuesGet(kPanelNumbers, form.workNumbers, &count, &changed);
+      std::copy(form.workNumbers, form.workNumbers + capacity.numbers, numbers);
+    }
     if (!store::ValueIsEmpty(value) && command != 0) {
       if (store::ValueCommandCode(5) != 0) {
         store::ValueCommandCode(0);

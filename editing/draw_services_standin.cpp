@@ -8,7 +8,7 @@
 
 namespace editing {
 
-int16_t EditCommandPickSetup(int16_t, int16_t, int16_t, const store::ValueHandle*) { return 0; }
+int16_t EditCommandGuard(int16_t, int16_t, int16_t, const store::ValueHandle*) { return 0; }
 
 namespace {
 store::ValueHandle NotMade() {
@@ -17,7 +17,7 @@ store::ValueHandle NotMade() {
 }
 }  // namespace
 
-int16_t DragNotchRun(store::ValueHandle) {
+int16_t DragTextStampRun(store::ValueHandle) {
   store::NotAvailableTell();
   return 1;
 }

@@ -117,7 +117,7 @@ void OutSet(char* out, const std::string& folder) {
 
 int16_t FormRun(const char* name, char* texts, int16_t* choices) {
   if (g_device.services.formRun == nullptr) return 0;
-  return g_device.services.formRun(name, texts, 2, choices);
+  return g_device.services.formRun(name, texts, 40, 2, choices, 64);
 }
 
 void ViewsRedraw() {

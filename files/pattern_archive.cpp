@@ -4,13 +4,17 @@
 #include "files/pattern_archive.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "files/file_ops.h"
 #include "files/device_settings.h"
 #include "files/work_folder.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/paths.h"
 #include "quarnel/lzh.h"
 #include "store/element_records.h"
@@ -25,6 +29,7 @@ const char* const kSideExtensions[kSideFileFlagCount] = {".chk", ".grn", ".eru",
                                                          "",     "",     "",     "",     ""};
 
 struct ArchiveState {
+  ArchiveUnpackReport unpacked;
   std::vector<char> list;  // kArchiveListMax entries of kArchivePathBytes while a save runs
   int16_t count = 0;
   int16_t sideFlags[kSideFileFlagCount] = {};
@@ -52,12 +57,78 @@ int16_t RawRun(int16_t mode, int16_t* page, int16_t* offset, uint8_t* bytes, int
 }
 
 // The data folder as the unpacker is given it: the whole folder without its
-// blank padding, with a backslash. (Cutting it at 64 characters or at an
-// inner blank would unpack into some other folder.)
+// blank padding. (Cutting it at 64 characters or at an inner blank would
+// unpack into some other folder.)
 std::string ExpandFolder() {
   std::string folder = DataFolder();
   while (!folder.empty() && folder.back() == ' ') folder.pop_back();
-  return folder + "\\";
+  return folder;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+// A folder the program reads its own files from: nothing is unpacked there.
+bool ProgramsOwnFolder(const std::string& native) {
+  return SameFolder(native, platform::ProgramFolder()) ||
+         SameFolder(native, platform::SettingsFolder());
+}
+
+bool SideFileName(const std::string& lower) {
+  for (const char* e : kSideExtensions)
+    if (e[0] != '\0' && lower == std::string("$$temp") + e) return true;
+  return false;
+}
+
+// The file there holds exactly these bytes.
+bool SameContent(const std::string& native, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> there;
+  return quarnel::LzhFileRead(native, there) == quarnel::kLzhOk && there == data;
+}
+
+// Unpacks the archive bytes into the data folder by the rules of the header.
+int16_t Unpack(const std::vector<uint8_t>& bytes) {
+  ArchiveUnpackReport& report = g_archive.unpacked;
+  std::vector<quarnel::LzhMember> members;
+  const int16_t parsed = quarnel::LzhArchiveParse(bytes.data(), bytes.size(), members);
+  if (parsed != quarnel::kLzhOk && parsed != quarnel::kLzhBadName) report.damaged = true;
+  const std::string folder = platform::NativePath(ExpandFolder());
+  if (folder.empty() || ProgramsOwnFolder(folder)) {
+    for (const quarnel::LzhMember& m : members)
+      report.refused.push_back(m.name.empty() ? "?" : m.name);
+    return 2;
+  }
+  bool failed = false;
+  for (const quarnel::LzhMember& m : members) {
+    if (m.name.empty() || !AttachmentNameAllowed(m.name)) {
+      report.refused.push_back(m.name.empty() ? "?" : m.name);
+      continue;
+    }
+    const std::string native = folder + "/" + m.name;
+    // What is there already, looked at without following a link: a link
+    // or a folder is never written through.
+    std::error_code error;
+    const std::filesystem::file_status there = std::filesystem::symlink_status(native, error);
+    if (std::filesystem::exists(there)) {
+      const bool plain = std::filesystem::is_regular_file(there);
+      if (plain && SameContent(native, m.data)) continue;
+      if (!plain || !SideFileName(Lower(m.name))) {
+        report.kept.push_back(m.name);
+        continue;
+      }
+    }
+    if (quarnel::LzhMemberWrite(native, m) != quarnel::kLzhOk) failed = true;
+  }
+  if (failed) report.damaged = true;
+  return report.damaged || !report.refused.empty() || !report.kept.empty() ? 2 : 0;
 }
 
 int16_t Append() {
@@ -90,30 +161,41 @@ int16_t Append() {
 
 int16_t Extract(int16_t page, int16_t offset) {
   uint8_t length[4] = {};
-  if (RawRun(store::kRecordRead, &page, &offset, length, 4) != 0) return 2;
+  g_archive.unpacked = ArchiveUnpackReport{};
+  if (RawRun(store::kRecordRead, &page, &offset, length, 4) != 0) {
+    g_archive.unpacked.damaged = true;
+    return 2;
+  }
   const int32_t size = store::LeLongGet(length);
-  if (size < 1 || size > kArchiveMaxBytes) return 1;
+  if (size == 0) return 1;
+  if (size < 1 || size > kArchiveMaxBytes) {
+    g_archive.unpacked.damaged = true;
+    return 1;
+  }
   const std::string native = platform::NativePath(ArchiveTempPath());
   platform::FileHandle fh = platform::kNoFileHandle;
-  if (native.empty() || platform::FileOpenShared(native, platform::FileAccess::ReadWrite,
-                                                 platform::FileShare::DenyWrite,
-                                                 platform::FileDisposition::CreateAlways, &fh) != 0)
+  if (native.empty() || platform::FileOpenShared(
+                            native, platform::FileAccess::ReadWrite, platform::FileShare::DenyWrite,
+                            platform::FileDisposition::CreateAlways, &fh) != 0) {
+    g_archive.unpacked.damaged = true;
     return 2;
-  uint8_t run[kRunBytes];
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
   bool ok = true;
   for (int32_t at = 0; ok && at < size; at += kRunBytes) {
     const int16_t want = static_cast<int16_t>(std::min<int32_t>(kRunBytes, size - at));
     size_t done = 0;
+    uint8_t* run = bytes.data() + at;
     ok = RawRun(store::kRecordRead, &page, &offset, run, want) == 0 &&
          platform::FileWriteAt(fh, at, run, static_cast<size_t>(want), &done) == 0 &&
          done == static_cast<size_t>(want);
   }
   platform::FileCloseHandle(fh);
-  if (!ok) return 2;
-  const std::string target = ExpandFolder();
-  return quarnel::DllFileExpand(0, ArchiveTempPath().c_str(), target.c_str()) == quarnel::kLzhOk
-             ? 0
-             : 2;
+  if (!ok) {
+    g_archive.unpacked.damaged = true;
+    return 2;
+  }
+  return Unpack(bytes);
 }
 
 }  // namespace
@@ -123,6 +205,28 @@ int16_t ArchiveListCount() { return g_archive.count; }
 int16_t* SideFileFlags() { return g_archive.sideFlags; }
 
 void PatternArchiveReset() { g_archive = ArchiveState{}; }
+
+const ArchiveUnpackReport& ArchiveUnpackLast() { return g_archive.unpacked; }
+
+bool AttachmentNameAllowed(const std::string& name) {
+  if (!quarnel::LzhPlainName(name) || name.size() > 255) return false;
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == ':') return false;
+  const std::string lower = Lower(name);
+  if (SideFileName(lower)) return true;
+  // The work files, reference copies, kept copies, the temporary archive,
+  // the undo journal.
+  for (const char* prefix : {"sys$", "$$", "zorundo"})
+    if (lower.rfind(prefix, 0) == 0) return false;
+  for (const char* own : {"qkindx.dat", "qkanji.dat", "g_bmp"})
+    if (lower == own) return false;
+  const size_t dot = lower.find_last_of('.');
+  const std::string extension = dot == std::string::npos ? std::string() : lower.substr(dot);
+  for (const char* own : {".ptn", ".tbl", ".mes", ".par", ".env", ".lzh", ".pan", ".pa1", ".pa2",
+                          ".mkn", ".mk1", ".mk2", ".tmp"})
+    if (extension == own) return false;
+  return true;
+}
 
 int16_t FileCompressRun(int16_t mode, const char* text, int16_t page, int16_t offset) {
   switch (mode) {

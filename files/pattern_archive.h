@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace files {
 
@@ -28,7 +29,14 @@ enum ArchiveMode : int16_t {
 // Statuses: 0 done. Mode 2: 1 the path was left out (list full, or longer
 // than 259 bytes). Mode 4: 1 an append to slot 2 failed. Mode 5: 1 no archive
 // (length outside 1..10,000,000), 2 the archive could not be read or
-// unpacked. Mode 1: 1 when no list could be started.
+// unpacked (ArchiveUnpackLast says what). Mode 1: 1 when no list could be
+// started.
+//
+// Unpacking writes only into the data folder, and only members whose names
+// AttachmentNameAllowed takes; nothing at all when the data folder is the
+// program's or the settings folder. The side files are the work pattern's
+// own and are replaced; any other existing file of the same name with other
+// content is kept as it is.
 int16_t FileCompressRun(int16_t mode, const char* text, int16_t page, int16_t offset);
 
 // The temporary archive: work folder \ "$$TEMPKELD.lzh".
@@ -42,5 +50,23 @@ int16_t ArchiveListCount();
 int16_t* SideFileFlags();
 
 void PatternArchiveReset();
+
+// Whether a file of that name may travel in a pattern's archive: a plain
+// base name (no folder, drive, "." or ".."; at most 255 bytes, no control
+// characters) that is not one the program reads itself (its forms, command
+// table, messages, stroke font, settings and parameter files, work files,
+// patterns and the temporary archive). The side files "$$temp" with the four
+// side extensions are allowed.
+bool AttachmentNameAllowed(const std::string& name);
+
+// What the last unpacking (mode 5) did not do: members refused by their
+// names, attachments kept because a file of that name with other content
+// was there, and whether the archive was damaged or could not be written.
+struct ArchiveUnpackReport {
+  std::vector<std::string> refused;
+  std::vector<std::string> kept;
+  bool damaged = false;
+};
+const ArchiveUnpackReport& ArchiveUnpackLast();
 
 }  // namespace files

@@ -117,11 +117,12 @@ void PatternInfoBlockEncode(const PatternInfoRecord& record, int16_t sizeTableNu
 }
 
 int16_t PatternInfoAccess(int16_t mode, const char* folder, const char* name,
-                          PatternInfoRecord* record) {
+                          PatternInfoRecord* record, const char* writtenAs) {
   PatternInfoState& st = g_state.info;
   const bool reading = mode == kInfoReadAll || mode == kInfoReadRecord;
   const int16_t form = reading ? g_state.currentForm : g_state.savedForm;
-  const std::string path = PathOf(form, folder, name);
+  const std::string path =
+      PathOf(form, folder, !reading && writtenAs != nullptr ? writtenAs : name);
   st.currentFolder = folder != nullptr ? folder : "";
   st.currentName = name != nullptr ? name : "";
   const int start = form == kFormTwoPart ? 0 : kPatternInfoStartSingle;

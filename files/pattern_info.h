@@ -76,9 +76,11 @@ enum PatternInfoMode : int16_t {
 };
 
 // 0 success; the open status when the file cannot be opened; 1 when a write
-// fails (the block on disk may then be incomplete).
+// fails (the block on disk may then be incomplete). A write goes into the
+// file writtenAs (a save's temporary name) when one is given; the block and
+// the current pattern still carry `name`.
 int16_t PatternInfoAccess(int16_t mode, const char* folder, const char* name,
-                          PatternInfoRecord* record);
+                          PatternInfoRecord* record, const char* writtenAs = nullptr);
 
 void PatternInfoReset();
 

@@ -39,6 +39,8 @@ namespace files {
 namespace {
 
 constexpr int64_t kIndexPageBytes = 2048;
+// No coordinate of a loaded drawing lies farther out than this.
+constexpr float kCoordinateLimit = 100000.0f;
 constexpr int64_t kDataPageBytes = 4096;
 
 int16_t g_matchMarks = 0;
@@ -90,6 +92,14 @@ void TextRecordClamp(float* rec, int16_t* aux) {
     aux[3] = 2;
 }
 
+bool ExtentWithinLimit(int16_t kind, float* rec, int16_t* aux) {
+  float extent[4] = {};
+  store::ElementExtentOf(kind, rec, aux, extent);
+  for (float c : extent)
+    if (!(c >= -kCoordinateLimit && c <= kCoordinateLimit)) return false;
+  return true;
+}
+
 // Copies the elements of slot 2 into work file 1; false when a read or an
 // append failed. page/offset end behind the last data record.
 bool CopyElements(int16_t version, int16_t* endPage, int16_t* endOffset) {
@@ -126,6 +136,9 @@ bool CopyElements(int16_t version, int16_t* endPage, int16_t* endOffset) {
     }
     AttributesClamp(kind, sc.attrs);
     if (kind == store::kKindText) TextRecordClamp(sc.rec, sc.aux);
+    // An element lying beyond any drawing (or nowhere: not a number) is left
+    // out before it is stored, so that no grid or view is ever sized by it.
+    if (!ExtentWithinLimit(kind, sc.rec, sc.aux)) continue;
     int16_t added = 0;
     if (store::ElementStore(1, kind, sc.attrs, sc.rec, sc.aux, &added) != 0 || added < 1)
       return false;
@@ -198,14 +211,14 @@ std::string ShownPath(const char* folder, const char* name) {
 
 // Why a file was not loaded (key "qfload3" missing or unreadable, "qfload4"
 // not a pattern file or damaged); the pattern being worked on stays.
-void LoadRefusedShow(const char* key, const std::string& path) {
-  constexpr int kWidth = 40;
-  char lines[2][kWidth] = {};
-  shell::MessageLinesGet(8, key, lines, kWidth);
-  char text[600] = {};
-  shell::MessageFormat(text, sizeof text, Trimmed(lines[0], kWidth).c_str(), "s", path.c_str());
-  platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(), text, Trimmed(lines[1], kWidth),
-                               platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
+void LoadRefusedShow(const char* key, const std::string& path) { FileMessageShow(key, path); }
+
+// What the unpacking of the attached archive left undone.
+void ArchiveProblemsShow(const std::string& shown) {
+  const ArchiveUnpackReport& report = ArchiveUnpackLast();
+  if (report.damaged) FileMessageShow("qfload7", shown);
+  if (!report.refused.empty()) FileMessageShow("qfload5", shown, report.refused);
+  if (!report.kept.empty()) FileMessageShow("qfload6", shown, report.kept);
 }
 
 // Bytes a file has; -1 when it cannot be asked.
@@ -237,7 +250,7 @@ void ResetCountShow(const char* key, int16_t count) {
   char lines[1][kWidth] = {};
   shell::MessageLinesGet(9, key, lines, kWidth);
   char text[kWidth + 16] = {};
-  std::snprintf(text, sizeof text, Trimmed(lines[0], kWidth).c_str(), count);
+  shell::MessageFormat(text, sizeof text, Trimmed(lines[0], kWidth).c_str(), "d", int{count});
   platform::ui::BeepSound();
   platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(), text, "Load",
                                platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
@@ -277,6 +290,23 @@ void BeforeLoadRestore(bool modified) {
 
 }  // namespace
 
+void FileMessageShow(const char* key, const std::string& shownPath,
+                     const std::vector<std::string>& details) {
+  constexpr int kWidth = 40;
+  constexpr size_t kDetailsShown = 10;
+  char lines[2][kWidth] = {};
+  shell::MessageLinesGet(8, key, lines, kWidth);
+  char text[1200] = {};
+  shell::MessageFormat(text, sizeof text, Trimmed(lines[0], kWidth).c_str(), "s",
+                       shownPath.c_str());
+  std::string body = text;
+  for (size_t i = 0; i < details.size() && i < kDetailsShown; ++i) body += "\n" + details[i];
+  if (details.size() > kDetailsShown)
+    body += "\n(" + std::to_string(details.size() - kDetailsShown) + " more)";
+  platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(), body, Trimmed(lines[1], kWidth),
+                               platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
+}
+
 void TextSettingsClamp() {
   int16_t shorts[4] = {};
   float reals[7] = {};
@@ -302,7 +332,6 @@ int16_t PatternLoadFinish() {
   RecordOwnerSweep();
   store::ElementScratchBuffers& sc = store::ElementScratch();
   const int16_t count = store::WorkFileSlot(1).elementCount;
-  constexpr float kLimit = 100000.0f;
   for (int16_t i = 1; i <= count; ++i) {
     int16_t kind = 0;
     if (store::ElementGet(1, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 0) break;
@@ -311,7 +340,8 @@ int16_t PatternLoadFinish() {
         kind == store::kKindSeamRecord || kind == store::kKindMenuItem ||
         kind == store::kKindPointText)
       continue;
-    if (!ElementSaveValid(kind, sc.extent, sc.rec, sc.aux, kLimit)) store::ElementDelete(1, i);
+    if (!ElementSaveValid(kind, sc.extent, sc.rec, sc.aux, kCoordinateLimit))
+      store::ElementDelete(1, i);
   }
   return 0;
 }
@@ -377,12 +407,15 @@ int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
     BeforeLoadRestore(modified);
     return status;
   }
+  // Without a kept copy what could be read stays, and the damage is told.
+  if (status != 0) LoadRefusedShow("qfload4", shown);
   if (kept) PatternFilesOpenClose(kPatternDelete, "", kBeforeLoadStem, ".pa1");
   // Another drawing is worked on now (a failed load without a kept copy
   // leaves a partly filled one).
   store::DrawingReplaced();
-  if (status == 0 && version >= 10008 && endPage > 0)
-    FileCompressRun(kArchiveExtract, nullptr, endPage, endOffset);
+  if (status == 0 && version >= 10008 && endPage > 0 &&
+      FileCompressRun(kArchiveExtract, nullptr, endPage, endOffset) != 0)
+    ArchiveProblemsShow(shown);
   // The pattern's size table (1..100; anything else is none).
   const int16_t table = store::WorkFileSlot(2).reserved;
   PatternInfo().sizeTableNumber = table >= 1 && table <= 100 ? table : 0;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace files {
 
@@ -23,6 +25,13 @@ int16_t PatternWorkReopen(int16_t which);
 
 // Brings the text settings back into range (run at the end of every load).
 void TextSettingsClamp();
+
+// A box about a file the user chose: the first line of the message key
+// formatted with the file (shown as the user knows it), then the details
+// one a line (at most ten, then how many more), under the key's second line
+// as the title.
+void FileMessageShow(const char* key, const std::string& shownPath,
+                     const std::vector<std::string>& details = {});
 
 // Counts of the last load: match marks and sewing lines reset (older files).
 int16_t LoadMatchMarksReset();

@@ -18,11 +18,13 @@
 #include "files/work_folder.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
+#include "files/pattern_load.h"
 #include "files/pattern_source.h"
 #include "files/pattern_word.h"
 #include "files/save_dispatch.h"
 #include "geometry/units.h"
 #include "macros/pattern_variables_standin.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
@@ -87,6 +89,11 @@ SaveRules g_rules;
 bool g_notedLineBreak = false;
 bool g_notedOutlines = false;
 bool g_notedHatched = false;
+// Picture names the archive could not take, for the box after the save.
+std::vector<std::string> g_picturesLeftOut;
+// The information block of the next save.
+int16_t g_infoMode = 0;
+PatternInfoRecord* g_infoRecord = nullptr;
 
 // The element numbers the record holds fit in these many slots of each array.
 constexpr int kNotchListMax = 20;
@@ -107,7 +114,12 @@ bool RulesPass(const SaveRules& rules, int16_t kind, const float* extent, const 
 const int16_t* ElementCopyMap() { return g_map.data(); }
 int16_t ElementCopyCount() { return static_cast<int16_t>(g_map.size()); }
 
-void PatternSaveReset() { g_map.clear(); }
+void PatternSaveReset() {
+  g_map.clear();
+  g_picturesLeftOut.clear();
+  g_infoMode = 0;
+  g_infoRecord = nullptr;
+}
 
 bool ElementSaveValid(int16_t kind, const float* extent, const float* rec, const int16_t* aux,
                       float limit) {
@@ -286,7 +298,16 @@ bool CollectElements() {
     g_map.push_back(i);
     if (kind >= store::kKindPictureBmp && kind <= store::kKindPictureWmf) {
       const char* nameBytes = reinterpret_cast<const char*>(sc.aux + 5);
-      std::string picture(nameBytes, strnlen(nameBytes, static_cast<size_t>(sc.aux[4])));
+      const size_t length = static_cast<size_t>(std::clamp<int16_t>(sc.aux[4], 0, 256));
+      std::string picture(nameBytes, strnlen(nameBytes, length));
+      // Only a picture of the data folder travels: a name with a folder in
+      // it would pack some other file into the archive.
+      if (!AttachmentNameAllowed(picture)) {
+        if (std::find(g_picturesLeftOut.begin(), g_picturesLeftOut.end(), picture) ==
+            g_picturesLeftOut.end())
+          g_picturesLeftOut.push_back(picture);
+        continue;
+      }
       const std::string path = std::string(DataFolder().c_str()) + "\\" + picture;
       FileCompressRun(kArchiveAdd, path.c_str(), 0, 0);
     }
@@ -493,6 +514,29 @@ bool WriteOldElements() {
 
 void FileRemove(const std::string& path) { std::remove(platform::NativePath(path).c_str()); }
 
+// A program path as the user knows it.
+std::string ShownAs(const std::string& path) {
+  const std::string native = platform::NativePath(path);
+  return native.empty() ? path : native;
+}
+
+std::string NativeFolderOf(const std::string& path) {
+  const std::string native = ShownAs(path);
+  const size_t slash = native.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : native.substr(0, slash + 1);
+}
+
+// Writes the file's data through to the disk; false when it cannot.
+bool FileFlushed(const std::string& path) {
+  platform::FileHandle fh = platform::kNoFileHandle;
+  if (platform::FileOpenShared(platform::NativePath(path), platform::FileAccess::ReadWrite,
+                               platform::FileShare::DenyNone,
+                               platform::FileDisposition::OpenExisting, &fh) != 0)
+    return false;
+  const bool flushed = platform::FileFlush(fh) == 0;
+  return platform::FileCloseHandle(fh) == 0 && flushed;
+}
+
 // The side-file flags are kept by the archive code and stored in the
 // environment's 20-byte block.
 void SideFlagsToEnvironment() {
@@ -510,6 +554,12 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
   if (!store::WorkFileIsOpen(1)) return 1;
   g_rules = rules;
   g_notedLineBreak = g_notedOutlines = g_notedHatched = false;
+  g_picturesLeftOut.clear();
+  // The information block asked for is this save's only.
+  const int16_t infoMode = g_infoMode;
+  PatternInfoRecord* const infoRecord = g_infoRecord;
+  g_infoMode = 0;
+  g_infoRecord = nullptr;
   const bool archive = !rules.layout10003;
   if (archive) {
     FileCompressRun(kArchiveStart, nullptr, 0, 0);
@@ -539,6 +589,13 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
     parts.emplace_back(FilePathMake(folder, temporary.c_str(), ext),
                        FilePathMake(folder, name, ext));
   }
+  // What an earlier save of this name left when it was cut short goes, in
+  // either form.
+  for (int16_t f : {int16_t{1}, int16_t{2}})
+    for (int16_t part : {kPartIndex, kPartData}) {
+      if (f == 2 && part == kPartData) break;
+      FileRemove(FilePathMake(folder, temporary.c_str(), WorkFileExtension(kFilePattern, f, part)));
+    }
   store::WorkFileEntriesAnnounce(ElementCopyCount());
   const int16_t programVersion = store::WorkFileNewVersion();
   store::WorkFileNewVersionSet(rules.version);
@@ -568,6 +625,14 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
   // The pattern's size table goes into the header's short at byte 12.
   store::WorkFileSlot(2).reserved = PatternInfo().sizeTableNumber;
   if (PatternFilesOpenClose(kPatternClose, folder, temporary.c_str(), nullptr) != 0) ok = false;
+  // The whole file, information block included, is on disk under the
+  // temporary name before it takes the user's: a crash leaves either the
+  // old file or the new one.
+  if (ok && infoMode != 0 &&
+      PatternInfoAccess(infoMode, folder, name, infoRecord, temporary.c_str()) != 0)
+    ok = false;
+  for (auto& p : parts)
+    if (ok && !FileFlushed(p.first)) ok = false;
   if (ok) {
     for (auto& p : parts) {
       if (std::rename(platform::NativePath(p.first).c_str(),
@@ -575,15 +640,24 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
         ok = false;
     }
   }
+  if (ok) platform::FolderFlush(NativeFolderOf(parts.front().second));
   if (!ok) {
     for (auto& p : parts) FileRemove(p.first);
+    FileMessageShow("qfsave3", ShownAs(parts.front().second));
     return 1;
   }
   store::WorkFileModifiedFlag(0);
+  if (!g_picturesLeftOut.empty())
+    FileMessageShow("qfsave4", ShownAs(parts.front().second), g_picturesLeftOut);
   return 0;
 }
 
 }  // namespace
+
+void SaveInfoBlockRequest(int16_t mode, PatternInfoRecord* record) {
+  g_infoMode = mode;
+  g_infoRecord = record;
+}
 
 int16_t PatternFileSave(const char* folder, const char* name) {
   return SaveRun(folder, name, SaveRules{});

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "files/pattern_info.h"
+
 namespace files {
 
 // Work-file number of saved element v (1-based); entries 1..ElementCopyCount().
@@ -27,12 +29,22 @@ int16_t RecordOwnerSweep();
 
 // Saves the work pattern as folder\name.pan (single form) or, with
 // SavedFileForm 1, as the two-part pair. The file is written under a
-// temporary name in the target folder and renamed over the old one only when
-// it is complete. 0 written; 1 a failure while writing (nothing left behind,
+// temporary name ("$$sv-" and the name) in the target folder, flushed to
+// disk and renamed over the old one only when it is complete (a temporary
+// file an interrupted save left is replaced). A picture whose name is not an
+// attachment name (pattern_archive.h) is left out of the archive and named
+// in a box, and a failure after the file was made is told by the user's
+// file name. 0 written; 1 a failure while writing (nothing left behind,
 // the old file untouched); -1 refused by SaveSpaceCheck (save_dispatch.h),
 // which a name beginning "$$-3" skips. The side-file flags travel in the
 // environment, the size-table number in header short 12.
 int16_t PatternFileSave(const char* folder, const char* name);
+
+// The information block the next save writes into its file while the file
+// still has its temporary name, so that the block is in place, flushed
+// with the rest, before the file replaces the old one: the mode and record
+// of PatternInfoAccess (pattern_info.h). One save takes it; 0 writes none.
+void SaveInfoBlockRequest(int16_t mode, PatternInfoRecord* record);
 
 // The same save in the single-file layouts of versions 10009 and 10008:
 // limits of 100000, the extent tested by its diagonal only, value labels not

@@ -75,7 +75,7 @@ int16_t PortSettingsRun(int16_t mode) {
     int16_t choices[64] = {};
     std::memcpy(choices, s, sizeof r.s);
     const int16_t answer =
-        services.formRun != nullptr ? services.formRun("sys$port", texts, 2, choices) : 0;
+        services.formRun != nullptr ? services.formRun("sys$port", texts, 2, 2, choices, 64) : 0;
     if (answer < 1 || answer == 2) return 0;
     std::memcpy(r.program, texts, kPortTextBytes);
     std::memcpy(r.output, texts + kSlot, kPortTextBytes);

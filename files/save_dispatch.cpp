@@ -221,7 +221,7 @@ int16_t Save(int16_t kind, const std::vector<std::string>& folders, const char* 
     // writes under a temporary name), so nothing is deleted here.
     int16_t answer = -99;
     while (answer == -99)
-      answer = display::PanelDialogRun("sys$fund", 0, 0, nullptr, 0, nullptr, 0, nullptr);
+      answer = display::PanelDialogRun("sys$fund", 0, 0, nullptr, 0, nullptr, 0, nullptr, {});
     if (answer < 2) return kDispatchCancelled;
     if (answer == 2) return kDispatchRefused;
   }
@@ -233,6 +233,8 @@ int16_t Save(int16_t kind, const std::vector<std::string>& folders, const char* 
 
   int16_t result = kDispatchDone;
   for (const std::string& folder : folders) {
+    // The block goes into the file before it takes its name.
+    SaveInfoBlockRequest(kInfoWrite, &info.shared);
     const int16_t status = Write(kind, folder.c_str(), name);
     if (status == -1) {
       result = kDispatchNoSpace;
@@ -242,7 +244,6 @@ int16_t Save(int16_t kind, const std::vector<std::string>& folders, const char* 
       result = kDispatchWriteFailed;
       break;
     }
-    PatternInfoAccess(kInfoWrite, folder.c_str(), name, &info.shared);
     info.current = info.shared;
   }
   SavedFileForm() = kFormSingle;

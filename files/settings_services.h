@@ -25,7 +25,9 @@ struct SettingsServices {
   // Runs a form from its definition file: texts in 80-byte slots, choices
   // one short per choice panel (both in and out). The item that closed it,
   // 0 or less when cancelled.
-  int16_t (*formRun)(const char* name, char* texts, int16_t textFlag, int16_t* choices) = nullptr;
+  // texts: textCount 80-byte slots; choices: choiceCount shorts.
+  int16_t (*formRun)(const char* name, char* texts, int16_t textCount, int16_t textFlag,
+                     int16_t* choices, int16_t choiceCount) = nullptr;
   // Shows the size-table form with the table and the current table number,
   // waits and reads the values back into the table.
   SizeFormAnswer (*sizeForm)(SizeCodeTable* table, int16_t tableNumber) = nullptr;

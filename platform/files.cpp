@@ -204,8 +204,10 @@ int FileOpenShared(const std::string& path, FileAccess access, FileShare share,
     case FileDisposition::OpenAlways:
     case FileDisposition::CreateAlways: flags |= O_CREAT; break;
     case FileDisposition::CreateNew: flags |= O_CREAT | O_EXCL; break;
+    case FileDisposition::CreatePrivate: flags |= O_CREAT | O_EXCL | O_NOFOLLOW; break;
   }
-  int fd = open(path.c_str(), flags, 0666);
+  const mode_t mode = disposition == FileDisposition::CreatePrivate ? 0600 : 0666;
+  int fd = open(path.c_str(), flags, mode);
   if (fd < 0) return PathError(errno, path);
   struct stat st {};
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -231,6 +233,16 @@ int FileOpenShared(const std::string& path, FileAccess access, FileShare share,
   s.open[fd] = OpenFile{access, share};
   *handle = fd;
   return 0;
+}
+
+int FolderFlush(const std::string& nativeFolder) {
+  int fd =
+      open(nativeFolder.empty() ? "." : nativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return PathError(errno, nativeFolder);
+  int status = 0;
+  if (fsync(fd) != 0 && errno != EINVAL) status = HandleError(errno);
+  close(fd);
+  return status;
 }
 
 int FileCloseHandle(FileHandle handle) {

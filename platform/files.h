@@ -52,10 +52,13 @@ enum class FileShare {
 };
 
 enum class FileDisposition {
-  OpenExisting,  // the file must exist (error 2 or 3 otherwise)
-  OpenAlways,    // opens the file, creating an empty one when it is missing
-  CreateAlways,  // creates the file or truncates an existing one to zero length
-  CreateNew,     // creates the file; error 80 when it exists
+  OpenExisting,   // the file must exist (error 2 or 3 otherwise)
+  OpenAlways,     // opens the file, creating an empty one when it is missing
+  CreateAlways,   // creates the file or truncates an existing one to zero length
+  CreateNew,      // creates the file; error 80 when it exists
+  CreatePrivate,  // creates the file readable and writable by this user only
+                  // (mode 0600); error 80 when the name exists, even as a
+                  // link, which is never followed
 };
 
 enum class SeekFrom {
@@ -69,6 +72,10 @@ enum class SeekFrom {
 // is open elsewhere in a way that conflicts with this access or share mode.
 int FileOpenShared(const std::string& path, FileAccess access, FileShare share,
                    FileDisposition disposition, FileHandle* handle);
+
+// Flushes a folder's entries to disk (after a rename into it): 0, or the
+// error code.
+int FolderFlush(const std::string& nativeFolder);
 
 // Closes the handle: 0, or 6 when it is not an open handle of ours.
 int FileCloseHandle(FileHandle handle);

@@ -18,6 +18,7 @@ struct Folders {
   std::string program;
   std::string work;
   std::string settings;
+  std::string data;
   std::string start;
 };
 
@@ -78,12 +79,15 @@ std::string FoldersStart(const std::string& programFolder, const std::string& wo
   const std::string settings = WithoutTrailingSlash(settingsFolder);
   if (FolderMakeAll(work) != 0) return "the work folder " + work + " cannot be made";
   if (FolderMakeAll(settings) != 0) return "the settings folder " + settings + " cannot be made";
+  const std::string data = DataFolderBeside(work);
+  if (FolderMakeAll(data) != 0) return "the data folder " + data + " cannot be made";
   if (chdir(work.c_str()) != 0) return "the work folder " + work + " cannot be entered";
   Folders& f = State();
   std::lock_guard<std::mutex> guard(f.lock);
   f.program = WithoutTrailingSlash(programFolder);
   f.work = work;
   f.settings = settings;
+  f.data = data;
   return std::string();
 }
 
@@ -103,6 +107,18 @@ std::string SettingsFolder() {
   Folders& f = State();
   std::lock_guard<std::mutex> guard(f.lock);
   return f.settings;
+}
+
+std::string DataFolderBeside(const std::string& workFolder) {
+  const std::string work = WithoutTrailingSlash(workFolder);
+  const size_t slash = work.find_last_of('/');
+  return (slash == std::string::npos ? std::string() : work.substr(0, slash + 1)) + "data";
+}
+
+std::string DataFolder() {
+  Folders& f = State();
+  std::lock_guard<std::mutex> guard(f.lock);
+  return f.data;
 }
 
 std::string WorkFolder() {
@@ -132,6 +148,7 @@ void FoldersReset() {
   f.program.clear();
   f.work.clear();
   f.settings.clear();
+  f.data.clear();
   f.start.clear();
 }
 

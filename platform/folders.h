@@ -5,12 +5,17 @@
 //                    ever read, so an installed program may sit in a folder
 //                    its users cannot write.
 //   work folder      the work files ("sys$data", the kept copies "$$-1" and
-//                    "$$-2"), the value heap and the working copies of
-//                    pictures: $XDG_DATA_HOME/quelmar/work by default
+//                    "$$-2"), the value heap: $XDG_DATA_HOME/quelmar/work
+//                    by default
 //                    (~/.local/share/quelmar/work). The running program's
 //                    current folder.
 //   settings folder  the parameter files ("$$env1.par", "$$undo.par", ...):
 //                    $XDG_CONFIG_HOME/quelmar by default (~/.config/quelmar).
+//   data folder      the pictures and side files a pattern carries in its
+//                    attached archive, unpacked there when it is loaded:
+//                    "data" beside the work folder by default
+//                    (~/.local/share/quelmar/data). Never one of the
+//                    program's own folders.
 //   runtime folder   the single-copy lock, the named mutexes and the undo
 //                    journal (RuntimeFolder, sync.h): per user and machine.
 //
@@ -36,7 +41,7 @@ std::string WorkFolderDefault();
 // $XDG_CONFIG_HOME/quelmar, or ~/.config/quelmar.
 std::string SettingsFolderDefault();
 
-// Names the program folder (read only), makes the work and settings folders
+// Names the program folder (read only), makes the work, data and settings folders
 // (with their parents, mode 0700 for what is made) and enters the work
 // folder. Returns "" when done, else a sentence that says which folder could
 // not be made or entered.
@@ -53,6 +58,10 @@ std::string ProgramFilePath(const std::string& name);
 std::string SettingsFolder();
 // The work folder; "" before FoldersStart (the current folder).
 std::string WorkFolder();
+// The data folder FoldersStart makes beside the work folder ("" before).
+std::string DataFolder();
+// "data" in the folder that holds the work folder.
+std::string DataFolderBeside(const std::string& workFolder);
 
 // The folder a file dialog proposes while no pattern has been opened or
 // saved: the folder the program was started from, unless that is one of the

@@ -67,6 +67,12 @@ bool LzhPlainName(const std::string& name);
 int16_t DllFileCompress(platform::ui::Hwnd owner, const char* archivePath, int16_t count,
                         const char* list);
 
+// Reads a whole file (at most kLzhMaxMemberSize bytes) / writes one member
+// as a file with its time (a file that cannot be written whole is removed).
+// kLzhOk or kLzhIoError.
+int16_t LzhFileRead(const std::string& nativePath, std::vector<uint8_t>& data);
+int16_t LzhMemberWrite(const std::string& nativePath, const LzhMember& member);
+
 // Unpacks every member of the archive into targetFolder (program form, the
 // trailing backslash optional). Members with unsafe names are passed over.
 // kLzhOk, or the first error met.

@@ -275,6 +275,14 @@ int16_t WriteWholeFile(const std::string& nativePath, const std::vector<uint8_t>
 
 }  // namespace
 
+int16_t LzhFileRead(const std::string& nativePath, std::vector<uint8_t>& data) {
+  return ReadWholeFile(nativePath, data, nullptr, nullptr);
+}
+
+int16_t LzhMemberWrite(const std::string& nativePath, const LzhMember& member) {
+  return WriteWholeFile(nativePath, member.data, member.dosDate, member.dosTime, true);
+}
+
 int16_t DllFileCompress(platform::ui::Hwnd, const char* archivePath, int16_t count,
                         const char* list) {
   if (archivePath == nullptr || list == nullptr || count < 1) return kLzhIoError;

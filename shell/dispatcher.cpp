@@ -8,6 +8,7 @@
 #include "macros/pattern_variables_standin.h"
 #include "shell/input_step.h"
 #include "shell/page_draw.h"
+#include "shell/page_edit.h"
 #include "shell/page_handlers_standin.h"
 #include "shell/prompt_line.h"
 #include "shell/size_usage_standin.h"

@@ -299,7 +299,8 @@ void SettingsForm() {
                         static_cast<float>(b.formField9828),
                         static_cast<float>(b.topMenusPerBar),
                         static_cast<float>(b.formField9824)};
-    int16_t button = display::PanelDialogRun("sys$envt", 0, 1, nullptr, 0, numbers, 1, choices);
+    int16_t button = display::PanelDialogRun("sys$envt", 0, 1, nullptr, 0, numbers, 1, choices,
+                                             {0, std::size(numbers), std::size(choices)});
 
     b.cursorMode = choices[1];
     b.calculatorEntry = choices[2];
@@ -467,6 +468,9 @@ void EnvironmentRepair(EnvironmentBlock& b) {
   std::memset(b.scratch, 0, sizeof b.scratch);
   b.gradedNoticeSize1 = 2;
   b.gradedNoticeSize2 = 2;
+  // Every float of the block is checked for being a number in its range: a
+  // scale of NaN or 1e30 would reach the fonts as a size below zero.
+  if (!(b.interfaceScale > 0.001f && b.interfaceScale <= 3.0f)) b.interfaceScale = 1.2f;
   if (std::isnan(b.joinTolerance) || b.joinTolerance < 0.00001f)
     b.joinTolerance = 0.2f;
   else if (b.joinTolerance > 1.0f)
@@ -544,7 +548,8 @@ int16_t SystemConfigRun(int16_t mode) {
     choices[0] = static_cast<int16_t>(b.unitSystem + 1);
     choices[1] = static_cast<int16_t>(b.languageMode + 1);
     for (int i = 0; i < kOptionSwitches; ++i) choices[2 + i] = b.optionSwitches[i];
-    int16_t button = display::PanelDialogRun("sys$conf", 0, 1, nullptr, 0, nullptr, 0, choices);
+    int16_t button = display::PanelDialogRun("sys$conf", 0, 1, nullptr, 0, nullptr, 0, choices,
+                                             {0, 0, std::size(choices)});
     // A choice outside its panel cannot come from the form; it keeps the old value.
     if (choices[0] >= 1 && choices[0] <= 3) b.unitSystem = static_cast<int16_t>(choices[0] - 1);
     if (choices[1] >= 1 && choices[1] <= 5) b.languageMode = static_cast<int16_t>(choices[1] - 1);

@@ -3,7 +3,7 @@
 // operation, the commit of its result), and the small groups: points, point
 // marks, outlines, regions, hatching and printing.
 // Calls up: digitize::ImageTraceMenuTool (digitize/), editing::
-// EditCommandPickSetup and friends (editing/), plot:: outline, hatch and
+// EditCommandGuard and friends (editing/), plot:: outline, hatch and
 // print operations (plot/), macros::MacroState, macros::MacroRecordPick
 // (macros/), display::DrawAttrsCurrent (display/).
 #include "shell/page_draw.h"
@@ -200,7 +200,7 @@ int16_t PageDrawRun() {
   store::ValueHandle values[10];
   if (InputStepsRun(values) == -1) return 1;
   for (int i = 0; i < 5; ++i) p.v[i] = values[i];
-  if (editing::EditCommandPickSetup(1, p.triple.group, p.triple.item, p.v) == 1) return 0;
+  if (editing::EditCommandGuard(1, p.triple.group, p.triple.item, p.v) == 1) return 0;
   return page_draw::PassRun(p);
 }
 

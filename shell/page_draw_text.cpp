@@ -76,7 +76,7 @@ int16_t DrawTexts(DrawPass& p) {
       return kPassCommit;
     case 7:
     case 8: return MemoLoop(p.triple.item == 7);
-    case 9: return editing::DragNotchRun(v1);
+    case 9: return editing::DragTextStampRun(v1);
     default: return kPassCommit;
   }
 }

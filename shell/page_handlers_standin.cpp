@@ -13,8 +13,6 @@ int16_t NotAvailable() {
 }
 }  // namespace
 
-int16_t PageEditRun() { return NotAvailable(); }
-int16_t PageDesignRun() { return NotAvailable(); }
 int16_t PageFileRun() { return NotAvailable(); }
 int16_t PageInfoRun() { return NotAvailable(); }
 int16_t PageDimensionRun() { return NotAvailable(); }

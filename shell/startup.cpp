@@ -27,6 +27,7 @@
 #include "display/text_element.h"
 #include "display/view.h"
 #include "easyorder/easy_grade_standin.h"
+#include "drafting/point_list_edit.h"
 #include "editing/check_colour_standin.h"
 #include "editing/graded_notice_standin.h"
 #include "editing/memo_lines.h"
@@ -51,6 +52,7 @@
 #include "macros/var_panel_standin.h"
 #include "notches/mark_display_standin.h"
 #include "notches/ref_index.h"
+#include "platform/folders.h"
 #include "platform/sync.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
@@ -280,8 +282,8 @@ bool CommandLineSave() {
   std::strcat(name, ".pan");
   // The save replaces a ".pan" of that name only once the new file is
   // complete; a two-part file it replaces is removed only after that.
+  files::SaveInfoBlockRequest(files::kInfoWriteRebuilt, nullptr);
   if (files::PatternFileSave(c.folder, name) != 0) return false;
-  files::PatternInfoAccess(files::kInfoWriteRebuilt, c.folder, name, nullptr);
   if (found > 0 && std::strcmp(extension, ".pan") != 0)
     files::PatternFilesOpenClose(files::kPatternDelete, c.folder, c.fileName, extension);
   return true;
@@ -437,8 +439,10 @@ void NotAvailableShow() { PromptNoticeSet(MessageTextGet(kCategoryGeneral, "qnot
 
 // The settings commands of the file utility show their forms and follow a
 // size-table change through these.
-int16_t SettingsFormRun(const char* name, char* texts, int16_t textFlag, int16_t* choices) {
-  int16_t answer = display::PanelDialogRun(name, 0, 1, texts, textFlag, nullptr, 0, choices);
+int16_t SettingsFormRun(const char* name, char* texts, int16_t textCount, int16_t textFlag,
+                        int16_t* choices, int16_t choiceCount) {
+  int16_t answer = display::PanelDialogRun(name, 0, 1, texts, textFlag, nullptr, 0, choices,
+                                           {textCount, 0, choiceCount});
   display::ViewRedraw(1, 0, nullptr, 0.0f);
   return answer;
 }
@@ -468,6 +472,20 @@ files::SettingsServices SettingsServicesMake() {
 }
 }  // namespace
 
+namespace {
+
+// The point drag editor's prompt: line 1 while it waits for a grab, 2 while
+// a point is dragged (the first 18 and 31 bytes of "sscom"), 0 clears it.
+void PointDragPrompt(int16_t line) {
+  static constexpr int16_t kWidths[2] = {18, 31};
+  PromptLineShow(0);
+  if (line < 1 || line > 2) return;
+  const char* text = CommandStartupTexts().sscom[line - 1];
+  PromptLineShow(1, text, static_cast<int16_t>(strnlen(text, kWidths[line - 1])), 6);
+}
+
+}  // namespace
+
 void ShellHandlersSet(bool on) {
   files::SettingsServicesSet(on ? SettingsServicesMake() : files::SettingsServices{});
   display::ViewSurroundRedrawSet(on ? &SurroundRedraw : nullptr);
@@ -475,6 +493,8 @@ void ShellHandlersSet(bool on) {
   files::TextLineLayoutSet(
       on ? files::TextLineLayout{&editing::MemoTextLineCount, &editing::MemoTextLineLayout}
          : files::TextLineLayout{});
+  drafting::PointDragHooksSet(on ? drafting::PointDragHooks{&PointDragPrompt}
+                                 : drafting::PointDragHooks{});
 }
 
 int16_t SessionStart() {
@@ -496,7 +516,7 @@ int16_t SessionStart() {
   CommandReaderState(0);
   PendingClickFlagSet(0);
   if (store::DrawingStateInit(0) != 0) return 1;
-  editing::CheckColourMarkRun(0);
+  editing::TemporaryPlacementRun(0);
   grading::GradingCutDisplay(0, 0);
   display::LayerFileIo(3);
   display::LayerFileIo(2);

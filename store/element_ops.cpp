@@ -572,6 +572,11 @@ int16_t ElementLinkRenumber(int16_t clearName, int16_t sourceSlot, int16_t numbe
   return ElementInfoFieldIo(targetSlot, 2, newNumber, kInfoLinks, links);
 }
 
+void ElementExtentOf(int16_t kind, void* rec, int16_t* aux, float extent[4]) {
+  ElementPointsCompact(kind, rec, aux);
+  ExtentOf(kind, static_cast<const float*>(rec), aux, extent);
+}
+
 void ElementPointsCompact(int16_t kind, void* recIn, int16_t* aux) {
   if (kind != kKindValueLabel && kind != kKindCurve && kind != kKindPolyline) return;
   float* rec = static_cast<float*>(recIn);

@@ -65,6 +65,9 @@ int16_t ElementLinkRenumber(int16_t clearName, int16_t sourceSlot, int16_t numbe
 
 // Drops near-duplicate points of a value label, curve or polyline in place.
 void ElementPointsCompact(int16_t kind, void* rec, int16_t* aux);
+// The box an element of that kind and record would be stored with (its
+// points compacted first, as a store does).
+void ElementExtentOf(int16_t kind, void* rec, int16_t* aux, float extent[4]);
 
 // Names (six bytes, eight apart in names). elementOrList: the element number
 // (modes 1, 2, 7) or the list (modes 3, 4, 6).

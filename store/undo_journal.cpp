@@ -114,6 +114,9 @@ struct Journal {
   StepRecord step;
   int16_t snapshot[kSnapshotShorts] = {};
   int32_t lastSizes[kLastSizes] = {};
+  // Records written since the last exchange: an exchange renames only
+  // those, never the records of an earlier exchange of the step.
+  int16_t sinceExchange = 0;
   int16_t commandDepth = 0;
   shell::CommandTriple command;
   std::vector<int16_t> counts;
@@ -320,9 +323,13 @@ void LastSizesPush(int32_t size) {
   for (int k = kLastSizes - 1; k > 0; --k) journal.lastSizes[k] = journal.lastSizes[k - 1];
   journal.lastSizes[0] = size;
   journal.step.last = size;
+  if (journal.sinceExchange < kLastSizes) ++journal.sinceExchange;
 }
 
-void LastSizesClear() { std::memset(journal.lastSizes, 0, sizeof journal.lastSizes); }
+void LastSizesClear() {
+  std::memset(journal.lastSizes, 0, sizeof journal.lastSizes);
+  journal.sinceExchange = 0;
+}
 
 void StepKindCheck() {
   if (journal.stepOpen &&
@@ -504,11 +511,14 @@ int16_t UndoJournalOpen() {
   if (journal.fileOpen) platform::FileCloseHandle(journal.file);
   journal.fileOpen = false;
   journal.path = JournalPath();
+  // A journal of ours left from before is replaced; a file or link that
+  // reappears under the name in between is never opened or followed: the
+  // journal is made new, for this user only.
   if (!journal.path.empty()) platform::FileRemove(journal.path);
   if (journal.path.empty() ||
       platform::FileOpenShared(journal.path, platform::FileAccess::ReadWrite,
                                platform::FileShare::DenyNone,
-                               platform::FileDisposition::CreateAlways, &journal.file) != 0) {
+                               platform::FileDisposition::CreatePrivate, &journal.file) != 0) {
     if (journal.path.empty()) journal.path = platform::RuntimeFolder();
     FileFailure("UNDO OPEN");
     return -1;
@@ -645,7 +655,7 @@ void UndoExchangeRecord(int16_t p, int16_t q) {
   // Only the step's latest records whose sizes are still remembered.
   int back = 0;
   int64_t distance = 0;
-  while (back < kLastSizes && back < journal.step.count && journal.lastSizes[back] > 0)
+  while (back < journal.sinceExchange && back < journal.step.count && journal.lastSizes[back] > 0)
     distance += journal.lastSizes[back++];
   if (UndoFileSeek(-distance) != 0) return;
   for (int k = 0; k < back; ++k) {
@@ -677,7 +687,9 @@ void UndoExchangeRecord(int16_t p, int16_t q) {
     }
     RetiredSpaceSet(absQ, 0);
   }
-  LastSizesClear();
+  // The sizes stay: the step's records are walked back through them when
+  // it is undone, so a later record must still name this one's size.
+  journal.sinceExchange = 0;
 }
 
 void UndoStepClose() {

@@ -196,26 +196,32 @@ TEST_F(PanelDialogTest, DamagedFormsAreReadOnlyAsFarAsTheirBytesGo) {
 
 TEST_F(PanelDialogTest, MissingFormIsReportedAndAnswersMinusThree) {
   ui::ScriptAppend("box OK");
-  EXPECT_EQ(PanelDialogRun("sys$none", 0, 1, nullptr, 0, nullptr, 0, nullptr), -3);
+  EXPECT_EQ(PanelDialogRun("sys$none", 0, 1, nullptr, 0, nullptr, 0, nullptr, {}), -3);
   std::vector<ui::ScriptLogEntry> log = ui::ScriptLogTake();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].text.find("sys$none.ptn"), std::string::npos);
 }
 
-// A form of two text fields, a number field between them, a choice panel and
-// a closing button, placed by its own coordinates (alignment 4, 4).
-std::vector<uint8_t> EditForm() {
-  std::vector<PanelDefRecord> records[kPanelDefCategories - 1];
+// The dialog record of a form placed by its own coordinates (alignment 4, 4).
+PanelDefRecord DialogRecord(const char* title, int16_t left, int16_t top, int16_t right,
+                            int16_t bottom) {
   PanelDefRecord dialog;
-  dialog.rect[0] = 96;
-  dialog.rect[1] = 78;
-  dialog.rect[2] = 600;
-  dialog.rect[3] = 390;
+  dialog.rect[0] = left;
+  dialog.rect[1] = top;
+  dialog.rect[2] = right;
+  dialog.rect[3] = bottom;
   dialog.flag[0] = 4;
   dialog.flag[1] = 4;
-  std::memcpy(dialog.text, "Edit form", 9);
-  dialog.textLength = 9;
-  records[kDefDialog - 1] = {dialog};
+  dialog.textLength = static_cast<int16_t>(std::strlen(title));
+  std::memcpy(dialog.text, title, std::strlen(title));
+  return dialog;
+}
+
+// A form of two text fields, a number field between them, a choice panel and
+// a closing button.
+std::vector<uint8_t> EditForm() {
+  std::vector<PanelDefRecord> records[kPanelDefCategories - 1];
+  records[kDefDialog - 1] = {DialogRecord("Edit form", 96, 78, 600, 390)};
   records[kDefLabels - 1] = {Item(0, 5, 10, 6, "Name", 0)};
   records[kDefTextFields - 1] = {Item(1, 5, 20, 10), Item(2, 7, 20, 10)};
   records[kDefNumberFields - 1] = {Item(1, 6, 20, 8)};
@@ -262,7 +268,7 @@ TEST_F(PanelDialogTest, FormIsEditedDraggedAndAnsweredFromScriptedInput) {
                        "click L " +
                        At(11, 21, 50, 32) + "\n";
   ASSERT_EQ(ui::ScriptAppend(script), 0);
-  int16_t result = PanelDialogRun("sys$edit", 0, 1, texts, 2, numbers, 2, choices);
+  int16_t result = PanelDialogRun("sys$edit", 0, 1, texts, 2, numbers, 2, choices, {2, 1, 2});
   EXPECT_EQ(result, 5);
   EXPECT_EQ(std::string(texts, 10), "oldXYZ    ");
   EXPECT_EQ(std::string(texts + 80, 10), "Q         ");
@@ -275,6 +281,54 @@ TEST_F(PanelDialogTest, FormIsEditedDraggedAndAnsweredFromScriptedInput) {
   EXPECT_EQ(origin[0], 50);
   // The next placement of a form of the same title recalls the dragged place.
   EXPECT_EQ(PanelPositionRecall(1, "Edit", 1), 0);
+}
+
+// A form is outside input: fields and choice panels it numbers beyond what
+// the caller holds are left out of the dialog, neither read from the
+// caller's arrays nor written back past them (a settings form with number
+// field 8 for a caller of seven numbers). The closing button is kept.
+TEST_F(PanelDialogTest, FieldsBeyondTheCallersArraysAreLeftOut) {
+  WindowOpen();
+  std::vector<PanelDefRecord> records[kPanelDefCategories - 1];
+  records[kDefDialog - 1] = {DialogRecord("Wide", 0, 0, 400, 300)};
+  records[kDefTextFields - 1] = {Item(1, 2, 2, 6), Item(3, 3, 2, 6)};
+  records[kDefNumberFields - 1] = {Item(7, 4, 2, 6), Item(8, 5, 2, 6)};
+  records[kDefFirstChoice - 1] = {Item(1, 6, 2, 5, "One"), Item(2, 6, 9, 5, "Two")};
+  records[kDefFirstChoice + 1] = {Item(1, 7, 2, 5, "Far")};  // choice panel 3
+  records[kDefFirstChoice] = {Item(-5, 9, 2, 6, "Done")};
+  FormWrite("sys$wide", PanelDefFileBuild(records, {}));
+  struct Held {
+    char texts[2 * 80];
+    float numbers[7];
+    int16_t choices[2];
+    int32_t guard = 0x5A5A5A5A;
+  } held{};
+  std::memset(held.texts, ' ', sizeof held.texts);
+  std::fill(std::begin(held.numbers), std::end(held.numbers), 1.5f);
+  held.choices[0] = 2;
+  ASSERT_EQ(ui::ScriptAppend("click L " + At(9, 3) + "\n"), 0);
+  const int16_t result =
+      PanelDialogRun("sys$wide", 0, 1, held.texts, 2, held.numbers, 2, held.choices, {2, 7, 2});
+  EXPECT_EQ(result, 5);
+  EXPECT_EQ(held.guard, 0x5A5A5A5A);
+  EXPECT_EQ(PanelCountGet(kPanelNumbers), 7) << "field 8 has no place";
+  EXPECT_EQ(PanelCountGet(kPanelTexts), 1) << "text field 3 has no place";
+  EXPECT_EQ(PanelCountGet(3), 0) << "choice panel 3 has no place";
+  EXPECT_FLOAT_EQ(held.numbers[6], 1.5f);
+  EXPECT_EQ(held.choices[0], 2);
+
+  // A scripted answer for a slot the caller does not hold is dropped too.
+  PanelDialogAnswer answer;
+  answer.form = "sys$wide";
+  answer.item = 5;
+  answer.numbers = {{7, 9.0f}, {0, 3.0f}};
+  answer.choices = {{2, 1}};
+  PanelDialogScriptPush(answer);
+  EXPECT_EQ(
+      PanelDialogRun("sys$wide", 0, 1, held.texts, 2, held.numbers, 2, held.choices, {2, 7, 2}), 5);
+  EXPECT_FLOAT_EQ(held.numbers[0], 3.0f);
+  EXPECT_EQ(held.guard, 0x5A5A5A5A);
+  PanelDialogScriptReset();
 }
 
 TEST_F(PanelDialogTest, PullDownListTogglesAndAnswersAreRecordedAndPlayedBack) {

@@ -16,6 +16,7 @@
 #include "files/work_folder.h"
 #include "files/pattern_archive.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "store/element_records.h"
 #include "store/le_codec.h"
 #include "store/work_file.h"
@@ -101,6 +102,25 @@ TEST_F(PatternArchive, PicturesAndFlaggedSideFilesTravelWithTheFile) {
   EXPECT_EQ(files::FileCompressRun(files::kArchiveExtract, nullptr, page, offset), 0);
   EXPECT_TRUE(Read(dir_ / "data" / "front.bmp") == picture);
   EXPECT_EQ(Read(dir_ / "data" / "$$temp.grn"), "grading rules");
+}
+
+// A data folder that is the program's own (or the settings folder) takes
+// nothing a pattern carries, whatever its names.
+TEST_F(PatternArchive, NothingIsUnpackedIntoTheProgramsOwnFolders) {
+  Write(dir_ / "data" / "front.bmp", "picture");
+  int16_t page = 0, offset = 0;
+  SaveWithArchive({files::DataFolder() + "\\front.bmp"}, &page, &offset);
+  fs::remove(dir_ / "data" / "front.bmp");
+  const fs::path here = fs::current_path();
+  ASSERT_EQ(platform::FoldersStart((dir_ / "data").string(), (dir_ / "work").string(),
+                                   (dir_ / "settings").string()),
+            "");
+  Reopen();
+  EXPECT_EQ(files::FileCompressRun(files::kArchiveExtract, nullptr, page, offset), 2);
+  EXPECT_FALSE(fs::exists(dir_ / "data" / "front.bmp"));
+  EXPECT_EQ(files::ArchiveUnpackLast().refused, std::vector<std::string>{"front.bmp"});
+  platform::FoldersReset();
+  fs::current_path(here);
 }
 
 TEST_F(PatternArchive, NoAttachmentsGiveLengthZeroWhichLoadingIgnores) {

@@ -2,6 +2,7 @@
 // attribute clamping, and the failures that must not cost the user a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "files/tests/device_folder_support.h"
@@ -13,6 +14,7 @@
 #include "files/pattern_save.h"
 #include "files/pattern_source.h"
 #include "files/pattern_word.h"
+#include "shell/command_table.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
 #include "editing/memo_text.h"
@@ -409,6 +411,16 @@ TEST_F(PatternSaveLoad, EachWriterWritesItsVersionAndLimits) {
   }
 }
 
+// Starts "old", a version-10003 two-part file in the folder, in slot 2.
+void OldFileBegin(const std::string& folder) {
+  const int16_t program = store::WorkFileNewVersion();
+  store::WorkFileNewVersionSet(10003);
+  store::SecondFileKindIo(store::kLayoutTwoFiles);
+  ASSERT_EQ(store::WorkFileOpenClose(2, store::kWorkFileCreate, folder.c_str(), "old"), 0);
+  store::WorkFileNewVersionSet(program);
+  ASSERT_EQ(store::WorkFileEnvironmentIo(2, store::kEnvAppend), 0);
+}
+
 // Appends one element with the given owner code to the file open in slot 2.
 void AppendOld(int16_t kind, std::vector<float> rec, int16_t ownerCode, int16_t size) {
   store::ElementScratchBuffers& sc = store::ElementScratch();
@@ -434,12 +446,7 @@ void AppendOld(int16_t kind, std::vector<float> rec, int16_t ownerCode, int16_t 
 }
 
 TEST_F(PatternSaveLoad, Version10003FileIsConverted) {
-  const int16_t program = store::WorkFileNewVersion();
-  store::WorkFileNewVersionSet(10003);
-  store::SecondFileKindIo(store::kLayoutTwoFiles);
-  ASSERT_EQ(store::WorkFileOpenClose(2, store::kWorkFileCreate, folder_.c_str(), "old"), 0);
-  store::WorkFileNewVersionSet(program);
-  ASSERT_EQ(store::WorkFileEnvironmentIo(2, store::kEnvAppend), 0);
+  OldFileBegin(folder_);
   AppendOld(store::kKindLine, {0, 0, 10, 0}, 3, 1);    // a match mark stored as a line
   AppendOld(store::kKindArc, {0, 0, 5, 0, 90}, 3, 1);  // dropped
   AppendOld(store::kKindLine, {0, 5, 10, 5}, 1, 2);    // a sewing line, another size
@@ -468,6 +475,33 @@ TEST_F(PatternSaveLoad, Version10003FileIsConverted) {
     EXPECT_EQ(store::LeShortGet(links + 2), 0) << n;  // owner record cleared
     EXPECT_EQ(store::LeShortGet(links + 4), 0) << n;  // graded file: byte 18 cleared
   }
+}
+
+// A message file is outside input: a text that carries a conversion the
+// program does not pass ("%s" where a count goes) is shown as it stands,
+// never used as a format.
+TEST_F(PatternSaveLoad, AMessageTextWithAConversionIsShownAsPlainText) {
+  std::vector<uint8_t> messages = FileBytes(Path("zive-venq.mes"));
+  const std::string was = "Match marks reset: %d";
+  auto at = std::search(messages.begin(), messages.end(), was.begin(), was.end());
+  ASSERT_NE(at, messages.end());
+  *(at + static_cast<ptrdiff_t>(was.size()) - 1) = 's';
+  FileWrite(Path("zive-venq.mes"), messages);
+  shell::CommandTableReset();
+  int16_t opened = 1;
+  shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &opened, nullptr);
+
+  OldFileBegin(folder_);
+  AppendOld(store::kKindLine, {0, 0, 10, 0}, 3, 1);  // a match mark stored as a line
+  ASSERT_EQ(store::WorkFileOpenClose(2, store::kWorkFileClose, "", ""), 0);
+  char ext[5];
+  ASSERT_EQ(files::PatternSourceFind(1, folder_.c_str(), "old", ext), 1);
+  platform::ui::ScriptAppend("box OK");
+  ASSERT_EQ(files::PatternFileLoad(4, folder_.c_str(), "old"), 0);
+  const std::vector<std::string> texts = BoxTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], "Match marks reset: %s");
+  shell::CommandTableReset();
 }
 
 TEST_F(PatternSaveLoad, AttachedSideFileTravelsWithThePattern) {

@@ -42,7 +42,7 @@ struct Fakes {
 };
 Fakes* g_fakes = nullptr;
 
-int16_t FakeForm(const char* name, char* texts, int16_t, int16_t* choices) {
+int16_t FakeForm(const char* name, char* texts, int16_t, int16_t, int16_t* choices, int16_t) {
   g_fakes->formsRun.push_back(name);
   if (g_fakes->forms.empty()) return 0;
   FormAnswer answer = g_fakes->forms.front();

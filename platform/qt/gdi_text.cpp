@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -109,12 +111,16 @@ QFont FontMake(const FontSpec& spec) {
   f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
   f.setHintingPreference(QFont::PreferFullHinting);
   f.setKerning(false);
-  int px = spec.height == 0 ? 16 : std::abs(spec.height);
+  // Sizes are kept to what a screen can show before any arithmetic on them.
+  int px = spec.height == 0
+               ? 16
+               : static_cast<int>(std::min<int64_t>(std::llabs(int64_t{spec.height}), 2000));
   if (spec.height > 0) {
     // A positive height is the cell (ascent + descent); find the em size that gives it.
     f.setPixelSize(100);
     const int cell100 = QFontMetrics(f).height();
-    if (cell100 > 0) px = std::max(1, static_cast<int>(std::lround(spec.height * 100.0 / cell100)));
+    if (cell100 > 0)
+      px = static_cast<int>(std::clamp(std::round(px * 100.0 / cell100), 1.0, 2000.0));
   }
   f.setPixelSize(std::clamp(px, 1, 2000));
   f.setWeight(

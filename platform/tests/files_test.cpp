@@ -175,6 +175,36 @@ TEST_F(FilesTest, OpenErrorCodes) {
   }
 }
 
+// A private file is made new, for its owner only; a name that is taken,
+// by a file or by a link (even one to nowhere), is refused and whatever the
+// link points at stays as it was.
+TEST_F(FilesTest, APrivateFileIsMadeNewForItsOwnerAndNeverThroughALink) {
+  const std::string made = dir_ / "private.dat";
+  FileHandle h =
+      Open(made, FileAccess::ReadWrite, FileShare::DenyNone, FileDisposition::CreatePrivate);
+  ASSERT_NE(h, platform::kNoFileHandle);
+  struct stat st {};
+  ASSERT_EQ(stat(made.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  platform::FileCloseHandle(h);
+
+  const std::string target = dir_ / "target.dat";
+  platform_test::WriteText(target, "keep");
+  ASSERT_EQ(symlink(target.c_str(), (dir_ / "link.dat").c_str()), 0);
+  ASSERT_EQ(symlink((dir_ / "nowhere.dat").c_str(), (dir_ / "dangling.dat").c_str()), 0);
+  for (const std::string& taken :
+       std::vector<std::string>{made, dir_ / "link.dat", dir_ / "dangling.dat"}) {
+    SCOPED_TRACE(taken);
+    int status = -1;
+    EXPECT_EQ(Open(taken, FileAccess::ReadWrite, FileShare::DenyNone,
+                   FileDisposition::CreatePrivate, &status),
+              platform::kNoFileHandle);
+    EXPECT_EQ(status, 80);
+  }
+  EXPECT_EQ(platform_test::ReadText(target), "keep");
+  EXPECT_NE(access((dir_ / "nowhere.dat").c_str(), F_OK), 0);
+}
+
 TEST_F(FilesTest, WritingThroughAReadHandleIsAccessDenied) {
   std::string path = dir_ / "ro.dat";
   platform_test::WriteText(path, "x");

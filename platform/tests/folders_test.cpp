@@ -79,9 +79,12 @@ TEST_F(Folders, StartMakesTheFoldersAndEntersTheWorkFolder) {
 
   const std::string work = root_ + "/data/quelmar/work";
   const std::string settings = root_ + "/config/quelmar";
+  const std::string data = root_ + "/data/quelmar/data";
   ASSERT_EQ(platform::FoldersStart(root_ + "/program/", work, settings), "");
   EXPECT_EQ(fs::current_path(), fs::path(work));
-  for (const std::string& made : {work, settings}) {
+  // What a pattern carries is unpacked into a data folder of the user's own.
+  EXPECT_EQ(platform::DataFolder(), data);
+  for (const std::string& made : {work, settings, data}) {
     struct stat st {};
     ASSERT_EQ(::stat(made.c_str(), &st), 0) << made;
     EXPECT_EQ(st.st_mode & 0777, 0700u) << made << ": made for this user only";

@@ -146,6 +146,17 @@ TEST_F(EnvironmentTest, LoadRepairsOutOfRangeValues) {
        [](const EnvironmentBlock& b) { return b.languageMode == 0; }},
       {"font size -1", [](EnvironmentBlock& b) { b.fontSize = -1; },
        [](const EnvironmentBlock& b) { return b.fontSize == 13; }},
+      // Every float is a number in its range before the fonts are sized by it.
+      {"scale NaN", [](EnvironmentBlock& b) { b.interfaceScale = std::nanf(""); },
+       [](const EnvironmentBlock& b) { return b.interfaceScale == 1.2f; }},
+      {"scale 1e30", [](EnvironmentBlock& b) { b.interfaceScale = 1e30f; },
+       [](const EnvironmentBlock& b) { return b.interfaceScale == 1.2f; }},
+      {"scale -2", [](EnvironmentBlock& b) { b.interfaceScale = -2.0f; },
+       [](const EnvironmentBlock& b) { return b.interfaceScale == 1.2f; }},
+      {"scale 2.5 kept", [](EnvironmentBlock& b) { b.interfaceScale = 2.5f; },
+       [](const EnvironmentBlock& b) { return b.interfaceScale == 2.5f; }},
+      {"tolerance infinite", [](EnvironmentBlock& b) { b.joinTolerance = INFINITY; },
+       [](const EnvironmentBlock& b) { return b.joinTolerance == 1.0f; }},
       {"kept",
        [](EnvironmentBlock& b) {
          b.unitSystem = 1;

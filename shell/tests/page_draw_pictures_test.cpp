@@ -8,10 +8,11 @@
 #include <iterator>
 #include <string>
 
-#include "files/tests/device_folder_support.h"
 #include "display/draw_attrs.h"
 #include "files/device_settings.h"
+#include "files/tests/device_folder_support.h"
 #include "files/work_folder.h"
+#include "platform/paths.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/script.h"
@@ -51,6 +52,9 @@ class PagePictures : public storetest::WorkStoreTest {
     source_ = fs::path(folder_) / "src";
     fs::create_directories(system_);
     fs::create_directories(source_);
+    // Drive folders that earlier tests mapped (and removed) would make this
+    // test's work folder a drive path that can no longer be entered.
+    platform::PathsReset();
     files::DeviceSettingsReset();
     filestest::DeviceFolderPoint(files::kSystemFolder, system_.string());
     filestest::DeviceFolderPoint(1, folder_);
@@ -60,6 +64,7 @@ class PagePictures : public storetest::WorkStoreTest {
   void TearDown() override {
     files::DeviceSettingsReset();
     files::WorkFolderReset();
+    platform::PathsReset();
     CommandStateSwitch(0);
     store::ValueHeapControl(-1);
     WorkStoreTest::TearDown();

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -165,6 +166,27 @@ inline RunOutput ProgramWait(const Launch& run, int timeoutSeconds = 60) {
   r.errors.assign(std::istreambuf_iterator<char>(e), {});
   return r;
 }
+
+// A program folder filled with the shipped data and a private runtime
+// folder, one pair per test, so that a run never sees the work files,
+// settings or instance lock of another; both go unless kept (a failed
+// test keeps them for a look).
+struct TestFolders {
+  std::string home, runtime;
+  void Make(const std::string& tag) {
+    std::string h = "/tmp/quelmar-" + tag + "-XXXXXX";
+    home = ::mkdtemp(h.data());
+    std::string r = "/tmp/quelmar-" + tag + "-rt-XXXXXX";
+    runtime = ::mkdtemp(r.data());
+    ::chmod(runtime.c_str(), 0700);
+    ProgramFolderFill(home);
+  }
+  void Remove() const {
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    std::filesystem::remove_all(runtime, ignored);
+  }
+};
 
 // One whole run: started and waited for.
 inline RunOutput ProgramRun(const std::string& home, const std::string& runtime,

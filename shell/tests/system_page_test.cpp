@@ -90,6 +90,8 @@ class SystemPage : public storetest::WorkStoreTest {
     store::ValueHeapControl(-1);
     StartupReset();
     files::InterfaceFileReset();
+    // The remembered work folder is this test's temporary one, removed below.
+    files::WorkFolderReset();
     platform::RuntimeFolderSet("");
     if (previousTmp_.empty())
       unsetenv("TMPDIR");
@@ -529,7 +531,7 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"a window of one's own", 2, 2, 6},
       {"real scale", 2, 1, 15},
       {"editing", 3, 2, 1},
-      {"design", 4, 1, 1},
+      {"cut and open", 4, 2, 1},
       {"files", 5, 1, 1},
       {"information", 6, 1, 1},
       {"dimensions", 7, 1, 1},

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,6 +89,26 @@ TEST_F(UndoJournal, EachCopyHasItsOwnJournalAndItGoesAtExit) {
   EXPECT_FALSE(std::filesystem::exists(left)) << "the journal of a copy that has ended";
   EXPECT_TRUE(std::filesystem::exists(living)) << "another running copy's journal";
   std::filesystem::remove(living);
+}
+
+// The journal is this user's alone (mode 0600), and a link planted under
+// its name is never followed: what it points at stays as it was.
+TEST_F(UndoJournal, TheJournalIsPrivateAndNeverFollowsALink) {
+  const std::string mine = folder_ + "/" + JournalOf(::getpid());
+  struct stat st {};
+  ASSERT_EQ(::lstat(mine.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  store::UndoJournalClose();
+  const std::string target = folder_ + "/victim.dat";
+  FileWrite(target, {7, 7, 7});
+  ASSERT_EQ(::symlink(target.c_str(), mine.c_str()), 0);
+  ASSERT_EQ(store::UndoJournalOpen(), 0);
+  Command([] { StoreLine(1, 0, 0, 10, 10); });
+  ASSERT_EQ(::lstat(mine.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode)) << "a journal of its own, not the link";
+  EXPECT_EQ(std::filesystem::file_size(target), 3u);
 }
 
 // A journal that cannot be made is told with its file, so that the user
@@ -201,6 +222,35 @@ TEST_F(UndoJournal, AnUndoneExchangeRestoresTheOldGeometryUnderTheSameNumber) {
   store::UndoControl(2, 0);
   EXPECT_TRUE(LineOf(n).empty());
   EXPECT_EQ(ElementCount(), 0);
+}
+
+// An editing command rewrites several elements, or one element twice, in
+// one step: one undo brings every old geometry back.
+TEST_F(UndoJournal, OneUndoTakesBackEveryExchangeOfTheStep) {
+  int16_t a = 0, b = 0;
+  Command([&] {
+    a = StoreLine(1, 0, 0, 1, 0);
+    b = StoreLine(1, 0, 0, 2, 0);
+  });
+  auto update = [](int16_t n, float x) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    sc.rec[0] = x;
+    sc.rec[1] = x;
+    sc.rec[2] = x + 1;
+    sc.rec[3] = x + 1;
+    int16_t number = n;
+    store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, sc.rec, sc.aux);
+  };
+  Command([&] {
+    update(a, 5);
+    update(b, 6);
+    update(a, 7);
+  });
+  ASSERT_EQ(LineOf(a), (std::vector<float>{7, 7, 8, 8}));
+  ASSERT_EQ(LineOf(b), (std::vector<float>{6, 6, 7, 7}));
+  store::UndoControl(2, 0);
+  EXPECT_EQ(LineOf(a), (std::vector<float>{0, 0, 1, 0}));
+  EXPECT_EQ(LineOf(b), (std::vector<float>{0, 0, 2, 0}));
 }
 
 TEST_F(UndoJournal, ANewStepAfterUndosDropsTheRedoHistory) {

@@ -20,13 +20,15 @@ namespace {
 using namespace store;
 
 // Runs the tool without a shell and returns what it printed.
-std::string RunTool(const std::string& tool, const std::string& file, int* status) {
+std::string RunTool(const std::string& tool, const std::string& file, int* status,
+                    const std::string& folder = "") {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   std::string arg0 = tool;
   std::string arg1 = file;
   char* argv[] = {arg0.data(), arg1.data(), nullptr};
@@ -76,6 +78,12 @@ TEST_F(WfdumpTest, PrintsHeaderEntriesRecordsAndEnvironment) {
   out = RunTool(tool, folder_ + "/missing.pan", &status);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
+
+  // A bare name is a file of the current folder.
+  out = RunTool(tool, "dump.pan", &status, folder_);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+  EXPECT_NE(out.find("line (1, 2) (3, 4)"), std::string::npos) << out;
 }
 
 TEST_F(WfdumpTest, ALiveWorkFileAndItsKeptCopyAreReadWithPlainOffsets) {

@@ -225,7 +225,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "wfdump: %s has no work-file extension\n", path);
     return 2;
   }
-  std::string folder = slash == std::string::npos ? std::string(".") : full.substr(0, slash);
+  // A bare file name is one of the current folder.
+  std::string folder = slash == std::string::npos ? std::string() : full.substr(0, slash);
   std::string name = full.substr(slash == std::string::npos ? 0 : slash + 1,
                                  dot - (slash == std::string::npos ? 0 : slash + 1));
   workFile = workFile || (!single && (name == kSystemWorkStem || name == "$$-1" || name == "$$-2"));

@@ -1,0 +1,21 @@
+// See design_operations_standin.h.
+#include "drafting/design_operations_standin.h"
+
+#include "store/screen_services.h"
+
+namespace drafting {
+
+namespace {
+int16_t Cancelled() {
+  store::NotAvailableTell();
+  return 1;
+}
+}  // namespace
+
+int16_t PieceCutOpenRun(int16_t, int16_t, const store::ValueHandle*) { return Cancelled(); }
+int16_t TuckRun(int16_t) { return Cancelled(); }
+int16_t SpreadLinesRun(int16_t) { return Cancelled(); }
+int16_t DartRotateRun() { return Cancelled(); }
+int16_t DartDragRotateRun() { return Cancelled(); }
+
+}  // namespace drafting

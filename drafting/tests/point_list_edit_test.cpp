@@ -1,0 +1,141 @@
+// The point drag editor: which point a click grabs, what one drag position
+// does to the list in each mode, the rectangle corner move, and the editor's
+// own message loop driven by mouse messages in a window of one unit a pixel.
+#include "drafting/point_list_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "display/tests/display_test_support.h"
+#include "geometry/primitives.h"
+#include "platform/ui/window.h"
+
+namespace drafting {
+namespace {
+
+namespace ui = platform::ui;
+
+void ExpectPoint(PointF p, float x, float y, const char* what) {
+  EXPECT_NEAR(p.x, x, 1e-3) << what;
+  EXPECT_NEAR(p.y, y, 1e-3) << what;
+}
+
+TEST(PointGrab, NearestPointAndTheLaterOneOnATie) {
+  const PointF pts[] = {{0, 0}, {10, 0}, {20, 0}};
+  EXPECT_EQ(PointGrabIndex(pts, 3, PointF{9, 1}), 1);
+  EXPECT_EQ(PointGrabIndex(pts, 3, PointF{5, 0}), 1) << "0 and 1 equally near";
+  EXPECT_EQ(PointGrabIndex(pts, 3, PointF{15, 3}), 2);
+  EXPECT_EQ(PointGrabIndex(pts, 0, PointF{0, 0}), -1);
+}
+
+TEST(PointDrag, MovingModesMoveTheGrabbedPointAlone) {
+  for (int16_t mode : {1, 3}) {
+    PointF pts[] = {{0, 0}, {10, 0}, {20, 0}, {7, 7}};
+    PointDragApply(mode, 8, 0, pts, 3, 1, PointF{10, 5});
+    ExpectPoint(pts[0], 0, 0, "first");
+    ExpectPoint(pts[1], 10, 5, "grabbed");
+    ExpectPoint(pts[2], 20, 0, "last");
+    ExpectPoint(pts[3], 7, 7, "after the list");
+  }
+}
+
+// Stretching: the last point dragged turns and scales the whole list about
+// the first point, the first point dragged about the last; a curve's trim
+// pair after its points stays.
+TEST(PointDrag, StretchingTurnsAndScalesAboutTheFixedEnd) {
+  struct Case {
+    int g;
+    PointF to;
+    PointF want[3];
+  };
+  const Case cases[] = {
+      // Last point from (20,0) to (0,20): a quarter turn about (0,0).
+      {2, {0, 20}, {{0, 0}, {0, 10}, {0, 20}}},
+      // Last point to (40,0): twice as long.
+      {2, {40, 0}, {{0, 0}, {20, 0}, {40, 0}}},
+      // First point from (0,0) to (20,20): a quarter turn about (20,0).
+      {0, {20, 20}, {{20, 20}, {20, 10}, {20, 0}}},
+  };
+  for (const Case& c : cases) {
+    PointF pts[] = {{0, 0}, {10, 0}, {20, 0}, {3, 4}};
+    PointDragApply(2, 7, 0, pts, 3, c.g, c.to);
+    for (int i = 0; i < 3; ++i) ExpectPoint(pts[i], c.want[i].x, c.want[i].y, "point");
+    ExpectPoint(pts[3], 3, 4, "trim pair");
+  }
+}
+
+TEST(PointDrag, StretchingANonCurveLeavesTheEntryAfterItsPointsAlone) {
+  PointF pts[] = {{0, 0}, {10, 0}, {20, 0}, {3, 4}};
+  PointDragApply(2, 8, 0, pts, 3, 0, PointF{20, 20});
+  ExpectPoint(pts[3], 3, 4, "caller's entry after the points");
+  PointF two[] = {{0, 0}, {10, 0}, {5, 5}};
+  PointDragApply(2, 2, 0, two, 2, 1, PointF{0, 10});
+  ExpectPoint(two[0], 0, 0, "fixed end");
+  ExpectPoint(two[1], 0, 10, "dragged end");
+  ExpectPoint(two[2], 5, 5, "after the line");
+}
+
+TEST(PointDrag, RectangleLabelCornerKeepsItsEdgesAxisParallel) {
+  for (int g = 0; g < 4; ++g) {
+    PointF r[] = {{0, 0}, {10, 0}, {10, 5}, {0, 5}, {0, 0}};
+    PointDragApply(1, 4, 4, r, 5, g, PointF{-2, 7});
+    ExpectPoint(r[g], -2, 7, "dragged corner");
+    for (int i = 0; i < 4; ++i) {
+      const PointF a = r[i], b = r[i + 1];
+      EXPECT_TRUE(a.x == b.x || a.y == b.y) << "corner " << g << " edge " << i;
+    }
+    ExpectPoint(r[4], r[0].x, r[0].y, "closing point");
+  }
+  EXPECT_EQ(RectCornerMove(1, 1, 6, nullptr), 1);
+}
+
+// The editor's loop in a window of one unit a pixel: world (x, y) is pixel
+// (8 + x, 732 - y).
+class DragEditor : public disptest::DrawingTest {
+ protected:
+  void SetUp() override {
+    DrawingTest::SetUp();
+    WindowOpen();
+  }
+  static std::intptr_t At(float x, float y) {
+    return ui::MakeLParam(static_cast<int>(8 + x), static_cast<int>(732 - y));
+  }
+  void Post(unsigned message, float x, float y) { ui::MessagePost(window_, message, 0, At(x, y)); }
+};
+
+TEST_F(DragEditor, RightClickWithoutADragChangesNothing) {
+  PointF pts[] = {{100, 100}, {200, 100}, {300, 150}, {0, 0}};
+  int16_t count = 3;
+  Post(ui::WM_RBUTTONDOWN, 50, 50);
+  Post(ui::WM_RBUTTONUP, 50, 50);
+  EXPECT_EQ(PointListDragEdit(1, 8, pts, count), 0);
+  EXPECT_EQ(count, 3);
+  ExpectPoint(pts[1], 200, 100, "untouched");
+}
+
+TEST_F(DragEditor, DragsTheNearestPointAndARightButtonMovesItToo) {
+  PointF pts[] = {{100, 100}, {200, 100}, {300, 150}, {0, 0}};
+  int16_t count = 3;
+  Post(ui::WM_LBUTTONDOWN, 205, 104);
+  Post(ui::WM_MOUSEMOVE, 210, 130);
+  Post(ui::WM_RBUTTONDOWN, 220, 140);  // moves the point, the drag goes on
+  Post(ui::WM_MOUSEMOVE, 230, 160);
+  Post(ui::WM_LBUTTONUP, 240, 170);
+  Post(ui::WM_RBUTTONDOWN, 0, 0);
+  Post(ui::WM_RBUTTONUP, 0, 0);
+  EXPECT_EQ(PointListDragEdit(1, 8, pts, count), 0);
+  ExpectPoint(pts[0], 100, 100, "first");
+  ExpectPoint(pts[1], 240, 170, "dragged to the release");
+  ExpectPoint(pts[2], 300, 150, "last");
+}
+
+TEST_F(DragEditor, AListTooLongIsRefused) {
+  std::vector<PointF> pts(kDragPointsMax + 4);
+  int16_t count = kDragPointsMax + 1;
+  EXPECT_EQ(PointListDragEdit(1, 8, pts.data(), count), 1);
+}
+
+}  // namespace
+}  // namespace drafting

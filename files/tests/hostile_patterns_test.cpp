@@ -1,0 +1,277 @@
+// Pattern files made to do harm, and saves cut short: an attached archive
+// whose members are named like the program's own files, a picture named
+// outside the data folder, a coordinate no drawing has, a message text with
+// a conversion of its own, and the save's temporary file, information block
+// and failures.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/file_ops.h"
+#include "files/tests/device_folder_support.h"
+#include "files/work_folder.h"
+#include "files/pattern_archive.h"
+#include "files/pattern_info.h"
+#include "files/pattern_load.h"
+#include "files/pattern_save.h"
+#include "files/tests/pattern_file_fixture.h"
+#include "quarnel/lzh.h"
+#include "shell/command_table.h"
+#include "store/element_ops.h"
+#include "store/le_codec.h"
+#include "store/work_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostilePatterns : public filestest::PatternFileTest {
+ protected:
+  void SetUp() override {
+    PatternFileTest::SetUp();
+    fs::create_directories(Path("data"));
+    filestest::DeviceFolderPoint(files::kSystemFolder, Path("data"));
+    files::WorkFolder() = folder_;
+  }
+
+  static int16_t StorePicture(const std::string& name) {
+    std::vector<int16_t> aux = {0, 0, 0, 0, static_cast<int16_t>(name.size())};
+    return Store(store::kKindPictureBmp, {1, 1, 21, 11}, aux, name.data(), name.size(), 10);
+  }
+
+  static int LiveCount() {
+    int live = 0;
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    for (int16_t i = 1; i <= store::WorkFileSlot(1).elementCount; ++i) {
+      int16_t kind = 0;
+      if (store::ElementGet(1, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) == 0 && kind > 0 &&
+          kind < store::kKindRetired)
+        ++live;
+    }
+    return live;
+  }
+
+  // Renames the archive member `from` inside the saved bytes to `to` (of
+  // the same length), with the header's checksum made right again: what a
+  // hostile file holds, as the loader will see it.
+  static void MemberRename(std::vector<uint8_t>& bytes, const std::string& from,
+                           const std::string& to) {
+    ASSERT_EQ(from.size(), to.size());
+    auto at = std::find_end(bytes.begin(), bytes.end(), from.begin(), from.end());
+    ASSERT_NE(at, bytes.end()) << from;
+    const size_t name = static_cast<size_t>(at - bytes.begin());
+    ASSERT_GE(name, 22u);
+    const size_t head = name - 22;
+    ASSERT_EQ(bytes[head + 21], from.size());
+    std::copy(to.begin(), to.end(), bytes.begin() + static_cast<ptrdiff_t>(name));
+    uint32_t sum = 0;
+    for (size_t i = head + 2; i < head + 2 + bytes[head]; ++i) sum += bytes[i];
+    bytes[head + 1] = static_cast<uint8_t>(sum);
+  }
+
+  std::vector<std::string> ArchiveMembers() const {
+    std::vector<uint8_t> bytes = FileBytes(folder_ + "/$$TEMPKELD.lzh");
+    std::vector<quarnel::LzhMember> members;
+    quarnel::LzhArchiveParse(bytes.data(), bytes.size(), members);
+    std::vector<std::string> names;
+    for (const auto& m : members) names.push_back(m.name);
+    return names;
+  }
+};
+
+// A loaded pattern's archive writes only its own attachments into the data
+// folder: members named like the program's forms, settings, messages or
+// work files are refused and named in a box, and an attachment already
+// there with other content is kept and named too.
+TEST_F(HostilePatterns, ArchiveMembersNamedLikeProgramFilesAreRefusedAndNamed) {
+  // Saved under harmless names of the same length, renamed in the file.
+  const std::vector<std::pair<std::string, std::string>> renamed = {
+      {"envtxxxx.bmp", "sys$envt.ptn"},    // a shipped form
+      {"env1xx.bmp", "$$env1.par"},        // a parameter file
+      {"zivexxxxx.bmp", "zive-venq.mes"},  // the message file
+      {"dataxxxx.bmp", "sys$data.pan"},    // the work pattern
+  };
+  StoreLine(1, 0, 0, 10, 10);
+  for (const auto& [saved, hostile] : renamed) {
+    FileWrite(Path("data/" + saved), {'x', 'y'});
+    StorePicture(saved);
+  }
+  FileWrite(Path("data/front.bmp"), {'f'});
+  StorePicture("front.bmp");
+  FileWrite(Path("data/$temp_k.bmp"), {'k'});
+  StorePicture("$temp_k.bmp");
+  ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "coat"), 0);
+  std::vector<uint8_t> bytes = FileBytes(Path("coat.pan"));
+  for (const auto& [saved, hostile] : renamed) MemberRename(bytes, saved, hostile);
+  FileWrite(Path("coat.pan"), bytes);
+  fs::remove_all(Path("data"));
+  fs::create_directories(Path("data"));
+  FileWrite(Path("data/$temp_k.bmp"), {'m', 'i', 'n', 'e'});  // the user's own, changed since
+
+  platform::ui::ScriptAppend("box OK");
+  platform::ui::ScriptAppend("box OK");
+  ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "coat"), 0);
+  EXPECT_EQ(LiveCount(), 7);
+  for (const auto& [saved, hostile] : renamed)
+    EXPECT_FALSE(fs::exists(Path("data/" + hostile))) << hostile;
+  EXPECT_EQ(FileBytes(Path("data/front.bmp")), std::vector<uint8_t>{'f'});
+  EXPECT_EQ(FileBytes(Path("data/$temp_k.bmp")), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
+  const std::vector<std::string> told = BoxTexts();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_NE(told[0].find("Attachments of " + Path("coat.pan") + " not unpacked:"),
+            std::string::npos)
+      << told[0];
+  for (const auto& [saved, hostile] : renamed)
+    EXPECT_NE(told[0].find("\n" + hostile), std::string::npos) << told[0];
+  EXPECT_NE(told[1].find("kept as they are:\n$temp_k.bmp"), std::string::npos) << told[1];
+}
+
+// A damaged attached archive is told, naming the file; the drawing loads.
+TEST_F(HostilePatterns, ADamagedArchiveIsTold) {
+  StoreLine(1, 0, 0, 10, 10);
+  FileWrite(Path("data/front.bmp"), std::vector<uint8_t>(200, 'f'));
+  StorePicture("front.bmp");
+  ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "coat"), 0);
+  std::vector<uint8_t> bytes = FileBytes(Path("coat.pan"));
+  const std::string method = "-lh";
+  auto at = std::find_end(bytes.begin(), bytes.end(), method.begin(), method.end());
+  ASSERT_NE(at, bytes.end());
+  *(at + 3) = 'x';  // a method nobody knows
+  FileWrite(Path("coat.pan"), bytes);
+  fs::remove(Path("data/front.bmp"));
+  platform::ui::ScriptAppend("box OK");
+  ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "coat"), 0);
+  EXPECT_EQ(LiveCount(), 2);
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{"The attachments of " + Path("coat.pan") + " are damaged."});
+}
+
+// The unpacking rules, member by member: what a pattern may write into the
+// data folder and what it may not.
+TEST_F(HostilePatterns, AttachmentNamesTheArchiveMayWrite) {
+  const struct {
+    const char* name;
+    bool allowed;
+  } cases[] = {
+      {"front.bmp", true},
+      {"$temp_front.jpg", true},
+      {"$$temp.grn", true},
+      {"$$TEMP.CHK", true},
+      {"$$temp.txt", false},
+      {"sys$envt.ptn", false},
+      {"SYS$ENVT.PTN", false},
+      {"$$env1.par", false},
+      {"$$-1.pa1", false},
+      {"zive-venq.mes", false},
+      {"zive-venq.tbl", false},
+      {"qkanji.dat", false},
+      {"other.pan", false},
+      {"$$TEMPKELD.lzh", false},
+      {"../front.bmp", false},
+      {"/etc/passwd", false},
+      {"c:front.bmp", false},
+      {"a\\b.bmp", false},
+      {"..", false},
+      {"", false},
+      {"tab\tname.bmp", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(files::AttachmentNameAllowed(c.name), c.allowed) << c.name;
+  EXPECT_FALSE(files::AttachmentNameAllowed(std::string(256, 'a')));
+}
+
+// A picture named outside the data folder is never packed: the file it
+// points at stays out of the archive of every save, which names it.
+TEST_F(HostilePatterns, PictureNamesOutsideTheDataFolderStayOutOfTheArchive) {
+  FileWrite(Path("secret.txt"), {'s', 'e', 'c', 'r', 'e', 't'});
+  FileWrite(Path("data/inside.bmp"), {'i'});
+  StoreLine(1, 0, 0, 10, 10);
+  StorePicture("../secret.txt");
+  StorePicture(folder_ + "/secret.txt");
+  StorePicture("inside.bmp");
+  platform::ui::ScriptAppend("box OK");
+  ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "coat"), 0);
+  EXPECT_EQ(ArchiveMembers(), std::vector<std::string>{"inside.bmp"});
+  const std::vector<std::string> told = BoxTexts();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "Pictures left out of " + Path("coat.pan") + ":\n../secret.txt\n" + folder_ +
+                         "/secret.txt");
+  // The elements themselves are kept.
+  ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "coat"), 0);
+  EXPECT_EQ(LiveCount(), 4);
+}
+
+// A coordinate no drawing has (3e38) is left out before the element is
+// stored, so the pick grid is never grown by it.
+TEST_F(HostilePatterns, ACoordinateBeyondAnyDrawingIsLeftOutBeforeItIsStored) {
+  const struct {
+    const char* what;
+    float value;
+  } cases[] = {{"3e38", 3e38f},
+               {"-3e38", -3e38f},
+               {"infinite", INFINITY},
+               {"NaN", NAN},
+               {"just past the limit", 100001.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
+    store::WorkFilesReset();
+    ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
+    StoreLine(1, 0, 0, 10, 10);
+    StoreLine(1, 1234.5f, 0, 1240, 5);
+    ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "far"), 0);
+    std::vector<uint8_t> bytes = FileBytes(Path("far.pan"));
+    uint8_t marker[4];
+    store::LeFloatPut(marker, 1234.5f);
+    auto at = std::find_end(bytes.begin(), bytes.end(), marker, marker + 4);
+    ASSERT_NE(at, bytes.end());
+    store::LeFloatPut(&*at, c.value);
+    FileWrite(Path("far.pan"), bytes);
+    ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "far"), 0);
+    EXPECT_EQ(LiveCount(), 1);
+    const float* extent = store::DrawingExtent(1);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::fabs(extent[i]) < 1e6f) << extent[i];
+  }
+}
+
+// The save's file is whole before it takes the user's name: the
+// information block is in it already, a temporary file an interrupted save
+// left goes, and a failure after the file was made is told by the user's
+// file name with the old file kept.
+TEST_F(HostilePatterns, ASaveIsWholeBeforeItTakesItsNameAndFailuresAreTold) {
+  StoreLine(1, 0, 0, 10, 10);
+  FileWrite(Path("$$sv-coat.pan"), {1, 2, 3});
+  FileWrite(Path("$$sv-coat.pa1"), {1, 2, 3});
+  files::PatternInfoRecord record;
+  std::memcpy(record.text1, "front", 5);
+  record.year = 2026;
+  record.month = 12;
+  record.day = 14;
+  files::SaveInfoBlockRequest(files::kInfoWrite, &record);
+  ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "coat"), 0);
+  EXPECT_FALSE(fs::exists(Path("$$sv-coat.pan")));
+  EXPECT_FALSE(fs::exists(Path("$$sv-coat.pa1")));
+  // Read straight from the file the save left, with nothing written after.
+  files::CurrentFileForm() = files::kFormSingle;
+  files::PatternInfoRecord read;
+  ASSERT_EQ(files::PatternInfoAccess(files::kInfoReadRecord, folder_.c_str(), "coat", &read), 0);
+  EXPECT_EQ(std::string(read.text1, 5), "front");
+  EXPECT_EQ(read.month, 12);
+
+  // The name is a folder: the rename fails after everything else worked.
+  fs::create_directories(Path("blocked.pan"));
+  platform::ui::ScriptAppend("box OK");
+  EXPECT_EQ(files::PatternFileSave(folder_.c_str(), "blocked"), 1);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{Path("blocked.pan") + " could not be written."});
+  EXPECT_TRUE(fs::is_directory(Path("blocked.pan")));
+  EXPECT_FALSE(fs::exists(Path("$$sv-blocked.pan")));
+}
+
+}  // namespace

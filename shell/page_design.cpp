@@ -1,0 +1,194 @@
+// Menu page 4, design operations. Splitting elements at a cutting element
+// (group 1) and the checks of the darts and rounded corners (group 6) are
+// done here; every other group hands the whole command to a design,
+// editing or grading operation, which asks for its own input. Those
+// commands have no repeat step: a pass answers 0 for them, and without a
+// repeat step the command ends all the same.
+#include <algorithm>
+
+#include "display/panels.h"
+#include "drafting/design_operations_standin.h"
+#include "editing/edit_operations_standin.h"
+#include "geometry/value_access.h"
+#include "geometry/value_cut.h"
+#include "geometry/value_measure.h"
+#include "grading/graded_edit_standin.h"
+#include "macros/macro_record_standin.h"
+#include "macros/pattern_variables_standin.h"
+#include "notches/edit_repair_standin.h"
+#include "shell/command_state.h"
+#include "shell/dispatcher.h"
+#include "shell/highlight.h"
+#include "shell/page_design_internal.h"
+#include "shell/page_edit_internal.h"
+#include "shell/page_edit.h"
+#include "store/element_records.h"
+#include "store/undo_journal.h"
+#include "store/value_lists.h"
+#include "store/value_queries.h"
+
+namespace shell {
+
+namespace page_design {
+
+using store::ValueHandle;
+
+namespace {
+
+bool Empty(ValueHandle v) { return store::ValueIsEmpty(v); }
+int16_t Count(ValueHandle v) { return store::ValueCount(v); }
+ValueHandle Item(ValueHandle v, int i) { return store::ValueListItems(v, i, i); }
+
+bool Splittable(ValueHandle e) {
+  const int16_t kind = geometry::ValueGeomGet(e).kind;
+  return kind == store::kValueLine || kind == store::kValueArc || kind == store::kValueCurve;
+}
+
+void LinkClear(ValueHandle ref) {
+  int16_t file = 0, element = 0;
+  if (store::ValueElementRef(ref, file, element) != 0 || file != 1 || element < 1) return;
+  int16_t none = 0;
+  store::ElementInfoIo(1, 2, element, store::kInfoMaster, &none);
+}
+
+// Splits E at its crossing with the cutting element. false when the split
+// gave nothing, which stops the command.
+bool SplitOne(ValueHandle e, ValueHandle cutter) {
+  const ValueHandle pick = store::ValuePickPoint(e);
+  const ValueHandle crossing = store::ElementIntersection(e, cutter, pick);
+  if (Empty(crossing)) return true;
+  notches::EditSnapshotTake(2, 0, e);
+  const ValueHandle free = geometry::ValueResolve(e);
+  if (Empty(free)) return true;
+  // A crossing on the extension of the element splits nothing; a split
+  // that gives nothing at all stops the command.
+  bool off = false;
+  const ValueHandle parts = page_edit::SplitOnElement(free, crossing, pick, &off);
+  if (Empty(parts)) return off;
+  ValueHandle collected = store::ValueEmpty();
+  for (int16_t k = 1; k <= 2 && k <= Count(parts); ++k) {
+    const ValueHandle part = parts.kind == store::kValueList ? Item(parts, k) : parts;
+    geometry::ValueGeom g = geometry::ValueGeomGet(part);
+    if (g.kind <= 0 || g.kind > 31) break;
+    if (k == 1) {
+      geometry::ValueGeometryStore(0, e, g.kind, g.info.data(), g.coords.data());
+      collected = store::ValueListCombine(Item(e, 1));
+    } else {
+      const ValueHandle added =
+          geometry::ValueGeometryStore(1, e, g.kind, g.info.data(), g.coords.data());
+      if (Empty(added)) break;
+      // The new part is an element of its own, no graded copy of anything.
+      LinkClear(added);
+      collected = store::ValueListAppend(collected, added);
+      if (macros::MacroState().mode == 1 && macros::MacroState().runState != -1) {
+        ValueHandle one = store::ValueListCombine(added);
+        macros::MacroRecordPick(&one, -2);
+        LastStoredListSet(one);
+      }
+    }
+    if (parts.kind != store::kValueList) break;
+  }
+  notches::EditFollowUpRun(1, collected);
+  return true;
+}
+
+}  // namespace
+
+int16_t SplitAtCutter(ValueHandle v1, ValueHandle v2) {
+  if (Empty(v2) || Count(v1) < 1) return 1;
+  const ValueHandle cutter = Item(v2, 1);
+  // The cleaned pick list has room for kCleanedRoom items: a larger pick is
+  // cleaned and split in batches of that many.
+  for (int16_t from = 1; from <= Count(v1); from = static_cast<int16_t>(from + kCleanedRoom)) {
+    const int16_t to = static_cast<int16_t>(std::min<int>(from + kCleanedRoom - 1, Count(v1)));
+    const ValueHandle cleaned = notches::PickSeamLinesDrop(store::ValueListItems(v1, from, to));
+    for (int16_t i = 1; i <= Count(cleaned); ++i) {
+      const ValueHandle e = Item(cleaned, i);
+      if (e.kind != store::kValueElementRef || e.tag == 2 || !Splittable(e)) continue;
+      if (!SplitOne(e, cutter)) return 0;
+    }
+  }
+  return 0;
+}
+
+int16_t DesignPassRun(const CommandTriple& t, ValueHandle* v) {
+  const int16_t group = t.group;
+  const int16_t item = t.item;
+  switch (group) {
+    case 1: return SplitAtCutter(v[0], v[1]);
+    case 2:
+    case 3:
+    case 4:
+    case 5: drafting::PieceCutOpenRun(static_cast<int16_t>(group - 1), item, v); return 0;
+    case 9: drafting::PieceCutOpenRun(5, item, v); return 0;
+    case 6: {
+      if (item == 1) {
+        if (Empty(v[0]) || Empty(v[1]) || Empty(v[2])) return 1;
+        editing::JointDartInsert(v[0], v[1], store::ValueNumberGet(v[2]),
+                                 store::ValuePickPoint(v[0]));
+        return 0;
+      }
+      const int16_t variant = static_cast<int16_t>(item - 1);
+      if (item == 2 || item == 3) {
+        if (Count(v[0]) != 2 || Count(v[1]) != 2) return 1;
+        const ValueHandle points[4] = {Item(v[0], 1), Item(v[0], 2), Item(v[1], 1), Item(v[1], 2)};
+        editing::DartFinishMake(variant, points, 0, 0);
+        return 0;
+      }
+      if (item == 4 || item == 5) {
+        if (Empty(v[0]) || Count(v[2]) != 2 || Count(v[3]) != 2) return 1;
+        const ValueHandle points[6] = {Item(v[2], 1), Item(v[2], 2), Item(v[3], 1),
+                                       Item(v[3], 2), v[0],          v[1]};
+        editing::DartFinishMake(variant, points, 0, 0);
+        return 0;
+      }
+      return 0;
+    }
+    case 7: drafting::TuckRun(item); return 0;
+    case 8:
+      if (item == 1 || item == 2) {
+        drafting::SpreadLinesRun(item);
+      } else if (item == 3) {
+        drafting::DartRotateRun();
+      } else if (item == 4) {
+        drafting::DartDragRotateRun();
+      }
+      return 0;
+    case 10: {
+      const int16_t mode = static_cast<int16_t>(item / 10 + 1);
+      int16_t answer = 0;
+      if (item % 10 == 1)
+        answer = editing::DragMoveRun(mode, v[0], store::ValueEmpty());
+      else if (item % 10 == 2)
+        answer = editing::DragRotateRun(mode, v[0]);
+      display::PanelOpenListSet(0);
+      // The drag's answer is passed on.
+      return answer;
+    }
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: grading::GradedPartSeparate(static_cast<int16_t>(group - 10), item, v); return 0;
+    default: return 0;
+  }
+}
+
+}  // namespace page_design
+
+int16_t PageDesignRun() {
+  CommandStateRecord& running = RunningCommand();
+  store::ValueHandle values[10];
+  if (InputStepsRun(values) == -1) {
+    running.stepValueList = store::ValueEmpty();
+    return 1;
+  }
+  // Splitting rewrites several elements in one step (see PageEditRun).
+  store::UndoControl(8, 1);
+  const int16_t answer = page_design::DesignPassRun(CurrentCommandTriple(), values);
+  store::UndoControl(8, 0);
+  running.stepValueList = store::ValueEmpty();
+  return answer;
+}
+
+}  // namespace shell

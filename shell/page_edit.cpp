@@ -1,0 +1,460 @@
+// Menu page 3, editing: deleting, the transforms, trimming and cutting,
+// corner arcs and blends, reshaping through a moved point, window stretch,
+// moving along a path, texts, check marks and the grading edits. Most of
+// the work of a group is done here; the operations of the editing, grading,
+// notch and seam modules that are not built yet tell the user so.
+// Point editing (group 10) is in page_edit_points.cpp, the graded-copy links
+// and curve tools (groups 17 and 18) in page_edit_grading.cpp.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "digitize/image_trace_menu_standin.h"
+#include "display/draw_attrs.h"
+#include "display/element_draw.h"
+#include "display/font_list.h"
+#include "display/view.h"
+#include "editing/check_colour_standin.h"
+#include "editing/draw_services_standin.h"
+#include "editing/edit_operations_standin.h"
+#include "geometry/primitives.h"
+#include "geometry/value_access.h"
+#include "geometry/value_cut.h"
+#include "geometry/value_ends.h"
+#include "geometry/value_measure.h"
+#include "grading/graded_edit_standin.h"
+#include "notches/edit_repair_standin.h"
+#include "shell/command_table.h"
+#include "shell/dispatcher.h"
+#include "shell/highlight.h"
+#include "shell/input_step.h"
+#include "shell/page_edit_internal.h"
+#include "shell/page_edit.h"
+#include "shell/pick_box.h"
+#include "shell/standard_prompts.h"
+#include "store/undo_journal.h"
+#include "store/value_constructors.h"
+#include "store/value_lists.h"
+#include "store/value_queries.h"
+
+namespace shell {
+
+namespace page_edit {
+
+using store::ValueHandle;
+
+namespace {
+
+constexpr int16_t kHeapSlot = 81;
+constexpr float kFarEndTolerance = 0.0001f;
+
+bool Empty(ValueHandle v) { return store::ValueIsEmpty(v); }
+int16_t Count(ValueHandle v) { return store::ValueCount(v); }
+
+void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+
+// Group 1: deleting.
+int16_t DeleteGroup(EditPass& p) {
+  switch (p.triple.item) {
+    case 1: {
+      // The last made element: the last stored-element reference of the
+      // last commit.
+      const ValueHandle list = LastStoredList();
+      for (int16_t n = Count(list); n >= 1; --n) {
+        const ValueHandle item = Item(list, n);
+        if (item.kind != store::kValueElementRef) continue;
+        const int16_t element = ElementOf(item);
+        if (element > 0) display::ViewDrawElements(2, 0, element, 0);
+        ListElementsDelete(list, n, n);
+        break;
+      }
+      return kDone;
+    }
+    case 2: {
+      char text[8] = {};
+      int16_t length = 0;
+      if (p.v[0].kind != store::kValueString) return kEnd;
+      char buffer[256] = {};
+      if (store::ValueStringGet(p.v[0], buffer, length) != 0 || length < 1) return kEnd;
+      std::memcpy(text, buffer, 1);
+      if (text[0] != 'y' && text[0] != 'Y') return kEnd;
+      geometry::ElementMarkedDelete();
+      RedrawAll();
+      return kDone;
+    }
+    case 3: {
+      if (Empty(p.v[0])) return kEnd;
+      // Elements of the marker file (tag 2) are never deleted from here.
+      ValueHandle list = store::ValueEmpty();
+      for (int16_t i = 1; i <= Count(p.v[0]); ++i) {
+        const ValueHandle item = Item(p.v[0], i);
+        if (item.tag == 2 || Empty(item)) continue;
+        list = Empty(list) ? store::ValueListCombine(item) : store::ValueListAppend(list, item);
+      }
+      if (Empty(list)) return kEnd;
+      notches::EditFollowUpRun(4, list);
+      for (int16_t i = 1; i <= Count(list); ++i) {
+        const int16_t element = ElementOf(Item(list, i));
+        if (element > 0) display::ViewDrawElements(2, 0, element, 0);
+      }
+      ListElementsDelete(list, 0, 0);
+      store::ValueHeapSlot(2, kHeapSlot);
+      return kDone;
+    }
+    default: return kEnd;
+  }
+}
+
+// Writes the decoded geometry of a value back over the element E refers to
+// and repairs what uses it; false when the value has no kind.
+bool WriteBack(ValueHandle e, ValueHandle part) {
+  if (Empty(part)) return false;
+  geometry::ValueGeom g = geometry::ValueGeomGet(part);
+  if (g.kind <= 0) return false;
+  const int16_t element = ElementOf(e);
+  if (element > 0) display::ViewDrawElements(2, 0, element, 0);
+  geometry::ValueGeometryStore(0, e, g.kind, g.info.data(), g.coords.data());
+  if (element > 0) display::ViewDrawElements(2, 0, element, -1);
+  notches::EditFollowUpRun(3, e);
+  return true;
+}
+
+// Group 7 items 1 and 2: trim every element of V2 to the part between two
+// cuts, or cut it at its crossing with one cutting element.
+int16_t TrimOrCut(EditPass& p) {
+  const bool between = p.triple.item == 1;
+  if (Count(p.v[0]) != (between ? 2 : 1) || Empty(p.v[1])) return kEnd;
+  const ValueHandle cut1 = Item(p.v[0], 1);
+  const ValueHandle cut2 = between ? Item(p.v[0], 2) : store::ValueEmpty();
+  for (int16_t i = 1; i <= Count(p.v[1]); ++i) {
+    const ValueHandle e = Item(p.v[1], i);
+    if (Empty(e)) continue;
+    notches::EditSnapshotTake(2, 0, e);
+    const ValueHandle free = geometry::ValueResolve(e);
+    if (Empty(free)) continue;
+    ValueHandle part;
+    if (between) {
+      part = geometry::ValuePartBetween(free, cut1, store::ValuePickPoint(cut1), cut2,
+                                        store::ValuePickPoint(cut2));
+    } else {
+      const ValueHandle crossing =
+          store::ElementIntersection(free, cut1, store::ValuePickPoint(cut1));
+      if (Empty(crossing)) continue;
+      // A crossing off the element (on a line's extension) misses it.
+      const ValueHandle parts = SplitOnElement(free, crossing, store::ValuePickPoint(e));
+      if (Count(parts) == 1 && parts.kind == store::kValueList)
+        part = Item(parts, 1);
+      else if (Count(parts) == 2)
+        part = Item(parts, 2);
+      else
+        part = parts.kind == store::kValueList ? store::ValueEmpty() : parts;
+    }
+    WriteBack(e, part);
+  }
+  return kDone;
+}
+
+// The corner question after a joint (arc or blend) was made between the two
+// elements e1 and e2, meeting them at touch1 and touch2. 99: build again.
+int16_t CornerQuestion(ValueHandle joint, ValueHandle e1, ValueHandle e2, ValueHandle touch1,
+                       ValueHandle touch2) {
+  char answer = 0;
+  const int16_t asked = StdPromptAsk(1, &answer, nullptr);
+  if (asked == 99) {
+    ListElementsDelete(joint, 1, 1);
+    return 99;
+  }
+  if (asked == 1) return kEnd;
+  if (answer != 'y' && answer != 'Y') {
+    const int16_t element = ElementOf(Item(joint, 1));
+    if (element > 0) display::ViewDrawElements(2, 0, element, 0);
+    ListElementsDelete(joint, 1, 1);
+    return kDone;
+  }
+  const ValueHandle crossing = store::ElementIntersection(e1, e2, store::ValuePickPoint(e1));
+  const ValueHandle elements[2] = {e1, e2};
+  const ValueHandle touches[2] = {touch1, touch2};
+  for (int k = 0; k < 2; ++k) {
+    const ValueHandle e = elements[k];
+    const ValueHandle farEnd = store::ElementPointAlong(e, geometry::ValueLength(e), crossing);
+    geometry::PointF a{}, b{};
+    const bool both = geometry::ValuePointGet(farEnd, a) && geometry::ValuePointGet(touches[k], b);
+    if (both && geometry::PointDistance(a, b) >= kFarEndTolerance) {
+      const ValueHandle free = geometry::ValueResolve(e);
+      WriteBack(e, geometry::ValuePartBetween(free, farEnd, farEnd, touches[k], touches[k]));
+    } else {
+      const int16_t element = ElementOf(e);
+      if (element > 0) display::ViewDrawElements(2, 0, element, 0);
+      ListElementsDelete(store::ValueListCombine(e), 1, 1);
+    }
+    RedrawAll();
+  }
+  return kDone;
+}
+
+// Group 7 items 3 and 12: a corner arc touching two lines, or a blending
+// curve between two elements, then the corner question.
+int16_t Joint(EditPass& p) {
+  for (;;) {
+    ValueHandle touch1, touch2, joint, e1, e2;
+    if (p.triple.item == 3) {
+      if (Count(p.v[0]) != 2 || Empty(p.v[1])) return kEnd;
+      e1 = Item(p.v[0], 1);
+      e2 = Item(p.v[0], 2);
+      joint = store::ArcValueTangentBuild(e1, e2, Item(p.v[1], 1), touch1, touch2);
+    } else {
+      for (const ValueHandle& v : p.v)
+        if (Empty(v)) return kEnd;
+      e1 = Item(p.v[0], 1);
+      e2 = Item(p.v[2], 1);
+      joint = store::ArcValueBlendBuild(p.v[0], p.v[2], p.v[1], p.v[3], touch1, touch2);
+    }
+    if (Empty(joint)) return kEnd;
+    const int16_t answer = CornerQuestion(joint, e1, e2, touch1, touch2);
+    if (answer != 99) return answer;
+  }
+}
+
+// Group 7 item 11: extend or shorten by a length, or up to an element.
+int16_t LengthSlide(EditPass& p) {
+  if (Empty(p.v[0]) || p.v[1].kind != store::kValueNumber) return kEnd;
+  const float length = store::ValueNumberGet(p.v[1]);
+  if (!(length >= 0.1f)) return kEnd;
+  int16_t mode = 0;
+  if (!WholeNumberIn(p.v[2], 1, 3, mode)) return kEnd;
+  ValueHandle other = p.v[3];
+  if (mode == 3) {
+    other = InputStepPick(0, -1, MessageTextGet(14, "qex3005"));
+    if (Empty(other)) return kEnd;
+  }
+  return editing::ElementLengthSlide(mode, p.v[0], store::ValuePickPoint(p.v[0]), length, other);
+}
+
+int16_t TrimGroup(EditPass& p) {
+  switch (p.triple.item) {
+    case 1:
+    case 2: return TrimOrCut(p);
+    case 3:
+    case 12: return Joint(p);
+    case 4:
+    case 5:
+      if (Empty(p.v[0]) || Empty(p.v[1]) || Empty(p.v[2])) return kEnd;
+      return editing::ElementTurnToAngle(p.triple.item == 4 ? 2 : 1, p.v[0], Item(p.v[1], 1),
+                                         Item(p.v[2], 1));
+    case 6: {
+      if (Empty(p.v[0]) || Empty(p.v[1])) return kEnd;
+      ValueHandle picks = store::ValueEmpty();
+      for (int16_t i = 1; i <= Count(p.v[0]); ++i)
+        picks = store::ValueListAppend(picks, store::ValuePickPoint(Item(p.v[0], i)));
+      return editing::GapCutRun(p.v[1], p.v[0], picks);
+    }
+    case 7: {
+      notches::EditSnapshotTake(2, 0, p.v[0]);
+      const int16_t flag = editing::ElementsTransformRun(7, p.triple.item, p.v);
+      notches::EditFollowUpRun(0, store::ValueEmpty());
+      return flag;
+    }
+    case 10: return geometry::CurveElementsRefresh(p.v[0]);
+    case 11: return LengthSlide(p);
+    default: return kEnd;
+  }
+}
+
+// Group 8: reshape an element through a moved point.
+int16_t ReshapeGroup(EditPass& p) {
+  const ValueHandle e = Item(p.v[0], 1);
+  if (e.kind != store::kValueElementRef) return kEnd;
+  const ValueHandle start = store::ElementPointAlong(p.v[0], 0.0f, store::ValuePickPoint(p.v[0]));
+  const int16_t item = p.triple.item;
+  ValueHandle target = p.v[2];
+  ValueHandle move;
+  if (item == 1) {
+    if (Empty(p.v[1]) || Empty(p.v[2])) return kEnd;
+    move = store::ValueListAppend(store::ValueListCombine(start), Item(p.v[1], 1));
+  } else if (item <= 5) {
+    const float d = store::ValueNumberGet(p.v[1]);
+    if (d == 0.0f || Empty(p.v[2])) return kEnd;
+    move = store::PointValueShifted(static_cast<int16_t>(item - 1), start, d);
+  } else {
+    const float d = store::ValueNumberGet(p.v[2]);
+    if (d == 0.0f || Empty(p.v[3])) return kEnd;
+    move = store::PointValueShifted(
+        5, store::ValueListAppend(store::ValueListCombine(start), Item(p.v[1], 1)), d);
+    target = p.v[3];
+  }
+  notches::EditSnapshotTake(2, 0, p.v[0]);
+  const int16_t flag = editing::CurveThroughPointReshape(1, p.v[0], start, target, move);
+  notches::EditFollowUpRun(-1, store::ValueEmpty());
+  return flag;
+}
+
+// Group 9: window stretch.
+int16_t StretchGroup(EditPass& p) {
+  if (Count(p.v[0]) != 2) return kEnd;
+  const ValueHandle inBox = PickListInBox(2, Item(p.v[0], 1), Item(p.v[0], 2));
+  if (Empty(inBox)) return kEnd;
+  const int16_t item = p.triple.item;
+  ValueHandle move;
+  if (item == 1 || item == 6) {
+    InputModeSet(1);
+    const ValueHandle points = InputStepPoint(0, -2, MessageTextGet(14, "qex3001"));
+    InputModeSet(0);
+    if (Count(points) != 2) return kEnd;
+    move = points;
+    if (item == 6) {
+      const ValueHandle d = InputStepNumber(0, -1, MessageTextGet(14, "qex3002"));
+      const float distance = store::ValueNumberGet(d);
+      if (distance == 0.0f) return kEnd;
+      move = store::PointValueShifted(5, points, distance);
+    }
+  } else if (item >= 2 && item <= 5) {
+    const ValueHandle d = InputStepNumber(0, -1, MessageTextGet(14, "qex3002"));
+    const float distance = store::ValueNumberGet(d);
+    if (distance == 0.0f) return kEnd;
+    move = store::PointValueShifted(static_cast<int16_t>(item - 1), store::PointValueMake(0, 0),
+                                    distance);
+  } else {
+    return kEnd;
+  }
+  return Empty(editing::WindowStretchApply(p.v[0], move, inBox)) ? kEnd : kDone;
+}
+
+// Group 11: move along a path.
+int16_t MoveAlongGroup(EditPass& p) {
+  const ValueHandle inBox = PickListInBox(2, Item(p.v[0], 1), Item(p.v[0], 2));
+  const ValueHandle list = store::ValueListAppend(inBox, p.v[3]);
+  if (notches::PieceSeamLinesAskDelete(list) != 0) return kEnd;
+  return p.triple.item == 1 ? editing::MoveAlongRun(p.v) : editing::MoveAlongMultiRun(p.v);
+}
+
+// Group 12: texts and memos.
+int16_t TextGroup(EditPass& p) {
+  const int16_t item = p.triple.item;
+  switch (item) {
+    case 5: return editing::TextElementsEdit(5, store::ValueNumberMake(0), p.v, 0, p.v[2]);
+    case 6: {
+      if (Empty(p.v[0])) return kEnd;
+      ValueHandle font = p.v[2];
+      // A cancelled dialog changes nothing; the command goes on.
+      if (display::FontChangeDialog(&font) != 1) return kDone;
+      return editing::TextElementsEdit(6, p.v[0], p.v + 1, Count(p.v[1]), font);
+    }
+    case 7: {
+      if (Empty(p.v[0])) return kEnd;
+      p.v[1] = p.v[0];
+      if (editing::MemoEditDialog(&p.v[1]) < 1) return kDone;
+      ValueHandle face;
+      display::FontFaceValue(&face);
+      return editing::TextElementsEdit(1, p.v[0], p.v + 1, Count(p.v[1]), face);
+    }
+    case 8: editing::MemoElementsExplode(p.v[0]); return kEnd;
+    default:
+      return editing::TextElementsEdit(item, p.v[0], p.v + 1, Count(p.v[1]), store::ValueEmpty());
+  }
+}
+
+int16_t GroupRun(EditPass& p) {
+  const int16_t group = p.triple.group;
+  const int16_t item = p.triple.item;
+  switch (group) {
+    case 1: return DeleteGroup(p);
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6: {
+      const bool bracket = group == 5 && item == 2;
+      if (bracket) notches::EditSnapshotTake(2, 0, p.v[0]);
+      const int16_t flag = editing::ElementsTransformRun(group, item, p.v);
+      if (bracket) notches::EditFollowUpRun(3, p.v[0]);
+      return flag;
+    }
+    case 7: return TrimGroup(p);
+    case 8: return ReshapeGroup(p);
+    case 9: return StretchGroup(p);
+    case 10: return PointEditGroup(p);
+    case 11: return MoveAlongGroup(p);
+    case 12: return TextGroup(p);
+    case 13: return editing::ListShiftToElement(p.v[0], p.v[1], p.v[2]);
+    case 14:
+      return editing::TemporaryPlacementRun(static_cast<int16_t>(item - 1), p.v, Count(p.v[3]));
+    case 15: return grading::CoordGradeRun(static_cast<int16_t>(item - 1), p.v[0]);
+    case 16: return grading::CheckSheetCommand(item, p.v);
+    case 17: return GradedLinkGroup(p);
+    case 18: return CurveToolGroup(p);
+    case 19: return grading::GradedListRun(item, p.v[0], p.v[1]);
+    case 20: return grading::GradedPointMoveRun(item, p.v);
+    default: return kDone;
+  }
+}
+
+}  // namespace
+
+ValueHandle Item(ValueHandle v, int i) { return store::ValueListItems(v, i, i); }
+
+ValueHandle SplitOnElement(ValueHandle free, ValueHandle crossing, ValueHandle pick, bool* off) {
+  constexpr float kTolerance = 0.001f;
+  if (off != nullptr) *off = false;
+  const ValueHandle parts = geometry::ValueSplitAt(free, crossing, pick);
+  if (Empty(parts)) return parts;
+  if (off != nullptr) *off = true;
+  // Parts of a point on the element add up to its length; one off it gives
+  // a part that reaches beyond the element, or a part of no length.
+  float sum = 0.0f;
+  const int16_t n = parts.kind == store::kValueList ? Count(parts) : 1;
+  for (int16_t k = 1; k <= n; ++k) {
+    const float part = geometry::ValueLength(Item(parts, k));
+    if (part < kTolerance) return store::ValueEmpty();
+    sum += part;
+  }
+  if (std::fabs(sum - geometry::ValueLength(free)) > kTolerance) return store::ValueEmpty();
+  if (off != nullptr) *off = false;
+  return parts;
+}
+
+int16_t ElementOf(ValueHandle v) {
+  const ValueHandle item = Item(v, 1);
+  if (item.kind != store::kValueElementRef || item.tag == 2) return 0;
+  int16_t file = 0, element = 0;
+  store::ValueElementRef(item, file, element);
+  return element;
+}
+
+bool WholeNumberIn(ValueHandle v, int16_t lo, int16_t hi, int16_t& out) {
+  if (Item(v, 1).kind != store::kValueNumber) return false;
+  const float x = std::trunc(store::ValueNumberGet(v));
+  if (!(x >= static_cast<float>(lo) && x <= static_cast<float>(hi))) return false;
+  out = static_cast<int16_t>(x);
+  return true;
+}
+
+int16_t EditPassRun(EditPass& p) {
+  if (GroupRun(p) != kDone) return 1;
+  RunningCommand().stepValueList = store::ValueEmpty();
+  return 0;
+}
+
+}  // namespace page_edit
+
+int16_t PageEditRun() {
+  if (digitize::ImageTraceMenuTool() == 0) return 1;
+  page_edit::EditPass p;
+  p.triple = CurrentCommandTriple();
+  if (p.triple.group == 12) {
+    int16_t record[16] = {1};
+    display::TextSettingsAccess(11, record);
+  }
+  store::ValueHeapSlot(1, 81);
+  store::ValueHandle values[10];
+  if (InputStepsRun(values) == -1) return 1;
+  for (int i = 0; i < 5; ++i) p.v[i] = values[i];
+  if (editing::EditCommandGuard(3, p.triple.group, p.triple.item, p.v) == 1) return 0;
+  // A pass may rewrite several elements: their old copies must keep their
+  // numbers until the step is closed, so that one undo takes all back.
+  store::UndoControl(8, 1);
+  const int16_t answer = page_edit::EditPassRun(p);
+  store::UndoControl(8, 0);
+  return answer;
+}
+
+}  // namespace shell

@@ -1,0 +1,318 @@
+// End-to-end runs of the editing and design pages: each script of
+// shell/tests/e2e/page3-*.txt and page4-*.txt draws a few elements by typed
+// coordinates, runs one command by its typed name with picks at measured
+// pixels (5.99 pixels a unit, the origin at (38,624)) and quits without
+// saving. The work file it leaves is checked with the store library; the
+// same script with the change undone ("u" before the quit) must leave the
+// elements as they were drawn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/command_table.h"
+#include "shell/tests/program_run.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/work_file.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path() / "e2e";
+
+struct Element {
+  int16_t number = 0;
+  int16_t kind = 0;
+  int16_t master = 0;  // the graded-copy link
+  std::vector<float> rec;
+  int16_t count = 0;  // aux[0]: points of a curve or polyline
+};
+
+std::vector<Element> OfKind(const std::vector<Element>& all, int16_t kind) {
+  std::vector<Element> out;
+  for (const Element& e : all)
+    if (e.kind == kind) out.push_back(e);
+  return out;
+}
+
+// A line with these ends, in either direction.
+bool HasLine(const std::vector<Element>& all, float x1, float y1, float x2, float y2,
+             float tolerance = 0.01f) {
+  auto near = [&](float a, float b) { return std::fabs(a - b) <= tolerance; };
+  for (const Element& e : OfKind(all, store::kKindLine)) {
+    const float* r = e.rec.data();
+    if ((near(r[0], x1) && near(r[1], y1) && near(r[2], x2) && near(r[3], y2)) ||
+        (near(r[0], x2) && near(r[1], y2) && near(r[2], x1) && near(r[3], y1)))
+      return true;
+  }
+  return false;
+}
+
+std::string Describe(const std::vector<Element>& all) {
+  std::ostringstream out;
+  for (const Element& e : all) {
+    out << "#" << e.number << " kind " << e.kind << " master " << e.master << ":";
+    for (int i = 0; i < 8; ++i) out << " " << e.rec[static_cast<size_t>(i)];
+    out << "\n";
+  }
+  return out.str();
+}
+
+class PageEditEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!programrun::ProgramBuilt()) GTEST_SKIP() << "klov3 is not built";
+    folders_.Make("p3");
+    home_ = folders_.home;
+    runtime_ = folders_.runtime;
+    previous_ = fs::current_path();
+  }
+  void TearDown() override {
+    store::WorkFilesReset();
+    CommandTableReset();
+    std::error_code ignored;
+    if (!previous_.empty()) fs::current_path(previous_, ignored);
+    if (!HasFailure()) folders_.Remove();
+  }
+
+  // Runs the script, with `undos` undo commands before its quit; the exit
+  // code (0 for a run that used its script up and quit).
+  int Run(const std::string& script, int undos) {
+    std::ifstream in(kScripts / script);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::string undo;
+    for (int i = 0; i < undos; ++i) undo += "chars u\nkey ENTER\n";
+    const size_t close = text.rfind("\nclose\n");
+    if (close != std::string::npos) text.insert(close + 1, undo);
+    const std::string path = home_ + "/" + script;
+    std::ofstream(path) << text;
+    const programrun::RunOutput out = programrun::ProgramRun(home_, runtime_, path, {}, 60);
+    if (out.exitCode != 0)
+      ADD_FAILURE() << script << " exit " << out.exitCode << "\n" << out.errors;
+    return out.exitCode;
+  }
+
+  std::vector<Element> WorkElements() {
+    std::vector<Element> out;
+    fs::current_path(home_);
+    CommandTableReset();
+    int16_t status = 1;
+    CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
+    const std::string work = programrun::WorkFolderOf(home_);
+    if (store::WorkFileOpenClose(1, store::kWorkFileOpen, work.c_str(), "sys$data") != 0) {
+      ADD_FAILURE() << "the work file cannot be opened";
+      return out;
+    }
+    const int16_t count = store::WorkFileSlot(1).elementCount;
+    for (int16_t n = 1; n <= count; ++n) {
+      store::ElementScratchBuffers& sc = store::ElementScratch();
+      int16_t kind = 0;
+      if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0 ||
+          kind >= store::kKindRetired)
+        continue;
+      Element e;
+      e.number = n;
+      e.kind = kind;
+      e.rec.assign(sc.rec, sc.rec + 32);
+      e.count = sc.aux[0];
+      store::ElementInfoFieldIo(1, 1, n, store::kInfoMaster, &e.master);
+      out.push_back(e);
+    }
+    store::WorkFileOpenClose(1, store::kWorkFileClose, work.c_str(), "sys$data");
+    return out;
+  }
+
+  programrun::TestFolders folders_;
+  std::string home_, runtime_;
+  fs::path previous_;
+};
+
+struct PageCase {
+  const char* script;
+  int undos;  // undo steps that take the change back
+  std::function<void(const std::vector<Element>&)> changed;
+  std::function<void(const std::vector<Element>&)> drawn;  // after the undos
+};
+
+class PageRun : public PageEditEndToEnd, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(PageRun, ChangesTheWorkFileAndUndoTakesItBack) {
+  const PageCase& c = GetParam();
+  ASSERT_EQ(Run(c.script, 0), 0);
+  {
+    const std::vector<Element> all = WorkElements();
+    SCOPED_TRACE(Describe(all));
+    c.changed(all);
+  }
+  if (c.undos == 0) return;
+  TearDown();
+  SetUp();
+  ASSERT_EQ(Run(c.script, c.undos), 0);
+  const std::vector<Element> all = WorkElements();
+  SCOPED_TRACE("undone\n" + Describe(all));
+  c.drawn(all);
+}
+
+void TwoLinesDrawn(const std::vector<Element>& all) {
+  EXPECT_EQ(OfKind(all, store::kKindLine).size(), 2u);
+  EXPECT_TRUE(HasLine(all, 0, 0, 10, 0));
+  EXPECT_TRUE(HasLine(all, 0, 10, 10, 10));
+}
+
+// The curve's y at its highest through-point.
+float CurveTop(const Element& e) {
+  float top = -1e9f;
+  for (int i = 0; i < e.count; ++i) top = std::max(top, e.rec[static_cast<size_t>(2 * i + 1)]);
+  return top;
+}
+
+const PageCase kCases[] = {
+    {"page3-delete_last.txt", 1,
+     [](const std::vector<Element>& all) {
+       ASSERT_EQ(all.size(), 1u);
+       EXPECT_TRUE(HasLine(all, 0, 0, 10, 0));
+     },
+     TwoLinesDrawn},
+    {"page3-delete_marked.txt", 1,
+     [](const std::vector<Element>& all) { EXPECT_TRUE(all.empty()); }, TwoLinesDrawn},
+    {"page3-delete_marked_no.txt", 0, TwoLinesDrawn, nullptr},
+    {"page3-delete_picked.txt", 1,
+     [](const std::vector<Element>& all) {
+       ASSERT_EQ(all.size(), 1u);
+       EXPECT_TRUE(HasLine(all, 0, 10, 10, 10));
+     },
+     TwoLinesDrawn},
+    {"page3-trim_between.txt", 1,
+     [](const std::vector<Element>& all) {
+       EXPECT_EQ(all.size(), 3u);
+       EXPECT_TRUE(HasLine(all, 5, 5, 15, 5));
+     },
+     [](const std::vector<Element>& all) { EXPECT_TRUE(HasLine(all, 0, 5, 20, 5)); }},
+    {"page3-cut_crossing.txt", 1,
+     [](const std::vector<Element>& all) {
+       EXPECT_EQ(all.size(), 3u);
+       // The part away from the pick at (15,5) is kept.
+       EXPECT_TRUE(HasLine(all, 0, 5, 10, 5));
+       EXPECT_TRUE(HasLine(all, 12, 8, 18, 8));
+     },
+     [](const std::vector<Element>& all) { EXPECT_TRUE(HasLine(all, 0, 5, 20, 5)); }},
+    {"page3-corner_arc_yes.txt", 1,
+     [](const std::vector<Element>& all) {
+       EXPECT_TRUE(HasLine(all, 0, 0, 7, 0));
+       EXPECT_TRUE(HasLine(all, 10, 3, 10, 10));
+       const auto arcs = OfKind(all, store::kKindArc);
+       ASSERT_EQ(arcs.size(), 1u);
+       EXPECT_NEAR(arcs[0].rec[0], 7, 0.01);
+       EXPECT_NEAR(arcs[0].rec[1], 3, 0.01);
+       EXPECT_NEAR(arcs[0].rec[2], 3, 0.01);
+     },
+     [](const std::vector<Element>& all) {
+       EXPECT_TRUE(OfKind(all, store::kKindArc).empty());
+       EXPECT_TRUE(HasLine(all, 0, 0, 10, 0));
+       EXPECT_TRUE(HasLine(all, 10, 0, 10, 10));
+     }},
+    {"page3-corner_arc_no.txt", 0,
+     [](const std::vector<Element>& all) {
+       EXPECT_TRUE(OfKind(all, store::kKindArc).empty());
+       EXPECT_EQ(all.size(), 2u);
+       EXPECT_TRUE(HasLine(all, 0, 0, 10, 0));
+       EXPECT_TRUE(HasLine(all, 10, 0, 10, 10));
+     },
+     nullptr},
+    {"page3-line_end_moved.txt", 1,
+     [](const std::vector<Element>& all) {
+       ASSERT_EQ(all.size(), 1u);
+       EXPECT_TRUE(HasLine(all, 0, 0, 12, 4));
+     },
+     [](const std::vector<Element>& all) { EXPECT_TRUE(HasLine(all, 0, 0, 10, 0)); }},
+    {"page3-curve_drag.txt", 1,
+     [](const std::vector<Element>& all) {
+       const auto curves = OfKind(all, store::kKindCurve);
+       ASSERT_EQ(curves.size(), 1u);
+       const Element& c = curves[0];
+       // The grabbed middle point follows the mouse; the ends and the trim
+       // pair stay.
+       EXPECT_NEAR(CurveTop(c), 10, 0.2);
+       EXPECT_NEAR(c.rec[0], 0, 0.01);
+       EXPECT_NEAR(c.rec[static_cast<size_t>(2 * c.count - 2)], 20, 0.01);
+       EXPECT_EQ(c.rec[static_cast<size_t>(2 * c.count)], 0.0f);
+       EXPECT_EQ(c.rec[static_cast<size_t>(2 * c.count + 1)], 0.0f);
+     },
+     [](const std::vector<Element>& all) {
+       const auto curves = OfKind(all, store::kKindCurve);
+       ASSERT_EQ(curves.size(), 1u);
+       EXPECT_NEAR(CurveTop(curves[0]), 5, 0.01);
+     }},
+    {"page3-curve_to_length.txt", 1,
+     [](const std::vector<Element>& all) {
+       const auto curves = OfKind(all, store::kKindCurve);
+       ASSERT_EQ(curves.size(), 1u);
+       const Element& c = curves[0];
+       EXPECT_EQ(c.rec[static_cast<size_t>(2 * c.count)], 0.0f);
+       EXPECT_NEAR(c.rec[static_cast<size_t>(2 * c.count + 1)], 15, 0.001);
+       // Picked near its start, the curve now starts at its far end; its
+       // last point, dragged, lies below the axis.
+       EXPECT_NEAR(c.rec[0], 20, 0.01);
+       EXPECT_LT(c.rec[static_cast<size_t>(2 * c.count - 1)], -2.0f);
+     },
+     [](const std::vector<Element>& all) {
+       const auto curves = OfKind(all, store::kKindCurve);
+       ASSERT_EQ(curves.size(), 1u);
+       EXPECT_EQ(curves[0].rec[static_cast<size_t>(2 * curves[0].count + 1)], 0.0f);
+     }},
+    {"page3-link.txt", 1,
+     [](const std::vector<Element>& all) {
+       ASSERT_EQ(all.size(), 3u);
+       for (const Element& e : all) EXPECT_EQ(e.master, all[0].number) << e.number;
+     },
+     [](const std::vector<Element>& all) {
+       for (const Element& e : all) EXPECT_EQ(e.master, 0) << e.number;
+     }},
+    {"page3-unlink.txt", 1,
+     [](const std::vector<Element>& all) {
+       ASSERT_EQ(all.size(), 3u);
+       for (const Element& e : all) EXPECT_EQ(e.master, e.number);
+     },
+     [](const std::vector<Element>& all) {
+       for (const Element& e : all) EXPECT_EQ(e.master, all[0].number) << e.number;
+     }},
+    {"page4-split.txt", 1,
+     [](const std::vector<Element>& all) {
+       EXPECT_TRUE(HasLine(all, 0, 5, 10, 5));
+       EXPECT_TRUE(HasLine(all, 10, 5, 20, 5));
+       EXPECT_EQ(OfKind(all, store::kKindCurve).size(), 2u);
+       // The second parts are new elements without graded copies.
+       for (const Element& e : all) EXPECT_EQ(e.master, 0) << e.number;
+     },
+     [](const std::vector<Element>& all) {
+       EXPECT_TRUE(HasLine(all, 0, 5, 20, 5));
+       EXPECT_EQ(OfKind(all, store::kKindCurve).size(), 1u);
+     }},
+    {"page4-own_prompts.txt", 0,
+     [](const std::vector<Element>& all) {
+       ASSERT_EQ(all.size(), 1u);
+       EXPECT_TRUE(HasLine(all, 0, 0, 10, 0));
+     },
+     nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages3And4, PageRun, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<PageCase>& info) {
+                           std::string name = info.param.script;
+                           name = name.substr(0, name.find('.'));
+                           for (char& ch : name)
+                             if (ch == '_' || ch == '-') ch = 'X';
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace shell
