@@ -1,7 +1,8 @@
 // Shared start of the benchmarks that run on the program's data: headless
-// windows, a temporary folder of their own as the current folder, and the
+// windows, a temporary folder of their own as the current folder, the
 // program's message file copied in and opened (the store and the display
-// fetch their texts from it).
+// fetch their texts from it), and the handlers of the lower modules
+// registered as start-up registers them.
 #pragma once
 
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "shell/command_table.h"
+#include "shell/startup.h"
 
 namespace benchsupport {
 
@@ -31,6 +33,7 @@ inline std::filesystem::path ProgramDataFolderEnter(const char* argv0, const std
   }
   int16_t status = 1;
   shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
+  shell::HandlersRegister();
   return folder;
 }
 

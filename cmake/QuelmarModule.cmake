@@ -2,12 +2,16 @@
 #   <module>/*.cpp          the module's sources (globbed, so adding a file needs no edit here)
 #   <module>/tests/*.cpp    its unit tests, one GoogleTest executable per module
 #
-# quelmar_module(<name> [LINK <targets>...] [TEST_LINK <targets>...])
-#   Declares a main-program module as an OBJECT library; klov3core combines them.
-#   LINK       what the module's code needs (platform targets, other libraries).
+# quelmar_module(<name> [USES <modules>...] [LINK <targets>...] [TEST_LINK <targets>...])
+#   Declares a main-program module as a static library.
+#   USES       the modules its code calls, each lower in the module order
+#              (docs/architecture.md); they link in with it, and nothing
+#              else of the program does, so a call up the order fails to
+#              link just as its include fails the layering test.
+#   LINK       what the module's code needs besides (platform targets, other
+#              libraries).
 #   TEST_LINK  further targets the module's tests need.
-# Module tests link klov3core: a static archive pulls in only the objects a
-# test reaches, so calls between modules resolve without listing them.
+# A module's tests link the module (and with it what it uses), nothing more.
 
 function(quelmar_add_tests name)
   cmake_parse_arguments(T "" "" "LINK" ${ARGN})
@@ -26,28 +30,22 @@ function(quelmar_add_tests name)
 endfunction()
 
 function(quelmar_module name)
-  cmake_parse_arguments(M "" "" "LINK;TEST_LINK" ${ARGN})
+  cmake_parse_arguments(M "" "" "USES;LINK;TEST_LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
-    # An object library needs at least one source; an empty module keeps a stub.
+    # An empty module keeps a stub source.
     set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
-  add_library(${name} OBJECT ${sources})
-  target_link_libraries(${name} PUBLIC quelmar_options ${M_LINK})
-  set_property(GLOBAL APPEND PROPERTY KLOV3_MODULES ${name})
-  quelmar_add_tests(${name} LINK klov3core ${M_TEST_LINK})
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC quelmar_options ${M_USES} ${M_LINK})
+  quelmar_add_tests(${name} LINK ${name} ${M_TEST_LINK})
 endfunction()
 
-# klov3core: every main-program module in one static library, linked by klov3
-# and by the end-to-end tests.
+# klov3core: the whole main program (the shell and every module under it),
+# linked by klov3, the tools that read its files and the benchmarks.
 function(quelmar_klov3core)
-  get_property(modules GLOBAL PROPERTY KLOV3_MODULES)
-  add_library(klov3core STATIC ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
-  foreach(m IN LISTS modules)
-    # A directly linked object library puts its objects into the archive.
-    target_link_libraries(klov3core PUBLIC ${m})
-  endforeach()
-  target_link_libraries(klov3core PUBLIC quelmar_options)
+  add_library(klov3core INTERFACE)
+  target_link_libraries(klov3core INTERFACE shell quelmar_options)
 endfunction()
 
 # quelmar_shared_library(<name> [LINK <targets>...])

@@ -1,6 +1,6 @@
-// Stand-in for the digitizer services the geometry kernel uses before the
-// digitizer subsystem exists: the elastic-line state (set by nothing yet but
-// tests) and the small vector helpers of the tracing code.
+// Stand-in for the digitizer's elastic-line state, which the elastic line's
+// drawing (elastic_line.h) reads and which no digitizer operation sets yet
+// (only tests do).
 #pragma once
 
 #include <cstdint>
@@ -31,17 +31,5 @@ struct ElasticLineState {
 
 ElasticLineState& ElasticLine();
 void ElasticLineReset();
-
-// Parameter along ray 2 where the rays cross, ((P1 - P2) × d1)/(d2 × d1);
-// xs and ys hold the origins of ray 1 and ray 2 and receive the crossing in
-// their third slots. Parallel rays give 0 and the origin of ray 2.
-float RayIntersect(float* xs, float* ys, const float* dxs, const float* dys);
-// Distance of the points in single precision.
-float VecLength(geometry::PointF p1, geometry::PointF p2);
-// (x, y) becomes (y, -x).
-void VecTurnRight(float& x, float& y);
-// Distance from p1 to p2; the unit vector from p1 to p2, or (1, 0) when the
-// distance is below 0.00001.
-float VecUnit(geometry::PointF p1, geometry::PointF p2, float& ux, float& uy);
 
 }  // namespace digitize

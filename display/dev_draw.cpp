@@ -68,7 +68,7 @@ struct DevState {
   std::string folder;
 };
 
-DevState& S() {
+DevState& Device() {
   static DevState state;
   return state;
 }
@@ -139,7 +139,7 @@ std::vector<int> OutlineParts(const int16_t* counts) {
   return parts;
 }
 
-PenCache& Pens() { return S().pen; }
+PenCache& Pens() { return Device().pen; }
 
 }  // namespace
 
@@ -221,7 +221,7 @@ void DevPenRelease(DevDrawContext& c) {
 }
 
 int16_t DevDrawBegin(ui::Hdc dc, float scale, const DevRect& clip) {
-  DevState& s = S();
+  DevState& s = Device();
   if (s.openCount > 0) return 1;
   DevDrawContext& c = s.open;
   c = DevDrawContext{};
@@ -243,13 +243,13 @@ int16_t DevDrawBegin(ui::Hdc dc, float scale, const DevRect& clip) {
 }
 
 int16_t DevDrawEnd() {
-  DevState& s = S();
+  DevState& s = Device();
   DevPenRelease(s.open);
   s.openCount = 0;
   return 0;
 }
 
-DevDrawContext& DevOpenContext() { return S().open; }
+DevDrawContext& DevOpenContext() { return Device().open; }
 
 namespace {
 
@@ -334,7 +334,7 @@ int16_t DevDrawElement(DevDrawContext& c, int16_t kind, const int16_t* attrs, co
   c.colour = attrs[store::kAttrColour];
   c.lineStyle = attrs[store::kAttrLineKind];
   current.width = attrs[store::kAttrLineWidth];
-  if (Decorative(c.lineStyle)) S().decorSubStyle = attrs[store::kAttrPenKind];
+  if (Decorative(c.lineStyle)) Device().decorSubStyle = attrs[store::kAttrPenKind];
   c.elementKind = kind;
   DevPenSet(c);
   const auto* p = reinterpret_cast<const PointF*>(points);
@@ -552,7 +552,7 @@ int16_t DevFringeDraw(DevDrawContext& c, int32_t count, const int32_t* devicePoi
   block.Int(fringel::kLineRgb, ui::RgbRed(colour));
   block.Int(fringel::kLineRgb + 4, ui::RgbGreen(colour));
   block.Int(fringel::kLineRgb + 8, ui::RgbBlue(colour));
-  block.Int(fringel::kLineId, c.lineStyle + 1000 * S().decorSubStyle);
+  block.Int(fringel::kLineId, c.lineStyle + 1000 * Device().decorSubStyle);
   block.Ref(fringel::kNameRef, kEmpty, sizeof kEmpty);
   block.Int(fringel::kDc, static_cast<int32_t>(c.dc));
   block.Int(fringel::kPointCount, count);
@@ -570,7 +570,7 @@ int16_t DevFringeDraw(DevDrawContext& c, int32_t count, const int32_t* devicePoi
 }
 
 std::string FringeFolderGet() {
-  DevState& s = S();
+  DevState& s = Device();
   if (!s.folderRead) {
     s.folderRead = true;
     char record[kFolderRecordBytes + 1] = {};
@@ -595,10 +595,10 @@ double FringeWidthGet() {
   return (w >= 1 && w <= 255) ? w : 20.0;
 }
 
-int16_t& FringelCallGuard() { return S().guard; }
+int16_t& FringelCallGuard() { return Device().guard; }
 
 void DevDrawReset() {
-  DevState& s = S();
+  DevState& s = Device();
   s.openCount = 0;
   s.open = DevDrawContext{};
   s.pen = PenCache{};

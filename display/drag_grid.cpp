@@ -3,9 +3,9 @@
 // window with the snapping of points to it, picture elements painted
 // through quarnel/, and the clean-up of temporary picture copies.
 //
-// Calls across: quarnel/picture_paint.h, shell/command_table.h (the message
-// of a full drag outline). Calls up: files/device_settings.h (the
-// system folder, where the pictures' working copies live).
+// The message of a full drag outline comes from the message lookups; the
+// pictures are painted by quarnel/picture_paint.h. Their working copies live in the system
+// folder (files/device_settings.h).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -22,7 +22,7 @@
 #include "platform/paths.h"
 #include "platform/ui/gdi.h"
 #include "quarnel/picture_paint.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "store/screen_services.h"
 
 namespace display {
@@ -39,7 +39,7 @@ struct DragState {
   std::vector<int16_t> points;  // (x, y) pairs, room for kDragPointsMax and the end marker
 };
 
-DragState& D() {
+DragState& Drag() {
   static DragState state;
   if (state.points.empty()) {
     // Room for a segment added at the limit and the end marker behind it.
@@ -117,7 +117,7 @@ std::filesystem::path PictureFolder() {
 // ---- drag outline -----------------------------------------------------------
 
 int16_t DragFeedback(int16_t mode, const int16_t* segment) {
-  DragState& d = D();
+  DragState& d = Drag();
   switch (mode) {
     case 1:
       d.collecting = 1;
@@ -127,7 +127,7 @@ int16_t DragFeedback(int16_t mode, const int16_t* segment) {
       if (d.collecting == 0 || segment == nullptr) return 0;
       if (d.count >= kDragPointsMax) {
         // A full buffer: no outline at all rather than a partial one.
-        if (const char* text = shell::MessageTextGet(15, "vdrag1"))
+        if (const char* text = messages::MessageTextGet(messages::kCategoryFiles, "vdrag1"))
           ScreenTextAtCell(15, 42, 1, text, 20);
         if (d.count > 0)
           d.points[2 * (d.count - 1)] = d.points[2 * (d.count - 1) + 1] = kPolylineEnd;
@@ -160,9 +160,9 @@ int16_t DragFeedback(int16_t mode, const int16_t* segment) {
   }
 }
 
-bool DragFeedbackCollecting() { return D().collecting != 0; }
-const int16_t* DragOutlinePoints() { return D().points.data(); }
-int32_t DragOutlineCount() { return D().count; }
+bool DragFeedbackCollecting() { return Drag().collecting != 0; }
+const int16_t* DragOutlinePoints() { return Drag().points.data(); }
+int32_t DragOutlineCount() { return Drag().count; }
 
 // ---- grid -------------------------------------------------------------------
 

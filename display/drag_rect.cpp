@@ -2,18 +2,17 @@
 // window does not redraw its views on a repaint: the part of the screen the
 // repaint touched is put back from a copy taken when the box opened.
 //
-// Calls up: shell/prompt_line.h (whether the entry box is open),
-// shell/environment.h (language mode), shell/input_state.h (client size and
-// cell height), store/screen_services.h (the main window).
+// Whether the entry box is open comes from the shell's registered entry box
+// (entry_box.h).
 #include "display/drag_rect.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/ui/gdi.h"
-#include "shell/environment.h"
-#include "shell/input_state.h"
-#include "shell/prompt_line.h"
+#include "store/environment_settings.h"
+#include "display/input_state.h"
+#include "display/entry_box.h"
 #include "store/screen_services.h"
 
 namespace display {
@@ -63,7 +62,7 @@ bool CopyReady(int width, int height) {
 }
 
 void WholeClient(int* r) {
-  const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+  const ScreenMetrics& m = ScreenMetricsCurrent();
   r[0] = 0;
   r[1] = 0;
   r[2] = m.clientWidth;
@@ -94,13 +93,13 @@ int16_t DragFrameFlag() { return backdrop.frameFlag; }
 void DragFrameFlagSet(int16_t flag) { backdrop.frameFlag = flag; }
 
 int16_t DragRectTrack(int16_t mode, const int16_t* rect) {
-  const bool boxOpen = shell::EntryBoxMode() != 0;
+  const bool boxOpen = EntryBoxMode() != 0;
   switch (mode) {
     case 3: {
       if (!rect) return 0;
       std::copy(rect, rect + 4, backdrop.box);
       WholeClient(backdrop.region);
-      const int language = shell::Environment().languageMode;
+      const int language = store::Environment().languageMode;
       if (language != 2 && language != 3 && language != 4)
         backdrop.region[0] = std::max(0, rect[0] - kRegionLeftMargin);
       backdrop.state = 1;
@@ -109,7 +108,7 @@ int16_t DragRectTrack(int16_t mode, const int16_t* rect) {
     case 1: {
       if (!boxOpen || backdrop.state == 2) return 0;
       if (backdrop.state == 0) WholeClient(backdrop.region);
-      const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+      const ScreenMetrics& m = ScreenMetricsCurrent();
       if (!CopyReady(m.clientWidth, m.clientBottom)) return 0;
       Blit(backdrop.region[0], backdrop.region[1], backdrop.region[2], backdrop.region[3], false);
       backdrop.state = 2;
@@ -117,7 +116,7 @@ int16_t DragRectTrack(int16_t mode, const int16_t* rect) {
     }
     case 2: {
       if (!rect || !boxOpen || backdrop.state != 2 || backdrop.copy == 0) return 0;
-      if (rect[3] - rect[1] < shell::ScreenMetricsCurrent().cellHeight) return 0;
+      if (rect[3] - rect[1] < ScreenMetricsCurrent().cellHeight) return 0;
       // The repaint lies mostly above or mostly below the box: only that side
       // is put back, the box itself paints its own face.
       if (std::abs(rect[1] - backdrop.box[1]) > std::abs(rect[3] - backdrop.box[3]))

@@ -2,12 +2,8 @@
 // of a work file. One routine (RunSegmentDraw, behind SegmentDraw and the
 // stroke loops) is the single place a world segment becomes pixels: a test
 // pass only counts it, the drag outline collects it, and the screen gets it
-// through the store's segment batch, so that what can be picked is exactly
+// through the segment batch, so that what can be picked is exactly
 // what is drawn.
-//
-// Calls up: store/segment_batch.h (RubberBandPoint, RubberBandMode,
-// RubberBandErase) and store/element_ops.h (ElementGet) from display, which
-// sits above the store; both are ordinary downward calls.
 #include "display/element_draw.h"
 
 #include <algorithm>
@@ -21,7 +17,7 @@
 #include "geometry/curve.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 #include "store/work_file.h"
 
 namespace display {
@@ -133,7 +129,7 @@ int16_t RunSegmentDraw(StrokeRun& run, geometry::PointF a, geometry::PointF b) {
     const int16_t pts[6] = {p0.x, p0.y, p1.x, p1.y, kPolylineEnd, kPolylineEnd};
     ScreenXorPolyline(pts, run.palette);
   } else {
-    store::RubberBandPoint(p0, p1, run.palette, run.lineStyle);
+    display::RubberBandPoint(p0, p1, run.palette, run.lineStyle);
   }
   return r;
 }
@@ -241,9 +237,9 @@ bool ArcStrokes(const geometry::ArcRec& arc) {
 int16_t ArcDraw(const geometry::ArcRec& arc) {
   if (std::fabs(CurrentScale()) < 0.0001) return kTestOutside;
   DrawTestCount(0, 0);
-  store::RubberBandMode(1);
+  display::RubberBandMode(1);
   ArcStrokes(arc);
-  store::RubberBandErase(1);
+  display::RubberBandErase(1);
   return DrawTestCount(2, 0);
 }
 
@@ -251,7 +247,7 @@ int16_t CurveDraw(const geometry::PointF* points, const int16_t* record) {
   DrawTestCount(0, 0);
   const int n = record[0];
   if (n <= 2 || n > store::kCurveMaxPoints) return kTestOutside;
-  store::RubberBandMode(1);
+  display::RubberBandMode(1);
   const int16_t level = geometry::CurveSmoothLevelGet();
   geometry::CurveSmoothLevelSet(3);
   geometry::PointF* buffer = geometry::CurveExpandPrimary();
@@ -264,13 +260,13 @@ int16_t CurveDraw(const geometry::PointF* points, const int16_t* record) {
       if (StrokeDraw(buffer[i - 1], buffer[i])) break;
     }
   }
-  store::RubberBandErase(1);
+  display::RubberBandErase(1);
   return DrawTestCount(2, 0);
 }
 
 int16_t PolylineDraw(const geometry::PointF* points, const int16_t* record) {
   DrawTestCount(0, 0);
-  store::RubberBandMode(1);
+  display::RubberBandMode(1);
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t colour = attrs.colour;
   // From pen kind 10 on the stored colour is a palette index already.
@@ -284,7 +280,7 @@ int16_t PolylineDraw(const geometry::PointF* points, const int16_t* record) {
     }
   }
   attrs.colour = colour;
-  store::RubberBandErase(1);
+  display::RubberBandErase(1);
   return DrawTestCount(2, 0);
 }
 
@@ -295,14 +291,14 @@ int16_t BoxFrameDraw(const geometry::PointF* corners, int16_t colour) {
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t saved = attrs.colour;
   attrs.colour = colour;
-  store::RubberBandMode(1);
+  display::RubberBandMode(1);
   const geometry::PointF c[5] = {{box.xmin, box.ymin},
                                  {box.xmax, box.ymin},
                                  {box.xmax, box.ymax},
                                  {box.xmin, box.ymax},
                                  {box.xmin, box.ymin}};
   for (int i = 0; i < 4; ++i) SegmentDraw(&c[i]);
-  store::RubberBandErase(1);
+  display::RubberBandErase(1);
   attrs.colour = saved;
   return 0;
 }

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
+#include "geometry/contour.h"
 #include "geometry/records.h"
 
 namespace display {
@@ -59,14 +62,22 @@ int ArcChordCount(double radiusPixels, double sweep);
 // by kind; data and record as the store's record codec hands them over.
 int16_t ElementDraw(int16_t kind, const float* data, const int16_t* record);
 
-// Mode 1 every element and the overlays, 2 the one element given, 3 the
-// texts only; window 0 every window; colour -1 each element's own, 0 erases,
-// another value draws everything in it. 1 for mode 2 with an element below 1.
+// The modes of ViewDrawElements.
+enum ViewDrawMode : int16_t {
+  kDrawEverything = 1,  // every element and the overlays
+  kDrawElement = 2,     // the one element given
+  kDrawTexts = 3,       // the texts only
+};
+// Window 0 every window; colour -1 each element's own, 0 erases, another
+// value draws everything in it. 1 for mode 2 with an element below 1.
 int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t colour);
 
 // ---- marks (marks.cpp) -----------------------------------------------------
 
 int16_t PointMarkDraw(geometry::PointF point);
+// The start and direction marks of a found outline, each in its colour and
+// pen kind; the current colour and pen kind stay.
+void PointMarksDraw(const std::vector<geometry::OutlineMark>& marks);
 // Notch mark data: the stroke (points 0 and 1) in floats 0..3, then the
 // mark shape and the size code as two 16-bit values in the place of float 4.
 int16_t NotchMarkDraw(const float* data);

@@ -3,19 +3,21 @@
 // size filters, the extent box), then each element with its own attributes,
 // the open-end marks and the drawing-area limit circle.
 //
-// Calls across: plot/outline_draw_standin.h (the outline kinds).
+// The outline kinds are drawn by the plotting module's registered drawer
+// (display/operation_services.h).
 #include <algorithm>
 
 #include "display/draw_attrs.h"
+#include "display/element_names.h"
 #include "display/element_draw.h"
 #include "display/pick.h"
 #include "display/text_element.h"
 #include "display/view.h"
 #include "geometry/curve.h"
-#include "plot/outline_draw_standin.h"
+#include "display/operation_services.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 #include "store/work_file.h"
 
 namespace display {
@@ -73,22 +75,22 @@ void OneElement(int16_t slot, int16_t n, int16_t mode, int16_t colour, const int
   // A named element stands out while names are shown: a wide pen, colour 1
   // in place of its own (a colour asked for, the erasing 0 or a highlight,
   // stays), and its name label drawn again over it.
-  const bool named = slot == 1 && store::ElementNameAssign(0, n, 5) == 1;
+  const bool named = slot == 1 && display::ElementNameAssign(0, n, 5) == 1;
   if (named) {
-    store::RubberBandMode(1);
+    display::RubberBandMode(1);
     if (colour == -1) DrawColourSet(1);
     store::ScreenPenWidthSet(NamedPenWidth());
   }
   ElementDraw(kind, b.rec, b.aux);
   int16_t owner = 0;
   if (kind == store::kKindLine)
-    store::ElementInfoFieldIo(slot, 1, n, store::kInfoOwnerCode, &owner);
+    store::ElementInfoFieldIo(slot, store::kInfoRead, n, store::kInfoOwnerCode, &owner);
   EndPointMarks(1, kind, b.rec, b.aux, colour, owner);
   if (named) {
-    store::RubberBandErase(1);
-    store::RubberPenSelect(-1, 0, 0);
+    display::RubberBandErase(1);
+    display::RubberPenSelect(-1, 0, 0);
     store::ScreenPenWidthSet(1);
-    store::ElementNameAssign(1, n, colour == 0 ? int16_t{0} : int16_t{5});
+    display::ElementNameAssign(1, n, colour == 0 ? int16_t{0} : int16_t{5});
   }
 }
 
@@ -128,24 +130,24 @@ int16_t ElementDraw(int16_t kind, const float* data, const int16_t* record) {
     case store::kKindValueLabel: return ValueLabelDraw(0, data, record);
     case store::kKindCurve: return CurveDraw(Points(data), record);
     case store::kKindPolyline: return PolylineDraw(Points(data), record);
-    case 10:
-    case 11:
-    case 12:
-    case 13: return PictureElementDraw(kind, data, record);
+    case store::kKindPictureBmp:
+    case store::kKindPictureJpeg:
+    case store::kKindPictureEmf:
+    case store::kKindPictureWmf: return PictureElementDraw(kind, data, record);
     case store::kKindNotchMark: return NotchMarkDraw(data);
     case store::kKindCompositeMark: return CompositeMarkDraw(data);
     case store::kKindText: return TextElementDraw(data, record);
     case store::kKindMenuItem: return MenuScreenItemDraw(data, record);
-    case 40: return plot::OutlinePathDraw(data, record);
-    case 41: return plot::OutlineValueDraw(data, record);
-    case 42: return plot::OutlineHatchDraw(data, record);
+    case store::kKindOutline:
+    case store::kKindOutlineMerged:
+    case store::kKindOutlineHatched: return OutlineDraw(kind, data, record);
     default: return kTestOutside;
   }
 }
 
 int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t colour) {
   if (mode == 2 && element < 1) return 1;
-  store::RubberBandMode(0);
+  display::RubberBandMode(0);
   int16_t saved[6];
   DrawAttrsSave(saved);
   DrawModeSet(0);
@@ -165,7 +167,7 @@ int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t 
   }
   DrawAttrsRestore(saved);
   geometry::CurveSmoothLevelSet(3);
-  store::RubberBandErase(0);
+  display::RubberBandErase(0);
   return 0;
 }
 

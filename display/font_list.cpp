@@ -1,7 +1,7 @@
 // The list of installed font families, the current face and the font change
 // dialog (see font_list.h).
 //
-// Calls up: shell/command_table.h (the dialog's texts, "fntchg1").
+// The dialog's texts ("fntchg1") come from the message lookups.
 #include "display/font_list.h"
 
 #include <algorithm>
@@ -10,10 +10,11 @@
 
 #include "display/screen_palette.h"
 #include "platform/ui/dialogs.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "store/screen_services.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
+#include "geometry/value_constructors.h"
 
 namespace display {
 inline namespace core {
@@ -34,7 +35,7 @@ struct FontListState {
   std::string wanted;
 };
 
-FontListState& L() {
+FontListState& FontList() {
   static FontListState state;
   return state;
 }
@@ -64,7 +65,7 @@ LogFont FromSpec(const ui::FontSpec& spec) {
 }  // namespace
 
 int16_t FontListBegin() {
-  FontListState& s = L();
+  FontListState& s = FontList();
   s.entries.clear();
   s.capacity = kFontListStep;
   s.entries.reserve(s.capacity);
@@ -78,7 +79,7 @@ int16_t FontListBegin() {
 }
 
 int16_t FontListEnd() {
-  FontListState& s = L();
+  FontListState& s = FontList();
   s.entries.clear();
   s.entries.shrink_to_fit();
   s.capacity = 0;
@@ -86,7 +87,7 @@ int16_t FontListEnd() {
 }
 
 int16_t FontListAdd(const LogFont& font) {
-  FontListState& s = L();
+  FontListState& s = FontList();
   if (s.entries.size() + 1 >= s.capacity) {
     s.capacity += kFontListStep;
     s.entries.reserve(s.capacity);
@@ -104,7 +105,7 @@ int FontEnumProc(const ui::FontFamily& family) {
 }
 
 int16_t FontFaceSelect() {
-  FontListState& s = L();
+  FontListState& s = FontList();
   s.working = s.fallback;
   for (const LogFont& f : s.entries) {
     if (!s.wanted.empty() && FaceOf(f) == s.wanted) {
@@ -115,17 +116,17 @@ int16_t FontFaceSelect() {
   return 0;
 }
 
-int FontListCount() { return static_cast<int>(L().entries.size()); }
-const LogFont& FontListEntry(int i) { return L().entries.at(static_cast<size_t>(i)); }
-std::string& FontWantedFace() { return L().wanted; }
-const std::string& FontCurrentFace() { return L().current; }
-const LogFont& FontWorking() { return L().working; }
+int FontListCount() { return static_cast<int>(FontList().entries.size()); }
+const LogFont& FontListEntry(int i) { return FontList().entries.at(static_cast<size_t>(i)); }
+std::string& FontWantedFace() { return FontList().wanted; }
+const std::string& FontCurrentFace() { return FontList().current; }
+const LogFont& FontWorking() { return FontList().working; }
 
 void FontCurrentFaceSet(const std::string& face) {
-  std::string& current = L().current;
+  std::string& current = FontList().current;
   current = face.substr(0, kFaceBytes - 1);
   // New texts carry the current face.
-  store::TextDefaultSecondSet(current.data(), static_cast<int>(current.size()));
+  geometry::TextDefaultSecondSet(current.data(), static_cast<int>(current.size()));
 }
 
 int16_t FontFaceValue(store::ValueHandle* out) {
@@ -138,7 +139,7 @@ int16_t FontFaceValue(store::ValueHandle* out) {
 int16_t FontChangeDialog(store::ValueHandle* out) {
   *out = store::ValueEmpty();
   char lines[kDialogLines][kDialogLineBytes] = {};
-  shell::MessageLinesGet(14, "fntchg1", lines, kDialogLineBytes);
+  messages::MessageLinesGet(messages::kCategoryExchange, "fntchg1", lines, kDialogLineBytes);
   auto line = [&](int i, const char* fallback) {
     const std::string text(lines[i], strnlen(lines[i], kDialogLineBytes));
     return text.empty() ? std::string(fallback) : text;
@@ -149,7 +150,7 @@ int16_t FontChangeDialog(store::ValueHandle* out) {
   spec.okText = line(2, "OK");
   spec.cancelText = line(3, "CANCEL");
   spec.sorted = true;
-  const FontListState& s = L();
+  const FontListState& s = FontList();
   for (const LogFont& f : s.entries) {
     spec.entries.push_back(FaceOf(f));
     if (spec.entries.back() == s.current) spec.selected = static_cast<int>(spec.entries.size()) - 1;
@@ -176,7 +177,7 @@ ui::FontSpec FontSpecOf(const LogFont& font, int height) {
   return spec;
 }
 
-void FontListReset() { L() = FontListState{}; }
+void FontListReset() { FontList() = FontListState{}; }
 
 }  // namespace core
 }  // namespace display

@@ -3,9 +3,6 @@
 // input state while the one wait loop pumps messages, draws the rubber box
 // or line in XOR as the pointer moves, and turns the next event into an end
 // state and code.
-//
-// Calls up into the shell's window metrics and input state
-// (shell/input_state.h) and environment (shell/environment.h).
 #include "display/input_wait.h"
 
 #include <algorithm>
@@ -14,8 +11,8 @@
 #include "display/screen_palette.h"
 #include "display/view.h"
 #include "platform/ui/window.h"
-#include "shell/environment.h"
-#include "shell/input_state.h"
+#include "store/environment_settings.h"
+#include "display/input_state.h"
 #include "store/screen_services.h"
 
 namespace display {
@@ -111,7 +108,7 @@ void InputCaretSet(int16_t x, int16_t y, int16_t width, int16_t height) {
 
 int16_t CaretLineInputRun(int16_t mode, int16_t feedback, int16_t screen[2], float world[2],
                           int16_t* view, char* character, int16_t* endState, int16_t* code) {
-  shell::InputState& in = shell::InputStateCurrent();
+  InputState& in = InputStateCurrent();
   int16_t dummyState = 0, dummyCode = 0;
   if (!endState) endState = &dummyState;
   if (!code) code = &dummyCode;
@@ -230,7 +227,7 @@ int16_t CursorShapeSet(int16_t shape, int16_t x, int16_t y) {
   ui::Hwnd window = store::ScreenWindow();
   auto apply = [&](int16_t s) {
     if (window == 0) return;
-    bool style1 = shell::Environment().cursorMode == 1;
+    bool style1 = store::Environment().cursorMode == 1;
     if (s == 1)
       ui::CursorSet(window, style1 ? ui::CursorShape::Custom1004 : ui::CursorShape::Custom1007);
     if (s == 2)
@@ -242,7 +239,7 @@ int16_t CursorShapeSet(int16_t shape, int16_t x, int16_t y) {
     return 0;
   }
   if (shape == 99) {
-    const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+    const ScreenMetrics& m = ScreenMetricsCurrent();
     if (x < 8 || x > m.clientWidth - 8 || y < m.drawTop || y > m.drawBottom) {
       if (wait.shape > 0) wait.shape = S(-wait.shape);
       return 1;
@@ -280,7 +277,7 @@ int16_t ScreenCellRectFill(int16_t row, int16_t column, int16_t count, int16_t c
   store::CellToPixels(0, row < 0 ? int16_t{0} : row, column, count, &r);
   if (row < 0) {
     const float h = store::CellHeight();
-    r.top = S(static_cast<int>(shell::ScreenMetricsCurrent().clientHeight + row * h));
+    r.top = S(static_cast<int>(ScreenMetricsCurrent().clientHeight + row * h));
     r.bottom = S(static_cast<int>(r.top + h - 1));
   }
   return core::ScreenRectFill(r.left, S(r.top + 1), r.right, S(r.bottom - 1), colour);

@@ -6,10 +6,11 @@
 
 #include "display/panels.h"
 #include "display/screen_palette.h"
+#include "display/value_codes.h"
 #include "files/device_settings.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
@@ -67,11 +68,11 @@ std::string Line(const char (*lines)[kLineWidth + 1], int n) {
 // The file could not be written: the user is told; the table stays.
 void WriteFailureTell(const char* stem) {
   char lines[2][kLineWidth + 1] = {};
-  shell::MessageLinesGet(15, "rylay3", &lines[0][0], kLineWidth + 1, 2);
+  messages::MessageLinesGet(messages::kCategoryFiles, "rylay3", &lines[0][0], kLineWidth + 1, 2);
   char path[store::kPathMax] = {};
   PathOf(stem, path);
   char text[store::kPathMax + 2 * kLineWidth] = {};
-  shell::MessageFormat(text, sizeof text, Line(lines, 0).c_str(), "s", path);
+  messages::MessageFormat(text, sizeof text, Line(lines, 0).c_str(), "s", path);
   ui::MessageBoxShow(ui::ActiveWindowGet(), text, Line(lines, 1), ui::MB_OK | ui::MB_ICONSTOP);
 }
 
@@ -109,9 +110,9 @@ int16_t Load(int16_t mode) {
 
 void DialogBuild() {
   char title[2][kLineWidth + 1] = {};
-  shell::MessageLinesGet(15, "rylay1", &title[0][0], kLineWidth + 1, 2);
+  messages::MessageLinesGet(messages::kCategoryFiles, "rylay1", &title[0][0], kLineWidth + 1, 2);
   char texts[8][kLineWidth + 1] = {};
-  shell::MessageLinesGet(15, "rylay2", &texts[0][0], kLineWidth + 1, 8);
+  messages::MessageLinesGet(messages::kCategoryFiles, "rylay2", &texts[0][0], kLineWidth + 1, 8);
   PanelsReset(0);
   const std::string caption = Line(title, 0);
   // Placed at the top left of the panel area, as the size-table form.
@@ -122,7 +123,7 @@ void DialogBuild() {
   for (int r = 0; r < kLayerTableCount; ++r) {
     char letter[2] = {static_cast<char>('A' + r), 0};
     char label[kLineWidth + 1] = {};
-    shell::MessageFormat(label, sizeof label, Line(title, 1).c_str(), "s", letter);
+    messages::MessageFormat(label, sizeof label, Line(title, 1).c_str(), "s", letter);
     PanelItemAdd(1, kLabels, 0, 0, 0, 8, label, static_cast<int16_t>(strnlen(label, 8)));
   }
   PanelLayoutSet(kFirstRow - 1, kNameColumn, 0, 0, 0, 7);
@@ -176,12 +177,12 @@ int16_t LayerDialog(int16_t show) {
     DialogBuild();
     int16_t panel = 0, item = 0;
     const store::ValueHandle value = PanelsWait(1, &panel, &item);
-    if (!store::ValueIsEmpty(value) && store::ValueCommandCode(4, value) != 0) {
-      store::ValueCommandCode(2, value);
-      store::ValueCommandCode(0);
+    if (!store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0) {
+      display::ValueCommandCode(2, value);
+      display::ValueCommandCode(0);
       continue;
     }
-    store::ValueCommandCode(0);
+    display::ValueCommandCode(0);
     char names[kLayerTableCount * kLayerNameLength] = {};
     int16_t count = 0, changed = 0;
     PanelValuesGet(kNames, names, &count, &changed);

@@ -3,8 +3,9 @@
 // stroke goes through StrokeDraw, so marks are picked, counted and dragged
 // like any other element.
 //
-// Calls across: grading/label_values_standin.h (GradingCutDisplay) and
-// shell/environment.h (the open-end display switch and style).
+// The cut-line display switch comes from the grading module's registered
+// label settings (display/operation_services.h), the open-end display switch
+// and style from the environment settings (store/environment_settings.h).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,11 +17,11 @@
 #include "display/view.h"
 #include "geometry/curve.h"
 #include "geometry/units.h"
-#include "grading/label_values_standin.h"
-#include "shell/environment.h"
-#include "shell/input_state.h"
+#include "display/operation_services.h"
+#include "store/environment_settings.h"
+#include "display/input_state.h"
 #include "store/element_records.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 
 namespace display {
 inline namespace draw {
@@ -50,7 +51,7 @@ constexpr int kCompositeWidthSlot = 13;  // byte 52: the width
 
 double MarkUnit() {
   const ViewTable& t = ViewTableCurrent();
-  return shell::ScreenMetricsCurrent().interfaceScale *
+  return ScreenMetricsCurrent().interfaceScale *
          t.scale[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)];
 }
 
@@ -139,7 +140,7 @@ bool Shape(int16_t kind, double x, double y, double u) {
     case 9: Diamond(x, y, 9.6 * u, 4.8 * u); return true;
     case 10: Square(x, y, 4 * u); return true;
     case 11:
-      if (grading::GradingCutDisplay(1, 0) == 0) return false;
+      if (GradingCutShown() == 0) return false;
       Square(x, y, 6 * u);
       return true;
     case 12: Square(x, y, 5 * u) || Cross(x, y, 8 * u, true); return true;
@@ -195,8 +196,21 @@ void MarkShortsGet(const float* slot, int16_t* a, int16_t* b) {
   std::memcpy(b, bytes + 2, 2);
 }
 
+void PointMarksDraw(const std::vector<geometry::OutlineMark>& marks) {
+  if (marks.empty()) return;
+  DrawAttrs& attrs = DrawAttrsCurrent();
+  const int16_t colour = attrs.colour, penKind = attrs.penKind;
+  for (const geometry::OutlineMark& m : marks) {
+    DrawColourSet(m.colour);
+    attrs.penKind = m.penKind;
+    PointMarkDraw(m.at);
+  }
+  DrawColourSet(colour);
+  attrs.penKind = penKind;
+}
+
 int16_t PointMarkDraw(PointF point) {
-  store::RubberBandMode(1);
+  display::RubberBandMode(1);
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t style = attrs.lineStyle;
   attrs.lineStyle = 1;
@@ -204,12 +218,11 @@ int16_t PointMarkDraw(PointF point) {
   const bool drawn = Shape(attrs.penKind, point.x, point.y, MarkUnit());
   const int16_t result = drawn ? DrawTestCount(2, 0) : kTestOutside;
   attrs.lineStyle = style;
-  store::RubberBandErase(1);
+  display::RubberBandErase(1);
   // The letter is drawn outside test passes only: the label drawing would
   // end the pass.
   if (drawn && attrs.penKind == 11 && DrawModeGet() == 0) {
-    const int16_t h =
-        static_cast<int16_t>(std::trunc(10 * shell::ScreenMetricsCurrent().interfaceScale));
+    const int16_t h = static_cast<int16_t>(std::trunc(10 * ScreenMetricsCurrent().interfaceScale));
     ViewLabelDraw(ViewWindowOfCurrentSlot(), point.x, point.y, 2, 2, h, "G", 1, attrs.colour);
   }
   return result;
@@ -221,7 +234,7 @@ int16_t NotchMarkDraw(const float* data) {
   // and size (28, 30), mark code and block (32, 34), ease (36).
   int16_t shape = 0, size = 0;
   MarkShortsGet(data + kNotchHeadSlot, &shape, &size);
-  store::RubberBandMode(1);
+  display::RubberBandMode(1);
   DrawTestCount(0, 0);
   const double unit = geometry::UnitFactor();
   static const double kLength[3] = {0.5, 0.3, 0.2};
@@ -254,7 +267,7 @@ int16_t NotchMarkDraw(const float* data) {
       default: break;
     }
   }
-  store::RubberBandErase(1);
+  display::RubberBandErase(1);
   return DrawTestCount(2, 0);
 }
 
@@ -264,7 +277,7 @@ int16_t CompositeMarkDraw(const float* data) {
   int16_t types[2] = {0, 0};
   MarkShortsGet(data + kCompositeTypesSlot, &types[0], &types[1]);
   const double h = data[kCompositeWidthSlot] / 2.0 * geometry::UnitFactor();
-  store::RubberBandMode(1);
+  display::RubberBandMode(1);
   DrawTestCount(0, 0);
   for (int part = 0; part < 2; ++part) {
     const PointF p{data[4 * part], data[4 * part + 1]}, q{data[4 * part + 2], data[4 * part + 3]};
@@ -285,7 +298,7 @@ int16_t CompositeMarkDraw(const float* data) {
     }
     if (stop) break;
   }
-  store::RubberBandErase(1);
+  display::RubberBandErase(1);
   return DrawTestCount(2, 0);
 }
 
@@ -326,7 +339,7 @@ int16_t EndPointMarks(int16_t mode, int16_t kind, const float* data, const int16
     table.clear();
     return 0;
   }
-  const shell::EnvironmentBlock& env = shell::Environment();
+  const store::EnvironmentBlock& env = store::Environment();
   if (env.endMarksShown == 0) return 0;
   const bool styleTwo = env.endMarkShape == 2;
   DrawAttrs& attrs = DrawAttrsCurrent();
@@ -374,7 +387,7 @@ int16_t EndPointMarks(int16_t mode, int16_t kind, const float* data, const int16
 int EndPointCount() { return static_cast<int>(EndTable().size()); }
 int16_t EndPointHits(int i) { return (i >= 0 && i < EndPointCount()) ? EndTable()[i].hits : 0; }
 
-double MarkInterfaceScale() { return shell::ScreenMetricsCurrent().interfaceScale; }
+double MarkInterfaceScale() { return ScreenMetricsCurrent().interfaceScale; }
 
 }  // namespace draw
 }  // namespace display

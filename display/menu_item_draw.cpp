@@ -2,7 +2,7 @@
 // screens drawn in the view with the skin pictures, and erased with the
 // colour found just left of them.
 //
-// Calls across: shell/skin.h (the skin painters). Draws with
+// The skin painters are display/skin.h's. Draws with
 // display/screen_palette.h (text extent, custom colour, rectangle fill) and
 // display/panels.h (panel origin).
 #include <algorithm>
@@ -16,7 +16,7 @@
 #include "display/screen_palette.h"
 #include "display/view.h"
 #include "platform/ui/gdi.h"
-#include "shell/skin.h"
+#include "display/skin.h"
 #include "store/element_records.h"
 #include "store/screen_services.h"
 
@@ -106,22 +106,22 @@ int16_t MenuScreenItemDraw(const float* data, const int16_t* record) {
                    static_cast<int16_t>(rect.right + 1), static_cast<int16_t>(rect.bottom + 1),
                    -99);
   } else if (type >= 1) {
-    shell::SkinButtonDraw(static_cast<int16_t>(fixed & 0xFF), 0, rect.left, rect.top, rect.right,
-                          rect.bottom, text.c_str(), length);
+    SkinButtonDraw(static_cast<int16_t>(fixed & 0xFF), 0, rect.left, rect.top, rect.right,
+                   rect.bottom, text.c_str(), length);
   } else if (type == -1 || type == -2) {
-    shell::SkinEditFrameDraw(static_cast<int16_t>(-type), rect.left, rect.top, rect.right,
-                             rect.bottom, text.c_str(), length);
+    SkinEditFrameDraw(static_cast<int16_t>(-type), rect.left, rect.top, rect.right, rect.bottom,
+                      text.c_str(), length);
   } else if (type == 0) {
     PanelTextAt(text.c_str(), length, static_cast<int16_t>(rect.left + 10),
                 static_cast<int16_t>(rect.top + 7), -2);
   } else if (type == -8) {
-    shell::SkinPixelSample(rect.left, rect.top, rect.right, rect.bottom, text.c_str(), length);
+    SkinPixelSample(rect.left, rect.top, rect.right, rect.bottom, text.c_str(), length);
   } else if (type == -6) {
-    shell::SkinBitmapPaint(text.c_str(), rect.left, rect.top, rect.right, rect.bottom);
+    SkinBitmapPaint(text.c_str(), rect.left, rect.top, rect.right, rect.bottom);
   } else if (type == -5) {
-    shell::SkinFrameDraw(rect.left, rect.top, rect.right, rect.bottom);
+    SkinFrameDraw(rect.left, rect.top, rect.right, rect.bottom);
   } else if (type == -4 || type == -3) {
-    shell::SkinSeparatorDraw(type == -3 ? 1 : 0, rect.left, rect.top, rect.right, rect.bottom);
+    SkinSeparatorDraw(type == -3 ? 1 : 0, rect.left, rect.top, rect.right, rect.bottom);
   }
   PanelOrigin(0, origin);
   return result;

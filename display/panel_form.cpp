@@ -2,10 +2,6 @@
 // every count and position checked against the bytes loaded, its header and
 // static decoration, building its panels from the records with the caller's
 // texts, numbers and choices, and the dialog run.
-//
-// Calls up into the shell's message file and skin (shell/command_table.h,
-// shell/skin.h), the size table stand-in (files/size_settings.h) and the
-// store's command values (store/value_lists.h).
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -17,13 +13,14 @@
 #include "display/panel_internal.h"
 #include "display/panels.h"
 #include "display/screen_palette.h"
+#include "display/value_codes.h"
 #include "files/size_settings.h"
 #include "platform/ui/dialogs.h"
-#include "shell/command_table.h"
-#include "shell/skin.h"
+#include "messages/message_text.h"
+#include "display/skin.h"
 #include "store/mem_blocks.h"
 #include "store/par_file.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 #include "store/value_lists.h"
 
 namespace display {
@@ -86,12 +83,12 @@ std::vector<PanelDefLine> LinesGet() {
 
 void MessageBoxOf(const char* key, const char* path) {
   char lines[4][40] = {};
-  shell::MessageLinesGet(shell::kCategoryGeneral, key, lines, 40);
+  messages::MessageLinesGet(messages::kCategoryGeneral, key, lines, 40);
   char format[41] = {}, title[41] = {};
   std::memcpy(format, lines[0], 40);
   std::memcpy(title, lines[1], 40);
   char text[400];
-  shell::MessageFormat(text, sizeof text, format, "s", path);
+  messages::MessageFormat(text, sizeof text, format, "s", path);
   platform::ui::MessageBoxShow(0, text, title, platform::ui::MB_OK);
 }
 
@@ -206,18 +203,18 @@ int16_t PanelDefHeaderRead(int16_t* left, int16_t* top, int16_t* right, int16_t*
 int16_t PanelDefStaticDraw(int16_t mode) {
   PanelDefRecord r;
   if (mode != 1 && RecordGet(kDefDialog, 0, &r))
-    shell::SkinPixelSample(r.rect[0], r.rect[1], r.rect[2], r.rect[3], r.text, r.textLength);
+    SkinPixelSample(r.rect[0], r.rect[1], r.rect[2], r.rect[3], r.text, r.textLength);
   for (int k = 0; RecordGet(kDefPictures, k, &r); ++k) {
     char name[kPanelDefTextBytes + 1] = {};
     std::memcpy(name, r.text, static_cast<size_t>(TextBlank(r.text, r.textLength)));
-    shell::SkinBitmapPaint(name, r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
+    SkinBitmapPaint(name, r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
   }
   for (int k = 0; RecordGet(kDefFrames, k, &r); ++k)
-    shell::SkinFrameDraw(r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
+    SkinFrameDraw(r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
   for (int k = 0; RecordGet(kDefSeparatorsH, k, &r); ++k)
-    shell::SkinSeparatorDraw(0, r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
+    SkinSeparatorDraw(0, r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
   for (int k = 0; RecordGet(kDefSeparatorsV, k, &r); ++k)
-    shell::SkinSeparatorDraw(1, r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
+    SkinSeparatorDraw(1, r.rect[0], r.rect[1], r.rect[2], r.rect[3]);
   PanelDefLine previous;
   int16_t px = -1, py = -1;
   for (const PanelDefLine& line : LinesGet()) {
@@ -316,8 +313,9 @@ int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* nu
       if (c != kDefLabels && index > kPanelDefIndexMax) {
         // Told once per form: a damaged form may hold hundreds of them.
         if (!toldTooHigh)
-          platform::ui::MessageBoxShow(0, shell::MessageTextGet(shell::kCategoryGeneral, "gafile1"),
-                                       "Form", platform::ui::MB_OKCANCEL);
+          platform::ui::MessageBoxShow(
+              0, messages::MessageTextGet(messages::kCategoryGeneral, "gafile1"), "Form",
+              platform::ui::MB_OKCANCEL);
         toldTooHigh = true;
         continue;
       }
@@ -335,7 +333,7 @@ int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* nu
     if (largest[p] == 0) continue;
     PanelItem zero;
     int16_t reserve = largest[p], none = 0;
-    PanelItemIo(6, p, &reserve, &zero, nullptr, &none);
+    PanelItemIo(display::kItemsReserve, p, &reserve, &zero, nullptr, &none);
   }
   for (int c = kDefNumberFields; c <= kPanelDefCategories - 1; ++c) {
     PanelDefRecord r;
@@ -406,7 +404,7 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
     if (capacity.choices > 0) std::copy(choices, choices + capacity.choices, form.workChoices);
   };
   for (;;) {
-    store::RubberBandMode(0);
+    display::RubberBandMode(0);
     if (PanelDefOpen(" ", name) != 0) return -3;
     int16_t left = 0, top = 0, right = 0, bottom = 0, titleLength = 0, hAlign = 0, vAlign = 0;
     char title[kPanelDefTextBytes + 1] = {};
@@ -418,7 +416,7 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
     int16_t built = PanelDefItemsBuild(texts ? form.workTexts : nullptr, kSlotWidth,
                                        numberFlag != 0 && numbers ? form.workNumbers : nullptr,
                                        form.workChoices, &capacity);
-    store::RubberBandErase(0);
+    display::RubberBandErase(0);
     if (built == 99) {
       // A form of labels only has nothing to answer: it counts as cancelled.
       if (mode == 0) PanelSaveUnder(2, 1, 0, 0, 0, 0);
@@ -430,7 +428,7 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
     int16_t panel = 0, item = 0;
     store::ValueHandle value =
         PanelsWait(mode == 0 && restore != 0 ? int16_t{1} : int16_t{0}, &panel, &item);
-    int16_t command = store::ValueCommandCode(4, value);
+    int16_t command = display::ValueCommandCode(4, value);
     int16_t count = 0, changed = 0;
     PanelValuesGet(0, form.workChoices, &count, &changed);
     if (capacity.choices > 0)
@@ -441,7 +439,8 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
         PanelItem r;
         char text[kPanelTextMax] = {};
         int16_t n = i, length = 0;
-        if (PanelItemIo(1, kPanelTexts, &n, &r, text, &length) != 0 || r.width < 1) continue;
+        if (PanelItemIo(display::kItemRead, kPanelTexts, &n, &r, text, &length) != 0 || r.width < 1)
+          continue;
         char* slot = texts + static_cast<ptrdiff_t>(i - 1) * kSlotWidth;
         int16_t w = std::min<int16_t>(r.width, kSlotWidth);
         std::memset(slot, ' ', static_cast<size_t>(w));
@@ -453,14 +452,14 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
       std::copy(form.workNumbers, form.workNumbers + capacity.numbers, numbers);
     }
     if (!store::ValueIsEmpty(value) && command != 0) {
-      if (store::ValueCommandCode(5) != 0) {
-        store::ValueCommandCode(0);
+      if (display::ValueCommandCode(5) != 0) {
+        display::ValueCommandCode(0);
         return command;
       }
-      store::ValueCommandCode(2, value);
+      display::ValueCommandCode(2, value);
       continue;
     }
-    store::ValueCommandCode(0);
+    display::ValueCommandCode(0);
     if (item <= 0) return item;
     if (item >= 100) return 0;
     return item;

@@ -11,9 +11,8 @@
 // over it; the box's take (mode 1) stores and records the answer itself, so
 // the field is stored here only where no entry box opened (no main window).
 //
-// Calls up into the shell's message file (shell/command_table.h), the entry
-// box (shell/prompt_line.h) and the store's command-code flag
-// (store/value_lists.h).
+// The entry box is the shell's, reached through its registered handlers
+// (entry_box.h).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -24,10 +23,11 @@
 #include "display/panel_internal.h"
 #include "display/panels.h"
 #include "display/screen_palette.h"
+#include "display/value_codes.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
-#include "shell/prompt_line.h"
-#include "shell/skin.h"
+#include "messages/message_text.h"
+#include "display/entry_box.h"
+#include "display/skin.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -82,7 +82,7 @@ bool FieldLoad(int16_t panel, int16_t item, int16_t* cell, int16_t* width, char*
   PanelItem r;
   char text[kPanelTextMax] = {};
   int16_t n = 0;
-  if (PanelItemIo(1, panel, &item, &r, text, &n) != 0) return false;
+  if (PanelItemIo(display::kItemRead, panel, &item, &r, text, &n) != 0) return false;
   cell[0] = r.column;
   cell[1] = r.row;
   *width = std::min<int16_t>(r.width, kPanelTextMax);
@@ -286,7 +286,7 @@ int16_t PanelInputWait(int16_t mode, int16_t cursor, int16_t* mouseKind, int16_t
         }
       } else if (c == 3) {
         if (used == 0) continue;
-        if (store::ValueCommandCode(5) != 0) {
+        if (display::ValueCommandCode(5) != 0) {
           finished = true;
         } else {
           PanelFieldEdit(2, buffer, &used, fieldWidth, nullptr, 0);
@@ -330,7 +330,7 @@ int16_t pendingLength = 0;
 bool FieldStore(int16_t panel, int16_t item, const char* text, int16_t length) {
   PanelItem r;
   int16_t n = item;
-  if (PanelItemIo(2, panel, &n, &r, nullptr, nullptr) != 0) return false;
+  if (PanelItemIo(display::kItemRecordRead, panel, &n, &r, nullptr, nullptr) != 0) return false;
   int16_t kind = PanelKindGet(panel);
   char stored[kPanelTextMax] = {};
   int16_t storedLength = std::clamp<int16_t>(length, 0, std::min<int16_t>(r.width, kPanelTextMax));
@@ -348,7 +348,7 @@ bool FieldStore(int16_t panel, int16_t item, const char* text, int16_t length) {
   }
   if (storedLength < 1) storedLength = 1;
   for (int16_t k = storedLength; k < kPanelTextMax; ++k) stored[k] = k < r.width ? ' ' : 0;
-  PanelItemIo(3, panel, &n, &r, stored, &storedLength);
+  PanelItemIo(display::kItemWrite, panel, &n, &r, stored, &storedLength);
   int16_t recordKind = kind, p = panel, i = item;
   PanelAnswerRecord(2, &recordKind, &p, &i, stored, &storedLength);
   return true;
@@ -395,7 +395,7 @@ int16_t PanelFieldInput(int16_t panel, int16_t item) {
   if (kind != kPanelTextField && kind != kPanelNumberField) return 0;
   PanelItem probe;
   int16_t n = item;
-  if (PanelItemIo(2, panel, &n, &probe, nullptr, nullptr) != 0) return 1;
+  if (PanelItemIo(display::kItemRecordRead, panel, &n, &probe, nullptr, nullptr) != 0) return 1;
   PanelChangedSet(panel);
   input.editing = true;
   // What was typed into the box when the Insert key (or the focus coming
@@ -412,14 +412,13 @@ int16_t PanelFieldInput(int16_t panel, int16_t item) {
     input.caret = length;
     char text[kPanelTextMax] = {};
     std::memcpy(text, buffer, static_cast<size_t>(length));
-    char shown[shell::kEntryBoxTextMax + 1] = {};
+    char shown[kEntryBoxTextMax + 1] = {};
     int16_t shownLength =
-        carry ? static_cast<int16_t>(std::min<size_t>(carried.size(), shell::kEntryBoxTextMax))
-              : length;
+        carry ? static_cast<int16_t>(std::min<size_t>(carried.size(), kEntryBoxTextMax)) : length;
     std::memcpy(shown, carry ? carried.data() : text, static_cast<size_t>(shownLength));
     carry = false;
-    shell::EntryBoxRun(2, shown, &shownLength);
-    const bool boxOpen = shell::EntryBoxMode() != 0;
+    EntryBoxRun(2, shown, &shownLength);
+    const bool boxOpen = EntryBoxMode() != 0;
     int16_t mouseKind = 0, code = 0, eventClass = 0, position[2] = {0, 0};
     PanelInputWait(3, 0, &mouseKind, position, width, cell, text, &length, &code, &eventClass);
     input.caret = 0;
@@ -430,24 +429,23 @@ int16_t PanelFieldInput(int16_t panel, int16_t item) {
     }
     PanelEntryFieldGet(&p, &i);
     const bool restart = eventClass == kInputKey && code == 21;
-    if (boxOpen && shell::EntryBoxMode() != 0) {
+    if (boxOpen && EntryBoxMode() != 0) {
       // Ended by Enter, space or a click elsewhere the box's take stores the
       // typed text into the field (a number field that gets no number shows
       // 0 with a beep) and records it; any other end leaves the field as it
       // was.
       if (eventClass == kInputChar || input.endClick) {
-        shell::EntryBoxRun(1);
+        EntryBoxRun(1);
       } else {
         if (restart) {
           int16_t n = 0;
-          shell::EntryBoxRun(7);
-          const char* typed = shell::EntryBoxText(&n);
-          carried.assign(typed,
-                         static_cast<size_t>(std::clamp<int16_t>(n, 0, shell::kEntryBoxTextMax)));
+          EntryBoxRun(7);
+          const char* typed = EntryBoxText(&n);
+          carried.assign(typed, static_cast<size_t>(std::clamp<int16_t>(n, 0, kEntryBoxTextMax)));
           carry = true;
         }
-        shell::EntryBoxRun(6);
-        shell::EntryBoxRun(0);
+        EntryBoxRun(6);
+        EntryBoxRun(0);
       }
     } else if (!boxOpen && eventClass == kInputChar && !FieldStore(p, i, text, length)) {
       store::Beep(1);
@@ -524,7 +522,7 @@ int16_t PanelListPopup(int16_t mode, int16_t row, int16_t column) {
       if (input.perPage == 0 || step % 100 == 0) input.perPage = PanelCountGet(list);
       PanelItem head;
       int16_t one = 1;
-      if (PanelItemIo(2, list, &one, &head, nullptr, nullptr) == 0) {
+      if (PanelItemIo(display::kItemRecordRead, list, &one, &head, nullptr, nullptr) == 0) {
         input.headRow = head.row;
         input.headColumn = head.column;
         input.headWidth = head.width;
@@ -556,7 +554,7 @@ int16_t PanelListPopup(int16_t mode, int16_t row, int16_t column) {
       PanelRectFill(S(frame[0] + 4), S(frame[1] + 4), S(frame[2] - 4), S(frame[3] - 4), -1);
       char marks[2][10] = {};
       if (input.pages > 1)
-        shell::MessageLinesGet(shell::kCategoryGeneral, "gapopmdsp1", &marks[0][0], 10, 2);
+        messages::MessageLinesGet(messages::kCategoryGeneral, "gapopmdsp1", &marks[0][0], 10, 2);
       input.slotTable.clear();
       for (int16_t s = 1; s <= input.slots; ++s) {
         SlotEntry e;
@@ -573,16 +571,16 @@ int16_t PanelListPopup(int16_t mode, int16_t row, int16_t column) {
           const char* text = marks[atTop ? 0 : 1];
           int16_t n = 0;
           while (n < 10 && text[n] != 0) ++n;
-          shell::SkinButtonDraw(input.headStyle, 0, rect[0], rect[1], rect[2], rect[3], text, n);
+          SkinButtonDraw(input.headStyle, 0, rect[0], rect[1], rect[2], rect[3], text, n);
         } else {
           PanelItem r;
           char text[kPanelTextMax] = {};
           int16_t length = 0, item = e.item;
-          if (PanelItemIo(1, list, &item, &r, text, &length) == 0) {
+          if (PanelItemIo(display::kItemRead, list, &item, &r, text, &length) == 0) {
             int16_t value = static_cast<int16_t>(
                 r.state >= kPanelExitMark ? r.state - kPanelExitMark : r.state);
-            shell::SkinButtonDraw(e.item == 1 ? int16_t{-4} : r.style, value != 0 ? 1 : 0, rect[0],
-                                  rect[1], rect[2], rect[3], text, std::min(length, r.width));
+            SkinButtonDraw(e.item == 1 ? int16_t{-4} : r.style, value != 0 ? 1 : 0, rect[0],
+                           rect[1], rect[2], rect[3], text, std::min(length, r.width));
           }
         }
         input.slotTable.push_back(e);

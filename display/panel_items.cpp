@@ -7,8 +7,6 @@
 // 20,480) to the end of row 47, each taking its item's width.  Both limits
 // are checked: an item or text that would not fit is refused with 1 and
 // nothing is written.
-//
-// Calls up into the macro stand-in for the macro state (macros/).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -392,8 +390,9 @@ int16_t PanelItemAdd(int16_t mode, int16_t panel, int16_t item, int16_t state, i
   r.style = l.style;
   r.colour = l.colour;
   int16_t textLength = length >= 1 ? length : 0;
-  int16_t status = mode == 2 ? PanelItemIo(5, panel, &item, &r, buffer, &textLength)
-                             : PanelItemIo(4, panel, &item, &r, buffer, &textLength);
+  int16_t status = mode == 2
+                       ? PanelItemIo(display::kItemOverwrite, panel, &item, &r, buffer, &textLength)
+                       : PanelItemIo(display::kItemAppend, panel, &item, &r, buffer, &textLength);
   if (status != 0) return status;
   if (PanelEntry* e = Entry(panel)) e->step = l.step;
   LayoutAdvance();
@@ -432,10 +431,12 @@ int16_t PanelChoicesDefine(int16_t panel, int16_t kind, int16_t count, int16_t w
       else if (kind >= kPanelToggle)
         value = choices[i - 1];
       if (value == 0 || kind == kPanelStatic) continue;
-      if (int16_t status = PanelItemIo(2, panel, &item, &r, nullptr, nullptr); status != 0)
+      if (int16_t status =
+              PanelItemIo(display::kItemRecordRead, panel, &item, &r, nullptr, nullptr);
+          status != 0)
         return status;
       r.state = static_cast<int16_t>(ExitPart(r.state) + value);
-      PanelItemIo(3, panel, &item, &r, nullptr, &none);
+      PanelItemIo(display::kItemWrite, panel, &item, &r, nullptr, &none);
       if (kind >= kPanelToggle) items.sequence = std::max(items.sequence, value);
     }
   }
@@ -459,12 +460,13 @@ int16_t PanelDropListDefine(int16_t panel, int16_t type, int16_t count, int16_t 
       PanelItem chosen, head;
       char text[kPanelTextMax] = {};
       int16_t item = static_cast<int16_t>(entry + 1), length = 0, headItem = 1;
-      if (PanelItemIo(1, panel, &item, &chosen, text, &length) == 0) {
+      if (PanelItemIo(display::kItemRead, panel, &item, &chosen, text, &length) == 0) {
         chosen.state = static_cast<int16_t>(ExitPart(chosen.state) + 1);
-        PanelItemIo(3, panel, &item, &chosen, nullptr, &none);
-        if (PanelItemIo(2, panel, &headItem, &head, nullptr, nullptr) == 0 && length > 0) {
+        PanelItemIo(display::kItemWrite, panel, &item, &chosen, nullptr, &none);
+        if (PanelItemIo(display::kItemRecordRead, panel, &headItem, &head, nullptr, nullptr) == 0 &&
+            length > 0) {
           int16_t headLength = std::min(length, head.width);
-          PanelItemIo(3, panel, &headItem, &head, text, &headLength);
+          PanelItemIo(display::kItemWrite, panel, &headItem, &head, text, &headLength);
         }
       }
     }
@@ -473,9 +475,9 @@ int16_t PanelDropListDefine(int16_t panel, int16_t type, int16_t count, int16_t 
       if (choices[entry - 1] == 0) continue;
       PanelItem r;
       int16_t item = static_cast<int16_t>(entry + 1);
-      if (PanelItemIo(2, panel, &item, &r, nullptr, nullptr) != 0) continue;
+      if (PanelItemIo(display::kItemRecordRead, panel, &item, &r, nullptr, nullptr) != 0) continue;
       r.state = static_cast<int16_t>(ExitPart(r.state) + 1);
-      PanelItemIo(3, panel, &item, &r, nullptr, &none);
+      PanelItemIo(display::kItemWrite, panel, &item, &r, nullptr, &none);
     }
   }
   PanelDraw(1, panel, 1);
@@ -498,14 +500,14 @@ int16_t PanelNumbersDefine(int16_t panel, int16_t count, int16_t width, const fl
     for (int16_t i = 1; i <= e->count; ++i) {
       PanelItem r;
       int16_t item = i;
-      if (PanelItemIo(2, panel, &item, &r, nullptr, nullptr) != 0) continue;
+      if (PanelItemIo(display::kItemRecordRead, panel, &item, &r, nullptr, nullptr) != 0) continue;
       if (r.textRow == 0 && r.textOffset == 0 && r.width == 0) continue;  // a place left empty
       r.number = FloatToBits(values[i - 1]);
       int16_t n = std::min(NumberTextFormat(2, values[i - 1], text), r.width);
       char padded[kPanelTextMax] = {};
       TextCopyBounded(padded, kPanelTextMax, text, n);
       int16_t length = std::max<int16_t>(n, 1);
-      PanelItemIo(3, panel, &item, &r, padded, &length);
+      PanelItemIo(display::kItemWrite, panel, &item, &r, padded, &length);
     }
   }
   PanelDraw(1, panel, 0);
@@ -523,14 +525,14 @@ int16_t PanelTextsDefine(int16_t panel, int16_t count, int16_t width, const char
     for (int16_t i = 1; i <= e->count; ++i) {
       PanelItem r;
       int16_t item = i;
-      if (PanelItemIo(2, panel, &item, &r, nullptr, nullptr) != 0) continue;
+      if (PanelItemIo(display::kItemRecordRead, panel, &item, &r, nullptr, nullptr) != 0) continue;
       if (r.textRow == 0 && r.textOffset == 0 && r.width == 0) continue;
       char slice[kPanelTextMax] = {};
       std::memcpy(slice, texts + static_cast<ptrdiff_t>(i - 1) * width,
                   static_cast<size_t>(std::min<int16_t>(width, kPanelTextMax)));
       int16_t length = std::min(width, r.width);
       if (length < 1) continue;
-      PanelItemIo(3, panel, &item, &r, slice, &length);
+      PanelItemIo(display::kItemWrite, panel, &item, &r, slice, &length);
     }
   }
   PanelDraw(1, panel, 0);
@@ -549,7 +551,7 @@ int16_t PanelAreaDefine(int16_t panel, int16_t item, int16_t row, int16_t column
   r.textLength = height;
   char empty[kPanelTextMax] = {};
   int16_t length = height;
-  int16_t status = PanelItemIo(4, panel, &item, &r, empty, &length);
+  int16_t status = PanelItemIo(display::kItemAppend, panel, &item, &r, empty, &length);
   if (status == 0 && fillColour != 0) {
     store::PixelRect cell;
     store::CellToPixels(0, row, column, width, &cell);
@@ -584,7 +586,8 @@ int16_t PanelValuesGet(int16_t panel, void* values, int16_t* count, int16_t* cha
       for (int16_t i = 1; i <= e.count; ++i) {
         PanelItem r;
         int16_t item = i;
-        if (PanelItemIo(2, p, &item, &r, nullptr, nullptr) == 0 && StateValue(r.state) != 0)
+        if (PanelItemIo(display::kItemRecordRead, p, &item, &r, nullptr, nullptr) == 0 &&
+            StateValue(r.state) != 0)
           last = i;
       }
       if (out) out[p - 1] = last;
@@ -608,7 +611,9 @@ int16_t PanelValuesGet(int16_t panel, void* values, int16_t* count, int16_t* cha
       for (int16_t i = 1; i <= e->count; ++i) {
         PanelItem r;
         int16_t item = i;
-        if (PanelItemIo(2, panel, &item, &r, nullptr, nullptr) == 0 && r.state != 0) last = i;
+        if (PanelItemIo(display::kItemRecordRead, panel, &item, &r, nullptr, nullptr) == 0 &&
+            r.state != 0)
+          last = i;
       }
       if (last != 0 && (e->kind == kPanelListReport || e->kind == kPanelListShow)) --last;
       static_cast<int16_t*>(values)[0] = last;
@@ -621,7 +626,8 @@ int16_t PanelValuesGet(int16_t panel, void* values, int16_t* count, int16_t* cha
       for (int16_t i = 1; i <= e->count; ++i) {
         PanelItem r;
         int16_t item = i;
-        if (PanelItemIo(2, panel, &item, &r, nullptr, nullptr) == 0) state[i] = StateValue(r.state);
+        if (PanelItemIo(display::kItemRecordRead, panel, &item, &r, nullptr, nullptr) == 0)
+          state[i] = StateValue(r.state);
       }
       for (int16_t i = 1; i <= e->count; ++i) {
         out[i - 1] = 0;
@@ -641,7 +647,7 @@ int16_t PanelValuesGet(int16_t panel, void* values, int16_t* count, int16_t* cha
         PanelItem r;
         char text[kPanelTextMax] = {};
         int16_t item = i, length = 0;
-        if (PanelItemIo(1, panel, &item, &r, text, &length) != 0) continue;
+        if (PanelItemIo(display::kItemRead, panel, &item, &r, text, &length) != 0) continue;
         int16_t width = std::max<int16_t>(r.width, 0);
         std::memset(out, ' ', static_cast<size_t>(width));
         std::memcpy(out, text,
@@ -656,7 +662,7 @@ int16_t PanelValuesGet(int16_t panel, void* values, int16_t* count, int16_t* cha
       for (int16_t i = 1; i <= e->count; ++i) {
         PanelItem r;
         int16_t item = i;
-        out[i - 1] = PanelItemIo(2, panel, &item, &r, nullptr, nullptr) == 0
+        out[i - 1] = PanelItemIo(display::kItemRecordRead, panel, &item, &r, nullptr, nullptr) == 0
                          ? FloatFromBits(r.number)
                          : 0.0f;
       }
@@ -675,7 +681,7 @@ int16_t PanelItemsClear(int16_t panel, int16_t clear) {
   for (int16_t i = 1; i <= e->count; ++i) {
     PanelItem r;
     int16_t item = i;
-    if (PanelItemIo(2, panel, &item, &r, nullptr, nullptr) != 0) continue;
+    if (PanelItemIo(display::kItemRecordRead, panel, &item, &r, nullptr, nullptr) != 0) continue;
     if (r.textRow == 0 && r.textOffset == 0) continue;
     if (clear == 1) {
       char text[kPanelTextMax] = {};
@@ -686,7 +692,7 @@ int16_t PanelItemsClear(int16_t panel, int16_t clear) {
         length = 1;
       }
       if (length < 1) length = 1;
-      PanelItemIo(3, panel, &item, &r, text, &length);
+      PanelItemIo(display::kItemWrite, panel, &item, &r, text, &length);
     }
     if (e->kind == kPanelTextField || e->kind == kPanelNumberField) {
       PanelFieldInput(panel, i);
@@ -701,7 +707,7 @@ int16_t PanelItemsClear(int16_t panel, int16_t clear) {
 int16_t PanelItemRectGet(int16_t panel, int16_t item, int16_t* row, int16_t* column,
                          int16_t* width) {
   PanelItem r;
-  int16_t status = PanelItemIo(2, panel, &item, &r, nullptr, nullptr);
+  int16_t status = PanelItemIo(display::kItemRecordRead, panel, &item, &r, nullptr, nullptr);
   if (status == 0) {
     if (row) *row = r.row;
     if (column) *column = r.column;
@@ -781,7 +787,7 @@ int16_t PanelsReset(int16_t mode) {
   items.sequence = 0;
   int16_t none = 0;
   PanelItem scratch;
-  return PanelItemIo(0, 0, &none, &scratch, nullptr, &none);
+  return PanelItemIo(display::kItemsEmpty, 0, &none, &scratch, nullptr, &none);
 }
 
 void PanelsStateReset() {

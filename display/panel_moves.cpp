@@ -8,10 +8,9 @@
 // dialog is pushed when its screen is saved and popped when it is restored,
 // so the top entry is always the dialog placed last.
 //
-// Calls up into the macro stand-in (macros/macro_answers_standin.h,
-// macros/pattern_variables_standin.h) and the shell's entry box
-// (shell/prompt_line.h), which a focus move takes the typed text from and
-// opens over the next field.
+// The macro facility's answers and the shell's entry box (which a focus move
+// takes the typed text from and opens over the next field) are reached
+// through their registered handlers (operation_services.h, entry_box.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +18,12 @@
 
 #include "display/panel_internal.h"
 #include "display/panels.h"
-#include "macros/macro_answers_standin.h"
-#include "macros/pattern_variables_standin.h"
+#include "display/operation_services.h"
+#include "store/environment_records.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
-#include "shell/prompt_line.h"
+#include "display/entry_box.h"
 #include "store/screen_services.h"
 
 namespace display {
@@ -125,7 +124,8 @@ void FieldsVisit(Visit visit) {
     for (int16_t i = 1; i <= PanelCountGet(p); ++i) {
       PanelItem r;
       int16_t n = i;
-      if (PanelItemIo(2, p, &n, &r, nullptr, nullptr) != 0 || (r.textRow == 0 && r.textOffset == 0))
+      if (PanelItemIo(display::kItemRecordRead, p, &n, &r, nullptr, nullptr) != 0 ||
+          (r.textRow == 0 && r.textOffset == 0))
         continue;
       visit(p, i, r);
     }
@@ -257,9 +257,9 @@ constexpr int16_t kEntryBoxOverField = 1;  // the entry box's mode while open ov
 // Takes the typed text from the entry box open over the field being edited;
 // the box's take stores and records it. false when no box is open there.
 bool EntryBoxTake(bool toCaret) {
-  if (shell::EntryBoxMode() != kEntryBoxOverField) return false;
-  if (toCaret) shell::EntryBoxRun(7);
-  shell::EntryBoxRun(1);
+  if (EntryBoxMode() != kEntryBoxOverField) return false;
+  if (toCaret) EntryBoxRun(7);
+  EntryBoxRun(1);
   return true;
 }
 
@@ -268,10 +268,10 @@ void EntryBoxOpenOver(int16_t panel, int16_t item) {
   PanelItem r;
   char text[kPanelTextMax + 1] = {};
   int16_t n = 0, i = item;
-  if (PanelItemIo(1, panel, &i, &r, text, &n) != 0) return;
+  if (PanelItemIo(display::kItemRead, panel, &i, &r, text, &n) != 0) return;
   n = std::clamp<int16_t>(n, 0, kPanelTextMax);
   while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == 0)) --n;
-  shell::EntryBoxRun(2, text, &n);
+  EntryBoxRun(2, text, &n);
 }
 
 }  // namespace
@@ -346,7 +346,7 @@ int16_t PanelFieldFocus(int16_t mode, const int16_t* point) {
 
 int16_t PanelAnswerRecord(int16_t mode, int16_t* kind, int16_t* panel, int16_t* item, char* text,
                           int16_t* length) {
-  const macros::MacroStateRecord& m = macros::MacroState();
+  const store::MacroStateRecord& m = store::MacroState();
   if (m.mode != 1) return 1;
   if (mode == 2) {
     if (m.runState != 0 || !kind || !panel || !item) return 1;
@@ -363,14 +363,14 @@ int16_t PanelAnswerRecord(int16_t mode, int16_t* kind, int16_t* panel, int16_t* 
     } else {
       n = std::snprintf(line, sizeof line, "m%d %d %d ", *kind, *panel, *item);
     }
-    macros::MacroLineEdit(4, nullptr, 0);
-    macros::MacroLineEdit(
-        1, line, static_cast<int16_t>(std::min<int>(n, static_cast<int>(sizeof line) - 1)));
+    MacroAnswerLineEdit(4, nullptr, 0);
+    MacroAnswerLineEdit(1, line,
+                        static_cast<int16_t>(std::min<int>(n, static_cast<int>(sizeof line) - 1)));
     return 0;
   }
   if (mode != 1 || m.runState < 1) return 1;
   char token[kPanelTextMax + 1];
-  auto next = [&]() { return macros::MacroPlaybackToken(token, sizeof token); };
+  auto next = [&]() { return MacroAnswerToken(token, sizeof token); };
   auto number = [&](const char* from) {
     return S(static_cast<int>(std::strtol(from, nullptr, 10)));
   };

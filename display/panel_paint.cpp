@@ -3,9 +3,6 @@
 // slots that keep the screen under dialogs and popups, dialog placement by
 // alignment codes with remembered positions, the painting of items by kind
 // and style, and the panel-relative primitives commands decorate dialogs with.
-//
-// Calls up into the shell's skin (shell/skin.h) and window metrics
-// (shell/input_state.h).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,8 +13,8 @@
 #include "display/panels.h"
 #include "display/screen_palette.h"
 #include "platform/ui/gdi.h"
-#include "shell/skin.h"
-#include "shell/input_state.h"
+#include "display/skin.h"
+#include "display/input_state.h"
 #include "store/screen_services.h"
 
 namespace display {
@@ -60,7 +57,7 @@ PaintState paint;
 
 constexpr size_t kPositionsMax = 400;
 
-float Scale() { return shell::ScreenMetricsCurrent().interfaceScale; }
+float Scale() { return ScreenMetricsCurrent().interfaceScale; }
 
 bool SlotReady(SaveSlot& s) {
   int w = ClientWidth(), h = ClientBottom();
@@ -117,8 +114,8 @@ void ColumnTextsDraw(const char* text, int16_t length, const int16_t* rect, cons
 
 namespace panel_detail {
 
-int16_t ClientWidth() { return shell::ScreenMetricsCurrent().clientWidth; }
-int16_t ClientBottom() { return shell::ScreenMetricsCurrent().clientBottom; }
+int16_t ClientWidth() { return ScreenMetricsCurrent().clientWidth; }
+int16_t ClientBottom() { return ScreenMetricsCurrent().clientBottom; }
 int16_t AreaTop() { return paint.areaTop; }
 int16_t AreaBottom() { return paint.areaBottom != 0 ? paint.areaBottom : ClientBottom(); }
 
@@ -311,7 +308,7 @@ int16_t PanelPlace(int16_t slot, int16_t left, int16_t top, int16_t right, int16
   EffectiveOriginSet(x, y);
   if (slot >= 1)
     PanelSaveUnder(1, slot, S(left + x), S(top + y), S(right + x + 4), S(bottom + y + 4));
-  shell::SkinPixelSample(left, top, right, bottom, title, titleLength);
+  SkinPixelSample(left, top, right, bottom, title, titleLength);
   if (slot >= 0 && slot <= 10) {
     PanelInputActiveSet(true);
     return 0;
@@ -372,7 +369,7 @@ int16_t PanelDraw(int16_t mode, int16_t panel, int16_t item) {
     PanelItem r;
     char text[kPanelTextMax] = {};
     int16_t length = 0, n = i;
-    if (PanelItemIo(1, panel, &n, &r, text, &length) != 0) continue;
+    if (PanelItemIo(display::kItemRead, panel, &n, &r, text, &length) != 0) continue;
     if (r.textRow == 0 && r.textOffset == 0) continue;
     int16_t rect[4];
     CellRect(r.row, r.column, r.width, rect);
@@ -384,11 +381,10 @@ int16_t PanelDraw(int16_t mode, int16_t panel, int16_t item) {
     if (r.style != 0) {
       if (kind == kPanelTextField || kind == kPanelNumberField) {
         bool blank = kind == kPanelNumberField && shown >= 4 && std::memcmp(text, "9999", 4) == 0;
-        shell::SkinEditFrameDraw(r.style, rect[0], rect[1], rect[2], rect[3], text,
-                                 blank ? int16_t{0} : shown);
+        SkinEditFrameDraw(r.style, rect[0], rect[1], rect[2], rect[3], text,
+                          blank ? int16_t{0} : shown);
       } else {
-        shell::SkinButtonDraw(r.style, chosen ? 1 : 0, rect[0], rect[1], rect[2], rect[3], text,
-                              shown);
+        SkinButtonDraw(r.style, chosen ? 1 : 0, rect[0], rect[1], rect[2], rect[3], text, shown);
       }
     } else if (mode == -3 && !chosen) {
       PanelRectFill(rect[0], rect[1], rect[2], rect[3], 8);

@@ -13,18 +13,19 @@
 //   0, 100 + k  special key k (5..10 or above 13) that is no command
 //   c, c        a command event: its code, and the command value is returned
 //
-// Calls up into the store's command values (store/value_lists.h), the
-// macro stand-in (macros/) and the shell's entry box (shell/prompt_line.h),
-// hidden when the dialog ends.
+// The macro facility's answers and the shell's entry box (hidden when the
+// dialog ends) are reached through their registered handlers
+// (operation_services.h, entry_box.h).
 #include <algorithm>
 #include <cstring>
 
 #include "display/input_wait.h"
 #include "display/panel_internal.h"
 #include "display/panels.h"
-#include "macros/macro_answers_standin.h"
-#include "macros/pattern_variables_standin.h"
-#include "shell/prompt_line.h"
+#include "display/value_codes.h"
+#include "display/operation_services.h"
+#include "store/environment_records.h"
+#include "display/entry_box.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -44,7 +45,7 @@ int16_t ExitPart(int16_t state) {
 }
 
 bool Playing() {
-  const macros::MacroStateRecord& m = macros::MacroState();
+  const store::MacroStateRecord& m = store::MacroState();
   return m.mode == 1 && m.runState >= 1;
 }
 
@@ -55,17 +56,17 @@ void PopupClose() { PanelSaveUnder(2, 2, 0, 0, 0, 0); }
 void OnlyChosen(int16_t p, int16_t i, int16_t value) {
   PanelItem clicked;
   int16_t n = i;
-  bool wasChosen =
-      PanelItemIo(2, p, &n, &clicked, nullptr, nullptr) == 0 && StateValue(clicked.state) != 0;
+  bool wasChosen = PanelItemIo(display::kItemRecordRead, p, &n, &clicked, nullptr, nullptr) == 0 &&
+                   StateValue(clicked.state) != 0;
   bool unchoose = PanelDefCountGet(p) == 1 && wasChosen;
   int16_t none = 0;
   for (int16_t k = 1; k <= PanelCountGet(p); ++k) {
     PanelItem r;
     int16_t item = k;
-    if (PanelItemIo(2, p, &item, &r, nullptr, nullptr) != 0) continue;
+    if (PanelItemIo(display::kItemRecordRead, p, &item, &r, nullptr, nullptr) != 0) continue;
     int16_t v = k == i && !unchoose ? value : int16_t{0};
     r.state = static_cast<int16_t>(ExitPart(r.state) + v);
-    PanelItemIo(3, p, &item, &r, nullptr, &none);
+    PanelItemIo(display::kItemWrite, p, &item, &r, nullptr, &none);
   }
 }
 
@@ -96,7 +97,7 @@ bool Hit(int16_t row, int16_t column, int16_t* hitPanel, int16_t* hitItem, bool*
     for (int16_t i = 1; i <= last; ++i) {
       PanelItem r;
       int16_t n = i;
-      if (PanelItemIo(2, p, &n, &r, nullptr, nullptr) != 0) continue;
+      if (PanelItemIo(display::kItemRecordRead, p, &n, &r, nullptr, nullptr) != 0) continue;
       if (r.textRow == 0 && r.textOffset == 0) continue;
       bool hit = kind == kPanelArea
                      ? row >= r.row && row <= r.row + r.textLength - 1 && column >= r.column &&
@@ -137,7 +138,7 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
     if (focusPanel != 0) {
       PanelItem r;
       int16_t n = focusItem;
-      if (PanelItemIo(1, focusPanel, &n, &r, text, &length) != 0) {
+      if (PanelItemIo(display::kItemRead, focusPanel, &n, &r, text, &length) != 0) {
         panel = 0;
         item = 0;
         break;
@@ -177,7 +178,7 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
         PanelItem r;
         char current[kPanelTextMax] = {};
         int16_t currentLength = 0, none = 0;
-        if (PanelItemIo(1, p, &n, &r, current, &currentLength) != 0) {
+        if (PanelItemIo(display::kItemRead, p, &n, &r, current, &currentLength) != 0) {
           // An answer for an item the dialog does not have ends it as cancelled.
           panel = 0;
           item = 0;
@@ -199,12 +200,12 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
             NumberTextRead(answer, answerLength, &value);
             r.number = FloatToBits(value);
           }
-          PanelItemIo(3, p, &n, &r, field, &stored);
+          PanelItemIo(display::kItemWrite, p, &n, &r, field, &stored);
         }
         PanelChangedSet(p);
         if (i < 0) {
           r.state = kPanelExitMark;
-          PanelItemIo(3, p, &n, &r, nullptr, &none);
+          PanelItemIo(display::kItemWrite, p, &n, &r, nullptr, &none);
         }
         if ((kind == kPanelTextField || kind == kPanelNumberField) && i >= 0) {
           PanelDraw(-3, p, n);
@@ -251,9 +252,9 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
         int16_t eventCode = eventClass >= 100 ? eventClass : int16_t{0};
         int16_t key = eventClass == kInputKey ? code : int16_t{0};
         if ((eventCode != 0 || key != 0) &&
-            store::InputEventToValue(eventCode, key, slot, command) == 1) {
+            display::InputEventToValue(eventCode, key, slot, command) == 1) {
           result = command;
-          panel = item = store::ValueCommandCode(4, command);
+          panel = item = display::ValueCommandCode(4, command);
           break;
         }
       }
@@ -261,8 +262,8 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
       if (focusPanel != 0 && eventClass != -1 && eventClass != kInputKey) {
         PanelItem r;
         int16_t n = focusItem, used = std::max<int16_t>(length, 1);
-        if (PanelItemIo(2, focusPanel, &n, &r, nullptr, nullptr) == 0)
-          PanelItemIo(3, focusPanel, &n, &r, text, &used);
+        if (PanelItemIo(display::kItemRecordRead, focusPanel, &n, &r, nullptr, nullptr) == 0)
+          PanelItemIo(display::kItemWrite, focusPanel, &n, &r, text, &used);
         if (eventClass == kInputChar && (code == 1 || code == 2)) {
           panel = focusPanel;
           item = focusItem;
@@ -272,8 +273,8 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
       // Step 7: by event class.
       if (eventClass == kInputMouse && mouseKind == 2) {
         item = 0;
-        if (macros::MacroState().mode == 1 && macros::MacroState().runState == 0)
-          macros::MacroLineEdit(1, "! ", 2);
+        if (store::MacroState().mode == 1 && store::MacroState().runState == 0)
+          MacroAnswerLineEdit(1, "! ", 2);
         break;
       }
       if (eventClass == -1) {
@@ -305,7 +306,7 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
     PanelItem r;
     int16_t n = i, none = 0;
     length = 0;
-    if (PanelItemIo(1, p, &n, &r, text, &length) != 0) continue;
+    if (PanelItemIo(display::kItemRead, p, &n, &r, text, &length) != 0) continue;
     width = r.width;
     int16_t kind = PanelKindGet(p);
     int16_t recordKind = kind;
@@ -319,7 +320,7 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
       if (kind == kPanelToggle || kind == kPanelCounter) {
         r.state = kind == kPanelToggle ? kPanelExitMark
                                        : static_cast<int16_t>(kPanelExitMark + PanelSequenceNext());
-        PanelItemIo(3, p, &n, &r, nullptr, &none);
+        PanelItemIo(display::kItemWrite, p, &n, &r, nullptr, &none);
       } else {
         OnlyChosen(p, i, 1);
       }
@@ -342,14 +343,14 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
         r.state = StateValue(r.state) != 0
                       ? ExitPart(r.state)
                       : static_cast<int16_t>(ExitPart(r.state) + PanelSequenceNext());
-        PanelItemIo(3, p, &n, &r, nullptr, &none);
+        PanelItemIo(display::kItemWrite, p, &n, &r, nullptr, &none);
         lastState = r.state;
         PanelDraw(1, p, i);
         PanelAnswerRecord(2, &recordKind, &p, &i, nullptr, &none);
         break;
       case kPanelCounter:
         r.state = static_cast<int16_t>(ExitPart(r.state) + PanelSequenceNext());
-        PanelItemIo(3, p, &n, &r, nullptr, &none);
+        PanelItemIo(display::kItemWrite, p, &n, &r, nullptr, &none);
         PanelDraw(1, p, i);
         PanelAnswerRecord(2, &recordKind, &p, &i, nullptr, &none);
         endWait = true;
@@ -384,16 +385,18 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
           for (int16_t k = 1; k <= PanelCountGet(p); ++k) {
             PanelItem e;
             int16_t item2 = k;
-            if (PanelItemIo(2, p, &item2, &e, nullptr, nullptr) != 0) continue;
+            if (PanelItemIo(display::kItemRecordRead, p, &item2, &e, nullptr, nullptr) != 0)
+              continue;
             e.state = k == i ? int16_t{1} : int16_t{0};
-            PanelItemIo(3, p, &item2, &e, nullptr, &none);
+            PanelItemIo(display::kItemWrite, p, &item2, &e, nullptr, &none);
           }
           PanelItem head;
           int16_t one = 1;
-          if (PanelItemIo(2, p, &one, &head, nullptr, nullptr) == 0 && length > 0) {
+          if (PanelItemIo(display::kItemRecordRead, p, &one, &head, nullptr, nullptr) == 0 &&
+              length > 0) {
             int16_t headLength = std::min(length, head.width);
             head.state = 0;
-            PanelItemIo(3, p, &one, &head, text, &headLength);
+            PanelItemIo(display::kItemWrite, p, &one, &head, text, &headLength);
           }
           PanelDraw(1, p, 1);
           if (kind == kPanelListReport) {
@@ -425,8 +428,8 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
   if (PanelOpenListGet() != 0 && !popupByPlayback) PopupClose();
   if (slot != 0) PanelSaveUnder(2, slot, 0, 0, 0, 0);
   if (item <= 0) panel = 0;
-  shell::EntryBoxRun(6);
-  shell::EntryBoxRun(0);
+  EntryBoxRun(6);
+  EntryBoxRun(0);
   PanelInputActiveSet(false);
   PanelOpenListSet(0);
   if (panelOut) *panelOut = panel;

@@ -61,10 +61,18 @@ struct PanelItem {
 // Mode -1 (program start) creates the item blocks; any other mode starts a
 // dialog: empties every panel and sets the layout defaults.
 int16_t PanelsReset(int16_t mode);
-// The item store.  Modes: 0 empty all; 1 read record and text; 2 read the
-// record; 3 write back (and the text when length is not 0); 4 append;
-// 5 overwrite item without changing the count; 6 reserve `item` records.
-// text holds at least the item's width (at most kPanelTextMax is read back).
+// The modes of the item store, PanelItemIo.
+enum PanelItemMode : int16_t {
+  kItemsEmpty = 0,      // empty every panel's items
+  kItemRead = 1,        // read record and text
+  kItemRecordRead = 2,  // read the record only
+  kItemWrite = 3,       // write back (and the text when length is not 0)
+  kItemAppend = 4,      // append an item
+  kItemOverwrite = 5,   // overwrite the item without changing the count
+  kItemsReserve = 6,    // reserve `item` records
+};
+// The item store. text holds at least the item's width (at most
+// kPanelTextMax is read back).
 int16_t PanelItemIo(int16_t mode, int16_t panel, int16_t* item, PanelItem* record, char* text,
                     int16_t* length);
 // Builds an item from the current layout and appends it (mode 1) or

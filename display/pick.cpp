@@ -2,8 +2,6 @@
 // inside, touching or outside a screen box, of a group or of a grading size,
 // as a list of element references. Each candidate is drawn in a test pass
 // against the test box, so what can be picked is exactly what is drawn.
-// Calls up: shell/command_table.h ("vpick1"), shell/input_state.h
-// (interface scale).
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -14,11 +12,11 @@
 #include "display/pick.h"
 #include "display/view.h"
 #include "platform/ui/dialogs.h"
-#include "shell/command_table.h"
-#include "shell/input_state.h"
+#include "messages/message_text.h"
+#include "display/input_state.h"
 #include "store/element_ops.h"
 #include "store/screen_services.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/work_file.h"
 
 namespace display {
@@ -37,7 +35,7 @@ store::ValueRecord hits[kPickHitMax];
 // 1 to keep the hits so far (OK), 0 to drop them (Cancel).
 bool LimitAsk() {
   char lines[3][80] = {};
-  shell::MessageLinesGet(15, "vpick1", lines, 80);
+  messages::MessageLinesGet(messages::kCategoryFiles, "vpick1", lines, 80);
   const std::string text = std::string(lines[1]) + "\n" + lines[2];
   const int answer =
       platform::ui::MessageBoxShow(store::ScreenWindow(), text, lines[0],
@@ -101,7 +99,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
       int16_t pt[2] = {points[0], points[1]};
       geometry::PointF w;
       ViewWorldToScreen(2, &w, pt);
-      const float t = kPickTolerancePixels * shell::ScreenMetricsCurrent().interfaceScale *
+      const float t = kPickTolerancePixels * ScreenMetricsCurrent().interfaceScale *
                       ViewTableCurrent().scale[ViewSlotOf(pickWindow)];
       test = {w.x - t, w.y - t, w.x + t, w.y + t};
       pass = 2;
@@ -140,13 +138,13 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     if (a[store::kAttrSize] < 1 || a[store::kAttrSize] > 255) a[store::kAttrSize] = 43;
     if (a[store::kAttrColour] < 0 || a[store::kAttrColour] > 7) a[store::kAttrColour] = 7;
     if (m != 4 && a[store::kAttrColour] == 0) continue;
-    (void)kColourAuxiliary;  // hiding auxiliary lines comes with the editing Part's colour mode
+    (void)kColourAuxiliary;  // hiding auxiliary lines comes with the editing colour mode
     if (a[store::kAttrSize] >= kSizeTraceFirst && a[store::kAttrSize] <= kSizeTraceLast) continue;
 
     geometry::BoundBox box;
-    if (kind == 1)
+    if (kind == store::kKindPoint)
       box = {s.rec[0], s.rec[1], s.rec[0], s.rec[1]};
-    else if (kind == 2)
+    else if (kind == store::kKindLine)
       BoxExtend(2, s.rec, 2, &box);
     else
       box = {s.extent[0], s.extent[1], s.extent[2], s.extent[3]};
@@ -198,8 +196,8 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
 
   if (hitCount > 0) {
     if (boxValue) {
-      const store::ValueHandle lo = store::PointValueMake(accumulated.xmin, accumulated.ymin);
-      const store::ValueHandle hi = store::PointValueMake(accumulated.xmax, accumulated.ymax);
+      const store::ValueHandle lo = geometry::PointValueMake(accumulated.xmin, accumulated.ymin);
+      const store::ValueHandle hi = geometry::PointValueMake(accumulated.xmax, accumulated.ymax);
       store::ValueRecord pair[2] = {store::ValueRecordFromHandle(lo),
                                     store::ValueRecordFromHandle(hi)};
       *result = ListOf(2, pair);

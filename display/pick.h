@@ -7,30 +7,26 @@
 
 #include <cstdint>
 
+#include "geometry/element_extent.h"
 #include "geometry/records.h"
+#include "store/pick_grid.h"
 #include "store/value_heap.h"
 
 namespace display {
 inline namespace core {
 
-inline constexpr int16_t kPickGrid = 16;              // cells per axis
-inline constexpr int kPickHitMax = 8000;              // hits one pick keeps
-inline constexpr float kExtentCoordLimit = 10000.0f;  // boxes beyond this stay out of extents
-inline constexpr float kPickTolerancePixels = 6.0f;   // times the interface scale
+inline constexpr int kPickHitMax = 8000;             // hits one pick keeps
+inline constexpr float kPickTolerancePixels = 6.0f;  // times the interface scale
 
-// Mode 0 empties the box; 2 empties it and extends it by n points; any other
-// mode extends it by n points (x, y pairs). Returns 0.
-int16_t BoxExtend(int16_t mode, const float* points, int16_t n, geometry::BoundBox* box);
-
-// Box of one element's geometry by kind; kinds it does not know leave *box.
-int16_t ElementExtent(int16_t kind, const float* geometry, const int16_t* counts,
-                      geometry::BoundBox* box);
-
-// Recomputes the drawing extent of work file 1 or 2 (and for 1 the pick grid
-// and every cell mask) when the extent-changed flag is set. Returns 0.
-int16_t PieceExtent(int16_t workFile);
-void PieceExtentFlagSet();
-bool PieceExtentFlag();
+// Boxes of elements come from the geometry kernel, the pick grid and the
+// drawing extents from the store; the display uses them under its own names.
+using geometry::BoxExtend;
+using geometry::ElementExtent;
+using store::kExtentCoordLimit;
+using store::kPickGrid;
+using store::PieceExtent;
+using store::PieceExtentFlag;
+using store::PieceExtentFlagSet;
 
 // Drawing mode: 0 draws into the current view, 1..3 are test passes against
 // the test box. Values outside 1..3 become 0. Returns the mode.
@@ -48,7 +44,10 @@ int16_t SegmentClip(float* segment);
 
 // Cell mask (columns, rows) of a world box; mode 1 grows the grid first when
 // the box reaches outside it (remapping every element's mask).
-int16_t PickGridCells(int16_t mode, const geometry::BoundBox& box, int16_t mask[2]);
+inline int16_t PickGridCells(int16_t mode, const geometry::BoundBox& box, int16_t mask[2]) {
+  const float corners[4] = {box.xmin, box.ymin, box.xmax, box.ymax};
+  return store::PickGridCells(mode, corners, mask);
+}
 // Mode 0: the mask of the drawing box into mask; other modes: 1 when the
 // element's stored mask meets mask in both words.
 int16_t PickGridTest(int16_t mode, int16_t mask[2], int16_t element);

@@ -1,9 +1,9 @@
 // Palette resolution, the basic text colours, the custom colour, the pen
 // style of the screen primitives and the rubber line width.
-// Calls up: shell/environment.h (the user's colour settings).
+// The user's colour settings are the store's environment block.
 #include "display/screen_palette.h"
 
-#include "shell/environment.h"
+#include "store/environment_settings.h"
 
 namespace display {
 inline namespace core {
@@ -33,13 +33,13 @@ struct PaletteState {
   int16_t rubberWidth = 1;
 };
 
-PaletteState& P() {
+PaletteState& Palette() {
   static PaletteState state;
   return state;
 }
 
 ColorRef Setting(int index) {
-  return static_cast<ColorRef>(shell::Environment().screenColours[index]) & 0xFFFFFF;
+  return static_cast<ColorRef>(store::Environment().screenColours[index]) & 0xFFFFFF;
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ ColorRef PaletteColour(int16_t index) {
     case -4: return Rgb(255, 255, 255);
     case -5: return Rgb(255, 255, 255);  // the button highlight of the platform's look
     case -6: return Rgb(220, 220, 220);
-    case kCustomColour: return P().custom;
+    case kCustomColour: return Palette().custom;
     default: break;
   }
   if (index >= 18 && index <= 32) return kFixedHigh[index - 18];
@@ -79,7 +79,7 @@ ColorRef PaletteBasicColour(int16_t code) {
 }
 
 int16_t PaletteCustomSet(int16_t red, int16_t green, int16_t blue) {
-  P().custom = Rgb(red & 0xFF, green & 0xFF, blue & 0xFF);
+  Palette().custom = Rgb(red & 0xFF, green & 0xFF, blue & 0xFF);
   return 0;
 }
 
@@ -93,16 +93,16 @@ int16_t ScreenPenStyleSet(int16_t style) {
     s = 3;
   else if (style == kPatternDashDotDot)
     s = 4;
-  if (s != P().penStyle) P().penStyle = s;
+  if (s != Palette().penStyle) Palette().penStyle = s;
   return 0;
 }
 
-int16_t ScreenPenStyleGet() { return P().penStyle; }
-void RubberLineWidthSet(int16_t width) { P().rubberWidth = width; }
-int16_t RubberLineWidthGet() { return P().rubberWidth; }
+int16_t ScreenPenStyleGet() { return Palette().penStyle; }
+void RubberLineWidthSet(int16_t width) { Palette().rubberWidth = width; }
+int16_t RubberLineWidthGet() { return Palette().rubberWidth; }
 
 void ScreenPaletteReset() {
-  P() = PaletteState{};
+  Palette() = PaletteState{};
   ScreenFontsRelease();
 }
 

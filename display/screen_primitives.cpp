@@ -3,9 +3,7 @@
 // polyline, clearing, bitmap files), and the two interface fonts. Each call
 // takes the main window's device context and gives it back, deleting what it
 // created.
-// Calls up: shell/environment.h (language mode, font size),
-// shell/input_state.h (cells, interface scale, client size).
-// Calls across: quarnel/picture_paint.h (bitmap files).
+// Bitmap files are painted through quarnel/picture_paint.h.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -17,8 +15,8 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
 #include "quarnel/picture_paint.h"
-#include "shell/environment.h"
-#include "shell/input_state.h"
+#include "store/environment_settings.h"
+#include "display/input_state.h"
 #include "store/screen_services.h"
 
 namespace display {
@@ -36,7 +34,7 @@ struct FontState {
   int16_t height[2] = {0, 0};
 };
 
-FontState& F() {
+FontState& Fonts() {
   static FontState state;
   return state;
 }
@@ -82,7 +80,7 @@ std::string TextOf(const char* text, int16_t maxLength) {
 }
 
 void TextWith(ui::Hdc dc, int x, int y, const std::string& text, ui::ColorRef colour) {
-  const ui::Hgdi font = F().font[0];
+  const ui::Hgdi font = Fonts().font[0];
   const ui::Hgdi oldFont = font ? ui::ObjectSelect(dc, font) : 0;
   ui::BkModeSet(dc, ui::BkMode::Transparent);
   ui::TextColorSet(dc, colour);
@@ -95,7 +93,7 @@ int16_t Extent(int slot, const char* text, int16_t length, int16_t* width, int16
   *height = 0;
   const std::string s = TextOf(text, length);
   return WithDc([&](ui::Hdc dc) {
-    const ui::Hgdi font = F().font[slot];
+    const ui::Hgdi font = Fonts().font[slot];
     const ui::Hgdi oldFont = font ? ui::ObjectSelect(dc, font) : 0;
     const ui::Size size = ui::TextExtentGet(dc, s);
     if (font) ui::ObjectSelect(dc, oldFont);
@@ -106,7 +104,7 @@ int16_t Extent(int slot, const char* text, int16_t length, int16_t* width, int16
 
 // x, y of a character cell; rows below 0 count up from the client bottom.
 void CellOrigin(int16_t row, int16_t column, int* x, int* y) {
-  const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+  const ScreenMetrics& m = ScreenMetricsCurrent();
   *x = static_cast<int>(std::trunc(column * m.cellWidth));
   *y = row >= 0 ? static_cast<int>(std::trunc(row * m.cellHeight))
                 : static_cast<int>(std::trunc(m.clientBottom + row * m.cellHeight));
@@ -130,7 +128,7 @@ constexpr FontFace kFaces[5] = {
 };
 
 int16_t FontMake(int slot, float size) {
-  const shell::EnvironmentBlock& env = shell::Environment();
+  const store::EnvironmentBlock& env = store::Environment();
   int h = 0;
   if (size > 0) {
     h = static_cast<int>(
@@ -149,9 +147,9 @@ int16_t FontMake(int slot, float size) {
   spec.weight = 0;
   spec.face = kFaces[mode].face;
   spec.charset = slot == 0 ? kFaces[mode].charset : kFaces[mode].charsetAlt;
-  if (F().font[slot]) ui::ObjectDelete(F().font[slot]);
-  F().font[slot] = ui::FontCreate(spec);
-  F().height[slot] = static_cast<int16_t>(h);
+  if (Fonts().font[slot]) ui::ObjectDelete(Fonts().font[slot]);
+  Fonts().font[slot] = ui::FontCreate(spec);
+  Fonts().height[slot] = static_cast<int16_t>(h);
   return 0;
 }
 
@@ -159,9 +157,9 @@ int16_t FontMake(int slot, float size) {
 
 void ScreenFontsRelease() {
   for (int i = 0; i < 2; ++i) {
-    if (F().font[i]) ui::ObjectDelete(F().font[i]);
-    F().font[i] = 0;
-    F().height[i] = 0;
+    if (Fonts().font[i]) ui::ObjectDelete(Fonts().font[i]);
+    Fonts().font[i] = 0;
+    Fonts().height[i] = 0;
   }
 }
 
@@ -203,7 +201,7 @@ int16_t ScreenBevelDraw(int16_t left, int16_t top, int16_t right, int16_t bottom
                         int16_t light, int16_t dark, int16_t face) {
   ScreenRectFill(left, top, right, bottom, face);
   const int n = std::max(
-      1, static_cast<int>(std::trunc(width * shell::ScreenMetricsCurrent().interfaceScale + 1.0)));
+      1, static_cast<int>(std::trunc(width * ScreenMetricsCurrent().interfaceScale + 1.0)));
   for (int i = 0; i <= n - 2; ++i) {
     const int16_t l = S16(left + i), t = S16(top + i), r = S16(right - i), b = S16(bottom - i);
     ScreenLineDraw(l, t, l, b, light);
@@ -219,7 +217,7 @@ int16_t ScreenButtonBox(int16_t inset, int16_t left, int16_t top, int16_t right,
   ScreenRectFrame(left, top, right, bottom, 2);
   ScreenRectFill(S16(left + 2), S16(top + 2), S16(right - 2), S16(bottom - 2), 15);
   ScreenRectFill(S16(left + 5), S16(top + 5), S16(right - 5), S16(bottom - 5), 2);
-  const int g = static_cast<int>(std::trunc(inset * shell::ScreenMetricsCurrent().interfaceScale));
+  const int g = static_cast<int>(std::trunc(inset * ScreenMetricsCurrent().interfaceScale));
   const int16_t L = S16(left + g), T = S16(top + g), R = S16(right - g), B = S16(bottom - g);
   ScreenRectFill(L, T, R, B, face);
   for (int i = 0; i < 3; ++i) {
@@ -239,7 +237,7 @@ int16_t ScreenButtonBox(int16_t inset, int16_t left, int16_t top, int16_t right,
 
 int16_t ScreenShadowBox(int16_t mode, int16_t left, int16_t top, int16_t right, int16_t bottom,
                         int16_t direction, int16_t depth, int16_t face, int16_t shadow) {
-  const double scale = shell::ScreenMetricsCurrent().interfaceScale;
+  const double scale = ScreenMetricsCurrent().interfaceScale;
   const int d = static_cast<int>(std::trunc(depth * scale + 1.0));
   static constexpr int kStep[5][2] = {{0, 0}, {1, -1}, {-1, -1}, {-1, 1}, {1, 1}};
   const int dir = (direction >= 1 && direction <= 4) ? direction : 4;
@@ -325,7 +323,7 @@ int16_t ScreenXorPolyline(const int16_t* points, int16_t) {
 }
 
 int16_t ScreenCellsClear(int16_t mode, int16_t row, int16_t column, int16_t count) {
-  const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+  const ScreenMetrics& m = ScreenMetricsCurrent();
   int x = 0, y = 0;
   CellOrigin(row, column, &x, &y);
   const int16_t cellBottom = S16(y + m.cellHeight);
@@ -343,7 +341,7 @@ int16_t ScreenCellsClear(int16_t mode, int16_t row, int16_t column, int16_t coun
 }
 
 int16_t ScreenDrawAreaClear() {
-  const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+  const ScreenMetrics& m = ScreenMetricsCurrent();
   const int16_t g = kAreaMargin, top = m.drawTop, width = m.clientWidth, bottom = m.drawBottom;
   const ViewTable& t = ViewTableCurrent();
   const ViewRect one{g, S16(top + g), S16(width - g), S16(bottom - g)};
@@ -371,8 +369,12 @@ int16_t ScreenDrawAreaClear() {
 
 int16_t ScreenFontCreate(float size) { return FontMake(0, size); }
 int16_t ScreenFontAltCreate(float size) { return FontMake(1, size); }
-int16_t ScreenFontHeight(int16_t slot) { return (slot == 0 || slot == 1) ? F().height[slot] : 0; }
-ui::Hgdi ScreenFontHandle(int16_t slot) { return (slot == 0 || slot == 1) ? F().font[slot] : 0; }
+int16_t ScreenFontHeight(int16_t slot) {
+  return (slot == 0 || slot == 1) ? Fonts().height[slot] : 0;
+}
+ui::Hgdi ScreenFontHandle(int16_t slot) {
+  return (slot == 0 || slot == 1) ? Fonts().font[slot] : 0;
+}
 
 int16_t BitmapFilePaint(const char* path, int16_t left, int16_t top, int16_t right,
                         int16_t bottom) {

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "display/panels.h"
-#include "shell/command_table.h"
+#include "display/value_codes.h"
+#include "messages/message_text.h"
 #include "store/value_lists.h"
 
 namespace display {
@@ -38,7 +39,7 @@ void Build(const files::SizeCodeTable& t, int16_t tableNumber) {
   char lines[10][kLineWidth + 1] = {};
   auto get = [&](const char* key) {
     std::memset(lines, 0, sizeof lines);
-    shell::MessageLinesGet(15, key, &lines[0][0], kLineWidth + 1, 10);
+    messages::MessageLinesGet(messages::kCategoryFiles, key, &lines[0][0], kLineWidth + 1, 10);
   };
   PanelsReset(0);
   get("upsize1");
@@ -120,13 +121,13 @@ files::SizeFormAnswer SizeTableFormRun(files::SizeCodeTable* table, int16_t tabl
     Build(*table, tableNumber);
     int16_t panel = 0, item = 0;
     const store::ValueHandle value = PanelsWait(1, &panel, &item);
-    if (!store::ValueIsEmpty(value) && store::ValueCommandCode(4, value) != 0) {
+    if (!store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0) {
       // A view command over the form is carried out, and the form comes back.
-      store::ValueCommandCode(2, value);
-      store::ValueCommandCode(0);
+      display::ValueCommandCode(2, value);
+      display::ValueCommandCode(0);
       continue;
     }
-    store::ValueCommandCode(0);
+    display::ValueCommandCode(0);
     char names[files::kSizeCount * 6] = {};
     char codes[files::kSizeCount * 4] = {};
     float numbers[3] = {};

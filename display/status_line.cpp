@@ -1,11 +1,6 @@
 // The bottom bar of the main window (a message strip and a row of fields
 // painted from the skin) and the status line: the current size and pattern
 // in its fields and the program's state in the window caption.
-//
-// Calls up into the shell's skin, messages, environment and window metrics
-// (shell/skin.h, shell/command_table.h, shell/environment.h,
-// shell/input_state.h) and the store's pattern name
-// (store/work_file.h).
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -17,10 +12,10 @@
 #include "display/view.h"
 #include "files/size_settings.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
-#include "shell/environment.h"
-#include "shell/skin.h"
-#include "shell/input_state.h"
+#include "messages/message_text.h"
+#include "store/environment_settings.h"
+#include "display/skin.h"
+#include "display/input_state.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
 
@@ -58,7 +53,7 @@ void FieldSpan(int field, int clientWidth, int* left, int* right) {
 // The faces are pictures of the skin: before the skin is loaded (or where it
 // could not be) only the texts are written, so that a missing picture is
 // reported once by the skin's loading, not by every prompt.
-bool SkinShown() { return shell::SkinBitmapCount() > 0; }
+bool SkinShown() { return SkinBitmapCount() > 0; }
 
 void FieldSkin(int field, int clientWidth, int clientHeight) {
   if (!SkinShown()) return;
@@ -66,17 +61,17 @@ void FieldSkin(int field, int clientWidth, int clientHeight) {
   FieldSpan(field, clientWidth, &left, &right);
   int16_t top = S(clientHeight - 30), bottom = S(clientHeight - 4);
   if (field == 10)
-    shell::SkinThreePartDraw(0, 0, S(left), top, S(right), bottom, "GS_SBackD_2", 2, 26,
-                             "GS_SBackD_2", 1, 26, "GS_SBackD_2", 2, 26);
+    SkinThreePartDraw(0, 0, S(left), top, S(right), bottom, "GS_SBackD_2", 2, 26, "GS_SBackD_2", 1,
+                      26, "GS_SBackD_2", 2, 26);
   else
-    shell::SkinThreePartDraw(0, 0, S(left), top, S(right), bottom, "GS_WREdit_L_1", 11, 26,
-                             "GS_WREdit_L_2", 1, 26, "GS_WREdit_L_3", 11, 26);
+    SkinThreePartDraw(0, 0, S(left), top, S(right), bottom, "GS_WREdit_L_1", 11, 26,
+                      "GS_WREdit_L_2", 1, 26, "GS_WREdit_L_3", 11, 26);
 }
 
 int16_t TextColour(int field, int16_t colourIndex) {
   static const int16_t kColours[7] = {10, 12, 14, 9, 11, 13, 15};
   if (field == 10) return 10;
-  if (shell::InterfaceStyle() == 0) return -2;
+  if (store::InterfaceStyle() == 0) return -2;
   return colourIndex >= 1 && colourIndex <= 7 ? kColours[colourIndex - 1] : int16_t{10};
 }
 
@@ -90,14 +85,14 @@ std::string Trimmed(const char* text, size_t n) {
 
 int16_t ScreenButtonFaceDraw(int16_t mode, int16_t row, int16_t field, const char* text,
                              int16_t length, int16_t colourIndex) {
-  const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+  const ScreenMetrics& m = ScreenMetricsCurrent();
   int cw = m.clientWidth, ch = m.clientHeight;
   if (mode == 0) {
     if (!SkinShown()) return 0;
-    shell::SkinThreePartDraw(0, 0, 0, S(ch - kBarHeight), S(cw), S(ch), "GS_WBack_1", 4, 65,
-                             "GS_WBack_2", 1, 65, "GS_WBack_3", 4, 65);
-    shell::SkinThreePartDraw(0, 0, 9, S(ch - 59), S(cw - 9), S(ch - 33), "GS_WREdit_U_1", 11, 26,
-                             "GS_WREdit_U_2", 1, 26, "GS_WREdit_U_3", 11, 26);
+    SkinThreePartDraw(0, 0, 0, S(ch - kBarHeight), S(cw), S(ch), "GS_WBack_1", 4, 65, "GS_WBack_2",
+                      1, 65, "GS_WBack_3", 4, 65);
+    SkinThreePartDraw(0, 0, 9, S(ch - 59), S(cw - 9), S(ch - 33), "GS_WREdit_U_1", 11, 26,
+                      "GS_WREdit_U_2", 1, 26, "GS_WREdit_U_3", 11, 26);
     for (int k : {1, 7, 8}) FieldSkin(k, cw, ch);
     return 0;
   }
@@ -127,7 +122,7 @@ int16_t StatusLineDraw() {
   if (views <= 0 || size < 1 || size > 100) return 0;
   ScreenButtonFaceDraw(0, 0, 0, nullptr, 0, 0);
   char lines[8][40] = {};
-  shell::MessageLinesGet(shell::kCategoryGeneral, "dslay", lines, 40);
+  messages::MessageLinesGet(messages::kCategoryGeneral, "dslay", lines, 40);
   const files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
   std::string sizeText = Trimmed(lines[0], 40) + "[" + Trimmed(sizes.names[size - 1], 6) + "]";
   ScreenButtonFaceDraw(1, 2, 8, sizeText.c_str(), S(static_cast<int>(sizeText.size())), 6);
@@ -135,9 +130,9 @@ int16_t StatusLineDraw() {
   ScreenButtonFaceDraw(1, 2, 1, pattern.c_str(), S(static_cast<int>(pattern.size())), 6);
 
   char title[1][40] = {};
-  shell::MessageLinesGet(shell::kCategoryGeneral, "vdslay1", title, 40);
+  messages::MessageLinesGet(messages::kCategoryGeneral, "vdslay1", title, 40);
   std::string caption = Trimmed(title[0], 40);
-  caption += shell::Environment().unitSystem == 0 ? " [CM]  " : " [INCH]  ";
+  caption += store::Environment().unitSystem == 0 ? " [CM]  " : " [INCH]  ";
   std::error_code error;
   std::string folder = std::filesystem::current_path(error).string();
   if (!error && !folder.empty()) caption += "   [ " + folder + " ]  ";

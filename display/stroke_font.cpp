@@ -1,8 +1,8 @@
 // The stroke font reader ("qkindx.dat", "qkanji.dat") and the Shift-JIS
 // character stepping of the text routines (see stroke_font.h).
 //
-// Calls up into the shell: shell::Environment() (shell/environment.h) for the
-// language mode, which decides how bytes are stepped and glyphs are indexed.
+// The language mode of the environment decides how bytes are stepped and
+// glyphs are indexed.
 #include "display/stroke_font.h"
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "shell/environment.h"
+#include "store/environment_settings.h"
 #include "store/file_io.h"
 #include "store/le_codec.h"
 #include "store/par_file.h"
@@ -51,7 +51,7 @@ struct StrokeFontState {
 
 StrokeFontState font;
 
-int16_t LanguageMode() { return shell::Environment().languageMode; }
+int16_t LanguageMode() { return store::Environment().languageMode; }
 
 void CloseFiles() {
   font.cache.clear();

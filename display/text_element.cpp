@@ -28,7 +28,7 @@
 #include "platform/ui/gdi.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 
 namespace display {
 inline namespace draw {
@@ -98,13 +98,13 @@ struct TextState {
   TextDrawServices services;
 };
 
-TextState& T() {
+TextState& TextDrawing() {
   static TextState state;
   return state;
 }
 
 bool Plotting() {
-  const TextDrawServices& s = T().services;
+  const TextDrawServices& s = TextDrawing().services;
   return s.plotOutputActive != nullptr && s.plotOutputActive() == 1;
 }
 
@@ -182,11 +182,11 @@ bool StrokeGlyphDraw(const uint8_t* strokes, int count, double x, double y, doub
 
 // ---- services ---------------------------------------------------------------
 
-void TextDrawServicesSet(const TextDrawServices& services) { T().services = services; }
+void TextDrawServicesSet(const TextDrawServices& services) { TextDrawing().services = services; }
 
 int16_t TextLinesSplit(const char* text, int32_t length, int16_t* lineCount, int16_t* counts,
                        int16_t maxLines) {
-  const TextDrawServices& s = T().services;
+  const TextDrawServices& s = TextDrawing().services;
   if (s.linesSplit != nullptr) return s.linesSplit(text, length, lineCount, counts, maxLines);
   *lineCount = 0;
   if (counts == nullptr || maxLines < 1) return 0;
@@ -243,12 +243,19 @@ void TextLinesOf(const int16_t* record, TextLines* lines) {
   TextLinesSplit(lines->text, lines->length, &lines->count, lines->chars, kTextLinesMax);
 }
 
+void TextLinesMeasured(const int16_t* record, int* lines, int* longest) {
+  TextLines laid;
+  TextLinesOf(record, &laid);
+  *lines = laid.count;
+  *longest = laid.count > 1 ? *std::max_element(laid.chars, laid.chars + laid.count) : laid.shown;
+}
+
 // ---- the setting --------------------------------------------------------------
 
-int16_t& OutlineTextSetting() { return T().setting; }
+int16_t& OutlineTextSetting() { return TextDrawing().setting; }
 
 int16_t DrawFontSettingLoad() {
-  TextState& s = T();
+  TextState& s = TextDrawing();
   s.setting = 0;
   int16_t value = 0;
   if (store::ParFileReadWrite(1, SettingPath().c_str(), nullptr, 0, nullptr, 0, 0, &value, 1) == 0)
@@ -257,16 +264,18 @@ int16_t DrawFontSettingLoad() {
 }
 
 int16_t DrawFontSettingSave(int16_t code) {
-  TextState& s = T();
+  TextState& s = TextDrawing();
   if (code == 16) s.setting = 0;
   if (code == 17) s.setting = 1;
   int16_t value = s.setting;
-  return store::ParFileReadWrite(2, SettingPath().c_str(), nullptr, 0, nullptr, 0, 0, &value, 1) == 0 ? 0
-                                                                                             : 1;
+  return store::ParFileReadWrite(2, SettingPath().c_str(), nullptr, 0, nullptr, 0, 0, &value, 1) ==
+                 0
+             ? 0
+             : 1;
 }
 
 int16_t DrawFontOutlineSuspend() {
-  TextState& s = T();
+  TextState& s = TextDrawing();
   if (s.suspendDepth == 0) {
     s.suspendedSetting = s.setting;
     s.setting = 0;
@@ -275,7 +284,7 @@ int16_t DrawFontOutlineSuspend() {
 }
 
 int16_t DrawFontOutlineResume() {
-  TextState& s = T();
+  TextState& s = TextDrawing();
   if (s.suspendDepth == 0) return 0;
   if (--s.suspendDepth == 0) s.setting = s.suspendedSetting;
   return s.suspendDepth;
@@ -284,7 +293,7 @@ int16_t DrawFontOutlineResume() {
 // ---- the off-screen path context ------------------------------------------------
 
 int16_t OffscreenIcOpen() {
-  OffscreenState& o = T().offscreen;
+  OffscreenState& o = TextDrawing().offscreen;
   if (o.dc != 0) return 1;
   o.dc = ui::MemoryDcCreate();
   if (o.dc == 0) return 0;
@@ -299,7 +308,7 @@ int16_t OffscreenIcOpen() {
 }
 
 void OffscreenIcClose() {
-  OffscreenState& o = T().offscreen;
+  OffscreenState& o = TextDrawing().offscreen;
   if (o.dc == 0) return;
   // Deleting the context lets go of what it holds.
   ui::DcDelete(o.dc);
@@ -307,7 +316,9 @@ void OffscreenIcClose() {
   o = OffscreenState{};
 }
 
-bool TextOutlinePathMode() { return T().outline.active && T().outline.pathMode; }
+bool TextOutlinePathMode() {
+  return TextDrawing().outline.active && TextDrawing().outline.pathMode;
+}
 
 // ---- outline drawing ------------------------------------------------------------
 
@@ -319,16 +330,16 @@ bool OutlineOpen(OutlineState& o, const int16_t* record, ui::ColorRef colour) {
   o.font = FontForText(record, o.pathMode ? kPathHeight : o.pixelHeight);
   if (o.font == 0) return false;
   const LogFont& f = FontWorking();
-  T().glyphFont = std::string(f.faceName, strnlen(f.faceName, kFaceBytes)) + '|' +
-                  std::to_string(f.charSet) + '|' + std::to_string(f.weight) + '|' +
-                  std::to_string(f.italic) + '|';
+  TextDrawing().glyphFont = std::string(f.faceName, strnlen(f.faceName, kFaceBytes)) + '|' +
+                            std::to_string(f.charSet) + '|' + std::to_string(f.weight) + '|' +
+                            std::to_string(f.italic) + '|';
   if (o.pathMode && OffscreenIcOpen() == 0) {
     ui::ObjectDelete(o.font);
     o.font = 0;
     return false;
   }
   if (o.pathMode) {
-    OffscreenState& off = T().offscreen;
+    OffscreenState& off = TextDrawing().offscreen;
     off.oldFont = ui::ObjectSelect(off.dc, o.font);
     o.brush = ui::BrushCreate(colour);
     o.oldBrush = ui::ObjectSelect(o.dc, o.brush);
@@ -343,7 +354,7 @@ bool OutlineOpen(OutlineState& o, const int16_t* record, ui::ColorRef colour) {
 }
 
 void OutlineClose() {
-  OutlineState& o = T().outline;
+  OutlineState& o = TextDrawing().outline;
   if (o.active) {
     if (o.pathMode) {
       OffscreenIcClose();
@@ -369,7 +380,7 @@ int16_t PaletteOfElementColour(int16_t colour) {
 
 int16_t TextOutlineBegin(const int16_t* record, const float* data) {
   OutlineClose();
-  TextState& s = T();
+  TextState& s = TextDrawing();
   if (s.setting != 1 || Plotting() || DrawModeGet() != 0) return 0;
   OutlineState& o = s.outline;
   o.pathMode =
@@ -406,7 +417,7 @@ int16_t TextOutlineEnd() {
 int16_t TextOutlineDcBegin(ui::Hdc dc, int16_t palette, double pixelsPerUnit, const int16_t* record,
                            const float* data) {
   OutlineClose();
-  TextState& s = T();
+  TextState& s = TextDrawing();
   s.deviceSavedSetting = s.setting;
   s.setting = 1;
   OutlineState& o = s.outline;
@@ -425,14 +436,14 @@ int16_t TextOutlineDcBegin(ui::Hdc dc, int16_t palette, double pixelsPerUnit, co
 
 int16_t TextOutlineDcEnd() {
   OutlineClose();
-  TextState& s = T();
+  TextState& s = TextDrawing();
   s.setting = s.deviceSavedSetting;
   return 0;
 }
 
 int16_t TextOutlineChar(const char* bytes, int16_t length, const int16_t* record, const float* data,
                         double x, double y) {
-  const OutlineState& o = T().outline;
+  const OutlineState& o = TextDrawing().outline;
   if (!o.active) return 0;
   if (o.pathMode) return TextPathDraw(bytes, length, record, data, x, y);
   int px = 0, py = 0;
@@ -452,10 +463,10 @@ int16_t TextOutlineChar(const char* bytes, int16_t length, const int16_t* record
 
 int16_t TextPathDraw(const char* bytes, int16_t length, const int16_t* record, const float* data,
                      double x, double y) {
-  const OutlineState& o = T().outline;
-  const OffscreenState& off = T().offscreen;
+  const OutlineState& o = TextDrawing().outline;
+  const OffscreenState& off = TextDrawing().offscreen;
   if (off.dc == 0 || length <= 0) return 0;
-  TextState& state = T();
+  TextState& state = TextDrawing();
   const std::string character(bytes, static_cast<size_t>(length));
   auto known = state.glyphPaths.find(state.glyphFont + character);
   if (known == state.glyphPaths.end()) {
@@ -526,11 +537,11 @@ int16_t TextPathDraw(const char* bytes, int16_t length, const int16_t* record, c
 int16_t TextElementDraw(const float* data, const int16_t* record) {
   int32_t length = 0;
   const char* text = TextElementText(record, &length);
-  const TextDrawServices& services = T().services;
+  const TextDrawServices& services = TextDrawing().services;
   if (length > 0 && text[0] == '(' && services.parenthesisTextsShown != nullptr &&
       services.parenthesisTextsShown() == 0)
     return kTestOutside;
-  store::RubberBandMode(1);
+  display::RubberBandMode(1);
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t savedStyle = attrs.lineStyle;
 
@@ -545,7 +556,7 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
       const int16_t r = PointMarkDraw(PointF{data[0], data[1]});
       attrs.penKind = pen;
       attrs.lineStyle = savedStyle;
-      store::RubberBandErase(1);
+      display::RubberBandErase(1);
       return r;
     }
   }
@@ -562,7 +573,7 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
   const double unit = data[2] * kUnitPerHeight;
   if (!(unit >= kUnitMin)) {
     TextOutlineEnd();
-    store::RubberBandErase(1);
+    display::RubberBandErase(1);
     return kTestInside;
   }
   attrs.lineStyle = 1;
@@ -632,14 +643,14 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
   else if (sums[0] == 0)
     result = kTestOutside;
   TextOutlineEnd();
-  store::RubberBandErase(1);
+  display::RubberBandErase(1);
   return result;
 }
 
 void TextElementReset() {
   OutlineClose();
   OffscreenIcClose();
-  TextState& s = T();
+  TextState& s = TextDrawing();
   s.glyphPaths.clear();
   s.setting = 0;
   s.suspendDepth = 0;

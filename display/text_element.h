@@ -101,6 +101,9 @@ struct TextLines {
   int16_t chars[kTextLinesMax] = {};  // display characters of each line
 };
 void TextLinesOf(const int16_t* record, TextLines* lines);
+// The number of lines and the display characters of the longest, for the
+// element boxes of the geometry kernel (geometry/element_extent.h).
+void TextLinesMeasured(const int16_t* record, int* lines, int* longest);
 
 // The face name a text element carries (empty when its length is out of
 // range) and its text bounded by the record.

@@ -4,9 +4,10 @@
 // before it indexes a table; the values per size come from the grading
 // subsystem each time the label is drawn.
 //
-// Calls across: grading/label_values_standin.h (cut-line display switch,
-// display option, size-difference rows), files/size_settings.h (size
-// range and names).
+// The cut-line display switch, the display option and the size-difference
+// rows come from the grading module's registered label settings
+// (display/operation_services.h), the size range and names from
+// files/size_settings.h.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,8 +20,8 @@
 #include "display/view.h"
 #include "files/size_settings.h"
 #include "geometry/units.h"
-#include "grading/label_values_standin.h"
-#include "shell/input_state.h"
+#include "display/operation_services.h"
+#include "display/input_state.h"
 #include "store/element_records.h"
 
 namespace display {
@@ -65,7 +66,7 @@ std::string RowText(const ValueLabel& l, int r) {
 }
 
 void Line(double x, double y, int16_t h, int16_t v, int16_t height, const std::string& text) {
-  if (DrawModeGet() != 0 || grading::GradingCutDisplay(1, 0) == 0) return;
+  if (DrawModeGet() != 0 || GradingCutShown() == 0) return;
   ViewLabelDraw(ViewWindowOfCurrentSlot(), static_cast<float>(x), static_cast<float>(y), h, v,
                 height, text.data(), static_cast<int16_t>(std::min<size_t>(text.size(), 255)),
                 DrawAttrsCurrent().colour);
@@ -73,7 +74,7 @@ void Line(double x, double y, int16_t h, int16_t v, int16_t height, const std::s
 
 // The table of kinds 4 and 5 at the first point.
 void TableDraw(const ValueLabel& l, double p, int16_t height) {
-  const int16_t option = grading::SizeDiffDisplayOption();
+  const int16_t option = GradingDiffOption();
   double x = l.points[0].x + 0.2 * p, y = l.points[0].y - 0.2 * p;
   bool drawn = false;
   for (int s = 1; s <= l.valuesPerRow; ++s) {
@@ -101,11 +102,10 @@ void TableDraw(const ValueLabel& l, double p, int16_t height) {
     drawn = true;
     y -= p;
   }
-  if (grading::GradingCutDisplay(1, 0) != 0 && l.number != 0 && DrawModeGet() == 0) {
+  if (GradingCutShown() != 0 && l.number != 0 && DrawModeGet() == 0) {
     char text[16];
     const int n = std::snprintf(text, sizeof text, "%d", l.number);
-    const int16_t h =
-        static_cast<int16_t>(std::trunc(12 * shell::ScreenMetricsCurrent().interfaceScale));
+    const int16_t h = static_cast<int16_t>(std::trunc(12 * ScreenMetricsCurrent().interfaceScale));
     ViewLabelDraw(ViewWindowOfCurrentSlot(), l.points[0].x, l.points[0].y, 3, 1, h, text,
                   static_cast<int16_t>(n), DrawAttrsCurrent().colour);
   }
@@ -113,7 +113,7 @@ void TableDraw(const ValueLabel& l, double p, int16_t height) {
 
 // The list of kinds 1 to 3 beside the row's point.
 void ListDraw(const ValueLabel& l, int r, double p, int16_t height) {
-  const int16_t option = grading::SizeDiffDisplayOption();
+  const int16_t option = GradingDiffOption();
   std::string lines[kLabelValuesMax];
   int k = 0;
   int w = 9;
@@ -245,18 +245,12 @@ int16_t ValueNumberFormat(float value, char* out) {
 int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* record) {
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t savedPen = attrs.penKind, savedColour = attrs.colour;
-  const bool cut = grading::GradingCutDisplay(1, 0) != 0;
+  const bool cut = GradingCutShown() != 0;
   ValueLabel& l = ValueLabelCurrent();
   ValueLabelDecode(1, const_cast<float*>(data), const_cast<int16_t*>(record), &l);
   if (l.kind < 1 || l.kind > 5) return kTestOutside;
   // The values per size; formulas are evaluated by the grading subsystem.
-  for (auto& row : gDifference) std::fill(std::begin(row), std::end(row), kNoValue);
-  if (l.kind <= 3) {
-    for (int r = 0; r < kLabelRowsMax; ++r)
-      grading::SizeDifferenceTable(4, l.kind, l.values[r], gDifference[r]);
-  } else {
-    grading::SizeDifferenceTable(4, l.kind, &l.values[0][0], &gDifference[0][0]);
-  }
+  ValueLabelDisplayValues(l, gDifference);
   static const int16_t kKindColour[6] = {0, 2, 5, 6, 4, 4};
   const bool kindColour = savedColour == 1;
   const int16_t labelColour = kindColour ? kKindColour[l.kind] : savedColour;
@@ -309,15 +303,14 @@ int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* reco
   return rowFilter == 0 ? result : kTestOutside;
 }
 
-int16_t ValueLabelCutDisplay() { return grading::GradingCutDisplay(1, 0); }
+int16_t ValueLabelCutDisplay() { return GradingCutShown(); }
 
 void ValueLabelDisplayValues(const ValueLabel& l, float rows[kLabelRowsMax][kLabelValuesMax]) {
   for (int r = 0; r < kLabelRowsMax; ++r) std::fill(rows[r], rows[r] + kLabelValuesMax, kNoValue);
   if (l.kind <= 3) {
-    for (int r = 0; r < kLabelRowsMax; ++r)
-      grading::SizeDifferenceTable(4, l.kind, l.values[r], rows[r]);
+    for (int r = 0; r < kLabelRowsMax; ++r) GradingDiffRow(l.kind, l.values[r], rows[r]);
   } else {
-    grading::SizeDifferenceTable(4, l.kind, &l.values[0][0], &rows[0][0]);
+    GradingDiffRow(l.kind, &l.values[0][0], &rows[0][0]);
   }
 }
 

@@ -1,9 +1,8 @@
 // The view table, the world <-> screen transform, fitting and zooming, the
 // window list with its layouts, redraws and the wheel zoom.
-// Calls up: shell/input_state.h (window metrics, pointer, Ctrl,
-// real-size scale); the size bars and the second work file go through
-// display/view_bridge.h until those Parts exist. The previous view is the
-// named area "before" of display/store_display_standin.h's area table.
+// The size bars and the second work file go through display/view_bridge.h
+// until they are built. The previous view is the named area "before" of the
+// store's area table (store/drawing_attributes.h).
 #include "display/view.h"
 
 #include <algorithm>
@@ -14,12 +13,12 @@
 #include "display/element_draw.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
-#include "display/store_display_standin.h"
+#include "store/drawing_attributes.h"
 #include "display/view_bridge.h"
 #include "display/view_state.h"
 #include "platform/ui/window.h"
-#include "shell/input_state.h"
-#include "shell/real_size_standin.h"
+#include "display/input_state.h"
+#include "display/real_size_standin.h"
 #include "store/element_ops.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
@@ -61,7 +60,7 @@ void WantedForget(ViewState& v) {
 
 // The table starts cleared with every size shown, before any start-up code
 // has arranged the windows.
-ViewState& V() {
+ViewState& Views() {
   static ViewState state = [] {
     ViewState v;
     TableClear(v.table);
@@ -83,13 +82,13 @@ bool SameBox(const geometry::BoundBox& a, const geometry::BoundBox& b) {
 // one would give grows or shrinks with every change. A box set from outside
 // (a restored view state) is taken as it stands.
 geometry::BoundBox WantedBox(int16_t slot) {
-  const ViewState& v = V();
+  const ViewState& v = Views();
   return SameBox(v.shown[slot], v.table.world[slot]) ? v.wanted[slot] : v.table.world[slot];
 }
 
 // The window's box and scale become the fit of `box` into its rectangle.
 void SlotFit(int16_t slot, const geometry::BoundBox& box) {
-  ViewState& v = V();
+  ViewState& v = Views();
   ViewTable& t = v.table;
   geometry::BoundBox out;
   float scale = 0;
@@ -126,7 +125,7 @@ bool PreviousGet(geometry::BoundBox* box) {
 void PreviousRemember() {
   const int16_t slot = ViewSlotOf(1);
   if (slot == 0) return;
-  const geometry::BoundBox& box = V().table.world[slot];
+  const geometry::BoundBox& box = Views().table.world[slot];
   AreaTable& areas = AreaTableMain();
   int i = PreviousIndex();
   if (i < 0) {
@@ -147,7 +146,7 @@ void SlotBoxSet(int16_t slot, const geometry::BoundBox& box) {
 }
 
 void Resort(int16_t* window) {
-  ViewTable& t = V().table;
+  ViewTable& t = Views().table;
   const int16_t handled =
       (window && *window >= 1 && *window <= t.viewCount) ? t.windowSlot[*window] : 0;
   for (int16_t n = 1; n <= kViewSlotMax; ++n) t.windowSlot[n] = n <= t.viewCount ? n : 0;
@@ -166,7 +165,7 @@ void Resort(int16_t* window) {
 }
 
 void SlotCopy(int16_t to, int16_t from) {
-  ViewState& v = V();
+  ViewState& v = Views();
   ViewTable& t = v.table;
   v.wanted[to] = v.wanted[from];
   v.shown[to] = v.shown[from];
@@ -199,15 +198,15 @@ void Pan(int16_t window, float dx, float dy) {
 }
 
 void DrawWindow(int16_t window) {
-  // Area frames, the image-trace hooks and the macro's marks come with
-  // their own Parts.
+  // Area frames, the image-trace hooks and the macro's marks come with the
+  // features that draw them.
   GridDraw(window, 4);
-  ViewDrawElements(1, window, 0, -1);
+  ViewDrawElements(display::kDrawEverything, window, 0, -1);
 }
 
 }  // namespace
 
-ViewTable& ViewTableCurrent() { return V().table; }
+ViewTable& ViewTableCurrent() { return Views().table; }
 
 void ViewPreviousForget() {
   AreaTable& areas = AreaTableMain();
@@ -221,14 +220,14 @@ void ViewPreviousForget() {
 }
 
 int16_t ViewSlotOf(int16_t window) {
-  const ViewTable& t = V().table;
+  const ViewTable& t = Views().table;
   if (window < 1 || window > t.viewCount || window > kViewSlotMax) return 0;
   const int16_t slot = t.windowSlot[window];
   return (slot >= 1 && slot <= kViewSlotMax) ? slot : 0;
 }
 
 ViewTransform ViewTransformCurrent() {
-  const ViewTable& t = V().table;
+  const ViewTable& t = Views().table;
   const int16_t slot = std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax);
   const ViewRect& r = t.rect[slot];
   const geometry::BoundBox& w = t.world[slot];
@@ -240,7 +239,7 @@ void ViewWorldToScreen(int16_t mode, geometry::PointF* world, int16_t screen[2])
   if (mode == 1) {
     ViewTransformApply(ViewTransformCurrent(), world->x, world->y, screen);
   } else {
-    const ViewTable& t = V().table;
+    const ViewTable& t = Views().table;
     const int16_t slot = std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax);
     const ViewRect& r = t.rect[slot];
     const geometry::BoundBox& w = t.world[slot];
@@ -273,7 +272,7 @@ int16_t ViewBoxFit(const ViewRect& rect, const geometry::BoundBox& in, geometry:
 int16_t ViewBoxAccess(int16_t mode, int16_t window, float* boxOrPoint, float* value) {
   const int16_t slot = ViewSlotOf(window);
   if (slot == 0) return 1;
-  ViewTable& t = V().table;
+  ViewTable& t = Views().table;
   const geometry::BoundBox cur = t.world[slot];
   switch (mode) {
     case kBoxRead:
@@ -308,8 +307,8 @@ int16_t ViewBoxAccess(int16_t mode, int16_t window, float* boxOrPoint, float* va
       }
       if (mode == kBoxRealSize) {
         const ViewRect& r = t.rect[slot];
-        hw = double(r.right - r.left) * shell::RealSizeScale();
-        hh = double(r.bottom - r.top) * shell::RealSizeScale();
+        hw = double(r.right - r.left) * RealSizeScale();
+        hh = double(r.bottom - r.top) * RealSizeScale();
       }
       const geometry::BoundBox box{static_cast<float>(cx - hw / f), static_cast<float>(cy - hh / f),
                                    static_cast<float>(cx + hw / f),
@@ -322,7 +321,7 @@ int16_t ViewBoxAccess(int16_t mode, int16_t window, float* boxOrPoint, float* va
 }
 
 int16_t ViewRedraw(int16_t mode, int16_t window, float* boxOrPoints, float factor) {
-  ViewTable& t = V().table;
+  ViewTable& t = Views().table;
   const int16_t m = static_cast<int16_t>(mode < 0 ? -mode : mode);
   int16_t first = window, last = window;
   if (window == 0) {
@@ -389,10 +388,10 @@ int16_t ViewRedraw(int16_t mode, int16_t window, float* boxOrPoints, float facto
   return 0;
 }
 
-void ViewSurroundRedrawSet(ViewSurroundRedraw handler) { V().surround = handler; }
+void ViewSurroundRedrawSet(ViewSurroundRedraw handler) { Views().surround = handler; }
 
 int16_t ViewSelect(int16_t window) {
-  ViewTable& t = V().table;
+  ViewTable& t = Views().table;
   const int16_t slot = ViewSlotOf(window);
   if (slot != 0) {
     t.currentSlot = t.drawSlot = slot;
@@ -405,7 +404,7 @@ int16_t ViewSelect(int16_t window) {
 }
 
 int16_t ViewWindowManage(int16_t mode, int16_t* window, int16_t* rectOrPoint, int16_t* found) {
-  ViewTable& t = V().table;
+  ViewTable& t = Views().table;
   if (mode < 3 || mode == 4) {
     if (ViewSlotOf(*window) == 0) return 1;
   }
@@ -477,7 +476,7 @@ int16_t ViewWindowManage(int16_t mode, int16_t* window, int16_t* rectOrPoint, in
 
 int16_t ViewBackgroundClear(int16_t slot) {
   if (slot < 1 || slot > kViewSlotMax) return 1;
-  const ViewRect& r = V().table.rect[slot];
+  const ViewRect& r = Views().table.rect[slot];
   int16_t corner[2] = {0, 0};
   bridge::SizeBarCorner(slot, corner);
   if (corner[1] != 0) {
@@ -490,7 +489,7 @@ int16_t ViewBackgroundClear(int16_t slot) {
 }
 
 int16_t ViewWindowRedraw(int16_t window) {
-  ViewState& v = V();
+  ViewState& v = Views();
   ViewTable& t = v.table;
   if (ViewSlotOf(window) == 0 || t.viewCount <= 1) {
     ScreenCellsClear(0, 0, 0, 0);
@@ -512,8 +511,8 @@ int16_t ViewWindowRedraw(int16_t window) {
 }
 
 int16_t ViewLayoutArrange(int16_t layout) {
-  ViewTable& t = V().table;
-  const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+  ViewTable& t = Views().table;
+  const ScreenMetrics& m = ScreenMetricsCurrent();
   const int16_t cw = m.clientWidth, top = m.drawTop, bottom = m.drawBottom, ch = m.clientHeight;
   const int16_t g = kLayoutMargin, gap = kLayoutGap;
   ViewRect rects[3];
@@ -566,7 +565,7 @@ int16_t ViewLayoutArrange(int16_t layout) {
 int16_t ViewWindowsSwap(int16_t a, int16_t b) {
   const int16_t sa = ViewSlotOf(a), sb = ViewSlotOf(b);
   if (sa == 0 || sb == 0) return 0;
-  ViewTable& t = V().table;
+  ViewTable& t = Views().table;
   const geometry::BoundBox boxA = WantedBox(sa), boxB = WantedBox(sb);
   SlotFit(sa, boxB);
   SlotFit(sb, boxA);
@@ -579,7 +578,7 @@ int16_t ViewWindowsSwap(int16_t a, int16_t b) {
 }
 
 int16_t ViewPageScrollEnable(int16_t flag) {
-  V().scrollEnabled = flag != 0;
+  Views().scrollEnabled = flag != 0;
   return 0;
 }
 
@@ -592,7 +591,7 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
     direction = -1;
   else if (code != -13)
     return 1;
-  ViewState& v = V();
+  ViewState& v = Views();
   if (!v.scrollEnabled || v.scrollBusy) return 1;
   v.scrollBusy = true;
   struct Guard {
@@ -600,8 +599,8 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
     ~Guard() { flag = false; }
   } guard{v.scrollBusy};
 
-  const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
-  const shell::InputState& in = shell::InputStateCurrent();
+  const ScreenMetrics& m = ScreenMetricsCurrent();
+  const InputState& in = InputStateCurrent();
   int16_t point[2] = {in.mouseX, in.mouseY};
   int16_t window = 0, found = 0;
   float scale = 0;
@@ -625,7 +624,7 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
   } else {
     if (ViewWindowManage(5, &window, point, &found) != 0) return 1;
     ViewSelect(window);
-    const bool ctrl = shell::KeyStateGet(1) == 1;
+    const bool ctrl = KeyStateGet(1) == 1;
     float factor = direction < 0 ? (ctrl ? kWheelFactorCtrl : kWheelFactor)
                                  : (ctrl ? 1.0f / kWheelFactorCtrl : 1.0f / kWheelFactor);
     if (factor <= 1.0f) {
@@ -636,7 +635,7 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
       ViewWorldToScreen(2, &w, point);
       float centre[2] = {w.x, w.y};
       ViewBoxAccess(kBoxZoomAt, window, centre, &factor);
-      const ViewRect& r = V().table.rect[ViewSlotOf(window)];
+      const ViewRect& r = Views().table.rect[ViewSlotOf(window)];
       const platform::ui::Hwnd main = store::ScreenWindow();
       if (main != 0) {
         const platform::ui::Point c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -649,7 +648,7 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
 }
 
 int16_t ScreenScaleRect(int16_t a, int16_t b, int16_t c, int16_t d, int16_t out[4]) {
-  const double s = shell::ScreenMetricsCurrent().interfaceScale;
+  const double s = ScreenMetricsCurrent().interfaceScale;
   out[0] = Trunc16(a * s);
   out[1] = Trunc16(b * s);
   out[2] = Trunc16(c * s);
@@ -658,7 +657,7 @@ int16_t ScreenScaleRect(int16_t a, int16_t b, int16_t c, int16_t d, int16_t out[
 }
 
 void ViewTableReset() {
-  ViewState& v = V();
+  ViewState& v = Views();
   TableClear(v.table);
   WantedForget(v);
   ViewStateKeptCurrent() = ViewStateKept{};
@@ -667,7 +666,7 @@ void ViewTableReset() {
 }
 
 int16_t ViewWindowOfCurrentSlot() {
-  const ViewTable& t = V().table;
+  const ViewTable& t = Views().table;
   if (t.currentSlot == 0) return 0;
   for (int16_t n = 1; n <= t.viewCount && n <= kViewSlotMax; ++n)
     if (ViewSlotOf(n) == t.currentSlot) return n;

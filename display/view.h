@@ -10,9 +10,16 @@
 #include <cstdint>
 
 #include "geometry/records.h"
+#include "store/drawing_attributes.h"
+#include "store/value_heap.h"
 
 namespace display {
 inline namespace core {
+
+// The named-area tables a work file stores are kept by the store.
+using store::AreaTable;
+using store::AreaTableMain;
+using store::AreaTableSecond;
 
 inline constexpr int kViewSlotMax = 16;
 inline constexpr int16_t kTestSlot = 7;         // the slot the test passes clip against
@@ -139,6 +146,11 @@ int16_t ViewLabelDraw(int16_t window, float x, float y, int16_t hAlign, int16_t 
 
 // Four pixel values times the interface scale, truncated.
 int16_t ScreenScaleRect(int16_t a, int16_t b, int16_t c, int16_t d, int16_t out[4]);
+
+// The screen position of a value (through its first item): a screen pick and
+// an element reference give the position and view they keep; any other value
+// is the first point it holds, in view 1. 0.
+int16_t ValuePositionGet(store::ValueHandle v, int16_t& view, int16_t position[2]);
 
 // Drops the previous view (the named area "before"): a new drawing, tests.
 void ViewPreviousForget();

@@ -1,4 +1,4 @@
-// The view windows' calls into Parts that are still missing (see
+// The view windows' calls into features that are still missing (see
 // view_bridge.h): no size bar is placed yet, so none leaves a corner.
 #include "display/view_bridge.h"
 

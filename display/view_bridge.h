@@ -1,6 +1,6 @@
-// What the view windows need of Parts that are not built yet: the size bars
-// of the shell and the second-work-file flag. Kept in one place so that the
-// switch to the real Parts touches only view_bridge.cpp.
+// What the view windows need of features that are not built yet: the size
+// bars of the shell and the second-work-file flag. Kept in one place so that
+// the switch to the real ones touches only view_bridge.cpp.
 #pragma once
 
 #include <cstdint>

@@ -7,14 +7,12 @@
 // 314 sizes shown (16 words each) | 506 work file shown | 518, 520 options
 // The store code that still reads the block's copy in
 // display/store_display_standin.h gets it after every pack and unpack.
-// Calls up: store/screen_services.h (the main window to repaint),
-// store/element_ops.h (the current display mode, through ViewSelect).
 #include "display/view_state.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "display/store_display_standin.h"
+#include "store/drawing_attributes.h"
 #include "display/view.h"
 #include "platform/ui/window.h"
 #include "store/le_codec.h"
@@ -117,7 +115,6 @@ void ViewStatePack(uint8_t* b) {
   BoxPut(b + kWorldAt + 16 * kViewStateRows, t.testBox);
   LeShortPut(b + kOptionAt, gKept.displayOption);
   LeShortPut(b + kOption2At, gKept.displayOption2);
-  ViewStateRecordMirror(b);
 }
 
 void ViewStateUnpack(const uint8_t* b) {

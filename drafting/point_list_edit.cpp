@@ -16,6 +16,7 @@
 #include "display/element_draw.h"
 #include "display/input_wait.h"
 #include "display/pick.h"
+#include "display/value_codes.h"
 #include "display/view.h"
 #include "geometry/curve.h"
 #include "geometry/line_eq.h"
@@ -287,7 +288,7 @@ int16_t PointListDragEdit(int16_t mode, int16_t kind, PointF* points, int16_t& c
     e.ShowAll();
     Prompt(1);
     std::fill(std::begin(e.grab), std::end(e.grab), 0.0f);
-    store::ValueCommandCode(1);
+    display::ValueCommandCode(1);
     for (;;) {
       const ui::Msg m = NextMessage();
       if (!OnMainWindow(m) || (m.message != ui::WM_LBUTTONDOWN && m.message != ui::WM_RBUTTONUP &&
@@ -306,7 +307,7 @@ int16_t PointListDragEdit(int16_t mode, int16_t kind, PointF* points, int16_t& c
         PointMarksShow(points, count, 0);
         display::DrawColourSet(savedColour);
         geometry::CurveSmoothLevelSet(savedLevel);
-        store::ValueCommandCode(0);
+        display::ValueCommandCode(0);
         return 0;
       }
       if (m.message != ui::WM_LBUTTONDOWN) continue;

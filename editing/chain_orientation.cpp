@@ -12,6 +12,8 @@
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/value_queries.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_queries.h"
 
 namespace editing {
 
@@ -33,7 +35,7 @@ int16_t ChainOrientationGet(store::ValueHandle list, store::ValueHandle start) {
     const int16_t kind = geometry::ValueGeomGet(item).kind;
     if (kind != store::kValueLine && kind != store::kValueArc && kind != store::kValueCurve)
       continue;
-    const store::ValueHandle from = store::PointValueMake(current.x, current.y);
+    const store::ValueHandle from = geometry::PointValueMake(current.x, current.y);
     const float length = geometry::ValueLength(item);
     // Room is kept for the closing point.
     auto add = [&](geometry::PointF p) {
@@ -44,12 +46,13 @@ int16_t ChainOrientationGet(store::ValueHandle list, store::ValueHandle start) {
     } else {
       for (int k = 0; k < 4; ++k) {
         geometry::PointF p;
-        if (geometry::ValuePointGet(store::ElementPointAlong(item, length * k / 4.0f, from), p))
+        if (geometry::ValuePointGet(geometry::ElementPointAlong(item, length * k / 4.0f, from), p))
           add(p);
       }
     }
     geometry::PointF far;
-    if (geometry::ValuePointGet(store::ElementPointAlong(item, length, from), far)) current = far;
+    if (geometry::ValuePointGet(geometry::ElementPointAlong(item, length, from), far))
+      current = far;
   }
   if (polygon.size() >= 2 && geometry::PointDistance(polygon.back(), polygon.front()) > kClosingGap)
     polygon.push_back(polygon.front());

@@ -14,7 +14,7 @@ namespace editing {
 // The guard before a page command: 1 when it warned the user and the command
 // is to wait for new input. Never warns yet (0).
 int16_t EditCommandGuard(int16_t pageKind, int16_t group, int16_t item,
-                             const store::ValueHandle* values);
+                         const store::ValueHandle* values);
 // Drags a text at the mouse until it is placed: 1 ends the command. Places
 // nothing yet (1) and says that the command is not available yet; so do the
 // operations below that make nothing yet.

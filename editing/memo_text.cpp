@@ -14,6 +14,7 @@
 #include "store/element_records.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
+#include "geometry/value_constructors.h"
 
 namespace editing {
 
@@ -85,8 +86,8 @@ store::ValueHandle MemoElementMake(int16_t mode, store::ValueHandle cornerA,
   // The memo sets the text settings for itself only.
   int16_t savedShorts[4];
   float savedReals[7];
-  display::TextSettingsAccess(-1, savedShorts);
-  display::TextSettingsAccess(-2, savedReals);
+  display::TextSettingsAccess(store::kTextShortsGet, savedShorts);
+  display::TextSettingsAccess(store::kTextRealsGet, savedReals);
   const display::TextSettings current = display::TextSettingsCurrent();
 
   double x1 = std::min(ax, bx), x2 = std::max(ax, bx);
@@ -134,14 +135,14 @@ store::ValueHandle MemoElementMake(int16_t mode, store::ValueHandle cornerA,
                       0.0f};
     int16_t shortsNow[4] = {static_cast<int16_t>(vertical ? 1 : 0), savedShorts[1], savedShorts[2],
                             savedShorts[3]};
-    display::TextSettingsAccess(-4, reals);
-    display::TextSettingsAccess(-3, shortsNow);
+    display::TextSettingsAccess(store::kTextRealsSet, reals);
+    display::TextSettingsAccess(store::kTextShortsSet, shortsNow);
     const store::ValueHandle anchor =
-        store::PointValueMake(static_cast<float>(anchorX), static_cast<float>(anchorY));
-    made = store::TextValueMake(text, anchor, store::ValueEmpty());
+        geometry::PointValueMake(static_cast<float>(anchorX), static_cast<float>(anchorY));
+    made = geometry::TextValueMake(text, anchor, store::ValueEmpty());
   }
-  display::TextSettingsAccess(-3, savedShorts);
-  display::TextSettingsAccess(-4, savedReals);
+  display::TextSettingsAccess(store::kTextShortsSet, savedShorts);
+  display::TextSettingsAccess(store::kTextRealsSet, savedReals);
   return made;
 }
 

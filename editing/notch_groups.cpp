@@ -9,7 +9,7 @@
 
 #include "geometry/value_measure.h"
 #include "store/element_ops.h"
-#include "store/element_queries.h"
+#include "geometry/element_queries.h"
 #include "store/element_records.h"
 #include "store/le_codec.h"
 #include "store/value_lists.h"

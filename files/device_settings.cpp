@@ -14,7 +14,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "quarnel/folder_dialog.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "store/par_file.h"
 
 namespace files {
@@ -26,7 +26,7 @@ namespace ui = platform::ui;
 constexpr int kLineWidth = 42;
 constexpr int kSlot = 80;          // text slots of a form
 constexpr int kDialogRecord = 80;  // "dev1.par", "dev2.par"
-constexpr int16_t kCategory = 15;
+constexpr int16_t kCategory = messages::kCategoryFiles;
 
 struct DeviceState {
   DeviceSettingsRecord record;
@@ -42,12 +42,12 @@ std::string Cut(const char* text, size_t width, char stop) {
 
 std::string LineOf(const char* key, int line) {
   char lines[8][kLineWidth + 1] = {};
-  shell::MessageLinesGet(kCategory, key, &lines[0][0], kLineWidth + 1, 8);
+  messages::MessageLinesGet(kCategory, key, &lines[0][0], kLineWidth + 1, 8);
   if (line < 0 || line >= 8) return {};
   return std::string(lines[line], strnlen(lines[line], kLineWidth));
 }
 
-std::string JoinedText(const char* key) { return shell::MessageTextGet(kCategory, key); }
+std::string JoinedText(const char* key) { return messages::MessageTextGet(kCategory, key); }
 
 void Box(const std::string& text, const std::string& caption, unsigned flags) {
   ui::MessageBoxShow(ui::ActiveWindowGet(), text, caption, flags);
@@ -102,8 +102,8 @@ std::string EntryFolderAsk(const std::string& title) {
     if (quarnel::DllDlgFolderDlg(ui::ActiveWindowGet(), title.c_str(), "", &chosen) == 0) return {};
     if (chosen.size() < static_cast<size_t>(kDeviceEntryBytes)) return chosen;
     char text[2 * kLineWidth + 8] = {};
-    shell::MessageFormat(text, sizeof text, LineOf("ufdev2", 0).c_str(), "d",
-                         kDeviceEntryBytes - 1);
+    messages::MessageFormat(text, sizeof text, LineOf("ufdev2", 0).c_str(), "d",
+                            kDeviceEntryBytes - 1);
     Box(text + std::string("\n") + LineOf("ufdev3", 0), LineOf("ufdev2", 1),
         ui::MB_OK | ui::MB_ICONEXCLAMATION);
   }
@@ -150,8 +150,8 @@ std::string DialogFolderIo(int which, const std::string* write) {
 bool DeviceChecked(const std::string& folder) {
   if (FolderExists(folder)) return true;
   char text[kLineWidth + kDeviceOutBytes + 8] = {};
-  shell::MessageFormat(text, sizeof text, "%s [ %s ]", "ss", LineOf("ufdev8", 1).c_str(),
-                       folder.c_str());
+  messages::MessageFormat(text, sizeof text, "%s [ %s ]", "ss", LineOf("ufdev8", 1).c_str(),
+                          folder.c_str());
   Box(text, LineOf("ufdev8", 0), ui::MB_OK | ui::MB_ICONSTOP);
   return false;
 }
@@ -190,8 +190,8 @@ int16_t DevicesChoose(int16_t type, char* first, char* second) {
         continue;
       if (chosen.size() >= static_cast<size_t>(kDeviceOutBytes)) {
         char text[2 * kLineWidth + 8] = {};
-        shell::MessageFormat(text, sizeof text, LineOf("ufdev2", 0).c_str(), "d",
-                             kDeviceOutBytes - 1);
+        messages::MessageFormat(text, sizeof text, LineOf("ufdev2", 0).c_str(), "d",
+                                kDeviceOutBytes - 1);
         Box(text, LineOf("ufdev2", 1), ui::MB_OK | ui::MB_ICONEXCLAMATION);
         continue;
       }
@@ -304,8 +304,8 @@ void DeviceSettingsDefaults() {
   EntryWrite(r.entries[kSystemFolder - 1], "c:\\klov3");
   EntryWrite(r.entries[19], "a:\\");
   char labels[kDeviceLabelCount][kDeviceLabelBytes + 1] = {};
-  shell::MessageLinesGet(kCategory, "ufdev1", &labels[0][0], kDeviceLabelBytes + 1,
-                         kDeviceLabelCount);
+  messages::MessageLinesGet(kCategory, "ufdev1", &labels[0][0], kDeviceLabelBytes + 1,
+                            kDeviceLabelCount);
   for (int k = 0; k < kDeviceLabelCount; ++k)
     std::memcpy(r.labels[k], labels[k], strnlen(labels[k], kDeviceLabelBytes));
 }

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "display/draw_attrs.h"
+#include "store/drawing_attributes.h"
 #include "files/file_ops.h"
 #include "store/file_io.h"
 #include "store/le_codec.h"
@@ -51,7 +51,7 @@ std::string PathOf(int16_t form, const char* folder, const char* name) {
   return FilePathMake(folder, name, form == kFormTwoPart ? ".pa2" : ".pan");
 }
 
-int16_t DrawingSizeMinusTwo() { return static_cast<int16_t>(display::DrawAttrsCurrent().size - 2); }
+int16_t DrawingSizeMinusTwo() { return static_cast<int16_t>(store::DrawAttrsCurrent().size - 2); }
 
 }  // namespace
 

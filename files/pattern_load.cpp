@@ -1,7 +1,6 @@
-// Loading a saved pattern (see pattern_load.h).
-// Calls up: display/draw_attrs.h and display/pick.h (size list, current
-// attributes, piece extents), shell/size_bar_standin.h (the size bar),
-// notches/ref_index.h (the element reference index).
+// Loading a saved pattern (see pattern_load.h). The size list, the size bar
+// and the reference index of the new pattern are rebuilt by the listeners of
+// the store's announcement of a loaded drawing (store/element_events.h).
 #include "files/pattern_load.h"
 
 #include <cmath>
@@ -11,25 +10,23 @@
 #include <string>
 #include <system_error>
 
-#include "display/draw_attrs.h"
-#include "display/pick.h"
-#include "display/store_display_standin.h"
 #include "files/file_ops.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
 #include "files/pattern_source.h"
 #include "files/pattern_word.h"
-#include "macros/pattern_variables_standin.h"
-#include "notches/ref_index.h"
-#include "shell/size_bar_standin.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
+#include "store/drawing_attributes.h"
+#include "store/element_events.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_blocks.h"
+#include "store/environment_records.h"
+#include "store/pick_grid.h"
 #include "store/le_codec.h"
 #include "store/undo_journal.h"
 #include "store/work_file.h"
@@ -49,7 +46,8 @@ int16_t g_sewingLines = 0;
 void AttributesClamp(int16_t kind, int16_t* attrs) {
   if (attrs[store::kAttrSize] < 1 || attrs[store::kAttrSize] > 255) attrs[store::kAttrSize] = 43;
   if (attrs[store::kAttrColour] < 1 || attrs[store::kAttrColour] > 7) attrs[store::kAttrColour] = 7;
-  if (kind == 1 || kind == 2 || kind == 3 || kind == 7) {
+  if (kind == store::kKindPoint || kind == store::kKindLine || kind == store::kKindArc ||
+      kind == store::kKindCurve) {
     if (attrs[store::kAttrPenKind] < 0 || attrs[store::kAttrPenKind] > 19)
       attrs[store::kAttrPenKind] = 1;
     const int16_t style = attrs[store::kAttrLineKind];
@@ -61,7 +59,7 @@ void AttributesClamp(int16_t kind, int16_t* attrs) {
 // Named areas read from a file: an impossible count empties the table, areas
 // with coordinates beyond any drawing are dropped and the rest close up.
 void AreaTableClean() {
-  display::AreaTable& t = display::AreaTableMain();
+  store::AreaTable& t = store::AreaTableMain();
   if (t.count > 120 || t.count < 0) {
     t.count = 0;
     return;
@@ -94,7 +92,7 @@ void TextRecordClamp(float* rec, int16_t* aux) {
 
 bool ExtentWithinLimit(int16_t kind, float* rec, int16_t* aux) {
   float extent[4] = {};
-  store::ElementExtentOf(kind, rec, aux, extent);
+  store::ElementStoredExtent(kind, rec, aux, extent);
   for (float c : extent)
     if (!(c >= -kCoordinateLimit && c <= kCoordinateLimit)) return false;
   return true;
@@ -121,7 +119,8 @@ bool CopyElements(int16_t version, int16_t* endPage, int16_t* endOffset) {
     *endPage = page;
     *endOffset = offset;
     uint8_t links[18] = {};
-    if (store::ElementInfoFieldIo(2, 1, e, store::kInfoLinks, links) != 0) return false;
+    if (store::ElementInfoFieldIo(2, store::kInfoRead, e, store::kInfoLinks, links) != 0)
+      return false;
     const int16_t ownerCode = store::LeShortGet(links);
     if (version < 10004 && ownerCode == 3) {
       if (kind == store::kKindArc) continue;
@@ -162,7 +161,8 @@ bool CopyElements(int16_t version, int16_t* endPage, int16_t* endOffset) {
       if (ownerCode == 3) ++g_matchMarks;
       if (ownerCode == 1) ++g_sewingLines;
     }
-    if (store::ElementInfoFieldIo(1, 2, added, store::kInfoLinks, links) != 0) return false;
+    if (store::ElementInfoFieldIo(1, store::kInfoWrite, added, store::kInfoLinks, links) != 0)
+      return false;
     const int16_t gs = sc.attrs[store::kAttrSize];
     if (gs >= 1 && gs <= 100) {
       if (firstSize == 0)
@@ -176,7 +176,7 @@ bool CopyElements(int16_t version, int16_t* endPage, int16_t* endOffset) {
     for (int16_t i = 1; i <= n; ++i) {
       uint8_t word[2];
       store::LeShortPut(word, i);
-      store::ElementInfoFieldIo(1, 2, i, store::kInfoMaster, word);
+      store::ElementInfoFieldIo(1, store::kInfoWrite, i, store::kInfoMaster, word);
     }
   }
   return true;
@@ -195,7 +195,7 @@ std::string Trimmed(const char* line, int width) {
 void NewerVersionShow() {
   constexpr int kWidth = 40;
   char lines[3][kWidth] = {};
-  shell::MessageLinesGet(8, "qfload2", lines, kWidth);
+  messages::MessageLinesGet(messages::kCategoryGeneral, "qfload2", lines, kWidth);
   platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(),
                                Trimmed(lines[0], kWidth) + "\n\n" + Trimmed(lines[1], kWidth),
                                Trimmed(lines[2], kWidth),
@@ -248,9 +248,9 @@ constexpr const char* kBeforeLoadStem = "$$-4";
 void ResetCountShow(const char* key, int16_t count) {
   constexpr int kWidth = 40;
   char lines[1][kWidth] = {};
-  shell::MessageLinesGet(9, key, lines, kWidth);
+  messages::MessageLinesGet(messages::kCategoryNotches, key, lines, kWidth);
   char text[kWidth + 16] = {};
-  shell::MessageFormat(text, sizeof text, Trimmed(lines[0], kWidth).c_str(), "d", int{count});
+  messages::MessageFormat(text, sizeof text, Trimmed(lines[0], kWidth).c_str(), "d", int{count});
   platform::ui::BeepSound();
   platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(), text, "Load",
                                platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
@@ -284,8 +284,8 @@ void BeforeLoadRestore(bool modified) {
   KeptCopyReopen(kBeforeLoadStem);
   PatternFilesOpenClose(kPatternDelete, "", kBeforeLoadStem, ".pa1");
   store::WorkFileModifiedFlag(modified ? 1 : 0);
-  display::PieceExtentFlagSet();
-  display::PieceExtent(1);
+  store::PieceExtentFlagSet();
+  store::PieceExtent(1);
 }
 
 }  // namespace
@@ -295,10 +295,10 @@ void FileMessageShow(const char* key, const std::string& shownPath,
   constexpr int kWidth = 40;
   constexpr size_t kDetailsShown = 10;
   char lines[2][kWidth] = {};
-  shell::MessageLinesGet(8, key, lines, kWidth);
+  messages::MessageLinesGet(messages::kCategoryGeneral, key, lines, kWidth);
   char text[1200] = {};
-  shell::MessageFormat(text, sizeof text, Trimmed(lines[0], kWidth).c_str(), "s",
-                       shownPath.c_str());
+  messages::MessageFormat(text, sizeof text, Trimmed(lines[0], kWidth).c_str(), "s",
+                          shownPath.c_str());
   std::string body = text;
   for (size_t i = 0; i < details.size() && i < kDetailsShown; ++i) body += "\n" + details[i];
   if (details.size() > kDetailsShown)
@@ -310,8 +310,8 @@ void FileMessageShow(const char* key, const std::string& shownPath,
 void TextSettingsClamp() {
   int16_t shorts[4] = {};
   float reals[7] = {};
-  display::TextSettingsAccess(-1, shorts);
-  display::TextSettingsAccess(-2, reals);
+  store::TextSettingsAccess(store::kTextShortsGet, shorts);
+  store::TextSettingsAccess(store::kTextRealsGet, reals);
   if (shorts[0] != 1) shorts[0] = 0;
   if (shorts[1] < 0) shorts[1] = 0;
   for (int i : {2, 3})
@@ -321,8 +321,8 @@ void TextSettingsClamp() {
   if (!(reals[3] >= 0.001f && reals[3] <= 999.0f)) reals[3] = 1.2f;
   for (int i : {4, 5, 6})
     if (!(reals[i] >= 0.0f && reals[i] <= 360.0f)) reals[i] = 0.0f;
-  display::TextSettingsAccess(-3, shorts);
-  display::TextSettingsAccess(-4, reals);
+  store::TextSettingsAccess(store::kTextShortsSet, shorts);
+  store::TextSettingsAccess(store::kTextRealsSet, reals);
 }
 
 int16_t LoadMatchMarksReset() { return g_matchMarks; }
@@ -392,7 +392,7 @@ int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
     AreaTableClean();
     // The side-file flags came with the environment's 20-byte block (zero
     // for files older than 10010, whose block the reader clears).
-    const uint8_t* tail = macros::VarTablesGet().tail;
+    const uint8_t* tail = store::VarTablesGet().tail;
     for (int i = 0; i < kSideFileFlagCount; ++i)
       SideFileFlags()[i] = store::LeShortGet(tail + 2 * i);
   }
@@ -420,25 +420,26 @@ int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
   const int16_t table = store::WorkFileSlot(2).reserved;
   PatternInfo().sizeTableNumber = table >= 1 && table <= 100 ? table : 0;
   PatternFilesOpenClose(kPatternClose, folder, name, nullptr);
-  // The sizes and references of the new pattern.
-  display::SizeListBuild(display::SizeListMode());
-  shell::ViewSizeBarRun(21, 0);
+  // The sizes, the size bar and the references of the new pattern.
+  store::ElementEvent loaded;
+  loaded.kind = store::ElementEventKind::DrawingLoaded;
+  loaded.flag = mode;
+  store::ElementEventAnnounce(loaded);
   if (g_matchMarks > 0) ResetCountShow("aijinit", g_matchMarks);
   if (g_sewingLines > 0) ResetCountShow("sewinit", g_sewingLines);
-  notches::RefIndexRebuild();
   if (mode != 4) PatternLoadFinish();
-  store::UndoControl(0, 0);
+  store::UndoControl(store::kUndoReset, 0);
   store::WorkFileModifiedFlag(0);
-  display::PieceExtentFlagSet();
+  store::PieceExtentFlagSet();
   TextSettingsClamp();
-  display::DrawAttrsCurrent().colour = 7;
-  display::DrawAttrsCurrent().lineStyle = 1;
+  store::DrawAttrsCurrent().colour = 7;
+  store::DrawAttrsCurrent().lineStyle = 1;
   return status;
 }
 
 int16_t PatternWorkReopen(int16_t which) {
   if (!KeptCopyReopen(which == -1 ? "$$-1" : "$$-2")) return 1;
-  store::UndoControl(0, 0);
+  store::UndoControl(store::kUndoReset, 0);
   return 1;
 }
 

@@ -23,12 +23,12 @@
 #include "files/pattern_word.h"
 #include "files/save_dispatch.h"
 #include "geometry/units.h"
-#include "macros/pattern_variables_standin.h"
 #include "platform/files.h"
+#include "store/environment_records.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_blocks.h"
@@ -286,8 +286,8 @@ bool CollectElements() {
     if (kind == 0 || kind >= store::kKindRetired) continue;
     store::ElementPointsCompact(kind, sc.rec, sc.aux);
     if (!RulesPass(g_rules, kind, sc.extent, sc.rec, sc.aux)) {
-      if (!g_rules.outlines && kind >= 40 && kind <= 42)
-        (kind == 42 ? g_notedHatched : g_notedOutlines) = true;
+      if (!g_rules.outlines && kind >= store::kKindOutline && kind <= store::kKindOutlineHatched)
+        (kind == store::kKindOutlineHatched ? g_notedHatched : g_notedOutlines) = true;
       continue;
     }
     if (kind == store::kKindText && g_rules.textMax < 255) {
@@ -353,7 +353,7 @@ bool WriteElements() {
     const int16_t number = EntryAppend(kind, sc.attrs, page, offset, size);
     if (number < 1) return false;
     uint8_t links[18] = {};
-    if (store::ElementInfoIo(1, 1, i, store::kInfoLinks, links) != 0) return false;
+    if (store::ElementInfoIo(1, store::kInfoRead, i, store::kInfoLinks, links) != 0) return false;
     const int16_t ownerCode = store::LeShortGet(links);
     if (ownerCode >= 1 && ownerCode <= 3) {
       int16_t marks = 0;
@@ -362,7 +362,8 @@ bool WriteElements() {
     }
     RemapAt(links + 2);
     RemapAt(links + 4);  // grading-group word: entry bytes 18-19
-    if (store::ElementInfoFieldIo(2, 2, number, store::kInfoLinks, links) != 0) return false;
+    if (store::ElementInfoFieldIo(2, store::kInfoWrite, number, store::kInfoLinks, links) != 0)
+      return false;
   }
   return true;
 }
@@ -380,7 +381,8 @@ bool OldElementWrite(int16_t number, int16_t tested, int16_t written, float* rec
   const int16_t added = EntryAppend(written, sc.attrs, page, offset, size);
   if (added < 1) return false;
   uint8_t links[18] = {};
-  if (store::ElementInfoIo(1, 1, number, store::kInfoLinks, links) != 0) return false;
+  if (store::ElementInfoIo(1, store::kInfoRead, number, store::kInfoLinks, links) != 0)
+    return false;
   const int16_t code = store::LeShortGet(links);
   if (tested == store::kKindNotchMark || tested == store::kKindCompositeMark || code == 1 ||
       code == 2 || code == 3 || code == 21) {
@@ -388,7 +390,7 @@ bool OldElementWrite(int16_t number, int16_t tested, int16_t written, float* rec
     store::LeShortPut(links + 2, 0);
   }
   std::memset(links + 4, 0, 8);
-  return store::ElementInfoFieldIo(2, 2, added, store::kInfoLinks, links) == 0;
+  return store::ElementInfoFieldIo(2, store::kInfoWrite, added, store::kInfoLinks, links) == 0;
 }
 
 constexpr int16_t kOldSaveMax = 12000;
@@ -540,7 +542,7 @@ bool FileFlushed(const std::string& path) {
 // The side-file flags are kept by the archive code and stored in the
 // environment's 20-byte block.
 void SideFlagsToEnvironment() {
-  uint8_t* tail = macros::VarTablesGet().tail;
+  uint8_t* tail = store::VarTablesGet().tail;
   for (int i = 0; i < kSideFileFlagCount; ++i) store::LeShortPut(tail + 2 * i, SideFileFlags()[i]);
 }
 
@@ -684,7 +686,7 @@ int16_t PatternSavePa1(const char* folder, const char* name) {
   if (store::WorkFileSlot(1).elementCount > kOldSaveMax) {
     constexpr int kWidth = 40;
     char lines[2][kWidth] = {};
-    shell::MessageLinesGet(8, "oqfsave1", lines, kWidth);
+    messages::MessageLinesGet(messages::kCategoryGeneral, "oqfsave1", lines, kWidth);
     platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(),
                                  std::string(lines[0], strnlen(lines[0], kWidth)),
                                  std::string(lines[1], strnlen(lines[1], kWidth)),
@@ -715,7 +717,7 @@ int16_t PatternExportAltA(const char* folder, const char* name) {
   // What the older layout could not carry is told once the file is complete.
   constexpr int kWidth = 40;
   char lines[4][kWidth] = {};
-  shell::MessageLinesGet(8, "qfsave112", lines, kWidth);
+  messages::MessageLinesGet(messages::kCategoryGeneral, "qfsave112", lines, kWidth);
   auto line = [&](int i) {
     std::string t(lines[i], strnlen(lines[i], kWidth));
     while (!t.empty() && t.back() == ' ') t.pop_back();

@@ -1,5 +1,5 @@
 // Finding and opening saved patterns (see pattern_source.h).
-// Calls up: shell/command_table.h (MessageLinesGet) for the "qsrcpa1" texts.
+// The "qsrcpa1" texts come from the message lookups.
 #include "files/pattern_source.h"
 
 #include <cctype>
@@ -10,7 +10,7 @@
 #include "files/pattern_info.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "store/file_io.h"
 #include "store/work_file.h"
 
@@ -45,7 +45,7 @@ int16_t PatternSourceFind(int16_t kind, const char* folder, const char* name, ch
   if (extension != nullptr) std::memset(extension, 0, 5);
   if (name == nullptr || name[0] == '\0' || name[0] == ' ') {
     char lines[2][kLineWidth] = {};
-    shell::MessageLinesGet(8, "qsrcpa1", lines, kLineWidth);
+    messages::MessageLinesGet(messages::kCategoryGeneral, "qsrcpa1", lines, kLineWidth);
     platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(), Line(lines, 0), Line(lines, 1),
                                  platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
     return -1;

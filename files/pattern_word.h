@@ -1,14 +1,12 @@
-// The transform of the data-offset field of element entries in saved pattern
-// files of format version 10008 and later (see docs/pattern-files.md). Every
-// reader and writer of those entries goes through this one function.
+// The data-offset transform of saved pattern files lives in the store
+// (store/pattern_word.h), whose element operations read and write those
+// entries; the files module uses it under its own name too.
 #pragma once
 
-#include <cstdint>
+#include "store/pattern_word.h"
 
 namespace files {
 
-// Mode 1 encodes, 2 decodes; any other mode returns the value unchanged.
-// Decoding an encoded value gives it back for every 16-bit value.
-int16_t PatternWordTransform(int16_t mode, int16_t value);
+using store::PatternWordTransform;
 
 }  // namespace files

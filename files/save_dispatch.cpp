@@ -1,9 +1,6 @@
 // The pattern-file command and the disk-space check (see save_dispatch.h).
-// Calls up: display/panel_dialog.h (the overwrite question "sys$fund"),
-// display/draw_attrs.h and display/pick.h (sizes shown, piece extents, the
-// drawing size), display/view.h (redraw after an open), shell/prompt_line.h
-// and shell/standard_prompts.h ("chdsk", the disk error box),
-// shell/size_usage_standin.h (the sizes present in the work pattern).
+// What it shows and asks goes through the registered screen side
+// (file_screen.h).
 #include "files/save_dispatch.h"
 
 #include <algorithm>
@@ -12,13 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "display/draw_attrs.h"
-#include "display/panel_dialog.h"
-#include "display/pick.h"
-#include "display/store_display_standin.h"
-#include "display/view.h"
+#include "store/drawing_attributes.h"
 #include "files/detail_form_standin.h"
 #include "files/file_ops.h"
+#include "files/file_screen.h"
 #include "files/device_settings.h"
 #include "files/work_folder.h"
 #include "files/pattern_archive.h"
@@ -27,12 +21,10 @@
 #include "files/pattern_save.h"
 #include "files/pattern_source.h"
 #include "platform/paths.h"
-#include "shell/command_table.h"
-#include "shell/prompt_line.h"
-#include "shell/size_usage_standin.h"
-#include "shell/standard_prompts.h"
+#include "messages/message_text.h"
 #include "store/environment_blocks.h"
 #include "store/file_io.h"
+#include "store/pick_grid.h"
 #include "store/work_file.h"
 
 namespace files {
@@ -160,9 +152,8 @@ int16_t Open(int16_t kind, const char* folder, const char* name, const char* ext
     result = PatternFileLoad(mode, folder, name);
     info.current = info.shared;
     if (option1 != 0) {
-      display::PieceExtent(1);
-      display::ViewSizesShow(1, 0, 1, 199);
-      display::ViewRedraw(3, 0, nullptr, 0.0f);
+      store::PieceExtent(1);
+      if (FileScreen().informationShow) FileScreen().informationShow();
     }
   } else if (result == kDispatchDone && kind == kDispatchReference) {
     ReferenceOpen(folder, name, extension);
@@ -178,18 +169,21 @@ void BaseSizeFit(int16_t kind) {
   PatternInfoState& info = PatternInfo();
   int16_t first = 0, last = 0;
   for (int16_t s = 1; s <= 100; ++s) {
-    if (shell::SizeUsageGet(1, s) <= 0) continue;
+    if (!FileScreen().sizeUsage || FileScreen().sizeUsage(1, s) <= 0) continue;
     if (first == 0) first = s;
     last = s;
   }
   if (first != 0) {
-    const int16_t a = display::SizeListEntry(first);
-    const int16_t b = display::SizeListEntry(last);
+    const auto entry = [](int16_t n) {
+      return FileScreen().sizeListEntry ? FileScreen().sizeListEntry(n) : int16_t{-1};
+    };
+    const int16_t a = entry(first);
+    const int16_t b = entry(last);
     if (info.baseSize < b - 8) info.baseSize = static_cast<int16_t>(b - 8);
     if (info.baseSize > a) info.baseSize = a;
   }
   if (kind != kDispatchSave)
-    info.baseSize = static_cast<int16_t>(display::DrawAttrsCurrent().size - 2);
+    info.baseSize = static_cast<int16_t>(store::DrawAttrsCurrent().size - 2);
 }
 
 int16_t Write(int16_t kind, const char* folder, const char* name) {
@@ -221,7 +215,7 @@ int16_t Save(int16_t kind, const std::vector<std::string>& folders, const char* 
     // writes under a temporary name), so nothing is deleted here.
     int16_t answer = -99;
     while (answer == -99)
-      answer = display::PanelDialogRun("sys$fund", 0, 0, nullptr, 0, nullptr, 0, nullptr, {});
+      answer = FileScreen().overwriteAsk ? FileScreen().overwriteAsk() : int16_t{1};
     if (answer < 2) return kDispatchCancelled;
     if (answer == 2) return kDispatchRefused;
   }
@@ -282,7 +276,7 @@ int16_t SaveSpaceCheck(const char* folder) {
   }
   const int64_t needed = work + FileBytes(ArchiveTempPath()) + 2000;
   if (needed > freeForCaller) {
-    shell::IoErrorShow(1);
+    if (FileScreen().diskFullShow) FileScreen().diskFullShow();
     return 1;
   }
   g_dispatch.usedAfter =
@@ -290,12 +284,13 @@ int16_t SaveSpaceCheck(const char* folder) {
                 : 0;
   constexpr int kWidth = 40;
   char lines[3][kWidth] = {};
-  shell::MessageLinesGet(8, "chdsk", lines, kWidth);
+  messages::MessageLinesGet(messages::kCategoryGeneral, "chdsk", lines, kWidth);
   const float numbers[3] = {9999.0f, static_cast<float>(g_dispatch.usedBefore),
                             static_cast<float>(g_dispatch.usedAfter)};
-  for (int i = 0; i < 3; ++i)
-    shell::PromptNumberField(static_cast<int16_t>(i + 1), lines[i],
-                             static_cast<int16_t>(strnlen(lines[i], kWidth)), numbers[i]);
+  if (FileScreen().numberField)
+    for (int i = 0; i < 3; ++i)
+      FileScreen().numberField(static_cast<int16_t>(i + 1), lines[i],
+                               static_cast<int16_t>(strnlen(lines[i], kWidth)), numbers[i]);
   return 0;
 }
 

@@ -9,7 +9,7 @@
 #include "files/settings_services.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "store/par_file.h"
 #include "store/work_file.h"
 
@@ -83,7 +83,7 @@ std::string Line(const char (&lines)[2][kLineWidth + 1], int n) {
 
 int KeyBox(const char* key, unsigned flags) {
   char lines[2][kLineWidth + 1] = {};
-  shell::MessageLinesGet(15, key, &lines[0][0], kLineWidth + 1, 2);
+  messages::MessageLinesGet(messages::kCategoryFiles, key, &lines[0][0], kLineWidth + 1, 2);
   return ui::MessageBoxShow(ui::ActiveWindowGet(), Line(lines, 0), Line(lines, 1), flags);
 }
 

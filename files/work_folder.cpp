@@ -9,7 +9,7 @@
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 
 namespace files {
 
@@ -39,9 +39,9 @@ std::string Line(const char (&lines)[2][kLineWidth + 1], int n) {
 // the caption.
 int PathBox(const char* key, const std::string& path, unsigned flags) {
   char lines[2][kLineWidth + 1] = {};
-  shell::MessageLinesGet(15, key, &lines[0][0], kLineWidth + 1, 2);
+  messages::MessageLinesGet(messages::kCategoryFiles, key, &lines[0][0], kLineWidth + 1, 2);
   char text[kFolderPathMax + 2 * kLineWidth] = {};
-  shell::MessageFormat(text, sizeof text, Line(lines, 0).c_str(), "s", path.c_str());
+  messages::MessageFormat(text, sizeof text, Line(lines, 0).c_str(), "s", path.c_str());
   return ui::MessageBoxShow(ui::ActiveWindowGet(), text, Line(lines, 1), flags);
 }
 

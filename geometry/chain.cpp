@@ -14,9 +14,9 @@
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace geometry {
 
@@ -45,11 +45,11 @@ ValueHandle ItemRemade(const ValueGeom& g, bool reverse) {
   if (g.kind == store::kValueLine) {
     PointF s{g.line().x, g.line().y}, e = LineEnd(g.line());
     if (reverse) std::swap(s, e);
-    return store::LineValueFromCoords(s.x, s.y, e.x, e.y);
+    return geometry::LineValueFromCoords(s.x, s.y, e.x, e.y);
   }
   std::vector<PointF> pts(g.points(), g.points() + g.count() + 1);
   if (reverse) CurvePointsReverse(kGeomCurve, pts.data(), g.count());
-  return store::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(g.count()), pts.data());
+  return geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(g.count()), pts.data());
 }
 
 void ItemEnds(const ValueGeom& g, PointF& first, PointF& last) {
@@ -172,7 +172,7 @@ int16_t ChainLineIntersect(ValueHandle chain, ValueHandle element, ValueHandle p
   for (int i = 1; i <= n; ++i) {
     const ValueHandle it = Item(chain, i);
     PointF x;
-    if (!ValuePointGet(store::ElementIntersection(it, element, pick), x)) continue;
+    if (!ValuePointGet(geometry::ElementIntersection(it, element, pick), x)) continue;
     const ValueGeom g = ValueGeomGet(it);
     PointF c1, c2;
     ChainItemBox(g.kind, g.count(), g.points(), c1, c2);
@@ -197,20 +197,20 @@ int16_t DesignChainEnds(ValueHandle chain, ValueHandle q, ValueHandle& start, Va
   const int n = store::ValueCount(chain);
   if (n == 0) return 1;
   const ValueHandle first = Item(chain, 1);
-  start = store::ElementPointAlong(first, 0.0f, q);
-  ValueHandle provisional = store::ElementPointAlong(first, ValueLength(first), q);
+  start = geometry::ElementPointAlong(first, 0.0f, q);
+  ValueHandle provisional = geometry::ElementPointAlong(first, ValueLength(first), q);
   end = provisional;
   if (n == 1) return 0;
   const ValueHandle second = Item(chain, 2);
   PointF pe{}, a{}, b{};
   ValuePointGet(provisional, pe);
-  ValuePointGet(store::ElementPointAlong(second, 0.0f, provisional), a);
-  ValuePointGet(store::ElementPointAlong(second, ValueLength(second), provisional), b);
+  ValuePointGet(geometry::ElementPointAlong(second, 0.0f, provisional), a);
+  ValuePointGet(geometry::ElementPointAlong(second, ValueLength(second), provisional), b);
   if (Dist(pe, a) > 0.05 && Dist(pe, b) > 0.05) start = provisional;
   end = start;
   for (int i = 1; i <= n; ++i) {
     const ValueHandle item = Item(chain, i);
-    end = store::ElementPointAlong(item, ValueLength(item), end);
+    end = geometry::ElementPointAlong(item, ValueLength(item), end);
   }
   return 0;
 }
@@ -230,8 +230,8 @@ int16_t ChainEqualDivide(ValueHandle chain, int16_t n, ValueHandle& out) {
     ValueHandle sv, ev;
     PointF s1, e1, s2, e2;
     ValueEndPoints(Item(chain, 1), sv, ev, s1, e1);
-    const ValueHandle startAtS1 = store::PointValueMake(s1.x, s1.y);
-    const ValueHandle startAtE1 = store::PointValueMake(e1.x, e1.y);
+    const ValueHandle startAtS1 = geometry::PointValueMake(s1.x, s1.y);
+    const ValueHandle startAtE1 = geometry::PointValueMake(e1.x, e1.y);
     ValueEndPoints(Item(chain, 2), sv, ev, s2, e2);
     const double d1 = Dist(s1, s2), d2 = Dist(s1, e2), d3 = Dist(e1, s2), d4 = Dist(e1, e2);
     const double m = std::min({d1, d2, d3, d4});
@@ -263,7 +263,7 @@ int16_t ChainEqualDivide(ValueHandle chain, int16_t n, ValueHandle& out) {
     };
     auto along = [&](double d) {
       PointF p{};
-      ValuePointGet(store::ElementPointAlong(item, static_cast<float>(d), sv), p);
+      ValuePointGet(geometry::ElementPointAlong(item, static_cast<float>(d), sv), p);
       return p;
     };
     if (carry > 0.0) {
@@ -299,8 +299,8 @@ int16_t ChainEqualDivide(ValueHandle chain, int16_t n, ValueHandle& out) {
   if (!points.empty() && Dist(points.back(), lastEnd) < tol && points.size() > 1) points.pop_back();
   points.push_back(lastEnd);
   std::vector<ValueHandle> values;
-  for (PointF p : points) values.push_back(store::PointValueMake(p.x, p.y));
-  out = store::CurveValueFromList(
+  for (PointF p : points) values.push_back(geometry::PointValueMake(p.x, p.y));
+  out = geometry::CurveValueFromList(
       ValueListFromRecords(values.data(), static_cast<int>(values.size())));
   return store::ValueIsEmpty(out) ? 1 : 0;
 }
@@ -328,7 +328,8 @@ int16_t ChainOrient(int16_t mode, ValueHandle chain, ValueHandle start, ValueHan
       const ValueGeom g = ValueGeomGet(work[i]);
       PointF first, last, ref;
       ItemEnds(g, first, last);
-      const ValueHandle reference = mode == 2 ? store::ValuePickPoint(Item(chain, i + 1)) : start;
+      const ValueHandle reference =
+          mode == 2 ? geometry::ValuePickPoint(Item(chain, i + 1)) : start;
       if (!ValuePointGet(reference, ref)) return 1;
       result.push_back(ItemRemade(g, Dist(first, ref) > Dist(last, ref)));
     }

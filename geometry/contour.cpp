@@ -2,19 +2,13 @@
 // walk and its tie-break. The walk decides which outline the user gets, so
 // the order of its tests and its tolerances are kept exactly.
 //
-// Calls up: shell/environment.h (JoinTolerance), store/screen_services.h
-// (WaitPump between steps, Beep), display/draw_attrs.h and
-// display/element_draw.h (the start and direction marks of a drawn walk, the
-// path drawn in colour 5), display/view.h (ViewSelect), shell/pick_box.h
-// (PickListInBox) and shell/pick_values.h (ValueListMake) for ContourTrace.
+// The walk lets messages through between its steps (WaitPump); the marks
+// of a drawn walk are left for the screen side to draw.
 #include "geometry/contour.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/view.h"
 #include "geometry/chain_points.h"
 #include "geometry/curve.h"
 #include "geometry/line_eq.h"
@@ -22,13 +16,11 @@
 #include "geometry/units.h"
 #include "geometry/value_access.h"
 #include "geometry/value_measure.h"
-#include "shell/environment.h"
-#include "shell/pick_box.h"
-#include "shell/pick_values.h"
+#include "store/environment_settings.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/screen_services.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 
 namespace geometry {
@@ -103,8 +95,8 @@ bool SegmentTake(store::ValueHandle ref) {
   const int16_t lineKind = sc.attrs[store::kAttrLineKind];
   const ArcRec arc = ArcRecFromGeom(reinterpret_cast<const PointF*>(sc.rec));
   int16_t owner = 0, ownerRecord = 0;
-  store::ElementInfoIo(workFile, 1, element, store::kInfoOwnerCode, &owner);
-  store::ElementInfoIo(workFile, 1, element, store::kInfoOwner, &ownerRecord);
+  store::ElementInfoIo(workFile, store::kInfoRead, element, store::kInfoOwnerCode, &owner);
+  store::ElementInfoIo(workFile, store::kInfoRead, element, store::kInfoOwner, &ownerRecord);
   const float minLength = kNearJoint * UnitFactor();
   ContourSegment s;
   if (!SegmentPoints(kind, s.points)) return false;
@@ -269,19 +261,23 @@ struct Candidate {
 
 PointF FarEnd(const ContourSegment& s, int end) { return end == 0 ? s.end : s.start; }
 
-void MarksDraw(bool closed, PointF start, PointF mark) {
-  display::DrawAttrs& attrs = display::DrawAttrsCurrent();
-  const int16_t colour = attrs.colour, penKind = attrs.penKind;
-  display::DrawColourSet(2);
-  attrs.penKind = 2;
-  display::PointMarkDraw(start);
-  display::DrawColourSet(closed ? 5 : 3);
-  display::PointMarkDraw(mark);
-  display::DrawColourSet(colour);
-  attrs.penKind = penKind;
+std::vector<OutlineMark> g_marks;
+
+// The start mark in colour 2 and the end mark in colour 5 (closed) or 3.
+void MarksLeave(bool closed, PointF start, PointF mark) {
+  g_marks.push_back({start, 2, 2});
+  g_marks.push_back({mark, static_cast<int16_t>(closed ? 5 : 3), 2});
 }
 
 }  // namespace
+
+std::vector<OutlineMark> OutlineMarksTake() {
+  std::vector<OutlineMark> marks;
+  marks.swap(g_marks);
+  return marks;
+}
+
+void OutlineMarksAdd(const OutlineMark& mark) { g_marks.push_back(mark); }
 
 ContourSegmentTableState& ContourSegmentTable() { return g_table; }
 ContourPathState& ContourPath() { return g_path; }
@@ -289,13 +285,14 @@ ContourPathState& ContourPath() { return g_path; }
 void ContourReset() {
   g_table = ContourSegmentTableState{};
   g_path = ContourPathState{};
+  g_marks.clear();
 }
 
 int16_t ContourSegmentsGather(int16_t mode, store::ValueHandle list, const int16_t* numbers,
                               int count) {
   ContourReset();
   g_table.mode = mode;
-  g_table.joinTolerance = shell::JoinTolerance();
+  g_table.joinTolerance = store::JoinTolerance();
   const int entries = mode == kGatherList ? store::ValueCount(list) : (numbers ? count : 0);
   if (entries <= 0) return 1;
   for (int i = 0; i < entries; ++i) {
@@ -407,7 +404,7 @@ int16_t ContourWalk(int16_t startMode, int16_t drawFlag, store::ValueHandle poin
                     store::ValueHandle* startOut) {
   PointF s{};
   if (ContourStartFind(startMode, point, s) != 0) return 1;
-  if (startOut) *startOut = store::PointValueMake(s.x, s.y);
+  if (startOut) *startOut = geometry::PointValueMake(s.x, s.y);
   auto& segs = g_table.segments;
   const double unit = UnitFactor();
   const double tol = g_table.joinTolerance;
@@ -512,40 +509,8 @@ int16_t ContourWalk(int16_t startMode, int16_t drawFlag, store::ValueHandle poin
       break;
     }
   }
-  if (drawFlag == 1) MarksDraw(result == 0, s, result == 0 ? firstEnd : lastBegin);
+  if (drawFlag == 1) MarksLeave(result == 0, s, result == 0 ? firstEnd : lastBegin);
   return result;
-}
-
-store::ValueHandle ContourTrace(store::ValueHandle pick, store::ValueHandle second,
-                                store::ValueHandle start, int16_t& status) {
-  status = 1;
-  int16_t view = 0;
-  int16_t position[2] = {0, 0};
-  store::ValuePositionGet(pick, view, position);
-  if (view != 0) display::ViewSelect(view);
-  const store::ValueHandle picked = shell::PickListInBox(2, pick, second);
-  if (store::ValueIsEmpty(picked) || store::ValueCount(picked) == 0) return store::ValueEmpty();
-  // Without a view of its own the pick went to the current view, which
-  // every picked reference names.
-  if (view == 0) store::ValuePositionGet(picked, view, position);
-  ContourSegmentsGather(kGatherList, picked, nullptr, 0);
-  if (g_table.segments.empty()) {
-    status = 0;
-    return store::ValueEmpty();
-  }
-  status = ContourWalk(0, 1, start, nullptr);
-  std::vector<store::ValueHandle> refs;
-  refs.reserve(g_path.codes.size());
-  for (int16_t code : g_path.codes) {
-    const ContourSegment& seg = g_table.segments[std::abs(code) - 1];
-    refs.push_back(shell::ValueListMake(-1, nullptr, nullptr, view, seg.workFile, seg.element));
-    display::ViewDrawElements(
-        2, view, seg.workFile == 2 ? static_cast<int16_t>(-seg.element) : seg.element, 5);
-  }
-  if (status != 0) store::Beep(1);
-  if (refs.empty()) return store::ValueEmpty();
-  return store::ValueListAppendArray(store::ValueEmpty(), refs.data(),
-                                     static_cast<int>(refs.size()));
 }
 
 }  // namespace geometry

@@ -63,25 +63,30 @@ int16_t ContourSegmentsGather(int16_t mode, store::ValueHandle list, const int16
 // isolated segment is the contour by itself (ContourPath holds it).
 int16_t ContourStartFind(int16_t startMode, store::ValueHandle point, PointF& start);
 
+// A start or direction mark of an outline found with the drawing flag: the
+// point, its colour and pen kind. The walk and the piece outline only say
+// where the marks go; the screen side takes and draws them
+// (display::PointMarksDraw).
+struct OutlineMark {
+  PointF at;
+  int16_t colour = 0;
+  int16_t penKind = 0;
+};
+// The marks left by the last walk or piece outline run with the drawing
+// flag, handed over once (the list is emptied).
+std::vector<OutlineMark> OutlineMarksTake();
+void OutlineMarksAdd(const OutlineMark& mark);
+
 // Walks the gathered table. 0 when the loop closed, 1 when it failed (the
 // path walked so far stays in ContourPath). startOut (may be null) receives
-// a point value of the start point.
+// a point value of the start point. With drawFlag 1 the start and direction
+// marks are left for OutlineMarksTake.
 int16_t ContourWalk(int16_t startMode, int16_t drawFlag, store::ValueHandle point,
                     store::ValueHandle* startOut);
 
 // Decides between two segments (0-based table indices) leaving the current
 // point within a few degrees of each other: 1 takes a, 2 takes b.
 int16_t ContourTieBreak(int a, int b, PointF current);
-
-// The loop through the elements that lie in or cross the box of the two
-// points (in the pick's view), walked from the start point value (empty: the
-// joint nearest far lower left) with the start and direction marks drawn;
-// every element of the path is drawn in colour 5. The references of the
-// path in walking order. status: 1 when the box holds no element; 0 with the
-// empty value when none could be gathered; else the walk's result (0 closed,
-// 1 failed after one beep, the list then holding the path walked so far).
-store::ValueHandle ContourTrace(store::ValueHandle pick, store::ValueHandle second,
-                                store::ValueHandle start, int16_t& status);
 
 void ContourReset();
 

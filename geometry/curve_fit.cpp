@@ -2,17 +2,15 @@
 // (expanded curve with the through-points pinned into it), the turning walk,
 // the chord-deviation reduction and the insertion of points into a straight
 // extended end piece.
-// Calls up into: digitize (elastic_line_standin.h: VecUnit, VecLength,
-// VecTurnRight, RayIntersect).
 #include "geometry/curve_fit.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "digitize/elastic_line_standin.h"
 #include "geometry/curve.h"
 #include "geometry/curve_internal.h"
 #include "geometry/units.h"
+#include "geometry/vectors.h"
 
 namespace geometry {
 
@@ -45,7 +43,7 @@ FitState& State() {
   return state;
 }
 
-float Unit(PointF a, PointF b, PointF& u) { return digitize::VecUnit(a, b, u.x, u.y); }
+float Unit(PointF a, PointF b, PointF& u) { return VecUnit(a, b, u.x, u.y); }
 
 double Dot(PointF a, PointF b) { return double(a.x) * b.x + double(a.y) * b.y; }
 
@@ -156,7 +154,7 @@ int TurnWalk(const PointF* w, int k, const int16_t* pins, int n, PointF* out, in
         break;
       }
       if (pins[t] == j + 1) {
-        g = digitize::VecLength(w[j], w[j + 1]);
+        g = VecLength(w[j], w[j + 1]);
         break;
       }
     }
@@ -243,12 +241,12 @@ int CurveMidDeviationPoint(const PointF* w, int a, int j, float tolerance) {
   PointF u;
   Unit(w[a], w[j], u);
   PointF normal = u;
-  digitize::VecTurnRight(normal.x, normal.y);
+  VecTurnRight(normal.x, normal.y);
   float xs[3] = {w[a].x, w[mid].x, 0.0f};
   float ys[3] = {w[a].y, w[mid].y, 0.0f};
   const float dxs[2] = {u.x, normal.x};
   const float dys[2] = {u.y, normal.y};
-  const float deviation = digitize::RayIntersect(xs, ys, dxs, dys);
+  const float deviation = RayIntersect(xs, ys, dxs, dys);
   return std::fabs(deviation) >= tolerance ? mid : -1;
 }
 

@@ -33,8 +33,4 @@ int CurveMidDeviationPoint(const PointF* w, int a, int j, float tolerance);
 int PolylineKeyPoints(const PointF* points, int n, PointF* out, int maxCount, float angleDeg,
                       float minDistance);
 
-// Draws the elastic line of the digitizer in its view with line style 99,
-// then restores the drawing settings. 1.
-int16_t ElasticLineDraw();
-
 }  // namespace geometry

@@ -1,11 +1,7 @@
 // Outline values: queries over their segments, and the point-list helpers
 // of the outline makers.
 //
-// Calls up: shell/highlight.h (ListElementsDelete) to delete the stored
-// elements of a list; display/draw_attrs.h and display/pick.h (line style,
-// drawing mode), display/dev_points.h (DevPointsBuild) and
-// plot/decor_screen_standin.h (PlotOutputFlag, DecorLineScreenDraw) to draw
-// a decorated outline.
+// The stored elements of a list are deleted through the result stage.
 #include "geometry/outline.h"
 
 #include <algorithm>
@@ -13,21 +9,17 @@
 #include <memory>
 #include <vector>
 
-#include "display/dev_points.h"
-#include "display/draw_attrs.h"
-#include "display/pick.h"
+#include "store/result_stage.h"
 #include "geometry/chain.h"
 #include "geometry/curve.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
-#include "plot/decor_screen_standin.h"
-#include "shell/highlight.h"
 #include "store/element_records.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace geometry {
 
@@ -60,11 +52,11 @@ void ForEachSegment(const int16_t* counts, F f) {
 ValueHandle SegmentValue(const PointF* points, int first, int count) {
   const int used = std::min(count, kOutlineSegmentPointsUsed);
   if (used == 2)
-    return store::LineValueFromCoords(points[first].x, points[first].y, points[first + 1].x,
-                                      points[first + 1].y);
+    return geometry::LineValueFromCoords(points[first].x, points[first].y, points[first + 1].x,
+                                         points[first + 1].y);
   std::vector<PointF> pts(points + first, points + first + used);
   pts.push_back(PointF{0.0f, 0.0f});
-  return store::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(used), pts.data());
+  return geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(used), pts.data());
 }
 
 double Dist(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
@@ -97,7 +89,8 @@ ValueHandle OutlineNearestPoint(const int16_t* counts, const PointF* points, Val
   double best = kSearchStart;
   ValueHandle result = store::ValueEmpty();
   ForEachSegment(counts, [&](int, int first, int count) {
-    const ValueHandle perp = store::ElementPerpendicular(point, SegmentValue(points, first, count));
+    const ValueHandle perp =
+        geometry::ElementPerpendicular(point, SegmentValue(points, first, count));
     if (store::ValueIsEmpty(perp)) return;
     const double len = ValueLength(perp);
     if (len < best) {
@@ -116,7 +109,7 @@ ValueHandle OutlineIntersection(const int16_t* counts, const PointF* points, Val
   ValueHandle result = store::ValueEmpty();
   ForEachSegment(counts, [&](int, int first, int count) {
     const ValueHandle x =
-        store::ElementIntersection(SegmentValue(points, first, count), element, pick);
+        geometry::ElementIntersection(SegmentValue(points, first, count), element, pick);
     PointF p;
     if (!ValuePointGet(x, p)) return;
     if (Dist(p, near) < best) {
@@ -136,7 +129,7 @@ ValueHandle OutlineBoxCentre(const int16_t* counts, const PointF* points) {
     b.xmax = std::max(b.xmax, points[k].x);
     b.ymax = std::max(b.ymax, points[k].y);
   }
-  return store::PointValueMake((b.xmin + b.xmax) / 2, (b.ymin + b.ymax) / 2);
+  return geometry::PointValueMake((b.xmin + b.xmax) / 2, (b.ymin + b.ymax) / 2);
 }
 
 float OutlineLength(const int16_t* counts, const PointF* points) {
@@ -214,7 +207,7 @@ ValueHandle JunctionEndPick(ValueHandle a, ValueHandle b, ValueHandle /*unused*/
   const double d1 = std::min(Dist(sa, sb), Dist(sa, eb));
   const double d0 = std::min(Dist(ea, sb), Dist(ea, eb));
   const PointF p = d0 >= d1 ? sa : ea;
-  return store::PointValueMake(p.x, p.y);
+  return geometry::PointValueMake(p.x, p.y);
 }
 
 ValueHandle ListChainOrder(ValueHandle list) {
@@ -254,7 +247,7 @@ ValueHandle ListChainOrder(ValueHandle list) {
 
 ValueHandle ListLineAppend(ValueHandle list, const PointF* points, int i) {
   const ValueHandle line =
-      store::LineValueFromCoords(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
+      geometry::LineValueFromCoords(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
   return store::ValueListAppend(list, line);
 }
 
@@ -283,7 +276,7 @@ ValueHandle CurvePartBetweenAppend(ValueHandle list, const PointF* curve, int n,
   if (pts.size() < 3) return ListLineAppend(list, pts.data(), 0);
   pts.push_back(PointF{});
   const int16_t m = CurvePointsThin(static_cast<int16_t>(pts.size() - 1), pts.data());
-  return store::ValueListAppend(list, store::ValueFromArrays(store::kValueCurve, m, pts.data()));
+  return store::ValueListAppend(list, geometry::ValueFromArrays(store::kValueCurve, m, pts.data()));
 }
 
 ValueHandle ChainTrimToJunctions(ValueHandle list, ValueHandle /*unused*/, int16_t closed) {
@@ -292,7 +285,8 @@ ValueHandle ChainTrimToJunctions(ValueHandle list, ValueHandle /*unused*/, int16
   auto item = [&](int i) { return store::ValueListItems(list, i, i); };
   auto junction = [&](ValueHandle a, ValueHandle b) {
     PointF p{};
-    ValuePointGet(store::ElementIntersection(a, b, JunctionEndPick(a, b, store::ValueEmpty())), p);
+    ValuePointGet(geometry::ElementIntersection(a, b, JunctionEndPick(a, b, store::ValueEmpty())),
+                  p);
     return p;
   };
   auto farEnd = [&](ValueHandle v, PointF from) {
@@ -306,7 +300,7 @@ ValueHandle ChainTrimToJunctions(ValueHandle list, ValueHandle /*unused*/, int16
   PointF first{};
   PointF start{};
   if (closed) {
-    ValuePointGet(store::ElementIntersection(
+    ValuePointGet(geometry::ElementIntersection(
                       item(m), item(1), JunctionEndPick(item(1), item(m), store::ValueEmpty())),
                   first);
     start = first;
@@ -347,7 +341,7 @@ ValueHandle ListCurvesResample(ValueHandle list) {
       std::copy(g.points(), g.points() + m + 1, pts.begin());
       CurveSmoothLevelSet(3);
       if (CurvePointsResample(pts.data(), m, static_cast<int>(pts.size())) == 0)
-        item = store::ValueFromArrays(store::kValueCurve, m, pts.data());
+        item = geometry::ValueFromArrays(store::kValueCurve, m, pts.data());
     }
     out.push_back(item);
   }
@@ -378,8 +372,8 @@ ValueHandle ListLinesCurvesCollect(ValueHandle list, ValueHandle* mean) {
   }
   if (points <= 2) return store::ValueEmpty();
   if (mean)
-    *mean = store::PointValueMake(static_cast<float>(sx / out.size()),
-                                  static_cast<float>(sy / out.size()));
+    *mean = geometry::PointValueMake(static_cast<float>(sx / out.size()),
+                                     static_cast<float>(sy / out.size()));
   return ValueListFromRecords(out.data(), static_cast<int>(out.size()));
 }
 
@@ -393,7 +387,8 @@ void ListGeometryDelete(ValueHandle list) {
       kept.push_back(item);
   }
   if (kept.empty()) return;
-  shell::ListElementsDelete(ValueListFromRecords(kept.data(), static_cast<int>(kept.size())), 1, 0);
+  store::ResultStageElementsDelete(ValueListFromRecords(kept.data(), static_cast<int>(kept.size())),
+                                   1, 0);
 }
 
 int16_t CurvePointsThin(int16_t count, PointF* points) {
@@ -427,18 +422,6 @@ int16_t PointNearestIndex(PointF p, const PointF* points, int count) {
 float PointGap(PointF a, PointF b) {
   const float dx = a.x - b.x, dy = a.y - b.y;
   return std::sqrt(dx * dx + dy * dy);
-}
-
-int16_t OutlineDecorDraw(const PointF* points, const int16_t* counts) {
-  if (points == nullptr || counts == nullptr) return -1;
-  const int16_t style = display::DrawAttrsCurrent().lineStyle;
-  if (style < display::kDecorStyleFirst || style > 255) return -1;
-  const int16_t plotting = plot::PlotOutputFlag();
-  if (display::DrawModeGet() != 0 && plotting != 1 && plotting != 2) return -1;
-  int32_t count = 0;
-  const std::unique_ptr<PointF[]> run = display::DevPointsBuild(points, counts, 3, &count);
-  if (run == nullptr) return -1;
-  return plot::DecorLineScreenDraw(run.get(), count);
 }
 
 }  // namespace geometry

@@ -75,16 +75,9 @@ store::ValueHandle ListCurvesResample(store::ValueHandle list);
 // curves refreshed first; mean receives the mean of their first points
 // when given. Empty when they hold 2 points or fewer.
 store::ValueHandle ListLinesCurvesCollect(store::ValueHandle list, store::ValueHandle* mean);
-// Deletes the stored elements of the list's lines, arcs and curves.
+// Deletes the stored elements of the list's lines, arcs and curves (through
+// the result stage, store/result_stage.h).
 void ListGeometryDelete(store::ValueHandle list);
-
-// Draws the outline (counts and points as decoded) as one decorative line
-// when the current line style is decorative (101..255) and the drawing is
-// for real or plot output is running: its segments one after another, those
-// of more than 2 points expanded as curves at level 3, at most 2000 points
-// (display::DevPointsBuild).
-// The result of the decorative-line drawing, or -1 when nothing was drawn.
-int16_t OutlineDecorDraw(const PointF* points, const int16_t* counts);
 
 // Thins the points to at most 15 by dropping a point of the shortest gap
 // (never the last); the slot after the last receives the trim pair (0, 0).

@@ -1,11 +1,11 @@
 // Reads the drawing-unit factor for the curve tolerances.
-// Calls up into: shell (environment.h: UnitScale).
+// The factor is the store's (store/environment_settings.h).
 #include "geometry/units.h"
 
-#include "shell/environment.h"
+#include "store/environment_settings.h"
 
 namespace geometry {
 
-float UnitFactor() { return shell::UnitScale(); }
+float UnitFactor() { return store::UnitScale(); }
 
 }  // namespace geometry

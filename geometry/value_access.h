@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/records.h"
+#include "geometry/value_decode.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
 
@@ -30,7 +31,8 @@ struct ValueGeom {
 
 inline ValueGeom ValueGeomGet(store::ValueHandle v) {
   ValueGeom g;
-  if (!store::ValueIsEmpty(v)) store::ValueGeometryGet(v, g.kind, g.info.data(), g.coords.data());
+  if (!store::ValueIsEmpty(v))
+    geometry::ValueGeometryGet(v, g.kind, g.info.data(), g.coords.data());
   return g;
 }
 

@@ -1,7 +1,7 @@
 // Cutting, splitting and trimming values, and moving, turning and
 // mirroring the items of a list in place.
-// Calls up: shell::UnitScale (shell/environment.h); store::ElementIntersection
-// (store/value_queries.h), which finds the cut points.
+// The cut points are found by ElementIntersection (value_queries.h); the
+// tolerances follow the unit factor (store/environment_settings.h).
 #include "geometry/value_cut.h"
 
 #include <cmath>
@@ -12,10 +12,10 @@
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
-#include "shell/environment.h"
-#include "store/value_constructors.h"
+#include "store/environment_settings.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace geometry {
 
@@ -41,12 +41,13 @@ TransformState& Transforms() {
   return state;
 }
 
-float Unit() { return shell::UnitScale(); }
+float Unit() { return store::UnitScale(); }
 
 ValueHandle CurveWithTrim(const ValueGeom& g, float s, float e) {
   std::vector<PointF> points(g.points(), g.points() + g.count() + 1);
   points[g.count()] = PointF{s, e};
-  return store::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(g.count()), points.data());
+  return geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(g.count()),
+                                   points.data());
 }
 
 // The untrimmed length of the curve.
@@ -163,7 +164,7 @@ ValueHandle ValuePartBetween(ValueHandle v, ValueHandle cut1, ValueHandle pick1,
   const ValueHandle picks[2] = {pick1, pick2};
   for (int k = 0; k < 2; ++k) {
     if (ValuePointGet(cuts[k], c[k])) continue;
-    if (!ValuePointGet(store::ElementIntersection(v, cuts[k], picks[k]), c[k]))
+    if (!ValuePointGet(geometry::ElementIntersection(v, cuts[k], picks[k]), c[k]))
       return store::ValueEmpty();
   }
   const float unit = Unit();
@@ -177,7 +178,7 @@ ValueHandle ValuePartBetween(ValueHandle v, ValueHandle cut1, ValueHandle pick1,
       LineRec out;
       LineRecMake(f1, f2, out);
       const float rec[5] = {out.x, out.y, out.ux, out.uy, out.length};
-      return store::ValueFromGeometry(store::kValueLine, rec);
+      return geometry::ValueFromGeometry(store::kValueLine, rec);
     }
     case store::kValueArc: {
       ArcRec a = g.arc();
@@ -186,7 +187,7 @@ ValueHandle ValuePartBetween(ValueHandle v, ValueHandle cut1, ValueHandle pick1,
       PointAngleDeg(centre, c[1], a.end);
       if (PointDistance(c[0], c[1]) < kDistinctCuts * unit) a.end = a.start;
       const float rec[5] = {a.cx, a.cy, a.radius, a.start, a.end};
-      return store::ValueFromGeometry(store::kValueArc, rec);
+      return geometry::ValueFromGeometry(store::kValueArc, rec);
     }
     case store::kValueCurve: {
       const int n = g.count();
@@ -204,7 +205,7 @@ ValueHandle ValuePartBetween(ValueHandle v, ValueHandle cut1, ValueHandle pick1,
       std::vector<PointF> points(g.points(), g.points() + 5);
       points[0] = c[0];
       points[1] = c[1];
-      return store::ValueFromArrays(store::kValueNotchMark, 5, points.data());
+      return geometry::ValueFromArrays(store::kValueNotchMark, 5, points.data());
     }
     default: return store::ValueEmpty();
   }
@@ -222,7 +223,7 @@ ValueHandle ValueSplitAt(ValueHandle v, ValueHandle p, ValueHandle reference) {
   PointF s, e;
   ValueEndPoints(fv, sv, ev, s, e);
   const bool haveR = !store::ValueIsEmpty(fr);
-  const float dS = store::ValuePointDistance(sv, fr), dE = store::ValuePointDistance(ev, fr);
+  const float dS = geometry::ValuePointDistance(sv, fr), dE = geometry::ValuePointDistance(ev, fr);
   const float tol = kAtEnd * Unit();
   if (g.kind == store::kValueArc && (PointDistance(pp, s) < tol || PointDistance(pp, e) < tol))
     return v;
@@ -244,7 +245,7 @@ ValueHandle ValueSplitAt(ValueHandle v, ValueHandle p, ValueHandle reference) {
 }
 
 ValueHandle ValueTrimAtIntersection(ValueHandle v, ValueHandle w, ValueHandle pick) {
-  const ValueHandle crossing = store::ElementIntersection(v, w, pick);
+  const ValueHandle crossing = geometry::ElementIntersection(v, w, pick);
   if (store::ValueIsEmpty(crossing)) return store::ValueEmpty();
   const ValueHandle parts = ValueSplitAt(v, crossing, pick);
   if (store::ValueIsEmpty(parts)) return store::ValueEmpty();
@@ -302,7 +303,7 @@ ValueHandle ValueListMoveRotate(int16_t /*unused*/, ValueHandle list, ValueHandl
     ValueGeom g = ValueGeomGet(item);
     if (item.kind == store::kValueElementRef &&
         (g.kind == store::kValueText || g.kind == store::kValueMenuItem)) {
-      const ValueHandle anchor = store::PointValueMake(g.coords[0], g.coords[1]);
+      const ValueHandle anchor = geometry::PointValueMake(g.coords[0], g.coords[1]);
       ValuePointTransformOnce(1, anchor, a, angleDeg, b);
       PointF moved;
       ValuePointGet(anchor, moved);

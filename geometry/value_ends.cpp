@@ -1,8 +1,8 @@
 // End points, extents, sides and sense of values; tangent lines between
 // points, circles and curves; list values from raw handles; the refresh of
 // stored curves.
-// Calls up: store::ElementPointAlong, store::ValuePickPoint
-// (store/value_queries.h), by which a picked line takes part in a tangent.
+// ElementPointAlong and ValuePickPoint (value_queries.h) let a picked line
+// take part in a tangent.
 #include "geometry/value_ends.h"
 
 #include <algorithm>
@@ -16,9 +16,9 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
 #include "store/element_ops.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace geometry {
 
@@ -90,8 +90,8 @@ int16_t ValueEndPoints(ValueHandle v, ValueHandle& startValue, ValueHandle& endV
     case store::kValueArc: GeomRecEnds(g.kind, g.points(), start, end); break;
     default: start = end = g.point(0); break;
   }
-  startValue = store::PointValueMake(start.x, start.y);
-  endValue = store::PointValueMake(end.x, end.y);
+  startValue = geometry::PointValueMake(start.x, start.y);
+  endValue = geometry::PointValueMake(end.x, end.y);
   return 0;
 }
 
@@ -124,7 +124,7 @@ int16_t ValuePointWithinExtent(ValueHandle point, ValueHandle v) {
       PointF at = p;
       CurveMeasure(kMeasureLengthsOf, g.points(), n, p, &t, 1, &at);
       const ValueHandle untrimmed =
-          store::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(n), g.points());
+          geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(n), g.points());
       const float length = ValueLength(untrimmed);
       // On the line of an end segment beyond its ends, on the side of the curve's end.
       auto beyond = [&](ValueHandle seg, bool nearStart) {
@@ -184,8 +184,8 @@ int16_t ValuePointSide(ValueHandle v, ValueHandle point) {
       break;
     default: return 0;
   }
-  const ValueHandle pa = store::PointValueMake(a.x, a.y);
-  const ValueHandle pb = store::PointValueMake(b.x, b.y);
+  const ValueHandle pa = geometry::PointValueMake(a.x, a.y);
+  const ValueHandle pb = geometry::PointValueMake(b.x, b.y);
   float angle = ValueAngleMeasure(1, pa, pb, point, 0.0f);
   angle = AngleNormalize360(angle);
   return angle > 180.0f ? -1 : 1;
@@ -317,7 +317,7 @@ ValueHandle TangentLineValueMake(ValueHandle v1, ValueHandle pick1, ValueHandle 
   // A picked line takes part as its point where it was picked.
   auto asPoint = [](ValueHandle v, ValueGeom& g) {
     if (g.kind != store::kValueLine) return;
-    const ValueHandle p = store::ElementPointAlong(v, 0.0f, store::ValuePickPoint(v));
+    const ValueHandle p = geometry::ElementPointAlong(v, 0.0f, geometry::ValuePickPoint(v));
     g = ValueGeomGet(p);
   };
   asPoint(v1, g1);
@@ -363,7 +363,7 @@ ValueHandle TangentLineValueMake(ValueHandle v1, ValueHandle pick1, ValueHandle 
     }
   }
   if (status != 0) return store::ValueEmpty();
-  return store::LineValueFromCoords(a.x, a.y, b.x, b.y);
+  return geometry::LineValueFromCoords(a.x, a.y, b.x, b.y);
 }
 
 int16_t CurveElementsRefresh(ValueHandle list) {

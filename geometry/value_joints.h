@@ -1,8 +1,13 @@
 // The elements that meet an element at one of its ends, ordered by how far
 // each turns away from the direction the element arrives at that end.
+//
+// They are found by a pick on the screen, which only the display can make
+// (display/joint_neighbours.h); the shell registers that finder at start-up.
+// Without a finder an element has no neighbours (the empty value).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "store/value_heap.h"
 
@@ -19,5 +24,9 @@ inline constexpr float kJointTolerance = 0.05f;  // ends closer than this meet
 // or curve.
 store::ValueHandle JointNeighboursSort(store::ValueHandle element, store::ValueHandle joint,
                                        int16_t n);
+
+using JointNeighboursFinder = std::function<store::ValueHandle(
+    store::ValueHandle element, store::ValueHandle joint, int16_t n)>;
+void JointNeighboursFinderSet(JointNeighboursFinder finder);
 
 }  // namespace geometry

@@ -1,10 +1,5 @@
 // Lengths, distances and angles of values; free copies; geometry written
 // back into the pattern store.
-// Calls up: display::DrawAttrsCurrent (display/draw_attrs.h) for the size of
-// new elements made from free values, display::ViewSizeVisible
-// (display/draw_attrs.h) and notches::RefIndexRebuild
-// (notches/ref_index.h) for the deletion of shown elements;
-// store::ElementPointAlong (store/value_queries.h).
 #include "geometry/value_measure.h"
 
 #include <algorithm>
@@ -12,18 +7,17 @@
 #include <cstring>
 #include <vector>
 
-#include "display/draw_attrs.h"
 #include "geometry/curve.h"
 #include "geometry/outline.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
-#include "notches/ref_index.h"
+#include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace geometry {
 
@@ -167,9 +161,9 @@ int16_t ValuePointAlongTest(ValueHandle v, ValueHandle q) {
     return ValuePointGet(at, p) && std::fabs(p.x - pq.x) < kAlongMatch &&
            std::fabs(p.y - pq.y) < kAlongMatch;
   };
-  if (matches(store::ElementPointAlong(v, dist, sv)))
+  if (matches(geometry::ElementPointAlong(v, dist, sv)))
     return ValueLength(v) - dist > -kAlongMargin ? 1 : 2;
-  return matches(store::ElementPointAlong(v, -dist, sv)) ? 2 : 0;
+  return matches(geometry::ElementPointAlong(v, -dist, sv)) ? 2 : 0;
 }
 
 int16_t ValueElementInfoGet(ValueHandle v, int16_t& kind, int16_t& size, int16_t& colour,
@@ -198,8 +192,8 @@ int16_t ValueElementInfoGet(ValueHandle v, int16_t& kind, int16_t& size, int16_t
 ValueHandle ValueResolve(ValueHandle v) {
   ValueGeom g = ValueGeomGet(v);
   if (g.kind <= 0 || (g.kind >= 4 && g.kind <= 6)) return store::ValueEmpty();
-  if (g.kind > store::kValueArc) return store::ValueFromArrays(g.kind, g.info[0], g.points());
-  const ValueHandle copy = store::ValueFromGeometry(g.kind, g.coords.data());
+  if (g.kind > store::kValueArc) return geometry::ValueFromArrays(g.kind, g.info[0], g.points());
+  const ValueHandle copy = geometry::ValueFromGeometry(g.kind, g.coords.data());
   // A free arc keeps the sense it runs in: its copy starts where it starts.
   if (g.kind == store::kValueArc && copy.kind == store::kValueArc && ArcValueOrientation(v) < 0) {
     store::ValueRecord first{}, second{};
@@ -233,7 +227,7 @@ ValueHandle ValueGeometryStore(int16_t mode, ValueHandle ref, int16_t kind, cons
     std::vector<int16_t> oldAux(store::kElementAuxShorts);
     store::ElementGet(workFile, element, &oldKind, attrs, extent, oldRec.data(), oldAux.data());
   } else {
-    attrs[store::kAttrSize] = display::DrawAttrsCurrent().size;
+    attrs[store::kAttrSize] = store::DrawAttrsCurrent().size;
   }
   int16_t number = 0;
   if (store::ElementStore(1, kind, attrs, rec.data(), aux.data(), &number) != 0 || number == 0)
@@ -305,7 +299,7 @@ ValueHandle ElementGeometryReplace(int16_t /*macroFlag*/, ValueHandle refs, Valu
     // that it takes over the old number with its name, group and owner.
     uint8_t links[18] = {};
     store::JournalSuppressStateSet(2);
-    store::ElementInfoIo(1, 1, element, store::kInfoLinks, links);
+    store::ElementInfoIo(1, store::kInfoRead, element, store::kInfoLinks, links);
     store::ElementDelete(1, element);
     int16_t stored = 0;
     if (store::ElementStore(1, g.kind, attrs, rec.data(), aux.data(), &stored) != 0 ||
@@ -314,7 +308,7 @@ ValueHandle ElementGeometryReplace(int16_t /*macroFlag*/, ValueHandle refs, Valu
       store::ElementRetire(2, 0, element);
       result = store::ValueEmpty();
     } else {
-      store::ElementInfoIo(1, 2, stored, store::kInfoLinks, links);
+      store::ElementInfoIo(1, store::kInfoWrite, stored, store::kInfoLinks, links);
       store::ElementRetire(3, element, stored);
       store::JournalSuppressStateSet(0);
     }
@@ -331,26 +325,9 @@ int16_t ElementListAttributeSet(int16_t ownerCode, int16_t ownerRecord, ValueHan
     if (store::ValueElementRef(store::ValueListItems(list, i, i), wf, element) != 0 || element < 1)
       continue;
     int16_t code = ownerCode, record = ownerRecord;
-    store::ElementInfoIo(wf, 2, element, store::kInfoOwnerCode, &code);
-    store::ElementInfoIo(wf, 2, element, store::kInfoOwner, &record);
+    store::ElementInfoIo(wf, store::kInfoWrite, element, store::kInfoOwnerCode, &code);
+    store::ElementInfoIo(wf, store::kInfoWrite, element, store::kInfoOwner, &record);
   }
-  return 0;
-}
-
-int16_t ElementMarkedDelete() {
-  int16_t count = 0;
-  for (int16_t number = 1; number < store::kStoreLimitUpdate; ++number) {
-    int16_t kind = 0, attrs[store::kAttrCount] = {};
-    int16_t page = 0, offset = 0, bytes = 0, n = number;
-    if (store::ElementEntryLocate(1, store::kEntryRead, &kind, attrs, &page, &offset, &bytes, &n) !=
-        0)
-      break;
-    if (kind < 1 || kind > 99) continue;
-    if (display::ViewSizeVisible(0, 0, attrs[store::kAttrSize]) != 1) continue;
-    if (store::ElementDelete(1, number) == 0) ++count;
-  }
-  // One rebuild for the whole deletion: each one reads every stored record.
-  if (count > 0) notches::RefIndexRebuild();
   return 0;
 }
 

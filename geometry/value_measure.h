@@ -43,8 +43,6 @@ store::ValueHandle ElementGeometryReplace(int16_t macroFlag, store::ValueHandle 
 // Writes the owner code and owner record number of every listed element.
 // 0; 1 for an empty list.
 int16_t ElementListAttributeSet(int16_t ownerCode, int16_t ownerRecord, store::ValueHandle list);
-// Deletes every live element of work file 1 whose grading size is shown. 0.
-int16_t ElementMarkedDelete();
 
 // A reference value (kind 54) to an element, with a world pick point.
 store::ValueHandle ElementRefValueMake(int16_t workFile, int16_t view, int16_t element, float x,

@@ -2,9 +2,9 @@
 // point; small constructions on values (side point, point at an angle, line
 // turned square, quadratic guide curve, point on an arc's end tangent, end
 // segments of a curve).
-// Calls up: store::ElementMidPoint (store/value_queries.h); seams::SeamPointSide
-// and seams::SeamPointOnElement (seams/seam_points.h) for the side of
-// a chain offset and the neighbours that stop its free ends.
+// The side of a chain offset comes from the seam-point tests (seam_points.h),
+// the neighbours that stop its free ends from the registered joint-neighbour
+// finder (value_offsets.h).
 #include "geometry/value_offsets.h"
 
 #include <cmath>
@@ -20,10 +20,10 @@
 #include "geometry/value_cut.h"
 #include "geometry/value_joints.h"
 #include "geometry/value_measure.h"
-#include "seams/seam_points.h"
-#include "store/value_constructors.h"
+#include "geometry/seam_points.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace geometry {
 
@@ -45,7 +45,7 @@ int16_t SideOfMode(int16_t mode) {
   return m == 1 ? 1 : m == 2 ? -1 : 0;
 }
 
-ValueHandle PointValue(PointF p) { return store::PointValueMake(p.x, p.y); }
+ValueHandle PointValue(PointF p) { return geometry::PointValueMake(p.x, p.y); }
 
 // Positions (0-based) of the through-points in their level-3 expansion.
 std::vector<int> ThroughPointPositions(const PointF* curve, int n) {
@@ -114,7 +114,7 @@ ValueHandle CurveOffset(int16_t mode, const ValueGeom& g, const float* distances
     points[t] = OffsetThroughPoint(exp.data(), m, k, points[t], static_cast<float>(d));
   }
   points[n] = trim;
-  return store::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(n), points.data());
+  return geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(n), points.data());
 }
 
 ValueHandle LineOffset(int16_t mode, const LineRec& l, float d, ValueHandle sidePoint) {
@@ -124,14 +124,14 @@ ValueHandle LineOffset(int16_t mode, const LineRec& l, float d, ValueHandle side
   } else {
     const float rec[5] = {l.x, l.y, l.ux, l.uy, l.length};
     if (!ValuePointGet(
-            LineSidePoint(store::ValueFromGeometry(store::kValueLine, rec), SideOfMode(mode)),
+            LineSidePoint(geometry::ValueFromGeometry(store::kValueLine, rec), SideOfMode(mode)),
             side))
       return store::ValueEmpty();
   }
   LineRec out;
   LineRecOffset(false, l, side, d, PointF{}, PointF{}, out);
   const float rec[5] = {out.x, out.y, out.ux, out.uy, out.length};
-  return store::ValueFromGeometry(store::kValueLine, rec);
+  return geometry::ValueFromGeometry(store::kValueLine, rec);
 }
 
 void ExchangeFirstTwo(ValueHandle v) {
@@ -169,13 +169,13 @@ ValueHandle FreeEndCorner(ValueHandle item, ValueHandle offset, PointF end, int1
   const int count = store::ValueIsEmpty(neighbours) ? 0 : store::ValueCount(neighbours);
   for (int i = 1; i <= count; ++i) {
     const ValueHandle other = store::ValueListItems(neighbours, i, i);
-    const ValueHandle crossing = store::ElementIntersection(other, offset, endValue);
+    const ValueHandle crossing = geometry::ElementIntersection(other, offset, endValue);
     PointF at;
-    if (!ValuePointGet(crossing, at) || seams::SeamPointOnElement(other, crossing) != 1) continue;
+    if (!ValuePointGet(crossing, at) || SeamPointOnElement(other, crossing) != 1) continue;
     if (PointDistance(at, end) > kFreeEndReach * std::fabs(distance)) continue;
     corner = crossing;
   }
-  if (store::ValueIsEmpty(corner)) corner = store::ElementFootPoint(offset, endValue, endValue);
+  if (store::ValueIsEmpty(corner)) corner = geometry::ElementFootPoint(offset, endValue, endValue);
   return corner;
 }
 
@@ -185,10 +185,10 @@ ValueHandle LineSidePoint(ValueHandle line, int16_t side) {
   const ValueGeom g = ValueGeomGet(line);
   if (g.kind != store::kValueLine) return store::ValueEmpty();
   const LineRec l = g.line();
-  if (side != 1 && side != -1) return store::PointValueMake(l.x, l.y);
+  if (side != 1 && side != -1) return geometry::PointValueMake(l.x, l.y);
   const double k = kSidePointDistance * side;
-  return store::PointValueMake(static_cast<float>(l.x - k * l.uy),
-                               static_cast<float>(l.y + k * l.ux));
+  return geometry::PointValueMake(static_cast<float>(l.x - k * l.uy),
+                                  static_cast<float>(l.y + k * l.ux));
 }
 
 ValueHandle ValueOffset(int16_t mode, ValueHandle v, const float* distances,
@@ -203,14 +203,14 @@ ValueHandle ValueOffset(int16_t mode, ValueHandle v, const float* distances,
     }
     case store::kValueArc: {
       ArcRec a = g.arc();
-      const ValueHandle centre = store::PointValueMake(a.cx, a.cy);
+      const ValueHandle centre = geometry::PointValueMake(a.cx, a.cy);
       const int16_t centreSide = ValuePointSide(v, centre);
       const int16_t wanted = mode == 0 ? ValuePointSide(v, sidePoint) : SideOfMode(mode);
       float d = distances[0];
       if (centreSide == wanted) d = -d;
       a.radius += d;
       const float rec[5] = {a.cx, a.cy, a.radius, a.start, a.end};
-      const ValueHandle result = store::ValueFromGeometry(store::kValueArc, rec);
+      const ValueHandle result = geometry::ValueFromGeometry(store::kValueArc, rec);
       if (result.kind == store::kValueArc && ArcValueOrientation(v) == -1) ExchangeFirstTwo(result);
       return result;
     }
@@ -239,7 +239,7 @@ ValueHandle ValueChainOffset(ValueHandle chain, ValueHandle sidePoint, float dis
   PointF s, e;
   ValuePointGet(sv, s);
   ValuePointGet(ev, e);
-  int16_t t = seams::SeamPointSide(items[0], sidePoint);
+  int16_t t = SeamPointSide(items[0], sidePoint);
   if (t == 0) return store::ValueEmpty();
   {
     ValueHandle a, b;
@@ -266,9 +266,9 @@ ValueHandle ValueChainOffset(ValueHandle chain, ValueHandle sidePoint, float dis
   const ValueHandle sValue = PointValue(s);
   ValueHandle startCorner, endCorner;
   if (PointDistance(s, e) < 0.001f * UnitFactor()) {
-    startCorner = store::ElementIntersection(offsets.front(), offsets.back(), sValue);
+    startCorner = geometry::ElementIntersection(offsets.front(), offsets.back(), sValue);
     if (store::ValueIsEmpty(startCorner))
-      startCorner = store::ElementFootPoint(offsets.front(), sValue, sValue);
+      startCorner = geometry::ElementFootPoint(offsets.front(), sValue, sValue);
     endCorner = startCorner;
   } else {
     startCorner = FreeEndCorner(store::ValueListItems(chain, 1, 1), offsets.front(), s,
@@ -284,13 +284,13 @@ ValueHandle ValueChainOffset(ValueHandle chain, ValueHandle sidePoint, float dis
       k = endCorner;
     } else {
       const ValueHandle joint = PointValue(joints[i]);
-      k = store::ElementIntersection(offsets[i], offsets[i + 1], joint);
+      k = geometry::ElementIntersection(offsets[i], offsets[i + 1], joint);
       PointF kp;
       if (!ValuePointGet(k, kp) || PointDistance(kp, joints[i]) > 10.0f * std::fabs(distance))
-        k = store::ElementFootPoint(offsets[i], joint, joint);
+        k = geometry::ElementFootPoint(offsets[i], joint, joint);
     }
-    const ValueHandle from = store::ElementFootPoint(offsets[i], corner, corner);
-    const ValueHandle to = store::ElementFootPoint(offsets[i], k, k);
+    const ValueHandle from = geometry::ElementFootPoint(offsets[i], corner, corner);
+    const ValueHandle to = geometry::ElementFootPoint(offsets[i], k, k);
     const ValueHandle part = ValuePartBetween(offsets[i], from, from, to, to);
     parts.push_back(store::ValueIsEmpty(part) ? offsets[i] : part);
     corner = k;
@@ -331,7 +331,7 @@ int16_t ArcChordNormalPoint(int16_t k, ValueHandle arc, float distance, ValueHan
   if (item.kind != store::kValueArc || (k != 1 && k != 2)) return 0;
   pointK = ValueHeldHandle(item, k);
   PointF pk, m, third;
-  if (!ValuePointGet(pointK, pk) || !ValuePointGet(store::ElementMidPoint(arc), m) ||
+  if (!ValuePointGet(pointK, pk) || !ValuePointGet(geometry::ElementMidPoint(arc), m) ||
       !ValuePointGet(ValueHeldHandle(item, 3), third))
     return 0;
   LineRec l;
@@ -352,8 +352,8 @@ int16_t CurveEndSegmentLines(ValueHandle curve, ValueHandle& first, ValueHandle&
   int m = 0;
   CurveExpand(g.points(), g.count(), exp.data(), kCurveExpandCapacity, m);
   if (m < 2) return 0;
-  first = store::LineValueFromCoords(exp[0].x, exp[0].y, exp[1].x, exp[1].y);
-  last = store::LineValueFromCoords(exp[m - 2].x, exp[m - 2].y, exp[m - 1].x, exp[m - 1].y);
+  first = geometry::LineValueFromCoords(exp[0].x, exp[0].y, exp[1].x, exp[1].y);
+  last = geometry::LineValueFromCoords(exp[m - 2].x, exp[m - 2].y, exp[m - 1].x, exp[m - 1].y);
   return 0;
 }
 
@@ -369,10 +369,10 @@ ValueHandle QuadCurveValueMake(int16_t n, ValueHandle p0, ValueHandle p1, ValueH
         a.x + s * (static_cast<double>(b.x) - a.x) + s * s * (static_cast<double>(c.x) - b.x);
     const double y =
         a.y + s * (static_cast<double>(b.y) - a.y) + s * s * (static_cast<double>(c.y) - b.y);
-    handles.push_back(store::PointValueMake(static_cast<float>(x), static_cast<float>(y)));
+    handles.push_back(geometry::PointValueMake(static_cast<float>(x), static_cast<float>(y)));
   }
   handles.push_back(p2);
-  return store::CurveValueFromList(
+  return geometry::CurveValueFromList(
       ValueListFromRecords(handles.data(), static_cast<int>(handles.size())));
 }
 
@@ -390,7 +390,7 @@ ValueHandle LineValueTurn90(ValueHandle line, int16_t direction) {
     l.uy = -ux;
   }
   const float rec[5] = {l.x, l.y, l.ux, l.uy, l.length};
-  return store::ValueFromGeometry(store::kValueLine, rec);
+  return geometry::ValueFromGeometry(store::kValueLine, rec);
 }
 
 ValueHandle PointAtAngle(int16_t type, float angle, ValueHandle element, ValueHandle p,

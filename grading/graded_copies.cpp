@@ -10,6 +10,7 @@
 #include "geometry/value_measure.h"
 #include "store/element_ops.h"
 #include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace grading {
 
@@ -31,7 +32,7 @@ store::ValueHandle GradingElementMidPoint(int16_t n) {
   if (n == 0) return store::ValueEmpty();
   const store::ValueHandle ref = geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f);
   const float length = geometry::ValueLength(ref);
-  return store::ElementPointAlong(ref, length / 2.0f, store::ValueEmpty());
+  return geometry::ElementPointAlong(ref, length / 2.0f, store::ValueEmpty());
 }
 
 int16_t GradingEdgeAngle(int16_t mode, int16_t source, store::ValueHandle value,

@@ -21,7 +21,7 @@ int16_t GradedDartFoldRun(const store::ValueHandle* values);
 int16_t GradedLengthRun(store::ValueHandle list1, store::ValueHandle list2);
 int16_t GradedListRun(int16_t item, store::ValueHandle list1, store::ValueHandle list2);
 int16_t GradedPointMoveRun(int16_t item, const store::ValueHandle* values);
-// Part separation on graded pieces (variants 1 to 5).
+// Separating pieces on graded patterns (variants 1 to 5).
 int16_t GradedPartSeparate(int16_t variant, int16_t item, const store::ValueHandle* values);
 
 }  // namespace grading

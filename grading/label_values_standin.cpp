@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "display/operation_services.h"
+
 namespace grading {
 
 namespace {
@@ -13,7 +15,7 @@ struct LabelValuesState {
   int16_t displayOption = 1;
 };
 
-LabelValuesState& S() {
+LabelValuesState& LabelValues() {
   static LabelValuesState state;
   return state;
 }
@@ -22,11 +24,11 @@ constexpr int kRowValues = 100;
 
 }  // namespace
 
-int16_t GradingCutDisplay(int16_t, int16_t) { return S().cutDisplay; }
-void GradingCutDisplaySet(int16_t on) { S().cutDisplay = on; }
-int16_t SizeDiffDisplayOption() { return S().displayOption; }
+int16_t GradingCutDisplay(int16_t, int16_t) { return LabelValues().cutDisplay; }
+void GradingCutDisplaySet(int16_t on) { LabelValues().cutDisplay = on; }
+int16_t SizeDiffDisplayOption() { return LabelValues().displayOption; }
 void SizeDiffDisplayOptionSet(int16_t option) {
-  S().displayOption = std::clamp<int16_t>(option, 1, 3);
+  LabelValues().displayOption = std::clamp<int16_t>(option, 1, 3);
 }
 
 int16_t SizeDifferenceTable(int16_t mode, int16_t labelKind, const float* values,
@@ -37,6 +39,16 @@ int16_t SizeDifferenceTable(int16_t mode, int16_t labelKind, const float* values
   return 0;
 }
 
-void LabelValuesStandinReset() { S() = LabelValuesState{}; }
+void LabelValuesStandinReset() { LabelValues() = LabelValuesState{}; }
+
+void LabelServicesRegister() {
+  display::GradingLabelServicesSet({
+      [] { return GradingCutDisplay(1, 0); },
+      SizeDiffDisplayOption,
+      [](int16_t kind, const float* values, float* difference) {
+        SizeDifferenceTable(4, kind, values, difference);
+      },
+  });
+}
 
 }  // namespace grading

@@ -22,5 +22,8 @@ int16_t SizeDifferenceTable(int16_t mode, int16_t labelKind, const float* values
                             float* difference);
 // Start state (tests).
 void LabelValuesStandinReset();
+// Hands the three above to the value labels of the display
+// (display/operation_services.h): start-up and the tests of labels.
+void LabelServicesRegister();
 
 }  // namespace grading

@@ -11,7 +11,7 @@
 
 #include "notches/notch_def_block.h"
 #include "store/element_ops.h"
-#include "store/element_queries.h"
+#include "geometry/element_queries.h"
 #include "store/le_codec.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -50,14 +50,14 @@ struct IndexState {
   std::vector<int16_t> markAux = std::vector<int16_t>(store::kElementAuxShorts);
 };
 
-IndexState& S() {
+IndexState& Index() {
   static IndexState s;
   return s;
 }
 
 // The kind byte of element n of work file 1; 0 when there is no such entry.
 int16_t EntryKind(int16_t n) {
-  const std::vector<uint8_t>& kinds = S().kinds;
+  const std::vector<uint8_t>& kinds = Index().kinds;
   if (n >= 1 && static_cast<size_t>(n) < kinds.size()) return kinds[static_cast<size_t>(n)];
   if (!store::WorkFileIsOpen(1) || n < 1 || n > store::WorkFileSlot(1).elementCount) return 0;
   uint8_t e[store::kEntrySize];
@@ -77,14 +77,14 @@ int16_t Selected(int16_t mode, int16_t number, store::ValueHandle value) {
 
 // Whether the rows belong to the drawing now in work file 1.
 bool Current() {
-  const IndexState& s = S();
+  const IndexState& s = Index();
   return s.built && s.generation == store::DrawingGeneration();
 }
 
 // Appends one row; false when the table is full and has to be rebuilt (a
 // rebuild itself never stops: the table grows instead).
 bool Append(int16_t type, int16_t element, int16_t record) {
-  IndexState& s = S();
+  IndexState& s = Index();
   s.index.rows.push_back(ElementRefEntry{type, element, record});
   return s.rebuilding || static_cast<int32_t>(s.index.rows.size()) < s.index.limit;
 }
@@ -93,7 +93,7 @@ bool Append(int16_t type, int16_t element, int16_t record) {
 // element is no type-4 mark.
 int16_t NotchMarkElement(int16_t mark) {
   if (EntryKind(mark) != kMarkKind) return 0;
-  IndexState& s = S();
+  IndexState& s = Index();
   int16_t kind = 0, attrs[store::kAttrCount];
   float extent[4];
   if (store::ElementGet(1, mark, &kind, attrs, extent, s.markRec.data(), s.markAux.data()) != 0 ||
@@ -107,7 +107,7 @@ int16_t NotchMarkElement(int16_t mark) {
 
 // The rows of one record; false when the table ran full.
 bool AddSeamRecord(int16_t record) {
-  IndexState& s = S();
+  IndexState& s = Index();
   const uint8_t* image = reinterpret_cast<const uint8_t*>(s.rec.data());
   // The store reads a count outside 1..100 as 0 already; bound it again
   // since the walk must stay inside the columns whatever it holds.
@@ -133,7 +133,7 @@ bool AddSeamRecord(int16_t record) {
 }
 
 bool AddNotchDef(int16_t record, int16_t blocks) {
-  IndexState& s = S();
+  IndexState& s = Index();
   const uint8_t* data = reinterpret_cast<const uint8_t*>(s.rec.data());
   const int count = std::clamp<int>(blocks, 0, kNotchBlocksMax);
   NotchDefBlock b;
@@ -153,7 +153,7 @@ bool AddNotchDef(int16_t record, int16_t blocks) {
 
 // The rows of a live record; false when the table ran full.
 bool AddRows(int16_t record) {
-  IndexState& s = S();
+  IndexState& s = Index();
   int16_t kind = 0, attrs[store::kAttrCount];
   float extent[4];
   if (store::ElementGet(1, record, &kind, attrs, extent, s.rec.data(), s.aux.data()) != 0)
@@ -165,10 +165,10 @@ bool AddRows(int16_t record) {
 
 }  // namespace
 
-const ElementRefIndex& RefIndex() { return S().index; }
+const ElementRefIndex& RefIndex() { return Index().index; }
 
 void RefIndexRebuild() {
-  IndexState& s = S();
+  IndexState& s = Index();
   ++s.rebuilds;
   s.index.rows.clear();
   s.built = true;
@@ -208,7 +208,7 @@ int16_t RefIndexRemove(int16_t mode, int16_t record, store::ValueHandle value) {
   const int16_t r = Selected(mode, record, value);
   if (!IsRecordKind(EntryKind(r))) return 1;
   if (!Current()) RefIndexRebuild();
-  for (ElementRefEntry& e : S().index.rows)
+  for (ElementRefEntry& e : Index().index.rows)
     if (e.record == r) e = ElementRefEntry{};
   return 0;
 }
@@ -218,19 +218,19 @@ int16_t RefIndexUsersFind(int16_t mode, int16_t element, store::ValueHandle valu
   const int16_t e = Selected(mode, element, value);
   if (!Current()) RefIndexRebuild();
   if (e == 0 || rows == nullptr) return 0;
-  for (const ElementRefEntry& row : S().index.rows) {
+  for (const ElementRefEntry& row : Index().index.rows) {
     if (row.element != e || !IsRecordKind(EntryKind(row.record))) continue;
     if (count < 0) count = 0;
-    if (count >= capacity) return store::kListFull;
+    if (count >= capacity) return geometry::kListFull;
     rows[count++] = row;
   }
   return 0;
 }
 
-int RefIndexRebuildCount() { return S().rebuilds; }
+int RefIndexRebuildCount() { return Index().rebuilds; }
 
 void RefIndexReset() {
-  IndexState& s = S();
+  IndexState& s = Index();
   s.index = ElementRefIndex{};
   s.built = false;
   s.rebuilding = false;

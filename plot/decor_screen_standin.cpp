@@ -12,7 +12,7 @@
 #include "display/pick.h"
 #include "display/view.h"
 #include "plot/decor_line.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 
 namespace plot {
 
@@ -49,7 +49,7 @@ int16_t DecorLineScreenDraw(const geometry::PointF* points, int32_t count) {
     xy.push_back(s[1]);
   }
   const int16_t colour = display::PaletteIndexOfColour(attrs.colour);
-  const platform::ui::Hdc dc = store::RubberPenSelect(1, colour, 1);
+  const platform::ui::Hdc dc = display::RubberPenSelect(1, colour, 1);
   if (dc == 0) return 1;
   DecorLineDcDraw(dc, colour, style, attrs.penKind, static_cast<int32_t>(xy.size() / 2), xy.data());
   return 0;

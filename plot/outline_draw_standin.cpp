@@ -1,6 +1,6 @@
 // Stand-in for the outline drawing (see outline_draw_standin.h).
 //
-// Calls up: display/element_draw.h (PolylineDraw): the outlines are drawn
+// The outlines are drawn with display/element_draw.h's PolylineDraw,
 // through the display's segment path like every other element.
 #include "plot/outline_draw_standin.h"
 

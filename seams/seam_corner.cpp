@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "display/value_codes.h"
 #include "display/draw_attrs.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
@@ -20,6 +21,8 @@
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/value_queries.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_queries.h"
 
 namespace seams {
 
@@ -32,7 +35,7 @@ namespace {
 store::ValueHandle Copy(store::ValueHandle v) {
   PointF p;
   if (!geometry::ValuePointGet(v, p)) return store::ValueEmpty();
-  return store::PointValueMake(p.x, p.y);
+  return geometry::PointValueMake(p.x, p.y);
 }
 
 }  // namespace
@@ -59,13 +62,13 @@ Joint JointMake(store::ValueHandle p, store::ValueHandle e1, store::ValueHandle 
   PointF pa, pb;
   if (!store::ValueIsEmpty(s1)) {
     geometry::ValueEndPoints(s1, a, b, pa, pb);
-    j.d = store::PointValueMake(pa.x, pa.y);
-    j.f = store::PointValueMake(pb.x, pb.y);
+    j.d = geometry::PointValueMake(pa.x, pa.y);
+    j.f = geometry::PointValueMake(pb.x, pb.y);
   }
   if (!store::ValueIsEmpty(s2)) {
     geometry::ValueEndPoints(s2, a, b, pa, pb);
-    j.g = store::PointValueMake(pa.x, pa.y);
-    j.h = store::PointValueMake(pb.x, pb.y);
+    j.g = geometry::PointValueMake(pa.x, pa.y);
+    j.h = geometry::PointValueMake(pb.x, pb.y);
   }
   return j;
 }
@@ -77,14 +80,14 @@ bool IsPoint(store::ValueHandle v) {
 
 store::ValueHandle Cross(store::ValueHandle a, store::ValueHandle b, store::ValueHandle near) {
   if (store::ValueIsEmpty(a) || store::ValueIsEmpty(b)) return store::ValueEmpty();
-  const store::ValueHandle r = store::ElementIntersectionPick(a, b, near);
+  const store::ValueHandle r = geometry::ElementIntersectionPick(a, b, near);
   return IsPoint(r) ? Copy(r) : store::ValueEmpty();
 }
 
 store::ValueHandle CrossFree(store::ValueHandle a, store::ValueHandle b, store::ValueHandle q,
                              float reach) {
   if (store::ValueIsEmpty(a) || store::ValueIsEmpty(b)) return store::ValueEmpty();
-  const store::ValueHandle r = store::ElementIntersection(a, b, store::ValueEmpty());
+  const store::ValueHandle r = geometry::ElementIntersection(a, b, store::ValueEmpty());
   if (!IsPoint(r)) return store::ValueEmpty();
   if (reach > 0.0f && Distance(r, q) > reach) return store::ValueEmpty();
   return Copy(r);
@@ -92,14 +95,14 @@ store::ValueHandle CrossFree(store::ValueHandle a, store::ValueHandle b, store::
 
 store::ValueHandle Along(store::ValueHandle l, float d, store::ValueHandle q) {
   if (store::ValueIsEmpty(l)) return store::ValueEmpty();
-  const store::ValueHandle r = store::ElementPointAlong(l, d, q);
+  const store::ValueHandle r = geometry::ElementPointAlong(l, d, q);
   return IsPoint(r) ? r : store::ValueEmpty();
 }
 
 store::ValueHandle Line(store::ValueHandle a, store::ValueHandle b) {
   if (!IsPoint(a) || !IsPoint(b)) return store::ValueEmpty();
   const PointF pa = PointOf(a), pb = PointOf(b);
-  return store::LineValueFromCoords(pa.x, pa.y, pb.x, pb.y);
+  return geometry::LineValueFromCoords(pa.x, pa.y, pb.x, pb.y);
 }
 
 store::ValueHandle SquareLine(store::ValueHandle l, store::ValueHandle p, float half) {
@@ -109,8 +112,8 @@ store::ValueHandle SquareLine(store::ValueHandle l, store::ValueHandle p, float 
   const PointF c = PointOf(p);
   const double nx = -r.uy * half, ny = r.ux * half;
   if (nx == 0.0 && ny == 0.0) return store::ValueEmpty();
-  return store::LineValueFromCoords(static_cast<float>(c.x - nx), static_cast<float>(c.y - ny),
-                                    static_cast<float>(c.x + nx), static_cast<float>(c.y + ny));
+  return geometry::LineValueFromCoords(static_cast<float>(c.x - nx), static_cast<float>(c.y - ny),
+                                       static_cast<float>(c.x + nx), static_cast<float>(c.y + ny));
 }
 
 store::ValueHandle SquarePoint(store::ValueHandle element, store::ValueHandle p, float distance,
@@ -234,8 +237,8 @@ void SquareOrMirror(int16_t code, Joint& j, store::ValueHandle& c) {
       const store::ValueHandle q = Along(l, -shift, j.x0);
       const PointF pa = corner::PointOf(a), pq = corner::PointOf(q), px = corner::PointOf(j.x0);
       const store::ValueHandle moved =
-          store::PointValueMake(static_cast<float>(pa.x + (double(pq.x) - px.x)),
-                                static_cast<float>(pa.y + (double(pq.y) - px.y)));
+          geometry::PointValueMake(static_cast<float>(pa.x + (double(pq.x) - px.x)),
+                                   static_cast<float>(pa.y + (double(pq.y) - px.y)));
       c = Line(w, moved);
       a = Cross(c, j.K(), j.p);
     }
@@ -293,8 +296,8 @@ void EndCut(int16_t code, Joint& j, store::ValueHandle& c, float offset) {
     const PointF g = corner::PointOf(j.g);
     const bool horizontal = code == kCornerEndHorizontal;
     const float sign = (horizontal ? g.x < p.x : g.y < p.y) ? 1.0f : -1.0f;
-    q = horizontal ? store::PointValueMake(p.x + sign, p.y)
-                   : store::PointValueMake(p.x, p.y + sign);
+    q = horizontal ? geometry::PointValueMake(p.x + sign, p.y)
+                   : geometry::PointValueMake(p.x, p.y + sign);
   } else {
     const store::ValueHandle far =
         corner::Distance(j.g, j.p) > corner::Distance(j.f, j.p) ? j.g : j.f;
@@ -303,7 +306,7 @@ void EndCut(int16_t code, Joint& j, store::ValueHandle& c, float offset) {
   c = Line(q, j.p);
   if (offset != 0.0f)
     c = corner::OffsetToward(c, std::fabs(offset),
-                             store::ElementMidPoint(offset > 0.0f ? j.s2 : j.s1));
+                             geometry::ElementMidPoint(offset > 0.0f ? j.s2 : j.s1));
   const store::ValueHandle a1 = Cross(j.s1, c, j.p);
   const store::ValueHandle a2 = Cross(j.s2, c, j.p);
   if (!IsPoint(a1) || !IsPoint(a2)) {
@@ -318,7 +321,7 @@ void EndCut(int16_t code, Joint& j, store::ValueHandle& c, float offset) {
 
 // Draws the value in the colour (drawn only, never stored).
 void Show(store::ValueHandle v, int16_t colour) {
-  if (!store::ValueIsEmpty(v)) store::ValueHighlight(3, v, colour);
+  if (!store::ValueIsEmpty(v)) display::ValueHighlight(3, v, colour);
 }
 
 // The corner strokes that entry j's block of the mark work table asks for.

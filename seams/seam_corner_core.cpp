@@ -18,6 +18,8 @@
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/value_queries.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_queries.h"
 
 namespace seams {
 
@@ -92,7 +94,7 @@ CutOffResult CutOffCorner(Joint& j, store::ValueHandle& c, float z, int16_t mode
     }
     case 3: {
       const store::ValueHandle q = SquarePoint(j.Ref(), j.x0, 1.0f, j.d);
-      c = OffsetToward(Line(j.x0, q), -z, store::ElementMidPoint(j.Ref()));
+      c = OffsetToward(Line(j.x0, q), -z, geometry::ElementMidPoint(j.Ref()));
       const store::ValueHandle a1 = Cross(j.s1, c, j.x0);
       const store::ValueHandle a2 = Cross(j.s2, c, j.x0);
       if (!IsPoint(a1) || !IsPoint(a2)) {
@@ -138,12 +140,12 @@ constexpr int16_t kMissing = 1;
 
 // The inner line of the reference edge: its offset by w away from K.
 store::ValueHandle InnerLine(Joint& j, float w) {
-  return corner::OffsetToward(j.Ref(), -w, store::ElementMidPoint(j.K()));
+  return corner::OffsetToward(j.Ref(), -w, geometry::ElementMidPoint(j.K()));
 }
 
 // The line from y square to the reference edge, 10.0 long towards K's middle.
 store::ValueHandle SquareTowardK(Joint& j, store::ValueHandle y) {
-  return Line(y, corner::SquarePoint(j.Ref(), y, 10.0f, store::ElementMidPoint(j.K())));
+  return Line(y, corner::SquarePoint(j.Ref(), y, 10.0f, geometry::ElementMidPoint(j.K())));
 }
 
 // K's end at the corner and its far end (D for side 0, H for side 1).
@@ -200,7 +202,7 @@ int16_t ChordMirror(Joint& j, store::ValueHandle& c, const SeamCornerParams& par
 }
 
 int16_t HemBalanced(Joint& j, store::ValueHandle& c, float w) {
-  const store::ValueHandle y = store::ElementMidPoint(j.Ref());
+  const store::ValueHandle y = geometry::ElementMidPoint(j.Ref());
   const store::ValueHandle n = SquareTowardK(j, y);
   store::ValueHandle inner = InnerLine(j, w);
   const store::ValueHandle r = Cross(inner, n, y);
@@ -331,8 +333,8 @@ int16_t SCurve(Joint& j, store::ValueHandle& c, const SeamCornerParams& par) {
   if (EndCutPoints(j, par, r, o, q) != kDone) return kMissing;
   const PointF pr = corner::PointOf(r), po = corner::PointOf(o);
   const store::ValueHandle m0 =
-      store::PointValueMake(static_cast<float>((double(pr.x) + po.x) / 2.0),
-                            static_cast<float>((double(pr.y) + po.y) / 2.0));
+      geometry::PointValueMake(static_cast<float>((double(pr.x) + po.x) / 2.0),
+                               static_cast<float>((double(pr.y) + po.y) / 2.0));
   const store::ValueHandle n1 = Line(m0, corner::SquarePoint(j.s1, m0, 5.0f, q));
   const store::ValueHandle n2 = Line(r, corner::SquarePoint(n1, r, 5.0f, o));
   const store::ValueHandle t = Cross(n1, n2, j.x0);
@@ -405,8 +407,8 @@ store::ValueHandle ParabolicCornerCurve(int16_t n, store::ValueHandle a, store::
   }
   pts.push_back(pc);
   pts.push_back(PointF{});
-  return store::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(pts.size() - 1),
-                                pts.data());
+  return geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(pts.size() - 1),
+                                   pts.data());
 }
 
 store::ValueHandle RoundCornerMake(store::ValueHandle s1, store::ValueHandle s2,
@@ -432,9 +434,9 @@ store::ValueHandle RoundCornerMake(store::ValueHandle s1, store::ValueHandle s2,
   const double len = geometry::PointDistance(pz, pv);
   if (len < 1e-6) return store::ValueEmpty();
   const store::ValueHandle mid =
-      store::PointValueMake(static_cast<float>(pz.x + (pv.x - pz.x) / len * radius),
-                            static_cast<float>(pz.y + (pv.y - pz.y) / len * radius));
-  const store::ValueHandle arc = store::ArcValueThrough3Points(r, mid, o);
+      geometry::PointValueMake(static_cast<float>(pz.x + (pv.x - pz.x) / len * radius),
+                               static_cast<float>(pz.y + (pv.y - pz.y) / len * radius));
+  const store::ValueHandle arc = geometry::ArcValueThrough3Points(r, mid, o);
   store::ValueHandle curve;
   if (store::ValueIsEmpty(arc) || geometry::ChainEqualDivide(arc, 7, curve) != 0)
     return store::ValueEmpty();
@@ -452,7 +454,7 @@ store::ValueHandle BezierCornerMake(store::ValueHandle s1, store::ValueHandle s2
   if (!IsPoint(f1) || !IsPoint(f2)) return store::ValueEmpty();
   PointF pts[10];
   geometry::BezierSplitHalf(corner::PointOf(v), corner::PointOf(f1), corner::PointOf(f2), pts);
-  return store::ValueFromArrays(store::kValueCurve, 9, pts);
+  return geometry::ValueFromArrays(store::kValueCurve, 9, pts);
 }
 
 }  // namespace seams

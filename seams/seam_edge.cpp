@@ -16,6 +16,8 @@
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/value_queries.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_queries.h"
 
 namespace seams {
 
@@ -40,7 +42,7 @@ store::ValueHandle LineOffset(const geometry::ValueGeom& g, float w0, float w1) 
   const double nx = -l.uy, ny = l.ux;
   const PointF a = Moved(t1, nx * w0, ny * w0);
   const PointF b = Moved(t2, nx * w1, ny * w1);
-  return store::LineValueFromCoords(a.x, a.y, b.x, b.y);
+  return geometry::LineValueFromCoords(a.x, a.y, b.x, b.y);
 }
 
 // An arc offset: each of its three points moves along its radius, inwards
@@ -70,14 +72,14 @@ store::ValueHandle ArcOffset(store::ValueHandle edge, float w0, float w1) {
   const PointF a = inward(r[0], d[0]);
   if (circle) {
     // A circle keeps its centre as third point.
-    const store::ValueHandle pa = store::PointValueMake(a.x, a.y);
-    return store::ArcValueThrough3Points(pa, store::PointValueMake(c.x, c.y), pa);
+    const store::ValueHandle pa = geometry::PointValueMake(a.x, a.y);
+    return geometry::ArcValueThrough3Points(pa, geometry::PointValueMake(c.x, c.y), pa);
   }
   const PointF b = inward(r[1], d[1]);
   const PointF m = inward(r[2], d[2]);
-  return store::ArcValueThrough3Points(store::PointValueMake(a.x, a.y),
-                                       store::PointValueMake(m.x, m.y),
-                                       store::PointValueMake(b.x, b.y));
+  return geometry::ArcValueThrough3Points(geometry::PointValueMake(a.x, a.y),
+                                          geometry::PointValueMake(m.x, m.y),
+                                          geometry::PointValueMake(b.x, b.y));
 }
 
 // The through-points of a curve value with the trim pair in the slot after
@@ -137,10 +139,10 @@ store::ValueHandle SeamEdgeReverse(int16_t mode, store::ValueHandle value) {
       r[static_cast<size_t>(n)] = PointF{};
       if (trim.x != 0.0f || trim.y != 0.0f) {
         const float length = geometry::ValueLength(
-            store::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(n), r.data()));
+            geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(n), r.data()));
         r[static_cast<size_t>(n)] = PointF{length - trim.y, length - trim.x};
       }
-      return store::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(n), r.data());
+      return geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(n), r.data());
     }
     default: return copy;
   }
@@ -158,7 +160,7 @@ store::ValueHandle SeamEdgeTrimApply(store::ValueHandle value) {
   int16_t count = static_cast<int16_t>(n);
   geometry::CurvePointsResample(p.data(), count, geometry::kCurveMaxThroughPoints + 1);
   p[static_cast<size_t>(count)] = PointF{};
-  return store::ValueFromArrays(store::kValueCurve, count, p.data());
+  return geometry::ValueFromArrays(store::kValueCurve, count, p.data());
 }
 
 int16_t SeamEdgePartBetween(store::ValueHandle& element, store::ValueHandle p1,
@@ -166,7 +168,7 @@ int16_t SeamEdgePartBetween(store::ValueHandle& element, store::ValueHandle p1,
   store::ValueHandle f1 = store::ElementFootPoint(element, p1, p1);
   store::ValueHandle f2 = store::ElementFootPoint(element, p2, p2);
   if (store::ValueIsEmpty(f1) || store::ValueIsEmpty(f2) ||
-      store::ValuePointDistance(f1, f2) < kCoincide * geometry::UnitFactor()) {
+      geometry::ValuePointDistance(f1, f2) < kCoincide * geometry::UnitFactor()) {
     element = store::ValueEmpty();
     return 0;
   }
@@ -198,8 +200,8 @@ int16_t SeamEdgePartBetween(store::ValueHandle& element, store::ValueHandle p1,
 int16_t SeamEdgeExtend(store::ValueHandle a, store::ValueHandle b, store::ValueHandle p,
                        store::ValueHandle& q) {
   const float e = geometry::ValueGeomGet(a).kind == store::kValueArc ? 0.0f : 2.0f;
-  const store::ValueHandle x = store::ElementPointAlong(a, geometry::ValueLength(a) + e, p);
-  q = store::ElementPointAlong(b, geometry::ValueLength(b), x);
+  const store::ValueHandle x = geometry::ElementPointAlong(a, geometry::ValueLength(a) + e, p);
+  q = geometry::ElementPointAlong(b, geometry::ValueLength(b), x);
   return 0;
 }
 

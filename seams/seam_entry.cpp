@@ -15,12 +15,14 @@
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_heap.h"
 #include "seams/seam_lookups.h"
-#include "seams/seam_points.h"
+#include "geometry/seam_points.h"
 #include "seams/seam_record.h"
 #include "store/element_ops.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/value_queries.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_queries.h"
 
 namespace seams {
 
@@ -40,7 +42,7 @@ constexpr float kNotchReach = 20.0f;
 
 bool Empty(ValueHandle v) { return store::ValueIsEmpty(v); }
 
-ValueHandle PointValue(PointF p) { return store::PointValueMake(p.x, p.y); }
+ValueHandle PointValue(PointF p) { return geometry::PointValueMake(p.x, p.y); }
 
 // Start and end of a value; false for a value without ends.
 bool Ends(ValueHandle v, PointF& start, PointF& end) {
@@ -60,17 +62,17 @@ ValueHandle FartherEnd(ValueHandle v, ValueHandle from) {
 // The start of a value, and its end (the point at its length along it).
 ValueHandle StartOf(ValueHandle v) {
   if (Empty(v)) return store::ValueEmpty();
-  return store::ElementPointAlong(v, 0.0f, store::ValueEmpty());
+  return geometry::ElementPointAlong(v, 0.0f, store::ValueEmpty());
 }
 ValueHandle EndOf(ValueHandle v) {
   if (Empty(v)) return store::ValueEmpty();
-  return store::ElementPointAlong(v, geometry::ValueLength(v), store::ValueEmpty());
+  return geometry::ElementPointAlong(v, geometry::ValueLength(v), store::ValueEmpty());
 }
 
 // Crossing of two values nearest a point; empty when any is missing.
 ValueHandle Crossing(ValueHandle a, ValueHandle b, ValueHandle near) {
   if (Empty(a) || Empty(b) || Empty(near)) return store::ValueEmpty();
-  return store::ElementIntersection(a, b, near);
+  return geometry::ElementIntersection(a, b, near);
 }
 
 // The line from `from` to `to` moved so that `anchor` (one of them) lies
@@ -81,13 +83,13 @@ ValueHandle MovedLine(ValueHandle from, ValueHandle to, ValueHandle anchor, Valu
       !geometry::ValuePointGet(anchor, a) || !geometry::ValuePointGet(at, x))
     return store::ValueEmpty();
   const float dx = x.x - a.x, dy = x.y - a.y;
-  return store::LineValueFromCoords(f.x + dx, f.y + dy, t.x + dx, t.y + dy);
+  return geometry::LineValueFromCoords(f.x + dx, f.y + dy, t.x + dx, t.y + dy);
 }
 
 // Whether the crossing of `c` and `other` nearest `near` lies on `c`.
 bool CrossingOnCornerLine(ValueHandle c, ValueHandle other, ValueHandle near) {
   const ValueHandle y = Crossing(c, other, near);
-  return !Empty(y) && SeamPointOnElement(c, y) == 1;
+  return !Empty(y) && geometry::SeamPointOnElement(c, y) == 1;
 }
 
 float StrokeLength(const PointF s[2]) { return geometry::PointDistance(s[0], s[1]); }
@@ -250,17 +252,17 @@ int16_t SeamMarkStroke(int16_t type, ValueHandle guide, ValueHandle target, Valu
   const SeamMarkBlock& block = SeamWork().currentMark;
   ValueHandle s, r;
   if (type == kMarkTypeNotch) {
-    const ValueHandle middle = Empty(corner) ? corner : store::ElementMidPoint(corner);
+    const ValueHandle middle = Empty(corner) ? corner : geometry::ElementMidPoint(corner);
     r = Crossing(corner, guide, middle);
     s = Crossing(corner, target, r);
   } else {
     r = corner;
     if (type == 3) {
-      if (!Empty(target) && !Empty(corner)) s = store::ElementPointAlong(target, 0.0f, corner);
+      if (!Empty(target) && !Empty(corner)) s = geometry::ElementPointAlong(target, 0.0f, corner);
     } else if (!Empty(guide) && !Empty(corner)) {
       const float step = std::min(geometry::ValueLength(guide) / 10.0f, kGuideStepMax);
-      const ValueHandle a = store::ElementPointAlong(guide, step, corner);
-      if (!Empty(a)) s = Crossing(store::LineValueFromPoints(a, corner), target, corner);
+      const ValueHandle a = geometry::ElementPointAlong(guide, step, corner);
+      if (!Empty(a)) s = Crossing(geometry::LineValueFromPoints(a, corner), target, corner);
     }
   }
   PointF rp, sp;
@@ -276,10 +278,10 @@ int16_t SeamMarkStroke(int16_t type, ValueHandle guide, ValueHandle target, Valu
   }
   float length = block.length;
   if (length < kLengthUnset || length > d) length = d;
-  const ValueHandle way = store::LineValueFromCoords(sp.x, sp.y, rp.x, rp.y);
+  const ValueHandle way = geometry::LineValueFromCoords(sp.x, sp.y, rp.x, rp.y);
   const ValueHandle from = PointValue(sp);
-  geometry::ValuePointGet(store::ElementPointAlong(way, block.offset, from), out[0]);
-  geometry::ValuePointGet(store::ElementPointAlong(way, length, from), out[1]);
+  geometry::ValuePointGet(geometry::ElementPointAlong(way, block.offset, from), out[0]);
+  geometry::ValuePointGet(geometry::ElementPointAlong(way, length, from), out[1]);
   return 0;
 }
 
@@ -306,7 +308,7 @@ int16_t SeamEntryMarkCompute(int16_t size, int16_t entry) {
   const ValueHandle ref = !Empty(s1) ? StartOf(s1) : EndOf(s0);
   if (Empty(ref)) return 1;
   ValueHandle x =
-      Empty(e0) || Empty(e1) ? store::ValueEmpty() : store::ElementIntersectionPick(e0, e1, ref);
+      Empty(e0) || Empty(e1) ? store::ValueEmpty() : geometry::ElementIntersectionPick(e0, e1, ref);
   if (Empty(x)) {
     PointF rp, a, b;
     if (!geometry::ValuePointGet(ref, rp) || !Ends(e1, a, b)) return 1;

@@ -20,6 +20,7 @@
 #include "store/element_ops.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
+#include "geometry/value_constructors.h"
 
 namespace seams {
 
@@ -39,7 +40,7 @@ store::ValueHandle Ref(int16_t element) {
 float MidDistance(store::ValueHandle a, store::ValueHandle b) {
   geometry::PointF pa, pb;
   if (!geometry::ValuePointGet(a, pa) || !geometry::ValuePointGet(b, pb)) return kFarthest;
-  return store::ValuePointDistance(a, b);
+  return geometry::ValuePointDistance(a, b);
 }
 
 struct CopyIndex {
@@ -287,7 +288,7 @@ int16_t SeamRecordOrientation(int16_t record) {
       geometry::PointF first, last;
       geometry::ValueEndPoints(edge, a, b, first, last);
       const geometry::PointF from = r.direction[i] < 1 ? last : first;
-      start = store::PointValueMake(from.x, from.y);
+      start = geometry::PointValueMake(from.x, from.y);
     }
     list = store::ValueListAppend(list, edge);
   }

@@ -23,6 +23,8 @@
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/value_queries.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_queries.h"
 
 namespace seams {
 
@@ -56,7 +58,7 @@ void MarkAsLine(ValueGeom& g) {
   }
   if (!single) return;
   const PointF a = g.point(0), b = g.point(1);
-  g = geometry::ValueGeomGet(store::LineValueFromCoords(a.x, a.y, b.x, b.y));
+  g = geometry::ValueGeomGet(geometry::LineValueFromCoords(a.x, a.y, b.x, b.y));
 }
 
 // The element's drawn points.
@@ -146,7 +148,7 @@ store::ValueHandle EntityPairIntersect(int16_t mode, store::ValueHandle first,
     size_t best = 0;
     for (size_t k = 1; k < found.size(); ++k)
       if (geometry::PointDistance(found[k], r) <= geometry::PointDistance(found[best], r)) best = k;
-    return store::PointValueMake(found[best].x, found[best].y);
+    return geometry::PointValueMake(found[best].x, found[best].y);
   }
 
   // Nothing crosses: elements whose ends touch meet at the first one's end.
@@ -158,15 +160,15 @@ store::ValueHandle EntityPairIntersect(int16_t mode, store::ValueHandle first,
   const PointF pairs[4][2] = {{a1, b1}, {a1, b2}, {a2, b1}, {a2, b2}};
   for (const auto& pr : pairs)
     if (geometry::PointDistance(pr[0], pr[1]) <= tol)
-      return store::PointValueMake(pr[0].x, pr[0].y);
+      return geometry::PointValueMake(pr[0].x, pr[0].y);
   return store::ValueEmpty();
 }
 
 int16_t ElementPairTrimToCorner(store::ValueHandle first, store::ValueHandle second) {
-  const store::ValueHandle pick1 = store::ValuePickPoint(first);
-  const store::ValueHandle pick2 = store::ValuePickPoint(second);
-  const store::ValueHandle near1 = store::ElementPointAlong(first, 0.0f, pick1);
-  const store::ValueHandle x = store::ElementIntersection(first, second, near1);
+  const store::ValueHandle pick1 = geometry::ValuePickPoint(first);
+  const store::ValueHandle pick2 = geometry::ValuePickPoint(second);
+  const store::ValueHandle near1 = geometry::ElementPointAlong(first, 0.0f, pick1);
+  const store::ValueHandle x = geometry::ElementIntersection(first, second, near1);
   PointF px;
   if (!geometry::ValuePointGet(x, px)) return 1;
   // Each element keeps the side of the crossing it was picked on.
@@ -183,7 +185,7 @@ int16_t ElementPairTrimToCorner(store::ValueHandle first, store::ValueHandle sec
       const store::ValueHandle part = store::ValueListItems(parts, i, i);
       const store::ValueHandle foot = store::ElementFootPoint(part, picks[k], picks[k]);
       // A foot on a part's extension counts only after every foot on a part.
-      float d = store::ValuePointDistance(foot, picks[k]);
+      float d = geometry::ValuePointDistance(foot, picks[k]);
       if (geometry::ValuePointWithinExtent(foot, part) != 1) d += kOffPart;
       if (bestDistance < 0.0f || d < bestDistance) {
         best = part;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "display/input_wait.h"
+#include "display/value_codes.h"
 #include "macros/macro_answers_standin.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -156,8 +157,8 @@ int16_t PromptKeyChoose(const char* question, const char* keys, int16_t count, i
       return 99;
     }
     store::ValueHandle value;
-    if (store::InputEventToValue(kind, code, 0, value) == 1) {
-      store::ValueCommandCode(2, value);
+    if (display::InputEventToValue(kind, code, 0, value) == 1) {
+      display::ValueCommandCode(2, value);
       *answer = 99;
       return 99;
     }

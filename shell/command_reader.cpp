@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "display/value_codes.h"
 #include "macros/pattern_variables_standin.h"
 #include "shell/child_programs.h"
 #include "shell/environment.h"
@@ -259,8 +260,8 @@ int16_t CommandReadNext(int16_t mode) {
       ReaderLineSet(typed, typedLength);
       if (eventKind == -2) return 0;  // the window is gone: nothing more to read
       store::ValueHandle value;
-      if (store::InputEventToValue(eventKind, code, 0, value) == 1) {
-        store::ValueCommandCode(2, value);
+      if (display::InputEventToValue(eventKind, code, 0, value) == 1) {
+        display::ValueCommandCode(2, value);
         InputStepKindSet(-1);
         continue;
       }

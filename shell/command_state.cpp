@@ -72,7 +72,8 @@ void TakeOut(store::ValueHandle list) {
       int16_t file = 0, element = 0;
       store::ValueElementRef(item, file, element);
       store::ViewModeFlagIo(1, file, 0);
-      display::ViewDrawElements(2, 0, static_cast<int16_t>(file == 2 ? -element : element), -1);
+      display::ViewDrawElements(display::kDrawElement, 0,
+                                static_cast<int16_t>(file == 2 ? -element : element), -1);
     } else {
       kept.push_back(item);
     }

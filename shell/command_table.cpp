@@ -1,6 +1,6 @@
-// The command table and message file reader: opening the two files, the
-// chain walks by key, position and menu id, the message-line fetches with
-// their break rule, and the checked formatter for message texts.
+// The command table reader: opening the table (and with it the message
+// lookups of messages/), the chain walks by key, position and menu id and the
+// prompt lines of a command.
 //
 // Calls the shell's menu filter (menus.h) and the message box of the
 // platform layer.
@@ -14,7 +14,6 @@
 #include "shell/environment.h"
 #include "shell/menus.h"
 #include "store/file_io.h"
-#include "store/le_codec.h"
 #include "store/par_file.h"
 #include "platform/encoding.h"
 #include "platform/paths.h"
@@ -24,21 +23,16 @@ namespace shell {
 
 namespace {
 
-int16_t Get16(const uint8_t* p) { return store::LeShortGet(p); }
-
 // Any chain walk longer than the table has records must be going round a
 // cycle; without a known size the signed links can reach 32,767 records.
 constexpr int32_t kUnknownRecordCount = 32768;
 
 struct CommandTableFiles {
   int16_t table = store::kNoFile;
-  int16_t messages = store::kNoFile;
   int16_t headShort = 0;
   int16_t heads[kCommandChainCount] = {};
-  int32_t recordCount = 0;   // 92-byte records in the table, record 0 included
-  int32_t messageCount = 0;  // 44-byte records in the message file
+  int32_t recordCount = 0;  // 92-byte records in the table, record 0 included
   uint8_t record[kCommandRecordSize] = {};
-  char joined[kMessageJoinSize] = {};
   StartupTexts startup = {};
 };
 
@@ -62,69 +56,21 @@ int16_t TableRead(int32_t n) {
   return status == 0 ? 0 : 1;
 }
 
-// Reads one message record; out of the file reads as an empty line.
-void MessageRead(int32_t n, uint8_t* out) {
-  std::memset(out, 0, kMessageRecordSize);
-  if (files.messages == store::kNoFile || n <= 0 || n >= files.messageCount) return;
-  int16_t status = 1;
-  store::FileReadRecord(files.messages, static_cast<int16_t>(n), 0, kMessageRecordSize,
-                        kMessageRecordSize, out, &status);
-  if (status != 0) std::memset(out, 0, kMessageRecordSize);
-}
-
-// The line's text after the break rule; returns its length (0 to 42).
-int LineText(const uint8_t* raw, char* text) {
-  int length = Get16(raw);
-  if (length < 0) length = 0;
-  if (length > kMessageTextMax) length = kMessageTextMax;
-  const uint8_t* src = raw + 2;
-  for (int i = 0; i < length; ++i) {
-    char c = static_cast<char>(src[i]);
-    if (c == '|' && !(i > 0 && platform::IsLeadByte(src[i - 1]))) c = '\n';
-    text[i] = c;
-  }
-  return length;
-}
-
 void CopyRecordLines(const CommandTableRecord& record, uint8_t* linesOut) {
   if (!linesOut) return;
   std::memset(linesOut, 0, kCommandLinesOutSize);
   int count = record.firstMessage == 0 ? 0 : record.messageCount;
   if (count > kCommandLinesMax) count = kCommandLinesMax;
   for (int i = 0; i < count; ++i)
-    MessageRead(static_cast<int32_t>(static_cast<uint16_t>(record.firstMessage)) + i,
-                linesOut + i * kMessageRecordSize);
-}
-
-// Finds the first record of the category's chain that carries the key and
-// has lines; 0 when there is none.
-bool MessageKeyFind(int16_t category, const char* key, CommandTableRecord& record) {
-  if (!key || category < 1 || category > kCommandChainCount) return false;
-  size_t keyLength = std::strlen(key);
-  int32_t n = files.heads[category - 1];
-  for (int32_t steps = 0; n > 0 && steps < files.recordCount; ++steps) {
-    if (TableRead(n) != 0) return false;
-    CommandRecordDecode(files.record, record);
-    if (record.keyLength >= 0 && static_cast<size_t>(record.keyLength) == keyLength &&
-        keyLength <= static_cast<size_t>(kCommandKeyMax) &&
-        std::memcmp(record.key, key, keyLength) == 0 && record.messageCount > 0 &&
-        record.firstMessage != 0)
-      return true;
-    n = record.next;
-  }
-  return false;
+    messages::MessageRecordRead(
+        static_cast<int32_t>(static_cast<uint16_t>(record.firstMessage)) + i,
+        linesOut + i * kMessageRecordSize);
 }
 
 // The owner of the program's boxes is the window whose procedure ran last;
 // until the main window's code can say which, the boxes have no owner.
 void BoxShow(const char* text, const char* title, unsigned flags) {
   platform::ui::MessageBoxShow(0, text, title, flags);
-}
-
-void KeyErrorShow(const char* key) {
-  char text[96];
-  MessageFormat(text, sizeof text, "!! Error  Key = %s", "s", key ? key : "");
-  BoxShow(text, "Ravur-Anlize", platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
 }
 
 void StartupTextsFetch() {
@@ -143,11 +89,9 @@ void StartupTextsFetch() {
 void CloseFiles() {
   int16_t status = 0;
   if (files.table != store::kNoFile) store::FileClose(files.table, &status);
-  if (files.messages != store::kNoFile) store::FileClose(files.messages, &status);
   files.table = store::kNoFile;
-  files.messages = store::kNoFile;
   files.recordCount = 0;
-  files.messageCount = 0;
+  messages::MessageFilesClose();
   std::memset(files.heads, 0, sizeof files.heads);
 }
 
@@ -165,14 +109,12 @@ int16_t Open(int16_t* status) {
   }
   files.recordCount = RecordsInFile(path, kCommandRecordSize);
 
-  store::PathBuild("zive-venq", folder.c_str(), ".mes", path);
-  store::FileOpen(path, 1, &files.messages, &error);
-  if (error != 0 || files.messages == store::kNoFile) {
-    files.messages = store::kNoFile;
+  char messagePath[300];
+  store::PathBuild("zive-venq", folder.c_str(), ".mes", messagePath);
+  if (messages::MessageFilesOpen(path, messagePath) != 0) {
     BoxShow("! not found zive File !", "StartUp", platform::ui::MB_OK);
     return 1;
   }
-  files.messageCount = RecordsInFile(path, kMessageRecordSize);
 
   uint8_t head[kCommandRecordSize] = {};
   int16_t readStatus = 1;
@@ -313,55 +255,13 @@ int16_t CommandRecordRead(int16_t recordNumber, CommandTableRecord& record) {
 
 const uint8_t* CommandRecordBuffer() { return files.record; }
 
-int MessageLinesGet(int16_t category, const char* key, char* out, int width, int slots) {
-  if (out && width > 0 && slots > 0) out[0] = 0;
-  CommandTableRecord record;
-  if (!MessageKeyFind(category, key, record)) {
-    KeyErrorShow(key);
-    return 0;
-  }
-  if (!out || width <= 0) return 0;
-  int count = record.messageCount < slots ? record.messageCount : slots;
-  for (int i = 0; i < count; ++i) {
-    uint8_t raw[kMessageRecordSize];
-    MessageRead(static_cast<int32_t>(static_cast<uint16_t>(record.firstMessage)) + i, raw);
-    char text[kMessageTextMax];
-    int length = LineText(raw, text);
-    char* slot = out + static_cast<size_t>(i) * width;
-    std::memset(slot, 0, width);
-    std::memcpy(slot, text, length < width ? length : width);
-  }
-  return count;
-}
-
-const char* MessageTextGet(int16_t category, const char* key) {
-  CommandTableRecord record;
-  if (!MessageKeyFind(category, key, record)) {
-    KeyErrorShow(key);
-    return "error";
-  }
-  std::memset(files.joined, 0, sizeof files.joined);
-  int used = 0;
-  for (int i = 0; i < record.messageCount && used < kMessageJoinSize - 1; ++i) {
-    uint8_t raw[kMessageRecordSize];
-    MessageRead(static_cast<int32_t>(static_cast<uint16_t>(record.firstMessage)) + i, raw);
-    char text[kMessageTextMax];
-    int length = LineText(raw, text);
-    // Lines that would pass the shared buffer are cut, never overrun it.
-    if (length > kMessageJoinSize - 1 - used) length = kMessageJoinSize - 1 - used;
-    std::memcpy(files.joined + used, text, length);
-    used += length;
-  }
-  return files.joined;
-}
-
 const StartupTexts& CommandStartupTexts() { return files.startup; }
 
 void CommandTableReset() {
   CloseFiles();
   files.headShort = 0;
   std::memset(files.record, 0, sizeof files.record);
-  std::memset(files.joined, 0, sizeof files.joined);
+  messages::MessageTextReset();
   std::memset(&files.startup, 0, sizeof files.startup);
 }
 

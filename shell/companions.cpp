@@ -17,7 +17,7 @@
 
 #include "corvel/mail.h"
 #include "files/file_ops.h"
-#include "files/file_utility_standin.h"
+#include "files/file_utility.h"
 #include "files/pattern_info.h"
 #include "files/pattern_source.h"
 #include "platform/encoding.h"
@@ -105,13 +105,13 @@ bool LastSavedFormIsTwoFiles() {
 
 void MarkerMissingShow() {
   KeyLines m;
-  MessageLinesGet(8, "qmarking2", m.slots, kLineWidth);
+  MessageLinesGet(messages::kCategoryGeneral, "qmarking2", m.slots, kLineWidth);
   Box(m[0], m[1], ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }
 
 void UnnamedShow() {
   KeyLines m;
-  MessageLinesGet(8, "qmarking5", m.slots, kLineWidth);
+  MessageLinesGet(messages::kCategoryGeneral, "qmarking5", m.slots, kLineWidth);
   Box(m[0], m[1], ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }
 
@@ -120,13 +120,13 @@ void UnnamedShow() {
 int16_t MarkerProgramStart() {
   if (CommandLine().fileGiven == 1) {
     KeyLines m;
-    MessageLinesGet(8, "qmarking3", m.slots, kLineWidth);
+    MessageLinesGet(messages::kCategoryGeneral, "qmarking3", m.slots, kLineWidth);
     Box(m[0] + " " + m[1], m[2], ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return 1;
   }
   if (InstanceMutexes(2, 1) == 1) {
     KeyLines m;
-    MessageLinesGet(8, "qmarking4", m.slots, kLineWidth);
+    MessageLinesGet(messages::kCategoryGeneral, "qmarking4", m.slots, kLineWidth);
     Box(m[0] + "\n\n" + m[1], m[2], ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return 1;
   }
@@ -140,7 +140,7 @@ int16_t MarkerProgramStart() {
   if (WorkFileEmpty()) return 1;
   if (store::WorkFileModifiedFlag(2) != 0) {
     KeyLines m;
-    MessageLinesGet(8, "qmarking1", m.slots, kLineWidth);
+    MessageLinesGet(messages::kCategoryGeneral, "qmarking1", m.slots, kLineWidth);
     const int answer = Box(m[0] + "\n\n" + m[1], m[3], ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
     if (answer == ui::IDYES) {
       if (!PatternSaved()) return 1;
@@ -156,7 +156,7 @@ int16_t MarkerProgramStart() {
   // The marker program reads the single-file form only.
   if (LastSavedFormIsTwoFiles()) {
     KeyLines m;
-    MessageLinesGet(8, "qmarking6", m.slots, kLineWidth);
+    MessageLinesGet(messages::kCategoryGeneral, "qmarking6", m.slots, kLineWidth);
     if (Box(m[0] + "\n" + m[1] + "\n" + m[2], m[3], ui::MB_YESNO | ui::MB_ICONQUESTION) !=
         ui::IDYES)
       return 1;
@@ -188,7 +188,7 @@ int16_t PlanProgramStart(int16_t mode) {
     argument = name.substr(0, name.find(' '));
   } else if (mode == 2) {
     code = kPlanCodeText;
-    argument = MessageTextGet(8, "qtplan1");
+    argument = MessageTextGet(messages::kCategoryGeneral, "qtplan1");
   } else {
     return 1;
   }
@@ -211,7 +211,7 @@ int16_t PlanProgramStart(int16_t mode) {
 int16_t PatternMailSend() {
   if (WorkFileEmpty()) return 1;
   KeyLines ask;
-  MessageLinesGet(8, "mailsend1", ask.slots, kLineWidth);
+  MessageLinesGet(messages::kCategoryGeneral, "mailsend1", ask.slots, kLineWidth);
   if (store::WorkFileModifiedFlag(2) != 0) {
     // Cancel mails the files as last saved.
     if (Box(ask[0], ask[1], ui::MB_OKCANCEL | ui::MB_ICONQUESTION) == ui::IDOK && !PatternSaved())

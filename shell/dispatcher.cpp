@@ -103,7 +103,7 @@ int16_t CommandDispatch() {
   store::ElementStoreLimitReset();
   int16_t r = 1;
   for (;;) {
-    store::UndoControl(4, 0);
+    store::UndoControl(store::kUndoCommandBegin, 0);
     r = PageRun(s.triple);
     if (r == 1) break;
     FlushCount(s.resultMode);

@@ -18,9 +18,10 @@
 #include "store/file_io.h"
 #include "store/le_codec.h"
 #include "store/par_file.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 #include "store/work_file.h"
 #include "store/element_ops.h"
+#include "store/environment_settings.h"
 #include "store/undo_journal.h"
 #include "geometry/line_eq.h"
 
@@ -29,122 +30,24 @@ namespace shell {
 namespace {
 
 constexpr const char* kEnvironmentFile = "$$env1.par";
-constexpr float kInchScale =
-    0.39354584f;  // the program's inch factor, kept as stored patterns expect
-
-struct EnvironmentState {
-  EnvironmentBlock block;
-  float unitScale = 1.0f;
-  float plotLayoutOffset = 1000.0f;
-  char hidden[kHiddenEntryMax][kCommandKeyMax + 1] = {};
-  int hiddenCount = 0;
-  int16_t remap[2][8] = {};
-  int16_t interfaceStyle = 0;
+// The hidden menu entries of the option switches; the block itself and its
+// derived values live in store/environment_settings.cpp.
+struct HiddenEntries {
+  char keys[kHiddenEntryMax][kCommandKeyMax + 1] = {};
+  int count = 0;
 };
 
-EnvironmentState env;
-
-// ---- the field table, walked by the reader and the writer --------------------
-//
-// | Offset | Width | Field |
-// |---|---|---|
-// | 0 | short | language mode |
-// | 2 | short | unit system |
-// | 4 | 10 shorts | option switches |
-// | 24 | 20 bytes | not used |
-// | 44 | 18 ints | screen colours |
-// | 116 | 56 bytes | not used |
-// | 172 | short | cursor mode |
-// | 174 | int | interface font size |
-// | 178..184 | 4 shorts | calculator entry, panel mouse, field 182, top menus per bar |
-// | 186 | 400 x 20 bytes | names of remembered panel positions |
-// | 8186 | 400 x 2 shorts | the positions |
-// | 9786 | short | number of positions |
-// | 9788 | 20 bytes | name of the panel last asked for |
-// | 9808..9812 | 3 shorts | size bar, rulers, field 9812 |
-// | 9814 | float | interface scale |
-// | 9818 | short | menu-entry labels |
-// | 9820 | float | join tolerance |
-// | 9824..9842 | 10 shorts | field 9824, auto-save, field 9828, toolbar, notice sizes, mark shape, marks shown, outline method, area switch |
-// | 9844 | 508 bytes | scratch |
-template <class Io>
-void EnvironmentFields(Io& io, EnvironmentBlock& b) {
-  io.Short(0, b.languageMode);
-  io.Short(2, b.unitSystem);
-  for (int i = 0; i < kOptionSwitches; ++i) io.Short(4 + 2 * i, b.optionSwitches[i]);
-  io.Bytes(24, b.unused24, sizeof b.unused24);
-  for (int i = 0; i < kScreenColourSlots; ++i) io.Int(44 + 4 * i, b.screenColours[i]);
-  io.Bytes(116, b.unused116, sizeof b.unused116);
-  io.Short(172, b.cursorMode);
-  io.Int(174, b.fontSize);
-  io.Short(178, b.calculatorEntry);
-  io.Short(180, b.panelMouseSwitch);
-  io.Short(182, b.formField182);
-  io.Short(184, b.topMenusPerBar);
-  for (int i = 0; i < kPanelPositionMax; ++i) {
-    io.Bytes(186 + kPanelNameSize * i, reinterpret_cast<uint8_t*>(b.panelNames[i]), kPanelNameSize);
-    io.Short(8186 + 4 * i, b.panelPositions[i].x);
-    io.Short(8188 + 4 * i, b.panelPositions[i].y);
-  }
-  io.Short(9786, b.panelPositionCount);
-  io.Bytes(9788, reinterpret_cast<uint8_t*>(b.panelLastName), kPanelNameSize);
-  io.Short(9808, b.sizeBarShown);
-  io.Short(9810, b.rulersShown);
-  io.Short(9812, b.formField9812);
-  io.Float(9814, b.interfaceScale);
-  io.Short(9818, b.menuLabelBrackets);
-  io.Float(9820, b.joinTolerance);
-  io.Short(9824, b.formField9824);
-  io.Short(9826, b.autoSaveInterval);
-  io.Short(9828, b.formField9828);
-  io.Short(9830, b.toolbarShown);
-  io.Short(9832, b.gradedNoticeSize1);
-  io.Short(9834, b.gradedNoticeSize2);
-  io.Short(9836, b.endMarkShape);
-  io.Short(9838, b.endMarksShown);
-  io.Short(9840, b.outlineMethod);
-  io.Short(9842, b.areaSwitch);
-  io.Bytes(kEnvironmentScratchOffset, b.scratch, kEnvironmentScratchSize);
-}
-
-struct BlockReader {
-  const uint8_t* p;
-  void Short(int at, int16_t& v) { v = store::LeShortGet(p + at); }
-  void Int(int at, int32_t& v) { v = store::LeLongGet(p + at); }
-  void Float(int at, float& v) { v = store::LeFloatGet(p + at); }
-  void Bytes(int at, uint8_t* v, size_t n) { std::memcpy(v, p + at, n); }
-};
-
-struct BlockWriter {
-  uint8_t* p;
-  void Short(int at, int16_t& v) { store::LeShortPut(p + at, v); }
-  void Int(int at, int32_t& v) { store::LeLongPut(p + at, v); }
-  void Float(int at, float& v) { store::LeFloatPut(p + at, v); }
-  void Bytes(int at, uint8_t* v, size_t n) { std::memcpy(p + at, v, n); }
-};
-
-constexpr int32_t kDefaultColours[kScreenColourSlots][3] = {
-    {0, 0, 0},   {98, 128, 98}, {160, 160, 164}, {160, 0, 16},    {16, 64, 80},  {0, 0, 0},
-    {0, 0, 0},   {0, 0, 0},     {0, 0, 0},       {0, 0, 255},     {255, 0, 0},   {255, 0, 255},
-    {0, 255, 0}, {0, 255, 255}, {255, 255, 0},   {255, 255, 255}, {0, 255, 255}, {255, 255, 0},
-};
-
-int32_t ColourOf(const int32_t rgb[3]) { return rgb[0] | (rgb[1] << 8) | (rgb[2] << 16); }
-
-bool FontSizeInRange(int16_t languageMode, int32_t size) {
-  uint32_t u = static_cast<uint32_t>(size);  // a negative size reads as far too large
-  uint32_t top = languageMode <= 2 ? 32u : 40u;
-  return u >= 8u && u <= top;
-}
+HiddenEntries hidden;
 
 bool OutsideOneTwo(int16_t v) { return v < 1 || v > 2; }
 
 void EnvironmentPath(char* path) { store::SettingsPathBuild(kEnvironmentFile, ".par", path); }
 
 int WriteBlock(const char* path) {
-  std::memset(env.block.scratch, 0, sizeof env.block.scratch);
+  EnvironmentBlock& block = Environment();
+  std::memset(block.scratch, 0, sizeof block.scratch);
   uint8_t bytes[kEnvironmentBlockSize];
-  EnvironmentBlockEncode(env.block, bytes);
+  EnvironmentBlockEncode(block, bytes);
   return store::ParFileReadWrite(2, path, nullptr, 0, bytes, kEnvironmentBlockSize, 1, nullptr, 0);
 }
 
@@ -169,20 +72,20 @@ void KeyCopyTrimmed(const char* line, int width, char* out) {
 }
 
 void HiddenAdd(const char* line, int width) {
-  if (env.hiddenCount >= kHiddenEntryMax) return;
+  if (hidden.count >= kHiddenEntryMax) return;
   char key[kCommandKeyMax + 1];
   KeyCopyTrimmed(line, width, key);
   // An empty line would hide every separator of the menus.
   if (key[0] == 0) return;
-  std::memcpy(env.hidden[env.hiddenCount++], key, sizeof key);
+  std::memcpy(hidden.keys[hidden.count++], key, sizeof key);
 }
 
 void HiddenEntriesBuild() {
-  env.hiddenCount = 0;
+  hidden.count = 0;
   char conf1[kOptionSwitches][40] = {};
   int lines = MessageLinesGet(kCategoryGeneral, "qsconf1", conf1, 40);
   for (int n = 0; n < kOptionSwitches; ++n)
-    if (env.block.optionSwitches[n] != 0 && n < lines) HiddenAdd(conf1[n], 40);
+    if (Environment().optionSwitches[n] != 0 && n < lines) HiddenAdd(conf1[n], 40);
   char conf2[2][40] = {};
   lines = MessageLinesGet(kCategoryGeneral, "qsconf2", conf2, 40);
   for (int n = 0; n < lines; ++n) HiddenAdd(conf2[n], 40);
@@ -274,7 +177,7 @@ bool FormValueRepaired(EnvironmentBlock& b) {
 }
 
 void SettingsForm() {
-  EnvironmentBlock& b = env.block;
+  EnvironmentBlock& b = Environment();
   if (OutsideOneTwo(b.outlineMethod)) b.outlineMethod = 1;
   if (OutsideOneTwo(b.areaSwitch)) b.areaSwitch = 1;
 
@@ -411,99 +314,10 @@ void SeamRecordScale(uint8_t* rec, float factor) {
 
 // ---- the block -----------------------------------------------------------------
 
-void EnvironmentBlockDecode(const uint8_t* bytes, EnvironmentBlock& block) {
-  BlockReader io{bytes};
-  EnvironmentFields(io, block);
-}
-
-void EnvironmentBlockEncode(const EnvironmentBlock& block, uint8_t* bytes) {
-  BlockWriter io{bytes};
-  EnvironmentBlock copy = block;
-  EnvironmentFields(io, copy);
-}
-
-int32_t EnvironmentFontSizeDefault(int16_t languageMode) {
-  static constexpr int32_t kSizes[5] = {13, 13, 12, 23, 12};
-  return languageMode >= 0 && languageMode <= 4 ? kSizes[languageMode] : 13;
-}
-
-int32_t EnvironmentFontSizeClamp(int16_t languageMode, float typed) {
-  if (typed == 0.0f || std::isnan(typed)) return EnvironmentFontSizeDefault(languageMode);
-  uint32_t top = languageMode >= 0 && languageMode <= 2 ? 32u : 40u;
-  // A negative entry, read as unsigned, is far too large.
-  double t = std::trunc(static_cast<double>(typed));
-  if (t < 0 || t > top) return static_cast<int32_t>(top);
-  return t < 8 ? 8 : static_cast<int32_t>(t);
-}
-
-void EnvironmentDefaults(EnvironmentBlock& block) {
-  block = EnvironmentBlock{};
-  for (int i = 0; i < kScreenColourSlots; ++i)
-    block.screenColours[i] = ColourOf(kDefaultColours[i]);
-  block.cursorMode = 1;
-  block.fontSize = EnvironmentFontSizeDefault(0);
-  block.calculatorEntry = 2;
-  block.panelMouseSwitch = 1;
-  block.formField182 = 1;
-  block.topMenusPerBar = 14;
-  block.sizeBarShown = 1;
-  block.rulersShown = 1;
-  block.formField9812 = 1;
-  block.interfaceScale = 1.2f;
-  block.menuLabelBrackets = 1;
-  block.joinTolerance = 0.2f;
-  block.formField9824 = 2;
-  block.autoSaveInterval = 30;
-  block.formField9828 = 30;
-  block.toolbarShown = 1;
-  block.gradedNoticeSize1 = 2;
-  block.gradedNoticeSize2 = 2;
-  block.endMarkShape = 1;
-  block.endMarksShown = 0;
-  block.outlineMethod = 1;
-  block.areaSwitch = 1;
-}
-
-void EnvironmentRepair(EnvironmentBlock& b) {
-  std::memset(b.scratch, 0, sizeof b.scratch);
-  b.gradedNoticeSize1 = 2;
-  b.gradedNoticeSize2 = 2;
-  // Every float of the block is checked for being a number in its range: a
-  // scale of NaN or 1e30 would reach the fonts as a size below zero.
-  if (!(b.interfaceScale > 0.001f && b.interfaceScale <= 3.0f)) b.interfaceScale = 1.2f;
-  if (std::isnan(b.joinTolerance) || b.joinTolerance < 0.00001f)
-    b.joinTolerance = 0.2f;
-  else if (b.joinTolerance > 1.0f)
-    b.joinTolerance = 1.0f;
-  if (b.endMarkShape < 1) b.endMarkShape = 1;
-  for (int16_t* v : {&b.outlineMethod, &b.sizeBarShown, &b.toolbarShown, &b.areaSwitch})
-    if (OutsideOneTwo(*v)) *v = 1;
-  if (b.topMenusPerBar < 1 || b.topMenusPerBar > 100) b.topMenusPerBar = 14;
-  // The fields that index tables elsewhere (fonts by language, unit
-  // factors, the remembered positions) are brought back in range too, so
-  // that a damaged file can never send a reader past its table.
-  if (b.languageMode < 0 || b.languageMode > 4) b.languageMode = 0;
-  if (b.unitSystem < 0 || b.unitSystem > 2) b.unitSystem = 0;
-  if (!FontSizeInRange(b.languageMode, b.fontSize))
-    b.fontSize = EnvironmentFontSizeDefault(b.languageMode);
-  if (b.panelPositionCount < 0 || b.panelPositionCount > kPanelPositionMax)
-    b.panelPositionCount = 0;
-}
-
-int EnvironmentValidate(const EnvironmentBlock& b) {
-  if (b.languageMode < 0 || b.languageMode > 4) return 1;
-  if (b.unitSystem < 0 || b.unitSystem > 2) return 1;
-  if (!FontSizeInRange(b.languageMode, b.fontSize)) return 1;
-  if (b.panelPositionCount < 0 || b.panelPositionCount > kPanelPositionMax) return 1;
-  return 0;
-}
-
-EnvironmentBlock& Environment() { return env.block; }
-
 // ---- commands ------------------------------------------------------------------
 
 int16_t EnvironmentRun(int16_t mode, float number) {
-  EnvironmentBlock& b = env.block;
+  EnvironmentBlock& b = Environment();
   char path[300];
   EnvironmentPath(path);
   switch (mode) {
@@ -542,7 +356,7 @@ int16_t EnvironmentRun(int16_t mode, float number) {
 }
 
 int16_t SystemConfigRun(int16_t mode) {
-  EnvironmentBlock& b = env.block;
+  EnvironmentBlock& b = Environment();
   if (mode == 1) {
     int16_t choices[12] = {};
     choices[0] = static_cast<int16_t>(b.unitSystem + 1);
@@ -556,12 +370,8 @@ int16_t SystemConfigRun(int16_t mode) {
     for (int i = 0; i < kOptionSwitches; ++i) b.optionSwitches[i] = choices[2 + i];
     if (button == 1 || button == 2) UnitConvert(button);
   }
-  for (int t = 0; t < 2; ++t)
-    for (int i = 0; i < 8; ++i) env.remap[t][i] = static_cast<int16_t>(i);
   HiddenEntriesBuild();
-  env.unitScale = b.unitSystem == 1 ? kInchScale : b.unitSystem == 2 ? 10.0f : 1.0f;
-  env.plotLayoutOffset = b.unitSystem == 2 ? 10000.0f : 1000.0f;
-  env.interfaceStyle = 1;
+  store::EnvironmentDerivedUpdate();
   return 0;
 }
 
@@ -569,14 +379,16 @@ int16_t ScreenColourSlot(int16_t mode, int16_t colourButton, int32_t* value) {
   int slot = colourButton <= 0 ? 0 : colourButton + 8;
   if (slot >= kScreenColourSlots) return 0;
   if (mode == 0) {
+    EnvironmentBlock defaults;
+    EnvironmentDefaults(defaults);
     for (int i = 0; i < kScreenColourSlots; ++i)
-      if (i <= 4 || i >= 9) env.block.screenColours[i] = ColourOf(kDefaultColours[i]);
+      if (i <= 4 || i >= 9) Environment().screenColours[i] = defaults.screenColours[i];
     // The cached rubber-band pen may hold an old colour.
-    store::RubberPenSelect(-1, 0, 0);
+    display::RubberPenSelect(-1, 0, 0);
   } else if (mode == 1 && value) {
-    *value = env.block.screenColours[slot];
+    *value = Environment().screenColours[slot];
   } else if (mode == 2 && value) {
-    env.block.screenColours[slot] = *value;
+    Environment().screenColours[slot] = *value;
   }
   return 0;
 }
@@ -594,7 +406,7 @@ int16_t UnitConvert(int16_t direction) {
 
   // The conversion is one step that cannot be undone piece by piece.
   int16_t levels = store::UndoLevels();
-  store::UndoControl(7, -1);
+  store::UndoControl(store::kUndoLevelsSet, -1);
 
   store::ElementScratchBuffers& b = store::ElementScratch();
   int16_t count = store::WorkFileSlot(1).elementCount;
@@ -636,8 +448,8 @@ int16_t UnitConvert(int16_t direction) {
   MessageLinesGet(kCategoryGeneral, "qunitcnv3", lines, 40);
   platform::ui::MessageBoxShow(0, std::string(lines[0], strnlen(lines[0], 40)),
                                std::string(lines[1], strnlen(lines[1], 40)), platform::ui::MB_OK);
-  store::UndoControl(0, 0);
-  store::UndoControl(7, levels > 0 ? levels : -1);
+  store::UndoControl(store::kUndoReset, 0);
+  store::UndoControl(store::kUndoLevelsSet, levels > 0 ? levels : -1);
   return 0;
 }
 
@@ -655,37 +467,21 @@ int EnvironmentImport(const char* path) {
     return 1;
   }
   EnvironmentRepair(block);
-  env.block = block;
+  Environment() = block;
   return 0;
 }
 
 int EnvironmentExport(const char* path) { return WriteBlock(path) == 0 ? 0 : 1; }
 
-float UnitScale() { return env.unitScale; }
-float JoinTolerance() { return env.block.joinTolerance; }
-float PlotLayoutOffset() { return env.plotLayoutOffset; }
-int HiddenEntryCount() { return env.hiddenCount; }
+int HiddenEntryCount() { return hidden.count; }
 
 const char* HiddenEntryKey(int index) {
-  return index >= 0 && index < env.hiddenCount ? env.hidden[index] : nullptr;
+  return index >= 0 && index < hidden.count ? hidden.keys[index] : nullptr;
 }
-
-int16_t ColourRemap(int table, int entry) {
-  if (table < 1 || table > 2 || entry < 1 || entry > 7) return static_cast<int16_t>(entry);
-  return env.remap[table - 1][entry];
-}
-
-int16_t InterfaceStyle() { return env.interfaceStyle; }
 
 void EnvironmentReset() {
-  EnvironmentDefaults(env.block);
-  env.unitScale = 1.0f;
-  env.plotLayoutOffset = 1000.0f;
-  env.hiddenCount = 0;
-  std::memset(env.hidden, 0, sizeof env.hidden);
-  for (int t = 0; t < 2; ++t)
-    for (int i = 0; i < 8; ++i) env.remap[t][i] = static_cast<int16_t>(i);
-  env.interfaceStyle = 0;
+  store::EnvironmentSettingsReset();
+  hidden = HiddenEntries{};
 }
 
 }  // namespace shell

@@ -1,83 +1,40 @@
-// The environment settings: the 10,352-byte EnvironmentBlock kept in
-// "$$env1.par" (and in user ".env" files), its defaults, repair and
-// validation, the derived unit factor, plot layout offset, join tolerance and
-// hidden menu entries, and the settings and system-configuration forms.
+// The environment settings as the shell runs them: loading and saving
+// "$$env1.par", user ".env" files, the settings and system-configuration
+// forms, the unit conversion and the hidden menu entries. The block and its
+// derived values (unit factor, join tolerance, ...) are kept by the store.
 #pragma once
 
 #include <cstdint>
 
+#include "store/environment_settings.h"
+
 namespace shell {
 
-constexpr int kEnvironmentBlockSize = 10352;
-constexpr int kPanelPositionMax = 400;
-constexpr int kPanelNameSize = 20;
-constexpr int kScreenColourSlots = 18;
-constexpr int kOptionSwitches = 10;
-constexpr int kHiddenEntryMax = 12;
-constexpr int kEnvironmentScratchOffset = 9844;
-constexpr int kEnvironmentScratchSize = 508;
-
-struct PanelPosition {
-  int16_t x = 0;
-  int16_t y = 0;
-};
-
-// The block field by field; offsets are those of the file (little-endian).
-struct EnvironmentBlock {
-  int16_t languageMode = 0;  // 0: 0 Japanese, 1 Korean, 2 Chinese, 3 Thai face, 4 western
-  int16_t unitSystem = 0;    // 2: 0 cm, 1 inch, 2 mm
-  int16_t optionSwitches[kOptionSwitches] = {};             // 4: non-zero hides line n of "qsconf1"
-  uint8_t unused24[20] = {};                                // 24
-  int32_t screenColours[kScreenColourSlots] = {};           // 44: 0x00BBGGRR
-  uint8_t unused116[56] = {};                               // 116
-  int16_t cursorMode = 0;                                   // 172
-  int32_t fontSize = 0;                                     // 174: interface font size
-  int16_t calculatorEntry = 0;                              // 178
-  int16_t panelMouseSwitch = 0;                             // 180
-  int16_t formField182 = 0;                                 // 182: kept and edited by the form only
-  int16_t topMenusPerBar = 0;                               // 184
-  char panelNames[kPanelPositionMax][kPanelNameSize] = {};  // 186
-  PanelPosition panelPositions[kPanelPositionMax] = {};     // 8186
-  int16_t panelPositionCount = 0;                           // 9786
-  char panelLastName[kPanelNameSize] = {};                  // 9788
-  int16_t sizeBarShown = 0;                                 // 9808: 1 shown, 2 hidden
-  int16_t rulersShown = 0;                                  // 9810
-  int16_t formField9812 = 0;                                // 9812
-  float interfaceScale = 0;                       // 9814: scale of the second interface font
-  int16_t menuLabelBrackets = 0;                  // 9818: 1 shows the bracketed shortcut
-  float joinTolerance = 0;                        // 9820
-  int16_t formField9824 = 0;                      // 9824
-  int16_t autoSaveInterval = 0;                   // 9826
-  int16_t formField9828 = 0;                      // 9828
-  int16_t toolbarShown = 0;                       // 9830: 1 shown
-  int16_t gradedNoticeSize1 = 0;                  // 9832
-  int16_t gradedNoticeSize2 = 0;                  // 9834
-  int16_t endMarkShape = 0;                       // 9836
-  int16_t endMarksShown = 0;                      // 9838
-  int16_t outlineMethod = 0;                      // 9840: 1 trace, 2 stored outline
-  int16_t areaSwitch = 0;                         // 9842
-  uint8_t scratch[kEnvironmentScratchSize] = {};  // 9844: cleared at load and before save
-};
-
-void EnvironmentBlockDecode(const uint8_t* bytes, EnvironmentBlock& block);  // reads 10,352 bytes
-void EnvironmentBlockEncode(const EnvironmentBlock& block, uint8_t* bytes);  // writes 10,352 bytes
-// The block with every default of a missing file.
-void EnvironmentDefaults(EnvironmentBlock& block);
-// The interface font size that belongs to a language mode (13, 13, 12, 23, 12).
-int32_t EnvironmentFontSizeDefault(int16_t languageMode);
-// The font size a typed value gives: 0 the language's size, otherwise
-// truncated and kept within 8-32 (languages 0-2) or 8-40 (3 and 4); a
-// negative value counts as far too large.
-int32_t EnvironmentFontSizeClamp(int16_t languageMode, float typed);
-// Puts the values that load repairs back in range (join tolerance, mark
-// shape, switches, top menus per bar) and clears the scratch bytes.
-void EnvironmentRepair(EnvironmentBlock& block);
-// 0 when the block can be used as a whole (language mode, unit system, font
-// size and number of remembered positions in range), else 1.
-int EnvironmentValidate(const EnvironmentBlock& block);
-
-// The live block of this run.
-EnvironmentBlock& Environment();
+// The block, its codec and its derived values live in the store
+// (store/environment_settings.h); the shell loads, edits and saves it.
+using store::ColourRemap;
+using store::Environment;
+using store::EnvironmentBlock;
+using store::EnvironmentBlockDecode;
+using store::EnvironmentBlockEncode;
+using store::EnvironmentDefaults;
+using store::EnvironmentFontSizeClamp;
+using store::EnvironmentFontSizeDefault;
+using store::EnvironmentRepair;
+using store::EnvironmentValidate;
+using store::InterfaceStyle;
+using store::JoinTolerance;
+using store::kEnvironmentBlockSize;
+using store::kEnvironmentScratchOffset;
+using store::kEnvironmentScratchSize;
+using store::kHiddenEntryMax;
+using store::kOptionSwitches;
+using store::kPanelNameSize;
+using store::kPanelPositionMax;
+using store::kScreenColourSlots;
+using store::PanelPosition;
+using store::PlotLayoutOffset;
+using store::UnitScale;
 
 // 0 start-up load; -1 save; 1 background colour; 2 top menus per bar =
 // number; 3 interface font size from the typed number (0: the language's
@@ -101,15 +58,8 @@ int EnvironmentImport(const char* path);
 // Clears the scratch bytes and writes the live block to a ".env" file; 0 or 1.
 int EnvironmentExport(const char* path);
 
-float UnitScale();         // 1.0 cm, 0.39354584 inch, 10.0 mm
-float JoinTolerance();     // from the live block
-float PlotLayoutOffset();  // 1000.0, or 10000.0 for mm
 int HiddenEntryCount();
 const char* HiddenEntryKey(int index);  // 0-based, zero-terminated, null out of range
-// Colour remapping tables 1 and 2, entries 1 to 7 (identity after SystemConfigRun).
-int16_t ColourRemap(int table, int entry);
-// The interface-style switch of the panels and the window procedure.
-int16_t InterfaceStyle();
 
 // Defaults in the live block, derived values reset (tests and start-up).
 void EnvironmentReset();

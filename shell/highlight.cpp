@@ -20,13 +20,14 @@
 #include "display/view.h"
 #include "geometry/chain.h"
 #include "geometry/primitives.h"
+#include "geometry/value_decode.h"
 #include "macros/pattern_variables_standin.h"
 #include "notches/notch_group_standin.h"
 #include "seams/seam_elements.h"
 #include "shell/pick_values.h"
 #include "store/element_ops.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace shell {
 
@@ -39,7 +40,6 @@ constexpr int16_t kOwnerCodeSeam = 21;
 constexpr int16_t kRetiredKinds = 100;
 
 struct HighlightState {
-  int16_t mode = kHighlightDraw;
   store::ValueHandle lastStored;
   int16_t macroRecordOff = 0;
 };
@@ -74,11 +74,11 @@ geometry::PointF MacroPickPoint(int16_t kind, store::ValueHandle ref, const floa
     along = 0.25f * length;
   }
   if (along >= 0.0f) {
-    const store::ValueHandle at = store::ElementPointAlong(ref, along, store::ValueEmpty());
+    const store::ValueHandle at = geometry::ElementPointAlong(ref, along, store::ValueEmpty());
     int16_t k = 0;
     std::vector<int16_t> info(store::kValueGeometryInfoShorts);
     std::vector<float> c(store::kValueGeometryFloats);
-    if (!store::ValueIsEmpty(at) && store::ValueGeometryGet(at, k, info.data(), c.data()) == 0 &&
+    if (!store::ValueIsEmpty(at) && geometry::ValueGeometryGet(at, k, info.data(), c.data()) == 0 &&
         k == store::kValuePoint)
       p = {c[0], c[1]};
   }
@@ -114,25 +114,21 @@ store::ValueHandle StoreItem(int16_t kind, float* coords, int16_t* info) {
 
 }  // namespace
 
-int16_t HighlightModeSet(int16_t mode) {
-  state.mode = mode;
-  return 0;
-}
-
-int16_t HighlightModeGet() { return state.mode; }
-
 store::ValueHandle LastStoredList() { return state.lastStored; }
 void LastStoredListSet(store::ValueHandle list) { state.lastStored = list; }
 int16_t& MacroListRecordOff() { return state.macroRecordOff; }
 
-void HighlightReset() { state = HighlightState{}; }
+void HighlightReset() {
+  state = HighlightState{};
+  HighlightModeSet(kHighlightDraw);
+}
 
 store::ValueHandle HighlightListDraw(store::ValueHandle value) {
-  if (state.mode == kHighlightDrop) return store::ValueEmpty();
-  if (state.mode == kHighlightPass) return value;
+  if (HighlightModeGet() == kHighlightDrop) return store::ValueEmpty();
+  if (HighlightModeGet() == kHighlightPass) return value;
   const int count = store::ValueCount(value);
   if (count == 0) return store::ValueEmpty();
-  const bool storing = state.mode == kHighlightStore;
+  const bool storing = HighlightModeGet() == kHighlightStore;
   // Every slot is written, an item that decodes to nothing with the empty
   // value: a stale handle left there would make "delete last made" delete an
   // element this command never made.
@@ -147,7 +143,7 @@ store::ValueHandle HighlightListDraw(store::ValueHandle value) {
     }
     int16_t kind = 0;
     b.info[0] = 0;
-    store::ValueGeometryGet(item, kind, b.info.data(), b.coords.data());
+    geometry::ValueGeometryGet(item, kind, b.info.data(), b.coords.data());
     if (!Geometric(kind)) continue;
     if (kind == store::kValueLine) {
       geometry::LineRec l{b.coords[0], b.coords[1], b.coords[2], b.coords[3], b.coords[4]};
@@ -178,7 +174,7 @@ int16_t HighlightColourDraw(store::ValueHandle list, int16_t colour) {
   if (count == 0) return 1;
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   const int16_t colourBefore = attrs.colour;
-  const int16_t modeBefore = state.mode;
+  const int16_t modeBefore = HighlightModeGet();
   attrs.colour = colour;
   for (int i = 1; i <= count; ++i) {
     const store::ValueHandle item = store::ValueListItems(list, i, i);
@@ -188,24 +184,24 @@ int16_t HighlightColourDraw(store::ValueHandle list, int16_t colour) {
       int16_t view = 0;
       int16_t position[2] = {0, 0};
       store::ValueElementRef(item, file, element);
-      store::ValuePositionGet(item, view, position);
+      display::ValuePositionGet(item, view, position);
       if (element > 0)
-        display::ViewDrawElements(2, view, static_cast<int16_t>(file == 2 ? -element : element),
-                                  colour);
+        display::ViewDrawElements(display::kDrawElement, view,
+                                  static_cast<int16_t>(file == 2 ? -element : element), colour);
     } else if (item.kind == store::kValueScreenPick) {
       int16_t kind = 0;
       DecodeBuffers& b = Buffers();
-      store::ValueGeometryGet(item, kind, b.info.data(), b.coords.data());
+      geometry::ValueGeometryGet(item, kind, b.info.data(), b.coords.data());
       display::DrawModeSet(0);
       display::PointMarkDraw({b.coords[0], b.coords[1]});
     } else {
       display::DrawModeSet(0);
-      state.mode = kHighlightDraw;
+      HighlightModeSet(kHighlightDraw);
       HighlightListDraw(item);
     }
   }
   attrs.colour = colourBefore;
-  state.mode = modeBefore;
+  HighlightModeSet(modeBefore);
   return 0;
 }
 
@@ -231,7 +227,7 @@ store::ValueHandle ListElementsDelete(store::ValueHandle list, int16_t from, int
         continue;
       if (kind == 0 || kind > kRetiredKinds) continue;
       int16_t links[9] = {};
-      store::ElementInfoFieldIo(1, 1, element, store::kInfoLinks, links);
+      store::ElementInfoFieldIo(1, store::kInfoRead, element, store::kInfoLinks, links);
       const int16_t ownerCode = links[0];
       const int16_t owner = links[1];
       int16_t ownerKind = 0;

@@ -7,21 +7,23 @@
 #include <cstdint>
 
 #include "geometry/records.h"
+#include "store/result_stage.h"
 #include "store/value_heap.h"
 
 namespace shell {
 
-inline constexpr int16_t kHighlightDraw = 0;
-inline constexpr int16_t kHighlightStore = 1;
-inline constexpr int16_t kHighlightPass = 2;
-inline constexpr int16_t kHighlightDrop = 3;
+// The stage's mode is kept by the store (store/result_stage.h), so that every
+// module can set it; this module registers the stage itself there.
+using store::HighlightModeGet;
+using store::HighlightModeSet;
+using store::kHighlightDraw;
+using store::kHighlightDrop;
+using store::kHighlightPass;
+using store::kHighlightStore;
 // Items one stored result holds at most (the shared work array of the list
 // operations).
 inline constexpr int kHighlightItemsMax = 16000;
 
-// 0 draw, 1 store as elements, 2 pass on, 3 drop.
-int16_t HighlightModeSet(int16_t mode);
-int16_t HighlightModeGet();
 store::ValueHandle HighlightListDraw(store::ValueHandle value);
 // 1 for an empty list, else 0.
 int16_t HighlightColourDraw(store::ValueHandle list, int16_t colour);

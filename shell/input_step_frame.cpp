@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/element_draw.h"
+#include "display/value_codes.h"
 #include "display/view.h"
 #include "macros/macro_answers_standin.h"
 #include "macros/pattern_variables_standin.h"
@@ -267,14 +268,14 @@ int Code(const StepInput& in, store::ValueHandle* code) {
   store::ValueHandle v;
   const int16_t key = in.eventKind == kReaderLineEnded ? in.button : in.code;
   if (in.eventKind == kReaderMouse || in.eventKind == kReaderCancel) return 0;
-  if (store::InputEventToValue(in.eventKind, key, in.view, v) != 1) return 0;
-  if (store::ValueCommandCode(5) >= 1) {
-    store::ValueCommandCode(0);
+  if (display::InputEventToValue(in.eventKind, key, in.view, v) != 1) return 0;
+  if (display::ValueCommandCode(5) >= 1) {
+    display::ValueCommandCode(0);
     *code = v;
     End();
     return 2;
   }
-  store::ValueCommandCode(2, v);
+  display::ValueCommandCode(2, v);
   return 1;
 }
 
@@ -329,7 +330,8 @@ void PicksRedraw(store::ValueHandle list, int16_t colour) {
     if (store::ValueElementRef(store::ValueListItems(list, i, i), file, element) != 0 ||
         element <= 0)
       continue;
-    display::ViewDrawElements(2, 0, file == 2 ? static_cast<int16_t>(-element) : element, colour);
+    display::ViewDrawElements(display::kDrawElement, 0,
+                              file == 2 ? static_cast<int16_t>(-element) : element, colour);
   }
 }
 

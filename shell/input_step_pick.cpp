@@ -17,7 +17,7 @@
 #include "shell/input_step.h"
 #include "shell/input_step_internal.h"
 #include "shell/pick_values.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -44,7 +44,8 @@ bool PickAt(const StepInput& in) {
   if (store::ValueIsEmpty(ref)) return false;
   CommandStateRecord& s = RunningCommand();
   s.stepValueList = store::ValueListCombine(s.stepValueList, ref);
-  display::ViewDrawElements(2, 0, file == 2 ? static_cast<int16_t>(-element) : element, 9);
+  display::ViewDrawElements(display::kDrawElement, 0,
+                            file == 2 ? static_cast<int16_t>(-element) : element, 9);
   return true;
 }
 
@@ -139,19 +140,19 @@ store::ValueHandle InputStepPickSecond(int16_t mode, store::ValueHandle first,
   }
   geometry::PointF start;
   if (!geometry::ValuePointGet(
-          store::ElementPointAlong(current, 0.0f, store::ValuePickPoint(current)), start))
+          geometry::ElementPointAlong(current, 0.0f, geometry::ValuePickPoint(current)), start))
     return store::ValueEmpty();
   int16_t view = 0, position[2] = {};
-  store::ValuePositionGet(first, view, position);
+  display::ValuePositionGet(first, view, position);
   display::ViewSelect(view);
   if (display::ViewSlotOf(view) == 0) view = step::CurrentWindow();
-  store::ValueHandle reference = store::ValuePickPoint(first);
+  store::ValueHandle reference = geometry::ValuePickPoint(first);
 
   store::ValueHandle chain;
   for (;;) {
     chain = store::ValueListCombine(chain, current);
     const store::ValueHandle farValue =
-        store::ElementPointAlong(current, geometry::ValueLength(current), reference);
+        geometry::ElementPointAlong(current, geometry::ValueLength(current), reference);
     geometry::PointF farEnd;
     if (!geometry::ValuePointGet(farValue, farEnd)) return chain;
     if (Distance(farEnd, start) <= kChainJoinTolerance) return chain;

@@ -22,7 +22,7 @@
 #include "shell/pick_values.h"
 #include "shell/prompt_line.h"
 #include "store/screen_services.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 
 namespace shell {
@@ -42,7 +42,7 @@ void PreviewDraw(store::ValueHandle list, int16_t colour) {
   HighlightModeSet(kHighlightDraw);
   attrs.colour = colour;
   const bool curve = store::ValueCount(list) >= 3 && PointPreviewCurve() == 1;
-  HighlightListDraw(curve ? store::CurveValueMake(list) : store::LineValueMake(0, list));
+  HighlightListDraw(curve ? geometry::CurveValueMake(list) : geometry::LineValueMake(0, list));
   attrs.colour = keptColour;
   HighlightModeSet(keptMode);
 }

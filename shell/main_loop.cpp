@@ -14,13 +14,13 @@ namespace shell {
 
 int32_t MainLoopRun() {
   CommandReadNext(0);
-  store::ValueHeapControl(1);
+  store::ValueHeapControl(store::kHeapMarkPush);
   HighlightModeSet(1);
   CommandReadNext(1);
   AutoSaveTimer(0);
   int32_t commands = 0;
   for (;;) {
-    store::ValueHeapControl(2);
+    store::ValueHeapControl(store::kHeapMarkPop);
     InputEndStateSet(0);
     CommandStateSwitch(1);
     const int16_t r = CommandDispatch();

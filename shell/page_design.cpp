@@ -48,7 +48,7 @@ void LinkClear(ValueHandle ref) {
   int16_t file = 0, element = 0;
   if (store::ValueElementRef(ref, file, element) != 0 || file != 1 || element < 1) return;
   int16_t none = 0;
-  store::ElementInfoIo(1, 2, element, store::kInfoMaster, &none);
+  store::ElementInfoIo(1, store::kInfoWrite, element, store::kInfoMaster, &none);
 }
 
 // Splits E at its crossing with the cutting element. false when the split
@@ -184,9 +184,9 @@ int16_t PageDesignRun() {
     return 1;
   }
   // Splitting rewrites several elements in one step (see PageEditRun).
-  store::UndoControl(8, 1);
+  store::UndoControl(store::kUndoNoReuseSet, 1);
   const int16_t answer = page_design::DesignPassRun(CurrentCommandTriple(), values);
-  store::UndoControl(8, 0);
+  store::UndoControl(store::kUndoNoReuseSet, 0);
   running.stepValueList = store::ValueEmpty();
   return answer;
 }

@@ -22,9 +22,9 @@
 #include "shell/input_step.h"
 #include "shell/page_draw_internal.h"
 #include "shell/pick_values.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace shell {
 
@@ -45,7 +45,7 @@ float CurrentNumber() { return NumberOf(CurrentNumberValue()); }
 bool MacroRecording() { return macros::MacroState().mode == 1; }
 
 store::ValueHandle SideOrPick(const DrawPass& p) {
-  return Has(p.v[3]) ? p.v[3] : store::ValuePickPoint(p.v[0]);
+  return Has(p.v[3]) ? p.v[3] : geometry::ValuePickPoint(p.v[0]);
 }
 
 int16_t DrawPoints(DrawPass& p) {
@@ -55,30 +55,30 @@ int16_t DrawPoints(DrawPass& p) {
   switch (p.triple.item) {
     case 1: p.result = v1; break;
     case 2:
-      p.result = store::ElementPointAlong(v1, CurrentNumber(), store::ValuePickPoint(v1));
+      p.result = geometry::ElementPointAlong(v1, CurrentNumber(), geometry::ValuePickPoint(v1));
       break;
-    case 3: p.result = store::ElementMidPoint(v1); break;
+    case 3: p.result = geometry::ElementMidPoint(v1); break;
     case 4:
       if (store::ValueCount(v1) != 1 || store::ValueCount(p.v[1]) != 1) return kPassEnd;
-      p.result = store::ElementIntersection(v1, p.v[1], store::ValuePickPoint(v1));
+      p.result = geometry::ElementIntersection(v1, p.v[1], geometry::ValuePickPoint(v1));
       break;
     case 5: {
-      const store::ValueHandle pick = store::ValuePickPoint(v1);
-      p.result = store::ElementFootPoint(v1, pick, pick);
+      const store::ValueHandle pick = geometry::ValuePickPoint(v1);
+      p.result = geometry::ElementFootPoint(v1, pick, pick);
       break;
     }
     case 6:
-      p.result = store::ElementPointAlong(v1, CurrentNumber() * geometry::ValueLength(v1),
-                                          store::ValuePickPoint(v1));
+      p.result = geometry::ElementPointAlong(v1, CurrentNumber() * geometry::ValueLength(v1),
+                                             geometry::ValuePickPoint(v1));
       break;
     case 7: {
       geometry::PointF at{};
       if (geometry::ValuePointGet(v1, at)) LastPointSet(at);
       break;
     }
-    case 8: p.result = store::PointValueCorner(v1, p.v[1]); break;
+    case 8: p.result = geometry::PointValueCorner(v1, p.v[1]); break;
     case 9:
-      p.result = store::ElementFootPoint(v1, p.v[1], p.v[1]);
+      p.result = geometry::ElementFootPoint(v1, p.v[1], p.v[1]);
       record = true;
       break;
     case 10:

@@ -15,9 +15,9 @@
 #include "shell/highlight.h"
 #include "shell/input_step.h"
 #include "shell/page_draw_internal.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace shell::page_draw {
 
@@ -36,10 +36,10 @@ bool ListPoint(store::ValueHandle list, int i, geometry::PointF& p) {
 // signed: negative sizes extend left or down.
 store::ValueHandle Rectangle(float x, float y, float w, float h) {
   const store::ValueHandle corners =
-      store::ValueListCombine(store::PointValueMake(x, y), store::PointValueMake(x + w, y),
-                              store::PointValueMake(x + w, y + h), store::PointValueMake(x, y + h),
-                              store::PointValueMake(x, y));
-  return store::LineValuesFromList(corners);
+      store::ValueListCombine(geometry::PointValueMake(x, y), geometry::PointValueMake(x + w, y),
+                              geometry::PointValueMake(x + w, y + h),
+                              geometry::PointValueMake(x, y + h), geometry::PointValueMake(x, y));
+  return geometry::LineValuesFromList(corners);
 }
 
 // Items 3 and 4: the second point takes the y (horizontal) or the x
@@ -51,8 +51,8 @@ int16_t AxisLine(DrawPass& p, bool horizontal) {
     b.y = a.y;
   else
     b.x = a.x;
-  p.result =
-      store::LineValueMake(1, store::ValueListItems(p.v[0], 1, 1), store::PointValueMake(b.x, b.y));
+  p.result = geometry::LineValueMake(1, store::ValueListItems(p.v[0], 1, 1),
+                                     geometry::PointValueMake(b.x, b.y));
   return kPassCommit;
 }
 
@@ -68,12 +68,13 @@ int16_t OrthogonalPolyline(DrawPass& p) {
       end.x = start.x;
     else
       end.y = start.y;
-    const store::ValueHandle segment = store::LineValueMake(
-        1, store::PointValueMake(start.x, start.y), store::PointValueMake(end.x, end.y));
+    const store::ValueHandle segment = geometry::LineValueMake(
+        1, geometry::PointValueMake(start.x, start.y), geometry::PointValueMake(end.x, end.y));
     MacroListRecordOff() = 1;
     made = store::ValueListCombine(made, Commit(segment));
     start = end;
-    const store::ValueHandle next = InputStepPoint(0, -1, MessageTextGet(14, "qex1001"));
+    const store::ValueHandle next =
+        InputStepPoint(0, -1, MessageTextGet(messages::kCategoryExchange, "qex1001"));
     if (store::ValueCount(next) == 0) break;
     if (!ListPoint(next, 1, end)) {
       MacroListRecordOff() = 0;
@@ -96,7 +97,7 @@ int16_t DrawLines(DrawPass& p) {
     case 1:
     case 2:
       if (!Has(v1)) return kPassEnd;
-      p.result = store::LineValueMake(0, v1);
+      p.result = geometry::LineValueMake(0, v1);
       return kPassCommit;
     case 3:
     case 4: return AxisLine(p, item == 3);
@@ -107,20 +108,20 @@ int16_t DrawLines(DrawPass& p) {
       if (!Has(v1) || !Has(v3)) return kPassEnd;
       const store::ValueHandle end = geometry::PointAtAngle(
           static_cast<int16_t>(item - 5), NumberOf(p.v[4]), v1, v3, NumberOf(v2), SideOrPick(p));
-      p.result = store::LineValueFromPoints(end, geometry::ValueResolve(v3));
+      p.result = geometry::LineValueFromPoints(end, geometry::ValueResolve(v3));
       return kPassCommit;
     }
     case 9:
       if (!Has(v1) || !Has(v2) || NumberOf(v3) == 0.0f) return kPassEnd;
-      p.result = editing::RayToElementLine(v1, v2, NumberOf(v3), store::ValuePickPoint(v2));
+      p.result = editing::RayToElementLine(v1, v2, NumberOf(v3), geometry::ValuePickPoint(v2));
       return kPassCommit;
     case 10:
-      p.result = geometry::TangentLineValueMake(v1, store::ValuePickPoint(v1), v2,
-                                                store::ValuePickPoint(v2));
+      p.result = geometry::TangentLineValueMake(v1, geometry::ValuePickPoint(v1), v2,
+                                                geometry::ValuePickPoint(v2));
       return Has(p.result) ? kPassCommit : kPassEnd;
     case 11:
-      p.result = editing::LineBetweenLengthsMake(v1, store::ValuePickPoint(v1), v2,
-                                                 store::ValuePickPoint(v2),
+      p.result = editing::LineBetweenLengthsMake(v1, geometry::ValuePickPoint(v1), v2,
+                                                 geometry::ValuePickPoint(v2),
                                                  static_cast<int16_t>(NumberOf(v3)));
       return Has(p.result) ? kPassCommit : kPassEnd;
     case 12: {

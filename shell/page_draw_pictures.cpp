@@ -29,7 +29,7 @@
 #include "shell/page_draw_internal.h"
 #include "store/file_io.h"
 #include "store/screen_services.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 
 namespace shell {
@@ -125,7 +125,7 @@ store::ValueHandle WorldPoint(int x, int y) {
   int16_t s[2] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
   geometry::PointF w{};
   display::ViewWorldToScreen(2, &w, s);
-  return store::PointValueMake(w.x, w.y);
+  return geometry::PointValueMake(w.x, w.y);
 }
 
 int16_t Paint(int16_t type, const std::string& path, const ui::Rect& box) {
@@ -146,7 +146,7 @@ int16_t Paint(int16_t type, const std::string& path, const ui::Rect& box) {
 // The saves of group 11 (EMF) and 12 (WMF): the text, then the title.
 void MetafileSaveRefused() {
   char lines[2][kMessageLine] = {};
-  MessageLinesGet(14, "emfsave1", lines, kMessageLine);
+  MessageLinesGet(messages::kCategoryExchange, "emfsave1", lines, kMessageLine);
   ui::MessageBoxShow(MainWindowHandle(), std::string(lines[0], strnlen(lines[0], kMessageLine)),
                      std::string(lines[1], strnlen(lines[1], kMessageLine)), ui::MB_OK);
 }
@@ -283,7 +283,7 @@ int16_t DrawPictures(DrawPass& p) {
   Paint(type, workingPath, box);
   const store::ValueHandle a = WorldPoint(box.left - kFramePixels, box.bottom + kFramePixels);
   const store::ValueHandle b = WorldPoint(box.right + kFramePixels, box.top - kFramePixels);
-  p.result = store::PictureValueMake(type, a, b, name);
+  p.result = geometry::PictureValueMake(type, a, b, name);
   return kPassCommit;
 }
 

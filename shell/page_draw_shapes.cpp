@@ -10,9 +10,9 @@
 #include "shell/command_table.h"
 #include "shell/input_step.h"
 #include "shell/page_draw_internal.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace shell::page_draw {
 
@@ -31,12 +31,12 @@ constexpr int16_t kCurvePointsMax = 15;
 // angles cleared. Empty when the points lie on one line.
 store::ValueHandle CircleThrough(store::ValueHandle list) {
   const store::ValueHandle arc =
-      store::ArcValueThrough3Points(Item(list, 1), Item(list, 2), Item(list, 3));
+      geometry::ArcValueThrough3Points(Item(list, 1), Item(list, 2), Item(list, 3));
   geometry::ValueGeom g = geometry::ValueGeomGet(arc);
   if (g.kind != store::kValueArc) return store::ValueEmpty();
   g.coords[3] = 0.0f;
   g.coords[4] = 0.0f;
-  return store::ValueFromGeometry(store::kValueArc, g.coords.data());
+  return geometry::ValueFromGeometry(store::kValueArc, g.coords.data());
 }
 
 // The width of an offset through a point: the distance from the point to
@@ -44,13 +44,13 @@ store::ValueHandle CircleThrough(store::ValueHandle list) {
 // there is no such foot.
 bool WidthThroughPoint(store::ValueHandle element, store::ValueHandle point, float& width) {
   const store::ValueHandle aside =
-      geometry::PointAtAngle(1, 0.0f, element, point, 1.0f, store::ValuePickPoint(element));
+      geometry::PointAtAngle(1, 0.0f, element, point, 1.0f, geometry::ValuePickPoint(element));
   const store::ValueHandle from = geometry::ValueResolve(point);
-  const store::ValueHandle across = store::LineValueFromPoints(from, aside);
+  const store::ValueHandle across = geometry::LineValueFromPoints(from, aside);
   if (!Has(across)) return false;
-  const store::ValueHandle foot = store::ElementIntersection(across, element, aside);
+  const store::ValueHandle foot = geometry::ElementIntersection(across, element, aside);
   if (!Has(foot)) return false;
-  width = store::ValuePointDistance(foot, from);
+  width = geometry::ValuePointDistance(foot, from);
   return true;
 }
 
@@ -70,7 +70,7 @@ class StyleKept {
 
 int16_t DrawArcs(DrawPass& p) {
   if (store::ValueCount(p.v[0]) != 3) return kPassEnd;
-  p.result = store::ArcValueThrough3Points(Item(p.v[0], 1), Item(p.v[0], 2), Item(p.v[0], 3));
+  p.result = geometry::ArcValueThrough3Points(Item(p.v[0], 1), Item(p.v[0], 2), Item(p.v[0], 3));
   return kPassCommit;
 }
 
@@ -79,13 +79,13 @@ int16_t DrawCircles(DrawPass& p) {
   switch (p.triple.item) {
     case 1:
     case 5:
-      p.result = store::CircleValueMake(1, p.v[1], store::ValueEmpty(), NumberOf(v1));
+      p.result = geometry::CircleValueMake(1, p.v[1], store::ValueEmpty(), NumberOf(v1));
       if (p.triple.item == 5) display::DrawAttrsCurrent().colour = kCutColour;
       break;
     case 2:
     case 3:
       if (store::ValueCount(v1) != 2) return kPassEnd;
-      p.result = store::CircleValueMake(p.triple.item, Item(v1, 1), Item(v1, 2), 0.0f);
+      p.result = geometry::CircleValueMake(p.triple.item, Item(v1, 1), Item(v1, 2), 0.0f);
       break;
     case 4:
       if (store::ValueCount(v1) != 3) return kPassEnd;
@@ -103,10 +103,10 @@ int16_t DrawCurves(DrawPass& p) {
     PointPreviewCurveSet(1);
     InputModeSet(1);
     const store::ValueHandle points =
-        InputStepPoint(0, -kCurvePointsMax, MessageTextGet(14, "qex1002"));
+        InputStepPoint(0, -kCurvePointsMax, MessageTextGet(messages::kCategoryExchange, "qex1002"));
     PointPreviewCurveSet(0);
     if (store::ValueCount(points) < 3) return kPassEnd;
-    p.result = store::CurveValueMake(points);
+    p.result = geometry::CurveValueMake(points);
     Commit(p.result);
     if (MacroRecording()) return kPassEnd;
   }
@@ -125,7 +125,8 @@ int16_t DrawOffsets(DrawPass& p) {
   if (item == 1 || item == 2) {
     width = CurrentNumber();
     if (std::fabs(width) < kOffsetWidthMin) {
-      const store::ValueHandle typed = InputStepNumber(0, -1, MessageTextGet(14, "qex1003"));
+      const store::ValueHandle typed =
+          InputStepNumber(0, -1, MessageTextGet(messages::kCategoryExchange, "qex1003"));
       // Nothing typed: the user left the command, not an offset of width 0.
       if (!Has(typed)) return kPassEnd;
       CurrentNumberValueSet(typed);

@@ -9,7 +9,8 @@
 #include "shell/input_step.h"
 #include "shell/page_draw_internal.h"
 #include "store/screen_services.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_decode.h"
 #include "store/value_lists.h"
 
 namespace shell::page_draw {
@@ -22,7 +23,7 @@ constexpr int16_t kTextFieldVAlign = 4;
 // New texts are shown as texts while they are placed.
 void TextModeForce() {
   int16_t on[4] = {1, 0, 0, 0};
-  display::TextSettingsAccess(11, on);
+  display::TextSettingsAccess(store::kTextDisplayForce, on);
 }
 
 void TextAlignSet(int16_t h, int16_t v) {
@@ -40,8 +41,9 @@ int16_t MemoLoop(bool box) {
   if (box) TextAlignSet(1, 2);
   const int16_t wanted = box ? 2 : 1;
   for (;;) {
-    const store::ValueHandle points = InputStepPoint(
-        0, static_cast<int16_t>(-wanted), MessageTextGet(13, box ? "qsmoji6" : "qsmoji5"));
+    const store::ValueHandle points =
+        InputStepPoint(0, static_cast<int16_t>(-wanted),
+                       MessageTextGet(messages::kCategoryViews, box ? "qsmoji6" : "qsmoji5"));
     if (store::ValueCount(points) != wanted) break;
     const store::ValueHandle first = Item(points, 1);
     Commit(editing::MemoElementMake(2, first, box ? Item(points, 2) : first, text));
@@ -60,7 +62,7 @@ int16_t DrawTexts(DrawPass& p) {
       TextModeForce();
       // Clicked points come as screen pick positions; a text anchors on a
       // plain point value.
-      p.result = store::TextValueMake(v1, store::ValueListResolve(v2), store::ValueEmpty());
+      p.result = geometry::TextValueMake(v1, geometry::ValueListResolve(v2), store::ValueEmpty());
       return Has(p.result) ? kPassCommit : kPassEnd;
     case 2:
     case 3:

@@ -17,6 +17,7 @@
 #include "editing/check_colour_standin.h"
 #include "editing/draw_services_standin.h"
 #include "editing/edit_operations_standin.h"
+#include "editing/marked_delete.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_cut.h"
@@ -64,7 +65,7 @@ int16_t DeleteGroup(EditPass& p) {
         const ValueHandle item = Item(list, n);
         if (item.kind != store::kValueElementRef) continue;
         const int16_t element = ElementOf(item);
-        if (element > 0) display::ViewDrawElements(2, 0, element, 0);
+        if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, 0);
         ListElementsDelete(list, n, n);
         break;
       }
@@ -78,7 +79,7 @@ int16_t DeleteGroup(EditPass& p) {
       if (store::ValueStringGet(p.v[0], buffer, length) != 0 || length < 1) return kEnd;
       std::memcpy(text, buffer, 1);
       if (text[0] != 'y' && text[0] != 'Y') return kEnd;
-      geometry::ElementMarkedDelete();
+      editing::ElementMarkedDelete();
       RedrawAll();
       return kDone;
     }
@@ -95,7 +96,7 @@ int16_t DeleteGroup(EditPass& p) {
       notches::EditFollowUpRun(4, list);
       for (int16_t i = 1; i <= Count(list); ++i) {
         const int16_t element = ElementOf(Item(list, i));
-        if (element > 0) display::ViewDrawElements(2, 0, element, 0);
+        if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, 0);
       }
       ListElementsDelete(list, 0, 0);
       store::ValueHeapSlot(2, kHeapSlot);
@@ -112,9 +113,9 @@ bool WriteBack(ValueHandle e, ValueHandle part) {
   geometry::ValueGeom g = geometry::ValueGeomGet(part);
   if (g.kind <= 0) return false;
   const int16_t element = ElementOf(e);
-  if (element > 0) display::ViewDrawElements(2, 0, element, 0);
+  if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, 0);
   geometry::ValueGeometryStore(0, e, g.kind, g.info.data(), g.coords.data());
-  if (element > 0) display::ViewDrawElements(2, 0, element, -1);
+  if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, -1);
   notches::EditFollowUpRun(3, e);
   return true;
 }
@@ -167,7 +168,7 @@ int16_t CornerQuestion(ValueHandle joint, ValueHandle e1, ValueHandle e2, ValueH
   if (asked == 1) return kEnd;
   if (answer != 'y' && answer != 'Y') {
     const int16_t element = ElementOf(Item(joint, 1));
-    if (element > 0) display::ViewDrawElements(2, 0, element, 0);
+    if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, 0);
     ListElementsDelete(joint, 1, 1);
     return kDone;
   }
@@ -184,7 +185,7 @@ int16_t CornerQuestion(ValueHandle joint, ValueHandle e1, ValueHandle e2, ValueH
       WriteBack(e, geometry::ValuePartBetween(free, farEnd, farEnd, touches[k], touches[k]));
     } else {
       const int16_t element = ElementOf(e);
-      if (element > 0) display::ViewDrawElements(2, 0, element, 0);
+      if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, 0);
       ListElementsDelete(store::ValueListCombine(e), 1, 1);
     }
     RedrawAll();
@@ -224,7 +225,7 @@ int16_t LengthSlide(EditPass& p) {
   if (!WholeNumberIn(p.v[2], 1, 3, mode)) return kEnd;
   ValueHandle other = p.v[3];
   if (mode == 3) {
-    other = InputStepPick(0, -1, MessageTextGet(14, "qex3005"));
+    other = InputStepPick(0, -1, MessageTextGet(messages::kCategoryExchange, "qex3005"));
     if (Empty(other)) return kEnd;
   }
   return editing::ElementLengthSlide(mode, p.v[0], store::ValuePickPoint(p.v[0]), length, other);
@@ -297,18 +298,21 @@ int16_t StretchGroup(EditPass& p) {
   ValueHandle move;
   if (item == 1 || item == 6) {
     InputModeSet(1);
-    const ValueHandle points = InputStepPoint(0, -2, MessageTextGet(14, "qex3001"));
+    const ValueHandle points =
+        InputStepPoint(0, -2, MessageTextGet(messages::kCategoryExchange, "qex3001"));
     InputModeSet(0);
     if (Count(points) != 2) return kEnd;
     move = points;
     if (item == 6) {
-      const ValueHandle d = InputStepNumber(0, -1, MessageTextGet(14, "qex3002"));
+      const ValueHandle d =
+          InputStepNumber(0, -1, MessageTextGet(messages::kCategoryExchange, "qex3002"));
       const float distance = store::ValueNumberGet(d);
       if (distance == 0.0f) return kEnd;
       move = store::PointValueShifted(5, points, distance);
     }
   } else if (item >= 2 && item <= 5) {
-    const ValueHandle d = InputStepNumber(0, -1, MessageTextGet(14, "qex3002"));
+    const ValueHandle d =
+        InputStepNumber(0, -1, MessageTextGet(messages::kCategoryExchange, "qex3002"));
     const float distance = store::ValueNumberGet(d);
     if (distance == 0.0f) return kEnd;
     move = store::PointValueShifted(static_cast<int16_t>(item - 1), store::PointValueMake(0, 0),
@@ -398,7 +402,7 @@ ValueHandle SplitOnElement(ValueHandle free, ValueHandle crossing, ValueHandle p
   const ValueHandle parts = geometry::ValueSplitAt(free, crossing, pick);
   if (Empty(parts)) return parts;
   if (off != nullptr) *off = true;
-  // Parts of a point on the element add up to its length; one off it gives
+  // The two pieces split at a point on the element add up to its length; one off it gives
   // a part that reaches beyond the element, or a part of no length.
   float sum = 0.0f;
   const int16_t n = parts.kind == store::kValueList ? Count(parts) : 1;
@@ -442,7 +446,7 @@ int16_t PageEditRun() {
   p.triple = CurrentCommandTriple();
   if (p.triple.group == 12) {
     int16_t record[16] = {1};
-    display::TextSettingsAccess(11, record);
+    display::TextSettingsAccess(store::kTextDisplayForce, record);
   }
   store::ValueHeapSlot(1, 81);
   store::ValueHandle values[10];
@@ -451,9 +455,9 @@ int16_t PageEditRun() {
   if (editing::EditCommandGuard(3, p.triple.group, p.triple.item, p.v) == 1) return 0;
   // A pass may rewrite several elements: their old copies must keep their
   // numbers until the step is closed, so that one undo takes all back.
-  store::UndoControl(8, 1);
+  store::UndoControl(store::kUndoNoReuseSet, 1);
   const int16_t answer = page_edit::EditPassRun(p);
-  store::UndoControl(8, 0);
+  store::UndoControl(store::kUndoNoReuseSet, 0);
   return answer;
 }
 

@@ -17,7 +17,7 @@
 #include "shell/command_table.h"
 #include "shell/input_step.h"
 #include "shell/page_edit_internal.h"
-#include "store/element_queries.h"
+#include "geometry/element_queries.h"
 #include "store/element_records.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
@@ -38,26 +38,27 @@ void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
 
 int16_t LinkGet(int16_t element) {
   int16_t master = 0;
-  if (store::ElementInfoIo(1, 1, element, store::kInfoMaster, &master) != 0) return 0;
+  if (store::ElementInfoIo(1, store::kInfoRead, element, store::kInfoMaster, &master) != 0)
+    return 0;
   return master;
 }
 void LinkSet(int16_t element, int16_t master) {
-  store::ElementInfoIo(1, 2, element, store::kInfoMaster, &master);
+  store::ElementInfoIo(1, store::kInfoWrite, element, store::kInfoMaster, &master);
 }
 int16_t ElementCount() {
   return store::WorkFileIsOpen(1) ? store::WorkFileSlot(1).elementCount : 0;
 }
 bool Live(int16_t element) {
   int16_t size = 0, master = 0;
-  return store::ElementKindAndTag(1, element, &size, &master) == 0;
+  return geometry::ElementKindAndTag(1, element, &size, &master) == 0;
 }
 
 // Draws the element in the colour when its grading size is shown.
 void DrawShown(int16_t element, int16_t colour) {
   int16_t size = 0, master = 0;
-  if (store::ElementKindAndTag(1, element, &size, &master) != 0) return;
+  if (geometry::ElementKindAndTag(1, element, &size, &master) != 0) return;
   if (display::ViewSizeVisible(0, 0, size) != 1) return;
-  display::ViewDrawElements(2, 0, element, colour);
+  display::ViewDrawElements(display::kDrawElement, 0, element, colour);
 }
 
 // Item 4 (and the end of item 2): every master of the list in colour 2,
@@ -165,8 +166,8 @@ int16_t CurveToolGroup(EditPass& p) {
     case 1: {
       if (store::ValueIsEmpty(v[0])) return kEnd;
       char prompt[96] = {};
-      MessageFormat(prompt, sizeof prompt, MessageTextGet(14, "qex3006"), "f",
-                    static_cast<double>(geometry::ValueLength(v[0])));
+      MessageFormat(prompt, sizeof prompt, MessageTextGet(messages::kCategoryExchange, "qex3006"),
+                    "f", static_cast<double>(geometry::ValueLength(v[0])));
       const ValueHandle length = InputStepNumber(0, -1, prompt);
       return store::ValueIsEmpty(editing::CurveSimulateRun(1, v[0], length)) ? kEnd : kDone;
     }
@@ -178,7 +179,7 @@ int16_t CurveToolGroup(EditPass& p) {
       if (answer == 1) return kEnd;
       if (answer == 2) {
         char lines[2][40] = {};
-        MessageLinesGet(13, "qrotkm1", lines, 40);
+        MessageLinesGet(messages::kCategoryViews, "qrotkm1", lines, 40);
         platform::ui::MessageBoxShow(
             store::ScreenWindow(), std::string(lines[0], strnlen(lines[0], 40)),
             std::string(lines[1], strnlen(lines[1], 40)), platform::ui::MB_OK);

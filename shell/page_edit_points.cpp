@@ -12,6 +12,7 @@
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/input_wait.h"
+#include "display/value_codes.h"
 #include "display/view.h"
 #include "drafting/point_list_edit.h"
 #include "editing/edit_operations_standin.h"
@@ -136,10 +137,10 @@ bool EditedWrite(Edited& e) {
       break;
     }
   }
-  display::ViewDrawElements(2, 0, e.number, 0);
+  display::ViewDrawElements(display::kDrawElement, 0, e.number, 0);
   int16_t n = e.number;
   store::ElementUpdate(store::kUpdateGeometry, 1, 0, &n, 0, e.rec, e.aux);
-  display::ViewDrawElements(2, 0, e.number, -1);
+  display::ViewDrawElements(display::kDrawElement, 0, e.number, -1);
   return true;
 }
 
@@ -148,7 +149,8 @@ void LengthShow(ValueHandle element) {
   char number[32] = {};
   int16_t n = 0;
   if (NumberTextFormat(2, &length, number, &n) != 0) n = 0;
-  const std::string text = std::string(MessageTextGet(14, "qex3004")) + " " +
+  const std::string text = std::string(MessageTextGet(messages::kCategoryExchange, "qex3004")) +
+                           " " +
                            std::string(number, static_cast<size_t>(std::clamp<int16_t>(n, 0, 22)));
   display::ScreenButtonFaceDraw(1, 2, 2, text.c_str(), static_cast<int16_t>(text.size()), 2);
 }
@@ -161,10 +163,11 @@ void MoveByClicks(Edited& e, ValueHandle v1) {
     drafting::PointMarksShow(e.points, e.count, 5);
     LengthShow(v1);
     InputModeSet(1);
-    store::ValueCommandCode(1);
-    const ValueHandle two = InputStepPoint(0, -2, MessageTextGet(14, "qex3003"));
+    display::ValueCommandCode(1);
+    const ValueHandle two =
+        InputStepPoint(0, -2, MessageTextGet(messages::kCategoryExchange, "qex3003"));
     if (Item(two, 1).kind == store::kValueCommandCode) {
-      store::ValueCommandCode(2, two);
+      display::ValueCommandCode(2, two);
       HighlightColourDraw(v1, 9);
       continue;
     }
@@ -191,7 +194,7 @@ void MoveByClicks(Edited& e, ValueHandle v1) {
 // Item 7 on a curve: even out its points, let it start at the end nearer
 // the pick, and trim it to the length from there.
 void CurveCutToLength(Edited& e, ValueHandle v1, float length) {
-  display::ViewDrawElements(2, 0, e.number, 0);
+  display::ViewDrawElements(display::kDrawElement, 0, e.number, 0);
   geometry::CurvePointsResample(e.points, e.count, drafting::kDragPointsMax + 1);
   PointF pick{};
   if (geometry::ValuePointGet(store::ValuePickPoint(v1), pick) && e.count > 1 &&
@@ -224,7 +227,7 @@ int16_t PointEditGroup(EditPass& p) {
   display::DrawKindSet(1, 5);
   const ValueHandle first = Item(p.v[0], 1);
   int16_t view = 0, position[2] = {};
-  if (store::ValuePositionGet(first, view, position) == 0 && view > 0) display::ViewSelect(view);
+  if (display::ValuePositionGet(first, view, position) == 0 && view > 0) display::ViewSelect(view);
 
   int16_t answer = kDone;
   Edited e;

@@ -44,7 +44,7 @@ bool WindowAsk(store::ValueHandle* point) {
   *point = store::ValueEmpty();
   if (ViewCount() <= 1) return true;
   InputModeSet(1);
-  *point = InputStepPoint(0, -1, MessageTextGet(14, "qex2002"));
+  *point = InputStepPoint(0, -1, MessageTextGet(messages::kCategoryExchange, "qex2002"));
   return !(store::ValueIsEmpty(*point) && InputEndState() >= 1);
 }
 
@@ -77,7 +77,7 @@ int16_t ZoomGroup(int16_t item, const store::ValueHandle* v) {
       return kAnswerFinished;
     case 3:
       if (display::PieceExtentFlag()) {
-        const char* text = MessageTextGet(14, "qex2001");
+        const char* text = MessageTextGet(messages::kCategoryExchange, "qex2001");
         PromptLineShow(1, text, static_cast<int16_t>(std::strlen(text)), 3);
         display::PieceExtent(1);
       }

@@ -8,9 +8,10 @@
 #include "display/pick.h"
 #include "display/view.h"
 #include "geometry/units.h"
+#include "geometry/value_decode.h"
 #include "shell/input_state.h"
 #include "shell/input_step_internal.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 
 namespace shell {
@@ -24,7 +25,7 @@ bool PointCorner(store::ValueHandle v, int16_t screen[2]) {
   int16_t kind = 0;
   int16_t info[store::kValueGeometryInfoShorts] = {};
   float coords[store::kValueGeometryFloats] = {};
-  store::ValueGeometryGet(v, kind, info, coords);
+  geometry::ValueGeometryGet(v, kind, info, coords);
   if (kind != store::kValuePoint) return false;
   geometry::PointF world{coords[0], coords[1]};
   display::ViewWorldToScreen(1, &world, screen);
@@ -47,7 +48,7 @@ store::ValueHandle PickListInBox(int16_t mode, store::ValueHandle first,
   if (mode < 0 || mode > 3) return store::ValueEmpty();
   int16_t view = 0;
   int16_t position[2] = {};
-  store::ValuePositionGet(first, view, position);
+  display::ValuePositionGet(first, view, position);
   if (view != 0) display::ViewSelect(view);
   if (view == 0 || display::ViewSlotOf(view) == 0) view = step::CurrentWindow();
   int16_t corners[4] = {};
@@ -66,8 +67,8 @@ int16_t PickBoxAtPoint(float x, float y, store::ValueHandle* out) {
   const float h = ScreenMetricsCurrent().interfaceScale * scale * geometry::UnitFactor() * 3.0f;
   const int16_t size = display::DrawAttrsCurrent().size;
   display::ViewSizesShow(1, 0, size, size);
-  const store::ValueHandle a = store::PointValueMake(x - h, y - h);
-  const store::ValueHandle b = store::PointValueMake(x + h, y + h);
+  const store::ValueHandle a = geometry::PointValueMake(x - h, y - h);
+  const store::ValueHandle b = geometry::PointValueMake(x + h, y + h);
   const store::ValueHandle list = PickListInBox(2, a, b);
   display::DrawModeSet(0);
   if (out != nullptr) *out = list;

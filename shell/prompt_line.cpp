@@ -149,7 +149,8 @@ bool MacroOn() { return macros::MacroState().mode == 1; }
 void PanelFieldAnswer(int16_t panel, int16_t field, const char* typed, int length) {
   display::PanelItem record;
   int16_t n = field;
-  if (display::PanelItemIo(2, panel, &n, &record, nullptr, nullptr) != 0) return;
+  if (display::PanelItemIo(display::kItemRecordRead, panel, &n, &record, nullptr, nullptr) != 0)
+    return;
   const int16_t kind = display::PanelKindGet(panel);
   const int width = std::clamp<int>(record.width, 1, display::kPanelTextMax);
   char answer[display::kPanelTextMax + 1] = {};
@@ -196,7 +197,7 @@ void PanelFieldAnswer(int16_t panel, int16_t field, const char* typed, int lengt
     display::PanelAnswerRecord(2, &k, &p, &i, answer, &l);
   }
   n = field;
-  display::PanelItemIo(3, panel, &n, &record, answer, &answerLength);
+  display::PanelItemIo(display::kItemWrite, panel, &n, &record, answer, &answerLength);
   display::PanelDraw(-3, panel, field);
 }
 
@@ -208,7 +209,8 @@ bool PanelFieldRect(int16_t* panel, int16_t* field, ui::Rect* out) {
   display::PanelEntryFieldGet(panel, field);
   display::PanelItem record;
   int16_t n = *field;
-  if (*panel == 0 || display::PanelItemIo(2, *panel, &n, &record, nullptr, nullptr) != 0)
+  if (*panel == 0 ||
+      display::PanelItemIo(display::kItemRecordRead, *panel, &n, &record, nullptr, nullptr) != 0)
     return false;
   store::PixelRect cells;
   store::CellToPixels(0, record.row, record.column, record.width, &cells);
@@ -440,7 +442,8 @@ int16_t EntryBoxRun(int16_t mode, char* text, int16_t* length) {
       if (overPanel != 0) {
         display::PanelItem record;
         int16_t n = overField;
-        if (display::PanelItemIo(2, overPanel, &n, &record, nullptr, nullptr) == 0) {
+        if (display::PanelItemIo(display::kItemRecordRead, overPanel, &n, &record, nullptr,
+                                 nullptr) == 0) {
           const std::string typed(entry.text, static_cast<size_t>(entry.length));
           EntryTextStore(typed.substr(0, static_cast<size_t>(CutCp932(typed, record.width))));
         }

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "display/entry_box.h"
+
 namespace shell {
 
-constexpr int kPromptLineMax = 160;    // characters the line can hold at most
-constexpr int kEntryBoxTextMax = 256;  // bytes of the entry-box text
+constexpr int kPromptLineMax = 160;  // characters the line can hold at most
+using display::kEntryBoxTextMax;     // bytes of the entry-box text
 // EntryBoxMode: where the box is open.
 constexpr int16_t kEntryBoxHidden = 0;
 constexpr int16_t kEntryBoxOverField = 1;

@@ -1,11 +1,10 @@
-// Stand-in size usage counts and periodic-save state; see the header.
+// Stand-in size usage counts; see the header.
 #include "shell/size_usage_standin.h"
 
 namespace shell {
 
 namespace {
 int32_t gUsage[2][100] = {};
-PeriodicSaveState gSave;
 }  // namespace
 
 int16_t SizeUsageCount(int16_t mode, int16_t workFile, int16_t size) {
@@ -19,12 +18,26 @@ int32_t SizeUsageGet(int16_t workFile, int16_t size) {
   return gUsage[workFile - 1][size - 1];
 }
 
-PeriodicSaveState& PeriodicSave() { return gSave; }
+void SizeUsageEventCount(const store::ElementEvent& event) {
+  using Kind = store::ElementEventKind;
+  switch (event.kind) {
+    case Kind::Stored:
+    case Kind::Revived: SizeUsageCount(1, event.slot, event.size); break;
+    case Kind::Deleted:
+    case Kind::Retired: SizeUsageCount(2, event.slot, event.size); break;
+    case Kind::Updated:
+      if (!event.inPlace || event.geometry || event.oldSize == event.size) break;
+      SizeUsageCount(2, event.slot, event.oldSize);
+      SizeUsageCount(1, event.slot, event.size);
+      break;
+    default: break;
+  }
+}
 
 void SizeUsageStandinReset() {
   for (auto& w : gUsage)
     for (auto& c : w) c = 0;
-  gSave = PeriodicSaveState{};
+  store::PeriodicSave() = store::PeriodicSaveState{};
 }
 
 }  // namespace shell

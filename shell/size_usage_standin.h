@@ -1,10 +1,11 @@
-// Stand-in for the shell services the element store and the work-file
-// environment call: the count of elements by grading size per work file
-// (which the size bar will read) and the periodic-save state of the
-// dispatcher.
+// Stand-in for the size usage: the count of elements by grading size per work
+// file (which the size bar will read), kept by the store's change hooks.
 #pragma once
 
 #include <cstdint>
+
+#include "store/element_events.h"
+#include "store/environment_records.h"
 
 namespace shell {
 
@@ -13,14 +14,14 @@ namespace shell {
 int16_t SizeUsageCount(int16_t mode, int16_t workFile, int16_t size);
 int32_t SizeUsageGet(int16_t workFile, int16_t size);
 
-// The dispatcher's periodic save: commands since the last save and its two
-// settings.
-struct PeriodicSaveState {
-  int16_t counter = 0;
-  int16_t setting1 = 3;
-  int16_t setting2 = 1;
-};
-PeriodicSaveState& PeriodicSave();
+// The periodic-save state is kept with the drawing by the store.
+using store::PeriodicSave;
+using store::PeriodicSaveState;
+
+// The counts kept by the store's announcements (store/element_events.h): an
+// element stored, revived or given a size counts one more, one deleted,
+// retired or given another size one less.
+void SizeUsageEventCount(const store::ElementEvent& event);
 
 void SizeUsageStandinReset();
 

@@ -14,6 +14,7 @@
 
 #include "display/input_wait.h"
 #include "display/panels.h"
+#include "display/value_codes.h"
 #include "macros/macro_answers_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "platform/ui/dialogs.h"
@@ -121,7 +122,7 @@ int16_t ChoiceBoxRun(const char* message, const char* title, const char* buttons
   int16_t item = 0;
   const store::ValueHandle command = display::PanelsWait(0, &panel, &item);
   macro.mode = macroMode;
-  if (store::ValueCommandCode(3, command) != 0) return kChoiceCommandEnded;
+  if (display::ValueCommandCode(3, command) != 0) return kChoiceCommandEnded;
   if (defaultButton != 0 && item == 0) item = defaultButton;
   if (item <= 0) return item;
   if (macro.mode == 1 && macro.runState == 0 && item <= static_cast<int16_t>(answers.size())) {
@@ -142,7 +143,7 @@ int16_t YesNoAsk(const char* name) {
   for (const auto& q : questions) {
     if (wanted != q.name) continue;
     char lines[3][kYesNoLineBytes] = {};
-    MessageLinesGet(10, q.key, lines, kYesNoLineBytes);
+    MessageLinesGet(messages::kCategoryQuestions, q.key, lines, kYesNoLineBytes);
     auto line = [&](int i) { return std::string(lines[i], strnlen(lines[i], kYesNoLineBytes)); };
     return ChoiceBoxRun(line(0).c_str(), line(1).c_str(), line(2).c_str(), q.letters, 1);
   }
@@ -160,7 +161,8 @@ std::string StdQuestion(int16_t kind) {
                                           "qqmes-5", "qqmes-6", "qqmes-7"};
   const int index = kind <= 4 ? kind - 1 : kind - 11 + 4;
   char lines[4][kQuestionLineWidth] = {};
-  const int n = MessageLinesGet(8, kKeys[index], lines, kQuestionLineWidth);
+  const int n =
+      MessageLinesGet(messages::kCategoryGeneral, kKeys[index], lines, kQuestionLineWidth);
   std::string text;
   for (int i = 0; i < (kind <= 2 ? std::min(n, 1) : n); ++i)
     text.append(lines[i], strnlen(lines[i], kQuestionLineWidth));
@@ -180,9 +182,9 @@ int16_t StdPromptAsk(int16_t kind, char* answer, store::ValueHandle* value) {
     if (value != nullptr) *value = v;
     return 0;
   }
-  store::ValueCommandCode(1);
+  display::ValueCommandCode(1);
   const store::ValueHandle v = InputStepText(0, -1, question.c_str());
-  if (store::ValueCommandCode(3, v) != 0) return 99;
+  if (display::ValueCommandCode(3, v) != 0) return 99;
   char buffer[256] = {};
   int16_t length = 0;
   if (store::ValueStringGet(v, buffer, length) != 0 || length <= 0) return 1;
@@ -194,7 +196,8 @@ int16_t IoErrorShow(int16_t kind) {
   std::string text;
   if (kind == 1 || kind == 2) {
     char line[1][kIoErrorTextMax] = {};
-    MessageLinesGet(8, kind == 1 ? "qer-disk" : "qer-rs23", line, kIoErrorTextMax);
+    MessageLinesGet(messages::kCategoryGeneral, kind == 1 ? "qer-disk" : "qer-rs23", line,
+                    kIoErrorTextMax);
     text.assign(line[0], strnlen(line[0], kIoErrorTextMax));
   } else if (kind == 3) {
     text = "***** ERR IN QIO *****";

@@ -15,14 +15,32 @@
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
+#include "display/entry_box.h"
 #include "display/font_list.h"
 #include "display/input_wait.h"
+#include "display/joint_neighbours.h"
 #include "display/layers.h"
+#include "display/operation_services.h"
 #include "display/size_table_form.h"
 #include "display/panel_dialog.h"
 #include "display/panels.h"
 #include "display/screen_palette.h"
-#include "display/store_display_standin.h"
+#include "display/store_listener.h"
+#include "display/value_codes.h"
+#include "display/view_state.h"
+#include "files/file_screen.h"
+#include "geometry/element_extent.h"
+#include "geometry/value_joints.h"
+#include "macros/element_listener.h"
+#include "macros/macro_answers_standin.h"
+#include "plot/decor_line.h"
+#include "plot/outline_draw_standin.h"
+#include "shell/command_run.h"
+#include "shell/highlight.h"
+#include "shell/size_bar_standin.h"
+#include "shell/size_usage_standin.h"
+#include "shell/standard_prompts.h"
+#include "store/drawing_attributes.h"
 #include "display/stroke_font.h"
 #include "display/text_element.h"
 #include "display/view.h"
@@ -33,7 +51,7 @@
 #include "editing/memo_lines.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
-#include "files/file_utility_standin.h"
+#include "files/file_utility.h"
 #include "files/interface_file_standin.h"
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
@@ -72,13 +90,16 @@
 #include "shell/menus.h"
 #include "shell/popup_menu.h"
 #include "shell/prompt_line.h"
-#include "shell/size_bar_standin.h"
 #include "shell/skin.h"
 #include "shell/toolbar.h"
+#include "store/element_events.h"
+#include "store/element_ops.h"
 #include "store/environment_blocks.h"
 #include "store/par_file.h"
+#include "store/pick_grid.h"
+#include "store/result_stage.h"
 #include "store/screen_services.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 #include "store/undo_journal.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
@@ -111,7 +132,10 @@ struct StartupState {
   int16_t serialOpen[kSerialPorts] = {};
   char stems[4][10] = {};
 };
-StartupState st;
+StartupState& Startup() {
+  static StartupState state;
+  return state;
+}
 
 bool IsBlank(char c) { return c == ' '; }
 
@@ -156,7 +180,7 @@ void PathSplit(CommandLineState& c) {
 }
 
 int16_t CommandLineParse(const char* line) {
-  CommandLineState& c = st.line;
+  CommandLineState& c = Startup().line;
   c = CommandLineState{};
   const size_t length = line ? std::strlen(line) : 0;
   if (length > static_cast<size_t>(kCommandLineMax)) {
@@ -214,7 +238,7 @@ std::string CommandLinePathShown(const CommandLineState& c) {
 
 // The named area of view 1, then every size shown in it.
 void AreaShow(const char* name) {
-  const display::AreaTable& t = display::AreaTableMain();
+  const store::AreaTable& t = store::AreaTableMain();
   const int count = t.count < 0 ? 0 : (t.count > 120 ? 120 : t.count);
   for (int i = 0; i < count; ++i) {
     char key[13] = {};
@@ -231,7 +255,7 @@ void AreaShow(const char* name) {
 }
 
 int16_t CommandLineLoad() {
-  CommandLineState& c = st.line;
+  CommandLineState& c = Startup().line;
   if (c.interfaceMode == 1 || c.length < 1 || c.refused) return 0;
   if (c.folder[0] == 0) std::memcpy(c.folder, "   ", 4);
   char extension[5] = {};
@@ -240,8 +264,8 @@ int16_t CommandLineLoad() {
   // The load clears the pending state; it is set again only for this
   // pattern, and only when saving over its name cannot lose a file that
   // failed to load.
-  st.saveBackPending = loaded == 0 || found == 0;
-  st.saveBackGeneration = store::DrawingGeneration();
+  Startup().saveBackPending = loaded == 0 || found == 0;
+  Startup().saveBackGeneration = store::DrawingGeneration();
   if (loaded == 0 || found == 0) {
     // The pattern worked on: the file dialogs propose its folder and name.
     std::string name = c.fileName;
@@ -271,7 +295,7 @@ int16_t CommandLineLoad() {
 
 // Saves the work as a ".pan" under the command line's name; true when saved.
 bool CommandLineSave() {
-  CommandLineState& c = st.line;
+  CommandLineState& c = Startup().line;
   char extension[5] = {};
   const int16_t found = files::PatternSourceFind(1, c.folder, c.fileName, extension);
   store::SecondFileKindIo(2);
@@ -300,7 +324,7 @@ int16_t SaveBackAsk(bool mayStay) {
   for (int i = 0; i < 3; ++i)
     lines[i].assign(slots + i * kWidth, strnlen(slots + i * kWidth, kWidth));
   char question[400] = {};
-  const std::string shown = CommandLinePathShown(st.line);
+  const std::string shown = CommandLinePathShown(Startup().line);
   MessageFormat(question, sizeof question, lines[0].c_str(), "s", shown.c_str());
   std::string text = question;
   if (store::WorkFileModifiedFlag(2) != 0) text = lines[1] + "\n\n" + text;
@@ -309,29 +333,31 @@ int16_t SaveBackAsk(bool mayStay) {
                          (mayStay ? ui::MB_YESNOCANCEL : ui::MB_YESNO) | ui::MB_ICONQUESTION);
   if (answer == ui::IDCANCEL) return 2;
   if (answer == ui::IDYES && !CommandLineSave() && mayStay) return 2;
-  st.saveBackAsked = true;
+  Startup().saveBackAsked = true;
   return 0;
 }
 
 int16_t CommandLineSaveBack() {
-  if (SaveBackPending() && !st.saveBackAsked) SaveBackAsk(false);
+  if (SaveBackPending() && !Startup().saveBackAsked) SaveBackAsk(false);
   store::WorkFileModifiedFlag(0);
   return 0;
 }
 
 }  // namespace
 
-const CommandLineState& CommandLine() { return st.line; }
-int16_t InterfaceModeFlag() { return st.line.interfaceMode; }
-void CommandLineInterfacePathSet(const std::string& path) { st.line.interfacePath = path; }
-void SaveBackPendingClear() { st.saveBackPending = false; }
+const CommandLineState& CommandLine() { return Startup().line; }
+int16_t InterfaceModeFlag() { return Startup().line.interfaceMode; }
+void CommandLineInterfacePathSet(const std::string& path) { Startup().line.interfacePath = path; }
+void SaveBackPendingClear() { Startup().saveBackPending = false; }
 bool SaveBackPending() {
-  return st.saveBackPending && st.saveBackGeneration == store::DrawingGeneration();
+  return Startup().saveBackPending && Startup().saveBackGeneration == store::DrawingGeneration();
 }
 int16_t CommandLineSaveBackAsk() { return SaveBackPending() ? SaveBackAsk(true) : 0; }
-uint8_t KeyboardPauseFlag() { return st.keyboardPause; }
+uint8_t KeyboardPauseFlag() { return Startup().keyboardPause; }
 
-const char* SystemFileStem(int index) { return index >= 0 && index < 4 ? st.stems[index] : ""; }
+const char* SystemFileStem(int index) {
+  return index >= 0 && index < 4 ? Startup().stems[index] : "";
+}
 
 int16_t CommandLineRun(int16_t mode, const char* line) {
   switch (mode) {
@@ -344,11 +370,11 @@ int16_t CommandLineRun(int16_t mode, const char* line) {
 
 int16_t InstanceLockFile(int16_t mode) {
   if (mode != 0) {
-    if (st.lock != 0) platform::InstanceLockRelease(st.lock);
-    st.lock = 0;
+    if (Startup().lock != 0) platform::InstanceLockRelease(Startup().lock);
+    Startup().lock = 0;
     return 0;
   }
-  switch (platform::InstanceLockAcquire(kLockFileName, &st.lock)) {
+  switch (platform::InstanceLockAcquire(kLockFileName, &Startup().lock)) {
     case platform::InstanceLockResult::Acquired: return 0;
     case platform::InstanceLockResult::HeldElsewhere: return 1;
     default: return 2;
@@ -358,14 +384,15 @@ int16_t InstanceLockFile(int16_t mode) {
 int16_t InstanceMutexes(int16_t index, int16_t mode) {
   if (index < 1 || index > 3) return 0;
   if (mode != 0 && mode != 1) {
-    if (st.mutex != 0) platform::NamedMutexRelease(st.mutex);
-    st.mutex = 0;
+    if (Startup().mutex != 0) platform::NamedMutexRelease(Startup().mutex);
+    Startup().mutex = 0;
     return 0;
   }
   if (platform::NamedMutexExists(kMutexNames[index])) return 1;
   if (mode == 0) {
     platform::MutexHandle handle = 0;
-    if (platform::NamedMutexCreate(kMutexNames[index], &handle, nullptr) == 0) st.mutex = handle;
+    if (platform::NamedMutexCreate(kMutexNames[index], &handle, nullptr) == 0)
+      Startup().mutex = handle;
   }
   return 0;
 }
@@ -384,13 +411,13 @@ void SplashPaint() {
 }  // namespace
 
 void SplashHide() {
-  if (!st.splashShown) return;
-  st.splashShown = false;
+  if (!Startup().splashShown) return;
+  Startup().splashShown = false;
   display::ViewRedraw(1, 0, nullptr, 0.0f);
 }
 
 void SplashShow() {
-  st.splashShown = true;
+  Startup().splashShown = true;
   SplashPaint();
 }
 
@@ -417,12 +444,87 @@ void TextDrawServicesRegister() {
 // an OK box with the exclamation icon (the seam code beeps itself).
 void SeamMessageShow(const char* key) {
   char lines[2][40] = {};
-  MessageLinesGet(14, key, lines, 40);
+  MessageLinesGet(messages::kCategoryExchange, key, lines, 40);
   platform::ui::MessageBoxShow(0, std::string(lines[0], strnlen(lines[0], 40)),
                                std::string(lines[1], strnlen(lines[1], 40)),
                                platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
 }
 }  // namespace
+
+// ---- the handlers of the lower modules ----------------------------------------
+
+void HandlersRegister() {
+  // What the store announces, in listener order: the counts, the screen, the
+  // pattern variables, the reference index, the size bar.
+  store::ElementEventHandlerSet(store::ElementListener::SizeUsage, SizeUsageEventCount);
+  store::ElementEventHandlerSet(store::ElementListener::Display, display::StoreEventHandle);
+  store::ElementEventHandlerSet(store::ElementListener::Macros, macros::StoreEventHandle);
+  store::ElementEventHandlerSet(store::ElementListener::Notches, [](const store::ElementEvent& e) {
+    using Kind = store::ElementEventKind;
+    if (e.kind == Kind::StepUndone || e.kind == Kind::StepRedone || e.kind == Kind::DrawingLoaded)
+      notches::RefIndexRebuild();
+  });
+  store::ElementEventHandlerSet(store::ElementListener::Shell, [](const store::ElementEvent& e) {
+    if (e.kind == store::ElementEventKind::DrawingLoaded) ViewSizeBarRun(21, 0);
+  });
+
+  // The store's questions: an element's box, the work file a window shows,
+  // the running command, the windows of the view-state block, the result
+  // stage.
+  store::ElementExtentFunctionSet(geometry::ElementExtentFloats);
+  geometry::TextLinesMeasurerSet(display::TextLinesMeasured);
+  store::ViewWorkFileAccessorSet(display::ViewWorkFile);
+  store::UndoCommandSourceSet([] {
+    const CommandTriple c = CurrentCommandTriple();
+    return store::UndoCommand{c.page, c.group, c.item, CommandNestingDepth()};
+  });
+  store::ViewStateCodecSet({display::ViewStatePack, display::ViewStateUnpack});
+  store::ResultStageSet({HighlightListDraw, ListElementsDelete});
+
+  // The geometry kernel's neighbours at a joint come from a pick on the screen.
+  geometry::JointNeighboursFinderSet(display::JointNeighboursFind);
+
+  // The display's calls into the shell and the operation modules.
+  display::EntryBoxHandlersSet({EntryBoxRun, EntryBoxMode, EntryBoxText});
+  display::CommandCodeActionsSet({
+      [](int16_t event) { return PopupMenuRun(5, event); },
+      [](int16_t n) {
+        const store::ValueHandle number = CurrentNumberValue();
+        if (n == 40)
+          CommandRun(0, "v", 1);
+        else
+          CommandRun(n, "", 0);
+        CurrentNumberValueSet(number);
+      },
+      [](store::ValueHandle list) { HighlightListDraw(list); },
+      [](store::ValueHandle list, int16_t colour) { HighlightColourDraw(list, colour); },
+  });
+  display::OutlineDrawerSet([](int16_t kind, const float* data, const int16_t* record) {
+    if (kind == store::kKindOutlineMerged) return plot::OutlineValueDraw(data, record);
+    if (kind == store::kKindOutlineHatched) return plot::OutlineHatchDraw(data, record);
+    return plot::OutlinePathDraw(data, record);
+  });
+  display::DecorLineDrawerSet(plot::DecorLineDcDraw);
+  grading::LabelServicesRegister();
+  display::MacroAnswerServicesSet({macros::MacroLineEdit, macros::MacroPlaybackToken});
+
+  // The screen side of the pattern-file commands.
+  files::FileCommandScreenSet({
+      [] { display::ViewRedraw(1, 0, nullptr, 0.0f); },
+      [](bool shown) { macros::VarPanelDraw(shown ? 12 : 11); },
+      [] {
+        display::ViewSizesShow(1, 0, 1, 199);
+        display::ViewRedraw(3, 0, nullptr, 0.0f);
+      },
+      [] { return display::PanelDialogRun("sys$fund", 0, 0, nullptr, 0, nullptr, 0, nullptr, {}); },
+      [](int16_t field, const char* label, int16_t length, float number) {
+        PromptNumberField(field, label, length, number);
+      },
+      [] { IoErrorShow(1); },
+      SizeUsageGet,
+      display::SizeListEntry,
+  });
+}
 
 namespace {
 // A redraw of the view windows also redraws the status line and the prompt
@@ -431,7 +533,7 @@ void SurroundRedraw() {
   if (SkinBitmapCount() > 0) display::StatusLineDraw();
   PromptLineShow(3);
   // The start picture stays until the user starts working.
-  if (st.splashShown) SplashPaint();
+  if (Startup().splashShown) SplashPaint();
 }
 
 // A command that reaches a part not built yet says so on the prompt line.
@@ -498,15 +600,16 @@ void ShellHandlersSet(bool on) {
 }
 
 int16_t SessionStart() {
+  HandlersRegister();
   if (SkinLoad() != 0) return 1;
-  store::RubberPenSelect(0, 0, 0);
-  store::RubberBandMode(-1);
+  display::RubberPenSelect(0, 0, 0);
+  display::RubberBandMode(-1);
   files::PortSettingsRun(0);
   files::FolderPair& remembered = files::WorkFolderRemembered();
   remembered = files::FolderPair{};
   files::WorkFolderSwitch(1, remembered.drive, remembered.folder);
   ShellHandlersSet(true);
-  if (store::ValueHeapControl(0) != 0) return 1;
+  if (store::ValueHeapControl(store::kHeapCreate) != 0) return 1;
   CommandStateSwitch(0);
   int16_t status = 1;
   const int16_t table =
@@ -537,7 +640,7 @@ int16_t SessionStart() {
   seams::SeamMessageHandlerSet(SeamMessageShow);
   display::FontListBegin();
   display::DrawFontSettingLoad();
-  store::ValueCommandCode(0, store::ValueHandle{});
+  display::ValueCommandCode(0, store::ValueHandle{});
   editing::GradedCheckNotice(0, 0);
   macros::VarTablesReset();
   macros::VarCalcRun(0, 0, 0);
@@ -554,11 +657,11 @@ int16_t SessionEnd() {
   store::WorkFileEnvironmentIo(1, store::kEnvRewrite);
   store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem);
   files::PatternFilesOpenClose(files::kPatternClose, "", "", "");
-  store::ValueHeapControl(-1);
+  store::ValueHeapControl(store::kHeapClose);
   for (int port = 1; port <= kSerialPorts; ++port)
-    if (st.serialOpen[port - 1] != 0) plot::SerialPortClose(static_cast<int16_t>(port));
+    if (Startup().serialOpen[port - 1] != 0) plot::SerialPortClose(static_cast<int16_t>(port));
   if (macros::MacroState().mode == 1) macros::MacroBuffersFree();
-  store::RubberPenSelect(-1, 0, 0);
+  display::RubberPenSelect(-1, 0, 0);
   display::StrokeFontGlyphIo(-2);
   plot::PlotLayoutFileAccess(-1);
   plot::PlotWorkFileAccess(-1);
@@ -594,7 +697,7 @@ int WinMain(const char* commandLine, int showMode) {
     InstanceLockFile(-1);
     return 0;
   }
-  std::memset(st.serialOpen, 0, sizeof st.serialOpen);
+  std::memset(Startup().serialOpen, 0, sizeof Startup().serialOpen);
   if (CommandLineRun(0, commandLine) != 0) {
     InstanceLockFile(-1);
     InstanceMutexes(1, -1);
@@ -603,13 +706,13 @@ int WinMain(const char* commandLine, int showMode) {
   if (geometry::EndPointTableAlloc() != 1) return 0;
   const char* stems[4] = {"sys$data", "cnodezor", "pindxzor", "pflayzor"};
   for (int i = 0; i < 4; ++i) {
-    std::memset(st.stems[i], 0, sizeof st.stems[i]);
-    std::memcpy(st.stems[i], stems[i], 8);
+    std::memset(Startup().stems[i], 0, sizeof Startup().stems[i]);
+    std::memcpy(Startup().stems[i], stems[i], 8);
   }
   const int16_t environment = EnvironmentRun(0);
   store::DebugTrace(-1, "main", nullptr, 0);
   if (MainWindowClassRegister(0) != 1 ||
-      MainWindowCreate(0, showMode, st.line.fullScreen != 0) != 1) {
+      MainWindowCreate(0, showMode, Startup().line.fullScreen != 0) != 1) {
     geometry::EndPointTableFree();
     return 0;
   }
@@ -617,15 +720,15 @@ int WinMain(const char* commandLine, int showMode) {
   EntryBoxRun(5);
   // Linux gives no keyboard subtype; the PC keyboards' subtype is 0, so
   // Pause or Break both pause a playing macro.
-  st.keyboardPause = 0;
-  if (st.line.noFile == 1) SplashShow();
+  Startup().keyboardPause = 0;
+  if (Startup().line.noFile == 1) SplashShow();
   const int16_t started = SessionStart();
   if (started != 0) {
     geometry::EndPointTableFree();
     return started;
   }
   SystemConfigRun(environment);
-  if (st.line.fileGiven == 1) CommandLineRun(1);
+  if (Startup().line.fileGiven == 1) CommandLineRun(1);
   MenuBarBuild(0);
   PopupMenuRun(0, 0);
   if (ToolbarRun(0, 0, 0) != 0) {
@@ -645,7 +748,7 @@ int WinMain(const char* commandLine, int showMode) {
 
   AutoSaveTimer(-1);
   EnvironmentRun(-1);
-  if (st.line.fileGiven == 1) CommandLineRun(2);
+  if (Startup().line.fileGiven == 1) CommandLineRun(2);
   SessionEnd();
   InstanceLockFile(-1);
   if (MainWindowHandle() != 0) ui::WindowDestroy(MainWindowHandle());
@@ -667,7 +770,7 @@ std::string ProgramFolderFind(const std::string& executable, const std::string& 
 void StartupReset() {
   InstanceLockFile(-1);
   InstanceMutexes(1, -1);
-  st = StartupState{};
+  Startup() = StartupState{};
 }
 
 }  // namespace shell

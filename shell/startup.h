@@ -74,6 +74,11 @@ void SplashHide();
 
 // 0, or the code that stops start-up (1 skin missing, value heap or drawing
 // state not created, the command table's status as it is).
+// Registers the handlers through which the store, the geometry kernel, the
+// files and the display reach the modules above them (their announcements,
+// questions and screen sides). SessionStart runs it first; tests of the shell
+// that drive the lower modules run it themselves.
+void HandlersRegister();
 int16_t SessionStart();
 int16_t SessionEnd();
 

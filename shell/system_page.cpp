@@ -20,9 +20,10 @@
 #include "display/panels.h"
 #include "display/pick_option_standin.h"
 #include "display/screen_palette.h"
+#include "display/value_codes.h"
 #include "display/view.h"
 #include "editing/system_commands_standin.h"
-#include "files/file_utility_standin.h"
+#include "files/file_utility.h"
 #include "files/interface_file_standin.h"
 #include "files/work_folder.h"
 #include "grading/correction_mode_standin.h"
@@ -81,10 +82,10 @@ int16_t LayoutCommand(int16_t item) {
 int16_t UndoCommand(int16_t item, store::ValueHandle first) {
   int16_t status = 0;
   if (item == 3) {
-    status = store::UndoControl(2, 0);
+    status = store::UndoControl(store::kUndoBack, 0);
     if (status == 0) AllViewsRedraw(0.0f);
   } else if (item == 4) {
-    status = store::UndoControl(7, ValueWhole(first));
+    status = store::UndoControl(store::kUndoLevelsSet, ValueWhole(first));
   } else if (item == 1 || item == 2) {
     if (store::ValueIsEmpty(first)) return 1;
     // The number asked for is the number of steps: each is taken back or
@@ -153,7 +154,8 @@ int16_t EndOfWorkCommand(int16_t item) {
       return 0;
     }
     case 5:
-      quarnel::DllMailReceiveStartUp(MainWindowHandle(), MessageTextGet(14, "qex0006"), 0);
+      quarnel::DllMailReceiveStartUp(MainWindowHandle(),
+                                     MessageTextGet(messages::kCategoryExchange, "qex0006"), 0);
       return 0;
     default: return 0;
   }
@@ -175,7 +177,7 @@ int16_t EnvironmentCommand(int16_t item, store::ValueHandle first) {
 int16_t VariablesCommand(int16_t item) {
   if (grading::GradingCorrectionMode() == 2) {
     char lines[2][kLineWidth] = {};
-    MessageLinesGet(14, "qex0007", lines, kLineWidth);
+    MessageLinesGet(messages::kCategoryExchange, "qex0007", lines, kLineWidth);
     ui::MessageBoxShow(MainWindowHandle(), std::string(lines[0], strnlen(lines[0], kLineWidth)),
                        std::string(lines[1], strnlen(lines[1], kLineWidth)), ui::MB_OK);
     return 1;
@@ -214,7 +216,7 @@ int16_t SystemCommandRun(const CommandTriple& c, const store::ValueHandle* value
     case 8: {
       // The text display mode: item 2 plain, the others in outline.
       int16_t record[1] = {static_cast<int16_t>(c.item == 2 ? 0 : 2)};
-      display::TextSettingsAccess(10, record);
+      display::TextSettingsAccess(store::kTextDisplayModeSet, record);
       return 0;
     }
     case 10: return files::FileUtilityRun(c.item);
@@ -247,7 +249,7 @@ int16_t ExitConfirm() {
   if (store::WorkFileModifiedFlag(2) != 0) {
     // Changes not saved yet: Yes saves them as any save does and quits, No
     // quits without them, Cancel stays; so does a save that did not happen.
-    MessageLinesGet(8, "qexit1", lines, kLineWidth);
+    MessageLinesGet(messages::kCategoryGeneral, "qexit1", lines, kLineWidth);
     const int answer =
         ui::MessageBoxShow(MainWindowHandle(), line(lines, 0) + "\n\n" + line(lines, 1),
                            line(lines, 3), ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
@@ -255,7 +257,7 @@ int16_t ExitConfirm() {
     if (answer != ui::IDYES) return 2;
     return files::PatternFileCommand(4) == 0 ? 0 : 2;
   }
-  MessageLinesGet(8, "qexit2", lines, kLineWidth);
+  MessageLinesGet(messages::kCategoryGeneral, "qexit2", lines, kLineWidth);
   const int answer = ui::MessageBoxShow(MainWindowHandle(), line(lines, 0), line(lines, 1),
                                         ui::MB_OKCANCEL | ui::MB_ICONQUESTION);
   return answer == ui::IDOK ? 0 : 2;
@@ -320,7 +322,7 @@ int16_t PopupMenuTest() {
     const store::ValueHandle command = display::PanelsWait(0, &panel, &item);
     if (!store::ValueIsEmpty(command)) {
       // A view command chosen over the screen is carried out; the screen closes.
-      store::ValueCommandCode(3, command);
+      display::ValueCommandCode(3, command);
       return 1;
     }
     if (item <= 0) return 1;

@@ -50,7 +50,10 @@ struct ToolbarState {
   int16_t height = 0;
   int16_t quitId = 0;
 };
-ToolbarState tb;
+ToolbarState& Bar() {
+  static ToolbarState state;
+  return state;
+}
 
 void BitmapName(int16_t state, int16_t number, char* out, int size) {
   ToolbarBitmapName("TB_Pattern", state, number, out, size);
@@ -70,9 +73,9 @@ void CommandsBind() {
     if (CommandRecordRead(static_cast<int16_t>(n), r) != 0) break;
     if (r.level <= 3) continue;
     if (r.level >= 5) break;
-    if (r.page == 9 && r.group == 0 && r.item == 0) tb.quitId = static_cast<int16_t>(10000 + n);
-    for (int i = 0; i < tb.count; ++i) {
-      ToolbarButton& b = tb.entries[i];
+    if (r.page == 9 && r.group == 0 && r.item == 0) Bar().quitId = static_cast<int16_t>(10000 + n);
+    for (int i = 0; i < Bar().count; ++i) {
+      ToolbarButton& b = Bar().entries[i];
       if (b.bitmap > 0 && b.page == r.page && b.group == r.group && b.item == r.item) {
         b.commandId = static_cast<int16_t>(10000 + n);
         break;
@@ -82,30 +85,30 @@ void CommandsBind() {
 }
 
 int16_t Create() {
-  tb = ToolbarState{};
+  Bar() = ToolbarState{};
   for (int i = 0; i < kToolbarTableRows; ++i) {
-    ToolbarButton& b = tb.entries[i];
+    ToolbarButton& b = Bar().entries[i];
     b.bitmap = kTable[i][0];
     b.page = kTable[i][1];
     b.group = kTable[i][2];
     b.item = kTable[i][3];
   }
-  tb.count = kToolbarTableRows;
+  Bar().count = kToolbarTableRows;
   CommandsBind();
   for (const char* back : {"TB_Back_1", "TB_Back_2", "TB_Back_3"})
     if (SkinBitmapLoad(back) != 0) return 1;
   for (int16_t state = 0; state <= 2; ++state) {
-    for (int i = 0; i < tb.count; ++i) {
-      if (tb.entries[i].bitmap <= 0) continue;
+    for (int i = 0; i < Bar().count; ++i) {
+      if (Bar().entries[i].bitmap <= 0) continue;
       char name[kSkinNameMax + 12];
-      BitmapName(state, tb.entries[i].bitmap, name, sizeof name);
+      BitmapName(state, Bar().entries[i].bitmap, name, sizeof name);
       if (SkinBitmapLoad(name) != 0) return 1;
     }
   }
-  tb.set = 0;
-  tb.shown = 1;
-  tb.hovered = 0;
-  tb.height = 0;
+  Bar().set = 0;
+  Bar().shown = 1;
+  Bar().hovered = 0;
+  Bar().height = 0;
   display::PanelSaveUnder(1, kTipSlot, 0, 0, 120, 50);
   display::PanelSaveUnder(2, kTipSlot, 0, 0, 120, 50);
   return 0;
@@ -117,14 +120,14 @@ bool WindowUsable() {
 }
 
 void LayoutAndDraw() {
-  if (Environment().toolbarShown != 1 || tb.shown != 1 || !WindowUsable()) return;
+  if (Environment().toolbarShown != 1 || Bar().shown != 1 || !WindowUsable()) return;
   const int16_t width = ScreenMetricsCurrent().clientWidth;
   const int limit = width - kMargin;
   int x = kMargin;
   int y = 0;
   int16_t rows = 1;
-  for (int i = 0; i < tb.count; ++i) {
-    ToolbarButton& b = tb.entries[i];
+  for (int i = 0; i < Bar().count; ++i) {
+    ToolbarButton& b = Bar().entries[i];
     const int16_t picture = ToolbarPictureOf(b.bitmap);
     if (picture == 0) continue;
     if (picture == -1) {
@@ -148,14 +151,14 @@ void LayoutAndDraw() {
                       "TB_Back_1", 4, kToolbarButtonSize, "TB_Back_2", 0, kToolbarButtonSize,
                       "TB_Back_3", 4, kToolbarButtonSize);
   }
-  for (int i = 0; i < tb.count; ++i) {
-    ToolbarButton& b = tb.entries[i];
+  for (int i = 0; i < Bar().count; ++i) {
+    ToolbarButton& b = Bar().entries[i];
     if (ToolbarPictureOf(b.bitmap) > 0) ButtonDraw(b, 0);
   }
-  tb.rows = rows;
-  tb.shown = 1;
-  tb.hovered = 0;
-  tb.height = static_cast<int16_t>(rows * kToolbarButtonSize);
+  Bar().rows = rows;
+  Bar().shown = 1;
+  Bar().hovered = 0;
+  Bar().height = static_cast<int16_t>(rows * kToolbarButtonSize);
 }
 
 void TipRemove() { display::PanelSaveUnder(2, kTipSlot, 0, 0, 0, 0); }
@@ -195,31 +198,31 @@ void TipShow(const ToolbarButton& b) {
 }
 
 bool PointerAccepted() {
-  return Environment().toolbarShown == 1 && tb.shown == 1 && !display::PanelInputActive();
+  return Environment().toolbarShown == 1 && Bar().shown == 1 && !display::PanelInputActive();
 }
 
 void Pointer(int16_t mode, int16_t x, int16_t y) {
   if (!PointerAccepted()) return;
   int hit = 0;
-  for (int i = 0; i < tb.count && hit == 0; ++i) {
-    const ToolbarButton& b = tb.entries[i];
+  for (int i = 0; i < Bar().count && hit == 0; ++i) {
+    const ToolbarButton& b = Bar().entries[i];
     if (ToolbarPictureOf(b.bitmap) <= 0) continue;
     if (x >= b.left + kHitInset && x <= b.right - kHitInset && y >= b.top + kHitInset &&
         y <= b.bottom - kHitInset)
       hit = i + 1;
   }
   if (hit == 0) {
-    if (tb.hovered != 0) {
-      ButtonDraw(tb.entries[tb.hovered - 1], 0);
+    if (Bar().hovered != 0) {
+      ButtonDraw(Bar().entries[Bar().hovered - 1], 0);
       TipRemove();
     }
     return;
   }
-  ToolbarButton& b = tb.entries[hit - 1];
+  ToolbarButton& b = Bar().entries[hit - 1];
   const int16_t state = mode == 4 ? 1 : 2;
-  if (hit == tb.hovered && b.state == state) return;
-  if (tb.hovered != 0) TipRemove();
-  tb.hovered = static_cast<int16_t>(hit);
+  if (hit == Bar().hovered && b.state == state) return;
+  if (Bar().hovered != 0) TipRemove();
+  Bar().hovered = static_cast<int16_t>(hit);
   ButtonDraw(b, state);
   if (mode == 4) {
     const ui::Hwnd window = MainWindowHandle();
@@ -238,26 +241,26 @@ int16_t ToolbarRun(int16_t mode, int16_t x, int16_t y) {
     case 0: return Create();
     case 1: LayoutAndDraw(); return 0;
     case 2:
-      tb.shown = 0;
-      tb.height = 0;
+      Bar().shown = 0;
+      Bar().height = 0;
       return 0;
     case 3:
-      tb.shown = 1;
+      Bar().shown = 1;
       LayoutAndDraw();
       return 0;
     case 4:
     case 5: Pointer(mode, x, y); return 0;
     case 11:
     case 12:
-      tb.set = static_cast<int16_t>(mode % 10 - 1);
+      Bar().set = static_cast<int16_t>(mode % 10 - 1);
       LayoutAndDraw();
       return 0;
-    case 13: return tb.quitId;
+    case 13: return Bar().quitId;
     case -1:
       // Shut-down: the skin that holds the pictures is freed next, and a
       // late repaint must not draw from it.
-      tb.shown = 0;
-      tb.height = 0;
+      Bar().shown = 0;
+      Bar().height = 0;
       return 0;
     default: return 0;
   }
@@ -266,7 +269,7 @@ int16_t ToolbarRun(int16_t mode, int16_t x, int16_t y) {
 int16_t ToolbarPictureOf(int16_t bitmap) {
   const int n = bitmap < 0 ? -bitmap : bitmap;
   const int set = bitmap == -1 ? 0 : n / 100;
-  if (set != tb.set) return 0;
+  if (set != Bar().set) return 0;
   if (bitmap == -1) return -1;
   return static_cast<int16_t>(n % 100);
 }
@@ -276,17 +279,17 @@ void ToolbarBitmapName(const char* base, int16_t state, int16_t number, char* ou
   std::snprintf(out, static_cast<size_t>(size), "%s%s%d", base, word, number);
 }
 
-int16_t ToolbarHeight() { return tb.height; }
-int16_t ToolbarShown() { return tb.shown; }
-int16_t ToolbarSet() { return tb.set; }
-int16_t ToolbarRows() { return tb.rows; }
-int16_t ToolbarHovered() { return tb.hovered; }
-int ToolbarEntryCount() { return tb.count; }
+int16_t ToolbarHeight() { return Bar().height; }
+int16_t ToolbarShown() { return Bar().shown; }
+int16_t ToolbarSet() { return Bar().set; }
+int16_t ToolbarRows() { return Bar().rows; }
+int16_t ToolbarHovered() { return Bar().hovered; }
+int ToolbarEntryCount() { return Bar().count; }
 const ToolbarButton& ToolbarEntry(int index) {
   static const ToolbarButton none;
-  return index >= 0 && index < tb.count ? tb.entries[index] : none;
+  return index >= 0 && index < Bar().count ? Bar().entries[index] : none;
 }
 
-void ToolbarReset() { tb = ToolbarState{}; }
+void ToolbarReset() { Bar() = ToolbarState{}; }
 
 }  // namespace shell

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "display/input_wait.h"
-#include "display/store_display_standin.h"
+#include "store/drawing_attributes.h"
 #include "display/view.h"
 #include "geometry/value_access.h"
 #include "shell/command_table.h"
@@ -29,13 +29,13 @@ bool WorldPointOf(store::ValueHandle v, float out[2]) {
 }
 
 void BoxOf(int i, float box[4]) {
-  const display::AreaTable& t = display::AreaTableMain();
+  const store::AreaTable& t = store::AreaTableMain();
   std::copy(t.boxes[i], t.boxes[i] + 4, box);
 }
 
 // The named area of that name (blank-padded to 12 bytes); false when none.
 bool AreaByName(const char* name, float box[4]) {
-  const display::AreaTable& t = display::AreaTableMain();
+  const store::AreaTable& t = store::AreaTableMain();
   char key[kAreaNameBytes];
   std::memset(key, ' ', sizeof key);
   std::memcpy(key, name, std::min<size_t>(std::strlen(name), sizeof key));
@@ -50,7 +50,7 @@ bool AreaByName(const char* name, float box[4]) {
 
 // The first named area that holds the point.
 bool AreaAt(const float point[2], float box[4]) {
-  const display::AreaTable& t = display::AreaTableMain();
+  const store::AreaTable& t = store::AreaTableMain();
   const int count = std::clamp<int>(t.count, 0, kAreaMax);
   for (int i = 0; i < count; ++i) {
     float b[4];
@@ -69,7 +69,7 @@ int16_t ZoomCommandRun(int16_t mode, store::ValueHandle screenPick, store::Value
                        store::ValueHandle b, float factor) {
   int16_t view = 0;
   int16_t position[2] = {0, 0};
-  store::ValuePositionGet(screenPick, view, position);
+  display::ValuePositionGet(screenPick, view, position);
   if (mode == 0) {
     display::ViewWindowRedraw(view);
     return 1;
@@ -90,7 +90,7 @@ int16_t ZoomCommandRun(int16_t mode, store::ValueHandle screenPick, store::Value
     redraw = 12;
   } else if (mode >= 12 && mode <= 14) {
     char lines[3][kZoomNameWidth] = {};
-    MessageLinesGet(13, "qzoom1", lines, kZoomNameWidth);
+    MessageLinesGet(messages::kCategoryViews, "qzoom1", lines, kZoomNameWidth);
     char name[kZoomNameWidth + 1] = {};
     std::memcpy(name, lines[mode - 12], kZoomNameWidth);
     for (int k = kZoomNameWidth - 1; k >= 0 && (name[k] == ' ' || name[k] == 0); --k) name[k] = 0;

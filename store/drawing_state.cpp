@@ -1,29 +1,20 @@
 // The drawing state a new drawing starts from (DrawingStateInit, which also
-// creates work file 1), and the paged panel-definition file.
-// Calls up: display/view.h (windows), display/pick.h (draw mode, extent
-// flag), display/draw_attrs.h (attributes, text settings),
-// display/input_wait.h (cursor shape), display/store_display_standin.h (the
-// stored view state and areas, the panel-file kind), display/element_draw.h
-// (drag feedback), display/stroke_font.h,
-// editing/calculator_registers_standin.h, macros (through the environment
-// blocks), shell/command_table.h (the "vinit1" name).
+// creates work file 1), and the paged panel-definition file. The windows,
+// the cursor and the drawing's other screen state are reset by the listeners
+// of the announcement of the new drawing (element_events.h).
 #include <algorithm>
 #include <cstring>
 #include <ctime>
 
-#include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/input_wait.h"
-#include "display/pick.h"
-#include "display/store_display_standin.h"
-#include "display/stroke_font.h"
-#include "display/view.h"
-#include "editing/calculator_registers_standin.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
+#include "store/drawing_attributes.h"
+#include "store/element_events.h"
 #include "store/element_ops.h"
+#include "store/environment_records.h"
 #include "store/environment_blocks.h"
 #include "store/file_io.h"
 #include "store/par_file.h"
+#include "store/pick_grid.h"
 #include "store/screen_services.h"
 #include "store/undo_journal.h"
 #include "store/work_file.h"
@@ -44,6 +35,10 @@ PanelFileState& Panel() {
 }
 
 int16_t gDrawingDate[3] = {0, 0, 0};
+
+// The panel-file kind a drawing names: 2 for ".dlg" panel files, otherwise
+// ".ptn". Panel files of the ".dlg" kind are not made yet.
+constexpr int16_t kPanelFileKind = 1;
 
 }  // namespace
 
@@ -67,39 +62,32 @@ int16_t DrawingStateInit(int16_t flag) {
   std::memcpy(DrawingExtent(2), fresh, sizeof fresh);
   GridCellRecompute();
 
-  display::PieceExtentFlagSet();
+  PieceExtentFlagSet();
   WorkFileModifiedFlag(0);
   ElementPickCellsClear();
 
-  display::ViewStateRecord& views = display::ViewStateRecordGet();
-  views = display::ViewStateRecord{};
-  views.scales[0] = views.scales[1] = 5.0f;
-  display::ViewTableReset();
-  display::ViewLayoutArrange(1);
-  float box[4] = {extent[0], extent[1], extent[2], extent[3]};
-  float scale = 0;
-  display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
-  display::ViewSelect(1);
-  display::DrawModeSet(0);
+  // The windows show the fresh extent before the environment is written.
+  ElementEvent cleared;
+  cleared.kind = ElementEventKind::DrawingCleared;
+  cleared.flag = flag;
+  ElementEventAnnounce(cleared);
   ViewModeFlagIo(1, 1, 0);
 
-  display::AreaTable& areas = display::AreaTableMain();
-  areas = display::AreaTable{};
+  AreaTable& areas = AreaTableMain();
+  areas = AreaTable{};
   std::memset(areas.names, ' ', sizeof areas.names);
   EnvironmentStateReset();
 
-  display::DrawAttrsReset();
+  DrawAttrsReset();
   int16_t textShorts[4] = {0, 1, 2, 2};
   float textValues[7] = {1.0f, 1.0f, 1.0f, 1.2f, 0, 0, 0};
-  display::TextSettingsAccess(-3, textShorts);
-  display::TextSettingsAccess(-4, textValues);
-  std::memset(editing::CalculatorRegisters(), 0, 8 * sizeof(float));
-
-  if (flag == 0) display::StrokeFontGlyphIo(0);
+  TextSettingsAccess(store::kTextShortsSet, textShorts);
+  TextSettingsAccess(store::kTextRealsSet, textValues);
+  std::memset(CalculatorRegisters(), 0, 8 * sizeof(float));
 
   char* name = CurrentPatternName();
   std::memset(name, 0, 256);
-  const char* unnamed = shell::MessageTextGet(15, "vinit1");
+  const char* unnamed = messages::MessageTextGet(messages::kCategoryFiles, "vinit1");
   std::memcpy(name, unnamed, std::min<size_t>(4, std::strlen(unnamed)));
 
   WorkFileOpenClose(2, kWorkFileClose, " ", "");
@@ -113,12 +101,8 @@ int16_t DrawingStateInit(int16_t flag) {
   // a fresh drawing has nothing to lose at quit.
   WorkFileModifiedFlag(0);
 
-  display::PieceExtentFlagSet();
-  display::CursorShapeSet(0, 0, 0);
-  int16_t count = 0;
-  ElementNameQuery(-1, nullptr, nullptr, 0, &count);
-  UndoControl(0, 0);
-  display::DragFeedback(0, nullptr);
+  PieceExtentFlagSet();
+  UndoControl(store::kUndoReset, 0);
   WorkFileEntriesAnnounce(0);
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -140,7 +124,7 @@ int16_t DialogDefFileOpen(int16_t mode, const char* folder, const char* name) {
     return 0;
   }
   char path[kWorkPathMax] = {};
-  PathBuild(name, folder, display::PanelFileKind() == 2 ? ".dlg" : ".ptn", path);
+  PathBuild(name, folder, kPanelFileKind == 2 ? ".dlg" : ".ptn", path);
   int16_t handle = -1, err = 0;
   if (mode == 1) {
     FileCreate(path, 0, &handle, &err);

@@ -2,28 +2,23 @@
 // entries), update (in place or by exchange with a new copy), delete
 // (retire), retire/revive/exchange, kind and mark queries, link renumbering,
 // point compaction, the per-element pick cells and the reusable-space table.
-// Calls up: display/pick.h (extents, pick cells, the extent flag),
-// display/element_draw.h (drawing), display/view.h (the work file each
-// window shows), shell/size_usage_standin.h (size counts),
-// shell/environment.h (unit scale), macros/pattern_variables_standin.h
-// (variable hooks), files/pattern_word.h (data-offset transform of saved
-// files).
+// Every change is announced to the registered listeners (element_events.h),
+// which redraw, count and rebuild; the box of an element comes from the
+// registered extent function (pick_grid.h).
 #include "store/element_ops.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
-#include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/pick.h"
-#include "display/view.h"
-#include "files/pattern_word.h"
-#include "macros/pattern_variables_standin.h"
-#include "shell/environment.h"
-#include "shell/size_usage_standin.h"
+#include "store/drawing_attributes.h"
+#include "store/element_events.h"
 #include "store/element_records.h"
+#include "store/environment_settings.h"
+#include "store/pattern_word.h"
+#include "store/pick_grid.h"
 #include "store/le_codec.h"
 #include "store/store_messages.h"
 #include "store/undo_journal.h"
@@ -40,9 +35,10 @@ struct OpsState {
   int16_t refusals = 0;
   int16_t drawnWorkFile = 1;
   int16_t storeLimit = kStoreLimit;
+  ViewWorkFileAccessor windows;
 };
 
-OpsState& S() {
+OpsState& Ops() {
   static OpsState state;
   return state;
 }
@@ -75,8 +71,7 @@ void CellsCompute(int16_t kind, const float* extent, int16_t* cells) {
   if (kind > 90) {
     cells[0] = cells[1] = 257;
   } else {
-    display::PickGridCells(1, geometry::BoundBox{extent[0], extent[1], extent[2], extent[3]},
-                           cells);
+    PickGridCells(1, extent, cells);
   }
 }
 
@@ -84,13 +79,19 @@ void CellsCompute(int16_t kind, const float* extent, int16_t* cells) {
 // element without a box keeps a box at the origin, so that it still gets
 // pick cells and stays live.
 void ExtentOf(int16_t kind, const float* rec, const int16_t* aux, float* extent) {
-  geometry::BoundBox box = geometry::kEmptyBox;
-  display::ElementExtent(kind, rec, aux, &box);
-  if (box.xmin > box.xmax || box.ymin > box.ymax) box = {0, 0, 0, 0};
-  extent[0] = box.xmin;
-  extent[1] = box.ymin;
-  extent[2] = box.xmax;
-  extent[3] = box.ymax;
+  float box[4] = {99999.9f, 99999.9f, -99999.9f, -99999.9f};
+  ElementExtentOf(kind, rec, aux, box);
+  if (box[0] > box[2] || box[1] > box[3]) box[0] = box[1] = box[2] = box[3] = 0;
+  std::memcpy(extent, box, sizeof box);
+}
+
+void Announce(ElementEventKind kind, int16_t slot, int16_t number, int16_t size = 0) {
+  ElementEvent event;
+  event.kind = kind;
+  event.slot = slot;
+  event.number = number;
+  event.size = size;
+  ElementEventAnnounce(event);
 }
 
 struct EntryView {
@@ -113,7 +114,7 @@ int16_t RetireInSlot(int16_t slot, int16_t mode, int16_t p, int16_t q) {
   WorkFile& wf = WorkFileSlot(slot);
   uint8_t entry[kEntrySize];
   int16_t kind = 0;
-  const bool exchangeOnly = S().suppress == 2;
+  const bool exchangeOnly = Ops().suppress == 2;
   if (!exchangeOnly && (mode == 1 || mode == 3) && p >= 1) {
     if (slot == 1) CellsClear(p);
     if (ElementEntryRawIo(slot, kEntryRead, p, &kind, entry) == 0) {
@@ -121,7 +122,7 @@ int16_t RetireInSlot(int16_t slot, int16_t mode, int16_t p, int16_t q) {
       ElementEntryRawIo(slot, kEntryWrite, p, &kind, entry);
       --wf.liveCount;
       ++wf.retiredCount;
-      shell::SizeUsageCount(2, slot, entry[2]);
+      Announce(ElementEventKind::Retired, slot, p, entry[2]);
     }
   }
   if (!exchangeOnly && (mode == 2 || mode == 3) && q >= 1) {
@@ -131,8 +132,7 @@ int16_t RetireInSlot(int16_t slot, int16_t mode, int16_t p, int16_t q) {
       ElementScratchBuffers& sc = ElementScratch();
       EntryView e;
       if (EntryRead(slot, q, e) == 0) {
-        int16_t offset =
-            OffsetTransformed(slot) ? files::PatternWordTransform(2, e.offset) : e.offset;
+        int16_t offset = OffsetTransformed(slot) ? PatternWordTransform(2, e.offset) : e.offset;
         int16_t size = 0;
         ElementRecordDecode(slot, kRecordRead, &e.page, &offset, &size, kind, sc.extent, sc.rec,
                             sc.aux);
@@ -145,7 +145,7 @@ int16_t RetireInSlot(int16_t slot, int16_t mode, int16_t p, int16_t q) {
       }
       ++wf.liveCount;
       --wf.retiredCount;
-      shell::SizeUsageCount(1, slot, entry[2]);
+      Announce(ElementEventKind::Revived, slot, q, entry[2]);
     }
   }
   if (mode == 3 && p >= 1 && q >= 1) {
@@ -172,9 +172,9 @@ int16_t RetireInSlot(int16_t slot, int16_t mode, int16_t p, int16_t q) {
 // Stores with the limit an update needs; restores the normal limit after.
 int16_t StoreWithLimit(int16_t slot, int16_t kind, const int16_t* attrs, void* rec, int16_t* aux,
                        int16_t* number) {
-  S().storeLimit = kStoreLimitUpdate;
+  Ops().storeLimit = kStoreLimitUpdate;
   int16_t rc = ElementStore(slot, kind, attrs, rec, aux, number);
-  S().storeLimit = kStoreLimit;
+  Ops().storeLimit = kStoreLimit;
   return rc;
 }
 
@@ -184,18 +184,18 @@ int16_t StoreWithLimit(int16_t slot, int16_t kind, const int16_t* attrs, void* r
 int16_t ReplaceByExchange(int16_t slot, int16_t n, int16_t kind, const int16_t* attrs, void* rec,
                           int16_t* aux) {
   uint8_t links[18] = {};
-  ElementInfoIo(slot, 1, n, kInfoLinks, links);
+  ElementInfoIo(slot, store::kInfoRead, n, kInfoLinks, links);
   ElementDelete(slot, n);
   int16_t r = 0;
   int16_t rc = StoreWithLimit(slot, kind, attrs, rec, aux, &r);
   if (rc != 0 || r == 0) {
-    int16_t saved = S().suppress;
-    S().suppress = 0;
+    int16_t saved = Ops().suppress;
+    Ops().suppress = 0;
     RetireInSlot(slot, 2, 0, n);
-    S().suppress = saved;
+    Ops().suppress = saved;
     return 1;
   }
-  ElementInfoIo(slot, 2, r, kInfoLinks, links);
+  ElementInfoIo(slot, store::kInfoWrite, r, kInfoLinks, links);
   return RetireInSlot(slot, 3, n, r);
 }
 
@@ -211,30 +211,30 @@ void ElementPickCellsGet(int16_t number, int16_t cells[2]) {
     cells[0] = cells[1] = 0;
     return;
   }
-  cells[0] = S().cells[2 * number];
-  cells[1] = S().cells[2 * number + 1];
+  cells[0] = Ops().cells[2 * number];
+  cells[1] = Ops().cells[2 * number + 1];
 }
 
 void ElementPickCellsSet(int16_t number, const int16_t cells[2]) {
   if (!InTable(number)) return;
-  S().cells[2 * number] = cells[0];
-  S().cells[2 * number + 1] = cells[1];
+  Ops().cells[2 * number] = cells[0];
+  Ops().cells[2 * number + 1] = cells[1];
 }
 
-void ElementPickCellsClear() { std::fill(S().cells.begin(), S().cells.end(), 0); }
+void ElementPickCellsClear() { std::fill(Ops().cells.begin(), Ops().cells.end(), 0); }
 
-int32_t RetiredSpaceGet(int16_t number) { return InTable(number) ? S().space[number] : 0; }
+int32_t RetiredSpaceGet(int16_t number) { return InTable(number) ? Ops().space[number] : 0; }
 
 void RetiredSpaceSet(int16_t number, int32_t size) {
-  if (InTable(number)) S().space[number] = size;
+  if (InTable(number)) Ops().space[number] = size;
 }
 
-int16_t JournalSuppressStateGet() { return S().suppress; }
-void JournalSuppressStateSet(int16_t state) { S().suppress = state; }
-void ElementStoreLimitReset() { S().refusals = 0; }
+int16_t JournalSuppressStateGet() { return Ops().suppress; }
+void JournalSuppressStateSet(int16_t state) { Ops().suppress = state; }
+void ElementStoreLimitReset() { Ops().refusals = 0; }
 
 void ElementOpsReset() {
-  OpsState& s = S();
+  OpsState& s = Ops();
   ElementPickCellsClear();
   std::fill(s.space.begin(), s.space.end(), 0);
   s.suppress = 0;
@@ -256,7 +256,7 @@ int16_t ElementGet(int16_t slot, int16_t number, int16_t* kind, int16_t* attrs, 
     return 0;
   }
   std::memcpy(attrs, e.attrs, sizeof e.attrs);
-  if (OffsetTransformed(slot)) e.offset = files::PatternWordTransform(2, e.offset);
+  if (OffsetTransformed(slot)) e.offset = PatternWordTransform(2, e.offset);
   if (e.offset > kDataPageSize) {
     *kind = StoreDamagedOffsetAsk() ? 0 : -1;
     return 0;
@@ -281,7 +281,7 @@ int16_t ElementStore(int16_t slot, int16_t kind, const int16_t* attrs, void* rec
   // curve than the one asked for.
   if (kind == kKindCurve && (aux[0] < 1 || aux[0] > kCurveMaxPoints)) return 1;
   WorkFile& wf = WorkFileSlot(slot);
-  OpsState& s = S();
+  OpsState& s = Ops();
 
   ElementPointsCompact(kind, rec, aux);
   float extent[4] = {0, 0, 0, 0};
@@ -323,7 +323,7 @@ int16_t ElementStore(int16_t slot, int16_t kind, const int16_t* attrs, void* rec
     }
   }
 
-  if (OffsetTransformed(slot)) offset = files::PatternWordTransform(1, offset);
+  if (OffsetTransformed(slot)) offset = PatternWordTransform(1, offset);
   int16_t entrySize = static_cast<int16_t>(size);
   int16_t k = kind;
   int16_t n = target;
@@ -344,10 +344,9 @@ int16_t ElementStore(int16_t slot, int16_t kind, const int16_t* attrs, void* rec
     RetiredSpaceSet(n, 0);
   }
   ViewModeFlagIo(1, slot, 0);
-  display::ViewDrawElements(2, 0, n, -1);
-  if (slot == 1 && s.suppress != 1) UndoControl(1, n);
+  if (slot == 1 && s.suppress != 1) UndoControl(store::kUndoRecord, n);
   if (slot == 1) WorkFileModifiedFlag(1);
-  shell::SizeUsageCount(1, slot, attrs[kAttrSize]);
+  Announce(ElementEventKind::Stored, slot, n, attrs[kAttrSize]);
   *number = n;
   return 0;
 }
@@ -364,25 +363,27 @@ int16_t ElementDelete(int16_t slot, int16_t number) {
   // Only a live element can be retired: a second delete would push the kind
   // past every valid value and the counts out of step.
   if (kind < 1 || kind >= kKindRetired) return 1;
-  OpsState& s = S();
+  OpsState& s = Ops();
   if (slot == 1 && s.suppress != 1) {
-    UndoControl(1, static_cast<int16_t>(-number));
-    display::PieceExtentFlagSet();
+    UndoControl(store::kUndoRecord, static_cast<int16_t>(-number));
+    PieceExtentFlagSet();
   }
-  display::ViewDrawElements(2, 0, number, 0);
-  if (s.suppress != 2) {
-    macros::VarMarksDraw(10, number);
-    macros::VarProcess(9, number);
-  }
+  ElementEvent event;
+  event.slot = slot;
+  event.number = number;
+  // The delete of an update by exchange: the update is announced itself.
+  event.quiet = s.suppress == 2;
+  event.kind = ElementEventKind::Deleting;
+  ElementEventAnnounce(event);
   if (slot == 1) {
     if (s.suppress != 2) {
       uint8_t links[18];
-      if (ElementInfoFieldIo(slot, 1, number, kInfoLinks, links) == 0) {
+      if (ElementInfoFieldIo(slot, store::kInfoRead, number, kInfoLinks, links) == 0) {
         const int16_t code = LeShortGetNative(links);
         const int16_t partner = LeShortGetNative(links + 2);
         if (code >= 1 && code <= 3 && partner >= 1 && !CellsEmpty(partner)) {
           int16_t zero = 0;
-          ElementInfoFieldIo(slot, 2, partner, kInfoOwner, &zero);
+          ElementInfoFieldIo(slot, store::kInfoWrite, partner, kInfoOwner, &zero);
         }
       }
     }
@@ -393,8 +394,9 @@ int16_t ElementDelete(int16_t slot, int16_t number) {
   if (ElementEntryRawIo(slot, kEntryWrite, number, &kind, raw) != 0) return 1;
   ++wf.retiredCount;
   --wf.liveCount;
-  shell::SizeUsageCount(2, slot, raw[2]);
-  if (macros::MacroState().mode == 1 && s.suppress != 2) macros::MacroPickElementFind(slot, number);
+  event.kind = ElementEventKind::Deleted;
+  event.size = raw[2];
+  ElementEventAnnounce(event);
   return 0;
 }
 
@@ -409,7 +411,7 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
   const int16_t n = *number;
   if (n < 1) return 1;
   if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
-  OpsState& s = S();
+  OpsState& s = Ops();
   ViewModeFlagIo(1, slot, 0);
   EntryView e;
   if (EntryRead(slot, n, e) != 0) return 1;
@@ -421,19 +423,26 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
   s.suppress = 2;
   int16_t result = 0;
 
+  ElementEvent event;
+  event.slot = slot;
+  event.number = n;
+  event.redraw = redraw;
+
   if (mode == kUpdateGeometry) {
     // A refused geometry must not cost the element its old version.
     if (e.kind == kKindCurve && (aux[0] < 1 || aux[0] > kCurveMaxPoints)) {
       s.suppress = 0;
       return 1;
     }
-    macros::VarMarksDraw(10, n);
     ElementPointsCompact(e.kind, rec, aux);
     int32_t newSize = ElementRecordSize(e.kind, rec, aux);
-    if (undoOn || newSize < 0 || newSize > e.size) {
+    event.geometry = true;
+    event.inPlace = !(undoOn || newSize < 0 || newSize > e.size);
+    event.kind = ElementEventKind::Updating;
+    ElementEventAnnounce(event);
+    if (!event.inPlace) {
       result = ReplaceByExchange(slot, n, e.kind, e.attrs, rec, aux);
     } else {
-      if (redraw == 1) display::ViewDrawElements(2, 0, n, 0);
       float extent[4];
       ExtentOf(e.kind, static_cast<const float*>(rec), aux, extent);
       if (slot == 1) {
@@ -441,17 +450,15 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
         CellsCompute(e.kind, extent, cells);
         ElementPickCellsSet(n, cells);
       }
-      int16_t offset =
-          OffsetTransformed(slot) ? files::PatternWordTransform(2, e.offset) : e.offset;
+      int16_t offset = OffsetTransformed(slot) ? PatternWordTransform(2, e.offset) : e.offset;
       int16_t written = 0;
       if (ElementRecordDecode(slot, kRecordRewrite, &e.page, &offset, &written, e.kind, extent, rec,
                               aux) != 0) {
         result = 1;
       }
-      if (redraw == 1) display::ViewDrawElements(2, 0, n, -1);
     }
-    macros::VarProcess(10, n);
-    macros::VarMarksDraw(11, n);
+    event.kind = ElementEventKind::Updated;
+    ElementEventAnnounce(event);
     s.suppress = 0;
     WorkFileModifiedFlag(1);
     return result;
@@ -473,7 +480,7 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
       } else {
         attrs[kAttrLineKind] = value;
         if (value >= 101 && value <= 255) {
-          attrs[kAttrPenKind] = display::DrawDecorSubStyle();
+          attrs[kAttrPenKind] = DrawDecorSubStyle();
         } else {
           attrs[kAttrLineWidth] = 0;
         }
@@ -487,18 +494,19 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
 
   if (!undoOn || mode == kUpdateGroup) {
     uint8_t links[18] = {};
-    ElementInfoIo(slot, 1, n, kInfoLinks, links);
-    if (redraw == 1) display::ViewDrawElements(2, 0, n, 0);
+    ElementInfoIo(slot, store::kInfoRead, n, kInfoLinks, links);
+    event.inPlace = true;
+    event.oldSize = e.attrs[kAttrSize];
+    event.size = attrs[kAttrSize];
+    event.kind = ElementEventKind::Updating;
+    ElementEventAnnounce(event);
     int16_t k = e.kind, num = n;
     ElementEntryLocate(slot, kEntryWrite, &k, attrs, &e.page, &e.offset, &e.size, &num);
-    if (redraw == 1) display::ViewDrawElements(2, 0, n, -1);
-    ElementInfoIo(slot, 2, n, kInfoLinks, links);
-    if (mode == kUpdateSize) {
-      shell::SizeUsageCount(2, slot, e.attrs[kAttrSize]);
-      shell::SizeUsageCount(1, slot, attrs[kAttrSize]);
-    }
+    event.kind = ElementEventKind::Updated;
+    ElementEventAnnounce(event);
+    ElementInfoIo(slot, store::kInfoWrite, n, kInfoLinks, links);
   } else {
-    int16_t offset = OffsetTransformed(slot) ? files::PatternWordTransform(2, e.offset) : e.offset;
+    int16_t offset = OffsetTransformed(slot) ? PatternWordTransform(2, e.offset) : e.offset;
     int16_t size = 0;
     float extent[4];
     if (ElementRecordDecode(slot, kRecordRead, &e.page, &offset, &size, e.kind, extent, rec, aux) !=
@@ -506,7 +514,11 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
       s.suppress = 0;
       return 1;
     }
+    event.kind = ElementEventKind::Updating;
+    ElementEventAnnounce(event);
     result = ReplaceByExchange(slot, n, e.kind, attrs, rec, aux);
+    event.kind = ElementEventKind::Updated;
+    ElementEventAnnounce(event);
   }
   s.suppress = 0;
   WorkFileModifiedFlag(1);
@@ -544,7 +556,7 @@ int16_t ElementLinkRenumber(int16_t clearName, int16_t sourceSlot, int16_t numbe
                             int16_t targetSlot, int16_t newNumber) {
   if (number < 1 || newNumber < 1) return 1;
   uint8_t links[18] = {};
-  int16_t rc = ElementInfoFieldIo(sourceSlot, 1, number, kInfoLinks, links);
+  int16_t rc = ElementInfoFieldIo(sourceSlot, store::kInfoRead, number, kInfoLinks, links);
   if (rc != 0) return rc;
   int16_t code = LeShortGetNative(links);
   int16_t partner = LeShortGetNative(links + 2);
@@ -553,14 +565,14 @@ int16_t ElementLinkRenumber(int16_t clearName, int16_t sourceSlot, int16_t numbe
     const int16_t count = WorkFileSlot(targetSlot).elementCount;
     for (int16_t i = 1; i <= count; ++i) {
       int16_t owner = 0;
-      if (ElementInfoFieldIo(targetSlot, 1, i, kInfoOwner, &owner) != 0) break;
+      if (ElementInfoFieldIo(targetSlot, store::kInfoRead, i, kInfoOwner, &owner) != 0) break;
       if (owner == -partner) {
         found = i;
         break;
       }
     }
     if (found > 0) {
-      ElementInfoFieldIo(targetSlot, 2, found, kInfoOwner, &newNumber);
+      ElementInfoFieldIo(targetSlot, store::kInfoWrite, found, kInfoOwner, &newNumber);
       partner = found;
     } else {
       // The partner is not copied yet: it will find this copy by the marker.
@@ -569,10 +581,10 @@ int16_t ElementLinkRenumber(int16_t clearName, int16_t sourceSlot, int16_t numbe
     LeShortPutNative(links + 2, partner);
   }
   if (clearName == 1) std::memset(links + 4 + 8, 0, 6);
-  return ElementInfoFieldIo(targetSlot, 2, newNumber, kInfoLinks, links);
+  return ElementInfoFieldIo(targetSlot, store::kInfoWrite, newNumber, kInfoLinks, links);
 }
 
-void ElementExtentOf(int16_t kind, void* rec, int16_t* aux, float extent[4]) {
+void ElementStoredExtent(int16_t kind, void* rec, int16_t* aux, float extent[4]) {
   ElementPointsCompact(kind, rec, aux);
   ExtentOf(kind, static_cast<const float*>(rec), aux, extent);
 }
@@ -583,7 +595,7 @@ void ElementPointsCompact(int16_t kind, void* recIn, int16_t* aux) {
   const int n = aux[0];
   const int maxN = kind == kKindPolyline ? kPolylineMaxPoints : kCurveMaxPoints;
   if (n < 3 || n > maxN) return;
-  const double tol = 0.01 * shell::UnitScale();
+  const double tol = 0.01 * store::UnitScale();
   float px = rec[0], py = rec[1];
   int kept = 1;
   for (int i = 1; i < n; ++i) {
@@ -613,34 +625,28 @@ void ElementPointsCompact(int16_t kind, void* recIn, int16_t* aux) {
 }
 
 int16_t ViewModeFlagIo(int16_t mode, int16_t value, int16_t viewRow) {
-  // The work file a window shows is the display mode of its slot in the live
-  // view table; rows are window numbers, mapped through the window order.
-  display::ViewTable& t = display::ViewTableCurrent();
+  OpsState& s = Ops();
   switch (mode) {
     case 1:
-      if (value == 1 || value == 2) S().drawnWorkFile = value;
+      if (value == 1 || value == 2) s.drawnWorkFile = value;
       return 0;
-    case 2: {
-      const int16_t slot = display::ViewSlotOf(viewRow);
-      if (slot != 0 && (value == 1 || value == 2)) t.displayMode[slot] = value;
-      return 0;
-    }
-    case 3: return S().drawnWorkFile;
-    case 4: {
-      const int16_t slot = display::ViewSlotOf(viewRow);
-      return slot != 0 ? t.displayMode[slot] : 0;
-    }
-    case 5: {
-      const int16_t c = t.currentSlot;
-      return (c >= 1 && c <= display::kViewSlotMax) ? t.displayMode[c] : 1;
-    }
+    case 3: return s.drawnWorkFile;
+    case 2:
+    case 4:
+    case 5:
+      // The work file a window shows is the display mode of its slot in the
+      // display's live view table.
+      if (s.windows) return s.windows(mode, value, viewRow);
+      return mode == 5 ? 1 : 0;
     default: return 0;
   }
 }
 
+void ViewWorkFileAccessorSet(ViewWorkFileAccessor accessor) { Ops().windows = std::move(accessor); }
+
 int16_t RetiredSpaceTable(int16_t mode, int32_t size) {
   WorkFile& wf = WorkFileSlot(1);
-  OpsState& s = S();
+  OpsState& s = Ops();
   if (mode == 0) {
     std::fill(s.space.begin(), s.space.end(), 0);
     for (int16_t p = 1; p <= wf.elementCount && WorkFileIsOpen(1); ++p) {

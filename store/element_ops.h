@@ -1,11 +1,12 @@
 // The element operations every subsystem uses to read and change stored
 // elements: get, store, update, delete, retire and revive, kind and mark
-// queries, link renumbering, point compaction, element names, the flag of the
+// queries, link renumbering, point compaction, the flag of the
 // work file being drawn, the per-element pick cells and the table of reusable
 // retired space.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "store/element_records.h"
 
@@ -67,21 +68,16 @@ int16_t ElementLinkRenumber(int16_t clearName, int16_t sourceSlot, int16_t numbe
 void ElementPointsCompact(int16_t kind, void* rec, int16_t* aux);
 // The box an element of that kind and record would be stored with (its
 // points compacted first, as a store does).
-void ElementExtentOf(int16_t kind, void* rec, int16_t* aux, float extent[4]);
-
-// Names (six bytes, eight apart in names). elementOrList: the element number
-// (modes 1, 2, 7) or the list (modes 3, 4, 6).
-int16_t ElementNameQuery(int16_t mode, char* names, int16_t* elementOrList, int16_t size,
-                         int16_t* count);
-// Enable 1 draws the name label of element n of work file 1 in the colour
-// (0 erases it) at the point at half its length, when the name display is on
-// and the element has a name; enable 0 draws nothing and answers 1 when the
-// element's label would be drawn (named, display on, no drag outline), else 0.
-int16_t ElementNameAssign(int16_t enable, int16_t number, int16_t colour);
+void ElementStoredExtent(int16_t kind, void* rec, int16_t* aux, float extent[4]);
 
 // 1 set / 3 get the work file being drawn; 2 set / 4 get that of a view row;
 // 5 get that of the current view.
 int16_t ViewModeFlagIo(int16_t mode, int16_t value, int16_t viewRow);
+// Modes 2, 4 and 5 reach the work file each window shows, which the display
+// keeps with its windows and registers at start-up. Without it no window shows
+// a work file: mode 4 gives 0, mode 5 gives 1 and mode 2 changes nothing.
+using ViewWorkFileAccessor = std::function<int16_t(int16_t mode, int16_t value, int16_t viewRow)>;
+void ViewWorkFileAccessorSet(ViewWorkFileAccessor accessor);
 
 // Mode 0 rebuilds the table; mode 4 takes the best retired space for a record
 // of that size and returns its element (0 when none).

@@ -18,11 +18,10 @@
 #include "platform/clock.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
+#include "store/pick_grid.h"
 #include "store/screen_services.h"
 #include "store/undo_journal.h"
 #include "store/work_file.h"
-
-#include "display/pick.h"
 
 namespace store {
 
@@ -306,14 +305,9 @@ void CodecRun(RecordStream& s, int16_t kind, float* extent, float* rec, int16_t*
       s.Floats(rec, 2 * n - 2);
       float textExtent[4] = {0, 0, 0, 0};
       if (!rd) {
-        geometry::BoundBox box = geometry::kEmptyBox;
-        display::ElementExtent(kKindText, rec + 2 * n - 2, aux + 5, &box);
-        if (box.xmin <= box.xmax && box.ymin <= box.ymax) {
-          textExtent[0] = box.xmin;
-          textExtent[1] = box.ymin;
-          textExtent[2] = box.xmax;
-          textExtent[3] = box.ymax;
-        }
+        float box[4] = {99999.9f, 99999.9f, -99999.9f, -99999.9f};
+        ElementExtentOf(kKindText, rec + 2 * n - 2, aux + 5, box);
+        if (box[0] <= box[2] && box[1] <= box[3]) std::memcpy(textExtent, box, sizeof box);
       }
       s.Floats(textExtent, 4);
       s.Floats(rec + 2 * n - 2, 9);

@@ -19,13 +19,16 @@ enum ElementKind : int16_t {
   kKindCurve = 7,  // curve through points
   kKindPolyline = 8,
   kKindPointText = 9,    // point list with a text and 14 further floats
-  kKindPictureBmp = 10,  // 10 BMP, 11 JPEG, 12 EMF, 13 WMF picture frames
+  kKindPictureBmp = 10,  // picture frames: BMP, JPEG, EMF, WMF
+  kKindPictureJpeg = 11,
+  kKindPictureEmf = 12,
   kKindPictureWmf = 13,
   kKindNotchMark = 20,
   kKindCompositeMark = 22,
   kKindText = 32,
   kKindMenuItem = 33,
-  kKindOutline = 40,  // 40 combined, 41 merged, 42 hatched
+  kKindOutline = 40,  // combined outline
+  kKindOutlineMerged = 41,
   kKindOutlineHatched = 42,
   kKindNotchDef = 91,
   kKindSeamRecord = 92,
@@ -91,6 +94,11 @@ enum ElementInfoField : int16_t {
   kInfoName = 4,        // bytes 26-31
   kInfoFourBytes = 5,   // bytes 22-25
   kInfoMaster = 6,      // bytes 18-19
+};
+// The modes of ElementInfoFieldIo and ElementInfoIo.
+enum ElementInfoMode : int16_t {
+  kInfoRead = 1,   // the field into buffer
+  kInfoWrite = 2,  // buffer into the field
 };
 int16_t ElementInfoFieldIo(int16_t slot, int16_t mode, int16_t number, int16_t field, void* buffer);
 // As ElementInfoFieldIo; a write to slot 1 is journalled before and after.

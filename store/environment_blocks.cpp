@@ -1,9 +1,7 @@
 // The environment blocks of a work file: the directory and nine blocks at the
 // start of the data part, packed from and unpacked into the live drawing
 // state. Every count read from a file is clamped to the table it indexes.
-// Calls up: display/draw_attrs.h (attributes, text settings),
-// display/view_state.h (the view windows), display/store_display_standin.h (areas), editing/calculator_registers_standin.h, macros/
-// pattern_variables_standin.h, shell/size_usage_standin.h (periodic save).
+// The view-state block goes through the codec the display registers.
 //
 // Directory: 9 x (page, offset, length) shorts, 54 bytes, then the blocks:
 //   0 extent 16 | 1 views 522 | 2 areas 3,364 (708 in version 10000)
@@ -16,14 +14,10 @@
 #include <cstring>
 #include <vector>
 
-#include "display/draw_attrs.h"
-#include "display/store_display_standin.h"
-#include "display/view_state.h"
-#include "editing/calculator_registers_standin.h"
-#include "files/pattern_word.h"
-#include "macros/pattern_variables_standin.h"
-#include "shell/size_usage_standin.h"
+#include "store/drawing_attributes.h"
 #include "store/element_records.h"
+#include "store/environment_records.h"
+#include "store/pattern_word.h"
 #include "store/le_codec.h"
 #include "store/work_file.h"
 
@@ -38,6 +32,7 @@ struct EnvState {
 };
 
 EnvState gEnv;
+ViewStateCodec gViewStateCodec;
 
 constexpr int kVarHeaderBytes = 32;
 constexpr int kVarRecordsStored = 300;
@@ -75,7 +70,7 @@ int AreaBlockBytes(int16_t version) {
   return version == kFormatVersionMin ? kAreaBlockBytesOld : kAreaBlockBytes;
 }
 
-void PackAreas(const display::AreaTable& t, int16_t version, uint8_t* b) {
+void PackAreas(const AreaTable& t, int16_t version, uint8_t* b) {
   const bool old = version == kFormatVersionMin;
   const int areas = old ? 32 : 120;
   const int nameBytes = old ? 6 : 12;
@@ -89,12 +84,12 @@ void PackAreas(const display::AreaTable& t, int16_t version, uint8_t* b) {
   }
 }
 
-void UnpackAreas(display::AreaTable& t, int16_t version, const uint8_t* b) {
+void UnpackAreas(AreaTable& t, int16_t version, const uint8_t* b) {
   const bool old = version == kFormatVersionMin;
   const int areas = old ? 32 : 120;
   const int nameBytes = old ? 6 : 12;
   const int boxesAt = old ? 196 : 1444;
-  t = display::AreaTable{};
+  t = AreaTable{};
   std::memset(t.names, ' ', sizeof t.names);
   t.count = std::clamp<int16_t>(LeShortGet(b), 0, static_cast<int16_t>(areas));
   t.second = LeShortGet(b + 2);
@@ -124,7 +119,7 @@ int32_t RecordBlockBytes(int16_t version, bool oldTail = false) {
   int32_t n = static_cast<int32_t>(RecordSlots().size()) * kRecordTableRecordBytes;
   if (oldTail) return version >= 10008 ? n + kOldTailBlankBytes + kVarTailBytes : n;
   if (version >= kFormatVersionCurrent)
-    n += kVarHeaderBytes + kVarRecordsStored * macros::kVarRecordBytes + kVarTailBytes;
+    n += kVarHeaderBytes + kVarRecordsStored * kVarRecordBytes + kVarTailBytes;
   return n;
 }
 
@@ -135,7 +130,7 @@ void PackRecordBlock(int16_t version, std::vector<uint8_t>& b, bool oldTail) {
     std::memcpy(b.data() + at, gEnv.records[r][c], kRecordTableRecordBytes);
     at += kRecordTableRecordBytes;
   }
-  macros::VarTables& v = macros::VarTablesGet();
+  VarTables& v = VarTablesGet();
   if (oldTail) {
     if (version >= 10008) std::memcpy(b.data() + at + kOldTailBlankBytes, v.tail, kVarTailBytes);
     return;
@@ -145,15 +140,14 @@ void PackRecordBlock(int16_t version, std::vector<uint8_t>& b, bool oldTail) {
   std::memcpy(b.data() + at, v.header, kVarHeaderBytes);
   at += kVarHeaderBytes;
   int stored = 0;
-  for (int list = 0; list < macros::kVarLists; ++list) {
-    const int count =
-        std::clamp<int>(LeShortGet(v.header + 2 * (8 + list)), 0, macros::kVarRecordsPerList);
+  for (int list = 0; list < kVarLists; ++list) {
+    const int count = std::clamp<int>(LeShortGet(v.header + 2 * (8 + list)), 0, kVarRecordsPerList);
     for (int i = 0; i < count && stored < kVarRecordsStored; ++i, ++stored) {
-      std::memcpy(b.data() + at, v.records[list][i], macros::kVarRecordBytes);
-      at += macros::kVarRecordBytes;
+      std::memcpy(b.data() + at, v.records[list][i], kVarRecordBytes);
+      at += kVarRecordBytes;
     }
   }
-  at += static_cast<size_t>(kVarRecordsStored - stored) * macros::kVarRecordBytes;
+  at += static_cast<size_t>(kVarRecordsStored - stored) * kVarRecordBytes;
   std::memcpy(b.data() + at, v.tail, kVarTailBytes);
 }
 
@@ -165,36 +159,35 @@ void UnpackRecordBlock(int16_t version, const std::vector<uint8_t>& b, size_t ta
     std::memcpy(gEnv.records[r][c], b.data() + at, kRecordTableRecordBytes);
     at += kRecordTableRecordBytes;
   }
-  macros::VarTables& v = macros::VarTablesGet();
+  VarTables& v = VarTablesGet();
   if (oldTail) {
     // No variable lists in this layout; the 20-byte block only from 10008 on.
-    macros::VarProcess(0, 0);
+    v = VarTables{};
     std::memset(v.tail, 0, kVarTailBytes);
     if (version >= 10008 && b.size() >= at + kOldTailBlankBytes + kVarTailBytes)
       std::memcpy(v.tail, b.data() + at + kOldTailBlankBytes, kVarTailBytes);
     return;
   }
   if (version < kFormatVersionCurrent) {
-    macros::VarProcess(0, 0);
+    v = VarTables{};
     std::memset(v.tail, 0, kVarTailBytes);
     return;
   }
-  v = macros::VarTables{};
+  v = VarTables{};
   std::memcpy(v.header, b.data() + at, kVarHeaderBytes);
   at += kVarHeaderBytes;
   int taken = 0;
-  for (int list = 0; list < macros::kVarLists; ++list) {
+  for (int list = 0; list < kVarLists; ++list) {
     // The counts index the lists: a damaged count is cut to what fits.
-    int count =
-        std::clamp<int>(LeShortGet(v.header + 2 * (8 + list)), 0, macros::kVarRecordsPerList);
+    int count = std::clamp<int>(LeShortGet(v.header + 2 * (8 + list)), 0, kVarRecordsPerList);
     count = std::min(count, kVarRecordsStored - taken);
     LeShortPut(v.header + 2 * (8 + list), static_cast<int16_t>(count));
     for (int i = 0; i < count; ++i, ++taken) {
-      std::memcpy(v.records[list][i], b.data() + at, macros::kVarRecordBytes);
-      at += macros::kVarRecordBytes;
+      std::memcpy(v.records[list][i], b.data() + at, kVarRecordBytes);
+      at += kVarRecordBytes;
     }
   }
-  at += static_cast<size_t>(kVarRecordsStored - taken) * macros::kVarRecordBytes;
+  at += static_cast<size_t>(kVarRecordsStored - taken) * kVarRecordBytes;
   std::memcpy(v.tail, b.data() + at, kVarTailBytes);
 }
 
@@ -207,7 +200,7 @@ int32_t RecordBlockRoom(int16_t slot, int32_t blockStart) {
     int16_t kind = 0, attrs[kAttrCount], page = 0, offset = 0, size = 0, num = n;
     if (ElementEntryLocate(slot, kEntryRead, &kind, attrs, &page, &offset, &size, &num) != 0) break;
     if (kind == 0) continue;
-    if (slot == 2 && wf.version >= 10008) offset = files::PatternWordTransform(2, offset);
+    if (slot == 2 && wf.version >= 10008) offset = PatternWordTransform(2, offset);
     int32_t at = DataPos(page, offset);
     if (at >= blockStart && at < limit) limit = at;
   }
@@ -230,16 +223,19 @@ int16_t SessionViewStateIo(int16_t mode, uint8_t* b) {
   // The block is the live view windows of the display, packed and restored
   // there; a macro that owns the window keeps its own first view record.
   if (mode == 1) {
-    display::ViewStatePack(b);
+    std::memset(b, 0, kViewStateBytes);
+    if (gViewStateCodec.pack) gViewStateCodec.pack(b);
     return 0;
   }
   uint8_t block[kViewStateBytes];
   std::memcpy(block, b, kViewStateBytes);
-  const macros::MacroStateRecord& m = macros::MacroState();
+  const MacroStateRecord& m = MacroState();
   if (m.mode == 1 && m.runState != 2 && m.windowFlag == 1) std::memcpy(block + 22, m.viewRecord, 8);
-  display::ViewStateUnpack(block);
+  if (gViewStateCodec.unpack) gViewStateCodec.unpack(block);
   return 0;
 }
+
+void ViewStateCodecSet(ViewStateCodec codec) { gViewStateCodec = std::move(codec); }
 
 int16_t SessionPointStateIo(int16_t mode, uint8_t* b) {
   if (mode == 1) {
@@ -251,19 +247,19 @@ int16_t SessionPointStateIo(int16_t mode, uint8_t* b) {
 }
 
 int16_t SessionDrawingStateIo(int16_t mode, uint8_t* b) {
-  display::DrawAttrs& d = display::DrawAttrsCurrent();
+  DrawAttrs& d = DrawAttrsCurrent();
   int16_t a[6] = {d.size, d.colour, d.penKind, d.lineStyle, d.width, d.group};
   if (mode == 1) {
     for (int i = 0; i < 6; ++i) LeShortPut(b + 2 * i, a[i]);
-    std::memcpy(b + 12, display::DrawAttrsExtra(), 22);
+    std::memcpy(b + 12, DrawAttrsExtra(), 22);
   } else {
     for (int i = 0; i < 6; ++i) a[i] = LeShortGet(b + 2 * i);
-    std::memcpy(display::DrawAttrsExtra(), b + 12, 22);
+    std::memcpy(DrawAttrsExtra(), b + 12, 22);
   }
   if (a[0] < 1 || a[0] > 255) a[0] = 43;
   if (a[1] < 1 || a[1] > 7) a[1] = 7;
   if (a[3] < 1 || a[3] > 4) a[3] = 1;
-  d = display::DrawAttrs{a[0], a[1], a[2], a[3], a[4], a[5]};
+  d = DrawAttrs{a[0], a[1], a[2], a[3], a[4], a[5]};
   return 0;
 }
 
@@ -271,15 +267,15 @@ int16_t SessionToolStateIo(int16_t mode, uint8_t* b) {
   int16_t shorts[4];
   float values[7];
   if (mode == 1) {
-    display::TextSettingsAccess(-1, shorts);
-    display::TextSettingsAccess(-2, values);
+    TextSettingsAccess(store::kTextShortsGet, shorts);
+    TextSettingsAccess(store::kTextRealsGet, values);
     for (int i = 0; i < 4; ++i) LeShortPut(b + 2 * i, shorts[i]);
     for (int i = 0; i < 7; ++i) LeFloatPut(b + 8 + 4 * i, values[i]);
   } else {
     for (int i = 0; i < 4; ++i) shorts[i] = LeShortGet(b + 2 * i);
     for (int i = 0; i < 7; ++i) values[i] = LeFloatGet(b + 8 + 4 * i);
-    display::TextSettingsAccess(-3, shorts);
-    display::TextSettingsAccess(-4, values);
+    TextSettingsAccess(store::kTextShortsSet, shorts);
+    TextSettingsAccess(store::kTextRealsSet, values);
   }
   return 0;
 }
@@ -288,12 +284,12 @@ namespace {
 
 int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail) {
   if (mode == kEnvSaveStateReset) {
-    shell::PeriodicSave() = shell::PeriodicSaveState{};
+    PeriodicSave() = PeriodicSaveState{};
     return 0;
   }
   if (mode == kEnvSaveCounterReset) {
-    shell::PeriodicSave().counter = 0;
-    shell::PeriodicSave().setting2 = 1;
+    PeriodicSave().counter = 0;
+    PeriodicSave().setting2 = 1;
     return 0;
   }
   if ((mode != kEnvRead && mode != kEnvRewrite && mode != kEnvAppend) || !WorkFileIsOpen(slot))
@@ -368,13 +364,12 @@ int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail) {
       switch (b) {
         case 0: PackExtent(block.data()); break;
         case 1: SessionViewStateIo(1, block.data()); break;
-        case 2: PackAreas(display::AreaTableMain(), version, block.data()); break;
+        case 2: PackAreas(AreaTableMain(), version, block.data()); break;
         case 3: SessionPointStateIo(1, block.data()); break;
         case 4: SessionDrawingStateIo(1, block.data()); break;
         case 5: SessionToolStateIo(1, block.data()); break;
         case 6:
-          for (int i = 0; i < 8; ++i)
-            LeFloatPut(block.data() + 4 * i, editing::CalculatorRegisters()[i]);
+          for (int i = 0; i < 8; ++i) LeFloatPut(block.data() + 4 * i, CalculatorRegisters()[i]);
           break;
         case 7:
           for (int i = 0; i < 42; ++i) LeShortPut(block.data() + 2 * i, gEnv.flags[i]);
@@ -416,13 +411,12 @@ int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail) {
       switch (b) {
         case 0: UnpackExtent(block.data()); break;
         case 1: SessionViewStateIo(2, block.data()); break;
-        case 2: UnpackAreas(display::AreaTableMain(), version, block.data()); break;
+        case 2: UnpackAreas(AreaTableMain(), version, block.data()); break;
         case 3: SessionPointStateIo(2, block.data()); break;
         case 4: SessionDrawingStateIo(2, block.data()); break;
         case 5: SessionToolStateIo(2, block.data()); break;
         case 6:
-          for (int i = 0; i < 8; ++i)
-            editing::CalculatorRegisters()[i] = LeFloatGet(block.data() + 4 * i);
+          for (int i = 0; i < 8; ++i) CalculatorRegisters()[i] = LeFloatGet(block.data() + 4 * i);
           break;
         case 7:
           for (int i = 0; i < 42; ++i) gEnv.flags[i] = LeShortGet(block.data() + 2 * i);
@@ -483,13 +477,13 @@ int16_t WorkFileSizeTableLoad() {
   if (RawTransfer(2, kRecordRead, &page, &offset, block.data(),
                   static_cast<int32_t>(block.size())) != 0)
     return 0;
-  UnpackAreas(display::AreaTableSecond(), wf.version, block.data());
+  UnpackAreas(AreaTableSecond(), wf.version, block.data());
   return 0;
 }
 
 int16_t LinkTableBackup(int16_t mode, const int16_t* map, int16_t count) {
-  macros::VarTables& live = macros::VarTablesGet();
-  macros::VarTables& backup = macros::VarTablesBackup();
+  VarTables& live = VarTablesGet();
+  VarTables& backup = VarTablesBackup();
   if (mode != 1) {
     std::memcpy(backup.records, live.records, sizeof live.records);
     return 0;

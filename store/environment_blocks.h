@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace store {
 
@@ -49,6 +50,15 @@ int16_t EnvironmentIo10008(int16_t slot, int16_t mode);
 
 // Mode 1 packs the live records into the buffer, any other mode unpacks.
 int16_t SessionViewStateIo(int16_t mode, uint8_t* buffer);
+// The view-state block holds the display's live windows, which only the
+// display can pack and restore (display/view_state.h); it registers the two
+// at start-up. Without them the block is written as zeros and read into
+// nothing.
+struct ViewStateCodec {
+  std::function<void(uint8_t* block)> pack;
+  std::function<void(const uint8_t* block)> unpack;
+};
+void ViewStateCodecSet(ViewStateCodec codec);
 int16_t SessionPointStateIo(int16_t mode, uint8_t* buffer);
 int16_t SessionDrawingStateIo(int16_t mode, uint8_t* buffer);
 int16_t SessionToolStateIo(int16_t mode, uint8_t* buffer);

@@ -2,8 +2,8 @@
 // name and extension, and the existence check of a file or folder that tells
 // the user what is missing.
 //
-// Calls up: shell/command_table.h (MessageLinesGet, MessageFormat) for the
-// texts of the missing-path messages.
+// The texts of the missing-path messages come from the message lookups
+// (messages/message_text.h).
 #include "store/par_file.h"
 
 #include <cstring>
@@ -13,7 +13,7 @@
 #include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "store/file_io.h"
 #include "store/screen_services.h"
 
@@ -183,7 +183,7 @@ int16_t PathCheck(int16_t kind, const char* path, const char* caption) {
   };
   // Lines the message file gives replace the built-in ones; the rest stay.
   char lines[3][kSlot] = {};
-  const int found = shell::MessageLinesGet(shell::kCategoryGeneral, "zfchkex1", lines, kSlot);
+  const int found = messages::MessageLinesGet(messages::kCategoryGeneral, "zfchkex1", lines, kSlot);
   for (int i = 0; i < found && i < 3; ++i) {
     std::memcpy(formats[i], lines[i], kSlot);
     formats[i][kSlot - 1] = '\0';
@@ -193,7 +193,7 @@ int16_t PathCheck(int16_t kind, const char* path, const char* caption) {
   const bool hasCaption = caption != nullptr && caption[0] != '\0';
   auto tell = [&](const char* format, const char* title) {
     char message[kSlot + 300];
-    shell::MessageFormat(message, sizeof message, format, "s", text);
+    messages::MessageFormat(message, sizeof message, format, "s", text);
     platform::ui::MessageBoxShow(ScreenWindow(), message, title, platform::ui::MB_OK);
   };
 

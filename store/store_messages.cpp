@@ -1,6 +1,6 @@
 // Message boxes of the work files and the element store.
-// Calls up: shell/command_table.h (MessageLinesGet) for the texts and
-// platform/ui/dialogs.h for the box itself.
+// The texts come from the message lookups (messages/message_text.h), the box
+// from platform/ui/dialogs.h.
 #include "store/store_messages.h"
 
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 
 namespace store {
 
@@ -22,7 +22,7 @@ constexpr int kLineWidth = 40;
 // when full).
 std::string MessageLine(int16_t category, const char* key, int line) {
   char lines[4][kLineWidth] = {};
-  int got = shell::MessageLinesGet(category, key, lines, kLineWidth);
+  int got = messages::MessageLinesGet(category, key, lines, kLineWidth);
   if (line >= got) return std::string();
   const char* text = lines[line];
   size_t n = 0;
@@ -52,7 +52,7 @@ void StoreFileOpenFailureShow(const char* path) {
   std::string named = path ? path : "";
   if (!shownAs.actual.empty() && named == shownAs.actual) named = shownAs.shown;
   const std::string native = platform::NativePath(named);
-  std::string text = shell::MessageTextGet(8, "vopcls1");
+  std::string text = messages::MessageTextGet(messages::kCategoryGeneral, "vopcls1");
   std::string body = text + "\n\nFile[" + (native.empty() ? named : native) + "]";
   Box(body, "FILE OPEN", platform::ui::MB_OK | platform::ui::MB_ICONSTOP);
 }

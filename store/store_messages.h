@@ -1,7 +1,6 @@
 // The few message boxes the work files and the element store show. They take
-// their texts from the message file of the shell (shell/command_table.h) and
-// show them through the platform's message box (platform/ui/dialogs.h): these
-// are the store's only calls up into the shell and the window system.
+// their texts from the message lookups (messages/message_text.h) and show them
+// through the platform's message box (platform/ui/dialogs.h).
 #pragma once
 
 #include <cstdint>

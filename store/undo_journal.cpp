@@ -29,12 +29,9 @@
 // | 66 | short | o, geometry items of 4 bytes saved |
 // | 68 | 2m + 4o | count block, then geometry |
 //
-// Calls up: display::PickGridCells, display::PieceExtent,
-// display::PieceExtentFlagSet (display/pick.h), display::ViewDrawElements
-// (display/element_draw.h),
-// shell::SizeUsageCount, shell::CurrentCommandTriple,
-// shell::CommandNestingDepth, shell::MessageLinesGet (shell/),
-// notches::RefIndexRebuild, files::DiskSpaceQuery, platform::ui message boxes.
+// Elements brought back or taken away by a step, and the step as a whole, are
+// announced to the store's listeners (element_events.h); the command a step
+// belongs to comes from the registered command source.
 #include "store/undo_journal.h"
 
 #include <signal.h>
@@ -46,23 +43,21 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
-#include "display/element_draw.h"
-#include "display/pick.h"
-#include "files/disk_space.h"
-#include "notches/ref_index.h"
+#include "messages/message_text.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/sync.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
-#include "shell/command_state.h"
-#include "shell/command_table.h"
-#include "shell/size_usage_standin.h"
+#include "store/element_events.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/le_codec.h"
 #include "store/par_file.h"
+#include "store/pick_grid.h"
 #include "store/work_file.h"
 
 namespace store {
@@ -118,7 +113,8 @@ struct Journal {
   // those, never the records of an earlier exchange of the step.
   int16_t sinceExchange = 0;
   int16_t commandDepth = 0;
-  shell::CommandTriple command;
+  UndoCommand command;
+  UndoCommandSource commandSource;
   std::vector<int16_t> counts;
   std::vector<float> geometry;
   // Settings.
@@ -152,7 +148,7 @@ void Box(const std::string& text, const std::string& caption) {
 // Lines 2 and 3 of the key as the text, line 1 as the caption.
 void BoxOfLines(int16_t category, const char* key) {
   char lines[4][kLineWidth] = {};
-  shell::MessageLinesGet(category, key, lines, kLineWidth);
+  messages::MessageLinesGet(category, key, lines, kLineWidth);
   Box(Line(lines, 1) + "\n" + Line(lines, 2), Line(lines, 0));
 }
 
@@ -160,7 +156,9 @@ void BoxOfLines(int16_t category, const char* key) {
 // folder could not be used.
 void FileFailure(const char* title) {
   journal.enabled = false;
-  Box(std::string(shell::MessageTextGet(8, "vopcls1")) + "\n\nFile[" + journal.path + "]", title);
+  Box(std::string(messages::MessageTextGet(messages::kCategoryGeneral, "vopcls1")) + "\n\nFile[" +
+          journal.path + "]",
+      title);
 }
 
 // Every journal call does nothing once the journal is off or has no file.
@@ -372,18 +370,26 @@ void ElementRevive(const ImageHeader& h) {
   ElementEntryRawIo(1, kEntryWrite, n, &kind, entry);
   PickCellsSet(n, -1, -1);
   RetiredSpaceSet(n, 0);
-  display::ViewDrawElements(2, 0, n, -1);
   WorkFile& wf = WorkFileSlot(1);
   --wf.retiredCount;
   ++wf.liveCount;
-  shell::SizeUsageCount(1, 1, entry[2]);
+  ElementEvent event;
+  event.kind = ElementEventKind::Stored;
+  event.number = n;
+  event.size = entry[2];
+  event.quiet = true;
+  ElementEventAnnounce(event);
 }
 
 // Takes an element away again: a store undone or a deletion redone. Its
 // entry becomes free.
 void ElementRemove(const ImageHeader& h) {
   const int16_t n = static_cast<int16_t>(h.number < 0 ? -h.number : h.number);
-  display::ViewDrawElements(2, 0, n, 0);
+  ElementEvent event;
+  event.kind = ElementEventKind::Deleting;
+  event.number = n;
+  event.quiet = true;
+  ElementEventAnnounce(event);
   uint8_t entry[kEntrySize];
   std::memcpy(entry, h.entry, kEntrySize);
   int16_t kind = 0;
@@ -393,7 +399,9 @@ void ElementRemove(const ImageHeader& h) {
   WorkFile& wf = WorkFileSlot(1);
   ++wf.retiredCount;
   --wf.liveCount;
-  shell::SizeUsageCount(2, 1, entry[2]);
+  event.kind = ElementEventKind::Deleted;
+  event.size = entry[2];
+  ElementEventAnnounce(event);
 }
 
 // Puts an entry image back, keeping where the element's data lies now.
@@ -410,8 +418,8 @@ void EntryRestore(const ImageHeader& h) {
 }
 
 void ExtentRecompute() {
-  display::PieceExtentFlagSet();
-  display::PieceExtent(1);
+  PieceExtentFlagSet();
+  PieceExtent(1);
 }
 
 void FileRecreate() {
@@ -525,9 +533,11 @@ int16_t UndoJournalOpen() {
   }
   journal.fileOpen = true;
   journal.maxSize = kMaxJournalSize;
-  int64_t total = 0;
-  int64_t free = 0;
-  files::DiskSpaceQuery(0, journal.path.c_str(), &total, &free);
+  uint64_t freeBytes = 0, totalBytes = 0;
+  if (platform::DiskSpaceGet(journal.path, &freeBytes, &totalBytes) != 0)
+    freeBytes = totalBytes = 0;
+  const auto total = static_cast<int64_t>(totalBytes);
+  const auto free = static_cast<int64_t>(freeBytes);
   const int64_t share = total / 100 * 5;
   if (share > kMinJournalSize && share < journal.maxSize) journal.maxSize = share;
   const int64_t half = free / 2;
@@ -536,7 +546,7 @@ int16_t UndoJournalOpen() {
   journal.geometry.assign(kUndoGeometryItems, 0.0f);
   journal.enabled = true;
   journal.commandDepth = 0;
-  journal.command = shell::CommandTriple{};
+  journal.command = UndoCommand{};
   UndoJournalReset();
   return 0;
 }
@@ -565,8 +575,8 @@ void UndoJournalReset() {
 // ---- recording ----------------------------------------------------------------
 
 void UndoStepBegin() {
-  const shell::CommandTriple c = shell::CurrentCommandTriple();
-  const int16_t depth = shell::CommandNestingDepth();
+  const UndoCommand c = journal.commandSource ? journal.commandSource() : UndoCommand{};
+  const int16_t depth = c.depth;
   // Undo and redo chosen inside another command must not close that
   // command's step: they act on the steps before it.
   if (c.page == 0 && c.group == 5 && (c.item == 2 || c.item == 3) && depth > 1) return;
@@ -681,8 +691,7 @@ void UndoExchangeRecord(int16_t p, int16_t q) {
     if (cells[0] == 0 && cells[1] == 0) {
       float extent[4] = {};
       ElementDataRead(entryQ, kind, extent);
-      display::PickGridCells(1, geometry::BoundBox{extent[0], extent[1], extent[2], extent[3]},
-                             cells);
+      PickGridCells(1, extent, cells);
       ElementPickCellsSet(absQ, cells);
     }
     RetiredSpaceSet(absQ, 0);
@@ -848,40 +857,42 @@ void UndoJournalResume() {
 
 int16_t UndoControl(int16_t mode, int16_t n) {
   switch (mode) {
-    case 0: UndoJournalReset(); return 0;
-    case 1:
+    case kUndoReset: UndoJournalReset(); return 0;
+    case kUndoRecord:
       if (journal.levels != 0 && journal.perCommand != -1) {
         ++journal.perCommand;
         UndoElementRecord(n);
       }
       return 0;
-    case 2:
-    case 3: {
+    case kUndoBack:
+    case kUndoForward: {
       if (journal.levels == 0) {
         char lines[4][kLineWidth] = {};
-        shell::MessageLinesGet(15, "undoreset", lines, kLineWidth);
-        Box(shell::MessageTextGet(15, "uvundo2"), Line(lines, 0));
+        messages::MessageLinesGet(messages::kCategoryFiles, "undoreset", lines, kLineWidth);
+        Box(messages::MessageTextGet(messages::kCategoryFiles, "uvundo2"), Line(lines, 0));
         return 2;
       }
-      if (mode == 2)
+      if (mode == kUndoBack)
         UndoStepBack();
       else
         UndoStepForward();
-      notches::RefIndexRebuild();
+      ElementEvent event;
+      event.kind = mode == kUndoBack ? ElementEventKind::StepUndone : ElementEventKind::StepRedone;
+      ElementEventAnnounce(event);
       return 0;
     }
-    case 4:
+    case kUndoCommandBegin:
       journal.perCommand = 0;
       UndoStepBegin();
       return 0;
-    case 5: journal.perCommand = -1; return 0;
-    case 6: return (journal.levels != 0 && journal.perCommand == -1) ? 3 : 0;
-    case 7:
+    case kUndoCommandStop: journal.perCommand = -1; return 0;
+    case kUndoStopped: return (journal.levels != 0 && journal.perCommand == -1) ? 3 : 0;
+    case kUndoLevelsSet:
       if (n == 0) return 0;
       journal.levels = n < 0 ? 0 : (n > kLevelsMax ? kLevelsMax : n);
       SettingsApply();
       return 0;
-    case 8: journal.noReuse = n; return 0;
+    case kUndoNoReuseSet: journal.noReuse = n; return 0;
     default: {
       char path[300];
       SettingsPathBuild("$$undo", ".par", path);
@@ -893,6 +904,8 @@ int16_t UndoControl(int16_t mode, int16_t n) {
     }
   }
 }
+
+void UndoCommandSourceSet(UndoCommandSource source) { journal.commandSource = std::move(source); }
 
 int16_t UndoLevels() { return journal.levels; }
 int16_t UndoNoReuseFlag() { return journal.noReuse; }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace store {
 
@@ -26,12 +27,19 @@ constexpr int16_t kUndoStepMixed = 13;
 constexpr int16_t kUndoImageElement = 101;
 constexpr int16_t kUndoImageEntry = 113;
 
-// 0 reset; 1 record element n (positive after a store, negative before a
-// deletion); 2 undo, 3 redo (2 when undo is off, after the message); 4 begin
-// a command; 5 stop recording for this command; 6 3 when recording has been
-// stopped, else 0; 7 set the undo levels to n (n = 0 changes nothing);
-// 8 set the no-reuse flag of the element store; any other mode reads the
-// levels from "$$undo.par".
+// The modes of UndoControl.
+enum UndoMode : int16_t {
+  kUndoReset = 0,         // forget every step
+  kUndoRecord = 1,        // record element n (positive after a store, negative before a deletion)
+  kUndoBack = 2,          // undo a step (2 when undo is off, after the message)
+  kUndoForward = 3,       // redo a step (2 when undo is off, after the message)
+  kUndoCommandBegin = 4,  // a command begins: its step opens
+  kUndoCommandStop = 5,   // stop recording for this command
+  kUndoStopped = 6,       // 3 when recording has been stopped, else 0
+  kUndoLevelsSet = 7,     // the undo levels become n (n = 0 changes nothing, below 0 is off)
+  kUndoNoReuseSet = 8,    // the no-reuse flag of the element store becomes n
+  kUndoLevelsRead = 9,    // the levels are read from "$$undo.par" (so is any other mode)
+};
 int16_t UndoControl(int16_t mode, int16_t n);
 
 // 0, or -1 when the file cannot be created (after the message).
@@ -39,6 +47,20 @@ int16_t UndoJournalOpen();
 // Closes and deletes the file.
 void UndoJournalClose();
 void UndoJournalReset();
+
+// What a step keeps of the command it belongs to: its triple (page, group,
+// item) and how deeply it runs nested in other commands.
+struct UndoCommand {
+  int16_t page = 0;
+  int16_t group = 0;
+  int16_t item = 0;
+  int16_t depth = 0;
+};
+// The running command, as the shell's command state knows it; the shell
+// registers it at start-up. Without it every step belongs to no command at
+// depth 0.
+using UndoCommandSource = std::function<UndoCommand()>;
+void UndoCommandSourceSet(UndoCommandSource source);
 
 void UndoStepBegin();
 void UndoStepClose();

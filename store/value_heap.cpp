@@ -3,13 +3,12 @@
 // record transfers and the handle codecs. Values are never freed one by one:
 // a pass of the main loop drops everything a command made by lowering the
 // top to a mark.
-// Calls up: shell::HighlightModeSet (shell/highlight.h) — every heap control
-// call resets the result stage's mode.
+// Every heap control call resets the result stage's mode.
 #include "store/value_heap.h"
 
 #include <cstring>
 
-#include "shell/highlight.h"
+#include "store/result_stage.h"
 #include "store/file_io.h"
 #include "store/le_codec.h"
 #include "store/par_file.h"
@@ -94,9 +93,9 @@ int16_t ValueRecordShort(const uint8_t* rec, int field) { return LeShortGet(rec 
 float ValueRecordFloat(const uint8_t* rec, int field) { return LeFloatGet(rec + 4 * field); }
 
 int16_t ValueHeapControl(int16_t mode) {
-  shell::HighlightModeSet(0);
+  HighlightModeSet(kHighlightDraw);
   switch (mode) {
-    case -1: {
+    case kHeapClose: {
       if (heap.file >= 0) {
         int16_t status = 0;
         FileClose(heap.file, &status);
@@ -104,7 +103,7 @@ int16_t ValueHeapControl(int16_t mode) {
       }
       return 0;
     }
-    case 0: {
+    case kHeapCreate: {
       if (heap.file >= 0) {
         int16_t status = 0;
         FileClose(heap.file, &status);
@@ -123,12 +122,12 @@ int16_t ValueHeapControl(int16_t mode) {
       heap.file = handle;
       return 0;
     }
-    case 1:
+    case kHeapMarkPush:
       if (heap.depth >= kValueMarkDepthMax) return 1;
       ++heap.depth;
       heap.marks[heap.depth] = heap.top;
       return 0;
-    case 2:
+    case kHeapMarkPop:
       --heap.depth;
       if (heap.depth > 0) {
         heap.top = heap.marks[heap.depth];
@@ -137,8 +136,8 @@ int16_t ValueHeapControl(int16_t mode) {
         heap.top = heap.base;
       }
       return 0;
-    case 3: heap.base = heap.top; return 0;
-    case 4: heap.base = 0; return 0;
+    case kHeapBasePin: heap.base = heap.top; return 0;
+    case kHeapBaseClear: heap.base = 0; return 0;
     default: return 0;
   }
 }

@@ -67,9 +67,16 @@ ValueRecord ValueRecordFromShorts(int16_t a, int16_t b, int16_t c, int16_t d);
 int16_t ValueRecordShort(const uint8_t* rec, int field);  // field 0..3
 float ValueRecordFloat(const uint8_t* rec, int field);    // field 0..1
 
-// Mode -1 closes the heap file, 0 creates it afresh (1 when it cannot be
-// created), 1 pushes a mark (1 at depth 50), 2 pops, 3 pins the base at the
-// top, 4 clears the base. Every call resets the result stage's mode to 0.
+// The modes of ValueHeapControl. Every call resets the result stage's mode
+// to 0 (draw).
+enum ValueHeapMode : int16_t {
+  kHeapClose = -1,     // closes the heap file
+  kHeapCreate = 0,     // creates it afresh (1 when it cannot be created)
+  kHeapMarkPush = 1,   // pushes a mark (1 at depth 50)
+  kHeapMarkPop = 2,    // pops the top back to the last mark
+  kHeapBasePin = 3,    // pins the base at the top
+  kHeapBaseClear = 4,  // clears the base
+};
 int16_t ValueHeapControl(int16_t mode);
 
 // Mode 0: top := base; 1 saves the top in slot n, 2 restores it from slot n.

@@ -1,13 +1,12 @@
 // Lists, counts, numbers and strings on the value heap. Lists hold the
 // handles of their items in consecutive records; a list made last can grow in
 // place at the top, any other list is copied to the top before it grows.
-// Calls up: geometry::ValueResolve (geometry/value_measure.h).
 #include "store/value_lists.h"
 
 #include <cstring>
 #include <vector>
 
-#include "geometry/value_measure.h"
+#include "store/le_codec.h"
 
 namespace store {
 
@@ -208,17 +207,18 @@ int16_t ValueStringGet(ValueHandle v, char* buffer, int16_t& length) {
   return 0;
 }
 
-ValueHandle ValueListResolve(ValueHandle list) {
-  ValueHandle result;
-  const int n = ValueCount(list);
-  for (int i = 1; i <= n; ++i)
-    result = ValueListAppend(result, geometry::ValueResolve(ValueListItems(list, i, i)));
-  return result;
+int16_t ValueElementRef(ValueHandle v, int16_t& workFile, int16_t& element) {
+  const ValueHandle item = FirstItem(v);
+  workFile = item.tag;
+  element = 0;
+  if (item.kind != kValueElementRef) return 0;
+  ValueRecord r{};
+  uint16_t first = item.first;
+  if (ValueRecordIo(1, first, 1, r.data(), 1) != 0) return 1;
+  element = LeShortGet(r.data() + 6);
+  return 0;
 }
 
-void ValueListsReset() {
-  build = BuildState{};
-  ValueCodesReset();
-}
+void ValueListsReset() { build = BuildState{}; }
 
 }  // namespace store

@@ -1,34 +1,18 @@
-// Questions asked about a picked or computed element value: the point at a
-// distance along it, its middle, the foot of a perpendicular on it, the
-// point where it was picked, the perpendicular through a point, and the
-// intersection of two elements chosen near a point. Every answer is a new
-// value (usually a point value); a question that does not fit the value's
-// kind answers with the empty value.
+// The element-value queries moved to the geometry module (geometry/value_queries.h), which computes
+// them; this header keeps the store's names for code written before the move.
+// New code includes geometry/value_queries.h.
 #pragma once
 
-#include "store/value_heap.h"
+#include "geometry/value_queries.h"
 
 namespace store {
 
-// The point at `distance` along the element from its end nearer the
-// reference (a point-like value; otherwise the first point of the element's
-// geometry). Polylines, labels and marks give their vertex nearest the
-// reference.
-ValueHandle ElementPointAlong(ValueHandle element, float distance, ValueHandle reference);
-ValueHandle ElementMidPoint(ValueHandle element);
-// The foot of the perpendicular from the point on the element nearest
-// `near`; on a point element the near value itself.
-ValueHandle ElementFootPoint(ValueHandle element, ValueHandle point, ValueHandle near);
-// The world pick point of a reference, a point value itself, the first point
-// value (shared, not a copy) of a line, arc or curve.
-ValueHandle ValuePickPoint(ValueHandle value);
-// The line from the point perpendicular to a line, curve or notch mark (as
-// long as the line or curve segment), the line from an arc's centre to the
-// point.
-ValueHandle ElementPerpendicular(ValueHandle point, ValueHandle element);
-ValueHandle ElementIntersection(ValueHandle a, ValueHandle b, ValueHandle near);
-// As ElementIntersection, but a shared end point near the pick wins over a
-// crossing, and a crossing more than 20 units from the pick is refused.
-ValueHandle ElementIntersectionPick(ValueHandle a, ValueHandle b, ValueHandle near);
+using geometry::ElementFootPoint;
+using geometry::ElementIntersection;
+using geometry::ElementIntersectionPick;
+using geometry::ElementMidPoint;
+using geometry::ElementPerpendicular;
+using geometry::ElementPointAlong;
+using geometry::ValuePickPoint;
 
 }  // namespace store

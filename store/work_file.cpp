@@ -30,7 +30,10 @@ struct WorkFilesState {
   char patternName[256] = {};
 };
 
-WorkFilesState g;
+WorkFilesState& Files() {
+  static WorkFilesState state;
+  return state;
+}
 
 bool ValidSlot(int16_t slot) { return slot == 1 || slot == 2; }
 
@@ -109,7 +112,7 @@ void WorkFileHeaderDecode(const uint8_t in[kWorkFileHeaderSize], WorkFileHeader&
   for (int i = 0; i < 4; ++i) h.extent[i] = LeFloatGet(in + kHdrExtent + 4 * i);
 }
 
-WorkFile& WorkFileSlot(int16_t slot) { return g.slots[slot == 2 ? 1 : 0]; }
+WorkFile& WorkFileSlot(int16_t slot) { return Files().slots[slot == 2 ? 1 : 0]; }
 
 bool WorkFileIsOpen(int16_t slot) {
   return ValidSlot(slot) && WorkFileSlot(slot).index.buffer != nullptr;
@@ -152,7 +155,7 @@ int16_t WorkFileOpenClose(int16_t slot, int16_t mode, const char* folder, const 
       h.version = wf.version;
       h.reserved = wf.reserved;
       // Both slots carry the extent of the drawing being edited.
-      std::memcpy(h.extent, g.extent[0], sizeof h.extent);
+      std::memcpy(h.extent, Files().extent[0], sizeof h.extent);
       uint8_t bytes[kWorkFileHeaderSize];
       WorkFileHeaderEncode(h, bytes);
       int16_t status = 0;
@@ -168,12 +171,12 @@ int16_t WorkFileOpenClose(int16_t slot, int16_t mode, const char* folder, const 
 
   int16_t layout = kLayoutTwoFiles;
   if (slot == 2) {
-    if (op == kWorkFileCreate || g.recordedLayout == 0) {
-      layout = g.secondKind;
+    if (op == kWorkFileCreate || Files().recordedLayout == 0) {
+      layout = Files().secondKind;
     } else {
-      layout = g.recordedLayout;
+      layout = Files().recordedLayout;
     }
-    if (op == kWorkFileOpen) g.recordedLayout = 0;
+    if (op == kWorkFileOpen) Files().recordedLayout = 0;
   }
   const char* extIndex =
       layout == kLayoutOneFile ? (marker ? ".mkn" : ".pan") : (marker ? ".mk1" : ".pa1");
@@ -225,14 +228,14 @@ int16_t WorkFileOpenClose(int16_t slot, int16_t mode, const char* folder, const 
   wf.entryLimit = 0;
   wf.entryPadTo = 0;
   if (op == kWorkFileCreate && layout == kLayoutOneFile) {
-    wf.dataAppendPage = SingleFileDataStart(g.announcedEntries);
+    wf.dataAppendPage = SingleFileDataStart(Files().announcedEntries);
     // Without an announcement the data follows the first index page, which
     // holds 64 entries.
-    wf.entryLimit = g.announcedEntries > 0 ? g.announcedEntries : kEntriesPerPage;
-    wf.entryPadTo = g.announcedEntries;
+    wf.entryLimit = Files().announcedEntries > 0 ? Files().announcedEntries : kEntriesPerPage;
+    wf.entryPadTo = Files().announcedEntries;
   }
   wf.elementCount = wf.retiredCount = wf.liveCount = 0;
-  wf.version = g.newVersion;
+  wf.version = Files().newVersion;
   wf.reserved = 0;
   wf.envStartPage = wf.dataAppendPage;
   wf.envStartOffset = wf.dataAppendOffset;
@@ -265,45 +268,47 @@ int16_t WorkFileOpenClose(int16_t slot, int16_t mode, const char* folder, const 
     }
     if (wf.version < kFormatVersionMin || wf.version > kFormatVersionMax)
       wf.version = kFormatVersionMin;
-    std::memcpy(g.extent[slot == 1 ? 0 : 1], h.extent, sizeof h.extent);
+    std::memcpy(Files().extent[slot == 1 ? 0 : 1], h.extent, sizeof h.extent);
   }
   if (slot == 2) wf.openMode = op == kWorkFileCreate ? 1 : 2;
   return 0;
 }
 
 int16_t WorkFileModifiedFlag(int16_t value) {
-  if (value == 0 || value == 1) g.modified = value;
-  return g.modified;
+  if (value == 0 || value == 1) Files().modified = value;
+  return Files().modified;
 }
 
 int16_t SecondFileKindIo(int16_t value) {
-  if (value == 0) return g.secondKind;
-  g.secondKind = value;
+  if (value == 0) return Files().secondKind;
+  Files().secondKind = value;
   return 0;
 }
 
-void WorkFileLayoutRecord(int16_t layout) { g.recordedLayout = layout; }
-void WorkFileEntriesAnnounce(int16_t entries) { g.announcedEntries = entries < 0 ? 0 : entries; }
-int16_t WorkFileEntriesAnnounced() { return g.announcedEntries; }
-void WorkFileNewVersionSet(int16_t version) { g.newVersion = version; }
-int16_t WorkFileNewVersion() { return g.newVersion; }
+void WorkFileLayoutRecord(int16_t layout) { Files().recordedLayout = layout; }
+void WorkFileEntriesAnnounce(int16_t entries) {
+  Files().announcedEntries = entries < 0 ? 0 : entries;
+}
+int16_t WorkFileEntriesAnnounced() { return Files().announcedEntries; }
+void WorkFileNewVersionSet(int16_t version) { Files().newVersion = version; }
+int16_t WorkFileNewVersion() { return Files().newVersion; }
 
-float* DrawingExtent(int16_t which) { return g.extent[which == 2 ? 1 : 0]; }
-int16_t GridDivisions() { return g.gridDivisions; }
-const float* GridCellSize() { return g.gridCell; }
+float* DrawingExtent(int16_t which) { return Files().extent[which == 2 ? 1 : 0]; }
+int16_t GridDivisions() { return Files().gridDivisions; }
+const float* GridCellSize() { return Files().gridCell; }
 
 void GridCellRecompute() {
-  const float* e = g.extent[0];
-  g.gridCell[0] = (e[2] - e[0]) / g.gridDivisions;
-  g.gridCell[1] = (e[3] - e[1]) / g.gridDivisions;
+  const float* e = Files().extent[0];
+  Files().gridCell[0] = (e[2] - e[0]) / Files().gridDivisions;
+  Files().gridCell[1] = (e[3] - e[1]) / Files().gridDivisions;
 }
 
-char* CurrentPatternName() { return g.patternName; }
+char* CurrentPatternName() { return Files().patternName; }
 
 void WorkFilesReset() {
-  FreeSlot(g.slots[0]);
-  FreeSlot(g.slots[1]);
-  g = WorkFilesState{};
+  FreeSlot(Files().slots[0]);
+  FreeSlot(Files().slots[1]);
+  Files() = WorkFilesState{};
   ElementOpsReset();
 }
 

@@ -17,7 +17,7 @@
 #include "shell/command_table.h"
 #include "shell/environment.h"
 #include "store/element_ops.h"
-#include "store/piece_outline.h"
+#include "geometry/piece_outline.h"
 #include "store/undo_journal.h"
 #include "store/value_heap.h"
 #include "store/work_file.h"
@@ -28,7 +28,7 @@ namespace {
 std::vector<int16_t> PolygonStore(int n) {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
-  store::UndoControl(7, -1);
+  store::UndoControl(store::kUndoLevelsSet, -1);
   shell::Environment().joinTolerance = 0.2f;
   store::ElementScratchBuffers& sc = store::ElementScratch();
   int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
@@ -55,7 +55,7 @@ void BM_ContourTrace2000(benchmark::State& state) {
     const int16_t rc = geometry::ContourWalk(0, 0, store::ValueEmpty(), nullptr);
     walked = geometry::ContourPath().codes.size();
     benchmark::DoNotOptimize(rc);
-    store::ValueHeapControl(0);
+    store::ValueHeapControl(store::kHeapCreate);
   }
   state.counters["segments"] = static_cast<double>(walked);
 }
@@ -63,13 +63,13 @@ BENCHMARK(BM_ContourTrace2000)->Unit(benchmark::kMillisecond);
 
 void BM_PieceOutline200(benchmark::State& state) {
   std::vector<int16_t> numbers = PolygonStore(200);
-  store::PieceJoinToleranceRefresh();
+  geometry::PieceJoinToleranceRefresh();
   std::vector<int16_t> out(256);
-  store::ElementNumberList in{static_cast<int32_t>(numbers.size()), numbers.data(),
-                              static_cast<int32_t>(numbers.size())};
-  store::ElementNumberList result{0, out.data(), static_cast<int32_t>(out.size())};
+  geometry::ElementNumberList in{static_cast<int32_t>(numbers.size()), numbers.data(),
+                                 static_cast<int32_t>(numbers.size())};
+  geometry::ElementNumberList result{0, out.data(), static_cast<int32_t>(out.size())};
   for (auto _ : state) {
-    const int16_t rc = store::PieceContourElements(0, 0, 1, 1, 0, &in, &result);
+    const int16_t rc = geometry::PieceContourElements(0, 0, 1, 1, 0, &in, &result);
     benchmark::DoNotOptimize(rc);
   }
   state.counters["elements"] = static_cast<double>(result.count);
@@ -81,13 +81,13 @@ BENCHMARK(BM_PieceOutline200)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   const std::filesystem::path folder =
       benchsupport::ProgramDataFolderEnter(argv[0], "chains-bench");
-  store::ValueHeapControl(0);
+  store::ValueHeapControl(store::kHeapCreate);
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  store::ValueHeapControl(-1);
+  store::ValueHeapControl(store::kHeapClose);
   store::WorkFilesReset();
   shell::CommandTableReset();
   platform::ui::UiShutdown();

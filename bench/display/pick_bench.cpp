@@ -30,7 +30,7 @@ constexpr int kColumns = 100;  // elements laid out in a 100 x 100 lattice of 10
 void PatternBuild() {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
-  store::UndoControl(7, -1);
+  store::UndoControl(store::kUndoLevelsSet, -1);
   store::ElementScratchBuffers& sc = store::ElementScratch();
   const int16_t attrs[store::kAttrCount] = {43, 7, 1, 1, 0, 0};
   for (int i = 0; i < kElements; ++i) {
@@ -135,7 +135,7 @@ BENCHMARK(BM_PickOutsideEveryElement)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   const std::filesystem::path folder =
       benchsupport::ProgramDataFolderEnter(argv[0], "display-bench");
-  store::ValueHeapControl(0);
+  store::ValueHeapControl(store::kHeapCreate);
   PatternBuild();
 
   benchmark::Initialize(&argc, argv);
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   store::WorkFilesReset();
-  store::ValueHeapControl(-1);
+  store::ValueHeapControl(store::kHeapClose);
   shell::CommandTableReset();
   platform::ui::UiShutdown();
   std::error_code ignored;

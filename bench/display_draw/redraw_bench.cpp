@@ -23,7 +23,7 @@
 #include "shell/command_table.h"
 #include "store/element_ops.h"
 #include "store/screen_services.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 #include "store/undo_journal.h"
 #include "store/work_file.h"
 
@@ -34,7 +34,7 @@ namespace ui = platform::ui;
 void PatternBuild() {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
-  store::UndoControl(7, -1);
+  store::UndoControl(store::kUndoLevelsSet, -1);
   benchpattern::PatternBuild(0.3f);
 }
 
@@ -53,7 +53,7 @@ void BM_FullRedraw(benchmark::State& state) {
   t.world[1] = geometry::BoundBox{-1, -1, 121, 81};
   t.scale[1] = 122.0f / 1096.0f;
   t.displayMode[1] = 1;
-  for (auto _ : state) display::ViewDrawElements(1, 1, 0, -1);
+  for (auto _ : state) display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
   store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
   store::ScreenWindowSet(0);
   ui::WindowDestroy(window);

@@ -36,7 +36,7 @@
 #include "shell/pick_values.h"
 #include "store/element_ops.h"
 #include "store/screen_services.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 #include "store/undo_journal.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
@@ -51,8 +51,8 @@ std::filesystem::path gBin;
 void DrawingStart() {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
-  store::UndoControl(7, -1);
-  store::ValueHeapControl(0);
+  store::UndoControl(store::kUndoLevelsSet, -1);
+  store::ValueHeapControl(store::kHeapCreate);
   display::TextDrawServices services;
   services.linesSplit = editing::MemoTextLinesSplit;
   display::TextDrawServicesSet(services);
@@ -64,7 +64,7 @@ void DrawingStart() {
 
 void DrawingEnd() {
   display::StrokeFontGlyphIo(-2);
-  store::ValueHeapControl(-1);
+  store::ValueHeapControl(store::kHeapClose);
   store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
 }
 
@@ -102,7 +102,7 @@ void BM_TextRedraw(benchmark::State& state) {
   display::PieceExtent(1);
   const ui::Hwnd window = ViewOpen();
   display::OutlineTextSetting() = static_cast<int16_t>(state.range(0));
-  for (auto _ : state) display::ViewDrawElements(1, 1, 0, -1);
+  for (auto _ : state) display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
   display::OutlineTextSetting() = 0;
   ViewClose(window);
   DrawingEnd();
@@ -128,7 +128,7 @@ void BM_PatternScreen(benchmark::State& state) {
   DrawingStart();
   PatternBuild();
   const ui::Hwnd window = ViewOpen();
-  for (auto _ : state) display::ViewDrawElements(1, 1, 0, -1);
+  for (auto _ : state) display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
   ViewClose(window);
   DrawingEnd();
 }

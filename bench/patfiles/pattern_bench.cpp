@@ -17,7 +17,7 @@
 
 #include "files/tests/device_folder_support.h"
 #include "bench/bench_support.h"
-#include "display/store_display_standin.h"
+#include "store/drawing_attributes.h"
 #include "files/work_folder.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
@@ -59,10 +59,10 @@ void StoreOne(int16_t kind, const std::vector<float>& rec, const std::vector<int
 void PatternMake() {
   store::WorkFilesReset();
   store::EnvironmentStateReset();
-  display::StoreDisplayStandinReset();
+  store::DrawingRecordsReset();
   macros::PatternVariablesStandinReset();
   shell::SizeUsageStandinReset();
-  store::UndoControl(7, -1);
+  store::UndoControl(store::kUndoLevelsSet, -1);
   files::PatternInfoReset();
   files::PatternArchiveReset();
   files::SavedFileForm() = 2;

@@ -52,8 +52,8 @@ int16_t Line(float x1, float y1, float x2, float y2, int16_t size, int16_t maste
 void PatternMake() {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
-  store::UndoControl(7, -1);
-  store::ValueHeapControl(0);
+  store::UndoControl(store::kUndoLevelsSet, -1);
+  store::ValueHeapControl(store::kHeapCreate);
   seams::SeamWorkReset();
   display::DrawAttrsCurrent().size = 1;
   records.clear();
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  store::ValueHeapControl(-1);
+  store::ValueHeapControl(store::kHeapClose);
   store::WorkFilesReset();
   shell::CommandTableReset();
   platform::ui::UiShutdown();

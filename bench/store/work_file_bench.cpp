@@ -29,7 +29,7 @@ void BM_ElementStoreAndGet(benchmark::State& state) {
     state.PauseTiming();
     store::WorkFilesReset();
     store::DrawingStateInit(1);
-    store::UndoControl(7, -1);
+    store::UndoControl(store::kUndoLevelsSet, -1);
     state.ResumeTiming();
     store::ElementScratchBuffers& sc = store::ElementScratch();
     int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};

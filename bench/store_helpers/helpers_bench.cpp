@@ -11,7 +11,7 @@
 #include "platform/ui/record.h"
 #include "platform/ui/window.h"
 #include "store/bytes.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 
 namespace {
 
@@ -73,21 +73,21 @@ void BM_SegmentBatch(benchmark::State& state) {
   int64_t polylines = 0;
   for (auto _ : state) {
     ui::DrawLogStart();
-    store::RubberBandMode(0);
+    display::RubberBandMode(0);
     for (int i = 0; i < kSegments; ++i) {
       const auto x = static_cast<int16_t>(i % 700);
       const auto y = static_cast<int16_t>(i / 700 * 20 + (i % 2) * 10);
       const auto nx = static_cast<int16_t>((i + 1) % 700);
       const auto ny = static_cast<int16_t>((i + 1) / 700 * 20 + ((i + 1) % 2) * 10);
-      store::RubberBandPoint({x, y}, {nx, ny}, 3, 1);
+      display::RubberBandPoint({x, y}, {nx, ny}, 3, 1);
     }
-    store::RubberBandErase(0);
+    display::RubberBandErase(0);
     ui::DrawLogStop();
     polylines = static_cast<int64_t>(ui::DrawLogTake().size());
   }
   state.counters["polylines"] = static_cast<double>(polylines);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSegments);
-  store::RubberPenSelect(-1, 0, 0);
+  display::RubberPenSelect(-1, 0, 0);
   ui::WindowDestroy(window);
   store::ScreenWindowSet(0);
 }

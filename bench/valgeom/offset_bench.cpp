@@ -13,7 +13,7 @@
 #include "geometry/curve.h"
 #include "geometry/records.h"
 #include "geometry/value_offsets.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
 
@@ -29,11 +29,11 @@ struct HeapFolder {
     folder = ::mkdtemp(pattern);
     previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
-    store::ValueHeapControl(0);
-    store::ValueHeapControl(3);  // the test values stay below the base
+    store::ValueHeapControl(store::kHeapCreate);
+    store::ValueHeapControl(store::kHeapBasePin);  // the test values stay below the base
   }
   ~HeapFolder() {
-    store::ValueHeapControl(-1);
+    store::ValueHeapControl(store::kHeapClose);
     std::filesystem::current_path(previous);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
@@ -46,18 +46,18 @@ ValueHandle WavyCurve(int n, float x0, float y0) {
   for (int k = 0; k < n; ++k)
     points.push_back(PointF{x0 + 2.0f * k, y0 + 1.5f * static_cast<float>(std::sin(k * 0.7))});
   points.push_back(PointF{});
-  return store::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(n), points.data());
+  return geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(n), points.data());
 }
 
 void BM_CurveOffset15(benchmark::State& state) {
   HeapFolder heap;
   const ValueHandle curve = WavyCurve(15, 0, 0);
-  store::ValueHeapControl(3);
+  store::ValueHeapControl(store::kHeapBasePin);
   const float widths[2] = {1.0f, 3.0f};
   for (auto _ : state) {
-    store::ValueHeapControl(1);
+    store::ValueHeapControl(store::kHeapMarkPush);
     benchmark::DoNotOptimize(geometry::ValueOffset(-1, curve, widths, {}));
-    store::ValueHeapControl(2);
+    store::ValueHeapControl(store::kHeapMarkPop);
   }
 }
 BENCHMARK(BM_CurveOffset15);
@@ -71,26 +71,26 @@ void BM_ChainItemsOffset100(benchmark::State& state) {
   for (int k = 0; k < 100; ++k) {
     ValueHandle item;
     if (k % 2 == 0)
-      item = store::LineValueFromCoords(x, 0, x + 4, 0);
+      item = geometry::LineValueFromCoords(x, 0, x + 4, 0);
     else
       item = WavyCurve(5, x, 0);
-    if (k % 3 == 0 && k % 2 == 0) item = store::LineValueFromCoords(x + 4, 0, x, 0);
+    if (k % 3 == 0 && k % 2 == 0) item = geometry::LineValueFromCoords(x + 4, 0, x, 0);
     x += k % 2 == 0 ? 4.0f : 8.0f;
     items.push_back(item);
   }
   ValueHandle chain = store::ValueListCombine(items[0]);
   for (size_t k = 1; k < items.size(); ++k) chain = store::ValueListAppend(chain, items[k]);
-  const ValueHandle start = store::PointValueMake(0, 0);
-  store::ValueHeapControl(3);
+  const ValueHandle start = geometry::PointValueMake(0, 0);
+  store::ValueHeapControl(store::kHeapBasePin);
   const float width[2] = {1.0f, 1.0f};
   for (auto _ : state) {
-    store::ValueHeapControl(1);
+    store::ValueHeapControl(store::kHeapMarkPush);
     const ValueHandle oriented = geometry::ValueListOrientFrom(chain, start);
     const int n = store::ValueCount(oriented);
     for (int i = 1; i <= n; ++i)
       benchmark::DoNotOptimize(
           geometry::ValueOffset(1, store::ValueListItems(oriented, i, i), width, {}));
-    store::ValueHeapControl(2);
+    store::ValueHeapControl(store::kHeapMarkPop);
   }
 }
 BENCHMARK(BM_ChainItemsOffset100);

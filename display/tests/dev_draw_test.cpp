@@ -352,7 +352,7 @@ TEST_F(DevDrawTest, OutlinesAreDrawnWholeAndDamagedCountsStayInside) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].points.size(), 8u * 29 + 1);
 
-  // Part counts that overrun the points end the part list; the points are
+  // Sub-path counts that overrun the points end the part list; the points are
   // read from a buffer of the element store's size, as drawing does.
   points.resize(store::kElementRecFloats, 0.0f);
   const int16_t damaged[][6] = {

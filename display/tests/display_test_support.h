@@ -13,20 +13,30 @@
 #include "display/dev_draw.h"
 #include "display/draw_attrs.h"
 #include "display/font_list.h"
+#include "display/joint_neighbours.h"
+#include "display/operation_services.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
+#include "display/store_listener.h"
 #include "display/stroke_font.h"
 #include "display/text_element.h"
 #include "display/view.h"
 #include "display/view_bridge.h"
+#include "display/view_state.h"
 #include "files/size_settings.h"
+#include "geometry/element_extent.h"
+#include "geometry/value_joints.h"
 #include "platform/ui/record.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
-#include "shell/environment.h"
-#include "shell/input_state.h"
-#include "shell/real_size_standin.h"
+#include "messages/message_text.h"
+#include "store/element_events.h"
+#include "store/element_ops.h"
+#include "store/environment_blocks.h"
+#include "store/environment_settings.h"
+#include "store/pick_grid.h"
+#include "display/input_state.h"
+#include "display/real_size_standin.h"
 #include "store/screen_services.h"
 #include "store/value_heap.h"
 #include "store/work_file.h"
@@ -34,6 +44,38 @@
 namespace disptest {
 
 namespace ui = platform::ui;
+
+// The grading module's value-label settings as a test sets them: the cut-line
+// display switch (on) and the display option (1); rows are the values.
+struct GradingLabelsForTest {
+  int16_t cutDisplay = 1;
+  int16_t option = 1;
+};
+inline GradingLabelsForTest& GradingLabels() {
+  static GradingLabelsForTest labels;
+  return labels;
+}
+inline void GradingLabelsRegister() {
+  GradingLabels() = GradingLabelsForTest{};
+  display::GradingLabelServices services;
+  services.cutDisplay = [] { return GradingLabels().cutDisplay; };
+  services.diffDisplayOption = [] { return GradingLabels().option; };
+  display::GradingLabelServicesSet(services);
+}
+
+// The handlers the display gives the modules below it, as start-up
+// registers them: its part in the store's announcements, the element boxes
+// of the geometry kernel, the work file of each window, the windows of the
+// view-state block and the neighbours at a joint.
+inline void DisplayHandlersRegister() {
+  store::ElementEventHandlersReset();
+  store::ElementEventHandlerSet(store::ElementListener::Display, display::StoreEventHandle);
+  store::ElementExtentFunctionSet(geometry::ElementExtentFloats);
+  geometry::TextLinesMeasurerSet(display::TextLinesMeasured);
+  store::ViewWorkFileAccessorSet(display::ViewWorkFile);
+  store::ViewStateCodecSet({display::ViewStatePack, display::ViewStateUnpack});
+  geometry::JointNeighboursFinderSet(display::JointNeighboursFind);
+}
 
 // A plain line split for the display's tests: lines at line feeds,
 // carriage returns skipped, a double-byte character counted once, a last
@@ -79,13 +121,15 @@ inline void StrokeFontOpenFromProgram() {
 }
 
 inline void DisplayStateReset() {
+  DisplayHandlersRegister();
+  GradingLabelsRegister();
   TextServicesRegister();
   display::TextElementReset();
   display::FontListReset();
   display::DevDrawReset();
-  shell::InputStateReset();
-  shell::RealSizeStandinReset();
-  shell::EnvironmentReset();
+  display::InputStateReset();
+  display::RealSizeStandinReset();
+  store::EnvironmentSettingsReset();
   files::SizeSettingsReset();
   display::ViewTableReset();
   display::ScreenPaletteReset();
@@ -112,7 +156,7 @@ class DisplayTest : public ::testing::Test {
     static const bool registered =
         ui::WindowClassRegister("DisplayTest", ui::WindowProcDefault) != 0;
     (void)registered;
-    const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+    const display::ScreenMetrics& m = display::ScreenMetricsCurrent();
     window_ = ui::WindowCreate("DisplayTest", "display", {0, 0, m.clientWidth, m.clientHeight});
     ASSERT_NE(window_, 0u);
     store::ScreenWindowSet(window_);
@@ -144,10 +188,9 @@ class DrawingTest : public DisplayTest {
           std::filesystem::path(QUELMAR_BIN_DIR) / (std::string("zive-venq") + ext),
           folder_ + "/zive-venq" + ext, ignored);
     }
-    shell::CommandTableReset();
-    int16_t status = 1;
-    shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    messages::MessageTextReset();
+    ASSERT_EQ(messages::MessageFilesOpen("zive-venq.tbl", "zive-venq.mes"), 0);
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     ASSERT_EQ(store::DrawingStateInit(0), 0);
     display::PickStateReset();
     display::ViewLayoutArrange(1);
@@ -157,8 +200,8 @@ class DrawingTest : public DisplayTest {
   }
   void TearDown() override {
     store::WorkFilesReset();
-    store::ValueHeapControl(-1);
-    shell::CommandTableReset();
+    store::ValueHeapControl(store::kHeapClose);
+    messages::MessageTextReset();
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
     std::filesystem::remove_all(folder_, ignored);

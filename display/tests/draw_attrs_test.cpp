@@ -90,28 +90,28 @@ TEST_F(DrawAttrsTest, SizesShownPerWindow) {
 
 TEST_F(DrawAttrsTest, TextSettingsRangesAndBlocks) {
   const float tiny = 0.0005f, ok = 2.5f, angle = -400.0f;
-  display::TextSettingsAccess(5, const_cast<float*>(&tiny));
+  display::TextSettingsAccess(store::kTextHeight, const_cast<float*>(&tiny));
   EXPECT_FLOAT_EQ(display::TextSettingsCurrent().height, 1.0f);
-  display::TextSettingsAccess(5, const_cast<float*>(&ok));
+  display::TextSettingsAccess(store::kTextHeight, const_cast<float*>(&ok));
   EXPECT_FLOAT_EQ(display::TextSettingsCurrent().height, 2.5f);
-  display::TextSettingsAccess(9, const_cast<float*>(&angle));
+  display::TextSettingsAccess(store::kTextSlant, const_cast<float*>(&angle));
   EXPECT_FLOAT_EQ(display::TextSettingsCurrent().slant, 0.0f);
   int16_t align = 4;
-  display::TextSettingsAccess(3, &align);
+  display::TextSettingsAccess(store::kTextHAlign, &align);
   EXPECT_EQ(display::TextSettingsCurrent().hAlign, 2);
   align = 3;
-  display::TextSettingsAccess(3, &align);
+  display::TextSettingsAccess(store::kTextHAlign, &align);
   EXPECT_EQ(display::TextSettingsCurrent().hAlign, 3);
 
   float reals[7] = {1, 2, 3, 4, 5, 6, 7};
-  display::TextSettingsAccess(-4, reals);
+  display::TextSettingsAccess(store::kTextRealsSet, reals);
   float out[7] = {};
-  display::TextSettingsAccess(-2, out);
+  display::TextSettingsAccess(store::kTextRealsGet, out);
   EXPECT_EQ(std::memcmp(out, reals, sizeof out), 0);
   int16_t shorts[4] = {9, 9, 9, 9};  // unchecked
-  display::TextSettingsAccess(-3, shorts);
+  display::TextSettingsAccess(store::kTextShortsSet, shorts);
   int16_t back[4] = {};
-  display::TextSettingsAccess(-1, back);
+  display::TextSettingsAccess(store::kTextShortsGet, back);
   EXPECT_EQ(back[3], 9);
 }
 
@@ -121,15 +121,15 @@ TEST_F(DrawAttrsTest, TextDisplayModeForcedAndRestored) {
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(folder);
   int16_t mode = 7;
-  display::TextSettingsAccess(10, &mode);
+  display::TextSettingsAccess(store::kTextDisplayModeSet, &mode);
   EXPECT_EQ(display::TextDisplayMode(), 2);  // above 2 becomes 2
   EXPECT_EQ(std::filesystem::file_size(folder + "/$$text.par"), 2u);
   mode = 0;
-  display::TextSettingsAccess(10, &mode);
+  display::TextSettingsAccess(store::kTextDisplayModeSet, &mode);
   int16_t on = 1, off = 0;
-  display::TextSettingsAccess(11, &on);
+  display::TextSettingsAccess(store::kTextDisplayForce, &on);
   EXPECT_EQ(display::TextDisplayMode(), 2);
-  display::TextSettingsAccess(12, &off);
+  display::TextSettingsAccess(store::kTextDisplayRestore, &off);
   EXPECT_EQ(display::TextDisplayMode(), 0);
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(folder);

@@ -21,20 +21,20 @@
 #include "display/draw_attrs.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
+#include "display/tests/display_test_support.h"
 #include "display/view.h"
 #include "files/device_settings.h"
 #include "geometry/units.h"
-#include "grading/label_values_standin.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/record.h"
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
-#include "shell/environment.h"
-#include "shell/input_state.h"
-#include "shell/real_size_standin.h"
+#include "store/environment_settings.h"
+#include "display/input_state.h"
+#include "display/real_size_standin.h"
 #include "store/screen_services.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 
 namespace {
 
@@ -47,30 +47,30 @@ class DrawTest : public ::testing::Test {
     static bool registered = ui::WindowClassRegister("DispDrawTest", ui::WindowProcDefault) != 0;
     (void)registered;
     store::ScreenServicesReset();
-    shell::InputStateReset();
-    shell::RealSizeStandinReset();
-    shell::EnvironmentReset();
+    display::InputStateReset();
+    display::RealSizeStandinReset();
+    store::EnvironmentSettingsReset();
     display::ViewTableReset();
     display::DrawAttrsReset();
     display::ScreenPaletteReset();
     display::PickStateReset();
     display::ElementDrawReset();
-    grading::LabelValuesStandinReset();
+    disptest::GradingLabelsRegister();
     window_ = ui::WindowCreate("DispDrawTest", "draw", ui::Rect{0, 0, 400, 300});
     ASSERT_NE(window_, 0u);
     store::ScreenWindowSet(window_);
-    store::RubberBandMode(-1);
-    store::RubberPenSelect(0, 0, 0);
+    display::RubberBandMode(-1);
+    display::RubberPenSelect(0, 0, 0);
     View(0.1f);
     display::DrawModeSet(0);
   }
   void TearDown() override {
     ui::DrawLogStop();
-    store::RubberBandMode(-1);
-    store::RubberPenSelect(-1, 0, 0);
+    display::RubberBandMode(-1);
+    display::RubberPenSelect(-1, 0, 0);
     store::ScreenWindowSet(0);
     ui::WindowDestroy(window_);
-    shell::EnvironmentReset();
+    store::EnvironmentSettingsReset();
   }
 
   // One window over the whole client area; world (0, 0) at its bottom left.
@@ -105,7 +105,7 @@ class DrawTest : public ::testing::Test {
   static int Strokes(Draw draw) {
     ui::DrawLogStart();
     draw();
-    store::RubberBandErase(1);
+    display::RubberBandErase(1);
     int n = 0;
     for (const ui::DrawRecord& r : ui::DrawLogTake()) {
       if (r.kind == ui::DrawKind::Polyline) n += static_cast<int>(r.points.size()) - 1;
@@ -243,9 +243,9 @@ TEST_F(DrawTest, PointMarkStrokesByPenKind) {
     EXPECT_EQ(r, c.result) << "pen " << c.pen;
   }
   display::DrawAttrsCurrent().penKind = 11;
-  grading::GradingCutDisplaySet(0);
+  disptest::GradingLabels().cutDisplay = 0;
   EXPECT_EQ(Strokes([] { display::PointMarkDraw(PointF{20, 15}); }), 0);
-  grading::GradingCutDisplaySet(1);
+  disptest::GradingLabels().cutDisplay = 1;
   EXPECT_EQ(Strokes([] { display::PointMarkDraw(PointF{20, 15}); }), 4);
 }
 
@@ -307,7 +307,7 @@ TEST_F(DrawTest, CompositeRectangleIsItsWidthWide) {
 }
 
 TEST_F(DrawTest, EndPointTableJoinsSharedEnds) {
-  shell::Environment().endMarksShown = 1;
+  store::Environment().endMarksShown = 1;
   const float a[4] = {1, 1, 5, 1};
   const float b[4] = {5.001f, 1, 5, 9};
   display::EndPointMarks(1, 2, a, nullptr, -1, 0);
@@ -322,7 +322,7 @@ TEST_F(DrawTest, EndPointTableJoinsSharedEnds) {
   display::EndPointMarks(0, 0, nullptr, nullptr, 0, 0);
   EXPECT_EQ(display::EndPointCount(), 0);
   // Switched off, nothing is recorded.
-  shell::Environment().endMarksShown = 0;
+  store::Environment().endMarksShown = 0;
   display::EndPointMarks(1, 2, a, nullptr, -1, 0);
   EXPECT_EQ(display::EndPointCount(), 0);
 }
@@ -332,7 +332,7 @@ TEST_F(DrawTest, EndPointTableJoinsSharedEnds) {
 TEST_F(DrawTest, DragOutlineDrawnTwiceRestoresThePixels) {
   const PointF line[2] = {{2, 2}, {30, 20}};
   display::SegmentDraw(line);
-  store::RubberBandErase(1);
+  display::RubberBandErase(1);
   auto snapshot = [&] {
     std::vector<ui::ColorRef> px;
     const ui::Hdc dc = ui::WindowDcGet(window_);
@@ -430,7 +430,7 @@ TEST_F(DrawTest, PictureFramesAndSizeLimits) {
   auto pictures = [&](const float* data, int16_t* result) {
     ui::DrawLogStart();
     *result = display::PictureElementDraw(10, data, record);
-    store::RubberBandErase(1);
+    display::RubberBandErase(1);
     int frames = 0, painted = 0;
     for (const ui::DrawRecord& r : ui::DrawLogTake()) {
       if (r.kind == ui::DrawKind::Polyline) frames += static_cast<int>(r.points.size()) - 1;

@@ -23,18 +23,17 @@
 #include "display/tests/display_test_support.h"
 #include "display/view.h"
 #include "files/size_settings.h"
-#include "grading/label_values_standin.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/record.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
-#include "shell/environment.h"
-#include "shell/input_state.h"
-#include "shell/real_size_standin.h"
+#include "messages/message_text.h"
+#include "store/environment_settings.h"
+#include "display/input_state.h"
+#include "display/real_size_standin.h"
 #include "store/element_ops.h"
 #include "store/screen_services.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 #include "store/undo_journal.h"
 #include "store/work_file.h"
 
@@ -75,23 +74,22 @@ class ElementKindsTest : public ::testing::Test {
           std::filesystem::path(QUELMAR_BIN_DIR) / (std::string("zive-venq") + ext),
           folder_ / (std::string("zive-venq") + ext), ignored);
     }
-    shell::CommandTableReset();
-    int16_t status = 1;
-    shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
+    messages::MessageTextReset();
+    ASSERT_EQ(messages::MessageFilesOpen("zive-venq.tbl", "zive-venq.mes"), 0);
     static bool registered =
         ui::WindowClassRegister("ElementKindsTest", ui::WindowProcDefault) != 0;
     (void)registered;
     store::ScreenServicesReset();
-    shell::InputStateReset();
-    shell::RealSizeStandinReset();
-    shell::EnvironmentReset();
+    display::InputStateReset();
+    display::RealSizeStandinReset();
+    store::EnvironmentSettingsReset();
     files::SizeSettingsReset();
     files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
     sizes.first = 1;
     sizes.last = 2;
     std::memcpy(sizes.names[0], "S     ", 6);
     std::memcpy(sizes.names[1], "M     ", 6);
-    grading::LabelValuesStandinReset();
+    disptest::GradingLabelsRegister();
     display::ViewTableReset();
     display::DrawAttrsReset();
     display::ScreenPaletteReset();
@@ -101,11 +99,11 @@ class ElementKindsTest : public ::testing::Test {
     window_ = ui::WindowCreate("ElementKindsTest", "kinds", ui::Rect{0, 0, kWidth, kHeight});
     ASSERT_NE(window_, 0u);
     store::ScreenWindowSet(window_);
-    store::RubberBandMode(-1);
-    store::RubberPenSelect(0, 0, 0);
+    display::RubberBandMode(-1);
+    display::RubberPenSelect(0, 0, 0);
     store::WorkFilesReset();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
-    store::UndoControl(7, -1);
+    store::UndoControl(store::kUndoLevelsSet, -1);
     // After the drawing-state start, which opens the font of the current folder.
     disptest::StrokeFontOpenFromProgram();
     PictureWrite();
@@ -124,12 +122,12 @@ class ElementKindsTest : public ::testing::Test {
   }
   void TearDown() override {
     store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
-    store::RubberBandMode(-1);
-    store::RubberPenSelect(-1, 0, 0);
+    display::RubberBandMode(-1);
+    display::RubberPenSelect(-1, 0, 0);
     store::ScreenWindowSet(0);
     ui::WindowDestroy(window_);
     store::WorkFilesReset();
-    shell::CommandTableReset();
+    messages::MessageTextReset();
     std::filesystem::current_path(back_);
     std::filesystem::remove_all(folder_);
     files::SizeSettingsReset();
@@ -221,7 +219,7 @@ class ElementKindsTest : public ::testing::Test {
 
 TEST_F(ElementKindsTest, EveryCellGetsTheStrokesOfItsElement) {
   ui::DrawLogStart();
-  display::ViewDrawElements(1, 1, 0, -1);
+  display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
   std::map<int, int> strokes;
   for (const ui::DrawRecord& r : ui::DrawLogTake()) {
     if (r.kind != ui::DrawKind::Polyline) continue;
@@ -279,8 +277,8 @@ TEST_F(ElementKindsTest, RedrawModesAndErasing) {
   EXPECT_EQ(texts.begin()->first, 2 * 4 + 1);
 
   // Drawn, then drawn again in colour 0: the background is back everywhere.
-  display::ViewDrawElements(1, 1, 0, -1);
-  display::ViewDrawElements(1, 1, 0, 0);
+  display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
+  display::ViewDrawElements(display::kDrawEverything, 1, 0, 0);
   const ui::Hdc dc = ui::WindowDcGet(window_);
   const ui::ColorRef background = display::PaletteColour(0);
   int left = 0;
@@ -291,7 +289,7 @@ TEST_F(ElementKindsTest, RedrawModesAndErasing) {
 }
 
 TEST_F(ElementKindsTest, ScreenshotMatchesTheReference) {
-  display::ViewDrawElements(1, 1, 0, -1);
+  display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
   const std::string shot = (folder_ / "shot.png").string();
   ASSERT_EQ(ui::WindowBufferSave(window_, shot), 0);
   const std::filesystem::path reference =

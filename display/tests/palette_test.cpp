@@ -10,8 +10,8 @@ namespace ui = platform::ui;
 class PaletteTest : public DisplayTest {};
 
 TEST_F(PaletteTest, IndexesResolveThroughSettingsFixedColoursAndFolding) {
-  shell::EnvironmentBlock& env = shell::Environment();
-  for (int i = 0; i < shell::kScreenColourSlots; ++i)
+  store::EnvironmentBlock& env = store::Environment();
+  for (int i = 0; i < store::kScreenColourSlots; ++i)
     env.screenColours[i] = static_cast<int32_t>(ui::Rgb(i, 100 + i, 7));
   struct Case {
     int16_t index;
@@ -59,7 +59,7 @@ TEST_F(PaletteTest, PenStylesFromLinePatterns) {
 }
 
 TEST_F(PaletteTest, FontHeightsFollowTheSizeSetting) {
-  shell::Environment().fontSize = 13;
+  store::Environment().fontSize = 13;
   struct Case {
     float size;
     int16_t height;
@@ -70,7 +70,7 @@ TEST_F(PaletteTest, FontHeightsFollowTheSizeSetting) {
   }
   display::ScreenFontAltCreate(1.2f);
   EXPECT_EQ(display::ScreenFontHeight(1), 15);
-  shell::Environment().languageMode = 9;  // no face: the font in use stays
+  store::Environment().languageMode = 9;  // no face: the font in use stays
   EXPECT_EQ(display::ScreenFontCreate(2.0f), 1);
   EXPECT_EQ(display::ScreenFontHeight(0), 60);
 }
@@ -95,7 +95,7 @@ TEST_F(PaletteTest, XorPolylineLiftsThePenAndRestoresOnTheSecondPass) {
 
 TEST_F(PaletteTest, PrimitivesDrawWhatTheyPromise) {
   WindowOpen();
-  shell::Environment().fontSize = 13;
+  store::Environment().fontSize = 13;
   display::ScreenFontCreate(1.0f);
   ui::DrawLogStart();
 
@@ -111,7 +111,7 @@ TEST_F(PaletteTest, PrimitivesDrawWhatTheyPromise) {
   EXPECT_EQ(lines, 8);
 
   // Text over a background of its own colour is written in palette 15.
-  shell::Environment().screenColours[15] = static_cast<int32_t>(ui::Rgb(255, 255, 255));
+  store::Environment().screenColours[15] = static_cast<int32_t>(ui::Rgb(255, 255, 255));
   display::ScreenRectFill(100, 100, 200, 200, 30);  // black
   ui::DrawLogTake();
   display::ScreenTextAt("AB", 2, 120, 120, 30);

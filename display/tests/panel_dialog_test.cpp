@@ -41,7 +41,7 @@ std::vector<Built> BuildForm(const char* name) {
     for (int16_t i = 1; i <= PanelCountGet(p); ++i) {
       PanelItem r;
       int16_t n = i;
-      PanelItemIo(2, p, &n, &r, nullptr, nullptr);
+      PanelItemIo(display::kItemRecordRead, p, &n, &r, nullptr, nullptr);
       panels[p].items.push_back(r);
     }
   }
@@ -346,8 +346,8 @@ TEST_F(PanelDialogTest, PullDownListTogglesAndAnswersAreRecordedAndPlayedBack) {
     int16_t none = 0;
     PanelChoicesDefine(3, kPanelButton, 1, 6, "OK    ", &none);
   };
-  macros::MacroState().mode = 1;
-  macros::MacroState().runState = 0;
+  store::MacroState().mode = 1;
+  store::MacroState().runState = 0;
   build();
   ui::ScriptAppend("click L " + At(2, 3) + "\nclick L " + At(4, 3) +
                    "\n");  // open, then Pear (entry 2)
@@ -365,13 +365,13 @@ TEST_F(PanelDialogTest, PullDownListTogglesAndAnswersAreRecordedAndPlayedBack) {
   EXPECT_EQ(std::vector<int16_t>(ranks, ranks + 3), (std::vector<int16_t>{0, 1, 2}));
   EXPECT_EQ(FirstDifference(before, Pixels()), "");
   std::string recorded;
-  for (const std::string& line : macros::MacroLinesRecorded()) recorded += line;
+  for (const std::string& line : paneltest::MacroAnswers().lines) recorded += line;
   EXPECT_EQ(recorded, "m7 1 2 m3 2 2 m3 2 3 m1 3 1 ");
 
   // Played back, the same answers come without input.
   PanelSaveUnder(2, 1, 0, 0, 0, 0);
-  macros::MacroState().runState = 1;
-  macros::MacroPlaybackSet(recorded);
+  store::MacroState().runState = 1;
+  paneltest::MacroPlaybackSet(recorded);
   build();
   PanelsWait(0, &panel, &item);
   EXPECT_EQ(panel, 1);

@@ -15,7 +15,7 @@ PanelItem ItemGet(int16_t panel, int16_t item, std::string* text = nullptr) {
   PanelItem r;
   char buffer[kPanelTextMax] = {};
   int16_t length = 0;
-  EXPECT_EQ(PanelItemIo(1, panel, &item, &r, buffer, &length), 0);
+  EXPECT_EQ(PanelItemIo(display::kItemRead, panel, &item, &r, buffer, &length), 0);
   if (text) *text = std::string(buffer, static_cast<size_t>(length));
   return r;
 }
@@ -74,7 +74,7 @@ TEST_F(PanelTest, RecordsAndTextsStopAtTheBlockLimits) {
   PanelsReset(0);
   PanelItem r;
   int16_t reserve = kPanelRecordMax, none = 0;
-  EXPECT_EQ(PanelItemIo(6, 1, &reserve, &r, nullptr, &none), 0);
+  EXPECT_EQ(PanelItemIo(display::kItemsReserve, 1, &reserve, &r, nullptr, &none), 0);
   EXPECT_EQ(PanelItemAdd(1, 2, 0, 0, 0, 3, "abc", 3), 1);  // record 731 does not exist
   EXPECT_EQ(PanelCountGet(2), 0);
 
@@ -138,9 +138,9 @@ TEST_F(PanelTest, ValuesOfListsTogglesTextsAndNumbers) {
   auto set = [](int16_t item, int16_t value) {
     PanelItem r;
     int16_t none = 0;
-    PanelItemIo(2, 2, &item, &r, nullptr, nullptr);
+    PanelItemIo(display::kItemRecordRead, 2, &item, &r, nullptr, nullptr);
     r.state = value;
-    PanelItemIo(3, 2, &item, &r, nullptr, &none);
+    PanelItemIo(display::kItemWrite, 2, &item, &r, nullptr, &none);
   };
   set(3, PanelSequenceNext());
   set(1, PanelSequenceNext());
@@ -256,8 +256,8 @@ TEST_F(PanelTest, FocusMovesThroughTheFieldsRowByRowAndWrapsAround) {
 }
 
 TEST_F(PanelTest, AnswersAreRecordedAsMacroTokensAndReadBack) {
-  macros::MacroState().mode = 1;
-  macros::MacroState().runState = 0;
+  store::MacroState().mode = 1;
+  store::MacroState().runState = 0;
   struct Case {
     int16_t kind, panel, item;
     const char* text;
@@ -271,11 +271,11 @@ TEST_F(PanelTest, AnswersAreRecordedAsMacroTokensAndReadBack) {
     char text[kPanelTextMax] = {};
     if (c.text) std::memcpy(text, c.text, static_cast<size_t>(length));
     ASSERT_EQ(PanelAnswerRecord(2, &kind, &panel, &item, text, &length), 0);
-    EXPECT_EQ(macros::MacroLinesRecorded().back(), c.line);
+    EXPECT_EQ(paneltest::MacroAnswers().lines.back(), c.line);
   }
 
-  macros::MacroState().runState = 1;
-  macros::MacroPlaybackSet("t-1 n2 3.5 f4 2 m7 1 3 ! 1|5|10|x");
+  store::MacroState().runState = 1;
+  paneltest::MacroPlaybackSet("t-1 n2 3.5 f4 2 m7 1 3 ! 1|5|10|x");
   struct Play {
     int16_t status, kind, panel, item;
     const char* text;
@@ -314,8 +314,8 @@ TEST_F(PanelTest, CursorShapeFollowsThePointerInAndOutOfTheDrawingArea) {
 }
 
 TEST_F(PanelTest, PlacementCentresClampsAndRemembersByTitle) {
-  shell::ScreenMetricsCurrent().clientWidth = 1000;
-  shell::ScreenMetricsCurrent().clientBottom = 700;
+  display::ScreenMetricsCurrent().clientWidth = 1000;
+  display::ScreenMetricsCurrent().clientBottom = 700;
   PanelAreaSet(0, 700);
   PanelsReset(0);
   int16_t origin[2] = {};

@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,13 +21,13 @@
 #include "display/panels.h"
 #include "display/screen_palette.h"
 #include "display/tests/display_test_support.h"
-#include "macros/macro_answers_standin.h"
-#include "macros/pattern_variables_standin.h"
+#include "display/operation_services.h"
+#include "store/environment_records.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
-#include "shell/skin.h"
-#include "shell/input_state.h"
+#include "messages/message_text.h"
+#include "display/skin.h"
+#include "display/input_state.h"
 #include "store/mem_blocks.h"
 #include "store/screen_services.h"
 
@@ -30,7 +37,7 @@ namespace ui = platform::ui;
 
 inline std::intptr_t PanelTestProc(ui::Hwnd hwnd, unsigned msg, std::uintptr_t wParam,
                                    std::intptr_t lParam) {
-  shell::InputState& in = shell::InputStateCurrent();
+  display::InputState& in = display::InputStateCurrent();
   int16_t point[2] = {static_cast<int16_t>(ui::LoShort(static_cast<std::uintptr_t>(lParam))),
                       static_cast<int16_t>(ui::HiShort(static_cast<std::uintptr_t>(lParam)))};
   switch (msg) {
@@ -67,25 +74,61 @@ inline std::intptr_t PanelTestProc(ui::Hwnd hwnd, unsigned msg, std::uintptr_t w
   }
 }
 
+// The macro facility's side of the panel answers as a test drives it: the
+// lines recorded (mode 4 starts one, mode 1 appends) and the tokens a played
+// macro hands out, blank-separated.
+struct MacroAnswersForTest {
+  std::vector<std::string> lines;
+  std::deque<std::string> tokens;
+};
+inline MacroAnswersForTest& MacroAnswers() {
+  static MacroAnswersForTest answers;
+  return answers;
+}
+inline void MacroPlaybackSet(const std::string& text) {
+  MacroAnswers().tokens.clear();
+  std::istringstream in(text);
+  for (std::string token; in >> token;) MacroAnswers().tokens.push_back(token);
+}
+inline void MacroAnswersRegister() {
+  MacroAnswers() = MacroAnswersForTest{};
+  display::MacroAnswerServices services;
+  services.lineEdit = [](int16_t mode, const char* text, int16_t length) -> int16_t {
+    std::vector<std::string>& lines = MacroAnswers().lines;
+    if (mode == 4 || lines.empty()) lines.emplace_back();
+    if (mode == 1 && text && length > 0) lines.back().append(text, static_cast<size_t>(length));
+    return 0;
+  };
+  services.playbackToken = [](char* out, int16_t size) -> int16_t {
+    std::deque<std::string>& tokens = MacroAnswers().tokens;
+    if (tokens.empty() || size < 1) return -1;
+    const std::string token = tokens.front();
+    tokens.pop_front();
+    const size_t n = std::min(token.size(), static_cast<size_t>(size - 1));
+    std::memcpy(out, token.data(), n);
+    out[n] = 0;
+    return static_cast<int16_t>(n);
+  };
+  display::MacroAnswerServicesSet(services);
+}
+
 class PanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     disptest::DisplayStateReset();
     display::PanelsStateReset();
     display::InputWaitReset();
-    macros::MacroAnswersStandinReset();
-    macros::PatternVariablesStandinReset();
-    shell::InputStateCurrent() = shell::InputState{};
+    MacroAnswersRegister();
+    store::EnvironmentRecordsReset();
+    display::InputStateCurrent() = display::InputState{};
     display::PanelsReset(-1);
     // The program folder holds the skin pictures and the compiled forms.
     previousFolder_ = std::filesystem::current_path();
     std::filesystem::current_path(QUELMAR_BIN_DIR);
-    shell::SkinReset();
-    ASSERT_EQ(shell::SkinLoad(), 0);
-    shell::CommandTableReset();
-    int16_t opened = 1;
-    shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &opened, nullptr);
-    ASSERT_EQ(opened, 0);
+    display::SkinReset();
+    ASSERT_EQ(display::SkinLoad(), 0);
+    messages::MessageTextReset();
+    ASSERT_EQ(messages::MessageFilesOpen("zive-venq.tbl", "zive-venq.mes"), 0);
   }
   void TearDown() override {
     display::PanelsStateReset();
@@ -94,18 +137,18 @@ class PanelTest : public ::testing::Test {
       ui::WindowDestroy(window_);
       window_ = 0;
     }
-    macros::MacroAnswersStandinReset();
-    macros::PatternVariablesStandinReset();
+    display::MacroAnswerServicesSet({});
+    store::EnvironmentRecordsReset();
     disptest::DisplayStateReset();
-    shell::SkinFree();
-    shell::SkinReset();
-    shell::CommandTableReset();
+    display::SkinFree();
+    display::SkinReset();
+    messages::MessageTextReset();
     std::filesystem::current_path(previousFolder_);
   }
   void WindowOpen() {
     static const bool registered = ui::WindowClassRegister("PanelTest", PanelTestProc) != 0;
     (void)registered;
-    const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+    const display::ScreenMetrics& m = display::ScreenMetricsCurrent();
     window_ = ui::WindowCreate("PanelTest", "panels", {0, 0, m.clientWidth, m.clientHeight});
     ASSERT_NE(window_, 0u);
     ui::WindowShow(window_, ui::SW_SHOW);
@@ -119,7 +162,7 @@ class PanelTest : public ::testing::Test {
   std::vector<ui::ColorRef> Pixels() {
     std::vector<ui::ColorRef> out;
     ui::Hdc dc = ui::WindowDcGet(window_);
-    const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+    const display::ScreenMetrics& m = display::ScreenMetricsCurrent();
     for (int y = 0; y < m.clientBottom; y += 3)
       for (int x = 0; x < m.clientWidth; x += 3) out.push_back(ui::PixelGet(dc, x, y));
     ui::WindowDcRelease(window_, dc);
@@ -128,7 +171,7 @@ class PanelTest : public ::testing::Test {
   // Where two pixel samples differ first ("" when they are equal).
   std::string FirstDifference(const std::vector<ui::ColorRef>& a,
                               const std::vector<ui::ColorRef>& b) {
-    const int columns = (shell::ScreenMetricsCurrent().clientWidth + 2) / 3;
+    const int columns = (display::ScreenMetricsCurrent().clientWidth + 2) / 3;
     for (size_t k = 0; k < a.size() && k < b.size(); ++k)
       if (a[k] != b[k])
         return "pixel (" + std::to_string(k % columns * 3) + ", " +

@@ -32,7 +32,7 @@ std::string ClickCell(int16_t row, int16_t column) {
 
 PanelItem ItemOf(int16_t panel, int16_t item) {
   PanelItem r;
-  EXPECT_EQ(PanelItemIo(2, panel, &item, &r, nullptr, nullptr), 0);
+  EXPECT_EQ(PanelItemIo(display::kItemRecordRead, panel, &item, &r, nullptr, nullptr), 0);
   return r;
 }
 
@@ -40,7 +40,7 @@ std::string TextOf(int16_t panel, int16_t item) {
   PanelItem r;
   char text[kPanelTextMax] = {};
   int16_t length = 0;
-  EXPECT_EQ(PanelItemIo(1, panel, &item, &r, text, &length), 0);
+  EXPECT_EQ(PanelItemIo(display::kItemRead, panel, &item, &r, text, &length), 0);
   return std::string(text, static_cast<size_t>(length));
 }
 
@@ -57,7 +57,7 @@ TEST_F(PanelWaitTest, AnExitMarkedToggleIsSwitchedOffAndEndsTheWait) {
     PanelItem r = ItemOf(1, i);
     r.state = static_cast<int16_t>(r.state + kPanelExitMark);
     int16_t n = i;
-    ASSERT_EQ(PanelItemIo(3, 1, &n, &r, nullptr, &none), 0);
+    ASSERT_EQ(PanelItemIo(display::kItemWrite, 1, &n, &r, nullptr, &none), 0);
   }
   // The toggle that is on, then the one that is off: each click ends the
   // wait with its item, and the toggle's value is 0 afterwards (its whole

@@ -11,11 +11,12 @@
 #include "display/element_draw.h"
 #include "display/screen_palette.h"
 #include "display/tests/display_test_support.h"
+#include "geometry/value_decode.h"
 #include "platform/ui/record.h"
 #include "platform/ui/script.h"
-#include "shell/command_table.h"
+#include "messages/message_text.h"
 #include "store/element_ops.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -141,7 +142,7 @@ TEST_F(PickTest, GroupAndSizePicksHighlightTheirHits) {
     if (c.mode == 1) box = {Sx(90), Sy(90), Sx(210), Sy(110)};
     platform::ui::DrawLogStart();
     const std::vector<int16_t> got = Pick(c.mode, c.key, box);
-    store::RubberBandErase(1);
+    display::RubberBandErase(1);
     const std::vector<platform::ui::DrawRecord> drawn = platform::ui::DrawLogTake();
     platform::ui::DrawLogStop();
     ASSERT_EQ(got.size(), c.hits);
@@ -162,8 +163,8 @@ TEST_F(PickTest, BoxValueModeGivesTheBoxOfTheHits) {
   int16_t kind = 0;
   int16_t info[8] = {};
   float lo[4] = {}, hi[4] = {};
-  store::ValueGeometryGet(store::ValueListItems(result, 1, 1), kind, info, lo);
-  store::ValueGeometryGet(store::ValueListItems(result, 2, 2), kind, info, hi);
+  geometry::ValueGeometryGet(store::ValueListItems(result, 1, 1), kind, info, lo);
+  geometry::ValueGeometryGet(store::ValueListItems(result, 2, 2), kind, info, hi);
   EXPECT_FLOAT_EQ(lo[0], 100);
   EXPECT_FLOAT_EQ(lo[1], 100);
   EXPECT_FLOAT_EQ(hi[0], 200);

@@ -63,10 +63,10 @@ void WriteBmp(const std::string& path, int width, int height, ui::ColorRef colou
 
 TEST_F(ScreenServicesTest, CursorShapeTransitionsAtTheDrawingAreaEdge) {
   WindowOpen();
-  shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+  display::ScreenMetrics& m = display::ScreenMetricsCurrent();
   m.drawTop = 40;
   m.drawBottom = 700;
-  shell::Environment().cursorMode = 0;
+  store::Environment().cursorMode = 0;
   const int16_t inside[2] = {300, 300};
   struct Step {
     int16_t shape, x, y;
@@ -95,7 +95,7 @@ TEST_F(ScreenServicesTest, CursorShapeTransitionsAtTheDrawingAreaEdge) {
   }
   // Cursor style 1 takes the other pair of the program's cursors; an
   // inactive shape comes back in that style.
-  shell::Environment().cursorMode = 1;
+  store::Environment().cursorMode = 1;
   display::CursorShapeSet(1, 0, 0);
   EXPECT_EQ(ui::CursorGet(window_), ui::CursorShape::Custom1004);
   display::CursorShapeSet(99, 3, 300);
@@ -131,7 +131,7 @@ TEST_F(ScreenServicesTest, BitmapFilePaintsStretchedIntoTheRectangleOnly) {
 
 TEST_F(ScreenServicesTest, InterfaceFontHandleFollowsItsCreation) {
   EXPECT_EQ(display::ScreenFontHandle(0), 0u);
-  shell::Environment().fontSize = 13;
+  store::Environment().fontSize = 13;
   display::ScreenFontCreate(1.0f);
   const ui::Hgdi first = display::ScreenFontHandle(0);
   EXPECT_NE(first, 0u);
@@ -146,7 +146,7 @@ TEST_F(ScreenServicesTest, InterfaceFontHandleFollowsItsCreation) {
 
 TEST_F(ScreenServicesTest, BackdropRegionByLanguageAndNothingSavedWithoutTheBox) {
   WindowOpen();
-  const shell::ScreenMetrics& m = shell::ScreenMetricsCurrent();
+  const display::ScreenMetrics& m = display::ScreenMetricsCurrent();
   struct Case {
     int16_t language;
     int16_t box[4];
@@ -162,7 +162,7 @@ TEST_F(ScreenServicesTest, BackdropRegionByLanguageAndNothingSavedWithoutTheBox)
       {4, {200, 700, 600, 716}, {0, 0, m.clientWidth, m.clientBottom}},
   };
   for (const Case& c : cases) {
-    shell::Environment().languageMode = c.language;
+    store::Environment().languageMode = c.language;
     EXPECT_EQ(display::DragRectTrack(3, c.box), 0);
     int16_t region[4] = {};
     EXPECT_EQ(display::DragRectState(region), 1) << c.language;

@@ -12,9 +12,11 @@
 #include "display/element_draw.h"
 #include "display/tests/display_test_support.h"
 #include "store/element_ops.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
+#include "display/element_names.h"
+#include "display/value_codes.h"
 
 namespace {
 
@@ -34,9 +36,9 @@ class StoredLooksTest : public disptest::DrawingTest {
   }
   void TearDown() override {
     display::StrokeFontReset();
-    store::ElementNameQuery(-1, nullptr, nullptr, 0, nullptr);
-    store::RubberBandMode(-1);
-    store::RubberPenSelect(-1, 0, 0);
+    display::ElementNameQuery(-1, nullptr, nullptr, 0, nullptr);
+    display::RubberBandMode(-1);
+    display::RubberPenSelect(-1, 0, 0);
     DrawingTest::TearDown();
   }
 
@@ -54,14 +56,14 @@ class StoredLooksTest : public disptest::DrawingTest {
     char names[8] = {};
     std::memset(names, ' ', 6);
     std::memcpy(names, name, std::strlen(name));
-    store::ElementNameQuery(2, names, &n, 0, nullptr);
+    display::ElementNameQuery(2, names, &n, 0, nullptr);
   }
   // Everything drawn by the call, the pending batch included.
   template <class Draw>
   static std::vector<ui::DrawRecord> Logged(Draw draw) {
     ui::DrawLogStart();
     draw();
-    store::RubberBandErase(1);
+    display::RubberBandErase(1);
     std::vector<ui::DrawRecord> out = ui::DrawLogTake();
     ui::DrawLogStop();
     return out;
@@ -103,7 +105,7 @@ TEST_F(StoredLooksTest, GroupColoursComeFromTheFixedPalette) {
   Store(2, {100, 100, 300, 100}, 7, 3);
   Store(2, {100, 150, 300, 150}, 7, 14);
   int16_t group = 0;
-  const auto drawn = Logged([&] { store::ElementGroupControl(6, group, store::ValueEmpty()); });
+  const auto drawn = Logged([&] { display::ElementGroupControl(6, group, store::ValueEmpty()); });
   struct Case {
     int y;
     ui::ColorRef colour;
@@ -131,11 +133,11 @@ TEST_F(StoredLooksTest, ANameLabelSitsAtHalfTheElementsLength) {
       {"ARC", 3, {300, 300, 100, 0, 90}, 300 + 70.710678f, 300 + 70.710678f},
       {"POINT", 1, {500, 100}, 500, 100},
   };
-  store::ElementNameQuery(0, nullptr, nullptr, 0, nullptr);
+  display::ElementNameQuery(0, nullptr, nullptr, 0, nullptr);
   for (const Case& c : cases) {
     const int16_t n = Store(c.kind, c.geometry);
     Name(n, c.name);
-    const auto label = Shapes(Logged([&] { store::ElementNameAssign(1, n, 5); }));
+    const auto label = Shapes(Logged([&] { display::ElementNameAssign(1, n, 5); }));
     const auto expected = LabelAt(c.x, c.y, c.name);
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(label, expected) << c.name;
@@ -146,8 +148,8 @@ TEST_F(StoredLooksTest, ARedrawEmphasisesNamedElementsAndDrawsTheirLabels) {
   Store(2, {100, 50, 300, 50});
   const int16_t named = Store(2, {100, 100, 300, 100});
   Name(named, "FRONT");
-  store::ElementNameQuery(0, nullptr, nullptr, 0, nullptr);
-  const auto drawn = Logged([] { display::ViewDrawElements(1, 0, 0, -1); });
+  display::ElementNameQuery(0, nullptr, nullptr, 0, nullptr);
+  const auto drawn = Logged([] { display::ViewDrawElements(display::kDrawEverything, 0, 0, -1); });
 
   const auto plain = StrokesOnRow(drawn, kBottom - 50);
   ASSERT_FALSE(plain.empty());
@@ -165,8 +167,8 @@ TEST_F(StoredLooksTest, ARedrawEmphasisesNamedElementsAndDrawsTheirLabels) {
   EXPECT_EQ(store::ScreenPenWidth(), 1) << "the pen width is given back";
 
   // With the names hidden the same element is drawn like any other.
-  store::ElementNameQuery(-1, nullptr, nullptr, 0, nullptr);
-  const auto hidden = Logged([] { display::ViewDrawElements(1, 0, 0, -1); });
+  display::ElementNameQuery(-1, nullptr, nullptr, 0, nullptr);
+  const auto hidden = Logged([] { display::ViewDrawElements(display::kDrawEverything, 0, 0, -1); });
   for (const ui::DrawRecord& r : StrokesOnRow(hidden, kBottom - 100))
     EXPECT_EQ(r.penColour, display::PaletteColour(7 + 8));
   EXPECT_TRUE(Shapes(hidden).empty());
@@ -188,7 +190,7 @@ TEST_F(StoredLooksTest, ADecorativeLineKindTakesTheCurrentDecorativeSubStyle) {
 
   // A pen kind of 10 or more would draw the polyline's colour as a palette
   // index; the sub-style leaves it in colour 3.
-  const auto drawn = Logged([&] { display::ViewDrawElements(2, 0, n, -1); });
+  const auto drawn = Logged([&] { display::ViewDrawElements(display::kDrawElement, 0, n, -1); });
   const auto strokes = StrokesOnRow(drawn, kBottom - 100);
   ASSERT_FALSE(strokes.empty());
   for (const ui::DrawRecord& r : strokes) EXPECT_EQ(r.penColour, display::PaletteColour(3 + 8));

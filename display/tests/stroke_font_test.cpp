@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/environment.h"
+#include "store/environment_settings.h"
 
 namespace display {
 namespace {
@@ -27,14 +27,14 @@ class StrokeFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StrokeFontReset();
-    shell::EnvironmentReset();
-    shell::Environment().languageMode = 0;
+    store::EnvironmentSettingsReset();
+    store::Environment().languageMode = 0;
   }
   void TearDown() override {
     StrokeFontReset();
-    shell::EnvironmentReset();
+    store::EnvironmentSettingsReset();
   }
-  static void Mode(int16_t mode) { shell::Environment().languageMode = mode; }
+  static void Mode(int16_t mode) { store::Environment().languageMode = mode; }
 };
 
 // Opens the font found in `folder` (the files are opened by name from the

@@ -22,7 +22,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/script.h"
 #include "store/par_file.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 #include "store/value_lists.h"
 
 namespace {
@@ -67,8 +67,8 @@ class TextDrawTest : public DrawingTest {
     float box[4] = {0, 0, 10.96f, 6.6f}, scale = 0;
     display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
     display::ViewSelect(1);
-    store::RubberBandMode(-1);
-    store::RubberPenSelect(0, 0, 0);
+    display::RubberBandMode(-1);
+    display::RubberPenSelect(0, 0, 0);
     files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
     sizes.first = 1;
     sizes.last = 3;
@@ -77,8 +77,8 @@ class TextDrawTest : public DrawingTest {
   }
   void TearDown() override {
     ui::DrawLogStop();
-    store::RubberBandMode(-1);
-    store::RubberPenSelect(-1, 0, 0);
+    display::RubberBandMode(-1);
+    display::RubberPenSelect(-1, 0, 0);
     display::StrokeFontReset();
     DrawingTest::TearDown();
   }
@@ -205,7 +205,7 @@ TEST_F(TextDrawTest, SmallTextsStandAsAMark) {
   const Case cases[] = {{2, 6, true}, {2, 7, false}, {1, 4, false}, {0, 50, true}};
   for (const Case& c : cases) {
     int16_t mode = c.mode;
-    display::TextSettingsAccess(10, &mode);
+    display::TextSettingsAccess(store::kTextDisplayModeSet, &mode);
     ASSERT_EQ(display::TextDisplayMode(), c.mode);
     const Text t("AB", c.pixelsHigh / static_cast<float>(kPixelsPerUnit));
     const std::vector<P> points = Strokes(t);

@@ -13,14 +13,13 @@
 #include "display/text_element.h"
 #include "display/view.h"
 #include "files/size_settings.h"
-#include "grading/label_values_standin.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/record.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
 #include "store/element_records.h"
 #include "store/screen_services.h"
-#include "store/segment_batch.h"
+#include "display/segment_batch.h"
 
 namespace {
 
@@ -139,7 +138,7 @@ class ValueLabelDrawTest : public ::testing::Test {
     display::DrawAttrsReset();
     display::PickStateReset();
     display::ElementDrawReset();
-    grading::LabelValuesStandinReset();
+    disptest::GradingLabelsRegister();
     files::SizeSettingsReset();
     files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
     sizes.first = 1;
@@ -150,7 +149,7 @@ class ValueLabelDrawTest : public ::testing::Test {
     window_ = ui::WindowCreate("ValueLabelTest", "labels", ui::Rect{0, 0, 400, 300});
     ASSERT_NE(window_, 0u);
     store::ScreenWindowSet(window_);
-    store::RubberBandMode(-1);
+    display::RubberBandMode(-1);
     display::ViewTable& t = display::ViewTableCurrent();
     t.viewCount = 1;
     t.windowSlot[1] = 1;
@@ -161,8 +160,8 @@ class ValueLabelDrawTest : public ::testing::Test {
     display::DrawModeSet(0);
   }
   void TearDown() override {
-    store::RubberBandMode(-1);
-    store::RubberPenSelect(-1, 0, 0);
+    display::RubberBandMode(-1);
+    display::RubberPenSelect(-1, 0, 0);
     store::ScreenWindowSet(0);
     ui::WindowDestroy(window_);
     files::SizeSettingsReset();
@@ -200,7 +199,7 @@ TEST_F(ValueLabelDrawTest, ListShowsOneLinePerSizeInRange) {
   EXPECT_EQ(texts, (std::vector<std::string>{"S:  1.5", "L: -0.25"}));
 
   // With the cut-line display off only the guide polyline is drawn.
-  grading::GradingCutDisplaySet(0);
+  disptest::GradingLabels().cutDisplay = 0;
   EXPECT_TRUE(Texts([&] { display::ElementDraw(4, s.data, s.record); }).empty());
 }
 
@@ -252,7 +251,7 @@ TEST_F(ValueLabelDrawTest, KindsOutsideOneToFiveDrawNothing) {
     EXPECT_EQ(display::ValueLabelDraw(0, s.data, s.record), 2);
     ui::DrawLogStart();
     display::ValueLabelDraw(0, s.data, s.record);
-    store::RubberBandErase(1);
+    display::RubberBandErase(1);
     EXPECT_TRUE(ui::DrawLogTake().empty()) << kind;
     ui::DrawLogStop();
   }

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "display/tests/display_test_support.h"
-#include "shell/real_size_standin.h"
+#include "display/real_size_standin.h"
 #include "store/element_ops.h"
 
 namespace {
@@ -129,7 +129,7 @@ TEST_F(ViewTest, ZoomModesAndRefusedFactors) {
   ASSERT_EQ(display::ViewBoxAccess(display::kBoxRealSize, 1, centre, &factor), 0);
   float scale = 0;
   display::ViewBoxAccess(display::kBoxScale, 1, unused, &scale);
-  EXPECT_NEAR(scale, shell::RealSizeScale(), 1e-6);
+  EXPECT_NEAR(scale, display::RealSizeScale(), 1e-6);
 
   EXPECT_EQ(display::ViewBoxAccess(display::kBoxRead, 2, unused, &scale), 1);  // no window 2
 }
@@ -306,7 +306,7 @@ TEST_F(ViewTest, SwapExchangesViewsNotRectangles) {
 
 TEST_F(ViewTest, WheelZoomsOutAboutTheCentreAndInAboutThePointer) {
   OneWindowUnitScale();
-  shell::InputState& in = shell::InputStateCurrent();
+  display::InputState& in = display::InputStateCurrent();
   in.mouseX = 108;  // world (100, 100)
   in.mouseY = 632;
 
@@ -323,10 +323,10 @@ TEST_F(ViewTest, WheelZoomsOutAboutTheCentreAndInAboutThePointer) {
   EXPECT_NEAR(b.xmax - b.xmin, 1096 / 1.3, 1e-1);
 
   BoxSet(1, 0, 0, 1096, 660);
-  shell::KeyCtrlHeldSet(true);
+  display::KeyCtrlHeldSet(true);
   ASSERT_EQ(display::ViewPageScroll(-12, 0, 0), 0);  // Ctrl: twice
   EXPECT_NEAR(BoxOf(1).xmax - BoxOf(1).xmin, 548, 1e-1);
-  shell::KeyCtrlHeldSet(false);
+  display::KeyCtrlHeldSet(false);
 
   BoxSet(1, 0, 0, 1096, 660);
   ASSERT_EQ(display::ViewPageScroll(-13, 0, 0), 0);  // middle: re-centred, same size
@@ -347,7 +347,7 @@ TEST_F(ViewTest, WheelZoomsOutAboutTheCentreAndInAboutThePointer) {
 TEST_F(ViewTest, WheelDownMovesTheCursorToTheWindowCentre) {
   WindowOpen();
   OneWindowUnitScale();
-  shell::InputState& in = shell::InputStateCurrent();
+  display::InputState& in = display::InputStateCurrent();
   in.mouseX = 108;
   in.mouseY = 632;
   ASSERT_EQ(display::ViewPageScroll(-12, 0, 0), 0);
@@ -366,7 +366,7 @@ TEST_F(ViewTest, SelectSetsCurrentAndDrawingSlot) {
   display::ViewSelect(9);  // not a window: the current view stays
   EXPECT_EQ(t.currentSlot, display::ViewSlotOf(2));
   int16_t out[4];
-  shell::ScreenMetricsCurrent().interfaceScale = 1.5f;
+  display::ScreenMetricsCurrent().interfaceScale = 1.5f;
   display::ScreenScaleRect(10, -3, 7, 1, out);
   EXPECT_EQ(out[0], 15);
   EXPECT_EQ(out[1], -4);

@@ -6,6 +6,7 @@
 #include "geometry/tests/value_geom_fixture.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
+#include "geometry/value_constructors.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ TEST_F(ChainOrientationTest, TurningSense) {
   const ValueHandle bottom = Line(0, 0, 10, 0), right = Line(10, 0, 10, 6), top = Line(10, 6, 0, 6),
                     left = Line(0, 6, 0, 0);
   // The upper half of a circle through (10, 3), (5, 8), (0, 3).
-  const ValueHandle bulge = store::ArcValueThrough3Points(P(10, 3), P(5, 8), P(0, 3));
+  const ValueHandle bulge = geometry::ArcValueThrough3Points(P(10, 3), P(5, 8), P(0, 3));
   const struct {
     const char* name;
     ValueHandle chain;

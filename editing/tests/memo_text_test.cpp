@@ -12,6 +12,8 @@
 #include "store/tests/work_store_fixture.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_decode.h"
 
 namespace {
 
@@ -101,11 +103,11 @@ class MemoStore : public WorkStoreTest {
  protected:
   void SetUp() override {
     WorkStoreTest::SetUp();
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     ASSERT_EQ(store::DrawingStateInit(0), 0);
   }
   void TearDown() override {
-    store::ValueHeapControl(-1);
+    store::ValueHeapControl(store::kHeapClose);
     WorkStoreTest::TearDown();
   }
 };
@@ -114,13 +116,13 @@ TEST_F(MemoStore, AMemoFillsItsBoxAndLeavesTheTextSettingsAsTheyWere) {
   const display::TextSettings before = display::TextSettingsCurrent();
   const store::ValueHandle text = store::ValueStringMake("ab\ncd", 5);
   // A box 10 wide and 2 high: two lines of two characters, written across.
-  const store::ValueHandle memo =
-      editing::MemoElementMake(1, store::PointValueMake(0, 0), store::PointValueMake(10, 2), text);
+  const store::ValueHandle memo = editing::MemoElementMake(1, geometry::PointValueMake(0, 0),
+                                                           geometry::PointValueMake(10, 2), text);
   ASSERT_FALSE(store::ValueIsEmpty(memo));
   int16_t kind = 0;
   int16_t info[store::kValueGeometryInfoShorts] = {};
   float g[store::kValueGeometryFloats] = {};
-  ASSERT_EQ(store::ValueGeometryGet(memo, kind, info, g), 0);
+  ASSERT_EQ(geometry::ValueGeometryGet(memo, kind, info, g), 0);
   EXPECT_EQ(kind, store::kValueText);
   EXPECT_FLOAT_EQ(g[0], 5);  // centred: the alignments in force
   EXPECT_FLOAT_EQ(g[1], 1);
@@ -136,9 +138,9 @@ TEST_F(MemoStore, AMemoFillsItsBoxAndLeavesTheTextSettingsAsTheyWere) {
 
   // Nothing is made of no text or of a box with no room.
   EXPECT_TRUE(store::ValueIsEmpty(editing::MemoElementMake(
-      1, store::PointValueMake(0, 0), store::PointValueMake(10, 2), store::ValueEmpty())));
+      1, geometry::PointValueMake(0, 0), geometry::PointValueMake(10, 2), store::ValueEmpty())));
   EXPECT_TRUE(store::ValueIsEmpty(editing::MemoElementMake(
-      1, store::PointValueMake(0, 0), store::PointValueMake(10, 0.05f), text)));
+      1, geometry::PointValueMake(0, 0), geometry::PointValueMake(10, 0.05f), text)));
 }
 
 TEST_F(MemoStore, AMemoOfTwoLinesIsStoredAgainAsTwoTexts) {

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "files/file_utility_standin.h"
+#include "files/file_screen.h"
+#include "files/file_utility.h"
 #include "files/pattern_info.h"
 #include "platform/folders.h"
 #include "files/tests/pattern_file_fixture.h"
@@ -61,8 +62,9 @@ class FileUtility : public filestest::PatternFileTest {
  protected:
   void SetUp() override {
     PatternFileTest::SetUp();
-    files::FileUtilityStandinReset();
+    files::FileUtilityReset();
     platform::ui::ScriptReset();
+    files::FileCommandScreenSet(filestest::ScreenForTests());
     // The patterns saved here are worked in size table 1, the current one.
     files::PatternInfo().sizeTableNumber = 1;
     Store(store::kKindPoint, {10, 20}, {});
@@ -72,8 +74,9 @@ class FileUtility : public filestest::PatternFileTest {
     fs::create_directories(Path("patterns"));
   }
   void TearDown() override {
+    files::FileCommandScreenSet({});
     platform::ui::ScriptReset();
-    files::FileUtilityStandinReset();
+    files::FileUtilityReset();
     PatternFileTest::TearDown();
   }
   // Answers the next file dialogs, in order.
@@ -236,7 +239,7 @@ TEST_F(FileUtility, ItemsChooseThePatternFileCommand) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
-    files::FileUtilityStandinReset();
+    files::FileUtilityReset();
     if (c.dialog) Answer({"cancel"});
     EXPECT_EQ(files::FileUtilityRun(c.item), 1) << "cancelled or nothing done";
     EXPECT_EQ(files::PatternFileCommandCalls(), c.type < 0 ? 0 : 1);

@@ -24,7 +24,6 @@
 #include "files/pattern_save.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "quarnel/lzh.h"
-#include "shell/command_table.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
 #include "store/work_file.h"

@@ -10,14 +10,26 @@
 #include <string>
 #include <vector>
 
+#include "files/file_screen.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
+#include "platform/ui/dialogs.h"
 #include "store/element_ops.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/work_file.h"
 
 namespace filestest {
+
+// The screen side of the pattern-file commands as the tests stand it in: the
+// disk error box shown as the shell shows it; nothing else on the screen.
+inline files::FileCommandScreen ScreenForTests() {
+  files::FileCommandScreen screen;
+  screen.diskFullShow = [] {
+    platform::ui::MessageBoxShow(0, "No room on the drive", "Disk", platform::ui::MB_OK);
+  };
+  return screen;
+}
 
 class PatternFileTest : public storetest::WorkStoreTest {
  protected:

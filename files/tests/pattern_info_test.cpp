@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "display/draw_attrs.h"
+#include "store/drawing_attributes.h"
 #include "files/file_ops.h"
 #include "files/pattern_info.h"
 #include "platform/files.h"
@@ -25,7 +25,7 @@ class PatternInfoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     files::PatternInfoReset();
-    display::DrawAttrsCurrent().size = 43;
+    store::DrawAttrsCurrent().size = 43;
     dir_ = fs::temp_directory_path() /
            ("pattern_info_" + std::to_string(getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -121,7 +121,7 @@ TEST_F(PatternInfoTest, WrittenBlockHasTheDocumentedBytes) {
 }
 
 TEST_F(PatternInfoTest, BaseSizeAsTheReaderTakesIt) {
-  display::DrawAttrsCurrent().size = 50;
+  store::DrawAttrsCurrent().size = 50;
   const struct {
     int16_t stored;
     uint16_t flags3;

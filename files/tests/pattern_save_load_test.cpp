@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "files/tests/device_folder_support.h"
-#include "display/store_display_standin.h"
+#include "store/drawing_attributes.h"
 #include "files/work_folder.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
@@ -14,10 +17,8 @@
 #include "files/pattern_save.h"
 #include "files/pattern_source.h"
 #include "files/pattern_word.h"
-#include "shell/command_table.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
-#include "editing/memo_text.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/work_file.h"
@@ -32,6 +33,44 @@ struct Element {
   std::vector<float> rec;
   std::vector<int16_t> aux;
 };
+
+// The lines of a text element's text: split at line feeds, carriage returns
+// left out, a last empty line dropped.
+std::vector<std::string> TextLines(const int16_t* shorts) {
+  const int length = std::clamp<int>(shorts[4], 0, 255);
+  const char* text = reinterpret_cast<const char*>(shorts + 5);
+  std::vector<std::string> lines(1);
+  for (int i = 0; i < length; ++i) {
+    if (text[i] == '\n')
+      lines.emplace_back();
+    else if (text[i] != '\r')
+      lines.back() += text[i];
+  }
+  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// A plain line layout for the writer of the old layout, in place of the
+// memo rules the program hands over (their own tests check them): an
+// upright text's line n (1-based) one line pitch (float 5) below line
+// n - 1, the block placed by its vertical alignment (short 3).
+int16_t TestLineCount(const int16_t* shorts) {
+  return static_cast<int16_t>(TextLines(shorts).size());
+}
+int16_t TestLineLayout(const float* floats, const int16_t* shorts, int16_t n, float* outFloats,
+                       int16_t* outShorts) {
+  const std::vector<std::string> lines = TextLines(shorts);
+  std::copy(floats, floats + 9, outFloats);
+  std::copy(shorts, shorts + 5, outShorts);
+  const std::string& line = lines.at(static_cast<size_t>(n - 1));
+  outShorts[1] = 0;  // no face name
+  outShorts[4] = static_cast<int16_t>(line.size());
+  std::memcpy(outShorts + 5, line.data(), line.size());
+  const double pitch = floats[5];
+  const double first = (3.0 - shorts[3]) * (static_cast<double>(lines.size()) - 1) * pitch * 0.5;
+  outFloats[1] = static_cast<float>(floats[1] + first - (n - 1) * pitch);
+  return outShorts[4];
+}
 
 class PatternSaveLoad : public filestest::PatternFileTest {
  protected:
@@ -60,7 +99,7 @@ class PatternSaveLoad : public filestest::PatternFileTest {
     sc.aux[0] = 1;
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindNotchDef, attrs, sc.rec, sc.aux, &n), 0);
-    EXPECT_EQ(store::ElementInfoFieldIo(1, 2, owner, store::kInfoOwner, &n), 0);
+    EXPECT_EQ(store::ElementInfoFieldIo(1, store::kInfoWrite, owner, store::kInfoOwner, &n), 0);
     return n;
   }
 
@@ -84,7 +123,8 @@ class PatternSaveLoad : public filestest::PatternFileTest {
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindSeamRecord, attrs, sc.rec, sc.aux, &n), 0);
     int16_t seamOwner = n;
-    EXPECT_EQ(store::ElementInfoFieldIo(1, 2, owner, store::kInfoOwner, &seamOwner), 0);
+    EXPECT_EQ(store::ElementInfoFieldIo(1, store::kInfoWrite, owner, store::kInfoOwner, &seamOwner),
+              0);
     return n;
   }
 
@@ -158,9 +198,9 @@ TEST_F(PatternSaveLoad, RoundTripRenumbersAndKeepsEveryKind) {
       }
     }
     int16_t owner = 0;
-    ASSERT_EQ(store::ElementInfoFieldIo(1, 1, 3, store::kInfoOwner, &owner), 0);
+    ASSERT_EQ(store::ElementInfoFieldIo(1, store::kInfoRead, 3, store::kInfoOwner, &owner), 0);
     EXPECT_EQ(owner, 7);  // the notch definition, renumbered from 8
-    ASSERT_EQ(store::ElementInfoFieldIo(1, 1, 8, store::kInfoOwner, &owner), 0);
+    ASSERT_EQ(store::ElementInfoFieldIo(1, store::kInfoRead, 8, store::kInfoOwner, &owner), 0);
     EXPECT_EQ(owner, 9);  // the seam-allowance record, renumbered from 10
   }
 }
@@ -442,7 +482,7 @@ void AppendOld(int16_t kind, std::vector<float> rec, int16_t ownerCode, int16_t 
   store::LeShortPut(links, ownerCode);
   store::LeShortPut(links + 2, 1);
   store::LeShortPut(links + 4, 77);
-  ASSERT_EQ(store::ElementInfoFieldIo(2, 2, number, store::kInfoLinks, links), 0);
+  ASSERT_EQ(store::ElementInfoFieldIo(2, store::kInfoWrite, number, store::kInfoLinks, links), 0);
 }
 
 TEST_F(PatternSaveLoad, Version10003FileIsConverted) {
@@ -471,7 +511,7 @@ TEST_F(PatternSaveLoad, Version10003FileIsConverted) {
   EXPECT_EQ(files::LoadSewingLinesReset(), 1);
   for (int16_t n : {1, 2}) {
     uint8_t links[18] = {};
-    ASSERT_EQ(store::ElementInfoFieldIo(1, 1, n, store::kInfoLinks, links), 0);
+    ASSERT_EQ(store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoLinks, links), 0);
     EXPECT_EQ(store::LeShortGet(links + 2), 0) << n;  // owner record cleared
     EXPECT_EQ(store::LeShortGet(links + 4), 0) << n;  // graded file: byte 18 cleared
   }
@@ -487,9 +527,9 @@ TEST_F(PatternSaveLoad, AMessageTextWithAConversionIsShownAsPlainText) {
   ASSERT_NE(at, messages.end());
   *(at + static_cast<ptrdiff_t>(was.size()) - 1) = 's';
   FileWrite(Path("zive-venq.mes"), messages);
-  shell::CommandTableReset();
-  int16_t opened = 1;
-  shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &opened, nullptr);
+  messages::MessageTextReset();
+  ASSERT_EQ(
+      messages::MessageFilesOpen(Path("zive-venq.tbl").c_str(), Path("zive-venq.mes").c_str()), 0);
 
   OldFileBegin(folder_);
   AppendOld(store::kKindLine, {0, 0, 10, 0}, 3, 1);  // a match mark stored as a line
@@ -501,7 +541,8 @@ TEST_F(PatternSaveLoad, AMessageTextWithAConversionIsShownAsPlainText) {
   const std::vector<std::string> texts = BoxTexts();
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0], "Match marks reset: %s");
-  shell::CommandTableReset();
+  messages::MessageFilesClose();
+  messages::MessageTextReset();
 }
 
 TEST_F(PatternSaveLoad, AttachedSideFileTravelsWithThePattern) {
@@ -542,7 +583,7 @@ TEST_F(PatternSaveLoad, Version10008SaveTellsOfLineBreaks) {
 }
 
 TEST_F(PatternSaveLoad, AreasBeyondAnyDrawingAreDroppedOnLoading) {
-  display::AreaTable& t = display::AreaTableMain();
+  store::AreaTable& t = store::AreaTableMain();
   const float boxes[3][4] = {{0, 0, 10, 10}, {0, 0, 60000, 10}, {-5, -5, 5, 5}};
   t.count = 3;
   for (int i = 0; i < 3; ++i) {
@@ -551,12 +592,12 @@ TEST_F(PatternSaveLoad, AreasBeyondAnyDrawingAreDroppedOnLoading) {
   }
   StoreLine(1, 0, 0, 10, 10);
   ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "areas"), 0);
-  t = display::AreaTable{};
+  t = store::AreaTable{};
   ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "areas"), 0);
-  ASSERT_EQ(display::AreaTableMain().count, 2);
-  EXPECT_STREQ(display::AreaTableMain().names[0], "area0");
-  EXPECT_STREQ(display::AreaTableMain().names[1], "area2");
-  EXPECT_EQ(display::AreaTableMain().boxes[1][0], -5.0f);
+  ASSERT_EQ(store::AreaTableMain().count, 2);
+  EXPECT_STREQ(store::AreaTableMain().names[0], "area0");
+  EXPECT_STREQ(store::AreaTableMain().names[1], "area2");
+  EXPECT_EQ(store::AreaTableMain().boxes[1][0], -5.0f);
 }
 
 TEST_F(PatternSaveLoad, SavedFileLaysOutHeaderEntryRecordAndArchiveLength) {
@@ -595,11 +636,11 @@ TEST_F(PatternSaveLoad, SavedFileLaysOutHeaderEntryRecordAndArchiveLength) {
 // lines they are drawn with, menu-screen items as they are, and a text of
 // two lines as two texts, each where its line lies.
 TEST_F(PatternSaveLoad, Version10003SaveComesBackThroughTheLoader) {
-  files::TextLineLayoutSet({&editing::MemoTextLineCount, &editing::MemoTextLineLayout});
+  files::TextLineLayoutSet({&TestLineCount, &TestLineLayout});
   StoreLine(1, 0, 0, 10, 10);
   Store(store::kKindNotchMark, {0, 0, 4, 0, 2, 0}, {});
   StoreText("two\r\nlines");
-  // Part 1 a rectangle 2 wide around (20,0)-(30,0), part 2 the stroke
+  // The first part a rectangle 2 wide around (20,0)-(30,0), the second the stroke
   // (20,5)-(30,5); types at byte 32, the width at byte 52.
   std::vector<float> composite = {20, 0, 30, 0, 20, 5, 30, 5, 0, 0, 0, 0, 0, 2, 0, 0};
   store::LeShortPut(reinterpret_cast<uint8_t*>(composite.data()) + 32, 3);

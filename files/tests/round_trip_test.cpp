@@ -8,13 +8,13 @@
 #include <filesystem>
 
 #include "files/tests/device_folder_support.h"
-#include "display/store_display_standin.h"
-#include "editing/calculator_registers_standin.h"
+#include "store/drawing_attributes.h"
+#include "store/environment_records.h"
 #include "files/work_folder.h"
 #include "files/pattern_load.h"
 #include "files/pattern_source.h"
 #include "files/tests/pattern_file_fixture.h"
-#include "macros/pattern_variables_standin.h"
+#include "store/environment_records.h"
 #include "store/environment_blocks.h"
 #include "store/le_codec.h"
 
@@ -60,7 +60,7 @@ std::vector<Got> Elements() {
     const uint8_t* r = reinterpret_cast<const uint8_t*>(sc.rec);
     g.rec.assign(r, r + recBytes);
     g.aux.assign(sc.aux, sc.aux + auxShorts);
-    store::ElementInfoFieldIo(1, 1, i, store::kInfoOwner, &g.owner);
+    store::ElementInfoFieldIo(1, store::kInfoRead, i, store::kInfoOwner, &g.owner);
     out.push_back(std::move(g));
   }
   return out;
@@ -103,20 +103,22 @@ TEST_F(RoundTrip, EveryKindAndBlockComesBackFromEveryWriter) {
   store::LeShortPut(seam.data() + 9206, curve);
   const int16_t seamRec = StoreRaw(store::kKindSeamRecord, seam, 0);
   int16_t owners[2] = {notchDef, seamRec};
-  ASSERT_EQ(store::ElementInfoFieldIo(1, 2, curve, store::kInfoOwner, &owners[0]), 0);
-  ASSERT_EQ(store::ElementInfoFieldIo(1, 2, edge, store::kInfoOwner, &owners[1]), 0);
+  ASSERT_EQ(store::ElementInfoFieldIo(1, store::kInfoWrite, curve, store::kInfoOwner, &owners[0]),
+            0);
+  ASSERT_EQ(store::ElementInfoFieldIo(1, store::kInfoWrite, edge, store::kInfoOwner, &owners[1]),
+            0);
   ASSERT_EQ(store::ElementDelete(1, gone), 0);
   const std::vector<Got> before = Elements();
   ASSERT_EQ(before.size(), 16u);
 
   // Every environment block holds something of its own.
-  display::AreaTableMain().count = 1;
-  std::memcpy(display::AreaTableMain().names[0], "back        ", 12);
+  store::AreaTableMain().count = 1;
+  std::memcpy(store::AreaTableMain().names[0], "back        ", 12);
   store::LastPointState()[3] = 0x33;
-  editing::CalculatorRegisters()[7] = 7.5f;
+  store::CalculatorRegisters()[7] = 7.5f;
   store::EnvironmentRecordFlags()[0] = 1;
   store::EnvironmentRecord(1, 1)[119] = 0x11;
-  macros::VarTables& vars = macros::VarTablesGet();
+  store::VarTables& vars = store::VarTablesGet();
   store::LeShortPut(vars.header + 16, 1);
   vars.records[0][0][30] = 0x44;
   files::SideFileFlags()[3] = 1;  // ".gbk", no such file: only the flag travels
@@ -149,9 +151,9 @@ TEST_F(RoundTrip, EveryKindAndBlockComesBackFromEveryWriter) {
     EXPECT_EQ(store::LeShortGet(head.data() + 10), w.version);
 
     // A changed environment must come back as saved.
-    display::AreaTableMain().count = 0;
+    store::AreaTableMain().count = 0;
     store::LastPointState()[3] = 0;
-    editing::CalculatorRegisters()[7] = 0;
+    store::CalculatorRegisters()[7] = 0;
     store::EnvironmentRecord(1, 1)[119] = 0;
     vars.records[0][0][30] = 0;
     files::SideFileFlags()[3] = 0;
@@ -186,9 +188,9 @@ TEST_F(RoundTrip, EveryKindAndBlockComesBackFromEveryWriter) {
     EXPECT_EQ(after[newCurve - 1].owner, static_cast<int16_t>(15 - shift));
     EXPECT_EQ(after[newEdge - 1].owner, static_cast<int16_t>(16 - shift));
 
-    EXPECT_EQ(display::AreaTableMain().count, 1);
+    EXPECT_EQ(store::AreaTableMain().count, 1);
     EXPECT_EQ(store::LastPointState()[3], 0x33);
-    EXPECT_EQ(editing::CalculatorRegisters()[7], 7.5f);
+    EXPECT_EQ(store::CalculatorRegisters()[7], 7.5f);
     EXPECT_EQ(store::EnvironmentRecord(1, 1)[119], 0x11);
     // Variable lists and side-file flags are read from the current layout only.
     EXPECT_EQ(vars.records[0][0][30], w.version == 10010 ? 0x44 : 0);

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 
-#include "display/panel_dialog.h"
+#include <deque>
+
+#include "files/file_screen.h"
 #include "files/file_ops.h"
 #include "files/pattern_source.h"
 #include "files/save_dispatch.h"
@@ -16,16 +18,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The overwrite question answers from a queue the test fills, in place of
+// the form on the screen; an empty queue cancels.
+std::deque<int16_t>& OverwriteAnswers() {
+  static std::deque<int16_t> answers;
+  return answers;
+}
+
 class SaveDispatch : public filestest::PatternFileTest {
  protected:
   void SetUp() override {
     PatternFileTest::SetUp();
-    display::PanelDialogScriptReset();
+    OverwriteAnswers().clear();
+    files::FileCommandScreen screen = filestest::ScreenForTests();
+    screen.overwriteAsk = []() -> int16_t {
+      if (OverwriteAnswers().empty()) return 1;
+      const int16_t answer = OverwriteAnswers().front();
+      OverwriteAnswers().pop_front();
+      return answer;
+    };
+    files::FileCommandScreenSet(screen);
     Store(store::kKindLine, {0, 0, 10, 10}, {});
     Store(store::kKindLine, {0, 0, 20, 10}, {});
   }
   void TearDown() override {
-    display::PanelDialogScriptReset();
+    files::FileCommandScreenSet({});
     PatternFileTest::TearDown();
   }
   // The folder list of one folder.
@@ -44,10 +61,7 @@ TEST_F(SaveDispatch, OverwriteQuestionDecidesWhetherTheOldFileIsReplaced) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     FileWrite(Path("coat.pan"), {1, 2, 3});
-    display::PanelDialogAnswer answer;
-    answer.form = "sys$fund";
-    answer.item = c.answer;
-    display::PanelDialogScriptPush(answer);
+    OverwriteAnswers().push_back(c.answer);
     EXPECT_EQ(
         files::PatternSaveDispatch(files::kDispatchSave, One().c_str(), nullptr, "coat", ".pan"),
         c.result);

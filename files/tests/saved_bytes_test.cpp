@@ -13,14 +13,13 @@
 #include <filesystem>
 
 #include "files/tests/device_folder_support.h"
-#include "display/draw_attrs.h"
-#include "display/store_display_standin.h"
-#include "editing/calculator_registers_standin.h"
+#include "store/drawing_attributes.h"
+#include "store/environment_records.h"
 #include "files/work_folder.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
-#include "macros/pattern_variables_standin.h"
+#include "store/environment_records.h"
 #include "quarnel/lzh.h"
 #include "store/element_ops.h"
 #include "store/environment_blocks.h"
@@ -120,16 +119,18 @@ TEST_F(SavedBytes, SinglePatternFileMatchesTheLayoutByteForByte) {
   const int16_t seamRec = StoreRaw(store::kKindSeamRecord, seam, 0);
   ASSERT_EQ(seamRec, 7);
   int16_t owners[3] = {notchDef, seamRec, line};
-  ASSERT_EQ(store::ElementInfoFieldIo(1, 2, line, store::kInfoOwner, &owners[0]), 0);
-  ASSERT_EQ(store::ElementInfoFieldIo(1, 2, arc, store::kInfoOwner, &owners[1]), 0);
-  ASSERT_EQ(store::ElementInfoFieldIo(1, 2, point, store::kInfoMaster, &owners[2]), 0);
+  ASSERT_EQ(store::ElementInfoFieldIo(1, store::kInfoWrite, line, store::kInfoOwner, &owners[0]),
+            0);
+  ASSERT_EQ(store::ElementInfoFieldIo(1, store::kInfoWrite, arc, store::kInfoOwner, &owners[1]), 0);
+  ASSERT_EQ(store::ElementInfoFieldIo(1, store::kInfoWrite, point, store::kInfoMaster, &owners[2]),
+            0);
 
   // ---- the environment state -----------------------------------------------
   float* extent = store::DrawingExtent(1);
   const float ext[4] = {-5, -5, 126, 84};
   std::copy(ext, ext + 4, extent);
-  display::AreaTable& areas = display::AreaTableMain();
-  areas = display::AreaTable{};
+  store::AreaTable& areas = store::AreaTableMain();
+  areas = store::AreaTable{};
   std::memset(areas.names, ' ', sizeof areas.names);
   areas.count = 1;
   areas.second = 2;
@@ -138,21 +139,21 @@ TEST_F(SavedBytes, SinglePatternFileMatchesTheLayoutByteForByte) {
   std::memcpy(areas.boxes[0], box, sizeof box);
   for (int i = 0; i < store::kPointStateBytes; ++i)
     store::LastPointState()[i] = static_cast<uint8_t>(i + 1);
-  display::DrawAttrsCurrent() = display::DrawAttrs{44, 3, 2, 2, 0, 6};
+  store::DrawAttrsCurrent() = store::DrawAttrs{44, 3, 2, 2, 0, 6};
   const int16_t textShorts[4] = {0, 3, 1, 3};
   const float textReals[7] = {2.5f, 1.5f, 0.5f, 1.25f, 10, 20, 30};
   int16_t shortsIn[4];
   float realsIn[7];
   std::copy(textShorts, textShorts + 4, shortsIn);
   std::copy(textReals, textReals + 7, realsIn);
-  display::TextSettingsAccess(-3, shortsIn);
-  display::TextSettingsAccess(-4, realsIn);
-  for (int i = 0; i < 8; ++i) editing::CalculatorRegisters()[i] = static_cast<float>(i) * 0.5f;
+  store::TextSettingsAccess(store::kTextShortsSet, shortsIn);
+  store::TextSettingsAccess(store::kTextRealsSet, realsIn);
+  for (int i = 0; i < 8; ++i) store::CalculatorRegisters()[i] = static_cast<float>(i) * 0.5f;
   store::EnvironmentRecordFlags()[1 * 6 + 2] = 1;  // row 2, column 3
   std::memset(store::EnvironmentRecord(2, 3), 0x23, store::kRecordTableRecordBytes);
   std::memset(store::EnvironmentRecord(2, 1), 0x21, store::kRecordTableRecordBytes);
   std::memset(store::EnvironmentRecord(3, 1), 0x31, store::kRecordTableRecordBytes);
-  macros::VarTables& vars = macros::VarTablesGet();
+  store::VarTables& vars = store::VarTablesGet();
   store::LeShortPut(vars.header + 16, 2);  // list 1: two records
   store::LeShortPut(vars.header + 20, 1);  // list 3: one record
   store::LeShortPut(vars.records[0][0], 9);
@@ -184,7 +185,7 @@ TEST_F(SavedBytes, SinglePatternFileMatchesTheLayoutByteForByte) {
   std::vector<std::array<uint8_t, 14>> words(8);
   for (int16_t n = 1; n <= 7; ++n) {
     uint8_t links[18];
-    ASSERT_EQ(store::ElementInfoFieldIo(1, 1, n, store::kInfoLinks, links), 0);
+    ASSERT_EQ(store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoLinks, links), 0);
     std::memcpy(words[n].data(), links + 4, 14);
   }
 
@@ -238,7 +239,7 @@ TEST_F(SavedBytes, SinglePatternFileMatchesTheLayoutByteForByte) {
   begin(24);
   for (int i = 0; i < 24; ++i) f.B(static_cast<uint8_t>(i + 1));
   begin(34);
-  f.S(44).S(3).S(2).S(2).S(0).S(6).Raw(display::DrawAttrsExtra(), 22);
+  f.S(44).S(3).S(2).S(2).S(0).S(6).Raw(store::DrawAttrsExtra(), 22);
   begin(36);
   for (int16_t v : textShorts) f.S(v);
   for (float v : textReals) f.F(v);

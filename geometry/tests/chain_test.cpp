@@ -26,7 +26,7 @@ class ChainTest : public ValueGeomTest {
   }
   static ValueHandle Arc(float cx, float cy, float r, float start, float end) {
     const float rec[5] = {cx, cy, r, start, end};
-    return store::ValueFromGeometry(store::kValueArc, rec);
+    return geometry::ValueFromGeometry(store::kValueArc, rec);
   }
   static int Points(ValueHandle curve) { return ValueGeomGet(curve).count(); }
 };
@@ -162,8 +162,8 @@ TEST_F(ChainTest, PointAtLengthOnArcItems) {
   // origin: run counter-clockwise from (10, 0), or clockwise from (-10, 0)
   // when the arc is stored the other way round.
   const float pi = 3.14159265f;
-  const ValueHandle ccw = store::ArcValueThrough3Points(P(10, 0), P(0, 10), P(-10, 0));
-  const ValueHandle cw = store::ArcValueThrough3Points(P(-10, 0), P(0, 10), P(10, 0));
+  const ValueHandle ccw = geometry::ArcValueThrough3Points(P(10, 0), P(0, 10), P(-10, 0));
+  const ValueHandle cw = geometry::ArcValueThrough3Points(P(-10, 0), P(0, 10), P(10, 0));
   struct Case {
     const char* name;
     ValueHandle chain;

@@ -9,8 +9,8 @@
 
 #include "geometry/value_access.h"
 #include "geometry/value_measure.h"
-#include "store/tests/piece_outline_fixture.h"
-#include "store/value_constructors.h"
+#include "geometry/tests/piece_outline_fixture.h"
+#include "geometry/value_constructors.h"
 
 namespace storetest {
 namespace {

@@ -1,24 +1,11 @@
-// Curve fitting, key points of point lists and the elastic line.
+// Curve fitting and key points of point lists.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "digitize/elastic_line_standin.h"
-#include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/pick.h"
-#include "display/screen_palette.h"
-#include "display/view.h"
 #include "geometry/curve.h"
 #include "geometry/curve_fit.h"
-#include "platform/ui/record.h"
-#include "platform/ui/window.h"
-#include "shell/environment.h"
-#include "shell/input_state.h"
-#include "shell/real_size_standin.h"
-#include "store/screen_services.h"
-#include "store/segment_batch.h"
 #include "test_points.h"
 
 namespace geometry {
@@ -26,10 +13,7 @@ namespace {
 
 class CurveFit : public ::testing::Test {
  protected:
-  void SetUp() override {
-    CurveReset();
-    digitize::ElasticLineReset();
-  }
+  void SetUp() override { CurveReset(); }
 
   std::vector<PointF> Expanded(const std::vector<PointF>& curve) {
     std::vector<PointF> out(kCurveExpandCapacity);
@@ -168,149 +152,6 @@ TEST_F(CurveFit, PolylineKeyPointsCases) {
 
   ASSERT_EQ(PolylineKeyPoints(hook, 1, out, 16, 10, 1.5f), 1);
   EXPECT_EQ(PolylineKeyPoints(hook, 0, out, 16, 10, 1.5f), 0);
-}
-
-// The elastic line drawn into a logged off-screen window split into two
-// views of 10 pixels a unit over the world box (-5, -5)..(15, 25): view 1 on
-// the left half, view 2 on the right, so the pixels show which view a shape
-// went to.
-class ElasticLineDrawing : public CurveFit {
- protected:
-  void SetUp() override {
-    CurveFit::SetUp();
-    static bool registered =
-        platform::ui::WindowClassRegister("ElasticLineTest", platform::ui::WindowProcDefault) != 0;
-    (void)registered;
-    store::ScreenServicesReset();
-    shell::InputStateReset();
-    shell::RealSizeStandinReset();
-    shell::EnvironmentReset();
-    display::ViewTableReset();
-    display::DrawAttrsReset();
-    display::ScreenPaletteReset();
-    display::PickStateReset();
-    display::ElementDrawReset();
-    window_ = platform::ui::WindowCreate("ElasticLineTest", "elastic",
-                                         platform::ui::Rect{0, 0, 400, 300});
-    ASSERT_NE(window_, 0u);
-    store::ScreenWindowSet(window_);
-    store::RubberBandMode(-1);
-    store::RubberPenSelect(0, 0, 0);
-    display::ViewTable& t = display::ViewTableCurrent();
-    t.viewCount = 2;
-    for (int16_t n = 1; n <= 2; ++n) {
-      t.windowSlot[n] = n;
-      t.rect[n] = display::ViewRect{int16_t(200 * (n - 1)), 0, int16_t(200 * n), 300};
-      t.world[n] = BoundBox{-5, -5, 15, 25};
-      t.scale[n] = 0.1f;
-      t.displayMode[n] = 1;
-    }
-    display::ViewSelect(1);
-    display::DrawModeSet(0);
-  }
-  void TearDown() override {
-    platform::ui::DrawLogStop();
-    store::RubberBandMode(-1);
-    store::RubberPenSelect(-1, 0, 0);
-    store::ScreenWindowSet(0);
-    platform::ui::WindowDestroy(window_);
-    shell::EnvironmentReset();
-  }
-
-  // The lines ElasticLineDraw puts on the screen, in drawing order.
-  static std::vector<platform::ui::DrawRecord> Drawn() {
-    platform::ui::DrawLogStart();
-    EXPECT_EQ(ElasticLineDraw(), 1);
-    store::RubberBandErase(1);
-    std::vector<platform::ui::DrawRecord> lines;
-    for (platform::ui::DrawRecord& r : platform::ui::DrawLogTake()) {
-      EXPECT_EQ(r.kind, platform::ui::DrawKind::Line);
-      EXPECT_EQ(r.rop, platform::ui::Rop2::Not);  // the elastic line inverts what it covers
-      if (r.kind == platform::ui::DrawKind::Line && r.points.size() == 2) lines.push_back(r);
-    }
-    platform::ui::DrawLogStop();
-    return lines;
-  }
-
-  // The elastic line from (1, 1) to the free end (4, 5) in view 2.
-  static digitize::ElasticLineState& OneFixedPoint(int16_t shape) {
-    digitize::ElasticLineState& el = digitize::ElasticLine();
-    el.shape = shape;
-    el.fixedCount = 1;
-    el.points[0] = PointF{1, 1};
-    el.points[1] = PointF{4, 5};
-    el.view = 2;
-    return el;
-  }
-
-  // Pixel of a world point in view 2.
-  static void ExpectPixel(platform::ui::Point p, double x, double y) {
-    EXPECT_NEAR(p.x, 200 + (x + 5) * 10, 1) << "x of (" << x << ", " << y << ")";
-    EXPECT_NEAR(p.y, 300 - (y + 5) * 10, 1) << "y of (" << x << ", " << y << ")";
-  }
-
-  platform::ui::Hwnd window_ = 0;
-};
-
-TEST_F(ElasticLineDrawing, ElasticLineShapes) {
-  display::DrawAttrs& attrs = display::DrawAttrsCurrent();
-  const int16_t colour = attrs.colour;
-  const int16_t style = attrs.lineStyle;
-  CurveSmoothLevelSet(2);
-
-  // A curve with one fixed point is drawn as a segment to the free end, in
-  // the elastic line's view. The inverting pen shows no colour, so the
-  // colour is checked only for being put back.
-  digitize::ElasticLineState& el = OneFixedPoint(digitize::kElasticCurve);
-  el.colour = 12;
-  std::vector<platform::ui::DrawRecord> lines = Drawn();
-  ASSERT_EQ(lines.size(), 1u);
-  ExpectPixel(lines[0].points[0], 1, 1);
-  ExpectPixel(lines[0].points[1], 4, 5);
-  // Everything is put back.
-  EXPECT_EQ(display::ViewTableCurrent().currentSlot, 1);
-  EXPECT_EQ(display::ViewTableCurrent().drawSlot, 1);
-  EXPECT_EQ(attrs.colour, colour);
-  EXPECT_EQ(attrs.lineStyle, style);
-  EXPECT_EQ(display::DrawModeGet(), 0);
-
-  el.shape = digitize::kElasticBox;
-  el.colour = 0;  // keeps the current colour
-  lines = Drawn();
-  ASSERT_EQ(lines.size(), 4u);
-  ExpectPixel(lines[0].points[1], 1, 5);
-  ExpectPixel(lines[2].points[1], 4, 1);
-  ExpectPixel(lines[3].points[1], 1, 1);
-  EXPECT_EQ(attrs.colour, colour);
-
-  // Three fixed points (one a near repeat, dropped) and the free end at
-  // level 3: the 3 through-points expand to 17 points, 16 strokes.
-  el.shape = digitize::kElasticCurve;
-  el.fixedCount = 3;
-  el.points[0] = PointF{0, 0};
-  el.points[1] = PointF{0.05f, 0.05f};
-  el.points[2] = PointF{5, 2};
-  el.points[3] = PointF{10, 0};
-  el.smoothLevel = 3;
-  lines = Drawn();
-  ASSERT_EQ(lines.size(), 16u);
-  ExpectPixel(lines.front().points[0], 0, 0);
-  ExpectPixel(lines[7].points[1], 5, 2);  // the middle through-point
-  ExpectPixel(lines.back().points[1], 10, 0);
-  for (std::size_t i = 1; i < lines.size(); ++i)
-    EXPECT_EQ(lines[i].points[0], lines[i - 1].points[1]);
-  EXPECT_EQ(CurveSmoothLevelGet(), 2);  // restored
-}
-
-TEST_F(ElasticLineDrawing, TestPassModeDrawsNothingAndIsUndone) {
-  // A drawing mode of the elastic line holds for its own drawing only: a
-  // test pass draws nothing, and later drawing reaches the screen again.
-  digitize::ElasticLineState& el = OneFixedPoint(digitize::kElasticSegment);
-  el.drawMode = 2;
-  EXPECT_TRUE(Drawn().empty());
-  EXPECT_EQ(display::DrawModeGet(), 0);
-  el.drawMode = 0;
-  EXPECT_EQ(Drawn().size(), 1u);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "test_points.h"
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
-#include "shell/environment.h"
+#include "store/environment_settings.h"
 
 namespace geometry {
 namespace {
@@ -28,9 +28,9 @@ class Curves : public ::testing::Test {
  protected:
   void SetUp() override {
     CurveReset();
-    shell::EnvironmentReset();
+    store::EnvironmentSettingsReset();
   }
-  void TearDown() override { shell::EnvironmentReset(); }
+  void TearDown() override { store::EnvironmentSettingsReset(); }
 
   std::vector<PointF> Expand(const std::vector<PointF>& curve, int level) {
     CurveSmoothLevelSet(int16_t(level));
@@ -219,14 +219,11 @@ TEST_F(Curves, MeasureLengthsOfPoints) {
 
 TEST_F(Curves, ToleranceFollowsTheDrawingUnit) {
   // In millimetres through-points merge within 0.1.
-  // The configuration looks up its message lines; without a message file
-  // each lookup shows a box, which the script answers.
-  platform::ui::ScriptAppend("box OK\nbox OK\nbox OK\nbox OK\n");
-  shell::Environment().unitSystem = 2;
-  shell::SystemConfigRun(0);
-  ASSERT_EQ(shell::UnitScale(), 10.0f);
+  store::Environment().unitSystem = 2;
+  store::EnvironmentDerivedUpdate();
+  ASSERT_EQ(store::UnitScale(), 10.0f);
   EXPECT_EQ(Expand(Curve({{0, 0}, {0.05f, 0}, {10, 0}}), 3).size(), 2u);
-  shell::EnvironmentReset();
+  store::EnvironmentSettingsReset();
   EXPECT_EQ(Expand(Curve({{0, 0}, {0.05f, 0}, {10, 0}}), 3).size(), 17u);
 }
 

@@ -14,7 +14,7 @@
 #include "geometry/value_offsets.h"
 #include "geometry/value_measure.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace geometry::testing {
 namespace {
@@ -57,11 +57,11 @@ class OutlineTest : public ValueGeomTest {
 TEST_F(OutlineTest, ElementQueriesReachTheSegments) {
   const ValueHandle square = Square();
   EXPECT_NEAR(ValueLength(square), 40, 1e-4);
-  ExpectAt(store::ElementMidPoint(square), 5, 5);
-  ExpectAt(store::ElementPointAlong(square, 0, P(9, 1)), 10, 0);  // the nearest segment start
-  ExpectAt(store::ElementFootPoint(square, P(5, 2), P(5, 2)), 5, 0);
-  ExpectAt(store::ElementIntersection(square, Line(5, -5, 5, 15), P(5, 9)), 5, 10);
-  ExpectAt(store::ElementIntersection(Line(5, -5, 5, 15), square, P(5, 1)), 5, 0);
+  ExpectAt(geometry::ElementMidPoint(square), 5, 5);
+  ExpectAt(geometry::ElementPointAlong(square, 0, P(9, 1)), 10, 0);  // the nearest segment start
+  ExpectAt(geometry::ElementFootPoint(square, P(5, 2), P(5, 2)), 5, 0);
+  ExpectAt(geometry::ElementIntersection(square, Line(5, -5, 5, 15), P(5, 9)), 5, 10);
+  ExpectAt(geometry::ElementIntersection(Line(5, -5, 5, 15), square, P(5, 1)), 5, 0);
   int16_t segment = -1;
   EXPECT_EQ(OutlineNearestSegment(square, P(10.5f, 9), segment),
             4);  // nearest point (10, 10), first in segment 2
@@ -87,10 +87,10 @@ TEST_F(OutlineTest, LongSegmentsAndManySegments) {
   for (int s = 0; s < 120; ++s)
     many.push_back({{static_cast<float>(s), 0}, {static_cast<float>(s), 0.5f}});
   const ValueHandle fan = Outline(many);
-  ExpectAt(store::ElementPointAlong(fan, 0, P(200, 0.5f)), 99, 0);
+  ExpectAt(geometry::ElementPointAlong(fan, 0, P(200, 0.5f)), 99, 0);
   // With fewer segments the last point takes part.
   many.resize(50);
-  ExpectAt(store::ElementPointAlong(Outline(many), 0, P(200, 0.5f)), 49, 0.5f);
+  ExpectAt(geometry::ElementPointAlong(Outline(many), 0, P(200, 0.5f)), 49, 0.5f);
 }
 
 TEST_F(OutlineTest, MakersOrderAndTrimChains) {
@@ -137,7 +137,7 @@ TEST_F(OutlineTest, AnOpenChainStartsFromTheJunctionNearTheFirstItemsEnd) {
     return P(static_cast<float>(10.0 + 6.0 * std::cos(a)), static_cast<float>(6.0 * std::sin(a)));
   };
   const std::vector<ValueHandle> items{Line(0, 0, 12, 0),
-                                       store::ArcValueThrough3Points(on(100), on(110), on(120))};
+                                       geometry::ArcValueThrough3Points(on(100), on(110), on(120))};
   const ValueHandle trimmed =
       ChainTrimToJunctions(ValueListFromRecords(items.data(), 2), store::ValueEmpty(), 0);
   ASSERT_EQ(store::ValueCount(trimmed), 1) << "the arc adds no part";

@@ -63,7 +63,7 @@ TEST_F(ValueCut, PartBetweenOnACurve) {
 }
 
 TEST_F(ValueCut, SplitArcs) {
-  const ValueHandle arc = store::ArcValueThrough3Points(P(2, 0), P(0, 2), P(-2, 0));
+  const ValueHandle arc = geometry::ArcValueThrough3Points(P(2, 0), P(0, 2), P(-2, 0));
   const ValueHandle itself = ValueSplitAt(arc, P(2, 0), {});
   EXPECT_TRUE(store::testing::SameHandle(itself, arc)) << "split at its start: the arc itself";
   const ValueHandle parts = ValueSplitAt(arc, P(0, 2), {});
@@ -71,7 +71,7 @@ TEST_F(ValueCut, SplitArcs) {
   ExpectEnds(store::ValueListItems(parts, 1, 1), PointF{2, 0}, PointF{0, 2}, 1e-4f);
   ExpectEnds(store::ValueListItems(parts, 2, 2), PointF{0, 2}, PointF{-2, 0}, 1e-4f);
   // A clockwise arc is split the same way: start to P, P to end.
-  const ValueHandle cw = store::ArcValueThrough3Points(P(-2, 0), P(0, 2), P(2, 0));
+  const ValueHandle cw = geometry::ArcValueThrough3Points(P(-2, 0), P(0, 2), P(2, 0));
   const ValueHandle cwParts = ValueSplitAt(cw, P(1.41421356f, 1.41421356f), {});
   ASSERT_EQ(store::ValueCount(cwParts), 2);
   const ValueHandle first = store::ValueListItems(cwParts, 1, 1);
@@ -143,8 +143,8 @@ TEST_F(ValueCut, TrimKeepsThePartAwayFromThePick) {
 
 TEST_F(ValueCut, SharedPointsMoveOnce) {
   const ValueHandle joint = P(1, 0);
-  const ValueHandle a = store::LineValueFromPoints(P(0, 0), joint);
-  const ValueHandle b = store::LineValueFromPoints(joint, P(1, 1));
+  const ValueHandle a = geometry::LineValueFromPoints(P(0, 0), joint);
+  const ValueHandle b = geometry::LineValueFromPoints(joint, P(1, 1));
   const ValueHandle list = store::ValueListCombine(a, b);
   EXPECT_TRUE(store::testing::SameHandle(ValueListMoveRotate(1, list, P(0, 0), 90, P(5, 5)), list));
   // Turned 90 degrees about the origin, then moved by (5, 5).
@@ -161,7 +161,7 @@ TEST_F(ValueCut, EveryPointOfALongChainMoves) {
   for (int k = 0; k <= 700; ++k) points.push_back(P(static_cast<float>(k), 0));
   std::vector<ValueHandle> lines;
   for (int k = 0; k < 700; ++k)
-    lines.push_back(store::LineValueFromPoints(points[k], points[k + 1]));
+    lines.push_back(geometry::LineValueFromPoints(points[k], points[k + 1]));
   const ValueHandle list = ValueListFromRecords(lines.data(), 700);
   ASSERT_EQ(store::ValueCount(list), 700);
   ValueListMoveRotate(1, list, P(0, 0), 0, P(0, 3));
@@ -176,7 +176,7 @@ TEST_F(ValueCut, EveryPointOfALongChainMoves) {
 
 TEST_F(ValueCut, MirrorLeavesPolylinesAlone) {
   const ValueHandle poly =
-      store::PolylineValueMake(store::ValueListCombine(P(0, 1), P(2, 1), P(2, 3)));
+      geometry::PolylineValueMake(store::ValueListCombine(P(0, 1), P(2, 1), P(2, 3)));
   const ValueHandle line = Line(0, 1, 4, 1);
   const ValueHandle curve = Curve({{0, 2}, {1, 3}, {2, 2}});
   ValueListMirror(store::ValueListCombine(poly, line, curve), Line(0, 0, 1, 0));

@@ -3,7 +3,7 @@
 
 #include "geometry/tests/value_geom_fixture.h"
 #include "geometry/value_ends.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace geometry::testing {
 namespace {
@@ -14,7 +14,7 @@ class ValueEnds : public ValueGeomTest {};
 
 TEST_F(ValueEnds, LineGivesItsOwnPointValues) {
   const ValueHandle a = P(1, 1), b = P(4, 5);
-  const ValueHandle line = store::LineValueFromPoints(a, b);
+  const ValueHandle line = geometry::LineValueFromPoints(a, b);
   ValueHandle s, e;
   PointF ps, pe;
   ASSERT_EQ(ValueEndPoints(line, s, e, ps, pe), 0);
@@ -22,7 +22,7 @@ TEST_F(ValueEnds, LineGivesItsOwnPointValues) {
   EXPECT_TRUE(store::testing::SameHandle(e, b));
   // Moving S moves the line.
   PointValueWrite(s, PointF{0, 1});
-  EXPECT_NEAR(store::ValuePointDistance(ValueHeldHandle(line, 1), P(0, 1)), 0, 1e-6);
+  EXPECT_NEAR(geometry::ValuePointDistance(ValueHeldHandle(line, 1), P(0, 1)), 0, 1e-6);
 }
 
 TEST_F(ValueEnds, TrimmedCurveGivesTheEndsOfItsTrimmedPart) {
@@ -35,7 +35,7 @@ TEST_F(ValueEnds, TrimmedCurveGivesTheEndsOfItsTrimmedPart) {
   ExpectAt(s, 2, 0, 1e-3f);
   // A notch mark: its first two points.
   const PointF mark[5] = {{1, 2}, {3, 4}, {0, 0}, {0, 0}, {0, 0}};
-  ValueEndPoints(store::ValueFromArrays(store::kValueNotchMark, 5, mark), s, e, ps, pe);
+  ValueEndPoints(geometry::ValueFromArrays(store::kValueNotchMark, 5, mark), s, e, ps, pe);
   ExpectAt(e, 3, 4);
 }
 
@@ -82,8 +82,8 @@ TEST_F(ValueEnds, SidesAndArcSense) {
   const ValueHandle line = Line(0, 0, 10, 0);
   EXPECT_EQ(ValuePointSide(line, P(5, 1)), 1);
   EXPECT_EQ(ValuePointSide(line, P(5, -1)), -1);
-  const ValueHandle ccw = store::ArcValueThrough3Points(P(1, 0), P(0, 1), P(-1, 0));
-  const ValueHandle cw = store::ArcValueThrough3Points(P(-1, 0), P(0, 1), P(1, 0));
+  const ValueHandle ccw = geometry::ArcValueThrough3Points(P(1, 0), P(0, 1), P(-1, 0));
+  const ValueHandle cw = geometry::ArcValueThrough3Points(P(-1, 0), P(0, 1), P(1, 0));
   EXPECT_EQ(ArcValueOrientation(ccw), 1);
   EXPECT_EQ(ArcValueOrientation(cw), -1);
   EXPECT_EQ(ArcValueOrientation(line), 0);

@@ -10,7 +10,7 @@
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "store/tests/value_test_support.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 
 namespace geometry::testing {
 
@@ -20,19 +20,19 @@ class ValueGeomTest : public store::testing::ValueHeapTest {
     store::testing::ValueHeapTest::SetUp();
     CurveReset();
   }
-  static store::ValueHandle P(float x, float y) { return store::PointValueMake(x, y); }
+  static store::ValueHandle P(float x, float y) { return geometry::PointValueMake(x, y); }
   static store::ValueHandle Line(float x1, float y1, float x2, float y2) {
-    return store::LineValueFromCoords(x1, y1, x2, y2);
+    return geometry::LineValueFromCoords(x1, y1, x2, y2);
   }
   static store::ValueHandle Circle(float cx, float cy, float r) {
     const float rec[5] = {cx, cy, r, 0, 0};
-    return store::ValueFromGeometry(store::kValueArc, rec);
+    return geometry::ValueFromGeometry(store::kValueArc, rec);
   }
   static store::ValueHandle Curve(const std::vector<PointF>& points, PointF trim = {}) {
     std::vector<PointF> buf = points;
     buf.push_back(trim);
-    return store::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(points.size()),
-                                  buf.data());
+    return geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(points.size()),
+                                     buf.data());
   }
   static PointF At(store::ValueHandle v) {
     PointF p{-12345, -12345};

@@ -4,13 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "display/draw_attrs.h"
-#include "display/screen_palette.h"
 #include "geometry/tests/value_geom_fixture.h"
 #include "geometry/value_cut.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
-#include "notches/ref_index.h"
 #include "store/element_ops.h"
 #include "store/tests/work_store_fixture.h"
 
@@ -29,13 +26,15 @@ TEST_F(ValueMeasure, LengthsByKind) {
     float length;
   } cases[] = {
       {"line", Line(0, 0, 3, 4), 5},
-      {"quarter arc", store::ArcValueThrough3Points(P(2, 0), P(1.41421356f, 1.41421356f), P(0, 2)),
+      {"quarter arc",
+       geometry::ArcValueThrough3Points(P(2, 0), P(1.41421356f, 1.41421356f), P(0, 2)),
        static_cast<float>(kPi)},
       {"circle", Circle(0, 0, 1), static_cast<float>(2 * kPi)},
       {"straight curve", Curve({{0, 0}, {10, 0}}), 10},
       {"trimmed curve", Curve({{0, 0}, {10, 0}}, PointF{2, 7}), 5},
-      {"polyline", store::PolylineValueMake(store::ValueListCombine(P(0, 0), P(3, 0), P(3, 4))), 7},
-      {"notch mark", store::ValueFromArrays(store::kValueNotchMark, 5, mark), 5},
+      {"polyline", geometry::PolylineValueMake(store::ValueListCombine(P(0, 0), P(3, 0), P(3, 4))),
+       7},
+      {"notch mark", geometry::ValueFromArrays(store::kValueNotchMark, 5, mark), 5},
       {"list: its first item", store::ValueListCombine(Line(0, 0, 0, 2), Line(0, 0, 0, 9)), 2},
       {"number", store::ValueNumberMake(5), 0},
   };
@@ -79,14 +78,14 @@ TEST_F(ValueMeasure, AlongTest) {
 
 TEST_F(ValueMeasure, ResolveMakesFreeCopies) {
   const ValueHandle a = P(1, 1);
-  const ValueHandle line = store::LineValueFromPoints(a, P(4, 5));
+  const ValueHandle line = geometry::LineValueFromPoints(a, P(4, 5));
   const ValueHandle copy = ValueResolve(line);
   ASSERT_EQ(copy.kind, store::kValueLine);
   ExpectEnds(copy, PointF{1, 1}, PointF{4, 5});
   PointValueWrite(a, PointF{0, 0});
   ExpectAt(ValueHeldHandle(copy, 1), 1, 1);
   // A clockwise arc keeps its sense.
-  const ValueHandle cw = store::ArcValueThrough3Points(P(-2, 0), P(0, 2), P(2, 0));
+  const ValueHandle cw = geometry::ArcValueThrough3Points(P(-2, 0), P(0, 2), P(2, 0));
   EXPECT_EQ(ArcValueOrientation(ValueResolve(cw)), -1);
   ExpectAt(ValueHeldHandle(ValueResolve(cw), 1), -2, 0);
   const ValueHandle curve = Curve({{0, 0}, {5, 2}, {10, 0}}, PointF{1, 9});
@@ -103,8 +102,7 @@ class ValueStore : public storetest::WorkValueTest {
  protected:
   void SetUp() override {
     WorkValueTest::SetUp();
-    display::ScreenPaletteReset();
-    display::DrawAttrsReset();
+    store::DrawAttrsReset();
     CurveReset();
   }
   static ValueHandle Ref(int16_t n) { return ElementRefValueMake(1, 0, n, 0, 0); }
@@ -127,13 +125,13 @@ TEST_F(ValueStore, LineReplacedByACurveKeepsNumberNameGroupAndOwner) {
   ASSERT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
   const int16_t other = StoreLine(1, 0, 5, 1, 5);
   char name[6] = {'F', 'R', 'O', 'N', 'T', ' '};
-  ASSERT_EQ(store::ElementInfoIo(1, 2, n, store::kInfoName, name), 0);
+  ASSERT_EQ(store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoName, name), 0);
   ASSERT_EQ(ElementListAttributeSet(3, 44, Ref(n)), 0);
   EXPECT_EQ(ElementListAttributeSet(3, 44, store::ValueEmpty()), 1);
 
   // The new curve runs against the line: it is turned to keep the line's direction.
   std::vector<PointF> through{{10, 0}, {5, 2}, {0, 0}, {0, 0}};
-  const ValueHandle curve = store::ValueFromArrays(store::kValueCurve, 3, through.data());
+  const ValueHandle curve = geometry::ValueFromArrays(store::kValueCurve, 3, through.data());
   const ValueHandle result =
       ElementGeometryReplace(0, store::ValueListCombine(Ref(n), Ref(other)), curve);
   int16_t wf = 0, element = 0;
@@ -146,11 +144,11 @@ TEST_F(ValueStore, LineReplacedByACurveKeepsNumberNameGroupAndOwner) {
   EXPECT_FLOAT_EQ(store::ElementScratch().rec[0], 0.0f)
       << "the curve now starts where the line started";
   char gotName[6] = {};
-  store::ElementInfoIo(1, 1, n, store::kInfoName, gotName);
+  store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoName, gotName);
   EXPECT_EQ(std::memcmp(gotName, name, 6), 0);
   int16_t code = 0, owner = 0;
-  store::ElementInfoIo(1, 1, n, store::kInfoOwnerCode, &code);
-  store::ElementInfoIo(1, 1, n, store::kInfoOwner, &owner);
+  store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &code);
+  store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoOwner, &owner);
   EXPECT_EQ(code, 3);
   EXPECT_EQ(owner, 44);
   EXPECT_EQ(KindOf(other), 0) << "the extra listed element is deleted";
@@ -164,7 +162,7 @@ TEST_F(ValueStore, GeometryStoreRewritesOrAddsElements) {
   ASSERT_EQ(KindOf(n), store::kKindLine);
   EXPECT_FLOAT_EQ(store::ElementScratch().rec[2], 5.0f);
 
-  display::DrawAttrsCurrent().size = 12;
+  store::DrawAttrsCurrent().size = 12;
   const ValueHandle added =
       ValueGeometryStore(1, store::ValueEmpty(), store::kKindLine, nullptr, line);
   int16_t wf = 0, element = 0;
@@ -178,14 +176,14 @@ TEST_F(ValueStore, GeometryStoreRewritesOrAddsElements) {
   ValueElementInfoGet(Ref(n), kind, size, colour, lineKind);
   EXPECT_EQ(kind, store::kKindLine);
   EXPECT_EQ(colour, 7);
-  ValueElementInfoGet(store::PointValueMake(1, 1), kind, size, colour, lineKind);
+  ValueElementInfoGet(geometry::PointValueMake(1, 1), kind, size, colour, lineKind);
   EXPECT_EQ(kind, store::kValuePoint);
   EXPECT_EQ(colour, 0);
 }
 
 TEST_F(ValueStore, MovedReferenceIsWrittenBack) {
   const int16_t n = StoreLine(1, 0, 0, 4, 0);
-  ValueListMoveRotate(1, Ref(n), store::PointValueMake(0, 0), 0, store::PointValueMake(0, 2));
+  ValueListMoveRotate(1, Ref(n), geometry::PointValueMake(0, 0), 0, geometry::PointValueMake(0, 2));
   ASSERT_EQ(KindOf(n), store::kKindLine);
   EXPECT_NEAR(store::ElementScratch().rec[1], 2.0f, 1e-5);
   EXPECT_NEAR(store::ElementScratch().rec[3], 2.0f, 1e-5);
@@ -193,15 +191,15 @@ TEST_F(ValueStore, MovedReferenceIsWrittenBack) {
 
 TEST_F(ValueStore, TrimmedReferenceIsRewritten) {
   const int16_t n = StoreLine(1, 0, 0, 10, 0);
-  const ValueHandle kept = ValueTrimAtIntersection(Ref(n), store::LineValueFromCoords(4, -1, 4, 1),
-                                                   store::PointValueMake(1, 0));
+  const ValueHandle kept = ValueTrimAtIntersection(
+      Ref(n), geometry::LineValueFromCoords(4, -1, 4, 1), geometry::PointValueMake(1, 0));
   ASSERT_EQ(kept.kind, store::kValueLine);
   ASSERT_EQ(KindOf(n), store::kKindLine);
   EXPECT_NEAR(store::ElementScratch().rec[0], 4.0f, 1e-4);
   EXPECT_NEAR(store::ElementScratch().rec[2], 10.0f, 1e-4);
 }
 
-TEST_F(ValueStore, RefreshLaysStoredCurvesUntrimmedAndShownElementsAreDeleted) {
+TEST_F(ValueStore, RefreshLaysStoredCurvesUntrimmed) {
   int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
   store::ElementScratchBuffers& sc = store::ElementScratch();
   const float curve[8] = {0, 0, 5, 0, 10, 0, 2, 8};  // three points, trimmed to 2..8
@@ -218,12 +216,6 @@ TEST_F(ValueStore, RefreshLaysStoredCurvesUntrimmedAndShownElementsAreDeleted) {
   EXPECT_NEAR(rec[2 * (count - 1)], 8, 1e-3);
   EXPECT_EQ(rec[2 * count], 0.0f);
   EXPECT_EQ(rec[2 * count + 1], 0.0f);
-
-  const int rebuilds = notches::RefIndexRebuildCount();
-  EXPECT_EQ(ElementMarkedDelete(), 0);
-  EXPECT_EQ(KindOf(n), 0);
-  EXPECT_EQ(KindOf(line), 0);
-  EXPECT_EQ(notches::RefIndexRebuildCount(), rebuilds + 1) << "one rebuild after the deletion";
 }
 
 }  // namespace

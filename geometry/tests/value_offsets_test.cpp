@@ -31,7 +31,7 @@ TEST_F(ValueOffsets, LinesBySideAndMode) {
   // A notch mark is offset as the line of its bar.
   const PointF mark[5] = {{0, 0}, {0, 4}, {0, 0}, {0, 0}, {0, 0}};
   const ValueHandle bar =
-      ValueOffset(1, store::ValueFromArrays(store::kValueNotchMark, 5, mark), d, {});
+      ValueOffset(1, geometry::ValueFromArrays(store::kValueNotchMark, 5, mark), d, {});
   ASSERT_EQ(bar.kind, store::kValueLine);
   ExpectEnds(bar, PointF{-2, 0}, PointF{-2, 4});
   EXPECT_TRUE(store::ValueIsEmpty(ValueOffset(1, P(1, 1), d, {})));
@@ -39,7 +39,7 @@ TEST_F(ValueOffsets, LinesBySideAndMode) {
 
 TEST_F(ValueOffsets, ArcsGrowAwayFromTheirCentre) {
   const float d[2] = {1, 0};
-  const ValueHandle ccw = store::ArcValueThrough3Points(P(2, 0), P(0, 2), P(-2, 0));
+  const ValueHandle ccw = geometry::ArcValueThrough3Points(P(2, 0), P(0, 2), P(-2, 0));
   struct Case {
     int16_t mode;
     float sx, sy, radius;
@@ -52,7 +52,7 @@ TEST_F(ValueOffsets, ArcsGrowAwayFromTheirCentre) {
     EXPECT_EQ(ArcValueOrientation(out), 1);
   }
   // A clockwise arc: left of its running direction is outside.
-  const ValueHandle cw = store::ArcValueThrough3Points(P(-2, 0), P(0, 2), P(2, 0));
+  const ValueHandle cw = geometry::ArcValueThrough3Points(P(-2, 0), P(0, 2), P(2, 0));
   const ValueHandle out = ValueOffset(1, cw, d, {});
   EXPECT_NEAR(ValueGeomGet(out).arc().radius, 3, 1e-4);
   EXPECT_EQ(ArcValueOrientation(out), -1) << "the offset runs the same way";
@@ -129,7 +129,7 @@ TEST_F(ValueOffsets, Constructions) {
   EXPECT_TRUE(store::ValueIsEmpty(QuadCurveValueMake(3, P(0, 0), Line(0, 0, 1, 1), P(10, 0))));
 
   // On the tangent at the arc's start, away from the arc.
-  const ValueHandle arc = store::ArcValueThrough3Points(P(2, 0), P(0, 2), P(-2, 0));
+  const ValueHandle arc = geometry::ArcValueThrough3Points(P(2, 0), P(0, 2), P(-2, 0));
   ValueHandle pk, result;
   ASSERT_EQ(ArcChordNormalPoint(1, arc, 3, pk, result), 0);
   ExpectAt(pk, 2, 0);

@@ -39,6 +39,7 @@ class DeviceLabelsTest : public disptest::DisplayTest {
   void SetUp() override {
     DisplayTest::SetUp();
     grading::LabelValuesStandinReset();
+    grading::LabelServicesRegister();
     disptest::StrokeFontOpenFromProgram();
     files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
     sizes.first = 1;

@@ -10,7 +10,7 @@
 
 #include "notches/notch_def_block.h"
 #include "seams/tests/seam_fixture.h"
-#include "store/element_queries.h"
+#include "geometry/element_queries.h"
 #include "store/work_file.h"
 
 namespace {
@@ -173,7 +173,7 @@ TEST_F(RefIndexTest, SeamRecordRows) {
   int32_t count = 0;
   EXPECT_EQ(notches::RefIndexUsersFind(notches::kRefByNumber, edge, store::ValueEmpty(), one.data(),
                                        1, count),
-            store::kListFull);
+            geometry::kListFull);
   EXPECT_EQ(count, 1);
 
   // A record deleted without its rows removed: the rows stay, no user is given.

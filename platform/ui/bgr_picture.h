@@ -88,7 +88,7 @@ bool BgrRowsResize(const BgrRows& rows, int width, int height, const BgrAllocato
 // Paints the source rectangle of the rows into the destination rectangle of a
 // device context, stretched smoothly as the two sizes require, replacing what
 // lies there (a plain copy whatever the context's raster operation; the
-// context's clip region applies).  Parts of the source outside the picture
+// context's clip region applies).  Areas of the source outside the picture
 // paint black.  A recording context records it as a stretched block copy.
 // 0 when painted (also when a rectangle is empty), 1 for an unknown context,
 // empty rows or a destination larger than 32767 x 32767.

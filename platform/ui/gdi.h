@@ -103,7 +103,7 @@ struct FontSpec {
   std::string face;   // CP932 face name as the data stores it ("ＭＳ 明朝", "MS Gothic")
 };
 Hgdi FontCreate(const FontSpec& spec);
-// The spec a font was made from; false (nothing written) for anything else.
+// The font description a font was made from; false (nothing written) for anything else.
 bool FontSpecGet(Hgdi font, FontSpec* spec);
 // The installed face used for a Windows face name (UTF-8), by the one mapping
 // table: "MS Gothic" -> "IPAGothic", "ＭＳ Ｐ明朝" -> "IPAPMincho", ...

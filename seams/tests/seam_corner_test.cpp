@@ -24,6 +24,8 @@
 #include "store/value_lists.h"
 #include "store/value_queries.h"
 #include "geometry/primitives.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_queries.h"
 
 namespace {
 
@@ -74,7 +76,9 @@ struct Outcome {
 
 class SeamCornerTest : public seamtest::SeamTest {
  protected:
-  static store::ValueHandle L(Seg s) { return store::LineValueFromCoords(s.x1, s.y1, s.x2, s.y2); }
+  static store::ValueHandle L(Seg s) {
+    return geometry::LineValueFromCoords(s.x1, s.y1, s.x2, s.y2);
+  }
 
   static Seg Ends(store::ValueHandle v) {
     store::ValueHandle a, b;
@@ -99,7 +103,7 @@ class SeamCornerTest : public seamtest::SeamTest {
     item.param3 = c.p12;
     item.param5 = c.p20;
     store::ValueHandle s1 = L(j.s1), s2 = L(j.s2), corner;
-    const store::ValueHandle p = store::PointValueMake(0, 0);
+    const store::ValueHandle p = geometry::PointValueMake(0, 0);
     Outcome o;
     if (c.core) {
       const seams::SeamCornerParams params{c.p4, c.p8, c.p12, 0, c.p20};
@@ -358,7 +362,7 @@ TEST_F(SeamCornerTest, RoundCornerTouchesBothSeamLinesAtEqualLengths) {
     ASSERT_EQ(o.cPoints.size(), 7u);
     // The crossing of the untouched seam lines.
     const store::ValueHandle v =
-        store::ElementIntersection(L(j->s1), L(j->s2), store::ValueEmpty());
+        geometry::ElementIntersection(L(j->s1), L(j->s2), store::ValueEmpty());
     PointF pv;
     ASSERT_TRUE(geometry::ValuePointGet(v, pv));
     const PointF r = o.cPoints.front(), t = o.cPoints.back();
@@ -389,8 +393,9 @@ TEST_F(SeamCornerTest, RoundCornerTouchesBothSeamLinesAtEqualLengths) {
 // S-curve of code 23 runs from the first cut through the middle to the
 // second.
 TEST_F(SeamCornerTest, ParabolicCurveAndSCurvedEnd) {
-  const store::ValueHandle curve = seams::ParabolicCornerCurve(
-      4, store::PointValueMake(0, 0), store::PointValueMake(3, 0), store::PointValueMake(3, 3));
+  const store::ValueHandle curve =
+      seams::ParabolicCornerCurve(4, geometry::PointValueMake(0, 0), geometry::PointValueMake(3, 0),
+                                  geometry::PointValueMake(3, 3));
   const geometry::ValueGeom g = geometry::ValueGeomGet(curve);
   ASSERT_EQ(g.kind, store::kValueCurve);
   ASSERT_EQ(g.count(), 4);
@@ -399,9 +404,9 @@ TEST_F(SeamCornerTest, ParabolicCurveAndSCurvedEnd) {
     EXPECT_NEAR(g.point(k).x, 3 * t, 1e-4);
     EXPECT_NEAR(g.point(k).y, 3 * t * t, 1e-4);
   }
-  EXPECT_TRUE(store::ValueIsEmpty(seams::ParabolicCornerCurve(4, store::PointValueMake(0, 0),
-                                                              store::PointValueMake(3, 0),
-                                                              store::PointValueMake(0.05f, 0))));
+  EXPECT_TRUE(store::ValueIsEmpty(seams::ParabolicCornerCurve(4, geometry::PointValueMake(0, 0),
+                                                              geometry::PointValueMake(3, 0),
+                                                              geometry::PointValueMake(0.05f, 0))));
 
   // Code 23 ends where code 22's chamfer ends, through the chamfer's middle.
   const Outcome chamfer = Run(kConvex, Case{22, 0, 0, 0.5f, 0.75f, 0, 0, true});
@@ -422,23 +427,23 @@ TEST_F(SeamCornerTest, DirectionChordOfACurvedReferenceEdge) {
     // E1 on the circle about (0, -10), ending at the corner (0, 0) at 90
     // degrees; running counter-clockwise it arrives heading to -x.
     auto at = [&](double rad) {
-      return store::PointValueMake(static_cast<float>(kRadius * std::cos(rad)),
-                                   static_cast<float>(-kRadius + kRadius * std::sin(rad)));
+      return geometry::PointValueMake(static_cast<float>(kRadius * std::cos(rad)),
+                                      static_cast<float>(-kRadius + kRadius * std::sin(rad)));
     };
     const double top = 3.141592653589793 / 2, sweep = length / kRadius;
     const store::ValueHandle e1 =
-        store::ArcValueThrough3Points(at(top - sweep), at(top - sweep / 2), at(top));
+        geometry::ArcValueThrough3Points(at(top - sweep), at(top - sweep / 2), at(top));
     ASSERT_NEAR(geometry::ValueLength(e1), length, 1e-3);
-    const store::ValueHandle e2 = store::LineValueFromCoords(0, 0, -3, -8);
-    store::ValueHandle s1 = store::LineValueFromCoords(12, -1, 1, -1);
-    store::ValueHandle s2 = store::LineValueFromCoords(-1, -5, -1, 10);
+    const store::ValueHandle e2 = geometry::LineValueFromCoords(0, 0, -3, -8);
+    store::ValueHandle s1 = geometry::LineValueFromCoords(12, -1, 1, -1);
+    store::ValueHandle s2 = geometry::LineValueFromCoords(-1, -5, -1, 10);
     seams::SeamAllowanceRecord& r = seams::SeamWork().record;
     r.Clear();
     r.count = 2;
     r.corner[1] = seams::SeamCornerItem::Fresh();
     r.corner[1].cornerCode = 3;
     store::ValueHandle c;
-    seams::SeamCornerBuild(3, store::PointValueMake(0, 0), e1, e2, s1, s2, c, 1);
+    seams::SeamCornerBuild(3, geometry::PointValueMake(0, 0), e1, e2, s1, s2, c, 1);
     // The chord's far end T and where its line meets x = -1.
     const double tx = kRadius * std::sin(chord / kRadius);
     const double ty = -kRadius + kRadius * std::cos(chord / kRadius);

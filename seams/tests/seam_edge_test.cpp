@@ -17,6 +17,7 @@
 #include "shape/tests/oracle_run.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
+#include "geometry/value_constructors.h"
 
 namespace {
 
@@ -24,11 +25,11 @@ using geometry::PointF;
 
 class SeamEdgeTest : public seamtest::SeamTest {
  protected:
-  static store::ValueHandle P(float x, float y) { return store::PointValueMake(x, y); }
+  static store::ValueHandle P(float x, float y) { return geometry::PointValueMake(x, y); }
   static store::ValueHandle Curve(std::vector<PointF> points, PointF trim = {}) {
     points.push_back(trim);
-    return store::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(points.size() - 1),
-                                  points.data());
+    return geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(points.size() - 1),
+                                     points.data());
   }
   static std::pair<PointF, PointF> Ends(store::ValueHandle v) {
     store::ValueHandle a, b;
@@ -80,13 +81,13 @@ TEST_F(SeamEdgeTest, OffsetsOfLinesArcsAndCurvesFollowTheOracles) {
   std::vector<store::ValueHandle> results;
   int id = 0;
   for (const LineCase& c : lines) {
-    results.push_back(Offset(store::LineValueFromCoords(c.x1, c.y1, c.x2, c.y2), c.w0, c.w1));
+    results.push_back(Offset(geometry::LineValueFromCoords(c.x1, c.y1, c.x2, c.y2), c.w0, c.w1));
     in << id++ << " 2 " << c.x1 << ' ' << c.y1 << ' ' << c.x2 << ' ' << c.y2 << ' ' << c.w0 << ' '
        << c.w1 << '\n';
   }
   for (const ArcCase& c : arcs) {
     const store::ValueHandle arc =
-        store::ArcValueThrough3Points(P(c.r1.x, c.r1.y), P(c.r3.x, c.r3.y), P(c.r2.x, c.r2.y));
+        geometry::ArcValueThrough3Points(P(c.r1.x, c.r1.y), P(c.r3.x, c.r3.y), P(c.r2.x, c.r2.y));
     ASSERT_EQ(store::ValueKindGet(arc), store::kValueArc);
     results.push_back(Offset(arc, c.w0, c.w1));
     in << id++ << " 3 " << c.r1.x << ' ' << c.r1.y << ' ' << c.r2.x << ' ' << c.r2.y << ' '
@@ -132,15 +133,15 @@ TEST_F(SeamEdgeTest, OffsetsOfLinesArcsAndCurvesFollowTheOracles) {
 
 TEST_F(SeamEdgeTest, OffsetEdgeCases) {
   // Equal widths: parallel and as long; width 0 at the start starts on it.
-  const store::ValueHandle line = store::LineValueFromCoords(1, 2, 7, 10);
+  const store::ValueHandle line = geometry::LineValueFromCoords(1, 2, 7, 10);
   const store::ValueHandle parallel = Offset(line, 0.5f, 0.5f);
   EXPECT_NEAR(geometry::ValueLength(parallel), 10.0f, 1e-4);
   const store::ValueHandle tapered = Offset(line, 0, 1);
   EXPECT_TRUE(seamtest::Near(Ends(tapered).first, PointF{1, 2}));
   // A clockwise arc offsets a positive width outwards, a counter-clockwise
   // one inwards (left of the running direction in both).
-  const store::ValueHandle ccw = store::ArcValueThrough3Points(P(5, 0), P(0, 5), P(-5, 0));
-  const store::ValueHandle cw = store::ArcValueThrough3Points(P(-5, 0), P(0, 5), P(5, 0));
+  const store::ValueHandle ccw = geometry::ArcValueThrough3Points(P(5, 0), P(0, 5), P(-5, 0));
+  const store::ValueHandle cw = geometry::ArcValueThrough3Points(P(-5, 0), P(0, 5), P(5, 0));
   EXPECT_NEAR(geometry::ValueGeomGet(Offset(ccw, 1, 1)).arc().radius, 4.0f, 1e-4);
   EXPECT_NEAR(geometry::ValueGeomGet(Offset(cw, 1, 1)).arc().radius, 6.0f, 1e-4);
   // Other kinds leave the result as it was.
@@ -150,12 +151,13 @@ TEST_F(SeamEdgeTest, OffsetEdgeCases) {
   EXPECT_EQ(out.first, marker.first);
   const PointF poly[2] = {{0, 0}, {3, 3}};
   EXPECT_EQ(
-      seams::SeamEdgeOffset(store::ValueFromArrays(store::kValuePolyline, 2, poly), 1, 1, out), 0);
+      seams::SeamEdgeOffset(geometry::ValueFromArrays(store::kValuePolyline, 2, poly), 1, 1, out),
+      0);
   EXPECT_EQ(out.first, marker.first);
 }
 
 TEST_F(SeamEdgeTest, ReverseLinesAndCurves) {
-  const store::ValueHandle line = store::LineValueFromCoords(1, 2, 7, 10);
+  const store::ValueHandle line = geometry::LineValueFromCoords(1, 2, 7, 10);
   EXPECT_TRUE(seamtest::Near(Ends(seams::SeamEdgeReverse(1, line)).first, PointF{1, 2}));
   EXPECT_TRUE(seamtest::Near(Ends(seams::SeamEdgeReverse(-1, line)).first, PointF{7, 10}));
   // A doubled point moves to the far end of the segment after it.
@@ -194,26 +196,26 @@ TEST_F(SeamEdgeTest, TrimApplyTakesTheWholeCurve) {
   EXPECT_TRUE(seamtest::Near(Ends(applied).first, Ends(trimmed).first, 0.01f));
   EXPECT_TRUE(seamtest::Near(Ends(applied).second, Ends(trimmed).second, 0.01f));
   // Any other value comes back itself.
-  const store::ValueHandle line = store::LineValueFromCoords(0, 0, 1, 1);
+  const store::ValueHandle line = geometry::LineValueFromCoords(0, 0, 1, 1);
   EXPECT_EQ(seams::SeamEdgeTrimApply(line).first, line.first);
 }
 
 TEST_F(SeamEdgeTest, PartBetweenAndExtend) {
   // Feet closer than 0.001 empty the value.
-  store::ValueHandle line = store::LineValueFromCoords(0, 0, 10, 0);
+  store::ValueHandle line = geometry::LineValueFromCoords(0, 0, 10, 0);
   seams::SeamEdgePartBetween(line, P(4, 3), P(4.0005f, -2));
   EXPECT_TRUE(store::ValueIsEmpty(line));
-  line = store::LineValueFromCoords(0, 0, 10, 0);
+  line = geometry::LineValueFromCoords(0, 0, 10, 0);
   seams::SeamEdgePartBetween(line, P(2, 1), P(7, -1));
   EXPECT_NEAR(geometry::ValueLength(line), 5.0f, 1e-4);
   // An arc from 350 to 20 degrees: its middle is at 5 degrees, so points at
   // 355 and 10 degrees are cut in that order, the short way.
   auto polar = [](float deg) {
     const double a = deg * 3.141592653589793 / 180.0;
-    return store::PointValueMake(float(10 * std::cos(a)), float(10 * std::sin(a)));
+    return geometry::PointValueMake(float(10 * std::cos(a)), float(10 * std::sin(a)));
   };
   for (bool swapped : {false, true}) {
-    store::ValueHandle arc = store::ArcValueThrough3Points(polar(350), polar(5), polar(20));
+    store::ValueHandle arc = geometry::ArcValueThrough3Points(polar(350), polar(5), polar(20));
     ASSERT_NEAR(geometry::ValueLength(arc), 10 * 30 * 3.14159265f / 180, 1e-3);
     seams::SeamEdgePartBetween(arc, swapped ? polar(10) : polar(355),
                                swapped ? polar(355) : polar(10));
@@ -221,14 +223,14 @@ TEST_F(SeamEdgeTest, PartBetweenAndExtend) {
   }
   // Extend: the end of B on P's side, probing 2.0 beyond a line A and at an
   // arc A's far end itself.
-  const store::ValueHandle a = store::LineValueFromCoords(0, 0, 10, 0);
-  const store::ValueHandle b = store::LineValueFromCoords(-1, 1, 11, 1);
+  const store::ValueHandle a = geometry::LineValueFromCoords(0, 0, 10, 0);
+  const store::ValueHandle b = geometry::LineValueFromCoords(-1, 1, 11, 1);
   store::ValueHandle q;
   seams::SeamEdgeExtend(a, b, P(1, 0), q);
   EXPECT_TRUE(seamtest::Near(PointOfValue(q), PointF{-1, 1}));
   const store::ValueHandle arcA =
-      store::ArcValueThrough3Points(P(10, 0), P(7.0711f, 7.0711f), P(0, 10));
-  const store::ValueHandle bNearFar = store::LineValueFromCoords(0, 11, 0, 9.5f);
+      geometry::ArcValueThrough3Points(P(10, 0), P(7.0711f, 7.0711f), P(0, 10));
+  const store::ValueHandle bNearFar = geometry::LineValueFromCoords(0, 11, 0, 9.5f);
   seams::SeamEdgeExtend(arcA, bNearFar, P(10, 0), q);
   // The probe is the arc's far end (0, 10): B's end away from it.
   EXPECT_TRUE(seamtest::Near(PointOfValue(q), PointF{0, 11}));

@@ -1,8 +1,7 @@
 // Corner and notch marks of an entry: their strokes by mark type and corner
 // line in the base size and a graded size, their make and refresh with the
 // record's columns and owner fields, and the deletion of generated elements
-// (a whole seam allowance, one size of it, a mark, or one element through
-// the shell's list delete).
+// (a whole seam allowance, one size of it, a mark).
 #include "seams/seam_entry.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +12,6 @@
 #include "seams/seam_elements.h"
 #include "seams/seam_record.h"
 #include "seams/tests/seam_fixture.h"
-#include "shell/highlight.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
 
@@ -369,39 +367,6 @@ TEST_F(SeamEntryTest, DeletingAMark) {
   EXPECT_EQ(seams::SeamGeneratedElementsDelete(stray), 0);
   EXPECT_FALSE(Live(stray));
   EXPECT_TRUE(Live(rect_.edges.at(1)[0]));
-}
-
-TEST_F(SeamEntryTest, ListDeleteOfASeamLineLeavesNoStaleNumber) {
-  const int16_t record = rect_.record;
-  const int16_t line = rect_.seamLines.at(1)[1];
-  const int16_t lineCopy = rect_.seamLines.at(2)[1];
-  shell::ListElementsDelete(Ref(line), 1, 0);
-  EXPECT_FALSE(Live(line));
-  EXPECT_FALSE(Live(lineCopy)) << "with its graded copy";
-  seams::SeamAllowanceRecord stored;
-  ASSERT_TRUE(seams::SeamRecordRead(record, stored));
-  EXPECT_EQ(stored.seamLine[1], 0);
-  EXPECT_EQ(stored.seamLine[0], rect_.seamLines.at(1)[0]);
-  for (const notches::ElementRefEntry& e : notches::RefIndex().rows) {
-    if (e.record == record) {
-      EXPECT_NE(e.element, line) << "the index follows";
-    }
-  }
-
-  // The last seam lines: the record goes.
-  for (int i : {0, 2, 3}) shell::ListElementsDelete(Ref(rect_.seamLines.at(1)[i]), 1, 0);
-  EXPECT_FALSE(Live(record));
-
-  // Unlinking: a generated element of no record goes alone; an element
-  // that was never generated stays.
-  const int16_t generated = Line({50, 0}, {51, 0});
-  seams::EntryOwnerWrite(generated, seams::kOwnerCodeSeam, 0, generated);
-  const int16_t plain = Line({60, 0}, {61, 0});
-  EXPECT_EQ(seams::SeamElementUnlink(seams::kUnlinkFromRecord, generated), 0);
-  EXPECT_EQ(seams::SeamElementUnlink(seams::kUnlinkFromRecord, plain), 0);
-  EXPECT_FALSE(Live(generated));
-  EXPECT_TRUE(Live(plain));
-  EXPECT_EQ(seams::SeamElementUnlink(seams::kUnlinkFromRecord, generated), 1);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "store/value_lists.h"
 #include "store/value_constructors.h"
 #include "store/value_queries.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_queries.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ class SeamLookupsTest : public seamtest::SeamTest {
   }
   static PointF PickOf(store::ValueHandle v) {
     PointF p{-999, -999};
-    geometry::ValuePointGet(store::ValuePickPoint(v), p);
+    geometry::ValuePointGet(geometry::ValuePickPoint(v), p);
     return p;
   }
   // Writes corner items into a stored record.
@@ -148,17 +150,17 @@ TEST_F(SeamLookupsTest, SeamLineOfAnEdgeOrItsCopy) {
     const int entry = 0;
     const int16_t edge = rect_.edges.at(c.size)[entry];
     store::ValueHandle out;
-    ASSERT_EQ(seams::SeamLineOfEdge(Ref(edge), store::PointValueMake(c.point.x, c.point.y), out),
+    ASSERT_EQ(seams::SeamLineOfEdge(Ref(edge), geometry::PointValueMake(c.point.x, c.point.y), out),
               0);
     EXPECT_EQ(ElementOf(out), rect_.seamLines.at(1)[entry]) << "the base seam line";
     EXPECT_TRUE(Near(PickOf(out), c.pick)) << PickOf(out).x << " " << PickOf(out).y;
   }
   store::ValueHandle out;
-  EXPECT_EQ(seams::SeamLineOfEdge(Ref(l_.edges.at(2)[4]), store::PointValueMake(0, 0), out), 0);
+  EXPECT_EQ(seams::SeamLineOfEdge(Ref(l_.edges.at(2)[4]), geometry::PointValueMake(0, 0), out), 0);
   EXPECT_EQ(ElementOf(out), l_.seamLines.at(1)[4]);
   EXPECT_EQ(seams::SeamWork().record.edge[0], l_.edges.at(1)[0]) << "the work record is loaded";
   const int16_t loose = Line({50, 50}, {60, 50});
-  EXPECT_EQ(seams::SeamLineOfEdge(Ref(loose), store::PointValueMake(50, 50), out), 1);
+  EXPECT_EQ(seams::SeamLineOfEdge(Ref(loose), geometry::PointValueMake(50, 50), out), 1);
   EXPECT_TRUE(store::ValueIsEmpty(out));
 }
 

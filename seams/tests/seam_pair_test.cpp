@@ -21,6 +21,7 @@
 #include "store/element_ops.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
+#include "geometry/value_constructors.h"
 
 namespace {
 
@@ -28,14 +29,14 @@ using geometry::PointF;
 
 class SeamPairTest : public seamtest::SeamTest {
  protected:
-  static store::ValueHandle P(float x, float y) { return store::PointValueMake(x, y); }
+  static store::ValueHandle P(float x, float y) { return geometry::PointValueMake(x, y); }
   static store::ValueHandle Circle(float cx, float cy, float r) {
     return store::CircleValueMake(1, P(cx, cy), store::ValueEmpty(), r);
   }
   static store::ValueHandle Curve(std::vector<PointF> points) {
     points.push_back(PointF{});
-    return store::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(points.size() - 1),
-                                  points.data());
+    return geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(points.size() - 1),
+                                     points.data());
   }
   // The element as the oracle reads it.
   static std::string Describe(store::ValueHandle v) {
@@ -72,26 +73,41 @@ TEST_F(SeamPairTest, IntersectionsOfKindPairsFollowSympy) {
   const store::ValueHandle valley = Curve({{0, 3}, {3, 0}, {6, 3}});
   const std::vector<Row> rows = {
       // Lines: on both, and on the first's extension only (mode 1 drops it).
-      {0, store::LineValueFromCoords(0, 0, 10, 0), store::LineValueFromCoords(5, -5, 5, 5), {0, 0}},
-      {0, store::LineValueFromCoords(0, 0, 2, 0), store::LineValueFromCoords(5, -5, 5, 5), {0, 0}},
-      {1, store::LineValueFromCoords(0, 0, 2, 0), store::LineValueFromCoords(5, -5, 5, 5), {0, 0}},
-      {2, store::LineValueFromCoords(0, 0, 2, 0), store::LineValueFromCoords(5, -5, 5, 5), {0, 0}},
-      {0, store::LineValueFromCoords(-3, -4, 6, 8), store::LineValueFromCoords(0, 7, 7, 0), {0, 0}},
+      {0,
+       geometry::LineValueFromCoords(0, 0, 10, 0),
+       geometry::LineValueFromCoords(5, -5, 5, 5),
+       {0, 0}},
+      {0,
+       geometry::LineValueFromCoords(0, 0, 2, 0),
+       geometry::LineValueFromCoords(5, -5, 5, 5),
+       {0, 0}},
+      {1,
+       geometry::LineValueFromCoords(0, 0, 2, 0),
+       geometry::LineValueFromCoords(5, -5, 5, 5),
+       {0, 0}},
+      {2,
+       geometry::LineValueFromCoords(0, 0, 2, 0),
+       geometry::LineValueFromCoords(5, -5, 5, 5),
+       {0, 0}},
+      {0,
+       geometry::LineValueFromCoords(-3, -4, 6, 8),
+       geometry::LineValueFromCoords(0, 7, 7, 0),
+       {0, 0}},
       // Line and circle: the nearer of two crossings; mode 1 with a line
       // that ends before the second.
-      {0, store::LineValueFromCoords(-10, 1, 10, 1), Circle(0, 0, 5), {4, 1}},
-      {0, store::LineValueFromCoords(-10, 1, 10, 1), Circle(0, 0, 5), {-4, 1}},
-      {0, store::LineValueFromCoords(-10, 1, 0, 1), Circle(0, 0, 5), {6, 1}},
-      {1, store::LineValueFromCoords(-10, 1, 0, 1), Circle(0, 0, 5), {6, 1}},
-      {0, Circle(0, 0, 5), store::LineValueFromCoords(2, -9, 2, 9), {3, -3}},
-      {0, Circle(0, 0, 5), store::LineValueFromCoords(-9, 7, 9, 7), {0, 7}},
+      {0, geometry::LineValueFromCoords(-10, 1, 10, 1), Circle(0, 0, 5), {4, 1}},
+      {0, geometry::LineValueFromCoords(-10, 1, 10, 1), Circle(0, 0, 5), {-4, 1}},
+      {0, geometry::LineValueFromCoords(-10, 1, 0, 1), Circle(0, 0, 5), {6, 1}},
+      {1, geometry::LineValueFromCoords(-10, 1, 0, 1), Circle(0, 0, 5), {6, 1}},
+      {0, Circle(0, 0, 5), geometry::LineValueFromCoords(2, -9, 2, 9), {3, -3}},
+      {0, Circle(0, 0, 5), geometry::LineValueFromCoords(-9, 7, 9, 7), {0, 7}},
       // Circles.
       {0, Circle(0, 0, 5), Circle(6, 0, 5), {3, 5}},
       {0, Circle(0, 0, 5), Circle(6, 0, 5), {3, -5}},
       // Curves against lines, circles and curves.
-      {0, hill, store::LineValueFromCoords(0, 1, 6, 1), {1, 1}},
-      {0, hill, store::LineValueFromCoords(0, 1, 6, 1), {5, 1}},
-      {0, store::LineValueFromCoords(0, 1, 6, 1), hill, {5, 1}},
+      {0, hill, geometry::LineValueFromCoords(0, 1, 6, 1), {1, 1}},
+      {0, hill, geometry::LineValueFromCoords(0, 1, 6, 1), {5, 1}},
+      {0, geometry::LineValueFromCoords(0, 1, 6, 1), hill, {5, 1}},
       {0, hill, valley, {1, 1}},
       {0, hill, valley, {5, 2}},
   };
@@ -122,20 +138,20 @@ TEST_F(SeamPairTest, IntersectionsOfKindPairsFollowSympy) {
 TEST_F(SeamPairTest, EndsTiesPointsAndMarks) {
   // Collinear lines whose ends lie 0.0005 apart meet at the first's end;
   // 0.002 apart they do not.
-  const store::ValueHandle a = store::LineValueFromCoords(0, 0, 5, 0);
+  const store::ValueHandle a = geometry::LineValueFromCoords(0, 0, 5, 0);
   EXPECT_TRUE(seamtest::Near(PointOf(seams::EntityPairIntersect(
-                                 1, a, store::LineValueFromCoords(5.0005f, 0, 9, 0), P(0, 0))),
+                                 1, a, geometry::LineValueFromCoords(5.0005f, 0, 9, 0), P(0, 0))),
                              PointF{5, 0}, 1e-5f));
   EXPECT_TRUE(store::ValueIsEmpty(
-      seams::EntityPairIntersect(1, a, store::LineValueFromCoords(5.002f, 0, 9, 0), P(0, 0))));
+      seams::EntityPairIntersect(1, a, geometry::LineValueFromCoords(5.002f, 0, 9, 0), P(0, 0))));
   // Two crossings equally near: the later of the two wins (the crossing
   // ahead along the line comes first).
   const store::ValueHandle circle = Circle(0, 0, 5);
   EXPECT_TRUE(seamtest::Near(PointOf(seams::EntityPairIntersect(
-                                 0, store::LineValueFromCoords(-10, 0, 10, 0), circle, P(0, 0))),
+                                 0, geometry::LineValueFromCoords(-10, 0, 10, 0), circle, P(0, 0))),
                              PointF{-5, 0}));
   EXPECT_TRUE(seamtest::Near(PointOf(seams::EntityPairIntersect(
-                                 0, store::LineValueFromCoords(10, 0, -10, 0), circle, P(0, 0))),
+                                 0, geometry::LineValueFromCoords(10, 0, -10, 0), circle, P(0, 0))),
                              PointF{5, 0}));
   // A point as second element is the answer without any test; a first
   // element of a kind without crossings is itself.
@@ -144,7 +160,7 @@ TEST_F(SeamPairTest, EndsTiesPointsAndMarks) {
   EXPECT_EQ(seams::EntityPairIntersect(0, far, a, P(0, 0)).first, far.first);
   // A notch mark counts as its bar.
   const PointF bar[5] = {{3, -2}, {3, 2}, {0, 0}, {0, 0}, {0, 0}};
-  const store::ValueHandle notch = store::ValueFromArrays(store::kValueNotchMark, 5, bar);
+  const store::ValueHandle notch = geometry::ValueFromArrays(store::kValueNotchMark, 5, bar);
   EXPECT_TRUE(
       seamtest::Near(PointOf(seams::EntityPairIntersect(1, a, notch, P(0, 0))), PointF{3, 0}));
   // Values of other kinds give nothing.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -58,7 +59,7 @@ TEST_F(CommandTableTest, FullWidthLineHasNoTerminatorAndSlotsFollowDirectly) {
   Open(t, {k});
   char out[2][40];
   std::memset(out, 0x55, sizeof out);
-  EXPECT_EQ(MessageLinesGet(8, "k40", out, 40), 2);
+  EXPECT_EQ(MessageLinesGet(messages::kCategoryGeneral, "k40", out, 40), 2);
   EXPECT_EQ(std::string(out[0], 40), forty);
   EXPECT_EQ(std::string(out[1], 5), std::string("next\0", 5));
   EXPECT_EQ(out[1][39], 0);  // the rest of a short line's slot is zero
@@ -82,9 +83,11 @@ TEST_F(CommandTableTest, BarBreaksTheLineExceptAsSecondByteOfADoubleByteCharacte
   Open(t, chain);
   for (size_t i = 0; i < std::size(cases); ++i) {
     char out[1][20] = {};
-    MessageLinesGet(8, ("b" + std::to_string(i)).c_str(), out, 20);
+    MessageLinesGet(messages::kCategoryGeneral, ("b" + std::to_string(i)).c_str(), out, 20);
     EXPECT_EQ(std::string(out[0]), cases[i].expected) << "case " << i;
-    EXPECT_EQ(std::string(MessageTextGet(8, ("b" + std::to_string(i)).c_str())), cases[i].expected);
+    EXPECT_EQ(
+        std::string(MessageTextGet(messages::kCategoryGeneral, ("b" + std::to_string(i)).c_str())),
+        cases[i].expected);
   }
 }
 
@@ -95,7 +98,7 @@ TEST_F(CommandTableTest, FirstRecordWithLinesWins) {
   int16_t second = t.Add(5, "dup", {"second"});
   Open(t, {empty, first, second});
   char out[1][10] = {};
-  EXPECT_EQ(MessageLinesGet(8, "dup", out, 10), 1);
+  EXPECT_EQ(MessageLinesGet(messages::kCategoryGeneral, "dup", out, 10), 1);
   EXPECT_STREQ(out[0], "first");
 }
 
@@ -104,9 +107,9 @@ TEST_F(CommandTableTest, KeysMatchExactlyWithoutTrimming) {
   int16_t a = t.Add(5, "key1", {"one"});
   Open(t, {a});
   platform::ui::ScriptAppend("box OK\nbox OK");
-  EXPECT_STREQ(MessageTextGet(8, "key"), "error");
-  EXPECT_STREQ(MessageTextGet(8, "Key1"), "error");
-  EXPECT_STREQ(MessageTextGet(8, "key1"), "one");
+  EXPECT_STREQ(MessageTextGet(messages::kCategoryGeneral, "key"), "error");
+  EXPECT_STREQ(MessageTextGet(messages::kCategoryGeneral, "Key1"), "error");
+  EXPECT_STREQ(MessageTextGet(messages::kCategoryGeneral, "key1"), "one");
 }
 
 TEST_F(CommandTableTest, TextJoinsLinesAtFullLengthAndNeverPassesTheBuffer) {
@@ -115,8 +118,9 @@ TEST_F(CommandTableTest, TextJoinsLinesAtFullLengthAndNeverPassesTheBuffer) {
   std::vector<std::string> many(5, std::string(42, 'm'));
   int16_t big = t.Add(5, "big", many);
   Open(t, {three, big});
-  EXPECT_EQ(std::string(MessageTextGet(8, "three")), "0123456789abcdefghijABCDEFGHIJ");
-  const char* joined = MessageTextGet(8, "big");
+  EXPECT_EQ(std::string(MessageTextGet(messages::kCategoryGeneral, "three")),
+            "0123456789abcdefghijABCDEFGHIJ");
+  const char* joined = MessageTextGet(messages::kCategoryGeneral, "big");
   EXPECT_EQ(std::strlen(joined), static_cast<size_t>(kMessageJoinSize - 1));
 }
 
@@ -127,9 +131,9 @@ TEST_F(CommandTableTest, UnknownKeyShowsTheKeyErrorAndLeavesAnEmptySlot) {
   platform::ui::ScriptAppend("box OK\nbox OK");
   char out[2][10];
   std::memset(out, 'z', sizeof out);
-  EXPECT_EQ(MessageLinesGet(8, "nosuch", out, 10), 0);
+  EXPECT_EQ(MessageLinesGet(messages::kCategoryGeneral, "nosuch", out, 10), 0);
   EXPECT_EQ(out[0][0], 0);
-  EXPECT_STREQ(MessageTextGet(12, "nosuch"), "error");
+  EXPECT_STREQ(MessageTextGet(messages::kCategorySizePanel, "nosuch"), "error");
   auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].title, "Ravur-Anlize");
@@ -142,7 +146,7 @@ TEST_F(CommandTableTest, LinesBeyondTheCallersSlotsOrOver42BytesAreNotCopied) {
   Open(t, {k});
   char out[3][8];
   std::memset(out, '#', sizeof out);
-  EXPECT_EQ(MessageLinesGet(8, "wide", &out[0][0], 8, 2), 2);
+  EXPECT_EQ(MessageLinesGet(messages::kCategoryGeneral, "wide", &out[0][0], 8, 2), 2);
   EXPECT_EQ(out[2][0], '#');
 
   // A damaged length field reads as 42 bytes at most.
@@ -153,7 +157,7 @@ TEST_F(CommandTableTest, LinesBeyondTheCallersSlotsOrOver42BytesAreNotCopied) {
   Open(d, {bad});
   char slot[1][60];
   std::memset(slot, '#', sizeof slot);
-  MessageLinesGet(8, "bad", slot, 60);
+  MessageLinesGet(messages::kCategoryGeneral, "bad", slot, 60);
   EXPECT_EQ(slot[0][42], 0);
 }
 
@@ -175,7 +179,7 @@ TEST_F(CommandTableTest, CyclicChainEndsEveryWalk) {
   ASSERT_EQ(testing::TableOpen(), 0);
 
   platform::ui::ScriptAppend("box OK");
-  EXPECT_STREQ(MessageTextGet(8, "missing"), "error");
+  EXPECT_STREQ(MessageTextGet(messages::kCategoryGeneral, "missing"), "error");
   int16_t found = -1;
   int16_t length = 4;
   char key[40] = "zzzz";
@@ -411,7 +415,18 @@ TEST_F(ShippedTableTest, EveryKeyTheCodeAsksForExists) {
   // Every literal key passed to the message lookups anywhere in the sources.
   std::filesystem::path root =
       std::filesystem::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path();
-  std::regex call(R"re(Message(?:LinesGet|TextGet)\(\s*(\d+)\s*,\s*"([^"]+)")re");
+  std::regex call(
+      R"re(Message(?:LinesGet|TextGet)\(\s*(?:messages::|shell::)?(\d+|kCategory\w+)\s*,\s*"([^"]+)")re");
+  const std::map<std::string, int> named = {
+      {"kCategoryGeneral", messages::kCategoryGeneral},
+      {"kCategoryNotches", messages::kCategoryNotches},
+      {"kCategoryQuestions", messages::kCategoryQuestions},
+      {"kCategorySizeCheck", messages::kCategorySizeCheck},
+      {"kCategorySizePanel", messages::kCategorySizePanel},
+      {"kCategoryViews", messages::kCategoryViews},
+      {"kCategoryExchange", messages::kCategoryExchange},
+      {"kCategoryFiles", messages::kCategoryFiles},
+  };
   std::set<std::pair<int, std::string>> used;
   for (auto it = std::filesystem::recursive_directory_iterator(root);
        it != std::filesystem::recursive_directory_iterator(); ++it) {
@@ -428,8 +443,15 @@ TEST_F(ShippedTableTest, EveryKeyTheCodeAsksForExists) {
     if (ext != ".cpp" && ext != ".h") continue;
     std::ifstream in(path);
     std::string text((std::istreambuf_iterator<char>(in)), {});
-    for (std::sregex_iterator m(text.begin(), text.end(), call), end; m != end; ++m)
-      used.insert({std::stoi((*m)[1]), (*m)[2]});
+    for (std::sregex_iterator m(text.begin(), text.end(), call), end; m != end; ++m) {
+      const std::string category = (*m)[1];
+      const auto name = named.find(category);
+      if (name == named.end() && category.rfind("kCategory", 0) == 0) {
+        ADD_FAILURE() << "unknown message category " << category << " in " << path;
+        continue;
+      }
+      used.insert({name != named.end() ? name->second : std::stoi(category), (*m)[2]});
+    }
   }
   EXPECT_FALSE(used.empty());
   for (const auto& [category, key] : used)

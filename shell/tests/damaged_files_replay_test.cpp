@@ -245,14 +245,14 @@ class DamagedFiles : public filestest::PatternFileTest {
     char lines[3][40];
     for (const char* key : {"qfload4", "aijinit", "qfload2", "gafile1", "no-such-key"}) {
       std::memset(lines, 'x', sizeof lines);
-      shell::MessageLinesGet(8, key, lines, 40);
-      const char* text = shell::MessageTextGet(8, key);
+      messages::MessageLinesGet(messages::kCategoryGeneral, key, lines, 40);
+      const char* text = messages::MessageTextGet(messages::kCategoryGeneral, key);
       if (text != nullptr) {
         EXPECT_LT(std::strlen(text), 4096u);
       }
     }
     char formatted[200];
-    shell::MessageLinesGet(9, "aijinit", lines, 40);
+    messages::MessageLinesGet(messages::kCategoryNotches, "aijinit", lines, 40);
     lines[0][39] = 0;
     shell::MessageFormat(formatted, sizeof formatted, lines[0], "d", 3);
     const int32_t records = shell::CommandTableRecordCount();

@@ -9,6 +9,7 @@
 #include "shell/dispatcher.h"
 #include "shell/input_step.h"
 #include "shell/size_usage_standin.h"
+#include "shell/startup.h"
 #include "store/environment_blocks.h"
 #include "store/le_codec.h"
 #include "store/tests/work_store_fixture.h"
@@ -36,9 +37,10 @@ std::vector<int16_t> Elements(store::ValueHandle list) {
 
 class Dispatch : public storetest::WorkStoreTest {
  protected:
+  void ListenersRegister() override { shell::HandlersRegister(); }
   void SetUp() override {
     WorkStoreTest::SetUp();
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     CommandStateSwitch(0);
     CommandInstallHistoryReset();
     PageHandlerOverride(nullptr);
@@ -50,7 +52,7 @@ class Dispatch : public storetest::WorkStoreTest {
   void TearDown() override {
     PageHandlerOverride(nullptr);
     CommandStateSwitch(0);
-    store::ValueHeapControl(-1);
+    store::ValueHeapControl(store::kHeapClose);
     WorkStoreTest::TearDown();
   }
 

@@ -60,7 +60,7 @@ class EntryBoxTest : public testing::ReaderTest {
     display::PanelItem r;
     int16_t item = 1, length = 0;
     char text[display::kPanelTextMax + 1] = {};
-    display::PanelItemIo(1, panel, &item, &r, text, &length);
+    display::PanelItemIo(display::kItemRead, panel, &item, &r, text, &length);
     std::string s(text, static_cast<size_t>(length));
     return s.substr(0, s.find_last_not_of(' ') + 1);
   }

@@ -213,9 +213,9 @@ TEST_F(EnvironmentTest, OptionSwitchesHideTheirLinesAndTheTwoFixedOnes) {
   Environment().optionSwitches[4] = 1;
   SystemConfigRun(0);
   char conf1[10][40] = {};
-  MessageLinesGet(8, "qsconf1", conf1, 40);
+  MessageLinesGet(messages::kCategoryGeneral, "qsconf1", conf1, 40);
   char conf2[2][40] = {};
-  MessageLinesGet(8, "qsconf2", conf2, 40);
+  MessageLinesGet(messages::kCategoryGeneral, "qsconf2", conf2, 40);
   ASSERT_EQ(HiddenEntryCount(), 4);
   EXPECT_EQ(std::string(HiddenEntryKey(0)), std::string(conf1[1]));
   EXPECT_EQ(std::string(HiddenEntryKey(1)), std::string(conf1[4]));
@@ -384,7 +384,7 @@ TEST_F(EnvironmentTest, UnitConversionScalesLinesSeamWidthsAndNotchLengths) {
   EXPECT_EQ(UnitConvert(1), 0);  // no pattern: nothing to ask
   ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, " ", "sys$data"), 0);
   ASSERT_EQ(store::DrawingStateInit(0), 0);
-  store::UndoControl(7, -1);
+  store::UndoControl(store::kUndoLevelsSet, -1);
   auto& b = store::ElementScratch();
   int16_t attrs[store::kAttrCount] = {43, 7, 1, 1, 0, 0};
 

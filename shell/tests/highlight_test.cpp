@@ -7,9 +7,10 @@
 #include "macros/pattern_variables_standin.h"
 #include "shell/highlight.h"
 #include "shell/pick_values.h"
+#include "shell/startup.h"
 #include "store/element_ops.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
 
@@ -20,6 +21,7 @@ using store::ValueHandle;
 
 class Highlight : public storetest::WorkValueTest {
  protected:
+  void ListenersRegister() override { shell::HandlersRegister(); }
   void SetUp() override {
     WorkValueTest::SetUp();
     HighlightReset();
@@ -53,7 +55,7 @@ class Highlight : public storetest::WorkValueTest {
 
 TEST_F(Highlight, ModesTwoThreeAndZeroLeaveTheStoreAlone) {
   const ValueHandle list =
-      store::ValueListCombine(store::PointValueMake(1, 2), store::PointValueMake(3, 4));
+      store::ValueListCombine(geometry::PointValueMake(1, 2), geometry::PointValueMake(3, 4));
   struct Case {
     int16_t mode;
     bool same;  // the given value comes back, else the empty value
@@ -77,7 +79,7 @@ TEST_F(Highlight, StoringMakesReferencesAndKeepsGivenOnes) {
   const ValueHandle given = ValueListSingle(1, old);
   HighlightModeSet(kHighlightStore);
   const ValueHandle out =
-      HighlightListDraw(store::ValueListCombine(store::PointValueMake(7, 8), given));
+      HighlightListDraw(store::ValueListCombine(geometry::PointValueMake(7, 8), given));
   ASSERT_EQ(out.kind, store::kValueList);
   ASSERT_EQ(store::ValueCount(out), 2);
   const int16_t made = ElementOf(Item(out, 1));
@@ -92,7 +94,7 @@ TEST_F(Highlight, StoringMakesReferencesAndKeepsGivenOnes) {
 
 TEST_F(Highlight, StoredLineRunsBetweenItsEnds) {
   HighlightModeSet(kHighlightStore);
-  const ValueHandle out = HighlightListDraw(store::LineValueFromCoords(1, 1, 4, 5));
+  const ValueHandle out = HighlightListDraw(geometry::LineValueFromCoords(1, 1, 4, 5));
   const int16_t n = ElementOf(Item(out, 1));
   ASSERT_EQ(KindOf(n), store::kKindLine);
   const float* r = store::ElementScratch().rec;
@@ -107,9 +109,9 @@ TEST_F(Highlight, ItemThatIsNoGeometryLeavesAnEmptySlot) {
   // Left unwritten, the slot would hold whatever the previous result left,
   // and deleting the "last made" list would delete that stale element.
   HighlightModeSet(kHighlightStore);
-  HighlightListDraw(store::PointValueMake(1, 1));
+  HighlightListDraw(geometry::PointValueMake(1, 1));
   const ValueHandle out = HighlightListDraw(
-      store::ValueListCombine(store::ValueNumberMake(3), store::PointValueMake(2, 2)));
+      store::ValueListCombine(store::ValueNumberMake(3), geometry::PointValueMake(2, 2)));
   ASSERT_EQ(store::ValueCount(out), 2);
   EXPECT_EQ(Item(out, 1).kind, 0);
   EXPECT_EQ(KindOf(ElementOf(Item(out, 2))), store::kKindPoint);
@@ -120,7 +122,7 @@ TEST_F(Highlight, ItemThatIsNoGeometryLeavesAnEmptySlot) {
 TEST_F(Highlight, MacroRecordingGivesReferencesWithPickPoints) {
   macros::MacroState().mode = 1;
   HighlightModeSet(kHighlightStore);
-  const ValueHandle out = HighlightListDraw(store::LineValueFromCoords(0, 0, 8, 0));
+  const ValueHandle out = HighlightListDraw(geometry::LineValueFromCoords(0, 0, 8, 0));
   macros::MacroState().mode = 0;
   const ValueHandle ref = Item(out, 1);
   EXPECT_EQ(ref.count, 1) << "view 1";
@@ -165,7 +167,7 @@ TEST_F(Highlight, DeletingPassesOverRetiredAndOtherFileElements) {
   ASSERT_EQ(store::ElementDelete(1, a), 0);
   const ValueHandle other = ValueListMake(-1, nullptr, nullptr, 0, 2, b);
   const ValueHandle list =
-      store::ValueListCombine(ValueListSingle(1, a), other, store::PointValueMake(1, 1));
+      store::ValueListCombine(ValueListSingle(1, a), other, geometry::PointValueMake(1, 1));
   ListElementsDelete(list, 1, 0);
   EXPECT_EQ(KindOf(b), store::kKindLine)
       << "a reference into work file 2 deletes nothing in work file 1";
@@ -176,7 +178,7 @@ TEST_F(Highlight, ColourDrawingRestoresColourAndMode) {
   display::DrawAttrsCurrent().colour = 7;
   HighlightModeSet(kHighlightStore);
   EXPECT_EQ(HighlightColourDraw(store::ValueEmpty(), 3), 1);
-  const ValueHandle list = store::ValueListCombine(store::PointValueMake(1, 1),
+  const ValueHandle list = store::ValueListCombine(geometry::PointValueMake(1, 1),
                                                    ValueListSingle(1, StoreLine(0, 0, 1, 1)),
                                                    ValueListMake(2, nullptr, nullptr, 1, 0, 0));
   EXPECT_EQ(HighlightColourDraw(list, 3), 0);
@@ -186,7 +188,7 @@ TEST_F(Highlight, ColourDrawingRestoresColourAndMode) {
 }
 
 TEST_F(Highlight, PointReadOverwritesOnlyPoints) {
-  const ValueHandle p = store::PointValueMake(1, 2);
+  const ValueHandle p = geometry::PointValueMake(1, 2);
   const ValueHandle n = store::ValueNumberMake(5);
   EXPECT_EQ(ValuePointRead(p, {9, 10}), 0);
   EXPECT_EQ(ValuePointRead(n, {9, 10}), 0);

@@ -16,8 +16,10 @@
 #include "display/draw_attrs.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
+#include "display/value_codes.h"
 #include "display/view.h"
 #include "files/interface_file_run_standin.h"
+#include "geometry/value_decode.h"
 #include "macros/macro_answers_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "platform/ui/script.h"
@@ -34,6 +36,7 @@
 #include "shell/pick_values.h"
 #include "shell/popup_menu.h"
 #include "shell/prompt_line.h"
+#include "shell/startup.h"
 #include "shell/tests/table_fixture.h"
 #include "store/element_ops.h"
 #include "store/value_heap.h"
@@ -61,6 +64,7 @@ class StepTest : public ::testing::Test {
 
  protected:
   void SetUp() override {
+    HandlersRegister();
     CommandTableReset();
     EnvironmentReset();
     CommandReaderReset();
@@ -78,14 +82,14 @@ class StepTest : public ::testing::Test {
     display::ScreenPaletteReset();
     display::DrawAttrsReset();
     display::PickStateReset();
-    store::ValueCodesReset();
+    display::ValueCodesReset();
     if (ProgramTables()) {
       ProgramTablesCopy();
     } else {
       table_ = TableWrite();
     }
     ASSERT_EQ(TableOpen(), 0);
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     ASSERT_EQ(store::DrawingStateInit(0), 0);
     ASSERT_EQ(MainWindowClassRegister(0), 1);
     ASSERT_EQ(MainWindowCreate(0, ui::SW_SHOWNORMAL), 1);
@@ -105,7 +109,7 @@ class StepTest : public ::testing::Test {
     CommandStateSwitch(0);
     MainWindowReset();
     store::WorkFilesReset();
-    store::ValueHeapControl(-1);
+    store::ValueHeapControl(store::kHeapClose);
     CommandTableReset();
   }
 
@@ -229,7 +233,7 @@ class StepTest : public ::testing::Test {
       int16_t kind = 0;
       int16_t info[store::kValueGeometryInfoShorts] = {};
       float coords[store::kValueGeometryFloats] = {};
-      store::ValueGeometryGet(store::ValueListItems(list, i, i), kind, info, coords);
+      geometry::ValueGeometryGet(store::ValueListItems(list, i, i), kind, info, coords);
       out.push_back({coords[0], coords[1]});
     }
     return out;

@@ -3,11 +3,13 @@
 // popup commands and function keys, the chain pick and the box picks.
 #include <cstring>
 
+#include "display/value_codes.h"
+#include "display/view.h"
 #include "shell/command_run.h"
 #include "shell/pick_box.h"
 #include "shell/tests/input_step_fixture.h"
-#include "store/value_constructors.h"
-#include "store/value_queries.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_queries.h"
 
 namespace shell {
 namespace {
@@ -83,9 +85,9 @@ TEST_F(PickStep, APickKeepsItsPositionAndView) {
   EXPECT_EQ(item.tag, 1);    // work file
   EXPECT_EQ(item.count, 1);  // view
   int16_t view = 0, position[2] = {};
-  store::ValuePositionGet(item, view, position);
+  display::ValuePositionGet(item, view, position);
   EXPECT_EQ(std::to_string(position[0]) + " " + std::to_string(position[1]), At(150, 101));
-  const auto p = Points(store::ValuePickPoint(item));
+  const auto p = Points(geometry::ValuePickPoint(item));
   ASSERT_EQ(p.size(), 1u);
   EXPECT_NEAR(p[0].x, 150.0f, 1.0f);
 }
@@ -154,12 +156,12 @@ TEST_F(PickStep, FunctionKeyCommandsRunNestedOrAreHandedBack) {
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(CommandInstalled(CommandInstallCount() - 1).item, 7);
 
-  store::ValueCommandCode(1);
+  display::ValueCommandCode(1);
   Script("click L " + At(200, 100) + "\nkey F7\n");
   const store::ValueHandle got = InputStepPick(0, 2, "Pick");
   EXPECT_EQ(got.kind, store::kValueCommandCode);
-  EXPECT_EQ(store::ValueCommandCode(6, got), -107);
-  EXPECT_EQ(store::ValueCommandCode(5), 0);
+  EXPECT_EQ(display::ValueCommandCode(6, got), -107);
+  EXPECT_EQ(display::ValueCommandCode(5), 0);
   EXPECT_EQ(calls, 1);
 }
 
@@ -183,12 +185,12 @@ TEST_F(PickStep, ChainFollowsElementsEndToEnd) {
 }
 
 TEST_F(PickStep, BoxPicksAroundAPointOrInsideACorner) {
-  const store::ValueHandle p1 = store::PointValueMake(50, 50);
-  const store::ValueHandle p2 = store::PointValueMake(350, 200);
+  const store::ValueHandle p1 = geometry::PointValueMake(50, 50);
+  const store::ValueHandle p2 = geometry::PointValueMake(350, 200);
   EXPECT_EQ(Elements(PickListInBox(1, p1, p2)), (std::vector<int16_t>{a_}));
-  EXPECT_EQ(Elements(PickListInBox(2, p1, store::PointValueMake(350, 310))),
+  EXPECT_EQ(Elements(PickListInBox(2, p1, geometry::PointValueMake(350, 310))),
             (std::vector<int16_t>{a_, b_}));
-  EXPECT_EQ(Elements(PickListInBox(0, store::PointValueMake(200, 300), {})),
+  EXPECT_EQ(Elements(PickListInBox(0, geometry::PointValueMake(200, 300), {})),
             (std::vector<int16_t>{b_}));
   EXPECT_TRUE(store::ValueIsEmpty(PickListInBox(1, p1, {})));
   EXPECT_TRUE(store::ValueIsEmpty(PickListInBox(0, store::ValueNumberMake(3), p2)));

@@ -3,8 +3,9 @@
 // the end of an open list, and the point commands of the input modes run
 // nested on the click.
 #include "display/element_draw.h"
+#include "display/view.h"
 #include "shell/tests/input_step_fixture.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace shell {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(PointStep, PointsFromClicksTypedAndRelativeCoordinates) {
   EXPECT_FLOAT_EQ(LastPoint().x, 60.0f);
   EXPECT_FLOAT_EQ(LastPoint().y, 55.0f);
   int16_t view = 0, position[2] = {};
-  store::ValuePositionGet(store::ValueListItems(got, 2, 2), view, position);
+  display::ValuePositionGet(store::ValueListItems(got, 2, 2), view, position);
   EXPECT_EQ(std::to_string(position[0]) + " " + std::to_string(position[1]), At(50, 60));
 
   // With a grid of 25 shown and snapping, clicks and typed points snap.
@@ -131,7 +132,7 @@ int16_t MiddlePointCommand() {
   ++StepTest::calls;
   store::ValueHandle values[10];
   if (InputStepsRun(values) < 0) return 1;
-  RunningCommand().stepValueList = store::ElementMidPoint(values[0]);
+  RunningCommand().stepValueList = geometry::ElementMidPoint(values[0]);
   return 0;
 }
 

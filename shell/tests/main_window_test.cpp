@@ -347,7 +347,7 @@ class FieldEntryTest : public MainWindowTest {
     display::PanelItem r;
     int16_t n = 0;
     char text[display::kPanelTextMax + 1] = {};
-    display::PanelItemIo(1, kTexts, &item, &r, text, &n);
+    display::PanelItemIo(display::kItemRead, kTexts, &item, &r, text, &n);
     std::string s(text, static_cast<size_t>(n));
     return s.substr(0, s.find_last_not_of(' ') + 1);
   }
@@ -368,7 +368,8 @@ TEST_F(FieldEntryTest, FocusMovesTheEntryBoxAndStoresEachAnswerOnce) {
   // A click on the first field opens the box over it with its text.
   display::PanelItem first;
   int16_t item = 1;
-  ASSERT_EQ(display::PanelItemIo(2, kTexts, &item, &first, nullptr, nullptr), 0);
+  ASSERT_EQ(display::PanelItemIo(display::kItemRecordRead, kTexts, &item, &first, nullptr, nullptr),
+            0);
   store::PixelRect cells;
   store::CellToPixels(0, first.row, first.column, first.width, &cells);
   int16_t click[2] = {static_cast<int16_t>(cells.left + 12),

@@ -20,9 +20,10 @@
 #include "shell/highlight.h"
 #include "shell/page_draw.h"
 #include "shell/page_draw_internal.h"
+#include "shell/startup.h"
 #include "store/element_ops.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
 
@@ -41,10 +42,11 @@ std::string Read(const fs::path& path) {
 
 class PagePictures : public storetest::WorkStoreTest {
  protected:
+  void ListenersRegister() override { shell::HandlersRegister(); }
   void SetUp() override {
     WorkStoreTest::SetUp();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     CommandStateSwitch(0);
     HighlightReset();
     display::DrawAttrsReset();
@@ -66,7 +68,7 @@ class PagePictures : public storetest::WorkStoreTest {
     files::WorkFolderReset();
     platform::PathsReset();
     CommandStateSwitch(0);
-    store::ValueHeapControl(-1);
+    store::ValueHeapControl(store::kHeapClose);
     WorkStoreTest::TearDown();
   }
 
@@ -74,7 +76,8 @@ class PagePictures : public storetest::WorkStoreTest {
     RunningCommand().resultMode = 1;
     page_draw::DrawPass p;
     p.triple = {1, group, item};
-    p.v[0] = store::ValueListCombine(store::PointValueMake(0, 0), store::PointValueMake(10, 10));
+    p.v[0] =
+        store::ValueListCombine(geometry::PointValueMake(0, 0), geometry::PointValueMake(10, 10));
     return page_draw::PassRun(p);
   }
 
@@ -168,7 +171,7 @@ TEST_F(PagePictures, OpeningNeedsTheBoxAndTheSystemFolder) {
   RunningCommand().resultMode = 1;
   page_draw::DrawPass p;
   p.triple = {1, 10, 2};
-  p.v[0] = store::PointValueMake(0, 0);
+  p.v[0] = geometry::PointValueMake(0, 0);
   EXPECT_EQ(page_draw::PassRun(p), 1) << "one corner only";
   Write(source_ / "photo.jpg", "jpeg");
   filestest::DeviceFolderPoint(files::kSystemFolder, (fs::path(folder_) / "missing").string());

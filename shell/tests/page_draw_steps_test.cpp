@@ -11,7 +11,7 @@
 #include "display/draw_attrs.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
-#include "display/store_display_standin.h"
+#include "store/drawing_attributes.h"
 #include "display/view.h"
 #include "files/device_settings.h"
 #include "macros/pattern_variables_standin.h"
@@ -34,7 +34,7 @@
 #include "store/element_ops.h"
 #include "store/environment_blocks.h"
 #include "store/undo_journal.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
 
@@ -57,11 +57,11 @@ class PageDrawSteps : public testing::StepTest {
   void SetUp() override {
     store::WorkFilesReset();
     store::EnvironmentStateReset();
-    display::StoreDisplayStandinReset();
+    store::DrawingRecordsReset();
     macros::PatternVariablesStandinReset();
     shell::SizeUsageStandinReset();
     // Undo off, as these tests have always run: no journal is kept.
-    store::UndoControl(7, -1);
+    store::UndoControl(store::kUndoLevelsSet, -1);
     StepTest::SetUp();
     ui::ScriptLogTake();
   }
@@ -135,8 +135,8 @@ TEST_F(PageDrawSteps, OrthogonalPolylineTurnsAtEveryPoint) {
   // wherever the next point lies.
   Script(Click(140, 200) + Click(300, 250) + End());
   EXPECT_EQ(Pass(2, 5,
-                 {store::ValueListCombine(store::PointValueMake(100, 100),
-                                          store::PointValueMake(130, 103))}),
+                 {store::ValueListCombine(geometry::PointValueMake(100, 100),
+                                          geometry::PointValueMake(130, 103))}),
             1);
   std::vector<Stored> made = Made();
   ASSERT_EQ(made.size(), 3u);
@@ -150,8 +150,8 @@ TEST_F(PageDrawSteps, OrthogonalPolylineTurnsAtEveryPoint) {
 
   Script(End());
   EXPECT_EQ(Pass(2, 5,
-                 {store::ValueListCombine(store::PointValueMake(100, 100),
-                                          store::PointValueMake(105, 105))}),
+                 {store::ValueListCombine(geometry::PointValueMake(100, 100),
+                                          geometry::PointValueMake(105, 105))}),
             1);
   made = Made();
   ASSERT_EQ(made.size(), 4u);
@@ -160,12 +160,12 @@ TEST_F(PageDrawSteps, OrthogonalPolylineTurnsAtEveryPoint) {
 
 TEST_F(PageDrawSteps, OffsetWidthIsAskedOnceAndKept) {
   CurrentNumberValueSet(store::ValueEmpty());
-  const auto line = [] { return store::LineValueFromCoords(100, 100, 300, 100); };
+  const auto line = [] { return geometry::LineValueFromCoords(100, 100, 300, 100); };
   Script("chars 2.5\nkey ENTER\n");
-  EXPECT_EQ(Pass(7, 1, {line(), store::PointValueMake(200, 110)}), 0);
+  EXPECT_EQ(Pass(7, 1, {line(), geometry::PointValueMake(200, 110)}), 0);
   EXPECT_FLOAT_EQ(store::ValueNumberGet(CurrentNumberValue()), 2.5f);
   // Nothing more is scripted: asking again would end the run.
-  EXPECT_EQ(Pass(7, 1, {line(), store::PointValueMake(200, 90)}), 0);
+  EXPECT_EQ(Pass(7, 1, {line(), geometry::PointValueMake(200, 90)}), 0);
   const std::vector<Stored> made = Made();
   ASSERT_EQ(made.size(), 2u);
   EXPECT_NEAR(made[0].rec[1], 102.5f, 1e-3);
@@ -233,8 +233,8 @@ TEST_F(PageDrawSteps, AreaSavedAsABitmapAndPastedBackFromTheClipboard) {
   filestest::DeviceFolderPoint(files::kSystemFolder, system.string());
   filestest::DeviceFolderPoint(1, folder_.Path());
   const auto corners = [] {
-    return store::ValueListCombine(store::PointValueMake(100, 100),
-                                   store::PointValueMake(200, 160));
+    return store::ValueListCombine(geometry::PointValueMake(100, 100),
+                                   geometry::PointValueMake(200, 160));
   };
   const fs::path saved = fs::path(folder_.Path()) / "area.bmp";
   Script("dialog " + saved.string() + "\n");

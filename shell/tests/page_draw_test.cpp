@@ -17,9 +17,10 @@
 #include "shell/page_draw.h"
 #include "shell/page_draw_internal.h"
 #include "shell/pick_values.h"
+#include "shell/startup.h"
 #include "store/element_ops.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
 
@@ -28,7 +29,7 @@ namespace {
 
 using store::ValueHandle;
 
-ValueHandle P(float x, float y) { return store::PointValueMake(x, y); }
+ValueHandle P(float x, float y) { return geometry::PointValueMake(x, y); }
 ValueHandle N(float x) { return store::ValueNumberMake(x); }
 ValueHandle L(ValueHandle a, ValueHandle b = {}, ValueHandle c = {}, ValueHandle d = {}) {
   return store::ValueListCombine(a, b, c, d);
@@ -42,10 +43,11 @@ struct Stored {
 
 class PageDraw : public storetest::WorkStoreTest {
  protected:
+  void ListenersRegister() override { shell::HandlersRegister(); }
   void SetUp() override {
     WorkStoreTest::SetUp();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     store::ValueListsReset();
     CommandStateSwitch(0);
     HighlightReset();
@@ -57,7 +59,7 @@ class PageDraw : public storetest::WorkStoreTest {
   void TearDown() override {
     CommandStateSwitch(0);
     HighlightReset();
-    store::ValueHeapControl(-1);
+    store::ValueHeapControl(store::kHeapClose);
     WorkStoreTest::TearDown();
   }
 
@@ -121,7 +123,7 @@ TEST_F(PageDraw, CommandsStoreTheirElements) {
         return Case{"corner point", 1, 8, {P(1, 2), P(5, 6)}, 0, {1}, {1, 6}};
       },
       [] {
-        return Case{"mid point", 1, 3, {store::LineValueFromCoords(0, 0, 4, 2)}, 0, {1}, {2, 1}};
+        return Case{"mid point", 1, 3, {geometry::LineValueFromCoords(0, 0, 4, 2)}, 0, {1}, {2, 1}};
       },
       [] {
         return Case{"lines by points", 2, 1, {L(P(0, 0), P(10, 0), P(10, 5))}, 0, {2, 2},
@@ -190,7 +192,7 @@ TEST_F(PageDraw, CommandsStoreTheirElements) {
   for (const Make make : cases) {
     ResetAll();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
-    store::ValueHeapControl(0);
+    store::ValueHeapControl(store::kHeapCreate);
     const Case c = make();
     EXPECT_EQ(Pass(c.group, c.item, c.values), c.answer) << c.what;
     const std::vector<Stored> got = Elements();
@@ -210,7 +212,7 @@ TEST_F(PageDraw, RectangleClosesAtItsCorner) {
 }
 
 TEST_F(PageDraw, PointsAlongUseTheTypedNumber) {
-  const ValueHandle line = store::LineValueFromCoords(0, 0, 10, 0);
+  const ValueHandle line = geometry::LineValueFromCoords(0, 0, 10, 0);
   CurrentNumberValueSet(N(3));
   ASSERT_EQ(Pass(1, 2, {line}), 0);  // picked at its start: measured from there
   CurrentNumberValueSet(N(0.25f));
@@ -230,7 +232,7 @@ TEST_F(PageDraw, LastPointIsSetWithoutAnElement) {
 
 TEST_F(PageDraw, MacroRecordsFeetAndAnglePoints) {
   macros::MacroState().mode = 1;
-  ASSERT_EQ(Pass(1, 9, {store::LineValueFromCoords(0, 0, 10, 0), P(4, 5)}), 0);
+  ASSERT_EQ(Pass(1, 9, {geometry::LineValueFromCoords(0, 0, 10, 0), P(4, 5)}), 0);
   EXPECT_EQ(macros::MacroRecordPickCount(), 1);
   EXPECT_EQ(macros::MacroRecordPickLastMode(), -1);
   macros::MacroState().mode = 0;
@@ -244,12 +246,12 @@ TEST_F(PageDraw, MacroRecordsFeetAndAnglePoints) {
 TEST_F(PageDraw, OffsetsByWidthAndThroughAPoint) {
   const auto offsetY = [](const Stored& e) { return e.rec[1]; };
   CurrentNumberValueSet(N(2));
-  ASSERT_EQ(Pass(7, 1, {store::LineValueFromCoords(0, 0, 10, 0), P(5, 1)}), 0);
+  ASSERT_EQ(Pass(7, 1, {geometry::LineValueFromCoords(0, 0, 10, 0), P(5, 1)}), 0);
   display::DrawAttrsCurrent().lineStyle = 1;
-  ASSERT_EQ(Pass(7, 2, {store::LineValueFromCoords(0, 0, 10, 0), P(5, -1)}), 0);
+  ASSERT_EQ(Pass(7, 2, {geometry::LineValueFromCoords(0, 0, 10, 0), P(5, -1)}), 0);
   EXPECT_EQ(display::DrawAttrsCurrent().lineStyle, 1)
       << "the line style comes back after the commit";
-  ASSERT_EQ(Pass(7, 3, {store::LineValueFromCoords(0, 0, 10, 0), P(5, 3)}), 0);
+  ASSERT_EQ(Pass(7, 3, {geometry::LineValueFromCoords(0, 0, 10, 0), P(5, 3)}), 0);
   const std::vector<Stored> got = Elements();
   ASSERT_EQ(got.size(), 3u);
   EXPECT_NEAR(offsetY(got[0]), 2, 1e-3);
@@ -257,7 +259,7 @@ TEST_F(PageDraw, OffsetsByWidthAndThroughAPoint) {
   EXPECT_EQ(got[1].attrs[store::kAttrLineKind], 2) << "item 2 draws dashed";
   EXPECT_EQ(got[0].attrs[store::kAttrLineKind], 1);
   EXPECT_NEAR(offsetY(got[2]), 3, 1e-3) << "through the point";
-  EXPECT_EQ(Pass(7, 1, {store::LineValueFromCoords(0, 0, 10, 0)}), 1) << "needs the side point";
+  EXPECT_EQ(Pass(7, 1, {geometry::LineValueFromCoords(0, 0, 10, 0)}), 1) << "needs the side point";
 }
 
 TEST_F(PageDraw, TextsAtEveryPoint) {
@@ -277,7 +279,7 @@ TEST_F(PageDraw, CommandsWithoutTheirServiceEndWithNothingStored) {
     int16_t answer;
   } cases[] = {{2, 11, 1}, {6, 7, 1}, {6, 9, 1}, {14, 2, 1}, {16, 1, 1}, {17, 2, 1}};
   for (const Case& c : cases) {
-    const ValueHandle line = store::LineValueFromCoords(0, 0, 10, 0);
+    const ValueHandle line = geometry::LineValueFromCoords(0, 0, 10, 0);
     EXPECT_EQ(Pass(c.group, c.item, {line, line, N(3)}), c.answer) << c.group << "/" << c.item;
   }
   EXPECT_TRUE(Elements().empty());
@@ -313,7 +315,7 @@ TEST_F(PageDraw, CommandsRunThroughTheDispatcher) {
   for (const Case& c : cases) {
     ResetAll();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
-    store::ValueHeapControl(0);
+    store::ValueHeapControl(store::kHeapCreate);
     CommandStateSwitch(0);
     const ValueHandle v1 = c.t.group == 4 ? L(P(-2, 0), P(0, 2), P(2, 0)) : L(P(0, 0), P(10, 4));
     Install(c.t, v1);

@@ -124,7 +124,7 @@ class PageEditEndToEnd : public ::testing::Test {
       e.kind = kind;
       e.rec.assign(sc.rec, sc.rec + 32);
       e.count = sc.aux[0];
-      store::ElementInfoFieldIo(1, 1, n, store::kInfoMaster, &e.master);
+      store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoMaster, &e.master);
       out.push_back(e);
     }
     store::WorkFileOpenClose(1, store::kWorkFileClose, work.c_str(), "sys$data");

@@ -86,7 +86,7 @@ class PageEdit : public storetest::WorkStoreTest {
   }
   static int16_t Link(int16_t n) {
     int16_t master = 0;
-    store::ElementInfoIo(1, 1, n, store::kInfoMaster, &master);
+    store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoMaster, &master);
     return master;
   }
   static int LiveCount() {

@@ -22,6 +22,7 @@
 #include "shell/menus.h"
 #include "shell/popup_menu.h"
 #include "shell/prompt_line.h"
+#include "shell/startup.h"
 #include "shell/tests/table_fixture.h"
 #include "shell/toolbar.h"
 #include "shell/input_state.h"
@@ -91,6 +92,7 @@ inline ReaderTable ReaderTableWrite(TableBuilder& t, const std::string& folder) 
 class ReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    HandlersRegister();
     CommandTableReset();
     EnvironmentReset();
     CommandReaderReset();

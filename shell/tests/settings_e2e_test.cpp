@@ -17,6 +17,7 @@
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
 #include "shell/command_table.h"
+#include "shell/tests/menu_ids.h"
 #include "shell/tests/program_run.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
@@ -88,17 +89,7 @@ class SettingsEndToEnd : public ::testing::Test {
   }
 
   int MenuIdOf(int page, int group, int item) {
-    fs::current_path(home_);
-    CommandTableReset();
-    int16_t status = 1;
-    CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
-    for (int32_t n = 1; n < CommandTableRecordCount() && n < 10000; ++n) {
-      CommandTableRecord r;
-      if (CommandRecordRead(static_cast<int16_t>(n), r) != 0) break;
-      if (r.level <= 3 && r.page == page && r.group == group && r.item == item) return 10000 + n;
-    }
-    ADD_FAILURE() << "no menu entry " << page << " " << group << " " << item;
-    return 0;
+    return programrun::MenuIdOf(home_, page, group, item);
   }
 
   // The script with "{P G I}" turned into menu ids and "{drives}" into the

@@ -7,6 +7,7 @@
 #include "macros/pattern_variables_standin.h"
 #include "platform/ui/script.h"
 #include "shell/standard_prompts.h"
+#include "shell/startup.h"
 #include "store/tests/work_store_fixture.h"
 
 namespace shell {
@@ -50,6 +51,7 @@ TEST(ChoiceBoxMeasure, LongAndManyPartsAreCutToTheSlots) {
 
 class Prompts : public storetest::WorkStoreTest {
  protected:
+  void ListenersRegister() override { shell::HandlersRegister(); }
   void SetUp() override {
     WorkStoreTest::SetUp();
     macros::MacroAnswersStandinReset();

@@ -196,12 +196,12 @@ class SaveBackTest : public CommandLineTest {
     CommandTableReset();
     int16_t status = 1;
     CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     ASSERT_EQ(store::DrawingStateInit(0), 0);
   }
   void TearDown() override {
     store::WorkFilesReset();
-    store::ValueHeapControl(-1);
+    store::ValueHeapControl(store::kHeapClose);
     CommandTableReset();
     CommandLineTest::TearDown();
   }

@@ -19,7 +19,7 @@ class SystemPageSteps : public testing::StepTest {
     previousTmp_ = getenv("TMPDIR") ? getenv("TMPDIR") : "";
     setenv("TMPDIR", std::filesystem::current_path().c_str(), 1);
     StepTest::SetUp();
-    store::UndoControl(7, 1);
+    store::UndoControl(store::kUndoLevelsSet, 1);
     ASSERT_EQ(store::UndoJournalOpen(), 0);
   }
   void TearDown() override {
@@ -53,7 +53,7 @@ class SystemPageSteps : public testing::StepTest {
 };
 
 TEST_F(SystemPageSteps, UndoAndRedoByTypedCount) {
-  store::UndoControl(4, 0);
+  store::UndoControl(store::kUndoCommandBegin, 0);
   LineStore(0, 0, 10, 0);
   ASSERT_EQ(Live(), 1);
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "display/pick_option_standin.h"
-#include "files/file_utility_standin.h"
+#include "files/file_utility.h"
 #include "files/file_ops.h"
 #include "files/interface_file_standin.h"
 #include "files/pattern_info.h"
@@ -61,6 +61,7 @@ void ProgramWrite(const std::string& path, mode_t mode) {
 
 class SystemPage : public storetest::WorkStoreTest {
  protected:
+  void ListenersRegister() override { shell::HandlersRegister(); }
   void SetUp() override {
     WorkStoreTest::SetUp();
     previousTmp_ = getenv("TMPDIR") ? getenv("TMPDIR") : "";
@@ -70,13 +71,13 @@ class SystemPage : public storetest::WorkStoreTest {
     platform::RuntimeFolderSet(folder_);
     StartupReset();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     CommandStateSwitch(0);
     PageHandlerOverride(nullptr);
     PeriodicSave().setting1 = 0;
     macros::PatternVariablesStandinReset();
     macros::VariableCommandsStandinReset();
-    files::FileUtilityStandinReset();
+    files::FileUtilityReset();
     files::InterfaceFileReset();
     files::PatternInfoReset();
     grading::GradingCorrectionMode() = 0;
@@ -87,7 +88,7 @@ class SystemPage : public storetest::WorkStoreTest {
   void TearDown() override {
     store::UndoJournalClose();
     CommandStateSwitch(0);
-    store::ValueHeapControl(-1);
+    store::ValueHeapControl(store::kHeapClose);
     StartupReset();
     files::InterfaceFileReset();
     // The remembered work folder is this test's temporary one, removed below.
@@ -156,9 +157,9 @@ class SystemPage : public storetest::WorkStoreTest {
 };
 
 TEST_F(SystemPage, UndoAndRedoAStoredElement) {
-  store::UndoControl(7, 1);
+  store::UndoControl(store::kUndoLevelsSet, 1);
   ASSERT_EQ(store::UndoJournalOpen(), 0);
-  store::UndoControl(4, 0);
+  store::UndoControl(store::kUndoCommandBegin, 0);
   ASSERT_EQ(StoreLine(1, 0, 0, 10, 0), 1);
   ASSERT_EQ(LiveCount(), 1);
 
@@ -181,10 +182,10 @@ TEST_F(SystemPage, UndoAndRedoAStoredElement) {
 // Undo and redo by a number of steps take back and bring back exactly that
 // many steps, and no more than there are.
 TEST_F(SystemPage, UndoAndRedoByCountGoExactlyThatManySteps) {
-  store::UndoControl(7, 5);
+  store::UndoControl(store::kUndoLevelsSet, 5);
   ASSERT_EQ(store::UndoJournalOpen(), 0);
   for (int16_t i = 0; i < 4; ++i) {
-    store::UndoControl(4, 0);  // one step per command
+    store::UndoControl(store::kUndoCommandBegin, 0);  // one step per command
     ASSERT_EQ(StoreLine(1, 0, i, 10, i), i + 1);
   }
   const struct {
@@ -201,7 +202,7 @@ TEST_F(SystemPage, UndoAndRedoByCountGoExactlyThatManySteps) {
 }
 
 TEST_F(SystemPage, UndoWhileUndoIsOffIsReportedAndEndsTheCommand) {
-  store::UndoControl(7, -1);
+  store::UndoControl(store::kUndoLevelsSet, -1);
   platform::ui::ScriptAppend("box OK");
   EXPECT_EQ(Run(0, 5, 3), 1);
   EXPECT_EQ(Boxes().size(), 1u) << "the journal says undo is off";

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "display/store_display_standin.h"
+#include "store/drawing_attributes.h"
 #include "display/tests/display_test_support.h"
 #include "display/text_element.h"
 #include "display/view.h"
@@ -98,13 +98,13 @@ class TextsEndToEnd : public ::testing::Test {
     disptest::DisplayStateReset();
     store::WorkFilesReset();
     store::EnvironmentStateReset();
-    display::StoreDisplayStandinReset();
+    store::DrawingRecordsReset();
     macros::PatternVariablesStandinReset();
     SizeUsageStandinReset();
     display::TextDrawServices services;
     services.linesSplit = editing::MemoTextLinesSplit;
     display::TextDrawServicesSet(services);
-    store::UndoControl(7, -1);
+    store::UndoControl(store::kUndoLevelsSet, -1);
     files::PatternInfoReset();
     files::PatternSaveReset();
     files::SavedFileForm() = 2;

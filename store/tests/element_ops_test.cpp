@@ -1,12 +1,10 @@
 // Element operations: store and get, the store limit, retiring, updates in
-// place and by exchange, reuse of retired space, names, links and the kind
-// queries.
+// place and by exchange, reuse of retired space, links and the kind queries.
 #include "store/element_ops.h"
 
 #include <gtest/gtest.h>
 
-#include "files/pattern_word.h"
-#include "shell/size_usage_standin.h"
+#include "store/pattern_word.h"
 #include "store/le_codec.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/undo_journal.h"
@@ -65,13 +63,14 @@ TEST_F(ElementOpsTest, StoredLineReadsBackAndRetiredOneReadsAsKindZero) {
   ElementScratchBuffers& sc = ElementScratch();
   EXPECT_EQ(sc.rec[3], 4.0f);
   EXPECT_EQ(sc.attrs[kAttrColour], 5);
-  EXPECT_EQ(shell::SizeUsageGet(1, 1), 2);
+  EXPECT_EQ(Announcements(ElementEventKind::Stored), 2);
 
   ASSERT_EQ(ElementDelete(1, a), 0);
   EXPECT_EQ(Get(1, a), 0);
   EXPECT_EQ(WorkFileSlot(1).retiredCount, 1);
   EXPECT_EQ(WorkFileSlot(1).liveCount, 1);
-  EXPECT_EQ(shell::SizeUsageGet(1, 1), 1);
+  EXPECT_EQ(Announcements(ElementEventKind::Deleted), 1);
+  EXPECT_EQ(Announced().back().size, 1);
   int16_t cells[2];
   ElementPickCellsGet(a, cells);
   EXPECT_EQ(cells[0], 0);
@@ -98,7 +97,7 @@ TEST_F(ElementOpsTest, DeletingWhatIsNotLiveChangesNothing) {
 }
 
 TEST_F(ElementOpsTest, TheStoreLimitRefusesOnceAndUpdatesStillSucceed) {
-  UndoControl(7, 1);  // updates then store a new copy
+  UndoControl(store::kUndoLevelsSet, 1);  // updates then store a new copy
   for (int i = 0; i < kStoreLimit; ++i) ASSERT_GT(StoreLine(1, 0, 0, 1, 1), 0) << i;
   platform::ui::ScriptAppend("box OK");
   int16_t attrs[kAttrCount] = {1, 7, 1, 1, 0, 0};
@@ -169,7 +168,7 @@ TEST_F(ElementOpsTest, UpdatesInPlaceOrByExchange) {
   EXPECT_EQ(sc.rec[0], 9.0f);
 
   // Undo on: a colour change keeps the number and retires the old version.
-  UndoControl(7, 1);
+  UndoControl(store::kUndoLevelsSet, 1);
   ASSERT_EQ(ElementUpdate(kUpdateColour, 1, 0, &target, 3, sc.rec, sc.aux), 0);
   EXPECT_EQ(target, a);
   EXPECT_EQ(Get(1, a), kKindLine);
@@ -207,7 +206,7 @@ TEST_F(ElementOpsTest, RetiredSpaceIsReusedByBestFitWithEarlyAccept) {
   for (const Case& c : cases) {
     ResetAll();
     ASSERT_EQ(DrawingStateInit(1), 0);
-    UndoControl(7, -1);
+    UndoControl(store::kUndoLevelsSet, -1);
     StoreRecordOf(100);
     StoreRecordOf(100);
     StoreLine(1, 0, 0, 1, 1);
@@ -239,12 +238,12 @@ TEST_F(ElementOpsTest, DeletingAPartnerClearsTheOtherSidesLink) {
   int16_t a = StoreLine(1, 0, 0, 1, 1);
   int16_t b = StoreLine(1, 1, 1, 2, 2);
   int16_t code = 1;
-  ASSERT_EQ(ElementInfoFieldIo(1, 2, a, kInfoOwnerCode, &code), 0);
-  ASSERT_EQ(ElementInfoFieldIo(1, 2, a, kInfoOwner, &b), 0);
-  ASSERT_EQ(ElementInfoFieldIo(1, 2, b, kInfoOwner, &a), 0);
+  ASSERT_EQ(ElementInfoFieldIo(1, store::kInfoWrite, a, kInfoOwnerCode, &code), 0);
+  ASSERT_EQ(ElementInfoFieldIo(1, store::kInfoWrite, a, kInfoOwner, &b), 0);
+  ASSERT_EQ(ElementInfoFieldIo(1, store::kInfoWrite, b, kInfoOwner, &a), 0);
   ASSERT_EQ(ElementDelete(1, a), 0);
   int16_t owner = -1;
-  ASSERT_EQ(ElementInfoFieldIo(1, 1, b, kInfoOwner, &owner), 0);
+  ASSERT_EQ(ElementInfoFieldIo(1, store::kInfoRead, b, kInfoOwner, &owner), 0);
   EXPECT_EQ(owner, 0);
 }
 
@@ -267,74 +266,35 @@ TEST_F(ElementOpsTest, KindOfAndMarkCount) {
   }
 }
 
-TEST_F(ElementOpsTest, NamesAreFoundListedAndCleared) {
-  int16_t a = StoreLine(1, 0, 0, 1, 1);
-  int16_t b = StoreLine(1, 0, 0, 1, 2);
-  int16_t c = StoreLine(1, 0, 0, 1, 3);
-  char names[32] = {};
-  std::memcpy(names, "BACK  ", 6);
-  ElementNameQuery(2, names, &a, 0, nullptr);
-  std::memcpy(names, "SIDE  ", 6);
-  ElementNameQuery(2, names, &c, 0, nullptr);
-  std::memcpy(names, "BACK  ", 6);
-  ElementNameQuery(2, names, &b, 0, nullptr);
-  ASSERT_EQ(ElementDelete(1, b), 0);  // a retired element keeps its name but is not found
-
-  char query[16] = {};
-  std::memcpy(query, "SIDE  ", 6);
-  std::memcpy(query + 8, "BACK", 4);
-  int16_t list[200] = {};
-  int16_t count = 2;
-  ElementNameQuery(3, query, list, 0, &count);
-  EXPECT_EQ(list[0 * 100 + 0], c);
-  EXPECT_EQ(list[1 * 100 + 0], a);
-  ElementNameQuery(4, query, list, 1, &count);
-  EXPECT_EQ(list[0], c);
-  EXPECT_EQ(list[1], a);
-
-  char all[64] = {};
-  count = 0;
-  ElementNameQuery(5, all, nullptr, 0, &count);
-  EXPECT_EQ(count, 2);
-  EXPECT_EQ(std::string(all, 4), "BACK");
-  EXPECT_EQ(std::string(all + 8, 4), "SIDE");
-
-  int16_t zero = 0;
-  ElementNameQuery(7, nullptr, &zero, 0, nullptr);
-  count = 0;
-  ElementNameQuery(5, all, nullptr, 0, &count);
-  EXPECT_EQ(count, 0);
-}
-
 TEST_F(ElementOpsTest, LinkRenumberingPairsCopiedPartners) {
   int16_t a = StoreLine(1, 0, 0, 1, 1);
   int16_t b = StoreLine(1, 0, 0, 1, 2);
   int16_t code = 2;
-  ElementInfoFieldIo(1, 2, a, kInfoOwnerCode, &code);
-  ElementInfoFieldIo(1, 2, a, kInfoOwner, &b);
-  ElementInfoFieldIo(1, 2, b, kInfoOwnerCode, &code);
-  ElementInfoFieldIo(1, 2, b, kInfoOwner, &a);
-  ElementInfoFieldIo(1, 2, a, kInfoName, const_cast<char*>("NAMEA "));
+  ElementInfoFieldIo(1, store::kInfoWrite, a, kInfoOwnerCode, &code);
+  ElementInfoFieldIo(1, store::kInfoWrite, a, kInfoOwner, &b);
+  ElementInfoFieldIo(1, store::kInfoWrite, b, kInfoOwnerCode, &code);
+  ElementInfoFieldIo(1, store::kInfoWrite, b, kInfoOwner, &a);
+  ElementInfoFieldIo(1, store::kInfoWrite, a, kInfoName, const_cast<char*>("NAMEA "));
   // Copies a -> 11 then b -> 12 within work file 1 (the copies' entries).
   for (int i = 0; i < 10; ++i) StoreLine(1, 0, 0, 2, 2);
   ASSERT_EQ(ElementLinkRenumber(1, 1, a, 1, 11), 0);
   int16_t owner = 0;
-  ElementInfoFieldIo(1, 1, 11, kInfoOwner, &owner);
+  ElementInfoFieldIo(1, store::kInfoRead, 11, kInfoOwner, &owner);
   EXPECT_EQ(owner, -a);  // the marker its partner's copy will find
   char name[6];
-  ElementInfoFieldIo(1, 1, 11, kInfoName, name);
+  ElementInfoFieldIo(1, store::kInfoRead, 11, kInfoName, name);
   EXPECT_EQ(std::string(name, 6), std::string(6, '\0'));
   ASSERT_EQ(ElementLinkRenumber(0, 1, b, 1, 12), 0);
-  ElementInfoFieldIo(1, 1, 12, kInfoOwner, &owner);
+  ElementInfoFieldIo(1, store::kInfoRead, 12, kInfoOwner, &owner);
   EXPECT_EQ(owner, 11);
-  ElementInfoFieldIo(1, 1, 11, kInfoOwner, &owner);
+  ElementInfoFieldIo(1, store::kInfoRead, 11, kInfoOwner, &owner);
   EXPECT_EQ(owner, 12);
 }
 
 TEST_F(ElementOpsTest, SavedFilesKeepTheirDataOffsetsTransformed) {
   for (int v = -32768; v <= 32767; ++v) {
     int16_t x = static_cast<int16_t>(v);
-    ASSERT_EQ(files::PatternWordTransform(2, files::PatternWordTransform(1, x)), x) << v;
+    ASSERT_EQ(store::PatternWordTransform(2, store::PatternWordTransform(1, x)), x) << v;
   }
   SecondFileKindIo(kLayoutTwoFiles);
   ASSERT_EQ(WorkFileOpenClose(2, kWorkFileCreate, folder_.c_str(), "second"), 0);
@@ -342,7 +302,7 @@ TEST_F(ElementOpsTest, SavedFilesKeepTheirDataOffsetsTransformed) {
   uint8_t raw[kEntrySize];
   int16_t kind = 0;
   ASSERT_EQ(ElementEntryRawIo(2, kEntryRead, n, &kind, raw), 0);
-  EXPECT_EQ(files::PatternWordTransform(2, LeShortGet(raw + 14)), 1);
+  EXPECT_EQ(store::PatternWordTransform(2, LeShortGet(raw + 14)), 1);
   EXPECT_EQ(raw[1], 2);  // the slot that wrote it
   EXPECT_EQ(Get(2, n), kKindLine);
   EXPECT_EQ(ElementScratch().rec[3], 4.0f);

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "display/pick.h"
+#include "store/pick_grid.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
 #include "store/tests/work_store_fixture.h"
@@ -79,10 +79,10 @@ TEST_F(ElementRecordsTest, EntryIsWrittenByteForByte) {
   EXPECT_EQ(n, 1);
   int16_t links[9] = {21, -5};
   std::memcpy(reinterpret_cast<uint8_t*>(links) + 4, "\x01\x02\x03\x04\x05\x06\x07\x08", 8);
-  ASSERT_EQ(ElementInfoFieldIo(1, 2, 1, kInfoLinks, links), 0);
+  ASSERT_EQ(ElementInfoFieldIo(1, store::kInfoWrite, 1, kInfoLinks, links), 0);
   float hundredths[2] = {0.125f, -0.125f};
-  ASSERT_EQ(ElementInfoFieldIo(1, 2, 1, kInfoHundredths, hundredths), 0);
-  ASSERT_EQ(ElementInfoFieldIo(1, 2, 1, kInfoName, const_cast<char*>("AB1   ")), 0);
+  ASSERT_EQ(ElementInfoFieldIo(1, store::kInfoWrite, 1, kInfoHundredths, hundredths), 0);
+  ASSERT_EQ(ElementInfoFieldIo(1, store::kInfoWrite, 1, kInfoName, const_cast<char*>("AB1   ")), 0);
 
   uint8_t raw[kEntrySize];
   int16_t k = 0;
@@ -99,7 +99,7 @@ TEST_F(ElementRecordsTest, EntryIsWrittenByteForByte) {
   EXPECT_EQ(back[kAttrColour], -99);
   EXPECT_EQ(back[kAttrLineKind], 1);
   EXPECT_EQ(back[kAttrGroup], 0x1234);
-  ASSERT_EQ(ElementInfoFieldIo(1, 1, 1, kInfoHundredths, hundredths), 0);
+  ASSERT_EQ(ElementInfoFieldIo(1, store::kInfoRead, 1, kInfoHundredths, hundredths), 0);
   EXPECT_FLOAT_EQ(hundredths[0], 0.13f);
   EXPECT_FLOAT_EQ(hundredths[1], -0.12f);
   EXPECT_EQ(ElementEntryLocate(1, kEntryRead, &k, back, &page, &offset, &size, &(n = 0)), 1);
@@ -173,15 +173,15 @@ TEST_F(ElementRecordsTest, EveryKindIsWrittenByteForByteAndReadsBack) {
          ext(g);
          g.S(2).S(11).S(12).S(13);
          floats(g, 2, 50);
-         // The text's extent: its box as the display computes it from the
-         // text's geometry and counts.
+         // The text's extent: its box as the registered extent (the
+         // geometry kernel's) computes it from the text's geometry and counts.
          float text[9];
          for (int i = 0; i < 9; ++i) text[i] = 52.0f + static_cast<float>(i);
          const int16_t counts[7] = {15, 16, 17, 18, 3, 99, 0};
-         geometry::BoundBox box = geometry::kEmptyBox;
-         display::ElementExtent(32, text, counts, &box);
-         ASSERT_LT(box.xmin, box.xmax);
-         g.F(box.xmin).F(box.ymin).F(box.xmax).F(box.ymax);
+         float box[4] = {99999.9f, 99999.9f, -99999.9f, -99999.9f};
+         store::ElementExtentOf(32, text, counts, box);
+         ASSERT_LT(box[0], box[2]);
+         g.F(box[0]).F(box[1]).F(box[2]).F(box[3]);
          floats(g, 9, 52);
          g.S(14).S(15).S(16).S(17).S(18).S(3).Text("xyz", 3).S(99);
          floats(g, 14, 62);

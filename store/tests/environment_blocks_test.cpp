@@ -5,13 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "display/draw_attrs.h"
-#include "display/store_display_standin.h"
-#include "display/view.h"
-#include "display/view_state.h"
-#include "editing/calculator_registers_standin.h"
-#include "macros/pattern_variables_standin.h"
+#include <array>
+
+#include "store/drawing_attributes.h"
 #include "store/element_ops.h"
+#include "store/environment_records.h"
 #include "store/le_codec.h"
 #include "store/tests/work_store_fixture.h"
 
@@ -20,11 +18,34 @@ namespace {
 
 using namespace store;
 
+// The view-state block stands for the display's windows, which the display
+// packs and restores (its own tests check that); here a stand-in codec hands
+// over a patterned block and keeps the one it gets back.
+using ViewBlock = std::array<uint8_t, kViewStateBytes>;
+
 class EnvironmentTest : public WorkStoreTest {
  protected:
   void SetUp() override {
     WorkStoreTest::SetUp();
+    Packed().fill(0);
+    Unpacked().fill(0);
+    ViewStateCodecSet(
+        {[](uint8_t* b) { std::memcpy(b, Packed().data(), kViewStateBytes); },
+         [](const uint8_t* b) { std::memcpy(Unpacked().data(), b, kViewStateBytes); }});
     ASSERT_EQ(DrawingStateInit(0), 0);
+  }
+  void TearDown() override {
+    ViewStateCodecSet({});
+    WorkStoreTest::TearDown();
+  }
+
+  static ViewBlock& Packed() {
+    static ViewBlock block;
+    return block;
+  }
+  static ViewBlock& Unpacked() {
+    static ViewBlock block;
+    return block;
   }
 
   // A drawing state that differs from the fresh one in every block.
@@ -34,78 +55,65 @@ class EnvironmentTest : public WorkStoreTest {
     e[1] = -20;
     e[2] = 150;
     e[3] = 90;
-    // The view windows: two, the second current, showing work file 2 with
-    // its own grid step and some sizes hidden.
-    display::ViewLayoutArrange(2);
-    display::ViewTable& v = display::ViewTableCurrent();
-    v.gridStep[2] = {2.5f, 2.5f};
-    v.sizesShown[2][15] = 0x7F;
-    v.displayMode[2] = 2;
-    display::ViewSelect(2);
-    display::ViewStateKeptCurrent().displayOption2 = 9;
-    display::AreaTable& a = display::AreaTableMain();
+    // The view windows as the display packs them.
+    for (int i = 0; i < kViewStateBytes; ++i) Packed()[i] = static_cast<uint8_t>(7 * i + 1);
+    store::AreaTable& a = store::AreaTableMain();
     a.count = 2;
     a.second = 4;
     std::memcpy(a.names[0], "FRONTPIECE01", 12);
     std::memcpy(a.names[31], "BACK        ", 12);
     a.boxes[31][3] = 44.5f;
     std::memcpy(LastPointState(), "\x00\x00\x80\x3f", 4);
-    display::DrawAttrs& attrs = display::DrawAttrsCurrent();
+    store::DrawAttrs& attrs = store::DrawAttrsCurrent();
     attrs.size = 12;
     attrs.colour = 3;
     attrs.group = 77;
-    display::DrawAttrsExtra()[21] = 0xEE;
+    store::DrawAttrsExtra()[21] = 0xEE;
     int16_t text[4] = {1, 2, 3, 4};
-    display::TextSettingsAccess(-3, text);
-    editing::CalculatorRegisters()[7] = 8.5f;
+    store::TextSettingsAccess(store::kTextShortsSet, text);
+    store::CalculatorRegisters()[7] = 8.5f;
     EnvironmentRecordFlags()[0] = 1;
     EnvironmentRecordFlags()[13] = 1;  // row 3, column 2
     std::memset(EnvironmentRecord(1, 1), 'a', kRecordTableRecordBytes);
     std::memset(EnvironmentRecord(3, 2), 'b', kRecordTableRecordBytes);
-    macros::VarTables& vt = macros::VarTablesGet();
+    store::VarTables& vt = store::VarTablesGet();
     LeShortPut(vt.header + 16, 5);
     LeShortPut(vt.header + 20, 1);
-    for (int i = 0; i < 5; ++i) std::memset(vt.records[0][i], 'v' + i, macros::kVarRecordBytes);
-    std::memset(vt.records[2][0], 'z', macros::kVarRecordBytes);
+    for (int i = 0; i < 5; ++i) std::memset(vt.records[0][i], 'v' + i, store::kVarRecordBytes);
+    std::memset(vt.records[2][0], 'z', store::kVarRecordBytes);
     vt.tail[19] = 0x42;
   }
 
   static void ExpectFilledState(bool withAreaTail) {
     EXPECT_EQ(DrawingExtent(1)[2], 150.0f);
     EXPECT_FLOAT_EQ(GridCellSize()[0], 160.0f / 16);
-    const display::ViewTable& v = display::ViewTableCurrent();
-    EXPECT_EQ(v.viewCount, 2);
-    EXPECT_EQ(v.currentSlot, 2);
-    EXPECT_EQ(v.gridStep[2].x, 2.5f);
-    EXPECT_EQ(v.sizesShown[2][15], 0x7F);
-    EXPECT_EQ(v.displayMode[2], 2);
-    EXPECT_EQ(display::ViewStateKeptCurrent().displayOption2, 9);
-    display::AreaTable& a = display::AreaTableMain();
+    EXPECT_EQ(Unpacked(), Packed()) << "the display gets its windows back as it packed them";
+    store::AreaTable& a = store::AreaTableMain();
     EXPECT_EQ(a.count, 2);
     EXPECT_EQ(a.second, 4);
     EXPECT_EQ(std::string(a.names[0], withAreaTail ? 12 : 6),
               withAreaTail ? "FRONTPIECE01" : "FRONTP");
     EXPECT_EQ(a.boxes[31][3], 44.5f);
     EXPECT_EQ(LastPointState()[3], 0x3f);
-    EXPECT_EQ(display::DrawAttrsCurrent().size, 12);
-    EXPECT_EQ(display::DrawAttrsCurrent().group, 77);
-    EXPECT_EQ(display::DrawAttrsExtra()[21], 0xEE);
+    EXPECT_EQ(store::DrawAttrsCurrent().size, 12);
+    EXPECT_EQ(store::DrawAttrsCurrent().group, 77);
+    EXPECT_EQ(store::DrawAttrsExtra()[21], 0xEE);
     int16_t text[4];
-    display::TextSettingsAccess(-1, text);
+    store::TextSettingsAccess(store::kTextShortsGet, text);
     EXPECT_EQ(text[3], 4);
-    EXPECT_EQ(editing::CalculatorRegisters()[7], 8.5f);
+    EXPECT_EQ(store::CalculatorRegisters()[7], 8.5f);
     EXPECT_EQ(EnvironmentRecordFlags()[13], 1);
     EXPECT_EQ(EnvironmentRecord(1, 1)[119], 'a');
     EXPECT_EQ(EnvironmentRecord(3, 2)[0], 'b');
   }
 
   static void ClearState() {
-    display::StoreDisplayStandinReset();
-    display::ViewTableReset();
-    display::DrawAttrsReset();
-    macros::PatternVariablesStandinReset();
+    store::DrawingRecordsReset();
+    Unpacked().fill(0);
+    store::DrawAttrsReset();
+    store::EnvironmentRecordsReset();
     EnvironmentStateReset();
-    std::memset(editing::CalculatorRegisters(), 0, 32);
+    std::memset(store::CalculatorRegisters(), 0, 32);
     float* e = DrawingExtent(1);
     e[0] = e[1] = e[2] = e[3] = 0;
   }
@@ -117,7 +125,7 @@ TEST_F(EnvironmentTest, CurrentVersionRoundTripsEveryBlock) {
   ClearState();
   ASSERT_EQ(WorkFileEnvironmentIo(1, kEnvRead), 0);
   ExpectFilledState(true);
-  macros::VarTables& vt = macros::VarTablesGet();
+  store::VarTables& vt = store::VarTablesGet();
   EXPECT_EQ(LeShortGet(vt.header), 10001);
   EXPECT_EQ(LeShortGet(vt.header + 16), 5);
   EXPECT_EQ(vt.records[0][4][59], 'v' + 4);
@@ -171,15 +179,15 @@ TEST_F(EnvironmentTest, OldestVersionReadsThirtyTwoShortNamedAreasAndNoVariables
   ASSERT_EQ(WorkFileOpenClose(2, kWorkFileOpen, folder_.c_str(), "old"), 0);
   ASSERT_EQ(WorkFileEnvironmentIo(2, kEnvRead), 0);
   ExpectFilledState(false);
-  macros::VarTables& vt = macros::VarTablesGet();
+  store::VarTables& vt = store::VarTablesGet();
   EXPECT_EQ(LeShortGet(vt.header + 16), 0);
   EXPECT_EQ(vt.records[0][0][0], 0);
   EXPECT_EQ(vt.tail[19], 0);
 
   ClearState();
   ASSERT_EQ(WorkFileSizeTableLoad(), 0);
-  EXPECT_EQ(display::AreaTableSecond().count, 2);
-  EXPECT_EQ(std::string(display::AreaTableSecond().names[0], 6), "FRONTP");
+  EXPECT_EQ(store::AreaTableSecond().count, 2);
+  EXPECT_EQ(std::string(store::AreaTableSecond().names[0], 6), "FRONTP");
 }
 
 TEST_F(EnvironmentTest, CountsReadFromAFileAreClampedToTheirTables) {
@@ -207,16 +215,14 @@ TEST_F(EnvironmentTest, CountsReadFromAFileAreClampedToTheirTables) {
   ClearState();
   ASSERT_EQ(WorkFileOpenClose(1, kWorkFileOpen, " ", kSystemWorkStem), 0);
   ASSERT_EQ(WorkFileEnvironmentIo(1, kEnvRead), 0);
-  display::ViewStateRecord& v = display::ViewStateRecordGet();
-  EXPECT_EQ(v.currentView, 1);
-  EXPECT_EQ(v.viewCount, 1);
-  EXPECT_EQ(v.order[0], 1);
-  EXPECT_EQ(v.workFile[0], 1);
-  EXPECT_EQ(display::AreaTableMain().count, 120);
-  EXPECT_EQ(display::DrawAttrsCurrent().size, 43);
-  EXPECT_EQ(display::DrawAttrsCurrent().colour, 7);
-  EXPECT_EQ(display::DrawAttrsCurrent().lineStyle, 1);
-  macros::VarTables& vt = macros::VarTablesGet();
+  // The view block goes to the display as stored: the display clamps it.
+  EXPECT_EQ(LeShortGet(Unpacked().data()), 9);
+  EXPECT_EQ(LeShortGet(Unpacked().data() + 2), -3);
+  EXPECT_EQ(store::AreaTableMain().count, 120);
+  EXPECT_EQ(store::DrawAttrsCurrent().size, 43);
+  EXPECT_EQ(store::DrawAttrsCurrent().colour, 7);
+  EXPECT_EQ(store::DrawAttrsCurrent().lineStyle, 1);
+  store::VarTables& vt = store::VarTablesGet();
   EXPECT_EQ(LeShortGet(vt.header + 16), 100);
   EXPECT_EQ(LeShortGet(vt.header + 18), 100);
   EXPECT_EQ(LeShortGet(vt.header + 20), 100);
@@ -251,7 +257,7 @@ TEST_F(EnvironmentTest, ARewriteThatWouldReachTheElementsIsRefused) {
 }
 
 TEST_F(EnvironmentTest, LinkTableBackupRenumbersElementLinks) {
-  macros::VarTables& vt = macros::VarTablesGet();
+  store::VarTables& vt = store::VarTablesGet();
   LeShortPut(vt.records[0][0], 6);
   LeShortPut(vt.records[0][0] + 30, 40);  // link 1 -> element 40
   LeShortPut(vt.records[0][0] + 32, 77);  // not in the map: unchanged

@@ -189,7 +189,7 @@ TEST_F(RecordLayouts, OlderEnvironmentTailHoldsTheTwentyByteBlock) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.version);
     ResetAll();
-    macros::VarTables& vt = macros::VarTablesGet();
+    store::VarTables& vt = store::VarTablesGet();
     vt.tail[19] = 0x42;
     vt.tail[0] = 0x01;
     LeShortPut(vt.header + 16, 2);  // two variable records in list 1: not written
@@ -217,7 +217,7 @@ TEST_F(RecordLayouts, OlderEnvironmentTailHoldsTheTwentyByteBlock) {
     EXPECT_EQ(all[tail + 1202], withBlock ? 0x01 : 0);
     EXPECT_EQ(all[tail + 1202 + 19], withBlock ? 0x42 : 0);
 
-    vt = macros::VarTables{};
+    vt = store::VarTables{};
     vt.records[1][0][0] = 5;
     vt.tail[19] = 0x99;
     EnvironmentRecord(1, 1)[0] = 0;

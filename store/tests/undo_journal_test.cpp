@@ -12,8 +12,6 @@
 
 #include "platform/sync.h"
 
-#include "notches/ref_index.h"
-#include "shell/command_state.h"
 #include "store/le_codec.h"
 #include "store/tests/work_store_fixture.h"
 
@@ -27,7 +25,7 @@ class UndoJournal : public WorkStoreTest {
     // The journal lies in the runtime folder: keep it in this test's own.
     platform::RuntimeFolderSet(folder_);
     ASSERT_EQ(store::DrawingStateInit(0), 0);
-    store::UndoControl(7, 1);
+    store::UndoControl(store::kUndoLevelsSet, 1);
     ASSERT_EQ(store::UndoJournalOpen(), 0);
     platform::ui::ScriptLogTake();
   }
@@ -40,7 +38,7 @@ class UndoJournal : public WorkStoreTest {
   // One command as the dispatcher runs it: a step begins, the work is done.
   template <typename Work>
   static void Command(Work work) {
-    store::UndoControl(4, 0);
+    store::UndoControl(store::kUndoCommandBegin, 0);
     work();
   }
 
@@ -131,19 +129,21 @@ TEST_F(UndoJournal, AnUndoneStoreFreesTheEntryForTheNextStore) {
   int16_t n = 0;
   Command([&] { n = StoreLine(1, 0, 0, 1, 1); });
   ASSERT_EQ(n, 1);
-  const int rebuilds = notches::RefIndexRebuildCount();
-  EXPECT_EQ(store::UndoControl(2, 0), 0);
-  EXPECT_EQ(notches::RefIndexRebuildCount(), rebuilds + 1)
-      << "the reference index follows every undo";
+  Announced().clear();
+  EXPECT_EQ(store::UndoControl(store::kUndoBack, 0), 0);
+  ASSERT_FALSE(Announced().empty());
+  EXPECT_EQ(Announced().back().kind, store::ElementEventKind::StepUndone)
+      << "the listeners (the reference index) hear of every undo";
+  EXPECT_EQ(Announcements(store::ElementEventKind::Deleting), 1) << "the line is erased first";
   EXPECT_EQ(KindOf(1), 0) << "the entry is free";
   EXPECT_EQ(ElementCount(), 0);
   EXPECT_EQ(store::UndoStepsAvailable(), 0);
   EXPECT_EQ(store::RedoStepsAvailable(), 1);
 
-  EXPECT_EQ(store::UndoControl(3, 0), 0);
+  EXPECT_EQ(store::UndoControl(store::kUndoForward, 0), 0);
   EXPECT_EQ(LineOf(1), (std::vector<float>{0, 0, 1, 1})) << "redo brings the line back";
   EXPECT_EQ(ElementCount(), 1);
-  store::UndoControl(2, 0);
+  store::UndoControl(store::kUndoBack, 0);
 
   int16_t again = 0;
   Command([&] { again = StoreLine(1, 5, 5, 6, 6); });
@@ -156,11 +156,11 @@ TEST_F(UndoJournal, AnUndoneDeletionRevivesTheElement) {
   Command([] { StoreLine(1, 0, 0, 0, 3); });
   Command([] { store::ElementDelete(1, 1); });
   ASSERT_TRUE(LineOf(1).empty());
-  store::UndoControl(2, 0);
+  store::UndoControl(store::kUndoBack, 0);
   EXPECT_EQ(LineOf(1), (std::vector<float>{0, 0, 2, 0}));
   EXPECT_EQ(store::WorkFileSlot(1).liveCount, 2);
   EXPECT_EQ(store::WorkFileSlot(1).retiredCount, 0);
-  store::UndoControl(3, 0);
+  store::UndoControl(store::kUndoForward, 0);
   EXPECT_TRUE(LineOf(1).empty());
   EXPECT_EQ(LineOf(2), (std::vector<float>{0, 0, 0, 3}));
   EXPECT_EQ(store::WorkFileSlot(1).liveCount, 1);
@@ -189,7 +189,7 @@ TEST_F(UndoJournal, AnOutlineOfTheMostEntriesComesBackWhole) {
   });
   ASSERT_GT(n, 0);
   Command([&] { store::ElementDelete(1, n); });
-  store::UndoControl(2, 0);
+  store::UndoControl(store::kUndoBack, 0);
 
   std::fill(sc.aux, sc.aux + store::kElementAuxShorts, 0);
   int16_t kind = -1;
@@ -213,13 +213,13 @@ TEST_F(UndoJournal, AnUndoneExchangeRestoresTheOldGeometryUnderTheSameNumber) {
     store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, sc.rec, sc.aux);
   });
   ASSERT_EQ(LineOf(n), (std::vector<float>{3, 3, 4, 4}));
-  store::UndoControl(2, 0);
+  store::UndoControl(store::kUndoBack, 0);
   EXPECT_EQ(LineOf(n), (std::vector<float>{0, 0, 1, 0}));
   EXPECT_EQ(store::WorkFileSlot(1).liveCount, 1);
-  store::UndoControl(3, 0);
+  store::UndoControl(store::kUndoForward, 0);
   EXPECT_EQ(LineOf(n), (std::vector<float>{3, 3, 4, 4}));
-  store::UndoControl(2, 0);
-  store::UndoControl(2, 0);
+  store::UndoControl(store::kUndoBack, 0);
+  store::UndoControl(store::kUndoBack, 0);
   EXPECT_TRUE(LineOf(n).empty());
   EXPECT_EQ(ElementCount(), 0);
 }
@@ -248,21 +248,21 @@ TEST_F(UndoJournal, OneUndoTakesBackEveryExchangeOfTheStep) {
   });
   ASSERT_EQ(LineOf(a), (std::vector<float>{7, 7, 8, 8}));
   ASSERT_EQ(LineOf(b), (std::vector<float>{6, 6, 7, 7}));
-  store::UndoControl(2, 0);
+  store::UndoControl(store::kUndoBack, 0);
   EXPECT_EQ(LineOf(a), (std::vector<float>{0, 0, 1, 0}));
   EXPECT_EQ(LineOf(b), (std::vector<float>{0, 0, 2, 0}));
 }
 
 TEST_F(UndoJournal, ANewStepAfterUndosDropsTheRedoHistory) {
   for (int k = 0; k < 3; ++k) Command([&] { StoreLine(1, 0, 0, static_cast<float>(k + 1), 0); });
-  store::UndoControl(4, 0);  // the next command closes the third step
+  store::UndoControl(store::kUndoCommandBegin, 0);  // the next command closes the third step
   EXPECT_EQ(store::UndoStepsAvailable(), 3);
-  store::UndoControl(2, 0);
-  store::UndoControl(2, 0);
+  store::UndoControl(store::kUndoBack, 0);
+  store::UndoControl(store::kUndoBack, 0);
   EXPECT_EQ(store::UndoStepsAvailable(), 1);
   EXPECT_EQ(store::RedoStepsAvailable(), 2);
   Command([] { StoreLine(1, 9, 9, 8, 8); });
-  store::UndoControl(4, 0);
+  store::UndoControl(store::kUndoCommandBegin, 0);
   EXPECT_EQ(store::UndoStepsAvailable(), 2);
   EXPECT_EQ(store::RedoStepsAvailable(), 0);
   EXPECT_EQ(store::UndoStepForward(), 0);
@@ -271,29 +271,31 @@ TEST_F(UndoJournal, ANewStepAfterUndosDropsTheRedoHistory) {
 
 TEST_F(UndoJournal, ACommandThatChangesNothingLeavesNoStep) {
   Command([] { StoreLine(1, 0, 0, 1, 1); });
-  store::UndoControl(4, 0);
+  store::UndoControl(store::kUndoCommandBegin, 0);
   const std::vector<uint8_t> before = FileBytes(store::UndoJournalPath());
   Command([] { LineOf(1); });
-  store::UndoControl(4, 0);
+  store::UndoControl(store::kUndoCommandBegin, 0);
   EXPECT_EQ(store::UndoStepsAvailable(), 1);
   EXPECT_EQ(FileBytes(store::UndoJournalPath()), before);
 }
 
 TEST_F(UndoJournal, UndoChosenInsideACommandLeavesItsStepOpen) {
   Command([] { StoreLine(1, 0, 0, 1, 1); });
-  shell::CommandStateSet(2, {0, 5, 2});
-  store::UndoControl(4, 0);
+  store::UndoCommand running{0, 5, 2, 2};
+  store::UndoCommandSourceSet([&running] { return running; });
+  store::UndoControl(store::kUndoCommandBegin, 0);
   EXPECT_EQ(store::UndoStepsAvailable(), 0) << "the interrupted command's step is still open";
-  shell::CommandStateSet(0, {});
-  store::UndoControl(4, 0);
+  running = store::UndoCommand{};
+  store::UndoControl(store::kUndoCommandBegin, 0);
   EXPECT_EQ(store::UndoStepsAvailable(), 1);
+  store::UndoCommandSourceSet(nullptr);
 }
 
 TEST_F(UndoJournal, OneStoredLineLaidOutByteByByte) {
   const store::WorkFile& wf = store::WorkFileSlot(1);
   const int16_t dataPage = wf.dataAppendPage, dataOffset = wf.dataAppendOffset;
   Command([] { StoreLine(1, 1, 2, 5, 3); });
-  store::UndoControl(4, 0);
+  store::UndoControl(store::kUndoCommandBegin, 0);
   uint8_t entry[store::kEntrySize];
   int16_t kind = 0;
   store::ElementEntryRawIo(1, store::kEntryRead, 1, &kind, entry);
@@ -322,23 +324,23 @@ TEST_F(UndoJournal, OneStoredLineLaidOutByteByByte) {
 }
 
 TEST_F(UndoJournal, SettingsAndRecordingSwitches) {
-  EXPECT_EQ(store::UndoControl(7, 25), 0);
+  EXPECT_EQ(store::UndoControl(store::kUndoLevelsSet, 25), 0);
   EXPECT_EQ(store::UndoLevels(), 20);
   EXPECT_EQ(FileBytes("$$undo.par"), (std::vector<uint8_t>{20, 0}));
-  store::UndoControl(7, 0);
+  store::UndoControl(store::kUndoLevelsSet, 0);
   EXPECT_EQ(store::UndoLevels(), 20) << "0 changes nothing";
   FileWrite("$$undo.par", {3, 0});
-  store::UndoControl(9, 0);
+  store::UndoControl(store::kUndoLevelsRead, 0);
   EXPECT_EQ(store::UndoLevels(), 3);
 
-  store::UndoControl(8, 1);
+  store::UndoControl(store::kUndoNoReuseSet, 1);
   EXPECT_EQ(store::UndoNoReuseFlag(), 1);
-  store::UndoControl(4, 0);
-  EXPECT_EQ(store::UndoControl(6, 0), 0);
-  store::UndoControl(5, 0);
-  EXPECT_EQ(store::UndoControl(6, 0), 3);
+  store::UndoControl(store::kUndoCommandBegin, 0);
+  EXPECT_EQ(store::UndoControl(store::kUndoStopped, 0), 0);
+  store::UndoControl(store::kUndoCommandStop, 0);
+  EXPECT_EQ(store::UndoControl(store::kUndoStopped, 0), 3);
   StoreLine(1, 0, 0, 1, 1);  // recording is stopped for this command
-  store::UndoControl(4, 0);
+  store::UndoControl(store::kUndoCommandBegin, 0);
   EXPECT_EQ(store::UndoStepsAvailable(), 0);
 
   store::UndoJournalSuspend();
@@ -348,15 +350,15 @@ TEST_F(UndoJournal, SettingsAndRecordingSwitches) {
   EXPECT_TRUE(store::UndoJournalEnabled());
 
   platform::ui::ScriptAppend("box OK\nbox OK\nbox OK");
-  store::UndoControl(7, -5);
+  store::UndoControl(store::kUndoLevelsSet, -5);
   EXPECT_EQ(store::UndoLevels(), 0);
-  EXPECT_EQ(store::UndoControl(2, 0), 2) << "undo off";
+  EXPECT_EQ(store::UndoControl(store::kUndoBack, 0), 2) << "undo off";
   EXPECT_EQ(BoxTitles().size(), 1u);
 }
 
 TEST_F(UndoJournal, AWriteErrorSwitchesUndoOffWithItsMessage) {
   Command([] { StoreLine(1, 0, 0, 1, 1); });
-  store::UndoControl(4, 0);
+  store::UndoControl(store::kUndoCommandBegin, 0);
   const int64_t size = static_cast<int64_t>(FileBytes(store::UndoJournalPath()).size());
 
   // Let the file system refuse the journal's next record.
@@ -386,7 +388,7 @@ TEST_F(UndoJournal, AWriteErrorSwitchesUndoOffWithItsMessage) {
   EXPECT_FALSE(store::UndoJournalEnabled());
   EXPECT_EQ(store::UndoStepsAvailable(), 0);
   EXPECT_EQ(LineOf(2), (std::vector<float>{2, 2, 3, 3})) << "the store itself went through";
-  EXPECT_EQ(store::UndoControl(2, 0), 0);
+  EXPECT_EQ(store::UndoControl(store::kUndoBack, 0), 0);
   EXPECT_EQ(LineOf(2), (std::vector<float>{2, 2, 3, 3})) << "nothing is undone any more";
 }
 

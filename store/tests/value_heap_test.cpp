@@ -4,7 +4,7 @@
 #include <iterator>
 #include <vector>
 
-#include "shell/highlight.h"
+#include "store/result_stage.h"
 #include "store/tests/value_test_support.h"
 
 namespace store::testing {
@@ -50,62 +50,62 @@ TEST_F(ValueHeap, RecordNLiesAtByte8N) {
 
 TEST_F(ValueHeap, PopReturnsToTheMarkOfTheDepthItReaches) {
   Point(0, 0);
-  ASSERT_EQ(ValueHeapControl(1), 0);  // mark 1 = 1
+  ASSERT_EQ(ValueHeapControl(store::kHeapMarkPush), 0);  // mark 1 = 1
   Point(1, 1);
-  ASSERT_EQ(ValueHeapControl(1), 0);  // mark 2 = 2
+  ASSERT_EQ(ValueHeapControl(store::kHeapMarkPush), 0);  // mark 2 = 2
   Point(2, 2);
   EXPECT_EQ(ValueHeapTop(), 3);
-  ValueHeapControl(2);
+  ValueHeapControl(store::kHeapMarkPop);
   EXPECT_EQ(ValueHeapTop(), 1) << "from depth 2 the top goes to the mark of depth 1";
-  ValueHeapControl(2);
+  ValueHeapControl(store::kHeapMarkPop);
   EXPECT_EQ(ValueHeapTop(), 0) << "from depth 1 the top goes to the base, not to mark 1";
-  ValueHeapControl(2);
+  ValueHeapControl(store::kHeapMarkPop);
   EXPECT_EQ(ValueHeapDepth(), 0) << "a pop at depth 0 stays at 0";
   EXPECT_EQ(ValueHeapTop(), 0);
 }
 
 TEST_F(ValueHeap, PinnedBaseKeepsValuesAcrossPops) {
-  ValueHeapControl(1);
+  ValueHeapControl(store::kHeapMarkPush);
   const ValueHandle kept = Point(4, 5);
-  ValueHeapControl(3);
+  ValueHeapControl(store::kHeapBasePin);
   for (int pass = 0; pass < 3; ++pass) {
-    ValueHeapControl(2);
+    ValueHeapControl(store::kHeapMarkPop);
     Point(9, 9);  // a later command's value lands above the base
   }
-  ValueHeapControl(2);
+  ValueHeapControl(store::kHeapMarkPop);
   EXPECT_EQ(ValueHeapTop(), kept.first);
   float x = 0, y = 0;
   PointOf(kept, x, y);
   EXPECT_EQ(x, 4);
   EXPECT_EQ(y, 5);
 
-  ValueHeapControl(4);
-  ValueHeapControl(2);
+  ValueHeapControl(store::kHeapBaseClear);
+  ValueHeapControl(store::kHeapMarkPop);
   EXPECT_EQ(ValueHeapTop(), 0) << "with the base cleared a pop drops everything";
 }
 
 TEST_F(ValueHeap, TheFiftyFirstPushIsRefused) {
   for (int d = 1; d <= 50; ++d) {
     Point(static_cast<float>(d), 0);
-    ASSERT_EQ(ValueHeapControl(1), 0) << "push " << d;
+    ASSERT_EQ(ValueHeapControl(store::kHeapMarkPush), 0) << "push " << d;
   }
   const uint16_t top = ValueHeapTop();
-  EXPECT_EQ(ValueHeapControl(1), 1);
+  EXPECT_EQ(ValueHeapControl(store::kHeapMarkPush), 1);
   EXPECT_EQ(ValueHeapDepth(), 50);
   EXPECT_EQ(ValueHeapTop(), top);
-  ValueHeapControl(2);
+  ValueHeapControl(store::kHeapMarkPop);
   EXPECT_EQ(ValueHeapTop(), 49) << "mark 49 was taken after 49 points";
 }
 
 TEST_F(ValueHeap, SaveSlotsShareTheMarkArray) {
   for (int d = 1; d <= 7; ++d) {
     Point(0, 0);
-    ValueHeapControl(1);
+    ValueHeapControl(store::kHeapMarkPush);
   }
   Point(0, 0);
   Point(0, 0);  // top 9
   EXPECT_EQ(ValueHeapSlot(1, 6), 0);
-  ValueHeapControl(2);  // depth 7 -> 6
+  ValueHeapControl(store::kHeapMarkPop);  // depth 7 -> 6
   EXPECT_EQ(ValueHeapTop(), 9) << "slot 6 replaced the mark of depth 6";
 
   Point(0, 0);
@@ -204,20 +204,20 @@ TEST_F(ValueHeap, HandlesPackAndTravelAsRecords) {
 
 TEST_F(ValueHeap, EveryControlCallResetsTheResultMode) {
   for (int16_t mode : {1, 2, 3, 4, 9}) {
-    shell::HighlightModeSet(1);
+    HighlightModeSet(kHighlightStore);
     ValueHeapControl(mode);
-    EXPECT_EQ(shell::HighlightModeGet(), 0) << mode;
+    EXPECT_EQ(HighlightModeGet(), kHighlightDraw) << mode;
   }
 }
 
 TEST_F(ValueHeap, AHeapThatCannotBeCreatedIsReported) {
-  ValueHeapControl(-1);
+  ValueHeapControl(store::kHeapClose);
   std::filesystem::remove("cnodezor.tbl");
   std::filesystem::create_directory("cnodezor.tbl");
-  EXPECT_EQ(ValueHeapControl(0), 1);
+  EXPECT_EQ(ValueHeapControl(store::kHeapCreate), 1);
   EXPECT_TRUE(ValueIsEmpty(Point(1, 1))) << "nothing can be made without the file";
   std::filesystem::remove("cnodezor.tbl");
-  EXPECT_EQ(ValueHeapControl(0), 0);
+  EXPECT_EQ(ValueHeapControl(store::kHeapCreate), 0);
 }
 
 TEST_F(ValueHeap, ReadsOfTheEmptyValueLeaveZeros) {

@@ -1,9 +1,8 @@
-// Lists, numbers, strings, command codes and the decoding of values.
+// Lists, numbers, strings and element references on the value heap.
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "shell/popup_menu.h"
 #include "store/tests/value_test_support.h"
 
 namespace store::testing {
@@ -171,64 +170,6 @@ TEST_F(ValueLists, NumbersAndStrings) {
   EXPECT_TRUE(ValueIsEmpty(ValueStringMake("x", 0)));
 }
 
-TEST_F(ValueLists, DecodingGivesTheStoreShapes) {
-  int16_t kind = 0;
-  std::vector<int16_t> info(kValueGeometryInfoShorts);
-  std::vector<float> c(kValueGeometryFloats);
-
-  // A line as origin, unit direction and length.
-  const ValueHandle a = Point(1, 1), b = Point(4, 5);
-  std::vector<uint8_t> recs;
-  for (ValueHandle h : {a, b}) {
-    const ValueRecord r = ValueRecordFromHandle(h);
-    recs.insert(recs.end(), r.begin(), r.end());
-  }
-  const ValueHandle line = ValueAppend(kValueLine, 0, 0, recs.data(), 2);
-  ValueGeometryGet(line, kind, info.data(), c.data());
-  EXPECT_EQ(kind, kValueLine);
-  EXPECT_FLOAT_EQ(c[2], 0.6f);
-  EXPECT_FLOAT_EQ(c[3], 0.8f);
-  EXPECT_FLOAT_EQ(c[4], 5.0f);
-
-  // An arc whose first two points coincide is a circle on its third.
-  recs.clear();
-  const ValueHandle centre = Point(2, 0);
-  for (ValueHandle h : {a, a, centre}) {
-    const ValueRecord r = ValueRecordFromHandle(h);
-    recs.insert(recs.end(), r.begin(), r.end());
-  }
-  ValueGeometryGet(ValueAppend(kValueArc, 0, 0, recs.data(), 3), kind, info.data(), c.data());
-  EXPECT_EQ(kind, kValueArc);
-  EXPECT_FLOAT_EQ(c[0], 2);
-  EXPECT_FLOAT_EQ(c[1], 0);
-  EXPECT_FLOAT_EQ(c[2], std::sqrt(2.0f));
-  EXPECT_EQ(c[3], 0);
-  EXPECT_EQ(c[4], 0);
-
-  // A screen pick is its world point.
-  recs.clear();
-  ValueRecord r = ValueRecordFromPoint(7, 8);
-  recs.insert(recs.end(), r.begin(), r.end());
-  r = ValueRecordFromShorts(120, 45, 0, 0);
-  recs.insert(recs.end(), r.begin(), r.end());
-  const ValueHandle pick = ValueAppend(kValueScreenPick, 0, 2, recs.data(), 2);
-  ValueGeometryGet(pick, kind, info.data(), c.data());
-  EXPECT_EQ(kind, kValuePoint);
-  EXPECT_EQ(c[0], 7);
-  EXPECT_EQ(c[1], 8);
-  int16_t view = 0, pos[2] = {};
-  ValuePositionGet(pick, view, pos);
-  EXPECT_EQ(view, 2);
-  EXPECT_EQ(pos[0], 120);
-  EXPECT_EQ(pos[1], 45);
-
-  // Numbers and lists of nothing decode to nothing.
-  c[0] = -5;
-  ValueGeometryGet(ValueNumberMake(3), kind, info.data(), c.data());
-  EXPECT_EQ(kind, kValueNumber);
-  EXPECT_EQ(c[0], -5);
-}
-
 TEST_F(ValueLists, ElementReferencesGiveTheirWorkFileAndElement) {
   const ValueRecord r1 = ValueRecordFromShorts(kValueElementRef, 30, 40, 17);
   const ValueRecord r2 = ValueRecordFromPoint(1, 2);
@@ -239,65 +180,8 @@ TEST_F(ValueLists, ElementReferencesGiveTheirWorkFileAndElement) {
   EXPECT_EQ(ValueElementRef(ValueListCombine(ref), wf, el), 0);
   EXPECT_EQ(wf, 2);
   EXPECT_EQ(el, 17);
-  int16_t view = 0, pos[2] = {};
-  ValuePositionGet(ref, view, pos);
-  EXPECT_EQ(view, 3);
-  EXPECT_EQ(pos[0], 30);
-  EXPECT_EQ(pos[1], 40);
   EXPECT_EQ(ValueElementRef(Point(1, 1), wf, el), 0);
   EXPECT_EQ(el, 0);
-}
-
-TEST_F(ValueLists, InputEventsBecomeCommandCodes) {
-  const int32_t rows[5] = {20101, 20102, 20103, 20104, 20105};
-  shell::PopupMenuRowIdsSet(rows);
-  struct Case {
-    int16_t event, key, handBack;
-    int16_t made;  // 1 when a value is made
-    int16_t code;
-  };
-  const Case cases[] = {
-      {29001, 0, 0, 1, -11},  {29002, 0, 0, 1, -12},  {29003, 0, 0, 1, -13},  {29000, 0, 0, 1, 0},
-      {20103, 9, 0, 1, -140}, {20101, 9, 0, 1, -106}, {20105, 9, 0, 1, -121}, {20999, 9, 0, 0, 0},
-      {2, 6, 0, 1, -106},     {2, 28, 0, 1, -128},    {2, 11, 0, 0, 0},       {2, 5, 0, 0, 0},
-      {3, 3, 2, 1, -303},     {3, 4, 2, 1, -304},     {3, 3, 1, 0, 0},        {1, 0, 0, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "event " << c.event << " key " << c.key);
-    ValueCommandHandBackSet(c.handBack);
-    ValueHandle out = Point(0, 0);
-    const ValueHandle before = out;
-    EXPECT_EQ(InputEventToValue(c.event, c.key, 4, out), c.made);
-    if (c.made) {
-      EXPECT_EQ(out.kind, kValueCommandCode);
-      EXPECT_EQ(out.tag, 4);
-      EXPECT_EQ(ValueCommandCode(4, out), c.code);
-    } else {
-      EXPECT_TRUE(SameHandle(out, before));
-    }
-  }
-}
-
-TEST_F(ValueLists, CommandCodeModesAndTheHandBackFlag) {
-  ValueHandle wheel;
-  ASSERT_EQ(InputEventToValue(29001, 0, 1, wheel), 1);
-  ValueCommandCode(1);
-  EXPECT_EQ(ValueCommandCode(4, wheel), -11);
-  EXPECT_EQ(ValueCommandCode(5), 1) << "mode 4 leaves the flag";
-  EXPECT_EQ(ValueCommandCode(6, ValueNumberMake(3)), 0);
-  EXPECT_EQ(ValueCommandCode(6, wheel), -11);
-  // No view took the code: nothing to hand on.
-  EXPECT_EQ(ValueCommandCode(2, wheel), 0);
-  EXPECT_EQ(ValueCommandCode(5), 0) << "mode 2 always clears the flag";
-  ValueCommandCode(1);
-  EXPECT_EQ(ValueCommandCode(2, ValueNumberMake(1)), 0);
-  EXPECT_EQ(ValueCommandCode(5), 0);
-
-  ValueHandle popup;
-  const int32_t rows[5] = {20101, 20102, 20103, 20104, 20105};
-  shell::PopupMenuRowIdsSet(rows);
-  ASSERT_EQ(InputEventToValue(20103, 0, 1, popup), 1);
-  EXPECT_EQ(ValueCommandCode(2, popup), -140);
 }
 
 }  // namespace

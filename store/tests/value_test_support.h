@@ -22,11 +22,11 @@ class ValueHeapTest : public ::testing::Test {
     folder_ = pattern;
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_);
-    ASSERT_EQ(ValueHeapControl(0), 0);
+    ASSERT_EQ(ValueHeapControl(store::kHeapCreate), 0);
     ValueListsReset();
   }
   void TearDown() override {
-    ValueHeapControl(-1);
+    ValueHeapControl(store::kHeapClose);
     std::filesystem::current_path(previous_);
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);

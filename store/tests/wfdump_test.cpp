@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "display/store_display_standin.h"
+#include "store/drawing_attributes.h"
 #include "store/tests/work_store_fixture.h"
 
 extern char** environ;
@@ -52,7 +52,7 @@ TEST_F(WfdumpTest, PrintsHeaderEntriesRecordsAndEnvironment) {
   const std::string tool = std::string(QUELMAR_BIN_DIR) + "/../tools/wfdump/wfdump";
   if (!std::filesystem::exists(tool)) GTEST_SKIP() << "wfdump is not built";
   ASSERT_EQ(DrawingStateInit(0), 0);
-  display::AreaTable& areas = display::AreaTableMain();
+  store::AreaTable& areas = store::AreaTableMain();
   areas.count = 1;
   std::memcpy(areas.names[0], "SLEEVE      ", 12);
   SecondFileKindIo(kLayoutOneFile);

@@ -1,7 +1,9 @@
 // Shared fixture of the work-file and element tests: a fresh temporary
 // folder as the current folder (the work files are created there), the
 // program's message file copied in and opened, every piece of store state
-// and stand-in state reset, and helpers to read files and logged boxes.
+// reset, the geometry kernel's extents registered as the program registers
+// them, a recorder in place of the store's listeners, and helpers to read
+// files and logged boxes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,13 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "display/store_display_standin.h"
-#include "macros/pattern_variables_standin.h"
+#include "geometry/element_extent.h"
+#include "messages/message_text.h"
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
-#include "shell/command_table.h"
-#include "shell/size_usage_standin.h"
+#include "store/drawing_attributes.h"
+#include "store/element_events.h"
 #include "store/element_ops.h"
+#include "store/environment_records.h"
+#include "store/pick_grid.h"
 #include "store/environment_blocks.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
@@ -43,18 +47,19 @@ class WorkStoreTest : public ::testing::Test {
       std::error_code ignored;
       std::filesystem::copy_file(from, folder_ + "/zive-venq" + ext, ignored);
     }
-    shell::CommandTableReset();
-    int16_t status = 1;
-    shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
+    messages::MessageTextReset();
+    ASSERT_EQ(messages::MessageFilesOpen("zive-venq.tbl", "zive-venq.mes"), 0);
     ResetAll();
+    ListenersRegister();
     // Undo off unless a test switches it on: updates then work in place.
-    store::UndoControl(7, -1);
+    store::UndoControl(store::kUndoLevelsSet, -1);
     platform::ui::ScriptLogTake();
   }
 
   void TearDown() override {
+    store::ElementEventHandlersReset();
     store::WorkFilesReset();
-    shell::CommandTableReset();
+    messages::MessageTextReset();
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
     std::filesystem::remove_all(folder_, ignored);
@@ -63,9 +68,30 @@ class WorkStoreTest : public ::testing::Test {
   static void ResetAll() {
     store::WorkFilesReset();
     store::EnvironmentStateReset();
-    display::StoreDisplayStandinReset();
-    macros::PatternVariablesStandinReset();
-    shell::SizeUsageStandinReset();
+    store::DrawingRecordsReset();
+    store::EnvironmentRecordsReset();
+    Announced().clear();
+  }
+
+  // The store's listeners: a recorder of what it announces, and the kernel's
+  // element boxes. Fixtures of higher modules register their real handlers
+  // instead.
+  virtual void ListenersRegister() {
+    store::ElementEventHandlersReset();
+    store::ElementEventHandlerSet(store::ElementListener::Display,
+                                  [](const store::ElementEvent& e) { Announced().push_back(e); });
+    store::ElementExtentFunctionSet(geometry::ElementExtentFloats);
+  }
+
+  // What the store announced since the test began.
+  static std::vector<store::ElementEvent>& Announced() {
+    static std::vector<store::ElementEvent> events;
+    return events;
+  }
+  static int Announcements(store::ElementEventKind kind) {
+    int n = 0;
+    for (const store::ElementEvent& e : Announced()) n += e.kind == kind ? 1 : 0;
+    return n;
   }
 
   static std::vector<uint8_t> FileBytes(const std::string& path) {
@@ -120,12 +146,12 @@ class WorkValueTest : public WorkStoreTest {
   void SetUp() override {
     WorkStoreTest::SetUp();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
-    ASSERT_EQ(store::ValueHeapControl(0), 0);
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     store::ValueListsReset();
   }
 
   void TearDown() override {
-    store::ValueHeapControl(-1);
+    store::ValueHeapControl(store::kHeapClose);
     WorkStoreTest::TearDown();
   }
 };

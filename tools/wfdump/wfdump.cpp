@@ -14,7 +14,7 @@
 #include <string>
 
 #include "display/draw_attrs.h"
-#include "display/store_display_standin.h"
+#include "store/drawing_attributes.h"
 #include "display/view.h"
 #include "display/view_state.h"
 #include "files/pattern_word.h"
@@ -172,7 +172,7 @@ void PrintEnvironment(int16_t slot) {
   const display::ViewTable& v = display::ViewTableCurrent();
   std::printf("  views: current %d of %d, grid %d\n", v.currentSlot, v.viewCount,
               display::ViewStateKeptCurrent().gridSetting);
-  const display::AreaTable& a = display::AreaTableMain();
+  const store::AreaTable& a = store::AreaTableMain();
   std::printf("  named areas: %d\n", a.count);
   for (int i = 0; i < a.count; ++i)
     std::printf("    \"%s\" (%g, %g)-(%g, %g)\n",

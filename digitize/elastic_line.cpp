@@ -1,0 +1,82 @@
+// Drawing of the elastic line: the segment, box or curve that follows the
+// cursor while a shape is being digitised, drawn with the curve expansion
+// that the finished curve will have.
+#include "digitize/elastic_line.h"
+
+#include <algorithm>
+
+#include "digitize/elastic_line_standin.h"
+#include "display/element_draw.h"
+#include "display/pick.h"
+#include "display/view.h"
+#include "geometry/curve.h"
+#include "store/drawing_attributes.h"
+
+namespace digitize {
+
+using geometry::PointF;
+
+namespace {
+
+// Points of the elastic curve closer than this (squared) are dropped.
+constexpr double kDropSquared = 0.01;
+
+}  // namespace
+
+int16_t ElasticLineDraw() {
+  const ElasticLineState& el = ElasticLine();
+  display::ViewTable& views = display::ViewTableCurrent();
+  const int16_t savedWindow = display::ViewWindowOfCurrentSlot();
+  const int16_t savedSlot = views.currentSlot;
+  const int16_t savedDrawSlot = views.drawSlot;
+  // The drawing mode is put back as it was: left in a test pass, every
+  // later drawing would only be counted and never reach the screen.
+  const int16_t savedMode = display::DrawModeGet();
+  store::DrawAttrs& attrs = store::DrawAttrsCurrent();
+  const int16_t savedColour = attrs.colour;
+  const int16_t savedStyle = attrs.lineStyle;
+
+  display::ViewSelect(el.view);
+  attrs.lineStyle = display::kStyleInverting;
+  if (el.colour > 0) attrs.colour = el.colour;
+  display::DrawModeSet(el.drawMode);
+
+  const int fixed = std::clamp<int>(el.fixedCount, 0, kElasticFixedMax);
+  const PointF first = el.points[0];
+  const PointF freeEnd = el.points[fixed];
+  if (el.shape == kElasticSegment || (el.shape == kElasticCurve && fixed < 2)) {
+    const PointF seg[2] = {first, freeEnd};
+    display::SegmentDraw(seg);
+  } else if (el.shape == kElasticBox) {
+    const PointF corners[5] = {first, {first.x, freeEnd.y}, freeEnd, {freeEnd.x, first.y}, first};
+    for (int i = 0; i < 4; ++i) display::SegmentDraw(&corners[i]);
+  } else if (el.shape == kElasticCurve) {
+    PointF curve[kElasticFixedMax + 2];
+    int count = 0;
+    for (int i = 0; i <= fixed; ++i) {
+      const PointF p = el.points[i];
+      if (count > 0) {
+        const double dx = double(p.x) - curve[count - 1].x;
+        const double dy = double(p.y) - curve[count - 1].y;
+        if (dx * dx + dy * dy <= kDropSquared) continue;
+      }
+      curve[count++] = p;
+    }
+    curve[count] = PointF{};  // the trim pair: untrimmed
+    const int16_t record[1] = {int16_t(count)};
+    const int16_t savedLevel = geometry::CurveSmoothLevelGet();
+    if (el.smoothLevel >= 1 && el.smoothLevel <= 3) geometry::CurveSmoothLevelSet(el.smoothLevel);
+    display::CurveDraw(curve, record);
+    geometry::CurveSmoothLevelSet(savedLevel);
+  }
+
+  if (savedWindow != 0) display::ViewSelect(savedWindow);
+  views.currentSlot = savedSlot;
+  views.drawSlot = savedDrawSlot;
+  attrs.lineStyle = savedStyle;
+  attrs.colour = savedColour;
+  display::DrawModeSet(savedMode);
+  return 1;
+}
+
+}  // namespace digitize

@@ -1,0 +1,69 @@
+// What the display draws or asks through the operation modules above it:
+// the outlines and decorative lines of the plotting module, the grading
+// module's settings of value labels, and the macro facility's recording and
+// playback of panel answers. The shell registers each module's handlers at
+// start-up; each states what the display does without them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/ui/types.h"
+
+namespace display {
+
+// ---- plotting ------------------------------------------------------------
+
+// Draws an outline element (kind 40 combined, 41 merged, 42 hatched): data
+// holds its points (x, y pairs), record[0] the point count; the drawing's test
+// result. Without one an outline is drawn as one plain polyline of its points.
+using OutlineDrawer =
+    std::function<int16_t(int16_t kind, const float* data, const int16_t* record)>;
+void OutlineDrawerSet(OutlineDrawer drawer);
+int16_t OutlineDraw(int16_t kind, const float* data, const int16_t* record);
+
+// Draws a decorative line along count points (x, y pairs) on the device
+// context. Without one a decorative batch is drawn as a plain polyline with
+// the context's pen.
+using DecorLineDrawer = std::function<void(platform::ui::Hdc dc, int16_t colour, int16_t style,
+                                           int16_t subStyle, int32_t count, const int32_t* points)>;
+void DecorLineDrawerSet(DecorLineDrawer drawer);
+// The registered drawer, or an empty one.
+const DecorLineDrawer& DecorLineDrawerGet();
+
+// ---- grading -------------------------------------------------------------
+
+// The value labels' grading settings. Without them the cut line is shown,
+// the display option is 1 and a row of size differences is the stored
+// values themselves.
+struct GradingLabelServices {
+  // The cut-line display switch (0 off).
+  std::function<int16_t()> cutDisplay;
+  // 1 to 3: how a row of a table label shows (see the value labels).
+  std::function<int16_t()> diffDisplayOption;
+  // One display row of 100 reals from 100 per-size values (two rows for label
+  // kinds 4 and 5).
+  std::function<void(int16_t labelKind, const float* values, float* difference)> diffRow;
+};
+void GradingLabelServicesSet(GradingLabelServices services);
+int16_t GradingCutShown();
+int16_t GradingDiffOption();
+void GradingDiffRow(int16_t labelKind, const float* values, float* difference);
+
+// ---- macros --------------------------------------------------------------
+
+// The macro facility's side of the panel answers. Without it nothing is
+// recorded and a played-back macro has no tokens.
+struct MacroAnswerServices {
+  // Mode 1 appends length bytes at the end of the current macro line, mode 4
+  // starts a new line; 0, 1 when the line is full.
+  std::function<int16_t(int16_t mode, const char* text, int16_t length)> lineEdit;
+  // The next played token (at most size - 1 bytes, terminated); its length,
+  // -1 when there are no more.
+  std::function<int16_t(char* out, int16_t size)> playbackToken;
+};
+void MacroAnswerServicesSet(MacroAnswerServices services);
+int16_t MacroAnswerLineEdit(int16_t mode, const char* text, int16_t length);
+int16_t MacroAnswerToken(char* out, int16_t size);
+
+}  // namespace display

@@ -1,0 +1,209 @@
+// The segment batch and its cached pen on the main window.
+//
+// Batches in a decorative-line style go to the plotting module's registered
+// decorative-line drawer.
+#include "display/segment_batch.h"
+
+#include <vector>
+
+#include "store/drawing_attributes.h"
+#include "display/screen_palette.h"
+#include "platform/ui/gdi.h"
+#include "display/operation_services.h"
+
+namespace display {
+
+namespace {
+
+namespace ui = platform::ui;
+using store::PixelPoint;
+using store::ScreenPenWidth;
+using store::ScreenWindow;
+
+struct Batch {
+  PixelPoint points[kSegmentBatchMax];
+  int count = 0;
+  int16_t colour = -1;
+  int16_t style = -1;
+  int16_t lineWidth = 0;  // DrawAttrs line width when the batch began
+  int16_t penKind = 0;    // DrawAttrs pen kind (a decorative line's sub-style)
+  bool hold[2] = {false, false};
+};
+
+// The main window's device context stays open across colour changes, and the
+// pens made for it are kept by colour, style and width: a redraw changes
+// colour from element to element, and opening a context and making a pen for
+// each element cost more than drawing it.
+constexpr int kPenCacheMax = 32;
+
+struct PenEntry {
+  ui::ColorRef rgb = 0;
+  ui::PenStyle style = ui::PenStyle::Solid;
+  int width = 0;
+  ui::Hgdi pen = 0;
+};
+
+struct PenCache {
+  ui::Hdc dc = 0;
+  ui::Hwnd window = 0;
+  ui::Hgdi previous = 0;  // the context's own pen, selected back on release
+  int16_t colour = -1;    // palette colour and style of the selected pen
+  int16_t style = -1;
+  PenEntry pens[kPenCacheMax];
+  int count = 0;
+};
+
+Batch batch;
+PenCache pen;
+
+// Styles 2 to 4 are patterned; 1 and every other style draw solid (the
+// decorative styles are drawn by the decorative-line routine on top).
+ui::PenStyle PenStyleOf(int16_t style) {
+  switch (style) {
+    case 2: return ui::PenStyle::Dot;
+    case 3: return ui::PenStyle::DashDot;
+    case 4: return ui::PenStyle::DashDotDot;
+    default: return ui::PenStyle::Solid;
+  }
+}
+
+void PensDelete() {
+  ui::ObjectSelect(pen.dc, pen.previous);
+  for (int i = 0; i < pen.count; ++i) ui::ObjectDelete(pen.pens[i].pen);
+  pen.count = 0;
+  pen.colour = pen.style = -1;
+}
+
+void PenRelease() {
+  if (pen.dc != 0) {
+    PensDelete();
+    ui::WindowDcRelease(pen.window, pen.dc);
+  }
+  pen = PenCache{};
+}
+
+// The cached pen of that colour, style and width, made when missing.
+ui::Hgdi PenFor(ui::ColorRef rgb, ui::PenStyle style, int width) {
+  for (int i = 0; i < pen.count; ++i) {
+    const PenEntry& e = pen.pens[i];
+    if (e.rgb == rgb && e.style == style && e.width == width) return e.pen;
+  }
+  if (pen.count == kPenCacheMax) PensDelete();
+  PenEntry& e = pen.pens[pen.count++];
+  e = PenEntry{rgb, style, width, ui::PenCreate(style, width, rgb)};
+  return e.pen;
+}
+
+bool Holding() { return batch.hold[0] || batch.hold[1]; }
+
+void BatchEmpty() {
+  batch.count = 0;
+  batch.colour = -1;
+  batch.style = -1;
+  batch.lineWidth = 0;
+}
+
+void BatchDraw() {
+  if (batch.count < 2) return;
+  const ui::Hdc dc = RubberPenSelect(1, batch.colour, batch.style);
+  if (batch.style > 100 && DecorLineDrawerGet()) {
+    std::vector<int32_t> xy(static_cast<size_t>(batch.count) * 2);
+    for (int i = 0; i < batch.count; ++i) {
+      xy[2 * static_cast<size_t>(i)] = batch.points[i].x;
+      xy[2 * static_cast<size_t>(i) + 1] = batch.points[i].y;
+    }
+    store::DrawAttrs& attrs = store::DrawAttrsCurrent();
+    const int16_t width = attrs.width;
+    attrs.width = batch.lineWidth;
+    DecorLineDrawerGet()(dc, batch.colour, batch.style, batch.penKind, batch.count, xy.data());
+    attrs.width = width;
+  } else {
+    ui::Point line[kSegmentBatchMax];
+    for (int i = 0; i < batch.count; ++i) line[i] = {batch.points[i].x, batch.points[i].y};
+    ui::Polyline(dc, line, batch.count);
+  }
+  BatchEmpty();
+}
+
+}  // namespace
+
+int16_t RubberBandPoint(PixelPoint start, PixelPoint end, int16_t colour, int16_t style) {
+  if (style < 1) style = 1;
+  if (batch.count > 0) {
+    const bool extends = colour == batch.colour && style == batch.style && ScreenPenWidth() < 2 &&
+                         batch.count < kSegmentBatchMax && start == batch.points[batch.count - 1];
+    if (extends) {
+      batch.points[batch.count++] = end;
+      if (!Holding()) BatchDraw();
+      return 0;
+    }
+    BatchDraw();
+  }
+  const store::DrawAttrs& attrs = store::DrawAttrsCurrent();
+  batch.points[0] = start;
+  batch.points[1] = end;
+  batch.count = 2;
+  batch.colour = colour;
+  batch.style = style;
+  batch.lineWidth = attrs.width;
+  batch.penKind = attrs.penKind;
+  if (!Holding()) BatchDraw();
+  return 0;
+}
+
+int16_t RubberBandMode(int16_t mode) {
+  if (mode == 0 || mode == 1) {
+    BatchDraw();
+    batch.hold[mode] = true;
+    return 0;
+  }
+  BatchEmpty();
+  batch.hold[0] = batch.hold[1] = false;
+  return 0;
+}
+
+int16_t RubberBandErase(int16_t mode) {
+  BatchDraw();
+  if (mode == 0 || mode == 1) batch.hold[mode] = false;
+  return 0;
+}
+
+ui::Hdc RubberPenSelect(int16_t mode, int16_t colour, int16_t style) {
+  if (mode == 0) {
+    pen = PenCache{};
+    return 0;
+  }
+  if (mode != 1) {
+    PenRelease();
+    return 0;
+  }
+  if (style < 1) style = 1;
+  if (colour < 0 && colour != display::kCustomColour) colour = 15;
+  if (pen.dc != 0 && colour != display::kCustomColour && colour == pen.colour &&
+      style == pen.style && ScreenPenWidth() < 2) {
+    return pen.dc;
+  }
+  const ui::Hwnd window = ScreenWindow();
+  if (pen.dc == 0 || window != pen.window) {
+    PenRelease();
+    pen.window = window;
+    pen.dc = ui::WindowDcGet(window);
+    if (pen.dc == 0) {
+      // No window yet: nothing to draw on, and no pen to keep.
+      pen = PenCache{};
+      return 0;
+    }
+    pen.previous = ui::ObjectSelect(pen.dc, ui::StockObjectGet(ui::StockObject::BlackPen));
+  }
+  ui::BkModeSet(pen.dc, ui::BkMode::Transparent);
+  ui::ObjectSelect(pen.dc,
+                   PenFor(display::PaletteColour(colour), PenStyleOf(style), ScreenPenWidth()));
+  ui::Rop2Set(pen.dc, ui::Rop2::CopyPen);
+  pen.colour = colour;
+  pen.style = style;
+  return pen.dc;
+}
+
+int SegmentBatchCount() { return batch.count; }
+
+}  // namespace display

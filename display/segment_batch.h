@@ -1,0 +1,44 @@
+// The segment batch: consecutive screen segments of one colour and line style
+// are gathered into one polyline of up to 130 points and drawn with one call,
+// with one cached pen per colour and style, so that a redraw of thousands of
+// connected segments costs one call per run instead of one per segment.
+//
+// A drawing routine brackets its drawing with RubberBandMode(0 or 1) and
+// RubberBandErase with the same mode; the two hold switches are independent.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ui/types.h"
+#include "store/screen_services.h"
+
+namespace display {
+
+// Most points a batch holds.
+inline constexpr int kSegmentBatchMax = 130;
+
+// Adds the segment start-end in a palette colour and line style (below 1 is
+// taken as 1) to the batch, or draws the batch and starts a new one.  Unless a
+// hold switch is on, the batch is drawn at once.  Returns 0.
+int16_t RubberBandPoint(store::PixelPoint start, store::PixelPoint end, int16_t colour,
+                        int16_t style);
+
+// 0 or 1: draws the batch and turns that hold switch on; any other mode
+// empties the batch without drawing and turns both switches off.  Returns 0.
+int16_t RubberBandMode(int16_t mode);
+
+// Draws the batch; mode 0 or 1 then turns that hold switch off.  Returns 0.
+int16_t RubberBandErase(int16_t mode);
+
+// mode 1: the main window's device context with a pen for the colour (a
+// negative colour other than -99 is taken as 15) and style selected, cached
+// while colour and style stay and the screen pen width is below 2;
+// mode 0: forgets the cached pen without releasing it (start-up);
+// any other mode: releases the cached pen and device context.
+// Returns the device context in mode 1, else 0.
+platform::ui::Hdc RubberPenSelect(int16_t mode, int16_t colour, int16_t style);
+
+// The points the batch holds now (tests and callers that inspect the run).
+int SegmentBatchCount();
+
+}  // namespace display

@@ -1,0 +1,21 @@
+// The display's part in the store's announcements (store/element_events.h):
+// what is redrawn when an element is stored, deleted, updated, revived by an
+// undo, and how the windows start over for a new drawing and take the sizes
+// of a loaded one; and the work file each window shows, which the store's
+// ViewModeFlagIo reaches in its modes 2, 4 and 5. The shell registers both
+// at start-up.
+#pragma once
+
+#include <cstdint>
+
+#include "store/element_events.h"
+
+namespace display {
+
+void StoreEventHandle(const store::ElementEvent& event);
+
+// ViewModeFlagIo's modes 2 (set the work file of a view row), 4 (get it) and
+// 5 (get that of the current view).
+int16_t ViewWorkFile(int16_t mode, int16_t value, int16_t viewRow);
+
+}  // namespace display

@@ -1,0 +1,190 @@
+// Tests of the segment batch and its cached pen, drawn into a window whose
+// drawing calls are logged.
+#include "display/segment_batch.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "display/draw_attrs.h"
+#include "display/screen_palette.h"
+#include "platform/ui/record.h"
+#include "platform/ui/test_support.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+namespace ui = platform::ui;
+
+class SegmentBatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store::ScreenServicesReset();
+    display::ScreenPaletteReset();
+    display::DrawAttrsReset();
+    window_ = ui::WindowCreate(ClassName(), "batch", {0, 0, 400, 300});
+    ASSERT_NE(window_, 0u);
+    store::ScreenWindowSet(window_);
+    display::RubberBandMode(-1);
+    display::RubberPenSelect(0, 0, 0);
+    ui::DrawLogStart();
+  }
+  void TearDown() override {
+    ui::DrawLogStop();
+    display::RubberBandMode(-1);
+    display::RubberPenSelect(-1, 0, 0);
+    ui::WindowDestroy(window_);
+    store::ScreenServicesReset();
+  }
+  static const char* ClassName() {
+    static bool registered = ui::WindowClassRegister("StoreBatchTest", ui::WindowProcDefault) != 0;
+    (void)registered;
+    return "StoreBatchTest";
+  }
+  static std::vector<ui::DrawRecord> Polylines() {
+    std::vector<ui::DrawRecord> lines;
+    for (auto& r : ui::DrawLogTake()) {
+      if (r.kind == ui::DrawKind::Polyline) lines.push_back(r);
+    }
+    return lines;
+  }
+  // Segments (i, 0) -> (i + 1, 0) for i from `from` to `to` - 1.
+  static void Chain(int from, int to, int16_t colour = 3, int16_t style = 1) {
+    for (int i = from; i < to; ++i) {
+      display::RubberBandPoint({static_cast<int16_t>(i), 0}, {static_cast<int16_t>(i + 1), 0},
+                               colour, style);
+    }
+  }
+
+  ui::Hwnd window_ = 0;
+};
+
+TEST_F(SegmentBatchTest, ConnectedSegmentsUnderHoldMakeOnePolyline) {
+  display::RubberBandMode(1);
+  Chain(0, 3);
+  EXPECT_TRUE(Polylines().empty()) << "held until the bracket closes";
+  display::RubberBandPoint({50, 50}, {60, 60}, 3, 1);  // does not start at (3, 0)
+  display::RubberBandErase(1);
+  auto lines = Polylines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].points, (std::vector<ui::Point>{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
+  EXPECT_EQ(lines[0].penColour, display::PaletteColour(3));
+  EXPECT_EQ(lines[0].penStyle, ui::PenStyle::Solid);
+  EXPECT_EQ(lines[0].rop, ui::Rop2::CopyPen);
+  EXPECT_EQ(lines[1].points, (std::vector<ui::Point>{{50, 50}, {60, 60}}));
+  EXPECT_EQ(display::SegmentBatchCount(), 0);
+}
+
+TEST_F(SegmentBatchTest, ColourOrStyleChangeStartsANewPolyline) {
+  display::RubberBandMode(0);
+  Chain(0, 2, 3, 1);
+  Chain(2, 4, 5, 1);
+  Chain(4, 5, 5, 2);
+  Chain(5, 6, 5, 0);  // style 0 is taken as 1
+  display::RubberBandErase(0);
+  auto lines = Polylines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].points.size(), 3u);
+  EXPECT_EQ(lines[1].points.size(), 3u);
+  EXPECT_EQ(lines[1].penColour, display::PaletteColour(5));
+  EXPECT_EQ(lines[2].penStyle, ui::PenStyle::Dot);
+  EXPECT_EQ(lines[3].penStyle, ui::PenStyle::Solid);
+}
+
+TEST_F(SegmentBatchTest, TheHundredThirtiethPointEndsAPolyline) {
+  display::RubberBandMode(0);
+  Chain(0, 131);  // 131 segments: 132 points
+  display::RubberBandErase(0);
+  auto lines = Polylines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].points.size(), 130u);
+  EXPECT_EQ(lines[0].points.back(), (ui::Point{129, 0}));
+  EXPECT_EQ(lines[1].points, (std::vector<ui::Point>{{129, 0}, {130, 0}, {131, 0}}));
+}
+
+TEST_F(SegmentBatchTest, WidePenDrawsEverySegmentOnItsOwn) {
+  store::ScreenPenWidthSet(2);
+  display::RubberBandMode(0);
+  Chain(0, 3);
+  display::RubberBandErase(0);
+  auto lines = Polylines();
+  ASSERT_EQ(lines.size(), 3u);
+  for (const auto& l : lines) {
+    EXPECT_EQ(l.points.size(), 2u);
+    EXPECT_EQ(l.penWidth, 2);
+  }
+}
+
+TEST_F(SegmentBatchTest, WithoutHoldEachSegmentIsDrawnAtOnce) {
+  Chain(0, 2);
+  auto lines = Polylines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].points, (std::vector<ui::Point>{{1, 0}, {2, 0}}));
+}
+
+TEST_F(SegmentBatchTest, EmptyBatchAndResetDrawNothing) {
+  display::RubberBandErase(0);
+  display::RubberBandErase(5);
+  EXPECT_TRUE(Polylines().empty());
+  display::RubberBandMode(0);
+  Chain(0, 4);
+  display::RubberBandMode(-1);  // empties without drawing, both switches off
+  EXPECT_EQ(display::SegmentBatchCount(), 0);
+  EXPECT_TRUE(Polylines().empty());
+  Chain(10, 11);
+  EXPECT_EQ(Polylines().size(), 1u) << "no hold is left on";
+}
+
+TEST_F(SegmentBatchTest, HoldSwitchesAreIndependent) {
+  display::RubberBandMode(0);
+  display::RubberBandMode(1);
+  Chain(0, 2);
+  display::RubberBandErase(1);  // draws what is held, mode 0 still holds
+  EXPECT_EQ(Polylines().size(), 1u);
+  Chain(2, 4);
+  EXPECT_TRUE(Polylines().empty());
+  display::RubberBandErase(0);
+  auto lines = Polylines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].points.size(), 3u);
+}
+
+TEST_F(SegmentBatchTest, DecorativeStyleGoesToTheDecorativeLineWithItsWidth) {
+  store::DrawAttrsCurrent().width = 4;
+  store::DrawAttrsCurrent().penKind = 2;
+  display::RubberBandMode(0);
+  Chain(0, 3, 3, 150);
+  store::DrawAttrsCurrent().width = 1;
+  display::RubberBandErase(0);
+  EXPECT_EQ(store::DrawAttrsCurrent().width, 1) << "restored after the decorative line";
+  auto lines = Polylines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].points.size(), 4u);
+}
+
+TEST_F(SegmentBatchTest, PenCacheKeepsTheContextForOneColourAndStyle) {
+  ui::Hdc dc = display::RubberPenSelect(1, 4, 1);
+  ASSERT_NE(dc, 0u);
+  EXPECT_EQ(display::RubberPenSelect(1, 4, 1), dc);
+  EXPECT_EQ(display::RubberPenSelect(1, 4, 0), dc) << "style 0 is style 1";
+  EXPECT_EQ(display::RubberPenSelect(1, -5, 1), display::RubberPenSelect(1, 15, 1))
+      << "negative colours are 15";
+  EXPECT_EQ(display::RubberPenSelect(0, 0, 0), 0u);
+  EXPECT_EQ(display::RubberPenSelect(-1, 0, 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SegmentBatchNoWindow, DrawsNothingAndKeepsNoPen) {
+  store::ScreenServicesReset();
+  display::RubberBandMode(-1);
+  display::RubberPenSelect(0, 0, 0);
+  EXPECT_EQ(display::RubberPenSelect(1, 3, 1), 0u);
+  display::RubberBandPoint({0, 0}, {5, 5}, 3, 1);
+  EXPECT_EQ(display::SegmentBatchCount(), 0) << "the batch is emptied even with nothing to draw on";
+  display::RubberPenSelect(-1, 0, 0);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// The deletion of the shown elements (see marked_delete.h).
+#include "editing/marked_delete.h"
+
+#include "display/draw_attrs.h"
+#include "notches/ref_index.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+
+namespace editing {
+
+int16_t ElementMarkedDelete() {
+  int16_t count = 0;
+  for (int16_t number = 1; number < store::kStoreLimitUpdate; ++number) {
+    int16_t kind = 0, attrs[store::kAttrCount] = {};
+    int16_t page = 0, offset = 0, bytes = 0, n = number;
+    if (store::ElementEntryLocate(1, store::kEntryRead, &kind, attrs, &page, &offset, &bytes, &n) !=
+        0)
+      break;
+    if (kind < 1 || kind > 99) continue;
+    if (display::ViewSizeVisible(0, 0, attrs[store::kAttrSize]) != 1) continue;
+    if (store::ElementDelete(1, number) == 0) ++count;
+  }
+  // One rebuild for the whole deletion: each one reads every stored record.
+  if (count > 0) notches::RefIndexRebuild();
+  return 0;
+}
+
+}  // namespace editing

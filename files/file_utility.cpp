@@ -1,0 +1,254 @@
+// The file utility (see the header): the item table of the file utility
+// group and the pattern-file commands open (1) and save under a name (4, 14)
+// with the platform's file dialogs in place of the folder and file lists,
+// each ending in the pattern-file command of save_dispatch.h.
+// The screen side (the redraw after an item, the pattern-variable panel
+// hidden while a pattern-file command runs) is the registered one of
+// file_screen.h.
+#include "files/file_utility.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "files/device_settings.h"
+#include "files/file_ops.h"
+#include "files/file_screen.h"
+#include "files/pattern_info.h"
+#include "files/port_settings.h"
+#include "files/size_settings.h"
+#include "files/pattern_source.h"
+#include "files/save_dispatch.h"
+#include "platform/encoding.h"
+#include "platform/folders.h"
+#include "platform/paths.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/window.h"
+#include "messages/message_text.h"
+#include "store/par_file.h"
+#include "store/screen_services.h"
+#include "store/work_file.h"
+
+namespace files {
+
+namespace {
+
+struct FileUtilityState {
+  std::string patternPath;
+  int16_t interfaceWindowFlag = 0;
+  int commandCalls = 0;
+  int16_t lastMode = 0;
+};
+FileUtilityState gUtility;
+
+constexpr size_t kPatternNameBytes = 256;  // store::CurrentPatternName()
+
+// A saved pattern chosen in a dialog, as program paths (Shift-JIS).
+struct ChosenFile {
+  std::string folder;     // "" for the current folder
+  std::string name;       // without extension
+  std::string extension;  // lower case, with its dot; "" when none was given
+};
+
+// The position of the last of the separators in a Shift-JIS text, or npos.
+// The second byte of a double-byte character is never taken for one: a
+// backslash can be such a byte.
+size_t LastSeparator(const std::string& text, const char* separators) {
+  size_t found = std::string::npos;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (platform::IsLeadByte(byte)) {
+      ++i;
+      continue;
+    }
+    if (std::strchr(separators, byte) != nullptr) found = i;
+  }
+  return found;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// Splits the native path a dialog gave into folder, name and extension.
+// False when it cannot name a saved pattern: no name, characters the
+// program's texts cannot hold, or longer than a program path may be.
+bool ChosenSplit(const std::string& native, ChosenFile* out) {
+  std::string path;
+  if (native.empty() || platform::Utf8ToCp932(native, &path) != 0) return false;
+  const size_t cut = LastSeparator(path, "/\\");
+  out->folder = cut == std::string::npos ? std::string() : path.substr(0, cut == 0 ? 1 : cut);
+  std::string file = cut == std::string::npos ? path : path.substr(cut + 1);
+  const size_t dot = file.find_last_of('.');
+  out->extension.clear();
+  if (dot != std::string::npos) {
+    out->extension = Lower(file.substr(dot));
+    file.resize(dot);
+  }
+  out->name = file;
+  if (out->name.empty() || out->name.find_first_of(" \t") == 0) return false;
+  // Folder and name are joined with a separator only behind a folder of
+  // three bytes or more ("C:" and "C:\" are drive forms): a short native
+  // folder such as "/a" brings its own.
+  if (!out->folder.empty() && out->folder.size() < 3 && out->folder.back() != '/')
+    out->folder += '/';
+  return out->folder.size() + 1 + out->name.size() <= static_cast<size_t>(store::kPathPartMax) &&
+         out->extension.size() <= static_cast<size_t>(store::kPathExtensionMax);
+}
+
+// The folder list of the pattern-file command: one folder, ended by an
+// empty string.
+std::string FolderList(const std::string& folder) { return folder + std::string(2, '\0'); }
+
+// The name a save proposes: that of the pattern last opened or saved, else
+// the current pattern name without its folder. A work file's name ("$$...")
+// and the mark of a new drawing propose nothing.
+std::string ProposedName() {
+  std::string text = gUtility.patternPath;
+  if (text.empty()) {
+    const char* current = store::CurrentPatternName();
+    text.assign(current, strnlen(current, kPatternNameBytes));
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+    std::string unnamed = messages::MessageTextGet(messages::kCategoryFiles, "vinit1");
+    while (!unnamed.empty() && unnamed.back() == ' ') unnamed.pop_back();
+    if (text == unnamed) text.clear();
+  }
+  size_t cut = LastSeparator(text, "/\\");
+  if (cut == std::string::npos) cut = LastSeparator(text, ":");
+  if (cut != std::string::npos) text.erase(0, cut + 1);
+  if (text.compare(0, 2, "$$") == 0) text.clear();
+  return text;
+}
+
+// The chosen pattern becomes the current one: its path for the commands
+// that name the pattern file, its name for the status line.
+void PatternChosen(const ChosenFile& f) { PatternWorkedOnSet(f.folder, f.name); }
+
+// Type 1: choose a saved pattern and load it into work file 1.
+int16_t PatternOpen() {
+  const std::vector<platform::ui::FileFilter> filters{{"Pattern files", "*.pan;*.pa1"}};
+  for (;;) {
+    std::string native;
+    if (platform::ui::FileOpenDialog(platform::ui::ActiveWindowGet(), "", PatternDialogFolder(),
+                                     filters, &native) != 0)
+      return 1;
+    ChosenFile f;
+    if (!ChosenSplit(native, &f)) return 1;
+    // Either part of a two-part pattern opens the pair; a name given
+    // without extension is looked for as ".pan", then as ".pa1".
+    if (f.extension == ".pa2") f.extension = ".pa1";
+    if (f.extension.empty()) {
+      char found[5] = {};
+      if (PatternSourceFind(kFilePattern, f.folder.c_str(), f.name.c_str(), found) <= 0) return 1;
+      f.extension = found;
+    } else if (f.extension == ".pan" || f.extension == ".pa1") {
+      CurrentFileForm() = f.extension == ".pan" ? kFormSingle : kFormTwoPart;
+    } else {
+      return 1;
+    }
+    const int16_t result = PatternSaveDispatch(kDispatchLoad, FolderList(f.folder).c_str(), nullptr,
+                                               f.name.c_str(), f.extension.c_str());
+    if (result == kDispatchOtherFile) continue;
+    // A load that failed left the work pattern as it was: the path still
+    // names the pattern the user works on.
+    if (result != kDispatchDone) return 1;
+    PatternChosen(f);
+    // The pattern brings its size table.
+    SizeSettingsRun(2, PatternInfo().sizeTableNumber);
+    return 0;
+  }
+}
+
+// Types 4 and 14: save the work pattern under a name the user gives, the
+// pattern last opened or saved proposed.
+int16_t PatternSaveAs(int16_t type) {
+  const bool twoPart = type == 14;
+  const int16_t kind = twoPart ? kDispatchSave10003 : kDispatchSave;
+  const char* extension = twoPart ? ".pa1" : ".pan";
+  const std::vector<platform::ui::FileFilter> filters{
+      twoPart ? platform::ui::FileFilter{"Pattern files (.pa1/.pa2)", "*.pa1"}
+              : platform::ui::FileFilter{"Pattern files", "*.pan"}};
+  for (;;) {
+    const std::string proposed = ProposedName();
+    std::string native;
+    if (platform::ui::FileSaveDialog(platform::ui::ActiveWindowGet(), "", PatternDialogFolder(),
+                                     proposed.empty() ? proposed : proposed + extension, filters,
+                                     &native) != 0)
+      return 1;
+    ChosenFile f;
+    if (!ChosenSplit(native, &f)) return 1;
+    // The format is the command's: a typed extension does not change it.
+    const int16_t result =
+        PatternSaveDispatch(kind, FolderList(f.folder).c_str(), nullptr, f.name.c_str(), extension);
+    if (result == kDispatchDone) {
+      PatternChosen(f);
+      return 0;
+    }
+    if (result == kDispatchFormCancelled || result == kDispatchCancelled) return 1;
+    // Overwriting refused, another file wanted, or the file could not be
+    // written (the old one is kept): the user names another.
+  }
+}
+
+}  // namespace
+
+int16_t FileUtilityRun(int16_t item) {
+  int16_t status = 1;
+  if (item >= 10 && item <= 19)
+    status = PatternFileCommand(static_cast<int16_t>(item - 10 + 4));
+  else if (item >= 50 && item <= 59)
+    status = PatternFileCommand(static_cast<int16_t>(item - 50));
+  else if (item == 31)
+    status = SizeSettingsRun(1, 0);
+  else if (item == 32)
+    status = DeviceSettingsRun(3, nullptr, nullptr);
+  else if (item == 33)
+    status = PortSettingsRun(1);
+  else
+    store::NotAvailableTell();
+  if (FileScreen().viewsRedraw) FileScreen().viewsRedraw();
+  return status;
+}
+
+int16_t PatternFileCommand(int16_t type) {
+  ++gUtility.commandCalls;
+  gUtility.lastMode = type;
+  const FileCommandScreen& screen = FileScreen();
+  if (screen.variablePanel) screen.variablePanel(false);
+  int16_t status = 1;
+  if (type == 1)
+    status = PatternOpen();
+  else if (type == 4 || type == 14)
+    status = PatternSaveAs(type);
+  else
+    store::NotAvailableTell();
+  if (screen.variablePanel) screen.variablePanel(true);
+  return status;
+}
+
+// The folder of the pattern last opened or saved, as a native path for the
+// dialogs; while there is none, the user's own folder (never the program's
+// work folder, whose work files are no patterns of the user's).
+std::string PatternDialogFolder() {
+  const size_t cut = LastSeparator(gUtility.patternPath, "/\\");
+  if (cut == std::string::npos) return platform::DocumentFolder();
+  return platform::NativePath(gUtility.patternPath.substr(0, cut == 0 ? 1 : cut));
+}
+
+std::string& CurrentPatternPath() { return gUtility.patternPath; }
+
+void PatternWorkedOnSet(const std::string& folder, const std::string& name) {
+  gUtility.patternPath = FilePathMake(folder.c_str(), name.c_str(), "");
+  char* shown = store::CurrentPatternName();
+  std::memset(shown, ' ', kPatternNameBytes);
+  std::memcpy(shown, name.data(), std::min(name.size(), kPatternNameBytes));
+}
+int16_t& InterfaceWindowFlag() { return gUtility.interfaceWindowFlag; }
+
+int PatternFileCommandCalls() { return gUtility.commandCalls; }
+int16_t PatternFileCommandLastMode() { return gUtility.lastMode; }
+void FileUtilityReset() { gUtility = FileUtilityState{}; }
+
+}  // namespace files

@@ -1,0 +1,52 @@
+// The file utility: the commands of the system page's file utility group,
+// the pattern-file commands that open a pattern and save it under a name, the
+// path of the pattern last opened or saved, and the window flag of the
+// interface-file runner. The folder and file lists need the file index, which
+// is not built: the open and save dialogs of the platform choose the file
+// instead. Deleting, moving and copying pattern files, opening a reference
+// pattern or its information only and the data-file kinds answer 1 with
+// nothing done (docs/stand-ins.md). Items 31 to 33 run the size, device-list
+// and port settings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace files {
+
+// The file utility command of page 0 group 10 (the command's item number):
+// items 10 to 19 run PatternFileCommand with type item - 10 + 4, items 50 to
+// 59 with type item - 50; every other item does nothing. Every item ends by
+// redrawing all views. 0 when the command was done, 1 when it was cancelled,
+// failed or did nothing.
+int16_t FileUtilityRun(int16_t item);
+
+// The pattern-file commands: 1 open a pattern into work file 1, 4 save the
+// work pattern as ".pan", 14 save it as ".pa1"/".pa2"; the file dialog
+// proposes the pattern last opened or saved. 0 only when the pattern was
+// opened or saved (CurrentPatternPath then names it); 1 when the dialog was
+// cancelled, the chosen name cannot be used or the open or save failed
+// (after whatever message the failing step shows). Other types: 1, nothing
+// done.
+int16_t PatternFileCommand(int16_t type);
+
+// The program path (folder and name, without extension) of the pattern last
+// opened or saved through PatternFileCommand; empty when none.
+std::string& CurrentPatternPath();
+// The pattern worked on is folder/name (program texts, no extension): its
+// path for the commands that name the pattern file, its name for the
+// status line.
+void PatternWorkedOnSet(const std::string& folder, const std::string& name);
+// The folder the file dialogs propose, as a native path: that of the pattern
+// last opened or saved, else the user's own folder (platform/folders.h).
+std::string PatternDialogFolder();
+
+// When set, returning to the interface run leaves the main window's size.
+int16_t& InterfaceWindowFlag();
+
+// Calls of PatternFileCommand since the reset and the last type (tests).
+int PatternFileCommandCalls();
+int16_t PatternFileCommandLastMode();
+void FileUtilityReset();
+
+}  // namespace files

@@ -1,0 +1,222 @@
+// Reading values back: the decoding of any value into the coordinates and
+// counts the element store delivers, so that commands handle a picked element
+// and a computed value alike; and the resolution of a list into
+// free-standing geometry.
+#include "geometry/value_decode.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "geometry/primitives.h"
+#include "geometry/records.h"
+#include "geometry/value_measure.h"
+#include "store/element_ops.h"
+#include "store/le_codec.h"
+#include "store/value_lists.h"
+
+namespace geometry {
+
+using namespace store;
+
+namespace {
+
+constexpr float kCoincident = 0.0001f;
+constexpr int kMaxGeometryPoints = (kValueGeometryFloats - 2) / 2;
+
+ValueHandle FirstItem(ValueHandle v) { return ValueListItems(v, 1, 1); }
+
+// Records first..first+n-1 of a value; false when they cannot be read.
+bool Records(ValueHandle v, int i, int n, std::vector<uint8_t>& out) {
+  out.assign(static_cast<size_t>(n) * kValueRecordBytes, 0);
+  if (n <= 0) return true;
+  uint16_t first = v.first;
+  return ValueRecordIo(1, first, i, out.data(), n) == 0;
+}
+
+PointF PointOfValue(ValueHandle point) {
+  PointF p;
+  ValueRecord r{};
+  uint16_t first = point.first;
+  if (ValueRecordIo(1, first, 1, r.data(), 1) == 0) ValueRecordToPoint(r.data(), p.x, p.y);
+  return p;
+}
+
+// The points of the point values whose handles are records i..i+n-1.
+std::vector<PointF> HeldPoints(ValueHandle v, int i, int n) {
+  std::vector<uint8_t> recs;
+  std::vector<PointF> points;
+  if (!Records(v, i, n, recs)) return points;
+  for (int k = 0; k < n; ++k)
+    points.push_back(PointOfValue(ValueRecordToHandle(recs.data() + 8 * k)));
+  return points;
+}
+
+void PutPoints(const std::vector<PointF>& points, float* coords) {
+  for (size_t k = 0; k < points.size(); ++k) {
+    coords[2 * k] = points[k].x;
+    coords[2 * k + 1] = points[k].y;
+  }
+}
+
+void PutLineRec(const LineRec& l, float* coords) {
+  coords[0] = l.x;
+  coords[1] = l.y;
+  coords[2] = l.ux;
+  coords[3] = l.uy;
+  coords[4] = l.length;
+}
+
+void DecodeArc(ValueHandle v, float* coords) {
+  const std::vector<PointF> p = HeldPoints(v, 1, 3);
+  if (p.size() != 3) return;
+  ArcRec a;
+  if (PointDistance(p[0], p[1]) < kCoincident) {
+    a.cx = p[2].x;
+    a.cy = p[2].y;
+    a.radius = PointDistance(p[0], p[2]);
+  } else {
+    // Stored as start, end, between: the arc runs from the start through
+    // the third point to the end.
+    ArcRecThrough3(p[0], p[2], p[1], a);
+  }
+  coords[0] = a.cx;
+  coords[1] = a.cy;
+  coords[2] = a.radius;
+  coords[3] = a.start;
+  coords[4] = a.end;
+}
+
+void DecodePicture(ValueHandle v, int16_t* info, float* coords) {
+  std::vector<uint8_t> recs;
+  if (!Records(v, 1, 3, recs)) return;
+  PutPoints({PointOfValue(ValueRecordToHandle(recs.data())),
+             PointOfValue(ValueRecordToHandle(recs.data() + 8))},
+            coords);
+  char name[256] = {};
+  int16_t length = 0;
+  ValueStringGet(ValueRecordToHandle(recs.data() + 16), name, length);
+  info[4] = length;
+  std::memcpy(reinterpret_cast<uint8_t*>(info) + 10, name, static_cast<size_t>(length));
+}
+
+void DecodeText(ValueHandle v, int16_t* info, float* coords) {
+  const int blockRecords = ((v.count + 10) >> 3) + 1;
+  std::vector<uint8_t> recs;
+  if (v.count < 0 || !Records(v, 1, 5 + blockRecords, recs)) return;
+  const PointF anchor = PointOfValue(ValueRecordToHandle(recs.data()));
+  coords[0] = anchor.x;
+  coords[1] = anchor.y;
+  for (int k = 0; k < 8; ++k) coords[2 + k] = LeFloatGet(recs.data() + 8 + 4 * k);
+  const uint8_t* block = recs.data() + 40;
+  for (int k = 0; k < 5; ++k) info[k] = LeShortGet(block + 2 * k);
+  const size_t room = static_cast<size_t>(kValueGeometryInfoShorts) * 2 - 10;
+  const size_t textBytes =
+      std::min({static_cast<size_t>(v.count), static_cast<size_t>(blockRecords) * 8 - 10, room});
+  std::memcpy(reinterpret_cast<uint8_t*>(info) + 10, block + 10, textBytes);
+}
+
+// Outline header: n points, m fields, the fields, e, then e + 2 bytes when e
+// is above 0; the points follow in whole records.
+void DecodeOutline(ValueHandle v, int16_t* info, float* coords) {
+  std::vector<uint8_t> head;
+  if (!Records(v, 1, 1, head)) return;
+  const int16_t n = LeShortGet(head.data());
+  const int16_t m = LeShortGet(head.data() + 2);
+  if (n < 0 || n > kOutlineMaxPoints || m < 0 || m > kOutlineMaxEntries) return;
+  std::vector<uint8_t> recs;
+  const int fieldsRecords = (2 * m + 6 + 7) / 8 + 1;
+  if (!Records(v, 1, fieldsRecords, recs)) return;
+  const int16_t e = LeShortGet(recs.data() + 2 * (m + 2));
+  if (e > 2 * kOutlineMaxEntries) return;
+  const int length = e <= 0 ? 2 * m + 6 : 2 * m + 8 + e;
+  const int headRecords = (length + 7) / 8;
+  if (!Records(v, 1, headRecords, recs)) return;
+  for (int k = 0; k < length / 2; ++k) info[k] = LeShortGet(recs.data() + 2 * k);
+  if (length % 2)
+    reinterpret_cast<uint8_t*>(info)[length - 1] = recs[static_cast<size_t>(length - 1)];
+  if (!Records(v, headRecords + 1, n, recs)) return;
+  for (int k = 0; k < n; ++k)
+    ValueRecordToPoint(recs.data() + 8 * k, coords[2 * k], coords[2 * k + 1]);
+}
+
+void DecodeElementRef(ValueHandle v, int16_t& kind, int16_t* info, float* coords) {
+  int16_t workFile = 0, element = 0;
+  if (ValueElementRef(v, workFile, element) != 0) {
+    kind = -1;
+    return;
+  }
+  int16_t attrs[kAttrCount] = {};
+  float extent[4] = {};
+  ElementGet(workFile, element, &kind, attrs, extent, coords, info);
+  if (kind == kKindLine) {
+    LineRec l;
+    LineRecMake({coords[0], coords[1]}, {coords[2], coords[3]}, l);
+    PutLineRec(l, coords);
+  }
+}
+
+}  // namespace
+
+int16_t ValueGeometryGet(ValueHandle v, int16_t& kind, int16_t* info, float* coords) {
+  const ValueHandle item = FirstItem(v);
+  kind = item.kind;
+  switch (item.kind) {
+    case kValuePoint: PutPoints({PointOfValue(item)}, coords); break;
+    case kValueLine: {
+      const std::vector<PointF> p = HeldPoints(item, 1, 2);
+      if (p.size() == 2) {
+        LineRec l;
+        LineRecMake(p[0], p[1], l);
+        PutLineRec(l, coords);
+      }
+      break;
+    }
+    case kValueArc: DecodeArc(item, coords); break;
+    case kValueCurve:
+    case kValuePolyline: {
+      const int n = std::clamp<int>(item.count, 0, kMaxGeometryPoints);
+      PutPoints(HeldPoints(item, 1, n), coords);
+      info[0] = static_cast<int16_t>(n);
+      if (item.kind == kValueCurve) {
+        std::vector<uint8_t> trim;
+        if (Records(item, n + 1, 1, trim))
+          ValueRecordToPoint(trim.data(), coords[2 * n], coords[2 * n + 1]);
+      }
+      break;
+    }
+    case kValueNotchMark:
+    case kValueCompositeMark: {
+      const int n = std::clamp<int>(item.count, 0, kMaxGeometryPoints);
+      std::vector<uint8_t> recs;
+      if (Records(item, 1, n, recs))
+        for (int k = 0; k < n; ++k)
+          ValueRecordToPoint(recs.data() + 8 * k, coords[2 * k], coords[2 * k + 1]);
+      break;
+    }
+    case kValueText: DecodeText(item, info, coords); break;
+    case kValueElementRef: DecodeElementRef(item, kind, info, coords); break;
+    case kValueScreenPick: {
+      PutPoints({PointOfValue(item)}, coords);
+      kind = kValuePoint;
+      break;
+    }
+    default:
+      if (item.kind >= kValuePictureBmp && item.kind <= kValuePictureWmf)
+        DecodePicture(item, info, coords);
+      else if (item.kind >= kValueOutline && item.kind <= kValueOutlineHatched)
+        DecodeOutline(item, info, coords);
+      break;
+  }
+  return 0;
+}
+
+ValueHandle ValueListResolve(ValueHandle list) {
+  ValueHandle result;
+  const int n = ValueCount(list);
+  for (int i = 1; i <= n; ++i)
+    result = ValueListAppend(result, geometry::ValueResolve(ValueListItems(list, i, i)));
+  return result;
+}
+
+}  // namespace geometry

@@ -1,0 +1,38 @@
+// Questions asked about a picked or computed element value: the point at a
+// distance along it, its middle, the foot of a perpendicular on it, the
+// point where it was picked, the perpendicular through a point, and the
+// intersection of two elements chosen near a point. Every answer is a new
+// value (usually a point value); a question that does not fit the value's
+// kind answers with the empty value.
+#pragma once
+
+#include "store/value_heap.h"
+
+namespace geometry {
+
+// The point at `distance` along the element from its end nearer the
+// reference (a point-like value; otherwise the first point of the element's
+// geometry). Polylines, labels and marks give their vertex nearest the
+// reference.
+store::ValueHandle ElementPointAlong(store::ValueHandle element, float distance,
+                                     store::ValueHandle reference);
+store::ValueHandle ElementMidPoint(store::ValueHandle element);
+// The foot of the perpendicular from the point on the element nearest
+// `near`; on a point element the near value itself.
+store::ValueHandle ElementFootPoint(store::ValueHandle element, store::ValueHandle point,
+                                    store::ValueHandle near);
+// The world pick point of a reference, a point value itself, the first point
+// value (shared, not a copy) of a line, arc or curve.
+store::ValueHandle ValuePickPoint(store::ValueHandle value);
+// The line from the point perpendicular to a line, curve or notch mark (as
+// long as the line or curve segment), the line from an arc's centre to the
+// point.
+store::ValueHandle ElementPerpendicular(store::ValueHandle point, store::ValueHandle element);
+store::ValueHandle ElementIntersection(store::ValueHandle a, store::ValueHandle b,
+                                       store::ValueHandle near);
+// As ElementIntersection, but a shared end point near the pick wins over a
+// crossing, and a crossing more than 20 units from the pick is refused.
+store::ValueHandle ElementIntersectionPick(store::ValueHandle a, store::ValueHandle b,
+                                           store::ValueHandle near);
+
+}  // namespace geometry

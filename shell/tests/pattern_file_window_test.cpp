@@ -1,0 +1,160 @@
+// From the window, end to end: a pattern file made here with the store and
+// pattern-file library is given to the real program on its command line; a
+// scripted run saves it under another name through the file utility's
+// ".pan" command and quits; a second run starts with the new file, and its
+// work file then holds the elements of the original.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/pattern_info.h"
+#include "files/pattern_save.h"
+#include "files/tests/pattern_file_fixture.h"
+#include "shell/command_table.h"
+#include "shell/startup.h"
+#include "shell/tests/program_run.h"
+#include "store/work_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path() / "e2e";
+
+// One element as the comparison sees it: kind, attributes and the first
+// values of its record.
+struct Element {
+  int16_t kind = 0;
+  std::vector<int16_t> attrs;
+  std::vector<float> rec;
+  bool operator==(const Element&) const = default;
+};
+
+std::vector<Element> WorkElements() {
+  std::vector<Element> out;
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
+    std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
+    Element e;
+    if (store::ElementGet(1, n, &e.kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || e.kind <= 0 ||
+        e.kind >= store::kKindRetired)
+      continue;
+    e.attrs.assign(sc.attrs, sc.attrs + store::kAttrCount);
+    e.rec.assign(sc.rec, sc.rec + 8);
+    out.push_back(e);
+  }
+  return out;
+}
+
+using RunResult = programrun::RunOutput;
+
+class FromWindow : public filestest::PatternFileTest {
+ protected:
+  void ListenersRegister() override { shell::HandlersRegister(); }
+  void SetUp() override {
+    PatternFileTest::SetUp();
+    if (!programrun::ProgramBuilt()) GTEST_SKIP() << "klov3 is not built";
+    // The program folder of the runs: the shipped data linked in, the work
+    // files of its own.
+    home_ = Path("home");
+    fs::create_directories(home_);
+    programrun::ProgramFolderFill(home_);
+    fs::create_directories(Path("runtime"));
+    ::chmod(Path("runtime").c_str(), 0700);
+    fs::create_directories(Path("patterns"));
+  }
+
+  // The menu id of the command (page, group, item) in the shipped table; 0
+  // when it has none.
+  static int MenuId(int16_t page, int16_t group, int16_t item) {
+    for (int32_t n = 1; n < shell::CommandTableRecordCount(); ++n) {
+      shell::CommandTableRecord r;
+      if (shell::CommandRecordRead(static_cast<int16_t>(n), r) != 0) break;
+      if (r.level >= 1 && r.level <= 3 && r.page == page && r.group == group && r.item == item)
+        return 10000 + static_cast<int>(n);
+    }
+    return 0;
+  }
+
+  // A script of e2e/ with its "@NAME@" fields filled in, written beside the
+  // program.
+  std::string Script(const std::string& name,
+                     const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::ifstream in(kScripts / name);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    for (const auto& [field, value] : fields) {
+      const std::string key = "@" + field + "@";
+      for (size_t at = text.find(key); at != std::string::npos;
+           at = text.find(key, at + value.size()))
+        text.replace(at, key.size(), value);
+    }
+    const std::string path = home_ + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  RunResult Run(const std::string& script, const std::vector<std::string>& args) {
+    return programrun::ProgramRun(home_, Path("runtime"), script, args);
+  }
+
+  // The elements of the work file the last run left in its work folder.
+  std::vector<Element> ProgramWorkElements() {
+    const std::string work = programrun::WorkFolderOf(home_);
+    store::WorkFilesReset();
+    if (store::WorkFileOpenClose(1, store::kWorkFileOpen, work.c_str(), store::kSystemWorkStem) !=
+        0) {
+      ADD_FAILURE() << "the program's work file cannot be opened";
+      return {};
+    }
+    std::vector<Element> out = WorkElements();
+    store::WorkFileOpenClose(1, store::kWorkFileClose, work.c_str(), store::kSystemWorkStem);
+    return out;
+  }
+
+  std::string home_;
+};
+
+TEST_F(FromWindow, APatternGivenAtStartIsSavedUnderAnotherNameAndReopens) {
+  const int saveMenu = MenuId(0, 10, 54);
+  if (saveMenu == 0)
+    GTEST_SKIP() << "the command table has no command (0, 10, 54): the file utility's save";
+
+  // The original: a few elements of different kinds, saved as a pattern file.
+  Store(store::kKindPoint, {10, 20}, {});
+  Store(store::kKindLine, {0, 0, 30, 10}, {});
+  Store(store::kKindArc, {50, 50, 20, 0, 90}, {});
+  Store(store::kKindCurve, {0, 0, 10, 5, 20, 0}, {3});
+  const std::vector<Element> original = WorkElements();
+  ASSERT_EQ(original.size(), 4u);
+  files::PatternInfo().sizeTableNumber = 1;  // worked in size table 1
+  ASSERT_EQ(files::PatternFileSave(Path("patterns").c_str(), "coat"), 0);
+  ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, Path("patterns").c_str(), "coat", nullptr),
+            0);
+  const std::string coat = Path("patterns/coat.pan");
+  const std::vector<uint8_t> coatBytes = FileBytes(coat);
+
+  const RunResult saved =
+      Run(Script("save_as_quit.txt",
+                 {{"SAVE_PAN_MENU_ID", std::to_string(saveMenu)}, {"PATTERNS", Path("patterns")}}),
+          {coat});
+  ASSERT_EQ(saved.exitCode, 0) << saved.errors << saved.log;
+  EXPECT_NE(saved.log.find("dialog\tsave\t\t" + Path("patterns/copy.pan")), std::string::npos)
+      << saved.log;
+  const std::string copy = Path("patterns/copy.pan");
+  ASSERT_TRUE(fs::exists(copy));
+  EXPECT_EQ(FileBytes(coat), coatBytes) << "the started file was not saved back";
+  // The run's own work file holds the original, loaded at start.
+  EXPECT_EQ(ProgramWorkElements(), original);
+
+  const RunResult reopened = Run(Script("reopen_quit.txt", {}), {copy});
+  ASSERT_EQ(reopened.exitCode, 0) << reopened.errors << reopened.log;
+  EXPECT_EQ(ProgramWorkElements(), original);
+}
+
+}  // namespace
