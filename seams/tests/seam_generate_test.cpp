@@ -3,11 +3,14 @@
 // cases of the generation's passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "display/draw_attrs.h"
+#include "geometry/curve.h"
+#include "geometry/value_constructors.h"
 #include "geometry/value_ends.h"
 #include "seams/seam_corner.h"
 #include "seams/seam_generate.h"
@@ -154,6 +157,138 @@ TEST_F(SeamGenerateTest, StraightPiecesEqualTheMitredBufferInEverySize) {
         }
       }
     }
+  }
+}
+
+// Points along a stored line, curve or arc from its start to its end.
+std::vector<PointF> Samples(int16_t n) {
+  const geometry::ValueGeom g =
+      geometry::ValueGeomGet(geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f));
+  std::vector<PointF> out;
+  if (g.kind == store::kKindCurve) {
+    out.resize(geometry::kCurveExpandCapacity);
+    geometry::CurveSmoothLevelSet(4);
+    int count = 0;
+    geometry::CurveExpand(g.points(), g.count(), out.data(), geometry::kCurveExpandCapacity, count);
+    out.resize(static_cast<size_t>(count));
+  } else if (g.kind == store::kKindArc) {
+    const geometry::ArcRec a = g.arc();
+    float sweep = a.end - a.start;
+    while (sweep <= 0) sweep += 360.0f;
+    constexpr int kSteps = 96;
+    for (int k = 0; k <= kSteps; ++k) {
+      const double t = (a.start + sweep * k / kSteps) * M_PI / 180.0;
+      out.push_back(PointF{static_cast<float>(a.cx + a.radius * std::cos(t)),
+                           static_cast<float>(a.cy + a.radius * std::sin(t))});
+    }
+  } else {
+    store::ValueHandle a, b;
+    PointF p, q;
+    geometry::ValueEndPoints(geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f), a, b, p, q);
+    out = {p, q};
+  }
+  return out;
+}
+
+float Gap(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The pieces of a chain joined into one ring: each piece turned so that it
+// starts where the one before it ended (the first so that it ends at the
+// second).
+std::vector<PointF> Joined(std::vector<std::vector<PointF>> parts) {
+  std::vector<PointF> ring;
+  if (parts.size() < 2) return ring;
+  const std::vector<PointF>& next = parts[1];
+  auto nearNext = [&](PointF p) { return std::min(Gap(p, next.front()), Gap(p, next.back())); };
+  if (nearNext(parts[0].front()) < nearNext(parts[0].back()))
+    std::reverse(parts[0].begin(), parts[0].end());
+  for (size_t i = 1; i < parts.size(); ++i)
+    if (Gap(parts[i].back(), parts[i - 1].back()) < Gap(parts[i].front(), parts[i - 1].back()))
+      std::reverse(parts[i].begin(), parts[i].end());
+  for (const std::vector<PointF>& part : parts)
+    for (size_t k = 0; k + 1 < part.size(); ++k) ring.push_back(part[k]);
+  return ring;
+}
+
+// A rectangle whose bottom edge is a curve and whose top edge an arc, both
+// bulging outward, in three sizes (the right edge of size 3 drawn against
+// its base): the seam lines joined along the chain follow shapely's mitred
+// buffer of the densified piece within 0.03 (Hausdorff; the
+// samples of the curves and arcs lie about 0.02 apart from it), the outline is
+// simple and holds the piece, in every size.
+TEST_F(SeamGenerateTest, CurveAndArcEdgesFollowTheBufferInEverySize) {
+  const std::vector<int16_t> sizes = {1, 2, 3};
+  Piece piece = Rectangle(0, 0, sizes, {{3, 1}}, false);
+  seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+  for (int16_t size : sizes) {
+    const float f = 1.0f + 0.1f * static_cast<float>(size - 1);
+    store::ValueHandle pts;
+    for (PointF p : {PointF{0, 0}, PointF{3, -0.8f}, PointF{7, -1.2f}, PointF{10, 0}})
+      pts = store::ValueListAppend(pts, store::PointValueMake(f * p.x, f * p.y));
+    geometry::ElementGeometryReplace(0, Ref(piece.edges[size][0]), store::CurveValueMake(pts));
+    const store::ValueHandle arc = geometry::ArcValueThrough3Points(
+        store::PointValueMake(f * 10, f * 6), store::PointValueMake(f * 5, f * 7.5f),
+        store::PointValueMake(0, f * 6));
+    geometry::ElementGeometryReplace(0, Ref(piece.edges[size][2]), arc);
+  }
+  ASSERT_EQ(Keys(r.edge[0]).kind, store::kKindCurve);
+  ASSERT_EQ(Keys(r.edge[2]).kind, store::kKindArc);
+  const float w = 1.0f;
+  Strip(piece, w);
+  ASSERT_GT(Create(sizes), 0);
+
+  std::string input;
+  for (int16_t size : sizes) {
+    std::vector<std::vector<PointF>> edges, lines;
+    for (int16_t e : piece.edges[size]) edges.push_back(Samples(e));
+    for (int16_t l : SeamLinesIn(size)) {
+      ASSERT_NE(l, 0) << "size " << size;
+      lines.push_back(Samples(l));
+    }
+    EXPECT_EQ(Keys(SeamLinesIn(size)[0]).kind, store::kKindCurve) << size;
+    EXPECT_EQ(Keys(SeamLinesIn(size)[2]).kind, store::kKindArc) << size;
+    const std::vector<PointF> outline = Joined(lines);
+    const std::vector<PointF> body = Joined(edges);
+    input += std::to_string(size) + " 1 " + std::to_string(outline.size()) + Points(outline) +
+             Points(body) + " " + std::to_string(w) + "\n";
+  }
+  const oracle::Result ref = oracle::Run("mitred_buffer.py", input);
+  if (ref.skipped) GTEST_SKIP() << "/usr/bin/python3 with shapely is not installed";
+  ASSERT_EQ(ref.status, 0);
+  ASSERT_EQ(ref.rows.size(), sizes.size());
+  for (size_t s = 0; s < sizes.size(); ++s) {
+    const std::vector<double>& check = ref.rows[s];
+    EXPECT_EQ(check[1], 1) << "outline not simple, size " << sizes[s];
+    EXPECT_EQ(check[2], 1) << "outline does not contain the piece, size " << sizes[s];
+    EXPECT_LT(check[3], 0.03) << "Hausdorff distance to the buffer, size " << sizes[s];
+  }
+}
+
+// Tapered widths: a seam line whose widths differ at its two ends runs
+// from the one width to the other and meets its neighbours at their
+// crossings, in the base size and in graded sizes alike.
+TEST_F(SeamGenerateTest, TaperedWidthsRunFromOneWidthToTheOther) {
+  const std::vector<int16_t> sizes = {1, 2, 3};
+  Piece piece = Rectangle(0, 0, sizes, {{3, 1}}, false);
+  Strip(piece, 1.0f);
+  seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+  r.width[0][0] = 1.0f;  // the bottom edge: 1 at its start, 2 at its end
+  r.width[0][1] = 2.0f;
+  r.width[1][0] = r.width[1][1] = 0.5f;  // the right edge
+  ASSERT_GT(Create(sizes), 0);
+  for (int16_t size : sizes) {
+    SCOPED_TRACE(size);
+    const float f = 1.0f + 0.1f * static_cast<float>(size - 1);
+    const float L = 10 * f;
+    const std::vector<int16_t> lines = SeamLinesIn(size);
+    // The bottom seam line: y = -(1 + x / L); it meets x = -1 (left, width
+    // 1) and x = L + 0.5 (right, width 0.5).
+    auto bottomY = [&](float x) { return -(1.0f + x / L); };
+    const auto [a, b] = LineEnds(lines[0]);
+    EXPECT_TRUE(Near(a, PointF{-1, bottomY(-1)})) << a.x << " " << a.y;
+    EXPECT_TRUE(Near(b, PointF{L + 0.5f, bottomY(L + 0.5f)})) << b.x << " " << b.y;
+    const auto [c, d] = LineEnds(lines[1]);
+    EXPECT_TRUE(Near(c, b) || Near(d, b)) << "the right seam line starts at the crossing";
   }
 }
 

@@ -7,18 +7,25 @@ exterior ring without the closing repeat. With op 1: the points are an
 outline; output: id, 1 when it is a simple ring, 1 when its polygon
 contains the polygon given after it (w counts the outline's points), and
 the Hausdorff distance between the outline and the mitred buffer by the
-last number of the line. Exit code 77 when shapely is missing.
+last number of the line, each ring's vertices measured to the other ring
+(shapely's own measure takes vertex to vertex only, which rings sampled
+apart do not share). Exit code 77 when shapely is missing.
 """
 import sys
 
 try:
-    from shapely.geometry import LinearRing, Polygon
+    from shapely.geometry import LinearRing, Point, Polygon
 except ImportError:
     sys.exit(77)
 
 
 def pts(values):
     return [(values[k], values[k + 1]) for k in range(0, len(values) - 1, 2)]
+
+
+def hausdorff(a, b):
+    return max(max(b.distance(Point(p)) for p in a.coords),
+               max(a.distance(Point(p)) for p in b.coords))
 
 
 def main():
@@ -42,7 +49,7 @@ def main():
             poly = Polygon(outline)
             buf = piece.buffer(w, join_style=2, mitre_limit=100.0)
             print(cid, 1 if ring.is_simple else 0, 1 if poly.contains(piece) else 0,
-                  '%.9f' % poly.exterior.hausdorff_distance(buf.exterior))
+                  '%.9f' % hausdorff(poly.exterior, buf.exterior))
 
 
 main()
