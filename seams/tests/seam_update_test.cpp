@@ -136,6 +136,32 @@ TEST_F(SeamUpdateTest, RecordsModeFollowsAMovedEdgeInEverySize) {
   EXPECT_EQ(users[0].record, piece.record);
 }
 
+// One update of more records than a fixed list of 400 would hold: every
+// record is regenerated, the last as well as the first.
+TEST_F(SeamUpdateTest, RecordsModeHandlesMoreThanFourHundredRecords) {
+  constexpr int kPieces = 405;
+  std::vector<Piece> pieces;
+  for (int k = 0; k < kPieces; ++k) {
+    const float x = 20.0f * static_cast<float>(k % 30), y = 20.0f * static_cast<float>(k / 30);
+    pieces.push_back(Rectangle(x, y));
+    ASSERT_GT(pieces.back().record, 0) << k;
+    // The right seam line is put out of place: only the update brings it back.
+    MoveEnds(pieces.back().seamLines[1][1], x + 11, x + 15);
+  }
+  std::vector<store::ValueHandle> refs;
+  for (const Piece& p : pieces) refs.push_back(Ref(p.seamLines.at(1)[0]));
+  const store::ValueHandle list =
+      store::ValueListAppendArray(store::ValueEmpty(), refs.data(), kPieces);
+  ASSERT_EQ(store::ValueCount(list), kPieces);
+  EXPECT_EQ(seams::SeamAllowanceUpdate(seams::kUpdateRecords, list), 0);
+  for (int k = 0; k < kPieces; ++k) {
+    const float x = 20.0f * static_cast<float>(k % 30);
+    const auto [a, b] = LineEnds(pieces[k].seamLines[1][1]);
+    EXPECT_NEAR(a.x, x + 11, 1e-3f) << "piece " << k;
+    EXPECT_NEAR(b.x, x + 11, 1e-3f) << "piece " << k;
+  }
+}
+
 // The graded sizes come from the last entry that still has an edge.
 TEST_F(SeamUpdateTest, SizesFromTheLastLiveEdge) {
   Piece piece = Made();
