@@ -23,7 +23,7 @@ if [ "${1:-}" != "--on-display" ]; then
   wfdump=$(realpath "$2")
   work=$3
   rm -rf "$work"
-  mkdir -p "$work/home" "$work/patterns"
+  mkdir -p "$work/home"
   for user in one two; do
     mkdir -p "$work/$user/runtime" "$work/$user/data" "$work/$user/config"
     mkdir -p "$work/$user/data/quelmar/drives/c/klov3"  # a ready data folder
@@ -46,7 +46,12 @@ work=$4
 cd "$work"
 fail=0
 pids=()
+# The program takes a path given at start only when its folder fits the
+# start line's field (63 characters); a build folder deep in a clone can be
+# longer, so the pattern is saved in a short folder of its own.
+patterns=$(mktemp -d /tmp/qlpat.XXXXXX)
 cleanup() {
+  rm -rf "$patterns"
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   [ -n "${xvfb2:-}" ] && kill "$xvfb2" 2>/dev/null || true
 }
@@ -186,20 +191,20 @@ shot redone
 
 typed spa
 sleep 1.5
-xdotool type --delay 30 "$work/patterns/coat.pan"
+xdotool type --delay 30 "$patterns/coat.pan"
 xdotool key Return
 for _ in $(seq 50); do
-  [ -f "$work/patterns/coat.pan" ] && break
+  [ -f "$patterns/coat.pan" ] && break
   sleep 0.1
 done
-[ -f "$work/patterns/coat.pan" ] || problem "the pattern was not saved"
+[ -f "$patterns/coat.pan" ] || problem "the pattern was not saved"
 sleep 0.5
 typed q
 sleep 0.5
 xdotool key Return # "End the program?": saved, nothing to lose
 exit_wait "$first"
 
-start one "$work/patterns/coat.pan"
+start one "$patterns/coat.pan"
 reopened=$started
 toolbar_wait
 shot reopened
