@@ -202,18 +202,6 @@ BENCHMARK(BM_SeamAllowanceUpdate)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path folder =
-      benchsupport::ProgramDataFolderEnter(argv[0], "seams-generate-bench");
-
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-
-  store::ValueHeapControl(-1);
-  store::WorkFilesReset();
-  shell::CommandTableReset();
-  platform::ui::UiShutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  return 0;
+  return benchsupport::ProgramDataBenchmarksRun(
+      argc, argv, benchsupport::ProgramDataFolderEnter(argv[0], "seams-generate-bench"));
 }
