@@ -327,6 +327,28 @@ bool ArchiveMapCount(CArchive& ar, size_t size, int32_t& count, size_t minEntryB
   return ContainerHead(ar, size, count, minEntryBytes);
 }
 
+void ArchiveCovariance(CArchive& ar, double* values, int count) {
+  if (ar.IsStoring()) {
+    ar << static_cast<int32_t>(count);
+    for (int i = 0; i < count; ++i) ar << values[i];
+    return;
+  }
+  int32_t stored = 0;
+  ar >> stored;
+  if (ar.IsFailed() || stored <= 0) return;
+  if (static_cast<size_t>(stored) > ar.GetBytesLeft() / sizeof(double)) {
+    ar.Fail(EArchiveError::kBadCount,
+            std::to_string(stored) + " covariance values, more than the bytes left hold");
+    return;
+  }
+  for (int32_t i = 0; i < stored && !ar.IsFailed(); ++i) {
+    double value = 0.0;
+    ar >> value;
+    // Values beyond the feature's own are read over and dropped.
+    if (i < count && !ar.IsFailed()) values[i] = value;
+  }
+}
+
 void ArchiveRepeatedKey(CArchive& ar, int32_t key) {
   ar.Fail(EArchiveError::kBadStructure,
           "the key " + std::to_string(key) + " stands twice in a map");

@@ -41,6 +41,7 @@
 #include "shape/surfaces.h"
 
 class CConnection;
+class CDataManager;
 class CDataObserver;
 
 namespace data {
@@ -157,6 +158,15 @@ void ArchiveSerialize(CArchive& ar, std::vector<CConnection*>& value);
 void ArchiveSerialize(CArchive& ar, std::list<CDataObserver*>& value);
 
 namespace data {
+// A manager's owner: a reference to the data manager (an object of class
+// CDataManager). Loading replaces `owner` only when the read succeeded.
+void ArchiveOwner(CArchive& ar, CDataManager*& owner);
+// Covariance values: the count n, then n doubles. Loading reads the count
+// it finds: 0 or less reads none; a count the bytes left cannot hold fails
+// the archive; of more values than `count` the extra ones are read and
+// dropped. The values read replace the first ones of `values`.
+void ArchiveCovariance(CArchive& ar, double* values, int count);
+
 // The smallest entry of a map: a key and a null tag, or a key and a version.
 inline constexpr size_t kMinObjectEntryBytes = 4 + 2;
 inline constexpr size_t kMinValueEntryBytes = 4 + 4;

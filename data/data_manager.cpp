@@ -7,31 +7,27 @@
 #include "data/archive.h"
 #include "data/archive_file.h"
 #include "data/archive_serialize.h"
+#include "data/feature_curve.h"
+#include "data/feature_cylinder.h"
+#include "data/feature_line.h"
+#include "data/feature_point.h"
 #include "data/image_manager.h"
+#include "data/patch_manager.h"
+#include "data/texture_manager.h"
 
 DATA_IMPLEMENT_SERIAL(CDataManager, CObject);
 
 namespace {
 
-// The class of each slot, in archive order. A slot whose class no library
-// has registered yet stands for a class of its own that no object is of.
-constexpr const char* kSlotClassNames[] = {
-    "CImageManager", "CFeaturePointManager", "CFeatureLineManager",  "CFeatureCylinderManager",
-    "CPatchManager", "CTextureManager",      "CFeatureCurveManager",
-};
-
+// The class of each slot, in archive order.
 const CRuntimeClass* SlotClass(int slot) {
-  static const CRuntimeClass kNotBuilt[] = {
-      {kSlotClassNames[0], kNoSchema, nullptr, nullptr},
-      {kSlotClassNames[1], kNoSchema, nullptr, nullptr},
-      {kSlotClassNames[2], kNoSchema, nullptr, nullptr},
-      {kSlotClassNames[3], kNoSchema, nullptr, nullptr},
-      {kSlotClassNames[4], kNoSchema, nullptr, nullptr},
-      {kSlotClassNames[5], kNoSchema, nullptr, nullptr},
-      {kSlotClassNames[6], kNoSchema, nullptr, nullptr},
+  static const CRuntimeClass* const kSlotClasses[] = {
+      RUNTIME_CLASS(CImageManager),        RUNTIME_CLASS(CFeaturePointManager),
+      RUNTIME_CLASS(CFeatureLineManager),  RUNTIME_CLASS(CFeatureCylinderManager),
+      RUNTIME_CLASS(CPatchManager),        RUNTIME_CLASS(CTextureManager),
+      RUNTIME_CLASS(CFeatureCurveManager),
   };
-  const CRuntimeClass* registered = CRuntimeClass::FromName(kSlotClassNames[slot]);
-  return registered != nullptr ? registered : &kNotBuilt[slot];
+  return kSlotClasses[slot];
 }
 
 }  // namespace
@@ -59,6 +55,22 @@ void CDataManager::AdoptManager(EManagerSlot slot, CDataObserver* manager) {
 }
 
 CImageManager& CDataManager::GetImageManager() { return GetManager<CImageManager>(kImageSlot); }
+CFeaturePointManager& CDataManager::GetPointManager() {
+  return GetManager<CFeaturePointManager>(kPointSlot);
+}
+CFeatureLineManager& CDataManager::GetLineManager() {
+  return GetManager<CFeatureLineManager>(kLineSlot);
+}
+CFeatureCylinderManager& CDataManager::GetCylinderManager() {
+  return GetManager<CFeatureCylinderManager>(kCylinderSlot);
+}
+CPatchManager& CDataManager::GetPatchManager() { return GetManager<CPatchManager>(kPatchSlot); }
+CTextureManager& CDataManager::GetTextureManager() {
+  return GetManager<CTextureManager>(kTextureSlot);
+}
+CFeatureCurveManager& CDataManager::GetCurveManager() {
+  return GetManager<CFeatureCurveManager>(kCurveSlot);
+}
 
 void CDataManager::Serialize(CArchive& ar) {
   ArchiveVersion(ar);
@@ -76,6 +88,15 @@ void CDataManager::Serialize(CArchive& ar) {
     if (loaded[slot] != nullptr && ar.TakeOwnership(loaded[slot]))
       AdoptManager(static_cast<EManagerSlot>(slot), loaded[slot]);
   }
+}
+
+void data::ArchiveOwner(CArchive& ar, CDataManager*& owner) {
+  if (ar.IsStoring()) {
+    ar.WriteObject(owner);
+    return;
+  }
+  CDataManager* read = ar.ReadObjectOf<CDataManager>();
+  if (!ar.IsFailed()) owner = read;
 }
 
 bool CDataManager::StoreProject(CArchive& ar) const {

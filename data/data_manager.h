@@ -9,11 +9,8 @@
 // (a manager never requested is a null object). Each manager names the data
 // manager as its owner, which the archive writes as a reference.
 //
-// This library builds the image manager; the feature-point, line, cylinder
-// and curve managers, the patch manager and the texture manager take their
-// slots, getters and archive records with the feature and texture classes.
-// Until then their slots stay empty, archive as null objects, and an archive
-// that holds one of them is refused.
+// A manager never requested archives as a null object; the curve manager
+// archives no curves.
 #pragma once
 
 #include <cstdlib>
@@ -23,7 +20,13 @@
 #include "data/observer.h"
 
 class CArchive;
+class CFeatureCurveManager;
+class CFeatureCylinderManager;
+class CFeatureLineManager;
+class CFeaturePointManager;
 class CImageManager;
+class CPatchManager;
+class CTextureManager;
 
 class CDataManager : public CDataSubject {
   DATA_DECLARE_SERIAL(CDataManager)
@@ -38,10 +41,16 @@ class CDataManager : public CDataSubject {
   void Initialize();
   ~CDataManager() override;
 
-  // The image manager, created (owned by this data manager and attached to
-  // it) on the first call and after Initialize. Ends the process when no
-  // memory is left for it.
+  // Each manager, created (owned by this data manager and attached to it)
+  // on the first call and after Initialize. They end the process when no
+  // memory is left for the manager.
   CImageManager& GetImageManager();
+  CFeaturePointManager& GetPointManager();
+  CFeatureLineManager& GetLineManager();
+  CFeatureCylinderManager& GetCylinderManager();
+  CPatchManager& GetPatchManager();
+  CTextureManager& GetTextureManager();
+  CFeatureCurveManager& GetCurveManager();
 
   // 100 and the seven managers as objects. Loading requires each manager to
   // be of its slot's class; when the whole record was read it releases the

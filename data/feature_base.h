@@ -106,6 +106,16 @@ class CFeatureBase : public CObject {
   void Serialize(CArchive& ar) override;
 
  protected:
+  // The tail of the concrete classes' records: the ID, then valid, flag2,
+  // flag3 and flag4 as bool records, all restored on loading.
+  void SerializeIDAndFlags(CArchive& ar) {
+    ArchiveSerialize(ar, m_id);
+    ArchiveSerialize(ar, m_valid);
+    ArchiveSerialize(ar, m_flag2);
+    ArchiveSerialize(ar, m_flag3);
+    ArchiveSerialize(ar, m_flag4);
+  }
+
   int32_t m_id = -1;
   ObservationMap m_observations;
   ProjectionMap m_projections;

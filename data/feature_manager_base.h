@@ -6,8 +6,8 @@
 //
 // The template's own Update does nothing and its own archive record is the
 // CDataObserver record (100); each manager replaces both, its Update with
-// DeleteImageOnNotice. Deleting features sends nothing here; the point
-// manager's Delete tells the others.
+// DeleteImageOnNotice and its record with SerializeManager. Deleting
+// features sends nothing here; the point manager's Delete tells the others.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <new>
 #include <vector>
 
+#include "data/archive_serialize.h"
 #include "data/ids.h"
 #include "data/observer.h"
 
@@ -80,6 +81,18 @@ class CFeatureManagerBase : public CDataObserver {
     std::vector<int32_t> ids;
     info.GetInfo(kind, ids);
     if (kind == EOIK_IMAGE_DELETED && ids.size() == 1) DeleteImage(ids.front());
+  }
+
+  // The managers' record: the CDataObserver record, 100, the features (100,
+  // count, then per feature its ID and the class-tagged feature) when
+  // kWithFeatures is set, and the owner as a reference to the data manager.
+  // Loading enters each feature read under its ID and takes the owner read.
+  template <bool kWithFeatures>
+  void SerializeManager(CArchive& ar) {
+    CDataObserver::Serialize(ar);
+    ArchiveVersion(ar);
+    if constexpr (kWithFeatures) ArchiveSerialize(ar, m_features);
+    data::ArchiveOwner(ar, m_pOwner);
   }
 
   FeatureMap m_features;  // owned

@@ -12,9 +12,7 @@ int16_t Cancelled() {
 }
 }  // namespace
 
-int16_t PieceCutOpenRun(int16_t, int16_t, const store::ValueHandle*) { return Cancelled(); }
 int16_t TuckRun(int16_t) { return Cancelled(); }
-int16_t SpreadLinesRun(int16_t) { return Cancelled(); }
 int16_t DartRotateRun() { return Cancelled(); }
 int16_t DartDragRotateRun() { return Cancelled(); }
 

@@ -10,10 +10,13 @@
 
 namespace notches {
 
-// Records the listed elements before a change. Does nothing yet (0).
-int16_t EditSnapshotTake(int16_t mode, int16_t unused, store::ValueHandle list);
+// Records the element (mode 1) or the listed elements (mode 2) before a
+// change. Does nothing yet but enter the call in the follow-up log (0).
+int16_t EditSnapshotTake(int16_t mode, int16_t element, store::ValueHandle list);
 // Repairs the records that used the recorded elements (mode 4: deleted;
-// 3: changed; 1: replaced by the listed elements). Does nothing yet (0).
+// 3: changed; 1: replaced by the listed elements; 5: the first listed
+// element cut into the others; 6: the first copied as the second). Does
+// nothing yet but enter the call in the follow-up log (0).
 int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list);
 // The pick list with the seam-allowance lines whose base edge is picked too
 // dropped (emptied items). Drops nothing yet: the list as it came.

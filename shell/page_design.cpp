@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include "display/panels.h"
+#include "drafting/cut_open.h"
 #include "drafting/design_operations_standin.h"
+#include "drafting/spread.h"
 #include "editing/edit_operations_standin.h"
 #include "geometry/value_access.h"
 #include "geometry/value_cut.h"
@@ -147,7 +149,7 @@ int16_t DesignPassRun(const CommandTriple& t, ValueHandle* v) {
     case 7: drafting::TuckRun(item); return 0;
     case 8:
       if (item == 1 || item == 2) {
-        drafting::SpreadLinesRun(item);
+        drafting::SpreadLinesRun();
       } else if (item == 3) {
         drafting::DartRotateRun();
       } else if (item == 4) {

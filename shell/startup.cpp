@@ -45,6 +45,7 @@
 #include "display/text_element.h"
 #include "display/view.h"
 #include "easyorder/easy_grade_standin.h"
+#include "drafting/design_input.h"
 #include "drafting/point_list_edit.h"
 #include "editing/check_colour_standin.h"
 #include "editing/graded_notice_standin.h"
@@ -85,6 +86,7 @@
 #include "shell/environment.h"
 #include "shell/input_state.h"
 #include "shell/input_step.h"
+#include "shell/pick_box.h"
 #include "shell/main_loop.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
@@ -586,6 +588,31 @@ void PointDragPrompt(int16_t line) {
   PromptLineShow(1, text, static_cast<int16_t>(strnlen(text, kWidths[line - 1])), 6);
 }
 
+// What the design operations ask of the command layer.
+drafting::DesignInputHooks DesignInputMake() {
+  drafting::DesignInputHooks h;
+  h.point = [](const char* prompt, int16_t count) { return InputStepPoint(0, count, prompt); };
+  h.pick = [](const char* prompt, int16_t count) { return InputStepPick(0, count, prompt); };
+  h.number = [](const char* prompt) { return InputStepNumber(0, 1, prompt); };
+  h.boxPick = [](store::ValueHandle a, store::ValueHandle b) { return PickListInBox(2, a, b); };
+  h.store = [](store::ValueHandle values) {
+    const int16_t mode = store::HighlightModeGet();
+    store::HighlightModeSet(store::kHighlightStore);
+    const store::ValueHandle stored = HighlightListDraw(values);
+    store::HighlightModeSet(mode);
+    return stored;
+  };
+  h.ask = [](char* answer) {
+    store::ValueHandle unused;
+    return StdPromptAsk(1, answer, &unused);
+  };
+  h.notice = [](const char* text) {
+    platform::ui::MessageBoxShow(MainWindowHandle(), text, "Design", platform::ui::MB_OK);
+  };
+  h.lastMade = [](store::ValueHandle list) { LastStoredListSet(list); };
+  return h;
+}
+
 }  // namespace
 
 void ShellHandlersSet(bool on) {
@@ -597,6 +624,7 @@ void ShellHandlersSet(bool on) {
          : files::TextLineLayout{});
   drafting::PointDragHooksSet(on ? drafting::PointDragHooks{&PointDragPrompt}
                                  : drafting::PointDragHooks{});
+  drafting::DesignInputHooksSet(on ? DesignInputMake() : drafting::DesignInputHooks{});
 }
 
 int16_t SessionStart() {

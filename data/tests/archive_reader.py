@@ -9,8 +9,9 @@ one new-class record per class with schema 1, references only to objects
 numbered before them, each manager's owner a reference to the data manager
 and each image's manager a reference to the image manager, counts that match
 what follows, links seen from both sides, no byte left over. Prints a summary
-of the project on success, one line per image and calibration (exit 0);
-prints the first fault and exits 1 otherwise.
+of the project on success, one line per image, calibration, feature point,
+line, cylinder, patch and texture (exit 0); prints the first fault and exits
+1 otherwise.
 """
 
 import struct
@@ -208,6 +209,74 @@ class Reader:
         self.version()
         return {'intrinsic': self.intrinsic(), 'text': self.text()}
 
+    def coordinate3(self):
+        v = self.vector3()
+        self.version()
+        return v
+
+    def axis3(self):
+        self.version()
+        return {'u': self.vector3(), 'v': self.vector3(), 'distance': self.real()}
+
+    def range1(self):
+        self.version()
+        return [self.real(), self.real()]
+
+    def point3(self):
+        self.version()  # C3DShape
+        self.version()
+        return self.coordinate3()
+
+    def segment3(self):
+        self.version()  # C3DShape
+        self.version()
+        return {'axis': self.axis3(), 'range': self.range1()}
+
+    def cylinder3(self):
+        self.version()  # C3DShape
+        self.version()
+        return {'axis': self.axis3(), 'range': self.range1(), 'radius': self.real()}
+
+    def plane3(self):
+        self.version()  # C3DShape
+        self.version()
+        return [self.real() for _ in range(4)]
+
+    def segment2(self):
+        self.version()
+        return [self.coordinate2(), self.coordinate2()]
+
+    def value_map(self, read_value):
+        self.version()
+        entries = []
+        for _ in range(self.count()):
+            key = self.int()
+            entries.append((key, read_value()))
+        self.keys_ascending([k for k, _ in entries])
+        return entries
+
+    def object_map(self, required):
+        self.version()
+        entries = []
+        for _ in range(self.count()):
+            key = self.int()
+            value = self.obj(required)
+            if value is None:
+                raise Fault(f"map entry {key} without an object")
+            entries.append((key, value))
+        self.keys_ascending([k for k, _ in entries])
+        return entries
+
+    def covariance(self, expected):
+        n = self.int()
+        if n != expected:
+            raise Fault(f"{n} covariance values instead of {expected}")
+        return [self.real() for _ in range(n)]
+
+    def id_and_flags(self, rec):
+        rec['id'] = self.int()
+        rec['flags'] = [self.bool() for _ in range(4)]
+
     def connection_method(self):
         self.version()
         code = self.int()
@@ -274,10 +343,91 @@ def read_image_object(r, rec):
     rec['projected_curve_ids'] = r.long_vector()
 
 
+def feature_manager_reader(feature_class, with_features=True):
+    def read(r, rec):
+        r.version()  # CDataObserver
+        r.version()
+        rec['features'] = r.object_map({feature_class}) if with_features else []
+        rec['owner'] = r.obj({'CDataManager'})
+    return read
+
+
+def read_feature_point(r, rec):
+    r.version()
+    rec['shape'] = r.point3()
+    rec['observations'] = r.value_map(r.coordinate2)
+    rec['projections'] = r.value_map(r.coordinate2)
+    rec['covariance'] = r.vector3()
+    r.id_and_flags(rec)
+
+
+def read_feature_line(r, rec):
+    r.version()
+    rec['shape'] = r.segment3()
+    rec['observations'] = r.value_map(r.segment2)
+    rec['projections'] = r.value_map(r.segment2)
+    rec['covariance'] = r.covariance(4)
+    r.id_and_flags(rec)
+
+
+def read_feature_cylinder(r, rec):
+    r.version()
+    rec['shape'] = r.cylinder3()
+    rec['observations'] = r.object_map({'C2DCylinderEdge'})
+    rec['projections'] = r.object_map({'C2DCylinderEdge'})
+    rec['covariance'] = r.covariance(5)
+    r.id_and_flags(rec)
+
+
+def read_cylinder_edge(r, rec):
+    r.version()
+    rec['edges'] = [r.segment2(), r.segment2()]
+
+
+def textured_patch(r):
+    r.version()  # CPatch
+    plane = r.plane3()
+    corners = [r.int() for _ in range(3)]
+    r.version()
+    texture = r.int()
+    coordinates = [r.coordinate2() for _ in range(3)]
+    return {'plane': plane, 'corners': corners, 'texture': texture, 'coordinates': coordinates}
+
+
+def texture_image(r):
+    r.version()
+    return {'path': r.text(), 'name': r.text(), 'width': r.int(), 'height': r.int()}
+
+
+def read_patch_manager(r, rec):
+    r.version()  # CDataObserver
+    r.version()
+    rec['patches'] = r.value_map(lambda: textured_patch(r))
+    rec['owner'] = r.obj({'CDataManager'})
+
+
+def read_texture_manager(r, rec):
+    r.version()  # CDataObserver
+    r.version()
+    rec['textures'] = r.value_map(lambda: texture_image(r))
+    rec['folder'] = r.text()
+    rec['owner'] = r.obj({'CDataManager'})
+
+
 RECORDS = {
     'CDataManager': read_data_manager,
     'CImageManager': read_image_manager,
     'CImageObject': read_image_object,
+    'CFeaturePointManager': feature_manager_reader('CFeaturePoint'),
+    'CFeatureLineManager': feature_manager_reader('CFeatureLine'),
+    'CFeatureCylinderManager': feature_manager_reader('CFeatureCylinder'),
+    'CFeatureCurveManager': feature_manager_reader(None, with_features=False),
+    'CFeaturePoint': read_feature_point,
+    'CFeatureLine': read_feature_line,
+    'CFeatureCylinder': read_feature_cylinder,
+    'C2DCylinderEdge': read_cylinder_edge,
+    'CPatchManager': read_patch_manager,
+    'CTextureManager': read_texture_manager,
 }
 
 
@@ -333,6 +483,35 @@ def walk(data):
         for key, calibration in manager['calibrations']:
             focal = calibration['intrinsic']['focal_length']
             lines.append(f"calibration {key} focal {focal:.17g} text {calibration['text']}")
+    for manager in project['managers'][1:]:
+        if manager is not None and manager['owner'] is not project:
+            raise Fault(f"the {manager['class']}'s owner is not the data manager")
+    kinds = {'CFeaturePointManager': 'point', 'CFeatureLineManager': 'line',
+             'CFeatureCylinderManager': 'cylinder'}
+    for manager in project['managers'][1:4]:
+        if manager is None:
+            continue
+        kind = kinds[manager['class']]
+        for key, feature in manager['features']:
+            lines.append(' '.join([
+                f"{kind} {key} id {feature['id']}",
+                'flags ' + ''.join(str(int(f)) for f in feature['flags']),
+                'observed ' + ','.join(str(k) for k, _ in feature['observations']),
+                'projected ' + ','.join(str(k) for k, _ in feature['projections']),
+                'covariance ' + ','.join(f"{c:.17g}" for c in
+                                         (feature['covariance']['xyz']
+                                          if kind == 'point' else feature['covariance']))]))
+    patches = project['managers'][4]
+    if patches is not None:
+        for key, patch in patches['patches']:
+            lines.append(f"patch {key} corners {','.join(str(c) for c in patch['corners'])} "
+                         f"texture {patch['texture']}")
+    textures = project['managers'][5]
+    if textures is not None:
+        lines.append(f"texture_folder {textures['folder']}")
+        for key, texture in textures['textures']:
+            lines.append(f"texture {key} name {texture['name']} "
+                         f"size {texture['width']}x{texture['height']} path {texture['path']}")
     return '\n'.join(lines)
 
 

@@ -515,7 +515,7 @@ TEST(ProjectArchive, HandAssembledProjectsAreReadOrRefused) {
        EArchiveError::kBadStructure, "CDataManager belongs to no other object"},
       {"owner named before it is read", HandProject({}, Bytes().Word(9)), EArchiveError::kBadIndex,
        "object 9"},
-      {"a manager in a slot whose class is not built",
+      {"a manager in another manager's slot",
        HandProject({}, Bytes().Word(2),
                    Bytes()
                        .Word(0x8003)

@@ -532,7 +532,7 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"a window of one's own", 2, 2, 6},
       {"real scale", 2, 1, 15},
       {"editing", 3, 2, 1},
-      {"cut and open", 4, 2, 1},
+      {"tuck", 4, 7, 1},
       {"files", 5, 1, 1},
       {"information", 6, 1, 1},
       {"dimensions", 7, 1, 1},

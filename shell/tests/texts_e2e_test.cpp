@@ -34,6 +34,7 @@
 #include "platform/ui/test_support.h"
 #include "shell/command_table.h"
 #include "shell/size_usage_standin.h"
+#include "shell/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "store/element_ops.h"
 #include "store/environment_blocks.h"
@@ -46,8 +47,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace ui = platform::ui;
-
-const fs::path kData = QUELMAR_TEST_DATA;
 
 // A text element: its floats and its count block with the text.
 struct TextElement {
@@ -158,77 +157,18 @@ class TextsEndToEnd : public ::testing::Test {
   fs::path previous_;
 };
 
-// The pixels of a picture file, row by row.
-struct Pixels {
-  int width = 0, height = 0;
-  std::vector<ui::ColorRef> at;
-};
-Pixels Load(const std::string& path) {
-  Pixels p;
-  const ui::Hgdi picture = ui::PictureLoad(path);
-  if (picture == 0) return p;
-  const ui::Size size = ui::PictureSize(picture);
-  const ui::Hdc dc = ui::MemoryDcCreate();
-  const ui::Hgdi bitmap = ui::BitmapCreate(size.cx, size.cy);
-  const ui::Hgdi old = ui::ObjectSelect(dc, bitmap);
-  ui::PictureDraw(dc, picture, ui::Rect{0, 0, size.cx, size.cy});
-  p.width = size.cx;
-  p.height = size.cy;
-  for (int y = 0; y < size.cy; ++y)
-    for (int x = 0; x < size.cx; ++x) p.at.push_back(ui::PixelGet(dc, x, y));
-  ui::ObjectSelect(dc, old);
-  ui::ObjectDelete(bitmap);
-  ui::ObjectDelete(picture);
-  ui::DcDelete(dc);
-  return p;
-}
+using picturetest::Crop;
+using picturetest::Drawn;
+using picturetest::Load;
+using picturetest::Pixels;
 
 // The drawing area of a screenshot after "wa" (the whole area for the
 // view), where the pattern's texts lie.
 constexpr ui::Rect kTextArea{8, 120, 792, 470};
 
-Pixels Crop(const Pixels& p, const ui::Rect& r) {
-  Pixels out;
-  out.width = r.Width();
-  out.height = r.Height();
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x)
-      out.at.push_back(x < p.width && y < p.height ? p.at[static_cast<size_t>(y * p.width + x)]
-                                                   : 0);
-  return out;
-}
-
-// Pixels of a picture that are not its background (the colour of its first
-// pixel).
-int Drawn(const Pixels& p) {
-  if (p.at.empty()) return 0;
-  return static_cast<int>(
-      std::count_if(p.at.begin(), p.at.end(), [&](ui::ColorRef c) { return c != p.at.front(); }));
-}
-
-// Compares a crop with its reviewed reference (or writes the reference).
+// Glyph edges may move by a pixel with another font build; texts may not.
 void ExpectLikeReference(const Pixels& crop, const std::string& name) {
-  const fs::path reference = kData / name;
-  if (std::getenv("QUELMAR_UPDATE_REFERENCE") != nullptr) {
-    const ui::Hdc dc = ui::MemoryDcCreate();
-    const ui::Hgdi bitmap = ui::BitmapCreate(crop.width, crop.height);
-    const ui::Hgdi old = ui::ObjectSelect(dc, bitmap);
-    for (int y = 0; y < crop.height; ++y)
-      for (int x = 0; x < crop.width; ++x)
-        ui::PixelSet(dc, x, y, crop.at[static_cast<size_t>(y * crop.width + x)]);
-    ui::ObjectSelect(dc, old);
-    ASSERT_EQ(ui::BitmapSave(bitmap, reference.string()), 0);
-    ui::ObjectDelete(bitmap);
-    ui::DcDelete(dc);
-    return;
-  }
-  const Pixels expected = Load(reference.string());
-  ASSERT_EQ(expected.width, crop.width) << "no reference picture " << reference;
-  ASSERT_EQ(expected.height, crop.height);
-  int differing = 0;
-  for (size_t i = 0; i < crop.at.size(); ++i) differing += crop.at[i] != expected.at[i];
-  // Glyph edges may move by a pixel with another font build; texts may not.
-  EXPECT_LE(differing, 400) << name;
+  picturetest::ExpectLikeReference(crop, name, 400);
 }
 
 const std::vector<TextElement> kTexts = {

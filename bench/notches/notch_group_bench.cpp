@@ -1,0 +1,152 @@
+// Creating a five-mark notch group on a ten-element seam chain with its
+// copies in all 20 sizes, on a generated pattern of 20 pieces graded into
+// 20 sizes (10,000 lines), beside one full redraw of the same pattern in the
+// same run. docs/performance.md keeps the ratio; the goal is within three
+// redraws.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "display/draw_attrs.h"
+#include "display/element_draw.h"
+#include "display/view.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_measure.h"
+#include "notches/notch_create.h"
+#include "notches/notch_entry.h"
+#include "notches/notch_record.h"
+#include "platform/ui/app.h"
+#include "platform/ui/window.h"
+#include "shell/command_table.h"
+#include "store/element_ops.h"
+#include "store/screen_services.h"
+#include "store/undo_journal.h"
+#include "store/value_heap.h"
+#include "store/value_lists.h"
+#include "store/work_file.h"
+
+namespace {
+
+namespace ui = platform::ui;
+
+constexpr int kPieces = 20;
+constexpr int kEdges = 25;
+constexpr int kSizes = 20;
+
+// The first ten edges of the first piece in size 1, each with its start.
+std::vector<std::pair<int16_t, geometry::PointF>> chain;
+
+int16_t Line(float x1, float y1, float x2, float y2, int16_t size, int16_t master) {
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
+  const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
+  int16_t n = 0;
+  store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n);
+  if (master != 0) notches::NotchEntryLinksWrite(n, -1, -1, master);
+  return n;
+}
+
+// Pieces of 25 sides around circles, graded by scaling about their centres.
+void PatternMake() {
+  store::WorkFilesReset();
+  store::DrawingStateInit(1);
+  store::UndoControl(store::kUndoLevelsSet, -1);
+  store::ValueHeapControl(store::kHeapCreate);
+  display::DrawAttrsCurrent().size = 1;
+  chain.clear();
+  for (int p = 0; p < kPieces; ++p) {
+    const float cx = 24.0f * (p % 5) + 12, cy = 20.0f * (p / 5) + 10;
+    std::vector<int16_t> base(kEdges);
+    for (int16_t size = 1; size <= kSizes; ++size) {
+      const float r = 7.0f + 0.1f * (size - 1);
+      for (int i = 0; i < kEdges; ++i) {
+        const double a1 = 2 * M_PI * i / kEdges, a2 = 2 * M_PI * (i + 1) / kEdges;
+        const float x1 = cx + r * float(std::cos(a1)), y1 = cy + r * float(std::sin(a1));
+        const float x2 = cx + r * float(std::cos(a2)), y2 = cy + r * float(std::sin(a2));
+        const int16_t n = Line(x1, y1, x2, y2, size, size == 1 ? int16_t{0} : base[i]);
+        if (size == 1) base[i] = n;
+        if (p == 0 && size == 1 && i < 10) chain.push_back({n, geometry::PointF{x1, y1}});
+      }
+    }
+  }
+}
+
+ui::Hwnd ViewOpen() {
+  ui::WindowClassRegister("NotchBench", ui::WindowProcDefault);
+  const ui::Hwnd window = ui::WindowCreate("NotchBench", "bench", ui::Rect{0, 0, 1112, 800});
+  store::ScreenWindowSet(window);
+  display::ViewTableReset();
+  display::DrawAttrsReset();
+  PatternMake();
+  display::ViewTable& t = display::ViewTableCurrent();
+  t.viewCount = 1;
+  t.windowSlot[1] = 1;
+  t.currentSlot = t.drawSlot = 1;
+  t.rect[1] = display::ViewRect{8, 72, 1104, 792};
+  t.world[1] = geometry::BoundBox{-1, -1, 121, 81};
+  t.scale[1] = 122.0f / 1096.0f;
+  t.displayMode[1] = 1;
+  return window;
+}
+
+void ViewClose(ui::Hwnd window) {
+  store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
+  store::ScreenWindowSet(0);
+  ui::WindowDestroy(window);
+}
+
+void BM_FullRedraw(benchmark::State& state) {
+  const ui::Hwnd window = ViewOpen();
+  for (auto _ : state) display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
+  state.counters["elements"] = store::WorkFileSlot(1).elementCount;
+  ViewClose(window);
+}
+BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
+
+// One group: five forward marks on the chain, the record, the copies in
+// sizes 2..20. The group is deleted again outside the timing.
+void BM_NotchGroupCreate(benchmark::State& state) {
+  const ui::Hwnd window = ViewOpen();
+  store::ValueHeapSlot(1, 30);
+  for (auto _ : state) {
+    store::ValueHeapSlot(2, 30);
+    store::ValueHandle list = store::ValueEmpty();
+    for (const auto& [n, start] : chain)
+      list = store::ValueListAppend(list, geometry::ElementRefValueMake(1, 0, n, start.x, start.y));
+    notches::NotchBlockBuffer() = notches::NotchDefBlock{};
+    notches::NotchFormValues v;
+    v.floats[1] = v.floats[2] = v.floats[3] = v.floats[4] = v.floats[5] = 2;
+    v.floats[8] = 0.3f;
+    v.floats[9] = 0.5f;
+    v.shorts[0] = v.shorts[3] = v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
+    const int16_t record =
+        notches::NotchSeamGroupMake(list, geometry::PointValueMake(12, 10), v, 1);
+    notches::NotchRecord r;
+    notches::NotchRecordRead(record, r);
+    state.PauseTiming();
+    notches::NotchGroupDelete(r.blocks[0].forward[0]);
+    state.ResumeTiming();
+  }
+  ViewClose(window);
+}
+BENCHMARK(BM_NotchGroupCreate)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path folder =
+      benchsupport::ProgramDataFolderEnter(argv[0], "notches-bench");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  store::ValueHeapControl(store::kHeapClose);
+  store::WorkFilesReset();
+  shell::CommandTableReset();
+  platform::ui::UiShutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return 0;
+}

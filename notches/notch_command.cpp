@@ -1,0 +1,78 @@
+// The notch command: input checks and the subcommands built so far.
+#include "notches/notch_command.h"
+
+#include <cstring>
+#include <string>
+
+#include "messages/message_text.h"
+#include "notches/notch_create.h"
+#include "notches/notch_record.h"
+#include "platform/ui/dialogs.h"
+#include "store/screen_services.h"
+#include "store/value_lists.h"
+
+namespace notches {
+
+using store::ValueHandle;
+
+namespace {
+
+void WarningBox(const char* key) {
+  char lines[3][40] = {};
+  messages::MessageLinesGet(messages::kCategoryNotches, key, lines, 40);
+  platform::ui::MessageBoxShow(0, std::string(lines[0], strnlen(lines[0], 40)),
+                               std::string(lines[2], strnlen(lines[2], 40)),
+                               platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
+}
+
+NotchWarningHandler& Handler() {
+  static NotchWarningHandler handler = nullptr;
+  return handler;
+}
+
+void WarningShow(const char* key) { (Handler() != nullptr ? Handler() : WarningBox)(key); }
+
+bool Empty(ValueHandle v) { return store::ValueIsEmpty(v); }
+
+}  // namespace
+
+void NotchWarningHandlerSet(NotchWarningHandler handler) { Handler() = handler; }
+
+int16_t NotchSubcommandOfItem(int16_t item) {
+  switch (item) {
+    case 15: return 1;
+    case 22: return 2;
+    case 13: return 3;
+    case 23: return 4;
+    case 44: return 17;
+    case 45: return 18;
+    default: return item >= 28 && item <= 39 ? static_cast<int16_t>(item - 23) : int16_t{0};
+  }
+}
+
+int16_t NotchCommandRun(int16_t code, const ValueHandle* v) {
+  if (code < 1 || code > 18) return 0;
+  switch (code) {
+    case 1:
+      if (Empty(v[0]) || Empty(v[1])) return 1;
+      if (store::ValueCount(v[0]) > kNotchChainMax) {
+        WarningShow("aijchk16");
+        return 1;
+      }
+      NotchAngleCarryClear();
+      return NotchSeamCreateRun(v[0], v[1]);
+    case 2:
+      if (Empty(v[0]) || store::ValueCount(v[1]) != 2 || Empty(v[2])) return 1;
+      if (store::ValueCount(v[0]) > kNotchChainMax) {
+        WarningShow("aijchk16");
+        return 1;
+      }
+      return NotchBetweenLinesRun(v[0], v[1], v[2]);
+    default:
+      // The other subcommands join with their routines.
+      store::NotAvailableTell();
+      return 1;
+  }
+}
+
+}  // namespace notches

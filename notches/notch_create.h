@@ -1,0 +1,60 @@
+// Notches on one seam chain: a notch group of one block from the notch form
+// (spacings from either end, stroke lengths, head, codes), placed in the
+// picked size and in every other graded size; and a single mark midway
+// between two lines that cross the seam.
+#pragma once
+
+#include <cstdint>
+
+#include "store/value_heap.h"
+
+namespace notches {
+
+// The values of the notch form, kept in "ctemajs1.par" (10 floats, no
+// records, 7 shorts).
+struct NotchFormValues {
+  // 0 chain length, 1..5 spacings, 6 their sum (those of at least 0.01),
+  // 7 the remainder, 8 the stroke half at end B, 9 the half at end A.
+  float floats[10] = {};
+  // 0 head size code, 1 head shape code, 2 form answer, 3 follow mode,
+  // 4 mark code, 5 seam-allowance option, 6 subtype.
+  int16_t shorts[7] = {};
+};
+
+// Reads the single-seam form values (the defaults when the file is missing
+// or unreadable) / writes them. The read gives 0 for a good file.
+int16_t NotchSeamFormRead(NotchFormValues& v);
+void NotchSeamFormWrite(const NotchFormValues& v);
+// Floats 6 and 7 from the spacings and float 0.
+void NotchFormSumsCompute(NotchFormValues& v);
+
+// The form of the single mark between two lines ("ctemajr2.par": 3 floats,
+// 2 shorts): offset from the middle, the two stroke halves; head size and
+// head shape (1 or 2).
+struct NotchBetweenValues {
+  float floats[3] = {};
+  int16_t shorts[2] = {1, 1};
+};
+int16_t NotchBetweenFormRead(NotchBetweenValues& v);
+void NotchBetweenFormWrite(const NotchBetweenValues& v);
+
+// Creates a one-block notch group on the picked chain (at most ten
+// elements; the caller checks) with end A on the side of `reference`'s
+// point. 0 when a group was created, 1 when the user cancelled or the
+// group could not be stored.
+int16_t NotchSeamCreateRun(store::ValueHandle chain, store::ValueHandle reference);
+
+// The group of the form values on the chain (in `size`, its elements in
+// that size): the marks, the record and the copies in every other size
+// that holds copies of the chain's first element. The record; 0 when the
+// store refused it (then no mark is left).
+int16_t NotchSeamGroupMake(store::ValueHandle chain, store::ValueHandle reference,
+                           const NotchFormValues& v, int16_t size);
+
+// One mark midway between the crossings of the two lines with the chain,
+// shifted by the form's offset; no group. 0 when made, 1 when cancelled or
+// the lines do not both cross the chain.
+int16_t NotchBetweenLinesRun(store::ValueHandle chain, store::ValueHandle lines,
+                             store::ValueHandle reference);
+
+}  // namespace notches

@@ -1,0 +1,112 @@
+// Direction arrows of notch chains.
+#include "notches/notch_display.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "display/element_draw.h"
+#include "display/value_codes.h"
+#include "display/view.h"
+#include "geometry/chain.h"
+#include "geometry/value_access.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_ends.h"
+#include "geometry/value_queries.h"
+#include "store/value_lists.h"
+
+namespace notches {
+
+using geometry::PointF;
+using store::ValueHandle;
+
+namespace {
+
+constexpr int16_t kArrowColour = 8;
+
+double Dist(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
+
+PointF Turn(PointF p, PointF about, double degrees) {
+  const double r = degrees * M_PI / 180.0, c = std::cos(r), s = std::sin(r);
+  const double dx = double(p.x) - about.x, dy = double(p.y) - about.y;
+  return PointF{static_cast<float>(about.x + dx * c - dy * s),
+                static_cast<float>(about.y + dx * s + dy * c)};
+}
+
+void Stroke(PointF a, PointF b) {
+  display::ValueHighlight(3, geometry::LineValueFromCoords(a.x, a.y, b.x, b.y), kArrowColour);
+}
+
+// The points of an item as the chain walks it: a line's ends, a curve's
+// expansion, an arc's division points.
+std::vector<PointF> ItemPoints(ValueHandle item) {
+  geometry::ValueGeom g = geometry::ValueGeomGet(item);
+  std::vector<PointF> out;
+  if (g.kind == store::kValueLine) {
+    const geometry::LineRec l = g.line();
+    out = {PointF{l.x, l.y}, PointF{l.x + l.ux * l.length, l.y + l.uy * l.length}};
+    return out;
+  }
+  ValueHandle curve = item;
+  if (g.kind == store::kValueArc && geometry::ChainEqualDivide(item, 9, curve) != 0) return out;
+  g = geometry::ValueGeomGet(curve);
+  for (int i = 0; i < g.count(); ++i) out.push_back(g.point(i));
+  return out;
+}
+
+}  // namespace
+
+int16_t NotchChainArrowDraw(int16_t position, int16_t direction, int16_t, const PointF* points,
+                            int count) {
+  if (points == nullptr || count < 2) return 0;
+  const int slot = store::ValueHeapSlot(1, 13);
+  const display::ViewTable& t = display::ViewTableCurrent();
+  const double a = 15.0 * t.scale[std::clamp<int16_t>(t.currentSlot, 1, display::kViewSlotMax)];
+  std::vector<PointF> walk(points, points + count);
+  if (direction == 1) std::reverse(walk.begin(), walk.end());
+  // walk runs from the tip: G lies a along it.
+  const PointF tip = walk.front();
+  PointF g = walk.back();
+  double left = a;
+  for (size_t i = 1; i < walk.size(); ++i) {
+    const double d = Dist(walk[i - 1], walk[i]);
+    if (d >= left && d > 0) {
+      const double f = left / d;
+      g = PointF{static_cast<float>(walk[i - 1].x + (walk[i].x - walk[i - 1].x) * f),
+                 static_cast<float>(walk[i - 1].y + (walk[i].y - walk[i - 1].y) * f)};
+      break;
+    }
+    left -= d;
+  }
+  Stroke(tip, Turn(g, tip, 20));
+  Stroke(tip, Turn(g, tip, -20));
+  if (position == 1) display::PointMarkDraw(walk.back());
+  if (slot == 0) store::ValueHeapSlot(2, 13);
+  return 0;
+}
+
+int16_t ChainPickArrowsShow(ValueHandle chain, ValueHandle strokes) {
+  for (int i = 1; i <= store::ValueCount(chain); ++i) {
+    const ValueHandle item = store::ValueListItems(chain, i, i);
+    const std::vector<PointF> pts = ItemPoints(item);
+    if (pts.size() < 2) continue;
+    PointF pick{};
+    geometry::ValuePointGet(geometry::ValuePickPoint(item), pick);
+    const int16_t direction = Dist(pick, pts.back()) >= Dist(pick, pts.front()) ? 1 : -1;
+    NotchChainArrowDraw(static_cast<int16_t>(i), direction, geometry::ValueGeomGet(item).kind,
+                        pts.data(), static_cast<int>(pts.size()));
+  }
+  for (int i = 1; i <= store::ValueCount(strokes); ++i) {
+    const geometry::ValueGeom g = geometry::ValueGeomGet(store::ValueListItems(strokes, i, i));
+    if (g.count() < 2 && g.kind != store::kValueLine) continue;
+    if (g.kind == store::kValueLine) {
+      const geometry::LineRec l = g.line();
+      Stroke(PointF{l.x, l.y}, PointF{l.x + l.ux * l.length, l.y + l.uy * l.length});
+    } else {
+      Stroke(g.point(0), g.point(1));
+    }
+  }
+  return 0;
+}
+
+}  // namespace notches

@@ -1,0 +1,112 @@
+// Entry fields of the notch code's elements.
+#include "notches/notch_entry.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "store/element_records.h"
+#include "store/le_codec.h"
+#include "store/work_file.h"
+
+namespace notches {
+
+namespace {
+constexpr int kEntSize = 2;
+constexpr int kEntOwnerCode = 7;
+constexpr int kEntOwner = 10;
+constexpr int kEntMaster = 18;
+struct CopyIndex {
+  int depth = 0;
+  std::unordered_map<int16_t, std::vector<int16_t>> byMaster;
+};
+CopyIndex& Copies() {
+  static CopyIndex index;
+  return index;
+}
+
+}  // namespace
+
+NotchCopyIndexScope::NotchCopyIndexScope() {
+  CopyIndex& c = Copies();
+  if (c.depth++ > 0) return;
+  c.byMaster.clear();
+  const int16_t count = NotchElementCount();
+  NotchEntry k;
+  for (int16_t n = 1; n <= count && n > 0; ++n)
+    if (NotchEntryRead(n, k) && k.Live() && k.master > 0) c.byMaster[k.master].push_back(n);
+}
+
+NotchCopyIndexScope::~NotchCopyIndexScope() {
+  CopyIndex& c = Copies();
+  if (--c.depth == 0) c.byMaster.clear();
+}
+
+int16_t NotchElementCount() {
+  return store::WorkFileIsOpen(1) ? store::WorkFileSlot(1).elementCount : int16_t{0};
+}
+
+bool NotchEntryRead(int16_t n, NotchEntry& out) {
+  out = NotchEntry{};
+  if (n < 1 || n > NotchElementCount()) return false;
+  uint8_t e[store::kEntrySize];
+  int16_t kind = 0;
+  if (store::ElementEntryRawIo(1, store::kEntryRead, n, &kind, e) != 0) return false;
+  out.kind = kind;
+  out.size = e[kEntSize];
+  out.ownerCode = e[kEntOwnerCode];
+  out.owner = store::LeShortGet(e + kEntOwner);
+  out.master = store::LeShortGet(e + kEntMaster);
+  return true;
+}
+
+void NotchEntryLinksWrite(int16_t n, int16_t ownerCode, int16_t owner, int16_t master) {
+  if (n < 1 || n > NotchElementCount()) return;
+  uint8_t e[store::kEntrySize];
+  int16_t kind = 0;
+  if (store::ElementEntryRawIo(1, store::kEntryRead, n, &kind, e) != 0) return;
+  uint8_t before[store::kEntrySize];
+  std::copy(e, e + store::kEntrySize, before);
+  if (ownerCode >= 0) e[kEntOwnerCode] = static_cast<uint8_t>(ownerCode & 0xFF);
+  if (owner >= 0) store::LeShortPut(e + kEntOwner, owner);
+  if (master >= 0) store::LeShortPut(e + kEntMaster, master);
+  if (std::equal(e, e + store::kEntrySize, before)) return;
+  store::ElementEntryIo(1, store::kEntryWrite, n, &kind, e);
+  CopyIndex& c = Copies();
+  if (c.depth > 0 && master > 0) {
+    std::vector<int16_t>& list = c.byMaster[master];
+    if (std::find(list.begin(), list.end(), n) == list.end()) {
+      list.insert(std::upper_bound(list.begin(), list.end(), n), n);
+    }
+  }
+}
+
+std::vector<int16_t> NotchCopiesOf(int16_t master, int16_t size) {
+  std::vector<int16_t> out;
+  if (master < 1) return out;
+  NotchEntry k;
+  const CopyIndex& c = Copies();
+  if (c.depth > 0) {
+    const auto it = c.byMaster.find(master);
+    if (it == c.byMaster.end()) return out;
+    for (int16_t n : it->second) {
+      if (!NotchEntryRead(n, k) || !k.Live() || k.master != master) continue;
+      if (size > 0 && k.size != size) continue;
+      out.push_back(n);
+    }
+    return out;
+  }
+  const int16_t count = NotchElementCount();
+  for (int16_t n = 1; n <= count && n > 0; ++n) {
+    if (!NotchEntryRead(n, k) || !k.Live() || k.master != master) continue;
+    if (size > 0 && k.size != size) continue;
+    out.push_back(n);
+  }
+  return out;
+}
+
+int16_t NotchCopyInSize(int16_t master, int16_t size) {
+  const std::vector<int16_t> copies = NotchCopiesOf(master, size);
+  return copies.empty() ? int16_t{0} : copies.front();
+}
+
+}  // namespace notches

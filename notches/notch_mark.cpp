@@ -1,0 +1,101 @@
+// The notch mark body and its element.
+#include "notches/notch_mark.h"
+
+#include <cstring>
+#include <vector>
+
+#include "store/drawing_attributes.h"
+#include "store/element_ops.h"
+#include "store/le_codec.h"
+
+namespace notches {
+
+namespace {
+
+struct MarkBuffers {
+  std::vector<float> rec = std::vector<float>(store::kElementRecFloats);
+  std::vector<int16_t> aux = std::vector<int16_t>(store::kElementAuxShorts);
+};
+MarkBuffers& Buffers() {
+  static MarkBuffers b;
+  return b;
+}
+
+void ToRec(const NotchMarkBody& body, float* rec) {
+  uint8_t bytes[kNotchMarkBytes];
+  NotchMarkEncode(body, bytes);
+  std::memcpy(rec, bytes, kNotchMarkBytes);
+}
+
+}  // namespace
+
+void NotchMarkEncode(const NotchMarkBody& b, uint8_t* p) {
+  store::LeFloatPut(p + 0, b.endA.x);
+  store::LeFloatPut(p + 4, b.endA.y);
+  store::LeFloatPut(p + 8, b.endB.x);
+  store::LeFloatPut(p + 12, b.endB.y);
+  store::LeFloatPut(p + 16, b.seam.x);
+  store::LeFloatPut(p + 20, b.seam.y);
+  store::LeFloatPut(p + 24, b.angle);
+  store::LeShortPut(p + 28, b.headShape);
+  store::LeShortPut(p + 30, b.headSize);
+  store::LeShortPut(p + 32, b.markCode);
+  store::LeShortPut(p + 34, b.block);
+  store::LeFloatPut(p + 36, b.ease);
+}
+
+NotchMarkBody NotchMarkDecode(const uint8_t* p) {
+  NotchMarkBody b;
+  b.endA = {store::LeFloatGet(p + 0), store::LeFloatGet(p + 4)};
+  b.endB = {store::LeFloatGet(p + 8), store::LeFloatGet(p + 12)};
+  b.seam = {store::LeFloatGet(p + 16), store::LeFloatGet(p + 20)};
+  b.angle = store::LeFloatGet(p + 24);
+  b.headShape = store::LeShortGet(p + 28);
+  b.headSize = store::LeShortGet(p + 30);
+  b.markCode = store::LeShortGet(p + 32);
+  b.block = store::LeShortGet(p + 34);
+  b.ease = store::LeFloatGet(p + 36);
+  return b;
+}
+
+store::ValueHandle NotchMarkValueMake(const NotchMarkBody& body) {
+  uint8_t bytes[kNotchMarkBytes];
+  NotchMarkEncode(body, bytes);
+  return store::ValueAppend(store::kValueNotchMark, 0, 5, bytes, 5);
+}
+
+bool NotchMarkRead(int16_t element, NotchMarkBody& out) {
+  MarkBuffers& b = Buffers();
+  int16_t kind = 0, attrs[store::kAttrCount];
+  float extent[4];
+  if (element < 1 ||
+      store::ElementGet(1, element, &kind, attrs, extent, b.rec.data(), b.aux.data()) != 0 ||
+      kind != kNotchMarkKind)
+    return false;
+  out = NotchMarkDecode(reinterpret_cast<const uint8_t*>(b.rec.data()));
+  return true;
+}
+
+int16_t NotchMarkStore(const NotchMarkBody& body) {
+  MarkBuffers& b = Buffers();
+  ToRec(body, b.rec.data());
+  const store::DrawAttrs& now = store::DrawAttrsCurrent();
+  int16_t attrs[store::kAttrCount] = {now.size,      now.colour, now.penKind,
+                                      now.lineStyle, now.width,  now.group};
+  int16_t number = 0;
+  if (store::ElementStore(1, kNotchMarkKind, attrs, b.rec.data(), b.aux.data(), &number) != 0)
+    return 0;
+  return number;
+}
+
+int16_t NotchMarkRewrite(int16_t element, const NotchMarkBody& body) {
+  MarkBuffers& b = Buffers();
+  ToRec(body, b.rec.data());
+  int16_t number = element;
+  return store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, b.rec.data(),
+                              b.aux.data()) != 0
+             ? int16_t{1}
+             : int16_t{0};
+}
+
+}  // namespace notches

@@ -1,0 +1,342 @@
+// Notch positions along a chain and the stroke of each mark.
+#include "notches/notch_positions.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/chain.h"
+#include "geometry/seam_points.h"
+#include "geometry/value_access.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_ends.h"
+#include "geometry/value_measure.h"
+#include "geometry/value_queries.h"
+#include "notches/mark_align_standin.h"
+#include "notches/notch_entry.h"
+#include "notches/notch_mark.h"
+#include "notches/notch_record.h"
+#include "store/drawing_attributes.h"
+#include "store/value_lists.h"
+
+namespace notches {
+
+using geometry::PointF;
+using store::ValueHandle;
+
+namespace {
+
+constexpr float kLeast = 0.001f;     // a spacing below is no spacing
+constexpr float kAtStart = 0.0011f;  // a first spacing up to this is a mark at the end
+constexpr float kReferenceReach = 10.0f;
+
+ValueHandle Item(ValueHandle v, int i) { return store::ValueListItems(v, i, i); }
+
+int16_t ElementOf(ValueHandle item) {
+  int16_t file = 0, element = 0;
+  if (store::ValueElementRef(item, file, element) != 0 || file != 1) return 0;
+  return element;
+}
+
+double Dist(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
+PointF Shift(PointF p, double dx, double dy) {
+  return PointF{static_cast<float>(p.x + dx), static_cast<float>(p.y + dy)};
+}
+
+// P put back at its distance from S, along the axis: horizontal or vertical.
+PointF AxisTurn(PointF s, PointF p, bool horizontal) {
+  const double d = Dist(s, p);
+  if (horizontal) return Shift(s, p.x >= s.x ? d : -d, 0);
+  return Shift(s, 0, p.y >= s.y ? d : -d);
+}
+
+// The reference element of a subtype-4 block in the current grading size.
+ValueHandle ReferenceInSize(int16_t reference) {
+  NotchEntry k;
+  if (!NotchEntryRead(reference, k) || k.kind < 1 || k.kind > 100) return store::ValueEmpty();
+  const int16_t size = store::DrawAttrsCurrent().size;
+  int16_t element = reference;
+  if (k.size != size) {
+    element = NotchCopyInSize(reference, size);
+    if (element == 0) return store::ValueEmpty();
+  }
+  return geometry::ElementRefValueMake(1, 0, element, 0, 0);
+}
+
+// Subtype 4: the stroke along the reference element through its first
+// crossing with the chain. false when there is none.
+bool CrossingStroke(ValueHandle chain, ValueHandle reference, const float strokes[2],
+                    NotchMarkBody& body) {
+  const ValueHandle r = ReferenceInSize(NotchBlockBuffer().ReferenceElement());
+  if (store::ValueIsEmpty(r)) return false;
+  const ValueHandle middle = geometry::ElementMidPoint(r);
+  PointF x{};
+  bool found = false;
+  for (int i = 1; i <= store::ValueCount(chain) && !found; ++i) {
+    const ValueHandle crossing = geometry::ElementIntersection(Item(chain, i), r, middle);
+    found = geometry::ValuePointGet(crossing, x);
+  }
+  if (!found) return false;
+  ValueHandle sv, ev;
+  PointF s, e;
+  if (geometry::ValueEndPoints(r, sv, ev, s, e) != 0) return false;
+  double ux = double(e.x) - s.x, uy = double(e.y) - s.y;
+  const double len = std::hypot(ux, uy);
+  if (len < 1e-9) return false;
+  ux /= len, uy /= len;
+  PointF ref{};
+  if (geometry::ValuePointGet(reference, ref) &&
+      (double(ref.x) - x.x) * ux + (double(ref.y) - x.y) * uy < 0)
+    ux = -ux, uy = -uy;
+  body.seam = x;
+  body.endA = Shift(x, ux * strokes[1], uy * strokes[1]);
+  body.endB = Shift(x, -ux * strokes[0], -uy * strokes[0]);
+  return true;
+}
+
+}  // namespace
+
+NotchRuns NotchRunsOf(const float sp[5]) {
+  NotchRuns runs;
+  if (sp[0] >= kLeast) {
+    float at = sp[0] <= kAtStart ? 0.0f : sp[0];
+    runs.forward.push_back(at);
+    for (int i = 1; i < 5 && sp[i] >= kLeast; ++i) runs.forward.push_back(at += sp[i]);
+  }
+  if (runs.forward.size() < 5 && sp[4] >= kLeast) {
+    float at = sp[4] <= kAtStart ? 0.0f : sp[4];
+    runs.backward.push_back(at);
+    for (int i = 3; i >= 0 && sp[i] >= kLeast; --i) runs.backward.push_back(at += sp[i]);
+  }
+  return runs;
+}
+
+ValueHandle NotchChainReversed(ValueHandle oriented) {
+  std::vector<ValueHandle> items;
+  for (int i = store::ValueCount(oriented); i >= 1; --i) {
+    const ValueHandle item = Item(oriented, i);
+    geometry::ValueGeom g = geometry::ValueGeomGet(item);
+    if (g.kind == store::kValueLine) {
+      const geometry::LineRec l = g.line();
+      items.push_back(
+          geometry::LineValueFromCoords(l.x + l.ux * l.length, l.y + l.uy * l.length, l.x, l.y));
+    } else if (g.kind == store::kValueCurve) {
+      std::vector<PointF> pts(g.points(), g.points() + g.count() + 1);
+      geometry::CurvePointsReverse(geometry::kGeomCurve, pts.data(), g.count());
+      items.push_back(geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(g.count()),
+                                                pts.data()));
+    } else {
+      items.push_back(item);
+    }
+  }
+  return geometry::ValueListFromRecords(items.data(), static_cast<int>(items.size()));
+}
+
+int16_t NotchMarkBuild(int16_t mode, ValueHandle chain, const std::vector<int16_t>& existing,
+                       ValueHandle reference, int16_t headSize, int16_t headShape,
+                       const float strokes[2], const float* positions, const float ease[5],
+                       int count, std::vector<int16_t>& made, int16_t signedBlock) {
+  NotchDefBlock& block = NotchBlockBuffer();
+  const int16_t subtype = block.Subtype();
+  const bool forward = signedBlock > 0;
+  const bool crossing = subtype == kNotchSubtypeCrossing || subtype == kNotchSubtypeCorner;
+  int16_t side = -1;
+  if (crossing) {
+    side = 1;
+  } else if (!store::ValueIsEmpty(reference)) {
+    const bool startOnly = count == 1 && positions[0] == 0.0f;
+    side = geometry::ChainPointSide(startOnly ? Item(chain, 1) : chain, reference);
+    if (side == 0) return 1;
+  }
+  const float d1 = side == 1 ? strokes[1] : strokes[0];
+  const float d2 = side == 1 ? strokes[0] : strokes[1];
+  const int n = static_cast<int>(existing.size());
+  float easeSum = 0;
+  for (int i = 0; i < count; ++i) {
+    NotchMarkBody body;
+    int16_t target = 0;
+    if (mode == kNotchCreate) {
+      body.angle = forward ? NotchAngleCarry().forward[std::min(i, 4)]
+                           : NotchAngleCarry().backward[std::min(i, 4)];
+    } else {
+      const int at = forward ? i : i + n - count;
+      if (at < 0 || at >= n || !NotchMarkRead(existing[static_cast<size_t>(at)], body)) return 1;
+      target = existing[static_cast<size_t>(at)];
+      const float e =
+          ease != nullptr ? (forward ? ease[std::min(i, 4)] : ease[std::max(4 - i, 0)]) : 0.0f;
+      easeSum += e;
+      body.ease = e;
+    }
+    PointF s, p1, p2;
+    const int16_t index =
+        geometry::ChainPointAtLength(chain, easeSum + positions[i], d1, d2, s, p1, p2);
+    if (index == 0) return 1;
+    if (subtype == 2 || subtype == 3) {
+      p1 = AxisTurn(s, p1, subtype == 2);
+      p2 = AxisTurn(s, p2, subtype == 2);
+    }
+    body.seam = s;
+    body.endA = side == 1 ? p1 : p2;
+    body.endB = side == 1 ? p2 : p1;
+    if (subtype == kNotchSubtypeCrossing) {
+      if (!CrossingStroke(chain, reference, strokes, body)) return 1;
+    } else if (subtype == kNotchSubtypeCorner) {
+      // Corner notches are placed by their own command.
+      return 1;
+    }
+    body.headShape = headShape;
+    body.headSize = headSize;
+    body.markCode = block.markCode;
+    body.block = static_cast<int16_t>(std::abs(signedBlock));
+    int16_t mark = target;
+    if (mode == kNotchCreate) {
+      mark = NotchMarkStore(body);
+      if (mark == 0) return 1;
+      made.push_back(mark);
+    } else if (NotchMarkRewrite(target, body) != 0) {
+      return 1;
+    }
+    if (block.seamOption == 2) {
+      const int chainAt = forward ? index : block.ChainEntries() - index + 1;
+      const int16_t element =
+          chainAt >= 1 && chainAt <= block.ChainEntries() ? block.chain[chainAt - 1] : int16_t{0};
+      NotchMarkExtendToSeamLine(mark, element);
+    }
+  }
+  return 0;
+}
+
+int16_t NotchPositionsCompute(int16_t mode, int16_t orientMode, ValueHandle chain,
+                              const std::vector<int16_t>& existing, ValueHandle reference,
+                              int16_t headSize, int16_t headShape, const float strokes[2],
+                              const float spacings[5], const float ease[5], int16_t blockNumber) {
+  NotchDefBlock& b = NotchBlockBuffer();
+  const int items = std::min<int>(store::ValueCount(chain), kNotchChainMax);
+  b.chainCount = static_cast<int16_t>(items);
+  for (int i = 0; i < kNotchChainMax; ++i) b.chain[i] = b.direction[i] = 0;
+  for (int i = 1; i <= items; ++i) {
+    const ValueHandle item = Item(chain, i);
+    b.chain[i - 1] = ElementOf(item);
+    ValueHandle sv, ev;
+    PointF s, e, pick{};
+    geometry::ValueEndPoints(item, sv, ev, s, e);
+    geometry::ValuePointGet(geometry::ValuePickPoint(item), pick);
+    b.direction[i - 1] = Dist(pick, s) < Dist(pick, e) ? int16_t{1} : int16_t{-1};
+  }
+  const int16_t subtype = b.Subtype();
+  const bool crossing = subtype == kNotchSubtypeCrossing || subtype == kNotchSubtypeCorner;
+  ValueHandle oriented = chain;
+  if (!crossing) {
+    const ValueHandle start = geometry::ValuePickPoint(Item(chain, 1));
+    if (geometry::ChainOrient(orientMode, chain, start, oriented) != 0) return 1;
+  }
+  const NotchRuns runs = NotchRunsOf(spacings);
+  std::vector<int16_t> made;
+  const std::vector<float> fwd = runs.forward;
+  int16_t result = 0;
+  if (!fwd.empty())
+    result = NotchMarkBuild(mode, oriented, existing, reference, headSize, headShape, strokes,
+                            fwd.data(), ease, static_cast<int>(fwd.size()), made, blockNumber);
+  const size_t forwardMade = made.size();
+  if (mode == kNotchCreate) {
+    b.forwardCount = static_cast<int16_t>(forwardMade);
+    for (size_t i = 0; i < forwardMade; ++i) {
+      b.forward[i] = made[i];
+      b.forwardSpacing[i] = spacings[i];
+      b.forwardExtra[i] = 0;
+    }
+  } else {
+    for (size_t i = 0; i < fwd.size() && i < 10; ++i)
+      b.forwardSpacing[i] = i == 0 ? fwd[0] : spacings[i];
+  }
+  const std::vector<float> back = crossing ? std::vector<float>{} : runs.backward;
+  if (back.empty()) {
+    if (mode == kNotchCreate) b.backwardCount = 0;
+    return result;
+  }
+  if (result == 0) {
+    const ValueHandle reversed = NotchChainReversed(oriented);
+    result = NotchMarkBuild(mode, reversed, existing, reference, headSize, headShape, strokes,
+                            back.data(), ease, static_cast<int>(back.size()), made,
+                            static_cast<int16_t>(-blockNumber));
+  }
+  if (mode == kNotchCreate) {
+    const size_t backMade = made.size() - forwardMade;
+    b.backwardCount = static_cast<int16_t>(backMade);
+    for (size_t i = 0; i < backMade; ++i) {
+      b.backward[i] = made[forwardMade + i];
+      b.backwardSpacing[i] = spacings[4 - i];
+      b.backwardExtra[i] = 0;
+    }
+  } else {
+    for (size_t i = 0; i < back.size(); ++i)
+      b.backwardSpacing[i] = i == 0 ? back[0] : spacings[4 - i];
+  }
+  return result;
+}
+
+int16_t NotchChainCrossings(int16_t orientMode, ValueHandle chain, ValueHandle list,
+                            float lengths[5], int16_t& count, int16_t pairs[5][2]) {
+  count = 0;
+  if (store::ValueCount(chain) == 0) return 1;
+  ValueHandle oriented;
+  const ValueHandle start = geometry::ValuePickPoint(Item(chain, 1));
+  if (geometry::ChainOrient(orientMode, chain, start, oriented) != 0) return 1;
+  PointF points[5];
+  for (int i = 1; i <= store::ValueCount(list) && count < 5; ++i) {
+    ValueHandle item = Item(list, i);
+    int16_t element = 0, partner = 0;
+    PointF at{};
+    if (!geometry::ValuePointGet(item, at) || item.kind == store::kValueElementRef) {
+      element = ElementOf(item);
+      if (element != 0) {
+        NotchEntry k;
+        NotchEntryRead(element, k);
+        if (k.kind == 3 || k.kind == 8 || k.kind > 32) continue;
+        if (k.ownerCode == 3 && k.owner > 0) {
+          NotchEntry other;
+          if (NotchEntryRead(k.owner, other) && other.ownerCode == 3 && other.owner == element) {
+            partner = k.owner;
+          } else if (k.kind != store::kValueLine) {
+            continue;
+          }
+        }
+      }
+      int16_t held = 0;
+      if (geometry::ChainLineIntersect(oriented, item, geometry::ValuePickPoint(item), at, held) !=
+              0 ||
+          held == 0)
+        continue;
+    }
+    points[count] = at;
+    pairs[count][0] = element;
+    pairs[count][1] = partner;
+    ++count;
+  }
+  int16_t items[5] = {};
+  for (int i = 0; i < 5; ++i) lengths[i] = 0;
+  if (count > 0) geometry::ChainLengthToCrossings(oriented, points, count, lengths, items);
+  return 0;
+}
+
+ValueHandle ChainNearestCrossing(ValueHandle chain, ValueHandle element, ValueHandle reference) {
+  PointF ref{};
+  if (!geometry::ValuePointGet(reference, ref)) return store::ValueEmpty();
+  ValueHandle best = store::ValueEmpty();
+  double nearest = 9999.9;
+  for (int i = 1; i <= store::ValueCount(chain); ++i) {
+    const ValueHandle item = Item(chain, i);
+    const ValueHandle x = geometry::ElementIntersection(item, element, reference);
+    PointF p{};
+    if (!geometry::ValuePointGet(x, p)) continue;
+    ValueHandle sv, ev;
+    PointF s, e;
+    geometry::ValueEndPoints(item, sv, ev, s, e);
+    const bool nearEnd = Dist(p, s) <= 0.001 || Dist(p, e) <= 0.001;
+    if (!nearEnd && geometry::SeamPointOnElement(item, x) == 0) continue;
+    const double d = Dist(p, ref);
+    if (d < nearest) nearest = d, best = x;
+  }
+  return best;
+}
+
+}  // namespace notches
