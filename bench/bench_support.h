@@ -11,8 +11,13 @@
 #include <filesystem>
 #include <string>
 
+#include <benchmark/benchmark.h>
+
+#include "platform/ui/app.h"
 #include "shell/command_table.h"
 #include "shell/startup.h"
+#include "store/value_heap.h"
+#include "store/work_file.h"
 
 namespace benchsupport {
 
@@ -35,6 +40,22 @@ inline std::filesystem::path ProgramDataFolderEnter(const char* argv0, const std
   shell::CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
   shell::HandlersRegister();
   return folder;
+}
+
+// Runs the benchmarks in a folder of ProgramDataFolderEnter, then closes
+// what they left open and removes the folder.
+inline int ProgramDataBenchmarksRun(int argc, char** argv, const std::filesystem::path& folder) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  store::ValueHeapControl(store::kHeapClose);
+  store::WorkFilesReset();
+  shell::CommandTableReset();
+  platform::ui::UiShutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return 0;
 }
 
 }  // namespace benchsupport

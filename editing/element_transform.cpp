@@ -23,6 +23,7 @@
 #include "notches/mark_display_standin.h"
 #include "notches/notch_regenerate_standin.h"
 #include "seams/seam_record.h"
+#include "seams/seam_update.h"
 #include "seams/seam_update_standin.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
@@ -373,7 +374,7 @@ void StretchFollowUp(ValueHandle list, const ValueHandle* seamLines, const Value
       if (store::ValueElementRef(Item(list, k), lf, le) != 0) continue;
       for (int e = 0; e < r.Entries(); ++e) {
         if (r.edge[e] != le || r.seamLine[e] == 0) continue;
-        seams::SeamAllowanceUpdate(0,
+        seams::SeamAllowanceUpdate(seams::kUpdatePicked,
                                    geometry::ElementRefValueMake(1, 0, r.seamLine[e], 0.0f, 0.0f));
         break;
       }

@@ -40,6 +40,14 @@ inline ValueGeom ValueGeomGet(store::ValueHandle v) {
 // pick, a reference to a point element); false for anything else.
 inline bool ValuePointGet(store::ValueHandle v, PointF& p) {
   if (store::ValueIsEmpty(v)) return false;
+  // A point value or a screen pick is its one record: read it without
+  // decoding into the full-size buffers, the commonest read of all.
+  if (v.kind == store::kValuePoint || v.kind == store::kValueScreenPick) {
+    store::ValueRecord r{};
+    store::ValueRecordRead(v, 1, r.data(), 1);
+    store::ValueRecordToPoint(r.data(), p.x, p.y);
+    return true;
+  }
   const ValueGeom g = ValueGeomGet(v);
   if (g.kind != store::kValuePoint) return false;
   p = g.point(0);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "geometry/value_access.h"
 #include "geometry/value_decode.h"
 #include "store/drawing_attributes.h"
 #include "geometry/line_eq.h"
@@ -54,6 +55,7 @@ Decoded Decode(ValueHandle v) {
 }
 
 bool PointOf(ValueHandle v, geometry::PointF& p) {
+  if (v.kind == kValuePoint || v.kind == kValueScreenPick) return geometry::ValuePointGet(v, p);
   const Decoded d = Decode(v);
   if (d.kind != kValuePoint) return false;
   p = {d.coords[0], d.coords[1]};

@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # benchmark baselines: GEOS (what shapely wraps) through its C API
+  libgeos-dev
   # platform layer: windows, drawing, pictures, fonts
   qt6-base-dev qt6-image-formats-plugins fonts-ipafont hershey-fonts-data
   # spreadsheet workbooks

@@ -14,6 +14,9 @@ enum SeamHeapSlot : int16_t {
   kHeapSlotMapToSizes = 102,
   kHeapSlotMapToSizesWalk = 103,
   kHeapSlotMarkCompute = 104,
+  kHeapSlotElementsInSize = 105,
+  kHeapSlotRegenerate = 106,
+  kHeapSlotUpdate = 107,
 };
 
 }  // namespace seams

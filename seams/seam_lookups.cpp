@@ -4,6 +4,8 @@
 #include "seams/seam_lookups.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_map>
 #include <vector>
 
 #include "editing/chain_orientation.h"
@@ -41,7 +43,55 @@ float MidDistance(store::ValueHandle a, store::ValueHandle b) {
   return geometry::ValuePointDistance(a, b);
 }
 
+struct CopyIndex {
+  int depth = 0;
+  std::unordered_map<int16_t, std::vector<int16_t>> byMaster;
+};
+CopyIndex& Copies() {
+  static CopyIndex index;
+  return index;
+}
+
 }  // namespace
+
+SeamCopyIndexScope::SeamCopyIndexScope() {
+  CopyIndex& index = Copies();
+  if (index.depth++ > 0) return;
+  index.byMaster.clear();
+  const int count = ElementCountOf(1);
+  for (int j = 1; j <= count; ++j) {
+    EntryKeys k;
+    if (EntryKeysRead(static_cast<int16_t>(j), k) && k.Live() && k.master != 0)
+      index.byMaster[k.master].push_back(static_cast<int16_t>(j));
+  }
+}
+
+SeamCopyIndexScope::~SeamCopyIndexScope() {
+  CopyIndex& index = Copies();
+  if (--index.depth == 0) index.byMaster.clear();
+}
+
+void SeamCopyIndexNote(int16_t element, int16_t master) {
+  CopyIndex& index = Copies();
+  if (index.depth == 0 || element <= 0 || master == 0) return;
+  std::vector<int16_t>& list = index.byMaster[master];
+  const auto at = std::lower_bound(list.begin(), list.end(), element);
+  if (at == list.end() || *at != element) list.insert(at, element);
+}
+
+bool SeamCopiesCollect(int16_t master, std::vector<int16_t>& out) {
+  CopyIndex& index = Copies();
+  if (index.depth == 0) return false;
+  if (master == 0) return true;
+  const auto found = index.byMaster.find(master);
+  if (found == index.byMaster.end()) return true;
+  std::vector<int16_t> merged;
+  merged.reserve(out.size() + found->second.size());
+  std::set_union(out.begin(), out.end(), found->second.begin(), found->second.end(),
+                 std::back_inserter(merged));
+  out.swap(merged);
+  return true;
+}
 
 int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeighbours& out) {
   out = SeamNeighbours{};
@@ -61,9 +111,14 @@ int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeigh
   int16_t cornerCopy = 0;
 
   store::ValueHeapSlot(1, kHeapSlotNeighbours);
-  const int count = ElementCountOf(1);
+  // The candidates: every element, or those the copy index names.
+  std::vector<int16_t> candidates;
+  bool indexed = true;
+  for (int16_t b : base) indexed = SeamCopiesCollect(b, candidates) && indexed;
+  for (int16_t c : corners) indexed = SeamCopiesCollect(c, candidates) && indexed;
+  const int count = indexed ? static_cast<int>(candidates.size()) : ElementCountOf(1);
   for (int j = 1; j <= count; ++j) {
-    const int16_t e = static_cast<int16_t>(j);
+    const int16_t e = indexed ? candidates[j - 1] : static_cast<int16_t>(j);
     EntryKeys k;
     if (!EntryKeysRead(e, k) || k.kind < 1 || k.kind > 90) continue;
     if (k.size == size && k.master != 0) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "store/value_heap.h"
 
@@ -38,6 +39,26 @@ enum SeamNeighboursMode : int16_t {
   // is given then.
   kNeighboursDropCornerLines = 1,
 };
+
+// While a scope lives, the copy lookups of entries (SeamEntryNeighbours,
+// SeamEntryElementsInSize) read a table of the work file's elements by
+// master, made in one walk when the outermost scope opens, instead of
+// walking the work file for every entry. Elements given a master meanwhile
+// are added with SeamCopyIndexNote; every candidate's entry is read again,
+// so deleted and changed elements drop out. The answers, ties included, are
+// those of the walk.
+class SeamCopyIndexScope {
+ public:
+  SeamCopyIndexScope();
+  ~SeamCopyIndexScope();
+  SeamCopyIndexScope(const SeamCopyIndexScope&) = delete;
+  SeamCopyIndexScope& operator=(const SeamCopyIndexScope&) = delete;
+};
+// Element `element` now has master `master`.
+void SeamCopyIndexNote(int16_t element, int16_t master);
+// Adds to `out` (kept ascending, without repeats) the elements that had
+// `master` as master. false when no scope is open.
+bool SeamCopiesCollect(int16_t master, std::vector<int16_t>& out);
 
 // For entry `entry` of the work record (the previous entry of entry 0 is
 // the last): the previous and this entry's edge and seam line in `size`.

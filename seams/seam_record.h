@@ -219,6 +219,10 @@ struct SeamWorkRecord {
   // The width of every entry made by the fixed-width creation, and of an
   // entry the follow-up inserts without measurable widths.
   float currentSeamWidth = 0;
+  // The turning sense of the work record's chain of edges (+1, -1), or 0
+  // while it has not been worked out for the record; generation offsets to
+  // the other side for -1.
+  int16_t turningSense = 0;
 };
 SeamWorkRecord& SeamWork();
 // Everything back to start (tests).

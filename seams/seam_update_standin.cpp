@@ -12,13 +12,6 @@ SeamUpdateCalls& SeamUpdateStandinCalls() {
   return calls;
 }
 
-int16_t SeamAllowanceUpdate(int16_t, store::ValueHandle seamLine) {
-  int16_t file = 0, element = 0;
-  store::ValueElementRef(store::ValueListItems(seamLine, 1, 1), file, element);
-  SeamUpdateStandinCalls().updated.push_back(element);
-  return 1;
-}
-
 void SeamRecordsCarryOver(int16_t, int16_t count, int16_t recordCount, const int16_t* records,
                           const int16_t* old, const int16_t* copies) {
   SeamUpdateCalls::CarryOver c;

@@ -1,4 +1,4 @@
-// The two-page cache engine shared by the work files and the panel-definition
+// The page cache engine shared by the work files and the panel-definition
 // file: finds or loads the page under the cursor, copies in page-sized chunks
 // and writes a dirty page back before it is evicted.
 #include "store/paged_file.h"
@@ -17,33 +17,47 @@ uint16_t AsUnsigned(int16_t v) { return static_cast<uint16_t>(v); }
 int16_t WritePage(PagedFile& file, int slot) {
   int16_t status = 0;
   FileWriteRecord(file.handle, file.cachedPage[slot], 0, file.pageSize, file.pageSize,
-                  file.buffer + slot * file.pageSize, &status);
+                  file.buffer + static_cast<size_t>(slot) * file.pageSize, &status);
   return status == 0 ? 0 : 1;
 }
 
-// Brings the page into a cache slot; returns the slot index (0 or 1) or -1.
+void SlotEmpty(PagedFile& file, int slot) {
+  if (file.cachedPage[slot] != 0) file.slotOfPage[AsUnsigned(file.cachedPage[slot])] = -1;
+  file.cachedPage[slot] = 0;
+  file.dirty[slot] = 0;
+}
+
+// Brings the page into a cache slot; returns the slot index or -1.
 int LoadPage(PagedFile& file, int16_t page) {
-  for (int s = 0; s < 2; ++s) {
-    if (file.cachedPage[s] == page) return s;
+  if (page == 0) return -1;
+  const int cached = file.slotOfPage[AsUnsigned(page)];
+  if (cached >= 0) return cached;
+  // An empty slot, or else the one used longest ago.
+  int victim = 0;
+  for (int s = 0; s < kPagedCacheSlots; ++s) {
+    if (file.cachedPage[s] == 0) {
+      victim = s;
+      break;
+    }
+    if (file.lastUse[s] < file.lastUse[victim]) victim = s;
   }
-  int victim = file.lastUsed == 1 ? 1 : 0;
   if (file.dirty[victim] != 0 && file.cachedPage[victim] != 0) {
     if (WritePage(file, victim) != 0) return -1;
   }
-  uint8_t* bytes = file.buffer + victim * file.pageSize;
+  SlotEmpty(file, victim);
+  uint8_t* bytes = file.buffer + static_cast<size_t>(victim) * file.pageSize;
   // A page that lies (partly) beyond the end of the file reads as zeros, never
   // as the bytes of the page that held the slot before.
   std::memset(bytes, 0, static_cast<size_t>(file.pageSize));
-  file.cachedPage[victim] = page;
-  file.dirty[victim] = 0;
   int16_t status = 0;
   FileReadRecord(file.handle, page, 0, file.pageSize, file.pageSize, bytes, &status);
   if (status != 0) {
     // A failed read must not leave a half-read page posing as the real one.
     std::memset(bytes, 0, static_cast<size_t>(file.pageSize));
-    file.cachedPage[victim] = 0;
     return -1;
   }
+  file.cachedPage[victim] = page;
+  file.slotOfPage[AsUnsigned(page)] = static_cast<int16_t>(victim);
   return victim;
 }
 
@@ -53,19 +67,23 @@ void PagedFileAttach(PagedFile& file, int16_t handle, int16_t pageSize) {
   PagedFileDetach(file);
   file.handle = handle;
   file.pageSize = pageSize;
-  file.buffer = static_cast<uint8_t*>(std::calloc(2, static_cast<size_t>(pageSize)));
-  file.cachedPage[0] = file.cachedPage[1] = 0;
-  file.dirty[0] = file.dirty[1] = 0;
-  file.lastUsed = 2;
+  file.buffer = static_cast<uint8_t*>(std::calloc(kPagedCacheSlots, static_cast<size_t>(pageSize)));
+  file.cachedPage.assign(kPagedCacheSlots, 0);
+  file.dirty.assign(kPagedCacheSlots, 0);
+  file.lastUse.assign(kPagedCacheSlots, 0);
+  file.slotOfPage.assign(65536, -1);
+  file.useClock = 0;
 }
 
 void PagedFileDetach(PagedFile& file) {
   std::free(file.buffer);
   file.buffer = nullptr;
   file.handle = -1;
-  file.cachedPage[0] = file.cachedPage[1] = 0;
-  file.dirty[0] = file.dirty[1] = 0;
-  file.lastUsed = 2;
+  file.cachedPage.clear();
+  file.dirty.clear();
+  file.lastUse.clear();
+  file.slotOfPage.clear();
+  file.useClock = 0;
 }
 
 int16_t PagedFileReadPages(PagedFile& file, int16_t first, int16_t pages, uint8_t* out) {
@@ -77,11 +95,14 @@ int16_t PagedFileReadPages(PagedFile& file, int16_t first, int16_t pages, uint8_
   int16_t status = 0;
   FileReadRecord(file.handle, first, 0, file.pageSize, static_cast<int16_t>(bytes), out, &status);
   if (status != 0) return 1;
-  for (int s = 0; s < 2; ++s) {
-    const int at = AsUnsigned(file.cachedPage[s]) - AsUnsigned(first);
-    if (file.cachedPage[s] == 0 || at < 0 || at >= pages) continue;
+  for (int at = 0; at < pages; ++at) {
+    const uint32_t page = static_cast<uint32_t>(AsUnsigned(first)) + static_cast<uint32_t>(at);
+    if (page > 65535) break;
+    const int s = file.slotOfPage[page];
+    if (s < 0) continue;
     std::memcpy(out + static_cast<size_t>(at) * static_cast<size_t>(file.pageSize),
-                file.buffer + s * file.pageSize, static_cast<size_t>(file.pageSize));
+                file.buffer + static_cast<size_t>(s) * file.pageSize,
+                static_cast<size_t>(file.pageSize));
   }
   return 0;
 }
@@ -90,7 +111,7 @@ int16_t PagedFileIo(int16_t mode, PagedFile& file, void* buffer, int32_t count, 
                     int16_t* startOffset, int16_t* cursorPage, int16_t* cursorOffset) {
   if (file.buffer == nullptr || file.pageSize <= 0) return 1;
   if (mode == kPagedFlush) {
-    for (int s = 0; s < 2; ++s) {
+    for (int s = 0; s < kPagedCacheSlots; ++s) {
       if (file.dirty[s] != 0 && file.cachedPage[s] != 0) {
         if (WritePage(file, s) != 0) return 1;
       }
@@ -114,13 +135,13 @@ int16_t PagedFileIo(int16_t mode, PagedFile& file, void* buffer, int32_t count, 
     int slot = LoadPage(file, *cursorPage);
     if (slot < 0) return 1;
     for (;;) {
-      file.lastUsed = static_cast<int16_t>(slot + 1);
+      file.lastUse[slot] = ++file.useClock;
       if (remaining < 1) return 0;
       int32_t offset = *cursorOffset;
       if (offset < 1 || offset > pageSize) return 1;
       int32_t chunk = remaining;
       if (chunk > pageSize - offset + 1) chunk = pageSize - offset + 1;
-      uint8_t* at = file.buffer + slot * pageSize + (offset - 1);
+      uint8_t* at = file.buffer + static_cast<size_t>(slot) * pageSize + (offset - 1);
       if (mode == kPagedRead) {
         std::memcpy(caller + callerPos, at, static_cast<size_t>(chunk));
       } else {

@@ -1,23 +1,32 @@
 // The page cache under every paged file of the program: the two parts of each
 // work file and the panel-definition file. A paged file is read and written
-// through a buffer of two pages; positions are (page, 1-based offset) pairs.
+// through a cache of whole pages, written back when evicted or flushed;
+// positions are (page, 1-based offset) pairs.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace store {
 
-// One paged file and its two-page cache. Page numbers are kept as shorts and
+// Pages one paged file keeps in memory. Operations walk the elements of a
+// drawing again and again (an entry, its record, its copies in every size):
+// with a cache of two pages nearly every access went to the disk.
+inline constexpr int kPagedCacheSlots = 256;
+
+// One paged file and its page cache. Page numbers are kept as shorts and
 // read as unsigned when the file offset is formed; a cached page number of 0
 // means the cache slot is empty (page 0 never goes through the cache).
 struct PagedFile {
   int16_t handle = -1;
-  uint8_t* buffer = nullptr;  // 2 x pageSize bytes, cache slot 1 first
+  uint8_t* buffer = nullptr;  // kPagedCacheSlots x pageSize bytes, slot 0 first
   int16_t pageSize = 0;
-  int16_t cachedPage[2] = {0, 0};
-  int16_t lastUsed = 2;  // cache slot (1 or 2) used last
-  int16_t dirty[2] = {0, 0};
+  std::vector<int16_t> cachedPage;  // per slot
+  std::vector<uint8_t> dirty;       // per slot
+  std::vector<uint32_t> lastUse;    // per slot: the use clock when last used
+  std::vector<int16_t> slotOfPage;  // per page (as unsigned): its slot, or -1
+  uint32_t useClock = 0;
 };
 
 // Modes of PagedFileIo.
@@ -45,7 +54,7 @@ inline constexpr size_t kPagedReadMaxBytes = 32768;
 // much.
 int16_t PagedFileReadPages(PagedFile& file, int16_t first, int16_t pages, uint8_t* out);
 
-// Allocates the zero-filled two-page buffer and empties the cache.
+// Allocates the zero-filled cache and empties it.
 void PagedFileAttach(PagedFile& file, int16_t handle, int16_t pageSize);
 // Frees the buffer and forgets the handle (the handle is closed by the owner).
 void PagedFileDetach(PagedFile& file);

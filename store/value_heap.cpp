@@ -1,8 +1,13 @@
-// The value heap: the scratch file "cnodezor.tbl" of 8-byte records (record
-// n at byte 8n, no header), its top, base, mark stack and save slots, the
-// record transfers and the handle codecs. Values are never freed one by one:
-// a pass of the main loop drops everything a command made by lowering the
-// top to a mark.
+// The value heap: 8-byte records (record n at byte 8n) held in memory, with
+// the scratch file "cnodezor.tbl" as their image on disk, its top, base, mark
+// stack and save slots, the record transfers and the handle codecs. Values
+// are never freed one by one: a pass of the main loop drops everything a
+// command made by lowering the top to a mark.
+// Every value a command makes or reads goes through these records, dozens per
+// geometric step, so they are kept in memory: a system call per record
+// transfer made whole operations hundreds of times slower. The file is
+// brought up to date at every mark push and pop (once per pass of the main
+// loop), at close and on ValueHeapSync.
 // Every heap control call resets the result stage's mode.
 #include "store/value_heap.h"
 
@@ -28,51 +33,54 @@ struct HeapState {
   uint16_t base = 0;
   int16_t depth = 0;
   uint16_t marks[kValueSlotMax + 1] = {};
+  // Records 0..kValueHeapMaxTop; those never written read as zeros.
+  std::vector<uint8_t> records;
+  // Records written since the file was last brought up to date (none while
+  // dirtyFirst > dirtyLast).
+  uint32_t dirtyFirst = 1;
+  uint32_t dirtyLast = 0;
 };
 
 HeapState heap;
 
-// A copy of the file's bytes from its start up to the end of the last write:
-// the file is written through, and reads that it covers come from memory
-// (every value read would otherwise cost a seek and a read).
-std::vector<uint8_t> mirror;
-
-void MirrorWrite(uint32_t at, const uint8_t* buffer, int n) {
-  const size_t from = static_cast<size_t>(at) * kValueRecordBytes;
-  const size_t bytes = static_cast<size_t>(n) * kValueRecordBytes;
-  if (mirror.size() < from + bytes) mirror.resize(from + bytes, 0);
-  std::memcpy(mirror.data() + from, buffer, bytes);
-}
-
-bool MirrorRead(uint32_t at, uint8_t* buffer, int n) {
-  const size_t from = static_cast<size_t>(at) * kValueRecordBytes;
-  const size_t bytes = static_cast<size_t>(n) * kValueRecordBytes;
-  if (from + bytes > mirror.size()) return false;
-  std::memcpy(buffer, mirror.data() + from, bytes);
-  return true;
-}
-
-// Moves `n` records between the buffer and the file from record `at` on.
-int16_t Transfer(bool write, uint32_t at, uint8_t* buffer, int n) {
-  if (heap.file < 0) return 1;
-  if (!write && n > 0 && at + static_cast<uint32_t>(n) - 1 <= kValueHeapMaxTop &&
-      MirrorRead(at, buffer, n))
-    return 0;
-  while (n > 0) {
-    const int chunk = n < kRecordsPerTransfer ? n : kRecordsPerTransfer;
-    if (at + static_cast<uint32_t>(chunk) - 1 > kValueHeapMaxTop) return 1;
+// Writes the records changed since the last sync to the file. 1 when a write
+// failed (the records in memory stay as they are and stay due).
+int16_t SyncFile() {
+  if (heap.file < 0 || heap.dirtyFirst > heap.dirtyLast) return 0;
+  uint32_t at = heap.dirtyFirst;
+  while (at <= heap.dirtyLast) {
+    const uint32_t left = heap.dirtyLast - at + 1;
+    const int chunk = left < kRecordsPerTransfer ? static_cast<int>(left) : kRecordsPerTransfer;
     int16_t status = 0;
     const auto rec = static_cast<int16_t>(static_cast<uint16_t>(at));
     const auto bytes = static_cast<int16_t>(static_cast<uint16_t>(chunk * kValueRecordBytes));
-    if (write)
-      FileWriteRecord(heap.file, rec, 0, kValueRecordBytes, bytes, buffer, &status);
-    else
-      FileReadRecord(heap.file, rec, 0, kValueRecordBytes, bytes, buffer, &status);
-    if (status != 0) return 1;
-    if (write) MirrorWrite(at, buffer, chunk);
+    FileWriteRecord(heap.file, rec, 0, kValueRecordBytes, bytes,
+                    heap.records.data() + static_cast<size_t>(at) * kValueRecordBytes, &status);
+    if (status != 0) {
+      heap.dirtyFirst = at;
+      return 1;
+    }
     at += static_cast<uint32_t>(chunk);
-    buffer += chunk * kValueRecordBytes;
-    n -= chunk;
+  }
+  heap.dirtyFirst = 1;
+  heap.dirtyLast = 0;
+  return 0;
+}
+
+// Moves `n` records between the buffer and the heap from record `at` on.
+int16_t Transfer(bool write, uint32_t at, uint8_t* buffer, int n) {
+  if (heap.file < 0) return 1;
+  if (n <= 0) return 0;
+  const uint32_t last = at + static_cast<uint32_t>(n) - 1;
+  if (at < 1 || last > kValueHeapMaxTop) return 1;
+  uint8_t* mem = heap.records.data() + static_cast<size_t>(at) * kValueRecordBytes;
+  const size_t bytes = static_cast<size_t>(n) * kValueRecordBytes;
+  if (write) {
+    std::memcpy(mem, buffer, bytes);
+    if (at < heap.dirtyFirst) heap.dirtyFirst = at;
+    if (last > heap.dirtyLast) heap.dirtyLast = last;
+  } else {
+    std::memcpy(buffer, mem, bytes);
   }
   return 0;
 }
@@ -122,11 +130,11 @@ int16_t ValueHeapControl(int16_t mode) {
   switch (mode) {
     case kHeapClose: {
       if (heap.file >= 0) {
+        SyncFile();
         int16_t status = 0;
         FileClose(heap.file, &status);
         heap.file = -1;
       }
-      mirror.clear();
       return 0;
     }
     case kHeapCreate: {
@@ -135,11 +143,13 @@ int16_t ValueHeapControl(int16_t mode) {
         FileClose(heap.file, &status);
         heap.file = -1;
       }
-      mirror.clear();
       heap.top = 0;
       heap.base = 0;
       heap.depth = 0;
       std::memset(heap.marks, 0, sizeof heap.marks);
+      heap.records.assign(static_cast<size_t>(kValueHeapMaxTop + 1) * kValueRecordBytes, 0);
+      heap.dirtyFirst = 1;
+      heap.dirtyLast = 0;
       char path[300];
       PathBuild("cnodezor", " ", ".tbl", path);
       int16_t handle = -1;
@@ -150,11 +160,13 @@ int16_t ValueHeapControl(int16_t mode) {
       return 0;
     }
     case kHeapMarkPush:
+      SyncFile();
       if (heap.depth >= kValueMarkDepthMax) return 1;
       ++heap.depth;
       heap.marks[heap.depth] = heap.top;
       return 0;
     case kHeapMarkPop:
+      SyncFile();
       --heap.depth;
       if (heap.depth > 0) {
         heap.top = heap.marks[heap.depth];
@@ -261,6 +273,8 @@ ValueHandle ValueAppend(int16_t kind, int16_t tag, int16_t count, const uint8_t*
   h.first = first;
   return h;
 }
+
+int16_t ValueHeapSync() { return SyncFile(); }
 
 uint16_t ValueHeapTop() { return heap.top; }
 uint16_t ValueHeapBase() { return heap.base; }

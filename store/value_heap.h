@@ -1,6 +1,7 @@
 // The value heap: typed values of a command (points, lines, lists, numbers,
-// element references ...) named by 8-byte handles over a scratch file of
-// 8-byte records, "cnodezor.tbl" in the current folder. Owns the handle
+// element references ...) named by 8-byte handles over 8-byte records kept
+// in memory and mirrored in the scratch file "cnodezor.tbl" in the current
+// folder. Owns the handle
 // layout, the heap file, its top, base, mark stack and save slots, and the
 // record transfers every value operation is built on.
 #pragma once
@@ -103,6 +104,10 @@ int16_t ValueHandlePack(int16_t mode, int16_t& kind, int16_t& tag, int16_t& coun
 // Appends n records and names them as a value; the empty value when the
 // append fails or overflows (the pattern of every value constructor).
 ValueHandle ValueAppend(int16_t kind, int16_t tag, int16_t count, const uint8_t* records, int n);
+
+// Brings the heap file up to date with the records (the heap does so itself
+// at every mark push and pop and at close). 0, or 1 when a write failed.
+int16_t ValueHeapSync();
 
 // State for tests and diagnostics.
 uint16_t ValueHeapTop();

@@ -137,17 +137,6 @@ BENCHMARK(BM_RecordsElementGet)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path folder = benchsupport::ProgramDataFolderEnter(argv[0], "seams-bench");
-
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-
-  store::ValueHeapControl(store::kHeapClose);
-  store::WorkFilesReset();
-  shell::CommandTableReset();
-  platform::ui::UiShutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  return 0;
+  return benchsupport::ProgramDataBenchmarksRun(
+      argc, argv, benchsupport::ProgramDataFolderEnter(argv[0], "seams-bench"));
 }

@@ -19,6 +19,7 @@
 #include "geometry/value_measure.h"
 #include "notches/ref_index.h"
 #include "seams/seam_entry_keys.h"
+#include "seams/seam_lookups.h"
 #include "seams/seam_record.h"
 #include "store/element_ops.h"
 #include "store/tests/work_store_fixture.h"
@@ -169,6 +170,19 @@ class SeamTest : public storetest::WorkValueTest {
     int n = 0;
     geometry::CurveExpand(g.points(), g.count(), out.data(), geometry::kCurveExpandCapacity, n);
     out.resize(static_cast<size_t>(n));
+    return out;
+  }
+
+  // The seam lines of the work record in `size`, in chain order (0 where
+  // an entry has none there).
+  static std::vector<int16_t> SeamLinesIn(int16_t size) {
+    const seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+    std::vector<int16_t> out;
+    for (int i = 0; i < r.count; ++i) {
+      int16_t copy = 0;
+      seams::SeamSizeOfElement(size, r.seamLine[i], copy);
+      out.push_back(copy);
+    }
     return out;
   }
 

@@ -10,7 +10,9 @@
 namespace store::testing {
 namespace {
 
+// The heap file as it stands after the records were written out.
 std::vector<uint8_t> HeapFileBytes() {
+  EXPECT_EQ(ValueHeapSync(), 0);
   std::ifstream in("cnodezor.tbl", std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
@@ -46,6 +48,17 @@ TEST_F(ValueHeap, RecordNLiesAtByte8N) {
       0x36, 0x00, 0x0A, 0x00, 0x14, 0x00, 0x07, 0x00,  // shorts 54, 10, 20, 7
   };
   EXPECT_EQ(std::vector<uint8_t>(file.begin() + 8, file.end()), expected);
+}
+
+TEST_F(ValueHeap, AMainLoopPassBringsTheFileUpToDate) {
+  ValueHeapControl(store::kHeapMarkPush);
+  Point(7, 8);
+  ValueHeapControl(store::kHeapMarkPop);
+  std::ifstream in("cnodezor.tbl", std::ios::binary);
+  const std::vector<uint8_t> file(std::istreambuf_iterator<char>(in), {});
+  ASSERT_EQ(file.size(), 16u);
+  const ValueRecord p = ValueRecordFromPoint(7, 8);
+  EXPECT_TRUE(std::equal(p.begin(), p.end(), file.begin() + 8));
 }
 
 TEST_F(ValueHeap, PopReturnsToTheMarkOfTheDepthItReaches) {

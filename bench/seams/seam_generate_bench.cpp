@@ -1,0 +1,207 @@
+// Seam-line generation of one 40-entry seam allowance in 20 sizes (create,
+// and regenerate in place) beside GEOS's mitred buffer of the same 20
+// outlines (what shapely's buffer runs), and the update of a 20-piece
+// pattern in 20 sizes after one edge moved. docs/performance.md keeps the
+// figures.
+#include <benchmark/benchmark.h>
+#include <geos_c.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "display/draw_attrs.h"
+#include "notches/ref_index.h"
+#include "platform/ui/app.h"
+#include "seams/seam_entry_keys.h"
+#include "seams/seam_generate.h"
+#include "seams/seam_record.h"
+#include "seams/seam_update.h"
+#include "shell/command_table.h"
+#include "store/element_ops.h"
+#include "store/undo_journal.h"
+#include "store/value_heap.h"
+#include "store/value_lists.h"
+#include "store/work_file.h"
+#include "geometry/value_measure.h"
+
+namespace {
+
+constexpr int kSizes = 20;
+
+struct Pattern {
+  std::vector<int16_t> records;
+  // Per piece and size, the edges in chain order.
+  std::vector<std::vector<std::vector<int16_t>>> edges;
+  std::vector<std::vector<std::vector<std::pair<double, double>>>> outlines;
+};
+Pattern pattern;
+
+int16_t Line(double x1, double y1, double x2, double y2, int16_t size, int16_t master) {
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  sc.rec[0] = static_cast<float>(x1);
+  sc.rec[1] = static_cast<float>(y1);
+  sc.rec[2] = static_cast<float>(x2);
+  sc.rec[3] = static_cast<float>(y2);
+  const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
+  int16_t n = 0;
+  store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n);
+  seams::EntryOwnerWrite(n, -1, -1, master < 0 ? n : master);
+  return n;
+}
+
+std::pair<double, double> Corner(int piece, int i, int entries, int16_t size) {
+  const double cx = 60.0 * (piece % 5), cy = 60.0 * (piece / 5);
+  const double r = 10.0 + 0.2 * (size - 1), a = 2 * 3.14159265358979 * i / entries;
+  return {cx + r * std::cos(a), cy + r * std::sin(a)};
+}
+
+// `pieces` pieces of `entries` sides graded into 20 sizes, each with its
+// seam allowance (width 1, plain crossings) generated in every size.
+void PatternMake(int pieces, int entries, bool generate = true) {
+  store::WorkFilesReset();
+  store::DrawingStateInit(1);
+  store::UndoControl(7, -1);
+  store::ValueHeapControl(0);
+  seams::SeamWorkReset();
+  notches::RefIndexReset();
+  display::DrawAttrsCurrent().size = 1;
+  pattern = Pattern{};
+  for (int p = 0; p < pieces; ++p) {
+    seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+    r.Clear();
+    r.size = 1;
+    r.colour = 3;
+    r.count = static_cast<int16_t>(entries);
+    pattern.edges.emplace_back();
+    pattern.outlines.emplace_back();
+    for (int16_t size = 1; size <= kSizes; ++size) {
+      std::vector<int16_t> edges;
+      std::vector<std::pair<double, double>> outline;
+      for (int i = 0; i < entries; ++i) {
+        const auto [x1, y1] = Corner(p, i, entries, size);
+        const auto [x2, y2] = Corner(p, i + 1, entries, size);
+        edges.push_back(Line(x1, y1, x2, y2, size, size == 1 ? -1 : r.edge[i]));
+        outline.push_back({x1, y1});
+        if (size == 1) r.edge[i] = edges.back();
+      }
+      pattern.edges.back().push_back(edges);
+      pattern.outlines.back().push_back(outline);
+    }
+    for (int i = 0; i < entries; ++i) {
+      r.direction[i] = 1;
+      r.width[i][0] = r.width[i][1] = 1;
+      r.corner[i] = seams::SeamCornerItem::Fresh();
+    }
+    if (!generate) continue;
+    seams::SeamWork().turningSense = 0;
+    // The temporary values of each size go again, as the update does it.
+    store::ValueHeapSlot(1, 90);
+    for (int16_t size = 1; size <= kSizes; ++size) {
+      seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
+      store::ValueHeapSlot(2, 90);
+    }
+    pattern.records.push_back(seams::SeamRecordStore(seams::kSeamStoreNew, 0));
+  }
+}
+
+// Mode 1: the seam lines and corners of one record made anew in 20 sizes.
+void BM_SeamLinesCreate(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    PatternMake(1, 40, false);
+    seams::SeamWork().turningSense = 0;
+    store::ValueHeapSlot(1, 90);
+    state.ResumeTiming();
+    for (int16_t size = 1; size <= kSizes; ++size) {
+      seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
+      store::ValueHeapSlot(2, 90);
+    }
+  }
+  state.counters["elements"] = seams::ElementCountOf(1);
+}
+BENCHMARK(BM_SeamLinesCreate)->Unit(benchmark::kMillisecond);
+
+// Mode 0: the same record regenerated in place in 20 sizes.
+void BM_SeamLinesRegenerate(benchmark::State& state) {
+  PatternMake(1, 40);
+  for (auto _ : state) {
+    store::ValueHeapSlot(1, 90);
+    for (int16_t size = 1; size <= kSizes; ++size) {
+      seams::SeamLinesGenerate(seams::kGenerateRewrite, size, -1);
+      store::ValueHeapSlot(2, 90);
+    }
+  }
+  state.counters["elements"] = seams::ElementCountOf(1);
+}
+BENCHMARK(BM_SeamLinesRegenerate)->Unit(benchmark::kMillisecond);
+
+// GEOS's mitred buffer of the same 20 outlines (join style mitre, limit
+// 100), as shapely's buffer(1, join_style=2) runs it.
+void BM_GeosMitredBuffer(benchmark::State& state) {
+  PatternMake(1, 40, false);
+  GEOSContextHandle_t geos = GEOS_init_r();
+  std::vector<GEOSGeometry*> polygons;
+  for (const auto& outline : pattern.outlines[0]) {
+    GEOSCoordSequence* seq =
+        GEOSCoordSeq_create_r(geos, static_cast<unsigned>(outline.size() + 1), 2);
+    for (size_t k = 0; k <= outline.size(); ++k) {
+      const auto& p = outline[k % outline.size()];
+      GEOSCoordSeq_setXY_r(geos, seq, static_cast<unsigned>(k), p.first, p.second);
+    }
+    polygons.push_back(
+        GEOSGeom_createPolygon_r(geos, GEOSGeom_createLinearRing_r(geos, seq), nullptr, 0));
+  }
+  for (auto _ : state) {
+    for (GEOSGeometry* g : polygons) {
+      GEOSGeometry* b =
+          GEOSBufferWithStyle_r(geos, g, 1.0, 8, GEOSBUF_CAP_FLAT, GEOSBUF_JOIN_MITRE, 100.0);
+      benchmark::DoNotOptimize(b);
+      GEOSGeom_destroy_r(geos, b);
+    }
+  }
+  for (GEOSGeometry* g : polygons) GEOSGeom_destroy_r(geos, g);
+  GEOS_finish_r(geos);
+}
+BENCHMARK(BM_GeosMitredBuffer)->Unit(benchmark::kMillisecond);
+
+// One edge of one piece (with its 19 graded copies) moves out and back in
+// turn; the update brings that piece's seam allowance back in step in
+// every size. 20 pieces of 12 sides in 20 sizes.
+void BM_SeamAllowanceUpdate(benchmark::State& state) {
+  constexpr int kPieces = 20, kEntries = 12;
+  PatternMake(kPieces, kEntries);
+  const int piece = 7, edge = 3;
+  seams::SeamAllowanceRecord r;
+  seams::SeamRecordRead(pattern.records[piece], r);
+  const store::ValueHandle list = geometry::ElementRefValueMake(1, 0, r.seamLine[0], 0, 0);
+  if (r.seamLine[0] == 0) state.SkipWithError("the pattern has no seam lines");
+  double shift = 0.5;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int16_t size = 1; size <= kSizes; ++size) {
+      int16_t n = pattern.edges[piece][size - 1][edge];
+      const auto [x1, y1] = Corner(piece, edge, kEntries, size);
+      const auto [x2, y2] = Corner(piece, edge + 1, kEntries, size);
+      store::ElementScratchBuffers& sc = store::ElementScratch();
+      sc.rec[0] = static_cast<float>(x1 + shift);
+      sc.rec[1] = static_cast<float>(y1);
+      sc.rec[2] = static_cast<float>(x2 + shift);
+      sc.rec[3] = static_cast<float>(y2);
+      store::ElementUpdate(store::kUpdateGeometry, 1, 0, &n, 0, sc.rec, sc.aux);
+    }
+    shift = -shift;
+    state.ResumeTiming();
+    seams::SeamAllowanceUpdate(seams::kUpdateRecords, list);
+  }
+  state.counters["elements"] = seams::ElementCountOf(1);
+}
+BENCHMARK(BM_SeamAllowanceUpdate)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return benchsupport::ProgramDataBenchmarksRun(
+      argc, argv, benchsupport::ProgramDataFolderEnter(argv[0], "seams-generate-bench"));
+}

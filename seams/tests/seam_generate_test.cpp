@@ -1,0 +1,411 @@
+// Seam-line generation on whole pieces, in their own size and in graded
+// sizes, against shapely's mitred buffer of the same outlines; and the
+// cases of the generation's passes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "display/draw_attrs.h"
+#include "geometry/curve.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_ends.h"
+#include "seams/seam_corner.h"
+#include "seams/seam_generate.h"
+#include "seams/seam_lookups.h"
+#include "seams/tests/seam_fixture.h"
+#include "shape/tests/oracle_run.h"
+#include "geometry/value_measure.h"
+#include "store/element_ops.h"
+#include "store/value_constructors.h"
+#include "store/value_lists.h"
+
+namespace {
+
+using geometry::PointF;
+using seamtest::Near;
+using seamtest::Piece;
+
+class SeamGenerateTest : public seamtest::SeamTest {
+ protected:
+  // The piece's own seam lines are removed in every size and the record
+  // (in the work record) made fresh: corner code 1, width w everywhere.
+  static void Strip(Piece& piece, float w) {
+    seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+    for (auto& [size, lines] : piece.seamLines) {
+      for (int16_t l : lines) store::ElementDelete(1, l);
+      lines.clear();
+    }
+    for (int i = 0; i < r.count; ++i) {
+      r.seamLine[i] = 0;
+      r.corner[i] = seams::SeamCornerItem::Fresh();
+      r.width[i][0] = r.width[i][1] = w;
+    }
+    seams::SeamWork().turningSense = 0;
+  }
+
+  // Creates the seam lines in every size, the record's own first, and
+  // stores the record.
+  static int16_t Create(const std::vector<int16_t>& sizes) {
+    for (int16_t size : sizes) seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
+    return seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+  }
+
+  // The start of each seam line along the chain: the joined outline.
+  static std::vector<PointF> Outline(const std::vector<int16_t>& lines) {
+    std::vector<PointF> out;
+    for (int16_t l : lines) {
+      store::ValueHandle a, b;
+      PointF p, q;
+      geometry::ValueEndPoints(Ref(l), a, b, p, q);
+      out.push_back(p);
+    }
+    return out;
+  }
+
+  static std::string Points(const std::vector<PointF>& pts) {
+    std::string s;
+    for (PointF p : pts) s += " " + std::to_string(p.x) + " " + std::to_string(p.y);
+    return s;
+  }
+
+  // The corners of the piece in `size` along the chain.
+  static std::vector<PointF> Corners(const Piece& piece, int16_t size) {
+    const seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+    std::vector<PointF> out;
+    for (size_t i = 0; i < piece.edges.at(size).size(); ++i) {
+      store::ValueHandle a, b;
+      PointF p, q;
+      geometry::ValueEndPoints(Ref(piece.edges.at(size)[i]), a, b, p, q);
+      // A copy drawn against its base runs from the next corner.
+      int16_t base = r.edge[i];
+      const auto [bp, bq] = LineEnds(base);
+      const bool against =
+          size != r.size && (q.x - p.x) * (bq.x - bp.x) + (q.y - p.y) * (bq.y - bp.y) < 0;
+      out.push_back(against ? q : p);
+    }
+    return out;
+  }
+};
+
+// Straight-edged pieces with constant width and plain crossings: the seam
+// lines joined in chain order are shapely's mitred buffer vertex for
+// vertex, in every size, also where a copy runs against its base.
+TEST_F(SeamGenerateTest, StraightPiecesEqualTheMitredBufferInEverySize) {
+  struct PieceCase {
+    const char* name;
+    bool lShape;
+    float width;
+  };
+  const std::vector<int16_t> sizes = {1, 2, 3};
+  for (const PieceCase& c : {PieceCase{"rectangle", false, 1.0f}, PieceCase{"L", true, 0.8f}}) {
+    SCOPED_TRACE(c.name);
+    // The pieces lie apart in one drawing.
+    const float x = c.lShape ? 40.0f : 0.0f;
+    Piece piece =
+        c.lShape ? MakePiece({{x, 0}, {x + 10, 0}, {x + 10, 4}, {x + 4, 4}, {x + 4, 10}, {x, 10}},
+                             sizes, {{3, 1}}, false)
+                 : Rectangle(x, 0, sizes, {{3, 1}}, false);
+    Strip(piece, c.width);
+    ASSERT_GT(Create(sizes), 0);
+    EXPECT_EQ(seams::SeamWork().turningSense, -1);
+
+    std::string input;
+    std::vector<std::vector<PointF>> outlines;
+    for (int16_t size : sizes) {
+      const std::vector<int16_t> lines = SeamLinesIn(size);
+      for (int16_t l : lines) ASSERT_NE(l, 0);
+      outlines.push_back(Outline(lines));
+      const std::vector<PointF> corners = Corners(piece, size);
+      input += std::to_string(size) + " 0 " + std::to_string(c.width) + Points(corners) + "\n";
+      input += std::to_string(10 + size) + " 1 " + std::to_string(corners.size()) +
+               Points(outlines.back()) + Points(corners) + " " + std::to_string(c.width) + "\n";
+    }
+    const oracle::Result ref = oracle::Run("mitred_buffer.py", input);
+    if (ref.skipped) GTEST_SKIP() << "/usr/bin/python3 with shapely is not installed";
+    ASSERT_EQ(ref.status, 0);
+    ASSERT_EQ(ref.rows.size(), 2 * sizes.size());
+    for (size_t s = 0; s < sizes.size(); ++s) {
+      const std::vector<double>& ring = ref.rows[2 * s];
+      const std::vector<PointF>& outline = outlines[s];
+      ASSERT_EQ(ring.size(), 1 + 2 * outline.size()) << "size " << sizes[s];
+      for (PointF p : outline) {
+        bool found = false;
+        for (size_t k = 1; k + 1 < ring.size(); k += 2)
+          found = found || Near(p, PointF{float(ring[k]), float(ring[k + 1])});
+        EXPECT_TRUE(found) << "size " << sizes[s] << ": " << p.x << " " << p.y;
+      }
+      const std::vector<double>& check = ref.rows[2 * s + 1];
+      EXPECT_EQ(check[1], 1) << "outline not simple, size " << sizes[s];
+      EXPECT_EQ(check[2], 1) << "outline does not contain the piece, size " << sizes[s];
+    }
+    // Every generated element carries its marks: base lines their own
+    // master and the record, copies the base line and no record.
+    const seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+    for (int16_t size : sizes) {
+      const std::vector<int16_t> lines = SeamLinesIn(size);
+      for (int i = 0; i < r.count; ++i) {
+        const seams::EntryKeys k = Keys(lines[i]);
+        EXPECT_EQ(k.ownerCode, seams::kOwnerCodeSeam);
+        EXPECT_EQ(k.master, r.seamLine[i]);
+        EXPECT_EQ(k.size, size);
+        if (size != r.size) {
+          EXPECT_EQ(k.owner, 0);
+          EXPECT_EQ(k.group, Keys(r.seamLine[i]).group);
+        }
+      }
+    }
+  }
+}
+
+// Points along a stored line, curve or arc from its start to its end.
+std::vector<PointF> Samples(int16_t n) {
+  const geometry::ValueGeom g =
+      geometry::ValueGeomGet(geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f));
+  std::vector<PointF> out;
+  if (g.kind == store::kKindCurve) {
+    out.resize(geometry::kCurveExpandCapacity);
+    geometry::CurveSmoothLevelSet(4);
+    int count = 0;
+    geometry::CurveExpand(g.points(), g.count(), out.data(), geometry::kCurveExpandCapacity, count);
+    out.resize(static_cast<size_t>(count));
+  } else if (g.kind == store::kKindArc) {
+    const geometry::ArcRec a = g.arc();
+    float sweep = a.end - a.start;
+    while (sweep <= 0) sweep += 360.0f;
+    constexpr int kSteps = 96;
+    for (int k = 0; k <= kSteps; ++k) {
+      const double t = (a.start + sweep * k / kSteps) * M_PI / 180.0;
+      out.push_back(PointF{static_cast<float>(a.cx + a.radius * std::cos(t)),
+                           static_cast<float>(a.cy + a.radius * std::sin(t))});
+    }
+  } else {
+    store::ValueHandle a, b;
+    PointF p, q;
+    geometry::ValueEndPoints(geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f), a, b, p, q);
+    out = {p, q};
+  }
+  return out;
+}
+
+float Gap(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The pieces of a chain joined into one ring: each piece turned so that it
+// starts where the one before it ended (the first so that it ends at the
+// second).
+std::vector<PointF> Joined(std::vector<std::vector<PointF>> parts) {
+  std::vector<PointF> ring;
+  if (parts.size() < 2) return ring;
+  const std::vector<PointF>& next = parts[1];
+  auto nearNext = [&](PointF p) { return std::min(Gap(p, next.front()), Gap(p, next.back())); };
+  if (nearNext(parts[0].front()) < nearNext(parts[0].back()))
+    std::reverse(parts[0].begin(), parts[0].end());
+  for (size_t i = 1; i < parts.size(); ++i)
+    if (Gap(parts[i].back(), parts[i - 1].back()) < Gap(parts[i].front(), parts[i - 1].back()))
+      std::reverse(parts[i].begin(), parts[i].end());
+  for (const std::vector<PointF>& part : parts)
+    for (size_t k = 0; k + 1 < part.size(); ++k) ring.push_back(part[k]);
+  return ring;
+}
+
+// A rectangle whose bottom edge is a curve and whose top edge an arc, both
+// bulging outward, in three sizes (the right edge of size 3 drawn against
+// its base): the seam lines joined along the chain follow shapely's mitred
+// buffer of the densified piece within 0.03 (Hausdorff; the
+// samples of the curves and arcs lie about 0.02 apart from it), the outline is
+// simple and holds the piece, in every size.
+TEST_F(SeamGenerateTest, CurveAndArcEdgesFollowTheBufferInEverySize) {
+  const std::vector<int16_t> sizes = {1, 2, 3};
+  Piece piece = Rectangle(0, 0, sizes, {{3, 1}}, false);
+  seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+  for (int16_t size : sizes) {
+    const float f = 1.0f + 0.1f * static_cast<float>(size - 1);
+    store::ValueHandle pts;
+    for (PointF p : {PointF{0, 0}, PointF{3, -0.8f}, PointF{7, -1.2f}, PointF{10, 0}})
+      pts = store::ValueListAppend(pts, store::PointValueMake(f * p.x, f * p.y));
+    geometry::ElementGeometryReplace(0, Ref(piece.edges[size][0]), store::CurveValueMake(pts));
+    const store::ValueHandle arc = geometry::ArcValueThrough3Points(
+        store::PointValueMake(f * 10, f * 6), store::PointValueMake(f * 5, f * 7.5f),
+        store::PointValueMake(0, f * 6));
+    geometry::ElementGeometryReplace(0, Ref(piece.edges[size][2]), arc);
+  }
+  ASSERT_EQ(Keys(r.edge[0]).kind, store::kKindCurve);
+  ASSERT_EQ(Keys(r.edge[2]).kind, store::kKindArc);
+  const float w = 1.0f;
+  Strip(piece, w);
+  ASSERT_GT(Create(sizes), 0);
+
+  std::string input;
+  for (int16_t size : sizes) {
+    std::vector<std::vector<PointF>> edges, lines;
+    for (int16_t e : piece.edges[size]) edges.push_back(Samples(e));
+    for (int16_t l : SeamLinesIn(size)) {
+      ASSERT_NE(l, 0) << "size " << size;
+      lines.push_back(Samples(l));
+    }
+    EXPECT_EQ(Keys(SeamLinesIn(size)[0]).kind, store::kKindCurve) << size;
+    EXPECT_EQ(Keys(SeamLinesIn(size)[2]).kind, store::kKindArc) << size;
+    const std::vector<PointF> outline = Joined(lines);
+    const std::vector<PointF> body = Joined(edges);
+    input += std::to_string(size) + " 1 " + std::to_string(outline.size()) + Points(outline) +
+             Points(body) + " " + std::to_string(w) + "\n";
+  }
+  const oracle::Result ref = oracle::Run("mitred_buffer.py", input);
+  if (ref.skipped) GTEST_SKIP() << "/usr/bin/python3 with shapely is not installed";
+  ASSERT_EQ(ref.status, 0);
+  ASSERT_EQ(ref.rows.size(), sizes.size());
+  for (size_t s = 0; s < sizes.size(); ++s) {
+    const std::vector<double>& check = ref.rows[s];
+    EXPECT_EQ(check[1], 1) << "outline not simple, size " << sizes[s];
+    EXPECT_EQ(check[2], 1) << "outline does not contain the piece, size " << sizes[s];
+    EXPECT_LT(check[3], 0.03) << "Hausdorff distance to the buffer, size " << sizes[s];
+  }
+}
+
+// Tapered widths: a seam line whose widths differ at its two ends runs
+// from the one width to the other and meets its neighbours at their
+// crossings, in the base size and in graded sizes alike.
+TEST_F(SeamGenerateTest, TaperedWidthsRunFromOneWidthToTheOther) {
+  const std::vector<int16_t> sizes = {1, 2, 3};
+  Piece piece = Rectangle(0, 0, sizes, {{3, 1}}, false);
+  Strip(piece, 1.0f);
+  seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+  r.width[0][0] = 1.0f;  // the bottom edge: 1 at its start, 2 at its end
+  r.width[0][1] = 2.0f;
+  r.width[1][0] = r.width[1][1] = 0.5f;  // the right edge
+  ASSERT_GT(Create(sizes), 0);
+  for (int16_t size : sizes) {
+    SCOPED_TRACE(size);
+    const float f = 1.0f + 0.1f * static_cast<float>(size - 1);
+    const float L = 10 * f;
+    const std::vector<int16_t> lines = SeamLinesIn(size);
+    // The bottom seam line: y = -(1 + x / L); it meets x = -1 (left, width
+    // 1) and x = L + 0.5 (right, width 0.5).
+    auto bottomY = [&](float x) { return -(1.0f + x / L); };
+    const auto [a, b] = LineEnds(lines[0]);
+    EXPECT_TRUE(Near(a, PointF{-1, bottomY(-1)})) << a.x << " " << a.y;
+    EXPECT_TRUE(Near(b, PointF{L + 0.5f, bottomY(L + 0.5f)})) << b.x << " " << b.y;
+    const auto [c, d] = LineEnds(lines[1]);
+    EXPECT_TRUE(Near(c, b) || Near(d, b)) << "the right seam line starts at the crossing";
+  }
+}
+
+// A chain that turns the other way offsets to the other side.
+TEST_F(SeamGenerateTest, TurningSenseChoosesTheSide) {
+  Piece piece = Rectangle(0, 0, {1}, {}, false);
+  Strip(piece, 1.0f);
+  seams::SeamWork().turningSense = 1;  // as if the chain ran clockwise
+  ASSERT_GT(Create({1}), 0);
+  const std::vector<PointF> outline = Outline(SeamLinesIn(1));
+  // Inside the 10 x 6 rectangle by one unit.
+  EXPECT_TRUE(Near(outline[0], PointF{1, 1})) << outline[0].x << " " << outline[0].y;
+  EXPECT_TRUE(Near(outline[2], PointF{9, 5}));
+}
+
+// The cases of the generation's passes.
+TEST_F(SeamGenerateTest, EmptyRecordAndRecordWithoutSeamLinesGenerateNothing) {
+  seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+  r.Clear();
+  const int before = seams::ElementCountOf(1);
+  EXPECT_EQ(seams::SeamLinesGenerate(seams::kGenerateCreate, 1, 0), 0);
+  EXPECT_EQ(seams::ElementCountOf(1), before);
+
+  Piece piece = Rectangle(0, 0, {1}, {}, false);
+  Strip(piece, 1.0f);
+  const int count = seams::ElementCountOf(1);
+  EXPECT_EQ(seams::SeamLinesGenerate(seams::kGenerateRewrite, 1, -1), 0);
+  EXPECT_EQ(seams::ElementCountOf(1), count);
+}
+
+// Mode rewrite keeps the numbers; with one entry only that seam line and
+// its two joints change.
+TEST_F(SeamGenerateTest, RewriteKeepsNumbersAndOneEntryTouchesOnlyItsJoints) {
+  Piece piece = Rectangle(0, 0, {1}, {}, false);
+  Strip(piece, 1.0f);
+  ASSERT_GT(Create({1}), 0);
+  const std::vector<int16_t> lines = SeamLinesIn(1);
+  const int count = seams::ElementCountOf(1);
+
+  seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+  r.width[1][0] = r.width[1][1] = 2.0f;  // the right edge, x = 10
+  seams::SeamLinesGenerate(seams::kGenerateRewrite, 1, 1);
+  EXPECT_EQ(seams::ElementCountOf(1), count);
+  EXPECT_EQ(SeamLinesIn(1), lines);
+  // Entry 1 lies at x = 12 from its crossing with entry 0 to that with 2.
+  auto [a, b] = LineEnds(lines[1]);
+  EXPECT_TRUE(Near(a, PointF{12, -1})) << a.x << " " << a.y;
+  EXPECT_TRUE(Near(b, PointF{12, 7})) << b.x << " " << b.y;
+  // Entries 0 and 2 are cut at their joints with entry 1, entry 3 as it was.
+  EXPECT_TRUE(Near(LineEnds(lines[0]).second, PointF{12, -1}));
+  EXPECT_TRUE(Near(LineEnds(lines[2]).first, PointF{12, 7}));
+  EXPECT_TRUE(Near(LineEnds(lines[3]).first, PointF{0 - 1, 7}));
+  EXPECT_TRUE(Near(LineEnds(lines[3]).second, PointF{-1, -1}));
+}
+
+// Joints with codes that build their own cut, and held joints, stay out of
+// the pre-trim at both of their seam lines. Joint 1 has code 21, whose
+// builder changes nothing, so the start of entry 1 (the right edge, x = 11)
+// shows whether the pre-trim ran: cut to the crossing at y = -1, or the
+// offset's own end at y = 0.
+TEST_F(SeamGenerateTest, PreTrimLeavesOutJointsWithTheirOwnCuts) {
+  struct Case {
+    int16_t code;  // at joint 2; -1: held
+    float startY;
+  };
+  float x = 0;
+  for (const Case& c : {Case{21, -1}, Case{1, -1}, Case{10, 0}, Case{11, 0}, Case{12, 0},
+                        Case{17, 0}, Case{22, 0}, Case{23, 0}, Case{-1, 0}}) {
+    SCOPED_TRACE(c.code);
+    x += 30.0f;  // the pieces lie apart in one drawing
+    Piece piece = Rectangle(x, 0, {1}, {}, false);
+    Strip(piece, 1.0f);
+    seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+    r.corner[1].cornerCode = seams::kCornerNone;
+    if (c.code < 0)
+      r.corner[2].hold = 1;
+    else
+      r.corner[2].cornerCode = c.code;
+    ASSERT_GT(Create({1}), 0);
+    const auto [a, b] = LineEnds(seams::SeamWork().record.seamLine[1]);
+    EXPECT_NEAR(a.x, x + 11.0f, 1e-3f);
+    EXPECT_NEAR(a.y, c.startY, 1e-3f);
+  }
+}
+
+// A held joint without corner lines is closed by the plain crossing.
+TEST_F(SeamGenerateTest, HeldJointWithoutCornerLinesClosesByTheCrossing) {
+  Piece piece = Rectangle(0, 0, {1}, {}, false);
+  Strip(piece, 1.0f);
+  seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+  for (int i = 0; i < 4; ++i) r.corner[i].hold = 1;
+  ASSERT_GT(Create({1}), 0);
+  const std::vector<int16_t> lines = SeamLinesIn(1);
+  EXPECT_TRUE(Near(LineEnds(lines[0]).second, PointF{11, -1}));
+  EXPECT_TRUE(Near(LineEnds(lines[1]).first, PointF{11, -1}));
+}
+
+// An edge that became a curve gets a new seam line; the old one goes.
+TEST_F(SeamGenerateTest, EdgeOfAnotherKindGetsANewSeamLine) {
+  Piece piece = Rectangle(0, 0, {1}, {}, false);
+  Strip(piece, 1.0f);
+  ASSERT_GT(Create({1}), 0);
+  seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+  const int16_t old = r.seamLine[0];
+  // The bottom edge becomes a curve through (5, -1).
+  store::ValueHandle pts;
+  for (PointF p : {PointF{0, 0}, PointF{5, -1}, PointF{10, 0}})
+    pts = store::ValueListAppend(pts, store::PointValueMake(p.x, p.y));
+  const int16_t edge = r.edge[0];
+  geometry::ElementGeometryReplace(0, Ref(edge), store::CurveValueMake(pts));
+  ASSERT_EQ(Keys(edge).kind, store::kKindCurve);
+  seams::SeamLinesGenerate(seams::kGenerateRewrite, 1, -1);
+  EXPECT_FALSE(Live(old));
+  ASSERT_NE(r.seamLine[0], 0);
+  EXPECT_NE(r.seamLine[0], old);
+  EXPECT_EQ(Keys(r.seamLine[0]).kind, store::kKindCurve);
+  EXPECT_EQ(Keys(r.seamLine[0]).ownerCode, seams::kOwnerCodeSeam);
+}
+
+}  // namespace
