@@ -200,22 +200,8 @@ class NotchEndToEnd : public ::testing::Test {
 
   std::vector<Element> WorkElements() {
     std::vector<Element> out;
-    fs::current_path(home_);
-    CommandTableReset();
-    int16_t status = 1;
-    CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
-    const std::string work = programrun::WorkFolderOf(home_);
-    if (store::WorkFileOpenClose(1, store::kWorkFileOpen, work.c_str(), "sys$data") != 0) {
-      ADD_FAILURE() << "the work file cannot be opened";
-      return out;
-    }
-    const int16_t count = store::WorkFileSlot(1).elementCount;
-    for (int16_t n = 1; n <= count; ++n) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
-      int16_t kind = 0;
-      if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0 ||
-          kind >= store::kKindRetired)
-        continue;
+    if (!programrun::WorkFileLeftOpen(home_)) return out;
+    programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
       Element e;
       e.number = n;
       e.kind = kind;
@@ -230,8 +216,8 @@ class NotchEndToEnd : public ::testing::Test {
       store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &e.ownerCode);
       store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwner, &e.owner);
       out.push_back(e);
-    }
-    store::WorkFileOpenClose(1, store::kWorkFileClose, work.c_str(), "sys$data");
+    });
+    programrun::WorkFileLeftClose(home_);
     return out;
   }
 

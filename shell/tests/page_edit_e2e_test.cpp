@@ -101,13 +101,7 @@ class PageEditEndToEnd : public ::testing::Test {
   std::vector<Element> WorkElements() {
     std::vector<Element> out;
     if (!programrun::WorkFileLeftOpen(home_)) return out;
-    const int16_t count = store::WorkFileSlot(1).elementCount;
-    for (int16_t n = 1; n <= count; ++n) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
-      int16_t kind = 0;
-      if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0 ||
-          kind >= store::kKindRetired)
-        continue;
+    programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
       Element e;
       e.number = n;
       e.kind = kind;
@@ -118,7 +112,7 @@ class PageEditEndToEnd : public ::testing::Test {
       store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoName, name);
       e.name.assign(name, sizeof name);
       out.push_back(e);
-    }
+    });
     programrun::WorkFileLeftClose(home_);
     return out;
   }

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "shell/command_table.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
 #include "store/work_file.h"
 
 namespace programrun {
@@ -226,6 +228,21 @@ inline bool WorkFileLeftOpen(const std::string& home) {
 
 inline void WorkFileLeftClose(const std::string& home) {
   store::WorkFileOpenClose(1, store::kWorkFileClose, WorkFolderOf(home).c_str(), "sys$data");
+}
+
+// Calls visit(number, kind, scratch) for every live element of work file 1,
+// its record read into the store's scratch buffers.
+template <class Visit>
+void LiveElementsVisit(Visit visit) {
+  const int16_t count = store::WorkFileSlot(1).elementCount;
+  for (int16_t n = 1; n <= count; ++n) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    int16_t kind = 0;
+    if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0 ||
+        kind >= store::kKindRetired)
+      continue;
+    visit(n, kind, sc);
+  }
 }
 
 }  // namespace programrun

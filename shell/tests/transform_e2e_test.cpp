@@ -86,22 +86,8 @@ class TransformEndToEnd : public ::testing::Test {
     const programrun::RunOutput out =
         programrun::ProgramRun(folders_.home, folders_.runtime, path, {}, 60);
     EXPECT_EQ(out.exitCode, 0) << script << "\n" << out.errors;
-    fs::current_path(folders_.home);
-    CommandTableReset();
-    int16_t status = 1;
-    CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
-    const std::string work = programrun::WorkFolderOf(folders_.home);
-    if (store::WorkFileOpenClose(1, store::kWorkFileOpen, work.c_str(), "sys$data") != 0) {
-      ADD_FAILURE() << "the work file cannot be opened";
-      return run;
-    }
-    const int16_t count = store::WorkFileSlot(1).elementCount;
-    for (int16_t n = 1; n <= count; ++n) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
-      int16_t kind = 0;
-      if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0 ||
-          kind >= store::kKindRetired)
-        continue;
+    if (!programrun::WorkFileLeftOpen(folders_.home)) return run;
+    programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
       Element e;
       e.number = n;
       e.kind = kind;
@@ -113,8 +99,8 @@ class TransformEndToEnd : public ::testing::Test {
       store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoMaster, &e.master);
       store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &e.ownerCode);
       run.all.push_back(e);
-    }
-    store::WorkFileOpenClose(1, store::kWorkFileClose, work.c_str(), "sys$data");
+    });
+    programrun::WorkFileLeftClose(folders_.home);
     for (const auto& f : fs::recursive_directory_iterator(folders_.home)) {
       if (f.path().filename() != "$$pcheck.tmp") continue;
       std::ifstream in(f.path(), std::ios::binary);
