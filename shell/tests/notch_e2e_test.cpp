@@ -25,6 +25,7 @@
 #include "notches/notch_mark.h"
 #include "shell/command_table.h"
 #include "shell/size_bar.h"
+#include "shell/tests/pattern_make.h"
 #include "shell/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "store/drawing_attributes.h"
@@ -82,27 +83,8 @@ class NotchEndToEnd : public ::testing::Test {
   // (master field: the base line), two lines across the base seam's first
   // line at x = 15 and 19 (lengths 10 and 14 along the seam).
   void PatternMake(bool groups = false) {
-    const std::string work = home_ + (groups ? "/make-groups" : "/make");
-    fs::create_directories(work);
-    fs::create_directories(home_ + "/patterns");
-    for (const char* f : {"zive-venq.tbl", "zive-venq.mes"})
-      fs::copy_file(programrun::kBin / f, fs::path(work) / f);
-    fs::current_path(work);
-    CommandTableReset();
-    int16_t status = 1;
-    CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
-    disptest::DisplayStateReset();
-    store::WorkFilesReset();
-    store::EnvironmentStateReset();
-    store::DrawingRecordsReset();
-    macros::PatternVariablesStandinReset();
-    SizeBarReset();
-    store::UndoControl(store::kUndoLevelsSet, -1);
-    files::PatternInfoReset();
-    files::PatternSaveReset();
-    files::SavedFileForm() = 2;
-    files::CurrentFileForm() = 2;
-    ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
+    ASSERT_TRUE(
+        patterntest::InProcessPatternBegin(home_ + (groups ? "/make-groups" : "/make"), home_));
     auto line = [](geometry::PointF a, geometry::PointF b, int16_t size, int16_t master) {
       store::ElementScratchBuffers& sc = store::ElementScratch();
       sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;

@@ -34,6 +34,7 @@
 #include "platform/ui/test_support.h"
 #include "shell/command_table.h"
 #include "shell/size_bar.h"
+#include "shell/tests/pattern_make.h"
 #include "shell/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "store/element_ops.h"
@@ -83,32 +84,10 @@ class TextsEndToEnd : public ::testing::Test {
   // The pattern keeps one view window showing the box (the drawing's start
   // box unless one is given), whatever view earlier tests left in-process.
   void PatternMake(const std::vector<TextElement>& texts, const float* zoom = nullptr) {
-    const std::string work = home_ + "/make";
-    fs::create_directories(work);
-    fs::create_directories(home_ + "/patterns");
-    for (const char* f : {"zive-venq.tbl", "zive-venq.mes"})
-      fs::copy_file(programrun::kBin / f, fs::path(work) / f);
-    fs::current_path(work);
-    CommandTableReset();
-    int16_t status = 1;
-    CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
-    // What earlier tests in this process left behind (window metrics,
-    // views, attributes) would be saved with the pattern.
-    disptest::DisplayStateReset();
-    store::WorkFilesReset();
-    store::EnvironmentStateReset();
-    store::DrawingRecordsReset();
-    macros::PatternVariablesStandinReset();
-    SizeBarReset();
+    ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/make", home_));
     display::TextDrawServices services;
     services.linesSplit = editing::MemoTextLinesSplit;
     display::TextDrawServicesSet(services);
-    store::UndoControl(store::kUndoLevelsSet, -1);
-    files::PatternInfoReset();
-    files::PatternSaveReset();
-    files::SavedFileForm() = 2;
-    files::CurrentFileForm() = 2;
-    ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
     for (const TextElement& t : texts) {
       store::ElementScratchBuffers& sc = store::ElementScratch();
       std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
