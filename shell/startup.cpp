@@ -48,6 +48,9 @@
 #include "drafting/design_input.h"
 #include "drafting/point_list_edit.h"
 #include "editing/element_transform.h"
+#include "editing/group_links.h"
+#include "editing/mouse_drag.h"
+#include "files/pattern_archive.h"
 #include "editing/graded_checks.h"
 #include "editing/temporary_placement.h"
 #include "editing/memo_lines.h"
@@ -620,6 +623,26 @@ drafting::DesignInputHooks DesignInputMake() {
 
 }  // namespace
 
+void DragPrompt(const char* text) {
+  PromptLineShow(0);
+  if (text != nullptr) PromptLineShow(1, text, static_cast<int16_t>(std::strlen(text)), 6);
+}
+
+editing::DragHooks DragHooksMake() {
+  editing::DragHooks h;
+  h.pick = [](const char* prompt, int16_t count) { return InputStepPick(0, count, prompt); };
+  h.points = [](const char* prompt, int16_t count) { return InputStepPoint(0, count, prompt); };
+  h.boxPick = [](store::ValueHandle a, store::ValueHandle b) { return PickListInBox(2, a, b); };
+  h.prompt = &DragPrompt;
+  return h;
+}
+
+// The group links travel with a saved pattern renumbered.
+void GroupLinksSave(int16_t mode, const int16_t* map, int16_t count) {
+  int16_t group = 0;
+  editing::GroupFileAccess(mode, 0, &group, const_cast<int16_t*>(map), nullptr, count);
+}
+
 void ShellHandlersSet(bool on) {
   files::SettingsServicesSet(on ? SettingsServicesMake() : files::SettingsServices{});
   display::ViewSurroundRedrawSet(on ? &SurroundRedraw : nullptr);
@@ -631,16 +654,17 @@ void ShellHandlersSet(bool on) {
   drafting::PointDragHooksSet(on ? drafting::PointDragHooks{&PointDragPrompt}
                                  : drafting::PointDragHooks{});
   drafting::DesignInputHooksSet(on ? DesignInputMake() : drafting::DesignInputHooks{});
+  editing::DragHooksSet(on ? DragHooksMake() : editing::DragHooks{});
+  files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);
   editing::TransformHooksSet(
-      on ? editing::TransformHooks{[](const char* prompt) { return InputStepPoint(0, 1, prompt); },
-                                   [](store::ValueHandle a, store::ValueHandle b) {
-                                     return PickListInBox(2, a, b);
-                                   },
-                                   [] {
-                                     int16_t chosen = 0;
-                                     SizeLayerSelect(7, &chosen);
-                                     return chosen;
-                                   }}
+      on ? editing::TransformHooks{
+               [](const char* prompt) { return InputStepPoint(0, 1, prompt); },
+               [](store::ValueHandle a, store::ValueHandle b) { return PickListInBox(2, a, b); },
+               [] {
+                 int16_t chosen = 0;
+                 SizeLayerSelect(7, &chosen);
+                 return chosen;
+               }}
          : editing::TransformHooks{});
 }
 
