@@ -621,8 +621,6 @@ drafting::DesignInputHooks DesignInputMake() {
   return h;
 }
 
-}  // namespace
-
 void DragPrompt(const char* text) {
   PromptLineShow(0);
   if (text != nullptr) PromptLineShow(1, text, static_cast<int16_t>(std::strlen(text)), 6);
@@ -643,6 +641,8 @@ void GroupLinksSave(int16_t mode, const int16_t* map, int16_t count) {
   editing::GroupFileAccess(mode, 0, &group, const_cast<int16_t*>(map), nullptr, count);
 }
 
+}  // namespace
+
 void ShellHandlersSet(bool on) {
   files::SettingsServicesSet(on ? SettingsServicesMake() : files::SettingsServices{});
   display::ViewSurroundRedrawSet(on ? &SurroundRedraw : nullptr);
@@ -657,14 +657,15 @@ void ShellHandlersSet(bool on) {
   editing::DragHooksSet(on ? DragHooksMake() : editing::DragHooks{});
   files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);
   editing::TransformHooksSet(
-      on ? editing::TransformHooks{
-               [](const char* prompt) { return InputStepPoint(0, 1, prompt); },
-               [](store::ValueHandle a, store::ValueHandle b) { return PickListInBox(2, a, b); },
-               [] {
-                 int16_t chosen = 0;
-                 SizeLayerSelect(7, &chosen);
-                 return chosen;
-               }}
+      on ? editing::TransformHooks{[](const char* prompt) { return InputStepPoint(0, 1, prompt); },
+                                   [](store::ValueHandle a, store::ValueHandle b) {
+                                     return PickListInBox(2, a, b);
+                                   },
+                                   [] {
+                                     int16_t chosen = 0;
+                                     SizeLayerSelect(7, &chosen);
+                                     return chosen;
+                                   }}
          : editing::TransformHooks{});
 }
 

@@ -382,5 +382,44 @@ TEST_F(MouseDrag, TheSaveRenumbersOnlyTheSavedCopy) {
   EXPECT_EQ(store::LeShortGet(bytes.data() + 40), 41);
 }
 
+TEST_F(MouseDrag, GroupDragSnapsOntoAnEndAndRecordsItsFirstLink) {
+  const int16_t a = Line(0, 0, 10, 0, 3), b = Line(0, 5, 10, 5, 3);
+  const int16_t t = Line(100, 100, 150, 100);
+  // Picked near its start; a right click starts again from the pick, a
+  // click on empty space is ignored, a click on the target's end applies.
+  const ValueHandle picked = store::ValueListAppend(store::ValueEmpty(), Ref(a, 1, 0));
+  picks_ = {picked, picked};
+  inputs_ = {In(DragInput::kMove, 40, 40),   In(DragInput::kRight, 40, 40),
+             In(DragInput::kMove, 60, 300),  In(DragInput::kLeft, 60, 300),
+             In(DragInput::kMove, 102, 100), In(DragInput::kLeft, 102, 100)};
+  ASSERT_EQ(DragGroupRun(1), 0);
+  EXPECT_TRUE(picks_.empty()) << "asked again after the right click";
+  ExpectLine(a, 100, 100, 110, 100, "the anchor's picked end on the target's end");
+  ExpectLine(b, 100, 105, 110, 105, "the group follows");
+  ExpectLine(t, 100, 100, 150, 100, "the target stays");
+  // The second drag of the group turns it onto the target line; the link
+  // keeps the first drag's segment.
+  picks_ = {store::ValueListAppend(store::ValueEmpty(), Ref(a, 101, 100))};
+  inputs_ = {In(DragInput::kLeft, 102, 100), In(DragInput::kMove, 100, 150),
+             In(DragInput::kLeft, 100, 120)};
+  Line(100, 100, 100, 140);
+  ASSERT_EQ(DragGroupRun(2), 0);
+  ExpectLine(a, 100, 100, 100, 110, "turned onto the direction of the clicked line");
+  ASSERT_EQ(GroupFileAccess(0, 0, nullptr, nullptr, nullptr), 1);
+  int16_t group = 0, anchor = 0;
+  float segment[4] = {};
+  GroupFileAccess(1, 1, &group, &anchor, segment);
+  GroupFileAccess(-1, 0, nullptr, nullptr, nullptr);
+  EXPECT_EQ(group, 3);
+  EXPECT_EQ(anchor, a);
+  EXPECT_EQ(std::vector<float>(segment, segment + 4), (std::vector<float>{0, 0, 10, 0}));
+  // Nothing picked: 1.
+  EXPECT_EQ(DragGroupRun(1), 1);
+  // Applying the link puts the anchor back where it lay before the first drag.
+  ASSERT_EQ(GroupLinksApply(1, store::ValueEmpty()), 0);
+  ExpectLine(a, 0, 0, 10, 0, "back");
+  ExpectLine(b, 0, 5, 10, 5, "back with it");
+}
+
 }  // namespace
 }  // namespace editing
