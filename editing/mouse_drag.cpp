@@ -86,77 +86,8 @@ float Normalised(float deg) {
 
 std::string Line(const char* key, int line) { return EditMessageLine(kCategory, key, line); }
 
-void Prompt(const std::string& text) {
-  if (gHooks.prompt) gHooks.prompt(text.c_str());
-}
-void PromptClear() {
-  if (gHooks.prompt) gHooks.prompt(nullptr);
-}
-
-PointF WorldAt(int16_t x, int16_t y) {
-  int16_t screen[2] = {x, y};
-  PointF w{};
-  display::ViewWorldToScreen(2, &w, screen);
-  return w;
-}
-
-void CursorWarp(PointF world) {
-  int16_t screen[2] = {};
-  display::ViewWorldToScreen(1, &world, screen);
-  if (gSource) return;
-  ui::CursorPosSet(ui::ClientToScreen(store::ScreenWindow(), ui::Point{screen[0], screen[1]}));
-}
-
-// The next input: messages are dispatched to their windows, and what the
-// window procedure left in the input state is read. A quit is put back for
-// the main loop and reads as a right click.
-bool NextInput(DragInput& in) {
-  if (gSource) return gSource(in);
-  display::InputState& s = display::InputStateCurrent();
-  for (;;) {
-    ui::Msg m;
-    if (ui::MessageGet(&m, -1) == 0) {
-      ui::QuitPost(static_cast<int>(m.wParam));
-      in = DragInput{DragInput::kRight, s.mouseX, s.mouseY, 0, false};
-      return true;
-    }
-    ui::MessageDispatch(m);
-    in.ctrl = display::KeyStateGet(1) == 1;
-    if (s.eventCode >= kEventWheelUp && s.eventCode <= kEventMiddle) {
-      in.kind = DragInput::kView;
-      in.event = s.eventCode;
-      in.x = s.wheelX;
-      in.y = s.wheelY;
-      s.eventCode = 0;
-      return true;
-    }
-    if (s.eventCode == 1) {
-      in.kind = s.mouseKind == 1   ? DragInput::kLeft
-                : s.mouseKind == 2 ? DragInput::kRight
-                                   : DragInput::kMove;
-      in.x = s.mouseX;
-      in.y = s.mouseY;
-      s.eventCode = 0;
-      s.mouseKind = 0;
-      return true;
-    }
-    if (s.typed != 0 || s.keyClass == 1 || s.keyClass == 2) {
-      in.kind = DragInput::kKey;
-      in.x = s.mouseX;
-      in.y = s.mouseY;
-      s.typed = 0;
-      s.keyClass = 0;
-      s.keyCode = 0;
-      return true;
-    }
-  }
-}
-
-// The view command of a wheel or middle-button event.
-void ViewCommandRun(int16_t event) {
-  ValueHandle code;
-  if (display::InputEventToValue(event, 0, 0, code) == 1) display::ValueCommandCode(2, code);
-}
+void Prompt(const std::string& text) { DragPromptShow(text.c_str()); }
+void PromptClear() { DragPromptShow(nullptr); }
 
 // The cursor memory of a drag: a mouse move to the point last seen is
 // skipped, the first input always counts.
@@ -275,6 +206,75 @@ int16_t PanelRun(int16_t kind, float* values) {
 }
 
 }  // namespace
+
+void DragPromptShow(const char* text) {
+  if (gHooks.prompt) gHooks.prompt(text);
+}
+
+PointF DragCursorWorld(int16_t x, int16_t y) {
+  int16_t screen[2] = {x, y};
+  PointF w{};
+  display::ViewWorldToScreen(2, &w, screen);
+  return w;
+}
+
+void DragCursorWarp(PointF world) {
+  int16_t screen[2] = {};
+  display::ViewWorldToScreen(1, &world, screen);
+  if (gSource) return;
+  ui::CursorPosSet(ui::ClientToScreen(store::ScreenWindow(), ui::Point{screen[0], screen[1]}));
+}
+
+// The next input: messages are dispatched to their windows, and what the
+// window procedure left in the input state is read. A quit is put back for
+// the main loop and reads as a right click.
+bool DragInputNext(DragInput& in) {
+  if (gSource) return gSource(in);
+  display::InputState& s = display::InputStateCurrent();
+  for (;;) {
+    ui::Msg m;
+    if (ui::MessageGet(&m, -1) == 0) {
+      ui::QuitPost(static_cast<int>(m.wParam));
+      in = DragInput{DragInput::kRight, s.mouseX, s.mouseY, 0, false};
+      return true;
+    }
+    ui::MessageDispatch(m);
+    in.ctrl = display::KeyStateGet(1) == 1;
+    if (s.eventCode >= kEventWheelUp && s.eventCode <= kEventMiddle) {
+      in.kind = DragInput::kView;
+      in.event = s.eventCode;
+      in.x = s.wheelX;
+      in.y = s.wheelY;
+      s.eventCode = 0;
+      return true;
+    }
+    if (s.eventCode == 1) {
+      in.kind = s.mouseKind == 1   ? DragInput::kLeft
+                : s.mouseKind == 2 ? DragInput::kRight
+                                   : DragInput::kMove;
+      in.x = s.mouseX;
+      in.y = s.mouseY;
+      s.eventCode = 0;
+      s.mouseKind = 0;
+      return true;
+    }
+    if (s.typed != 0 || s.keyClass == 1 || s.keyClass == 2) {
+      in.kind = DragInput::kKey;
+      in.x = s.mouseX;
+      in.y = s.mouseY;
+      s.typed = 0;
+      s.keyClass = 0;
+      s.keyCode = 0;
+      return true;
+    }
+  }
+}
+
+// The view command of a wheel or middle-button event.
+void DragViewCommand(int16_t event) {
+  ValueHandle code;
+  if (display::InputEventToValue(event, 0, 0, code) == 1) display::ValueCommandCode(2, code);
+}
 
 void DragHooksSet(DragHooks hooks) { gHooks = std::move(hooks); }
 void DragInputSourceSet(DragInputSource source) { gSource = std::move(source); }
@@ -446,11 +446,11 @@ LoopEnd DragLoop(Draw draw, bool keyEnds) {
   int16_t window = display::ViewWindowOfCurrentSlot();
   for (;;) {
     DragInput in;
-    if (!NextInput(in)) return LoopEnd::kQuit;
+    if (!DragInputNext(in)) return LoopEnd::kQuit;
     if (in.kind == DragInput::kView) {
       draw(PointF{}, false);
-      ViewCommandRun(in.event);
-      draw(WorldAt(memory.x, memory.y), true);
+      DragViewCommand(in.event);
+      draw(DragCursorWorld(memory.x, memory.y), true);
       continue;
     }
     if (in.kind == DragInput::kKey) {
@@ -461,7 +461,7 @@ LoopEnd DragLoop(Draw draw, bool keyEnds) {
     if (!memory.Take(in)) continue;
     if (!WindowFollow(in, window)) continue;
     draw(PointF{}, false);
-    draw(WorldAt(in.x, in.y), true);
+    draw(DragCursorWorld(in.x, in.y), true);
     if (in.kind == DragInput::kLeft) return LoopEnd::kLeft;
     if (in.kind == DragInput::kRight) return LoopEnd::kRight;
   }
@@ -497,7 +497,7 @@ int16_t DragMoveRun(int16_t mode, ValueHandle box, ValueHandle list, PointF* out
   const PointF s{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
   PointF e = s;
   DragScope scope;
-  CursorWarp(s);
+  DragCursorWarp(s);
   Prompt(Line("drgmov1", 0));
   bool shown = false;
   float values[3] = {};
@@ -556,7 +556,7 @@ int16_t DragRotateRun(int16_t mode, ValueHandle picked) {
   const float alpha0 = AngleDeg(a1, a2);
   const float alpha = AngleDeg(b1, b2);
   DragScope scope;
-  CursorWarp(Polar(b1, r, alpha));
+  DragCursorWarp(Polar(b1, r, alpha));
   Prompt(Line("drgrot4", 0));
   float beta = alpha;
   bool shown = false;
@@ -660,7 +660,7 @@ int16_t DragGroupRun(int16_t steps) {
     DragScope scope;
     bool restart = false;
     // Step 1: the group follows the cursor from R1.
-    CursorWarp(r1);
+    DragCursorWarp(r1);
     Prompt(lines[1]);
     PointF cursor = r1, t{};
     bool shown = false;
@@ -673,10 +673,10 @@ int16_t DragGroupRun(int16_t steps) {
     };
     for (;;) {
       DragInput in;
-      if (!NextInput(in)) return 1;
+      if (!DragInputNext(in)) return 1;
       if (in.kind == DragInput::kView) {
         image1(false);
-        ViewCommandRun(in.event);
+        DragViewCommand(in.event);
         image1(true);
         continue;
       }
@@ -684,7 +684,7 @@ int16_t DragGroupRun(int16_t steps) {
       plot::PlotSpoolControl(3);
       if (!memory.Take(in) || !WindowFollow(in, window)) continue;
       image1(false);
-      cursor = WorldAt(in.x, in.y);
+      cursor = DragCursorWorld(in.x, in.y);
       if (in.kind == DragInput::kRight) {
         restart = true;
         break;
@@ -706,7 +706,7 @@ int16_t DragGroupRun(int16_t steps) {
     } else {
       // Step 2: the group turns about the target.
       PointF p4{t.x + (r2.x - r1.x), t.y + (r2.y - r1.y)};
-      CursorWarp(p4);
+      DragCursorWarp(p4);
       Prompt(lines[2]);
       shown = false;
       memory = CursorMemory{};
@@ -717,10 +717,10 @@ int16_t DragGroupRun(int16_t steps) {
       };
       for (;;) {
         DragInput in;
-        if (!NextInput(in)) return 1;
+        if (!DragInputNext(in)) return 1;
         if (in.kind == DragInput::kView) {
           image2(false);
-          ViewCommandRun(in.event);
+          DragViewCommand(in.event);
           image2(true);
           continue;
         }
@@ -728,7 +728,7 @@ int16_t DragGroupRun(int16_t steps) {
         plot::PlotSpoolControl(3);
         if (!memory.Take(in) || !WindowFollow(in, window)) continue;
         image2(false);
-        const PointF w = WorldAt(in.x, in.y);
+        const PointF w = DragCursorWorld(in.x, in.y);
         if (in.kind == DragInput::kRight) {
           restart = true;
           break;

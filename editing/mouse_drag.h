@@ -50,6 +50,16 @@ void DragInputSourceSet(DragInputSource source);
 using DragPanel = std::function<int16_t(int16_t kind, float* values)>;
 void DragPanelSet(DragPanel panel);
 
+// Shared by the drags: the next input (from the source or the message
+// queue; false when there is none), the world point of a client pixel in the
+// current view, the pointer warped onto a world point, the view command of a
+// wheel or middle-button event, and the prompt (null clears it).
+bool DragInputNext(DragInput& in);
+PointF DragCursorWorld(int16_t x, int16_t y);
+void DragCursorWarp(PointF world);
+void DragViewCommand(int16_t event);
+void DragPromptShow(const char* text);
+
 // Transforms the listed elements: op 1 moves by p2 - p1; 2 turns about p1 by
 // p4.x - p3.x degrees and moves by p2 - p1; 3 puts p1 onto p3 and the
 // direction p1->p2 onto p3->p4. Action 0 draws them inverted as the drag
