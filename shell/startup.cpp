@@ -88,6 +88,7 @@
 #include "shell/command_table.h"
 #include "shell/dispatcher.h"
 #include "shell/environment.h"
+#include "shell/outline_pick.h"
 #include "shell/input_state.h"
 #include "shell/input_step.h"
 #include "shell/pick_box.h"
@@ -618,6 +619,11 @@ drafting::DesignInputHooks DesignInputMake() {
     platform::ui::MessageBoxShow(MainWindowHandle(), text, "Design", platform::ui::MB_OK);
   };
   h.lastMade = [](store::ValueHandle list) { LastStoredListSet(list); };
+  h.outline = [](store::ValueHandle a, store::ValueHandle b) {
+    int16_t status = 0;
+    return Environment().outlineMethod == 1 ? ContourTrace(a, b, store::ValueEmpty(), status)
+                                            : PieceOutlineGet(a, b, status);
+  };
   return h;
 }
 
