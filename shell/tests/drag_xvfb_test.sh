@@ -91,7 +91,9 @@ fail=0
 top=$(cat top.txt)
 [ "$(cat exit.txt)" = 0 ] || { echo "klov3 ended with $(cat exit.txt)"; fail=1; }
 read -r wx wy <warped.txt
-[ "$wx" = 500 ] && [ "$wy" = $((top + 420)) ] ||
+# Within a pixel's rounding of the world point and back.
+dx=$((wx - 500)) dy=$((wy - top - 420))
+[ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] ||
   { echo "the pointer was not warped onto the pick: $wx $wy"; fail=1; }
 workfile="$work/data/quelmar/work/sys\$data.pa1"
 # The live lines: "line (x1, y1) (x2, y2)".
