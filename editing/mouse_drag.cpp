@@ -172,23 +172,25 @@ void ImageDraw(int16_t kind, int16_t colour, const int16_t* attrs) {
 int16_t PanelRun(int16_t kind, float* values) {
   const char* key = kind == 1 ? "drginf1" : "drginf2";
   const int count = kind == 1 ? 3 : 2;
+  // The frame at (450, 100), its cells from row 5 and column 38 on.
+  constexpr int16_t kRow = 5, kColumn = 38;
   display::PanelsReset(0);
   const std::string title = Line(key, 0);
-  display::PanelPlace(1, 450, 100, 760, static_cast<int16_t>(100 + 60 + 40 * count), title.c_str(),
+  display::PanelPlace(1, 450, 100, 760, static_cast<int16_t>(100 + 26 * (count + 4)), title.c_str(),
                       static_cast<int16_t>(title.size()), 0, 0);
   constexpr int16_t kLabels = 2, kButtons = 3;
   for (int i = 0; i < count; ++i) {
     const std::string label = Line(key, i + 1);
-    display::PanelLayoutSet(static_cast<int16_t>(2 + i), 2, 0, 0, 0, 7);
+    display::PanelLayoutSet(static_cast<int16_t>(kRow + i), kColumn, 0, 0, 0, 7);
     display::PanelItemAdd(1, kLabels, 0, 0, 0, static_cast<int16_t>(label.size()), label.c_str(),
                           static_cast<int16_t>(label.size()));
   }
   display::PanelChoicesDefine(kLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
-  display::PanelLayoutSet(2, 12, 1, 1, 15, 7);
+  display::PanelLayoutSet(kRow, kColumn + 10, 1, 1, 15, 7);
   display::PanelNumbersDefine(display::kPanelNumbers, static_cast<int16_t>(count), 10, values);
-  display::PanelLayoutSet(static_cast<int16_t>(3 + count), 4, -8, 1, 15, 7);
+  display::PanelLayoutSet(static_cast<int16_t>(kRow + count + 1), kColumn + 2, -8, 1, 15, 7);
   for (int i = 0; i < 2; ++i) {
-    const std::string text = Line("drginf1", 4 + i);
+    const std::string text = Line("drginf3", i);
     display::PanelItemAdd(1, kButtons, 0, 0, 0, 6, text.c_str(), static_cast<int16_t>(text.size()));
   }
   int16_t none = 0;

@@ -139,6 +139,11 @@ const ScriptCase kCases[] = {
        const float dx = Wx(98) - Wx(68), dy = Wy(564) - Wy(624);
        EXPECT_NE(r.Line(dx, dy, 10 + dx, dy), nullptr) << "moved from the pick to the click";
      }},
+    {"drag_turn.txt",
+     [](const DragRun& r) {
+       ASSERT_EQ(r.Count(store::kKindLine), 1);
+       EXPECT_NE(r.Line(0, 0, 0, 10, 0.01f), nullptr) << "turned by the typed 90 degrees";
+     }},
     {"drag_copy.txt",
      [](const DragRun& r) {
        ASSERT_EQ(r.Count(store::kKindLine), 2);
