@@ -110,6 +110,17 @@ TEST_F(DragStamp, LeftClicksStampAndCtrlMiddleTakesTheLastBack) {
   EXPECT_EQ(DragTextStampRun(store::ValueEmpty()), 1);
 }
 
+TEST_F(DragStamp, TheUndoReachesTheLastThousandStamps) {
+  for (int i = 0; i <= kStampListMax; ++i) {
+    inputs_.push_back(In(DragInput::kMove, 100 + (i % 2), 100));
+    inputs_.push_back(In(DragInput::kLeft, 100 + (i % 2), 100));
+  }
+  for (int i = 0; i <= kStampListMax; ++i) inputs_.push_back(View(29003, true));
+  inputs_.push_back(In(DragInput::kRight, 10, 10));
+  ASSERT_EQ(DragTextStampRun(Typed("A")), 0);
+  EXPECT_EQ(Texts().size(), 1u) << "the first of 1,001 stamps left the list; nothing overran";
+}
+
 TEST_F(DragStamp, CtrlWheelUpThreeTimesShrinksTheTextAndLaterStamps) {
   inputs_ = {In(DragInput::kMove, 100, 100), In(DragInput::kLeft, 100, 100)};
   for (int i = 0; i < 3; ++i) inputs_.push_back(View(29001, true));
