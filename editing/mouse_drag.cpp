@@ -629,6 +629,34 @@ bool ElementEndAt(const DragInput& in, PointF w, ValueHandle& element, PointF& n
   return true;
 }
 
+enum class StepEnd { kDone, kRestart, kQuit };
+
+// One step of a group drag: the image follows the inputs (the wheel and the
+// middle button page the view) until `input` takes one as done, or a right
+// click starts again from the pick.
+template <typename Image, typename Input>
+StepEnd GroupStep(Image image, Input input) {
+  CursorMemory memory;
+  int16_t window = display::ViewWindowOfCurrentSlot();
+  for (;;) {
+    DragInput in;
+    if (!DragInputNext(in)) return StepEnd::kQuit;
+    if (in.kind == DragInput::kView) {
+      image(false);
+      DragViewCommand(in.event);
+      image(true);
+      continue;
+    }
+    if (in.kind == DragInput::kKey) continue;
+    plot::PlotSpoolControl(3);
+    if (!memory.Take(in) || !WindowFollow(in, window)) continue;
+    image(false);
+    if (in.kind == DragInput::kRight) return StepEnd::kRestart;
+    if (input(in, DragCursorWorld(in.x, in.y))) return StepEnd::kDone;
+    image(true);
+  }
+}
+
 }  // namespace
 
 int16_t DragGroupRun(int16_t steps) {
@@ -660,94 +688,55 @@ int16_t DragGroupRun(int16_t steps) {
     float segment[4] = {s.x, s.y, e.x, e.y};
 
     DragScope scope;
-    bool restart = false;
-    // Step 1: the group follows the cursor from R1.
+    // Step 1: the group follows the cursor from R1 until a click lands on
+    // an element end (a click on empty space is ignored).
     DragCursorWarp(r1);
     Prompt(lines[1]);
     PointF cursor = r1, t{};
     bool shown = false;
-    CursorMemory memory;
-    int16_t window = display::ViewWindowOfCurrentSlot();
     auto image1 = [&](bool on) {
       if (!on && !shown) return;
       DragListApply(1, 0, members, r1, cursor, r1, r1, on ? kFeedbackColour : int16_t{0});
       shown = on;
     };
-    for (;;) {
-      DragInput in;
-      if (!DragInputNext(in)) return 1;
-      if (in.kind == DragInput::kView) {
-        image1(false);
-        DragViewCommand(in.event);
-        image1(true);
-        continue;
-      }
-      if (in.kind == DragInput::kKey) continue;
-      plot::PlotSpoolControl(3);
-      if (!memory.Take(in) || !WindowFollow(in, window)) continue;
-      image1(false);
-      cursor = DragCursorWorld(in.x, in.y);
-      if (in.kind == DragInput::kRight) {
-        restart = true;
-        break;
-      }
-      if (in.kind == DragInput::kLeft) {
-        ValueHandle hit;
-        PointF nearEnd{}, farEnd{};
-        // A click on empty space is ignored.
-        if (ElementEndAt(in, cursor, hit, nearEnd, farEnd)) {
-          t = nearEnd;
-          break;
-        }
-      }
-      image1(true);
-    }
-    if (restart) continue;
+    StepEnd end = GroupStep(image1, [&](const DragInput& in, PointF w) {
+      cursor = w;
+      ValueHandle hit;
+      PointF nearEnd{}, farEnd{};
+      if (in.kind != DragInput::kLeft || !ElementEndAt(in, w, hit, nearEnd, farEnd)) return false;
+      t = nearEnd;
+      return true;
+    });
+    if (end == StepEnd::kQuit) return 1;
+    if (end == StepEnd::kRestart) continue;
     if (steps == 1) {
       DragListApply(1, 1, members, r1, t, r1, r1, 0);
     } else {
-      // Step 2: the group turns about the target.
+      // Step 2: the group turns about the target until a click lands on an
+      // element whose far end gives the direction.
       PointF p4{t.x + (r2.x - r1.x), t.y + (r2.y - r1.y)};
       DragCursorWarp(p4);
       Prompt(lines[2]);
       shown = false;
-      memory = CursorMemory{};
       auto image2 = [&](bool on) {
         if (!on && !shown) return;
         DragListApply(3, 0, members, r1, r2, t, p4, on ? kFeedbackColour : int16_t{0});
         shown = on;
       };
-      for (;;) {
-        DragInput in;
-        if (!DragInputNext(in)) return 1;
-        if (in.kind == DragInput::kView) {
-          image2(false);
-          DragViewCommand(in.event);
-          image2(true);
-          continue;
+      end = GroupStep(image2, [&](const DragInput& in, PointF w) {
+        if (in.kind != DragInput::kLeft) {
+          if (Distance(w, t) >= kDegenerate) p4 = w;
+          return false;
         }
-        if (in.kind == DragInput::kKey) continue;
-        plot::PlotSpoolControl(3);
-        if (!memory.Take(in) || !WindowFollow(in, window)) continue;
-        image2(false);
-        const PointF w = DragCursorWorld(in.x, in.y);
-        if (in.kind == DragInput::kRight) {
-          restart = true;
-          break;
-        }
-        if (in.kind == DragInput::kLeft) {
-          ValueHandle hit;
-          PointF nearEnd{}, farEnd{};
-          if (ElementEndAt(in, t, hit, nearEnd, farEnd) && Distance(farEnd, t) >= 0.001f) {
-            p4 = farEnd;
-            break;
-          }
-        } else if (Distance(w, t) >= kDegenerate) {
-          p4 = w;
-        }
-        image2(true);
-      }
-      if (restart) continue;
+        ValueHandle hit;
+        PointF nearEnd{}, farEnd{};
+        if (!ElementEndAt(in, t, hit, nearEnd, farEnd) || Distance(farEnd, t) < 0.001f)
+          return false;
+        p4 = farEnd;
+        return true;
+      });
+      if (end == StepEnd::kQuit) return 1;
+      if (end == StepEnd::kRestart) continue;
       DragListApply(3, 1, members, r1, r2, t, p4, 0);
     }
     GroupFileAccess(3, 0, &group, &element, segment);
