@@ -375,21 +375,6 @@ int16_t DragListApply(int16_t op, int16_t action, ValueHandle list, PointF p1, P
   return answer;
 }
 
-std::string DragInfoText(int16_t kind, const float* values) {
-  const char* key = kind == 1 ? "drgmov2" : "drgrot5";
-  const int count = kind == 1 ? 3 : 2;
-  std::string out;
-  char text[64];
-  for (int i = 0; i < count; ++i) {
-    const std::string label = Line(key, i);
-    std::snprintf(text, sizeof text, i == 0 ? "%s %5.2f" : "%s%5.2f", label.c_str(),
-                  static_cast<double>(values[i]));
-    if (i > 0) out += "  ";
-    out += text;
-  }
-  return out;
-}
-
 int16_t DragInfoShow(int16_t kind, int16_t mode, float* values) {
   const int count = kind == 1 ? 3 : 2;
   const char* key = kind == 1 ? "drgmov2" : "drgrot5";

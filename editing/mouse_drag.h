@@ -74,9 +74,6 @@ int16_t DragListApply(int16_t op, int16_t action, store::ValueHandle list, Point
 // the edited values back. 0 in mode 1, else the panel's answer (2 or below
 // 1 cancel).
 int16_t DragInfoShow(int16_t kind, int16_t mode, float* values);
-// The read-out's text: the first value "%s %5.2f", the others "%s%5.2f",
-// with the labels of the drag's message.
-std::string DragInfoText(int16_t kind, const float* values);
 
 // Mode 1 moves, 2 copies the elements in the box of the two point values of
 // box; 3 moves `list`, the box's first point giving the start (a right click
