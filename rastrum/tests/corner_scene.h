@@ -97,6 +97,33 @@ inline SScene Render(int w, int h, int cells, std::uint32_t seed) {
   return s;
 }
 
+// A textured picture for matching: a mid-grey ground under many
+// overlapping rectangles and discs of colours apart in grey value, then
+// seeded noise of +-noise per channel.
+inline cv::Mat Texture(int w, int h, int shapes, int noise, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  const cv::Scalar ground(128, 128, 128);
+  cv::Mat m(h, w, CV_8UC3, ground);
+  std::uniform_int_distribution<int> px(0, w - 1), py(0, h - 1), size(8, 40);
+  for (int i = 0; i < shapes; ++i) {
+    const cv::Scalar c = Colour(rng, {ground});
+    if (i % 3 == 2)
+      cv::circle(m, cv::Point(px(rng), py(rng)), size(rng) / 2, c, cv::FILLED, cv::LINE_8);
+    else
+      cv::rectangle(m, cv::Rect(px(rng), py(rng), size(rng), size(rng)), c, cv::FILLED);
+  }
+  if (noise > 0) {
+    cv::Mat n(h, w, CV_16SC3);
+    cv::RNG noiseRng(seed + 17u);
+    noiseRng.fill(n, cv::RNG::UNIFORM, cv::Scalar::all(-noise), cv::Scalar::all(noise + 1));
+    cv::Mat wide;
+    m.convertTo(wide, CV_16SC3);
+    wide += n;
+    wide.convertTo(m, CV_8UC3);
+  }
+  return m;
+}
+
 // Recall: true corners with a found one within tol; precision: found ones
 // with a true one within tol.  Only true corners at least `margin` inside
 // the picture count (the operator never looks closer to the border).
