@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstddef>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,17 +63,6 @@ bool CHarrisOperator::FilterToGray(const CPixelArray& image, C2DArray<unsigned c
   return true;
 }
 
-double CHarrisOperator::GetSobelValue(const C2DArray<unsigned char>& grey, int x, int y) const {
-  const int w = grey.GetSize1(), h = grey.GetSize2();
-  if (x < 1 || y < 1 || x > w - 2 || y > h - 2) return 0.0;
-  const unsigned char* l = grey.GetData() + static_cast<size_t>(x - 1) * h + y;  // column x - 1
-  const unsigned char* c = l + h;
-  const unsigned char* r = c + h;
-  const int gx = (r[-1] + r[0] + r[1]) - (l[-1] + l[0] + l[1]);
-  const int gy = (l[1] + c[1] + r[1]) - (l[-1] + c[-1] + r[-1]);
-  return (std::abs(gx) + std::abs(gy)) / 6.0;
-}
-
 double CHarrisOperator::GetProbabilityDensityForGussianDistribution(double sigma, double x,
                                                                     double y) const {
   if (sigma == 0.0) return 1.0;
@@ -99,66 +91,105 @@ bool CHarrisOperator::Execute(const CPixelArray& image, C1DArray<SFeaturePoint>&
 
   // The colour derivatives of every inner pixel, as the three product sums
   // over the channels (integers, so the weighted sums below come out as if
-  // each window were differentiated anew).  Columns of the picture first.
+  // each window were differentiated anew).  Stored by columns; the border
+  // cells are never read and stay unset, as do the responses of pixels that
+  // are not candidates.
+  struct SProducts {
+    int xx, xy, yy;
+  };
   const size_t hs = static_cast<size_t>(h);
   const size_t cells = static_cast<size_t>(w) * hs;
-  std::vector<unsigned char> cols(cells * 3);
+  std::unique_ptr<SProducts[]> products(new SProducts[cells]);
   {
-    const unsigned char* src = image.GetPixelPtr();
-    for (size_t y = 0; y < hs; ++y)
-      for (size_t x = 0; x < static_cast<size_t>(w); ++x, src += 3) {
-        unsigned char* d = &cols[(x * hs + y) * 3];
-        d[0] = src[0];
-        d[1] = src[1];
-        d[2] = src[2];
+    const unsigned char* pixels = image.GetPixelPtr();
+    const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(w) * 3;
+    for (std::int64_t y = 1; y + 1 < h; ++y) {
+      const unsigned char* c = pixels + y * row + 3;
+      for (std::int64_t x = 1; x + 1 < w; ++x, c += 3) {
+        const unsigned char* up = c - row;
+        const unsigned char* down = c + row;
+        int pxx = 0, pxy = 0, pyy = 0;
+        for (int k = 0; k < 3; ++k) {
+          const int dx =
+              (up[k + 3] + c[k + 3] + down[k + 3]) - (up[k - 3] + c[k - 3] + down[k - 3]);
+          const int dy = (down[k - 3] + down[k] + down[k + 3]) - (up[k - 3] + up[k] + up[k + 3]);
+          pxx += dx * dx;
+          pxy += dx * dy;
+          pyy += dy * dy;
+        }
+        products[static_cast<size_t>(x) * hs + static_cast<size_t>(y)] = {pxx, pxy, pyy};
       }
-  }
-  std::vector<int> sxx(cells, 0), sxy(cells, 0), syy(cells, 0);
-  const size_t colStep = hs * 3;
-  for (size_t x = 1; x + 1 < static_cast<size_t>(w); ++x) {
-    for (size_t y = 1; y + 1 < hs; ++y) {
-      const unsigned char* c = &cols[(x * hs + y) * 3];
-      const unsigned char* l = c - colStep;
-      const unsigned char* rt = c + colStep;
-      int pxx = 0, pxy = 0, pyy = 0;
-      for (int k = 0; k < 3; ++k) {
-        const int dx = (rt[k - 3] + rt[k] + rt[k + 3]) - (l[k - 3] + l[k] + l[k + 3]);
-        const int dy = (l[k + 3] + c[k + 3] + rt[k + 3]) - (l[k - 3] + c[k - 3] + rt[k - 3]);
-        pxx += dx * dx;
-        pxy += dx * dy;
-        pyy += dy * dy;
-      }
-      const size_t at = x * hs + y;
-      sxx[at] = pxx;
-      sxy[at] = pxy;
-      syy[at] = pyy;
     }
   }
 
-  std::vector<double> response(cells, 0.0);
+  std::unique_ptr<double[]> response(new double[cells]);
   std::vector<unsigned char> candidate(cells, 0);
-  const std::int64_t firstX = r + 1, endX = w - r - 1, firstY = r + 1, endY = h - r - 1;
-  for (std::int64_t x = firstX; x < endX; ++x) {
-    for (std::int64_t y = firstY; y < endY; ++y) {
-      if (!(GetSobelValue(grey, static_cast<int>(x), static_cast<int>(y)) > t)) continue;
-      double a = 0.0, b = 0.0, c = 0.0;
-      const double* wt = weight.data();
-      for (std::int64_t i = -r; i <= r; ++i) {
-        const size_t base = static_cast<size_t>((x + i) * h + y - r);
-        const int* pa = &sxx[base];
-        const int* pb = &sxy[base];
-        const int* pc = &syy[base];
-        for (std::int64_t j = 0; j < n; ++j, ++wt) {
-          a += *wt * static_cast<double>(pa[j]);
-          b += *wt * static_cast<double>(pb[j]);
-          c += *wt * static_cast<double>(pc[j]);
-        }
+  std::vector<unsigned char> gate(hs, 0);
+  // The weighted sums of one window; two neighbouring windows are summed
+  // side by side (the same order of additions for each).
+  auto window = [&](std::int64_t x, std::int64_t y, double sum[3]) {
+    double a = 0.0, b = 0.0, c = 0.0;
+    const double* wt = weight.data();
+    for (std::int64_t i = -r; i <= r; ++i) {
+      const SProducts* q = &products[static_cast<size_t>((x + i) * h + y - r)];
+      for (std::int64_t j = 0; j < n; ++j, ++wt) {
+        a += *wt * static_cast<double>(q[j].xx);
+        b += *wt * static_cast<double>(q[j].xy);
+        c += *wt * static_cast<double>(q[j].yy);
       }
-      const double value = (a * c - b * b) - ((a + c) * 0.04) * (a + c);
-      if (value > 0.0) {
-        const size_t at = static_cast<size_t>(x * h + y);
-        response[at] = value;
-        candidate[at] = 1;
+    }
+    sum[0] = a;
+    sum[1] = b;
+    sum[2] = c;
+  };
+  auto twoWindows = [&](std::int64_t x, std::int64_t y, double s0[3], double s1[3]) {
+    double a0 = 0.0, b0 = 0.0, c0 = 0.0, a1 = 0.0, b1 = 0.0, c1 = 0.0;
+    const double* wt = weight.data();
+    for (std::int64_t i = -r; i <= r; ++i) {
+      const SProducts* q = &products[static_cast<size_t>((x + i) * h + y - r)];
+      for (std::int64_t j = 0; j < n; ++j, ++wt) {
+        a0 += *wt * static_cast<double>(q[j].xx);
+        b0 += *wt * static_cast<double>(q[j].xy);
+        c0 += *wt * static_cast<double>(q[j].yy);
+        a1 += *wt * static_cast<double>(q[j + 1].xx);
+        b1 += *wt * static_cast<double>(q[j + 1].xy);
+        c1 += *wt * static_cast<double>(q[j + 1].yy);
+      }
+    }
+    s0[0] = a0, s0[1] = b0, s0[2] = c0;
+    s1[0] = a1, s1[1] = b1, s1[2] = c1;
+  };
+  auto keep = [&](std::int64_t x, std::int64_t y, const double s[3]) {
+    const double value = (s[0] * s[2] - s[1] * s[1]) - ((s[0] + s[2]) * 0.04) * (s[0] + s[2]);
+    if (value > 0.0) {
+      const size_t at = static_cast<size_t>(x * h + y);
+      response[at] = value;
+      candidate[at] = 1;
+    }
+  };
+  const std::int64_t firstX = r + 1, endX = w - r - 1, firstY = r + 1, endY = h - r - 1;
+  const unsigned char* g = grey.GetData();
+  for (std::int64_t x = firstX; x < endX; ++x) {
+    // The gradient test of the column (the grey differences of GetSobelValue).
+    const unsigned char* gl = g + (x - 1) * h;
+    const unsigned char* gc = gl + h;
+    const unsigned char* gr = gc + h;
+    for (std::int64_t y = firstY; y < endY; ++y) {
+      const int gx = (gr[y - 1] + gr[y] + gr[y + 1]) - (gl[y - 1] + gl[y] + gl[y + 1]);
+      const int gy = (gl[y + 1] + gc[y + 1] + gr[y + 1]) - (gl[y - 1] + gc[y - 1] + gr[y - 1]);
+      gate[static_cast<size_t>(y)] = (std::abs(gx) + std::abs(gy)) / 6.0 > t;
+    }
+    for (std::int64_t y = firstY; y < endY; ++y) {
+      if (!gate[static_cast<size_t>(y)]) continue;
+      double s0[3], s1[3];
+      if (y + 1 < endY && gate[static_cast<size_t>(y + 1)]) {
+        twoWindows(x, y, s0, s1);
+        keep(x, y, s0);
+        keep(x, y + 1, s1);
+        ++y;
+      } else {
+        window(x, y, s0);
+        keep(x, y, s0);
       }
     }
     if (m_progress != nullptr) {
@@ -171,24 +202,30 @@ bool CHarrisOperator::Execute(const CPixelArray& image, C1DArray<SFeaturePoint>&
   }
 
   // Suppression: flags change in place, so a candidate dropped earlier in
-  // the pass no longer suppresses anything.
+  // the pass no longer suppresses anything.  Whether a neighbour suppresses
+  // does not depend on the order they are looked at, so the nearest come
+  // first: a stronger neighbour usually sits close by.
   std::vector<SFeaturePoint> found;
   const std::int64_t m = static_cast<std::int64_t>(r) + p + 1;
+  std::vector<std::pair<std::int64_t, std::ptrdiff_t>> ring;
+  for (std::int64_t dx = -p; dx <= p; ++dx)
+    for (std::int64_t dy = -p; dy <= p; ++dy)
+      if (dx != 0 || dy != 0) ring.emplace_back(dx * dx + dy * dy, dx * h + dy);
+  std::sort(ring.begin(), ring.end());
+  std::vector<std::ptrdiff_t> offsets(ring.size());
+  for (size_t k = 0; k < ring.size(); ++k) offsets[k] = ring[k].second;
   for (std::int64_t x = m; x < w - m; ++x) {
     for (std::int64_t y = m; y < h - m; ++y) {
       const size_t at = static_cast<size_t>(x * h + y);
       if (!candidate[at]) continue;
       const double v = response[at];
+      const unsigned char* flag = &candidate[at];
+      const double* value = &response[at];
       bool keep = true;
-      for (std::int64_t dx = -p; dx <= p && keep; ++dx) {
-        const size_t base = static_cast<size_t>((x + dx) * h + y);
-        for (std::int64_t dy = -p; dy <= p; ++dy) {
-          if (dx == 0 && dy == 0) continue;
-          const size_t o = static_cast<size_t>(static_cast<std::int64_t>(base) + dy);
-          if (candidate[o] && !(v > response[o])) {
-            keep = false;
-            break;
-          }
+      for (const std::ptrdiff_t o : offsets) {
+        if (flag[o] && !(v > value[o])) {
+          keep = false;
+          break;
         }
       }
       if (keep)

@@ -78,8 +78,6 @@ class CHarrisOperator : public CFeatureOperator, public CImageFilter {
  private:
   // Grey picture, indexed (x, y).
   bool FilterToGray(const CPixelArray& image, C2DArray<unsigned char>& grey) const;
-  // (|gx| + |gy|) / 6 of the unweighted 3 x 3 differences; 0 on the border.
-  double GetSobelValue(const C2DArray<unsigned char>& grey, int x, int y) const;
   // The two-dimensional normal density; 1.0 for sigma 0.
   double GetProbabilityDensityForGussianDistribution(double sigma, double x, double y) const;
 
