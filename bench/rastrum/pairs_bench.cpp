@@ -119,31 +119,13 @@ void BM_Epipolar_OpenCv(benchmark::State& state) {
 }
 BENCHMARK(BM_Epipolar_OpenCv)->Unit(benchmark::kMillisecond);
 
-// The 1600 x 1200 pair of the tests: a 10 degree turn, scale 0.9, mild
-// perspective, noise.
-struct SPair {
-  cv::Mat base, view;
-};
-
-const SPair& HomographyPair() {
-  static const SPair p = [] {
-    SPair s;
-    s.base = corner_scene::Texture(1600, 1200, 2500, 6, 41);
-    const double a = 10.0 * CV_PI / 180.0, k = 0.9;
-    const cv::Matx33d h = cv::Matx33d(1, 0, 800, 0, 1, 600, 0, 0, 1) *
-                          cv::Matx33d(1, 0, 0, 0, 1, 0, 2e-5, -1.5e-5, 1) *
-                          cv::Matx33d(k * std::cos(a), -k * std::sin(a), 0, k * std::sin(a),
-                                      k * std::cos(a), 0, 0, 0, 1) *
-                          cv::Matx33d(1, 0, -800, 0, 1, -600, 0, 0, 1);
-    cv::warpPerspective(s.base, s.view, cv::Mat(h), s.base.size(), cv::INTER_LINEAR,
-                        cv::BORDER_CONSTANT, cv::Scalar(128, 128, 128));
-    return s;
-  }();
+const corner_scene::SHomographyPair& HomographyPair() {
+  static const corner_scene::SHomographyPair p = corner_scene::HomographyPair();
   return p;
 }
 
 void BM_TwoStage_Rastrum(benchmark::State& state) {
-  const SPair& p = HomographyPair();
+  const corner_scene::SHomographyPair& p = HomographyPair();
   CImage a, b;
   a.Create(matching_fixture::ToPixels(p.base));
   b.Create(matching_fixture::ToPixels(p.view));
@@ -160,25 +142,12 @@ void BM_TwoStage_Rastrum(benchmark::State& state) {
 BENCHMARK(BM_TwoStage_Rastrum)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TwoStage_OpenCvOrb(benchmark::State& state) {
-  const SPair& p = HomographyPair();
+  const corner_scene::SHomographyPair& p = HomographyPair();
   int inliers = 0;
   for (auto _ : state) {
-    cv::Mat g1, g2, d1, d2;
-    cv::cvtColor(p.base, g1, cv::COLOR_BGR2GRAY);
-    cv::cvtColor(p.view, g2, cv::COLOR_BGR2GRAY);
-    std::vector<cv::KeyPoint> k1, k2;
-    cv::Ptr<cv::ORB> orb = cv::ORB::create(1000);
-    orb->detectAndCompute(g1, cv::noArray(), k1, d1);
-    orb->detectAndCompute(g2, cv::noArray(), k2, d2);
-    std::vector<cv::DMatch> m;
-    cv::BFMatcher(cv::NORM_HAMMING, true).match(d1, d2, m);
     std::vector<cv::Point2f> s1, s2;
-    for (const cv::DMatch& d : m) {
-      s1.push_back(k1[static_cast<size_t>(d.queryIdx)].pt);
-      s2.push_back(k2[static_cast<size_t>(d.trainIdx)].pt);
-    }
     std::vector<unsigned char> mask;
-    benchmark::DoNotOptimize(cv::findHomography(s1, s2, cv::RANSAC, 3.0, mask));
+    benchmark::DoNotOptimize(corner_scene::OrbHomography(p.base, p.view, s1, s2, mask));
     inliers = static_cast<int>(std::count(mask.begin(), mask.end(), 1));
   }
   state.counters["matches"] = inliers;

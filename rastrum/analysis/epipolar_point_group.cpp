@@ -16,6 +16,16 @@ constexpr double kSegmentReach = 20.0;
 constexpr double kProjectionReach = 20.0;
 constexpr int kProjectionCorners = 20;
 
+// Both whole pictures as pixel arrays (empty when one is not loaded: it
+// then offers no candidate).
+struct SPixels {
+  SPixels(const CImage& a, const CImage& b) {
+    a.GetPixel(first);
+    b.GetPixel(second);
+  }
+  CPixelArray first, second;
+};
+
 bool TwoImagePair(int a, int b) { return (a == 0 && b == 1) || (a == 1 && b == 0); }
 
 // trunc(v) as an int, or false when v is not a number or beyond int.
@@ -83,9 +93,8 @@ bool CEpipolarPointGroup::MatchOnLines(const CImage& first, int a, const CImage&
                                        const C1DArray<C2DCoordinate>& points, const C33Matrix& F,
                                        bool segment, double dx, double dy) {
   if (!TwoImagePair(a, b)) return false;
-  CPixelArray pixels1, pixels2;
-  first.GetPixel(pixels1);
-  second.GetPixel(pixels2);
+  const SPixels pair(first, second);
+  const CPixelArray &pixels1 = pair.first, &pixels2 = pair.second;
   const int w1 = pixels1.GetWidth(), h1 = pixels1.GetHeight();
   const int w2 = pixels2.GetWidth(), h2 = pixels2.GetHeight();
   const CFundamentalMatrix transposed(F.GetTransposedMatrix());
@@ -130,12 +139,12 @@ bool CEpipolarPointGroup::MatchOnLines(const CImage& first, int a, const CImage&
   }
   if (matches.empty()) return false;
 
-  SImageCnv pair;
-  pair.firstImageID = a;
-  pair.secondImageID = b;
-  pair.points.SetSize(static_cast<int>(matches.size()));
-  for (size_t k = 0; k < matches.size(); ++k) pair.points[static_cast<int>(k)] = matches[k];
-  m_pairs.push_back(std::move(pair));
+  SImageCnv record;
+  record.firstImageID = a;
+  record.secondImageID = b;
+  record.points.SetSize(static_cast<int>(matches.size()));
+  for (size_t k = 0; k < matches.size(); ++k) record.points[static_cast<int>(k)] = matches[k];
+  m_pairs.push_back(std::move(record));
   m_images.push_back(Record(a, pointsA, indicesA));
   m_images.push_back(Record(b, pointsB, indicesB));
   return true;
@@ -179,9 +188,8 @@ bool CEpipolarPointGroup::TemplateMatchingByProjection(const CImage& first, int 
                                                        C3DVector t2, double f1, C2DVector c1,
                                                        double f2, C2DVector c2) {
   if (!TwoImagePair(a, b)) return false;
-  CPixelArray pixels1, pixels2;
-  first.GetPixel(pixels1);
-  second.GetPixel(pixels2);
+  const SPixels pair(first, second);
+  const CPixelArray &pixels1 = pair.first, &pixels2 = pair.second;
   const int w1 = pixels1.GetWidth(), h1 = pixels1.GetHeight();
   const int w2 = pixels2.GetWidth(), h2 = pixels2.GetHeight();
   C1DArray<C2DCoordinate> q1, q2;

@@ -11,7 +11,9 @@
 #include <random>
 #include <vector>
 
+#include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
+#include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace corner_scene {
@@ -122,6 +124,58 @@ inline cv::Mat Texture(int w, int h, int shapes, int noise, std::uint32_t seed) 
     wide.convertTo(m, CV_8UC3);
   }
   return m;
+}
+
+// The scored photograph pair: a 1600 x 1200 texture and its view under
+// h (a 10 degree turn about the centre, scale 0.9, mild perspective), with
+// light noise added to the view.
+struct SHomographyPair {
+  cv::Mat base, view;
+  cv::Matx33d h;  // base -> view
+};
+
+inline SHomographyPair HomographyPair() {
+  SHomographyPair p;
+  p.base = Texture(1600, 1200, 2500, 6, 41);
+  const double a = 10.0 * CV_PI / 180.0, s = 0.9;
+  const cv::Matx33d toCentre(1, 0, -800, 0, 1, -600, 0, 0, 1);
+  const cv::Matx33d turn(s * std::cos(a), -s * std::sin(a), 0, s * std::sin(a), s * std::cos(a), 0,
+                         0, 0, 1);
+  const cv::Matx33d back(1, 0, 800, 0, 1, 600, 0, 0, 1);
+  const cv::Matx33d perspective(1, 0, 0, 0, 1, 0, 2e-5, -1.5e-5, 1);
+  p.h = back * perspective * turn * toCentre;
+  cv::warpPerspective(p.base, p.view, cv::Mat(p.h), p.base.size(), cv::INTER_LINEAR,
+                      cv::BORDER_CONSTANT, cv::Scalar(128, 128, 128));
+  cv::Mat n(p.view.size(), CV_16SC3), wide;
+  cv::RNG rng(5);
+  rng.fill(n, cv::RNG::UNIFORM, cv::Scalar::all(-4), cv::Scalar::all(5));
+  p.view.convertTo(wide, CV_16SC3);
+  wide += n;
+  wide.convertTo(p.view, CV_8UC3);
+  return p;
+}
+
+// The peer of the pair matchers: ORB (1000 features) on the grey pictures,
+// cross-checked brute-force Hamming matches, findHomography (RANSAC, 3 px).
+// The matched points into s1, s2 and the inlier mask into mask.
+inline cv::Mat OrbHomography(const cv::Mat& a, const cv::Mat& b, std::vector<cv::Point2f>& s1,
+                             std::vector<cv::Point2f>& s2, std::vector<unsigned char>& mask) {
+  cv::Mat g1, g2, d1, d2;
+  cv::cvtColor(a, g1, cv::COLOR_BGR2GRAY);
+  cv::cvtColor(b, g2, cv::COLOR_BGR2GRAY);
+  std::vector<cv::KeyPoint> k1, k2;
+  cv::Ptr<cv::ORB> orb = cv::ORB::create(1000);
+  orb->detectAndCompute(g1, cv::noArray(), k1, d1);
+  orb->detectAndCompute(g2, cv::noArray(), k2, d2);
+  std::vector<cv::DMatch> m;
+  cv::BFMatcher(cv::NORM_HAMMING, true).match(d1, d2, m);
+  s1.clear();
+  s2.clear();
+  for (const cv::DMatch& d : m) {
+    s1.push_back(k1[static_cast<size_t>(d.queryIdx)].pt);
+    s2.push_back(k2[static_cast<size_t>(d.trainIdx)].pt);
+  }
+  return cv::findHomography(s1, s2, cv::RANSAC, 3.0, mask);
 }
 
 // Recall: true corners with a found one within tol; precision: found ones

@@ -22,11 +22,7 @@ namespace {
 using matching_fixture::Points;
 using matching_fixture::ToPixels;
 
-CImage Image(const cv::Mat& bgr) {
-  CImage img;
-  EXPECT_TRUE(img.Create(ToPixels(bgr)));
-  return img;
-}
+using matching_fixture::ToImage;
 
 C33Matrix ToC33(const cv::Matx33d& m) {
   return C33Matrix(m(0, 0), m(0, 1), m(0, 2), m(1, 0), m(1, 1), m(1, 2), m(2, 0), m(2, 1), m(2, 2));
@@ -127,7 +123,7 @@ int CloseMatches(const SStereo& s, const C1DArray<CCorrespondingPoint>& m, doubl
 
 TEST(EpipolarPointGroup, RenderedStereoPairAlongLinesAndSegments) {
   const SStereo& s = Stereo();
-  const CImage first = Image(s.image1), second = Image(s.image2);
+  const CImage first = ToImage(s.image1), second = ToImage(s.image2);
   const C1DArray<C2DCoordinate> pts = StereoPoints(s);
   ASSERT_GE(pts.GetSize(), 100);
   // The truth lies on each point's line.
@@ -189,7 +185,7 @@ TEST(EpipolarPointGroup, ProjectionMatchingPicksCornersAtTheProjections) {
   C1DArray<C2DCoordinate> projected;
   ASSERT_TRUE(g.ProjectPoints(space, C33Matrix(), zero, 500, c, projected));
   EXPECT_NEAR(projected[0].GetData(0), pts[0].GetData(0) + 0.4, 1e-9);
-  ASSERT_TRUE(g.TemplateMatchingByProjection(Image(s.image1), 0, Image(s.image2), 1, space,
+  ASSERT_TRUE(g.TemplateMatchingByProjection(ToImage(s.image1), 0, ToImage(s.image2), 1, space,
                                              C33Matrix(), zero, ToC33(s.R), t2, 500, c, 500, c));
   SImagePoints found;
   ASSERT_TRUE(g.GetImagePoints(0, found));
@@ -209,7 +205,7 @@ TEST(EpipolarPointGroup, ProjectionMatchingPicksCornersAtTheProjections) {
   space.SetSize(2);
   space[0] = C3DVector(0, 0, 0);
   space[1] = C3DVector(0, 0, -10);
-  EXPECT_FALSE(g.TemplateMatchingByProjection(Image(s.image1), 0, Image(s.image2), 1, space,
+  EXPECT_FALSE(g.TemplateMatchingByProjection(ToImage(s.image1), 0, ToImage(s.image2), 1, space,
                                               C33Matrix(), zero, ToC33(s.R), t2, 500, c, 500, c));
 }
 
@@ -222,7 +218,7 @@ struct SPlaced {
 SPlaced Placed(const std::vector<std::pair<int, int>>& places, int x = 60, int y = 60) {
   cv::Mat a = matching_fixture::Noise(120, 120, 31), b = matching_fixture::Noise(120, 120, 32);
   for (const auto& p : places) matching_fixture::CopyWindow(a, x, y, b, p.first, p.second, 5);
-  return {Image(a), Image(b)};
+  return {ToImage(a), ToImage(b)};
 }
 
 // F whose line for every point is (l1, l2, l3).

@@ -22,11 +22,7 @@ namespace {
 using matching_fixture::Points;
 using matching_fixture::ToPixels;
 
-CImage Image(const cv::Mat& bgr) {
-  CImage img;
-  EXPECT_TRUE(img.Create(ToPixels(bgr)));
-  return img;
-}
+using matching_fixture::ToImage;
 
 // Exposes the protected pre-warp.
 class CGroupProbe : public CCorrespondingPointGroup {
@@ -40,34 +36,8 @@ int Count(bool (CCorrespondingPointGroup::*get)(int, int, C1DArray<CCorrespondin
   return (g.*get)(a, b, out) ? out.GetSize() : 0;
 }
 
-// Base picture and its view under H_true: a 10 degree turn about the
-// centre, scale 0.9, mild perspective, noise in both.
-struct SScoredPair {
-  cv::Mat base, view;
-  cv::Matx33d h;  // base -> view
-};
-
-const SScoredPair& ScoredPair() {
-  static const SScoredPair pair = [] {
-    SScoredPair p;
-    p.base = corner_scene::Texture(1600, 1200, 2500, 6, 41);
-    const double a = 10.0 * CV_PI / 180.0, s = 0.9;
-    const cv::Matx33d toCentre(1, 0, -800, 0, 1, -600, 0, 0, 1);
-    const cv::Matx33d turn(s * std::cos(a), -s * std::sin(a), 0, s * std::sin(a), s * std::cos(a),
-                           0, 0, 0, 1);
-    const cv::Matx33d back(1, 0, 800, 0, 1, 600, 0, 0, 1);
-    const cv::Matx33d perspective(1, 0, 0, 0, 1, 0, 2e-5, -1.5e-5, 1);
-    p.h = back * perspective * turn * toCentre;
-    cv::warpPerspective(p.base, p.view, cv::Mat(p.h), p.base.size(), cv::INTER_LINEAR,
-                        cv::BORDER_CONSTANT, cv::Scalar(128, 128, 128));
-    cv::Mat n(p.view.size(), CV_16SC3), wide;
-    cv::RNG rng(5);
-    rng.fill(n, cv::RNG::UNIFORM, cv::Scalar::all(-4), cv::Scalar::all(5));
-    p.view.convertTo(wide, CV_16SC3);
-    wide += n;
-    wide.convertTo(p.view, CV_8UC3);
-    return p;
-  }();
+const corner_scene::SHomographyPair& ScoredPair() {
+  static const corner_scene::SHomographyPair pair = corner_scene::HomographyPair();
   return pair;
 }
 
@@ -102,7 +72,7 @@ TEST(TwoStageMatching, ReductionFactorAndDecimation) {
 TEST(TwoStageMatching, IdentifiersOtherThanZeroAndOneAreRefused) {
   const matching_fixture::SPair s =
       matching_fixture::CopiedPairs(60, 60, {{20, 20}}, {{30, 30}}, 5, 9);
-  const CImage a = Image(s.first), b = Image(s.second);
+  const CImage a = ToImage(s.first), b = ToImage(s.second);
   CCorrespondingPointGroup g;
   g.SetAverageAndDistributionSize(2, 4);
   g.SetCorrelationThreshold(0.5);
@@ -124,7 +94,7 @@ TEST(TwoStageMatching, NeitherOrOnlyOneShrunk) {
                  cv::BORDER_CONSTANT, cv::Scalar(128, 128, 128));
   CCorrespondingPointGroup g;
   // Neither shrunk: false; the first matching's records and the inliers stay.
-  EXPECT_FALSE(g.TemplateMatchingVer_2(Image(base), 0, Image(moved), 1, 0, true));
+  EXPECT_FALSE(g.TemplateMatchingVer_2(ToImage(base), 0, ToImage(moved), 1, 0, true));
   C1DArray<CCorrespondingPoint> cp, inliers;
   ASSERT_TRUE(g.GetCorrespondingPoints(0, 1, cp));
   EXPECT_GT(cp.GetSize(), 50);
@@ -143,7 +113,7 @@ TEST(TwoStageMatching, NeitherOrOnlyOneShrunk) {
   cv::Mat big;
   cv::resize(base, big, cv::Size(1600, 1200), 0, 0, cv::INTER_NEAREST);
   for (bool prewarp : {false, true}) {
-    EXPECT_FALSE(g.TemplateMatchingVer_2(Image(big), 0, Image(moved), 1, 0, prewarp));
+    EXPECT_FALSE(g.TemplateMatchingVer_2(ToImage(big), 0, ToImage(moved), 1, 0, prewarp));
     EXPECT_EQ(Count(&CCorrespondingPointGroup::GetCorrespondingPoints, g, 0, 1), 0);
     EXPECT_EQ(Count(&CCorrespondingPointGroup::GetNewCorrespondingPoints, g, 0, 1), 0);
     EXPECT_EQ(Count(&CCorrespondingPointGroup::GetCPsAfterRANSAC_H, g, 0, 1), 0);
@@ -151,8 +121,8 @@ TEST(TwoStageMatching, NeitherOrOnlyOneShrunk) {
 }
 
 TEST(TwoStageMatching, ScoredPairAgainstTheTrueHomographyAndOrb) {
-  const SScoredPair& p = ScoredPair();
-  const CImage base = Image(p.base), view = Image(p.view);
+  const corner_scene::SHomographyPair& p = ScoredPair();
+  const CImage base = ToImage(p.base), view = ToImage(p.view);
   for (bool prewarp : {false, true}) {
     CCorrespondingPointGroup g;
     ASSERT_TRUE(g.TemplateMatchingVer_2(base, 0, view, 1, 0, prewarp)) << prewarp;
@@ -189,23 +159,9 @@ TEST(TwoStageMatching, ScoredPairAgainstTheTrueHomographyAndOrb) {
   EXPECT_EQ(Count(&CCorrespondingPointGroup::GetCPsAfterRANSAC_H, g, 0, 1), 0);
 
   // The peer: ORB, brute-force matching, RANSAC homography.
-  cv::Mat g1, g2, d1, d2;
-  cv::cvtColor(p.base, g1, cv::COLOR_BGR2GRAY);
-  cv::cvtColor(p.view, g2, cv::COLOR_BGR2GRAY);
-  std::vector<cv::KeyPoint> k1, k2;
-  cv::Ptr<cv::ORB> orb = cv::ORB::create(1000);
-  orb->detectAndCompute(g1, cv::noArray(), k1, d1);
-  orb->detectAndCompute(g2, cv::noArray(), k2, d2);
-  std::vector<cv::DMatch> m;
-  cv::BFMatcher(cv::NORM_HAMMING, true).match(d1, d2, m);
   std::vector<cv::Point2f> s1, s2;
-  for (const cv::DMatch& d : m) {
-    s1.push_back(k1[static_cast<size_t>(d.queryIdx)].pt);
-    s2.push_back(k2[static_cast<size_t>(d.trainIdx)].pt);
-  }
   std::vector<unsigned char> mask;
-  const cv::Mat h = cv::findHomography(s1, s2, cv::RANSAC, 3.0, mask);
-  ASSERT_FALSE(h.empty());
+  ASSERT_FALSE(corner_scene::OrbHomography(p.base, p.view, s1, s2, mask).empty());
   int peerInliers = 0, peerClose = 0;
   for (size_t i = 0; i < mask.size(); ++i) {
     if (!mask[i]) continue;
@@ -218,7 +174,7 @@ TEST(TwoStageMatching, ScoredPairAgainstTheTrueHomographyAndOrb) {
 
 TEST(TwoStageMatching, PrewarpKeepsPointsMappedInsideTheMargin) {
   cv::Mat m(80, 100, CV_8UC3, cv::Scalar(1, 2, 3));
-  const CImage first = Image(m), second = Image(m);
+  const CImage first = ToImage(m), second = ToImage(m);
   CGroupProbe g;
   // A translation by (10, 20) and a matrix sending (0, 30) to infinity.
   const CHomographyMatrix shift(C33Matrix(1, 0, 10, 0, 1, 20, 0, 0, 1));
