@@ -438,10 +438,9 @@ int16_t SeamArcEdgesToCurves() {
     uint8_t name[6] = {};
     store::ElementInfoFieldIo(1, store::kInfoRead, edge, store::kInfoName, name);
     store::ElementInfoFieldIo(1, store::kInfoWrite, made, store::kInfoName, name);
-    // The curve takes the arc's number, so that every reference to the
-    // edge now finds the curve.
-    store::ElementDelete(1, edge);
-    store::ElementRetire(3, made, edge);
+    // The arc is retired and the two entries exchanged: the curve takes the
+    // arc's number, so that every reference to the edge now finds it.
+    store::ElementRetire(3, edge, made);
   }
   return 0;
 }
