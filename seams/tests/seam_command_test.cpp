@@ -16,6 +16,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_ends.h"
+#include "geometry/value_joints.h"
 #include "geometry/value_measure.h"
 #include "seams/seam_corner_assign.h"
 #include "seams/seam_create.h"
@@ -79,8 +80,28 @@ class SeamCommandTest : public seamtest::SeamTest {
     h.ask = [] { return Steps().answer; };
     seams::SeamInputHooksSet(h);
     seams::SeamWidthLabelsShow(0);
+    // The lines of work file 1 with an end at the element's end nearer the
+    // joint, in element order (the screen finder needs a window).
+    geometry::JointNeighboursFinderSet([](ValueHandle element, ValueHandle joint, int16_t) {
+      PointF j{}, s, e;
+      geometry::ValuePointGet(joint, j);
+      ValueHandle a, b;
+      geometry::ValueEndPoints(element, a, b, s, e);
+      const PointF end = std::hypot(s.x - j.x, s.y - j.y) < std::hypot(e.x - j.x, e.y - j.y) ? s : e;
+      int16_t file = 0, self = 0;
+      store::ValueElementRef(store::ValueListItems(element, 1, 1), file, self);
+      ValueHandle out;
+      for (int16_t n = 1; n <= seams::ElementCountOf(1); ++n) {
+        if (n == self || Keys(n).kind != store::kKindLine) continue;
+        const auto [p, q] = LineEnds(n);
+        if (seamtest::Near(p, end, 0.05f) || seamtest::Near(q, end, 0.05f))
+          out = store::ValueListAppend(out, Ref(n));
+      }
+      return out;
+    });
   }
   void TearDown() override {
+    geometry::JointNeighboursFinderSet(nullptr);
     seams::SeamInputHooksSet({});
     display::PanelDialogScriptReset();
     SeamTest::TearDown();
@@ -352,14 +373,13 @@ TEST_F(SeamCommandTest, CreationWithWidthsCornerCodesAndMarks) {
   seams::CornerMarkSettings marks{0.5f, 0.2f, 0, 1, 1};
   seams::CornerMarkSettingsWrite(marks);
   Steps().points = {Points({-1, -1}, {11, 7}),
-                    // widths: 1 to the end, then back to corner 4 and 1.5 to the end
-                    Point(0, 0.1f), Point(0.1f, 6), Point(0.2f, 0.1f), store::ValueEmpty(),
+                    // widths: 1 up to corner 4, then -1.5 to the end (a taper)
+                    Point(0.1f, 6), Point(0.1f, 0.1f), store::ValueEmpty(),
                     // corners: code 3 at corner 2 from entry 2's edge
                     Point(10, 0), store::ValueEmpty(),
                     // code 12 at corner 4 from entry 3's edge
                     Point(0, 6), store::ValueEmpty()};
-  Steps().numbers = {store::ValueNumberMake(1), store::ValueNumberMake(1),
-                     store::ValueNumberMake(1.5f)};
+  Steps().numbers = {store::ValueNumberMake(1), store::ValueNumberMake(-1.5f)};
   Steps().picks = {Ref(edges.at(1)[1]), Ref(edges.at(1)[2])};
   Steps().chains = {List(edges.at(1))};
   display::PanelDialogScriptPush({"sys$nukm", 3, {{1, 2}}, {}});
@@ -372,12 +392,15 @@ TEST_F(SeamCommandTest, CreationWithWidthsCornerCodesAndMarks) {
   seams::SeamAllowanceRecord r;
   ASSERT_TRUE(seams::SeamRecordRead(records[0], r));
   ASSERT_EQ(r.count, 4);
-  // The walk: entry 0..3 of width 1, the last re-given 1.5 from corner 4.
+  // The walk: entries 0..2 of width 1, the last tapering from 1 to 1.5.
   EXPECT_FLOAT_EQ(r.width[0][0], 1);
-  EXPECT_FLOAT_EQ(r.width[3][0], 1.5f);
+  EXPECT_FLOAT_EQ(r.width[2][1], 1);
+  EXPECT_FLOAT_EQ(r.width[3][0], 1);
+  EXPECT_FLOAT_EQ(r.width[3][1], 1.5f);
   EXPECT_EQ(r.corner[1].cornerCode, 3);
   EXPECT_EQ(r.corner[1].side, 1);
   EXPECT_EQ(r.corner[3].cornerCode, 12);
+  EXPECT_EQ(r.corner[3].side, 0);
   EXPECT_EQ(r.corner[3].markState, 2);
   EXPECT_EQ(r.corner[0].cornerCode, 1);
   EXPECT_NE(r.cornerMark[1], 0);
@@ -491,8 +514,30 @@ TEST_F(SeamCommandTest, RelinkLeavesDirectlyMeetingSeamLinesWithoutCornerLine) {
   seams::SeamAllowanceRecord back;
   ASSERT_TRUE(seams::SeamRecordRead(record, back));
   for (int i = 0; i < 2; ++i) {
-    EXPECT_LE(back.cornerLine3[i] == 0 ? 0 : 1, 1);
+    EXPECT_EQ(back.cornerLine[i], 0) << i;
+    EXPECT_EQ(back.cornerLine2[i], 0) << i;
+    EXPECT_EQ(back.cornerLine3[i], 0) << i;
   }
+}
+
+// The delete loop: a graded copy's seam line removes that size only, the
+// base one the whole seam allowance; a plain line is refused.
+TEST_F(SeamCommandTest, DeleteTakesOneSizeOrTheWholeSeamAllowance) {
+  Piece piece = Rectangle(0, 0, {1, 2, 3});
+  const int16_t plain = Line({40, 40}, {50, 40});
+  Steps().picks = {PickAt(plain, PointF{45, 40}), PickAt(piece.seamLines.at(2)[0], PointF{1, -1})};
+  ValueHandle values[3];
+  EXPECT_EQ(seams::SeamCommandRun(12, values), 0);
+  EXPECT_EQ(Steps().asked.size(), 3u);
+  for (int16_t l : piece.seamLines.at(2)) EXPECT_FALSE(Live(l));
+  for (int16_t l : piece.seamLines.at(3)) EXPECT_TRUE(Live(l));
+  EXPECT_TRUE(Live(piece.record));
+  Steps().picks = {PickAt(piece.seamLines.at(1)[1], PointF{11, 3})};
+  EXPECT_EQ(seams::SeamCommandRun(12, values), 0);
+  EXPECT_FALSE(Live(piece.record));
+  for (int16_t l : piece.seamLines.at(3)) EXPECT_FALSE(Live(l));
+  EXPECT_TRUE(Live(plain));
+  for (int16_t e : piece.edges.at(1)) EXPECT_TRUE(Live(e));
 }
 
 }  // namespace
