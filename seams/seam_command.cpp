@@ -207,6 +207,7 @@ int16_t SeamCreationLoop(int16_t code) {
     w.record.Clear();
     w.record.colour = display::DrawAttrsCurrent().colour;
     if (SeamAllowanceCreate(code) != 0) {
+      if (SeamClosing()) break;
       display::ViewStateUnpack(viewState.data());
       if (SeamInput().menuLevelReset) SeamInput().menuLevelReset();
       display::DrawAttrsCurrent().size = savedSize;

@@ -62,9 +62,10 @@ void MarkRowFill(int16_t row, int16_t side, const CornerMarkSettings& m) {
 // The mark-settings form on "$$noch.par".
 void MarkFormRun(CornerMarkSettings& m) {
   float numbers[3] = {m.length, m.formWidth, m.offset};
-  int16_t choices[2] = {static_cast<int16_t>(m.stroke + 1), m.markType};
+  // Panels 1 and 2 are the choices, 3 the closing buttons.
+  int16_t choices[3] = {static_cast<int16_t>(m.stroke + 1), m.markType, 0};
   const int16_t answer =
-      display::PanelDialogRun(kMarkForm, 0, 1, nullptr, 0, numbers, 1, choices, {0, 3, 2});
+      display::PanelDialogRun(kMarkForm, 0, 1, nullptr, 0, numbers, 1, choices, {0, 3, 3});
   if (answer != 1) return;
   m.length = Finite(numbers[0], m.length);
   m.formWidth = Finite(numbers[1], m.formWidth);
@@ -79,9 +80,9 @@ bool Code17FormRun(CornerCode17Settings& c) {
   CornerCode17Read(c);
   c.answer = 0;
   float numbers[2] = {c.distance, c.second};
-  int16_t choices[1] = {c.mode};
+  int16_t choices[2] = {c.mode, 0};
   const int16_t answer =
-      display::PanelDialogRun(kCode17Form, 0, 1, nullptr, 0, numbers, 1, choices, {0, 2, 1});
+      display::PanelDialogRun(kCode17Form, 0, 1, nullptr, 0, numbers, 1, choices, {0, 2, 2});
   c.answer = answer == 1 ? int16_t{1} : int16_t{2};
   if (c.answer == 2) return false;
   c.distance = Finite(numbers[0], c.distance);
@@ -239,9 +240,9 @@ int16_t SeamCornerCodesAssign() {
   for (SeamMarkBlock& b : SeamWork().markTable) b = SeamMarkBlock{};
   // Each pass shows the form once; the bound guards a broken input source.
   for (int pass = 0; pass < 1000; ++pass) {
-    int16_t choices[2] = {sw.formSlot, sw.markSwitch};
+    int16_t choices[3] = {sw.formSlot, sw.markSwitch, 0};
     const int16_t answer =
-        display::PanelDialogRun(kCodeForm, 0, 1, nullptr, 0, nullptr, 0, choices, {0, 0, 2});
+        display::PanelDialogRun(kCodeForm, 0, 1, nullptr, 0, nullptr, 0, choices, {0, 0, 3});
     sw.formSlot = choices[0];
     if (choices[1] == 1 || choices[1] == 2) sw.markSwitch = choices[1];
     CornerMarkSwitchWrite(sw);

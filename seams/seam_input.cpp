@@ -35,6 +35,7 @@ store::ValueHandle SeamTextAsk(const char* key) {
   return Hooks().text ? Hooks().text(SeamPrompt(key)) : store::ValueEmpty();
 }
 bool SeamSteppedBack() { return Hooks().steppedBack && Hooks().steppedBack(); }
+bool SeamClosing() { return Hooks().closing && Hooks().closing(); }
 
 void SeamTextSettings(int16_t mode, int16_t value) { store::TextSettingsAccess(mode, &value); }
 

@@ -34,6 +34,8 @@ struct SeamInputHooks {
   std::function<char()> ask;
   // Deletes the listed elements as the delete command does.
   std::function<void(store::ValueHandle list)> listDelete;
+  // Whether the program is being closed (every step then gives nothing).
+  std::function<bool()> closing;
   // Whether a macro is being recorded.
   std::function<bool()> macroRecording;
   // The command reader back to the first menu level.
@@ -52,6 +54,7 @@ store::ValueHandle SeamPickAsk(const char* key, int16_t count);
 store::ValueHandle SeamNumberAsk(const char* key);
 store::ValueHandle SeamTextAsk(const char* key);
 bool SeamSteppedBack();
+bool SeamClosing();
 
 // The text settings' display mode: data `value` for `mode` (11 or 12).
 void SeamTextSettings(int16_t mode, int16_t value);

@@ -628,6 +628,7 @@ seams::SeamInputHooks SeamInputMake() {
   h.number = [](const char* prompt) { return InputStepNumber(0, 1, prompt); };
   h.text = [](const char* prompt) { return InputStepText(0, 1, prompt); };
   h.steppedBack = [] { return StepBackFlag() == 1; };
+  h.closing = [] { return InputEndState() == 2; };
   h.chain = [](store::ValueHandle a, store::ValueHandle b) {
     int16_t status = 0;
     if (Environment().outlineMethod == 2) return PieceOutlineGet(a, b, status);
@@ -649,7 +650,9 @@ seams::SeamInputHooks SeamInputMake() {
     return answer;
   };
   h.listDelete = [](store::ValueHandle list) { ListElementsDelete(list, 1, 0); };
-  h.macroRecording = [] { return macros::MacroState().mode == 1 && macros::MacroState().runState == 0; };
+  h.macroRecording = [] {
+    return macros::MacroState().mode == 1 && macros::MacroState().runState == 0;
+  };
   h.menuLevelReset = [] { CommandReaderState(5, 1); };
   return h;
 }
@@ -669,15 +672,14 @@ void ShellHandlersSet(bool on) {
   drafting::DesignInputHooksSet(on ? DesignInputMake() : drafting::DesignInputHooks{});
   seams::SeamInputHooksSet(on ? SeamInputMake() : seams::SeamInputHooks{});
   editing::TransformHooksSet(
-      on ? editing::TransformHooks{[](const char* prompt) { return InputStepPoint(0, 1, prompt); },
-                                   [](store::ValueHandle a, store::ValueHandle b) {
-                                     return PickListInBox(2, a, b);
-                                   },
-                                   [] {
-                                     int16_t chosen = 0;
-                                     SizeLayerSelect(7, &chosen);
-                                     return chosen;
-                                   }}
+      on ? editing::TransformHooks{
+               [](const char* prompt) { return InputStepPoint(0, 1, prompt); },
+               [](store::ValueHandle a, store::ValueHandle b) { return PickListInBox(2, a, b); },
+               [] {
+                 int16_t chosen = 0;
+                 SizeLayerSelect(7, &chosen);
+                 return chosen;
+               }}
          : editing::TransformHooks{});
 }
 

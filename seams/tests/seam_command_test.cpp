@@ -87,7 +87,8 @@ class SeamCommandTest : public seamtest::SeamTest {
       geometry::ValuePointGet(joint, j);
       ValueHandle a, b;
       geometry::ValueEndPoints(element, a, b, s, e);
-      const PointF end = std::hypot(s.x - j.x, s.y - j.y) < std::hypot(e.x - j.x, e.y - j.y) ? s : e;
+      const PointF end =
+          std::hypot(s.x - j.x, s.y - j.y) < std::hypot(e.x - j.x, e.y - j.y) ? s : e;
       int16_t file = 0, self = 0;
       store::ValueElementRef(store::ValueListItems(element, 1, 1), file, self);
       ValueHandle out;
@@ -178,8 +179,7 @@ TEST_F(SeamCommandTest, ChainOfTwoIsTakenOneOrHundredAndOneRefused) {
   seams::SeamCreation().n = 7;
   EXPECT_EQ(seams::SeamEdgeChainSet(List({two[0]})), 1);
   std::vector<int16_t> many;
-  for (int i = 0; i < 101; ++i)
-    many.push_back(Line({float(i), 0}, {float(i + 1), 0}));
+  for (int i = 0; i < 101; ++i) many.push_back(Line({float(i), 0}, {float(i + 1), 0}));
   EXPECT_EQ(seams::SeamEdgeChainSet(List(many)), 1);
   EXPECT_EQ(seams::SeamCreation().n, 7);
 }
@@ -235,8 +235,8 @@ TEST_F(SeamCommandTest, LabelTextsAndArcCurvePoints) {
   struct {
     float a, b;
     const char* text;
-  } labels[] = {{1, 1, "1"}, {1, 1.5f, "1/1.5"}, {0.25f, 0.2505f, "0.25"}, {-1, -1, "-1"},
-                {12.125f, 12.125f, "12.125"}, {0, 0, "0"}};
+  } labels[] = {{1, 1, "1"},    {1, 1.5f, "1/1.5"},           {0.25f, 0.2505f, "0.25"},
+                {-1, -1, "-1"}, {12.125f, 12.125f, "12.125"}, {0, 0, "0"}};
   for (const auto& l : labels) EXPECT_EQ(seams::SeamWidthLabelText(l.a, l.b), l.text) << l.text;
   struct {
     double sweep;
@@ -262,9 +262,9 @@ TEST_F(SeamCommandTest, ArcEdgeBecomesCurveUnderItsNumber) {
   const geometry::ValueGeom g = geometry::ValueGeomGet(Ref(e));
   EXPECT_EQ(g.count(), 9);
   EXPECT_TRUE(seamtest::Near(g.point(0), PointF{5, 0}, 1e-3f));
-  EXPECT_TRUE(seamtest::Near(g.point(8), PointF{5 * std::cos(75 * 3.14159265f / 180),
-                                                5 * std::sin(75 * 3.14159265f / 180)},
-                             1e-3f));
+  EXPECT_TRUE(seamtest::Near(
+      g.point(8),
+      PointF{5 * std::cos(75 * 3.14159265f / 180), 5 * std::sin(75 * 3.14159265f / 180)}, 1e-3f));
 }
 
 // The corner step: the nearest corner (the later one halfway), the item
