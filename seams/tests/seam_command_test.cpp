@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -364,6 +365,32 @@ TEST_F(SeamCommandTest, FixedWidthCreationMakesTheRecordInEverySize) {
   }
   // The second pass found no more points: the loop ended.
   EXPECT_EQ(Steps().asked.size(), 3u);
+}
+
+// A chain traced against the edges' own direction: every seam line lies
+// outside the piece, one unit from its edge.
+TEST_F(SeamCommandTest, FixedWidthSeamLinesLieOutsideWhateverTheEdgeDirections) {
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed);
+    const auto edges = Edges(Rect(), {1});
+    std::vector<int16_t> chain = edges.at(1);
+    if (reversed) std::reverse(chain.begin(), chain.end());
+    Steps().numbers = {store::ValueNumberMake(1)};
+    Steps().points = {Points({-1, -1}, {11, 7})};
+    Steps().chains = {List(chain)};
+    ValueHandle values[3];
+    ASSERT_EQ(seams::SeamCommandRun(13, values), 0);
+    const std::vector<int16_t> records = OfKind(seams::kSeamRecordKind);
+    seams::SeamAllowanceRecord r;
+    ASSERT_TRUE(seams::SeamRecordRead(records.back(), r));
+    for (int i = 0; i < 4; ++i) {
+      const auto [a, b] = LineEnds(r.seamLine[i]);
+      const PointF mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+      const bool outside = mid.x < -0.5f || mid.x > 10.5f || mid.y < -0.5f || mid.y > 6.5f;
+      EXPECT_TRUE(outside) << i << " " << mid.x << " " << mid.y;
+    }
+    for (int16_t n : records) store::ElementDelete(1, n);
+  }
 }
 
 // Code 1 through the forms: widths 1 all round then 1.5 on the last edge,
