@@ -381,10 +381,12 @@ TEST_F(SeamEndToEnd, EndSegmentReplacedOnYesAndKeptOnNo) {
       if (e.kind != store::kKindLine || e.size != 1) continue;
       ++lines;
       const PointF a{e.rec[0], e.rec[1]}, b{e.rec[2], e.rec[3]};
+      // F, the foot of C's pick on A, lies near x = 51 (the pick's pixel).
       auto at = [](PointF p, float x, float y) {
-        return std::fabs(p.x - x) < 1e-3f && std::fabs(p.y - y) < 1e-3f;
+        return std::fabs(p.x - x) < (x == 51 ? 0.5f : 1e-3f) && std::fabs(p.y - y) < 1e-3f;
       };
-      if ((at(a, 45, 55) && at(b, 51, 55)) || (at(b, 45, 55) && at(a, 51, 55))) cut = true;
+      // A keeps its part away from its pick: from F to (60,55).
+      if ((at(a, 51, 55) && at(b, 60, 55)) || (at(b, 51, 55) && at(a, 60, 55))) cut = true;
       if ((at(a, 60, 61) && at(b, 51, 55)) || (at(b, 60, 61) && at(a, 51, 55))) made = true;
     }
     if (answer[0] == 'y') {
