@@ -159,17 +159,8 @@ int16_t SeamEdgeChainSet(ValueHandle list) {
 }
 
 int16_t SeamChainPointNearest(PointF point) {
-  const SeamCreationTables& t = SeamCreation();
-  float best = 99999.0f;
-  int16_t q = 0;
-  for (int16_t k = 1; k <= t.n; ++k) {
-    const float d = Distance(point, t.p[k]);
-    if (d <= best) {
-      best = d;
-      q = k;
-    }
-  }
-  return q == 1 ? static_cast<int16_t>(t.n + 1) : q;
+  const int16_t q = SeamCornerNearest(point);
+  return q == 1 ? static_cast<int16_t>(SeamCreation().n + 1) : q;
 }
 
 int16_t SeamWidthsApply(int16_t p, int16_t q, float w) {

@@ -148,6 +148,21 @@ class SeamCommandTest : public seamtest::SeamTest {
     return out;
   }
 
+  // A stored record of two entries, both along the chain.
+  static int16_t TwoEntryRecord(int16_t e0, int16_t e1, int16_t s0, int16_t s1) {
+    seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+    r.Clear();
+    r.size = 1;
+    r.colour = 3;
+    r.count = 2;
+    r.edge[0] = e0;
+    r.edge[1] = e1;
+    r.seamLine[0] = s0;
+    r.seamLine[1] = s1;
+    r.direction[0] = r.direction[1] = 1;
+    return seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+  }
+
   static const std::vector<PointF>& Rect() {
     static const std::vector<PointF> r = {{0, 0}, {10, 0}, {10, 6}, {0, 6}};
     return r;
@@ -485,7 +500,6 @@ TEST_F(SeamCommandTest, ReleasingASeamLineClearsItsEntryEdge) {
 // closed by four elements records the first three; a closed loop of
 // elements at a corner ends the walk.
 TEST_F(SeamCommandTest, RelinkRecordsAtMostThreeCornerLines) {
-  seams::SeamAllowanceRecord& r = seams::SeamWork().record;
   // Two edges meeting at (10, 0); seam lines 1 below and 1 right, joined by
   // four short lines from (9, -1)... around to (11, 1).
   const int16_t e0 = Line({0, 0}, {10, 0});
@@ -496,16 +510,7 @@ TEST_F(SeamCommandTest, RelinkRecordsAtMostThreeCornerLines) {
   const int16_t c2 = Line({10, -2}, {11, -2});
   const int16_t c3 = Line({11, -2}, {12, -1});
   const int16_t c4 = Line({12, -1}, {11, 1});
-  r.Clear();
-  r.size = 1;
-  r.colour = 3;
-  r.count = 2;
-  r.edge[0] = e0;
-  r.edge[1] = e1;
-  r.seamLine[0] = s0;
-  r.seamLine[1] = s1;
-  r.direction[0] = r.direction[1] = 1;
-  const int16_t record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+  const int16_t record = TwoEntryRecord(e0, e1, s0, s1);
   ASSERT_GT(record, 0);
   EXPECT_EQ(seams::SeamCornersRelink(), 0);
   seams::SeamAllowanceRecord back;
@@ -518,7 +523,6 @@ TEST_F(SeamCommandTest, RelinkRecordsAtMostThreeCornerLines) {
 }
 
 TEST_F(SeamCommandTest, RelinkLeavesDirectlyMeetingSeamLinesWithoutCornerLine) {
-  seams::SeamAllowanceRecord& r = seams::SeamWork().record;
   const int16_t e0 = Line({0, 0}, {10, 0});
   const int16_t e1 = Line({10, 0}, {10, 10});
   const int16_t s0 = Line({0, -1}, {11, -1});
@@ -527,15 +531,7 @@ TEST_F(SeamCommandTest, RelinkLeavesDirectlyMeetingSeamLinesWithoutCornerLine) {
   Line({11, -1}, {12, -3});
   Line({12, -3}, {13, -1});
   Line({13, -1}, {11, -1});
-  r.Clear();
-  r.size = 1;
-  r.count = 2;
-  r.edge[0] = e0;
-  r.edge[1] = e1;
-  r.seamLine[0] = s0;
-  r.seamLine[1] = s1;
-  r.direction[0] = r.direction[1] = 1;
-  const int16_t record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+  const int16_t record = TwoEntryRecord(e0, e1, s0, s1);
   ASSERT_GT(record, 0);
   EXPECT_EQ(seams::SeamCornersRelink(), 0);
   seams::SeamAllowanceRecord back;
