@@ -336,7 +336,7 @@ int16_t SeamSizeFormRun(int16_t& count, int16_t* sizes) {
     display::PanelItemAdd(1, kTitlePanel, 0, 0, 0, static_cast<int16_t>(std::strlen(current) + 1),
                           current, static_cast<int16_t>(std::strlen(current)));
     display::PanelChoicesDefine(kTitlePanel, display::kPanelStatic, -1, 0, nullptr, nullptr);
-    display::PanelLayoutSet(3, 2, 8, 1, 15, 7);
+    display::PanelLayoutSet(3, 2, -8, 1, 15, 7);
     for (int16_t k = 0; k < page; ++k) {
       const int16_t size = static_cast<int16_t>(windowStart + k);
       std::string n(table.names[size - 1], strnlen(table.names[size - 1], 6));
@@ -350,12 +350,12 @@ int16_t SeamSizeFormRun(int16_t& count, int16_t* sizes) {
     }
     int16_t none = 0;
     display::PanelChoicesDefine(kSizePanel, display::kPanelButton, -1, 0, nullptr, &none);
-    display::PanelLayoutSet(4, 2, 4, 1, 15, 7);
+    display::PanelLayoutSet(4, 2, -4, 1, 15, 7);
     for (const char* arrow : {"<", ">", "<<", ">>"})
       display::PanelItemAdd(1, kPagePanel, 0, 0, 0, 3, arrow,
                             static_cast<int16_t>(std::strlen(arrow)));
     display::PanelChoicesDefine(kPagePanel, display::kPanelButton, -1, 0, nullptr, &none);
-    display::PanelLayoutSet(7, 2, 12, 1, 15, 7);
+    display::PanelLayoutSet(7, 2, -12, 1, 15, 7);
     for (int a = 0; a < 2; ++a) {
       const std::string b = text(answers[a]);
       display::PanelItemAdd(1, kAnswerPanel, 0, 0, 0, 10, b.c_str(),

@@ -401,5 +401,25 @@ TEST_F(SeamEndToEnd, EndSegmentReplacedOnYesAndKeptOnNo) {
   }
 }
 
+// Code 56: the copies traced size by size are linked to the base edges and
+// the seam allowance is generated in every chosen size.
+TEST_F(SeamEndToEnd, Code56LinksTheCopiesAndGeneratesInEverySize) {
+  ASSERT_EQ(Run("code56.txt").exitCode, 0);
+  const std::vector<Element> all = WorkElements();
+  const std::vector<Element> records = Records(all);
+  ASSERT_EQ(records.size(), 1u);
+  const seams::SeamAllowanceRecord& r = records[0].record;
+  ASSERT_EQ(r.count, 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(r.width[i][0], 1);
+    int copies = 0;
+    for (const Element& e : all)
+      if (e.master == r.seamLine[i] && e.number != r.seamLine[i]) ++copies;
+    EXPECT_EQ(copies, 2) << i;
+  }
+  const std::map<int16_t, int> made = GeneratedBySize(all);
+  for (int16_t size : {1, 2, 3}) EXPECT_EQ(made.count(size) ? made.at(size) : 0, 4) << size;
+}
+
 }  // namespace
 }  // namespace shell
