@@ -19,6 +19,7 @@
 #include "display/tests/display_test_support.h"
 #include "display/view.h"
 #include "files/pattern_info.h"
+#include "files/pattern_load.h"
 #include "files/pattern_save.h"
 #include "seams/seam_record.h"
 #include "shell/command_table.h"
@@ -419,6 +420,71 @@ TEST_F(SeamEndToEnd, Code56LinksTheCopiesAndGeneratesInEverySize) {
   }
   const std::map<int16_t, int> made = GeneratedBySize(all);
   for (int16_t size : {1, 2, 3}) EXPECT_EQ(made.count(size) ? made.at(size) : 0, 4) << size;
+}
+
+// Update (16) after the right edge moved in the saved pattern: the corner
+// held at (30,55) stays held and is fitted between its seam lines, the
+// rest follows the edge.
+TEST_F(SeamEndToEnd, UpdateFollowsAMovedEdgeAndKeepsTheHeldCorner) {
+  ASSERT_EQ(Run("update_hold.txt", Prefixed()).exitCode, 0);
+  // Move the rectangle's right edge (size 1) to x = 32 in the saved file.
+  ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/move", home_));
+  ASSERT_EQ(files::PatternFileLoad(1, (home_ + "/patterns").c_str(), "pieces"), 0);
+  int moved = 0;
+  for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    int16_t kind = 0;
+    if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
+    if (kind != store::kKindLine || sc.attrs[store::kAttrSize] != 1) continue;
+    int16_t owner = 0;
+    store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &owner);
+    if (owner == seams::kOwnerCodeSeam) continue;
+    bool changed = false;
+    for (int k : {0, 2})
+      if (std::fabs(sc.rec[k] - 30) < 1e-3f && sc.rec[k + 1] >= 54.9f && sc.rec[k + 1] <= 67.1f) {
+        sc.rec[k] = 32;
+        changed = true;
+      }
+    if (!changed) continue;
+    int16_t number = n;
+    ASSERT_EQ(store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, sc.rec, sc.aux), 0);
+    ++moved;
+  }
+  ASSERT_EQ(moved, 3);  // the right edge and the two edges ending on it
+  files::PatternInfo().sizeTableNumber = 1;
+  ASSERT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "pieces"), 0);
+  ASSERT_EQ(
+      files::PatternInfoAccess(files::kInfoWrite, (home_ + "/patterns").c_str(), "pieces", nullptr),
+      0);
+  store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
+  store::WorkFilesReset();
+  CommandTableReset();
+  fs::current_path(previous_);
+
+  ASSERT_EQ(Run("update.txt").exitCode, 0);
+  const std::vector<Element> all = WorkElements();
+  const Element* rect = RectRecord(Records(all));
+  ASSERT_NE(rect, nullptr);
+  const seams::SeamAllowanceRecord& r = rect->record;
+  EXPECT_EQ(r.corner[3].hold, 1);
+  auto line = [&](int16_t n) {
+    for (const Element& e : all)
+      if (e.number == n) return e;
+    return Element{};
+  };
+  // The right seam line follows the edge to x = 33.
+  const Element right = line(r.seamLine[2]);
+  EXPECT_NEAR(right.rec[0], 33, 1e-3);
+  EXPECT_NEAR(right.rec[2], 33, 1e-3);
+  // The held corner is fitted, not rebuilt: with no corner lines of its
+  // own its two seam lines are cut to their crossing (33,54); the far side
+  // of the piece stays where it was.
+  const Element bottom = line(r.seamLine[3]);
+  EXPECT_NEAR(std::max(bottom.rec[0], bottom.rec[2]), 33, 1e-3);
+  EXPECT_NEAR(std::min(right.rec[1], right.rec[3]), 54, 1e-3);
+  const Element left = line(r.seamLine[0]);
+  EXPECT_NEAR(left.rec[0], 9, 1e-3);
+  EXPECT_NEAR(left.rec[2], 9, 1e-3);
 }
 
 }  // namespace
