@@ -407,7 +407,8 @@ int16_t SeamArcEdgesToCurves() {
     double sweep = double(a.end) - a.start;
     if (sweep < 0) sweep += 360.0;
     const int n = SeamArcCurvePoints(sweep);
-    std::vector<PointF> points(static_cast<size_t>(n));
+    // The through-points and, after them, the trim pair (0, 0).
+    std::vector<PointF> points(static_cast<size_t>(n) + 1);
     for (int j = 0; j < n; ++j) {
       const double angle = (a.start + sweep * j / (n - 1)) / geometry::kDegPerRad;
       points[static_cast<size_t>(j)] =
