@@ -70,7 +70,8 @@
 #include "macros/macro_session_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "macros/var_panel_standin.h"
-#include "notches/mark_display_standin.h"
+#include "notches/mark_display.h"
+#include "notches/notch_display.h"
 #include "notches/ref_index.h"
 #include "platform/folders.h"
 #include "platform/sync.h"
@@ -631,6 +632,10 @@ void ShellHandlersSet(bool on) {
   drafting::PointDragHooksSet(on ? drafting::PointDragHooks{&PointDragPrompt}
                                  : drafting::PointDragHooks{});
   drafting::DesignInputHooksSet(on ? DesignInputMake() : drafting::DesignInputHooks{});
+  notches::MarkDisplayRegister(on);
+  notches::NotchListPointAskSet(
+      on ? +[](const char* prompt) { return InputStepPoint(0, 1, prompt); }
+         : notches::NotchListPointAsk{});
   editing::TransformHooksSet(
       on ? editing::TransformHooks{[](const char* prompt) { return InputStepPoint(0, 1, prompt); },
                                    [](store::ValueHandle a, store::ValueHandle b) {

@@ -24,7 +24,7 @@
 #include "grading/correction_mode_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "macros/variable_commands_standin.h"
-#include "notches/mark_display_standin.h"
+#include "notches/mark_display.h"
 #include "platform/paths.h"
 #include "platform/sync.h"
 #include "platform/ui/app.h"
