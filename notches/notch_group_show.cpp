@@ -236,11 +236,22 @@ int16_t NotchMarkCrossTest(int16_t mark, const int16_t* elements, int count) {
   const ValueHandle line =
       geometry::LineValueFromCoords(stroke[0].x, stroke[0].y, stroke[1].x, stroke[1].y);
   const ValueHandle near = geometry::PointValueMake(body.seam.x, body.seam.y);
+  const float box[4] = {std::min(stroke[0].x, stroke[1].x) - kOnTolerance,
+                        std::min(stroke[0].y, stroke[1].y) - kOnTolerance,
+                        std::max(stroke[0].x, stroke[1].x) + kOnTolerance,
+                        std::max(stroke[0].y, stroke[1].y) + kOnTolerance};
   for (int i = 0; i < count; ++i) {
     const int16_t n = elements[i];
     if (n <= 0) continue;
     const std::vector<PointF> points = PointsOf(n);
     if (points.size() < 2) continue;
+    // An element whose points stay clear of the stroke's box cannot meet it.
+    float xmin = points[0].x, xmax = xmin, ymin = points[0].y, ymax = ymin;
+    for (const PointF& p : points) {
+      xmin = std::min(xmin, p.x), xmax = std::max(xmax, p.x);
+      ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
+    }
+    if (xmax < box[0] || xmin > box[2] || ymax < box[1] || ymin > box[3]) continue;
     const ValueHandle element = geometry::ElementRefValueMake(1, 0, n, points[0].x, points[0].y);
     PointF x;
     if (!geometry::ValuePointGet(geometry::ElementIntersection(line, element, near), x)) continue;

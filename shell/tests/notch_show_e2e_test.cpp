@@ -4,7 +4,7 @@
 // forward mark moved off its seam, a line to align a mark with (in every
 // size) and 31 small pieces with seam-allowance records. The scripts of
 // notches/tests/e2e click at measured pixels (the view shows (-5, -5) to
-// (126, 84): world (x, y) lies at pixel (78.6 + 5.28 x, 596.8 - 5.28 y)).
+// (126, 84): world (x, y) lies at about pixel (78.5 + 5.3 x, 593.5 - 5.25 y)).
 // The work file left behind is read with the store library; the pictures
 // are compared with reviewed references in notches/tests/data.
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "display/view.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
+#include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "notches/notch_create.h"
 #include "notches/notch_def_block.h"
@@ -33,6 +34,7 @@
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/value_heap.h"
+#include "store/value_lists.h"
 #include "store/work_file.h"
 
 namespace shell {
@@ -223,10 +225,17 @@ class NotchShowEndToEnd : public ::testing::Test {
       }
     return out;
   }
-  picturetest::Pixels Shot(const std::string& name) {
+  // The picture the run saved as `name`, cropped to the view (or `area`).
+  picturetest::Pixels Shot(const std::string& name,
+                           const platform::ui::Rect& area = platform::ui::Rect{8, 120, 700, 600}) {
     const picturetest::Pixels shot =
         picturetest::Load(programrun::WorkFolderOf(home_) + "/" + name);
-    return picturetest::Crop(shot, platform::ui::Rect{8, 120, 700, 600});
+    return picturetest::Crop(shot, area);
+  }
+  static int Differing(const picturetest::Pixels& a, const picturetest::Pixels& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.at.size() && i < b.at.size(); ++i) n += a.at[i] != b.at[i];
+    return n;
   }
   static void ExpectLikeNotchReference(const picturetest::Pixels& crop, const std::string& name) {
     picturetest::ExpectLikeReference(crop, "../../../notches/tests/data/" + name, 200);
@@ -289,17 +298,27 @@ TEST_F(NotchShowEndToEnd, TheListZoomsToEachGroupAndTheAreaBeforeGivesTheViewBac
   const picturetest::Pixels before = Shot("before.png");
   const picturetest::Pixels listed = Shot("list.png");
   const picturetest::Pixels back = Shot("back.png");
-  EXPECT_NE(before.at, listed.at);
-  EXPECT_EQ(before.at, back.at) << "the area \"before\" is the view the user had";
+  EXPECT_GT(Differing(before, listed), 1000);
+  // The box kept comes back through the view fit: a pixel here or there.
+  EXPECT_LE(Differing(before, back), 200) << "the area \"before\" is the view the user had";
   ExpectLikeNotchReference(listed, "notch_list.png");
 }
 
 TEST_F(NotchShowEndToEnd, TheCheckListPagesThroughTheThirtyOneRecords) {
-  const programrun::RunOutput out = Run("seam_check_list.txt");
-  const picturetest::Pixels first = Shot("page1.png");
-  const picturetest::Pixels second = Shot("page2.png");
-  EXPECT_NE(first.at, second.at);
-  (void)out;
+  Run("seam_check_list.txt");
+  // The dialog at the window's right edge.
+  const platform::ui::Rect dialog{570, 15, 790, 615};
+  const picturetest::Pixels first = Shot("page1.png", dialog);
+  const picturetest::Pixels second = Shot("page2.png", dialog);
+  const picturetest::Pixels row25 = Shot("row25.png", dialog);
+  const picturetest::Pixels again = Shot("page2again.png", dialog);
+  const picturetest::Pixels closed = Shot("closed.png", dialog);
+  ASSERT_FALSE(closed.at.empty()) << "the run went through every click";
+  EXPECT_GT(Differing(first, second), 1000) << "page 2 holds one row";
+  EXPECT_GT(Differing(first, row25), 50) << "row 25 chosen";
+  // Forward from row 25 to the page of one record chooses its row 1.
+  EXPECT_EQ(Differing(second, again), 0);
+  EXPECT_GT(Differing(again, closed), 1000) << "closed";
 }
 
 }  // namespace

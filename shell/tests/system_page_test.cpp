@@ -522,7 +522,6 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"a file-utility item", 0, 10, 21},
       {"variables", 0, 15, 1},
       {"variable panel", 0, 15, 9},
-      {"mark display", 0, 16, 1},
       {"pick option", 0, 17, 1},
       {"text 2", 1, 6, 2},
       {"text 5", 1, 6, 5},
@@ -551,6 +550,7 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
   const int told = store::NotAvailableCount();
   EXPECT_EQ(Run(2, 1, 1), 0) << "redraw";
   EXPECT_EQ(Run(0, 4, 2), 0) << "standard layout";
+  EXPECT_EQ(Run(0, 16, 1), 0) << "mark display";
   EXPECT_EQ(store::NotAvailableCount(), told);
   EXPECT_TRUE(PromptNotice().empty());
   ShellHandlersSet(false);
