@@ -156,7 +156,8 @@ int16_t NotchMarkExtendToSeamLine(int16_t mark, int16_t seamElement) {
   double best = kReach * geometry::UnitFactor();
   bool found = false;
   PointF crossing{};
-  for (int16_t n = 1; n <= NotchElementCount() && n > 0; ++n) {
+  const int16_t count = NotchElementCount();
+  for (int16_t n = 1; n <= count && n > 0; ++n) {
     NotchEntry k;
     if (!NotchEntryRead(n, k) || !LineLike(k.kind) || k.size != markEntry.size ||
         k.ownerCode != seams::kOwnerCodeSeam)

@@ -28,16 +28,21 @@ struct JournalQuiet {
 
 void MarksDraw() {
   NotchCopyIndexScope copies;
-  for (int16_t n = 1; n <= NotchElementCount() && n > 0; ++n) {
+  const int16_t count = NotchElementCount();
+  for (int16_t n = 1; n <= count && n > 0; ++n) {
     NotchEntry k;
     if (!NotchEntryRead(n, k)) continue;
     if (k.kind == seams::kSeamRecordKind) {
       if (gMarkMode == 1 || gMarkMode == 2) seams::SeamCheckMarkDraw(0, n, 0);
       if (gMarkMode == 2) seams::SeamRecordMarkDraw(n);
       if (gMarkMode == 4) seams::SeamCheckMarkDraw(1, n, 0);
-    } else if (k.kind == kNotchDefKind || k.kind == kNotchMarkKind) {
+    } else if (k.kind == kNotchDefKind) {
       if (gMarkMode == 3) NotchGroupShow(0, n, 1);
       if (gMarkMode == 4) NotchGroupShow(1, n, 1);
+    } else if (k.kind == kNotchMarkKind && gMarkMode == 3 && k.owner == 0) {
+      // Only a mark of no group is drawn by itself (mode 1 leaves it out);
+      // a master with its record is drawn with the record.
+      NotchGroupShow(0, n, 1);
     }
   }
 }

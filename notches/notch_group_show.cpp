@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,6 @@
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
-#include "geometry/value_queries.h"
 #include "grading/polyline_tests.h"
 #include "messages/message_text.h"
 #include "notches/notch_display.h"
@@ -79,20 +79,115 @@ void ElementShow(int16_t n, int16_t colour, int16_t style) {
 }
 
 std::vector<PointF> PointsOf(int16_t n) {
-  std::vector<PointF> p(geometry::kElementPointListMax);
-  const int count = geometry::ElementPointList(1, n, p.data());
-  p.resize(static_cast<size_t>(std::max(count, 0)));
-  return p;
+  static std::vector<PointF> buffer(geometry::kElementPointListMax);
+  const int count = geometry::ElementPointList(1, n, buffer.data());
+  return std::vector<PointF>(buffer.begin(), buffer.begin() + std::max(count, 0));
 }
 
-// The sizes the group's masters have copies in.
-std::set<int16_t> SizesOf(const std::vector<int16_t>& masters) {
-  std::set<int16_t> sizes;
-  for (int16_t m : masters)
+// An element as the crossing test needs it: its points and their box, read
+// once however many marks are tested against it.
+struct Crossable {
+  std::vector<PointF> points;
+  float box[4] = {};
+};
+
+Crossable CrossableOf(int16_t n) {
+  Crossable c;
+  c.points = PointsOf(n);
+  if (c.points.empty()) return c;
+  c.box[0] = c.box[2] = c.points[0].x;
+  c.box[1] = c.box[3] = c.points[0].y;
+  for (const PointF& p : c.points) {
+    c.box[0] = std::min(c.box[0], p.x), c.box[2] = std::max(c.box[2], p.x);
+    c.box[1] = std::min(c.box[1], p.y), c.box[3] = std::max(c.box[3], p.y);
+  }
+  return c;
+}
+
+// Whether the mark's stroke, lengthened by 0.01 at both ends, crosses one of
+// the elements: the crossing of the stroke's line with the element nearest
+// the seam point must lie on the stroke and on the element within 0.05.
+bool StrokeCrosses(const NotchMarkBody& body, const std::vector<Crossable>& elements) {
+  const double dx = double(body.endB.x) - body.endA.x, dy = double(body.endB.y) - body.endA.y;
+  const double len = std::hypot(dx, dy);
+  if (len <= 0) return false;
+  const double ux = dx / len, uy = dy / len;
+  const PointF stroke[2] = {PointF{static_cast<float>(body.endA.x - ux * kStrokeLengthen),
+                                   static_cast<float>(body.endA.y - uy * kStrokeLengthen)},
+                            PointF{static_cast<float>(body.endB.x + ux * kStrokeLengthen),
+                                   static_cast<float>(body.endB.y + uy * kStrokeLengthen)}};
+  const float box[4] = {std::min(stroke[0].x, stroke[1].x) - kOnTolerance,
+                        std::min(stroke[0].y, stroke[1].y) - kOnTolerance,
+                        std::max(stroke[0].x, stroke[1].x) + kOnTolerance,
+                        std::max(stroke[0].y, stroke[1].y) + kOnTolerance};
+  for (const Crossable& e : elements) {
+    if (e.points.size() < 2 || e.box[2] < box[0] || e.box[0] > box[2] || e.box[3] < box[1] ||
+        e.box[1] > box[3])
+      continue;
+    // The crossings of the stroke's line with the element's segments; the
+    // one nearest the seam point counts.
+    bool found = false;
+    double best = 0;
+    PointF x{};
+    for (size_t i = 0; i + 1 < e.points.size(); ++i) {
+      const PointF p = e.points[i], q = e.points[i + 1];
+      const double ex = double(q.x) - p.x, ey = double(q.y) - p.y;
+      const double denom = ux * ey - uy * ex;
+      if (std::fabs(denom) < 1e-12) continue;
+      const double wx = double(p.x) - body.seam.x, wy = double(p.y) - body.seam.y;
+      const double t = (wx * uy - wy * ux) / denom;  // along the segment
+      const double el = std::hypot(ex, ey);
+      const double slack = el > 0 ? kOnTolerance / el : 0;
+      if (t < -slack || t > 1 + slack) continue;
+      const double along = (wx * ey - wy * ex) / denom;  // along the stroke from S
+      if (!found || std::fabs(along) < best) {
+        best = std::fabs(along);
+        x = PointF{static_cast<float>(body.seam.x + ux * along),
+                   static_cast<float>(body.seam.y + uy * along)};
+        found = true;
+      }
+    }
+    if (found && grading::PolylinePointOnTest(stroke, 2, x, kOnTolerance) == 0 &&
+        grading::PolylinePointOnTest(e.points.data(), static_cast<int>(e.points.size()), x,
+                                     kOnTolerance) == 0)
+      return true;
+  }
+  return false;
+}
+
+// The copies of each master of a group with their entries, read once for
+// all the sizes a display walks.
+using CopyTable = std::unordered_map<int16_t, std::vector<std::pair<int16_t, NotchEntry>>>;
+
+CopyTable CopyTableOf(const std::vector<int16_t>& masters) {
+  CopyTable table;
+  for (int16_t m : masters) {
+    if (table.count(m) != 0) continue;
+    std::vector<std::pair<int16_t, NotchEntry>>& copies = table[m];
     for (int16_t c : NotchCopiesOf(m, 0)) {
       NotchEntry k;
-      if (NotchEntryRead(c, k) && k.size >= 1) sizes.insert(k.size);
+      if (NotchEntryRead(c, k)) copies.push_back({c, k});
     }
+  }
+  return table;
+}
+
+// The copies of `master` in the size whose kind passes the test.
+template <typename KindTest>
+std::vector<int16_t> CopiesIn(const CopyTable& table, int16_t master, int16_t size, KindTest test) {
+  std::vector<int16_t> out;
+  const auto it = table.find(master);
+  if (it == table.end()) return out;
+  for (const auto& [c, k] : it->second)
+    if (k.size == size && test(k.kind)) out.push_back(c);
+  return out;
+}
+
+std::set<int16_t> SizesOf(const CopyTable& table) {
+  std::set<int16_t> sizes;
+  for (const auto& [m, copies] : table)
+    for (const auto& [c, k] : copies)
+      if (k.size >= 1) sizes.insert(k.size);
   return sizes;
 }
 
@@ -148,72 +243,66 @@ void ZoomToGroup(const std::vector<int16_t>& masters) {
 }
 
 // Draws the copies of element `master` in the size (lines, arcs and curves
-// only when `lineLike`) and returns them.
-std::vector<int16_t> CopiesDraw(int16_t master, int16_t size, bool draw, int16_t colour,
-                                int16_t style, bool lineLike) {
-  std::vector<int16_t> out;
-  for (int16_t c : NotchCopiesOf(master, size)) {
-    NotchEntry k;
-    if (!NotchEntryRead(c, k) || (lineLike && !LineLike(k.kind))) continue;
-    if (draw) ElementShow(c, colour, style);
-    out.push_back(c);
-  }
+// only) and returns them.
+std::vector<int16_t> CopiesDraw(const CopyTable& table, int16_t master, int16_t size, bool draw,
+                                int16_t colour, int16_t style) {
+  const std::vector<int16_t> out = CopiesIn(table, master, size, LineLike);
+  if (draw)
+    for (int16_t c : out) ElementShow(c, colour, style);
   return out;
 }
 
-void ArrowDraw(int16_t element, int16_t position, int16_t direction) {
-  const std::vector<PointF> p = PointsOf(element);
-  if (p.size() < 2) return;
-  NotchEntry k;
-  NotchEntryRead(element, k);
-  NotchChainArrowDraw(position, direction, k.kind, p.data(), static_cast<int>(p.size()));
-}
-
-void BlockDraw(int16_t mode, const NotchDefBlock& b, int16_t size, int16_t grid[2], bool zoomed) {
+void BlockDraw(const CopyTable& table, int16_t mode, const NotchDefBlock& b, int16_t size,
+               int16_t grid[2], bool zoomed) {
   const bool follow = b.followMode == 2;
   const int16_t chainColour = follow ? kFollowColour : kChainColour;
   const int16_t chainStyle = follow ? int16_t{0} : kChainStyle;
   const int16_t subtype = b.Subtype();
   const bool withReference = subtype == kNotchSubtypeCrossing || subtype == kNotchSubtypeCorner;
-  std::vector<int16_t> chainCopies;
-  int16_t noMask[2] = {0, 0};
+  std::vector<Crossable> chainCopies;
   for (int i = 0; i < b.ChainEntries(); ++i) {
     const int16_t k = b.chain[i];
     if (k <= 0) continue;
-    store::ElementPickCellsGet(k, noMask);
-    if (noMask[0] == 0 && noMask[1] == 0) continue;
+    int16_t cells[2] = {0, 0};
+    store::ElementPickCellsGet(k, cells);
+    if (cells[0] == 0 && cells[1] == 0) continue;
     if (!zoomed && display::PickGridTest(1, grid, k) == 0) continue;
-    for (int16_t c : CopiesDraw(k, size, mode == 0, chainColour, chainStyle, true)) {
-      if (mode == 0 && !withReference)
-        ArrowDraw(c, static_cast<int16_t>(i + 1), b.direction[i] == -1 ? int16_t{-1} : int16_t{1});
-      chainCopies.push_back(c);
+    for (int16_t c : CopiesDraw(table, k, size, mode == 0, chainColour, chainStyle)) {
+      chainCopies.push_back(CrossableOf(c));
+      const std::vector<PointF>& p = chainCopies.back().points;
+      if (mode == 0 && !withReference && p.size() >= 2) {
+        NotchEntry e;
+        NotchEntryRead(c, e);
+        NotchChainArrowDraw(static_cast<int16_t>(i + 1),
+                            b.direction[i] == -1 ? int16_t{-1} : int16_t{1}, e.kind, p.data(),
+                            static_cast<int>(p.size()));
+      }
     }
   }
   if (withReference && b.ReferenceElement() > 0 &&
       display::PickGridTest(1, grid, b.ReferenceElement()) != 0) {
     for (int16_t c :
-         CopiesDraw(b.ReferenceElement(), size, mode == 0, chainColour, chainStyle, true))
-      chainCopies.push_back(c);
+         CopiesDraw(table, b.ReferenceElement(), size, mode == 0, chainColour, chainStyle))
+      chainCopies.push_back(CrossableOf(c));
   }
-  auto marks = [&](const int16_t* list, int count, int from, int16_t colour) {
-    for (int i = from; i < count; ++i) {
+  auto marks = [&](const int16_t* list, int count, int16_t colour) {
+    for (int i = 0; i < count; ++i) {
       const int16_t m = list[i];
       if (m <= 0 || display::PickGridTest(1, grid, m) == 0) continue;
-      for (int16_t c : NotchCopiesOf(m, size)) {
-        NotchEntry k;
-        if (!NotchEntryRead(c, k) || k.kind != kNotchMarkKind) continue;
-        const bool off =
-            NotchMarkCrossTest(c, chainCopies.data(), static_cast<int>(chainCopies.size())) != 0;
-        const int16_t shown = off ? kErrorColour : colour;
-        if (mode == 0 || off) ElementShow(c, shown, 0);
+      for (int16_t c :
+           CopiesIn(table, m, size, [](int16_t kind) { return kind == kNotchMarkKind; })) {
+        NotchMarkBody body;
+        if (!NotchMarkRead(c, body)) continue;
+        const bool off = !StrokeCrosses(body, chainCopies);
+        if (mode == 0 || off) ElementShow(c, off ? kErrorColour : colour, 0);
       }
     }
   };
   // Subtypes 4 and 5 keep their reference element in the second forward
   // slot and their side flags after it: only the first slot is a mark.
   const int forward = std::clamp<int>(b.forwardCount, 0, kNotchForwardSlots);
-  marks(b.forward, withReference ? std::min(forward, 1) : forward, 0, kForwardColour);
-  marks(b.backward, std::clamp<int>(b.backwardCount, 0, kNotchBackwardSlots), 0, kBackwardColour);
+  marks(b.forward, withReference ? std::min(forward, 1) : forward, kForwardColour);
+  marks(b.backward, std::clamp<int>(b.backwardCount, 0, kNotchBackwardSlots), kBackwardColour);
 }
 
 int16_t PenWidth() { return 2; }
@@ -226,41 +315,10 @@ void NotchListPointAskSet(NotchListPointAsk ask) { PointAsker() = ask; }
 int16_t NotchMarkCrossTest(int16_t mark, const int16_t* elements, int count) {
   NotchMarkBody body;
   if (count <= 0 || elements == nullptr || !NotchMarkRead(mark, body)) return 1;
-  const double dx = double(body.endB.x) - body.endA.x, dy = double(body.endB.y) - body.endA.y;
-  const double len = std::hypot(dx, dy);
-  if (len <= 0) return 1;
-  const double ux = dx / len * kStrokeLengthen, uy = dy / len * kStrokeLengthen;
-  const PointF stroke[2] = {
-      PointF{static_cast<float>(body.endA.x - ux), static_cast<float>(body.endA.y - uy)},
-      PointF{static_cast<float>(body.endB.x + ux), static_cast<float>(body.endB.y + uy)}};
-  const ValueHandle line =
-      geometry::LineValueFromCoords(stroke[0].x, stroke[0].y, stroke[1].x, stroke[1].y);
-  const ValueHandle near = geometry::PointValueMake(body.seam.x, body.seam.y);
-  const float box[4] = {std::min(stroke[0].x, stroke[1].x) - kOnTolerance,
-                        std::min(stroke[0].y, stroke[1].y) - kOnTolerance,
-                        std::max(stroke[0].x, stroke[1].x) + kOnTolerance,
-                        std::max(stroke[0].y, stroke[1].y) + kOnTolerance};
-  for (int i = 0; i < count; ++i) {
-    const int16_t n = elements[i];
-    if (n <= 0) continue;
-    const std::vector<PointF> points = PointsOf(n);
-    if (points.size() < 2) continue;
-    // An element whose points stay clear of the stroke's box cannot meet it.
-    float xmin = points[0].x, xmax = xmin, ymin = points[0].y, ymax = ymin;
-    for (const PointF& p : points) {
-      xmin = std::min(xmin, p.x), xmax = std::max(xmax, p.x);
-      ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
-    }
-    if (xmax < box[0] || xmin > box[2] || ymax < box[1] || ymin > box[3]) continue;
-    const ValueHandle element = geometry::ElementRefValueMake(1, 0, n, points[0].x, points[0].y);
-    PointF x;
-    if (!geometry::ValuePointGet(geometry::ElementIntersection(line, element, near), x)) continue;
-    if (grading::PolylinePointOnTest(stroke, 2, x, kOnTolerance) == 0 &&
-        grading::PolylinePointOnTest(points.data(), static_cast<int>(points.size()), x,
-                                     kOnTolerance) == 0)
-      return 0;
-  }
-  return 1;
+  std::vector<Crossable> list;
+  for (int i = 0; i < count; ++i)
+    if (elements[i] > 0) list.push_back(CrossableOf(elements[i]));
+  return StrokeCrosses(body, list) ? int16_t{0} : int16_t{1};
 }
 
 int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
@@ -273,13 +331,14 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
   display::DrawAttrsSave(saved);
   const int16_t width = store::ScreenPenWidth();
   if (k.kind == kNotchMarkKind) {
-    // A mark of a group is shown with its group.
-    if (NotchRecordOfMark(element) != 0) return 1;
+    // A mark with an owner record, or a copy of one, is no lone mark: a
+    // group shows it.
     NotchEntry m;
-    const bool masterHasOwner = k.master > 0 && k.master != element &&
-                                NotchEntryRead(k.master, m) && m.Live() && m.owner != 0;
-    if (display::PickGridTest(1, grid, element) != 0 && display::ViewSizeVisible(0, 0, k.size) &&
-        k.owner == 0 && !masterHasOwner && mode == 0) {
+    if (k.owner != 0 || (k.master > 0 && k.master != element && NotchEntryRead(k.master, m) &&
+                         m.Live() && m.owner != 0))
+      return 1;
+    if (mode == 0 && display::PickGridTest(1, grid, element) != 0 &&
+        display::ViewSizeVisible(0, 0, k.size) != 0) {
       store::ScreenPenWidthSet(PenWidth());
       display::RubberBandMode(1);
       ElementShow(element, kLoneColour, 0);
@@ -300,11 +359,12 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
   }
   store::ScreenPenWidthSet(PenWidth());
   display::RubberBandMode(1);
-  for (int16_t size : SizesOf(masters)) {
+  const CopyTable table = CopyTableOf(masters);
+  for (int16_t size : SizesOf(table)) {
     if (display::ViewSizeVisible(0, 0, size) == 0) continue;
     for (int b = 0; b < r.blockCount; ++b)
       if (r.blocks[b].blockCount == 1 || r.blocks[b].blockCount == 2 || r.blocks[b].blockCount == 4)
-        BlockDraw(mode, r.blocks[b], size, grid, zoom);
+        BlockDraw(table, mode, r.blocks[b], size, grid, zoom);
   }
   display::RubberBandErase(1);
   display::RubberPenSelect(-1, 0, 0);
@@ -338,7 +398,8 @@ int16_t NotchListShow(ValueHandle picked) {
     }
     records.push_back(record);
   } else {
-    for (int16_t n = 1; n <= NotchElementCount() && n > 0; ++n) {
+    const int16_t count = NotchElementCount();
+    for (int16_t n = 1; n <= count && n > 0; ++n) {
       NotchEntry k;
       if (NotchEntryRead(n, k) && k.kind == kNotchDefKind) records.push_back(n);
       if (static_cast<int>(records.size()) == kListMax) break;
