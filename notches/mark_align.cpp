@@ -60,15 +60,8 @@ PointF Rotated(PointF p, PointF about, double degrees) {
                 static_cast<float>(about.y + dx * s + dy * c)};
 }
 
-std::vector<PointF> PointsOf(int16_t n) {
-  std::vector<PointF> p(geometry::kElementPointListMax);
-  const int count = geometry::ElementPointList(1, n, p.data());
-  p.resize(static_cast<size_t>(std::max(count, 0)));
-  return p;
-}
-
 ValueHandle RefOf(int16_t n) {
-  const std::vector<PointF> p = PointsOf(n);
+  const std::vector<PointF> p = NotchElementPoints(n);
   const PointF at = p.empty() ? PointF{0, 0} : p.front();
   return geometry::ElementRefValueMake(1, 0, n, at.x, at.y);
 }
@@ -88,7 +81,7 @@ int16_t FirstElement(ValueHandle list) {
 // The turn of the mark's body onto the direction of element q at its end
 // nearer the seam point; false when q has no usable ends.
 bool TurnOnto(const NotchMarkBody& body, int16_t q, double& turn) {
-  const std::vector<PointF> p = PointsOf(q);
+  const std::vector<PointF> p = NotchElementPoints(q);
   if (p.size() < 2) return false;
   const PointF first = p.front(), last = p.back();
   // The second end when both are equally far.
@@ -172,7 +165,7 @@ int16_t NotchMarkExtendToSeamLine(int16_t mark, int16_t seamElement) {
     const double d = geometry::PointDistance(x, s);
     if (d > best) continue;
     if (geometry::ChainPointSide(seamChain, geometry::PointValueMake(x.x, x.y)) == p1Side) continue;
-    const std::vector<PointF> points = PointsOf(n);
+    const std::vector<PointF> points = NotchElementPoints(n);
     if (grading::PolylinePointOnTest(points.data(), static_cast<int>(points.size()), x,
                                      kOnTolerance) != 0)
       continue;

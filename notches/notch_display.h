@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "geometry/records.h"
 #include "store/value_heap.h"
@@ -51,6 +52,10 @@ int16_t NotchListShow(store::ValueHandle picked);
 // point, a command value, or empty when the user ends.
 using NotchListPointAsk = store::ValueHandle (*)(const char* prompt);
 void NotchListPointAskSet(NotchListPointAsk ask);
+
+// The points of a stored element as the element's point list gives them
+// (an arc or curve as its drawn points); empty for other kinds.
+std::vector<geometry::PointF> NotchElementPoints(int16_t element);
 
 // Category-14 notice box with the key's first line, exclamation icon.
 void NotchNoticeBox(const char* key);

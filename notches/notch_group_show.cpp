@@ -78,12 +78,6 @@ void ElementShow(int16_t n, int16_t colour, int16_t style) {
   if (Observer() != nullptr) Observer()(n, colour);
 }
 
-std::vector<PointF> PointsOf(int16_t n) {
-  static std::vector<PointF> buffer(geometry::kElementPointListMax);
-  const int count = geometry::ElementPointList(1, n, buffer.data());
-  return std::vector<PointF>(buffer.begin(), buffer.begin() + std::max(count, 0));
-}
-
 // An element as the crossing test needs it: its points and their box, read
 // once however many marks are tested against it.
 struct Crossable {
@@ -93,7 +87,7 @@ struct Crossable {
 
 Crossable CrossableOf(int16_t n) {
   Crossable c;
-  c.points = PointsOf(n);
+  c.points = NotchElementPoints(n);
   if (c.points.empty()) return c;
   c.box[0] = c.box[2] = c.points[0].x;
   c.box[1] = c.box[3] = c.points[0].y;
@@ -308,6 +302,12 @@ void BlockDraw(const CopyTable& table, int16_t mode, const NotchDefBlock& b, int
 int16_t PenWidth() { return 2; }
 
 }  // namespace
+
+std::vector<PointF> NotchElementPoints(int16_t element) {
+  static std::vector<PointF> buffer(geometry::kElementPointListMax);
+  const int count = geometry::ElementPointList(1, element, buffer.data());
+  return std::vector<PointF>(buffer.begin(), buffer.begin() + std::max(count, 0));
+}
 
 void NotchShowObserverSet(NotchShowObserver observer) { Observer() = observer; }
 void NotchListPointAskSet(NotchListPointAsk ask) { PointAsker() = ask; }

@@ -30,6 +30,7 @@
 #include "shell/command_table.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/picture_compare.h"
+#include "shell/tests/notch_work_elements.h"
 #include "shell/tests/program_run.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
@@ -48,12 +49,7 @@ const fs::path kNotches =
 constexpr float kSizeShift = 40;
 float SeamY(int group) { return 50.0f + 10.0f * static_cast<float>(group); }
 
-struct Element {
-  int16_t number = 0, kind = 0, size = 0, ownerCode = 0, owner = 0, master = 0;
-  std::vector<float> rec;
-  std::vector<uint8_t> data;
-  int16_t blocks = 0;
-};
+using notchwork::Element;
 
 class NotchShowEndToEnd : public ::testing::Test {
  protected:
@@ -190,31 +186,8 @@ class NotchShowEndToEnd : public ::testing::Test {
     return out;
   }
 
-  std::vector<Element> WorkElements() {
-    std::vector<Element> out;
-    if (!programrun::WorkFileLeftOpen(home_)) return out;
-    programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
-      Element e;
-      e.number = n;
-      e.kind = kind;
-      e.size = sc.attrs[store::kAttrSize];
-      e.rec.assign(sc.rec, sc.rec + 16);
-      if (kind == notches::kNotchDefKind) {
-        e.blocks = sc.aux[0];
-        const uint8_t* b = reinterpret_cast<const uint8_t*>(sc.rec);
-        e.data.assign(b, b + 256 * e.blocks);
-      }
-      store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoMaster, &e.master);
-      store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &e.ownerCode);
-      store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwner, &e.owner);
-      out.push_back(e);
-    });
-    programrun::WorkFileLeftClose(home_);
-    return out;
-  }
-  static notches::NotchMarkBody Body(const Element& e) {
-    return notches::NotchMarkDecode(reinterpret_cast<const uint8_t*>(e.rec.data()));
-  }
+  std::vector<Element> WorkElements() { return notchwork::WorkElements(home_); }
+  static notches::NotchMarkBody Body(const Element& e) { return notchwork::Body(e); }
   static std::vector<notches::NotchDefBlock> Blocks(const std::vector<Element>& all) {
     std::vector<notches::NotchDefBlock> out;
     for (const Element& e : all)
