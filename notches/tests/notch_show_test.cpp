@@ -399,6 +399,18 @@ TEST_F(NotchShowTest, TheMarkDisplayModeCyclesAndDrawsByRecordKind) {
   (void)piece;
 }
 
+TEST_F(NotchShowTest, TheCheckListOfAPatternWithoutSeamAllowancesShowsItsStopBox) {
+  MakeSeam(corners_, {1});
+  platform::ui::ScriptReset();
+  ASSERT_EQ(platform::ui::ScriptAppend("box OK\n"), 0);
+  EXPECT_EQ(notches::SeamCheckListShow(), 1);
+  const std::vector<platform::ui::ScriptLogEntry> log = platform::ui::ScriptLogTake();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].title, "Seam-allowance check list");
+  EXPECT_EQ(log[0].text, "The pattern has no seam allowances.");
+  platform::ui::ScriptReset();
+}
+
 TEST(SeamCheckListStepTest, PagesThirtyRowsAtATime) {
   struct Case {
     const char* what;
