@@ -20,7 +20,7 @@
 #include "geometry/value_queries.h"
 #include "macros/macro_record_standin.h"
 #include "messages/message_text.h"
-#include "notches/mark_display_standin.h"
+#include "notches/mark_display.h"
 #include "notches/notch_regenerate_standin.h"
 #include "seams/seam_record.h"
 #include "seams/seam_update.h"

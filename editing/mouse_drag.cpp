@@ -30,7 +30,7 @@
 #include "geometry/value_queries.h"
 #include "macros/macro_record_standin.h"
 #include "messages/message_text.h"
-#include "notches/mark_display_standin.h"
+#include "notches/mark_display.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "plot/plot_spool_standin.h"

@@ -25,7 +25,7 @@
 #include "geometry/value_measure.h"
 #include "grading/grading_status_standin.h"
 #include "macros/pattern_variables_standin.h"
-#include "notches/mark_display_standin.h"
+#include "notches/mark_display.h"
 #include "plot/decor_choice_standin.h"
 #include "seams/seam_outline_standin.h"
 #include "shell/command_state.h"

@@ -22,7 +22,7 @@
 #include "geometry/value_measure.h"
 #include "macros/macro_scalar_standin.h"
 #include "messages/message_text.h"
-#include "notches/seam_check_list_standin.h"
+#include "notches/seam_check_list.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "shell/command_state.h"

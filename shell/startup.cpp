@@ -73,7 +73,8 @@
 #include "macros/macro_session_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "macros/var_panel_standin.h"
-#include "notches/mark_display_standin.h"
+#include "notches/mark_display.h"
+#include "notches/notch_display.h"
 #include "notches/ref_index.h"
 #include "platform/folders.h"
 #include "platform/sync.h"
@@ -652,6 +653,7 @@ void GroupLinksSave(int16_t mode, const int16_t* map, int16_t count) {
 seams::SeamInputHooks SeamInputMake() {
   seams::SeamInputHooks h;
   h.point = [](const char* prompt, int16_t count) { return InputStepPoint(0, count, prompt); };
+  h.pick = [](const char* prompt, int16_t count) { return InputStepPick(0, count, prompt); };
   h.number = [](const char* prompt) { return InputStepNumber(0, 1, prompt); };
   h.text = [](const char* prompt) { return InputStepText(0, 1, prompt); };
   h.steppedBack = [] { return StepBackFlag() == 1; };
@@ -697,6 +699,10 @@ void ShellHandlersSet(bool on) {
   drafting::PointDragHooksSet(on ? drafting::PointDragHooks{&PointDragPrompt}
                                  : drafting::PointDragHooks{});
   drafting::DesignInputHooksSet(on ? DesignInputMake() : drafting::DesignInputHooks{});
+  notches::MarkDisplayRegister(on);
+  notches::NotchListPointAskSet(
+      on ? +[](const char* prompt) { return InputStepPoint(0, 1, prompt); }
+         : notches::NotchListPointAsk{});
   editing::DragHooksSet(on ? DragHooksMake() : editing::DragHooks{});
   files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);
   seams::SeamInputHooksSet(on ? SeamInputMake() : seams::SeamInputHooks{});

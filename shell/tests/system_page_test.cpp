@@ -24,7 +24,7 @@
 #include "grading/correction_mode_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "macros/variable_commands_standin.h"
-#include "notches/mark_display_standin.h"
+#include "notches/mark_display.h"
 #include "platform/paths.h"
 #include "platform/sync.h"
 #include "platform/ui/app.h"
@@ -522,7 +522,6 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"a file-utility item", 0, 10, 21},
       {"variables", 0, 15, 1},
       {"variable panel", 0, 15, 9},
-      {"mark display", 0, 16, 1},
       {"pick option", 0, 17, 1},
       {"text 2", 1, 6, 2},
       {"text 5", 1, 6, 5},
@@ -549,6 +548,7 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
   const int told = store::NotAvailableCount();
   EXPECT_EQ(Run(2, 1, 1), 0) << "redraw";
   EXPECT_EQ(Run(0, 4, 2), 0) << "standard layout";
+  EXPECT_EQ(Run(0, 16, 1), 0) << "mark display";
   EXPECT_EQ(store::NotAvailableCount(), told);
   EXPECT_TRUE(PromptNotice().empty());
   ShellHandlersSet(false);
