@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display/tests/display_test_support.h"
@@ -182,6 +184,9 @@ TEST_F(DragEditor, APreviewInColour0ShowsNoReadout) {
     ui::DrawLogStop();
     return texts;
   };
+  // The read-out is shown at most every 40 ms; an earlier test may just
+  // have shown one, so let that interval pass first.
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
   EXPECT_EQ(readouts(0), 0);
   EXPECT_EQ(readouts(6), 1);
 }
