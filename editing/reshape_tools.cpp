@@ -245,6 +245,15 @@ int16_t CurveEndsRemap(PointF oldA, PointF oldB, PointF newA, PointF newB, int16
                        PointF* points, int16_t count) {
   if (kind != store::kKindCurve || count < 2 || count > kCurveEndsRemapInner + 2) return 1;
   geometry::CurveSmoothLevelSet(3);
+  constexpr float kTiny = 0.0001f;
+  if (count == 2) {
+    // No inner points: only the ends move.
+    if (Dist(oldA, oldB) < kTiny) return 1;
+    const bool normal = Dist(oldA, points[0]) <= Dist(oldB, points[0]);
+    points[0] = normal ? newA : newB;
+    points[1] = normal ? newB : newA;
+    return 0;
+  }
   std::vector<PointF> curve(points, points + count);
   curve.push_back(PointF{});
   std::vector<PointF> x(geometry::kCurveExpandCapacity);
@@ -256,7 +265,6 @@ int16_t CurveEndsRemap(PointF oldA, PointF oldB, PointF newA, PointF newB, int16
   const bool normal = Dist(oldA, x[1]) < Dist(oldB, x[1]);
   const PointF na = normal ? x[1] : x[static_cast<size_t>(m - 2)];
   const PointF nb = normal ? x[static_cast<size_t>(m - 2)] : x[1];
-  constexpr float kTiny = 0.0001f;
   if (Dist(oldA, na) < kTiny || Dist(oldB, nb) < kTiny || Dist(oldA, oldB) < kTiny ||
       Dist(newA, newB) < kTiny)
     return 1;
