@@ -26,9 +26,6 @@ int16_t CurveThroughPointReshape(int16_t mode, store::ValueHandle element, store
 // Stretches the window's elements by the move; empty when nothing changed.
 store::ValueHandle WindowStretchApply(store::ValueHandle corners, store::ValueHandle move,
                                       store::ValueHandle elements);
-// Adds or deletes a point of a picked element.
-int16_t PointAddRun(const store::ValueHandle* values);
-int16_t PointDeleteRun(const store::ValueHandle* values);
 // Moves elements along a path, one or several at a time.
 int16_t MoveAlongRun(const store::ValueHandle* values);
 int16_t MoveAlongMultiRun(const store::ValueHandle* values);
@@ -37,9 +34,6 @@ int16_t TextElementsEdit(int16_t mode, store::ValueHandle list, const store::Val
                          int16_t count, store::ValueHandle font);
 // Each multi-line memo of the list becomes one memo per line.
 int16_t MemoElementsExplode(store::ValueHandle list);
-// Moves the list so that its reference point lands on the element's start.
-int16_t ListShiftToElement(store::ValueHandle list, store::ValueHandle reference,
-                           store::ValueHandle element);
 // The group transform of graded pieces.
 int16_t GradedOffsetRun(store::ValueHandle list);
 // Coordinate grading of picked points.

@@ -9,6 +9,7 @@
 #include "drafting/design_input.h"
 #include "editing/element_transform.h"
 #include "editing/notch_groups.h"
+#include "editing/stored_element.h"
 #include "geometry/chain.h"
 #include "geometry/curve.h"
 #include "geometry/line_eq.h"
@@ -51,34 +52,10 @@ bool LengthKind(int16_t kind) {
   return kind == store::kKindLine || kind == store::kKindArc || kind == store::kKindCurve;
 }
 
-// One element of work file 1 as stored.
-struct Stored {
-  int16_t number = 0;
-  int16_t kind = 0;
-  int16_t attrs[store::kAttrCount] = {};
-  std::vector<float> rec = std::vector<float>(store::kElementRecFloats + 2);
-  std::vector<int16_t> aux = std::vector<int16_t>(store::kElementAuxShorts);
+using Stored = StoredElement;
 
-  PointF* points() { return reinterpret_cast<PointF*>(rec.data()); }
-  int count() const { return kind == store::kKindCurve ? aux[0] : 0; }
-};
-
-bool StoredRead(ValueHandle ref, Stored& s) {
-  int16_t workFile = 0;
-  const ValueHandle item = First(ref);
-  if (item.kind != store::kValueElementRef ||
-      store::ValueElementRef(item, workFile, s.number) != 0 || workFile != 1 || s.number < 1)
-    return false;
-  float extent[4] = {};
-  store::ElementGet(1, s.number, &s.kind, s.attrs, extent, s.rec.data(), s.aux.data());
-  return s.kind > 0 && s.kind < 90;
-}
-
-bool StoredRewrite(Stored& s) {
-  int16_t number = s.number;
-  return store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, s.rec.data(),
-                              s.aux.data()) == 0;
-}
+bool StoredRead(ValueHandle ref, Stored& s) { return StoredElementRead(ref, s); }
+bool StoredRewrite(Stored& s) { return StoredElementRewrite(s); }
 
 }  // namespace
 

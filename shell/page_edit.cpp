@@ -17,6 +17,7 @@
 #include "editing/draw_services_standin.h"
 #include "editing/edit_operations_standin.h"
 #include "editing/element_transform.h"
+#include "editing/point_edit.h"
 #include "editing/reshape_tools.h"
 #include "editing/graded_checks.h"
 #include "editing/temporary_placement.h"
