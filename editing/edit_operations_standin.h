@@ -20,14 +20,10 @@ int16_t& EditOperationsStandinAnswer();
 // through the second point, 1 parallel to it).
 int16_t ElementTurnToAngle(int16_t mode, store::ValueHandle element, store::ValueHandle centre,
                            store::ValueHandle target);
-// Reshapes an element so that it passes through the moved point.
-int16_t CurveThroughPointReshape(int16_t mode, store::ValueHandle element, store::ValueHandle start,
-                                 store::ValueHandle target, store::ValueHandle move);
 // Stretches the window's elements by the move; empty when nothing changed.
 store::ValueHandle WindowStretchApply(store::ValueHandle corners, store::ValueHandle move,
                                       store::ValueHandle elements);
-// Moves elements along a path, one or several at a time.
-int16_t MoveAlongRun(const store::ValueHandle* values);
+// Moves a piece's slices along a path onto a second curve.
 int16_t MoveAlongMultiRun(const store::ValueHandle* values);
 // Edits text elements by mode (texts, heights, fonts, replacements).
 int16_t TextElementsEdit(int16_t mode, store::ValueHandle list, const store::ValueHandle* values,

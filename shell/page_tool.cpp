@@ -9,6 +9,7 @@
 #include "drafting/tool_drafting_standin.h"
 #include "editing/tool_operations_standin.h"
 #include "editing/reshape_length.h"
+#include "editing/reshape_course.h"
 #include "editing/reshape_tools.h"
 #include "files/tool_files_standin.h"
 #include "geometry/value_access.h"
