@@ -531,7 +531,7 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"grading status", 2, 9, 1},
       {"linked-group drag", 2, 8, 17},
       {"group links", 2, 8, 19},
-      {"move along a path", 3, 11, 1},
+      {"move along onto a curve", 3, 11, 2},
       {"tuck", 4, 7, 1},
       {"files", 5, 1, 1},
       {"parts list", 6, 8, 1},
