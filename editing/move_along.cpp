@@ -9,7 +9,9 @@
 #include "editing/edit_messages.h"
 #include "editing/element_transform.h"
 #include "editing/reshape_length.h"
+#include "editing/value_points.h"
 #include "geometry/chain.h"
+#include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_cut.h"
@@ -32,9 +34,6 @@ constexpr int16_t kCategoryTexts = 13;
 // The negligible shift of the cut core: the cuts only split and sort.
 constexpr float kNegligible = 0.0001f;
 
-float Dist(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
-ValueHandle PointValue(PointF p) { return geometry::PointValueMake(p.x, p.y); }
-bool PointOf(ValueHandle v, PointF& p) { return geometry::ValuePointGet(v, p); }
 PointF Mid(ValueHandle v) {
   PointF p{};
   PointOf(geometry::ElementMidPoint(v), p);
@@ -43,7 +42,7 @@ PointF Mid(ValueHandle v) {
 
 // The point `distance` from a along the line from a through b.
 PointF Beyond(PointF a, PointF b, float distance) {
-  const float d = Dist(a, b);
+  const float d = geometry::PointDistance(a, b);
   if (d <= 0.0f) return a;
   return PointF{a.x + (b.x - a.x) / d * distance, a.y + (b.y - a.y) / d * distance};
 }
@@ -59,7 +58,7 @@ bool NormalAt(ValueHandle path, PointF at, ValueHandle side, Normal& n) {
   PointF tip{};
   if (!PointOf(geometry::PointAtAngle(1, 0.0f, path, PointValue(at), 5.0f, side), tip))
     return false;
-  const float d = Dist(at, tip);
+  const float d = geometry::PointDistance(at, tip);
   if (d <= 0.0f) return false;
   n = Normal{at, PointF{(tip.x - at.x) / d, (tip.y - at.y) / d}};
   return true;
@@ -116,7 +115,7 @@ int16_t MoveAlongRun(const ValueHandle* values) {
   PointOf(vv, v);
   if (n > 1) {
     const PointF z = Beyond(Mid(k[1]), Mid(k[0]), 100.0f);
-    if (Dist(v, z) < Dist(u, z)) {
+    if (geometry::PointDistance(v, z) < geometry::PointDistance(u, z)) {
       std::swap(u, v);
       std::swap(uv, vv);
     }

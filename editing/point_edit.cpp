@@ -11,6 +11,7 @@
 #include "editing/edit_messages.h"
 #include "editing/reshape_length.h"
 #include "editing/stored_element.h"
+#include "editing/value_points.h"
 #include "geometry/curve.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
@@ -33,10 +34,6 @@ namespace {
 
 constexpr int16_t kCategoryTexts = 13;
 constexpr float kNearestStart = 99999.0f;
-
-float Dist(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
-ValueHandle First(ValueHandle v) { return store::ValueListItems(v, 1, 1); }
-ValueHandle PointValue(PointF p) { return geometry::PointValueMake(p.x, p.y); }
 
 int CurveCapacity() { return store::kElementRecFloats / 2; }
 
@@ -88,7 +85,7 @@ int PointInsertIndex(const PointF* points, int n, PointF p) {
 
 int16_t PointAddRun(ValueHandle* values) {
   if (values == nullptr) return 1;
-  const ValueHandle item = First(values[0]);
+  const ValueHandle item = FirstItem(values[0]);
   StoredElement e;
   if (!StoredElementRead(item, e)) return 1;
   PointF* p = e.points();
@@ -148,7 +145,7 @@ int16_t PointAddRun(ValueHandle* values) {
 
 int16_t PointDeleteRun(ValueHandle* values) {
   if (values == nullptr) return 1;
-  const ValueHandle item = First(values[0]);
+  const ValueHandle item = FirstItem(values[0]);
   StoredElement e;
   if (!StoredElementRead(item, e) || e.kind != store::kKindCurve || e.count() <= 3) return 1;
   PointF* p = e.points();
@@ -165,7 +162,7 @@ int16_t PointDeleteRun(ValueHandle* values) {
   float best = kNearestStart;
   int nearest = -1;
   for (int i = 0; i < n; ++i) {
-    const float d = Dist(p[i], at);
+    const float d = geometry::PointDistance(p[i], at);
     if (d < best) {
       best = d;
       nearest = i;
@@ -199,7 +196,7 @@ int16_t ListShiftToElement(ValueHandle list, ValueHandle reference, ValueHandle 
     return 1;
   int16_t s0 = 0;
   PointF p0{};
-  if (!SizeAndPoint(First(reference), s0, p0)) return 1;
+  if (!SizeAndPoint(FirstItem(reference), s0, p0)) return 1;
   const std::vector<ValueHandle> items = store::ValueListHandles(list);
   for (const ValueHandle target : store::ValueListHandles(targets)) {
     int16_t si = 0;
@@ -254,12 +251,12 @@ std::vector<PointF> TicksAlongCurve(const PointF* curve, int n, PointF from, int
 
 std::vector<ScaleMark> ScaleMarksLayout(ValueHandle items, float unitFactor) {
   std::vector<ScaleMark> marks;
-  const ValueHandle first = First(items);
+  const ValueHandle first = FirstItem(items);
   const geometry::ValueGeom g = geometry::ValueGeomGet(first);
   float lambda = 0.0f;
   std::vector<PointF> ticks;
   auto straight = [&](PointF a, PointF b) {
-    lambda = Dist(a, b);
+    lambda = geometry::PointDistance(a, b);
     if (lambda < 0.0001f) return false;
     const float clamped = std::clamp(lambda, 2.0f, 500.0f);
     const int count = static_cast<int>(clamped) + 2;
@@ -288,7 +285,8 @@ std::vector<ScaleMark> ScaleMarksLayout(ValueHandle items, float unitFactor) {
     const geometry::LineRec l = g.line();
     const PointF a{l.x, l.y};
     const PointF b = geometry::LineRecPointAt(l, a, l.length);
-    made = Dist(a, pick) <= Dist(b, pick) ? straight(a, b) : straight(b, a);
+    made = geometry::PointDistance(a, pick) <= geometry::PointDistance(b, pick) ? straight(a, b)
+                                                                                : straight(b, a);
   } else if (g.kind == store::kKindArc) {
     const geometry::ArcRec a = g.arc();
     float end = a.end;
@@ -308,7 +306,7 @@ std::vector<ScaleMark> ScaleMarksLayout(ValueHandle items, float unitFactor) {
   const int count = static_cast<int>(ticks.size());
   for (int k = 0; k <= count - 2; ++k) {
     const PointF at = ticks[static_cast<size_t>(k)], next = ticks[static_cast<size_t>(k + 1)];
-    const float step = Dist(at, next);
+    const float step = geometry::PointDistance(at, next);
     const PointF dir =
         step > 0.0f ? PointF{-(next.y - at.y) / step, (next.x - at.x) / step} : PointF{0.0f, 1.0f};
     ScaleMark m;
@@ -342,7 +340,7 @@ int16_t ElementScaleDraw(int16_t view, ValueHandle items) {
   store::DrawAttrs& attrs = store::DrawAttrsCurrent();
   const int16_t colour = attrs.colour;
   if (view > 0) display::ViewSelect(view);
-  const ValueHandle first = First(items);
+  const ValueHandle first = FirstItem(items);
   if (geometry::ValueGeomGet(first).kind == store::kValuePoint)
     display::ValueHighlight(
         3, geometry::LineValueFromPoints(first, store::ValueListItems(items, 2, 2)), 8);
@@ -361,7 +359,7 @@ int16_t ElementScaleDraw(int16_t view, ValueHandle items) {
   store::TextSettingsAccess(store::kTextShortsSet, labelShorts);
   store::TextSettingsAccess(store::kTextRealsSet, labelReals);
   for (const ScaleMark& m : marks) {
-    if (Dist(m.at, m.tickEnd) > 0.0f)
+    if (geometry::PointDistance(m.at, m.tickEnd) > 0.0f)
       display::ValueHighlight(
           3, geometry::LineValueFromPoints(PointValue(m.at), PointValue(m.tickEnd)), 8);
     if (m.label.empty()) continue;

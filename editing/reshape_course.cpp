@@ -8,6 +8,7 @@
 #include "display/view.h"
 #include "drafting/point_list_edit.h"
 #include "editing/reshape_length.h"
+#include "editing/value_points.h"
 #include "geometry/chain.h"
 #include "geometry/curve.h"
 #include "geometry/line_eq.h"
@@ -29,18 +30,13 @@ using store::ValueHandle;
 
 namespace {
 
-float Dist(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
-ValueHandle First(ValueHandle v) { return store::ValueListItems(v, 1, 1); }
-ValueHandle PointValue(PointF p) { return geometry::PointValueMake(p.x, p.y); }
-bool PointOf(ValueHandle v, PointF& p) { return geometry::ValuePointGet(v, p); }
-
 constexpr int16_t kReshapePoints = 12;
 
 }  // namespace
 
 int16_t CurveThroughPointReshape(int16_t ask, ValueHandle element, ValueHandle moving,
                                  ValueHandle limit, ValueHandle move, ValueHandle* out) {
-  const ValueHandle e = First(element);
+  const ValueHandle e = FirstItem(element);
   PointF r{}, a{}, b{}, q{};
   if (!PointOf(moving, r) || store::ValueCount(move) < 2 ||
       !PointOf(store::ValueListItems(move, 1, 1), a) ||
@@ -59,9 +55,9 @@ int16_t CurveThroughPointReshape(int16_t ask, ValueHandle element, ValueHandle m
   const float lambda = geometry::ValueLength(part1);
   PointF t{};
   if (!(lambda > 0.0f) || !PointOf(geometry::ElementPointAlong(part1, lambda / 10.0f, f), t) ||
-      Dist(t, fp) < 1e-6f)
+      geometry::PointDistance(t, fp) < 1e-6f)
     return 0;
-  const float ft = Dist(t, fp);
+  const float ft = geometry::PointDistance(t, fp);
   const PointF g{fp.x + (t.x - fp.x) / ft * lambda, fp.y + (t.y - fp.y) / ft * lambda};
   const ValueHandle k = geometry::QuadCurveValueMake(10, f, PointValue(g), moving);
   if (store::ValueIsEmpty(k)) return 0;
@@ -103,7 +99,7 @@ int16_t CurveThroughPointReshape(int16_t ask, ValueHandle element, ValueHandle m
 }
 
 int16_t JointPointShift(ValueHandle first, ValueHandle second, ValueHandle point) {
-  const ValueHandle a = First(first), b = First(second);
+  const ValueHandle a = FirstItem(first), b = FirstItem(second);
   PointF a0{}, b0{}, j{}, p{};
   const float la = geometry::ValueLength(a);
   const ValueHandle pickA = geometry::ValuePickPoint(a), pickB = geometry::ValuePickPoint(b);
@@ -118,7 +114,7 @@ int16_t JointPointShift(ValueHandle first, ValueHandle second, ValueHandle point
   const ValueHandle copy = geometry::ValueResolve(a);
   if (store::ValueIsEmpty(copy)) return 1;
   geometry::ValueListMoveRotate(0, copy, jv, h, jv);
-  const float d = Dist(j, p) / 2.0f;
+  const float d = geometry::PointDistance(j, p) / 2.0f;
   PointF n{};
   if (!PointOf(geometry::ElementPointAlong(copy, d, jv), n)) return 1;
   const ValueHandle nv = PointValue(n);
@@ -142,14 +138,14 @@ int16_t JointPointShift(ValueHandle first, ValueHandle second, ValueHandle point
 
 int16_t CurveSquareToLineRun(const ValueHandle* values) {
   if (values == nullptr) return 1;
-  const ValueHandle a = First(values[0]), b = First(values[1]);
+  const ValueHandle a = FirstItem(values[0]), b = FirstItem(values[1]);
   ValueHandle p = values[2];
   if (store::ValueIsEmpty(p)) p = geometry::ValuePickPoint(a);
   PointF x{}, pp{}, foot{};
   const ValueHandle xv = geometry::ElementIntersection(b, a, geometry::ValuePickPoint(b));
   if (!PointOf(xv, x) || !PointOf(p, pp) || !PointOf(geometry::ElementFootPoint(b, p, p), foot))
     return 1;
-  const float m = Dist(pp, foot);
+  const float m = geometry::PointDistance(pp, foot);
   PointF g{}, h{}, e{};
   const ValueHandle gv = geometry::PointAtAngle(1, 0.0f, b, xv, m, p);
   if (!PointOf(gv, g)) return 1;
@@ -164,7 +160,7 @@ int16_t CurveSquareToLineRun(const ValueHandle* values) {
   geometry::CurveSmoothLevelSet(3);
   geometry::CurvePointsResample(pts, n, store::kValueGeometryFloats / 2);
   if (n < 3) return 1;
-  if (Dist(pts[0], h) > 0.001f) geometry::PointArrayReverse(pts, n);
+  if (geometry::PointDistance(pts[0], h) > 0.001f) geometry::PointArrayReverse(pts, n);
   const int k = n > 12 ? n - 9 : 3;
   geometry::LineEq square;
   if (m < 0.0001f || geometry::LineEqFromPoints(x, g, square) != 0) return 1;

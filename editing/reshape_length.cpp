@@ -8,6 +8,7 @@
 #include "display/view.h"
 #include "drafting/point_list_edit.h"
 #include "editing/edit_messages.h"
+#include "editing/value_points.h"
 #include "geometry/curve.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
@@ -35,8 +36,6 @@ ReshapeHooks& HooksSlot() {
   static ReshapeHooks hooks;
   return hooks;
 }
-
-float Dist(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // The curve's through-points with its trim pair, as many slots as the
 // decoder gives.
@@ -80,7 +79,7 @@ bool LengthApply(int16_t mode, ValueHandle item, float s, ValueGeom& g) {
     PointF p0{l.x, l.y};
     PointF p1 = geometry::LineRecPointAt(l, p0, l.length);
     const PointF u{l.ux, l.uy};
-    if (Dist(p0, f) < l.length / 2.0f) {
+    if (geometry::PointDistance(p0, f) < l.length / 2.0f) {
       if (mode == 1)
         p1 = PointF{p0.x + u.x * s, p0.y + u.y * s};
       else
@@ -194,7 +193,7 @@ void Bulge(PointF* p, int n, float x) {
     bool moved = false;
     for (int i = 1; i < n - 1; ++i) {
       const PointF foot = geometry::LineEqFoot(p[i], chord);
-      const float d = Dist(foot, p[i]);
+      const float d = geometry::PointDistance(foot, p[i]);
       if (d < 0.0001f) continue;
       const float k = x / length;
       p[i] = PointF{foot.x + (p[i].x - foot.x) * k, foot.y + (p[i].y - foot.y) * k};
@@ -221,7 +220,7 @@ ValueHandle CurveSimulateRun(int16_t mode, ValueHandle curve, ValueHandle length
     geometry::CurveSmoothLevelSet(3);
     geometry::CurvePointsResample(p, n, CurveCapacity());
     g.info[0] = n;
-    const float chord = Dist(p[0], p[n - 1]);
+    const float chord = geometry::PointDistance(p[0], p[n - 1]);
     if (chord < 0.0001f) {
       MessageShow("qcrvsimu2");
       return store::ValueEmpty();
@@ -303,7 +302,7 @@ ValueHandle WindowChainCollect(ValueHandle window) {
   for (const Piece& piece : pieces)
     for (const PointF& end : piece.ends)
       for (const PointF& corner : corners) {
-        const float d = Dist(end, corner);
+        const float d = geometry::PointDistance(end, corner);
         if (!found || d < best) {
           best = d;
           current = end;
@@ -317,7 +316,7 @@ ValueHandle WindowChainCollect(ValueHandle window) {
     for (size_t i = 0; i < pieces.size(); ++i) {
       if (pieces[i].taken) continue;
       for (int k = 0; k < 2; ++k) {
-        const float d = Dist(pieces[i].ends[k], current);
+        const float d = geometry::PointDistance(pieces[i].ends[k], current);
         if (d < nearest) {
           nearest = d;
           chosen = static_cast<int>(i);

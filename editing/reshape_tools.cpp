@@ -10,6 +10,7 @@
 #include "editing/element_transform.h"
 #include "editing/notch_groups.h"
 #include "editing/stored_element.h"
+#include "editing/value_points.h"
 #include "geometry/chain.h"
 #include "geometry/curve.h"
 #include "geometry/line_eq.h"
@@ -33,14 +34,6 @@ using store::ValueHandle;
 
 namespace {
 
-float Dist(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-ValueHandle First(ValueHandle v) { return store::ValueListItems(v, 1, 1); }
-
-ValueHandle PointValue(PointF p) { return geometry::PointValueMake(p.x, p.y); }
-
-bool PointOf(ValueHandle v, PointF& p) { return geometry::ValuePointGet(v, p); }
-
 // The end of the element nearer the reference and its other end.
 bool Ends(ValueHandle element, ValueHandle reference, PointF& near, PointF& far) {
   const float length = geometry::ValueLength(element);
@@ -61,7 +54,7 @@ bool StoredRewrite(Stored& s) { return StoredElementRewrite(s); }
 
 int16_t ElementLengthSlide(int16_t type, ValueHandle element, ValueHandle pick, float length,
                            ValueHandle guide) {
-  const ValueHandle item = First(element);
+  const ValueHandle item = FirstItem(element);
   Stored s;
   if (!StoredRead(item, s) || !LengthKind(s.kind)) return 1;
   const float l = geometry::ValueLength(item);
@@ -69,18 +62,20 @@ int16_t ElementLengthSlide(int16_t type, ValueHandle element, ValueHandle pick, 
   PointF start{}, far{};
   if (!Ends(item, pick, start, far)) return 1;
   geometry::ArcRec circle;
-  if (geometry::CircleRecMake(far, Dist(start, far) * length / l, circle) != 0) return 1;
+  if (geometry::CircleRecMake(far, geometry::PointDistance(start, far) * length / l, circle) != 0)
+    return 1;
   PointF x{};
   if (type == 1 || type == 2) {
     const geometry::LineRec line{start.x, start.y, type == 1 ? 1.0f : 0.0f, type == 1 ? 0.0f : 1.0f,
                                  1.0f};
     PointF a{}, b{};
     if (geometry::LineRecCircleIntersect(line, circle, a, b) < 0) return 1;
-    x = Dist(a, start) <= Dist(b, start) ? a : b;
+    x = geometry::PointDistance(a, start) <= geometry::PointDistance(b, start) ? a : b;
   } else if (type == 3) {
     const ValueHandle circleValue =
         geometry::CircleValueMake(1, PointValue(far), PointValue(far), circle.radius);
-    if (!PointOf(geometry::ElementIntersection(circleValue, First(guide), PointValue(start)), x))
+    if (!PointOf(geometry::ElementIntersection(circleValue, FirstItem(guide), PointValue(start)),
+                 x))
       return 1;
   } else {
     return 1;
@@ -96,14 +91,14 @@ int16_t ElementPairMeetTurn(ValueHandle a, ValueHandle pickA, ValueHandle b, Val
       store::ValueIsEmpty(pickB))
     return 1;
   PointF pa{}, fa{}, pb{}, fb{};
-  if (!Ends(First(a), pickA, pa, fa) || !Ends(First(b), pickB, pb, fb)) return 1;
+  if (!Ends(FirstItem(a), pickA, pa, fa) || !Ends(FirstItem(b), pickB, pb, fb)) return 1;
   geometry::ArcRec ca, cb;
-  if (geometry::CircleRecMake(fa, Dist(fa, pa), ca) != 0 ||
-      geometry::CircleRecMake(fb, Dist(fb, pb), cb) != 0)
+  if (geometry::CircleRecMake(fa, geometry::PointDistance(fa, pa), ca) != 0 ||
+      geometry::CircleRecMake(fb, geometry::PointDistance(fb, pb), cb) != 0)
     return 2;
   PointF x1{}, x2{};
   if (geometry::CircleCircleIntersect(ca, cb, x1, x2) < 0) return 2;
-  const PointF x = Dist(x1, pa) <= Dist(x2, pa) ? x1 : x2;
+  const PointF x = geometry::PointDistance(x1, pa) <= geometry::PointDistance(x2, pa) ? x1 : x2;
   auto turn = [&](ValueHandle element, PointF farEnd, PointF picked) {
     const ValueHandle values[5] = {
         element, PointValue(farEnd),
@@ -111,8 +106,8 @@ int16_t ElementPairMeetTurn(ValueHandle a, ValueHandle pickA, ValueHandle b, Val
         store::ValueEmpty(), store::ValueEmpty()};
     ElementsTransformRun(3, 3, values);
   };
-  turn(First(a), fa, pa);
-  turn(First(b), fb, pb);
+  turn(FirstItem(a), fa, pa);
+  turn(FirstItem(b), fb, pb);
   return 0;
 }
 
@@ -143,7 +138,7 @@ int16_t GapCutRun(ValueHandle elements, ValueHandle cutters, ValueHandle cutPick
     PointF pick1{}, pick2{};
     PointOf(pickList[0], pick1);
     PointOf(pickList[1], pick2);
-    const bool startFirst = Dist(s, pick1) < Dist(s, pick2);
+    const bool startFirst = geometry::PointDistance(s, pick1) < geometry::PointDistance(s, pick2);
     const ValueHandle first = PointValue(startFirst ? s : e);
     const ValueHandle last = PointValue(startFirst ? e : s);
     std::vector<ValueHandle> cuts{first}, picks{first};
@@ -208,7 +203,7 @@ struct Frame {
 bool FrameMake(PointF a, PointF b, const LineEq& ta, const LineEq& tb, Frame& f) {
   f.a = a;
   f.b = b;
-  f.d = Dist(a, b);
+  f.d = geometry::PointDistance(a, b);
   f.ta = ta;
   f.tb = tb;
   const PointF ga = Along(a, ta, f.d);
@@ -225,8 +220,9 @@ int16_t CurveEndsRemap(PointF oldA, PointF oldB, PointF newA, PointF newB, int16
   constexpr float kTiny = 0.0001f;
   if (count == 2) {
     // No inner points: only the ends move.
-    if (Dist(oldA, oldB) < kTiny) return 1;
-    const bool normal = Dist(oldA, points[0]) <= Dist(oldB, points[0]);
+    if (geometry::PointDistance(oldA, oldB) < kTiny) return 1;
+    const bool normal =
+        geometry::PointDistance(oldA, points[0]) <= geometry::PointDistance(oldB, points[0]);
     points[0] = normal ? newA : newB;
     points[1] = normal ? newB : newA;
     return 0;
@@ -239,11 +235,11 @@ int16_t CurveEndsRemap(PointF oldA, PointF oldB, PointF newA, PointF newB, int16
           0 ||
       m < 3)
     return 1;
-  const bool normal = Dist(oldA, x[1]) < Dist(oldB, x[1]);
+  const bool normal = geometry::PointDistance(oldA, x[1]) < geometry::PointDistance(oldB, x[1]);
   const PointF na = normal ? x[1] : x[static_cast<size_t>(m - 2)];
   const PointF nb = normal ? x[static_cast<size_t>(m - 2)] : x[1];
-  if (Dist(oldA, na) < kTiny || Dist(oldB, nb) < kTiny || Dist(oldA, oldB) < kTiny ||
-      Dist(newA, newB) < kTiny)
+  if (geometry::PointDistance(oldA, na) < kTiny || geometry::PointDistance(oldB, nb) < kTiny ||
+      geometry::PointDistance(oldA, oldB) < kTiny || geometry::PointDistance(newA, newB) < kTiny)
     return 1;
   LineEq ta, tb;
   Frame old, now;
@@ -262,9 +258,14 @@ int16_t CurveEndsRemap(PointF oldA, PointF oldB, PointF newA, PointF newB, int16
     if (!Cross(u1, old.k, xi) || !Cross(u1, old.ta, yi) || !Cross(u2, old.k, xj) ||
         !Cross(u2, old.tb, yj))
       continue;
-    const float u = Dist(oldA, xi) / old.d, u2r = Dist(oldA, xj) / old.d;
-    const float v = Dist(xi, yi) > kTiny ? Dist(p, yi) / Dist(xi, yi) : 0.0f;
-    const float v2 = Dist(xj, yj) > kTiny ? Dist(p, yj) / Dist(xj, yj) : 0.0f;
+    const float u = geometry::PointDistance(oldA, xi) / old.d,
+                u2r = geometry::PointDistance(oldA, xj) / old.d;
+    const float v = geometry::PointDistance(xi, yi) > kTiny
+                        ? geometry::PointDistance(p, yi) / geometry::PointDistance(xi, yi)
+                        : 0.0f;
+    const float v2 = geometry::PointDistance(xj, yj) > kTiny
+                         ? geometry::PointDistance(p, yj) / geometry::PointDistance(xj, yj)
+                         : 0.0f;
 
     const PointF si = Along(newA, now.k, now.d * u);
     const LineEq w1 = geometry::LineEqParallelThrough(si, now.db);
@@ -273,11 +274,13 @@ int16_t CurveEndsRemap(PointF oldA, PointF oldB, PointF newA, PointF newB, int16
     const LineEq w2 = geometry::LineEqParallelThrough(sj, now.da);
     PointF zj{};
     if (!Cross(now.ta, w1, zi) || !Cross(now.tb, w2, zj)) continue;
-    const PointF q1 = Along(zi, w1, -v * Dist(si, zi));
-    const PointF q2 = Along(zj, w2, -v2 * Dist(sj, zj));
+    const PointF q1 = Along(zi, w1, -v * geometry::PointDistance(si, zi));
+    const PointF q2 = Along(zj, w2, -v2 * geometry::PointDistance(sj, zj));
     const float w = normal ? u2r : u;
     LineEq q;
-    points[i] = LineOf(q1, q2, q) ? Along(q1, q, std::sin(w * 1.5707963f) * Dist(q1, q2)) : q1;
+    points[i] = LineOf(q1, q2, q)
+                    ? Along(q1, q, std::sin(w * 1.5707963f) * geometry::PointDistance(q1, q2))
+                    : q1;
   }
   points[0] = normal ? newA : newB;
   points[count - 1] = normal ? newB : newA;
@@ -329,11 +332,11 @@ void ShapeCopyFollowUp(ValueHandle targets) {
 }  // namespace
 
 int16_t ShapeCopyRun(int16_t item, ValueHandle reference, ValueHandle* targets) {
-  const ValueHandle r = First(reference);
+  const ValueHandle r = FirstItem(reference);
   if (store::ValueIsEmpty(r) || targets == nullptr) return 1;
   PointF s{}, e{};
   if (!Ends(r, geometry::ValuePickPoint(r), s, e)) return 1;
-  const float se = Dist(s, e);
+  const float se = geometry::PointDistance(s, e);
   if (se < 0.0001f) return 1;
   const PointF wp{s.x + (s.x - e.x) / se * 100.0f, s.y + (s.y - e.y) / se * 100.0f};
   const ValueHandle w = PointValue(wp);

@@ -208,6 +208,23 @@ const ScriptCase kCases[] = {
        EXPECT_NEAR(four->x(2), 20, 0.02f);
        EXPECT_EQ(r.Count(store::kKindLine), 0u) << "every target replaced";
      }},
+    {"reshape_square.txt",
+     [](const WorkRun& r) {
+       const Element* c = nullptr;
+       for (const Element& e : r.all)
+         if (e.kind == store::kKindCurve) c = &e;
+       ASSERT_NE(c, nullptr);
+       ASSERT_GE(c->count, 6);
+       // It starts on the line and leaves it square: its first four points
+       // stand one above the other, a quarter of the height 4 apart.
+       EXPECT_NEAR(c->y(0), 0.0f, 0.01f);
+       for (int i = 1; i < 4; ++i) {
+         EXPECT_NEAR(c->x(i), c->x(0), 0.01f) << i;
+         EXPECT_NEAR(c->y(i), static_cast<float>(i), 0.01f) << i;
+       }
+       EXPECT_NEAR(c->x(c->count - 1), 16.0f, 0.01f) << "its far end stays";
+       EXPECT_NEAR(c->y(c->count - 1), 7.0f, 0.01f);
+     }},
     {"reshape_move_along.txt",
      [](const WorkRun& r) {
        for (const auto& l : std::vector<std::vector<float>>{{0, -1, 0, 4},
