@@ -38,6 +38,8 @@ int16_t CurveThroughPointReshape(int16_t ask, ValueHandle element, ValueHandle m
                                  ValueHandle limit, ValueHandle move, ValueHandle* out) {
   const ValueHandle e = FirstItem(element);
   PointF r{}, a{}, b{}, q{};
+  // The limit may be a point or a pick on the element where the change stops.
+  if (!PointOf(limit, q)) limit = geometry::ValuePickPoint(FirstItem(limit));
   if (!PointOf(moving, r) || store::ValueCount(move) < 2 ||
       !PointOf(store::ValueListItems(move, 1, 1), a) ||
       !PointOf(store::ValueListItems(move, 2, 2), b) || !PointOf(limit, q))

@@ -12,7 +12,8 @@ namespace editing {
 
 // Moves the point value `moving` (in place) by the vector of the two
 // points of `move`, then reshapes the element: its part on the moving
-// point's side of the foot of `limit` becomes a curve from that foot,
+// point's side of the foot of `limit` (a point, or a pick whose pick point
+// counts) becomes a curve from that foot,
 // leaving it along the old direction, to the moved point, and the element
 // becomes the smooth curve through 12 points of what remains plus that
 // curve. ask = 1 shows the curve and asks first ("n" keeps the element);

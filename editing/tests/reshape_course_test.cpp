@@ -111,6 +111,17 @@ TEST_F(ReshapeCourse, ReshapeThroughAMovedPointKeepsTheFarPart) {
   EXPECT_NEAR(b.y, 3.0f, 1e-3f) << "the picked end runs through the moved point";
 }
 
+TEST_F(ReshapeCourse, ReshapeStopsAtAPickOnTheElement) {
+  const int16_t e = Line(0, 0, 10, 0);
+  EXPECT_EQ(editing::CurveThroughPointReshape(0, Ref(e, 9, 0), Pt(10, 0), Ref(e, 6, 0),
+                                              Two(Pt(0, 0), Pt(0, 3))),
+            0);
+  PointF a{}, b{};
+  Ends(e, a, b);
+  EXPECT_NEAR(a.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(b.y, 3.0f, 1e-3f);
+}
+
 TEST_F(ReshapeCourse, ReshapeAskedAndRefusedChangesNothing) {
   const int16_t e = Line(0, 0, 10, 0);
   editing::ReshapeHooksSet({[](int16_t, char* a) {

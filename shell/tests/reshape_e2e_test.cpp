@@ -225,6 +225,18 @@ const ScriptCase kCases[] = {
        EXPECT_NEAR(c->x(c->count - 1), 16.0f, 0.01f) << "its far end stays";
        EXPECT_NEAR(c->y(c->count - 1), 7.0f, 0.01f);
      }},
+    {"reshape_through.txt",
+     [](const WorkRun& r) {
+       const Element* c = r.CurveFrom(0, 0);
+       if (c == nullptr) c = r.CurveFrom(10, 3);
+       ASSERT_NE(c, nullptr) << "the line became a curve";
+       const float ex = c->x(0) < 5 ? c->x(c->count - 1) : c->x(0);
+       const float ey = c->x(0) < 5 ? c->y(c->count - 1) : c->y(0);
+       EXPECT_NEAR(ex, 10, 0.01f);
+       EXPECT_NEAR(ey, 3, 0.01f) << "its end runs through the moved point";
+       EXPECT_NE(r.Line(0, 45, 7, 45), nullptr) << "the chain is as long as the model";
+       EXPECT_NE(r.Line(0, 45, 3, 45), nullptr);
+     }},
     {"reshape_move_along.txt",
      [](const WorkRun& r) {
        for (const auto& l : std::vector<std::vector<float>>{{0, -1, 0, 4},
