@@ -30,7 +30,6 @@ using store::ValueHandle;
 
 namespace {
 
-constexpr int16_t kCategoryTexts = 13;
 // The negligible shift of the cut core: the cuts only split and sort.
 constexpr float kNegligible = 0.0001f;
 
@@ -84,7 +83,7 @@ int16_t MoveAlongRun(const ValueHandle* values) {
   const std::vector<ValueHandle> cuts = store::ValueListHandles(values[2]);
   // Without a cross cut there are no slices to move.
   if (cuts.empty()) {
-    EditMessageBox(kCategoryTexts, "qamov12", 0, 1);
+    EditMessageBox(messages::kCategoryViews, "qamov12", 0, 1);
     return 1;
   }
   if (store::ValueIsEmpty(path)) return 1;
@@ -92,7 +91,8 @@ int16_t MoveAlongRun(const ValueHandle* values) {
   const float second = store::ValueNumberGet(values[4]);
   if (!Reshape().point) return 1;
   PointF p{};
-  if (!PointOf(Reshape().point(messages::MessageTextGet(kCategoryTexts, "qamov11")), p)) return 1;
+  if (!PointOf(Reshape().point(messages::MessageTextGet(messages::kCategoryViews, "qamov11")), p))
+    return 1;
 
   const ValueHandle r = geometry::ValueResolve(path);
   std::vector<ValueHandle> k;

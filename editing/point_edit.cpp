@@ -32,7 +32,6 @@ using store::ValueHandle;
 
 namespace {
 
-constexpr int16_t kCategoryTexts = 13;
 constexpr float kNearestStart = 99999.0f;
 
 int CurveCapacity() { return store::kElementRecFloats / 2; }
@@ -60,7 +59,7 @@ class PointsShown {
 
 bool PointAsked(const char* key, PointF& p) {
   if (!Reshape().point) return false;
-  const ValueHandle v = Reshape().point(messages::MessageTextGet(kCategoryTexts, key));
+  const ValueHandle v = Reshape().point(messages::MessageTextGet(messages::kCategoryViews, key));
   return geometry::ValuePointGet(v, p);
 }
 
@@ -105,7 +104,7 @@ int16_t PointAddRun(ValueHandle* values) {
   }
   // A stored curve holds no more points than this.
   if (n >= store::kCurveMaxPoints) {
-    EditMessageBox(kCategoryTexts, "qpadd2", 0, 1);
+    EditMessageBox(messages::kCategoryViews, "qpadd2", 0, 1);
     return 1;
   }
   PointF at{};

@@ -30,7 +30,6 @@ using store::ValueHandle;
 namespace {
 
 constexpr float kDegPerRad = 57.29577951308232f;
-constexpr int16_t kCategoryTexts = 13;
 
 ReshapeHooks& HooksSlot() {
   static ReshapeHooks hooks;
@@ -205,7 +204,7 @@ void Bulge(PointF* p, int n, float x) {
   }
 }
 
-void MessageShow(const char* key) { EditMessageBox(kCategoryTexts, key, 0, 2); }
+void MessageShow(const char* key) { EditMessageBox(messages::kCategoryViews, key, 0, 2); }
 
 }  // namespace
 
