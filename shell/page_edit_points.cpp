@@ -17,6 +17,7 @@
 #include "drafting/point_list_edit.h"
 #include "editing/edit_operations_standin.h"
 #include "editing/graded_checks.h"
+#include "editing/point_edit.h"
 #include "geometry/curve.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"

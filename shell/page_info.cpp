@@ -15,6 +15,7 @@
 #include "display/segment_batch.h"
 #include "display/view.h"
 #include "editing/info_measures_standin.h"
+#include "editing/point_edit.h"
 #include "files/parts_list_standin.h"
 #include "geometry/element_queries.h"
 #include "geometry/value_access.h"

@@ -9,6 +9,9 @@
 #include "drafting/outline_offset.h"
 #include "drafting/tool_drafting_standin.h"
 #include "editing/tool_operations_standin.h"
+#include "editing/reshape_length.h"
+#include "editing/reshape_course.h"
+#include "editing/reshape_tools.h"
 #include "files/tool_files_standin.h"
 #include "geometry/value_access.h"
 #include "grading/tool_grading_standin.h"
@@ -207,7 +210,7 @@ int16_t ToolPassRun(const CommandTriple& t, ValueHandle* v) {
       if (item == 5) grading::GradedMeasure();
       return 0;
     case 10: return drafting::DraftMenuRun(item, v);
-    case 11: return editing::ShapeCopyRun(item, v[0], v[1]);
+    case 11: return editing::ShapeCopyRun(item, v[0], &v[1]);
     case 12:
       // The easy-order link ends the command, whatever it did.
       files::OrderGradingRun();

@@ -54,6 +54,7 @@
 #include "editing/graded_checks.h"
 #include "editing/temporary_placement.h"
 #include "editing/memo_lines.h"
+#include "editing/reshape_length.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/file_utility.h"
@@ -717,6 +718,16 @@ void ShellHandlersSet(bool on) {
                                      return chosen;
                                    }}
          : editing::TransformHooks{});
+  editing::ReshapeHooksSet(
+      on ? editing::ReshapeHooks{[](int16_t kind, char* answer) {
+                                   store::ValueHandle unused;
+                                   return StdPromptAsk(kind, answer, &unused);
+                                 },
+                                 [](const char* prompt) { return InputStepPoint(0, 1, prompt); },
+                                 [](int16_t mode, store::ValueHandle a, store::ValueHandle b) {
+                                   return PickListInBox(mode, a, b);
+                                 }}
+         : editing::ReshapeHooks{});
 }
 
 int16_t SessionStart() {
