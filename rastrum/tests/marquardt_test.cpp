@@ -186,6 +186,60 @@ TEST(Marquardt, TraceOfASmallRun) {
   EXPECT_NEAR(std::stod(e0), e0Exact, 1e-15 * e0Exact);
 }
 
+TEST(Marquardt, TraceAndParametersOfAFixedRunByteForByte) {
+  // Two pictures of five points: the run ends one iteration after E falls
+  // below the target of 2.5.
+  CFeaturePointTable t;
+  t.SetSize(2, 5);
+  t.focus = 500;
+  t.u0 = 160;
+  t.v0 = 120;
+  const int obs[2][5][2] = {{{40, 30}, {280, 35}, {150, 200}, {60, 210}, {250, 190}},
+                            {{52, 41}, {300, 30}, {168, 208}, {75, 222}, {272, 188}}};
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 5; ++j) t.SetPoint(i, j, obs[i][j][0], obs[i][j][1]);
+  CMarquardt m(-8, t);
+  std::string out;
+  EXPECT_EQ(RunQuiet(m, -4, &out), 17);
+  EXPECT_EQ(out, std::string("\n"
+                             "**** Marquardt Start\ttarget2.500000000000000\n"
+                             "E[   0]=30801.56194854001\tlambda=10^- 4\n"
+                             "E[   1]=6405.711178780431\tlambda=10^- 5\n"
+                             "E[   2]=1877.783850894509\tlambda=10^  0\n"
+                             "E[   3]=135.9912653836481\tlambda=10^- 1\n"
+                             "E[   4]=42.92278078602823\tlambda=10^  0\n"
+                             "E[   5]=19.79362340601467\tlambda=10^- 1\n"
+                             "E[   6]=8.873170214489981\tlambda=10^  0\n"
+                             "E[   7]=7.718508685130334\tlambda=10^  0\n"
+                             "E[   8]=6.369340188218867\tlambda=10^  0\n"
+                             "E[   9]=4.719691925116948\tlambda=10^  0\n"
+                             "E[  10]=3.568475018186448\tlambda=10^  0\n"
+                             "E[  11]=3.155070120634071\tlambda=10^  0\n"
+                             "E[  12]=2.812328149995152\tlambda=10^  0\n"
+                             "E[  13]=2.650080107543333\tlambda=10^  0\n"
+                             "E[  14]=2.564691606763636\tlambda=10^  0\n"
+                             "E[  15]=2.516776125419377\tlambda=10^  0\n"
+                             "E[  16]=2.499249500117399\tlambda=10^- 1\n"
+                             "E[  17]=2.425771201776167\tlambda=10^- 2\n"
+                             "\n"
+                             "**** Marquardt Exit.\t\tloop=17\tlambda=-2\n"));
+  testing::internal::CaptureStdout();
+  m.PrintParam();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            std::string("\n"
+                        "E=2.425771201776\n"
+                        "\x83"
+                        "\xc6"
+                        "1= 1.4698\t\x83"
+                        "\xd3"
+                        "1= 2.9504\td= 12.9413\n"
+                        "r2=[-0.0035  0.0382 -0.0198 ]\t\x83"
+                        "\xc6"
+                        "2= 2.2641\t\x83"
+                        "\xd3"
+                        "2= 2.1351\n"));
+}
+
 TEST(Marquardt, NormalizeParamKeepsTheModel) {
   CMarquardt m(-8, SceneTable(3, 0, 1));
   double* p = m.GetParam();
