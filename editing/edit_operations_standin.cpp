@@ -43,7 +43,5 @@ int16_t CrossingSpacingRun(V, V) { return Cancelled(); }
 int16_t ElementPairMeetTurn(V, V, V, V) { return Cancelled(); }
 int16_t JointDartInsert(V, V, float, V) { return Cancelled(); }
 int16_t DartFinishMake(int16_t, const V*, int16_t, int16_t) { return Cancelled(); }
-int16_t DragMoveRun(int16_t, V, V) { return Cancelled(); }
-int16_t DragRotateRun(int16_t, V) { return Cancelled(); }
 
 }  // namespace editing

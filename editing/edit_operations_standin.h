@@ -67,8 +67,5 @@ int16_t JointDartInsert(store::ValueHandle e1, store::ValueHandle e2, float widt
                         store::ValueHandle pick);
 // The finished dart of a rounded-corner variant.
 int16_t DartFinishMake(int16_t variant, const store::ValueHandle* points, int16_t n1, int16_t n2);
-// Drags (mode 1, 2) or turns picked elements with the mouse.
-int16_t DragMoveRun(int16_t mode, store::ValueHandle list, store::ValueHandle extra);
-int16_t DragRotateRun(int16_t mode, store::ValueHandle list);
 
 }  // namespace editing

@@ -651,3 +651,11 @@ int16_t BoxPickDeleteListed(ValueHandle cornerA, ValueHandle cornerB, ValueHandl
 }
 
 }  // namespace editing
+
+namespace editing {
+
+int16_t ElementCopyStore(int16_t file, int16_t number, int16_t kind) {
+  return CopyStore(file, number, kind, CopyRules{});
+}
+
+}  // namespace editing

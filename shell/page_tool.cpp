@@ -6,6 +6,7 @@
 
 #include "digitize/image_trace_menu_standin.h"
 #include "display/ruler_command_standin.h"
+#include "drafting/outline_offset.h"
 #include "drafting/tool_drafting_standin.h"
 #include "editing/tool_operations_standin.h"
 #include "files/tool_files_standin.h"

@@ -48,6 +48,9 @@
 #include "drafting/design_input.h"
 #include "drafting/point_list_edit.h"
 #include "editing/element_transform.h"
+#include "editing/group_links.h"
+#include "editing/mouse_drag.h"
+#include "files/pattern_archive.h"
 #include "editing/graded_checks.h"
 #include "editing/temporary_placement.h"
 #include "editing/memo_lines.h"
@@ -85,6 +88,7 @@
 #include "shell/command_table.h"
 #include "shell/dispatcher.h"
 #include "shell/environment.h"
+#include "shell/outline_pick.h"
 #include "shell/input_state.h"
 #include "shell/input_step.h"
 #include "shell/pick_box.h"
@@ -615,7 +619,32 @@ drafting::DesignInputHooks DesignInputMake() {
     platform::ui::MessageBoxShow(MainWindowHandle(), text, "Design", platform::ui::MB_OK);
   };
   h.lastMade = [](store::ValueHandle list) { LastStoredListSet(list); };
+  h.outline = [](store::ValueHandle a, store::ValueHandle b) {
+    int16_t status = 0;
+    return Environment().outlineMethod == 1 ? ContourTrace(a, b, store::ValueEmpty(), status)
+                                            : PieceOutlineGet(a, b, status);
+  };
   return h;
+}
+
+void DragPrompt(const char* text) {
+  PromptLineShow(0);
+  if (text != nullptr) PromptLineShow(1, text, static_cast<int16_t>(std::strlen(text)), 6);
+}
+
+editing::DragHooks DragHooksMake() {
+  editing::DragHooks h;
+  h.pick = [](const char* prompt, int16_t count) { return InputStepPick(0, count, prompt); };
+  h.points = [](const char* prompt, int16_t count) { return InputStepPoint(0, count, prompt); };
+  h.boxPick = [](store::ValueHandle a, store::ValueHandle b) { return PickListInBox(2, a, b); };
+  h.prompt = &DragPrompt;
+  return h;
+}
+
+// The group links travel with a saved pattern renumbered.
+void GroupLinksSave(int16_t mode, const int16_t* map, int16_t count) {
+  int16_t group = 0;
+  editing::GroupFileAccess(mode, 0, &group, const_cast<int16_t*>(map), nullptr, count);
 }
 
 }  // namespace
@@ -631,6 +660,8 @@ void ShellHandlersSet(bool on) {
   drafting::PointDragHooksSet(on ? drafting::PointDragHooks{&PointDragPrompt}
                                  : drafting::PointDragHooks{});
   drafting::DesignInputHooksSet(on ? DesignInputMake() : drafting::DesignInputHooks{});
+  editing::DragHooksSet(on ? DragHooksMake() : editing::DragHooks{});
+  files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);
   editing::TransformHooksSet(
       on ? editing::TransformHooks{[](const char* prompt) { return InputStepPoint(0, 1, prompt); },
                                    [](store::ValueHandle a, store::ValueHandle b) {

@@ -88,13 +88,13 @@ void BM_DragStep(benchmark::State& state) {
   for (auto _ : state) {
     // The mouse goes up and down by a unit around the grabbed point.
     const PointF to{p[7].x, 40.0f + ((step++ & 1) ? 1.0f : -1.0f)};
-    drafting::PointListDragShow(8, shown.data(), static_cast<int16_t>(count), grab, 0);
+    drafting::PointListPreviewDraw(8, shown.data(), static_cast<int16_t>(count), grab, 0);
     drafting::PointDragApply(2, 7, 0, p.data(), kPoints, 7, to);
     grab[2] = to.x;
     grab[3] = to.y;
     drafting::DragDisplayList(7, p.data(), kPoints, shown.data(), geometry::kCurveExpandCapacity,
                               count);
-    drafting::PointListDragShow(8, shown.data(), static_cast<int16_t>(count), grab, 6);
+    drafting::PointListPreviewDraw(8, shown.data(), static_cast<int16_t>(count), grab, 6);
   }
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

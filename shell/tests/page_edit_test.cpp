@@ -299,9 +299,8 @@ TEST_F(PageEdit, DesignChecksAndOwnPromptCommandsRepeatNothing) {
   // The operations that ask for themselves answer 0 whatever they did; the
   // drag commands pass their answer on.
   for (int16_t g : {2, 3, 4, 5, 7, 8, 9, 11, 15}) EXPECT_EQ(DesignPass(g, 1, {}), 0) << g;
-  EXPECT_EQ(DesignPass(10, 1, {}), 1);
-  editing::EditOperationsStandinAnswer() = 0;
-  EXPECT_EQ(DesignPass(10, 12, {}), 0);
+  EXPECT_EQ(DesignPass(10, 1, {}), 1) << "a move drag with nothing picked";
+  EXPECT_EQ(DesignPass(10, 12, {}), 1) << "a turn drag with nothing picked";
 }
 
 }  // namespace

@@ -529,8 +529,6 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"hatch pattern", 1, 16, 1},
       {"print view", 1, 17, 2},
       {"grading status", 2, 9, 1},
-      {"linked-group drag", 2, 8, 17},
-      {"group links", 2, 8, 19},
       {"move along a path", 3, 11, 1},
       {"tuck", 4, 7, 1},
       {"files", 5, 1, 1},
