@@ -46,6 +46,23 @@ void MatMul(const double A[9], const double B[9], double C[9]) {
       C[3 * i + j] = A[3 * i] * B[j] + A[3 * i + 1] * B[3 + j] + A[3 * i + 2] * B[6 + j];
 }
 
+// The derivative of picture i's translation by its k-th translation
+// parameter: for picture 1 by the angles (t2, p2) of its unit direction,
+// for the others a unit vector.
+void TranslationDerivative(int i, int k, double t2, double p2, double dt[3]) {
+  dt[0] = dt[1] = dt[2] = 0;
+  if (i != 1) {
+    dt[k] = 1;
+  } else if (k == 0) {
+    dt[0] = std::cos(t2) * std::cos(p2);
+    dt[1] = std::cos(t2) * std::sin(p2);
+    dt[2] = -std::sin(t2);
+  } else {
+    dt[0] = -std::sin(t2) * std::sin(p2);
+    dt[1] = std::sin(t2) * std::cos(p2);
+  }
+}
+
 void PrintOutOfMemory() { std::cout << "out of memory" << std::endl; }
 
 // A failure of the run, carried to Execute.
@@ -251,20 +268,8 @@ bool CMarquardt::CalcJacobian(int a, int b, int j, double* jx, double* jy) const
     }
     const int ti = TranslationIndex(a);
     for (int k = 0; k < TranslationCount(a); ++k) {
-      double dt[3] = {0, 0, 0};
-      if (a == 1) {
-        const double t2 = m_p[6], p2 = m_p[7];
-        if (k == 0) {
-          dt[0] = std::cos(t2) * std::cos(p2);
-          dt[1] = std::cos(t2) * std::sin(p2);
-          dt[2] = -std::sin(t2);
-        } else {
-          dt[0] = -std::sin(t2) * std::sin(p2);
-          dt[1] = std::sin(t2) * std::cos(p2);
-        }
-      } else {
-        dt[k] = 1;
-      }
+      double dt[3];
+      TranslationDerivative(a, k, m_p[6], m_p[7], dt);
       double dc[3];
       MulT(pa.R, dt, dc);
       const double dl = Dot(n, dc) / ng;
@@ -285,20 +290,8 @@ bool CMarquardt::CalcJacobian(int a, int b, int j, double* jx, double* jy) const
     }
     const int ti = TranslationIndex(b);
     for (int k = 0; k < TranslationCount(b); ++k) {
-      double dP[3] = {0, 0, 0};
-      if (b == 1) {
-        const double t2 = m_p[6], p2 = m_p[7];
-        if (k == 0) {
-          dP[0] = std::cos(t2) * std::cos(p2);
-          dP[1] = std::cos(t2) * std::sin(p2);
-          dP[2] = -std::sin(t2);
-        } else {
-          dP[0] = -std::sin(t2) * std::sin(p2);
-          dP[1] = std::sin(t2) * std::cos(p2);
-        }
-      } else {
-        dP[k] = 1;
-      }
+      double dP[3];
+      TranslationDerivative(b, k, m_p[6], m_p[7], dP);
       put(ti + k, dP);
     }
   }

@@ -212,7 +212,7 @@ bool CPlanePanorama::Create(const C1DArray<CPixelArray>& images,
           &flags[(static_cast<std::size_t>(row) * gw + std::min(gw - 1, static_cast<int>(J / sx))) *
                  n];
       const double x = (J - ox) / scale;
-      int sw = 0, sr = 0, sg = 0, sb = 0;
+      rastrum::BorderBlend blend;
       for (int i = 0; i < n; ++i) {
         if (!cell[i]) continue;
         const PlaneView& c = views[i];
@@ -220,25 +220,10 @@ bool CPlanePanorama::Create(const C1DArray<CPixelArray>& images,
         if (z == 0) return false;
         const double u = c.f * (c.R[0] * x + c.R[1] * y + c.t[0]) / z + c.cx;
         const double v = c.f * (c.R[3] * x + c.R[4] * y + c.t[1]) / z + c.cy;
-        const int iw = images[i].GetWidth(), ih = images[i].GetHeight();
-        if (!(u >= 0 && u < iw && v >= 0 && v < ih)) continue;
-        const int wgt =
-            static_cast<int>(CalcWeight(static_cast<long>(u), static_cast<long>(v), iw, ih));
-        if (wgt == 0) continue;
-        int r, g, b;
-        GetInterpolateRGB(images[i], u, v, r, g, b);
-        sw += wgt;
-        sr += wgt * r;
-        sg += wgt * g;
-        sb += wgt * b;
+        if (u >= 0 && u < images[i].GetWidth() && v >= 0 && v < images[i].GetHeight())
+          blend.Add(images[i], u, v);
       }
-      if (sw != 0) {
-        out[0] = static_cast<unsigned char>(sb / sw);
-        out[1] = static_cast<unsigned char>(sg / sw);
-        out[2] = static_cast<unsigned char>(sr / sw);
-      } else {
-        out[0] = out[1] = out[2] = 0;
-      }
+      blend.Write(out);
     }
   }
   return true;
