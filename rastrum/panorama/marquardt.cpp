@@ -117,6 +117,11 @@ void CMarquardt::Init(int power) {
   m_p[2] = 1.0;
 }
 
+bool CMarquardt::Observed(int i, int j) const {
+  return m_P >= 0 && i >= 0 && i < m_table.m_nPicture && j >= 0 && j < m_table.m_nPoint &&
+         m_table.At(i, j).x != -1;
+}
+
 CMarquardt::Pose CMarquardt::GetPose(int i) const {
   Pose pose{};
   if (i == 0) {
@@ -199,7 +204,7 @@ bool CMarquardt::TransferPoint(int a, int b, int j, double X[3], double P[3]) co
 }
 
 bool CMarquardt::CalcResidual(int a, int b, int j, double& rx, double& ry) const {
-  if (m_table.At(b, j).x == -1) return false;
+  if (!Observed(a, j) || !Observed(b, j)) return false;
   double X[3], P[3];
   if (!TransferPoint(a, b, j, X, P)) return false;
   const double f = m_table.focus;
@@ -209,7 +214,7 @@ bool CMarquardt::CalcResidual(int a, int b, int j, double& rx, double& ry) const
 }
 
 bool CMarquardt::CalcJacobian(int a, int b, int j, double* jx, double* jy) const {
-  if (m_table.At(a, j).x == -1 || m_table.At(b, j).x == -1) return false;
+  if (!Observed(a, j) || !Observed(b, j)) return false;
   for (int k = 0; k < m_P; ++k) jx[k] = jy[k] = 0;
   const Pose pa = GetPose(a), pb = GetPose(b);
   const CFeaturePointTable::Entry& e = m_table.At(a, j);
@@ -421,6 +426,7 @@ bool CMarquardt::InverseMatrix(const double* A, double* Ainv, int n) {
 }
 
 void CMarquardt::NormalizeParam() {
+  if (m_P < 0) return;
   // fmod, not repeated subtraction: an infinite or huge angle must not loop.
   const auto wrap = [](double& x) {
     x = std::fmod(x, kTwoPi);

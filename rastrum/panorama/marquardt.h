@@ -66,7 +66,7 @@ class CMarquardt {
   static void CalcRotateMatrixDerivative(const double r[3], double dR[3][9]);
   // Derivatives of the residual of point j transferred from picture a to b:
   // jx[k], jy[k] by parameter k (P values each).  False when either picture
-  // misses the point.
+  // misses the point (or an index lies outside the table).
   bool CalcJacobian(int a, int b, int j, double* jx, double* jy) const;
   // The residual of point j transferred from a to b, in pixels.
   bool CalcResidual(int a, int b, int j, double& rx, double& ry) const;
@@ -82,6 +82,9 @@ class CMarquardt {
     double t[3];
   };
   void Init(int power);
+  // Whether picture i sees point j (false for indices outside the table or
+  // an unusable object).
+  bool Observed(int i, int j) const;
   Pose GetPose(int i) const;
   void PlaneNormal(double n[3]) const;
   // Picture a's point j through the plane into picture 0's frame (X) and
