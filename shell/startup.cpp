@@ -78,6 +78,7 @@
 #include "platform/ui/window.h"
 #include "plot/decor_screen_standin.h"
 #include "plot/plot_files_standin.h"
+#include "plot/plot_layout.h"
 #include "seams/seam_corner.h"
 #include "seams/seam_labels_standin.h"
 #include "shell/command_reader.h"
