@@ -55,7 +55,8 @@ class AreaEndToEnd : public ::testing::Test {
 
   // The areas of the work file left (not "before"), and the group of every
   // live line by the x of its start.
-  std::vector<Area> Areas(std::multimap<float, int16_t>* groups = nullptr) {
+  std::vector<Area> Areas(std::multimap<float, int16_t>* groups = nullptr,
+                          std::multimap<float, int16_t>* styles = nullptr) {
     std::vector<Area> out;
     if (!programrun::WorkFileLeftOpen(folders_.home)) return out;
     EXPECT_EQ(store::WorkFileEnvironmentIo(1, store::kEnvRead), 0);
@@ -66,9 +67,11 @@ class AreaEndToEnd : public ::testing::Test {
       name.erase(name.find_last_not_of(" \0", std::string::npos, 2) + 1);
       out.push_back({name, {t.boxes[i][0], t.boxes[i][1], t.boxes[i][2], t.boxes[i][3]}});
     }
-    if (groups != nullptr)
+    if (groups != nullptr || styles != nullptr)
       programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
-        if (kind == store::kKindLine) groups->emplace(sc.rec[0], sc.attrs[store::kAttrGroup]);
+        if (kind != store::kKindLine) return;
+        if (groups != nullptr) groups->emplace(sc.rec[0], sc.attrs[store::kAttrGroup]);
+        if (styles != nullptr) styles->emplace(sc.rec[0], sc.attrs[store::kAttrLineKind]);
       });
     programrun::WorkFileLeftClose(folders_.home);
     return out;
@@ -134,6 +137,24 @@ INSTANTIATE_TEST_SUITE_P(Grouping, AreaAuto, ::testing::Values(AutoCase{false}, 
                          [](const ::testing::TestParamInfo<AutoCase>& info) {
                            return info.param.grouping ? std::string("On") : std::string("Off");
                          });
+
+// The outline in the area at the point: restyled without a question, or
+// deleted after the Enter key.
+TEST_F(AreaEndToEnd, CheckAtAPointRestylesTheOutline) {
+  Run("areas-check_style.txt");
+  std::multimap<float, int16_t> styles;
+  Areas(nullptr, &styles);
+  ASSERT_EQ(styles.size(), 12u);
+  for (const auto& [x, style] : styles) EXPECT_EQ(style, x < 25 ? 3 : 1) << "line at x " << x;
+}
+
+TEST_F(AreaEndToEnd, CheckAtAPointDeletesTheOutlineOnItsKey) {
+  Run("areas-check_delete.txt");
+  std::multimap<float, int16_t> styles;
+  Areas(nullptr, &styles);
+  ASSERT_EQ(styles.size(), 8u);
+  for (const auto& [x, style] : styles) EXPECT_TRUE(x < 25 || x >= 45) << "line at x " << x;
+}
 
 }  // namespace
 }  // namespace shell
