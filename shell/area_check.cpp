@@ -38,6 +38,7 @@ using messages::kCategorySizeCheck;
 constexpr int16_t kHeapSlot = 5;
 constexpr int16_t kFrameHighlight = 2;
 constexpr int16_t kPageMax = 9;
+constexpr int16_t kPerRow = 5;
 constexpr int16_t kKindFirst = 1;
 constexpr int16_t kKindLast = 99;
 
@@ -231,8 +232,10 @@ void SizeChooserBuild(int16_t mode, const int16_t flags[kCheckSizes], int16_t fi
   messages::MessageLinesGet(kCategoryFiles, "rysize2", ends, 16);
   const std::string caption(title[std::clamp<int>(mode - 1, 0, 3)]);
   display::PanelsReset(0);
-  display::PanelPlace(1, 20, 0, 20 + 40 * 12, 9 * 26, caption.c_str(),
-                      static_cast<int16_t>(caption.size()), 2, 2);
+  // The sizes in rows of five, so that a page of nine fits a small window.
+  const int16_t rows = shown > kPerRow ? 2 : 1;
+  display::PanelPlace(1, 20, 0, 20 + 44 * 12, static_cast<int16_t>((9 + rows) * 26),
+                      caption.c_str(), static_cast<int16_t>(caption.size()), 2, 2);
   const files::SizeCodeTable& t = files::SizeCodeTableCurrent();
   const int16_t current = display::DrawAttrsCurrent().size;
   display::PanelLayoutSet(2, 2, -8, 1, 15, 7);
@@ -240,23 +243,26 @@ void SizeChooserBuild(int16_t mode, const int16_t flags[kCheckSizes], int16_t fi
     const int16_t size = static_cast<int16_t>(first + k);
     std::string name(t.names[size - 1], strnlen(t.names[size - 1], 6));
     while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (name.empty()) name = std::to_string(size);
     const size_t pad = (7 - std::min<size_t>(name.size(), 7)) / 2;
     std::string cell = std::string(pad, ' ') + name;
     cell.resize(7, ' ');
-    display::PanelLayoutSet(2, static_cast<int16_t>(2 + 8 * k), 0, 1, 15, size == current ? 5 : 2);
+    display::PanelLayoutSet(static_cast<int16_t>(2 + k / kPerRow),
+                            static_cast<int16_t>(2 + 8 * (k % kPerRow)), 0, 1, 15,
+                            size == current ? 5 : 2);
     display::PanelItemAdd(1, 1, 0, flags[size - 1] != 0 ? 1 : 0, 0, 7, cell.c_str(), 7);
   }
   display::PanelChoicesDefine(1, display::kPanelToggle, -1, 0, nullptr, nullptr);
   int16_t none = 0;
-  display::PanelLayoutSet(4, 2, -9, 1, 15, 7);
+  display::PanelLayoutSet(static_cast<int16_t>(3 + rows), 2, -9, 1, 15, 7);
   for (auto& m : moves)
     display::PanelItemAdd(1, 2, 0, 0, 0, 8, m, static_cast<int16_t>(strnlen(m, 8)));
   display::PanelChoicesDefine(2, display::kPanelButton, -1, 0, nullptr, &none);
-  display::PanelLayoutSet(6, 2, -19, 1, 15, 7);
+  display::PanelLayoutSet(static_cast<int16_t>(5 + rows), 2, -19, 1, 15, 7);
   for (auto& f : fills)
     display::PanelItemAdd(1, 3, 0, 0, 0, 18, f, static_cast<int16_t>(strnlen(f, 18)));
   display::PanelChoicesDefine(3, display::kPanelButton, -1, 0, nullptr, &none);
-  display::PanelLayoutSet(8, 2, -13, 1, 15, 7);
+  display::PanelLayoutSet(static_cast<int16_t>(7 + rows), 2, -13, 1, 15, 7);
   for (auto& e : ends)
     display::PanelItemAdd(1, 4, 0, 0, 0, 12, e, static_cast<int16_t>(strnlen(e, 12)));
   display::PanelChoicesDefine(4, display::kPanelButton, -1, 0, nullptr, &none);

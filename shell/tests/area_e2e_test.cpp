@@ -156,5 +156,22 @@ TEST_F(AreaEndToEnd, CheckAtAPointDeletesTheOutlineOnItsKey) {
   for (const auto& [x, style] : styles) EXPECT_TRUE(x < 25 || x >= 45) << "line at x " << x;
 }
 
+// Every area checked: the chooser's "sizes in use", then the questions.
+TEST_F(AreaEndToEnd, CheckAllRestylesEveryOutline) {
+  Run("areas-check_all_style.txt");
+  std::multimap<float, int16_t> styles;
+  Areas(nullptr, &styles);
+  ASSERT_EQ(styles.size(), 12u);
+  for (const auto& [x, style] : styles) EXPECT_EQ(style, 3) << "line at x " << x;
+}
+
+TEST_F(AreaEndToEnd, CheckAllDeletesOnTheKeyAndEndsOnTheLast) {
+  Run("areas-check_all_delete.txt");
+  std::multimap<float, int16_t> styles;
+  Areas(nullptr, &styles);
+  ASSERT_EQ(styles.size(), 8u);
+  for (const auto& [x, style] : styles) EXPECT_GE(x, 25) << "line at x " << x;
+}
+
 }  // namespace
 }  // namespace shell
