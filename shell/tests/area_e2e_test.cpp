@@ -156,6 +156,16 @@ TEST_F(AreaEndToEnd, CheckAtAPointDeletesTheOutlineOnItsKey) {
   for (const auto& [x, style] : styles) EXPECT_TRUE(x < 25 || x >= 45) << "line at x " << x;
 }
 
+TEST_F(AreaEndToEnd, ASavedAndReopenedPatternKeepsItsAreas) {
+  Run("areas-saved.txt");
+  const std::vector<Area> areas = Areas();
+  ASSERT_EQ(areas.size(), 2u);
+  EXPECT_EQ(areas[0].name, "one");
+  EXPECT_EQ(areas[1].name, "two");
+  EXPECT_FLOAT_EQ(areas[1].box[0], 20);
+  EXPECT_FLOAT_EQ(areas[1].box[3], 10);
+}
+
 // Every area checked: the chooser's "sizes in use", then the questions.
 TEST_F(AreaEndToEnd, CheckAllRestylesEveryOutline) {
   Run("areas-check_all_style.txt");
