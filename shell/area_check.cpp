@@ -286,6 +286,20 @@ void AreaCheckSizesFill(int16_t flags[kCheckSizes], int16_t first, int16_t last,
   if (current >= 1 && current <= kCheckSizes) flags[current - 1] = 1;
 }
 
+AreaSizePage AreaCheckSizesPage(int16_t firstSize, int16_t lastSize, int16_t groupWidth,
+                                int16_t wanted) {
+  AreaSizePage page;
+  page.count = std::min<int16_t>(kPageMax, lastSize);
+  if (groupWidth > 0) page.count = std::min(page.count, groupWidth);
+  page.count = std::min<int16_t>(page.count, static_cast<int16_t>(lastSize - firstSize + 1));
+  page.step = groupWidth > 0 ? groupWidth : kPageMax;
+  page.first = wanted;
+  if (page.first + page.count > lastSize + 1)
+    page.first = static_cast<int16_t>(lastSize - page.count + 1);
+  if (page.first < firstSize) page.first = firstSize;
+  return page;
+}
+
 int16_t AreaCheckSizesChoose(int16_t mode, int16_t flags[kCheckSizes]) {
   const files::SizeCodeTable& t = files::SizeCodeTableCurrent();
   const int16_t firstSize = std::clamp<int16_t>(t.first, 1, kCheckSizes);
@@ -293,12 +307,9 @@ int16_t AreaCheckSizesChoose(int16_t mode, int16_t flags[kCheckSizes]) {
   int16_t& s = files::SizeWindowFirst();
   if (s < 1) s = static_cast<int16_t>(display::DrawAttrsCurrent().size - 2);
   for (;;) {
-    int16_t n = std::min<int16_t>(kPageMax, lastSize);
-    if (t.groupWidth > 0) n = std::min<int16_t>(n, t.groupWidth);
-    n = std::min<int16_t>(n, static_cast<int16_t>(lastSize - firstSize + 1));
-    const int16_t step = t.groupWidth > 0 ? t.groupWidth : kPageMax;
-    if (s + n > lastSize + 1) s = static_cast<int16_t>(lastSize - n + 1);
-    if (s < firstSize) s = firstSize;
+    const AreaSizePage page = AreaCheckSizesPage(firstSize, lastSize, t.groupWidth, s);
+    s = page.first;
+    const int16_t n = page.count, step = page.step;
     SizeChooserBuild(mode, flags, s, n);
     int16_t panel = 0, item = 0;
     const store::ValueHandle value = display::PanelsWait(1, &panel, &item);

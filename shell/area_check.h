@@ -33,6 +33,17 @@ int16_t ElementsLineStyleSet(store::ValueHandle list, int16_t style);
 // final button: 1 the sizes the elements carry, 2 the marked sizes, 3 cancel.
 int16_t AreaCheckSizesChoose(int16_t mode, int16_t flags[kCheckSizes]);
 
+// A page of the size chooser: the first size shown (the wanted one moved
+// into first..last), how many (at most 9, at most the group width when
+// sizes are grouped) and the step of a page move (9 or the group width).
+struct AreaSizePage {
+  int16_t first = 1;
+  int16_t count = 0;
+  int16_t step = 0;
+};
+AreaSizePage AreaCheckSizesPage(int16_t firstSize, int16_t lastSize, int16_t groupWidth,
+                                int16_t wanted);
+
 // The fill of the size chooser: every size after the first marked one up to
 // current - 1, every size before the last marked one down to current + 1,
 // and current (1..100; above 100 marks nothing past the flags).

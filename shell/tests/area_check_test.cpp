@@ -53,5 +53,24 @@ TEST(AreaCheck, FillMarksTowardsTheCurrentSize) {
   }
 }
 
+TEST(AreaCheck, SizeChooserPages) {
+  struct {
+    int16_t first, last, group, wanted;
+    AreaSizePage want;
+  } cases[] = {
+      {1, 5, 0, -1, {1, 5, 9}},     // sizes 1 to 5: one page of five
+      {1, 5, 0, 4, {1, 5, 9}},      // a page never passes the last size
+      {1, 20, 4, 7, {7, 4, 4}},     // group width 4: four at a time
+      {1, 20, 4, 19, {17, 4, 4}},   // moved back to end at the last size
+      {41, 60, 0, 39, {41, 9, 9}},  // moved up to the first size
+  };
+  for (auto& c : cases) {
+    const AreaSizePage p = AreaCheckSizesPage(c.first, c.last, c.group, c.wanted);
+    EXPECT_EQ(p.first, c.want.first) << c.last << " " << c.wanted;
+    EXPECT_EQ(p.count, c.want.count) << c.last << " " << c.wanted;
+    EXPECT_EQ(p.step, c.want.step) << c.last << " " << c.wanted;
+  }
+}
+
 }  // namespace
 }  // namespace shell

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "display/areas.h"
+#include "display/view.h"
+#include "display/view_state.h"
 #include "shell/command_table.h"
 #include "shell/tests/program_run.h"
 #include "store/drawing_attributes.h"
@@ -178,9 +180,19 @@ TEST_F(AreaEndToEnd, CheckAllRestylesEveryOutline) {
 TEST_F(AreaEndToEnd, CheckAllDeletesOnTheKeyAndEndsOnTheLast) {
   Run("areas-check_all_delete.txt");
   std::multimap<float, int16_t> styles;
+  display::ViewTableReset();
+  store::ViewStateCodecSet({display::ViewStatePack, display::ViewStateUnpack});
   Areas(nullptr, &styles);
+  store::ViewStateCodecSet({});
   ASSERT_EQ(styles.size(), 8u);
   for (const auto& [x, style] : styles) EXPECT_GE(x, 25) << "line at x " << x;
+  // Ended at the last key: window 1 shows the grading size current before
+  // the check (43) and only that one.
+  const display::ViewTable& t = display::ViewTableCurrent();
+  const uint16_t* shown = t.sizesShown[display::ViewSlotOf(1)];
+  for (int size = 41; size <= 45; ++size)
+    EXPECT_EQ((shown[size / 16] >> (size % 16)) & 1u, size == 43 ? 1u : 0u) << "size " << size;
+  display::ViewTableReset();
 }
 
 }  // namespace
