@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/area_table_standin.h"
+#include "shell/area_commands.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/input_wait.h"
@@ -470,7 +470,7 @@ int16_t PageGroupPass(const CommandTriple& c, const store::ValueHandle* values) 
       break;
     }
     case 6: answer = ElementAttributesGroup(c.item, values); break;
-    case 7: answer = display::AreaMenuCommand(c.item, ViewCount(), values); break;
+    case 7: answer = AreaMenuCommand(c.item, ViewCount(), values); break;
     case 8: answer = SelectionGroup(c.item, values, running); break;
     case 9: answer = GradingGroup(c.item); break;
     default: return kAnswerFinished;

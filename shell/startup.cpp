@@ -83,6 +83,7 @@
 #include "platform/ui/window.h"
 #include "plot/decor_screen_standin.h"
 #include "plot/plot_files_standin.h"
+#include "plot/plot_layout.h"
 #include "seams/seam_corner.h"
 #include "seams/seam_command.h"
 #include "seams/seam_input.h"
