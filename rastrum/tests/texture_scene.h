@@ -114,3 +114,123 @@ struct Scene {
 };
 
 }  // namespace texture_test
+
+#include "data/image_manager.h"
+#include "data/image_object.h"
+
+namespace texture_test {
+
+// A flat project in the plane z = 0 over [0, 4] x [0, 2], painted with the
+// albedo, seen by cameras looking along +z from z = -dist; the photographs
+// are rendered exactly from the albedo and every grid point is observed at
+// its exact projection.  The grid's triangles face the cameras.
+struct PhotoScene : Scene {
+  CImageManager images;
+  int cols = 4, rows = 2;
+  std::vector<int32_t> grid;  // point IDs, row by row
+  std::vector<long> patchIDs;
+
+  // Albedo at model position (x, y).
+  static void ModelAlbedo(double x, double y, int* c) { Albedo(x / 4, y / 2, c); }
+
+  CCameraParam MakeCamera(double cx, double cy, double dist, double f, int w, int h) const {
+    CCameraParam cam;
+    cam.SetIntrinsicParam(CIntrinsicParam(C2DCoordinate(w / 2.0, h / 2.0, ECS_DIGITAL), f));
+    CRotateMatrix R;  // identity
+    cam.SetExtrinsicParam(CExtrinsicParam(R, C3DVector(-cx, -cy, dist)));
+    return cam;
+  }
+  int32_t AddCamera(double cx, double cy, double dist, double f = 600, int w = 320, int h = 240,
+                    bool optimised = true) {
+    const CPixelArray photo = MakePicture(w, h, [&](int u, int v, int* c) {
+      ModelAlbedo(cx + (u - w / 2.0) / f * dist, cy + (v - h / 2.0) / f * dist, c);
+    });
+    const std::string path =
+        SavePicture(photo, "photo" + std::to_string(images.GetImageNum()) + ".bmp");
+    const int32_t id = images.Add(path.c_str(), -1);
+    CImageObject* o = images.GetImageObjectPtr(id);
+    o->SetCameraParam(MakeCamera(cx, cy, dist, f, w, h));
+    o->SetOptimizedFlg(optimised);
+    return id;
+  }
+  // Grid points over the quad, then every camera's observation of each.
+  void AddGrid(int c, int r) {
+    cols = c;
+    rows = r;
+    for (int y = 0; y <= rows; ++y)
+      for (int x = 0; x <= cols; ++x) grid.push_back(AddPoint(4.0 * x / cols, 2.0 * y / rows, 0));
+    Observe();
+  }
+  void Observe() {
+    for (const auto& [pid, point] : points.GetFeatureMapCRef()) {
+      if (!point->Is3DShapeValid()) continue;
+      for (const auto& [iid, object] : images.GetImageObjectMapCRef()) {
+        C2DCoordinate p;
+        if (object->GetCameraParamCRef().GetReprojectionPoint(point->Get3DShapeCRef().GetPoint(),
+                                                              p))
+          point->SetObservation(iid, C2DCoordinate(p.GetData(0), p.GetData(1), ECS_DIGITAL));
+      }
+    }
+  }
+  int32_t At(int x, int y) const { return grid[y * (cols + 1) + x]; }
+  // Two front-facing patches per cell, cell by cell, row by row.
+  void AddGridPatches() {
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < cols; ++x) {
+        patchIDs.push_back(AddPatch(At(x, y), At(x + 1, y + 1), At(x + 1, y), -1, nullptr));
+        patchIDs.push_back(AddPatch(At(x, y), At(x, y + 1), At(x + 1, y + 1), -1, nullptr));
+      }
+  }
+};
+
+// The PSNR of an atlas against the albedo inside the placed patches'
+// texture triangles (kept `margin` pixels clear of their edges): each atlas
+// pixel goes back through its patch's texture coordinates to the model.
+inline double AtlasPsnr(const CPixelArray& atlas, const Scene& s, const std::vector<long>& ids,
+                        long textureID, double margin, long* counted = nullptr) {
+  double total = 0;
+  long n = 0;
+  for (long id : ids) {
+    const CTexturedPatch p = s.patches.GetPatch(static_cast<int32_t>(id));
+    if (p.GetTextureID() != textureID) continue;
+    C2DCoordinate t[3];
+    p.GetCoordinate2D(t);
+    int32_t pid[3];
+    p.GetPointID(pid);
+    double X[3], Y[3];
+    for (int k = 0; k < 3; ++k) {
+      const C3DCoordinate& c = s.points.GetFeaturePtr(pid[k])->Get3DShapeCRef().GetPoint();
+      X[k] = c.GetData(0);
+      Y[k] = c.GetData(1);
+    }
+    const double x0 = t[0].GetData(0), y0 = t[0].GetData(1);
+    const double ax = t[1].GetData(0) - x0, ay = t[1].GetData(1) - y0;
+    const double bx = t[2].GetData(0) - x0, by = t[2].GetData(1) - y0;
+    const double det = ax * by - ay * bx;
+    if (det == 0) continue;
+    const double len[3] = {std::hypot(ax, ay), std::hypot(bx, by), std::hypot(bx - ax, by - ay)};
+    for (int v = 0; v < atlas.GetHeight(); ++v)
+      for (int u = 0; u < atlas.GetWidth(); ++u) {
+        const double du = u - x0, dv = v - y0;
+        const double l1 = (du * by - dv * bx) / det, l2 = (ax * dv - ay * du) / det;
+        const double l0 = 1 - l1 - l2;
+        // Barycentric weight times the opposite... distance to each edge.
+        const double area2 = std::fabs(det);
+        if (l0 * area2 / len[2] < margin || l1 * area2 / len[1] < margin ||
+            l2 * area2 / len[0] < margin)
+          continue;
+        int c[3];
+        PhotoScene::ModelAlbedo(l0 * X[0] + l1 * X[1] + l2 * X[2],
+                                l0 * Y[0] + l1 * Y[1] + l2 * Y[2], c);
+        const int got[3] = {atlas.GetR(v, u), atlas.GetG(v, u), atlas.GetB(v, u)};
+        for (int k = 0; k < 3; ++k) total += (got[k] - c[k]) * (got[k] - c[k]);
+        n += 3;
+      }
+  }
+  if (counted != nullptr) *counted = n / 3;
+  if (n == 0) return 0;
+  const double mse = total / n;
+  return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+}  // namespace texture_test

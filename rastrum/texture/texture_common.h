@@ -67,3 +67,14 @@ void FillTriangleRows(const double X[3], const double Y[3], int W, int H, Row ro
 }
 
 }  // namespace rastrum
+
+class CPixelArray;
+
+namespace rastrum {
+
+// Fills the 5-pixel border around the Y x Z inner area of a patch texture
+// from its edge pixels: sides from the nearest inner pixel of their row or
+// column, corner blocks from the nearest inner corner.
+void FillTextureBorder(CPixelArray& texture, int Y, int Z);
+
+}  // namespace rastrum
