@@ -133,23 +133,37 @@ struct PhotoScene : Scene {
   // Albedo at model position (x, y).
   static void ModelAlbedo(double x, double y, int* c) { Albedo(x / 4, y / 2, c); }
 
-  CCameraParam MakeCamera(double cx, double cy, double dist, double f, int w, int h) const {
+  // A camera at (cx, cy, -dist) turned by `tilt` degrees about the y axis.
+  static CCameraParam MakeCamera(double cx, double cy, double dist, double tilt, double f, int w,
+                                 int h) {
     CCameraParam cam;
     cam.SetIntrinsicParam(CIntrinsicParam(C2DCoordinate(w / 2.0, h / 2.0, ECS_DIGITAL), f));
-    CRotateMatrix R;  // identity
-    cam.SetExtrinsicParam(CExtrinsicParam(R, C3DVector(-cx, -cy, dist)));
+    const double a = tilt * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    CRotateMatrix R;
+    R.GetData(0, 0) = c;
+    R.GetData(0, 2) = -s;
+    R.GetData(2, 0) = s;
+    R.GetData(2, 2) = c;
+    const double C[3] = {cx, cy, -dist};
+    C3DVector t(-(c * C[0] - s * C[2]), -C[1], -(s * C[0] + c * C[2]));
+    cam.SetExtrinsicParam(CExtrinsicParam(R, t));
     return cam;
   }
   int32_t AddCamera(double cx, double cy, double dist, double f = 600, int w = 320, int h = 240,
-                    bool optimised = true) {
+                    bool optimised = true, double tilt = 0) {
+    const double a = tilt * M_PI / 180, co = std::cos(a), si = std::sin(a);
     const CPixelArray photo = MakePicture(w, h, [&](int u, int v, int* c) {
-      ModelAlbedo(cx + (u - w / 2.0) / f * dist, cy + (v - h / 2.0) / f * dist, c);
+      // The ray R^T (x, y, 1) from the centre to the plane z = 0.
+      const double x = (u - w / 2.0) / f, y = (v - h / 2.0) / f;
+      const double dx = co * x + si, dy = y, dz = -si * x + co;
+      const double l = dist / dz;
+      ModelAlbedo(cx + l * dx, cy + l * dy, c);
     });
     const std::string path =
         SavePicture(photo, "photo" + std::to_string(images.GetImageNum()) + ".bmp");
     const int32_t id = images.Add(path.c_str(), -1);
     CImageObject* o = images.GetImageObjectPtr(id);
-    o->SetCameraParam(MakeCamera(cx, cy, dist, f, w, h));
+    o->SetCameraParam(MakeCamera(cx, cy, dist, tilt, f, w, h));
     o->SetOptimizedFlg(optimised);
     return id;
   }
@@ -166,8 +180,11 @@ struct PhotoScene : Scene {
       if (!point->Is3DShapeValid()) continue;
       for (const auto& [iid, object] : images.GetImageObjectMapCRef()) {
         C2DCoordinate p;
+        // Observed only inside the photograph.
+        const int w = object->GetImage().GetWidth(), h = object->GetImage().GetHeight();
         if (object->GetCameraParamCRef().GetReprojectionPoint(point->Get3DShapeCRef().GetPoint(),
-                                                              p))
+                                                              p) &&
+            p.GetData(0) >= 0 && p.GetData(0) < w && p.GetData(1) >= 0 && p.GetData(1) < h)
           point->SetObservation(iid, C2DCoordinate(p.GetData(0), p.GetData(1), ECS_DIGITAL));
       }
     }
