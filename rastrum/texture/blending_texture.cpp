@@ -269,6 +269,11 @@ std::vector<long> CBlendingTexture::Create(const CImageManager& images,
     bool free;
   };
   std::vector<Slot> cache;
+  // The cache as the arrays the patch textures are made from, rebuilt only
+  // when a photograph came or went.
+  C1DArray<CPixelArray> photographs;
+  C1DArray<CCameraParam> cameras;
+  bool cacheChanged = true;
   CBlendingTexture piece;
   for (std::size_t at = 0; at < ids.size(); ++at) {
     CTexturedPatch patch = patches.GetPatch(static_cast<int32_t>(ids[at]));
@@ -321,21 +326,26 @@ std::vector<long> CBlendingTexture::Create(const CImageManager& images,
       target->pixels = std::move(pixels);
       target->camera = object->GetCameraParamCRef();
       target->free = false;
+      cacheChanged = true;
     }
     for (std::size_t k = cache.size(); k-- > 0;)
-      if (cache[k].free) cache.erase(cache.begin() + static_cast<long>(k));
+      if (cache[k].free) {
+        cache.erase(cache.begin() + static_cast<long>(k));
+        cacheChanged = true;
+      }
     if (cache.empty()) {
       gone[at] = true;
       continue;
     }
-    C1DArray<CPixelArray> photographs;
-    C1DArray<CCameraParam> cameras;
-    if (!photographs.SetSize(static_cast<int>(cache.size())) ||
-        !cameras.SetSize(static_cast<int>(cache.size())))
-      return remaining();
-    for (std::size_t k = 0; k < cache.size(); ++k) {
-      photographs[static_cast<int>(k)] = cache[k].pixels;
-      cameras[static_cast<int>(k)] = cache[k].camera;
+    if (cacheChanged) {
+      if (!photographs.SetSize(static_cast<int>(cache.size())) ||
+          !cameras.SetSize(static_cast<int>(cache.size())))
+        return remaining();
+      for (std::size_t k = 0; k < cache.size(); ++k) {
+        photographs[static_cast<int>(k)] = cache[k].pixels;
+        cameras[static_cast<int>(k)] = cache[k].camera;
+      }
+      cacheChanged = false;
     }
     C3DCoordinate corners[3];
     for (int k = 0; k < 3; ++k) corners[k] = fp[k]->Get3DShapeCRef().GetPoint();

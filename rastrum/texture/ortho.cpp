@@ -6,8 +6,6 @@
 #include <map>
 #include <vector>
 
-#include "coordix/array_1d.h"
-#include "coordix/homography.h"
 #include "data/feature_point.h"
 #include "data/patch_manager.h"
 #include "data/texture_manager.h"
@@ -140,33 +138,57 @@ bool COrtho::Create(const CFeaturePointManager& points, const CPatchManager& pat
     const double tu[3] = {t[0].GetData(0), t[1].GetData(0), t[2].GetData(0)};
     const double tv[3] = {t[0].GetData(1), t[1].GetData(1), t[2].GetData(1)};
     if (rastrum::TriangleIsFlat(X, Y) || rastrum::TriangleIsFlat(tu, tv)) continue;
-    C1DArray<C2DCoordinate> source, target;
-    if (!source.SetSize(4) || !target.SetSize(4)) return false;
-    for (int k = 0; k < 3; ++k) {
-      source[k] = C2DCoordinate(tu[k], tv[k], ECS_DIGITAL);
-      target[k] = C2DCoordinate(X[k], Y[k], ECS_DIGITAL);
-    }
-    source[3] =
-        C2DCoordinate((tu[0] + tu[1] + tu[2]) / 3, (tv[0] + tv[1] + tv[2]) / 3, ECS_DIGITAL);
-    target[3] = C2DCoordinate((X[0] + X[1] + X[2]) / 3, (Y[0] + Y[1] + Y[2]) / 3, ECS_DIGITAL);
-    CHomographyMatrix h;
-    double residual = 0;
-    if (!h.Create(source, target, residual)) return false;
+    // The map from an image position to its texture position: with the
+    // centroid as the fourth pair of points, the homography through the four
+    // pairs is the affine map fixed by the three corners, solved here
+    // directly.
     double m[9];
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 3; ++c) m[r * 3 + c] = h.GetData(r, c);
+    {
+      const double ax = X[1] - X[0], ay = Y[1] - Y[0], bx = X[2] - X[0], by = Y[2] - Y[0];
+      const double det = ax * by - ay * bx;
+      const double du1 = tu[1] - tu[0], du2 = tu[2] - tu[0];
+      const double dv1 = tv[1] - tv[0], dv2 = tv[2] - tv[0];
+      // (u, v) = t0 + [du1 du2; dv1 dv2] * inverse([ax bx; ay by]) * (x - X0, y - Y0)
+      const double i00 = by / det, i01 = -bx / det, i10 = -ay / det, i11 = ax / det;
+      m[0] = du1 * i00 + du2 * i10;
+      m[1] = du1 * i01 + du2 * i11;
+      m[3] = dv1 * i00 + dv2 * i10;
+      m[4] = dv1 * i01 + dv2 * i11;
+      m[2] = tu[0] - m[0] * X[0] - m[1] * Y[0];
+      m[5] = tv[0] - m[3] * X[0] - m[4] * Y[0];
+      m[6] = m[7] = 0;
+      m[8] = 1;
+      bool finite = true;
+      for (double c : m) finite = finite && std::isfinite(c);
+      if (!finite) return false;
+    }
     const double* p0 = P[0]->data();
     const double* p1 = P[1]->data();
     const double* p2 = P[2]->data();
     const int tw = texture.GetWidth(), th = texture.GetHeight();
+    // The plane of the triangle, fixed once: the ray of a pixel runs along
+    // the depth axis, so its hit lies at depth (n . P0 - n . q) / n_z.
+    double n[3], d0 = 0;
+    {
+      const double q0[3] = {0, 0, 0}, e0[3] = {0, 0, 1};
+      double hit0[3], t0;
+      if (!IntersectRayWithPlane(p0, p1, p2, q0, e0, hit0, t0)) continue;
+      const double e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+      const double e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+      n[0] = e1[1] * e2[2] - e1[2] * e2[1];
+      n[1] = e1[2] * e2[0] - e1[0] * e2[2];
+      n[2] = e1[0] * e2[1] - e1[1] * e2[0];
+      const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+      for (double& c : n) c /= len;
+      d0 = n[0] * p0[0] + n[1] * p0[1] + n[2] * p0[2];
+    }
     bool mapped = true;
     rastrum::FillTriangleRows(X, Y, W, H, [&](int i, int c0, int c1) {
+      const double qy = ymin + i / s;
       for (int j = c0; j < c1 && mapped; ++j) {
-        const double q[3] = {xmin + j / s, ymin + i / s, 0.0};
-        const double e[3] = {0.0, 0.0, 1.0};
-        double hit[3], ray;
-        if (!IntersectRayWithPlane(p0, p1, p2, q, e, hit, ray)) continue;
-        const float z = static_cast<float>(hit[2]);
+        const double qx = xmin + j / s;
+        const double hitZ = (d0 - n[0] * qx - n[1] * qy) / n[2];
+        const float z = static_cast<float>(hitZ);
         float& cell = depth[static_cast<std::size_t>(i) * W + j];
         if (!(cell == 0.0f || (z > 0 && cell > z))) continue;
         const double hw = m[6] * j + m[7] * i + m[8];
