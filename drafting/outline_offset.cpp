@@ -11,7 +11,7 @@
 #include "geometry/value_constructors.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_queries.h"
-#include "seams/seam_chain_standin.h"
+#include "seams/seam_create.h"
 #include "seams/seam_edge.h"
 #include "store/element_ops.h"
 #include "store/value_lists.h"
@@ -60,21 +60,22 @@ ValueHandle CornerLengthened(ValueHandle before, ValueHandle after, PointF at) {
 }  // namespace
 
 std::vector<ValueHandle> OutlineOffsetEdges(ValueHandle outline, float distance) {
-  seams::SeamEdgeChain chain;
-  if (seams::SeamEdgeChainSet(outline, chain) != 0) return {};
-  const size_t n = chain.edges.size();
+  // The seam work record orients the edges along the chain (each edge
+  // already running with it) and notes where each one starts.
+  if (seams::SeamEdgeChainSet(outline) != 0) return {};
+  const seams::SeamCreationTables& chain = seams::SeamCreation();
+  const size_t n = static_cast<size_t>(chain.n);
   std::vector<ValueHandle> offset(n);
   for (size_t i = 0; i < n; ++i) {
-    const ValueHandle edge = seams::SeamEdgeReverse(chain.direction[i] > 0 ? 1 : 0, chain.edges[i]);
-    seams::SeamEdgeOffset(edge, -distance, -distance, offset[i]);
+    seams::SeamEdgeOffset(chain.e[i + 1], -distance, -distance, offset[i]);
     if (store::ValueIsEmpty(offset[i])) return {};
   }
   std::vector<ValueHandle> cuts(n);
   for (size_t i = 0; i < n; ++i) {
     const ValueHandle before = offset[(i + n - 1) % n];
-    cuts[i] = Corner(before, offset[i], chain.points[i]);
+    cuts[i] = Corner(before, offset[i], chain.p[i + 1]);
     if (store::ValueIsEmpty(cuts[i]))
-      cuts[i] = CornerLengthened(before, offset[i], chain.points[i]);
+      cuts[i] = CornerLengthened(before, offset[i], chain.p[i + 1]);
     if (store::ValueIsEmpty(cuts[i])) return {};
   }
   std::vector<ValueHandle> out;

@@ -268,8 +268,11 @@ int16_t DragShapeImage(int16_t mode, ValueHandle list, PointF& target, float ang
       // Each slot holds an element whole, or the shape is refused.
       if (!FitsIn(g.coords, kShapeGeometryFloats) || !FitsIn(g.info, kShapeCountShorts)) return 2;
       s.kind = g.kind;
-      std::copy(g.coords.begin(), g.coords.begin() + kShapeGeometryFloats, s.geometry.begin());
-      std::copy(g.info.begin(), g.info.begin() + kShapeCountShorts, s.counts.begin());
+      // A decoded value's buffers may be shorter than a slot (sized to it).
+      std::copy_n(g.coords.begin(), std::min<size_t>(g.coords.size(), kShapeGeometryFloats),
+                  s.geometry.begin());
+      std::copy_n(g.info.begin(), std::min<size_t>(g.info.size(), kShapeCountShorts),
+                  s.counts.begin());
       geometry::BoundBox box;
       if (geometry::ElementExtent(s.kind, s.geometry.data(), s.counts.data(), &box) == 0) {
         if (!any) all = box;

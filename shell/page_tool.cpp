@@ -15,7 +15,7 @@
 #include "notches/edit_repair_standin.h"
 #include "notches/notch_command.h"
 #include "notches/tool_notches_standin.h"
-#include "seams/seam_command_standin.h"
+#include "seams/seam_command.h"
 #include "seams/seam_pair.h"
 #include "shell/command_table.h"
 #include "shell/dispatcher.h"

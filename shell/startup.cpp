@@ -82,7 +82,8 @@
 #include "plot/decor_screen_standin.h"
 #include "plot/plot_files_standin.h"
 #include "seams/seam_corner.h"
-#include "seams/seam_labels_standin.h"
+#include "seams/seam_command.h"
+#include "seams/seam_input.h"
 #include "shell/command_reader.h"
 #include "shell/command_state.h"
 #include "shell/command_table.h"
@@ -647,6 +648,42 @@ void GroupLinksSave(int16_t mode, const int16_t* map, int16_t count) {
   editing::GroupFileAccess(mode, 0, &group, const_cast<int16_t*>(map), nullptr, count);
 }
 
+// What the seam-allowance commands ask of the command system.
+seams::SeamInputHooks SeamInputMake() {
+  seams::SeamInputHooks h;
+  h.point = [](const char* prompt, int16_t count) { return InputStepPoint(0, count, prompt); };
+  h.number = [](const char* prompt) { return InputStepNumber(0, 1, prompt); };
+  h.text = [](const char* prompt) { return InputStepText(0, 1, prompt); };
+  h.steppedBack = [] { return StepBackFlag() == 1; };
+  h.closing = [] { return InputEndState() == 2; };
+  h.chain = [](store::ValueHandle a, store::ValueHandle b) {
+    int16_t status = 0;
+    if (Environment().outlineMethod == 2) return PieceOutlineGet(a, b, status);
+    const store::ValueHandle path = ContourTrace(a, b, store::ValueEmpty(), status);
+    return status == 0 ? path : store::ValueEmpty();
+  };
+  h.okBox = [](const char* key) {
+    ChoiceBoxRun(MessageTextGet(messages::kCategoryExchange, key), "", " OK ", "o", 1);
+  };
+  h.okCancel = [](const char* key) {
+    return platform::ui::MessageBoxShow(
+               MainWindowHandle(), MessageTextGet(messages::kCategoryExchange, key), "Warning",
+               platform::ui::MB_OKCANCEL | platform::ui::MB_ICONEXCLAMATION) == platform::ui::IDOK;
+  };
+  h.ask = [] {
+    char answer = 0;
+    store::ValueHandle unused;
+    StdPromptAsk(1, &answer, &unused);
+    return answer;
+  };
+  h.listDelete = [](store::ValueHandle list) { ListElementsDelete(list, 1, 0); };
+  h.macroRecording = [] {
+    return macros::MacroState().mode == 1 && macros::MacroState().runState == 0;
+  };
+  h.menuLevelReset = [] { CommandReaderState(5, 1); };
+  return h;
+}
+
 }  // namespace
 
 void ShellHandlersSet(bool on) {
@@ -662,6 +699,7 @@ void ShellHandlersSet(bool on) {
   drafting::DesignInputHooksSet(on ? DesignInputMake() : drafting::DesignInputHooks{});
   editing::DragHooksSet(on ? DragHooksMake() : editing::DragHooks{});
   files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);
+  seams::SeamInputHooksSet(on ? SeamInputMake() : seams::SeamInputHooks{});
   editing::TransformHooksSet(
       on ? editing::TransformHooks{[](const char* prompt) { return InputStepPoint(0, 1, prompt); },
                                    [](store::ValueHandle a, store::ValueHandle b) {

@@ -18,7 +18,6 @@
 #include "geometry/value_constructors.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
-#include "seams/seam_chain_standin.h"
 #include "shape/tests/oracle_run.h"
 #include "store/element_ops.h"
 #include "store/value_lists.h"

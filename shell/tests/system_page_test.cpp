@@ -534,7 +534,7 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"files", 5, 1, 1},
       {"parts list", 6, 8, 1},
       {"menu-screen editor", 7, 11, 1},
-      {"seam allowances", 8, 17, 1},
+      {"seam-allowance fit", 8, 17, 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
