@@ -142,7 +142,7 @@ bool COrtho::Create(const CFeaturePointManager& points, const CPatchManager& pat
     // centroid as the fourth pair of points, the homography through the four
     // pairs is the affine map fixed by the three corners, solved here
     // directly.
-    double m[9];
+    double m[6];
     {
       const double ax = X[1] - X[0], ay = Y[1] - Y[0], bx = X[2] - X[0], by = Y[2] - Y[0];
       const double det = ax * by - ay * bx;
@@ -156,8 +156,6 @@ bool COrtho::Create(const CFeaturePointManager& points, const CPatchManager& pat
       m[4] = dv1 * i01 + dv2 * i11;
       m[2] = tu[0] - m[0] * X[0] - m[1] * Y[0];
       m[5] = tv[0] - m[3] * X[0] - m[4] * Y[0];
-      m[6] = m[7] = 0;
-      m[8] = 1;
       bool finite = true;
       for (double c : m) finite = finite && std::isfinite(c);
       if (!finite) return false;
@@ -182,22 +180,16 @@ bool COrtho::Create(const CFeaturePointManager& points, const CPatchManager& pat
       for (double& c : n) c /= len;
       d0 = n[0] * p0[0] + n[1] * p0[1] + n[2] * p0[2];
     }
-    bool mapped = true;
     rastrum::FillTriangleRows(X, Y, W, H, [&](int i, int c0, int c1) {
       const double qy = ymin + i / s;
-      for (int j = c0; j < c1 && mapped; ++j) {
+      for (int j = c0; j < c1; ++j) {
         const double qx = xmin + j / s;
         const double hitZ = (d0 - n[0] * qx - n[1] * qy) / n[2];
         const float z = static_cast<float>(hitZ);
         float& cell = depth[static_cast<std::size_t>(i) * W + j];
         if (!(cell == 0.0f || (z > 0 && cell > z))) continue;
-        const double hw = m[6] * j + m[7] * i + m[8];
-        if (hw == 0) {
-          mapped = false;
-          return;
-        }
-        const double u = (m[0] * j + m[1] * i + m[2]) / hw;
-        const double v = (m[3] * j + m[4] * i + m[5]) / hw;
+        const double u = m[0] * j + m[1] * i + m[2];
+        const double v = m[3] * j + m[4] * i + m[5];
         if (!(u >= 0 && u < tw && v >= 0 && v < th)) continue;
         int r, g, bl;
         GetInterpolateRGB(texture, u, v, r, g, bl);
@@ -208,7 +200,6 @@ bool COrtho::Create(const CFeaturePointManager& points, const CPatchManager& pat
         cell = z;
       }
     });
-    if (!mapped) return false;
   }
   return true;
 }

@@ -33,7 +33,7 @@ class COrtho : public CPixelArray {
   // image was drawn.  False, nothing touched, for a 0-sized object, a
   // direction of length 0 or the two parallel; false, with the image at its
   // new size holding what was drawn so far, for a missing texture image or
-  // file, or a pixel the texture mapping cannot reach.  Patches with no
+  // file, or a texture mapping that overflows.  Patches with no
   // texture (ID below 1), a corner without a 3D position or no area in the
   // image or in their texture are left out.
   bool Create(const CFeaturePointManager& points, const CPatchManager& patches,
