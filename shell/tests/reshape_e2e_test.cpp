@@ -75,43 +75,23 @@ struct WorkRun {
   }
 };
 
-class ReshapeEndToEnd : public ::testing::Test {
+class ReshapeEndToEnd : public programrun::ProgramRunTest {
  protected:
-  void SetUp() override {
-    if (!programrun::ProgramBuilt()) GTEST_SKIP() << "klov3 is not built";
-    folders_.Make("rsh");
-    previous_ = fs::current_path();
-  }
-  void TearDown() override {
-    store::WorkFilesReset();
-    CommandTableReset();
-    std::error_code ignored;
-    if (!previous_.empty()) fs::current_path(previous_, ignored);
-    if (!HasFailure()) folders_.Remove();
-  }
+  ReshapeEndToEnd() : ProgramRunTest("rsh") {}
 
   WorkRun RunScript(const std::string& script) {
     WorkRun run;
-    const std::string path = folders_.home + "/" + script;
-    fs::copy_file(kScripts / script, path, fs::copy_options::overwrite_existing);
-    const programrun::RunOutput out =
-        programrun::ProgramRun(folders_.home, folders_.runtime, path, {}, 60);
-    EXPECT_EQ(out.exitCode, 0) << script << "\n" << out.errors;
-    if (!programrun::WorkFileLeftOpen(folders_.home)) return run;
-    programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
-      Element e;
-      e.number = n;
-      e.kind = kind;
-      e.count = kind == store::kKindCurve ? sc.aux[0] : 0;
-      e.rec.assign(sc.rec, sc.rec + 2 * (store::kCurveMaxPoints + 1));
-      run.all.push_back(e);
-    });
-    programrun::WorkFileLeftClose(folders_.home);
+    ScriptRunVisit(kScripts / script,
+                   [&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+                     Element e;
+                     e.number = n;
+                     e.kind = kind;
+                     e.count = kind == store::kKindCurve ? sc.aux[0] : 0;
+                     e.rec.assign(sc.rec, sc.rec + 2 * (store::kCurveMaxPoints + 1));
+                     run.all.push_back(e);
+                   });
     return run;
   }
-
-  programrun::TestFolders folders_;
-  fs::path previous_;
 };
 
 struct ScriptCase {
