@@ -33,20 +33,12 @@ struct Area {
   float box[4];
 };
 
-class AreaEndToEnd : public ::testing::Test {
+class AreaEndToEnd : public programrun::ProgramRunTest {
  protected:
-  void SetUp() override {
-    if (!programrun::ProgramBuilt()) GTEST_SKIP() << "klov3 is not built";
-    folders_.Make("areas");
-    previous_ = fs::current_path();
-  }
+  AreaEndToEnd() : ProgramRunTest("areas") {}
   void TearDown() override {
-    store::WorkFilesReset();
+    ProgramRunTest::TearDown();
     store::DrawingRecordsReset();
-    CommandTableReset();
-    std::error_code ignored;
-    if (!previous_.empty()) fs::current_path(previous_, ignored);
-    if (!HasFailure()) folders_.Remove();
   }
 
   void Run(const std::string& script) {
@@ -78,9 +70,6 @@ class AreaEndToEnd : public ::testing::Test {
     programrun::WorkFileLeftClose(folders_.home);
     return out;
   }
-
-  programrun::TestFolders folders_;
-  fs::path previous_;
 };
 
 TEST_F(AreaEndToEnd, StoredShownDeletedAndReframed) {

@@ -57,22 +57,15 @@ geometry::PointF InSize(geometry::PointF p, int size) {
 
 using notchwork::Element;
 
-class NotchEndToEnd : public ::testing::Test {
+class NotchEndToEnd : public programrun::ProgramRunTest {
  protected:
+  NotchEndToEnd() : ProgramRunTest("notch") {}
   void SetUp() override {
-    if (!programrun::ProgramBuilt()) GTEST_SKIP() << "klov3 is not built";
-    folders_.Make("notch");
+    ProgramRunTest::SetUp();
+    if (IsSkipped()) return;
     home_ = folders_.home;
     runtime_ = folders_.runtime;
-    previous_ = fs::current_path();
     PatternMake();
-  }
-  void TearDown() override {
-    store::WorkFilesReset();
-    CommandTableReset();
-    std::error_code ignored;
-    if (!previous_.empty()) fs::current_path(previous_, ignored);
-    if (!HasFailure()) folders_.Remove();
   }
 
   // home/patterns/seam.pan: the seam in size 1, its copies in sizes 2..5
@@ -186,9 +179,7 @@ class NotchEndToEnd : public ::testing::Test {
   }
   static notches::NotchMarkBody Body(const Element& e) { return notchwork::Body(e); }
 
-  programrun::TestFolders folders_;
   std::string home_, runtime_;
-  fs::path previous_;
 };
 
 TEST_F(NotchEndToEnd, NotchOnSeamStoresTheGroupInEverySize) {

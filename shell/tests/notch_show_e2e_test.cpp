@@ -51,22 +51,15 @@ float SeamY(int group) { return 50.0f + 10.0f * static_cast<float>(group); }
 
 using notchwork::Element;
 
-class NotchShowEndToEnd : public ::testing::Test {
+class NotchShowEndToEnd : public programrun::ProgramRunTest {
  protected:
+  NotchShowEndToEnd() : ProgramRunTest("notchshow") {}
   void SetUp() override {
-    if (!programrun::ProgramBuilt()) GTEST_SKIP() << "klov3 is not built";
-    folders_.Make("notchshow");
+    ProgramRunTest::SetUp();
+    if (IsSkipped()) return;
     home_ = folders_.home;
     runtime_ = folders_.runtime;
-    previous_ = fs::current_path();
     PatternMake();
-  }
-  void TearDown() override {
-    store::WorkFilesReset();
-    CommandTableReset();
-    std::error_code ignored;
-    if (!previous_.empty()) fs::current_path(previous_, ignored);
-    if (!HasFailure()) folders_.Remove();
   }
 
   static int16_t Line(geometry::PointF a, geometry::PointF b, int16_t size, int16_t master) {
@@ -214,9 +207,7 @@ class NotchShowEndToEnd : public ::testing::Test {
     picturetest::ExpectLikeReference(crop, "../../../notches/tests/data/" + name, 200);
   }
 
-  programrun::TestFolders folders_;
   std::string home_, runtime_;
-  fs::path previous_;
 };
 
 TEST_F(NotchShowEndToEnd, AlignNotchTurnsTheMarkInEverySizeToFollowTheLine) {

@@ -55,22 +55,15 @@ struct Element {
   seams::SeamAllowanceRecord record;
 };
 
-class SeamEndToEnd : public ::testing::Test {
+class SeamEndToEnd : public programrun::ProgramRunTest {
  protected:
+  SeamEndToEnd() : ProgramRunTest("seam") {}
   void SetUp() override {
-    if (!programrun::ProgramBuilt()) GTEST_SKIP() << "klov3 is not built";
-    folders_.Make("seam");
+    ProgramRunTest::SetUp();
+    if (IsSkipped()) return;
     home_ = folders_.home;
     runtime_ = folders_.runtime;
-    previous_ = fs::current_path();
     PatternMake();
-  }
-  void TearDown() override {
-    store::WorkFilesReset();
-    CommandTableReset();
-    std::error_code ignored;
-    if (!previous_.empty()) fs::current_path(previous_, ignored);
-    if (!HasFailure()) folders_.Remove();
   }
 
   // home/patterns/pieces.pan; `moved` shifts the rectangle's right edge
@@ -181,9 +174,7 @@ class SeamEndToEnd : public ::testing::Test {
     return out;
   }
 
-  programrun::TestFolders folders_;
   std::string home_, runtime_;
-  fs::path previous_;
 };
 
 // The script of a test, with the fixed-width seam allowances of code13.txt
