@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/bench_view_window.h"
 #include "display/draw_attrs.h"
 #include "display/pick.h"
 #include "display/view.h"
@@ -32,30 +33,6 @@ using geometry::PointF;
 
 constexpr int kElements = 2000;
 constexpr int kCurvePoints = 15;
-
-struct Window {
-  ui::Hwnd hwnd = 0;
-  Window() {
-    ui::WindowClassRegister("DragListBench", ui::WindowProcDefault);
-    hwnd = ui::WindowCreate("DragListBench", "bench", ui::Rect{0, 0, 1112, 800});
-    store::ScreenWindowSet(hwnd);
-    display::ViewTableReset();
-    display::DrawAttrsReset();
-    display::ViewTable& t = display::ViewTableCurrent();
-    t.viewCount = 1;
-    t.windowSlot[1] = 1;
-    t.currentSlot = t.drawSlot = 1;
-    t.rect[1] = display::ViewRect{8, 72, 1104, 792};
-    t.world[1] = geometry::BoundBox{-1, -1, 121, 81};
-    t.scale[1] = 122.0f / 1096.0f;
-    t.displayMode[1] = 1;
-    display::DrawModeSet(0);
-  }
-  ~Window() {
-    store::ScreenWindowSet(0);
-    ui::WindowDestroy(hwnd);
-  }
-};
 
 int16_t Stored(int16_t kind, int16_t count) {
   store::ElementScratchBuffers& sc = store::ElementScratch();
@@ -104,7 +81,7 @@ store::ValueHandle Pattern() {
 }
 
 void BM_DragFeedbackStep(benchmark::State& state) {
-  Window w;
+  benchsupport::BenchViewWindow w("DragListBench");
   const store::ValueHandle list = Pattern();
   const PointF s{50, 40};
   PointF e{50, 40};
