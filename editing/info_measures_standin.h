@@ -1,5 +1,5 @@
-// The measuring operations of the information page that belong to the
-// editing operations, held here until those are built.
+// The chain-span measure of the information page, held here until it is
+// built.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +7,6 @@
 #include "store/value_heap.h"
 
 namespace editing {
-
-// The area of the closed outline picked in items, shown by the caller. Not
-// available yet: told, and a negative answer (no area).
-float AreaShowRun(store::ValueHandle items);
 
 // The length along the chain from the first element through the second to
 // the third, starting at the pick point. Not available yet: told, and a
