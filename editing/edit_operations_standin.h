@@ -25,11 +25,6 @@ store::ValueHandle WindowStretchApply(store::ValueHandle corners, store::ValueHa
                                       store::ValueHandle elements);
 // Moves a piece's slices along a path onto a second curve.
 int16_t MoveAlongMultiRun(const store::ValueHandle* values);
-// Edits text elements by mode (texts, heights, fonts, replacements).
-int16_t TextElementsEdit(int16_t mode, store::ValueHandle list, const store::ValueHandle* values,
-                         int16_t count, store::ValueHandle font);
-// Each multi-line memo of the list becomes one memo per line.
-int16_t MemoElementsExplode(store::ValueHandle list);
 // The group transform of graded pieces.
 int16_t GradedOffsetRun(store::ValueHandle list);
 // Coordinate grading of picked points.
