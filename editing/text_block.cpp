@@ -320,8 +320,8 @@ int16_t HelpShow() {
     platform::ProcessClose(handle);
   } else {
     ui::MessageBoxShow(
-        ui::ActiveWindowGet(), EditMessageLine(messages::kCategoryViews, "qhelp1", present ? 0 : 1),
-        EditMessageLine(messages::kCategoryViews, "qhelp1", 2), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        ui::ActiveWindowGet(), EditMessageLine(messages::kCategoryViews, "qhelpv1", present ? 0 : 1),
+        EditMessageLine(messages::kCategoryViews, "qhelpv1", 2), ui::MB_OK | ui::MB_ICONEXCLAMATION);
   }
   display::ViewRedraw(1, 0, nullptr, 0.0f);
   return 1;

@@ -14,6 +14,7 @@
 #include "editing/text_edit.h"
 #include "editing/text_hooks.h"
 #include "geometry/value_constructors.h"
+#include "geometry/value_decode.h"
 #include "messages/message_text.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
@@ -175,8 +176,10 @@ bool LinePlace(const TextFileSet& set, int line, ValueHandle& made) {
       const std::string ask = prompt + KeyLine("qsmoji5", 1);
       const ValueHandle point = hooks.points(ask.c_str(), 1);
       if (store::ValueCount(point) < 1) return false;
-      value =
-          geometry::TextValueMake(string, store::ValueListItems(point, 1, 1), store::ValueEmpty());
+      // A clicked point comes as a screen pick; the text anchors on its point.
+      value = geometry::TextValueMake(
+          string, geometry::ValueListResolve(store::ValueListItems(point, 1, 1)),
+          store::ValueEmpty());
     }
     if (store::ValueIsEmpty(value)) continue;
     const ValueHandle stored = hooks.store(value);
