@@ -163,7 +163,7 @@ bool InBox(const TextBlockSet& set, const Composed& c) {
   const TextHooks& hooks = TextInput();
   if (!hooks.points || !hooks.store) return false;
   const std::string prompt = messages::MessageTextGet(messages::kCategoryViews, "qkmoji3");
-  const ValueHandle points = hooks.points(prompt.c_str(), 2);
+  const ValueHandle points = hooks.points(prompt.c_str(), -2);
   geometry::PointF a, b;
   if (store::ValueCount(points) != 2 ||
       !geometry::ValuePointGet(store::ValueListItems(points, 1, 1), a) ||

@@ -155,7 +155,7 @@ bool LinePlace(const TextFileSet& set, int line, ValueHandle& made) {
     ValueHandle value;
     if (set.alignment(line) == 3) {
       const std::string ask = prompt + KeyLine("qsmoji6", 1);
-      const ValueHandle points = hooks.points(ask.c_str(), 2);
+      const ValueHandle points = hooks.points(ask.c_str(), -2);
       if (store::ValueCount(points) != 2) return false;
       value = MemoElementMake(1, store::ValueListItems(points, 1, 1),
                               store::ValueListItems(points, 2, 2), string);
@@ -174,7 +174,7 @@ bool LinePlace(const TextFileSet& set, int line, ValueHandle& made) {
       display::TextSettingsAccess(store::kTextShortsSet, shorts);
       display::TextSettingsAccess(store::kTextRealsSet, reals);
       const std::string ask = prompt + KeyLine("qsmoji5", 1);
-      const ValueHandle point = hooks.points(ask.c_str(), 1);
+      const ValueHandle point = hooks.points(ask.c_str(), -1);
       if (store::ValueCount(point) < 1) return false;
       // A clicked point comes as a screen pick; the text anchors on its point.
       value = geometry::TextValueMake(
