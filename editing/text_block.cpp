@@ -319,9 +319,10 @@ int16_t HelpShow() {
   if (present && platform::ProcessStart({kHelpViewer, file}, "", &handle) == 0) {
     platform::ProcessClose(handle);
   } else {
-    ui::MessageBoxShow(
-        ui::ActiveWindowGet(), EditMessageLine(messages::kCategoryViews, "qhelpv1", present ? 0 : 1),
-        EditMessageLine(messages::kCategoryViews, "qhelpv1", 2), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    ui::MessageBoxShow(ui::ActiveWindowGet(),
+                       EditMessageLine(messages::kCategoryViews, "qhelpv1", present ? 0 : 1),
+                       EditMessageLine(messages::kCategoryViews, "qhelpv1", 2),
+                       ui::MB_OK | ui::MB_ICONEXCLAMATION);
   }
   display::ViewRedraw(1, 0, nullptr, 0.0f);
   return 1;
