@@ -26,6 +26,7 @@
 #include "editing/text_file.h"
 #include "editing/text_hooks.h"
 #include "files/device_settings.h"
+#include "files/size_settings.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_decode.h"
@@ -154,7 +155,7 @@ TEST_F(TextCommands, ScalingTakesFactorsAboveAHundredthUpToAHundred) {
   } cases[] = {{100.0f, 0, 100.0f}, {0.01f, 1, 1.0f}, {100.5f, 1, 1.0f}, {2.0f, 0, 2.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.factor);
-    const int16_t n = Store({"AB", "F", 3, 4});
+    const int16_t n = Store({"AB", "Fx", 3, 4});
     const ValueHandle none[2] = {};
     EXPECT_EQ(editing::TextElementsEdit(editing::kTextScale, Refs({n}), none, c.factor,
                                         store::ValueEmpty()),
@@ -163,7 +164,7 @@ TEST_F(TextCommands, ScalingTakesFactorsAboveAHundredthUpToAHundred) {
     EXPECT_FLOAT_EQ(r.f[2], c.height);
     EXPECT_FLOAT_EQ(r.f[5], 2.0f * c.height) << "the line pitch with it";
     EXPECT_FLOAT_EQ(r.f[0], 3.0f) << "the anchor stays";
-    EXPECT_EQ(r.face(), "F");
+    EXPECT_EQ(r.face(), "Fx");
   }
 }
 
@@ -231,7 +232,7 @@ TEST_F(TextCommands, TurningFollowsEachDirectionUntilTheAnchorIsPointed) {
 }
 
 TEST_F(TextCommands, AMemoIsFittedIntoANewBoxInPlace) {
-  const int16_t n = Store({"ab\ncd", "F", 1, 1});
+  const int16_t n = Store({"ab\ncd", "Fx", 1, 1});
   const ValueHandle box[1] = {store::ValueListCombine(Pt(0, 0), Pt(10, 2))};
   EXPECT_EQ(editing::TextElementsEdit(editing::kTextRefit, Refs({n}), box, 0, store::ValueEmpty()),
             0);
@@ -262,13 +263,17 @@ TEST_F(TextCommands, AMemoAtOnePointTakesItsBoxFromTheCurrentSizes) {
 }
 
 TEST_F(TextCommands, AnAmpersandIsMeasuredAsTheSizeNameButStoredAsTyped) {
-  // "&" stands for the size name (here a six-letter name at most); the
-  // memo's pitch is the box over the measured line.
+  // The current size is called "LL": "a&" measures three characters.
+  const int16_t size = display::DrawAttrsCurrent().size;
+  char* name = files::SizeCodeTableCurrent().names[size - 1];
+  const std::string kept(name, 6);
+  std::memcpy(name, "LL    ", 6);
   const ValueHandle memo = editing::MemoElementMake(1, Pt(0, 0), Pt(60, 2), Str("a&"));
+  std::memcpy(name, kept.data(), 6);
   const geometry::ValueGeom g = geometry::ValueGeomGet(store::ValueListItems(memo, 1, 1));
   ASSERT_EQ(g.kind, store::kKindText);
   EXPECT_EQ(editing::TextElementText(g.info.data()), "a&");
-  EXPECT_LT(g.coords[4], 30.0f) << "more than two characters measured";
+  EXPECT_FLOAT_EQ(g.coords[4], 20.0f) << "the box over three characters";
 }
 
 TEST_F(TextCommands, ExplodingReplacesMemosOfTwoLinesOrMore) {
