@@ -46,29 +46,9 @@ constexpr const char* kHelpViewer = "xdg-open";
 
 enum FormAnswer : int16_t { kAtCursor = 1, kClose = 3 };
 
-std::string StringOf(ValueHandle v) {
-  char buffer[256] = {};
-  int16_t length = 0;
-  if (store::ValueIsEmpty(v) || store::ValueStringGet(v, buffer, length) != 0) return {};
-  return std::string(buffer, static_cast<size_t>(length));
-}
-
 void BlockPath(const std::string& name, char* path) {
   store::PathBuild(name.c_str(), files::DataFolder().c_str(), ".kny", path);
 }
-
-struct TextSettingsKeep {
-  int16_t shorts[4] = {};
-  float reals[7] = {};
-  TextSettingsKeep() {
-    display::TextSettingsAccess(store::kTextShortsGet, shorts);
-    display::TextSettingsAccess(store::kTextRealsGet, reals);
-  }
-  ~TextSettingsKeep() {
-    display::TextSettingsAccess(store::kTextShortsSet, shorts);
-    display::TextSettingsAccess(store::kTextRealsSet, reals);
-  }
-};
 
 // Character height, width and pitch of the next texts.
 void SizeSet(float size) {
@@ -100,7 +80,7 @@ std::string AnswersFilled(const std::string& line) {
       out += c;
       continue;
     }
-    if (TextInput().text) out += StringOf(TextInput().text(prompt.c_str()));
+    if (TextInput().text) out += TextValueString(TextInput().text(prompt.c_str()));
   }
   return TextCutWhole(out, kMemoTextMax);
 }
@@ -254,7 +234,7 @@ std::string TextBlockPlainLine(const std::string& record) {
 
 int16_t KanaTextPlaceRun(ValueHandle name) {
   TextSettingsKeep keep;
-  const std::string blockName = StringOf(name);
+  const std::string blockName = TextValueString(name);
   if (blockName.empty()) return 1;
   if (!TextSetNameSafe(blockName)) {
     EditMessageBox(messages::kCategoryViews, "qsmoji7", 0, 1);
@@ -266,8 +246,7 @@ int16_t KanaTextPlaceRun(ValueHandle name) {
     if (set.shorts[static_cast<size_t>(i)] != 1) set.shorts[static_cast<size_t>(i)] = 0;
   int16_t result = 1;
   std::vector<char> slots(static_cast<size_t>(16) * kSlotBytes);
-  bool ended = false;
-  while (!ended) {
+  for (;;) {
     FormFill(set, slots);
     int16_t choices[10] = {};
     std::copy(set.shorts.begin(), set.shorts.end(), choices);

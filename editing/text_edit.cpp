@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/draw_attrs.h"
 #include "display/stroke_font.h"
 #include "editing/memo_text.h"
 #include "editing/stored_element.h"
@@ -35,13 +36,6 @@ constexpr float kSamePoint = 0.0001f;
 
 TextHooks g_hooks;
 
-std::string StringOf(ValueHandle v) {
-  char buffer[256] = {};
-  int16_t length = 0;
-  if (store::ValueIsEmpty(v) || store::ValueStringGet(v, buffer, length) != 0) return {};
-  return std::string(buffer, static_cast<size_t>(length));
-}
-
 bool ReadText(ValueHandle item, StoredElement& s) {
   return StoredElementRead(item, s) && s.kind == store::kKindText;
 }
@@ -49,10 +43,10 @@ bool ReadText(ValueHandle item, StoredElement& s) {
 // Types 1, 3 and 6: every text of the list in turn.
 int16_t EachText(int16_t type, ValueHandle list, const ValueHandle* values, float factor,
                  ValueHandle font) {
-  const std::string faceGiven = StringOf(font);
+  const std::string faceGiven = TextValueString(font);
   if (type == kTextFont && faceGiven.empty()) return 1;
   if (type == kTextScale && !(factor > kScaleMin && factor <= kScaleMax)) return 1;
-  const std::string newText = type == kTextSet ? StringOf(values[0]) : std::string();
+  const std::string newText = type == kTextSet ? TextValueString(values[0]) : std::string();
   const int16_t count = store::ValueCount(list);
   for (int16_t i = 1; i <= count; ++i) {
     StoredElement s;
@@ -110,8 +104,8 @@ int16_t Turn(ValueHandle list) {
 }
 
 int16_t Replace(const ValueHandle* values) {
-  const std::string find = StringOf(values[0]);
-  const std::string by = StringOf(values[1]);
+  const std::string find = TextValueString(values[0]);
+  const std::string by = TextValueString(values[1]);
   if (find.empty() || by.empty() || find.size() > kReplaceMax || by.size() > kReplaceMax) return 1;
   const int16_t count = store::WorkFileSlot(1).elementCount;
   if (count < 1) return 1;
@@ -135,6 +129,23 @@ int16_t Replace(const ValueHandle* values) {
 }  // namespace
 
 void TextHooksSet(TextHooks hooks) { g_hooks = std::move(hooks); }
+
+std::string TextValueString(ValueHandle v) {
+  char buffer[256] = {};
+  int16_t length = 0;
+  if (store::ValueIsEmpty(v) || store::ValueStringGet(v, buffer, length) != 0) return {};
+  return std::string(buffer, static_cast<size_t>(length));
+}
+
+TextSettingsKeep::TextSettingsKeep() {
+  display::TextSettingsAccess(store::kTextShortsGet, shorts_);
+  display::TextSettingsAccess(store::kTextRealsGet, reals_);
+}
+
+TextSettingsKeep::~TextSettingsKeep() {
+  display::TextSettingsAccess(store::kTextShortsSet, shorts_);
+  display::TextSettingsAccess(store::kTextRealsSet, reals_);
+}
 const TextHooks& TextInput() { return g_hooks; }
 
 std::string TextCutWhole(const std::string& text, int max) {

@@ -42,4 +42,22 @@ void TextElementTextSet(int16_t* shorts, const std::string& text, const std::str
 // character.
 std::string TextCutWhole(const std::string& text, int max);
 
+// The bytes of a string value; empty for anything else.
+std::string TextValueString(store::ValueHandle v);
+
+// Keeps the current text settings (the four shorts and seven reals) and
+// puts them back when it goes: the text commands set them for their own
+// texts only.
+class TextSettingsKeep {
+ public:
+  TextSettingsKeep();
+  ~TextSettingsKeep();
+  TextSettingsKeep(const TextSettingsKeep&) = delete;
+  TextSettingsKeep& operator=(const TextSettingsKeep&) = delete;
+
+ private:
+  int16_t shorts_[4] = {};
+  float reals_[7] = {};
+};
+
 }  // namespace editing

@@ -15,6 +15,8 @@
 #include "editing/text_hooks.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_decode.h"
+#include "macros/macro_record_standin.h"
+#include "store/environment_records.h"
 #include "messages/message_text.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
@@ -33,13 +35,6 @@ constexpr int kPromptLabel = 25;     // bytes of the formatted placing prompt ke
 constexpr float kPitchLeast = 1.2f;  // pitch at least this many heights
 constexpr int16_t kEditPanels = 46;
 
-std::string StringOf(ValueHandle v) {
-  char buffer[256] = {};
-  int16_t length = 0;
-  if (store::ValueIsEmpty(v) || store::ValueStringGet(v, buffer, length) != 0) return {};
-  return std::string(buffer, static_cast<size_t>(length));
-}
-
 void SetPath(const std::string& name, char* path) {
   store::PathBuild(name.c_str(), " ", ".moj", path);
 }
@@ -48,20 +43,6 @@ void SetPath(const std::string& name, char* path) {
 std::string KeyLine(const char* key, int line) {
   return EditMessageLine(messages::kCategoryViews, key, line - 1);
 }
-
-// The text settings are the command's own for its duration.
-struct TextSettingsKeep {
-  int16_t shorts[4] = {};
-  float reals[7] = {};
-  TextSettingsKeep() {
-    display::TextSettingsAccess(store::kTextShortsGet, shorts);
-    display::TextSettingsAccess(store::kTextRealsGet, reals);
-  }
-  ~TextSettingsKeep() {
-    display::TextSettingsAccess(store::kTextShortsSet, shorts);
-    display::TextSettingsAccess(store::kTextRealsSet, reals);
-  }
-};
 
 void Slot(std::vector<char>& slots, int i, const std::string& text) {
   char* slot = slots.data() + (i - 1) * kSlotBytes;
@@ -135,7 +116,7 @@ std::string Compose(const std::string& text, const std::string& prompt) {
     messages::MessageFormat(question, sizeof question,
                             messages::MessageTextGet(messages::kCategoryViews, "qsmoji4"), "sd",
                             prompt.c_str(), field);
-    if (TextInput().text) out += StringOf(TextInput().text(question));
+    if (TextInput().text) out += TextValueString(TextInput().text(question));
   }
   return TextCutWhole(out, kMemoTextMax);
 }
@@ -228,7 +209,11 @@ int16_t Place(int16_t type, const std::string& name, char* outText, int16_t* out
       break;
     }
   }
-  if (hooks.lastMade && !store::ValueIsEmpty(made)) hooks.lastMade(made);
+  if (!store::ValueIsEmpty(made)) {
+    if (hooks.lastMade) hooks.lastMade(made);
+    const store::MacroStateRecord& macro = store::MacroState();
+    if (macro.mode == 1 && macro.runState != -1) macros::MacroRecordPick(&made, -2);
+  }
   return 0;
 }
 
@@ -293,7 +278,7 @@ int16_t TextFileSetWrite(const std::string& name, const TextFileSet& set) {
 
 int16_t TextFileLinesPlace(int16_t type, ValueHandle name, char* outText, int16_t* outLength) {
   if (outLength != nullptr) *outLength = 0;
-  const std::string setName = StringOf(name);
+  const std::string setName = TextValueString(name);
   if (!TextSetNameSafe(setName)) {
     EditMessageBox(messages::kCategoryViews, "qsmoji7", 0, 1);
     return 1;
