@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QTransform>
 
+#include <sys/uio.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/memory.h"
 #include "platform/qt/gdi_private.h"
@@ -34,10 +37,13 @@ QString QPath(const std::string& path) {
   return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
 }
 
-// The most bytes a decoding may take: the machine's memory.
+// The most bytes a decoding may take: the machine's memory (asked once).
 std::uint64_t MemoryLimit() {
-  const std::size_t physical = MemPhysicalSize();
-  return physical != 0 ? physical : (std::uint64_t{4} << 30);
+  static const std::uint64_t limit = [] {
+    const std::size_t physical = MemPhysicalSize();
+    return physical != 0 ? std::uint64_t{physical} : (std::uint64_t{4} << 30);
+  }();
+  return limit;
 }
 
 // A decoding or a resampling holds the toolkit's picture (4 bytes a pixel)
@@ -119,6 +125,30 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// Reads the file from `offset` into the parts in turn, however the system
+// splits the reads.  False at an error or the end of the file.
+bool ReadParts(int fd, std::uint64_t offset, std::vector<iovec>& parts) {
+  std::size_t first = 0;
+  while (first < parts.size()) {
+    const int count = static_cast<int>(std::min<std::size_t>(parts.size() - first, IOV_MAX));
+    const ssize_t got = preadv(fd, parts.data() + first, count, static_cast<off_t>(offset));
+    if (got <= 0) return false;
+    offset += static_cast<std::uint64_t>(got);
+    auto left = static_cast<std::size_t>(got);
+    while (left > 0) {
+      iovec& part = parts[first];
+      if (left < part.iov_len) {
+        part.iov_base = static_cast<unsigned char*>(part.iov_base) + left;
+        part.iov_len -= left;
+        break;
+      }
+      left -= part.iov_len;
+      ++first;
+    }
+  }
+  return true;
+}
+
 // 1 decoded, 0 not a plain BMP (the toolkit's turn), -1 a plain BMP that
 // failed (size refused, or the file could not be read).
 int PlainBmpDecode(const std::string& path, const BgrAllocator& allocate, int* width, int* height) {
@@ -129,16 +159,19 @@ int PlainBmpDecode(const std::string& path, const BgrAllocator& allocate, int* w
   if (!WorkFits(bmp.width, bmp.height)) return -1;
   unsigned char* out = allocate(bmp.width, bmp.height);
   if (out == nullptr) return -1;
-  if (std::fseek(file.get(), static_cast<long>(bmp.pixelsAt), SEEK_SET) != 0) return -1;
+  // The rows in file order, each straight into its place (bottom-up rows
+  // from the last one up), the padding into a scratch.
   const std::size_t rowBytes = RowBytes(bmp.width);
   unsigned char pad[4];
   const std::size_t padBytes = bmp.stride - rowBytes;
+  std::vector<iovec> parts;
+  parts.reserve(static_cast<std::size_t>(bmp.height) * (padBytes != 0 ? 2 : 1));
   for (int y = 0; y < bmp.height; ++y) {
     const int row = bmp.topDown ? y : bmp.height - 1 - y;
-    unsigned char* dst = out + rowBytes * static_cast<std::size_t>(row);
-    if (std::fread(dst, 1, rowBytes, file.get()) != rowBytes) return -1;
-    if (padBytes != 0 && std::fread(pad, 1, padBytes, file.get()) != padBytes) return -1;
+    parts.push_back(iovec{out + rowBytes * static_cast<std::size_t>(row), rowBytes});
+    if (padBytes != 0) parts.push_back(iovec{pad, padBytes});
   }
+  if (!ReadParts(fileno(file.get()), bmp.pixelsAt, parts)) return -1;
   *width = bmp.width;
   *height = bmp.height;
   return 1;

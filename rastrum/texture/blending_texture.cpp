@@ -216,23 +216,32 @@ bool CBlendingTexture::CreateOnePatch(const C1DArray<CPixelArray>& photographs,
   const Vec base = {frame.O.x + frame.d * frame.az.x + s * (xmin * frame.ax.x + ymin * frame.ay.x),
                     frame.O.y + frame.d * frame.az.y + s * (xmin * frame.ax.y + ymin * frame.ay.y),
                     frame.O.z + frame.d * frame.az.z + s * (xmin * frame.ax.z + ymin * frame.ay.z)};
+  // The cameras that face the patch, with their photographs.
+  struct Look {
+    const Camera* camera;
+    const CPixelArray* photo;
+    double weight;
+  };
+  std::vector<Look> looks;
+  for (int k = 0; k < n; ++k)
+    if (weight[k] > 0) looks.push_back(Look{&views[k], &photographs[k], weight[k]});
   unsigned char* out = GetPixelPtr();
   for (int i = 0; i < Z; ++i) {
-    for (int j = 0; j < Y; ++j) {
+    unsigned char* px = out + (static_cast<std::size_t>(i + 5) * TW + 5) * 3;
+    for (int j = 0; j < Y; ++j, px += 3) {
       const Vec X = {base.x + s * (j * frame.ax.x + i * frame.ay.x),
                      base.y + s * (j * frame.ax.y + i * frame.ay.y),
                      base.z + s * (j * frame.ax.z + i * frame.ay.z)};
       double Om = 0, R = 0, G = 0, B = 0;
-      for (int k = 0; k < n; ++k) {
-        if (!(weight[k] > 0)) continue;
-        const Camera& c = views[k];
+      for (const Look& look : looks) {
+        const Camera& c = *look.camera;
         const Vec pc = c.ToCamera(X);
         if (pc.z == 0) return false;
         const double u = c.f * pc.x / pc.z + c.px, v = c.f * pc.y / pc.z + c.py;
-        const CPixelArray& photo = photographs[k];
+        const CPixelArray& photo = *look.photo;
         const int PW = photo.GetWidth(), PH = photo.GetHeight();
         if (!(u >= 0 && u < PW && v >= 0 && v < PH)) continue;
-        const double om = std::min({u, PW - u, v, PH - v}) * weight[k];
+        const double om = std::min(std::min(u, PW - u), std::min(v, PH - v)) * look.weight;
         int r, g, b;
         BlendInterpolate(photo, u, v, r, g, b);
         Om += om;
@@ -240,7 +249,6 @@ bool CBlendingTexture::CreateOnePatch(const C1DArray<CPixelArray>& photographs,
         G += om * g;
         B += om * b;
       }
-      unsigned char* px = out + (static_cast<std::size_t>(i + 5) * TW + (j + 5)) * 3;
       if (Om != 0) {
         px[0] = static_cast<unsigned char>(B / Om);
         px[1] = static_cast<unsigned char>(G / Om);

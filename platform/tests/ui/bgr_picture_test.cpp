@@ -216,20 +216,23 @@ TEST_F(PictureFiles, PlainBmpRowsMatchTheToolkitReader) {
       }
     return bgr;
   };
-  // The toolkit's writer: bottom-up rows, padded for widths 1, 5 and 7.
-  for (int w : {1, 4, 5, 7}) {
-    SCOPED_TRACE(w);
-    const QImage img = noise(w, 3);
-    const std::string path = Write(img, ("w" + std::to_string(w) + ".bmp").c_str(), "bmp");
+  // The toolkit's writer: bottom-up rows, padded for widths 1, 5 and 7; a
+  // tall picture has more rows than one system read takes.
+  const struct { int w, h; } sizes[] = {{1, 3}, {4, 3}, {5, 3}, {7, 3}, {3, 2500}};
+  for (const auto& [w, h] : sizes) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    const QImage img = noise(w, h);
+    const std::string name = std::to_string(w) + "x" + std::to_string(h) + ".bmp";
+    const std::string path = Write(img, name.c_str(), "bmp");
     PictureFileInfo info;
     EXPECT_EQ(Decode(path, &info), rowsOf(QImage(QString::fromStdString(path))));
     EXPECT_EQ(Decode(path), rowsOf(img));
     EXPECT_EQ(info.width, w);
-    EXPECT_EQ(info.height, 3);
+    EXPECT_EQ(info.height, h);
     PictureFileInfo header;
     EXPECT_TRUE(PictureFileInfoRead(path, &header));
     EXPECT_EQ(header.width, w);
-    EXPECT_EQ(header.height, 3);
+    EXPECT_EQ(header.height, h);
   }
   // Made by hand: 2 x 2, top-down (negative height), a longer header and a
   // gap before the pixels; then the same cut short inside its last row.
