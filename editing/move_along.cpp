@@ -313,7 +313,8 @@ bool EndLengthen(int16_t piece, const Numbers& slice, PointF curveEnd, PointF ou
   const float length = geometry::PointDistance(outer, inner);
   if (length <= 0.0f) return false;
   const PointF beyond = Beyond(outer, inner, -share);
-  const ValueHandle around = geometry::CircleValueMake(2, PointValue(inner), PointValue(beyond), 0);
+  const ValueHandle around =
+      geometry::CircleValueMake(2, PointValue(inner), PointValue(beyond), 0.0f);
   const ValueHandle swing =
       geometry::CircleValueMake(2, PointValue(curveEnd), PointValue(outer), 0.0f);
   PointF x{};

@@ -66,9 +66,10 @@ struct MoveOntoResult {
 // second curve (values[3]), and the path rebuilt from their path pieces as
 // kMoveOntoPathPoints points, as long as it was plus `amount` where its
 // free ends allow. The path pieces are deleted again; the rebuilt path is
-// not stored. 0; 1 when nothing was changed (no points, not two curves, a
-// point whose slice edge misses the first curve or whose cross cut misses
-// the path).
+// not stored. 0; 1 when the slices were not cut (no points, not two
+// curves, a point whose slice edge misses the first curve or whose cross cut
+// misses the path): the pattern is as it was, except that a trimmed curve
+// may have been given through-points along its drawn part.
 int16_t MoveOntoCurveApply(const store::ValueHandle* values,
                            const std::vector<geometry::PointF>& points, float amount,
                            const geometry::PointF* endPoint, MoveOntoResult& result);
