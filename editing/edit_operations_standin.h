@@ -23,8 +23,6 @@ int16_t ElementTurnToAngle(int16_t mode, store::ValueHandle element, store::Valu
 // Stretches the window's elements by the move; empty when nothing changed.
 store::ValueHandle WindowStretchApply(store::ValueHandle corners, store::ValueHandle move,
                                       store::ValueHandle elements);
-// Moves a piece's slices along a path onto a second curve.
-int16_t MoveAlongMultiRun(const store::ValueHandle* values);
 // Edits text elements by mode (texts, heights, fonts, replacements).
 int16_t TextElementsEdit(int16_t mode, store::ValueHandle list, const store::ValueHandle* values,
                          int16_t count, store::ValueHandle font);

@@ -528,7 +528,6 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"hatch pattern", 1, 16, 1},
       {"print view", 1, 17, 2},
       {"grading status", 2, 9, 1},
-      {"move along onto a curve", 3, 11, 2},
       {"tuck", 4, 7, 1},
       {"files", 5, 1, 1},
       {"parts list", 6, 8, 1},
