@@ -16,11 +16,6 @@ store::ValueHandle NotMade() {
 }
 }  // namespace
 
-int16_t MemoEditDialog(store::ValueHandle*) {
-  store::NotAvailableTell();
-  return 0;
-}
-
 store::ValueHandle RayToElementLine(store::ValueHandle, store::ValueHandle, float,
                                     store::ValueHandle) {
   return NotMade();

@@ -1,5 +1,5 @@
 // The editing operations the drawing page calls, held here until pattern
-// editing is built: the memo dialog and memo values, and the constructions of lines between or from two elements.
+// editing is built: the constructions of lines between or from two elements.
 // None of them makes anything yet: each answers as the real operation does
 // when it cannot do its work.
 #pragma once
@@ -12,9 +12,6 @@ namespace editing {
 
 // The operations below that make nothing yet say that the command is not
 // available yet.
-// The memo text dialog: 1 or more when a text was entered into *text, below
-// 1 when cancelled. No dialog yet (0, *text unchanged).
-int16_t MemoEditDialog(store::ValueHandle* text);
 // The line from the point at angleDeg up to the element; empty when it does
 // not meet it. Empty until built.
 store::ValueHandle RayToElementLine(store::ValueHandle start, store::ValueHandle element,

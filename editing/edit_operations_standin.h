@@ -23,11 +23,6 @@ int16_t ElementTurnToAngle(int16_t mode, store::ValueHandle element, store::Valu
 // Stretches the window's elements by the move; empty when nothing changed.
 store::ValueHandle WindowStretchApply(store::ValueHandle corners, store::ValueHandle move,
                                       store::ValueHandle elements);
-// Edits text elements by mode (texts, heights, fonts, replacements).
-int16_t TextElementsEdit(int16_t mode, store::ValueHandle list, const store::ValueHandle* values,
-                         int16_t count, store::ValueHandle font);
-// Each multi-line memo of the list becomes one memo per line.
-int16_t MemoElementsExplode(store::ValueHandle list);
 // The group transform of graded pieces.
 int16_t GradedOffsetRun(store::ValueHandle list);
 // Coordinate grading of picked points.

@@ -45,8 +45,6 @@ int16_t PointCrossMarksMake(V, float) { return Cancelled(); }
 int16_t NotchRescueRun() { return Cancelled(); }
 int16_t ToolOwnerMarksRun() { return Cancelled(); }
 int16_t LineEndArcsMake(V, float, V* result) { return CancelledWith(result); }
-int16_t TextFileLinesPlace(int16_t, V) { return Cancelled(); }
-int16_t KanaTextPlaceRun(V) { return Cancelled(); }
 int16_t ParallelLinesMake(float, float, V, V) { return Cancelled(); }
 int16_t DimensionSetRun() { return Cancelled(); }
 int16_t StitchOutRun(int16_t) { return Cancelled(); }

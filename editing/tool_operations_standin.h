@@ -37,8 +37,6 @@ int16_t NotchRescueRun();
 int16_t ToolOwnerMarksRun();
 // The arcs at the line's ends, width apart; what it made into *result.
 int16_t LineEndArcsMake(store::ValueHandle line, float width, store::ValueHandle* result);
-int16_t TextFileLinesPlace(int16_t mode, store::ValueHandle element);
-int16_t KanaTextPlaceRun(store::ValueHandle value);
 int16_t ParallelLinesMake(float first, float second, store::ValueHandle a, store::ValueHandle b);
 int16_t DimensionSetRun();
 int16_t StitchOutRun(int16_t mode);

@@ -8,6 +8,8 @@
 #include "display/ruler_command_standin.h"
 #include "drafting/outline_offset.h"
 #include "drafting/tool_drafting_standin.h"
+#include "editing/text_block.h"
+#include "editing/text_file.h"
 #include "editing/tool_operations_standin.h"
 #include "editing/reshape_length.h"
 #include "editing/reshape_course.h"

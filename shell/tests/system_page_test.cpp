@@ -517,7 +517,6 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
     int16_t page, group, item;
   } cases[] = {
       {"calculator", 0, 1, 1},
-      {"help", 0, 7, 1},
       {"auxiliary lines", 0, 11, 1},
       {"a file-utility item", 0, 10, 21},
       {"variables", 0, 15, 1},
