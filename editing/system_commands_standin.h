@@ -1,7 +1,7 @@
 // Stand-in for the editing commands of the system page that the editing
-// subsystem will provide: the measurement calculator, the help text and the
-// auxiliary-line mode. None of them works yet; each answers as the real
-// command does when the user cancels it.
+// subsystem will provide: the measurement calculator and the help text.
+// Neither works yet; each answers as the real command does when the user
+// cancels it.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,6 @@ namespace editing {
 int16_t CalculatorRun(int16_t item, const store::ValueHandle* values);
 // Opens the help text: nothing is opened yet, 1.
 int16_t HelpShow(store::ValueHandle value);
-// The auxiliary-line mode command of page 0 group 11: 1 (finished, the mode
-// stays as it is).
-int16_t AuxColourModeRun(int16_t item, store::ValueHandle value);
 
 // Calls since the last reset and the item of the last one (tests).
 int SystemCommandsStandinCalls();
