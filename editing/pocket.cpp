@@ -80,9 +80,11 @@ int16_t PocketRun() {
   PocketValues values;
   PocketValuesRead(values);
   for (;;) {
-    const int16_t answer =
-        display::PanelDialogRun(kForm, 0, 1, nullptr, 0, values.v, 2, nullptr,
-                                {0, static_cast<int16_t>(std::size(values.v)), 0});
+    // The buttons are the form's one choice panel.
+    int16_t buttons[1] = {0};
+    const int16_t answer = display::PanelDialogRun(
+        kForm, 0, 1, nullptr, 0, values.v, 2, buttons,
+        {0, static_cast<int16_t>(std::size(values.v)), static_cast<int16_t>(std::size(buttons))});
     if (answer == kFormReset) {
       values = PocketValues{};
       continue;
