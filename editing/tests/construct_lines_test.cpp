@@ -62,6 +62,14 @@ ValueHandle StageStore(ValueHandle value) {
   return refs;
 }
 
+// The next answer of a queue of scripted inputs; empty when none is left.
+ValueHandle Next(std::vector<ValueHandle>& queue) {
+  if (queue.empty()) return store::ValueEmpty();
+  const ValueHandle v = queue.front();
+  queue.erase(queue.begin());
+  return v;
+}
+
 class Construct : public storetest::WorkValueTest {
  protected:
   void SetUp() override {
@@ -393,25 +401,12 @@ TEST_F(Construct, StitchLinesAskUntilADistanceIsLeftEmpty) {
   std::vector<ValueHandle> numbers, picks, points;
   int pickAsks = 0;
   editing::ConstructHooks h;
-  h.number = [&](const char*) {
-    if (numbers.empty()) return store::ValueEmpty();
-    const ValueHandle v = numbers.front();
-    numbers.erase(numbers.begin());
-    return v;
-  };
+  h.number = [&](const char*) { return Next(numbers); };
   h.pick = [&](const char*, int16_t) {
     ++pickAsks;
-    if (picks.empty()) return store::ValueEmpty();
-    const ValueHandle v = picks.front();
-    picks.erase(picks.begin());
-    return v;
+    return Next(picks);
   };
-  h.point = [&](const char*, int16_t) {
-    if (points.empty()) return store::ValueEmpty();
-    const ValueHandle v = points.front();
-    points.erase(points.begin());
-    return v;
-  };
+  h.point = [&](const char*, int16_t) { return Next(points); };
   editing::ConstructHooksSet(h);
 
   SCOPED_TRACE("variant 2 with an empty second distance asks for no chain");
@@ -530,12 +525,7 @@ TEST_F(Construct, PocketSettingsFileIsSixFloats) {
 TEST_F(Construct, PocketRunSavesAfterTheFormNotAfterThePoint) {
   std::vector<ValueHandle> points;
   editing::ConstructHooks h;
-  h.point = [&](const char*, int16_t) {
-    if (points.empty()) return store::ValueEmpty();
-    const ValueHandle v = points.front();
-    points.erase(points.begin());
-    return v;
-  };
+  h.point = [&](const char*, int16_t) { return Next(points); };
   editing::ConstructHooksSet(h);
   display::PanelDialogScriptPush({"sys$poke", 3, {}, {{0, 1.0f}, {2, 2.0f}}});
   EXPECT_EQ(editing::PocketRun(), 1) << "cancelled in the form";
