@@ -16,15 +16,9 @@ namespace editing {
 // that it is not available.
 int16_t& EditOperationsStandinAnswer();
 
-// Turns an element about a point to an angle given by two points (mode 2
-// through the second point, 1 parallel to it).
-int16_t ElementTurnToAngle(int16_t mode, store::ValueHandle element, store::ValueHandle centre,
-                           store::ValueHandle target);
 // Stretches the window's elements by the move; empty when nothing changed.
 store::ValueHandle WindowStretchApply(store::ValueHandle corners, store::ValueHandle move,
                                       store::ValueHandle elements);
-// Moves a piece's slices along a path onto a second curve.
-int16_t MoveAlongMultiRun(const store::ValueHandle* values);
 // The group transform of graded pieces.
 int16_t GradedOffsetRun(store::ValueHandle list);
 // Coordinate grading of picked points.

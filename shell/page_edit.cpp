@@ -14,7 +14,7 @@
 #include "display/element_draw.h"
 #include "display/font_list.h"
 #include "display/view.h"
-#include "editing/draw_services_standin.h"
+#include "editing/construct_lines.h"
 #include "editing/edit_operations_standin.h"
 #include "editing/element_transform.h"
 #include "editing/move_along.h"

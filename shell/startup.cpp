@@ -54,8 +54,10 @@
 #include "editing/graded_checks.h"
 #include "editing/temporary_placement.h"
 #include "editing/memo_lines.h"
+#include "editing/move_along.h"
 #include "editing/reshape_length.h"
 #include "editing/text_hooks.h"
+#include "editing/construct_lines.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/file_utility.h"
@@ -716,6 +718,18 @@ seams::SeamInputHooks SeamInputMake() {
   return h;
 }
 
+// What the construction commands ask of the command system.
+editing::ConstructHooks ConstructHooksMake() {
+  editing::ConstructHooks h;
+  h.number = [](const char* prompt) { return InputStepNumber(0, 1, prompt); };
+  h.pick = [](const char* prompt, int16_t count) { return InputStepPick(0, count, prompt); };
+  h.point = [](const char* prompt, int16_t inputMode) {
+    RunningCommand().inputMode = inputMode;
+    return InputStepPoint(0, 1, prompt);
+  };
+  return h;
+}
+
 }  // namespace
 
 void ShellHandlersSet(bool on) {
@@ -758,6 +772,11 @@ void ShellHandlersSet(bool on) {
                                    return PickListInBox(mode, a, b);
                                  }}
          : editing::ReshapeHooks{});
+  editing::MoveOntoHooksSet(
+      on ? editing::MoveOntoHooks{[](const char* prompt) { return InputStepPoint(0, -1, prompt); },
+                                  [](const char* prompt) { return InputStepNumber(0, -1, prompt); }}
+         : editing::MoveOntoHooks{});
+  editing::ConstructHooksSet(on ? ConstructHooksMake() : editing::ConstructHooks{});
 }
 
 int16_t SessionStart() {

@@ -22,6 +22,7 @@
 #include "display/screen_palette.h"
 #include "display/value_codes.h"
 #include "display/view.h"
+#include "editing/aux_colour_mode.h"
 #include "editing/system_commands_standin.h"
 #include "editing/text_block.h"
 #include "files/file_utility.h"

@@ -278,7 +278,7 @@ TEST_F(PageDraw, CommandsWithoutTheirServiceEndWithNothingStored) {
   struct Case {
     int16_t group, item;
     int16_t answer;
-  } cases[] = {{2, 11, 1}, {6, 7, 1}, {6, 9, 1}, {14, 2, 1}, {16, 1, 1}, {17, 2, 1}};
+  } cases[] = {{6, 7, 1}, {6, 9, 1}, {14, 2, 1}, {16, 1, 1}, {17, 2, 1}};
   // The memo by box ends when its dialog is cancelled.
   platform::ui::ScriptAppend("dialog cancel");
   for (const Case& c : cases) {
