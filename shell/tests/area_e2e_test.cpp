@@ -175,6 +175,25 @@ TEST_F(AreaEndToEnd, NamedInTheDialogWithSuffixAndProposal) {
   EXPECT_EQ(shortAt(506), 1);  // first preset shown
 }
 
+// A new numbered area takes the first free number; cancelled, it goes again.
+TEST_F(AreaEndToEnd, NewNumberedAreaTakesTheFirstFreeNumber) {
+  Run("areas-numbered.txt");
+  const std::vector<Area> areas = Areas();
+  ASSERT_EQ(areas.size(), 4u);
+  EXPECT_EQ(areas[3].name, "3:A2F");
+  EXPECT_FLOAT_EQ(areas[3].box[0], 80);
+  EXPECT_FLOAT_EQ(areas[3].box[2], 90);
+}
+
+TEST_F(AreaEndToEnd, SuffixOpensTheDialogAndOnlyUnsuffixedAreasAreNamed) {
+  Run("areas-unnamed.txt");
+  const std::vector<Area> areas = Areas();
+  ASSERT_EQ(areas.size(), 2u);
+  EXPECT_EQ(areas[0].name, "one:B3S");
+  // The dialog of "one" made B3S the item's defaults.
+  EXPECT_EQ(areas[1].name, "two:B3S");
+}
+
 // The outline in the area at the point: restyled without a question, or
 // deleted after the Enter key.
 TEST_F(AreaEndToEnd, CheckAtAPointRestylesTheOutline) {

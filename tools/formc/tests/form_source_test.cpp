@@ -74,8 +74,8 @@ TEST(FormSource, GoodFormDecodesBackToItsItems) {
 TEST(FormSource, SlotCaptionsAreNoComments) {
   formc::Form form;
   std::string error;
-  ASSERT_TRUE(formc::FormParse(kHead + "button 1 1 2 2 10 #12  # slot 12\nlabel 3 1 #1\n", &form,
-                               &error))
+  ASSERT_TRUE(
+      formc::FormParse(kHead + "button 1 1 2 2 10 #12  # slot 12\nlabel 3 1 #1\n", &form, &error))
       << error;
   const auto& buttons = form.records[display::kDefFirstChoice - 1];
   ASSERT_EQ(buttons.size(), 1u);
