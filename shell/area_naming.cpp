@@ -371,11 +371,16 @@ store::ValueHandle FoundTexts(const float box[4], std::vector<FoundText>& found)
   return list;
 }
 
+// True when the first 8 bytes hold no character (a preset never filled in).
+bool Blank(const char* bytes) {
+  return Trimmed(bytes, kPartMax).find_first_not_of(' ') == std::string::npos;
+}
+
 // A name taken (typed, found or preset): accepted into s.name, or the
 // user is told why not.
 bool NameTake(int16_t area, NamingState& s, const char* bytes) {
   const std::string typed = Trimmed(bytes, kPartMax);
-  if (typed.find_first_not_of(' ') == std::string::npos) {
+  if (Blank(bytes)) {
     ErrorBox(2);
     return false;
   }
@@ -568,7 +573,8 @@ int16_t AreaNamingDialog(int16_t area) {
     } else if (panel == kPFound && item >= 1) {
       const size_t k =
           static_cast<size_t>(s.foundPage) * kFoundPage + static_cast<size_t>(item) - 1;
-      if (k < found.size()) accepted = NameTake(area, s, found[k].data());
+      if (k < found.size() && !Blank(found[k].data()))
+        accepted = NameTake(area, s, found[k].data());
     } else if (panel == kPItem) {
       char code[10] = {}, itemText[20] = {};
       if (AreaItemChoose(2, code, itemText) == 0) {
@@ -586,7 +592,7 @@ int16_t AreaNamingDialog(int16_t area) {
       s.presetPage = item;
     } else if (panel == kPPresets && item >= 1 && item <= kPresetPage) {
       const int n = (s.presetPage - 1) * kPresetPage + item - 1;
-      accepted = NameTake(area, s, s.presets.names[n]);
+      if (!Blank(s.presets.names[n])) accepted = NameTake(area, s, s.presets.names[n]);
     }
     if (accepted) break;
   }
