@@ -60,6 +60,7 @@ constexpr int16_t kRedrawAnswer = -99;
 constexpr int16_t kWheelUp = -11;
 constexpr int16_t kWheelDown = -12;
 constexpr int16_t kMiddle = -13;
+constexpr int16_t kFormMissing = -3;  // the form file cannot be opened: the form ends
 
 void AllRedraw() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
 
@@ -477,6 +478,7 @@ int16_t AreaNameUnique(int16_t area, char* name, char* result) {
     int16_t answer = 0;
     for (;;) {
       answer = FormRun("sys$ryer", texts, 3);
+      if (answer == kFormMissing) return conflict;
       if (answer == kRedrawAnswer) {
         AllRedraw();
         continue;
@@ -718,7 +720,7 @@ int16_t AreaList(char code[10], char text[20]) {
       AllRedraw();
       continue;
     }
-    if (answer == 0 || answer == 21) return 0;
+    if (answer == 0 || answer == 21 || answer == kFormMissing) return 0;
     if ((answer == kWheelUp || answer == kWheelDown || answer == kMiddle) &&
         display::ViewPageScroll(answer, 0, 1) == 0) {
       if (last > 0)
@@ -779,6 +781,7 @@ int16_t PresetEditor(char code[10]) {
       display::PanelOrigin(3, origin);
       const int16_t answer = FormRun("sys$ryst", texts, kListSlots);
       display::PanelOrigin(4, origin);
+      if (answer == kFormMissing) return 1;
       for (int r = 0; r < kListRows; ++r) {
         const std::string v = SlotGet(texts, r + 1, display::kAreaPresetBytes);
         std::memcpy(p.names[first - 1 + r], v.data(), display::kAreaPresetBytes);
@@ -904,7 +907,7 @@ int16_t AreaItemChoose(int16_t mode, char* code, char* text) {
         AllRedraw();
         continue;
       }
-      if (answer == 15 || answer == 0) return 1;
+      if (answer == 15 || answer == 0 || answer == kFormMissing) return 1;
       // The code (1 to 6) or the text (7 to 12) of an item chooses it.
       if (answer >= 1 && answer <= 2 * kItemRows) {
         list.current = static_cast<int16_t>(q + (answer - 1) % kItemRows);
@@ -923,6 +926,7 @@ int16_t AreaItemChoose(int16_t mode, char* code, char* text) {
       display::PanelOrigin(3, origin);
       const int16_t answer = FormRun("sys$ryps", texts, kItemSlots);
       display::PanelOrigin(4, origin);
+      if (answer == kFormMissing) return 1;
       for (int k = 0; k < kItemRows; ++k) {
         const std::string c = SlotGet(texts, k + 1, 9), x = SlotGet(texts, k + 7, 19);
         std::memset(list.codes[q - 1 + k], 0, display::kAreaItemCodeBytes);

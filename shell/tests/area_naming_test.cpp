@@ -213,6 +213,17 @@ TEST_F(AreaNamingTest, WithoutAnItemListNothingCanBeChosenButTheListCanBeEdited)
   EXPECT_EQ(AreaItemChoose(2, code, text), 1);
 }
 
+// A form that cannot be opened ends the dialog (after its box) instead of
+// showing it again for ever.
+TEST_F(AreaNamingTest, AMissingFormEndsTheDialog) {
+  ASSERT_EQ(platform::ui::ScriptAppend("box OK\nbox OK\n"), 0);
+  char code[10] = {}, text[20] = {};
+  EXPECT_EQ(AreaItemChoose(3, code, text), 1);
+  EXPECT_FALSE(fs::exists(data_ / "$$item.pnm"));
+  EXPECT_EQ(AreaNamingRun(5, store::ValueEmpty(), "SHIRT", "Shirt"), 1);
+  EXPECT_FALSE(fs::exists(data_ / "SHIRT.pnm"));
+}
+
 TEST_F(AreaNamingTest, PresetEditorStartsBlankAndWritesOnClose) {
   display::PanelDialogScriptPush({"sys$ryst", 19, {}, {}});  // next page
   display::PanelDialogScriptPush({"sys$ryst", 21, {}, {}});
