@@ -47,8 +47,9 @@ struct PenCache {
   ui::Hdc dc = 0;
   ui::Hwnd window = 0;
   ui::Hgdi previous = 0;  // the context's own pen, selected back on release
-  int16_t colour = -1;    // palette colour and style of the selected pen
+  int16_t colour = -1;    // palette colour, style and width of the selected pen
   int16_t style = -1;
+  int16_t width = -1;
   PenEntry pens[kPenCacheMax];
   int count = 0;
 };
@@ -71,7 +72,7 @@ void PensDelete() {
   ui::ObjectSelect(pen.dc, pen.previous);
   for (int i = 0; i < pen.count; ++i) ui::ObjectDelete(pen.pens[i].pen);
   pen.count = 0;
-  pen.colour = pen.style = -1;
+  pen.colour = pen.style = pen.width = -1;
 }
 
 void PenRelease() {
@@ -180,7 +181,7 @@ ui::Hdc RubberPenSelect(int16_t mode, int16_t colour, int16_t style) {
   if (style < 1) style = 1;
   if (colour < 0 && colour != display::kCustomColour) colour = 15;
   if (pen.dc != 0 && colour != display::kCustomColour && colour == pen.colour &&
-      style == pen.style && ScreenPenWidth() < 2) {
+      style == pen.style && ScreenPenWidth() == pen.width) {
     return pen.dc;
   }
   const ui::Hwnd window = ScreenWindow();
@@ -201,6 +202,7 @@ ui::Hdc RubberPenSelect(int16_t mode, int16_t colour, int16_t style) {
   ui::Rop2Set(pen.dc, ui::Rop2::CopyPen);
   pen.colour = colour;
   pen.style = style;
+  pen.width = ScreenPenWidth();
   return pen.dc;
 }
 

@@ -32,7 +32,7 @@ int16_t RubberBandErase(int16_t mode);
 
 // mode 1: the main window's device context with a pen for the colour (a
 // negative colour other than -99 is taken as 15) and style selected, cached
-// while colour and style stay and the screen pen width is below 2;
+// while colour, style and the screen pen width stay;
 // mode 0: forgets the cached pen without releasing it (start-up);
 // any other mode: releases the cached pen and device context.
 // Returns the device context in mode 1, else 0.

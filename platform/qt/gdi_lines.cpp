@@ -3,11 +3,17 @@
 // more time setting up each short polyline than drawing it. Lines here follow
 // the usual rule of the program's line drawing: every pixel from the start
 // up to, but not including, the end point, one pixel per step along the
-// longer axis, the other axis rounded half away from the start. Everything
-// else (wide or dashed pens, XOR and NOT, a clip made of several rectangles,
-// PDF pages and metafiles) still goes through the painter.
+// longer axis, the other axis rounded half away from the start. Two-pixel
+// solid lines between two points (the group overlays draw thousands of them
+// on every redraw) are filled here too, as the painter fills them: the
+// rectangle two pixels across around the segment, lengthened by one pixel at
+// both ends (square ends), every pixel whose centre lies inside. Everything
+// else (wider, dashed or many-point wide lines, XOR and NOT, a clip made of
+// several rectangles, PDF pages and metafiles) still goes through the
+// painter.
 #include <algorithm>
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/qt/gdi_private.h"
@@ -67,12 +73,55 @@ void SegmentPut(uchar* bits, qsizetype stride, const PixelBox& box, Point a, Poi
   }
 }
 
+// The two-pixel line a -> b in the box: every pixel whose centre lies
+// within one pixel across the segment and within one pixel beyond its ends.
+void WideSegmentPut(uchar* bits, qsizetype stride, const PixelBox& box, Point a, Point b,
+                    QRgb colour) {
+  const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  const double len = std::hypot(dx, dy);
+  const double ux = dx / len, uy = dy / len;
+  // The rectangle's extent, one pixel around the end points and beyond.
+  const int top = std::max(box.top, std::min(a.y, b.y) - 2);
+  const int bottom = std::min(box.bottom, std::max(a.y, b.y) + 2);
+  const int xlo = std::max(box.left, std::min(a.x, b.x) - 2);
+  const int xhi = std::min(box.right, std::max(a.x, b.x) + 2);
+  for (int y = top; y <= bottom; ++y) {
+    const double py = y + 0.5 - a.y;
+    // Along and across the segment are linear in x: the centres that can
+    // pass both tests lie between the crossings of the rectangle's sides
+    // with this row (widened by a pixel against rounding, then tested).
+    double from = xlo, to = xhi;
+    if (std::fabs(ux) > 1e-12) {
+      const double e1 = (-1 - py * uy) / ux, e2 = (len + 1 - py * uy) / ux;
+      from = std::max(from, std::min(e1, e2) + a.x - 1.5);
+      to = std::min(to, std::max(e1, e2) + a.x + 1.5);
+    }
+    if (std::fabs(uy) > 1e-12) {
+      const double s1 = (-1 - py * ux) / -uy, s2 = (1 - py * ux) / -uy;
+      from = std::max(from, std::min(s1, s2) + a.x - 1.5);
+      to = std::min(to, std::max(s1, s2) + a.x + 1.5);
+    }
+    if (from > to) continue;
+    QRgb* row = reinterpret_cast<QRgb*>(bits + stride * y);
+    for (int x = static_cast<int>(std::floor(from)); x <= static_cast<int>(std::ceil(to)); ++x) {
+      if (x < xlo || x > xhi) continue;
+      const double px = x + 0.5 - a.x;
+      const double along = px * ux + py * uy, across = py * ux - px * uy;
+      if (along >= -1 && along < len + 1 && across >= -1 && across < 1) row[x] = colour;
+    }
+  }
+}
+
 }  // namespace
 
 bool SolidLinesDraw(DcRec& dc, const Point* pts, int count) {
   if (dc.rop != Rop2::CopyPen) return false;
   const GdiObject* pen = ObjectFind(dc.pen);
-  if (pen == nullptr || pen->penStyle != PenStyle::Solid || pen->penWidth > 1) return false;
+  if (pen == nullptr || pen->penStyle == PenStyle::Null || pen->penWidth > 2) return false;
+  // Wide pens draw solid whatever their style; a two-pixel line of many
+  // points has joins, which the painter draws.
+  const bool wide = pen->penWidth == 2;
+  if (wide ? (count != 2 || pts[0] == pts[1]) : pen->penStyle != PenStyle::Solid) return false;
   const Target t = TargetOf(dc);
   if (t.surface == nullptr) return false;
   QImage& image = t.surface->image;
@@ -90,6 +139,10 @@ bool SolidLinesDraw(DcRec& dc, const Point* pts, int count) {
   const QRgb colour = MonoColour(pen->colour, t.mono).rgb() | 0xFF000000u;
   uchar* bits = image.bits();
   const qsizetype stride = image.bytesPerLine();
+  if (wide) {
+    WideSegmentPut(bits, stride, box, pts[0], pts[1], colour);
+    return true;
+  }
   for (int i = 1; i < count; ++i) SegmentPut(bits, stride, box, pts[i - 1], pts[i], colour);
   return true;
 }
