@@ -27,6 +27,9 @@ struct Batch {
   int16_t style = -1;
   int16_t lineWidth = 0;  // DrawAttrs line width when the batch began
   int16_t penKind = 0;    // DrawAttrs pen kind (a decorative line's sub-style)
+  // With a wide pen a run would be joined at its corners, which separate
+  // segments are not: the batch then holds separate segments, point pairs.
+  bool pairs = false;
   bool hold[2] = {false, false};
 };
 
@@ -102,6 +105,7 @@ void BatchEmpty() {
   batch.colour = -1;
   batch.style = -1;
   batch.lineWidth = 0;
+  batch.pairs = false;
 }
 
 void BatchDraw() {
@@ -118,6 +122,12 @@ void BatchDraw() {
     attrs.width = batch.lineWidth;
     DecorLineDrawerGet()(dc, batch.colour, batch.style, batch.penKind, batch.count, xy.data());
     attrs.width = width;
+  } else if (batch.pairs) {
+    ui::Point line[kSegmentBatchMax];
+    int counts[kSegmentBatchMax / 2];
+    for (int i = 0; i < batch.count; ++i) line[i] = {batch.points[i].x, batch.points[i].y};
+    for (int i = 0; i < batch.count / 2; ++i) counts[i] = 2;
+    ui::PolyPolyline(dc, line, counts, batch.count / 2);
   } else {
     ui::Point line[kSegmentBatchMax];
     for (int i = 0; i < batch.count; ++i) line[i] = {batch.points[i].x, batch.points[i].y};
@@ -130,10 +140,17 @@ void BatchDraw() {
 
 int16_t RubberBandPoint(PixelPoint start, PixelPoint end, int16_t colour, int16_t style) {
   if (style < 1) style = 1;
+  const bool pairs = ScreenPenWidth() >= 2 && style <= 100;
   if (batch.count > 0) {
-    const bool extends = colour == batch.colour && style == batch.style && ScreenPenWidth() < 2 &&
-                         batch.count < kSegmentBatchMax && start == batch.points[batch.count - 1];
-    if (extends) {
+    const bool same = colour == batch.colour && style == batch.style && pairs == batch.pairs;
+    if (same && !pairs && batch.count < kSegmentBatchMax &&
+        start == batch.points[batch.count - 1]) {
+      batch.points[batch.count++] = end;
+      if (!Holding()) BatchDraw();
+      return 0;
+    }
+    if (same && pairs && batch.count + 2 <= kSegmentBatchMax) {
+      batch.points[batch.count++] = start;
       batch.points[batch.count++] = end;
       if (!Holding()) BatchDraw();
       return 0;
@@ -148,6 +165,7 @@ int16_t RubberBandPoint(PixelPoint start, PixelPoint end, int16_t colour, int16_
   batch.style = style;
   batch.lineWidth = attrs.width;
   batch.penKind = attrs.penKind;
+  batch.pairs = pairs;
   if (!Holding()) BatchDraw();
   return 0;
 }

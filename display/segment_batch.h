@@ -2,6 +2,8 @@
 // are gathered into one polyline of up to 130 points and drawn with one call,
 // with one cached pen per colour and style, so that a redraw of thousands of
 // connected segments costs one call per run instead of one per segment.
+// With a pen two or more pixels wide the segments are gathered as they come,
+// unjoined (up to 65), and drawn with one call as separate segments.
 //
 // A drawing routine brackets its drawing with RubberBandMode(0 or 1) and
 // RubberBandErase with the same mode; the two hold switches are independent.

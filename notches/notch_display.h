@@ -60,6 +60,14 @@ std::vector<geometry::PointF> NotchElementPoints(int16_t element);
 // Category-14 notice box with the key's first line, exclamation icon.
 void NotchNoticeBox(const char* key);
 
+// What a group shows in each size is kept from one display to the next
+// (the overlay draws every group on every redraw) until the drawing may have
+// changed. The stamp changes with every write to the work files and every
+// drop: whatever a caller keeps beside it holds while it stays. The store's
+// change hooks drop it on every change they announce.
+uint64_t NotchShowCacheStamp();
+void NotchShowCacheDrop();
+
 // Tests watch what a group display draws: each element with its colour.
 using NotchShowObserver = void (*)(int16_t element, int16_t colour);
 void NotchShowObserverSet(NotchShowObserver observer);

@@ -118,7 +118,6 @@ QPainter* SurfacePainter(DcRec& dc, Surface& s) {
   return p;
 }
 
-
 inline QRgb ApplyRop(QRgb dst, Rop2 rop, QRgb colour) {
   switch (rop) {
     case Rop2::XorPen: return (dst ^ (colour & 0x00FFFFFFu)) | 0xFF000000u;
@@ -743,6 +742,17 @@ int Polyline(Hdc dc, const Point* points, int count) {
   for (int i = 0; i < count; ++i) q[i] = QPoint(points[i].x, points[i].y);
   const QRect bounds = d->rop != Rop2::CopyPen ? BoundsOf(points, count) : QRect();
   ShapeDraw(*d, bounds, false, [&](QPainter& p) { p.drawPolyline(q, count); });
+  return 0;
+}
+
+int PolyPolyline(Hdc dc, const Point* points, const int* counts, int polylines) {
+  DcRec* d = DcFind(dc);
+  if (d == nullptr || points == nullptr || counts == nullptr || polylines < 0) return 1;
+  if (SolidPolylinesDraw(*d, points, counts, polylines)) return 0;
+  for (int i = 0; i < polylines; ++i) {
+    Polyline(dc, points, counts[i]);
+    points += std::max(counts[i], 0);
+  }
   return 0;
 }
 

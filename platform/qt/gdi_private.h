@@ -102,5 +102,8 @@ void PictureReaderLimitSet();
 // false, with nothing drawn, when the pen, raster operation, clip or target
 // needs the painter instead.
 bool SolidLinesDraw(DcRec& dc, const Point* pts, int count);
+// The same for several polylines one after the other (counts[i] points
+// each); false, with nothing drawn, unless every one of them can be.
+bool SolidPolylinesDraw(DcRec& dc, const Point* pts, const int* counts, int polylines);
 
 }  // namespace platform::ui::detail
