@@ -18,6 +18,19 @@ namespace notches {
 int16_t NotchChainArrowDraw(int16_t position, int16_t direction, int16_t kind,
                             const geometry::PointF* points, int count);
 
+// The same arrow worked out for a view scale (world units a pixel) and
+// drawn: a group display keeps it while the view's scale stays.
+struct NotchChainArrow {
+  bool valid = false;
+  geometry::PointF tip{};
+  geometry::PointF barbs[2] = {};
+  bool tailMarked = false;
+  geometry::PointF tail{};
+};
+NotchChainArrow NotchChainArrowOf(int16_t position, int16_t direction,
+                                  const geometry::PointF* points, int count, double scale);
+void NotchChainArrowShow(const NotchChainArrow& arrow);
+
 // The arrows of a picked chain (each element's direction from its pick
 // point: +1 when picked nearer its start), then the first two points of
 // every item of `strokes` as a stroke. 0.

@@ -283,8 +283,10 @@ void ShownDraw(const Shown& e, int16_t colour, int16_t style) {
 struct BlockShown {
   struct Line {
     Shown element;
-    int16_t entryKind = 0;
     std::vector<PointF> points;  // for the arrow
+    // The arrow as last drawn, and the view scale it was worked out for.
+    mutable NotchChainArrow arrow;
+    mutable double arrowScale = -1;
   };
   struct Chain {
     int16_t master = 0;
@@ -334,9 +336,6 @@ BlockShown BlockShownBuild(const CopyTable& table, const NotchDefBlock& b, int16
     for (int16_t c : CopiesIn(table, master, size, LineLike)) {
       BlockShown::Line line;
       if (!ShownRead(c, line.element)) continue;
-      NotchEntry e;
-      NotchEntryRead(c, e);
-      line.entryKind = e.kind;
       crossables.push_back(CrossableOf(c));
       if (withPoints) line.points = crossables.back().points;
       ids.push_back(static_cast<int>(out.lines.size()));
@@ -426,6 +425,8 @@ ShowCache& Cache() {
 void BlockDraw(const BlockShown& b, int16_t mode, const int16_t grid[2], bool zoomed) {
   static std::vector<char> drawn;
   drawn.assign(b.lines.size(), 0);
+  const display::ViewTable& t = display::ViewTableCurrent();
+  const double scale = t.scale[std::clamp<int16_t>(t.currentSlot, 1, display::kViewSlotMax)];
   int16_t gridCopy[2] = {grid[0], grid[1]};
   for (const BlockShown::Chain& chain : b.chain) {
     int16_t cells[2] = {0, 0};
@@ -437,9 +438,14 @@ void BlockDraw(const BlockShown& b, int16_t mode, const int16_t grid[2], bool zo
       drawn[static_cast<size_t>(id)] = 1;
       if (mode != 0) continue;
       ShownDraw(line.element, b.chainColour, b.chainStyle);
-      if (!b.withReference && line.points.size() >= 2)
-        NotchChainArrowDraw(chain.position, chain.direction, line.entryKind, line.points.data(),
-                            static_cast<int>(line.points.size()));
+      if (!b.withReference && line.points.size() >= 2) {
+        if (line.arrowScale != scale) {
+          line.arrow = NotchChainArrowOf(chain.position, chain.direction, line.points.data(),
+                                         static_cast<int>(line.points.size()), scale);
+          line.arrowScale = scale;
+        }
+        NotchChainArrowShow(line.arrow);
+      }
     }
   }
   if (b.withReference && b.reference > 0 && display::PickGridTest(1, gridCopy, b.reference) != 0) {
