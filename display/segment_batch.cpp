@@ -9,6 +9,7 @@
 #include "store/drawing_attributes.h"
 #include "display/screen_palette.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/gdi_polylines.h"
 #include "display/operation_services.h"
 
 namespace display {

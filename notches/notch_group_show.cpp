@@ -29,7 +29,7 @@
 #include "platform/ui/dialogs.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
-#include "store/paged_file.h"
+#include "store/paged_file_stamp.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 

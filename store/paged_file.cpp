@@ -2,6 +2,7 @@
 // file: finds or loads the page under the cursor, copies in page-sized chunks
 // and writes a dirty page back before it is evicted.
 #include "store/paged_file.h"
+#include "store/paged_file_stamp.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -59,9 +59,4 @@ void PagedFileAttach(PagedFile& file, int16_t handle, int16_t pageSize);
 // Frees the buffer and forgets the handle (the handle is closed by the owner).
 void PagedFileDetach(PagedFile& file);
 
-// A count that grows with every write or append to any paged file and every
-// file attached: what a reader keeps beside something it worked out from the
-// files, to know it still holds (an equal count means nothing was written).
-uint64_t PagedFileWriteStamp();
-
 }  // namespace store

@@ -17,6 +17,7 @@
 
 #include "platform/qt/gdi_private.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/gdi_polylines.h"
 #include "platform/ui/record.h"
 
 namespace platform::ui {
@@ -748,7 +749,8 @@ int Polyline(Hdc dc, const Point* points, int count) {
 int PolyPolyline(Hdc dc, const Point* points, const int* counts, int polylines) {
   DcRec* d = DcFind(dc);
   if (d == nullptr || points == nullptr || counts == nullptr || polylines < 0) return 1;
-  if (SolidPolylinesDraw(*d, points, counts, polylines)) return 0;
+  // A logged context logs each polyline as its own call.
+  if (!GS().logOn && SolidPolylinesDraw(*d, points, counts, polylines)) return 0;
   for (int i = 0; i < polylines; ++i) {
     Polyline(dc, points, counts[i]);
     points += std::max(counts[i], 0);

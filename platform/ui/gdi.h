@@ -157,9 +157,6 @@ int TextAlignSet(Hdc dc, int align);
 Point MoveTo(Hdc dc, int x, int y);  // returns the previous position
 int LineTo(Hdc dc, int x, int y);    // the end pixel is not drawn
 int Polyline(Hdc dc, const Point* points, int count);
-// The polylines one after the other, counts[i] points each: what a
-// Polyline call for each draws.
-int PolyPolyline(Hdc dc, const Point* points, const int* counts, int polylines);
 int Polygon(Hdc dc, const Point* points, int count);
 int Rectangle(Hdc dc, int left, int top, int right, int bottom);
 int FillRect(Hdc dc, const Rect& rect, Hgdi brush);
