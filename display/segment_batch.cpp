@@ -60,6 +60,7 @@ struct PenCache {
 
 Batch batch;
 PenCache pen;
+bool gatherWide = false;
 
 // Styles 2 to 4 are patterned; 1 and every other style draw solid (the
 // decorative styles are drawn by the decorative-line routine on top).
@@ -141,7 +142,7 @@ void BatchDraw() {
 
 int16_t RubberBandPoint(PixelPoint start, PixelPoint end, int16_t colour, int16_t style) {
   if (style < 1) style = 1;
-  const bool pairs = ScreenPenWidth() >= 2 && style <= 100;
+  const bool pairs = gatherWide && ScreenPenWidth() >= 2 && style <= 100;
   if (batch.count > 0) {
     const bool same = colour == batch.colour && style == batch.style && pairs == batch.pairs;
     if (same && !pairs && batch.count < kSegmentBatchMax &&
@@ -200,7 +201,7 @@ ui::Hdc RubberPenSelect(int16_t mode, int16_t colour, int16_t style) {
   if (style < 1) style = 1;
   if (colour < 0 && colour != display::kCustomColour) colour = 15;
   if (pen.dc != 0 && colour != display::kCustomColour && colour == pen.colour &&
-      style == pen.style && ScreenPenWidth() == pen.width) {
+      style == pen.style && (ScreenPenWidth() < 2 || ScreenPenWidth() == pen.width)) {
     return pen.dc;
   }
   const ui::Hwnd window = ScreenWindow();
@@ -226,5 +227,10 @@ ui::Hdc RubberPenSelect(int16_t mode, int16_t colour, int16_t style) {
 }
 
 int SegmentBatchCount() { return batch.count; }
+
+void WideSegmentsGather(bool on) {
+  BatchDraw();
+  gatherWide = on;
+}
 
 }  // namespace display

@@ -530,10 +530,12 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
   }
   store::ScreenPenWidthSet(PenWidth());
   display::RubberBandMode(1);
+  display::WideSegmentsGather(true);
   for (const SizeShown& s : group.sizes) {
     if (display::ViewSizeVisible(0, 0, s.size) == 0) continue;
     for (const BlockShown& b : s.blocks) BlockDraw(b, mode, grid, zoom);
   }
+  display::WideSegmentsGather(false);
   display::RubberBandErase(1);
   display::RubberPenSelect(-1, 0, 0);
   store::ScreenPenWidthSet(width);
