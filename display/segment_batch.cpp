@@ -145,7 +145,7 @@ int16_t RubberBandPoint(PixelPoint start, PixelPoint end, int16_t colour, int16_
   const bool pairs = gatherWide && ScreenPenWidth() >= 2 && style <= 100;
   if (batch.count > 0) {
     const bool same = colour == batch.colour && style == batch.style && pairs == batch.pairs;
-    if (same && !pairs && batch.count < kSegmentBatchMax &&
+    if (same && !pairs && ScreenPenWidth() < 2 && batch.count < kSegmentBatchMax &&
         start == batch.points[batch.count - 1]) {
       batch.points[batch.count++] = end;
       if (!Holding()) BatchDraw();
