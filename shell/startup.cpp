@@ -475,6 +475,8 @@ void HandlersRegister() {
   store::ElementEventHandlerSet(store::ElementListener::Macros, macros::StoreEventHandle);
   store::ElementEventHandlerSet(store::ElementListener::Notches, [](const store::ElementEvent& e) {
     using Kind = store::ElementEventKind;
+    // What the notch overlay keeps of the groups goes with any change.
+    notches::NotchShowCacheDrop();
     if (e.kind == Kind::StepUndone || e.kind == Kind::StepRedone || e.kind == Kind::DrawingLoaded)
       notches::RefIndexRebuild();
   });
