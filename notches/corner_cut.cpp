@@ -36,6 +36,7 @@ constexpr int16_t kCurveColour = 6;
 constexpr int16_t kPointsMin = 3;
 constexpr int16_t kPointsMax = 15;
 constexpr int16_t kAskAgain = 99;
+constexpr float kOnCurve = 0.05f;
 // The point list the drag editor may work on: its 500 points and a curve's
 // trim pair.
 constexpr size_t kEditRoom = 502;
@@ -86,7 +87,8 @@ std::vector<ValueHandle> CurvePieces(ValueHandle curve, ValueHandle chain, Value
     const ValueHandle at =
         store::ElementIntersection(rest, store::ValueListItems(crossings, j, j), near);
     PointF p;
-    if (!geometry::ValuePointGet(at, p)) return {};
+    // A crossing off the curve would leave a piece empty.
+    if (!geometry::ValuePointGet(at, p) || !FollowPointOn(rest, p, kOnCurve)) return {};
     const ValueHandle parts = geometry::ValueSplitAt(rest, at, near);
     if (parts.kind != store::kValueList || store::ValueCount(parts) < 2) return {};
     pieces.push_back(store::ValueListItems(parts, 1, 1));

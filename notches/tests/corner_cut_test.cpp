@@ -136,7 +136,8 @@ TEST_F(CornerCutTest, ConfirmedCurveIsCutAtTheCrossingsInChainOrder) {
 }
 
 TEST_F(CornerCutTest, CrossingElementTheCurveMissesChangesNothing) {
-  const int16_t far = Line({50, 50}, {51, 51});
+  // Not even its extension meets the curve.
+  const int16_t far = Line({50, -5}, {51, -5});
   EXPECT_EQ(Run({c1_, c2_, c3_}, {x1_, far}, 7), 1);
   EXPECT_EQ(Keys(c1_).kind, store::kKindLine);
   EXPECT_TRUE(Near(Ends(c1_).second, PointF{10, 0}));
