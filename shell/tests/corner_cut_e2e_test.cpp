@@ -83,6 +83,7 @@ class CornerCutEndToEnd : public programrun::ProgramRunTest {
                                static_cast<int16_t>(size), size == 1 ? 0 : edges_[1][i]);
     Line({27, 7}, {23, 13}, 1, 0);
     Line({31, 11}, {25, 15}, 1, 0);
+    Line({15, 27}, {15, 33}, 1, 0);
     // The seam allowance, width 1, generated in every size.
     store::DrawAttrsCurrent().size = 1;
     seams::SeamAllowanceRecord& r = seams::SeamWork().record;
@@ -136,21 +137,36 @@ class CornerCutEndToEnd : public programrun::ProgramRunTest {
     fs::current_path(previous_);
   }
 
+  // Runs the script on the opened piece; the live elements it left.
+  std::vector<Element> Run(const std::string& script) {
+    std::ifstream in(kScripts / script);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_FALSE(text.empty()) << script;
+    const std::string path = home_ + "/" + script;
+    std::ofstream(path) << text;
+    const programrun::RunOutput out =
+        programrun::ProgramRun(home_, folders_.runtime, path, {home_ + "/patterns/piece.pan"}, 90);
+    EXPECT_EQ(out.exitCode, 0) << out.errors;
+    return notchwork::WorkElements(home_);
+  }
+  // The one seam-allowance record of the work file the run left.
+  seams::SeamAllowanceRecord RecordLeft(const std::vector<Element>& all) {
+    seams::SeamAllowanceRecord r;
+    for (const Element& e : all) {
+      if (e.kind != seams::kSeamRecordKind || !programrun::WorkFileLeftOpen(home_)) continue;
+      EXPECT_TRUE(seams::SeamRecordRead(e.number, r));
+      programrun::WorkFileLeftClose(home_);
+    }
+    return r;
+  }
+
   std::string home_;
   int16_t edges_[4][5] = {};
   int16_t record_ = 0, group_ = 0;
 };
 
 TEST_F(CornerCutEndToEnd, CutCornerKeepsTheNumbersAndRegeneratesTheSeamAllowance) {
-  std::ifstream in(kScripts / "corner_cut.txt");
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  ASSERT_FALSE(text.empty());
-  const std::string path = home_ + "/corner_cut.txt";
-  std::ofstream(path) << text;
-  const programrun::RunOutput out =
-      programrun::ProgramRun(home_, folders_.runtime, path, {home_ + "/patterns/piece.pan"}, 90);
-  ASSERT_EQ(out.exitCode, 0) << out.errors;
-  const std::vector<Element> all = notchwork::WorkElements(home_);
+  const std::vector<Element> all = Run("corner_cut.txt");
   // The pattern is saved renumbered: the elements are found by kind, size
   // and shape.
   std::vector<const Element*> curves, records, groups;
@@ -173,10 +189,7 @@ TEST_F(CornerCutEndToEnd, CutCornerKeepsTheNumbersAndRegeneratesTheSeamAllowance
   }
   // The record still follows the same five edges, and every size holds a
   // seam line for each of them.
-  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
-  seams::SeamAllowanceRecord r;
-  ASSERT_TRUE(seams::SeamRecordRead(records[0]->number, r));
-  programrun::WorkFileLeftClose(home_);
+  const seams::SeamAllowanceRecord r = RecordLeft(all);
   ASSERT_EQ(r.count, 5);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(r.edge[i], b.chain[i]) << i;
   int seamLines[4] = {};
@@ -191,6 +204,26 @@ TEST_F(CornerCutEndToEnd, CutCornerKeepsTheNumbersAndRegeneratesTheSeamAllowance
     if (e.number == r.seamLine[0]) {
       EXPECT_NEAR(e.rec[1], 9.0f, 0.05f);
     }
+}
+
+// The editing page runs the follow-ups itself: a split edge gives the record
+// two entries in its place, a deleted edge leaves its entry with the seam
+// line.
+TEST_F(CornerCutEndToEnd, SplitEdgeTakesBothPartsIntoTheRecord) {
+  const seams::SeamAllowanceRecord r = RecordLeft(Run("split_seam_edge.txt"));
+  ASSERT_EQ(r.count, 6);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_NE(r.edge[i], 0) << i;
+    EXPECT_NE(r.seamLine[i], 0) << i;
+  }
+}
+
+TEST_F(CornerCutEndToEnd, DeletedEdgeLeavesItsEntryWithTheSeamLine) {
+  const seams::SeamAllowanceRecord r = RecordLeft(Run("delete_seam_edge.txt"));
+  ASSERT_EQ(r.count, 5);
+  EXPECT_EQ(r.edge[4], 0);
+  EXPECT_NE(r.seamLine[4], 0);
+  EXPECT_NE(r.edge[3], 0);
 }
 
 }  // namespace
