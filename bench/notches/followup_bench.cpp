@@ -44,11 +44,15 @@ using geometry::PointF;
 constexpr int kPieces = 20;
 constexpr int kEdges = 25;
 constexpr int kSizes = 20;
+// Value-heap save slots above the mark stack's depths.
+constexpr int16_t kSlotPiece = 110;
+constexpr int16_t kSlotRun = 111;
 
 struct PieceMade {
   std::vector<int16_t> edges;  // size 1, in chain order
   std::vector<PointF> corners;
   int16_t record = 0;
+  int16_t group = 0;
 };
 std::vector<PieceMade> pieces;
 
@@ -80,7 +84,10 @@ void PatternMake() {
   notches::RefIndexReset();
   display::DrawAttrsCurrent().size = 1;
   pieces.assign(kPieces, {});
+  // Each piece's temporary values go again before the next.
+  store::ValueHeapSlot(1, kSlotPiece);
   for (int p = 0; p < kPieces; ++p) {
+    store::ValueHeapSlot(2, kSlotPiece);
     const float cx = 24.0f * (p % 5) + 12, cy = 20.0f * (p / 5) + 10;
     PieceMade& piece = pieces[static_cast<size_t>(p)];
     for (int16_t size = 1; size <= kSizes; ++size) {
@@ -96,6 +103,19 @@ void PatternMake() {
         }
       }
     }
+    store::ValueHandle chain = store::ValueEmpty();
+    for (int i = 0; i < 10; ++i)
+      chain =
+          store::ValueListAppend(chain, geometry::ElementRefValueMake(1, 0, piece.edges[size_t(i)],
+                                                                      piece.corners[size_t(i)].x,
+                                                                      piece.corners[size_t(i)].y));
+    notches::NotchBlockBuffer() = notches::NotchDefBlock{};
+    notches::NotchFormValues v;
+    v.floats[1] = v.floats[2] = v.floats[3] = 2;
+    v.floats[8] = 0.3f;
+    v.floats[9] = 0.5f;
+    v.shorts[0] = v.shorts[3] = v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
+    piece.group = notches::NotchSeamGroupMake(chain, geometry::PointValueMake(cx, cy), v, 1);
     seams::SeamAllowanceRecord& rec = seams::SeamWork().record;
     rec.Clear();
     rec.size = 1;
@@ -111,20 +131,8 @@ void PatternMake() {
     for (int16_t size = 1; size <= kSizes; ++size)
       seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
     piece.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
-    store::ValueHandle chain = store::ValueEmpty();
-    for (int i = 0; i < 10; ++i)
-      chain =
-          store::ValueListAppend(chain, geometry::ElementRefValueMake(1, 0, piece.edges[size_t(i)],
-                                                                      piece.corners[size_t(i)].x,
-                                                                      piece.corners[size_t(i)].y));
-    notches::NotchBlockBuffer() = notches::NotchDefBlock{};
-    notches::NotchFormValues v;
-    v.floats[1] = v.floats[2] = v.floats[3] = 2;
-    v.floats[8] = 0.3f;
-    v.floats[9] = 0.5f;
-    v.shorts[0] = v.shorts[3] = v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
-    notches::NotchSeamGroupMake(chain, geometry::PointValueMake(cx, cy), v, 1);
   }
+  store::ValueHeapSlot(2, kSlotPiece);
   notches::RefIndexRebuild();
 }
 
@@ -164,6 +172,14 @@ void BM_RefIndexRebuild(benchmark::State& state) {
   const ui::Hwnd window = ViewOpen();
   for (auto _ : state) notches::RefIndexRebuild();
   state.counters["rows"] = static_cast<double>(notches::RefIndex().rows.size());
+  int records = 0;
+  int groups = 0;
+  for (const PieceMade& p : pieces) {
+    records += p.record > 0 ? 1 : 0;
+    groups += p.group > 0 ? 1 : 0;
+  }
+  state.counters["records"] = records;
+  state.counters["groups"] = groups;
   ViewClose(window);
 }
 BENCHMARK(BM_RefIndexRebuild)->Unit(benchmark::kMillisecond);
@@ -172,10 +188,10 @@ BENCHMARK(BM_RefIndexRebuild)->Unit(benchmark::kMillisecond);
 // follow-up of mode 3; the next iteration moves it back.
 void BM_FollowReshape(benchmark::State& state) {
   const ui::Hwnd window = ViewOpen();
-  store::ValueHeapSlot(1, 30);
+  store::ValueHeapSlot(1, kSlotRun);
   int k = 0;
   for (auto _ : state) {
-    store::ValueHeapSlot(2, 30);
+    store::ValueHeapSlot(2, kSlotRun);
     const PieceMade& piece = pieces[size_t(k % kPieces)];
     const int16_t edge = piece.edges[5];
     const store::ValueHandle list = store::ValueListCombine(Ref(edge));
@@ -197,10 +213,10 @@ BENCHMARK(BM_FollowReshape)->Unit(benchmark::kMillisecond)->Iterations(20);
 // on another piece.
 void BM_FollowSplit(benchmark::State& state) {
   const ui::Hwnd window = ViewOpen();
-  store::ValueHeapSlot(1, 30);
+  store::ValueHeapSlot(1, kSlotRun);
   int k = 0;
   for (auto _ : state) {
-    store::ValueHeapSlot(2, 30);
+    store::ValueHeapSlot(2, kSlotRun);
     const PieceMade& piece = pieces[size_t(k++ % kPieces)];
     const int16_t edge = piece.edges[15];
     const PointF a = piece.corners[15], b = piece.corners[16];
@@ -212,6 +228,9 @@ void BM_FollowSplit(benchmark::State& state) {
     state.ResumeTiming();
     notches::EditFollowUpRun(1, store::ValueListCombine(Ref(edge), Ref(rest)));
   }
+  seams::SeamAllowanceRecord r;
+  seams::SeamRecordRead(pieces[0].record, r);
+  state.counters["entries"] = r.count;
   ViewClose(window);
 }
 BENCHMARK(BM_FollowSplit)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -220,10 +239,10 @@ BENCHMARK(BM_FollowSplit)->Unit(benchmark::kMillisecond)->Iterations(20);
 // and the follow-up of mode 2; each iteration on another piece.
 void BM_FollowMerge(benchmark::State& state) {
   const ui::Hwnd window = ViewOpen();
-  store::ValueHeapSlot(1, 30);
+  store::ValueHeapSlot(1, kSlotRun);
   int k = 0;
   for (auto _ : state) {
-    store::ValueHeapSlot(2, 30);
+    store::ValueHeapSlot(2, kSlotRun);
     const PieceMade& piece = pieces[size_t(k++ % kPieces)];
     const store::ValueHandle both =
         store::ValueListCombine(Ref(piece.edges[18]), Ref(piece.edges[19]));
@@ -242,10 +261,10 @@ BENCHMARK(BM_FollowMerge)->Unit(benchmark::kMillisecond)->Iterations(20);
 // deletion itself is not timed); each iteration on another piece.
 void BM_FollowDelete(benchmark::State& state) {
   const ui::Hwnd window = ViewOpen();
-  store::ValueHeapSlot(1, 30);
+  store::ValueHeapSlot(1, kSlotRun);
   int k = 0;
   for (auto _ : state) {
-    store::ValueHeapSlot(2, 30);
+    store::ValueHeapSlot(2, kSlotRun);
     const int16_t edge = pieces[size_t(k++ % kPieces)].edges[22];
     notches::EditFollowUpRun(4, store::ValueListCombine(Ref(edge)));
     state.PauseTiming();
