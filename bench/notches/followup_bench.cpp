@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/bench_view_window.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/view.h"
@@ -21,15 +22,11 @@
 #include "notches/notch_create.h"
 #include "notches/notch_record.h"
 #include "notches/ref_index.h"
-#include "platform/ui/app.h"
-#include "platform/ui/window.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_generate.h"
 #include "seams/seam_record.h"
 #include "seams/seam_update.h"
-#include "shell/command_table.h"
 #include "store/element_ops.h"
-#include "store/screen_services.h"
 #include "store/undo_journal.h"
 #include "store/value_constructors.h"
 #include "store/value_heap.h"
@@ -38,7 +35,6 @@
 
 namespace {
 
-namespace ui = platform::ui;
 using geometry::PointF;
 
 constexpr int kPieces = 20;
@@ -136,40 +132,22 @@ void PatternMake() {
   notches::RefIndexRebuild();
 }
 
-ui::Hwnd ViewOpen() {
-  ui::WindowClassRegister("FollowBench", ui::WindowProcDefault);
-  const ui::Hwnd window = ui::WindowCreate("FollowBench", "bench", ui::Rect{0, 0, 1112, 800});
-  store::ScreenWindowSet(window);
-  display::ViewTableReset();
-  display::DrawAttrsReset();
-  PatternMake();
-  display::ViewTable& t = display::ViewTableCurrent();
-  t.viewCount = 1;
-  t.windowSlot[1] = 1;
-  t.currentSlot = t.drawSlot = 1;
-  t.rect[1] = display::ViewRect{8, 72, 1104, 792};
-  t.world[1] = geometry::BoundBox{-1, -1, 121, 81};
-  t.scale[1] = 122.0f / 1096.0f;
-  t.displayMode[1] = 1;
-  return window;
-}
-
-void ViewClose(ui::Hwnd window) {
-  store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
-  store::ScreenWindowSet(0);
-  ui::WindowDestroy(window);
-}
+// The pattern in an off-screen view, closed with it.
+struct Scene {
+  benchsupport::BenchViewWindow window{"FollowBench"};
+  Scene() { PatternMake(); }
+  ~Scene() { store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem); }
+};
 
 void BM_FullRedraw(benchmark::State& state) {
-  const ui::Hwnd window = ViewOpen();
+  const Scene scene;
   for (auto _ : state) display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
   state.counters["elements"] = store::WorkFileSlot(1).elementCount;
-  ViewClose(window);
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 
 void BM_RefIndexRebuild(benchmark::State& state) {
-  const ui::Hwnd window = ViewOpen();
+  const Scene scene;
   for (auto _ : state) notches::RefIndexRebuild();
   state.counters["rows"] = static_cast<double>(notches::RefIndex().rows.size());
   int records = 0;
@@ -180,14 +158,13 @@ void BM_RefIndexRebuild(benchmark::State& state) {
   }
   state.counters["records"] = records;
   state.counters["groups"] = groups;
-  ViewClose(window);
 }
 BENCHMARK(BM_RefIndexRebuild)->Unit(benchmark::kMillisecond);
 
 // Edge 5 of a piece (in its notch chain) moved outward by 0.1 and the
 // follow-up of mode 3; the next iteration moves it back.
 void BM_FollowReshape(benchmark::State& state) {
-  const ui::Hwnd window = ViewOpen();
+  const Scene scene;
   store::ValueHeapSlot(1, kSlotRun);
   int k = 0;
   for (auto _ : state) {
@@ -204,7 +181,6 @@ void BM_FollowReshape(benchmark::State& state) {
     notches::EditFollowUpRun(3, list);
     ++k;
   }
-  ViewClose(window);
 }
 BENCHMARK(BM_FollowReshape)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -212,7 +188,7 @@ BENCHMARK(BM_FollowReshape)->Unit(benchmark::kMillisecond)->Iterations(20);
 // record gains an entry and is regenerated in every size); each iteration
 // on another piece.
 void BM_FollowSplit(benchmark::State& state) {
-  const ui::Hwnd window = ViewOpen();
+  const Scene scene;
   store::ValueHeapSlot(1, kSlotRun);
   int k = 0;
   for (auto _ : state) {
@@ -231,14 +207,13 @@ void BM_FollowSplit(benchmark::State& state) {
   seams::SeamAllowanceRecord r;
   seams::SeamRecordRead(pieces[0].record, r);
   state.counters["entries"] = r.count;
-  ViewClose(window);
 }
 BENCHMARK(BM_FollowSplit)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Edges 18 and 19 of a piece merged into one line under edge 18's number
 // and the follow-up of mode 2; each iteration on another piece.
 void BM_FollowMerge(benchmark::State& state) {
-  const ui::Hwnd window = ViewOpen();
+  const Scene scene;
   store::ValueHeapSlot(1, kSlotRun);
   int k = 0;
   for (auto _ : state) {
@@ -253,14 +228,13 @@ void BM_FollowMerge(benchmark::State& state) {
                                                                 store::PointValueMake(b.x, b.y)));
     notches::EditFollowUpRun(2, store::ValueListCombine(Ref(piece.edges[18])));
   }
-  ViewClose(window);
 }
 BENCHMARK(BM_FollowMerge)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Edge 22 of a piece about to be deleted: the follow-up of mode 4 (the
 // deletion itself is not timed); each iteration on another piece.
 void BM_FollowDelete(benchmark::State& state) {
-  const ui::Hwnd window = ViewOpen();
+  const Scene scene;
   store::ValueHeapSlot(1, kSlotRun);
   int k = 0;
   for (auto _ : state) {
@@ -271,23 +245,12 @@ void BM_FollowDelete(benchmark::State& state) {
     store::ElementDelete(1, edge);
     state.ResumeTiming();
   }
-  ViewClose(window);
 }
 BENCHMARK(BM_FollowDelete)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path folder =
-      benchsupport::ProgramDataFolderEnter(argv[0], "followup-bench");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  store::ValueHeapControl(store::kHeapClose);
-  store::WorkFilesReset();
-  shell::CommandTableReset();
-  platform::ui::UiShutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  return 0;
+  return benchsupport::ProgramDataBenchmarksRun(
+      argc, argv, benchsupport::ProgramDataFolderEnter(argv[0], "followup-bench"));
 }
