@@ -32,6 +32,7 @@
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "grading/graded_edit_standin.h"
+#include "notches/edit_followup.h"
 #include "notches/edit_repair_standin.h"
 #include "shell/command_table.h"
 #include "shell/dispatcher.h"

@@ -77,6 +77,7 @@
 #include "macros/macro_session_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "macros/var_panel_standin.h"
+#include "notches/corner_cut.h"
 #include "notches/mark_display.h"
 #include "notches/notch_display.h"
 #include "notches/ref_index.h"
@@ -749,6 +750,17 @@ void ShellHandlersSet(bool on) {
   notches::NotchListPointAskSet(
       on ? +[](const char* prompt) { return InputStepPoint(0, 1, prompt); }
          : notches::NotchListPointAsk{});
+  notches::CornerCutHooksSet(
+      on ? notches::CornerCutHooks{[] { return YesNoAsk("yesno"); },
+                                   [](store::ValueHandle list, int16_t colour) {
+                                     HighlightColourDraw(list, colour);
+                                   },
+                                   [](geometry::PointF* points, int16_t& count) {
+                                     return drafting::PointListDragEdit(3, store::kValueCurve,
+                                                                        points, count);
+                                   },
+                                   {}}
+         : notches::CornerCutHooks{});
   editing::DragHooksSet(on ? DragHooksMake() : editing::DragHooks{});
   editing::TextHooksSet(on ? TextHooksMake() : editing::TextHooks{});
   files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);
