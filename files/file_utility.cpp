@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "files/device_settings.h"
+#include "files/file_index.h"
+#include "files/file_lists.h"
+#include "files/search_settings.h"
 #include "files/file_ops.h"
 #include "files/file_screen.h"
 #include "files/pattern_info.h"
@@ -27,7 +30,10 @@
 #include "messages/message_text.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
+#include "store/file_io.h"
 #include "store/work_file.h"
+
+#include <filesystem>
 
 namespace files {
 
@@ -126,6 +132,140 @@ std::string ProposedName() {
 // that name the pattern file, its name for the status line.
 void PatternChosen(const ChosenFile& f) { PatternWorkedOnSet(f.folder, f.name); }
 
+// True when the two program folders are one folder of the disk (a move or
+// copy onto itself would truncate the file it reads).
+bool SameFolder(const char* a, const char* b) {
+  std::error_code ec;
+  const std::string na = platform::NativePath(a != nullptr && *a != 0 ? a : ".");
+  const std::string nb = platform::NativePath(b != nullptr && *b != 0 ? b : ".");
+  return std::filesystem::equivalent(na.empty() ? "." : na, nb.empty() ? "." : nb, ec) ||
+         (!ec && na == nb);
+}
+
+bool PathExists(const std::string& path) {
+  int16_t handle = store::kNoFile, error = 0, status = 0;
+  store::FileOpen(path.c_str(), 1, &handle, &error);
+  if (error != 0 || handle == store::kNoFile) return false;
+  store::FileClose(handle, &status);
+  return true;
+}
+
+// Copies one file with its date; 0 only for a complete copy (a cut-short
+// target is removed again).
+int16_t FileCopyChecked(const std::string& from, const std::string& to) {
+  int16_t source = store::kNoFile, error = 0, status = 0;
+  store::FileOpen(from.c_str(), 1, &source, &error);
+  if (error != 0 || source == store::kNoFile) return 1;
+  int16_t target = store::kNoFile;
+  store::FileCreate(to.c_str(), 0, &target, &error);
+  if (error != 0 || target == store::kNoFile) {
+    store::FileClose(source, &status);
+    return 1;
+  }
+  int16_t copied = 0, dated = 0, closed = 0;
+  store::FileCopyHandles(source, target, &copied);
+  uint16_t date = 0, time = 0;
+  store::FileDateGet(source, &date, &time, &dated);
+  if (dated == 0) store::FileDateSet(target, date, time, &dated);
+  store::FileClose(source, &status);
+  store::FileClose(target, &closed);
+  if (copied != 0 || closed != 0) {
+    store::FileDelete(to.c_str(), &status);
+    return 1;
+  }
+  return 0;
+}
+
+std::string FolderText(const char* folder) {
+  return std::string(folder, strnlen(folder, kDeviceOutBytes));
+}
+
+// Delete (5), move (6) or copy (7) the marked files of a folder: pattern
+// files when extension is empty, else data files of that kind. Each file is
+// reported on the list page; one that could not be processed is reported as
+// such. Data files come back to the list until it is cancelled.
+int16_t MarkedFilesRun(int16_t type, const std::string& extension) {
+  const FileCommandScreen& screen = FileScreen();
+  if (!screen.form) {
+    store::NotAvailableTell();
+    return 1;
+  }
+  const bool patterns = extension.empty();
+  char first[kDeviceOutBytes] = {};
+  char second[kDeviceOutBytes] = {};
+  const int16_t deviceType = type == 5 ? (patterns ? 1 : 4) : 2;
+  if (DeviceSettingsRun(deviceType, first, second) != 0) return 1;
+  const std::string source = FolderText(first);
+  const std::string target = FolderText(second);
+  const std::string listed = patterns ? std::string(".pan") : extension;
+  const int16_t listType = static_cast<int16_t>(type - 1);  // 4 delete, 5 move, 6 copy
+  for (;;) {
+    int32_t count = 0;
+    char name[kIndexNameBytes + 1] = {};
+    char ext[5] = {};
+    if (FileListRun(listType, source.c_str(), target.c_str(), listed.c_str(), name, ext, &count) !=
+            0 ||
+        count == 0)
+      return 1;
+    static constexpr const char* kPatternKeys[3] = {"upatrn1", "upatrn2", "upatrn5"};
+    static constexpr const char* kDataKeys[3] = {"ufproc1", "ufproc2", "ufproc4"};
+    const char* key = (patterns ? kPatternKeys : kDataKeys)[type - 5];
+    ListPageOutput(0, 0, "", 6);
+    ListPageOutput(1, 5, FileMessageLine(key, 1), 6);
+    char heading[400] = {};
+    if (type == 5)
+      messages::MessageFormat(heading, sizeof heading, FileMessageLine(key, 2).c_str(), "s",
+                              source.c_str());
+    else
+      messages::MessageFormat(heading, sizeof heading, FileMessageLine(key, 2).c_str(), "ss",
+                              source.c_str(), target.c_str());
+    ListPageOutput(1, 5, heading, 6);
+    if (type != 5) ListPageOutput(1, 5, "", 6);
+    int16_t status = 0;
+    int processed = 0;
+    const char* lineKey = patterns ? "upatrn3" : "ufproc3";
+    for (int32_t n = 1;; ++n) {
+      FileIndexEntry e;
+      if (FileIndexAccess(1, &n, &e) != 0) break;
+      if (e.mark == 0) continue;
+      const std::string entryName(e.name, strnlen(e.name, kIndexNameBytes));
+      bool done = true;
+      if (patterns) {
+        int16_t result = kDispatchTargetFailed;
+        if (type == 5 || !SameFolder(source.c_str(), target.c_str()))
+          result = PatternSaveDispatch(type, FolderList(source).c_str(), target.c_str(),
+                                       entryName.c_str(), e.extension);
+        done = result == kDispatchDone;
+      } else {
+        done = DataFileOperate(static_cast<int16_t>(type - 4), source.c_str(), target.c_str(),
+                               e.extension, entryName.c_str()) == 0;
+      }
+      if (done) ++processed;
+      char line[400] = {};
+      messages::MessageFormat(line, sizeof line, FileMessageLine(lineKey, 1).c_str(), "ddss",
+                              processed, static_cast<int>(n), entryName.c_str(),
+                              ShownExtension(e.extension).c_str());
+      ListPageOutput(1, 5, line, 6);
+      ListPageOutput(2, patterns ? 50 : 45,
+                     done ? FileMessageLine(lineKey, 2) : FileMessageLine("upatrn6", 1),
+                     done ? 6 : 3);
+      if (!done && patterns) {
+        status = 1;
+        break;
+      }
+    }
+    char total[200] = {};
+    messages::MessageFormat(total, sizeof total,
+                            messages::MessageTextGet(messages::kCategoryFiles, "upatrn4"), "d",
+                            processed);
+    ListPageOutput(1, 5, "", 6);
+    ListPageOutput(1, 5, total, 6);
+    ListPageOutput(3, 30, "", 3);
+    if (patterns) return status;
+    if (screen.viewsRedraw) screen.viewsRedraw();
+  }
+}
+
 // Type 1: choose a saved pattern and load it into work file 1.
 int16_t PatternOpen() {
   const std::vector<platform::ui::FileFilter> filters{{"Pattern files", "*.pan;*.pa1"}};
@@ -198,6 +338,8 @@ int16_t FileUtilityRun(int16_t item) {
   int16_t status = 1;
   if (item >= 10 && item <= 19)
     status = PatternFileCommand(static_cast<int16_t>(item - 10 + 4));
+  else if (item >= 21 && item <= 23)
+    status = DataFileKindRun(static_cast<int16_t>(item - 20));
   else if (item >= 50 && item <= 59)
     status = PatternFileCommand(static_cast<int16_t>(item - 50));
   else if (item == 31)
@@ -206,8 +348,6 @@ int16_t FileUtilityRun(int16_t item) {
     status = DeviceSettingsRun(3, nullptr, nullptr);
   else if (item == 33)
     status = PortSettingsRun(1);
-  else
-    store::NotAvailableTell();
   if (FileScreen().viewsRedraw) FileScreen().viewsRedraw();
   return status;
 }
@@ -217,17 +357,86 @@ int16_t PatternFileCommand(int16_t type) {
   gUtility.lastMode = type;
   const FileCommandScreen& screen = FileScreen();
   if (screen.variablePanel) screen.variablePanel(false);
+  FileIndexAccess(0, nullptr, nullptr);
   int16_t status = 1;
   if (type == 1)
     status = PatternOpen();
   else if (type == 4 || type == 14)
     status = PatternSaveAs(type);
-  else
+  else if (type >= 5 && type <= 7)
+    status = MarkedFilesRun(type, "");
+  else if (type == 8)
+    status = SearchItemNamesRun(2);
+  else if (type == 2 || type == 3)
     store::NotAvailableTell();
+  FileIndexAccess(-1, nullptr, nullptr);
   if (screen.variablePanel) screen.variablePanel(true);
   return status;
 }
 
+int16_t DataFileKindRun(int16_t type) {
+  if (type < 1 || type > 3) return 1;
+  const FileCommandScreen& screen = FileScreen();
+  if (!screen.form) {
+    store::NotAvailableTell();
+    return 1;
+  }
+  static constexpr const char* kKinds[15] = {".moj", ".kny", ".hyo", ".crv", ".pbu",
+                                             ".chk", ".grn", ".gpt", ".ntb", ".eru",
+                                             ".egp", ".mac", ".pnm", ".lba", ".par"};
+  char texts[80] = {};
+  FormValues v;
+  v.texts = texts;
+  v.textCount = 1;
+  const int16_t answer = screen.form("sys$fknd", v);
+  std::string extension;
+  if (answer == 2) {
+    extension.assign(texts, strnlen(texts, 10));
+    while (!extension.empty() && extension.back() == ' ') extension.pop_back();
+    if (extension.empty()) return 1;
+    if (extension[0] != '.') extension.insert(0, ".");
+  } else if (answer >= 3 && answer <= 17) {
+    extension = kKinds[answer - 3];
+  } else {
+    return 1;
+  }
+  FileIndexAccess(0, nullptr, nullptr);
+  const int16_t status = MarkedFilesRun(static_cast<int16_t>(type + 4), extension);
+  FileIndexAccess(-1, nullptr, nullptr);
+  return status;
+}
+
+int16_t DataFileOperate(int16_t type, const char* source, const char* target, const char* extension,
+                        const char* name) {
+  const std::string ext = extension != nullptr ? extension : "";
+  std::vector<std::string> extensions;
+  if (ext.size() >= 4 && Lower(ext.substr(0, 3)) == ".lb")
+    for (char layer = 'A'; layer <= 'J'; ++layer) extensions.push_back(ext.substr(0, 3) + layer);
+  else
+    extensions.push_back(ext);
+  if (type != 1 && SameFolder(source, target)) return 1;
+  int16_t missed = 0;
+  for (const std::string& e : extensions) {
+    const std::string from = FilePathMake(source, name, e.c_str());
+    int16_t status = 0;
+    if (type == 1) {
+      store::FileDelete(from.c_str(), &status);
+      continue;
+    }
+    if (type != 2 && type != 3) return 1;
+    if (!PathExists(from)) {
+      // Of the ten layer files of a name, the missing ones are passed over.
+      if (extensions.size() == 1) missed = 1;
+      continue;
+    }
+    if (FileCopyChecked(from, FilePathMake(target, name, e.c_str())) != 0) {
+      missed = 1;
+      continue;
+    }
+    if (type == 2) store::FileDelete(from.c_str(), &status);
+  }
+  return missed;
+}
 // The folder of the pattern last opened or saved, as a native path for the
 // dialogs; while there is none, the user's own folder (never the program's
 // work folder, whose work files are no patterns of the user's).

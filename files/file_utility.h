@@ -44,6 +44,18 @@ std::string PatternDialogFolder();
 // When set, returning to the interface run leaves the main window's size.
 int16_t& InterfaceWindowFlag();
 
+// The data files of one kind (".moj" to ".par", or a typed extension):
+// type 1 delete, 2 move, 3 copy the marked files of a folder, reported file
+// by file; the list comes back until it is cancelled. 0 or 1.
+int16_t DataFileKindRun(int16_t type);
+// One data file: 1 delete, 2 move, 3 copy from source to target (".lb?"
+// kinds: the ten layer files ".lbA" to ".lbJ", missing ones passed over).
+// 0 processed; 1 not: the source cannot be read, the target cannot be
+// written, or source and target are one folder (a file is never copied
+// onto itself). A move deletes its source only after a complete copy.
+int16_t DataFileOperate(int16_t type, const char* source, const char* target, const char* extension,
+                        const char* name);
+
 // Calls of PatternFileCommand since the reset and the last type (tests).
 int PatternFileCommandCalls();
 int16_t PatternFileCommandLastMode();
