@@ -265,11 +265,14 @@ int16_t FileListFilter(int16_t mode, const char* folder, const char* extension, 
   char where[kFolderPathMax + 1] = {};
   std::strncpy(where, folder != nullptr ? folder : "", kFolderPathMax);
   char inside[kFolderPathMax + 1] = {};
-  if (WorkFolderSwitch(2, where, inside) != 0) {
-    WorkFolderReturn();
-    return 1;
-  }
-  WorkFolderReturn();
+  // Entering the folder asks for a drive that is not ready and tells a
+  // folder that cannot be entered; the scan itself names the folder, and
+  // the folder the program was in is entered again.
+  FolderPair here;
+  WorkFolderSwitch(1, here.drive, here.folder);
+  const int16_t entered = WorkFolderSwitch(2, where, inside);
+  WorkFolderSwitch(2, here.drive, here.folder);
+  if (entered != 0) return 1;
 
   SearchSettings& s = SearchSettingsCurrent();
   if (mode == kFilterCriteria) SearchDatesToday(s);

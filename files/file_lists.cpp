@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "files/detail_form.h"
 #include "files/disk_space.h"
 #include "files/file_index.h"
 #include "files/file_ops.h"
@@ -71,6 +72,17 @@ std::string Bytes(int64_t n) {
   char out[32] = {};
   std::snprintf(out, sizeof out, "%" PRId64, n);
   return out;
+}
+
+// The entry picked goes out: its name and extension, and its date for the
+// information form.
+void HandOut(const FileIndexEntry& e, char* nameOut, char* extensionOut) {
+  if (nameOut != nullptr) {
+    std::memset(nameOut, 0, kIndexNameBytes + 1);
+    std::memcpy(nameOut, e.name, kIndexNameBytes);
+  }
+  if (extensionOut != nullptr) std::memcpy(extensionOut, e.extension, 5);
+  DetailFormEntryDate(e.year, e.month, e.day);
 }
 
 std::string EntryName(const FileIndexEntry& e) {
@@ -239,7 +251,7 @@ int16_t FileListRun(int16_t type, const char* folder, const char* secondFolder,
           for (;;) {
             FormValues none;
             const int16_t answer = screen.form ? screen.form("sys$fsrc", none) : 0;
-            if (answer <= 1 && answer != -99) return 1;
+            if (answer <= 0) return 1;
             if (answer >= 2 && answer <= 4) {
               static constexpr const char* kForms[3] = {"sys$fnm3", "sys$fbrd", "sys$fptn"};
               char texts[kSlot] = {};
@@ -287,11 +299,7 @@ int16_t FileListRun(int16_t type, const char* folder, const char* secondFolder,
         FileIndexEntry e;
         int32_t one = 1;
         FileIndexAccess(1, &one, &e);
-        if (nameOut != nullptr) {
-          std::memset(nameOut, 0, kIndexNameBytes + 1);
-          std::memcpy(nameOut, e.name, kIndexNameBytes);
-        }
-        if (extensionOut != nullptr) std::memcpy(extensionOut, e.extension, 5);
+        HandOut(e, nameOut, extensionOut);
         return 0;
       }
     }
@@ -338,11 +346,7 @@ int16_t FileListRun(int16_t type, const char* folder, const char* secondFolder,
         int32_t n = first + answer - 101;
         FileIndexEntry e;
         if (FileIndexAccess(1, &n, &e) != 0) continue;
-        if (nameOut != nullptr) {
-          std::memset(nameOut, 0, kIndexNameBytes + 1);
-          std::memcpy(nameOut, e.name, kIndexNameBytes);
-        }
-        if (extensionOut != nullptr) std::memcpy(extensionOut, e.extension, 5);
+        HandOut(e, nameOut, extensionOut);
         return 0;
       }
       int32_t mark = -1;
@@ -406,11 +410,7 @@ int16_t FileListRun(int16_t type, const char* folder, const char* secondFolder,
             int32_t n = first + picked - 1;
             FileIndexEntry e;
             if (FileIndexAccess(1, &n, &e) != 0) break;
-            if (nameOut != nullptr) {
-              std::memset(nameOut, 0, kIndexNameBytes + 1);
-              std::memcpy(nameOut, e.name, kIndexNameBytes);
-            }
-            if (extensionOut != nullptr) std::memcpy(extensionOut, e.extension, 5);
+            HandOut(e, nameOut, extensionOut);
             return 0;
           }
           break;

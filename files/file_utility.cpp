@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "files/detail_form.h"
 #include "files/device_settings.h"
 #include "files/file_index.h"
 #include "files/file_lists.h"
@@ -49,13 +50,6 @@ FileUtilityState gUtility;
 
 constexpr size_t kPatternNameBytes = 256;  // store::CurrentPatternName()
 
-// A saved pattern chosen in a dialog, as program paths (Shift-JIS).
-struct ChosenFile {
-  std::string folder;     // "" for the current folder
-  std::string name;       // without extension
-  std::string extension;  // lower case, with its dot; "" when none was given
-};
-
 // The position of the last of the separators in a Shift-JIS text, or npos.
 // The second byte of a double-byte character is never taken for one: a
 // backslash can be such a byte.
@@ -76,32 +70,6 @@ std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
-}
-
-// Splits the native path a dialog gave into folder, name and extension.
-// False when it cannot name a saved pattern: no name, characters the
-// program's texts cannot hold, or longer than a program path may be.
-bool ChosenSplit(const std::string& native, ChosenFile* out) {
-  std::string path;
-  if (native.empty() || platform::Utf8ToCp932(native, &path) != 0) return false;
-  const size_t cut = LastSeparator(path, "/\\");
-  out->folder = cut == std::string::npos ? std::string() : path.substr(0, cut == 0 ? 1 : cut);
-  std::string file = cut == std::string::npos ? path : path.substr(cut + 1);
-  const size_t dot = file.find_last_of('.');
-  out->extension.clear();
-  if (dot != std::string::npos) {
-    out->extension = Lower(file.substr(dot));
-    file.resize(dot);
-  }
-  out->name = file;
-  if (out->name.empty() || out->name.find_first_of(" \t") == 0) return false;
-  // Folder and name are joined with a separator only behind a folder of
-  // three bytes or more ("C:" and "C:\" are drive forms): a short native
-  // folder such as "/a" brings its own.
-  if (!out->folder.empty() && out->folder.size() < 3 && out->folder.back() != '/')
-    out->folder += '/';
-  return out->folder.size() + 1 + out->name.size() <= static_cast<size_t>(store::kPathPartMax) &&
-         out->extension.size() <= static_cast<size_t>(store::kPathExtensionMax);
 }
 
 // The folder list of the pattern-file command: one folder, ended by an
@@ -127,10 +95,6 @@ std::string ProposedName() {
   if (text.compare(0, 2, "$$") == 0) text.clear();
   return text;
 }
-
-// The chosen pattern becomes the current one: its path for the commands
-// that name the pattern file, its name for the status line.
-void PatternChosen(const ChosenFile& f) { PatternWorkedOnSet(f.folder, f.name); }
 
 // True when the two program folders are one folder of the disk (a move or
 // copy onto itself would truncate the file it reads).
@@ -266,69 +230,98 @@ int16_t MarkedFilesRun(int16_t type, const std::string& extension) {
   }
 }
 
-// Type 1: choose a saved pattern and load it into work file 1.
-int16_t PatternOpen() {
-  const std::vector<platform::ui::FileFilter> filters{{"Pattern files", "*.pan;*.pa1"}};
+// Types 1 to 3: choose a device and a pattern from its list, then open it
+// (1 into the work pattern, 2 as the reference pattern, 3 its information
+// only).
+int16_t PatternOpen(int16_t type) {
+  char device[kDeviceOutBytes] = {};
+  if (DeviceSettingsRun(1, device, nullptr) != 0) return 1;
+  const std::string folder = FolderText(device);
+  char name[kIndexNameBytes + 1] = {};
+  char extension[5] = {};
+  int32_t count = 0;
+  if (FileListRun(kListPickOpen, folder.c_str(), nullptr, ".pan", name, extension, &count) != 0)
+    return 1;
   for (;;) {
-    std::string native;
-    if (platform::ui::FileOpenDialog(platform::ui::ActiveWindowGet(), "", PatternDialogFolder(),
-                                     filters, &native) != 0)
-      return 1;
-    ChosenFile f;
-    if (!ChosenSplit(native, &f)) return 1;
-    // Either part of a two-part pattern opens the pair; a name given
-    // without extension is looked for as ".pan", then as ".pa1".
-    if (f.extension == ".pa2") f.extension = ".pa1";
-    if (f.extension.empty()) {
-      char found[5] = {};
-      if (PatternSourceFind(kFilePattern, f.folder.c_str(), f.name.c_str(), found) <= 0) return 1;
-      f.extension = found;
-    } else if (f.extension == ".pan" || f.extension == ".pa1") {
-      CurrentFileForm() = f.extension == ".pan" ? kFormSingle : kFormTwoPart;
-    } else {
-      return 1;
+    CurrentFileForm() =
+        PatternFileProbe(folder.c_str(), name, extension) == 1 ? kFormTwoPart : kFormSingle;
+    const int16_t result =
+        PatternSaveDispatch(type, FolderList(folder).c_str(), nullptr, name, extension);
+    if (result == kDispatchOtherFile) {
+      if (FileListRun(kListAgain, folder.c_str(), nullptr, ".pan", name, extension, &count) != 0)
+        return 1;
+      continue;
     }
-    const int16_t result = PatternSaveDispatch(kDispatchLoad, FolderList(f.folder).c_str(), nullptr,
-                                               f.name.c_str(), f.extension.c_str());
-    if (result == kDispatchOtherFile) continue;
+    if (result == kDispatchCancelled) return 1;
+    if (type != 1) return result == kDispatchDone ? 0 : 1;
     // A load that failed left the work pattern as it was: the path still
     // names the pattern the user works on.
     if (result != kDispatchDone) return 1;
-    PatternChosen(f);
+    PatternWorkedOnSet(folder, name);
     // The pattern brings its size table.
     SizeSettingsRun(2, PatternInfo().sizeTableNumber);
     return 0;
   }
 }
 
-// Types 4 and 14: save the work pattern under a name the user gives, the
-// pattern last opened or saved proposed.
+// Types 4 and 14: save the work pattern under a name, in a format the user
+// chooses (type 14: the two-part form only).
 int16_t PatternSaveAs(int16_t type) {
-  const bool twoPart = type == 14;
-  const int16_t kind = twoPart ? kDispatchSave10003 : kDispatchSave;
-  const char* extension = twoPart ? ".pa1" : ".pan";
-  const std::vector<platform::ui::FileFilter> filters{
-      twoPart ? platform::ui::FileFilter{"Pattern files (.pa1/.pa2)", "*.pa1"}
-              : platform::ui::FileFilter{"Pattern files", "*.pan"}};
+  char device[kDeviceOutBytes] = {};
+  if (DeviceSettingsRun(1, device, nullptr) != 0) return 1;
+  const std::string folder = FolderText(device);
+  const char* extension = type == 14 ? ".pa1" : ".pan";
+  int16_t kind = type;
+  int16_t first = 1;
+  char name[kPatternNameField + 1] = {};
+  bool proposed = false;
   for (;;) {
-    const std::string proposed = ProposedName();
-    std::string native;
-    if (platform::ui::FileSaveDialog(platform::ui::ActiveWindowGet(), "", PatternDialogFolder(),
-                                     proposed.empty() ? proposed : proposed + extension, filters,
-                                     &native) != 0)
-      return 1;
-    ChosenFile f;
-    if (!ChosenSplit(native, &f)) return 1;
-    // The format is the command's: a typed extension does not change it.
-    const int16_t result =
-        PatternSaveDispatch(kind, FolderList(f.folder).c_str(), nullptr, f.name.c_str(), extension);
-    if (result == kDispatchDone) {
-      PatternChosen(f);
-      return 0;
+    if (!proposed) {
+      const std::string p = ProposedName();
+      std::memset(name, 0, sizeof name);
+      std::memcpy(name, p.data(), std::min(p.size(), static_cast<size_t>(kPatternNameField)));
     }
-    if (result == kDispatchFormCancelled || result == kDispatchCancelled) return 1;
-    // Overwriting refused, another file wanted, or the file could not be
-    // written (the old one is kept): the user names another.
+    proposed = false;
+    bool listWanted = false;
+    const int16_t answer = PatternNameAsk(kind, name, first);
+    first = 2;
+    if (answer == -1) return 1;
+    std::string typed(name, strnlen(name, kPatternNameField));
+    while (!typed.empty() && typed.back() == ' ') typed.pop_back();
+    if (answer == -2) {
+      listWanted = true;
+    } else if (typed.empty()) {
+      continue;
+    } else {
+      kind = static_cast<int16_t>(answer * 10 + 4);
+    }
+    for (;;) {
+      if (listWanted) {
+        char picked[kIndexNameBytes + 1] = {};
+        char pickedExtension[5] = {};
+        int32_t count = 0;
+        if (FileListRun(kListPickSave, folder.c_str(), nullptr, ".pan", picked, pickedExtension,
+                        &count) != 0) {
+          proposed = true;  // back to the name question with the same name
+          break;
+        }
+        std::memset(name, 0, sizeof name);
+        std::memcpy(name, picked,
+                    std::min<size_t>(strnlen(picked, sizeof picked), kPatternNameField));
+        typed.assign(name, strnlen(name, kPatternNameField));
+        listWanted = false;
+      }
+      if (typed.empty()) break;
+      const int16_t result =
+          PatternSaveDispatch(kind, FolderList(folder).c_str(), nullptr, typed.c_str(), extension);
+      if (result == kDispatchDone) {
+        PatternWorkedOnSet(folder, typed);
+        return 0;
+      }
+      if (result == kDispatchFormCancelled || result == kDispatchCancelled) return 1;
+      if (result == kDispatchRefused) break;
+      listWanted = true;
+    }
   }
 }
 
@@ -358,17 +351,19 @@ int16_t PatternFileCommand(int16_t type) {
   const FileCommandScreen& screen = FileScreen();
   if (screen.variablePanel) screen.variablePanel(false);
   FileIndexAccess(0, nullptr, nullptr);
+  DetailFormEntryDate(0, 0, 0);
   int16_t status = 1;
-  if (type == 1)
-    status = PatternOpen();
+  if (!screen.form && type != 0 && type <= 14 && !(type >= 9 && type <= 13)) {
+    // Without the screen side no device or file can be chosen.
+    store::NotAvailableTell();
+  } else if (type >= 1 && type <= 3)
+    status = PatternOpen(type);
   else if (type == 4 || type == 14)
     status = PatternSaveAs(type);
   else if (type >= 5 && type <= 7)
     status = MarkedFilesRun(type, "");
   else if (type == 8)
     status = SearchItemNamesRun(2);
-  else if (type == 2 || type == 3)
-    store::NotAvailableTell();
   FileIndexAccess(-1, nullptr, nullptr);
   if (screen.variablePanel) screen.variablePanel(true);
   return status;
@@ -437,13 +432,24 @@ int16_t DataFileOperate(int16_t type, const char* source, const char* target, co
   }
   return missed;
 }
-// The folder of the pattern last opened or saved, as a native path for the
-// dialogs; while there is none, the user's own folder (never the program's
-// work folder, whose work files are no patterns of the user's).
-std::string PatternDialogFolder() {
-  const size_t cut = LastSeparator(gUtility.patternPath, "/\\");
-  if (cut == std::string::npos) return platform::DocumentFolder();
-  return platform::NativePath(gUtility.patternPath.substr(0, cut == 0 ? 1 : cut));
+int16_t PatternNameAsk(int16_t kind, char* name, int16_t first) {
+  const FileCommandScreen& screen = FileScreen();
+  if (!screen.nameAsk) return -1;
+  std::vector<std::string> formats;
+  if (kind != 14)
+    for (int i = 1; i <= 3; ++i) formats.push_back(FileMessageLine("ugfname1", i));
+  int16_t format = kind == 24 ? 2 : kind == 34 ? 3 : 1;
+  for (;;) {
+    const PanelAnswer a = screen.nameAsk(name, formats, first, &format);
+    if (a.panel == 0) return -1;
+    if (a.panel != kNamePanelButtons) return 0;  // Enter in the name field: ".pan"
+    if (a.item == 1) return -2;
+    if (a.item == 3) return -1;
+    if (a.item == 2) {
+      if (kind == 14) return 1;
+      return format == 2 ? 2 : format == 3 ? 3 : 0;
+    }
+  }
 }
 
 std::string& CurrentPatternPath() { return gUtility.patternPath; }

@@ -30,6 +30,15 @@ int16_t FileUtilityRun(int16_t item);
 // done.
 int16_t PatternFileCommand(int16_t type);
 
+// The save-name panel: kind the current format (4, 14, 24, 34), name the
+// 16-character field edited in place, first 1 on the first showing (the
+// field is cleared once). -1 cancel, -2 the file list, else the format
+// chosen: 0 ".pan", 1 ".pa1/.pa2", 2 and 3 the layouts 10009 and 10008
+// (Enter in the name field: 0).
+inline constexpr int kPatternNameField = 16;
+inline constexpr int16_t kNamePanelButtons = 3;
+int16_t PatternNameAsk(int16_t kind, char* name, int16_t first);
+
 // The program path (folder and name, without extension) of the pattern last
 // opened or saved through PatternFileCommand; empty when none.
 std::string& CurrentPatternPath();
@@ -37,10 +46,6 @@ std::string& CurrentPatternPath();
 // path for the commands that name the pattern file, its name for the
 // status line.
 void PatternWorkedOnSet(const std::string& folder, const std::string& name);
-// The folder the file dialogs propose, as a native path: that of the pattern
-// last opened or saved, else the user's own folder (platform/folders.h).
-std::string PatternDialogFolder();
-
 // When set, returning to the interface run leaves the main window's size.
 int16_t& InterfaceWindowFlag();
 
