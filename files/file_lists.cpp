@@ -27,6 +27,8 @@ namespace ui = platform::ui;
 constexpr int16_t kPageRows = 17;
 constexpr int kListRows = 18;
 constexpr int kSlot = 80;
+constexpr int16_t kRowAnswer = 20;   // a row of the list form answers 21 to 38
+constexpr int16_t kFsrcCancel = 99;  // "sys$fsrc": cancel
 
 struct ListPageState {
   int16_t row = 0;
@@ -252,19 +254,29 @@ int16_t FileListRun(int16_t type, const char* folder, const char* secondFolder,
             FormValues none;
             const int16_t answer = screen.form ? screen.form("sys$fsrc", none) : 0;
             if (answer <= 0) return 1;
+            if (answer >= kFsrcCancel) return 1;
             if (answer >= 2 && answer <= 4) {
+              // The names beginning with, holding, or matching the text.
               static constexpr const char* kForms[3] = {"sys$fnm3", "sys$fbrd", "sys$fptn"};
               char texts[kSlot] = {};
-              std::memcpy(texts, s.namePattern, 30);
               FormValues v;
               v.texts = texts;
               v.textCount = 1;
               const int16_t r = screen.form(kForms[answer - 2], v);
               if (r == 1) return 1;
               if (r <= 0) continue;
+              std::string typed(texts, strnlen(texts, 30));
+              const size_t blank = typed.find(' ');
+              if (blank != std::string::npos) typed.resize(blank);
+              if (typed.empty()) {
+                mode = kFilterAll;
+                break;
+              }
+              if (answer == 2) typed += "*";
+              if (answer == 3) typed = "*" + typed + "*";
               std::memset(s.namePattern, 0, sizeof s.namePattern);
-              std::memcpy(s.namePattern, texts, 30);
-              mode = s.namePattern[0] == 0 || s.namePattern[0] == ' ' ? kFilterAll : answer;
+              std::memcpy(s.namePattern, typed.data(), std::min<size_t>(typed.size(), 30));
+              mode = kFilterName;
               break;
             }
             if (answer == 5 || answer == 6) {
@@ -313,7 +325,7 @@ int16_t FileListRun(int16_t type, const char* folder, const char* secondFolder,
     bool refilter = false;
     while (!refilter) {
       char texts[(kListRows + 2) * kSlot] = {};
-      int16_t marks[kListRows] = {};
+      int16_t marks[kListRows + 2] = {};
       for (int r = 0; r < kListRows; ++r) {
         int32_t n = first + r;
         FileIndexEntry e;
@@ -332,7 +344,7 @@ int16_t FileListRun(int16_t type, const char* folder, const char* secondFolder,
       v.texts = texts;
       v.textCount = kListRows + 2;
       v.choices = marks;
-      v.choiceCount = kListRows;
+      v.choiceCount = kListRows + 2;
       v.pageKeys = true;
       const int16_t answer = screen.form ? screen.form(form, v) : 6;
       for (int r = 0; r < kListRows; ++r) {
@@ -341,9 +353,9 @@ int16_t FileListRun(int16_t type, const char* folder, const char* secondFolder,
         e.mark = marks[r] != 0 ? 1 : 0;
         FileIndexAccess(5, &n, &e);
       }
-      // Rows answer 101 to 118, the buttons 1 to 13.
-      if (answer > 100 && answer <= 100 + kListRows) {
-        int32_t n = first + answer - 101;
+      // Rows answer kRowAnswer + 1 to kRowAnswer + 18, the buttons 1 to 13.
+      if (answer > kRowAnswer && answer <= kRowAnswer + kListRows) {
+        int32_t n = first + answer - kRowAnswer - 1;
         FileIndexEntry e;
         if (FileIndexAccess(1, &n, &e) != 0) continue;
         HandOut(e, nameOut, extensionOut);

@@ -392,7 +392,7 @@ int16_t DataFileKindRun(int16_t type) {
     if (extension[0] != '.') extension.insert(0, ".");
   } else if (answer >= 3 && answer <= 17) {
     extension = kKinds[answer - 3];
-  } else {
+  } else {  // 1 or less, or past the kinds: cancelled
     return 1;
   }
   FileIndexAccess(0, nullptr, nullptr);

@@ -291,7 +291,7 @@ TEST_F(FileUtility, OpensAPatternPickedByRowAfterPaging) {
     EXPECT_STREQ(name, "sys$pls1");
     EXPECT_EQ(std::string(v.texts + 2 * 80, 9), "  21 p119");
     EXPECT_EQ(std::string(v.texts + 3 * 80, 3), "$$ ") << "rows beyond the list are hidden";
-    return int16_t{103};
+    return int16_t{23};
   });
   FormAnswer(2);  // the information form
   ASSERT_EQ(files::PatternFileCommand(1), 0);

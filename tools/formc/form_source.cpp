@@ -2,6 +2,7 @@
 #include "form_source.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <set>
 #include <sstream>
@@ -86,7 +87,13 @@ struct Parser {
   }
 
   bool Line(const std::string& raw) {
-    std::string line = raw.substr(0, raw.find('#'));
+    // '#' starts a comment, except before a digit: "#k" is a caption that
+    // shows text slot k.
+    size_t hash = raw.find('#');
+    while (hash != std::string::npos && hash + 1 < raw.size() &&
+           std::isdigit(static_cast<unsigned char>(raw[hash + 1])))
+      hash = raw.find('#', hash + 1);
+    std::string line = raw.substr(0, hash);
     std::istringstream in(line);
     std::string word;
     if (!(in >> word)) return true;
