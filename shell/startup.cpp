@@ -636,14 +636,15 @@ void ShellHandlersSet(bool on) {
                                  : drafting::PointDragHooks{});
   drafting::DesignInputHooksSet(on ? DesignInputMake() : drafting::DesignInputHooks{});
   editing::TransformHooksSet(
-      on ? editing::TransformHooks{
-               [](const char* prompt) { return InputStepPoint(0, 1, prompt); },
-               [](store::ValueHandle a, store::ValueHandle b) { return PickListInBox(2, a, b); },
-               [] {
-                 int16_t chosen = 0;
-                 SizeLayerSelect(7, &chosen);
-                 return chosen;
-               }}
+      on ? editing::TransformHooks{[](const char* prompt) { return InputStepPoint(0, 1, prompt); },
+                                   [](store::ValueHandle a, store::ValueHandle b) {
+                                     return PickListInBox(2, a, b);
+                                   },
+                                   [] {
+                                     int16_t chosen = 0;
+                                     SizeLayerSelect(7, &chosen);
+                                     return chosen;
+                                   }}
          : editing::TransformHooks{});
 }
 
