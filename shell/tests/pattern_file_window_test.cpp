@@ -144,7 +144,8 @@ TEST_F(FromWindow, APatternGivenAtStartIsSavedUnderAnotherNameAndReopens) {
                  {{"SAVE_PAN_MENU_ID", std::to_string(saveMenu)}, {"PATTERNS", Path("patterns")}}),
           {coat});
   ASSERT_EQ(saved.exitCode, 0) << saved.errors << saved.log;
-  EXPECT_NE(saved.log.find("dialog\tsave\t\t" + Path("patterns/copy.pan")), std::string::npos)
+  EXPECT_NE(saved.log.find("dialog\tfolder\tChoose a folder\t" + Path("patterns")),
+            std::string::npos)
       << saved.log;
   const std::string copy = Path("patterns/copy.pan");
   ASSERT_TRUE(fs::exists(copy));
