@@ -188,10 +188,9 @@ files::PanelAnswer NameAsk(char* name, const std::vector<std::string>& formats, 
       if (display::PanelValuesGet(2, chosen, &count, &changed) == 0 && chosen[0] >= 1)
         *format = chosen[0];
     }
-    if (a.item == -99) continue;
-    if (a.panel == 4 || a.panel == display::kPanelTexts) return {4, 1};  // Enter in the field
-    if (a.panel == 2) continue;
-    return a;
+    if (a.item == -99 || a.panel == 2 || a.panel == -11 || a.panel == -12) continue;
+    if (a.panel == 0 || a.panel == 3) return a;
+    return {4, 1};  // Enter in the name field
   }
 }
 
