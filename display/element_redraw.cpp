@@ -117,7 +117,11 @@ void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour,
     }
   }
   EndPointMarks(2, 0, nullptr, nullptr, colour, 0);
-  if (mode == 1) DrawAttrsRestore(saved);
+  if (mode == 1) {
+    // The notch and seam-allowance marks lie on top of the pattern.
+    if (slot == 1) MarkOverlayDraw();
+    DrawAttrsRestore(saved);
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ struct Services {
   DecorLineDrawer decorLine;
   GradingLabelServices grading;
   MacroAnswerServices macro;
+  MarkOverlayServices marks;
 };
 
 Services& Registered() {
@@ -73,6 +74,18 @@ int16_t MacroAnswerToken(char* out, int16_t size) {
   if (Registered().macro.playbackToken) return Registered().macro.playbackToken(out, size);
   if (out && size > 0) out[0] = 0;
   return -1;
+}
+
+void MarkOverlayServicesSet(MarkOverlayServices services) {
+  Registered().marks = std::move(services);
+}
+
+void MarkOverlayDraw() {
+  if (Registered().marks.draw) Registered().marks.draw();
+}
+
+int16_t MarkOverlayMode() {
+  return Registered().marks.mode ? Registered().marks.mode() : int16_t{0};
 }
 
 }  // namespace display

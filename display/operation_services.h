@@ -1,7 +1,8 @@
 // What the display draws or asks through the operation modules above it:
 // the outlines and decorative lines of the plotting module, the grading
-// module's settings of value labels, and the macro facility's recording and
-// playback of panel answers. The shell registers each module's handlers at
+// module's settings of value labels, the macro facility's recording and
+// playback of panel answers, and the marks of the notch groups and seam
+// allowances. The shell registers each module's handlers at
 // start-up; each states what the display does without them.
 #pragma once
 
@@ -65,5 +66,19 @@ struct MacroAnswerServices {
 void MacroAnswerServicesSet(MacroAnswerServices services);
 int16_t MacroAnswerLineEdit(int16_t mode, const char* text, int16_t length);
 int16_t MacroAnswerToken(char* out, int16_t size);
+
+// ---- notches ------------------------------------------------------------
+
+// The notch and seam-allowance marks of the mark display mode: drawn over
+// work file 1 after the elements of every full redraw, and the mode whose
+// name the caption shows (0 none). Without them no marks are drawn and the
+// caption names no mode.
+struct MarkOverlayServices {
+  std::function<void()> draw;
+  std::function<int16_t()> mode;
+};
+void MarkOverlayServicesSet(MarkOverlayServices services);
+void MarkOverlayDraw();
+int16_t MarkOverlayMode();
 
 }  // namespace display

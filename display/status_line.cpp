@@ -10,6 +10,7 @@
 #include "display/input_wait.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
+#include "display/operation_services.h"
 #include "files/size_settings.h"
 #include "platform/ui/window.h"
 #include "messages/message_text.h"
@@ -136,6 +137,13 @@ int16_t StatusLineDraw() {
   std::error_code error;
   std::string folder = std::filesystem::current_path(error).string();
   if (!error && !folder.empty()) caption += "   [ " + folder + " ]  ";
+  // The mark display mode n names itself by line n of "vdslay5".
+  const int16_t marks = MarkOverlayMode();
+  if (marks >= 1 && marks <= 4) {
+    char names[4][40] = {};
+    messages::MessageLinesGet(messages::kCategoryGeneral, "vdslay5", names, 40);
+    caption += "  [" + Trimmed(names[marks - 1], 40) + "]";
+  }
   status.caption = caption;
   if (store::ScreenWindow() != 0) platform::ui::WindowCaptionSet(store::ScreenWindow(), caption);
   return 0;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 
+#include "display/areas.h"
 #include "display/element_draw.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
@@ -198,10 +199,11 @@ void Pan(int16_t window, float dx, float dy) {
 }
 
 void DrawWindow(int16_t window) {
-  // Area frames, the image-trace hooks and the macro's marks come with the
-  // features that draw them.
+  // The image-trace hooks and the macro's marks come with the features that
+  // draw them.
   GridDraw(window, 4);
   ViewDrawElements(display::kDrawEverything, window, 0, -1);
+  if (AreaTableMain().second == 1) AreaFrameDraw(window, 0, 8);
   bridge::ViewDrawn(window);
 }
 

@@ -28,6 +28,9 @@ struct DesignInputHooks {
   std::function<int16_t(char* answer)> ask;
   // A message box with the text.
   std::function<void(const char* text)> notice;
+  // The outline around the box of two point values, found as the
+  // outline-picking option says (the traced contour or the piece outline).
+  std::function<store::ValueHandle(store::ValueHandle first, store::ValueHandle second)> outline;
   // The list of elements the last command made (read by the macros).
   std::function<void(store::ValueHandle list)> lastMade;
 };

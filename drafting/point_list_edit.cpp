@@ -21,6 +21,7 @@
 #include "geometry/curve.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
+#include "messages/message_text.h"
 #include "platform/ui/window.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
@@ -52,17 +53,19 @@ float ListLength(const PointF* points, int count) {
 }
 
 void ValueDisplayShow(const PointF* points, int16_t count, const float* grab) {
-  char text[96];
   float dx = 0.0f, dy = 0.0f;
   if (grab != nullptr) {
     dx = grab[2] - grab[0];
     dy = grab[3] - grab[1];
   }
-  const int n = std::snprintf(text, sizeof text, "L %.2f  D %.2f  X %.2f  Y %.2f",
-                              static_cast<double>(ListLength(points, count)),
-                              static_cast<double>(std::hypot(dx, dy)), static_cast<double>(dx),
-                              static_cast<double>(dy));
-  display::ScreenButtonFaceDraw(1, 2, 2, text, static_cast<int16_t>(std::max(n, 0)), 6);
+  const float values[4] = {ListLength(points, count), std::hypot(dx, dy), std::fabs(dx),
+                           std::fabs(dy)};
+  char labels[4][4] = {};
+  char lines[4][8] = {};
+  messages::MessageLinesGet(messages::kCategoryGeneral, "ptdrg1", lines, 8);
+  for (int i = 0; i < 4; ++i) std::snprintf(labels[i], sizeof labels[i], "%.3s", lines[i]);
+  const std::string text = PointListReadout(values, labels);
+  display::ScreenButtonFaceDraw(1, 2, 8, text.c_str(), static_cast<int16_t>(text.size()), 6);
   valueDisplayTick = ui::TickCount();
   valueDisplayShown = true;
 }
@@ -75,8 +78,8 @@ bool ValueDisplayDue() {
 
 void PointDragHooksSet(PointDragHooks h) { hooks = std::move(h); }
 
-int16_t PointListDragShow(int16_t kind, const PointF* points, int16_t count, const float* grab,
-                          int16_t colour) {
+int16_t PointListPreviewDraw(int16_t kind, const PointF* points, int16_t count, const float* grab,
+                             int16_t colour) {
   if (count <= 0) return 0;
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   const int16_t saved = attrs.colour;
@@ -97,7 +100,7 @@ int16_t PointListDragShow(int16_t kind, const PointF* points, int16_t count, con
   return answer;
 }
 
-int16_t PointMarksShow(const PointF* points, int16_t count, int16_t colour) {
+int16_t PointMarkListDraw(const PointF* points, int16_t count, int16_t colour) {
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   const int16_t saved = attrs.colour;
   display::DrawColourSet(colour);
@@ -106,10 +109,25 @@ int16_t PointMarksShow(const PointF* points, int16_t count, int16_t colour) {
   return 0;
 }
 
-int16_t RectCornerMove(float x, float y, int16_t corner, PointF* p) {
+int16_t FrameCornerMove(float x, float y, int16_t corner, PointF* p) {
   if (corner < 1 || corner > 5) return 1;
-  // Corners 1 and 5 are one point; the neighbours of corner c are c - 1 and
-  // c + 1 around the four corners.
+  // A picture frame: corner 2 shares x with corner 1, corner 3 y with
+  // corner 2, corner 4 x with corner 3 and y with corner 1.
+  if (p[1].x == p[0].x && p[2].y == p[1].y && p[3].x == p[2].x && p[3].y == p[0].y) {
+    p[corner - 1] = PointF{x, y};
+    switch (corner) {
+      case 1:
+      case 5: p[1].x = x, p[3].y = y; break;
+      case 2: p[0].x = x, p[2].y = y; break;
+      case 3: p[3].x = x, p[1].y = y; break;
+      case 4: p[2].x = x, p[0].y = y; break;
+    }
+    if (corner == 5) p[0] = p[4];
+    p[4] = p[0];
+    return 0;
+  }
+  // Other rectangles: corners 1 and 5 are one point; the neighbours of
+  // corner c are c - 1 and c + 1 around the four corners.
   const int c = corner == 5 ? 0 : corner - 1;
   const int before = (c + 3) % 4;
   const int after = (c + 1) % 4;
@@ -124,6 +142,29 @@ int16_t RectCornerMove(float x, float y, int16_t corner, PointF* p) {
   }
   p[4] = p[0];
   return 0;
+}
+
+std::string PointListReadout(const float values[4], const char labels[4][4]) {
+  std::string line(50, ' ');
+  size_t at = 0;
+  for (int i = 0; i < 4; ++i) {
+    // Three decimals, the trailing zeros and then a trailing point dropped.
+    char number[48] = {};
+    std::snprintf(number, sizeof number, "%.3f", static_cast<double>(values[i]));
+    size_t n = std::strlen(number);
+    while (n > 0 && number[n - 1] == '0') --n;
+    if (n > 0 && number[n - 1] == '.') --n;
+    std::string item = std::string(labels[i], strnlen(labels[i], 3));
+    item.resize(3, ' ');
+    item.append(number, n);
+    item += "  ";
+    // Each value starts 10 characters after the one before, or after its
+    // end when its number is longer: nothing is overwritten.
+    if (at + item.size() > line.size()) line.resize(at + item.size(), ' ');
+    line.replace(at, item.size(), item);
+    at += std::max<size_t>(10, item.size());
+  }
+  return line;
 }
 
 int PointGrabIndex(const PointF* points, int count, PointF w) {
@@ -144,7 +185,7 @@ void PointDragApply(int16_t mode, int16_t kind, int16_t labelKind, PointF* p, in
   if (g < 0 || g >= count) return;
   if (mode == 1 || mode == 3) {
     if (kind == 4 && labelKind == 4 && count == 5)
-      RectCornerMove(w.x, w.y, static_cast<int16_t>(g + 1), p);
+      FrameCornerMove(w.x, w.y, static_cast<int16_t>(g + 1), p);
     else
       p[g] = w;
     return;
@@ -199,14 +240,14 @@ struct Editor {
       displayCount = 0;
   }
   void ShowCurrent(int16_t colour) {
-    PointListDragShow(kind == 7 ? 8 : kind, display.data(), static_cast<int16_t>(displayCount),
-                      grab, colour);
+    PointListPreviewDraw(kind == 7 ? 8 : kind, display.data(), static_cast<int16_t>(displayCount),
+                         grab, colour);
   }
   void ShowAll() {
-    PointListDragShow(kind == 7 ? 8 : kind, reference.data(), static_cast<int16_t>(referenceCount),
-                      nullptr, 2);
+    PointListPreviewDraw(kind == 7 ? 8 : kind, reference.data(),
+                         static_cast<int16_t>(referenceCount), nullptr, 2);
     ShowCurrent(6);
-    PointMarksShow(points, count, 5);
+    PointMarkListDraw(points, count, 5);
   }
 };
 
@@ -254,8 +295,8 @@ void Drag(Editor& e, int g) {
     e.grab[2] = w.x;
     e.grab[3] = w.y;
     e.Rebuild();
-    PointListDragShow(e.kind == 7 ? 8 : e.kind, e.reference.data(),
-                      static_cast<int16_t>(e.referenceCount), nullptr, 2);
+    PointListPreviewDraw(e.kind == 7 ? 8 : e.kind, e.reference.data(),
+                         static_cast<int16_t>(e.referenceCount), nullptr, 2);
     e.ShowCurrent(6);
     if (left) {
       // The values at the drop are shown whatever the time since the last.
@@ -301,10 +342,10 @@ int16_t PointListDragEdit(int16_t mode, int16_t kind, PointF* points, int16_t& c
       if (m.message == ui::WM_RBUTTONUP) {
         Prompt(0);
         display::ScreenButtonFaceDraw(2, 0, 0, nullptr, 0, 0);
-        PointListDragShow(kind == 7 ? 8 : kind, e.reference.data(),
-                          static_cast<int16_t>(e.referenceCount), nullptr, 0);
+        PointListPreviewDraw(kind == 7 ? 8 : kind, e.reference.data(),
+                             static_cast<int16_t>(e.referenceCount), nullptr, 0);
         e.ShowCurrent(0);
-        PointMarksShow(points, count, 0);
+        PointMarkListDraw(points, count, 0);
         display::DrawColourSet(savedColour);
         geometry::CurveSmoothLevelSet(savedLevel);
         display::ValueCommandCode(0);
@@ -322,7 +363,7 @@ int16_t PointListDragEdit(int16_t mode, int16_t kind, PointF* points, int16_t& c
       e.grab[0] = e.grab[2] = at.x;
       e.grab[1] = e.grab[3] = at.y;
       Prompt(2);
-      PointMarksShow(points, count, 0);
+      PointMarkListDraw(points, count, 0);
       Drag(e, g);
       break;
     }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "geometry/records.h"
 
@@ -22,15 +23,22 @@ inline constexpr int kDragPointsMax = 500;
 // erases. With a non-zero colour the total length, the distance between the
 // two grab points and their x and y differences go to the value display.
 // grab may be null. 0; 1 for an arc that cannot be made.
-int16_t PointListDragShow(int16_t kind, const PointF* points, int16_t count, const float* grab,
-                          int16_t colour);
+int16_t PointListPreviewDraw(int16_t kind, const PointF* points, int16_t count, const float* grab,
+                             int16_t colour);
 // Draws the point mark of every point in the colour code and restores the
 // drawing colour. 0.
-int16_t PointMarksShow(const PointF* points, int16_t count, int16_t colour);
+int16_t PointMarkListDraw(const PointF* points, int16_t count, int16_t colour);
 // Moves corner 1..5 of a closed axis-parallel rectangle (points 1 and 5
 // coincide) to (x, y); its two neighbours take the shared coordinates so
-// that the rectangle stays axis-parallel. 0; 1 for a corner out of range.
-int16_t RectCornerMove(float x, float y, int16_t corner, PointF* points);
+// that the rectangle stays axis-parallel. A picture frame (corner 2 below or
+// above corner 1, corner 3 beside corner 2) follows its fixed layout even
+// when it has no width or height. 0; 1 for a corner out of range.
+int16_t FrameCornerMove(float x, float y, int16_t corner, PointF* points);
+
+// The value display of a drag: a 50-character line holding, every 10
+// characters, the 3-character label and the number of each value (summed
+// length, grab distance, |dx|, |dy|), the labels from the message lines.
+std::string PointListReadout(const float values[4], const char labels[4][4]);
 
 // The index (0-based) of the point nearest w, a later point winning a tie;
 // -1 for an empty list.

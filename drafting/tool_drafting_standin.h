@@ -14,7 +14,6 @@ int16_t SleeveDraftRun(const store::ValueHandle* values);
 int16_t DartFoldRun(const store::ValueHandle* values);
 int16_t CornerShapeRun(const store::ValueHandle* values);
 int16_t PleatRun(int16_t mode);
-int16_t OutlineOffsetRun(const store::ValueHandle* values);
 // The drafting menu (curve templates and basic blocks).
 int16_t DraftMenuRun(int16_t item, const store::ValueHandle* values);
 

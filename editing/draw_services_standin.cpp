@@ -16,11 +16,6 @@ store::ValueHandle NotMade() {
 }
 }  // namespace
 
-int16_t DragTextStampRun(store::ValueHandle) {
-  store::NotAvailableTell();
-  return 1;
-}
-
 int16_t MemoEditDialog(store::ValueHandle*) {
   store::NotAvailableTell();
   return 0;

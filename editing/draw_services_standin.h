@@ -1,6 +1,5 @@
 // The editing operations the drawing page calls, held here until pattern
-// editing is built: text dragging, the memo dialog and memo
-// values, and the constructions of lines between or from two elements.
+// editing is built: the memo dialog and memo values, and the constructions of lines between or from two elements.
 // None of them makes anything yet: each answers as the real operation does
 // when it cannot do its work.
 #pragma once
@@ -11,10 +10,8 @@
 
 namespace editing {
 
-// Drags a text at the mouse until it is placed: 1 ends the command. Places
-// nothing yet (1) and says that the command is not available yet; so do the
-// operations below that make nothing yet.
-int16_t DragTextStampRun(store::ValueHandle text);
+// The operations below that make nothing yet say that the command is not
+// available yet.
 // The memo text dialog: 1 or more when a text was entered into *text, below
 // 1 when cancelled. No dialog yet (0, *text unchanged).
 int16_t MemoEditDialog(store::ValueHandle* text);

@@ -24,26 +24,14 @@ int16_t& EditOperationsStandinAnswer() {
 }
 
 int16_t ElementTurnToAngle(int16_t, V, V, V) { return Cancelled(); }
-int16_t GapCutRun(V, V, V) { return Cancelled(); }
-int16_t ElementLengthSlide(int16_t, V, V, float, V) { return Cancelled(); }
-int16_t CurveThroughPointReshape(int16_t, V, V, V, V) { return Cancelled(); }
 V WindowStretchApply(V, V, V) { return Nothing(); }
-int16_t PointAddRun(const V*) { return Cancelled(); }
-int16_t PointDeleteRun(const V*) { return Cancelled(); }
-int16_t MoveAlongRun(const V*) { return Cancelled(); }
 int16_t MoveAlongMultiRun(const V*) { return Cancelled(); }
 int16_t TextElementsEdit(int16_t, V, const V*, int16_t, V) { return Cancelled(); }
 int16_t MemoElementsExplode(V) { return Cancelled(); }
-int16_t ListShiftToElement(V, V, V) { return Cancelled(); }
 int16_t GradedOffsetRun(V) { return Cancelled(); }
 int16_t PointsCoordGradeRun(int16_t, V) { return Cancelled(); }
-V CurveSimulateRun(int16_t, V, V) { return Nothing(); }
-int16_t ChainLengthMatch(V, V) { return Cancelled(); }
 int16_t CrossingSpacingRun(V, V) { return Cancelled(); }
-int16_t ElementPairMeetTurn(V, V, V, V) { return Cancelled(); }
 int16_t JointDartInsert(V, V, float, V) { return Cancelled(); }
 int16_t DartFinishMake(int16_t, const V*, int16_t, int16_t) { return Cancelled(); }
-int16_t DragMoveRun(int16_t, V, V) { return Cancelled(); }
-int16_t DragRotateRun(int16_t, V) { return Cancelled(); }
 
 }  // namespace editing

@@ -20,55 +20,26 @@ int16_t& EditOperationsStandinAnswer();
 // through the second point, 1 parallel to it).
 int16_t ElementTurnToAngle(int16_t mode, store::ValueHandle element, store::ValueHandle centre,
                            store::ValueHandle target);
-// Cuts a gap into the elements along a reference chain.
-int16_t GapCutRun(store::ValueHandle chain, store::ValueHandle elements,
-                  store::ValueHandle pickPoints);
-// Extends or shortens an element by a length (mode 1, 2), or up to another
-// element (mode 3).
-int16_t ElementLengthSlide(int16_t mode, store::ValueHandle element, store::ValueHandle pick,
-                           float length, store::ValueHandle other);
-// Reshapes an element so that it passes through the moved point.
-int16_t CurveThroughPointReshape(int16_t mode, store::ValueHandle element, store::ValueHandle start,
-                                 store::ValueHandle target, store::ValueHandle move);
 // Stretches the window's elements by the move; empty when nothing changed.
 store::ValueHandle WindowStretchApply(store::ValueHandle corners, store::ValueHandle move,
                                       store::ValueHandle elements);
-// Adds or deletes a point of a picked element.
-int16_t PointAddRun(const store::ValueHandle* values);
-int16_t PointDeleteRun(const store::ValueHandle* values);
-// Moves elements along a path, one or several at a time.
-int16_t MoveAlongRun(const store::ValueHandle* values);
+// Moves a piece's slices along a path onto a second curve.
 int16_t MoveAlongMultiRun(const store::ValueHandle* values);
 // Edits text elements by mode (texts, heights, fonts, replacements).
 int16_t TextElementsEdit(int16_t mode, store::ValueHandle list, const store::ValueHandle* values,
                          int16_t count, store::ValueHandle font);
 // Each multi-line memo of the list becomes one memo per line.
 int16_t MemoElementsExplode(store::ValueHandle list);
-// Moves the list so that its reference point lands on the element's start.
-int16_t ListShiftToElement(store::ValueHandle list, store::ValueHandle reference,
-                           store::ValueHandle element);
 // The group transform of graded pieces.
 int16_t GradedOffsetRun(store::ValueHandle list);
 // Coordinate grading of picked points.
 int16_t PointsCoordGradeRun(int16_t mode, store::ValueHandle list);
-// Lets the user drag the control points of a curve's copy; empty when
-// nothing was made.
-store::ValueHandle CurveSimulateRun(int16_t mode, store::ValueHandle curve, store::ValueHandle n);
-// Makes chain 2 as long as chain 1.
-int16_t ChainLengthMatch(store::ValueHandle chain1, store::ValueHandle chain2);
 // Spaces elements at their crossings.
 int16_t CrossingSpacingRun(store::ValueHandle list1, store::ValueHandle list2);
-// Turns two elements about their fixed ends until their free ends meet: 1
-// ends, 2 when they cannot meet.
-int16_t ElementPairMeetTurn(store::ValueHandle e1, store::ValueHandle pick1, store::ValueHandle e2,
-                            store::ValueHandle pick2);
 // A dart of the width at the joint of two elements.
 int16_t JointDartInsert(store::ValueHandle e1, store::ValueHandle e2, float width,
                         store::ValueHandle pick);
 // The finished dart of a rounded-corner variant.
 int16_t DartFinishMake(int16_t variant, const store::ValueHandle* points, int16_t n1, int16_t n2);
-// Drags (mode 1, 2) or turns picked elements with the mouse.
-int16_t DragMoveRun(int16_t mode, store::ValueHandle list, store::ValueHandle extra);
-int16_t DragRotateRun(int16_t mode, store::ValueHandle list);
 
 }  // namespace editing

@@ -20,7 +20,7 @@
 #include "geometry/value_queries.h"
 #include "macros/macro_record_standin.h"
 #include "messages/message_text.h"
-#include "notches/mark_display_standin.h"
+#include "notches/mark_display.h"
 #include "notches/notch_regenerate_standin.h"
 #include "seams/seam_record.h"
 #include "seams/seam_update.h"
@@ -648,6 +648,14 @@ int16_t BoxPickDeleteListed(ValueHandle cornerA, ValueHandle cornerB, ValueHandl
     }
   }
   return count >= 1 ? 0 : 1;
+}
+
+}  // namespace editing
+
+namespace editing {
+
+int16_t ElementCopyStore(int16_t file, int16_t number, int16_t kind) {
+  return CopyStore(file, number, kind, CopyRules{});
 }
 
 }  // namespace editing

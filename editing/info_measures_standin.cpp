@@ -1,15 +1,10 @@
-// The scale, area and chain-span measures are not built: each tells the
+// The area and chain-span measures are not built: each tells the
 // user so and reports that nothing was measured.
 #include "editing/info_measures_standin.h"
 
 #include "store/screen_services.h"
 
 namespace editing {
-
-int16_t ElementScaleDraw(int16_t, store::ValueHandle) {
-  store::NotAvailableTell();
-  return 1;
-}
 
 float AreaShowRun(store::ValueHandle) {
   store::NotAvailableTell();

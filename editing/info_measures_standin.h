@@ -8,10 +8,6 @@
 
 namespace editing {
 
-// Draws a temporary graduated scale over the picked items (two points, or
-// one element) in the view window. Not available yet: told, 1.
-int16_t ElementScaleDraw(int16_t window, store::ValueHandle items);
-
 // The area of the closed outline picked in items, shown by the caller. Not
 // available yet: told, and a negative answer (no area).
 float AreaShowRun(store::ValueHandle items);

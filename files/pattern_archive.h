@@ -51,6 +51,13 @@ int16_t* SideFileFlags();
 
 void PatternArchiveReset();
 
+// Called by the pattern save around the packing of the archive: mode 4 with
+// the element renumbering map (saved number - 1 -> work-file number) just
+// before, mode 5 right after, so that side files can travel renumbered and
+// be put back. Registered by the shell; nothing is called without it.
+using SideFileSaveHook = void (*)(int16_t mode, const int16_t* map, int16_t count);
+void SideFileSaveHookSet(SideFileSaveHook hook);
+
 // Whether a file of that name may travel in a pattern's archive: a plain
 // base name (no folder, drive, "." or ".."; at most 255 bytes, no control
 // characters) that is not one the program reads itself (its forms, command

@@ -552,6 +552,8 @@ int16_t EnvironmentAppend(int16_t version) {
   return store::WorkFileEnvironmentIo(2, store::kEnvAppend);
 }
 
+SideFileSaveHook g_sideFileHook = nullptr;
+
 int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
   if (!store::WorkFileIsOpen(1)) return 1;
   g_rules = rules;
@@ -567,7 +569,9 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
     FileCompressRun(kArchiveStart, nullptr, 0, 0);
     RecordOwnerSweep();
     if (!CollectElements()) return 1;
+    if (g_sideFileHook) g_sideFileHook(4, g_map.data(), ElementCopyCount());
     FileCompressRun(kArchivePack, nullptr, 0, 0);
+    if (g_sideFileHook) g_sideFileHook(5, nullptr, 0);
   } else {
     FileRemove(ArchiveTempPath());
   }
@@ -736,5 +740,7 @@ void SaveNotices(bool* lineBreak, bool* outlines, bool* hatched) {
   *outlines = g_notedOutlines;
   *hatched = g_notedHatched;
 }
+
+void SideFileSaveHookSet(SideFileSaveHook hook) { g_sideFileHook = hook; }
 
 }  // namespace files

@@ -3,6 +3,7 @@
 // the handles stored in a value's records. Nothing here keeps state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,12 +15,18 @@
 namespace geometry {
 
 // The geometry of a value (through its first item) as ValueGeometryGet
-// delivers it; the buffers are one slot larger than the decoder's so that a
-// curve's trim pair always has room.
+// delivers it. Default-made buffers have the decoder's full size plus one
+// slot, so that a curve's trim pair always has room; ValueGeomGet sizes
+// them to the value when its kind bounds what the decoder writes (points,
+// lines, arcs, curves, polylines, marks), with the same slack.
 struct ValueGeom {
   int16_t kind = 0;
   std::vector<int16_t> info = std::vector<int16_t>(store::kValueGeometryInfoShorts + 2);
   std::vector<float> coords = std::vector<float>(store::kValueGeometryFloats + 4);
+
+  ValueGeom() = default;
+  ValueGeom(int infoShorts, int floats)
+      : info(static_cast<std::size_t>(infoShorts)), coords(static_cast<std::size_t>(floats)) {}
 
   PointF* points() { return reinterpret_cast<PointF*>(coords.data()); }
   const PointF* points() const { return reinterpret_cast<const PointF*>(coords.data()); }
@@ -29,12 +36,7 @@ struct ValueGeom {
   ArcRec arc() const { return ArcRecFromGeom(points()); }
 };
 
-inline ValueGeom ValueGeomGet(store::ValueHandle v) {
-  ValueGeom g;
-  if (!store::ValueIsEmpty(v))
-    geometry::ValueGeometryGet(v, g.kind, g.info.data(), g.coords.data());
-  return g;
-}
+ValueGeom ValueGeomGet(store::ValueHandle v);
 
 // The point of a value that decodes as a point (a point value, a screen
 // pick, a reference to a point element); false for anything else.

@@ -41,22 +41,9 @@ struct ConstructorState {
 
 ConstructorState state;
 
-// The decoded geometry of a value through its first item.
-struct Decoded {
-  int16_t kind = 0;
-  std::vector<int16_t> info = std::vector<int16_t>(kValueGeometryInfoShorts);
-  std::vector<float> coords = std::vector<float>(kValueGeometryFloats);
-};
-
-Decoded Decode(ValueHandle v) {
-  Decoded d;
-  ValueGeometryGet(v, d.kind, d.info.data(), d.coords.data());
-  return d;
-}
-
 bool PointOf(ValueHandle v, geometry::PointF& p) {
   if (v.kind == kValuePoint || v.kind == kValueScreenPick) return geometry::ValuePointGet(v, p);
-  const Decoded d = Decode(v);
+  const geometry::ValueGeom d = geometry::ValueGeomGet(v);
   if (d.kind != kValuePoint) return false;
   p = {d.coords[0], d.coords[1]};
   return true;
@@ -107,8 +94,8 @@ ValueHandle PointValueMake(float x, float y) {
 }
 
 ValueHandle PointValueCorner(ValueHandle a, ValueHandle b) {
-  const Decoded da = Decode(a);
-  const Decoded db = Decode(b);
+  const geometry::ValueGeom da = geometry::ValueGeomGet(a);
+  const geometry::ValueGeom db = geometry::ValueGeomGet(b);
   return PointValueMake(da.coords[0], db.coords[1]);
 }
 

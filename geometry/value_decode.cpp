@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/primitives.h"
+#include "geometry/value_access.h"
 #include "geometry/records.h"
 #include "geometry/value_measure.h"
 #include "store/element_ops.h"
@@ -209,6 +210,102 @@ int16_t ValueGeometryGet(ValueHandle v, int16_t& kind, int16_t* info, float* coo
       break;
   }
   return 0;
+}
+
+namespace {
+
+// Sized decoding. Most values decoded are points, lines, arcs and curves of a
+// few points, read many times over in every pass; the full-size buffers
+// (kilobytes, zero-filled) cost far more than the decoding itself.
+constexpr int kSmallInfoShorts = 8;
+constexpr int kSmallMinFloats = 12;
+constexpr int kSlackFloats = 4;
+
+// Floats the decoding of a value of this kind writes, -1 when its kind does
+// not bound them.
+int ValueKindFloats(const ValueHandle& item) {
+  const int n = std::clamp<int>(item.count, 0, kMaxGeometryPoints);
+  switch (item.kind) {
+    case kValuePoint:
+    case kValueScreenPick: return 2;
+    case kValueLine:
+    case kValueArc: return 5;
+    case kValueCurve: return 2 * n + 2;
+    case kValuePolyline:
+    case kValueNotchMark:
+    case kValueCompositeMark: return 2 * n;
+    default: return -1;
+  }
+}
+
+// The same for an element as the element store delivers it (aux[0] holds
+// the points of a curve or polyline); a line becomes its LineRec.
+int ElementKindFloats(int16_t kind, const int16_t* aux) {
+  switch (kind) {
+    case kKindPoint: return 2;
+    case kKindLine:
+    case kKindArc: return 5;
+    case kKindCurve: return 2 * std::clamp<int>(aux[0], 0, kCurveMaxPoints) + 2;
+    case kKindPolyline: return 2 * std::clamp<int>(aux[0], 0, kPolylineMaxPoints);
+    case kKindNotchMark: return 10;
+    case kKindCompositeMark: return 16;
+    default: return -1;
+  }
+}
+
+ValueGeom SmallGeom(int floats) {
+  return ValueGeom(kSmallInfoShorts + 2, std::max(floats, kSmallMinFloats) + kSlackFloats);
+}
+
+// An element reference: the element is read once into full-size buffers
+// kept for the purpose, and what its kind defines is copied out. The
+// buffers need no clearing between reads, as only what the read wrote is
+// copied.
+ValueGeom ElementRefGeom(ValueHandle item) {
+  int16_t workFile = 0, element = 0;
+  if (ValueElementRef(item, workFile, element) != 0) {
+    ValueGeom none = SmallGeom(0);
+    none.kind = -1;
+    return none;
+  }
+  thread_local std::vector<float> rec(kValueGeometryFloats + 4);
+  thread_local std::vector<int16_t> aux(kValueGeometryInfoShorts + 2);
+  int16_t attrs[kAttrCount] = {};
+  float extent[4] = {};
+  int16_t kind = -1;
+  aux[0] = 0;
+  ElementGet(workFile, element, &kind, attrs, extent, rec.data(), aux.data());
+  const int floats = ElementKindFloats(kind, aux.data());
+  if (floats < 0) {
+    ValueGeom full;
+    if (kind > 0)
+      ElementGet(workFile, element, &kind, attrs, extent, full.coords.data(), full.info.data());
+    full.kind = kind;
+    return full;
+  }
+  ValueGeom g = SmallGeom(floats);
+  g.kind = kind;
+  if (kind == kKindCurve || kind == kKindPolyline) g.info[0] = aux[0];
+  if (kind == kKindLine) {
+    LineRec l;
+    LineRecMake({rec[0], rec[1]}, {rec[2], rec[3]}, l);
+    PutLineRec(l, g.coords.data());
+  } else {
+    std::copy(rec.begin(), rec.begin() + floats, g.coords.begin());
+  }
+  return g;
+}
+
+}  // namespace
+
+ValueGeom ValueGeomGet(ValueHandle v) {
+  if (ValueIsEmpty(v)) return ValueGeom();
+  const ValueHandle item = FirstItem(v);
+  if (item.kind == kValueElementRef) return ElementRefGeom(item);
+  const int floats = ValueKindFloats(item);
+  ValueGeom g = floats < 0 ? ValueGeom() : SmallGeom(floats);
+  ValueGeometryGet(item, g.kind, g.info.data(), g.coords.data());
+  return g;
 }
 
 ValueHandle ValueListResolve(ValueHandle list) {

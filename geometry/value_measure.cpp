@@ -59,7 +59,15 @@ void StoreBuffers(int16_t kind, const int16_t* counts, const float* geometry,
                   std::vector<float>& rec, std::vector<int16_t>& aux) {
   rec.assign(store::kElementRecFloats, 0.0f);
   aux.assign(store::kElementAuxShorts, 0);
-  if (counts) std::copy(counts, counts + store::kValueGeometryInfoShorts, aux.begin());
+  if (kind <= 0) return;  // nothing decoded: nothing to take
+  // Points, lines, arcs and marks have no counts, curves and polylines one;
+  // their decoded buffers may be no larger than that.
+  int countShorts = store::kValueGeometryInfoShorts;
+  if (kind == store::kKindCurve || kind == store::kKindPolyline) countShorts = 1;
+  if (kind == store::kKindPoint || kind == store::kKindLine || kind == store::kKindArc ||
+      kind == store::kKindNotchMark || kind == store::kKindCompositeMark)
+    countShorts = 0;
+  if (counts) std::copy(counts, counts + countShorts, aux.begin());
   if (kind == store::kKindLine) {
     const LineRec l = LineRecFromGeom(reinterpret_cast<const PointF*>(geometry));
     const PointF a{l.x, l.y};

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "messages/message_text.h"
+#include "notches/mark_align.h"
 #include "notches/notch_create.h"
+#include "notches/notch_display.h"
 #include "notches/notch_record.h"
 #include "platform/ui/dialogs.h"
 #include "store/screen_services.h"
@@ -68,6 +70,13 @@ int16_t NotchCommandRun(int16_t code, const ValueHandle* v) {
         return 1;
       }
       return NotchBetweenLinesRun(v[0], v[1], v[2]);
+    case 12: return NotchListShow(v[0]);
+    case 15:
+      if (Empty(v[0]) || Empty(v[1])) return 1;
+      return NotchMarkAlignRun(v[0], v[1]);
+    case 16:
+      if (!Empty(v[0])) NotchFollowModeToggle(v[0]);
+      return 1;
     default:
       // The other subcommands join with their routines.
       store::NotAvailableTell();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/element_draw.h"
+#include "store/drawing_attributes.h"
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "geometry/chain.h"
@@ -33,8 +34,15 @@ PointF Turn(PointF p, PointF about, double degrees) {
                 static_cast<float>(about.y + dx * s + dy * c)};
 }
 
+// Drawn straight, not through values: a group display draws thousands.
 void Stroke(PointF a, PointF b) {
-  display::ValueHighlight(3, geometry::LineValueFromCoords(a.x, a.y, b.x, b.y), kArrowColour);
+  store::DrawAttrs& attrs = store::DrawAttrsCurrent();
+  const store::DrawAttrs saved = attrs;
+  attrs.colour = kArrowColour;
+  attrs.lineStyle = 1;
+  const PointF segment[2] = {a, b};
+  display::SegmentDraw(segment);
+  attrs = saved;
 }
 
 // The points of an item as the chain walks it: a line's ends, a curve's

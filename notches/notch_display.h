@@ -1,9 +1,10 @@
-// What a notch group shows while it is being defined: the direction arrow
-// of each seam-chain element, drawn on top of the view and gone with the
-// next redraw.
+// Notch groups shown to the user on top of the view, gone with the next
+// redraw: the direction arrow of each seam-chain element while a group is
+// being defined, one group in every shown size, and paging through groups.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "geometry/records.h"
 #include "store/value_heap.h"
@@ -21,5 +22,46 @@ int16_t NotchChainArrowDraw(int16_t position, int16_t direction, int16_t kind,
 // point: +1 when picked nearer its start), then the first two points of
 // every item of `strokes` as a stroke. 0.
 int16_t ChainPickArrowsShow(store::ValueHandle chain, store::ValueHandle strokes);
+
+// Whether the mark's stroke (lengthened by 0.01 at both ends) crosses one
+// of the listed elements, at a point on the stroke and on the element
+// within 0.05: 0 when it does, 1 when not (also for no elements).
+int16_t NotchMarkCrossTest(int16_t mark, const int16_t* elements, int count);
+
+// Draws a notch group (element: its definition) in every shown size of the
+// current view: seam chains in colour 4 (colour 8 in their own line style
+// while the group follows edits) with their arrows, the reference element,
+// forward marks in colour 4, backward marks in colour 5, a mark that no
+// longer meets its seam or reference in colour 2. Mode 0 draws all, mode 1
+// only the marks in colour 2. With noZoom 0 the view is fitted to the group
+// first and the previous view kept as the area "before". For a mark of no
+// group (mode 0): the mark in colour 1. 1 for a record, 0 for a lone mark,
+// 1 for anything else (nothing drawn).
+int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom);
+
+// Pages through the notch groups: the group of the picked mark (the first
+// item of `picked`), or with an empty value every group of the pattern (at
+// most 300), each drawn with the view fitted to the first. Between groups
+// the user gives a point for the next one or nothing to end; a view command
+// shows the same group again. A mark of no group beeps and shows "numes5".
+// 1.
+int16_t NotchListShow(store::ValueHandle picked);
+
+// The point the list asks for between groups (the command layer registers
+// its point input; without one the list shows the first group only): the
+// point, a command value, or empty when the user ends.
+using NotchListPointAsk = store::ValueHandle (*)(const char* prompt);
+void NotchListPointAskSet(NotchListPointAsk ask);
+
+// The points of a stored element as the element's point list gives them
+// (an arc or curve as its drawn points); empty for other kinds.
+std::vector<geometry::PointF> NotchElementPoints(int16_t element);
+
+// Category-14 notice box with the key's first line, exclamation icon.
+void NotchNoticeBox(const char* key);
+
+// Tests watch what a group display draws: each element with its colour.
+using NotchShowObserver = void (*)(int16_t element, int16_t colour);
+void NotchShowObserverSet(NotchShowObserver observer);
 
 }  // namespace notches

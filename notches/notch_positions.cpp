@@ -11,7 +11,7 @@
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
-#include "notches/mark_align_standin.h"
+#include "notches/mark_align.h"
 #include "notches/notch_entry.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_record.h"

@@ -1,5 +1,5 @@
 // Stand-in for the plot work files, held here until plotting is built: there
-// are no plot layout, work, pointer or page-list files and no serial ports
+// are no plot work, pointer or page-list files and no serial ports
 // open, so resetting or releasing them does nothing.
 #pragma once
 
@@ -7,8 +7,6 @@
 
 namespace plot {
 
-// -2 resets at start-up, -1 releases at shut-down. 0.
-int16_t PlotLayoutFileAccess(int16_t mode);
 // -1 releases the plot work file. 0.
 int16_t PlotWorkFileAccess(int16_t mode);
 // -1 releases the plot work pointers. 0.

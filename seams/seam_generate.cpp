@@ -388,7 +388,7 @@ int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16
   store::ValueHeapSlot(1, kHeapSlotElementsInSize);
   std::vector<int16_t> candidates;
   bool indexed = true;
-  for (int16_t b : base) indexed = SeamCopiesCollect(b, candidates) && indexed;
+  for (int16_t b : base) indexed = SeamCopiesCollect(b, candidates, size) && indexed;
   const int count = indexed ? static_cast<int>(candidates.size()) : ElementCountOf(1);
   for (int j = 1; j <= count; ++j) {
     const int16_t e = indexed ? candidates[j - 1] : static_cast<int16_t>(j);

@@ -17,6 +17,7 @@ enum SeamHeapSlot : int16_t {
   kHeapSlotElementsInSize = 105,
   kHeapSlotRegenerate = 106,
   kHeapSlotUpdate = 107,
+  kHeapSlotCommand = 112,
 };
 
 }  // namespace seams

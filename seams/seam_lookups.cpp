@@ -43,9 +43,14 @@ float MidDistance(store::ValueHandle a, store::ValueHandle b) {
   return geometry::ValuePointDistance(a, b);
 }
 
+struct IndexedCopy {
+  int16_t element = 0;
+  int16_t size = 0;
+};
 struct CopyIndex {
   int depth = 0;
-  std::unordered_map<int16_t, std::vector<int16_t>> byMaster;
+  // Ascending by element.
+  std::unordered_map<int16_t, std::vector<IndexedCopy>> byMaster;
 };
 CopyIndex& Copies() {
   static CopyIndex index;
@@ -62,7 +67,7 @@ SeamCopyIndexScope::SeamCopyIndexScope() {
   for (int j = 1; j <= count; ++j) {
     EntryKeys k;
     if (EntryKeysRead(static_cast<int16_t>(j), k) && k.Live() && k.master != 0)
-      index.byMaster[k.master].push_back(static_cast<int16_t>(j));
+      index.byMaster[k.master].push_back({static_cast<int16_t>(j), k.size});
   }
 }
 
@@ -74,21 +79,30 @@ SeamCopyIndexScope::~SeamCopyIndexScope() {
 void SeamCopyIndexNote(int16_t element, int16_t master) {
   CopyIndex& index = Copies();
   if (index.depth == 0 || element <= 0 || master == 0) return;
-  std::vector<int16_t>& list = index.byMaster[master];
-  const auto at = std::lower_bound(list.begin(), list.end(), element);
-  if (at == list.end() || *at != element) list.insert(at, element);
+  EntryKeys k;
+  EntryKeysRead(element, k);
+  std::vector<IndexedCopy>& list = index.byMaster[master];
+  const auto at = std::lower_bound(list.begin(), list.end(), element,
+                                   [](const IndexedCopy& c, int16_t e) { return c.element < e; });
+  if (at != list.end() && at->element == element)
+    at->size = k.size;
+  else
+    list.insert(at, {element, k.size});
 }
 
-bool SeamCopiesCollect(int16_t master, std::vector<int16_t>& out) {
+bool SeamCopiesCollect(int16_t master, std::vector<int16_t>& out, int16_t size) {
   CopyIndex& index = Copies();
   if (index.depth == 0) return false;
   if (master == 0) return true;
   const auto found = index.byMaster.find(master);
   if (found == index.byMaster.end()) return true;
+  std::vector<int16_t> copies;
+  copies.reserve(found->second.size());
+  for (const IndexedCopy& c : found->second)
+    if (size == 0 || c.size == size) copies.push_back(c.element);
   std::vector<int16_t> merged;
-  merged.reserve(out.size() + found->second.size());
-  std::set_union(out.begin(), out.end(), found->second.begin(), found->second.end(),
-                 std::back_inserter(merged));
+  merged.reserve(out.size() + copies.size());
+  std::set_union(out.begin(), out.end(), copies.begin(), copies.end(), std::back_inserter(merged));
   out.swap(merged);
   return true;
 }
@@ -114,8 +128,10 @@ int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeigh
   // The candidates: every element, or those the copy index names.
   std::vector<int16_t> candidates;
   bool indexed = true;
-  for (int16_t b : base) indexed = SeamCopiesCollect(b, candidates) && indexed;
-  for (int16_t c : corners) indexed = SeamCopiesCollect(c, candidates) && indexed;
+  // Corner-line copies in every size go when they are dropped.
+  for (int16_t b : base) indexed = SeamCopiesCollect(b, candidates, size) && indexed;
+  for (int16_t c : corners)
+    indexed = SeamCopiesCollect(c, candidates, dropCorners ? int16_t{0} : size) && indexed;
   const int count = indexed ? static_cast<int>(candidates.size()) : ElementCountOf(1);
   for (int j = 1; j <= count; ++j) {
     const int16_t e = indexed ? candidates[j - 1] : static_cast<int16_t>(j);

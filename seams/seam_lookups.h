@@ -45,8 +45,10 @@ enum SeamNeighboursMode : int16_t {
 // master, made in one walk when the outermost scope opens, instead of
 // walking the work file for every entry. Elements given a master meanwhile
 // are added with SeamCopyIndexNote; every candidate's entry is read again,
-// so deleted and changed elements drop out. The answers, ties included, are
-// those of the walk.
+// so deleted and changed elements drop out. The table also keeps each
+// element's size, so that a lookup in one size reads only the copies in
+// that size (neither the generation nor the update changes the size of an
+// element). The answers, ties included, are those of the walk.
 class SeamCopyIndexScope {
  public:
   SeamCopyIndexScope();
@@ -57,8 +59,9 @@ class SeamCopyIndexScope {
 // Element `element` now has master `master`.
 void SeamCopyIndexNote(int16_t element, int16_t master);
 // Adds to `out` (kept ascending, without repeats) the elements that had
-// `master` as master. false when no scope is open.
-bool SeamCopiesCollect(int16_t master, std::vector<int16_t>& out);
+// `master` as master, in `size` only unless it is 0. false when no scope is
+// open.
+bool SeamCopiesCollect(int16_t master, std::vector<int16_t>& out, int16_t size = 0);
 
 // For entry `entry` of the work record (the previous entry of entry 0 is
 // the last): the previous and this entry's edge and seam line in `size`.

@@ -3,6 +3,7 @@
 // Calls up: display::TextSettingsAccess (display/), editing:: memo and text
 // operations (editing/).
 #include "display/draw_attrs.h"
+#include "editing/drag_stamp.h"
 #include "editing/draw_services_standin.h"
 #include "editing/memo_text.h"
 #include "shell/command_table.h"
@@ -78,7 +79,10 @@ int16_t DrawTexts(DrawPass& p) {
       return kPassCommit;
     case 7:
     case 8: return MemoLoop(p.triple.item == 7);
-    case 9: return editing::DragTextStampRun(v1);
+    case 9:
+      // The stamps are stored as they are made; a right click ends the command.
+      editing::DragTextStampRun(v1);
+      return kPassEnd;
     default: return kPassCommit;
   }
 }

@@ -9,6 +9,8 @@
 #include "display/pick.h"
 #include "display/view.h"
 #include "editing/edit_operations_standin.h"
+#include "editing/reshape_length.h"
+#include "editing/reshape_tools.h"
 #include "editing/notch_groups.h"
 #include "geometry/value_measure.h"
 #include "grading/graded_edit_standin.h"

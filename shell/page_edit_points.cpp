@@ -17,6 +17,7 @@
 #include "drafting/point_list_edit.h"
 #include "editing/edit_operations_standin.h"
 #include "editing/graded_checks.h"
+#include "editing/point_edit.h"
 #include "geometry/curve.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
@@ -161,7 +162,7 @@ void LengthShow(ValueHandle element) {
 void MoveByClicks(Edited& e, ValueHandle v1) {
   for (;;) {
     if (!EditedRead(e)) return;
-    drafting::PointMarksShow(e.points, e.count, 5);
+    drafting::PointMarkListDraw(e.points, e.count, 5);
     LengthShow(v1);
     InputModeSet(1);
     display::ValueCommandCode(1);
@@ -172,7 +173,7 @@ void MoveByClicks(Edited& e, ValueHandle v1) {
       HighlightColourDraw(v1, 9);
       continue;
     }
-    drafting::PointMarksShow(e.points, e.count, 0);
+    drafting::PointMarkListDraw(e.points, e.count, 0);
     PointF from{}, to{};
     if (store::ValueCount(two) != 2 || !geometry::ValuePointGet(Item(two, 1), from) ||
         !geometry::ValuePointGet(Item(two, 2), to))

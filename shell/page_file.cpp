@@ -30,7 +30,7 @@
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "plot/plot_command_standin.h"
-#include "seams/seam_labels_standin.h"
+#include "seams/seam_command.h"
 #include "shell/command_state.h"
 #include "shell/dispatcher.h"
 #include "shell/main_window.h"

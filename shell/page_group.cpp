@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/area_table_standin.h"
+#include "shell/area_commands.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/input_wait.h"
@@ -18,13 +18,14 @@
 #include "editing/draw_services_standin.h"
 #include "editing/edit_operations_standin.h"
 #include "editing/graded_checks.h"
-#include "editing/group_drag_standin.h"
+#include "editing/group_links.h"
+#include "editing/mouse_drag.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "grading/grading_status_standin.h"
 #include "macros/pattern_variables_standin.h"
-#include "notches/mark_display_standin.h"
+#include "notches/mark_display.h"
 #include "plot/decor_choice_standin.h"
 #include "seams/seam_outline_standin.h"
 #include "shell/command_state.h"
@@ -344,15 +345,15 @@ int16_t GroupDrag(CommandStateRecord& running) {
   running.stepValueList = display::ElementGroupControl(1, group, store::ValueEmpty());
   if (store::ValueIsEmpty(running.stepValueList)) return kAnswerAgain;
   const store::ValueHandle at = Item(picked, 1);
-  if (editing::DragMoveRun(3, store::ValueListAppend(at, at), running.stepValueList) == 0) {
-    geometry::PointF ends[2];
-    store::ValueHandle startValue, endValue;
-    float points[4] = {};
-    if (geometry::ValueEndPoints(at, startValue, endValue, ends[0], ends[1]) == 0) {
-      points[0] = ends[0].x, points[1] = ends[0].y, points[2] = ends[1].x, points[3] = ends[1].y;
-    }
-    editing::GroupFileAccess(3, element, points);
+  // The link keeps the anchor's end points from before the drag.
+  geometry::PointF ends[2];
+  store::ValueHandle startValue, endValue;
+  float segment[4] = {};
+  if (geometry::ValueEndPoints(at, startValue, endValue, ends[0], ends[1]) == 0) {
+    segment[0] = ends[0].x, segment[1] = ends[0].y, segment[2] = ends[1].x, segment[3] = ends[1].y;
   }
+  if (editing::DragMoveRun(3, store::ValueListAppend(at, at), running.stepValueList) == 0)
+    editing::GroupFileAccess(3, 0, &group, &element, segment);
   return kAnswerAgain;
 }
 
@@ -415,7 +416,7 @@ int16_t SelectionGroup(int16_t item, const store::ValueHandle* v, CommandStateRe
     }
     case 19:
     case 20: return editing::GroupLinksApply(static_cast<int16_t>(item - 18), v[0]);
-    case 21: editing::GroupFileAccess(-2, 0, nullptr); return kAnswerAgain;
+    case 21: editing::GroupFileAccess(-2, 0, nullptr, nullptr, nullptr); return kAnswerAgain;
     default: return kAnswerAgain;
   }
 }
@@ -469,7 +470,7 @@ int16_t PageGroupPass(const CommandTriple& c, const store::ValueHandle* values) 
       break;
     }
     case 6: answer = ElementAttributesGroup(c.item, values); break;
-    case 7: answer = display::AreaMenuCommand(c.item, ViewCount(), values); break;
+    case 7: answer = AreaMenuCommand(c.item, ViewCount(), values); break;
     case 8: answer = SelectionGroup(c.item, values, running); break;
     case 9: answer = GradingGroup(c.item); break;
     default: return kAnswerFinished;

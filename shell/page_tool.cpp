@@ -6,15 +6,19 @@
 
 #include "digitize/image_trace_menu_standin.h"
 #include "display/ruler_command_standin.h"
+#include "drafting/outline_offset.h"
 #include "drafting/tool_drafting_standin.h"
 #include "editing/tool_operations_standin.h"
+#include "editing/reshape_length.h"
+#include "editing/reshape_course.h"
+#include "editing/reshape_tools.h"
 #include "files/tool_files_standin.h"
 #include "geometry/value_access.h"
 #include "grading/tool_grading_standin.h"
 #include "notches/edit_repair_standin.h"
 #include "notches/notch_command.h"
 #include "notches/tool_notches_standin.h"
-#include "seams/seam_command_standin.h"
+#include "seams/seam_command.h"
 #include "seams/seam_pair.h"
 #include "shell/command_table.h"
 #include "shell/dispatcher.h"
@@ -206,7 +210,7 @@ int16_t ToolPassRun(const CommandTriple& t, ValueHandle* v) {
       if (item == 5) grading::GradedMeasure();
       return 0;
     case 10: return drafting::DraftMenuRun(item, v);
-    case 11: return editing::ShapeCopyRun(item, v[0], v[1]);
+    case 11: return editing::ShapeCopyRun(item, v[0], &v[1]);
     case 12:
       // The easy-order link ends the command, whatever it did.
       files::OrderGradingRun();

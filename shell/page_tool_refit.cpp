@@ -9,6 +9,7 @@
 #include "drafting/point_list_edit.h"
 #include "editing/edit_operations_standin.h"
 #include "editing/graded_checks.h"
+#include "editing/reshape_length.h"
 #include "editing/tool_operations_standin.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"

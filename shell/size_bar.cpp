@@ -18,6 +18,7 @@
 #include "display/view_bridge.h"
 #include "files/size_settings.h"
 #include "grading/grading_status_standin.h"
+#include "seams/seam_command.h"
 #include "macros/var_panel_standin.h"
 #include "messages/message_text.h"
 #include "store/element_records.h"
@@ -457,6 +458,7 @@ void SizeBarHooksRegister(bool on) {
       const int16_t slot = display::ViewSlotOf(window), saved = t.currentSlot;
       if (slot == 0) return;
       t.currentSlot = slot;
+      seams::SeamWidthLabelsShow(2);
       ViewSizeBarSet(3);
       t.currentSlot = saved;
     };

@@ -48,9 +48,13 @@
 #include "drafting/design_input.h"
 #include "drafting/point_list_edit.h"
 #include "editing/element_transform.h"
+#include "editing/group_links.h"
+#include "editing/mouse_drag.h"
+#include "files/pattern_archive.h"
 #include "editing/graded_checks.h"
 #include "editing/temporary_placement.h"
 #include "editing/memo_lines.h"
+#include "editing/reshape_length.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/file_utility.h"
@@ -71,7 +75,8 @@
 #include "macros/macro_session_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "macros/var_panel_standin.h"
-#include "notches/mark_display_standin.h"
+#include "notches/mark_display.h"
+#include "notches/notch_display.h"
 #include "notches/ref_index.h"
 #include "platform/folders.h"
 #include "platform/sync.h"
@@ -79,13 +84,16 @@
 #include "platform/ui/window.h"
 #include "plot/decor_screen_standin.h"
 #include "plot/plot_files_standin.h"
+#include "plot/plot_layout.h"
 #include "seams/seam_corner.h"
-#include "seams/seam_labels_standin.h"
+#include "seams/seam_command.h"
+#include "seams/seam_input.h"
 #include "shell/command_reader.h"
 #include "shell/command_state.h"
 #include "shell/command_table.h"
 #include "shell/dispatcher.h"
 #include "shell/environment.h"
+#include "shell/outline_pick.h"
 #include "shell/input_state.h"
 #include "shell/input_step.h"
 #include "shell/pick_box.h"
@@ -619,6 +627,68 @@ drafting::DesignInputHooks DesignInputMake() {
     platform::ui::MessageBoxShow(MainWindowHandle(), text, "Design", platform::ui::MB_OK);
   };
   h.lastMade = [](store::ValueHandle list) { LastStoredListSet(list); };
+  h.outline = [](store::ValueHandle a, store::ValueHandle b) {
+    int16_t status = 0;
+    return Environment().outlineMethod == 1 ? ContourTrace(a, b, store::ValueEmpty(), status)
+                                            : PieceOutlineGet(a, b, status);
+  };
+  return h;
+}
+
+void DragPrompt(const char* text) {
+  PromptLineShow(0);
+  if (text != nullptr) PromptLineShow(1, text, static_cast<int16_t>(std::strlen(text)), 6);
+}
+
+editing::DragHooks DragHooksMake() {
+  editing::DragHooks h;
+  h.pick = [](const char* prompt, int16_t count) { return InputStepPick(0, count, prompt); };
+  h.points = [](const char* prompt, int16_t count) { return InputStepPoint(0, count, prompt); };
+  h.boxPick = [](store::ValueHandle a, store::ValueHandle b) { return PickListInBox(2, a, b); };
+  h.prompt = &DragPrompt;
+  return h;
+}
+
+// The group links travel with a saved pattern renumbered.
+void GroupLinksSave(int16_t mode, const int16_t* map, int16_t count) {
+  int16_t group = 0;
+  editing::GroupFileAccess(mode, 0, &group, const_cast<int16_t*>(map), nullptr, count);
+}
+
+// What the seam-allowance commands ask of the command system.
+seams::SeamInputHooks SeamInputMake() {
+  seams::SeamInputHooks h;
+  h.point = [](const char* prompt, int16_t count) { return InputStepPoint(0, count, prompt); };
+  h.pick = [](const char* prompt, int16_t count) { return InputStepPick(0, count, prompt); };
+  h.number = [](const char* prompt) { return InputStepNumber(0, 1, prompt); };
+  h.text = [](const char* prompt) { return InputStepText(0, 1, prompt); };
+  h.steppedBack = [] { return StepBackFlag() == 1; };
+  h.closing = [] { return InputEndState() == 2; };
+  h.chain = [](store::ValueHandle a, store::ValueHandle b) {
+    int16_t status = 0;
+    if (Environment().outlineMethod == 2) return PieceOutlineGet(a, b, status);
+    const store::ValueHandle path = ContourTrace(a, b, store::ValueEmpty(), status);
+    return status == 0 ? path : store::ValueEmpty();
+  };
+  h.okBox = [](const char* key) {
+    ChoiceBoxRun(MessageTextGet(messages::kCategoryExchange, key), "", " OK ", "o", 1);
+  };
+  h.okCancel = [](const char* key) {
+    return platform::ui::MessageBoxShow(
+               MainWindowHandle(), MessageTextGet(messages::kCategoryExchange, key), "Warning",
+               platform::ui::MB_OKCANCEL | platform::ui::MB_ICONEXCLAMATION) == platform::ui::IDOK;
+  };
+  h.ask = [] {
+    char answer = 0;
+    store::ValueHandle unused;
+    StdPromptAsk(1, &answer, &unused);
+    return answer;
+  };
+  h.listDelete = [](store::ValueHandle list) { ListElementsDelete(list, 1, 0); };
+  h.macroRecording = [] {
+    return macros::MacroState().mode == 1 && macros::MacroState().runState == 0;
+  };
+  h.menuLevelReset = [] { CommandReaderState(5, 1); };
   return h;
 }
 
@@ -635,6 +705,13 @@ void ShellHandlersSet(bool on) {
   drafting::PointDragHooksSet(on ? drafting::PointDragHooks{&PointDragPrompt}
                                  : drafting::PointDragHooks{});
   drafting::DesignInputHooksSet(on ? DesignInputMake() : drafting::DesignInputHooks{});
+  notches::MarkDisplayRegister(on);
+  notches::NotchListPointAskSet(
+      on ? +[](const char* prompt) { return InputStepPoint(0, 1, prompt); }
+         : notches::NotchListPointAsk{});
+  editing::DragHooksSet(on ? DragHooksMake() : editing::DragHooks{});
+  files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);
+  seams::SeamInputHooksSet(on ? SeamInputMake() : seams::SeamInputHooks{});
   editing::TransformHooksSet(
       on ? editing::TransformHooks{[](const char* prompt) { return InputStepPoint(0, 1, prompt); },
                                    [](store::ValueHandle a, store::ValueHandle b) {
@@ -646,6 +723,16 @@ void ShellHandlersSet(bool on) {
                                      return chosen;
                                    }}
          : editing::TransformHooks{});
+  editing::ReshapeHooksSet(
+      on ? editing::ReshapeHooks{[](int16_t kind, char* answer) {
+                                   store::ValueHandle unused;
+                                   return StdPromptAsk(kind, answer, &unused);
+                                 },
+                                 [](const char* prompt) { return InputStepPoint(0, 1, prompt); },
+                                 [](int16_t mode, store::ValueHandle a, store::ValueHandle b) {
+                                   return PickListInBox(mode, a, b);
+                                 }}
+         : editing::ReshapeHooks{});
 }
 
 int16_t SessionStart() {

@@ -29,7 +29,7 @@
 #include "grading/correction_mode_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "macros/variable_commands_standin.h"
-#include "notches/mark_display_standin.h"
+#include "notches/mark_display.h"
 #include "platform/encoding.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/area_table_standin.h"
+#include "display/areas.h"
 #include "display/input_wait.h"
 #include "store/drawing_attributes.h"
 #include "display/view.h"
@@ -27,6 +27,13 @@ bool WorldPointOf(store::ValueHandle v, float out[2]) {
   return true;
 }
 
+// The box of the area at the point.
+bool AreaAt(const float point[2], float box[4]) {
+  box[0] = point[0];
+  box[1] = point[1];
+  return display::AreaTableAccess(6, nullptr, nullptr, nullptr, box) == 0;
+}
+
 }  // namespace
 
 int16_t ZoomCommandRun(int16_t mode, store::ValueHandle screenPick, store::ValueHandle a,
@@ -45,7 +52,7 @@ int16_t ZoomCommandRun(int16_t mode, store::ValueHandle screenPick, store::Value
     if (!WorldPointOf(a, first)) return 1;
     if (WorldPointOf(b, second)) {
       box[0] = first[0], box[1] = first[1], box[2] = second[0], box[3] = second[1];
-    } else if (mode == 7 || display::AreaTableAccess(6, nullptr, first, box) != 0) {
+    } else if (mode == 7 || !AreaAt(first, box)) {
       return 1;
     }
     redraw = 2;
@@ -58,7 +65,7 @@ int16_t ZoomCommandRun(int16_t mode, store::ValueHandle screenPick, store::Value
     char name[kZoomNameWidth + 1] = {};
     std::memcpy(name, lines[mode - 12], kZoomNameWidth);
     for (int k = kZoomNameWidth - 1; k >= 0 && (name[k] == ' ' || name[k] == 0); --k) name[k] = 0;
-    if (display::AreaTableAccess(1, name, nullptr, box) != 0) return 1;
+    if (display::AreaTableAccess(1, name, nullptr, nullptr, box) != 0) return 1;
     redraw = 2;
   } else if (mode == 16) {
     redraw = 13;

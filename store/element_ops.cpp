@@ -510,6 +510,14 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
     ElementEventAnnounce(event);
     ElementInfoIo(slot, store::kInfoWrite, n, kInfoLinks, links);
   } else {
+    // An attribute change kept for undo copies the element: callers that
+    // change only attributes pass no record buffers, so the copy reads into
+    // the store's own buffers.
+    static ElementScratchBuffers copy;
+    if (rec == nullptr || aux == nullptr) {
+      rec = copy.rec;
+      aux = copy.aux;
+    }
     int16_t offset = OffsetTransformed(slot) ? PatternWordTransform(2, e.offset) : e.offset;
     int16_t size = 0;
     float extent[4];

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/bench_view_window.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/input_wait.h"
@@ -31,30 +32,6 @@ using geometry::PointF;
 
 constexpr int kPoints = 15;
 
-struct Window {
-  ui::Hwnd hwnd = 0;
-  Window() {
-    ui::WindowClassRegister("DragBench", ui::WindowProcDefault);
-    hwnd = ui::WindowCreate("DragBench", "bench", ui::Rect{0, 0, 1112, 800});
-    store::ScreenWindowSet(hwnd);
-    display::ViewTableReset();
-    display::DrawAttrsReset();
-    display::ViewTable& t = display::ViewTableCurrent();
-    t.viewCount = 1;
-    t.windowSlot[1] = 1;
-    t.currentSlot = t.drawSlot = 1;
-    t.rect[1] = display::ViewRect{8, 72, 1104, 792};
-    t.world[1] = geometry::BoundBox{-1, -1, 121, 81};
-    t.scale[1] = 122.0f / 1096.0f;
-    t.displayMode[1] = 1;
-    display::DrawModeSet(0);
-  }
-  ~Window() {
-    store::ScreenWindowSet(0);
-    ui::WindowDestroy(hwnd);
-  }
-};
-
 // A wave of 15 through-points across the view, then its trim pair.
 std::vector<PointF> Curve() {
   std::vector<PointF> p(kPoints + 1);
@@ -65,7 +42,7 @@ std::vector<PointF> Curve() {
 }
 
 void BM_PlainCurveDraw(benchmark::State& state) {
-  Window w;
+  benchsupport::BenchViewWindow w("DragBench");
   const std::vector<PointF> p = Curve();
   const int16_t record[2] = {kPoints, 0};
   display::DrawColourSet(6);
@@ -77,7 +54,7 @@ BENCHMARK(BM_PlainCurveDraw)
     ->ReportAggregatesOnly(true);
 
 void BM_DragStep(benchmark::State& state) {
-  Window w;
+  benchsupport::BenchViewWindow w("DragBench");
   std::vector<PointF> p = Curve();
   std::vector<PointF> shown(geometry::kCurveExpandCapacity + 2);
   int count = 0;
@@ -88,20 +65,20 @@ void BM_DragStep(benchmark::State& state) {
   for (auto _ : state) {
     // The mouse goes up and down by a unit around the grabbed point.
     const PointF to{p[7].x, 40.0f + ((step++ & 1) ? 1.0f : -1.0f)};
-    drafting::PointListDragShow(8, shown.data(), static_cast<int16_t>(count), grab, 0);
+    drafting::PointListPreviewDraw(8, shown.data(), static_cast<int16_t>(count), grab, 0);
     drafting::PointDragApply(2, 7, 0, p.data(), kPoints, 7, to);
     grab[2] = to.x;
     grab[3] = to.y;
     drafting::DragDisplayList(7, p.data(), kPoints, shown.data(), geometry::kCurveExpandCapacity,
                               count);
-    drafting::PointListDragShow(8, shown.data(), static_cast<int16_t>(count), grab, 6);
+    drafting::PointListPreviewDraw(8, shown.data(), static_cast<int16_t>(count), grab, 6);
   }
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The part of a step that writes the lengths into the value display.
 void BM_ValueDisplay(benchmark::State& state) {
-  Window w;
+  benchsupport::BenchViewWindow w("DragBench");
   const char text[] = "L 120.50  D 1.00  X 0.00  Y 1.00";
   for (auto _ : state)
     display::ScreenButtonFaceDraw(1, 2, 2, text, static_cast<int16_t>(sizeof text - 1), 6);

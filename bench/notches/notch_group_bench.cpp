@@ -2,7 +2,9 @@
 // copies in all 20 sizes, on a generated pattern of 20 pieces graded into
 // 20 sizes (10,000 lines), beside one full redraw of the same pattern in the
 // same run. docs/performance.md keeps the ratio; the goal is within three
-// redraws.
+// redraws. Then the full redraw of the pattern with a group on every piece
+// in the mark display modes 0, 3 and 4 (the overlay is drawn on every
+// redraw while a mode is on); the goal is within twice mode 0.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,6 +17,7 @@
 #include "display/view.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
+#include "notches/mark_display.h"
 #include "notches/notch_create.h"
 #include "notches/notch_entry.h"
 #include "notches/notch_record.h"
@@ -36,8 +39,8 @@ constexpr int kPieces = 20;
 constexpr int kEdges = 25;
 constexpr int kSizes = 20;
 
-// The first ten edges of the first piece in size 1, each with its start.
-std::vector<std::pair<int16_t, geometry::PointF>> chain;
+// The first ten edges of each piece in size 1, each with its start.
+std::vector<std::vector<std::pair<int16_t, geometry::PointF>>> chains;
 
 int16_t Line(float x1, float y1, float x2, float y2, int16_t size, int16_t master) {
   store::ElementScratchBuffers& sc = store::ElementScratch();
@@ -56,7 +59,7 @@ void PatternMake() {
   store::UndoControl(store::kUndoLevelsSet, -1);
   store::ValueHeapControl(store::kHeapCreate);
   display::DrawAttrsCurrent().size = 1;
-  chain.clear();
+  chains.assign(kPieces, {});
   for (int p = 0; p < kPieces; ++p) {
     const float cx = 24.0f * (p % 5) + 12, cy = 20.0f * (p / 5) + 10;
     std::vector<int16_t> base(kEdges);
@@ -68,7 +71,7 @@ void PatternMake() {
         const float x2 = cx + r * float(std::cos(a2)), y2 = cy + r * float(std::sin(a2));
         const int16_t n = Line(x1, y1, x2, y2, size, size == 1 ? int16_t{0} : base[i]);
         if (size == 1) base[i] = n;
-        if (p == 0 && size == 1 && i < 10) chain.push_back({n, geometry::PointF{x1, y1}});
+        if (size == 1 && i < 10) chains[p].push_back({n, geometry::PointF{x1, y1}});
       }
     }
   }
@@ -92,6 +95,21 @@ ui::Hwnd ViewOpen() {
   return window;
 }
 
+// A group of five forward marks on the piece's chain, copied into every size.
+int16_t GroupMake(int piece) {
+  store::ValueHandle list = store::ValueEmpty();
+  for (const auto& [n, start] : chains[piece])
+    list = store::ValueListAppend(list, geometry::ElementRefValueMake(1, 0, n, start.x, start.y));
+  notches::NotchBlockBuffer() = notches::NotchDefBlock{};
+  notches::NotchFormValues v;
+  v.floats[1] = v.floats[2] = v.floats[3] = v.floats[4] = v.floats[5] = 2;
+  v.floats[8] = 0.3f;
+  v.floats[9] = 0.5f;
+  v.shorts[0] = v.shorts[3] = v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
+  const float cx = 24.0f * (piece % 5) + 12, cy = 20.0f * (piece / 5) + 10;
+  return notches::NotchSeamGroupMake(list, geometry::PointValueMake(cx, cy), v, 1);
+}
+
 void ViewClose(ui::Hwnd window) {
   store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
   store::ScreenWindowSet(0);
@@ -113,17 +131,7 @@ void BM_NotchGroupCreate(benchmark::State& state) {
   store::ValueHeapSlot(1, 30);
   for (auto _ : state) {
     store::ValueHeapSlot(2, 30);
-    store::ValueHandle list = store::ValueEmpty();
-    for (const auto& [n, start] : chain)
-      list = store::ValueListAppend(list, geometry::ElementRefValueMake(1, 0, n, start.x, start.y));
-    notches::NotchBlockBuffer() = notches::NotchDefBlock{};
-    notches::NotchFormValues v;
-    v.floats[1] = v.floats[2] = v.floats[3] = v.floats[4] = v.floats[5] = 2;
-    v.floats[8] = 0.3f;
-    v.floats[9] = 0.5f;
-    v.shorts[0] = v.shorts[3] = v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
-    const int16_t record =
-        notches::NotchSeamGroupMake(list, geometry::PointValueMake(12, 10), v, 1);
+    const int16_t record = GroupMake(0);
     notches::NotchRecord r;
     notches::NotchRecordRead(record, r);
     state.PauseTiming();
@@ -133,6 +141,23 @@ void BM_NotchGroupCreate(benchmark::State& state) {
   ViewClose(window);
 }
 BENCHMARK(BM_NotchGroupCreate)->Unit(benchmark::kMillisecond);
+
+// The full redraw of the pattern with a group on every piece, with the mark
+// display mode of the argument (0 none, 3 every group, 4 the marks off
+// their seams).
+void BM_FullRedrawMarkMode(benchmark::State& state) {
+  const ui::Hwnd window = ViewOpen();
+  for (int p = 0; p < kPieces; ++p) GroupMake(p);
+  notches::MarkDisplayRegister(true);
+  notches::MarkDisplayModeCycle(0);
+  while (notches::MarkDisplayMode() != state.range(0)) notches::MarkDisplayModeCycle(1);
+  for (auto _ : state) display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
+  state.counters["elements"] = store::WorkFileSlot(1).elementCount;
+  notches::MarkDisplayModeCycle(0);
+  notches::MarkDisplayRegister(false);
+  ViewClose(window);
+}
+BENCHMARK(BM_FullRedrawMarkMode)->Arg(0)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "display/tests/display_test_support.h"
 #include "geometry/primitives.h"
+#include "platform/ui/record.h"
 #include "platform/ui/window.h"
 
 namespace drafting {
@@ -88,7 +93,44 @@ TEST(PointDrag, RectangleLabelCornerKeepsItsEdgesAxisParallel) {
     }
     ExpectPoint(r[4], r[0].x, r[0].y, "closing point");
   }
-  EXPECT_EQ(RectCornerMove(1, 1, 6, nullptr), 1);
+  EXPECT_EQ(FrameCornerMove(1, 1, 6, nullptr), 1);
+}
+
+TEST(PointDrag, AFrameCornerTakesItsNeighboursAlong) {
+  // Corner 1 (0, 0), corner 2 (0, 5), corner 3 (10, 5), corner 4 (10, 0).
+  const PointF frame[5] = {{0, 0}, {0, 5}, {10, 5}, {10, 0}, {0, 0}};
+  const struct {
+    int16_t k;
+    PointF want[5];
+  } cases[] = {
+      {1, {{-1, -2}, {-1, 5}, {10, 5}, {10, -2}, {-1, -2}}},
+      {2, {{-1, 0}, {-1, -2}, {10, -2}, {10, 0}, {-1, 0}}},
+      {3, {{0, 0}, {0, -2}, {-1, -2}, {-1, 0}, {0, 0}}},  // corner 4 the x, corner 2 the y
+      {4, {{0, -2}, {0, 5}, {-1, 5}, {-1, -2}, {0, -2}}},
+      {5, {{-1, -2}, {-1, 5}, {10, 5}, {10, -2}, {-1, -2}}},
+  };
+  for (const auto& c : cases) {
+    PointF p[5];
+    std::copy(frame, frame + 5, p);
+    ASSERT_EQ(FrameCornerMove(-1, -2, c.k, p), 0);
+    for (int i = 0; i < 5; ++i) ExpectPoint(p[i], c.want[i].x, c.want[i].y, "corner");
+  }
+  // A frame without width still moves by its layout.
+  PointF flat[5] = {{3, 0}, {3, 5}, {3, 5}, {3, 0}, {3, 0}};
+  FrameCornerMove(8, 6, 3, flat);
+  ExpectPoint(flat[1], 3, 6, "corner 2 takes the y");
+  ExpectPoint(flat[3], 8, 0, "corner 4 takes the x");
+}
+
+TEST(PointDrag, TheReadoutPutsEachValueTenCharactersOn) {
+  const char labels[4][4] = {"Len", "Dst", "DX", "DY"};
+  const float values[4] = {12.5f, 3, 0.25f, 1234.125f};
+  EXPECT_EQ(PointListReadout(values, labels),
+            "Len12.5   Dst3      DX 0.25   DY 1234.125" + std::string(9, ' '));
+  const float wide[4] = {123456.5f, 1, 2, 3};
+  const std::string text = PointListReadout(wide, labels);
+  EXPECT_EQ(text.substr(0, 11), "Len123456.5") << "a long number is not overwritten";
+  EXPECT_EQ(text.substr(13, 4), "Dst1");
 }
 
 // The editor's loop in a window of one unit a pixel: world (x, y) is pixel
@@ -129,6 +171,24 @@ TEST_F(DragEditor, DragsTheNearestPointAndARightButtonMovesItToo) {
   ExpectPoint(pts[0], 100, 100, "first");
   ExpectPoint(pts[1], 240, 170, "dragged to the release");
   ExpectPoint(pts[2], 300, 150, "last");
+}
+
+TEST_F(DragEditor, APreviewInColour0ShowsNoReadout) {
+  const PointF pts[] = {{100, 100}, {200, 100}, {200, 150}};
+  auto readouts = [&](int16_t colour) {
+    ui::DrawLogStart();
+    PointListPreviewDraw(8, pts, 3, nullptr, colour);
+    int texts = 0;
+    for (const auto& r : ui::DrawLogTake())
+      if (r.kind == ui::DrawKind::Text && r.text.find("Len150") != std::string::npos) ++texts;
+    ui::DrawLogStop();
+    return texts;
+  };
+  // The read-out is shown at most every 40 ms; an earlier test may just
+  // have shown one, so let that interval pass first.
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(readouts(0), 0);
+  EXPECT_EQ(readouts(6), 1);
 }
 
 TEST_F(DragEditor, AListTooLongIsRefused) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -559,6 +560,38 @@ TEST_F(PatternSaveLoad, AttachedSideFileTravelsWithThePattern) {
   ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "sheet"), 0);
   EXPECT_EQ(Live().size(), 2u);
   EXPECT_EQ(FileBytes(Path("data/$$temp.chk")), (std::vector<uint8_t>{'c', 'h', 'e', 'c', 'k'}));
+}
+
+// The side-file hook runs around the packing of the archive: what mode 4
+// leaves travels in the saved pattern, mode 5 puts the work file back.
+std::vector<std::vector<int16_t>> g_sideHookCalls;
+std::string g_sideHookFile;
+
+TEST_F(PatternSaveLoad, SideFileHookRunsAroundThePacking) {
+  fs::create_directories(Path("data"));
+  filestest::DeviceFolderPoint(files::kSystemFolder, Path("data"));
+  files::WorkFolder() = folder_;
+  g_sideHookFile = Path("data/$$temp.gbk");
+  g_sideHookCalls.clear();
+  FileWrite(g_sideHookFile, {'w', 'o', 'r', 'k'});
+  files::SideFileFlags()[3] = 1;
+  StoreLine(1, 0, 0, 10, 10);
+  StoreLine(1, 0, 0, 20, 10);
+  files::SideFileSaveHookSet([](int16_t mode, const int16_t* map, int16_t count) {
+    std::vector<int16_t> call{mode};
+    for (int i = 0; i < count; ++i) call.push_back(map[i]);
+    g_sideHookCalls.push_back(call);
+    std::ofstream out(g_sideHookFile, std::ios::binary | std::ios::trunc);
+    out << (mode == 4 ? "saved" : "work");
+  });
+  ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "links"), 0);
+  files::SideFileSaveHookSet(nullptr);
+  EXPECT_EQ(g_sideHookCalls, (std::vector<std::vector<int16_t>>{{4, 1, 2}, {5}}));
+  EXPECT_EQ(FileBytes(g_sideHookFile), (std::vector<uint8_t>{'w', 'o', 'r', 'k'}));
+  fs::remove(g_sideHookFile);
+  ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "links"), 0);
+  EXPECT_EQ(FileBytes(g_sideHookFile), (std::vector<uint8_t>{'s', 'a', 'v', 'e', 'd'}));
+  files::SideFileFlags()[3] = 0;
 }
 
 TEST_F(PatternSaveLoad, NewerFileIsAnnouncedAndLoaded) {

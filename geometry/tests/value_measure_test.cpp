@@ -181,6 +181,57 @@ TEST_F(ValueStore, GeometryStoreRewritesOrAddsElements) {
   EXPECT_EQ(colour, 0);
 }
 
+// Values are decoded into buffers sized to them; what they hold is what
+// the full-size decoding gives, for free values and stored elements alike,
+// and a sized curve stores back unchanged.
+TEST_F(ValueStore, SizedDecodingGivesWhatTheFullDecodingGives) {
+  const std::vector<PointF> through{{0, 0}, {3, 2}, {6, 1}, {9, 4}, {1.5f, 2.5f}};
+  const ValueHandle curve = geometry::ValueFromArrays(store::kValueCurve, 4, through.data());
+  const ValueHandle polyline = geometry::ValueFromArrays(store::kValuePolyline, 4, through.data());
+  const float circle[5] = {5, 5, 2, 0, 0};
+  const ValueHandle arc = geometry::ValueFromGeometry(store::kValueArc, circle);
+  auto stored = [](ValueHandle v) {
+    const ValueGeom g = ValueGeomGet(v);
+    return ValueGeometryStore(1, store::ValueEmpty(), g.kind, g.info.data(), g.coords.data());
+  };
+  struct Case {
+    const char* name;
+    ValueHandle value;
+  };
+  const std::vector<Case> cases = {
+      {"point", geometry::PointValueMake(3, 4)},
+      {"line", geometry::LineValueFromCoords(1, 1, 4, 5)},
+      {"circle", arc},
+      {"curve with trims", curve},
+      {"polyline", polyline},
+      {"stored line", stored(geometry::LineValueFromCoords(1, 1, 4, 5))},
+      {"stored circle", stored(arc)},
+      {"stored curve", stored(curve)},
+      {"stored polyline", stored(polyline)},
+      {"reference to no element", ElementRefValueMake(1, 0, 999, 0, 0)},
+      {"empty", store::ValueEmpty()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ValueGeom full;
+    if (!store::ValueIsEmpty(c.value))
+      ValueGeometryGet(c.value, full.kind, full.info.data(), full.coords.data());
+    const ValueGeom g = ValueGeomGet(c.value);
+    EXPECT_EQ(g.kind, full.kind);
+    EXPECT_EQ(g.count(), full.count());
+    ASSERT_LE(g.coords.size(), full.coords.size());
+    for (size_t k = 0; k < g.coords.size(); ++k) EXPECT_EQ(g.coords[k], full.coords[k]) << k;
+  }
+  // The stored curve keeps its points and trims.
+  const ValueGeom back = ValueGeomGet(cases[7].value);
+  ASSERT_EQ(back.kind, store::kKindCurve);
+  ASSERT_EQ(back.count(), 4);
+  for (int k = 0; k <= 4; ++k) {
+    EXPECT_FLOAT_EQ(back.point(k).x, through[static_cast<size_t>(k)].x);
+    EXPECT_FLOAT_EQ(back.point(k).y, through[static_cast<size_t>(k)].y);
+  }
+}
+
 TEST_F(ValueStore, MovedReferenceIsWrittenBack) {
   const int16_t n = StoreLine(1, 0, 0, 4, 0);
   ValueListMoveRotate(1, Ref(n), geometry::PointValueMake(0, 0), 0, geometry::PointValueMake(0, 2));

@@ -20,6 +20,7 @@
 #include "coordix/homography.h"
 #include "coordix/small_matrices.h"
 #include "coordix/vectors.h"
+#include "img/image.h"
 #include "img/pixel_array.h"
 #include "rastrum/rastrum.h"
 
@@ -131,6 +132,17 @@ class CCorrespondingPointGroup {
                                       const C1DArray<C2DCoordinate>& points1,
                                       const C1DArray<C2DCoordinate>& points2, int halfSize,
                                       int colorThreshold, bool reportProgress);
+  // Matches two photographs of any size in two stages: corners of copies
+  // shrunk to about 800 x 600 matched and filtered by a homography, then
+  // each surviving match refined at full resolution in a window around it.
+  // True when a refined match was found: the new-CP record of the pair then
+  // holds the full-resolution matches, the CP record the first-stage ones
+  // scaled up.  prewarp seeds the second stage with the shrunk second
+  // image's corners carried into the first by the homography (both images
+  // shrunk).  The identifiers must be 0 and 1, in either order: false, the
+  // lists unchanged, otherwise.  The fifth argument is not used.
+  bool TemplateMatchingVer_2(const CImage& image1, int firstID, const CImage& image2, int secondID,
+                             int unused, bool prewarp);
 
   // Estimates the pair's homography (second image onto first) from its
   // new-CP matches, or its CP matches when fewer than 5, by random sample
@@ -160,6 +172,15 @@ class CCorrespondingPointGroup {
                                  const CFundamentalMatrix& model);
 
  protected:
+  // Carries the points (of the second image) into the first image by the
+  // homography and keeps those landing more than 5 px inside image1, as
+  // pairs (mapped, original) appended to out.  The CP, new-CP and RANSAC-H
+  // lists are then emptied and, when out holds any pair, each given the
+  // record (0, 1) of all of out.  True when out holds a pair.
+  bool MultiplyPointsByHomography(const CImage& image1, const CImage& image2,
+                                  CHomographyMatrix homography,
+                                  const C1DArray<C2DCoordinate>& points,
+                                  C1DArray<CCorrespondingPoint>& out);
   // Pairs outside the sample whose partner lies below 5 px from the model.
   int GetHomographyCost(const C1DArray<C2DCoordinate>& first, const C1DArray<C2DCoordinate>& second,
                         const CHomographyMatrix& model, int* const sample) const;

@@ -83,13 +83,44 @@ bool MakeVisibilityGrid(const C1DArray<PanoramaView>& views, Direction direction
   return true;
 }
 
+// The integer sums of the border-weighted blend: each image that sees an
+// output pixel strictly inside adds its interpolated colour with its border
+// weight; the pixel is the truncated weighted mean, or black when the
+// weights sum to 0.
+struct BorderBlend {
+  int W = 0, R = 0, G = 0, B = 0;
+
+  // Adds image at (u, v), a position inside it.
+  void Add(const CPixelArray& image, double u, double v) {
+    const int w = static_cast<int>(BorderWeight(static_cast<long>(u), static_cast<long>(v),
+                                                image.GetWidth(), image.GetHeight()));
+    if (w == 0) return;  // adds nothing, so skip the sampling
+    int r, g, b;
+    InterpolateRGB(image, u, v, r, g, b);
+    W += w;
+    R += w * r;
+    G += w * g;
+    B += w * b;
+  }
+  // Writes blue, green, red.
+  void Write(unsigned char* out) const {
+    if (W != 0) {
+      out[0] = static_cast<unsigned char>(B / W);
+      out[1] = static_cast<unsigned char>(G / W);
+      out[2] = static_cast<unsigned char>(R / W);
+    } else {
+      out[0] = out[1] = out[2] = 0;
+    }
+  }
+};
+
 // The border-weighted blend of the direction (x, y, z) over the views flagged
 // in `cell`: each view that sees it strictly inside its picture adds its
 // interpolated colour with its border weight; out takes blue, green, red, or
 // black when the weights sum to 0.
 inline void BlendDirection(const C1DArray<PanoramaView>& views, const unsigned char* cell, double x,
                            double y, double z, unsigned char* out) {
-  int W = 0, R = 0, G = 0, B = 0;
+  BorderBlend blend;
   const int n = views.GetSize();
   for (int k = 0; k < n; ++k) {
     if (!cell[k]) continue;
@@ -99,23 +130,9 @@ inline void BlendDirection(const C1DArray<PanoramaView>& views, const unsigned c
     const double u = s.f * (s.R[0] * x + s.R[1] * y + s.R[2] * z) / pz + s.cx;
     const double v = s.f * (s.R[3] * x + s.R[4] * y + s.R[5] * z) / pz + s.cy;
     if (!(u >= 0 && u < s.w && v >= 0 && v < s.h)) continue;
-    const int w =
-        static_cast<int>(BorderWeight(static_cast<long>(u), static_cast<long>(v), s.w, s.h));
-    if (w == 0) continue;  // adds nothing, so skip the sampling
-    int r, g, b;
-    InterpolateRGB(*s.image, u, v, r, g, b);
-    W += w;
-    R += w * r;
-    G += w * g;
-    B += w * b;
+    blend.Add(*s.image, u, v);
   }
-  if (W != 0) {
-    out[0] = static_cast<unsigned char>(B / W);
-    out[1] = static_cast<unsigned char>(G / W);
-    out[2] = static_cast<unsigned char>(R / W);
-  } else {
-    out[0] = out[1] = out[2] = 0;
-  }
+  blend.Write(out);
 }
 
 // Sine from the cosine, negative for negative angles: the one formula the

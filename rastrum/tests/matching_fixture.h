@@ -12,6 +12,7 @@
 
 #include "coordix/array_1d.h"
 #include "coordix/vectors.h"
+#include "img/image.h"
 #include "img/pixel_array.h"
 
 namespace matching_fixture {
@@ -19,6 +20,13 @@ namespace matching_fixture {
 inline CPixelArray ToPixels(const cv::Mat& bgr) {
   cv::Mat c = bgr.isContinuous() ? bgr : bgr.clone();
   return CPixelArray(c.cols, c.rows, c.data);
+}
+
+// A loaded image holding the picture (empty when it cannot be made).
+inline CImage ToImage(const cv::Mat& bgr) {
+  CImage img;
+  img.Create(ToPixels(bgr));
+  return img;
 }
 
 inline cv::Mat Noise(int w, int h, std::uint32_t seed) {

@@ -88,6 +88,45 @@ class SeamGenerateTest : public seamtest::SeamTest {
     }
     return out;
   }
+
+  // An open chain through `points` (the chain's outside on its right) in
+  // every size, scaled like MakePiece about the first point; the copy of
+  // edge 1 in the last size is drawn against its base. The record (corner
+  // code `closing` at joint 0, where the chain's two free ends meet; plain
+  // crossings elsewhere; width w) is left in the work record.
+  static Piece OpenChain(const std::vector<PointF>& points, const std::vector<int16_t>& sizes,
+                         int16_t closing, float w) {
+    Piece piece;
+    const PointF origin = points[0];
+    for (int16_t size : sizes) {
+      const float f = 1.0f + 0.1f * static_cast<float>(size - 1);
+      for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const bool base = size == sizes[0];
+        auto at = [&](size_t k) {
+          return PointF{origin.x + f * (points[k].x - origin.x),
+                        origin.y + f * (points[k].y - origin.y)};
+        };
+        const int16_t master = base ? -1 : piece.edges[sizes[0]][i];
+        const bool back = size == sizes.back() && !base && i == 1;
+        piece.edges[size].push_back(back ? Line(at(i + 1), at(i), size, master)
+                                         : Line(at(i), at(i + 1), size, master));
+      }
+    }
+    seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+    r.Clear();
+    r.size = sizes[0];
+    r.colour = 3;
+    r.count = static_cast<int16_t>(points.size() - 1);
+    for (int i = 0; i < r.count; ++i) {
+      r.edge[i] = piece.edges[sizes[0]][static_cast<size_t>(i)];
+      r.direction[i] = 1;
+      r.width[i][0] = r.width[i][1] = w;
+      r.corner[i] = seams::SeamCornerItem::Fresh();
+    }
+    r.corner[0].cornerCode = closing;
+    seams::SeamWork().turningSense = 0;
+    return piece;
+  }
 };
 
 // Straight-edged pieces with constant width and plain crossings: the seam
@@ -302,6 +341,70 @@ TEST_F(SeamGenerateTest, TurningSenseChoosesTheSide) {
   // Inside the 10 x 6 rectangle by one unit.
   EXPECT_TRUE(Near(outline[0], PointF{1, 1})) << outline[0].x << " " << outline[0].y;
   EXPECT_TRUE(Near(outline[2], PointF{9, 5}));
+}
+
+// Open chains (a seam allowance along part of a piece). The record closes
+// every chain at joint 0, between its last and first entry; the free ends
+// come out flat where the end seam lines cannot cross (parallel end edges,
+// plain crossing) or where one end cut through the chain start meets both.
+// The seam lines joined along the chain are then shapely's parallel offset
+// (mitred joins, flat ends) vertex for vertex, in every size.
+TEST_F(SeamGenerateTest, OpenChainsEqualTheParallelOffsetInEverySize) {
+  struct ChainCase {
+    const char* name;
+    std::vector<PointF> points;
+    int16_t closing;
+    float width;
+  };
+  const std::vector<int16_t> sizes = {1, 2, 3};
+  const std::vector<ChainCase> cases = {
+      // Three sides of a rectangle: the end seam lines are parallel.
+      {"U, plain crossings", {{0, 0}, {10, 0}, {10, 6}, {0, 6}}, seams::kCornerCrossing, 1.0f},
+      // Five sides of an L (a reflex corner), ends parallel.
+      {"L without its side, plain crossings",
+       {{40, 0}, {50, 0}, {50, 4}, {44, 4}, {44, 10}, {40, 10}},
+       seams::kCornerCrossing,
+       0.8f},
+      // Ends on one line square to both end edges, cut along it.
+      {"U, end cut square", {{80, 0}, {90, 0}, {90, 6}, {80, 6}}, seams::kCornerEndSquare, 0.5f},
+  };
+  for (const ChainCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenChain(c.points, sizes, c.closing, c.width);
+    ASSERT_GT(Create(sizes), 0);
+
+    std::string input;
+    std::vector<std::vector<PointF>> offsets;
+    const PointF origin = c.points[0];
+    for (int16_t size : sizes) {
+      const std::vector<int16_t> lines = SeamLinesIn(size);
+      for (int16_t l : lines) ASSERT_NE(l, 0);
+      std::vector<PointF> joined = Outline(lines);
+      store::ValueHandle a, b;
+      PointF p, q;
+      geometry::ValueEndPoints(Ref(lines.back()), a, b, p, q);
+      joined.push_back(q);
+      offsets.push_back(joined);
+      const float f = 1.0f + 0.1f * static_cast<float>(size - 1);
+      std::vector<PointF> chain;
+      for (PointF pt : c.points)
+        chain.push_back({origin.x + f * (pt.x - origin.x), origin.y + f * (pt.y - origin.y)});
+      input += std::to_string(size) + " 2 " + std::to_string(c.width) + Points(chain) + "\n";
+    }
+    const oracle::Result ref = oracle::Run("mitred_buffer.py", input);
+    if (ref.skipped) GTEST_SKIP() << "/usr/bin/python3 with shapely is not installed";
+    ASSERT_EQ(ref.status, 0);
+    ASSERT_EQ(ref.rows.size(), sizes.size());
+    for (size_t s = 0; s < sizes.size(); ++s) {
+      const std::vector<double>& line = ref.rows[s];
+      const std::vector<PointF>& got = offsets[s];
+      ASSERT_EQ(line.size(), 1 + 2 * got.size()) << "size " << sizes[s];
+      for (size_t k = 0; k < got.size(); ++k)
+        EXPECT_TRUE(Near(got[k], PointF{float(line[1 + 2 * k]), float(line[2 + 2 * k])}))
+            << "size " << sizes[s] << " vertex " << k << ": " << got[k].x << " " << got[k].y
+            << " against " << line[1 + 2 * k] << " " << line[2 + 2 * k];
+    }
+  }
 }
 
 // The cases of the generation's passes.

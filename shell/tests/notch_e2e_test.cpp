@@ -27,6 +27,7 @@
 #include "shell/size_bar.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/picture_compare.h"
+#include "shell/tests/notch_work_elements.h"
 #include "shell/tests/program_run.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
@@ -54,29 +55,17 @@ geometry::PointF InSize(geometry::PointF p, int size) {
       kSeam[0].y + f * (p.y - kSeam[0].y)};
 }
 
-struct Element {
-  int16_t number = 0, kind = 0, size = 0, ownerCode = 0, owner = 0, master = 0;
-  std::vector<float> rec;
-  std::vector<uint8_t> data;  // the record of a notch definition
-  int16_t blocks = 0;
-};
+using notchwork::Element;
 
-class NotchEndToEnd : public ::testing::Test {
+class NotchEndToEnd : public programrun::ProgramRunTest {
  protected:
+  NotchEndToEnd() : ProgramRunTest("notch") {}
   void SetUp() override {
-    if (!programrun::ProgramBuilt()) GTEST_SKIP() << "klov3 is not built";
-    folders_.Make("notch");
+    ProgramRunTest::SetUp();
+    if (IsSkipped()) return;
     home_ = folders_.home;
     runtime_ = folders_.runtime;
-    previous_ = fs::current_path();
     PatternMake();
-  }
-  void TearDown() override {
-    store::WorkFilesReset();
-    CommandTableReset();
-    std::error_code ignored;
-    if (!previous_.empty()) fs::current_path(previous_, ignored);
-    if (!HasFailure()) folders_.Remove();
   }
 
   // home/patterns/seam.pan: the seam in size 1, its copies in sizes 2..5
@@ -180,28 +169,7 @@ class NotchEndToEnd : public ::testing::Test {
     return out.exitCode;
   }
 
-  std::vector<Element> WorkElements() {
-    std::vector<Element> out;
-    if (!programrun::WorkFileLeftOpen(home_)) return out;
-    programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
-      Element e;
-      e.number = n;
-      e.kind = kind;
-      e.size = sc.attrs[store::kAttrSize];
-      e.rec.assign(sc.rec, sc.rec + 16);
-      if (kind == notches::kNotchDefKind) {
-        e.blocks = sc.aux[0];
-        const uint8_t* b = reinterpret_cast<const uint8_t*>(sc.rec);
-        e.data.assign(b, b + 256 * e.blocks);
-      }
-      store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoMaster, &e.master);
-      store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &e.ownerCode);
-      store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwner, &e.owner);
-      out.push_back(e);
-    });
-    programrun::WorkFileLeftClose(home_);
-    return out;
-  }
+  std::vector<Element> WorkElements() { return notchwork::WorkElements(home_); }
 
   static std::vector<Element> OfKind(const std::vector<Element>& all, int16_t kind) {
     std::vector<Element> out;
@@ -209,13 +177,9 @@ class NotchEndToEnd : public ::testing::Test {
       if (e.kind == kind) out.push_back(e);
     return out;
   }
-  static notches::NotchMarkBody Body(const Element& e) {
-    return notches::NotchMarkDecode(reinterpret_cast<const uint8_t*>(e.rec.data()));
-  }
+  static notches::NotchMarkBody Body(const Element& e) { return notchwork::Body(e); }
 
-  programrun::TestFolders folders_;
   std::string home_, runtime_;
-  fs::path previous_;
 };
 
 TEST_F(NotchEndToEnd, NotchOnSeamStoresTheGroupInEverySize) {

@@ -163,17 +163,16 @@ TEST_F(PageEdit, CutAtACrossingKeepsThePartAwayFromThePickAndSkipsAMiss) {
 TEST_F(PageEdit, ExtendByLengthChecksItsNumbersFirst) {
   struct Case {
     float length, mode;
-    int16_t answer;  // of the operation
     int16_t result;
   };
   const Case cases[] = {
-      {0.05f, 1, 0, 1},                   // too short
-      {1, 4, 0, 1},                       // no such mode
-      {1, 0.5f, 0, 1},  {1, 1e9f, 0, 1},  // out of range before truncation
-      {1, 2.7f, 0, 0},  {1, 1, 1, 1},     // the operation's answer
+      {0.05f, 1, 1},                // too short
+      {1, 4, 1},                    // no such mode
+      {1, 0.5f, 1},  {1, 1e9f, 1},  // out of range before truncation
+      {1, 1.7f, 0},                 // slid horizontally to the length
+      {1, 2.7f, 1},                 // a vertical slide cannot reach it
   };
   for (const Case& c : cases) {
-    editing::EditOperationsStandinAnswer() = c.answer;
     const ValueHandle a = Line(0, 0, 10, 0, 9, 0);
     EXPECT_EQ(Pass(7, 11, {a, N(c.length), N(c.mode)}), c.result) << c.length << " mode " << c.mode;
   }
@@ -227,24 +226,25 @@ TEST_F(PageEdit, ShowingGradedCopiesRestoresColourAndPenKind) {
 }
 
 TEST_F(PageEdit, TurnToMeetTakesEachAnswer) {
-  const ValueHandle a = Line(0, 0, 10, 0, 9, 0);
-  const ValueHandle b = Line(20, 0, 20, 10, 20, 9);
   struct Case {
-    int16_t answer, result;
+    float bx;  // where the second element stands
+    int16_t result;
     bool box;
   };
-  for (const Case& c : {Case{0, 0, false}, Case{1, 1, false}, Case{2, 0, true}}) {
-    editing::EditOperationsStandinAnswer() = c.answer;
+  for (const Case& c : {Case{12, 0, false}, Case{25, 0, true}}) {
+    const ValueHandle a = Line(0, 0, 10, 0, 9, 0);
+    const ValueHandle b = Line(c.bx, 0, c.bx, 10, c.bx, 9);
     platform::ui::ScriptAppend("box OK");
     platform::ui::ScriptLogTake();
-    EXPECT_EQ(Pass(18, 4, {a, b}), c.result) << c.answer;
+    EXPECT_EQ(Pass(18, 4, {a, b}), c.result) << c.bx;
     bool shown = false;
     for (const auto& e : platform::ui::ScriptLogTake())
       shown |=
           e.kind == "box" && e.title == "Turn to meet" && e.text == "The two elements cannot meet.";
-    EXPECT_EQ(shown, c.box) << c.answer;
+    EXPECT_EQ(shown, c.box) << c.bx;
     platform::ui::ScriptReset();
   }
+  EXPECT_EQ(Pass(18, 4, {}), 1) << "nothing picked";
 }
 
 TEST_F(PageEdit, PointEditingChecksItsValues) {
@@ -299,9 +299,8 @@ TEST_F(PageEdit, DesignChecksAndOwnPromptCommandsRepeatNothing) {
   // The operations that ask for themselves answer 0 whatever they did; the
   // drag commands pass their answer on.
   for (int16_t g : {2, 3, 4, 5, 7, 8, 9, 11, 15}) EXPECT_EQ(DesignPass(g, 1, {}), 0) << g;
-  EXPECT_EQ(DesignPass(10, 1, {}), 1);
-  editing::EditOperationsStandinAnswer() = 0;
-  EXPECT_EQ(DesignPass(10, 12, {}), 0);
+  EXPECT_EQ(DesignPass(10, 1, {}), 1) << "a move drag with nothing picked";
+  EXPECT_EQ(DesignPass(10, 12, {}), 1) << "a turn drag with nothing picked";
 }
 
 }  // namespace

@@ -245,4 +245,53 @@ void LiveElementsVisit(Visit visit) {
   }
 }
 
+// A test of the running program: its own folders, and the work files and
+// command table of the test process put back afterwards.
+class ProgramRunTest : public ::testing::Test {
+ protected:
+  explicit ProgramRunTest(std::string tag) : tag_(std::move(tag)) {}
+  void SetUp() override {
+    if (!ProgramBuilt()) GTEST_SKIP() << "klov3 is not built";
+    folders_.Make(tag_);
+    previous_ = std::filesystem::current_path();
+  }
+  void TearDown() override {
+    store::WorkFilesReset();
+    shell::CommandTableReset();
+    std::error_code ignored;
+    if (!previous_.empty()) std::filesystem::current_path(previous_, ignored);
+    if (!HasFailure()) folders_.Remove();
+  }
+
+  // Runs a script file (copied into the home folder first), then calls
+  // visit(number, kind, scratch) for every live element of the work file the
+  // run left. The bytes of `sideFile`, when named, wherever the run left it
+  // under the home folder, come back (empty when there is none).
+  template <class Visit>
+  std::vector<uint8_t> ScriptRunVisit(const std::filesystem::path& script, Visit visit,
+                                      const std::string& sideFile = "") {
+    const std::string path = folders_.home + "/" + script.filename().string();
+    std::filesystem::copy_file(script, path, std::filesystem::copy_options::overwrite_existing);
+    const RunOutput out = ProgramRun(folders_.home, folders_.runtime, path, {}, 60);
+    EXPECT_EQ(out.exitCode, 0) << script.filename() << "\n" << out.errors;
+    std::vector<uint8_t> side;
+    if (!WorkFileLeftOpen(folders_.home)) return side;
+    LiveElementsVisit(visit);
+    WorkFileLeftClose(folders_.home);
+    if (sideFile.empty()) return side;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(folders_.home)) {
+      if (f.path().filename() != sideFile) continue;
+      std::ifstream in(f.path(), std::ios::binary);
+      side.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    return side;
+  }
+
+  TestFolders folders_;
+  std::filesystem::path previous_;
+
+ private:
+  std::string tag_;
+};
+
 }  // namespace programrun

@@ -8,6 +8,8 @@
 # must hold one line and the new pattern must have been saved.
 #   startup_xvfb_test.sh <bin folder with klov3> <wfdump> <work folder>
 set -euo pipefail
+common=$(dirname "$(realpath "$0")")/xvfb_common.sh
+source "$common"
 bin=$(realpath "$1")
 wfdump=$(realpath "$2")
 work=$3
@@ -18,12 +20,7 @@ mkdir -p "$work/home" "$work/runtime"
 mkdir -p "$work/data/quelmar/drives/c/klov3"
 chmod 700 "$work/runtime"
 cd "$work"
-for f in "$bin"/*; do
-  case $(basename "$f") in
-    klov3 | sys\$data* | \$\$* | cnodezor*) ;;
-    *) ln -s "$f" home/ ;;
-  esac
-done
+program_files_link "$bin" home
 
 xvfb-run -a -s "-screen 0 1024x768x24" env -u QT_QPA_PLATFORM -u QUELMAR_SCRIPT \
   QUELMAR_HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" \
@@ -32,17 +29,9 @@ xvfb-run -a -s "-screen 0 1024x768x24" env -u QT_QPA_PLATFORM -u QUELMAR_SCRIPT 
   "$1" "$2" >out.txt 2>err.txt &
   pid=$!
   trap "kill $pid 2>/dev/null || true" EXIT
-  # The start is done when the toolbar is drawn: find its strip in column
-  # 1000 (right of the last button) by the skin colour of its first row.
-  top=""
-  for _ in $(seq 100); do
-    sleep 0.1
-    import -window root start.png 2>/dev/null || continue
-    top=$(/usr/bin/convert start.png -crop 1x120+1000+0 -depth 8 txt:- |
-      awk -F"[ ,:]+" "/#EEF1F5/ {print \$2; exit}" || true)
-    [ -n "$top" ] && break
-  done
-  [ -n "$top" ] || { echo "no toolbar on the screen"; exit 1; }
+  # The start is done when the toolbar is drawn.
+  source "$3"
+  top=$(toolbar_top_wait) || { echo "no toolbar on the screen"; exit 1; }
   sleep 0.5
   import -window root start.png
   echo "$top" >top.txt
@@ -75,7 +64,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" env -u QT_QPA_PLATFORM -u QUELMAR_SCRIPT 
   wait $pid || rc=$?
   trap - EXIT
   echo "$rc" >exit.txt
-' _ "$bin/klov3" "$work/home/new.pan"
+' _ "$bin/klov3" "$work/home/new.pan" "$common"
 
 fail=0
 top=$(cat top.txt)

@@ -24,7 +24,7 @@
 #include "grading/correction_mode_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "macros/variable_commands_standin.h"
-#include "notches/mark_display_standin.h"
+#include "notches/mark_display.h"
 #include "platform/paths.h"
 #include "platform/sync.h"
 #include "platform/ui/app.h"
@@ -521,20 +521,17 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"auxiliary lines", 0, 11, 1},
       {"variables", 0, 15, 1},
       {"variable panel", 0, 15, 9},
-      {"mark display", 0, 16, 1},
       {"pick option", 0, 17, 1},
       {"text 2", 1, 6, 2},
       {"text 5", 1, 6, 5},
       {"hatch pattern", 1, 16, 1},
       {"print view", 1, 17, 2},
       {"grading status", 2, 9, 1},
-      {"linked-group drag", 2, 8, 17},
-      {"group links", 2, 8, 19},
-      {"move along a path", 3, 11, 1},
+      {"move along onto a curve", 3, 11, 2},
       {"tuck", 4, 7, 1},
       {"parts list", 6, 8, 1},
       {"menu-screen editor", 7, 11, 1},
-      {"seam allowances", 8, 17, 1},
+      {"seam-allowance fit", 8, 17, 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -549,6 +546,7 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
   const int told = store::NotAvailableCount();
   EXPECT_EQ(Run(2, 1, 1), 0) << "redraw";
   EXPECT_EQ(Run(0, 4, 2), 0) << "standard layout";
+  EXPECT_EQ(Run(0, 16, 1), 0) << "mark display";
   EXPECT_EQ(store::NotAvailableCount(), told);
   EXPECT_TRUE(PromptNotice().empty());
   ShellHandlersSet(false);

@@ -64,53 +64,30 @@ struct WorkRun {
   }
 };
 
-class TransformEndToEnd : public ::testing::Test {
+class TransformEndToEnd : public programrun::ProgramRunTest {
  protected:
-  void SetUp() override {
-    if (!programrun::ProgramBuilt()) GTEST_SKIP() << "klov3 is not built";
-    folders_.Make("tr");
-    previous_ = fs::current_path();
-  }
-  void TearDown() override {
-    store::WorkFilesReset();
-    CommandTableReset();
-    std::error_code ignored;
-    if (!previous_.empty()) fs::current_path(previous_, ignored);
-    if (!HasFailure()) folders_.Remove();
-  }
+  TransformEndToEnd() : ProgramRunTest("tr") {}
 
   WorkRun RunScript(const std::string& script) {
     WorkRun run;
-    const std::string path = folders_.home + "/" + script;
-    fs::copy_file(kScripts / script, path, fs::copy_options::overwrite_existing);
-    const programrun::RunOutput out =
-        programrun::ProgramRun(folders_.home, folders_.runtime, path, {}, 60);
-    EXPECT_EQ(out.exitCode, 0) << script << "\n" << out.errors;
-    if (!programrun::WorkFileLeftOpen(folders_.home)) return run;
-    programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
-      Element e;
-      e.number = n;
-      e.kind = kind;
-      e.size = sc.attrs[store::kAttrSize];
-      e.x1 = sc.rec[0];
-      e.y1 = sc.rec[1];
-      e.x2 = sc.rec[2];
-      e.y2 = sc.rec[3];
-      store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoMaster, &e.master);
-      store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &e.ownerCode);
-      run.all.push_back(e);
-    });
-    programrun::WorkFileLeftClose(folders_.home);
-    for (const auto& f : fs::recursive_directory_iterator(folders_.home)) {
-      if (f.path().filename() != "$$pcheck.tmp") continue;
-      std::ifstream in(f.path(), std::ios::binary);
-      run.placements.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    run.placements = ScriptRunVisit(
+        kScripts / script,
+        [&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+          Element e;
+          e.number = n;
+          e.kind = kind;
+          e.size = sc.attrs[store::kAttrSize];
+          e.x1 = sc.rec[0];
+          e.y1 = sc.rec[1];
+          e.x2 = sc.rec[2];
+          e.y2 = sc.rec[3];
+          store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoMaster, &e.master);
+          store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &e.ownerCode);
+          run.all.push_back(e);
+        },
+        "$$pcheck.tmp");
     return run;
   }
-
-  programrun::TestFolders folders_;
-  fs::path previous_;
 };
 
 struct ScriptCase {

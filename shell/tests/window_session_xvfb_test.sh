@@ -29,12 +29,8 @@ if [ "${1:-}" != "--on-display" ]; then
     mkdir -p "$work/$user/data/quelmar/drives/c/klov3"  # a ready data folder
     chmod 700 "$work/$user/runtime"
   done
-  for f in "$bin"/*; do
-    case $(basename "$f") in
-      klov3 | sys\$data* | \$\$* | cnodezor*) ;;
-      *) ln -s "$f" "$work/home/" ;;
-    esac
-  done
+  source "$(dirname "$self")/xvfb_common.sh"
+  program_files_link "$bin" "$work/home"
   cd "$work"
   exec xvfb-run -a -s "-screen 0 1024x768x24" env -u QT_QPA_PLATFORM -u QUELMAR_SCRIPT \
     "$self" --on-display "$bin" "$wfdump" "$(realpath .)"

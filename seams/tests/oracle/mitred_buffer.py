@@ -9,12 +9,15 @@ contains the polygon given after it (w counts the outline's points), and
 the Hausdorff distance between the outline and the mitred buffer by the
 last number of the line, each ring's vertices measured to the other ring
 (shapely's own measure takes vertex to vertex only, which rings sampled
-apart do not share). Exit code 77 when shapely is missing.
+apart do not share). With op 2: the points are an open chain; output: id,
+then the vertices of its parallel offset by w to the right (join style 2,
+mitre limit 100), from the end at the chain's start. Exit code 77 when
+shapely is missing.
 """
 import sys
 
 try:
-    from shapely.geometry import LinearRing, Point, Polygon
+    from shapely.geometry import LinearRing, LineString, Point, Polygon
 except ImportError:
     sys.exit(77)
 
@@ -35,7 +38,16 @@ def main():
             continue
         cid, op = int(f[0]), int(f[1])
         v = [float(x) for x in f[2:]]
-        if op == 0:
+        if op == 2:
+            chain = pts(v[1:])
+            line = LineString(chain).parallel_offset(v[0], 'right', join_style=2,
+                                                     mitre_limit=100.0)
+            out = list(line.coords)
+            # Some versions give the right side from the chain's end.
+            if Point(out[-1]).distance(Point(chain[0])) < Point(out[0]).distance(Point(chain[0])):
+                out.reverse()
+            print(' '.join([str(cid)] + ['%.9f %.9f' % c for c in out]))
+        elif op == 0:
             w, piece = v[0], Polygon(pts(v[1:]))
             ring = list(piece.buffer(w, join_style=2, mitre_limit=100.0).exterior.coords)[:-1]
             print(' '.join([str(cid)] + ['%.9f %.9f' % c for c in ring]))

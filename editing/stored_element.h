@@ -1,0 +1,48 @@
+// One element of the pattern work file read as it is stored, changed by an
+// editing operation and written back under its number.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/records.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/value_heap.h"
+#include "store/value_lists.h"
+
+namespace editing {
+
+struct StoredElement {
+  int16_t number = 0;
+  int16_t kind = 0;
+  int16_t attrs[store::kAttrCount] = {};
+  std::vector<float> rec = std::vector<float>(store::kElementRecFloats + 2);
+  std::vector<int16_t> aux = std::vector<int16_t>(store::kElementAuxShorts);
+
+  geometry::PointF* points() { return reinterpret_cast<geometry::PointF*>(rec.data()); }
+  // Through-points of a curve; 0 for other kinds.
+  int count() const { return kind == store::kKindCurve ? aux[0] : 0; }
+};
+
+// Reads the live element of work file 1 that the value's first item refers
+// to; false for anything else.
+inline bool StoredElementRead(store::ValueHandle ref, StoredElement& s) {
+  int16_t workFile = 0;
+  const store::ValueHandle item = store::ValueListItems(ref, 1, 1);
+  if (item.kind != store::kValueElementRef ||
+      store::ValueElementRef(item, workFile, s.number) != 0 || workFile != 1 || s.number < 1)
+    return false;
+  float extent[4] = {};
+  store::ElementGet(1, s.number, &s.kind, s.attrs, extent, s.rec.data(), s.aux.data());
+  return s.kind > 0 && s.kind < 90;
+}
+
+// Rewrites the element's geometry under its number; false when refused.
+inline bool StoredElementRewrite(StoredElement& s) {
+  int16_t number = s.number;
+  return store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, s.rec.data(),
+                              s.aux.data()) == 0;
+}
+
+}  // namespace editing

@@ -1,0 +1,84 @@
+// See graded_variants.h.
+#include "grading/graded_variants.h"
+
+#include <array>
+
+#include "geometry/value_measure.h"
+#include "grading/graded_copies.h"
+#include "grading/graded_copies_find.h"
+#include "store/element_ops.h"
+#include "store/le_codec.h"
+
+namespace grading {
+
+namespace {
+
+// The seam-allowance record kind and where its edge column starts.
+constexpr int16_t kSeamRecordKind = 92;
+constexpr int kSeamEdgeOffset = 6;
+constexpr int kSeamCountOffset = 4;
+constexpr int kSeamEntriesMax = 100;
+
+// Kind and size of element n (kind 0 when it cannot be read).
+int16_t KindOf(int16_t n, int16_t* size = nullptr) {
+  int16_t kind = 0, attrs[store::kAttrCount] = {};
+  float extent[4];
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  if (store::ElementGet(1, n, &kind, attrs, extent, sc.rec, sc.aux) != 0) return 0;
+  if (size != nullptr) *size = attrs[store::kAttrSize];
+  return kind;
+}
+
+// Edge `index` of a stored seam-allowance record; 0 when there is none.
+int16_t RecordEdge(int16_t record, int16_t index) {
+  int16_t kind = 0, attrs[store::kAttrCount] = {};
+  float extent[4];
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  if (store::ElementGet(1, record, &kind, attrs, extent, sc.rec, sc.aux) != 0 ||
+      kind != kSeamRecordKind)
+    return 0;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(sc.rec);
+  const int16_t count = store::LeShortGet(bytes + kSeamCountOffset);
+  if (count < 1 || count > kSeamEntriesMax || index < 1 || index > count) return 0;
+  return store::LeShortGet(bytes + kSeamEdgeOffset + 2 * (index - 1));
+}
+
+int16_t Unify(int16_t element) {
+  std::array<int16_t, kGradedSizes + 1> table{};
+  int16_t reference = 0;
+  if (GradedCopiesFind(element, table, reference) != 0) return 0;
+  int16_t master = 0;
+  store::ElementInfoFieldIo(1, store::kInfoRead, element, store::kInfoMaster, &master);
+  if (master == 0) master = element;
+  int16_t masterSize = 0;
+  KindOf(master, &masterSize);
+  const int16_t ref = masterSize >= 1 && masterSize <= kGradedSizes && table[masterSize] != 0
+                          ? table[masterSize]
+                          : element;
+  GradingEdgeAngle(0, kEdgeFromValue, geometry::ElementRefValueMake(1, 0, ref, 0, 0), nullptr);
+  int16_t reversed = 0;
+  for (int s = 1; s <= kGradedSizes; ++s) {
+    const int16_t copy = table[s];
+    if (copy == 0 || copy == ref) continue;
+    if (GradingEdgeAngle(1, kEdgeFromValue, geometry::ElementRefValueMake(1, 0, copy, 0, 0),
+                         nullptr) < 0 &&
+        GradingElementReverse(copy) == 0)
+      ++reversed;
+  }
+  return reversed;
+}
+
+}  // namespace
+
+int16_t GradedVariantsCollect(int16_t element, int16_t index) {
+  const int16_t kind = KindOf(element);
+  if (kind == kSeamRecordKind) {
+    const int16_t edge = RecordEdge(element, index);
+    return edge != 0 ? Unify(edge) : int16_t{0};
+  }
+  if (kind == store::kKindLine || kind == store::kKindArc || kind == store::kKindCurve)
+    return Unify(element);
+  return 0;
+}
+
+}  // namespace grading

@@ -1,0 +1,447 @@
+// Notch groups shown on top of the drawing: paging through the groups,
+// drawing one group in every shown size, and the test whether a mark still
+// meets its seam.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <unordered_map>
+#include <string>
+#include <vector>
+
+#include "display/draw_attrs.h"
+#include "display/element_draw.h"
+#include "display/pick.h"
+#include "display/segment_batch.h"
+#include "display/value_codes.h"
+#include "display/view.h"
+#include "geometry/element_queries.h"
+#include "geometry/value_access.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_measure.h"
+#include "grading/polyline_tests.h"
+#include "messages/message_text.h"
+#include "notches/notch_display.h"
+#include "notches/notch_entry.h"
+#include "notches/notch_mark.h"
+#include "notches/notch_record.h"
+#include "platform/ui/dialogs.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/screen_services.h"
+#include "store/value_lists.h"
+
+namespace notches {
+
+using geometry::PointF;
+using store::ValueHandle;
+
+namespace {
+
+constexpr int16_t kChainColour = 4;
+constexpr int16_t kChainStyle = 3;
+constexpr int16_t kFollowColour = 8;
+constexpr int16_t kForwardColour = 4;
+constexpr int16_t kBackwardColour = 5;
+constexpr int16_t kErrorColour = 2;
+constexpr int16_t kLoneColour = 1;
+constexpr int kListMax = 300;
+constexpr float kStrokeLengthen = 0.01f;
+constexpr float kOnTolerance = 0.05f;
+constexpr float kZoomFactor = 0.7f;
+
+NotchShowObserver& Observer() {
+  static NotchShowObserver observer = nullptr;
+  return observer;
+}
+
+NotchListPointAsk& PointAsker() {
+  static NotchListPointAsk ask = nullptr;
+  return ask;
+}
+
+bool LineLike(int16_t kind) {
+  return kind == store::kKindLine || kind == store::kKindArc || kind == store::kKindCurve;
+}
+
+// Draws stored element n in the colour, in the line style when it is above
+// 0 and its own otherwise.
+void ElementShow(int16_t n, int16_t colour, int16_t style) {
+  store::ElementScratchBuffers& b = store::ElementScratch();
+  int16_t kind = -1;
+  if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind <= 0) return;
+  display::DrawAttrsRestore(b.attrs);
+  display::DrawColourSet(colour);
+  if (style > 0) display::DrawAttrsCurrent().lineStyle = style;
+  display::ElementDraw(kind, b.rec, b.aux);
+  if (Observer() != nullptr) Observer()(n, colour);
+}
+
+// An element as the crossing test needs it: its points and their box, read
+// once however many marks are tested against it.
+struct Crossable {
+  std::vector<PointF> points;
+  float box[4] = {};
+};
+
+Crossable CrossableOf(int16_t n) {
+  Crossable c;
+  c.points = NotchElementPoints(n);
+  if (c.points.empty()) return c;
+  c.box[0] = c.box[2] = c.points[0].x;
+  c.box[1] = c.box[3] = c.points[0].y;
+  for (const PointF& p : c.points) {
+    c.box[0] = std::min(c.box[0], p.x), c.box[2] = std::max(c.box[2], p.x);
+    c.box[1] = std::min(c.box[1], p.y), c.box[3] = std::max(c.box[3], p.y);
+  }
+  return c;
+}
+
+// Whether the mark's stroke, lengthened by 0.01 at both ends, crosses one of
+// the elements: the crossing of the stroke's line with the element nearest
+// the seam point must lie on the stroke and on the element within 0.05.
+bool StrokeCrosses(const NotchMarkBody& body, const std::vector<Crossable>& elements) {
+  const double dx = double(body.endB.x) - body.endA.x, dy = double(body.endB.y) - body.endA.y;
+  const double len = std::hypot(dx, dy);
+  if (len <= 0) return false;
+  const double ux = dx / len, uy = dy / len;
+  const PointF stroke[2] = {PointF{static_cast<float>(body.endA.x - ux * kStrokeLengthen),
+                                   static_cast<float>(body.endA.y - uy * kStrokeLengthen)},
+                            PointF{static_cast<float>(body.endB.x + ux * kStrokeLengthen),
+                                   static_cast<float>(body.endB.y + uy * kStrokeLengthen)}};
+  const float box[4] = {std::min(stroke[0].x, stroke[1].x) - kOnTolerance,
+                        std::min(stroke[0].y, stroke[1].y) - kOnTolerance,
+                        std::max(stroke[0].x, stroke[1].x) + kOnTolerance,
+                        std::max(stroke[0].y, stroke[1].y) + kOnTolerance};
+  for (const Crossable& e : elements) {
+    if (e.points.size() < 2 || e.box[2] < box[0] || e.box[0] > box[2] || e.box[3] < box[1] ||
+        e.box[1] > box[3])
+      continue;
+    // The crossings of the stroke's line with the element's segments; the
+    // one nearest the seam point counts.
+    bool found = false;
+    double best = 0;
+    PointF x{};
+    for (size_t i = 0; i + 1 < e.points.size(); ++i) {
+      const PointF p = e.points[i], q = e.points[i + 1];
+      const double ex = double(q.x) - p.x, ey = double(q.y) - p.y;
+      const double denom = ux * ey - uy * ex;
+      if (std::fabs(denom) < 1e-12) continue;
+      const double wx = double(p.x) - body.seam.x, wy = double(p.y) - body.seam.y;
+      const double t = (wx * uy - wy * ux) / denom;  // along the segment
+      const double el = std::hypot(ex, ey);
+      const double slack = el > 0 ? kOnTolerance / el : 0;
+      if (t < -slack || t > 1 + slack) continue;
+      const double along = (wx * ey - wy * ex) / denom;  // along the stroke from S
+      if (!found || std::fabs(along) < best) {
+        best = std::fabs(along);
+        x = PointF{static_cast<float>(body.seam.x + ux * along),
+                   static_cast<float>(body.seam.y + uy * along)};
+        found = true;
+      }
+    }
+    if (found && grading::PolylinePointOnTest(stroke, 2, x, kOnTolerance) == 0 &&
+        grading::PolylinePointOnTest(e.points.data(), static_cast<int>(e.points.size()), x,
+                                     kOnTolerance) == 0)
+      return true;
+  }
+  return false;
+}
+
+// The copies of each master of a group with their entries, read once for
+// all the sizes a display walks.
+using CopyTable = std::unordered_map<int16_t, std::vector<std::pair<int16_t, NotchEntry>>>;
+
+CopyTable CopyTableOf(const std::vector<int16_t>& masters) {
+  CopyTable table;
+  for (int16_t m : masters) {
+    if (table.count(m) != 0) continue;
+    std::vector<std::pair<int16_t, NotchEntry>>& copies = table[m];
+    for (int16_t c : NotchCopiesOf(m, 0)) {
+      NotchEntry k;
+      if (NotchEntryRead(c, k)) copies.push_back({c, k});
+    }
+  }
+  return table;
+}
+
+// The copies of `master` in the size whose kind passes the test.
+template <typename KindTest>
+std::vector<int16_t> CopiesIn(const CopyTable& table, int16_t master, int16_t size, KindTest test) {
+  std::vector<int16_t> out;
+  const auto it = table.find(master);
+  if (it == table.end()) return out;
+  for (const auto& [c, k] : it->second)
+    if (k.size == size && test(k.kind)) out.push_back(c);
+  return out;
+}
+
+std::set<int16_t> SizesOf(const CopyTable& table) {
+  std::set<int16_t> sizes;
+  for (const auto& [m, copies] : table)
+    for (const auto& [c, k] : copies)
+      if (k.size >= 1) sizes.insert(k.size);
+  return sizes;
+}
+
+std::vector<int16_t> MastersOf(const NotchRecord& r) {
+  std::vector<int16_t> out;
+  for (int b = 0; b < r.blockCount; ++b) {
+    const NotchDefBlock& k = r.blocks[b];
+    for (int i = 0; i < k.ChainEntries(); ++i) out.push_back(k.chain[i]);
+    const int16_t subtype = k.Subtype();
+    if (subtype == kNotchSubtypeCrossing || subtype == kNotchSubtypeCorner) {
+      out.push_back(k.ReferenceElement());
+    } else {
+      for (int i = 0; i < std::clamp<int>(k.forwardCount, 0, kNotchForwardSlots); ++i)
+        out.push_back(k.forward[i]);
+    }
+    for (int i = 0; i < std::clamp<int>(k.backwardCount, 0, kNotchBackwardSlots); ++i)
+      out.push_back(k.backward[i]);
+  }
+  out.erase(std::remove_if(out.begin(), out.end(), [](int16_t n) { return n <= 0; }), out.end());
+  return out;
+}
+
+// The previous view, "before", set to the box the user had.
+void PreviousViewSet(const float box[4]) {
+  static constexpr char kBefore[12] = {'b', 'e', 'f', 'o', 'r', 'e', ' ', ' ', ' ', ' ', ' ', ' '};
+  store::AreaTable& areas = store::AreaTableMain();
+  const int count = std::clamp<int>(areas.count, 0, 120);
+  int i = 0;
+  while (i < count && std::memcmp(areas.names[i], kBefore, sizeof kBefore) != 0) ++i;
+  if (i == count) {
+    if (count >= 120) return;
+    areas.count = static_cast<int16_t>(count + 1);
+    std::memcpy(areas.names[i], kBefore, sizeof kBefore);
+  }
+  std::memcpy(areas.boxes[i], box, 4 * sizeof(float));
+}
+
+void ZoomToGroup(const std::vector<int16_t>& masters) {
+  std::vector<int16_t> numbers(masters);
+  geometry::ElementNumberList list{static_cast<int32_t>(numbers.size()), numbers.data(),
+                                   static_cast<int32_t>(numbers.size())};
+  geometry::BoundBox box;
+  if (geometry::ElementSetExtent(1, &list, &box) != 0) return;
+  const int16_t window = std::max<int16_t>(display::ViewWindowOfCurrentSlot(), 1);
+  float remembered[4] = {}, scale = 0;
+  display::ViewBoxAccess(display::kBoxRead, window, remembered, &scale);
+  const float cx = (box.xmin + box.xmax) / 2, cy = (box.ymin + box.ymax) / 2;
+  const float hw = std::max(box.xmax - box.xmin, 0.5f) / 2 / kZoomFactor;
+  const float hh = std::max(box.ymax - box.ymin, 0.5f) / 2 / kZoomFactor;
+  float zoomed[4] = {cx - hw, cy - hh, cx + hw, cy + hh};
+  display::ViewRedraw(2, window, zoomed, 0.0f);
+  PreviousViewSet(remembered);
+}
+
+// Draws the copies of element `master` in the size (lines, arcs and curves
+// only) and returns them.
+std::vector<int16_t> CopiesDraw(const CopyTable& table, int16_t master, int16_t size, bool draw,
+                                int16_t colour, int16_t style) {
+  const std::vector<int16_t> out = CopiesIn(table, master, size, LineLike);
+  if (draw)
+    for (int16_t c : out) ElementShow(c, colour, style);
+  return out;
+}
+
+void BlockDraw(const CopyTable& table, int16_t mode, const NotchDefBlock& b, int16_t size,
+               int16_t grid[2], bool zoomed) {
+  const bool follow = b.followMode == 2;
+  const int16_t chainColour = follow ? kFollowColour : kChainColour;
+  const int16_t chainStyle = follow ? int16_t{0} : kChainStyle;
+  const int16_t subtype = b.Subtype();
+  const bool withReference = subtype == kNotchSubtypeCrossing || subtype == kNotchSubtypeCorner;
+  std::vector<Crossable> chainCopies;
+  for (int i = 0; i < b.ChainEntries(); ++i) {
+    const int16_t k = b.chain[i];
+    if (k <= 0) continue;
+    int16_t cells[2] = {0, 0};
+    store::ElementPickCellsGet(k, cells);
+    if (cells[0] == 0 && cells[1] == 0) continue;
+    if (!zoomed && display::PickGridTest(1, grid, k) == 0) continue;
+    for (int16_t c : CopiesDraw(table, k, size, mode == 0, chainColour, chainStyle)) {
+      chainCopies.push_back(CrossableOf(c));
+      const std::vector<PointF>& p = chainCopies.back().points;
+      if (mode == 0 && !withReference && p.size() >= 2) {
+        NotchEntry e;
+        NotchEntryRead(c, e);
+        NotchChainArrowDraw(static_cast<int16_t>(i + 1),
+                            b.direction[i] == -1 ? int16_t{-1} : int16_t{1}, e.kind, p.data(),
+                            static_cast<int>(p.size()));
+      }
+    }
+  }
+  if (withReference && b.ReferenceElement() > 0 &&
+      display::PickGridTest(1, grid, b.ReferenceElement()) != 0) {
+    for (int16_t c :
+         CopiesDraw(table, b.ReferenceElement(), size, mode == 0, chainColour, chainStyle))
+      chainCopies.push_back(CrossableOf(c));
+  }
+  auto marks = [&](const int16_t* list, int count, int16_t colour) {
+    for (int i = 0; i < count; ++i) {
+      const int16_t m = list[i];
+      if (m <= 0 || display::PickGridTest(1, grid, m) == 0) continue;
+      for (int16_t c :
+           CopiesIn(table, m, size, [](int16_t kind) { return kind == kNotchMarkKind; })) {
+        NotchMarkBody body;
+        if (!NotchMarkRead(c, body)) continue;
+        const bool off = !StrokeCrosses(body, chainCopies);
+        if (mode == 0 || off) ElementShow(c, off ? kErrorColour : colour, 0);
+      }
+    }
+  };
+  // Subtypes 4 and 5 keep their reference element in the second forward
+  // slot and their side flags after it: only the first slot is a mark.
+  const int forward = std::clamp<int>(b.forwardCount, 0, kNotchForwardSlots);
+  marks(b.forward, withReference ? std::min(forward, 1) : forward, kForwardColour);
+  marks(b.backward, std::clamp<int>(b.backwardCount, 0, kNotchBackwardSlots), kBackwardColour);
+}
+
+int16_t PenWidth() { return 2; }
+
+}  // namespace
+
+std::vector<PointF> NotchElementPoints(int16_t element) {
+  static std::vector<PointF> buffer(geometry::kElementPointListMax);
+  const int count = geometry::ElementPointList(1, element, buffer.data());
+  return std::vector<PointF>(buffer.begin(), buffer.begin() + std::max(count, 0));
+}
+
+void NotchShowObserverSet(NotchShowObserver observer) { Observer() = observer; }
+void NotchListPointAskSet(NotchListPointAsk ask) { PointAsker() = ask; }
+
+int16_t NotchMarkCrossTest(int16_t mark, const int16_t* elements, int count) {
+  NotchMarkBody body;
+  if (count <= 0 || elements == nullptr || !NotchMarkRead(mark, body)) return 1;
+  std::vector<Crossable> list;
+  for (int i = 0; i < count; ++i)
+    if (elements[i] > 0) list.push_back(CrossableOf(elements[i]));
+  return StrokeCrosses(body, list) ? int16_t{0} : int16_t{1};
+}
+
+int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
+  display::RubberBandErase(1);
+  NotchEntry k;
+  if (!NotchEntryRead(element, k) || !k.Live()) return 1;
+  int16_t grid[2] = {0, 0};
+  display::PickGridTest(0, grid, 0);
+  int16_t saved[6];
+  display::DrawAttrsSave(saved);
+  const int16_t width = store::ScreenPenWidth();
+  if (k.kind == kNotchMarkKind) {
+    // A mark with an owner record, or a copy of one, is no lone mark: a
+    // group shows it.
+    NotchEntry m;
+    if (k.owner != 0 || (k.master > 0 && k.master != element && NotchEntryRead(k.master, m) &&
+                         m.Live() && m.owner != 0))
+      return 1;
+    if (mode == 0 && display::PickGridTest(1, grid, element) != 0 &&
+        display::ViewSizeVisible(0, 0, k.size) != 0) {
+      store::ScreenPenWidthSet(PenWidth());
+      display::RubberBandMode(1);
+      ElementShow(element, kLoneColour, 0);
+      display::RubberBandErase(1);
+      store::ScreenPenWidthSet(width);
+      display::DrawAttrsRestore(saved);
+    }
+    return 0;
+  }
+  NotchRecord r;
+  if (k.kind != kNotchDefKind || !NotchRecordRead(element, r)) return 1;
+  NotchCopyIndexScope copies;
+  const std::vector<int16_t> masters = MastersOf(r);
+  const bool zoom = noZoom == 0;
+  if (zoom) {
+    ZoomToGroup(masters);
+    display::PickGridTest(0, grid, 0);
+  }
+  store::ScreenPenWidthSet(PenWidth());
+  display::RubberBandMode(1);
+  const CopyTable table = CopyTableOf(masters);
+  for (int16_t size : SizesOf(table)) {
+    if (display::ViewSizeVisible(0, 0, size) == 0) continue;
+    for (int b = 0; b < r.blockCount; ++b)
+      if (r.blocks[b].blockCount == 1 || r.blocks[b].blockCount == 2 || r.blocks[b].blockCount == 4)
+        BlockDraw(table, mode, r.blocks[b], size, grid, zoom);
+  }
+  display::RubberBandErase(1);
+  display::RubberPenSelect(-1, 0, 0);
+  store::ScreenPenWidthSet(width);
+  display::DrawAttrsRestore(saved);
+  return 1;
+}
+
+int16_t NotchListShow(ValueHandle picked) {
+  int16_t saved[6];
+  display::DrawAttrsSave(saved);
+  const int16_t view = display::ViewWindowOfCurrentSlot();
+  std::vector<int16_t> records;
+  if (!store::ValueIsEmpty(picked)) {
+    const ValueHandle first = store::ValueListItems(picked, 1, 1);
+    int16_t workFile = 0, mark = 0;
+    store::ValueElementRef(first, workFile, mark);
+    // The view the mark was picked in becomes the current one.
+    if (first.kind == store::kValueElementRef && first.count >= 1) display::ViewSelect(first.count);
+    NotchEntry k;
+    if (workFile != 1 || !NotchEntryRead(mark, k) || k.kind != kNotchMarkKind) {
+      display::ViewSelect(view);
+      return 1;
+    }
+    const int16_t record = NotchRecordOfMark(mark);
+    if (record == 0) {
+      store::Beep(1);
+      NotchNoticeBox("numes5");
+      display::ViewSelect(view);
+      return 1;
+    }
+    records.push_back(record);
+  } else {
+    const int16_t count = NotchElementCount();
+    for (int16_t n = 1; n <= count && n > 0; ++n) {
+      NotchEntry k;
+      if (NotchEntryRead(n, k) && k.kind == kNotchDefKind) records.push_back(n);
+      if (static_cast<int>(records.size()) == kListMax) break;
+    }
+  }
+  char names[3][40] = {};
+  messages::MessageLinesGet(messages::kCategoryNotches, "aijver1", names, 40);
+  char help[2][40] = {};
+  messages::MessageLinesGet(messages::kCategoryViews, "qhelp1", help, 40);
+  const int n = static_cast<int>(records.size());
+  bool zoomNext = true;
+  for (int j = 0; j < n;) {
+    NotchRecord r;
+    const int16_t blocks = NotchRecordRead(records[j], r) ? r.blockCount : int16_t{1};
+    const int line = blocks == 4 ? 2 : (blocks == 2 ? 1 : 0);
+    NotchGroupShow(0, records[j], zoomNext ? int16_t{0} : int16_t{1});
+    zoomNext = false;
+    if (n == 1) break;
+    std::string prompt(names[line], strnlen(names[line], 40));
+    char tail[80];
+    std::snprintf(tail, sizeof tail, " [%d/%d] %.*s", j + 1, n, 40, help[1]);
+    prompt += tail;
+    if (PointAsker() == nullptr) break;
+    const ValueHandle answer = PointAsker()(prompt.c_str());
+    if (store::ValueIsEmpty(answer)) break;
+    if (display::ValueCommandCode(4, answer) != 0) {
+      display::ValueCommandCode(2, answer);
+      display::ValueCommandCode(0);
+      continue;
+    }
+    ++j;
+  }
+  display::ViewSelect(view >= 1 ? view : int16_t{1});
+  display::DrawAttrsRestore(saved);
+  return 1;
+}
+
+void NotchNoticeBox(const char* key) {
+  char lines[3][40] = {};
+  messages::MessageLinesGet(messages::kCategoryExchange, key, lines, 40);
+  platform::ui::MessageBoxShow(store::ScreenWindow(), std::string(lines[0], strnlen(lines[0], 40)),
+                               "", platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
+}
+
+}  // namespace notches

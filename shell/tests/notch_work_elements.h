@@ -1,0 +1,53 @@
+// The live elements of the work file a scripted run left, as the notch
+// end-to-end tests read them: entry fields, the first sixteen floats of the
+// record, and the blocks of a notch definition.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "notches/notch_def_block.h"
+#include "notches/notch_mark.h"
+#include "shell/tests/program_run.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+
+namespace notchwork {
+
+struct Element {
+  int16_t number = 0, kind = 0, size = 0, ownerCode = 0, owner = 0, master = 0;
+  std::vector<float> rec;
+  std::vector<uint8_t> data;  // the record of a notch definition
+  int16_t blocks = 0;
+};
+
+// Empty when the run left no work file.
+inline std::vector<Element> WorkElements(const std::string& home) {
+  std::vector<Element> out;
+  if (!programrun::WorkFileLeftOpen(home)) return out;
+  programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+    Element e;
+    e.number = n;
+    e.kind = kind;
+    e.size = sc.attrs[store::kAttrSize];
+    e.rec.assign(sc.rec, sc.rec + 16);
+    if (kind == notches::kNotchDefKind) {
+      e.blocks = sc.aux[0];
+      const uint8_t* b = reinterpret_cast<const uint8_t*>(sc.rec);
+      e.data.assign(b, b + notches::kNotchBlockBytes * e.blocks);
+    }
+    store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoMaster, &e.master);
+    store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &e.ownerCode);
+    store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwner, &e.owner);
+    out.push_back(e);
+  });
+  programrun::WorkFileLeftClose(home);
+  return out;
+}
+
+inline notches::NotchMarkBody Body(const Element& e) {
+  return notches::NotchMarkDecode(reinterpret_cast<const uint8_t*>(e.rec.data()));
+}
+
+}  // namespace notchwork

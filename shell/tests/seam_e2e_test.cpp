@@ -1,0 +1,482 @@
+// End-to-end runs of the seam-allowance commands of the tools page: a
+// pattern with a rectangle and an L-shaped piece in size 1, each graded
+// into sizes 2 and 3 (scaled about its first corner and set 25 units lower
+// per size), is opened from the command line; the scripts of
+// seams/tests/e2e give their points typed ("ax..,ay.."), pick at measured
+// pixels (the pattern's view: about 5.28 pixels a unit, x = 78.6 + 5.28 X,
+// y = 596.8 - 5.28 Y) and quit without saving. The work file left behind is
+// read with the store library.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "display/tests/display_test_support.h"
+#include "display/view.h"
+#include "files/pattern_info.h"
+#include "files/pattern_load.h"
+#include "files/pattern_save.h"
+#include "seams/seam_record.h"
+#include "shell/command_table.h"
+#include "shell/tests/pattern_make.h"
+#include "shell/tests/picture_compare.h"
+#include "shell/tests/program_run.h"
+#include "store/drawing_attributes.h"
+#include "store/element_ops.h"
+#include "store/par_file.h"
+#include "store/work_file.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+using geometry::PointF;
+
+const fs::path kSeams =
+    fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "seams" / "tests";
+
+const std::vector<PointF> kRect = {{10, 55}, {30, 55}, {30, 67}, {10, 67}};
+const std::vector<PointF> kL = {{45, 55}, {60, 55}, {60, 61}, {51, 61}, {51, 72}, {45, 72}};
+
+PointF InSize(const std::vector<PointF>& piece, size_t i, int size) {
+  const float f = 1.0f + 0.05f * static_cast<float>(size - 1);
+  return PointF{piece[0].x + f * (piece[i].x - piece[0].x),
+                piece[0].y + f * (piece[i].y - piece[0].y) - 25.0f * static_cast<float>(size - 1)};
+}
+
+struct Element {
+  int16_t number = 0, kind = 0, size = 0, ownerCode = 0, owner = 0, master = 0;
+  std::vector<float> rec;
+  seams::SeamAllowanceRecord record;
+};
+
+class SeamEndToEnd : public programrun::ProgramRunTest {
+ protected:
+  SeamEndToEnd() : ProgramRunTest("seam") {}
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    if (IsSkipped()) return;
+    home_ = folders_.home;
+    runtime_ = folders_.runtime;
+    PatternMake();
+  }
+
+  // home/patterns/pieces.pan; `moved` shifts the rectangle's right edge
+  // (base size) by that much to the right.
+  void PatternMake(float moved = 0) {
+    ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/make", home_));
+    auto line = [](PointF a, PointF b, int16_t size, int16_t master) {
+      store::ElementScratchBuffers& sc = store::ElementScratch();
+      sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
+      const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
+      int16_t n = 0;
+      EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
+      if (master != 0)
+        store::ElementInfoFieldIo(1, store::kInfoWrite, n, store::kInfoMaster, &master);
+      return n;
+    };
+    for (const std::vector<PointF>* piece : {&kRect, &kL}) {
+      std::vector<int16_t> base;
+      for (int size = 1; size <= 3; ++size) {
+        const size_t n = piece->size();
+        for (size_t i = 0; i < n; ++i) {
+          PointF a = InSize(*piece, i, size), b = InSize(*piece, (i + 1) % n, size);
+          if (piece == &kRect && size == 1 && moved != 0) {
+            if (i == 0 || i == 1) b.x += moved;
+            if (i == 1 || i == 2) a.x += moved;
+          }
+          const int16_t e =
+              line(a, b, static_cast<int16_t>(size), size == 1 ? int16_t{0} : base[i]);
+          if (size == 1) base.push_back(e);
+        }
+      }
+    }
+    store::DrawAttrsCurrent().size = 1;
+    static const float kStartBox[4] = {-5, -5, 126, 84};
+    display::ViewTableReset();
+    display::ViewLayoutArrange(1);
+    float box[4] = {kStartBox[0], kStartBox[1], kStartBox[2], kStartBox[3]}, scale = 0;
+    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
+    files::PatternInfo().sizeTableNumber = 1;
+    ASSERT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "pieces"), 0);
+    ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, (home_ + "/patterns").c_str(), "pieces",
+                                       nullptr),
+              0);
+    store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
+    store::WorkFilesReset();
+    CommandTableReset();
+    fs::current_path(previous_);
+  }
+
+  // The corner-mark settings the creation reads: marks on, stroke length 1.
+  void MarkSettingsWrite() {
+    fs::create_directories(programrun::SettingsFolderOf(home_));
+    fs::current_path(programrun::SettingsFolderOf(home_));
+    int16_t sw[2] = {0, 2};
+    ASSERT_EQ(store::ParFileReadWrite(2, "$$noch1.par", nullptr, 0, nullptr, 0, 0, sw, 2), 0);
+    float f[3] = {1.0f, 0.2f, 0};
+    int16_t s[2] = {1, 1};
+    ASSERT_EQ(store::ParFileReadWrite(2, "$$noch.par", f, 3, nullptr, 0, 0, s, 2), 0);
+    fs::current_path(previous_);
+  }
+
+  // Runs the script (with `before` put in front of its text, `after` behind).
+  programrun::RunOutput Run(const std::string& script, const std::string& before = "",
+                            const std::string& after = "") {
+    std::ifstream in(kSeams / "e2e" / script);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_FALSE(text.empty()) << script;
+    const std::string path = home_ + "/" + script;
+    std::ofstream(path) << before << text << after;
+    const programrun::RunOutput out =
+        programrun::ProgramRun(home_, runtime_, path, {home_ + "/patterns/pieces.pan"}, 120);
+    if (out.exitCode != 0)
+      ADD_FAILURE() << script << " exit " << out.exitCode << "\n" << out.errors << out.log;
+    return out;
+  }
+
+  std::vector<Element> WorkElements() {
+    std::vector<Element> out;
+    if (!programrun::WorkFileLeftOpen(home_)) return out;
+    programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+      Element e;
+      e.number = n;
+      e.kind = kind;
+      e.size = sc.attrs[store::kAttrSize];
+      e.rec.assign(sc.rec, sc.rec + 16);
+      if (kind == seams::kSeamRecordKind)
+        seams::SeamRecordDecode(reinterpret_cast<const uint8_t*>(sc.rec), e.record);
+      store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoMaster, &e.master);
+      store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &e.ownerCode);
+      store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwner, &e.owner);
+      out.push_back(e);
+    });
+    programrun::WorkFileLeftClose(home_);
+    return out;
+  }
+
+  static std::vector<Element> Records(const std::vector<Element>& all) {
+    std::vector<Element> out;
+    for (const Element& e : all)
+      if (e.kind == seams::kSeamRecordKind) out.push_back(e);
+    return out;
+  }
+  // The generated elements (owner code 21) by size.
+  static std::map<int16_t, int> GeneratedBySize(const std::vector<Element>& all) {
+    std::map<int16_t, int> out;
+    for (const Element& e : all)
+      if (e.ownerCode == seams::kOwnerCodeSeam && e.kind != seams::kSeamRecordKind) ++out[e.size];
+    return out;
+  }
+
+  std::string home_, runtime_;
+};
+
+// The script of a test, with the fixed-width seam allowances of code13.txt
+// (without its end) in front.
+std::string Prefixed() {
+  std::ifstream in(kSeams / "e2e" / "code13.txt");
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The record on the rectangle's edges (the first one made).
+const Element* RectRecord(const std::vector<Element>& records) {
+  for (const Element& r : records)
+    if (r.record.count == 4) return &r;
+  return nullptr;
+}
+
+TEST_F(SeamEndToEnd, Code1MakesWidthsCornersAndMarksInEverySize) {
+  MarkSettingsWrite();
+  const programrun::RunOutput out = Run("code1.txt");
+  ASSERT_EQ(out.exitCode, 0);
+  const std::vector<Element> all = WorkElements();
+  const std::vector<Element> records = Records(all);
+  ASSERT_EQ(records.size(), 1u);
+  const seams::SeamAllowanceRecord& r = records[0].record;
+  ASSERT_EQ(r.count, 4);
+  EXPECT_EQ(records[0].size, 1);
+  // The chain runs from (10,55) up the left edge: the bottom edge is last
+  // and tapers from 1 to 1.5.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(r.width[i][0], 1) << i;
+    EXPECT_FLOAT_EQ(r.width[i][1], 1) << i;
+  }
+  EXPECT_FLOAT_EQ(r.width[3][0], 1);
+  EXPECT_FLOAT_EQ(r.width[3][1], 1.5f);
+  EXPECT_EQ(r.corner[3].cornerCode, 3);
+  EXPECT_EQ(r.corner[1].cornerCode, 12);
+  EXPECT_EQ(r.corner[0].cornerCode, 1);
+  EXPECT_EQ(r.corner[2].cornerCode, 1);
+  EXPECT_EQ(r.corner[3].markState, 2);
+  EXPECT_EQ(r.corner[1].markState, 2);
+  EXPECT_NE(r.cornerMark[3], 0);
+  EXPECT_NE(r.cornerMark[1], 0);
+  EXPECT_FLOAT_EQ(r.corner[3].angle, 90.0f);
+  // Seam lines and marks in all three sizes; the copies name the base.
+  const std::map<int16_t, int> made = GeneratedBySize(all);
+  for (int16_t size : {1, 2, 3}) EXPECT_GE(made.count(size) ? made.at(size) : 0, 6) << size;
+  for (int i = 0; i < 4; ++i) {
+    int copies = 0;
+    for (const Element& e : all)
+      if (e.master == r.seamLine[i] && e.number != r.seamLine[i]) ++copies;
+    EXPECT_EQ(copies, 2) << i;
+  }
+  // The picture: seam lines, the two corners, marks and width labels.
+  const picturetest::Pixels shot =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/seams.png");
+  const picturetest::Pixels area = picturetest::Crop(shot, platform::ui::Rect{110, 220, 270, 330});
+  EXPECT_GT(picturetest::Drawn(area), 600);
+  const fs::path reference = kSeams / "seam_code1.bmp";
+  if (std::getenv("QUELMAR_UPDATE_REFERENCE") == nullptr) {
+    const picturetest::Pixels expected = picturetest::Load(reference.string());
+    ASSERT_EQ(expected.width, area.width) << "no reference picture " << reference;
+    int differing = 0;
+    for (size_t i = 0; i < area.at.size(); ++i) differing += area.at[i] != expected.at[i];
+    EXPECT_LE(differing, 150);
+  } else {
+    fs::copy_file(programrun::WorkFolderOf(home_) + "/seams.png", home_ + "/whole.png",
+                  fs::copy_options::overwrite_existing);
+    const platform::ui::Hdc dc = platform::ui::MemoryDcCreate();
+    const platform::ui::Hgdi bitmap = platform::ui::BitmapCreate(area.width, area.height);
+    const platform::ui::Hgdi old = platform::ui::ObjectSelect(dc, bitmap);
+    for (int y = 0; y < area.height; ++y)
+      for (int x = 0; x < area.width; ++x)
+        platform::ui::PixelSet(dc, x, y, area.at[static_cast<size_t>(y * area.width + x)]);
+    platform::ui::ObjectSelect(dc, old);
+    ASSERT_EQ(platform::ui::BitmapSave(bitmap, reference.string()), 0);
+    platform::ui::ObjectDelete(bitmap);
+    platform::ui::DcDelete(dc);
+  }
+}
+
+TEST_F(SeamEndToEnd, Code13AndCode2MakeTheirRecords) {
+  ASSERT_EQ(Run("code13.txt", "", "close\nbox NO\n").exitCode, 0);
+  {
+    const std::vector<Element> records = Records(WorkElements());
+    ASSERT_EQ(records.size(), 2u);
+    for (const Element& rec : records) {
+      const seams::SeamAllowanceRecord& r = rec.record;
+      for (int i = 0; i < r.count; ++i) {
+        EXPECT_FLOAT_EQ(r.width[i][0], 1);
+        EXPECT_EQ(r.corner[i].cornerCode, 1);
+        EXPECT_NE(r.seamLine[i], 0);
+      }
+    }
+    EXPECT_EQ(records[0].record.count + records[1].record.count, 10);
+  }
+  PatternMake();
+  ASSERT_EQ(Run("code2.txt").exitCode, 0);
+  const std::vector<Element> all = WorkElements();
+  const std::vector<Element> records = Records(all);
+  ASSERT_EQ(records.size(), 1u);
+  const seams::SeamAllowanceRecord& r = records[0].record;
+  ASSERT_EQ(r.count, 6);
+  for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(r.width[i][1], 0.5f) << i;
+  const std::map<int16_t, int> made = GeneratedBySize(all);
+  for (int16_t size : {1, 2, 3}) EXPECT_EQ(made.count(size) ? made.at(size) : 0, 6) << size;
+}
+
+// A graded copy's seam line deletes that size only; the base one the
+// whole seam allowance.
+TEST_F(SeamEndToEnd, DeleteTakesOneSizeOrTheWhole) {
+  ASSERT_EQ(Run("delete_copy.txt", Prefixed()).exitCode, 0);
+  {
+    const std::vector<Element> all = WorkElements();
+    const std::map<int16_t, int> made = GeneratedBySize(all);
+    EXPECT_EQ(made.count(2) ? made.at(2) : 0, 6);  // the L's only
+    EXPECT_EQ(made.at(1), 10);
+    EXPECT_EQ(made.at(3), 10);
+    EXPECT_EQ(Records(all).size(), 2u);
+  }
+  ASSERT_EQ(Run("delete_base.txt", Prefixed()).exitCode, 0);
+  const std::vector<Element> all = WorkElements();
+  const std::vector<Element> records = Records(all);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].record.count, 6);
+  const std::map<int16_t, int> made = GeneratedBySize(all);
+  for (int16_t size : {1, 2, 3}) EXPECT_EQ(made.at(size), 6) << size;
+}
+
+TEST_F(SeamEndToEnd, WidthLabelsAreStoredInEverySize) {
+  ASSERT_EQ(Run("labels.txt", Prefixed()).exitCode, 0);
+  const std::vector<Element> all = WorkElements();
+  const Element* rect = RectRecord(Records(all));
+  ASSERT_NE(rect, nullptr);
+  int entry = -1;
+  for (int i = 0; i < 4; ++i)
+    if (rect->record.widthLabel[i][0] != 0) entry = i;
+  ASSERT_GE(entry, 0);
+  std::map<int16_t, int> labels;
+  for (const Element& e : all)
+    if (e.kind == seams::kSeamLabelKind && e.ownerCode == seams::kOwnerCodeSeam) ++labels[e.size];
+  for (int16_t size : {1, 2, 3}) EXPECT_EQ(labels[size], 1) << size;
+}
+
+TEST_F(SeamEndToEnd, HoldSetsAndClearsTheFirstCorner) {
+  ASSERT_EQ(Run("hold.txt", Prefixed()).exitCode, 0);
+  {
+    const Element* rect = RectRecord(Records(WorkElements()));
+    ASSERT_NE(rect, nullptr);
+    int held = 0;
+    for (int i = 0; i < 4; ++i) held += rect->record.corner[i].hold;
+    EXPECT_EQ(held, 1);
+    EXPECT_EQ(rect->record.corner[0].hold, 1);
+  }
+  ASSERT_EQ(Run("hold_off.txt", Prefixed()).exitCode, 0);
+  const Element* rect = RectRecord(Records(WorkElements()));
+  ASSERT_NE(rect, nullptr);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(rect->record.corner[i].hold, 0) << i;
+}
+
+// Release: the seam line and its copies become plain lines and its entry
+// keeps no edge; the relink afterwards records no corner line where the
+// seam lines meet directly.
+TEST_F(SeamEndToEnd, ReleaseAndRelink) {
+  ASSERT_EQ(Run("release.txt", Prefixed()).exitCode, 0);
+  const std::vector<Element> all = WorkElements();
+  const Element* rect = RectRecord(Records(all));
+  ASSERT_NE(rect, nullptr);
+  int cleared = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (rect->record.seamLine[i] == 0) {
+      ++cleared;
+      EXPECT_EQ(rect->record.edge[i], 0);
+    }
+    EXPECT_EQ(rect->record.cornerLine[i], 0) << i;
+  }
+  EXPECT_EQ(cleared, 1);
+  std::map<int16_t, int> made = GeneratedBySize(all);
+  for (int16_t size : {1, 2, 3}) EXPECT_EQ(made.at(size), 9) << size;
+}
+
+TEST_F(SeamEndToEnd, EndSegmentReplacedOnYesAndKeptOnNo) {
+  for (const char* answer : {"y", "n"}) {
+    SCOPED_TRACE(answer);
+    PatternMake();
+    std::ifstream in(kSeams / "e2e" / "end_segment.txt");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    text.replace(text.find("chars ANSWER"), 12, std::string("chars ") + answer);
+    const std::string path = home_ + "/end.txt";
+    std::ofstream(path) << text;
+    const programrun::RunOutput out =
+        programrun::ProgramRun(home_, runtime_, path, {home_ + "/patterns/pieces.pan"}, 120);
+    ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
+    int lines = 0;
+    bool cut = false, made = false;
+    for (const Element& e : WorkElements()) {
+      if (e.kind != store::kKindLine || e.size != 1) continue;
+      ++lines;
+      const PointF a{e.rec[0], e.rec[1]}, b{e.rec[2], e.rec[3]};
+      // F, the foot of C's pick on A, lies near x = 51 (the pick's pixel).
+      auto at = [](PointF p, float x, float y) {
+        return std::fabs(p.x - x) < (x == 51 ? 0.5f : 1e-3f) && std::fabs(p.y - y) < 1e-3f;
+      };
+      // A keeps its part away from its pick: from F to (60,55).
+      if ((at(a, 51, 55) && at(b, 60, 55)) || (at(b, 51, 55) && at(a, 60, 55))) cut = true;
+      if ((at(a, 60, 61) && at(b, 51, 55)) || (at(b, 60, 61) && at(a, 51, 55))) made = true;
+    }
+    if (answer[0] == 'y') {
+      EXPECT_TRUE(cut);
+      EXPECT_TRUE(made);
+      EXPECT_EQ(lines, 10);  // the right edge gone, the new line added
+    } else {
+      EXPECT_FALSE(cut);
+      EXPECT_FALSE(made);
+      EXPECT_EQ(lines, 10);
+    }
+  }
+}
+
+// Code 56: the copies traced size by size are linked to the base edges and
+// the seam allowance is generated in every chosen size.
+TEST_F(SeamEndToEnd, Code56LinksTheCopiesAndGeneratesInEverySize) {
+  ASSERT_EQ(Run("code56.txt").exitCode, 0);
+  const std::vector<Element> all = WorkElements();
+  const std::vector<Element> records = Records(all);
+  ASSERT_EQ(records.size(), 1u);
+  const seams::SeamAllowanceRecord& r = records[0].record;
+  ASSERT_EQ(r.count, 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(r.width[i][0], 1);
+    int copies = 0;
+    for (const Element& e : all)
+      if (e.master == r.seamLine[i] && e.number != r.seamLine[i]) ++copies;
+    EXPECT_EQ(copies, 2) << i;
+  }
+  const std::map<int16_t, int> made = GeneratedBySize(all);
+  for (int16_t size : {1, 2, 3}) EXPECT_EQ(made.count(size) ? made.at(size) : 0, 4) << size;
+}
+
+// Update (16) after the right edge moved in the saved pattern: the corner
+// held at (30,55) stays held and is fitted between its seam lines, the
+// rest follows the edge.
+TEST_F(SeamEndToEnd, UpdateFollowsAMovedEdgeAndKeepsTheHeldCorner) {
+  ASSERT_EQ(Run("update_hold.txt", Prefixed()).exitCode, 0);
+  // Move the rectangle's right edge (size 1) to x = 32 in the saved file.
+  ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/move", home_));
+  ASSERT_EQ(files::PatternFileLoad(1, (home_ + "/patterns").c_str(), "pieces"), 0);
+  int moved = 0;
+  for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    int16_t kind = 0;
+    if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
+    if (kind != store::kKindLine || sc.attrs[store::kAttrSize] != 1) continue;
+    int16_t owner = 0;
+    store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &owner);
+    if (owner == seams::kOwnerCodeSeam) continue;
+    bool changed = false;
+    for (int k : {0, 2})
+      if (std::fabs(sc.rec[k] - 30) < 1e-3f && sc.rec[k + 1] >= 54.9f && sc.rec[k + 1] <= 67.1f) {
+        sc.rec[k] = 32;
+        changed = true;
+      }
+    if (!changed) continue;
+    int16_t number = n;
+    ASSERT_EQ(store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, sc.rec, sc.aux), 0);
+    ++moved;
+  }
+  ASSERT_EQ(moved, 3);  // the right edge and the two edges ending on it
+  files::PatternInfo().sizeTableNumber = 1;
+  ASSERT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "pieces"), 0);
+  ASSERT_EQ(
+      files::PatternInfoAccess(files::kInfoWrite, (home_ + "/patterns").c_str(), "pieces", nullptr),
+      0);
+  store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
+  store::WorkFilesReset();
+  CommandTableReset();
+  fs::current_path(previous_);
+
+  ASSERT_EQ(Run("update.txt").exitCode, 0);
+  const std::vector<Element> all = WorkElements();
+  const Element* rect = RectRecord(Records(all));
+  ASSERT_NE(rect, nullptr);
+  const seams::SeamAllowanceRecord& r = rect->record;
+  EXPECT_EQ(r.corner[3].hold, 1);
+  auto line = [&](int16_t n) {
+    for (const Element& e : all)
+      if (e.number == n) return e;
+    return Element{};
+  };
+  // The right seam line follows the edge to x = 33.
+  const Element right = line(r.seamLine[2]);
+  EXPECT_NEAR(right.rec[0], 33, 1e-3);
+  EXPECT_NEAR(right.rec[2], 33, 1e-3);
+  // The held corner is fitted, not rebuilt: with no corner lines of its
+  // own its two seam lines are cut to their crossing (33,54); the far side
+  // of the piece stays where it was.
+  const Element bottom = line(r.seamLine[3]);
+  EXPECT_NEAR(std::max(bottom.rec[0], bottom.rec[2]), 33, 1e-3);
+  EXPECT_NEAR(std::min(right.rec[1], right.rec[3]), 54, 1e-3);
+  const Element left = line(r.seamLine[0]);
+  EXPECT_NEAR(left.rec[0], 9, 1e-3);
+  EXPECT_NEAR(left.rec[2], 9, 1e-3);
+}
+
+}  // namespace
+}  // namespace shell
