@@ -166,7 +166,6 @@ files::PanelAnswer NameAsk(char* name, const std::vector<std::string>& formats, 
     shown.resize(16, ' ');
     Item(4, 2, 12, 16, shown);
     display::PanelTextsDefine(4, -1, 16, nullptr);
-    if (first == 1) display::PanelItemsClear(4, 0);
     if (!formats.empty()) {
       for (size_t i = 0; i < formats.size(); ++i)
         Item(2, static_cast<int16_t>(4 + i), 1, 26, formats[i]);
@@ -175,6 +174,10 @@ files::PanelAnswer NameAsk(char* name, const std::vector<std::string>& formats, 
     for (int i = 0; i < 3; ++i)
       Item(3, static_cast<int16_t>(4 + i), 24, 8, Line("ugfname2", 3 + i));
     Buttons(3);
+    // The first showing starts in the name field, once the whole panel is
+    // drawn (the field's input waits until it is left).
+    if (first == 1) display::PanelItemsClear(4, 0);
+    first = 2;
     const files::PanelAnswer a = Wait(1);
     char typed[17 * 2] = {};
     int16_t count = 0, changed = 0;
