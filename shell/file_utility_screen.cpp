@@ -153,7 +153,7 @@ int16_t PageButtons(const std::vector<std::string>& labels) {
 
 // ---- the save-name panel ----------------------------------------------------
 
-files::PanelAnswer NameAsk(char* name, const std::vector<std::string>& formats, int16_t first,
+files::PanelAnswer NameAsk(char* name, const std::vector<std::string>& formats, int16_t,
                            int16_t* format) {
   for (;;) {
     display::PanelsReset(0);
@@ -174,10 +174,10 @@ files::PanelAnswer NameAsk(char* name, const std::vector<std::string>& formats, 
     for (int i = 0; i < 3; ++i)
       Item(3, static_cast<int16_t>(4 + i), 24, 8, Line("ugfname2", 3 + i));
     Buttons(3);
-    // The first showing starts in the name field, once the whole panel is
-    // drawn (the field's input waits until it is left).
-    if (first == 1) display::PanelItemsClear(4, 0);
-    first = 2;
+    // Typing goes into the name field, after the name shown; Enter there
+    // saves as ".pan".
+    display::PanelFocusFieldSet(4, 1);
+    display::PanelCaretSet(static_cast<int16_t>(strnlen(name, 16)));
     const files::PanelAnswer a = Wait(1);
     char typed[17 * 2] = {};
     int16_t count = 0, changed = 0;
