@@ -79,9 +79,10 @@ struct FileCommandScreen {
   std::function<int16_t(const char* name, FormValues& values)> form;
   // The list page. Without it nothing is shown and every wait answers 1.
   ListPageScreen listPage;
-  // The save-name panel: the name (16 characters, edited in place), the
-  // formats offered (empty for a fixed format) with the current one first,
-  // first 1 on the first showing (the name field cleared). The answer:
+  // The save-name panel: the name (16 characters, edited in place, typing
+  // going on after the name shown), the formats offered (empty for a fixed
+  // format) with the current one first, first 1 on the first showing. The
+  // answer:
   // panel 3 items 1 (file list), 2 (save), 3 (cancel), or another panel (the
   // name field's Enter); the list entry chosen goes to *format (1 first).
   // Without it: cancelled.

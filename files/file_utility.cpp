@@ -1,9 +1,8 @@
 // The file utility (see the header): the item table of the file utility
-// group and the pattern-file commands open (1) and save under a name (4, 14)
-// with the platform's file dialogs in place of the folder and file lists,
-// each ending in the pattern-file command of save_dispatch.h.
-// The screen side (the redraw after an item, the pattern-variable panel
-// hidden while a pattern-file command runs) is the registered one of
+// group, the pattern-file commands (a device form, the pattern list, the
+// save-name panel and the information form, each ending in the pattern-file
+// command of save_dispatch.h) and the data-file commands. The screen side
+// (the forms, panels and the redraw after an item) is the registered one of
 // file_screen.h.
 #include "files/file_utility.h"
 

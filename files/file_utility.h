@@ -1,12 +1,10 @@
 // The file utility: the commands of the system page's file utility group,
-// the pattern-file commands that open a pattern and save it under a name, the
-// path of the pattern last opened or saved, and the window flag of the
-// interface-file runner. The folder and file lists need the file index, which
-// is not built: the open and save dialogs of the platform choose the file
-// instead. Deleting, moving and copying pattern files, opening a reference
-// pattern or its information only and the data-file kinds answer 1 with
-// nothing done (docs/stand-ins.md). Items 31 to 33 run the size, device-list
-// and port settings.
+// the pattern-file commands that open a pattern (or its information) from a
+// device's pattern list, save it under a name in one of the four formats,
+// and delete, move or copy the marked pattern files; the same for the other
+// data files of the system; the path of the pattern last opened or saved and
+// the window flag of the interface-file runner. Items 31 to 33 run the size,
+// device-list and port settings.
 #pragma once
 
 #include <cstdint>
@@ -21,13 +19,14 @@ namespace files {
 // failed or did nothing.
 int16_t FileUtilityRun(int16_t item);
 
-// The pattern-file commands: 1 open a pattern into work file 1, 4 save the
-// work pattern as ".pan", 14 save it as ".pa1"/".pa2"; the file dialog
-// proposes the pattern last opened or saved. 0 only when the pattern was
-// opened or saved (CurrentPatternPath then names it); 1 when the dialog was
-// cancelled, the chosen name cannot be used or the open or save failed
-// (after whatever message the failing step shows). Other types: 1, nothing
-// done.
+// The pattern-file commands: 1 open a pattern into work file 1, 2 as the
+// reference pattern, 3 its information only; 4 save the work pattern under
+// a name (the format chosen in the save-name panel), 14 as ".pa1"/".pa2";
+// 5 delete, 6 move, 7 copy marked pattern files; 8 the search item names.
+// The save proposes the pattern last opened or saved. 0 only when the
+// command was done (after an open or save CurrentPatternPath names the
+// pattern); 1 when it was cancelled or failed (after whatever message the
+// failing step shows). Other types: 1, nothing done.
 int16_t PatternFileCommand(int16_t type);
 
 // The save-name panel: kind the current format (4, 14, 24, 34), name the
