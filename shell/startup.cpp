@@ -61,6 +61,7 @@
 #include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/file_utility.h"
+#include "shell/file_utility_screen.h"
 #include "files/interface_file_standin.h"
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
@@ -530,21 +531,24 @@ void HandlersRegister() {
   display::MacroAnswerServicesSet({macros::MacroLineEdit, macros::MacroPlaybackToken});
 
   // The screen side of the pattern-file commands.
-  files::FileCommandScreenSet({
-      [] { display::ViewRedraw(1, 0, nullptr, 0.0f); },
-      [](bool shown) { macros::VarPanelDraw(shown ? 12 : 11); },
-      [] {
-        display::ViewSizesShow(1, 0, 1, 199);
-        display::ViewRedraw(3, 0, nullptr, 0.0f);
-      },
-      [] { return display::PanelDialogRun("sys$fund", 0, 0, nullptr, 0, nullptr, 0, nullptr, {}); },
-      [](int16_t field, const char* label, int16_t length, float number) {
-        PromptNumberField(field, label, length, number);
-      },
-      [] { IoErrorShow(1); },
-      SizeUsageGet,
-      display::SizeListEntry,
-  });
+  files::FileCommandScreen fileScreen;
+  fileScreen.viewsRedraw = [] { display::ViewRedraw(1, 0, nullptr, 0.0f); };
+  fileScreen.variablePanel = [](bool shown) { macros::VarPanelDraw(shown ? 12 : 11); };
+  fileScreen.informationShow = [] {
+    display::ViewSizesShow(1, 0, 1, 199);
+    display::ViewRedraw(3, 0, nullptr, 0.0f);
+  };
+  fileScreen.overwriteAsk = [] {
+    return display::PanelDialogRun("sys$fund", 0, 0, nullptr, 0, nullptr, 0, nullptr, {});
+  };
+  fileScreen.numberField = [](int16_t field, const char* label, int16_t length, float number) {
+    PromptNumberField(field, label, length, number);
+  };
+  fileScreen.diskFullShow = [] { IoErrorShow(1); };
+  fileScreen.sizeUsage = SizeUsageGet;
+  fileScreen.sizeListEntry = display::SizeListEntry;
+  FileUtilityScreenAdd(fileScreen);
+  files::FileCommandScreenSet(fileScreen);
 }
 
 namespace {
