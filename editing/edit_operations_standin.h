@@ -20,9 +20,6 @@ int16_t& EditOperationsStandinAnswer();
 // through the second point, 1 parallel to it).
 int16_t ElementTurnToAngle(int16_t mode, store::ValueHandle element, store::ValueHandle centre,
                            store::ValueHandle target);
-// Stretches the window's elements by the move; empty when nothing changed.
-store::ValueHandle WindowStretchApply(store::ValueHandle corners, store::ValueHandle move,
-                                      store::ValueHandle elements);
 // Edits text elements by mode (texts, heights, fonts, replacements).
 int16_t TextElementsEdit(int16_t mode, store::ValueHandle list, const store::ValueHandle* values,
                          int16_t count, store::ValueHandle font);
