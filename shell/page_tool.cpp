@@ -9,6 +9,7 @@
 #include "drafting/outline_offset.h"
 #include "drafting/tool_drafting_standin.h"
 #include "editing/tool_operations_standin.h"
+#include "editing/notch_rescue.h"
 #include "editing/reshape_length.h"
 #include "editing/reshape_course.h"
 #include "editing/reshape_tools.h"
