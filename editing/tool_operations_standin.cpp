@@ -38,7 +38,6 @@ int16_t GrainLineMake(int16_t, const V*) { return Cancelled(); }
 int16_t PathMarksPlace(int16_t, V, float, int16_t) { return Cancelled(); }
 int16_t ToolSizesPieceRun(int16_t, const V*) { return Cancelled(); }
 int16_t PointCrossMarksMake(V, float) { return Cancelled(); }
-int16_t NotchRescueRun() { return Cancelled(); }
 int16_t ToolOwnerMarksRun() { return Cancelled(); }
 int16_t LineEndArcsMake(V, float, V* result) { return CancelledWith(result); }
 int16_t DimensionSetRun() { return Cancelled(); }

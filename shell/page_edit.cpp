@@ -18,6 +18,7 @@
 #include "editing/edit_operations_standin.h"
 #include "editing/element_transform.h"
 #include "editing/move_along.h"
+#include "editing/window_stretch.h"
 #include "editing/point_edit.h"
 #include "editing/reshape_course.h"
 #include "editing/reshape_tools.h"

@@ -13,6 +13,7 @@
 #include "editing/construct_lines.h"
 #include "editing/pocket.h"
 #include "editing/tool_operations_standin.h"
+#include "editing/notch_rescue.h"
 #include "editing/reshape_length.h"
 #include "editing/reshape_course.h"
 #include "editing/reshape_tools.h"

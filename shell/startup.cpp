@@ -54,7 +54,7 @@
 #include "editing/graded_checks.h"
 #include "editing/temporary_placement.h"
 #include "editing/memo_lines.h"
-#include "editing/move_along.h"
+#include "editing/edit_asks.h"
 #include "editing/reshape_length.h"
 #include "editing/text_hooks.h"
 #include "editing/construct_lines.h"
@@ -790,10 +790,10 @@ void ShellHandlersSet(bool on) {
                                    return PickListInBox(mode, a, b);
                                  }}
          : editing::ReshapeHooks{});
-  editing::MoveOntoHooksSet(
-      on ? editing::MoveOntoHooks{[](const char* prompt) { return InputStepPoint(0, -1, prompt); },
-                                  [](const char* prompt) { return InputStepNumber(0, -1, prompt); }}
-         : editing::MoveOntoHooks{});
+  editing::EditAskHooksSet(
+      on ? editing::EditAskHooks{[](const char* prompt) { return InputStepPoint(0, -1, prompt); },
+                                 [](const char* prompt) { return InputStepNumber(0, -1, prompt); }}
+         : editing::EditAskHooks{});
   editing::ConstructHooksSet(on ? ConstructHooksMake() : editing::ConstructHooks{});
 }
 
