@@ -30,7 +30,6 @@ int16_t DimensionMake(int16_t type, const V*, int16_t pointCount, V) {
 
 int16_t MoveRotateRun(const V*) { return Cancelled(); }
 int16_t OffsetRectangleMake(V, V) { return Cancelled(); }
-int16_t ButtonRun() { return Cancelled(); }
 int16_t ZigzagLineMake(V, float) { return Cancelled(); }
 int16_t DivisionLinesJoin(V, float) { return Cancelled(); }
 int16_t PocketRun() { return Cancelled(); }

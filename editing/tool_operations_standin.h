@@ -25,7 +25,6 @@ DimensionMakeCall& DimensionMakeLastCall();
 
 int16_t MoveRotateRun(const store::ValueHandle* values);
 int16_t OffsetRectangleMake(store::ValueHandle side, store::ValueHandle element);
-int16_t ButtonRun();
 int16_t ZigzagLineMake(store::ValueHandle list, float width);
 int16_t DivisionLinesJoin(store::ValueHandle list, float number);
 int16_t PocketRun();

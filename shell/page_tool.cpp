@@ -8,6 +8,7 @@
 #include "display/ruler_command_standin.h"
 #include "drafting/outline_offset.h"
 #include "drafting/tool_drafting_standin.h"
+#include "editing/buttons.h"
 #include "editing/grain_lines.h"
 #include "editing/path_marks.h"
 #include "editing/tool_operations_standin.h"

@@ -55,6 +55,7 @@
 #include "editing/temporary_placement.h"
 #include "editing/memo_lines.h"
 #include "editing/reshape_length.h"
+#include "editing/buttons.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/file_utility.h"
@@ -729,6 +730,13 @@ void ShellHandlersSet(bool on) {
                                    return PickListInBox(mode, a, b);
                                  }}
          : editing::ReshapeHooks{});
+  editing::ButtonHooksSet(
+      on ? editing::ButtonHooks{[](const char* prompt, int16_t count, int16_t inputMode) {
+                                  RunningCommand().inputMode = inputMode;
+                                  return InputStepPoint(0, count, prompt);
+                                },
+                                [](const char* prompt) { return InputStepNumber(0, 1, prompt); }}
+         : editing::ButtonHooks{});
 }
 
 int16_t SessionStart() {

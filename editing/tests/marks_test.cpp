@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "display/tests/display_test_support.h"
+#include "display/panel_dialog.h"
+#include "editing/buttons.h"
 #include "editing/grain_lines.h"
 #include "editing/path_marks.h"
 #include "geometry/primitives.h"
@@ -246,6 +250,97 @@ TEST_F(Grain, HalfCirclesBulgeTowardsTheSide) {
   EXPECT_NEAR(arc.end, 180.0f, 0.01f);
   const ValueHandle none[2] = {store::ValueEmpty(), Pt(3, 5)};
   EXPECT_TRUE(store::ValueIsEmpty(editing::LineEndArcsMake(none, 4.0f)));
+}
+
+// ---- buttons ----
+
+TEST_F(Grain, ButtonsWithTheDefaultsAlongAPathOf12) {
+  const editing::ButtonParams p;
+  const ValueHandle made =
+      editing::ButtonRowPlace(p, store::ValueListAppend(Pt(0, 0), Pt(12, 0)), {}, {});
+  EXPECT_EQ(store::ValueCount(made), 15);
+  std::vector<float> centres;
+  for (const Part& part : Parts()) {
+    EXPECT_EQ(part.owner, editing::kOwnerButton);
+    if (part.kind == store::kKindArc) {
+      EXPECT_EQ(part.record, 0);
+      EXPECT_NEAR(part.radius, 1.0f, 1e-4f);
+      centres.push_back(part.a.x);
+    } else {
+      EXPECT_EQ(part.record, 1);
+      EXPECT_NEAR(part.length(), 2.0f, 1e-4f);
+    }
+  }
+  ASSERT_EQ(centres.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(centres[i], 3.0f * static_cast<float>(i), 1e-3f);
+}
+
+TEST_F(Grain, ButtonholesReachTowardsTheSide) {
+  struct Case {
+    int16_t barTacks;
+    size_t tacks;
+  };
+  for (const Case c : {Case{1, 3}, Case{2, 2}}) {
+    SCOPED_TRACE(c.barTacks);
+    const int16_t from = static_cast<int16_t>(store::WorkFileSlot(1).elementCount + 1);
+    editing::ButtonParams p;
+    p.count = 1;
+    p.buttons = 0;
+    p.buttonholes = 1;
+    p.barTacks = c.barTacks;
+    editing::ButtonRowPlace(p, store::ValueListAppend(Pt(0, 0), Pt(12, 0)), Pt(4, 5), {});
+    const std::vector<Part> parts = Parts(from);
+    ASSERT_EQ(parts.size(), 1 + c.tacks);
+    EXPECT_EQ(parts[0].owner, editing::kOwnerButtonhole);
+    EXPECT_EQ(parts[0].record, 0);
+    EXPECT_NEAR(parts[0].a.y, 0.3f, 1e-4f) << "0.3 above the centre";
+    EXPECT_NEAR(parts[0].b.y, -2.0f, 1e-4f) << "to 2.0 below";
+    std::vector<float> ys;
+    for (size_t i = 1; i < parts.size(); ++i) {
+      EXPECT_EQ(parts[i].record, 1);
+      EXPECT_NEAR(parts[i].length(), 0.4f, 1e-4f);
+      EXPECT_NEAR(parts[i].a.y, parts[i].b.y, 1e-4f) << "square to the slit";
+      ys.push_back(parts[i].a.y);
+    }
+    EXPECT_NEAR(ys[0], 0.3f, 1e-4f);
+    EXPECT_NEAR(ys[1], -2.0f, 1e-4f);
+    if (c.tacks == 3) {
+      EXPECT_NEAR(ys[2], -1.7f, 1e-4f) << "0.3 above the lower end";
+    }
+  }
+}
+
+TEST_F(Grain, SpacingModeAsksAfterEachButton) {
+  editing::ButtonParams p;
+  p.spacingMode = 1;
+  std::vector<float> answers = {4, 0};
+  int asked = 0;
+  const ValueHandle made = editing::ButtonRowPlace(p, store::ValueListAppend(Pt(0, 0), Pt(12, 0)),
+                                                   {}, [&] { return answers[asked++]; });
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(store::ValueCount(made), 6) << "two buttons, at 0 and 4";
+  EXPECT_NEAR(Parts()[3].a.x, 4.0f, 1e-3f);
+}
+
+TEST_F(Grain, ButtonSettingsFileIsThreeFloatsAndFiveShorts) {
+  editing::ButtonParams p;
+  EXPECT_EQ(editing::ButtonParamsRead(p), 1) << "missing: the defaults";
+  EXPECT_EQ(p.diameter, 2.0f);
+  EXPECT_EQ(p.count, 5.0f);
+  EXPECT_EQ(p.buttons, 1);
+  display::PanelDialogScriptPush({"sys$botn", 2, {{2, 1}}, {{0, 2.5f}}});
+  EXPECT_EQ(editing::ButtonRun(), 0);
+  const std::vector<uint8_t> bytes = FileBytes("$$botan.par");
+  ASSERT_EQ(bytes.size(), 22u) << "written at the cancel";
+  const uint8_t want[22] = {0x00, 0x00, 0x20, 0x40,  // 2.5
+                            0x9a, 0x99, 0x99, 0x3e,  // 0.3
+                            0x00, 0x00, 0xa0, 0x40,  // 5
+                            1,    0,    1,    0,    1, 0, 1, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(bytes.data(), want, 22), 0);
+  ASSERT_EQ(editing::ButtonParamsRead(p), 0);
+  EXPECT_EQ(p.diameter, 2.5f);
+  EXPECT_EQ(p.buttonholes, 1);
+  display::PanelDialogScriptReset();
 }
 
 }  // namespace
