@@ -58,6 +58,7 @@
 #include "editing/reshape_length.h"
 #include "editing/text_hooks.h"
 #include "editing/construct_lines.h"
+#include "editing/buttons.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/file_utility.h"
@@ -795,6 +796,13 @@ void ShellHandlersSet(bool on) {
                                  [](const char* prompt) { return InputStepNumber(0, -1, prompt); }}
          : editing::EditAskHooks{});
   editing::ConstructHooksSet(on ? ConstructHooksMake() : editing::ConstructHooks{});
+  editing::ButtonHooksSet(
+      on ? editing::ButtonHooks{[](const char* prompt, int16_t count, int16_t inputMode) {
+                                  RunningCommand().inputMode = inputMode;
+                                  return InputStepPoint(0, count, prompt);
+                                },
+                                [](const char* prompt) { return InputStepNumber(0, 1, prompt); }}
+         : editing::ButtonHooks{});
 }
 
 int16_t SessionStart() {
