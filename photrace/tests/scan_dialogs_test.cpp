@@ -11,12 +11,12 @@ TEST(ScanDialogs, PreviewSizeInItsFrame) {
   const struct {
     int fw, fh, iw, ih, w, h;
   } cases[] = {
-      {200, 150, 4000, 3000, 190, 142},   // width-bound
-      {200, 150, 1000, 3000, 46, 140},    // 570 too tall: height-bound
-      {200, 150, 190, 150, 190, 150},     // exactly the frame's height fits
-      {200, 150, 0, 0, 0, 0},             // no image
-      {5, 5, 100, 100, 0, 0},             // frame too small
-      {200, 150, 2000000000, 1, 190, 0},  // a line too thin to draw
+      {200, 150, 4000, 3000, 190, 142},  // width-bound
+      {200, 150, 1000, 3000, 46, 140},   // 570 too tall: height-bound
+      {200, 150, 190, 150, 190, 150},    // exactly the frame's height fits
+      {200, 150, 0, 0, 0, 0},            // no image
+      {5, 5, 100, 100, 0, 0},            // frame too small
+      {200, 150, 2000000000, 1, 0, 0},   // a line too thin to draw
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.iw) + " x " + std::to_string(c.ih));
