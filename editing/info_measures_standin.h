@@ -12,10 +12,4 @@ namespace editing {
 // available yet: told, and a negative answer (no area).
 float AreaShowRun(store::ValueHandle items);
 
-// The length along the chain from the first element through the second to
-// the third, starting at the pick point. Not available yet: told, and a
-// negative answer (no length).
-float ChainSpanLengthMeasure(store::ValueHandle first, store::ValueHandle second,
-                             store::ValueHandle third, store::ValueHandle pickPoint);
-
 }  // namespace editing

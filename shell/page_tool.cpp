@@ -8,6 +8,10 @@
 #include "display/ruler_command_standin.h"
 #include "drafting/outline_offset.h"
 #include "drafting/tool_drafting_standin.h"
+#include "editing/text_block.h"
+#include "editing/text_file.h"
+#include "editing/construct_lines.h"
+#include "editing/pocket.h"
 #include "editing/tool_operations_standin.h"
 #include "editing/reshape_length.h"
 #include "editing/reshape_course.h"
@@ -84,7 +88,7 @@ int16_t ShapeTools(int16_t item, ValueHandle* v) {
   HighlightModeSet(kHighlightStore);
   if (const int16_t sub = notches::NotchSubcommandOfItem(item); sub != 0) return notches::NotchCommandRun(sub, v);
   switch (item) {
-    case 1: return El(v[0]) && El(v[1]) ? editing::OffsetRectangleMake(v[1], v[0]) : kRefused;
+    case 1: return El(v[0]) && El(v[1]) ? editing::OffsetRectangleMake(&v[1], v[0]) : kRefused;
     case 2: return editing::ButtonRun();
     case 5:
     case 6:
@@ -155,7 +159,10 @@ int16_t DraftingTools(int16_t item, ValueHandle* v) {
     case 3: return files::MeasureTableRun(static_cast<int16_t>(item - 1));
     case 4:
       if (!IsNumber(v[0]) || !IsNumber(v[1])) return kRefused;
-      return editing::ParallelLinesMake(Number(v[0]), Number(v[1]), v[2], v[3]);
+    {
+      const float distances[2] = {Number(v[0]), Number(v[1])};
+      return editing::ParallelLinesMake(distances, v[2], v[3]);
+    }
     case 5:
     case 6: return display::RulerCommand(static_cast<int16_t>(item - 4));
     case 18: return display::RulerCommand(3);

@@ -54,7 +54,10 @@
 #include "editing/graded_checks.h"
 #include "editing/temporary_placement.h"
 #include "editing/memo_lines.h"
+#include "editing/move_along.h"
 #include "editing/reshape_length.h"
+#include "editing/text_hooks.h"
+#include "editing/construct_lines.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/file_utility.h"
@@ -645,6 +648,33 @@ editing::DragHooks DragHooksMake() {
   return h;
 }
 
+// What the text commands ask of the command layer.
+editing::TextHooks TextHooksMake() {
+  editing::TextHooks h;
+  h.points = [](const char* prompt, int16_t count) { return InputStepPoint(0, count, prompt); };
+  h.text = [](const char* prompt) { return InputStepText(0, 1, prompt); };
+  h.direction = [](geometry::PointF anchor, const char* prompt) {
+    // The rubber line of the point step starts at the anchor.
+    int16_t screen[2] = {};
+    display::ViewWorldToScreen(1, &anchor, screen);
+    CurrentWorldPointSet(anchor);
+    CurrentScreenPointSet(screen);
+    return InputStepPoint(0, 1, prompt);
+  };
+  h.store = [](store::ValueHandle values) {
+    const int16_t mode = store::HighlightModeGet();
+    store::HighlightModeSet(store::kHighlightStore);
+    const store::ValueHandle stored = HighlightListDraw(values);
+    store::HighlightModeSet(mode);
+    RunningCommand().stepValueList = stored;
+    return stored;
+  };
+  h.lastMade = [](store::ValueHandle list) { LastStoredListSet(list); };
+  h.endState = [] { return InputEndState(); };
+  h.promptReset = [] { PromptLineShow(0); };
+  return h;
+}
+
 // The group links travel with a saved pattern renumbered.
 void GroupLinksSave(int16_t mode, const int16_t* map, int16_t count) {
   int16_t group = 0;
@@ -688,6 +718,18 @@ seams::SeamInputHooks SeamInputMake() {
   return h;
 }
 
+// What the construction commands ask of the command system.
+editing::ConstructHooks ConstructHooksMake() {
+  editing::ConstructHooks h;
+  h.number = [](const char* prompt) { return InputStepNumber(0, 1, prompt); };
+  h.pick = [](const char* prompt, int16_t count) { return InputStepPick(0, count, prompt); };
+  h.point = [](const char* prompt, int16_t inputMode) {
+    RunningCommand().inputMode = inputMode;
+    return InputStepPoint(0, 1, prompt);
+  };
+  return h;
+}
+
 }  // namespace
 
 void ShellHandlersSet(bool on) {
@@ -706,6 +748,7 @@ void ShellHandlersSet(bool on) {
       on ? +[](const char* prompt) { return InputStepPoint(0, 1, prompt); }
          : notches::NotchListPointAsk{});
   editing::DragHooksSet(on ? DragHooksMake() : editing::DragHooks{});
+  editing::TextHooksSet(on ? TextHooksMake() : editing::TextHooks{});
   files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);
   seams::SeamInputHooksSet(on ? SeamInputMake() : seams::SeamInputHooks{});
   editing::TransformHooksSet(
@@ -729,6 +772,11 @@ void ShellHandlersSet(bool on) {
                                    return PickListInBox(mode, a, b);
                                  }}
          : editing::ReshapeHooks{});
+  editing::MoveOntoHooksSet(
+      on ? editing::MoveOntoHooks{[](const char* prompt) { return InputStepPoint(0, -1, prompt); },
+                                  [](const char* prompt) { return InputStepNumber(0, -1, prompt); }}
+         : editing::MoveOntoHooks{});
+  editing::ConstructHooksSet(on ? ConstructHooksMake() : editing::ConstructHooks{});
 }
 
 int16_t SessionStart() {

@@ -277,7 +277,7 @@ TEST_F(PageDraw, CommandsWithoutTheirServiceEndWithNothingStored) {
   struct Case {
     int16_t group, item;
     int16_t answer;
-  } cases[] = {{2, 11, 1}, {6, 7, 1}, {6, 9, 1}, {14, 2, 1}, {16, 1, 1}, {17, 2, 1}};
+  } cases[] = {{6, 7, 1}, {6, 9, 1}, {14, 2, 1}, {16, 1, 1}, {17, 2, 1}};
   for (const Case& c : cases) {
     const ValueHandle line = geometry::LineValueFromCoords(0, 0, 10, 0);
     EXPECT_EQ(Pass(c.group, c.item, {line, line, N(3)}), c.answer) << c.group << "/" << c.item;

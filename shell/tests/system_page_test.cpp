@@ -503,7 +503,7 @@ TEST_F(SystemPage, SmallSettingsOfPageZero) {
 
   struct Case {
     int16_t group, item, answer;
-  } cases[] = {{3, 1, 0}, {6, 1, 0}, {9, 1, 0}, {18, 1, 1}, {1, 1, 1}, {10, 1, 1}, {11, 1, 1}};
+  } cases[] = {{3, 1, 0}, {6, 1, 0}, {9, 1, 0}, {18, 1, 1}, {1, 1, 1}, {10, 1, 1}, {11, 1, 0}};
   for (const Case& c : cases) EXPECT_EQ(Run(0, c.group, c.item), c.answer) << "group " << c.group;
   EXPECT_TRUE(Boxes().empty());
 }
@@ -517,8 +517,6 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
     int16_t page, group, item;
   } cases[] = {
       {"calculator", 0, 1, 1},
-      {"help", 0, 7, 1},
-      {"auxiliary lines", 0, 11, 1},
       {"a file-utility item", 0, 10, 21},
       {"variables", 0, 15, 1},
       {"variable panel", 0, 15, 9},
@@ -528,7 +526,6 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"hatch pattern", 1, 16, 1},
       {"print view", 1, 17, 2},
       {"grading status", 2, 9, 1},
-      {"move along onto a curve", 3, 11, 2},
       {"tuck", 4, 7, 1},
       {"files", 5, 1, 1},
       {"parts list", 6, 8, 1},
@@ -549,6 +546,7 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
   EXPECT_EQ(Run(2, 1, 1), 0) << "redraw";
   EXPECT_EQ(Run(0, 4, 2), 0) << "standard layout";
   EXPECT_EQ(Run(0, 16, 1), 0) << "mark display";
+  EXPECT_EQ(Run(0, 11, 1), 0) << "auxiliary lines off";
   EXPECT_EQ(store::NotAvailableCount(), told);
   EXPECT_TRUE(PromptNotice().empty());
   ShellHandlersSet(false);
