@@ -15,6 +15,7 @@
 #include "display/view.h"
 #include "geometry/curve.h"
 #include "display/operation_services.h"
+#include "store/aux_colour_mode.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "display/segment_batch.h"
@@ -66,6 +67,10 @@ void OneElement(int16_t slot, int16_t n, int16_t mode, int16_t colour, const int
   } else if (kind < 1 || kind > 89 || b.attrs[store::kAttrColour] == 0 || mode == 3) {
     return;
   }
+  // Hidden auxiliary lines; polylines are drawn whatever their colour.
+  if (b.attrs[store::kAttrColour] == store::kAuxColour && store::AuxColourHidden() &&
+      kind != store::kKindPolyline)
+    return;
   if (ViewSizeVisible(0, 0, b.attrs[store::kAttrSize]) == 0) return;
   if (!Visible(kind, b.rec, b.extent)) return;
   DrawAttrsRestore(b.attrs);

@@ -14,6 +14,7 @@
 #include "platform/ui/dialogs.h"
 #include "messages/message_text.h"
 #include "display/input_state.h"
+#include "store/aux_colour_mode.h"
 #include "store/element_ops.h"
 #include "store/screen_services.h"
 #include "geometry/value_constructors.h"
@@ -138,7 +139,8 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     if (a[store::kAttrSize] < 1 || a[store::kAttrSize] > 255) a[store::kAttrSize] = 43;
     if (a[store::kAttrColour] < 0 || a[store::kAttrColour] > 7) a[store::kAttrColour] = 7;
     if (m != 4 && a[store::kAttrColour] == 0) continue;
-    (void)kColourAuxiliary;  // hiding auxiliary lines comes with the editing colour mode
+    // Hidden auxiliary lines cannot be picked: what can be picked is what is drawn.
+    if (a[store::kAttrColour] == kColourAuxiliary && store::AuxColourHidden()) continue;
     if (a[store::kAttrSize] >= kSizeTraceFirst && a[store::kAttrSize] <= kSizeTraceLast) continue;
 
     geometry::BoundBox box;

@@ -11,10 +11,6 @@ int16_t Cancelled() {
   store::NotAvailableTell();
   return EditOperationsStandinAnswer();
 }
-store::ValueHandle Nothing() {
-  store::NotAvailableTell();
-  return store::ValueEmpty();
-}
 using V = store::ValueHandle;
 }  // namespace
 
@@ -23,11 +19,6 @@ int16_t& EditOperationsStandinAnswer() {
   return answer;
 }
 
-int16_t ElementTurnToAngle(int16_t, V, V, V) { return Cancelled(); }
-V WindowStretchApply(V, V, V) { return Nothing(); }
-int16_t MoveAlongMultiRun(const V*) { return Cancelled(); }
-int16_t TextElementsEdit(int16_t, V, const V*, int16_t, V) { return Cancelled(); }
-int16_t MemoElementsExplode(V) { return Cancelled(); }
 int16_t GradedOffsetRun(V) { return Cancelled(); }
 int16_t PointsCoordGradeRun(int16_t, V) { return Cancelled(); }
 int16_t CrossingSpacingRun(V, V) { return Cancelled(); }

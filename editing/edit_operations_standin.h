@@ -16,20 +16,6 @@ namespace editing {
 // that it is not available.
 int16_t& EditOperationsStandinAnswer();
 
-// Turns an element about a point to an angle given by two points (mode 2
-// through the second point, 1 parallel to it).
-int16_t ElementTurnToAngle(int16_t mode, store::ValueHandle element, store::ValueHandle centre,
-                           store::ValueHandle target);
-// Stretches the window's elements by the move; empty when nothing changed.
-store::ValueHandle WindowStretchApply(store::ValueHandle corners, store::ValueHandle move,
-                                      store::ValueHandle elements);
-// Moves a piece's slices along a path onto a second curve.
-int16_t MoveAlongMultiRun(const store::ValueHandle* values);
-// Edits text elements by mode (texts, heights, fonts, replacements).
-int16_t TextElementsEdit(int16_t mode, store::ValueHandle list, const store::ValueHandle* values,
-                         int16_t count, store::ValueHandle font);
-// Each multi-line memo of the list becomes one memo per line.
-int16_t MemoElementsExplode(store::ValueHandle list);
 // The group transform of graded pieces.
 int16_t GradedOffsetRun(store::ValueHandle list);
 // Coordinate grading of picked points.

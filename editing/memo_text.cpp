@@ -8,6 +8,13 @@
 #include <string>
 
 #include "display/draw_attrs.h"
+#include "display/font_list.h"
+#include "display/view.h"
+#include "editing/stored_element.h"
+#include "editing/text_edit.h"
+#include "messages/message_text.h"
+#include "platform/ui/dialogs.h"
+#include "store/screen_services.h"
 #include "display/text_element.h"
 #include "geometry/value_access.h"
 #include "store/element_ops.h"
@@ -144,6 +151,60 @@ store::ValueHandle MemoElementMake(int16_t mode, store::ValueHandle cornerA,
   display::TextSettingsAccess(store::kTextShortsSet, savedShorts);
   display::TextSettingsAccess(store::kTextRealsSet, savedReals);
   return made;
+}
+
+int16_t MemoElementsExplode(store::ValueHandle list) {
+  int16_t replaced = 0;
+  const int16_t count = store::ValueCount(list);
+  for (int16_t i = 1; i <= count; ++i) {
+    int16_t workFile = 0, n = 0;
+    if (store::ValueElementRef(store::ValueListItems(list, i, i), workFile, n) != 0 ||
+        workFile != 1 || n < 1)
+      continue;
+    if (MemoElementLinesStore(n) < 2) continue;
+    store::ElementDelete(1, n);
+    ++replaced;
+  }
+  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  return replaced;
+}
+
+int16_t MemoEditDialog(store::ValueHandle* value) {
+  constexpr int kLineBytes = 40;
+  platform::ui::TextDialogSpec spec;
+  StoredElement picked;
+  if (value != nullptr && StoredElementRead(*value, picked) && picked.kind == store::kKindText) {
+    spec.text = TextElementText(picked.aux.data());
+    const std::string face = TextElementFace(picked.aux.data());
+    if (!face.empty()) display::FontCurrentFaceSet(face);
+  }
+  char lines[4][kLineBytes] = {};
+  messages::MessageLinesGet(messages::kCategoryExchange, "memoed1", lines, kLineBytes);
+  auto line = [&](int i, const char* fallback) {
+    std::string text(lines[i], strnlen(lines[i], kLineBytes));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text.empty() ? std::string(fallback) : text;
+  };
+  spec.caption = line(0, "Memo Edit");
+  spec.label = line(1, "FONT");
+  spec.okText = line(2, "OK");
+  spec.cancelText = line(3, "CANCEL");
+  spec.maxBytes = kMemoTextMax;
+  const std::string current = display::FontCurrentFace();
+  for (int i = 0; i < display::FontListCount(); ++i) {
+    const display::LogFont& f = display::FontListEntry(i);
+    spec.faces.emplace_back(f.faceName, strnlen(f.faceName, display::kFaceBytes));
+    if (spec.faces.back() == current) spec.selected = i;
+  }
+  std::string typed;
+  int chosen = -1;
+  if (platform::ui::TextDialogRun(store::ScreenWindow(), spec, &typed, &chosen) !=
+      platform::ui::IDOK)
+    return 0;
+  if (chosen >= 0) display::FontCurrentFaceSet(spec.faces[static_cast<size_t>(chosen)]);
+  if (typed.empty() || value == nullptr) return 0;
+  *value = store::ValueStringMake(typed.data(), static_cast<int>(typed.size()));
+  return static_cast<int16_t>(typed.size());
 }
 
 }  // namespace editing

@@ -38,4 +38,16 @@ int16_t MemoElementLinesStore(int16_t n);
 store::ValueHandle MemoElementMake(int16_t mode, store::ValueHandle cornerA,
                                    store::ValueHandle cornerB, store::ValueHandle text);
 
+// Each memo of the list (element references) of two lines or more is
+// replaced by one text element per line; every view is redrawn. The number
+// of memos replaced.
+int16_t MemoElementsExplode(store::ValueHandle list);
+
+// The memo text dialog. When *value refers to a text element, its text is
+// shown and its face becomes the current face. On acceptance of a text that
+// is not empty, *value becomes a string value of it and its byte length is
+// returned (the face chosen becomes the current face); otherwise 0 and
+// *value stays.
+int16_t MemoEditDialog(store::ValueHandle* value);
+
 }  // namespace editing

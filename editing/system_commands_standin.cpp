@@ -26,12 +26,6 @@ int16_t NotAvailable(int16_t item) {
 }  // namespace
 
 int16_t CalculatorRun(int16_t item, const store::ValueHandle*) { return NotAvailable(item); }
-int16_t HelpShow(store::ValueHandle) { return NotAvailable(0); }
-// Items 1 and above come from the menu; the loads and saves leave and enter
-// the mode with 0, -1 and -2, which have nothing to do while it never runs.
-int16_t AuxColourModeRun(int16_t item, store::ValueHandle) {
-  return item >= 1 ? NotAvailable(item) : Noted(item);
-}
 
 int SystemCommandsStandinCalls() { return gCalls.count; }
 int16_t SystemCommandsStandinLastItem() { return gCalls.lastItem; }

@@ -1,7 +1,6 @@
-// Stand-in for the editing commands of the system page that the editing
-// subsystem will provide: the measurement calculator, the help text and the
-// auxiliary-line mode. None of them works yet; each answers as the real
-// command does when the user cancels it.
+// Stand-in for the measurement calculator of the system page, which the
+// editing subsystem will provide; it answers as the real command does when
+// the user cancels it.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +11,6 @@ namespace editing {
 
 // The measurement calculator of page 0 group 1: 1 (finished, nothing done).
 int16_t CalculatorRun(int16_t item, const store::ValueHandle* values);
-// Opens the help text: nothing is opened yet, 1.
-int16_t HelpShow(store::ValueHandle value);
-// The auxiliary-line mode command of page 0 group 11: 1 (finished, the mode
-// stays as it is).
-int16_t AuxColourModeRun(int16_t item, store::ValueHandle value);
 
 // Calls since the last reset and the item of the last one (tests).
 int SystemCommandsStandinCalls();

@@ -24,24 +24,9 @@ struct DimensionMakeCall {
 DimensionMakeCall& DimensionMakeLastCall();
 
 int16_t MoveRotateRun(const store::ValueHandle* values);
-int16_t OffsetRectangleMake(store::ValueHandle side, store::ValueHandle element);
-int16_t ButtonRun();
-int16_t GrainLineMake(int16_t type, const store::ValueHandle* values);
-int16_t ZigzagLineMake(store::ValueHandle list, float width);
-int16_t DivisionLinesJoin(store::ValueHandle list, float number);
-int16_t PathMarksPlace(int16_t type, store::ValueHandle list, float distance, int16_t count);
-int16_t PocketRun();
 int16_t ToolSizesPieceRun(int16_t mode, const store::ValueHandle* values);
-int16_t PointCrossMarksMake(store::ValueHandle points, float size);
-int16_t NotchRescueRun();
 int16_t ToolOwnerMarksRun();
-// The arcs at the line's ends, width apart; what it made into *result.
-int16_t LineEndArcsMake(store::ValueHandle line, float width, store::ValueHandle* result);
-int16_t TextFileLinesPlace(int16_t mode, store::ValueHandle element);
-int16_t KanaTextPlaceRun(store::ValueHandle value);
-int16_t ParallelLinesMake(float first, float second, store::ValueHandle a, store::ValueHandle b);
 int16_t DimensionSetRun();
-int16_t StitchOutRun(int16_t mode);
 int16_t MarkSymbolMake(int16_t item, const store::ValueHandle* values);
 
 }  // namespace editing

@@ -20,6 +20,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "messages/message_text.h"
+#include "store/aux_colour_mode.h"
 #include "store/drawing_attributes.h"
 #include "store/element_events.h"
 #include "store/element_ops.h"
@@ -434,6 +435,8 @@ int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
   TextSettingsClamp();
   store::DrawAttrsCurrent().colour = 7;
   store::DrawAttrsCurrent().lineStyle = 1;
+  // No auxiliary line is pending in the loaded pattern.
+  store::AuxColourModeSwitch(0);
   return status;
 }
 

@@ -24,6 +24,7 @@
 #include "files/save_dispatch.h"
 #include "geometry/units.h"
 #include "platform/files.h"
+#include "store/aux_colour_mode.h"
 #include "store/environment_records.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
@@ -666,7 +667,12 @@ void SaveInfoBlockRequest(int16_t mode, PatternInfoRecord* record) {
 }
 
 int16_t PatternFileSave(const char* folder, const char* name) {
-  return SaveRun(folder, name, SaveRules{});
+  // The auxiliary-line mode is parked so that its colour is not saved as the
+  // pattern's drawing colour, and comes back as it was.
+  store::AuxColourModeSwitch(-1);
+  const int16_t status = SaveRun(folder, name, SaveRules{});
+  store::AuxColourModeSwitch(-2);
+  return status;
 }
 
 namespace {
@@ -702,16 +708,21 @@ int16_t PatternSavePa1(const char* folder, const char* name) {
   rules.layout10003 = true;
   rules.spaceCheckFor33 = true;
   SavedFileForm() = 1;
+  store::AuxColourModeSwitch(-1);
   const int16_t status = SaveRun(folder, name, rules);
+  store::AuxColourModeSwitch(-2);
   SavedFileForm() = 2;
   return status;
 }
 
+// The exports leave the auxiliary-line mode without coming back to it.
 int16_t PatternExportAltB(const char* folder, const char* name) {
+  store::AuxColourModeSwitch(-1);
   return SaveRun(folder, name, OldLayoutRules(10009));
 }
 
 int16_t PatternExportAltA(const char* folder, const char* name) {
+  store::AuxColourModeSwitch(-1);
   SaveRules rules = OldLayoutRules(10008);
   rules.spaceCheckFor33 = true;
   rules.outlines = false;

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "platform/ui/bgr_picture.h"
 
@@ -196,6 +197,13 @@ bool CImage::GetPixel(CPixelArray& out, const RECT* rect) const {
   const RECT r = rect != nullptr ? *rect : whole;
   if (r.right < r.left || r.bottom < r.top) return false;
   return m_bitmap.GetPixelArray(r, out);
+}
+
+bool CImage::TakePixel(CPixelArray& out) {
+  if (!m_loaded) return false;
+  out = std::move(m_bitmap);
+  Initialize();
+  return true;
 }
 
 bool CImage::SetPixel(const CPixelArray& pixels, const RECT* rect) {

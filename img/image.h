@@ -72,6 +72,9 @@ class CImage {
   // bottom < top, left or top is negative, right exceeds the width or bottom
   // the height, or the rectangle is empty.
   bool GetPixel(CPixelArray& out, const RECT* rect = nullptr) const;
+  // Hands the whole picture over to `out` without copying it; the image is
+  // then empty, as after Initialize.  False, `out` unchanged, when not loaded.
+  bool TakePixel(CPixelArray& out);
   // Writes the array into the picture at the rectangle, which must have the
   // array's size (null: the array must have the picture's size).  False, the
   // picture unchanged, when not loaded, the array is empty, or the rectangle

@@ -9,6 +9,7 @@
 #include "geometry/units.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
+#include "store/aux_colour_mode.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/screen_services.h"
@@ -49,6 +50,8 @@ void Build() {
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
     if (kind < kKindFirst || kind > kKindLast) continue;
+    // Hidden auxiliary lines are not laid out for output.
+    if (sc.attrs[store::kAttrColour] == store::kAuxColour && store::AuxColourHidden()) continue;
     const int size = sc.attrs[store::kAttrSize];
     if (size < 1 || size > kLayoutSizeMax || overflow[size]) continue;
     std::vector<Box>& boxes = Index(size);

@@ -10,7 +10,6 @@
 
 #include "digitize/image_trace_menu_standin.h"
 #include "display/draw_attrs.h"
-#include "editing/draw_services_standin.h"
 #include "editing/graded_checks.h"
 #include "geometry/value_access.h"
 #include "geometry/value_measure.h"

@@ -5,7 +5,7 @@
 // MacroRecordPick (macros/).
 #include <cmath>
 
-#include "editing/draw_services_standin.h"
+#include "editing/construct_lines.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
@@ -112,9 +112,10 @@ int16_t DrawLines(DrawPass& p) {
       return kPassCommit;
     }
     case 9:
+      // From the point, the given length, to the element near its pick.
       if (!Has(v1) || !Has(v2) || NumberOf(v3) == 0.0f) return kPassEnd;
       p.result = editing::RayToElementLine(v1, v2, NumberOf(v3), geometry::ValuePickPoint(v2));
-      return kPassCommit;
+      return Has(p.result) ? kPassCommit : kPassEnd;
     case 10:
       p.result = geometry::TangentLineValueMake(v1, geometry::ValuePickPoint(v1), v2,
                                                 geometry::ValuePickPoint(v2));
@@ -137,7 +138,7 @@ int16_t DrawLines(DrawPass& p) {
       if (!Has(v1) || !Has(v2)) return kPassEnd;
       p.result = item == 13 ? editing::LinePairBisectorMake(v1, v2)
                             : editing::ElementPairMiddleLineMake(v1, v2);
-      return kPassCommit;
+      return Has(p.result) ? kPassCommit : kPassEnd;
     case 15: {
       geometry::PointF a{}, b{};
       if (store::ValueCount(v1) != 2 || !ListPoint(v1, 1, a) || !ListPoint(v1, 2, b))

@@ -4,7 +4,6 @@
 // operations (editing/).
 #include "display/draw_attrs.h"
 #include "editing/drag_stamp.h"
-#include "editing/draw_services_standin.h"
 #include "editing/memo_text.h"
 #include "shell/command_table.h"
 #include "shell/input_step.h"

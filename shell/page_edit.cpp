@@ -14,22 +14,26 @@
 #include "display/element_draw.h"
 #include "display/font_list.h"
 #include "display/view.h"
-#include "editing/draw_services_standin.h"
+#include "editing/construct_lines.h"
 #include "editing/edit_operations_standin.h"
 #include "editing/element_transform.h"
 #include "editing/move_along.h"
+#include "editing/window_stretch.h"
 #include "editing/point_edit.h"
 #include "editing/reshape_course.h"
 #include "editing/reshape_tools.h"
 #include "editing/graded_checks.h"
 #include "editing/temporary_placement.h"
 #include "editing/marked_delete.h"
+#include "editing/memo_text.h"
+#include "editing/text_edit.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_cut.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "grading/graded_edit_standin.h"
+#include "notches/edit_followup.h"
 #include "notches/edit_repair_standin.h"
 #include "shell/command_table.h"
 #include "shell/dispatcher.h"
@@ -341,13 +345,13 @@ int16_t MoveAlongGroup(EditPass& p) {
 int16_t TextGroup(EditPass& p) {
   const int16_t item = p.triple.item;
   switch (item) {
-    case 5: return editing::TextElementsEdit(5, store::ValueNumberMake(0), p.v, 0, p.v[2]);
+    case 5: return editing::TextElementsEdit(5, store::ValueEmpty(), p.v, 0.0f, p.v[2]);
     case 6: {
       if (Empty(p.v[0])) return kEnd;
       ValueHandle font = p.v[2];
       // A cancelled dialog changes nothing; the command goes on.
       if (display::FontChangeDialog(&font) != 1) return kDone;
-      return editing::TextElementsEdit(6, p.v[0], p.v + 1, Count(p.v[1]), font);
+      return editing::TextElementsEdit(6, p.v[0], p.v + 1, 0.0f, font);
     }
     case 7: {
       if (Empty(p.v[0])) return kEnd;
@@ -355,11 +359,13 @@ int16_t TextGroup(EditPass& p) {
       if (editing::MemoEditDialog(&p.v[1]) < 1) return kDone;
       ValueHandle face;
       display::FontFaceValue(&face);
-      return editing::TextElementsEdit(1, p.v[0], p.v + 1, Count(p.v[1]), face);
+      return editing::TextElementsEdit(1, p.v[0], p.v + 1, 0.0f, face);
     }
     case 8: editing::MemoElementsExplode(p.v[0]); return kEnd;
     default:
-      return editing::TextElementsEdit(item, p.v[0], p.v + 1, Count(p.v[1]), store::ValueEmpty());
+      return editing::TextElementsEdit(item, p.v[0], p.v + 1,
+                                       item == 3 ? store::ValueNumberGet(p.v[1]) : 0.0f,
+                                       store::ValueEmpty());
   }
 }
 

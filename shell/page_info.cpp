@@ -15,7 +15,7 @@
 #include "display/segment_batch.h"
 #include "display/view.h"
 #include "editing/area_show.h"
-#include "editing/info_measures_standin.h"
+#include "editing/construct_lines.h"
 #include "editing/point_edit.h"
 #include "files/parts_list_standin.h"
 #include "geometry/element_queries.h"
@@ -125,9 +125,9 @@ int16_t Measuring(int16_t item, ValueHandle* v) {
     }
     case 4: {
       if (Empty(v[0]) || Empty(v[1]) || Empty(v[2])) return kEnd;
+      // Negative when the second cut lies before the first.
       const float length =
           editing::ChainSpanLengthMeasure(v[0], v[1], v[2], store::ValuePickPoint(Item(v[0], 1)));
-      if (length < 0.0f) return kEnd;
       return Measured("qex6002", length);
     }
     default: PromptLineShow(-2, nullptr, 0, 1); return kAgain;

@@ -54,10 +54,15 @@
 #include "editing/graded_checks.h"
 #include "editing/temporary_placement.h"
 #include "editing/memo_lines.h"
+#include "editing/edit_asks.h"
 #include "editing/reshape_length.h"
+#include "editing/text_hooks.h"
+#include "editing/construct_lines.h"
+#include "editing/buttons.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/file_utility.h"
+#include "shell/file_utility_screen.h"
 #include "files/interface_file_standin.h"
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
@@ -74,6 +79,7 @@
 #include "macros/macro_session_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "macros/var_panel_standin.h"
+#include "notches/corner_cut.h"
 #include "notches/mark_display.h"
 #include "notches/notch_display.h"
 #include "notches/ref_index.h"
@@ -472,6 +478,8 @@ void HandlersRegister() {
   store::ElementEventHandlerSet(store::ElementListener::Macros, macros::StoreEventHandle);
   store::ElementEventHandlerSet(store::ElementListener::Notches, [](const store::ElementEvent& e) {
     using Kind = store::ElementEventKind;
+    // What the notch overlay keeps of the groups goes with any change.
+    notches::NotchShowCacheDrop();
     if (e.kind == Kind::StepUndone || e.kind == Kind::StepRedone || e.kind == Kind::DrawingLoaded)
       notches::RefIndexRebuild();
   });
@@ -524,21 +532,24 @@ void HandlersRegister() {
   display::MacroAnswerServicesSet({macros::MacroLineEdit, macros::MacroPlaybackToken});
 
   // The screen side of the pattern-file commands.
-  files::FileCommandScreenSet({
-      [] { display::ViewRedraw(1, 0, nullptr, 0.0f); },
-      [](bool shown) { macros::VarPanelDraw(shown ? 12 : 11); },
-      [] {
-        display::ViewSizesShow(1, 0, 1, 199);
-        display::ViewRedraw(3, 0, nullptr, 0.0f);
-      },
-      [] { return display::PanelDialogRun("sys$fund", 0, 0, nullptr, 0, nullptr, 0, nullptr, {}); },
-      [](int16_t field, const char* label, int16_t length, float number) {
-        PromptNumberField(field, label, length, number);
-      },
-      [] { IoErrorShow(1); },
-      SizeUsageGet,
-      display::SizeListEntry,
-  });
+  files::FileCommandScreen fileScreen;
+  fileScreen.viewsRedraw = [] { display::ViewRedraw(1, 0, nullptr, 0.0f); };
+  fileScreen.variablePanel = [](bool shown) { macros::VarPanelDraw(shown ? 12 : 11); };
+  fileScreen.informationShow = [] {
+    display::ViewSizesShow(1, 0, 1, 199);
+    display::ViewRedraw(3, 0, nullptr, 0.0f);
+  };
+  fileScreen.overwriteAsk = [] {
+    return display::PanelDialogRun("sys$fund", 0, 0, nullptr, 0, nullptr, 0, nullptr, {});
+  };
+  fileScreen.numberField = [](int16_t field, const char* label, int16_t length, float number) {
+    PromptNumberField(field, label, length, number);
+  };
+  fileScreen.diskFullShow = [] { IoErrorShow(1); };
+  fileScreen.sizeUsage = SizeUsageGet;
+  fileScreen.sizeListEntry = display::SizeListEntry;
+  FileUtilityScreenAdd(fileScreen);
+  files::FileCommandScreenSet(fileScreen);
 }
 
 namespace {
@@ -645,6 +656,33 @@ editing::DragHooks DragHooksMake() {
   return h;
 }
 
+// What the text commands ask of the command layer.
+editing::TextHooks TextHooksMake() {
+  editing::TextHooks h;
+  h.points = [](const char* prompt, int16_t count) { return InputStepPoint(0, count, prompt); };
+  h.text = [](const char* prompt) { return InputStepText(0, 1, prompt); };
+  h.direction = [](geometry::PointF anchor, const char* prompt) {
+    // The rubber line of the point step starts at the anchor.
+    int16_t screen[2] = {};
+    display::ViewWorldToScreen(1, &anchor, screen);
+    CurrentWorldPointSet(anchor);
+    CurrentScreenPointSet(screen);
+    return InputStepPoint(0, 1, prompt);
+  };
+  h.store = [](store::ValueHandle values) {
+    const int16_t mode = store::HighlightModeGet();
+    store::HighlightModeSet(store::kHighlightStore);
+    const store::ValueHandle stored = HighlightListDraw(values);
+    store::HighlightModeSet(mode);
+    RunningCommand().stepValueList = stored;
+    return stored;
+  };
+  h.lastMade = [](store::ValueHandle list) { LastStoredListSet(list); };
+  h.endState = [] { return InputEndState(); };
+  h.promptReset = [] { PromptLineShow(0); };
+  return h;
+}
+
 // The group links travel with a saved pattern renumbered.
 void GroupLinksSave(int16_t mode, const int16_t* map, int16_t count) {
   int16_t group = 0;
@@ -688,6 +726,18 @@ seams::SeamInputHooks SeamInputMake() {
   return h;
 }
 
+// What the construction commands ask of the command system.
+editing::ConstructHooks ConstructHooksMake() {
+  editing::ConstructHooks h;
+  h.number = [](const char* prompt) { return InputStepNumber(0, 1, prompt); };
+  h.pick = [](const char* prompt, int16_t count) { return InputStepPick(0, count, prompt); };
+  h.point = [](const char* prompt, int16_t inputMode) {
+    RunningCommand().inputMode = inputMode;
+    return InputStepPoint(0, 1, prompt);
+  };
+  return h;
+}
+
 }  // namespace
 
 void ShellHandlersSet(bool on) {
@@ -705,7 +755,19 @@ void ShellHandlersSet(bool on) {
   notches::NotchListPointAskSet(
       on ? +[](const char* prompt) { return InputStepPoint(0, 1, prompt); }
          : notches::NotchListPointAsk{});
+  notches::CornerCutHooksSet(
+      on ? notches::CornerCutHooks{[] { return YesNoAsk("yesno"); },
+                                   [](store::ValueHandle list, int16_t colour) {
+                                     HighlightColourDraw(list, colour);
+                                   },
+                                   [](geometry::PointF* points, int16_t& count) {
+                                     return drafting::PointListDragEdit(3, store::kValueCurve,
+                                                                        points, count);
+                                   },
+                                   {}}
+         : notches::CornerCutHooks{});
   editing::DragHooksSet(on ? DragHooksMake() : editing::DragHooks{});
+  editing::TextHooksSet(on ? TextHooksMake() : editing::TextHooks{});
   files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);
   seams::SeamInputHooksSet(on ? SeamInputMake() : seams::SeamInputHooks{});
   editing::TransformHooksSet(
@@ -729,6 +791,18 @@ void ShellHandlersSet(bool on) {
                                    return PickListInBox(mode, a, b);
                                  }}
          : editing::ReshapeHooks{});
+  editing::EditAskHooksSet(
+      on ? editing::EditAskHooks{[](const char* prompt) { return InputStepPoint(0, -1, prompt); },
+                                 [](const char* prompt) { return InputStepNumber(0, -1, prompt); }}
+         : editing::EditAskHooks{});
+  editing::ConstructHooksSet(on ? ConstructHooksMake() : editing::ConstructHooks{});
+  editing::ButtonHooksSet(
+      on ? editing::ButtonHooks{[](const char* prompt, int16_t count, int16_t inputMode) {
+                                  RunningCommand().inputMode = inputMode;
+                                  return InputStepPoint(0, count, prompt);
+                                },
+                                [](const char* prompt) { return InputStepNumber(0, 1, prompt); }}
+         : editing::ButtonHooks{});
 }
 
 int16_t SessionStart() {

@@ -22,7 +22,9 @@
 #include "display/screen_palette.h"
 #include "display/value_codes.h"
 #include "display/view.h"
+#include "editing/aux_colour_mode.h"
 #include "editing/system_commands_standin.h"
+#include "editing/text_block.h"
 #include "files/file_utility.h"
 #include "files/interface_file_standin.h"
 #include "files/work_folder.h"
@@ -212,7 +214,7 @@ int16_t SystemCommandRun(const CommandTriple& c, const store::ValueHandle* value
     case 2: return PopupMenuTest();
     case 4: return LayoutCommand(c.item);
     case 5: return UndoCommand(c.item, first);
-    case 7: editing::HelpShow(first); return 0;
+    case 7: editing::HelpShow(); return 0;
     case 8: {
       // The text display mode: item 2 plain, the others in outline.
       int16_t record[1] = {static_cast<int16_t>(c.item == 2 ? 0 : 2)};

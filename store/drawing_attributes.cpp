@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "store/aux_colour_mode.h"
 #include "store/par_file.h"
 
 namespace store {
@@ -153,7 +154,10 @@ int16_t TextSettingsAccess(int16_t mode, void* data) {
 AreaTable& AreaTableMain() { return Records().areas[0]; }
 AreaTable& AreaTableSecond() { return Records().areas[1]; }
 
-void DrawAttrsReset() { Attrs() = AttrState{}; }
+void DrawAttrsReset() {
+  Attrs() = AttrState{};
+  AuxColourModeReset();
+}
 void DrawingRecordsReset() { Records() = RecordState{}; }
 
 }  // namespace store

@@ -228,6 +228,18 @@ TEST(ImagePixels, CreateThenGetPixelGivesTheSameBytesTopRowFirst) {
   EXPECT_FALSE(fromEmpty.IsLoad());
 }
 
+TEST(ImagePixels, TakePixelHandsThePictureOverAndEmptiesTheImage) {
+  const CPixelArray pixels = Pattern(11, 5);
+  CImage image = Created(pixels);
+  CPixelArray out = Pattern(2, 2);
+  ASSERT_TRUE(image.TakePixel(out));
+  EXPECT_TRUE(SameBytes(out, pixels));
+  EXPECT_FALSE(image.IsLoad());
+  EXPECT_EQ(image.GetWidth(), 0);
+  EXPECT_FALSE(image.TakePixel(out)) << "nothing left to take";
+  EXPECT_TRUE(SameBytes(out, pixels)) << "unchanged by the refusal";
+}
+
 TEST(ImagePixels, GetPixelRectangles) {
   const CPixelArray pixels = Pattern(10, 6);
   const CImage image = Created(pixels);

@@ -11,10 +11,16 @@
 #include <QSaveFile>
 #include <QTransform>
 
+#include <sys/uio.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/memory.h"
 #include "platform/qt/gdi_private.h"
@@ -31,10 +37,13 @@ QString QPath(const std::string& path) {
   return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
 }
 
-// The most bytes a decoding may take: the machine's memory.
+// The most bytes a decoding may take: the machine's memory (asked once).
 std::uint64_t MemoryLimit() {
-  const std::size_t physical = MemPhysicalSize();
-  return physical != 0 ? physical : (std::uint64_t{4} << 30);
+  static const std::uint64_t limit = [] {
+    const std::size_t physical = MemPhysicalSize();
+    return physical != 0 ? std::uint64_t{physical} : (std::uint64_t{4} << 30);
+  }();
+  return limit;
 }
 
 // A decoding or a resampling holds the toolkit's picture (4 bytes a pixel)
@@ -62,6 +71,111 @@ bool RowsValid(const BgrRows& rows) {
 }
 
 std::size_t RowBytes(int width) { return static_cast<std::size_t>(width) * 3; }
+
+// The plain BMP this system writes and most programs do: a BITMAPINFOHEADER
+// (or a later, longer one), 24 bits a pixel, no compression, the rows padded
+// to four bytes.  Its rows are already blue, green, red, so they are read
+// straight into the caller's buffer; the toolkit's reader would go through a
+// 32-bit picture and a conversion of every pixel.  Anything else, and any
+// header that does not add up, goes to the toolkit's reader.
+struct PlainBmp {
+  int width = 0;
+  int height = 0;
+  bool topDown = false;
+  std::uint64_t pixelsAt = 0;
+  std::size_t stride = 0;
+};
+
+std::uint32_t Le32At(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+bool PlainBmpHeader(std::FILE* file, PlainBmp* bmp) {
+  unsigned char h[54];
+  if (std::fread(h, 1, sizeof h, file) != sizeof h) return false;
+  if (h[0] != 'B' || h[1] != 'M') return false;
+  const std::uint32_t offBits = Le32At(h + 10);
+  const std::uint32_t infoSize = Le32At(h + 14);
+  const auto width = static_cast<std::int32_t>(Le32At(h + 18));
+  const auto height = static_cast<std::int32_t>(Le32At(h + 22));
+  const unsigned planes = h[26] | h[27] << 8;
+  const unsigned bits = h[28] | h[29] << 8;
+  const std::uint32_t compression = Le32At(h + 30);
+  if (infoSize != 40 && infoSize != 108 && infoSize != 124) return false;
+  if (planes != 1 || bits != 24 || compression != 0) return false;
+  if (width < 1 || height == 0 || height == INT32_MIN) return false;
+  if (offBits < 14 + infoSize) return false;
+  bmp->width = width;
+  bmp->height = height < 0 ? -height : height;
+  bmp->topDown = height < 0;
+  bmp->pixelsAt = offBits;
+  bmp->stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+  // The whole pixel area must be in the file.
+  if (std::fseek(file, 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(file);
+  if (size < 0) return false;
+  const std::uint64_t need = bmp->pixelsAt + static_cast<std::uint64_t>(bmp->stride) *
+                                                 static_cast<std::uint64_t>(bmp->height);
+  return need <= static_cast<std::uint64_t>(size);
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Reads the file from `offset` into the parts in turn, however the system
+// splits the reads.  False at an error or the end of the file.
+bool ReadParts(int fd, std::uint64_t offset, std::vector<iovec>& parts) {
+  std::size_t first = 0;
+  while (first < parts.size()) {
+    const int count = static_cast<int>(std::min<std::size_t>(parts.size() - first, IOV_MAX));
+    const ssize_t got = preadv(fd, parts.data() + first, count, static_cast<off_t>(offset));
+    if (got <= 0) return false;
+    offset += static_cast<std::uint64_t>(got);
+    auto left = static_cast<std::size_t>(got);
+    while (left > 0) {
+      iovec& part = parts[first];
+      if (left < part.iov_len) {
+        part.iov_base = static_cast<unsigned char*>(part.iov_base) + left;
+        part.iov_len -= left;
+        break;
+      }
+      left -= part.iov_len;
+      ++first;
+    }
+  }
+  return true;
+}
+
+// 1 decoded, 0 not a plain BMP (the toolkit's turn), -1 a plain BMP that
+// failed (size refused, or the file could not be read).
+int PlainBmpDecode(const std::string& path, const BgrAllocator& allocate, int* width, int* height) {
+  FilePtr file(std::fopen(path.c_str(), "rb"));
+  if (!file) return 0;
+  PlainBmp bmp;
+  if (!PlainBmpHeader(file.get(), &bmp)) return 0;
+  if (!WorkFits(bmp.width, bmp.height)) return -1;
+  unsigned char* out = allocate(bmp.width, bmp.height);
+  if (out == nullptr) return -1;
+  // The rows in file order, each straight into its place (bottom-up rows
+  // from the last one up), the padding into a scratch.
+  const std::size_t rowBytes = RowBytes(bmp.width);
+  unsigned char pad[4];
+  const std::size_t padBytes = bmp.stride - rowBytes;
+  std::vector<iovec> parts;
+  parts.reserve(static_cast<std::size_t>(bmp.height) * (padBytes != 0 ? 2 : 1));
+  for (int y = 0; y < bmp.height; ++y) {
+    const int row = bmp.topDown ? y : bmp.height - 1 - y;
+    parts.push_back(iovec{out + rowBytes * static_cast<std::size_t>(row), rowBytes});
+    if (padBytes != 0) parts.push_back(iovec{pad, padBytes});
+  }
+  if (!ReadParts(fileno(file.get()), bmp.pixelsAt, parts)) return -1;
+  *width = bmp.width;
+  *height = bmp.height;
+  return 1;
+}
 
 // The caller's rows seen as a toolkit picture, without a copy.
 QImage RowsImage(const BgrRows& rows) {
@@ -175,8 +289,18 @@ void PictureReaderLimitSet() {
 
 bool PictureFileInfoRead(const std::string& path, PictureFileInfo* info) {
   if (path.empty()) return false;
-  detail::PictureReaderLimitSet();  // some readers hold the header's size against the limit too
   const QString qpath = QPath(path);
+  {
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    PlainBmp bmp;
+    if (file && PlainBmpHeader(file.get(), &bmp)) {
+      file.reset();
+      const PictureResolution res = FileResolution(qpath);
+      if (info != nullptr) *info = PictureFileInfo{bmp.width, bmp.height, res.dpiX, res.dpiY};
+      return true;
+    }
+  }
+  detail::PictureReaderLimitSet();  // some readers hold the header's size against the limit too
   QImageReader reader(qpath);
   reader.setAutoTransform(false);
   if (!reader.canRead()) return false;
@@ -190,8 +314,18 @@ bool PictureFileInfoRead(const std::string& path, PictureFileInfo* info) {
 bool PictureFileDecode(const std::string& path, const BgrAllocator& allocate,
                        PictureFileInfo* info) {
   if (path.empty()) return false;
-  detail::PictureReaderLimitSet();
   const QString qpath = QPath(path);
+  int width = 0, height = 0;
+  const int plain = PlainBmpDecode(path, allocate, &width, &height);
+  if (plain < 0) return false;
+  if (plain > 0) {
+    if (info != nullptr) {
+      const PictureResolution res = FileResolution(qpath);
+      *info = PictureFileInfo{width, height, res.dpiX, res.dpiY};
+    }
+    return true;
+  }
+  detail::PictureReaderLimitSet();
   QImageReader reader(qpath);
   reader.setAutoTransform(false);
   // The header's size is checked before a single pixel buffer is taken.

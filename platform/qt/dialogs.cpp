@@ -14,7 +14,10 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -354,6 +357,104 @@ int ListDialogRun(Hwnd owner, const ListDialogSpec& spec, int* chosen) {
   if (combo->currentIndex() >= 0) *chosen = combo->currentData().toInt();
   ScriptLogAdd(ScriptLogEntry{"dialog", "list", Utf8(spec.caption),
                               *chosen >= 0 ? Utf8(spec.entries[*chosen]) : std::string()});
+  return IDOK;
+}
+
+namespace {
+
+// The CP932 text cut to at most maxBytes bytes on a whole character.
+std::string Cp932Bounded(const std::string& text, int maxBytes) {
+  size_t end = 0;
+  while (end < text.size()) {
+    const auto b = static_cast<unsigned char>(text[end]);
+    const size_t width = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? 2 : 1;
+    if (end + width > text.size() || end + width > static_cast<size_t>(std::max(maxBytes, 0)))
+      break;
+    end += width;
+  }
+  return text.substr(0, end);
+}
+
+}  // namespace
+
+int TextDialogRun(Hwnd owner, const TextDialogSpec& spec, std::string* text, int* chosen) {
+  EnsureApp();
+  if (ScriptActive()) {
+    std::string answer;
+    if (!DialogScripted("text", spec.caption, &answer)) return IDCANCEL;
+    std::string typed = answer, face;
+    const size_t bar = answer.rfind('|');
+    if (bar != std::string::npos) {
+      typed = answer.substr(0, bar);
+      face = answer.substr(bar + 1);
+    }
+    int picked = -1;
+    if (!face.empty()) {
+      for (size_t i = 0; i < spec.faces.size() && picked < 0; ++i)
+        if (Utf8(spec.faces[i]) == face) picked = static_cast<int>(i);
+      if (picked < 0)
+        RunEnd(kExitScriptOutOfStep, "the script answers the face \"" + face +
+                                         "\" to a text dialog without it: \"" + Utf8(spec.caption) +
+                                         "\"");
+    }
+    std::string lines;
+    for (size_t i = 0; i < typed.size(); ++i) {
+      if (typed[i] == '\\' && i + 1 < typed.size() && typed[i + 1] == 'n') {
+        lines += '\n';
+        ++i;
+      } else {
+        lines += typed[i];
+      }
+    }
+    if (text != nullptr)
+      *text = Cp932Bounded(ToCp932(QString::fromStdString(lines)), spec.maxBytes);
+    if (chosen != nullptr) *chosen = picked;
+    return IDOK;
+  }
+  QDialog dlg(OwnerWidget(owner));
+  dlg.setWindowTitle(FromCp932(spec.caption));
+  auto* combo = new QComboBox(&dlg);
+  std::vector<int> order(spec.faces.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return spec.faces[a] < spec.faces[b]; });
+  for (int i : order) combo->addItem(FromCp932(spec.faces[i]), i);
+  combo->setCurrentIndex(-1);
+  for (int row = 0; row < combo->count(); ++row)
+    if (combo->itemData(row).toInt() == spec.selected) combo->setCurrentIndex(row);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(FromCp932(spec.label), &dlg));
+  row->addWidget(combo, 1);
+  auto* edit = new QPlainTextEdit(&dlg);
+  edit->setPlainText(FromCp932(spec.text));
+  edit->setMinimumSize(480, 200);
+  // The edit keeps within the byte limit as the user types.
+  QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, &spec] {
+    const std::string bytes = ToCp932(edit->toPlainText());
+    if (static_cast<int>(bytes.size()) <= spec.maxBytes) return;
+    QSignalBlocker block(edit);
+    edit->setPlainText(FromCp932(Cp932Bounded(bytes, spec.maxBytes)));
+    edit->moveCursor(QTextCursor::End);
+  });
+  auto* buttons = new QDialogButtonBox(&dlg);
+  buttons->addButton(FromCp932(spec.okText), QDialogButtonBox::AcceptRole);
+  buttons->addButton(FromCp932(spec.cancelText), QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dlg);
+  layout->addLayout(row);
+  layout->addWidget(edit, 1);
+  layout->addWidget(buttons);
+  edit->setFocus();
+  DialogWait(dlg);
+  if (dlg.result() != QDialog::Accepted) {
+    ScriptLogAdd(ScriptLogEntry{"dialog", "text", Utf8(spec.caption), "cancel"});
+    return IDCANCEL;
+  }
+  const std::string typed = Cp932Bounded(ToCp932(edit->toPlainText()), spec.maxBytes);
+  if (text != nullptr) *text = typed;
+  if (chosen != nullptr) *chosen = combo->currentIndex() >= 0 ? combo->currentData().toInt() : -1;
+  ScriptLogAdd(ScriptLogEntry{"dialog", "text", Utf8(spec.caption), Utf8(typed)});
   return IDOK;
 }
 

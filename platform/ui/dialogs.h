@@ -75,6 +75,27 @@ struct ListDialogSpec {
 // -1 when none was chosen; IDCANCEL when cancelled or closed.
 int ListDialogRun(Hwnd owner, const ListDialogSpec& spec, int* chosen);
 
+// A modal dialog for a text of several lines: a label and a drop-down list
+// of font faces above a multi-line edit (Return starts a new line), and two
+// buttons.  Texts are CP932; the edit takes at most maxBytes bytes and gives
+// line feeds between lines.  Scripted, "dialog TEXT" accepts TEXT (UTF-8; the
+// two characters \n stand for a line break), "dialog TEXT|FACE" also picks the
+// face FACE, and "cancel" cancels; a face the list lacks ends the run as out
+// of step.
+struct TextDialogSpec {
+  std::string caption;
+  std::string label;
+  std::string okText = "OK";
+  std::string cancelText = "CANCEL";
+  std::vector<std::string> faces;  // shown sorted
+  int selected = -1;               // the face chosen when it opens (-1 none)
+  std::string text;                // the text shown when it opens
+  int maxBytes = 255;
+};
+// IDOK with the text in *text and the chosen face's index (or -1) in
+// *chosen; IDCANCEL when cancelled or closed (both left unchanged).
+int TextDialogRun(Hwnd owner, const TextDialogSpec& spec, std::string* text, int* chosen);
+
 struct PrintSettings {
   std::string printerName;  // empty: the PDF printer
   double pageWidthMm = 210.0;

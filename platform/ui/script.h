@@ -29,7 +29,8 @@
 //                       dialogs take R G B, font dialogs FACE HEIGHT [bold]
 //                       [italic], print set-up ok, portrait or landscape
 //                       the calculator a number (or "cancel"), a list
-//                       dialog the entry to choose (or "cancel")
+//                       dialog the entry to choose (or "cancel"), a text
+//                       dialog TEXT or TEXT|FACE (\n a line break)
 #pragma once
 
 #include <string>

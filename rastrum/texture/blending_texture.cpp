@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "data/feature_point.h"
 #include "data/image_manager.h"
@@ -94,17 +95,10 @@ struct PatchFrame {
 
 Vec CornerOf(const C3DCoordinate& c) { return FromCoordinate(c); }
 
-}  // namespace
-
-double CBlendingTexture::CalcAreaOfTriangle(const C2DCoordinate& p0, const C2DCoordinate& p1,
-                                            const C2DCoordinate& p2) const {
-  const double ax = p2.GetData(0) - p0.GetData(0), ay = p2.GetData(1) - p0.GetData(1);
-  const double bx = p1.GetData(0) - p0.GetData(0), by = p1.GetData(1) - p0.GetData(1);
-  return (ax * by - ay * bx) / 2;
-}
-
-void CBlendingTexture::GetInterpolateRGB(const CPixelArray& image, double u, double v, int& r,
-                                         int& g, int& b) const {
+// The patch textures' own interpolation: bilinear, and black on the last row
+// and column except for the very last pixel.  Inline: every texel samples
+// every photograph with it.
+inline void BlendInterpolate(const CPixelArray& image, double u, double v, int& r, int& g, int& b) {
   const int W = image.GetWidth(), H = image.GetHeight();
   r = g = b = 0;
   if (image.GetPixelPtr() == nullptr || !(u >= 0) || !(v >= 0) || !(u < W) || !(v < H)) return;
@@ -127,6 +121,20 @@ void CBlendingTexture::GetInterpolateRGB(const CPixelArray& image, double u, dou
     g = image.GetG(j, i);
     b = image.GetB(j, i);
   }
+}
+
+}  // namespace
+
+double CBlendingTexture::CalcAreaOfTriangle(const C2DCoordinate& p0, const C2DCoordinate& p1,
+                                            const C2DCoordinate& p2) const {
+  const double ax = p2.GetData(0) - p0.GetData(0), ay = p2.GetData(1) - p0.GetData(1);
+  const double bx = p1.GetData(0) - p0.GetData(0), by = p1.GetData(1) - p0.GetData(1);
+  return (ax * by - ay * bx) / 2;
+}
+
+void CBlendingTexture::GetInterpolateRGB(const CPixelArray& image, double u, double v, int& r,
+                                         int& g, int& b) const {
+  BlendInterpolate(image, u, v, r, g, b);
 }
 
 C2DCoordinate CBlendingTexture::CalcTextureSize(const C1DArray<CPixelArray>& photographs,
@@ -208,31 +216,39 @@ bool CBlendingTexture::CreateOnePatch(const C1DArray<CPixelArray>& photographs,
   const Vec base = {frame.O.x + frame.d * frame.az.x + s * (xmin * frame.ax.x + ymin * frame.ay.x),
                     frame.O.y + frame.d * frame.az.y + s * (xmin * frame.ax.y + ymin * frame.ay.y),
                     frame.O.z + frame.d * frame.az.z + s * (xmin * frame.ax.z + ymin * frame.ay.z)};
+  // The cameras that face the patch, with their photographs.
+  struct Look {
+    const Camera* camera;
+    const CPixelArray* photo;
+    double weight;
+  };
+  std::vector<Look> looks;
+  for (int k = 0; k < n; ++k)
+    if (weight[k] > 0) looks.push_back(Look{&views[k], &photographs[k], weight[k]});
   unsigned char* out = GetPixelPtr();
   for (int i = 0; i < Z; ++i) {
-    for (int j = 0; j < Y; ++j) {
+    unsigned char* px = out + (static_cast<std::size_t>(i + 5) * TW + 5) * 3;
+    for (int j = 0; j < Y; ++j, px += 3) {
       const Vec X = {base.x + s * (j * frame.ax.x + i * frame.ay.x),
                      base.y + s * (j * frame.ax.y + i * frame.ay.y),
                      base.z + s * (j * frame.ax.z + i * frame.ay.z)};
       double Om = 0, R = 0, G = 0, B = 0;
-      for (int k = 0; k < n; ++k) {
-        if (!(weight[k] > 0)) continue;
-        const Camera& c = views[k];
+      for (const Look& look : looks) {
+        const Camera& c = *look.camera;
         const Vec pc = c.ToCamera(X);
         if (pc.z == 0) return false;
         const double u = c.f * pc.x / pc.z + c.px, v = c.f * pc.y / pc.z + c.py;
-        const CPixelArray& photo = photographs[k];
+        const CPixelArray& photo = *look.photo;
         const int PW = photo.GetWidth(), PH = photo.GetHeight();
         if (!(u >= 0 && u < PW && v >= 0 && v < PH)) continue;
-        const double om = std::min({u, PW - u, v, PH - v}) * weight[k];
+        const double om = std::min(std::min(u, PW - u), std::min(v, PH - v)) * look.weight;
         int r, g, b;
-        GetInterpolateRGB(photo, u, v, r, g, b);
+        BlendInterpolate(photo, u, v, r, g, b);
         Om += om;
         R += om * r;
         G += om * g;
         B += om * b;
       }
-      unsigned char* px = out + (static_cast<std::size_t>(i + 5) * TW + (j + 5)) * 3;
       if (Om != 0) {
         px[0] = static_cast<unsigned char>(B / Om);
         px[1] = static_cast<unsigned char>(G / Om);
@@ -269,8 +285,10 @@ std::vector<long> CBlendingTexture::Create(const CImageManager& images,
     bool free;
   };
   std::vector<Slot> cache;
-  // The cache as the arrays the patch textures are made from, rebuilt only
-  // when a photograph came or went.
+  // The cache as the arrays the patch textures are made from.  The pixels
+  // move between the two without a copy: back into the cache while it may
+  // change, out again for the patch.  The cameras are rebuilt only when a
+  // photograph came or went.
   C1DArray<CPixelArray> photographs;
   C1DArray<CCameraParam> cameras;
   bool cacheChanged = true;
@@ -294,6 +312,11 @@ std::vector<long> CBlendingTexture::Create(const CImageManager& images,
       for (int k = 0; k < 3 && seen; ++k) seen = fp[k]->GetObservation(imageID, p[k]);
       if (seen && CalcAreaOfTriangle(p[0], p[1], p[2]) > 0) selected.push_back(imageID);
     }
+    const auto lend = [&] {
+      for (std::size_t k = 0; k < cache.size() && static_cast<int>(k) < photographs.GetSize(); ++k)
+        std::swap(cache[k].pixels, photographs[static_cast<int>(k)]);
+    };
+    lend();  // back into the cache
     // The cache keeps exactly the photographs of this patch, loading only
     // those it lacks.
     for (Slot& slot : cache) slot.free = true;
@@ -310,7 +333,7 @@ std::vector<long> CBlendingTexture::Create(const CImageManager& images,
       CImage image;
       CPixelArray pixels;
       // A photograph that cannot be read ends the run like a missing one.
-      if (image.Load(object->GetImagePath(), CLoadOption()) < 1 || !image.GetPixel(pixels))
+      if (image.Load(object->GetImagePath(), CLoadOption()) < 1 || !image.TakePixel(pixels))
         return remaining();
       Slot* target = nullptr;
       for (Slot& slot : cache)
@@ -341,12 +364,10 @@ std::vector<long> CBlendingTexture::Create(const CImageManager& images,
       if (!photographs.SetSize(static_cast<int>(cache.size())) ||
           !cameras.SetSize(static_cast<int>(cache.size())))
         return remaining();
-      for (std::size_t k = 0; k < cache.size(); ++k) {
-        photographs[static_cast<int>(k)] = cache[k].pixels;
-        cameras[static_cast<int>(k)] = cache[k].camera;
-      }
+      for (std::size_t k = 0; k < cache.size(); ++k) cameras[static_cast<int>(k)] = cache[k].camera;
       cacheChanged = false;
     }
+    lend();  // out to the arrays
     C3DCoordinate corners[3];
     for (int k = 0; k < 3; ++k) corners[k] = fp[k]->Get3DShapeCRef().GetPoint();
     const C2DCoordinate size = CalcTextureSize(photographs, cameras, corners);

@@ -109,7 +109,7 @@ bool COrtho::Create(const CFeaturePointManager& points, const CPatchManager& pat
       const CTextureImage* entry = textures.GetTextureImage(static_cast<int32_t>(textureID));
       if (entry == nullptr) return false;
       if (image.Load(entry->GetFilePath().c_str(), CLoadOption()) < 0) return false;
-      if (!image.GetPixel(texture)) return false;
+      if (!image.TakePixel(texture)) return false;
       current = textureID;
     }
     const CTexturedPatch patch = patches.GetPatch(static_cast<int32_t>(patchID));

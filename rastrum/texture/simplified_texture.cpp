@@ -312,7 +312,7 @@ std::vector<long> CSimplifiedTexture::Create(const CImageManager& images,
     {
       CImage image;
       if (object == nullptr || image.Load(object->GetImagePath(), CLoadOption()) < 1 ||
-          !image.GetPixel(pixels))
+          !image.TakePixel(pixels))
         return remaining;
     }
     for (std::size_t k = remaining.size(); k-- > 0;) {

@@ -1,33 +1,35 @@
 #include "rastrum/texture/texture_common.h"
 
+#include <cstring>
+
 #include "img/pixel_array.h"
 
 namespace rastrum {
 
 void FillTextureBorder(CPixelArray& t, int Y, int Z) {
   if (Y < 1 || Z < 1 || t.GetWidth() < Y + 10 || t.GetHeight() < Z + 10) return;
-  const auto copy = [&](int row, int column, int fromRow, int fromColumn) {
-    t.SetR(row, column, t.GetR(fromRow, fromColumn));
-    t.SetG(row, column, t.GetG(fromRow, fromColumn));
-    t.SetB(row, column, t.GetB(fromRow, fromColumn));
+  unsigned char* px = t.GetPixelPtr();
+  if (px == nullptr) return;
+  const std::size_t stride = static_cast<std::size_t>(t.GetWidth()) * 3;
+  const auto at = [&](int row, int column) {
+    return px + static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(column) * 3;
   };
-  for (int row = 5; row < Z + 5; ++row)
+  // Left and right: each row's first and last texture pixel five times over.
+  for (int row = 5; row < Z + 5; ++row) {
+    const unsigned char* first = at(row, 5);
+    const unsigned char* last = at(row, Y + 4);
     for (int k = 0; k < 5; ++k) {
-      copy(row, k, row, 5);
-      copy(row, Y + 5 + k, row, Y + 4);
+      std::memcpy(at(row, k), first, 3);
+      std::memcpy(at(row, Y + 5 + k), last, 3);
     }
-  for (int column = 5; column < Y + 5; ++column)
-    for (int k = 0; k < 5; ++k) {
-      copy(k, column, 5, column);
-      copy(Z + 5 + k, column, Z + 4, column);
-    }
-  for (int r = 0; r < 5; ++r)
-    for (int c = 0; c < 5; ++c) {
-      copy(r, c, 5, 5);
-      copy(r, Y + 5 + c, 5, Y + 4);
-      copy(Z + 5 + r, c, Z + 4, 5);
-      copy(Z + 5 + r, Y + 5 + c, Z + 4, Y + 4);
-    }
+  }
+  // Top and bottom: the first and last texture row, now with its side
+  // borders, which are the corner pixel five times over.
+  const std::size_t rowBytes = static_cast<std::size_t>(Y + 10) * 3;
+  for (int k = 0; k < 5; ++k) {
+    std::memcpy(at(k, 0), at(5, 0), rowBytes);
+    std::memcpy(at(Z + 5 + k, 0), at(Z + 4, 0), rowBytes);
+  }
 }
 
 }  // namespace rastrum

@@ -230,6 +230,43 @@ const ScriptCase kCases[] = {
          EXPECT_NE(r.Line(l[0], l[1], l[2], l[3]), nullptr)
              << l[0] << "," << l[1] << " " << l[2] << "," << l[3];
      }},
+    {"reshape_move_onto.txt",
+     [](const WorkRun& r) {
+       // The rebuilt path: 15 points between the cap's fixed ends, bulged
+       // to the former 20 and the 1 added.
+       const Element* path = nullptr;
+       size_t caps = 0;
+       for (const Element& e : r.all) {
+         if (e.kind != store::kKindCurve) continue;
+         if (e.count == 15) path = &e;
+         if (e.count == 3) {
+           ++caps;
+           EXPECT_TRUE(Near(e.y(1), 22)) << "the first cap is gone, the taller one stays";
+         }
+       }
+       EXPECT_EQ(caps, 1u);
+       ASSERT_NE(path, nullptr);
+       EXPECT_TRUE(Near(path->x(0), 0, 0.001f) && Near(path->y(0), 12, 0.001f));
+       EXPECT_TRUE(Near(path->x(14), 20, 0.001f) && Near(path->y(14), 12, 0.001f));
+       float chords = 0;
+       for (int i = 1; i < 15; ++i)
+         chords += std::hypot(path->x(i) - path->x(i - 1), path->y(i) - path->y(i - 1));
+       EXPECT_GT(chords, 20.8f);
+       EXPECT_LT(chords, 21.01f);
+       EXPECT_GT(Top(*path), 12.1f);
+       // The sleeve and the path stay. The mark, cut in two by a cross cut,
+       // went up with its slices; cross cuts and path pieces, which would
+       // reach down to the path, are gone.
+       const std::vector<std::vector<float>> stay{
+           {0, 12, 0, 2}, {0, 2, 20, 2}, {20, 2, 20, 12}, {0, 12, 20, 12}};
+       for (const auto& l : stay)
+         EXPECT_NE(r.Line(l[0], l[1], l[2], l[3]), nullptr) << l[0] << "," << l[1];
+       EXPECT_EQ(r.Count(store::kKindLine), 6u);
+       for (const Element& e : r.all)
+         if (e.kind == store::kKindLine && e.number > 4) {
+           EXPECT_GT(std::min(e.y(0), e.y(1)), 16.0f);
+         }
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ReshapeRun, ::testing::ValuesIn(kCases),

@@ -193,6 +193,66 @@ TEST_F(PictureFiles, RefusedAllocationOrNoPictureFails) {
   EXPECT_EQ(info.width, 4);
 }
 
+// 24-bit uncompressed BMPs are read straight into the rows: each row order,
+// row padding and header length must give what the toolkit's reader gives,
+// and a file whose pixel area is cut short is never read past its end.
+TEST_F(PictureFiles, PlainBmpRowsMatchTheToolkitReader) {
+  const auto noise = [](int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        img.setPixel(x, y,
+                     qRgb((x * 37 + y * 11) % 256, (x * 5 + y * 97) % 256, (x + y) * 13 % 256));
+    return img;
+  };
+  const auto rowsOf = [](const QImage& img) {
+    std::vector<unsigned char> bgr;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QRgb p = img.pixel(x, y);
+        bgr.insert(bgr.end(),
+                   {static_cast<unsigned char>(qBlue(p)), static_cast<unsigned char>(qGreen(p)),
+                    static_cast<unsigned char>(qRed(p))});
+      }
+    return bgr;
+  };
+  // The toolkit's writer: bottom-up rows, padded for widths 1, 5 and 7; a
+  // tall picture has more rows than one system read takes.
+  const struct { int w, h; } sizes[] = {{1, 3}, {4, 3}, {5, 3}, {7, 3}, {3, 2500}};
+  for (const auto& [w, h] : sizes) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    const QImage img = noise(w, h);
+    const std::string name = std::to_string(w) + "x" + std::to_string(h) + ".bmp";
+    const std::string path = Write(img, name.c_str(), "bmp");
+    PictureFileInfo info;
+    EXPECT_EQ(Decode(path, &info), rowsOf(QImage(QString::fromStdString(path))));
+    EXPECT_EQ(Decode(path), rowsOf(img));
+    EXPECT_EQ(info.width, w);
+    EXPECT_EQ(info.height, h);
+    PictureFileInfo header;
+    EXPECT_TRUE(PictureFileInfoRead(path, &header));
+    EXPECT_EQ(header.width, w);
+    EXPECT_EQ(header.height, h);
+  }
+  // Made by hand: 2 x 2, top-down (negative height), a longer header and a
+  // gap before the pixels; then the same cut short inside its last row.
+  const Bytes pixels =
+      Bytes{1, 2, 3, 4, 5, 6} + Bytes(2, '\0') + Bytes{7, 8, 9, 10, 11, 12} + Bytes(2, '\0');
+  const unsigned offset = 14 + 108 + 6;
+  const Bytes head = "BM" + Le32(offset + 16) + Le32(0) + Le32(offset) + Le32(108) + Le32(2) +
+                     Le32(unsigned(-2)) + Le16(1) + Le16(24) + Le32(0) + Le32(16) + Le32(3780) +
+                     Le32(3780) + Le32(0) + Le32(0) + Bytes(108 - 40, '\0') + Bytes(6, 'x');
+  platform_test::WriteText(dir / "down.bmp", head + pixels);
+  PictureFileInfo info;
+  const std::vector<unsigned char> down{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  EXPECT_EQ(Decode(dir / "down.bmp", &info), down);
+  EXPECT_EQ(rowsOf(QImage(QString::fromStdString(dir / "down.bmp"))), down);
+  EXPECT_EQ(info.dpiX, 96);
+  platform_test::WriteText(dir / "cut.bmp", head + pixels.substr(0, 12));
+  const std::vector<unsigned char> cut = Decode(dir / "cut.bmp");
+  EXPECT_TRUE(cut.empty() || cut.size() == 12u);
+}
+
 TEST_F(PictureFiles, JpegQualityReachesTheFile) {
   std::vector<unsigned char> noise(64 * 64 * 3);
   for (std::size_t i = 0; i < noise.size(); ++i)

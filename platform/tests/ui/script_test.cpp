@@ -203,6 +203,24 @@ TEST_F(Script, ListDialogsChooseTheirEntryFromTheScript) {
   EXPECT_EQ(log[1].answer, "cancel");
 }
 
+TEST_F(Script, TextDialogTakesLinesAndAFaceWithinItsByteLimit) {
+  TextDialogSpec spec;
+  spec.caption = "Memo Edit";
+  spec.faces = {"IPAGothic", "IPAMincho"};
+  spec.maxBytes = 5;
+  ScriptAppend("dialog ab\\ncd|IPAMincho\ndialog cancel\ndialog \u65e5\u672c\u8a9e");
+  std::string text = "kept";
+  int chosen = -9;
+  EXPECT_EQ(TextDialogRun(hwnd, spec, &text, &chosen), IDOK);
+  EXPECT_EQ(text, "ab\ncd") << "the two characters \\n are a line break";
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(TextDialogRun(hwnd, spec, &text, &chosen), IDCANCEL);
+  EXPECT_EQ(text, "ab\ncd") << "a cancel leaves the text";
+  EXPECT_EQ(TextDialogRun(hwnd, spec, &text, &chosen), IDOK);
+  EXPECT_EQ(text, "\x93\xfa\x96\x7b") << "cut to 5 bytes on a whole character";
+  EXPECT_EQ(chosen, -1) << "no face named";
+}
+
 TEST_F(Script, ProgressWindowNeedsNoAnswerAndFollowsItsPosition) {
   const Hwnd progress = ProgressDialogCreate(hwnd, "PROGRESS STATUS", 0, 200);
   ASSERT_NE(progress, 0u);
