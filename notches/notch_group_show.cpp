@@ -418,11 +418,28 @@ ShowCache& Cache() {
   return cache;
 }
 
+// What a group draws after all its chain lines: the arrows, then the marks.
+// Drawing each colour in one run lets the wide-segment batch draw hundreds
+// of segments a call instead of flushing at every change between a chain
+// line and its arrow; an arrow then lies on the chain lines of the other
+// sizes as it already lies on its own, and the marks lie on top.
+struct Overlay {
+  struct Arrow {
+    const NotchChainArrow* arrow;
+    const Shown* line;  // its chain line, whose pen kind and colour the tail mark takes
+    int16_t colour;
+  };
+  std::vector<Arrow> arrows;
+  std::vector<std::pair<const Shown*, int16_t>> marks;  // with their colours
+};
+
 // Chain, reference and marks of one block in one size: the chain elements
 // whose masters lie in the view (all of them when zoomed), the reference
 // when it does; a mark whose stroke meets none of the lines drawn is off its
-// seam. Mode 0 draws all, mode 1 only the marks off their seams.
-void BlockDraw(const BlockShown& b, int16_t mode, const int16_t grid[2], bool zoomed) {
+// seam. Mode 0 draws all, mode 1 only the marks off their seams. The lines
+// are drawn here, the arrows and marks go to `later`.
+void BlockDraw(const BlockShown& b, int16_t mode, const int16_t grid[2], bool zoomed,
+               Overlay& later) {
   static std::vector<char> drawn;
   drawn.assign(b.lines.size(), 0);
   const display::ViewTable& t = display::ViewTableCurrent();
@@ -444,7 +461,7 @@ void BlockDraw(const BlockShown& b, int16_t mode, const int16_t grid[2], bool zo
                                          static_cast<int>(line.points.size()), scale);
           line.arrowScale = scale;
         }
-        NotchChainArrowShow(line.arrow);
+        later.arrows.push_back({&line.arrow, &line.element, b.chainColour});
       }
     }
   }
@@ -459,7 +476,7 @@ void BlockDraw(const BlockShown& b, int16_t mode, const int16_t grid[2], bool zo
     if (display::PickGridTest(1, gridCopy, mark.master) == 0) continue;
     const bool off = std::none_of(mark.meets.begin(), mark.meets.end(),
                                   [](int id) { return drawn[static_cast<size_t>(id)] != 0; });
-    if (mode == 0 || off) ShownDraw(mark.element, off ? kErrorColour : mark.colour, 0);
+    if (mode == 0 || off) later.marks.push_back({&mark.element, off ? kErrorColour : mark.colour});
   }
 }
 
@@ -531,10 +548,22 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
   store::ScreenPenWidthSet(PenWidth());
   display::RubberBandMode(1);
   display::WideSegmentsGather(true);
+  Overlay later;
   for (const SizeShown& s : group.sizes) {
     if (display::ViewSizeVisible(0, 0, s.size) == 0) continue;
-    for (const BlockShown& b : s.blocks) BlockDraw(b, mode, grid, zoom);
+    for (const BlockShown& b : s.blocks) BlockDraw(b, mode, grid, zoom, later);
   }
+  for (const Overlay::Arrow& a : later.arrows) {
+    display::DrawAttrsRestore(a.line->attrs);
+    display::DrawColourSet(a.colour);
+    NotchChainArrowShow(*a.arrow);
+  }
+  // By colour, those off their seams last, so that they stay on top.
+  std::stable_sort(later.marks.begin(), later.marks.end(), [](const auto& a, const auto& b) {
+    return std::pair(a.second == kErrorColour, a.second) <
+           std::pair(b.second == kErrorColour, b.second);
+  });
+  for (const auto& [mark, colour] : later.marks) ShownDraw(*mark, colour, 0);
   display::WideSegmentsGather(false);
   display::RubberBandErase(1);
   display::RubberPenSelect(-1, 0, 0);
