@@ -108,8 +108,11 @@ class MoveOnto : public storetest::WorkValueTest {
     return std::vector<float>(sc.rec, sc.rec + 6);
   }
   static float Length(const std::vector<PointF>& points) {
+    // A curve's arrays carry one trailing trim point after the path points.
+    std::vector<PointF> buf = points;
+    buf.push_back({0, 0});
     return geometry::ValueLength(geometry::ValueFromArrays(
-        store::kValueCurve, static_cast<int16_t>(points.size()), points.data()));
+        store::kValueCurve, static_cast<int16_t>(points.size()), buf.data()));
   }
   static std::vector<std::string> Boxes() {
     std::vector<std::string> boxes;
