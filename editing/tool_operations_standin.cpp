@@ -14,20 +14,6 @@ int16_t Cancelled() {
 }
 }  // namespace
 
-DimensionMakeCall& DimensionMakeLastCall() {
-  static DimensionMakeCall call;
-  return call;
-}
-
-int16_t DimensionMake(int16_t type, const V*, int16_t pointCount, V) {
-  DimensionMakeCall& call = DimensionMakeLastCall();
-  ++call.calls;
-  call.type = type;
-  call.pointCount = pointCount;
-  call.settings = DimensionSettingsCurrent();
-  return Cancelled();
-}
-
 int16_t MoveRotateRun(const V*) { return Cancelled(); }
 int16_t ToolSizesPieceRun(int16_t, const V*) { return Cancelled(); }
 int16_t ToolOwnerMarksRun() { return Cancelled(); }

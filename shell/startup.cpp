@@ -59,6 +59,7 @@
 #include "editing/text_hooks.h"
 #include "editing/construct_lines.h"
 #include "editing/buttons.h"
+#include "editing/calculator.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/file_utility.h"
@@ -803,6 +804,17 @@ void ShellHandlersSet(bool on) {
                                 },
                                 [](const char* prompt) { return InputStepNumber(0, 1, prompt); }}
          : editing::ButtonHooks{});
+  editing::CalculatorHooksSet(
+      on ? editing::CalculatorHooks{[](const char* prompt) { return InputStepPick(0, -500, prompt); },
+                                    [](const char* prompt) {
+                                      RunningCommand().inputMode = 2;
+                                      const store::ValueHandle points =
+                                          InputStepPoint(0, -500, prompt);
+                                      RunningCommand().inputMode = 1;
+                                      return points;
+                                    },
+                                    [](float value) { PromptNumberField(2, "Calc", 4, value); }}
+         : editing::CalculatorHooks{});
 }
 
 int16_t SessionStart() {
