@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -124,9 +126,21 @@ TEST_F(MeasureRun, DimensionsOfEveryTypeLeaveTheirTextsAndSegments) {
 TEST_F(MeasureRun, CalculatorItemsRegistersAndPanel) {
   std::string log;
   RunScript("measure_calc.txt", log);
-  for (const char* shot :
-       {"calc_divided.png", "calc_sine.png", "calc_registers.png", "calc_panel.png"})
+  for (const char* shot : {"calc_divided.png", "calc_sine.png", "calc_registers.png",
+                           "calc_recalled.png", "calc_panel.png", "calc_panel_stored.png"})
     EXPECT_NE(log.find(std::string("shot\t") + shot), std::string::npos) << shot << "\n" << log;
+  // The division of 12 by a B of 0 on the panel beeps once (two simple
+  // beeps); the refused typed division does not.
+  size_t beeps = 0;
+  for (size_t at = log.find("beep\t"); at != std::string::npos; at = log.find("beep\t", at + 1))
+    ++beeps;
+  EXPECT_EQ(beeps, 2u) << log;
+  // The register names are kept byte for byte: 8 records of 6 bytes.
+  std::ifstream in(programrun::SettingsFolderOf(folders_.home) + "/$$regist.par", std::ios::binary);
+  const std::string names((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(names.size(), 48u);
+  EXPECT_EQ(names.substr(12, 6), "Waist ");
+  EXPECT_EQ(names.substr(0, 12), std::string(12, ' '));
 }
 
 }  // namespace
