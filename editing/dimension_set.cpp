@@ -4,11 +4,27 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "display/panel_dialog.h"
+#include "display/text_element.h"
+#include "display/view.h"
+#include "editing/edit_messages.h"
+#include "editing/stored_element.h"
+#include "geometry/line_eq.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
+#include "messages/message_text.h"
+#include "store/drawing_attributes.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
 #include "store/par_file.h"
+#include "store/result_stage.h"
+#include "store/environment_settings.h"
 #include "store/value_lists.h"
 
 namespace editing {
@@ -200,6 +216,208 @@ bool DimensionSetMovedEnd(int k, int direction, PointF m, PointF f, float old, f
   if (store::ValueIsEmpty(circle)) return false;
   return PointOf(geometry::ElementIntersection(element, circle, geometry::PointValueMake(m.x, m.y)),
                  n);
+}
+
+namespace {
+
+DimensionSetHooks gHooks;
+
+constexpr int16_t kHeapSlot = 5;  // the value-heap top of a pass
+constexpr float kScreenUnitPixels = 12.0f;
+constexpr float kTouchCm = 0.05f;  // ends this close to the moved end follow it
+constexpr int16_t kColourLines = 4, kColourText = 5, kColourLength = 2, kColourRestore = 7;
+
+std::string Prompt(const char* key) { return EditMessageLine(messages::kCategoryViews, key, 0); }
+
+float UnitOf(int16_t view) {
+  display::ViewTable& t = display::ViewTableCurrent();
+  const int16_t slot =
+      view >= 1 && view <= display::kViewSlotMax ? t.windowSlot[view] : t.currentSlot;
+  const float scale = slot >= 1 && slot <= display::kViewSlotMax ? t.scale[slot] : 0.0f;
+  return (scale > 0 ? scale : 0.1f) * kScreenUnitPixels;
+}
+
+void Segment(geometry::PointF a, geometry::PointF b, int16_t mode) {
+  store::HighlightModeSet(mode == 1 ? store::kHighlightStore : store::kHighlightDraw);
+  store::ResultStageRun(geometry::LineValueFromCoords(a.x, a.y, b.x, b.y));
+}
+
+// One value text, centred on the anchor, s high and wide.
+void ValueText(geometry::PointF at, float value, float unit, int16_t mode) {
+  char text[32] = {};
+  const int length = std::snprintf(text, sizeof text, "%5.2f", static_cast<double>(value));
+  float floats[store::kElementRecFloats] = {};
+  floats[0] = at.x + (mode == 1 ? 2 * unit / 3 : 0.0f);
+  floats[1] = at.y + (mode == 1 ? 2 * unit / 3 : 0.0f);
+  floats[2] = floats[3] = floats[4] = unit;
+  int16_t shorts[store::kElementAuxShorts] = {0, 0, 2, 2,
+                                              static_cast<int16_t>(std::clamp(length, 0, 31))};
+  std::memcpy(shorts + 5, text, static_cast<size_t>(shorts[4]));
+  display::TextElementDraw(floats, shorts);
+  if (mode != 1) return;
+  const store::DrawAttrs& a = store::DrawAttrsCurrent();
+  int16_t attrs[store::kAttrCount] = {a.size, a.colour, 1, 1, 0, 0};
+  int16_t made = 0;
+  store::ElementStore(1, store::kKindText, attrs, floats, shorts, &made);
+}
+
+// The end of the element nearest m is at most this far from it; its far
+// end then stays and the element follows m to n.
+void TouchingFollow(store::ValueHandle touching, int16_t moved, geometry::PointF m,
+                    geometry::PointF n) {
+  const float reach = kTouchCm * store::UnitScale();
+  for (int16_t i = 1; i <= store::ValueCount(touching); ++i) {
+    const store::ValueHandle el = store::ValueListItems(touching, i, i);
+    StoredElement s;
+    if (!StoredElementRead(el, s) || s.number == moved) continue;
+    geometry::PointF near, far;
+    const float length = geometry::ValueLength(el);
+    if (!PointOf(geometry::ElementPointAlong(el, 0, geometry::PointValueMake(m.x, m.y)), near) ||
+        Dist(near, m) > reach ||
+        !PointOf(geometry::ElementPointAlong(el, length, geometry::PointValueMake(m.x, m.y)), far))
+      continue;
+    if (geometry::ElementPointsTransform(geometry::kTransformScale, 2, far, m, far, n, s.kind,
+                                         s.points(), s.count()) == 0)
+      StoredElementRewrite(s);
+  }
+}
+
+}  // namespace
+
+void DimensionSetHooksSet(DimensionSetHooks hooks) { gHooks = std::move(hooks); }
+
+int16_t DimensionSetDraw(int16_t view, int16_t mode, const std::vector<DimensionSetEntry>& tables,
+                         const int16_t switches[kDimensionMeasures], float unit) {
+  display::DrawFontOutlineSuspend();
+  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewSelect(view);
+  const int16_t saved = store::DrawAttrsCurrent().colour;
+  for (const DimensionSetEntry& t : tables)
+    for (int k = 0; k < kDimensionMeasures; ++k) {
+      if (!(t.measure[k] > kDimensionShownMin) || switches[k] != 1 || !t.hasAnchor[k]) continue;
+      if (k < 3) {
+        store::DrawColourSet(kColourLines);
+        Segment(t.extension[2 * k][0], t.extension[2 * k][1], mode);
+        Segment(t.extension[2 * k + 1][0], t.extension[2 * k + 1][1], mode);
+        if (t.hasLine[k]) Segment(t.line[k][0], t.line[k][1], mode);
+        store::DrawColourSet(kColourText);
+      } else {
+        store::DrawColourSet(kColourLength);
+      }
+      ValueText(t.anchor[k], t.measure[k], unit, mode);
+    }
+  store::DrawColourSet(saved == 0 ? kColourRestore : saved);
+  store::HighlightModeSet(store::kHighlightDraw);
+  display::DrawFontOutlineResume();
+  return 0;
+}
+
+int16_t DimensionSetModify(store::ValueHandle list, std::vector<DimensionSetEntry>& tables,
+                           int16_t view, const int16_t switches[kDimensionMeasures], float unit) {
+  (void)view;
+  (void)switches;
+  (void)unit;
+  if (!gHooks.point || !gHooks.number) return 1;
+  geometry::PointF near, endPick;
+  if (!PointOf(gHooks.point(Prompt("qsumod1").c_str(), 1), near)) return 1;
+  const store::ValueHandle value = gHooks.number(Prompt("qsumod5").c_str());
+  if (value.kind != store::kValueNumber && value.kind != store::kValueList) return 1;
+  const float v = store::ValueNumberGet(value);
+  const bool picked = PointOf(gHooks.point(Prompt("qsumod2").c_str(), 2), endPick);
+  if (!picked || !std::isfinite(v)) return 1;
+  int u = 0, k = 0;
+  // No value near the click: nothing to act on, the form comes back.
+  if (!DimensionSetNearest(tables, near, u, k)) return 1;
+  int direction = k;
+  if (k >= 3) {
+    const store::ValueHandle d = gHooks.number(Prompt(k == 3 ? "qsumod3" : "qsumod4").c_str());
+    if (store::ValueIsEmpty(d)) return 1;
+    const float f = std::trunc(store::ValueNumberGet(d));
+    direction = f == 1 ? 1 : f == 2 ? 2 : (f == 3 && k == 4) ? 3 : 0;
+    if (direction == 0) return 1;
+  }
+  DimensionSetEntry& t = tables[static_cast<size_t>(u)];
+  const bool startMoves = Dist(t.s, endPick) <= Dist(t.e, endPick);
+  const geometry::PointF m = startMoves ? t.s : t.e, f = startMoves ? t.e : t.s;
+  const store::ValueHandle element = store::ValueListItems(list, u + 1, u + 1);
+  StoredElement s;
+  if (!StoredElementRead(element, s)) return 1;
+  const float half = 0.25f;
+  const store::ValueHandle touching =
+      gHooks.inBox ? gHooks.inBox(geometry::PointValueMake(m.x - half, m.y - half),
+                                  geometry::PointValueMake(m.x + half, m.y + half))
+                   : store::ValueEmpty();
+  geometry::PointF n;
+  if (!DimensionSetMovedEnd(k, direction, m, f, t.measure[k - 1], v, t.measure[3], element, n))
+    return 1;
+  if (geometry::ElementPointsTransform(geometry::kTransformScale, 2, f, m, f, n, s.kind, s.points(),
+                                       s.count()) != 0 ||
+      !StoredElementRewrite(s))
+    return 1;
+  (startMoves ? t.s : t.e) = n;
+  if (!store::ValueIsEmpty(touching)) TouchingFollow(touching, s.number, m, n);
+  return 0;
+}
+
+int16_t DimensionSetRun() {
+  int16_t switches[kDimensionMeasures] = {1, 1, 2, 1};
+  const store::ValueHandle picked =
+      gHooks.pick ? gHooks.pick(Prompt("qsunpo1").c_str()) : store::ValueEmpty();
+  if (store::ValueIsEmpty(picked)) {
+    DimensionSwitchesRead(switches);
+    DimensionSwitchesWrite(switches);
+    return 1;
+  }
+  const store::ValueHandle first = store::ValueListItems(picked, 1, 1);
+  const int16_t view = first.kind == store::kValueElementRef ? first.count : int16_t{0};
+  DimensionSwitchesRead(switches);
+  DimensionSwitchesWrite(switches);
+  if (store::ValueCount(picked) > kDimensionSetMax && gHooks.notice)
+    gHooks.notice("Only the first 100 picked elements are dimensioned.");
+  store::ValueHeapSlot(1, kHeapSlot);
+  bool showForm = true;
+  for (;;) {
+    // A pass: the tables of the elements as they now are, and their preview.
+    display::ViewSelect(view);
+    store::ValueHeapSlot(2, kHeapSlot);
+    const float unit = UnitOf(view);
+    std::vector<DimensionSetEntry> tables = DimensionSetTablesBuild(picked, unit);
+    bool again = true;
+    while (again) {
+      again = false;
+      DimensionSetDraw(view, 0, tables, switches, unit);
+      if (showForm) {
+        int16_t choices[kDimensionMeasures + 1] = {switches[0], switches[1], switches[2],
+                                                   switches[3], 0};
+        const int16_t answer = display::PanelDialogRun("sys$sdsp", 0, 1, nullptr, 0, nullptr, 0,
+                                                       choices, {0, 0, kDimensionMeasures + 1});
+        for (int i = 0; i < kDimensionMeasures; ++i) switches[i] = choices[i] == 2 ? 2 : 1;
+        const int16_t action = choices[kDimensionMeasures];
+        // A form that cannot be opened ends the command rather than asking
+        // for ever.
+        if (answer == -3 || action == 3) {
+          DimensionSetDraw(view, 0, {}, switches, unit);
+          DimensionSwitchesWrite(switches);
+          return 0;
+        }
+        if (answer <= 0 || action == 1) {
+          again = true;
+          continue;
+        }
+        if (action == 4) {
+          DimensionSetDraw(view, 1, tables, switches, unit);
+          DimensionSwitchesWrite(switches);
+          return 0;
+        }
+      }
+      if (DimensionSetModify(picked, tables, view, switches, unit) != 0) {
+        showForm = true;
+        again = true;
+      } else {
+        showForm = false;
+      }
+    }
+  }
 }
 
 }  // namespace editing

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "geometry/records.h"
@@ -53,5 +54,34 @@ bool DimensionSetNearest(const std::vector<DimensionSetEntry>& tables, geometry:
 // k = 4; the element is then given). false when there is no such place.
 bool DimensionSetMovedEnd(int k, int direction, geometry::PointF m, geometry::PointF f, float old,
                           float v, float length, store::ValueHandle element, geometry::PointF& n);
+
+// What the read-out asks of the command layer, registered by it at
+// start-up. Without them nothing is picked and the command ends.
+struct DimensionSetHooks {
+  // Elements picked, the right button ends; empty when none.
+  std::function<store::ValueHandle(const char* prompt)> pick;
+  // One point in the input mode; empty when none was given.
+  std::function<store::ValueHandle(const char* prompt, int16_t inputMode)> point;
+  // A number; empty when none was given.
+  std::function<store::ValueHandle(const char* prompt)> number;
+  // The elements inside or crossing the box between two point values.
+  std::function<store::ValueHandle(store::ValueHandle a, store::ValueHandle b)> inBox;
+  // Tells the user a notice on the prompt line.
+  std::function<void(const char* text)> notice;
+};
+void DimensionSetHooksSet(DimensionSetHooks hooks);
+
+// Draws the shown measures of the tables in the view (mode 0), or stores
+// them as line and text elements (mode 1).
+int16_t DimensionSetDraw(int16_t view, int16_t mode, const std::vector<DimensionSetEntry>& tables,
+                         const int16_t switches[kDimensionMeasures], float unit);
+// Asks for a value to change, its new value and the end to move, and
+// changes the element it measures with the elements touching that end. 0
+// when changed, 1 when abandoned or impossible.
+int16_t DimensionSetModify(store::ValueHandle list, std::vector<DimensionSetEntry>& tables,
+                           int16_t view, const int16_t switches[kDimensionMeasures], float unit);
+// The tools page's dimension read-out: 0 when it ran, 1 when nothing was
+// picked.
+int16_t DimensionSetRun();
 
 }  // namespace editing

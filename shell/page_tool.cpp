@@ -15,6 +15,7 @@
 #include "editing/buttons.h"
 #include "editing/grain_lines.h"
 #include "editing/path_marks.h"
+#include "editing/dimension_set.h"
 #include "editing/tool_operations_standin.h"
 #include "editing/notch_rescue.h"
 #include "editing/reshape_length.h"

@@ -60,6 +60,7 @@
 #include "editing/construct_lines.h"
 #include "editing/buttons.h"
 #include "editing/calculator.h"
+#include "editing/dimension_set.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/file_utility.h"
@@ -815,6 +816,19 @@ void ShellHandlersSet(bool on) {
                                     },
                                     [](float value) { PromptNumberField(2, "Calc", 4, value); }}
          : editing::CalculatorHooks{});
+  editing::DimensionSetHooksSet(
+      on ? editing::DimensionSetHooks{
+               [](const char* prompt) { return InputStepPick(0, -500, prompt); },
+               [](const char* prompt, int16_t inputMode) {
+                 RunningCommand().inputMode = inputMode;
+                 const store::ValueHandle point = InputStepPoint(0, -1, prompt);
+                 RunningCommand().inputMode = 1;
+                 return point;
+               },
+               [](const char* prompt) { return InputStepNumber(0, -1, prompt); },
+               [](store::ValueHandle a, store::ValueHandle b) { return PickListInBox(2, a, b); },
+               [](const char* text) { PromptNoticeSet(text); }}
+         : editing::DimensionSetHooks{});
 }
 
 int16_t SessionStart() {

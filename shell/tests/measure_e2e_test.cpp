@@ -143,5 +143,25 @@ TEST_F(MeasureRun, CalculatorItemsRegistersAndPanel) {
   EXPECT_EQ(names.substr(0, 12), std::string(12, ' '));
 }
 
+TEST_F(MeasureRun, ReadOutStoredAndChanged) {
+  std::string log;
+  const programrun::LeftElements r = RunScript("measure_readout.txt", log);
+  SCOPED_TRACE(r.Describe());
+  // Stored: the horizontal extent and length of the first line, the
+  // vertical extent and length of the second (the extents of no size and
+  // the hidden straight distance are not shown), each extent with two
+  // extension lines and its dimension line.
+  std::vector<std::string> texts;
+  for (const LeftText& t : texts_) texts.push_back(t.text);
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{" 8.00", " 8.00", "10.00", "10.00"}));
+  EXPECT_EQ(r.Count(store::kKindLine), 2u + 6u);
+  // The length of the first line changed to 12 along itself; the second
+  // line's touching end followed.
+  EXPECT_NE(r.Line(10, 10, 22, 10), nullptr);
+  EXPECT_NE(r.Line(22, 10, 20, 18), nullptr);
+  EXPECT_EQ(r.Line(10, 10, 20, 10), nullptr);
+}
+
 }  // namespace
 }  // namespace shell
