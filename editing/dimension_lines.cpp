@@ -248,8 +248,8 @@ int16_t DimensionMake(int16_t type, const store::ValueHandle* points, int16_t po
   if (type == 5 && text.kind == store::kValueString) {
     char buffer[kDimensionTextMax + 1] = {};
     int16_t length = 0;
-    if (store::ValueCount(text) <= kDimensionTextMax &&
-        store::ValueStringGet(text, buffer, length) == 0)
+    // The string is copied at most 255 bytes long: a longer one is cut.
+    if (store::ValueStringGet(text, buffer, length) == 0)
       typed.assign(buffer, static_cast<size_t>(std::clamp<int16_t>(length, 0, kDimensionTextMax)));
   }
   DimensionBuilt built;
