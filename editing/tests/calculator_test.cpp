@@ -17,7 +17,8 @@
 #include "store/environment_records.h"
 #include "store/last_value.h"
 #include "store/par_file.h"
-#include "platform/trace.h"
+#include "platform/ui/app.h"
+#include "platform/ui/script.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
@@ -143,12 +144,14 @@ TEST_F(Calculator, PanelKeys) {
     if (state > 0) states[state - 1] = item;
     return editing::CalculatorPanelKey(panel, item, states, registers, [] { return int16_t{5}; });
   };
-  int beeps = 0;  // a beep of the calculator is two simple ones
-  platform::EventObserverSet([&](const platform::PlatformEvent& e) {
-    if (e.kind == platform::PlatformEventKind::Beep) ++beeps;
-    return platform::EventAction::Skip;
-  });
-  auto beepCount = [&] { return beeps / 2; };
+  // A beep of the calculator is two simple ones, each logged.
+  int beeps = 0;
+  platform::ui::UiHeadless();  // the window system logs the beeps once it is up
+  platform::ui::ScriptLogTake();
+  auto beepCount = [&] {
+    for (const auto& r : platform::ui::ScriptLogTake()) beeps += r.kind == "beep";
+    return beeps / 2;
+  };
   // 12 / 0.00005: 0 and a beep.
   for (char c : std::string("12")) key(c, 3);
   key(editing::kCalculatorEntryEnd, 3);
@@ -183,7 +186,6 @@ TEST_F(Calculator, PanelKeys) {
   key(1, 4);
   EXPECT_FLOAT_EQ(registers[4], 5);
   EXPECT_EQ(key(1, 1), 1) << "the close key ends the panel";
-  platform::EventObserverSet({});
 }
 
 TEST_F(Calculator, PanelMeasures) {
