@@ -16,8 +16,6 @@ namespace editing {
 // that it is not available.
 int16_t& EditOperationsStandinAnswer();
 
-// The group transform of graded pieces.
-int16_t GradedOffsetRun(store::ValueHandle list);
 // Coordinate grading of picked points.
 int16_t PointsCoordGradeRun(int16_t mode, store::ValueHandle list);
 // Spaces elements at their crossings.
