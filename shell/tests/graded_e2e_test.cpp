@@ -39,6 +39,25 @@ class GradedEndToEnd : public programrun::ProgramRunTest {
  protected:
   GradedEndToEnd() : ProgramRunTest("grd") {}
 
+  // Saves the pattern made in process under the name, current size 1 and
+  // the first view showing (-5,-5)-(126,84), and leaves the process clean
+  // for the run.
+  void PatternSave(const char* name) {
+    const std::string patterns = folders_.home + "/patterns";
+    store::DrawAttrsCurrent().size = 1;
+    display::ViewTableReset();
+    display::ViewLayoutArrange(1);
+    float box[4] = {-5, -5, 126, 84}, scale = 0;
+    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
+    files::PatternInfo().sizeTableNumber = 1;
+    ASSERT_EQ(files::PatternFileSave(patterns.c_str(), name), 0);
+    ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, patterns.c_str(), name, nullptr), 0);
+    store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
+    store::WorkFilesReset();
+    CommandTableReset();
+    fs::current_path(previous_);
+  }
+
   std::vector<Line> Lines(const std::string& script) {
     std::vector<Line> lines;
     ScriptRunVisit(kScripts / script, [&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
@@ -92,20 +111,7 @@ TEST_F(GradedEndToEnd, NotchRescueRepairsTheMarksOfThePattern) {
     int16_t n = 0;
     ASSERT_EQ(store::ElementStore(1, store::kKindNotchMark, attrs, sc.rec, sc.aux, &n), 0);
   }
-  store::DrawAttrsCurrent().size = 1;
-  display::ViewTableReset();
-  display::ViewLayoutArrange(1);
-  float box[4] = {-5, -5, 126, 84}, scale = 0;
-  display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
-  files::PatternInfo().sizeTableNumber = 1;
-  ASSERT_EQ(files::PatternFileSave((home + "/patterns").c_str(), "marks"), 0);
-  ASSERT_EQ(
-      files::PatternInfoAccess(files::kInfoWrite, (home + "/patterns").c_str(), "marks", nullptr),
-      0);
-  store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
-  store::WorkFilesReset();
-  CommandTableReset();
-  fs::current_path(previous_);
+  PatternSave("marks");
 
   const std::string script = home + "/graded_rescue.txt";
   fs::copy_file(kScripts / "graded_rescue.txt", script, fs::copy_options::overwrite_existing);
@@ -128,6 +134,74 @@ TEST_F(GradedEndToEnd, NotchRescueRepairsTheMarksOfThePattern) {
   for (size_t i = 0; i < want.size(); ++i)
     for (size_t k = 0; k < 6; ++k) EXPECT_NEAR(got[i][k], want[i][k], 1e-4f) << i << " " << k;
   EXPECT_EQ(colours, (std::vector<int16_t>{2, 7, 7}));
+}
+
+// A pattern of three graded sizes: the master (0,10)-(10,10) in size 1 and
+// its copies (0,14)-(12,14) in size 2 and (0,18)-(14,18) in size 3, each
+// closed by a left and a right side line of its size. The offset by 2
+// upwards raises every copy by 2 and stretches its side lines up to it.
+TEST_F(GradedEndToEnd, GradedOffsetShiftsThreeSizesWithTheirNeighbours) {
+  const std::string home = folders_.home;
+  ASSERT_TRUE(patterntest::InProcessPatternBegin(home + "/make", home));
+  const auto line = [](Line l, int16_t size, int16_t master) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    std::fill(sc.rec, sc.rec + 10, 0.0f);
+    sc.rec[0] = l.x1;
+    sc.rec[1] = l.y1;
+    sc.rec[2] = l.x2;
+    sc.rec[3] = l.y2;
+    sc.aux[0] = 0;
+    const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
+    int16_t n = 0;
+    EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
+    int16_t link = master < 0 ? n : master;
+    if (master != 0) store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoMaster, &link);
+    return n;
+  };
+  const int16_t master = line({0, 10, 10, 10}, 1, -1);
+  line({0, 14, 12, 14}, 2, master);
+  line({0, 18, 14, 18}, 3, master);
+  for (int16_t size = 1; size <= 3; ++size) {
+    const float top = 6.0f + 4.0f * size, right = 8.0f + 2.0f * size;
+    line({0, 0, 0, top}, size, 0);
+    line({right, 0, right, top}, size, 0);
+  }
+  PatternSave("graded");
+
+  const std::string script = home + "/graded_offset.txt";
+  fs::copy_file(kScripts / "graded_offset.txt", script, fs::copy_options::overwrite_existing);
+  const programrun::RunOutput out =
+      programrun::ProgramRun(home, folders_.runtime, script, {home + "/patterns/graded.pan"}, 60);
+  ASSERT_EQ(out.exitCode, 0) << out.errors;
+  std::vector<Line> lines;
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home));
+  programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+    if (kind == store::kKindLine) lines.push_back(Line{sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]});
+  });
+  programrun::WorkFileLeftClose(home);
+  SCOPED_TRACE(Describe(lines));
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_TRUE(Has(lines, {0, 12, 10, 12})) << "size 1";
+  EXPECT_TRUE(Has(lines, {0, 16, 12, 16})) << "size 2";
+  EXPECT_TRUE(Has(lines, {0, 20, 14, 20})) << "size 3";
+  for (int16_t size = 1; size <= 3; ++size) {
+    const float top = 8.0f + 4.0f * size, right = 8.0f + 2.0f * size;
+    EXPECT_TRUE(Has(lines, {0, 0, 0, top})) << "left side of size " << size;
+    EXPECT_TRUE(Has(lines, {right, 0, right, top})) << "right side of size " << size;
+  }
+}
+
+// The piece laid by a guide point on A onto B, slid, flipped across B and
+// copied: the copy lies on the far side of B, the piece and both
+// references stay.
+TEST_F(GradedEndToEnd, MoveAndTurnCopiesThePieceFlippedOntoTheSecondReference) {
+  const std::vector<Line> lines = Lines("graded_move_turn.txt");
+  SCOPED_TRACE(Describe(lines));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_TRUE(Has(lines, {0, 20, 0, 25})) << "the piece stays";
+  EXPECT_TRUE(Has(lines, {0, 20, 10, 20})) << "A";
+  EXPECT_TRUE(Has(lines, {30, 20, 30, 40})) << "B";
+  EXPECT_TRUE(Has(lines, {30, 16, 35, 16})) << "the flipped copy";
 }
 
 }  // namespace
