@@ -16,8 +16,6 @@ namespace editing {
 // that it is not available.
 int16_t& EditOperationsStandinAnswer();
 
-// Coordinate grading of picked points.
-int16_t PointsCoordGradeRun(int16_t mode, store::ValueHandle list);
 // A dart of the width at the joint of two elements.
 int16_t JointDartInsert(store::ValueHandle e1, store::ValueHandle e2, float width,
                         store::ValueHandle pick);

@@ -89,17 +89,6 @@ float LengthAlong(ValueHandle v, PointF from, PointF p) {
   return ElementLengthToPoint(v, PointValue(from), PointValue(p));
 }
 
-// Stretches the stored element so that `from` goes to `to` and `stay` stays.
-bool StretchStored(int16_t number, PointF from, PointF stay, PointF to) {
-  StoredElement s;
-  if (!StoredElementRead(geometry::ElementRefValueMake(1, 0, number, 0.0f, 0.0f), s)) return false;
-  const int count = s.kind == store::kKindCurve || s.kind == store::kKindPolyline ? s.aux[0] : 0;
-  if (geometry::ElementPointsTransform(geometry::kTransformScale, 2, from, stay, to, stay, s.kind,
-                                       s.points(), count) != 0)
-    return false;
-  return StoredElementRewrite(s);
-}
-
 struct Neighbour {
   int16_t number = 0;
   PointF x{}, y{};
@@ -165,7 +154,7 @@ void CopyShift(int16_t copy, PointF pick, float fraction, PointF shift, float d)
   for (const Neighbour& nb : neighbours) {
     const ValueHandle nv = geometry::ElementRefValueMake(1, 0, nb.number, 0.0f, 0.0f);
     PointF nearEnd{}, farEnd{};
-    if (EndsFrom(nv, nb.y, nearEnd, farEnd)) StretchStored(nb.number, nearEnd, farEnd, nb.y);
+    if (EndsFrom(nv, nb.y, nearEnd, farEnd)) StoredElementStretch(nb.number, nearEnd, farEnd, nb.y);
   }
   if (atE1 != nullptr) n1 = atE1->y;
   if (atE2 != nullptr) n2 = atE2->y;

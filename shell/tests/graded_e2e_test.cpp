@@ -204,5 +204,17 @@ TEST_F(GradedEndToEnd, MoveAndTurnCopiesThePieceFlippedOntoTheSecondReference) {
   EXPECT_TRUE(Has(lines, {30, 16, 35, 16})) << "the flipped copy";
 }
 
+// The lines crossing the chain at 5, 10 and 20 re-spaced in the form: the
+// remainder edited, then the first spacing; the chain stays.
+TEST_F(GradedEndToEnd, CrossingSpacingMovesTheCrossingsAlongTheChain) {
+  const std::vector<Line> lines = Lines("graded_spacing.txt");
+  SCOPED_TRACE(Describe(lines));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_TRUE(Has(lines, {0, 50, 30, 50})) << "the chain";
+  EXPECT_TRUE(Has(lines, {5, 46, 5, 56})) << "the first crossing";
+  EXPECT_TRUE(Has(lines, {8, 46, 8, 56})) << "the spacing edited";
+  EXPECT_TRUE(Has(lines, {22, 46, 22, 56})) << "the last follows";
+}
+
 }  // namespace
 }  // namespace shell
