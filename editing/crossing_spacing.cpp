@@ -171,7 +171,8 @@ int16_t CrossingSpacingRun(ValueHandle chain, ValueHandle crossings) {
     float numbers[kCrossingFormNumbers], before[kCrossingFormNumbers];
     FormFill(table, distances, total, numbers);
     for (int k = 0; k < kCrossingFormNumbers; ++k) before[k] = numbers[k];
-    int16_t choices[1] = {mode};
+    // Panel 2 holds the closing buttons.
+    int16_t choices[2] = {mode, 0};
     const int16_t answer = display::PanelDialogRun(
         "sys$dsmd", 0, 1, nullptr, 0, numbers, 2, choices,
         {0, kCrossingFormNumbers, static_cast<int16_t>(std::size(choices))});

@@ -17,8 +17,9 @@ struct EditAskHooks {
   std::function<store::ValueHandle(const char* prompt)> pointOrNone;
   // One number asked with the prompt text; empty when none was given.
   std::function<store::ValueHandle(const char* prompt)> number;
-  // Elements picked with the prompt (count: the most taken, -1 any number);
-  // empty when the user picked none.
+  // Elements picked with the prompt (count: how many; a negative count takes
+  // up to that many, the right button ending the list); empty when the user
+  // picked none.
   std::function<store::ValueHandle(const char* prompt, int16_t count)> pick;
   // A short typed answer; empty when none was typed.
   std::function<store::ValueHandle(const char* prompt)> text;

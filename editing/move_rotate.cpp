@@ -219,14 +219,14 @@ int16_t MoveRotateRun(const ValueHandle*) {
   geometry::CurveSmoothLevelSet(3);
   display::DrawModeSet(0);
 
-  const ValueHandle list = PickAsk("qmvrot1", -1);
+  const ValueHandle list = PickAsk("qmvrot1", -500);
   if (store::ValueCount(list) < 1) return finish(1);
   const ValueHandle first = PickAsk("qmvrot2", 1);
   if (store::ValueIsEmpty(first)) return finish(1);
-  const ValueHandle guide1 = PickAsk("qmvrot3", 1);
+  const ValueHandle guide1 = PickAsk("qmvrot3", -1);
   const ValueHandle second = PickAsk("qmvrot4", 1);
   if (store::ValueIsEmpty(second)) return finish(1);
-  const ValueHandle guide2 = PickAsk("qmvrot5", 1);
+  const ValueHandle guide2 = PickAsk("qmvrot5", -1);
   Reference a, b;
   if (!ReferenceFind(first, guide1, a) || !ReferenceFind(second, guide2, b)) return finish(1);
 
