@@ -58,6 +58,57 @@ class GradedEndToEnd : public programrun::ProgramRunTest {
     fs::current_path(previous_);
   }
 
+  // A pattern of three graded sizes saved as "graded": the master
+  // (0,10)-(10,10) in size 1 and its copies (0,14)-(12,14) in size 2 and
+  // (0,18)-(14,18) in size 3, each closed by a left and a right side line
+  // of its size.
+  void GradedPatternSave() {
+    const std::string home = folders_.home;
+    ASSERT_TRUE(patterntest::InProcessPatternBegin(home + "/make", home));
+    const auto line = [](Line l, int16_t size, int16_t master) {
+      store::ElementScratchBuffers& sc = store::ElementScratch();
+      std::fill(sc.rec, sc.rec + 10, 0.0f);
+      sc.rec[0] = l.x1;
+      sc.rec[1] = l.y1;
+      sc.rec[2] = l.x2;
+      sc.rec[3] = l.y2;
+      sc.aux[0] = 0;
+      const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
+      int16_t n = 0;
+      EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
+      int16_t link = master < 0 ? n : master;
+      if (master != 0) store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoMaster, &link);
+      return n;
+    };
+    const int16_t master = line({0, 10, 10, 10}, 1, -1);
+    line({0, 14, 12, 14}, 2, master);
+    line({0, 18, 14, 18}, 3, master);
+    for (int16_t size = 1; size <= 3; ++size) {
+      const float top = 6.0f + 4.0f * size, right = 8.0f + 2.0f * size;
+      line({0, 0, 0, top}, size, 0);
+      line({right, 0, right, top}, size, 0);
+    }
+    PatternSave("graded");
+  }
+
+  // The lines the run of the script left, the pattern "graded" opened.
+  std::vector<Line> GradedRun(const char* name) {
+    const std::string home = folders_.home;
+    const std::string script = home + "/" + name;
+    fs::copy_file(kScripts / name, script, fs::copy_options::overwrite_existing);
+    const programrun::RunOutput out =
+        programrun::ProgramRun(home, folders_.runtime, script, {home + "/patterns/graded.pan"}, 60);
+    EXPECT_EQ(out.exitCode, 0) << out.errors << out.log;
+    std::vector<Line> lines;
+    if (!programrun::WorkFileLeftOpen(home)) return lines;
+    programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+      if (kind == store::kKindLine)
+        lines.push_back(Line{sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]});
+    });
+    programrun::WorkFileLeftClose(home);
+    return lines;
+  }
+
   std::vector<Line> Lines(const std::string& script) {
     std::vector<Line> lines;
     ScriptRunVisit(kScripts / script, [&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
@@ -141,44 +192,9 @@ TEST_F(GradedEndToEnd, NotchRescueRepairsTheMarksOfThePattern) {
 // closed by a left and a right side line of its size. The offset by 2
 // upwards raises every copy by 2 and stretches its side lines up to it.
 TEST_F(GradedEndToEnd, GradedOffsetShiftsThreeSizesWithTheirNeighbours) {
-  const std::string home = folders_.home;
-  ASSERT_TRUE(patterntest::InProcessPatternBegin(home + "/make", home));
-  const auto line = [](Line l, int16_t size, int16_t master) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    std::fill(sc.rec, sc.rec + 10, 0.0f);
-    sc.rec[0] = l.x1;
-    sc.rec[1] = l.y1;
-    sc.rec[2] = l.x2;
-    sc.rec[3] = l.y2;
-    sc.aux[0] = 0;
-    const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-    int16_t n = 0;
-    EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
-    int16_t link = master < 0 ? n : master;
-    if (master != 0) store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoMaster, &link);
-    return n;
-  };
-  const int16_t master = line({0, 10, 10, 10}, 1, -1);
-  line({0, 14, 12, 14}, 2, master);
-  line({0, 18, 14, 18}, 3, master);
-  for (int16_t size = 1; size <= 3; ++size) {
-    const float top = 6.0f + 4.0f * size, right = 8.0f + 2.0f * size;
-    line({0, 0, 0, top}, size, 0);
-    line({right, 0, right, top}, size, 0);
-  }
-  PatternSave("graded");
+  GradedPatternSave();
 
-  const std::string script = home + "/graded_offset.txt";
-  fs::copy_file(kScripts / "graded_offset.txt", script, fs::copy_options::overwrite_existing);
-  const programrun::RunOutput out =
-      programrun::ProgramRun(home, folders_.runtime, script, {home + "/patterns/graded.pan"}, 60);
-  ASSERT_EQ(out.exitCode, 0) << out.errors;
-  std::vector<Line> lines;
-  ASSERT_TRUE(programrun::WorkFileLeftOpen(home));
-  programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
-    if (kind == store::kKindLine) lines.push_back(Line{sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]});
-  });
-  programrun::WorkFileLeftClose(home);
+  const std::vector<Line> lines = GradedRun("graded_offset.txt");
   SCOPED_TRACE(Describe(lines));
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_TRUE(Has(lines, {0, 12, 10, 12})) << "size 1";
@@ -189,6 +205,21 @@ TEST_F(GradedEndToEnd, GradedOffsetShiftsThreeSizesWithTheirNeighbours) {
     EXPECT_TRUE(Has(lines, {0, 0, 0, top})) << "left side of size " << size;
     EXPECT_TRUE(Has(lines, {right, 0, right, top})) << "right side of size " << size;
   }
+}
+
+// The same pattern: size 2's end offset edited in the table from (2, 4)
+// to (3, 4); its copy and its right side line end at (13,14), the other
+// sizes stay.
+TEST_F(GradedEndToEnd, GradedEndPointsMoveACopyToItsEditedOffset) {
+  GradedPatternSave();
+  const std::vector<Line> lines = GradedRun("graded_end_points.txt");
+  SCOPED_TRACE(Describe(lines));
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_TRUE(Has(lines, {0, 10, 10, 10})) << "the master";
+  EXPECT_TRUE(Has(lines, {0, 14, 13, 14})) << "size 2";
+  EXPECT_TRUE(Has(lines, {12, 0, 13, 14})) << "size 2's side line";
+  EXPECT_TRUE(Has(lines, {0, 18, 14, 18})) << "size 3";
+  EXPECT_TRUE(Has(lines, {14, 0, 14, 18})) << "size 3's side line";
 }
 
 // The piece laid by a guide point on A onto B, slid, flipped across B and
