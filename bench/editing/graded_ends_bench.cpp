@@ -69,13 +69,17 @@ std::vector<int16_t> PatternMake() {
 
 void BM_GradedEndsGather(benchmark::State& state) {
   const std::vector<int16_t> masters = PatternMake();
-  std::vector<store::ValueHandle> refs;
-  for (const int16_t m : masters) refs.push_back(geometry::ElementRefValueMake(1, 0, m, 9, 0));
-  const store::ValueHandle list =
-      store::ValueListAppendArray(store::ValueEmpty(), refs.data(), static_cast<int>(refs.size()));
   grading::CoordTable table;
+  // Each pass picks the five masters and gathers; its values are dropped
+  // again, as at the end of a command.
   for (auto _ : state) {
+    store::ValueHeapControl(store::kHeapMarkPush);
+    std::vector<store::ValueHandle> refs;
+    for (const int16_t m : masters) refs.push_back(geometry::ElementRefValueMake(1, 0, m, 9, 0));
+    const store::ValueHandle list = store::ValueListAppendArray(store::ValueEmpty(), refs.data(),
+                                                                static_cast<int>(refs.size()));
     benchmark::DoNotOptimize(editing::GradedEndsGather(list, table));
+    store::ValueHeapControl(store::kHeapMarkPop);
   }
   state.counters["elements"] = store::WorkFileSlot(1).elementCount;
   state.counters["rows"] = static_cast<double>(table.rows.size());
