@@ -14,6 +14,7 @@
 #include "display/panel_dialog.h"
 #include "display/tests/display_test_support.h"
 #include "editing/crossing_spacing.h"
+#include "editing/tests/graded_test_lines.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "notches/notch_record.h"
@@ -78,27 +79,10 @@ class CrossingSpacing : public storetest::WorkValueTest {
     return path;
   }
   static int16_t Line(float x1, float y1, float x2, float y2) {
-    const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    std::fill(sc.rec, sc.rec + 10, 0.0f);
-    sc.rec[0] = x1;
-    sc.rec[1] = y1;
-    sc.rec[2] = x2;
-    sc.rec[3] = y2;
-    sc.aux[0] = 0;
-    int16_t n = 0;
-    EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
-    return n;
-  }
-  static std::vector<float> Read(int16_t n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    int16_t kind = 0;
-    store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
-    return {sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]};
+    return gradedtest::LineStore({x1, y1, x2, y2});
   }
   static void Expect(int16_t n, std::vector<float> want, const char* what) {
-    const std::vector<float> got = Read(n);
-    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[k], 1e-3f) << what << " " << k;
+    gradedtest::LineExpect(n, {want[0], want[1], want[2], want[3]}, what);
   }
   static ValueHandle Ref(int16_t n, float x, float y) {
     return geometry::ElementRefValueMake(1, 0, n, x, y);

@@ -10,6 +10,7 @@
 #include "display/tests/display_test_support.h"
 #include "editing/edit_asks.h"
 #include "editing/graded_end_points.h"
+#include "editing/tests/graded_test_lines.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "grading/coord_table.h"
@@ -24,9 +25,7 @@ namespace {
 
 using store::ValueHandle;
 
-struct Seg {
-  float x1, y1, x2, y2;
-};
+using gradedtest::Seg;
 
 class GradedEndPoints : public storetest::WorkValueTest {
  protected:
@@ -34,15 +33,7 @@ class GradedEndPoints : public storetest::WorkValueTest {
     WorkValueTest::SetUp();
     disptest::DisplayHandlersRegister();
     editing::EditAskHooks h;
-    h.boxPick = [](int16_t, ValueHandle, ValueHandle) {
-      ValueHandle all = store::ValueEmpty();
-      for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
-        int16_t kind = 0, size = 0, master = 0;
-        if (store::ElementKindOf(n, &kind, &size, &master) == 0)
-          all = store::ValueListAppend(all, geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f));
-      }
-      return all;
-    };
+    h.boxPick = gradedtest::EveryElement;
     editing::EditAskHooksSet(h);
   }
   void TearDown() override {
@@ -50,28 +41,10 @@ class GradedEndPoints : public storetest::WorkValueTest {
     WorkValueTest::TearDown();
   }
   static int16_t Line(Seg s, int16_t size, int16_t master) {
-    const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    std::fill(sc.rec, sc.rec + 10, 0.0f);
-    sc.rec[0] = s.x1;
-    sc.rec[1] = s.y1;
-    sc.rec[2] = s.x2;
-    sc.rec[3] = s.y2;
-    sc.aux[0] = 0;
-    int16_t n = 0;
-    EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
-    int16_t link = master < 0 ? n : master;
-    if (master != 0) store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoMaster, &link);
-    return n;
+    return gradedtest::LineStore(s, size, master);
   }
   static void Expect(int16_t n, Seg want, const char* what) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    int16_t kind = 0;
-    store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
-    EXPECT_NEAR(sc.rec[0], want.x1, 1e-3f) << what;
-    EXPECT_NEAR(sc.rec[1], want.y1, 1e-3f) << what;
-    EXPECT_NEAR(sc.rec[2], want.x2, 1e-3f) << what;
-    EXPECT_NEAR(sc.rec[3], want.y2, 1e-3f) << what;
+    gradedtest::LineExpect(n, want, what);
   }
   static ValueHandle Picked(std::vector<std::pair<int16_t, geometry::PointF>> items) {
     ValueHandle list = store::ValueEmpty();

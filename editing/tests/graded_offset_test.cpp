@@ -11,6 +11,7 @@
 #include "display/tests/display_test_support.h"
 #include "editing/edit_asks.h"
 #include "editing/graded_offset.h"
+#include "editing/tests/graded_test_lines.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
@@ -26,9 +27,7 @@ namespace {
 using geometry::PointF;
 using store::ValueHandle;
 
-struct Seg {
-  float x1, y1, x2, y2;
-};
+using gradedtest::Seg;
 
 class GradedOffset : public storetest::WorkValueTest {
  protected:
@@ -41,31 +40,11 @@ class GradedOffset : public storetest::WorkValueTest {
     WorkValueTest::TearDown();
   }
   static int16_t Line(Seg s, int16_t size, int16_t master = 0) {
-    const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    std::fill(sc.rec, sc.rec + 10, 0.0f);
-    sc.rec[0] = s.x1;
-    sc.rec[1] = s.y1;
-    sc.rec[2] = s.x2;
-    sc.rec[3] = s.y2;
-    sc.aux[0] = 0;
-    int16_t n = 0;
-    EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
-    if (master != 0) store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoMaster, &master);
-    return n;
+    return gradedtest::LineStore(s, size, master);
   }
-  static Seg Read(int16_t n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    int16_t kind = 0;
-    store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
-    return Seg{sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]};
-  }
+  static Seg Read(int16_t n) { return gradedtest::LineRead(n); }
   static void Expect(int16_t n, Seg want, const char* what) {
-    const Seg got = Read(n);
-    EXPECT_NEAR(got.x1, want.x1, 1e-3f) << what;
-    EXPECT_NEAR(got.y1, want.y1, 1e-3f) << what;
-    EXPECT_NEAR(got.x2, want.x2, 1e-3f) << what;
-    EXPECT_NEAR(got.y2, want.y2, 1e-3f) << what;
+    gradedtest::LineExpect(n, want, what);
   }
   // Side point and distance as the user gives them; the box pick hands
   // over every element (the offset keeps those of the copy's size).
@@ -75,15 +54,7 @@ class GradedOffset : public storetest::WorkValueTest {
       return side ? geometry::PointValueMake(s.x, s.y) : store::ValueEmpty();
     };
     h.number = [d](const char*) { return store::ValueNumberMake(d); };
-    h.boxPick = [](int16_t, ValueHandle, ValueHandle) {
-      ValueHandle all = store::ValueEmpty();
-      for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
-        int16_t kind = 0, size = 0, master = 0;
-        if (store::ElementKindOf(n, &kind, &size, &master) == 0)
-          all = store::ValueListAppend(all, geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f));
-      }
-      return all;
-    };
+    h.boxPick = gradedtest::EveryElement;
     editing::EditAskHooksSet(h);
   }
   static ValueHandle Picked(int16_t n, PointF at) {

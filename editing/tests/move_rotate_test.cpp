@@ -12,6 +12,7 @@
 #include "display/tests/display_test_support.h"
 #include "editing/edit_asks.h"
 #include "editing/move_rotate.h"
+#include "editing/tests/graded_test_lines.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "store/element_ops.h"
@@ -24,9 +25,7 @@ namespace {
 
 using store::ValueHandle;
 
-struct Seg {
-  float x1, y1, x2, y2;
-};
+using gradedtest::Seg;
 
 class MoveRotate : public storetest::WorkValueTest {
  protected:
@@ -38,25 +37,8 @@ class MoveRotate : public storetest::WorkValueTest {
     editing::EditAskHooksSet({});
     WorkValueTest::TearDown();
   }
-  static int16_t Line(Seg s) {
-    const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    std::fill(sc.rec, sc.rec + 10, 0.0f);
-    sc.rec[0] = s.x1;
-    sc.rec[1] = s.y1;
-    sc.rec[2] = s.x2;
-    sc.rec[3] = s.y2;
-    sc.aux[0] = 0;
-    int16_t n = 0;
-    EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
-    return n;
-  }
-  static Seg Read(int16_t n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    int16_t kind = 0;
-    store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
-    return Seg{sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]};
-  }
+  static int16_t Line(Seg s) { return gradedtest::LineStore(s); }
+  static Seg Read(int16_t n) { return gradedtest::LineRead(n); }
   static void Expect(Seg got, Seg want, const std::string& what) {
     EXPECT_NEAR(got.x1, want.x1, 1e-3f) << what;
     EXPECT_NEAR(got.y1, want.y1, 1e-3f) << what;
