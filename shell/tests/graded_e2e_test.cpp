@@ -119,8 +119,8 @@ class GradedEndToEnd : public programrun::ProgramRunTest {
   }
 };
 
-bool Has(const std::vector<Line>& lines, Line want) {
-  const auto near = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+bool Has(const std::vector<Line>& lines, Line want, float tolerance = 0.01f) {
+  const auto near = [tolerance](float a, float b) { return std::fabs(a - b) < tolerance; };
   return std::any_of(lines.begin(), lines.end(), [&](const Line& l) {
     return (near(l.x1, want.x1) && near(l.y1, want.y1) && near(l.x2, want.x2) &&
             near(l.y2, want.y2)) ||
@@ -245,6 +245,19 @@ TEST_F(GradedEndToEnd, CrossingSpacingMovesTheCrossingsAlongTheChain) {
   EXPECT_TRUE(Has(lines, {5, 46, 5, 56})) << "the first crossing";
   EXPECT_TRUE(Has(lines, {8, 46, 8, 56})) << "the spacing edited";
   EXPECT_TRUE(Has(lines, {22, 46, 22, 56})) << "the last follows";
+}
+
+// A Shift-click on a part of the layout moves it by the drag; the line
+// apart and a Ctrl-click on an empty place change nothing.
+TEST_F(GradedEndToEnd, ShiftClickMovesAPartOfTheLayout) {
+  const std::vector<Line> lines = Lines("graded_part_move.txt");
+  SCOPED_TRACE(Describe(lines));
+  ASSERT_EQ(lines.size(), 3u);
+  // The drop pixel is the world point (25, 22.5) to within the view's
+  // pixel: the part moves by (20, 20) to within 0.2.
+  EXPECT_TRUE(Has(lines, {20, 20, 30, 20}, 0.2f)) << "moved";
+  EXPECT_TRUE(Has(lines, {30, 20, 30, 25}, 0.2f)) << "moved";
+  EXPECT_TRUE(Has(lines, {50, 50, 60, 50})) << "apart";
 }
 
 }  // namespace
