@@ -2,19 +2,15 @@
 #include "editing/part_move.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "display/areas.h"
 #include "display/view.h"
-#include "editing/edit_messages.h"
 #include "editing/mouse_drag.h"
 #include "editing/value_points.h"
-#include "geometry/line_eq.h"
 #include "plot/plot_items_standin.h"
-#include "store/element_ops.h"
 #include "store/environment_settings.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
