@@ -8,9 +8,15 @@
 
 #include "display/areas.h"
 #include "display/view.h"
+#include "editing/edit_messages.h"
 #include "editing/mouse_drag.h"
 #include "editing/value_points.h"
+#include "messages/message_text.h"
+#include "platform/ui/dialogs.h"
 #include "plot/plot_items_standin.h"
+#include "store/drawing_attributes.h"
+#include "store/element_ops.h"
+#include "store/screen_services.h"
 #include "store/environment_settings.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
@@ -22,43 +28,69 @@ using geometry::PointF;
 namespace {
 
 constexpr int16_t kAreaColour = 8;
-constexpr int kAreasAtPoint = 120;
 
-// The named areas at the point follow the parts moved by d: each found at
-// the point is erased, moved and drawn again (a moved area no longer
-// counts as found there).
-void AreasFollow(PointF p, PointF d) {
-  std::vector<std::string> moved;
-  for (int k = 0; k < kAreasAtPoint; ++k) {
-    char name[13] = {};
-    int16_t number = 0;
-    float box[4] = {p.x, p.y, 0, 0};
-    if (display::AreaTableAccess(6, name, &number, nullptr, box) != 0) return;
-    const std::string key(name, strnlen(name, 12));
-    if (std::find(moved.begin(), moved.end(), key) != moved.end()) return;
-    moved.push_back(key);
-    display::AreaFrameDraw(0, number, 0);
-    box[0] += d.x;
-    box[2] += d.x;
-    box[1] += d.y;
-    box[3] += d.y;
-    int16_t length = static_cast<int16_t>(key.size());
-    display::AreaTableAccess(2, name, &length, nullptr, box);
-    display::AreaFrameDraw(0, number, kAreaColour);
-  }
+void BoxMove(float* box, PointF d) {
+  box[0] += d.x;
+  box[2] += d.x;
+  box[1] += d.y;
+  box[3] += d.y;
 }
 
 }  // namespace
+
+void PartAreasFollow(PointF p, PointF d) {
+  int16_t list[display::kAreaMax] = {};
+  float at[4] = {p.x, p.y, p.x, p.y};
+  const int16_t n = display::AreaTableAccess(9, nullptr, nullptr, list, at);
+  store::AreaTable& t = store::AreaTableMain();
+  for (int16_t k = 0; k < n && k < display::kAreaMax; ++k) {
+    const int16_t area = list[k];
+    display::AreaFrameDraw(0, area, 0);
+    BoxMove(t.boxes[area - 1], d);
+    display::AreaFrameDraw(0, area, kAreaColour);
+  }
+}
+
+void PartFramesFollow(PointF p, PointF d) {
+  int16_t list[display::kAreaMax] = {};
+  float at[4] = {p.x, p.y, p.x, p.y};
+  const int16_t n = display::AreaTableAccess(10, nullptr, nullptr, list, at);
+  const store::AreaTable& frames = store::AreaTableSecond();
+  for (int16_t k = 0; k < n && k < display::kAreaMax; ++k) {
+    char name[display::kAreaNameBytes + 1] = {};
+    std::memcpy(name, frames.names[list[k] - 1], display::kAreaNameBytes);
+    float box[4];
+    std::copy(frames.boxes[list[k] - 1], frames.boxes[list[k] - 1] + 4, box);
+    BoxMove(box, d);
+    int16_t length = display::kAreaNameBytes;
+    float existing[4] = {};
+    if (display::AreaTableAccess(1, name, &length, nullptr, existing) == 0) {
+      // An area of the part's name exists: it takes the moved frame only
+      // when the user says so.
+      const std::string question = EditMessageLine(messages::kCategoryViews, "qpartsmove1", 0);
+      const std::string title = EditMessageLine(messages::kCategoryViews, "qpartsmove1", 1);
+      if (platform::ui::MessageBoxShow(store::ScreenWindow(), question, title,
+                                       platform::ui::MB_YESNO) != platform::ui::IDYES)
+        continue;
+      float centre[4] = {(existing[0] + existing[2]) / 2, (existing[1] + existing[3]) / 2, 0, 0};
+      int16_t area = 0;
+      if (display::AreaTableAccess(6, nullptr, &area, nullptr, centre) == 0)
+        display::AreaFrameDraw(0, area, 0);
+    }
+    display::AreaTableAccess(-2, name, &length, nullptr, box);
+  }
+}
 
 int16_t PartMoveRun(int16_t mode, int16_t x, int16_t y) {
   int16_t window = 0, found = 0, point[2] = {x, y};
   if (display::ViewWindowManage(5, &window, point, &found) != 0 || window < 1) return 1;
   display::ViewSelect(window);
+  const int16_t viewFlag = store::ViewModeFlagIo(4, 0, window);
   PointF p{};
   display::ViewWorldToScreen(2, &p, point);
 
   const float distance = store::UnitScale();
-  if (plot::PlotItemsRegister(10, &distance) != 0) return 1;
+  if (plot::PlotItemsRegister(static_cast<int16_t>(10 + viewFlag), &distance) != 0) return 1;
   float box[4] = {};
   bool any = false;
   int16_t group = 0, item = 0;
@@ -81,7 +113,12 @@ int16_t PartMoveRun(int16_t mode, int16_t x, int16_t y) {
       store::ValueListCombine(PointValue({box[0], box[1]})), PointValue({box[2], box[3]}));
   PointF moved[2] = {};
   if (DragMoveRun(mode == 1 ? 2 : 1, corners, store::ValueEmpty(), moved) != 0) return 0;
-  if (mode == 0) AreasFollow(p, PointF{moved[1].x - moved[0].x, moved[1].y - moved[0].y});
+  const PointF d{moved[1].x - moved[0].x, moved[1].y - moved[0].y};
+  // The layout view (work file 2) shows the parts' frames.
+  if (viewFlag == 2)
+    PartFramesFollow(p, d);
+  else if (mode == 0)
+    PartAreasFollow(p, d);
   return 0;
 }
 

@@ -3,15 +3,19 @@
 // done flag and the bound; a click on an empty place moves nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "display/areas.h"
 #include "display/draw_attrs.h"
 #include "display/tests/display_test_support.h"
 #include "editing/part_move.h"
 #include "editing/tests/graded_test_lines.h"
 #include "platform/ui/script.h"
 #include "plot/plot_items_standin.h"
+#include "store/drawing_attributes.h"
 
 namespace {
 
@@ -19,6 +23,21 @@ using geometry::PointF;
 
 class PartMove : public disptest::DrawingTest {
  protected:
+  // The box of the drawing's area of that name; empty when there is none
+  // (the table also holds the views' "before" entry).
+  static std::vector<float> AreaBox(const char* name) {
+    const store::AreaTable& t = store::AreaTableMain();
+    for (int i = 0; i < t.count; ++i)
+      if (std::strncmp(t.names[i], name, std::strlen(name)) == 0)
+        return std::vector<float>(t.boxes[i], t.boxes[i] + 4);
+    return {};
+  }
+  static int Named() {
+    int n = 0;
+    for (int i = 0; i < store::AreaTableMain().count; ++i)
+      if (!display::AreaIsPrevious(store::AreaTableMain().names[i])) ++n;
+    return n;
+  }
   static int16_t Count(int16_t size) {
     int16_t item = 0;
     plot::PlotWorkItem rec;
@@ -81,6 +100,42 @@ TEST_F(PartMove, AClickOnAnEmptyPlaceMovesNothing) {
   EXPECT_EQ(editing::PartMoveRun(1, 900, 500), 1);
   EXPECT_EQ(editing::PartMoveRun(0, 900, 500), 1);
   gradedtest::LineExpect(line, {0, 0, 10, 0}, "the line");
+}
+
+TEST_F(PartMove, NamedAreasAtThePointFollowAMove) {
+  float front[4] = {0, 0, 10, 10}, back[4] = {50, 50, 60, 60};
+  char frontName[] = "front", backName[] = "back";
+  ASSERT_EQ(display::AreaTableAccess(2, frontName, nullptr, nullptr, front), 0);
+  ASSERT_EQ(display::AreaTableAccess(2, backName, nullptr, nullptr, back), 0);
+  editing::PartAreasFollow({5, 5}, {20, 0});
+  EXPECT_EQ(AreaBox("front"), (std::vector<float>{20, 0, 30, 10}));
+  EXPECT_EQ(AreaBox("back"), (std::vector<float>{50, 50, 60, 60}));
+}
+
+// A part frame of the layout moved by the drag becomes the drawing's named
+// area of its name; an existing one takes it only on Yes.
+TEST_F(PartMove, LayoutFramesBecomeNamedAreas) {
+  store::AreaTable& frames = store::AreaTableSecond();
+  frames.count = 1;
+  std::memcpy(frames.names[0], "part1       ", 12);
+  const float frame[4] = {0, 0, 10, 10};
+  std::copy(frame, frame + 4, frames.boxes[0]);
+  editing::PartFramesFollow({5, 5}, {20, 0});
+  ASSERT_EQ(Named(), 1);
+  EXPECT_EQ(AreaBox("part1"), (std::vector<float>{20, 0, 30, 10})) << "added";
+
+  platform::ui::ScriptAppend("box NO");
+  editing::PartFramesFollow({5, 5}, {40, 0});
+  EXPECT_EQ(AreaBox("part1"), (std::vector<float>{20, 0, 30, 10})) << "kept on No";
+  platform::ui::ScriptAppend("box YES");
+  editing::PartFramesFollow({5, 5}, {40, 0});
+  EXPECT_EQ(AreaBox("part1"), (std::vector<float>{40, 0, 50, 10})) << "taken on Yes";
+  EXPECT_EQ(Named(), 1);
+  std::vector<std::string> boxes;
+  for (const auto& e : platform::ui::ScriptLogTake())
+    if (e.kind == "box") boxes.push_back(e.title + ": " + e.text);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Part move: An area of this name exists. Move it?",
+                                             "Part move: An area of this name exists. Move it?"}));
 }
 
 }  // namespace
