@@ -14,7 +14,6 @@ int16_t Cancelled() {
 }
 }  // namespace
 
-int16_t MoveRotateRun(const V*) { return Cancelled(); }
 int16_t ToolSizesPieceRun(int16_t, const V*) { return Cancelled(); }
 int16_t ToolOwnerMarksRun() { return Cancelled(); }
 int16_t MarkSymbolMake(int16_t, const V*) { return Cancelled(); }

@@ -9,7 +9,6 @@
 
 namespace editing {
 
-int16_t MoveRotateRun(const store::ValueHandle* values);
 int16_t ToolSizesPieceRun(int16_t mode, const store::ValueHandle* values);
 int16_t ToolOwnerMarksRun();
 int16_t MarkSymbolMake(int16_t item, const store::ValueHandle* values);
