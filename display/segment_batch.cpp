@@ -9,6 +9,7 @@
 #include "store/drawing_attributes.h"
 #include "display/screen_palette.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/gdi_polylines.h"
 #include "display/operation_services.h"
 
 namespace display {
@@ -27,6 +28,9 @@ struct Batch {
   int16_t style = -1;
   int16_t lineWidth = 0;  // DrawAttrs line width when the batch began
   int16_t penKind = 0;    // DrawAttrs pen kind (a decorative line's sub-style)
+  // With a wide pen a run would be joined at its corners, which separate
+  // segments are not: the batch then holds separate segments, point pairs.
+  bool pairs = false;
   bool hold[2] = {false, false};
 };
 
@@ -47,14 +51,16 @@ struct PenCache {
   ui::Hdc dc = 0;
   ui::Hwnd window = 0;
   ui::Hgdi previous = 0;  // the context's own pen, selected back on release
-  int16_t colour = -1;    // palette colour and style of the selected pen
+  int16_t colour = -1;    // palette colour, style and width of the selected pen
   int16_t style = -1;
+  int16_t width = -1;
   PenEntry pens[kPenCacheMax];
   int count = 0;
 };
 
 Batch batch;
 PenCache pen;
+bool gatherWide = false;
 
 // Styles 2 to 4 are patterned; 1 and every other style draw solid (the
 // decorative styles are drawn by the decorative-line routine on top).
@@ -71,7 +77,7 @@ void PensDelete() {
   ui::ObjectSelect(pen.dc, pen.previous);
   for (int i = 0; i < pen.count; ++i) ui::ObjectDelete(pen.pens[i].pen);
   pen.count = 0;
-  pen.colour = pen.style = -1;
+  pen.colour = pen.style = pen.width = -1;
 }
 
 void PenRelease() {
@@ -101,6 +107,7 @@ void BatchEmpty() {
   batch.colour = -1;
   batch.style = -1;
   batch.lineWidth = 0;
+  batch.pairs = false;
 }
 
 void BatchDraw() {
@@ -117,6 +124,12 @@ void BatchDraw() {
     attrs.width = batch.lineWidth;
     DecorLineDrawerGet()(dc, batch.colour, batch.style, batch.penKind, batch.count, xy.data());
     attrs.width = width;
+  } else if (batch.pairs) {
+    ui::Point line[kSegmentBatchMax];
+    int counts[kSegmentBatchMax / 2];
+    for (int i = 0; i < batch.count; ++i) line[i] = {batch.points[i].x, batch.points[i].y};
+    for (int i = 0; i < batch.count / 2; ++i) counts[i] = 2;
+    ui::PolyPolyline(dc, line, counts, batch.count / 2);
   } else {
     ui::Point line[kSegmentBatchMax];
     for (int i = 0; i < batch.count; ++i) line[i] = {batch.points[i].x, batch.points[i].y};
@@ -129,10 +142,17 @@ void BatchDraw() {
 
 int16_t RubberBandPoint(PixelPoint start, PixelPoint end, int16_t colour, int16_t style) {
   if (style < 1) style = 1;
+  const bool pairs = gatherWide && ScreenPenWidth() >= 2 && style <= 100;
   if (batch.count > 0) {
-    const bool extends = colour == batch.colour && style == batch.style && ScreenPenWidth() < 2 &&
-                         batch.count < kSegmentBatchMax && start == batch.points[batch.count - 1];
-    if (extends) {
+    const bool same = colour == batch.colour && style == batch.style && pairs == batch.pairs;
+    if (same && !pairs && ScreenPenWidth() < 2 && batch.count < kSegmentBatchMax &&
+        start == batch.points[batch.count - 1]) {
+      batch.points[batch.count++] = end;
+      if (!Holding()) BatchDraw();
+      return 0;
+    }
+    if (same && pairs && batch.count + 2 <= kSegmentBatchMax) {
+      batch.points[batch.count++] = start;
       batch.points[batch.count++] = end;
       if (!Holding()) BatchDraw();
       return 0;
@@ -147,6 +167,7 @@ int16_t RubberBandPoint(PixelPoint start, PixelPoint end, int16_t colour, int16_
   batch.style = style;
   batch.lineWidth = attrs.width;
   batch.penKind = attrs.penKind;
+  batch.pairs = pairs;
   if (!Holding()) BatchDraw();
   return 0;
 }
@@ -180,7 +201,7 @@ ui::Hdc RubberPenSelect(int16_t mode, int16_t colour, int16_t style) {
   if (style < 1) style = 1;
   if (colour < 0 && colour != display::kCustomColour) colour = 15;
   if (pen.dc != 0 && colour != display::kCustomColour && colour == pen.colour &&
-      style == pen.style && ScreenPenWidth() < 2) {
+      style == pen.style && (ScreenPenWidth() < 2 || ScreenPenWidth() == pen.width)) {
     return pen.dc;
   }
   const ui::Hwnd window = ScreenWindow();
@@ -201,9 +222,15 @@ ui::Hdc RubberPenSelect(int16_t mode, int16_t colour, int16_t style) {
   ui::Rop2Set(pen.dc, ui::Rop2::CopyPen);
   pen.colour = colour;
   pen.style = style;
+  pen.width = ScreenPenWidth();
   return pen.dc;
 }
 
 int SegmentBatchCount() { return batch.count; }
+
+void WideSegmentsGather(bool on) {
+  BatchDraw();
+  gatherWide = on;
+}
 
 }  // namespace display

@@ -2,6 +2,9 @@
 // are gathered into one polyline of up to 130 points and drawn with one call,
 // with one cached pen per colour and style, so that a redraw of thousands of
 // connected segments costs one call per run instead of one per segment.
+// While asked to, segments drawn with a pen two or more pixels wide are
+// gathered as they come, unjoined (up to 65), and drawn with one call as
+// separate segments; otherwise each is drawn on its own.
 //
 // A drawing routine brackets its drawing with RubberBandMode(0 or 1) and
 // RubberBandErase with the same mode; the two hold switches are independent.
@@ -32,7 +35,8 @@ int16_t RubberBandErase(int16_t mode);
 
 // mode 1: the main window's device context with a pen for the colour (a
 // negative colour other than -99 is taken as 15) and style selected, cached
-// while colour and style stay and the screen pen width is below 2;
+// while colour and style stay and the screen pen width is below 2 or
+// stays;
 // mode 0: forgets the cached pen without releasing it (start-up);
 // any other mode: releases the cached pen and device context.
 // Returns the device context in mode 1, else 0.
@@ -40,5 +44,9 @@ platform::ui::Hdc RubberPenSelect(int16_t mode, int16_t colour, int16_t style);
 
 // The points the batch holds now (tests and callers that inspect the run).
 int SegmentBatchCount();
+
+// Draws the batch, then gathers wide segments (on) or not (off, the start):
+// for a caller that keeps one wide pen over thousands of segments.
+void WideSegmentsGather(bool on);
 
 }  // namespace display

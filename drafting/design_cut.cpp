@@ -18,7 +18,7 @@
 #include "geometry/value_queries.h"
 #include "macros/macro_record_standin.h"
 #include "notches/design_cut_refs_standin.h"
-#include "notches/edit_repair_standin.h"
+#include "notches/edit_followup.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"

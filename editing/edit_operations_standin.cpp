@@ -11,10 +11,6 @@ int16_t Cancelled() {
   store::NotAvailableTell();
   return EditOperationsStandinAnswer();
 }
-store::ValueHandle Nothing() {
-  store::NotAvailableTell();
-  return store::ValueEmpty();
-}
 using V = store::ValueHandle;
 }  // namespace
 
@@ -23,7 +19,6 @@ int16_t& EditOperationsStandinAnswer() {
   return answer;
 }
 
-V WindowStretchApply(V, V, V) { return Nothing(); }
 int16_t GradedOffsetRun(V) { return Cancelled(); }
 int16_t PointsCoordGradeRun(int16_t, V) { return Cancelled(); }
 int16_t CrossingSpacingRun(V, V) { return Cancelled(); }

@@ -16,9 +16,6 @@ namespace editing {
 // that it is not available.
 int16_t& EditOperationsStandinAnswer();
 
-// Stretches the window's elements by the move; empty when nothing changed.
-store::ValueHandle WindowStretchApply(store::ValueHandle corners, store::ValueHandle move,
-                                      store::ValueHandle elements);
 // The group transform of graded pieces.
 int16_t GradedOffsetRun(store::ValueHandle list);
 // Coordinate grading of picked points.

@@ -12,7 +12,7 @@
 #include "grading/graded_copies_find.h"
 #include "macros/macro_record_standin.h"
 #include "messages/message_text.h"
-#include "notches/edit_repair_standin.h"
+#include "notches/edit_followup.h"
 #include "platform/ui/window.h"
 #include "seams/seam_pair.h"
 #include "store/element_ops.h"

@@ -12,6 +12,7 @@
 #include "display/view.h"
 #include "drafting/design_cut.h"
 #include "drafting/point_list_edit.h"
+#include "editing/edit_asks.h"
 #include "editing/edit_messages.h"
 #include "editing/element_transform.h"
 #include "editing/reshape_length.h"
@@ -229,11 +230,6 @@ constexpr float kNormalReach = 1000.0f;
 
 using Numbers = std::vector<int16_t>;
 
-MoveOntoHooks& OntoHooks() {
-  static MoveOntoHooks hooks;
-  return hooks;
-}
-
 Numbers NumbersOf(ValueHandle list) {
   Numbers numbers;
   for (const ValueHandle item : store::ValueListHandles(list))
@@ -337,8 +333,6 @@ std::vector<PointF> CurvePoints(ValueHandle curve) {
 
 }  // namespace
 
-void MoveOntoHooksSet(MoveOntoHooks hooks) { OntoHooks() = std::move(hooks); }
-
 std::vector<float> MoveOntoMappedLengths(const std::vector<float>& feet, float step) {
   const int count = static_cast<int>(feet.size());
   std::vector<float> mapped(feet.size());
@@ -365,7 +359,7 @@ std::vector<float> MoveOntoMappedLengths(const std::vector<float>& feet, float s
 
 std::vector<PointF> MoveOntoPointsCollect() {
   std::vector<PointF> points;
-  if (!OntoHooks().pointOrNone) return points;
+  if (!EditAsk().pointOrNone) return points;
   const std::string text = messages::MessageTextGet(messages::kCategoryViews, "qamov21");
   while (static_cast<int>(points.size()) < kMoveOntoPointsMax) {
     std::string prompt = text;
@@ -374,7 +368,7 @@ std::vector<PointF> MoveOntoPointsCollect() {
       std::snprintf(line, sizeof line, "%s [ %d ]", text.c_str(), static_cast<int>(points.size()));
       prompt = line;
     }
-    const ValueHandle answer = OntoHooks().pointOrNone(prompt.c_str());
+    const ValueHandle answer = EditAsk().pointOrNone(prompt.c_str());
     if (store::ValueIsEmpty(answer)) break;
     PointF p{};
     if (PointOf(answer, p)) points.push_back(p);
@@ -632,21 +626,20 @@ int16_t MoveAlongMultiRun(const ValueHandle* values) {
   attrs.penKind = 3;
   attrs.colour = 3;
   const std::vector<PointF> points = MoveOntoPointsCollect();
-  if (points.empty() || !OntoHooks().number) {
+  if (points.empty() || !EditAsk().number) {
     restore();
     return 1;
   }
   attrs.colour = 4;
   const std::string amountPrompt = messages::MessageTextGet(messages::kCategoryViews, "qamov23");
-  const ValueHandle amount = OntoHooks().number(amountPrompt.c_str());
+  const ValueHandle amount = EditAsk().number(amountPrompt.c_str());
   if (store::ValueIsEmpty(amount)) {
     restore();
     return 1;
   }
   PointF q{};
   const std::string endPrompt = messages::MessageTextGet(messages::kCategoryViews, "qamov24");
-  const bool hasEnd =
-      OntoHooks().pointOrNone && PointOf(OntoHooks().pointOrNone(endPrompt.c_str()), q);
+  const bool hasEnd = EditAsk().pointOrNone && PointOf(EditAsk().pointOrNone(endPrompt.c_str()), q);
   attrs.colour = 7;
 
   MoveOntoResult result;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "geometry/records.h"
@@ -20,18 +19,6 @@ namespace editing {
 // was given or the inputs do not fit.
 int16_t MoveAlongRun(const store::ValueHandle* values);
 
-// What the move onto a curve asks of the command layer besides the
-// reshaping hooks, registered by it at start-up. Without them nothing is
-// asked and the command ends.
-struct MoveOntoHooks {
-  // One point the user may decline with the right button or an empty
-  // answer (then empty); a typed view command comes back as itself.
-  std::function<store::ValueHandle(const char* prompt)> pointOrNone;
-  // One number asked with the prompt text; empty when none was given.
-  std::function<store::ValueHandle(const char* prompt)> number;
-};
-void MoveOntoHooksSet(MoveOntoHooks hooks);
-
 // The most points collected on the second curve of MoveAlongMultiRun.
 inline constexpr int kMoveOntoPointsMax = 21;
 // The points of the rebuilt path and the passes of its length adjustment.
@@ -45,7 +32,8 @@ inline constexpr int kMoveOntoPasses = 20;
 // points that go onto those feet.
 std::vector<float> MoveOntoMappedLengths(const std::vector<float>& feet, float step);
 
-// Collects up to kMoveOntoPointsMax points with the prompt "qamov21"
+// Collects, through the ask hooks (edit_asks.h), up to kMoveOntoPointsMax
+// points with the prompt "qamov21"
 // (followed by the count once there is one); an empty answer ends, an
 // answer that is no point (a view command) shows the points again and asks
 // again.

@@ -12,10 +12,6 @@ int16_t Cancelled() {
   store::NotAvailableTell();
   return 1;
 }
-int16_t CancelledWith(V* result) {
-  if (result != nullptr) *result = store::ValueEmpty();
-  return Cancelled();
-}
 }  // namespace
 
 DimensionMakeCall& DimensionMakeLastCall() {
@@ -33,14 +29,8 @@ int16_t DimensionMake(int16_t type, const V*, int16_t pointCount, V) {
 }
 
 int16_t MoveRotateRun(const V*) { return Cancelled(); }
-int16_t ButtonRun() { return Cancelled(); }
-int16_t GrainLineMake(int16_t, const V*) { return Cancelled(); }
-int16_t PathMarksPlace(int16_t, V, float, int16_t) { return Cancelled(); }
 int16_t ToolSizesPieceRun(int16_t, const V*) { return Cancelled(); }
-int16_t PointCrossMarksMake(V, float) { return Cancelled(); }
-int16_t NotchRescueRun() { return Cancelled(); }
 int16_t ToolOwnerMarksRun() { return Cancelled(); }
-int16_t LineEndArcsMake(V, float, V* result) { return CancelledWith(result); }
 int16_t DimensionSetRun() { return Cancelled(); }
 int16_t MarkSymbolMake(int16_t, const V*) { return Cancelled(); }
 

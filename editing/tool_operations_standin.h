@@ -24,15 +24,8 @@ struct DimensionMakeCall {
 DimensionMakeCall& DimensionMakeLastCall();
 
 int16_t MoveRotateRun(const store::ValueHandle* values);
-int16_t ButtonRun();
-int16_t GrainLineMake(int16_t type, const store::ValueHandle* values);
-int16_t PathMarksPlace(int16_t type, store::ValueHandle list, float distance, int16_t count);
 int16_t ToolSizesPieceRun(int16_t mode, const store::ValueHandle* values);
-int16_t PointCrossMarksMake(store::ValueHandle points, float size);
-int16_t NotchRescueRun();
 int16_t ToolOwnerMarksRun();
-// The arcs at the line's ends, width apart; what it made into *result.
-int16_t LineEndArcsMake(store::ValueHandle line, float width, store::ValueHandle* result);
 int16_t DimensionSetRun();
 int16_t MarkSymbolMake(int16_t item, const store::ValueHandle* values);
 

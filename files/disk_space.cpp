@@ -39,7 +39,10 @@ int16_t DiskSpaceQuery(int16_t mode, const char* path, int64_t* size, int64_t* r
   *result = 0;
   uint64_t freeBytes = 0;
   uint64_t totalBytes = 0;
-  if (path == nullptr || platform::DiskSpaceGet(path, &freeBytes, &totalBytes) != 0) return 1;
+  if (path == nullptr) return 1;
+  // A drive path is asked of the folder its drive stands for.
+  const std::string native = HasDrive(path) ? DriveFolderOf(path) : platform::NativePath(path);
+  if (platform::DiskSpaceGet(native, &freeBytes, &totalBytes) != 0) return 1;
   *size = static_cast<int64_t>(totalBytes);
   *result = static_cast<int64_t>(freeBytes);
   return 0;

@@ -7,8 +7,45 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace files {
+
+struct SearchSettings;
+
+// The answer of an in-window panel: the panel and the item chosen; panel 0
+// when nothing was chosen (the window was left), a negative panel for the
+// page keys (-11 page up, -12 page down).
+struct PanelAnswer {
+  int16_t panel = 0;
+  int16_t item = 0;
+};
+
+// A form run from its definition file with the caller's values: texts in
+// 80-byte slots, numbers, one short per choice panel (all in and out).
+struct FormValues {
+  char* texts = nullptr;
+  int16_t textCount = 0;
+  float* numbers = nullptr;
+  int16_t numberCount = 0;
+  int16_t* choices = nullptr;
+  int16_t choiceCount = 0;
+  // Page keys and the wheel end the form as -11 and -12 (the file lists).
+  bool pageKeys = false;
+};
+
+// What the list page (the file operations' report) draws: the page placed
+// (cleared), a text at a row and column in a label colour, a row erased from
+// a column, buttons at row 18 waited for (the number of the one chosen, 1 or
+// more; 0 when the page was left), the screen under the page restored.
+struct ListPageScreen {
+  std::function<void(const std::string& title)> place;
+  std::function<void(int16_t row, int16_t column, int16_t colour, const std::string& text)> text;
+  std::function<void(int16_t row, int16_t column)> erase;
+  std::function<int16_t(const std::vector<std::string>& labels)> buttons;
+  std::function<void()> restore;
+};
 
 struct FileCommandScreen {
   // Every view redrawn after a file utility item. Without it: nothing.
@@ -34,6 +71,39 @@ struct FileCommandScreen {
   // Entry n of the size list of the current command (the display's). Without
   // it: -1.
   std::function<int16_t(int16_t n)> sizeListEntry;
+
+  // ---- the file utility's lists and forms ----
+  // A form from its definition file ("sys$fknd", "sys$fdtl", the file
+  // lists). The item that closed it; 0 or less when cancelled, -11/-12 for
+  // the page keys. Without it: cancelled (0).
+  std::function<int16_t(const char* name, FormValues& values)> form;
+  // The list page. Without it nothing is shown and every wait answers 1.
+  ListPageScreen listPage;
+  // The save-name panel: the name (16 characters, edited in place, typing
+  // going on after the name shown), the formats offered (empty for a fixed
+  // format) with the current one first, first 1 on the first showing. The
+  // answer:
+  // panel 3 items 1 (file list), 2 (save), 3 (cancel), or another panel (the
+  // name field's Enter); the list entry chosen goes to *format (1 first).
+  // Without it: cancelled.
+  std::function<PanelAnswer(char* name, const std::vector<std::string>& formats, int16_t first,
+                            int16_t* format)>
+      nameAsk;
+  // The search panel over the settings (edited in place). Without it:
+  // cancelled.
+  std::function<PanelAnswer(SearchSettings& settings)> searchPanel;
+  // The form naming the items and flags (edited in place): 1 keep, 2
+  // cancel. Without it: cancelled.
+  std::function<int16_t(SearchSettings& settings)> itemNamesForm;
+  // The history window: texts (newest first) from the first row shown, one
+  // mark per text (edited in place). Panel 1 item n picks text n; panel 3
+  // items 1, 2 page; panel 4 items 1 to front, 2 drop, 3 cancel. Without it:
+  // left at once.
+  std::function<PanelAnswer(const std::string& title, const std::vector<std::string>& texts,
+                            int16_t first, std::vector<int16_t>& marks)>
+      historyWindow;
+  // One beep.
+  std::function<void()> beep;
 };
 void FileCommandScreenSet(FileCommandScreen screen);
 const FileCommandScreen& FileScreen();

@@ -1,9 +1,8 @@
 // The file utility (see the header): the item table of the file utility
-// group and the pattern-file commands open (1) and save under a name (4, 14)
-// with the platform's file dialogs in place of the folder and file lists,
-// each ending in the pattern-file command of save_dispatch.h.
-// The screen side (the redraw after an item, the pattern-variable panel
-// hidden while a pattern-file command runs) is the registered one of
+// group, the pattern-file commands (a device form, the pattern list, the
+// save-name panel and the information form, each ending in the pattern-file
+// command of save_dispatch.h) and the data-file commands. The screen side
+// (the forms, panels and the redraw after an item) is the registered one of
 // file_screen.h.
 #include "files/file_utility.h"
 
@@ -11,7 +10,11 @@
 #include <cstring>
 #include <vector>
 
+#include "files/detail_form.h"
 #include "files/device_settings.h"
+#include "files/file_index.h"
+#include "files/file_lists.h"
+#include "files/search_settings.h"
 #include "files/file_ops.h"
 #include "files/file_screen.h"
 #include "files/pattern_info.h"
@@ -27,7 +30,10 @@
 #include "messages/message_text.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
+#include "store/file_io.h"
 #include "store/work_file.h"
+
+#include <filesystem>
 
 namespace files {
 
@@ -42,13 +48,6 @@ struct FileUtilityState {
 FileUtilityState gUtility;
 
 constexpr size_t kPatternNameBytes = 256;  // store::CurrentPatternName()
-
-// A saved pattern chosen in a dialog, as program paths (Shift-JIS).
-struct ChosenFile {
-  std::string folder;     // "" for the current folder
-  std::string name;       // without extension
-  std::string extension;  // lower case, with its dot; "" when none was given
-};
 
 // The position of the last of the separators in a Shift-JIS text, or npos.
 // The second byte of a double-byte character is never taken for one: a
@@ -70,32 +69,6 @@ std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
-}
-
-// Splits the native path a dialog gave into folder, name and extension.
-// False when it cannot name a saved pattern: no name, characters the
-// program's texts cannot hold, or longer than a program path may be.
-bool ChosenSplit(const std::string& native, ChosenFile* out) {
-  std::string path;
-  if (native.empty() || platform::Utf8ToCp932(native, &path) != 0) return false;
-  const size_t cut = LastSeparator(path, "/\\");
-  out->folder = cut == std::string::npos ? std::string() : path.substr(0, cut == 0 ? 1 : cut);
-  std::string file = cut == std::string::npos ? path : path.substr(cut + 1);
-  const size_t dot = file.find_last_of('.');
-  out->extension.clear();
-  if (dot != std::string::npos) {
-    out->extension = Lower(file.substr(dot));
-    file.resize(dot);
-  }
-  out->name = file;
-  if (out->name.empty() || out->name.find_first_of(" \t") == 0) return false;
-  // Folder and name are joined with a separator only behind a folder of
-  // three bytes or more ("C:" and "C:\" are drive forms): a short native
-  // folder such as "/a" brings its own.
-  if (!out->folder.empty() && out->folder.size() < 3 && out->folder.back() != '/')
-    out->folder += '/';
-  return out->folder.size() + 1 + out->name.size() <= static_cast<size_t>(store::kPathPartMax) &&
-         out->extension.size() <= static_cast<size_t>(store::kPathExtensionMax);
 }
 
 // The folder list of the pattern-file command: one folder, ended by an
@@ -122,73 +95,232 @@ std::string ProposedName() {
   return text;
 }
 
-// The chosen pattern becomes the current one: its path for the commands
-// that name the pattern file, its name for the status line.
-void PatternChosen(const ChosenFile& f) { PatternWorkedOnSet(f.folder, f.name); }
+// True when the two program folders are one folder of the disk (a move or
+// copy onto itself would truncate the file it reads).
+bool SameFolder(const char* a, const char* b) {
+  std::error_code ec;
+  const std::string na = platform::NativePath(a != nullptr && *a != 0 ? a : ".");
+  const std::string nb = platform::NativePath(b != nullptr && *b != 0 ? b : ".");
+  return std::filesystem::equivalent(na.empty() ? "." : na, nb.empty() ? "." : nb, ec) ||
+         (!ec && na == nb);
+}
 
-// Type 1: choose a saved pattern and load it into work file 1.
-int16_t PatternOpen() {
-  const std::vector<platform::ui::FileFilter> filters{{"Pattern files", "*.pan;*.pa1"}};
+bool PathExists(const std::string& path) {
+  int16_t handle = store::kNoFile, error = 0, status = 0;
+  store::FileOpen(path.c_str(), 1, &handle, &error);
+  if (error != 0 || handle == store::kNoFile) return false;
+  store::FileClose(handle, &status);
+  return true;
+}
+
+// Copies one file with its date; 0 only for a complete copy (a cut-short
+// target is removed again).
+int16_t FileCopyChecked(const std::string& from, const std::string& to) {
+  int16_t source = store::kNoFile, error = 0, status = 0;
+  store::FileOpen(from.c_str(), 1, &source, &error);
+  if (error != 0 || source == store::kNoFile) return 1;
+  int16_t target = store::kNoFile;
+  store::FileCreate(to.c_str(), 0, &target, &error);
+  if (error != 0 || target == store::kNoFile) {
+    store::FileClose(source, &status);
+    return 1;
+  }
+  int16_t copied = 0, dated = 0, closed = 0;
+  store::FileCopyHandles(source, target, &copied);
+  uint16_t date = 0, time = 0;
+  store::FileDateGet(source, &date, &time, &dated);
+  if (dated == 0) store::FileDateSet(target, date, time, &dated);
+  store::FileClose(source, &status);
+  store::FileClose(target, &closed);
+  if (copied != 0 || closed != 0) {
+    store::FileDelete(to.c_str(), &status);
+    return 1;
+  }
+  return 0;
+}
+
+std::string FolderText(const char* folder) {
+  return std::string(folder, strnlen(folder, kDeviceOutBytes));
+}
+
+// Delete (5), move (6) or copy (7) the marked files of a folder: pattern
+// files when extension is empty, else data files of that kind. Each file is
+// reported on the list page; one that could not be processed is reported as
+// such. Data files come back to the list until it is cancelled.
+int16_t MarkedFilesRun(int16_t type, const std::string& extension) {
+  const FileCommandScreen& screen = FileScreen();
+  if (!screen.form) {
+    store::NotAvailableTell();
+    return 1;
+  }
+  const bool patterns = extension.empty();
+  char first[kDeviceOutBytes] = {};
+  char second[kDeviceOutBytes] = {};
+  const int16_t deviceType = type == 5 ? (patterns ? 1 : 4) : 2;
+  if (DeviceSettingsRun(deviceType, first, second) != 0) return 1;
+  const std::string source = FolderText(first);
+  const std::string target = FolderText(second);
+  const std::string listed = patterns ? std::string(".pan") : extension;
+  const int16_t listType = static_cast<int16_t>(type - 1);  // 4 delete, 5 move, 6 copy
   for (;;) {
-    std::string native;
-    if (platform::ui::FileOpenDialog(platform::ui::ActiveWindowGet(), "", PatternDialogFolder(),
-                                     filters, &native) != 0)
+    int32_t count = 0;
+    char name[kIndexNameBytes + 1] = {};
+    char ext[5] = {};
+    if (FileListRun(listType, source.c_str(), target.c_str(), listed.c_str(), name, ext, &count) !=
+            0 ||
+        count == 0)
       return 1;
-    ChosenFile f;
-    if (!ChosenSplit(native, &f)) return 1;
-    // Either part of a two-part pattern opens the pair; a name given
-    // without extension is looked for as ".pan", then as ".pa1".
-    if (f.extension == ".pa2") f.extension = ".pa1";
-    if (f.extension.empty()) {
-      char found[5] = {};
-      if (PatternSourceFind(kFilePattern, f.folder.c_str(), f.name.c_str(), found) <= 0) return 1;
-      f.extension = found;
-    } else if (f.extension == ".pan" || f.extension == ".pa1") {
-      CurrentFileForm() = f.extension == ".pan" ? kFormSingle : kFormTwoPart;
-    } else {
-      return 1;
+    static constexpr const char* kPatternKeys[3] = {"upatrn1", "upatrn2", "upatrn5"};
+    static constexpr const char* kDataKeys[3] = {"ufproc1", "ufproc2", "ufproc4"};
+    const char* key = (patterns ? kPatternKeys : kDataKeys)[type - 5];
+    ListPageOutput(0, 0, "", 6);
+    ListPageOutput(1, 5, FileMessageLine(key, 1), 6);
+    char heading[400] = {};
+    if (type == 5)
+      messages::MessageFormat(heading, sizeof heading, FileMessageLine(key, 2).c_str(), "s",
+                              source.c_str());
+    else
+      messages::MessageFormat(heading, sizeof heading, FileMessageLine(key, 2).c_str(), "ss",
+                              source.c_str(), target.c_str());
+    ListPageOutput(1, 5, heading, 6);
+    if (type != 5) ListPageOutput(1, 5, "", 6);
+    int16_t status = 0;
+    int processed = 0;
+    const char* lineKey = patterns ? "upatrn3" : "ufproc3";
+    for (int32_t n = 1;; ++n) {
+      FileIndexEntry e;
+      if (FileIndexAccess(1, &n, &e) != 0) break;
+      if (e.mark == 0) continue;
+      const std::string entryName(e.name, strnlen(e.name, kIndexNameBytes));
+      bool done = true;
+      if (patterns) {
+        int16_t result = kDispatchTargetFailed;
+        if (type == 5 || !SameFolder(source.c_str(), target.c_str()))
+          result = PatternSaveDispatch(type, FolderList(source).c_str(), target.c_str(),
+                                       entryName.c_str(), e.extension);
+        done = result == kDispatchDone;
+      } else {
+        done = DataFileOperate(static_cast<int16_t>(type - 4), source.c_str(), target.c_str(),
+                               e.extension, entryName.c_str()) == 0;
+      }
+      if (done) ++processed;
+      char line[400] = {};
+      messages::MessageFormat(line, sizeof line, FileMessageLine(lineKey, 1).c_str(), "ddss",
+                              processed, static_cast<int>(n), entryName.c_str(),
+                              ShownExtension(e.extension).c_str());
+      ListPageOutput(1, 5, line, 6);
+      ListPageOutput(2, patterns ? 50 : 45,
+                     done ? FileMessageLine(lineKey, 2) : FileMessageLine("upatrn6", 1),
+                     done ? 6 : 3);
+      if (!done && patterns) {
+        status = 1;
+        break;
+      }
     }
-    const int16_t result = PatternSaveDispatch(kDispatchLoad, FolderList(f.folder).c_str(), nullptr,
-                                               f.name.c_str(), f.extension.c_str());
-    if (result == kDispatchOtherFile) continue;
+    char total[200] = {};
+    messages::MessageFormat(total, sizeof total,
+                            messages::MessageTextGet(messages::kCategoryFiles, "upatrn4"), "d",
+                            processed);
+    ListPageOutput(1, 5, "", 6);
+    ListPageOutput(1, 5, total, 6);
+    ListPageOutput(3, 30, "", 3);
+    if (patterns) return status;
+    if (screen.viewsRedraw) screen.viewsRedraw();
+  }
+}
+
+// Types 1 to 3: choose a device and a pattern from its list, then open it
+// (1 into the work pattern, 2 as the reference pattern, 3 its information
+// only).
+int16_t PatternOpen(int16_t type) {
+  char device[kDeviceOutBytes] = {};
+  if (DeviceSettingsRun(1, device, nullptr) != 0) return 1;
+  const std::string folder = FolderText(device);
+  char name[kIndexNameBytes + 1] = {};
+  char extension[5] = {};
+  int32_t count = 0;
+  if (FileListRun(kListPickOpen, folder.c_str(), nullptr, ".pan", name, extension, &count) != 0)
+    return 1;
+  for (;;) {
+    CurrentFileForm() =
+        PatternFileProbe(folder.c_str(), name, extension) == 1 ? kFormTwoPart : kFormSingle;
+    const int16_t result =
+        PatternSaveDispatch(type, FolderList(folder).c_str(), nullptr, name, extension);
+    if (result == kDispatchOtherFile) {
+      if (FileListRun(kListAgain, folder.c_str(), nullptr, ".pan", name, extension, &count) != 0)
+        return 1;
+      continue;
+    }
+    if (result == kDispatchCancelled) return 1;
+    if (type != 1) return result == kDispatchDone ? 0 : 1;
     // A load that failed left the work pattern as it was: the path still
     // names the pattern the user works on.
     if (result != kDispatchDone) return 1;
-    PatternChosen(f);
+    PatternWorkedOnSet(folder, name);
     // The pattern brings its size table.
     SizeSettingsRun(2, PatternInfo().sizeTableNumber);
     return 0;
   }
 }
 
-// Types 4 and 14: save the work pattern under a name the user gives, the
-// pattern last opened or saved proposed.
+// Types 4 and 14: save the work pattern under a name, in a format the user
+// chooses (type 14: the two-part form only).
 int16_t PatternSaveAs(int16_t type) {
-  const bool twoPart = type == 14;
-  const int16_t kind = twoPart ? kDispatchSave10003 : kDispatchSave;
-  const char* extension = twoPart ? ".pa1" : ".pan";
-  const std::vector<platform::ui::FileFilter> filters{
-      twoPart ? platform::ui::FileFilter{"Pattern files (.pa1/.pa2)", "*.pa1"}
-              : platform::ui::FileFilter{"Pattern files", "*.pan"}};
+  char device[kDeviceOutBytes] = {};
+  if (DeviceSettingsRun(1, device, nullptr) != 0) return 1;
+  const std::string folder = FolderText(device);
+  const char* extension = type == 14 ? ".pa1" : ".pan";
+  int16_t kind = type;
+  int16_t first = 1;
+  char name[kPatternNameField + 1] = {};
+  bool proposed = false;
   for (;;) {
-    const std::string proposed = ProposedName();
-    std::string native;
-    if (platform::ui::FileSaveDialog(platform::ui::ActiveWindowGet(), "", PatternDialogFolder(),
-                                     proposed.empty() ? proposed : proposed + extension, filters,
-                                     &native) != 0)
-      return 1;
-    ChosenFile f;
-    if (!ChosenSplit(native, &f)) return 1;
-    // The format is the command's: a typed extension does not change it.
-    const int16_t result =
-        PatternSaveDispatch(kind, FolderList(f.folder).c_str(), nullptr, f.name.c_str(), extension);
-    if (result == kDispatchDone) {
-      PatternChosen(f);
-      return 0;
+    if (!proposed) {
+      const std::string p = ProposedName();
+      std::memset(name, 0, sizeof name);
+      std::memcpy(name, p.data(), std::min(p.size(), static_cast<size_t>(kPatternNameField)));
     }
-    if (result == kDispatchFormCancelled || result == kDispatchCancelled) return 1;
-    // Overwriting refused, another file wanted, or the file could not be
-    // written (the old one is kept): the user names another.
+    proposed = false;
+    bool listWanted = false;
+    const int16_t answer = PatternNameAsk(kind, name, first);
+    first = 2;
+    if (answer == -1) return 1;
+    std::string typed(name, strnlen(name, kPatternNameField));
+    while (!typed.empty() && typed.back() == ' ') typed.pop_back();
+    if (answer == -2) {
+      listWanted = true;
+    } else if (typed.empty()) {
+      continue;
+    } else {
+      kind = static_cast<int16_t>(answer * 10 + 4);
+    }
+    for (;;) {
+      if (listWanted) {
+        char picked[kIndexNameBytes + 1] = {};
+        char pickedExtension[5] = {};
+        int32_t count = 0;
+        if (FileListRun(kListPickSave, folder.c_str(), nullptr, ".pan", picked, pickedExtension,
+                        &count) != 0) {
+          proposed = true;  // back to the name question with the same name
+          break;
+        }
+        std::memset(name, 0, sizeof name);
+        std::memcpy(name, picked,
+                    std::min<size_t>(strnlen(picked, sizeof picked), kPatternNameField));
+        typed.assign(name, strnlen(name, kPatternNameField));
+        listWanted = false;
+      }
+      if (typed.empty()) break;
+      const int16_t result =
+          PatternSaveDispatch(kind, FolderList(folder).c_str(), nullptr, typed.c_str(), extension);
+      if (result == kDispatchDone) {
+        PatternWorkedOnSet(folder, typed);
+        return 0;
+      }
+      if (result == kDispatchFormCancelled || result == kDispatchCancelled) return 1;
+      if (result == kDispatchRefused) break;
+      listWanted = true;
+    }
   }
 }
 
@@ -198,6 +330,8 @@ int16_t FileUtilityRun(int16_t item) {
   int16_t status = 1;
   if (item >= 10 && item <= 19)
     status = PatternFileCommand(static_cast<int16_t>(item - 10 + 4));
+  else if (item >= 21 && item <= 23)
+    status = DataFileKindRun(static_cast<int16_t>(item - 20));
   else if (item >= 50 && item <= 59)
     status = PatternFileCommand(static_cast<int16_t>(item - 50));
   else if (item == 31)
@@ -206,8 +340,6 @@ int16_t FileUtilityRun(int16_t item) {
     status = DeviceSettingsRun(3, nullptr, nullptr);
   else if (item == 33)
     status = PortSettingsRun(1);
-  else
-    store::NotAvailableTell();
   if (FileScreen().viewsRedraw) FileScreen().viewsRedraw();
   return status;
 }
@@ -217,24 +349,106 @@ int16_t PatternFileCommand(int16_t type) {
   gUtility.lastMode = type;
   const FileCommandScreen& screen = FileScreen();
   if (screen.variablePanel) screen.variablePanel(false);
+  FileIndexAccess(0, nullptr, nullptr);
+  DetailFormEntryDate(0, 0, 0);
   int16_t status = 1;
-  if (type == 1)
-    status = PatternOpen();
+  if (!screen.form && type != 0 && type <= 14 && !(type >= 9 && type <= 13)) {
+    // Without the screen side no device or file can be chosen.
+    store::NotAvailableTell();
+  } else if (type >= 1 && type <= 3)
+    status = PatternOpen(type);
   else if (type == 4 || type == 14)
     status = PatternSaveAs(type);
-  else
-    store::NotAvailableTell();
+  else if (type >= 5 && type <= 7)
+    status = MarkedFilesRun(type, "");
+  else if (type == 8)
+    status = SearchItemNamesRun(2);
+  FileIndexAccess(-1, nullptr, nullptr);
   if (screen.variablePanel) screen.variablePanel(true);
   return status;
 }
 
-// The folder of the pattern last opened or saved, as a native path for the
-// dialogs; while there is none, the user's own folder (never the program's
-// work folder, whose work files are no patterns of the user's).
-std::string PatternDialogFolder() {
-  const size_t cut = LastSeparator(gUtility.patternPath, "/\\");
-  if (cut == std::string::npos) return platform::DocumentFolder();
-  return platform::NativePath(gUtility.patternPath.substr(0, cut == 0 ? 1 : cut));
+int16_t DataFileKindRun(int16_t type) {
+  if (type < 1 || type > 3) return 1;
+  const FileCommandScreen& screen = FileScreen();
+  if (!screen.form) {
+    store::NotAvailableTell();
+    return 1;
+  }
+  static constexpr const char* kKinds[15] = {".moj", ".kny", ".hyo", ".crv", ".pbu",
+                                             ".chk", ".grn", ".gpt", ".ntb", ".eru",
+                                             ".egp", ".mac", ".pnm", ".lba", ".par"};
+  char texts[80] = {};
+  FormValues v;
+  v.texts = texts;
+  v.textCount = 1;
+  const int16_t answer = screen.form("sys$fknd", v);
+  std::string extension;
+  if (answer == 2) {
+    extension.assign(texts, strnlen(texts, 10));
+    while (!extension.empty() && extension.back() == ' ') extension.pop_back();
+    if (extension.empty()) return 1;
+    if (extension[0] != '.') extension.insert(0, ".");
+  } else if (answer >= 3 && answer <= 17) {
+    extension = kKinds[answer - 3];
+  } else {  // 1 or less, or past the kinds: cancelled
+    return 1;
+  }
+  FileIndexAccess(0, nullptr, nullptr);
+  const int16_t status = MarkedFilesRun(static_cast<int16_t>(type + 4), extension);
+  FileIndexAccess(-1, nullptr, nullptr);
+  return status;
+}
+
+int16_t DataFileOperate(int16_t type, const char* source, const char* target, const char* extension,
+                        const char* name) {
+  const std::string ext = extension != nullptr ? extension : "";
+  std::vector<std::string> extensions;
+  if (ext.size() >= 4 && Lower(ext.substr(0, 3)) == ".lb")
+    for (char layer = 'A'; layer <= 'J'; ++layer) extensions.push_back(ext.substr(0, 3) + layer);
+  else
+    extensions.push_back(ext);
+  if (type != 1 && SameFolder(source, target)) return 1;
+  int16_t missed = 0;
+  for (const std::string& e : extensions) {
+    const std::string from = FilePathMake(source, name, e.c_str());
+    int16_t status = 0;
+    if (type == 1) {
+      store::FileDelete(from.c_str(), &status);
+      continue;
+    }
+    if (type != 2 && type != 3) return 1;
+    if (!PathExists(from)) {
+      // Of the ten layer files of a name, the missing ones are passed over.
+      if (extensions.size() == 1) missed = 1;
+      continue;
+    }
+    if (FileCopyChecked(from, FilePathMake(target, name, e.c_str())) != 0) {
+      missed = 1;
+      continue;
+    }
+    if (type == 2) store::FileDelete(from.c_str(), &status);
+  }
+  return missed;
+}
+int16_t PatternNameAsk(int16_t kind, char* name, int16_t first) {
+  const FileCommandScreen& screen = FileScreen();
+  if (!screen.nameAsk) return -1;
+  std::vector<std::string> formats;
+  if (kind != 14)
+    for (int i = 1; i <= 3; ++i) formats.push_back(FileMessageLine("ugfname1", i));
+  int16_t format = kind == 24 ? 2 : kind == 34 ? 3 : 1;
+  for (;;) {
+    const PanelAnswer a = screen.nameAsk(name, formats, first, &format);
+    if (a.panel == 0) return -1;
+    if (a.panel != kNamePanelButtons) return 0;  // Enter in the name field: ".pan"
+    if (a.item == 1) return -2;
+    if (a.item == 3) return -1;
+    if (a.item == 2) {
+      if (kind == 14) return 1;
+      return format == 2 ? 2 : format == 3 ? 3 : 0;
+    }
+  }
 }
 
 std::string& CurrentPatternPath() { return gUtility.patternPath; }

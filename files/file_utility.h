@@ -1,12 +1,10 @@
 // The file utility: the commands of the system page's file utility group,
-// the pattern-file commands that open a pattern and save it under a name, the
-// path of the pattern last opened or saved, and the window flag of the
-// interface-file runner. The folder and file lists need the file index, which
-// is not built: the open and save dialogs of the platform choose the file
-// instead. Deleting, moving and copying pattern files, opening a reference
-// pattern or its information only and the data-file kinds answer 1 with
-// nothing done (docs/stand-ins.md). Items 31 to 33 run the size, device-list
-// and port settings.
+// the pattern-file commands that open a pattern (or its information) from a
+// device's pattern list, save it under a name in one of the four formats,
+// and delete, move or copy the marked pattern files; the same for the other
+// data files of the system; the path of the pattern last opened or saved and
+// the window flag of the interface-file runner. Items 31 to 33 run the size,
+// device-list and port settings.
 #pragma once
 
 #include <cstdint>
@@ -21,14 +19,24 @@ namespace files {
 // failed or did nothing.
 int16_t FileUtilityRun(int16_t item);
 
-// The pattern-file commands: 1 open a pattern into work file 1, 4 save the
-// work pattern as ".pan", 14 save it as ".pa1"/".pa2"; the file dialog
-// proposes the pattern last opened or saved. 0 only when the pattern was
-// opened or saved (CurrentPatternPath then names it); 1 when the dialog was
-// cancelled, the chosen name cannot be used or the open or save failed
-// (after whatever message the failing step shows). Other types: 1, nothing
-// done.
+// The pattern-file commands: 1 open a pattern into work file 1, 2 as the
+// reference pattern, 3 its information only; 4 save the work pattern under
+// a name (the format chosen in the save-name panel), 14 as ".pa1"/".pa2";
+// 5 delete, 6 move, 7 copy marked pattern files; 8 the search item names.
+// The save proposes the pattern last opened or saved. 0 only when the
+// command was done (after an open or save CurrentPatternPath names the
+// pattern); 1 when it was cancelled or failed (after whatever message the
+// failing step shows). Other types: 1, nothing done.
 int16_t PatternFileCommand(int16_t type);
+
+// The save-name panel: kind the current format (4, 14, 24, 34), name the
+// 16-character field edited in place, first 1 on the first showing (the
+// field is cleared once). -1 cancel, -2 the file list, else the format
+// chosen: 0 ".pan", 1 ".pa1/.pa2", 2 and 3 the layouts 10009 and 10008
+// (Enter in the name field: 0).
+inline constexpr int kPatternNameField = 16;
+inline constexpr int16_t kNamePanelButtons = 3;
+int16_t PatternNameAsk(int16_t kind, char* name, int16_t first);
 
 // The program path (folder and name, without extension) of the pattern last
 // opened or saved through PatternFileCommand; empty when none.
@@ -37,12 +45,20 @@ std::string& CurrentPatternPath();
 // path for the commands that name the pattern file, its name for the
 // status line.
 void PatternWorkedOnSet(const std::string& folder, const std::string& name);
-// The folder the file dialogs propose, as a native path: that of the pattern
-// last opened or saved, else the user's own folder (platform/folders.h).
-std::string PatternDialogFolder();
-
 // When set, returning to the interface run leaves the main window's size.
 int16_t& InterfaceWindowFlag();
+
+// The data files of one kind (".moj" to ".par", or a typed extension):
+// type 1 delete, 2 move, 3 copy the marked files of a folder, reported file
+// by file; the list comes back until it is cancelled. 0 or 1.
+int16_t DataFileKindRun(int16_t type);
+// One data file: 1 delete, 2 move, 3 copy from source to target (".lb?"
+// kinds: the ten layer files ".lbA" to ".lbJ", missing ones passed over).
+// 0 processed; 1 not: the source cannot be read, the target cannot be
+// written, or source and target are one folder (a file is never copied
+// onto itself). A move deletes its source only after a complete copy.
+int16_t DataFileOperate(int16_t type, const char* source, const char* target, const char* extension,
+                        const char* name);
 
 // Calls of PatternFileCommand since the reset and the last type (tests).
 int PatternFileCommandCalls();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "store/drawing_attributes.h"
-#include "files/detail_form_standin.h"
+#include "files/detail_form.h"
 #include "files/file_ops.h"
 #include "files/file_screen.h"
 #include "files/device_settings.h"

@@ -1,6 +1,9 @@
 // The mark display mode and the marks it draws over the pattern.
 #include "notches/mark_display.h"
 
+#include <optional>
+#include <vector>
+
 #include "display/operation_services.h"
 #include "display/input_wait.h"
 #include "display/view.h"
@@ -17,6 +20,9 @@ namespace notches {
 namespace {
 
 int16_t gMarkMode = 0;
+// The stamp of the drawing the marks were last drawn for.
+uint64_t gDrawnStamp = ~uint64_t{0};
+int16_t gDrawnMode = 0;
 
 // Keeps the undo journal out of the marks' work.
 struct JournalQuiet {
@@ -26,25 +32,66 @@ struct JournalQuiet {
   JournalQuiet& operator=(const JournalQuiet&) = delete;
 };
 
-void MarksDraw() {
-  NotchCopyIndexScope copies;
+// The records the marks are drawn for, in element order: seam-allowance
+// records, notch groups and marks of no group. Kept from one redraw to the
+// next while the drawing stays as it was.
+struct Marked {
+  int16_t number = 0;
+  int16_t kind = 0;
+};
+
+struct MarkedList {
+  uint64_t stamp = ~uint64_t{0};
+  std::vector<Marked> items;
+};
+
+// Whether mark n (its entry k) belongs to no group: neither it nor the
+// master it is a copy of has an owner record.
+bool LoneMark(int16_t n, const NotchEntry& k) {
+  if (k.owner != 0) return false;
+  NotchEntry m;
+  return !(k.master > 0 && k.master != n && NotchEntryRead(k.master, m) && m.Live() &&
+           m.owner != 0);
+}
+
+const std::vector<Marked>& MarkedItems() {
+  static MarkedList list;
+  if (list.stamp == NotchShowCacheStamp()) return list.items;
+  list.items.clear();
   const int16_t count = NotchElementCount();
   for (int16_t n = 1; n <= count && n > 0; ++n) {
     NotchEntry k;
     if (!NotchEntryRead(n, k)) continue;
-    if (k.kind == seams::kSeamRecordKind) {
+    if (k.kind == seams::kSeamRecordKind || k.kind == kNotchDefKind ||
+        (k.kind == kNotchMarkKind && LoneMark(n, k)))
+      list.items.push_back(Marked{n, k.kind});
+  }
+  list.stamp = NotchShowCacheStamp();
+  return list.items;
+}
+
+void MarksDraw() {
+  // The copies of every group's masters are found in one walk, for the
+  // groups not yet kept.
+  std::optional<NotchCopyIndexScope> copies;
+  if (NotchShowCacheStamp() != gDrawnStamp || gMarkMode != gDrawnMode) copies.emplace();
+  for (const Marked& m : MarkedItems()) {
+    const int16_t n = m.number;
+    if (m.kind == seams::kSeamRecordKind) {
       if (gMarkMode == 1 || gMarkMode == 2) seams::SeamCheckMarkDraw(0, n, 0);
       if (gMarkMode == 2) seams::SeamRecordMarkDraw(n);
       if (gMarkMode == 4) seams::SeamCheckMarkDraw(1, n, 0);
-    } else if (k.kind == kNotchDefKind) {
+    } else if (m.kind == kNotchDefKind) {
       if (gMarkMode == 3) NotchGroupShow(0, n, 1);
       if (gMarkMode == 4) NotchGroupShow(1, n, 1);
-    } else if (k.kind == kNotchMarkKind && gMarkMode == 3 && k.owner == 0) {
+    } else if (gMarkMode == 3) {
       // Only a mark of no group is drawn by itself (mode 1 leaves it out);
       // a master with its record is drawn with the record.
       NotchGroupShow(0, n, 1);
     }
   }
+  gDrawnStamp = NotchShowCacheStamp();
+  gDrawnMode = gMarkMode;
 }
 
 }  // namespace

@@ -32,13 +32,13 @@ NotchWarningHandler& Handler() {
   return handler;
 }
 
-void WarningShow(const char* key) { (Handler() != nullptr ? Handler() : WarningBox)(key); }
-
 bool Empty(ValueHandle v) { return store::ValueIsEmpty(v); }
 
 }  // namespace
 
 void NotchWarningHandlerSet(NotchWarningHandler handler) { Handler() = handler; }
+
+void NotchWarningShow(const char* key) { (Handler() != nullptr ? Handler() : WarningBox)(key); }
 
 int16_t NotchSubcommandOfItem(int16_t item) {
   switch (item) {
@@ -58,7 +58,7 @@ int16_t NotchCommandRun(int16_t code, const ValueHandle* v) {
     case 1:
       if (Empty(v[0]) || Empty(v[1])) return 1;
       if (store::ValueCount(v[0]) > kNotchChainMax) {
-        WarningShow("aijchk16");
+        NotchWarningShow("aijchk16");
         return 1;
       }
       NotchAngleCarryClear();
@@ -66,7 +66,7 @@ int16_t NotchCommandRun(int16_t code, const ValueHandle* v) {
     case 2:
       if (Empty(v[0]) || store::ValueCount(v[1]) != 2 || Empty(v[2])) return 1;
       if (store::ValueCount(v[0]) > kNotchChainMax) {
-        WarningShow("aijchk16");
+        NotchWarningShow("aijchk16");
         return 1;
       }
       return NotchBetweenLinesRun(v[0], v[1], v[2]);

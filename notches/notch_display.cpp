@@ -64,32 +64,51 @@ std::vector<PointF> ItemPoints(ValueHandle item) {
 
 }  // namespace
 
-int16_t NotchChainArrowDraw(int16_t position, int16_t direction, int16_t, const PointF* points,
-                            int count) {
-  if (points == nullptr || count < 2) return 0;
-  const int slot = store::ValueHeapSlot(1, 13);
-  const display::ViewTable& t = display::ViewTableCurrent();
-  const double a = 15.0 * t.scale[std::clamp<int16_t>(t.currentSlot, 1, display::kViewSlotMax)];
-  std::vector<PointF> walk(points, points + count);
-  if (direction == 1) std::reverse(walk.begin(), walk.end());
-  // walk runs from the tip: G lies a along it.
-  const PointF tip = walk.front();
-  PointF g = walk.back();
+NotchChainArrow NotchChainArrowOf(int16_t position, int16_t direction, const PointF* points,
+                                  int count, double scale) {
+  NotchChainArrow arrow;
+  if (points == nullptr || count < 2) return arrow;
+  const double a = 15.0 * scale;
+  // The walk runs from the tip: G lies a along it.
+  const int first = direction == 1 ? count - 1 : 0, step = direction == 1 ? -1 : 1;
+  auto at = [&](int i) { return points[first + step * i]; };
+  const PointF tip = at(0);
+  PointF g = at(count - 1);
   double left = a;
-  for (size_t i = 1; i < walk.size(); ++i) {
-    const double d = Dist(walk[i - 1], walk[i]);
+  for (int i = 1; i < count; ++i) {
+    const double d = Dist(at(i - 1), at(i));
     if (d >= left && d > 0) {
       const double f = left / d;
-      g = PointF{static_cast<float>(walk[i - 1].x + (walk[i].x - walk[i - 1].x) * f),
-                 static_cast<float>(walk[i - 1].y + (walk[i].y - walk[i - 1].y) * f)};
+      g = PointF{static_cast<float>(at(i - 1).x + (at(i).x - at(i - 1).x) * f),
+                 static_cast<float>(at(i - 1).y + (at(i).y - at(i - 1).y) * f)};
       break;
     }
     left -= d;
   }
-  Stroke(tip, Turn(g, tip, 20));
-  Stroke(tip, Turn(g, tip, -20));
-  if (position == 1) display::PointMarkDraw(walk.back());
+  arrow.valid = true;
+  arrow.tip = tip;
+  arrow.barbs[0] = Turn(g, tip, 20);
+  arrow.barbs[1] = Turn(g, tip, -20);
+  arrow.tailMarked = position == 1;
+  arrow.tail = at(count - 1);
+  return arrow;
+}
+
+void NotchChainArrowShow(const NotchChainArrow& arrow) {
+  if (!arrow.valid) return;
+  const int slot = store::ValueHeapSlot(1, 13);
+  Stroke(arrow.tip, arrow.barbs[0]);
+  Stroke(arrow.tip, arrow.barbs[1]);
+  if (arrow.tailMarked) display::PointMarkDraw(arrow.tail);
   if (slot == 0) store::ValueHeapSlot(2, 13);
+}
+
+int16_t NotchChainArrowDraw(int16_t position, int16_t direction, int16_t, const PointF* points,
+                            int count) {
+  const display::ViewTable& t = display::ViewTableCurrent();
+  NotchChainArrowShow(
+      NotchChainArrowOf(position, direction, points, count,
+                        t.scale[std::clamp<int16_t>(t.currentSlot, 1, display::kViewSlotMax)]));
   return 0;
 }
 

@@ -18,6 +18,19 @@ namespace notches {
 int16_t NotchChainArrowDraw(int16_t position, int16_t direction, int16_t kind,
                             const geometry::PointF* points, int count);
 
+// The same arrow worked out for a view scale (world units a pixel) and
+// drawn: a group display keeps it while the view's scale stays.
+struct NotchChainArrow {
+  bool valid = false;
+  geometry::PointF tip{};
+  geometry::PointF barbs[2] = {};
+  bool tailMarked = false;
+  geometry::PointF tail{};
+};
+NotchChainArrow NotchChainArrowOf(int16_t position, int16_t direction,
+                                  const geometry::PointF* points, int count, double scale);
+void NotchChainArrowShow(const NotchChainArrow& arrow);
+
 // The arrows of a picked chain (each element's direction from its pick
 // point: +1 when picked nearer its start), then the first two points of
 // every item of `strokes` as a stroke. 0.
@@ -59,6 +72,14 @@ std::vector<geometry::PointF> NotchElementPoints(int16_t element);
 
 // Category-14 notice box with the key's first line, exclamation icon.
 void NotchNoticeBox(const char* key);
+
+// What a group shows in each size is kept from one display to the next
+// (the overlay draws every group on every redraw) until the drawing may have
+// changed. The stamp changes with every write to the work files and every
+// drop: whatever a caller keeps beside it holds while it stays. The store's
+// change hooks drop it on every change they announce.
+uint64_t NotchShowCacheStamp();
+void NotchShowCacheDrop();
 
 // Tests watch what a group display draws: each element with its colour.
 using NotchShowObserver = void (*)(int16_t element, int16_t colour);

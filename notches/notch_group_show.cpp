@@ -29,6 +29,7 @@
 #include "platform/ui/dialogs.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/paged_file_stamp.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -101,7 +102,7 @@ Crossable CrossableOf(int16_t n) {
 // Whether the mark's stroke, lengthened by 0.01 at both ends, crosses one of
 // the elements: the crossing of the stroke's line with the element nearest
 // the seam point must lie on the stroke and on the element within 0.05.
-bool StrokeCrosses(const NotchMarkBody& body, const std::vector<Crossable>& elements) {
+bool StrokeCrosses(const NotchMarkBody& body, const Crossable* elements, size_t count) {
   const double dx = double(body.endB.x) - body.endA.x, dy = double(body.endB.y) - body.endA.y;
   const double len = std::hypot(dx, dy);
   if (len <= 0) return false;
@@ -114,7 +115,8 @@ bool StrokeCrosses(const NotchMarkBody& body, const std::vector<Crossable>& elem
                         std::min(stroke[0].y, stroke[1].y) - kOnTolerance,
                         std::max(stroke[0].x, stroke[1].x) + kOnTolerance,
                         std::max(stroke[0].y, stroke[1].y) + kOnTolerance};
-  for (const Crossable& e : elements) {
+  for (size_t n = 0; n < count; ++n) {
+    const Crossable& e = elements[n];
     if (e.points.size() < 2 || e.box[2] < box[0] || e.box[0] > box[2] || e.box[3] < box[1] ||
         e.box[1] > box[3])
       continue;
@@ -236,67 +238,246 @@ void ZoomToGroup(const std::vector<int16_t>& masters) {
   PreviousViewSet(remembered);
 }
 
-// Draws the copies of element `master` in the size (lines, arcs and curves
-// only) and returns them.
-std::vector<int16_t> CopiesDraw(const CopyTable& table, int16_t master, int16_t size, bool draw,
-                                int16_t colour, int16_t style) {
-  const std::vector<int16_t> out = CopiesIn(table, master, size, LineLike);
-  if (draw)
-    for (int16_t c : out) ElementShow(c, colour, style);
-  return out;
+// An element as a group display draws it: its stored data, read once.
+struct Shown {
+  int16_t number = 0;
+  int16_t kind = 0;
+  int16_t attrs[store::kAttrCount] = {};
+  std::vector<float> rec;
+  std::vector<int16_t> aux;
+};
+
+bool ShownRead(int16_t n, Shown& out) {
+  store::ElementScratchBuffers& b = store::ElementScratch();
+  int16_t kind = -1;
+  if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind <= 0)
+    return false;
+  out.number = n;
+  out.kind = kind;
+  std::copy(b.attrs, b.attrs + store::kAttrCount, out.attrs);
+  // The drawing reads no further than the stored record reaches (lines,
+  // arcs, curves and notch marks keep their counts in the first shorts).
+  const int32_t bytes = store::ElementRecordSize(kind, b.rec, b.aux);
+  const int floats =
+      bytes < 0 ? store::kElementRecFloats : std::min(store::kElementRecFloats, bytes / 4 + 8);
+  out.rec.assign(b.rec, b.rec + floats);
+  out.aux.assign(b.aux, b.aux + 16);
+  return true;
 }
 
-void BlockDraw(const CopyTable& table, int16_t mode, const NotchDefBlock& b, int16_t size,
-               int16_t grid[2], bool zoomed) {
+// Draws the element in the colour, in the line style when it is above 0 and
+// its own otherwise.
+void ShownDraw(const Shown& e, int16_t colour, int16_t style) {
+  display::DrawAttrsRestore(e.attrs);
+  display::DrawColourSet(colour);
+  if (style > 0) display::DrawAttrsCurrent().lineStyle = style;
+  display::ElementDraw(e.kind, e.rec.data(), e.aux.data());
+  if (Observer() != nullptr) Observer()(e.number, colour);
+}
+
+// What one block of a group shows in one size, worked out from the stored
+// elements once: the copies of its chain and reference elements (each a
+// line the marks may meet), and its marks, each with the lines its stroke
+// crosses. Which of them are drawn depends on the view and is decided when
+// drawing.
+struct BlockShown {
+  struct Line {
+    Shown element;
+    std::vector<PointF> points;  // for the arrow
+    // The arrow as last drawn, and the view scale it was worked out for.
+    mutable NotchChainArrow arrow;
+    mutable double arrowScale = -1;
+  };
+  struct Chain {
+    int16_t master = 0;
+    int16_t position = 0;   // 1 for the first chain element
+    int16_t direction = 1;  // -1 or +1
+    std::vector<int> lines;
+  };
+  struct Mark {
+    int16_t master = 0;
+    int16_t colour = 0;
+    Shown element;
+    std::vector<int> meets;  // the lines its stroke crosses
+  };
+  int16_t chainColour = kChainColour;
+  int16_t chainStyle = kChainStyle;
+  bool withReference = false;
+  int16_t reference = 0;
+  std::vector<Line> lines;
+  std::vector<Chain> chain;
+  std::vector<int> referenceLines;
+  std::vector<Mark> marks;
+};
+
+struct SizeShown {
+  int16_t size = 0;
+  std::vector<BlockShown> blocks;
+};
+
+// A whole group: the masters (for the zoom) and what it shows in each size
+// that has copies.
+struct GroupShown {
+  std::vector<int16_t> masters;
+  std::vector<SizeShown> sizes;
+};
+
+BlockShown BlockShownBuild(const CopyTable& table, const NotchDefBlock& b, int16_t size) {
+  BlockShown out;
   const bool follow = b.followMode == 2;
-  const int16_t chainColour = follow ? kFollowColour : kChainColour;
-  const int16_t chainStyle = follow ? int16_t{0} : kChainStyle;
+  out.chainColour = follow ? kFollowColour : kChainColour;
+  out.chainStyle = follow ? int16_t{0} : kChainStyle;
   const int16_t subtype = b.Subtype();
-  const bool withReference = subtype == kNotchSubtypeCrossing || subtype == kNotchSubtypeCorner;
-  std::vector<Crossable> chainCopies;
+  out.withReference = subtype == kNotchSubtypeCrossing || subtype == kNotchSubtypeCorner;
+  out.reference = b.ReferenceElement();
+  std::vector<Crossable> crossables;
+  auto lines = [&](int16_t master, bool withPoints) {
+    std::vector<int> ids;
+    for (int16_t c : CopiesIn(table, master, size, LineLike)) {
+      BlockShown::Line line;
+      if (!ShownRead(c, line.element)) continue;
+      crossables.push_back(CrossableOf(c));
+      if (withPoints) line.points = crossables.back().points;
+      ids.push_back(static_cast<int>(out.lines.size()));
+      out.lines.push_back(std::move(line));
+    }
+    return ids;
+  };
   for (int i = 0; i < b.ChainEntries(); ++i) {
     const int16_t k = b.chain[i];
     if (k <= 0) continue;
-    int16_t cells[2] = {0, 0};
-    store::ElementPickCellsGet(k, cells);
-    if (cells[0] == 0 && cells[1] == 0) continue;
-    if (!zoomed && display::PickGridTest(1, grid, k) == 0) continue;
-    for (int16_t c : CopiesDraw(table, k, size, mode == 0, chainColour, chainStyle)) {
-      chainCopies.push_back(CrossableOf(c));
-      const std::vector<PointF>& p = chainCopies.back().points;
-      if (mode == 0 && !withReference && p.size() >= 2) {
-        NotchEntry e;
-        NotchEntryRead(c, e);
-        NotchChainArrowDraw(static_cast<int16_t>(i + 1),
-                            b.direction[i] == -1 ? int16_t{-1} : int16_t{1}, e.kind, p.data(),
-                            static_cast<int>(p.size()));
-      }
-    }
+    BlockShown::Chain chain;
+    chain.master = k;
+    chain.position = static_cast<int16_t>(i + 1);
+    chain.direction = b.direction[i] == -1 ? int16_t{-1} : int16_t{1};
+    chain.lines = lines(k, !out.withReference);
+    out.chain.push_back(std::move(chain));
   }
-  if (withReference && b.ReferenceElement() > 0 &&
-      display::PickGridTest(1, grid, b.ReferenceElement()) != 0) {
-    for (int16_t c :
-         CopiesDraw(table, b.ReferenceElement(), size, mode == 0, chainColour, chainStyle))
-      chainCopies.push_back(CrossableOf(c));
-  }
+  if (out.withReference && out.reference > 0) out.referenceLines = lines(out.reference, false);
   auto marks = [&](const int16_t* list, int count, int16_t colour) {
     for (int i = 0; i < count; ++i) {
       const int16_t m = list[i];
-      if (m <= 0 || display::PickGridTest(1, grid, m) == 0) continue;
+      if (m <= 0) continue;
       for (int16_t c :
            CopiesIn(table, m, size, [](int16_t kind) { return kind == kNotchMarkKind; })) {
         NotchMarkBody body;
-        if (!NotchMarkRead(c, body)) continue;
-        const bool off = !StrokeCrosses(body, chainCopies);
-        if (mode == 0 || off) ElementShow(c, off ? kErrorColour : colour, 0);
+        BlockShown::Mark mark;
+        if (!NotchMarkRead(c, body) || !ShownRead(c, mark.element)) continue;
+        mark.master = m;
+        mark.colour = colour;
+        for (size_t j = 0; j < crossables.size(); ++j)
+          if (StrokeCrosses(body, &crossables[j], 1)) mark.meets.push_back(static_cast<int>(j));
+        out.marks.push_back(std::move(mark));
       }
     }
   };
   // Subtypes 4 and 5 keep their reference element in the second forward
   // slot and their side flags after it: only the first slot is a mark.
   const int forward = std::clamp<int>(b.forwardCount, 0, kNotchForwardSlots);
-  marks(b.forward, withReference ? std::min(forward, 1) : forward, kForwardColour);
+  marks(b.forward, out.withReference ? std::min(forward, 1) : forward, kForwardColour);
   marks(b.backward, std::clamp<int>(b.backwardCount, 0, kNotchBackwardSlots), kBackwardColour);
+  return out;
+}
+
+GroupShown GroupShownBuild(const NotchRecord& r) {
+  NotchCopyIndexScope copies;
+  GroupShown g;
+  g.masters = MastersOf(r);
+  const CopyTable table = CopyTableOf(g.masters);
+  for (int16_t size : SizesOf(table)) {
+    SizeShown s;
+    s.size = size;
+    for (int b = 0; b < r.blockCount; ++b)
+      if (r.blocks[b].blockCount == 1 || r.blocks[b].blockCount == 2 || r.blocks[b].blockCount == 4)
+        s.blocks.push_back(BlockShownBuild(table, r.blocks[b], size));
+    g.sizes.push_back(std::move(s));
+  }
+  return g;
+}
+
+// Every redraw shows the groups again while a mark display mode is on: what
+// each group shows is kept here until the drawing may have changed, that is
+// until a paged file is written or the store's change hooks drop it.
+struct ShowCache {
+  uint64_t stamp = ~uint64_t{0};
+  std::unordered_map<int16_t, GroupShown> groups;
+};
+
+uint64_t& DropCount() {
+  static uint64_t count = 0;
+  return count;
+}
+
+ShowCache& Cache() {
+  static ShowCache cache;
+  const uint64_t stamp = NotchShowCacheStamp();
+  if (cache.stamp != stamp) {
+    cache.groups.clear();
+    cache.stamp = stamp;
+  }
+  return cache;
+}
+
+// What a group draws after all its chain lines: the arrows, then the marks.
+// Drawing each colour in one run lets the wide-segment batch draw hundreds
+// of segments a call instead of flushing at every change between a chain
+// line and its arrow; an arrow then lies on the chain lines of the other
+// sizes as it already lies on its own, and the marks lie on top.
+struct Overlay {
+  struct Arrow {
+    const NotchChainArrow* arrow;
+    const Shown* line;  // its chain line, whose pen kind and colour the tail mark takes
+    int16_t colour;
+  };
+  std::vector<Arrow> arrows;
+  std::vector<std::pair<const Shown*, int16_t>> marks;  // with their colours
+};
+
+// Chain, reference and marks of one block in one size: the chain elements
+// whose masters lie in the view (all of them when zoomed), the reference
+// when it does; a mark whose stroke meets none of the lines drawn is off its
+// seam. Mode 0 draws all, mode 1 only the marks off their seams. The lines
+// are drawn here, the arrows and marks go to `later`.
+void BlockDraw(const BlockShown& b, int16_t mode, const int16_t grid[2], bool zoomed,
+               Overlay& later) {
+  static std::vector<char> drawn;
+  drawn.assign(b.lines.size(), 0);
+  const display::ViewTable& t = display::ViewTableCurrent();
+  const double scale = t.scale[std::clamp<int16_t>(t.currentSlot, 1, display::kViewSlotMax)];
+  int16_t gridCopy[2] = {grid[0], grid[1]};
+  for (const BlockShown::Chain& chain : b.chain) {
+    int16_t cells[2] = {0, 0};
+    store::ElementPickCellsGet(chain.master, cells);
+    if (cells[0] == 0 && cells[1] == 0) continue;
+    if (!zoomed && display::PickGridTest(1, gridCopy, chain.master) == 0) continue;
+    for (int id : chain.lines) {
+      const BlockShown::Line& line = b.lines[static_cast<size_t>(id)];
+      drawn[static_cast<size_t>(id)] = 1;
+      if (mode != 0) continue;
+      ShownDraw(line.element, b.chainColour, b.chainStyle);
+      if (!b.withReference && line.points.size() >= 2) {
+        if (line.arrowScale != scale) {
+          line.arrow = NotchChainArrowOf(chain.position, chain.direction, line.points.data(),
+                                         static_cast<int>(line.points.size()), scale);
+          line.arrowScale = scale;
+        }
+        later.arrows.push_back({&line.arrow, &line.element, b.chainColour});
+      }
+    }
+  }
+  if (b.withReference && b.reference > 0 && display::PickGridTest(1, gridCopy, b.reference) != 0) {
+    for (int id : b.referenceLines) {
+      drawn[static_cast<size_t>(id)] = 1;
+      if (mode == 0)
+        ShownDraw(b.lines[static_cast<size_t>(id)].element, b.chainColour, b.chainStyle);
+    }
+  }
+  for (const BlockShown::Mark& mark : b.marks) {
+    if (display::PickGridTest(1, gridCopy, mark.master) == 0) continue;
+    const bool off = std::none_of(mark.meets.begin(), mark.meets.end(),
+                                  [](int id) { return drawn[static_cast<size_t>(id)] != 0; });
+    if (mode == 0 || off) later.marks.push_back({&mark.element, off ? kErrorColour : mark.colour});
+  }
 }
 
 int16_t PenWidth() { return 2; }
@@ -310,6 +491,9 @@ std::vector<PointF> NotchElementPoints(int16_t element) {
 }
 
 void NotchShowObserverSet(NotchShowObserver observer) { Observer() = observer; }
+
+uint64_t NotchShowCacheStamp() { return store::PagedFileWriteStamp() + DropCount(); }
+void NotchShowCacheDrop() { ++DropCount(); }
 void NotchListPointAskSet(NotchListPointAsk ask) { PointAsker() = ask; }
 
 int16_t NotchMarkCrossTest(int16_t mark, const int16_t* elements, int count) {
@@ -318,7 +502,7 @@ int16_t NotchMarkCrossTest(int16_t mark, const int16_t* elements, int count) {
   std::vector<Crossable> list;
   for (int i = 0; i < count; ++i)
     if (elements[i] > 0) list.push_back(CrossableOf(elements[i]));
-  return StrokeCrosses(body, list) ? int16_t{0} : int16_t{1};
+  return StrokeCrosses(body, list.data(), list.size()) ? int16_t{0} : int16_t{1};
 }
 
 int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
@@ -348,24 +532,39 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
     }
     return 0;
   }
-  NotchRecord r;
-  if (k.kind != kNotchDefKind || !NotchRecordRead(element, r)) return 1;
-  NotchCopyIndexScope copies;
-  const std::vector<int16_t> masters = MastersOf(r);
+  ShowCache& cache = Cache();
+  auto found = cache.groups.find(element);
+  if (found == cache.groups.end()) {
+    NotchRecord r;
+    if (k.kind != kNotchDefKind || !NotchRecordRead(element, r)) return 1;
+    found = cache.groups.emplace(element, GroupShownBuild(r)).first;
+  }
+  const GroupShown& group = found->second;
   const bool zoom = noZoom == 0;
   if (zoom) {
-    ZoomToGroup(masters);
+    ZoomToGroup(group.masters);
     display::PickGridTest(0, grid, 0);
   }
   store::ScreenPenWidthSet(PenWidth());
   display::RubberBandMode(1);
-  const CopyTable table = CopyTableOf(masters);
-  for (int16_t size : SizesOf(table)) {
-    if (display::ViewSizeVisible(0, 0, size) == 0) continue;
-    for (int b = 0; b < r.blockCount; ++b)
-      if (r.blocks[b].blockCount == 1 || r.blocks[b].blockCount == 2 || r.blocks[b].blockCount == 4)
-        BlockDraw(table, mode, r.blocks[b], size, grid, zoom);
+  display::WideSegmentsGather(true);
+  Overlay later;
+  for (const SizeShown& s : group.sizes) {
+    if (display::ViewSizeVisible(0, 0, s.size) == 0) continue;
+    for (const BlockShown& b : s.blocks) BlockDraw(b, mode, grid, zoom, later);
   }
+  for (const Overlay::Arrow& a : later.arrows) {
+    display::DrawAttrsRestore(a.line->attrs);
+    display::DrawColourSet(a.colour);
+    NotchChainArrowShow(*a.arrow);
+  }
+  // By colour, those off their seams last, so that they stay on top.
+  std::stable_sort(later.marks.begin(), later.marks.end(), [](const auto& a, const auto& b) {
+    return std::pair(a.second == kErrorColour, a.second) <
+           std::pair(b.second == kErrorColour, b.second);
+  });
+  for (const auto& [mark, colour] : later.marks) ShownDraw(*mark, colour, 0);
+  display::WideSegmentsGather(false);
   display::RubberBandErase(1);
   display::RubberPenSelect(-1, 0, 0);
   store::ScreenPenWidthSet(width);

@@ -23,7 +23,7 @@
 #include "geometry/value_queries.h"
 #include "grading/graded_variants.h"
 #include "messages/message_text.h"
-#include "notches/delete_follow_standin.h"
+#include "notches/follow_reshape.h"
 #include "notches/ref_index.h"
 #include "platform/trace.h"
 #include "seams/seam_corner.h"

@@ -15,6 +15,7 @@
 #include "geometry/value_ends.h"
 #include "geometry/value_queries.h"
 #include "notches/ref_index.h"
+#include "notches/seam_rebuild.h"
 #include "platform/trace.h"
 #include "seams/seam_command.h"
 #include "seams/seam_corner.h"
@@ -85,26 +86,6 @@ int16_t RecordOf(int16_t element, int16_t& base) {
   if (k.master == 0 || k.master == element || !EntryKeysRead(k.master, m)) return 0;
   base = k.master;
   return m.owner;
-}
-
-// The hold marks of entry i of the work record: a point mark at the chain
-// start of every copy of its edge the current view shows.
-void HoldMarksDraw(int i, int16_t value) {
-  const SeamAllowanceRecord& r = SeamWork().record;
-  const int16_t edge = r.edge[i];
-  if (edge == 0) return;
-  const int count = ElementCountOf(1);
-  display::DrawAttrs& attrs = display::DrawAttrsCurrent();
-  for (int16_t n = 1; n <= count; ++n) {
-    EntryKeys k;
-    if (!EntryKeysRead(n, k) || !k.Live() || k.master != edge) continue;
-    if (display::ViewSizeVisible(1, 0, k.size) == 0) continue;
-    PointF a, b;
-    Ends(SeamRef(n), a, b);
-    attrs.penKind = 3;
-    attrs.colour = value == 0 ? 0 : (k.size != r.size ? 5 : 2);
-    display::PointMarkDraw(r.direction[i] == 1 ? a : b);
-  }
 }
 
 struct AttrsKept {
@@ -401,9 +382,7 @@ int16_t SeamEntryHoldSet(int16_t value) {
     const int16_t side = Distance(f, b) < Distance(f, a) ? 2 : 1;
     const int j = SeamPickedCorner(base, side);
     if (j < 0) continue;
-    SeamAllowanceRecord& r = SeamWork().record;
-    r.corner[j].hold = value;
-    HoldMarksDraw(j, value);
+    notches::SeamEntryHoldMark(j, value);
     SeamRecordStore(kSeamStoreUpdate, record);
     changed = true;
   }
@@ -419,7 +398,7 @@ int16_t SeamHoldMarksShow(ValueHandle value, int16_t entry) {
       if (!EntryKeysRead(n, k) || k.kind != kSeamRecordKind || !SeamRecordLoad(n)) continue;
       const SeamAllowanceRecord& r = SeamWork().record;
       for (int i = 0; i < r.Entries(); ++i)
-        if (r.corner[i].hold == 1 && r.edge[i] != 0) HoldMarksDraw(i, 1);
+        if (r.corner[i].hold == 1 && r.edge[i] != 0) notches::SeamEntryHoldMark(i, 1);
     }
     return 0;
   }
@@ -436,7 +415,7 @@ int16_t SeamHoldMarksShow(ValueHandle value, int16_t entry) {
   const SeamAllowanceRecord& r = SeamWork().record;
   for (int i = 0; i < r.Entries(); ++i) {
     if (entry != 0 && i != entry - 1) continue;
-    if (r.corner[i].hold == 1 && r.edge[i] != 0) HoldMarksDraw(i, 1);
+    if (r.corner[i].hold == 1 && r.edge[i] != 0) notches::SeamEntryHoldMark(i, 1);
   }
   return 0;
 }

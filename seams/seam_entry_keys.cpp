@@ -22,6 +22,15 @@ int16_t ElementCountOf(int16_t slot) {
   return store::WorkFileSlot(slot).elementCount;
 }
 
+void EntryKeysDecode(const uint8_t* e, EntryKeys& out) {
+  out.kind = e[0];
+  out.size = e[kEntSize];
+  out.ownerCode = e[kEntOwnerCode];
+  out.group = store::LeShortGet(e + kEntGroup);
+  out.owner = store::LeShortGet(e + kEntOwner);
+  out.master = store::LeShortGet(e + kEntMaster);
+}
+
 bool EntryKeysRead(int16_t n, EntryKeys& out) {
   out = EntryKeys{};
   const int16_t slot = n < 0 ? 2 : 1;
@@ -30,12 +39,7 @@ bool EntryKeysRead(int16_t n, EntryKeys& out) {
   uint8_t e[store::kEntrySize];
   int16_t kind = 0;
   if (store::ElementEntryRawIo(slot, store::kEntryRead, number, &kind, e) != 0) return false;
-  out.kind = kind;
-  out.size = e[kEntSize];
-  out.ownerCode = e[kEntOwnerCode];
-  out.group = store::LeShortGet(e + kEntGroup);
-  out.owner = store::LeShortGet(e + kEntOwner);
-  out.master = store::LeShortGet(e + kEntMaster);
+  EntryKeysDecode(e, out);
   return true;
 }
 

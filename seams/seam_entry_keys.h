@@ -21,6 +21,8 @@ struct EntryKeys {
 // Element n of work file 1 (of work file 2 for a negative n). false, with
 // every key 0, for a number that names no entry.
 bool EntryKeysRead(int16_t n, EntryKeys& out);
+// The keys of a raw 32-byte entry (as the store's bulk entry read gives it).
+void EntryKeysDecode(const uint8_t* entry, EntryKeys& out);
 
 // Owner code, owner record and master of element n of work file 1 in one
 // journalled write; a negative argument keeps that field as it is.

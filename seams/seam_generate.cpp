@@ -164,6 +164,18 @@ void Leave(const Saved& saved) {
   attrs.size = saved.size;
 }
 
+// Every element whose master is `from` (other than itself) takes `to` as
+// its master.
+void CopiesRemaster(int16_t from, int16_t to) {
+  const int count = ElementCountOf(1);
+  for (int16_t n = 1; n <= count; ++n) {
+    EntryKeys k;
+    if (n == from || !EntryKeysRead(n, k) || !k.Live() || k.master != from) continue;
+    EntryOwnerWrite(n, -1, -1, to);
+    SeamCopyIndexNote(n, to);
+  }
+}
+
 // The offset of entry i's edge copy in the size, stored as a new seam line
 // (create, or a seam line of another kind than its edge) or written into
 // the seam line that exists.
@@ -208,7 +220,12 @@ void OffsetEntry(int16_t mode, int16_t size, int i, int16_t owner,
     EntryKeysRead(made, mk);
     const bool baseSize = mk.size == r.size;
     MarkGenerated(made, baseSize, owner, r.seamLine[i]);
-    if (missing == 1 && l != 0) SeamElementUnlink(kUnlinkElement, l);
+    if (missing == 1 && l != 0) {
+      // A base seam line made anew hands its copies in the other sizes to
+      // the new line, so that they are rewritten there rather than lost.
+      if (baseSize) CopiesRemaster(l, made);
+      SeamElementUnlink(kUnlinkElement, l);
+    }
     if (baseSize) r.seamLine[i] = made;
     return;
   }

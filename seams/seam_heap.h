@@ -17,6 +17,7 @@ enum SeamHeapSlot : int16_t {
   kHeapSlotElementsInSize = 105,
   kHeapSlotRegenerate = 106,
   kHeapSlotUpdate = 107,
+  kHeapSlotFollowUp = 108,  // the edit follow-up's re-run of notch groups and records
   kHeapSlotCommand = 112,
 };
 

@@ -18,6 +18,8 @@
 #include "seams/seam_heap.h"
 #include "seams/seam_record.h"
 #include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/work_file.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_constructors.h"
@@ -64,10 +66,23 @@ SeamCopyIndexScope::SeamCopyIndexScope() {
   if (index.depth++ > 0) return;
   index.byMaster.clear();
   const int count = ElementCountOf(1);
-  for (int j = 1; j <= count; ++j) {
-    EntryKeys k;
-    if (EntryKeysRead(static_cast<int16_t>(j), k) && k.Live() && k.master != 0)
-      index.byMaster[k.master].push_back({static_cast<int16_t>(j), k.size});
+  // The entries are read a block at a time: one walk over the index pages
+  // rather than a cache lookup per element.
+  constexpr int kBlock = 1024;
+  std::vector<uint8_t> entries(static_cast<size_t>(kBlock) * store::kEntrySize);
+  for (int first = 1; first <= count; first += kBlock) {
+    const int n = std::min(kBlock, count - first + 1);
+    const bool bulk = store::ElementEntriesRead(1, static_cast<int16_t>(first),
+                                                static_cast<int16_t>(n), entries.data()) == 0;
+    for (int j = first; j < first + n; ++j) {
+      EntryKeys k;
+      if (bulk)
+        EntryKeysDecode(&entries[static_cast<size_t>(j - first) * store::kEntrySize], k);
+      else if (!EntryKeysRead(static_cast<int16_t>(j), k))
+        continue;
+      if (k.Live() && k.master != 0)
+        index.byMaster[k.master].push_back({static_cast<int16_t>(j), k.size});
+    }
   }
 }
 
@@ -209,11 +224,16 @@ int16_t SeamGradedSizesList(int16_t mode, int16_t element, int16_t* sizes, int16
     sizes[0] = own.size;
     return 1;
   }
+  // Inside a copy-index scope only the indexed elements of this master are
+  // read (in element order, like the walk), not the whole work file.
+  std::vector<int16_t> indexed;
+  const bool useIndex = SeamCopiesCollect(own.master, indexed, 0);
   int16_t n = 0;
-  const int count = ElementCountOf(1);
+  const int count = useIndex ? static_cast<int>(indexed.size()) : ElementCountOf(1);
   for (int j = 1; j <= count && n < capacity; ++j) {
+    const int16_t e = useIndex ? indexed[static_cast<size_t>(j - 1)] : static_cast<int16_t>(j);
     EntryKeys k;
-    if (!EntryKeysRead(static_cast<int16_t>(j), k) || !k.Live() || k.master != own.master) continue;
+    if (!EntryKeysRead(e, k) || !k.Live() || k.master != own.master) continue;
     if (mode != kSizesAll && k.size == own.size) continue;
     sizes[n++] = k.size;
   }

@@ -17,7 +17,7 @@
 #include "platform/ui/dialogs.h"
 #include "plot/plot_layout.h"
 #include "shell/area_check.h"
-#include "shell/area_naming_standin.h"
+#include "shell/area_naming.h"
 #include "shell/command_state.h"
 #include "shell/input_step.h"
 #include "shell/pick_box.h"

@@ -19,6 +19,7 @@
 #include "grading/graded_edit_standin.h"
 #include "macros/macro_record_standin.h"
 #include "macros/pattern_variables_standin.h"
+#include "notches/edit_followup.h"
 #include "notches/edit_repair_standin.h"
 #include "shell/command_state.h"
 #include "shell/dispatcher.h"

@@ -14,8 +14,8 @@
 #include "display/pick.h"
 #include "display/segment_batch.h"
 #include "display/view.h"
+#include "editing/area_show.h"
 #include "editing/construct_lines.h"
-#include "editing/info_measures_standin.h"
 #include "editing/point_edit.h"
 #include "files/parts_list_standin.h"
 #include "geometry/element_queries.h"
@@ -164,7 +164,6 @@ int16_t LengthDifference(ValueHandle* v) {
 int16_t Area(ValueHandle* v) {
   if (Empty(v[0])) return kEnd;
   const float area = editing::AreaShowRun(v[0]);
-  if (area < 0.0f) return kEnd;
   const std::string label = Text(messages::kCategoryGeneral, "menseki1");
   PromptNumberField(2, label.c_str(), 2, area);
   if (MacroOn() && macros::MacroScalarArg(area) == 1) return kEnd;

@@ -12,16 +12,20 @@
 #include "editing/text_file.h"
 #include "editing/construct_lines.h"
 #include "editing/pocket.h"
+#include "editing/buttons.h"
+#include "editing/grain_lines.h"
+#include "editing/path_marks.h"
 #include "editing/tool_operations_standin.h"
+#include "editing/notch_rescue.h"
 #include "editing/reshape_length.h"
 #include "editing/reshape_course.h"
 #include "editing/reshape_tools.h"
 #include "files/tool_files_standin.h"
 #include "geometry/value_access.h"
 #include "grading/tool_grading_standin.h"
-#include "notches/edit_repair_standin.h"
+#include "notches/edit_followup.h"
 #include "notches/notch_command.h"
-#include "notches/tool_notches_standin.h"
+#include "notches/corner_cut.h"
 #include "seams/seam_command.h"
 #include "seams/seam_pair.h"
 #include "shell/command_table.h"
@@ -80,8 +84,8 @@ int16_t GrainLineByPoints(ValueHandle* v) {
     pick = InputStepPick(0, 1, MessageTextGet(messages::kCategoryExchange, "qex8001"));
     if (!El(pick)) return kRefused;
   }
-  ValueHandle args[4] = {v[1], Item(v[2], 1), Item(v[2], 2), Item(pick, 1)};
-  return editing::GrainLineMake(type == 3 ? 6 : type, args);
+  return editing::GrainLineMake(type == 3 ? 6 : type, side, 0, Item(v[2], 1), Item(v[2], 2),
+                                Item(pick, 1), &ToolResultList());
 }
 
 int16_t ShapeTools(int16_t item, ValueHandle* v) {
@@ -96,7 +100,8 @@ int16_t ShapeTools(int16_t item, ValueHandle* v) {
     case 8:
     case 9:
       if (!El(v[0]) || !El(v[1]) || (item != 9 && !El(v[2]))) return kRefused;
-      return editing::GrainLineMake(static_cast<int16_t>(item - 4), v);
+      return editing::GrainLineMake(static_cast<int16_t>(item - 4), 3, 1, Item(v[0], 1),
+                                    Item(v[1], 1), Item(v[2], 1), &ToolResultList());
     case 10:
       if (Count(v[0]) <= 1 || Empty(v[1])) return kRefused;
       return editing::ZigzagLineMake(v[0], Number(v[1]));
@@ -144,11 +149,10 @@ int16_t JointTools(int16_t item, ValueHandle* v) {
     return editing::JointPointShift(Item(v[0], 1), Item(v[0], 2), v[1]);
   }
   if (item == 7) {
-    if (!El(v[1]) || !IsNumber(v[0]) || !(Number(v[0]) >= 0.01f)) return kRefused;
-    ValueHandle made = store::ValueEmpty();
-    const int16_t r = editing::LineEndArcsMake(v[1], Number(v[0]), &made);
-    ToolResultList() = made;
-    return r;
+    if (!El(v[1]) || !El(v[2]) || !IsNumber(v[0]) || !(Number(v[0]) >= 0.01f)) return kRefused;
+    const ValueHandle args[2] = {Item(v[1], 1), Item(v[2], 1)};
+    ToolResultList() = editing::LineEndArcsMake(args, Number(v[0]));
+    return 0;
   }
   return 0;
 }

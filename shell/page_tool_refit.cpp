@@ -20,7 +20,7 @@
 #include "grading/tool_grading_standin.h"
 #include "macros/menu_screen_standin.h"
 #include "macros/pattern_variables_standin.h"
-#include "notches/edit_repair_standin.h"
+#include "notches/edit_followup.h"
 #include "shell/highlight.h"
 #include "shell/page_edit_internal.h"
 #include "shell/page_tool_internal.h"

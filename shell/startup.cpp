@@ -54,13 +54,15 @@
 #include "editing/graded_checks.h"
 #include "editing/temporary_placement.h"
 #include "editing/memo_lines.h"
-#include "editing/move_along.h"
+#include "editing/edit_asks.h"
 #include "editing/reshape_length.h"
 #include "editing/text_hooks.h"
 #include "editing/construct_lines.h"
+#include "editing/buttons.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/file_utility.h"
+#include "shell/file_utility_screen.h"
 #include "files/interface_file_standin.h"
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
@@ -77,6 +79,7 @@
 #include "macros/macro_session_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "macros/var_panel_standin.h"
+#include "notches/corner_cut.h"
 #include "notches/mark_display.h"
 #include "notches/notch_display.h"
 #include "notches/ref_index.h"
@@ -475,6 +478,8 @@ void HandlersRegister() {
   store::ElementEventHandlerSet(store::ElementListener::Macros, macros::StoreEventHandle);
   store::ElementEventHandlerSet(store::ElementListener::Notches, [](const store::ElementEvent& e) {
     using Kind = store::ElementEventKind;
+    // What the notch overlay keeps of the groups goes with any change.
+    notches::NotchShowCacheDrop();
     if (e.kind == Kind::StepUndone || e.kind == Kind::StepRedone || e.kind == Kind::DrawingLoaded)
       notches::RefIndexRebuild();
   });
@@ -527,21 +532,24 @@ void HandlersRegister() {
   display::MacroAnswerServicesSet({macros::MacroLineEdit, macros::MacroPlaybackToken});
 
   // The screen side of the pattern-file commands.
-  files::FileCommandScreenSet({
-      [] { display::ViewRedraw(1, 0, nullptr, 0.0f); },
-      [](bool shown) { macros::VarPanelDraw(shown ? 12 : 11); },
-      [] {
-        display::ViewSizesShow(1, 0, 1, 199);
-        display::ViewRedraw(3, 0, nullptr, 0.0f);
-      },
-      [] { return display::PanelDialogRun("sys$fund", 0, 0, nullptr, 0, nullptr, 0, nullptr, {}); },
-      [](int16_t field, const char* label, int16_t length, float number) {
-        PromptNumberField(field, label, length, number);
-      },
-      [] { IoErrorShow(1); },
-      SizeUsageGet,
-      display::SizeListEntry,
-  });
+  files::FileCommandScreen fileScreen;
+  fileScreen.viewsRedraw = [] { display::ViewRedraw(1, 0, nullptr, 0.0f); };
+  fileScreen.variablePanel = [](bool shown) { macros::VarPanelDraw(shown ? 12 : 11); };
+  fileScreen.informationShow = [] {
+    display::ViewSizesShow(1, 0, 1, 199);
+    display::ViewRedraw(3, 0, nullptr, 0.0f);
+  };
+  fileScreen.overwriteAsk = [] {
+    return display::PanelDialogRun("sys$fund", 0, 0, nullptr, 0, nullptr, 0, nullptr, {});
+  };
+  fileScreen.numberField = [](int16_t field, const char* label, int16_t length, float number) {
+    PromptNumberField(field, label, length, number);
+  };
+  fileScreen.diskFullShow = [] { IoErrorShow(1); };
+  fileScreen.sizeUsage = SizeUsageGet;
+  fileScreen.sizeListEntry = display::SizeListEntry;
+  FileUtilityScreenAdd(fileScreen);
+  files::FileCommandScreenSet(fileScreen);
 }
 
 namespace {
@@ -747,6 +755,17 @@ void ShellHandlersSet(bool on) {
   notches::NotchListPointAskSet(
       on ? +[](const char* prompt) { return InputStepPoint(0, 1, prompt); }
          : notches::NotchListPointAsk{});
+  notches::CornerCutHooksSet(
+      on ? notches::CornerCutHooks{[] { return YesNoAsk("yesno"); },
+                                   [](store::ValueHandle list, int16_t colour) {
+                                     HighlightColourDraw(list, colour);
+                                   },
+                                   [](geometry::PointF* points, int16_t& count) {
+                                     return drafting::PointListDragEdit(3, store::kValueCurve,
+                                                                        points, count);
+                                   },
+                                   {}}
+         : notches::CornerCutHooks{});
   editing::DragHooksSet(on ? DragHooksMake() : editing::DragHooks{});
   editing::TextHooksSet(on ? TextHooksMake() : editing::TextHooks{});
   files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);
@@ -772,11 +791,18 @@ void ShellHandlersSet(bool on) {
                                    return PickListInBox(mode, a, b);
                                  }}
          : editing::ReshapeHooks{});
-  editing::MoveOntoHooksSet(
-      on ? editing::MoveOntoHooks{[](const char* prompt) { return InputStepPoint(0, -1, prompt); },
-                                  [](const char* prompt) { return InputStepNumber(0, -1, prompt); }}
-         : editing::MoveOntoHooks{});
+  editing::EditAskHooksSet(
+      on ? editing::EditAskHooks{[](const char* prompt) { return InputStepPoint(0, -1, prompt); },
+                                 [](const char* prompt) { return InputStepNumber(0, -1, prompt); }}
+         : editing::EditAskHooks{});
   editing::ConstructHooksSet(on ? ConstructHooksMake() : editing::ConstructHooks{});
+  editing::ButtonHooksSet(
+      on ? editing::ButtonHooks{[](const char* prompt, int16_t count, int16_t inputMode) {
+                                  RunningCommand().inputMode = inputMode;
+                                  return InputStepPoint(0, count, prompt);
+                                },
+                                [](const char* prompt) { return InputStepNumber(0, 1, prompt); }}
+         : editing::ButtonHooks{});
 }
 
 int16_t SessionStart() {

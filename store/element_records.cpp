@@ -522,13 +522,13 @@ int16_t ElementEntryRawIo(int16_t slot, int16_t mode, int16_t number, int16_t* k
   return rc;
 }
 
-int16_t ElementKindsRead(int16_t slot, int16_t first, int16_t count, uint8_t* kinds) {
-  if (!SlotUsable(slot) || first < 1 || count < 0) return 1;
-  std::fill(kinds, kinds + count, 0);
-  WorkFile& wf = WorkFileSlot(slot);
-  const int last = std::min<int>(first + count - 1, wf.elementCount);
-  // Whole index pages, sixteen at a time: one file read instead of one
-  // cache load per page.
+namespace {
+
+// Calls visit(n, entry bytes) for entries first..last of the slot, reading
+// whole index pages, sixteen at a time: one file read instead of one cache
+// load per page. 0, or 1 when the page cache fails.
+template <typename Visit>
+int16_t EntryPagesWalk(WorkFile& wf, int first, int last, Visit visit) {
   constexpr int kPages = 16;
   std::vector<uint8_t> pages(static_cast<size_t>(kPages) * kIndexPageSize);
   for (int n = first; n <= last;) {
@@ -538,10 +538,30 @@ int16_t ElementKindsRead(int16_t slot, int16_t first, int16_t count, uint8_t* ki
     // Entry n lies (n - 1) entries from the start of page 1.
     const int base = (page - 1) * kEntriesPerPage + 1;
     const int end = std::min<int>(last, base + kPages * kEntriesPerPage - 1);
-    for (; n <= end; ++n)
-      kinds[n - first] = pages[static_cast<size_t>(n - base) * kEntrySize + kEntKind];
+    for (; n <= end; ++n) visit(n, &pages[static_cast<size_t>(n - base) * kEntrySize]);
   }
   return 0;
+}
+
+}  // namespace
+
+int16_t ElementKindsRead(int16_t slot, int16_t first, int16_t count, uint8_t* kinds) {
+  if (!SlotUsable(slot) || first < 1 || count < 0) return 1;
+  std::fill(kinds, kinds + count, 0);
+  WorkFile& wf = WorkFileSlot(slot);
+  const int last = std::min<int>(first + count - 1, wf.elementCount);
+  return EntryPagesWalk(wf, first, last,
+                        [&](int n, const uint8_t* e) { kinds[n - first] = e[kEntKind]; });
+}
+
+int16_t ElementEntriesRead(int16_t slot, int16_t first, int16_t count, uint8_t* entries) {
+  if (!SlotUsable(slot) || first < 1 || count < 0) return 1;
+  std::fill(entries, entries + static_cast<size_t>(count) * kEntrySize, 0);
+  WorkFile& wf = WorkFileSlot(slot);
+  const int last = std::min<int>(first + count - 1, wf.elementCount);
+  return EntryPagesWalk(wf, first, last, [&](int n, const uint8_t* e) {
+    std::copy(e, e + kEntrySize, entries + static_cast<size_t>(n - first) * kEntrySize);
+  });
 }
 
 int16_t ElementEntryIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind, uint8_t* entry) {

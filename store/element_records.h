@@ -82,6 +82,9 @@ int16_t ElementEntryRawIo(int16_t slot, int16_t mode, int16_t number, int16_t* k
 // look for one kind. Entries past the slot's element count give 0. 0, or 1
 // for a bad slot or when the page cache fails.
 int16_t ElementKindsRead(int16_t slot, int16_t first, int16_t count, uint8_t* kinds);
+// The raw entries first..first + count - 1 into entries (count x 32 bytes)
+// in the same way: for the walks that read every element's links.
+int16_t ElementEntriesRead(int16_t slot, int16_t first, int16_t count, uint8_t* entries);
 // As ElementEntryRawIo; a write to slot 1 is journalled before and after.
 int16_t ElementEntryIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind, uint8_t* entry);
 

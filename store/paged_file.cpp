@@ -2,6 +2,7 @@
 // file: finds or loads the page under the cursor, copies in page-sized chunks
 // and writes a dirty page back before it is evicted.
 #include "store/paged_file.h"
+#include "store/paged_file_stamp.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -63,7 +64,14 @@ int LoadPage(PagedFile& file, int16_t page) {
 
 }  // namespace
 
+namespace {
+uint64_t gWriteStamp = 0;
+}  // namespace
+
+uint64_t PagedFileWriteStamp() { return gWriteStamp; }
+
 void PagedFileAttach(PagedFile& file, int16_t handle, int16_t pageSize) {
+  ++gWriteStamp;
   PagedFileDetach(file);
   file.handle = handle;
   file.pageSize = pageSize;
@@ -119,6 +127,7 @@ int16_t PagedFileIo(int16_t mode, PagedFile& file, void* buffer, int32_t count, 
     return 0;
   }
   if (mode != kPagedRead && mode != kPagedWrite && mode != kPagedAppend) return 1;
+  if (mode != kPagedRead) ++gWriteStamp;
 
   int32_t remaining = count;
   int32_t callerPos = 0;

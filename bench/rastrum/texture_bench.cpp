@@ -2,6 +2,7 @@
 // the same seeded scenes in the same run; both sides load the picture files:
 //   ortho      COrtho::Create, 2,000 triangles into 1000 x 1000             per-triangle warpAffine + fillConvexPoly mask
 //   blending   CBlendingTexture::Create, 500 patches into 2048 x 2048       per-triangle warpAffine into the same places
+//                                                                          (from one photograph, and from all three blended)
 //   simplified CSimplifiedTexture::Create (frontal views), the same patches  the same
 #include <benchmark/benchmark.h>
 
@@ -201,6 +202,74 @@ void BM_Atlas_OpenCV(benchmark::State& state) {
   }
 }
 
+// The same work as the blending texture: every patch warped from each of
+// the three photographs and the three mixed with one weight per photograph,
+// into the atlas place the blending texture gave it.
+void BM_Blending_OpenCV(benchmark::State& state) {
+  AtlasScene& a = TheAtlasScene();
+  CBlendingTexture places;
+  places.Resize(2048, 2048);
+  places.Create(a.s.images, a.s.points, a.s.patches, a.s.patchIDs, 1, nullptr);
+  std::vector<std::string> paths;
+  std::vector<int32_t> cameras;
+  for (const auto& [id, object] : a.s.images.GetImageObjectMapCRef()) {
+    paths.push_back(object->GetImagePath());
+    cameras.push_back(static_cast<int32_t>(id));
+  }
+  struct Job {
+    cv::Point2f src[3][3], dst[3];
+  };
+  std::vector<Job> jobs;
+  for (long id : a.s.patchIDs) {
+    const CTexturedPatch p = a.s.patches.GetPatch(static_cast<int32_t>(id));
+    int32_t pid[3];
+    p.GetPointID(pid);
+    C2DCoordinate t[3];
+    p.GetCoordinate2D(t);
+    Job j;
+    for (int k = 0; k < 3; ++k) {
+      for (size_t c = 0; c < 3 && c < cameras.size(); ++c) {
+        C2DCoordinate o;
+        a.s.points.GetFeaturePtr(pid[k])->GetObservation(cameras[c], o);
+        j.src[c][k] =
+            cv::Point2f(static_cast<float>(o.GetData(0)), static_cast<float>(o.GetData(1)));
+      }
+      j.dst[k] =
+          cv::Point2f(static_cast<float>(t[k].GetData(0)), static_cast<float>(t[k].GetData(1)));
+    }
+    jobs.push_back(j);
+  }
+  const double weight = 1.0 / 3.0;
+  for (auto _ : state) {
+    std::vector<cv::Mat> photos;
+    for (const std::string& p : paths) photos.push_back(cv::imread(p));
+    cv::Mat atlas = cv::Mat::zeros(2048, 2048, CV_8UC3);
+    for (const Job& j : jobs) {
+      cv::Rect box = cv::boundingRect(std::vector<cv::Point2f>(j.dst, j.dst + 3)) &
+                     cv::Rect(0, 0, atlas.cols, atlas.rows);
+      if (box.area() == 0) continue;
+      cv::Point2f local[3];
+      cv::Point poly[3];
+      for (int k = 0; k < 3; ++k) {
+        local[k] = j.dst[k] - cv::Point2f(static_cast<float>(box.x), static_cast<float>(box.y));
+        poly[k] = cv::Point(cvRound(local[k].x), cvRound(local[k].y));
+      }
+      cv::Mat sum = cv::Mat::zeros(box.size(), CV_32FC3), warped, warpedF;
+      for (size_t c = 0; c < photos.size() && c < 3; ++c) {
+        cv::warpAffine(photos[c], warped, cv::getAffineTransform(j.src[c], local), box.size(),
+                       cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        warped.convertTo(warpedF, CV_32FC3);
+        cv::scaleAdd(warpedF, weight, sum, sum);
+      }
+      cv::Mat mask = cv::Mat::zeros(box.size(), CV_8U), mixed;
+      cv::fillConvexPoly(mask, poly, 3, 255);
+      sum.convertTo(mixed, CV_8UC3);
+      mixed.copyTo(atlas(box), mask);
+    }
+    benchmark::DoNotOptimize(atlas.data);
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_Ortho_Rastrum)->Unit(benchmark::kMillisecond);
@@ -208,4 +277,5 @@ BENCHMARK(BM_Ortho_OpenCV)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Blending_Rastrum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Simplified_Rastrum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Atlas_OpenCV)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Blending_OpenCV)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -115,6 +115,26 @@ TEST_F(SegmentBatchTest, WidePenDrawsEverySegmentOnItsOwn) {
   }
 }
 
+TEST_F(SegmentBatchTest, GatheredWideSegmentsStaySeparateSegments) {
+  store::ScreenPenWidthSet(2);
+  display::WideSegmentsGather(true);
+  display::RubberBandMode(0);
+  Chain(0, 3);
+  display::RubberBandPoint({50, 50}, {60, 60}, 3, 1);
+  EXPECT_EQ(display::SegmentBatchCount(), 8) << "four segments held as point pairs";
+  display::RubberBandPoint({70, 70}, {80, 80}, 5, 1);  // another colour: the four are drawn
+  EXPECT_EQ(display::SegmentBatchCount(), 2);
+  display::RubberBandErase(0);
+  display::WideSegmentsGather(false);
+  auto lines = Polylines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[1].points, (std::vector<ui::Point>{{1, 0}, {2, 0}}));
+  EXPECT_EQ(lines[3].points, (std::vector<ui::Point>{{50, 50}, {60, 60}}));
+  for (const auto& l : lines) EXPECT_EQ(l.penWidth, 2);
+  EXPECT_EQ(lines[4].penColour, display::PaletteColour(5));
+  store::ScreenPenWidthSet(1);
+}
+
 TEST_F(SegmentBatchTest, WithoutHoldEachSegmentIsDrawnAtOnce) {
   Chain(0, 2);
   auto lines = Polylines();

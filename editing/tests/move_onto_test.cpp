@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/tests/display_test_support.h"
+#include "editing/edit_asks.h"
 #include "editing/move_along.h"
 #include "editing/reshape_length.h"
 #include "geometry/value_access.h"
@@ -53,7 +54,7 @@ class MoveOnto : public storetest::WorkValueTest {
   }
   void TearDown() override {
     editing::ReshapeHooksSet({});
-    editing::MoveOntoHooksSet({});
+    editing::EditAskHooksSet({});
     WorkValueTest::TearDown();
   }
   static int16_t Store(int16_t kind, const std::vector<PointF>& points) {
@@ -107,8 +108,11 @@ class MoveOnto : public storetest::WorkValueTest {
     return std::vector<float>(sc.rec, sc.rec + 6);
   }
   static float Length(const std::vector<PointF>& points) {
+    // A curve's arrays carry one trailing trim point after the path points.
+    std::vector<PointF> buf = points;
+    buf.push_back({0, 0});
     return geometry::ValueLength(geometry::ValueFromArrays(
-        store::kValueCurve, static_cast<int16_t>(points.size()), points.data()));
+        store::kValueCurve, static_cast<int16_t>(points.size()), buf.data()));
   }
   static std::vector<std::string> Boxes() {
     std::vector<std::string> boxes;
@@ -143,14 +147,14 @@ class MoveOnto : public storetest::WorkValueTest {
 TEST_F(MoveOnto, PointsStopAfterTheTwentyFirst) {
   int asked = 0;
   std::vector<std::string> prompts;
-  editing::MoveOntoHooksSet({[&](const char* prompt) {
-                               prompts.push_back(prompt);
-                               ++asked;
-                               // The second answer is a view command: asked again.
-                               return asked == 2 ? store::ValueNumberMake(3)
-                                                 : Pt(static_cast<float>(asked), 0);
-                             },
-                             nullptr});
+  editing::EditAskHooksSet({[&](const char* prompt) {
+                              prompts.push_back(prompt);
+                              ++asked;
+                              // The second answer is a view command: asked again.
+                              return asked == 2 ? store::ValueNumberMake(3)
+                                                : Pt(static_cast<float>(asked), 0);
+                            },
+                            nullptr});
   const std::vector<PointF> points = editing::MoveOntoPointsCollect();
   EXPECT_EQ(points.size(), static_cast<size_t>(editing::kMoveOntoPointsMax));
   EXPECT_EQ(asked, editing::kMoveOntoPointsMax + 1);
@@ -163,7 +167,7 @@ TEST_F(MoveOnto, PointsStopAfterTheTwentyFirst) {
 
 TEST_F(MoveOnto, AnEmptyAnswerEndsThePoints) {
   int asked = 0;
-  editing::MoveOntoHooksSet(
+  editing::EditAskHooksSet(
       {[&](const char*) { return ++asked <= 2 ? Pt(1, 1) : store::ValueEmpty(); }, nullptr});
   EXPECT_EQ(editing::MoveOntoPointsCollect().size(), 2u);
 }

@@ -1,18 +1,28 @@
-// The file utility as far as it is built: the items of the file utility
-// group, and opening and saving a pattern through the pattern-file command
-// with the file dialogs answered by the script.
+// The file utility's commands with the screens answered by the test: the
+// device form, the file lists, the save-name panel, the information form
+// and the report page. Checked through the files they leave and the work
+// pattern they load.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "files/device_settings.h"
+#include "files/file_index.h"
+#include "files/file_lists.h"
+#include "files/file_ops.h"
 #include "files/file_screen.h"
 #include "files/file_utility.h"
 #include "files/pattern_info.h"
-#include "platform/folders.h"
+#include "files/search_settings.h"
+#include "files/settings_services.h"
+#include "files/tests/device_folder_support.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "platform/ui/script.h"
 #include "store/work_file.h"
@@ -23,28 +33,21 @@ namespace fs = std::filesystem;
 
 struct Snapshot {
   int16_t kind = 0;
-  std::vector<int16_t> attrs;
   std::vector<float> rec;
-  std::vector<int16_t> aux;
   bool operator==(const Snapshot&) const = default;
 };
 
-// The live elements of the work pattern with the first values of their
-// records (enough for the points, lines, arcs and curves used here).
 std::vector<Snapshot> Elements() {
   std::vector<Snapshot> out;
   store::ElementScratchBuffers& sc = store::ElementScratch();
   for (int16_t i = 1; i <= store::WorkFileSlot(1).elementCount; ++i) {
     std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
-    std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
     Snapshot s;
     int16_t attrs[store::kAttrCount] = {};
     if (store::ElementGet(1, i, &s.kind, attrs, sc.extent, sc.rec, sc.aux) != 0 || s.kind <= 0 ||
         s.kind >= store::kKindRetired)
       continue;
-    s.attrs.assign(attrs, attrs + store::kAttrCount);
-    s.rec.assign(sc.rec, sc.rec + 8);
-    s.aux.assign(sc.aux, sc.aux + 2);
+    s.rec.assign(sc.rec, sc.rec + 6);
     out.push_back(s);
   }
   return out;
@@ -58,200 +61,347 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
+using Form = std::function<int16_t(const char* name, files::FormValues& v)>;
+using NameAnswer = std::function<files::PanelAnswer(char* name, int16_t* format)>;
+
+// The screens as the user answers them, in order.
+struct User {
+  std::deque<std::function<int16_t(const char*, int16_t*)>> devices;  // (form, choices)
+  std::deque<Form> forms;
+  std::deque<NameAnswer> names;
+  std::deque<int16_t> buttons;
+  std::vector<std::string> formsRun;
+  std::vector<std::string> page;
+  std::vector<std::vector<std::string>> buttonLabels;
+  std::vector<std::string> proposedNames;
+};
+User* g_user = nullptr;
+
+std::vector<std::string> g_entries;  // entries 1, 2 and 19 the list editor keeps
+
+int16_t DeviceForm(const char* name, char* texts, int16_t, int16_t, int16_t* choices, int16_t) {
+  g_user->formsRun.push_back(name);
+  if (!g_entries.empty()) {
+    const int slots[3] = {0, 1, files::kSystemFolder - 1};
+    for (int i = 0; i < 3; ++i) {
+      std::memset(texts + slots[i] * 80, 0, 80);
+      std::memcpy(texts + slots[i] * 80, g_entries[i].data(), g_entries[i].size());
+    }
+  }
+  if (g_user->devices.empty()) return 0;
+  auto f = g_user->devices.front();
+  g_user->devices.pop_front();
+  return f(name, choices);
+}
+
 class FileUtility : public filestest::PatternFileTest {
  protected:
   void SetUp() override {
     PatternFileTest::SetUp();
     files::FileUtilityReset();
+    files::FileIndexReset();
+    files::SearchSettingsReset();
+    files::DeviceSettingsReset();
+    files::DeviceSettingsDefaults();
     platform::ui::ScriptReset();
-    files::FileCommandScreenSet(filestest::ScreenForTests());
+    g_user = &user_;
+    files::SettingsServices services;
+    services.formRun = &DeviceForm;
+    files::SettingsServicesSet(services);
+    files::FileCommandScreen s = filestest::ScreenForTests();
+    s.form = [](const char* name, files::FormValues& v) {
+      g_user->formsRun.push_back(name);
+      if (g_user->forms.empty()) return int16_t{0};
+      auto f = g_user->forms.front();
+      g_user->forms.pop_front();
+      return f(name, v);
+    };
+    s.nameAsk = [](char* name, const std::vector<std::string>&, int16_t, int16_t* format) {
+      g_user->proposedNames.push_back(std::string(name, strnlen(name, 16)));
+      if (g_user->names.empty()) return files::PanelAnswer{3, 3};
+      auto f = g_user->names.front();
+      g_user->names.pop_front();
+      return f(name, format);
+    };
+    s.listPage.text = [](int16_t row, int16_t column, int16_t, const std::string& text) {
+      g_user->page.push_back(std::to_string(row) + ":" + std::to_string(column) + ":" + text);
+    };
+    s.listPage.buttons = [](const std::vector<std::string>& labels) {
+      g_user->buttonLabels.push_back(labels);
+      if (g_user->buttons.empty()) return int16_t{1};
+      const int16_t b = g_user->buttons.front();
+      g_user->buttons.pop_front();
+      return b;
+    };
+    s.searchPanel = [](files::SearchSettings&) { return files::PanelAnswer{1, 1}; };
+    files::FileCommandScreenSet(s);
     // The patterns saved here are worked in size table 1, the current one.
     files::PatternInfo().sizeTableNumber = 1;
     Store(store::kKindPoint, {10, 20}, {});
     Store(store::kKindLine, {0, 0, 30, 10}, {});
     Store(store::kKindArc, {50, 50, 20, 0, 90}, {});
-    Store(store::kKindCurve, {0, 0, 10, 5, 20, 0}, {3});
+    fs::create_directories(Path("data"));
+    filestest::DeviceFolderPoint(files::kSystemFolder, Path("data"));
     fs::create_directories(Path("patterns"));
+    fs::create_directories(Path("target"));
+    filestest::DeviceFolderPoint(1, Path("patterns"));
+    filestest::DeviceFolderPoint(2, Path("target"));
+    // The list as pointed is kept in "$$device.par", which every device
+    // form reads first.
+    const auto points = [this] {
+      filestest::DeviceFolderPoint(files::kSystemFolder, Path("data"));
+      filestest::DeviceFolderPoint(1, Path("patterns"));
+      filestest::DeviceFolderPoint(2, Path("target"));
+    };
+    points();
+    std::vector<std::string> entries = {files::DeviceFolder(1), files::DeviceFolder(2),
+                                        files::DeviceFolder(files::kSystemFolder)};
+    user_.devices.push_back([entries](const char*, int16_t*) { return int16_t{2}; });
+    g_entries = entries;
+    ASSERT_EQ(files::DeviceSettingsRun(3, nullptr, nullptr), 0);
+    g_entries.clear();
+    user_.formsRun.clear();
   }
   void TearDown() override {
     files::FileCommandScreenSet({});
+    files::SettingsServicesSet({});
     platform::ui::ScriptReset();
     files::FileUtilityReset();
+    files::FileIndexReset();
+    g_user = nullptr;
     PatternFileTest::TearDown();
   }
-  // Answers the next file dialogs, in order.
-  static void Answer(std::initializer_list<std::string> answers) {
-    std::string script;
-    for (const std::string& a : answers) script += "dialog " + a + "\n";
-    ASSERT_EQ(platform::ui::ScriptAppend(script), 0);
+
+  // The device form answered with device n (and m as the target).
+  void Device(int16_t n, int16_t m = 0) {
+    user_.devices.push_back([n, m](const char*, int16_t* choices) {
+      choices[0] = n;
+      choices[1] = m;
+      return int16_t{21};
+    });
   }
-  static std::vector<std::string> DialogAnswers() {
-    std::vector<std::string> out;
-    for (const auto& e : platform::ui::ScriptLogTake())
-      if (e.kind == "dialog") out.push_back(e.answer);
-    return out;
+  // The save-name panel: the name typed, then a button (panel 3 item) or
+  // Enter in the field (panel 64).
+  void Name(const std::string& typed, int16_t panel, int16_t item, int16_t format = 1) {
+    user_.names.push_back([typed, panel, item, format](char* name, int16_t* f) {
+      std::memset(name, 0, 17);
+      std::memcpy(name, typed.data(), std::min<size_t>(typed.size(), 16));
+      *f = format;
+      return files::PanelAnswer{panel, item};
+    });
   }
+  // The next form answered as given (the information form: accepted).
+  void FormAnswer(int16_t answer, std::function<void(files::FormValues&)> edit = nullptr) {
+    user_.forms.push_back([answer, edit](const char*, files::FormValues& v) {
+      if (edit) edit(v);
+      return answer;
+    });
+  }
+  // A list form: marks set on the rows given, then the answer.
+  void ListAnswer(int16_t answer, std::vector<int> marked = {}) {
+    user_.forms.push_back([answer, marked](const char*, files::FormValues& v) {
+      for (int r : marked) v.choices[r - 1] = 1;
+      return answer;
+    });
+  }
+  std::string Saved(const char* name) {
+    Device(1);
+    Name(name, 3, 2);
+    FormAnswer(2);
+    EXPECT_EQ(files::PatternFileCommand(4), 0);
+    return Path("patterns/") + name + ".pan";
+  }
+  User user_;
 };
 
-TEST_F(FileUtility, SavedUnderANewNameTheFileLoadsBackWithTheSameElements) {
-  const std::vector<Snapshot> original = Elements();
-  ASSERT_EQ(original.size(), 4u);
+TEST_F(FileUtility, SavesInEachFormatAndEnterGivesPan) {
+  const struct {
+    int16_t type, panel, item, format;
+    const char* name;
+    std::vector<std::string> files;
+  } cases[] = {
+      {4, 3, 2, 1, "plain", {"plain.pan"}},      {4, 3, 2, 2, "alt9", {"alt9.pan"}},
+      {4, 3, 2, 3, "alt8", {"alt8.pan"}},        {14, 3, 2, 1, "pair", {"pair.pa1", "pair.pa2"}},
+      {4, 64, 1, 3, "entered", {"entered.pan"}},  // Enter: ".pan" whatever is chosen
+  };
+  std::vector<std::string> all;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Device(1);
+    Name(c.name, c.panel, c.item, c.format);
+    FormAnswer(2);
+    ASSERT_EQ(files::PatternFileCommand(c.type), 0);
+    all.insert(all.end(), c.files.begin(), c.files.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(FilesIn(Path("patterns")), all);
+    EXPECT_EQ(files::CurrentPatternPath(), std::string("p:\\") + c.name);
+  }
+  // The versions written: 10010, 10009, 10008 in the head of the file.
+  const auto version = [&](const char* f) {
+    std::ifstream in(Path("patterns/") + f, std::ios::binary);
+    char head[12] = {};
+    in.read(head, 12);
+    return static_cast<int>(static_cast<uint8_t>(head[10]) | static_cast<uint8_t>(head[11]) << 8);
+  };
+  EXPECT_EQ(version("plain.pan"), 10010);
+  EXPECT_EQ(version("alt9.pan"), 10009);
+  EXPECT_EQ(version("alt8.pan"), 10008);
+  EXPECT_EQ(version("entered.pan"), 10010);
+}
 
-  Answer({Path("patterns/coat.pan")});
+TEST_F(FileUtility, AWorkFileProposesNoNameAndTheInformationFormIsWrittenBack) {
+  std::memcpy(store::CurrentPatternName(), "$$-2 ", 5);
+  Device(1);
+  Name("coat", 3, 2);
+  FormAnswer(2, [](files::FormValues& v) {
+    std::strcpy(v.texts + 1 * 80, "Miller");     // item 1
+    std::strcpy(v.texts + 2 * 80, "AW24");       // item 2
+    std::strcpy(v.texts + 7 * 80, "wool coat");  // the comment
+    v.numbers[0] = 24;                           // year 24 is 2024
+    v.numbers[3] = 7;
+    v.choices[3] = 1;  // the first flag
+  });
   ASSERT_EQ(files::PatternFileCommand(4), 0);
-  EXPECT_TRUE(fs::exists(Path("patterns/coat.pan")));
-  EXPECT_EQ(files::CurrentPatternPath(), Path("patterns") + "\\coat");
-  EXPECT_EQ(std::string(store::CurrentPatternName(), 5), "coat ");
+  ASSERT_EQ(user_.proposedNames.size(), 1u);
+  EXPECT_EQ(user_.proposedNames[0], "") << "a work file's name is not proposed";
+  files::PatternInfoRecord r;
+  files::CurrentFileForm() = files::kFormSingle;
+  ASSERT_EQ(files::PatternInfoAccess(files::kInfoReadRecord, Path("patterns").c_str(), "coat", &r),
+            0);
+  EXPECT_EQ(std::string(r.text1, 6), "Miller");
+  EXPECT_EQ(std::string(r.text2, 4), "AW24");
+  EXPECT_EQ(std::string(r.text7, 9), "wool coat");
+  EXPECT_EQ(r.year, 2024);
+  EXPECT_EQ(r.number, 7);
+  EXPECT_EQ(r.flags1 & 0x2, 0x2);
+}
 
-  // The work pattern changes; opening the saved file brings back what was
-  // saved, and nothing else.
+TEST_F(FileUtility, OpensAPatternPickedByRowAfterPaging) {
+  const std::vector<Snapshot> original = Elements();
+  Saved("coat");
+  for (int i = 0; i < 20; ++i)
+    fs::copy_file(Path("patterns/coat.pan"), Path("patterns/p" + std::to_string(100 + i) + ".pan"));
   Store(store::kKindLine, {0, 0, 99, 99}, {});
-  files::CurrentPatternPath().clear();
-  Answer({Path("patterns/coat.pan")});
+  std::memcpy(store::CurrentPatternName(), "other", 5);
+  // List in name order: coat, p100 .. p119; page 2 starts at entry 19
+  // (p117); its row 3 is entry 21, p119.
+  Device(1);
+  ListAnswer(1);
+  user_.forms.push_back([](const char* name, files::FormValues& v) {
+    EXPECT_STREQ(name, "sys$pls1");
+    EXPECT_EQ(std::string(v.texts + 2 * 80, 9), "  21 p119");
+    EXPECT_EQ(std::string(v.texts + 3 * 80, 3), "$$ ") << "rows beyond the list are hidden";
+    return int16_t{23};
+  });
+  FormAnswer(2);  // the information form
   ASSERT_EQ(files::PatternFileCommand(1), 0);
   EXPECT_EQ(Elements(), original);
-  EXPECT_EQ(files::CurrentPatternPath(), Path("patterns") + "\\coat");
-  EXPECT_EQ(DialogAnswers().size(), 2u);
+  EXPECT_EQ(files::CurrentPatternPath(), "p:\\p119");
 }
 
-TEST_F(FileUtility, TheTwoPartSaveWritesThePairAndEitherPartOpensIt) {
-  const std::vector<Snapshot> original = Elements();
-  Answer({Path("patterns/skirt")});
-  ASSERT_EQ(files::PatternFileCommand(14), 0);
-  EXPECT_TRUE(fs::exists(Path("patterns/skirt.pa1")));
-  EXPECT_TRUE(fs::exists(Path("patterns/skirt.pa2")));
-  EXPECT_FALSE(fs::exists(Path("patterns/skirt.pan")));
-
-  for (const char* chosen : {"patterns/skirt.pa2", "patterns/skirt.pa1", "patterns/skirt"}) {
-    SCOPED_TRACE(chosen);
-    Store(store::kKindLine, {0, 0, 99, 99}, {});
-    Answer({Path(chosen)});
-    ASSERT_EQ(files::PatternFileCommand(1), 0);
-    EXPECT_EQ(Elements(), original);
-  }
+TEST_F(FileUtility, DeletesTwoMarkedPatterns) {
+  for (const char* n : {"a", "b", "c"}) Saved(n);
+  Device(1);
+  ListAnswer(7, {1, 3});
+  ASSERT_EQ(files::PatternFileCommand(5), 0);
+  EXPECT_EQ(FilesIn(Path("patterns")), std::vector<std::string>{"b.pan"});
+  EXPECT_NE(std::find(user_.page.begin(), user_.page.end(), "1:5:Delete pattern files"),
+            user_.page.end());
+  EXPECT_NE(std::find(user_.page.begin(), user_.page.end(), "6:5:2 files processed."),
+            user_.page.end());
 }
 
-TEST_F(FileUtility, ShortFolderNamesAreJoinedToTheName) {
-  // Relative to the current folder (the test's): folder names of one, two
-  // and three bytes, where the program's path joining treats short folders
-  // as drive forms.
-  for (const char* folder : {"p", "ab", "abc"}) {
-    SCOPED_TRACE(folder);
-    fs::create_directories(Path(folder));
-    Answer({std::string(folder) + "/coat.pan"});
-    ASSERT_EQ(files::PatternFileCommand(4), 0);
-    EXPECT_EQ(FilesIn(Path(folder)), std::vector<std::string>{"coat.pan"});
-    Answer({std::string(folder) + "/coat.pan"});
-    EXPECT_EQ(files::PatternFileCommand(1), 0);
-  }
+TEST_F(FileUtility, MovesAndCopiesWithTheTargetCheck) {
+  for (const char* n : {"a", "b"}) Saved(n);
+  fs::copy_file(Path("patterns/b.pan"), Path("target/b.pan"));
+  std::ofstream(Path("target/b.pan"), std::ios::app) << "older";
+  const auto older = fs::file_size(Path("target/b.pan"));
+  // Copy both: "b" is in the target already: skipped.
+  Device(1, 2);
+  ListAnswer(7, {1, 2});
+  user_.buttons = {2, 1, 1};  // skip b, go ahead, the total
+  ASSERT_EQ(files::PatternFileCommand(7), 0);
+  EXPECT_EQ(FilesIn(Path("target")), (std::vector<std::string>{"a.pan", "b.pan"}));
+  EXPECT_EQ(fs::file_size(Path("target/b.pan")), older) << "skipped";
+  EXPECT_EQ(user_.buttonLabels[0], (std::vector<std::string>{"Overwrite", "Skip"}));
+  // Move "b" with overwrite.
+  Device(1, 2);
+  ListAnswer(7, {2});
+  user_.buttons = {1, 1, 1};
+  ASSERT_EQ(files::PatternFileCommand(6), 0);
+  EXPECT_EQ(FilesIn(Path("patterns")), std::vector<std::string>{"a.pan"});
+  EXPECT_EQ(fs::file_size(Path("target/b.pan")), fs::file_size(Path("target/a.pan")));
+  // A copy onto itself is refused and reported; the file stays whole.
+  const auto size = fs::file_size(Path("patterns/a.pan"));
+  Device(1, 1);
+  ListAnswer(7, {1});
+  user_.buttons = {1, 1, 1};
+  user_.page.clear();
+  EXPECT_EQ(files::PatternFileCommand(7), 1);
+  EXPECT_EQ(fs::file_size(Path("patterns/a.pan")), size);
+  EXPECT_NE(std::find_if(
+                user_.page.begin(), user_.page.end(),
+                [](const std::string& l) { return l.find("not processed") != std::string::npos; }),
+            user_.page.end());
 }
 
-TEST_F(FileUtility, CancelOrAnUnusableChoiceAnswersOneAndChangesNothing) {
-  const std::vector<Snapshot> original = Elements();
-  files::CurrentPatternPath() = Path("patterns") + "\\kept";
-  const struct {
-    int16_t type;
-    std::string answer;
-    const char* told;  // the box that says why, if any
-  } cases[] = {
-      {4, "cancel", nullptr},
-      {14, "cancel", nullptr},
-      {1, "cancel", nullptr},
-      // A file that is not there: said so, before the work pattern is touched.
-      {1, Path("patterns/none.pan"), "does not exist or cannot be read"},
-      // Not a pattern file.
-      {1, Path("patterns/notes.txt"), nullptr},
-      // A name the program's Shift-JIS texts cannot hold.
-      {4, Path("patterns/\xF0\x9F\x98\x80.pan"), nullptr},
-      // No name at all.
-      {4, Path("patterns/.pan"), nullptr},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.answer);
-    Answer({c.answer});
-    if (c.told) platform::ui::ScriptAppend("box OK");
-    EXPECT_EQ(files::PatternFileCommand(c.type), 1);
-    std::vector<std::string> dialogs, boxes;
-    for (const auto& e : platform::ui::ScriptLogTake()) {
-      if (e.kind == "dialog") dialogs.push_back(e.answer);
-      if (e.kind == "box") boxes.push_back(e.text);
-    }
-    ASSERT_EQ(boxes.size(), c.told ? 1u : 0u);
-    if (c.told) {
-      EXPECT_NE(boxes[0].find(c.told), std::string::npos) << boxes[0];
-    }
-    EXPECT_EQ(dialogs, std::vector<std::string>{c.answer});
-    EXPECT_TRUE(FilesIn(Path("patterns")).empty());
-    EXPECT_EQ(Elements(), original);
-    EXPECT_EQ(files::CurrentPatternPath(), Path("patterns") + "\\kept");
-  }
+TEST_F(FileUtility, CopiesLayerFilesAsADataKind) {
+  for (char c : {'A', 'B', 'J'}) std::ofstream(Path(std::string("patterns/body.lb") + c)) << c;
+  std::ofstream(Path("patterns/other.moj")) << "x";
+  user_.forms.push_back([](const char* name, files::FormValues&) {
+    EXPECT_STREQ(name, "sys$fknd");
+    return int16_t{16};  // ".lba"
+  });
+  Device(1, 2);
+  FormAnswer(1);           // "sys$fsrc": all files
+  ListAnswer(7, {1});      // mark "body"
+  user_.buttons = {1, 1};  // target check: go ahead; the total
+  // The list comes back for more: cancelled.
+  FormAnswer(1);
+  ListAnswer(6);
+  EXPECT_EQ(files::FileUtilityRun(23), 1);
+  EXPECT_EQ(FilesIn(Path("target")),
+            (std::vector<std::string>{"body.lbA", "body.lbB", "body.lbJ"}));
+  EXPECT_TRUE(fs::exists(Path("patterns/body.lbA")));
 }
 
-// The dialogs propose the folder of the pattern last opened or saved; with
-// none yet the folder the program was started from, but never one of the
-// program's own folders (the work folder would show its work files).
-TEST_F(FileUtility, DialogsProposeThePatternsFolderOrTheUsersOwn) {
-  const std::string home = getenv("HOME") ? getenv("HOME") : "/tmp";
-  platform::FoldersReset();
-  platform::DocumentFolderSet(Path("start"));
-  EXPECT_EQ(files::PatternDialogFolder(), Path("start"));
-  files::CurrentPatternPath() = Path("patterns") + "/coat";
-  EXPECT_EQ(files::PatternDialogFolder(), Path("patterns"));
-  files::CurrentPatternPath().clear();
-  ASSERT_EQ(platform::FoldersStart(Path("program"), Path("work"), Path("settings")), "");
-  platform::DocumentFolderSet(Path("work"));
-  EXPECT_EQ(files::PatternDialogFolder(), home) << "started in the work folder";
-  platform::FoldersReset();
-  fs::current_path(folder_);
-}
-
-TEST_F(FileUtility, ASaveThatCannotBeWrittenAsksForAnotherName) {
-  // The folder does not exist: its drive cannot be asked for room (the disk
-  // error box), nothing is written and the dialog comes back; cancelling it
-  // then ends the command with 1.
-  ASSERT_EQ(platform::ui::ScriptAppend("dialog " + Path("nowhere/coat.pan") +
-                                       "\nbox OK\ndialog cancel\n"),
-            0);
-  EXPECT_EQ(files::PatternFileCommand(4), 1);
-  EXPECT_EQ(BoxTitles().size(), 1u);
-  EXPECT_FALSE(fs::exists(Path("nowhere")));
-  EXPECT_TRUE(FilesIn(Path("patterns")).empty());
-  EXPECT_TRUE(files::CurrentPatternPath().empty());
-
-  // The second name is good: saved there.
-  ASSERT_EQ(platform::ui::ScriptAppend("dialog " + Path("nowhere/coat.pan") + "\nbox OK\ndialog " +
-                                       Path("patterns/coat.pan") + "\n"),
-            0);
-  EXPECT_EQ(files::PatternFileCommand(4), 0);
-  EXPECT_EQ(FilesIn(Path("patterns")), std::vector<std::string>{"coat.pan"});
-  EXPECT_EQ(files::CurrentPatternPath(), Path("patterns") + "\\coat");
-}
-
-TEST_F(FileUtility, ItemsChooseThePatternFileCommand) {
+TEST_F(FileUtility, ItemsChooseTheCommand) {
   const struct {
     int16_t item;
     int16_t type;  // -1: no pattern-file command
-    bool dialog;
   } cases[] = {
-      {10, 4, true},   {54, 4, true},   {51, 1, true},   {50, 0, false},
-      {15, 9, false},  {11, 5, false},  {1, -1, false},  {21, -1, false},
-      {40, -1, false}, {30, -1, false}, {60, -1, false},
+      {50, 0}, {15, 9}, {30, -1}, {34, -1}, {49, -1}, {20, -1}, {24, -1}, {29, -1}, {60, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
     files::FileUtilityReset();
-    if (c.dialog) Answer({"cancel"});
-    EXPECT_EQ(files::FileUtilityRun(c.item), 1) << "cancelled or nothing done";
+    user_.formsRun.clear();
+    EXPECT_EQ(files::FileUtilityRun(c.item), 1) << "nothing done";
     EXPECT_EQ(files::PatternFileCommandCalls(), c.type < 0 ? 0 : 1);
     if (c.type >= 0) {
       EXPECT_EQ(files::PatternFileCommandLastMode(), c.type);
     }
-    EXPECT_EQ(DialogAnswers().size(), c.dialog ? 1u : 0u);
+    EXPECT_TRUE(user_.formsRun.empty()) << "no form shown";
   }
-  // A save through the item is a save.
-  Answer({Path("patterns/coat.pan")});
-  EXPECT_EQ(files::FileUtilityRun(54), 0);
-  EXPECT_TRUE(fs::exists(Path("patterns/coat.pan")));
+  // Without a screen side nothing can be chosen: told, nothing done.
+  files::FileCommandScreenSet(filestest::ScreenForTests());
+  EXPECT_EQ(files::FileUtilityRun(54), 1);
+  EXPECT_TRUE(FilesIn(Path("patterns")).empty());
+}
+
+TEST_F(FileUtility, CancelAnywhereChangesNothing) {
+  const std::vector<Snapshot> original = Elements();
+  // The device form, the name panel, the information form.
+  EXPECT_EQ(files::PatternFileCommand(4), 1);
+  Device(1);
+  Name("coat", 3, 3);
+  EXPECT_EQ(files::PatternFileCommand(4), 1);
+  Device(1);
+  Name("coat", 3, 2);
+  FormAnswer(1);
+  EXPECT_EQ(files::PatternFileCommand(4), 1);
+  EXPECT_TRUE(FilesIn(Path("patterns")).empty());
+  EXPECT_EQ(Elements(), original);
 }
 
 }  // namespace

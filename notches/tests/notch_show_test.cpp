@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "notches/tests/notch_fixture.h"
 #include "platform/ui/script.h"
 #include "seams/seam_check_marks_standin.h"
+#include "store/element_ops.h"
 #include "store/undo_journal.h"
 
 namespace notchtest {
@@ -130,6 +132,71 @@ TEST_F(NotchShowTest, AGroupShowsItsChainsAndMarksInEverySizeAndTheOffSeamCopyIn
   Drawn().clear();
   EXPECT_EQ(notches::NotchGroupShow(0, seam.lines.at(1)[0], 1), 1);
   EXPECT_TRUE(Drawn().empty());
+}
+
+// What a group shows is kept from one redraw to the next; every kind of
+// change to the drawing shows at the next redraw: marks moved and moved
+// back, the record rewritten, a copy deleted, a link rewritten in the entry
+// alone (no change event), the mark display's own walk over the records.
+TEST_F(NotchShowTest, AKeptGroupShowsEveryChangeAtTheNextRedraw) {
+  const Seam seam = MakeSeam(corners_, {1, 2, 3});
+  const int16_t record = Group(seam, 1);
+  const notches::NotchDefBlock b = Block(record);
+  const int16_t forward2 = notches::NotchCopyInSize(b.forward[0], 2);
+  const int16_t backward3 = notches::NotchCopyInSize(b.backward[0], 3);
+  const int16_t chain3 = seam.lines.at(3)[1];
+  auto show = [record] {
+    Drawn().clear();
+    notches::NotchGroupShow(0, record, 1);
+    return Drawn();
+  };
+  const std::map<int16_t, int16_t> first = show();
+  ASSERT_EQ(first.at(forward2), 4);
+  const uint64_t stamp = notches::NotchShowCacheStamp();
+  EXPECT_EQ(show(), first);
+  EXPECT_EQ(notches::NotchShowCacheStamp(), stamp) << "drawing changes nothing it keeps";
+
+  struct Step {
+    const char* what;
+    std::function<void()> edit;
+    int16_t element;
+    int16_t colour;  // 0: not drawn
+  };
+  const Step steps[] = {
+      {"a copy moved off its seam", [&] { Shift(forward2, 5); }, forward2, 2},
+      {"and back onto it", [&] { Shift(forward2, -5); }, forward2, 4},
+      {"the follow mode toggled (the record rewritten)",
+       [&] { notches::NotchFollowModeToggle(Picked(b.forward[0])); }, chain3, 8},
+      {"toggled back", [&] { notches::NotchFollowModeToggle(Picked(b.forward[0])); }, chain3, 4},
+      {"a copy no longer linked to its master (its entry alone written)",
+       [&] { notches::NotchEntryLinksWrite(backward3, -1, -1, 0); }, backward3, 0},
+      {"a chain copy deleted", [&] { store::ElementDelete(1, chain3); }, chain3, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.edit();
+    const std::map<int16_t, int16_t> now = show();
+    const auto it = now.find(step.element);
+    EXPECT_EQ(it == now.end() ? 0 : it->second, step.colour);
+  }
+  // A drop from the store's change hooks makes the next display read again.
+  const uint64_t before = notches::NotchShowCacheStamp();
+  notches::NotchShowCacheDrop();
+  EXPECT_NE(notches::NotchShowCacheStamp(), before);
+  EXPECT_EQ(show().count(forward2), 1u);
+
+  // The mark display's overlay keeps its list of records as well: a group
+  // made after a redraw is drawn by the next one.
+  while (notches::MarkDisplayMode() != 3) notches::MarkDisplayModeCycle(1);
+  Drawn().clear();
+  notches::MarkDisplayModeCycle(2);
+  EXPECT_EQ(Drawn().count(seam.lines.at(1)[0]), 1u);
+  const Seam other = MakeSeam({{40, 0}, {50, 0}, {50, 8}}, {1});
+  Group(other, 1);
+  Drawn().clear();
+  notches::MarkDisplayModeCycle(2);
+  EXPECT_EQ(Drawn().count(other.lines.at(1)[0]), 1u);
+  EXPECT_EQ(Drawn().count(seam.lines.at(1)[0]), 1u);
 }
 
 TEST_F(NotchShowTest, FollowModeTwoShowsChainsInColourEightAndTheToggleFlipsEveryBlockOnce) {

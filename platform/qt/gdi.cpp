@@ -17,6 +17,7 @@
 
 #include "platform/qt/gdi_private.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/gdi_polylines.h"
 #include "platform/ui/record.h"
 
 namespace platform::ui {
@@ -117,7 +118,6 @@ QPainter* SurfacePainter(DcRec& dc, Surface& s) {
   }
   return p;
 }
-
 
 inline QRgb ApplyRop(QRgb dst, Rop2 rop, QRgb colour) {
   switch (rop) {
@@ -743,6 +743,18 @@ int Polyline(Hdc dc, const Point* points, int count) {
   for (int i = 0; i < count; ++i) q[i] = QPoint(points[i].x, points[i].y);
   const QRect bounds = d->rop != Rop2::CopyPen ? BoundsOf(points, count) : QRect();
   ShapeDraw(*d, bounds, false, [&](QPainter& p) { p.drawPolyline(q, count); });
+  return 0;
+}
+
+int PolyPolyline(Hdc dc, const Point* points, const int* counts, int polylines) {
+  DcRec* d = DcFind(dc);
+  if (d == nullptr || points == nullptr || counts == nullptr || polylines < 0) return 1;
+  // A logged context logs each polyline as its own call.
+  if (!GS().logOn && SolidPolylinesDraw(*d, points, counts, polylines)) return 0;
+  for (int i = 0; i < polylines; ++i) {
+    Polyline(dc, points, counts[i]);
+    points += std::max(counts[i], 0);
+  }
   return 0;
 }
 

@@ -97,9 +97,13 @@ void PainterClip(DcRec& dc, QPainter& p);
 // picture file is read (bgr_picture.cpp).
 void PictureReaderLimitSet();
 
-// One-pixel solid lines through the points, copied straight into a window or
-// bitmap surface (gdi_lines.cpp); false, with nothing drawn, when the pen,
-// raster operation, clip or target needs the painter instead.
+// One-pixel solid lines through the points, or a two-pixel line between two
+// points, copied straight into a window or bitmap surface (gdi_lines.cpp);
+// false, with nothing drawn, when the pen, raster operation, clip or target
+// needs the painter instead.
 bool SolidLinesDraw(DcRec& dc, const Point* pts, int count);
+// The same for several polylines one after the other (counts[i] points
+// each); false, with nothing drawn, unless every one of them can be.
+bool SolidPolylinesDraw(DcRec& dc, const Point* pts, const int* counts, int polylines);
 
 }  // namespace platform::ui::detail

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,9 +43,33 @@ class AreaEndToEnd : public programrun::ProgramRunTest {
   }
 
   void Run(const std::string& script) {
+    ItemsAndLayersWrite();
     const programrun::RunOutput out = programrun::ProgramRun(folders_.home, folders_.runtime,
                                                              (kScripts / script).string(), {}, 90);
     ASSERT_EQ(out.exitCode, 0) << script << "\n" << out.errors;
+  }
+
+  std::string DataFolder() const {
+    return programrun::DefaultDataFolderOf(programrun::DataHomeOf(folders_.home));
+  }
+
+  // The naming dialogs need a current area item and the layers: the item
+  // list "$$item.pnm" with SHIRT current, and ten named layers.
+  void ItemsAndLayersWrite() const {
+    fs::create_directories(DataFolder());
+    std::string items(542, '\0');
+    items.replace(0, 5, "SHIRT");
+    items.replace(180, 5, "Shirt");
+    items[540] = 1;
+    std::ofstream(DataFolder() + "/$$item.pnm", std::ios::binary) << items;
+    std::string layers(120, '\0');
+    const char* names[] = {"Base", "Cut", "Fold", "Mark", "Aux", "F", "G", "H", "I", "J"};
+    for (int k = 0; k < 10; ++k) {
+      std::string n(names[k]);
+      n.resize(8, ' ');
+      layers.replace(static_cast<size_t>(k) * 8, 8, n);
+    }
+    std::ofstream(DataFolder() + "/$$layer.par", std::ios::binary) << layers;
   }
 
   // The areas of the work file left (not "before"), and the group of every
@@ -98,7 +123,7 @@ struct AutoCase {
 class AreaAuto : public AreaEndToEnd, public ::testing::WithParamInterface<AutoCase> {};
 
 TEST_P(AreaAuto, ThreePiecesNamedLargestFirst) {
-  const std::string data = programrun::DefaultDataFolderOf(programrun::DataHomeOf(folders_.home));
+  const std::string data = DataFolder();
   fs::create_directories(data);
   // "$$ryauto.par": no suffix, grouping on or off, uniqueness check on.
   const int16_t shorts[3] = {2, static_cast<int16_t>(GetParam().grouping ? 1 : 2), 1};
@@ -128,6 +153,46 @@ INSTANTIATE_TEST_SUITE_P(Grouping, AreaAuto, ::testing::Values(AutoCase{false}, 
                          [](const ::testing::TestParamInfo<AutoCase>& info) {
                            return info.param.grouping ? std::string("On") : std::string("Off");
                          });
+
+// Two areas named in the dialog: layer, number and kind become the suffix,
+// the item keeps them as its defaults, and a name in use takes the proposal.
+TEST_F(AreaEndToEnd, NamedInTheDialogWithSuffixAndProposal) {
+  Run("areas-naming.txt");
+  const std::vector<Area> areas = Areas();
+  ASSERT_EQ(areas.size(), 2u);
+  EXPECT_EQ(areas[0].name, "front:C3S");
+  EXPECT_EQ(areas[1].name, "front01:C3S");
+  std::ifstream in(DataFolder() + "/SHIRT.pnm", std::ios::binary);
+  std::string presets((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(presets.size(), 508u);
+  auto shortAt = [&](size_t at) {
+    return static_cast<int16_t>(static_cast<uint8_t>(presets[at]) |
+                                (static_cast<uint8_t>(presets[at + 1]) << 8));
+  };
+  EXPECT_EQ(shortAt(500), 3);  // number
+  EXPECT_EQ(shortAt(502), 3);  // kind
+  EXPECT_EQ(shortAt(504), 3);  // layer C
+  EXPECT_EQ(shortAt(506), 1);  // first preset shown
+}
+
+// A new numbered area takes the first free number; cancelled, it goes again.
+TEST_F(AreaEndToEnd, NewNumberedAreaTakesTheFirstFreeNumber) {
+  Run("areas-numbered.txt");
+  const std::vector<Area> areas = Areas();
+  ASSERT_EQ(areas.size(), 4u);
+  EXPECT_EQ(areas[3].name, "3:A2F");
+  EXPECT_FLOAT_EQ(areas[3].box[0], 80);
+  EXPECT_FLOAT_EQ(areas[3].box[2], 90);
+}
+
+TEST_F(AreaEndToEnd, SuffixOpensTheDialogAndOnlyUnsuffixedAreasAreNamed) {
+  Run("areas-unnamed.txt");
+  const std::vector<Area> areas = Areas();
+  ASSERT_EQ(areas.size(), 2u);
+  EXPECT_EQ(areas[0].name, "one:B3S");
+  // The dialog of "one" made B3S the item's defaults.
+  EXPECT_EQ(areas[1].name, "two:B3S");
+}
 
 // The outline in the area at the point: restyled without a question, or
 // deleted after the Enter key.

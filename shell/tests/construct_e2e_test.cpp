@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/tests/left_elements.h"
 #include "shell/tests/program_run.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
@@ -27,56 +28,8 @@ namespace fs = std::filesystem;
 const fs::path kScripts =
     fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "editing/tests/e2e";
 
-struct Element {
-  int16_t kind = 0;
-  int16_t count = 0;  // through-points of a curve
-  int16_t colour = 0;
-  int16_t style = 0;
-  int16_t owner = 0;
-  std::vector<float> rec;
-
-  float x(int i) const { return rec[static_cast<size_t>(2 * i)]; }
-  float y(int i) const { return rec[static_cast<size_t>(2 * i + 1)]; }
-};
-
-bool Near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
-
-struct WorkRun {
-  std::vector<Element> all;
-
-  const Element* Line(float x1, float y1, float x2, float y2, float tolerance = 0.02f) const {
-    for (const Element& e : all) {
-      if (e.kind != store::kKindLine) continue;
-      if ((Near(e.x(0), x1, tolerance) && Near(e.y(0), y1, tolerance) &&
-           Near(e.x(1), x2, tolerance) && Near(e.y(1), y2, tolerance)) ||
-          (Near(e.x(0), x2, tolerance) && Near(e.y(0), y2, tolerance) &&
-           Near(e.x(1), x1, tolerance) && Near(e.y(1), y1, tolerance)))
-        return &e;
-    }
-    return nullptr;
-  }
-  std::vector<const Element*> Curves() const {
-    std::vector<const Element*> out;
-    for (const Element& e : all)
-      if (e.kind == store::kKindCurve) out.push_back(&e);
-    return out;
-  }
-  size_t Count(int16_t kind) const {
-    return static_cast<size_t>(
-        std::count_if(all.begin(), all.end(), [&](const Element& e) { return e.kind == kind; }));
-  }
-  std::string Describe() const {
-    std::ostringstream out;
-    for (const Element& e : all) {
-      out << "kind " << e.kind << " colour " << e.colour << " style " << e.style << " owner "
-          << e.owner << ":";
-      const int points = e.kind == store::kKindCurve ? e.count : 2;
-      for (int i = 0; i < points; ++i) out << " " << e.x(i) << "," << e.y(i);
-      out << "\n";
-    }
-    return out.str();
-  }
-};
+using Element = programrun::LeftElement;
+using WorkRun = programrun::LeftElements;
 
 struct ScriptCase {
   const char* script;
@@ -97,17 +50,10 @@ class ConstructRun : public programrun::ProgramRunTest,
     std::ofstream(settings + "/$$poket.par", std::ios::binary)
         .write(reinterpret_cast<const char*>(pocket), sizeof pocket);
     WorkRun run;
-    ScriptRunVisit(
-        kScripts / script, [&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
-          Element e;
-          e.kind = kind;
-          e.count = kind == store::kKindCurve ? sc.aux[0] : 0;
-          e.colour = sc.attrs[store::kAttrColour];
-          e.style = sc.attrs[store::kAttrLineKind];
-          e.rec.assign(sc.rec, sc.rec + 2 * (store::kCurveMaxPoints + 1));
-          store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &e.owner);
-          run.all.push_back(e);
-        });
+    ScriptRunVisit(kScripts / script,
+                   [&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+                     run.all.push_back(programrun::LeftElementRead(n, kind, sc));
+                   });
     return run;
   }
 };

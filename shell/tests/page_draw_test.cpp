@@ -10,6 +10,7 @@
 #include "display/draw_attrs.h"
 #include "macros/macro_record_standin.h"
 #include "macros/pattern_variables_standin.h"
+#include "platform/ui/script.h"
 #include "shell/command_state.h"
 #include "shell/dispatcher.h"
 #include "shell/highlight.h"
@@ -278,6 +279,8 @@ TEST_F(PageDraw, CommandsWithoutTheirServiceEndWithNothingStored) {
     int16_t group, item;
     int16_t answer;
   } cases[] = {{6, 7, 1}, {6, 9, 1}, {14, 2, 1}, {16, 1, 1}, {17, 2, 1}};
+  // The memo by box ends when its dialog is cancelled.
+  platform::ui::ScriptAppend("dialog cancel");
   for (const Case& c : cases) {
     const ValueHandle line = geometry::LineValueFromCoords(0, 0, 10, 0);
     EXPECT_EQ(Pass(c.group, c.item, {line, line, N(3)}), c.answer) << c.group << "/" << c.item;

@@ -184,8 +184,8 @@ TEST_F(PageEdit, TextFontAndMemoNeedAPickAndACancelledMemoChangesNothing) {
   for (const auto& e : platform::ui::ScriptLogTake()) EXPECT_NE(e.kind, "dialog");
   EXPECT_EQ(Pass(12, 7, {}), 1);
   const ValueHandle a = Line(0, 0, 10, 0, 5, 0);
-  // The memo dialog is cancelled (the dialog is not built yet): the memo
-  // stays and the command repeats.
+  // The memo dialog is cancelled: the element stays and the command repeats.
+  platform::ui::ScriptAppend("dialog cancel");
   EXPECT_EQ(Pass(12, 7, {a}), 0);
   EXPECT_EQ(Coords(Number(a)), (std::vector<float>{0, 0, 10, 0}));
 }

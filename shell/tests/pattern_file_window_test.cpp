@@ -70,18 +70,6 @@ class FromWindow : public filestest::PatternFileTest {
     fs::create_directories(Path("patterns"));
   }
 
-  // The menu id of the command (page, group, item) in the shipped table; 0
-  // when it has none.
-  static int MenuId(int16_t page, int16_t group, int16_t item) {
-    for (int32_t n = 1; n < shell::CommandTableRecordCount(); ++n) {
-      shell::CommandTableRecord r;
-      if (shell::CommandRecordRead(static_cast<int16_t>(n), r) != 0) break;
-      if (r.level >= 1 && r.level <= 3 && r.page == page && r.group == group && r.item == item)
-        return 10000 + static_cast<int>(n);
-    }
-    return 0;
-  }
-
   // A script of e2e/ with its "@NAME@" fields filled in, written beside the
   // program.
   std::string Script(const std::string& name,
@@ -121,10 +109,6 @@ class FromWindow : public filestest::PatternFileTest {
 };
 
 TEST_F(FromWindow, APatternGivenAtStartIsSavedUnderAnotherNameAndReopens) {
-  const int saveMenu = MenuId(0, 10, 54);
-  if (saveMenu == 0)
-    GTEST_SKIP() << "the command table has no command (0, 10, 54): the file utility's save";
-
   // The original: a few elements of different kinds, saved as a pattern file.
   Store(store::kKindPoint, {10, 20}, {});
   Store(store::kKindLine, {0, 0, 30, 10}, {});
@@ -139,15 +123,13 @@ TEST_F(FromWindow, APatternGivenAtStartIsSavedUnderAnotherNameAndReopens) {
   const std::string coat = Path("patterns/coat.pan");
   const std::vector<uint8_t> coatBytes = FileBytes(coat);
 
-  const RunResult saved =
-      Run(Script("save_as_quit.txt",
-                 {{"SAVE_PAN_MENU_ID", std::to_string(saveMenu)}, {"PATTERNS", Path("patterns")}}),
-          {coat});
+  const RunResult saved = Run(Script("save_as_quit.txt", {{"PATTERNS", Path("patterns")}}), {coat});
   ASSERT_EQ(saved.exitCode, 0) << saved.errors << saved.log;
-  EXPECT_NE(saved.log.find("dialog\tsave\t\t" + Path("patterns/copy.pan")), std::string::npos)
+  EXPECT_NE(saved.log.find("dialog\tfolder\tChoose a folder\t" + Path("patterns")),
+            std::string::npos)
       << saved.log;
   const std::string copy = Path("patterns/copy.pan");
-  ASSERT_TRUE(fs::exists(copy));
+  ASSERT_TRUE(fs::exists(copy)) << saved.log;
   EXPECT_EQ(FileBytes(coat), coatBytes) << "the started file was not saved back";
   // The run's own work file holds the original, loaded at start.
   EXPECT_EQ(ProgramWorkElements(), original);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,10 +186,11 @@ std::string Prefixed() {
 }
 
 // The record on the rectangle's edges (the first one made).
-const Element* RectRecord(const std::vector<Element>& records) {
+// Returned by value: callers pass a temporary list.
+std::optional<Element> RectRecord(const std::vector<Element>& records) {
   for (const Element& r : records)
-    if (r.record.count == 4) return &r;
-  return nullptr;
+    if (r.record.count == 4) return r;
+  return std::nullopt;
 }
 
 TEST_F(SeamEndToEnd, Code1MakesWidthsCornersAndMarksInEverySize) {
@@ -306,8 +308,8 @@ TEST_F(SeamEndToEnd, DeleteTakesOneSizeOrTheWhole) {
 TEST_F(SeamEndToEnd, WidthLabelsAreStoredInEverySize) {
   ASSERT_EQ(Run("labels.txt", Prefixed()).exitCode, 0);
   const std::vector<Element> all = WorkElements();
-  const Element* rect = RectRecord(Records(all));
-  ASSERT_NE(rect, nullptr);
+  const std::optional<Element> rect = RectRecord(Records(all));
+  ASSERT_TRUE(rect.has_value());
   int entry = -1;
   for (int i = 0; i < 4; ++i)
     if (rect->record.widthLabel[i][0] != 0) entry = i;
@@ -321,16 +323,16 @@ TEST_F(SeamEndToEnd, WidthLabelsAreStoredInEverySize) {
 TEST_F(SeamEndToEnd, HoldSetsAndClearsTheFirstCorner) {
   ASSERT_EQ(Run("hold.txt", Prefixed()).exitCode, 0);
   {
-    const Element* rect = RectRecord(Records(WorkElements()));
-    ASSERT_NE(rect, nullptr);
+    const std::optional<Element> rect = RectRecord(Records(WorkElements()));
+    ASSERT_TRUE(rect.has_value());
     int held = 0;
     for (int i = 0; i < 4; ++i) held += rect->record.corner[i].hold;
     EXPECT_EQ(held, 1);
     EXPECT_EQ(rect->record.corner[0].hold, 1);
   }
   ASSERT_EQ(Run("hold_off.txt", Prefixed()).exitCode, 0);
-  const Element* rect = RectRecord(Records(WorkElements()));
-  ASSERT_NE(rect, nullptr);
+  const std::optional<Element> rect = RectRecord(Records(WorkElements()));
+  ASSERT_TRUE(rect.has_value());
   for (int i = 0; i < 4; ++i) EXPECT_EQ(rect->record.corner[i].hold, 0) << i;
 }
 
@@ -340,8 +342,8 @@ TEST_F(SeamEndToEnd, HoldSetsAndClearsTheFirstCorner) {
 TEST_F(SeamEndToEnd, ReleaseAndRelink) {
   ASSERT_EQ(Run("release.txt", Prefixed()).exitCode, 0);
   const std::vector<Element> all = WorkElements();
-  const Element* rect = RectRecord(Records(all));
-  ASSERT_NE(rect, nullptr);
+  const std::optional<Element> rect = RectRecord(Records(all));
+  ASSERT_TRUE(rect.has_value());
   int cleared = 0;
   for (int i = 0; i < 4; ++i) {
     if (rect->record.seamLine[i] == 0) {
@@ -454,8 +456,8 @@ TEST_F(SeamEndToEnd, UpdateFollowsAMovedEdgeAndKeepsTheHeldCorner) {
 
   ASSERT_EQ(Run("update.txt").exitCode, 0);
   const std::vector<Element> all = WorkElements();
-  const Element* rect = RectRecord(Records(all));
-  ASSERT_NE(rect, nullptr);
+  const std::optional<Element> rect = RectRecord(Records(all));
+  ASSERT_TRUE(rect.has_value());
   const seams::SeamAllowanceRecord& r = rect->record;
   EXPECT_EQ(r.corner[3].hold, 1);
   auto line = [&](int16_t n) {

@@ -15,11 +15,14 @@
 #include <thread>
 #include <vector>
 
+#include "display/panel_dialog.h"
 #include "display/pick_option_standin.h"
 #include "files/file_utility.h"
 #include "files/file_ops.h"
+#include "files/file_screen.h"
 #include "files/interface_file_standin.h"
 #include "files/pattern_info.h"
+#include "files/settings_services.h"
 #include "files/work_folder.h"
 #include "grading/correction_mode_standin.h"
 #include "macros/pattern_variables_standin.h"
@@ -59,6 +62,9 @@ void ProgramWrite(const std::string& path, mode_t mode) {
   ::chmod(path.c_str(), mode);
 }
 
+// The name the save-name panel takes (empty: its Cancel).
+std::string g_saveName;
+
 class SystemPage : public storetest::WorkStoreTest {
  protected:
   void ListenersRegister() override { shell::HandlersRegister(); }
@@ -84,8 +90,31 @@ class SystemPage : public storetest::WorkStoreTest {
     // The window layer starts lazily; started now, it logs every program start.
     platform::ui::UiHeadless();
     platform::ui::ScriptLogTake();
+    // The save-name panel waits in the window: here it takes the name the
+    // case queued.
+    g_saveName.clear();
+    display::PanelDialogScriptReset();
+    files::FileCommandScreen screen = files::FileScreen();
+    screen.nameAsk = [](char* name, const std::vector<std::string>&, int16_t, int16_t*) {
+      if (g_saveName.empty()) return files::PanelAnswer{3, 3};
+      std::memset(name, 0, 17);
+      std::memcpy(name, g_saveName.data(), std::min<size_t>(g_saveName.size(), 16));
+      g_saveName.clear();
+      return files::PanelAnswer{3, 2};
+    };
+    files::FileCommandScreenSet(screen);
+    // The device form runs from its definition file, as in the window.
+    files::SettingsServices settings;
+    settings.formRun = [](const char* name, char* texts, int16_t textCount, int16_t textFlag,
+                          int16_t* choices, int16_t choiceCount) {
+      return display::PanelDialogRun(name, 0, 1, texts, textFlag, nullptr, 0, choices,
+                                     {textCount, 0, choiceCount});
+    };
+    files::SettingsServicesSet(settings);
   }
   void TearDown() override {
+    display::PanelDialogScriptReset();
+    files::SettingsServicesSet({});
     store::UndoJournalClose();
     CommandStateSwitch(0);
     store::ValueHeapControl(store::kHeapClose);
@@ -144,6 +173,21 @@ class SystemPage : public storetest::WorkStoreTest {
     StoreLine(1, 0, 0, 10, 0);
     store::WorkFileModifiedFlag(0);
     files::CurrentPatternPath() = folder_ + "/my pat/coat";
+  }
+
+  // The answers of a save under a name: the device form's folder button
+  // and its folder dialog choose the test's folder, the save-name panel
+  // takes the name with Save, the information form its OK. An empty name
+  // cancels the device form.
+  void SaveAnswersQueue(const std::string& name) {
+    if (name.empty()) {
+      display::PanelDialogScriptPush({"sys$dev1", 0, {}, {}});
+      return;
+    }
+    display::PanelDialogScriptPush({"sys$dev1", 22, {}, {}});
+    platform::ui::ScriptAppend("dialog " + folder_);
+    g_saveName = name;
+    display::PanelDialogScriptPush({"sys$fdtl", 2, {}, {}});
   }
 
   static std::vector<platform::ui::ScriptLogEntry> Boxes() {
@@ -233,18 +277,20 @@ TEST_F(SystemPage, QuitWithUnsavedChangesOffersToSaveThem) {
   const std::string saved = folder_ + "/shirt.pan";
   const struct {
     const char* what;
-    std::vector<std::string> answers;
+    const char* answer;
+    const char* saveName;  // "": the device form cancelled
     int16_t result;
     bool written;
   } cases[] = {
-      {"cancel", {"box CANCEL"}, 2, false},
-      {"no", {"box NO"}, 1, false},
-      {"yes, the save dialog cancelled", {"box YES", "dialog cancel"}, 2, false},
-      {"yes, saved", {"box YES", "dialog " + saved}, 0, true},
+      {"cancel", "box CANCEL", "", 2, false},
+      {"no", "box NO", "", 1, false},
+      {"yes, the save cancelled", "box YES", "", 2, false},
+      {"yes, saved", "box YES", "shirt", 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const std::string& a : c.answers) platform::ui::ScriptAppend(a);
+    platform::ui::ScriptAppend(c.answer);
+    if (std::string(c.answer) == "box YES") SaveAnswersQueue(c.saveName);
     EXPECT_EQ(ExitConfirm(), c.result);
     const auto boxes = Boxes();
     ASSERT_GE(boxes.size(), 1u);
@@ -373,8 +419,12 @@ TEST_F(SystemPage, MarkerProgramRefusalsKeepTheProgramRunning) {
        "The marker program is already running.\n\nClose it first."},
       {"modified, cancelled", [] { store::WorkFileModifiedFlag(1); }, "box CANCEL",
        "The pattern has changed.\n\nSave it before marker making?"},
-      {"modified, the save is abandoned", [] { store::WorkFileModifiedFlag(1); },
-       "box YES\ndialog cancel", "The pattern has changed.\n\nSave it before marker making?"},
+      {"modified, the save is abandoned",
+       [] {
+         store::WorkFileModifiedFlag(1);
+         display::PanelDialogScriptPush({"sys$dev1", 0, {}, {}});
+       },
+       "box YES", "The pattern has changed.\n\nSave it before marker making?"},
       {"modified, no name to fall back on",
        [] {
          store::WorkFileModifiedFlag(1);
@@ -517,7 +567,6 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
     int16_t page, group, item;
   } cases[] = {
       {"calculator", 0, 1, 1},
-      {"a file-utility item", 0, 10, 21},
       {"variables", 0, 15, 1},
       {"variable panel", 0, 15, 9},
       {"pick option", 0, 17, 1},
@@ -527,7 +576,6 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"print view", 1, 17, 2},
       {"grading status", 2, 9, 1},
       {"tuck", 4, 7, 1},
-      {"files", 5, 1, 1},
       {"parts list", 6, 8, 1},
       {"menu-screen editor", 7, 11, 1},
       {"seam-allowance fit", 8, 17, 10},

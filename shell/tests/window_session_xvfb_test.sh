@@ -10,7 +10,8 @@
 #   - the whole drawing area and back to the standard layout: the view stays
 #     black, the status line stays, and the picture comes back as it was;
 #   - undo takes the circle away, redo by count brings it back as it was;
-#   - the pattern is saved through the save dialog, the program quits, and
+#   - the pattern is saved under a name through the device form, the
+#     save-name panel and the information form, the program quits, and
 #     reopened with the pattern it shows the same picture;
 #   - two users at once, each with a copy of the program on a display of
 #     their own: each undoes its own steps.
@@ -185,14 +186,26 @@ typed 1
 shot redone
 [ "$(differing fit redone)" = 0 ] || problem "redo does not bring back the picture before the undo"
 
+# Saved under a name: device 1 ("Patterns", the data folder) chosen in the
+# device form, the name typed into the save-name panel (Enter: ".pan"),
+# then OK in the information form. The copy for the second start goes into
+# a short folder.
+saved="$work/one/data/quelmar/drives/c/klov3/coat.pan"
 typed spa
 sleep 1.5
-xdotool type --delay 30 "$patterns/coat.pan"
+xdotool mousemove 169 $((top + 178)) click 1
+sleep 0.5
+xdotool mousemove 620 $((top + 619)) click 1
+sleep 1.5
+xdotool type --delay 30 coat
 xdotool key Return
+sleep 1.5
+xdotool mousemove 536 $((top + 620)) click 1
 for _ in $(seq 50); do
-  [ -f "$patterns/coat.pan" ] && break
+  [ -f "$saved" ] && break
   sleep 0.1
 done
+[ -f "$saved" ] && cp "$saved" "$patterns/coat.pan"
 [ -f "$patterns/coat.pan" ] || problem "the pattern was not saved"
 sleep 0.5
 typed q

@@ -2,6 +2,7 @@
 #include "form_source.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <set>
 #include <sstream>
@@ -86,7 +87,12 @@ struct Parser {
   }
 
   bool Line(const std::string& raw) {
-    std::string line = raw.substr(0, raw.find('#'));
+    // '#' followed by a digit is a caption showing a text slot ("#3").
+    size_t comment = raw.find('#');
+    while (comment != std::string::npos && comment + 1 < raw.size() &&
+           std::isdigit(static_cast<unsigned char>(raw[comment + 1])) != 0)
+      comment = raw.find('#', comment + 1);
+    std::string line = raw.substr(0, comment);
     std::istringstream in(line);
     std::string word;
     if (!(in >> word)) return true;

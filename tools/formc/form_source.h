@@ -2,7 +2,8 @@
 // panel definition file, with every count, position and size checked.
 //
 // Source lines (cells: rows of 26 and columns of 12 pixels; '#' starts a
-// comment; texts are the rest of the line, UTF-8):
+// comment unless a digit follows it: "#3" is a caption showing text slot
+// 3; texts are the rest of the line, UTF-8):
 //   form NAME                          the form's name ("sys$....")
 //   dialog ROWS COLUMNS H V TITLE      the dialog: size in cells, alignment codes
 //   label ROW COLUMN TEXT              a static label

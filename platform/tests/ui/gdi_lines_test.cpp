@@ -175,5 +175,61 @@ TEST_F(GdiLines, PolylineJoinsDrawEachPointOnce) {
   EXPECT_EQ(all, joined);
 }
 
+TEST_F(GdiLines, TwoPixelLinesFillWhatThePainterFills) {
+  // The same two-pixel segments straight into the buffer and through the
+  // painter (a clip of two rectangles sends them there): a segment may differ
+  // only in a pixel whose centre lies on the rectangle's side within
+  // rounding, never in its ends or its course.
+  const Hgdi wide = PenCreate(PenStyle::Solid, 2, kInk);
+  ObjectSelect(dc, wide);
+  const Point notch[] = {{0, 0}, {640, 0}, {640, 470}, {630, 470}, {630, 480}, {0, 480}};
+  const Hgdi painterOnly = PolygonRegionCreate(notch, 6);
+  uint32_t seed = 12345;
+  auto next = [&seed](int lo, int hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+  };
+  int segments = 0, differing = 0;
+  for (int i = 0; i < 240; ++i) {
+    Point a{next(20, 600), next(20, 440)};
+    Point b{a.x + next(-40, 40), a.y + next(-40, 40)};
+    if (i % 6 == 0) b.y = a.y;  // level and upright ones among them
+    if (i % 6 == 1) b.x = a.x;
+    if (a == b) continue;
+    SCOPED_TRACE(::testing::Message()
+                 << "(" << a.x << ", " << a.y << ") -> (" << b.x << ", " << b.y << ")");
+    const Point pts[2] = {a, b};
+    Clear();
+    Polyline(dc, pts, 2);
+    const auto direct = Inked();
+    Clear();
+    ClipRegionSelect(dc, painterOnly);
+    Polyline(dc, pts, 2);
+    ClipRegionSelect(dc, 0);
+    const auto painted = Inked();
+    int diff = 0;
+    for (const auto& [p, on] : direct) diff += painted.count(p) ? 0 : 1;
+    for (const auto& [p, on] : painted) diff += direct.count(p) ? 0 : 1;
+    EXPECT_LE(diff, 4);
+    if (a.x == b.x || a.y == b.y) {
+      EXPECT_EQ(diff, 0) << "level and upright lines match exactly";
+    }
+    ++segments;
+    differing += diff > 0 ? 1 : 0;
+  }
+  EXPECT_LE(differing * 20, segments) << differing << " of " << segments << " differ";
+  // A level segment: from one pixel before its start to its end, the row
+  // above and its own.
+  Clear();
+  const Point level[2] = {{10, 10}, {60, 10}};
+  Polyline(dc, level, 2);
+  std::map<std::pair<int, int>, bool> expected;
+  for (int x = 9; x <= 60; ++x) expected[{x, 9}] = expected[{x, 10}] = true;
+  EXPECT_EQ(Inked(), expected);
+  ObjectDelete(painterOnly);
+  ObjectSelect(dc, pen);
+  ObjectDelete(wide);
+}
+
 }  // namespace
 }  // namespace platform::ui::testing

@@ -41,7 +41,7 @@ TEST(FormSource, FaultsAreRefusedWithTheirLine) {
 
 TEST(FormSource, GoodFormDecodesBackToItsItems) {
   std::string source = kHead +
-                       "label 1 1 Name  # a comment\n"
+                       "label 1 1 Name  # a comment #2\n"
                        "text 1 1 10 12\n"
                        "choice 2 3 2 10 6 Left\n"
                        "button 1 4 8 10 6 OK\n"
@@ -69,3 +69,18 @@ TEST(FormSource, GoodFormDecodesBackToItsItems) {
 }
 
 }  // namespace
+
+// "#" and a digit is a caption that shows a text slot, not a comment.
+TEST(FormSource, SlotCaptionsAreNoComments) {
+  formc::Form form;
+  std::string error;
+  ASSERT_TRUE(
+      formc::FormParse(kHead + "button 1 1 2 2 10 #12  # slot 12\nlabel 3 1 #1\n", &form, &error))
+      << error;
+  const auto& buttons = form.records[display::kDefFirstChoice - 1];
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_EQ(std::string(buttons[0].text, static_cast<size_t>(buttons[0].textLength)), "#12");
+  const auto& labels = form.records[display::kDefLabels - 1];
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(std::string(labels[0].text, static_cast<size_t>(labels[0].textLength)), "#1");
+}

@@ -1,0 +1,179 @@
+// See corner_cut.h.
+#include "notches/corner_cut.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "display/draw_attrs.h"
+#include "display/view.h"
+#include "geometry/chain.h"
+#include "geometry/value_access.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_cut.h"
+#include "geometry/value_measure.h"
+#include "macros/macro_record_standin.h"
+#include "messages/message_text.h"
+#include "notches/edit_followup.h"
+#include "notches/follow_common.h"
+#include "notches/ref_index.h"
+#include "platform/ui/dialogs.h"
+#include "seams/seam_refs.h"
+#include "store/environment_records.h"
+#include "store/value_lists.h"
+#include "store/value_queries.h"
+
+namespace notches {
+
+namespace {
+
+using geometry::PointF;
+using store::ValueHandle;
+
+constexpr int16_t kCurveColour = 6;
+constexpr int16_t kPointsMin = 3;
+constexpr int16_t kPointsMax = 15;
+constexpr int16_t kAskAgain = 99;
+constexpr float kOnCurve = 0.05f;
+// The point list the drag editor may work on: its 500 points and a curve's
+// trim pair.
+constexpr size_t kEditRoom = 502;
+
+CornerCutHooks& Hooks() {
+  static CornerCutHooks hooks;
+  return hooks;
+}
+
+void Warning(const char* key, int titleLine) {
+  if (Hooks().warning) {
+    Hooks().warning(key, titleLine);
+    return;
+  }
+  char lines[3][40] = {};
+  messages::MessageLinesGet(messages::kCategoryExchange, key, lines, 40);
+  platform::ui::MessageBoxShow(0, std::string(lines[0], strnlen(lines[0], 40)),
+                               std::string(lines[titleLine], strnlen(lines[titleLine], 40)),
+                               platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
+}
+
+void Show(ValueHandle v, int16_t colour) {
+  if (Hooks().show) Hooks().show(v, colour);
+}
+
+// The list's items in reverse order.
+ValueHandle Reversed(ValueHandle list) {
+  ValueHandle out = store::ValueEmpty();
+  for (int i = store::ValueCount(list); i >= 1; --i)
+    out = store::ValueListAppend(out, store::ValueListItems(list, i, i));
+  return out;
+}
+
+float Apart(ValueHandle a, ValueHandle b) { return FollowDistance(FollowMid(a), FollowMid(b)); }
+
+// The curve cut into one piece per chain element: piece j ends at the
+// crossing with crossing element j nearest chain element j. Empty when a
+// crossing element misses the curve or a cut gives no two parts.
+std::vector<ValueHandle> CurvePieces(ValueHandle curve, ValueHandle chain, ValueHandle crossings) {
+  const int b = store::ValueCount(chain), k = store::ValueCount(crossings);
+  std::vector<ValueHandle> pieces;
+  ValueHandle rest = curve;
+  for (int j = 1; j <= k; ++j) {
+    const ValueHandle element = store::ValueListItems(chain, j, j);
+    // The middle of the chain element stands for where it was picked: it
+    // lies on the element whatever the pick.
+    const ValueHandle near = store::ElementMidPoint(element);
+    const ValueHandle at =
+        store::ElementIntersection(rest, store::ValueListItems(crossings, j, j), near);
+    PointF p;
+    // A crossing off the curve would leave a piece empty.
+    if (!geometry::ValuePointGet(at, p) || !FollowPointOn(rest, p, kOnCurve)) return {};
+    const ValueHandle parts = geometry::ValueSplitAt(rest, at, near);
+    if (parts.kind != store::kValueList || store::ValueCount(parts) < 2) return {};
+    pieces.push_back(store::ValueListItems(parts, 1, 1));
+    rest = store::ValueListItems(parts, 2, 2);
+  }
+  pieces.push_back(rest);
+  if (static_cast<int>(pieces.size()) != b) return {};
+  return pieces;
+}
+
+}  // namespace
+
+void CornerCutHooksSet(CornerCutHooks hooks) { Hooks() = std::move(hooks); }
+
+int16_t CornerCutRun(const ValueHandle* values) {
+  const ValueHandle chain = values[0];
+  ValueHandle crossings = values[1];
+  const int b = store::ValueCount(chain);
+  const int k = store::ValueCount(crossings);
+  if (b <= 1) {
+    Warning("anrccut1", 1);
+    return 1;
+  }
+  const ValueHandle number = store::ValueListItems(values[2], 1, 1);
+  if (number.kind != store::kValueNumber) return 1;
+  const float count = store::ValueNumberGet(number);
+  if (!(std::fabs(count) < 100.0f)) return 1;
+  const int16_t m = static_cast<int16_t>(std::trunc(count));
+  if (m < kPointsMin || m > kPointsMax) return 1;
+  if (b != k + 1) {
+    Warning("anrccut2", 2);
+    return 1;
+  }
+  const ValueHandle firstChain = store::ValueListItems(chain, 1, 1);
+  if (k > 1 && Apart(store::ValueListItems(crossings, k, k), firstChain) <
+                   Apart(store::ValueListItems(crossings, 1, 1), firstChain))
+    crossings = Reversed(crossings);
+
+  RefIndexRebuild();
+  EditSnapshotTake(2, 0, chain);
+
+  ValueHandle divided;
+  if (geometry::ChainEqualDivide(chain, m, divided) != 0 || store::ValueIsEmpty(divided)) return 1;
+  geometry::ValueGeom g = geometry::ValueGeomGet(divided);
+  int16_t n = static_cast<int16_t>(g.count());
+  std::vector<PointF> points(kEditRoom);
+  std::memcpy(points.data(), g.points(), sizeof(PointF) * static_cast<size_t>(n));
+  points[static_cast<size_t>(n)] = PointF{0.0f, 0.0f};  // the trim pair
+  if (Hooks().edit) Hooks().edit(points.data(), n);
+
+  display::DrawAttrs& attrs = display::DrawAttrsCurrent();
+  const int16_t colour = attrs.colour;
+  ValueHandle curve = geometry::ValueFromArrays(store::kValueCurve, n, points.data());
+  int16_t answer = 0;
+  do {
+    attrs.colour = kCurveColour;
+    Show(curve, kCurveColour);
+    answer = Hooks().yesNo ? Hooks().yesNo() : int16_t{0};
+  } while (answer == kAskAgain);
+  Show(curve, 0);
+  if (answer != 1) {
+    display::ViewRedraw(1, 0, nullptr, 0);
+    attrs.colour = colour;
+    return 0;
+  }
+  curve = geometry::ValueFromArrays(store::kValueCurve, n, points.data());
+  const std::vector<ValueHandle> pieces = CurvePieces(curve, chain, crossings);
+  if (pieces.empty()) {
+    // A crossing element the curve does not cross: nothing is changed.
+    display::ViewRedraw(1, 0, nullptr, 0);
+    attrs.colour = colour;
+    return 1;
+  }
+  ValueHandle result = store::ValueEmpty();
+  for (int i = 1; i <= b; ++i) {
+    const ValueHandle element = store::ValueListItems(chain, i, i);
+    geometry::ElementGeometryReplace(0, element, pieces[static_cast<size_t>(i - 1)]);
+    result = store::ValueListAppend(result, seams::SeamRef(FollowItem(chain, i)));
+  }
+  if (store::MacroState().mode == 1 && store::MacroState().runState == 0)
+    macros::MacroRecordPick(&result, -2);
+  EditFollowUpRun(0, store::ValueEmpty());
+  display::ViewRedraw(1, 0, nullptr, 0);
+  attrs.colour = colour;
+  return 0;
+}
+
+}  // namespace notches

@@ -1,0 +1,211 @@
+// See edit_followup.h.
+#include "notches/edit_followup.h"
+
+#include <array>
+#include <utility>
+
+#include "geometry/value_ends.h"
+#include "geometry/value_measure.h"
+#include "notches/design_cut_refs_standin.h"
+#include "notches/follow_merge.h"
+#include "notches/follow_reshape.h"
+#include "notches/follow_split.h"
+#include "notches/notch_record.h"
+#include "notches/notch_regenerate_standin.h"
+#include "seams/seam_entry_keys.h"
+#include "seams/seam_heap.h"
+#include "seams/seam_record.h"
+#include "seams/seam_refs.h"
+#include "seams/seam_update.h"
+#include "store/value_lists.h"
+
+namespace notches {
+
+namespace {
+
+std::vector<EditRepairCall> gCalls;
+RerunPasses gPasses;
+
+// The user list of one follow-up: fixed, as a follow-up makes no
+// allocation of its own. A follow-up may run inside another (a merge
+// worker's nested snapshot), so each depth has its own list.
+constexpr int kDepthMax = 3;
+std::array<ElementRefEntry, kFollowUsersMax>& UserList(int depth) {
+  static std::array<std::array<ElementRefEntry, kFollowUsersMax>, kDepthMax> lists;
+  return lists[static_cast<size_t>(depth < kDepthMax ? depth : kDepthMax - 1)];
+}
+int gDepth = 0;
+struct DepthKept {
+  DepthKept() { ++gDepth; }
+  ~DepthKept() { --gDepth; }
+};
+
+int16_t KindOf(int16_t record) {
+  seams::EntryKeys k;
+  return seams::EntryKeysRead(record, k) ? k.kind : int16_t{0};
+}
+
+bool EarlierHas(const ElementRefEntry* rows, int32_t i) {
+  for (int32_t j = 0; j < i; ++j)
+    if (rows[j].record == rows[i].record) return true;
+  return false;
+}
+
+void RowFill(int16_t element, EditSnapshotRow& row) {
+  const store::ValueHandle ref = seams::SeamRef(element);
+  row.element = element;
+  row.length = geometry::ValueLength(ref);
+  store::ValueHandle a, b;
+  geometry::ValueEndPoints(ref, a, b, row.start, row.end);
+}
+
+// Notch pass: the group of every notch definition met first in a type-1
+// row is placed again from its first mark.
+void NotchPass(int32_t count, const ElementRefEntry* rows) {
+  ++gPasses.notch;
+  for (int32_t i = 0; i < count; ++i) {
+    if (rows[i].type != kRefNotchChain || EarlierHas(rows, i)) continue;
+    NotchRecord rec;
+    if (!NotchRecordRead(rows[i].record, rec)) continue;
+    const NotchDefBlock& b = rec.blocks[0];
+    const int16_t mark = b.forwardCount > 0 ? b.forward[0] : b.backward[0];
+    if (mark == 0) continue;
+    NotchGroupRegenerate(1, seams::SeamRef(mark));
+  }
+}
+
+}  // namespace
+
+EditSnapshot& EditSnapshotTable() {
+  static EditSnapshot table;
+  return table;
+}
+
+const EditSnapshotRow* SnapshotRowOf(int16_t element) {
+  const EditSnapshot& s = EditSnapshotTable();
+  for (int i = 0; i < s.count; ++i)
+    if (s.rows[i].element == element) return &s.rows[i];
+  return nullptr;
+}
+
+void UsersCollect(int16_t element, ElementRefEntry* rows, int32_t capacity, int32_t& count) {
+  if (element <= 0 || count >= capacity) return;
+  RefIndexUsersFind(kRefByNumber, element, store::ValueEmpty(), rows, capacity, count);
+}
+
+int16_t EditSnapshotTake(int16_t mode, int16_t element, store::ValueHandle list) {
+  gCalls.push_back(EditRepairCall{"EditSnapshotTake", mode, store::ValueCount(list)});
+  std::vector<int> args{mode, element};
+  for (int n : FollowListNumbers(list)) args.push_back(n);
+  FollowCallRecord("EditSnapshotTake", std::move(args));
+
+  EditSnapshot& s = EditSnapshotTable();
+  s.count = 0;
+  if (mode == 1) {
+    if (element > 0) RowFill(element, s.rows[s.count++]);
+  } else if (mode == 2) {
+    int n = store::ValueCount(list);
+    if (n > kSnapshotRowsMax) n = kSnapshotRowsMax;
+    for (int i = 1; i <= n; ++i) {
+      int16_t file = 0, e = 0;
+      store::ValueElementRef(store::ValueListItems(list, i, i), file, e);
+      RowFill(file == 1 ? e : int16_t{0}, s.rows[s.count++]);
+    }
+  }
+  return 0;
+}
+
+int16_t FollowUpUsersRerun(int32_t count, const ElementRefEntry* rows) {
+  gPasses = RerunPasses{};
+  if (count <= 0) return 0;
+  store::ValueHeapSlot(1, seams::kHeapSlotFollowUp);
+  NotchPass(count, rows);
+  store::ValueHeapSlot(2, seams::kHeapSlotFollowUp);
+  bool updated = false;
+  for (int32_t i = 0; i < count; ++i) {
+    const int16_t t = rows[i].type;
+    if (t == kRefNotchChain || t == kRefNotchCrossing || t == kRefNotchCorner) continue;
+    if (EarlierHas(rows, i)) continue;
+    store::ValueHeapSlot(2, seams::kHeapSlotFollowUp);
+    if (!seams::SeamRecordLoad(rows[i].record)) continue;
+    const seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+    int16_t line = 0;
+    for (int e = 0; e < r.Entries() && line == 0; ++e) line = r.seamLine[e];
+    if (line == 0) continue;
+    ++gPasses.seam;
+    seams::SeamAllowanceUpdate(seams::kUpdateRecords, seams::SeamRef(line));
+    updated = true;
+  }
+  store::ValueHeapSlot(2, seams::kHeapSlotFollowUp);
+  if (!updated) return 0;
+  NotchPass(count, rows);
+  store::ValueHeapSlot(2, seams::kHeapSlotFollowUp);
+  return 0;
+}
+
+int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list) {
+  gCalls.push_back(EditRepairCall{"EditFollowUpRun", mode, store::ValueCount(list)});
+  std::vector<int> args{mode};
+  for (int n : FollowListNumbers(list)) args.push_back(n);
+  FollowCallRecord("EditFollowUpRun", std::move(args));
+
+  const DepthKept depth;
+  ElementRefEntry* users = UserList(gDepth - 1).data();
+  int32_t n = 0;
+  const EditSnapshot& s = EditSnapshotTable();
+  const int items = store::ValueCount(list);
+  auto allRows = [&] {
+    for (int i = 0; i < s.count; ++i) UsersCollect(s.rows[i].element, users, kFollowUsersMax, n);
+  };
+
+  if (mode < 0) {
+    allRows();
+    const int16_t wanted = mode == -2 ? seams::kSeamRecordKind : mode == -1 ? kNotchDefKind : 0;
+    if (wanted == 0) return 0;
+    for (int32_t i = 0; i < n; ++i)
+      if (KindOf(users[i].record) == wanted) FollowUpUsersRerun(1, &users[i]);
+    return 0;
+  }
+  switch (mode) {
+    case 0:
+      allRows();
+      if (n > 0) FollowUpUsersRerun(n, users);
+      break;
+    case 1:
+      if (items < 2 || s.count < 1) break;
+      UsersCollect(s.rows[0].element, users, kFollowUsersMax, n);
+      if (n > 0) SplitFollowRun(n, users, list);
+      break;
+    case 2:
+      allRows();
+      if (n > 0) GroupFollowRun(n, users, list);
+      break;
+    case 3:
+      // Each row on its own, with the matching item; a list shorter than
+      // the snapshot ends the run at its last item.
+      for (int i = 0; i < s.count && i < items; ++i) {
+        n = 0;
+        UsersCollect(s.rows[i].element, users, kFollowUsersMax, n);
+        if (n > 0) ReplaceFollowRun(n, users, store::ValueListItems(list, i + 1, i + 1), s.rows[i]);
+      }
+      break;
+    case 4:
+      for (int i = 1; i <= items; ++i) {
+        if (n >= kFollowUsersMax) break;
+        RefIndexUsersFind(kRefByValue, 0, store::ValueListItems(list, i, i), users, kFollowUsersMax,
+                          n);
+      }
+      if (n > 0) DeleteFollowRun(n, users, list);
+      break;
+    default:
+      // Modes 5 and 6 (design cuts and separations) are followed by the
+      // cut's own notes (notches/design_cut_refs_standin.h).
+      break;
+  }
+  return 0;
+}
+
+std::vector<EditRepairCall>& EditRepairCalls() { return gCalls; }
+RerunPasses& LastRerunPasses() { return gPasses; }
+
+}  // namespace notches

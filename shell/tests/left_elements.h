@@ -1,0 +1,91 @@
+// The elements a scripted run of the program left in its work file, read
+// into plain records that the end-to-end tests look up by their geometry.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/work_file.h"
+
+namespace programrun {
+
+struct LeftElement {
+  int16_t number = 0;
+  int16_t kind = 0;
+  int16_t count = 0;  // through-points of a curve
+  int16_t colour = 0;
+  int16_t style = 0;
+  int16_t owner = 0;   // the owner code
+  int16_t record = 0;  // the part of its owner
+  std::vector<float> rec;
+
+  float x(int i) const { return rec[static_cast<size_t>(2 * i)]; }
+  float y(int i) const { return rec[static_cast<size_t>(2 * i + 1)]; }
+};
+
+// One live element of work file 1, from the store's scratch buffers as
+// LiveElementsVisit hands them over.
+inline LeftElement LeftElementRead(int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+  LeftElement e;
+  e.number = n;
+  e.kind = kind;
+  e.count = kind == store::kKindCurve ? sc.aux[0] : 0;
+  e.colour = sc.attrs[store::kAttrColour];
+  e.style = sc.attrs[store::kAttrLineKind];
+  e.rec.assign(sc.rec, sc.rec + 2 * (store::kCurveMaxPoints + 1));
+  store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &e.owner);
+  store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwner, &e.record);
+  return e;
+}
+
+struct LeftElements {
+  std::vector<LeftElement> all;
+
+  static bool Near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
+
+  // The line with these ends, in either direction; null when none.
+  const LeftElement* Line(float x1, float y1, float x2, float y2, float tolerance = 0.02f) const {
+    for (const LeftElement& e : all) {
+      if (e.kind != store::kKindLine) continue;
+      if ((Near(e.x(0), x1, tolerance) && Near(e.y(0), y1, tolerance) &&
+           Near(e.x(1), x2, tolerance) && Near(e.y(1), y2, tolerance)) ||
+          (Near(e.x(0), x2, tolerance) && Near(e.y(0), y2, tolerance) &&
+           Near(e.x(1), x1, tolerance) && Near(e.y(1), y1, tolerance)))
+        return &e;
+    }
+    return nullptr;
+  }
+  std::vector<const LeftElement*> Curves() const {
+    std::vector<const LeftElement*> out;
+    for (const LeftElement& e : all)
+      if (e.kind == store::kKindCurve) out.push_back(&e);
+    return out;
+  }
+  size_t Count(int16_t kind) const {
+    return static_cast<size_t>(std::count_if(all.begin(), all.end(),
+                                             [&](const LeftElement& e) { return e.kind == kind; }));
+  }
+  size_t OwnedBy(int16_t owner) const {
+    return static_cast<size_t>(std::count_if(
+        all.begin(), all.end(), [&](const LeftElement& e) { return e.owner == owner; }));
+  }
+  std::string Describe() const {
+    std::ostringstream out;
+    for (const LeftElement& e : all) {
+      out << "#" << e.number << " kind " << e.kind << " colour " << e.colour << " style " << e.style
+          << " owner " << e.owner << "/" << e.record << ":";
+      const int points = e.kind == store::kKindCurve ? e.count : 2;
+      for (int i = 0; i < points; ++i) out << " " << e.x(i) << "," << e.y(i);
+      out << "\n";
+    }
+    return out.str();
+  }
+};
+
+}  // namespace programrun
