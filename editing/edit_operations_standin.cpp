@@ -22,6 +22,5 @@ int16_t& EditOperationsStandinAnswer() {
 int16_t GradedOffsetRun(V) { return Cancelled(); }
 int16_t PointsCoordGradeRun(int16_t, V) { return Cancelled(); }
 int16_t CrossingSpacingRun(V, V) { return Cancelled(); }
-int16_t DartFinishMake(int16_t, const V*, int16_t, int16_t) { return Cancelled(); }
 
 }  // namespace editing

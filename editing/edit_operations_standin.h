@@ -22,7 +22,5 @@ int16_t GradedOffsetRun(store::ValueHandle list);
 int16_t PointsCoordGradeRun(int16_t mode, store::ValueHandle list);
 // Spaces elements at their crossings.
 int16_t CrossingSpacingRun(store::ValueHandle list1, store::ValueHandle list2);
-// The finished dart of a rounded-corner variant.
-int16_t DartFinishMake(int16_t variant, const store::ValueHandle* points, int16_t n1, int16_t n2);
 
 }  // namespace editing

@@ -293,7 +293,7 @@ TEST_F(PageEdit, SplitHandlesMorePicksThanTheCleanedListHoldsInBatches) {
 }
 
 TEST_F(PageEdit, DesignChecksAndOwnPromptCommandsRepeatNothing) {
-  EXPECT_EQ(DesignPass(6, 4, {store::ValueEmpty()}), 1) << "rounded corner without V1";
+  EXPECT_EQ(DesignPass(6, 4, {store::ValueEmpty()}), 1) << "dart finish without its numbers";
   EXPECT_EQ(DesignPass(6, 2, {L(store::PointValueMake(0, 0))}), 1) << "one point";
   EXPECT_EQ(DesignPass(6, 1, {}), 1) << "dart without values";
   // The operations that ask for themselves answer 0 whatever they did; the
