@@ -8,6 +8,7 @@
 
 #include "display/panels.h"
 #include "drafting/cut_open.h"
+#include "drafting/dart_rotate.h"
 #include "drafting/design_operations_standin.h"
 #include "drafting/spread.h"
 #include "editing/dart_insert.h"
@@ -133,23 +134,17 @@ int16_t DesignPassRun(const CommandTriple& t, ValueHandle* v) {
                                  store::ValuePickPoint(v[0]));
         return 0;
       }
-      // Finishing a dart: each leg and the seam next to it, picked near the
-      // leg's seam end; the tuck variants take the stitching length and the
-      // spacing of the fold lines first.
+      // Finishing a dart: each leg picked near its seam end, then the seam
+      // next to it; the tuck variants then take the stitching length and
+      // the spacing of the fold lines.
       const int16_t variant = static_cast<int16_t>(item - 1);
-      if (item == 2 || item == 3) {
-        if (Empty(v[0]) || Empty(v[1]) || Empty(v[2]) || Empty(v[3])) return 1;
-        editing::DartFinishMake(variant, Item(v[0], 1), Item(v[1], 1), Item(v[2], 1), Item(v[3], 1),
-                                0.0f, 0.0f);
-        return 0;
-      }
-      if (item == 4 || item == 5) {
-        for (int i = 0; i < 6; ++i)
-          if (Empty(v[i])) return 1;
-        editing::DartFinishMake(variant, Item(v[2], 1), Item(v[3], 1), Item(v[4], 1), Item(v[5], 1),
-                                store::ValueNumberGet(v[0]), store::ValueNumberGet(v[1]));
-        return 0;
-      }
+      if (item < 2 || item > 5) return 0;
+      if (Count(v[0]) != 2 || Count(v[1]) != 2) return 1;
+      const bool tuck = item >= 4;
+      if (tuck && (Empty(v[2]) || Empty(v[3]))) return 1;
+      editing::DartFinishMake(variant, Item(v[0], 1), Item(v[0], 2), Item(v[1], 1), Item(v[1], 2),
+                              tuck ? store::ValueNumberGet(v[2]) : 0.0f,
+                              tuck ? store::ValueNumberGet(v[3]) : 0.0f);
       return 0;
     }
     case 7: drafting::TuckRun(item); return 0;

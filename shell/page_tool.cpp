@@ -7,6 +7,7 @@
 #include "digitize/image_trace_menu_standin.h"
 #include "display/ruler_command_standin.h"
 #include "drafting/corner_shape.h"
+#include "drafting/dart_fold.h"
 #include "drafting/outline_offset.h"
 #include "drafting/tool_drafting_standin.h"
 #include "editing/text_block.h"
@@ -178,7 +179,8 @@ int16_t DraftingTools(int16_t item, ValueHandle* v) {
       const ValueHandle list = store::ValueListCombine(v[0], v[1]);
       ToolResultList() = list;
       notches::EditSnapshotTake(2, 0, list);
-      if (drafting::DartFoldRun(v) != 0) return kRefused;
+      int16_t count = 0;
+      if (drafting::DartFoldRun(0, v[0], v[1], v[2], &count) != 0) return kRefused;
       notches::EditFollowUpRun(0, list);
       return 0;
     }
