@@ -120,6 +120,24 @@ const ScriptCase kCases[] = {
            << "the tuck's cap centre line ends between the cut legs";
        EXPECT_EQ(r.Line(51, 10, 52, capY), nullptr) << "no cap on the plain tuck";
      }},
+    {"dart_fold.txt",
+     [](const WorkRun& r) {
+       // The seam is trued across the closed dart: each stretch a curve from
+       // its old far end to its leg; the legs still run to the dart point.
+       const std::vector<const Element*> curves = r.Curves();
+       ASSERT_EQ(curves.size(), 2u);
+       EXPECT_EQ(LinesTo(r, 10, 20).size(), 2u);
+       EXPECT_EQ(r.all.size(), 4u) << "the elements keep their numbers";
+     }},
+    {"dart_corner_shape.txt",
+     [](const WorkRun& r) {
+       // Each hem is now its share of the curve across both corners; the
+       // seam edges meet it where they did.
+       EXPECT_EQ(r.Curves().size(), 2u);
+       EXPECT_NE(r.Line(10, 10, 10, 20, 0.05f), nullptr);
+       EXPECT_NE(r.Line(30, 10, 30, 20, 0.05f), nullptr);
+       EXPECT_EQ(r.all.size(), 4u) << "the elements keep their numbers";
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, DartRun, ::testing::ValuesIn(kCases),
