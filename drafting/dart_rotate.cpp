@@ -295,9 +295,11 @@ int16_t DartRotateRun() {
   const char* form = "sys$drt1";
   for (;;) {
     DartPanelShow(1, working, apex, table);
+    // The form's one choice panel is its row of buttons.
+    int16_t buttons[1] = {0};
     const int16_t answer =
-        display::PanelDialogRun(form, 0, 1, nullptr, 0, table, 2, nullptr,
-                                {0, static_cast<int16_t>(kRotationTableSize), 0});
+        display::PanelDialogRun(form, 0, 1, nullptr, 0, table, 2, buttons,
+                                {0, static_cast<int16_t>(kRotationTableSize), 1});
     if (answer == -3 || answer == 1) {
       // Closed (or the form cannot be shown): nothing changes.
       DartPanelShow(2, working, apex, nullptr);
