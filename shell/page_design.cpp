@@ -12,7 +12,6 @@
 #include "drafting/design_operations_standin.h"
 #include "drafting/spread.h"
 #include "editing/dart_insert.h"
-#include "editing/edit_operations_standin.h"
 #include "editing/mouse_drag.h"
 #include "geometry/value_access.h"
 #include "geometry/value_cut.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "editing/edit_operations_standin.h"
 #include "geometry/value_measure.h"
 #include "platform/ui/script.h"
 #include "shell/command_state.h"
@@ -46,10 +45,8 @@ class PageEdit : public storetest::WorkStoreTest {
     CommandStateSwitch(0);
     HighlightReset();
     display::DrawAttrsReset();
-    editing::EditOperationsStandinAnswer() = 1;
   }
   void TearDown() override {
-    editing::EditOperationsStandinAnswer() = 1;
     CommandStateSwitch(0);
     HighlightReset();
     store::ValueHeapControl(-1);
