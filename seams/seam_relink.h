@@ -20,7 +20,6 @@ namespace seams {
 // nothing changed anywhere) when the pair fits nowhere in the record or the
 // record has no room for another entry. Leaves the work record holding the
 // record.
-int16_t SeamRecordsRelink(store::ValueHandle edgePick, store::ValueHandle linePick,
-                          int16_t record);
+int16_t SeamRecordsRelink(store::ValueHandle edgePick, store::ValueHandle linePick, int16_t record);
 
 }  // namespace seams

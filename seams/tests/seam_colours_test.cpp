@@ -115,9 +115,8 @@ TEST_F(SeamColoursTest, RememberedColoursComeBack) {
 }
 
 TEST_F(SeamColoursTest, WindowsOfTheReferencePatternAreLeftAlone) {
-  store::ViewWorkFileAccessorSet([](int16_t mode, int16_t, int16_t) -> int16_t {
-    return mode == 4 ? 2 : 1;
-  });
+  store::ViewWorkFileAccessorSet(
+      [](int16_t mode, int16_t, int16_t) -> int16_t { return mode == 4 ? 2 : 1; });
   seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), 5);
   seams::SeamLinesDisplaySet(seams::kColoursRemember, store::ValueEmpty(), 0);
   store::ViewWorkFileAccessorSet(nullptr);
@@ -139,10 +138,16 @@ TEST_F(SeamColoursTest, SeamLineOfAnEdgeAndRecordsOfEdges) {
     int16_t result;
   };
   const std::vector<Case> cases = {
-      {"an edge and its seam line", {rect_.edges.at(1)[0], rect_.seamLines.at(1)[0]},
-       {rect_.record}, {0}, 0},
-      {"edges of both pieces", {l_.edges.at(1)[1], rect_.edges.at(1)[3]},
-       {rect_.record, l_.record}, {1, 1}, 0},
+      {"an edge and its seam line",
+       {rect_.edges.at(1)[0], rect_.seamLines.at(1)[0]},
+       {rect_.record},
+       {0},
+       0},
+      {"edges of both pieces",
+       {l_.edges.at(1)[1], rect_.edges.at(1)[3]},
+       {rect_.record, l_.record},
+       {1, 1},
+       0},
       {"a seam line alone", {rect_.seamLines.at(1)[0]}, {}, {}, 1},
       {"nothing", {}, {}, {}, 1},
   };

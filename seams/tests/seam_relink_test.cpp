@@ -134,8 +134,7 @@ TEST_F(SeamRelinkTest, APairThatFitsNowhereChangesNothing) {
   const Piece rect = Rectangle();
   const Piece l = LShape(30, 0);
   // The L's edge does not touch the rectangle: it stays in the L's record.
-  EXPECT_EQ(seams::SeamRecordsRelink(Ref(l.edges.at(1)[0]), Ref(l.seamLines.at(1)[0]),
-                                     rect.record),
+  EXPECT_EQ(seams::SeamRecordsRelink(Ref(l.edges.at(1)[0]), Ref(l.seamLines.at(1)[0]), rect.record),
             1);
   EXPECT_EQ(Read(l.record).edge[0], l.edges.at(1)[0]);
   EXPECT_EQ(Read(l.record).seamLine[0], l.seamLines.at(1)[0]);
@@ -153,9 +152,8 @@ TEST_F(SeamRelinkTest, AFullRecordRefusesAnInsert) {
   for (int i = 0; i < 100; ++i) keep.push_back(i);
   const Piece p = PartialPiece(corners, keep);
   ASSERT_EQ(Read(p.record).count, 100);
-  EXPECT_EQ(seams::SeamRecordsRelink(Ref(p.edges.at(1)[100]), Ref(p.seamLines.at(1)[100]),
-                                     p.record),
-            1);
+  EXPECT_EQ(
+      seams::SeamRecordsRelink(Ref(p.edges.at(1)[100]), Ref(p.seamLines.at(1)[100]), p.record), 1);
   EXPECT_EQ(Read(p.record).count, 100);
 }
 
