@@ -9,7 +9,7 @@
 
 #include "display/tests/display_test_support.h"
 #include "geometry/value_measure.h"
-#include "platform/ui/script.h"
+#include "platform/trace.h"
 #include "seams/seam_entry_keys.h"
 #include "store/element_ops.h"
 #include "store/value_constructors.h"
@@ -31,12 +31,14 @@ class SeamPairPickTest : public disptest::DrawingTest {
     seams::EntryOwnerWrite(j_, seams::kOwnerCodePairSeam, 0, -1);
     display::PieceExtentFlagSet();
     display::PieceExtent(1);
-    // Beeps are logged while a script drives the run.
-    platform::ui::ScriptReset();
-    platform::ui::ScriptAppend("wait 1\n");
+    // The platform's beeps are counted here rather than sounded.
+    platform::EventObserverSet([this](const platform::PlatformEvent& e) {
+      if (e.kind == platform::PlatformEventKind::Beep) ++sounds_;
+      return platform::EventAction::Skip;
+    });
   }
   void TearDown() override {
-    platform::ui::ScriptReset();
+    platform::EventObserverSet(nullptr);
     DrawingTest::TearDown();
   }
   static int16_t Line(float x1, float y1, float x2, float y2) {
@@ -57,17 +59,17 @@ class SeamPairPickTest : public disptest::DrawingTest {
     return element;
   }
   // The beeps since the last call; one beep of the program sounds twice.
-  static int Beeps() {
-    int sounds = 0;
-    for (const platform::ui::ScriptLogEntry& e : platform::ui::ScriptLogTake())
-      sounds += e.kind == "beep";
-    return sounds / 2;
+  int Beeps() {
+    const int beeps = sounds_ / 2;
+    sounds_ = 0;
+    return beeps;
   }
   int16_t Pick(int16_t element, float x, float y, seams::SeamPair& out) {
     return seams::SeamPairPick(geometry::ElementRefValueMake(1, 1, element, x, y),
                                store::PointValueMake(x, y), out);
   }
 
+  int sounds_ = 0;
   int16_t e1_ = 0, s1_ = 0, e2_ = 0, s2_ = 0, j_ = 0;
 };
 
