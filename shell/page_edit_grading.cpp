@@ -9,7 +9,6 @@
 #include "display/pick.h"
 #include "display/view.h"
 #include "editing/crossing_spacing.h"
-#include "editing/edit_operations_standin.h"
 #include "editing/graded_end_points.h"
 #include "editing/graded_offset.h"
 #include "editing/reshape_length.h"

@@ -45,6 +45,7 @@
 #include "display/text_element.h"
 #include "display/view.h"
 #include "easyorder/easy_grade_standin.h"
+#include "drafting/curve_fit.h"
 #include "drafting/design_input.h"
 #include "drafting/point_list_edit.h"
 #include "editing/element_transform.h"
@@ -768,6 +769,16 @@ void ShellHandlersSet(bool on) {
                                    },
                                    {}}
          : notches::CornerCutHooks{});
+  drafting::CurveFitHooksSet(
+      on ? drafting::CurveFitHooks{[](const char* name) { return YesNoAsk(name); },
+                                   [](store::ValueHandle list, int16_t colour) {
+                                     HighlightColourDraw(list, colour);
+                                   },
+                                   [](geometry::PointF* points, int16_t& count) {
+                                     return drafting::PointListDragEdit(1, store::kValueCurve,
+                                                                        points, count);
+                                   }}
+         : drafting::CurveFitHooks{});
   editing::DragHooksSet(on ? DragHooksMake() : editing::DragHooks{});
   editing::TextHooksSet(on ? TextHooksMake() : editing::TextHooks{});
   files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);
