@@ -160,7 +160,7 @@ void WideSegmentPut(uchar* bits, qsizetype stride, const PixelBox& box, Point a,
   }
   // The end sides span |ux| above and below their middles a - u and b + u;
   // a row centre more than a pixel clear of both lies between them (the
-  // end sides' crossings then lie at least two pixels outside the span, far
+  // end sides' crossings then lie at least a pixel outside the span, far
   // beyond rounding) or outside the rectangle. Rows whose centres lie
   // strictly between the two bands take the long sides alone.
   const double half = std::fabs(ux) + 1;
