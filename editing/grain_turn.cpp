@@ -31,6 +31,7 @@ struct Head {
   int16_t number = 0;
   int16_t size = 0;
   PointF ends[2]{};
+  bool line = false;
   bool attached = false;
 };
 
@@ -148,19 +149,27 @@ int16_t ToolOwnerMarksRun() {
     s.number = n;
     Head h;
     h.number = n;
-    int16_t kind = 0, master = 0;
-    if (store::ElementKindOf(n, &kind, &h.size, &master) != 0) continue;
     float extent[4] = {};
-    store::ElementGet(1, n, &s.kind, s.attrs, extent, s.rec.data(), s.aux.data());
+    if (store::ElementGet(1, n, &s.kind, s.attrs, extent, s.rec.data(), s.aux.data()) != 0)
+      continue;
+    h.size = s.attrs[store::kAttrSize];
+    h.line = s.kind == store::kKindLine;
     if (EndsOf(s, h.ends)) heads.push_back(h);
   }
   const HeadGrid grid(heads, std::max(1.0f, 4.0f * reach));
 
   store::ValueHeapSlot(1, kHeapMark);
   std::vector<int> near;
+  // The heads on the shaft in hand, each with its touching end.
+  struct Attached {
+    int head, touching;
+  };
+  std::vector<Attached> attached;
   for (const int16_t number : parts.shafts) {
     store::ValueHeapSlot(2, kHeapMark);
-    StoredElement shaft;
+    // One buffer for every element read and rewritten: a fresh one per
+    // element would clear a curve's worth of floats each time.
+    StoredElement& shaft = s;
     shaft.number = number;
     float extent[4] = {};
     if (store::ElementGet(1, number, &shaft.kind, shaft.attrs, extent, shaft.rec.data(),
@@ -173,11 +182,7 @@ int16_t ToolOwnerMarksRun() {
     HalfTurn(shaft, m);
     StoredElementRewrite(shaft);
 
-    // The heads on this shaft, each with its touching end.
-    struct Attached {
-      int head, touching;
-    };
-    std::vector<Attached> attached;
+    attached.clear();
     const float pad = reach + geometry::kBoxBand;
     grid.Near({std::min(e1.x, e2.x) - pad, std::min(e1.y, e2.y) - pad},
               {std::max(e1.x, e2.x) + pad, std::max(e1.y, e2.y) + pad}, near);
@@ -200,10 +205,18 @@ int16_t ToolOwnerMarksRun() {
       if (geometry::PointDistance(tip, second.ends[attached[1].touching]) > reach) continue;
     }
     for (const Attached& a : attached) {
-      StoredElement head;
-      head.number = heads[static_cast<size_t>(a.head)].number;
-      store::ElementGet(1, head.number, &head.kind, head.attrs, extent, head.rec.data(),
-                        head.aux.data());
+      const Head& h = heads[static_cast<size_t>(a.head)];
+      StoredElement& head = s;
+      head.number = h.number;
+      // A line head is known by its ends already; only a curve is read again.
+      if (h.line) {
+        head.kind = store::kKindLine;
+        head.points()[0] = h.ends[0];
+        head.points()[1] = h.ends[1];
+      } else {
+        store::ElementGet(1, head.number, &head.kind, head.attrs, extent, head.rec.data(),
+                          head.aux.data());
+      }
       HalfTurn(head, m);
       StoredElementRewrite(head);
     }

@@ -1,7 +1,8 @@
 // ToolOwnerMarksRun turning 5,000 upward grain lines (10,000 head elements)
 // of a 30,000-element pattern downwards, and the same run once they all
 // point down, beside one sequential read of every element's index entry in
-// the same run. docs/performance.md keeps the ratio.
+// the same run, and beside reading and rewriting the 15,000 grain-line
+// elements unchanged. docs/performance.md keeps the ratios.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -94,6 +95,22 @@ void BM_EntriesReadSequential(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EntriesReadSequential)->Unit(benchmark::kMillisecond);
+
+// The floor of the upward case: the 15,000 grain-line elements read and
+// rewritten unchanged through the store.
+void BM_GrainPartsReadRewrite(benchmark::State& state) {
+  PatternMake();
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  for (auto _ : state) {
+    for (int16_t n = 1; n <= 3 * kGrainLines; ++n) {
+      int16_t kind = 0;
+      store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
+      int16_t number = n;
+      store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, sc.rec, sc.aux);
+    }
+  }
+}
+BENCHMARK(BM_GrainPartsReadRewrite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
