@@ -102,6 +102,24 @@ TEST_F(GrainTurn, UpwardShaftsTurnWithTheHeadAtTheirTop) {
   }
 }
 
+TEST_F(GrainTurn, MoreThanFiveThousandGrainLinesAreAllTurned) {
+  constexpr int kLines = 5100;
+  std::vector<int16_t> shafts, heads;
+  for (int i = 0; i < kLines; ++i) {
+    const float x = 3.0f * static_cast<float>(i % 100), y = 20.0f * static_cast<float>(i / 100);
+    shafts.push_back(Store({{x, y}, {x, y + 10}}, editing::kGrainPartShaft));
+    heads.push_back(Store({{x, y + 10}, {x + 0.5f, y + 8}}, editing::kGrainPartBarb));
+  }
+  EXPECT_EQ(editing::ToolOwnerMarksRun(), 0);
+  for (const size_t i : {size_t{0}, size_t{kLines - 1}}) {
+    const std::vector<Part> shaft = Parts(shafts[i]);
+    ASSERT_FALSE(shaft.empty());
+    EXPECT_GT(shaft[0].a.y, shaft[0].b.y) << i << ": runs down";
+    const std::vector<Part> head = Parts(heads[i]);
+    EXPECT_LT(head[0].a.y, head[0].b.y) << i << ": its arm at the bottom";
+  }
+}
+
 TEST_F(GrainTurn, APatternWithoutShaftsAnswersOne) {
   Store({{0, 10}, {-0.5f, 8}}, editing::kGrainPartBarb);
   Line(0, 0, 0, 10);

@@ -33,7 +33,7 @@ class PieceTools : public Grain {
       PointF lo{}, hi{};
       geometry::ValuePointGet(a, lo);
       geometry::ValuePointGet(b, hi);
-      ValueHandle out = store::ValueEmpty();
+      std::vector<ValueHandle> refs;
       store::ElementScratchBuffers& sc = store::ElementScratch();
       for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
         int16_t kind = 0;
@@ -44,9 +44,10 @@ class PieceTools : public Grain {
         if (sc.extent[2] < lo.x || sc.extent[0] > hi.x || sc.extent[3] < lo.y ||
             sc.extent[1] > hi.y)
           continue;
-        out = store::ValueListAppend(out, geometry::ElementRefValueMake(1, 0, n, 0, 0));
+        refs.push_back(geometry::ElementRefValueMake(1, 0, n, 0, 0));
       }
-      return out;
+      return store::ValueListAppendArray(store::ValueEmpty(), refs.data(),
+                                         static_cast<int>(refs.size()));
     }});
     display::ViewSizesShow(4, 0, 1, 100);
   }
@@ -182,6 +183,19 @@ TEST_F(PieceTools, ShorteningKeepsTheMiddleAndMovesBothArms) {
     }
     for (int16_t n = first; n <= store::WorkFileSlot(1).elementCount; ++n)
       store::ElementDelete(1, n);
+  }
+}
+
+TEST_F(PieceTools, APieceOfManyGrainLinesIsTreatedWhole) {
+  // More shafts and heads than a fixed table of 100 and 200 would hold.
+  Outline(130, 30, 1);
+  std::vector<GrainLine> lines;
+  for (int i = 0; i < 120; ++i) lines.push_back(Grainline({5.0f + i, 5}, {5.0f + i, 25}, 1));
+  EXPECT_EQ(Run(2, geometry::PointValueMake(60, 2)), 0);
+  for (const size_t i : {size_t{0}, size_t{119}}) {
+    const float x = 5.0f + static_cast<float>(i);
+    EXPECT_TRUE(Is(Get(lines[i].shaft), {{x, 10}, {x, 20}})) << i;
+    EXPECT_TRUE(Is(Get(lines[i].arms[1]), {{x, 20}, {x + 0.5f, 18}})) << i;
   }
 }
 
