@@ -31,6 +31,8 @@ PieceToolHooks& Hooks() {
 }
 
 constexpr int16_t kHeapMark = 11;
+// The grading sizes the pieces are registered in.
+constexpr int16_t kSizes = 100;
 // A shaft's line reaches this far beyond both ends when it looks for the
 // outline.
 constexpr float kFitReach = 500.0f;
@@ -55,8 +57,8 @@ std::vector<Listed> ItemElements(const plot::PlotWorkItem& item, int16_t size) {
   std::vector<Listed> out;
   if (!Hooks().boxPick) return out;
   display::ViewSizeVisible(2, 0, size);
-  const ValueHandle picked = Hooks().boxPick(geometry::PointValueMake(item.x1, item.y1),
-                                             geometry::PointValueMake(item.x2, item.y2));
+  const ValueHandle picked = Hooks().boxPick(geometry::PointValueMake(item.box[0], item.box[1]),
+                                             geometry::PointValueMake(item.box[2], item.box[3]));
   display::ViewSizeVisible(3, 0, size);
   const int n = store::ValueCount(picked);
   out.reserve(static_cast<size_t>(n));
@@ -279,7 +281,7 @@ int16_t ToolSizesPieceRun(int16_t mode, const ValueHandle* values) {
     ratio = store::ValueNumberGet(store::ValueListItems(values[1], 1, 1));
     if (!(ratio >= 0.001f)) ratio = 0.5f;
   } else {
-    display::ViewSizesShow(1, 1, 1, plot::kPlotSizes);
+    display::ViewSizesShow(1, 1, 1, kSizes);
     display::ViewRedraw(1, 0, nullptr, 0.0f);
   }
   const float distance = geometry::UnitFactor();
@@ -287,13 +289,13 @@ int16_t ToolSizesPieceRun(int16_t mode, const ValueHandle* values) {
   store::ValueHeapSlot(1, kHeapMark);
   plot::PlotWorkItem record;
   if (mode != 2) {
-    for (int16_t size = 1; size <= plot::kPlotSizes; ++size) {
+    for (int16_t size = 1; size <= kSizes; ++size) {
       int16_t count = 0, group = size;
-      plot::PlotWorkFileAccess(5, group, count, record);
+      plot::PlotWorkItemAccess(5, group, count, record, {});
       for (int16_t i = 1; i <= count; ++i) {
         store::ValueHeapSlot(2, kHeapMark);
         int16_t item = i;
-        if (plot::PlotWorkFileAccess(1, group, item, record) != 0) continue;
+        if (plot::PlotWorkItemAccess(1, group, item, record, {}) != 0) continue;
         if (mode == 1)
           GrainLinesFit(1, record, size, ratio);
         else
@@ -307,13 +309,10 @@ int16_t ToolSizesPieceRun(int16_t mode, const ValueHandle* values) {
       for (;;) {
         store::ValueHeapSlot(2, kHeapMark);
         int16_t group = 0, item = 0;
-        record.x1 = p.x;
-        record.y1 = p.y;
-        if (plot::PlotWorkFileAccess(6, group, item, record) != 0) break;
-        plot::PlotWorkFileAccess(1, group, item, record);
-        record.state = 1;
-        plot::PlotWorkFileAccess(2, group, item, record);
-        if (group <= plot::kPlotSizes) GrainLinesFit(2, record, group, ratio);
+        if (plot::PlotWorkItemAccess(6, group, item, record, p) != 0) break;
+        record.done = 1;
+        plot::PlotWorkItemAccess(2, group, item, record, p);
+        if (group <= kSizes) GrainLinesFit(2, record, group, ratio);
       }
     }
   }

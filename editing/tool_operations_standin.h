@@ -23,7 +23,6 @@ struct DimensionMakeCall {
 };
 DimensionMakeCall& DimensionMakeLastCall();
 
-int16_t MoveRotateRun(const store::ValueHandle* values);
 int16_t DimensionSetRun();
 
 }  // namespace editing

@@ -1,37 +1,35 @@
-// The plot items of each grading size, held here until the plot layout and
-// its items register are built: mode 11 clusters the live elements of each
-// size by their widened boxes (one item a cluster, in practice one pattern
-// piece), which the piece tools of the editing page work on. No layout
-// records, element pointers or item frames on the screen exist yet.
+// Stand-in for the plot-layout items, held here until plotting is built:
+// the items are made in memory only (no plot work file), as clusters of the
+// live elements of each grading size whose boxes, widened by a distance,
+// overlap; enough for the layout part move to find the part under the
+// mouse.
 #pragma once
 
 #include <cstdint>
 
+#include "geometry/records.h"
+
 namespace plot {
 
-// One item: its box (lower-left x1, y1, upper-right x2, y2), the done flag
-// that excludes it from searches, the number of its elements and the first
-// of them in the pointer list (always 0 here).
+// One item: its box as two corners and its done flag (1: left out of
+// further searches).
 struct PlotWorkItem {
-  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  int16_t state = 0;
-  int16_t count = 0;
-  int16_t first = 0;
+  float box[4] = {};
+  int16_t done = 0;
 };
 
-inline constexpr int16_t kPlotSizes = 100;
-inline constexpr int kPlotItemsPerSize = 1500;
-
-// Mode 11 registers the items of sizes 1 to 100, each element's box widened
-// by *distance (0.5 below 0.0001, at most 50); 1 when a size holds more than
-// 1,500 items (none registered then). Mode 14 releases them. 0.
+// Mode 10 or more makes the items of sizes 1 to 100 (*distance widens each
+// element's box: 0.5 below 0.0001, at most 50); mode 4 or 14 releases them.
+// 1 (after the message "pwaku1") when a size has more than 1,500 items;
+// 0 otherwise.
 int16_t PlotItemsRegister(int16_t mode, const float* distance);
 
-// 1 reads item (group, item) into record, 2 rewrites it from record, 5 puts
-// the group's item count into item, 6 finds, in the sizes shown in the
-// current view from 100 down to 1, the first item not done whose box holds
-// the point (record.x1, record.y1) and sets group and item. 0, or 1 when
-// the item is outside the group or none is found.
-int16_t PlotWorkFileAccess(int16_t op, int16_t& group, int16_t& item, PlotWorkItem& record);
+// Operation 1 reads item `item` of size `group` into rec, 2 writes its done
+// flag from rec, 5 gives the item count of the group in item, 6 finds, in
+// the sizes shown in the current view from 100 down to 1, the first item not
+// done whose box holds p (group and item set). 0, or 1 when there is no
+// such item.
+int16_t PlotWorkItemAccess(int16_t op, int16_t& group, int16_t& item, PlotWorkItem& rec,
+                           geometry::PointF p);
 
 }  // namespace plot

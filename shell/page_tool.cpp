@@ -20,6 +20,7 @@
 #include "editing/piece_tools.h"
 #include "editing/tool_operations_standin.h"
 #include "editing/notch_rescue.h"
+#include "editing/move_rotate.h"
 #include "editing/reshape_length.h"
 #include "editing/reshape_course.h"
 #include "editing/reshape_tools.h"

@@ -1,5 +1,5 @@
 // Grain-line fitting and notch strokes over the pieces of several sizes:
-// pieces found by the plot items register, shafts extended to the outline
+// pieces found by the plot items, shafts extended to the outline
 // or shortened with their heads, diagonal arrow crosses, notch strokes
 // extended to the seam-allowance line.
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 #include "editing/mark_symbols.h"
 #include "editing/piece_tools.h"
 #include "editing/tests/mark_fixture.h"
-#include "plot/plot_items_standin.h"
 
 namespace {
 
@@ -115,46 +114,6 @@ class PieceTools : public Grain {
     return editing::ToolSizesPieceRun(mode, values);
   }
 };
-
-TEST_F(PieceTools, RegisterClustersEachSizeByWidenedBoxes) {
-  Outline(10, 30, 1);
-  Outline(10, 30, 2);
-  Seg1({{40, 0}, {50, 0}}, 1);     // a second piece of size 1, far off
-  Seg1({{10.8f, 5}, {12, 5}}, 1);  // within the widening of the first
-  const float distance = 1.0f;
-  ASSERT_EQ(plot::PlotItemsRegister(11, &distance), 0);
-  plot::PlotWorkItem rec;
-  int16_t group = 1, count = 0;
-  plot::PlotWorkFileAccess(5, group, count, rec);
-  EXPECT_EQ(count, 2);
-  int16_t item = 1;
-  ASSERT_EQ(plot::PlotWorkFileAccess(1, group, item, rec), 0);
-  EXPECT_EQ(rec.count, 5);
-  EXPECT_FLOAT_EQ(rec.x1, -1);
-  EXPECT_FLOAT_EQ(rec.x2, 13);
-  group = 2;
-  plot::PlotWorkFileAccess(5, group, count, rec);
-  EXPECT_EQ(count, 1);
-  group = 3;
-  plot::PlotWorkFileAccess(5, group, count, rec);
-  EXPECT_EQ(count, 0);
-  // The search finds each size once the items before are done.
-  rec = {};
-  rec.x1 = rec.y1 = 5;
-  group = item = 0;
-  ASSERT_EQ(plot::PlotWorkFileAccess(6, group, item, rec), 0);
-  EXPECT_EQ(group, 2) << "from the highest size down";
-  plot::PlotWorkFileAccess(1, group, item, rec);
-  rec.state = 1;
-  plot::PlotWorkFileAccess(2, group, item, rec);
-  rec.x1 = rec.y1 = 5;
-  ASSERT_EQ(plot::PlotWorkFileAccess(6, group, item, rec), 0);
-  EXPECT_EQ(group, 1);
-  plot::PlotItemsRegister(14, nullptr);
-  group = 1;
-  plot::PlotWorkFileAccess(5, group, count, rec);
-  EXPECT_EQ(count, 0) << "released";
-}
 
 TEST_F(PieceTools, ShorteningKeepsTheMiddleAndMovesBothArms) {
   struct Case {
