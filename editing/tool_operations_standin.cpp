@@ -28,9 +28,6 @@ int16_t DimensionMake(int16_t type, const V*, int16_t pointCount, V) {
   return Cancelled();
 }
 
-int16_t ToolSizesPieceRun(int16_t, const V*) { return Cancelled(); }
-int16_t ToolOwnerMarksRun() { return Cancelled(); }
 int16_t DimensionSetRun() { return Cancelled(); }
-int16_t MarkSymbolMake(int16_t, const V*) { return Cancelled(); }
 
 }  // namespace editing

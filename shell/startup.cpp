@@ -60,6 +60,7 @@
 #include "editing/text_hooks.h"
 #include "editing/construct_lines.h"
 #include "editing/buttons.h"
+#include "editing/piece_tools.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/file_utility.h"
@@ -820,6 +821,11 @@ void ShellHandlersSet(bool on) {
                                 },
                                 [](const char* prompt) { return InputStepNumber(0, 1, prompt); }}
          : editing::ButtonHooks{});
+  editing::PieceToolHooksSet(
+      on ? editing::PieceToolHooks{[](store::ValueHandle a, store::ValueHandle b) {
+             return PickListInBox(2, a, b);
+           }}
+         : editing::PieceToolHooks{});
 }
 
 int16_t SessionStart() {
