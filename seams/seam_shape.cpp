@@ -1,23 +1,41 @@
 #include "seams/seam_shape.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
+#include "display/draw_attrs.h"
+#include "geometry/chain.h"
+#include "geometry/primitives.h"
+#include "geometry/value_access.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_cut.h"
+#include "geometry/value_ends.h"
+#include "geometry/value_measure.h"
+#include "geometry/value_queries.h"
+#include "seams/seam_corner_internal.h"
 #include "seams/seam_entry.h"
 #include "seams/seam_lookups.h"
 #include "seams/seam_record.h"
+#include "store/value_lists.h"
 
 namespace seams {
 
 namespace {
 
+using geometry::PointF;
+using store::ValueHandle;
+
 // The shapes whose builders are not here yet build nothing.
 int16_t NotBuilt(int16_t, int16_t, int16_t, int16_t) { return 1; }
+
+int16_t RunOutBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
 
 std::array<SeamShapeBuilder, kSeamShapesMax>& Builders() {
   static std::array<SeamShapeBuilder, kSeamShapesMax> builders = [] {
     std::array<SeamShapeBuilder, kSeamShapesMax> b;
     b.fill(&NotBuilt);
+    b[1] = &RunOutBuild;
     return b;
   }();
   return builders;
@@ -36,7 +54,10 @@ SeamShapeBuilder* SeamShapeBuilderOf(int16_t shape) {
   return &Builders()[static_cast<size_t>(shape - 1)];
 }
 
-void SeamShapeBuildersReset() { Builders().fill(&NotBuilt); }
+void SeamShapeBuildersReset() {
+  Builders().fill(&NotBuilt);
+  Builders()[1] = &RunOutBuild;
+}
 
 int16_t SeamCornerShapeApply(int16_t mode, int16_t size, int16_t entry, int16_t record) {
   SeamAllowanceRecord& work = SeamWork().record;
@@ -95,5 +116,215 @@ int16_t SeamCornerShapeApply(int16_t mode, int16_t size, int16_t entry, int16_t 
   }
   return result;
 }
+
+}  // namespace seams
+
+namespace seams {
+
+namespace {
+
+bool Empty(ValueHandle v) { return store::ValueIsEmpty(v) || store::ValueCount(v) == 0; }
+ValueHandle Point(PointF p) { return geometry::PointValueMake(p.x, p.y); }
+bool PointIn(ValueHandle v, PointF& p) {
+  return !Empty(v) && geometry::ValuePointGet(store::ValueListItems(v, 1, 1), p);
+}
+bool Ends(ValueHandle v, PointF& start, PointF& end) {
+  ValueHandle a, b;
+  return !Empty(v) && geometry::ValueEndPoints(v, a, b, start, end) == 0;
+}
+PointF NearerEnd(ValueHandle v, PointF to, PointF* other = nullptr) {
+  PointF a{}, b{};
+  Ends(v, a, b);
+  const bool first = geometry::PointDistance(a, to) <= geometry::PointDistance(b, to);
+  if (other != nullptr) *other = first ? b : a;
+  return first ? a : b;
+}
+
+// One corner of a shape, read in a size from the work record as loaded:
+// its shaped and adjacent seam lines, adjacent edge and corner line (the
+// references, and free copies to build with), the corner point C and S.
+struct Side {
+  ValueHandle shapedRef, adjacentRef, edgeRef, cornerRef;
+  ValueHandle shaped, adjacent, edge, corner;
+  PointF c{}, s{};
+};
+
+bool SideRead(int16_t size, int16_t entry, int16_t selector, Side& out) {
+  const SeamAllowanceRecord& w = SeamWork().record;
+  if (w.EntryOf(entry) < 0) return false;
+  SeamNeighbours nb;
+  if (SeamEntryNeighbours(size, entry, kNeighboursFind, nb) != 0) return false;
+  const int previous = w.Previous(entry);
+  bool cAtEnd = false;
+  if (selector == 0) {
+    out.shapedRef = nb.seamLineValue;
+    out.adjacentRef = nb.previousSeamLineValue;
+    out.edgeRef = nb.previousEdgeValue;
+    cAtEnd = w.direction[previous] != -1;
+  } else {
+    out.shapedRef = nb.previousSeamLineValue;
+    out.adjacentRef = nb.seamLineValue;
+    out.edgeRef = nb.edgeValue;
+    cAtEnd = w.direction[entry] == -1;
+  }
+  out.cornerRef = nb.cornerLineValue;
+  out.shaped = geometry::ValueResolve(out.shapedRef);
+  out.adjacent = geometry::ValueResolve(out.adjacentRef);
+  out.edge = geometry::ValueResolve(out.edgeRef);
+  out.corner = Empty(out.cornerRef) ? store::ValueEmpty() : geometry::ValueResolve(out.cornerRef);
+  PointF a{}, b{}, s1{}, s2{};
+  if (!Ends(out.edge, a, b) || !Ends(out.shaped, s1, s2) || Empty(out.adjacent)) return false;
+  out.c = cAtEnd ? b : a;
+  out.s = selector == 0 ? s1 : s2;
+  return true;
+}
+
+// The frame every builder shares: the size and the work record kept and
+// put back on every way out, the own and the partner corner read.
+class Frame {
+ public:
+  Frame(int16_t size)
+      : savedSize_(display::DrawAttrsCurrent().size), savedWork_(SeamWork().record) {
+    display::DrawAttrsCurrent().size = size;
+  }
+  ~Frame() {
+    display::DrawAttrsCurrent().size = savedSize_;
+    SeamWork().record = savedWork_;
+  }
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
+
+  // Both corners; false when either cannot be read.
+  bool Open(int16_t size, int16_t entry) {
+    SeamAllowanceRecord& w = SeamWork().record;
+    if (w.EntryOf(entry) < 0) return false;
+    item_ = w.corner[entry];
+    if (item_.shapeFlag == 0) return false;
+    if (!SideRead(size, entry, item_.ownSide, own_)) return false;
+    SeamAllowanceRecord partner;
+    if (!SeamRecordRead(item_.partnerRecord, partner) || partner.EntryOf(item_.partnerEntry) < 0)
+      return false;
+    const SeamCornerItem& other = partner.corner[item_.partnerEntry];
+    if (other.shapeFlag == 0 || other.hold == 1) return false;
+    w = partner;
+    return SideRead(size, item_.partnerEntry, item_.partnerSide, partner_);
+  }
+  const SeamCornerItem& Item() const { return item_; }
+  Side& Own() { return own_; }
+  Side& Partner() { return partner_; }
+
+ private:
+  int16_t savedSize_;
+  SeamAllowanceRecord savedWork_;
+  SeamCornerItem item_;
+  Side own_, partner_;
+};
+
+// New geometry back into the element the reference names: in place when
+// the kind is the same, else re-created under its number with its entry.
+void Rewrite(ValueHandle ref, ValueHandle value) {
+  if (Empty(ref) || Empty(value)) return;
+  const geometry::ValueGeom now = geometry::ValueGeomGet(ref);
+  const geometry::ValueGeom g = geometry::ValueGeomGet(value);
+  if (now.kind == g.kind)
+    geometry::ValueGeometryStore(0, ref, g.kind, g.info.data(), g.coords.data());
+  else
+    geometry::ElementGeometryReplace(0, ref, value);
+}
+
+// The distance from the foot of the corner on its adjacent seam line
+// (continued when short) to that line's end nearer it; false without a
+// foot.
+bool Gap(const Side& side, float& gap) {
+  const ValueHandle c = Point(side.c);
+  const ValueHandle u =
+      corner::SquarePoint(side.edge, c, 5.0f, geometry::ElementMidPoint(side.adjacent));
+  PointF x{};
+  if (Empty(u) || !PointIn(geometry::ElementIntersection(side.adjacent, corner::Line(c, u), c), x))
+    return false;
+  gap = geometry::PointDistance(x, NearerEnd(side.adjacent, x));
+  return true;
+}
+
+// The seven-point run-out curve from p leaving towards t and ending at e;
+// empty when p and e are closer than 0.1.
+ValueHandle RunOutCurve(PointF p, PointF t, PointF e) {
+  if (geometry::PointDistance(p, e) < 0.1f) return store::ValueEmpty();
+  ValueHandle points = Point(p);
+  for (int k = 1; k <= 5; ++k) {
+    const float f = static_cast<float>(k) / 6.0f;
+    points = store::ValueListAppend(points, Point({p.x + f * (t.x - p.x) + (e.x - t.x) * f * f,
+                                                   p.y + f * (t.y - p.y) + (e.y - t.y) * f * f}));
+  }
+  return geometry::CurveValueMake(store::ValueListAppend(points, Point(e)));
+}
+
+int PointCount(ValueHandle v) {
+  const geometry::ValueGeom g = geometry::ValueGeomGet(v);
+  return g.kind == store::kValueCurve ? g.count() : 2;
+}
+
+int16_t RunOutBuild(int16_t, int16_t size, int16_t entry, int16_t) {
+  Frame frame(size);
+  if (!frame.Open(size, entry)) return 1;
+  Side& own = frame.Own();
+  Side& partner = frame.Partner();
+  float ownGap = 0, partnerGap = 0;
+  if (!Gap(own, ownGap) || !Gap(partner, partnerGap)) return 1;
+
+  const ValueHandle b1 = partner.adjacent;
+  PointF far{};
+  const PointF near = NearerEnd(b1, partner.c, &far);
+  PointF g{};
+  if (!PointIn(geometry::ElementPointAlong(b1, geometry::ValueLength(b1) + ownGap - partnerGap,
+                                           Point(far)),
+               g))
+    return 1;
+
+  const ValueHandle a1 = partner.shaped;
+  const PointF h = NearerEnd(a1, partner.c);
+  const float length = frame.Item().runOutLength;
+  PointF pa{}, pb{};
+  if (!PointIn(geometry::ElementPointAlong(a1, length, Point(h)), pa) ||
+      !PointIn(geometry::ElementPointAlong(a1, length - 0.2f, Point(h)), pb) ||
+      geometry::PointDistance(pa, pb) <= 0.0f)
+    return 1;
+  const float d = geometry::PointDistance(pa, pb);
+  const PointF t{pa.x + (pb.x - pa.x) * length / d, pa.y + (pb.y - pa.y) * length / d};
+  const int n = PointCount(a1);
+
+  PointF e = g;
+  if (!Empty(partner.corner)) {
+    const ValueHandle moved =
+        geometry::ValueListMoveRotate(0, partner.corner, Point(near), 0.0f, Point(g));
+    Rewrite(partner.cornerRef, moved);
+    NearerEnd(moved, g, &e);
+  }
+  const ValueHandle runOut = RunOutCurve(pa, t, e);
+
+  PointF a1Start{}, a1End{}, b1Start{}, b1End{};
+  Ends(a1, a1Start, a1End);
+  Ends(b1, b1Start, b1End);
+  const bool side0 = frame.Item().partnerSide == 0;
+  const ValueHandle part =
+      side0 ? geometry::ValuePartBetween(a1, Point(pa), Point(pa), Point(a1End), Point(a1End))
+            : geometry::ValuePartBetween(a1, Point(a1Start), Point(a1Start), Point(pa), Point(pa));
+  if (Empty(part)) return 1;
+  ValueHandle chain = part;
+  if (!Empty(runOut))
+    chain = side0 ? store::ValueListAppend(runOut, part) : store::ValueListAppend(part, runOut);
+  ValueHandle shaped;
+  if (geometry::ChainEqualDivide(chain, static_cast<int16_t>(std::min(n + 3, 15)), shaped) != 0)
+    return 1;
+  const ValueHandle adjacent =
+      side0 ? geometry::ValuePartBetween(b1, Point(b1Start), Point(b1Start), Point(g), Point(g))
+            : geometry::ValuePartBetween(b1, Point(g), Point(g), Point(b1End), Point(b1End));
+  if (Empty(adjacent)) return 1;
+  Rewrite(partner.adjacentRef, adjacent);
+  Rewrite(partner.shapedRef, shaped);
+  return 0;
+}
+
+}  // namespace
 
 }  // namespace seams

@@ -12,6 +12,7 @@
 
 namespace {
 
+using geometry::PointF;
 using seamtest::Piece;
 
 struct Call {
@@ -184,6 +185,91 @@ TEST_F(SeamShape, LinksNamingNoCornerAreNoPartner) {
     ASSERT_TRUE(seams::SeamRecordWrite(a.record, r));
     EXPECT_EQ(Apply(1, a.record, 1), 1);
     EXPECT_TRUE(calls_.empty());
+  }
+}
+
+// The run-out builder on two 10 x 6 rectangles, the leading one's corner
+// (10,0) and the following one's corner (30,0), both on the side of the
+// entry that starts there; the seam lines 1 outside, the leader's bottom
+// seam line ending `ownEnd` right of its corner line.
+class SeamRunOut : public seamtest::SeamTest {
+ protected:
+  void TearDown() override {
+    seams::SeamShapeBuildersReset();
+    SeamTest::TearDown();
+  }
+  static void LineSet(int16_t n, PointF a, PointF b) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    int16_t kind = 0;
+    store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
+    sc.rec[0] = a.x;
+    sc.rec[1] = a.y;
+    sc.rec[2] = b.x;
+    sc.rec[3] = b.y;
+    int16_t number = n;
+    ASSERT_EQ(store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, sc.rec, sc.aux), 0);
+  }
+  static void Items(int16_t leader, int16_t follower, float runOut) {
+    seams::SeamAllowanceRecord r;
+    ASSERT_TRUE(seams::SeamRecordRead(leader, r));
+    seams::SeamCornerItem& lead = r.corner[1];
+    lead.shapeFlag = seams::kShapeJoined;
+    lead.shape = 2;
+    lead.partnerRecord = follower;
+    lead.partnerEntry = 1;
+    lead.runOutLength = runOut;
+    ASSERT_TRUE(seams::SeamRecordWrite(leader, r));
+    ASSERT_TRUE(seams::SeamRecordRead(follower, r));
+    seams::SeamCornerItem& follow = r.corner[1];
+    follow.shapeFlag = seams::kShapeJoined;
+    follow.shape = 2;
+    follow.partnerRecord = leader;
+    follow.partnerEntry = 1;
+    follow.linkRole = seams::kLinkFollows;
+    follow.runOutLength = runOut;
+    ASSERT_TRUE(seams::SeamRecordWrite(follower, r));
+  }
+  struct Curve {
+    int16_t kind = 0;
+    std::vector<PointF> points;
+  };
+  static Curve Read(int16_t n) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    Curve c;
+    store::ElementGet(1, n, &c.kind, sc.attrs, sc.extent, sc.rec, sc.aux);
+    const int count = c.kind == store::kKindCurve ? sc.aux[0] : 2;
+    for (int i = 0; i < count; ++i) c.points.push_back({sc.rec[2 * i], sc.rec[2 * i + 1]});
+    return c;
+  }
+};
+
+TEST_F(SeamRunOut, FollowingCornerRunsOutToTheLeadersGap) {
+  struct Case {
+    const char* what;
+    float ownEnd;
+    PointF g;
+  };
+  for (const Case& c : {Case{"gaps 0.5 and 1", 10.5f, {30.5f, -1}},
+                        Case{"equal gaps: the corner end stays", 11, {31, -1}}}) {
+    SCOPED_TRACE(c.what);
+    const Piece a = Rectangle(0, 0), b = Rectangle(20, 0);
+    LineSet(a.seamLines.at(1)[0], {-1, -1}, {c.ownEnd, -1});
+    Items(a.record, b.record, 3);
+    ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+    const int16_t shapedNumber = b.seamLines.at(1)[1];
+    EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), 0);
+    const Curve adjacent = Read(b.seamLines.at(1)[0]);
+    ASSERT_EQ(adjacent.kind, store::kKindLine);
+    EXPECT_TRUE(seamtest::Near(adjacent.points[0], {19, -1}));
+    EXPECT_TRUE(seamtest::Near(adjacent.points[1], c.g)) << adjacent.points[1].x;
+    const Curve shaped = Read(shapedNumber);
+    ASSERT_EQ(shaped.kind, store::kKindCurve) << "re-created under its number";
+    ASSERT_EQ(shaped.points.size(), 5u) << "two points of a line and three";
+    EXPECT_TRUE(seamtest::Near(shaped.points.front(), c.g, 2e-3f))
+        << shaped.points.front().x << "," << shaped.points.front().y;
+    EXPECT_TRUE(seamtest::Near(shaped.points.back(), {31, 7}, 2e-3f));
+    // Above the run-out the curve keeps to the old seam line.
+    EXPECT_NEAR(shaped.points[3].x, 31, 2e-3f);
   }
 }
 
