@@ -30,12 +30,14 @@ using store::ValueHandle;
 int16_t NotBuilt(int16_t, int16_t, int16_t, int16_t) { return 1; }
 
 int16_t RunOutBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
+int16_t CutShiftBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
 
 std::array<SeamShapeBuilder, kSeamShapesMax>& Builders() {
   static std::array<SeamShapeBuilder, kSeamShapesMax> builders = [] {
     std::array<SeamShapeBuilder, kSeamShapesMax> b;
     b.fill(&NotBuilt);
     b[1] = &RunOutBuild;
+    b[5] = &CutShiftBuild;
     return b;
   }();
   return builders;
@@ -57,6 +59,7 @@ SeamShapeBuilder* SeamShapeBuilderOf(int16_t shape) {
 void SeamShapeBuildersReset() {
   Builders().fill(&NotBuilt);
   Builders()[1] = &RunOutBuild;
+  Builders()[5] = &CutShiftBuild;
 }
 
 int16_t SeamCornerShapeApply(int16_t mode, int16_t size, int16_t entry, int16_t record) {
@@ -320,6 +323,71 @@ int16_t RunOutBuild(int16_t, int16_t size, int16_t entry, int16_t) {
       side0 ? geometry::ValuePartBetween(b1, Point(b1Start), Point(b1Start), Point(g), Point(g))
             : geometry::ValuePartBetween(b1, Point(g), Point(g), Point(b1End), Point(b1End));
   if (Empty(adjacent)) return 1;
+  Rewrite(partner.adjacentRef, adjacent);
+  Rewrite(partner.shapedRef, shaped);
+  return 0;
+}
+
+// The crossing of the corner's edge line (from the point at the reference
+// length along its adjacent edge through C, continued past the corner)
+// with its corner line, or its shaped seam line without one, nearest S.
+bool WidthPoint(const Side& side, float referenceLength, PointF& i) {
+  const ValueHandle c = Point(side.c);
+  PointF q{};
+  if (!PointIn(geometry::ElementPointAlong(side.edge, referenceLength, c), q) ||
+      geometry::PointDistance(q, side.c) <= 0.0f)
+    return false;
+  const ValueHandle target = Empty(side.corner) ? side.shaped : side.corner;
+  return PointIn(geometry::ElementIntersection(target, corner::Line(Point(q), c), Point(side.s)),
+                 i) &&
+         geometry::PointDistance(i, side.c) > 0.0f;
+}
+
+int16_t CutShiftBuild(int16_t, int16_t size, int16_t entry, int16_t) {
+  Frame frame(size);
+  if (!frame.Open(size, entry)) return 1;
+  Side& own = frame.Own();
+  Side& partner = frame.Partner();
+  const float reference = frame.Item().referenceLength;
+  PointF i0{}, i1{};
+  if (Empty(partner.corner) || !WidthPoint(own, reference, i0) ||
+      !WidthPoint(partner, reference, i1))
+    return 1;
+  const float width = geometry::PointDistance(own.c, i0);
+
+  const PointF p1 = NearerEnd(partner.corner, partner.s);
+  const float d1 = geometry::PointDistance(partner.c, i1);
+  const PointF t{partner.c.x + (i1.x - partner.c.x) * width / d1,
+                 partner.c.y + (i1.y - partner.c.y) * width / d1};
+  const ValueHandle edgeLine = corner::Line(Point(partner.c), Point(i1));
+  const ValueHandle u =
+      corner::SquarePoint(edgeLine, Point(t), 5.0f, geometry::ElementMidPoint(partner.adjacent));
+  PointF x{}, y{};
+  if (Empty(u) ||
+      !PointIn(geometry::ElementIntersection(partner.shaped, corner::Line(Point(t), u), Point(p1)),
+               x))
+    return 1;
+  const ValueHandle moved =
+      geometry::ValueListMoveRotate(0, partner.corner, Point(p1), 0.0f, Point(x));
+  if (!PointIn(geometry::ElementIntersection(moved, partner.adjacent, Point(x)), y)) return 1;
+  const ValueHandle cornerLine =
+      geometry::ValuePartBetween(moved, Point(y), Point(y), Point(x), Point(x));
+
+  PointF aStart{}, aEnd{}, bStart{}, bEnd{};
+  Ends(partner.shaped, aStart, aEnd);
+  Ends(partner.adjacent, bStart, bEnd);
+  const bool side0 = frame.Item().partnerSide == 0;
+  const ValueHandle adjacent = side0
+                                   ? geometry::ValuePartBetween(partner.adjacent, Point(bStart),
+                                                                Point(bStart), Point(y), Point(y))
+                                   : geometry::ValuePartBetween(partner.adjacent, Point(y),
+                                                                Point(y), Point(bEnd), Point(bEnd));
+  const ValueHandle shaped = side0 ? geometry::ValuePartBetween(partner.shaped, Point(x), Point(x),
+                                                                Point(aEnd), Point(aEnd))
+                                   : geometry::ValuePartBetween(partner.shaped, Point(aStart),
+                                                                Point(aStart), Point(x), Point(x));
+  if (Empty(cornerLine) || Empty(adjacent) || Empty(shaped)) return 1;
+  Rewrite(partner.cornerRef, cornerLine);
   Rewrite(partner.adjacentRef, adjacent);
   Rewrite(partner.shapedRef, shaped);
   return 0;

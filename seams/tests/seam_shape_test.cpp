@@ -4,6 +4,7 @@
 // recording one.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "seams/seam_record.h"
@@ -188,11 +189,11 @@ TEST_F(SeamShape, LinksNamingNoCornerAreNoPartner) {
   }
 }
 
-// The run-out builder on two 10 x 6 rectangles, the leading one's corner
+// The builders on two pieces. The run-out: two 10 x 6 rectangles, the leading one's corner
 // (10,0) and the following one's corner (30,0), both on the side of the
 // entry that starts there; the seam lines 1 outside, the leader's bottom
 // seam line ending `ownEnd` right of its corner line.
-class SeamRunOut : public seamtest::SeamTest {
+class SeamShapeBuild : public seamtest::SeamTest {
  protected:
   void TearDown() override {
     seams::SeamShapeBuildersReset();
@@ -243,7 +244,7 @@ class SeamRunOut : public seamtest::SeamTest {
   }
 };
 
-TEST_F(SeamRunOut, FollowingCornerRunsOutToTheLeadersGap) {
+TEST_F(SeamShapeBuild, FollowingCornerRunsOutToTheLeadersGap) {
   struct Case {
     const char* what;
     float ownEnd;
@@ -271,6 +272,84 @@ TEST_F(SeamRunOut, FollowingCornerRunsOutToTheLeadersGap) {
     // Above the run-out the curve keeps to the old seam line.
     EXPECT_NEAR(shaped.points[3].x, 31, 2e-3f);
   }
+}
+
+// The cut shift: the leader a 10 x 6 rectangle (allowance 1 at its corner
+// (10,0)); the follower's corner (30,0) joins its bottom edge to an edge
+// rising to the left, its seam lines cut back and joined by a corner line.
+// The expectation is worked out here from the same points.
+TEST_F(SeamShapeBuild, CutShiftMovesTheCornerLineToTheLeadersWidth) {
+  const Piece a = Rectangle(0, 0);
+  const std::vector<PointF> corners = {{20, 0}, {30, 0}, {27, 6}, {20, 6}};
+  const Piece b = MakePiece(corners);
+  const std::vector<PointF> out = Outside(corners);
+  const double len = std::hypot(-3.0, 6.0);
+  const double ux = -3.0 / len, uy = 6.0 / len;
+  const PointF ps{31, -1};
+  const PointF pt{static_cast<float>(out[1].x + 0.5 * ux), static_cast<float>(out[1].y + 0.5 * uy)};
+  LineSet(b.seamLines.at(1)[0], out[0], ps);
+  LineSet(b.seamLines.at(1)[1], pt, out[2]);
+  const int16_t k1 = Line(ps, pt);
+  seams::SeamAllowanceRecord r;
+  ASSERT_TRUE(seams::SeamRecordRead(b.record, r));
+  r.cornerLine[1] = k1;
+  ASSERT_TRUE(seams::SeamRecordWrite(b.record, r));
+  Items(a.record, b.record, 0);
+  for (const int16_t record : {a.record, b.record}) {
+    ASSERT_TRUE(seams::SeamRecordRead(record, r));
+    r.corner[1].shape = 6;
+    r.corner[1].referenceLength = 5;
+    ASSERT_TRUE(seams::SeamRecordWrite(record, r));
+  }
+
+  // The leader's width is 1: the follower's corner line is moved so that
+  // it meets the seam line where the square to the edge line at 31 does.
+  const double xx = 31.0;
+  const double tx = (xx - pt.x) / ux;
+  const PointF x{static_cast<float>(xx), static_cast<float>(pt.y + tx * uy)};
+  const PointF shift{x.x - pt.x, x.y - pt.y};
+  const PointF m0{ps.x + shift.x, ps.y + shift.y};
+  const double ky = (-1.0 - m0.y) / (x.y - m0.y);
+  const PointF y{static_cast<float>(m0.x + ky * (x.x - m0.x)), -1};
+
+  ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+  EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), 0);
+  const Curve corner = Read(k1);
+  ASSERT_EQ(corner.kind, store::kKindLine);
+  const bool forward = seamtest::Near(corner.points[0], y);
+  EXPECT_TRUE(forward || seamtest::Near(corner.points[1], y))
+      << corner.points[0].x << "," << corner.points[0].y << " want " << y.x << "," << y.y;
+  EXPECT_TRUE(seamtest::Near(corner.points[forward ? 1 : 0], x));
+  const Curve adjacent = Read(b.seamLines.at(1)[0]);
+  EXPECT_TRUE(seamtest::Near(adjacent.points[0], out[0]));
+  EXPECT_TRUE(seamtest::Near(adjacent.points[1], y));
+  const Curve shaped = Read(b.seamLines.at(1)[1]);
+  EXPECT_TRUE(seamtest::Near(shaped.points[0], x));
+  EXPECT_TRUE(seamtest::Near(shaped.points[1], out[2]));
+}
+
+TEST_F(SeamShapeBuild, CutShiftWithoutACrossingRebuildsNothing) {
+  // Square corners: the square to the follower's edge line runs along its
+  // seam line and never crosses it.
+  const Piece a = Rectangle(0, 0), b = Rectangle(20, 0);
+  const int16_t k1 = Line({30.5f, -1}, {31, -0.5f});
+  LineSet(b.seamLines.at(1)[0], {19, -1}, {30.5f, -1});
+  LineSet(b.seamLines.at(1)[1], {31, -0.5f}, {31, 7});
+  seams::SeamAllowanceRecord r;
+  ASSERT_TRUE(seams::SeamRecordRead(b.record, r));
+  r.cornerLine[1] = k1;
+  ASSERT_TRUE(seams::SeamRecordWrite(b.record, r));
+  Items(a.record, b.record, 0);
+  for (const int16_t record : {a.record, b.record}) {
+    ASSERT_TRUE(seams::SeamRecordRead(record, r));
+    r.corner[1].shape = 6;
+    r.corner[1].referenceLength = 5;
+    ASSERT_TRUE(seams::SeamRecordWrite(record, r));
+  }
+  ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+  EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), 1);
+  EXPECT_TRUE(seamtest::Near(Read(k1).points[0], {30.5f, -1}));
+  EXPECT_TRUE(seamtest::Near(Read(b.seamLines.at(1)[1]).points[0], {31, -0.5f}));
 }
 
 }  // namespace
