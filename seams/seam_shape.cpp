@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "display/draw_attrs.h"
@@ -31,12 +32,14 @@ int16_t NotBuilt(int16_t, int16_t, int16_t, int16_t) { return 1; }
 
 int16_t RunOutBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
 int16_t CutShiftBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
+int16_t RunOutMatchBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
 
 std::array<SeamShapeBuilder, kSeamShapesMax>& Builders() {
   static std::array<SeamShapeBuilder, kSeamShapesMax> builders = [] {
     std::array<SeamShapeBuilder, kSeamShapesMax> b;
     b.fill(&NotBuilt);
     b[1] = &RunOutBuild;
+    b[4] = &RunOutMatchBuild;
     b[5] = &CutShiftBuild;
     return b;
   }();
@@ -59,6 +62,7 @@ SeamShapeBuilder* SeamShapeBuilderOf(int16_t shape) {
 void SeamShapeBuildersReset() {
   Builders().fill(&NotBuilt);
   Builders()[1] = &RunOutBuild;
+  Builders()[4] = &RunOutMatchBuild;
   Builders()[5] = &CutShiftBuild;
 }
 
@@ -388,6 +392,120 @@ int16_t CutShiftBuild(int16_t, int16_t size, int16_t entry, int16_t) {
                                                                 Point(aStart), Point(x), Point(x));
   if (Empty(cornerLine) || Empty(adjacent) || Empty(shaped)) return 1;
   Rewrite(partner.cornerRef, cornerLine);
+  Rewrite(partner.adjacentRef, adjacent);
+  Rewrite(partner.shapedRef, shaped);
+  return 0;
+}
+
+// The edge direction point of a corner: on its adjacent edge at the
+// reference length from C.
+bool EdgePoint(const Side& side, float referenceLength, PointF& q) {
+  return PointIn(geometry::ElementPointAlong(side.edge, referenceLength, Point(side.c)), q) &&
+         geometry::PointDistance(q, side.c) > 0.0f;
+}
+
+// Brings free values of the own corner into the partner's frame: mirrored
+// across the own edge line when asked, then moved from C0 onto C1 and
+// turned by the difference of the two edge directions.
+class Overlay {
+ public:
+  Overlay(const Side& own, PointF q0, const Side& partner, PointF q1, bool mirror)
+      : c0_(own.c), c1_(partner.c), q0_(q0), mirror_(mirror) {
+    const float ownAngle = std::atan2(q0.y - c0_.y, q0.x - c0_.x);
+    const float partnerAngle = std::atan2(q1.y - c1_.y, q1.x - c1_.x);
+    turn_ = (partnerAngle - ownAngle) * 180.0f / 3.14159265f;
+  }
+  ValueHandle operator()(ValueHandle value) const {
+    if (Empty(value)) return value;
+    ValueHandle v = geometry::ValueResolve(value);
+    if (mirror_) v = geometry::ValueListMirror(v, corner::Line(Point(q0_), Point(c0_)));
+    return geometry::ValueListMoveRotate(0, v, Point(c0_), turn_, Point(c1_));
+  }
+
+ private:
+  PointF c0_, c1_, q0_;
+  bool mirror_;
+  float turn_ = 0;
+};
+
+// The curve through min(n + 3, 15) points at equal steps along the chain
+// of the run-out and the kept part of the shaped seam line (the run-out
+// first for side selector 0); empty when it cannot be made.
+ValueHandle RunOutChain(ValueHandle shaped, PointF pa, ValueHandle runOut, bool side0) {
+  PointF start{}, end{};
+  if (!Ends(shaped, start, end)) return store::ValueEmpty();
+  const ValueHandle part =
+      side0 ? geometry::ValuePartBetween(shaped, Point(pa), Point(pa), Point(end), Point(end))
+            : geometry::ValuePartBetween(shaped, Point(start), Point(start), Point(pa), Point(pa));
+  if (Empty(part)) return store::ValueEmpty();
+  ValueHandle chain = part;
+  if (!Empty(runOut))
+    chain = side0 ? store::ValueListAppend(runOut, part) : store::ValueListAppend(part, runOut);
+  ValueHandle out;
+  if (geometry::ChainEqualDivide(chain, static_cast<int16_t>(std::min(PointCount(shaped) + 3, 15)),
+                                 out) != 0)
+    return store::ValueEmpty();
+  return out;
+}
+
+// The part of a seam line from its start to p (side selector 0) or from p
+// to its end.
+ValueHandle PartToward(ValueHandle line, PointF p, bool side0) {
+  PointF start{}, end{};
+  if (!Ends(line, start, end)) return store::ValueEmpty();
+  return side0 ? geometry::ValuePartBetween(line, Point(start), Point(start), Point(p), Point(p))
+               : geometry::ValuePartBetween(line, Point(p), Point(p), Point(end), Point(end));
+}
+
+int16_t RunOutMatchBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
+  Frame frame(size);
+  const int16_t partnerRecord = SeamWork().record.corner[entry].partnerRecord;
+  const int16_t senses =
+      static_cast<int16_t>(SeamRecordOrientation(record) * SeamRecordOrientation(partnerRecord));
+  if (!frame.Open(size, entry)) return 1;
+  Side& own = frame.Own();
+  Side& partner = frame.Partner();
+  if (Empty(partner.corner)) return 1;
+  const SeamCornerItem& item = frame.Item();
+  const PointF p1 = NearerEnd(partner.corner, partner.s);
+  PointF q0{}, q1{};
+  if (!EdgePoint(own, item.referenceLength, q0) || !EdgePoint(partner, item.referenceLength, q1))
+    return 1;
+  ValueHandle guide;
+  if (!Empty(own.corner)) {
+    guide = corner::Line(Point(own.c), Point(own.s));
+  } else {
+    PointF i{};
+    if (!PointIn(geometry::ElementIntersection(own.shaped, corner::Line(Point(q0), Point(own.c)),
+                                               Point(own.s)),
+                 i))
+      return 1;
+    guide = corner::Line(Point(own.c), Point(i));
+  }
+  const Overlay overlay(own, q0, partner, q1, senses < 0);
+  PointF x{};
+  if (!PointIn(geometry::ElementIntersection(overlay(guide), overlay(own.shaped), Point(partner.s)),
+               x))
+    return 1;
+
+  const float length = item.runOutLength;
+  PointF pa{}, pb{};
+  if (!PointIn(geometry::ElementPointAlong(partner.shaped, length, Point(partner.s)), pa) ||
+      !PointIn(geometry::ElementPointAlong(partner.shaped, length - 0.2f, Point(partner.s)), pb) ||
+      geometry::PointDistance(pa, pb) <= 0.0f)
+    return 1;
+  const float d = geometry::PointDistance(pa, pb);
+  const PointF t{pa.x + (pb.x - pa.x) * length / d, pa.y + (pb.y - pa.y) * length / d};
+  const bool side0 = item.partnerSide == 0;
+  const ValueHandle moved =
+      geometry::ValueListMoveRotate(0, partner.corner, Point(p1), 0.0f, Point(x));
+  PointF y{}, z{};
+  NearerEnd(moved, x, &y);
+  if (!PointIn(geometry::ElementIntersection(partner.adjacent, moved, Point(y)), z)) return 1;
+  const ValueHandle shaped = RunOutChain(partner.shaped, pa, RunOutCurve(pa, t, x), side0);
+  const ValueHandle adjacent = PartToward(partner.adjacent, z, side0);
+  if (Empty(shaped) || Empty(adjacent)) return 1;
+  Rewrite(partner.cornerRef, moved);
   Rewrite(partner.adjacentRef, adjacent);
   Rewrite(partner.shapedRef, shaped);
   return 0;

@@ -352,4 +352,43 @@ TEST_F(SeamShapeBuild, CutShiftWithoutACrossingRebuildsNothing) {
   EXPECT_TRUE(seamtest::Near(Read(b.seamLines.at(1)[1]).points[0], {31, -0.5f}));
 }
 
+// Run-out to match: the leader a plain 10 x 6 rectangle, its corner point
+// the crossing of its continued bottom edge with its side seam line, (11,0);
+// the follower the same rectangle 20 to the right with its corner cut by
+// the line (30.5,-1)-(31,-0.5). Laid onto the follower, that corner point
+// is (31,0): the follower's corner line moves up by 0.5 to end there, and
+// its side seam line runs out to it from 3 up.
+TEST_F(SeamShapeBuild, RunOutToMatchEndsOnTheLeadersCornerPoint) {
+  const Piece a = Rectangle(0, 0), b = Rectangle(20, 0);
+  const int16_t k1 = Line({30.5f, -1}, {31, -0.5f});
+  LineSet(b.seamLines.at(1)[0], {19, -1}, {30.5f, -1});
+  LineSet(b.seamLines.at(1)[1], {31, -0.5f}, {31, 7});
+  seams::SeamAllowanceRecord r;
+  ASSERT_TRUE(seams::SeamRecordRead(b.record, r));
+  r.cornerLine[1] = k1;
+  ASSERT_TRUE(seams::SeamRecordWrite(b.record, r));
+  Items(a.record, b.record, 3);
+  for (const int16_t record : {a.record, b.record}) {
+    ASSERT_TRUE(seams::SeamRecordRead(record, r));
+    r.corner[1].shape = 5;
+    r.corner[1].referenceLength = 5;
+    ASSERT_TRUE(seams::SeamRecordWrite(record, r));
+  }
+  ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+  EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), 0);
+  const Curve corner = Read(k1);
+  EXPECT_TRUE(seamtest::Near(corner.points[0], {30.5f, -0.5f}));
+  EXPECT_TRUE(seamtest::Near(corner.points[1], {31, 0}));
+  const Curve adjacent = Read(b.seamLines.at(1)[0]);
+  EXPECT_TRUE(seamtest::Near(adjacent.points[0], {19, -1}));
+  EXPECT_TRUE(seamtest::Near(adjacent.points[1], {30, -1}))
+      << adjacent.points[1].x << "," << adjacent.points[1].y;
+  const Curve shaped = Read(b.seamLines.at(1)[1]);
+  ASSERT_EQ(shaped.kind, store::kKindCurve);
+  ASSERT_EQ(shaped.points.size(), 5u);
+  EXPECT_TRUE(seamtest::Near(shaped.points.front(), {31, 0}, 2e-3f))
+      << shaped.points.front().x << "," << shaped.points.front().y;
+  EXPECT_TRUE(seamtest::Near(shaped.points.back(), {31, 7}, 2e-3f));
+}
+
 }  // namespace
