@@ -33,6 +33,7 @@ int16_t NotBuilt(int16_t, int16_t, int16_t, int16_t) { return 1; }
 int16_t RunOutBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
 int16_t CutShiftBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
 int16_t RunOutMatchBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
+int16_t CurveMatchBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
 
 std::array<SeamShapeBuilder, kSeamShapesMax>& Builders() {
   static std::array<SeamShapeBuilder, kSeamShapesMax> builders = [] {
@@ -41,6 +42,7 @@ std::array<SeamShapeBuilder, kSeamShapesMax>& Builders() {
     b[1] = &RunOutBuild;
     b[4] = &RunOutMatchBuild;
     b[5] = &CutShiftBuild;
+    b[6] = &CurveMatchBuild;
     return b;
   }();
   return builders;
@@ -64,6 +66,7 @@ void SeamShapeBuildersReset() {
   Builders()[1] = &RunOutBuild;
   Builders()[4] = &RunOutMatchBuild;
   Builders()[5] = &CutShiftBuild;
+  Builders()[6] = &CurveMatchBuild;
 }
 
 int16_t SeamCornerShapeApply(int16_t mode, int16_t size, int16_t entry, int16_t record) {
@@ -153,6 +156,7 @@ PointF NearerEnd(ValueHandle v, PointF to, PointF* other = nullptr) {
 struct Side {
   ValueHandle shapedRef, adjacentRef, edgeRef, cornerRef;
   ValueHandle shaped, adjacent, edge, corner;
+  ValueHandle shapedEdge;  // the pattern edge of the shaped seam line
   PointF c{}, s{};
 };
 
@@ -167,11 +171,13 @@ bool SideRead(int16_t size, int16_t entry, int16_t selector, Side& out) {
     out.shapedRef = nb.seamLineValue;
     out.adjacentRef = nb.previousSeamLineValue;
     out.edgeRef = nb.previousEdgeValue;
+    out.shapedEdge = geometry::ValueResolve(nb.edgeValue);
     cAtEnd = w.direction[previous] != -1;
   } else {
     out.shapedRef = nb.previousSeamLineValue;
     out.adjacentRef = nb.seamLineValue;
     out.edgeRef = nb.edgeValue;
+    out.shapedEdge = geometry::ValueResolve(nb.previousEdgeValue);
     cAtEnd = w.direction[entry] == -1;
   }
   out.cornerRef = nb.cornerLineValue;
@@ -506,6 +512,80 @@ int16_t RunOutMatchBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
   const ValueHandle adjacent = PartToward(partner.adjacent, z, side0);
   if (Empty(shaped) || Empty(adjacent)) return 1;
   Rewrite(partner.cornerRef, moved);
+  Rewrite(partner.adjacentRef, adjacent);
+  Rewrite(partner.shapedRef, shaped);
+  return 0;
+}
+
+int16_t CurveMatchBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
+  Frame frame(size);
+  const int16_t partnerRecord = SeamWork().record.corner[entry].partnerRecord;
+  const int16_t senses =
+      static_cast<int16_t>(SeamRecordOrientation(record) * SeamRecordOrientation(partnerRecord));
+  if (!frame.Open(size, entry)) return 1;
+  Side& own = frame.Own();
+  Side& partner = frame.Partner();
+  if (Empty(own.corner)) return 1;
+  const SeamCornerItem& item = frame.Item();
+  PointF q0{}, q1{}, i{};
+  if (!EdgePoint(own, item.referenceLength, q0) || !EdgePoint(partner, item.referenceLength, q1))
+    return 1;
+  ValueHandle a0 = own.shaped;
+  if (senses < 0) {
+    const ValueHandle edgeLine = corner::Line(Point(q0), Point(own.c));
+    a0 = geometry::ValueListMirror(geometry::ValueResolve(a0), edgeLine);
+  }
+  if (!PointIn(
+          geometry::ElementIntersection(a0, corner::Line(Point(q0), Point(own.c)), Point(own.s)),
+          i) ||
+      geometry::PointDistance(i, own.c) <= 0.0f)
+    return 1;
+  // The own edge continued past the corner by the corner's seam depth.
+  const float depth = geometry::PointDistance(own.c, own.s);
+  const float reach = geometry::PointDistance(own.c, i);
+  const PointF t0{own.c.x + (i.x - own.c.x) * depth / reach,
+                  own.c.y + (i.y - own.c.y) * depth / reach};
+  const Overlay overlay(own, q0, partner, q1, false);
+  const ValueHandle a0Laid = overlay(a0);
+  const ValueHandle guide = overlay(corner::Line(Point(own.c), Point(t0)));
+  PointF y{}, z{};
+  if (!PointIn(geometry::ElementIntersection(partner.adjacent, a0Laid, Point(partner.s)), y))
+    return 1;
+  NearerEnd(guide, partner.c, &z);
+  if (geometry::PointDistance(y, z) < 0.01f) return 1;
+
+  const ValueHandle c1 = Point(partner.c);
+  const ValueHandle u =
+      corner::SquarePoint(partner.shapedEdge, c1, 5.0f, geometry::ElementMidPoint(partner.shaped));
+  PointF w{}, w2{};
+  if (Empty(u) ||
+      !PointIn(geometry::ElementIntersection(partner.shaped, corner::Line(u, c1), c1), w))
+    return 1;
+  const ValueHandle s1 = Point(partner.s);
+  const ValueHandle toW = geometry::ValuePartBetween(partner.shaped, s1, s1, Point(w), Point(w));
+  const float along = Empty(toW) ? 0.0f : geometry::ValueLength(toW);
+  if (!PointIn(geometry::ElementPointAlong(partner.shaped, along + item.extraLength, s1), w2))
+    return 1;
+  const bool line = geometry::ValueGeomGet(partner.shaped).kind == store::kValueLine;
+  const int n = line ? 7 : PointCount(partner.shaped);
+  const ValueHandle curve =
+      geometry::CurveValueMake(store::ValueListCombine(Point(y), Point(z), Point(w2)));
+
+  const bool side0 = item.partnerSide == 0;
+  PointF start{}, end{};
+  if (Empty(curve) || !Ends(partner.shaped, start, end)) return 1;
+  const ValueHandle part = side0 ? geometry::ValuePartBetween(partner.shaped, Point(w2), Point(w2),
+                                                              Point(end), Point(end))
+                                 : geometry::ValuePartBetween(partner.shaped, Point(start),
+                                                              Point(start), Point(w2), Point(w2));
+  if (Empty(part)) return 1;
+  ValueHandle shaped;
+  if (geometry::ChainEqualDivide(
+          side0 ? store::ValueListAppend(curve, part) : store::ValueListAppend(part, curve),
+          static_cast<int16_t>(std::min(n + 3, 15)), shaped) != 0)
+    return 1;
+  const ValueHandle adjacent = PartToward(partner.adjacent, y, side0);
+  if (Empty(adjacent)) return 1;
   Rewrite(partner.adjacentRef, adjacent);
   Rewrite(partner.shapedRef, shaped);
   return 0;

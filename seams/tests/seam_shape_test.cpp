@@ -4,6 +4,7 @@
 // recording one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -389,6 +390,60 @@ TEST_F(SeamShapeBuild, RunOutToMatchEndsOnTheLeadersCornerPoint) {
   EXPECT_TRUE(seamtest::Near(shaped.points.front(), {31, 0}, 2e-3f))
       << shaped.points.front().x << "," << shaped.points.front().y;
   EXPECT_TRUE(seamtest::Near(shaped.points.back(), {31, 7}, 2e-3f));
+}
+
+// Curve match: the leader's corner cut by (10.5,-1)-(11,-0.5), so its
+// bottom edge continued by the seam depth (the distance from its corner to
+// the side seam line's start) ends at (11.118,0); laid onto the follower
+// (the same rectangle 20 to the right, uncut), the corner curve runs from
+// the bottom seam line at (31,-1) through (31.118,0) to 3 up the side seam
+// line (its foot at 1 plus the extra length 2). A side seam line that is a
+// straight line becomes a curve of 10 points.
+TEST_F(SeamShapeBuild, CurveMatchThroughTheLeadersCornerDepth) {
+  const Piece a = Rectangle(0, 0), b = Rectangle(20, 0);
+  const int16_t k0 = Line({10.5f, -1}, {11, -0.5f});
+  LineSet(a.seamLines.at(1)[0], {-1, -1}, {10.5f, -1});
+  LineSet(a.seamLines.at(1)[1], {11, -0.5f}, {11, 7});
+  seams::SeamAllowanceRecord r;
+  ASSERT_TRUE(seams::SeamRecordRead(a.record, r));
+  r.cornerLine[1] = k0;
+  ASSERT_TRUE(seams::SeamRecordWrite(a.record, r));
+  Items(a.record, b.record, 0);
+  for (const int16_t record : {a.record, b.record}) {
+    ASSERT_TRUE(seams::SeamRecordRead(record, r));
+    r.corner[1].shape = 7;
+    r.corner[1].referenceLength = 5;
+    r.corner[1].extraLength = 2;
+    ASSERT_TRUE(seams::SeamRecordWrite(record, r));
+  }
+  ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+  EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), 0);
+  const Curve adjacent = Read(b.seamLines.at(1)[0]);
+  EXPECT_TRUE(seamtest::Near(adjacent.points[1], {31, -1}));
+  const Curve shaped = Read(b.seamLines.at(1)[1]);
+  ASSERT_EQ(shaped.kind, store::kKindCurve);
+  ASSERT_EQ(shaped.points.size(), 10u);
+  EXPECT_TRUE(seamtest::Near(shaped.points.front(), {31, -1}, 2e-3f));
+  EXPECT_TRUE(seamtest::Near(shaped.points.back(), {31, 7}, 2e-3f));
+  float widest = 0;
+  for (const PointF p : shaped.points) widest = std::max(widest, p.x);
+  EXPECT_GT(widest, 31.05f) << "bulging out through the leader's corner depth";
+  EXPECT_TRUE(seamtest::Near(Read(k0).points[0], {10.5f, -1})) << "the leader is read only";
+}
+
+TEST_F(SeamShapeBuild, CurveMatchNeedsTheLeadersCornerLine) {
+  const Piece a = Rectangle(0, 0), b = Rectangle(20, 0);
+  Items(a.record, b.record, 0);
+  seams::SeamAllowanceRecord r;
+  for (const int16_t record : {a.record, b.record}) {
+    ASSERT_TRUE(seams::SeamRecordRead(record, r));
+    r.corner[1].shape = 7;
+    r.corner[1].referenceLength = 5;
+    ASSERT_TRUE(seams::SeamRecordWrite(record, r));
+  }
+  ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+  EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), 1);
+  EXPECT_EQ(Read(b.seamLines.at(1)[1]).kind, store::kKindLine) << "nothing rewritten";
 }
 
 }  // namespace
