@@ -15,6 +15,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
 #include "seams/seam_corner_internal.h"
+#include "seams/seam_edge.h"
 #include "seams/seam_entry.h"
 #include "seams/seam_lookups.h"
 #include "seams/seam_record.h"
@@ -34,11 +35,13 @@ int16_t RunOutBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
 int16_t CutShiftBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
 int16_t RunOutMatchBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
 int16_t CurveMatchBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
+int16_t SmoothJoinBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
 
 std::array<SeamShapeBuilder, kSeamShapesMax>& Builders() {
   static std::array<SeamShapeBuilder, kSeamShapesMax> builders = [] {
     std::array<SeamShapeBuilder, kSeamShapesMax> b;
     b.fill(&NotBuilt);
+    b[0] = &SmoothJoinBuild;
     b[1] = &RunOutBuild;
     b[4] = &RunOutMatchBuild;
     b[5] = &CutShiftBuild;
@@ -63,6 +66,7 @@ SeamShapeBuilder* SeamShapeBuilderOf(int16_t shape) {
 
 void SeamShapeBuildersReset() {
   Builders().fill(&NotBuilt);
+  Builders()[0] = &SmoothJoinBuild;
   Builders()[1] = &RunOutBuild;
   Builders()[4] = &RunOutMatchBuild;
   Builders()[5] = &CutShiftBuild;
@@ -427,6 +431,7 @@ class Overlay {
     if (mirror_) v = geometry::ValueListMirror(v, corner::Line(Point(q0_), Point(c0_)));
     return geometry::ValueListMoveRotate(0, v, Point(c0_), turn_, Point(c1_));
   }
+  float Turn() const { return turn_; }
 
  private:
   PointF c0_, c1_, q0_;
@@ -591,6 +596,112 @@ int16_t CurveMatchBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
   return 0;
 }
 
+// The turn at c from the direction c->from to c->to, 0 to 360 degrees.
+float TurnAt(PointF c, PointF from, PointF to) {
+  return geometry::ValueAngleMeasure(1, Point(c), Point(from), Point(to), 0.0f);
+}
+
+int16_t SmoothJoinBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
+  Frame frame(size);
+  const int16_t partnerRecord = SeamWork().record.corner[entry].partnerRecord;
+  const int16_t senses =
+      static_cast<int16_t>(SeamRecordOrientation(record) * SeamRecordOrientation(partnerRecord));
+  if (!frame.Open(size, entry)) return 1;
+  Side& own = frame.Own();
+  Side& partner = frame.Partner();
+  if (Empty(own.corner) || Empty(partner.corner)) return 1;
+  const SeamCornerItem& item = frame.Item();
+  PointF q0{}, q1{};
+  if (!EdgePoint(own, item.referenceLength, q0) || !EdgePoint(partner, item.referenceLength, q1))
+    return 1;
+  PointF r1{}, r0{}, f0{}, f1{};
+  const PointF p1 = NearerEnd(partner.corner, partner.s, &r1);
+  const bool mirror = senses < 0;
+  const Overlay overlay(own, q0, partner, q1, mirror);
+  ValueHandle a0 = overlay(own.shaped), b0 = overlay(own.adjacent), k0 = overlay(own.corner);
+  const PointF p0 = NearerEnd(k0, partner.s, &r0);
+  const ValueHandle edgeLine = corner::Line(Point(partner.c), Point(q1));
+  NearerEnd(a0, p0, &f0);
+  NearerEnd(partner.shaped, p1, &f1);
+
+  const ValueHandle c1 = Point(partner.c);
+  PointF foot0{}, foot1{};
+  if (!PointIn(geometry::ElementFootPoint(a0, c1, c1), foot0) ||
+      !PointIn(geometry::ElementFootPoint(partner.shaped, c1, c1), foot1))
+    return 1;
+  const bool side0 = item.partnerSide == 0;
+  const ValueHandle part0 =
+      side0 ? geometry::ValuePartBetween(a0, Point(f0), Point(f0), Point(foot0), Point(foot0))
+            : geometry::ValuePartBetween(a0, Point(foot0), Point(foot0), Point(f0), Point(f0));
+  const ValueHandle part1 = side0 ? geometry::ValuePartBetween(partner.shaped, Point(foot1),
+                                                               Point(foot1), Point(f1), Point(f1))
+                                  : geometry::ValuePartBetween(partner.shaped, Point(f1), Point(f1),
+                                                               Point(foot1), Point(foot1));
+  ValueHandle joined;
+  if (Empty(part0) || Empty(part1) ||
+      geometry::ChainEqualDivide(
+          side0 ? store::ValueListAppend(part0, part1) : store::ValueListAppend(part1, part0), 10,
+          joined) != 0)
+    return 1;
+  PointF x{};
+  // A join that does not cross the partner's edge line gives no shape.
+  if (!PointIn(geometry::ElementIntersectionPick(joined, edgeLine, Point(p1)), x)) return 1;
+  const ValueHandle newA0 =
+      side0 ? geometry::ValuePartBetween(joined, Point(f0), Point(f0), Point(x), Point(x))
+            : geometry::ValuePartBetween(joined, Point(x), Point(x), Point(f0), Point(f0));
+  const ValueHandle newA1 =
+      side0 ? geometry::ValuePartBetween(joined, Point(x), Point(x), Point(f1), Point(f1))
+            : geometry::ValuePartBetween(joined, Point(f1), Point(f1), Point(x), Point(x));
+  if (Empty(newA0) || Empty(newA1)) return 1;
+  a0 = SeamEdgeTrimApply(newA0);
+  const ValueHandle a1 = SeamEdgeTrimApply(newA1);
+
+  // Each corner line moved to the join and turned; its seam line follows.
+  const ValueHandle k1 = geometry::ValueListMoveRotate(
+      0, geometry::ValueResolve(partner.corner), Point(p1), TurnAt(partner.c, p1, x), Point(x));
+  const ValueHandle b1 =
+      ValueEndMoveToPoint(geometry::ValueResolve(partner.adjacent), Point(NearerEnd(k1, r1)));
+  k0 = geometry::ValueListMoveRotate(0, k0, Point(p0), TurnAt(partner.c, p0, x), Point(x));
+  b0 = ValueEndMoveToPoint(b0, Point(NearerEnd(k0, r0)));
+
+  // Back into the own frame.
+  const float back = -overlay.Turn();
+  auto reverse = [&](ValueHandle v) {
+    if (Empty(v)) return v;
+    if (mirror) v = geometry::ValueListMirror(v, edgeLine);
+    return geometry::ValueListMoveRotate(0, v, Point(partner.c), back, Point(own.c));
+  };
+  k0 = reverse(k0);
+  a0 = reverse(a0);
+  b0 = reverse(b0);
+  if (Empty(k0) || Empty(a0) || Empty(b0) || Empty(k1) || Empty(a1) || Empty(b1)) return 1;
+  Rewrite(own.cornerRef, k0);
+  Rewrite(own.shapedRef, a0);
+  Rewrite(own.adjacentRef, b0);
+  Rewrite(partner.cornerRef, k1);
+  Rewrite(partner.shapedRef, a1);
+  Rewrite(partner.adjacentRef, b1);
+  return 0;
+}
+
 }  // namespace
+
+ValueHandle ValueEndMoveToPoint(ValueHandle value, ValueHandle point) {
+  PointF p{}, start{}, end{};
+  if (!PointIn(point, p) || !Ends(value, start, end)) return value;
+  const bool last = geometry::PointDistance(end, p) <= geometry::PointDistance(start, p);
+  if (geometry::PointDistance(last ? end : start, p) < 0.001f) return value;
+  const geometry::ValueGeom g = geometry::ValueGeomGet(value);
+  if (g.kind == store::kValueLine)
+    return last ? geometry::LineValueFromCoords(start.x, start.y, p.x, p.y)
+                : geometry::LineValueFromCoords(p.x, p.y, end.x, end.y);
+  if (g.kind != store::kValueCurve) return value;
+  geometry::ValueGeom plain = geometry::ValueGeomGet(SeamEdgeTrimApply(value));
+  const int n = plain.count();
+  if (n < 2) return value;
+  std::vector<PointF> points(plain.points(), plain.points() + n);
+  (last ? points.back() : points.front()) = p;
+  return geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(n), points.data());
+}
 
 }  // namespace seams

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "store/value_heap.h"
+
 namespace seams {
 
 // A builder: (mode, size, entry of the work record, the work record's
@@ -19,6 +21,12 @@ inline constexpr int16_t kSeamShapesMax = 7;
 SeamShapeBuilder* SeamShapeBuilderOf(int16_t shape);
 // The builders back to the program's own (tests).
 void SeamShapeBuildersReset();
+
+// Of the line's or curve's first and last point, the one nearer the point
+// (the last on a tie) becomes the point and the value is rebuilt (a curve
+// through its trimmed part's points); nothing changes when that end lies
+// within 0.001 of the point. The new value, or the value itself.
+store::ValueHandle ValueEndMoveToPoint(store::ValueHandle value, store::ValueHandle point);
 
 // Applies the corner shape of corner `entry` of the work record, stored as
 // `record`, in `size`. Mode 0 lists the corners that follow the leading

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/value_constructors.h"
 #include "seams/seam_record.h"
 #include "seams/seam_shape.h"
 #include "seams/tests/seam_fixture.h"
@@ -444,6 +445,87 @@ TEST_F(SeamShapeBuild, CurveMatchNeedsTheLeadersCornerLine) {
   ASSERT_TRUE(seams::SeamRecordLoad(a.record));
   EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), 1);
   EXPECT_EQ(Read(b.seamLines.at(1)[1]).kind, store::kKindLine) << "nothing rewritten";
+}
+
+// Smooth join of the lower right corner of one rectangle, (10,0), with the
+// lower left corner of another, (20,0), each cut by a corner line from the
+// bottom seam line half a unit in. Laid onto each other (turned half round
+// about the corners) the two side seam lines run on in one line, x = 19
+// seen from the follower; the join meets the follower's edge line at
+// (19,0). Each corner line is moved there and turned by the angle at the
+// corner from its old end to (19,0) (26.565 degrees, whose tangent is 1/2),
+// and its bottom seam line follows its other end.
+TEST_F(SeamShapeBuild, SmoothJoinRunsBothSideSeamsIntoOne) {
+  const Piece a = Rectangle(0, 0), b = Rectangle(20, 0);
+  const int16_t k0 = Line({10.5f, -1}, {11, -0.5f});
+  LineSet(a.seamLines.at(1)[0], {-1, -1}, {10.5f, -1});
+  LineSet(a.seamLines.at(1)[1], {11, -0.5f}, {11, 7});
+  const int16_t k1 = Line({19, -0.5f}, {19.5f, -1});
+  LineSet(b.seamLines.at(1)[3], {19, 7}, {19, -0.5f});
+  LineSet(b.seamLines.at(1)[0], {19.5f, -1}, {31, -1});
+  seams::SeamAllowanceRecord r;
+  ASSERT_TRUE(seams::SeamRecordRead(a.record, r));
+  r.cornerLine[1] = k0;
+  seams::SeamCornerItem& lead = r.corner[1];
+  lead.shapeFlag = seams::kShapeJoined;
+  lead.shape = 1;
+  lead.partnerRecord = b.record;
+  lead.partnerEntry = 0;
+  lead.ownSide = 0;
+  lead.partnerSide = 1;
+  lead.referenceLength = 5;
+  const seams::SeamCornerItem leading = lead;
+  ASSERT_TRUE(seams::SeamRecordWrite(a.record, r));
+  ASSERT_TRUE(seams::SeamRecordRead(b.record, r));
+  r.cornerLine[0] = k1;
+  seams::SeamCornerItem& follow = r.corner[0];
+  follow = leading;
+  follow.partnerRecord = a.record;
+  follow.partnerEntry = 1;
+  follow.ownSide = 1;
+  follow.partnerSide = 0;
+  follow.linkRole = seams::kLinkFollows;
+  ASSERT_TRUE(seams::SeamRecordWrite(b.record, r));
+
+  ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+  EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), 0);
+  const float dx = 0.2236f, dy = 0.6708f;  // (0.5, 0.5) turned by 26.565 degrees
+  auto ends = [](const Curve& c, PointF p, PointF q) {
+    const PointF s = c.points.front(), e = c.points.back();
+    return (seamtest::Near(s, p, 2e-3f) && seamtest::Near(e, q, 2e-3f)) ||
+           (seamtest::Near(s, q, 2e-3f) && seamtest::Near(e, p, 2e-3f));
+  };
+  const Curve ownShaped = Read(a.seamLines.at(1)[1]);
+  EXPECT_TRUE(ends(ownShaped, {11, 0}, {11, 7}))
+      << ownShaped.points.front().x << "," << ownShaped.points.front().y;
+  EXPECT_TRUE(ends(Read(k0), {11, 0}, {11 - dx, -dy}));
+  EXPECT_TRUE(ends(Read(a.seamLines.at(1)[0]), {-1, -1}, {11 - dx, -dy}));
+  EXPECT_TRUE(ends(Read(b.seamLines.at(1)[3]), {19, 7}, {19, 0}));
+  EXPECT_TRUE(ends(Read(k1), {19, 0}, {19 + dx, -dy}));
+  EXPECT_TRUE(ends(Read(b.seamLines.at(1)[0]), {19 + dx, -dy}, {31, -1}));
+}
+
+TEST_F(SeamShapeBuild, ValueEndMoveToPointMovesTheNearerEnd) {
+  struct Case {
+    const char* what;
+    PointF to, start, end;
+  };
+  const Case cases[] = {
+      {"nearer the end", {12, 1}, {0, 0}, {12, 1}},
+      {"nearer the start", {-1, 1}, {-1, 1}, {10, 0}},
+      {"a tie takes the end", {5, 3}, {0, 0}, {5, 3}},
+      {"within 0.001: unchanged", {10.0005f, 0}, {0, 0}, {10, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const store::ValueHandle moved = seams::ValueEndMoveToPoint(
+        geometry::LineValueFromCoords(0, 0, 10, 0), geometry::PointValueMake(c.to.x, c.to.y));
+    const geometry::ValueGeom g = geometry::ValueGeomGet(moved);
+    ASSERT_EQ(g.kind, store::kValueLine);
+    const geometry::LineRec l = g.line();
+    EXPECT_TRUE(seamtest::Near({l.x, l.y}, c.start));
+    EXPECT_TRUE(seamtest::Near({l.x + l.ux * l.length, l.y + l.uy * l.length}, c.end));
+  }
 }
 
 }  // namespace
