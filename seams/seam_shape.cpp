@@ -17,8 +17,12 @@
 #include "seams/seam_corner_internal.h"
 #include "seams/seam_edge.h"
 #include "seams/seam_entry.h"
+#include "seams/seam_entry_keys.h"
 #include "seams/seam_lookups.h"
 #include "seams/seam_record.h"
+#include "seams/seam_refs.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
 #include "store/value_lists.h"
 
 namespace seams {
@@ -36,6 +40,7 @@ int16_t CutShiftBuild(int16_t mode, int16_t size, int16_t entry, int16_t record)
 int16_t RunOutMatchBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
 int16_t CurveMatchBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
 int16_t SmoothJoinBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
+int16_t CutCopyBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
 
 std::array<SeamShapeBuilder, kSeamShapesMax>& Builders() {
   static std::array<SeamShapeBuilder, kSeamShapesMax> builders = [] {
@@ -43,6 +48,7 @@ std::array<SeamShapeBuilder, kSeamShapesMax>& Builders() {
     b.fill(&NotBuilt);
     b[0] = &SmoothJoinBuild;
     b[1] = &RunOutBuild;
+    b[3] = &CutCopyBuild;
     b[4] = &RunOutMatchBuild;
     b[5] = &CutShiftBuild;
     b[6] = &CurveMatchBuild;
@@ -68,6 +74,7 @@ void SeamShapeBuildersReset() {
   Builders().fill(&NotBuilt);
   Builders()[0] = &SmoothJoinBuild;
   Builders()[1] = &RunOutBuild;
+  Builders()[3] = &CutCopyBuild;
   Builders()[4] = &RunOutMatchBuild;
   Builders()[5] = &CutShiftBuild;
   Builders()[6] = &CurveMatchBuild;
@@ -160,7 +167,9 @@ PointF NearerEnd(ValueHandle v, PointF to, PointF* other = nullptr) {
 struct Side {
   ValueHandle shapedRef, adjacentRef, edgeRef, cornerRef;
   ValueHandle shaped, adjacent, edge, corner;
-  ValueHandle shapedEdge;  // the pattern edge of the shaped seam line
+  ValueHandle shapedEdge;        // the pattern edge of the shaped seam line
+  int16_t previousSeamLine = 0;  // the seam line before the entry, in the size
+  float widths[2] = {};          // of the entry of the adjacent edge
   PointF c{}, s{};
 };
 
@@ -185,6 +194,10 @@ bool SideRead(int16_t size, int16_t entry, int16_t selector, Side& out) {
     cAtEnd = w.direction[entry] == -1;
   }
   out.cornerRef = nb.cornerLineValue;
+  out.previousSeamLine = nb.previousSeamLine;
+  const int adjacentEntry = selector == 0 ? previous : entry;
+  out.widths[0] = w.width[adjacentEntry][0];
+  out.widths[1] = w.width[adjacentEntry][1];
   out.shaped = geometry::ValueResolve(out.shapedRef);
   out.adjacent = geometry::ValueResolve(out.adjacentRef);
   out.edge = geometry::ValueResolve(out.edgeRef);
@@ -681,6 +694,83 @@ int16_t SmoothJoinBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
   Rewrite(partner.cornerRef, k1);
   Rewrite(partner.shapedRef, a1);
   Rewrite(partner.adjacentRef, b1);
+  return 0;
+}
+
+int16_t CutCopyBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
+  // Allowances of the two corners must be of one width, each even along
+  // its edge.
+  constexpr float kWidthTolerance = 0.1f;
+  Frame frame(size);
+  const int16_t partnerRecord = SeamWork().record.corner[entry].partnerRecord;
+  const int16_t senses =
+      static_cast<int16_t>(SeamRecordOrientation(record) * SeamRecordOrientation(partnerRecord));
+  if (!frame.Open(size, entry)) return 1;
+  Side& own = frame.Own();
+  Side& partner = frame.Partner();
+  if (Empty(own.corner)) return 1;
+  for (const Side* side : {&own, &partner})
+    if (std::fabs(side->widths[0] - side->widths[1]) > kWidthTolerance) return 1;
+  if (std::fabs(own.widths[0] - partner.widths[0]) > kWidthTolerance) return 1;
+  const SeamCornerItem& item = frame.Item();
+  const int16_t partnerEntry = item.partnerEntry;
+  PointF q0{}, q1{};
+  if (!EdgePoint(own, item.referenceLength, q0) || !EdgePoint(partner, item.referenceLength, q1))
+    return 1;
+  const ValueHandle k0 = Overlay(own, q0, partner, q1, senses > 0)(own.corner);
+
+  PointF fb{}, fa{}, i{}, j{};
+  const PointF nb = NearerEnd(partner.adjacent, partner.c, &fb);
+  const PointF na = NearerEnd(partner.shaped, partner.c, &fa);
+  if (!PointIn(geometry::ElementIntersection(partner.adjacent, k0, Point(nb)), i) ||
+      !PointIn(geometry::ElementIntersection(partner.shaped, k0, Point(na)), j))
+    return 1;
+  const bool side0 = item.partnerSide == 0;
+  const ValueHandle adjacent =
+      side0
+          ? geometry::ValuePartBetween(partner.adjacent, Point(fb), Point(fb), Point(i), Point(i))
+          : geometry::ValuePartBetween(partner.adjacent, Point(i), Point(i), Point(fb), Point(fb));
+  const ValueHandle shaped =
+      side0 ? geometry::ValuePartBetween(partner.shaped, Point(j), Point(j), Point(fa), Point(fa))
+            : geometry::ValuePartBetween(partner.shaped, Point(fa), Point(fa), Point(j), Point(j));
+  const ValueHandle cornerLine =
+      geometry::ValuePartBetween(k0, Point(i), Point(i), Point(j), Point(j));
+  if (Empty(adjacent) || Empty(shaped) || Empty(cornerLine)) return 1;
+  Rewrite(partner.adjacentRef, adjacent);
+  Rewrite(partner.shapedRef, shaped);
+
+  // The corner line takes the colour of the seam line before the entry.
+  display::DrawAttrs& attrs = display::DrawAttrsCurrent();
+  const int16_t colour = attrs.colour;
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  int16_t kind = 0;
+  if (partner.previousSeamLine > 0 &&
+      store::ElementGet(1, partner.previousSeamLine, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) ==
+          0 &&
+      kind > 0)
+    attrs.colour = sc.attrs[store::kAttrColour];
+  if (!Empty(partner.cornerRef)) {
+    geometry::ElementGeometryReplace(0, partner.cornerRef, cornerLine);
+  } else {
+    const geometry::ValueGeom g = geometry::ValueGeomGet(cornerLine);
+    const int16_t n = SeamElementOf(geometry::ValueGeometryStore(1, store::ValueEmpty(), g.kind,
+                                                                 g.info.data(), g.coords.data()));
+    if (n > 0) {
+      int16_t number = n;
+      store::ElementUpdate(store::kUpdateColour, 1, 0, &number, attrs.colour, nullptr, nullptr);
+      SeamAllowanceRecord& w = SeamWork().record;
+      if (size == w.size) {
+        // In the record's own size the new line is the entry's corner line.
+        w.cornerLine[partnerEntry] = n;
+        EntryOwnerWrite(n, kOwnerCodeSeam, partnerRecord, n);
+        SeamRecordStore(kSeamStoreUpdate, partnerRecord);
+      } else {
+        // In a graded size it is the copy of the base size's corner line.
+        EntryOwnerWrite(n, kOwnerCodeSeam, 0, w.cornerLine[partnerEntry]);
+      }
+    }
+  }
+  attrs.colour = colour;
   return 0;
 }
 

@@ -528,4 +528,71 @@ TEST_F(SeamShapeBuild, ValueEndMoveToPointMovesTheNearerEnd) {
   }
 }
 
+// Cut copy: the leader's lower right corner (10,0) cut by
+// (10.5,-1)-(11,-0.5); the follower a plain rectangle whose lower left
+// corner (20,0) is laid onto it mirrored (both records turn the same way).
+// The leader's corner line lands on (19.5,-1)-(19,-0.5); the follower's
+// bottom and left seam lines are cut back to it and it becomes the
+// follower's new corner line, entered in its record.
+TEST_F(SeamShapeBuild, CutCopyGivesTheFollowerTheLeadersCornerLine) {
+  struct Case {
+    const char* what;
+    float ownEndWidth;
+    int16_t answer;
+  };
+  for (const Case& c : {Case{"widths alike", 1.0f, 0}, Case{"an uneven allowance", 1.2f, 1}}) {
+    SCOPED_TRACE(c.what);
+    const Piece a = Rectangle(0, 0), b = Rectangle(20, 0);
+    const int16_t k0 = Line({10.5f, -1}, {11, -0.5f});
+    LineSet(a.seamLines.at(1)[0], {-1, -1}, {10.5f, -1});
+    LineSet(a.seamLines.at(1)[1], {11, -0.5f}, {11, 7});
+    seams::SeamAllowanceRecord r;
+    ASSERT_TRUE(seams::SeamRecordRead(a.record, r));
+    r.cornerLine[1] = k0;
+    r.width[0][1] = c.ownEndWidth;
+    seams::SeamCornerItem lead;
+    lead.shapeFlag = seams::kShapeJoined;
+    lead.shape = 4;
+    lead.partnerRecord = b.record;
+    lead.partnerEntry = 0;
+    lead.ownSide = 0;
+    lead.partnerSide = 1;
+    lead.referenceLength = 5;
+    r.corner[1] = lead;
+    ASSERT_TRUE(seams::SeamRecordWrite(a.record, r));
+    ASSERT_TRUE(seams::SeamRecordRead(b.record, r));
+    seams::SeamCornerItem follow = lead;
+    follow.partnerRecord = a.record;
+    follow.partnerEntry = 1;
+    follow.ownSide = 1;
+    follow.partnerSide = 0;
+    follow.linkRole = seams::kLinkFollows;
+    r.corner[0] = follow;
+    ASSERT_TRUE(seams::SeamRecordWrite(b.record, r));
+
+    ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+    EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), c.answer);
+    ASSERT_TRUE(seams::SeamRecordRead(b.record, r));
+    const Curve bottom = Read(b.seamLines.at(1)[0]);
+    const Curve left = Read(b.seamLines.at(1)[3]);
+    if (c.answer != 0) {
+      EXPECT_EQ(r.cornerLine[0], 0);
+      EXPECT_TRUE(seamtest::Near(bottom.points[0], {19, -1})) << "nothing rewritten";
+      continue;
+    }
+    EXPECT_TRUE(seamtest::Near(bottom.points[0], {19.5f, -1}));
+    EXPECT_TRUE(seamtest::Near(bottom.points[1], {31, -1}));
+    EXPECT_TRUE(seamtest::Near(left.points[0], {19, 7}));
+    EXPECT_TRUE(seamtest::Near(left.points[1], {19, -0.5f}));
+    ASSERT_NE(r.cornerLine[0], 0) << "entered in the follower's record";
+    const Curve corner = Read(r.cornerLine[0]);
+    EXPECT_TRUE(seamtest::Near(corner.points[0], {19.5f, -1}));
+    EXPECT_TRUE(seamtest::Near(corner.points[1], {19, -0.5f}));
+    const seams::EntryKeys keys = Keys(r.cornerLine[0]);
+    EXPECT_EQ(keys.ownerCode, seams::kOwnerCodeSeam);
+    EXPECT_EQ(keys.owner, b.record);
+    EXPECT_TRUE(seamtest::Near(Read(k0).points[0], {10.5f, -1})) << "the leader is read only";
+  }
+}
+
 }  // namespace
