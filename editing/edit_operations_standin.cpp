@@ -19,9 +19,6 @@ int16_t& EditOperationsStandinAnswer() {
   return answer;
 }
 
-int16_t GradedOffsetRun(V) { return Cancelled(); }
-int16_t PointsCoordGradeRun(int16_t, V) { return Cancelled(); }
-int16_t CrossingSpacingRun(V, V) { return Cancelled(); }
 int16_t JointDartInsert(V, V, float, V) { return Cancelled(); }
 int16_t DartFinishMake(int16_t, const V*, int16_t, int16_t) { return Cancelled(); }
 

@@ -16,12 +16,6 @@ namespace editing {
 // that it is not available.
 int16_t& EditOperationsStandinAnswer();
 
-// The group transform of graded pieces.
-int16_t GradedOffsetRun(store::ValueHandle list);
-// Coordinate grading of picked points.
-int16_t PointsCoordGradeRun(int16_t mode, store::ValueHandle list);
-// Spaces elements at their crossings.
-int16_t CrossingSpacingRun(store::ValueHandle list1, store::ValueHandle list2);
 // A dart of the width at the joint of two elements.
 int16_t JointDartInsert(store::ValueHandle e1, store::ValueHandle e2, float width,
                         store::ValueHandle pick);

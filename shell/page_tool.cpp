@@ -17,6 +17,7 @@
 #include "editing/path_marks.h"
 #include "editing/tool_operations_standin.h"
 #include "editing/notch_rescue.h"
+#include "editing/move_rotate.h"
 #include "editing/reshape_length.h"
 #include "editing/reshape_course.h"
 #include "editing/reshape_tools.h"

@@ -792,8 +792,14 @@ void ShellHandlersSet(bool on) {
                                  }}
          : editing::ReshapeHooks{});
   editing::EditAskHooksSet(
-      on ? editing::EditAskHooks{[](const char* prompt) { return InputStepPoint(0, -1, prompt); },
-                                 [](const char* prompt) { return InputStepNumber(0, -1, prompt); }}
+      on ? editing::EditAskHooks{
+               [](const char* prompt) { return InputStepPoint(0, -1, prompt); },
+               [](const char* prompt) { return InputStepNumber(0, -1, prompt); },
+               [](const char* prompt, int16_t count) { return InputStepPick(0, count, prompt); },
+               [](const char* prompt) { return InputStepText(0, 1, prompt); },
+               [](int16_t mode, store::ValueHandle a, store::ValueHandle b) {
+                 return PickListInBox(mode, a, b);
+               }}
          : editing::EditAskHooks{});
   editing::ConstructHooksSet(on ? ConstructHooksMake() : editing::ConstructHooks{});
   editing::ButtonHooksSet(
