@@ -25,7 +25,7 @@
 #include "seams/seam_lookups.h"
 #include "seams/seam_record.h"
 #include "seams/seam_refs.h"
-#include "seams/seam_shape_standin.h"
+#include "seams/seam_shape.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/value_queries.h"
