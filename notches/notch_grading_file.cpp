@@ -1,0 +1,53 @@
+// The notch grading file; see the header.
+#include "notches/notch_grading_file.h"
+
+#include <cmath>
+#include <limits>
+
+#include "store/le_codec.h"
+#include "store/par_file.h"
+
+namespace notches {
+
+namespace {
+
+bool BlockCountValid(int16_t n) { return n == 1 || n == 2 || n == 4; }
+
+}  // namespace
+
+int16_t NotchGradingFileWrite(const char* path, const NotchEaseGradingTable& table) {
+  if (!BlockCountValid(table.blockCount)) return kGradingFileBlocks;
+  uint8_t floats[kGradingFloats * 4];
+  for (int i = 0; i < kGradingFloats; ++i)
+    store::LeFloatPut(floats + 4 * i, table.spacing[static_cast<size_t>(i)]);
+  uint8_t count[2];
+  store::LeShortPut(count, table.blockCount);
+  return store::ParFileReadWrite(2, path, floats, kGradingFloats, nullptr, 0, 0, count, 1) == 0
+             ? kGradingFileDone
+             : kGradingFileUnreadable;
+}
+
+int16_t NotchGradingFileRead(const char* path, NotchEaseGradingTable& table) {
+  // Filled with what no sound file holds, so that a short file shows.
+  uint8_t floats[kGradingFloats * 4];
+  for (int i = 0; i < kGradingFloats; ++i)
+    store::LeFloatPut(floats + 4 * i, std::numeric_limits<float>::quiet_NaN());
+  uint8_t count[2];
+  store::LeShortPut(count, -1);
+  if (store::ParFileReadWrite(1, path, floats, kGradingFloats, nullptr, 0, 0, count, 1) != 0)
+    return kGradingFileUnreadable;
+  const int16_t blocks = store::LeShortGet(count);
+  NotchEaseGradingTable read;
+  for (int i = 0; i < kGradingFloats; ++i) {
+    const float v = store::LeFloatGet(floats + 4 * i);
+    if (!std::isfinite(v)) return blocks == -1 ? kGradingFileUnreadable : kGradingFileValues;
+    read.spacing[static_cast<size_t>(i)] = v;
+  }
+  if (blocks == -1) return kGradingFileUnreadable;
+  if (!BlockCountValid(blocks)) return kGradingFileBlocks;
+  read.blockCount = blocks;
+  table = read;
+  return kGradingFileDone;
+}
+
+}  // namespace notches
