@@ -24,9 +24,22 @@ struct NotchEaseGradingTable {
   // Spacing k (1..5) of a block (1..4) and size (1..100).
   float& At(int block, int size, int k) {
     return spacing[static_cast<std::size_t>((block - 1) * kGradingSizes * kGradingSpacings +
-                                       (size - 1) * kGradingSpacings + (k - 1))];
+                                            (size - 1) * kGradingSpacings + (k - 1))];
   }
 };
+
+// Mark positions along a seam chain of length L and the five spacings of
+// a block and size. Marks 1 to f are forward marks, their spacing the
+// distance from the previous one (the first from the chain start), in
+// floats 1 to f; marks f + 1 to e are backward marks, the spacing of mark k
+// the distance to the mark after it (the chain end for mark e), in float
+// 6 - j with j = e - k + 1 (mark e in float 5). f below 1 or above e counts
+// as e; at most five marks are taken. Floats of marks that do not exist
+// are 0.
+void NotchSpacingsFromPositions(float chainLength, const float* positions, int e, int f,
+                                float spacing[kGradingSpacings]);
+void NotchPositionsFromSpacings(float chainLength, const float spacing[kGradingSpacings], int e,
+                                int f, float* positions);
 
 // Results of the grading file's read and write.
 enum GradingFileResult : int16_t {

@@ -106,4 +106,41 @@ TEST_F(NotchGradingFile, AWriteNeedsABlockCountOfOneTwoOrFour) {
             notches::kGradingFileUnreadable);
 }
 
+TEST(NotchGradingSpacings, PositionsAndSpacingsOfForwardAndBackwardMarks) {
+  const struct {
+    const char* what;
+    std::vector<float> positions;
+    int f;
+    std::vector<float> spacing;
+  } cases[] = {
+      {"three forward, two backward: marks 4 and 5 towards the end in floats 4 and 5",
+       {2, 5, 9, 14, 18},
+       3,
+       {2, 3, 4, 4, 2}},
+      {"backward marks only count from the start", {2, 5, 9}, 0, {2, 3, 4, 0, 0}},
+      {"a forward count above the marks counts as all", {2, 5}, 7, {2, 3, 0, 0, 0}},
+      {"one forward, two backward", {4, 12, 16}, 1, {4, 0, 0, 4, 4}},
+      {"no marks", {}, 0, {0, 0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    float spacing[5];
+    const int e = static_cast<int>(c.positions.size());
+    notches::NotchSpacingsFromPositions(20, c.positions.data(), e, c.f, spacing);
+    EXPECT_EQ(std::vector<float>(spacing, spacing + 5), c.spacing);
+    std::vector<float> back(c.positions.size(), -1.0f);
+    notches::NotchPositionsFromSpacings(20, spacing, e, c.f, back.data());
+    EXPECT_EQ(back, c.positions);
+  }
+  // A block of more than five marks: the first five only, nothing past them.
+  const float seven[7] = {1, 2, 3, 4, 5, 6, 7};
+  float spacing[5];
+  notches::NotchSpacingsFromPositions(20, seven, 7, 7, spacing);
+  EXPECT_EQ(std::vector<float>(spacing, spacing + 5), (std::vector<float>{1, 1, 1, 1, 1}));
+  float positions[7] = {-1, -1, -1, -1, -1, -1, -1};
+  notches::NotchPositionsFromSpacings(20, spacing, 7, 7, positions);
+  EXPECT_EQ(positions[4], 5.0f);
+  EXPECT_EQ(positions[5], -1.0f);
+}
+
 }  // namespace
