@@ -14,6 +14,18 @@ namespace display {
 
 namespace {
 
+int& DeferredDepth() {
+  static int depth = 0;
+  return depth;
+}
+
+// The element in the colour (-1 its own, 0 the background) unless a scope
+// defers the drawing to its closing redraw.
+void ChangeDraw(int16_t element, int16_t colour) {
+  if (DeferredDepth() > 0) return;
+  ViewDrawElements(display::kDrawElement, 0, element, colour);
+}
+
 // The windows, the drawing mode and the screen state of a new drawing: one
 // window showing the fresh drawing extent.
 void DrawingCleared(int16_t flag) {
@@ -38,21 +50,22 @@ void DrawingCleared(int16_t flag) {
 void StoreEventHandle(const store::ElementEvent& event) {
   using Kind = store::ElementEventKind;
   switch (event.kind) {
-    case Kind::Stored: ViewDrawElements(display::kDrawElement, 0, event.number, -1); break;
-    case Kind::Deleting: ViewDrawElements(display::kDrawElement, 0, event.number, 0); break;
+    case Kind::Stored: ChangeDraw(event.number, -1); break;
+    case Kind::Deleting: ChangeDraw(event.number, 0); break;
     case Kind::Updating:
-      if (event.inPlace && event.redraw == 1)
-        ViewDrawElements(display::kDrawElement, 0, event.number, 0);
+      if (event.inPlace && event.redraw == 1) ChangeDraw(event.number, 0);
       break;
     case Kind::Updated:
-      if (event.inPlace && event.redraw == 1)
-        ViewDrawElements(display::kDrawElement, 0, event.number, -1);
+      if (event.inPlace && event.redraw == 1) ChangeDraw(event.number, -1);
       break;
     case Kind::DrawingCleared: DrawingCleared(event.flag); break;
     case Kind::DrawingLoaded: SizeListBuild(SizeListMode()); break;
     default: break;
   }
 }
+
+ChangeDrawsDeferred::ChangeDrawsDeferred() { ++DeferredDepth(); }
+ChangeDrawsDeferred::~ChangeDrawsDeferred() { --DeferredDepth(); }
 
 int16_t ViewWorkFile(int16_t mode, int16_t value, int16_t viewRow) {
   ViewTable& t = ViewTableCurrent();

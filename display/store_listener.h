@@ -14,6 +14,19 @@ namespace display {
 
 void StoreEventHandle(const store::ElementEvent& event);
 
+// While one is open, elements stored, rewritten or deleted are not drawn (or
+// erased) one by one as the store announces them: the opener redraws every
+// view when it is done, which shows all of them at once. A regeneration that
+// rewrites hundreds of elements and ends with a full redraw opens one.
+// Scopes nest.
+class ChangeDrawsDeferred {
+ public:
+  ChangeDrawsDeferred();
+  ~ChangeDrawsDeferred();
+  ChangeDrawsDeferred(const ChangeDrawsDeferred&) = delete;
+  ChangeDrawsDeferred& operator=(const ChangeDrawsDeferred&) = delete;
+};
+
 // ViewModeFlagIo's modes 2 (set the work file of a view row), 4 (get it) and
 // 5 (get that of the current view).
 int16_t ViewWorkFile(int16_t mode, int16_t value, int16_t viewRow);

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "display/draw_attrs.h"
+#include "display/store_listener.h"
 #include "display/view.h"
 #include "editing/chain_orientation.h"
 #include "geometry/primitives.h"
@@ -23,7 +25,7 @@
 #include "seams/seam_lookups.h"
 #include "seams/seam_record.h"
 #include "seams/seam_refs.h"
-#include "seams/seam_shape_standin.h"
+#include "seams/seam_shape.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/value_queries.h"
@@ -154,6 +156,9 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
 
   store::ValueHeapSlot(1, kHeapSlotUpdate);
   const SeamCopyIndexScope copies;
+  // Every rewritten line is shown by the redraw that closes the update, not
+  // drawn and erased one by one as it is written.
+  std::optional<display::ChangeDrawsDeferred> deferred(std::in_place);
   for (int16_t record : records) {
     store::ValueHeapSlot(2, kHeapSlotUpdate);
     SeamWork().record.Clear();
@@ -204,6 +209,7 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
   store::ValueHeapSlot(2, kHeapSlotUpdate);
   attrs.size = savedSize;
   attrs.colour = savedColour;
+  deferred.reset();
   display::ViewRedraw(1, 0, nullptr, 0);
   return 0;
 }

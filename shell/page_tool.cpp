@@ -16,9 +16,11 @@
 #include "editing/pocket.h"
 #include "editing/buttons.h"
 #include "editing/grain_lines.h"
+#include "editing/grain_turn.h"
+#include "editing/mark_symbols.h"
 #include "editing/path_marks.h"
 #include "editing/dimension_set.h"
-#include "editing/tool_operations_standin.h"
+#include "editing/piece_tools.h"
 #include "editing/notch_rescue.h"
 #include "editing/move_rotate.h"
 #include "editing/reshape_length.h"
@@ -235,7 +237,7 @@ int16_t ToolPassRun(const CommandTriple& t, ValueHandle* v) {
       files::OrderGradingRun();
       return 1;
     case 13: return 1;
-    case 14: return editing::MarkSymbolMake(item, v);
+    case 14: return editing::MarkSymbolMake(item, v, &ToolResultList());
     case 16: return files::KnitExportRun(item, Number(v[0]));
     case 17: return seams::SeamCommandRun(item, v);
     default: return 0;

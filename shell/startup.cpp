@@ -62,6 +62,7 @@
 #include "editing/buttons.h"
 #include "editing/calculator.h"
 #include "editing/dimension_set.h"
+#include "editing/piece_tools.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/file_utility.h"
@@ -846,6 +847,11 @@ void ShellHandlersSet(bool on) {
                [](store::ValueHandle a, store::ValueHandle b) { return PickListInBox(2, a, b); },
                [](const char* text) { PromptNoticeSet(text); }}
          : editing::DimensionSetHooks{});
+  editing::PieceToolHooksSet(
+      on ? editing::PieceToolHooks{[](store::ValueHandle a, store::ValueHandle b) {
+             return PickListInBox(2, a, b);
+           }}
+         : editing::PieceToolHooks{});
 }
 
 int16_t SessionStart() {

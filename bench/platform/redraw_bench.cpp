@@ -4,12 +4,15 @@
 // display platform is set.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/ui/app.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/gdi_polylines.h"
 #include "platform/ui/window.h"
 
 namespace ui = platform::ui;
@@ -109,6 +112,41 @@ void BM_XorRubberBand(benchmark::State& state) {
   ui::ObjectDelete(pen);
 }
 BENCHMARK(BM_XorRubberBand)->Unit(benchmark::kMicrosecond);
+
+// Two-pixel segments straight into the buffer, as the notch group overlay
+// draws them: 14,000 point pairs 8 to 24 pixels long at every slope, drawn
+// with one call per 500 (the batch's size).
+void BM_TwoPixelSegments(benchmark::State& state) {
+  std::mt19937 rng(4321);
+  std::uniform_int_distribution<int> x(30, 990), y(30, 730), len(8, 24);
+  std::uniform_real_distribution<double> turn(0, 6.283185307179586);
+  std::vector<ui::Point> pts;
+  for (int i = 0; i < 14000; ++i) {
+    const ui::Point a{x(rng), y(rng)};
+    const double t = turn(rng), l = len(rng);
+    ui::Point b{a.x + static_cast<int>(std::lround(l * std::cos(t))),
+                a.y + static_cast<int>(std::lround(l * std::sin(t)))};
+    if (b == a) b.x += 1;
+    pts.push_back(a);
+    pts.push_back(b);
+  }
+  const std::vector<int> counts(250, 2);
+  const ui::Hwnd hwnd = BenchWindow();
+  const ui::Hgdi pen = ui::PenCreate(ui::PenStyle::Solid, 2, ui::Rgb(255, 0, 0));
+  const ui::Hdc dc = ui::WindowDcGet(hwnd);
+  const ui::Hgdi oldPen = ui::ObjectSelect(dc, pen);
+  for (auto _ : state) {
+    for (size_t i = 0; i < pts.size(); i += 500)
+      ui::PolyPolyline(dc, pts.data() + i, counts.data(),
+                       static_cast<int>(std::min<size_t>(500, pts.size() - i) / 2));
+    benchmark::ClobberMemory();
+  }
+  state.counters["segments"] = static_cast<double>(pts.size() / 2);
+  ui::ObjectSelect(dc, oldPen);
+  ui::WindowDcRelease(hwnd, dc);
+  ui::ObjectDelete(pen);
+}
+BENCHMARK(BM_TwoPixelSegments)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "store/value_heap.h"
 #include "store/value_lists.h"
 #include "display/element_names.h"
+#include "display/store_listener.h"
 #include "display/value_codes.h"
 
 namespace {
@@ -194,6 +195,31 @@ TEST_F(StoredLooksTest, ADecorativeLineKindTakesTheCurrentDecorativeSubStyle) {
   const auto strokes = StrokesOnRow(drawn, kBottom - 100);
   ASSERT_FALSE(strokes.empty());
   for (const ui::DrawRecord& r : strokes) EXPECT_EQ(r.penColour, display::PaletteColour(3 + 8));
+}
+
+TEST_F(StoredLooksTest, DeferredChangeDrawsLeaveEveryChangeToTheClosingRedraw) {
+  // Stored, recoloured and deleted elements are drawn as the store announces
+  // them, but not while a scope (nested or not) defers them; after the last
+  // one closes they are drawn again.
+  const std::vector<float> line = {10, 10, 60, 10};
+  auto changes = [&] {
+    return Logged([&] {
+      int16_t n = Store(store::kKindLine, line);
+      store::ElementUpdate(store::kUpdateColour, 1, 1, &n, 3, nullptr, nullptr);
+      store::ElementDelete(1, n);
+    });
+  };
+  EXPECT_FALSE(StrokesOnRow(changes(), kBottom - 10).empty());
+  {
+    const display::ChangeDrawsDeferred outer;
+    EXPECT_TRUE(StrokesOnRow(changes(), kBottom - 10).empty());
+    {
+      const display::ChangeDrawsDeferred inner;
+      EXPECT_TRUE(StrokesOnRow(changes(), kBottom - 10).empty());
+    }
+    EXPECT_TRUE(StrokesOnRow(changes(), kBottom - 10).empty());
+  }
+  EXPECT_FALSE(StrokesOnRow(changes(), kBottom - 10).empty());
 }
 
 }  // namespace

@@ -84,15 +84,36 @@ inline int FloorOf(double v) {
   return i > v ? i - 1 : i;
 }
 
+// The length of a -> b. The group overlays draw thousands of short
+// segments on every redraw, and the library's hypot costs about as much as
+// filling one: the lengths of short segments come from a table made once
+// with the same hypot, so every length is the one hypot gives.
+double SegmentLength(int dx, int dy) {
+  constexpr int kSide = 64;
+  struct Table {
+    double len[kSide][kSide];
+    Table() {
+      for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) len[y][x] = std::hypot(double(x), double(y));
+    }
+  };
+  const int ax = std::abs(dx), ay = std::abs(dy);
+  if (ax >= kSide || ay >= kSide) return std::hypot(double(dx), double(dy));
+  static const Table table;
+  return table.len[ay][ax];
+}
+
 // The two-pixel line a -> b in the box: every pixel whose centre lies
 // within one pixel across the segment and within one pixel beyond its ends.
 // Along and across the segment are linear in x, so each row's pixels are
 // the span between the crossings of the rectangle's sides with the row
-// through the centres.
+// through the centres. Rows well between the two ends cross only the long
+// sides, whose crossings alone give the span there; the rows near the ends
+// work out all four.
 void WideSegmentPut(uchar* bits, qsizetype stride, const PixelBox& box, Point a, Point b,
                     QRgb colour) {
   const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
-  const double len = std::hypot(dx, dy);
+  const double len = SegmentLength(b.x - a.x, b.y - a.y);
   const double ux = dx / len, uy = dy / len;
   const bool level = std::fabs(uy) < 1e-12, upright = std::fabs(ux) < 1e-12;
   const double invX = upright ? 0 : 1 / ux, invY = level ? 0 : 1 / uy;
@@ -104,13 +125,20 @@ void WideSegmentPut(uchar* bits, qsizetype stride, const PixelBox& box, Point a,
   // Centres x + 0.5 on the row: the pixel index is the offset from a.x
   // less a half.
   const double shift = a.x - 0.5;
-  for (int y = top; y <= bottom; ++y) {
+  auto put = [&](int y, double from, double to) {
+    const int x0 = CeilOf(from), x1 = FloorOf(to);
+    if (x0 > x1) return;
+    QRgb* row = reinterpret_cast<QRgb*>(bits + stride * y);
+    std::fill(row + x0, row + x1 + 1, colour);
+  };
+  // One row with all four sides.
+  auto full = [&](int y) {
     const double py = y + 0.5 - a.y;
     double from = left, to = right;
     if (upright) {
       // along is py (times the sign of uy) alone.
       const double along = py * uy;
-      if (along < -1 || along >= len + 1) continue;
+      if (along < -1 || along >= len + 1) return;
     } else {
       const double e1 = (-1 - py * uy) * invX, e2 = (len + 1 - py * uy) * invX;
       from = std::max(from, std::min(e1, e2) + shift);
@@ -118,17 +146,44 @@ void WideSegmentPut(uchar* bits, qsizetype stride, const PixelBox& box, Point a,
     }
     if (level) {
       const double across = py * ux;
-      if (across < -1 || across >= 1) continue;
+      if (across < -1 || across >= 1) return;
     } else {
       const double s1 = (py * ux + 1) * invY, s2 = (py * ux - 1) * invY;
       from = std::max(from, std::min(s1, s2) + shift);
       to = std::min(to, std::max(s1, s2) + shift);
     }
-    const int x0 = CeilOf(from), x1 = FloorOf(to);
-    if (x0 > x1) continue;
-    QRgb* row = reinterpret_cast<QRgb*>(bits + stride * y);
-    std::fill(row + x0, row + x1 + 1, colour);
+    put(y, from, to);
+  };
+  if (level || upright) {
+    for (int y = top; y <= bottom; ++y) full(y);
+    return;
   }
+  // The end sides span |ux| above and below their middles a - u and b + u;
+  // a row centre more than a pixel clear of both lies between them (the
+  // end sides' crossings then lie at least a pixel outside the span, far
+  // beyond rounding) or outside the rectangle. Rows whose centres lie
+  // strictly between the two bands take the long sides alone.
+  const double half = std::fabs(ux) + 1;
+  const double endA = a.y - uy, endB = b.y + uy;
+  const double lowBand = std::min(endA, endB) + half, highBand = std::max(endA, endB) - half;
+  // Centres y + 0.5 with lowBand < y + 0.5 < highBand.
+  const int midFirst = std::max(top, FloorOf(lowBand - 0.5) + 1);
+  const int midLast = std::min(bottom, CeilOf(highBand - 0.5) - 1);
+  if (midFirst > midLast) {
+    for (int y = top; y <= bottom; ++y) full(y);
+    return;
+  }
+  for (int y = top; y < midFirst; ++y) full(y);
+  // min and max of the two long sides' crossings, as the full row takes
+  // them: (p + 1) / uy against (p - 1) / uy.
+  const bool upward = invY > 0;
+  for (int y = midFirst; y <= midLast; ++y) {
+    const double p = (y + 0.5 - a.y) * ux;
+    const double s1 = (p + 1) * invY, s2 = (p - 1) * invY;
+    const double lo = upward ? s2 : s1, hi = upward ? s1 : s2;
+    put(y, std::max(left, lo + shift), std::min(right, hi + shift));
+  }
+  for (int y = midLast + 1; y <= bottom; ++y) full(y);
 }
 
 }  // namespace

@@ -90,6 +90,15 @@ const ScriptCase kCases[] = {
              WorkRun::Near(e.y(0), 0, 0.01f))
            ++halves;
        EXPECT_EQ(halves, 2u) << "two half circles about (3,0)";
+       // The parts of each path mark by their record: circles of marks 1
+       // and 2, strokes of 1, inner circles of 2.
+       size_t records[4] = {};
+       for (const Element& e : r.all)
+         if (e.owner == 131 && e.record >= 0 && e.record < 4) ++records[e.record];
+       EXPECT_EQ(records[0], 3u);
+       EXPECT_EQ(records[1], 1u);
+       EXPECT_EQ(records[2], 6u);
+       EXPECT_EQ(records[3], 1u);
      }},
     {"mark_buttons.txt",
      [](const WorkRun& r) {
@@ -98,7 +107,41 @@ const ScriptCase kCases[] = {
        for (const Element& e : r.all)
          if (e.kind == store::kKindArc) {
            EXPECT_NEAR(e.y(0), 20, 0.01f);
+           EXPECT_EQ(e.record, 0) << "the circle is the button itself";
+         } else if (e.owner == 10) {
+           EXPECT_EQ(e.record, 1) << "its cross";
          }
+     }},
+    {"mark_symbols.txt",
+     [](const WorkRun& r) {
+       const std::vector<const Element*> curves = r.Curves();
+       ASSERT_EQ(curves.size(), 2u) << "the bulge and its outer cut";
+       EXPECT_EQ(curves[0]->owner, 125);
+       EXPECT_EQ(curves[0]->record, 0);
+       EXPECT_EQ(curves[1]->owner, 125);
+       EXPECT_EQ(curves[1]->record, 1);
+       EXPECT_EQ(r.OwnedBy(9), 4u) << "hole: circle, two strokes, outer circle";
+       for (const Element& e : r.all) {
+         if (e.owner != 9) continue;
+         if (e.kind == store::kKindArc && WorkRun::Near(e.rec[2], 0.25f, 1e-4f)) {
+           EXPECT_EQ(e.record, 0);
+         } else {
+           EXPECT_EQ(e.record, 1);
+         }
+       }
+       EXPECT_NE(r.Line(29.25f, 5, 30.75f, 5), nullptr);
+       const Element* arrow = r.Line(40, 0, 40, 10);
+       ASSERT_NE(arrow, nullptr) << "vertical arrow to the height of (45,10)";
+       EXPECT_EQ(arrow->owner, 4);
+       EXPECT_EQ(arrow->record, 0);
+       const Element* diagonal = r.Line(51, 2, 53, 0);
+       ASSERT_NE(diagonal, nullptr);
+       EXPECT_EQ(diagonal->owner, 4);
+       EXPECT_EQ(diagonal->record, 1);
+       const Element* cross = r.Line(53, 2, 51, 0);
+       ASSERT_NE(cross, nullptr);
+       EXPECT_EQ(cross->record, 0);
+       EXPECT_EQ(r.OwnedBy(4), 3u + 4u) << "arrow and cross: shafts, arms, the diagonal";
      }},
 };
 

@@ -2,6 +2,7 @@
 // step along the long axis, the end pixel left out, the other axis within
 // half a pixel of the true line; clipping (window edge, clip rectangle, far
 // clamped end points) drops pixels without moving the ones that stay.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -9,6 +10,7 @@
 
 #include "platform/tests/ui/ui_fixture.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/gdi_polylines.h"
 
 namespace platform::ui::testing {
 namespace {
@@ -227,6 +229,109 @@ TEST_F(GdiLines, TwoPixelLinesFillWhatThePainterFills) {
   for (int x = 9; x <= 60; ++x) expected[{x, 9}] = expected[{x, 10}] = true;
   EXPECT_EQ(Inked(), expected);
   ObjectDelete(painterOnly);
+  ObjectSelect(dc, pen);
+  ObjectDelete(wide);
+}
+
+// The two-pixel line as first written: every row of the rectangle worked out
+// from all four of its sides. The drawing now takes a shorter way through
+// the rows between the ends and must give exactly these pixels.
+void RowByRowWideSegment(QImage& image, Rect box, Point a, Point b, QRgb colour) {
+  const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  const double len = std::hypot(dx, dy);
+  const double ux = dx / len, uy = dy / len;
+  const bool level = std::fabs(uy) < 1e-12, upright = std::fabs(ux) < 1e-12;
+  const double invX = upright ? 0 : 1 / ux, invY = level ? 0 : 1 / uy;
+  const int top = std::max(box.top, std::min(a.y, b.y) - 2);
+  const int bottom = std::min(box.bottom, std::max(a.y, b.y) + 2);
+  const double left = std::max(box.left, std::min(a.x, b.x) - 2);
+  const double right = std::min(box.right, std::max(a.x, b.x) + 2);
+  const double shift = a.x - 0.5;
+  for (int y = top; y <= bottom; ++y) {
+    const double py = y + 0.5 - a.y;
+    double from = left, to = right;
+    if (upright) {
+      const double along = py * uy;
+      if (along < -1 || along >= len + 1) continue;
+    } else {
+      const double e1 = (-1 - py * uy) * invX, e2 = (len + 1 - py * uy) * invX;
+      from = std::max(from, std::min(e1, e2) + shift);
+      to = std::min(to, std::max(e1, e2) + shift);
+    }
+    if (level) {
+      const double across = py * ux;
+      if (across < -1 || across >= 1) continue;
+    } else {
+      const double s1 = (py * ux + 1) * invY, s2 = (py * ux - 1) * invY;
+      from = std::max(from, std::min(s1, s2) + shift);
+      to = std::min(to, std::max(s1, s2) + shift);
+    }
+    const int x0 = static_cast<int>(std::ceil(from)), x1 = static_cast<int>(std::floor(to));
+    for (int x = x0; x <= x1; ++x) reinterpret_cast<QRgb*>(image.scanLine(y))[x] = colour;
+  }
+}
+
+TEST_F(GdiLines, TwoPixelLinesKeepTheirPixelsRowByRow) {
+  // Every slope and length up to 24 pixels each way, long lines at every
+  // 5 degrees, lines running off the buffer and far clamped ones, with and
+  // without a clip rectangle: drawn through PolyPolyline, then the same
+  // segments row by row into a copy of the cleared buffer; the two must be
+  // identical pixel for pixel.
+  const Hgdi wide = PenCreate(PenStyle::Solid, 2, kInk);
+  ObjectSelect(dc, wide);
+  std::vector<std::vector<Seg>> pages;
+  std::vector<Seg> page;
+  constexpr int kCell = 56;
+  for (int dy = -24; dy <= 24; ++dy) {
+    for (int dx = -24; dx <= 24; ++dx) {
+      if (dx == 0 && dy == 0) continue;
+      const int i = static_cast<int>(page.size());
+      const Point a{28 + kCell * (i % 11), 28 + kCell * (i / 11)};
+      page.push_back({a, Point{a.x + dx, a.y + dy}});
+      if (page.size() == 88) pages.push_back(std::move(page)), page.clear();
+    }
+  }
+  if (!page.empty()) pages.push_back(std::move(page)), page.clear();
+  for (int degrees = 0; degrees < 360; degrees += 5) {
+    const double t = degrees * M_PI / 180;
+    const int length = 60 + (degrees * 7) % 170;
+    const Point a{320, 240};
+    pages.push_back({{a, Point{a.x + static_cast<int>(std::lround(length * std::cos(t))),
+                               a.y + static_cast<int>(std::lround(length * std::sin(t)))}}});
+  }
+  const std::vector<Seg> offBuffer = {
+      {{-30, 100}, {50, 117}},       {{610, 470}, {700, 500}},
+      {{300, -5}, {307, 20}},        {{5, 479}, {40, 440}},
+      {{639, 10}, {600, 11}},        {{-31680, -15760}, {32320, 16240}},
+      {{320, -32000}, {330, 32000}}, {{32000, -31760}, {-31360, 32240}}};
+  for (const Seg& s : offBuffer) pages.push_back({s});
+  const Rect clip{150, 120, 420, 330};
+  const Hgdi region = RectRegionCreate(clip);
+  const QRgb ink = qRgb(200, 30, 60);
+  for (bool clipped : {false, true}) {
+    for (const std::vector<Seg>& segs : pages) {
+      Clear();
+      std::vector<Point> pts;
+      for (const Seg& s : segs) pts.insert(pts.end(), {s.a, s.b});
+      const std::vector<int> counts(segs.size(), 2);
+      QImage expected = Buffer().copy();
+      if (clipped) ClipRegionSelect(dc, region);
+      PolyPolyline(dc, pts.data(), counts.data(), static_cast<int>(segs.size()));
+      if (clipped) ClipRegionSelect(dc, 0);
+      const Rect box = clipped ? Rect{clip.left, clip.top, clip.right - 1, clip.bottom - 1}
+                               : Rect{0, 0, 639, 479};
+      for (const Seg& s : segs) RowByRowWideSegment(expected, box, s.a, s.b, ink);
+      if (Buffer() != expected) {
+        int differ = 0;
+        for (int y = 0; y < 480; ++y)
+          for (int x = 0; x < 640; ++x) differ += Buffer().pixel(x, y) != expected.pixel(x, y);
+        ADD_FAILURE() << differ << " pixels differ, first segment (" << segs[0].a.x << ", "
+                      << segs[0].a.y << ") -> (" << segs[0].b.x << ", " << segs[0].b.y
+                      << "), clipped " << clipped;
+      }
+    }
+  }
+  ObjectDelete(region);
   ObjectSelect(dc, pen);
   ObjectDelete(wide);
 }

@@ -1,0 +1,140 @@
+// Grain lines turned to point downwards: which shafts turn, which heads go
+// with them, and the single-head case.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "editing/grain_lines.h"
+#include "editing/grain_turn.h"
+#include "editing/tests/mark_fixture.h"
+
+namespace {
+
+using geometry::PointF;
+using marktest::Grain;
+using marktest::Part;
+using store::ValueHandle;
+
+struct Seg {
+  PointF a, b;
+  int16_t size = 1;
+};
+
+class GrainTurn : public Grain {
+ protected:
+  static int16_t Store(const Seg& s, int16_t record) {
+    int16_t attrs[store::kAttrCount] = {s.size, 7, 1, 1, 0, 0};
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    const float rec[4] = {s.a.x, s.a.y, s.b.x, s.b.y};
+    std::copy(rec, rec + 4, sc.rec);
+    int16_t n = 0;
+    EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
+    geometry::ElementListAttributeSet(editing::kOwnerGrainLine, record,
+                                      geometry::ElementRefValueMake(1, 0, n, 0, 0));
+    return n;
+  }
+  static bool Same(const Part& p, const Seg& s) {
+    return std::fabs(p.a.x - s.a.x) < 1e-4f && std::fabs(p.a.y - s.a.y) < 1e-4f &&
+           std::fabs(p.b.x - s.b.x) < 1e-4f && std::fabs(p.b.y - s.b.y) < 1e-4f;
+  }
+};
+
+TEST_F(GrainTurn, UpwardShaftsTurnWithTheHeadAtTheirTop) {
+  struct Case {
+    const char* what;
+    Seg shaft;
+    std::vector<Seg> heads;
+    Seg shaftAfter;
+    std::vector<Seg> headsAfter;
+  };
+  const Case cases[] = {
+      {"up with both arms at the top",
+       {{0, 0}, {0, 10}},
+       {{{0, 10}, {-0.5f, 8}}, {{0, 10}, {0.5f, 8}}},
+       {{0, 10}, {0, 0}},
+       {{{0, 0}, {0.5f, 2}}, {{0, 0}, {-0.5f, 2}}}},
+      {"drawn downwards",
+       {{0, 10}, {0, 0}},
+       {{{0, 0}, {-0.5f, 2}}, {{0, 0}, {0.5f, 2}}},
+       {{0, 10}, {0, 0}},
+       {{{0, 0}, {-0.5f, 2}}, {{0, 0}, {0.5f, 2}}}},
+      {"level, rising less than 0.2", {{0, 0}, {10, 0.19f}}, {}, {{0, 0}, {10, 0.19f}}, {}},
+      {"rising exactly 0.2", {{0, 0}, {10, 0.2f}}, {}, {{10, 0.2f}, {0, 0}}, {}},
+      {"heads of another size",
+       {{0, 0}, {0, 10}},
+       {{{0, 10}, {-0.5f, 8}, 2}, {{0, 10}, {0.5f, 8}, 2}},
+       {{0, 10}, {0, 0}},
+       {{{0, 10}, {-0.5f, 8}}, {{0, 10}, {0.5f, 8}}}},
+      {"arms at the lower end pointing down",
+       {{0, 0}, {0, 10}},
+       {{{0, 0}, {-0.5f, 2}}, {{0, 0}, {0.5f, 2}}},
+       {{0, 10}, {0, 0}},
+       {{{0, 0}, {-0.5f, 2}}, {{0, 0}, {0.5f, 2}}}},
+      {"a single arm at the top",
+       {{0, 0}, {0, 10}},
+       {{{0, 10}, {-0.5f, 8}}},
+       {{0, 10}, {0, 0}},
+       {{{0, 0}, {0.5f, 2}}}},
+      {"arms that do not meet at one tip",
+       {{0, 0}, {0, 10}},
+       {{{0, 10}, {-0.5f, 8}}, {{0, 5}, {0.5f, 4}}},
+       {{0, 10}, {0, 0}},
+       {{{0, 10}, {-0.5f, 8}}, {{0, 5}, {0.5f, 4}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int16_t from = static_cast<int16_t>(store::WorkFileSlot(1).elementCount + 1);
+    Store(c.shaft, editing::kGrainPartShaft);
+    for (const Seg& h : c.heads) Store(h, editing::kGrainPartBarb);
+    EXPECT_EQ(editing::ToolOwnerMarksRun(), 0);
+    const std::vector<Part> parts = Parts(from);
+    ASSERT_EQ(parts.size(), 1 + c.heads.size());
+    EXPECT_TRUE(Same(parts[0], c.shaftAfter))
+        << parts[0].a.x << "," << parts[0].a.y << " " << parts[0].b.x << "," << parts[0].b.y;
+    for (size_t i = 0; i < c.headsAfter.size(); ++i)
+      EXPECT_TRUE(Same(parts[i + 1], c.headsAfter[i]))
+          << i << ": " << parts[i + 1].a.x << "," << parts[i + 1].a.y << " " << parts[i + 1].b.x
+          << "," << parts[i + 1].b.y;
+    // Later cases start from a pattern without these.
+    for (int16_t n = from; n <= store::WorkFileSlot(1).elementCount; ++n)
+      store::ElementDelete(1, n);
+  }
+}
+
+TEST_F(GrainTurn, MoreThanFiveThousandGrainLinesAreAllTurned) {
+  constexpr int kLines = 5100;
+  std::vector<int16_t> shafts, heads;
+  for (int i = 0; i < kLines; ++i) {
+    const float x = 3.0f * static_cast<float>(i % 100), y = 20.0f * static_cast<float>(i / 100);
+    shafts.push_back(Store({{x, y}, {x, y + 10}}, editing::kGrainPartShaft));
+    heads.push_back(Store({{x, y + 10}, {x + 0.5f, y + 8}}, editing::kGrainPartBarb));
+  }
+  EXPECT_EQ(editing::ToolOwnerMarksRun(), 0);
+  for (const size_t i : {size_t{0}, size_t{kLines - 1}}) {
+    const std::vector<Part> shaft = Parts(shafts[i]);
+    ASSERT_FALSE(shaft.empty());
+    EXPECT_GT(shaft[0].a.y, shaft[0].b.y) << i << ": runs down";
+    const std::vector<Part> head = Parts(heads[i]);
+    EXPECT_LT(head[0].a.y, head[0].b.y) << i << ": its arm at the bottom";
+  }
+}
+
+TEST_F(GrainTurn, APatternWithoutShaftsAnswersOne) {
+  Store({{0, 10}, {-0.5f, 8}}, editing::kGrainPartBarb);
+  Line(0, 0, 0, 10);
+  EXPECT_EQ(editing::ToolOwnerMarksRun(), 1);
+}
+
+TEST_F(GrainTurn, GathersShaftsAndHeadsInElementOrder) {
+  const int16_t a = Store({{0, 0}, {0, 10}}, 0);
+  const int16_t b = Store({{0, 10}, {1, 8}}, 1);
+  Line(5, 5, 6, 6);
+  const int16_t c = Store({{0, 10}, {-1, 8}}, 3);
+  const int16_t d = Store({{20, 0}, {20, 10}}, 0);
+  const editing::GrainParts parts = editing::GrainPartsGather();
+  EXPECT_EQ(parts.shafts, (std::vector<int16_t>{a, d}));
+  EXPECT_EQ(parts.heads, (std::vector<int16_t>{b, c}));
+}
+
+}  // namespace

@@ -1,0 +1,598 @@
+// Applying corner shapes: which corners a leading or following corner
+// rebuilds, with which partner, what the builders see of the work record,
+// and the links that name no corner. The builders are replaced by a
+// recording one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geometry/value_constructors.h"
+#include "seams/seam_record.h"
+#include "seams/seam_shape.h"
+#include "seams/tests/seam_fixture.h"
+
+namespace {
+
+using geometry::PointF;
+using seamtest::Piece;
+
+struct Call {
+  int16_t mode, size, entry, record;
+  int16_t partnerRecord, partnerEntry, partnerSide, shape;
+};
+
+class SeamShape : public seamtest::SeamTest {
+ protected:
+  void SetUp() override {
+    SeamTest::SetUp();
+    for (int16_t shape = 1; shape <= seams::kSeamShapesMax; ++shape)
+      *seams::SeamShapeBuilderOf(shape) = [this](int16_t mode, int16_t size, int16_t entry,
+                                                 int16_t record) {
+        seams::SeamAllowanceRecord& w = seams::SeamWork().record;
+        const seams::SeamCornerItem& item = w.corner[entry];
+        calls_.push_back({mode, size, entry, record, item.partnerRecord, item.partnerEntry,
+                          item.partnerSide, item.shape});
+        // A builder changes the work record; the next one must not see it.
+        w.colour = 99;
+        const int16_t answer = answers_.empty() ? int16_t{0} : answers_.front();
+        if (!answers_.empty()) answers_.erase(answers_.begin());
+        return answer;
+      };
+  }
+  void TearDown() override {
+    seams::SeamShapeBuildersReset();
+    SeamTest::TearDown();
+  }
+
+  // Links corner `entry` of `follower` to corner `leadEntry` of `leader` by
+  // `shape`, as the fit commands write both items.
+  static void Link(int16_t leader, int16_t leadEntry, int16_t follower, int16_t entry,
+                   int16_t shape, int16_t hold = 0) {
+    seams::SeamAllowanceRecord r;
+    ASSERT_TRUE(seams::SeamRecordRead(leader, r));
+    seams::SeamCornerItem& lead = r.corner[leadEntry];
+    lead.shapeFlag = seams::kShapeJoined;
+    lead.shape = shape;
+    lead.partnerRecord = follower;
+    lead.partnerEntry = entry;
+    lead.ownSide = 0;
+    lead.partnerSide = 1;
+    lead.linkRole = 0;
+    ASSERT_TRUE(seams::SeamRecordWrite(leader, r));
+    ASSERT_TRUE(seams::SeamRecordRead(follower, r));
+    seams::SeamCornerItem& follow = r.corner[entry];
+    follow.shapeFlag = seams::kShapeJoined;
+    follow.shape = shape;
+    follow.partnerRecord = leader;
+    follow.partnerEntry = leadEntry;
+    follow.ownSide = 1;
+    follow.partnerSide = 0;
+    follow.linkRole = seams::kLinkFollows;
+    follow.hold = hold;
+    ASSERT_TRUE(seams::SeamRecordWrite(follower, r));
+  }
+
+  int16_t Apply(int16_t mode, int16_t record, int16_t entry, int16_t size = 1) {
+    EXPECT_TRUE(seams::SeamRecordLoad(record));
+    const seams::SeamAllowanceRecord before = seams::SeamWork().record;
+    const int16_t answer = seams::SeamCornerShapeApply(mode, size, entry, record);
+    EXPECT_EQ(seams::SeamWork().record.colour, before.colour) << "the work record is restored";
+    EXPECT_EQ(seams::SeamWork().record.edge[0], before.edge[0]);
+    return answer;
+  }
+
+  std::vector<Call> calls_;
+  std::vector<int16_t> answers_;
+};
+
+TEST_F(SeamShape, LeadingCornerRebuildsEachFollowerFromTheSameLeader) {
+  const Piece a = Rectangle(0, 0), b = Rectangle(20, 0), c = Rectangle(40, 0);
+  Link(a.record, 1, b.record, 2, 4);
+  Link(a.record, 1, c.record, 3, 6);
+  answers_ = {0, 1};
+  EXPECT_EQ(Apply(0, a.record, 1), 1) << "the second builder's answer";
+  ASSERT_EQ(calls_.size(), 2u);
+  EXPECT_EQ(calls_[0].partnerRecord, b.record);
+  EXPECT_EQ(calls_[0].partnerEntry, 2);
+  EXPECT_EQ(calls_[0].shape, 4) << "the shape from the follower's item";
+  EXPECT_EQ(calls_[0].partnerSide, 1) << "its own side selector";
+  EXPECT_EQ(calls_[1].partnerRecord, c.record);
+  EXPECT_EQ(calls_[1].shape, 6);
+  for (const Call& call : calls_) {
+    EXPECT_EQ(call.entry, 1);
+    EXPECT_EQ(call.record, a.record) << "the own record comes from the caller";
+    EXPECT_EQ(call.mode, 0);
+  }
+}
+
+TEST_F(SeamShape, WhichCornersAreRebuilt) {
+  struct Case {
+    const char* what;
+    int16_t mode;
+    bool applyToFollower;
+    int16_t flag;
+    int16_t hold;
+    size_t calls;
+    int16_t answer;
+  };
+  const Case cases[] = {
+      {"leading corner, mode 0", 0, false, 1, 0, 1, 0},
+      {"leading corner, mode 1: the partner it holds", 1, false, 1, 0, 1, 0},
+      {"following corner, mode 0: itself from its leader", 0, true, 1, 0, 1, 0},
+      {"following corner, mode 1: nothing built", 1, true, 1, 0, 0, 1},
+      {"shape flag cleared", 0, false, -1, 0, 0, 1},
+      {"held follower: not listed", 0, false, 1, 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    calls_.clear();
+    const Piece a = Rectangle(0, 0), b = Rectangle(20, 0);
+    Link(a.record, 1, b.record, 2, 2, c.hold);
+    if (c.flag != 1) {
+      seams::SeamAllowanceRecord r;
+      ASSERT_TRUE(seams::SeamRecordRead(a.record, r));
+      r.corner[1].shapeFlag = c.flag;
+      ASSERT_TRUE(seams::SeamRecordWrite(a.record, r));
+    }
+    const int16_t answer =
+        c.applyToFollower ? Apply(c.mode, b.record, 2) : Apply(c.mode, a.record, 1);
+    EXPECT_EQ(answer, c.answer);
+    ASSERT_EQ(calls_.size(), c.calls);
+    if (c.calls == 1) {
+      EXPECT_EQ(calls_[0].record, a.record) << "built on the leading corner";
+      EXPECT_EQ(calls_[0].entry, 1);
+      EXPECT_EQ(calls_[0].partnerRecord, b.record);
+      EXPECT_EQ(calls_[0].partnerEntry, 2);
+    }
+  }
+}
+
+TEST_F(SeamShape, AFollowerOnlyRebuildsItself) {
+  const Piece a = Rectangle(0, 0), b = Rectangle(20, 0), c = Rectangle(40, 0);
+  Link(a.record, 1, b.record, 2, 4);
+  Link(a.record, 1, c.record, 3, 4);
+  EXPECT_EQ(Apply(0, c.record, 3), 0);
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0].partnerRecord, c.record);
+  EXPECT_EQ(calls_[0].partnerEntry, 3);
+}
+
+TEST_F(SeamShape, LinksNamingNoCornerAreNoPartner) {
+  struct Case {
+    const char* what;
+    int16_t partnerRecord, partnerEntry;
+  };
+  const Piece a = Rectangle(0, 0), b = Rectangle(20, 0);
+  const int16_t notARecord = a.edges.at(1)[0];
+  const Case cases[] = {
+      {"not a seam-allowance record", notARecord, 0},
+      {"no element at all", 30000, 0},
+      {"an entry beyond the count", b.record, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    calls_.clear();
+    Link(a.record, 1, b.record, 2, 2);
+    // The follower's link, and in mode 1 the leader's, point nowhere.
+    seams::SeamAllowanceRecord r;
+    ASSERT_TRUE(seams::SeamRecordRead(b.record, r));
+    r.corner[2].partnerRecord = c.partnerRecord;
+    r.corner[2].partnerEntry = c.partnerEntry;
+    ASSERT_TRUE(seams::SeamRecordWrite(b.record, r));
+    EXPECT_EQ(Apply(0, b.record, 2), 1);
+    ASSERT_TRUE(seams::SeamRecordRead(a.record, r));
+    r.corner[1].partnerRecord = c.partnerRecord;
+    r.corner[1].partnerEntry = c.partnerEntry;
+    ASSERT_TRUE(seams::SeamRecordWrite(a.record, r));
+    EXPECT_EQ(Apply(1, a.record, 1), 1);
+    EXPECT_TRUE(calls_.empty());
+  }
+}
+
+// The builders on two pieces. The run-out: two 10 x 6 rectangles, the leading one's corner
+// (10,0) and the following one's corner (30,0), both on the side of the
+// entry that starts there; the seam lines 1 outside, the leader's bottom
+// seam line ending `ownEnd` right of its corner line.
+class SeamShapeBuild : public seamtest::SeamTest {
+ protected:
+  void TearDown() override {
+    seams::SeamShapeBuildersReset();
+    SeamTest::TearDown();
+  }
+  static void LineSet(int16_t n, PointF a, PointF b) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    int16_t kind = 0;
+    store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
+    sc.rec[0] = a.x;
+    sc.rec[1] = a.y;
+    sc.rec[2] = b.x;
+    sc.rec[3] = b.y;
+    int16_t number = n;
+    ASSERT_EQ(store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, sc.rec, sc.aux), 0);
+  }
+  static void Items(int16_t leader, int16_t follower, float runOut) {
+    seams::SeamAllowanceRecord r;
+    ASSERT_TRUE(seams::SeamRecordRead(leader, r));
+    seams::SeamCornerItem& lead = r.corner[1];
+    lead.shapeFlag = seams::kShapeJoined;
+    lead.shape = 2;
+    lead.partnerRecord = follower;
+    lead.partnerEntry = 1;
+    lead.runOutLength = runOut;
+    ASSERT_TRUE(seams::SeamRecordWrite(leader, r));
+    ASSERT_TRUE(seams::SeamRecordRead(follower, r));
+    seams::SeamCornerItem& follow = r.corner[1];
+    follow.shapeFlag = seams::kShapeJoined;
+    follow.shape = 2;
+    follow.partnerRecord = leader;
+    follow.partnerEntry = 1;
+    follow.linkRole = seams::kLinkFollows;
+    follow.runOutLength = runOut;
+    ASSERT_TRUE(seams::SeamRecordWrite(follower, r));
+  }
+  struct Curve {
+    int16_t kind = 0;
+    std::vector<PointF> points;
+  };
+  static Curve Read(int16_t n) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    Curve c;
+    store::ElementGet(1, n, &c.kind, sc.attrs, sc.extent, sc.rec, sc.aux);
+    const int count = c.kind == store::kKindCurve ? sc.aux[0] : 2;
+    for (int i = 0; i < count; ++i) c.points.push_back({sc.rec[2 * i], sc.rec[2 * i + 1]});
+    return c;
+  }
+};
+
+TEST_F(SeamShapeBuild, FollowingCornerRunsOutToTheLeadersGap) {
+  struct Case {
+    const char* what;
+    float ownEnd;
+    PointF g;
+  };
+  for (const Case& c : {Case{"gaps 0.5 and 1", 10.5f, {30.5f, -1}},
+                        Case{"equal gaps: the corner end stays", 11, {31, -1}}}) {
+    SCOPED_TRACE(c.what);
+    const Piece a = Rectangle(0, 0), b = Rectangle(20, 0);
+    LineSet(a.seamLines.at(1)[0], {-1, -1}, {c.ownEnd, -1});
+    Items(a.record, b.record, 3);
+    ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+    const int16_t shapedNumber = b.seamLines.at(1)[1];
+    EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), 0);
+    const Curve adjacent = Read(b.seamLines.at(1)[0]);
+    ASSERT_EQ(adjacent.kind, store::kKindLine);
+    EXPECT_TRUE(seamtest::Near(adjacent.points[0], {19, -1}));
+    EXPECT_TRUE(seamtest::Near(adjacent.points[1], c.g)) << adjacent.points[1].x;
+    const Curve shaped = Read(shapedNumber);
+    ASSERT_EQ(shaped.kind, store::kKindCurve) << "re-created under its number";
+    ASSERT_EQ(shaped.points.size(), 5u) << "two points of a line and three";
+    EXPECT_TRUE(seamtest::Near(shaped.points.front(), c.g, 2e-3f))
+        << shaped.points.front().x << "," << shaped.points.front().y;
+    EXPECT_TRUE(seamtest::Near(shaped.points.back(), {31, 7}, 2e-3f));
+    // Above the run-out the curve keeps to the old seam line.
+    EXPECT_NEAR(shaped.points[3].x, 31, 2e-3f);
+  }
+}
+
+// The cut shift: the leader a 10 x 6 rectangle (allowance 1 at its corner
+// (10,0)); the follower's corner (30,0) joins its bottom edge to an edge
+// rising to the left, its seam lines cut back and joined by a corner line.
+// The expectation is worked out here from the same points.
+TEST_F(SeamShapeBuild, CutShiftMovesTheCornerLineToTheLeadersWidth) {
+  const Piece a = Rectangle(0, 0);
+  const std::vector<PointF> corners = {{20, 0}, {30, 0}, {27, 6}, {20, 6}};
+  const Piece b = MakePiece(corners);
+  const std::vector<PointF> out = Outside(corners);
+  const double len = std::hypot(-3.0, 6.0);
+  const double ux = -3.0 / len, uy = 6.0 / len;
+  const PointF ps{31, -1};
+  const PointF pt{static_cast<float>(out[1].x + 0.5 * ux), static_cast<float>(out[1].y + 0.5 * uy)};
+  LineSet(b.seamLines.at(1)[0], out[0], ps);
+  LineSet(b.seamLines.at(1)[1], pt, out[2]);
+  const int16_t k1 = Line(ps, pt);
+  seams::SeamAllowanceRecord r;
+  ASSERT_TRUE(seams::SeamRecordRead(b.record, r));
+  r.cornerLine[1] = k1;
+  ASSERT_TRUE(seams::SeamRecordWrite(b.record, r));
+  Items(a.record, b.record, 0);
+  for (const int16_t record : {a.record, b.record}) {
+    ASSERT_TRUE(seams::SeamRecordRead(record, r));
+    r.corner[1].shape = 6;
+    r.corner[1].referenceLength = 5;
+    ASSERT_TRUE(seams::SeamRecordWrite(record, r));
+  }
+
+  // The leader's width is 1: the follower's corner line is moved so that
+  // it meets the seam line where the square to the edge line at 31 does.
+  const double xx = 31.0;
+  const double tx = (xx - pt.x) / ux;
+  const PointF x{static_cast<float>(xx), static_cast<float>(pt.y + tx * uy)};
+  const PointF shift{x.x - pt.x, x.y - pt.y};
+  const PointF m0{ps.x + shift.x, ps.y + shift.y};
+  const double ky = (-1.0 - m0.y) / (x.y - m0.y);
+  const PointF y{static_cast<float>(m0.x + ky * (x.x - m0.x)), -1};
+
+  ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+  EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), 0);
+  const Curve corner = Read(k1);
+  ASSERT_EQ(corner.kind, store::kKindLine);
+  const bool forward = seamtest::Near(corner.points[0], y);
+  EXPECT_TRUE(forward || seamtest::Near(corner.points[1], y))
+      << corner.points[0].x << "," << corner.points[0].y << " want " << y.x << "," << y.y;
+  EXPECT_TRUE(seamtest::Near(corner.points[forward ? 1 : 0], x));
+  const Curve adjacent = Read(b.seamLines.at(1)[0]);
+  EXPECT_TRUE(seamtest::Near(adjacent.points[0], out[0]));
+  EXPECT_TRUE(seamtest::Near(adjacent.points[1], y));
+  const Curve shaped = Read(b.seamLines.at(1)[1]);
+  EXPECT_TRUE(seamtest::Near(shaped.points[0], x));
+  EXPECT_TRUE(seamtest::Near(shaped.points[1], out[2]));
+}
+
+TEST_F(SeamShapeBuild, CutShiftWithoutACrossingRebuildsNothing) {
+  // Square corners: the square to the follower's edge line runs along its
+  // seam line and never crosses it.
+  const Piece a = Rectangle(0, 0), b = Rectangle(20, 0);
+  const int16_t k1 = Line({30.5f, -1}, {31, -0.5f});
+  LineSet(b.seamLines.at(1)[0], {19, -1}, {30.5f, -1});
+  LineSet(b.seamLines.at(1)[1], {31, -0.5f}, {31, 7});
+  seams::SeamAllowanceRecord r;
+  ASSERT_TRUE(seams::SeamRecordRead(b.record, r));
+  r.cornerLine[1] = k1;
+  ASSERT_TRUE(seams::SeamRecordWrite(b.record, r));
+  Items(a.record, b.record, 0);
+  for (const int16_t record : {a.record, b.record}) {
+    ASSERT_TRUE(seams::SeamRecordRead(record, r));
+    r.corner[1].shape = 6;
+    r.corner[1].referenceLength = 5;
+    ASSERT_TRUE(seams::SeamRecordWrite(record, r));
+  }
+  ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+  EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), 1);
+  EXPECT_TRUE(seamtest::Near(Read(k1).points[0], {30.5f, -1}));
+  EXPECT_TRUE(seamtest::Near(Read(b.seamLines.at(1)[1]).points[0], {31, -0.5f}));
+}
+
+// Run-out to match: the leader a plain 10 x 6 rectangle, its corner point
+// the crossing of its continued bottom edge with its side seam line, (11,0);
+// the follower the same rectangle 20 to the right with its corner cut by
+// the line (30.5,-1)-(31,-0.5). Laid onto the follower, that corner point
+// is (31,0): the follower's corner line moves up by 0.5 to end there, and
+// its side seam line runs out to it from 3 up.
+TEST_F(SeamShapeBuild, RunOutToMatchEndsOnTheLeadersCornerPoint) {
+  const Piece a = Rectangle(0, 0), b = Rectangle(20, 0);
+  const int16_t k1 = Line({30.5f, -1}, {31, -0.5f});
+  LineSet(b.seamLines.at(1)[0], {19, -1}, {30.5f, -1});
+  LineSet(b.seamLines.at(1)[1], {31, -0.5f}, {31, 7});
+  seams::SeamAllowanceRecord r;
+  ASSERT_TRUE(seams::SeamRecordRead(b.record, r));
+  r.cornerLine[1] = k1;
+  ASSERT_TRUE(seams::SeamRecordWrite(b.record, r));
+  Items(a.record, b.record, 3);
+  for (const int16_t record : {a.record, b.record}) {
+    ASSERT_TRUE(seams::SeamRecordRead(record, r));
+    r.corner[1].shape = 5;
+    r.corner[1].referenceLength = 5;
+    ASSERT_TRUE(seams::SeamRecordWrite(record, r));
+  }
+  ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+  EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), 0);
+  const Curve corner = Read(k1);
+  EXPECT_TRUE(seamtest::Near(corner.points[0], {30.5f, -0.5f}));
+  EXPECT_TRUE(seamtest::Near(corner.points[1], {31, 0}));
+  const Curve adjacent = Read(b.seamLines.at(1)[0]);
+  EXPECT_TRUE(seamtest::Near(adjacent.points[0], {19, -1}));
+  EXPECT_TRUE(seamtest::Near(adjacent.points[1], {30, -1}))
+      << adjacent.points[1].x << "," << adjacent.points[1].y;
+  const Curve shaped = Read(b.seamLines.at(1)[1]);
+  ASSERT_EQ(shaped.kind, store::kKindCurve);
+  ASSERT_EQ(shaped.points.size(), 5u);
+  EXPECT_TRUE(seamtest::Near(shaped.points.front(), {31, 0}, 2e-3f))
+      << shaped.points.front().x << "," << shaped.points.front().y;
+  EXPECT_TRUE(seamtest::Near(shaped.points.back(), {31, 7}, 2e-3f));
+}
+
+// Curve match: the leader's corner cut by (10.5,-1)-(11,-0.5), so its
+// bottom edge continued by the seam depth (the distance from its corner to
+// the side seam line's start) ends at (11.118,0); laid onto the follower
+// (the same rectangle 20 to the right, uncut), the corner curve runs from
+// the bottom seam line at (31,-1) through (31.118,0) to 3 up the side seam
+// line (its foot at 1 plus the extra length 2). A side seam line that is a
+// straight line becomes a curve of 10 points.
+TEST_F(SeamShapeBuild, CurveMatchThroughTheLeadersCornerDepth) {
+  const Piece a = Rectangle(0, 0), b = Rectangle(20, 0);
+  const int16_t k0 = Line({10.5f, -1}, {11, -0.5f});
+  LineSet(a.seamLines.at(1)[0], {-1, -1}, {10.5f, -1});
+  LineSet(a.seamLines.at(1)[1], {11, -0.5f}, {11, 7});
+  seams::SeamAllowanceRecord r;
+  ASSERT_TRUE(seams::SeamRecordRead(a.record, r));
+  r.cornerLine[1] = k0;
+  ASSERT_TRUE(seams::SeamRecordWrite(a.record, r));
+  Items(a.record, b.record, 0);
+  for (const int16_t record : {a.record, b.record}) {
+    ASSERT_TRUE(seams::SeamRecordRead(record, r));
+    r.corner[1].shape = 7;
+    r.corner[1].referenceLength = 5;
+    r.corner[1].extraLength = 2;
+    ASSERT_TRUE(seams::SeamRecordWrite(record, r));
+  }
+  ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+  EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), 0);
+  const Curve adjacent = Read(b.seamLines.at(1)[0]);
+  EXPECT_TRUE(seamtest::Near(adjacent.points[1], {31, -1}));
+  const Curve shaped = Read(b.seamLines.at(1)[1]);
+  ASSERT_EQ(shaped.kind, store::kKindCurve);
+  ASSERT_EQ(shaped.points.size(), 10u);
+  EXPECT_TRUE(seamtest::Near(shaped.points.front(), {31, -1}, 2e-3f));
+  EXPECT_TRUE(seamtest::Near(shaped.points.back(), {31, 7}, 2e-3f));
+  float widest = 0;
+  for (const PointF p : shaped.points) widest = std::max(widest, p.x);
+  EXPECT_GT(widest, 31.05f) << "bulging out through the leader's corner depth";
+  EXPECT_TRUE(seamtest::Near(Read(k0).points[0], {10.5f, -1})) << "the leader is read only";
+}
+
+TEST_F(SeamShapeBuild, CurveMatchNeedsTheLeadersCornerLine) {
+  const Piece a = Rectangle(0, 0), b = Rectangle(20, 0);
+  Items(a.record, b.record, 0);
+  seams::SeamAllowanceRecord r;
+  for (const int16_t record : {a.record, b.record}) {
+    ASSERT_TRUE(seams::SeamRecordRead(record, r));
+    r.corner[1].shape = 7;
+    r.corner[1].referenceLength = 5;
+    ASSERT_TRUE(seams::SeamRecordWrite(record, r));
+  }
+  ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+  EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), 1);
+  EXPECT_EQ(Read(b.seamLines.at(1)[1]).kind, store::kKindLine) << "nothing rewritten";
+}
+
+// Smooth join of the lower right corner of one rectangle, (10,0), with the
+// lower left corner of another, (20,0), each cut by a corner line from the
+// bottom seam line half a unit in. Laid onto each other (turned half round
+// about the corners) the two side seam lines run on in one line, x = 19
+// seen from the follower; the join meets the follower's edge line at
+// (19,0). Each corner line is moved there and turned by the angle at the
+// corner from its old end to (19,0) (26.565 degrees, whose tangent is 1/2),
+// and its bottom seam line follows its other end.
+TEST_F(SeamShapeBuild, SmoothJoinRunsBothSideSeamsIntoOne) {
+  const Piece a = Rectangle(0, 0), b = Rectangle(20, 0);
+  const int16_t k0 = Line({10.5f, -1}, {11, -0.5f});
+  LineSet(a.seamLines.at(1)[0], {-1, -1}, {10.5f, -1});
+  LineSet(a.seamLines.at(1)[1], {11, -0.5f}, {11, 7});
+  const int16_t k1 = Line({19, -0.5f}, {19.5f, -1});
+  LineSet(b.seamLines.at(1)[3], {19, 7}, {19, -0.5f});
+  LineSet(b.seamLines.at(1)[0], {19.5f, -1}, {31, -1});
+  seams::SeamAllowanceRecord r;
+  ASSERT_TRUE(seams::SeamRecordRead(a.record, r));
+  r.cornerLine[1] = k0;
+  seams::SeamCornerItem& lead = r.corner[1];
+  lead.shapeFlag = seams::kShapeJoined;
+  lead.shape = 1;
+  lead.partnerRecord = b.record;
+  lead.partnerEntry = 0;
+  lead.ownSide = 0;
+  lead.partnerSide = 1;
+  lead.referenceLength = 5;
+  const seams::SeamCornerItem leading = lead;
+  ASSERT_TRUE(seams::SeamRecordWrite(a.record, r));
+  ASSERT_TRUE(seams::SeamRecordRead(b.record, r));
+  r.cornerLine[0] = k1;
+  seams::SeamCornerItem& follow = r.corner[0];
+  follow = leading;
+  follow.partnerRecord = a.record;
+  follow.partnerEntry = 1;
+  follow.ownSide = 1;
+  follow.partnerSide = 0;
+  follow.linkRole = seams::kLinkFollows;
+  ASSERT_TRUE(seams::SeamRecordWrite(b.record, r));
+
+  ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+  EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), 0);
+  const float dx = 0.2236f, dy = 0.6708f;  // (0.5, 0.5) turned by 26.565 degrees
+  auto ends = [](const Curve& c, PointF p, PointF q) {
+    const PointF s = c.points.front(), e = c.points.back();
+    return (seamtest::Near(s, p, 2e-3f) && seamtest::Near(e, q, 2e-3f)) ||
+           (seamtest::Near(s, q, 2e-3f) && seamtest::Near(e, p, 2e-3f));
+  };
+  const Curve ownShaped = Read(a.seamLines.at(1)[1]);
+  EXPECT_TRUE(ends(ownShaped, {11, 0}, {11, 7}))
+      << ownShaped.points.front().x << "," << ownShaped.points.front().y;
+  EXPECT_TRUE(ends(Read(k0), {11, 0}, {11 - dx, -dy}));
+  EXPECT_TRUE(ends(Read(a.seamLines.at(1)[0]), {-1, -1}, {11 - dx, -dy}));
+  EXPECT_TRUE(ends(Read(b.seamLines.at(1)[3]), {19, 7}, {19, 0}));
+  EXPECT_TRUE(ends(Read(k1), {19, 0}, {19 + dx, -dy}));
+  EXPECT_TRUE(ends(Read(b.seamLines.at(1)[0]), {19 + dx, -dy}, {31, -1}));
+}
+
+TEST_F(SeamShapeBuild, ValueEndMoveToPointMovesTheNearerEnd) {
+  struct Case {
+    const char* what;
+    PointF to, start, end;
+  };
+  const Case cases[] = {
+      {"nearer the end", {12, 1}, {0, 0}, {12, 1}},
+      {"nearer the start", {-1, 1}, {-1, 1}, {10, 0}},
+      {"a tie takes the end", {5, 3}, {0, 0}, {5, 3}},
+      {"within 0.001: unchanged", {10.0005f, 0}, {0, 0}, {10, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const store::ValueHandle moved = seams::ValueEndMoveToPoint(
+        geometry::LineValueFromCoords(0, 0, 10, 0), geometry::PointValueMake(c.to.x, c.to.y));
+    const geometry::ValueGeom g = geometry::ValueGeomGet(moved);
+    ASSERT_EQ(g.kind, store::kValueLine);
+    const geometry::LineRec l = g.line();
+    EXPECT_TRUE(seamtest::Near({l.x, l.y}, c.start));
+    EXPECT_TRUE(seamtest::Near({l.x + l.ux * l.length, l.y + l.uy * l.length}, c.end));
+  }
+}
+
+// Cut copy: the leader's lower right corner (10,0) cut by
+// (10.5,-1)-(11,-0.5); the follower a plain rectangle whose lower left
+// corner (20,0) is laid onto it mirrored (both records turn the same way).
+// The leader's corner line lands on (19.5,-1)-(19,-0.5); the follower's
+// bottom and left seam lines are cut back to it and it becomes the
+// follower's new corner line, entered in its record.
+TEST_F(SeamShapeBuild, CutCopyGivesTheFollowerTheLeadersCornerLine) {
+  struct Case {
+    const char* what;
+    float ownEndWidth;
+    int16_t answer;
+  };
+  for (const Case& c : {Case{"widths alike", 1.0f, 0}, Case{"an uneven allowance", 1.2f, 1}}) {
+    SCOPED_TRACE(c.what);
+    const Piece a = Rectangle(0, 0), b = Rectangle(20, 0);
+    const int16_t k0 = Line({10.5f, -1}, {11, -0.5f});
+    LineSet(a.seamLines.at(1)[0], {-1, -1}, {10.5f, -1});
+    LineSet(a.seamLines.at(1)[1], {11, -0.5f}, {11, 7});
+    seams::SeamAllowanceRecord r;
+    ASSERT_TRUE(seams::SeamRecordRead(a.record, r));
+    r.cornerLine[1] = k0;
+    r.width[0][1] = c.ownEndWidth;
+    seams::SeamCornerItem lead;
+    lead.shapeFlag = seams::kShapeJoined;
+    lead.shape = 4;
+    lead.partnerRecord = b.record;
+    lead.partnerEntry = 0;
+    lead.ownSide = 0;
+    lead.partnerSide = 1;
+    lead.referenceLength = 5;
+    r.corner[1] = lead;
+    ASSERT_TRUE(seams::SeamRecordWrite(a.record, r));
+    ASSERT_TRUE(seams::SeamRecordRead(b.record, r));
+    seams::SeamCornerItem follow = lead;
+    follow.partnerRecord = a.record;
+    follow.partnerEntry = 1;
+    follow.ownSide = 1;
+    follow.partnerSide = 0;
+    follow.linkRole = seams::kLinkFollows;
+    r.corner[0] = follow;
+    ASSERT_TRUE(seams::SeamRecordWrite(b.record, r));
+
+    ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+    EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), c.answer);
+    ASSERT_TRUE(seams::SeamRecordRead(b.record, r));
+    const Curve bottom = Read(b.seamLines.at(1)[0]);
+    const Curve left = Read(b.seamLines.at(1)[3]);
+    if (c.answer != 0) {
+      EXPECT_EQ(r.cornerLine[0], 0);
+      EXPECT_TRUE(seamtest::Near(bottom.points[0], {19, -1})) << "nothing rewritten";
+      continue;
+    }
+    EXPECT_TRUE(seamtest::Near(bottom.points[0], {19.5f, -1}));
+    EXPECT_TRUE(seamtest::Near(bottom.points[1], {31, -1}));
+    EXPECT_TRUE(seamtest::Near(left.points[0], {19, 7}));
+    EXPECT_TRUE(seamtest::Near(left.points[1], {19, -0.5f}));
+    ASSERT_NE(r.cornerLine[0], 0) << "entered in the follower's record";
+    const Curve corner = Read(r.cornerLine[0]);
+    EXPECT_TRUE(seamtest::Near(corner.points[0], {19.5f, -1}));
+    EXPECT_TRUE(seamtest::Near(corner.points[1], {19, -0.5f}));
+    const seams::EntryKeys keys = Keys(r.cornerLine[0]);
+    EXPECT_EQ(keys.ownerCode, seams::kOwnerCodeSeam);
+    EXPECT_EQ(keys.owner, b.record);
+    EXPECT_TRUE(seamtest::Near(Read(k0).points[0], {10.5f, -1})) << "the leader is read only";
+  }
+}
+
+}  // namespace
