@@ -9,6 +9,7 @@
 
 #include "display/panel_dialog.h"
 #include "display/panels.h"
+#include "display/pattern_preview.h"
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "files/search_settings.h"
@@ -397,6 +398,7 @@ void FileUtilityScreenAdd(files::FileCommandScreen& screen) {
   screen.searchPanel = &SearchPanel;
   screen.itemNamesForm = &ItemNamesForm;
   screen.historyWindow = &HistoryWindow;
+  screen.thumbnailGrid = &display::PatternThumbnailGrid;
   screen.beep = [] { platform::ui::BeepSound(); };
 }
 
