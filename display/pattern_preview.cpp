@@ -437,7 +437,13 @@ int16_t PatternThumbnailGrid(int32_t* first, int16_t allSizes, const char* folde
     const int32_t pageSize = columns * rows;
     AreaPlace(kGridSlot, Line("updisp1", 1));
     // The drawings first, then the panels' items over them.
-    std::vector<std::pair<int16_t, std::string>> names;  // cell, label
+    // The drawings and their click areas first, then the names: a panel's
+    // items are added in one run.
+    struct Name {
+      int16_t row, column, style;
+      std::string label;
+    };
+    std::vector<Name> names;
     for (int32_t k = 0; k < pageSize; ++k) {
       const int32_t entry = *first + k;
       if (entry > count) break;
@@ -454,6 +460,7 @@ int16_t PatternThumbnailGrid(int32_t* first, int16_t allSizes, const char* folde
       PanelAreaDefine(kPanelDrawings, 0, S(row + 1), column, S(cellHeight - 1), S(cellWidth - 1),
                       0);
       if (label[0] == '\0') {
+        // A file that cannot be drawn keeps its name.
         files::FileIndexEntry e;
         int32_t n = entry;
         files::FileIndexAccess(1, &n, &e);
@@ -465,8 +472,11 @@ int16_t PatternThumbnailGrid(int32_t* first, int16_t allSizes, const char* folde
       }
       const bool twoPart =
           std::strcmp(extension, ".pa1") == 0 || std::strcmp(extension, ".mk1") == 0;
-      Item(kPanelNames, row, column, S(cellWidth - 1), label, twoPart ? 4 : 1);
+      names.push_back({row, column, static_cast<int16_t>(twoPart ? 4 : 1), label});
     }
+    KindSet(kPanelDrawings, kPanelArea);
+    for (const Name& n : names)
+      Item(kPanelNames, n.row, n.column, S(cellWidth - 1), n.label, n.style);
     KindSet(kPanelNames, kPanelButton);
     Item(kPanelLabelsOwn, kButtonRow, 2, 3, Line("updisp2", 1), 0);
     Item(kPanelLabelsOwn, kButtonRow, 9, 3, Line("updisp2", 2), 0);

@@ -1,0 +1,117 @@
+// The file utility from the window, end to end: a folder of patterns made
+// here with the store and pattern-file library; scripted runs of the real
+// program (files/tests/e2e/*.txt) on a screen wide enough for the list forms
+// pick, open and save them through the device form, the lists and the
+// preview grid; what they leave is checked in the file system and through
+// the store library.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "files/pattern_info.h"
+#include "files/pattern_save.h"
+#include "files/tests/pattern_file_fixture.h"
+#include "shell/startup.h"
+#include "shell/tests/program_run.h"
+#include "store/work_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScripts =
+    fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "files/tests/e2e";
+
+class FileUtilityEndToEnd : public filestest::PatternFileTest {
+ protected:
+  void ListenersRegister() override { shell::HandlersRegister(); }
+  void SetUp() override {
+    PatternFileTest::SetUp();
+    if (!programrun::ProgramBuilt()) GTEST_SKIP() << "klov3 is not built";
+    home_ = Path("home");
+    fs::create_directories(home_);
+    programrun::ProgramFolderFill(home_);
+    fs::create_directories(Path("runtime"));
+    ::chmod(Path("runtime").c_str(), 0700);
+    fs::create_directories(Path("patterns"));
+  }
+
+  // Saves a pattern of `lines` lines into the patterns folder.
+  void PatternMake(const std::string& name, int lines) {
+    store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
+    ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
+    for (int i = 0; i < lines; ++i)
+      Store(store::kKindLine, {static_cast<float>(10 * i), 0, static_cast<float>(10 * i + 5), 40},
+            {});
+    store::DrawAttrsCurrent().size = 3;
+    ASSERT_EQ(files::PatternFileSave(Path("patterns").c_str(), name.c_str()), 0);
+    files::PatternInfoAccess(files::kInfoWrite, Path("patterns").c_str(), name.c_str(), nullptr);
+  }
+
+  std::string Script(const std::string& name) {
+    std::ifstream in(kScripts / name);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::vector<std::pair<std::string, std::string>> fields{{"PATTERNS", Path("patterns")},
+                                                                  {"HOME", home_}};
+    for (const auto& [field, value] : fields) {
+      const std::string key = "@" + field + "@";
+      for (size_t at = text.find(key); at != std::string::npos;
+           at = text.find(key, at + value.size()))
+        text.replace(at, key.size(), value);
+    }
+    const std::string path = home_ + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  programrun::RunOutput Run(const std::string& script) {
+    programrun::RunFolders f{home_, Path("runtime"), programrun::DataHomeOf(home_),
+                             programrun::ConfigHomeOf(home_), home_};
+    // The list forms are about 1,030 pixels wide.
+    f.environment = {{"QUELMAR_SCREEN_SIZE", "1280x1024"}};
+    return programrun::ProgramWait(programrun::ProgramStartIn(f, Script(script), {}), 60);
+  }
+
+  // Elements of the work file the last run left.
+  int ProgramWorkLines() {
+    const std::string work = programrun::WorkFolderOf(home_);
+    store::WorkFilesReset();
+    if (store::WorkFileOpenClose(1, store::kWorkFileOpen, work.c_str(), store::kSystemWorkStem) !=
+        0)
+      return -1;
+    int lines = 0;
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
+      int16_t kind = 0;
+      if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) == 0 &&
+          kind == store::kKindLine)
+        ++lines;
+    }
+    store::WorkFileOpenClose(1, store::kWorkFileClose, work.c_str(), store::kSystemWorkStem);
+    return lines;
+  }
+
+  std::string home_;
+};
+
+// Three patterns of one, two and three lines; the second is picked from the
+// preview grid, by its name or from its large view, and opened.
+TEST_F(FileUtilityEndToEnd, APatternPickedInThePreviewGridIsOpened) {
+  PatternMake("alpha", 1);
+  PatternMake("beta", 2);
+  PatternMake("gamma", 3);
+  for (const char* script : {"preview_pick_name.txt", "preview_pick_large.txt"}) {
+    const programrun::RunOutput out = Run(script);
+    ASSERT_EQ(out.exitCode, 0) << script << out.errors << out.log;
+    EXPECT_NE(out.log.find("dialog\tfolder\tChoose a folder\t" + Path("patterns")),
+              std::string::npos)
+        << out.log;
+    EXPECT_EQ(ProgramWorkLines(), 2) << script;
+  }
+}
+
+}  // namespace
