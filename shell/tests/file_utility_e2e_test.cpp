@@ -114,4 +114,17 @@ TEST_F(FileUtilityEndToEnd, APatternPickedInThePreviewGridIsOpened) {
   }
 }
 
+// The first and third of three patterns are marked in the delete list: they
+// go, the second stays.
+TEST_F(FileUtilityEndToEnd, TwoMarkedPatternsAreDeleted) {
+  PatternMake("alpha", 1);
+  PatternMake("beta", 2);
+  PatternMake("gamma", 3);
+  const programrun::RunOutput out = Run("delete_two.txt");
+  ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
+  EXPECT_FALSE(fs::exists(Path("patterns/alpha.pan")));
+  EXPECT_TRUE(fs::exists(Path("patterns/beta.pan")));
+  EXPECT_FALSE(fs::exists(Path("patterns/gamma.pan")));
+}
+
 }  // namespace
