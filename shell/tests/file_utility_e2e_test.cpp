@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -125,6 +126,19 @@ TEST_F(FileUtilityEndToEnd, TwoMarkedPatternsAreDeleted) {
   EXPECT_FALSE(fs::exists(Path("patterns/alpha.pan")));
   EXPECT_TRUE(fs::exists(Path("patterns/beta.pan")));
   EXPECT_FALSE(fs::exists(Path("patterns/gamma.pan")));
+}
+
+// Twenty patterns list on two pages of 18: the first row of the second page
+// is the nineteenth by name, the only one of four lines.
+TEST_F(FileUtilityEndToEnd, APatternPickedByRowAfterPagingIsOpened) {
+  for (int i = 0; i < 20; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "p%02d", i);
+    PatternMake(name, i == 18 ? 4 : 1);
+  }
+  const programrun::RunOutput out = Run("open_after_paging.txt");
+  ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
+  EXPECT_EQ(ProgramWorkLines(), 4);
 }
 
 }  // namespace
