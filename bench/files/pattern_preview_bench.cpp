@@ -22,8 +22,6 @@
 #include "files/pattern_save.h"
 #include "files/tests/device_folder_support.h"
 #include "files/work_folder.h"
-#include "platform/ui/app.h"
-#include "shell/command_table.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/work_file.h"
@@ -147,13 +145,5 @@ BENCHMARK(BM_ReadTheSame18Whole)
 int main(int argc, char** argv) {
   g_folder = benchsupport::ProgramDataFolderEnter(argv[0], "files-preview-bench");
   FolderMake();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  store::WorkFilesReset();
-  shell::CommandTableReset();
-  platform::ui::UiShutdown();
-  std::error_code ignored;
-  fs::remove_all(g_folder, ignored);
-  return 0;
+  return benchsupport::ProgramDataBenchmarksRun(argc, argv, g_folder);
 }
