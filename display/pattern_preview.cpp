@@ -174,8 +174,9 @@ struct PreviewState {
 };
 PreviewState g_preview;
 
-// Puts a table of one window over the rectangle in place of the user's.
-void PreviewViewBegin(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+// Puts a table of one window over the rectangle in place of the user's;
+// false (the user's table back) when the rectangle holds no window.
+bool PreviewViewBegin(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   ViewTable& t = ViewTableCurrent();
   if (!g_preview.viewsHeld) {
     g_preview.views = t;
@@ -184,9 +185,14 @@ void PreviewViewBegin(int16_t left, int16_t top, int16_t right, int16_t bottom) 
   t.viewCount = 0;
   int16_t window = 0, found = 0;
   int16_t rect[4] = {left, top, right, bottom};
-  if (ViewWindowManage(3, &window, rect, &found) != 0) return;
+  if (ViewWindowManage(3, &window, rect, &found) != 0) {
+    t = g_preview.views;
+    g_preview.viewsHeld = false;
+    return false;
+  }
   t.displayMode[ViewSlotOf(window)] = 2;
   ViewSelect(window);
+  return true;
 }
 
 void PreviewViewEnd() {
@@ -197,7 +203,9 @@ void PreviewViewEnd() {
   store::ViewModeFlagIo(1, t.displayMode[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)], 0);
 }
 
-// Opens the file of the entry as the second work file; the entry read.
+// Opens the file of the entry as the second work file; the entry read. 0
+// opened; 1 the entry or its information cannot be read (nothing touched);
+// 2 the file cannot be opened (the second work file was closed for it).
 int16_t PreviewOpen(int32_t entry, const char* folder, files::FileIndexEntry* e) {
   int32_t n = entry;
   if (files::FileIndexAccess(1, &n, e) != 0) return 1;
@@ -212,7 +220,7 @@ int16_t PreviewOpen(int32_t entry, const char* folder, files::FileIndexEntry* e)
   }
   files::CurrentFileForm() = e->pass == 1 ? files::kFormTwoPart : files::kFormSingle;
   const int16_t status = files::PatternFilesOpenClose(files::kPatternOpen, folder, name, nullptr);
-  if (status != 0) return 1;
+  if (status != 0) return 2;
   store::WorkFileSizeTableLoad();
   return 0;
 }
@@ -276,8 +284,8 @@ int16_t PatternPreviewDraw(int16_t mode, int16_t allSizes, int32_t entry, const 
   if (g_preview.kept)
     PatternPreviewDraw(kPreviewClose, 0, 0, nullptr, 0, 0, 0, 0, nullptr, 0, nullptr);
   files::FileIndexEntry e;
-  if (PreviewOpen(entry, folder != nullptr ? folder : "", &e) != 0) {
-    if (store::WorkFileIsOpen(2) || g_preview.referenceWasOpen) PreviewClose();
+  if (const int16_t opened = PreviewOpen(entry, folder != nullptr ? folder : "", &e); opened != 0) {
+    if (opened == 2) PreviewClose();
     return 1;
   }
   char name[files::kIndexNameBytes + 1] = {};
@@ -300,7 +308,10 @@ int16_t PatternPreviewDraw(int16_t mode, int16_t allSizes, int32_t entry, const 
       size = stored >= 1 && stored <= 255 ? stored : int16_t{43};
     }
   }
-  PreviewViewBegin(left, top, right, bottom);
+  if (!PreviewViewBegin(left, top, right, bottom)) {
+    PreviewClose();
+    return 1;
+  }
   float box[4] = {0, 0, 1, 1};
   if (FittedBox(box)) {
     float scale = 0;

@@ -161,19 +161,29 @@ TEST_F(PatternPreviewTest, AReferencePatternOpenBeforeIsOpenAgainAfterwards) {
   EXPECT_EQ(store::WorkFileSlot(2).elementCount, referenceCount);
 }
 
-TEST_F(PatternPreviewTest, AFileThatCannotBeReadLeavesItsCellAndTheViewsAlone) {
+TEST_F(PatternPreviewTest, AFileThatCannotBeDrawnLeavesTheViewsAndTheReferenceAlone) {
+  const float extent[4] = {0, 0, 800, 800};
+  Save("ref", {{0, 0}, {100, 100}}, extent);
+  ASSERT_EQ(files::ReferencePatternOpen(list_.c_str(), "ref", ".pan"), 0);
+  const int16_t referenceCount = store::WorkFileSlot(2).elementCount;
   std::ofstream(list_ + "/broken.pan") << "not a pattern";
-  ASSERT_EQ(List(), 1);
+  ASSERT_EQ(List(), 2);  // "broken", then "ref"
   const ViewTable before = ViewTableCurrent();
   char label[11] = {};
   EXPECT_EQ(PatternPreviewDraw(kPreviewOpenClose, 0, 1, list_.c_str(), 10, 10, 200, 120, label, 10,
                                nullptr),
             1);
-  EXPECT_FALSE(store::WorkFileIsOpen(2));
-  EXPECT_EQ(ViewTableCurrent().viewCount, before.viewCount);
-  EXPECT_EQ(PatternPreviewDraw(kPreviewOpenKeep, 0, 2, list_.c_str(), 10, 10, 200, 120, label, 10,
+  // A rectangle without room for a window draws nothing either.
+  EXPECT_EQ(PatternPreviewDraw(kPreviewOpenClose, 0, 2, list_.c_str(), 10, 10, 10, 120, label, 10,
                                nullptr),
             1);
+  EXPECT_EQ(PatternPreviewDraw(kPreviewOpenKeep, 0, 3, list_.c_str(), 10, 10, 200, 120, label, 10,
+                               nullptr),
+            1);
+  EXPECT_EQ(ViewTableCurrent().viewCount, before.viewCount);
+  EXPECT_EQ(ViewTableCurrent().rect[1].right, before.rect[1].right);
+  ASSERT_TRUE(store::WorkFileIsOpen(2));
+  EXPECT_EQ(store::WorkFileSlot(2).elementCount, referenceCount);
 }
 
 }  // namespace
