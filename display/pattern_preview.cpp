@@ -262,8 +262,6 @@ void PreviewElementsDraw(int16_t size, bool areas) {
 
 }  // namespace
 
-int16_t PatternPreviewWindow() { return g_preview.kept ? int16_t{1} : int16_t{0}; }
-
 int16_t PatternPreviewDraw(int16_t mode, int16_t allSizes, int32_t entry, const char* folder,
                            int16_t left, int16_t top, int16_t right, int16_t bottom, char* label,
                            int16_t labelWidth, char* extension) {

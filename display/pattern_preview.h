@@ -26,10 +26,6 @@ int16_t PatternPreviewDraw(int16_t mode, int16_t allSizes, int32_t entry, const 
                            int16_t left, int16_t top, int16_t right, int16_t bottom, char* label,
                            int16_t labelWidth, char* extension);
 
-// The window of the open large view (0 when none): the page keys zoom and
-// scroll it.
-int16_t PatternPreviewWindow();
-
 // The grid from entry *first of the file index (updated as the user pages):
 // 0 a file picked (*picked its position on the page: the entry is *first +
 // *picked - 1), 1 cancelled, 2 back to the list.

@@ -74,6 +74,10 @@ class FileUtilityEndToEnd : public filestest::PatternFileTest {
                              programrun::ConfigHomeOf(home_), home_};
     // The list forms are about 1,030 pixels wide.
     f.environment = {{"QUELMAR_SCREEN_SIZE", "1280x1024"}};
+    // Each run starts without the work files of the one before, so that what
+    // a run leaves is its own.
+    std::error_code ignored;
+    fs::remove_all(programrun::WorkFolderOf(home_), ignored);
     return programrun::ProgramWait(programrun::ProgramStartIn(f, Script(script), {}), 60);
   }
 
