@@ -56,8 +56,8 @@ class FileUtilityEndToEnd : public filestest::PatternFileTest {
   std::string Script(const std::string& name) {
     std::ifstream in(kScripts / name);
     std::string text((std::istreambuf_iterator<char>(in)), {});
-    const std::vector<std::pair<std::string, std::string>> fields{{"PATTERNS", Path("patterns")},
-                                                                  {"HOME", home_}};
+    const std::vector<std::pair<std::string, std::string>> fields{
+        {"PATTERNS", Path("patterns")}, {"HOME", home_}, {"TARGET", Path("target")}};
     for (const auto& [field, value] : fields) {
       const std::string key = "@" + field + "@";
       for (size_t at = text.find(key); at != std::string::npos;
@@ -98,6 +98,11 @@ class FileUtilityEndToEnd : public filestest::PatternFileTest {
     }
     store::WorkFileOpenClose(1, store::kWorkFileClose, work.c_str(), store::kSystemWorkStem);
     return lines;
+  }
+
+  static std::vector<uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
   }
 
   std::string home_;
@@ -143,6 +148,23 @@ TEST_F(FileUtilityEndToEnd, APatternPickedByRowAfterPagingIsOpened) {
   const programrun::RunOutput out = Run("open_after_paging.txt");
   ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
   EXPECT_EQ(ProgramWorkLines(), 4);
+}
+
+// Two patterns copied to a folder that holds the first already: the target
+// check asks, the first is skipped and keeps its bytes, the second arrives
+// whole, the sources stay.
+TEST_F(FileUtilityEndToEnd, ACopySkipsAFileTheTargetHolds) {
+  PatternMake("alpha", 1);
+  PatternMake("beta", 2);
+  fs::create_directories(Path("target"));
+  fs::copy_file(Path("patterns/beta.pan"), Path("target/alpha.pan"));
+  const std::vector<uint8_t> held = FileBytes(Path("target/alpha.pan"));
+  const programrun::RunOutput out = Run("copy_skip.txt");
+  ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
+  EXPECT_EQ(FileBytes(Path("target/alpha.pan")), held);
+  ASSERT_TRUE(fs::exists(Path("target/beta.pan")));
+  EXPECT_EQ(FileBytes(Path("target/beta.pan")), FileBytes(Path("patterns/beta.pan")));
+  EXPECT_TRUE(fs::exists(Path("patterns/alpha.pan")));
 }
 
 }  // namespace
