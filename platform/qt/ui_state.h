@@ -111,6 +111,10 @@ struct ModalScope {
   ~ModalScope();
 };
 int ModalDepth();
+// True once when the focus comes back within a few seconds of our last modal
+// dialog closing: Qt hands it back after the dialog's call has returned,
+// where the program expects it while the dialog still closes.
+bool FocusReturnFromModalTake();
 void QueueReset();
 void QueueWindowGone(Hwnd hwnd);  // drops its messages and timers
 bool TimersPending();
