@@ -1,4 +1,6 @@
-// End-to-end runs of the notch commands that edit groups: a pattern opened
+// End-to-end runs of the notch commands that make and edit groups of
+// several seams, move a block and place crossing-line and corner notches: a
+// pattern opened
 // from the command line holds, in size 1 with graded copies in sizes 2 to
 // 4, two seams 40 and 41 long (A, B), a seam C with a one-block group whose
 // size-2 copies carry an ease, a seam D and a seam F with a line across it.
@@ -21,6 +23,7 @@
 #include "notches/notch_create.h"
 #include "notches/notch_def_block.h"
 #include "notches/notch_graded.h"
+#include "notches/notch_mark.h"
 #include "notches/notch_multi.h"
 #include "notches/notch_record.h"
 #include "shell/command_table.h"
@@ -72,7 +75,8 @@ class NotchGroupEndToEnd : public programrun::ProgramRunTest {
     const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
-    if (master != 0) store::ElementInfoFieldIo(1, store::kInfoWrite, n, store::kInfoMaster, &master);
+    if (master != 0)
+      store::ElementInfoFieldIo(1, store::kInfoWrite, n, store::kInfoMaster, &master);
     return n;
   }
   // The line in size 1 and its copies in sizes 2 to 4; the base number.
@@ -88,7 +92,7 @@ class NotchGroupEndToEnd : public programrun::ProgramRunTest {
   // home/patterns/notch.pan. Seam C's group: spacings 10 and 5 from the
   // start, strokes 2 (below) and 3 (above), follow mode `follow`; its
   // size-2 copies carry an ease of 0.5 on the first mark.
-  void PatternMake(int16_t follow) {
+  void PatternMake(int16_t follow, bool pushOff = false) {
     ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/make", home_));
     ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     for (const SeamLine* l : {&kA, &kB}) Graded(*l);
@@ -111,6 +115,17 @@ class NotchGroupEndToEnd : public programrun::ProgramRunTest {
     ASSERT_GT(record_, 0);
     const float ease[notches::kEaseRow] = {0.5f};
     ASSERT_EQ(notches::NotchMarksPlace(0, 2, record_, ease), 0);
+    notches::NotchRecord r;
+    ASSERT_TRUE(notches::NotchRecordRead(record_, r));
+    marks_[0] = r.blocks[0].forward[0];
+    marks_[1] = r.blocks[0].forward[1];
+    if (pushOff) {
+      // The second master off its seam, as an edit could leave it.
+      notches::NotchMarkBody b;
+      ASSERT_TRUE(notches::NotchMarkRead(marks_[1], b));
+      for (PointF* q : {&b.endA, &b.endB, &b.seam}) q->y += 0.4f;
+      ASSERT_EQ(notches::NotchMarkRewrite(marks_[1], b), 0);
+    }
     store::ValueHeapControl(store::kHeapClose);
     store::DrawAttrsCurrent().size = 1;
     display::ViewTableReset();
@@ -195,6 +210,7 @@ class NotchGroupEndToEnd : public programrun::ProgramRunTest {
 
   std::string home_, runtime_, log_;
   int16_t record_ = 0;
+  int16_t marks_[2] = {};
 };
 
 TEST_F(NotchGroupEndToEnd, APairOfSeamsShiftsTheSecondSeamsMarksInEverySize) {
@@ -223,6 +239,81 @@ TEST_F(NotchGroupEndToEnd, APairOfSeamsShiftsTheSecondSeamsMarksInEverySize) {
   EXPECT_EQ(notches::NotchMultiFormRead(2, false, v), 0);
   fs::current_path(previous_);
   EXPECT_NEAR(v.floats[16], 1.0f, 1e-4);
+}
+
+TEST_F(NotchGroupEndToEnd, RegeneratingPutsAMarkBackOnItsSeam) {
+  PatternMake(2, true);
+  ASSERT_EQ(Run("notch_regenerate.txt"), 0);
+  const std::vector<Element> all = notchwork::WorkElements(home_);
+  EXPECT_NEAR(Along(Find(all, marks_[1]), kC, 1), 15, 1e-3);
+  EXPECT_NEAR(Along(CopyIn(all, marks_[0], 2), kC, 2), 10.5, 1e-3);
+}
+
+TEST_F(NotchGroupEndToEnd, MovingABlockThroughAGradedCopyFollowsTheFollowMode) {
+  for (int16_t follow : {2, 1}) {
+    SCOPED_TRACE(follow);
+    if (follow == 1) {
+      TearDown();
+      SetUp();
+    }
+    PatternMake(follow);
+    ASSERT_EQ(Run("notch_move.txt"), 0);
+    const std::vector<Element> all = notchwork::WorkElements(home_);
+    const std::vector<Element> records = OfKind(all, notches::kNotchDefKind);
+    ASSERT_EQ(records.size(), 1u);
+    const notches::NotchDefBlock b = Block(records[0], 0);
+    ASSERT_EQ(b.chainCount, 1);
+    EXPECT_NE(Find(all, b.chain[0]), nullptr);
+    EXPECT_EQ(Find(all, b.chain[0])->rec[1], kD.a.y);
+    const SeamLine& on = follow == 2 ? kD : kC;
+    const double first[5] = {0, 10, 10.5, 10, 10};
+    for (int16_t size = 1; size <= 4; ++size) {
+      const Element* m = size == 1 ? Find(all, marks_[0]) : CopyIn(all, marks_[0], size);
+      EXPECT_NEAR(Along(m, on, size), first[size], 1e-3) << size;
+    }
+  }
+}
+
+TEST_F(NotchGroupEndToEnd, ACrossingLineNotchSitsOnTheCrossingInEverySize) {
+  PatternMake(2);
+  ASSERT_EQ(Run("notch_crossing.txt"), 0);
+  const std::vector<Element> all = notchwork::WorkElements(home_);
+  const std::vector<Element> records = OfKind(all, notches::kNotchDefKind);
+  ASSERT_EQ(records.size(), 2u);
+  const notches::NotchDefBlock b = Block(records.back(), 0);
+  EXPECT_EQ(b.Subtype(), notches::kNotchSubtypeCrossing);
+  ASSERT_EQ(b.forwardCount, 1);
+  for (int16_t size = 1; size <= 4; ++size) {
+    const Element* m = size == 1 ? Find(all, b.forward[0]) : CopyIn(all, b.forward[0], size);
+    ASSERT_NE(m, nullptr) << size;
+    EXPECT_NEAR(Along(m, kF, size), 15, 1e-3) << size;
+    EXPECT_NEAR(notchwork::Body(*m).endA.y, 71, 1e-3) << size;
+  }
+}
+
+TEST_F(NotchGroupEndToEnd, ACornerNotchPickedBeyondTheCrossingTakesSideFlagMinusOne) {
+  PatternMake(2);
+  ASSERT_EQ(Run("notch_corner.txt"), 0);
+  const std::vector<Element> all = notchwork::WorkElements(home_);
+  const std::vector<Element> records = OfKind(all, notches::kNotchDefKind);
+  ASSERT_EQ(records.size(), 2u);
+  const notches::NotchDefBlock b = Block(records.back(), 0);
+  EXPECT_EQ(b.Subtype(), notches::kNotchSubtypeCorner);
+  EXPECT_EQ(b.forward[2], -1);
+  EXPECT_EQ(b.forward[3], 1);
+  ASSERT_EQ(b.forwardCount, 1);
+  const Element* m = Find(all, b.forward[0]);
+  ASSERT_NE(m, nullptr);
+  EXPECT_NEAR(notchwork::Body(*m).seam.x, 20, 1e-3);
+  EXPECT_NEAR(notchwork::Body(*m).seam.y, 70, 1e-3);
+}
+
+TEST_F(NotchGroupEndToEnd, ThreeSeamsMakeNoGroup) {
+  PatternMake(2);
+  ASSERT_EQ(Run("notch_three_seams.txt"), 0);
+  const std::vector<Element> all = notchwork::WorkElements(home_);
+  EXPECT_EQ(OfKind(all, notches::kNotchDefKind).size(), 1u);
+  EXPECT_EQ(OfKind(all, notches::kNotchMarkKind).size(), 8u);
 }
 
 }  // namespace
