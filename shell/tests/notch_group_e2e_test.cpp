@@ -241,6 +241,48 @@ TEST_F(NotchGroupEndToEnd, APairOfSeamsShiftsTheSecondSeamsMarksInEverySize) {
   EXPECT_NEAR(v.floats[16], 1.0f, 1e-4);
 }
 
+TEST_F(NotchGroupEndToEnd, EditingASpacingRewritesTheMarksInPlaceKeepingEachCopysEase) {
+  PatternMake(2);
+  ASSERT_EQ(Run("notch_edit.txt"), 0);
+  const std::vector<Element> all = notchwork::WorkElements(home_);
+  const std::vector<Element> records = OfKind(all, notches::kNotchDefKind);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].number, record_);
+  const notches::NotchDefBlock b = Block(records[0], 0);
+  ASSERT_EQ(b.forwardCount, 2);
+  EXPECT_EQ(b.forward[0], marks_[0]);
+  EXPECT_EQ(b.forward[1], marks_[1]);
+  EXPECT_FLOAT_EQ(b.forwardSpacing[1], 6);
+  const double expected[5][2] = {{}, {10, 16}, {10.5, 16.5}, {10, 16}, {10, 16}};
+  for (int16_t size = 1; size <= 4; ++size)
+    for (int k = 0; k < 2; ++k) {
+      const Element* m = size == 1 ? Find(all, marks_[k]) : CopyIn(all, marks_[k], size);
+      EXPECT_NEAR(Along(m, kC, size), expected[size][k], 1e-3) << size << " " << k;
+    }
+  EXPECT_EQ(OfKind(all, notches::kNotchMarkKind).size(), 8u);
+}
+
+TEST_F(NotchGroupEndToEnd, AZeroSpacingMakesANewRecordAndTheOldMarksGo) {
+  PatternMake(2);
+  ASSERT_EQ(Run("notch_edit_zero.txt"), 0);
+  const std::vector<Element> all = notchwork::WorkElements(home_);
+  const std::vector<Element> records = OfKind(all, notches::kNotchDefKind);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_NE(records[0].number, record_);
+  EXPECT_EQ(Find(all, marks_[0]), nullptr);
+  EXPECT_EQ(Find(all, marks_[1]), nullptr);
+  const notches::NotchDefBlock b = Block(records[0], 0);
+  ASSERT_EQ(b.forwardCount, 1);
+  EXPECT_EQ(b.backwardCount, 0);
+  for (int16_t size = 1; size <= 4; ++size) {
+    const Element* m = size == 1 ? Find(all, b.forward[0]) : CopyIn(all, b.forward[0], size);
+    EXPECT_NEAR(Along(m, kC, size), 10, 1e-3) << size;
+  }
+  for (const Element& e : OfKind(all, notches::kNotchMarkKind))
+    EXPECT_TRUE(e.number == b.forward[0] || e.master == b.forward[0])
+        << e.number << " size " << e.size << " master " << e.master << " owner " << e.owner;
+}
+
 TEST_F(NotchGroupEndToEnd, RegeneratingPutsAMarkBackOnItsSeam) {
   PatternMake(2, true);
   ASSERT_EQ(Run("notch_regenerate.txt"), 0);
