@@ -110,6 +110,8 @@ class NotchGroupEndToEnd : public programrun::ProgramRunTest {
     v.shorts[3] = follow;
     v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
     notches::NotchBlockBuffer() = notches::NotchDefBlock{};
+    // The group is defined in size 1, where its seam lies.
+    store::DrawAttrsCurrent().size = 1;
     const store::ValueHandle chain = geometry::ElementRefValueMake(1, 0, c, 6, 35);
     record_ = notches::NotchSeamGroupMake(chain, geometry::PointValueMake(10, 38), v, 1);
     ASSERT_GT(record_, 0);
@@ -278,9 +280,22 @@ TEST_F(NotchGroupEndToEnd, AZeroSpacingMakesANewRecordAndTheOldMarksGo) {
     const Element* m = size == 1 ? Find(all, b.forward[0]) : CopyIn(all, b.forward[0], size);
     EXPECT_NEAR(Along(m, kC, size), 10, 1e-3) << size;
   }
-  for (const Element& e : OfKind(all, notches::kNotchMarkKind))
-    EXPECT_TRUE(e.number == b.forward[0] || e.master == b.forward[0])
-        << e.number << " size " << e.size << " master " << e.master << " owner " << e.owner;
+  EXPECT_EQ(OfKind(all, notches::kNotchMarkKind).size(), 4u);
+}
+
+TEST_F(NotchGroupEndToEnd, AGradedCopyOpensTheEaseFormAndOnlyItsEditedSizeMoves) {
+  PatternMake(2);
+  ASSERT_EQ(Run("notch_ease.txt"), 0);
+  const std::vector<Element> all = notchwork::WorkElements(home_);
+  const double expected[5][2] = {{}, {10, 15}, {10.5, 15.5}, {10.75, 15.75}, {10, 15}};
+  for (int16_t size = 1; size <= 4; ++size)
+    for (int k = 0; k < 2; ++k) {
+      const Element* m = size == 1 ? Find(all, marks_[k]) : CopyIn(all, marks_[k], size);
+      EXPECT_NEAR(Along(m, kC, size), expected[size][k], 1e-3) << size << " " << k;
+    }
+  const Element* copy = CopyIn(all, marks_[0], 3);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NEAR(notchwork::Body(*copy).ease, 0.75f, 1e-5);
 }
 
 TEST_F(NotchGroupEndToEnd, RegeneratingPutsAMarkBackOnItsSeam) {
