@@ -165,7 +165,6 @@ int16_t Create(const Kind& kind) {
       break;
     }
     if (std::fabs(v.floats[8] + v.floats[9]) < 0.001f) continue;
-    bool made = false;
     for (;;) {
       const ValueHandle one = NotchPickAsk(kind.firstPrompt, -500);
       if (store::ValueIsEmpty(one)) break;
@@ -193,10 +192,9 @@ int16_t Create(const Kind& kind) {
       const ValueHandle side = SidePointOf(crossing, towards, kind.sideReach);
       v.floats[1] =
           kind.subtype == kNotchSubtypeCrossing ? geometry::ValueLength(First(chain)) / 2 : 0.01f;
-      if (Place(kNotchCreate, 0, kind, chain, {}, side, v) != 0) made = true;
+      Place(kNotchCreate, 0, kind, chain, {}, side, v);
       display::ViewRedraw(1, 0, nullptr, 0);
     }
-    (void)made;
     break;
   }
   NotchCrossingFormWrite(kind.subtype, v);

@@ -129,7 +129,7 @@ void SizesPlace(int16_t mode, int16_t create, int16_t record, int16_t oldRecord,
   }
 }
 
-int16_t OneBlock(int16_t mode, ValueHandle markValue, Group& g) {
+int16_t OneBlock(int16_t mode, Group& g) {
   const NotchDefBlock stored = g.r.blocks[0];
   if (mode == kRegenFollow && FollowOf(stored) == 1) return 1;
   const int16_t subtype = stored.Subtype();
@@ -252,7 +252,6 @@ int16_t OneBlock(int16_t mode, ValueHandle markValue, Group& g) {
     SizesPlace(mode, kNotchRewrite, g.record, g.record, placed, g.base, v.shorts[3]);
   }
   if (mode == kRegenQuick) QuickDefaultsSave(v);
-  (void)markValue;
   return 0;
 }
 
@@ -376,7 +375,7 @@ int16_t NotchGroupRegenerate(int16_t mode, ValueHandle mark) {
   NotchEaseTableClear();
   NotchCopyIndexScope copies;
   NotchEaseCollect(g.r);
-  return g.r.blockCount == 1 ? OneBlock(mode, mark, g) : MultiBlock(mode, g);
+  return g.r.blockCount == 1 ? OneBlock(mode, g) : MultiBlock(mode, g);
 }
 
 int16_t NotchFormValuesRead(ValueHandle markValue, NotchFormValues& v) {
