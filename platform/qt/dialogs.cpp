@@ -130,7 +130,8 @@ int FileDialogRun(Hwnd owner, const char* what, const std::string& title, const 
     dlg.show();
     {
       ModalScope modal;
-      TemplateScriptDrive(hwnd, [] { return false; }, true);
+      TemplateScriptDrive(
+          hwnd, [] { return false; }, true);
     }
     WindowDestroy(hwnd);
   }
@@ -274,7 +275,8 @@ int FileOpenDialogMultiPanel(Hwnd owner, const std::string& title, const std::st
                              const std::vector<FileFilter>& filters, const FileDialogPanel& panel,
                              std::vector<std::string>* paths) {
   if (paths == nullptr) return -1;
-  return FileDialogRun(owner, "open", title, folder, "", filters, FileMode::OpenMany, paths, &panel);
+  return FileDialogRun(owner, "open", title, folder, "", filters, FileMode::OpenMany, paths,
+                       &panel);
 }
 
 int FileSaveDialog(Hwnd owner, const std::string& title, const std::string& folder,

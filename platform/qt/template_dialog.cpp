@@ -105,6 +105,31 @@ class TemplateWindow : public QDialog {
   Hwnd m_hwnd;
 };
 
+// A horizontal slider with the keys of a track bar: Left and Up, Page Up and
+// Home move left; Right and Down, Page Down and End move right.
+class TrackBar : public QSlider {
+ public:
+  explicit TrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    SliderAction action = SliderNoAction;
+    switch (e->key()) {
+      case Qt::Key_Left:
+      case Qt::Key_Up: action = SliderSingleStepSub; break;
+      case Qt::Key_Right:
+      case Qt::Key_Down: action = SliderSingleStepAdd; break;
+      case Qt::Key_PageUp: action = SliderPageStepSub; break;
+      case Qt::Key_PageDown: action = SliderPageStepAdd; break;
+      case Qt::Key_Home: action = SliderToMinimum; break;
+      case Qt::Key_End: action = SliderToMaximum; break;
+      default: QSlider::keyPressEvent(e); return;
+    }
+    triggerAction(action);
+    e->accept();
+  }
+};
+
 int ScrollCodeOf(int action) {
   switch (action) {
     case QAbstractSlider::SliderSingleStepAdd: return SB_LINERIGHT;
@@ -185,11 +210,9 @@ void ControlsBuild(const std::shared_ptr<DialogState>& d, const DialogTemplate& 
         break;
       }
       case ControlKind::Slider: {
-        auto* slider = new QSlider(Qt::Horizontal, body);
+        auto* slider = new TrackBar(body);
         slider->setSingleStep(1);
         slider->setPageStep(10);
-        // As a trackbar: Page Down and the down arrow move right.
-        slider->setInvertedControls(true);
         slider->setFocusPolicy(Qt::StrongFocus);
         QObject::connect(slider, &QSlider::actionTriggered, slider, [weak, id, slider](int action) {
           auto s = weak.lock();
@@ -217,8 +240,7 @@ void ControlsBuild(const std::shared_ptr<DialogState>& d, const DialogTemplate& 
 }
 
 void PumpPending() {
-  while (MessagePumpOne()) {
-  }
+  while (MessagePumpOne()) {}
 }
 
 bool TextShown(Hwnd dialog, int id, const std::string& text) {
@@ -227,9 +249,9 @@ bool TextShown(Hwnd dialog, int id, const std::string& text) {
 
 int QtKeyOf(const std::string& name) {
   static const std::pair<const char*, int> kKeys[] = {
-      {"LEFT", Qt::Key_Left},    {"RIGHT", Qt::Key_Right}, {"UP", Qt::Key_Up},
-      {"DOWN", Qt::Key_Down},    {"PGUP", Qt::Key_PageUp}, {"PGDN", Qt::Key_PageDown},
-      {"HOME", Qt::Key_Home},    {"END", Qt::Key_End},     {"ESC", Qt::Key_Escape},
+      {"LEFT", Qt::Key_Left}, {"RIGHT", Qt::Key_Right}, {"UP", Qt::Key_Up},
+      {"DOWN", Qt::Key_Down}, {"PGUP", Qt::Key_PageUp}, {"PGDN", Qt::Key_PageDown},
+      {"HOME", Qt::Key_Home}, {"END", Qt::Key_End},     {"ESC", Qt::Key_Escape},
   };
   for (const auto& [n, k] : kKeys)
     if (name == n) return k;

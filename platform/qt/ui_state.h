@@ -155,7 +155,8 @@ void TemplateSelectHandlerSet(Hwnd dialog, std::function<void(const std::string&
 // Feeds the dialog its scripted records until done(); with untilAnswer it
 // returns when the next record is not one for a dialog (the answer that
 // closes it), otherwise that ends the run as out of step.
-void TemplateScriptDrive(Hwnd dialog, const std::function<bool()>& done, bool untilAnswer);  // time spent waiting with an empty script
+void TemplateScriptDrive(Hwnd dialog, const std::function<bool()>& done,
+                         bool untilAnswer);  // time spent waiting with an empty script
 [[noreturn]] void RunEnd(int code, const std::string& why);
 
 // ---- Device contexts and objects ----

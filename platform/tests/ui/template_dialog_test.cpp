@@ -92,8 +92,8 @@ TEST_F(TemplateDialog, ControlsAreDrivenByIdentifierUntilTheDialogCloses) {
   EXPECT_EQ(seen.commands, commands);
   // A drag ends with its release; each key action ends by itself.
   const std::vector<std::pair<int, int>> scrolls = {
-      {SB_THUMBTRACK, 40},  {SB_THUMBPOSITION, 40}, {SB_ENDSCROLL, 40}, {SB_LINERIGHT, 41},
-      {SB_ENDSCROLL, 41},   {SB_PAGERIGHT, 51},     {SB_ENDSCROLL, 51}};
+      {SB_THUMBTRACK, 40}, {SB_THUMBPOSITION, 40}, {SB_ENDSCROLL, 40}, {SB_LINERIGHT, 41},
+      {SB_ENDSCROLL, 41},  {SB_PAGERIGHT, 51},     {SB_ENDSCROLL, 51}};
   EXPECT_EQ(seen.scrolls, scrolls);
 }
 
