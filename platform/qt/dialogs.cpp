@@ -122,8 +122,10 @@ int FileDialogRun(Hwnd owner, const char* what, const std::string& title, const 
   if (ScriptActive() && panel != nullptr) {
     // The dialog shows, so that its panel takes control records and shots,
     // until the script's answer closes it.
-    QFileDialog dlg(OwnerWidget(owner), FromCp932(title), QString::fromStdString(folder),
-                    FilterString(filters));
+    // Owned only by a window named: the main window may be a passing one.
+    WindowRec* ow = WindowFind(owner);
+    QFileDialog dlg(ow == nullptr ? nullptr : ow->top.data(), FromCp932(title),
+                    QString::fromStdString(folder), FilterString(filters));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setFileMode(QFileDialog::ExistingFiles);
     const Hwnd hwnd = FilePanelAttach(dlg, panel);
@@ -151,8 +153,10 @@ int FileDialogRun(Hwnd owner, const char* what, const std::string& title, const 
     return paths->empty() ? -1 : 0;
   }
   const bool save = mode == FileMode::Save;
-  QFileDialog dlg(OwnerWidget(owner), FromCp932(title), QString::fromStdString(folder),
-                  FilterString(filters));
+  WindowRec* ow = panel != nullptr ? WindowFind(owner) : nullptr;
+  QFileDialog dlg(
+      panel != nullptr ? (ow == nullptr ? nullptr : ow->top.data()) : OwnerWidget(owner),
+      FromCp932(title), QString::fromStdString(folder), FilterString(filters));
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   if (mode == FileMode::Folder) {
     dlg.setFileMode(QFileDialog::Directory);

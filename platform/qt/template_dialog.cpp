@@ -410,10 +410,14 @@ using namespace detail;
 
 namespace {
 
+// The window a dialog stays over: the owner's toplevel (a panel's is the
+// dialog it sits in); none without an owner, so that closing another window
+// never takes the dialog with it.
 QWidget* OwnerWidgetOf(Hwnd owner) {
   WindowRec* w = WindowFind(owner);
-  if (w == nullptr) w = WindowFind(MainWindow());
-  return w == nullptr ? nullptr : w->top.data();
+  if (w == nullptr) return nullptr;
+  if (w->top) return w->top.data();
+  return w->canvas ? w->canvas->window() : nullptr;
 }
 
 }  // namespace
