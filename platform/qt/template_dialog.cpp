@@ -244,7 +244,7 @@ void PumpPending() {
 }
 
 bool TextShown(Hwnd dialog, int id, const std::string& text) {
-  return DialogItemTextGet(dialog, id) == text;
+  return DialogItemTextGet(dialog, id).find(text) != std::string::npos;
 }
 
 int QtKeyOf(const std::string& name) {

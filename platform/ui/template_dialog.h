@@ -14,8 +14,8 @@
 //                           RIGHT, UP, DOWN, PGUP, PGDN, HOME, END, ESC
 //   control 0 close         the window's close box
 //   select PATH             the file dialog's selection moves to PATH
-//   await ID TEXT           hold the records that follow until control ID
-//                           of the dialog shows TEXT (modeless dialogs)
+//   await ID TEXT           hold the records that follow until the text of
+//                           control ID holds TEXT (the progress of work)
 //   shot PATH               save the dialog as it looks now (PNG)
 // A modal dialog that waits with no such record next ends the run as out of
 // step, so that a test never hangs.
