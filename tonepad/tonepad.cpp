@@ -18,61 +18,63 @@ namespace {
 
 constexpr int kReset = 1000;
 
-enum class Value { R, G, B, Brightness, Contrast };
-
 struct Row {
   int slider;
   int text;
-  Value value;
+  int value;  // CTonepadDialog's Value
 };
 
-// The sliders of each dialog with their value texts.
-const std::vector<Row> kImageControlRows = {{1001, 1002, Value::R},
-                                            {1003, 1004, Value::G},
-                                            {1005, 1006, Value::B},
-                                            {1007, 1008, Value::Brightness},
-                                            {1009, 1010, Value::Contrast}};
-const std::vector<Row> kRgbRows = {
-    {1007, 1012, Value::R}, {1008, 1011, Value::G}, {1009, 1010, Value::B}};
-const std::vector<Row> kContrastBrightnessRows = {{1001, 1004, Value::Brightness},
-                                                  {1002, 1003, Value::Contrast}};
+// The sliders of each dialog with their value texts: red, green, blue,
+// brightness and contrast as the dialog has them.
+const std::vector<Row> kImageControlRows = {
+    {1001, 1002, 0}, {1003, 1004, 1}, {1005, 1006, 2}, {1007, 1008, 3}, {1009, 1010, 4}};
+const std::vector<Row> kRgbRows = {{1007, 1012, 0}, {1008, 1011, 1}, {1009, 1010, 2}};
+const std::vector<Row> kContrastBrightnessRows = {{1001, 1004, 3}, {1002, 1003, 4}};
 
-int ParamGet(const CCorrectionParam& p, Value v) {
-  switch (v) {
-    case Value::R: return p.GetR();
-    case Value::G: return p.GetG();
-    case Value::B: return p.GetB();
-    case Value::Brightness: return p.GetBrightness();
-    case Value::Contrast: return p.GetContrast();
-  }
-  return 0;
-}
-
-void ParamSet(CCorrectionParam& p, Value v, int value) {
-  switch (v) {
-    case Value::R: p.SetR(value); break;
-    case Value::G: p.SetG(value); break;
-    case Value::B: p.SetB(value); break;
-    case Value::Brightness: p.SetBrightness(value); break;
-    case Value::Contrast: p.SetContrast(value); break;
+int ParamGet(const CCorrectionParam& p, int value) {
+  switch (value) {
+    case 0: return p.GetR();
+    case 1: return p.GetG();
+    case 2: return p.GetB();
+    case 3: return p.GetBrightness();
+    default: return p.GetContrast();
   }
 }
 
-bool CorrectDirect(CImage& image, Value v, int value) {
-  switch (v) {
-    case Value::R: return image.CorrectR(value);
-    case Value::G: return image.CorrectG(value);
-    case Value::B: return image.CorrectB(value);
-    case Value::Brightness: return image.CorrectBrightness(value);
-    case Value::Contrast: return image.CorrectContrast(value);
+void ParamSet(CCorrectionParam& p, int value, int v) {
+  switch (value) {
+    case 0: p.SetR(v); break;
+    case 1: p.SetG(v); break;
+    case 2: p.SetB(v); break;
+    case 3: p.SetBrightness(v); break;
+    default: p.SetContrast(v); break;
   }
-  return false;
 }
 
-const Row* RowOf(const std::vector<Row>& rows, int slider) {
-  for (const Row& r : rows)
-    if (r.slider == slider) return &r;
-  return nullptr;
+bool CorrectDirect(CImage& image, int value, int v) {
+  switch (value) {
+    case 0: return image.CorrectR(v);
+    case 1: return image.CorrectG(v);
+    case 2: return image.CorrectB(v);
+    case 3: return image.CorrectBrightness(v);
+    default: return image.CorrectContrast(v);
+  }
+}
+
+// The whole-image correction with one value changed.
+void CorrectThroughParam(CImage& image, int value, int v) {
+  CCorrectionParam param = image.GetCorrectionParam();
+  ParamSet(param, value, v);
+  image.CorrectImage(param);
+}
+
+// Runs `correct` with the image locked, locking it for the while when it is
+// not (after a whole-image correction or the close box let the lock go).
+template <typename F>
+void WithLock(CImage& image, F correct) {
+  const bool relock = !image.IsLock() && image.Lock();
+  correct();
+  if (relock) image.UnLock();
 }
 
 // A block of one labelled slider with its value text.
@@ -89,20 +91,33 @@ void Buttons(std::vector<ui::ControlSpec>& c, int top) {
   c.push_back({ui::IDCANCEL, ControlKind::Button, kButtonCancel, Rect{286, top, 376, top + 30}});
 }
 
-// Runs `correct` with the image locked, locking it for the while when it is
-// not (after a whole-image correction or the close box let the lock go).
-template <typename F>
-void WithLock(CImage& image, F correct) {
-  const bool relock = !image.IsLock() && image.Lock();
-  correct();
-  if (relock) image.UnLock();
+ui::DialogTemplate Frame(const char* caption, int height) {
+  ui::DialogTemplate t;
+  t.caption = caption;
+  t.width = 386;
+  t.height = height;
+  return t;
 }
 
 }  // namespace
 
-// ---- The base ----
+// ---- What the three share ----
 
-CTonepadDialog::CTonepadDialog(CImage& image, ui::Hwnd parent) : m_image(image), m_parent(parent) {
+namespace {
+
+// In the order of CTonepadDialog::Kind.
+const std::vector<Row>& RowsOf(int kind) {
+  switch (kind) {
+    case 0: return kImageControlRows;
+    case 1: return kRgbRows;
+    default: return kContrastBrightnessRows;
+  }
+}
+
+}  // namespace
+
+CTonepadDialog::CTonepadDialog(CImage& image, ui::Hwnd parent, Kind kind)
+    : m_image(image), m_parent(parent), m_kind(kind) {
   m_image.Lock();
 }
 
@@ -130,6 +145,38 @@ int CTonepadDialog::DoModal() {
   return result;
 }
 
+void CTonepadDialog::OnInitDialog() {
+  const int limit = m_kind == Kind::Rgb ? 255 : 100;
+  m_initial = m_image.GetCorrectionParam();
+  for (const Row& r : RowsOf(static_cast<int>(m_kind))) {
+    ui::DialogSliderRangeSet(m_dialog, r.slider, -limit, limit, 10);
+    ui::DialogSliderPosSet(m_dialog, r.slider, ParamGet(m_initial, r.value));
+    ui::DialogItemTextSet(m_dialog, r.text,
+                          std::to_string(ui::DialogSliderPosGet(m_dialog, r.slider)));
+  }
+}
+
+void CTonepadDialog::OnHScroll(int slider, int code, int position) {
+  for (const Row& r : RowsOf(static_cast<int>(m_kind))) {
+    if (r.slider != slider) continue;
+    ui::DialogItemTextSet(m_dialog, r.text,
+                          std::to_string(ui::DialogSliderPosGet(m_dialog, r.slider)));
+    if (code == ui::SB_ENDSCROLL) {
+      ApplyValue(static_cast<Value>(r.value), position);
+      UpdateImage();
+    }
+  }
+}
+
+void CTonepadDialog::OnButtonImageControlInitialize() {
+  for (const Row& r : RowsOf(static_cast<int>(m_kind))) {
+    ui::DialogSliderPosSet(m_dialog, r.slider, 0);
+    ui::DialogItemTextSet(m_dialog, r.text, "0");
+  }
+  ResetPixels();
+  UpdateImage();
+}
+
 void CTonepadDialog::OnClose() {
   m_image.UnLock();
   OnCancel();
@@ -143,46 +190,22 @@ void CTonepadDialog::UpdateImage() {
   }
 }
 
-int CTonepadDialog::SliderPos(int slider) const { return ui::DialogSliderPosGet(m_dialog, slider); }
-
-void CTonepadDialog::SliderSet(int slider, int position) {
-  ui::DialogSliderPosSet(m_dialog, slider, position);
-}
-
-void CTonepadDialog::ValueTextShow(int slider, int text) {
-  ui::DialogItemTextSet(m_dialog, text, std::to_string(SliderPos(slider)));
+bool CTonepadDialog::SliderMoved(Value value) const {
+  for (const Row& r : RowsOf(static_cast<int>(m_kind)))
+    if (r.value == value)
+      return ui::DialogSliderPosGet(m_dialog, r.slider) != ParamGet(m_initial, value);
+  return false;
 }
 
 void CTonepadDialog::EndDialog(int code) { ui::DialogEnd(m_dialog, code); }
 
-namespace {
-
-// What the three dialogs share at initialisation: ranges, the image's
-// values as the initial ones, sliders and texts.
-CCorrectionParam SlidersInit(ui::Hwnd dialog, const std::vector<Row>& rows, int limit,
-                             const CImage& image) {
-  const CCorrectionParam initial = image.GetCorrectionParam();
-  for (const Row& r : rows) {
-    ui::DialogSliderRangeSet(dialog, r.slider, -limit, limit, 10);
-    ui::DialogSliderPosSet(dialog, r.slider, ParamGet(initial, r.value));
-    ui::DialogItemTextSet(dialog, r.text, std::to_string(ui::DialogSliderPosGet(dialog, r.slider)));
-  }
-  return initial;
-}
-
-}  // namespace
-
 // ---- Red, green, blue, brightness and contrast ----
 
 CImageControlDlg::CImageControlDlg(CImage& image, ui::Hwnd parent)
-    : CTonepadDialog(image, parent) {}
-CImageControlDlg::~CImageControlDlg() = default;
+    : CTonepadDialog(image, parent, Kind::ImageControl) {}
 
 ui::DialogTemplate CImageControlDlg::Template() const {
-  ui::DialogTemplate t;
-  t.caption = kCaptionImageControl;
-  t.width = 386;
-  t.height = 300;
+  ui::DialogTemplate t = Frame(kCaptionImageControl, 300);
   std::vector<ui::ControlSpec>& c = t.controls;
   c.push_back({-1, ControlKind::GroupBox, kGroupColour, Rect{8, 6, 378, 120}});
   SliderBlock(c, kImageControlRows[0], kLabelRed, 28);
@@ -196,37 +219,20 @@ ui::DialogTemplate CImageControlDlg::Template() const {
   return t;
 }
 
-void CImageControlDlg::OnInitDialog() {
-  m_initial = SlidersInit(m_dialog, kImageControlRows, 100, m_image);
+void CImageControlDlg::ApplyValue(Value value, int position) {
+  CorrectThroughParam(m_image, value, position);
 }
 
-void CImageControlDlg::OnHScroll(int slider, int code, int position) {
-  const Row* r = RowOf(kImageControlRows, slider);
-  if (r == nullptr) return;
-  ValueTextShow(r->slider, r->text);
-  if (code != ui::SB_ENDSCROLL) return;
-  CCorrectionParam param = m_image.GetCorrectionParam();
-  ParamSet(param, r->value, position);
-  m_image.CorrectImage(param);
-  UpdateImage();
-}
-
-void CImageControlDlg::OnButtonImageControlInitialize() {
-  for (const Row& r : kImageControlRows) {
-    SliderSet(r.slider, 0);
-    ValueTextShow(r.slider, r.text);
-  }
+void CImageControlDlg::ResetPixels() {
   // The whole-image correction locks for itself: the direct corrections
   // would find the lock gone after the first finished move.
   if (m_image.IsLoad()) m_image.CorrectImage(CCorrectionParam());
-  UpdateImage();
 }
 
 void CImageControlDlg::OnCancel() {
-  bool differed = false;
-  for (const Row& r : kImageControlRows)
-    differed = differed || SliderPos(r.slider) != ParamGet(m_initial, r.value);
-  if (differed) {
+  bool moved = false;
+  for (Value v : {kRed, kGreen, kBlue, kBrightness, kContrast}) moved = SliderMoved(v) || moved;
+  if (moved) {
     m_image.CorrectImage(m_initial);
     UpdateImage();
   }
@@ -235,14 +241,10 @@ void CImageControlDlg::OnCancel() {
 
 // ---- Red, green and blue ----
 
-CRGBDlg::CRGBDlg(CImage& image, ui::Hwnd parent) : CTonepadDialog(image, parent) {}
-CRGBDlg::~CRGBDlg() = default;
+CRGBDlg::CRGBDlg(CImage& image, ui::Hwnd parent) : CTonepadDialog(image, parent, Kind::Rgb) {}
 
 ui::DialogTemplate CRGBDlg::Template() const {
-  ui::DialogTemplate t;
-  t.caption = kCaptionRgb;
-  t.width = 386;
-  t.height = 176;
+  ui::DialogTemplate t = Frame(kCaptionRgb, 176);
   std::vector<ui::ControlSpec>& c = t.controls;
   c.push_back({-1, ControlKind::GroupBox, kGroupColour, Rect{8, 6, 378, 120}});
   SliderBlock(c, kRgbRows[0], kLabelRed, 28);
@@ -252,53 +254,34 @@ ui::DialogTemplate CRGBDlg::Template() const {
   return t;
 }
 
-void CRGBDlg::OnInitDialog() { m_initial = SlidersInit(m_dialog, kRgbRows, 255, m_image); }
+void CRGBDlg::ApplyValue(Value value, int position) { CorrectDirect(m_image, value, position); }
 
-void CRGBDlg::OnHScroll(int slider, int code, int position) {
-  const Row* r = RowOf(kRgbRows, slider);
-  if (r == nullptr) return;
-  ValueTextShow(r->slider, r->text);
-  if (code != ui::SB_ENDSCROLL) return;
-  CorrectDirect(m_image, r->value, position);
-  UpdateImage();
-}
-
-void CRGBDlg::OnButtonImageControlInitialize() {
-  for (const Row& r : kRgbRows) {
-    SliderSet(r.slider, 0);
-    ValueTextShow(r.slider, r.text);
-  }
+void CRGBDlg::ResetPixels() {
   WithLock(m_image, [this] {
-    for (const Row& r : kRgbRows) CorrectDirect(m_image, r.value, 0);
+    for (Value v : {kRed, kGreen, kBlue}) CorrectDirect(m_image, v, 0);
   });
-  UpdateImage();
 }
 
 void CRGBDlg::OnCancel() {
-  bool differed = false;
-  WithLock(m_image, [this, &differed] {
-    for (const Row& r : kRgbRows) {
-      const int initial = ParamGet(m_initial, r.value);
-      if (SliderPos(r.slider) == initial) continue;
-      CorrectDirect(m_image, r.value, initial);
-      differed = true;
+  bool moved = false;
+  WithLock(m_image, [this, &moved] {
+    for (Value v : {kRed, kGreen, kBlue}) {
+      if (!SliderMoved(v)) continue;
+      CorrectDirect(m_image, v, ParamGet(m_initial, v));
+      moved = true;
     }
   });
-  if (differed) UpdateImage();
+  if (moved) UpdateImage();
   EndDialog(ui::IDCANCEL);
 }
 
 // ---- Brightness and contrast ----
 
 CContrastAndBrightnessDlg::CContrastAndBrightnessDlg(CImage& image, ui::Hwnd parent)
-    : CTonepadDialog(image, parent) {}
-CContrastAndBrightnessDlg::~CContrastAndBrightnessDlg() = default;
+    : CTonepadDialog(image, parent, Kind::ContrastBrightness) {}
 
 ui::DialogTemplate CContrastAndBrightnessDlg::Template() const {
-  ui::DialogTemplate t;
-  t.caption = kCaptionContrastBrightness;
-  t.width = 386;
-  t.height = 188;
+  ui::DialogTemplate t = Frame(kCaptionContrastBrightness, 188);
   std::vector<ui::ControlSpec>& c = t.controls;
   c.push_back({-1, ControlKind::GroupBox, kGroupBrightness, Rect{8, 6, 378, 58}});
   SliderBlock(c, kContrastBrightnessRows[0], nullptr, 28);
@@ -308,31 +291,15 @@ ui::DialogTemplate CContrastAndBrightnessDlg::Template() const {
   return t;
 }
 
-void CContrastAndBrightnessDlg::OnInitDialog() {
-  m_initial = SlidersInit(m_dialog, kContrastBrightnessRows, 100, m_image);
+void CContrastAndBrightnessDlg::ApplyValue(Value value, int position) {
+  CorrectThroughParam(m_image, value, position);
 }
 
-void CContrastAndBrightnessDlg::OnHScroll(int slider, int code, int position) {
-  const Row* r = RowOf(kContrastBrightnessRows, slider);
-  if (r == nullptr) return;
-  ValueTextShow(r->slider, r->text);
-  if (code != ui::SB_ENDSCROLL) return;
-  CCorrectionParam param = m_image.GetCorrectionParam();
-  ParamSet(param, r->value, position);
-  m_image.CorrectImage(param);
-  UpdateImage();
-}
-
-void CContrastAndBrightnessDlg::OnButtonImageControlInitialize() {
-  for (const Row& r : kContrastBrightnessRows) {
-    SliderSet(r.slider, 0);
-    ValueTextShow(r.slider, r.text);
-  }
+void CContrastAndBrightnessDlg::ResetPixels() {
   CCorrectionParam param = m_image.GetCorrectionParam();
   param.SetBrightness(0);
   param.SetContrast(0);
   m_image.CorrectImage(param);
-  UpdateImage();
 }
 
 void CContrastAndBrightnessDlg::OnCancel() {
@@ -340,17 +307,13 @@ void CContrastAndBrightnessDlg::OnCancel() {
   // applied to the pixels (recording alone would leave the picture as
   // corrected while its parameters say otherwise).
   CCorrectionParam param = m_image.GetCorrectionParam();
-  bool differed = false;
-  for (Value v : {Value::Contrast, Value::Brightness}) {
-    const Row* r = nullptr;
-    for (const Row& row : kContrastBrightnessRows)
-      if (row.value == v) r = &row;
-    const int initial = ParamGet(m_initial, v);
-    if (SliderPos(r->slider) == initial) continue;
-    ParamSet(param, v, initial);
-    differed = true;
+  bool moved = false;
+  for (Value v : {kContrast, kBrightness}) {
+    if (!SliderMoved(v)) continue;
+    ParamSet(param, v, ParamGet(m_initial, v));
+    moved = true;
   }
-  if (differed) {
+  if (moved) {
     m_image.CorrectImage(param);
     UpdateImage();
   }

@@ -11,13 +11,12 @@
 // opened, pixels included; OK keeps the corrected pixels.
 #pragma once
 
-#include <map>
-
 #include "img/image.h"
 #include "platform/ui/template_dialog.h"
 #include "platform/ui/types.h"
 
-// The base of the three dialogs: the modal run and the calls of the caller.
+// The base of the three dialogs: the modal run, the calls of the caller and
+// what the sliders of all three do.
 class CTonepadDialog {
  public:
   using UpdateFunc = void (*)();
@@ -31,79 +30,72 @@ class CTonepadDialog {
   void SetUpdateFuncs(UpdateFunc update) { m_update = update; }
 
  protected:
-  CTonepadDialog(CImage& image, platform::ui::Hwnd parent);
+  // The values a slider can stand for.
+  enum Value { kRed, kGreen, kBlue, kBrightness, kContrast };
+  // Which dialog: its sliders, value texts and ranges.
+  enum class Kind { ImageControl, Rgb, ContrastBrightness };
+  CTonepadDialog(CImage& image, platform::ui::Hwnd parent, Kind kind);
 
-  // The template of the dialog.
   virtual platform::ui::DialogTemplate Template() const = 0;
-  virtual void OnInitDialog() = 0;
-  // A slider moved (scroll code and position).
-  virtual void OnHScroll(int slider, int code, int position) = 0;
-  // Button 1000: back to no correction.
-  virtual void OnButtonImageControlInitialize() = 0;
+  // Ranges, the image's values as the initial ones, sliders and texts.
+  virtual void OnInitDialog();
+  // The value text follows the slider; a finished move applies its value.
+  virtual void OnHScroll(int slider, int code, int position);
+  // Button 1000: every slider to 0 and the pixels without correction.
+  virtual void OnButtonImageControlInitialize();
   virtual void OnCancel() = 0;
   // The close box: unlocks the image, then cancels.
   virtual void OnClose();
+  // What a finished move of the slider of `value` does to the image.
+  virtual void ApplyValue(Value value, int position) = 0;
+  // The pixels back to no correction of the dialog's values.
+  virtual void ResetPixels() = 0;
   void UpdateImage();
 
-  // Slider and value text of the dialog.
-  int SliderPos(int slider) const;
-  void SliderSet(int slider, int position);
-  void ValueTextShow(int slider, int text);
+  // Whether the slider of `value` stands elsewhere than its initial value.
+  bool SliderMoved(Value value) const;
   void EndDialog(int code);
 
   CImage& m_image;
   platform::ui::Hwnd m_parent;
   platform::ui::Hwnd m_dialog = 0;
   UpdateFunc m_update = nullptr;
+  Kind m_kind;
+  CCorrectionParam m_initial;
 };
 
 // Red, green, blue, brightness and contrast (-100 to 100 each).
 class CImageControlDlg : public CTonepadDialog {
  public:
   CImageControlDlg(CImage& image, platform::ui::Hwnd parent);
-  ~CImageControlDlg() override;
 
  protected:
   platform::ui::DialogTemplate Template() const override;
-  void OnInitDialog() override;
-  void OnHScroll(int slider, int code, int position) override;
-  void OnButtonImageControlInitialize() override;
+  void ApplyValue(Value value, int position) override;
+  void ResetPixels() override;
   void OnCancel() override;
-
- private:
-  CCorrectionParam m_initial;
 };
 
 // Red, green and blue (-255 to 255 each).
 class CRGBDlg : public CTonepadDialog {
  public:
   CRGBDlg(CImage& image, platform::ui::Hwnd parent);
-  ~CRGBDlg() override;
 
  protected:
   platform::ui::DialogTemplate Template() const override;
-  void OnInitDialog() override;
-  void OnHScroll(int slider, int code, int position) override;
-  void OnButtonImageControlInitialize() override;
+  void ApplyValue(Value value, int position) override;
+  void ResetPixels() override;
   void OnCancel() override;
-
- private:
-  CCorrectionParam m_initial;
 };
 
 // Brightness and contrast (-100 to 100 each).
 class CContrastAndBrightnessDlg : public CTonepadDialog {
  public:
   CContrastAndBrightnessDlg(CImage& image, platform::ui::Hwnd parent);
-  ~CContrastAndBrightnessDlg() override;
 
  protected:
   platform::ui::DialogTemplate Template() const override;
-  void OnInitDialog() override;
-  void OnHScroll(int slider, int code, int position) override;
-  void OnButtonImageControlInitialize() override;
+  void ApplyValue(Value value, int position) override;
+  void ResetPixels() override;
   void OnCancel() override;
-
- private:
-  CCorrectionParam m_initial;
 };

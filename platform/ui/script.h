@@ -31,8 +31,6 @@
 //                       the calculator a number (or "cancel"), a list
 //                       dialog the entry to choose (or "cancel"), a text
 //                       dialog TEXT or TEXT|FACE (\n a line break)
-//   control, select, await  the controls of template dialogs by identifier
-//                       (template_dialog.h); there "shot" saves the dialog
 #pragma once
 
 #include <string>
