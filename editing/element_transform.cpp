@@ -21,7 +21,7 @@
 #include "macros/macro_record_standin.h"
 #include "messages/message_text.h"
 #include "notches/mark_display.h"
-#include "notches/notch_regenerate_standin.h"
+#include "notches/notch_regenerate.h"
 #include "seams/seam_record.h"
 #include "seams/seam_update.h"
 #include "seams/seam_update_standin.h"

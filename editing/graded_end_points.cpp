@@ -16,7 +16,7 @@
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
-#include "notches/notch_regenerate_standin.h"
+#include "notches/notch_regenerate.h"
 #include "seams/seam_record.h"
 #include "seams/seam_update.h"
 #include "store/drawing_attributes.h"

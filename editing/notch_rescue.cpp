@@ -12,7 +12,7 @@
 #include "geometry/units.h"
 #include "geometry/value_measure.h"
 #include "messages/message_text.h"
-#include "notches/notch_regenerate_standin.h"
+#include "notches/notch_regenerate.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"

@@ -20,7 +20,7 @@
 #include "geometry/value_cut.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
-#include "notches/notch_regenerate_standin.h"
+#include "notches/notch_regenerate.h"
 #include "seams/seam_update.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"

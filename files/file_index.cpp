@@ -68,9 +68,10 @@ void DateOf(uint16_t dos, FileIndexEntry* e) {
   e->day = static_cast<int16_t>(dos & 0x1f);
 }
 
-// Reads the information record of an entry found in folder; the pattern
-// state the reader sets as it goes is left as it was. 0 or the open status.
-int16_t EntryInfoRead(const char* folder, const FileIndexEntry& e, PatternInfoRecord* record) {
+}  // namespace
+
+int16_t FileIndexEntryInfoRead(const char* folder, const FileIndexEntry& e,
+                               PatternInfoRecord* record) {
   const PatternInfoState keep = PatternInfo();
   const int16_t form = CurrentFileForm();
   CurrentFileForm() = e.pass == 1 ? kFormTwoPart : kFormSingle;
@@ -82,6 +83,8 @@ int16_t EntryInfoRead(const char* folder, const FileIndexEntry& e, PatternInfoRe
   return status;
 }
 
+namespace {
+
 bool Criteria(const SearchSettings& s, const char* folder, const FileIndexEntry& e) {
   bool applied = false;
   bool pass = true;
@@ -89,7 +92,7 @@ bool Criteria(const SearchSettings& s, const char* folder, const FileIndexEntry&
   const bool texts = s.anyMode != 0 || s.criteria[0] != 0 || s.criteria[1] != 0 ||
                      s.criteria[2] != 0 || s.criteria[3] != 0;
   if (texts || s.criteria[4] != 0) {
-    if (EntryInfoRead(folder, e, &r) != 0) r = PatternInfoRecord{};
+    if (FileIndexEntryInfoRead(folder, e, &r) != 0) r = PatternInfoRecord{};
   }
   char name[17] = {};
   std::memcpy(name, e.name, 16);
@@ -353,7 +356,7 @@ std::string FileListLine(int32_t n, const FileIndexEntry& e, const char* folder,
     return line;
   }
   PatternInfoRecord r;
-  const int16_t status = EntryInfoRead(folder, e, &r);
+  const int16_t status = FileIndexEntryInfoRead(folder, e, &r);
   if (status == store::kErrSharingViolation) {
     messages::MessageFormat(line, sizeof line,
                             messages::MessageTextGet(messages::kCategoryFiles, "uflist2"), "dsddd",

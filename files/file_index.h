@@ -71,6 +71,10 @@ std::string ShownExtension(const char* extension);
 std::string FileListLine(int32_t n, const FileIndexEntry& entry, const char* folder,
                          const char* listExtension);
 
+// Reads the information record of an entry found in folder; the pattern
+// state the reader sets as it goes is left as it was. 0 or the open status.
+int16_t FileIndexEntryInfoRead(const char* folder, const FileIndexEntry& entry,
+                               PatternInfoRecord* record);
 void FileIndexReset();
 
 }  // namespace files

@@ -188,8 +188,13 @@ int16_t TargetFreeSpaceCheck(int16_t kind, const char* source, const char* targe
     std::snprintf(line, sizeof line, "No.%3d : %s (%s)", static_cast<int>(n), name.c_str(),
                   ShownExtension(e.extension).c_str());
     ListPageOutput(1, 5, line, 6);
-    std::snprintf(line, sizeof line, "[%10" PRId64 " ]", bytes);
-    ListPageOutput(2, 40, line, 6);
+    // "[%10d ]" at column 40; written as the bracket and the number at its
+    // place, since the page draws a text only up to a run of blanks.
+    std::snprintf(line, sizeof line, "%" PRId64 " ]", bytes);
+    ListPageOutput(2, 40, "[", 6);
+    ListPageOutput(2,
+                   static_cast<int16_t>(41 + std::max<int>(0, 12 - static_cast<int>(strlen(line)))),
+                   line, 6);
     bool exists = false;
     if (twoForm) {
       exists = PatternFileProbe(target, name.c_str(), e.extension) > 0;

@@ -183,21 +183,20 @@ int16_t DirSearchNext(int16_t drive, const char* pattern, char* name, int16_t* a
     const std::string folder = text.substr(0, split);
     const std::string wildcard = text.substr(split);
     std::string native = folder.empty() ? std::string(".") : platform::NativePath(folder);
-    std::error_code ec;
-    if (!native.empty()) {
-      for (const auto& entry : std::filesystem::directory_iterator(native, ec)) {
+    std::vector<platform::FolderEntry> found;
+    if (!native.empty())
+      platform::FolderEntriesRead(native, &found, [&](const std::string& nativeName) {
         std::string entryName;
-        platform::Utf8ToCp932(entry.path().filename().string(), &entryName);
-        if (!WildcardMatch(wildcard.c_str(), entryName.c_str())) continue;
-        struct stat st {};
-        if (::stat(entry.path().c_str(), &st) != 0) continue;
-        SearchEntry e;
-        e.name = entryName;
-        e.attributes = S_ISDIR(st.st_mode) ? 0x10 : 0x20;
-        DosStamp(st.st_mtime, &e.date, &e.time);
-        e.size = static_cast<int32_t>(static_cast<uint32_t>(st.st_size));
-        g_search.entries.push_back(std::move(e));
-      }
+        platform::Utf8ToCp932(nativeName, &entryName);
+        return WildcardMatch(wildcard.c_str(), entryName.c_str());
+      });
+    for (const platform::FolderEntry& f : found) {
+      SearchEntry e;
+      platform::Utf8ToCp932(f.name, &e.name);
+      e.attributes = f.folder ? 0x10 : 0x20;
+      DosStamp(static_cast<time_t>(f.modified), &e.date, &e.time);
+      e.size = static_cast<int32_t>(static_cast<uint32_t>(f.size));
+      g_search.entries.push_back(std::move(e));
     }
     std::sort(g_search.entries.begin(), g_search.entries.end(),
               [](const SearchEntry& a, const SearchEntry& b) { return a.name < b.name; });
@@ -218,7 +217,9 @@ int16_t DirSearchNext(int16_t drive, const char* pattern, char* name, int16_t* a
   } else {
     SearchClose();
   }
-  store::WaitPump(0);
+  // The window keeps answering during a long scan; handling its messages
+  // after every entry would cost more than the scan itself.
+  if (*endFlag != 0 || g_search.next % 32 == 1) store::WaitPump(0);
   return 0;
 }
 

@@ -102,6 +102,11 @@ struct FileCommandScreen {
   std::function<PanelAnswer(const std::string& title, const std::vector<std::string>& texts,
                             int16_t first, std::vector<int16_t>& marks)>
       historyWindow;
+  // The preview grid of the listed files from entry *first (updated as the
+  // user pages): 0 a file picked (*picked its position on the page), 1
+  // cancelled, 2 back to the list. Without it: back to the list (2).
+  std::function<int16_t(int32_t* first, int16_t allSizes, const char* folder, int16_t* picked)>
+      thumbnailGrid;
   // One beep.
   std::function<void()> beep;
 };

@@ -135,15 +135,14 @@ int16_t PatternInfoAccess(int16_t mode, const char* folder, const char* name,
   int16_t closeStatus = 0;
 
   if (reading) {
+    // The header (20 bytes at 0, single files) and the block after it in
+    // one read: lists read thousands of these.
     int16_t version = 0;
-    if (form != kFormTwoPart) {
-      uint8_t head[20] = {};
-      store::FileReadRecord(handle, 0, 0, 1, 20, head, &status);
-      version = store::LeShortGet(head + 10);
-    }
-    uint8_t block[kPatternInfoBytes] = {};
-    store::FileReadRecord(handle, 0, static_cast<int16_t>(start), 1, kPatternInfoBytes, block,
+    uint8_t bytes[kPatternInfoStartSingle + kPatternInfoBytes] = {};
+    store::FileReadRecord(handle, 0, 0, 1, static_cast<int16_t>(start + kPatternInfoBytes), bytes,
                           &status);
+    if (form != kFormTwoPart) version = store::LeShortGet(bytes + 10);
+    const uint8_t* block = bytes + start;
     store::FileClose(handle, &closeStatus);
     PatternInfoRecord r;
     PatternInfoRecordDecode(block + kRecordAt, r);

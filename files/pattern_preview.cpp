@@ -1,13 +1,13 @@
-// The preview grid's settings and labels (see the header). The grid of
-// drawings itself is not built yet: asking for it tells the user so and
-// goes back to the list.
+// The preview grid's settings and labels (see the header). The grid itself
+// draws, so the display runs it (display/pattern_preview.h), reached
+// through the screen side the shell registers.
 #include "files/pattern_preview.h"
 
 #include <algorithm>
 
 #include "store/le_codec.h"
 #include "store/par_file.h"
-#include "store/screen_services.h"
+#include "files/file_screen.h"
 
 namespace files {
 
@@ -45,9 +45,10 @@ std::string PreviewNameLabel(const std::string& name, int width) {
   return name.substr(0, static_cast<size_t>(width - 2)) + "..";
 }
 
-int16_t PatternThumbnailGrid(int32_t*, int16_t, const char*, int16_t*) {
-  store::NotAvailableTell();
-  return 2;
+int16_t PatternThumbnailGrid(int32_t* first, int16_t allSizes, const char* folder,
+                             int16_t* picked) {
+  if (!FileScreen().thumbnailGrid) return 2;
+  return FileScreen().thumbnailGrid(first, allSizes, folder, picked);
 }
 
 }  // namespace files

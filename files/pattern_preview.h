@@ -23,7 +23,8 @@ int16_t ThumbnailGridSettingsWrite(const ThumbnailGridSettings& settings);
 std::string PreviewNameLabel(const std::string& name, int width);
 
 // The grid from entry *first of the file index: 0 a file picked (*picked its
-// position within the page), 1 cancelled, 2 back to the list.
+// position within the page), 1 cancelled, 2 back to the list (also when no
+// screen side shows it).
 int16_t PatternThumbnailGrid(int32_t* first, int16_t allSizes, const char* folder, int16_t* picked);
 
 }  // namespace files

@@ -11,7 +11,7 @@
 #include "notches/follow_reshape.h"
 #include "notches/follow_split.h"
 #include "notches/notch_record.h"
-#include "notches/notch_regenerate_standin.h"
+#include "notches/notch_regenerate.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_heap.h"
 #include "seams/seam_record.h"

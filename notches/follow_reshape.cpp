@@ -8,7 +8,7 @@
 #include "notches/follow_common.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_record.h"
-#include "notches/notch_regenerate_standin.h"
+#include "notches/notch_regenerate.h"
 #include "notches/seam_rebuild.h"
 #include "seams/seam_record.h"
 #include "seams/seam_refs.h"

@@ -2,11 +2,19 @@
 #include "notches/notch_command.h"
 
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "messages/message_text.h"
 #include "notches/mark_align.h"
 #include "notches/notch_create.h"
+#include "notches/notch_crossing.h"
+#include "notches/notch_input.h"
+#include "notches/notch_multi.h"
+#include "notches/notch_regenerate.h"
+#include "notches/notch_set.h"
+#include "store/drawing_attributes.h"
+#include "display/view.h"
 #include "notches/notch_display.h"
 #include "notches/notch_record.h"
 #include "platform/ui/dialogs.h"
@@ -33,6 +41,45 @@ NotchWarningHandler& Handler() {
 }
 
 bool Empty(ValueHandle v) { return store::ValueIsEmpty(v); }
+
+// Codes 3 (two or four seams) and 8 (a pair): the chains picked in turn,
+// each in the size it was picked in, then the group. 1 when nothing was
+// made.
+int16_t SeamsRun(int16_t code) {
+  ValueHandle chains[4] = {store::ValueEmpty(), store::ValueEmpty(), store::ValueEmpty(),
+                           store::ValueEmpty()};
+  const char* prompts[4] = {"azmain1", "azmain2", "azmain3", "azmain4"};
+  if (code == 8) prompts[0] = "azmain5", prompts[1] = "azmain6";
+  const int wanted = code == 8 ? 2 : 4;
+  for (int i = 0; i < wanted; ++i) {
+    chains[i] = NotchPickAsk(prompts[i], -500);
+    if (Empty(chains[i])) {
+      if (i < 2 || i == 3) return 1;
+      break;
+    }
+    // A block holds ten seam elements at most.
+    if (store::ValueCount(chains[i]) > kNotchChainMax) {
+      NotchWarningShow("aijchk16");
+      return 1;
+    }
+    ChainPickArrowsShow(chains[i], store::ValueEmpty());
+  }
+  const int16_t remembered = store::DrawAttrsCurrent().size;
+  for (ValueHandle& c : chains) {
+    if (Empty(c)) continue;
+    int16_t size = store::DrawAttrsCurrent().size;
+    c = NotchChainInPickedSize(c, size);
+    store::DrawSizeSet(size);
+  }
+  NotchEaseTableClear();
+  NotchAngleCarryClear();
+  const std::vector<int16_t> none[4];
+  const int16_t record =
+      NotchMultiSeamRun(0, 1, 0, chains, none, NotchEaseRow(store::DrawAttrsCurrent().size));
+  store::DrawSizeSet(remembered);
+  display::ViewRedraw(1, 0, nullptr, 0);
+  return record == 0 ? int16_t{1} : int16_t{0};
+}
 
 }  // namespace
 
@@ -70,6 +117,15 @@ int16_t NotchCommandRun(int16_t code, const ValueHandle* v) {
         return 1;
       }
       return NotchBetweenLinesRun(v[0], v[1], v[2]);
+    case 3:
+    case 8: return SeamsRun(code);
+    case 4:
+      if (Empty(v[0])) return 1;
+      return NotchGroupRegenerate(0, v[0]);
+    case 9:
+      if (Empty(v[0])) return 1;
+      return NotchGroupRegenerate(1, v[0]);
+    case 10: return NotchSetRun(store::ValueEmpty());
     case 12: return NotchListShow(v[0]);
     case 15:
       if (Empty(v[0]) || Empty(v[1])) return 1;
@@ -77,6 +133,8 @@ int16_t NotchCommandRun(int16_t code, const ValueHandle* v) {
     case 16:
       if (!Empty(v[0])) NotchFollowModeToggle(v[0]);
       return 1;
+    case 17: CrossingLineNotchRun(1, 0); return 1;
+    case 18: CornerNotchRun(1, 0); return 1;
     default:
       // The other subcommands join with their routines.
       store::NotAvailableTell();

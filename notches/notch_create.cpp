@@ -10,8 +10,10 @@
 #include "notches/notch_display.h"
 #include "notches/notch_entry.h"
 #include "notches/notch_graded.h"
+#include "notches/notch_input.h"
 #include "notches/notch_positions.h"
 #include "notches/notch_record.h"
+#include "notches/notch_regenerate.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/par_file.h"
@@ -32,6 +34,7 @@ constexpr int16_t kAnswerCancel = 2;
 constexpr int16_t kAnswerRecompute = 3;
 constexpr int16_t kAnswerClear = 4;
 constexpr int16_t kAnswerReload = 5;
+constexpr int16_t kAnswerFromGroup = 6;
 
 std::string ParPath(const char* name) {
   char path[store::kPathMax] = {};
@@ -39,9 +42,9 @@ std::string ParPath(const char* name) {
   return path;
 }
 
-// The chain's elements replaced by their copies in the size they were
-// picked in; that size.
-ValueHandle ChainInPickedSize(ValueHandle chain, int16_t& size) {
+}  // namespace
+
+ValueHandle NotchChainInPickedSize(ValueHandle chain, int16_t& size) {
   std::vector<grading::GradedRow> rows;
   size = store::DrawAttrsCurrent().size;
   if (grading::GradedPointsCollect(chain, 0, rows, size) == 0) return chain;
@@ -60,16 +63,25 @@ ValueHandle ChainInPickedSize(ValueHandle chain, int16_t& size) {
   return out;
 }
 
+namespace {
+
 float ChainLength(ValueHandle chain) {
   float length = 0;
   geometry::ChainLengthGet(chain, length);
   return length;
 }
 
+void DeleteMarks(const NotchDefBlock& b) {
+  for (int i = 0; i < b.forwardCount; ++i) store::ElementDelete(1, b.forward[i]);
+  for (int i = 0; i < b.backwardCount; ++i) store::ElementDelete(1, b.backward[i]);
+}
+
+}  // namespace
+
 // The form's choice panels and number fields: choices 1 head size (1..3),
 // 2 head shape (code + 1), 3 follow mode, 4 seam-allowance option, 5
 // subtype; numbers 1..10 the floats, 11 the mark code.
-int16_t SeamFormRun(NotchFormValues& v) {
+int16_t NotchSeamFormShow(NotchFormValues& v) {
   int16_t choices[6] = {
       v.shorts[0], static_cast<int16_t>(v.shorts[1] + 1), v.shorts[3], v.shorts[5], v.shorts[6], 0};
   float numbers[11];
@@ -88,13 +100,6 @@ int16_t SeamFormRun(NotchFormValues& v) {
   v.shorts[2] = answer;
   return answer;
 }
-
-void DeleteMarks(const NotchDefBlock& b) {
-  for (int i = 0; i < b.forwardCount; ++i) store::ElementDelete(1, b.forward[i]);
-  for (int i = 0; i < b.backwardCount; ++i) store::ElementDelete(1, b.backward[i]);
-}
-
-}  // namespace
 
 int16_t NotchSeamFormRead(NotchFormValues& v) {
   v = NotchFormValues{};
@@ -187,7 +192,7 @@ int16_t NotchSeamGroupMake(ValueHandle chain, ValueHandle reference, const Notch
 int16_t NotchSeamCreateRun(ValueHandle chainPicked, ValueHandle reference) {
   const int16_t remembered = store::DrawAttrsCurrent().size;
   int16_t size = remembered;
-  const ValueHandle chain = ChainInPickedSize(chainPicked, size);
+  const ValueHandle chain = NotchChainInPickedSize(chainPicked, size);
   store::DrawSizeSet(size);
   NotchEaseTableClear();
   NotchBlockBuffer() = NotchDefBlock{};
@@ -203,7 +208,7 @@ int16_t NotchSeamCreateRun(ValueHandle chainPicked, ValueHandle reference) {
       read = false;
     }
     v.shorts[2] = 0;
-    const int16_t answer = SeamFormRun(v);
+    const int16_t answer = NotchSeamFormShow(v);
     if (answer == kAnswerCancel || answer == 0 || answer < -1) break;
     if (answer == kAnswerReload) {
       read = true;
@@ -218,7 +223,15 @@ int16_t NotchSeamCreateRun(ValueHandle chainPicked, ValueHandle reference) {
       NotchFormSumsCompute(v);
       continue;
     }
-    if (answer != kAnswerAccept && answer != -1) continue;  // 6 and others: the form again
+    if (answer == kAnswerFromGroup) {
+      // The values of another group's notch form, for this chain.
+      const ValueHandle other = NotchPickAsk("aijirs0", 1);
+      if (!store::ValueIsEmpty(other)) NotchFormValuesRead(other, v);
+      v.floats[0] = ChainLength(chain);
+      NotchFormSumsCompute(v);
+      continue;
+    }
+    if (answer != kAnswerAccept && answer != -1) continue;
     if (std::fabs(v.floats[8] + v.floats[9]) < 0.001f) continue;
 
     if (NotchSeamGroupMake(chain, reference, v, size) == 0) break;

@@ -25,6 +25,9 @@ struct NotchFormValues {
 // or unreadable) / writes them. The read gives 0 for a good file.
 int16_t NotchSeamFormRead(NotchFormValues& v);
 void NotchSeamFormWrite(const NotchFormValues& v);
+// Shows the notch form ("sys$ajr1") with the values and takes back what
+// the user left in it; the answer (also in short 2).
+int16_t NotchSeamFormShow(NotchFormValues& v);
 // Floats 6 and 7 from the spacings and float 0.
 void NotchFormSumsCompute(NotchFormValues& v);
 
@@ -37,6 +40,10 @@ struct NotchBetweenValues {
 };
 int16_t NotchBetweenFormRead(NotchBetweenValues& v);
 void NotchBetweenFormWrite(const NotchBetweenValues& v);
+
+// The picked elements replaced by their copies in the size they were picked
+// in; size receives that size (the current one when the picks name none).
+store::ValueHandle NotchChainInPickedSize(store::ValueHandle chain, int16_t& size);
 
 // Creates a one-block notch group on the picked chain (at most ten
 // elements; the caller checks) with end A on the side of `reference`'s

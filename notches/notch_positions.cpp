@@ -93,6 +93,86 @@ bool CrossingStroke(ValueHandle chain, ValueHandle reference, const float stroke
   return true;
 }
 
+// Subtype 5: the stroke on the bisector of the corner where a chain item
+// meets the reference element. false when no item meets it.
+bool CornerStroke(ValueHandle chain, ValueHandle reference, const float strokes[2],
+                  NotchMarkBody& body) {
+  const NotchDefBlock& block = NotchBlockBuffer();
+  const ValueHandle q = ReferenceInSize(block.ReferenceElement());
+  if (store::ValueIsEmpty(q)) return false;
+  PointF ref{};
+  const bool hasRef = geometry::ValuePointGet(reference, ref);
+  ValueHandle qs, qe;
+  PointF q0{}, q1{};
+  if (geometry::ValueEndPoints(q, qs, qe, q0, q1) != 0) return false;
+  for (int i = 1; i <= store::ValueCount(chain); ++i) {
+    const ValueHandle w = Item(chain, i);
+    ValueHandle ws, we;
+    PointF w0{}, w1{};
+    if (geometry::ValueEndPoints(w, ws, we, w0, w1) != 0) continue;
+    auto nearQ = [&](PointF p) { return Dist(p, q0) <= 0.01 || Dist(p, q1) <= 0.01; };
+    PointF corner{};
+    // The legs run from the corner towards the end of each element that
+    // stays: a corner at an end keeps the other end; a crossing keeps the
+    // part its side flag names (1 towards the start).
+    PointF wTo{}, qTo{};
+    if (nearQ(w1)) {
+      corner = w1, wTo = w0;
+    } else if (nearQ(w0)) {
+      corner = w0, wTo = w1;
+    } else {
+      const ValueHandle x =
+          geometry::ElementIntersection(w, q, hasRef ? reference : store::ValueEmpty());
+      if (!geometry::ValuePointGet(x, corner)) continue;
+      wTo = block.forward[2] == 1 ? w0 : w1;
+      if (Dist(corner, w0) <= 0.01) wTo = w1;
+      if (Dist(corner, w1) <= 0.01) wTo = w0;
+    }
+    if (Dist(corner, q0) <= 0.01)
+      qTo = q1;
+    else if (Dist(corner, q1) <= 0.01)
+      qTo = q0;
+    else
+      qTo = block.forward[3] == 1 ? q0 : q1;
+    const double h = std::min(hasRef ? Dist(ref, corner) : 1.0, 1.0);
+    auto leg = [&](PointF to) {
+      const double d = Dist(corner, to);
+      if (d < 1e-9) return corner;
+      return Shift(corner, (double(to.x) - corner.x) / d * h, (double(to.y) - corner.y) / d * h);
+    };
+    const PointF lw = leg(wTo), lq = leg(qTo);
+    const PointF mid{static_cast<float>((double(lw.x) + lq.x) / 2),
+                     static_cast<float>((double(lw.y) + lq.y) / 2)};
+    double ux = double(mid.x) - corner.x, uy = double(mid.y) - corner.y;
+    double len = std::hypot(ux, uy);
+    if (len < 0.01) {
+      // Straight through: square to the reference element, on the side of
+      // the reference point.
+      const double qd = Dist(q0, q1);
+      if (qd < 1e-9) return false;
+      ux = -(double(q1.y) - q0.y) / qd, uy = (double(q1.x) - q0.x) / qd;
+      if (hasRef && (double(ref.x) - corner.x) * ux + (double(ref.y) - corner.y) * uy < 0)
+        ux = -ux, uy = -uy;
+      len = 1.0;
+    }
+    ux /= len, uy /= len;
+    // Which side of the line through the legs the bisector and the
+    // reference point lie on.
+    double sign = 1.0;
+    if (hasRef) {
+      const double lx = double(lq.x) - lw.x, ly = double(lq.y) - lw.y;
+      const double sb = lx * (corner.y + uy * 10.0 - lw.y) - ly * (corner.x + ux * 10.0 - lw.x);
+      const double sr = lx * (double(ref.y) - lw.y) - ly * (double(ref.x) - lw.x);
+      sign = (sb >= 0) == (sr >= 0) ? 1.0 : -1.0;
+    }
+    body.seam = corner;
+    body.endA = Shift(corner, sign * ux * strokes[1], sign * uy * strokes[1]);
+    body.endB = Shift(corner, -sign * ux * strokes[0], -sign * uy * strokes[0]);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 NotchRuns NotchRunsOf(const float sp[5]) {
@@ -180,8 +260,7 @@ int16_t NotchMarkBuild(int16_t mode, ValueHandle chain, const std::vector<int16_
     if (subtype == kNotchSubtypeCrossing) {
       if (!CrossingStroke(chain, reference, strokes, body)) return 1;
     } else if (subtype == kNotchSubtypeCorner) {
-      // Corner notches are placed by their own command.
-      return 1;
+      if (!CornerStroke(chain, reference, strokes, body)) return 1;
     }
     body.headShape = headShape;
     body.headSize = headSize;

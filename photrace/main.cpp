@@ -8,17 +8,22 @@
 // executable, or QUELMAR_HOME when set.  Scripted runs: QUELMAR_SCRIPT names
 // a script file of dialog and box answers, QUELMAR_SCRIPT_LOG the file its
 // log is written to.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "photrace/photo_converter.h"
+#include "photrace/photo_file_dialog.h"
+#include "photrace/progress_dialog.h"
 #include "photrace/scan_batch.h"
 #include "photrace/scan_settings.h"
 #include "photrace/scan_texts.h"
+#include "photrace/settings_dialog.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/script.h"
@@ -27,8 +32,6 @@
 namespace {
 
 namespace ui = platform::ui;
-
-constexpr const char* kTitle = "Photrace";
 
 std::string Setting(const char* name) {
   const char* value = std::getenv(name);
@@ -52,33 +55,18 @@ std::string ProgramFolder() {
   return text;
 }
 
-// The file dialog's filters from text 23 ("label|pattern|label|pattern||").
-std::vector<ui::FileFilter> FiltersOf(const std::string& text) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (char c : text) {
-    if (c == '|') {
-      parts.push_back(part);
-      part.clear();
-    } else {
-      part.push_back(c);
-    }
-  }
-  std::vector<ui::FileFilter> filters;
-  for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
-    if (!parts[i].empty()) filters.push_back(ui::FileFilter{parts[i], parts[i + 1]});
-  return filters;
-}
-
 int Run(const std::string& iniPath) {
   photrace::PhotoScanSettings settings;
   photrace::PhotoScanSettingsSetDefault(settings);
   photrace::PhotoScanSettingsLoad(settings, iniPath);
 
+  // The start-up picture, then the file dialog once a second has passed
+  // (the picture closes by its timer while the dialog runs).
+  photrace::SplashWindowShow(0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   std::vector<std::string> paths;
-  if (ui::FileOpenDialogMulti(0, "", settings.lastInputFolder,
-                              FiltersOf(photrace::PhotoScanTextGet(23)), &paths) != 0 ||
-      paths.empty()) {
+  photrace::PhotoFileDialog files(settings);
+  if (files.DoModal(settings.lastInputFolder, &paths) != 0 || paths.empty()) {
     // Nothing chosen: the empty list lands in the current folder.
     photrace::PhotoScanOutputListWrite("", {});
     photrace::PhotoScanSettingsSave(settings, iniPath);
@@ -86,10 +74,7 @@ int Run(const std::string& iniPath) {
   }
 
   photrace::ConversionProgressDialog progress;
-  const ui::Hwnd bar = ui::ProgressDialogCreate(0, photrace::PhotoScanTextGet(2), 0, 100);
-  progress.onPosition = [bar](int position) {
-    if (bar != 0) ui::ProgressDialogPosSet(bar, position);
-  };
+  progress.Create(0);
   photrace::PhotoConverter converter;
   photrace::PhotoScanBatch batch{
       settings, progress,
@@ -100,9 +85,11 @@ int Run(const std::string& iniPath) {
         result = converter.PhotoConverterResultGet();
         return true;
       },
-      [](const std::string& text) { ui::MessageBoxShow(0, text, kTitle, ui::MB_OK); }};
+      [](const std::string& text) {
+        ui::MessageBoxShow(0, text, photrace::kPhotoScanBoxTitle, ui::MB_OK);
+      }};
   const photrace::PhotoScanBatchOutcome outcome = photrace::PhotoScanBatchRun(batch, paths);
-  if (bar != 0) ui::WindowDestroy(bar);
+  progress.Destroy();
   if (outcome.saveSettings) photrace::PhotoScanSettingsSave(settings, iniPath);
   return 0;
 }

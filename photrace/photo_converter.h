@@ -8,7 +8,7 @@
 #include "img/pixel_array.h"
 #include "photrace/lattice_geometry.h"
 #include "photrace/marker_points.h"
-#include "photrace/progress_dialog_standin.h"
+#include "photrace/progress_dialog.h"
 
 class CImage;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "photrace/lattice_geometry.h"
-#include "photrace/progress_dialog_standin.h"
+#include "photrace/progress_dialog.h"
 #include "photrace/scan_settings.h"
 
 namespace photrace {

@@ -13,6 +13,7 @@
 // the system drops them when a descriptor closes or a program ends.
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -123,13 +125,14 @@ bool LockByte(int fd, off_t at, short type) {
   return fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
-// True when an open file description other than fd's holds a lock on the byte.
-bool ByteHeldElsewhere(int fd, off_t at) {
+// True when an open file description other than fd's holds a lock on one of
+// the count bytes from at.
+bool ByteHeldElsewhere(int fd, off_t at, off_t count = 1) {
   struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   fl.l_start = at;
-  fl.l_len = 1;
+  fl.l_len = count;
   if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
   return fl.l_type != F_UNLCK;
 }
@@ -148,10 +151,17 @@ int ShareAcquire(int fd, FileAccess access, FileShare share) {
     if (write) LockByte(fd, kLockAccessWrite, F_RDLCK);
     if (denyRead) LockByte(fd, kLockDenyRead, F_RDLCK);
     if (denyWrite) LockByte(fd, kLockDenyWrite, F_RDLCK);
-    bool conflict = ByteHeldElsewhere(fd, kLockDenyRead) ||
-                    (write && ByteHeldElsewhere(fd, kLockDenyWrite)) ||
-                    (denyRead && ByteHeldElsewhere(fd, kLockAccessRead)) ||
-                    (denyWrite && ByteHeldElsewhere(fd, kLockAccessWrite));
+    // The share bytes others must not hold, tested a run of neighbours at a
+    // time (one call for every open the program makes).
+    bool tested[4] = {denyRead, denyWrite, true, write};
+    bool conflict = false;
+    for (int b = 0; b < 4 && !conflict; ++b) {
+      if (!tested[b]) continue;
+      int end = b;
+      while (end + 1 < 4 && tested[end + 1]) ++end;
+      conflict = ByteHeldElsewhere(fd, kLockBase + b, end - b + 1);
+      b = end;
+    }
     if (!conflict) return 0;
     struct flock all {};
     all.l_type = F_UNLCK;
@@ -243,6 +253,28 @@ int FolderFlush(const std::string& nativeFolder) {
   if (fsync(fd) != 0 && errno != EINVAL) status = HandleError(errno);
   close(fd);
   return status;
+}
+
+int FolderEntriesRead(const std::string& nativeFolder, std::vector<FolderEntry>* entries,
+                      const std::function<bool(const std::string& name)>& wanted) {
+  entries->clear();
+  DIR* dir = opendir(nativeFolder.empty() ? "." : nativeFolder.c_str());
+  if (dir == nullptr) return errno == ENOENT ? kErrorPathNotFound : PathError(errno, nativeFolder);
+  const int fd = dirfd(dir);
+  while (const struct dirent* d = readdir(dir)) {
+    if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+    if (wanted && !wanted(d->d_name)) continue;
+    struct stat st {};
+    if (fstatat(fd, d->d_name, &st, 0) != 0) continue;
+    FolderEntry e;
+    e.name = d->d_name;
+    e.folder = S_ISDIR(st.st_mode);
+    e.size = static_cast<uint64_t>(st.st_size);
+    e.modified = static_cast<int64_t>(st.st_mtime);
+    entries->push_back(std::move(e));
+  }
+  closedir(dir);
+  return 0;
 }
 
 int FileCloseHandle(FileHandle handle) {

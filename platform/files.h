@@ -15,7 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -76,6 +78,22 @@ int FileOpenShared(const std::string& path, FileAccess access, FileShare share,
 // Flushes a folder's entries to disk (after a rename into it): 0, or the
 // error code.
 int FolderFlush(const std::string& nativeFolder);
+
+// One entry of a folder as FolderEntriesRead gives it: the native name, and
+// what the entry leads to (links followed; an entry whose target is gone is
+// left out).
+struct FolderEntry {
+  std::string name;
+  bool folder = false;
+  uint64_t size = 0;
+  int64_t modified = 0;  // seconds since 1970
+};
+// Every entry of a folder ("." and ".." left out) with its size and time, in
+// one pass over the folder (the entries looked up by the folder's handle,
+// not by whole paths); with wanted, only the names it accepts are looked up
+// and given. 0, or the error code (3 no such folder, 5 denied).
+int FolderEntriesRead(const std::string& nativeFolder, std::vector<FolderEntry>* entries,
+                      const std::function<bool(const std::string& name)>& wanted = nullptr);
 
 // Closes the handle: 0, or 6 when it is not an open handle of ours.
 int FileCloseHandle(FileHandle handle);

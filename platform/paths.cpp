@@ -110,6 +110,15 @@ bool Exists(const std::string& path) {
 // Appends the names to the base, matching each existing one without regard
 // to case; from the first that does not exist the rest are kept as written.
 std::string Lookup(std::string base, const std::vector<std::string>& names) {
+  // A path that exists as written needs no matching: every folder on the
+  // way exists as written too, so the walk below would keep every name. One
+  // look-up instead of one per name (folder lists open thousands of files).
+  {
+    std::string whole = base;
+    for (const std::string& n : names)
+      whole = whole.empty() ? n : (whole == "/" ? "/" + n : whole + "/" + n);
+    if (!names.empty() && Exists(whole)) return whole;
+  }
   bool looking = true;
   for (const std::string& n : names) {
     std::string next = base.empty() ? n : (base == "/" ? "/" + n : base + "/" + n);

@@ -9,6 +9,7 @@
 
 #include "display/panel_dialog.h"
 #include "display/panels.h"
+#include "display/pattern_preview.h"
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "files/search_settings.h"
@@ -85,9 +86,15 @@ files::PanelAnswer Wait(int16_t slot) {
 
 int16_t FormRun(const char* name, files::FormValues& v) {
   if (v.pageKeys) display::ValueCommandCode(1);
+  // A form builds only the choice panels it has room to answer for: a
+  // caller that reads no choice (the button pressed is the answer) still
+  // needs its buttons shown.
+  int16_t unread[display::kPanelMax] = {};
+  int16_t* choices = v.choices != nullptr ? v.choices : unread;
+  const int16_t choiceCount = v.choices != nullptr ? v.choiceCount : display::kPanelMax;
   const int16_t answer = display::PanelDialogRun(name, 0, 1, v.texts, v.texts != nullptr ? 2 : 0,
-                                                 v.numbers, v.numbers != nullptr ? 2 : 0, v.choices,
-                                                 {v.textCount, v.numberCount, v.choiceCount});
+                                                 v.numbers, v.numbers != nullptr ? 2 : 0, choices,
+                                                 {v.textCount, v.numberCount, choiceCount});
   display::ValueCommandCode(0);
   display::ViewRedraw(1, 0, nullptr, 0.0f);
   return answer;
@@ -397,6 +404,7 @@ void FileUtilityScreenAdd(files::FileCommandScreen& screen) {
   screen.searchPanel = &SearchPanel;
   screen.itemNamesForm = &ItemNamesForm;
   screen.historyWindow = &HistoryWindow;
+  screen.thumbnailGrid = &display::PatternThumbnailGrid;
   screen.beep = [] { platform::ui::BeepSound(); };
 }
 

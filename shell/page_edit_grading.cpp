@@ -16,7 +16,7 @@
 #include "editing/notch_groups.h"
 #include "geometry/value_measure.h"
 #include "grading/graded_edit_standin.h"
-#include "notches/notch_regenerate_standin.h"
+#include "notches/notch_regenerate.h"
 #include "seams/seam_update.h"
 #include "seams/seam_edit_standin.h"
 #include "platform/ui/dialogs.h"

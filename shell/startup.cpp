@@ -85,6 +85,7 @@
 #include "macros/var_panel_standin.h"
 #include "notches/corner_cut.h"
 #include "notches/mark_display.h"
+#include "notches/notch_input.h"
 #include "notches/notch_display.h"
 #include "notches/ref_index.h"
 #include "platform/folders.h"
@@ -759,6 +760,12 @@ void ShellHandlersSet(bool on) {
   notches::NotchListPointAskSet(
       on ? +[](const char* prompt) { return InputStepPoint(0, 1, prompt); }
          : notches::NotchListPointAsk{});
+  notches::NotchInputHooksSet(
+      on ? notches::NotchInputHooks{[](const char* prompt, int16_t count) {
+                                      return InputStepPick(0, count, prompt);
+                                    },
+                                    [](const char* prompt) { return InputStepPoint(0, 1, prompt); }}
+         : notches::NotchInputHooks{});
   notches::CornerCutHooksSet(
       on ? notches::CornerCutHooks{[] { return YesNoAsk("yesno"); },
                                    [](store::ValueHandle list, int16_t colour) {

@@ -20,8 +20,6 @@
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
 #include "files/work_folder.h"
-#include "platform/ui/app.h"
-#include "shell/command_table.h"
 #include "store/element_ops.h"
 #include "store/work_file.h"
 
@@ -119,13 +117,5 @@ BENCHMARK(BM_PlainScanReadingBlocks5000)
 int main(int argc, char** argv) {
   g_folder = benchsupport::ProgramDataFolderEnter(argv[0], "files-list-bench");
   FolderMake();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  store::WorkFilesReset();
-  shell::CommandTableReset();
-  platform::ui::UiShutdown();
-  std::error_code ignored;
-  fs::remove_all(g_folder, ignored);
-  return 0;
+  return benchsupport::ProgramDataBenchmarksRun(argc, argv, g_folder);
 }

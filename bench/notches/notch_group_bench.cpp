@@ -2,7 +2,9 @@
 // copies in all 20 sizes, on a generated pattern of 20 pieces graded into
 // 20 sizes (10,000 lines), beside one full redraw of the same pattern in the
 // same run. docs/performance.md keeps the ratio; the goal is within three
-// redraws. Then the full redraw of the pattern with a group on every piece
+// redraws. Placing a four-block group again after an edit (regeneration
+// mode 1), with its copies in all 20 sizes, beside the same redraw; the goal
+// is within two redraws. Then the full redraw of the pattern with a group on every piece
 // in the mark display modes 0, 3 and 4 (the overlay is drawn on every
 // redraw while a mode is on); the goal is within twice mode 0.
 #include <benchmark/benchmark.h>
@@ -20,7 +22,9 @@
 #include "notches/mark_display.h"
 #include "notches/notch_create.h"
 #include "notches/notch_entry.h"
+#include "notches/notch_multi.h"
 #include "notches/notch_record.h"
+#include "notches/notch_regenerate.h"
 #include "platform/ui/app.h"
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
@@ -175,3 +179,40 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(folder, ignored);
   return 0;
 }
+
+// A group of four blocks on the chains of pieces 0 to 3 (five marks each,
+// follow mode 2) with its copies in every size, then placed again as the
+// follow-up after an edit does.
+void BM_NotchGroupRegenerate(benchmark::State& state) {
+  const ui::Hwnd window = ViewOpen();
+  notches::NotchMultiValues v;
+  for (int row : {0, 1, 3, 4})
+    for (int i = 1; i <= 5; ++i) v.floats[row * 8 + i] = 2;
+  v.floats[48] = 0.3f;
+  v.floats[49] = 0.5f;
+  const int16_t shorts[9] = {1, 1, 2, 1, 0, 2, 1, 1, 1};
+  for (int i = 0; i < 9; ++i) v.shorts[i] = shorts[i];
+  notches::NotchMultiFormWrite(4, true, v);
+  store::ValueHandle lists[4];
+  std::vector<int16_t> none[4];
+  for (int p = 0; p < 4; ++p) {
+    lists[p] = store::ValueEmpty();
+    for (const auto& [n, start] : chains[p])
+      lists[p] = store::ValueListAppend(lists[p],
+                                        geometry::ElementRefValueMake(1, 0, n, start.x, start.y));
+  }
+  notches::NotchEaseTableClear();
+  const int16_t record = notches::NotchMultiSeamRun(1, 1, 0, lists, none, notches::NotchEaseRow(1));
+  notches::NotchRecord r;
+  if (!notches::NotchRecordRead(record, r)) state.SkipWithError("no group made");
+  const store::ValueHandle mark = geometry::ElementRefValueMake(1, 0, r.blocks[0].forward[0], 0, 0);
+  store::ValueHeapSlot(1, 31);
+  for (auto _ : state) {
+    store::ValueHeapSlot(2, 31);
+    notches::NotchGroupRegenerate(notches::kRegenFollow, mark);
+  }
+  state.counters["marks"] =
+      static_cast<double>(notches::NotchCopiesOf(r.blocks[0].forward[0], 0).size());
+  ViewClose(window);
+}
+BENCHMARK(BM_NotchGroupRegenerate)->Unit(benchmark::kMillisecond);

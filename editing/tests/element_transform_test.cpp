@@ -14,7 +14,7 @@
 #include "display/tests/display_test_support.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
-#include "notches/notch_regenerate_standin.h"
+#include "notches/notch_regenerate.h"
 #include "seams/seam_record.h"
 #include "seams/seam_update_standin.h"
 #include "store/element_ops.h"

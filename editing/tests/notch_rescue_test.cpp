@@ -11,7 +11,7 @@
 #include "editing/edit_asks.h"
 #include "editing/notch_rescue.h"
 #include "geometry/value_constructors.h"
-#include "notches/notch_regenerate_standin.h"
+#include "notches/notch_regenerate.h"
 #include "platform/ui/script.h"
 #include "store/element_ops.h"
 #include "store/environment_settings.h"

@@ -20,7 +20,7 @@
 #include "notches/follow_reshape.h"
 #include "notches/follow_split.h"
 #include "notches/notch_command.h"
-#include "notches/notch_regenerate_standin.h"
+#include "notches/notch_regenerate.h"
 #include "notches/seam_rebuild.h"
 #include "notches/tests/notch_fixture.h"
 #include "seams/seam_corner.h"

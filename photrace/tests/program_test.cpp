@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "photrace/scan_dialogs.h"
 #include "photrace/scan_texts.h"
 #include "photrace/tests/synthetic.h"
 #include "platform/tests/test_support.h"
@@ -119,6 +120,83 @@ TEST_F(PhotraceProgram, BatchOfThreeWithOneThatFails) {
     pclose(pipe);
     EXPECT_EQ(std::string(buffer, got).substr(0, 12), "3212 3023 60");
   }
+}
+
+// The screens a user sees in a run, saved as the script goes: the preview of
+// a synthetic photograph with its size, the settings dialog opened from the
+// file dialog, and the sheet-size dialog.  What is changed in the settings
+// dialog reaches the settings file of the cancelled run.
+TEST_F(PhotraceProgram, FileDialogPreviewsAndItsSettingsDialogChangesTheSettings) {
+  const SyntheticPhoto first = SyntheticRender("program_first", "seed=11 angle=4", "jpg");
+  ASSERT_FALSE(first.image.empty());
+  const cv::Mat photo = cv::imread(first.image);
+  const std::string width = std::to_string(photo.cols);
+  const std::string shots = dir / "shots";
+  fs::create_directory(shots);
+  platform_test::WriteText(home + "/Photrace.ini",
+                           Ini({"/KVX-Photrace-Option", "NONE", "out_", "0", "45", "2", "0", "NONE",
+                                "1360.000000 1280.000000", "/END"}));
+  const std::string script = "select " + first.image + "\nawait 1001 (pixel) : " + width +
+                             "\nshot " + shots +
+                             "/file_dialog_preview.png\n"
+                             "control 1000 click\n"
+                             "control 1008 text 61\nbox OK\n"
+                             "shot " +
+                             shots +
+                             "/settings_dialog.png\n"
+                             "control 1012 click\ncontrol 1007 text _r\ncontrol 1006 click\n"
+                             "control 1022 click\nshot " +
+                             shots +
+                             "/sheet_size_dialog.png\n"
+                             "control 1023 text 1400\ncontrol 1 click\n"
+                             "control 1 click\n"
+                             "dialog cancel\n";
+  ASSERT_EQ(Run(token, script), 0) << Log();
+  const std::string log = Log();
+  EXPECT_NE(log.find("box\tPhotrace\tThe output image DPI is at most 60\tOK"), std::string::npos)
+      << log;
+  // Format 2 has no button and stays; dpi 45 came back after the 61.
+  EXPECT_EQ(platform_test::ReadText(home + "/Photrace.ini"),
+            Ini({"/KVX-Photrace-Option", "NONE", "_r", "1", "45", "2", "1", "NONE",
+                 "1400.000000 1280.000000", "/END"}));
+  for (const char* name :
+       {"file_dialog_preview.png", "settings_dialog.png", "sheet_size_dialog.png"}) {
+    SCOPED_TRACE(name);
+    const cv::Mat shot = cv::imread(shots + "/" + name);
+    ASSERT_FALSE(shot.empty());
+    EXPECT_GT(shot.cols, 200);
+  }
+}
+
+// Cancel pressed in the progress dialog while the second of three converts:
+// the first is listed and disposed of, the second left alone, the third never
+// converted, and the settings file keeps its old contents.
+TEST_F(PhotraceProgram, CancelDuringTheSecondOfThree) {
+  const SyntheticPhoto first = SyntheticRender("program_first", "seed=11 angle=4", "jpg");
+  ASSERT_FALSE(first.image.empty());
+  const std::string photos = dir / "photos";
+  fs::create_directory(photos);
+  const std::string a = photos + "/a.jpg", b = photos + "/b.jpg", c = photos + "/c.jpg";
+  for (const std::string& p : {a, b, c}) fs::copy_file(first.image, p);
+  const std::string ini = Ini({"/KVX-Photrace-Option", "NONE", "out_", "0", "60", "0", "1", "NONE",
+                               "1360.000000 1280.000000", "/END"});
+  platform_test::WriteText(home + "/Photrace.ini", ini);
+  const std::string shot = dir / "progress_dialog.png";
+  ASSERT_EQ(Run(token, "dialog " + a + "|" + b + "|" + c +
+                           "\nawait 1017 b.jpg( 2/3 )Converting......\nawait 1018 40%\nshot " +
+                           shot + "\ncontrol 1019 click\n"),
+            0)
+      << Log();
+  const std::string out = photos + "/OutData/";
+  EXPECT_EQ(platform_test::ReadText(out + "PTOutputImgInfo.txt"),
+            "/IMAGE\r\n" + out + "out_a.jpg\r\n60 3212 3023\r\n\r\n/END");
+  EXPECT_EQ(platform_test::ReadText(home + "/Photrace.ini"), ini);
+  EXPECT_TRUE(fs::exists(photos + "/SCN_a.jpg"));
+  EXPECT_TRUE(fs::exists(b));
+  EXPECT_TRUE(fs::exists(c));
+  EXPECT_FALSE(fs::exists(out + "out_b.jpg"));
+  EXPECT_FALSE(fs::exists(out + "out_c.jpg"));
+  EXPECT_FALSE(cv::imread(shot).empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -92,10 +93,50 @@ QString FilterString(const std::vector<FileFilter>& filters) {
 
 enum class FileMode { Open, OpenMany, Save, Folder };
 
+// The panel beside the file list: its controls, and the selection reported
+// to it as it moves.  Its window handle, or 0 without a panel.
+Hwnd FilePanelAttach(QFileDialog& dlg, const FileDialogPanel* panel) {
+  if (panel == nullptr) return 0;
+  auto* host = new QWidget(&dlg);
+  const Hwnd hwnd = TemplateDialogBuild(nullptr, host, panel->panel, panel->handlers, true);
+  host->setFixedSize(panel->panel.width, panel->panel.height);
+  if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) {
+    grid->addWidget(host, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop);
+  }
+  auto changed = panel->selectionChanged;
+  QObject::connect(&dlg, &QFileDialog::currentChanged, host, [hwnd, changed](const QString& p) {
+    if (changed) changed(hwnd, p.toStdString());
+  });
+  TemplateSelectHandlerSet(hwnd, [hwnd, changed, &dlg](const std::string& p) {
+    dlg.selectFile(QString::fromStdString(p));
+    if (changed) changed(hwnd, p);
+  });
+  return hwnd;
+}
+
 int FileDialogRun(Hwnd owner, const char* what, const std::string& title, const std::string& folder,
                   const std::string& defaultName, const std::vector<FileFilter>& filters,
-                  FileMode mode, std::vector<std::string>* paths) {
+                  FileMode mode, std::vector<std::string>* paths,
+                  const FileDialogPanel* panel = nullptr) {
   EnsureApp();
+  if (ScriptActive() && panel != nullptr) {
+    // The dialog shows, so that its panel takes control records and shots,
+    // until the script's answer closes it.
+    // Owned only by a window named: the main window may be a passing one.
+    WindowRec* ow = WindowFind(owner);
+    QFileDialog dlg(ow == nullptr ? nullptr : ow->top.data(), FromCp932(title),
+                    QString::fromStdString(folder), FilterString(filters));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setFileMode(QFileDialog::ExistingFiles);
+    const Hwnd hwnd = FilePanelAttach(dlg, panel);
+    dlg.show();
+    {
+      ModalScope modal;
+      TemplateScriptDrive(
+          hwnd, [] { return false; }, true);
+    }
+    WindowDestroy(hwnd);
+  }
   if (ScriptActive()) {
     std::string text;
     if (!DialogScripted(what, title, &text)) return -1;
@@ -112,8 +153,10 @@ int FileDialogRun(Hwnd owner, const char* what, const std::string& title, const 
     return paths->empty() ? -1 : 0;
   }
   const bool save = mode == FileMode::Save;
-  QFileDialog dlg(OwnerWidget(owner), FromCp932(title), QString::fromStdString(folder),
-                  FilterString(filters));
+  WindowRec* ow = panel != nullptr ? WindowFind(owner) : nullptr;
+  QFileDialog dlg(
+      panel != nullptr ? (ow == nullptr ? nullptr : ow->top.data()) : OwnerWidget(owner),
+      FromCp932(title), QString::fromStdString(folder), FilterString(filters));
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   if (mode == FileMode::Folder) {
     dlg.setFileMode(QFileDialog::Directory);
@@ -125,7 +168,9 @@ int FileDialogRun(Hwnd owner, const char* what, const std::string& title, const 
   }
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (!defaultName.empty()) dlg.selectFile(FromCp932(defaultName));
+  const Hwnd panelHwnd = FilePanelAttach(dlg, panel);
   DialogWait(dlg);
+  if (panelHwnd != 0) WindowDestroy(panelHwnd);
   if (dlg.result() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
     ScriptLogAdd(ScriptLogEntry{"dialog", what, Utf8(title), "cancel"});
     return -1;
@@ -228,6 +273,14 @@ int FileOpenDialogMulti(Hwnd owner, const std::string& title, const std::string&
                         const std::vector<FileFilter>& filters, std::vector<std::string>* paths) {
   if (paths == nullptr) return -1;
   return FileDialogRun(owner, "open", title, folder, "", filters, FileMode::OpenMany, paths);
+}
+
+int FileOpenDialogMultiPanel(Hwnd owner, const std::string& title, const std::string& folder,
+                             const std::vector<FileFilter>& filters, const FileDialogPanel& panel,
+                             std::vector<std::string>* paths) {
+  if (paths == nullptr) return -1;
+  return FileDialogRun(owner, "open", title, folder, "", filters, FileMode::OpenMany, paths,
+                       &panel);
 }
 
 int FileSaveDialog(Hwnd owner, const std::string& title, const std::string& folder,

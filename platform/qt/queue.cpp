@@ -37,6 +37,8 @@ struct QueueState {
   int quitCode = 0;
   std::vector<TimerRec> timers;
   int modalDepth = 0;
+  // When the last of our modal dialogs closed (zero: none since).
+  std::chrono::steady_clock::time_point modalClosed{};
   QTimer* wake = nullptr;
   bool shift = false, ctrl = false, alt = false;
   int buttons = 0;
@@ -175,7 +177,16 @@ void QueueInput(const Msg& msg) {
 }
 
 ModalScope::ModalScope() { ++QS().modalDepth; }
-ModalScope::~ModalScope() { --QS().modalDepth; }
+ModalScope::~ModalScope() {
+  if (--QS().modalDepth == 0) QS().modalClosed = std::chrono::steady_clock::now();
+}
+bool FocusReturnFromModalTake() {
+  QueueState& s = QS();
+  if (s.modalClosed == std::chrono::steady_clock::time_point{}) return false;
+  const bool recent = std::chrono::steady_clock::now() - s.modalClosed < std::chrono::seconds(3);
+  s.modalClosed = {};
+  return recent;
+}
 int ModalDepth() { return QS().modalDepth; }
 
 void QueueReset() {
@@ -184,6 +195,7 @@ void QueueReset() {
   s.quit = false;
   s.timers.clear();
   s.modalDepth = 0;
+  s.modalClosed = {};
   delete s.wake;
   s.wake = nullptr;
   s.shift = s.ctrl = s.alt = false;

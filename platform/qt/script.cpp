@@ -4,7 +4,9 @@
 // that would otherwise wait for a person.
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -41,7 +43,10 @@ enum class RecKind {
   Shot,
   Box,
   Popup,
-  Dialog
+  Dialog,
+  Control,  // records for the template dialogs: control, select, await
+  Select,
+  Await
 };
 
 struct Record {
@@ -78,7 +83,8 @@ ScriptState& SS() {
 }
 
 bool IsAnswer(RecKind k) {
-  return k == RecKind::Box || k == RecKind::Popup || k == RecKind::Dialog;
+  return k == RecKind::Box || k == RecKind::Popup || k == RecKind::Dialog ||
+         k == RecKind::Control || k == RecKind::Select || k == RecKind::Await;
 }
 
 const char* KindName(RecKind k) {
@@ -86,6 +92,9 @@ const char* KindName(RecKind k) {
     case RecKind::Box: return "box";
     case RecKind::Popup: return "popup";
     case RecKind::Dialog: return "dialog";
+    case RecKind::Control:
+    case RecKind::Select:
+    case RecKind::Await: return "dialog control";
     default: return "input";
   }
 }
@@ -217,6 +226,40 @@ bool ParseLine(const std::string& raw, int lineNo, std::vector<Record>* out, std
     r.kind = RecKind::Dialog;
     r.text = RestOfLine(in);
     ok = !r.text.empty();
+  } else if (word == "control") {
+    // "control ID ACTION [ARGUMENT]": the action and its argument in text.
+    r.kind = RecKind::Control;
+    std::string action;
+    ok = ParseInt(in, &r.n) && r.n >= 0 && r.n <= 0xFFFF && static_cast<bool>(in >> action);
+    const std::string rest = ok ? RestOfLine(in) : std::string();
+    if (ok && (action == "click" || action == "close")) {
+      r.text = action;
+    } else if (ok && action == "text") {
+      std::string bytes;
+      platform::Utf8ToCp932(rest, &bytes);
+      r.text = "text " + bytes;
+    } else if (ok && action == "slide") {
+      char* end = nullptr;
+      const long v = std::strtol(rest.c_str(), &end, 10);
+      ok = !rest.empty() && *end == '\0' && v >= -100000 && v <= 100000;
+      r.text = "slide " + rest;
+    } else if (ok && action == "key") {
+      static const char* const kKeys[] = {"LEFT", "RIGHT", "UP",  "DOWN", "PGUP",
+                                          "PGDN", "HOME",  "END", "ESC"};
+      ok = std::find(std::begin(kKeys), std::end(kKeys), rest) != std::end(kKeys);
+      r.text = "key " + rest;
+    } else {
+      ok = false;
+    }
+  } else if (word == "select") {
+    r.kind = RecKind::Select;
+    r.text = RestOfLine(in);
+    ok = !r.text.empty();
+  } else if (word == "await") {
+    r.kind = RecKind::Await;
+    ok = ParseInt(in, &r.n) && r.n > 0 && r.n <= 0xFFFF;
+    if (ok) platform::Utf8ToCp932(RestOfLine(in), &r.text);
+    ok = ok && !r.text.empty();
   } else {
     ok = false;
   }
@@ -394,6 +437,42 @@ bool ScriptTakeAnswer(const char* kind, const std::string& what, ScriptAnswer* a
   answer->text = r.kind == RecKind::Popup ? std::to_string(r.n) : r.text;
   answer->delayMs = r.delayMs;
   return true;
+}
+
+bool ScriptDialogRecordPeek(DialogRecord* out) {
+  const ScriptState& s = SS();
+  if (s.records.empty()) return false;
+  const Record& r = s.records.front();
+  switch (r.kind) {
+    case RecKind::Control: out->verb = "control"; break;
+    case RecKind::Select: out->verb = "select"; break;
+    case RecKind::Await: out->verb = "await"; break;
+    case RecKind::Shot: out->verb = "shot"; break;
+    case RecKind::Wait: out->verb = "wait"; break;
+    default: return false;
+  }
+  out->id = r.n;
+  out->arg = r.text;
+  out->line = r.line;
+  return true;
+}
+
+void ScriptDialogRecordPop() {
+  ScriptState& s = SS();
+  if (s.records.empty()) return;
+  s.records.pop_front();
+  s.idleMs = 0;
+}
+
+std::string ScriptNextDescribe() {
+  const ScriptState& s = SS();
+  if (s.records.empty()) return "the script has ended";
+  return "the script's next line is " + std::to_string(s.records.front().line) + " (" +
+         KindName(s.records.front().kind) + ")";
+}
+
+void ScriptShotLog(const std::string& path, bool saved) {
+  LogWrite(ScriptLogEntry{"shot", path, "", saved ? "saved" : "failed"});
 }
 
 void ScriptIdleNote(int waitedMs) {

@@ -29,6 +29,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/record.h"
 #include "platform/ui/script.h"
+#include "platform/ui/template_dialog.h"
 #include "platform/ui/window.h"
 
 class QMenuBar;
@@ -111,6 +112,10 @@ struct ModalScope {
   ~ModalScope();
 };
 int ModalDepth();
+// True once when the focus comes back within a few seconds of our last modal
+// dialog closing: Qt hands it back after the dialog's call has returned,
+// where the program expects it while the dialog still closes.
+bool FocusReturnFromModalTake();
 void QueueReset();
 void QueueWindowGone(Hwnd hwnd);  // drops its messages and timers
 bool TimersPending();
@@ -130,7 +135,32 @@ struct ScriptAnswer {
 };
 // `what` names the box or dialog in the message of a run that ends here.
 bool ScriptTakeAnswer(const char* kind, const std::string& what, ScriptAnswer* answer);
-void ScriptIdleNote(int waitedMs);  // time spent waiting with an empty script
+void ScriptIdleNote(int waitedMs);
+// The next script record when a template dialog takes it (verb "control",
+// "select", "await", "shot" or "wait"; id and argument as parsed), else false.
+struct DialogRecord {
+  std::string verb;
+  int id = 0;
+  std::string arg;
+  int line = 0;
+};
+bool ScriptDialogRecordPeek(DialogRecord* out);
+void ScriptDialogRecordPop();
+std::string ScriptNextDescribe();  // for the message of a run that ends
+void ScriptShotLog(const std::string& path, bool saved);
+
+// ---- Template dialogs (template_dialog.cpp) ----
+// Builds a dialog's controls: as a toplevel over `parent` (host null) or as a
+// panel inside `host`; runs the init handler.  Returns its window handle.
+Hwnd TemplateDialogBuild(QWidget* parent, QWidget* host, const DialogTemplate& tmpl,
+                         const DialogHandlers& handlers, bool modal);
+// What a "select PATH" record does in the dialog.
+void TemplateSelectHandlerSet(Hwnd dialog, std::function<void(const std::string&)> select);
+// Feeds the dialog its scripted records until done(); with untilAnswer it
+// returns when the next record is not one for a dialog (the answer that
+// closes it), otherwise that ends the run as out of step.
+void TemplateScriptDrive(Hwnd dialog, const std::function<bool()>& done,
+                         bool untilAnswer);  // time spent waiting with an empty script
 [[noreturn]] void RunEnd(int code, const std::string& why);
 
 // ---- Device contexts and objects ----

@@ -17,6 +17,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/qt/ui_state.h"
 #include "platform/ui/app.h"
@@ -215,8 +217,14 @@ class Canvas : public QWidget {
                              (static_cast<std::uintptr_t>(static_cast<std::uint16_t>(delta)) << 16);
     QueueInput(Msg{hwnd_, WM_MOUSEWHEEL, w, MakeLParam(g.x(), g.y())});
   }
-  void focusInEvent(QFocusEvent*) override {
+  void focusInEvent(QFocusEvent* e) override {
     WS().focus = hwnd_;
+    // The program takes a focus gain as a request to redraw what it shows,
+    // which ends an in-window dialog's wait. Neither the focus a click takes
+    // (the click itself follows) nor the focus coming back late from one of
+    // our own dialogs (after the program has gone on to its next wait) is
+    // such a request.
+    if (e->reason() == Qt::MouseFocusReason || FocusReturnFromModalTake()) return;
     MessageSend(hwnd_, WM_SETFOCUS, 0, 0);
   }
   void focusOutEvent(QFocusEvent*) override {
@@ -630,6 +638,16 @@ std::intptr_t WindowProcDefault(Hwnd hwnd, unsigned msg, std::uintptr_t wParam,
 
 Size ScreenSize() {
   EnsureApp();
+  // A scripted run may name the screen it stands for ("1280x1024"): the
+  // off-screen platform's one screen is smaller than some of the program's
+  // in-window forms. Sizes outside 640 x 480 to 4096 x 4096 are not taken.
+  if (const char* wanted = std::getenv("QUELMAR_SCREEN_SIZE"); wanted != nullptr) {
+    int width = 0, height = 0;
+    char rest = 0;
+    if (std::sscanf(wanted, "%dx%d%c", &width, &height, &rest) == 2 && width >= 640 &&
+        width <= 4096 && height >= 480 && height <= 4096)
+      return Size{width, height};
+  }
   QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return Size{1024, 768};
   return Size{screen->geometry().width(), screen->geometry().height()};

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -326,6 +328,34 @@ TEST_F(FilesTest, RemoveAndRename) {
   EXPECT_EQ(platform::FileRename(b, dir_ / "c.dat", false), 0);
   EXPECT_EQ(platform::FileRemove(dir_ / "c.dat"), 0);
   EXPECT_EQ(platform::FileRemove(dir_ / "c.dat"), 2);
+}
+
+TEST_F(FilesTest, AFolderIsReadWithSizesAndTimesInOnePass) {
+  platform_test::WriteText(dir_ / "a.pan", "12345");
+  platform_test::WriteText(dir_ / "b.txt", "1");
+  mkdir((dir_ / "Sub").c_str(), 0777);
+  symlink((dir_ / "gone").c_str(), (dir_ / "dangling").c_str());
+  std::vector<platform::FolderEntry> entries;
+  ASSERT_EQ(platform::FolderEntriesRead(dir_.path(), &entries), 0);
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& x, const auto& y) { return x.name < y.name; });
+  // The link to nothing is left out; "." and ".." never come.
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].name, "Sub");
+  EXPECT_TRUE(entries[0].folder);
+  EXPECT_EQ(entries[1].name, "a.pan");
+  EXPECT_FALSE(entries[1].folder);
+  EXPECT_EQ(entries[1].size, 5u);
+  EXPECT_LE(std::llabs(entries[1].modified - static_cast<int64_t>(std::time(nullptr))), 60);
+  EXPECT_EQ(entries[2].size, 1u);
+
+  ASSERT_EQ(platform::FolderEntriesRead(dir_.path(), &entries,
+                                        [](const std::string& n) { return n.ends_with(".pan"); }),
+            0);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "a.pan");
+  EXPECT_EQ(platform::FolderEntriesRead(dir_ / "none", &entries), 3);
+  EXPECT_TRUE(entries.empty());
 }
 
 TEST_F(FilesTest, DosTimeOfLastWriteRoundTrips) {

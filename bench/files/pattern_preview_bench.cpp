@@ -1,0 +1,149 @@
+// The file utility's preview grid: one page of 18 small drawings (6 by 3),
+// each opening a saved pattern of 2,000 elements (lines, arcs and curves) as
+// the second work file, fitting a view to it and drawing every element,
+// against reading the same 18 files whole in the same run. Goal: within 2x.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "bench/bench_view_window.h"
+#include "display/pattern_preview.h"
+#include "files/file_index.h"
+#include "files/pattern_info.h"
+#include "files/pattern_save.h"
+#include "files/tests/device_folder_support.h"
+#include "files/work_folder.h"
+#include "store/drawing_attributes.h"
+#include "store/element_ops.h"
+#include "store/work_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFiles = 18;
+constexpr int kElements = 2000;
+fs::path g_folder;
+fs::path g_list;
+
+void Store(int16_t kind, const std::vector<float>& rec, const std::vector<int16_t>& aux) {
+  int16_t attrs[store::kAttrCount] = {43, 7, 1, 1, 0, 0};
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
+  std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
+  std::copy(rec.begin(), rec.end(), sc.rec);
+  std::copy(aux.begin(), aux.end(), sc.aux);
+  int16_t n = 0;
+  store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &n);
+}
+
+// One pattern of 2,000 elements (two thirds lines, then arcs and curves of
+// six points over a 1 m square), saved under 18 names.
+void FolderMake() {
+  store::WorkFilesReset();
+  files::PatternInfoReset();
+  files::SavedFileForm() = 2;
+  files::CurrentFileForm() = 2;
+  store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem);
+  for (int i = 0; i < kElements; ++i) {
+    const float x = static_cast<float>(i % 50) * 20, y = static_cast<float>(i / 50) * 25;
+    if (i % 3 != 2) {
+      Store(store::kKindLine, {x, y, x + 15, y + 10}, {});
+    } else if (i % 6 == 2) {
+      // Centre, radius, start and end angles.
+      Store(store::kKindArc, {x + 8, y + 8, 6, 0.0f, 3.0f}, {});
+    } else {
+      std::vector<float> points;
+      for (int k = 0; k < 6; ++k) {
+        points.push_back(x + 3.0f * static_cast<float>(k));
+        points.push_back(y + 4.0f * std::sin(static_cast<float>(k)));
+      }
+      Store(store::kKindCurve, points, {6});
+    }
+  }
+  store::DrawAttrsCurrent().size = 43;
+  fs::create_directories(g_folder / "data");
+  filestest::DeviceFolderPoint(files::kSystemFolder, (g_folder / "data").string());
+  files::WorkFolder() = g_folder.string();
+  g_list = g_folder / "list";
+  fs::create_directories(g_list);
+  files::PatternFileSave(g_list.c_str(), "base");
+  files::PatternInfoAccess(files::kInfoWrite, g_list.c_str(), "base", nullptr);
+  char name[32];
+  for (int i = 1; i < kFiles; ++i) {
+    std::snprintf(name, sizeof name, "p%02d.pan", i);
+    fs::copy_file(g_list / "base.pan", g_list / name, fs::copy_options::overwrite_existing);
+  }
+  store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
+  store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem);
+}
+
+void BM_PreviewPage18(benchmark::State& state) {
+  benchsupport::BenchViewWindow window("PreviewBench");
+  const std::string folder = g_list.string();
+  files::FileIndexAccess(0, nullptr, nullptr);
+  int32_t count = 0;
+  files::FileListFilter(files::kFilterAll, folder.c_str(), ".pan", &count);
+  int drawn = 0;
+  for (auto _ : state) {
+    drawn = 0;
+    // The cells of a 6 by 3 grid over 984 x 572 pixels.
+    for (int32_t k = 0; k < kFiles && k < count; ++k) {
+      const int16_t left = static_cast<int16_t>(24 + (k % 6) * 164);
+      const int16_t top = static_cast<int16_t>(40 + (k / 6) * 190);
+      char label[16] = {};
+      if (display::PatternPreviewDraw(display::kPreviewOpenClose, 0, k + 1, folder.c_str(), left,
+                                      top, static_cast<int16_t>(left + 150),
+                                      static_cast<int16_t>(top + 160), label, 12, nullptr) == 0)
+        ++drawn;
+    }
+  }
+  files::FileIndexAccess(-1, nullptr, nullptr);
+  state.counters["drawn"] = drawn;
+}
+BENCHMARK(BM_PreviewPage18)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+void BM_ReadTheSame18Whole(benchmark::State& state) {
+  std::vector<fs::path> paths;
+  for (const fs::directory_entry& d : fs::directory_iterator(g_list))
+    if (d.path().extension() == ".pan") paths.push_back(d.path());
+  std::sort(paths.begin(), paths.end());
+  std::vector<char> buffer(1 << 20);
+  for (auto _ : state) {
+    size_t total = 0;
+    for (const fs::path& p : paths) {
+      const int fd = ::open(p.c_str(), O_RDONLY);
+      if (fd < 0) continue;
+      ssize_t got = 0;
+      while ((got = ::read(fd, buffer.data(), buffer.size())) > 0)
+        total += static_cast<size_t>(got);
+      ::close(fd);
+    }
+    benchmark::DoNotOptimize(total);
+    state.counters["files"] = static_cast<double>(paths.size());
+  }
+}
+BENCHMARK(BM_ReadTheSame18Whole)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  g_folder = benchsupport::ProgramDataFolderEnter(argv[0], "files-preview-bench");
+  FolderMake();
+  return benchsupport::ProgramDataBenchmarksRun(argc, argv, g_folder);
+}

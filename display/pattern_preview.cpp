@@ -1,0 +1,550 @@
+// Small drawings of saved patterns and their grid (see the header).
+//
+// A drawing opens the saved file as the second work file and draws it
+// through a view window of its own: while it draws, the view table holds
+// that one window, and the table the user works with is put back after.
+// Whatever was open as the second work file before (a reference pattern) is
+// open again afterwards.
+#include "display/pattern_preview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "display/areas.h"
+#include "display/draw_attrs.h"
+#include "display/element_draw.h"
+#include "display/panel_internal.h"
+#include "display/panels.h"
+#include "display/pick.h"
+#include "display/screen_palette.h"
+#include "display/segment_batch.h"
+#include "display/value_codes.h"
+#include "display/view.h"
+#include "files/file_index.h"
+#include "files/file_ops.h"
+#include "files/pattern_info.h"
+#include "files/pattern_preview.h"
+#include "files/pattern_source.h"
+#include "files/save_dispatch.h"
+#include "files/search_settings.h"
+#include "geometry/curve.h"
+#include "messages/message_text.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/environment_blocks.h"
+#include "store/le_codec.h"
+#include "store/screen_services.h"
+#include "store/work_file.h"
+
+namespace display {
+
+namespace {
+
+constexpr float kExtentTrusted = 100000.0f;  // a header extent beyond this is not used
+constexpr int16_t kAreaRow = 1;              // the grid area in character cells
+constexpr int16_t kAreaColumn = 2;
+constexpr int16_t kAreaRows = 22;
+constexpr int16_t kAreaColumns = 82;
+constexpr int16_t kButtonRow = 23;
+constexpr int16_t kInsetTop = 5;  // pixels the drawing keeps from its cell
+constexpr int16_t kInsetBottom = 15;
+constexpr int16_t kGridSlot = 3;  // the save-under slot of the grid
+constexpr int16_t kLargeSlot = 4;
+
+// Panels of the grid and the large view.
+constexpr int16_t kPanelDrawings = 1;
+constexpr int16_t kPanelNames = 2;
+constexpr int16_t kPanelCounts = 3;
+constexpr int16_t kPanelLeave = 4;
+constexpr int16_t kPanelPages = 5;
+constexpr int16_t kPanelSizes = 6;
+constexpr int16_t kPanelLabelsOwn = 7;
+
+int16_t S(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+
+std::string Line(const char* key, int n) {
+  constexpr int kWidth = 42;
+  char lines[10][kWidth + 1] = {};
+  messages::MessageLinesGet(messages::kCategoryFiles, key, &lines[0][0], kWidth + 1, 10);
+  if (n < 1 || n > 10) return {};
+  std::string s(lines[n - 1], strnlen(lines[n - 1], kWidth));
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string Trimmed(const char* text, size_t width) {
+  std::string s(text, strnlen(text, width));
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// ---- the second work file ---------------------------------------------------
+
+// Environment block k of the file open as the second work file: 0, or 1
+// when its directory or the block cannot be read.
+int16_t SecondEnvironmentBlock(int block, uint8_t* bytes, int16_t length) {
+  if (!store::WorkFileIsOpen(2)) return 1;
+  const store::WorkFile& wf = store::WorkFileSlot(2);
+  uint8_t directory[store::kEnvDirectoryBytes] = {};
+  int16_t page = wf.envStartPage, offset = wf.envStartOffset, size = 0;
+  int16_t n = store::kEnvDirectoryBytes;
+  if (store::ElementRecordDecode(2, store::kRecordRead, &page, &offset, &size, store::kKindRaw,
+                                 nullptr, directory, &n) != 0)
+    return 1;
+  page = store::LeShortGet(directory + 6 * block);
+  offset = store::LeShortGet(directory + 6 * block + 2);
+  if (page < 1 || offset < 1 || offset > store::kDataPageSize) return 1;
+  n = length;
+  return store::ElementRecordDecode(2, store::kRecordRead, &page, &offset, &size, store::kKindRaw,
+                                    nullptr, bytes, &n) == 0
+             ? 0
+             : 1;
+}
+
+// The box of the file's lines, arcs and curves; false when it has none.
+bool DrawnExtent(float box[4]) {
+  store::ElementScratchBuffers& b = store::ElementScratch();
+  bool any = false;
+  const int16_t count = store::WorkFileSlot(2).elementCount;
+  for (int16_t n = 1; n <= count && n > 0; ++n) {
+    int16_t kind = -1;
+    if (store::ElementGet(2, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0) continue;
+    float e[4] = {};
+    if (kind == store::kKindLine) {
+      e[0] = std::min(b.rec[0], b.rec[2]);
+      e[1] = std::min(b.rec[1], b.rec[3]);
+      e[2] = std::max(b.rec[0], b.rec[2]);
+      e[3] = std::max(b.rec[1], b.rec[3]);
+    } else if (kind == store::kKindArc || kind == store::kKindCurve) {
+      std::copy(b.extent, b.extent + 4, e);
+    } else {
+      continue;
+    }
+    if (!std::isfinite(e[0]) || !std::isfinite(e[1]) || !std::isfinite(e[2]) ||
+        !std::isfinite(e[3]))
+      continue;
+    if (!any) {
+      std::copy(e, e + 4, box);
+      any = true;
+    } else {
+      box[0] = std::min(box[0], e[0]);
+      box[1] = std::min(box[1], e[1]);
+      box[2] = std::max(box[2], e[2]);
+      box[3] = std::max(box[3], e[3]);
+    }
+  }
+  return any;
+}
+
+// The box a drawing is fitted to: the extent stored with the file, unless
+// one of its corners lies implausibly far out.
+bool FittedBox(float box[4]) {
+  uint8_t block[16] = {};
+  bool trusted = SecondEnvironmentBlock(0, block, 16) == 0;
+  for (int i = 0; i < 4 && trusted; ++i) {
+    box[i] = store::LeFloatGet(block + 4 * i);
+    if (!std::isfinite(box[i]) || std::fabs(box[i]) > kExtentTrusted) trusted = false;
+  }
+  if (trusted && box[2] > box[0] && box[3] > box[1]) return true;
+  if (!DrawnExtent(box)) return false;
+  // A margin like the one a stored extent has.
+  const float gx = (box[2] - box[0]) / 10 + 0.01f, gy = (box[3] - box[1]) / 10 + 0.01f;
+  box[0] -= gx;
+  box[1] -= gy;
+  box[2] += gx;
+  box[3] += gy;
+  return true;
+}
+
+// ---- the view of a drawing -------------------------------------------------
+
+struct PreviewState {
+  bool kept = false;  // mode 0 left the file open
+  ViewTable views;    // the user's table while a drawing's window is in place
+  bool viewsHeld = false;
+  int16_t keptSize = 0;  // the size drawn (0: all)
+  bool referenceWasOpen = false;
+  int16_t form = 0;
+  int16_t savedForm = 0;
+};
+PreviewState g_preview;
+
+// Puts a table of one window over the rectangle in place of the user's;
+// false (the user's table back) when the rectangle holds no window.
+bool PreviewViewBegin(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  ViewTable& t = ViewTableCurrent();
+  if (!g_preview.viewsHeld) {
+    g_preview.views = t;
+    g_preview.viewsHeld = true;
+  }
+  t.viewCount = 0;
+  int16_t window = 0, found = 0;
+  int16_t rect[4] = {left, top, right, bottom};
+  if (ViewWindowManage(3, &window, rect, &found) != 0) {
+    t = g_preview.views;
+    g_preview.viewsHeld = false;
+    return false;
+  }
+  t.displayMode[ViewSlotOf(window)] = 2;
+  ViewSelect(window);
+  return true;
+}
+
+void PreviewViewEnd() {
+  if (!g_preview.viewsHeld) return;
+  ViewTableCurrent() = g_preview.views;
+  g_preview.viewsHeld = false;
+  const ViewTable& t = ViewTableCurrent();
+  store::ViewModeFlagIo(1, t.displayMode[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)], 0);
+}
+
+// Opens the file of the entry as the second work file; the entry read. 0
+// opened; 1 the entry or its information cannot be read (nothing touched);
+// 2 the file cannot be opened (the second work file was closed for it).
+int16_t PreviewOpen(int32_t entry, const char* folder, files::FileIndexEntry* e) {
+  int32_t n = entry;
+  if (files::FileIndexAccess(1, &n, e) != 0) return 1;
+  char name[files::kIndexNameBytes + 1] = {};
+  std::memcpy(name, e->name, files::kIndexNameBytes);
+  files::PatternInfoRecord record;
+  if (files::FileIndexEntryInfoRead(folder, *e, &record) != 0) return 1;
+  if (!g_preview.kept) {
+    g_preview.referenceWasOpen = store::WorkFileIsOpen(2);
+    g_preview.form = files::CurrentFileForm();
+    g_preview.savedForm = files::SavedFileForm();
+  }
+  files::CurrentFileForm() = e->pass == 1 ? files::kFormTwoPart : files::kFormSingle;
+  const int16_t status = files::PatternFilesOpenClose(files::kPatternOpen, folder, name, nullptr);
+  if (status != 0) return 2;
+  store::WorkFileSizeTableLoad();
+  return 0;
+}
+
+// Closes the drawing's file and opens again what was open before.
+void PreviewClose() {
+  files::PatternFilesOpenClose(files::kPatternClose, "", "", nullptr);
+  files::CurrentFileForm() = g_preview.form;
+  files::SavedFileForm() = g_preview.savedForm;
+  if (g_preview.referenceWasOpen) files::ReferencePatternReopen();
+  g_preview.referenceWasOpen = false;
+}
+
+// Draws the open second work file into the current view.
+void PreviewElementsDraw(int16_t size, bool areas) {
+  const ViewTable& t = ViewTableCurrent();
+  const ViewRect& r = t.rect[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)];
+  ScreenRectFill(r.left, r.top, r.right, r.bottom, 0);
+  int16_t saved[6];
+  DrawAttrsSave(saved);
+  DrawModeSet(0);
+  RubberBandMode(0);
+  geometry::CurveSmoothLevelSet(3);
+  store::ElementScratchBuffers& b = store::ElementScratch();
+  const int16_t count = store::WorkFileSlot(2).elementCount;
+  for (int16_t n = 1; n <= count && n > 0; ++n) {
+    int16_t kind = -1;
+    if (store::ElementGet(2, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0) continue;
+    if (kind <= 0 || kind >= 43) continue;
+    if (size != 0 && b.attrs[store::kAttrSize] != size) continue;
+    if (b.attrs[store::kAttrColour] == 0) continue;
+    DrawAttrsRestore(b.attrs);
+    ElementDraw(kind, b.rec, b.aux);
+  }
+  RubberBandErase(0);
+  DrawAttrsRestore(saved);
+  if (areas) AreaFrameDraw(ViewWindowOfCurrentSlot(), 0, 8);
+}
+
+}  // namespace
+
+int16_t PatternPreviewDraw(int16_t mode, int16_t allSizes, int32_t entry, const char* folder,
+                           int16_t left, int16_t top, int16_t right, int16_t bottom, char* label,
+                           int16_t labelWidth, char* extension) {
+  if (mode == kPreviewClose) {
+    if (!g_preview.kept) return 0;
+    g_preview.kept = false;
+    PreviewViewEnd();
+    PreviewClose();
+    return 0;
+  }
+  if (mode == kPreviewRedraw) {
+    if (!g_preview.kept) return 1;
+    ViewSelect(1);
+    PreviewElementsDraw(g_preview.keptSize, true);
+    return 0;
+  }
+  if (mode != kPreviewOpenKeep && mode != kPreviewOpenClose) return 1;
+  if (g_preview.kept)
+    PatternPreviewDraw(kPreviewClose, 0, 0, nullptr, 0, 0, 0, 0, nullptr, 0, nullptr);
+  files::FileIndexEntry e;
+  if (const int16_t opened = PreviewOpen(entry, folder != nullptr ? folder : "", &e); opened != 0) {
+    if (opened == 2) PreviewClose();
+    return 1;
+  }
+  char name[files::kIndexNameBytes + 1] = {};
+  std::memcpy(name, e.name, files::kIndexNameBytes);
+  if (label != nullptr) {
+    const std::string shown = files::PreviewNameLabel(name, labelWidth);
+    std::memcpy(label, shown.data(), shown.size());
+    label[shown.size()] = '\0';
+  }
+  if (extension != nullptr) {
+    std::memset(extension, 0, 5);
+    std::memcpy(extension, e.extension, 4);
+  }
+  int16_t size = 0;
+  if (allSizes == 0) {
+    size = 1;
+    uint8_t state[store::kDrawingStateBytes] = {};
+    if (e.pass != 1 && SecondEnvironmentBlock(4, state, store::kDrawingStateBytes) == 0) {
+      const int16_t stored = store::LeShortGet(state);
+      size = stored >= 1 && stored <= 255 ? stored : int16_t{43};
+    }
+  }
+  if (!PreviewViewBegin(left, top, right, bottom)) {
+    PreviewClose();
+    return 1;
+  }
+  float box[4] = {0, 0, 1, 1};
+  if (FittedBox(box)) {
+    float scale = 0;
+    ViewBoxAccess(kBoxSet, 1, box, &scale);
+  }
+  PreviewElementsDraw(size, mode == kPreviewOpenKeep);
+  if (mode == kPreviewOpenKeep) {
+    g_preview.kept = true;
+    g_preview.keptSize = size;
+    return 0;
+  }
+  PreviewViewEnd();
+  PreviewClose();
+  return 0;
+}
+
+// ---- the grid ---------------------------------------------------------------
+
+namespace {
+
+void Item(int16_t panel, int16_t row, int16_t column, int16_t width, const std::string& text,
+          int16_t style = 1) {
+  PanelLayoutSet(row, column, 0, style, 15, 7);
+  PanelItemAdd(1, panel, 0, 0, 0, width, text.c_str(), static_cast<int16_t>(text.size()));
+}
+
+void KindSet(int16_t panel, int16_t kind) {
+  int16_t none = 0;
+  PanelChoicesDefine(panel, kind, -1, 0, nullptr, &none);
+}
+
+// The client pixels of a block of cells (rows r1..r2, columns c1..c2) on
+// the panel placed last.
+void CellsRect(int16_t r1, int16_t c1, int16_t r2, int16_t c2, int16_t out[4]) {
+  store::PixelRect a, b;
+  store::CellToPixels(0, r1, c1, 1, &a);
+  store::CellToPixels(0, r2, c2, 1, &b);
+  int16_t x = 0, y = 0;
+  panel_detail::EffectiveOriginGet(&x, &y);
+  out[0] = S(a.left + x);
+  out[1] = S(a.top + y);
+  out[2] = S(b.right + x);
+  out[3] = S(b.bottom + y);
+}
+
+// The wait; the page keys come back as panel -11 / -12 / -13.
+void Wait(int16_t slot, int16_t* panel, int16_t* item) {
+  ValueCommandCode(1);
+  const store::ValueHandle value = PanelsWait(slot, panel, item);
+  const int16_t code = store::ValueIsEmpty(value) ? 0 : ValueCommandCode(4, value);
+  ValueCommandCode(0);
+  if (code == -11 || code == -12 || code == -13) {
+    *panel = code;
+    *item = 0;
+  }
+}
+
+// Panel placed over the area and the button row (cells from 0 to row 24).
+void AreaPlace(int16_t slot, const std::string& title) {
+  PanelsReset(0);
+  const int16_t width = S(static_cast<int>((kAreaColumn + kAreaColumns + 1) * store::CellWidth()));
+  const int16_t height = S(static_cast<int>((kButtonRow + 1) * store::CellHeight() + 10));
+  PanelPlace(slot, 0, -10, width, height, title.c_str(), static_cast<int16_t>(title.size()), 2, 2);
+}
+
+// The large view of one entry: 0 picked, 1 back to the grid.
+int16_t LargeView(int32_t entry, int16_t allSizes, const char* folder) {
+  AreaPlace(kLargeSlot, Line("updisp3", 1));
+  int16_t rect[4];
+  CellsRect(2, kAreaColumn, kAreaRows - 1, S(kAreaColumn + kAreaColumns - 1), rect);
+  rect[1] = S(rect[1] + kInsetTop);
+  rect[3] = S(rect[3] - kInsetBottom);
+  char label[17] = {};
+  char extension[5] = {};
+  const int16_t drawn = PatternPreviewDraw(kPreviewOpenKeep, allSizes, entry, folder, rect[0],
+                                           rect[1], rect[2], rect[3], label, 16, extension);
+  files::FileIndexEntry e;
+  int32_t n = entry;
+  files::FileIndexAccess(1, &n, &e);
+  files::PatternInfoRecord info;
+  const bool haveInfo = files::FileIndexEntryInfoRead(folder, e, &info) == 0;
+  const files::SearchSettings& s = files::SearchSettingsCurrent();
+  Item(kPanelDrawings, 1, kAreaColumn, 16, label, 0);
+  KindSet(kPanelDrawings, kPanelStatic);
+  Item(kPanelSizes, 1, 18, 5, extension, 0);
+  KindSet(kPanelSizes, kPanelStatic);
+  Item(kPanelNames, kAreaRows, 79, 6, Line("updisp3", 2));
+  Item(kPanelNames, kButtonRow, 79, 6, Line("updisp3", 3));
+  KindSet(kPanelNames, kPanelButton);
+  Item(kPanelLabelsOwn, kAreaRows, 2, 9, Trimmed(s.itemNames[0], 20), 0);
+  Item(kPanelLabelsOwn, kAreaRows, 37, 12, Trimmed(s.itemNames[1], 20), 0);
+  Item(kPanelLabelsOwn, kButtonRow, 2, 9, Trimmed(s.itemNames[2], 20), 0);
+  if (haveInfo) {
+    Item(kPanelLabelsOwn, kAreaRows, 12, 20, Trimmed(info.text1, sizeof info.text1), 2);
+    Item(kPanelLabelsOwn, kAreaRows, 50, 10, Trimmed(info.text2, 10), 2);
+    Item(kPanelLabelsOwn, kButtonRow, 12, 54, Trimmed(info.text7, sizeof info.text7), 2);
+  }
+  KindSet(kPanelLabelsOwn, kPanelStatic);
+  int16_t result = 1;
+  for (;;) {
+    int16_t panel = 0, item = 0;
+    Wait(0, &panel, &item);
+    if (panel == -11 || panel == -12 || panel == -13) {
+      if (drawn == 0 && ViewPageScroll(panel, 0, 0) == 0)
+        PatternPreviewDraw(kPreviewRedraw, 0, 0, nullptr, 0, 0, 0, 0, nullptr, 0, nullptr);
+      continue;
+    }
+    result = panel == kPanelNames && item == 1 ? 0 : 1;
+    break;
+  }
+  PatternPreviewDraw(kPreviewClose, 0, 0, nullptr, 0, 0, 0, 0, nullptr, 0, nullptr);
+  PanelSaveUnder(2, kLargeSlot, 0, 0, 0, 0);
+  return result;
+}
+
+}  // namespace
+
+int16_t PatternThumbnailGrid(int32_t* first, int16_t allSizes, const char* folder,
+                             int16_t* picked) {
+  int16_t savedAttrs[6];
+  DrawAttrsSave(savedAttrs);
+  int16_t origin[2] = {0, 0};
+  PanelOrigin(5, origin);
+  int32_t count = 0;
+  files::FileIndexAccess(3, &count, nullptr);
+  files::ThumbnailGridSettings settings = files::ThumbnailGridSettingsRead();
+  if (folder == nullptr) folder = "";
+  int16_t sizes = allSizes != 0 ? int16_t{1} : int16_t{0};
+  int16_t result = 2;
+  *first = std::clamp<int32_t>(*first, 1, std::max<int32_t>(count, 1));
+  for (bool done = false; !done;) {
+    const int16_t columns = settings.columns, rows = settings.rows;
+    const int16_t cellWidth = S(kAreaColumns / columns), cellHeight = S(kAreaRows / rows);
+    const int32_t pageSize = columns * rows;
+    AreaPlace(kGridSlot, Line("updisp1", 1));
+    // The drawings first, then the panels' items over them.
+    // The drawings and their click areas first, then the names: a panel's
+    // items are added in one run.
+    struct Name {
+      int16_t row, column, style;
+      std::string label;
+    };
+    std::vector<Name> names;
+    for (int32_t k = 0; k < pageSize; ++k) {
+      const int32_t entry = *first + k;
+      if (entry > count) break;
+      const int16_t row = S(kAreaRow + (k / columns) * cellHeight);
+      const int16_t column = S(kAreaColumn + (k % columns) * cellWidth);
+      int16_t rect[4];
+      CellsRect(S(row + 1), column, S(row + cellHeight - 1), S(column + cellWidth - 2), rect);
+      rect[1] = S(rect[1] + kInsetTop);
+      rect[3] = S(rect[3] - kInsetBottom);
+      char label[kAreaColumns + 1] = {};
+      char extension[5] = {};
+      PatternPreviewDraw(kPreviewOpenClose, sizes, entry, folder, rect[0], rect[1], rect[2],
+                         rect[3], label, S(cellWidth - 1), extension);
+      PanelAreaDefine(kPanelDrawings, 0, S(row + 1), column, S(cellHeight - 1), S(cellWidth - 1),
+                      0);
+      if (label[0] == '\0') {
+        // A file that cannot be drawn keeps its name.
+        files::FileIndexEntry e;
+        int32_t n = entry;
+        files::FileIndexAccess(1, &n, &e);
+        char name[files::kIndexNameBytes + 1] = {};
+        std::memcpy(name, e.name, files::kIndexNameBytes);
+        std::snprintf(label, sizeof label, "%s",
+                      files::PreviewNameLabel(name, cellWidth - 1).c_str());
+        std::memcpy(extension, e.extension, 4);
+      }
+      const bool twoPart =
+          std::strcmp(extension, ".pa1") == 0 || std::strcmp(extension, ".mk1") == 0;
+      names.push_back({row, column, static_cast<int16_t>(twoPart ? 4 : 1), label});
+    }
+    KindSet(kPanelDrawings, kPanelArea);
+    for (const Name& n : names)
+      Item(kPanelNames, n.row, n.column, S(cellWidth - 1), n.label, n.style);
+    KindSet(kPanelNames, kPanelButton);
+    Item(kPanelLabelsOwn, kButtonRow, 2, 3, Line("updisp2", 1), 0);
+    Item(kPanelLabelsOwn, kButtonRow, 9, 3, Line("updisp2", 2), 0);
+    KindSet(kPanelLabelsOwn, kPanelStatic);
+    const float counts[2] = {static_cast<float>(columns), static_cast<float>(rows)};
+    Item(kPanelCounts, kButtonRow, 5, 3, std::to_string(columns), 2);
+    Item(kPanelCounts, kButtonRow, 12, 3, std::to_string(rows), 2);
+    PanelNumbersDefine(kPanelCounts, -1, 3, counts);
+    Item(kPanelLeave, kButtonRow, 17, 8, Line("updisp2", 3));
+    Item(kPanelLeave, kButtonRow, 61, 8, Line("updisp2", 4));
+    Item(kPanelLeave, kButtonRow, 74, 8, Line("updisp2", 5));
+    KindSet(kPanelLeave, kPanelButton);
+    Item(kPanelPages, kButtonRow, 42, 8, Line("updisp2", 6));
+    Item(kPanelPages, kButtonRow, 51, 8, Line("updisp2", 7));
+    KindSet(kPanelPages, kPanelButton);
+    Item(kPanelSizes, kButtonRow, 27, 12, Line("updisp2", 8));
+    PanelChoicesDefine(kPanelSizes, kPanelToggle, -1, 0, nullptr, &sizes);
+
+    int16_t panel = 0, item = 0;
+    Wait(0, &panel, &item);
+    float read[2] = {counts[0], counts[1]};
+    int16_t n = 0, changed = 0;
+    if (PanelValuesGet(kPanelCounts, read, &n, &changed) == 0 && n >= 2) {
+      settings.columns = std::clamp<int16_t>(S(static_cast<int>(read[0])), 1, 8);
+      settings.rows = std::clamp<int16_t>(S(static_cast<int>(read[1])), 1, 5);
+    }
+    int16_t toggles[1] = {sizes};
+    if (PanelValuesGet(kPanelSizes, toggles, &n, &changed) == 0 && n >= 1) sizes = toggles[0];
+    if (panel == 0 && item == 0) {
+      result = 2;
+      done = true;
+    } else if (panel == kPanelDrawings && item >= 1) {
+      PanelSaveUnder(2, kGridSlot, 0, 0, 0, 0);
+      if (LargeView(*first + item - 1, sizes, folder) == 0) {
+        *picked = item;
+        result = 0;
+        done = true;
+      }
+    } else if (panel == kPanelNames && item >= 1) {
+      *picked = item;
+      result = 0;
+      done = true;
+    } else if (panel == kPanelLeave) {
+      if (item == 2 || item == 3) {
+        result = item == 2 ? 2 : 1;
+        done = true;
+      }
+    } else if ((panel == kPanelPages && item == 1) || panel == -11) {
+      *first = std::max<int32_t>(1, *first - pageSize);
+    } else if ((panel == kPanelPages && item == 2) || panel == -12) {
+      if (*first + pageSize <= count) *first += pageSize;
+    }
+    if (!done) PanelSaveUnder(2, kGridSlot, 0, 0, 0, 0);
+  }
+  PanelSaveUnder(2, kGridSlot, 0, 0, 0, 0);
+  files::ThumbnailGridSettingsWrite(settings);
+  DrawAttrsRestore(savedAttrs);
+  PanelOrigin(0, origin);
+  return result;
+}
+
+}  // namespace display

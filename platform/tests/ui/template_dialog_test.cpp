@@ -1,0 +1,195 @@
+// Template dialogs: controls made from data and reached by identifier,
+// notifications of buttons, edits and sliders, and scripted runs that drive
+// the controls.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/template_dialog.h"
+#include "ui_fixture.h"
+
+namespace platform::ui::testing {
+namespace {
+
+using TemplateDialog = UiTest;
+
+DialogTemplate Sample() {
+  DialogTemplate t;
+  t.caption = "Sample";
+  t.width = 320;
+  t.height = 200;
+  t.controls = {
+      {10, ControlKind::Edit, "5", Rect{10, 10, 110, 34}},
+      {11, ControlKind::Radio, "A", Rect{10, 40, 80, 60}, true},
+      {12, ControlKind::Radio, "B", Rect{90, 40, 160, 60}},
+      {13, ControlKind::Radio, "C", Rect{10, 64, 80, 84}, true},
+      {14, ControlKind::Radio, "D", Rect{90, 64, 160, 84}},
+      {20, ControlKind::Slider, "", Rect{10, 90, 300, 114}},
+      {21, ControlKind::ProgressBar, "", Rect{10, 120, 300, 136}},
+      {22, ControlKind::Picture, "", Rect{170, 10, 230, 50}},
+      {IDOK, ControlKind::DefaultButton, "OK", Rect{120, 160, 200, 186}},
+      {IDCANCEL, ControlKind::Button, "Cancel", Rect{210, 160, 300, 186}},
+  };
+  return t;
+}
+
+struct Seen {
+  std::vector<std::pair<int, int>> commands;  // id, code
+  std::vector<std::pair<int, int>> scrolls;   // code, position
+};
+
+DialogHandlers Recording(Seen* seen) {
+  DialogHandlers h;
+  h.init = [](Hwnd d) {
+    DialogSliderRangeSet(d, 20, -100, 100);
+    DialogItemTextSet(d, 10, "7");  // not notified: init
+    DialogItemCheck(d, 12, true);
+  };
+  h.command = [seen](Hwnd, int id, int code) {
+    seen->commands.emplace_back(id, code);
+    return false;
+  };
+  h.scroll = [seen](Hwnd, int, int code, int position) {
+    seen->scrolls.emplace_back(code, position);
+  };
+  return h;
+}
+
+TEST_F(TemplateDialog, ControlsAreDrivenByIdentifierUntilTheDialogCloses) {
+  Seen seen;
+  std::string edit;
+  bool b = false, c = false, d = false;
+  DialogHandlers h = Recording(&seen);
+  h.command = [&](Hwnd dlg, int id, int code) {
+    seen.commands.emplace_back(id, code);
+    if (id == IDOK) {
+      edit = DialogItemTextGet(dlg, 10);
+      b = DialogItemChecked(dlg, 12);
+      c = DialogItemChecked(dlg, 13);
+      d = DialogItemChecked(dlg, 14);
+    }
+    return false;
+  };
+  ASSERT_EQ(ScriptAppend("control 10 text 61\n"
+                         "control 14 click\n"
+                         "control 20 slide 40\n"
+                         "control 20 key RIGHT\n"
+                         "control 20 key PGDN\n"
+                         "control 1 click\n"),
+            0);
+  EXPECT_EQ(DialogRun(hwnd, Sample(), h), IDOK);
+  EXPECT_EQ(edit, "61");
+  EXPECT_TRUE(b);  // the other group is untouched
+  EXPECT_FALSE(c);
+  EXPECT_TRUE(d);
+  const std::vector<std::pair<int, int>> commands = {
+      {10, EN_CHANGE}, {14, BN_CLICKED}, {IDOK, BN_CLICKED}};
+  EXPECT_EQ(seen.commands, commands);
+  // A drag ends with its release; each key action ends by itself.
+  const std::vector<std::pair<int, int>> scrolls = {
+      {SB_THUMBTRACK, 40}, {SB_THUMBPOSITION, 40}, {SB_ENDSCROLL, 40}, {SB_LINERIGHT, 41},
+      {SB_ENDSCROLL, 41},  {SB_PAGERIGHT, 51},     {SB_ENDSCROLL, 51}};
+  EXPECT_EQ(seen.scrolls, scrolls);
+}
+
+TEST_F(TemplateDialog, CancelEscAndTheCloseBoxEndWithCancelUnlessHandled) {
+  for (const char* how : {"control 2 click\n", "control 0 key ESC\n", "control 0 close\n"}) {
+    Seen seen;
+    ASSERT_EQ(ScriptAppend(how), 0);
+    EXPECT_EQ(DialogRun(hwnd, Sample(), Recording(&seen)), IDCANCEL) << how;
+  }
+  // A dialog that keeps itself open on Esc (as a progress dialog does).
+  int cancels = 0;
+  DialogHandlers h;
+  h.command = [&](Hwnd dlg, int id, int) {
+    if (id == IDCANCEL && ++cancels == 2) DialogEnd(dlg, 5);
+    return id == IDCANCEL;
+  };
+  ASSERT_EQ(ScriptAppend("control 0 key ESC\ncontrol 2 click\n"), 0);
+  EXPECT_EQ(DialogRun(hwnd, Sample(), h), 5);
+}
+
+TEST_F(TemplateDialog, ModelessDialogTakesItsRecordsWhenPumpedAndAwaitsTexts) {
+  int clicks = 0;
+  DialogHandlers h;
+  h.command = [&](Hwnd, int id, int) {
+    clicks += id == IDCANCEL;
+    return true;
+  };
+  const std::string shot = ::testing::TempDir() + "template_dialog_shot.png";
+  std::remove(shot.c_str());
+  ASSERT_EQ(ScriptAppend("await 10 second\ncontrol 2 click\nshot " + shot + "\nbox OK\n"), 0);
+  const Hwnd d = DialogCreate(0, Sample(), h);
+  ASSERT_NE(d, 0u);
+  EXPECT_EQ(DialogTopGet(), d);
+  DialogItemTextSet(d, 10, "first");
+  DialogMessagesPump();
+  EXPECT_EQ(clicks, 0);  // held until the text shows
+  DialogItemTextSet(d, 10, "second");
+  DialogMessagesPump();
+  EXPECT_EQ(clicks, 1);
+  QImage saved(QString::fromStdString(shot));
+  EXPECT_EQ(saved.width(), 320);
+  // The box answer is not the dialog's: it stays for the box.
+  EXPECT_EQ(MessageBoxShow(d, "text", "title", MB_OK), IDOK);
+  EXPECT_EQ(DialogProgressPosSet(d, 21, 150), 0);
+  EXPECT_EQ(DialogProgressPosSet(d, 21, 40), 100);
+  WindowDestroy(d);
+  EXPECT_EQ(DialogTopGet(), 0u);
+}
+
+TEST_F(TemplateDialog, PictureTakesABitmapAndRadioChecksClear) {
+  DialogHandlers h;
+  Rect picture;
+  bool cleared = false;
+  h.init = [&](Hwnd d) {
+    const Hgdi bitmap = BitmapCreate(40, 30);
+    EXPECT_EQ(DialogPictureSet(d, 22, bitmap), 0);
+    ObjectDelete(bitmap);
+    picture = DialogItemRect(d, 22);
+    DialogItemCheck(d, 11, true);
+    DialogItemCheck(d, 11, false);
+    cleared = !DialogItemChecked(d, 11) && !DialogItemChecked(d, 12);
+  };
+  ASSERT_EQ(ScriptAppend("control 1 click\n"), 0);
+  EXPECT_EQ(DialogRun(hwnd, Sample(), h), IDOK);
+  EXPECT_EQ(picture, (Rect{170, 10, 230, 50}));
+  EXPECT_TRUE(cleared);
+}
+
+class TemplateDeath : public TemplateDialog {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TemplateDialog::SetUp();
+  }
+};
+
+TEST_F(TemplateDeath, ADialogWithoutControlRecordsEndsTheRun) {
+  ASSERT_EQ(ScriptAppend("box OK\n"), 0);
+  EXPECT_EXIT(DialogRun(hwnd, Sample(), DialogHandlers{}),
+              ::testing::ExitedWithCode(kExitScriptOutOfStep), "waits for control records");
+}
+
+TEST_F(TemplateDeath, AControlTheDialogLacksEndsTheRun) {
+  ASSERT_EQ(ScriptAppend("control 99 click\n"), 0);
+  EXPECT_EXIT(DialogRun(hwnd, Sample(), DialogHandlers{}),
+              ::testing::ExitedWithCode(kExitScriptOutOfStep), "no control 99");
+}
+
+TEST(TemplateScriptFormat, BadControlRecordsAreRefused) {
+  for (const char* bad : {"control x click", "control 5 push", "control 5 slide", "control 5 key Q",
+                          "await 5", "select"}) {
+    std::string error;
+    EXPECT_EQ(ScriptAppend(std::string(bad) + "\n", &error), 2) << bad;
+  }
+  ScriptReset();
+}
+
+}  // namespace
+}  // namespace platform::ui::testing

@@ -1,0 +1,170 @@
+// The file utility from the window, end to end: a folder of patterns made
+// here with the store and pattern-file library; scripted runs of the real
+// program (files/tests/e2e/*.txt) on a screen wide enough for the list forms
+// pick, open and save them through the device form, the lists and the
+// preview grid; what they leave is checked in the file system and through
+// the store library.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "files/pattern_info.h"
+#include "files/pattern_save.h"
+#include "files/tests/pattern_file_fixture.h"
+#include "shell/startup.h"
+#include "shell/tests/program_run.h"
+#include "store/work_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScripts =
+    fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "files/tests/e2e";
+
+class FileUtilityEndToEnd : public filestest::PatternFileTest {
+ protected:
+  void ListenersRegister() override { shell::HandlersRegister(); }
+  void SetUp() override {
+    PatternFileTest::SetUp();
+    if (!programrun::ProgramBuilt()) GTEST_SKIP() << "klov3 is not built";
+    home_ = Path("home");
+    fs::create_directories(home_);
+    programrun::ProgramFolderFill(home_);
+    fs::create_directories(Path("runtime"));
+    ::chmod(Path("runtime").c_str(), 0700);
+    fs::create_directories(Path("patterns"));
+  }
+
+  // Saves a pattern of `lines` lines into the patterns folder.
+  void PatternMake(const std::string& name, int lines) {
+    store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
+    ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
+    for (int i = 0; i < lines; ++i)
+      Store(store::kKindLine, {static_cast<float>(10 * i), 0, static_cast<float>(10 * i + 5), 40},
+            {});
+    store::DrawAttrsCurrent().size = 3;
+    ASSERT_EQ(files::PatternFileSave(Path("patterns").c_str(), name.c_str()), 0);
+    files::PatternInfoAccess(files::kInfoWrite, Path("patterns").c_str(), name.c_str(), nullptr);
+  }
+
+  std::string Script(const std::string& name) {
+    std::ifstream in(kScripts / name);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::vector<std::pair<std::string, std::string>> fields{
+        {"PATTERNS", Path("patterns")}, {"HOME", home_}, {"TARGET", Path("target")}};
+    for (const auto& [field, value] : fields) {
+      const std::string key = "@" + field + "@";
+      for (size_t at = text.find(key); at != std::string::npos;
+           at = text.find(key, at + value.size()))
+        text.replace(at, key.size(), value);
+    }
+    const std::string path = home_ + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  programrun::RunOutput Run(const std::string& script) {
+    programrun::RunFolders f{home_, Path("runtime"), programrun::DataHomeOf(home_),
+                             programrun::ConfigHomeOf(home_), home_};
+    // The list forms are about 1,030 pixels wide.
+    f.environment = {{"QUELMAR_SCREEN_SIZE", "1280x1024"}};
+    // Each run starts without the work files of the one before, so that what
+    // a run leaves is its own.
+    std::error_code ignored;
+    fs::remove_all(programrun::WorkFolderOf(home_), ignored);
+    return programrun::ProgramWait(programrun::ProgramStartIn(f, Script(script), {}), 60);
+  }
+
+  // Elements of the work file the last run left.
+  int ProgramWorkLines() {
+    const std::string work = programrun::WorkFolderOf(home_);
+    store::WorkFilesReset();
+    if (store::WorkFileOpenClose(1, store::kWorkFileOpen, work.c_str(), store::kSystemWorkStem) !=
+        0)
+      return -1;
+    int lines = 0;
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
+      int16_t kind = 0;
+      if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) == 0 &&
+          kind == store::kKindLine)
+        ++lines;
+    }
+    store::WorkFileOpenClose(1, store::kWorkFileClose, work.c_str(), store::kSystemWorkStem);
+    return lines;
+  }
+
+  static std::vector<uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+  }
+
+  std::string home_;
+};
+
+// Three patterns of one, two and three lines; the second is picked from the
+// preview grid, by its name or from its large view, and opened.
+TEST_F(FileUtilityEndToEnd, APatternPickedInThePreviewGridIsOpened) {
+  PatternMake("alpha", 1);
+  PatternMake("beta", 2);
+  PatternMake("gamma", 3);
+  for (const char* script : {"preview_pick_name.txt", "preview_pick_large.txt"}) {
+    const programrun::RunOutput out = Run(script);
+    ASSERT_EQ(out.exitCode, 0) << script << out.errors << out.log;
+    EXPECT_NE(out.log.find("dialog\tfolder\tChoose a folder\t" + Path("patterns")),
+              std::string::npos)
+        << out.log;
+    EXPECT_EQ(ProgramWorkLines(), 2) << script;
+  }
+}
+
+// The first and third of three patterns are marked in the delete list: they
+// go, the second stays.
+TEST_F(FileUtilityEndToEnd, TwoMarkedPatternsAreDeleted) {
+  PatternMake("alpha", 1);
+  PatternMake("beta", 2);
+  PatternMake("gamma", 3);
+  const programrun::RunOutput out = Run("delete_two.txt");
+  ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
+  EXPECT_FALSE(fs::exists(Path("patterns/alpha.pan")));
+  EXPECT_TRUE(fs::exists(Path("patterns/beta.pan")));
+  EXPECT_FALSE(fs::exists(Path("patterns/gamma.pan")));
+}
+
+// Twenty patterns list on two pages of 18: the first row of the second page
+// is the nineteenth by name, the only one of four lines.
+TEST_F(FileUtilityEndToEnd, APatternPickedByRowAfterPagingIsOpened) {
+  for (int i = 0; i < 20; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "p%02d", i);
+    PatternMake(name, i == 18 ? 4 : 1);
+  }
+  const programrun::RunOutput out = Run("open_after_paging.txt");
+  ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
+  EXPECT_EQ(ProgramWorkLines(), 4);
+}
+
+// Two patterns copied to a folder that holds the first already: the target
+// check asks, the first is skipped and keeps its bytes, the second arrives
+// whole, the sources stay.
+TEST_F(FileUtilityEndToEnd, ACopySkipsAFileTheTargetHolds) {
+  PatternMake("alpha", 1);
+  PatternMake("beta", 2);
+  fs::create_directories(Path("target"));
+  fs::copy_file(Path("patterns/beta.pan"), Path("target/alpha.pan"));
+  const std::vector<uint8_t> held = FileBytes(Path("target/alpha.pan"));
+  const programrun::RunOutput out = Run("copy_skip.txt");
+  ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
+  EXPECT_EQ(FileBytes(Path("target/alpha.pan")), held);
+  ASSERT_TRUE(fs::exists(Path("target/beta.pan")));
+  EXPECT_EQ(FileBytes(Path("target/beta.pan")), FileBytes(Path("patterns/beta.pan")));
+  EXPECT_TRUE(fs::exists(Path("patterns/alpha.pan")));
+}
+
+}  // namespace
