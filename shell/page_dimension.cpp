@@ -9,8 +9,8 @@
 
 #include "display/panel_dialog.h"
 #include "display/value_codes.h"
+#include "editing/dimension_lines.h"
 #include "editing/dimension_settings.h"
-#include "editing/tool_operations_standin.h"
 #include "geometry/value_access.h"
 #include "geometry/value_offsets.h"
 #include "macros/menu_screen_standin.h"
@@ -193,10 +193,12 @@ int16_t DimensionPassRun(const CommandTriple& t, ValueHandle* v) {
       }
       if (t.item == 5) return ArcDimensionLoop();
       if (t.item == 6) {
-        ValueHandle points[4];
-        if (!OnePoint(v[0]) || !PointsOf(v[1], 3, points)) return 1;
-        points[3] = Item(v[0], 1);
-        return editing::DimensionMake(5, points, 4, points[3]) == 0 ? 0 : 1;
+        // The leader: its text, then the arrow tip, the bend and the end.
+        ValueHandle points[3];
+        const ValueHandle text = Item(v[0], 1);
+        if (Count(v[0]) != 1 || text.kind != store::kValueString || !PointsOf(v[1], 3, points))
+          return 1;
+        return editing::DimensionMake(5, points, 3, ValueHandle{}, text) == 0 ? 0 : 1;
       }
       return 0;
     }

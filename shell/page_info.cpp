@@ -38,6 +38,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_records.h"
+#include "store/last_value.h"
 #include "store/value_lists.h"
 #include "store/value_queries.h"
 #include "store/work_file.h"
@@ -157,6 +158,7 @@ int16_t LengthDifference(ValueHandle* v) {
   const std::string label = Text(messages::kCategoryGeneral, "m-");
   PromptNumberField(2, label.c_str(), 2, difference);
   CurrentNumberValueSet(store::ValueNumberMake(difference));
+  store::LastValueSet(difference);
   if (MacroOn() && macros::MacroScalarArg(difference) == 1) return kEnd;
   return kAgain;
 }
@@ -166,6 +168,7 @@ int16_t Area(ValueHandle* v) {
   const float area = editing::AreaShowRun(v[0]);
   const std::string label = Text(messages::kCategoryGeneral, "menseki1");
   PromptNumberField(2, label.c_str(), 2, area);
+  store::LastValueSet(area);
   if (MacroOn() && macros::MacroScalarArg(area) == 1) return kEnd;
   return kAgain;
 }

@@ -9,7 +9,6 @@
 #include "drafting/point_list_edit.h"
 #include "editing/graded_checks.h"
 #include "editing/reshape_length.h"
-#include "editing/tool_operations_standin.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_cut.h"

@@ -60,6 +60,8 @@
 #include "editing/text_hooks.h"
 #include "editing/construct_lines.h"
 #include "editing/buttons.h"
+#include "editing/calculator.h"
+#include "editing/dimension_set.h"
 #include "editing/piece_tools.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
@@ -828,6 +830,30 @@ void ShellHandlersSet(bool on) {
                                 },
                                 [](const char* prompt) { return InputStepNumber(0, 1, prompt); }}
          : editing::ButtonHooks{});
+  editing::CalculatorHooksSet(
+      on ? editing::CalculatorHooks{[](const char* prompt) { return InputStepPick(0, -500, prompt); },
+                                    [](const char* prompt) {
+                                      RunningCommand().inputMode = 2;
+                                      const store::ValueHandle points =
+                                          InputStepPoint(0, -500, prompt);
+                                      RunningCommand().inputMode = 1;
+                                      return points;
+                                    },
+                                    [](float value) { PromptNumberField(2, "Calc", 4, value); }}
+         : editing::CalculatorHooks{});
+  editing::DimensionSetHooksSet(
+      on ? editing::DimensionSetHooks{
+               [](const char* prompt) { return InputStepPick(0, -500, prompt); },
+               [](const char* prompt, int16_t inputMode) {
+                 RunningCommand().inputMode = inputMode;
+                 const store::ValueHandle point = InputStepPoint(0, -1, prompt);
+                 RunningCommand().inputMode = 1;
+                 return point;
+               },
+               [](const char* prompt) { return InputStepNumber(0, -1, prompt); },
+               [](store::ValueHandle a, store::ValueHandle b) { return PickListInBox(2, a, b); },
+               [](const char* text) { PromptNoticeSet(text); }}
+         : editing::DimensionSetHooks{});
   editing::PieceToolHooksSet(
       on ? editing::PieceToolHooks{[](store::ValueHandle a, store::ValueHandle b) {
              return PickListInBox(2, a, b);

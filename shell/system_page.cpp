@@ -23,7 +23,7 @@
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "editing/aux_colour_mode.h"
-#include "editing/system_commands_standin.h"
+#include "editing/calculator.h"
 #include "editing/text_block.h"
 #include "files/file_utility.h"
 #include "files/interface_file_standin.h"

@@ -5,8 +5,13 @@
 // file it leaves is read with the store library, the boxes from the log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "shell/tests/left_elements.h"
 #include "shell/tests/program_run.h"
@@ -24,6 +29,19 @@ class MeasureRun : public programrun::ProgramRunTest {
  protected:
   MeasureRun() : ProgramRunTest("msr") {}
 
+  // A text element the run left: its anchor, angle and characters.
+  struct LeftText {
+    float x = 0, y = 0, angle = 0;
+    std::string text;
+  };
+  std::vector<LeftText> texts_;
+
+  const LeftText* TextOf(const std::string& text) const {
+    for (const LeftText& t : texts_)
+      if (t.text == text) return &t;
+    return nullptr;
+  }
+
   // Runs the script; the elements the run left come back, its log in `log`.
   programrun::LeftElements RunScript(const std::string& script, std::string& log) {
     const std::string path = folders_.home + "/" + script;
@@ -36,6 +54,12 @@ class MeasureRun : public programrun::ProgramRunTest {
     if (!programrun::WorkFileLeftOpen(folders_.home)) return run;
     programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
       run.all.push_back(programrun::LeftElementRead(n, kind, sc));
+      if (kind == store::kKindText) {
+        const int16_t length = std::clamp<int16_t>(sc.aux[4], 0, 255);
+        texts_.push_back(
+            {sc.rec[0], sc.rec[1], sc.rec[7],
+             std::string(reinterpret_cast<const char*>(sc.aux + 5), static_cast<size_t>(length))});
+      }
     });
     programrun::WorkFileLeftClose(folders_.home);
     return run;
@@ -53,6 +77,90 @@ TEST_F(MeasureRun, AreaOfASquareIsShownAndARepeatedPickIsTold) {
   EXPECT_NE(at, std::string::npos) << log;
   EXPECT_EQ(log.find(told, at + 1), std::string::npos) << "told once, for the second pick only";
   EXPECT_NE(log.find("shot\tarea_square.png"), std::string::npos) << log;
+}
+
+TEST_F(MeasureRun, DimensionsOfEveryTypeLeaveTheirTextsAndSegments) {
+  std::string log;
+  const programrun::LeftElements r = RunScript("measure_dimension.txt", log);
+  SCOPED_TRACE(r.Describe());
+  // Each dimension's text: the value (a radius after the letter R) or the
+  // leader's text, just above the middle of its line, upright.
+  struct Expected {
+    const char* text;
+    float x, y, angle;
+  } texts[] = {
+      {"10.00", 15, 20.1f, 0},        // horizontal
+      {"8.00", 39.9f, 14, 90},        // vertical: reads upwards, stands left of its line
+      {"10.00", 65, 15.1f, 0},        // aligned, drawn right to left
+      {"0.00", 50, 45.1f, 0},         // two points with equal x
+      {"R10.00", 89.9f, 15, 90},      // radius below the long-radius limit
+      {"R40.00", 139.9f, 92.5f, 90},  // along the last part of the long radius
+      {"Pocket", 30, 50.1f, 0},       // the leader's shoulder
+  };
+  EXPECT_EQ(r.Count(store::kKindText), std::size(texts));
+  for (const Expected& e : texts) {
+    const LeftText* t = nullptr;
+    for (const LeftText& c : texts_)
+      if (c.text == e.text && std::fabs(c.x - e.x) < 0.02f && std::fabs(c.y - e.y) < 0.02f) t = &c;
+    ASSERT_NE(t, nullptr) << e.text << " at " << e.x << "," << e.y;
+    EXPECT_NEAR(t->angle, e.angle, 0.01f) << e.text;
+  }
+  // Until outlines can be combined the segments stay as lines.
+  EXPECT_NE(r.Line(10, 20, 20, 20), nullptr) << "horizontal dimension line";
+  EXPECT_NE(r.Line(10, 10.5f, 10, 20.5f), nullptr) << "its first extension line";
+  EXPECT_NE(r.Line(20, 12.5f, 20, 20.5f), nullptr) << "its second extension line";
+  EXPECT_NE(r.Line(40, 10, 40, 18), nullptr) << "vertical dimension line";
+  EXPECT_NE(r.Line(70, 15, 60, 15), nullptr) << "aligned dimension line";
+  EXPECT_NE(r.Line(48, 45, 52, 45), nullptr) << "runs 2 arrows past the point";
+  EXPECT_NE(r.Line(90, 10, 90, 20), nullptr) << "the short radius";
+  EXPECT_NE(r.Line(140, 85, 140, 100), nullptr) << "the long radius' last part";
+  EXPECT_EQ(r.Line(140, 60, 140, 100), nullptr) << "the long radius is shortened";
+  EXPECT_NE(r.Line(20, 40, 25, 50), nullptr) << "the leader";
+  EXPECT_NE(r.Line(25, 50, 35, 50), nullptr) << "its level shoulder";
+  // Seven segments for each length dimension, 3 and 5 for the radii, 4 for
+  // the leader.
+  EXPECT_EQ(r.Count(store::kKindLine), 4 * 7u + 3u + 5u + 4u);
+  EXPECT_NE(log.find("shot\tdimensions.png"), std::string::npos) << log;
+}
+
+TEST_F(MeasureRun, CalculatorItemsRegistersAndPanel) {
+  std::string log;
+  RunScript("measure_calc.txt", log);
+  for (const char* shot : {"calc_divided.png", "calc_sine.png", "calc_registers.png",
+                           "calc_recalled.png", "calc_panel.png", "calc_panel_stored.png"})
+    EXPECT_NE(log.find(std::string("shot\t") + shot), std::string::npos) << shot << "\n" << log;
+  // The division of 12 by a B of 0 on the panel beeps once (two simple
+  // beeps); the refused typed division does not.
+  size_t beeps = 0;
+  for (size_t at = log.find("beep\t"); at != std::string::npos; at = log.find("beep\t", at + 1))
+    ++beeps;
+  EXPECT_EQ(beeps, 2u) << log;
+  // The register names are kept byte for byte: 8 records of 6 bytes.
+  std::ifstream in(programrun::SettingsFolderOf(folders_.home) + "/$$regist.par", std::ios::binary);
+  const std::string names((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(names.size(), 48u);
+  EXPECT_EQ(names.substr(12, 6), "Waist ");
+  EXPECT_EQ(names.substr(0, 12), std::string(12, ' '));
+}
+
+TEST_F(MeasureRun, ReadOutStoredAndChanged) {
+  std::string log;
+  const programrun::LeftElements r = RunScript("measure_readout.txt", log);
+  SCOPED_TRACE(r.Describe());
+  // Stored: the horizontal extent and length of the first line, the
+  // vertical extent and length of the second (the extents of no size and
+  // the hidden straight distance are not shown), each extent with two
+  // extension lines and its dimension line.
+  std::vector<std::string> texts;
+  for (const LeftText& t : texts_) texts.push_back(t.text);
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{" 8.00", " 8.00", "10.00", "10.00"}));
+  EXPECT_EQ(r.Count(store::kKindLine), 2u + 6u);
+  // The length of the first line changed to 12 along itself; the second
+  // line's touching end followed.
+  EXPECT_NE(r.Line(10, 10, 22, 10), nullptr);
+  EXPECT_NE(r.Line(22, 10, 20, 18), nullptr);
+  EXPECT_EQ(r.Line(10, 10, 20, 10), nullptr);
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "display/panel_dialog.h"
 #include "display/value_codes.h"
 #include "editing/dimension_settings.h"
-#include "editing/tool_operations_standin.h"
 #include "geometry/chain.h"
 #include "geometry/value_access.h"
 #include "geometry/value_measure.h"
@@ -60,7 +59,6 @@ class PageTool : public storetest::WorkStoreTest {
     HighlightReset();
     display::DrawAttrsReset();
     display::PanelDialogScriptReset();
-    editing::DimensionMakeLastCall() = {};
     page_tool::ToolResultList() = store::ValueEmpty();
   }
   void TearDown() override {
@@ -158,11 +156,17 @@ TEST_F(PageTool, SettingsFormWritesThirtyBytesThatTheNextCommandReads) {
   // The next dimension command reads the file before it builds.
   editing::DimensionSettingsCurrent() = editing::DimensionSettingsDefaults();
   editing::DimensionSettingsRead();
-  DimensionPass(9, 1, {L(P(0, 0), P(10, 0)), L(P(5, 3))});
-  EXPECT_EQ(editing::DimensionMakeLastCall().calls, 1);
-  EXPECT_FLOAT_EQ(editing::DimensionMakeLastCall().settings.arrowSize, 0.8f);
-  EXPECT_FLOAT_EQ(editing::DimensionMakeLastCall().settings.type4Limit, 40.0f);
-  EXPECT_EQ(editing::DimensionMakeLastCall().settings.flag, 0);
+  EXPECT_FLOAT_EQ(editing::DimensionSettingsCurrent().arrowSize, 0.8f);
+  EXPECT_FLOAT_EQ(editing::DimensionSettingsCurrent().type4Limit, 40.0f);
+  EXPECT_EQ(editing::DimensionSettingsCurrent().flag, 0);
+  EXPECT_EQ(DimensionPass(9, 1, {L(P(0, 0), P(10, 0)), L(P(5, 3))}), 0);
+  int texts = 0;
+  for (const Stored& e : LiveElements()) {
+    if (e.kind != store::kKindText) continue;
+    ++texts;
+    EXPECT_FLOAT_EQ(e.rec[2], 1.5f) << "the text height of the file";
+  }
+  EXPECT_EQ(texts, 1);
   std::filesystem::remove(path);
 }
 
@@ -188,12 +192,13 @@ TEST_F(PageTool, DimensionValuesOfTheWrongKindBuildNothing) {
       {1, {L(P(0, 0), P(10, 0), P(5, 5)), L(P(5, 3))}},  // three ends
       {2, {L(P(0, 0)), L(P(5, 3))}},                     // one end
       {4, {line, L(P(5, 3))}},                           // a line, not an arc
-      {6, {L(P(0, 0)), L(P(1, 0), P(2, 0))}},            // two points, not three
+      {6, {L(store::ValueStringMake("A", 1)), L(P(1, 0), P(2, 0))}},  // two points
+      {6, {L(P(0, 0)), L(P(1, 0), P(2, 0), P(3, 0))}},                 // no text
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DimensionPass(9, c.item, c.v), 1) << c.item;
   }
-  EXPECT_EQ(editing::DimensionMakeLastCall().calls, 0);
+  EXPECT_TRUE(LiveElements().size() == 1) << "only the picked line";
 }
 
 TEST_F(PageTool, DeleteDimensionsTakesWholeGroupsAfterTheQuestion) {

@@ -566,7 +566,6 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
     const char* what;
     int16_t page, group, item;
   } cases[] = {
-      {"calculator", 0, 1, 1},
       {"variables", 0, 15, 1},
       {"variable panel", 0, 15, 9},
       {"pick option", 0, 17, 1},
