@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "geometry/value_access.h"
 #include "store/le_codec.h"
 #include "store/file_io.h"
 #include "store/par_file.h"
+#include "store/value_lists.h"
 
 namespace drafting {
 
@@ -164,6 +166,54 @@ void CurveTemplateAtOffset(const PointF curves[][kTemplatePointsMax + 1], int co
     const PointF a = curves[lo - 1][j], b = curves[hi - 1][j];
     out[j] = {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
   }
+}
+
+int16_t CurveTemplateSave(const char* folder, const char* name, store::ValueHandle curves,
+                          store::ValueHandle base1, store::ValueHandle base2,
+                          store::ValueHandle reference) {
+  const int16_t count = store::ValueIsEmpty(curves) ? int16_t{0} : store::ValueCount(curves);
+  if (count != 1 && count != 3 && count != 5) return 1;
+  const geometry::ValueGeom first = geometry::ValueGeomGet(store::ValueListItems(curves, 1, 1));
+  if (first.kind != store::kValueCurve) return 2;
+  int16_t n = static_cast<int16_t>(first.count());
+  // Placement holds at most 15 points a curve: longer ones are refused here.
+  if (n < 2 || n > kTemplatePointsMax) return 3;
+  PointF head[3];
+  if (!geometry::ValuePointGet(base1, head[0]) || !geometry::ValuePointGet(base2, head[1]) ||
+      !geometry::ValuePointGet(reference, head[2]))
+    return 0;
+  int16_t c = count;
+  if (CurveTemplateFileIo(-1, folder, name, c, head, n) != 0) {
+    int16_t none = 0;
+    CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+    return 4;
+  }
+  int16_t status = 0;
+  for (int16_t k = 1; k <= count && status == 0; ++k) {
+    const geometry::ValueGeom g = geometry::ValueGeomGet(store::ValueListItems(curves, k, k));
+    if (g.kind != store::kValueCurve) {
+      status = 2;
+      break;
+    }
+    if (g.count() != n) {
+      status = 3;
+      break;
+    }
+    PointF points[kTemplatePointsMax];
+    for (int j = 0; j < n; ++j) points[j] = g.point(j);
+    auto near = [](PointF a, PointF b) {
+      return std::fabs(a.x - b.x) <= kAxisMin && std::fabs(a.y - b.y) <= kAxisMin;
+    };
+    if (!near(points[0], head[0]) || !near(points[n - 1], head[1])) {
+      status = 4;
+      break;
+    }
+    int16_t number = k;
+    status = CurveTemplateFileIo(2, nullptr, nullptr, number, points, n);
+  }
+  int16_t none = 0;
+  CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+  return status;
 }
 
 }  // namespace drafting

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "geometry/records.h"
+#include "store/value_heap.h"
 
 namespace drafting {
 
@@ -58,5 +59,16 @@ geometry::PointF CurveTemplateMapPoint(geometry::PointF p, geometry::PointF b1, 
 // offsets differ by less than 0.001. out receives n points.
 void CurveTemplateAtOffset(const geometry::PointF curves[][kTemplatePointsMax + 1], int count,
                            const float* offsets, int n, float x, geometry::PointF* out);
+
+// Writes a new template from the picked curves (a list value) and three
+// point values: 0 when written (also when a point value is no point: then
+// nothing is written); 1 when the curves are not 1, 3 or 5; 2 when an item
+// is not a curve; 3 when the curves differ in point count or have more than
+// 15 points; 4 when the file cannot be made or a curve does not run from
+// base point 1 to base point 2 (within 0.01). The file is closed on every
+// path; a partly written one stays.
+int16_t CurveTemplateSave(const char* folder, const char* name, store::ValueHandle curves,
+                          store::ValueHandle base1, store::ValueHandle base2,
+                          store::ValueHandle reference);
 
 }  // namespace drafting

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "drafting/curve_template.h"
+#include "geometry/value_constructors.h"
 #include "store/le_codec.h"
+#include "store/tests/work_store_fixture.h"
+#include "store/value_lists.h"
 
 namespace {
 
@@ -108,6 +111,67 @@ TEST(CurveTemplateMap, CurveAtOffset) {
   EXPECT_FLOAT_EQ(out[0].y, 0) << "the lower curve of a pair at one place";
   drafting::CurveTemplateAtOffset(curves, 1, offsets, 1, 7, out);
   EXPECT_FLOAT_EQ(out[0].y, 0) << "one curve: every offset gives it";
+}
+
+class CurveTemplateSave : public storetest::WorkStoreTest {
+ protected:
+  void SetUp() override {
+    WorkStoreTest::SetUp();
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
+    folder_ = std::filesystem::temp_directory_path() / ("crvs-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(folder_);
+    store::ValueHeapControl(store::kHeapClose);
+    WorkStoreTest::TearDown();
+  }
+  static store::ValueHandle Curve(std::vector<PointF> p) {
+    store::ValueHandle list = store::ValueEmpty();
+    for (PointF q : p) {
+      const store::ValueHandle v = geometry::PointValueMake(q.x, q.y);
+      list =
+          store::ValueIsEmpty(list) ? store::ValueListCombine(v) : store::ValueListAppend(list, v);
+    }
+    return geometry::CurveValueMake(list);
+  }
+  static store::ValueHandle List(std::vector<store::ValueHandle> items) {
+    store::ValueHandle list = store::ValueListCombine(items[0]);
+    for (size_t i = 1; i < items.size(); ++i) list = store::ValueListAppend(list, items[i]);
+    return list;
+  }
+  std::filesystem::path folder_;
+};
+
+TEST_F(CurveTemplateSave, StatusesAndTheWrittenFile) {
+  const std::string folder = folder_.string() + "/";
+  const auto a = Curve({{0, 0}, {5, 2}, {10, 0}});
+  const auto b = Curve({{0, 0}, {5, 3}, {10, 0}});
+  const auto c = Curve({{0, 0}, {5, 4}, {10, 0}});
+  const auto four = Curve({{0, 0}, {3, 2}, {7, 2}, {10, 0}});
+  const auto off = Curve({{0, 0}, {5, 4}, {11, 0}});
+  const auto p1 = geometry::PointValueMake(0, 0), p2 = geometry::PointValueMake(10, 0),
+             r = geometry::PointValueMake(5, 3);
+  struct Case {
+    std::vector<store::ValueHandle> curves;
+    int16_t status;
+  } cases[] = {
+      {{a, b}, 1}, {{a, b, c, a, b, c, a}, 1}, {{p1}, 2}, {{a, four, c}, 3}, {{a, off, c}, 4},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(drafting::CurveTemplateSave(folder.c_str(), "t", List(k.curves), p1, p2, r), k.status)
+        << k.curves.size();
+  ASSERT_EQ(drafting::CurveTemplateSave(folder.c_str(), "t", List({a, b, c}), p1, p2, r), 0);
+  EXPECT_EQ(std::filesystem::file_size(folder_ / "t.crv"), 28u + 3 * 3 * 8);
+  PointF head[3];
+  int16_t count = 0, n = 0;
+  ASSERT_EQ(drafting::CurveTemplateFileIo(0, folder.c_str(), "t", count, head, n), 0);
+  PointF curve[drafting::kTemplatePointsMax];
+  int16_t number = 3;
+  ASSERT_EQ(drafting::CurveTemplateFileIo(1, nullptr, nullptr, number, curve, n), 0);
+  EXPECT_FLOAT_EQ(curve[1].y, 4) << "stored in pick order";
+  int16_t none = 0;
+  drafting::CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
 }
 
 }  // namespace
