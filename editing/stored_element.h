@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/line_eq.h"
 #include "geometry/records.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
@@ -43,6 +44,25 @@ inline bool StoredElementRewrite(StoredElement& s) {
   int16_t number = s.number;
   return store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, s.rec.data(),
                               s.aux.data()) == 0;
+}
+
+// Stretches the element of work file 1 (line, arc, curve, polyline) so that
+// its point `from` goes to `to` while `stay` stays, its shape kept; false
+// when it cannot be read, stretched or written.
+inline bool StoredElementStretch(int16_t number, geometry::PointF from, geometry::PointF stay,
+                                 geometry::PointF to) {
+  StoredElement s;
+  s.number = number;
+  float extent[4] = {};
+  if (number < 1 ||
+      store::ElementGet(1, number, &s.kind, s.attrs, extent, s.rec.data(), s.aux.data()) != 0 ||
+      s.kind < 1 || s.kind >= 90)
+    return false;
+  const int count = s.kind == store::kKindCurve || s.kind == store::kKindPolyline ? s.aux[0] : 0;
+  if (geometry::ElementPointsTransform(geometry::kTransformScale, 2, from, stay, to, stay, s.kind,
+                                       s.points(), count) != 0)
+    return false;
+  return StoredElementRewrite(s);
 }
 
 }  // namespace editing

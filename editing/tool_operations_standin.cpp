@@ -28,7 +28,6 @@ int16_t DimensionMake(int16_t type, const V*, int16_t pointCount, V) {
   return Cancelled();
 }
 
-int16_t MoveRotateRun(const V*) { return Cancelled(); }
 int16_t ToolSizesPieceRun(int16_t, const V*) { return Cancelled(); }
 int16_t ToolOwnerMarksRun() { return Cancelled(); }
 int16_t DimensionSetRun() { return Cancelled(); }

@@ -23,7 +23,6 @@ struct DimensionMakeCall {
 };
 DimensionMakeCall& DimensionMakeLastCall();
 
-int16_t MoveRotateRun(const store::ValueHandle* values);
 int16_t ToolSizesPieceRun(int16_t mode, const store::ValueHandle* values);
 int16_t ToolOwnerMarksRun();
 int16_t DimensionSetRun();

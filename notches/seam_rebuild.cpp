@@ -98,50 +98,6 @@ bool StrokeCrossesEdge(const seams::SeamMarkBlock& b, int16_t edge) {
   return FollowPointOn(seams::SeamRef(edge), x, kOnEdge);
 }
 
-// The corners of other records that name corner `from` of this record as
-// their partner (or, for a following corner, the one it follows) now find
-// it at entry `to`.
-void PartnerBackRefMove(int16_t record, const seams::SeamCornerItem& item, int from, int to) {
-  if (item.shapeFlag != seams::kShapeJoined) return;
-  auto repoint = [&](int16_t other, int16_t entry) {
-    if (other == record || other <= 0) return;
-    SeamAllowanceRecord o;
-    if (!seams::SeamRecordRead(other, o)) return;
-    const int e = o.EntryOf(entry);
-    if (e < 0) return;
-    o.corner[e].partnerRecord = record;
-    o.corner[e].partnerEntry = static_cast<int16_t>(to);
-    seams::SeamRecordWrite(other, o);
-  };
-  if (item.linkRole == 0) {
-    seams::SeamCornerPartner partners[seams::kSeamPartnersMax];
-    const int16_t n = seams::SeamCornerPartnersFind(static_cast<int16_t>(from), record, partners,
-                                                    seams::kSeamPartnersMax);
-    for (int16_t p = 0; p < n && p < seams::kSeamPartnersMax; ++p)
-      repoint(partners[p].record, partners[p].entry);
-  } else if (item.linkRole == seams::kLinkFollows) {
-    repoint(item.partnerRecord, item.partnerEntry);
-  }
-}
-
-// Copies entry `from` to `to` in the listed column groups.
-void EntryMove(SeamAllowanceRecord& r, int from, int to, bool generated, bool corner) {
-  r.edge[to] = r.edge[from];
-  r.seamLine[to] = r.seamLine[from];
-  r.widthLabel[to][0] = r.widthLabel[from][0];
-  r.widthLabel[to][1] = r.widthLabel[from][1];
-  r.direction[to] = r.direction[from];
-  r.width[to][0] = r.width[from][0];
-  r.width[to][1] = r.width[from][1];
-  if (generated) {
-    r.cornerLine[to] = r.cornerLine[from];
-    r.cornerLine2[to] = r.cornerLine2[from];
-    r.cornerLine3[to] = r.cornerLine3[from];
-    r.cornerMark[to] = r.cornerMark[from];
-  }
-  if (corner) r.corner[to] = r.corner[from];
-}
-
 void EntryClear(SeamAllowanceRecord& r, int k) {
   r.edge[k] = r.seamLine[k] = 0;
   r.cornerLine[k] = r.cornerLine2[k] = r.cornerLine3[k] = r.cornerMark[k] = 0;
@@ -196,8 +152,8 @@ void Purge(int16_t record, int16_t flag) {
     }
     for (int m = k; m + 1 < n; ++m) {
       const bool generated = own || m >= k + 1;
-      EntryMove(r, m + 1, m, generated, generated);
-      if (generated) PartnerBackRefMove(record, r.corner[m], m + 1, m);
+      seams::SeamEntryColumnsCopy(r, m + 1, m, generated, generated);
+      if (generated) seams::SeamCornerPartnerRepoint(record, r.corner[m], m + 1, m);
     }
     EntryClear(r, n - 1);
     r.count = static_cast<int16_t>(n - 1);
@@ -252,8 +208,8 @@ int16_t SeamRecordRebuild(store::ValueHandle edgeValue, store::ValueHandle lineV
     }
     const int skip = i + 1 - absFlag;
     for (int k = n; k >= i + 1; --k) {
-      EntryMove(r, k - 1, k, true, k != skip);
-      if (k != skip) PartnerBackRefMove(record, r.corner[k], k - 1, k);
+      seams::SeamEntryColumnsCopy(r, k - 1, k, true, k != skip);
+      if (k != skip) seams::SeamCornerPartnerRepoint(record, r.corner[k], k - 1, k);
     }
     r.count = static_cast<int16_t>(n + 1);
     r.edge[i] = edge;

@@ -26,6 +26,7 @@
 #include "notches/follow_reshape.h"
 #include "notches/ref_index.h"
 #include "platform/trace.h"
+#include "seams/seam_colours.h"
 #include "seams/seam_corner.h"
 #include "seams/seam_create.h"
 #include "seams/seam_elements.h"
@@ -644,6 +645,14 @@ int16_t SeamCommandRun(int16_t code, const ValueHandle* values) {
       RedrawAll();
       break;
     case kOpRelink: result = SeamCornersRelink(); break;
+    case kOpDisplayAll: result = SeamLinesDisplaySet(kColoursLines, first, code - 17); break;
+    case kOpDisplay2All: result = SeamLinesDisplaySet(kColoursMarks, first, code - 37); break;
+    case kOpDisplayPicked:
+      if (!Empty(first)) result = SeamLinesDisplaySet(kColoursLines, first, code - 27);
+      break;
+    case kOpDisplay2Picked:
+      if (!Empty(first)) result = SeamLinesDisplaySet(kColoursMarks, first, code - 47);
+      break;
     case kOpNone: break;
     default:
       // Built by the later seam-allowance work; until then nothing is done.

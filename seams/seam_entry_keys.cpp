@@ -1,6 +1,9 @@
 // Reading and writing the entry fields of the seam code's elements.
 #include "seams/seam_entry_keys.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "store/element_records.h"
 #include "store/le_codec.h"
 #include "store/work_file.h"
@@ -10,6 +13,7 @@ namespace seams {
 namespace {
 
 constexpr int kEntSize = 2;
+constexpr int kEntColour = 3;
 constexpr int kEntOwnerCode = 7;
 constexpr int kEntGroup = 8;
 constexpr int kEntOwner = 10;
@@ -25,10 +29,30 @@ int16_t ElementCountOf(int16_t slot) {
 void EntryKeysDecode(const uint8_t* e, EntryKeys& out) {
   out.kind = e[0];
   out.size = e[kEntSize];
+  out.colour = e[kEntColour];
   out.ownerCode = e[kEntOwnerCode];
   out.group = store::LeShortGet(e + kEntGroup);
   out.owner = store::LeShortGet(e + kEntOwner);
   out.master = store::LeShortGet(e + kEntMaster);
+}
+
+void EntryKeysEach(const std::function<void(int16_t, const EntryKeys&)>& visit) {
+  const int count = ElementCountOf(1);
+  constexpr int kBlock = 1024;
+  std::vector<uint8_t> entries(static_cast<size_t>(kBlock) * store::kEntrySize);
+  for (int first = 1; first <= count; first += kBlock) {
+    const int n = std::min(kBlock, count - first + 1);
+    const bool bulk = store::ElementEntriesRead(1, static_cast<int16_t>(first),
+                                                static_cast<int16_t>(n), entries.data()) == 0;
+    for (int j = first; j < first + n; ++j) {
+      EntryKeys k;
+      if (bulk)
+        EntryKeysDecode(&entries[static_cast<size_t>(j - first) * store::kEntrySize], k);
+      else if (!EntryKeysRead(static_cast<int16_t>(j), k))
+        continue;
+      visit(static_cast<int16_t>(j), k);
+    }
+  }
 }
 
 bool EntryKeysRead(int16_t n, EntryKeys& out) {

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace seams {
 
 struct EntryKeys {
   int16_t kind = 0;       // byte 0: kind + 100 for a retired element, 0 free
   int16_t size = 0;       // byte 2: grading size
+  int16_t colour = 0;     // byte 3
   int16_t ownerCode = 0;  // byte 7
   int16_t group = 0;      // bytes 8-9
   int16_t owner = 0;      // bytes 10-11: owner record
@@ -23,6 +25,12 @@ struct EntryKeys {
 bool EntryKeysRead(int16_t n, EntryKeys& out);
 // The keys of a raw 32-byte entry (as the store's bulk entry read gives it).
 void EntryKeysDecode(const uint8_t* entry, EntryKeys& out);
+
+// Calls visit(n, keys) for every element number 1..count of work file 1, in
+// number order, the entries read a block at a time (one walk over the index
+// pages rather than a cache lookup per element). Numbers whose entry cannot
+// be read are skipped.
+void EntryKeysEach(const std::function<void(int16_t, const EntryKeys&)>& visit);
 
 // Owner code, owner record and master of element n of work file 1 in one
 // journalled write; a negative argument keeps that field as it is.

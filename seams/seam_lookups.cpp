@@ -65,25 +65,9 @@ SeamCopyIndexScope::SeamCopyIndexScope() {
   CopyIndex& index = Copies();
   if (index.depth++ > 0) return;
   index.byMaster.clear();
-  const int count = ElementCountOf(1);
-  // The entries are read a block at a time: one walk over the index pages
-  // rather than a cache lookup per element.
-  constexpr int kBlock = 1024;
-  std::vector<uint8_t> entries(static_cast<size_t>(kBlock) * store::kEntrySize);
-  for (int first = 1; first <= count; first += kBlock) {
-    const int n = std::min(kBlock, count - first + 1);
-    const bool bulk = store::ElementEntriesRead(1, static_cast<int16_t>(first),
-                                                static_cast<int16_t>(n), entries.data()) == 0;
-    for (int j = first; j < first + n; ++j) {
-      EntryKeys k;
-      if (bulk)
-        EntryKeysDecode(&entries[static_cast<size_t>(j - first) * store::kEntrySize], k);
-      else if (!EntryKeysRead(static_cast<int16_t>(j), k))
-        continue;
-      if (k.Live() && k.master != 0)
-        index.byMaster[k.master].push_back({static_cast<int16_t>(j), k.size});
-    }
-  }
+  EntryKeysEach([&index](int16_t n, const EntryKeys& k) {
+    if (k.Live() && k.master != 0) index.byMaster[k.master].push_back({n, k.size});
+  });
 }
 
 SeamCopyIndexScope::~SeamCopyIndexScope() {
@@ -381,6 +365,29 @@ int16_t SeamEntryFlagSet(int16_t entry, int16_t record, int16_t value) {
   for (int i = 0; i < n; ++i)
     if (partners[i].record != record) release(partners[i].record, partners[i].entry);
   return 0;
+}
+
+void SeamCornerPartnerRepoint(int16_t record, const SeamCornerItem& item, int from, int to) {
+  if (item.shapeFlag != kShapeJoined) return;
+  auto repoint = [&](int16_t other, int16_t entry) {
+    if (other == record || other <= 0) return;
+    SeamAllowanceRecord o;
+    if (!SeamRecordRead(other, o)) return;
+    const int e = o.EntryOf(entry);
+    if (e < 0) return;
+    o.corner[e].partnerRecord = record;
+    o.corner[e].partnerEntry = static_cast<int16_t>(to);
+    SeamRecordWrite(other, o);
+  };
+  if (item.linkRole == 0) {
+    SeamCornerPartner partners[kSeamPartnersMax];
+    const int16_t n =
+        SeamCornerPartnersFind(static_cast<int16_t>(from), record, partners, kSeamPartnersMax);
+    for (int16_t p = 0; p < n && p < kSeamPartnersMax; ++p)
+      repoint(partners[p].record, partners[p].entry);
+  } else if (item.linkRole == kLinkFollows) {
+    repoint(item.partnerRecord, item.partnerEntry);
+  }
 }
 
 }  // namespace seams

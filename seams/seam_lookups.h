@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "seams/seam_record.h"
 #include "store/value_heap.h"
 
 namespace seams {
@@ -125,5 +126,10 @@ int16_t SeamCornerPartnersFind(int16_t entry, int16_t record, SeamCornerPartner*
 // record set to `value`, and are rewritten. The work record stays as it is.
 // 0.
 int16_t SeamEntryFlagSet(int16_t entry, int16_t record, int16_t value);
+
+// The corners of other records that name corner `from` of record `record`
+// as their partner (or, for a following corner, the corner it follows) are
+// told that it now lies at entry `to`. Nothing for an item without shape.
+void SeamCornerPartnerRepoint(int16_t record, const SeamCornerItem& item, int from, int to);
 
 }  // namespace seams

@@ -320,4 +320,21 @@ int16_t SeamRecordStore(int16_t mode, int16_t record) {
   return StoreCheck(w.record, record);
 }
 
+void SeamEntryColumnsCopy(SeamAllowanceRecord& r, int from, int to, bool generated, bool corner) {
+  r.edge[to] = r.edge[from];
+  r.seamLine[to] = r.seamLine[from];
+  r.widthLabel[to][0] = r.widthLabel[from][0];
+  r.widthLabel[to][1] = r.widthLabel[from][1];
+  r.direction[to] = r.direction[from];
+  r.width[to][0] = r.width[from][0];
+  r.width[to][1] = r.width[from][1];
+  if (generated) {
+    r.cornerLine[to] = r.cornerLine[from];
+    r.cornerLine2[to] = r.cornerLine2[from];
+    r.cornerLine3[to] = r.cornerLine3[from];
+    r.cornerMark[to] = r.cornerMark[from];
+  }
+  if (corner) r.corner[to] = r.corner[from];
+}
+
 }  // namespace seams

@@ -228,6 +228,11 @@ SeamWorkRecord& SeamWork();
 // Everything back to start (tests).
 void SeamWorkReset();
 
+// Copies entry `from` of `r` to entry `to`: edge, seam line, width labels,
+// direction and widths, with the generated columns (corner lines, corner
+// mark) when `generated` and the corner item when `corner`.
+void SeamEntryColumnsCopy(SeamAllowanceRecord& r, int from, int to, bool generated, bool corner);
+
 // Loads stored record `record` of work file 1 (or of work file 2 for a
 // negative number) into `out`. false, with `out` cleared, when it is not a
 // live seam-allowance record.

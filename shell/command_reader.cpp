@@ -10,9 +10,11 @@
 #include <cstring>
 
 #include "display/value_codes.h"
+#include "editing/part_move.h"
 #include "macros/pattern_variables_standin.h"
 #include "platform/ui/window.h"
 #include "shell/child_programs.h"
+#include "shell/command_state.h"
 #include "shell/element_info.h"
 #include "shell/environment.h"
 #include "shell/input_step.h"
@@ -303,6 +305,14 @@ int16_t CommandReadNext(int16_t mode) {
           !platform::ui::KeyIsDown(platform::ui::VK_SHIFT)) {
         infoShown = ElementInfoAtCursor(x, y) == 0;
         continue;
+      }
+      // A Ctrl or Shift click on a part of the layout copies or moves it.
+      if (eventKind == kReaderMouse && button == 1 && reader.line.length == 0 &&
+          CommandNestingDepth() == 0) {
+        const bool ctrl = platform::ui::KeyIsDown(platform::ui::VK_CONTROL);
+        if ((ctrl || platform::ui::KeyIsDown(platform::ui::VK_SHIFT)) &&
+            editing::PartMoveRun(ctrl ? 1 : 0, x, y) == 0)
+          continue;
       }
       if (!MacroPlaying())
         store::Beep(1);

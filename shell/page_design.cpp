@@ -1,5 +1,5 @@
 // Menu page 4, design operations. Splitting elements at a cutting element
-// (group 1) and the checks of the darts and rounded corners (group 6) are
+// (group 1) and the checks of the dart commands (group 6) are
 // done here; every other group hands the whole command to a design,
 // editing or grading operation, which asks for its own input. Those
 // commands have no repeat step: a pass answers 0 for them, and without a
@@ -8,9 +8,10 @@
 
 #include "display/panels.h"
 #include "drafting/cut_open.h"
+#include "drafting/dart_rotate.h"
 #include "drafting/design_operations_standin.h"
 #include "drafting/spread.h"
-#include "editing/edit_operations_standin.h"
+#include "editing/dart_insert.h"
 #include "editing/mouse_drag.h"
 #include "geometry/value_access.h"
 #include "geometry/value_cut.h"
@@ -132,20 +133,17 @@ int16_t DesignPassRun(const CommandTriple& t, ValueHandle* v) {
                                  store::ValuePickPoint(v[0]));
         return 0;
       }
+      // Finishing a dart: each leg picked near its seam end, then the seam
+      // next to it; the tuck variants then take the stitching length and
+      // the spacing of the fold lines.
       const int16_t variant = static_cast<int16_t>(item - 1);
-      if (item == 2 || item == 3) {
-        if (Count(v[0]) != 2 || Count(v[1]) != 2) return 1;
-        const ValueHandle points[4] = {Item(v[0], 1), Item(v[0], 2), Item(v[1], 1), Item(v[1], 2)};
-        editing::DartFinishMake(variant, points, 0, 0);
-        return 0;
-      }
-      if (item == 4 || item == 5) {
-        if (Empty(v[0]) || Count(v[2]) != 2 || Count(v[3]) != 2) return 1;
-        const ValueHandle points[6] = {Item(v[2], 1), Item(v[2], 2), Item(v[3], 1),
-                                       Item(v[3], 2), v[0],          v[1]};
-        editing::DartFinishMake(variant, points, 0, 0);
-        return 0;
-      }
+      if (item < 2 || item > 5) return 0;
+      if (Count(v[0]) != 2 || Count(v[1]) != 2) return 1;
+      const bool tuck = item >= 4;
+      if (tuck && (Empty(v[2]) || Empty(v[3]))) return 1;
+      editing::DartFinishMake(variant, Item(v[0], 1), Item(v[0], 2), Item(v[1], 1), Item(v[1], 2),
+                              tuck ? store::ValueNumberGet(v[2]) : 0.0f,
+                              tuck ? store::ValueNumberGet(v[3]) : 0.0f);
       return 0;
     }
     case 7: drafting::TuckRun(item); return 0;

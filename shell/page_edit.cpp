@@ -15,7 +15,6 @@
 #include "display/font_list.h"
 #include "display/view.h"
 #include "editing/construct_lines.h"
-#include "editing/edit_operations_standin.h"
 #include "editing/element_transform.h"
 #include "editing/move_along.h"
 #include "editing/window_stretch.h"

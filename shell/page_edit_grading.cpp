@@ -8,12 +8,16 @@
 #include "display/element_draw.h"
 #include "display/pick.h"
 #include "display/view.h"
-#include "editing/edit_operations_standin.h"
+#include "editing/crossing_spacing.h"
+#include "editing/graded_end_points.h"
+#include "editing/graded_offset.h"
 #include "editing/reshape_length.h"
 #include "editing/reshape_tools.h"
 #include "editing/notch_groups.h"
 #include "geometry/value_measure.h"
 #include "grading/graded_edit_standin.h"
+#include "notches/notch_regenerate_standin.h"
+#include "seams/seam_update.h"
 #include "seams/seam_edit_standin.h"
 #include "platform/ui/dialogs.h"
 #include "shell/command_table.h"
@@ -122,11 +126,16 @@ int16_t Unlink(EditPass& p) {
 
 int16_t GroupTransform(EditPass& p) {
   if (store::ValueIsEmpty(p.v[0])) return kEnd;
-  // The records that use the elements, for their repair after the
-  // transform (which is not built yet, so nothing is repaired either).
+  // The records that use the elements, made again after the shift.
   store::ValueHandle seamLines[5], notchMarks[5];
   editing::ListNotchGroupsCollect(p.v[0], seamLines, 5, notchMarks, 5);
   const int16_t flag = editing::GradedOffsetRun(p.v[0]);
+  if (flag == 0) {
+    for (int i = 0; i < 5 && !store::ValueIsEmpty(notchMarks[i]); ++i)
+      notches::NotchGroupRegenerate(1, notchMarks[i]);
+    for (int i = 0; i < 5 && !store::ValueIsEmpty(seamLines[i]); ++i)
+      seams::SeamAllowanceUpdate(seams::kUpdatePicked, seamLines[i]);
+  }
   RedrawAll();
   return flag;
 }

@@ -15,7 +15,6 @@
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "drafting/point_list_edit.h"
-#include "editing/edit_operations_standin.h"
 #include "editing/graded_checks.h"
 #include "editing/point_edit.h"
 #include "geometry/curve.h"

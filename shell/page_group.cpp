@@ -15,7 +15,6 @@
 #include "display/text_element.h"
 #include "display/value_codes.h"
 #include "display/view.h"
-#include "editing/edit_operations_standin.h"
 #include "editing/graded_checks.h"
 #include "editing/group_links.h"
 #include "editing/mouse_drag.h"

@@ -6,6 +6,8 @@
 
 #include "digitize/image_trace_menu_standin.h"
 #include "display/ruler_command_standin.h"
+#include "drafting/corner_shape.h"
+#include "drafting/dart_fold.h"
 #include "drafting/outline_offset.h"
 #include "drafting/tool_drafting_standin.h"
 #include "editing/text_block.h"
@@ -17,6 +19,7 @@
 #include "editing/path_marks.h"
 #include "editing/tool_operations_standin.h"
 #include "editing/notch_rescue.h"
+#include "editing/move_rotate.h"
 #include "editing/reshape_length.h"
 #include "editing/reshape_course.h"
 #include "editing/reshape_tools.h"
@@ -177,12 +180,16 @@ int16_t DraftingTools(int16_t item, ValueHandle* v) {
       const ValueHandle list = store::ValueListCombine(v[0], v[1]);
       ToolResultList() = list;
       notches::EditSnapshotTake(2, 0, list);
-      if (drafting::DartFoldRun(v) != 0) return kRefused;
+      int16_t count = 0;
+      if (drafting::DartFoldRun(0, v[0], v[1], v[2], &count) != 0) return kRefused;
       notches::EditFollowUpRun(0, list);
       return 0;
     }
     case 13: return editing::DimensionSetRun();
-    case 14: return drafting::CornerShapeRun(v);
+    case 14: {
+      int16_t count = 0;
+      return drafting::CornerShapeRun(0, v[0], v[1], v[2], v[3], &count);
+    }
     case 15:
     case 16:
     case 17: return drafting::PleatRun(static_cast<int16_t>(item - 14));

@@ -7,7 +7,6 @@
 
 #include "display/element_draw.h"
 #include "drafting/point_list_edit.h"
-#include "editing/edit_operations_standin.h"
 #include "editing/graded_checks.h"
 #include "editing/reshape_length.h"
 #include "editing/tool_operations_standin.h"

@@ -45,6 +45,7 @@
 #include "display/text_element.h"
 #include "display/view.h"
 #include "easyorder/easy_grade_standin.h"
+#include "drafting/curve_fit.h"
 #include "drafting/design_input.h"
 #include "drafting/point_list_edit.h"
 #include "editing/element_transform.h"
@@ -766,6 +767,16 @@ void ShellHandlersSet(bool on) {
                                    },
                                    {}}
          : notches::CornerCutHooks{});
+  drafting::CurveFitHooksSet(
+      on ? drafting::CurveFitHooks{[](const char* name) { return YesNoAsk(name); },
+                                   [](store::ValueHandle list, int16_t colour) {
+                                     HighlightColourDraw(list, colour);
+                                   },
+                                   [](geometry::PointF* points, int16_t& count) {
+                                     return drafting::PointListDragEdit(1, store::kValueCurve,
+                                                                        points, count);
+                                   }}
+         : drafting::CurveFitHooks{});
   editing::DragHooksSet(on ? DragHooksMake() : editing::DragHooks{});
   editing::TextHooksSet(on ? TextHooksMake() : editing::TextHooks{});
   files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);
@@ -792,8 +803,14 @@ void ShellHandlersSet(bool on) {
                                  }}
          : editing::ReshapeHooks{});
   editing::EditAskHooksSet(
-      on ? editing::EditAskHooks{[](const char* prompt) { return InputStepPoint(0, -1, prompt); },
-                                 [](const char* prompt) { return InputStepNumber(0, -1, prompt); }}
+      on ? editing::EditAskHooks{
+               [](const char* prompt) { return InputStepPoint(0, -1, prompt); },
+               [](const char* prompt) { return InputStepNumber(0, -1, prompt); },
+               [](const char* prompt, int16_t count) { return InputStepPick(0, count, prompt); },
+               [](const char* prompt) { return InputStepText(0, 1, prompt); },
+               [](int16_t mode, store::ValueHandle a, store::ValueHandle b) {
+                 return PickListInBox(mode, a, b);
+               }}
          : editing::EditAskHooks{});
   editing::ConstructHooksSet(on ? ConstructHooksMake() : editing::ConstructHooks{});
   editing::ButtonHooksSet(

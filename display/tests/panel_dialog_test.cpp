@@ -121,6 +121,7 @@ TEST_F(PanelDialogTest, ShippedFormsOfferTheItemsTheirCallersRead) {
       {"sys$conf", 0, 3, {{1, 3}, {2, 5}, {3, 1}, {7, 1}, {12, 1}}, {{64, 1}, {64, 2}, {64, 3}}},
       {"sys$text", 7, 0, {{1, 4}, {2, 33}, {3, 2}}, {{3, 1}, {3, 2}}},
       {"sys$dimn", 7, 0, {{1, 1}}, {{2, 1}}},
+      {"sys$dsmd", 7, 0, {{1, 2}}, {{2, 1}, {2, 2}, {2, 3}}},
       {"sys$fund", 0, 0, {{1, 3}}, {{1, 1}, {1, 2}, {1, 3}}},
   };
   for (const Case& c : cases) {

@@ -154,7 +154,7 @@ TEST_F(MoveOnto, PointsStopAfterTheTwentyFirst) {
                               return asked == 2 ? store::ValueNumberMake(3)
                                                 : Pt(static_cast<float>(asked), 0);
                             },
-                            nullptr});
+                            nullptr, nullptr, nullptr, nullptr});
   const std::vector<PointF> points = editing::MoveOntoPointsCollect();
   EXPECT_EQ(points.size(), static_cast<size_t>(editing::kMoveOntoPointsMax));
   EXPECT_EQ(asked, editing::kMoveOntoPointsMax + 1);
@@ -168,7 +168,8 @@ TEST_F(MoveOnto, PointsStopAfterTheTwentyFirst) {
 TEST_F(MoveOnto, AnEmptyAnswerEndsThePoints) {
   int asked = 0;
   editing::EditAskHooksSet(
-      {[&](const char*) { return ++asked <= 2 ? Pt(1, 1) : store::ValueEmpty(); }, nullptr});
+      {[&](const char*) { return ++asked <= 2 ? Pt(1, 1) : store::ValueEmpty(); }, nullptr, nullptr,
+       nullptr, nullptr});
   EXPECT_EQ(editing::MoveOntoPointsCollect().size(), 2u);
 }
 

@@ -36,8 +36,9 @@ class NotchRescue : public storetest::WorkValueTest {
     WorkValueTest::TearDown();
   }
   static void LengthAnswer(float length) {
-    editing::EditAskHooksSet(
-        {nullptr, [length](const char*) { return store::ValueNumberMake(length); }});
+    editing::EditAskHooksSet({nullptr,
+                              [length](const char*) { return store::ValueNumberMake(length); },
+                              nullptr, nullptr, nullptr});
   }
   // A notch mark: stroke ends A and B, seam point S.
   static int16_t Mark(PointF a, PointF b, PointF s) {
@@ -103,8 +104,7 @@ TEST_F(NotchRescue, MarksAreRepairedOrLeftAsTheirStrokeSays) {
     ExpectPoint(r.s, c.wantS, "S");
     EXPECT_EQ(r.colour, c.rebuilt ? 2 : 7);
   }
-  EXPECT_EQ(Boxes(),
-            std::vector<std::string>{"RAM: A notch mark was rebuilt: check it."});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"RAM: A notch mark was rebuilt: check it."});
   // The groups of the three repaired marks are placed again.
   EXPECT_EQ(notches::NotchGroupRegenerateCalls(),
             (std::vector<int16_t>{numbers[0], numbers[2], numbers[3]}));
@@ -132,7 +132,8 @@ TEST_F(NotchRescue, ALengthBelowTheLeastChangesNothing) {
     ExpectPoint(Get(n).a, {5, 5}, "A");
     EXPECT_TRUE(Boxes().empty());
   }
-  editing::EditAskHooksSet({nullptr, [](const char*) { return store::ValueEmpty(); }});
+  editing::EditAskHooksSet(
+      {nullptr, [](const char*) { return store::ValueEmpty(); }, nullptr, nullptr, nullptr});
   EXPECT_EQ(editing::NotchRescueRun(), 1) << "no length given";
   EXPECT_TRUE(notches::NotchGroupRegenerateCalls().empty());
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "editing/edit_operations_standin.h"
 #include "geometry/value_measure.h"
 #include "platform/ui/script.h"
 #include "shell/command_state.h"
@@ -17,6 +16,7 @@
 #include "shell/page_edit_internal.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/result_stage.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_constructors.h"
 #include "store/value_lists.h"
@@ -45,10 +45,8 @@ class PageEdit : public storetest::WorkStoreTest {
     CommandStateSwitch(0);
     HighlightReset();
     display::DrawAttrsReset();
-    editing::EditOperationsStandinAnswer() = 1;
   }
   void TearDown() override {
-    editing::EditOperationsStandinAnswer() = 1;
     CommandStateSwitch(0);
     HighlightReset();
     store::ValueHeapControl(-1);
@@ -105,7 +103,7 @@ class PageEdit : public storetest::WorkStoreTest {
   }
   static int16_t DesignPass(int16_t group, int16_t item, std::vector<ValueHandle> v) {
     ValueHandle values[10];
-    for (size_t i = 0; i < v.size() && i < 5; ++i) values[i] = v[i];
+    for (size_t i = 0; i < v.size() && i < 10; ++i) values[i] = v[i];
     return page_design::DesignPassRun(CommandTriple{4, group, item}, values);
   }
 };
@@ -293,7 +291,7 @@ TEST_F(PageEdit, SplitHandlesMorePicksThanTheCleanedListHoldsInBatches) {
 }
 
 TEST_F(PageEdit, DesignChecksAndOwnPromptCommandsRepeatNothing) {
-  EXPECT_EQ(DesignPass(6, 4, {store::ValueEmpty()}), 1) << "rounded corner without V1";
+  EXPECT_EQ(DesignPass(6, 4, {store::ValueEmpty()}), 1) << "dart finish without its numbers";
   EXPECT_EQ(DesignPass(6, 2, {L(store::PointValueMake(0, 0))}), 1) << "one point";
   EXPECT_EQ(DesignPass(6, 1, {}), 1) << "dart without values";
   // The operations that ask for themselves answer 0 whatever they did; the
@@ -301,6 +299,24 @@ TEST_F(PageEdit, DesignChecksAndOwnPromptCommandsRepeatNothing) {
   for (int16_t g : {2, 3, 4, 5, 7, 8, 9, 11, 15}) EXPECT_EQ(DesignPass(g, 1, {}), 0) << g;
   EXPECT_EQ(DesignPass(10, 1, {}), 1) << "a move drag with nothing picked";
   EXPECT_EQ(DesignPass(10, 12, {}), 1) << "a turn drag with nothing picked";
+}
+
+TEST_F(PageEdit, ADartTurnedIntoATuckHasItsLegsCutAndFoldLinesAcross) {
+  // Legs from (11,10) and (13,10) to (12,18), seams level outward; each leg
+  // picked near its seam end with the seam next to it; length 4, spacing 2.
+  // What is stored goes through the program's result stage.
+  store::ResultStageSet({HighlightListDraw, ListElementsDelete});
+  const ValueHandle seam1 = Line(4, 10, 11, 10, 9.5f, 10);
+  const ValueHandle leg1 = Line(11, 10, 12, 18, 11.15f, 11.2f);
+  const ValueHandle leg2 = Line(13, 10, 12, 18, 12.85f, 11.2f);
+  const ValueHandle seam2 = Line(13, 10, 20, 10, 14.5f, 10);
+  ASSERT_EQ(DesignPass(6, 4, {L(leg1, seam1), L(leg2, seam2), N(4), N(2)}), 0);
+  EXPECT_TRUE(Live(Number(seam1)));
+  EXPECT_TRUE(Live(Number(seam2)));
+  EXPECT_EQ(LiveCount(), 6) << "two seams, two fold lines, two cut legs";
+  // Without the numbers the command ends.
+  EXPECT_EQ(DesignPass(6, 5, {L(leg1, seam1), L(leg2, seam2)}), 1);
+  store::ResultStageSet({});
 }
 
 }  // namespace

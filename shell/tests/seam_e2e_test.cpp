@@ -51,7 +51,7 @@ PointF InSize(const std::vector<PointF>& piece, size_t i, int size) {
 }
 
 struct Element {
-  int16_t number = 0, kind = 0, size = 0, ownerCode = 0, owner = 0, master = 0;
+  int16_t number = 0, kind = 0, size = 0, colour = 0, ownerCode = 0, owner = 0, master = 0;
   std::vector<float> rec;
   seams::SeamAllowanceRecord record;
 };
@@ -149,6 +149,7 @@ class SeamEndToEnd : public programrun::ProgramRunTest {
       e.number = n;
       e.kind = kind;
       e.size = sc.attrs[store::kAttrSize];
+      e.colour = sc.attrs[store::kAttrColour];
       e.rec.assign(sc.rec, sc.rec + 16);
       if (kind == seams::kSeamRecordKind)
         seams::SeamRecordDecode(reinterpret_cast<const uint8_t*>(sc.rec), e.record);
@@ -478,6 +479,25 @@ TEST_F(SeamEndToEnd, UpdateFollowsAMovedEdgeAndKeepsTheHeldCorner) {
   const Element left = line(r.seamLine[0]);
   EXPECT_NEAR(left.rec[0], 9, 1e-3);
   EXPECT_NEAR(left.rec[2], 9, 1e-3);
+}
+
+// The colour commands: every record, then the picked L's only; the picked
+// variant with nothing picked changes nothing.
+TEST_F(SeamEndToEnd, ColoursByRecordInEverySize) {
+  ASSERT_EQ(Run("colours.txt", Prefixed()).exitCode, 0);
+  const std::vector<Element> all = WorkElements();
+  const std::vector<Element> records = Records(all);
+  ASSERT_EQ(records.size(), 2u);
+  for (const Element& r : records) EXPECT_EQ(r.record.colour, r.record.count == 6 ? 4 : 3);
+  std::map<int16_t, int> lines;
+  for (const Element& e : all) {
+    if (e.ownerCode != seams::kOwnerCodeSeam || e.kind == seams::kSeamRecordKind) continue;
+    // The L lies right of x = 40, the rectangle left of it.
+    const bool onL = e.rec[0] > 40;
+    EXPECT_EQ(e.colour, onL ? 4 : 3) << "element " << e.number << " size " << e.size;
+    ++lines[e.size];
+  }
+  for (int16_t size : {1, 2, 3}) EXPECT_EQ(lines[size], 10) << size;
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+// See curve_fit.h.
+#include "drafting/curve_fit.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "display/draw_attrs.h"
+#include "drafting/design_input.h"
+#include "drafting/point_list_edit.h"
+#include "geometry/chain.h"
+#include "geometry/value_access.h"
+#include "geometry/value_constructors.h"
+#include "macros/macro_record_standin.h"
+#include "store/environment_records.h"
+#include "store/value_lists.h"
+
+namespace drafting {
+
+using store::ValueHandle;
+
+namespace {
+
+constexpr int16_t kAskAgain = 99;
+constexpr int16_t kCurveColour = 6;
+
+CurveFitHooks& Hooks() {
+  static CurveFitHooks hooks;
+  return hooks;
+}
+
+}  // namespace
+
+void CurveFitHooksSet(CurveFitHooks hooks) { Hooks() = std::move(hooks); }
+const CurveFitHooks& CurveFit() { return Hooks(); }
+
+int16_t FitPointCount(int16_t given, const char* key) {
+  float count = given;
+  if (given == 0) {
+    if (!DesignInput().number) return 0;
+    for (;;) {
+      const ValueHandle v = store::ValueListItems(DesignInput().number(DesignPrompt(key)), 1, 1);
+      // A wheel or menu code instead of a number only asks again.
+      if (v.kind == store::kValueCommandCode) continue;
+      if (v.kind != store::kValueNumber) return 0;
+      count = store::ValueNumberGet(v);
+      break;
+    }
+  }
+  if (!(std::fabs(count) < 1000.0f)) return 0;
+  const int16_t n = static_cast<int16_t>(std::trunc(count));
+  return n >= kFitPointsMin && n <= kFitPointsMax ? n : 0;
+}
+
+int16_t CurveFitAsk(ValueHandle chain, int16_t n, const char* question, ValueHandle* curve) {
+  ValueHandle divided;
+  if (geometry::ChainEqualDivide(chain, n, divided) != 0 || store::ValueIsEmpty(divided)) return 0;
+  const geometry::ValueGeom g = geometry::ValueGeomGet(divided);
+  int16_t count = static_cast<int16_t>(g.count());
+  std::vector<geometry::PointF> points(kDragPointsMax + 2);
+  std::memcpy(points.data(), g.points(), sizeof(geometry::PointF) * static_cast<size_t>(count));
+  points[static_cast<size_t>(count)] = geometry::PointF{0.0f, 0.0f};  // the trim pair
+  const CurveFitHooks& h = Hooks();
+  if (h.edit) h.edit(points.data(), count);
+  const ValueHandle fitted = geometry::ValueFromArrays(store::kValueCurve, count, points.data());
+  if (store::ValueIsEmpty(fitted)) return 0;
+  display::DrawAttrs& attrs = display::DrawAttrsCurrent();
+  const int16_t colour = attrs.colour;
+  int16_t answer = 0;
+  do {
+    attrs.colour = kCurveColour;
+    if (h.show) h.show(fitted, kCurveColour);
+    answer = h.yesNo ? h.yesNo(question) : int16_t{0};
+  } while (answer == kAskAgain);
+  if (h.show) h.show(fitted, 0);
+  attrs.colour = colour;
+  if (answer == 1) *curve = fitted;
+  return answer;
+}
+
+void FitChangesRecord(ValueHandle list) {
+  const store::MacroStateRecord& m = store::MacroState();
+  if (m.mode == 1 && m.runState != -1) macros::MacroRecordPick(&list, -2);
+}
+
+}  // namespace drafting
