@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -137,8 +138,11 @@ class SeamTest : public storetest::WorkValueTest {
     r.Clear();
     r.size = sizes[0];
     r.colour = 3;
-    r.count = static_cast<int16_t>(n);
-    for (size_t i = 0; i < n; ++i) {
+    // A piece of more edges than a record holds fills the record's entries
+    // with its first edges.
+    const size_t entries = std::min<size_t>(n, seams::kSeamEntriesMax);
+    r.count = static_cast<int16_t>(entries);
+    for (size_t i = 0; i < entries; ++i) {
       r.edge[i] = piece.edges[sizes[0]][i];
       r.seamLine[i] = piece.seamLines[sizes[0]][i];
       r.direction[i] = 1;
