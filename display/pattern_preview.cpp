@@ -336,9 +336,10 @@ void Item(int16_t panel, int16_t row, int16_t column, int16_t width, const std::
   PanelItemAdd(1, panel, 0, 0, 0, width, text.c_str(), static_cast<int16_t>(text.size()));
 }
 
+// Sets the panel's kind and marks no item chosen (no choice list: a kind
+// with a value per item would read one for each of the panel's items).
 void KindSet(int16_t panel, int16_t kind) {
-  int16_t none = 0;
-  PanelChoicesDefine(panel, kind, -1, 0, nullptr, &none);
+  PanelChoicesDefine(panel, kind, -1, 0, nullptr, nullptr);
 }
 
 // The client pixels of a block of cells (rows r1..r2, columns c1..c2) on
