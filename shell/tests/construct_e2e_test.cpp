@@ -49,12 +49,7 @@ class ConstructRun : public programrun::ProgramRunTest,
     const float pocket[6] = {0, 0, 4, 6, 1, 1};
     std::ofstream(settings + "/$$poket.par", std::ios::binary)
         .write(reinterpret_cast<const char*>(pocket), sizeof pocket);
-    WorkRun run;
-    ScriptRunVisit(kScripts / script,
-                   [&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
-                     run.all.push_back(programrun::LeftElementRead(n, kind, sc));
-                   });
-    return run;
+    return ScriptRunElements(kScripts / script);
   }
 };
 

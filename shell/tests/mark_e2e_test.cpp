@@ -40,14 +40,7 @@ class MarkRun : public programrun::ProgramRunTest,
  protected:
   MarkRun() : ProgramRunTest("mrk") {}
 
-  WorkRun RunScript(const std::string& script) {
-    WorkRun run;
-    ScriptRunVisit(kScripts / script,
-                   [&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
-                     run.all.push_back(programrun::LeftElementRead(n, kind, sc));
-                   });
-    return run;
-  }
+  WorkRun RunScript(const std::string& script) { return ScriptRunElements(kScripts / script); }
 };
 
 TEST_P(MarkRun, LeavesTheWorkFileAsTheCommandsSay) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "shell/command_table.h"
+#include "shell/tests/left_elements.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/work_file.h"
@@ -285,6 +286,16 @@ class ProgramRunTest : public ::testing::Test {
       side.assign(std::istreambuf_iterator<char>(in), {});
     }
     return side;
+  }
+
+  // Runs a script file as ScriptRunVisit does and reads every live element
+  // the run left into a list.
+  LeftElements ScriptRunElements(const std::filesystem::path& script) {
+    LeftElements run;
+    ScriptRunVisit(script, [&run](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+      run.all.push_back(LeftElementRead(n, kind, sc));
+    });
+    return run;
   }
 
   TestFolders folders_;
