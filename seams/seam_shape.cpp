@@ -481,11 +481,17 @@ ValueHandle PartToward(ValueHandle line, PointF p, bool side0) {
                : geometry::ValuePartBetween(line, Point(p), Point(p), Point(end), Point(end));
 }
 
+// The product of the turning senses of `record` and of the record its
+// corner `entry` is joined to (read before the frame loads other records):
+// negative when the two pieces run opposite ways.
+int16_t TurningSensesOf(int16_t record, int16_t entry) {
+  const int16_t partnerRecord = SeamWork().record.corner[entry].partnerRecord;
+  return static_cast<int16_t>(SeamRecordOrientation(record) * SeamRecordOrientation(partnerRecord));
+}
+
 int16_t RunOutMatchBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
   Frame frame(size);
-  const int16_t partnerRecord = SeamWork().record.corner[entry].partnerRecord;
-  const int16_t senses =
-      static_cast<int16_t>(SeamRecordOrientation(record) * SeamRecordOrientation(partnerRecord));
+  const int16_t senses = TurningSensesOf(record, entry);
   if (!frame.Open(size, entry)) return 1;
   Side& own = frame.Own();
   Side& partner = frame.Partner();
@@ -537,9 +543,7 @@ int16_t RunOutMatchBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
 
 int16_t CurveMatchBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
   Frame frame(size);
-  const int16_t partnerRecord = SeamWork().record.corner[entry].partnerRecord;
-  const int16_t senses =
-      static_cast<int16_t>(SeamRecordOrientation(record) * SeamRecordOrientation(partnerRecord));
+  const int16_t senses = TurningSensesOf(record, entry);
   if (!frame.Open(size, entry)) return 1;
   Side& own = frame.Own();
   Side& partner = frame.Partner();
@@ -616,9 +620,7 @@ float TurnAt(PointF c, PointF from, PointF to) {
 
 int16_t SmoothJoinBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
   Frame frame(size);
-  const int16_t partnerRecord = SeamWork().record.corner[entry].partnerRecord;
-  const int16_t senses =
-      static_cast<int16_t>(SeamRecordOrientation(record) * SeamRecordOrientation(partnerRecord));
+  const int16_t senses = TurningSensesOf(record, entry);
   if (!frame.Open(size, entry)) return 1;
   Side& own = frame.Own();
   Side& partner = frame.Partner();
@@ -703,8 +705,7 @@ int16_t CutCopyBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
   constexpr float kWidthTolerance = 0.1f;
   Frame frame(size);
   const int16_t partnerRecord = SeamWork().record.corner[entry].partnerRecord;
-  const int16_t senses =
-      static_cast<int16_t>(SeamRecordOrientation(record) * SeamRecordOrientation(partnerRecord));
+  const int16_t senses = TurningSensesOf(record, entry);
   if (!frame.Open(size, entry)) return 1;
   Side& own = frame.Own();
   Side& partner = frame.Partner();

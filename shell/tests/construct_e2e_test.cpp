@@ -31,10 +31,7 @@ const fs::path kScripts =
 using Element = programrun::LeftElement;
 using WorkRun = programrun::LeftElements;
 
-struct ScriptCase {
-  const char* script;
-  std::function<void(const WorkRun&)> check;
-};
+using programrun::ScriptCase;
 
 class ConstructRun : public programrun::ProgramRunTest,
                      public ::testing::WithParamInterface<ScriptCase> {

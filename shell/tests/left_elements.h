@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,6 +87,13 @@ struct LeftElements {
     }
     return out.str();
   }
+};
+
+// One case of a table of script runs: the script and the check of what the
+// run left.
+struct ScriptCase {
+  const char* script;
+  std::function<void(const LeftElements&)> check;
 };
 
 }  // namespace programrun
