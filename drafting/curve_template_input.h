@@ -22,6 +22,10 @@ struct CurveTemplateHooks {
   std::function<store::ValueHandle(const char* prompt)> stepNumber;
   // How the last input ended (3: another command was chosen).
   std::function<int16_t()> endState;
+  // A notice on the prompt line, and a wait for a click that acknowledges
+  // it (the prompt line cleared afterwards).
+  std::function<void(const char* text)> notice;
+  std::function<void(const char* prompt)> acknowledge;
 };
 void CurveTemplateHooksSet(CurveTemplateHooks hooks);
 const CurveTemplateHooks& CurveTemplateInput();
