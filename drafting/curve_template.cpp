@@ -3,8 +3,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "geometry/value_access.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "store/le_codec.h"
 #include "store/file_io.h"
 #include "store/par_file.h"
@@ -182,8 +185,11 @@ int16_t CurveTemplateSave(const char* folder, const char* name, store::ValueHand
   if (!geometry::ValuePointGet(base1, head[0]) || !geometry::ValuePointGet(base2, head[1]) ||
       !geometry::ValuePointGet(reference, head[2]))
     return 0;
+  // Written under a name of its own and renamed when whole, so that a
+  // failed save leaves neither a partial file nor a damaged old template.
+  const std::string temporary = std::string("~$") + name;
   int16_t c = count;
-  if (CurveTemplateFileIo(-1, folder, name, c, head, n) != 0) {
+  if (CurveTemplateFileIo(-1, folder, temporary.c_str(), c, head, n) != 0) {
     int16_t none = 0;
     CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
     return 4;
@@ -212,7 +218,17 @@ int16_t CurveTemplateSave(const char* folder, const char* name, store::ValueHand
     status = CurveTemplateFileIo(2, nullptr, nullptr, number, points, n);
   }
   int16_t none = 0;
-  CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+  if (CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none) != 0 && status == 0) status = 4;
+  char from[store::kPathMax] = {}, to[store::kPathMax] = {};
+  Path(folder, temporary.c_str(), from);
+  Path(folder, name, to);
+  if (status == 0 &&
+      platform::FileRename(platform::NativePath(from), platform::NativePath(to), true) != 0)
+    status = 4;
+  if (status != 0) {
+    int16_t deleted = 0;
+    store::FileDelete(from, &deleted);
+  }
   return status;
 }
 

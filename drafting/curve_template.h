@@ -65,8 +65,9 @@ void CurveTemplateAtOffset(const geometry::PointF curves[][kTemplatePointsMax + 
 // nothing is written); 1 when the curves are not 1, 3 or 5; 2 when an item
 // is not a curve; 3 when the curves differ in point count or have more than
 // 15 points; 4 when the file cannot be made or a curve does not run from
-// base point 1 to base point 2 (within 0.01). The file is closed on every
-// path; a partly written one stays.
+// base point 1 to base point 2 (within 0.01). The template is written under
+// a name of its own and takes its name only when whole: a refused or failed
+// save leaves no file behind and an older template of the name unchanged.
 int16_t CurveTemplateSave(const char* folder, const char* name, store::ValueHandle curves,
                           store::ValueHandle base1, store::ValueHandle base2,
                           store::ValueHandle reference);
