@@ -199,19 +199,19 @@ ValueHandle ElementBoxMapped(ValueHandle element, PointF s1, PointF s2, PointF d
       return geometry::PointValueMake(p.x, p.y);
     }
     case store::kValueLine: {
-      PointF p[2] = {g.point(0), g.point(1)};
+      const geometry::LineRec l = g.line();
+      PointF p[2] = {{l.x, l.y}, {l.x + l.ux * l.length, l.y + l.uy * l.length}};
       map(p, 2);
       return geometry::LineValueFromCoords(p[0].x, p[0].y, p[1].x, p[1].y);
     }
     case store::kValueArc: {
+      const geometry::ArcRec a = g.arc();
       if (FullCircle(g)) {
         // The centre moves; the radius stays.
-        const geometry::ArcRec a = g.arc();
         PointF c{a.cx, a.cy};
         map(&c, 1);
-        const PointF on{c.x + a.radius, c.y};
-        const PointF p[3] = {on, on, c};
-        return geometry::ValueFromArrays(store::kValueArc, 3, p);
+        const float circle[5] = {c.x, c.y, a.radius, a.start, a.end};
+        return geometry::ValueFromGeometry(store::kValueArc, circle);
       }
       ValueHandle curve;
       if (geometry::ChainEqualDivide(element, 10, curve) != 0) return {};
