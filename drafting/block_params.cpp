@@ -129,7 +129,7 @@ int16_t BlockMeasureForm(int16_t family, int16_t variant, store::ValueHandle& po
   const int index = BlockIndex(family, variant);
   if (index == 0) return 1;
   BlockTemplateParams& p = BlockParams();
-  bool fresh = BlockParamsRead(index) != 0;
+  BlockParamsRead(index);
   const int16_t size = store::DrawAttrsCurrent().size;
   p.s[0] = static_cast<int16_t>(size / 10);
   p.s[1] = static_cast<int16_t>(size % 10);
@@ -157,9 +157,8 @@ int16_t BlockMeasureForm(int16_t family, int16_t variant, store::ValueHandle& po
     choices[0] = static_cast<int16_t>(p.s[0] + 1);
     choices[1] = static_cast<int16_t>(p.s[1] + 1);
     const int16_t answer =
-        display::PanelDialogRun(BlockFormName(index), fresh ? 1 : 0, 1, texts, 1, p.f, 1, choices,
+        display::PanelDialogRun(BlockFormName(index), 0, 1, texts, 2, p.f, 2, choices,
                                 {kBlockNames, kBlockFloats, kBlockShorts});
-    fresh = false;
     if (answer == -1) continue;
     if (answer == -3 || answer == 0 || answer < -1) return finish(1);
     std::memcpy(p.s + 2, choices + 2, sizeof(int16_t) * (kBlockShorts - 2));
@@ -170,7 +169,6 @@ int16_t BlockMeasureForm(int16_t family, int16_t variant, store::ValueHandle& po
     if (p.s[14] == 2) return finish(1);
     if (p.s[14] == 3) {
       for (float& f : p.f) f = 0;
-      fresh = true;
       continue;
     }
     if (p.s[14] == 4) {

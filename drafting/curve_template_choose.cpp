@@ -210,7 +210,7 @@ int16_t CurveTemplateChoose(int16_t mode, int16_t which, char* folder, char* nam
     ThumbnailsDraw(folder, names);
     int16_t choices[2] = {0, 0};
     display::ValueCommandCode(1);
-    const int16_t answer = display::PanelDialogRun("sys$kncv", 0, 1, texts, 1, nullptr, 0, choices,
+    const int16_t answer = display::PanelDialogRun("sys$kncv", 0, 1, texts, 2, nullptr, 0, choices,
                                                    {static_cast<int16_t>(kChooserCells + 1), 0, 2});
     display::ValueCommandCode(0);
     if (answer == -3) return leave(-3);
