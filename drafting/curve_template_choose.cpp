@@ -106,13 +106,17 @@ void ThumbnailsDraw(const char* folder, const std::vector<std::string>& names) {
   display::PanelDefHeaderRead(&left, &top, &right, &bottom, title, &titleLength, &h, &v);
   store::PixelRect origin;
   store::CellToPixels(0, top, left, 1, &origin);
+  // Four rows of cells above each name (rows 1, 7 and 13; columns 1, 11,
+  // ..., 51 of the form), nine columns wide.
+  const int cellW = static_cast<int>(store::CellWidth()),
+            cellH = static_cast<int>(store::CellHeight());
   for (size_t k = 0; k < names.size(); ++k) {
     const int r = static_cast<int>(k) / 6, j = static_cast<int>(k) % 6;
     int16_t rect[4];
-    rect[0] = static_cast<int16_t>(origin.left + 60 + 155 * j);
-    rect[1] = static_cast<int16_t>(origin.top + 85 + 153 * r);
-    rect[2] = static_cast<int16_t>(rect[0] + 133);
-    rect[3] = static_cast<int16_t>(rect[1] + 115);
+    rect[0] = static_cast<int16_t>(origin.left + cellW * (1 + 10 * j));
+    rect[1] = static_cast<int16_t>(origin.top + cellH * (1 + 6 * r));
+    rect[2] = static_cast<int16_t>(rect[0] + cellW * 9);
+    rect[3] = static_cast<int16_t>(rect[1] + cellH * 4);
     ThumbnailDraw(folder, names[k], rect);
   }
 }

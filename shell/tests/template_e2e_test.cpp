@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -130,6 +131,33 @@ TEST_F(TemplateRun, BlockFormCancelledWritesItsParameterFile) {
   const std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), {}};
   ASSERT_EQ(b.size(), 238u);
   EXPECT_EQ(store::LeShortGet(b.data() + 208 + 2 * 2), 2) << "s2 as a fresh block starts";
+}
+
+TEST_F(TemplateRun, ChooserPagedAndATemplateDeleted) {
+  // Twenty one-curve templates, and the drafting folder setting naming them.
+  fs::create_directories(Crv());
+  for (int k = 1; k <= 20; ++k) {
+    std::vector<uint8_t> b(28 + 16, 0);
+    store::LeShortPut(b.data(), 1);
+    store::LeShortPut(b.data() + 2, 2);
+    store::LeFloatPut(b.data() + 12, 10);
+    store::LeFloatPut(b.data() + 36, 10);
+    char name[16];
+    std::snprintf(name, sizeof name, "t%02d.crv", k);
+    std::ofstream(Crv() / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  }
+  const fs::path settings = programrun::SettingsFolderOf(folders_.home);
+  fs::create_directories(settings);
+  std::string folder = Crv().string();
+  folder.resize(80, '\0');
+  std::ofstream(settings / "$scurve.par", std::ios::binary).write(folder.data(), 80);
+  const WorkRun r = Run("template_choose.txt");
+  SCOPED_TRACE(r.Describe());
+  EXPECT_FALSE(fs::exists(Crv() / "t19.crv")) << "the first template of page 2";
+  int left = 0;
+  for (const auto& f : fs::directory_iterator(Crv())) left += f.path().extension() == ".crv";
+  EXPECT_EQ(left, 19);
 }
 
 }  // namespace
