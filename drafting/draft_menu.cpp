@@ -8,6 +8,7 @@
 
 #include "display/value_codes.h"
 #include "display/view.h"
+#include "drafting/block_kit.h"
 #include "drafting/block_params.h"
 #include "drafting/curve_template.h"
 #include "drafting/curve_template_choose.h"
@@ -20,12 +21,14 @@
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
+#include "macros/var_panel_standin.h"
 #include "notches/edit_followup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "quarnel/picture_files.h"
 #include "store/drawing_attributes.h"
 #include "store/par_file.h"
+#include "store/pick_grid.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -304,17 +307,26 @@ int16_t CurveTemplateRun(int16_t variant) {
   return 1;
 }
 
-int16_t DraftMenuRun(int16_t item, const ValueHandle* v) {
-  const int16_t family = static_cast<int16_t>(item / 10), variant = static_cast<int16_t>(item % 10);
-  if (family >= 1 && family <= 5) {
-    ValueHandle point, picked;
-    if (BlockMeasureForm(family, variant, point, picked) != 0) return 1;
+namespace {
+
+int16_t BlockRun(int16_t family, int16_t variant) {
+  BlockElementList(0, {});
+  ValueHandle point, picked;
+  int16_t result = BlockMeasureForm(family, variant, point, picked);
+  if (result == 0) {
     // The measurements are kept; drafting the block itself comes with the
     // block builders.
     store::NotAvailableTell();
-    return 1;
+    BlockElementList(3, {});
+    result = 1;
   }
-  if (family != 0) return 0;
+  store::PieceExtent(1);
+  display::ViewLayoutArrange(1);
+  display::ViewRedraw(3, 0, nullptr, 0.0f);
+  return result;
+}
+
+int16_t TemplateItems(int16_t variant, const ValueHandle* v) {
   if (variant >= 1 && variant <= 3) return CurveTemplateRun(variant);
   if (variant >= 4 && variant <= 7)
     return ElementsBoxScaleRun(static_cast<int16_t>(variant - 3), v[0], v[1], v[2], v[3]);
@@ -326,6 +338,23 @@ int16_t DraftMenuRun(int16_t item, const ValueHandle* v) {
   }
   if (variant == 9) return TemplatesDelete();
   return 0;
+}
+
+}  // namespace
+
+int16_t DraftMenuRun(int16_t item, const ValueHandle* v) {
+  const int16_t family = static_cast<int16_t>(item / 10), variant = static_cast<int16_t>(item % 10);
+  if (family > 5) return 0;
+  // The variable panel is hidden and texts drawn in their drafting mode
+  // while the menu runs.
+  macros::VarPanelDraw(11);
+  int16_t mode = 1;
+  store::TextSettingsAccess(store::kTextDisplayRestore, &mode);
+  const int16_t result = family == 0 ? TemplateItems(variant, v) : BlockRun(family, variant);
+  mode = 2;
+  store::TextSettingsAccess(store::kTextDisplayRestore, &mode);
+  macros::VarPanelDraw(12);
+  return result;
 }
 
 }  // namespace drafting
