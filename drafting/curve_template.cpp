@@ -48,6 +48,16 @@ CurveTemplateHeader HeaderDecode(const uint8_t* b) {
   return h;
 }
 
+// A template opened or created while another is open closes the other
+// first, so that no handle is lost.
+void OpenReplace(int16_t handle, const CurveTemplateHeader& h) {
+  if (gOpen.file != store::kNoFile && gOpen.file != handle) {
+    int16_t status = 0;
+    store::FileClose(gOpen.file, &status);
+  }
+  gOpen = {handle, h};
+}
+
 bool Path(const char* folder, const char* name, char* path) {
   return store::PathBuild(name, folder, ".crv", path) == 0;
 }
@@ -86,6 +96,8 @@ int16_t CurveTemplateFileIo(int16_t mode, const char* folder, const char* name, 
     case 0: {
       if (name == nullptr || name[0] == 0) return 99;
       if (!Path(folder, name, path)) return 1;
+      // Measured before the open: an open file is not measured.
+      const int32_t size = store::FileSizeGet(path);
       int16_t handle = store::kNoFile, error = 0, status = 0;
       store::FileOpen(path, 2, &handle, &error);
       if (handle == store::kNoFile) return 1;
@@ -93,13 +105,15 @@ int16_t CurveTemplateFileIo(int16_t mode, const char* folder, const char* name, 
       std::memset(bytes, 0xFF, sizeof bytes);
       store::FileReadRecord(handle, 0, 0, 0, kTemplateHeaderBytes, bytes, &status);
       const CurveTemplateHeader h = HeaderDecode(bytes);
-      // A header beyond what a template can hold is not one.
-      if (status != 0 || h.count < 0 || h.count > kTemplateCurvesMax || h.points < 0 ||
-          h.points > kTemplatePointsMax) {
+      // A header beyond what a template can hold, or one that promises more
+      // curves than the file has, is not one.
+      const int32_t needed = kTemplateHeaderBytes + int32_t{h.count} * h.points * 8;
+      if (status != 0 || h.count < 1 || h.count > kTemplateCurvesMax || h.points < 2 ||
+          h.points > kTemplatePointsMax || size < needed) {
         store::FileClose(handle, &status);
         return 1;
       }
-      gOpen = {handle, h};
+      OpenReplace(handle, h);
       count = h.count;
       n = h.points;
       points[0] = h.base1;
@@ -117,7 +131,7 @@ int16_t CurveTemplateFileIo(int16_t mode, const char* folder, const char* name, 
       store::FileOpen(path, 2, &handle, &error);
       if (handle == store::kNoFile) return 1;
       CurveTemplateHeader h{count, n, points[0], points[1], points[2]};
-      gOpen = {handle, h};
+      OpenReplace(handle, h);
       uint8_t bytes[kTemplateHeaderBytes] = {};
       HeaderEncode(h, bytes);
       store::FileWriteRecord(handle, 0, 0, 0, kTemplateHeaderBytes, bytes, &status);

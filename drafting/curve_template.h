@@ -35,8 +35,9 @@ struct CurveTemplateHeader {
 };
 
 // Mode 0 opens the template "name" of the folder (99 for an empty name; 1
-// when it cannot be opened or its header read, or the header holds more
-// than 5 curves or 15 points a curve, or fewer than 0); count and n receive
+// when it cannot be opened or its header read, the header holds other than
+// 1 to 5 curves or 2 to 15 points a curve, or the file is shorter than its
+// curves); an open template is closed first. count and n receive
 // its counts and points[0..2] its base points and reference point. Mode -1
 // creates it with count, n and points[0..2] as its header. Mode -2 closes
 // it. Mode 1 reads curve number `count` (1..count) into points, n receiving
