@@ -8,12 +8,17 @@
 #include <string>
 
 #include "display/areas.h"
+#include "display/value_codes.h"
 #include "drafting/curve_template.h"
 #include "drafting/curve_template_choose.h"
 #include "drafting/curve_template_input.h"
 #include "drafting/curve_template_place.h"
+#include "drafting/design_input.h"
+#include "editing/point_edit.h"
 #include "geometry/primitives.h"
 #include "geometry/units.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_offsets.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
@@ -133,6 +138,53 @@ void BlockFrameStore(float a, float b, float c) {
   BlockLineStore({w, b}, {0, b}, unused);
   BlockLineStore({0, b}, {0, 0}, unused);
   BlockLineStore({c, 0}, {c, b}, unused);
+}
+
+int16_t BlockQuadCurveStore(PointF p, PointF q, PointF r, int16_t& record) {
+  record = 0;
+  const PointF a = Placed(p), b = Placed(q), c = Placed(r);
+  const store::ValueHandle curve = geometry::QuadCurveValueMake(
+      7, geometry::PointValueMake(a.x, a.y), geometry::PointValueMake(b.x, b.y),
+      geometry::PointValueMake(c.x, c.y));
+  const DesignInputHooks& h = DesignInput();
+  if (store::ValueIsEmpty(curve) || !h.store) return 1;
+  const store::ValueHandle made = h.store(curve);
+  int16_t file = 0;
+  store::ValueElementRef(store::ValueListItems(made, 1, 1), file, record);
+  if (record <= 0) {
+    record = 0;
+    return 1;
+  }
+  gElements.push_back(record);
+  return 0;
+}
+
+void BlockGuideDraw(int16_t mode, int i, int j) {
+  const PointF* t = BlockPointTable();
+  if (i < 1 || j < 1 || i > kBlockPoints || j > kBlockPoints) return;
+  if (!Defined(t[i]) || !Defined(t[j])) return;
+  const PointF a = Placed(t[i]), b = Placed(t[j]);
+  store::ValueHandle guide;
+  if (mode == 3) {
+    guide = geometry::LineValueFromCoords(a.x, a.y, b.x, b.y);
+  } else {
+    // The corner under Pi at the height of Pj.
+    const PointF corner{a.x, b.y};
+    guide = store::ValueListCombine(geometry::LineValueFromCoords(a.x, a.y, corner.x, corner.y),
+                                    geometry::LineValueFromCoords(b.x, b.y, corner.x, corner.y));
+  }
+  display::ValueHighlight(3, guide, 5);
+  if (mode == 2 && Defined(t[21]) && Defined(t[22])) {
+    const PointF s = Placed(t[21]), e = Placed(t[22]);
+    editing::ElementScaleDraw(1, geometry::LineValueFromCoords(s.x, s.y, e.x, e.y));
+  }
+}
+
+void BlockCurveDraw(const PointF* curve, int16_t colour) {
+  PointF points[8];
+  std::copy(curve, curve + 7, points);
+  points[7] = {0, 0};
+  display::ValueHighlight(3, geometry::ValueFromArrays(store::kValueCurve, 7, points), colour);
 }
 
 PointF PointPolarOffset(PointF p, float angle, float distance) {

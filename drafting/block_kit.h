@@ -49,6 +49,19 @@ int16_t BlockLinesStore(const int16_t (*pairs)[2], int count, int16_t* records);
 // b >= 0.01.
 void BlockFrameStore(float a, float b, float c);
 
+// The curve of 7 points from placed P to placed R bent towards placed Q,
+// stored (through the design operations' store) and listed. 1 (record 0)
+// when nothing was stored.
+int16_t BlockQuadCurveStore(geometry::PointF p, geometry::PointF q, geometry::PointF r,
+                            int16_t& record);
+// A guide between points i and j of the table in colour 5: mode 3 the
+// segment; 1 and 2 the vertical from Pi to the height of Pj and the
+// horizontal from Pj to that corner; mode 2 also the scale from P21 to P22
+// when P21 is defined. The drawing colour is kept.
+void BlockGuideDraw(int16_t mode, int i, int j);
+// A curve of seven points drawn in the colour (0 erases).
+void BlockCurveDraw(const geometry::PointF* curve, int16_t colour);
+
 // P + distance (cos angle, sin angle), angle in radians.
 geometry::PointF PointPolarOffset(geometry::PointF p, float angle, float distance);
 
