@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
@@ -256,15 +257,21 @@ struct CheckState {
   NotchCheckCounts counts;
 };
 
-void Buttons(int16_t panel, int16_t row, int16_t column, const std::vector<std::string>& texts,
+// Buttons of one panel, each placed at its column of the row.
+void Buttons(int16_t panel, int16_t row, const std::vector<std::pair<int16_t, std::string>>& items,
              int16_t width) {
-  display::PanelLayoutSet(row, column, static_cast<int16_t>(width + 1), 1, 15, 7);
-  for (const std::string& t : texts)
-    display::PanelItemAdd(1, panel, 0, 0, 0, width, t.c_str(),
-                          static_cast<int16_t>(std::min<size_t>(t.size(), size_t(width))));
+  for (const auto& [column, text] : items) {
+    display::PanelLayoutSet(row, column, 0, 1, 15, 7);
+    display::PanelItemAdd(1, panel, 0, 0, 0, width, text.c_str(),
+                          static_cast<int16_t>(std::min<size_t>(text.size(), size_t(width))));
+  }
   int16_t none = 0;
   display::PanelChoicesDefine(panel, display::kPanelButton, -1, 0, nullptr, &none);
 }
+
+// Cells across and rows down of the panel.
+constexpr int16_t kPanelCells = 66;
+constexpr int16_t kPanelRows = 5;
 
 void PanelBuild(const CheckState& s) {
   char two[9][kLineWidth] = {}, six[9][kLineWidth] = {};
@@ -272,46 +279,47 @@ void PanelBuild(const CheckState& s) {
   messages::MessageLinesGet(messages::kCategoryNotches, "aijchk6", six, kLineWidth);
   display::PanelsReset(0);
   const std::string title = messages::MessageTextGet(messages::kCategoryNotches, "aijchk1");
-  display::PanelPlace(1, 0, 0, 954, 85, title.c_str(), static_cast<int16_t>(title.size()), 2, 1);
+  display::PanelPlace(1, 0, 0, kPanelCells * 12, kPanelRows * 26, title.c_str(),
+                      static_cast<int16_t>(title.size()), 3, 1);
   // The filter list: its head shows the filter chosen.
   constexpr int16_t kEntry = 16;
-  std::string entries;
   auto entry = [&](int i) {
     std::string t = Line(six, i);
     t.resize(kEntry, ' ');
     return t;
   };
-  entries = entry(s.filter);
+  std::string entries = entry(s.filter);
   for (int i = 0; i < 6; ++i) entries += entry(i);
   display::PanelLayoutSet(1, 1, static_cast<int16_t>(200 + 7), 1, 15, 7);
   const int16_t chosen = static_cast<int16_t>(s.filter + 1);
   display::PanelDropListDefine(kFilterPanel, 1, 7, kEntry, entries.c_str(), &chosen);
-  // Size tabs.
+  // Size tabs, the current size's in colour 5.
   const int16_t current = store::DrawAttrsCurrent().size;
-  display::PanelLayoutSet(1, 19, 7, 1, 15, 7);
   for (int i = 0; i < 9; ++i) {
     const int16_t size = static_cast<int16_t>(FirstTab() + i);
     if (size > kSizes) break;
     char name[8] = {};
     if (display::SizeListName(1, size, name) < 0) std::snprintf(name, sizeof name, "%d", size);
-    display::PanelLayoutSet(1, static_cast<int16_t>(19 + 7 * i), 0, 1, 15,
+    display::PanelLayoutSet(1, static_cast<int16_t>(19 + 5 * i), 0, 1, 15,
                             size == current ? int16_t{5} : int16_t{7});
-    display::PanelItemAdd(1, kTabsPanel, 0, 0, 0, 6, name, static_cast<int16_t>(strnlen(name, 6)));
+    display::PanelItemAdd(1, kTabsPanel, 0, 0, 0, 4, name, static_cast<int16_t>(strnlen(name, 4)));
   }
   int16_t none = 0;
   display::PanelChoicesDefine(kTabsPanel, display::kPanelButton, -1, 0, nullptr, &none);
-  Buttons(kScrollPanel, 1, 83, {"<", ">", "<<", ">>"}, 3);
-  Buttons(kAllPanel, 2, 1, {Line(two, 0)}, 16);
-  Buttons(kModesPanel, 2, 19, {Line(two, 1), Line(two, 2), Line(two, 3), Line(two, 4)}, 14);
-  std::vector<std::string> ends = {Line(two, 5), Line(two, 7)};
-  if (s.counts.errors > 0) ends.push_back(Line(two, 6));
-  Buttons(kEndPanel, 2, 80, ends, 12);
-  display::PanelLayoutSet(3, 1, 0, 0, 0, 7);
-  std::string counts =
-      Formatted("aijchk8", s.counts.marks) + "  " + Formatted("aijchk9", s.counts.segments) + "  " +
-      Formatted("aijchk10", s.counts.points) + "  " + Formatted("aijchk11", s.counts.code10) +
-      "  " + Formatted("aijchk12", s.counts.code11);
+  Buttons(kAllPanel, 2, {{1, Line(two, 0)}}, 16);
+  Buttons(kModesPanel, 2,
+          {{19, Line(two, 1)}, {31, Line(two, 2)}, {43, Line(two, 3)}, {55, Line(two, 4)}}, 11);
+  Buttons(kScrollPanel, 3, {{1, "<"}, {5, ">"}, {9, "<<"}, {13, ">>"}}, 3);
+  std::vector<std::pair<int16_t, std::string>> ends = {{19, Line(two, 5)}, {31, Line(two, 7)}};
+  if (s.counts.errors > 0) ends.push_back({43, Line(two, 6)});
+  Buttons(kEndPanel, 3, ends, 11);
+  std::string counts = Formatted("aijchk8", s.counts.marks) + "  " +
+                       Formatted("aijchk9", s.counts.segments) + "  " +
+                       Formatted("aijchk10", s.counts.points) + "  " +
+                       Formatted("aijchk11", s.counts.code10) + "  " +
+                       Formatted("aijchk12", s.counts.code11);
   if (s.counts.errors > 0) counts += "  " + Formatted("aijchk13", s.counts.errors);
+  display::PanelLayoutSet(4, 1, 0, 0, 0, 7);
   display::PanelItemAdd(1, kCountsPanel, 0, 0, 0, static_cast<int16_t>(counts.size()),
                         counts.c_str(), static_cast<int16_t>(counts.size()));
   display::PanelChoicesDefine(kCountsPanel, display::kPanelStatic, -1, 0, nullptr, nullptr);
