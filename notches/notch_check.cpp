@@ -299,25 +299,25 @@ void PanelBuild(const CheckState& s) {
     const int16_t size = static_cast<int16_t>(FirstTab() + i);
     if (size > kSizes) break;
     char name[8] = {};
-    if (display::SizeListName(1, size, name) < 0) std::snprintf(name, sizeof name, "%d", size);
+    if (display::SizeListName(1, size, name) < 0 || name[0] == 0)
+      std::snprintf(name, sizeof name, "%d", size);
     display::PanelLayoutSet(1, static_cast<int16_t>(19 + 5 * i), 0, 1, 15,
                             size == current ? int16_t{5} : int16_t{7});
     display::PanelItemAdd(1, kTabsPanel, 0, 0, 0, 4, name, static_cast<int16_t>(strnlen(name, 4)));
   }
   int16_t none = 0;
   display::PanelChoicesDefine(kTabsPanel, display::kPanelButton, -1, 0, nullptr, &none);
-  Buttons(kAllPanel, 2, {{1, Line(two, 0)}}, 16);
+  Buttons(kAllPanel, 2, {{1, Line(two, 0)}}, 12);
   Buttons(kModesPanel, 2,
-          {{19, Line(two, 1)}, {31, Line(two, 2)}, {43, Line(two, 3)}, {55, Line(two, 4)}}, 11);
+          {{14, Line(two, 1)}, {27, Line(two, 2)}, {40, Line(two, 3)}, {53, Line(two, 4)}}, 13);
   Buttons(kScrollPanel, 3, {{1, "<"}, {5, ">"}, {9, "<<"}, {13, ">>"}}, 3);
-  std::vector<std::pair<int16_t, std::string>> ends = {{19, Line(two, 5)}, {31, Line(two, 7)}};
-  if (s.counts.errors > 0) ends.push_back({43, Line(two, 6)});
-  Buttons(kEndPanel, 3, ends, 11);
-  std::string counts = Formatted("aijchk8", s.counts.marks) + "  " +
-                       Formatted("aijchk9", s.counts.segments) + "  " +
-                       Formatted("aijchk10", s.counts.points) + "  " +
-                       Formatted("aijchk11", s.counts.code10) + "  " +
-                       Formatted("aijchk12", s.counts.code11);
+  std::vector<std::pair<int16_t, std::string>> ends = {{27, Line(two, 5)}, {40, Line(two, 7)}};
+  if (s.counts.errors > 0) ends.push_back({53, Line(two, 6)});
+  Buttons(kEndPanel, 3, ends, 13);
+  std::string counts =
+      Formatted("aijchk8", s.counts.marks) + "  " + Formatted("aijchk9", s.counts.segments) + "  " +
+      Formatted("aijchk10", s.counts.points) + "  " + Formatted("aijchk11", s.counts.code10) +
+      "  " + Formatted("aijchk12", s.counts.code11);
   if (s.counts.errors > 0) counts += "  " + Formatted("aijchk13", s.counts.errors);
   display::PanelLayoutSet(4, 1, 0, 0, 0, 7);
   display::PanelItemAdd(1, kCountsPanel, 0, 0, 0, static_cast<int16_t>(counts.size()),

@@ -259,5 +259,25 @@ TEST_F(NotchMarksEndToEnd, TracedLinesBecomeOneGroupInEverySize) {
   }
 }
 
+TEST_F(NotchMarksEndToEnd, TheCheckSetsSegmentSymbolsSizeBySize) {
+  PatternMake(1);
+  ASSERT_EQ(Run("notch_check.txt"), 0);
+  const std::vector<Element> all = notchwork::WorkElements(home_);
+  for (int16_t size = 1; size <= 2; ++size) {
+    SCOPED_TRACE(size);
+    const float dx = kSizeShift * static_cast<float>(size - 1);
+    for (int k = 0; k < 3; ++k) {
+      const Element* found = nullptr;
+      for (const Element& e : OfKind(all, store::kKindLine))
+        if (e.size == size && std::fabs(e.rec[0] - (kPlain[k].a.x + dx)) < 1e-3 &&
+            std::fabs(e.rec[1] - kPlain[k].a.y) < 1e-3)
+          found = &e;
+      ASSERT_NE(found, nullptr) << k;
+      EXPECT_EQ(found->ownerCode, 4) << k;
+      EXPECT_EQ(found->owner, k == 1 ? 0 : 1) << k;  // the longest is main
+    }
+  }
+}
+
 }  // namespace
 }  // namespace shell
