@@ -83,24 +83,49 @@ bool SegmentNote(Noted& n, int size, const PointF seg[2]) {
   return true;
 }
 
-// Draws the stored element in the colour: thick for 1 and more, thin in
-// the absolute value below, through the rubber-band state.
-int16_t Draw(int16_t kind, const int16_t* attrs, const float* rec, const int16_t* aux,
-             int16_t colour) {
-  const int16_t width =
-      colour >= 1
-          ? static_cast<int16_t>(std::max(2.0, std::trunc(4 * display::MarkInterfaceScale())))
-          : int16_t{1};
+int16_t WidthOf(int16_t colour) {
+  return colour >= 1
+             ? static_cast<int16_t>(std::max(2.0, std::trunc(4 * display::MarkInterfaceScale())))
+             : int16_t{1};
+}
+
+// Draws the classified elements, each in its colour: thick for 1 and more,
+// thin in the absolute value below, through the rubber-band state. Drawn
+// by width and colour in runs, so that one pen serves thousands of strokes.
+void DrawnDraw(std::vector<NotchCheckDrawn>& drawn, const std::vector<PointF>& pointMarks) {
+  std::stable_sort(drawn.begin(), drawn.end(),
+                   [](const NotchCheckDrawn& a, const NotchCheckDrawn& b) {
+                     return std::pair(a.width, a.colour) < std::pair(b.width, b.colour);
+                   });
   const int16_t keptWidth = store::ScreenPenWidth();
-  display::DrawAttrsRestore(attrs);
-  display::DrawColourSet(static_cast<int16_t>(std::abs(colour)));
-  if (colour >= 1) display::DrawAttrsCurrent().lineStyle = 1;
-  store::ScreenPenWidthSet(width);
+  store::ElementScratchBuffers& sc = store::ElementScratch();
   display::RubberBandMode(1);
-  display::ElementDraw(kind, rec, aux);
+  int16_t width = -1;
+  for (const NotchCheckDrawn& d : drawn) {
+    int16_t kind = -1;
+    if (store::ElementGet(1, d.element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
+        kind < 1)
+      continue;
+    if (d.width != width) {
+      display::WideSegmentsGather(false);
+      width = d.width;
+      store::ScreenPenWidthSet(width);
+      display::WideSegmentsGather(width > 1);
+    }
+    display::DrawAttrsRestore(sc.attrs);
+    display::DrawColourSet(static_cast<int16_t>(std::abs(d.colour)));
+    if (d.colour >= 1) display::DrawAttrsCurrent().lineStyle = 1;
+    display::ElementDraw(kind, sc.rec, sc.aux);
+  }
+  display::WideSegmentsGather(false);
   display::RubberBandErase(1);
   store::ScreenPenWidthSet(keptWidth);
-  return width;
+  // The point mark at the first point of each noted segment.
+  for (const PointF& p : pointMarks) {
+    display::DrawColourSet(1);
+    display::DrawAttrsCurrent().penKind = 2;
+    display::PointMarkDraw(p);
+  }
 }
 
 std::string Line(const char (&lines)[9][kLineWidth], int i) {
@@ -143,16 +168,24 @@ NotchCheckCounts NotchCheckScan(int16_t filter, float errorBox[4],
   store::ElementScratchBuffers& sc = store::ElementScratch();
   const int16_t total = NotchElementCount();
   const bool all = filter == 0;
+  std::vector<NotchCheckDrawn> shown;
+  std::vector<PointF> pointMarks;
   for (int16_t n = 1; n >= 1 && n <= total; ++n) {
+    // The entry alone tells most elements apart; only notches are read.
+    NotchEntry k;
+    if (!NotchEntryRead(n, k) || k.kind < 1 || k.kind > 99) continue;
+    const int16_t size = k.size;
+    if (size < 1 || size > kSizes || display::ViewSizeVisible(0, 0, size) == 0) continue;
+    const int16_t ownerCode = k.ownerCode, part = k.owner;
+    const bool candidate = k.kind == store::kKindPoint || k.kind == store::kKindCompositeMark ||
+                           k.kind == kNotchMarkKind || ownerCode == kSymbolSegment ||
+                           ownerCode == kSymbolPoint || ownerCode == kSymbolCode10 ||
+                           ownerCode == kSymbolCode11;
+    if (!candidate) continue;
     int16_t kind = -1;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 1 ||
         kind > 99)
       continue;
-    const int16_t size = sc.attrs[store::kAttrSize];
-    if (size < 1 || size > kSizes || display::ViewSizeVisible(0, 0, size) == 0) continue;
-    int16_t ownerCode = 0, part = 0;
-    store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &ownerCode);
-    store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwner, &part);
     const PointF first{sc.rec[0], sc.rec[1]};
     int16_t colour = 7;
     bool pointMark = false;
@@ -175,15 +208,11 @@ NotchCheckCounts NotchCheckScan(int16_t filter, float errorBox[4],
     } else if (kind == kNotchMarkKind && (all || filter == 1)) {
       colour = 4;
       ++c.marks;
-      int16_t master = 0, record = 0;
-      store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoMaster, &master);
-      if (ownerCode == kOwnerCodeNotch) record = part;
-      if (record == 0 && master > 0 && master != n) {
-        int16_t code = 0;
-        store::ElementInfoFieldIo(1, store::kInfoRead, master, store::kInfoOwnerCode, &code);
-        if (code == kOwnerCodeNotch)
-          store::ElementInfoFieldIo(1, store::kInfoRead, master, store::kInfoOwner, &record);
-      }
+      int16_t record = ownerCode == kOwnerCodeNotch ? part : int16_t{0};
+      NotchEntry m;
+      if (record == 0 && k.master > 0 && k.master != n && NotchEntryRead(k.master, m) &&
+          m.ownerCode == kOwnerCodeNotch)
+        record = m.owner;
       if (record == 0) colour = 1;
     } else if (ownerCode == kSymbolSegment && (all || filter == 2)) {
       colour = 2;
@@ -229,16 +258,14 @@ NotchCheckCounts NotchCheckScan(int16_t filter, float errorBox[4],
         std::copy(sc.extent, sc.extent + 4, errorBox);
       }
     }
-    int16_t attrs[store::kAttrCount];
-    std::copy(sc.attrs, sc.attrs + store::kAttrCount, attrs);
-    const int16_t width = Draw(kind, attrs, sc.rec, sc.aux, colour);
-    if (drawn != nullptr) drawn->push_back({n, colour, width});
-    if (pointMark) {
-      display::DrawColourSet(1);
-      display::DrawAttrsCurrent().penKind = 2;
-      display::PointMarkDraw(first);
-    }
+    shown.push_back({n, colour, WidthOf(colour)});
+    if (pointMark) pointMarks.push_back(first);
   }
+  int16_t savedAttrs[6];
+  display::DrawAttrsSave(savedAttrs);
+  DrawnDraw(shown, pointMarks);
+  display::DrawAttrsRestore(savedAttrs);
+  if (drawn != nullptr) *drawn = shown;
   for (int s = 1; s <= kSizes; ++s) {
     c.segments += noted.segments[static_cast<size_t>(s)];
     c.points += noted.points[static_cast<size_t>(s)];

@@ -115,3 +115,8 @@ void BM_NotchCheckPass(benchmark::State& state) {
 BENCHMARK(BM_NotchCheckPass)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return benchsupport::ProgramDataBenchmarksRun(
+      argc, argv, benchsupport::ProgramDataFolderEnter(argv[0], "notch-check-bench"));
+}
