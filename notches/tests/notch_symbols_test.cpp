@@ -19,6 +19,7 @@
 #include "notches/notch_symbols.h"
 #include "notches/ref_index.h"
 #include "notches/tests/notch_fixture.h"
+#include "platform/ui/script.h"
 #include "store/element_ops.h"
 
 namespace notchtest {
@@ -315,6 +316,25 @@ TEST_F(NotchSymbolsTest, GradingLinksOutsideGroupsFollowTheCopies) {
   // An empty box copies nothing.
   EXPECT_EQ(notches::ElementsCopyWithNotches(), 1);
   EXPECT_EQ(OfKind(store::kKindLine).size(), 4u);
+}
+
+TEST_F(NotchSymbolsTest, ACopyTheStoreRefusesEndsTheCommandKeepingTheCopiesMade) {
+  const Seam s = MakeSeam({{0, 0}, {20, 0}}, {1});
+  const int16_t record = Group(s, {5, 7, 0, 0, 0});
+  const notches::NotchDefBlock b = Record(record).blocks[0];
+  // One more element fits: the seam's copy; the first mark's is refused.
+  while (notches::NotchElementCount() < store::kStoreLimit - 1) Line({0, 50}, {1, 50}, 1, 0);
+  platform::ui::ScriptAppend("box OK");
+  EXPECT_EQ(notches::ElementsCopyWithNotchesOf(Refs({s.lines.at(1)[0], b.forward[0], b.forward[1]}),
+                                               {0, 0}, {0, 30}),
+            1);
+  EXPECT_EQ(notches::NotchElementCount(), store::kStoreLimit);
+  const notches::NotchEntry copy = Entry(store::kStoreLimit);
+  EXPECT_EQ(copy.kind, store::kKindLine);
+  EXPECT_EQ(copy.owner, 0);
+  EXPECT_EQ(OfKind(notches::kNotchDefKind).size(), 1u);
+  EXPECT_EQ(OfKind(notches::kNotchMarkKind).size(), 2u);
+  store::ElementStoreLimitReset();
 }
 
 // ---- notch symbols ---------------------------------------------------------
