@@ -21,6 +21,7 @@
 #include "notches/tests/notch_fixture.h"
 #include "platform/ui/script.h"
 #include "store/element_ops.h"
+#include "store/environment_records.h"
 
 namespace notchtest {
 namespace {
@@ -451,6 +452,20 @@ TEST_F(NotchSymbolsTest, ReleasingTheLastMarkDeletesTheRecordAndItsIndexRows) {
     if (row.type != notches::kRefCleared) {
       EXPECT_NE(row.record, record);
     }
+}
+
+TEST_F(NotchSymbolsTest, DeletingAGroupWhileAMacroRecordsReleasesTheMarkInstead) {
+  const Seam s = MakeSeam({{0, 0}, {20, 0}}, {1});
+  const int16_t record = Group(s, {5, 7, 0, 0, 0});
+  const notches::NotchDefBlock b = Record(record).blocks[0];
+  store::MacroState().mode = 1;
+  store::MacroState().runState = 0;
+  EXPECT_EQ(notches::NotchGroupDelete(b.forward[0]), 0);
+  store::MacroState() = store::MacroStateRecord{};
+  EXPECT_FALSE(Entry(b.forward[0]).Live());
+  EXPECT_TRUE(Entry(b.forward[1]).Live());
+  EXPECT_EQ(Record(record).blocks[0].forwardCount, 1);
+  EXPECT_EQ(OfKind(store::kKindLine).size(), 2u);  // the seam and the released mark
 }
 
 // ---- the notch check -------------------------------------------------------
