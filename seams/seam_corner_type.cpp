@@ -95,9 +95,8 @@ struct Noted {
 
 // Gives corner `c` of the work record (stored as `record`, picked through
 // `base`) the type and rebuilds it in every size, the record's own first.
-void CornerTypeSet(int16_t type, TypeGroup group, int c, int16_t side, int16_t record,
-                   int16_t base, float first, float second, int16_t mode17,
-                   const CornerMarkSettings& marks) {
+void CornerTypeSet(int16_t type, TypeGroup group, int c, int16_t side, int16_t record, int16_t base,
+                   float first, float second, int16_t mode17, const CornerMarkSettings& marks) {
   SeamAllowanceRecord& r = SeamWork().record;
   grading::GradedVariantsCollect(record, static_cast<int16_t>(c + 1));
   grading::GradedVariantsCollect(record, static_cast<int16_t>(r.Previous(c) + 1));

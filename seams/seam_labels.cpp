@@ -195,7 +195,8 @@ bool SeamWidthLabelRead(int16_t label, std::string& suffix, float& placing) {
   std::vector<int16_t> aux(store::kElementAuxShorts);
   int16_t kind = 0, attrs[store::kAttrCount] = {};
   float extent[4];
-  if (label <= 0 || store::ElementGet(1, label, &kind, attrs, extent, rec.data(), aux.data()) != 0 ||
+  if (label <= 0 ||
+      store::ElementGet(1, label, &kind, attrs, extent, rec.data(), aux.data()) != 0 ||
       kind != kSeamLabelKind)
     return false;
   placing = std::isfinite(rec[kLabelFloatPlacing]) ? rec[kLabelFloatPlacing] : 0.0f;

@@ -117,7 +117,8 @@ void EdgeNotchGroupsRegenerate(int16_t edge) {
 bool LabelsTake(int entry, std::string& suffix, float& placing) {
   SeamAllowanceRecord& r = SeamWork().record;
   if (r.widthLabel[entry][0] == 0 && r.widthLabel[entry][1] == 0) return false;
-  const int16_t first = r.widthLabel[entry][0] != 0 ? r.widthLabel[entry][0] : r.widthLabel[entry][1];
+  const int16_t first =
+      r.widthLabel[entry][0] != 0 ? r.widthLabel[entry][0] : r.widthLabel[entry][1];
   SeamWidthLabelRead(first, suffix, placing);
   for (int k = 0; k < 2; ++k) {
     const int16_t label = r.widthLabel[entry][k];
@@ -166,8 +167,7 @@ int16_t WidthSideOf(int entry, bool firstWidth, ValueHandle& point, bool askAlwa
   int16_t side = 0;
   if (!firstWidth && r.seamLine[entry] != 0)
     side = SeamPointSide(geometry::ElementMidPoint(SeamRef(r.seamLine[entry])), edge);
-  if (side == 0 && !askAlways && !store::ValueIsEmpty(point))
-    side = SeamPointSide(point, edge);
+  if (side == 0 && !askAlways && !store::ValueIsEmpty(point)) side = SeamPointSide(point, edge);
   if (side == 0) {
     side = SidePointAsk(edge);
     if (side == 0) return 0;
@@ -605,8 +605,7 @@ int16_t SeamWidthSetMany(int16_t mode) {
   for (const RecordRow& row : rows) {
     if (ended) break;
     EntryKeys rk;
-    if (!EntryKeysRead(row.record, rk) || rk.kind != kSeamRecordKind ||
-        !SeamRecordLoad(row.record))
+    if (!EntryKeysRead(row.record, rk) || rk.kind != kSeamRecordKind || !SeamRecordLoad(row.record))
       continue;
     SeamWork().turningSense = 0;
     std::vector<int16_t> entries, lines = row.lines;

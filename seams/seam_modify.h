@@ -52,10 +52,10 @@ struct SeamLinePick {
 // Why SeamLinePickResolve failed.
 enum SeamPickFailure : int16_t {
   kPickResolved = 0,
-  kPickNothing = 1,   // no seam line: ask again silently
-  kPickNotSeam = 2,   // no generated seam element ("nuerr1")
-  kPickNoRecord = 3,  // no owner record
-  kPickNotRecord = 4, // the owner is no seam-allowance record: ask again silently
+  kPickNothing = 1,    // no seam line: ask again silently
+  kPickNotSeam = 2,    // no generated seam element ("nuerr1")
+  kPickNoRecord = 3,   // no owner record
+  kPickNotRecord = 4,  // the owner is no seam-allowance record: ask again silently
 };
 // The pick's first item: a generated seam element, or a pattern edge taken
 // as its seam line on the pick side. On success the record is loaded into
