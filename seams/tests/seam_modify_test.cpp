@@ -375,4 +375,111 @@ TEST_F(SeamModifyTest, CornerTypeVisitsTheBaseSizeFirst) {
   EXPECT_EQ(generated, 3 * 5);  // four seam lines and one corner line per size
 }
 
+// Code 12 at the pointed corner 2 of a quadrilateral, then shifted by 0.5
+// once from each side: the shift goes back to where it was and the corner
+// line is rewritten in place in every size.
+TEST_F(SeamModifyTest, ShiftMovesTheEndCutEitherWayInEverySize) {
+  piece_ = MakePiece({{20, 0}, {30, 0}, {24, 6}, {20, 6}}, {1, 2, 3});
+  CornerCode(12, PickNear(1, true));
+  ASSERT_EQ(seams::SeamModifyRun(seams::kModifyCornerCode), 0);
+  const seams::SeamAllowanceRecord before = Record();
+  ASSERT_NE(before.cornerLine[2], 0);
+  std::vector<int16_t> copies;
+  for (int16_t n = 1; n <= seams::ElementCountOf(1); ++n)
+    if (Keys(n).Live() && Keys(n).master == before.cornerLine[2]) copies.push_back(n);
+  ASSERT_EQ(copies.size(), 3u);
+  std::vector<std::pair<PointF, PointF>> at;
+  for (int16_t c : copies) at.push_back(LineEnds(c));
+
+  // A point on one side of the corner line, then on the other.
+  const auto [a, b] = LineEnds(before.cornerLine[2]);
+  const PointF mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  float shift = before.corner[2].param3;
+  for (float sense : {1.0f, -1.0f}) {
+    SCOPED_TRACE(sense);
+    Steps() = seamtest::Script{};
+    Steps().picks = {PickNear(1, true)};
+    Steps().numbers = {store::ValueNumberMake(0.5f)};
+    Steps().points = {Point(mid.x - sense * dy, mid.y + sense * dx)};
+    EXPECT_EQ(seams::SeamShiftRun(), 0);
+    const seams::SeamAllowanceRecord r = Record();
+    EXPECT_EQ(r.cornerLine[2], before.cornerLine[2]);
+    EXPECT_NEAR(std::fabs(r.corner[2].param3 - shift), 0.5f, 1e-5f);
+    shift = r.corner[2].param3;
+    for (size_t k = 0; k < copies.size(); ++k) {
+      EXPECT_TRUE(Live(copies[k])) << k;
+      // Moved off its place by the first shift.
+      if (sense > 0) {
+        EXPECT_FALSE(seamtest::Near(LineEnds(copies[k]).first, at[k].first, 0.1f)) << k;
+      }
+    }
+  }
+  EXPECT_NEAR(shift, before.corner[2].param3, 1e-5f);
+  for (size_t k = 0; k < copies.size(); ++k) {
+    EXPECT_TRUE(seamtest::Near(LineEnds(copies[k]).first, at[k].first, 1e-3f)) << k;
+  }
+  // A corner of code 9 is passed over without a message.
+  CornerCode(9, PickNear(0, true));
+  ASSERT_EQ(seams::SeamModifyRun(seams::kModifyCornerCode), 0);
+  Steps() = seamtest::Script{};
+  Steps().picks = {PickNear(0, true)};
+  Shown().clear();
+  EXPECT_EQ(seams::SeamShiftRun(), 0);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(std::count(Steps().asked.begin(), Steps().asked.end(),
+                       std::string(seams::SeamPrompt("nuksft2"))),
+            0);
+}
+
+TEST_F(SeamModifyTest, MarksOnTheSeamLineInEverySize) {
+  // A corner mark (type 1) at corner 2.
+  display::PanelDialogScriptPush({"sys$noch ", 1, {{0, 2}, {1, 1}}, {{0, 1.0f}}});
+  display::PanelDialogScriptPush({"sys$noch ", 2, {}, {}});
+  Steps().picks = {PickNear(1, true)};
+  EXPECT_EQ(seams::SeamLineNotchRun(), 0);
+  seams::SeamAllowanceRecord r = Record();
+  ASSERT_NE(r.cornerMark[2], 0);
+  EXPECT_EQ(r.corner[2].markState, seams::kMarkStateMade);
+  for (int16_t size : {1, 2, 3}) EXPECT_EQ(CopiesIn(size, r.cornerMark[2]), 1) << size;
+
+  // End cuts and chamfers take none: a mark there goes, the state is 1.
+  for (int16_t code : {10, 11, 12, 22, 23}) {
+    SCOPED_TRACE(code);
+    ASSERT_TRUE(seams::SeamRecordLoad(piece_.record));
+    seams::SeamWork().record.corner[1].cornerCode = code;
+    seams::SeamRecordStore(seams::kSeamStoreUpdate, piece_.record);
+    display::PanelDialogScriptPush({"sys$noch ", 1, {{0, 2}, {1, 1}}, {{0, 1.0f}}});
+    display::PanelDialogScriptPush({"sys$noch ", 2, {}, {}});
+    Steps().picks = {PickNear(1, false)};
+    EXPECT_EQ(seams::SeamLineNotchRun(), 0);
+    r = Record();
+    EXPECT_EQ(r.cornerMark[1], 0);
+    EXPECT_EQ(r.corner[1].markState, 1);
+  }
+
+  // A notch (type 4) where a line crosses entry 1's seam line, twice for
+  // the same line: the second replaces the first in every size.
+  int16_t crossing = 0;
+  for (int16_t size : {1, 2, 3}) {
+    const float f = 1.0f + 0.1f * static_cast<float>(size - 1);
+    const int16_t l = Line({9 * f, 3 * f}, {13 * f, 3 * f}, size, size == 1 ? -1 : crossing);
+    if (size == 1) crossing = l;
+  }
+  for (int round = 0; round < 2; ++round) {
+    display::PanelDialogScriptPush({"sys$noch ", 1, {{0, 2}, {1, 4}}, {{0, 0.5f}}});
+    display::PanelDialogScriptPush({"sys$noch ", 2, {}, {}});
+    const int16_t line = piece_.seamLines.at(1)[1];
+    Steps().picks = {geometry::ElementRefValueMake(1, 0, line, 11, 3),
+                     geometry::ElementRefValueMake(1, 0, crossing, 12, 3)};
+    EXPECT_EQ(seams::SeamLineNotchRun(), 0);
+  }
+  r = Record();
+  std::vector<int16_t> notches;
+  for (int16_t m : r.notchMark)
+    if (m != 0) notches.push_back(m);
+  ASSERT_EQ(notches.size(), 1u);
+  for (int16_t size : {1, 2, 3}) EXPECT_EQ(CopiesIn(size, notches[0]), 1) << size;
+}
+
 }  // namespace
