@@ -95,15 +95,7 @@ void SeamCornerShapeClear(SeamCornerItem& item) {
 
 namespace {
 
-struct AttrsKept {
-  display::DrawAttrs saved = display::DrawAttrsCurrent();
-  ~AttrsKept() {
-    display::DrawAttrsCurrent().colour = saved.colour;
-    display::DrawAttrsCurrent().size = saved.size;
-  }
-};
-
-// Regenerates the notch groups standing on entry `entry`'s edge.
+// Regenerates the notch groups standing on the edge.
 void EdgeNotchGroupsRegenerate(int16_t edge) {
   if (edge <= 0) return;
   ValueHandle lines[5], marks[5];
@@ -241,7 +233,7 @@ void CornerCodePicks(int16_t code, const CornerMarkSwitch& sw, const CornerMarkS
 }
 
 int16_t CornerCodeRun() {
-  const AttrsKept kept;
+  const SeamAttrsKept kept;
   CornerMarkSwitch sw;
   CornerMarkSwitchRead(sw);
   sw.formSlot = 0;
@@ -266,7 +258,7 @@ int16_t CornerCodeRun() {
       continue;
     }
     if (answer > kCornerEndSquare) continue;
-    CornerCodePicks(answer, sw, marks, kept.saved.colour, changed);
+    CornerCodePicks(answer, sw, marks, kept.colour, changed);
   }
   RedrawAll();
   return changed ? 0 : 1;
@@ -286,7 +278,7 @@ void WidthsOrder(int entry, float first, float second, ValueHandle point, float 
 }
 
 int16_t WidthsRun() {
-  const AttrsKept kept;
+  const SeamAttrsKept kept;
   float first = 0, second = 0;
   if (!WidthAsk("numod3", first) || !WidthAsk("numod5", second)) return 1;
   bool changed = false;
@@ -341,10 +333,10 @@ int16_t WidthsRun() {
         SeamCornerShapeApply(0, size, static_cast<int16_t>(c), p.record);
         SeamEntryWrite(kEntryRefresh, size, static_cast<int16_t>(c));
       }
-      if (labels) LabelsMake(size, n, suffix, placing, kept.saved.colour);
+      if (labels) LabelsMake(size, n, suffix, placing, kept.colour);
     }
-    display::DrawAttrsCurrent().size = kept.saved.size;
-    display::DrawAttrsCurrent().colour = kept.saved.colour;
+    display::DrawAttrsCurrent().size = kept.size;
+    display::DrawAttrsCurrent().colour = kept.colour;
     SeamRecordStore(kSeamStoreUpdate, p.record);
     EdgeNotchGroupsRegenerate(r.edge[n]);
     store::UndoControl(store::kUndoCommandBegin, 0);
@@ -412,6 +404,13 @@ bool EntryWidthSet(int16_t record, int e, int next, float width, int16_t colourB
 }
 
 }  // namespace
+
+SeamAttrsKept::SeamAttrsKept()
+    : colour(display::DrawAttrsCurrent().colour), size(display::DrawAttrsCurrent().size) {}
+SeamAttrsKept::~SeamAttrsKept() {
+  display::DrawAttrsCurrent().colour = colour;
+  display::DrawAttrsCurrent().size = size;
+}
 
 int16_t SeamPointSide(ValueHandle point, ValueHandle value) {
   PointF at;
@@ -542,6 +541,7 @@ int16_t SeamCornerNotchesRefresh(int16_t corner, int16_t record) {
     return 1;
   }
   for (int16_t edge : {nb.previousEdge, nb.edge}) {
+    if (edge == 0) continue;
     notches::EditSnapshotTake(1, edge, store::ValueEmpty());
     notches::EditFollowUpRun(-1, store::ValueEmpty());
   }
@@ -576,7 +576,7 @@ int16_t SeamModifyRun(int16_t mode) {
 
 int16_t SeamWidthSetMany(int16_t mode) {
   if (mode != 1) return 1;
-  const AttrsKept kept;
+  const SeamAttrsKept kept;
   float width = 0;
   if (!WidthAsk("numod7", width)) return 1;
   const ValueHandle picks = SeamPickAsk("numod2", -3000);
@@ -614,13 +614,13 @@ int16_t SeamWidthSetMany(int16_t mode) {
         SeamEntryListSort(entries.data(), lines.data(), static_cast<int16_t>(entries.size()));
     for (int k = 0; k < sorted; ++k) {
       const int next = k + 1 < sorted ? entries[k + 1] : -1;
-      if (!EntryWidthSet(row.record, entries[k], next, width, kept.saved.colour)) {
+      if (!EntryWidthSet(row.record, entries[k], next, width, kept.colour)) {
         ended = true;
         break;
       }
     }
-    display::DrawAttrsCurrent().colour = kept.saved.colour;
-    display::DrawAttrsCurrent().size = kept.saved.size;
+    display::DrawAttrsCurrent().colour = kept.colour;
+    display::DrawAttrsCurrent().size = kept.size;
     std::vector<int16_t> edges;
     for (int k = 0; k < sorted; ++k) edges.push_back(SeamWork().record.edge[entries[k]]);
     SeamRecordStore(kSeamStoreUpdate, row.record);

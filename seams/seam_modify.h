@@ -76,6 +76,15 @@ void SeamCornerMarkFollow(int16_t size, int16_t corner, int16_t side, bool turn,
 // loses its shape.
 void SeamCornerShapeClear(SeamCornerItem& item);
 
+// The current drawing colour and size, put back when the scope ends.
+struct SeamAttrsKept {
+  SeamAttrsKept();
+  ~SeamAttrsKept();
+  SeamAttrsKept(const SeamAttrsKept&) = delete;
+  SeamAttrsKept& operator=(const SeamAttrsKept&) = delete;
+  int16_t colour, size;
+};
+
 // +1 when the point lies left of the value (a line, arc or curve) taken in
 // its direction, -1 right of it, 0 on it.
 int16_t SeamPointSide(store::ValueHandle point, store::ValueHandle value);

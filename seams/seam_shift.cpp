@@ -35,14 +35,6 @@ constexpr int16_t kSizesMax = 100;
 constexpr int kRoundsMax = 10000;
 constexpr const char* kMarkForm = "sys$noch ";
 
-struct AttrsKept {
-  display::DrawAttrs saved = display::DrawAttrsCurrent();
-  ~AttrsKept() {
-    display::DrawAttrsCurrent().colour = saved.colour;
-    display::DrawAttrsCurrent().size = saved.size;
-  }
-};
-
 bool EndCut(int16_t code) {
   return code == kCornerEndHorizontal || code == kCornerEndVertical || code == kCornerEndSquare;
 }
@@ -84,7 +76,7 @@ void MarkDrop(int16_t& mark) {
 }  // namespace
 
 int16_t SeamShiftRun() {
-  const AttrsKept kept;
+  const SeamAttrsKept kept;
   store::ValueHeapSlot(1, kHeapSlotCommand);
   for (int round = 0; round < kRoundsMax; ++round) {
     const ValueHandle pick = SeamPickAsk("nuksft1", 1);
@@ -117,7 +109,7 @@ int16_t SeamShiftRun() {
     }
     for (int s = 0; s < m; ++s)
       SeamCornerRebuild(sizes[s], static_cast<int16_t>(o), kGenerateRewrite);
-    display::DrawAttrsCurrent().size = kept.saved.size;
+    display::DrawAttrsCurrent().size = kept.size;
     SeamRecordStore(kSeamStoreUpdate, p.record);
     store::ValueHeapSlot(2, kHeapSlotCommand);
   }
@@ -125,7 +117,7 @@ int16_t SeamShiftRun() {
 }
 
 int16_t SeamLineNotchRun() {
-  const AttrsKept kept;
+  const SeamAttrsKept kept;
   CornerMarkSettings confirmed;
   CornerMarkSettingsRead(confirmed);
   if (confirmed.stroke < 1 || confirmed.stroke > 3) confirmed.stroke = 1;
@@ -218,7 +210,7 @@ int16_t SeamLineNotchRun() {
           SeamEntryWrite(kEntryMake, sizes[s], at);
         }
         r.corner[o].markState = kMarkStateMade;
-        display::DrawAttrsCurrent().size = kept.saved.size;
+        display::DrawAttrsCurrent().size = kept.size;
         SeamRecordStore(kSeamStoreUpdate, p.record);
         store::UndoControl(store::kUndoCommandBegin, 0);
       } else {
