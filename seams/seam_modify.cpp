@@ -53,7 +53,7 @@ constexpr float kNoWidth = 0.001f;
 constexpr int16_t kFormFinish = 13, kFormBack = 14, kFormMarks = 15, kFormTypesFrom = 16;
 // One command's inputs end after this many rounds (a broken input source).
 constexpr int kRoundsMax = 10000;
-// Sizes of SeamWidthSetMany's tables: seam lines per record.
+// Seam lines SeamWidthSetMany takes of one record.
 constexpr int kLinesPerRecord = 100;
 
 void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
@@ -149,22 +149,17 @@ int16_t SidePointAsk(ValueHandle edge) {
   return 0;
 }
 
-// The width sign of entry N's seam line for new widths: the side of the
-// existing seam line, or of a side point when the entry had no width yet.
-// `point` holds the pick's side point (empty none) and is set when asked.
-// 0 when no point was given.
-int16_t WidthSideOf(int entry, bool firstWidth, ValueHandle& point, bool askAlways) {
+// The side (+1 left of the entry's edge taken in its direction, -1 right)
+// new widths of entry N go to: that of the existing seam line, or of a side
+// point asked when the entry had no width yet (or its seam line lies on the
+// edge). 0 when no point was given.
+int16_t WidthSideOf(int entry, bool firstWidth) {
   const SeamAllowanceRecord& r = SeamWork().record;
   const ValueHandle edge = EdgeAlong(entry);
   int16_t side = 0;
   if (!firstWidth && r.seamLine[entry] != 0)
     side = SeamPointSide(geometry::ElementMidPoint(SeamRef(r.seamLine[entry])), edge);
-  if (side == 0 && !askAlways && !store::ValueIsEmpty(point)) side = SeamPointSide(point, edge);
-  if (side == 0) {
-    side = SidePointAsk(edge);
-    if (side == 0) return 0;
-  }
-  return side;
+  return side != 0 ? side : SidePointAsk(edge);
 }
 
 // The base-size rebuild of corner `corner` with code `code` put into the
@@ -178,8 +173,8 @@ int16_t CornerRebuildWithCode(int16_t size, int16_t corner, int16_t code) {
   return result;
 }
 
-// Mode 1 for one new code: picks until an empty one. true when the form is
-// to be shown again after a refusal, with `changed` set for every corner done.
+// Mode 1 for one new code: picks until an empty one or a refusal (the form
+// is shown again then); `changed` is set for every corner done.
 void CornerCodePicks(int16_t code, const CornerMarkSwitch& sw, const CornerMarkSettings& marks,
                      int16_t colourBefore, bool& changed) {
   for (int round = 0; round < kRoundsMax; ++round) {
@@ -313,8 +308,7 @@ int16_t WidthsRun() {
     const bool firstWidth = std::fabs(r.width[n][0]) < kZeroWidth &&
                             std::fabs(r.width[n][1]) < kZeroWidth &&
                             (std::fabs(w[0]) >= kNoWidth || std::fabs(w[1]) >= kNoWidth);
-    ValueHandle sidePoint;
-    const int16_t side = WidthSideOf(n, firstWidth, sidePoint, false);
+    const int16_t side = WidthSideOf(n, firstWidth);
     if (side == 0) break;
     const float sign = static_cast<float>(side * (SeamWorkTurningSense() < 0 ? -1 : 1));
     r.width[n][0] = sign * w[0];
@@ -364,8 +358,7 @@ bool EntryWidthSet(int16_t record, int e, int next, float width, int16_t colourB
   const bool labels = LabelsTake(e, suffix, placing);
   const bool firstWidth = std::fabs(r.width[e][0]) < kZeroWidth &&
                           std::fabs(r.width[e][1]) < kZeroWidth && std::fabs(width) >= kNoWidth;
-  ValueHandle sidePoint;
-  int16_t side = WidthSideOf(e, firstWidth, sidePoint, firstWidth);
+  const int16_t side = WidthSideOf(e, firstWidth);
   if (side == 0) return false;
   const float sign = static_cast<float>(side * (SeamWorkTurningSense() < 0 ? -1 : 1));
   r.width[e][0] = r.width[e][1] = sign * width;
