@@ -6,6 +6,7 @@
 
 #include "store/element_records.h"
 #include "store/le_codec.h"
+#include "store/paged_file_stamp.h"
 #include "store/work_file.h"
 
 namespace notches {
@@ -18,6 +19,11 @@ constexpr int kEntMaster = 18;
 struct CopyIndex {
   int depth = 0;
   std::unordered_map<int16_t, std::vector<int16_t>> byMaster;
+  // The size byte of every indexed copy, and the write count of the work
+  // files when the walk read them: while nothing has been written since,
+  // the index answers without reading an entry again.
+  std::unordered_map<int16_t, uint8_t> sizeOf;
+  uint64_t stamp = 0;
 };
 CopyIndex& Copies() {
   static CopyIndex index;
@@ -30,15 +36,20 @@ NotchCopyIndexScope::NotchCopyIndexScope() {
   CopyIndex& c = Copies();
   if (c.depth++ > 0) return;
   c.byMaster.clear();
+  c.sizeOf.clear();
+  c.stamp = store::PagedFileWriteStamp();
   const int16_t count = NotchElementCount();
   NotchEntry k;
   for (int16_t n = 1; n <= count && n > 0; ++n)
-    if (NotchEntryRead(n, k) && k.Live() && k.master > 0) c.byMaster[k.master].push_back(n);
+    if (NotchEntryRead(n, k) && k.Live() && k.master > 0) {
+      c.byMaster[k.master].push_back(n);
+      c.sizeOf[n] = static_cast<uint8_t>(k.size);
+    }
 }
 
 NotchCopyIndexScope::~NotchCopyIndexScope() {
   CopyIndex& c = Copies();
-  if (--c.depth == 0) c.byMaster.clear();
+  if (--c.depth == 0) c.byMaster.clear(), c.sizeOf.clear();
 }
 
 int16_t NotchElementCount() {
@@ -88,6 +99,11 @@ std::vector<int16_t> NotchCopiesOf(int16_t master, int16_t size) {
   if (c.depth > 0) {
     const auto it = c.byMaster.find(master);
     if (it == c.byMaster.end()) return out;
+    if (c.stamp == store::PagedFileWriteStamp()) {
+      for (int16_t n : it->second)
+        if (size <= 0 || c.sizeOf.at(n) == size) out.push_back(n);
+      return out;
+    }
     for (int16_t n : it->second) {
       if (!NotchEntryRead(n, k) || !k.Live() || k.master != master) continue;
       if (size > 0 && k.size != size) continue;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "notches/notch_entry.h"
+#include "notches/notch_mark.h"
 #include "notches/ref_index.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
@@ -141,6 +142,7 @@ int16_t NotchDefStore(int16_t mode, int16_t blockCount, int16_t record,
                                         now.lineStyle, now.width,  0};
     b.aux[0] = blockCount;
     int16_t number = 0;
+    NotchWriteCounted();
     // A refusal (the element limit, reported by the store) marks nothing:
     // no element may name a record that does not exist.
     if (store::ElementStore(1, kNotchDefKind, attrs, b.rec.data(), b.aux.data(), &number) != 0 ||
@@ -154,8 +156,14 @@ int16_t NotchDefStore(int16_t mode, int16_t blockCount, int16_t record,
   if (!NotchRecordRead(record, stored)) return record;
   const int n = std::min<int>(blockCount, stored.blockCount);
   for (int k = 0; k < n; ++k) stored.blocks[k] = blocks[k];
+  // A record that would store the bytes it holds is left as it is: no
+  // rewrite, no undo image.
+  const size_t size = static_cast<size_t>(stored.blockCount) * kNotchBlockBytes;
+  const std::vector<uint8_t> before(bytes, bytes + size);
   std::fill(b.rec.begin(), b.rec.end(), 0.0f);
   Encode(stored.blockCount, stored.blocks, bytes);
+  if (std::memcmp(before.data(), bytes, size) == 0) return record;
+  NotchWriteCounted();
   b.aux[0] = stored.blockCount;
   int16_t number = record;
   if (store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, b.rec.data(), b.aux.data()) !=
@@ -237,8 +245,8 @@ int16_t NotchRecordOfMark(int16_t mark) {
   if (k.ownerCode == kOwnerCodeNotch && k.owner > 0 && IsNotchRecord(k.owner)) return k.owner;
   if (k.master > 0 && k.master != mark) {
     NotchEntry m;
-    if (NotchEntryRead(k.master, m) && m.Live() && m.ownerCode == kOwnerCodeNotch &&
-        m.owner > 0 && IsNotchRecord(m.owner))
+    if (NotchEntryRead(k.master, m) && m.Live() && m.ownerCode == kOwnerCodeNotch && m.owner > 0 &&
+        IsNotchRecord(m.owner))
       return m.owner;
   }
   return 0;
