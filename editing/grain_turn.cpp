@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "editing/grain_lines.h"
 #include "editing/stored_element.h"
@@ -61,38 +60,83 @@ void HalfTurn(StoredElement& s, PointF m) {
 }
 
 // Head ends bucketed on a grid, so that a shaft looks only at the heads
-// near its box.
+// near its box. The grid covers the heads' ends and holds about one head a
+// cell (never cells smaller than `cell`); each cell lists its heads in head
+// order, all cells in one array.
 class HeadGrid {
  public:
-  HeadGrid(const std::vector<Head>& heads, float cell) : cell_(cell) {
-    for (size_t i = 0; i < heads.size(); ++i)
-      for (const PointF& e : heads[i].ends) {
-        std::vector<int>& bucket = cells_[Key(Cell(e.x), Cell(e.y))];
-        if (bucket.empty() || bucket.back() != static_cast<int>(i))
-          bucket.push_back(static_cast<int>(i));
+  HeadGrid(const std::vector<Head>& heads, float cell) {
+    float lox = 0, loy = 0, hix = 0, hiy = 0;
+    bool any = false;
+    for (const Head& h : heads)
+      for (const PointF& e : h.ends) {
+        if (!std::isfinite(e.x) || !std::isfinite(e.y)) continue;
+        if (!any) lox = hix = e.x, loy = hiy = e.y, any = true;
+        lox = std::min(lox, e.x), hix = std::max(hix, e.x);
+        loy = std::min(loy, e.y), hiy = std::max(hiy, e.y);
       }
+    if (!any) return;
+    // A head whose end is no finite point touches no shaft: it is left out.
+    const double w = double(hix) - lox, h = double(hiy) - loy;
+    const double target =
+        std::sqrt(std::max(w * h, 1e-12) / double(std::max<size_t>(heads.size(), 1)));
+    double size = std::max<double>(cell, target);
+    // At most 4,096 cells a side and about four cells a head.
+    const double most = std::max(64.0, 4.0 * double(heads.size()));
+    while ((w / size + 1) * (h / size + 1) > most || w / size >= 4096 || h / size >= 4096)
+      size *= 2;
+    size_ = size;
+    x0_ = lox, y0_ = loy;
+    nx_ = static_cast<int>(w / size) + 1;
+    ny_ = static_cast<int>(h / size) + 1;
+    start_.assign(static_cast<size_t>(nx_) * ny_ + 1, 0);
+    auto each = [&](auto&& put) {
+      for (size_t i = 0; i < heads.size(); ++i) {
+        int last = -1;
+        for (const PointF& e : heads[i].ends) {
+          if (!std::isfinite(e.x) || !std::isfinite(e.y)) continue;
+          const int c = CellOf(e);
+          if (c != last) put(c, static_cast<int>(i));
+          last = c;
+        }
+      }
+    };
+    each([&](int c, int) { ++start_[static_cast<size_t>(c) + 1]; });
+    for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+    heads_.resize(start_.back());
+    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    each([&](int c, int i) { heads_[static_cast<size_t>(fill[static_cast<size_t>(c)]++)] = i; });
   }
   // The heads with an end in the box, in head order.
   void Near(PointF lo, PointF hi, std::vector<int>& out) const {
     out.clear();
-    const int64_t x0 = Cell(lo.x), x1 = Cell(hi.x), y0 = Cell(lo.y), y1 = Cell(hi.y);
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > static_cast<int64_t>(cells_.size())) {
-      for (const auto& [key, bucket] : cells_) out.insert(out.end(), bucket.begin(), bucket.end());
-    } else {
-      for (int64_t x = x0; x <= x1; ++x)
-        for (int64_t y = y0; y <= y1; ++y)
-          if (const auto it = cells_.find(Key(x, y)); it != cells_.end())
-            out.insert(out.end(), it->second.begin(), it->second.end());
-    }
+    if (nx_ == 0) return;
+    const int cx0 = Clamp((double(lo.x) - x0_) / size_, nx_),
+              cx1 = Clamp((double(hi.x) - x0_) / size_, nx_);
+    const int cy0 = Clamp((double(lo.y) - y0_) / size_, ny_),
+              cy1 = Clamp((double(hi.y) - y0_) / size_, ny_);
+    for (int y = cy0; y <= cy1; ++y)
+      for (int x = cx0; x <= cx1; ++x) {
+        const size_t c = static_cast<size_t>(y) * nx_ + x;
+        out.insert(out.end(), heads_.begin() + start_[c], heads_.begin() + start_[c + 1]);
+      }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
   }
 
  private:
-  int64_t Cell(float v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
-  static int64_t Key(int64_t x, int64_t y) { return (x << 32) ^ (y & 0xFFFFFFFF); }
-  float cell_;
-  std::unordered_map<int64_t, std::vector<int>> cells_;
+  // The cell index along one axis, the box's outside clamped to the edge
+  // cells (a box reaching past the grid still sees the edge cells' heads).
+  static int Clamp(double at, int cells) {
+    if (!(at > 0)) return 0;
+    return at >= cells - 1 ? cells - 1 : static_cast<int>(at);
+  }
+  int CellOf(PointF e) const {
+    return Clamp((double(e.y) - y0_) / size_, ny_) * nx_ + Clamp((double(e.x) - x0_) / size_, nx_);
+  }
+  double size_ = 1, x0_ = 0, y0_ = 0;
+  int nx_ = 0, ny_ = 0;
+  std::vector<int> start_, heads_;
 };
 
 // The end of the head that touches the shaft's line inside its box: 0 or
