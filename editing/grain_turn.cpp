@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "display/store_listener.h"
+#include "display/view.h"
 #include "editing/grain_lines.h"
 #include "editing/stored_element.h"
 #include "geometry/line_eq.h"
@@ -25,6 +28,8 @@ constexpr float kTurnRise = 0.2f;
 // Float noise allowed on the rise, so that a rise of exactly 0.2 turns.
 constexpr float kRiseNoise = 1e-5f;
 constexpr int16_t kHeapMark = 11;
+// From this many grain lines turned the window is redrawn once at the end.
+constexpr size_t kRedrawFrom = 50;
 
 struct Head {
   int16_t number = 0;
@@ -202,6 +207,27 @@ int16_t ToolOwnerMarksRun() {
   }
   const HeadGrid grid(heads, std::max(1.0f, 4.0f * reach));
 
+  // The shafts that run upwards, read first: how many turn decides how the
+  // window follows.
+  struct Upward {
+    int16_t number, size;
+    PointF e1, e2;
+  };
+  std::vector<Upward> upward;
+  for (const int16_t number : parts.shafts) {
+    float extent[4] = {};
+    if (store::ElementGet(1, number, &s.kind, s.attrs, extent, s.rec.data(), s.aux.data()) != 0 ||
+        s.kind != store::kKindLine)
+      continue;
+    const PointF e1 = s.points()[0], e2 = s.points()[1];
+    if (e2.y - e1.y < reach - kRiseNoise) continue;
+    upward.push_back({number, s.attrs[store::kAttrSize], e1, e2});
+  }
+  // Many grain lines turned are shown by one redraw of the window at the
+  // end rather than by erasing and drawing each of their parts.
+  std::optional<display::ChangeDrawsDeferred> deferred;
+  if (upward.size() >= kRedrawFrom) deferred.emplace();
+
   store::ValueHeapSlot(1, kHeapMark);
   std::vector<int> near;
   // The heads on the shaft in hand, each with its touching end.
@@ -209,19 +235,16 @@ int16_t ToolOwnerMarksRun() {
     int head, touching;
   };
   std::vector<Attached> attached;
-  for (const int16_t number : parts.shafts) {
+  for (const Upward& u : upward) {
     store::ValueHeapSlot(2, kHeapMark);
-    // One buffer for every element read and rewritten: a fresh one per
-    // element would clear a curve's worth of floats each time.
+    // One buffer for every element rewritten: a fresh one per element would
+    // clear a curve's worth of floats each time.
     StoredElement& shaft = s;
-    shaft.number = number;
-    float extent[4] = {};
-    if (store::ElementGet(1, number, &shaft.kind, shaft.attrs, extent, shaft.rec.data(),
-                          shaft.aux.data()) != 0 ||
-        shaft.kind != store::kKindLine)
-      continue;
-    const PointF e1 = shaft.points()[0], e2 = shaft.points()[1];
-    if (e2.y - e1.y < reach - kRiseNoise) continue;
+    shaft.number = u.number;
+    shaft.kind = store::kKindLine;
+    shaft.points()[0] = u.e1;
+    shaft.points()[1] = u.e2;
+    const PointF e1 = u.e1, e2 = u.e2;
     const PointF m{(e1.x + e2.x) / 2.0f, (e1.y + e2.y) / 2.0f};
     HalfTurn(shaft, m);
     StoredElementRewrite(shaft);
@@ -232,7 +255,7 @@ int16_t ToolOwnerMarksRun() {
               {std::max(e1.x, e2.x) + pad, std::max(e1.y, e2.y) + pad}, near);
     for (const int i : near) {
       Head& h = heads[static_cast<size_t>(i)];
-      if (h.attached || h.size != shaft.attrs[store::kAttrSize]) continue;
+      if (h.attached || h.size != u.size) continue;
       const int k = TouchingEnd(h, e1, e2, reach);
       if (k < 0) continue;
       h.attached = true;
@@ -258,6 +281,7 @@ int16_t ToolOwnerMarksRun() {
         head.points()[0] = h.ends[0];
         head.points()[1] = h.ends[1];
       } else {
+        float extent[4] = {};
         store::ElementGet(1, head.number, &head.kind, head.attrs, extent, head.rec.data(),
                           head.aux.data());
       }
@@ -266,6 +290,10 @@ int16_t ToolOwnerMarksRun() {
     }
   }
   store::ValueHeapSlot(2, kHeapMark);
+  if (deferred) {
+    deferred.reset();
+    display::ViewRedraw(1, 0, nullptr, 0);
+  }
   return 0;
 }
 
