@@ -12,7 +12,6 @@ int16_t Cancelled() {
 }
 }  // namespace
 
-int16_t TuckRun(int16_t) { return Cancelled(); }
 int16_t DartDragRotateRun() { return Cancelled(); }
 
 }  // namespace drafting

@@ -56,6 +56,15 @@ std::vector<const Element*> LinesTo(const WorkRun& r, float x, float y) {
   }
   return out;
 }
+// Whether some line ends at (x, y).
+bool HasEnd(const WorkRun& r, float x, float y, float tolerance = 0.02f) {
+  for (const Element& e : r.all) {
+    if (e.kind != store::kKindLine) continue;
+    for (int i = 0; i < 2; ++i)
+      if (std::fabs(e.x(i) - x) < tolerance && std::fabs(e.y(i) - y) < tolerance) return true;
+  }
+  return false;
+}
 float Length(const Element& e) { return std::hypot(e.x(1) - e.x(0), e.y(1) - e.y(0)); }
 
 // The point s along the line from a toward b.
@@ -146,6 +155,32 @@ const ScriptCase kCases[] = {
        EXPECT_NE(r.Line(30, 0, 20, 15), nullptr) << "dart 3's slash line stays";
        EXPECT_NE(r.Line(8, 0, 20, 15), nullptr);
        EXPECT_NE(r.Line(10, 0, 20, 15), nullptr);
+     }},
+    {"tuck_base.txt",
+     [](const WorkRun& r) {
+       // Below the base line nothing moved; above it the panels turned
+       // about their base ends, so both top corners left their places.
+       EXPECT_NE(r.Line(10, 10, 40, 10), nullptr);
+       EXPECT_NE(r.Line(10, 10, 10, 15), nullptr);
+       EXPECT_FALSE(HasEnd(r, 10, 30)) << "the first panel turned";
+       EXPECT_FALSE(HasEnd(r, 40, 30)) << "the last panel turned";
+       EXPECT_EQ(r.Line(20, 15, 30, 30), nullptr);
+       EXPECT_EQ(r.Line(30, 15, 30, 30), nullptr) << "the last tuck line is gone";
+     }},
+    {"tuck_cancel.txt",
+     [](const WorkRun& r) {
+       EXPECT_EQ(r.all.size(), 7u) << "refused after the preview: the drawing as made";
+       EXPECT_NE(r.Line(10, 30, 40, 30), nullptr);
+       EXPECT_NE(r.Line(30, 15, 30, 30), nullptr);
+     }},
+    {"tuck_edges.txt",
+     [](const WorkRun& r) {
+       // The bottom now spans what the second edge spans: its far end moved
+       // out along it, the top opened at the two tuck lines.
+       const float span = std::hypot(30.0f, 3.0f);
+       EXPECT_TRUE(HasEnd(r, 10 + span, 10, 0.05f)) << "the bottom reaches the second edge's span";
+       EXPECT_FALSE(HasEnd(r, 40, 10)) << "the old bottom corner moved";
+       EXPECT_NE(r.Line(10, 10, 40, 7), nullptr) << "the second edge stays";
      }},
 };
 
