@@ -74,6 +74,25 @@ void Toward(float ax, float ay, float bx, float by, float s, float& x, float& y)
   y = ay + (by - ay) / n * s;
 }
 
+// Dart 2's volume went to the slash line of dart 3: the panel between them
+// turned about the dart point until dart 2 closed, and the slash line
+// opened by the same angle. Dart 1 stays as it was.
+void VolumeMovedToTheSlashLine(const WorkRun& r) {
+  const double pi = 3.141592653589793;
+  const double a2 = std::atan2(-15.0, 1.0) - std::atan2(-15.0, -1.0);
+  const double c = std::cos(-a2), s = std::sin(-a2);
+  const float tx = static_cast<float>(20 + c * 10 - s * -15);
+  const float ty = static_cast<float>(15 + s * 10 + c * -15);
+  EXPECT_GT(a2 * 180 / pi, 7.6);
+  EXPECT_NE(r.Line(19, 0, 20, 15), nullptr) << "dart 2 closed";
+  EXPECT_EQ(r.Line(21, 0, 20, 15), nullptr);
+  EXPECT_NE(r.Line(19, 0, tx, ty), nullptr) << "the panel turned";
+  EXPECT_NE(r.Line(tx, ty, 20, 15), nullptr) << "dart 3's new first leg";
+  EXPECT_NE(r.Line(30, 0, 20, 15), nullptr) << "dart 3's slash line stays";
+  EXPECT_NE(r.Line(8, 0, 20, 15), nullptr);
+  EXPECT_NE(r.Line(10, 0, 20, 15), nullptr);
+}
+
 const ScriptCase kCases[] = {
     {"dart_joint.txt",
      [](const WorkRun& r) {
@@ -137,25 +156,8 @@ const ScriptCase kCases[] = {
        EXPECT_NE(r.Line(30, 10, 30, 20, 0.05f), nullptr);
        EXPECT_EQ(r.all.size(), 4u) << "the elements keep their numbers";
      }},
-    {"dart_rotation.txt",
-     [](const WorkRun& r) {
-       // Dart 2's volume went to the slash line of dart 3: the panel between
-       // them turned about the dart point until dart 2 closed, and the slash
-       // line opened by the same angle. Dart 1 stays as it was.
-       const double pi = 3.141592653589793;
-       const double a2 = std::atan2(-15.0, 1.0) - std::atan2(-15.0, -1.0);
-       const double c = std::cos(-a2), s = std::sin(-a2);
-       const float tx = static_cast<float>(20 + c * 10 - s * -15);
-       const float ty = static_cast<float>(15 + s * 10 + c * -15);
-       EXPECT_GT(a2 * 180 / pi, 7.6);
-       EXPECT_NE(r.Line(19, 0, 20, 15), nullptr) << "dart 2 closed";
-       EXPECT_EQ(r.Line(21, 0, 20, 15), nullptr);
-       EXPECT_NE(r.Line(19, 0, tx, ty), nullptr) << "the panel turned";
-       EXPECT_NE(r.Line(tx, ty, 20, 15), nullptr) << "dart 3's new first leg";
-       EXPECT_NE(r.Line(30, 0, 20, 15), nullptr) << "dart 3's slash line stays";
-       EXPECT_NE(r.Line(8, 0, 20, 15), nullptr);
-       EXPECT_NE(r.Line(10, 0, 20, 15), nullptr);
-     }},
+    {"dart_rotation.txt", VolumeMovedToTheSlashLine},
+    {"dart_drag.txt", VolumeMovedToTheSlashLine},
     {"tuck_base.txt",
      [](const WorkRun& r) {
        // Below the base line nothing moved; above it the panels turned
