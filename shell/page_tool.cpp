@@ -9,6 +9,7 @@
 #include "drafting/corner_shape.h"
 #include "drafting/dart_fold.h"
 #include "drafting/outline_offset.h"
+#include "drafting/pleat.h"
 #include "drafting/tool_drafting_standin.h"
 #include "editing/text_block.h"
 #include "editing/text_file.h"

@@ -184,6 +184,28 @@ const ScriptCase kCases[] = {
        EXPECT_FALSE(HasEnd(r, 40, 10)) << "the old bottom corner moved";
        EXPECT_NE(r.Line(10, 10, 40, 7), nullptr) << "the second edge stays";
      }},
+    {"pleat_one.txt",
+     [](const WorkRun& r) {
+       // Depths 2 and 2 fold the edges to the inner fold at 27 and back to
+       // 29: the right part moved 4, the underlay drawn between.
+       EXPECT_NE(r.Line(10, 10, 25, 10), nullptr) << "the left part stays";
+       EXPECT_NE(r.Line(44, 10, 44, 30), nullptr) << "the right part moved by the pleat";
+       EXPECT_EQ(r.Line(40, 10, 40, 30), nullptr);
+       for (float y : {10.0f, 30.0f}) {
+         EXPECT_NE(r.Line(25, y, 27, y), nullptr) << "edge folded under " << y;
+         EXPECT_NE(r.Line(27, y, 29, y), nullptr) << "and back " << y;
+       }
+       EXPECT_NE(r.Line(27, 10, 27, 30), nullptr) << "the inner fold line";
+       EXPECT_EQ(r.Line(31, 10, 31, 30), nullptr) << "one sub-fold, one pass";
+     }},
+    {"pleat_both.txt",
+     [](const WorkRun& r) {
+       // Folded both ways: two passes, each opening 4, with the fold line
+       // between them kept; no direction point was asked.
+       EXPECT_NE(r.Line(48, 10, 48, 30), nullptr) << "the right part moved by both passes";
+       for (float x : {27.0f, 29.0f, 31.0f}) EXPECT_NE(r.Line(x, 10, x, 30), nullptr) << x;
+       EXPECT_NE(r.Line(31, 10, 33, 10), nullptr);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, DartRun, ::testing::ValuesIn(kCases),
