@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "drafting/tests/design_input_fixture.h"
 #include "drafting/tuck.h"
 
 namespace drafting {
@@ -131,6 +132,103 @@ TEST(Tuck, RefusesWhatCannotBeSolved) {
   TuckLayout none = OnBase({}, 2.0f);
   std::vector<TuckPanel> p;
   EXPECT_EQ(TuckSolve(none, p), 1) << "no tuck line";
+}
+
+// ---- the command's input ------------------------------------------------------
+
+class TuckInput : public DesignInputTest {
+ protected:
+  void SetUp() override {
+    DesignInputTest::SetUp();
+    DesignInputHooks h = DesignInput();
+    h.notice = [this](const char* text) { told = text; };
+    DesignInputHooksSet(h);
+    for (const float* l : {kRect[0], kRect[1], kRect[2], kRect[3]})
+      piece = store::ValueListAppend(piece, Ref(Line(l[0], l[1], l[2], l[3])));
+    base = Line(10, 15, 40, 15);
+    piece = store::ValueListAppend(piece, Ref(base));
+  }
+  // An upright tuck line at x standing on the base line, in the piece.
+  ValueHandle Tuck(float x) {
+    const ValueHandle r = Ref(Line(x, 15, x, 30), x, 25);
+    piece = store::ValueListAppend(piece, r);
+    return r;
+  }
+  static ValueHandle List(const std::vector<ValueHandle>& items) {
+    return store::ValueListAppendArray(store::ValueEmpty(), items.data(),
+                                       static_cast<int>(items.size()));
+  }
+  // The live elements of the work file.
+  static int Count() {
+    int live = 0;
+    for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
+      int16_t kind = 0, size = 0, master = 0;
+      live += store::ElementKindOf(n, &kind, &size, &master) == 0;
+    }
+    return live;
+  }
+
+  static constexpr float kRect[4][4] = {
+      {10, 10, 40, 10}, {40, 10, 40, 30}, {40, 30, 10, 30}, {10, 30, 10, 10}};
+  int16_t base = 0;
+  std::string told;
+};
+
+TEST_F(TuckInput, AListOfWidthZeroIsAskedAgainAndNoLeavesThePieceAsItWas) {
+  const ValueHandle lines = List({Tuck(20), Tuck(30)});
+  const int count = Count();
+  replies = {
+      store::ValueListCombine(P(5, 5), P(45, 35)), Ref(base, 15, 15), lines, N(0), lines, N(2)};
+  answers = "n";
+  EXPECT_EQ(TuckRun(1), 1);
+  EXPECT_EQ(Asked("butack9"), 3) << "the list, the list again, the empty pick";
+  EXPECT_EQ(Asked("butack11"), 2);
+  EXPECT_EQ(Count(), count);
+  EXPECT_TRUE(told.empty());
+}
+
+TEST_F(TuckInput, ATuckLineMissingTheBaseLineIsRefused) {
+  const ValueHandle miss = Ref(Line(12, 20, 38, 20), 25, 20);
+  const int count = Count();
+  replies = {store::ValueListCombine(P(5, 5), P(45, 35)), Ref(base, 15, 15), List({Tuck(20), miss}),
+             N(2)};
+  answers = "y";
+  EXPECT_EQ(TuckRun(1), 1);
+  EXPECT_EQ(told, messages::MessageTextGet(10, "butack13"));
+  EXPECT_EQ(Count(), count + 1) << "only the tuck line this test drew";
+}
+
+TEST_F(TuckInput, TwentyLinesEndTheInputAndTheRestOfTheListIsDropped) {
+  std::vector<ValueHandle> many;
+  for (int k = 0; k < 25; ++k) many.push_back(Tuck(11.0f + k));
+  replies = {store::ValueListCombine(P(5, 5), P(45, 35)), Ref(base, 15, 15), List(many), N(0.2f)};
+  answers = "n";
+  EXPECT_EQ(TuckRun(1), 1);
+  EXPECT_EQ(Asked("butack9"), 1) << "no list is asked after the twentieth line";
+}
+
+TEST_F(TuckInput, BetweenEdgesTheNumberOfLinesMustBeOneToTwenty) {
+  // The second edge from (10,10) to (40,7); the top is the line across.
+  const ValueHandle edge2 = Ref(Line(10, 10, 40, 7), 37, 7.3f);
+  const int count = Count();
+  struct Case {
+    float n;
+    char answer;
+    int16_t result;
+  };
+  for (const Case c : {Case{0, 'y', 1}, Case{21, 'y', 1}, Case{2, 'n', 1}, Case{2, 'y', 0}}) {
+    SCOPED_TRACE(c.n);
+    const int before = Count();
+    replies = {piece, Ref(4, 10, 20), store::ValueListCombine(Ref(1, 15, 10), edge2),
+               Ref(3, 25, 30), N(c.n)};
+    answers = std::string(1, c.answer);
+    EXPECT_EQ(TuckRun(3), c.result);
+    if (c.result == 1) {
+      EXPECT_EQ(Count(), before) << "nothing left behind";
+    } else {
+      EXPECT_GT(Count(), count) << "the piece was cut";
+    }
+  }
 }
 
 }  // namespace
