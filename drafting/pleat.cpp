@@ -150,7 +150,6 @@ struct Pleat {
   std::vector<int16_t> signs;
   Edge g1, g2;
   PointF t{};
-  bool hasT = false;
   ValueHandle pieces;
 };
 
@@ -310,7 +309,6 @@ bool InputRead(Pleat& pl) {
   if (!formFour && !PointOf(FirstItem(io.point(DesignPrompt("buhida5"), 1)), r)) return false;
   if (n == 1) {
     if (!PointOf(FirstItem(io.point(DesignPrompt("buhida6"), 1)), pl.t)) return false;
-    pl.hasT = true;
   }
   const float count = pl.params.floats[18];
   pl.stitches = pl.params.shorts[1] == 1 || !std::isfinite(count)
