@@ -13,6 +13,7 @@
 #include "display/view.h"
 #include "drafting/design_cut.h"
 #include "drafting/design_input.h"
+#include "drafting/point_list_edit.h"
 #include "drafting/spread.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -159,28 +160,6 @@ struct DragRun {
   }
 };
 
-bool OnMainWindow(const ui::Msg& m) { return m.hwnd == store::ScreenWindow(); }
-
-// The next message, waiting for it. A quit taken from the queue is put back
-// for the main loop and ends the drag like a left button.
-ui::Msg NextMessage() {
-  ui::Msg m;
-  if (ui::MessageGet(&m, -1) == 0) {
-    ui::QuitPost(static_cast<int>(m.wParam));
-    m.hwnd = store::ScreenWindow();
-    m.message = ui::WM_LBUTTONDOWN;
-  }
-  return m;
-}
-
-PointF WorldAt(const ui::Msg& m) {
-  int16_t screen[2] = {static_cast<int16_t>(ui::LoWord(static_cast<std::uintptr_t>(m.lParam))),
-                       static_cast<int16_t>(ui::HiWord(static_cast<std::uintptr_t>(m.lParam)))};
-  PointF w{};
-  display::ViewWorldToScreen(2, &w, screen);
-  return w;
-}
-
 // Drags until a left button: the source takes the turn of the mouse about
 // the apex, the receivers the opposite; the right button restores the
 // picked angles.
@@ -193,11 +172,11 @@ void Drag(DragRun& run, int16_t source, const std::vector<int16_t>& receivers, b
   ui::CursorPosSet(ui::ClientToScreen(store::ScreenWindow(), ui::Point{screen[0], screen[1]}));
   int lastX = screen[0], lastY = screen[1];
   for (;;) {
-    const ui::Msg m = NextMessage();
+    const ui::Msg m = DragMessageNext(ui::WM_LBUTTONDOWN);
     const bool mouse = m.message == ui::WM_MOUSEMOVE || m.message == ui::WM_LBUTTONDOWN ||
                        m.message == ui::WM_RBUTTONDOWN || m.message == ui::WM_LBUTTONUP ||
                        m.message == ui::WM_RBUTTONUP;
-    if (!OnMainWindow(m) || !mouse) {
+    if (!DragOnMainWindow(m) || !mouse) {
       ui::MessageDispatch(m);
       continue;
     }
@@ -213,7 +192,7 @@ void Drag(DragRun& run, int16_t source, const std::vector<int16_t>& receivers, b
     if (x != lastX || y != lastY) {
       lastX = x;
       lastY = y;
-      const double now = Direction(run.apex, WorldAt(m));
+      const double now = Direction(run.apex, DragWorldAt(m));
       double delta = now - previous;
       previous = now;
       if (reversed) delta = -delta;

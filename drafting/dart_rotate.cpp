@@ -35,13 +35,6 @@ double Direction(PointF from, PointF to) {
   return std::atan2(double(to.y) - from.y, double(to.x) - from.x) * kDegPerRad;
 }
 
-PointF Turned(PointF p, PointF c, double degrees) {
-  const double t = degrees / kDegPerRad, cs = std::cos(t), sn = std::sin(t);
-  const double x = double(p.x) - c.x, y = double(p.y) - c.y;
-  return PointF{static_cast<float>(c.x + cs * x - sn * y),
-                static_cast<float>(c.y + sn * x + cs * y)};
-}
-
 bool IsFree(float v) { return std::fabs(v - kRotationFree) < 0.001f; }
 
 float Distance(PointF a, PointF b) { return std::hypot(b.x - a.x, b.y - a.y); }
@@ -102,9 +95,9 @@ void DartsTurn(const std::vector<DartRecord>& picked, const float* angles,
   for (size_t i = 0; i < working.size(); ++i) {
     const double change = double(angles[i]) - pickedAngles[i];
     if (change == 0.0) continue;
-    for (int k = 2; k < 4; ++k) working[i].p[k] = Turned(working[i].p[k], apex, change);
+    for (int k = 2; k < 4; ++k) working[i].p[k] = PointTurned(working[i].p[k], apex, change);
     for (size_t j = i + 1; j < working.size(); ++j)
-      for (PointF& p : working[j].p) p = Turned(p, apex, change);
+      for (PointF& p : working[j].p) p = PointTurned(p, apex, change);
   }
 }
 

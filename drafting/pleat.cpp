@@ -9,6 +9,7 @@
 #include "display/view.h"
 #include "drafting/design_cut.h"
 #include "drafting/design_input.h"
+#include "drafting/spread.h"
 #include "geometry/chain.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -25,7 +26,6 @@ using store::ValueHandle;
 
 namespace {
 
-constexpr double kDegPerRad = 180.0 / 3.141592;
 // Stitch lines a sub-fold draws at most: the count is typed into the form.
 constexpr int kStitchLinesMax = 50;
 // Points of an edge of several elements.
@@ -69,9 +69,8 @@ ValueHandle Along(ValueHandle line, float d, ValueHandle from) {
 }  // namespace
 
 PointF PleatTransform::Apply(PointF p) const {
-  const double t = angle / kDegPerRad, c = std::cos(t), s = std::sin(t);
-  const double x = double(p.x) - a.x, y = double(p.y) - a.y;
-  return PointF{static_cast<float>(b.x + c * x - s * y), static_cast<float>(b.y + s * x + c * y)};
+  const PointF q = PointTurned(p, a, angle);
+  return PointF{q.x + (b.x - a.x), q.y + (b.y - a.y)};
 }
 
 PleatTransform PleatTransform::After(const PleatTransform& first) const {

@@ -50,13 +50,7 @@ struct Table {
   PointF& At(size_t i) { return panels[i / 4].p[i % 4]; }
   size_t Size() const { return panels.size() * 4; }
   void Turn(size_t from, size_t to, PointF c, double degrees) {
-    const double t = degrees / kDegPerRad, cs = std::cos(t), sn = std::sin(t);
-    for (size_t i = from; i < to; ++i) {
-      PointF& p = At(i);
-      const double x = double(p.x) - c.x, y = double(p.y) - c.y;
-      p = PointF{static_cast<float>(c.x + cs * x - sn * y),
-                 static_cast<float>(c.y + sn * x + cs * y)};
-    }
+    for (size_t i = from; i < to; ++i) At(i) = PointTurned(At(i), c, degrees);
   }
   void Shift(size_t from, size_t to, double dx, double dy) {
     for (size_t i = from; i < to; ++i) {

@@ -47,23 +47,18 @@ TEST_P(DartRun, LeavesTheWorkFileAsTheCommandsSay) {
 }
 
 // The lines that end at (x, y).
-std::vector<const Element*> LinesTo(const WorkRun& r, float x, float y) {
+std::vector<const Element*> LinesTo(const WorkRun& r, float x, float y, float tolerance = 0.02f) {
   std::vector<const Element*> out;
   for (const Element& e : r.all) {
     if (e.kind != store::kKindLine) continue;
     for (int i = 0; i < 2; ++i)
-      if (std::fabs(e.x(i) - x) < 0.02f && std::fabs(e.y(i) - y) < 0.02f) out.push_back(&e);
+      if (std::fabs(e.x(i) - x) < tolerance && std::fabs(e.y(i) - y) < tolerance) out.push_back(&e);
   }
   return out;
 }
 // Whether some line ends at (x, y).
 bool HasEnd(const WorkRun& r, float x, float y, float tolerance = 0.02f) {
-  for (const Element& e : r.all) {
-    if (e.kind != store::kKindLine) continue;
-    for (int i = 0; i < 2; ++i)
-      if (std::fabs(e.x(i) - x) < tolerance && std::fabs(e.y(i) - y) < tolerance) return true;
-  }
-  return false;
+  return !LinesTo(r, x, y, tolerance).empty();
 }
 float Length(const Element& e) { return std::hypot(e.x(1) - e.x(0), e.y(1) - e.y(0)); }
 
