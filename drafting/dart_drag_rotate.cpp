@@ -172,7 +172,9 @@ void Drag(DragRun& run, int16_t source, const std::vector<int16_t>& receivers, b
   ui::CursorPosSet(ui::ClientToScreen(store::ScreenWindow(), ui::Point{screen[0], screen[1]}));
   int lastX = screen[0], lastY = screen[1];
   for (;;) {
-    const ui::Msg m = DragMessageNext(ui::WM_LBUTTONDOWN);
+    // A quit taken from the queue ends the drag where it is.
+    const ui::Msg m = DragMessageNext(ui::WM_NULL);
+    if (m.message == ui::WM_NULL && DragOnMainWindow(m)) return;
     const bool mouse = m.message == ui::WM_MOUSEMOVE || m.message == ui::WM_LBUTTONDOWN ||
                        m.message == ui::WM_RBUTTONDOWN || m.message == ui::WM_LBUTTONUP ||
                        m.message == ui::WM_RBUTTONUP;
