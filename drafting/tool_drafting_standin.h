@@ -11,7 +11,5 @@ namespace drafting {
 int16_t CollarDraftRun(store::ValueHandle v1, store::ValueHandle v2, store::ValueHandle element,
                        store::ValueHandle v4);
 int16_t SleeveDraftRun(const store::ValueHandle* values);
-// The drafting menu (curve templates and basic blocks).
-int16_t DraftMenuRun(int16_t item, const store::ValueHandle* values);
 
 }  // namespace drafting
