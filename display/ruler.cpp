@@ -386,7 +386,12 @@ int16_t RulerShapeLoad(int16_t shape) {
       std::snprintf(name, sizeof name, "%s", shape == 1 ? "dcurve" : "hcurve");
     } else {
       float length = 0.0f;
-      if (!hooks.choose || hooks.choose(folder, name, length) != 0 || length <= 0.0f) return 1;
+      if (!hooks.choose) {
+        // No chooser yet: the user is told, and nothing is chosen.
+        store::NotAvailableTell();
+        return 1;
+      }
+      if (hooks.choose(folder, name, length) != 0 || length <= 0.0f) return 1;
       folder[80] = name[80] = 0;
     }
     state = RulerState{};

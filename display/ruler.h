@@ -49,7 +49,8 @@ struct RulerHooks {
       templateIo;
   // The shape chooser: folder and name (81 bytes each) of the chosen
   // template, length the name's length, 0 when nothing was chosen. Without
-  // it nothing is chosen.
+  // it the user is told that choosing is not available yet, and nothing is
+  // chosen.
   std::function<int16_t(char* folder, char* name, float& length)> choose;
   // Runs a command by code (6, 7) or by name (code 0). Without it nothing.
   std::function<int16_t(int16_t code, const char* name)> commandRun;

@@ -63,6 +63,7 @@ class RulerTest : public disptest::DrawingTest {
         list = store::ValueListAppend(list, geometry::PointValueMake(p.x, p.y));
       return count == 1 ? store::ValueListItems(list, 1, 1) : list;
     };
+    hooksKept = h;
     display::RulerHooksSet(h);
     store::ResultStageSet({[this](store::ValueHandle v) {
                              stored.push_back(v);
@@ -112,6 +113,7 @@ class RulerTest : public disptest::DrawingTest {
   std::vector<std::string> asked;
   std::vector<PointF> given;
   std::vector<store::ValueHandle> stored;
+  display::RulerHooks hooksKept;
 };
 
 TEST_F(RulerTest, LoadTakesTheLastCurveAndTheReferencePointAsAnchor) {
@@ -165,6 +167,27 @@ TEST_F(RulerTest, AShapeThatDoesNotFitTheRulerIsRefusedWithItsBox) {
   EXPECT_TRUE(box);
   EXPECT_TRUE(beep);
   EXPECT_EQ(display::RulerStateCurrent().count, 0);
+}
+
+TEST_F(RulerTest, AnotherShapeComesFromTheChooserAndNoneEndsTheRuler) {
+  const int told = store::NotAvailableCount();
+  EXPECT_EQ(display::RulerShapeLoad(3), 1);
+  EXPECT_EQ(store::NotAvailableCount(), told + 1) << "no chooser yet: the user is told";
+
+  files["e:\\shapes|armhole"] = Template{{{0, 0}, {9, 0}, {4, 4}}, {{{0, 0}, {4, 1}, {9, 0}}}};
+  std::string answer = "armhole";
+  display::RulerHooks h = hooksKept;
+  h.choose = [&](char* folder, char* name, float& length) -> int16_t {
+    std::snprintf(folder, 81, "e:\\shapes");
+    std::snprintf(name, 81, "%s", answer.c_str());
+    length = static_cast<float>(answer.size());
+    return 0;
+  };
+  display::RulerHooksSet(h);
+  EXPECT_EQ(display::RulerShapeLoad(3), 0);
+  EXPECT_FLOAT_EQ(display::RulerStateCurrent().anchor.y, 4);
+  answer.clear();
+  EXPECT_EQ(display::RulerShapeLoad(3), 1) << "nothing chosen";
 }
 
 TEST_F(RulerTest, WheelScalesAboutTheAnchorWithinItsLimits) {
