@@ -622,6 +622,14 @@ void PointDragPrompt(int16_t line) {
 }
 
 // What the design operations ask of the command layer.
+// The closed outline through two points: traced as a contour or found as a
+// piece outline, as the environment says.
+store::ValueHandle OutlineThrough(store::ValueHandle a, store::ValueHandle b) {
+  int16_t status = 0;
+  return Environment().outlineMethod == 1 ? ContourTrace(a, b, store::ValueEmpty(), status)
+                                          : PieceOutlineGet(a, b, status);
+}
+
 drafting::DesignInputHooks DesignInputMake() {
   drafting::DesignInputHooks h;
   h.point = [](const char* prompt, int16_t count) { return InputStepPoint(0, count, prompt); };
@@ -643,11 +651,7 @@ drafting::DesignInputHooks DesignInputMake() {
     platform::ui::MessageBoxShow(MainWindowHandle(), text, "Design", platform::ui::MB_OK);
   };
   h.lastMade = [](store::ValueHandle list) { LastStoredListSet(list); };
-  h.outline = [](store::ValueHandle a, store::ValueHandle b) {
-    int16_t status = 0;
-    return Environment().outlineMethod == 1 ? ContourTrace(a, b, store::ValueEmpty(), status)
-                                            : PieceOutlineGet(a, b, status);
-  };
+  h.outline = &OutlineThrough;
   return h;
 }
 
@@ -692,11 +696,7 @@ files::KnitHooks KnitHooksMake() {
     return InputStepPoint(0, count, prompt);
   };
   h.pick = [](const char* prompt) { return InputStepPick(0, -100, prompt); };
-  h.outline = [](store::ValueHandle a, store::ValueHandle b) {
-    int16_t status = 0;
-    return Environment().outlineMethod == 1 ? ContourTrace(a, b, store::ValueEmpty(), status)
-                                            : PieceOutlineGet(a, b, status);
-  };
+  h.outline = &OutlineThrough;
   h.boxPick = [](store::ValueHandle a, store::ValueHandle b) { return PickListInBox(2, a, b); };
   h.notice = [](const char* text) {
     platform::ui::MessageBoxShow(MainWindowHandle(), text, "Knit", platform::ui::MB_OK);
