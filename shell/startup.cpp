@@ -48,6 +48,8 @@
 #include "easyorder/easy_grade_standin.h"
 #include "drafting/curve_fit.h"
 #include "drafting/curve_template.h"
+#include "drafting/curve_template_choose.h"
+#include "drafting/curve_template_input.h"
 #include "display/ruler.h"
 #include "drafting/design_input.h"
 #include "drafting/point_list_edit.h"
@@ -621,7 +623,6 @@ void PointDragPrompt(int16_t line) {
   PromptLineShow(1, text, static_cast<int16_t>(strnlen(text, kWidths[line - 1])), 6);
 }
 
-// What the design operations ask of the command layer.
 // The closed outline through two points: traced as a contour or found as a
 // piece outline, as the environment says.
 store::ValueHandle OutlineThrough(store::ValueHandle a, store::ValueHandle b) {
@@ -630,6 +631,38 @@ store::ValueHandle OutlineThrough(store::ValueHandle a, store::ValueHandle b) {
                                           : PieceOutlineGet(a, b, status);
 }
 
+// What the curve-template commands ask beyond the design steps.
+drafting::CurveTemplateHooks CurveTemplateInputMake() {
+  drafting::CurveTemplateHooks h;
+  h.text = [](const char* prompt, char* answer, int size) {
+    std::memset(answer, 0, static_cast<size_t>(size));
+    const store::ValueHandle v = InputStepText(0, 1, prompt);
+    if (store::ValueIsEmpty(v)) return false;
+    char text[256] = {};
+    int16_t length = 0;
+    if (store::ValueStringGet(v, text, length) != 0 || length <= 0) return false;
+    std::memcpy(answer, text, static_cast<size_t>(std::min<int>(length, size - 1)));
+    return true;
+  };
+  h.stepNumber = [](const char* prompt) {
+    display::ValueCommandCode(1);
+    const store::ValueHandle v = InputStepNumber(0, 1, prompt);
+    display::ValueCommandCode(0);
+    return v;
+  };
+  h.endState = [] { return InputEndState(); };
+  h.notice = [](const char* text) {
+    PromptLineShow(0);
+    PromptLineShow(1, text, static_cast<int16_t>(std::strlen(text)), 6);
+  };
+  h.acknowledge = [](const char* prompt) {
+    InputStepPoint(0, 1, prompt);
+    PromptLineShow(0);
+  };
+  return h;
+}
+
+// What the design operations ask of the command layer.
 drafting::DesignInputHooks DesignInputMake() {
   drafting::DesignInputHooks h;
   h.point = [](const char* prompt, int16_t count) { return InputStepPoint(0, count, prompt); };
@@ -660,13 +693,16 @@ void DragPrompt(const char* text) {
   if (text != nullptr) PromptLineShow(1, text, static_cast<int16_t>(std::strlen(text)), 6);
 }
 
-// The curve ruler's templates come from the drafting module; its shape
-// chooser is not registered yet, so "another shape" ends the ruler.
+// The curve ruler's templates and their chooser come from the drafting
+// module.
 display::RulerHooks RulerHooksMake() {
   display::RulerHooks h;
   h.templateIo = [](int16_t mode, const char* folder, const char* name, int16_t& count,
                     geometry::PointF* points, int16_t& n) {
     return drafting::CurveTemplateFileIo(mode, folder, name, count, points, n);
+  };
+  h.choose = [](char* folder, char* name, float& length) {
+    return drafting::CurveTemplateChoose(2, 2, folder, name, length);
   };
   h.commandRun = [](int16_t code, const char* name) {
     return CommandRun(code, name, static_cast<int16_t>(name ? std::strlen(name) : 0));
@@ -808,6 +844,8 @@ void ShellHandlersSet(bool on) {
   drafting::PointDragHooksSet(on ? drafting::PointDragHooks{&PointDragPrompt}
                                  : drafting::PointDragHooks{});
   drafting::DesignInputHooksSet(on ? DesignInputMake() : drafting::DesignInputHooks{});
+  drafting::CurveTemplateHooksSet(on ? CurveTemplateInputMake()
+                                    : drafting::CurveTemplateHooks{});
   notches::MarkDisplayRegister(on);
   notches::NotchListPointAskSet(
       on ? +[](const char* prompt) { return InputStepPoint(0, 1, prompt); }
