@@ -159,9 +159,8 @@ TEST_F(RulerTest, AShapeThatDoesNotFitTheRulerIsRefusedWithItsBox) {
   const auto log = platform::ui::ScriptLogTake();
   bool box = false, beep = false;
   for (const auto& e : log) {
-    box = box ||
-          (e.kind == "box" && e.title == "CURVE" &&
-           e.text == "The ruler shape cannot be read: [ " + files::DataFolder() + " ] [ dcurve ]");
+    box = box || (e.kind == "box" && e.title == "CURVE" &&
+                  e.text == "Curve template not found: [ " + files::DataFolder() + " ] [ dcurve ]");
     beep = beep || e.kind == "beep";
   }
   EXPECT_TRUE(box);
