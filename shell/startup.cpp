@@ -854,7 +854,13 @@ void ShellHandlersSet(bool on) {
       on ? notches::NotchInputHooks{[](const char* prompt, int16_t count) {
                                       return InputStepPick(0, count, prompt);
                                     },
-                                    [](const char* prompt) { return InputStepPoint(0, 1, prompt); }}
+                                    [](const char* prompt) { return InputStepPoint(0, 1, prompt); },
+                                    [](const char* prompt, int16_t count) {
+                                      return InputStepPoint(0, count, prompt);
+                                    },
+                                    [](int16_t mode, store::ValueHandle a, store::ValueHandle b) {
+                                      return PickListInBox(mode, a, b);
+                                    }}
          : notches::NotchInputHooks{});
   notches::CornerCutHooksSet(
       on ? notches::CornerCutHooks{[] { return YesNoAsk("yesno"); },
