@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "digitize/image_trace_menu_standin.h"
-#include "display/ruler_command_standin.h"
+#include "display/ruler.h"
 #include "drafting/corner_shape.h"
 #include "drafting/dart_fold.h"
 #include "drafting/draft_menu.h"
@@ -28,6 +28,7 @@
 #include "editing/reshape_length.h"
 #include "editing/reshape_course.h"
 #include "editing/reshape_tools.h"
+#include "files/knit_export.h"
 #include "files/tool_files_standin.h"
 #include "geometry/value_access.h"
 #include "grading/tool_grading_standin.h"
