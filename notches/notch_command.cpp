@@ -16,6 +16,7 @@
 #include "store/drawing_attributes.h"
 #include "display/view.h"
 #include "notches/notch_display.h"
+#include "notches/notch_grading.h"
 #include "notches/notch_record.h"
 #include "platform/ui/dialogs.h"
 #include "store/screen_services.h"
@@ -127,6 +128,7 @@ int16_t NotchCommandRun(int16_t code, const ValueHandle* v) {
       return NotchGroupRegenerate(1, v[0]);
     case 10: return NotchSetRun(store::ValueEmpty());
     case 12: return NotchListShow(v[0]);
+    case 13: NotchGradingRun(); return 1;
     case 15:
       if (Empty(v[0]) || Empty(v[1])) return 1;
       return NotchMarkAlignRun(v[0], v[1]);

@@ -21,6 +21,11 @@ store::ValueHandle NotchPickAsk(const char* key, int16_t count) {
   return Hooks().pick(messages::MessageTextGet(messages::kCategoryNotches, key), count);
 }
 
+store::ValueHandle NotchPickTextAsk(const char* prompt, int16_t count) {
+  if (Hooks().pick == nullptr) return store::ValueEmpty();
+  return Hooks().pick(prompt, count);
+}
+
 store::ValueHandle NotchPointAsk(const char* key) {
   if (Hooks().point == nullptr) return store::ValueEmpty();
   return Hooks().point(messages::MessageTextGet(messages::kCategoryNotches, key));

@@ -20,5 +20,7 @@ void NotchInputHooksSet(const NotchInputHooks& hooks);
 // The pick or point the user gives for the prompt of `key`; empty for none.
 store::ValueHandle NotchPickAsk(const char* key, int16_t count);
 store::ValueHandle NotchPointAsk(const char* key);
+// The same for a prompt text already fetched.
+store::ValueHandle NotchPickTextAsk(const char* prompt, int16_t count);
 
 }  // namespace notches
