@@ -17,6 +17,7 @@
 #include "display/view.h"
 #include "notches/notch_display.h"
 #include "notches/notch_grading.h"
+#include "notches/notch_rates.h"
 #include "notches/notch_record.h"
 #include "platform/ui/dialogs.h"
 #include "store/screen_services.h"
@@ -126,6 +127,7 @@ int16_t NotchCommandRun(int16_t code, const ValueHandle* v) {
     case 9:
       if (Empty(v[0])) return 1;
       return NotchGroupRegenerate(1, v[0]);
+    case 7: NotchRatesRun(); return 1;
     case 10: return NotchSetRun(store::ValueEmpty());
     case 12: return NotchListShow(v[0]);
     case 13: NotchGradingRun(); return 1;

@@ -48,9 +48,12 @@ enum : int16_t {
 constexpr int kWidth = 40;
 constexpr int16_t kTableTop = 3;
 constexpr int16_t kNameColumn = 1;
-constexpr int16_t kSpacingColumn = 9;
-constexpr int16_t kFieldStep = 8;
+constexpr int16_t kSpacingColumn = 7;
+constexpr int16_t kFieldStep = 7;
 constexpr int16_t kFieldWidth = 6;
+constexpr int16_t kTabColumn = 7;
+constexpr int16_t kTabStep = 5;
+constexpr int16_t kPanelWidth = 780;
 constexpr int16_t kFolderBytes = 80;
 constexpr int16_t kWheelBack = -11;
 constexpr int16_t kWheelOn = -12;
@@ -134,9 +137,9 @@ void Build(NotchGradingState& s, const std::vector<std::array<float, 8>>& full) 
                 messages::MessageTextGet(messages::kCategoryNotches, "aijginp1"),
                 blocksText.c_str());
   const int rows = static_cast<int>(full.size());
-  const int high = std::max(8, kTableTop + rows + 1) + 9;
+  const int high = std::max(8, kTableTop + rows + 1) + 10;
   display::PanelsReset(0);
-  display::PanelPlace(1, 0, 0, 970, static_cast<int16_t>(high * 26), title,
+  display::PanelPlace(1, 0, 0, kPanelWidth, static_cast<int16_t>(high * 26), title,
                       static_cast<int16_t>(strnlen(title, sizeof title)), 3, 1);
 
   // Size tabs and their scroll buttons.
@@ -148,15 +151,20 @@ void Build(NotchGradingState& s, const std::vector<std::array<float, 8>>& full) 
     if (size == store::DrawAttrsCurrent().size) current = static_cast<int16_t>(t + 1);
     tabTexts.push_back(SizeName(size));
   }
-  if (!tabTexts.empty()) Buttons(kTabs, 1, 14, -8, 6, tabTexts, current);
+  if (!tabTexts.empty()) Buttons(kTabs, 1, kTabColumn, -kTabStep, 4, tabTexts, current);
   const Lines one = Get(messages::kCategorySizeCheck, "cksize3");
   const Lines nine = Get(messages::kCategorySizeCheck, "ckfname4");
-  display::PanelLayoutSet(1, 1, 0, 1, 15, 7);
-  for (const std::string& t : {nine[1], one[1]})
-    display::PanelItemAdd(1, kScroll, 0, 0, 0, 6, t.c_str(), static_cast<int16_t>(t.size()));
-  display::PanelLayoutSet(1, 87, 0, 1, 15, 7);
-  for (const std::string& t : {one[2], nine[2]})
-    display::PanelItemAdd(1, kScroll, 0, 0, 0, 6, t.c_str(), static_cast<int16_t>(t.size()));
+  // Items 1 to 4: one size back, one on, nine back, nine on.
+  const int16_t after = kTabColumn + kGradingRowsMax * kTabStep + 1;
+  const struct {
+    std::string text;
+    int16_t column;
+  } scroll[4] = {{one[1], 4}, {one[2], after}, {nine[1], 1}, {nine[2], after + 3}};
+  for (const auto& b : scroll) {
+    display::PanelLayoutSet(1, b.column, 0, 1, 15, 7);
+    display::PanelItemAdd(1, kScroll, 0, 0, 0, 2, b.text.c_str(),
+                          static_cast<int16_t>(b.text.size()));
+  }
   int16_t none = 0;
   display::PanelChoicesDefine(kScroll, display::kPanelButton, -1, 0, nullptr, &none);
 
@@ -184,11 +192,11 @@ void Build(NotchGradingState& s, const std::vector<std::array<float, 8>>& full) 
     Label(row, static_cast<int16_t>(tail + kFieldStep), Number(f[6]));
     Label(row, static_cast<int16_t>(tail + 2 * kFieldStep), Number(f[7]));
   }
-  const int16_t below = static_cast<int16_t>(kTableTop + rows + 1);
+  const int16_t below = static_cast<int16_t>(kTableTop + rows);
   Label(below, kNameColumn, Get("aijginp11")[0]);
   const int16_t opsRow = static_cast<int16_t>(below + 2);
   const bool withOps = s.mode != kGradingTwoBlocks;
-  if (withOps) Label(static_cast<int16_t>(opsRow + 5), 60, Get("aijginp13")[0]);
+  if (withOps) Label(static_cast<int16_t>(opsRow + 5), 45, Get("aijginp13")[0]);
   display::PanelChoicesDefine(kLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
 
   // The spacings, five fields a row.
@@ -205,22 +213,22 @@ void Build(NotchGradingState& s, const std::vector<std::array<float, 8>>& full) 
 
   // Modes, answers, rows, blocks and the operations.
   const Lines modes = Get("aijginp4");
-  Buttons(kModes, opsRow, 1, 2, 16, {modes[0], modes[1], modes[2]}, s.mode);
+  Buttons(kModes, opsRow, 1, 1, 11, {modes[0], modes[1], modes[2]}, s.mode);
   const Lines answers = Get("aijginp5");
-  Buttons(kAnswers, static_cast<int16_t>(opsRow + 6), 1, 2, 16, {answers[0], answers[1]}, 0);
+  Buttons(kAnswers, static_cast<int16_t>(opsRow + 4), 1, 1, 11, {answers[0], answers[1]}, 0);
   if (s.mode != kGradingTwoBlocks && s.rows > 0) {
     std::vector<std::string> names;
     for (int r = 0; r < s.rows; ++r) names.push_back(SizeName(s.rowSize[static_cast<size_t>(r)]));
-    Buttons(kRowChoice, static_cast<int16_t>(opsRow - 1), kSpacingColumn, -kFieldStep, 6, names,
+    Buttons(kRowChoice, static_cast<int16_t>(below + 1), kTabColumn, -kTabStep, 4, names,
             s.selected);
   }
   if (s.mode == kGradingTwoBlocks && s.blockCount == 4) {
     const Lines pairs = Get("aijginp9");
-    Buttons(kBlocks, opsRow, 20, 2, 16, {pairs[0], pairs[1]}, s.pair);
+    Buttons(kBlocks, opsRow, 13, 1, 12, {pairs[0], pairs[1]}, s.pair);
   } else if (s.blockCount >= 2) {
     std::vector<std::string> names;
     for (int b = 0; b < s.blockCount; ++b) names.push_back(blockNames[b]);
-    Buttons(kBlocks, opsRow, 20, 2, 10, names, s.block);
+    Buttons(kBlocks, opsRow, 13, 1, 8, names, s.block);
   }
   const Lines ops = Get("aijginp7");
   const Lines byLength = Get("aijginp12");
@@ -228,15 +236,15 @@ void Build(NotchGradingState& s, const std::vector<std::array<float, 8>>& full) 
   const int opCount = withOps ? 8 : 2;
   for (int k = 0; k < opCount; ++k) opTexts.push_back(ops[k]);
   if (withOps) opTexts.insert(opTexts.end(), {byLength[0], byLength[1]});
-  display::PanelLayoutSet(opsRow, 34, 2, 1, 15, 7);
+  display::PanelLayoutSet(opsRow, 26, 1, 1, 15, 7);
   for (size_t k = 0; k < opTexts.size(); ++k) {
-    if (k == 5) display::PanelLayoutSet(opsRow, 60, 2, 1, 15, 7);
-    display::PanelItemAdd(1, kOperations, 0, 0, 0, 24, opTexts[k].c_str(),
+    if (k == 5) display::PanelLayoutSet(opsRow, 45, 1, 1, 15, 7);
+    display::PanelItemAdd(1, kOperations, 0, 0, 0, 18, opTexts[k].c_str(),
                           static_cast<int16_t>(opTexts[k].size()));
   }
   display::PanelChoicesDefine(kOperations, display::kPanelButton, -1, 0, nullptr, &none);
   if (withOps) {
-    display::PanelLayoutSet(static_cast<int16_t>(opsRow + 5), 72, 0, 1, 15, 7);
+    display::PanelLayoutSet(static_cast<int16_t>(opsRow + 5), 56, 0, 1, 15, 7);
     display::PanelNumbersDefine(kIncrement, 1, kFieldWidth, &s.increment);
   }
 }

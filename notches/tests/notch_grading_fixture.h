@@ -67,8 +67,8 @@ inline int16_t GradedLine(PointF a, PointF b, int16_t size, int16_t master) {
 inline int16_t GradedMark(PointF seam, int16_t size) {
   notches::NotchMarkBody body;
   body.seam = seam;
-  body.endA = PointF{seam.x, seam.y + 0.5f};
-  body.endB = PointF{seam.x, seam.y - 0.5f};
+  body.endA = PointF{seam.x, seam.y + 2.0f};
+  body.endB = PointF{seam.x, seam.y - 2.0f};
   store::DrawAttrsCurrent().size = size;
   return notches::NotchMarkStore(body);
 }
