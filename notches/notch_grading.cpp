@@ -55,9 +55,20 @@ ValueHandle ChainValue(const NotchGradingState& s, int block, int size) {
 // The length along the oriented chain to where the mark crosses it: the
 // crossing nearest the mark's middle that lies on the chain and on the
 // mark's stroke. false when the mark does not cross.
+// The buffers the element reads of this file share (not cleared: a read
+// fills what the element holds).
+struct Buffers {
+  std::vector<float> rec = std::vector<float>(store::kElementRecFloats + 2);
+  std::vector<int16_t> aux = std::vector<int16_t>(store::kElementAuxShorts);
+};
+Buffers& Scratch() {
+  static Buffers b;
+  return b;
+}
+
 bool MarkAlong(ValueHandle chain, int16_t mark, float& length) {
-  float rec[store::kElementRecFloats + 2] = {};
-  int16_t aux[store::kElementAuxShorts] = {};
+  float* rec = Scratch().rec.data();
+  int16_t* aux = Scratch().aux.data();
   int16_t kind = 0, attrs[store::kAttrCount] = {};
   float extent[4];
   if (store::ElementGet(1, mark, &kind, attrs, extent, rec, aux) != 0 || kind < 1 || kind >= 90)
@@ -83,8 +94,8 @@ bool MarkAlong(ValueHandle chain, int16_t mark, float& length) {
 // Carries element n from (p1, a1) to (p2, a2) by the move-and-turn; a
 // notch mark also gets its ease. false when it cannot be read or written.
 bool MarkCarry(int16_t n, PointF p1, PointF a1, PointF p2, PointF a2, bool setEase, float ease) {
-  float rec[store::kElementRecFloats + 2] = {};
-  int16_t aux[store::kElementAuxShorts] = {};
+  float* rec = Scratch().rec.data();
+  int16_t* aux = Scratch().aux.data();
   int16_t kind = 0, attrs[store::kAttrCount] = {};
   float extent[4];
   if (store::ElementGet(1, n, &kind, attrs, extent, rec, aux) != 0 || kind < 1 || kind >= 90)
@@ -382,14 +393,6 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
       store::ValueHeapSlot(2, kHeapSlot);
     }
   }
-  for (int b = 1; b <= s.blockCount; ++b)
-    for (int size = 1; size <= kGradingSizes; ++size) {
-      const ValueHandle chain = ChainValue(s, b, size);
-      float length = 0;
-      if (!store::ValueIsEmpty(chain)) geometry::ChainLengthGet(chain, length);
-      s.collected.At(b, size, 0) = length;
-      store::ValueHeapSlot(2, kHeapSlot);
-    }
   // The marks in every size, in table order; a block keeps five at most.
   grading::GradedLinkedCopiesFind(grading::kLinkedMarks, record, 0, reference, rows);
   for (const grading::LinkedCopiesRow& row : rows)
@@ -398,12 +401,15 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
       auto& list = s.marks[static_cast<size_t>(row.block - 1)][static_cast<size_t>(size)];
       if (copy != 0 && list.size() < static_cast<size_t>(kGradingMarks)) list.push_back(copy);
     }
+  // Each chain once: its length, then where its marks cross it.
   for (int b = 1; b <= s.blockCount; ++b)
     for (int size = 1; size <= kGradingSizes; ++size) {
-      const auto& list = s.marks[static_cast<size_t>(b - 1)][static_cast<size_t>(size)];
-      if (list.empty()) continue;
       const ValueHandle chain = ChainValue(s, b, size);
       if (store::ValueIsEmpty(chain)) continue;
+      float length = 0;
+      geometry::ChainLengthGet(chain, length);
+      s.collected.At(b, size, 0) = length;
+      const auto& list = s.marks[static_cast<size_t>(b - 1)][static_cast<size_t>(size)];
       for (size_t k = 0; k < list.size(); ++k) {
         float at = 0;
         if (!MarkAlong(chain, list[k], at)) continue;
