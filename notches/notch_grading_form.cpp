@@ -388,7 +388,7 @@ int16_t NotchGradingRun() {
                                  platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
   };
   for (;;) {
-    const store::ValueHandle picked = NotchPickTextAsk(lines[0].c_str(), 1);
+    const store::ValueHandle picked = NotchPickAskText(lines[0].c_str(), 1);
     if (store::ValueIsEmpty(picked)) break;
     int16_t workFile = 0, element = 0;
     if (store::ValueElementRef(store::ValueListItems(picked, 1, 1), workFile, element) != 0 ||

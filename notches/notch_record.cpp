@@ -5,10 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "geometry/value_measure.h"
 #include "notches/notch_entry.h"
+#include "notches/notch_symbols.h"
 #include "notches/ref_index.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
+#include "store/environment_records.h"
 
 namespace notches {
 
@@ -247,6 +250,10 @@ int16_t NotchRecordOfMark(int16_t mark) {
 int16_t NotchGroupDelete(int16_t element) {
   NotchEntry k;
   if (!NotchEntryRead(element, k) || !k.Live()) return 1;
+  // While a macro records, a deleted mark is released into plain lines
+  // instead, so that the recorded steps can still reach them.
+  if (store::MacroState().mode == 1 && store::MacroState().runState == 0)
+    return NotchSymbolAttributesSet(3, 0, geometry::ElementRefValueMake(1, 0, element, 0.0f, 0.0f));
   const int16_t record = NotchRecordOfMark(element);
   NotchRecord r;
   if (record == 0 || !NotchRecordRead(record, r)) {
