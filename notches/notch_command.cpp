@@ -168,10 +168,7 @@ int16_t NotchCommandRun(int16_t code, const ValueHandle* v) {
       return 1;
     case 17: CrossingLineNotchRun(1, 0); return 1;
     case 18: CornerNotchRun(1, 0); return 1;
-    default:
-      // The other subcommands join with their routines.
-      store::NotAvailableTell();
-      return 1;
+    default: return 0;
   }
 }
 
