@@ -93,6 +93,7 @@
 #include "notches/mark_display.h"
 #include "notches/notch_input.h"
 #include "notches/notch_display.h"
+#include "notches/notch_rates.h"
 #include "notches/ref_index.h"
 #include "platform/folders.h"
 #include "platform/sync.h"
@@ -866,6 +867,23 @@ void ShellHandlersSet(bool on) {
                                       return PickListInBox(mode, a, b);
                                     }}
          : notches::NotchInputHooks{});
+  notches::NotchRatesHooksSet(
+      on ? notches::NotchRatesHooks{[](const char* prompt) -> int16_t {
+                                      PromptLineShow(0);
+                                      const auto length = static_cast<int16_t>(std::strlen(prompt));
+                                      PromptLineShow(1, prompt, length, 7);
+                                      int16_t chosen = 0;
+                                      SizeLayerSelect(1, &chosen);
+                                      return chosen;
+                                    },
+                                    [](const char* prompt, store::ValueHandle& elements) {
+                                      const store::ValueHandle box = InputStepPoint(0, 2, prompt);
+                                      if (store::ValueCount(box) != 2) return false;
+                                      elements = PickListInBox(2, store::ValueListItems(box, 1, 1),
+                                                               store::ValueListItems(box, 2, 2));
+                                      return true;
+                                    }}
+         : notches::NotchRatesHooks{});
   notches::CornerCutHooksSet(
       on ? notches::CornerCutHooks{[] { return YesNoAsk("yesno"); },
                                    [](store::ValueHandle list, int16_t colour) {
