@@ -20,7 +20,7 @@
 #include "files/file_utility.h"
 #include "files/file_ops.h"
 #include "files/file_screen.h"
-#include "files/interface_file_standin.h"
+#include "files/interface_file.h"
 #include "files/pattern_info.h"
 #include "files/settings_services.h"
 #include "files/work_folder.h"
