@@ -295,7 +295,7 @@ int16_t PartsListOptionsRun(PartsListOptions& o) {
     int16_t choices[kPartsListOptions + 1] = {};
     for (int i = 0; i < kPartsListOptions; ++i) choices[i + 1] = o.options[i];
     const int16_t answer =
-        display::PanelDialogRun("sys$pexl", 0, 1, texts, 0, numbers, 0, choices,
+        display::PanelDialogRun("sys$pexl", 0, 1, texts, 2, numbers, 2, choices,
                                 {1, 2, static_cast<int16_t>(kPartsListOptions + 1)});
     std::memcpy(o.title, texts, sizeof texts);
     for (int i = 0; i < kPartsListOptions; ++i) o.options[i] = choices[i + 1];
