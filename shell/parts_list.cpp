@@ -92,11 +92,20 @@ void OptionsWrite(PartsListOptions& o) {
                           kPartsListOptions);
 }
 
-// The elements of work file 1 inside or crossing the box; calls visit(kind,
-// scratch, element box).
-template <class Visit>
-void ElementsInBox(const float box[4], Visit visit) {
-  if (!store::WorkFileIsOpen(1)) return;
+// An element of work file 1 with its box: a point a box of no size, a line
+// the box of its ends, any other element its extent.
+struct Boxed {
+  int16_t number = 0;
+  int16_t size = 0;
+  float box[4] = {};
+};
+
+// Every live element of work file 1, read once per export: the pieces and
+// their pictures pick from this list instead of reading the pattern again
+// for every area.
+std::vector<Boxed> ElementBoxes() {
+  std::vector<Boxed> out;
+  if (!store::WorkFileIsOpen(1)) return out;
   const int16_t count = store::WorkFileSlot(1).elementCount;
   store::ElementScratchBuffers& sc = store::ElementScratch();
   for (int16_t n = 1; n <= count; ++n) {
@@ -104,25 +113,35 @@ void ElementsInBox(const float box[4], Visit visit) {
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0 ||
         kind >= store::kKindRetired)
       continue;
-    float e[4];
+    Boxed b;
+    b.number = n;
+    b.size = sc.attrs[store::kAttrSize];
+    const float* e = sc.extent;
     if (kind == store::kKindPoint) {
-      e[0] = e[2] = sc.rec[0];
-      e[1] = e[3] = sc.rec[1];
+      b.box[0] = b.box[2] = sc.rec[0];
+      b.box[1] = b.box[3] = sc.rec[1];
+      e = nullptr;
     } else if (kind == store::kKindLine) {
-      e[0] = std::min(sc.rec[0], sc.rec[2]);
-      e[2] = std::max(sc.rec[0], sc.rec[2]);
-      e[1] = std::min(sc.rec[1], sc.rec[3]);
-      e[3] = std::max(sc.rec[1], sc.rec[3]);
-    } else {
-      e[0] = std::min(sc.extent[0], sc.extent[2]);
-      e[2] = std::max(sc.extent[0], sc.extent[2]);
-      e[1] = std::min(sc.extent[1], sc.extent[3]);
-      e[3] = std::max(sc.extent[1], sc.extent[3]);
+      e = sc.rec;
     }
-    if (e[2] < box[0] || e[0] > box[2] || e[3] < box[1] || e[1] > box[3]) continue;
-    visit(kind, sc, e);
+    if (e != nullptr) {
+      b.box[0] = std::min(e[0], e[2]);
+      b.box[2] = std::max(e[0], e[2]);
+      b.box[1] = std::min(e[1], e[3]);
+      b.box[3] = std::max(e[1], e[3]);
+    }
+    out.push_back(b);
   }
+  return out;
 }
+
+bool Touches(const float* e, const float* box) {
+  return !(e[2] < box[0] || e[0] > box[2] || e[3] < box[1] || e[1] > box[3]);
+}
+
+int16_t PictureDraw(const std::string& folder, const std::string& name, float cellW, float cellH,
+                    const float box[4], bool common, float widest, float tallest,
+                    const std::vector<Boxed>& elements);
 
 // ---- the heading and the blocks ----------------------------------------------
 
@@ -357,9 +376,11 @@ float PartsListPictureSide(float cellW, float cellH, float r, float t, bool comm
   return ratio > 1 ? cellW : cellW / ratio;
 }
 
-int16_t PartsListPictureWrite(const std::string& folder, const std::string& name, float cellW,
-                              float cellH, const float box[4], bool common, float widest,
-                              float tallest) {
+namespace {
+
+int16_t PictureDraw(const std::string& folder, const std::string& name, float cellW, float cellH,
+                    const float box[4], bool common, float widest, float tallest,
+                    const std::vector<Boxed>& elements) {
   std::error_code ec;
   if (name.empty() || (!folder.empty() && !fs::is_directory(folder, ec))) return 1;
   const float r = box[2] - box[0], t = box[3] - box[1];
@@ -380,15 +401,28 @@ int16_t PartsListPictureWrite(const std::string& folder, const std::string& name
   c.mirrorHeight = h;
   c.clip = display::DevRect{0, 0, w, h};
   c.area = c.clip;
-  ElementsInBox(box, [&c](int16_t kind, store::ElementScratchBuffers& sc, const float*) {
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  for (const Boxed& b : elements) {
+    int16_t kind = 0;
+    if (!Touches(b.box, box) ||
+        store::ElementGet(1, b.number, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0)
+      continue;
     display::DevDrawElement(c, kind, sc.attrs, sc.aux, sc.rec);
-  });
+  }
   const ui::Hgdi picture = ui::MetafileClose(dc);
   if (picture == 0) return 1;
   const std::string path = folder.empty() ? name : folder + "/" + name;
   const int saved = ui::PictureSave(picture, path);
   ui::ObjectDelete(picture);
   return saved == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int16_t PartsListPictureWrite(const std::string& folder, const std::string& name, float cellW,
+                              float cellH, const float box[4], bool common, float widest,
+                              float tallest) {
+  return PictureDraw(folder, name, cellW, cellH, box, common, widest, tallest, ElementBoxes());
 }
 
 int16_t PartsListCollect(int16_t piecesPerRow, int16_t rowsPerPage, std::string* patternText,
@@ -413,6 +447,7 @@ int16_t PartsListCollect(int16_t piecesPerRow, int16_t rowsPerPage, std::string*
                      ? LinesOf(messages::kCategoryFiles, "vinit1")[0]
                      : name;
   const Lines kinds = LinesOf(messages::kCategoryFiles, "ryname1");
+  const std::vector<Boxed> elements = ElementBoxes();
   float widest = 0, tallest = 0;
   for (int16_t i = 0; i < areas.count && i < display::kAreaMax; ++i) {
     const char* areaName = areas.names[i];
@@ -443,7 +478,9 @@ int16_t PartsListCollect(int16_t piecesPerRow, int16_t rowsPerPage, std::string*
     display::AreaBoxNormalised(areas.boxes[i], areaBox);
     bool any = false;
     float piece[4] = {0, 0, 0, 0};
-    ElementsInBox(areaBox, [&](int16_t, store::ElementScratchBuffers& sc, const float* b) {
+    for (const Boxed& element : elements) {
+      if (!Touches(element.box, areaBox)) continue;
+      const float* b = element.box;
       if (!any) {
         std::copy(b, b + 4, piece);
         any = true;
@@ -453,9 +490,8 @@ int16_t PartsListCollect(int16_t piecesPerRow, int16_t rowsPerPage, std::string*
         piece[2] = std::max(piece[2], b[2]);
         piece[3] = std::max(piece[3], b[3]);
       }
-      const int16_t size = sc.attrs[store::kAttrSize];
-      if (size >= 1 && size <= 100) sizeFlags[size - 1] = 1;
-    });
+      if (element.size >= 1 && element.size <= 100) sizeFlags[element.size - 1] = 1;
+    }
     if (!any) continue;
     e.box[0] = piece[0] - kMargin;
     e.box[1] = piece[1] - kMargin;
@@ -476,7 +512,7 @@ int16_t PartsListCollect(int16_t piecesPerRow, int16_t rowsPerPage, std::string*
       PartsListEntry& e = g_entries[n];
       const std::string file = "$$" + std::to_string(n) + ".png";
       // A picture that could not be written is not named in the script.
-      if (PartsListPictureWrite(folder, file, w, h, e.box, options[4] != 2, widest, tallest) == 0)
+      if (PictureDraw(folder, file, w, h, e.box, options[4] != 2, widest, tallest, elements) == 0)
         e.picture = folder + "/" + file;
     }
   }
