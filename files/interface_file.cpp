@@ -205,11 +205,10 @@ int16_t InterfaceFileOpenClose(int16_t mode, const char* path) {
   if (!native.empty()) g.file = std::fopen(native.c_str(), "rb");
   if (g.file == nullptr) {
     g.state.mode = 0;
-    ui::MessageBoxShow(
-        0,
-        std::string(messages::MessageTextGet(messages::kCategoryGeneral, "siopcls1")) + "\n" +
-            given,
-        "", ui::MB_OK | ui::MB_ICONSTOP);
+    // Opened from the command line before the message file is read: the
+    // text is the program's own.
+    ui::MessageBoxShow(0, "The interface file " + given + " cannot be opened.", "Interface file",
+                       ui::MB_OK | ui::MB_ICONSTOP);
     return 1;
   }
   g.state = InterfaceState{};

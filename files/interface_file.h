@@ -48,7 +48,8 @@ struct InterfaceScreen {
 void InterfaceScreenSet(const InterfaceScreen& screen);
 
 // Mode 0 opens the file for reading (interface mode 1, check switch off);
-// one that cannot be opened shows "siopcls1" and leaves the mode off: 1.
+// one that cannot be opened is told (with its path) and leaves the mode
+// off: 1.
 // Any other mode closes the file (mode 0). The path is kept as the file
 // name the marker program is given.
 int16_t InterfaceFileOpenClose(int16_t mode, const char* path);

@@ -188,7 +188,8 @@ TEST_F(InterfaceFileTest, AFileThatCannotBeOpenedLeavesTheModeOff) {
   EXPECT_EQ(Interface().mode, 0);
   const auto log = platform::ui::ScriptLogTake();
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].text, "The interface file cannot be opened.\nmissing.itf");
+  EXPECT_EQ(log[0].text, "The interface file missing.itf cannot be opened.");
+  EXPECT_EQ(log[0].title, "Interface file");
   char text[256];
   int16_t length = 0, kind = 0, code = 0, button = 0;
   EXPECT_EQ(InterfaceFileRun(&code, text, &length, &kind, &button), 0);
