@@ -8,7 +8,7 @@
 
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
-#include "plot/page_services_standin.h"
+#include "plot/outline_combine.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"

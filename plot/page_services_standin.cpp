@@ -1,4 +1,4 @@
-// Plotting operations of the drawing page not built yet: no outline, hatch,
+// Plotting operations of the drawing page not built yet: no region, outline piece, hatch,
 // print or metafile is made, every answer says so, and the user is told
 // that the command is not available yet.
 #include "plot/page_services_standin.h"
@@ -18,7 +18,6 @@ int16_t NotDone() {
 }
 }  // namespace
 
-store::ValueHandle OutlineCombine(store::ValueHandle) { return NotMade(); }
 store::ValueHandle OutlineRegionCombine(store::ValueHandle) { return NotMade(); }
 void OutlinePieceBuild(store::ValueHandle) { store::NotAvailableTell(); }
 

@@ -1,5 +1,5 @@
 // The plotting-subsystem operations the drawing page calls, held here until
-// plotting and printing are built: outlines, regions, hatching, printing on
+// plotting and printing are built: regions, outline pieces, hatching, printing on
 // the printer and the metafile export of an area. None of them makes
 // anything yet; each answers as the real one does when it cannot.
 #pragma once
@@ -10,9 +10,8 @@
 
 namespace plot {
 
-// A closed outline (kind 40) / region (kind 41) from the picked elements;
-// empty when none can be made. Empty until built.
-store::ValueHandle OutlineCombine(store::ValueHandle elements);
+// A merged region (kind 41) from the picked elements; empty when none can
+// be made. Empty until built.
 store::ValueHandle OutlineRegionCombine(store::ValueHandle elements);
 // Builds and stores the outlines of the picked pieces. Stores nothing yet.
 void OutlinePieceBuild(store::ValueHandle elements);

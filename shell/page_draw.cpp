@@ -16,6 +16,7 @@
 #include "geometry/value_offsets.h"
 #include "macros/macro_record_standin.h"
 #include "macros/pattern_variables_standin.h"
+#include "plot/outline_combine.h"
 #include "plot/page_services_standin.h"
 #include "shell/dispatcher.h"
 #include "shell/highlight.h"

@@ -167,4 +167,38 @@ TEST_F(FileUtilityEndToEnd, ACopySkipsAFileTheTargetHolds) {
   EXPECT_TRUE(fs::exists(Path("patterns/alpha.pan")));
 }
 
+// Two patterns moved to a folder that holds the first already: the target
+// check asks, the first is overwritten with the moved pattern, the second
+// arrives whole, and neither is left in the source folder.
+TEST_F(FileUtilityEndToEnd, AMoveOverwritesAFileTheTargetHolds) {
+  PatternMake("alpha", 1);
+  PatternMake("beta", 2);
+  fs::create_directories(Path("target"));
+  fs::copy_file(Path("patterns/beta.pan"), Path("target/alpha.pan"));
+  const std::vector<uint8_t> alpha = FileBytes(Path("patterns/alpha.pan"));
+  const std::vector<uint8_t> beta = FileBytes(Path("patterns/beta.pan"));
+  ASSERT_NE(alpha, beta);
+  const programrun::RunOutput out = Run("move_overwrite.txt");
+  ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
+  EXPECT_EQ(FileBytes(Path("target/alpha.pan")), alpha);
+  EXPECT_EQ(FileBytes(Path("target/beta.pan")), beta);
+  EXPECT_FALSE(fs::exists(Path("patterns/alpha.pan")));
+  EXPECT_FALSE(fs::exists(Path("patterns/beta.pan")));
+}
+
+// A line saved under a new name in the second format: the file carries
+// layout 10009 in its head, and the customer typed into the information
+// form is written into the file's information block.
+TEST_F(FileUtilityEndToEnd, SavedInAnOlderLayoutWithTheInformationTyped) {
+  const programrun::RunOutput out = Run("save_alt9_info.txt");
+  ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
+  const std::vector<uint8_t> bytes = FileBytes(Path("patterns/alt9.pan"));
+  ASSERT_GE(bytes.size(), 12u);
+  EXPECT_EQ(bytes[10] | bytes[11] << 8, 10009);
+  files::PatternInfoRecord info;
+  ASSERT_EQ(files::PatternInfoAccess(files::kInfoReadRecord, Path("patterns").c_str(), "alt9", &info),
+            0);
+  EXPECT_EQ(std::string(info.text1, 4), "Acme");
+}
+
 }  // namespace

@@ -25,6 +25,7 @@ struct LeftElement {
   int16_t owner = 0;   // the owner code
   int16_t record = 0;  // the part of its owner
   std::vector<float> rec;
+  std::vector<int16_t> segments;  // point counts of an outline's segments
 
   float x(int i) const { return rec[static_cast<size_t>(2 * i)]; }
   float y(int i) const { return rec[static_cast<size_t>(2 * i + 1)]; }
@@ -40,6 +41,16 @@ inline LeftElement LeftElementRead(int16_t n, int16_t kind, store::ElementScratc
   e.colour = sc.attrs[store::kAttrColour];
   e.style = sc.attrs[store::kAttrLineKind];
   e.rec.assign(sc.rec, sc.rec + 2 * (store::kCurveMaxPoints + 1));
+  if (kind >= store::kKindOutline && kind <= store::kKindOutlineHatched) {
+    // Counts: total points, segment count, then each segment's points; only
+    // the segments whose points were copied above are kept.
+    int points = 0;
+    for (int k = 0; k < sc.aux[1]; ++k) {
+      points += sc.aux[2 + k];
+      if (points > store::kCurveMaxPoints + 1) break;
+      e.segments.push_back(sc.aux[2 + k]);
+    }
+  }
   store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &e.owner);
   store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwner, &e.record);
   return e;
@@ -59,6 +70,26 @@ struct LeftElements {
           (Near(e.x(0), x2, tolerance) && Near(e.y(0), y2, tolerance) &&
            Near(e.x(1), x1, tolerance) && Near(e.y(1), y1, tolerance)))
         return &e;
+    }
+    return nullptr;
+  }
+  // The outline that holds a straight segment with these ends, in either
+  // direction; null when none.
+  const LeftElement* OutlineSegment(float x1, float y1, float x2, float y2,
+                                    float tolerance = 0.02f) const {
+    for (const LeftElement& e : all) {
+      int first = 0;
+      for (const int16_t n : e.segments) {
+        if (n == 2) {
+          const float ax = e.x(first), ay = e.y(first), bx = e.x(first + 1), by = e.y(first + 1);
+          if ((Near(ax, x1, tolerance) && Near(ay, y1, tolerance) && Near(bx, x2, tolerance) &&
+               Near(by, y2, tolerance)) ||
+              (Near(ax, x2, tolerance) && Near(ay, y2, tolerance) && Near(bx, x1, tolerance) &&
+               Near(by, y1, tolerance)))
+            return &e;
+        }
+        first += n;
+      }
     }
     return nullptr;
   }

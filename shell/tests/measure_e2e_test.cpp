@@ -79,7 +79,7 @@ TEST_F(MeasureRun, AreaOfASquareIsShownAndARepeatedPickIsTold) {
   EXPECT_NE(log.find("shot\tarea_square.png"), std::string::npos) << log;
 }
 
-TEST_F(MeasureRun, DimensionsOfEveryTypeLeaveTheirTextsAndSegments) {
+TEST_F(MeasureRun, DimensionsOfEveryTypeLeaveTheirTextsAndOutlines) {
   std::string log;
   const programrun::LeftElements r = RunScript("measure_dimension.txt", log);
   SCOPED_TRACE(r.Describe());
@@ -105,21 +105,28 @@ TEST_F(MeasureRun, DimensionsOfEveryTypeLeaveTheirTextsAndSegments) {
     ASSERT_NE(t, nullptr) << e.text << " at " << e.x << "," << e.y;
     EXPECT_NEAR(t->angle, e.angle, 0.01f) << e.text;
   }
-  // Until outlines can be combined the segments stay as lines.
-  EXPECT_NE(r.Line(10, 20, 20, 20), nullptr) << "horizontal dimension line";
-  EXPECT_NE(r.Line(10, 10.5f, 10, 20.5f), nullptr) << "its first extension line";
-  EXPECT_NE(r.Line(20, 12.5f, 20, 20.5f), nullptr) << "its second extension line";
-  EXPECT_NE(r.Line(40, 10, 40, 18), nullptr) << "vertical dimension line";
-  EXPECT_NE(r.Line(70, 15, 60, 15), nullptr) << "aligned dimension line";
-  EXPECT_NE(r.Line(48, 45, 52, 45), nullptr) << "runs 2 arrows past the point";
-  EXPECT_NE(r.Line(90, 10, 90, 20), nullptr) << "the short radius";
-  EXPECT_NE(r.Line(140, 85, 140, 100), nullptr) << "the long radius' last part";
-  EXPECT_EQ(r.Line(140, 60, 140, 100), nullptr) << "the long radius is shortened";
-  EXPECT_NE(r.Line(20, 40, 25, 50), nullptr) << "the leader";
-  EXPECT_NE(r.Line(25, 50, 35, 50), nullptr) << "its level shoulder";
+  // Each dimension's segments are combined into one outline (kind 40); no
+  // loose line is left.
+  EXPECT_EQ(r.Count(store::kKindLine), 0u);
+  EXPECT_EQ(r.Count(store::kKindOutline), std::size(texts));
+  EXPECT_NE(r.OutlineSegment(10, 20, 20, 20), nullptr) << "horizontal dimension line";
+  EXPECT_NE(r.OutlineSegment(10, 10.5f, 10, 20.5f), nullptr) << "its first extension line";
+  EXPECT_NE(r.OutlineSegment(20, 12.5f, 20, 20.5f), nullptr) << "its second extension line";
+  EXPECT_NE(r.OutlineSegment(40, 10, 40, 18), nullptr) << "vertical dimension line";
+  EXPECT_NE(r.OutlineSegment(70, 15, 60, 15), nullptr) << "aligned dimension line";
+  EXPECT_NE(r.OutlineSegment(48, 45, 52, 45), nullptr) << "runs 2 arrows past the point";
+  EXPECT_NE(r.OutlineSegment(90, 10, 90, 20), nullptr) << "the short radius";
+  EXPECT_NE(r.OutlineSegment(140, 85, 140, 100), nullptr) << "the long radius' last part";
+  EXPECT_EQ(r.OutlineSegment(140, 60, 140, 100), nullptr) << "the long radius is shortened";
+  EXPECT_NE(r.OutlineSegment(20, 40, 25, 50), nullptr) << "the leader";
+  EXPECT_NE(r.OutlineSegment(25, 50, 35, 50), nullptr) << "its level shoulder";
   // Seven segments for each length dimension, 3 and 5 for the radii, 4 for
   // the leader.
-  EXPECT_EQ(r.Count(store::kKindLine), 4 * 7u + 3u + 5u + 4u);
+  std::vector<size_t> segments;
+  for (const programrun::LeftElement& e : r.all)
+    if (e.kind == store::kKindOutline) segments.push_back(e.segments.size());
+  std::sort(segments.begin(), segments.end());
+  EXPECT_EQ(segments, (std::vector<size_t>{3, 4, 5, 7, 7, 7, 7}));
   EXPECT_NE(log.find("shot\tdimensions.png"), std::string::npos) << log;
 }
 

@@ -176,6 +176,17 @@ std::string ScriptTestName(const ::testing::TestParamInfo<PageCase>& info) {
 }
 
 const PageCase kCases[] = {
+    {"page1-outline.txt", 1,
+     [](const std::vector<Element>& all) {
+       // One outline (kind 40) of the two lines as picked; the lines are gone.
+       ASSERT_EQ(all.size(), 1u);
+       EXPECT_EQ(all[0].kind, store::kKindOutline);
+       ASSERT_EQ(all[0].count, 4);
+       const float points[8] = {0, 0, 10, 0, 0, 10, 10, 10};
+       for (int k = 0; k < 8; ++k)
+         EXPECT_NEAR(all[0].rec[static_cast<size_t>(k)], points[k], 1e-4) << k;
+     },
+     TwoLinesDrawn},
     {"page3-delete_last.txt", 1,
      [](const std::vector<Element>& all) {
        ASSERT_EQ(all.size(), 1u);
