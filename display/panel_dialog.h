@@ -17,6 +17,11 @@ struct PanelCapacity {
   int16_t texts = 0;    // 80-byte text slots
   int16_t numbers = 0;  // floats
   int16_t choices = 0;  // shorts, one per choice panel
+  // Text slots the text buffer itself holds, when more than `texts`: the
+  // closing commands (text fields with the exit mark) carry no value back,
+  // so one numbered beyond the caller's values is still shown when the
+  // buffer has its slot.
+  int16_t textSlots = 0;
 };
 
 // Runs the form `name` (".ptn" in the current folder).  texts: 80-byte

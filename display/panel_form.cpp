@@ -98,10 +98,16 @@ int16_t TextBlank(const char* text, int n) {
   return k;
 }
 
-// A field or choice panel the caller has no place for.
-bool BeyondCapacity(int category, int16_t index, const PanelCapacity& capacity) {
+// A field or choice panel the caller has no place for. A text field with the
+// exit mark (a negative index) is a closing button: it carries no value
+// back, so it is kept wherever the text buffer has its slot — a form of
+// commands only is answered by a caller with no text values at all.
+bool BeyondCapacity(int category, int16_t signedIndex, const PanelCapacity& capacity) {
+  const int16_t index = static_cast<int16_t>(std::abs(signedIndex));
   if (category == kDefNumberFields) return index > capacity.numbers;
-  if (category == kDefTextFields) return index > capacity.texts;
+  if (category == kDefTextFields)
+    return index >
+           (signedIndex < 0 ? std::max(capacity.texts, capacity.textSlots) : capacity.texts);
   if (category > kDefLabels) return category - 9 > capacity.choices;
   return false;
 }
@@ -284,12 +290,13 @@ int16_t PanelCaptionExpand(int16_t width, const char* texts, char* caption,
 
 int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* numbers,
                            const int16_t* choices, const PanelCapacity* capacityGiven) {
-  const PanelCapacity capacity =
+  PanelCapacity capacity =
       capacityGiven ? *capacityGiven : PanelCapacity{kSlots, kSlots, kPanelMax};
   if (!texts) {
     std::memset(form.blankTexts, ' ', sizeof form.blankTexts);
     texts = form.blankTexts;
     slotWidth = kSlotWidth;
+    capacity.textSlots = kSlots;
   }
   if (!numbers) numbers = form.zeroNumbers;
   if (!choices) choices = form.scratchChoices;
@@ -320,7 +327,7 @@ int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* nu
         continue;
       }
       if (c != kDefLabels && index < 1) continue;  // no item 0: such a record has no place
-      if (BeyondCapacity(c, index, capacity)) continue;
+      if (BeyondCapacity(c, r.index, capacity)) continue;
       if (SkippedField(c, r, texts, slotWidth, numbers)) continue;
       int16_t p = panelOf(c);
       ++counts[p];
@@ -340,7 +347,7 @@ int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* nu
     for (int k = 0; RecordGet(c, k, &r); ++k) {
       int16_t index = static_cast<int16_t>(std::abs(r.index));
       if (c != kDefLabels && (index > kPanelDefIndexMax || index < 1)) continue;
-      if (BeyondCapacity(c, index, capacity)) continue;
+      if (BeyondCapacity(c, r.index, capacity)) continue;
       if (SkippedField(c, r, texts, slotWidth, numbers)) continue;
       int16_t p = panelOf(c);
       PanelLayoutSet(r.row, r.column, 1, r.style,
@@ -413,9 +420,11 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
     if (mode == 0) PanelPlace(1, left, top, right, bottom, title, titleLength, hAlign, vAlign);
     PanelDefStaticDraw(mode);
     copyIn();
+    PanelCapacity builtCapacity = capacity;
+    builtCapacity.textSlots = kSlots;  // the work buffer holds every slot
     int16_t built = PanelDefItemsBuild(texts ? form.workTexts : nullptr, kSlotWidth,
                                        numberFlag != 0 && numbers ? form.workNumbers : nullptr,
-                                       form.workChoices, &capacity);
+                                       form.workChoices, &builtCapacity);
     display::RubberBandErase(0);
     if (built == 99) {
       // A form of labels only has nothing to answer: it counts as cancelled.

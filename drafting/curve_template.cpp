@@ -3,8 +3,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "geometry/value_access.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "store/le_codec.h"
 #include "store/file_io.h"
 #include "store/par_file.h"
@@ -45,6 +48,16 @@ CurveTemplateHeader HeaderDecode(const uint8_t* b) {
   return h;
 }
 
+// A template opened or created while another is open closes the other
+// first, so that no handle is lost.
+void OpenReplace(int16_t handle, const CurveTemplateHeader& h) {
+  if (gOpen.file != store::kNoFile && gOpen.file != handle) {
+    int16_t status = 0;
+    store::FileClose(gOpen.file, &status);
+  }
+  gOpen = {handle, h};
+}
+
 bool Path(const char* folder, const char* name, char* path) {
   return store::PathBuild(name, folder, ".crv", path) == 0;
 }
@@ -83,6 +96,8 @@ int16_t CurveTemplateFileIo(int16_t mode, const char* folder, const char* name, 
     case 0: {
       if (name == nullptr || name[0] == 0) return 99;
       if (!Path(folder, name, path)) return 1;
+      // Measured before the open: an open file is not measured.
+      const int32_t size = store::FileSizeGet(path);
       int16_t handle = store::kNoFile, error = 0, status = 0;
       store::FileOpen(path, 2, &handle, &error);
       if (handle == store::kNoFile) return 1;
@@ -90,13 +105,15 @@ int16_t CurveTemplateFileIo(int16_t mode, const char* folder, const char* name, 
       std::memset(bytes, 0xFF, sizeof bytes);
       store::FileReadRecord(handle, 0, 0, 0, kTemplateHeaderBytes, bytes, &status);
       const CurveTemplateHeader h = HeaderDecode(bytes);
-      // A header beyond what a template can hold is not one.
-      if (status != 0 || h.count < 0 || h.count > kTemplateCurvesMax || h.points < 0 ||
-          h.points > kTemplatePointsMax) {
+      // A header beyond what a template can hold, or one that promises more
+      // curves than the file has, is not one.
+      const int32_t needed = kTemplateHeaderBytes + int32_t{h.count} * h.points * 8;
+      if (status != 0 || h.count < 1 || h.count > kTemplateCurvesMax || h.points < 2 ||
+          h.points > kTemplatePointsMax || size < needed) {
         store::FileClose(handle, &status);
         return 1;
       }
-      gOpen = {handle, h};
+      OpenReplace(handle, h);
       count = h.count;
       n = h.points;
       points[0] = h.base1;
@@ -114,7 +131,7 @@ int16_t CurveTemplateFileIo(int16_t mode, const char* folder, const char* name, 
       store::FileOpen(path, 2, &handle, &error);
       if (handle == store::kNoFile) return 1;
       CurveTemplateHeader h{count, n, points[0], points[1], points[2]};
-      gOpen = {handle, h};
+      OpenReplace(handle, h);
       uint8_t bytes[kTemplateHeaderBytes] = {};
       HeaderEncode(h, bytes);
       store::FileWriteRecord(handle, 0, 0, 0, kTemplateHeaderBytes, bytes, &status);
@@ -182,8 +199,11 @@ int16_t CurveTemplateSave(const char* folder, const char* name, store::ValueHand
   if (!geometry::ValuePointGet(base1, head[0]) || !geometry::ValuePointGet(base2, head[1]) ||
       !geometry::ValuePointGet(reference, head[2]))
     return 0;
+  // Written under a name of its own and renamed when whole, so that a
+  // failed save leaves neither a partial file nor a damaged old template.
+  const std::string temporary = std::string("~$") + name;
   int16_t c = count;
-  if (CurveTemplateFileIo(-1, folder, name, c, head, n) != 0) {
+  if (CurveTemplateFileIo(-1, folder, temporary.c_str(), c, head, n) != 0) {
     int16_t none = 0;
     CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
     return 4;
@@ -212,7 +232,17 @@ int16_t CurveTemplateSave(const char* folder, const char* name, store::ValueHand
     status = CurveTemplateFileIo(2, nullptr, nullptr, number, points, n);
   }
   int16_t none = 0;
-  CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+  if (CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none) != 0 && status == 0) status = 4;
+  char from[store::kPathMax] = {}, to[store::kPathMax] = {};
+  Path(folder, temporary.c_str(), from);
+  Path(folder, name, to);
+  if (status == 0 &&
+      platform::FileRename(platform::NativePath(from), platform::NativePath(to), true) != 0)
+    status = 4;
+  if (status != 0) {
+    int16_t deleted = 0;
+    store::FileDelete(from, &deleted);
+  }
   return status;
 }
 

@@ -35,8 +35,9 @@ struct CurveTemplateHeader {
 };
 
 // Mode 0 opens the template "name" of the folder (99 for an empty name; 1
-// when it cannot be opened or its header read, or the header holds more
-// than 5 curves or 15 points a curve, or fewer than 0); count and n receive
+// when it cannot be opened or its header read, the header holds other than
+// 1 to 5 curves or 2 to 15 points a curve, or the file is shorter than its
+// curves); an open template is closed first. count and n receive
 // its counts and points[0..2] its base points and reference point. Mode -1
 // creates it with count, n and points[0..2] as its header. Mode -2 closes
 // it. Mode 1 reads curve number `count` (1..count) into points, n receiving
@@ -65,8 +66,9 @@ void CurveTemplateAtOffset(const geometry::PointF curves[][kTemplatePointsMax + 
 // nothing is written); 1 when the curves are not 1, 3 or 5; 2 when an item
 // is not a curve; 3 when the curves differ in point count or have more than
 // 15 points; 4 when the file cannot be made or a curve does not run from
-// base point 1 to base point 2 (within 0.01). The file is closed on every
-// path; a partly written one stays.
+// base point 1 to base point 2 (within 0.01). The template is written under
+// a name of its own and takes its name only when whole: a refused or failed
+// save leaves no file behind and an older template of the name unchanged.
 int16_t CurveTemplateSave(const char* folder, const char* name, store::ValueHandle curves,
                           store::ValueHandle base1, store::ValueHandle base2,
                           store::ValueHandle reference);

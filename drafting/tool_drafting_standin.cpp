@@ -16,6 +16,5 @@ int16_t Cancelled() {
 int16_t CollarDraftRun(V, V, V, V) { return Cancelled(); }
 int16_t SleeveDraftRun(const V*) { return Cancelled(); }
 int16_t PleatRun(int16_t) { return Cancelled(); }
-int16_t DraftMenuRun(int16_t, const V*) { return Cancelled(); }
 
 }  // namespace drafting

@@ -12,7 +12,5 @@ int16_t CollarDraftRun(store::ValueHandle v1, store::ValueHandle v2, store::Valu
                        store::ValueHandle v4);
 int16_t SleeveDraftRun(const store::ValueHandle* values);
 int16_t PleatRun(int16_t mode);
-// The drafting menu (curve templates and basic blocks).
-int16_t DraftMenuRun(int16_t item, const store::ValueHandle* values);
 
 }  // namespace drafting

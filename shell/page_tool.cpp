@@ -8,6 +8,7 @@
 #include "display/ruler_command_standin.h"
 #include "drafting/corner_shape.h"
 #include "drafting/dart_fold.h"
+#include "drafting/draft_menu.h"
 #include "drafting/outline_offset.h"
 #include "drafting/tool_drafting_standin.h"
 #include "easyorder/order_grading.h"

@@ -46,6 +46,7 @@
 #include "display/view.h"
 #include "easyorder/easy_grade_standin.h"
 #include "drafting/curve_fit.h"
+#include "drafting/curve_template_input.h"
 #include "drafting/design_input.h"
 #include "drafting/point_list_edit.h"
 #include "editing/element_transform.h"
@@ -639,6 +640,37 @@ void PointDragPrompt(int16_t line) {
 }
 
 // What the design operations ask of the command layer.
+// What the curve-template commands ask beyond the design steps.
+drafting::CurveTemplateHooks CurveTemplateInputMake() {
+  drafting::CurveTemplateHooks h;
+  h.text = [](const char* prompt, char* answer, int size) {
+    std::memset(answer, 0, static_cast<size_t>(size));
+    const store::ValueHandle v = InputStepText(0, 1, prompt);
+    if (store::ValueIsEmpty(v)) return false;
+    char text[256] = {};
+    int16_t length = 0;
+    if (store::ValueStringGet(v, text, length) != 0 || length <= 0) return false;
+    std::memcpy(answer, text, static_cast<size_t>(std::min<int>(length, size - 1)));
+    return true;
+  };
+  h.stepNumber = [](const char* prompt) {
+    display::ValueCommandCode(1);
+    const store::ValueHandle v = InputStepNumber(0, 1, prompt);
+    display::ValueCommandCode(0);
+    return v;
+  };
+  h.endState = [] { return InputEndState(); };
+  h.notice = [](const char* text) {
+    PromptLineShow(0);
+    PromptLineShow(1, text, static_cast<int16_t>(std::strlen(text)), 6);
+  };
+  h.acknowledge = [](const char* prompt) {
+    InputStepPoint(0, 1, prompt);
+    PromptLineShow(0);
+  };
+  return h;
+}
+
 drafting::DesignInputHooks DesignInputMake() {
   drafting::DesignInputHooks h;
   h.point = [](const char* prompt, int16_t count) { return InputStepPoint(0, count, prompt); };
@@ -777,6 +809,8 @@ void ShellHandlersSet(bool on) {
   drafting::PointDragHooksSet(on ? drafting::PointDragHooks{&PointDragPrompt}
                                  : drafting::PointDragHooks{});
   drafting::DesignInputHooksSet(on ? DesignInputMake() : drafting::DesignInputHooks{});
+  drafting::CurveTemplateHooksSet(on ? CurveTemplateInputMake()
+                                    : drafting::CurveTemplateHooks{});
   notches::MarkDisplayRegister(on);
   notches::NotchListPointAskSet(
       on ? +[](const char* prompt) { return InputStepPoint(0, 1, prompt); }

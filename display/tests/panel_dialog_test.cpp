@@ -332,6 +332,20 @@ TEST_F(PanelDialogTest, FieldsBeyondTheCallersArraysAreLeftOut) {
   PanelDialogScriptReset();
 }
 
+// A form of closing commands only (text fields with the exit mark, as the
+// file lists' "how to list" form is) answers a caller that holds no text
+// slots: the commands are shown and a click on one ends the dialog with it.
+TEST_F(PanelDialogTest, CommandsAreKeptForACallerWithoutTextSlots) {
+  WindowOpen();
+  std::vector<PanelDefRecord> records[kPanelDefCategories - 1];
+  records[kDefDialog - 1] = {DialogRecord("Commands", 0, 0, 400, 300)};
+  records[kDefLabels - 1] = {Item(0, 2, 2, 9, "All files", 0), Item(0, 3, 2, 5, "Names", 0)};
+  records[kDefTextFields - 1] = {Item(-1, 2, 2, 9), Item(-2, 3, 2, 5), Item(-99, 6, 2, 6)};
+  FormWrite("sys$cmds", PanelDefFileBuild(records, {}));
+  ASSERT_EQ(ui::ScriptAppend("click L " + At(3, 3) + "\n"), 0);
+  EXPECT_EQ(PanelDialogRun("sys$cmds", 0, 1, nullptr, 0, nullptr, 0, nullptr, {}), 2);
+}
+
 TEST_F(PanelDialogTest, PullDownListTogglesAndAnswersAreRecordedAndPlayedBack) {
   WindowOpen();
   std::vector<ui::ColorRef> before = Pixels();

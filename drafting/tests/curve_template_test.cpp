@@ -4,11 +4,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "drafting/curve_template.h"
@@ -73,15 +75,19 @@ TEST_F(CurveTemplate, FileByteForByte) {
 }
 
 TEST_F(CurveTemplate, HeadersNoTemplateHoldsAreRefused) {
-  for (auto [count, points] : {std::pair{6, 3}, {3, 16}, {-1, 3}, {3, -2}}) {
-    uint8_t b[28] = {};
-    store::LeShortPut(b, static_cast<int16_t>(count));
-    store::LeShortPut(b + 2, static_cast<int16_t>(points));
-    std::ofstream(folder_ / "bad.crv", std::ios::binary).write(reinterpret_cast<char*>(b), 28);
+  // Every header with its curves' bytes, but the last (3 curves of 3
+  // points) with one byte missing.
+  for (auto [count, points, missing] :
+       {std::tuple{6, 3, 0}, {3, 16, 0}, {-1, 3, 0}, {3, -2, 0}, {0, 3, 0}, {3, 1, 0}, {3, 3, 1}}) {
+    std::vector<char> b(static_cast<size_t>(28 + std::max(0, count * points * 8) - missing), 0);
+    store::LeShortPut(reinterpret_cast<uint8_t*>(b.data()), static_cast<int16_t>(count));
+    store::LeShortPut(reinterpret_cast<uint8_t*>(b.data()) + 2, static_cast<int16_t>(points));
+    std::ofstream(folder_ / "bad.crv", std::ios::binary)
+        .write(b.data(), static_cast<std::streamsize>(b.size()));
     PointF back[3];
     int16_t c = 0, m = 0;
     EXPECT_EQ(drafting::CurveTemplateFileIo(0, Folder().c_str(), "bad", c, back, m), 1)
-        << count << " " << points;
+        << count << " " << points << " " << missing;
   }
 }
 

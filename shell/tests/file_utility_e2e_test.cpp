@@ -196,9 +196,27 @@ TEST_F(FileUtilityEndToEnd, SavedInAnOlderLayoutWithTheInformationTyped) {
   ASSERT_GE(bytes.size(), 12u);
   EXPECT_EQ(bytes[10] | bytes[11] << 8, 10009);
   files::PatternInfoRecord info;
-  ASSERT_EQ(files::PatternInfoAccess(files::kInfoReadRecord, Path("patterns").c_str(), "alt9", &info),
-            0);
+  ASSERT_EQ(
+      files::PatternInfoAccess(files::kInfoReadRecord, Path("patterns").c_str(), "alt9", &info), 0);
   EXPECT_EQ(std::string(info.text1, 4), "Acme");
+}
+
+// The layer files of one name copied as data files: the list of ".lba"
+// names (layer A stands for the name) offers "a" and "b"; with "a" marked,
+// all of its layer files reach the target with their bytes, the other
+// name's stay behind, and the sources are kept.
+TEST_F(FileUtilityEndToEnd, TheLayerFilesOfAMarkedNameAreCopied) {
+  fs::create_directories(Path("target"));
+  for (const char* f : {"a.lbA", "a.lbC", "b.lbA"}) std::ofstream(Path("patterns/") + f) << f;
+  const programrun::RunOutput out = Run("lba_copy.txt");
+  ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
+  for (const char* f : {"a.lbA", "a.lbC"}) {
+    ASSERT_TRUE(fs::exists(Path("target/") + f)) << f;
+    EXPECT_EQ(FileBytes(Path("target/") + f), FileBytes(Path("patterns/") + f)) << f;
+  }
+  EXPECT_FALSE(fs::exists(Path("target/b.lbA")));
+  EXPECT_FALSE(fs::exists(Path("target/a.lbB"))) << "a layer the name lacks is passed over";
+  EXPECT_TRUE(fs::exists(Path("patterns/a.lbA")));
 }
 
 }  // namespace
