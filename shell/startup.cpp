@@ -73,7 +73,7 @@
 #include "files/file_ops.h"
 #include "files/file_utility.h"
 #include "shell/file_utility_screen.h"
-#include "files/interface_file_standin.h"
+#include "files/interface_file.h"
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
 #include "files/pattern_save.h"
@@ -562,6 +562,27 @@ void HandlersRegister() {
   fileScreen.sizeListEntry = display::SizeListEntry;
   FileUtilityScreenAdd(fileScreen);
   files::FileCommandScreenSet(fileScreen);
+
+  // The screen side of the partner programs' interface file.
+  files::InterfaceScreen interfaceScreen;
+  interfaceScreen.sizesShow = [](int16_t mode, int16_t first, int16_t last) {
+    display::ViewSizesShow(mode, 0, first, last);
+  };
+  interfaceScreen.viewsRedraw = [] { display::ViewRedraw(1, 0, nullptr, 0.0f); };
+  interfaceScreen.handOver = [] {
+    const platform::ui::Size screen = platform::ui::ScreenSize();
+    platform::ui::WindowMove(MainWindowHandle(), {0, 0, screen.cx, screen.cy});
+    store::WaitPump(100);
+    display::ViewLayoutArrange(1);
+    display::ViewRedraw(1, 0, nullptr, 0.0f);
+  };
+  interfaceScreen.patternShown = [] {
+    if (files::PatternInfo().layerFlag != 0) display::LayerFileIo(2);
+    display::ViewLayoutArrange(1);
+    display::ViewRedraw(3, 0, nullptr, 0.0f);
+  };
+  interfaceScreen.macroPaneOpen = [] { return macros::MacroState().mode == 1; };
+  files::InterfaceScreenSet(interfaceScreen);
 }
 
 namespace {
