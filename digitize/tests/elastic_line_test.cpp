@@ -82,9 +82,16 @@ class ElasticLineDrawing : public ::testing::Test {
     display::RubberBandErase(1);
     std::vector<platform::ui::DrawRecord> lines;
     for (platform::ui::DrawRecord& r : platform::ui::DrawLogTake()) {
-      EXPECT_EQ(r.kind, platform::ui::DrawKind::Line);
+      EXPECT_TRUE(r.kind == platform::ui::DrawKind::Line ||
+                  r.kind == platform::ui::DrawKind::Polyline);
       EXPECT_EQ(r.rop, platform::ui::Rop2::Not);  // the elastic line inverts what it covers
-      if (r.kind == platform::ui::DrawKind::Line && r.points.size() == 2) lines.push_back(r);
+      // A run of joined segments comes as one polyline: taken apart here.
+      for (size_t k = 0; k + 1 < r.points.size(); ++k) {
+        platform::ui::DrawRecord segment = r;
+        segment.kind = platform::ui::DrawKind::Line;
+        segment.points = {r.points[k], r.points[k + 1]};
+        lines.push_back(segment);
+      }
     }
     platform::ui::DrawLogStop();
     return lines;
