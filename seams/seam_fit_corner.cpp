@@ -3,13 +3,17 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "display/draw_attrs.h"
 #include "display/panel_dialog.h"
+#include "display/value_codes.h"
 #include "display/view.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
+#include "geometry/value_cut.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
@@ -42,6 +46,10 @@ constexpr int16_t kSizesMax = 100;
 constexpr float kWidthsMatch = 0.1f;
 constexpr float kReferenceLength = 0.5f;
 constexpr float kLeastSample = 0.1f;
+// Form answers: redraw and show again; command codes (view commands) are
+// this or below.
+constexpr int16_t kRedrawAnswer = -99;
+constexpr int16_t kLastCommandCode = -11;
 
 bool Empty(ValueHandle v) { return store::ValueCount(v) == 0; }
 
@@ -356,35 +364,218 @@ void Draw(ValueHandle v, int16_t colour) {
   if (!Empty(v) && SeamInput().previewDraw) SeamInput().previewDraw(v, colour);
 }
 
-// The overhang of a corner's seam line beyond the square to its edge at the
-// corner point: the distance from the square point to the seam line's end
-// nearer it (0 when there is no square point).
-float Overhang(const FitCorner& c) {
-  const ValueHandle p = geometry::PointValueMake(c.p.x, c.p.y);
-  const ValueHandle x =
-      geometry::PointAtAngle(1, 0.0f, c.e, p, 5.0f, geometry::ElementMidPoint(c.a));
-  PointF xp{};
-  if (!geometry::ValuePointGet(x, xp)) return 0;
-  const ValueHandle normal = geometry::LineValueFromCoords(c.p.x, c.p.y, xp.x, xp.y);
-  const ValueHandle i = geometry::ElementIntersectionPick(c.a, normal, p);
-  PointF ip{}, s, e;
-  if (!geometry::ValuePointGet(i, ip) || !Ends(c.a, s, e)) return 0;
-  return std::min(geometry::PointDistance(ip, s), geometry::PointDistance(ip, e));
+ValueHandle Pt(PointF p) { return geometry::PointValueMake(p.x, p.y); }
+ValueHandle Free(ValueHandle v) { return Empty(v) ? v : geometry::ValueResolve(v); }
+bool PointOf(ValueHandle v, PointF& out) { return geometry::ValuePointGet(v, out); }
+ValueHandle Line(PointF a, PointF b) { return geometry::LineValueFromCoords(a.x, a.y, b.x, b.y); }
+
+// The end of `v` nearer `to` (the first on a tie).
+PointF NearerEnd(ValueHandle v, PointF to) {
+  PointF s{}, e{};
+  Ends(v, s, e);
+  return geometry::PointDistance(e, to) < geometry::PointDistance(s, to) ? e : s;
+}
+PointF FartherEnd(ValueHandle v, PointF from) {
+  PointF s{}, e{};
+  Ends(v, s, e);
+  return geometry::PointDistance(e, from) < geometry::PointDistance(s, from) ? s : e;
 }
 
-// The preview of the pair: both corners drawn over the pattern (the first
-// in colour 5, the second in colour 4); type 24 measures the difference of
-// the overhangs into the block's second float. `crossing` tells type 29
-// whether the first corner's other seam line crosses the second's seam
-// line.
-void Preview(int16_t type, const FitCorner c[2], float block[2], bool& crossing) {
-  for (int i = 0; i < 2; ++i)
-    for (const ValueHandle v : {c[i].k, c[i].a, c[i].o}) Draw(v, i == 0 ? 5 : 4);
-  if (type == 24) block[1] = Overhang(c[1]) - Overhang(c[0]);
+// The square crossing of a corner: the crossing, nearest P, of the seam
+// line `a` with the line from P square to the edge `e` towards the seam
+// line's middle. `normal` gets that line.
+bool SquarePoint(ValueHandle e, ValueHandle a, PointF p, PointF& out, ValueHandle& normal) {
+  const ValueHandle x =
+      geometry::PointAtAngle(1, 0.0f, e, Pt(p), 5.0f, geometry::ElementMidPoint(a));
+  PointF xp{};
+  if (!PointOf(x, xp)) return false;
+  normal = Line(p, xp);
+  return PointOf(geometry::ElementIntersectionPick(a, normal, Pt(p)), out);
+}
+
+// The overhang of a corner's seam line beyond its square point.
+float Overhang(const FitCorner& c, ValueHandle& normal) {
+  PointF i{};
+  if (!SquarePoint(c.e, c.a, c.p, i, normal)) return 0;
+  return geometry::PointDistance(i, NearerEnd(c.a, i));
+}
+
+// Carries free copies of the first corner's values into the frame of the
+// second: mirrored across the line X0-P0 when `mirror`, then turned about P0
+// and moved onto P1.
+struct Carry {
+  PointF x0{}, x1{};
+  float turn = 0;
+  bool mirror = false;
+  ValueHandle mirrorLine;
+};
+Carry CarryMake(int16_t type, const FitCorner c[2], float r) {
+  Carry k;
+  const bool other = type == 25 || type == 26;
+  PointOf(geometry::ElementPointAlong(other ? c[0].f : c[0].e, r, Pt(c[0].p)), k.x0);
+  PointOf(geometry::ElementPointAlong(other ? c[1].f : c[1].e, r, Pt(c[1].p)), k.x1);
+  k.turn = geometry::ValueAngleMeasure(3, Pt(c[1].p), Pt(k.x1), {}, 0) -
+           geometry::ValueAngleMeasure(3, Pt(c[0].p), Pt(k.x0), {}, 0);
+  const int product = c[0].orientation * c[1].orientation;
+  k.mirror = other ? product > 0 : product < 0;
+  k.mirrorLine = Line(k.x0, c[0].p);
+  return k;
+}
+ValueHandle Mirrored(const Carry& k, ValueHandle v) {
+  if (Empty(v) || !k.mirror) return v;
+  return geometry::ValueListMirror(v, k.mirrorLine);
+}
+ValueHandle Carried(const Carry& k, const FitCorner c[2], ValueHandle v) {
+  if (Empty(v)) return v;
+  return geometry::ValueListMoveRotate(2, v, Pt(c[0].p), k.turn, Pt(c[1].p));
+}
+
+// The run-out curve on O1 from the fit length along it (measured from the
+// end nearer `from`), leaving along O1's tangent there, to R.
+ValueHandle RunOutCurve(ValueHandle o1, PointF from, float fit, PointF r) {
+  const ValueHandle g = Pt(NearerEnd(o1, from));
+  const ValueHandle h = geometry::ElementPointAlong(o1, fit, g);
+  const ValueHandle j = geometry::ElementPointAlong(o1, fit - 0.2f, g);
+  PointF hp{}, jp{};
+  if (!PointOf(h, hp) || !PointOf(j, jp)) return {};
+  const ValueHandle b = geometry::ElementPointAlong(Line(hp, jp), fit, h);
+  if (store::ValueIsEmpty(b)) return {};
+  return ParabolicCornerCurve(7, h, b, Pt(r));
+}
+
+// What a preview drew, kept to draw it again unchanged.
+struct Drawn {
+  std::vector<std::pair<ValueHandle, int16_t>> items;
+  void Add(ValueHandle v, int16_t colour) {
+    if (!Empty(v)) items.emplace_back(v, colour);
+  }
+  void Show() const {
+    for (const auto& [v, colour] : items) Draw(v, colour);
+  }
+};
+
+// The preview of the pair in the picks' size, all on free copies. Types 24
+// and 27 give their measured difference in the block's second float; type
+// 29 tells in `crossing` whether the carried other seam line crosses the
+// second corner's seam line.
+Drawn Preview(int16_t type, const FitCorner c[2], float block[2], float sample, float extra,
+              bool& crossing) {
+  Drawn d;
   crossing = true;
-  if (type == 29)
-    crossing = !store::ValueIsEmpty(geometry::ElementIntersectionPick(
-        c[1].a, c[0].o, geometry::PointValueMake(c[1].q.x, c[1].q.y)));
+  const ValueHandle a0 = Free(c[0].a), o0 = Free(c[0].o), k0 = Free(c[0].k);
+  const ValueHandle a1 = Free(c[1].a), o1 = Free(c[1].o), k1 = Free(c[1].k);
+  if (type == 24) {
+    ValueHandle n0, n1;
+    const float g0 = Overhang(c[0], n0), g1 = Overhang(c[1], n1);
+    const float length = geometry::ValueLength(a1);
+    PointF t{}, r{};
+    PointOf(geometry::ElementPointAlong(a1, length, Pt(c[1].p)), t);
+    PointOf(geometry::ElementPointAlong(a1, length + g0 - g1, Pt(t)), r);
+    ValueHandle moved;
+    if (!Empty(k1)) {
+      const PointF near = NearerEnd(a1, c[1].p);
+      moved = geometry::ValueListMoveRotate(2, Free(c[1].k), Pt(near), 0.0f, Pt(r));
+      r = FartherEnd(moved, r);
+    }
+    block[1] = g1 - g0;
+    d.Add(k0, 5), d.Add(a0, 5), d.Add(o0, 5), d.Add(n0, 3);
+    d.Add(k1, 4), d.Add(a1, 4), d.Add(o1, 4), d.Add(n1, 6);
+    d.Add(moved, 2);
+    d.Add(RunOutCurve(o1, c[1].p, block[0], r), 2);
+    return d;
+  }
+  const float reach = type == 29 ? sample : kReferenceLength;
+  const Carry k = CarryMake(type, c, reach);
+  const ValueHandle ma0 = Mirrored(k, a0), mo0 = Mirrored(k, o0), mk0 = Mirrored(k, k0);
+  PointF q0 = c[0].q;
+  if (k.mirror) PointOf(geometry::ValueListMirror(Pt(c[0].q), k.mirrorLine), q0);
+  if (type == 25 || type == 26) {
+    const ValueHandle ca0 = Carried(k, c, ma0), co0 = Carried(k, c, mo0), ck0 = Carried(k, c, mk0);
+    d.Add(ca0, 5), d.Add(co0, 5);
+    if (type == 25) d.Add(ck0, 5);
+    d.Add(k1, 4), d.Add(a1, 4), d.Add(o1, 4);
+    if (type == 26) {
+      d.Add(ck0, 2);
+      return d;
+    }
+    const PointF m = NearerEnd(k1, c[1].p), t1 = FartherEnd(k1, m);
+    PointF t0{};
+    PointOf(geometry::ElementPointAlong(ck0, geometry::ValueLength(ck0), Pt(m)), t0);
+    d.Add(Line(m, PointF{(t1.x + t0.x) / 2, (t1.y + t0.y) / 2}), 2);
+    return d;
+  }
+  // Types 27 and 29: the edge line L of the first corner.
+  ValueHandle l;
+  float d0 = 0;
+  const ValueHandle square = Line(k.x0, c[0].p);
+  PointF j{};
+  const bool hasJ = PointOf(geometry::ElementIntersectionPick(square, mo0, Pt(q0)), j);
+  if (type == 27) {
+    if (!Empty(k0)) {
+      l = Line(c[0].p, q0);
+      d0 = geometry::PointDistance(c[0].p, q0);
+    } else if (hasJ) {
+      l = Line(c[0].p, j);
+      d0 = geometry::PointDistance(c[0].p, j);
+    }
+  } else if (hasJ) {
+    d0 = geometry::PointDistance(c[0].p, q0);
+    PointF jj{};
+    if (PointOf(geometry::ElementPointAlong(Line(c[0].p, j), d0, Pt(c[0].p)), jj))
+      l = Line(c[0].p, jj);
+  }
+  const ValueHandle ca0 = Carried(k, c, ma0), co0 = Carried(k, c, mo0), ck0 = Carried(k, c, mk0),
+                    cl = Carried(k, c, l);
+  if (type == 27) {
+    const float d1 = geometry::PointDistance(c[1].p, NearerEnd(k1, c[1].q));
+    PointF r{};
+    if (PointOf(geometry::ElementIntersectionPick(cl, co0, Pt(c[1].q)), r))
+      d.Add(RunOutCurve(o1, c[1].q, block[0], r), 2);
+    block[1] = d0 - (Empty(k1) ? 0.0f : d1);
+    d.Add(ck0, 5), d.Add(ca0, 5), d.Add(co0, 5);
+    d.Add(k1, 4), d.Add(a1, 4), d.Add(o1, 4);
+    return d;
+  }
+  // Type 29.
+  const ValueHandle i = geometry::ElementIntersectionPick(a1, co0, Pt(c[1].q));
+  crossing = !store::ValueIsEmpty(i);
+  ValueHandle t;
+  if (!Empty(cl)) t = geometry::ElementPointAlong(cl, geometry::ValueLength(cl), Pt(c[1].p));
+  ValueHandle s;
+  PointF i2{};
+  ValueHandle unused;
+  if (SquarePoint(c[1].f, o1, c[1].p, i2, unused))
+    s = geometry::ElementPointAlong(o1, geometry::PointDistance(c[1].q, i2) + extra, Pt(c[1].q));
+  const ValueHandle through = store::ValueListCombine(i, t, s);
+  if (store::ValueCount(through) >= 2) d.Add(geometry::CurveValueMake(through), 6);
+  d.Add(ck0, 5), d.Add(ca0, 5), d.Add(co0, 2);
+  d.Add(a1, 4), d.Add(o1, 4), d.Add(cl, 7);
+  d.Add(Line(c[1].p, k.x1), 1);
+  return d;
+}
+
+// Shows a preview form; a view command (wheel, middle button, command key)
+// that ends it is carried out and the same preview drawn again before the
+// form comes back. The answer.
+int16_t FormRun(const char* form, float* numbers, const Drawn& drawn) {
+  const int16_t count = numbers != nullptr ? 2 : 0;
+  for (int shown = 0; shown < kCyclesMax; ++shown) {
+    display::ValueCommandCode(1);
+    const int16_t answer = display::PanelDialogRun(
+        form, 0, 1, nullptr, 0, numbers, numbers != nullptr ? 1 : 0, nullptr, {0, count, 0});
+    display::ValueCommandCode(0);
+    if (answer == kRedrawAnswer) {
+      RedrawAll();
+      continue;
+    }
+    if (answer > kLastCommandCode) return answer;
+    store::ValueHandle command;
+    command.kind = store::kValueCommandCode;
+    command.first = static_cast<uint16_t>(answer);
+    display::ValueCommandCode(2, command);
+    drawn.Show();
+  }
+  return 0;
 }
 
 }  // namespace
@@ -462,7 +653,8 @@ int16_t SeamFitCornerApply(int16_t type, float block[2]) {
       }
       if (type == 29 && sample < kLeastSample) sample = kLeastSample;
       bool crossing = true;
-      Preview(type, c, block, crossing);
+      const Drawn drawn = Preview(type, c, block, sample, curve.extraLength, crossing);
+      drawn.Show();
       const bool withNumbers = type != 25 && type != 26;
       float numbers[2] = {block[0], block[1]};
       if (type == 29) {
@@ -471,9 +663,7 @@ int16_t SeamFitCornerApply(int16_t type, float block[2]) {
       }
       const char* form =
           type == 29 ? "sys$nurt" : (type == 25 || type == 26 ? "sys$nume" : "sys$nuft");
-      const int16_t answer = display::PanelDialogRun(
-          form, 0, 1, nullptr, 0, withNumbers ? numbers : nullptr, withNumbers ? 1 : 0, nullptr,
-          {0, static_cast<int16_t>(withNumbers ? 2 : 0), 0});
+      const int16_t answer = FormRun(form, withNumbers ? numbers : nullptr, drawn);
       if (type == 24 || type == 27) {
         if (std::isfinite(numbers[0])) block[0] = numbers[0];
       } else if (type == 29) {

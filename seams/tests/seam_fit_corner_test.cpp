@@ -194,4 +194,39 @@ TEST_F(SeamFitCorner, PicksInTwoSizesAreAskedAgainWithoutAMessage) {
   EXPECT_EQ(Record(a_.record).corner[1].shapeFlag, 0) << "cancelled in the form";
 }
 
+// Type 24 on two equal pieces: equal overhangs, a difference of 0; a view
+// command during the form draws the same preview again without computing
+// it; answer 3 computes again without asking the questions again.
+TEST_F(SeamFitCorner, RunOutPreviewMeasuresRedrawsAndRecomputes) {
+  std::vector<store::ValueHandle> drawn;
+  seams::SeamInputHooks h = seams::SeamInput();
+  h.previewDraw = [&drawn](store::ValueHandle v, int16_t) { drawn.push_back(v); };
+  seams::SeamInputHooksSet(h);
+  // The first corner already leads a run-out from the same side: a notice.
+  seams::SeamAllowanceRecord r = Record(a_.record);
+  r.corner[1].shapeFlag = seams::kShapeJoined;
+  r.corner[1].shape = 2;
+  r.corner[1].ownSide = 1;
+  ASSERT_TRUE(seams::SeamRecordWrite(a_.record, r));
+  PairPicked();
+  display::PanelDialogScriptPush({"sys$nuft", -11, {}, {}});
+  display::PanelDialogScriptPush({"sys$nuft", 3, {}, {{0, 1.5f}}});
+  display::PanelDialogScriptPush({"sys$nuft", 2, {}, {}});
+  float block[2] = {1.0f, 9.0f};
+  EXPECT_EQ(seams::SeamCornerType24Apply(block), 0);
+  EXPECT_NEAR(block[1], 0.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(block[0], 1.5f);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"numes14"}) << "asked once for the two previews";
+  // Three drawings: the preview, the same after the view command, the
+  // recomputed one.
+  ASSERT_EQ(drawn.size() % 3, 0u);
+  const size_t n = drawn.size() / 3;
+  ASSERT_GT(n, 0u);
+  for (size_t i = 0; i < n; ++i) {
+    EXPECT_EQ(drawn[n + i].first, drawn[i].first) << "the same values drawn again";
+    EXPECT_NE(drawn[2 * n + i].first, drawn[i].first) << "computed again";
+  }
+  EXPECT_TRUE(built_.empty());
+}
+
 }  // namespace
