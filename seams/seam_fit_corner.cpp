@@ -560,9 +560,11 @@ Drawn Preview(int16_t type, const FitCorner c[2], float block[2], float sample, 
 int16_t FormRun(const char* form, float* numbers, const Drawn& drawn) {
   const int16_t count = numbers != nullptr ? 2 : 0;
   for (int shown = 0; shown < kCyclesMax; ++shown) {
+    // Panel 2 holds the closing buttons (panel 1 is unused).
+    int16_t choices[2] = {0, 0};
     display::ValueCommandCode(1);
     const int16_t answer = display::PanelDialogRun(
-        form, 0, 1, nullptr, 0, numbers, numbers != nullptr ? 1 : 0, nullptr, {0, count, 0});
+        form, 0, 1, nullptr, 0, numbers, numbers != nullptr ? 1 : 0, choices, {0, count, 2});
     display::ValueCommandCode(0);
     if (answer == kRedrawAnswer) {
       RedrawAll();
