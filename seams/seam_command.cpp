@@ -28,10 +28,12 @@
 #include "platform/trace.h"
 #include "seams/seam_colours.h"
 #include "seams/seam_corner.h"
+#include "seams/seam_corner_type.h"
 #include "seams/seam_create.h"
 #include "seams/seam_elements.h"
 #include "seams/seam_entry.h"
 #include "seams/seam_entry_keys.h"
+#include "seams/seam_fit_release.h"
 #include "seams/seam_generate.h"
 #include "seams/seam_heap.h"
 #include "seams/seam_input.h"
@@ -656,6 +658,11 @@ int16_t SeamCommandRun(int16_t code, const ValueHandle* values) {
       RedrawAll();
       break;
     case kOpRelink: result = SeamCornersRelink(); break;
+    case kOpCornerType: result = SeamCornerTypeRun(static_cast<int16_t>(code - 50)); break;
+    case kOpFitRelease:
+      result = SeamCornerFitRelease(0, first);
+      RedrawAll();
+      break;
     case kOpDisplayAll: result = SeamLinesDisplaySet(kColoursLines, first, code - 17); break;
     case kOpDisplay2All: result = SeamLinesDisplaySet(kColoursMarks, first, code - 37); break;
     case kOpDisplayPicked:

@@ -12,7 +12,7 @@
 #include "grading/graded_variants.h"
 #include "seams/seam_corner.h"
 #include "seams/seam_corner_assign.h"
-#include "seams/seam_fit_corner_standin.h"
+#include "seams/seam_fit_corner.h"
 #include "seams/seam_generate.h"
 #include "seams/seam_heap.h"
 #include "seams/seam_input.h"
@@ -163,8 +163,6 @@ int16_t SeamCornerTypeParamsWrite(int16_t type, const SeamCornerTypeParams& v) {
 }
 
 int16_t SeamCornerTypeRun(int16_t type) {
-  // The fit corners keep forms and files of their own.
-  if (type >= 24 && type <= 29) return SeamFitCornerApply(type, 1.0f, 1.0f);
   SeamCornerTypeParams p;
   SeamCornerTypeParamsRead(type, p);
   char form[16];
@@ -179,6 +177,10 @@ int16_t SeamCornerTypeRun(int16_t type) {
   if (type == kCornerCutOff && choices[0] >= 1 && choices[0] <= 4) p.mode = choices[0];
   SeamCornerTypeParamsWrite(type, p);
   if (answer != 1) return 1;
+  if (type >= 24 && type <= 29) {
+    float block[2] = {p.first, p.second};
+    return SeamFitCornerApply(type, block);
+  }
   if (type < kCornerChordMirror || type > kCornerSCurve) return 1;
   return SeamCornerTypeApply(type, p.first, p.second);
 }

@@ -21,6 +21,7 @@ enum SeamHeapSlot : int16_t {
   kHeapSlotCommand = 112,
   kHeapSlotModify = 113,      // one width for many seam lines
   kHeapSlotCornerType = 114,  // a corner-type operation: each pick drops the last one's values
+  kHeapSlotFitCorner = 115,   // a fit-corner operation: each pair drops the last one's values
 };
 
 }  // namespace seams

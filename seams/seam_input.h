@@ -30,6 +30,12 @@ struct SeamInputHooks {
   std::function<void(const char* key)> okBox;
   // The category-14 warning of `key` with OK and Cancel: true for OK.
   std::function<bool(const char* key)> okCancel;
+  // A category-14 message box: the key's first line as text, line
+  // `titleSlot` as title; a question (Yes and No, exclamation icon) or a
+  // notice (OK). true for Yes or OK.
+  std::function<bool(const char* key, int16_t titleSlot, bool question)> box;
+  // Draws a free value over the pattern in `colour` without storing it.
+  std::function<void(store::ValueHandle value, int16_t colour)> previewDraw;
   // The yes/no question of the prompt line: the answer's first character.
   std::function<char()> ask;
   // Deletes the listed elements as the delete command does.

@@ -838,6 +838,27 @@ seams::SeamInputHooks SeamInputMake() {
     return answer;
   };
   h.listDelete = [](store::ValueHandle list) { ListElementsDelete(list, 1, 0); };
+  h.box = [](const char* key, int16_t titleSlot, bool question) {
+    char lines[5][40] = {};
+    MessageLinesGet(messages::kCategoryExchange, key, lines, 40);
+    const int t = titleSlot >= 1 && titleSlot <= 5 ? titleSlot - 1 : 0;
+    const unsigned kind = question
+                              ? platform::ui::MB_YESNO | platform::ui::MB_ICONEXCLAMATION
+                              : platform::ui::MB_OK;
+    const int answer = platform::ui::MessageBoxShow(
+        MainWindowHandle(), std::string(lines[0], strnlen(lines[0], 40)),
+        t == 0 ? std::string() : std::string(lines[t], strnlen(lines[t], 40)), kind);
+    return question ? answer == platform::ui::IDYES : true;
+  };
+  h.previewDraw = [](store::ValueHandle value, int16_t colour) {
+    const int16_t kept = store::DrawAttrsCurrent().colour;
+    const int16_t mode = store::HighlightModeGet();
+    store::DrawAttrsCurrent().colour = colour;
+    store::HighlightModeSet(0);
+    HighlightListDraw(value);
+    store::HighlightModeSet(mode);
+    store::DrawAttrsCurrent().colour = kept;
+  };
   h.macroRecording = [] {
     return macros::MacroState().mode == 1 && macros::MacroState().runState == 0;
   };

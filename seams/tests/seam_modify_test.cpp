@@ -168,17 +168,20 @@ TEST_F(SeamModifyTest, CornerFormAnswersAndRefusals) {
   }
   EXPECT_TRUE(Steps().asked.empty());
 
-  // 16 opens corner type 13, 32 the fit corner 29, which is not there yet.
+  // 16 opens corner type 13, 32 the fit corner 29: each shows its type's
+  // form first.
   display::PanelDialogScriptReset();
   display::PanelDialogScriptPush({"sys$numd ", 16, {}, {}});
   display::PanelDialogScriptPush({"sys$nu13", 2, {}, {}});
   display::PanelDialogScriptPush({"sys$numd ", 32, {}, {}});
+  display::PanelDialogScriptPush({"sys$nu29", 2, {}, {}});
   display::PanelDialogScriptPush({"sys$numd ", 13, {}, {}});
   EXPECT_EQ(seams::SeamModifyRun(seams::kModifyCornerCode), 1);
   std::vector<std::string> forms;
   for (const std::vector<char>& f : display::PanelDialogLog()) forms.emplace_back(f.data());
   EXPECT_NE(std::find(forms.begin(), forms.end(), "sys$nu13"), forms.end());
-  EXPECT_EQ(NotAvailable(), 1);
+  EXPECT_NE(std::find(forms.begin(), forms.end(), "sys$nu29"), forms.end());
+  EXPECT_EQ(NotAvailable(), 0);
 
   // A held corner is refused and stays as it was.
   ASSERT_TRUE(seams::SeamRecordLoad(piece_.record));

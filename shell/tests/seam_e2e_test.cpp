@@ -714,5 +714,30 @@ TEST_F(SeamEndToEnd, CornerAndNotchMarksOnTheSeamLine) {
   }
 }
 
+// Type 24 links the rectangle's corner at (30,55) to the L's at (60,55)
+// and builds the shape in every size; releasing the leading corner then
+// releases its follower too.
+TEST_F(SeamEndToEnd, RunOutFitThenReleaseOfTheLeader) {
+  std::ifstream in(kSeams / "e2e" / "fit24.txt");
+  const std::string fit((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(Run("fit_release.txt", Prefixed() + fit, "").exitCode, 0);
+  const std::vector<Element> records = Records(WorkElements());
+  ASSERT_EQ(records.size(), 2u);
+  const seams::SeamCornerItem* lead = nullptr;
+  const seams::SeamCornerItem* follow = nullptr;
+  for (const Element& r : records)
+    for (int i = 0; i < r.record.count; ++i) {
+      const seams::SeamCornerItem& item = r.record.corner[i];
+      if (item.shape != 2) continue;
+      (item.linkRole == 0 ? lead : follow) = &item;
+    }
+  ASSERT_NE(lead, nullptr);
+  ASSERT_NE(follow, nullptr);
+  EXPECT_EQ(lead->shapeFlag, seams::kShapeReleased);
+  EXPECT_EQ(follow->shapeFlag, seams::kShapeReleased);
+  EXPECT_FLOAT_EQ(lead->referenceLength, 0.5f);
+  EXPECT_FLOAT_EQ(follow->referenceLength, 0.5f);
+}
+
 }  // namespace
 }  // namespace shell
