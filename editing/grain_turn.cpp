@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <optional>
 
+#include "display/store_listener.h"
+#include "display/view.h"
 #include "editing/grain_lines.h"
 #include "editing/stored_element.h"
 #include "geometry/line_eq.h"
@@ -26,6 +28,8 @@ constexpr float kTurnRise = 0.2f;
 // Float noise allowed on the rise, so that a rise of exactly 0.2 turns.
 constexpr float kRiseNoise = 1e-5f;
 constexpr int16_t kHeapMark = 11;
+// From this many grain lines turned the window is redrawn once at the end.
+constexpr size_t kRedrawFrom = 50;
 
 struct Head {
   int16_t number = 0;
@@ -61,38 +65,83 @@ void HalfTurn(StoredElement& s, PointF m) {
 }
 
 // Head ends bucketed on a grid, so that a shaft looks only at the heads
-// near its box.
+// near its box. The grid covers the heads' ends and holds about one head a
+// cell (never cells smaller than `cell`); each cell lists its heads in head
+// order, all cells in one array.
 class HeadGrid {
  public:
-  HeadGrid(const std::vector<Head>& heads, float cell) : cell_(cell) {
-    for (size_t i = 0; i < heads.size(); ++i)
-      for (const PointF& e : heads[i].ends) {
-        std::vector<int>& bucket = cells_[Key(Cell(e.x), Cell(e.y))];
-        if (bucket.empty() || bucket.back() != static_cast<int>(i))
-          bucket.push_back(static_cast<int>(i));
+  HeadGrid(const std::vector<Head>& heads, float cell) {
+    float lox = 0, loy = 0, hix = 0, hiy = 0;
+    bool any = false;
+    for (const Head& h : heads)
+      for (const PointF& e : h.ends) {
+        if (!std::isfinite(e.x) || !std::isfinite(e.y)) continue;
+        if (!any) lox = hix = e.x, loy = hiy = e.y, any = true;
+        lox = std::min(lox, e.x), hix = std::max(hix, e.x);
+        loy = std::min(loy, e.y), hiy = std::max(hiy, e.y);
       }
+    if (!any) return;
+    // A head whose end is no finite point touches no shaft: it is left out.
+    const double w = double(hix) - lox, h = double(hiy) - loy;
+    const double target =
+        std::sqrt(std::max(w * h, 1e-12) / double(std::max<size_t>(heads.size(), 1)));
+    double size = std::max<double>(cell, target);
+    // At most 4,096 cells a side and about four cells a head.
+    const double most = std::max(64.0, 4.0 * double(heads.size()));
+    while ((w / size + 1) * (h / size + 1) > most || w / size >= 4096 || h / size >= 4096)
+      size *= 2;
+    size_ = size;
+    x0_ = lox, y0_ = loy;
+    nx_ = static_cast<int>(w / size) + 1;
+    ny_ = static_cast<int>(h / size) + 1;
+    start_.assign(static_cast<size_t>(nx_) * ny_ + 1, 0);
+    auto each = [&](auto&& put) {
+      for (size_t i = 0; i < heads.size(); ++i) {
+        int last = -1;
+        for (const PointF& e : heads[i].ends) {
+          if (!std::isfinite(e.x) || !std::isfinite(e.y)) continue;
+          const int c = CellOf(e);
+          if (c != last) put(c, static_cast<int>(i));
+          last = c;
+        }
+      }
+    };
+    each([&](int c, int) { ++start_[static_cast<size_t>(c) + 1]; });
+    for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+    heads_.resize(start_.back());
+    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    each([&](int c, int i) { heads_[static_cast<size_t>(fill[static_cast<size_t>(c)]++)] = i; });
   }
   // The heads with an end in the box, in head order.
   void Near(PointF lo, PointF hi, std::vector<int>& out) const {
     out.clear();
-    const int64_t x0 = Cell(lo.x), x1 = Cell(hi.x), y0 = Cell(lo.y), y1 = Cell(hi.y);
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > static_cast<int64_t>(cells_.size())) {
-      for (const auto& [key, bucket] : cells_) out.insert(out.end(), bucket.begin(), bucket.end());
-    } else {
-      for (int64_t x = x0; x <= x1; ++x)
-        for (int64_t y = y0; y <= y1; ++y)
-          if (const auto it = cells_.find(Key(x, y)); it != cells_.end())
-            out.insert(out.end(), it->second.begin(), it->second.end());
-    }
+    if (nx_ == 0) return;
+    const int cx0 = Clamp((double(lo.x) - x0_) / size_, nx_),
+              cx1 = Clamp((double(hi.x) - x0_) / size_, nx_);
+    const int cy0 = Clamp((double(lo.y) - y0_) / size_, ny_),
+              cy1 = Clamp((double(hi.y) - y0_) / size_, ny_);
+    for (int y = cy0; y <= cy1; ++y)
+      for (int x = cx0; x <= cx1; ++x) {
+        const size_t c = static_cast<size_t>(y) * nx_ + x;
+        out.insert(out.end(), heads_.begin() + start_[c], heads_.begin() + start_[c + 1]);
+      }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
   }
 
  private:
-  int64_t Cell(float v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
-  static int64_t Key(int64_t x, int64_t y) { return (x << 32) ^ (y & 0xFFFFFFFF); }
-  float cell_;
-  std::unordered_map<int64_t, std::vector<int>> cells_;
+  // The cell index along one axis, the box's outside clamped to the edge
+  // cells (a box reaching past the grid still sees the edge cells' heads).
+  static int Clamp(double at, int cells) {
+    if (!(at > 0)) return 0;
+    return at >= cells - 1 ? cells - 1 : static_cast<int>(at);
+  }
+  int CellOf(PointF e) const {
+    return Clamp((double(e.y) - y0_) / size_, ny_) * nx_ + Clamp((double(e.x) - x0_) / size_, nx_);
+  }
+  double size_ = 1, x0_ = 0, y0_ = 0;
+  int nx_ = 0, ny_ = 0;
+  std::vector<int> start_, heads_;
 };
 
 // The end of the head that touches the shaft's line inside its box: 0 or
@@ -158,6 +207,27 @@ int16_t ToolOwnerMarksRun() {
   }
   const HeadGrid grid(heads, std::max(1.0f, 4.0f * reach));
 
+  // The shafts that run upwards, read first: how many turn decides how the
+  // window follows.
+  struct Upward {
+    int16_t number, size;
+    PointF e1, e2;
+  };
+  std::vector<Upward> upward;
+  for (const int16_t number : parts.shafts) {
+    float extent[4] = {};
+    if (store::ElementGet(1, number, &s.kind, s.attrs, extent, s.rec.data(), s.aux.data()) != 0 ||
+        s.kind != store::kKindLine)
+      continue;
+    const PointF e1 = s.points()[0], e2 = s.points()[1];
+    if (e2.y - e1.y < reach - kRiseNoise) continue;
+    upward.push_back({number, s.attrs[store::kAttrSize], e1, e2});
+  }
+  // Many grain lines turned are shown by one redraw of the window at the
+  // end rather than by erasing and drawing each of their parts.
+  std::optional<display::ChangeDrawsDeferred> deferred;
+  if (upward.size() >= kRedrawFrom) deferred.emplace();
+
   store::ValueHeapSlot(1, kHeapMark);
   std::vector<int> near;
   // The heads on the shaft in hand, each with its touching end.
@@ -165,19 +235,16 @@ int16_t ToolOwnerMarksRun() {
     int head, touching;
   };
   std::vector<Attached> attached;
-  for (const int16_t number : parts.shafts) {
+  for (const Upward& u : upward) {
     store::ValueHeapSlot(2, kHeapMark);
-    // One buffer for every element read and rewritten: a fresh one per
-    // element would clear a curve's worth of floats each time.
+    // One buffer for every element rewritten: a fresh one per element would
+    // clear a curve's worth of floats each time.
     StoredElement& shaft = s;
-    shaft.number = number;
-    float extent[4] = {};
-    if (store::ElementGet(1, number, &shaft.kind, shaft.attrs, extent, shaft.rec.data(),
-                          shaft.aux.data()) != 0 ||
-        shaft.kind != store::kKindLine)
-      continue;
-    const PointF e1 = shaft.points()[0], e2 = shaft.points()[1];
-    if (e2.y - e1.y < reach - kRiseNoise) continue;
+    shaft.number = u.number;
+    shaft.kind = store::kKindLine;
+    shaft.points()[0] = u.e1;
+    shaft.points()[1] = u.e2;
+    const PointF e1 = u.e1, e2 = u.e2;
     const PointF m{(e1.x + e2.x) / 2.0f, (e1.y + e2.y) / 2.0f};
     HalfTurn(shaft, m);
     StoredElementRewrite(shaft);
@@ -188,7 +255,7 @@ int16_t ToolOwnerMarksRun() {
               {std::max(e1.x, e2.x) + pad, std::max(e1.y, e2.y) + pad}, near);
     for (const int i : near) {
       Head& h = heads[static_cast<size_t>(i)];
-      if (h.attached || h.size != shaft.attrs[store::kAttrSize]) continue;
+      if (h.attached || h.size != u.size) continue;
       const int k = TouchingEnd(h, e1, e2, reach);
       if (k < 0) continue;
       h.attached = true;
@@ -214,6 +281,7 @@ int16_t ToolOwnerMarksRun() {
         head.points()[0] = h.ends[0];
         head.points()[1] = h.ends[1];
       } else {
+        float extent[4] = {};
         store::ElementGet(1, head.number, &head.kind, head.attrs, extent, head.rec.data(),
                           head.aux.data());
       }
@@ -222,6 +290,10 @@ int16_t ToolOwnerMarksRun() {
     }
   }
   store::ValueHeapSlot(2, kHeapMark);
+  if (deferred) {
+    deferred.reset();
+    display::ViewRedraw(1, 0, nullptr, 0);
+  }
   return 0;
 }
 

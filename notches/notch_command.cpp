@@ -8,11 +8,17 @@
 #include "messages/message_text.h"
 #include "notches/mark_align.h"
 #include "notches/notch_create.h"
+#include "notches/notch_check.h"
+#include "notches/notch_copy.h"
 #include "notches/notch_crossing.h"
 #include "notches/notch_input.h"
 #include "notches/notch_multi.h"
+#include "notches/notch_quick.h"
 #include "notches/notch_regenerate.h"
 #include "notches/notch_set.h"
+#include "notches/notch_symbols.h"
+#include "store/result_stage.h"
+#include "display/element_draw.h"
 #include "store/drawing_attributes.h"
 #include "display/view.h"
 #include "notches/notch_display.h"
@@ -27,13 +33,14 @@ using store::ValueHandle;
 
 namespace {
 
-void WarningBox(const char* key) {
+void WarningBoxOf(const char* key, int caption) {
   char lines[3][40] = {};
   messages::MessageLinesGet(messages::kCategoryNotches, key, lines, 40);
   platform::ui::MessageBoxShow(0, std::string(lines[0], strnlen(lines[0], 40)),
-                               std::string(lines[2], strnlen(lines[2], 40)),
+                               std::string(lines[caption], strnlen(lines[caption], 40)),
                                platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
 }
+void WarningBox(const char* key) { WarningBoxOf(key, 2); }
 
 NotchWarningHandler& Handler() {
   static NotchWarningHandler handler = nullptr;
@@ -81,11 +88,29 @@ int16_t SeamsRun(int16_t code) {
   return record == 0 ? int16_t{1} : int16_t{0};
 }
 
+// Code 14: every picked mark released into plain lines, drawn at once.
+void MarksReleaseRun(ValueHandle picked) {
+  for (ValueHandle item : store::ValueListHandles(picked)) {
+    int16_t file = 0, element = 0;
+    if (store::ValueElementRef(item, file, element) != 0 || file != 1 || element == 0) continue;
+    const std::vector<int16_t> lines = NotchMarksRelease(1, element);
+    store::HighlightModeSet(store::kHighlightDraw);
+    for (int16_t line : lines) display::ViewDrawElements(display::kDrawElement, 0, line, -1);
+  }
+}
+
 }  // namespace
 
 void NotchWarningHandlerSet(NotchWarningHandler handler) { Handler() = handler; }
 
 void NotchWarningShow(const char* key) { (Handler() != nullptr ? Handler() : WarningBox)(key); }
+
+void NotchWarningShowTitled(const char* key) {
+  if (Handler() != nullptr)
+    Handler()(key);
+  else
+    WarningBoxOf(key, 1);
+}
 
 int16_t NotchSubcommandOfItem(int16_t item) {
   switch (item) {
@@ -125,8 +150,12 @@ int16_t NotchCommandRun(int16_t code, const ValueHandle* v) {
     case 9:
       if (Empty(v[0])) return 1;
       return NotchGroupRegenerate(1, v[0]);
+    case 5: NotchCheckRun(); return 1;
+    case 6: return ElementsCopyWithNotches();
     case 10: return NotchSetRun(store::ValueEmpty());
+    case 11: return NotchFromMarksRun(1);
     case 12: return NotchListShow(v[0]);
+    case 14: MarksReleaseRun(v[0]); return 1;
     case 15:
       if (Empty(v[0]) || Empty(v[1])) return 1;
       return NotchMarkAlignRun(v[0], v[1]);

@@ -15,6 +15,8 @@ using NotchWarningHandler = void (*)(const char* key);
 void NotchWarningHandlerSet(NotchWarningHandler handler);
 // Shows the warning of the key (through the test's recorder when set).
 void NotchWarningShow(const char* key);
+// The same for a message whose second line is the caption.
+void NotchWarningShowTitled(const char* key);
 
 // The subcommand of a tools-page item of the notch group; 0 for another item.
 int16_t NotchSubcommandOfItem(int16_t item);

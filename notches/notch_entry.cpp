@@ -6,6 +6,7 @@
 
 #include "store/element_records.h"
 #include "store/le_codec.h"
+#include "store/paged_file_stamp.h"
 #include "store/work_file.h"
 
 namespace notches {
@@ -18,6 +19,11 @@ constexpr int kEntMaster = 18;
 struct CopyIndex {
   int depth = 0;
   std::unordered_map<int16_t, std::vector<int16_t>> byMaster;
+  // The size byte of every indexed copy, and the write count of the work
+  // files when the walk read them: while nothing has been written since,
+  // the index answers without reading an entry again.
+  std::vector<uint8_t> sizeOf;  // by element number
+  uint64_t stamp = 0;
 };
 CopyIndex& Copies() {
   static CopyIndex index;
@@ -30,10 +36,36 @@ NotchCopyIndexScope::NotchCopyIndexScope() {
   CopyIndex& c = Copies();
   if (c.depth++ > 0) return;
   c.byMaster.clear();
-  const int16_t count = NotchElementCount();
+  c.sizeOf.assign(static_cast<size_t>(std::max<int16_t>(NotchElementCount(), 0)) + 1, 0);
+  c.stamp = store::PagedFileWriteStamp();
+  const int count = NotchElementCount();
+  auto take = [&c](int16_t n, const NotchEntry& k) {
+    if (!k.Live() || k.master <= 0) return;
+    c.byMaster[k.master].push_back(n);
+    c.sizeOf[static_cast<size_t>(n)] = static_cast<uint8_t>(k.size);
+  };
+  // The entries are read a block at a time: one walk over whole index pages.
+  constexpr int kBlock = 1024;
+  std::vector<uint8_t> entries(static_cast<size_t>(kBlock) * store::kEntrySize);
+  int first = 1;
+  for (; first <= count; first += kBlock) {
+    const int n = std::min(kBlock, count - first + 1);
+    if (store::ElementEntriesRead(1, static_cast<int16_t>(first), static_cast<int16_t>(n),
+                                  entries.data()) != 0)
+      break;
+    for (int j = 0; j < n; ++j) {
+      const uint8_t* e = &entries[static_cast<size_t>(j) * store::kEntrySize];
+      NotchEntry k;
+      k.kind = e[0];
+      k.size = e[kEntSize];
+      k.master = store::LeShortGet(e + kEntMaster);
+      take(static_cast<int16_t>(first + j), k);
+    }
+  }
+  // A block the page cache could not give is read entry by entry.
   NotchEntry k;
-  for (int16_t n = 1; n <= count && n > 0; ++n)
-    if (NotchEntryRead(n, k) && k.Live() && k.master > 0) c.byMaster[k.master].push_back(n);
+  for (int n = first; n <= count; ++n)
+    if (NotchEntryRead(static_cast<int16_t>(n), k)) take(static_cast<int16_t>(n), k);
 }
 
 NotchCopyIndexScope::~NotchCopyIndexScope() {
@@ -76,6 +108,8 @@ void NotchEntryLinksWrite(int16_t n, int16_t ownerCode, int16_t owner, int16_t m
     std::vector<int16_t>& list = c.byMaster[master];
     if (std::find(list.begin(), list.end(), n) == list.end()) {
       list.insert(std::upper_bound(list.begin(), list.end(), n), n);
+      // Whatever the write did, the sizes read by the walk no longer tell.
+      c.stamp = ~uint64_t{0};
     }
   }
 }
@@ -88,6 +122,11 @@ std::vector<int16_t> NotchCopiesOf(int16_t master, int16_t size) {
   if (c.depth > 0) {
     const auto it = c.byMaster.find(master);
     if (it == c.byMaster.end()) return out;
+    if (c.stamp == store::PagedFileWriteStamp()) {
+      for (int16_t n : it->second)
+        if (size <= 0 || c.sizeOf[static_cast<size_t>(n)] == size) out.push_back(n);
+      return out;
+    }
     for (int16_t n : it->second) {
       if (!NotchEntryRead(n, k) || !k.Live() || k.master != master) continue;
       if (size > 0 && k.size != size) continue;

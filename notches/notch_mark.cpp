@@ -21,6 +21,8 @@ MarkBuffers& Buffers() {
   return b;
 }
 
+uint64_t gWrites = 0;
+
 void ToRec(const NotchMarkBody& body, float* rec) {
   uint8_t bytes[kNotchMarkBytes];
   NotchMarkEncode(body, bytes);
@@ -83,15 +85,27 @@ int16_t NotchMarkStore(const NotchMarkBody& body) {
   int16_t attrs[store::kAttrCount] = {now.size,      now.colour, now.penKind,
                                       now.lineStyle, now.width,  now.group};
   int16_t number = 0;
+  ++gWrites;
   if (store::ElementStore(1, kNotchMarkKind, attrs, b.rec.data(), b.aux.data(), &number) != 0)
     return 0;
   return number;
+}
+
+uint64_t NotchWriteCount() { return gWrites; }
+void NotchWriteCounted() { ++gWrites; }
+
+bool NotchMarkSame(const NotchMarkBody& a, const NotchMarkBody& b) {
+  uint8_t x[kNotchMarkBytes], y[kNotchMarkBytes];
+  NotchMarkEncode(a, x);
+  NotchMarkEncode(b, y);
+  return std::memcmp(x, y, kNotchMarkBytes) == 0;
 }
 
 int16_t NotchMarkRewrite(int16_t element, const NotchMarkBody& body) {
   MarkBuffers& b = Buffers();
   ToRec(body, b.rec.data());
   int16_t number = element;
+  ++gWrites;
   return store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, b.rec.data(),
                               b.aux.data()) != 0
              ? int16_t{1}

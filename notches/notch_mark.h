@@ -45,5 +45,13 @@ bool NotchMarkRead(int16_t element, NotchMarkBody& out);
 int16_t NotchMarkStore(const NotchMarkBody& body);
 // Rewrites the body of a stored mark. 0, 1 when it failed.
 int16_t NotchMarkRewrite(int16_t element, const NotchMarkBody& body);
+// True when both bodies store the same bytes: a mark placed again where it
+// already lies is left as it is (no rewrite, no undo image, no redraw).
+bool NotchMarkSame(const NotchMarkBody& a, const NotchMarkBody& b);
+
+// A count that grows with every mark or record of a notch group stored or
+// rewritten: a placement that leaves it as it was changed nothing drawn.
+uint64_t NotchWriteCount();
+void NotchWriteCounted();
 
 }  // namespace notches

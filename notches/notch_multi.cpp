@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "display/panel_dialog.h"
@@ -15,6 +16,7 @@
 #include "notches/notch_display.h"
 #include "notches/notch_entry.h"
 #include "notches/notch_group_parts.h"
+#include "notches/notch_mark.h"
 #include "notches/notch_positions.h"
 #include "notches/notch_record.h"
 #include "store/drawing_attributes.h"
@@ -151,8 +153,16 @@ int16_t NotchMultiFormRead(int16_t blocks, bool handOver, NotchMultiValues& v) {
 
 void NotchMultiFormWrite(int16_t blocks, bool handOver, const NotchMultiValues& v) {
   NotchMultiValues copy = v;
-  store::ParFileReadWrite(2, ParPath(FileName(blocks, handOver)).c_str(), copy.floats, 50, nullptr,
-                          0, 0, copy.shorts, 9);
+  const std::string path = ParPath(FileName(blocks, handOver));
+  // Every placement hands its values on, mostly the ones the file already
+  // holds: reading them back costs far less than writing the file again.
+  NotchMultiValues held;
+  if (store::ParFileReadWrite(1, path.c_str(), held.floats, 50, nullptr, 0, 0, held.shorts, 9) ==
+          0 &&
+      std::memcmp(held.floats, copy.floats, sizeof copy.floats) == 0 &&
+      std::memcmp(held.shorts, copy.shorts, sizeof copy.shorts) == 0)
+    return;
+  store::ParFileReadWrite(2, path.c_str(), copy.floats, 50, nullptr, 0, 0, copy.shorts, 9);
 }
 
 void NotchMultiSumsCompute(NotchMultiValues& v) {
@@ -252,6 +262,7 @@ int16_t NotchMultiSeamRun(int16_t mode, int16_t masterFlag, int16_t record,
   }
 
   NotchDefBlock made[4];
+  const uint64_t writes = NotchWriteCount();
   const float strokes[2] = {v.floats[48], v.floats[49]};
   const float zero[5] = {};
   for (int q = 0; q < blocks; ++q) {
@@ -291,7 +302,9 @@ int16_t NotchMultiSeamRun(int16_t mode, int16_t masterFlag, int16_t record,
     NotchEntryRead(made[0].chain[0], first);
     NotchGroupSizesPlace(kNotchCreate, result, first.size);
   }
-  display::ViewRedraw(1, 0, nullptr, 0);
+  // A group placed again where it lies (no form shown, nothing written)
+  // leaves the picture as it is.
+  if (mode < 1 || NotchWriteCount() != writes) display::ViewRedraw(1, 0, nullptr, 0);
   NotchMultiSumsCompute(v);
   NotchMultiFormWrite(blocks, false, v);
   if (mode < 0) QuickDefaultsSave(blocks, v);

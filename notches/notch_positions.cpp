@@ -232,7 +232,7 @@ int16_t NotchMarkBuild(int16_t mode, ValueHandle chain, const std::vector<int16_
   const int n = static_cast<int>(existing.size());
   float easeSum = 0;
   for (int i = 0; i < count; ++i) {
-    NotchMarkBody body;
+    NotchMarkBody body, stored;
     int16_t target = 0;
     if (mode == kNotchCreate) {
       body.angle = forward ? NotchAngleCarry().forward[std::min(i, 4)]
@@ -241,6 +241,7 @@ int16_t NotchMarkBuild(int16_t mode, ValueHandle chain, const std::vector<int16_
       const int at = forward ? i : i + n - count;
       if (at < 0 || at >= n || !NotchMarkRead(existing[static_cast<size_t>(at)], body)) return 1;
       target = existing[static_cast<size_t>(at)];
+      stored = body;
       const float e =
           ease != nullptr ? (forward ? ease[std::min(i, 4)] : ease[std::max(4 - i, 0)]) : 0.0f;
       easeSum += e;
@@ -271,7 +272,7 @@ int16_t NotchMarkBuild(int16_t mode, ValueHandle chain, const std::vector<int16_
       mark = NotchMarkStore(body);
       if (mark == 0) return 1;
       made.push_back(mark);
-    } else if (NotchMarkRewrite(target, body) != 0) {
+    } else if (!NotchMarkSame(body, stored) && NotchMarkRewrite(target, body) != 0) {
       return 1;
     }
     if (block.seamOption == 2) {

@@ -5,10 +5,14 @@
 #include <cstring>
 #include <vector>
 
+#include "geometry/value_measure.h"
 #include "notches/notch_entry.h"
+#include "notches/notch_mark.h"
+#include "notches/notch_symbols.h"
 #include "notches/ref_index.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
+#include "store/environment_records.h"
 
 namespace notches {
 
@@ -141,6 +145,7 @@ int16_t NotchDefStore(int16_t mode, int16_t blockCount, int16_t record,
                                         now.lineStyle, now.width,  0};
     b.aux[0] = blockCount;
     int16_t number = 0;
+    NotchWriteCounted();
     // A refusal (the element limit, reported by the store) marks nothing:
     // no element may name a record that does not exist.
     if (store::ElementStore(1, kNotchDefKind, attrs, b.rec.data(), b.aux.data(), &number) != 0 ||
@@ -154,8 +159,14 @@ int16_t NotchDefStore(int16_t mode, int16_t blockCount, int16_t record,
   if (!NotchRecordRead(record, stored)) return record;
   const int n = std::min<int>(blockCount, stored.blockCount);
   for (int k = 0; k < n; ++k) stored.blocks[k] = blocks[k];
+  // A record that would store the bytes it holds is left as it is: no
+  // rewrite, no undo image.
+  const size_t size = static_cast<size_t>(stored.blockCount) * kNotchBlockBytes;
+  const std::vector<uint8_t> before(bytes, bytes + size);
   std::fill(b.rec.begin(), b.rec.end(), 0.0f);
   Encode(stored.blockCount, stored.blocks, bytes);
+  if (std::memcmp(before.data(), bytes, size) == 0) return record;
+  NotchWriteCounted();
   b.aux[0] = stored.blockCount;
   int16_t number = record;
   if (store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, b.rec.data(), b.aux.data()) !=
@@ -247,6 +258,10 @@ int16_t NotchRecordOfMark(int16_t mark) {
 int16_t NotchGroupDelete(int16_t element) {
   NotchEntry k;
   if (!NotchEntryRead(element, k) || !k.Live()) return 1;
+  // While a macro records, a deleted mark is released into plain lines
+  // instead, so that the recorded steps can still reach them.
+  if (store::MacroState().mode == 1 && store::MacroState().runState == 0)
+    return NotchSymbolAttributesSet(3, 0, geometry::ElementRefValueMake(1, 0, element, 0.0f, 0.0f));
   const int16_t record = NotchRecordOfMark(element);
   NotchRecord r;
   if (record == 0 || !NotchRecordRead(record, r)) {

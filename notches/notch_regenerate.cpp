@@ -330,7 +330,10 @@ int16_t MultiBlock(int16_t mode, Group& g) {
   kept.floats[49] = measured.floats[49];
   NotchMultiSumsCompute(measured);
   NotchMultiSumsCompute(kept);
-  NotchMultiFormWrite(static_cast<int16_t>(blocks), false, measured);
+  // The measured values are for the form; after an edit no form is shown
+  // and the placement's own values take their file.
+  if (mode != kRegenFollow && mode != kRegenAlways)
+    NotchMultiFormWrite(static_cast<int16_t>(blocks), false, measured);
   NotchMultiFormWrite(static_cast<int16_t>(blocks), true, kept);
 
   if (mode == kRegenEdit && g.copy) {

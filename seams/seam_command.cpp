@@ -37,9 +37,11 @@
 #include "seams/seam_input.h"
 #include "seams/seam_labels.h"
 #include "seams/seam_lookups.h"
+#include "seams/seam_modify.h"
 #include "seams/seam_record.h"
 #include "seams/seam_refs.h"
 #include "seams/seam_release.h"
+#include "seams/seam_shift.h"
 #include "seams/seam_update.h"
 #include "store/element_ops.h"
 #include "store/screen_services.h"
@@ -636,6 +638,15 @@ int16_t SeamCommandRun(int16_t code, const ValueHandle* values) {
       }
       break;
     case kOpDelete: result = SeamDeleteLoop(); break;
+    case kOpModify:
+      result = code == 6 ? SeamWidthSetMany(1)
+                         : SeamModifyRun(code == 5 ? kModifyCornerCode : kModifyWidths);
+      break;
+    case kOpShift: result = SeamShiftRun(); break;
+    case kOpSeamNotches:
+      result = SeamLineNotchRun();
+      RedrawAll();
+      break;
     case kOpHoldOn: result = SeamEntryHoldSet(1); break;
     case kOpHoldOff: result = SeamEntryHoldSet(0); break;
     case kOpUpdate: result = SeamAllowanceUpdate(kUpdatePicked, first); break;

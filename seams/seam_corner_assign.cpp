@@ -46,7 +46,12 @@ void Highlight(ValueHandle v) {
 
 // The mark row of corner K - 1 from the settings.
 void MarkRowFill(int16_t row, int16_t side, const CornerMarkSettings& m) {
-  SeamMarkBlock& b = SeamWork().markTable[row];
+  SeamMarkBlockFill(SeamWork().markTable[row], side, m);
+}
+
+}  // namespace
+
+void SeamMarkBlockFill(SeamMarkBlock& b, int16_t side, const CornerMarkSettings& m) {
   b = SeamMarkBlock{};
   b.form1 = (m.markType >= 2 && side == 1) ? int16_t{0} : m.stroke;
   b.form2 = (m.markType >= 2 && side == 0) ? int16_t{0} : m.stroke;
@@ -59,8 +64,7 @@ void MarkRowFill(int16_t row, int16_t side, const CornerMarkSettings& m) {
   b.markType = m.markType;
 }
 
-// The mark-settings form on "$$noch.par".
-void MarkFormRun(CornerMarkSettings& m) {
+void SeamMarkFormRun(CornerMarkSettings& m) {
   float numbers[3] = {m.length, m.formWidth, m.offset};
   // Panels 1 and 2 are the choices, 3 the closing buttons.
   int16_t choices[3] = {static_cast<int16_t>(m.stroke + 1), m.markType, 0};
@@ -74,6 +78,8 @@ void MarkFormRun(CornerMarkSettings& m) {
   if (choices[1] >= 1 && choices[1] <= 4) m.markType = choices[1];
   CornerMarkSettingsWrite(m);
 }
+
+namespace {
 
 // The code-17 form on "$$nucor17.par": false when the user backed out.
 bool Code17FormRun(CornerCode17Settings& c) {
@@ -249,7 +255,7 @@ int16_t SeamCornerCodesAssign() {
     CornerMarkSettings marks;
     CornerMarkSettingsRead(marks);
     if (answer == kCornerFormMarks) {
-      MarkFormRun(marks);
+      SeamMarkFormRun(marks);
       continue;
     }
     CornerCode17Settings c17;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "geometry/records.h"
+#include "seams/seam_record.h"
 
 namespace seams {
 
@@ -41,6 +42,13 @@ int16_t CornerMarkSettingsRead(CornerMarkSettings& out);
 int16_t CornerMarkSettingsWrite(const CornerMarkSettings& v);
 int16_t CornerCode17Read(CornerCode17Settings& out);
 int16_t CornerCode17Write(const CornerCode17Settings& v);
+
+// A corner-mark block for a corner of side flag `side` from the settings:
+// both strokes from the stroke switch (the far one 0 for mark types 2 and
+// up), the guides (1, 2) for side 0 and (2, 1) for side 1.
+void SeamMarkBlockFill(SeamMarkBlock& b, int16_t side, const CornerMarkSettings& m);
+// The corner-mark settings form "sys$noch " on `m`, written back on OK.
+void SeamMarkFormRun(CornerMarkSettings& m);
 
 // The answers of the corner form "sys$nukm" beside the corner codes.
 inline constexpr int16_t kCornerFormFinish = 13;

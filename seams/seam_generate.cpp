@@ -289,18 +289,19 @@ bool SeamLineWriteBack(store::ValueHandle ref, store::ValueHandle value) {
   return true;
 }
 
-// The corner pass for joint j.
-void CornerJoint(int16_t mode, int16_t size, int j, store::ValueHandle& output) {
+// The corner pass for joint j. false when the joint's neighbours are
+// missing in the size.
+bool CornerJoint(int16_t mode, int16_t size, int j, store::ValueHandle& output) {
   SeamAllowanceRecord& r = SeamWork().record;
   const SeamCornerItem item = r.corner[j];
   if (item.hold == 1) {
     store::ValueHandle held;
-    SeamHeldCornerFit(mode, size, static_cast<int16_t>(j), held);
+    const int16_t missing = SeamHeldCornerFit(mode, size, static_cast<int16_t>(j), held);
     output = store::ValueListAppend(output, held);
-    return;
+    return missing == 0;
   }
   SeamNeighbours nb;
-  if (SeamEntryNeighbours(size, static_cast<int16_t>(j), mode, nb) != 0) return;
+  if (SeamEntryNeighbours(size, static_cast<int16_t>(j), mode, nb) != 0) return false;
   const bool baseSize = size == r.size;
   if (mode == kGenerateCreate && baseSize) {
     // Their elements went with the neighbours' lookup.
@@ -324,9 +325,9 @@ void CornerJoint(int16_t mode, int16_t size, int j, store::ValueHandle& output) 
   if (mode == kGenerateRewrite && hasCorner && hasOld) {
     geometry::ElementGeometryReplace(0, nb.cornerLineValue, c);
     output = store::ValueListAppend(output, nb.cornerLineValue);
-    return;
+    return true;
   }
-  if (!hasCorner) return;
+  if (!hasCorner) return true;
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   const int16_t colourBefore = attrs.colour;
   EntryKeys sk;
@@ -342,12 +343,13 @@ void CornerJoint(int16_t mode, int16_t size, int j, store::ValueHandle& output) 
   const int16_t made = StoreValue(c, stored);
   attrs.colour = colourBefore;
   output = store::ValueListAppend(output, stored);
-  if (made == 0) return;
+  if (made == 0) return true;
   MarkGenerated(made, baseSize, 0, r.cornerLine[j]);
   if (baseSize) {
     r.cornerLine[j] = made;
     EntryOwnerWrite(made, kOwnerCodeSeam, -1, made);
   }
+  return true;
 }
 
 // The length of `line` from its first end to the foot of `point` on it.
@@ -475,6 +477,34 @@ int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry) {
   generatedLast = output;
   Leave(saved);
   return 0;
+}
+
+int16_t SeamWorkTurningSense() {
+  if (SeamWork().turningSense == 0) TurningSenseCompute();
+  return SeamWork().turningSense;
+}
+
+int16_t SeamEntryOffsetRewrite(int16_t size, int16_t entry) {
+  SeamAllowanceRecord& r = SeamWork().record;
+  if (entry < 0 || entry >= r.Entries()) return 1;
+  const Saved saved = Enter(size);
+  const SeamCopyIndexScope copies;
+  if (SeamWork().turningSense == 0) TurningSenseCompute();
+  std::vector<store::ValueHandle> created(static_cast<size_t>(r.Entries()));
+  OffsetEntry(kGenerateRewrite, size, entry, 0, created);
+  Leave(saved);
+  return 0;
+}
+
+int16_t SeamCornerRebuild(int16_t size, int16_t joint, int16_t mode) {
+  SeamAllowanceRecord& r = SeamWork().record;
+  if (joint < 0 || joint >= r.Entries()) return 1;
+  const Saved saved = Enter(size);
+  const SeamCopyIndexScope copies;
+  store::ValueHandle output;
+  const bool done = CornerJoint(mode, size, joint, output);
+  Leave(saved);
+  return done ? 0 : 1;
 }
 
 int16_t SeamHeldCornerFit(int16_t mode, int16_t size, int16_t joint, store::ValueHandle& list) {

@@ -45,6 +45,26 @@ int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16
                                 store::ValueHandle* edgeValues, store::ValueHandle* seamValues,
                                 store::ValueHandle* cornerValues);
 
+// The turning sense of the work record's chain (+1, -1; 0 none), worked out
+// when the work record does not hold it yet (set it to 0 after loading
+// another record). A width is offset to its left times this sense.
+int16_t SeamWorkTurningSense();
+
+// Writes entry `entry`'s seam line in `size` anew from its edge and the
+// record's widths (number kept; a held corner at either end keeps the old
+// extent there). 0; 1 for no such entry.
+int16_t SeamEntryOffsetRewrite(int16_t size, int16_t entry);
+
+// Rebuilds the corner at the start of entry `joint` in `size` by its stored
+// code, with the record's colour current. Mode create: the old corner
+// elements are dropped (those of every size when `size` is the record's
+// own, so that size goes first), the two seam lines are cut to the new
+// corner and its elements stored as new (a copy names the record's corner
+// line as master). Mode rewrite: the seam lines and the corner line keep
+// their numbers and take the new geometry. A held joint is fitted instead.
+// 0; 1 when the joint's neighbours are missing in the size.
+int16_t SeamCornerRebuild(int16_t size, int16_t joint, int16_t mode = kGenerateCreate);
+
 // The corner of held joint `joint` in `size`: its own corner lines fitted
 // between the two seam lines (copied into the size first in mode create),
 // or, without corner lines, the two seam lines cut to their crossing.

@@ -19,6 +19,8 @@ enum SeamHeapSlot : int16_t {
   kHeapSlotUpdate = 107,
   kHeapSlotFollowUp = 108,  // the edit follow-up's re-run of notch groups and records
   kHeapSlotCommand = 112,
+  kHeapSlotModify = 113,      // one width for many seam lines
+  kHeapSlotCornerType = 114,  // a corner-type operation: each pick drops the last one's values
 };
 
 }  // namespace seams

@@ -188,4 +188,27 @@ int16_t SeamWidthLabelsMake(int16_t mode, int16_t size, int16_t entry, float p,
   return 0;
 }
 
+bool SeamWidthLabelRead(int16_t label, std::string& suffix, float& placing) {
+  suffix.clear();
+  placing = 0;
+  std::vector<float> rec(store::kElementRecFloats);
+  std::vector<int16_t> aux(store::kElementAuxShorts);
+  int16_t kind = 0, attrs[store::kAttrCount] = {};
+  float extent[4];
+  if (label <= 0 ||
+      store::ElementGet(1, label, &kind, attrs, extent, rec.data(), aux.data()) != 0 ||
+      kind != kSeamLabelKind)
+    return false;
+  placing = std::isfinite(rec[kLabelFloatPlacing]) ? rec[kLabelFloatPlacing] : 0.0f;
+  const int length = std::clamp<int>(aux[kShortLength], 0, kLabelTextMax);
+  const char* text = reinterpret_cast<const char*>(&aux[kShortText]);
+  for (int k = 0; k < length && suffix.size() < kLabelSuffixMax; ++k) {
+    const char c = text[k];
+    if (c == '\0') break;
+    if (c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9')) continue;
+    suffix += c;
+  }
+  return true;
+}
+
 }  // namespace seams

@@ -22,6 +22,12 @@ enum SeamLabelsMode : int16_t {
 int16_t SeamWidthLabelsMake(int16_t mode, int16_t size, int16_t entry, float p,
                             const std::string& suffix);
 
+// The text a width label carries beside its number (its characters other
+// than signs, points and digits, at most kLabelSuffixMax) and its placing
+// parameter. false when `label` is no width label.
+inline constexpr size_t kLabelSuffixMax = 10;
+bool SeamWidthLabelRead(int16_t label, std::string& suffix, float& placing);
+
 // The text of a width: "%6.2f" without its leading blanks and without a
 // last "0" (1.5 gives "1.5", 12.25 "12.25").
 std::string SeamWidthText(float width);

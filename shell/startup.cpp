@@ -671,6 +671,10 @@ drafting::DesignInputHooks DesignInputMake() {
     platform::ui::MessageBoxShow(MainWindowHandle(), text, "Design", platform::ui::MB_OK);
   };
   h.lastMade = [](store::ValueHandle list) { LastStoredListSet(list); };
+  h.prompt = [](const char* text) {
+    PromptLineShow(0);
+    if (text != nullptr) PromptLineShow(1, text, static_cast<int16_t>(strnlen(text, 40)), 6);
+  };
   h.outline = [](store::ValueHandle a, store::ValueHandle b) {
     int16_t status = 0;
     return Environment().outlineMethod == 1 ? ContourTrace(a, b, store::ValueEmpty(), status)
@@ -798,7 +802,13 @@ void ShellHandlersSet(bool on) {
       on ? notches::NotchInputHooks{[](const char* prompt, int16_t count) {
                                       return InputStepPick(0, count, prompt);
                                     },
-                                    [](const char* prompt) { return InputStepPoint(0, 1, prompt); }}
+                                    [](const char* prompt) { return InputStepPoint(0, 1, prompt); },
+                                    [](const char* prompt, int16_t count) {
+                                      return InputStepPoint(0, count, prompt);
+                                    },
+                                    [](int16_t mode, store::ValueHandle a, store::ValueHandle b) {
+                                      return PickListInBox(mode, a, b);
+                                    }}
          : notches::NotchInputHooks{});
   notches::CornerCutHooksSet(
       on ? notches::CornerCutHooks{[] { return YesNoAsk("yesno"); },

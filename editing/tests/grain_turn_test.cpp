@@ -120,6 +120,47 @@ TEST_F(GrainTurn, MoreThanFiveThousandGrainLinesAreAllTurned) {
   }
 }
 
+// Heads are found near their shafts whatever the spread of the pattern:
+// grain lines packed close (the heads of a neighbour within a unit), a few
+// far off in every direction, and some at coordinates that make the
+// neighbourhood coarse; each shaft takes exactly its own two arms.
+TEST_F(GrainTurn, PackedAndFarFlungGrainLinesEachTurnWithTheirOwnArms) {
+  std::vector<PointF> at;
+  for (int i = 0; i < 600; ++i)
+    at.push_back({0.7f * static_cast<float>(i % 30), 10.5f * static_cast<float>(i / 30)});
+  for (const PointF far : {PointF{-90000, 3}, PointF{90000, -70000}, PointF{5, 80000},
+                           PointF{-5, -20}, PointF{400, 5}})
+    at.push_back(far);
+  struct Line3 {
+    int16_t shaft, left, right;
+  };
+  std::vector<Line3> made;
+  for (const PointF& p : at) {
+    const int16_t shaft = Store({{p.x, p.y}, {p.x, p.y + 10}}, editing::kGrainPartShaft);
+    const int16_t left = Store({{p.x, p.y + 10}, {p.x - 0.3f, p.y + 8}}, editing::kGrainPartBarb);
+    const int16_t right = Store({{p.x, p.y + 10}, {p.x + 0.3f, p.y + 8}}, editing::kGrainPartBarb);
+    made.push_back({shaft, left, right});
+  }
+  EXPECT_EQ(editing::ToolOwnerMarksRun(), 0);
+  for (size_t i = 0; i < made.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "grain line at " << at[i].x << "," << at[i].y);
+    const PointF p = at[i];
+    const Seg shaft{{p.x, p.y + 10}, {p.x, p.y}};
+    const Seg left{{p.x, p.y}, {p.x + 0.3f, p.y + 2}}, right{{p.x, p.y}, {p.x - 0.3f, p.y + 2}};
+    // Far out a float holds a few decimals: ends are compared to 0.01.
+    auto same = [](int16_t n, const Seg& want) {
+      store::ElementScratchBuffers& sc = store::ElementScratch();
+      int16_t kind = 0;
+      if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) return false;
+      return std::fabs(sc.rec[0] - want.a.x) < 0.01f && std::fabs(sc.rec[1] - want.a.y) < 0.01f &&
+             std::fabs(sc.rec[2] - want.b.x) < 0.01f && std::fabs(sc.rec[3] - want.b.y) < 0.01f;
+    };
+    EXPECT_TRUE(same(made[i].shaft, shaft));
+    EXPECT_TRUE(same(made[i].left, left));
+    EXPECT_TRUE(same(made[i].right, right));
+  }
+}
+
 TEST_F(GrainTurn, APatternWithoutShaftsAnswersOne) {
   Store({{0, 10}, {-0.5f, 8}}, editing::kGrainPartBarb);
   Line(0, 0, 0, 10);

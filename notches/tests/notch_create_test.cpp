@@ -192,7 +192,7 @@ TEST_F(NotchCreateTest, MissingInputsAndOtherSubcommands) {
   EXPECT_EQ(notches::NotchCommandRun(2, none), 1);
   EXPECT_EQ(notches::NotchCommandRun(19, none), 0);
   EXPECT_EQ(store::NotAvailableCount(), told);
-  EXPECT_EQ(notches::NotchCommandRun(5, none), 1);
+  EXPECT_EQ(notches::NotchCommandRun(7, none), 1);
   EXPECT_EQ(store::NotAvailableCount(), told + 1);
   const struct {
     int16_t item, code;

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "notches/ref_index.h"
 #include "platform/ui/script.h"
+#include "store/element_ops.h"
 #include "store/work_file.h"
 #include "notches/tests/notch_fixture.h"
 
@@ -262,6 +264,39 @@ TEST_F(NotchRecordTest, DetachingTheLastMarkDeletesTheRecord) {
   EXPECT_EQ(r.blocks[0].forwardCount, 1) << "the zero stays until a compaction";
   EXPECT_EQ(notches::NotchMarkDetach(record, m2), 0);
   EXPECT_FALSE(Entry(record).Live());
+}
+
+// While a copy index is open, the copies of a master are what a walk over
+// every entry finds, before and after entries change under the index: a
+// copy moved to another size, a copy deleted, a copy linked anew.
+TEST_F(NotchRecordTest, TheCopyIndexAnswersAsTheWalkWhileEntriesChange) {
+  const Seam seam = MakeSeam({{0, 0}, {10, 0}, {10, 8}}, {1, 2, 3, 4});
+  const int16_t master = seam.lines.at(1)[0];
+  auto walk = [&](int16_t size) { return notches::NotchCopiesOf(master, size); };
+  std::map<int16_t, std::vector<int16_t>> before;
+  for (int16_t size : {0, 1, 2, 3, 4}) before[size] = walk(size);
+  ASSERT_EQ(before[0].size(), 3u);
+  const notches::NotchCopyIndexScope index;
+  auto same = [&](const char* step) {
+    for (int16_t size : {0, 1, 2, 3, 4}) {
+      std::vector<int16_t> answer = notches::NotchCopiesOf(master, size);
+      std::vector<int16_t> walked;
+      for (int16_t n = 1; n <= notches::NotchElementCount(); ++n)
+        if (Entry(n).Live() && Entry(n).master == master && (size == 0 || Entry(n).size == size))
+          walked.push_back(n);
+      EXPECT_EQ(answer, walked) << step << ", size " << size;
+    }
+  };
+  same("unchanged");
+  for (int16_t size : {0, 1, 2, 3, 4})
+    EXPECT_EQ(notches::NotchCopiesOf(master, size), before[size]);
+  int16_t moved = seam.lines.at(3)[0];
+  ASSERT_EQ(store::ElementUpdate(store::kUpdateSize, 1, 0, &moved, 2, nullptr, nullptr), 0);
+  same("a copy moved to size 2");
+  ASSERT_EQ(store::ElementDelete(1, seam.lines.at(4)[0]), 0);
+  same("a copy deleted");
+  notches::NotchEntryLinksWrite(seam.lines.at(4)[1], -1, -1, master);
+  same("an element linked as a copy");
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "display/panel_dialog.h"
@@ -25,6 +27,8 @@
 #include "notches/notch_set.h"
 #include "notches/tests/notch_fixture.h"
 #include "shape/tests/oracle_run.h"
+#include "store/element_events.h"
+#include "store/paged_file_stamp.h"
 #include "store/par_file.h"
 
 namespace notchtest {
@@ -323,6 +327,60 @@ TEST_F(NotchPairTest, APairShiftsTheSecondSeamsMarksByTheEaseInEverySize) {
   EXPECT_NEAR(Body(b2.forward[1]).seam.y, 10, 1e-3);
   EXPECT_FLOAT_EQ(Record(records[0]).blocks[1].forwardExtra[1], 0.25f);
   EXPECT_EQ(OfKind(notches::kNotchMarkKind).size(), 12u);
+}
+
+// Placing a group again rewrites only what moves: a group already in place
+// writes nothing to the work file (no event, no undo image, every byte as
+// it was) and hands the same values on to the form; a copy pushed off its seam
+// is the only element rewritten, and every mark lies where a full placement
+// puts it.
+TEST_F(NotchPairTest, PlacingAGroupAgainRewritesOnlyTheMarksThatMove) {
+  const Seam s1 = MakeSeam(one_, {1, 2, 3});
+  const Seam s2 = MakeSeam(two_, {1, 2, 3});
+  PairForm({10, 10, 0, 0, 0}, {10, 10, 0, 0, 0}, {0.25f, 0.25f, 0, 0, 0});
+  Picks() = {Chain(s1, 1), Chain(s2, 1)};
+  const std::array<ValueHandle, 4> none{};
+  ASSERT_EQ(notches::NotchCommandRun(8, none.data()), 0);
+  const std::vector<int16_t> records = OfKind(notches::kNotchDefKind);
+  ASSERT_EQ(records.size(), 1u);
+  const notches::NotchRecord r = Record(records[0]);
+  const std::vector<int16_t> marks = OfKind(notches::kNotchMarkKind);
+  ASSERT_EQ(marks.size(), 12u);
+  std::vector<int16_t> updated;
+  store::ElementEventHandlerSet(store::ElementListener::Shell, [&](const store::ElementEvent& e) {
+    if (e.kind == store::ElementEventKind::Updated) updated.push_back(e.number);
+  });
+  auto bytes = [](int16_t mark) {
+    std::array<uint8_t, notches::kNotchMarkBytes> out{};
+    notches::NotchMarkEncode(Body(mark), out.data());
+    return out;
+  };
+  std::map<int16_t, std::array<uint8_t, notches::kNotchMarkBytes>> placed;
+  // The first placement after the command settles what it stored.
+  ASSERT_EQ(notches::NotchGroupRegenerate(notches::kRegenFollow, Ref(r.blocks[0].forward[0])), 0);
+  for (int16_t m : marks) placed[m] = bytes(m);
+  notches::NotchMultiValues form, formAfter;
+  ASSERT_EQ(notches::NotchMultiFormRead(2, false, form), 0);
+
+  updated.clear();
+  const uint64_t stamp = store::PagedFileWriteStamp();
+  const uint64_t writes = notches::NotchWriteCount();
+  ASSERT_EQ(notches::NotchGroupRegenerate(notches::kRegenFollow, Ref(r.blocks[1].forward[1])), 0);
+  EXPECT_EQ(store::PagedFileWriteStamp(), stamp);
+  EXPECT_EQ(notches::NotchWriteCount(), writes);
+  EXPECT_TRUE(updated.empty());
+  ASSERT_EQ(notches::NotchMultiFormRead(2, false, formAfter), 0);
+  EXPECT_EQ(std::memcmp(&form, &formAfter, sizeof form), 0);
+  for (int16_t m : marks) EXPECT_EQ(bytes(m), placed[m]) << m;
+
+  const int16_t copy = notches::NotchCopyInSize(r.blocks[1].forward[0], 3);
+  ASSERT_GT(copy, 0);
+  Shift(copy, 0, 1);
+  updated.clear();
+  ASSERT_EQ(notches::NotchGroupRegenerate(notches::kRegenFollow, Ref(r.blocks[0].forward[1])), 0);
+  EXPECT_EQ(updated, std::vector<int16_t>{copy});
+  for (int16_t m : marks) EXPECT_EQ(bytes(m), placed[m]) << m;
+  store::ElementEventHandlerSet(store::ElementListener::Shell, nullptr);
 }
 
 TEST_F(NotchPairTest, AZeroSecondSeamSpacingPlacesNoMarkAndIgnoresItsEase) {

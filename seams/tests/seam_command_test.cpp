@@ -25,6 +25,7 @@
 #include "seams/seam_record.h"
 #include "seams/seam_release.h"
 #include "seams/tests/seam_fixture.h"
+#include "seams/tests/seam_script.h"
 #include "store/element_ops.h"
 #include "store/value_lists.h"
 
@@ -34,73 +35,16 @@ using geometry::PointF;
 using seamtest::Piece;
 using store::ValueHandle;
 
-// Scripted answers of the input steps; every step taken is logged.
-struct Script {
-  std::deque<ValueHandle> points, picks, numbers;
-  std::deque<ValueHandle> chains;
-  std::vector<std::string> asked;
-  char answer = 'n';
-};
-
-Script& Steps() {
-  static Script s;
-  return s;
-}
-
-ValueHandle Take(std::deque<ValueHandle>& q) {
-  if (q.empty()) return store::ValueEmpty();
-  const ValueHandle v = q.front();
-  q.pop_front();
-  return v;
-}
+using seamtest::Steps;
 
 class SeamCommandTest : public seamtest::SeamTest {
  protected:
   void SetUp() override {
     SeamTest::SetUp();
-    Steps() = Script{};
     display::PanelDialogScriptReset();
-    seams::SeamInputHooks h;
-    h.point = [](const char* prompt, int16_t) {
-      Steps().asked.emplace_back(prompt);
-      return Take(Steps().points);
-    };
-    h.pick = [](const char* prompt, int16_t) {
-      Steps().asked.emplace_back(prompt);
-      return Take(Steps().picks);
-    };
-    h.number = [](const char* prompt) {
-      Steps().asked.emplace_back(prompt);
-      return Take(Steps().numbers);
-    };
-    h.text = [](const char* prompt) {
-      Steps().asked.emplace_back(prompt);
-      return store::ValueEmpty();
-    };
-    h.chain = [](ValueHandle, ValueHandle) { return Take(Steps().chains); };
-    h.ask = [] { return Steps().answer; };
-    seams::SeamInputHooksSet(h);
+    seamtest::ScriptHooksInstall();
     seams::SeamWidthLabelsShow(0);
-    // The lines of work file 1 with an end at the element's end nearer the
-    // joint, in element order (the screen finder needs a window).
-    geometry::JointNeighboursFinderSet([](ValueHandle element, ValueHandle joint, int16_t) {
-      PointF j{}, s, e;
-      geometry::ValuePointGet(joint, j);
-      ValueHandle a, b;
-      geometry::ValueEndPoints(element, a, b, s, e);
-      const PointF end =
-          std::hypot(s.x - j.x, s.y - j.y) < std::hypot(e.x - j.x, e.y - j.y) ? s : e;
-      int16_t file = 0, self = 0;
-      store::ValueElementRef(store::ValueListItems(element, 1, 1), file, self);
-      ValueHandle out;
-      for (int16_t n = 1; n <= seams::ElementCountOf(1); ++n) {
-        if (n == self || Keys(n).kind != store::kKindLine) continue;
-        const auto [p, q] = LineEnds(n);
-        if (seamtest::Near(p, end, 0.05f) || seamtest::Near(q, end, 0.05f))
-          out = store::ValueListAppend(out, Ref(n));
-      }
-      return out;
-    });
+    seamtest::JointFinderInstall();
   }
   void TearDown() override {
     geometry::JointNeighboursFinderSet(nullptr);

@@ -68,8 +68,10 @@ class SeamEndToEnd : public programrun::ProgramRunTest {
   }
 
   // home/patterns/pieces.pan; `moved` shifts the rectangle's right edge
-  // (base size) by that much to the right.
-  void PatternMake(float moved = 0) {
+  // (base size) by that much to the right, `slant` its top right corner in
+  // every size; `crossing` adds a line across the rectangle's right edge
+  // at y = 61 (x 28 to 34) with its graded copies.
+  void PatternMake(float moved = 0, float slant = 0, bool crossing = false) {
     ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/make", home_));
     auto line = [](PointF a, PointF b, int16_t size, int16_t master) {
       store::ElementScratchBuffers& sc = store::ElementScratch();
@@ -81,13 +83,16 @@ class SeamEndToEnd : public programrun::ProgramRunTest {
         store::ElementInfoFieldIo(1, store::kInfoWrite, n, store::kInfoMaster, &master);
       return n;
     };
-    for (const std::vector<PointF>* piece : {&kRect, &kL}) {
+    std::vector<PointF> rect = kRect;
+    rect[2].x += slant;
+    const std::vector<PointF>* pieces[] = {&rect, &kL};
+    for (const std::vector<PointF>* piece : pieces) {
       std::vector<int16_t> base;
       for (int size = 1; size <= 3; ++size) {
         const size_t n = piece->size();
         for (size_t i = 0; i < n; ++i) {
           PointF a = InSize(*piece, i, size), b = InSize(*piece, (i + 1) % n, size);
-          if (piece == &kRect && size == 1 && moved != 0) {
+          if (piece == &rect && size == 1 && moved != 0) {
             if (i == 0 || i == 1) b.x += moved;
             if (i == 1 || i == 2) a.x += moved;
           }
@@ -95,6 +100,16 @@ class SeamEndToEnd : public programrun::ProgramRunTest {
               line(a, b, static_cast<int16_t>(size), size == 1 ? int16_t{0} : base[i]);
           if (size == 1) base.push_back(e);
         }
+      }
+    }
+    if (crossing) {
+      int16_t base = 0;
+      for (int size = 1; size <= 3; ++size) {
+        const std::vector<PointF> across = {{28, 61}, {34, 61}};
+        const std::vector<PointF> ends = {InSize({kRect[0], across[0]}, 1, size),
+                                          InSize({kRect[0], across[1]}, 1, size)};
+        const int16_t e = line(ends[0], ends[1], static_cast<int16_t>(size), base);
+        if (size == 1) base = e;
       }
     }
     store::DrawAttrsCurrent().size = 1;
@@ -134,6 +149,25 @@ class SeamEndToEnd : public programrun::ProgramRunTest {
     EXPECT_FALSE(text.empty()) << script;
     const std::string path = home_ + "/" + script;
     std::ofstream(path) << before << text << after;
+    const programrun::RunOutput out =
+        programrun::ProgramRun(home_, runtime_, path, {home_ + "/patterns/pieces.pan"}, 120);
+    if (out.exitCode != 0)
+      ADD_FAILURE() << script << " exit " << out.exitCode << "\n" << out.errors << out.log;
+    return out;
+  }
+
+  // Runs the script after the fixed-width seam allowances, with its first
+  // `placeholder` replaced by `value`.
+  programrun::RunOutput RunFilled(const std::string& script, const std::string& placeholder,
+                                  const std::string& value) {
+    std::ifstream in(kSeams / "e2e" / script);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const size_t at = text.find(placeholder);
+    EXPECT_NE(at, std::string::npos) << script;
+    if (at != std::string::npos) text.replace(at, placeholder.size(), value);
+    std::ifstream front(kSeams / "e2e" / "code13.txt");
+    const std::string path = home_ + "/filled.txt";
+    std::ofstream(path) << std::string((std::istreambuf_iterator<char>(front)), {}) << text;
     const programrun::RunOutput out =
         programrun::ProgramRun(home_, runtime_, path, {home_ + "/patterns/pieces.pan"}, 120);
     if (out.exitCode != 0)
@@ -498,6 +532,186 @@ TEST_F(SeamEndToEnd, ColoursByRecordInEverySize) {
     ++lines[e.size];
   }
   for (int16_t size : {1, 2, 3}) EXPECT_EQ(lines[size], 10) << size;
+}
+
+// The generated elements of `size` whose master is `master`.
+int CopiesIn(const std::vector<Element>& all, int16_t size, int16_t master) {
+  int n = 0;
+  for (const Element& e : all)
+    if (master != 0 && e.size == size && e.master == master && e.kind != seams::kSeamRecordKind)
+      ++n;
+  return n;
+}
+
+// The copy of `master` in `size` (a line), or null.
+const Element* CopyIn(const std::vector<Element>& all, int16_t size, int16_t master) {
+  for (const Element& e : all)
+    if (master != 0 && e.size == size && e.master == master) return &e;
+  return nullptr;
+}
+
+// The y of a stored line at x.
+float LineYAt(const Element& e, float x) {
+  return e.rec[1] + (e.rec[3] - e.rec[1]) * (x - e.rec[0]) / (e.rec[2] - e.rec[0]);
+}
+
+// Corner code 3 near the end of the right seam line changes the next
+// corner (30,55); code 1 near the end of the last entry changes corner 0
+// and leaves it without corner line.
+TEST_F(SeamEndToEnd, ChangeCornerCodeInEverySize) {
+  ASSERT_EQ(Run("modify_corner.txt", Prefixed()).exitCode, 0);
+  const std::vector<Element> all = WorkElements();
+  const std::optional<Element> rect = RectRecord(Records(all));
+  ASSERT_TRUE(rect.has_value());
+  const seams::SeamAllowanceRecord& r = rect->record;
+  EXPECT_EQ(r.corner[3].cornerCode, 3);
+  EXPECT_EQ(r.corner[3].side, 0);
+  EXPECT_EQ(r.corner[2].cornerCode, 1);
+  ASSERT_NE(r.cornerLine[3], 0);
+  for (int16_t size : {1, 2, 3}) EXPECT_EQ(CopiesIn(all, size, r.cornerLine[3]), 1) << size;
+  EXPECT_EQ(r.corner[0].cornerCode, 1);
+  EXPECT_EQ(r.cornerLine[0], 0);
+}
+
+// Widths 2 and 3 on the bottom entry with the point near its start (the
+// entry runs from (30,55) to (10,55)): 2 at x = 30, 3 at x = 10, in every
+// size; the left entry without a point takes 2 at both ends.
+TEST_F(SeamEndToEnd, ChangeWidthsOfOneEntryInEverySize) {
+  ASSERT_EQ(Run("modify_widths.txt", Prefixed()).exitCode, 0);
+  const std::vector<Element> all = WorkElements();
+  const std::optional<Element> rect = RectRecord(Records(all));
+  ASSERT_TRUE(rect.has_value());
+  const seams::SeamAllowanceRecord& r = rect->record;
+  EXPECT_FLOAT_EQ(std::fabs(r.width[3][0]), 2);
+  EXPECT_FLOAT_EQ(std::fabs(r.width[3][1]), 3);
+  EXPECT_FLOAT_EQ(std::fabs(r.width[0][0]), 2);
+  EXPECT_FLOAT_EQ(std::fabs(r.width[0][1]), 2);
+  EXPECT_FLOAT_EQ(std::fabs(r.width[1][0]), 1);
+  for (int16_t size : {1, 2, 3}) {
+    const Element* bottom = CopyIn(all, size, r.seamLine[3]);
+    ASSERT_NE(bottom, nullptr) << size;
+    const PointF from = InSize(kRect, 1, size), to = InSize(kRect, 0, size);
+    EXPECT_NEAR(LineYAt(*bottom, from.x), from.y - 2, 1e-3) << size;
+    EXPECT_NEAR(LineYAt(*bottom, to.x), to.y - 3, 1e-3) << size;
+    const Element* left = CopyIn(all, size, r.seamLine[0]);
+    ASSERT_NE(left, nullptr) << size;
+    EXPECT_NEAR(left->rec[0], InSize(kRect, 0, size).x - 2, 1e-3) << size;
+    EXPECT_NEAR(left->rec[2], InSize(kRect, 0, size).x - 2, 1e-3) << size;
+  }
+}
+
+// One width for the top and right entries: their shared corner is rebuilt
+// once, the two seam lines meeting half a unit out of the corner (30,67)
+// in every size.
+TEST_F(SeamEndToEnd, OneWidthForManyEntriesInEverySize) {
+  ASSERT_EQ(Run("width_many.txt", Prefixed()).exitCode, 0);
+  const std::vector<Element> all = WorkElements();
+  const std::optional<Element> rect = RectRecord(Records(all));
+  ASSERT_TRUE(rect.has_value());
+  const seams::SeamAllowanceRecord& r = rect->record;
+  for (int e : {1, 2})
+    for (int k : {0, 1}) EXPECT_FLOAT_EQ(std::fabs(r.width[e][k]), 0.5f) << e << k;
+  EXPECT_FLOAT_EQ(std::fabs(r.width[0][0]), 1);
+  for (int16_t size : {1, 2, 3}) {
+    const PointF c = InSize(kRect, 2, size);
+    const Element* right = CopyIn(all, size, r.seamLine[2]);
+    const Element* top = CopyIn(all, size, r.seamLine[1]);
+    ASSERT_TRUE(right != nullptr && top != nullptr) << size;
+    EXPECT_NEAR(right->rec[0], c.x + 0.5f, 1e-3) << size;
+    EXPECT_NEAR(right->rec[1], c.y + 0.5f, 1e-3) << size;
+    EXPECT_NEAR(top->rec[2], c.x + 0.5f, 1e-3) << size;
+    EXPECT_NEAR(top->rec[3], c.y + 0.5f, 1e-3) << size;
+  }
+}
+
+// Round (18) at (30,55) and hem on both ends of the left entry (14), from
+// the corner form.
+TEST_F(SeamEndToEnd, CornerTypesFromTheModifyForm) {
+  ASSERT_EQ(Run("corner_types.txt", Prefixed()).exitCode, 0);
+  const std::vector<Element> all = WorkElements();
+  const std::optional<Element> rect = RectRecord(Records(all));
+  ASSERT_TRUE(rect.has_value());
+  const seams::SeamAllowanceRecord& r = rect->record;
+  EXPECT_EQ(r.corner[3].cornerCode, 18);
+  EXPECT_FLOAT_EQ(r.corner[3].param3, 1.0f);
+  ASSERT_NE(r.cornerLine[3], 0);
+  for (int16_t size : {1, 2, 3}) EXPECT_EQ(CopiesIn(all, size, r.cornerLine[3]), 1) << size;
+  for (int c : {0, 1}) {
+    EXPECT_EQ(r.corner[c].cornerCode, 14) << c;
+    if (r.cornerLine[c] == 0) continue;
+    for (int16_t size : {1, 2, 3}) EXPECT_EQ(CopiesIn(all, size, r.cornerLine[c]), 1) << size;
+  }
+}
+
+// Cut off (17) at (30,67) in each of its four modes, the mode clicked in
+// the type's form.
+TEST_F(SeamEndToEnd, CutOffCornerInItsFourModes) {
+  for (int mode = 1; mode <= 4; ++mode) {
+    SCOPED_TRACE(mode);
+    if (mode > 1) PatternMake();
+    ASSERT_EQ(
+        RunFilled("corner_cut_off.txt", "MODE_X", std::to_string(352 + 60 * (mode - 1))).exitCode,
+        0);
+    const std::vector<Element> all = WorkElements();
+    const std::optional<Element> rect = RectRecord(Records(all));
+    ASSERT_TRUE(rect.has_value());
+    const seams::SeamAllowanceRecord& r = rect->record;
+    EXPECT_EQ(r.corner[2].cornerCode, 17);
+    EXPECT_EQ(r.corner[2].code17Mode, mode);
+    if (r.cornerLine[2] != 0) {
+      for (int16_t size : {1, 2, 3}) EXPECT_EQ(CopiesIn(all, size, r.cornerLine[2]), 1) << size;
+    }
+  }
+}
+
+// An end cut (12) at (30,55) of a rectangle leaning out to (34,67),
+// shifted by 0.5 toward one side and then, in a fresh run, toward the
+// other: opposite shifts, the corner line kept in every size.
+TEST_F(SeamEndToEnd, ShiftAnEndCutFromEitherSide) {
+  float shifts[2] = {0, 0};
+  const char* points[2] = {"ax40,ay50", "ax20,ay60"};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(points[k]);
+    PatternMake(0, 4);
+    ASSERT_EQ(RunFilled("shift.txt", "POINT", points[k]).exitCode, 0);
+    const std::vector<Element> all = WorkElements();
+    const std::optional<Element> rect = RectRecord(Records(all));
+    ASSERT_TRUE(rect.has_value());
+    const seams::SeamAllowanceRecord& r = rect->record;
+    EXPECT_EQ(r.corner[3].cornerCode, 12);
+    ASSERT_NE(r.cornerLine[3], 0);
+    for (int16_t size : {1, 2, 3}) EXPECT_EQ(CopiesIn(all, size, r.cornerLine[3]), 1) << size;
+    shifts[k] = r.corner[3].param3;
+    EXPECT_NEAR(std::fabs(shifts[k]), 0.5f, 1e-5f);
+  }
+  EXPECT_LT(shifts[0] * shifts[1], 0);
+}
+
+// A corner mark at (30,67), then a notch where the crossing line meets
+// the right seam line, made twice: one mark of each in every size.
+TEST_F(SeamEndToEnd, CornerAndNotchMarksOnTheSeamLine) {
+  PatternMake(0, 0, true);
+  MarkSettingsWrite();
+  ASSERT_EQ(Run("line_notch.txt", Prefixed()).exitCode, 0);
+  const std::vector<Element> all = WorkElements();
+  const std::optional<Element> rect = RectRecord(Records(all));
+  ASSERT_TRUE(rect.has_value());
+  const seams::SeamAllowanceRecord& r = rect->record;
+  ASSERT_NE(r.cornerMark[2], 0);
+  EXPECT_EQ(r.corner[2].markState, seams::kMarkStateMade);
+  for (int16_t size : {1, 2, 3}) EXPECT_EQ(CopiesIn(all, size, r.cornerMark[2]), 1) << size;
+  std::vector<int16_t> notches;
+  for (int16_t m : r.notchMark)
+    if (m != 0) notches.push_back(m);
+  ASSERT_EQ(notches.size(), 1u);
+  for (int16_t size : {1, 2, 3}) EXPECT_EQ(CopiesIn(all, size, notches[0]), 1) << size;
+  for (const Element& e : all) {
+    if (e.number != notches[0]) continue;
+    seams::SeamMarkBlock b;
+    seams::SeamMarkBlockFromFloats(e.rec.data(), b);
+    EXPECT_EQ(b.markType, seams::kMarkTypeNotch);
+    EXPECT_EQ(b.entry, 2);
+  }
 }
 
 }  // namespace
