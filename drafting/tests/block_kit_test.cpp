@@ -13,6 +13,7 @@
 #include "drafting/block_params.h"
 #include "drafting/curve_template.h"
 #include "drafting/design_input.h"
+#include "drafting/tests/design_input_fixture.h"
 #include "files/device_settings.h"
 #include "platform/ui/script.h"
 #include "drafting/draft_menu.h"
@@ -73,17 +74,7 @@ class BlockKit : public disptest::DrawingTest {
     drafting::BlockParamsDefaults(drafting::BlockParams());
     // Curves go to the work file as the design operations store them.
     drafting::DesignInputHooks hooks;
-    hooks.store = [](store::ValueHandle values) {
-      store::ValueHandle refs = store::ValueEmpty();
-      for (const store::ValueHandle& v : store::ValueListHandles(values)) {
-        geometry::ValueGeom g = geometry::ValueGeomGet(v);
-        const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-        int16_t n = 0;
-        store::ElementStore(1, g.kind, attrs, g.coords.data(), g.info.data(), &n);
-        refs = store::ValueListAppend(refs, geometry::ElementRefValueMake(1, 0, n, 0, 0));
-      }
-      return refs;
-    };
+    hooks.store = drafting::StoreValuesAsElements;
     drafting::DesignInputHooksSet(hooks);
     display::PanelDialogScriptReset();
   }
