@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -34,9 +35,15 @@ struct PanelCapacity {
 // when a command event ended it while the command-interrupt flag was set.
 // Other command events (wheel, menu) are carried out and the form is shown
 // again, so -99 ("redraw and show again") is never returned.
+//
+// painted, when given, draws into the form after it is painted, each time it
+// is shown: (x, y) is the form's origin on the screen, so that its cell
+// (row, column) lies at the cell's pixels shifted by (x, y). What it draws
+// lies on the form and goes with it when the dialog ends.
+using PanelPaintHook = std::function<void(int16_t x, int16_t y)>;
 int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* texts,
                        int16_t textFlag, float* numbers, int16_t numberFlag, int16_t* choices,
-                       const PanelCapacity& capacity);
+                       const PanelCapacity& capacity, const PanelPaintHook& painted = {});
 
 // Loads the form into "GAFL;" and keeps its header; 1 (after the "gafopn1"
 // box) when the file cannot be opened.

@@ -388,7 +388,7 @@ int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* nu
 
 int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* texts,
                        int16_t textFlag, float* numbers, int16_t numberFlag, int16_t* choices,
-                       const PanelCapacity& given) {
+                       const PanelCapacity& given, const PanelPaintHook& painted) {
   // What the caller's arrays hold, and no more than a form can number.
   PanelCapacity capacity;
   capacity.texts = texts ? std::clamp<int16_t>(given.texts, 0, kSlots) : int16_t{0};
@@ -431,6 +431,11 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
       if (mode == 0) PanelSaveUnder(2, 1, 0, 0, 0, 0);
       PanelInputActiveSet(false);
       return 0;
+    }
+    if (painted) {
+      int16_t x = 0, y = 0;
+      EffectiveOriginGet(&x, &y);
+      painted(x, y);
     }
     if (textFlag == 1) PanelItemsClear(kPanelTexts, 0);
     if (numberFlag == 1) PanelItemsClear(kPanelNumbers, 0);

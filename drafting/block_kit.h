@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "geometry/records.h"
@@ -42,9 +43,14 @@ int16_t BlockLineStore(geometry::PointF p, geometry::PointF q, int16_t& record);
 // collinear or coincide.
 int16_t BlockArcStore(geometry::PointF p, geometry::PointF q, geometry::PointF r, int16_t& record);
 // The line of every pair of point numbers (1-based) of the table; records[i]
-// the element of pair i (0 for a pair of coincident points). 1 for no
-// pairs.
-int16_t BlockLinesStore(const int16_t (*pairs)[2], int count, int16_t* records);
+// the element of pair i (0 for a pair of coincident points), each recorded
+// as a pick while a macro records. 1 for no pairs. Types 2 (the bodice cut
+// in one with its sleeve) and 4 (the sleeve of style 1) first build the
+// underarm: P17 on the line P13-P15 level with P18 along P11-P19; with the
+// straight underarm (switch s8 = 1) P15 and P17 joined, else the curve from
+// P15 bent towards P17 to the middle of P18 and P17 (P19 when f21 is 0)
+// stored as record 13 (records then hold 15) and P17 moved to its end.
+int16_t BlockLinesStore(int16_t type, const int16_t (*pairs)[2], int count, int16_t* records);
 // The rectangle (0,0)-(2a + c, b) with the line x = c, when a >= 0.001 and
 // b >= 0.01.
 void BlockFrameStore(float a, float b, float c);
@@ -61,6 +67,36 @@ int16_t BlockQuadCurveStore(geometry::PointF p, geometry::PointF q, geometry::Po
 void BlockGuideDraw(int16_t mode, int i, int j);
 // A curve of seven points drawn in the colour (0 erases).
 void BlockCurveDraw(const geometry::PointF* curve, int16_t colour);
+
+// The preview of a block beside its curve form (1 the armhole form, 2 the
+// sleeve cap's): the drawing area below the form split into an overview
+// window fitted to the points of the pairs (also kept as the named area of
+// the "kndisp1" name) and a detail window fitted to A and B (the overview's
+// box when one is undefined), every pair drawn in both and the side's
+// caption shown. -3 when the form cannot be opened, else 0.
+int16_t BlockPreviewShow(int16_t form, int16_t side, const int16_t (*pairs)[2], int count,
+                         geometry::PointF a, geometry::PointF b);
+
+// The values of the two-segment curve form: e[1] to e[4] the offsets of the
+// inner points of the two segments, e[5] to e[8] the block's values (the
+// sleeve cap's weights e[7], e[8]); copy as they were before the form ran.
+struct BlockCurveSettings {
+  float e[9] = {};
+  float copy[9] = {};
+};
+BlockCurveSettings& BlockCurveSettingsCurrent();
+
+// The two-segment curve the user shapes in its form: mode 1 the bodice
+// armhole from P20 through P22 to P5 (top the bodice's top height), mode 2
+// the sleeve cap from P12 to P13. Apply remakes it from the offsets typed
+// (or, when they are unchanged, from the geometry), Drag moves its points,
+// Cancel abandons it (record -1). Taken, it is stored as a curve element
+// when `store` is 1 (record its number, else 0), length receives its length
+// and it is saved as a one-curve template in the data folder under the name
+// typed ("tmpcrvf" for side 1, "tmpcrvb" for side 2 when none), which name
+// receives.
+void BlockCurveEdit(int16_t mode, int16_t side, const int16_t (*pairs)[2], int count,
+                    std::string& name, int16_t store, float top, float& length, int16_t& record);
 
 // P + distance (cos angle, sin angle), angle in radians.
 geometry::PointF PointPolarOffset(geometry::PointF p, float angle, float distance);

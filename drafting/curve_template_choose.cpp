@@ -98,14 +98,10 @@ void ThumbnailDraw(const char* folder, const std::string& name, int16_t rect[4])
   CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
 }
 
-// The cells of the page drawn under the form placed at the cell (row,
-// column) of its header.
-void ThumbnailsDraw(const char* folder, const std::vector<std::string>& names) {
-  int16_t left = 0, top = 0, right = 0, bottom = 0, titleLength = 0, h = 0, v = 0;
-  char title[81] = {};
-  display::PanelDefHeaderRead(&left, &top, &right, &bottom, title, &titleLength, &h, &v);
-  store::PixelRect origin;
-  store::CellToPixels(0, top, left, 1, &origin);
+// The thumbnails of the page drawn into the shown form, whose cell (0, 0)
+// lies at the pixel (x, y).
+void ThumbnailsDraw(const char* folder, const std::vector<std::string>& names, int16_t x,
+                    int16_t y) {
   // Four rows of cells above each name (rows 1, 7 and 13; columns 1, 11,
   // ..., 51 of the form), nine columns wide.
   const int cellW = static_cast<int>(store::CellWidth()),
@@ -113,8 +109,8 @@ void ThumbnailsDraw(const char* folder, const std::vector<std::string>& names) {
   for (size_t k = 0; k < names.size(); ++k) {
     const int r = static_cast<int>(k) / 6, j = static_cast<int>(k) % 6;
     int16_t rect[4];
-    rect[0] = static_cast<int16_t>(origin.left + cellW * (1 + 10 * j));
-    rect[1] = static_cast<int16_t>(origin.top + cellH * (1 + 6 * r));
+    rect[0] = static_cast<int16_t>(x + cellW * (1 + 10 * j));
+    rect[1] = static_cast<int16_t>(y + cellH * (1 + 6 * r));
     rect[2] = static_cast<int16_t>(rect[0] + cellW * 9);
     rect[3] = static_cast<int16_t>(rect[1] + cellH * 4);
     ThumbnailDraw(folder, names[k], rect);
@@ -211,11 +207,12 @@ int16_t CurveTemplateChoose(int16_t mode, int16_t which, char* folder, char* nam
         std::memcpy(slot, "$$ ", 3);
     }
     std::memcpy(texts + kFolderSlot * kSlot, folder, strnlen(folder, kSlot - 1));
-    ThumbnailsDraw(folder, names);
     int16_t choices[2] = {0, 0};
     display::ValueCommandCode(1);
-    const int16_t answer = display::PanelDialogRun("sys$kncv", 0, 1, texts, 2, nullptr, 0, choices,
-                                                   {static_cast<int16_t>(kChooserCells + 1), 0, 2});
+    const int16_t answer =
+        display::PanelDialogRun("sys$kncv", 0, 1, texts, 2, nullptr, 0, choices,
+                                {static_cast<int16_t>(kChooserCells + 1), 0, 2},
+                                [&](int16_t x, int16_t y) { ThumbnailsDraw(folder, names, x, y); });
     display::ValueCommandCode(0);
     if (answer == -3) return leave(-3);
     if (answer == -99) {

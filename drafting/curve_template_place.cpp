@@ -91,7 +91,9 @@ void FamilyShow(const TemplateFamily& f) {
   store::DrawKindSet(1, 1);
 }
 
-void Store(const PointF* points, int16_t n, int16_t& record) {
+}  // namespace
+
+void CurveStoreRecorded(const PointF* points, int16_t n, int16_t& record) {
   record = 0;
   const DesignInputHooks& h = DesignInput();
   if (!h.store) return;
@@ -106,8 +108,6 @@ void Store(const PointF* points, int16_t n, int16_t& record) {
     macros::MacroRecordPick(&one, -2);
   }
 }
-
-}  // namespace
 
 int16_t CurveTemplateInterpolate(int16_t mode, PointF p1, PointF p2, float x, TemplateFamily& f,
                                  PointF* out, int16_t& n) {
@@ -262,7 +262,7 @@ int16_t CurveTemplatePlace(int16_t mode, PointF p1, PointF p2, PointF p3, PointF
   } else {
     return 0;
   }
-  if (mode < 0) Store(out, n, record);
+  if (mode < 0) CurveStoreRecorded(out, n, record);
   return 0;
 }
 

@@ -34,6 +34,11 @@ int16_t CurveTemplateInterpolate(int16_t mode, geometry::PointF p1, geometry::Po
 // which stays set).
 void CurveLengthMeasure(const geometry::PointF* points, int16_t n, float& length);
 
+// Stores the curve of n points as a curve element with the current
+// attributes (through the design operations' store) and records it as a
+// pick while a macro records: record its number, 0 when none.
+void CurveStoreRecorded(const geometry::PointF* points, int16_t n, int16_t& record);
+
 // Places the open template (the caller opened it and closes it). Mode 1 at
 // offset x; 2 step by step from offset 0 (the user's steps, 0 takes the
 // curve, 99 back to the middle one); 3 fitted to `length` from offset x, the

@@ -346,6 +346,54 @@ TEST_F(PanelDialogTest, CommandsAreKeptForACallerWithoutTextSlots) {
   EXPECT_EQ(PanelDialogRun("sys$cmds", 0, 1, nullptr, 0, nullptr, 0, nullptr, {}), 2);
 }
 
+// A caller's drawing goes onto the form once it is painted, each time the
+// form is shown, at the form's place on the screen; it leaves with the form.
+TEST_F(PanelDialogTest, PaintHookDrawsOnTheShownFormEachTimeItIsShown) {
+  WindowOpen();
+  std::vector<PanelDefRecord> records[kPanelDefCategories - 1];
+  records[kDefDialog - 1] = {DialogRecord("Drawn", 0, 0, 400, 300)};
+  records[kDefLabels - 1] = {Item(0, 2, 2, 6, "Cells", 0)};
+  records[kDefFirstChoice - 1] = {Item(-5, 9, 2, 6, "Done")};
+  FormWrite("sys$draw", PanelDefFileBuild(records, {}));
+  const std::vector<ui::ColorRef> before = Pixels();
+  struct Call {
+    int16_t x, y;
+    ui::ColorRef under, drawn;
+  };
+  std::vector<Call> calls;
+  auto pixelAt = [&](int x, int y) {
+    ui::Hdc dc = ui::WindowDcGet(window_);
+    const ui::ColorRef c = ui::PixelGet(dc, x, y);
+    ui::WindowDcRelease(window_, dc);
+    return c;
+  };
+  // Cells (4..6, 10..20) of the form, where it has no item.
+  const PanelPaintHook hook = [&](int16_t x, int16_t y) {
+    const int left = x + 10 * 12, top = y + 4 * 26;
+    Call c{x, y, pixelAt(left + 30, top + 30), 0};
+    core::ScreenRectFill(static_cast<int16_t>(left), static_cast<int16_t>(top),
+                         static_cast<int16_t>(left + 120), static_cast<int16_t>(top + 78), 12);
+    c.drawn = pixelAt(left + 30, top + 30);
+    calls.push_back(c);
+  };
+  // Shown, shown again after a command event (the wheel) it carries out,
+  // closed.
+  int16_t choices[1] = {0};
+  ASSERT_EQ(ui::ScriptAppend("wheel 1 200 150\nclick L " + At(9, 3) + "\n"), 0);
+  EXPECT_EQ(PanelDialogRun("sys$draw", 0, 1, nullptr, 0, nullptr, 0, choices, {0, 0, 1}, hook), 5);
+  ASSERT_EQ(calls.size(), 2u) << "drawn each time the form is shown";
+  for (const Call& c : calls) {
+    EXPECT_NE(c.under, c.drawn) << "the drawing shows";
+    // Under the drawing lies the form as painted, never the window's own
+    // background nor an earlier drawing.
+    EXPECT_EQ(c.under, calls[0].under);
+    EXPECT_NE(c.under,
+              before[((c.y + 4 * 26 + 30) / 3) * ((ScreenMetricsCurrent().clientWidth + 2) / 3) +
+                     (c.x + 10 * 12 + 30) / 3]);
+  }
+  EXPECT_EQ(FirstDifference(before, Pixels()), "") << "the drawing leaves with the form";
+}
+
 TEST_F(PanelDialogTest, PullDownListTogglesAndAnswersAreRecordedAndPlayedBack) {
   WindowOpen();
   std::vector<ui::ColorRef> before = Pixels();

@@ -3,10 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "display/panel_dialog.h"
+#include "display/value_codes.h"
 #include "drafting/block_kit.h"
+#include "drafting/block_params.h"
+#include "drafting/curve_template.h"
+#include "drafting/design_input.h"
+#include "drafting/tests/design_input_fixture.h"
+#include "files/device_settings.h"
+#include "platform/ui/script.h"
 #include "drafting/draft_menu.h"
 #include "geometry/value_access.h"
+#include "geometry/value_measure.h"
 #include "geometry/value_constructors.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
@@ -17,6 +29,7 @@
 namespace {
 
 using geometry::PointF;
+namespace ui = platform::ui;
 
 class BoxScale : public storetest::WorkValueTest {};
 
@@ -57,6 +70,18 @@ class BlockKit : public disptest::DrawingTest {
     disptest::DrawingTest::SetUp();
     drafting::BlockPlacementCurrent() = {};
     drafting::BlockElementList(0, {});
+    drafting::BlockPointsReset();
+    drafting::BlockParamsDefaults(drafting::BlockParams());
+    // Curves go to the work file as the design operations store them.
+    drafting::DesignInputHooks hooks;
+    hooks.store = drafting::StoreValuesAsElements;
+    drafting::DesignInputHooksSet(hooks);
+    display::PanelDialogScriptReset();
+  }
+  void TearDown() override {
+    drafting::DesignInputHooksSet({});
+    display::PanelDialogScriptReset();
+    disptest::DrawingTest::TearDown();
   }
   std::vector<float> Rec(int16_t n) {
     store::ElementScratchBuffers& sc = store::ElementScratch();
@@ -86,11 +111,11 @@ TEST_F(BlockKit, CoincidentPairsStoreNothingAndCollinearArcsALine) {
   t[3] = {10, 0};
   const int16_t pairs[3][2] = {{1, 2}, {2, 3}, {4, 4}};
   int16_t records[3] = {-1, -1, -1};
-  EXPECT_EQ(drafting::BlockLinesStore(pairs, 3, records), 0);
+  EXPECT_EQ(drafting::BlockLinesStore(1, pairs, 3, records), 0);
   EXPECT_GT(records[0], 0);
   EXPECT_EQ(records[1], 0) << "coincident points";
   EXPECT_EQ(records[2], 0) << "one point twice";
-  EXPECT_EQ(drafting::BlockLinesStore(pairs, 0, records), 1);
+  EXPECT_EQ(drafting::BlockLinesStore(1, pairs, 0, records), 1);
 
   int16_t arc = 0;
   drafting::BlockArcStore({0, 0}, {5, 0}, {10, 0}, arc);
@@ -117,6 +142,194 @@ TEST_F(BlockKit, AnAbandonedBlockLeavesNothingHoweverManyElementsItMade) {
       ++live;
   }
   EXPECT_EQ(live, 0);
+}
+
+// The underarm of the bodice cut in one with its sleeve: P17 lies on P13-P15
+// level with P18 along the side P11-P19; straight, P15 and P17 are joined at
+// P17 (or at P15 when f21 is 0); curved, the curve from P15 towards P17 ends
+// in the middle of P18 and P17 (or at P19) and is record 13.
+TEST_F(BlockKit, UnderarmOfTypes2And4) {
+  struct Case {
+    int16_t s8;
+    float f21;
+    PointF p15, p17;
+    bool curve;
+  } cases[] = {
+      {1, 4, {5, 2}, {5, 2}, false},
+      {1, 0, {10, 2}, {10, 2}, false},
+      {0, 4, {10, 2}, {5, 5}, true},
+      {0, 0, {10, 2}, {0, 10}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "s8 " << c.s8 << " f21 " << c.f21);
+    drafting::BlockElementList(0, {});
+    PointF* t = drafting::BlockPointTable();
+    drafting::BlockPointsReset();
+    t[11] = {0, 0};
+    t[19] = {0, 10};
+    t[18] = {5, 8};
+    t[13] = {0, 2};
+    t[15] = {10, 2};
+    drafting::BlockParams().s[8] = c.s8;
+    drafting::BlockParams().f[21] = c.f21;
+    const int16_t pairs[2][2] = {{18, 17}, {15, 13}};
+    int16_t records[15] = {};
+    ASSERT_EQ(drafting::BlockLinesStore(2, pairs, 2, records), 0);
+    EXPECT_NEAR(t[15].x, c.p15.x, 1e-4);
+    EXPECT_NEAR(t[15].y, c.p15.y, 1e-4);
+    EXPECT_NEAR(t[17].x, c.p17.x, 1e-4);
+    EXPECT_NEAR(t[17].y, c.p17.y, 1e-4);
+    if (c.curve) {
+      ASSERT_GT(records[12], 0);
+      const std::vector<float> r = Rec(records[12]);
+      EXPECT_EQ(kind_, store::kKindCurve);
+      EXPECT_NEAR(r[0], 10, 1e-3) << "from P15";
+      EXPECT_EQ(drafting::BlockElements().size(), 3u) << "the curve and two lines listed";
+    } else {
+      EXPECT_EQ(records[12], 0);
+    }
+    EXPECT_GT(records[0], 0);
+  }
+  // Other types leave the underarm alone.
+  PointF* t = drafting::BlockPointTable();
+  t[17] = {1, 1};
+  const int16_t one[1][2] = {{11, 19}};
+  int16_t records[15] = {};
+  drafting::BlockLinesStore(1, one, 1, records);
+  EXPECT_EQ(t[17].x, 1);
+}
+
+// Guides in colour 5 and curves in their colour, drawn at the placed points;
+// the drawing colour stays. What is drawn is caught where the result stage
+// would draw it.
+TEST_F(BlockKit, GuidesAndCurvesAreDrawnWhereTheBlockIsPlaced) {
+  struct Drawn {
+    int16_t colour;
+    geometry::ValueGeom geom;
+  };
+  std::vector<Drawn> drawn;
+  display::CommandCodeActions actions;
+  actions.listDraw = [&](store::ValueHandle list) {
+    for (const store::ValueHandle& v : store::ValueListHandles(list))
+      drawn.push_back({store::DrawAttrsCurrent().colour, geometry::ValueGeomGet(v)});
+  };
+  display::CommandCodeActionsSet(actions);
+  drafting::BlockPlacementCurrent() = {-1, 0, 100};
+  PointF* t = drafting::BlockPointTable();
+  t[1] = {100, 100};
+  t[2] = {300, 100};
+  t[3] = {400, 300};
+  t[4] = {600, 100};
+  const int16_t colour = store::DrawAttrsCurrent().colour;
+  auto ends = [](const geometry::ValueGeom& g) {
+    const geometry::LineRec l = g.line();
+    return std::vector<float>{l.x, l.y, l.x + l.ux * l.length, l.y + l.uy * l.length};
+  };
+  drafting::BlockGuideDraw(3, 1, 2);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].colour, 5);
+  ASSERT_EQ(drawn[0].geom.kind, store::kValueLine);
+  EXPECT_EQ(ends(drawn[0].geom), (std::vector<float>{-100, 200, -300, 200})) << "placed";
+  drawn.clear();
+  drafting::BlockGuideDraw(1, 3, 4);
+  ASSERT_EQ(drawn.size(), 2u) << "the two legs of the corner under P3";
+  EXPECT_EQ(ends(drawn[0].geom), (std::vector<float>{-400, 400, -400, 200}));
+  EXPECT_EQ(ends(drawn[1].geom), (std::vector<float>{-600, 200, -400, 200}));
+  drawn.clear();
+  drafting::BlockGuideDraw(3, 1, 5);
+  EXPECT_TRUE(drawn.empty()) << "an undefined point";
+  EXPECT_EQ(store::DrawAttrsCurrent().colour, colour);
+
+  PointF curve[7];
+  for (int k = 0; k < 7; ++k) curve[k] = {100.0f + 100 * k, 300};
+  drafting::BlockCurveDraw(curve, 3);
+  drafting::BlockCurveDraw(curve, 0);
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].colour, 3);
+  EXPECT_EQ(drawn[1].colour, 0) << "erased";
+  ASSERT_EQ(drawn[0].geom.kind, store::kValueCurve);
+  EXPECT_EQ(drawn[0].geom.count(), 7);
+  EXPECT_EQ(store::DrawAttrsCurrent().colour, colour);
+  display::CommandCodeActionsSet({});
+}
+
+class BlockCurve : public BlockKit {
+ protected:
+  void SetUp() override {
+    BlockKit::SetUp();
+    for (const char* form : {"sys$knam.ptn", "sys$knsy.ptn"})
+      std::filesystem::copy_file(std::filesystem::path(QUELMAR_BIN_DIR) / form,
+                                 std::filesystem::path(folder_) / form);
+    files::DeviceFolderSet(files::kSystemFolder, folder_);
+    // A sleeve cap from its top (0, 100) to its side point (80, 60).
+    PointF* t = drafting::BlockPointTable();
+    t[12] = {0, 100};
+    t[13] = {80, 60};
+  }
+  int16_t Edit(std::string& name, float& length) {
+    int16_t record = 0;
+    const int16_t pairs[1][2] = {{12, 13}};
+    drafting::BlockCurveEdit(2, 1, pairs, 1, name, 1, 0, length, record);
+    return record;
+  }
+};
+
+// Taken without a name, the cap is stored, measured and kept as the
+// one-curve template "tmpcrvf" of seven points from start to end.
+TEST_F(BlockCurve, TakenCapIsStoredAndKeptAsATemplate) {
+  display::PanelDialogScriptPush({"sys$knsy", 5, {}, {}});
+  std::string name;
+  float length = 0;
+  const int16_t record = Edit(name, length);
+  ASSERT_GT(record, 0);
+  EXPECT_EQ(name, "tmpcrvf");
+  EXPECT_GT(length, std::hypot(80.0f, 40.0f));
+  const drafting::BlockCurveSettings& s = drafting::BlockCurveSettingsCurrent();
+  EXPECT_FLOAT_EQ(s.e[5], 40) << "the cap height";
+  EXPECT_FLOAT_EQ(s.e[7], 2);
+  EXPECT_FLOAT_EQ(s.e[8], 1);
+  EXPECT_FLOAT_EQ(s.e[1], 10 * 2.0f / 3);
+  int16_t count = 0, n = 0;
+  PointF head[16];
+  ASSERT_EQ(drafting::CurveTemplateFileIo(0, folder_.c_str(), "tmpcrvf", count, head, n), 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(n, 7);
+  EXPECT_NEAR(head[0].y, 100, 1e-4);
+  EXPECT_NEAR(head[1].x, 80, 1e-4);
+  int16_t none = 0;
+  drafting::CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+}
+
+// Weights below 0.01 are refused (the form comes back with the old ones);
+// cancelling abandons the curve.
+TEST_F(BlockCurve, SmallWeightsAreRefusedAndCancelAbandons) {
+  ui::ScriptAppend("box OK\n");
+  display::PanelDialogScriptPush({"sys$knsy", 1, {}, {{6, 0.005f}}});
+  display::PanelDialogScriptPush({"sys$knsy", 2, {}, {}});
+  std::string name;
+  float length = 0;
+  EXPECT_EQ(Edit(name, length), -1);
+  const drafting::BlockCurveSettings& s = drafting::BlockCurveSettingsCurrent();
+  EXPECT_FLOAT_EQ(s.e[7], 2) << "the weight refused";
+  int boxes = 0;
+  for (const ui::ScriptLogEntry& e : ui::ScriptLogTake()) boxes += e.kind == "box";
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(drafting::BlockElements().empty());
+}
+
+// Applying typed offsets remakes the curve from them; applying unchanged
+// ones recomputes them from the geometry, and the new weights share the cap.
+TEST_F(BlockCurve, ApplyRemakesFromTypedOffsetsOrFromTheWeights) {
+  display::PanelDialogScriptPush({"sys$knsy", 1, {}, {{6, 1.0f}}});
+  display::PanelDialogScriptPush({"sys$knsy", 1, {}, {{0, 3.0f}}});
+  display::PanelDialogScriptPush({"sys$knsy", 2, {}, {}});
+  std::string name;
+  float length = 0;
+  Edit(name, length);
+  const drafting::BlockCurveSettings& s = drafting::BlockCurveSettingsCurrent();
+  EXPECT_FLOAT_EQ(s.e[1], 3) << "the typed offset kept";
+  EXPECT_FLOAT_EQ(s.e[3], 5) << "equal weights: a quarter of 40 shared in halves";
+  EXPECT_FLOAT_EQ(drafting::BlockParams().f[30], 1) << "e7 written back";
 }
 
 TEST(PointPolar, OffsetByAngleAndDistance) {

@@ -28,6 +28,20 @@ namespace drafting {
 using geometry::PointF;
 using store::ValueHandle;
 
+// The values stored as elements of work file 1 as the design operations'
+// store does, answering their references.
+inline store::ValueHandle StoreValuesAsElements(store::ValueHandle values) {
+  store::ValueHandle refs = store::ValueEmpty();
+  for (const store::ValueHandle& v : store::ValueListHandles(values)) {
+    geometry::ValueGeom g = geometry::ValueGeomGet(v);
+    const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
+    int16_t n = 0;
+    store::ElementStore(1, g.kind, attrs, g.coords.data(), g.info.data(), &n);
+    refs = store::ValueListAppend(refs, geometry::ElementRefValueMake(1, 0, n, 0, 0));
+  }
+  return refs;
+}
+
 class DesignInputTest : public storetest::WorkValueTest {
  protected:
   void SetUp() override {

@@ -13,6 +13,7 @@
 
 #include "display/tests/display_test_support.h"
 #include "drafting/design_input.h"
+#include "drafting/tests/design_input_fixture.h"
 #include "editing/mouse_drag.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -153,17 +154,7 @@ TEST_F(OutlineOffset, TheDraggedOffsetStaysACancelledOneGoes) {
   const ValueHandle outline = Polygon({{100, 100}, {200, 100}, {200, 200}, {100, 200}});
   DesignInputHooks hooks;
   hooks.outline = [outline](ValueHandle, ValueHandle) { return outline; };
-  hooks.store = [](ValueHandle values) {
-    ValueHandle refs = store::ValueEmpty();
-    for (const ValueHandle& v : store::ValueListHandles(values)) {
-      geometry::ValueGeom g = geometry::ValueGeomGet(v);
-      const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-      int16_t n = 0;
-      store::ElementStore(1, g.kind, attrs, g.coords.data(), g.info.data(), &n);
-      refs = store::ValueListAppend(refs, geometry::ElementRefValueMake(1, 0, n, 0, 0));
-    }
-    return refs;
-  };
+  hooks.store = drafting::StoreValuesAsElements;
   DesignInputHooksSet(hooks);
   const ValueHandle box = store::ValueListCombine(geometry::PointValueMake(100, 100),
                                                   geometry::PointValueMake(200, 200));

@@ -16,6 +16,7 @@
 
 #include "drafting/curve_template_place.h"
 #include "shell/tests/left_elements.h"
+#include "shell/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "store/le_codec.h"
 
@@ -137,11 +138,16 @@ TEST_F(TemplateRun, ChooserPagedAndATemplateDeleted) {
   // Twenty one-curve templates, and the drafting folder setting naming them.
   fs::create_directories(Crv());
   for (int k = 1; k <= 20; ++k) {
-    std::vector<uint8_t> b(28 + 16, 0);
+    // One curve of three points from (0, 0) over (5, 2) to (10, 0).
+    std::vector<uint8_t> b(28 + 24, 0);
     store::LeShortPut(b.data(), 1);
-    store::LeShortPut(b.data() + 2, 2);
+    store::LeShortPut(b.data() + 2, 3);
     store::LeFloatPut(b.data() + 12, 10);
-    store::LeFloatPut(b.data() + 36, 10);
+    store::LeFloatPut(b.data() + 20, 5);
+    store::LeFloatPut(b.data() + 24, 2);
+    store::LeFloatPut(b.data() + 36, 5);
+    store::LeFloatPut(b.data() + 40, 2);
+    store::LeFloatPut(b.data() + 44, 10);
     char name[16];
     std::snprintf(name, sizeof name, "t%02d.crv", k);
     std::ofstream(Crv() / name, std::ios::binary)
@@ -158,6 +164,16 @@ TEST_F(TemplateRun, ChooserPagedAndATemplateDeleted) {
   int left = 0;
   for (const auto& f : fs::directory_iterator(Crv())) left += f.path().extension() == ".crv";
   EXPECT_EQ(left, 19);
+  // The first page shows its thumbnails on the form: the first cell's is
+  // the black of a drawing with the template and its reference point, not the
+  // form's face.
+  const picturetest::Pixels cell =
+      picturetest::Crop(picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/chooser.png"),
+                        platform::ui::Rect{22, 45, 125, 140});
+  ASSERT_EQ(cell.at.size(), 103u * 95u);
+  const int drawn = picturetest::Drawn(cell);
+  EXPECT_GT(drawn, 0) << "the template and its reference point";
+  EXPECT_LT(drawn, static_cast<int>(cell.at.size()) / 4) << "the thumbnail's background";
 }
 
 }  // namespace
