@@ -595,4 +595,82 @@ TEST_F(SeamShapeBuild, CutCopyGivesTheFollowerTheLeadersCornerLine) {
   }
 }
 
+// The halfway: the leader a 10 x 6 rectangle with its corner (10,0), the
+// follower's corner (20,0) laid onto it face to face (the corner of the
+// bottom edge and the left edge); both corners of base code 2 with a
+// corner line. The follower's left edge leans in `lean` at its top.
+TEST_F(SeamShapeBuild, HalfwayEndsBothCornerLinesAtOnePlace) {
+  struct Case {
+    const char* what;
+    float lean;
+    int16_t ownCode, partnerCode;
+    float partnerWidth;
+    int16_t answer;
+  };
+  const Case cases[] = {
+      {"corners alike: they end together already", 0, 2, 2, 1, 0},
+      {"a leaning edge: both move halfway", 2, 2, 2, 1, 0},
+      {"partner allowance wider by 0.5", 0, 2, 2, 1.5f, 1},
+      {"partner corner code 3", 0, 2, 3, 1, 1},
+      {"own corner code 3", 0, 3, 2, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Piece a = Rectangle(0, 0);
+    const Piece b = MakePiece({{20, 0}, {30, 0}, {30, 6}, {20 + c.lean, 6}});
+    const int16_t k0 = Line({10.5f, -1}, {11, -0.5f});
+    const int16_t k1 = Line({19.5f, -1}, {19, -0.5f});
+    seams::SeamAllowanceRecord r;
+    ASSERT_TRUE(seams::SeamRecordRead(a.record, r));
+    r.cornerLine[1] = k0;
+    r.corner[1].cornerCode = c.ownCode;
+    seams::SeamCornerItem lead = r.corner[1];
+    lead.shapeFlag = seams::kShapeJoined;
+    lead.shape = 3;
+    lead.partnerRecord = b.record;
+    lead.partnerEntry = 0;
+    lead.ownSide = 0;
+    lead.partnerSide = 1;
+    lead.referenceLength = 5;
+    r.corner[1] = lead;
+    ASSERT_TRUE(seams::SeamRecordWrite(a.record, r));
+    ASSERT_TRUE(seams::SeamRecordRead(b.record, r));
+    r.cornerLine[0] = k1;
+    r.width[0][0] = r.width[0][1] = c.partnerWidth;
+    seams::SeamCornerItem follow = lead;
+    follow.cornerCode = c.partnerCode;
+    follow.partnerRecord = a.record;
+    follow.partnerEntry = 1;
+    follow.ownSide = 1;
+    follow.partnerSide = 0;
+    follow.linkRole = seams::kLinkFollows;
+    r.corner[0] = follow;
+    ASSERT_TRUE(seams::SeamRecordWrite(b.record, r));
+    const Curve before = Read(k1);
+
+    ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+    EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), c.answer);
+    const Curve own = Read(k0), partner = Read(k1);
+    if (c.answer != 0) {
+      EXPECT_TRUE(seamtest::Near(partner.points[0], before.points[0])) << "partner untouched";
+      EXPECT_TRUE(seamtest::Near(partner.points[1], before.points[1]));
+      continue;
+    }
+    // Both corner lines end on their bottom seam lines, which are cut
+    // there.
+    ASSERT_FALSE(own.points.empty());
+    ASSERT_FALSE(partner.points.empty());
+    auto onBottom = [](const Curve& k) {
+      return std::fabs(k.points.front().y + 1) < std::fabs(k.points.back().y + 1) ? k.points.front()
+                                                                                  : k.points.back();
+    };
+    const PointF r0 = onBottom(own), r1 = onBottom(partner);
+    // The bottom seam lines end where their corner lines do.
+    const Curve ownBottom = Read(a.seamLines.at(1)[0]);
+    const Curve partnerBottom = Read(b.seamLines.at(1)[0]);
+    EXPECT_TRUE(seamtest::Near(ownBottom.points.back(), r0));
+    EXPECT_TRUE(seamtest::Near(partnerBottom.points.front(), r1));
+  }
+}
+
 }  // namespace
