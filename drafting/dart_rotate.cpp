@@ -35,13 +35,6 @@ double Direction(PointF from, PointF to) {
   return std::atan2(double(to.y) - from.y, double(to.x) - from.x) * kDegPerRad;
 }
 
-PointF Turned(PointF p, PointF c, double degrees) {
-  const double t = degrees / kDegPerRad, cs = std::cos(t), sn = std::sin(t);
-  const double x = double(p.x) - c.x, y = double(p.y) - c.y;
-  return PointF{static_cast<float>(c.x + cs * x - sn * y),
-                static_cast<float>(c.y + sn * x + cs * y)};
-}
-
 bool IsFree(float v) { return std::fabs(v - kRotationFree) < 0.001f; }
 
 float Distance(PointF a, PointF b) { return std::hypot(b.x - a.x, b.y - a.y); }
@@ -102,9 +95,9 @@ void DartsTurn(const std::vector<DartRecord>& picked, const float* angles,
   for (size_t i = 0; i < working.size(); ++i) {
     const double change = double(angles[i]) - pickedAngles[i];
     if (change == 0.0) continue;
-    for (int k = 2; k < 4; ++k) working[i].p[k] = Turned(working[i].p[k], apex, change);
+    for (int k = 2; k < 4; ++k) working[i].p[k] = PointTurned(working[i].p[k], apex, change);
     for (size_t j = i + 1; j < working.size(); ++j)
-      for (PointF& p : working[j].p) p = Turned(p, apex, change);
+      for (PointF& p : working[j].p) p = PointTurned(p, apex, change);
   }
 }
 
@@ -199,30 +192,49 @@ int16_t DartPanelShow(int16_t mode, const std::vector<DartRecord>& darts, PointF
 
 namespace {
 
-struct Dart {
-  ValueHandle first, second;  // the legs; second empty for a slash line
-};
-
-bool LegEnds(ValueHandle leg, ValueHandle apex, PointF& farEnd, PointF& nearEnd) {
-  const ValueHandle n = geometry::ElementPointAlong(leg, 0.0f, apex);
-  const ValueHandle f = geometry::ElementPointAlong(leg, geometry::ValueLength(leg), apex);
-  return geometry::ValuePointGet(f, farEnd) && geometry::ValuePointGet(n, nearEnd);
-}
-
 void Delete(ValueHandle v) {
   int16_t file = 0, element = 0;
   store::ValueElementRef(v, file, element);
   if (file == 1 && element > 0) store::ElementDelete(1, element);
 }
 
-void Execute(ValueHandle pieces, const std::vector<Dart>& legs,
-             const std::vector<DartRecord>& picked, const std::vector<DartRecord>& working,
-             PointF apex) {
+}  // namespace
+
+bool DartLegEnds(ValueHandle leg, ValueHandle apex, PointF& farEnd, PointF& nearEnd) {
+  const ValueHandle n = geometry::ElementPointAlong(leg, 0.0f, apex);
+  const ValueHandle f = geometry::ElementPointAlong(leg, geometry::ValueLength(leg), apex);
+  return geometry::ValuePointGet(f, farEnd) && geometry::ValuePointGet(n, nearEnd);
+}
+
+void DartsPick(const char* prompt, int max, ValueHandle apexV, std::vector<DartRecord>& picked,
+               std::vector<DartLegs>& legs, const std::function<void()>& added) {
+  const DesignInputHooks& io = DesignInput();
+  while (picked.size() < static_cast<size_t>(max)) {
+    const ValueHandle pick = io.pick(prompt, -2);
+    if (store::ValueCount(pick) == 0) break;
+    DartLegs d{store::ValueListItems(pick, 1, 1), store::ValueEmpty()};
+    DartRecord r;
+    if (!DartLegEnds(d.first, apexV, r.p[0], r.p[1])) continue;
+    r.p[2] = r.p[0];
+    r.p[3] = r.p[1];
+    if (store::ValueCount(pick) > 1) {
+      d.second = store::ValueListItems(pick, 2, 2);
+      if (!DartLegEnds(d.second, apexV, r.p[2], r.p[3])) continue;
+    }
+    picked.push_back(r);
+    legs.push_back(d);
+    if (added) added();
+  }
+}
+
+void DartRotationApply(ValueHandle pieces, const std::vector<DartLegs>& legs,
+                       const std::vector<DartRecord>& picked,
+                       const std::vector<DartRecord>& working, PointF apex) {
   // The side point: beside the first dart's first leg, away from the second
   // dart.
   const PointF w0 = working[0].p[0], far2 = picked[1].p[0];
   const PointF side{w0.x + (w0.x < far2.x ? -0.1f : 0.1f), w0.y + (w0.y < far2.y ? -0.1f : 0.1f)};
-  const Dart& last = legs.back();
+  const DartLegs& last = legs.back();
   const ValueHandle cut = store::ValueListCombine(
       legs.front().first, store::ValueIsEmpty(last.second) ? last.first : last.second);
   ValueHandle staying, moving;
@@ -242,8 +254,6 @@ void Execute(ValueHandle pieces, const std::vector<Dart>& legs,
     pieces = staying;
   }
 }
-
-}  // namespace
 
 int16_t DartRotateRun() {
   const DesignInputHooks& io = DesignInput();
@@ -265,28 +275,18 @@ int16_t DartRotateRun() {
   float pickedAngles[kRotationDartsMax] = {};
   table[kTotal] = 0.0f;
   std::vector<DartRecord> picked, working;
-  std::vector<Dart> legs;
-  while (picked.size() < static_cast<size_t>(kRotationDartsMax)) {
-    const ValueHandle pick = io.pick(DesignPrompt("budrot3"), -2);
-    if (store::ValueCount(pick) == 0) break;
-    Dart d{store::ValueListItems(pick, 1, 1), store::ValueEmpty()};
-    DartRecord r;
-    if (!LegEnds(d.first, apexV, r.p[0], r.p[1])) continue;
-    r.p[2] = r.p[0];
-    r.p[3] = r.p[1];
-    if (store::ValueCount(pick) > 1) {
-      d.second = store::ValueListItems(pick, 2, 2);
-      if (!LegEnds(d.second, apexV, r.p[2], r.p[3])) continue;
+  std::vector<DartLegs> legs;
+  DartsPick(DesignPrompt("budrot3"), kRotationDartsMax, apexV, picked, legs, [&] {
+    const size_t k = picked.size() - 1;
+    if (k > 0) {
+      const std::vector<DartRecord> before(picked.begin(), picked.end() - 1);
+      DartPanelShow(2, before, apex, nullptr);
     }
-    if (!picked.empty()) DartPanelShow(2, picked, apex, nullptr);
-    const size_t k = picked.size();
-    picked.push_back(r);
-    legs.push_back(d);
-    pickedAngles[k] = DartAngle(r, apex);
+    pickedAngles[k] = DartAngle(picked[k], apex);
     table[kAngles + k] = pickedAngles[k];
     table[kTotal] += pickedAngles[k];
     DartPanelShow(1, picked, apex, table);
-  }
+  });
   if (picked.size() < 2) {
     if (!picked.empty()) DartPanelShow(2, picked, apex, nullptr);
     return finish(0);
@@ -319,7 +319,7 @@ int16_t DartRotateRun() {
     if (answer == 8) break;
   }
   DartPanelShow(2, working, apex, nullptr);
-  Execute(pieces, legs, picked, working, apex);
+  DartRotationApply(pieces, legs, picked, working, apex);
   return finish(0);
 }
 

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "geometry/records.h"
+#include "store/value_heap.h"
 
 namespace drafting {
 
@@ -61,6 +63,29 @@ int16_t DartTableAnswer(int16_t answer, const std::vector<DartRecord>& picked,
 // 1 for no dart.
 int16_t DartPanelShow(int16_t mode, const std::vector<DartRecord>& darts, PointF apex,
                       float* table);
+
+// The picked legs of a dart: second empty for a slash line.
+struct DartLegs {
+  store::ValueHandle first, second;
+};
+
+// The far and near end of a leg seen from the apex; false when it has none.
+bool DartLegEnds(store::ValueHandle leg, store::ValueHandle apex, PointF& farEnd, PointF& nearEnd);
+
+// Picks darts about the apex (each a list of one or two legs) with the
+// prompt until an empty pick or `max` darts; `added` runs after each.
+void DartsPick(const char* prompt, int max, store::ValueHandle apex,
+               std::vector<DartRecord>& picked, std::vector<DartLegs>& legs,
+               const std::function<void()>& added);
+
+// Cuts the piece along the darts and turns every part between them about
+// the apex so that each dart takes its working place: first along the first
+// dart's first leg and the last dart's last leg with no turn (their copies
+// deleted), then along each dart's first leg by the change of its direction
+// (the first leg of a two-legged dart deleted).
+void DartRotationApply(store::ValueHandle pieces, const std::vector<DartLegs>& legs,
+                       const std::vector<DartRecord>& picked,
+                       const std::vector<DartRecord>& working, PointF apex);
 
 // The dart rotation command of the design page: 1 when the piece or the
 // apex was not given, else 0 (also when the form is closed unexecuted).

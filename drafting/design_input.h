@@ -31,6 +31,8 @@ struct DesignInputHooks {
   // The outline around the box of two point values, found as the
   // outline-picking option says (the traced contour or the piece outline).
   std::function<store::ValueHandle(store::ValueHandle first, store::ValueHandle second)> outline;
+  // Shows the text on the prompt line (null clears it).
+  std::function<void(const char* text)> prompt;
   // The list of elements the last command made (read by the macros).
   std::function<void(store::ValueHandle list)> lastMade;
 };

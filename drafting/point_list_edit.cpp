@@ -78,6 +78,26 @@ bool ValueDisplayDue() {
 
 void PointDragHooksSet(PointDragHooks h) { hooks = std::move(h); }
 
+bool DragOnMainWindow(const ui::Msg& m) { return m.hwnd == store::ScreenWindow(); }
+
+ui::Msg DragMessageNext(unsigned quitAs) {
+  ui::Msg m;
+  if (ui::MessageGet(&m, -1) == 0) {
+    ui::QuitPost(static_cast<int>(m.wParam));
+    m.hwnd = store::ScreenWindow();
+    m.message = quitAs;
+  }
+  return m;
+}
+
+PointF DragWorldAt(const ui::Msg& m) {
+  int16_t screen[2] = {static_cast<int16_t>(ui::LoWord(static_cast<std::uintptr_t>(m.lParam))),
+                       static_cast<int16_t>(ui::HiWord(static_cast<std::uintptr_t>(m.lParam)))};
+  PointF w{};
+  display::ViewWorldToScreen(2, &w, screen);
+  return w;
+}
+
 int16_t PointListPreviewDraw(int16_t kind, const PointF* points, int16_t count, const float* grab,
                              int16_t colour) {
   if (count <= 0) return 0;
@@ -251,35 +271,12 @@ struct Editor {
   }
 };
 
-bool OnMainWindow(const ui::Msg& m) { return m.hwnd == store::ScreenWindow(); }
-
-// The next message, waiting for it (scripted runs are fed here too). A
-// quit taken from the queue is put back for the main loop and reads as a
-// right button, which ends the editor.
-ui::Msg NextMessage() {
-  ui::Msg m;
-  if (ui::MessageGet(&m, -1) == 0) {
-    ui::QuitPost(static_cast<int>(m.wParam));
-    m.hwnd = store::ScreenWindow();
-    m.message = ui::WM_RBUTTONUP;
-  }
-  return m;
-}
-
-PointF WorldAt(const ui::Msg& m) {
-  int16_t screen[2] = {static_cast<int16_t>(ui::LoWord(static_cast<std::uintptr_t>(m.lParam))),
-                       static_cast<int16_t>(ui::HiWord(static_cast<std::uintptr_t>(m.lParam)))};
-  PointF w{};
-  display::ViewWorldToScreen(2, &w, screen);
-  return w;
-}
-
 // Drags point g until a left-button message.
 void Drag(Editor& e, int g) {
   int lastX = -1, lastY = -1;
   for (;;) {
-    const ui::Msg m = NextMessage();
-    if (!OnMainWindow(m)) continue;
+    const ui::Msg m = DragMessageNext(ui::WM_RBUTTONUP);
+    if (!DragOnMainWindow(m)) continue;
     const bool left = m.message == ui::WM_LBUTTONDOWN || m.message == ui::WM_LBUTTONUP;
     const bool mouse = left || m.message == ui::WM_MOUSEMOVE || m.message == ui::WM_RBUTTONDOWN ||
                        m.message == ui::WM_RBUTTONUP;
@@ -290,7 +287,7 @@ void Drag(Editor& e, int g) {
     lastX = x;
     lastY = y;
     e.ShowCurrent(0);
-    const PointF w = WorldAt(m);
+    const PointF w = DragWorldAt(m);
     PointDragApply(e.mode, e.kind, e.labelKind, e.points, e.count, g, w);
     e.grab[2] = w.x;
     e.grab[3] = w.y;
@@ -331,10 +328,11 @@ int16_t PointListDragEdit(int16_t mode, int16_t kind, PointF* points, int16_t& c
     std::fill(std::begin(e.grab), std::end(e.grab), 0.0f);
     display::ValueCommandCode(1);
     for (;;) {
-      const ui::Msg m = NextMessage();
-      if (!OnMainWindow(m) || (m.message != ui::WM_LBUTTONDOWN && m.message != ui::WM_RBUTTONUP &&
-                               m.message != ui::WM_RBUTTONDOWN && m.message != ui::WM_MOUSEMOVE &&
-                               m.message != ui::WM_LBUTTONUP)) {
+      const ui::Msg m = DragMessageNext(ui::WM_RBUTTONUP);
+      if (!DragOnMainWindow(m) ||
+          (m.message != ui::WM_LBUTTONDOWN && m.message != ui::WM_RBUTTONUP &&
+           m.message != ui::WM_RBUTTONDOWN && m.message != ui::WM_MOUSEMOVE &&
+           m.message != ui::WM_LBUTTONUP)) {
         // Keys, the wheel, paints and timers go to their windows as usual.
         ui::MessageDispatch(m);
         continue;
@@ -352,7 +350,7 @@ int16_t PointListDragEdit(int16_t mode, int16_t kind, PointF* points, int16_t& c
         return 0;
       }
       if (m.message != ui::WM_LBUTTONDOWN) continue;
-      const PointF w = WorldAt(m);
+      const PointF w = DragWorldAt(m);
       const int g = PointGrabIndex(points, count, w);
       if (g < 0) continue;
       // The cursor jumps onto the grabbed point.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "geometry/records.h"
+#include "platform/ui/window.h"
 
 namespace drafting {
 
@@ -64,6 +65,16 @@ struct PointDragHooks {
   std::function<void(int16_t line)> prompt;
 };
 void PointDragHooksSet(PointDragHooks hooks);
+
+// The mouse loops inside a command take their messages here. Whether the
+// message is for the main window.
+bool DragOnMainWindow(const platform::ui::Msg& m);
+// The next message, waited for (scripted runs are fed here too). A quit
+// taken from the queue is put back for the main loop and comes out as a
+// main-window message of the number given, which ends the loop.
+platform::ui::Msg DragMessageNext(unsigned quitAs);
+// The world point of a mouse message in the current view.
+PointF DragWorldAt(const platform::ui::Msg& m);
 
 // Lets the user drag the points of the list (count in/out, the array holds
 // a curve's trim pair after its points) in the current view until the right

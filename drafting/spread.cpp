@@ -42,13 +42,7 @@ struct Work {
   size_t Size() const { return e.size() * 4; }
 
   void Turn(size_t from, size_t to, PointF centre, double degrees) {
-    const double t = degrees / kDegPerRad, c = std::cos(t), s = std::sin(t);
-    for (size_t i = from; i < to; ++i) {
-      PointF& p = At(i);
-      const double x = double(p.x) - centre.x, y = double(p.y) - centre.y;
-      p = PointF{static_cast<float>(centre.x + c * x - s * y),
-                 static_cast<float>(centre.y + s * x + c * y)};
-    }
+    for (size_t i = from; i < to; ++i) At(i) = PointTurned(At(i), centre, degrees);
   }
   void Shift(size_t from, size_t to, double dx, double dy) {
     for (size_t i = from; i < to; ++i) {
@@ -69,6 +63,13 @@ int16_t Refused() {
 }
 
 }  // namespace
+
+PointF PointTurned(PointF p, PointF centre, double degrees) {
+  const double t = degrees / kDegPerRad, c = std::cos(t), s = std::sin(t);
+  const double x = double(p.x) - centre.x, y = double(p.y) - centre.y;
+  return PointF{static_cast<float>(centre.x + c * x - s * y),
+                static_cast<float>(centre.y + s * x + c * y)};
+}
 
 int16_t SpreadSolve(std::vector<SpreadEntry>& entries) {
   const size_t n = entries.size();

@@ -31,6 +31,10 @@ struct SpreadEntry {
 // all, a turn the lines cannot make, too many passes.
 int16_t SpreadSolve(std::vector<SpreadEntry>& entries);
 
+// p turned about the centre by the angle in degrees (180/3.141592 a radian,
+// as every design operation measures its turns).
+PointF PointTurned(PointF p, PointF centre, double degrees);
+
 // Draws n panels, each four points P0 P1 P2 P3 as the segments P0-P1,
 // P2-P3, P0-P2 and P1-P3, in the colour; the current colour stays.
 int16_t PanelQuadDraw(const PointF* records, int16_t n, int16_t colour);

@@ -15,6 +15,5 @@ int16_t Cancelled() {
 
 int16_t CollarDraftRun(V, V, V, V) { return Cancelled(); }
 int16_t SleeveDraftRun(const V*) { return Cancelled(); }
-int16_t PleatRun(int16_t) { return Cancelled(); }
 
 }  // namespace drafting

@@ -11,6 +11,5 @@ namespace drafting {
 int16_t CollarDraftRun(store::ValueHandle v1, store::ValueHandle v2, store::ValueHandle element,
                        store::ValueHandle v4);
 int16_t SleeveDraftRun(const store::ValueHandle* values);
-int16_t PleatRun(int16_t mode);
 
 }  // namespace drafting

@@ -8,9 +8,10 @@
 
 #include "display/panels.h"
 #include "drafting/cut_open.h"
+#include "drafting/dart_drag_rotate.h"
 #include "drafting/dart_rotate.h"
-#include "drafting/design_operations_standin.h"
 #include "drafting/spread.h"
+#include "drafting/tuck.h"
 #include "editing/dart_insert.h"
 #include "editing/mouse_drag.h"
 #include "geometry/value_access.h"

@@ -10,6 +10,7 @@
 #include "drafting/dart_fold.h"
 #include "drafting/draft_menu.h"
 #include "drafting/outline_offset.h"
+#include "drafting/pleat.h"
 #include "drafting/tool_drafting_standin.h"
 #include "editing/text_block.h"
 #include "editing/text_file.h"

@@ -671,6 +671,10 @@ drafting::DesignInputHooks DesignInputMake() {
     platform::ui::MessageBoxShow(MainWindowHandle(), text, "Design", platform::ui::MB_OK);
   };
   h.lastMade = [](store::ValueHandle list) { LastStoredListSet(list); };
+  h.prompt = [](const char* text) {
+    PromptLineShow(0);
+    if (text != nullptr) PromptLineShow(1, text, static_cast<int16_t>(strnlen(text, 40)), 6);
+  };
   h.outline = [](store::ValueHandle a, store::ValueHandle b) {
     int16_t status = 0;
     return Environment().outlineMethod == 1 ? ContourTrace(a, b, store::ValueEmpty(), status)

@@ -10,6 +10,7 @@
 #include "drafting/cut_open.h"
 #include "drafting/design_cut.h"
 #include "drafting/design_input.h"
+#include "drafting/tests/design_input_fixture.h"
 #include "drafting/spread.h"
 #include "geometry/curve.h"
 #include "geometry/value_access.h"
@@ -96,91 +97,6 @@ TEST(SpreadSolve, RefusesWhatCannotBeSolved) {
 
 // ---- the commands' input -------------------------------------------------------
 
-class DesignInputTest : public storetest::WorkValueTest {
- protected:
-  void SetUp() override {
-    WorkValueTest::SetUp();
-    store::DrawAttrsCurrent().size = 1;
-    geometry::CurveReset();
-    notches::FollowCallsReset();
-    replies.clear();
-    prompts.clear();
-    answers.clear();
-    piece = store::ValueEmpty();
-    DesignInputHooks h;
-    h.point = [this](const char* prompt, int16_t) {
-      prompts.push_back(prompt);
-      return Next();
-    };
-    h.pick = h.point;
-    h.number = [this](const char* prompt) {
-      prompts.push_back(prompt);
-      return Next();
-    };
-    h.boxPick = [this](ValueHandle, ValueHandle) { return piece; };
-    h.store = [this](ValueHandle values) {
-      std::vector<ValueHandle> refs;
-      for (int16_t i = 1; i <= store::ValueCount(values); ++i) {
-        const geometry::ValueGeom g = geometry::ValueGeomGet(store::ValueListItems(values, i, i));
-        const PointF a = g.point(0), b = g.point(1);
-        refs.push_back(Ref(Line(a.x, a.y, b.x, b.y)));
-      }
-      // The lines are in the box too.
-      piece = store::ValueListAppendArray(piece, refs.data(), static_cast<int>(refs.size()));
-      return store::ValueListAppendArray(store::ValueEmpty(), refs.data(),
-                                         static_cast<int>(refs.size()));
-    };
-    h.ask = [this](char* answer) {
-      *answer = answers.empty() ? 'n' : answers.front();
-      if (!answers.empty()) answers.erase(answers.begin());
-      return int16_t{0};
-    };
-    DesignInputHooksSet(h);
-  }
-  void TearDown() override {
-    DesignInputHooksSet({});
-    WorkValueTest::TearDown();
-  }
-  ValueHandle Next() {
-    if (replies.empty()) return store::ValueEmpty();
-    const ValueHandle v = replies.front();
-    replies.erase(replies.begin());
-    return v;
-  }
-  static int16_t Line(float x1, float y1, float x2, float y2) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
-    const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-    int16_t n = 0;
-    store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n);
-    return n;
-  }
-  static ValueHandle Ref(int16_t n, float x = 0, float y = 0) {
-    return geometry::ElementRefValueMake(1, 0, n, x, y);
-  }
-  // The square (10,10)-(20,20) as the piece.
-  void Square() {
-    const int16_t lines[] = {Line(10, 10, 20, 10), Line(20, 10, 20, 20), Line(20, 20, 10, 20),
-                             Line(10, 20, 10, 10)};
-    bottom = lines[0];
-    top = lines[2];
-    piece = store::ValueListCombine(Ref(lines[0]), Ref(lines[1]), Ref(lines[2]), Ref(lines[3]));
-  }
-  int Asked(const char* key) const {
-    int n = 0;
-    for (const std::string& p : prompts) n += p == messages::MessageTextGet(10, key);
-    return n;
-  }
-
-  std::vector<ValueHandle> replies;
-  std::vector<std::string> prompts;
-  std::string answers;
-  ValueHandle piece;
-  int16_t bottom = 0, top = 0;
-};
-
-ValueHandle P(float x, float y) { return geometry::PointValueMake(x, y); }
-ValueHandle N(float x) { return store::ValueNumberMake(x); }
 
 TEST_F(DesignInputTest, OneCutAsksForItsSideAndSeveralNever) {
   struct Case {

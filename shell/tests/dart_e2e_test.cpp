@@ -47,14 +47,18 @@ TEST_P(DartRun, LeavesTheWorkFileAsTheCommandsSay) {
 }
 
 // The lines that end at (x, y).
-std::vector<const Element*> LinesTo(const WorkRun& r, float x, float y) {
+std::vector<const Element*> LinesTo(const WorkRun& r, float x, float y, float tolerance = 0.02f) {
   std::vector<const Element*> out;
   for (const Element& e : r.all) {
     if (e.kind != store::kKindLine) continue;
     for (int i = 0; i < 2; ++i)
-      if (std::fabs(e.x(i) - x) < 0.02f && std::fabs(e.y(i) - y) < 0.02f) out.push_back(&e);
+      if (std::fabs(e.x(i) - x) < tolerance && std::fabs(e.y(i) - y) < tolerance) out.push_back(&e);
   }
   return out;
+}
+// Whether some line ends at (x, y).
+bool HasEnd(const WorkRun& r, float x, float y, float tolerance = 0.02f) {
+  return !LinesTo(r, x, y, tolerance).empty();
 }
 float Length(const Element& e) { return std::hypot(e.x(1) - e.x(0), e.y(1) - e.y(0)); }
 
@@ -63,6 +67,25 @@ void Toward(float ax, float ay, float bx, float by, float s, float& x, float& y)
   const float n = std::hypot(bx - ax, by - ay);
   x = ax + (bx - ax) / n * s;
   y = ay + (by - ay) / n * s;
+}
+
+// Dart 2's volume went to the slash line of dart 3: the panel between them
+// turned about the dart point until dart 2 closed, and the slash line
+// opened by the same angle. Dart 1 stays as it was.
+void VolumeMovedToTheSlashLine(const WorkRun& r) {
+  const double pi = 3.141592653589793;
+  const double a2 = std::atan2(-15.0, 1.0) - std::atan2(-15.0, -1.0);
+  const double c = std::cos(-a2), s = std::sin(-a2);
+  const float tx = static_cast<float>(20 + c * 10 - s * -15);
+  const float ty = static_cast<float>(15 + s * 10 + c * -15);
+  EXPECT_GT(a2 * 180 / pi, 7.6);
+  EXPECT_NE(r.Line(19, 0, 20, 15), nullptr) << "dart 2 closed";
+  EXPECT_EQ(r.Line(21, 0, 20, 15), nullptr);
+  EXPECT_NE(r.Line(19, 0, tx, ty), nullptr) << "the panel turned";
+  EXPECT_NE(r.Line(tx, ty, 20, 15), nullptr) << "dart 3's new first leg";
+  EXPECT_NE(r.Line(30, 0, 20, 15), nullptr) << "dart 3's slash line stays";
+  EXPECT_NE(r.Line(8, 0, 20, 15), nullptr);
+  EXPECT_NE(r.Line(10, 0, 20, 15), nullptr);
 }
 
 const ScriptCase kCases[] = {
@@ -128,24 +151,55 @@ const ScriptCase kCases[] = {
        EXPECT_NE(r.Line(30, 10, 30, 20, 0.05f), nullptr);
        EXPECT_EQ(r.all.size(), 4u) << "the elements keep their numbers";
      }},
-    {"dart_rotation.txt",
+    {"dart_rotation.txt", VolumeMovedToTheSlashLine},
+    {"dart_drag.txt", VolumeMovedToTheSlashLine},
+    {"tuck_base.txt",
      [](const WorkRun& r) {
-       // Dart 2's volume went to the slash line of dart 3: the panel between
-       // them turned about the dart point until dart 2 closed, and the slash
-       // line opened by the same angle. Dart 1 stays as it was.
-       const double pi = 3.141592653589793;
-       const double a2 = std::atan2(-15.0, 1.0) - std::atan2(-15.0, -1.0);
-       const double c = std::cos(-a2), s = std::sin(-a2);
-       const float tx = static_cast<float>(20 + c * 10 - s * -15);
-       const float ty = static_cast<float>(15 + s * 10 + c * -15);
-       EXPECT_GT(a2 * 180 / pi, 7.6);
-       EXPECT_NE(r.Line(19, 0, 20, 15), nullptr) << "dart 2 closed";
-       EXPECT_EQ(r.Line(21, 0, 20, 15), nullptr);
-       EXPECT_NE(r.Line(19, 0, tx, ty), nullptr) << "the panel turned";
-       EXPECT_NE(r.Line(tx, ty, 20, 15), nullptr) << "dart 3's new first leg";
-       EXPECT_NE(r.Line(30, 0, 20, 15), nullptr) << "dart 3's slash line stays";
-       EXPECT_NE(r.Line(8, 0, 20, 15), nullptr);
-       EXPECT_NE(r.Line(10, 0, 20, 15), nullptr);
+       // Below the base line nothing moved; above it the panels turned
+       // about their base ends, so both top corners left their places.
+       EXPECT_NE(r.Line(10, 10, 40, 10), nullptr);
+       EXPECT_NE(r.Line(10, 10, 10, 15), nullptr);
+       EXPECT_FALSE(HasEnd(r, 10, 30)) << "the first panel turned";
+       EXPECT_FALSE(HasEnd(r, 40, 30)) << "the last panel turned";
+       EXPECT_EQ(r.Line(20, 15, 30, 30), nullptr);
+       EXPECT_EQ(r.Line(30, 15, 30, 30), nullptr) << "the last tuck line is gone";
+     }},
+    {"tuck_cancel.txt",
+     [](const WorkRun& r) {
+       EXPECT_EQ(r.all.size(), 7u) << "refused after the preview: the drawing as made";
+       EXPECT_NE(r.Line(10, 30, 40, 30), nullptr);
+       EXPECT_NE(r.Line(30, 15, 30, 30), nullptr);
+     }},
+    {"tuck_edges.txt",
+     [](const WorkRun& r) {
+       // The bottom now spans what the second edge spans: its far end moved
+       // out along it, the top opened at the two tuck lines.
+       const float span = std::hypot(30.0f, 3.0f);
+       EXPECT_TRUE(HasEnd(r, 10 + span, 10, 0.05f)) << "the bottom reaches the second edge's span";
+       EXPECT_FALSE(HasEnd(r, 40, 10)) << "the old bottom corner moved";
+       EXPECT_NE(r.Line(10, 10, 40, 7), nullptr) << "the second edge stays";
+     }},
+    {"pleat_one.txt",
+     [](const WorkRun& r) {
+       // Depths 2 and 2 fold the edges to the inner fold at 27 and back to
+       // 29: the right part moved 4, the underlay drawn between.
+       EXPECT_NE(r.Line(10, 10, 25, 10), nullptr) << "the left part stays";
+       EXPECT_NE(r.Line(44, 10, 44, 30), nullptr) << "the right part moved by the pleat";
+       EXPECT_EQ(r.Line(40, 10, 40, 30), nullptr);
+       for (float y : {10.0f, 30.0f}) {
+         EXPECT_NE(r.Line(25, y, 27, y), nullptr) << "edge folded under " << y;
+         EXPECT_NE(r.Line(27, y, 29, y), nullptr) << "and back " << y;
+       }
+       EXPECT_NE(r.Line(27, 10, 27, 30), nullptr) << "the inner fold line";
+       EXPECT_EQ(r.Line(31, 10, 31, 30), nullptr) << "one sub-fold, one pass";
+     }},
+    {"pleat_both.txt",
+     [](const WorkRun& r) {
+       // Folded both ways: two passes, each opening 4, with the fold line
+       // between them kept; no direction point was asked.
+       EXPECT_NE(r.Line(48, 10, 48, 30), nullptr) << "the right part moved by both passes";
+       for (float x : {27.0f, 29.0f, 31.0f}) EXPECT_NE(r.Line(x, 10, x, 30), nullptr) << x;
+       EXPECT_NE(r.Line(31, 10, 33, 10), nullptr);
      }},
 };
 

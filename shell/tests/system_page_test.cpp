@@ -574,7 +574,6 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"hatch pattern", 1, 16, 1},
       {"print view", 1, 17, 2},
       {"grading status", 2, 9, 1},
-      {"tuck", 4, 7, 1},
       {"parts list", 6, 8, 1},
       {"menu-screen editor", 7, 11, 1},
       {"seam-allowance fit", 8, 17, 10},
