@@ -639,6 +639,8 @@ TEST_F(SeamShapeBuild, HalfwayEndsBothCornerLinesAtOnePlace) {
     r.width[0][0] = r.width[0][1] = c.partnerWidth;
     seams::SeamCornerItem follow = lead;
     follow.cornerCode = c.partnerCode;
+    // Folded over the bottom edge's line, as the leader's corner is.
+    follow.side = 1;
     follow.partnerRecord = a.record;
     follow.partnerEntry = 1;
     follow.ownSide = 1;
@@ -656,8 +658,9 @@ TEST_F(SeamShapeBuild, HalfwayEndsBothCornerLinesAtOnePlace) {
       EXPECT_TRUE(seamtest::Near(partner.points[1], before.points[1]));
       continue;
     }
-    // Both corner lines end on their bottom seam lines, which are cut
-    // there.
+    // The ends on the bottom seam lines: the leader's, laid onto the
+    // follower (mirrored across y = 0, turned half round about (20,0)),
+    // meets the follower's; each bottom seam line is cut there.
     ASSERT_FALSE(own.points.empty());
     ASSERT_FALSE(partner.points.empty());
     auto onBottom = [](const Curve& k) {
