@@ -7,7 +7,6 @@
 
 #include "display/draw_attrs.h"
 #include "geometry/chain.h"
-#include "geometry/line_eq.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -803,15 +802,24 @@ void CornerRebuild(int16_t size, int16_t entry) {
 // (scaled about the centre and turned); a line comes back as a line. The
 // value itself when the distances are too short to scale by.
 ValueHandle ScaleOnto(ValueHandle value, PointF centre, PointF from, PointF to) {
-  geometry::ValueGeom g = geometry::ValueGeomGet(value);
+  const geometry::ValueGeom g = geometry::ValueGeomGet(value);
   const bool line = g.kind == store::kValueLine;
   const int n = line ? 2 : g.kind == store::kValueCurve ? g.count() : 0;
-  if (n < 2) return value;
-  std::vector<PointF> points(static_cast<size_t>(n) + 2);
-  for (int k = 0; k < n; ++k) points[static_cast<size_t>(k)] = g.point(k);
-  if (geometry::ElementPointsTransform(geometry::kTransformScale, 2, centre, from, centre, to,
-                                       store::kKindPolyline, points.data(), n) != 0)
-    return value;
+  const double fx = double(from.x) - centre.x, fy = double(from.y) - centre.y;
+  const double tx = double(to.x) - centre.x, ty = double(to.y) - centre.y;
+  const double lf = std::hypot(fx, fy), lt = std::hypot(tx, ty);
+  if (n < 2 || lf < 0.00001 || lt < 0.00001 || lt / lf < 0.0001) return value;
+  // The complex ratio (to - centre) / (from - centre): scale and turn.
+  const double re = (tx * fx + ty * fy) / (lf * lf), im = (ty * fx - tx * fy) / (lf * lf);
+  std::vector<PointF> points(static_cast<size_t>(n));
+  // A line's geometry is not its two points: take its ends.
+  if (line && !Ends(value, points[0], points[1])) return value;
+  for (int k = 0; k < n; ++k) {
+    const PointF q = line ? points[static_cast<size_t>(k)] : g.point(k);
+    const double dx = double(q.x) - centre.x, dy = double(q.y) - centre.y;
+    points[static_cast<size_t>(k)] = PointF{static_cast<float>(centre.x + re * dx - im * dy),
+                                            static_cast<float>(centre.y + im * dx + re * dy)};
+  }
   if (line)
     return geometry::LineValueFromCoords(points[0].x, points[0].y, points[1].x, points[1].y);
   return geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(n), points.data());
