@@ -10,6 +10,7 @@
 #include "display/draw_attrs.h"
 #include "display/element_names.h"
 #include "display/element_draw.h"
+#include "display/ruler.h"
 #include "display/pick.h"
 #include "display/text_element.h"
 #include "display/view.h"
@@ -177,6 +178,11 @@ int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t 
   DrawAttrsRestore(saved);
   geometry::CurveSmoothLevelSet(3);
   display::RubberBandErase(0);
+  // A running curve ruler lies on top of the redrawn elements.
+  if (mode == 1) {
+    RulerDraw(0);
+    RulerDraw(1);
+  }
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "display/view.h"
 #include "platform/paths.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/gdi_polylines.h"
 #include "platform/ui/window.h"
 #include "quarnel/picture_paint.h"
 #include "store/environment_settings.h"
@@ -295,26 +296,36 @@ int16_t ScreenTextExtentAlt(const char* text, int16_t length, int16_t* width, in
 
 int16_t ScreenXorPolyline(const int16_t* points, int16_t) {
   if (!points || points[0] == kPolylineEnd) return 0;
+  // The runs between pen lifts, drawn in one call: a line at a time costs
+  // a read-back of the window for every segment.
+  std::vector<ui::Point> run;
+  std::vector<int> counts;
+  run.push_back(ui::Point{points[0], points[1]});
+  int start = 0;
+  for (int i = 1; i <= kPolylinePairsMax; ++i) {
+    const int16_t x = points[2 * i], y = points[2 * i + 1];
+    if (x == kPolylineEnd) break;
+    if (x == kPolylineLift) {
+      if (int(run.size()) - start > 1)
+        counts.push_back(int(run.size()) - start);
+      else
+        run.resize(size_t(start));
+      start = int(run.size());
+      continue;
+    }
+    run.push_back(ui::Point{x, y});
+  }
+  if (int(run.size()) - start > 1)
+    counts.push_back(int(run.size()) - start);
+  else
+    run.resize(size_t(start));
+  if (counts.empty()) return 0;
   WithDc([&](ui::Hdc dc) {
     const ui::Hgdi pen = ui::PenCreate(ui::PenStyle::Solid, std::max<int>(1, RubberLineWidthGet()),
                                        ui::Rgb(0, 0, 0));
     const ui::Hgdi old = ui::ObjectSelect(dc, pen);
     const ui::Rop2 oldRop = ui::Rop2Set(dc, ui::Rop2::Not);
-    ui::MoveTo(dc, points[0], points[1]);
-    bool lifted = false;
-    for (int i = 1; i <= kPolylinePairsMax; ++i) {
-      const int16_t x = points[2 * i], y = points[2 * i + 1];
-      if (x == kPolylineEnd) break;
-      if (x == kPolylineLift) {
-        lifted = true;
-        continue;
-      }
-      if (lifted)
-        ui::MoveTo(dc, x, y);
-      else
-        ui::LineTo(dc, x, y);
-      lifted = false;
-    }
+    ui::PolyPolyline(dc, run.data(), counts.data(), int(counts.size()));
     ui::Rop2Set(dc, oldRop);
     ui::ObjectSelect(dc, old);
     ui::ObjectDelete(pen);

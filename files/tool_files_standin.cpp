@@ -14,7 +14,5 @@ int16_t Cancelled() {
 
 int16_t PartLibraryRun(int16_t, store::ValueHandle, store::ValueHandle) { return Cancelled(); }
 int16_t MeasureTableRun(int16_t) { return Cancelled(); }
-int16_t KnitExportRun(int16_t, float) { return Cancelled(); }
-int16_t OrderGradingRun() { return Cancelled(); }
 
 }  // namespace files

@@ -1,6 +1,5 @@
-// The file-based tools of the tools page: the shape-part library, the
-// measurement table, the knit export and the easy-order link, held here
-// until they are built. Each tells the user that it is not available yet
+// The file-based tools of the tools page: the shape-part library and the
+// measurement table, held here until they are built. Each tells the user that it is not available yet
 // and answers 1.
 #pragma once
 
@@ -12,7 +11,5 @@ namespace files {
 
 int16_t PartLibraryRun(int16_t item, store::ValueHandle v1, store::ValueHandle v2);
 int16_t MeasureTableRun(int16_t mode);
-int16_t KnitExportRun(int16_t item, float number);
-int16_t OrderGradingRun();
 
 }  // namespace files

@@ -2,10 +2,12 @@
 #include "grading/graded_variants.h"
 
 #include <array>
+#include <vector>
 
 #include "geometry/value_measure.h"
 #include "grading/graded_copies.h"
 #include "grading/graded_copies_find.h"
+#include "grading/graded_linked_copies.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
 
@@ -15,6 +17,7 @@ namespace {
 
 // The seam-allowance record kind and where its edge column starts.
 constexpr int16_t kSeamRecordKind = 92;
+constexpr int16_t kNotchDefKind = 91;
 constexpr int kSeamEdgeOffset = 6;
 constexpr int kSeamCountOffset = 4;
 constexpr int kSeamEntriesMax = 100;
@@ -68,10 +71,35 @@ int16_t Unify(int16_t element) {
   return reversed;
 }
 
+// Every copy of each chain element of a notch definition turned the way
+// its copy in the reference size runs.
+int16_t UnifyLinked(int16_t record, int16_t index) {
+  std::vector<LinkedCopiesRow> rows;
+  int16_t reference = 0;
+  if (GradedLinkedCopiesFind(kLinkedChains, record, index, reference, rows) == 0) return 0;
+  int16_t reversed = 0;
+  for (const LinkedCopiesRow& r : rows) {
+    const int16_t ref =
+        reference >= 1 && reference <= kLinkedSizes ? r.copy[static_cast<size_t>(reference)] : 0;
+    if (ref == 0) continue;
+    GradingEdgeAngle(0, kEdgeFromValue, geometry::ElementRefValueMake(1, 0, ref, 0, 0), nullptr);
+    for (int s = 1; s <= kLinkedSizes; ++s) {
+      const int16_t copy = r.copy[static_cast<size_t>(s)];
+      if (copy == 0 || copy == ref) continue;
+      if (GradingEdgeAngle(1, kEdgeFromValue, geometry::ElementRefValueMake(1, 0, copy, 0, 0),
+                           nullptr) < 0 &&
+          GradingElementReverse(copy) == 0)
+        ++reversed;
+    }
+  }
+  return reversed;
+}
+
 }  // namespace
 
 int16_t GradedVariantsCollect(int16_t element, int16_t index) {
   const int16_t kind = KindOf(element);
+  if (kind == kNotchDefKind) return UnifyLinked(element, index);
   if (kind == kSeamRecordKind) {
     const int16_t edge = RecordEdge(element, index);
     return edge != 0 ? Unify(edge) : int16_t{0};

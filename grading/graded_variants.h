@@ -7,9 +7,10 @@
 namespace grading {
 
 // Turns the copies of `element` (a line, arc or curve) or of edge `index`
-// (1-based) of a seam-allowance record so that each runs the same way as
-// the copy in the master's size. The number of copies reversed; 0 for any
-// other kind (a notch definition's copies are not turned yet).
+// (1-based) of a seam-allowance record, or the seam-chain elements of a
+// notch definition (index 0: every block, else that block), so that each
+// runs the same way as the copy in the master's size. The number of copies
+// reversed; 0 for any other kind.
 int16_t GradedVariantsCollect(int16_t element, int16_t index);
 
 }  // namespace grading

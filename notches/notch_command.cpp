@@ -22,6 +22,8 @@
 #include "store/drawing_attributes.h"
 #include "display/view.h"
 #include "notches/notch_display.h"
+#include "notches/notch_grading.h"
+#include "notches/notch_rates.h"
 #include "notches/notch_record.h"
 #include "platform/ui/dialogs.h"
 #include "store/screen_services.h"
@@ -152,9 +154,11 @@ int16_t NotchCommandRun(int16_t code, const ValueHandle* v) {
       return NotchGroupRegenerate(1, v[0]);
     case 5: NotchCheckRun(); return 1;
     case 6: return ElementsCopyWithNotches();
+    case 7: NotchRatesRun(); return 1;
     case 10: return NotchSetRun(store::ValueEmpty());
     case 11: return NotchFromMarksRun(1);
     case 12: return NotchListShow(v[0]);
+    case 13: NotchGradingRun(); return 1;
     case 14: MarksReleaseRun(v[0]); return 1;
     case 15:
       if (Empty(v[0]) || Empty(v[1])) return 1;
@@ -164,10 +168,7 @@ int16_t NotchCommandRun(int16_t code, const ValueHandle* v) {
       return 1;
     case 17: CrossingLineNotchRun(1, 0); return 1;
     case 18: CornerNotchRun(1, 0); return 1;
-    default:
-      // The other subcommands join with their routines.
-      store::NotAvailableTell();
-      return 1;
+    default: return 0;
   }
 }
 

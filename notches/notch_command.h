@@ -23,8 +23,7 @@ int16_t NotchSubcommandOfItem(int16_t item);
 
 // Runs subcommand `code` with the values of the command's input steps
 // (values[0..3]). The routine's result (0 done); 1 when a needed value is
-// missing or refused; a subcommand not built yet tells the user so and
-// answers 1; 0 for a code outside 1 to 18.
+// missing or refused; 0 for a code outside 1 to 18.
 int16_t NotchCommandRun(int16_t code, const store::ValueHandle* values);
 
 }  // namespace notches

@@ -1,11 +1,11 @@
 // The text step: one line of text from the partner program's interface
 // file, the entry box or the prompt line.
-// Calls up into files:: (InterfaceFileRun, files/interface_file_run_standin.h).
+// Calls up into files:: (InterfaceFileRun, files/interface_file.h).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "files/interface_file_run_standin.h"
+#include "files/interface_file.h"
 #include "macros/pattern_variables_standin.h"
 #include "shell/command_state.h"
 #include "shell/command_table.h"

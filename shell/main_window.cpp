@@ -7,7 +7,7 @@
 // display/screen_palette.h (interface fonts), display/drag_rect.h
 // (the entry box's backdrop and frame flag), display/input_wait.h (cursor
 // shapes and the bottom bar's status fields), display/panels.h (panel moves and field focus),
-// display/ruler_standin.h (the curve ruler's share of the mouse).
+// display/ruler.h (the curve ruler's share of the mouse).
 // The timers reach the plot spooler (plot/plot_spool_standin.h), the partner
 // waits (exchange/tiip_wait_standin.h) and the graded-copies notice
 // (editing/graded_checks.h); the mouse also goes to the variable
@@ -23,7 +23,7 @@
 #include "digitize/image_trace_standin.h"
 #include "display/input_wait.h"
 #include "display/panels.h"
-#include "display/ruler_standin.h"
+#include "display/ruler.h"
 #include "display/drag_rect.h"
 #include "display/screen_palette.h"
 #include "display/view.h"

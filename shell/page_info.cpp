@@ -17,7 +17,7 @@
 #include "editing/area_show.h"
 #include "editing/construct_lines.h"
 #include "editing/point_edit.h"
-#include "files/parts_list_standin.h"
+#include "shell/parts_list.h"
 #include "geometry/element_queries.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -275,7 +275,7 @@ int16_t InfoPassRun(const CommandTriple& t, ValueHandle* v) {
     case 5: return LengthDifference(v);
     case 6: return Area(v);
     case 7: return ManualOpen(item);
-    case 8: files::PartsListExport(); return kEnd;
+    case 8: PartsListExport(); return kEnd;
     case 9: return Dump(v[0]);
     case 10: notches::SeamCheckListShow(); return kEnd;
     default: return kAgain;

@@ -5,13 +5,14 @@
 #include <cmath>
 
 #include "digitize/image_trace_menu_standin.h"
-#include "display/ruler_command_standin.h"
+#include "display/ruler.h"
 #include "drafting/corner_shape.h"
 #include "drafting/dart_fold.h"
 #include "drafting/draft_menu.h"
 #include "drafting/outline_offset.h"
 #include "drafting/pleat.h"
 #include "drafting/tool_drafting_standin.h"
+#include "easyorder/order_grading.h"
 #include "editing/text_block.h"
 #include "editing/text_file.h"
 #include "editing/construct_lines.h"
@@ -28,6 +29,7 @@
 #include "editing/reshape_length.h"
 #include "editing/reshape_course.h"
 #include "editing/reshape_tools.h"
+#include "files/knit_export.h"
 #include "files/tool_files_standin.h"
 #include "geometry/value_access.h"
 #include "grading/tool_grading_standin.h"
@@ -235,8 +237,9 @@ int16_t ToolPassRun(const CommandTriple& t, ValueHandle* v) {
     case 10: return drafting::DraftMenuRun(item, v);
     case 11: return editing::ShapeCopyRun(item, v[0], &v[1]);
     case 12:
-      // The easy-order link ends the command, whatever it did.
-      files::OrderGradingRun();
+      // The easy-order link ends the command, whatever it did; a pattern
+      // without grading points ends the partner's run.
+      if (easyorder::OrderGradingRun() == easyorder::kOrderNoPoints) InputEndStateSet(2);
       return 1;
     case 13: return 1;
     case 14: return editing::MarkSymbolMake(item, v, &ToolResultList());

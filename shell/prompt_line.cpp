@@ -22,6 +22,7 @@
 #include "display/panels.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
+#include "files/interface_file.h"
 #include "macros/macro_args_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "platform/encoding.h"
@@ -326,6 +327,23 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
   line[0] = 0;
   PromptLineShow(2, nullptr, 0, 3);
   LastCommandIdSet(static_cast<int16_t>(std::abs(LastCommandId())));
+  // A partner program's interface file answers before the user is asked.
+  {
+    char given[256] = {};
+    int16_t givenLength = 0, givenKind = 0, givenButton = 0;
+    if (files::InterfaceFileRun(code, given, &givenLength, &givenKind, &givenButton) != 0) {
+      if (givenKind == kReaderKey) {
+        *eventKind = kReaderKey;
+        return 0;
+      }
+      *length = static_cast<int16_t>(std::clamp<int>(givenLength, 0, kReaderLineMax));
+      std::memcpy(line, given, static_cast<size_t>(*length));
+      line[*length] = 0;
+      *eventKind = kReaderLineEnded;
+      *button = givenButton;
+      return 0;
+    }
+  }
   int typed = 0;
   const bool macroMode = macros::MacroState().mode == 1;
   for (;;) {

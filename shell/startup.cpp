@@ -7,6 +7,7 @@
 // macros/, editing/, seams/ and easyorder/ (their start-up resets).
 #include "shell/startup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -46,7 +47,10 @@
 #include "display/view.h"
 #include "easyorder/easy_grade_standin.h"
 #include "drafting/curve_fit.h"
+#include "drafting/curve_template.h"
+#include "drafting/curve_template_choose.h"
 #include "drafting/curve_template_input.h"
+#include "display/ruler.h"
 #include "drafting/design_input.h"
 #include "drafting/point_list_edit.h"
 #include "editing/element_transform.h"
@@ -65,10 +69,11 @@
 #include "editing/dimension_set.h"
 #include "editing/piece_tools.h"
 #include "files/device_settings.h"
+#include "files/knit_export.h"
 #include "files/file_ops.h"
 #include "files/file_utility.h"
 #include "shell/file_utility_screen.h"
-#include "files/interface_file_standin.h"
+#include "files/interface_file.h"
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
 #include "files/pattern_save.h"
@@ -88,6 +93,7 @@
 #include "notches/mark_display.h"
 #include "notches/notch_input.h"
 #include "notches/notch_display.h"
+#include "notches/notch_rates.h"
 #include "notches/ref_index.h"
 #include "platform/folders.h"
 #include "platform/sync.h"
@@ -556,6 +562,27 @@ void HandlersRegister() {
   fileScreen.sizeListEntry = display::SizeListEntry;
   FileUtilityScreenAdd(fileScreen);
   files::FileCommandScreenSet(fileScreen);
+
+  // The screen side of the partner programs' interface file.
+  files::InterfaceScreen interfaceScreen;
+  interfaceScreen.sizesShow = [](int16_t mode, int16_t first, int16_t last) {
+    display::ViewSizesShow(mode, 0, first, last);
+  };
+  interfaceScreen.viewsRedraw = [] { display::ViewRedraw(1, 0, nullptr, 0.0f); };
+  interfaceScreen.handOver = [] {
+    const platform::ui::Size screen = platform::ui::ScreenSize();
+    platform::ui::WindowMove(MainWindowHandle(), {0, 0, screen.cx, screen.cy});
+    store::WaitPump(100);
+    display::ViewLayoutArrange(1);
+    display::ViewRedraw(1, 0, nullptr, 0.0f);
+  };
+  interfaceScreen.patternShown = [] {
+    if (files::PatternInfo().layerFlag != 0) display::LayerFileIo(2);
+    display::ViewLayoutArrange(1);
+    display::ViewRedraw(3, 0, nullptr, 0.0f);
+  };
+  interfaceScreen.macroPaneOpen = [] { return macros::MacroState().mode == 1; };
+  files::InterfaceScreenSet(interfaceScreen);
 }
 
 namespace {
@@ -618,7 +645,14 @@ void PointDragPrompt(int16_t line) {
   PromptLineShow(1, text, static_cast<int16_t>(strnlen(text, kWidths[line - 1])), 6);
 }
 
-// What the design operations ask of the command layer.
+// The closed outline through two points: traced as a contour or found as a
+// piece outline, as the environment says.
+store::ValueHandle OutlineThrough(store::ValueHandle a, store::ValueHandle b) {
+  int16_t status = 0;
+  return Environment().outlineMethod == 1 ? ContourTrace(a, b, store::ValueEmpty(), status)
+                                          : PieceOutlineGet(a, b, status);
+}
+
 // What the curve-template commands ask beyond the design steps.
 drafting::CurveTemplateHooks CurveTemplateInputMake() {
   drafting::CurveTemplateHooks h;
@@ -650,6 +684,7 @@ drafting::CurveTemplateHooks CurveTemplateInputMake() {
   return h;
 }
 
+// What the design operations ask of the command layer.
 drafting::DesignInputHooks DesignInputMake() {
   drafting::DesignInputHooks h;
   h.point = [](const char* prompt, int16_t count) { return InputStepPoint(0, count, prompt); };
@@ -675,17 +710,60 @@ drafting::DesignInputHooks DesignInputMake() {
     PromptLineShow(0);
     if (text != nullptr) PromptLineShow(1, text, static_cast<int16_t>(strnlen(text, 40)), 6);
   };
-  h.outline = [](store::ValueHandle a, store::ValueHandle b) {
-    int16_t status = 0;
-    return Environment().outlineMethod == 1 ? ContourTrace(a, b, store::ValueEmpty(), status)
-                                            : PieceOutlineGet(a, b, status);
-  };
+  h.outline = &OutlineThrough;
   return h;
 }
 
 void DragPrompt(const char* text) {
   PromptLineShow(0);
   if (text != nullptr) PromptLineShow(1, text, static_cast<int16_t>(std::strlen(text)), 6);
+}
+
+// The curve ruler's templates and their chooser come from the drafting
+// module.
+display::RulerHooks RulerHooksMake() {
+  display::RulerHooks h;
+  h.templateIo = [](int16_t mode, const char* folder, const char* name, int16_t& count,
+                    geometry::PointF* points, int16_t& n) {
+    return drafting::CurveTemplateFileIo(mode, folder, name, count, points, n);
+  };
+  h.choose = [](char* folder, char* name, float& length) {
+    return drafting::CurveTemplateChoose(2, 2, folder, name, length);
+  };
+  h.commandRun = [](int16_t code, const char* name) {
+    return CommandRun(code, name, static_cast<int16_t>(name ? std::strlen(name) : 0));
+  };
+  h.points = [](int16_t inputMode, const char* prompt, int16_t count) {
+    InputModeSet(inputMode);
+    return InputStepPoint(0, count, prompt);
+  };
+  h.prompt = &DragPrompt;
+  h.pointsEdit = [](geometry::PointF* points, int16_t& count) {
+    return drafting::PointListDragEdit(1, store::kValueCurve, points, count);
+  };
+  return h;
+}
+
+files::KnitHooks KnitHooksMake() {
+  files::KnitHooks h;
+  h.text = [](const char* prompt) {
+    const store::ValueHandle v = InputStepText(0, 1, prompt);
+    char text[256] = {};
+    int16_t length = 0;
+    if (store::ValueIsEmpty(v) || store::ValueStringGet(v, text, length) != 0) return std::string();
+    return std::string(text, static_cast<size_t>(std::clamp<int16_t>(length, 0, 255)));
+  };
+  h.points = [](const char* prompt, int16_t count) {
+    InputModeSet(0);
+    return InputStepPoint(0, count, prompt);
+  };
+  h.pick = [](const char* prompt) { return InputStepPick(0, -100, prompt); };
+  h.outline = &OutlineThrough;
+  h.boxPick = [](store::ValueHandle a, store::ValueHandle b) { return PickListInBox(2, a, b); };
+  h.notice = [](const char* text) {
+    platform::ui::MessageBoxShow(MainWindowHandle(), text, "Knit", platform::ui::MB_OK);
+  };
+  return h;
 }
 
 editing::DragHooks DragHooksMake() {
@@ -810,6 +888,23 @@ void ShellHandlersSet(bool on) {
                                       return PickListInBox(mode, a, b);
                                     }}
          : notches::NotchInputHooks{});
+  notches::NotchRatesHooksSet(
+      on ? notches::NotchRatesHooks{[](const char* prompt) -> int16_t {
+                                      PromptLineShow(0);
+                                      const auto length = static_cast<int16_t>(std::strlen(prompt));
+                                      PromptLineShow(1, prompt, length, 7);
+                                      int16_t chosen = 0;
+                                      SizeLayerSelect(1, &chosen);
+                                      return chosen;
+                                    },
+                                    [](const char* prompt, store::ValueHandle& elements) {
+                                      const store::ValueHandle box = InputStepPoint(0, 2, prompt);
+                                      if (store::ValueCount(box) != 2) return false;
+                                      elements = PickListInBox(2, store::ValueListItems(box, 1, 1),
+                                                               store::ValueListItems(box, 2, 2));
+                                      return true;
+                                    }}
+         : notches::NotchRatesHooks{});
   notches::CornerCutHooksSet(
       on ? notches::CornerCutHooks{[] { return YesNoAsk("yesno"); },
                                    [](store::ValueHandle list, int16_t colour) {
@@ -903,6 +998,8 @@ void ShellHandlersSet(bool on) {
              return PickListInBox(2, a, b);
            }}
          : editing::PieceToolHooks{});
+  display::RulerHooksSet(on ? RulerHooksMake() : display::RulerHooks{});
+  files::KnitHooksSet(on ? KnitHooksMake() : files::KnitHooks{});
 }
 
 int16_t SessionStart() {
@@ -926,6 +1023,7 @@ int16_t SessionStart() {
   PendingClickFlagSet(0);
   if (store::DrawingStateInit(0) != 0) return 1;
   editing::TemporaryPlacementRun(0);
+  display::RulerCommand(0);
   grading::GradingCutDisplay(0, 0);
   display::LayerFileIo(3);
   display::LayerFileIo(2);

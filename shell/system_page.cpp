@@ -26,7 +26,7 @@
 #include "editing/calculator.h"
 #include "editing/text_block.h"
 #include "files/file_utility.h"
-#include "files/interface_file_standin.h"
+#include "files/interface_file.h"
 #include "files/work_folder.h"
 #include "grading/correction_mode_standin.h"
 #include "macros/pattern_variables_standin.h"

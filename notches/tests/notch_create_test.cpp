@@ -192,8 +192,10 @@ TEST_F(NotchCreateTest, MissingInputsAndOtherSubcommands) {
   EXPECT_EQ(notches::NotchCommandRun(2, none), 1);
   EXPECT_EQ(notches::NotchCommandRun(19, none), 0);
   EXPECT_EQ(store::NotAvailableCount(), told);
+  // Notch rates without the window's size choice ends at once; every
+  // subcommand is built, none tells the user it is not available.
   EXPECT_EQ(notches::NotchCommandRun(7, none), 1);
-  EXPECT_EQ(store::NotAvailableCount(), told + 1);
+  EXPECT_EQ(store::NotAvailableCount(), told);
   const struct {
     int16_t item, code;
   } items[] = {{15, 1}, {22, 2}, {13, 3}, {23, 4}, {28, 5}, {39, 16}, {44, 17}, {45, 18}, {14, 0}};

@@ -18,7 +18,7 @@
 #include "display/screen_palette.h"
 #include "display/value_codes.h"
 #include "display/view.h"
-#include "files/interface_file_run_standin.h"
+#include "files/interface_file.h"
 #include "geometry/value_decode.h"
 #include "macros/macro_answers_standin.h"
 #include "macros/pattern_variables_standin.h"
@@ -75,7 +75,7 @@ class StepTest : public ::testing::Test {
     HighlightReset();
     CommandInstallHistoryReset();
     PageHandlerOverride(nullptr);
-    files::InterfaceFileRunReset();
+    files::InterfaceFileReset();
     macros::MacroState() = macros::MacroStateRecord{};
     macros::MacroAnswersStandinReset();
     display::ViewTableReset();

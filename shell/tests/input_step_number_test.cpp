@@ -2,6 +2,9 @@
 // calculator (a cancelled calculator is no input), a command that answers
 // with its number, typed texts and the interface file's texts; and the
 // prompt and message lines a waiting step gets back after a nested command.
+#include <fstream>
+
+#include "files/interface_file.h"
 #include "shell/environment.h"
 #include "shell/tests/input_step_fixture.h"
 
@@ -139,8 +142,10 @@ TEST_F(StepTest, TextStepTakesATypedLineOrTheInterfaceFilesText) {
   PromptNoticeSet(nullptr);
 
   // Under an interface file the text comes from it: no script is needed.
-  files::InterfaceFileRunQueue("Back");
+  std::ofstream("answers.itf") << "[COM,Back\n";
+  ASSERT_EQ(files::InterfaceFileOpenClose(0, "answers.itf"), 0);
   EXPECT_EQ(text(InputStepText(0, 1, "Name")), "Back");
+  files::InterfaceFileOpenClose(-1, nullptr);
 
   struct Case {
     std::string script;

@@ -10,7 +10,7 @@
 
 #include "display/panels.h"
 #include "display/view.h"
-#include "display/ruler_standin.h"
+#include "display/ruler.h"
 #include "exchange/tiip_wait_standin.h"
 #include "macros/macro_answers_standin.h"
 #include "macros/pattern_variables_standin.h"
@@ -278,7 +278,7 @@ TEST_F(MainWindowTest, InWindowToolsClaimTheMouseFirst) {
 
   // While the curve ruler runs, the right button opens the "RULER" popup.
   ASSERT_GT(PopupItemCount(4), 0);
-  display::RulerActiveSet(1);
+  display::RulerStateCurrent().run = 1;
   in = InputState{};
   std::string error;
   ASSERT_EQ(ui::ScriptAppend("popup 24011\n", &error), 0) << error;
@@ -286,7 +286,7 @@ TEST_F(MainWindowTest, InWindowToolsClaimTheMouseFirst) {
   ui::WaitUntil([&] { return in.eventCode != 0; }, 5000);
   EXPECT_EQ(in.eventCode, 24011);
   EXPECT_EQ(in.mouseKind, 0);
-  display::RulerActiveSet(0);
+  display::RulerStateCurrent().run = 0;
 }
 
 TEST_F(MainWindowTest, ToolbarFollowsThePointerAndTakesTheRelease) {

@@ -219,6 +219,15 @@ TEST_F(FilePageEndToEnd, CommandsNotBuiltYetEndAsWhenCancelled) {
   EXPECT_TRUE(WorkLines().empty());
 }
 
+TEST_F(FilePageEndToEnd, APartsListWithoutAreasAsksAndWritesNothingWhenDeclined) {
+  const programrun::RunOutput out = Run("page6-parts_list_declined.txt");
+  EXPECT_NE(out.log.find("box\tParts list\tThere are no areas. Make them now?\tNO"),
+            std::string::npos)
+      << out.log;
+  EXPECT_FALSE(fs::exists(home_ + "/PLIST2XL.PRM"));
+  EXPECT_FALSE(fs::exists(programrun::WorkFolderOf(home_) + "/PLIST2XL.PRM"));
+}
+
 TEST_F(FilePageEndToEnd, TheCommandManualIsOpenedFromTheProgramFolder) {
   std::ofstream(home_ + "/qrm_cm.pdf") << "%PDF-1.4\n";
   const programrun::RunOutput out = Run("page6-manual.txt");

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "display/ruler_standin.h"
+#include "display/ruler.h"
 #include "macros/pattern_variables_standin.h"
 #include "plot/plot_spool_standin.h"
 #include "shell/child_programs.h"
@@ -101,7 +101,7 @@ class ReaderTest : public ::testing::Test {
     ChildProgramsReset();
     CommandInstallHistoryReset();
     InputStateReset();
-    display::RulerStandinReset();
+    display::RulerReset();
     plot::PlotSpoolStandinReset();
     ToolbarReset();
     InputStepKindSet(0);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "files/pattern_info.h"
-#include "files/interface_file_standin.h"
+#include "files/interface_file.h"
 #include "files/pattern_load.h"
 #include "files/pattern_save.h"
 #include "platform/ui/script.h"

@@ -20,7 +20,7 @@
 #include "files/file_utility.h"
 #include "files/file_ops.h"
 #include "files/file_screen.h"
-#include "files/interface_file_standin.h"
+#include "files/interface_file.h"
 #include "files/pattern_info.h"
 #include "files/settings_services.h"
 #include "files/work_folder.h"
@@ -574,7 +574,6 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"hatch pattern", 1, 16, 1},
       {"print view", 1, 17, 2},
       {"grading status", 2, 9, 1},
-      {"parts list", 6, 8, 1},
       {"menu-screen editor", 7, 11, 1},
       {"seam-allowance fit", 8, 17, 10},
   };

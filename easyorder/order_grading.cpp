@@ -1,0 +1,248 @@
+// See order_grading.h.
+#include "easyorder/order_grading.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "easyorder/easy_grade_standin.h"
+#include "files/device_settings.h"
+#include "files/interface_file.h"
+#include "messages/message_text.h"
+#include "platform/ui/dialogs.h"
+#include "store/drawing_attributes.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/par_file.h"
+#include "store/screen_services.h"
+#include "store/work_file.h"
+
+namespace easyorder {
+
+namespace {
+
+namespace ui = platform::ui;
+
+constexpr int kListRecords = 10;
+constexpr int kListRecordBytes = 50;
+constexpr int kFolderRecordBytes = 80;
+
+struct Point {
+  int16_t element = 0;
+  int32_t first = 0, second = 0;
+};
+
+struct Run {
+  OrderSizes sizes;
+  std::vector<Point> points;
+};
+Run g;
+
+void Warn(const char* key, const char* title) {
+  ui::MessageBoxShow(0, messages::MessageTextGet(messages::kCategoryGeneral, key), title,
+                     ui::MB_OK | ui::MB_ICONEXCLAMATION);
+}
+
+// A blank-padded field up to its first blank.
+std::string UpToBlank(const char* field, size_t width) {
+  std::string s(field, strnlen(field, width));
+  return s.substr(0, s.find(' '));
+}
+
+// The folder of the rule files: "$rulesv.par", else the data folder.
+std::string RuleFolder() {
+  char path[store::kPathMax] = {};
+  store::SettingsPathBuild("$rulesv", ".par", path);
+  char folder[kFolderRecordBytes + 1] = {};
+  int16_t count = 0;
+  if (store::ParFileReadWrite(1, path, nullptr, 0, folder, 1, kFolderRecordBytes, &count, 1) == 0) {
+    const std::string f = UpToBlank(folder, kFolderRecordBytes);
+    if (!f.empty()) return f;
+  }
+  return files::DataFolder();
+}
+
+bool IsNumber(const char* word) {
+  if (word == nullptr || *word == 0) return false;
+  char* end = nullptr;
+  std::strtod(word, &end);
+  return end != word && *end == 0;
+}
+
+}  // namespace
+
+const OrderSizes& OrderGradingSizes() { return g.sizes; }
+
+int16_t OrderGradingRuleLoad(const char* name) {
+  const std::string given = name != nullptr ? name : "";
+  if (given.find(".egp") != std::string::npos) {
+    char path[store::kPathMax] = {};
+    store::PathBuild(given.c_str(), files::DataFolder().c_str(), ".egp", path);
+    char records[kListRecords][kListRecordBytes] = {};
+    int16_t used = 0;
+    if (store::ParFileReadWrite(1, path, nullptr, 0, records, kListRecords, kListRecordBytes, &used,
+                                1) != 0) {
+      char text[200];
+      messages::MessageFormat(text, sizeof text, "The rules cannot be found [ %s ]", "s",
+                              given.c_str());
+      ui::MessageBoxShow(0, text, "EASY_ORDER_GRADING", ui::MB_OK | ui::MB_ICONEXCLAMATION);
+      return 1;
+    }
+    // The list's name is the rules' source, cut to its slot.
+    std::string source = UpToBlank(given.c_str(), given.size());
+    if (source.size() > kRuleSourceBytes - 1) source.resize(kRuleSourceBytes - 1);
+    for (int i = 0; i < used && i < kListRecords; ++i) {
+      const std::string rule = UpToBlank(records[i], kListRecordBytes);
+      if (!rule.empty()) EasyGradeRuleAdd(rule.c_str(), source.c_str());
+    }
+  } else {
+    EasyGradeRuleAdd(given.c_str(), "");
+  }
+  EasyGradeReset(1);
+  const std::string folder = RuleFolder();
+  for (const std::string& rule : EasyGradeWorkspaceGet().rules) {
+    char path[store::kPathMax] = {};
+    store::PathBuild(rule.c_str(), folder.c_str(), ".eru", path);
+    EasyGradeRuleFileWrite(1, path);
+  }
+  return 0;
+}
+
+int16_t OrderGradingSizesRead() {
+  g.sizes = OrderSizes{};
+  while (files::InterfaceLineRead() == 0) {
+    const char* key = files::InterfaceWord(0);
+    if (files::InterfaceWordEqual(key, "[END") == 0) break;
+    if (files::InterfaceWordEqual(key, "OUTPUT") == 0) {
+      g.sizes.output = true;
+      continue;
+    }
+    const bool master = files::InterfaceWordEqual(key, "MSIZE") == 0;
+    const bool make = files::InterfaceWordEqual(key, "GSIZE") == 0;
+    if (!master && !make) continue;
+    if (make && g.sizes.count >= kOrderSizesMax) {
+      Warn("siegsize3", "INTERF");
+      return 1;
+    }
+    const int16_t size = files::InterfaceSizeFind(files::InterfaceWord(1));
+    if (size == 0) continue;
+    if (master) {
+      g.sizes.master = size;
+    } else {
+      g.sizes.make[size] = true;
+      ++g.sizes.count;
+    }
+  }
+  if (g.sizes.master == 0) {
+    Warn("siegsize1", "INTERF");
+    return 1;
+  }
+  if (g.sizes.count == 0) {
+    Warn("siegsize2", "INTERF");
+    return 1;
+  }
+  return 0;
+}
+
+int16_t OrderGradingTableRead() {
+  while (files::InterfaceLineRead() == 0) {
+    if (files::InterfaceWordEqual(files::InterfaceWord(0), "[END") == 0) return 0;
+    // Every value line is checked, whether or not an item takes it: a
+    // partner's mistake shows even before the items exist.
+    const int16_t size = files::InterfaceSizeFind(files::InterfaceWord(0));
+    if (size == 0) {
+      Warn("siegtbl1", "INTERF");
+      return 1;
+    }
+    if (!IsNumber(files::InterfaceWord(2))) {
+      Warn("siegtbl2", "INTERF");
+      return 1;
+    }
+    const float value = static_cast<float>(std::atof(files::InterfaceWord(2)));
+    const std::string item = files::InterfaceWord(1);
+    for (int16_t i = 0; i < EasyGradeItemCount(); ++i)
+      if (UpToBlank(EasyGradeItemName(i).c_str(), 12) == item) EasyGradeValueSet(i, size, value);
+  }
+  Warn("siegtbl3", "INTERF");
+  return 1;
+}
+
+int16_t OrderGradingPointsCollect() {
+  g.points.clear();
+  const int16_t count = store::WorkFileIsOpen(1) ? store::WorkFileSlot(1).elementCount : 0;
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  for (int16_t n = 1; n <= count; ++n) {
+    int16_t kind = 0;
+    if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
+    if (kind < 1 || kind > 89 || sc.attrs[store::kAttrSize] != g.sizes.master) continue;
+    int16_t numbers[2] = {0, 0};
+    store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoFourBytes, numbers);
+    if (numbers[0] == 0) continue;
+    if (EasyGradePointSet(1, n, nullptr) != 0) return 1;
+    Point p{n, numbers[0], numbers[1]};
+    EasyGradePointSet(7, n, &p.first);
+    EasyGradePointSet(7, n, &p.second);
+    g.points.push_back(p);
+  }
+  if (g.points.empty()) Warn("siegplst1", "INTERFACE");
+  return static_cast<int16_t>(g.points.size());
+}
+
+int16_t OrderGradingCompute() {
+  EasyGradeWindowsShow(4);
+  if (EasyGradeRuleLineCount() <= 0) return 1;
+  for (int16_t s = 1; s <= kOrderSizesMax; ++s) {
+    if (!g.sizes.make[s]) continue;
+    store::DrawSizeSet(s);
+    EasyGradeMeasuresLoad(s);
+    for (int16_t line = 1; line <= EasyGradeRuleLineCount(); ++line) EasyGradeRuleLineRun(line);
+    EasyGradeMeasuresStore(s);
+    EasyGradeSizesBuild(s);
+    store::DrawSizeSet(g.sizes.master);
+  }
+  return 0;
+}
+
+int16_t OrderGradingSizesApply() {
+  if (files::Interface().mode == 0) return 1;
+  for (Point& p : g.points) {
+    EasyGradePointSet(6, p.element, &p.first);
+    EasyGradePointSet(6, p.element, &p.second);
+    int16_t numbers[2] = {static_cast<int16_t>(p.first), static_cast<int16_t>(p.second)};
+    store::ElementInfoIo(1, store::kInfoWrite, p.element, store::kInfoFourBytes, numbers);
+  }
+  return 0;
+}
+
+int16_t OrderGradingRun() {
+  if (files::Interface().mode != 1) return 1;
+  g.sizes.output = false;
+  EasyGradeReset(0);
+  char name[256] = {};
+  int16_t length = 0, kind = 0, code = 0, button = 0;
+  files::InterfaceFileRun(&code, name, &length, &kind, &button);
+  int16_t status = OrderGradingRuleLoad(name);
+  if (status == 0) status = OrderGradingSizesRead();
+  if (status == 0) status = OrderGradingTableRead();
+  if (status == 0) {
+    store::DrawSizeSet(g.sizes.master);
+    if (files::Interface().checkSwitch != 0) {
+      EasyGradeWindowsShow(3);
+      EasyGradeSizeList();
+      EasyGradeWindowsShow(2);
+    }
+    if (OrderGradingPointsCollect() <= 0) {
+      status = kOrderNoPoints;
+    } else {
+      status = OrderGradingCompute();
+      // The rules could not be run: the user is told that easy-order
+      // grading is not there yet rather than left with nothing made.
+      if (status != 0) store::NotAvailableTell();
+    }
+  }
+  EasyGradeClose();
+  return status;
+}
+
+}  // namespace easyorder

@@ -1,0 +1,161 @@
+// The easy-order link: the rule set it loads, the size and value blocks it
+// reads and checks with their messages, and a run that ends with nothing
+// graded while easy-order grading is not there.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "easyorder/easy_grade_standin.h"
+#include "easyorder/order_grading.h"
+#include "files/device_settings.h"
+#include "files/interface_file.h"
+#include "files/size_settings.h"
+#include "platform/paths.h"
+#include "platform/ui/script.h"
+#include "store/par_file.h"
+#include "store/screen_services.h"
+#include "store/tests/work_store_fixture.h"
+
+namespace easyorder {
+namespace {
+
+class OrderGrading : public storetest::WorkStoreTest {
+ protected:
+  void SetUp() override {
+    WorkStoreTest::SetUp();
+    files::InterfaceFileReset();
+    platform::ui::ScriptReset();
+    EasyGradeReset(0);
+    files::SizeCodeTable& t = files::SizeCodeTableCurrent();
+    kept_ = t;
+    t = files::SizeCodeTable{};
+    t.first = 1;
+    t.last = 10;
+    for (int s = 1; s <= 100; ++s) {
+      const std::string name = "S" + std::to_string(s);
+      std::memset(t.names[s - 1], ' ', 6);
+      std::memcpy(t.names[s - 1], name.data(), name.size());
+    }
+  }
+  void TearDown() override {
+    files::InterfaceFileReset();
+    files::SizeCodeTableCurrent() = kept_;
+    platform::ui::ScriptReset();
+    WorkStoreTest::TearDown();
+  }
+  void Open(const std::string& text) {
+    std::ofstream("t.itf", std::ios::binary) << text;
+    ASSERT_EQ(files::InterfaceFileOpenClose(0, "t.itf"), 0);
+  }
+  // The rule list file in the data folder.
+  static void ListWrite(const std::string& name, const std::vector<std::string>& rules) {
+    char records[10][50];
+    std::memset(records, ' ', sizeof records);
+    for (size_t i = 0; i < rules.size(); ++i)
+      std::memcpy(records[i], rules[i].data(), rules[i].size());
+    int16_t used = static_cast<int16_t>(rules.size());
+    char path[store::kPathMax] = {};
+    store::PathBuild(name.c_str(), files::DataFolder().c_str(), ".egp", path);
+    ASSERT_EQ(store::ParFileReadWrite(2, path, nullptr, 0, records, 10, 50, &used, 1), 0);
+  }
+  static std::vector<std::string> Boxes() {
+    std::vector<std::string> out;
+    for (const auto& e : platform::ui::ScriptLogTake())
+      if (e.kind == "box") out.push_back(e.title + ": " + e.text);
+    return out;
+  }
+  files::SizeCodeTable kept_;
+};
+
+TEST_F(OrderGrading, RulesComeAloneOrFromTheirListInOrder) {
+  ASSERT_EQ(OrderGradingRuleLoad("coat"), 0);
+  const EasyGradeWorkspace& w = EasyGradeWorkspaceGet();
+  ASSERT_EQ(w.rules, std::vector<std::string>{"coat"});
+  ASSERT_EQ(w.ruleFiles.size(), 1u);
+  EXPECT_NE(w.ruleFiles[0].find("coat.eru"), std::string::npos);
+
+  EasyGradeReset(0);
+  const std::string longList = "a-list-name-longer-than-the-slot";
+  ListWrite(longList, {"front", "back", "sleeve"});
+  ASSERT_EQ(OrderGradingRuleLoad((longList + ".egp").c_str()), 0);
+  EXPECT_EQ(w.rules, (std::vector<std::string>{"front", "back", "sleeve"}));
+  ASSERT_EQ(w.ruleFiles.size(), 3u);
+  EXPECT_NE(w.ruleFiles[2].find("sleeve.eru"), std::string::npos) << "in list order";
+  for (const std::string& s : w.sources) {
+    EXPECT_EQ(s.size(), kRuleSourceBytes - 1) << "cut to its slot";
+    EXPECT_EQ(s, (longList + ".egp").substr(0, kRuleSourceBytes - 1));
+  }
+
+  platform::ui::ScriptAppend("box OK\n");
+  EXPECT_EQ(OrderGradingRuleLoad("none.egp"), 1);
+  EXPECT_EQ(Boxes(),
+            std::vector<std::string>{"EASY_ORDER_GRADING: The rules cannot be found [ none.egp ]"});
+}
+
+TEST_F(OrderGrading, BlocksAreCheckedWithTheirMessages) {
+  struct Case {
+    const char* what;
+    std::string file;
+    int16_t status;
+    const char* box;  // "" none
+  } cases[] = {
+      {"no master size", "GSIZE S3\n[END\n[END\n", 1,
+       "INTERF: Easy order: no master size (MSIZE)."},
+      {"no size to make", "MSIZE S2\nGSIZE nosuch\n[END\n[END\n", 1,
+       "INTERF: Easy order: no size to make (GSIZE)."},
+      {"a value of an unknown size", "MSIZE S2\nGSIZE S3\n[END\nS99 waist 70\n[END\n", 1,
+       "INTERF: Easy order: a value names no size."},
+      {"a value that is no number", "MSIZE S2\nGSIZE S3\n[END\nS3 waist 7x\n[END\n", 1,
+       "INTERF: Easy order: a value is not a number."},
+      {"no end of the values", "MSIZE S2\nGSIZE S3\n[END\nS3 waist 70\n", 1,
+       "INTERF: Easy order: the values end without [END."},
+      {"good blocks", "MSIZE S2\nGSIZE S3\nGSIZE S5\nOUTPUT\nother\n[END\nS3 waist 70.5\n[END\n", 0,
+       ""},
+  };
+  for (const Case& c : cases) {
+    Open(c.file);
+    platform::ui::ScriptAppend("box OK\n");
+    int16_t status = OrderGradingSizesRead();
+    if (status == 0) status = OrderGradingTableRead();
+    EXPECT_EQ(status, c.status) << c.what;
+    const auto boxes = Boxes();
+    if (c.box[0]) {
+      EXPECT_EQ(boxes, std::vector<std::string>{c.box}) << c.what;
+    } else {
+      EXPECT_TRUE(boxes.empty()) << c.what;
+      platform::ui::ScriptReset();
+    }
+  }
+  const OrderSizes& s = OrderGradingSizes();
+  EXPECT_EQ(s.master, 2);
+  EXPECT_EQ(s.count, 2);
+  EXPECT_TRUE(s.make[3] && s.make[5] && !s.make[4]);
+  EXPECT_TRUE(s.output);
+
+  std::string many = "MSIZE S1\n";
+  for (int i = 0; i < 101; ++i) many += "GSIZE S2\n";
+  Open(many + "[END\n");
+  platform::ui::ScriptAppend("box OK\n");
+  EXPECT_EQ(OrderGradingSizesRead(), 1);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"INTERF: Easy order: more than 100 sizes to make."});
+}
+
+TEST_F(OrderGrading, ARunReadsItsBlocksAndEndsWithNothingGraded) {
+  EXPECT_EQ(OrderGradingRun(), 1) << "outside interface mode";
+  // No grading point in the master size: the partner's run ends.
+  Open("[G-RULE coat\nMSIZE S2\nGSIZE S3\n[END\n[END\n");
+  char text[256];
+  int16_t length = 0, kind = 0, code = 0, button = 0;
+  ASSERT_EQ(files::InterfaceFileRun(&code, text, &length, &kind, &button), 1);
+  EXPECT_STREQ(text, "ego");
+  platform::ui::ScriptAppend("box OK\n");
+  EXPECT_EQ(OrderGradingRun(), kOrderNoPoints);
+  EXPECT_EQ(EasyGradeWorkspaceGet().rules, std::vector<std::string>{"coat"});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"INTERFACE: Easy order: no grading point in size."});
+}
+
+}  // namespace
+}  // namespace easyorder

@@ -1,0 +1,491 @@
+// See notch_grading.h. The table model, its collection from the pattern
+// and the apply; the form itself is in notch_grading_form.cpp.
+#include "notches/notch_grading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "geometry/chain.h"
+#include "geometry/line_eq.h"
+#include "geometry/units.h"
+#include "geometry/value_access.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_ends.h"
+#include "geometry/value_measure.h"
+#include "grading/graded_linked_copies.h"
+#include "grading/graded_variants.h"
+#include "notches/notch_mark.h"
+#include "notches/notch_positions.h"
+#include "notches/notch_record.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+
+namespace notches {
+
+using geometry::PointF;
+using store::ValueHandle;
+
+namespace {
+
+constexpr float kChainLengthMin = 0.0001f;
+constexpr float kMoveMin = 0.001f;
+constexpr float kSpacingChange = 0.0001f;
+constexpr float kAcross = 0.4f;
+constexpr int16_t kHeapSlot = 85;
+// Byte offset of a notch mark's ease in its body.
+constexpr int kEaseFloat = 9;
+
+// The oriented chain of a block and size; empty when it has no items.
+ValueHandle ChainValue(const NotchGradingState& s, int block, int size) {
+  const auto& items = s.chains[static_cast<size_t>(block - 1)][static_cast<size_t>(size)];
+  if (items.empty()) return store::ValueEmpty();
+  std::vector<ValueHandle> refs;
+  refs.reserve(items.size());
+  for (const auto& it : items)
+    refs.push_back(geometry::ElementRefValueMake(1, 0, it.element, it.x, it.y));
+  const ValueHandle list =
+      geometry::ValueListFromRecords(refs.data(), static_cast<int>(refs.size()));
+  ValueHandle oriented;
+  if (geometry::ChainOrient(2, list, store::ValueEmpty(), oriented) != 0)
+    return store::ValueEmpty();
+  return oriented;
+}
+
+// The length along the oriented chain to where the mark crosses it: the
+// crossing nearest the mark's middle that lies on the chain and on the
+// mark's stroke. false when the mark does not cross.
+// The buffers the element reads of this file share (not cleared: a read
+// fills what the element holds).
+struct Buffers {
+  std::vector<float> rec = std::vector<float>(store::kElementRecFloats + 2);
+  std::vector<int16_t> aux = std::vector<int16_t>(store::kElementAuxShorts);
+};
+Buffers& Scratch() {
+  static Buffers b;
+  return b;
+}
+
+bool MarkAlong(ValueHandle chain, int16_t mark, float& length) {
+  float* rec = Scratch().rec.data();
+  int16_t* aux = Scratch().aux.data();
+  int16_t kind = 0, attrs[store::kAttrCount] = {};
+  float extent[4];
+  if (store::ElementGet(1, mark, &kind, attrs, extent, rec, aux) != 0 || kind < 1 || kind >= 90)
+    return false;
+  const PointF a{rec[0], rec[1]}, b{rec[2], rec[3]};
+  const PointF mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  const ValueHandle x =
+      ChainNearestCrossing(chain, geometry::ElementRefValueMake(1, 0, mark, mid.x, mid.y),
+                           geometry::PointValueMake(mid.x, mid.y));
+  PointF p{};
+  if (!geometry::ValuePointGet(x, p)) return false;
+  constexpr float kOnBorder = 0.001f;
+  if (p.x < std::min(a.x, b.x) - kOnBorder || p.x > std::max(a.x, b.x) + kOnBorder ||
+      p.y < std::min(a.y, b.y) - kOnBorder || p.y > std::max(a.y, b.y) + kOnBorder)
+    return false;
+  float lengths[5] = {};
+  int16_t items[5] = {};
+  if (geometry::ChainLengthToCrossings(chain, &p, 1, lengths, items) != 0) return false;
+  length = lengths[0];
+  return true;
+}
+
+// Carries element n from (p1, a1) to (p2, a2) by the move-and-turn; a
+// notch mark also gets its ease. false when it cannot be read or written.
+bool MarkCarry(int16_t n, PointF p1, PointF a1, PointF p2, PointF a2, bool setEase, float ease) {
+  float* rec = Scratch().rec.data();
+  int16_t* aux = Scratch().aux.data();
+  int16_t kind = 0, attrs[store::kAttrCount] = {};
+  float extent[4];
+  if (store::ElementGet(1, n, &kind, attrs, extent, rec, aux) != 0 || kind < 1 || kind >= 90)
+    return false;
+  const int count = kind == store::kKindCurve || kind == store::kKindPolyline ? aux[0] : 0;
+  if (geometry::ElementPointsTransform(geometry::kTransformTurnMove, 2, p1, a1, p2, a2, kind,
+                                       reinterpret_cast<PointF*>(rec), count) != 0)
+    return false;
+  if (setEase && kind == kNotchMarkKind) rec[kEaseFloat] = ease;
+  int16_t number = n;
+  return store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, rec, aux) == 0;
+}
+
+}  // namespace
+
+int NotchGradingState::Marks(int b, int size) const {
+  if (b < 1 || b > kGradingBlocks || size < 1 || size > kGradingSizes) return 0;
+  return static_cast<int>(std::min<size_t>(
+      marks[static_cast<size_t>(b - 1)][static_cast<size_t>(size)].size(), kGradingMarks));
+}
+
+int NotchGradingState::Forward(int b, int size) const {
+  const int e = Marks(b, size);
+  const int f = b >= 1 && b <= kNotchBlocksMax ? blocks[b - 1].forwardCount : 0;
+  return f < 1 || f > e ? e : f;
+}
+
+NotchGradingState& NotchGradingStateGet() {
+  static NotchGradingState state;
+  return state;
+}
+
+void NotchGradingSpacings(const NotchGradingState& s, int block, int size,
+                          float spacing[kGradingSpacings]) {
+  std::fill(spacing, spacing + kGradingSpacings, 0.0f);
+  if (!s.HasCopies(size) || block < 1 || block > kGradingBlocks) return;
+  const float length = s.edited.At(block, size, 0);
+  if (std::fabs(length) < kChainLengthMin) return;
+  float positions[kGradingMarks];
+  for (int k = 0; k < kGradingMarks; ++k) positions[k] = s.edited.At(block, size, k + 1);
+  NotchSpacingsFromPositions(length, positions, s.Marks(block, size), s.Forward(block, size),
+                             spacing);
+}
+
+void NotchGradingSpacingsWrite(NotchGradingState& s, int block, int size,
+                               const float spacing[kGradingSpacings]) {
+  if (!s.HasCopies(size) || block < 1 || block > kGradingBlocks) return;
+  const int e = s.Marks(block, size);
+  float positions[kGradingMarks] = {};
+  NotchPositionsFromSpacings(s.edited.At(block, size, 0), spacing, e, s.Forward(block, size),
+                             positions);
+  for (int k = 0; k < e; ++k) s.edited.At(block, size, k + 1) = positions[k];
+}
+
+void NotchGradingRowFill(const NotchGradingState& s, int block, int size, float row[8]) {
+  std::fill(row, row + 8, 0.0f);
+  if (!s.HasCopies(size) || block < 1 || block > kGradingBlocks) return;
+  row[0] = s.edited.At(block, size, 0);
+  NotchGradingSpacings(s, block, size, row + 1);
+  float sum = 0;
+  for (int k = 1; k <= 5; ++k) sum += row[k];
+  row[6] = sum;
+  row[7] = row[0] - sum;
+}
+
+void NotchGradingFirstSizeClamp(NotchGradingState& s, int tabs) {
+  if (s.largest < s.smallest) return;
+  const int high = std::max<int>(s.smallest, s.largest - tabs + 1);
+  s.firstSize = static_cast<int16_t>(std::clamp<int>(s.firstSize, s.smallest, high));
+}
+
+void NotchGradingRowsAllSizes(NotchGradingState& s) {
+  const int span = s.largest >= s.smallest ? s.largest - s.smallest + 1 : 0;
+  s.rows = static_cast<int16_t>(std::min(span, kGradingRowsMax));
+  NotchGradingFirstSizeClamp(s, s.rows);
+  for (int r = 0; r < kGradingRowsMax; ++r) {
+    s.rowBlock[static_cast<size_t>(r)] = s.block;
+    s.rowSize[static_cast<size_t>(r)] = static_cast<int16_t>(r < s.rows ? s.firstSize + r : 0);
+  }
+}
+
+bool NotchGradingModeSet(NotchGradingState& s, int16_t mode) {
+  switch (mode) {
+    case kGradingTwoSizes: {
+      if (s.smallest >= s.largest) return false;
+      s.mode = mode;
+      s.rows = 2;
+      s.rowBlock[0] = s.rowBlock[1] = s.block;
+      s.rowSize[0] = s.masterSize;
+      // The next size; the one below when the master is the largest.
+      s.rowSize[1] =
+          static_cast<int16_t>(s.masterSize < s.largest ? s.masterSize + 1 : s.masterSize - 1);
+      s.selected = 2;
+      return true;
+    }
+    case kGradingTwoBlocks: {
+      if (s.blockCount < 2) return false;
+      s.mode = mode;
+      s.block = s.block > 2 && s.blockCount == 4 ? int16_t{3} : int16_t{1};
+      s.pair = s.block == 3 ? int16_t{2} : int16_t{1};
+      s.rows = 2;
+      s.rowBlock[0] = s.block;
+      s.rowBlock[1] = static_cast<int16_t>(s.block + 1);
+      s.rowSize[0] = s.rowSize[1] = s.masterSize;
+      s.selected = 0;
+      return true;
+    }
+    case kGradingAllSizes:
+      s.mode = mode;
+      s.firstSize = s.smallest;
+      s.selected = 0;
+      NotchGradingRowsAllSizes(s);
+      return true;
+    default: return false;
+  }
+}
+
+void NotchGradingBlockChoose(NotchGradingState& s, int16_t item) {
+  if (s.mode == kGradingTwoBlocks) {
+    if (item < 1 || item > 2 || (item == 2 && s.blockCount < 4)) return;
+    s.pair = item;
+    s.block = item == 2 ? int16_t{3} : int16_t{1};
+    s.rowBlock[0] = s.block;
+    s.rowBlock[1] = static_cast<int16_t>(s.block + 1);
+    return;
+  }
+  if (item < 1 || item > s.blockCount) return;
+  s.block = item;
+  for (int16_t& b : s.rowBlock) b = item;
+}
+
+void NotchGradingSizeTab(NotchGradingState& s, int16_t tab) {
+  const int size = s.firstSize + tab - 1;
+  if (tab < 1 || size < 1 || size > kGradingSizes) return;
+  if (s.mode == kGradingTwoBlocks) {
+    s.rowSize[0] = s.rowSize[1] = static_cast<int16_t>(size);
+  } else if (s.selected >= 1 && s.selected <= s.rows) {
+    s.rowSize[static_cast<size_t>(s.selected - 1)] = static_cast<int16_t>(size);
+  }
+}
+
+void NotchGradingScroll(NotchGradingState& s, int16_t button) {
+  static constexpr int kSteps[4] = {-1, 1, -9, 9};
+  if (button < 1 || button > 4) return;
+  s.firstSize = static_cast<int16_t>(s.firstSize + kSteps[button - 1]);
+  if (s.mode == kGradingAllSizes) {
+    NotchGradingRowsAllSizes(s);
+  } else {
+    const int span = s.largest >= s.smallest ? s.largest - s.smallest + 1 : 0;
+    NotchGradingFirstSizeClamp(s, std::min(span, kGradingRowsMax));
+  }
+}
+
+void NotchGradingCopy(NotchGradingState& s, int block, int size, float inc, bool proportional) {
+  const int m = s.masterSize;
+  if (size == m || !s.HasCopies(size) || !s.HasCopies(m)) return;
+  const int e = std::min(s.Marks(block, m), s.Marks(block, size));
+  const int f = s.Forward(block, m);
+  const float lm = s.edited.At(block, m, 0), ls = s.edited.At(block, size, 0);
+  for (int k = 1; k <= e; ++k) {
+    const float pm = s.edited.At(block, m, k);
+    float& ps = s.edited.At(block, size, k);
+    if (proportional) {
+      if (std::fabs(lm) >= kChainLengthMin) ps = ls * pm / lm;
+    } else if (k <= f) {
+      ps = pm + static_cast<float>(k) * inc;
+    } else {
+      const int j = s.Marks(block, m) - k + 1;
+      ps = ls - (lm - pm) - static_cast<float>(j) * inc;
+    }
+  }
+}
+
+void NotchGradingOperation(NotchGradingState& s, int16_t item) {
+  switch (item) {
+    case 2: s.edited = s.collected; return;
+    case 3:
+    case 4:
+    case 9: {
+      if (s.mode == kGradingTwoBlocks || s.selected < 1 || s.selected > s.rows) return;
+      const int size = s.rowSize[static_cast<size_t>(s.selected - 1)];
+      NotchGradingCopy(s, s.block, size, item == 4 ? s.increment : 0.0f, item == 9);
+      return;
+    }
+    case 5:
+    case 6:
+    case 10:
+      if (s.mode == kGradingTwoBlocks) return;
+      for (int size = s.smallest; size <= s.largest; ++size)
+        NotchGradingCopy(s, s.block, size,
+                         item == 6 ? static_cast<float>(size - s.masterSize) * s.increment : 0.0f,
+                         item == 10);
+      return;
+    default: return;
+  }
+}
+
+void NotchGradingRowsRead(NotchGradingState& s, const std::vector<std::array<float, 5>>& shown,
+                          const std::vector<std::array<float, 5>>& read) {
+  if (shown.size() != read.size()) return;
+  // A value counts as edited only when it moved by the difference the form
+  // can show; otherwise the exact value behind the field stays.
+  std::vector<std::array<float, 5>> rows = shown;
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (int k = 0; k < 5; ++k) {
+      const float v = read[r][static_cast<size_t>(k)];
+      if (std::isfinite(v) && std::fabs(v - shown[r][static_cast<size_t>(k)]) >= kMoveMin)
+        rows[r][static_cast<size_t>(k)] = v;
+    }
+  const int tableRows = std::min<int>(s.rows, static_cast<int>(rows.size()));
+  if (s.mode != kGradingAllSizes && rows.size() >= 3 && tableRows == 2) {
+    for (size_t k = 0; k < 5; ++k) {
+      if (std::fabs(rows[2][k] - shown[2][k]) < kMoveMin) continue;
+      if (std::fabs(rows[1][k] - shown[1][k]) < kMoveMin)
+        rows[1][k] = rows[0][k] + rows[2][k];
+      else if (std::fabs(rows[0][k] - shown[0][k]) < kMoveMin)
+        rows[0][k] = rows[1][k] - rows[2][k];
+    }
+  }
+  for (int r = 0; r < tableRows; ++r) {
+    bool changed = false;
+    for (size_t k = 0; k < 5; ++k)
+      changed = changed || rows[static_cast<size_t>(r)][k] != shown[static_cast<size_t>(r)][k];
+    if (!changed) continue;
+    NotchGradingSpacingsWrite(s, s.rowBlock[static_cast<size_t>(r)],
+                              s.rowSize[static_cast<size_t>(r)],
+                              rows[static_cast<size_t>(r)].data());
+  }
+}
+
+int16_t NotchGradingSave(const NotchGradingState& s, const std::string& path) {
+  NotchEaseGradingTable t;
+  for (int b = 1; b <= s.blockCount && b <= kGradingBlocks; ++b)
+    for (int size = 1; size <= kGradingSizes; ++size) {
+      float spacing[kGradingSpacings];
+      NotchGradingSpacings(s, b, size, spacing);
+      for (int k = 1; k <= kGradingSpacings; ++k) t.At(b, size, k) = spacing[k - 1];
+    }
+  t.blockCount = s.blockCount;
+  return NotchGradingFileWrite(path.c_str(), t);
+}
+
+int16_t NotchGradingLoad(NotchGradingState& s, const std::string& path) {
+  NotchEaseGradingTable t;
+  const int16_t result = NotchGradingFileRead(path.c_str(), t);
+  if (result != kGradingFileDone) return result;
+  for (int b = 1; b <= t.blockCount && b <= s.blockCount; ++b)
+    for (int size = 1; size <= kGradingSizes; ++size) {
+      float spacing[kGradingSpacings];
+      for (int k = 1; k <= kGradingSpacings; ++k) spacing[k - 1] = t.At(b, size, k);
+      NotchGradingSpacingsWrite(s, b, size, spacing);
+    }
+  return kGradingFileDone;
+}
+
+bool NotchGradingCollect(int16_t record, int16_t masterSize) {
+  NotchGradingState& s = NotchGradingStateGet();
+  s = NotchGradingState{};
+  NotchRecord r;
+  if (!NotchRecordRead(record, r)) return false;
+  s.record = record;
+  s.masterSize = masterSize;
+  s.blockCount = r.blockCount;
+  for (int b = 0; b < r.blockCount; ++b) s.blocks[b] = r.blocks[b];
+  grading::GradedVariantsCollect(record, 0);
+  store::ValueHeapSlot(1, kHeapSlot);
+  std::vector<grading::LinkedCopiesRow> rows;
+  int16_t reference = 0;
+  grading::GradedLinkedCopiesFind(grading::kLinkedChains, record, 0, reference, rows);
+  // The chain items in every size, each from the end its direction names.
+  for (int b = 1; b <= s.blockCount; ++b) {
+    const NotchDefBlock& block = s.blocks[b - 1];
+    size_t next = 0;
+    for (int i = 0; i < block.ChainEntries(); ++i) {
+      if (block.chain[i] == 0) continue;
+      while (next < rows.size() && (rows[next].block != b || rows[next].element != block.chain[i]))
+        ++next;
+      if (next >= rows.size()) break;
+      const grading::LinkedCopiesRow& row = rows[next++];
+      for (int size = 1; size <= kGradingSizes; ++size) {
+        const int16_t copy = row.copy[static_cast<size_t>(size)];
+        if (copy == 0) continue;
+        ValueHandle sv, ev;
+        PointF first{}, last{};
+        if (geometry::ValueEndPoints(geometry::ElementRefValueMake(1, 0, copy, 0, 0), sv, ev, first,
+                                     last) != 0)
+          continue;
+        ++s.sizeCopies[static_cast<size_t>(size)];
+        s.smallest = static_cast<int16_t>(std::min<int>(s.smallest, size));
+        s.largest = static_cast<int16_t>(std::max<int>(s.largest, size));
+        const PointF from = block.direction[i] == -1 ? last : first;
+        s.chains[static_cast<size_t>(b - 1)][static_cast<size_t>(size)].push_back(
+            {copy, from.x, from.y});
+      }
+      store::ValueHeapSlot(2, kHeapSlot);
+    }
+  }
+  // The marks in every size, in table order; a block keeps five at most.
+  grading::GradedLinkedCopiesFind(grading::kLinkedMarks, record, 0, reference, rows);
+  for (const grading::LinkedCopiesRow& row : rows)
+    for (int size = 1; size <= kGradingSizes; ++size) {
+      const int16_t copy = row.copy[static_cast<size_t>(size)];
+      auto& list = s.marks[static_cast<size_t>(row.block - 1)][static_cast<size_t>(size)];
+      if (copy != 0 && list.size() < static_cast<size_t>(kGradingMarks)) list.push_back(copy);
+    }
+  // Each chain once: its length, then where its marks cross it.
+  for (int b = 1; b <= s.blockCount; ++b)
+    for (int size = 1; size <= kGradingSizes; ++size) {
+      const ValueHandle chain = ChainValue(s, b, size);
+      if (store::ValueIsEmpty(chain)) continue;
+      float length = 0;
+      geometry::ChainLengthGet(chain, length);
+      s.collected.At(b, size, 0) = length;
+      const auto& list = s.marks[static_cast<size_t>(b - 1)][static_cast<size_t>(size)];
+      for (size_t k = 0; k < list.size(); ++k) {
+        float at = 0;
+        if (!MarkAlong(chain, list[k], at)) continue;
+        s.crossed[static_cast<size_t>(b - 1)][static_cast<size_t>(size)][k] = true;
+        s.collected.At(b, size, static_cast<int>(k) + 1) = at;
+      }
+      store::ValueHeapSlot(2, kHeapSlot);
+    }
+  s.edited = s.collected;
+  s.mode = kGradingAllSizes;
+  s.block = 1;
+  s.firstSize = s.smallest <= s.largest ? s.smallest : int16_t{1};
+  s.selected = 0;
+  s.increment = 0;
+  NotchGradingRowsAllSizes(s);
+  return true;
+}
+
+int16_t NotchGradingApply() {
+  NotchGradingState& s = NotchGradingStateGet();
+  NotchEaseGradingTable t;
+  for (int b = 1; b <= s.blockCount; ++b)
+    for (int size = 1; size <= kGradingSizes; ++size) {
+      float spacing[kGradingSpacings];
+      NotchGradingSpacings(s, b, size, spacing);
+      for (int k = 1; k <= kGradingSpacings; ++k) t.At(b, size, k) = spacing[k - 1];
+    }
+  // The stored spacing of table mark k of a block: forward spacing k, or
+  // backward spacing j counted from the chain end.
+  auto stored = [&](int b, int k, int e, int f) -> float& {
+    NotchDefBlock& block = s.blocks[b - 1];
+    return k <= f ? block.forwardSpacing[k - 1] : block.backwardSpacing[e - k];
+  };
+  auto fresh = [&](int b, int size, int k, int e, int f) {
+    return k <= f ? t.At(b, size, k) : t.At(b, size, 6 - (e - k + 1));
+  };
+  const int m = s.masterSize;
+  if (s.HasCopies(m)) {
+    int changes = 0;
+    for (int b = 1; b <= s.blockCount; ++b) {
+      const int e = s.Marks(b, m), f = s.Forward(b, m);
+      for (int k = 1; k <= e; ++k) {
+        const float now = fresh(b, m, k, e, f);
+        float& was = stored(b, k, e, f);
+        if (std::fabs(now - was) > kSpacingChange) {
+          was = now;
+          ++changes;
+        }
+      }
+    }
+    if (changes > 0) NotchDefStore(0, s.blockCount, s.record, s.blocks);
+  }
+  const float across = kAcross * geometry::UnitFactor();
+  store::ValueHeapSlot(1, kHeapSlot);
+  for (int b = 1; b <= s.blockCount; ++b)
+    for (int size = s.smallest; size <= s.largest; ++size) {
+      if (!s.HasCopies(size)) continue;
+      const int e = s.Marks(b, size), f = s.Forward(b, size);
+      const ValueHandle chain = ChainValue(s, b, size);
+      if (store::ValueIsEmpty(chain)) continue;
+      const auto& list = s.marks[static_cast<size_t>(b - 1)][static_cast<size_t>(size)];
+      for (int k = 1; k <= e; ++k) {
+        if (!s.crossed[static_cast<size_t>(b - 1)][static_cast<size_t>(size)]
+                      [static_cast<size_t>(k - 1)])
+          continue;
+        const float from = s.collected.At(b, size, k), to = s.edited.At(b, size, k);
+        if (std::fabs(to - from) < kMoveMin) continue;
+        PointF p1{}, a1{}, q1{}, p2{}, a2{}, q2{};
+        geometry::ChainPointAtLength(chain, from, across, 0, p1, a1, q1);
+        geometry::ChainPointAtLength(chain, to, across, 0, p2, a2, q2);
+        const float ease = fresh(b, size, k, e, f) - stored(b, k, e, f);
+        MarkCarry(list[static_cast<size_t>(k - 1)], p1, a1, p2, a2, true, ease);
+      }
+      store::ValueHeapSlot(2, kHeapSlot);
+    }
+  return 0;
+}
+
+}  // namespace notches
