@@ -14,6 +14,7 @@
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
+#include "seams/seam_corner.h"
 #include "seams/seam_corner_internal.h"
 #include "seams/seam_edge.h"
 #include "seams/seam_entry.h"
@@ -32,7 +33,7 @@ namespace {
 using geometry::PointF;
 using store::ValueHandle;
 
-// The shapes whose builders are not here yet build nothing.
+// Shape numbers without a builder build nothing.
 int16_t NotBuilt(int16_t, int16_t, int16_t, int16_t) { return 1; }
 
 int16_t RunOutBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
@@ -41,6 +42,7 @@ int16_t RunOutMatchBuild(int16_t mode, int16_t size, int16_t entry, int16_t reco
 int16_t CurveMatchBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
 int16_t SmoothJoinBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
 int16_t CutCopyBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
+int16_t HalfwayBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
 
 std::array<SeamShapeBuilder, kSeamShapesMax>& Builders() {
   static std::array<SeamShapeBuilder, kSeamShapesMax> builders = [] {
@@ -48,6 +50,7 @@ std::array<SeamShapeBuilder, kSeamShapesMax>& Builders() {
     b.fill(&NotBuilt);
     b[0] = &SmoothJoinBuild;
     b[1] = &RunOutBuild;
+    b[2] = &HalfwayBuild;
     b[3] = &CutCopyBuild;
     b[4] = &RunOutMatchBuild;
     b[5] = &CutShiftBuild;
@@ -74,6 +77,7 @@ void SeamShapeBuildersReset() {
   Builders().fill(&NotBuilt);
   Builders()[0] = &SmoothJoinBuild;
   Builders()[1] = &RunOutBuild;
+  Builders()[2] = &HalfwayBuild;
   Builders()[3] = &CutCopyBuild;
   Builders()[4] = &RunOutMatchBuild;
   Builders()[5] = &CutShiftBuild;
@@ -772,6 +776,127 @@ int16_t CutCopyBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
     }
   }
   attrs.colour = colour;
+  return 0;
+}
+
+// The corner of `entry` of the work record rebuilt in `size` by its base
+// corner code, its two seam lines and its corner line rewritten in place.
+void CornerRebuild(int16_t size, int16_t entry) {
+  const SeamAllowanceRecord& w = SeamWork().record;
+  SeamNeighbours nb;
+  if (w.EntryOf(entry) < 0 || SeamEntryNeighbours(size, entry, kNeighboursFind, nb) != 0) return;
+  PointF a{}, b{};
+  if (!Ends(geometry::ValueResolve(nb.edgeValue), a, b)) return;
+  const PointF c = w.direction[entry] == -1 ? b : a;
+  ValueHandle s1 = geometry::ValueResolve(nb.previousSeamLineValue);
+  ValueHandle s2 = geometry::ValueResolve(nb.seamLineValue);
+  ValueHandle k;
+  SeamCornerBuild(w.corner[entry].cornerCode, Point(c), nb.previousEdgeValue, nb.edgeValue, s1, s2,
+                  k, entry);
+  Rewrite(nb.previousSeamLineValue, s1);
+  Rewrite(nb.seamLineValue, s2);
+  if (!Empty(nb.cornerLineValue)) Rewrite(nb.cornerLineValue, k);
+}
+
+// The value mapped so that `from` goes to `to` while `centre` stays
+// (scaled about the centre and turned); a line comes back as a line. The
+// value itself when the distances are too short to scale by.
+ValueHandle ScaleOnto(ValueHandle value, PointF centre, PointF from, PointF to) {
+  const geometry::ValueGeom g = geometry::ValueGeomGet(value);
+  const bool line = g.kind == store::kValueLine;
+  const int n = line ? 2 : g.kind == store::kValueCurve ? g.count() : 0;
+  const double fx = double(from.x) - centre.x, fy = double(from.y) - centre.y;
+  const double tx = double(to.x) - centre.x, ty = double(to.y) - centre.y;
+  const double lf = std::hypot(fx, fy), lt = std::hypot(tx, ty);
+  if (n < 2 || lf < 0.00001 || lt < 0.00001 || lt / lf < 0.0001) return value;
+  // The complex ratio (to - centre) / (from - centre): scale and turn.
+  const double re = (tx * fx + ty * fy) / (lf * lf), im = (ty * fx - tx * fy) / (lf * lf);
+  std::vector<PointF> points(static_cast<size_t>(n));
+  // A line's geometry is not its two points: take its ends.
+  if (line && !Ends(value, points[0], points[1])) return value;
+  for (int k = 0; k < n; ++k) {
+    const PointF q = line ? points[static_cast<size_t>(k)] : g.point(k);
+    const double dx = double(q.x) - centre.x, dy = double(q.y) - centre.y;
+    points[static_cast<size_t>(k)] = PointF{static_cast<float>(centre.x + re * dx - im * dy),
+                                            static_cast<float>(centre.y + im * dx + re * dy)};
+  }
+  if (line)
+    return geometry::LineValueFromCoords(points[0].x, points[0].y, points[1].x, points[1].y);
+  return geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(n), points.data());
+}
+
+// One corner of the halfway shape moved along its adjacent seam line:
+// the corner line turned and scaled about its end on the shaped seam line
+// so that its other end reaches `depth` along the adjacent seam line from
+// that line's far end, then cut at the adjacent seam line, which is cut
+// there too. False when the corner line no longer crosses it.
+bool HalfwayMove(const Side& side, float shift, bool side0) {
+  const PointF p = NearerEnd(side.shaped, side.c);
+  PointF v{};
+  const PointF u = NearerEnd(side.adjacent, side.c, &v);
+  PointF z{}, x{};
+  if (!PointIn(geometry::ElementPointAlong(side.adjacent,
+                                           geometry::ValueLength(side.adjacent) + shift, Point(v)),
+               z))
+    return false;
+  const ValueHandle scaled = ScaleOnto(side.corner, p, u, z);
+  Rewrite(side.cornerRef, scaled);
+  if (!PointIn(geometry::ElementIntersection(scaled, side.adjacent, Point(z)), x)) return false;
+  const ValueHandle cornerLine =
+      geometry::ValuePartBetween(scaled, Point(p), Point(p), Point(x), Point(x));
+  const ValueHandle adjacent =
+      side0 ? geometry::ValuePartBetween(side.adjacent, Point(v), Point(v), Point(x), Point(x))
+            : geometry::ValuePartBetween(side.adjacent, Point(x), Point(x), Point(v), Point(v));
+  if (Empty(cornerLine) || Empty(adjacent)) return false;
+  Rewrite(side.cornerRef, cornerLine);
+  Rewrite(side.adjacentRef, adjacent);
+  return true;
+}
+
+int16_t HalfwayBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
+  // The two allowances that meet at each corner must be as wide as those
+  // of the other corner they are sewn to.
+  constexpr float kWidthTolerance = 0.1f;
+  Frame frame(size);
+  SeamAllowanceRecord& w = SeamWork().record;
+  if (w.EntryOf(entry) < 0 || w.corner[entry].shapeFlag == 0) return 1;
+  const int16_t senses = TurningSensesOf(record, entry);
+  const int16_t ownCode = w.corner[entry].cornerCode;
+  const float ownWidths[2] = {w.width[w.Previous(entry)][0], w.width[entry][0]};
+  // The own corner is rebuilt by its code before the partner is looked at:
+  // that rebuild stays even when the partner does not fit.
+  CornerRebuild(size, entry);
+  if (!frame.Open(size, entry)) return 1;
+  const SeamCornerItem& item = frame.Item();
+  const int16_t partnerEntry = item.partnerEntry;
+  if (ownCode != kCornerMirror || w.corner[partnerEntry].cornerCode != kCornerMirror) return 1;
+  const float partnerWidths[2] = {w.width[w.Previous(partnerEntry)][0], w.width[partnerEntry][0]};
+  const bool crossed = item.ownSide != item.partnerSide;
+  if (std::fabs(ownWidths[0] - partnerWidths[crossed ? 1 : 0]) > kWidthTolerance ||
+      std::fabs(ownWidths[1] - partnerWidths[crossed ? 0 : 1]) > kWidthTolerance)
+    return 1;
+  CornerRebuild(size, partnerEntry);
+  Side& own = frame.Own();
+  Side& partner = frame.Partner();
+  if (!SideRead(size, partnerEntry, item.partnerSide, partner)) return 1;
+  if (Empty(own.corner) || Empty(partner.corner)) return 1;
+  PointF q0{}, q1{};
+  if (!EdgePoint(own, item.referenceLength, q0) || !EdgePoint(partner, item.referenceLength, q1))
+    return 1;
+
+  // Half the distance between the ends of the two corner lines on their
+  // adjacent seam lines, the own one laid onto the partner's corner; the
+  // sign says which way the partner's end must go to meet the own one.
+  PointF r1{}, r0{}, y{};
+  const PointF p1 = NearerEnd(partner.corner, partner.c, &r1);
+  NearerEnd(Overlay(own, q0, partner, q1, senses > 0)(own.corner), p1, &r0);
+  const float h = geometry::PointDistance(r1, r0) / 2.0f;
+  const float length = geometry::ValueLength(partner.adjacent);
+  NearerEnd(partner.adjacent, r1, &y);
+  const float sign = geometry::PointDistance(r0, y) > length ? -1.0f : 1.0f;
+
+  if (!HalfwayMove(own, sign * h, item.ownSide == 0)) return 1;
+  if (!HalfwayMove(partner, -sign * h, item.partnerSide == 0)) return 1;
   return 0;
 }
 

@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "geometry/value_constructors.h"
 #include "seams/seam_record.h"
 #include "seams/seam_shape.h"
 #include "seams/tests/seam_fixture.h"
+#include "shape/tests/oracle_run.h"
 
 namespace {
 
@@ -592,6 +595,152 @@ TEST_F(SeamShapeBuild, CutCopyGivesTheFollowerTheLeadersCornerLine) {
     EXPECT_EQ(keys.ownerCode, seams::kOwnerCodeSeam);
     EXPECT_EQ(keys.owner, b.record);
     EXPECT_TRUE(seamtest::Near(Read(k0).points[0], {10.5f, -1})) << "the leader is read only";
+  }
+}
+
+// The end of a corner line on a bottom seam line (y = -1).
+PointF OnBottom(const std::vector<PointF>& k) {
+  return std::fabs(k.front().y + 1) < std::fabs(k.back().y + 1) ? k.front() : k.back();
+}
+
+// Links corner 1 of the leader (corner line k0) to corner 0 of the
+// follower (corner line k1) by the halfway shape, as the fit command would,
+// with the corner codes given and the follower's allowance at its corner
+// `partnerWidth` wide.
+void HalfwayLink(int16_t leader, int16_t k0, int16_t ownCode, int16_t follower, int16_t k1,
+                 int16_t partnerCode, float partnerWidth) {
+  seams::SeamAllowanceRecord r;
+  ASSERT_TRUE(seams::SeamRecordRead(leader, r));
+  r.cornerLine[1] = k0;
+  r.corner[1].cornerCode = ownCode;
+  seams::SeamCornerItem lead = r.corner[1];
+  lead.shapeFlag = seams::kShapeJoined;
+  lead.shape = 3;
+  lead.partnerRecord = follower;
+  lead.partnerEntry = 0;
+  lead.ownSide = 0;
+  lead.partnerSide = 1;
+  lead.referenceLength = 5;
+  r.corner[1] = lead;
+  ASSERT_TRUE(seams::SeamRecordWrite(leader, r));
+  ASSERT_TRUE(seams::SeamRecordRead(follower, r));
+  r.cornerLine[0] = k1;
+  r.width[0][0] = r.width[0][1] = partnerWidth;
+  seams::SeamCornerItem follow = lead;
+  follow.cornerCode = partnerCode;
+  // Folded over the bottom edge's line, as the leader's corner is.
+  follow.side = 1;
+  follow.partnerRecord = leader;
+  follow.partnerEntry = 1;
+  follow.ownSide = 1;
+  follow.partnerSide = 0;
+  follow.linkRole = seams::kLinkFollows;
+  r.corner[0] = follow;
+  ASSERT_TRUE(seams::SeamRecordWrite(follower, r));
+}
+
+// The halfway: the leader a 10 x 6 rectangle with its corner (10,0), the
+// follower's corner (20,0) laid onto it face to face (the corner of the
+// bottom edge and the left edge); both corners of base code 2 with a
+// corner line. The follower's left edge leans in `lean` at its top.
+TEST_F(SeamShapeBuild, HalfwayEndsBothCornerLinesAtOnePlace) {
+  struct Case {
+    const char* what;
+    float lean;
+    int16_t ownCode, partnerCode;
+    float partnerWidth;
+    int16_t answer;
+  };
+  const Case cases[] = {
+      {"corners alike: they end together already", 0, 2, 2, 1, 0},
+      {"a leaning edge: both move halfway", 2, 2, 2, 1, 0},
+      {"partner allowance wider by 0.5", 0, 2, 2, 1.5f, 1},
+      {"partner corner code 3", 0, 2, 3, 1, 1},
+      {"own corner code 3", 0, 3, 2, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Piece a = Rectangle(0, 0);
+    const Piece b = MakePiece({{20, 0}, {30, 0}, {30, 6}, {20 + c.lean, 6}});
+    const int16_t k0 = Line({10.5f, -1}, {11, -0.5f});
+    const int16_t k1 = Line({19.5f, -1}, {19, -0.5f});
+    HalfwayLink(a.record, k0, c.ownCode, b.record, k1, c.partnerCode, c.partnerWidth);
+    const Curve before = Read(k1);
+
+    ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+    EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), c.answer);
+    const Curve own = Read(k0), partner = Read(k1);
+    if (c.answer != 0) {
+      EXPECT_TRUE(seamtest::Near(partner.points[0], before.points[0])) << "partner untouched";
+      EXPECT_TRUE(seamtest::Near(partner.points[1], before.points[1]));
+      continue;
+    }
+    // The ends on the bottom seam lines: the leader's, laid onto the
+    // follower (mirrored across y = 0, turned half round about (20,0)),
+    // meets the follower's; each bottom seam line is cut there.
+    ASSERT_FALSE(own.points.empty());
+    ASSERT_FALSE(partner.points.empty());
+    const PointF r0 = OnBottom(own.points), r1 = OnBottom(partner.points);
+    // The leader's end, laid onto the follower (mirrored across y = 0,
+    // turned half round about (20,0)), meets the follower's, halfway
+    // between where the two folded corners ended: the leader's at 19 laid
+    // over, the follower's where its left seam line, folded over y = 0,
+    // meets y = -1.
+    EXPECT_NEAR(r0.y, -1, 1e-3f);
+    EXPECT_NEAR(r1.y, -1, 1e-3f);
+    EXPECT_NEAR(r1.x, 30 - r0.x, 1e-3f) << r0.x << " " << r1.x;
+    const double folded = 20.0 - std::hypot(6.0, double(c.lean)) / 6.0 + c.lean / 6.0;
+    EXPECT_NEAR(r1.x, (19.0 + folded) / 2.0, 1e-3);
+    // The bottom seam lines end where their corner lines do.
+    const Curve ownBottom = Read(a.seamLines.at(1)[0]);
+    const Curve partnerBottom = Read(b.seamLines.at(1)[0]);
+    EXPECT_TRUE(seamtest::Near(ownBottom.points.back(), r0));
+    EXPECT_TRUE(seamtest::Near(partnerBottom.points.front(), r1));
+  }
+}
+
+// The halfway in three sizes (each piece graded by 1 + 0.1 (s - 1) about
+// its first corner), against the same construction worked out in sympy:
+// the two corner lines meet halfway between the ends of the two folded
+// corners, in every size.
+TEST_F(SeamShapeBuild, HalfwayInEverySizeMatchesTheConstruction) {
+  const float lean = 2;
+  const std::vector<int16_t> sizes = {1, 2, 3};
+  const Piece a = MakePiece({{0, 0}, {10, 0}, {10, 6}, {0, 6}}, sizes);
+  const Piece b = MakePiece({{20, 0}, {30, 0}, {30, 6}, {20 + lean, 6}}, sizes);
+  std::map<int16_t, int16_t> k0, k1;
+  for (int16_t size : sizes) {
+    const int16_t base0 = size == 1 ? -1 : k0[1], base1 = size == 1 ? -1 : k1[1];
+    k0[size] = Line({10.5f, -1}, {11, -0.5f}, size, base0);
+    k1[size] = Line({19.5f, -1}, {19, -0.5f}, size, base1);
+    if (size != 1)
+      for (int16_t n : {k0[size], k1[size]})
+        seams::EntryOwnerWrite(n, seams::kOwnerCodeSeam, 0, -1);
+  }
+  HalfwayLink(a.record, k0[1], 2, b.record, k1[1], 2, 1);
+
+  std::string input;
+  for (int16_t size : sizes)
+    input += std::to_string(size) + " " + std::to_string(1.0 + 0.1 * (size - 1)) + " " +
+             std::to_string(lean) + "\n";
+  const oracle::Result expected = oracle::Run("halfway_corner.py", input);
+  if (expected.skipped) GTEST_SKIP() << "python3 with sympy is not installed";
+  ASSERT_EQ(expected.status, 0);
+  ASSERT_EQ(expected.rows.size(), sizes.size());
+
+  for (const std::vector<double>& row : expected.rows) {
+    const auto size = static_cast<int16_t>(row[0]);
+    SCOPED_TRACE(size);
+    ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+    EXPECT_EQ(seams::SeamCornerShapeApply(1, size, 1, a.record), 0);
+    const PointF r0 = OnBottom(Read(k0[size]).points), r1 = OnBottom(Read(k1[size]).points);
+    EXPECT_NEAR(r0.x, row[1], 1e-3);
+    EXPECT_NEAR(r0.y, row[2], 1e-3);
+    EXPECT_NEAR(r1.x, row[3], 1e-3);
+    EXPECT_NEAR(r1.y, row[4], 1e-3);
+    // Each bottom seam line is cut where its corner line ends.
+    EXPECT_TRUE(seamtest::Near(Read(a.seamLines.at(size)[0]).points.back(), r0));
+    EXPECT_TRUE(seamtest::Near(Read(b.seamLines.at(size)[0]).points.front(), r1));
   }
 }
 
