@@ -263,12 +263,14 @@ TEST_F(NotchMarksEndToEnd, TheCheckSetsSegmentSymbolsSizeBySize) {
   PatternMake(1);
   ASSERT_EQ(Run("notch_check.txt"), 0);
   const std::vector<Element> all = notchwork::WorkElements(home_);
+  // Held here: `found` points into it after the loop.
+  const std::vector<Element> lines = OfKind(all, store::kKindLine);
   for (int16_t size = 1; size <= 2; ++size) {
     SCOPED_TRACE(size);
     const float dx = kSizeShift * static_cast<float>(size - 1);
     for (int k = 0; k < 3; ++k) {
       const Element* found = nullptr;
-      for (const Element& e : OfKind(all, store::kKindLine))
+      for (const Element& e : lines)
         if (e.size == size && std::fabs(e.rec[0] - (kPlain[k].a.x + dx)) < 1e-3 &&
             std::fabs(e.rec[1] - kPlain[k].a.y) < 1e-3)
           found = &e;
