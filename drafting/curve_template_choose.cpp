@@ -85,12 +85,16 @@ void ThumbnailDraw(const char* folder, const std::string& name, int16_t rect[4])
       float scale = 0;
       display::ViewBoxAccess(display::kBoxSet, window, fitted, &scale);
       display::ValueHighlight(3, geometry::PointValueMake(head[2].x, head[2].y), 2);
-      for (size_t k = 0; k < curves.size(); ++k)
+      for (size_t k = 0; k < curves.size(); ++k) {
+        // A curve value takes its through-points and then the trim pair.
+        std::vector<PointF> through = curves[k];
+        through.push_back(PointF{0, 0});
         display::ValueHighlight(
             3,
             geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(curves[k].size()),
-                                      curves[k].data()),
+                                      through.data()),
             static_cast<int>(k) == count / 2 ? 7 : 1);
+      }
     }
   }
   t = saved;
