@@ -39,6 +39,11 @@ struct DesignInputHooks {
 void DesignInputHooksSet(DesignInputHooks hooks);
 const DesignInputHooks& DesignInput();
 
+// Shows a preview (colour 5) and asks the yes/no question until it is
+// answered, taking the preview off again (colour 0) after each answer; true
+// for yes, false for no or when no question can be asked.
+bool DesignPreviewConfirmed(const std::function<void(int16_t colour)>& preview);
+
 // The prompt text of a design message key (category 10).
 const char* DesignPrompt(const char* key);
 

@@ -275,22 +275,7 @@ void Preview(const std::vector<SpreadEntry>& entries, int16_t colour) {
 
 // true to apply, false to end.
 bool Confirmed(const std::vector<SpreadEntry>& entries) {
-  const DesignInputHooks& io = DesignInput();
-  if (!io.ask) return false;
-  bool shown = false;
-  for (;;) {
-    if (!shown) Preview(entries, 5);
-    shown = true;
-    char answer = 0;
-    const int16_t status = io.ask(&answer);
-    if (status == 99) {
-      shown = false;
-      continue;
-    }
-    Preview(entries, 0);
-    if (status == 0 && (answer == 'n' || answer == 'N')) return false;
-    if (status == 0 && (answer == 'y' || answer == 'Y')) return true;
-  }
+  return DesignPreviewConfirmed([&](int16_t colour) { Preview(entries, colour); });
 }
 
 int16_t ElementOf(ValueHandle v) {

@@ -382,23 +382,7 @@ void Preview(const std::vector<TuckPanel>& panels, int16_t colour) {
 
 // true to apply; false when answered no.
 bool Confirmed(const std::vector<TuckPanel>& panels) {
-  const DesignInputHooks& io = DesignInput();
-  if (!io.ask) return false;
-  bool shown = false;
-  for (;;) {
-    if (!shown) Preview(panels, 5);
-    shown = true;
-    char answer = 0;
-    const int16_t status = io.ask(&answer);
-    if (status == 99) {
-      shown = false;
-      continue;
-    }
-    Preview(panels, 0);
-    if (status == 0 && (answer == 'n' || answer == 'N')) return false;
-    if (status == 0 && (answer == 'y' || answer == 'Y')) return true;
-    shown = false;
-  }
+  return DesignPreviewConfirmed([&](int16_t colour) { Preview(panels, colour); });
 }
 
 void Apply(int16_t type, const TuckInput& in, const TuckLayout& layout,

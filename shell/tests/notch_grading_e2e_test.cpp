@@ -38,6 +38,7 @@ namespace fs = std::filesystem;
 using gradingfix::BlockSpec;
 using gradingfix::GradedGroup;
 using notchwork::Element;
+using notchwork::Find;
 
 const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() /
                           "notches" / "tests" / "e2e";
@@ -152,12 +153,6 @@ class NotchGradingEndToEnd : public programrun::ProgramRunTest {
     gradingfix::PointF p{}, a{}, b{};
     geometry::ChainPointAtLength(run, length * share, 0, 0, p, a, b);
     return p;
-  }
-
-  static const Element* Find(const std::vector<Element>& all, int16_t n) {
-    for (const Element& e : all)
-      if (e.number == n) return &e;
-    return nullptr;
   }
 
   std::string home_, runtime_, log_;

@@ -41,7 +41,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using geometry::PointF;
+using notchwork::Block;
+using notchwork::CopyIn;
 using notchwork::Element;
+using notchwork::Find;
+using notchwork::OfKind;
 
 const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() /
                           "notches" / "tests" / "e2e";
@@ -49,9 +53,7 @@ const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path().parent_path(
 // Graded copies lie 65 units to the right per size (size 2 in the view).
 constexpr float kSizeShift = 65.0f;
 
-struct SeamLine {
-  PointF a, b;
-};
+using notchwork::SeamLine;
 const SeamLine kA{{5, 10}, {45, 10}};
 const SeamLine kB{{5, 20}, {46, 20}};
 const SeamLine kC{{5, 35}, {35, 35}};
@@ -177,37 +179,8 @@ class NotchGroupEndToEnd : public programrun::ProgramRunTest {
     return out.exitCode;
   }
 
-  static std::vector<Element> OfKind(const std::vector<Element>& all, int16_t kind) {
-    std::vector<Element> out;
-    for (const Element& e : all)
-      if (e.kind == kind) out.push_back(e);
-    return out;
-  }
-  static notches::NotchDefBlock Block(const Element& record, int q) {
-    notches::NotchDefBlock b;
-    notches::NotchDefBlockDecode(record.data.data() + q * notches::kNotchBlockBytes, b);
-    return b;
-  }
-  static const Element* Find(const std::vector<Element>& all, int16_t n) {
-    for (const Element& e : all)
-      if (e.number == n) return &e;
-    return nullptr;
-  }
-  static const Element* CopyIn(const std::vector<Element>& all, int16_t master, int16_t size) {
-    for (const Element& e : all)
-      if (e.master == master && e.size == size && e.number != master) return &e;
-    return nullptr;
-  }
-  // Distance along the line (in the size's place) of the mark's seam point;
-  // -1 when the mark is off the line.
   static double Along(const Element* mark, const SeamLine& l, int16_t size) {
-    if (mark == nullptr) return -1;
-    const PointF s = notchwork::Body(*mark).seam;
-    const float dx = kSizeShift * static_cast<float>(size - 1);
-    const double ux = l.b.x - l.a.x, uy = l.b.y - l.a.y, len = std::hypot(ux, uy);
-    const double px = s.x - (l.a.x + dx), py = s.y - l.a.y;
-    if (std::fabs(px * uy - py * ux) / len > 1e-3) return -1;
-    return (px * ux + py * uy) / len;
+    return notchwork::Along(mark, l, size, kSizeShift);
   }
 
   std::string home_, runtime_, log_;

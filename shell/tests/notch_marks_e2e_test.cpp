@@ -38,16 +38,18 @@ namespace {
 
 namespace fs = std::filesystem;
 using geometry::PointF;
+using notchwork::Block;
+using notchwork::CopyIn;
 using notchwork::Element;
+using notchwork::Find;
+using notchwork::OfKind;
 
 const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() /
                           "notches" / "tests" / "e2e";
 
 constexpr float kSizeShift = 65.0f;
 
-struct SeamLine {
-  PointF a, b;
-};
+using notchwork::SeamLine;
 const SeamLine kA{{5, 10}, {45, 10}};
 const SeamLine kC{{5, 35}, {35, 35}};
 // Traced lines across seam A, 2 long.
@@ -141,37 +143,8 @@ class NotchMarksEndToEnd : public programrun::ProgramRunTest {
     return out.exitCode;
   }
 
-  static std::vector<Element> OfKind(const std::vector<Element>& all, int16_t kind) {
-    std::vector<Element> out;
-    for (const Element& e : all)
-      if (e.kind == kind) out.push_back(e);
-    return out;
-  }
-  static notches::NotchDefBlock Block(const Element& record, int q) {
-    notches::NotchDefBlock b;
-    notches::NotchDefBlockDecode(record.data.data() + q * notches::kNotchBlockBytes, b);
-    return b;
-  }
-  static const Element* Find(const std::vector<Element>& all, int16_t n) {
-    for (const Element& e : all)
-      if (e.number == n) return &e;
-    return nullptr;
-  }
-  static const Element* CopyIn(const std::vector<Element>& all, int16_t master, int16_t size) {
-    for (const Element& e : all)
-      if (e.master == master && e.size == size && e.number != master) return &e;
-    return nullptr;
-  }
-  // Distance along the line (in the size's place) of the mark's seam point;
-  // -1 when the mark is off the line.
   static double Along(const Element* mark, const SeamLine& l, int16_t size) {
-    if (mark == nullptr) return -1;
-    const PointF s = notchwork::Body(*mark).seam;
-    const float dx = kSizeShift * static_cast<float>(size - 1);
-    const double ux = l.b.x - l.a.x, uy = l.b.y - l.a.y, len = std::hypot(ux, uy);
-    const double px = s.x - (l.a.x + dx), py = s.y - l.a.y;
-    if (std::fabs(px * uy - py * ux) / len > 1e-3) return -1;
-    return (px * ux + py * uy) / len;
+    return notchwork::Along(mark, l, size, kSizeShift);
   }
   // Lines of the size lying across x (in the size's place) from y0 to y1.
   static int LinesAcross(const std::vector<Element>& all, float x, int16_t size) {

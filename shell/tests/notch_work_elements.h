@@ -3,6 +3,7 @@
 // record, and the blocks of a notch definition.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,6 +49,49 @@ inline std::vector<Element> WorkElements(const std::string& home) {
 
 inline notches::NotchMarkBody Body(const Element& e) {
   return notches::NotchMarkDecode(reinterpret_cast<const uint8_t*>(e.rec.data()));
+}
+
+inline std::vector<Element> OfKind(const std::vector<Element>& all, int16_t kind) {
+  std::vector<Element> out;
+  for (const Element& e : all)
+    if (e.kind == kind) out.push_back(e);
+  return out;
+}
+
+inline notches::NotchDefBlock Block(const Element& record, int q) {
+  notches::NotchDefBlock b;
+  notches::NotchDefBlockDecode(record.data.data() + q * notches::kNotchBlockBytes, b);
+  return b;
+}
+
+inline const Element* Find(const std::vector<Element>& all, int16_t n) {
+  for (const Element& e : all)
+    if (e.number == n) return &e;
+  return nullptr;
+}
+
+// The graded copy of a master in a size.
+inline const Element* CopyIn(const std::vector<Element>& all, int16_t master, int16_t size) {
+  for (const Element& e : all)
+    if (e.master == master && e.size == size && e.number != master) return &e;
+  return nullptr;
+}
+
+// The notch fixtures lay each size out beside the last, shifted along x.
+struct SeamLine {
+  geometry::PointF a, b;
+};
+
+// Distance along the line (in the size's place, `shift` apart) of the mark's
+// seam point; -1 when the mark is missing or off the line.
+inline double Along(const Element* mark, const SeamLine& l, int16_t size, float shift) {
+  if (mark == nullptr) return -1;
+  const geometry::PointF s = Body(*mark).seam;
+  const float dx = shift * static_cast<float>(size - 1);
+  const double ux = l.b.x - l.a.x, uy = l.b.y - l.a.y, len = std::hypot(ux, uy);
+  const double px = s.x - (l.a.x + dx), py = s.y - l.a.y;
+  if (std::fabs(px * uy - py * ux) / len > 1e-3) return -1;
+  return (px * ux + py * uy) / len;
 }
 
 }  // namespace notchwork
