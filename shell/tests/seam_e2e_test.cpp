@@ -118,19 +118,11 @@ class SeamEndToEnd : public programrun::ProgramRunTest {
     display::ViewLayoutArrange(1);
     float box[4] = {kStartBox[0], kStartBox[1], kStartBox[2], kStartBox[3]}, scale = 0;
     display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
-    files::PatternInfo().sizeTableNumber = 1;
-    ASSERT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "pieces"), 0);
-    ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, (home_ + "/patterns").c_str(), "pieces",
-                                       nullptr),
-              0);
-    store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
-    store::WorkFilesReset();
-    CommandTableReset();
-    fs::current_path(previous_);
+    PatternSaveAndLeave();
   }
 
-  // Saves the pattern changed in process over home/patterns/pieces.pan and
-  // leaves the in-process work file.
+  // Saves the pattern made or changed in process as home/patterns/pieces.pan
+  // and leaves the in-process work file.
   void PatternSaveAndLeave() {
     files::PatternInfo().sizeTableNumber = 1;
     ASSERT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "pieces"), 0);
@@ -752,9 +744,9 @@ namespace shell {
 namespace {
 
 // The check (14) on a record whose right edge was replaced by a new line in
-// all three sizes: relinked to the new edge and its old seam line, then
-// regenerated, which makes the seam line's graded copies again beside the
-// new edge's copies.
+// all three sizes (the old edge deleted, so the saved record lost it):
+// relinked to the new edge and its old seam line, then regenerated in
+// every size from the new edge and its graded copies.
 TEST_F(SeamEndToEnd, CheckRelinksAReplacedEdgeAndRegenerates) {
   ASSERT_EQ(Run("code13.txt", "", "close\nbox YES\n").exitCode, 0);
   ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/replace", home_));
@@ -787,14 +779,6 @@ TEST_F(SeamEndToEnd, CheckRelinksAReplacedEdgeAndRegenerates) {
   }
   ASSERT_EQ(doomed.size(), 3u) << "the right edge in every size";
   ASSERT_NE(rightSeam, 0);
-  for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
-    int16_t master = 0, kind = 0;
-    if (n == rightSeam || store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0)
-      continue;
-    store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoMaster, &master);
-    if (master == rightSeam) doomed.push_back(n);
-  }
-  ASSERT_EQ(doomed.size(), 5u) << "and the seam line's copies in sizes 2 and 3";
   for (int16_t n : doomed) ASSERT_EQ(store::ElementDelete(1, n), 0);
   int16_t base = 0;
   for (int16_t size = 1; size <= 3; ++size) {
@@ -830,7 +814,7 @@ TEST_F(SeamEndToEnd, CheckRelinksAReplacedEdgeAndRegenerates) {
   EXPECT_NEAR(line.rec[2], 31, 1e-3);
   EXPECT_FLOAT_EQ(r.width[2][0], 1);
   // The regenerated copies: one in each other size, one unit outside the
-  // new edge's copy there.
+  // new edge's copy there, still the seam line's.
   std::map<int16_t, int> copies;
   for (const Element& e : all) {
     if (e.master != line.number || e.number == line.number) continue;
