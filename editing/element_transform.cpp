@@ -24,7 +24,7 @@
 #include "notches/notch_regenerate.h"
 #include "seams/seam_record.h"
 #include "seams/seam_update.h"
-#include "seams/seam_update_standin.h"
+#include "seams/seam_carry.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_records.h"

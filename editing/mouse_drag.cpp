@@ -34,7 +34,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "plot/plot_spool_standin.h"
-#include "seams/seam_update_standin.h"
+#include "seams/seam_carry.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_records.h"

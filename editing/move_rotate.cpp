@@ -21,7 +21,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
 #include "messages/message_text.h"
-#include "seams/seam_update_standin.h"
+#include "seams/seam_carry.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"

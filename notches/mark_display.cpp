@@ -11,7 +11,7 @@
 #include "notches/notch_display.h"
 #include "notches/notch_entry.h"
 #include "notches/notch_mark.h"
-#include "seams/seam_check_marks_standin.h"
+#include "seams/seam_check.h"
 #include "seams/seam_record.h"
 #include "store/undo_journal.h"
 

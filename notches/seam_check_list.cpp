@@ -16,7 +16,7 @@
 #include "messages/message_text.h"
 #include "notches/notch_entry.h"
 #include "platform/ui/dialogs.h"
-#include "seams/seam_check_marks_standin.h"
+#include "seams/seam_check.h"
 #include "seams/seam_record.h"
 #include "store/screen_services.h"
 #include "store/value_heap.h"

@@ -26,6 +26,7 @@
 #include "notches/follow_reshape.h"
 #include "notches/ref_index.h"
 #include "platform/trace.h"
+#include "seams/seam_check.h"
 #include "seams/seam_colours.h"
 #include "seams/seam_corner.h"
 #include "seams/seam_corner_type.h"
@@ -645,6 +646,7 @@ int16_t SeamCommandRun(int16_t code, const ValueHandle* values) {
                          : SeamModifyRun(code == 5 ? kModifyCornerCode : kModifyWidths);
       break;
     case kOpShift: result = SeamShiftRun(); break;
+    case kOpCheck: result = SeamCheckRun(); break;
     case kOpSeamNotches:
       result = SeamLineNotchRun();
       RedrawAll();

@@ -22,6 +22,7 @@ enum SeamHeapSlot : int16_t {
   kHeapSlotModify = 113,      // one width for many seam lines
   kHeapSlotCornerType = 114,  // a corner-type operation: each pick drops the last one's values
   kHeapSlotFitCorner = 115,   // a fit-corner operation: each pair drops the last one's values
+  kHeapSlotCheck = 118,       // the seam check overlays
 };
 
 }  // namespace seams

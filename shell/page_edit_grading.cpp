@@ -18,7 +18,7 @@
 #include "grading/graded_edit_standin.h"
 #include "notches/notch_regenerate.h"
 #include "seams/seam_update.h"
-#include "seams/seam_edit_standin.h"
+#include "seams/seam_carry.h"
 #include "platform/ui/dialogs.h"
 #include "shell/command_table.h"
 #include "shell/input_step.h"

@@ -16,7 +16,6 @@
 #include "geometry/value_measure.h"
 #include "notches/notch_regenerate.h"
 #include "seams/seam_record.h"
-#include "seams/seam_update_standin.h"
 #include "store/element_ops.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
@@ -36,7 +35,6 @@ class ElementTransform : public storetest::WorkValueTest {
   void SetUp() override {
     WorkValueTest::SetUp();
     disptest::DisplayHandlersRegister();
-    seams::SeamUpdateStandinCalls() = {};
     notches::NotchGroupRegenerateCalls().clear();
     editing::TransformHooksSet(
         editing::TransformHooks{[this](const char*) {
@@ -238,7 +236,6 @@ TEST_F(ElementTransform, CopiesTakeOwnerCodesAndRecordsAsTheirSourcesGiveThem) {
     EXPECT_EQ(Field(copy, store::kInfoOwner), expected[k].record) << k;
     EXPECT_EQ(Field(copy, store::kInfoMaster), 0) << k;
   }
-  EXPECT_TRUE(seams::SeamUpdateStandinCalls().carried.empty()) << "a plain copy carries nothing";
 
   // A moved copy keeps the seam line's owner code and hands the seam
   // records its old and new numbers.
@@ -249,11 +246,12 @@ TEST_F(ElementTransform, CopiesTakeOwnerCodesAndRecordsAsTheirSourcesGiveThem) {
   EXPECT_EQ(Field(first, store::kInfoOwner), 0);
   ExpectLine(first, 0, 10, 10, 10);
   ExpectLine(seamLine, 0, 0, 10, 0);
-  ASSERT_EQ(seams::SeamUpdateStandinCalls().carried.size(), 1u);
-  const auto& carried = seams::SeamUpdateStandinCalls().carried[0];
-  EXPECT_EQ(carried.old, (std::vector<int16_t>{seamLine, mark, arrow}));
-  EXPECT_EQ(carried.copies, (std::vector<int16_t>{first, static_cast<int16_t>(first + 1),
-                                                  static_cast<int16_t>(first + 2)}));
+  // No record stood behind the sources (6 and 9 are no records): the
+  // carry-over only makes each copy of a master a master of its own.
+  for (int16_t k = 0; k < 3; ++k) {
+    const int16_t copy = static_cast<int16_t>(first + k);
+    EXPECT_EQ(Field(copy, store::kInfoMaster), copy) << k;
+  }
 }
 
 TEST_F(ElementTransform, JointStretchMovesEveryGradedCopyByTheSameDisplacement) {

@@ -19,7 +19,7 @@
 #include "notches/seam_check_list.h"
 #include "notches/tests/notch_fixture.h"
 #include "platform/ui/script.h"
-#include "seams/seam_check_marks_standin.h"
+#include "seams/seam_check.h"
 #include "store/element_ops.h"
 #include "store/undo_journal.h"
 

@@ -118,6 +118,12 @@ class SeamEndToEnd : public programrun::ProgramRunTest {
     display::ViewLayoutArrange(1);
     float box[4] = {kStartBox[0], kStartBox[1], kStartBox[2], kStartBox[3]}, scale = 0;
     display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
+    PatternSaveAndLeave();
+  }
+
+  // Saves the pattern made or changed in process as home/patterns/pieces.pan
+  // and leaves the in-process work file.
+  void PatternSaveAndLeave() {
     files::PatternInfo().sizeTableNumber = 1;
     ASSERT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "pieces"), 0);
     ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, (home_ + "/patterns").c_str(), "pieces",
@@ -479,15 +485,7 @@ TEST_F(SeamEndToEnd, UpdateFollowsAMovedEdgeAndKeepsTheHeldCorner) {
     ++moved;
   }
   ASSERT_EQ(moved, 3);  // the right edge and the two edges ending on it
-  files::PatternInfo().sizeTableNumber = 1;
-  ASSERT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "pieces"), 0);
-  ASSERT_EQ(
-      files::PatternInfoAccess(files::kInfoWrite, (home_ + "/patterns").c_str(), "pieces", nullptr),
-      0);
-  store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
-  store::WorkFilesReset();
-  CommandTableReset();
-  fs::current_path(previous_);
+  ASSERT_NO_FATAL_FAILURE(PatternSaveAndLeave());
 
   ASSERT_EQ(Run("update.txt").exitCode, 0);
   const std::vector<Element> all = WorkElements();
@@ -737,6 +735,101 @@ TEST_F(SeamEndToEnd, RunOutFitThenReleaseOfTheLeader) {
   EXPECT_EQ(follow->shapeFlag, seams::kShapeReleased);
   EXPECT_FLOAT_EQ(lead->referenceLength, 0.5f);
   EXPECT_FLOAT_EQ(follow->referenceLength, 0.5f);
+}
+
+}  // namespace
+}  // namespace shell
+
+namespace shell {
+namespace {
+
+// The check (14) on a record whose right edge was replaced by a new line in
+// all three sizes (the old edge deleted, so the saved record lost it):
+// relinked to the new edge and its old seam line, then regenerated in
+// every size from the new edge and its graded copies.
+TEST_F(SeamEndToEnd, CheckRelinksAReplacedEdgeAndRegenerates) {
+  ASSERT_EQ(Run("code13.txt", "", "close\nbox YES\n").exitCode, 0);
+  ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/replace", home_));
+  ASSERT_EQ(files::PatternFileLoad(1, (home_ + "/patterns").c_str(), "pieces"), 0);
+  auto ends = [](int size) {
+    return std::pair<PointF, PointF>{InSize(kRect, 1, size), InSize(kRect, 2, size)};
+  };
+  auto near = [](PointF a, float x, float y) {
+    return std::fabs(a.x - x) < 1e-3f && std::fabs(a.y - y) < 1e-3f;
+  };
+  std::vector<int16_t> doomed;
+  int16_t rightSeam = 0;
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
+    int16_t kind = 0;
+    if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
+    if (kind == seams::kSeamRecordKind) {
+      seams::SeamAllowanceRecord r;
+      seams::SeamRecordDecode(reinterpret_cast<const uint8_t*>(sc.rec), r);
+      if (r.count == 4) rightSeam = r.seamLine[2];
+      continue;
+    }
+    if (kind != store::kKindLine) continue;
+    int16_t owner = 0;
+    store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &owner);
+    const auto [a, b] = ends(sc.attrs[store::kAttrSize]);
+    const PointF p{sc.rec[0], sc.rec[1]}, q{sc.rec[2], sc.rec[3]};
+    if (owner != seams::kOwnerCodeSeam && near(p, a.x, a.y) && near(q, b.x, b.y))
+      doomed.push_back(n);
+  }
+  ASSERT_EQ(doomed.size(), 3u) << "the right edge in every size";
+  ASSERT_NE(rightSeam, 0);
+  for (int16_t n : doomed) ASSERT_EQ(store::ElementDelete(1, n), 0);
+  int16_t base = 0;
+  for (int16_t size = 1; size <= 3; ++size) {
+    const auto [a, b] = ends(size);
+    sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
+    const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
+    int16_t n = 0;
+    ASSERT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
+    int16_t master = size == 1 ? n : base;
+    store::ElementInfoFieldIo(1, store::kInfoWrite, n, store::kInfoMaster, &master);
+    if (size == 1) base = n;
+  }
+  ASSERT_NO_FATAL_FAILURE(PatternSaveAndLeave());
+
+  ASSERT_EQ(Run("check.txt").exitCode, 0);
+  const std::vector<Element> all = WorkElements();
+  const std::optional<Element> rect = RectRecord(Records(all));
+  ASSERT_TRUE(rect.has_value());
+  const seams::SeamAllowanceRecord& r = rect->record;
+  auto element = [&](int16_t n) {
+    for (const Element& e : all)
+      if (e.number == n) return e;
+    return Element{};
+  };
+  const Element edge = element(r.edge[2]);
+  ASSERT_EQ(edge.kind, store::kKindLine) << "the entry names the new edge";
+  EXPECT_NE(edge.ownerCode, seams::kOwnerCodeSeam);
+  EXPECT_NEAR(edge.rec[0], 30, 1e-3);
+  EXPECT_NEAR(edge.rec[2], 30, 1e-3);
+  const Element line = element(r.seamLine[2]);
+  ASSERT_EQ(line.ownerCode, seams::kOwnerCodeSeam);
+  EXPECT_NEAR(line.rec[0], 31, 1e-3);
+  EXPECT_NEAR(line.rec[2], 31, 1e-3);
+  EXPECT_FLOAT_EQ(r.width[2][0], 1);
+  // The regenerated copies: one in each other size, one unit outside the
+  // new edge's copy there, still the seam line's.
+  std::map<int16_t, int> copies;
+  for (const Element& e : all) {
+    if (e.master != line.number || e.number == line.number) continue;
+    ++copies[e.size];
+    EXPECT_EQ(e.ownerCode, seams::kOwnerCodeSeam);
+    const float x = InSize(kRect, 1, e.size).x + 1;
+    EXPECT_NEAR(std::min(e.rec[0], e.rec[2]), x, 0.05) << e.size;
+  }
+  EXPECT_EQ(copies, (std::map<int16_t, int>{{2, 1}, {3, 1}}));
+  // The new edge's copies still follow it.
+  int edgeCopies = 0;
+  for (const Element& e : all)
+    if (e.master == edge.number && e.number != edge.number && e.kind == store::kKindLine)
+      ++edgeCopies;
+  EXPECT_EQ(edgeCopies, 2);
 }
 
 }  // namespace
