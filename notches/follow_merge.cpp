@@ -220,7 +220,8 @@ int16_t GroupFollowSeamListA(int32_t count, const ElementRefEntry* rows,
   }
   SeamRecordRebuild(SeamRef(fresh), SeamRef(line), record, ascending ? 1 : 0);
   seams::SeamRecordStore(seams::kSeamStoreUpdate, record);
-  seams::SeamAllowanceUpdate(seams::kUpdateRecords, SeamRef(line));
+  // Only the merged entry and its neighbours change.
+  seams::SeamAllowanceUpdate(seams::kUpdateEntries, SeamRef(line));
   return 0;
 }
 

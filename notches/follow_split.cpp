@@ -143,8 +143,11 @@ int16_t SplitFollowSeamListA(const ElementRefEntry& row, store::ValueHandle part
     SeamRecordRebuild(SeamRef(p2), SeamRef(half), record, 1);
   }
   seams::SeamRecordStore(seams::kSeamStoreUpdate, record);
-  const int16_t regen = half > 0 ? half : line;
-  if (regen > 0) seams::SeamAllowanceUpdate(seams::kUpdateRecords, SeamRef(regen));
+  // Only the two parts' entries and their neighbours change.
+  store::ValueHandle regen = store::ValueEmpty();
+  for (int16_t l : {line, half})
+    if (l > 0) regen = store::ValueListAppend(regen, SeamRef(l));
+  if (!store::ValueIsEmpty(regen)) seams::SeamAllowanceUpdate(seams::kUpdateEntries, regen);
   return 0;
 }
 

@@ -244,9 +244,10 @@ void OffsetEntry(int16_t mode, int16_t size, int i, int16_t owner,
   GeometryWrite(lv, o);
 }
 
-// Cuts every seam line between two plain corners to run from its crossing
-// with the previous seam line to its crossing with the next.
-void PreTrim(int16_t mode, int16_t size) {
+// Cuts every seam line between two plain corners (those flagged in `only`,
+// when given) to run from its crossing with the previous seam line to its
+// crossing with the next.
+void PreTrim(int16_t mode, int16_t size, const std::vector<bool>* only = nullptr) {
   const SeamAllowanceRecord& r = SeamWork().record;
   const int n = r.Entries();
   auto skips = [&](int k) {
@@ -257,7 +258,7 @@ void PreTrim(int16_t mode, int16_t size) {
   };
   for (int i = 0; i < n; ++i) {
     const int next = i + 1 < n ? i + 1 : 0;
-    if (skips(i) || skips(next)) continue;
+    if ((only != nullptr && !(*only)[static_cast<size_t>(i)]) || skips(i) || skips(next)) continue;
     SeamNeighbours here, after;
     if (SeamEntryNeighbours(size, static_cast<int16_t>(i), mode, here) != 0) continue;
     const store::ValueHandle x =
@@ -442,6 +443,23 @@ int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16
   return complete ? 0 : 1;
 }
 
+namespace {
+
+// The owner record of the work record's seam lines (a rewrite needs one);
+// false when no seam line names one.
+bool RewriteOwner(int16_t& owner) {
+  const SeamAllowanceRecord& r = SeamWork().record;
+  const int n = r.Entries();
+  int i = 0;
+  while (i < n && r.seamLine[i] == 0) ++i;
+  EntryKeys k;
+  if (i == n || !EntryKeysRead(r.seamLine[i], k) || k.owner == 0) return false;
+  owner = k.owner;
+  return true;
+}
+
+}  // namespace
+
 int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry) {
   SeamAllowanceRecord& r = SeamWork().record;
   const int n = r.Entries();
@@ -449,15 +467,9 @@ int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry) {
   const Saved saved = Enter(size);
   const SeamCopyIndexScope copies;
   int16_t owner = 0;
-  if (mode == kGenerateRewrite) {
-    int i = 0;
-    while (i < n && r.seamLine[i] == 0) ++i;
-    EntryKeys k;
-    if (i == n || !EntryKeysRead(r.seamLine[i], k) || k.owner == 0) {
-      Leave(saved);
-      return 0;
-    }
-    owner = k.owner;
+  if (mode == kGenerateRewrite && !RewriteOwner(owner)) {
+    Leave(saved);
+    return 0;
   }
   if (SeamWork().turningSense == 0) TurningSenseCompute();
 
@@ -473,6 +485,36 @@ int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry) {
   for (int k = from; k <= to; ++k) {
     if (k < n) output = store::ValueListAppend(output, created[k]);
     CornerJoint(mode, size, k < n ? k : 0, output);
+  }
+  generatedLast = output;
+  Leave(saved);
+  return 0;
+}
+
+int16_t SeamLinesRegenerateSome(int16_t size, const std::vector<bool>& lines) {
+  SeamAllowanceRecord& r = SeamWork().record;
+  const int n = r.Entries();
+  if (n == 0 || lines.size() != static_cast<size_t>(n)) return 1;
+  const Saved saved = Enter(size);
+  const SeamCopyIndexScope copies;
+  int16_t owner = 0;
+  if (!RewriteOwner(owner)) {
+    Leave(saved);
+    return 0;
+  }
+  if (SeamWork().turningSense == 0) TurningSenseCompute();
+  // The same steps as a whole run, in its order, on the flagged lines and
+  // the joints at their ends.
+  std::vector<store::ValueHandle> created(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    if (lines[static_cast<size_t>(i)]) OffsetEntry(kGenerateRewrite, size, i, owner, created);
+  PreTrim(kGenerateRewrite, size, &lines);
+  store::ValueHandle output;
+  for (int k = 0; k < n; ++k) {
+    const bool here = lines[static_cast<size_t>(k)];
+    if (!here && !lines[static_cast<size_t>(k > 0 ? k - 1 : n - 1)]) continue;
+    if (here) output = store::ValueListAppend(output, created[static_cast<size_t>(k)]);
+    CornerJoint(kGenerateRewrite, size, k, output);
   }
   generatedLast = output;
   Leave(saved);

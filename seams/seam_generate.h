@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "geometry/records.h"
 #include "store/value_heap.h"
@@ -31,6 +32,14 @@ enum SeamGenerateMode : int16_t {
 // entries. The stored elements of a run are given by SeamGeneratedLast().
 // Always 0.
 int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry);
+
+// Mode rewrite limited to the entries flagged in `lines` (one flag an
+// entry): their seam lines offset and trimmed anew, and the corners at
+// both ends of each rebuilt, in the order a whole run takes them. The rest
+// of the record is left as it stands, so the caller flags an entry's
+// neighbours too and keeps to joints that are plain crossings. 0; 1 when
+// the flags do not fit the record.
+int16_t SeamLinesRegenerateSome(int16_t size, const std::vector<bool>& lines);
 
 // The list (seam line, corner, seam line, ...) the last SeamLinesGenerate
 // stored or rewrote; empty before the first run.

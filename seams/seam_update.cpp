@@ -75,11 +75,15 @@ int16_t RecordsCollect(int16_t mode, store::ValueHandle elements, std::vector<in
   const int n = store::ValueCount(elements);
   if (n == 0) return 1;
   const int count = ElementCountOf(1);
-  if (mode == kUpdateRecords) {
+  if (mode == kUpdateRecords || mode == kUpdateEntries) {
     for (int i = 1; i <= n; ++i) {
       const int16_t e = ElementOf(store::ValueListItems(elements, i, i));
       EntryKeys k;
       if (e == 0 || e > count || !EntryKeysRead(e, k)) continue;
+      // Several lines of one record regenerate it once in entries mode.
+      if (mode == kUpdateEntries &&
+          (k.owner == 0 || std::find(records.begin(), records.end(), k.owner) != records.end()))
+        continue;
       records.push_back(k.owner);
     }
     return 0;
@@ -111,17 +115,59 @@ int16_t RecordsCollect(int16_t mode, store::ValueHandle elements, std::vector<in
   return 0;
 }
 
+// A joint a partial regeneration may rebuild or border: the crossing of
+// its two seam lines, which depends on those two lines alone.
+bool PlainJoint(const SeamCornerItem& c) {
+  return c.cornerCode == kCornerCrossing && c.hold != 1 && c.shapeFlag != kShapeJoined;
+}
+
+// The entries of the work record to regenerate for the listed seam lines:
+// each with the entry on either side. Empty when the whole record is to be
+// regenerated: no listed line is an entry's, a joint at the ends of the
+// flagged entries or the one beyond is not plain, or most entries are
+// flagged.
+std::vector<bool> EntriesAround(const std::vector<int16_t>& lines) {
+  const SeamAllowanceRecord& r = SeamWork().record;
+  const int n = r.Entries();
+  std::vector<bool> touched(static_cast<size_t>(n), false), some(static_cast<size_t>(n), false);
+  bool any = false;
+  for (int i = 0; i < n; ++i)
+    if (r.seamLine[i] != 0 && std::find(lines.begin(), lines.end(), r.seamLine[i]) != lines.end())
+      touched[static_cast<size_t>(i)] = any = true;
+  if (!any) return {};
+  auto at = [n](int i) { return static_cast<size_t>(((i % n) + n) % n); };
+  int flagged = 0;
+  for (int i = 0; i < n; ++i)
+    if (touched[at(i)] || touched[at(i - 1)] || touched[at(i + 1)]) {
+      some[at(i)] = true;
+      ++flagged;
+    }
+  if (2 * flagged >= n) return {};
+  // The joints rebuilt are those at the ends of flagged entries (j and
+  // j + 1 of entry j); one more on each side borders them.
+  for (int j = 0; j < n; ++j)
+    if ((some[at(j)] || some[at(j - 1)] || some[at(j - 2)] || some[at(j + 1)]) &&
+        !PlainJoint(r.corner[at(j)]))
+      return {};
+  return some;
+}
+
 // The three passes after the seam lines of a size: corner shapes, entry
 // marks and width labels; with a picked entry the first two cover it and
 // the entry after it (wrapping to 0), the labels the picked entry alone;
-// without one (-1), every entry.
-void Passes(int16_t record, int16_t size, int picked) {
+// with flagged entries (`some` not empty) the first two cover the joints at
+// their ends, the labels the flagged entries; otherwise every entry.
+void Passes(int16_t record, int16_t size, int picked, const std::vector<bool>& some = {}) {
   SeamAllowanceRecord& r = SeamWork().record;
   const int n = r.Entries();
   std::vector<int> range;
   if (picked >= 0) {
     range = {picked, picked + 1 < n ? picked + 1 : 0};
     if (range[1] == range[0]) range.pop_back();
+  } else if (!some.empty()) {
+    for (int i = 0; i < n; ++i)
+      if (some[static_cast<size_t>(i)] || some[static_cast<size_t>(i > 0 ? i - 1 : n - 1)])
+        range.push_back(i);
   } else {
     for (int i = 0; i < n; ++i) range.push_back(i);
   }
@@ -136,6 +182,7 @@ void Passes(int16_t record, int16_t size, int picked) {
     if (r.corner[i].hold != 1) SeamEntryWrite(kEntryRefresh, size, static_cast<int16_t>(i));
   for (int i = 0; i < n; ++i) {
     if (picked >= 0 && i != picked) continue;
+    if (!some.empty() && !some[static_cast<size_t>(i)]) continue;
     const int next = i + 1 < n ? i + 1 : 0;
     if (r.widthLabel[i][0] == 0 && r.widthLabel[i][1] == 0) continue;
     if (r.corner[i].hold == 1 || r.corner[next].hold == 1) continue;
@@ -153,6 +200,10 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
   const int16_t collected = RecordsCollect(mode, elements, records, pickedLine);
   if (collected == 1) return 1;
   if (collected < 0) return 0;
+  std::vector<int16_t> listed;
+  if (mode == kUpdateEntries)
+    for (int i = 1; i <= store::ValueCount(elements); ++i)
+      listed.push_back(ElementOf(store::ValueListItems(elements, i, i)));
 
   store::ValueHeapSlot(1, kHeapSlotUpdate);
   const SeamCopyIndexScope copies;
@@ -191,18 +242,28 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
         lastEdge != 0 ? SeamGradedSizesList(kSizesAll, lastEdge, sizes, kSizesMax) : int16_t{0};
     const int16_t own = r.size;
     const auto entryArg = static_cast<int16_t>(picked);
-    SeamLinesGenerate(kGenerateRewrite, own, entryArg);
+    // Only the entries around the listed lines, where the rest of the record
+    // cannot depend on them.
+    const std::vector<bool> some =
+        mode == kUpdateEntries ? EntriesAround(listed) : std::vector<bool>{};
+    auto generate = [&](int16_t size) {
+      if (some.empty())
+        SeamLinesGenerate(kGenerateRewrite, size, entryArg);
+      else
+        SeamLinesRegenerateSome(size, some);
+    };
+    generate(own);
     for (int s = 0; s < m; ++s) {
       if (sizes[s] == own) continue;
       store::ValueHeapSlot(2, kHeapSlotUpdate);
-      SeamLinesGenerate(kGenerateRewrite, sizes[s], entryArg);
+      generate(sizes[s]);
     }
     store::ValueHeapSlot(2, kHeapSlotUpdate);
-    Passes(record, own, picked);
+    Passes(record, own, picked, some);
     for (int s = 0; s < m; ++s) {
       if (sizes[s] == own) continue;
       store::ValueHeapSlot(2, kHeapSlotUpdate);
-      Passes(record, sizes[s], picked);
+      Passes(record, sizes[s], picked, some);
     }
     SeamRecordWrite(record, SeamWork().record);
   }

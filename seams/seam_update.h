@@ -15,9 +15,18 @@ namespace seams {
 enum SeamUpdateMode : int16_t {
   kUpdatePicked = 0,   // one picked seam line (or edge with its pick point): its entry
   kUpdateRecords = 1,  // every record named by a listed generated element, whole
+  kUpdateEntries = 2,  // as records, but only the entries of the listed seam lines
 };
 
 // Records mode: each listed element's owner record is regenerated whole.
+// Entries mode: the same records, but in each only the entries whose seam
+// lines are listed, with the entry on either side, are regenerated (seam
+// lines, corners at their ends, marks, labels); the whole record when the
+// joints those reach, or the joints just beyond, are not all plain
+// crossings (corner code 1, not held, no corner shape), when no listed line
+// is an entry's, or when that would be most of the record. The result is
+// that of regenerating the whole record: the rest of it does not depend on
+// the listed entries.
 // Picked mode: the first item is a seam line, or a pattern edge whose seam
 // line nearest the pick point is taken; only its record is regenerated, in
 // it the entry of that seam line with its neighbours (the whole record when

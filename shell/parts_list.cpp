@@ -26,6 +26,7 @@
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/picture_png.h"
 #include "shell/area_commands.h"
 #include "shell/main_window.h"
 #include "store/element_ops.h"
@@ -412,7 +413,7 @@ int16_t PictureDraw(const std::string& folder, const std::string& name, float ce
   const ui::Hgdi picture = ui::MetafileClose(dc);
   if (picture == 0) return 1;
   const std::string path = folder.empty() ? name : folder + "/" + name;
-  const int saved = ui::PictureSave(picture, path);
+  const int saved = ui::PicturePngSave(picture, path);
   ui::ObjectDelete(picture);
   return saved == 0 ? 0 : 1;
 }

@@ -94,6 +94,23 @@ class NotchTest : public seamtest::SeamTest {
   }
   static double Dist(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+  // The list of references to the elements.
+  static store::ValueHandle List(const std::vector<int16_t>& elements) {
+    store::ValueHandle out = store::ValueEmpty();
+    for (int16_t e : elements) out = store::ValueListAppend(out, Ref(e));
+    return out;
+  }
+  // Rewrites a stored line.
+  static void LineSet(int16_t n, PointF a, PointF b) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    sc.rec[0] = a.x;
+    sc.rec[1] = a.y;
+    sc.rec[2] = b.x;
+    sc.rec[3] = b.y;
+    int16_t number = n;
+    store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, sc.rec, sc.aux);
+  }
+
   static notches::NotchMarkBody Body(int16_t mark) {
     notches::NotchMarkBody b;
     EXPECT_TRUE(notches::NotchMarkRead(mark, b)) << "mark " << mark;

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/qt/gdi_private.h"
 #include "platform/ui/bgr_picture.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/picture_png.h"
 
 namespace platform::ui {
 namespace detail {
@@ -271,6 +273,59 @@ int PictureSave(Hgdi picture, const std::string& path) {
 }
 
 int BitmapSave(Hgdi bitmap, const std::string& path) { return PictureSave(bitmap, path); }
+
+namespace {
+
+// The opaque image as an 8-bit image whose colour table holds exactly its
+// colours; a null image when it has more than 256 of them.
+QImage ExactPalette(const QImage& rgb) {
+  constexpr int kSlots = 1024;  // open addressing, at most a quarter full
+  std::vector<QRgb> keys(kSlots, 0);
+  std::vector<int> index(kSlots, -1);
+  QList<QRgb> table;
+  QImage out(rgb.size(), QImage::Format_Indexed8);
+  if (out.isNull()) return QImage();
+  QRgb last = 0;
+  int lastIndex = -1;
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    uchar* line = out.scanLine(y);
+    for (int x = 0; x < rgb.width(); ++x) {
+      const QRgb c = in[x] | 0xFF000000u;
+      if (c != last || lastIndex < 0) {
+        size_t h = (c * 2654435761u) >> 22;
+        while (index[h] >= 0 && keys[h] != c) h = (h + 1) & (kSlots - 1);
+        if (index[h] < 0) {
+          if (table.size() == 256) return QImage();
+          keys[h] = c;
+          index[h] = static_cast<int>(table.size());
+          table.push_back(c);
+        }
+        last = c;
+        lastIndex = index[h];
+      }
+      line[x] = static_cast<uchar>(lastIndex);
+    }
+  }
+  out.setColorTable(table);
+  return out;
+}
+
+}  // namespace
+
+int PicturePngSave(Hgdi picture, const std::string& path) {
+  const GdiObject* o = ObjectFind(picture);
+  if (o == nullptr || path.empty()) return 1;
+  const QImage img = PictureImage(*o);
+  if (img.isNull()) return 1;
+  // Only an opaque picture takes a palette: its alpha says nothing.
+  const QImage indexed = img.format() == QImage::Format_RGB32 ? ExactPalette(img) : QImage();
+  const QString qpath = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+  QImageWriter writer(qpath, "png");
+  // Quality 80 is zlib level 1 in the PNG writer.
+  writer.setQuality(80);
+  return writer.write(indexed.isNull() ? img : indexed) ? 0 : 1;
+}
 
 int WindowBufferSave(Hwnd hwnd, const std::string& path) {
   WindowRec* w = WindowFind(hwnd);
