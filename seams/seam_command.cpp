@@ -33,6 +33,7 @@
 #include "seams/seam_elements.h"
 #include "seams/seam_entry.h"
 #include "seams/seam_entry_keys.h"
+#include "seams/seam_fit.h"
 #include "seams/seam_fit_release.h"
 #include "seams/seam_generate.h"
 #include "seams/seam_heap.h"
@@ -645,6 +646,7 @@ int16_t SeamCommandRun(int16_t code, const ValueHandle* values) {
                          : SeamModifyRun(code == 5 ? kModifyCornerCode : kModifyWidths);
       break;
     case kOpShift: result = SeamShiftRun(); break;
+    case kOpFit: result = SeamFitRun(); break;
     case kOpSeamNotches:
       result = SeamLineNotchRun();
       RedrawAll();
