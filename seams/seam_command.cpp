@@ -34,6 +34,7 @@
 #include "seams/seam_elements.h"
 #include "seams/seam_entry.h"
 #include "seams/seam_entry_keys.h"
+#include "seams/seam_fit.h"
 #include "seams/seam_fit_release.h"
 #include "seams/seam_generate.h"
 #include "seams/seam_heap.h"
@@ -647,6 +648,7 @@ int16_t SeamCommandRun(int16_t code, const ValueHandle* values) {
       break;
     case kOpShift: result = SeamShiftRun(); break;
     case kOpCheck: result = SeamCheckRun(); break;
+    case kOpFit: result = SeamFitRun(); break;
     case kOpSeamNotches:
       result = SeamLineNotchRun();
       RedrawAll();

@@ -1,8 +1,10 @@
 // See seam_fit_corner.h.
 #include "seams/seam_fit_corner.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "display/panel_dialog.h"
 #include "display/value_codes.h"
 #include "display/view.h"
+#include "geometry/curve.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -22,6 +25,7 @@
 #include "seams/seam_corner.h"
 #include "seams/seam_entry.h"
 #include "seams/seam_entry_keys.h"
+#include "seams/seam_fit_pair.h"
 #include "seams/seam_fit_release.h"
 #include "seams/seam_heap.h"
 #include "seams/seam_input.h"
@@ -36,13 +40,11 @@
 
 namespace seams {
 
-namespace {
+namespace fitpair {
 
 using geometry::PointF;
 using store::ValueHandle;
 
-constexpr int kCyclesMax = 10000;
-constexpr int16_t kSizesMax = 100;
 constexpr float kWidthsMatch = 0.1f;
 constexpr float kReferenceLength = 0.5f;
 constexpr float kLeastSample = 0.1f;
@@ -66,33 +68,6 @@ std::string ParPath(const char* stem) {
   return path;
 }
 
-// What the operations step through: the refusals and questions that end
-// them, and those that only ask for the picks again.
-enum class Pass : int16_t { kOk, kRefused, kAgain };
-
-// One picked corner (see the corner pick of the fit corners).
-struct FitCorner {
-  ValueHandle pick;     // the pick as given (for a release)
-  int16_t element = 0;  // the picked seam line (possibly a graded copy)
-  int16_t base = 0;     // its master in the record's size
-  int16_t record = 0;
-  int16_t size = 0;   // the pick's grading size
-  ValueHandle at;     // the pick point
-  int entry = -1;     // the picked entry
-  int corner = -1;    // the corner index
-  int previous = -1;  // the entry before the corner
-  int16_t side = 0;   // side selector
-  int16_t orientation = 0;
-  int16_t status = 0;
-  bool held = false;
-  int16_t code = 0;
-  float previousWidth = 0, cornerWidth = 0, startWidth = 0;
-  bool hasCornerLine = false;
-  // The corner's values in the pick's size.
-  ValueHandle a, o, e, f, k;
-  PointF p{}, q{};
-};
-
 struct FitType {
   int16_t shape;
   bool refuseSideAlways;  // the second corner's side field must match
@@ -107,27 +82,24 @@ FitType TypeOf(int16_t type) {
     case 26: return {4, true, 0, true, false, false};
     case 27: return {5, true, 0, false, true, false};
     case 28: return {6, true, 0, false, true, false};
+    // The seam fit: a smooth join, either side, corner lines at both.
+    case kSeamFitType: return {1, false, INT16_MAX, true, true, false};
     default: return {7, false, 1, true, false, true};
   }
 }
 
 bool Related(int16_t type, int16_t shape) {
-  if (type == 25 || type == 26) return false;
+  if (type == 25 || type == 26 || type == kSeamFitType) return false;
   return shape == 2 || shape == 5 || shape == 6 || shape == 7;
 }
 
-// A message box of category 14 with its title in `titleSlot`: a question
-// (Yes, No) when `question`; true for Yes or OK.
 bool Box(const char* key, int16_t titleSlot, bool question) {
   if (SeamInput().box) return SeamInput().box(key, titleSlot, question);
   return !question;
 }
 
-// The refusal of the fit corners: one beep and the "nukfit5" box.
 void Refuse() { SeamMessageShow("nukfit5"); }
 
-// The seam line the pick names (a pattern edge gives its seam line on the
-// pick side); false when an edge has none.
 bool PickedLine(ValueHandle pick, FitCorner& c) {
   ValueHandle item = store::ValueListItems(pick, 1, 1);
   int16_t e = SeamElementOf(item);
@@ -147,7 +119,18 @@ bool PickedLine(ValueHandle pick, FitCorner& c) {
   return true;
 }
 
-// The corner pass of pick `index` (0 first, 1 second) of type `type`.
+PickOutcome PairPick(FitCorner c[2]) {
+  const ValueHandle first = SeamPickAsk("nukfit2", 1);
+  if (Empty(first)) return PickOutcome::kEnded;
+  const ValueHandle second = SeamPickAsk("nukfit1", 1);
+  if (Empty(second)) return PickOutcome::kEnded;
+  if (!PickedLine(first, c[0]) || !PickedLine(second, c[1])) {
+    Refuse();
+    return PickOutcome::kRefused;
+  }
+  return c[0].size != c[1].size ? PickOutcome::kAgain : PickOutcome::kOk;
+}
+
 Pass CornerPass(int16_t type, int index, FitCorner& c) {
   const FitType t = TypeOf(type);
   EntryKeys k;
@@ -288,7 +271,6 @@ Pass PairChecks(int16_t type, const FitCorner c[2]) {
   return Pass::kOk;
 }
 
-// The questions about shapes already there: false when the user said No.
 bool ShapesAsk(int16_t type, const FitCorner c[2]) {
   const int16_t s0 = c[0].status, s1 = c[1].status;
   if (s0 == 0) {
@@ -299,7 +281,7 @@ bool ShapesAsk(int16_t type, const FitCorner c[2]) {
   }
   bool yes = true;
   if (s0 == 1)
-    yes = type == 25 ? Box("numes13", 5, true) : Box("numes14", 3, false);
+    yes = type == 25 || type == kSeamFitType ? Box("numes13", 5, true) : Box("numes14", 3, false);
   else if (s0 == 2)
     yes = Box("numes15", 3, false);
   else
@@ -328,8 +310,6 @@ void ItemWrite(SeamCornerItem& item, int16_t type, const FitCorner& self, const 
   item.linkRole = role;
 }
 
-// Writes the link into both records (the second through the save copy,
-// each read afresh) and builds the shape in every size of the first pick.
 void LinkStoreAndBuild(int16_t type, const FitCorner c[2], float reference, float fit,
                        const CurveMatchParams& curve) {
   SeamWorkRecord& w = SeamWork();
@@ -369,7 +349,10 @@ ValueHandle Free(ValueHandle v) { return Empty(v) ? v : geometry::ValueResolve(v
 bool PointOf(ValueHandle v, PointF& out) { return geometry::ValuePointGet(v, out); }
 ValueHandle Line(PointF a, PointF b) { return geometry::LineValueFromCoords(a.x, a.y, b.x, b.y); }
 
-// The end of `v` nearer `to` (the first on a tie).
+void Drawn::Show() const {
+  for (const auto& [v, colour] : items) Draw(v, colour);
+}
+
 PointF NearerEnd(ValueHandle v, PointF to) {
   PointF s{}, e{};
   Ends(v, s, e);
@@ -443,16 +426,20 @@ ValueHandle RunOutCurve(ValueHandle o1, PointF from, float fit, PointF r) {
   return ParabolicCornerCurve(7, h, b, Pt(r));
 }
 
-// What a preview drew, kept to draw it again unchanged.
-struct Drawn {
-  std::vector<std::pair<ValueHandle, int16_t>> items;
-  void Add(ValueHandle v, int16_t colour) {
-    if (!Empty(v)) items.emplace_back(v, colour);
-  }
-  void Show() const {
-    for (const auto& [v, colour] : items) Draw(v, colour);
-  }
-};
+ValueHandle MatchEnd(ValueHandle o1, PointF q1, PointF i2, float extra) {
+  const geometry::ValueGeom g = geometry::ValueGeomGet(o1);
+  if (g.kind != store::kValueCurve)
+    return geometry::ElementPointAlong(o1, geometry::PointDistance(q1, i2) + extra, Pt(q1));
+  float along = 0.0f;
+  PointF foot = i2;
+  geometry::CurveMeasure(geometry::kMeasureLengthsOfFromR, g.points(), g.count(), q1, &along, 1,
+                         &foot);
+  along += extra;
+  const float unanswered = std::numeric_limits<float>::quiet_NaN();
+  PointF s{unanswered, unanswered};
+  geometry::CurveMeasure(geometry::kMeasurePointsAt, g.points(), g.count(), q1, &along, 1, &s);
+  return std::isfinite(s.x) ? Pt(s) : ValueHandle{};
+}
 
 // The preview of the pair in the picks' size, all on free copies. Types 24
 // and 27 give their measured difference in the block's second float; type
@@ -544,8 +531,7 @@ Drawn Preview(int16_t type, const FitCorner c[2], float block[2], float sample, 
   ValueHandle s;
   PointF i2{};
   ValueHandle unused;
-  if (SquarePoint(c[1].f, o1, c[1].p, i2, unused))
-    s = geometry::ElementPointAlong(o1, geometry::PointDistance(c[1].q, i2) + extra, Pt(c[1].q));
+  if (SquarePoint(c[1].f, o1, c[1].p, i2, unused)) s = MatchEnd(o1, c[1].q, i2, extra);
   const ValueHandle through = store::ValueListCombine(i, t, s);
   if (store::ValueCount(through) >= 2) d.Add(geometry::CurveValueMake(through), 6);
   d.Add(ck0, 5), d.Add(ca0, 5), d.Add(co0, 2);
@@ -554,9 +540,6 @@ Drawn Preview(int16_t type, const FitCorner c[2], float block[2], float sample, 
   return d;
 }
 
-// Shows a preview form; a view command (wheel, middle button, command key)
-// that ends it is carried out and the same preview drawn again before the
-// form comes back. The answer.
 int16_t FormRun(const char* form, float* numbers, const Drawn& drawn) {
   const int16_t count = numbers != nullptr ? 2 : 0;
   for (int shown = 0; shown < kCyclesMax; ++shown) {
@@ -580,7 +563,9 @@ int16_t FormRun(const char* form, float* numbers, const Drawn& drawn) {
   return 0;
 }
 
-}  // namespace
+}  // namespace fitpair
+
+using namespace fitpair;
 
 int16_t CurveMatchParamsRead(CurveMatchParams& out) {
   float f[3] = {1.0f, 0.0f, 0.0f};
@@ -619,16 +604,13 @@ int16_t SeamFitCornerApply(int16_t type, float block[2]) {
     result = 0;
     store::ValueHeapSlot(2, kHeapSlotFitCorner);
     FitCorner c[2];
-    const ValueHandle first = SeamPickAsk("nukfit2", 1);
-    if (Empty(first)) break;
-    const ValueHandle second = SeamPickAsk("nukfit1", 1);
-    if (Empty(second)) break;
-    if (!PickedLine(first, c[0]) || !PickedLine(second, c[1])) {
-      Refuse();
+    const PickOutcome picked = PairPick(c);
+    if (picked == PickOutcome::kEnded) break;
+    if (picked == PickOutcome::kRefused) {
       result = 1;
       break;
     }
-    if (c[0].size != c[1].size) continue;
+    if (picked == PickOutcome::kAgain) continue;
     bool asked = false;
     Outcome outcome = Outcome::kNext;
     // Rounds of one cycle: a recomputation runs the corner pass again with

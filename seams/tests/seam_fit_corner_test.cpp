@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "display/panel_dialog.h"
+#include "geometry/curve.h"
+#include "geometry/value_constructors.h"
 #include "seams/seam_corner.h"
 #include "seams/seam_fit_corner.h"
+#include "seams/seam_fit_pair.h"
 #include "seams/seam_record.h"
 #include "seams/seam_shape.h"
+#include "seams/tests/seam_fit_fixture.h"
 #include "seams/tests/seam_fixture.h"
 #include "seams/tests/seam_script.h"
 #include "store/par_file.h"
@@ -21,50 +25,14 @@ using geometry::PointF;
 using seamtest::Piece;
 using seamtest::Steps;
 
-std::vector<std::string>& Shown() {
-  static std::vector<std::string> shown;
-  return shown;
-}
+using seamtest::Shown;
 
-class SeamFitCorner : public seamtest::SeamTest {
+class SeamFitCorner : public seamtest::FitTest {
  protected:
   void SetUp() override {
-    SeamTest::SetUp();
-    seamtest::ScriptHooksInstall();
-    seams::SeamInputHooks h = seams::SeamInput();
-    h.box = [this](const char* key, int16_t, bool question) {
-      Shown().emplace_back(key);
-      return question ? yes_ : true;
-    };
-    seams::SeamInputHooksSet(h);
-    Shown().clear();
-    seams::SeamMessageHandlerSet([](const char* key) { Shown().emplace_back(key); });
-    display::PanelDialogScriptReset();
-    for (int16_t shape = 1; shape <= seams::kSeamShapesMax; ++shape)
-      *seams::SeamShapeBuilderOf(shape) = [this](int16_t, int16_t size, int16_t entry,
-                                                 int16_t record) {
-        built_.push_back({size, entry, record});
-        return int16_t{0};
-      };
+    FitTest::SetUp();
     a_ = Rectangle(0, 0, {1, 2, 3});
     b_ = Rectangle(20, 0, {1, 2, 3});
-  }
-  void TearDown() override {
-    seams::SeamShapeBuildersReset();
-    seams::SeamMessageHandlerSet(nullptr);
-    display::PanelDialogScriptReset();
-    SeamTest::TearDown();
-  }
-
-  static store::ValueHandle PickAlong(int16_t e, float t) {
-    const auto [a, b] = LineEnds(e);
-    return geometry::ElementRefValueMake(1, 0, e, a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
-  }
-
-  static seams::SeamAllowanceRecord Record(int16_t record) {
-    seams::SeamAllowanceRecord r;
-    EXPECT_TRUE(seams::SeamRecordRead(record, r));
-    return r;
   }
 
   // Queues the picks of a pair: entry 1 of each piece near its start
@@ -74,11 +42,6 @@ class SeamFitCorner : public seamtest::SeamTest {
     Steps().picks.push_back(PickAlong(b_.seamLines.at(size)[1], 0.1f));
   }
 
-  struct Built {
-    int16_t size, entry, record;
-  };
-  std::vector<Built> built_;
-  bool yes_ = true;
   Piece a_, b_;
 };
 
@@ -198,10 +161,6 @@ TEST_F(SeamFitCorner, PicksInTwoSizesAreAskedAgainWithoutAMessage) {
 // command during the form draws the same preview again without computing
 // it; answer 3 computes again without asking the questions again.
 TEST_F(SeamFitCorner, RunOutPreviewMeasuresRedrawsAndRecomputes) {
-  std::vector<store::ValueHandle> drawn;
-  seams::SeamInputHooks h = seams::SeamInput();
-  h.previewDraw = [&drawn](store::ValueHandle v, int16_t) { drawn.push_back(v); };
-  seams::SeamInputHooksSet(h);
   // The first corner already leads a run-out from the same side: a notice.
   seams::SeamAllowanceRecord r = Record(a_.record);
   r.corner[1].shapeFlag = seams::kShapeJoined;
@@ -217,6 +176,8 @@ TEST_F(SeamFitCorner, RunOutPreviewMeasuresRedrawsAndRecomputes) {
   EXPECT_NEAR(block[1], 0.0f, 1e-4f);
   EXPECT_FLOAT_EQ(block[0], 1.5f);
   EXPECT_EQ(Shown(), std::vector<std::string>{"numes14"}) << "asked once for the two previews";
+  std::vector<store::ValueHandle> drawn;
+  for (const auto& item : drawn_) drawn.push_back(item.first);
   // Three drawings: the preview, the same after the view command, the
   // recomputed one.
   ASSERT_EQ(drawn.size() % 3, 0u);
@@ -227,6 +188,60 @@ TEST_F(SeamFitCorner, RunOutPreviewMeasuresRedrawsAndRecomputes) {
     EXPECT_NE(drawn[2 * n + i].first, drawn[i].first) << "computed again";
   }
   EXPECT_TRUE(built_.empty());
+}
+
+// The end of the curve match on a curved other seam line lies beyond the
+// square point by the extra length measured along the curve, not along
+// the chord from its corner end.
+TEST_F(SeamFitCorner, CurveMatchEndIsMeasuredAlongACurvedSeamLine) {
+  const PointF through[] = {{0, 0}, {3, 2.5f}, {6, 3.5f}, {9, 2.5f}, {12, 0}};
+  store::ValueHandle list;
+  for (PointF p : through) list = store::ValueListAppend(list, geometry::PointValueMake(p.x, p.y));
+  const store::ValueHandle o1 = geometry::CurveValueMake(list);
+  const geometry::ValueGeom g = geometry::ValueGeomGet(o1);
+  ASSERT_EQ(g.kind, store::kValueCurve);
+  auto at = [&](float length) {
+    PointF p{};
+    geometry::CurveMeasure(geometry::kMeasurePointsAt, g.points(), g.count(), PointF{12, 0},
+                           &length, 1, &p);
+    return p;
+  };
+  // Measured from the end (12, 0): the square point 4 along, 2.5 beyond.
+  const PointF i2 = at(4.0f), expected = at(6.5f);
+  PointF s{};
+  ASSERT_TRUE(geometry::ValuePointGet(
+      seams::fitpair::MatchEnd(o1, PointF{12, 0}, i2, 2.5f), s));
+  EXPECT_TRUE(seamtest::Near(s, expected, 0.02f)) << s.x << "," << s.y;
+}
+
+// Type 29 with a first corner whose carried other seam line runs along the
+// second corner's seam line without crossing it (the first corner is a
+// straight joint): the confirmation asks "nuerr11" and No asks for the
+// picks again with nothing stored. The curve leaves out the missing
+// crossing; here the straight joint has no edge line either, so only S is
+// left and no curve is drawn. A stored edge sample length of 0 is taken
+// as 0.1.
+TEST_F(SeamFitCorner, CurveMatchWithoutCrossingAsksAndStoresNothing) {
+  const Piece p = MakePiece({{60, 0}, {70, 0}, {70, 3}, {70, 6}, {60, 6}}, {1});
+  CornerLineAdd(p.record, 2, {71, 3}, {72, 3});
+  seams::CurveMatchParams zero;
+  zero.sampleLength = 0.0f;
+  ASSERT_EQ(seams::CurveMatchParamsWrite(zero), 0);
+  yes_ = false;
+  Steps().picks.push_back(PickAlong(p.seamLines.at(1)[2], 0.1f));
+  Steps().picks.push_back(PickAlong(b_.seamLines.at(1)[1], 0.1f));
+  display::PanelDialogScriptPush({"sys$nurt", 1, {}, {}});
+  float block[2] = {1, 0};
+  EXPECT_EQ(seams::SeamCornerType29Apply(block), 0);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"nuerr11"});
+  EXPECT_EQ(Steps().asked.size(), 3u) << "the picks asked again after No";
+  EXPECT_TRUE(built_.empty());
+  EXPECT_EQ(Record(p.record).corner[2].shapeFlag, 0);
+  ASSERT_FALSE(drawn_.empty());
+  for (const auto& [v, colour] : drawn_) EXPECT_NE(colour, 6) << "no curve through S alone";
+  seams::CurveMatchParams back;
+  ASSERT_EQ(seams::CurveMatchParamsRead(back), 0);
+  EXPECT_FLOAT_EQ(back.sampleLength, 0.1f);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -735,6 +736,121 @@ TEST_F(SeamEndToEnd, RunOutFitThenReleaseOfTheLeader) {
   EXPECT_EQ(follow->shapeFlag, seams::kShapeReleased);
   EXPECT_FLOAT_EQ(lead->referenceLength, 0.5f);
   EXPECT_FLOAT_EQ(follow->referenceLength, 0.5f);
+}
+
+// The text of a script of seams/tests/e2e.
+std::string ScriptText(const std::string& name) {
+  std::ifstream in(kSeams / "e2e" / name);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The geometry of the generated elements (seam lines, corner lines, marks)
+// in each size, to tell a size whose corners were rebuilt.
+std::map<int16_t, std::multiset<std::vector<float>>> GeneratedGeometry(
+    const std::vector<Element>& all) {
+  std::map<int16_t, std::multiset<std::vector<float>>> out;
+  for (const Element& e : all)
+    if (e.ownerCode == seams::kOwnerCodeSeam && e.kind != seams::kSeamRecordKind)
+      out[e.size].insert(std::vector<float>(e.rec.begin(), e.rec.begin() + 8));
+  return out;
+}
+
+// Each fit corner type on the rectangle's corner (30,55) (leading, picked
+// on its right seam line near its lower end) and the L's corner (60,55)
+// (following, likewise), and the seam fit of that corner with the L's
+// corner (45,55), their corners side by side: both items written as the
+// fits write them, and the shape built in every size: each size's
+// generated elements differ from a run that only set the corner codes.
+TEST_F(SeamEndToEnd, FitsLinkBothItemsAndBuildInEverySize) {
+  struct Fit {
+    const char* codes;  // the corner codes set first ("" none)
+    const char* fit;
+    int16_t shape;
+    float reference;  // +36
+    float runOut;     // +40
+    const char* shot;  // the preview's screenshot, compared with its reference
+    bool seen = true;  // the built shape changes the generated elements
+  } fits[] = {
+      {"", "fit24.txt", 2, 0.5f, 1.0f, "fit24_preview"},
+      {"fit_codes_both2.txt", "fit25.txt", 3, 0.5f, 0.0f, nullptr},
+      // The cut copy of the square corner onto the L's equal corner cuts
+      // its seam lines where they already end.
+      {"fit_codes_rect3_l1.txt", "fit26.txt", 4, 0.5f, 0.0f, nullptr, false},
+      {"fit_codes_l3.txt", "fit27.txt", 5, 0.5f, 1.0f, nullptr},
+      {"fit_codes_l3.txt", "fit28.txt", 6, 0.5f, 0.0f, nullptr},
+      {"fit_codes_rect3.txt", "fit29.txt", 7, 1.0f, 1.0f, "fit29_preview"},
+      {"fit_codes_seam.txt", "seam_fit.txt", 1, 1.0f, 0.0f, "seam_fit_preview"},
+  };
+  const std::string end = "close\nbox NO\n";
+  std::map<std::string, std::map<int16_t, std::multiset<std::vector<float>>>> baselines;
+  for (const Fit& f : fits) {
+    SCOPED_TRACE(f.fit);
+    const std::string codes = f.codes[0] != 0 ? ScriptText(f.codes) : "";
+    if (baselines.count(f.codes) == 0) {
+      ASSERT_EQ((codes.empty() ? Run("code13.txt", "", end) : Run(f.codes, Prefixed(), end))
+                    .exitCode,
+                0);
+      baselines[f.codes] = GeneratedGeometry(WorkElements());
+    }
+    ASSERT_EQ(Run(f.fit, Prefixed() + codes, end).exitCode, 0);
+    const std::vector<Element> all = WorkElements();
+    const std::vector<Element> records = Records(all);
+    ASSERT_EQ(records.size(), 2u);
+    const Element& rect = records[0].record.count == 4 ? records[0] : records[1];
+    const Element& l = records[0].record.count == 4 ? records[1] : records[0];
+    ASSERT_EQ(l.record.count, 6);
+    // The corner at the start of each record's entry after its right edge.
+    int leadAt = -1, followAt = -1;
+    for (int i = 0; i < rect.record.count; ++i)
+      if (rect.record.corner[i].shapeFlag == seams::kShapeJoined) leadAt = i;
+    for (int i = 0; i < l.record.count; ++i)
+      if (l.record.corner[i].shapeFlag == seams::kShapeJoined) followAt = i;
+    ASSERT_GE(leadAt, 0);
+    ASSERT_GE(followAt, 0);
+    const seams::SeamCornerItem& lead = rect.record.corner[leadAt];
+    const seams::SeamCornerItem& follow = l.record.corner[followAt];
+    struct Row {
+      const char* field;
+      float leading, following, gotLeading, gotFollowing;
+    } rows[] = {
+        {"+26 shape", float(f.shape), float(f.shape), float(lead.shape), float(follow.shape)},
+        {"+28 partner record", float(l.number), float(rect.number), float(lead.partnerRecord),
+         float(follow.partnerRecord)},
+        {"+30 partner corner", float(followAt), float(leadAt), float(lead.partnerEntry),
+         float(follow.partnerEntry)},
+        {"+32 partner side", float(follow.ownSide), 0, float(lead.partnerSide),
+         float(follow.partnerSide)},
+        {"+34 own side", 0, float(lead.partnerSide), float(lead.ownSide), float(follow.ownSide)},
+        {"+36", f.reference, f.reference, lead.referenceLength, follow.referenceLength},
+        {"+40", f.runOut, f.runOut, lead.runOutLength, follow.runOutLength},
+        {"+44 link role", 0, 1, float(lead.linkRole), float(follow.linkRole)},
+    };
+    for (const Row& r : rows) {
+      EXPECT_FLOAT_EQ(r.gotLeading, r.leading) << r.field;
+      EXPECT_FLOAT_EQ(r.gotFollowing, r.following) << r.field;
+    }
+    if (f.shot != nullptr) {
+      // The preview above the L's corners and the top of its form, with
+      // the measured number in its first field.
+      const picturetest::Pixels shot = picturetest::Load(programrun::WorkFolderOf(home_) + "/" +
+                                                         f.shot + ".png");
+      const picturetest::Pixels area =
+          picturetest::Crop(shot, platform::ui::Rect{300, 200, 480, 365});
+      EXPECT_GT(picturetest::Drawn(area), 200);
+      picturetest::ExpectLikeReference(area, (kSeams / (std::string(f.shot) + ".bmp")).string(),
+                                       100);
+    }
+    const auto built = GeneratedGeometry(all);
+    for (int16_t size : {1, 2, 3}) {
+      if (!f.seen) break;
+      EXPECT_NE(built.count(size) ? built.at(size) : std::multiset<std::vector<float>>{},
+                baselines[f.codes][size])
+          << "nothing rebuilt in size " << size;
+    }
+  }
+  std::error_code ec;
+  EXPECT_EQ(fs::file_size(programrun::SettingsFolderOf(home_) + "/$$nufit.par", ec), 4u)
+      << "the seam fit's distance file";
 }
 
 }  // namespace

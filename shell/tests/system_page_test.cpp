@@ -575,7 +575,6 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"print view", 1, 17, 2},
       {"grading status", 2, 9, 1},
       {"menu-screen editor", 7, 11, 1},
-      {"seam-allowance fit", 8, 17, 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,86 @@
+// Shared fixture of the fit tests (the fit corners and the seam fit): the
+// scripted picks, the boxes and messages shown (boxes answer `yes_`), the
+// previews drawn, and shape builders that only note where they were asked
+// to build.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "display/panel_dialog.h"
+#include "seams/seam_corner.h"
+#include "seams/seam_input.h"
+#include "seams/seam_record.h"
+#include "seams/seam_shape.h"
+#include "seams/tests/seam_fixture.h"
+#include "seams/tests/seam_script.h"
+
+namespace seamtest {
+
+inline std::vector<std::string>& Shown() {
+  static std::vector<std::string> shown;
+  return shown;
+}
+
+class FitTest : public SeamTest {
+ protected:
+  void SetUp() override {
+    SeamTest::SetUp();
+    ScriptHooksInstall();
+    seams::SeamInputHooks h = seams::SeamInput();
+    h.box = [this](const char* key, int16_t, bool question) {
+      Shown().emplace_back(key);
+      return question ? yes_ : true;
+    };
+    h.previewDraw = [this](store::ValueHandle v, int16_t colour) { drawn_.emplace_back(v, colour); };
+    seams::SeamInputHooksSet(h);
+    Shown().clear();
+    seams::SeamMessageHandlerSet([](const char* key) { Shown().emplace_back(key); });
+    display::PanelDialogScriptReset();
+    for (int16_t shape = 1; shape <= seams::kSeamShapesMax; ++shape)
+      *seams::SeamShapeBuilderOf(shape) = [this](int16_t, int16_t size, int16_t entry,
+                                                 int16_t record) {
+        built_.push_back({size, entry, record});
+        return int16_t{0};
+      };
+  }
+  void TearDown() override {
+    seams::SeamShapeBuildersReset();
+    seams::SeamMessageHandlerSet(nullptr);
+    display::PanelDialogScriptReset();
+    SeamTest::TearDown();
+  }
+
+  // A pick of line `e` at fraction t from its start.
+  static store::ValueHandle PickAlong(int16_t e, float t) {
+    const auto [a, b] = LineEnds(e);
+    return geometry::ElementRefValueMake(1, 0, e, a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
+  }
+
+  static seams::SeamAllowanceRecord Record(int16_t record) {
+    seams::SeamAllowanceRecord r;
+    EXPECT_TRUE(seams::SeamRecordRead(record, r));
+    return r;
+  }
+
+  // A corner line from `a` to `b` at corner `corner` of the record.
+  static void CornerLineAdd(int16_t record, int corner, PointF a, PointF b) {
+    const int16_t line = Line(a, b);
+    seams::EntryOwnerWrite(line, seams::kOwnerCodeSeam, record, -1);
+    seams::SeamAllowanceRecord r = Record(record);
+    r.cornerLine[corner] = line;
+    ASSERT_TRUE(seams::SeamRecordWrite(record, r));
+  }
+
+  struct Built {
+    int16_t size, entry, record;
+  };
+  std::vector<Built> built_;
+  std::vector<std::pair<store::ValueHandle, int16_t>> drawn_;
+  bool yes_ = true;
+};
+
+}  // namespace seamtest
