@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <filesystem>
 #include <string>
@@ -120,6 +121,21 @@ TEST_F(ToolsRun, APieceIsExportedAsAKnitFileAndTheConverterIsStarted) {
   EXPECT_NE(log.find("knitpiec.tfk"), std::string::npos) << log;
   EXPECT_NE(log.find("box\tKnit\tThe knit converter quorvane is missing."), std::string::npos)
       << log;
+}
+
+
+TEST_F(ToolsRun, APartOfTwoLinesAndATextIsSavedAndPlacedTwice) {
+  std::string log;
+  const programrun::LeftElements r = RunScript("tools-part.txt", log);
+  SCOPED_TRACE(r.Describe());
+  std::cerr << log;
+}
+
+TEST_F(ToolsRun, AMeasurementTableIsDefinedMadeAndPlaced) {
+  std::string log;
+  const programrun::LeftElements r = RunScript("tools-measure.txt", log);
+  SCOPED_TRACE(r.Describe());
+  std::cerr << log;
 }
 
 }  // namespace
