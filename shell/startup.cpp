@@ -73,6 +73,7 @@
 #include "files/file_ops.h"
 #include "files/file_utility.h"
 #include "shell/file_utility_screen.h"
+#include "shell/tool_files_screen.h"
 #include "files/interface_file.h"
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
@@ -1021,6 +1022,7 @@ void ShellHandlersSet(bool on) {
          : editing::PieceToolHooks{});
   display::RulerHooksSet(on ? RulerHooksMake() : display::RulerHooks{});
   files::KnitHooksSet(on ? KnitHooksMake() : files::KnitHooks{});
+  ToolFilesHooksSet(on);
 }
 
 int16_t SessionStart() {

@@ -39,11 +39,54 @@ class ToolsRun : public programrun::ProgramRunTest {
     log = out.log;
     programrun::LeftElements run;
     if (!programrun::WorkFileLeftOpen(folders_.home)) return run;
+    raw_.clear();
     programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
       run.all.push_back(programrun::LeftElementRead(n, kind, sc));
+      Raw r{kind, {}, std::vector<float>(sc.rec, sc.rec + 64),
+            std::vector<int16_t>(sc.aux, sc.aux + 160)};
+      std::copy(sc.attrs, sc.attrs + store::kAttrCount, r.attrs);
+      raw_.push_back(std::move(r));
     });
     programrun::WorkFileLeftClose(folders_.home);
     return run;
+  }
+
+  // Every live element as stored: kind, attribute block, geometry, counts.
+  struct Raw {
+    int16_t kind = 0;
+    int16_t attrs[store::kAttrCount] = {};
+    std::vector<float> rec;
+    std::vector<int16_t> aux;
+    std::string Text() const {
+      return std::string(reinterpret_cast<const char*>(aux.data() + 5), size_t(aux[4]));
+    }
+  };
+  std::vector<Raw> raw_;
+
+  // The bytes of the file of that name written anywhere under the home.
+  std::vector<uint8_t> FileBytes(const std::string& name) const {
+    for (const auto& f : fs::recursive_directory_iterator(folders_.home)) {
+      if (f.path().filename() != name) continue;
+      std::ifstream in(f.path(), std::ios::binary);
+      return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+    return {};
+  }
+};
+
+// Little-endian words and reals, as a part file holds them.
+struct Bytes {
+  std::vector<uint8_t> b;
+  Bytes& S(int16_t v) {
+    b.push_back(uint8_t(v & 0xFF));
+    b.push_back(uint8_t((uint16_t(v) >> 8) & 0xFF));
+    return *this;
+  }
+  Bytes& F(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t((u >> (8 * i)) & 0xFF));
+    return *this;
   }
 };
 
@@ -120,6 +163,94 @@ TEST_F(ToolsRun, APieceIsExportedAsAKnitFileAndTheConverterIsStarted) {
   EXPECT_NE(log.find("knitpiec.tfk"), std::string::npos) << log;
   EXPECT_NE(log.find("box\tKnit\tThe knit converter quorvane is missing."), std::string::npos)
       << log;
+}
+
+
+// A part of two lines and a text: its file against a reference made from
+// the elements as the work file holds them, and two placements each of
+// their own group.
+TEST_F(ToolsRun, APartOfTwoLinesAndATextIsSavedAndPlacedTwice) {
+  std::string log;
+  const programrun::LeftElements r = RunScript("tools-part.txt", log);
+  SCOPED_TRACE(r.Describe());
+  ASSERT_NE(log.find("box\tPart library\tThe part was saved as"), std::string::npos) << log;
+  ASSERT_EQ(raw_.size(), 9u) << "three drawn, twice three placed";
+  // The drawn ones, in the order they were picked: the two lines, the text.
+  std::vector<const Raw*> picked;
+  for (const Raw& e : raw_)
+    if (e.kind == store::kKindLine && e.rec[0] < 11 && e.rec[2] < 11) picked.push_back(&e);
+  for (const Raw& e : raw_)
+    if (e.kind == store::kKindText && e.rec[0] < 11) picked.push_back(&e);
+  ASSERT_EQ(picked.size(), 3u);
+  Bytes ref;
+  ref.S(3).F(0).F(0);
+  for (const Raw* e : picked) {
+    const bool text = e->kind == store::kKindText;
+    ref.S(e->kind).S(text ? e->aux[4] : 2);
+    for (int16_t a : e->attrs) ref.S(a);
+    for (int k = 0; k < (text ? 9 : 4); ++k) ref.F(e->rec[size_t(k)]);
+    if (!text) continue;
+    for (int k = 0; k < 5; ++k) ref.S(e->aux[size_t(k)]);
+    const std::string t = e->Text();
+    EXPECT_EQ(t, "POCKET");
+    for (char c : t) ref.b.push_back(uint8_t(c));
+    ref.b.resize(ref.b.size() + size_t(((t.size() + 10) / 2 + 1) * 2 - (t.size() + 10)), 0);
+  }
+  EXPECT_EQ(FileBytes("pocket1.pbu"), ref.b);
+  // Placed at (30,0) and (60,0): moved copies, each placement its own group.
+  std::vector<int16_t> groups;
+  for (float x : {30.0f, 60.0f}) {
+    const programrun::LeftElement* a = r.Line(x, 0, x + 10, 0);
+    const programrun::LeftElement* b = r.Line(x + 10, 0, x + 10, 5);
+    ASSERT_NE(a, nullptr) << x;
+    ASSERT_NE(b, nullptr) << x;
+    const Raw& ra = raw_[size_t(a - r.all.data())];
+    const Raw& rb = raw_[size_t(b - r.all.data())];
+    EXPECT_EQ(ra.attrs[store::kAttrGroup], rb.attrs[store::kAttrGroup]);
+    groups.push_back(ra.attrs[store::kAttrGroup]);
+  }
+  EXPECT_NE(groups[0], groups[1]);
+  EXPECT_NE(groups[0], picked[0]->attrs[store::kAttrGroup]);
+  int texts = 0;
+  for (const Raw& e : raw_)
+    if (e.kind == store::kKindText && e.Text() == "POCKET") ++texts;
+  EXPECT_EQ(texts, 3);
+  EXPECT_NE(log.find("Place the part here?\tOK"), std::string::npos) << log;
+}
+
+// A measurement table defined through its two forms, made on a line with
+// two points, a number and a text, and placed as texts and rules.
+TEST_F(ToolsRun, AMeasurementTableIsDefinedMadeAndPlaced) {
+  std::string log;
+  const programrun::LeftElements r = RunScript("tools-measure.txt", log);
+  SCOPED_TRACE(r.Describe());
+  EXPECT_EQ(FileBytes("#shirt.hyo").size(), 1476u);
+  std::vector<std::string> texts;
+  for (const Raw& e : raw_)
+    if (e.kind == store::kKindText) {
+      texts.push_back(e.Text());
+      // Five rows in a box 100 by 30: the height is 0.7 of a row.
+      EXPECT_NEAR(e.rec[2], 4.2f, 1e-3) << texts.back();
+      EXPECT_EQ(e.aux[3], 2) << "vertically centred";
+    }
+  ASSERT_EQ(texts.size(), 10u);
+  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 8),
+            (std::vector<std::string>{"Distance", "5", "Length", "10", "Ease", "2", "Style",
+                                      "Front"}));
+  EXPECT_EQ(texts[8], "Date");
+  ASSERT_EQ(texts[9].size(), 10u);
+  EXPECT_EQ(texts[9][4], '-');
+  EXPECT_EQ(texts[9][7], '-');
+  // Six rules across the box, three down: left, after the labels, right.
+  for (int i = 0; i <= 5; ++i) {
+    const float y = -10.0f - 6.0f * float(i);
+    EXPECT_NE(r.Line(0, y, 100, y), nullptr) << y;
+  }
+  EXPECT_NE(r.Line(0, -40, 0, -10), nullptr);
+  EXPECT_NE(r.Line(100, -40, 100, -10), nullptr);
+  int lines = 0;
+  for (const Raw& e : raw_) lines += e.kind == store::kKindLine ? 1 : 0;
+  EXPECT_EQ(lines, 1 + 6 + 3) << "the fixture's line and the rules";
 }
 
 }  // namespace
