@@ -16,6 +16,7 @@
 #include "drafting/design_input.h"
 #include "drafting/tests/block_test_support.h"
 #include "geometry/value_constructors.h"
+#include "store/environment_settings.h"
 #include "store/value_heap.h"
 
 namespace {
@@ -106,10 +107,15 @@ TEST_F(Bodice, ShoulderUnderarmAndSideLevelCases) {
 }
 
 // Type 1 laid out: the front as drafted, the back mirrored at x = 100; the
-// named areas frame the parts where they lie.
+// named areas frame the parts where they lie, 100 drawing units apart
+// whatever the unit (millimetres here: margins of 8 mm are 80 units).
 TEST_F(Bodice, Type1LaidOutWithItsAreas) {
   drafting::BlockParams().s[5] = 2;
-  ASSERT_EQ(drafting::BodiceBlockBuild(1), 0);
+  store::Environment().unitSystem = 2;
+  store::EnvironmentDerivedUpdate();
+  const int16_t built = drafting::BodiceBlockBuild(1);
+  store::EnvironmentSettingsReset();
+  ASSERT_EQ(built, 0);
   const std::vector<Seg> lines = Lines();
   EXPECT_EQ(lines.size(), 12u) << "six lines a side";
   EXPECT_TRUE(Has(lines, {0, 0, 0, 34})) << "front centre";
@@ -119,11 +125,11 @@ TEST_F(Bodice, Type1LaidOutWithItsAreas) {
   float box[4] = {};
   char front[13] = "blkfr", back[13] = "blkbk";
   ASSERT_EQ(display::AreaTableAccess(1, back, nullptr, nullptr, box), 0);
-  EXPECT_NEAR(box[0], 100 - 23 - 8, 1e-3);
-  EXPECT_NEAR(box[2], 100 + 8, 1e-3);
+  EXPECT_NEAR(box[0], 100 - 23 - 80, 1e-3);
+  EXPECT_NEAR(box[2], 100 + 80, 1e-3);
   ASSERT_EQ(display::AreaTableAccess(1, front, nullptr, nullptr, box), 0);
-  EXPECT_NEAR(box[0], -8, 1e-3);
-  EXPECT_NEAR(box[3], 42 + 8, 1e-3);
+  EXPECT_NEAR(box[0], -80, 1e-3);
+  EXPECT_NEAR(box[3], 42 + 80, 1e-3);
 }
 
 // Type 4: the front's dart from P5 down the side to the waist; a front
