@@ -132,6 +132,25 @@ TEST_F(Sleeve, BalancingStopsAfterItsPasses) {
   EXPECT_NEAR(caps[0].end.y, caps[1].end.y, 1e-3);
 }
 
+// Cap mode 2: each half keeps the cap height and is fitted by its width;
+// the widths found are written back.
+TEST_F(Sleeve, HalvesFittedByWidth) {
+  drafting::BlockTemplateParams& p = drafting::BlockParams();
+  p.s[3] = 2;
+  p.f[17] = 12;
+  p.f[24] = 20;
+  p.f[25] = 24;
+  ASSERT_EQ(Build(), 0);
+  const std::vector<Cap> caps = Caps();
+  ASSERT_EQ(caps.size(), 2u);
+  EXPECT_NEAR(caps[0].length, 20, 0.06);
+  EXPECT_NEAR(caps[1].length, 24, 0.06);
+  for (const Cap& c : caps) EXPECT_NEAR(c.end.y, 38, 1e-3) << "the cap height kept";
+  EXPECT_NEAR(p.f[15], 100 - caps[0].end.x, 1e-3);
+  EXPECT_NEAR(p.f[16], caps[1].end.x - 100, 1e-3);
+  EXPECT_GT(p.f[16], p.f[15]) << "the longer armhole, the wider half";
+}
+
 // A missing cap template leaves that half without a cap; the lines are
 // drawn.
 TEST_F(Sleeve, MissingTemplateLeavesTheHalfWithoutACap) {
