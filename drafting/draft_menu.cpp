@@ -9,7 +9,9 @@
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "drafting/block_kit.h"
+#include "drafting/block_pants.h"
 #include "drafting/block_params.h"
+#include "drafting/block_skirt.h"
 #include "drafting/curve_template.h"
 #include "drafting/curve_template_choose.h"
 #include "drafting/curve_template_input.h"
@@ -314,11 +316,17 @@ int16_t BlockRun(int16_t family, int16_t variant) {
   ValueHandle point, picked;
   int16_t result = BlockMeasureForm(family, variant, point, picked);
   if (result == 0) {
-    // The measurements are kept; drafting the block itself comes with the
-    // block builders.
-    store::NotAvailableTell();
-    BlockElementList(3, {});
-    result = 1;
+    switch (family) {
+      case 4: result = SkirtBlockBuild(); break;
+      case 5: result = PantsBlockBuild(); break;
+      default:
+        // The measurements are kept; this block is not drafted yet.
+        store::NotAvailableTell();
+        result = 1;
+        break;
+    }
+    // An abandoned block leaves nothing behind.
+    if (result != 0) BlockElementList(3, {});
   }
   store::PieceExtent(1);
   display::ViewLayoutArrange(1);
