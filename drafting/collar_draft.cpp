@@ -269,19 +269,9 @@ int16_t CollarDraftRun(ValueHandle neckline, ValueHandle front, ValueHandle poin
       const auto show = [&] { ToolPreviewDraw(c.partial, 5); };
       show();
       for (;;) {
-        p.s[0] = 0;
-        const int16_t answer =
-            session.FormRun("sys$teri ", p.k, kCollarDraftValues, p.s, kCollarDraftShorts);
-        if (answer == kToolRestart) {
-          zoom = true;
-          break;
-        }
+        const int16_t answer = session.FormAsk("sys$teri ", p.k, kCollarDraftValues, p.s,
+                                               kCollarDraftShorts, show, zoom);
         if (answer == kToolCommandDone) break;
-        if (answer == kToolRedraw) {
-          display::ViewRedraw(1, 0, nullptr, 0.0f);
-          show();
-          continue;
-        }
         if (answer == 3 || answer < 1) break;
         if (answer == 1 && c.status != 0) {
           // Nothing whole to take until the values give the crossings.

@@ -89,6 +89,22 @@ int16_t DraftToolSession::FormRun(const char* form, float* numbers, int16_t numb
   return answer;
 }
 
+int16_t DraftToolSession::FormAsk(const char* form, float* numbers, int16_t numberCount,
+                                  int16_t* shorts, int16_t shortCount,
+                                  const std::function<void()>& show, bool& restart) {
+  for (;;) {
+    shorts[0] = 0;
+    const int16_t answer = FormRun(form, numbers, numberCount, shorts, shortCount);
+    if (answer == kToolRedraw) {
+      display::ViewRedraw(1, 0, nullptr, 0.0f);
+      show();
+      continue;
+    }
+    restart = answer == kToolRestart;
+    return restart ? kToolCommandDone : answer;
+  }
+}
+
 void ToolPreviewDraw(store::ValueHandle list, int16_t colour) {
   display::ValueHighlight(3, list, colour);
 }

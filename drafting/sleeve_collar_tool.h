@@ -53,6 +53,12 @@ class DraftToolSession {
   // out.
   int16_t FormRun(const char* form, float* numbers, int16_t numberCount, int16_t* shorts,
                   int16_t shortCount);
+  // FormRun with the button field (shorts[0]) cleared first and answers
+  // -99 taken here: the views redrawn, `show` draws the construction again
+  // and the form runs again. restart is set for -13; both -13 and a
+  // command carried out come back as kToolCommandDone (draw anew).
+  int16_t FormAsk(const char* form, float* numbers, int16_t numberCount, int16_t* shorts,
+                  int16_t shortCount, const std::function<void()>& show, bool& restart);
   // The drawing colour the tool started with.
   int16_t Colour() const { return colour_; }
 

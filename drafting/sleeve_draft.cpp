@@ -203,18 +203,9 @@ int16_t SleeveDraftRun(const ValueHandle* values) {
       };
       show();
       for (;;) {
-        shorts[0] = 0;
-        const int16_t answer = session.FormRun("sys$sode ", p.m, kSleeveDraftValues, shorts, 2);
-        if (answer == kToolRestart) {
-          zoom = true;
-          break;
-        }
+        const int16_t answer =
+            session.FormAsk("sys$sode ", p.m, kSleeveDraftValues, shorts, 2, show, zoom);
         if (answer == kToolCommandDone) break;
-        if (answer == kToolRedraw) {
-          display::ViewRedraw(1, 0, nullptr, 0.0f);
-          show();
-          continue;
-        }
         if (shorts[0] == 0 || shorts[0] == 3 || answer < 1) break;
         if (answer == 1) {
           ToolPieceStore(pieces.upper, session.Colour());
