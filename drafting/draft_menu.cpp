@@ -11,7 +11,9 @@
 #include "drafting/block_bodice.h"
 #include "drafting/block_collar.h"
 #include "drafting/block_kit.h"
+#include "drafting/block_pants.h"
 #include "drafting/block_params.h"
+#include "drafting/block_skirt.h"
 #include "drafting/block_sleeve.h"
 #include "drafting/curve_template.h"
 #include "drafting/curve_template_choose.h"
@@ -323,8 +325,10 @@ int16_t BlockRun(int16_t family, int16_t variant) {
         break;
       case 2: result = SleeveBlockBuild(point); break;
       case 3: result = CollarBlockBuild(point, picked); break;
+      case 4: result = SkirtBlockBuild(); break;
+      case 5: result = PantsBlockBuild(); break;
       default:
-        // The measurements are kept; this block is not drafted yet.
+        // No other family exists: nothing is drafted.
         store::NotAvailableTell();
         result = 1;
         break;

@@ -53,6 +53,7 @@
 #include "display/ruler.h"
 #include "drafting/design_input.h"
 #include "drafting/point_list_edit.h"
+#include "drafting/sleeve_collar_tool.h"
 #include "editing/element_transform.h"
 #include "editing/group_links.h"
 #include "editing/mouse_drag.h"
@@ -894,6 +895,11 @@ void ShellHandlersSet(bool on) {
   drafting::DesignInputHooksSet(on ? DesignInputMake() : drafting::DesignInputHooks{});
   drafting::CurveTemplateHooksSet(on ? CurveTemplateInputMake()
                                     : drafting::CurveTemplateHooks{});
+  drafting::DraftToolHooksSet(
+      on ? drafting::DraftToolHooks{[](int16_t mode) { ViewSizeBarSet(mode); },
+                                    [](int16_t mode) { ToolbarRun(mode, 0, 0); },
+                                    [](int16_t level) { CommandReaderState(5, level); }}
+         : drafting::DraftToolHooks{});
   notches::MarkDisplayRegister(on);
   notches::NotchListPointAskSet(
       on ? +[](const char* prompt) { return InputStepPoint(0, 1, prompt); }

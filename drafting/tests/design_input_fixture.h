@@ -4,6 +4,8 @@
 // were shown.
 #pragma once
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,6 +36,12 @@ inline store::ValueHandle StoreValuesAsElements(store::ValueHandle values) {
   store::ValueHandle refs = store::ValueEmpty();
   for (const store::ValueHandle& v : store::ValueListHandles(values)) {
     geometry::ValueGeom g = geometry::ValueGeomGet(v);
+    if (g.kind == store::kValueLine) {
+      // A line element holds its two ends.
+      const geometry::LineRec l = g.line();
+      const float ends[4] = {l.x, l.y, l.x + l.ux * l.length, l.y + l.uy * l.length};
+      std::copy(ends, ends + 4, g.coords.begin());
+    }
     const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
     int16_t n = 0;
     store::ElementStore(1, g.kind, attrs, g.coords.data(), g.info.data(), &n);

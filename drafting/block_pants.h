@@ -1,0 +1,13 @@
+// The pants block: front and back drafted straight from the measurements,
+// the back mirrored beside the front, and a waistband frame above the
+// front.
+#pragma once
+
+#include <cstdint>
+
+namespace drafting {
+
+// Always drafts; 0.
+int16_t PantsBlockBuild();
+
+}  // namespace drafting

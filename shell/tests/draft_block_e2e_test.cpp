@@ -1,0 +1,187 @@
+// End-to-end runs of the skirt and pants blocks, the two-piece sleeve and
+// the collar on a neckline: each script of drafting/tests/e2e/block_*.txt
+// runs its command by the typed name from fixed settings (the block's
+// parameter file written by the test, the tools' forms taken as they come
+// or with one choice clicked), and the elements the run left are compared
+// with a golden list (drafting/tests/e2e/block_*.golden: kinds and points
+// within 0.001).
+//
+// QUELMAR_GOLDEN_WRITE=1 writes the golden lists from the runs instead;
+// written lists are checked by hand against the construction before they
+// are kept.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/tests/left_elements.h"
+#include "shell/tests/program_run.h"
+#include "store/le_codec.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScripts =
+    fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "drafting/tests/e2e";
+
+using Element = programrun::LeftElement;
+using WorkRun = programrun::LeftElements;
+
+// One element as the golden list spells it: its kind word and numbers.
+struct GoldenEntry {
+  std::string kind;
+  std::vector<float> numbers;
+};
+
+GoldenEntry EntryOf(const Element& e) {
+  GoldenEntry g;
+  if (e.kind == store::kKindLine) {
+    g.kind = "line";
+    g.numbers = {e.x(0), e.y(0), e.x(1), e.y(1)};
+  } else if (e.kind == store::kKindArc) {
+    g.kind = "arc";
+    g.numbers.assign(e.rec.begin(), e.rec.begin() + 5);
+  } else if (e.kind == store::kKindCurve) {
+    g.kind = "curve";
+    for (int i = 0; i < e.count; ++i) {
+      g.numbers.push_back(e.x(i));
+      g.numbers.push_back(e.y(i));
+    }
+  } else {
+    g.kind = "kind" + std::to_string(e.kind);
+  }
+  return g;
+}
+
+std::vector<GoldenEntry> GoldenRead(const fs::path& file) {
+  std::vector<GoldenEntry> out;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream s(line);
+    GoldenEntry g;
+    s >> g.kind;
+    float v = 0;
+    while (s >> v) g.numbers.push_back(v);
+    out.push_back(g);
+  }
+  return out;
+}
+
+bool Same(const GoldenEntry& a, const GoldenEntry& b) {
+  if (a.kind != b.kind || a.numbers.size() != b.numbers.size()) return false;
+  const auto near = [&](size_t i, size_t j) {
+    return std::fabs(a.numbers[i] - b.numbers[j]) <= 0.001f;
+  };
+  bool forward = true;
+  for (size_t i = 0; i < a.numbers.size() && forward; ++i) forward = near(i, i);
+  if (forward || a.kind != "line") return forward;
+  // A line either way round.
+  return near(0, 2) && near(1, 3) && near(2, 0) && near(3, 1);
+}
+
+class DraftBlockRun : public programrun::ProgramRunTest {
+ protected:
+  DraftBlockRun() : ProgramRunTest("blk") {}
+
+  fs::path Settings() const { return programrun::SettingsFolderOf(folders_.home); }
+
+  // A block's parameter file: the floats given, blank names, the shorts
+  // given (s0, s1 the size digits 0).
+  void BlockFileWrite(const char* name, const std::vector<float>& f,
+                      const std::vector<std::pair<int, int16_t>>& s) {
+    std::vector<uint8_t> b(238, 0);
+    for (size_t i = 0; i < f.size(); ++i) store::LeFloatPut(b.data() + 4 * i, f[i]);
+    for (int i = 0; i < 80; ++i) b[128 + i] = ' ';
+    for (const auto& [k, v] : s) store::LeShortPut(b.data() + 208 + 2 * k, v);
+    fs::create_directories(Settings());
+    std::ofstream(Settings() / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  }
+
+  // Runs the script and compares what it left with the golden list.
+  void RunAndCompare(const std::string& script, const std::string& golden) {
+    const WorkRun r = ScriptRunElements(kScripts / script);
+    SCOPED_TRACE(r.Describe());
+    const fs::path file = kScripts / golden;
+    if (const char* w = std::getenv("QUELMAR_GOLDEN_WRITE"); w && std::string(w) == "1") {
+      std::ofstream out(file);
+      out << "# " << golden << ": kind, then the points (an arc: centre, radius, angles)\n";
+      out << std::fixed << std::setprecision(4);
+      for (const Element& e : r.all) {
+        const GoldenEntry g = EntryOf(e);
+        out << g.kind;
+        for (float v : g.numbers) out << ' ' << v;
+        out << '\n';
+      }
+      return;
+    }
+    const std::vector<GoldenEntry> want = GoldenRead(file);
+    ASSERT_FALSE(want.empty()) << file;
+    std::vector<GoldenEntry> left;
+    for (const Element& e : r.all) left.push_back(EntryOf(e));
+    EXPECT_EQ(left.size(), want.size()) << "elements stored";
+    for (const GoldenEntry& g : want) {
+      bool found = false;
+      for (size_t i = 0; i < left.size() && !found; ++i)
+        if (Same(g, left[i])) {
+          found = true;
+          left.erase(left.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+      std::ostringstream text;
+      for (float v : g.numbers) text << ' ' << v;
+      EXPECT_TRUE(found) << "missing: " << g.kind << text.str();
+    }
+  }
+};
+
+// The skirt's measurements: waist 70, base 96, hem 100, length 60, top 18
+// above the base, side rise 1, back drop 1, ease 2, darts 8 in total, the
+// circular skirt's angle 90, band 3 high with 4 overlap; s6 the style, s9
+// the darts (3: two darts).
+std::vector<float> SkirtValues() { return {70, 96, 100, 60, 18, 1, 1, 2, 8, 90, 3, 4}; }
+
+// Each run in folders of its own: a run's work file stays behind it.
+TEST_F(DraftBlockRun, SkirtStraightWithTwoDarts) {
+  BlockFileWrite("tmpskart.par", SkirtValues(), {{6, 1}, {9, 3}});
+  RunAndCompare("block_skirt.txt", "block_skirt1.golden");
+}
+
+TEST_F(DraftBlockRun, SkirtWidenedHem) {
+  BlockFileWrite("tmpskart.par", SkirtValues(), {{6, 2}, {9, 3}});
+  RunAndCompare("block_skirt.txt", "block_skirt2.golden");
+}
+
+TEST_F(DraftBlockRun, SkirtCircular) {
+  BlockFileWrite("tmpskart.par", SkirtValues(), {{6, 3}, {9, 3}});
+  RunAndCompare("block_skirt.txt", "block_skirt3.golden");
+}
+
+TEST_F(DraftBlockRun, Pants) {
+  BlockFileWrite("tmppant.par", {68, 96, 40, 44, 100, 24, 6, 4, 50, 1, 2, 3, 4}, {});
+  RunAndCompare("block_pants.txt", "block_pants.golden");
+}
+
+TEST_F(DraftBlockRun, TwoPieceSleeveAsLines) {
+  RunAndCompare("block_sleeve_lines.txt", "block_sleeve_lines.golden");
+}
+
+TEST_F(DraftBlockRun, TwoPieceSleeveAsCurves) {
+  RunAndCompare("block_sleeve_curves.txt", "block_sleeve_curves.golden");
+}
+
+TEST_F(DraftBlockRun, CollarOnANeckline) {
+  RunAndCompare("block_collar_draft.txt", "block_collar_draft.golden");
+}
+
+}  // namespace
+}  // namespace shell
