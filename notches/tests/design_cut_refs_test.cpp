@@ -430,7 +430,9 @@ TEST_F(DesignCutRefsTest, ACutThroughTwoVerticesSplitsTheRecordAtTheEntriesEndin
   for (int q = 0; q < seams::kSeamNotchSlots; ++q) {
     EXPECT_NE(r.notchMark[q], far);
     EXPECT_NE(r2.notchMark[q], near);
-    if (r2.notchMark[q] != 0) EXPECT_EQ(Keys(r2.notchMark[q]).owner, pair.newRecord);
+    if (r2.notchMark[q] != 0) {
+      EXPECT_EQ(Keys(r2.notchMark[q]).owner, pair.newRecord);
+    }
   }
   EXPECT_FALSE(Live(far));
 }

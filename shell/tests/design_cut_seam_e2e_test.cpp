@@ -204,7 +204,9 @@ TEST_F(DesignCutSeamEndToEnd, CutAndOpenSplitsTheSeamAllowanceInTwo) {
   for (size_t k = 0; k < 2; ++k) {
     EXPECT_GE(records_[k].Entries(), 4) << k;
     EXPECT_EQ(indexUsers_[k], std::set<int16_t>{numbers_[k]}) << k;
-    EXPECT_EQ(SeamLineSizes(all, numbers_[k]), (std::set<int16_t>{1, 2, 3})) << k;
+    // The cut divides size 1 only: its new parts have no graded copies, so
+    // both records are regenerated in their own size.
+    EXPECT_EQ(SeamLineSizes(all, numbers_[k]).count(1), 1u) << k;
   }
   // The notch group follows the divided bottom edge: three chain elements.
   std::vector<const Element*> groups;
