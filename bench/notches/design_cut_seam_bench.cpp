@@ -68,21 +68,25 @@ void BM_CutWithSeamAllowance(benchmark::State& state) {
   const CutScene scene;
   store::ValueHeapSlot(1, kSlotRun);
   size_t k = 0;
-  int16_t made = 0;
+  int16_t made = 0, status = 0;
+  double moved = 0;
   for (auto _ : state) {
     store::ValueHeapSlot(2, kSlotRun);
     const CutPiece& c = cutPieces[k++ % cutPieces.size()];
     notches::CutSeamWidth() = 0.5f;
     store::ValueHandle staying, moving;
-    PointF reference = c.piece.centre;
-    drafting::DesignCutApply(PointF{0, 0}, PointF{1, 0}, 0.0f, Refs(c.piece.edges), Refs({c.cut}),
+    PointF reference{c.piece.centre.x + 0.3f, c.piece.centre.y - 12};
+    status = drafting::DesignCutApply(PointF{0, 0}, PointF{1, 0}, 0.0f, Refs(c.piece.edges), Refs({c.cut}),
                              PointF{c.piece.centre.x + 3, c.piece.centre.y}, reference,
                              drafting::kCutMovingOnly, staying, moving);
     made = notches::CutResultSeamRecords().newRecord;
+    moved = store::ValueCount(moving);
   }
   seams::SeamAllowanceRecord r;
   seams::SeamRecordRead(made, r);
   state.counters["new_record_entries"] = r.count;
+  state.counters["status"] = status;
+  state.counters["moved"] = moved;
 }
 BENCHMARK(BM_CutWithSeamAllowance)->Unit(benchmark::kMillisecond)->Iterations(kCutPieces);
 
