@@ -6,7 +6,8 @@
 
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
-#include "notches/design_cut_refs_standin.h"
+#include "notches/design_cut_follow.h"
+#include "notches/follow_log.h"
 #include "notches/follow_merge.h"
 #include "notches/follow_reshape.h"
 #include "notches/follow_split.h"
@@ -197,9 +198,16 @@ int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list) {
       }
       if (n > 0) DeleteFollowRun(n, users, list);
       break;
+    case 5:
+    case 6:
+      // A design cut divided the snapshot's element (its parts listed) or
+      // a separation copied it (old and copy listed).
+      if (items < 2 || s.count < 1) break;
+      UsersCollect(s.rows[0].element, users, kFollowUsersMax, n);
+      if (n > 0 && mode == 5) DivideFollowRun(n, users, list);
+      if (n > 0 && mode == 6) CopyFollowRun(n, users, list);
+      break;
     default:
-      // Modes 5 and 6 (design cuts and separations) are followed by the
-      // cut's own notes (notches/design_cut_refs_standin.h).
       break;
   }
   return 0;

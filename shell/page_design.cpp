@@ -5,6 +5,7 @@
 // commands have no repeat step: a pass answers 0 for them, and without a
 // repeat step the command ends all the same.
 #include <algorithm>
+#include <array>
 
 #include "display/panels.h"
 #include "drafting/cut_open.h"
@@ -21,7 +22,7 @@
 #include "macros/macro_record_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "notches/edit_followup.h"
-#include "notches/edit_repair_standin.h"
+#include "notches/edit_repair.h"
 #include "shell/command_state.h"
 #include "shell/dispatcher.h"
 #include "shell/highlight.h"
@@ -107,9 +108,10 @@ int16_t SplitAtCutter(ValueHandle v1, ValueHandle v2) {
   // cleaned and split in batches of that many.
   for (int16_t from = 1; from <= Count(v1); from = static_cast<int16_t>(from + kCleanedRoom)) {
     const int16_t to = static_cast<int16_t>(std::min<int>(from + kCleanedRoom - 1, Count(v1)));
-    const ValueHandle cleaned = notches::PickSeamLinesDrop(store::ValueListItems(v1, from, to));
-    for (int16_t i = 1; i <= Count(cleaned); ++i) {
-      const ValueHandle e = Item(cleaned, i);
+    std::array<ValueHandle, notches::kPickDropMax> cleaned{};
+    notches::PickSeamLinesDrop(store::ValueListItems(v1, from, to), cleaned.data());
+    for (int16_t i = 0; i <= to - from; ++i) {
+      const ValueHandle e = cleaned[static_cast<size_t>(i)];
       if (e.kind != store::kValueElementRef || e.tag == 2 || !Splittable(e)) continue;
       if (!SplitOne(e, cutter)) return 0;
     }

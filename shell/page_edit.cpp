@@ -33,7 +33,7 @@
 #include "geometry/value_measure.h"
 #include "grading/graded_edit_standin.h"
 #include "notches/edit_followup.h"
-#include "notches/edit_repair_standin.h"
+#include "notches/edit_repair.h"
 #include "shell/command_table.h"
 #include "shell/dispatcher.h"
 #include "shell/highlight.h"

@@ -13,6 +13,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/bench_view_window.h"
+#include "bench/notches/followup_pattern.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/view.h"
@@ -37,107 +38,7 @@ namespace {
 
 using geometry::PointF;
 
-constexpr int kPieces = 20;
-constexpr int kEdges = 25;
-constexpr int kSizes = 20;
-// Value-heap save slots above the mark stack's depths.
-constexpr int16_t kSlotPiece = 110;
-constexpr int16_t kSlotRun = 111;
-
-struct PieceMade {
-  std::vector<int16_t> edges;  // size 1, in chain order
-  std::vector<PointF> corners;
-  int16_t record = 0;
-  int16_t group = 0;
-};
-std::vector<PieceMade> pieces;
-
-int16_t Line(PointF a, PointF b, int16_t size, int16_t master) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
-  sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
-  const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-  int16_t n = 0;
-  store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n);
-  seams::EntryOwnerWrite(n, -1, -1, master == 0 ? n : master);
-  return n;
-}
-void LineSet(int16_t n, PointF a, PointF b) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
-  sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
-  int16_t number = n;
-  store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, sc.rec, sc.aux);
-}
-store::ValueHandle Ref(int16_t n) { return geometry::ElementRefValueMake(1, 0, n, 0, 0); }
-
-// Pieces of 25 sides around circles (counter-clockwise), graded by scaling
-// about their centres; a seam allowance of width 0.5 and a notch group each.
-void PatternMake() {
-  store::WorkFilesReset();
-  store::DrawingStateInit(1);
-  store::UndoControl(store::kUndoLevelsSet, -1);
-  store::ValueHeapControl(store::kHeapCreate);
-  seams::SeamWorkReset();
-  notches::RefIndexReset();
-  display::DrawAttrsCurrent().size = 1;
-  pieces.assign(kPieces, {});
-  // Each piece's temporary values go again before the next.
-  store::ValueHeapSlot(1, kSlotPiece);
-  for (int p = 0; p < kPieces; ++p) {
-    store::ValueHeapSlot(2, kSlotPiece);
-    const float cx = 24.0f * (p % 5) + 12, cy = 20.0f * (p / 5) + 10;
-    PieceMade& piece = pieces[static_cast<size_t>(p)];
-    for (int16_t size = 1; size <= kSizes; ++size) {
-      const float r = 7.0f + 0.1f * (size - 1);
-      for (int i = 0; i < kEdges; ++i) {
-        const double a1 = 2 * M_PI * i / kEdges, a2 = 2 * M_PI * (i + 1) / kEdges;
-        const PointF x1{cx + r * float(std::cos(a1)), cy + r * float(std::sin(a1))};
-        const PointF x2{cx + r * float(std::cos(a2)), cy + r * float(std::sin(a2))};
-        const int16_t n = Line(x1, x2, size, size == 1 ? int16_t{0} : piece.edges[size_t(i)]);
-        if (size == 1) {
-          piece.edges.push_back(n);
-          piece.corners.push_back(x1);
-        }
-      }
-    }
-    store::ValueHandle chain = store::ValueEmpty();
-    for (int i = 0; i < 10; ++i)
-      chain =
-          store::ValueListAppend(chain, geometry::ElementRefValueMake(1, 0, piece.edges[size_t(i)],
-                                                                      piece.corners[size_t(i)].x,
-                                                                      piece.corners[size_t(i)].y));
-    notches::NotchBlockBuffer() = notches::NotchDefBlock{};
-    notches::NotchFormValues v;
-    v.floats[1] = v.floats[2] = v.floats[3] = 2;
-    v.floats[8] = 0.3f;
-    v.floats[9] = 0.5f;
-    v.shorts[0] = v.shorts[3] = v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
-    piece.group = notches::NotchSeamGroupMake(chain, geometry::PointValueMake(cx, cy), v, 1);
-    seams::SeamAllowanceRecord& rec = seams::SeamWork().record;
-    rec.Clear();
-    rec.size = 1;
-    rec.colour = 3;
-    rec.count = kEdges;
-    for (int i = 0; i < kEdges; ++i) {
-      rec.edge[i] = piece.edges[size_t(i)];
-      rec.direction[i] = 1;
-      rec.width[i][0] = rec.width[i][1] = 0.5f;
-      rec.corner[i] = seams::SeamCornerItem::Fresh();
-    }
-    seams::SeamWork().turningSense = 0;
-    for (int16_t size = 1; size <= kSizes; ++size)
-      seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
-    piece.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
-  }
-  store::ValueHeapSlot(2, kSlotPiece);
-  notches::RefIndexRebuild();
-}
-
-// The pattern in an off-screen view, closed with it.
-struct Scene {
-  benchsupport::BenchViewWindow window{"FollowBench"};
-  Scene() { PatternMake(); }
-  ~Scene() { store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem); }
-};
+using namespace followbench;
 
 void BM_FullRedraw(benchmark::State& state) {
   const Scene scene;

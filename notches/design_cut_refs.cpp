@@ -1,0 +1,372 @@
+// See design_cut_refs.h.
+#include "notches/design_cut_refs.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "display/view.h"
+#include "geometry/element_queries.h"
+#include "geometry/primitives.h"
+#include "geometry/value_access.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_cut.h"
+#include "geometry/value_measure.h"
+#include "geometry/value_queries.h"
+#include "grading/graded_variants.h"
+#include "grading/polyline_tests.h"
+#include "messages/message_text.h"
+#include "notches/cut_notes.h"
+#include "notches/follow_common.h"
+#include "notches/follow_log.h"
+#include "notches/notch_record.h"
+#include "platform/ui/dialogs.h"
+#include "seams/seam_elements.h"
+#include "seams/seam_input.h"
+#include "seams/seam_lookups.h"
+#include "seams/seam_record.h"
+#include "seams/seam_refs.h"
+#include "seams/seam_release.h"
+#include "store/drawing_attributes.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/value_lists.h"
+
+namespace notches {
+
+using geometry::PointF;
+using seams::SeamAllowanceRecord;
+using seams::SeamRef;
+using store::ValueHandle;
+
+namespace {
+
+CutRefsBoxHandler& BoxHandler() {
+  static CutRefsBoxHandler handler = nullptr;
+  return handler;
+}
+
+bool ShownBox(int16_t category, const char* key, bool okCancel) {
+  char lines[3][40] = {};
+  messages::MessageLinesGet(category, key, lines, 40);
+  auto line = [&](int i) { return std::string(lines[i], strnlen(lines[i], 40)); };
+  // A question shows its two lines apart; a notice its first line.
+  const std::string text = okCancel ? line(0) + "\n\n" + line(1) : line(0);
+  const unsigned buttons = okCancel ? platform::ui::MB_OKCANCEL | platform::ui::MB_ICONEXCLAMATION
+                                    : platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION;
+  return platform::ui::MessageBoxShow(0, text, line(2), buttons) == platform::ui::IDOK;
+}
+
+int16_t OwnerCodeOf(int16_t element) {
+  int16_t code = 0;
+  store::ElementInfoFieldIo(1, store::kInfoRead, element, store::kInfoOwnerCode, &code);
+  return code;
+}
+int16_t InfoField(int16_t element, int16_t field) {
+  int16_t v = 0;
+  store::ElementInfoFieldIo(1, store::kInfoRead, element, field, &v);
+  return v;
+}
+
+// Whether the point lies on the stored element's point list within 0.05.
+bool OnElement(int16_t element, PointF p) {
+  static std::vector<PointF> points(geometry::kElementPointListMax);
+  const int16_t n = geometry::ElementPointList(1, element, points.data());
+  return n >= 2 && grading::PolylinePointOnTest(points.data(), n, p, 0.05f) == 0;
+}
+
+// The seam-allowance records of the current size whose seam lines lie on
+// the piece's edges; stops at two.
+int FindRecords(ValueHandle piece, int16_t found[2]) {
+  int count = 0;
+  const int16_t items = store::ValueCount(piece);
+  const int16_t size = store::DrawAttrsCurrent().size;
+  for (int16_t i = 1; i <= items && count < 2; ++i) {
+    const ValueHandle item = store::ValueListItems(piece, i, i);
+    const int16_t element = seams::SeamElementOf(item);
+    if (element <= 0 || OwnerCodeOf(element) == seams::kOwnerCodeSeam) continue;
+    ValueHandle line;
+    if (seams::SeamLineOfEdge(item, geometry::ValuePickPoint(item), line) != 0) continue;
+    int16_t seam = seams::SeamElementOf(line);
+    const int16_t master = InfoField(seam, store::kInfoMaster);
+    if (master != 0 && master != seam) seam = master;
+    const int16_t record = InfoField(seam, store::kInfoOwner);
+    SeamAllowanceRecord r;
+    if (record <= 0 || !seams::SeamRecordRead(record, r) || r.size != size) continue;
+    if (count == 1 && found[0] == record) continue;
+    found[count++] = record;
+  }
+  return count;
+}
+
+void ListsClear(int16_t* slots) {
+  slots[1] = -1;  // the entry of either crossing slot: not found
+}
+
+// The start of the record's chain, 0.1 above it, and its side against the
+// cut's point list.
+int16_t ChainStart(const SeamAllowanceRecord& r, const PointF* points, int16_t pointCount,
+                   PointF& start) {
+  PointF a{}, b{};
+  if (r.Entries() > 0) FollowEnds(r.edge[0], a, b);
+  start = r.direction[0] == -1 ? b : a;
+  start.y += 0.1f;
+  return geometry::PolylineNearestSegment(points, pointCount, start);
+}
+
+// One row per type-4 notch mark of the record; `separation` reverses the
+// side of a mark lying on the path.
+void MarksNote(const SeamAllowanceRecord& r, const PointF* points, int16_t pointCount,
+               int16_t s0, int16_t side, bool separation) {
+  CutElementTableType& t = CutElementTable();
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  for (int q = 0; q < seams::kSeamNotchSlots; ++q) {
+    const int16_t mark = r.notchMark[q];
+    int16_t kind = 0;
+    if (mark <= 0 || store::ElementGet(1, mark, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
+        kind != seams::kSeamMarkKind)
+      continue;
+    seams::SeamMarkBlock m;
+    seams::SeamMarkBlockFromFloats(sc.rec, m);
+    if (m.markType != seams::kMarkTypeNotch) continue;
+    const PointF mid{(m.stroke1[0].x + m.stroke1[1].x) / 2, (m.stroke1[0].y + m.stroke1[1].y) / 2};
+    PointF e1{}, e2{};
+    FollowEnds(m.element, e1, e2);
+    CutElementRow& row = t[static_cast<size_t>(q)];
+    row[kCutElNearEnd] = FollowDistance(mid, e2) < FollowDistance(mid, e1) ? 1 : -1;
+    row[kCutElMark] = mark;
+    row[kCutElElement] = row[kCutElReplaced] = m.element;
+    row[kCutElEntry] = m.entry;
+    const int16_t sm = geometry::PolylineNearestSegment(points, pointCount, mid);
+    if (sm != 0)
+      row[kCutElFarSide] = sm != s0 ? 1 : 0;
+    else
+      row[kCutElFarSide] = (side == s0) != separation ? 1 : 0;
+  }
+}
+
+// The seam width of the new edges; an abandoned input gives 0.
+void WidthAsk() {
+  const seams::SeamInputHooks& hooks = seams::SeamInput();
+  const char* prompt = messages::MessageTextGet(messages::kCategoryQuestions, "bundan1");
+  const ValueHandle v = hooks.number ? hooks.number(prompt) : store::ValueEmpty();
+  CutSeamWidth() = store::ValueIsEmpty(v) ? 0.0f : store::ValueNumberGet(v);
+}
+
+// What both checks share once one record is found: 1 when the cut path is
+// longer than the notes hold (the user is told), else 0 with the record in
+// the work record and its graded copies turned alike.
+int16_t OneRecordTake(int16_t record, int16_t cutCount, const int16_t* cutNumbers) {
+  if (cutCount > kCutPathMax || cutCount < 0) {
+    CutRefsBox(messages::kCategoryExchange, "nucut1", false);
+    return 1;
+  }
+  seams::SeamRecordLoad(record);
+  for (int16_t i = 0; i < cutCount; ++i) grading::GradedVariantsCollect(cutNumbers[i], 0);
+  return 0;
+}
+
+void NoteFill(int16_t* note, int16_t record, int16_t cutCount, const int16_t* cutNumbers) {
+  note[0] = 1;
+  note[1] = record;
+  note[2] = cutCount;
+  for (int16_t i = 0; i < cutCount && i < kCutPathMax; ++i) note[3 + i] = cutNumbers[i];
+}
+
+}  // namespace
+
+CutSeamNoteType& CutSeamNote() {
+  static CutSeamNoteType note{};
+  return note;
+}
+SeparateSeamNoteType& SeparateSeamNote() {
+  static SeparateSeamNoteType note{};
+  return note;
+}
+CutElementTableType& CutElementTable() {
+  static CutElementTableType table{};
+  return table;
+}
+CutNotchTableType& CutNotchTable() {
+  static CutNotchTableType table{};
+  return table;
+}
+CutNotchRow* CutNotchRowOf(int16_t record, int16_t block) {
+  CutNotchTableType& t = CutNotchTable();
+  for (CutNotchRow& r : t)
+    if (r[kCutNotchInUse] == 1 && r[kCutNotchRecord] == record && r[kCutNotchBlock] == block)
+      return &r;
+  for (CutNotchRow& r : t) {
+    if (r[kCutNotchInUse] == 1) continue;
+    r[kCutNotchInUse] = 1;
+    r[kCutNotchRecord] = record;
+    r[kCutNotchBlock] = block;
+    return &r;
+  }
+  return nullptr;
+}
+float& CutSeamWidth() { return seams::SeamWork().currentSeamWidth; }
+
+void CutRefsBoxHandlerSet(CutRefsBoxHandler handler) { BoxHandler() = handler; }
+bool CutRefsBox(int16_t category, const char* key, bool okCancel) {
+  return (BoxHandler() != nullptr ? BoxHandler() : ShownBox)(category, key, okCancel);
+}
+
+int16_t CutSeamRefCheck(ValueHandle piece, int16_t cutCount, const int16_t* cutNumbers,
+                        PointF& start, const PointF* points, int16_t pointCount, int16_t side) {
+  std::vector<int> args{cutCount};
+  for (int i = 0; i < cutCount && cutNumbers != nullptr; ++i) args.push_back(cutNumbers[i]);
+  args.push_back(side);
+  FollowCallRecord("CutSeamRefCheck", std::move(args));
+  if (CutSeamRefCheckAnswer() != 0) return CutSeamRefCheckAnswer();
+
+  int16_t found[2] = {};
+  const int count = FindRecords(piece, found);
+  CutSeamNote().fill(0);
+  CutElementTable() = CutElementTableType{};
+  ListsClear(&CutSeamNote()[kCutNoteSlot1]);
+  ListsClear(&CutSeamNote()[kCutNoteSlot2]);
+  if (count >= 2) {
+    CutRefsBox(messages::kCategoryExchange, "nuerr10", false);
+    display::ViewRedraw(1, 0, nullptr, 0);
+    return 1;
+  }
+  if (count == 0) return 0;
+  CutResultSeamRecords() = CutResultSeamRecordPair{};
+  if (OneRecordTake(found[0], cutCount, cutNumbers) != 0) return 1;
+  if (std::fabs(CutSeamWidth()) < 0.01f) WidthAsk();
+  NoteFill(CutSeamNote().data(), found[0], cutCount, cutNumbers);
+  seams::SeamRecordLoad(found[0]);
+  const SeamAllowanceRecord r = seams::SeamWork().record;
+  int16_t edges[seams::kSeamEntriesMax];
+  for (int i = 0; i < r.Entries(); ++i) edges[i] = r.edge[i];
+  const int16_t result = CutEdgesRejoin(edges, static_cast<int16_t>(r.Entries()), cutNumbers,
+                                        cutCount);
+  const int16_t s0 = ChainStart(r, points, pointCount, start);
+  MarksNote(r, points, pointCount, s0, side, false);
+  return result;
+}
+
+int16_t CutSeamRefCheckAlt(ValueHandle piece, int16_t cutCount, const int16_t* cutNumbers,
+                           PointF& start, const PointF* points, int16_t pointCount, int16_t side) {
+  std::vector<int> args{cutCount};
+  for (int i = 0; i < cutCount && cutNumbers != nullptr; ++i) args.push_back(cutNumbers[i]);
+  args.push_back(side);
+  FollowCallRecord("CutSeamRefCheckAlt", std::move(args));
+  if (CutSeamRefCheckAnswer() != 0) return CutSeamRefCheckAnswer() == 1 ? 1 : 0;
+
+  int16_t found[2] = {};
+  const int count = FindRecords(piece, found);
+  SeparateSeamNote().fill(0);
+  CutElementTable() = CutElementTableType{};
+  if (count >= 2) {
+    CutRefsBox(messages::kCategoryExchange, "nuerr10", false);
+    return 1;
+  }
+  CutNotchTable() = CutNotchTableType{};
+  if (count == 0) return 0;
+  CutResultSeamRecords() = CutResultSeamRecordPair{};
+  if (OneRecordTake(found[0], cutCount, cutNumbers) != 0) return 1;
+  WidthAsk();
+  NoteFill(SeparateSeamNote().data(), found[0], cutCount, cutNumbers);
+  seams::SeamRecordLoad(found[0]);
+  const SeamAllowanceRecord r = seams::SeamWork().record;
+  SeparateSeamNote()[kSepNoteEntries] = static_cast<int16_t>(r.Entries());
+  const int16_t s0 = ChainStart(r, points, pointCount, start);
+  MarksNote(r, points, pointCount, s0, side, true);
+  return 0;
+}
+
+int16_t CutNotchRefNote(ValueHandle pair) {
+  FollowCallRecord("CutNotchRefNote", FollowListNumbers(pair));
+  const int16_t old = FollowItem(pair, 1), copy = FollowItem(pair, 2);
+  const int16_t record = InfoField(old, store::kInfoOwner);
+  NotchRecord rec;
+  if (old <= 0 || record <= 0 || FollowKind(record) != kNotchDefKind) return 1;
+  if (!NotchRecordRead(record, rec)) return 1;
+  int block = -1, field = 0, position = -1;
+  for (int b = 0; b < rec.blockCount && block < 0; ++b) {
+    const NotchDefBlock& blk = rec.blocks[b];
+    for (int k = 0; k < kNotchForwardSlots && k < blk.forwardCount && position < 0; ++k)
+      if (blk.forward[k] == old) position = k, field = kCutNotchForwardOld;
+    for (int k = 0; k < kNotchBackwardSlots && k < blk.backwardCount && position < 0; ++k)
+      if (blk.backward[k] == old) position = k, field = kCutNotchBackwardOld;
+    if (position >= 0) block = b;
+  }
+  if (block < 0) return 0;
+  CutNotchRow* row = CutNotchRowOf(record, static_cast<int16_t>(block));
+  if (row == nullptr) return 0;
+  (*row)[static_cast<size_t>(field + position)] = old;
+  (*row)[static_cast<size_t>(field + kCutNotchPositions + position)] = copy;
+  return 0;
+}
+
+int16_t CutSeamElementNote(int16_t position, int16_t element) {
+  FollowCallRecord("CutSeamElementNote", {position, element});
+  if (position < 0 || position >= kCutPathMax) return 0;
+  if (CutSeamNote()[kCutNoteActive] == 1) CutSeamNote()[kCutNoteSuccessor + position] = element;
+  if (SeparateSeamNote()[kSepNoteActive] == 1) SeparateSeamNote()[kSepNoteCopy + position] = element;
+  return 0;
+}
+
+int16_t CutEdgesRejoin(const int16_t* edges, int16_t edgeCount, const int16_t* path,
+                       int16_t pathCount) {
+  int16_t result = 0;
+  const bool active = CutSeamNote()[kCutNoteActive] == 1;
+  for (int16_t s = 1; s <= 100; ++s) {
+    for (int16_t j = 0; j < pathCount; ++j) {
+      int16_t g = 0;
+      seams::SeamSizeOfElement(s, path[j], g);
+      if (g == 0) break;
+      PointF g1{}, g2{};
+      FollowEnds(g, g1, g2);
+      for (int16_t k = 0; k < edgeCount; ++k) {
+        int16_t e = 0;
+        seams::SeamSizeOfElement(s, edges[k], e);
+        if (e == 0) continue;
+        if (e != edges[k] && active) {
+          ValueHandle line;
+          if (seams::SeamLineOfEdgeInSize(SeamRef(e), SeamRef(e), line) == 0) {
+            const int16_t l = seams::SeamElementOf(line);
+            if (l > 0) seams::SeamGeneratedElementsDelete(l);
+          }
+        }
+        const ValueHandle gv = geometry::ValueResolve(SeamRef(g));
+        PointF i{};
+        const ValueHandle crossing =
+            geometry::ElementIntersection(gv, SeamRef(e), geometry::PointValueMake(g1.x, g1.y));
+        if (!geometry::ValuePointGet(crossing, i)) continue;
+        // The crossing must lie on both: a path element is never lengthened.
+        if (!OnElement(e, i) || !OnElement(g, i)) continue;
+        const bool keepSecond = FollowDistance(i, g1) < FollowDistance(i, g2);
+        // An end already on the edge stays as it is.
+        if (FollowDistance(i, keepSecond ? g1 : g2) < 0.05f) continue;
+        if (pathCount >= 2) {
+          const PointF nearEnd = FollowDistance(i, g2) < FollowDistance(i, g1) ? g2 : g1;
+          bool joint = false;
+          for (int16_t o = 0; o < pathCount && !joint; ++o) {
+            int16_t other = 0;
+            if (o != j) seams::SeamSizeOfElement(s, path[o], other);
+            joint = other > 0 && FollowTouches(other, nearEnd, 0.01f);
+          }
+          if (joint) continue;
+        }
+        const ValueHandle from = geometry::PointValueMake(keepSecond ? i.x : g1.x,
+                                                          keepSecond ? i.y : g1.y);
+        const ValueHandle to = geometry::PointValueMake(keepSecond ? g2.x : i.x,
+                                                        keepSecond ? g2.y : i.y);
+        const ValueHandle part = geometry::ValuePartBetween(gv, from, from, to, to);
+        const geometry::ValueGeom pg = geometry::ValueGeomGet(part);
+        if (pg.kind <= 0) continue;
+        geometry::ValueGeometryStore(0, SeamRef(g), pg.kind, pg.info.data(), pg.coords.data());
+        FollowEnds(g, g1, g2);
+        result = 2;
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace notches

@@ -1,0 +1,251 @@
+// End-to-end runs of a design cut over a piece that carries a seam
+// allowance and a notch group: the piece (5,10)-(25,30) in sizes 1 to 3
+// (size s scaled by 1 + 0.1 (s - 1) about (5,10) and set 40 units to the
+// right per size) with its seam allowance generated in every size, a cut
+// line across it with graded copies, and a notch group on the bottom and
+// right edges with one mark right of the cut. notches/tests/e2e/cut_*_seam.txt
+// cut and open it, or cut its right part out (the pattern's view: about
+// 5.28 pixels a unit, (5,10) at (105,544)), and quit without saving; the
+// work file left behind is read with the store library.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "display/view.h"
+#include "files/pattern_info.h"
+#include "files/pattern_save.h"
+#include "geometry/curve.h"
+#include "notches/notch_def_block.h"
+#include "notches/notch_mark.h"
+#include "notches/notch_record.h"
+#include "notches/ref_index.h"
+#include "seams/seam_entry_keys.h"
+#include "seams/seam_generate.h"
+#include "seams/seam_record.h"
+#include "shell/command_table.h"
+#include "shell/tests/notch_work_elements.h"
+#include "shell/tests/pattern_make.h"
+#include "shell/tests/program_run.h"
+#include "store/drawing_attributes.h"
+#include "store/element_ops.h"
+#include "store/value_heap.h"
+#include "store/work_file.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+using geometry::PointF;
+using notchwork::Element;
+
+const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() /
+                          "notches" / "tests" / "e2e";
+
+const PointF kCorners[4] = {{5, 10}, {25, 10}, {25, 30}, {5, 30}};
+PointF Graded(PointF p, int size) {
+  const float f = 1.0f + 0.1f * static_cast<float>(size - 1);
+  return PointF{5 + f * (p.x - 5) + 40.0f * static_cast<float>(size - 1), 10 + f * (p.y - 10)};
+}
+
+class DesignCutSeamEndToEnd : public programrun::ProgramRunTest {
+ protected:
+  DesignCutSeamEndToEnd() : ProgramRunTest("dcseam") {}
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    if (IsSkipped()) return;
+    home_ = folders_.home;
+    PatternMake();
+  }
+
+  static int16_t Line(PointF a, PointF b, int16_t size, int16_t master) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
+    const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
+    int16_t n = 0;
+    EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
+    seams::EntryOwnerWrite(n, -1, -1, master == 0 ? n : master);
+    return n;
+  }
+
+  void PatternMake() {
+    ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/make", home_));
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
+    geometry::CurveReset();
+    seams::SeamWorkReset();
+    notches::RefIndexReset();
+    int16_t cut = 0;
+    for (int size = 1; size <= 3; ++size) {
+      const auto s = static_cast<int16_t>(size);
+      for (int i = 0; i < 4; ++i)
+        edges_[size][i] = Line(Graded(kCorners[i], size), Graded(kCorners[(i + 1) % 4], size), s,
+                               size == 1 ? 0 : edges_[1][i]);
+      const int16_t c = Line(Graded({15, 7}, size), Graded({15, 33}, size), s, cut);
+      if (size == 1) cut = c;
+    }
+    store::DrawAttrsCurrent().size = 1;
+    seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+    r.Clear();
+    r.size = 1;
+    r.colour = 3;
+    r.count = 4;
+    for (int i = 0; i < 4; ++i) {
+      r.edge[i] = edges_[1][i];
+      r.direction[i] = 1;
+      r.width[i][0] = r.width[i][1] = 1.0f;
+      r.corner[i] = seams::SeamCornerItem::Fresh();
+    }
+    for (int16_t size : {1, 2, 3}) seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
+    ASSERT_GT(seams::SeamRecordStore(seams::kSeamStoreNew, 0), 0);
+    // The notch group on the bottom and right edges: one mark at 15, right
+    // of the cut.
+    notches::NotchMarkBody body;
+    body.endA = {20, 9.5f};
+    body.endB = {20, 10.5f};
+    body.seam = {20, 10};
+    notches::NotchDefBlock b;
+    b.blockCount = b.blockNumber = 1;
+    b.chainCount = 2;
+    for (int i = 0; i < 2; ++i) {
+      b.chain[i] = edges_[1][i];
+      b.direction[i] = 1;
+    }
+    b.subtype = 1;
+    b.forwardCount = 1;
+    b.forward[0] = notches::NotchMarkStore(body);
+    b.forwardSpacing[0] = 15;
+    b.followMode = 2;
+    ASSERT_GT(notches::NotchDefStore(notches::kNotchStoreCreate, 1, 0, &b), 0);
+    static const float kStartBox[4] = {-5, -5, 126, 84};
+    display::ViewTableReset();
+    display::ViewLayoutArrange(1);
+    float box[4] = {kStartBox[0], kStartBox[1], kStartBox[2], kStartBox[3]}, scale = 0;
+    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
+    files::PatternInfo().sizeTableNumber = 1;
+    ASSERT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "piece"), 0);
+    ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, (home_ + "/patterns").c_str(), "piece",
+                                       nullptr),
+              0);
+    store::ValueHeapControl(store::kHeapClose);
+    store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
+    store::WorkFilesReset();
+    CommandTableReset();
+    fs::current_path(previous_);
+  }
+
+  // Runs the script on the opened piece; the live elements it left, with
+  // the seam-allowance records and the reference index rows read from the
+  // work file.
+  std::vector<Element> Run(const std::string& script) {
+    std::ifstream in(kScripts / script);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_FALSE(text.empty()) << script;
+    const std::string path = home_ + "/" + script;
+    std::ofstream(path) << text;
+    const programrun::RunOutput out =
+        programrun::ProgramRun(home_, folders_.runtime, path, {home_ + "/patterns/piece.pan"}, 90);
+    EXPECT_EQ(out.exitCode, 0) << out.errors;
+    std::vector<Element> all = notchwork::WorkElements(home_);
+    if (!programrun::WorkFileLeftOpen(home_)) return all;
+    notches::RefIndexRebuild();
+    for (const Element& e : all) {
+      if (e.kind != seams::kSeamRecordKind) continue;
+      seams::SeamAllowanceRecord r;
+      EXPECT_TRUE(seams::SeamRecordRead(e.number, r));
+      records_.push_back(r);
+      numbers_.push_back(e.number);
+      std::set<int16_t> users;
+      for (int i = 0; i < r.Entries(); ++i) {
+        notches::ElementRefEntry rows[20];
+        int32_t count = 0;
+        notches::RefIndexUsersFind(notches::kRefByNumber, r.edge[i], store::ValueEmpty(), rows, 20,
+                                   count);
+        for (int32_t k = 0; k < count; ++k)
+          if (rows[k].type == notches::kRefSeamEdge) users.insert(rows[k].record);
+      }
+      indexUsers_.push_back(users);
+    }
+    programrun::WorkFileLeftClose(home_);
+    return all;
+  }
+
+  // The sizes that hold a seam line of the record.
+  static std::set<int16_t> SeamLineSizes(const std::vector<Element>& all, int16_t record) {
+    std::set<int16_t> lines, sizes;
+    for (const Element& e : all)
+      if (e.ownerCode == seams::kOwnerCodeSeam && e.owner == record && e.kind <= 8)
+        lines.insert(e.number);
+    for (const Element& e : all)
+      if (e.ownerCode == seams::kOwnerCodeSeam && e.kind <= 8 &&
+          (lines.count(e.number) != 0 || lines.count(e.master) != 0))
+        sizes.insert(e.size);
+    return sizes;
+  }
+
+  std::string home_;
+  int16_t edges_[4][4] = {};
+  std::vector<seams::SeamAllowanceRecord> records_;
+  std::vector<int16_t> numbers_;
+  std::vector<std::set<int16_t>> indexUsers_;
+};
+
+TEST_F(DesignCutSeamEndToEnd, CutAndOpenSplitsTheSeamAllowanceInTwo) {
+  const std::vector<Element> all = Run("cut_open_seam.txt");
+  ASSERT_EQ(records_.size(), 2u);
+  // The edges of the two records are apart, and each record is in the
+  // index under its own number.
+  std::set<int16_t> first(records_[0].edge, records_[0].edge + records_[0].Entries());
+  for (int i = 0; i < records_[1].Entries(); ++i)
+    EXPECT_EQ(first.count(records_[1].edge[i]), 0u) << records_[1].edge[i];
+  for (size_t k = 0; k < 2; ++k) {
+    EXPECT_GE(records_[k].Entries(), 4) << k;
+    EXPECT_EQ(indexUsers_[k], std::set<int16_t>{numbers_[k]}) << k;
+    // The cut divides size 1 only: its new parts have no graded copies, so
+    // both records are regenerated in their own size.
+    EXPECT_EQ(SeamLineSizes(all, numbers_[k]).count(1), 1u) << k;
+  }
+  // The notch group follows the divided bottom edge: three chain elements.
+  std::vector<const Element*> groups;
+  for (const Element& e : all)
+    if (e.kind == notches::kNotchDefKind) groups.push_back(&e);
+  ASSERT_EQ(groups.size(), 1u);
+  notches::NotchDefBlock b;
+  notches::NotchDefBlockDecode(groups[0]->data.data(), b);
+  EXPECT_EQ(b.chainCount, 3);
+}
+
+TEST_F(DesignCutSeamEndToEnd, CutOutGivesTheSeparatedPartARecordAndNotchesOfItsOwn) {
+  const std::vector<Element> all = Run("cut_out_seam.txt");
+  ASSERT_EQ(records_.size(), 2u);
+  // The old record is as it was: the four edges of size 1.
+  EXPECT_EQ(std::vector<int16_t>(records_[0].edge, records_[0].edge + records_[0].Entries()),
+            std::vector<int16_t>(edges_[1], edges_[1] + 4));
+  EXPECT_EQ(indexUsers_[0], std::set<int16_t>{numbers_[0]});
+  EXPECT_EQ(indexUsers_[1], std::set<int16_t>{numbers_[1]});
+  for (int i = 0; i < records_[1].Entries(); ++i)
+    for (int16_t old : edges_[1]) EXPECT_NE(records_[1].edge[i], old);
+  EXPECT_EQ(SeamLineSizes(all, numbers_[1]).count(1), 1u);
+  // The old group is unchanged; the new one-block group lies on copies.
+  std::vector<const Element*> groups;
+  for (const Element& e : all)
+    if (e.kind == notches::kNotchDefKind) groups.push_back(&e);
+  ASSERT_EQ(groups.size(), 2u);
+  notches::NotchDefBlock old, made;
+  notches::NotchDefBlockDecode(groups[0]->data.data(), old);
+  notches::NotchDefBlockDecode(groups[1]->data.data(), made);
+  EXPECT_EQ(old.chainCount, 2);
+  EXPECT_EQ(old.chain[0], edges_[1][0]);
+  EXPECT_EQ(old.chain[1], edges_[1][1]);
+  EXPECT_EQ(groups[1]->blocks, 1);
+  ASSERT_GE(made.chainCount, 1);
+  for (int i = 0; i < made.chainCount; ++i)
+    for (int16_t e : edges_[1]) EXPECT_NE(made.chain[i], e);
+  EXPECT_EQ(made.forwardCount, 1);
+}
+
+}  // namespace
+}  // namespace shell
