@@ -33,6 +33,8 @@
 #include "files/save_dispatch.h"
 #include "files/search_settings.h"
 #include "geometry/curve.h"
+#include "geometry/records.h"
+#include "platform/ui/gdi_polylines.h"
 #include "messages/message_text.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
@@ -234,6 +236,148 @@ void PreviewClose() {
   g_preview.referenceWasOpen = false;
 }
 
+// ---- drawing at cell size ---------------------------------------------------
+//
+// A preview cell is a few hundred pixels across, so a pattern's lines, arcs
+// and curves are mostly a few pixels each. Drawing them as the views do
+// (curves subdivided at the finest level, arcs in at least 40 chords, one
+// screen call per element) spends nearly all the time on strokes shorter
+// than a pixel. Here lines, arcs and curves in plain solid pens that lie
+// wholly inside the drawing box are turned into pixels directly: curves
+// subdivided only until their steps are about two pixels long, arcs in as
+// many chords as keep them within a quarter pixel of the circle, runs of
+// points on one pixel merged, and every element of one colour gathered into
+// one screen call. Everything else is drawn as the views draw it.
+
+constexpr double kCurveStepPixels = 2.0;   // longest step of a drawn curve
+constexpr double kArcErrorPixels = 0.25;   // largest gap between chord and arc
+constexpr size_t kGatherMaxPoints = 4096;  // points gathered before a screen call
+
+class PreviewStrokes {
+ public:
+  PreviewStrokes() : transform_(ViewTransformCurrent()), box_(DrawingBox()) {
+    const double scale = transform_.scale;
+    pixel_ = scale > 0 ? scale : 0;
+    points_.reserve(kGatherMaxPoints + geometry::kCurveExpandCapacity);
+  }
+  ~PreviewStrokes() { Flush(); }
+  PreviewStrokes(const PreviewStrokes&) = delete;
+  PreviewStrokes& operator=(const PreviewStrokes&) = delete;
+
+  // Draws the element with the current attributes; false when it is left
+  // to the views' drawing.
+  bool Draw(int16_t kind, const float* rec, const int16_t* aux, const float* extent) {
+    if (pixel_ <= 0 || store::ScreenPenWidth() >= 2) return false;
+    const store::DrawAttrs& attrs = store::DrawAttrsCurrent();
+    const int16_t style = attrs.lineStyle;
+    if (!(style <= 1 || (style >= 5 && style <= 100 && style != kStyleInverting))) return false;
+    const auto* g = reinterpret_cast<const geometry::PointF*>(rec);
+    geometry::BoundBox e{extent[0], extent[1], extent[2], extent[3]};
+    if (kind == store::kKindLine)
+      e = geometry::BoundBox{std::min(g[0].x, g[1].x), std::min(g[0].y, g[1].y),
+                             std::max(g[0].x, g[1].x), std::max(g[0].y, g[1].y)};
+    else if (kind != store::kKindArc && kind != store::kKindCurve)
+      return false;
+    if (!(e.xmin >= box_.xmin && e.xmax <= box_.xmax && e.ymin >= box_.ymin && e.ymax <= box_.ymax))
+      return false;
+    Use(PaletteIndexOfColour(attrs.colour), style < 1 ? int16_t{1} : style);
+    const size_t start = points_.size();
+    open_ = start;
+    if (kind == store::kKindLine) {
+      Add(g[0]);
+      Add(g[1]);
+    } else if (kind == store::kKindArc) {
+      if (!ArcAdd(geometry::ArcRecFromGeom(g))) return Drop(start);
+    } else if (!CurveAdd(g, aux[0], std::max(e.xmax - e.xmin, e.ymax - e.ymin))) {
+      return Drop(start);
+    }
+    // A run that stayed on one pixel leaves no stroke, as in the views.
+    if (points_.size() - start < 2) {
+      points_.resize(start);
+      return true;
+    }
+    counts_.push_back(static_cast<int>(points_.size() - start));
+    if (points_.size() >= kGatherMaxPoints) Flush();
+    return true;
+  }
+
+  void Flush() {
+    // What the views' drawing holds in its batch goes first.
+    RubberBandMode(0);
+    if (!counts_.empty()) {
+      const platform::ui::Hdc dc = RubberPenSelect(1, palette_, style_);
+      platform::ui::PolyPolyline(dc, points_.data(), counts_.data(),
+                                 static_cast<int>(counts_.size()));
+    }
+    points_.clear();
+    counts_.clear();
+  }
+
+ private:
+  void Use(int16_t palette, int16_t style) {
+    if (palette == palette_ && style == style_) return;
+    Flush();
+    palette_ = palette;
+    style_ = style;
+  }
+  bool Drop(size_t start) {
+    points_.resize(start);
+    return false;
+  }
+  // The pixel of a world point, merged with the one before when equal.
+  void Add(geometry::PointF p) {
+    int16_t s[2];
+    ViewTransformApply(transform_, p.x, p.y, s);
+    const platform::ui::Point q{s[0], s[1]};
+    if (points_.size() > open_ && points_.back().x == q.x && points_.back().y == q.y) return;
+    points_.push_back(q);
+  }
+  bool ArcAdd(const geometry::ArcRec& arc) {
+    constexpr double kRad = 0.017453292, kTwoPi = 6.2831853;
+    const double a = arc.start * kRad;
+    double end = arc.end * kRad;
+    if (std::fabs(end - a) < 0.001) end += kTwoPi;
+    if (end <= a) end += kTwoPi;
+    const double sweep = end - a, r = std::fabs(arc.radius) / pixel_;
+    if (!std::isfinite(sweep) || !std::isfinite(r)) return false;
+    const double step = r > kArcErrorPixels ? 2.0 * std::acos(1.0 - kArcErrorPixels / r) : kTwoPi;
+    const int n = std::clamp(static_cast<int>(std::ceil(sweep / step)), 2, kArcChordsMax);
+    for (int j = 0; j <= n; ++j) {
+      const double t = a + sweep * j / n;
+      Add({static_cast<float>(arc.cx + arc.radius * std::cos(t)),
+           static_cast<float>(arc.cy + arc.radius * std::sin(t))});
+    }
+    return true;
+  }
+  bool CurveAdd(const geometry::PointF* g, int16_t n, float span) {
+    if (n <= 2 || n > store::kCurveMaxPoints) return false;
+    // The longest span between through-points sets how far to subdivide.
+    double chord = 0;
+    for (int i = 1; i < n; ++i)
+      chord = std::max<double>(chord, std::hypot(g[i].x - g[i - 1].x, g[i].y - g[i - 1].y));
+    chord = std::min<double>(chord, span) / pixel_;
+    int16_t level = 0;
+    while (level < 3 && chord / double(1 << level) > kCurveStepPixels) ++level;
+    const int16_t kept = geometry::CurveSmoothLevelGet();
+    geometry::CurveSmoothLevelSet(level);
+    geometry::PointF* buffer = geometry::CurveExpandPrimary();
+    int count = 0;
+    geometry::CurveExpand(g, n, buffer, geometry::kCurveExpandCapacity, count);
+    geometry::CurveSmoothLevelSet(kept);
+    if (count < 2) return false;
+    for (int i = 0; i < count; ++i) Add(buffer[i]);
+    return true;
+  }
+
+  ViewTransform transform_;
+  geometry::BoundBox box_;
+  double pixel_ = 0;  // world units a pixel
+  int16_t palette_ = -1, style_ = -1;
+  std::vector<platform::ui::Point> points_;
+  std::vector<int> counts_;
+  size_t open_ = 0;  // where the element being added starts in points_
+};
+
 // Draws the open second work file into the current view.
 void PreviewElementsDraw(int16_t size, bool areas) {
   const ViewTable& t = ViewTableCurrent();
@@ -246,14 +390,20 @@ void PreviewElementsDraw(int16_t size, bool areas) {
   geometry::CurveSmoothLevelSet(3);
   store::ElementScratchBuffers& b = store::ElementScratch();
   const int16_t count = store::WorkFileSlot(2).elementCount;
-  for (int16_t n = 1; n <= count && n > 0; ++n) {
-    int16_t kind = -1;
-    if (store::ElementGet(2, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0) continue;
-    if (kind <= 0 || kind >= 43) continue;
-    if (size != 0 && b.attrs[store::kAttrSize] != size) continue;
-    if (b.attrs[store::kAttrColour] == 0) continue;
-    DrawAttrsRestore(b.attrs);
-    ElementDraw(kind, b.rec, b.aux);
+  {
+    PreviewStrokes strokes;
+    for (int16_t n = 1; n <= count && n > 0; ++n) {
+      int16_t kind = -1;
+      if (store::ElementGet(2, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0) continue;
+      if (kind <= 0 || kind >= 43) continue;
+      if (size != 0 && b.attrs[store::kAttrSize] != size) continue;
+      if (b.attrs[store::kAttrColour] == 0) continue;
+      DrawAttrsRestore(b.attrs);
+      if (strokes.Draw(kind, b.rec, b.aux, b.extent)) continue;
+      // What the views draw lies over what was gathered before it.
+      strokes.Flush();
+      ElementDraw(kind, b.rec, b.aux);
+    }
   }
   RubberBandErase(0);
   DrawAttrsRestore(saved);

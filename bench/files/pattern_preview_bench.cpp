@@ -70,6 +70,10 @@ void FolderMake() {
       Store(store::kKindCurve, points, {6});
     }
   }
+  // The extent a drawing keeps of its elements, so that each cell shows
+  // the whole pattern (the store's starting extent is far wider).
+  const float extent[4] = {-10, -10, 1010, 1010};
+  std::copy(extent, extent + 4, store::DrawingExtent(1));
   store::DrawAttrsCurrent().size = 43;
   fs::create_directories(g_folder / "data");
   filestest::DeviceFolderPoint(files::kSystemFolder, (g_folder / "data").string());

@@ -2,12 +2,14 @@
 // and leaving the views and the second work file as they were.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "display/element_draw.h"
 #include "display/pattern_preview.h"
 #include "display/segment_batch.h"
 #include "display/tests/display_test_support.h"
@@ -18,6 +20,7 @@
 #include "files/pattern_save.h"
 #include "files/save_dispatch.h"
 #include "files/tests/device_folder_support.h"
+#include "geometry/curve.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/work_file.h"
@@ -184,6 +187,111 @@ TEST_F(PatternPreviewTest, AFileThatCannotBeDrawnLeavesTheViewsAndTheReferenceAl
   EXPECT_EQ(ViewTableCurrent().rect[1].right, before.rect[1].right);
   ASSERT_TRUE(store::WorkFileIsOpen(2));
   EXPECT_EQ(store::WorkFileSlot(2).elementCount, referenceCount);
+}
+
+// The cell's drawing takes short cuts (curves subdivided by the cell's
+// scale, arcs in fewer chords, one screen call per colour); what it shows
+// must be what the views would draw at that size: every pixel one of them
+// sets lies within a pixel of one of the same colour the other sets, but
+// for the odd lone pixel. Lines, arcs of every size
+// down to one inside a pixel, curves long and short, in two colours, and a
+// dotted line and an element half outside the box, drawn the views' way.
+TEST_F(PatternPreviewTest, ACellShowsWhatTheViewsDrawAtThatSize) {
+  store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
+  ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  auto put = [&](int16_t kind, std::vector<float> rec, int16_t aux, int16_t colour,
+                 int16_t style = 1) {
+    std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
+    std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
+    std::copy(rec.begin(), rec.end(), sc.rec);
+    sc.aux[0] = aux;
+    int16_t attrs[store::kAttrCount] = {43, colour, 1, style, 0, 0};
+    int16_t n = 0;
+    ASSERT_EQ(store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &n), 0);
+  };
+  for (int i = 0; i < 12; ++i) {
+    const float x = 60.0f * static_cast<float>(i % 4), y = 70.0f * static_cast<float>(i / 4);
+    put(store::kKindLine, {x, y, x + 40, y + 25}, 0, static_cast<int16_t>(i % 2 == 0 ? 7 : 3));
+    put(store::kKindArc, {x + 20, y + 35, 2.0f + 6.0f * static_cast<float>(i), 10.0f, 300.0f}, 0,
+        7);
+    put(store::kKindArc, {x + 45, y + 5, 0.3f, 0.0f, 0.0f}, 0, 3);
+    std::vector<float> curve;
+    const float reach = i < 6 ? 8.0f : 50.0f;
+    for (int k = 0; k < 6; ++k) {
+      curve.push_back(x + reach * static_cast<float>(k) / 5.0f);
+      curve.push_back(y + 50 + reach / 4 * std::sin(static_cast<float>(k)));
+    }
+    curve.push_back(0);
+    curve.push_back(0);
+    put(store::kKindCurve, curve, 6, static_cast<int16_t>(i % 3 == 0 ? 3 : 7));
+  }
+  put(store::kKindLine, {0, 200, 230, 210}, 0, 7, 2);
+  const float extent[4] = {-10, -10, 250, 230};
+  std::memcpy(store::DrawingExtent(1), extent, 4 * sizeof(float));
+  store::DrawAttrsCurrent().size = 43;
+  ASSERT_EQ(files::PatternFileSave(list_.c_str(), "mixed"), 0);
+  files::PatternInfoAccess(files::kInfoWrite, list_.c_str(), "mixed", nullptr);
+  ASSERT_EQ(List(), 1);
+
+  constexpr int kLeft = 30, kTop = 40, kRight = 180, kBottom = 200;
+  ASSERT_EQ(PatternPreviewDraw(kPreviewOpenKeep, 1, 1, list_.c_str(), kLeft, kTop, kRight, kBottom,
+                               nullptr, 0, nullptr),
+            0);
+  using Shot = std::vector<std::vector<platform::ui::ColorRef>>;
+  const platform::ui::ColorRef background = Pixel(kLeft + 1, kTop + 1);
+  auto shot = [&] {
+    Shot set(kRight - kLeft, std::vector<platform::ui::ColorRef>(kBottom - kTop));
+    for (int x = kLeft; x < kRight; ++x)
+      for (int y = kTop; y < kBottom; ++y) set[x - kLeft][y - kTop] = Pixel(x, y);
+    return set;
+  };
+  const auto cell = shot();
+  // The same elements in the same view, drawn as the views draw them.
+  const ViewTable& t = ViewTableCurrent();
+  const ViewRect& r = t.rect[t.currentSlot];
+  ScreenRectFill(r.left, r.top, r.right, r.bottom, 0);
+  int16_t saved[6];
+  DrawAttrsSave(saved);
+  RubberBandMode(0);
+  geometry::CurveSmoothLevelSet(3);
+  for (int16_t n = 1; n <= store::WorkFileSlot(2).elementCount; ++n) {
+    int16_t kind = -1;
+    if (store::ElementGet(2, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
+    DrawAttrsRestore(sc.attrs);
+    ElementDraw(kind, sc.rec, sc.aux);
+  }
+  RubberBandErase(0);
+  DrawAttrsRestore(saved);
+  const auto views = shot();
+
+  // A pixel of a colour with one of the same colour within a pixel.
+  auto near = [](const Shot& set, int x, int y, platform::ui::ColorRef colour) {
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) {
+        const int u = x + dx, v = y + dy;
+        if (u >= 0 && v >= 0 && u < static_cast<int>(set.size()) &&
+            v < static_cast<int>(set[0].size()) && set[u][v] == colour)
+          return true;
+      }
+    return false;
+  };
+  int drawn = 0, count = 0;
+  std::string strays;
+  for (int x = 0; x < kRight - kLeft; ++x)
+    for (int y = 0; y < kBottom - kTop; ++y) {
+      drawn += views[x][y] != background;
+      const bool cellOnly = cell[x][y] != background && !near(views, x, y, cell[x][y]);
+      const bool viewsOnly = views[x][y] != background && !near(cell, x, y, views[x][y]);
+      count += cellOnly || viewsOnly;
+      if (cellOnly || viewsOnly)
+        strays += std::string(cellOnly ? " cell" : " views") + "(" + std::to_string(x + kLeft) +
+                  "," + std::to_string(y + kTop) + ")";
+    }
+  EXPECT_GT(drawn, 500) << "the cell is not empty";
+  // A lone pixel where a short chord rounds the other way is no visible
+  // change; a missing or misplaced stroke would be dozens.
+  EXPECT_LE(count, drawn / 200) << drawn << " drawn; strays:" << strays;
 }
 
 }  // namespace

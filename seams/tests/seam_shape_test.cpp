@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -531,6 +532,37 @@ TEST_F(SeamShapeBuild, ValueEndMoveToPointMovesTheNearerEnd) {
   }
 }
 
+// Links corner 1 of the leader (corner line k0, the end width of its
+// bottom allowance `ownEndWidth`) to corner `entry` of the follower by the
+// cut copy, as the fit command would: the follower shapes the seam line
+// that ends at its corner (side selector 1).
+void CutCopyLink(int16_t leader, int16_t k0, int16_t follower, int16_t entry,
+                 float ownEndWidth = 1.0f) {
+  seams::SeamAllowanceRecord r;
+  ASSERT_TRUE(seams::SeamRecordRead(leader, r));
+  r.cornerLine[1] = k0;
+  r.width[0][1] = ownEndWidth;
+  seams::SeamCornerItem lead;
+  lead.shapeFlag = seams::kShapeJoined;
+  lead.shape = 4;
+  lead.partnerRecord = follower;
+  lead.partnerEntry = entry;
+  lead.ownSide = 0;
+  lead.partnerSide = 1;
+  lead.referenceLength = 5;
+  r.corner[1] = lead;
+  ASSERT_TRUE(seams::SeamRecordWrite(leader, r));
+  ASSERT_TRUE(seams::SeamRecordRead(follower, r));
+  seams::SeamCornerItem follow = lead;
+  follow.partnerRecord = leader;
+  follow.partnerEntry = 1;
+  follow.ownSide = 1;
+  follow.partnerSide = 0;
+  follow.linkRole = seams::kLinkFollows;
+  r.corner[entry] = follow;
+  ASSERT_TRUE(seams::SeamRecordWrite(follower, r));
+}
+
 // Cut copy: the leader's lower right corner (10,0) cut by
 // (10.5,-1)-(11,-0.5); the follower a plain rectangle whose lower left
 // corner (20,0) is laid onto it mirrored (both records turn the same way).
@@ -549,29 +581,8 @@ TEST_F(SeamShapeBuild, CutCopyGivesTheFollowerTheLeadersCornerLine) {
     const int16_t k0 = Line({10.5f, -1}, {11, -0.5f});
     LineSet(a.seamLines.at(1)[0], {-1, -1}, {10.5f, -1});
     LineSet(a.seamLines.at(1)[1], {11, -0.5f}, {11, 7});
+    CutCopyLink(a.record, k0, b.record, 0, c.ownEndWidth);
     seams::SeamAllowanceRecord r;
-    ASSERT_TRUE(seams::SeamRecordRead(a.record, r));
-    r.cornerLine[1] = k0;
-    r.width[0][1] = c.ownEndWidth;
-    seams::SeamCornerItem lead;
-    lead.shapeFlag = seams::kShapeJoined;
-    lead.shape = 4;
-    lead.partnerRecord = b.record;
-    lead.partnerEntry = 0;
-    lead.ownSide = 0;
-    lead.partnerSide = 1;
-    lead.referenceLength = 5;
-    r.corner[1] = lead;
-    ASSERT_TRUE(seams::SeamRecordWrite(a.record, r));
-    ASSERT_TRUE(seams::SeamRecordRead(b.record, r));
-    seams::SeamCornerItem follow = lead;
-    follow.partnerRecord = a.record;
-    follow.partnerEntry = 1;
-    follow.ownSide = 1;
-    follow.partnerSide = 0;
-    follow.linkRole = seams::kLinkFollows;
-    r.corner[0] = follow;
-    ASSERT_TRUE(seams::SeamRecordWrite(b.record, r));
 
     ASSERT_TRUE(seams::SeamRecordLoad(a.record));
     EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), c.answer);
@@ -745,3 +756,159 @@ TEST_F(SeamShapeBuild, HalfwayInEverySizeMatchesTheConstruction) {
 }
 
 }  // namespace
+
+// The run-out with one leading corner and two following corners, in three
+// sizes (each piece graded by 1 + 0.1 (s - 1) about its first corner),
+// against the construction worked out in sympy: the leader's corner (10,0)
+// of a 10 x 6 rectangle, its bottom seam line ending half a unit past the
+// corner's foot (gap 0.5); the followers the corner (30,0) of a rectangle
+// and the corner (50,0) of a piece whose right edge leans in by 2 (the
+// bottom seam line there ends short of the foot's gap 1). One update of the
+// leader rebuilds both from the same leading geometry in every size.
+TEST_F(SeamShapeBuild, RunOutOfTwoFollowersInEverySizeMatchesTheConstruction) {
+  const std::vector<int16_t> sizes = {1, 2, 3};
+  struct Follower {
+    float x0, lean;
+    Piece piece;
+  };
+  const Piece a = MakePiece({{0, 0}, {10, 0}, {10, 6}, {0, 6}}, sizes);
+  std::vector<Follower> followers = {{20, 0, {}}, {40, 2, {}}};
+  for (Follower& f : followers)
+    f.piece = MakePiece({{f.x0, 0}, {f.x0 + 10, 0}, {f.x0 + 10 - f.lean, 6}, {f.x0, 6}}, sizes);
+  for (int16_t size : sizes) {
+    const float g = 1.0f + 0.1f * static_cast<float>(size - 1);
+    LineSet(a.seamLines.at(size)[0], {-1, -1}, {10 * g + 0.5f, -1});
+  }
+  seams::SeamAllowanceRecord r;
+  ASSERT_TRUE(seams::SeamRecordRead(a.record, r));
+  r.corner[1].shapeFlag = seams::kShapeJoined;
+  r.corner[1].shape = 2;
+  r.corner[1].partnerRecord = followers[1].piece.record;
+  r.corner[1].partnerEntry = 1;
+  r.corner[1].runOutLength = 3;
+  ASSERT_TRUE(seams::SeamRecordWrite(a.record, r));
+  for (const Follower& f : followers) {
+    ASSERT_TRUE(seams::SeamRecordRead(f.piece.record, r));
+    seams::SeamCornerItem& follow = r.corner[1];
+    follow.shapeFlag = seams::kShapeJoined;
+    follow.shape = 2;
+    follow.partnerRecord = a.record;
+    follow.partnerEntry = 1;
+    follow.linkRole = seams::kLinkFollows;
+    // The leader's run-out length holds; the followers' own is not read.
+    follow.runOutLength = 9;
+    ASSERT_TRUE(seams::SeamRecordWrite(f.piece.record, r));
+  }
+
+  std::string input;
+  std::map<std::string, std::vector<PointF>> built;
+  for (int16_t size : sizes) {
+    ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+    ASSERT_EQ(seams::SeamCornerShapeApply(0, size, 1, a.record), 0) << size;
+    const double g = 1.0 + 0.1 * (size - 1);
+    for (size_t k = 0; k < followers.size(); ++k) {
+      const Follower& f = followers[k];
+      const Curve shaped = Read(f.piece.seamLines.at(size)[1]);
+      EXPECT_EQ(shaped.kind, store::kKindCurve) << size << " " << k;
+      const std::string id = std::to_string(size * 10 + static_cast<int>(k));
+      built[id] = shaped.points;
+      char head[96];
+      std::snprintf(head, sizeof head, "%s %.9g %.9g %.9g 0.5", id.c_str(), g, double(f.x0),
+                    double(f.lean));
+      input += head;
+      for (const PointF& p : shaped.points)
+        input += " " + std::to_string(p.x) + " " + std::to_string(p.y);
+      input += "\n";
+    }
+  }
+  const oracle::Result expected = oracle::Run("run_out_followers.py", input);
+  if (expected.skipped) GTEST_SKIP() << "python3 with sympy is not installed";
+  ASSERT_EQ(expected.status, 0);
+  ASSERT_EQ(expected.rows.size(), sizes.size() * followers.size());
+  for (const std::vector<double>& row : expected.rows) {
+    const int id = static_cast<int>(row[0]);
+    const auto size = static_cast<int16_t>(id / 10);
+    const Follower& f = followers[static_cast<size_t>(id % 10)];
+    SCOPED_TRACE(id);
+    const Curve bottom = Read(f.piece.seamLines.at(size)[0]);
+    ASSERT_EQ(bottom.kind, store::kKindLine);
+    EXPECT_NEAR(bottom.points.back().x, row[1], 1e-3) << "G: the leader's gap";
+    EXPECT_NEAR(bottom.points.back().y, row[2], 1e-3);
+    const std::vector<PointF>& shaped = built.at(std::to_string(id));
+    ASSERT_GE(shaped.size(), 2u);
+    EXPECT_LE(shaped.size(), 15u);
+    EXPECT_NEAR(shaped.front().x, row[1], 1e-3) << "the run-out ends on G";
+    EXPECT_NEAR(shaped.front().y, row[2], 1e-3);
+    EXPECT_NEAR(shaped.back().x, row[3], 1e-3) << "the seam line's far end stays";
+    EXPECT_NEAR(shaped.back().y, row[4], 1e-3);
+    EXPECT_LE(row[5], 1e-3) << "every point on the run-out or the seam line";
+  }
+  // The links the update pointed at each follower in turn are not stored:
+  // the leader's item names the follower it named before.
+  ASSERT_TRUE(seams::SeamRecordRead(a.record, r));
+  EXPECT_EQ(r.corner[1].partnerRecord, followers[1].piece.record);
+}
+
+// The cut copy between records of opposite turning sense, in three sizes,
+// against the construction worked out in sympy: the leader the
+// counter-clockwise 10 x 6 rectangle with its corner (10,0) cut by a graded
+// corner line; the follower a clockwise piece whose corner (30,-1) joins its
+// right edge to a bottom edge rising to the left. The leader's corner line
+// is laid over without mirroring (the senses differ) and becomes the
+// follower's corner line between the follower's two seam lines: entered in
+// the follower's record in the base size, grouped with it in the others.
+TEST_F(SeamShapeBuild, CutCopyAcrossOppositeTurningSensesInEverySizeMatchesTheConstruction) {
+  const std::vector<int16_t> sizes = {1, 2, 3};
+  const Piece a = MakePiece({{0, 0}, {10, 0}, {10, 6}, {0, 6}}, sizes);
+  const std::vector<PointF> clockwise = {{20, 0}, {20, 6}, {30, 6}, {30, -1}};
+  const Piece b = MakePiece(clockwise, sizes);
+  std::map<int16_t, int16_t> k0;
+  for (int16_t size : sizes) {
+    const float f = 1.0f + 0.1f * static_cast<float>(size - 1);
+    LineSet(a.seamLines.at(size)[0], {-1, -1}, {10 * f + 0.5f, -1});
+    LineSet(a.seamLines.at(size)[1], {10 * f + 1, -0.5f}, {10 * f + 1, 6 * f + 1});
+    k0[size] = Line({10 * f + 0.5f, -1}, {10 * f + 1, -0.5f}, size, size == 1 ? -1 : k0[1]);
+    if (size != 1) seams::EntryOwnerWrite(k0[size], seams::kOwnerCodeSeam, 0, -1);
+    // The clockwise piece's seam lines lie to the left of its edges.
+    std::vector<PointF> p;
+    for (const PointF& q : clockwise) p.push_back({20 + f * (q.x - 20), f * q.y});
+    const std::vector<PointF> out = Outside(p, -1.0f);
+    for (size_t i = 0; i < out.size(); ++i)
+      LineSet(b.seamLines.at(size)[i], out[i], out[(i + 1) % out.size()]);
+  }
+  ASSERT_EQ(seams::SeamRecordOrientation(a.record) * seams::SeamRecordOrientation(b.record), -1);
+  CutCopyLink(a.record, k0[1], b.record, 3);
+  seams::SeamAllowanceRecord r;
+
+  std::string input;
+  for (int16_t size : sizes)
+    input += std::to_string(size) + " " + std::to_string(1.0 + 0.1 * (size - 1)) + "\n";
+  const oracle::Result expected = oracle::Run("cut_copy_opposite.py", input);
+  if (expected.skipped) GTEST_SKIP() << "python3 with sympy is not installed";
+  ASSERT_EQ(expected.status, 0);
+  ASSERT_EQ(expected.rows.size(), sizes.size());
+  for (const std::vector<double>& row : expected.rows) {
+    const auto size = static_cast<int16_t>(row[0]);
+    SCOPED_TRACE(size);
+    ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+    ASSERT_EQ(seams::SeamCornerShapeApply(1, size, 1, a.record), 0);
+    ASSERT_TRUE(seams::SeamRecordRead(b.record, r));
+    ASSERT_NE(r.cornerLine[3], 0) << "entered in the follower's record";
+    int16_t corner = 0;
+    seams::SeamSizeOfElement(size, r.cornerLine[3], corner);
+    ASSERT_NE(corner, 0) << "the corner line of the size";
+    const PointF i{static_cast<float>(row[1]), static_cast<float>(row[2])};
+    const PointF j{static_cast<float>(row[3]), static_cast<float>(row[4])};
+    const Curve k = Read(corner);
+    ASSERT_EQ(k.points.size(), 2u);
+    EXPECT_TRUE((seamtest::Near(k.points[0], i) && seamtest::Near(k.points[1], j)) ||
+                (seamtest::Near(k.points[0], j) && seamtest::Near(k.points[1], i)))
+        << k.points[0].x << "," << k.points[0].y << " " << k.points[1].x << "," << k.points[1].y;
+    // The bottom seam line now starts at I, the right one ends at J.
+    EXPECT_TRUE(seamtest::Near(Read(b.seamLines.at(size)[3]).points.front(), i));
+    EXPECT_TRUE(seamtest::Near(Read(b.seamLines.at(size)[2]).points.back(), j));
+    EXPECT_TRUE(
+        seamtest::Near(Read(k0[size]).points[0], {10 * (1.0f + 0.1f * (size - 1)) + 0.5f, -1}))
+        << "the leader is read only";
+  }
+}

@@ -126,8 +126,8 @@ class SeamEndToEnd : public programrun::ProgramRunTest {
   // and leaves the in-process work file.
   void PatternSaveAndLeave() {
     files::PatternInfo().sizeTableNumber = 1;
-    ASSERT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "pieces"), 0);
-    ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, (home_ + "/patterns").c_str(), "pieces",
+    EXPECT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "pieces"), 0);
+    EXPECT_EQ(files::PatternInfoAccess(files::kInfoWrite, (home_ + "/patterns").c_str(), "pieces",
                                        nullptr),
               0);
     store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
@@ -146,6 +146,34 @@ class SeamEndToEnd : public programrun::ProgramRunTest {
     int16_t s[2] = {1, 1};
     ASSERT_EQ(store::ParFileReadWrite(2, "$$noch.par", f, 3, nullptr, 0, 0, s, 2), 0);
     fs::current_path(previous_);
+  }
+
+  // Loads the saved pattern, hands each end point of every pattern edge (a
+  // line that is no seam element) to `edit` with the edge's size, rewrites
+  // the edges it changed and saves the pattern again; the count of edges
+  // changed.
+  template <class Edit>
+  int SavedEdgesEdit(Edit edit) {
+    int changedEdges = 0;
+    EXPECT_TRUE(patterntest::InProcessPatternBegin(home_ + "/move", home_));
+    EXPECT_EQ(files::PatternFileLoad(1, (home_ + "/patterns").c_str(), "pieces"), 0);
+    for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
+      store::ElementScratchBuffers& sc = store::ElementScratch();
+      int16_t kind = 0;
+      if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
+      if (kind != store::kKindLine) continue;
+      int16_t owner = 0;
+      store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &owner);
+      if (owner == seams::kOwnerCodeSeam) continue;
+      bool changed = false;
+      for (int k : {0, 2}) changed = edit(sc.attrs[store::kAttrSize], &sc.rec[k]) || changed;
+      if (!changed) continue;
+      int16_t number = n;
+      EXPECT_EQ(store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, sc.rec, sc.aux), 0);
+      ++changedEdges;
+    }
+    PatternSaveAndLeave();
+    return changedEdges;
   }
 
   // Runs the script (with `before` put in front of its text, `after` behind).
@@ -463,30 +491,13 @@ TEST_F(SeamEndToEnd, Code56LinksTheCopiesAndGeneratesInEverySize) {
 TEST_F(SeamEndToEnd, UpdateFollowsAMovedEdgeAndKeepsTheHeldCorner) {
   ASSERT_EQ(Run("update_hold.txt", Prefixed()).exitCode, 0);
   // Move the rectangle's right edge (size 1) to x = 32 in the saved file.
-  ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/move", home_));
-  ASSERT_EQ(files::PatternFileLoad(1, (home_ + "/patterns").c_str(), "pieces"), 0);
-  int moved = 0;
-  for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    int16_t kind = 0;
-    if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
-    if (kind != store::kKindLine || sc.attrs[store::kAttrSize] != 1) continue;
-    int16_t owner = 0;
-    store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &owner);
-    if (owner == seams::kOwnerCodeSeam) continue;
-    bool changed = false;
-    for (int k : {0, 2})
-      if (std::fabs(sc.rec[k] - 30) < 1e-3f && sc.rec[k + 1] >= 54.9f && sc.rec[k + 1] <= 67.1f) {
-        sc.rec[k] = 32;
-        changed = true;
-      }
-    if (!changed) continue;
-    int16_t number = n;
-    ASSERT_EQ(store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, sc.rec, sc.aux), 0);
-    ++moved;
-  }
+  const int moved = SavedEdgesEdit([](int16_t size, float* end) {
+    if (size != 1 || std::fabs(end[0] - 30) >= 1e-3f || end[1] < 54.9f || end[1] > 67.1f)
+      return false;
+    end[0] = 32;
+    return true;
+  });
   ASSERT_EQ(moved, 3);  // the right edge and the two edges ending on it
-  ASSERT_NO_FATAL_FAILURE(PatternSaveAndLeave());
 
   ASSERT_EQ(Run("update.txt").exitCode, 0);
   const std::vector<Element> all = WorkElements();
@@ -946,6 +957,73 @@ TEST_F(SeamEndToEnd, CheckRelinksAReplacedEdgeAndRegenerates) {
     if (e.master == edge.number && e.number != edge.number && e.kind == store::kKindLine)
       ++edgeCopies;
   EXPECT_EQ(edgeCopies, 2);
+}
+
+// The run-out of type 24 links the rectangle's corner at (30,55) to the L's
+// at (60,55) in every size, and the pattern is saved. The rectangle's top
+// right corner is then moved 3 to the right in every size of the saved
+// file, so its right edge leans and the leading corner's gap (from the
+// corner's foot on the bottom seam line to that line's end) shrinks from 1
+// to 1/cos a - tan a, a the lean. "Update seam line" on the rectangle's
+// right seam line then rebuilds the follower on the L in every size: the
+// L's right seam line ends that gap past its corner's foot, and the L's
+// bottom seam line, a curve still, runs out to that end.
+TEST_F(SeamEndToEnd, UpdateAfterAnEdgeMovedRebuildsTheFollowerInEverySize) {
+  std::ifstream in(kSeams / "e2e" / "fit24.txt");
+  const std::string fit((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(Run("shape_save.txt", Prefixed() + fit).exitCode, 0);
+  const int moved = SavedEdgesEdit([](int16_t size, float* end) {
+    const float f = 1.0f + 0.05f * static_cast<float>(size - 1);
+    const PointF top = InSize(kRect, 2, size);
+    if (std::fabs(end[0] - top.x) >= 1e-3f || std::fabs(end[1] - top.y) >= 1e-3f) return false;
+    end[0] += 3 * f;
+    return true;
+  });
+  ASSERT_EQ(moved, 6);  // the right and top edges in three sizes
+
+  ASSERT_EQ(Run("shape_update.txt").exitCode, 0);
+  const std::vector<Element> all = WorkElements();
+  const std::vector<Element> records = Records(all);
+  ASSERT_EQ(records.size(), 2u);
+  const Element* follower = nullptr;
+  int entry = -1;
+  for (const Element& r : records)
+    for (int i = 0; i < r.record.count; ++i)
+      if (r.record.corner[i].shape == 2 && r.record.corner[i].linkRole == seams::kLinkFollows) {
+        follower = &r;
+        entry = i;
+      }
+  ASSERT_NE(follower, nullptr);
+  const seams::SeamAllowanceRecord& r = follower->record;
+  const int previous = entry == 0 ? r.count - 1 : entry - 1;
+  const bool sideZero = r.corner[entry].ownSide == 0;
+  const int16_t shaped = r.seamLine[sideZero ? entry : previous];
+  const int16_t adjacent = r.seamLine[sideZero ? previous : entry];
+  const double lean = std::atan2(3.0, 12.0);
+  const double gap = 1.0 / std::cos(lean) - std::tan(lean);
+  for (int16_t size : {1, 2, 3}) {
+    SCOPED_TRACE(size);
+    const PointF corner = InSize(kL, 1, size);
+    const Element* side = size == 1 ? nullptr : CopyIn(all, size, adjacent);
+    const Element* run = size == 1 ? nullptr : CopyIn(all, size, shaped);
+    for (const Element& e : all) {
+      if (size == 1 && e.number == adjacent) side = &e;
+      if (size == 1 && e.number == shaped) run = &e;
+    }
+    ASSERT_NE(side, nullptr);
+    ASSERT_NE(run, nullptr);
+    // Both corners measure their gap along the seam line of the right
+    // edge: the L's ends that gap above its corner's foot (61, y - 1 in
+    // the base size) and the run-out of its bottom seam line ends there.
+    const PointF g{static_cast<float>(corner.x + 1), static_cast<float>(corner.y - gap)};
+    ASSERT_EQ(side->kind, store::kKindLine);
+    const bool startNearer = side->rec[1] < side->rec[3];
+    EXPECT_NEAR(side->rec[startNearer ? 0 : 2], g.x, 2e-3) << "the leader's gap";
+    EXPECT_NEAR(side->rec[startNearer ? 1 : 3], g.y, 2e-3);
+    ASSERT_EQ(run->kind, store::kKindCurve) << "run out, under its number";
+    EXPECT_NEAR(run->rec[0], g.x, 2e-3) << "the run-out ends on it";
+    EXPECT_NEAR(run->rec[1], g.y, 2e-3);
+  }
 }
 
 }  // namespace
