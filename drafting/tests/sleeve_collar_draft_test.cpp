@@ -215,7 +215,7 @@ TEST_F(DraftTool, SettingsFilesByteForByte) {
 // the vertical x = -10, the point (0,0): S0 (0.5,0), A (-2,0), B (2,0),
 // T (-8,20). A measured line of 8 is matched (0.16 x 8 = 1.28 below
 // |S0 B| = 1.5); one of 10 is not.
-class Collar : public DraftTool {
+class CollarDraft : public DraftTool {
  protected:
   int16_t Run(float measured) {
     const ValueHandle neck = Picked({0, 0}, {20, 0}, {1, 0});
@@ -225,7 +225,7 @@ class Collar : public DraftTool {
   }
 };
 
-TEST_F(Collar, AcceptedCollarStandsUpright) {
+TEST_F(CollarDraft, AcceptedCollarStandsUpright) {
   display::PanelDialogScriptPush({"sys$teri ", 1, {{0, 1}, {1, 2}, {2, 1}, {3, 1}}, {}});
   ASSERT_EQ(Run(8), 0);
   int curves = 0;
@@ -240,14 +240,14 @@ TEST_F(Collar, AcceptedCollarStandsUpright) {
   EXPECT_EQ(upright, 1) << "Z1-Z2 turned upright about Z2";
 }
 
-TEST_F(Collar, LengthThatCannotBeMatchedEndsWithoutStoring) {
+TEST_F(CollarDraft, LengthThatCannotBeMatchedEndsWithoutStoring) {
   EXPECT_EQ(Run(10), 1);
   EXPECT_TRUE(LinesFrom(4).empty());
 }
 
 // With reshaping on, a point count outside 3 to 15 is asked again; no
 // count ends without storing.
-TEST_F(Collar, PointCountsAskedAgainUntilInRange) {
+TEST_F(CollarDraft, PointCountsAskedAgainUntilInRange) {
   std::vector<float> answers = {2, 16};
   int asked = 0;
   drafting::CurveTemplateHooks h;
