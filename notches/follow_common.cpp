@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/chain_points.h"
+#include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
 #include "notches/notch_command.h"
@@ -57,6 +58,13 @@ int16_t FollowKind(int16_t element) {
 bool FollowPointOn(store::ValueHandle v, PointF p, float tol) {
   const geometry::ValueGeom g = geometry::ValueGeomGet(v);
   if (g.kind <= 0) return false;
+  // A line decodes as origin, direction and length, not as its two ends.
+  if (g.kind == store::kValueLine) {
+    const geometry::LineRec l = g.line();
+    const PointF s{l.x, l.y};
+    const PointF ends[2] = {s, geometry::LineRecPointAt(l, s, l.length)};
+    return grading::PolylinePointOnTest(ends, 2, p, tol) == 0;
+  }
   static std::vector<PointF> pts(8192);
   PointF reference{geometry::kNoOrientX, 0.0f};
   int n = 0;

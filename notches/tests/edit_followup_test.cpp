@@ -16,6 +16,7 @@
 #include "files/pattern_save.h"
 #include "geometry/chain.h"
 #include "geometry/value_constructors.h"
+#include "notches/follow_common.h"
 #include "notches/follow_merge.h"
 #include "notches/follow_reshape.h"
 #include "notches/follow_split.h"
@@ -126,6 +127,24 @@ class EditFollowUpTest : public notchtest::NotchTest {
     return piece;
   }
 };
+
+// The on-element test the follow-ups use reads a line by its two ends (a
+// line value holds origin, direction and length).
+TEST_F(EditFollowUpTest, PointOnALineIsFoundBetweenItsEnds) {
+  struct Case {
+    PointF a, b, p;
+    bool on;
+  } cases[] = {
+      {{2, 3}, {12, 3}, {7, 3}, true},     {{2, 3}, {12, 3}, {12, 3}, true},
+      {{2, 3}, {12, 3}, {7, 3.5f}, false}, {{2, 3}, {12, 3}, {14, 3}, false},
+      {{5, 5}, {5, 25}, {5, 20}, true},    {{0, 0}, {30, 40}, {15, 20}, true},
+      {{0, 0}, {30, 40}, {0.6f, 0.8f}, true},
+  };
+  for (const Case& c : cases) {
+    const store::ValueHandle v = geometry::LineValueFromCoords(c.a.x, c.a.y, c.b.x, c.b.y);
+    EXPECT_EQ(notches::FollowPointOn(v, c.p, 0.01f), c.on) << c.p.x << "," << c.p.y;
+  }
+}
 
 TEST_F(EditFollowUpTest, SnapshotRowsByMode) {
   const int16_t a = Line({0, 0}, {3, 4}), b = Line({1, 1}, {1, 3});
