@@ -26,7 +26,10 @@ function(quelmar_add_tests name)
     QUELMAR_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     QUELMAR_BIN_DIR="${QUELMAR_BIN_DIR}")
   add_test(NAME ${name} COMMAND ${name}_tests --gtest_shuffle --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+  # The shell's end-to-end runs take several minutes on two cores (longer
+  # under the sanitizers); each scripted run has its own limit, so this one
+  # only has to catch a test program that hangs.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1500)
 endfunction()
 
 function(quelmar_module name)
