@@ -39,17 +39,13 @@ namespace {
 namespace fs = std::filesystem;
 using geometry::PointF;
 using notchwork::Element;
+using notchwork::InSize;
 
 const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() /
                           "notches" / "tests" / "e2e";
 
-// The piece in size 1; size s is scaled by 1 + 0.1 (s - 1) about (5,10) and
-// set 40 units to the right per size.
+// The piece in size 1 (InSize gives it in the other sizes).
 const PointF kPiece[5] = {{5, 10}, {25, 10}, {28, 13}, {28, 30}, {5, 30}};
-PointF InSize(PointF p, int size) {
-  const float f = 1.0f + 0.1f * static_cast<float>(size - 1);
-  return PointF{5 + f * (p.x - 5) + 40.0f * static_cast<float>(size - 1), 10 + f * (p.y - 10)};
-}
 
 class CornerCutEndToEnd : public programrun::ProgramRunTest {
  protected:
@@ -62,21 +58,11 @@ class CornerCutEndToEnd : public programrun::ProgramRunTest {
   }
 
   static int16_t Line(PointF a, PointF b, int16_t size, int16_t master) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
-    const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-    int16_t n = 0;
-    EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
-    seams::EntryOwnerWrite(n, -1, -1, master == 0 ? n : master);
-    return n;
+    return notchwork::GradedLineStore(a, b, size, master);
   }
 
   void PatternMake() {
-    ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/make", home_));
-    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
-    geometry::CurveReset();
-    seams::SeamWorkReset();
-    notches::RefIndexReset();
+    ASSERT_NO_FATAL_FAILURE(notchwork::FixturePatternBegin(home_ + "/make", home_));
     for (int size = 1; size <= 3; ++size)
       for (int i = 0; i < 5; ++i)
         edges_[size][i] = Line(InSize(kPiece[i], size), InSize(kPiece[(i + 1) % 5], size),

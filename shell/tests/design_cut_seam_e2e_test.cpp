@@ -42,15 +42,12 @@ namespace {
 namespace fs = std::filesystem;
 using geometry::PointF;
 using notchwork::Element;
+using notchwork::InSize;
 
 const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() /
                           "notches" / "tests" / "e2e";
 
 const PointF kCorners[4] = {{5, 10}, {25, 10}, {25, 30}, {5, 30}};
-PointF Graded(PointF p, int size) {
-  const float f = 1.0f + 0.1f * static_cast<float>(size - 1);
-  return PointF{5 + f * (p.x - 5) + 40.0f * static_cast<float>(size - 1), 10 + f * (p.y - 10)};
-}
 
 class DesignCutSeamEndToEnd : public programrun::ProgramRunTest {
  protected:
@@ -63,28 +60,18 @@ class DesignCutSeamEndToEnd : public programrun::ProgramRunTest {
   }
 
   static int16_t Line(PointF a, PointF b, int16_t size, int16_t master) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
-    const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-    int16_t n = 0;
-    EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
-    seams::EntryOwnerWrite(n, -1, -1, master == 0 ? n : master);
-    return n;
+    return notchwork::GradedLineStore(a, b, size, master);
   }
 
   void PatternMake() {
-    ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/make", home_));
-    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
-    geometry::CurveReset();
-    seams::SeamWorkReset();
-    notches::RefIndexReset();
+    ASSERT_NO_FATAL_FAILURE(notchwork::FixturePatternBegin(home_ + "/make", home_));
     int16_t cut = 0;
     for (int size = 1; size <= 3; ++size) {
       const auto s = static_cast<int16_t>(size);
       for (int i = 0; i < 4; ++i)
-        edges_[size][i] = Line(Graded(kCorners[i], size), Graded(kCorners[(i + 1) % 4], size), s,
+        edges_[size][i] = Line(InSize(kCorners[i], size), InSize(kCorners[(i + 1) % 4], size), s,
                                size == 1 ? 0 : edges_[1][i]);
-      const int16_t c = Line(Graded({15, 7}, size), Graded({15, 33}, size), s, cut);
+      const int16_t c = Line(InSize({15, 7}, size), InSize({15, 33}, size), s, cut);
       if (size == 1) cut = c;
     }
     store::DrawAttrsCurrent().size = 1;

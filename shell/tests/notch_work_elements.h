@@ -8,11 +8,19 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "geometry/curve.h"
 #include "notches/notch_def_block.h"
 #include "notches/notch_mark.h"
+#include "notches/ref_index.h"
+#include "seams/seam_entry_keys.h"
+#include "seams/seam_record.h"
+#include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/value_heap.h"
 
 namespace notchwork {
 
@@ -92,6 +100,37 @@ inline double Along(const Element* mark, const SeamLine& l, int16_t size, float 
   const double px = s.x - (l.a.x + dx), py = s.y - l.a.y;
   if (std::fabs(px * uy - py * ux) / len > 1e-3) return -1;
   return (px * ux + py * uy) / len;
+}
+
+// The graded pieces of the cut fixtures: size s is scaled by 1 + 0.1 (s - 1)
+// about (5,10) and set 40 units to the right per size.
+inline geometry::PointF InSize(geometry::PointF p, int size) {
+  const float f = 1.0f + 0.1f * static_cast<float>(size - 1);
+  return geometry::PointF{5 + f * (p.x - 5) + 40.0f * static_cast<float>(size - 1),
+                          10 + f * (p.y - 10)};
+}
+
+// Stores a line of the size; a graded copy names its base line as master
+// (0: the line is its own master).
+inline int16_t GradedLineStore(geometry::PointF a, geometry::PointF b, int16_t size,
+                               int16_t master) {
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
+  const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
+  int16_t n = 0;
+  EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
+  seams::EntryOwnerWrite(n, -1, -1, master == 0 ? n : master);
+  return n;
+}
+
+// Begins the in-process pattern a fixture is made in, with an empty value
+// heap, curve store, seam work record and reference index.
+inline void FixturePatternBegin(const std::string& work, const std::string& home) {
+  ASSERT_TRUE(patterntest::InProcessPatternBegin(work, home));
+  ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
+  geometry::CurveReset();
+  seams::SeamWorkReset();
+  notches::RefIndexReset();
 }
 
 }  // namespace notchwork
