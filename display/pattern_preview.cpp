@@ -244,8 +244,16 @@ class SavedFileElements {
     return ok;
   }
 
-  std::vector<uint8_t> index_;
-  std::vector<uint8_t> dataPart_;
+  // The bytes of the files last read, kept from cell to cell: the files of
+  // one page are mostly of like size, and are read into memory already
+  // there instead of into new memory cleared first.
+  static std::vector<uint8_t>& Kept(int which) {
+    static std::vector<uint8_t> kept[2];
+    return kept[which];
+  }
+
+  std::vector<uint8_t>& index_ = Kept(0);
+  std::vector<uint8_t>& dataPart_ = Kept(1);
   store::WorkFileHeader header_;
   int16_t version_ = store::kFormatVersionMin;
   bool oneFile_ = true;
@@ -495,10 +503,16 @@ class PreviewStrokes {
     if (!std::isfinite(sweep) || !std::isfinite(r)) return false;
     const double step = r > kArcErrorPixels ? 2.0 * std::acos(1.0 - kArcErrorPixels / r) : kTwoPi;
     const int n = std::clamp(static_cast<int>(std::ceil(sweep / step)), 2, kArcChordsMax);
+    // The chord ends by turning one step at a time (two products instead of
+    // a sine and a cosine each; the drift over at most a few hundred steps
+    // stays far below a pixel).
+    const double c = std::cos(sweep / n), s = std::sin(sweep / n);
+    double u = std::cos(a), v = std::sin(a);
     for (int j = 0; j <= n; ++j) {
-      const double t = a + sweep * j / n;
-      Add({static_cast<float>(arc.cx + arc.radius * std::cos(t)),
-           static_cast<float>(arc.cy + arc.radius * std::sin(t))});
+      Add({static_cast<float>(arc.cx + arc.radius * u), static_cast<float>(arc.cy + arc.radius * v)});
+      const double w = u * c - v * s;
+      v = u * s + v * c;
+      u = w;
     }
     return true;
   }

@@ -166,6 +166,18 @@ class RecordStream {
 
   void Floats(float* v, int32_t n) {
     if (n <= 0) return;
+    if (reading_ && memory_ != nullptr) {
+      // Straight from the bytes: no staging copy.
+      if (status_ != 0) return;
+      if (memoryAt_ < 0 || n > (memorySize_ - memoryAt_) / 4) {
+        status_ = kRecordDamaged;
+        return;
+      }
+      for (int32_t i = 0; i < n; ++i) v[i] = LeFloatGet(memory_ + memoryAt_ + 4 * i);
+      memoryAt_ += 4 * n;
+      length_ += 4 * n;
+      return;
+    }
     uint8_t tmp[1024];
     while (n > 0 && status_ == 0) {
       int32_t chunk = std::min<int32_t>(n, 256);
