@@ -12,6 +12,7 @@
 #include "store/element_records.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -173,7 +174,10 @@ class RecordStream {
         status_ = kRecordDamaged;
         return;
       }
-      for (int32_t i = 0; i < n; ++i) v[i] = LeFloatGet(memory_ + memoryAt_ + 4 * i);
+      if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(v, memory_ + memoryAt_, static_cast<size_t>(n) * 4);
+      else
+        for (int32_t i = 0; i < n; ++i) v[i] = LeFloatGet(memory_ + memoryAt_ + 4 * i);
       memoryAt_ += 4 * n;
       length_ += 4 * n;
       return;
