@@ -1,10 +1,11 @@
 // Small drawings of saved patterns and their grid (see the header).
 //
-// A drawing opens the saved file as the second work file and draws it
-// through a view window of its own: while it draws, the view table holds
-// that one window, and the table the user works with is put back after.
-// Whatever was open as the second work file before (a reference pattern) is
-// open again afterwards.
+// A drawing is made through a view window of its own: while it draws, the
+// view table holds that one window, and the table the user works with is put
+// back after. A grid cell reads its saved file whole and draws from those
+// bytes; the large view opens the file as the second work file (it keeps it
+// open to zoom and scroll), and whatever was open there before (a reference
+// pattern) is open again afterwards.
 #include "display/pattern_preview.h"
 
 #include <algorithm>
@@ -34,12 +35,16 @@
 #include "files/search_settings.h"
 #include "geometry/curve.h"
 #include "geometry/records.h"
+#include "platform/files.h"
 #include "platform/ui/gdi_polylines.h"
 #include "messages/message_text.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_blocks.h"
+#include "store/file_io.h"
 #include "store/le_codec.h"
+#include "store/pattern_word.h"
+#include "store/saved_bytes.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
 
@@ -85,51 +90,195 @@ std::string Trimmed(const char* text, size_t width) {
   return s;
 }
 
-// ---- the second work file ---------------------------------------------------
+// ---- the elements of a drawing ---------------------------------------------
+//
+// A drawing comes from one of two sources: the file open as the second work
+// file (the large view, which keeps it open to zoom and scroll), or a saved
+// file read whole into memory (grid cells). Both give, for each element, its
+// kind, attributes, extent, record and counts, and the environment blocks
+// stored with the file.
 
-// Environment block k of the file open as the second work file: 0, or 1
-// when its directory or the block cannot be read.
-int16_t SecondEnvironmentBlock(int block, uint8_t* bytes, int16_t length) {
-  if (!store::WorkFileIsOpen(2)) return 1;
-  const store::WorkFile& wf = store::WorkFileSlot(2);
-  uint8_t directory[store::kEnvDirectoryBytes] = {};
-  int16_t page = wf.envStartPage, offset = wf.envStartOffset, size = 0;
-  int16_t n = store::kEnvDirectoryBytes;
-  if (store::ElementRecordDecode(2, store::kRecordRead, &page, &offset, &size, store::kKindRaw,
-                                 nullptr, directory, &n) != 0)
-    return 1;
-  page = store::LeShortGet(directory + 6 * block);
-  offset = store::LeShortGet(directory + 6 * block + 2);
-  if (page < 1 || offset < 1 || offset > store::kDataPageSize) return 1;
-  n = length;
-  return store::ElementRecordDecode(2, store::kRecordRead, &page, &offset, &size, store::kKindRaw,
-                                    nullptr, bytes, &n) == 0
-             ? 0
-             : 1;
-}
+// One element handed to a visitor.
+struct PreviewElement {
+  int16_t kind = -1;
+  const int16_t* attrs = nullptr;
+  const float* extent = nullptr;
+  const float* rec = nullptr;
+  const int16_t* aux = nullptr;
+};
+
+// The file open as the second work file.
+class SecondFileElements {
+ public:
+  // Environment block k: 0, or 1 when its directory or the block cannot be
+  // read.
+  int16_t EnvironmentBlock(int block, uint8_t* bytes, int16_t length) const {
+    if (!store::WorkFileIsOpen(2)) return 1;
+    const store::WorkFile& wf = store::WorkFileSlot(2);
+    uint8_t directory[store::kEnvDirectoryBytes] = {};
+    int16_t page = wf.envStartPage, offset = wf.envStartOffset, size = 0;
+    int16_t n = store::kEnvDirectoryBytes;
+    if (store::ElementRecordDecode(2, store::kRecordRead, &page, &offset, &size, store::kKindRaw,
+                                   nullptr, directory, &n) != 0)
+      return 1;
+    page = store::LeShortGet(directory + 6 * block);
+    offset = store::LeShortGet(directory + 6 * block + 2);
+    if (page < 1 || offset < 1 || offset > store::kDataPageSize) return 1;
+    n = length;
+    return store::ElementRecordDecode(2, store::kRecordRead, &page, &offset, &size,
+                                      store::kKindRaw, nullptr, bytes, &n) == 0
+               ? 0
+               : 1;
+  }
+  template <typename Visit>
+  void Each(Visit visit) const {
+    store::ElementScratchBuffers& b = store::ElementScratch();
+    const int16_t count = store::WorkFileSlot(2).elementCount;
+    for (int16_t n = 1; n <= count && n > 0; ++n) {
+      int16_t kind = -1;
+      if (store::ElementGet(2, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0) continue;
+      visit(PreviewElement{kind, b.attrs, b.extent, b.rec, b.aux});
+    }
+  }
+};
+
+// A saved file read whole: the index part (for a one-file save the whole
+// file) and, for a two-part save, its data part. Nothing of the program's
+// work files is touched, so a reference pattern open as the second work file
+// stays open, and no page cache, per-element file read or scratch buffer of
+// the work-file path is spent on a drawing that is thrown away.
+class SavedFileElements {
+ public:
+  // Reads the files of the index entry: true when they were read and their
+  // header is possible.
+  bool Read(const char* folder, const files::FileIndexEntry& e) {
+    char name[files::kIndexNameBytes + 1] = {};
+    std::memcpy(name, e.name, files::kIndexNameBytes);
+    char extension[5] = {};
+    std::memcpy(extension, e.extension, 4);
+    const bool marker = std::strncmp(extension, ".mk", 3) == 0;
+    oneFile_ = e.pass != 1;
+    const char* indexExtension = oneFile_ ? (marker ? ".mkn" : ".pan") : (marker ? ".mk1" : ".pa1");
+    if (!Whole(files::FilePathMake(folder, name, indexExtension), &index_)) return false;
+    if (!oneFile_ &&
+        !Whole(files::FilePathMake(folder, name, marker ? ".mk2" : ".pa2"), &dataPart_))
+      return false;
+    if (index_.size() < static_cast<size_t>(store::kWorkFileHeaderSize)) return false;
+    store::WorkFileHeaderDecode(index_.data(), header_);
+    if (!store::WorkFileHeaderPossible(header_)) return false;
+    version_ = header_.version >= store::kFormatVersionMin &&
+                       header_.version <= store::kFormatVersionMax
+                   ? header_.version
+                   : store::kFormatVersionMin;
+    // Where the work-file open puts the environment directory.
+    envAt_ = oneFile_ ? Position(store::SingleFileDataStart(header_.elementCount), 1)
+                      : Position(1, 1);
+    return true;
+  }
+
+  int16_t EnvironmentBlock(int block, uint8_t* bytes, int16_t length) const {
+    uint8_t directory[store::kEnvDirectoryBytes] = {};
+    if (!Bytes(envAt_, directory, store::kEnvDirectoryBytes)) return 1;
+    const int16_t page = store::LeShortGet(directory + 6 * block);
+    const int16_t offset = store::LeShortGet(directory + 6 * block + 2);
+    if (page < 1 || offset < 1 || offset > store::kDataPageSize) return 1;
+    return Bytes(Position(page, offset), bytes, length) ? 0 : 1;
+  }
+
+  template <typename Visit>
+  void Each(Visit visit) const {
+    store::ElementScratchBuffers& b = store::ElementScratch();
+    const bool transformed = version_ >= 10008;
+    const uint8_t* data = oneFile_ ? index_.data() : dataPart_.data();
+    const int32_t dataSize = static_cast<int32_t>(oneFile_ ? index_.size() : dataPart_.size());
+    for (int n = 1; n <= header_.elementCount; ++n) {
+      int16_t page = 0, offset = 0;
+      store::ElementEntryPosition(static_cast<int16_t>(n), &page, &offset);
+      const size_t at = static_cast<size_t>(page) * store::kIndexPageSize + (offset - 1);
+      if (at + store::kEntrySize > index_.size()) break;
+      int16_t kind = 0, size = 0;
+      store::ElementEntryDecode(index_.data() + at, &kind, b.attrs, &page, &offset, &size);
+      if (kind <= 0 || kind >= store::kKindRetired) continue;
+      if (transformed) offset = store::PatternWordTransform(2, offset);
+      if (page < 1 || offset < 1 || offset > store::kDataPageSize) continue;
+      if (store::ElementRecordFromBytes(version_, kind, data, dataSize, Position(page, offset),
+                                        b.extent, b.rec, b.aux) != 0)
+        continue;
+      visit(PreviewElement{kind, b.attrs, b.extent, b.rec, b.aux});
+    }
+  }
+
+ private:
+  // Byte of a data-part position (pages as unsigned, as the page cache forms them).
+  static int32_t Position(int16_t page, int16_t offset) {
+    return static_cast<int32_t>(static_cast<uint16_t>(page)) * store::kDataPageSize + offset - 1;
+  }
+  bool Bytes(int32_t at, uint8_t* out, int32_t n) const {
+    const std::vector<uint8_t>& d = oneFile_ ? index_ : dataPart_;
+    if (at < 0 || n < 0 || static_cast<size_t>(at) + static_cast<size_t>(n) > d.size())
+      return false;
+    std::memcpy(out, d.data() + at, static_cast<size_t>(n));
+    return true;
+  }
+  // The whole file in one read; a file beyond what a work file can address
+  // is not one.
+  static bool Whole(const std::string& path, std::vector<uint8_t>* out) {
+    constexpr int64_t kMost = int64_t{65536} * store::kDataPageSize;
+    int16_t handle = store::kNoFile, error = 0;
+    store::FileOpen(path.c_str(), 1, &handle, &error);
+    if (error != 0 || handle == store::kNoFile) return false;
+    int64_t size = 0;
+    bool ok = platform::FileSizeOf(handle, &size) == platform::kErrorNone && size >= 0 &&
+              size <= kMost;
+    if (ok) {
+      out->resize(static_cast<size_t>(size));
+      size_t done = 0;
+      ok = platform::FileSeek(handle, 0, platform::SeekFrom::Begin, nullptr) ==
+               platform::kErrorNone &&
+           (size == 0 || platform::FileReadNext(handle, out->data(), out->size(), &done) ==
+                             platform::kErrorNone);
+      out->resize(ok ? done : 0);
+    }
+    int16_t status = 0;
+    store::FileClose(handle, &status);
+    return ok;
+  }
+
+  // The bytes of the files last read, kept from cell to cell: the files of
+  // one page are mostly of like size, and are read into memory already
+  // there instead of into new memory cleared first.
+  static std::vector<uint8_t>& Kept(int which) {
+    static std::vector<uint8_t> kept[2];
+    return kept[which];
+  }
+
+  std::vector<uint8_t>& index_ = Kept(0);
+  std::vector<uint8_t>& dataPart_ = Kept(1);
+  store::WorkFileHeader header_;
+  int16_t version_ = store::kFormatVersionMin;
+  bool oneFile_ = true;
+  int32_t envAt_ = 0;
+};
 
 // The box of the file's lines, arcs and curves; false when it has none.
-bool DrawnExtent(float box[4]) {
-  store::ElementScratchBuffers& b = store::ElementScratch();
+template <typename Source>
+bool DrawnExtent(const Source& source, float box[4]) {
   bool any = false;
-  const int16_t count = store::WorkFileSlot(2).elementCount;
-  for (int16_t n = 1; n <= count && n > 0; ++n) {
-    int16_t kind = -1;
-    if (store::ElementGet(2, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0) continue;
+  source.Each([&](const PreviewElement& el) {
     float e[4] = {};
-    if (kind == store::kKindLine) {
-      e[0] = std::min(b.rec[0], b.rec[2]);
-      e[1] = std::min(b.rec[1], b.rec[3]);
-      e[2] = std::max(b.rec[0], b.rec[2]);
-      e[3] = std::max(b.rec[1], b.rec[3]);
-    } else if (kind == store::kKindArc || kind == store::kKindCurve) {
-      std::copy(b.extent, b.extent + 4, e);
+    if (el.kind == store::kKindLine) {
+      e[0] = std::min(el.rec[0], el.rec[2]);
+      e[1] = std::min(el.rec[1], el.rec[3]);
+      e[2] = std::max(el.rec[0], el.rec[2]);
+      e[3] = std::max(el.rec[1], el.rec[3]);
+    } else if (el.kind == store::kKindArc || el.kind == store::kKindCurve) {
+      std::copy(el.extent, el.extent + 4, e);
     } else {
-      continue;
+      return;
     }
     if (!std::isfinite(e[0]) || !std::isfinite(e[1]) || !std::isfinite(e[2]) ||
         !std::isfinite(e[3]))
-      continue;
+      return;
     if (!any) {
       std::copy(e, e + 4, box);
       any = true;
@@ -139,21 +288,22 @@ bool DrawnExtent(float box[4]) {
       box[2] = std::max(box[2], e[2]);
       box[3] = std::max(box[3], e[3]);
     }
-  }
+  });
   return any;
 }
 
 // The box a drawing is fitted to: the extent stored with the file, unless
 // one of its corners lies implausibly far out.
-bool FittedBox(float box[4]) {
+template <typename Source>
+bool FittedBox(const Source& source, float box[4]) {
   uint8_t block[16] = {};
-  bool trusted = SecondEnvironmentBlock(0, block, 16) == 0;
+  bool trusted = source.EnvironmentBlock(0, block, 16) == 0;
   for (int i = 0; i < 4 && trusted; ++i) {
     box[i] = store::LeFloatGet(block + 4 * i);
     if (!std::isfinite(box[i]) || std::fabs(box[i]) > kExtentTrusted) trusted = false;
   }
   if (trusted && box[2] > box[0] && box[3] > box[1]) return true;
-  if (!DrawnExtent(box)) return false;
+  if (!DrawnExtent(source, box)) return false;
   // A margin like the one a stored extent has.
   const float gx = (box[2] - box[0]) / 10 + 0.01f, gy = (box[3] - box[1]) / 10 + 0.01f;
   box[0] -= gx;
@@ -161,6 +311,17 @@ bool FittedBox(float box[4]) {
   box[2] += gx;
   box[3] += gy;
   return true;
+}
+
+// The grading size a drawing shows: 0 all; otherwise the size of the
+// drawing state stored with a one-file save, size 1 for two-part files.
+template <typename Source>
+int16_t ShownSize(const Source& source, int16_t allSizes, int16_t pass) {
+  if (allSizes != 0) return 0;
+  uint8_t state[store::kDrawingStateBytes] = {};
+  if (pass == 1 || source.EnvironmentBlock(4, state, store::kDrawingStateBytes) != 0) return 1;
+  const int16_t stored = store::LeShortGet(state);
+  return stored >= 1 && stored <= 255 ? stored : int16_t{43};
 }
 
 // ---- the view of a drawing -------------------------------------------------
@@ -342,10 +503,16 @@ class PreviewStrokes {
     if (!std::isfinite(sweep) || !std::isfinite(r)) return false;
     const double step = r > kArcErrorPixels ? 2.0 * std::acos(1.0 - kArcErrorPixels / r) : kTwoPi;
     const int n = std::clamp(static_cast<int>(std::ceil(sweep / step)), 2, kArcChordsMax);
+    // The chord ends by turning one step at a time (two products instead of
+    // a sine and a cosine each; the drift over at most a few hundred steps
+    // stays far below a pixel).
+    const double c = std::cos(sweep / n), s = std::sin(sweep / n);
+    double u = std::cos(a), v = std::sin(a);
     for (int j = 0; j <= n; ++j) {
-      const double t = a + sweep * j / n;
-      Add({static_cast<float>(arc.cx + arc.radius * std::cos(t)),
-           static_cast<float>(arc.cy + arc.radius * std::sin(t))});
+      Add({static_cast<float>(arc.cx + arc.radius * u), static_cast<float>(arc.cy + arc.radius * v)});
+      const double w = u * c - v * s;
+      v = u * s + v * c;
+      u = w;
     }
     return true;
   }
@@ -378,8 +545,9 @@ class PreviewStrokes {
   size_t open_ = 0;  // where the element being added starts in points_
 };
 
-// Draws the open second work file into the current view.
-void PreviewElementsDraw(int16_t size, bool areas) {
+// Draws the elements of the source into the current view.
+template <typename Source>
+void PreviewElementsDraw(const Source& source, int16_t size, bool areas) {
   const ViewTable& t = ViewTableCurrent();
   const ViewRect& r = t.rect[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)];
   ScreenRectFill(r.left, r.top, r.right, r.bottom, 0);
@@ -388,26 +556,70 @@ void PreviewElementsDraw(int16_t size, bool areas) {
   DrawModeSet(0);
   RubberBandMode(0);
   geometry::CurveSmoothLevelSet(3);
-  store::ElementScratchBuffers& b = store::ElementScratch();
-  const int16_t count = store::WorkFileSlot(2).elementCount;
   {
     PreviewStrokes strokes;
-    for (int16_t n = 1; n <= count && n > 0; ++n) {
-      int16_t kind = -1;
-      if (store::ElementGet(2, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0) continue;
-      if (kind <= 0 || kind >= 43) continue;
-      if (size != 0 && b.attrs[store::kAttrSize] != size) continue;
-      if (b.attrs[store::kAttrColour] == 0) continue;
-      DrawAttrsRestore(b.attrs);
-      if (strokes.Draw(kind, b.rec, b.aux, b.extent)) continue;
+    source.Each([&](const PreviewElement& el) {
+      if (el.kind <= 0 || el.kind >= 43) return;
+      if (size != 0 && el.attrs[store::kAttrSize] != size) return;
+      if (el.attrs[store::kAttrColour] == 0) return;
+      DrawAttrsRestore(el.attrs);
+      if (strokes.Draw(el.kind, el.rec, el.aux, el.extent)) return;
       // What the views draw lies over what was gathered before it.
       strokes.Flush();
-      ElementDraw(kind, b.rec, b.aux);
-    }
+      ElementDraw(el.kind, el.rec, el.aux);
+    });
   }
   RubberBandErase(0);
   DrawAttrsRestore(saved);
   if (areas) AreaFrameDraw(ViewWindowOfCurrentSlot(), 0, 8);
+}
+
+// Name label and extension of an entry into the caller's outputs.
+void LabelGive(const files::FileIndexEntry& e, char* label, int16_t labelWidth, char* extension) {
+  char name[files::kIndexNameBytes + 1] = {};
+  std::memcpy(name, e.name, files::kIndexNameBytes);
+  if (label != nullptr) {
+    const std::string shown = files::PreviewNameLabel(name, labelWidth);
+    std::memcpy(label, shown.data(), shown.size());
+    label[shown.size()] = '\0';
+  }
+  if (extension != nullptr) {
+    std::memset(extension, 0, 5);
+    std::memcpy(extension, e.extension, 4);
+  }
+}
+
+// A view over the rectangle fitted to the source's box.
+template <typename Source>
+bool PreviewViewFit(const Source& source, int16_t left, int16_t top, int16_t right,
+                    int16_t bottom) {
+  if (!PreviewViewBegin(left, top, right, bottom)) return false;
+  float box[4] = {0, 0, 1, 1};
+  if (FittedBox(source, box)) {
+    float scale = 0;
+    ViewBoxAccess(kBoxSet, 1, box, &scale);
+  }
+  return true;
+}
+
+// A grid cell: the entry's saved file read whole and drawn, no work file
+// opened.
+int16_t CellDraw(int32_t entry, int16_t allSizes, const char* folder, int16_t left, int16_t top,
+                 int16_t right, int16_t bottom, char* label, int16_t labelWidth,
+                 char* extension) {
+  files::FileIndexEntry e;
+  int32_t n = entry;
+  if (files::FileIndexAccess(1, &n, &e) != 0) return 1;
+  // The information block lies in the files read here (the ".pan" or the
+  // ".pa2"): a file read whole is one whose information can be read.
+  SavedFileElements source;
+  if (!source.Read(folder, e)) return 1;
+  LabelGive(e, label, labelWidth, extension);
+  const int16_t size = ShownSize(source, allSizes, e.pass);
+  if (!PreviewViewFit(source, left, top, right, bottom)) return 1;
+  PreviewElementsDraw(source, size, false);
+  PreviewViewEnd();
+  return 0;
 }
 
 }  // namespace
@@ -425,54 +637,31 @@ int16_t PatternPreviewDraw(int16_t mode, int16_t allSizes, int32_t entry, const 
   if (mode == kPreviewRedraw) {
     if (!g_preview.kept) return 1;
     ViewSelect(1);
-    PreviewElementsDraw(g_preview.keptSize, true);
+    PreviewElementsDraw(SecondFileElements{}, g_preview.keptSize, true);
     return 0;
   }
   if (mode != kPreviewOpenKeep && mode != kPreviewOpenClose) return 1;
   if (g_preview.kept)
     PatternPreviewDraw(kPreviewClose, 0, 0, nullptr, 0, 0, 0, 0, nullptr, 0, nullptr);
+  if (folder == nullptr) folder = "";
+  if (mode == kPreviewOpenClose)
+    return CellDraw(entry, allSizes, folder, left, top, right, bottom, label, labelWidth,
+                    extension);
   files::FileIndexEntry e;
-  if (const int16_t opened = PreviewOpen(entry, folder != nullptr ? folder : "", &e); opened != 0) {
+  if (const int16_t opened = PreviewOpen(entry, folder, &e); opened != 0) {
     if (opened == 2) PreviewClose();
     return 1;
   }
-  char name[files::kIndexNameBytes + 1] = {};
-  std::memcpy(name, e.name, files::kIndexNameBytes);
-  if (label != nullptr) {
-    const std::string shown = files::PreviewNameLabel(name, labelWidth);
-    std::memcpy(label, shown.data(), shown.size());
-    label[shown.size()] = '\0';
-  }
-  if (extension != nullptr) {
-    std::memset(extension, 0, 5);
-    std::memcpy(extension, e.extension, 4);
-  }
-  int16_t size = 0;
-  if (allSizes == 0) {
-    size = 1;
-    uint8_t state[store::kDrawingStateBytes] = {};
-    if (e.pass != 1 && SecondEnvironmentBlock(4, state, store::kDrawingStateBytes) == 0) {
-      const int16_t stored = store::LeShortGet(state);
-      size = stored >= 1 && stored <= 255 ? stored : int16_t{43};
-    }
-  }
-  if (!PreviewViewBegin(left, top, right, bottom)) {
+  LabelGive(e, label, labelWidth, extension);
+  const SecondFileElements source;
+  const int16_t size = ShownSize(source, allSizes, e.pass);
+  if (!PreviewViewFit(source, left, top, right, bottom)) {
     PreviewClose();
     return 1;
   }
-  float box[4] = {0, 0, 1, 1};
-  if (FittedBox(box)) {
-    float scale = 0;
-    ViewBoxAccess(kBoxSet, 1, box, &scale);
-  }
-  PreviewElementsDraw(size, mode == kPreviewOpenKeep);
-  if (mode == kPreviewOpenKeep) {
-    g_preview.kept = true;
-    g_preview.keptSize = size;
-    return 0;
-  }
-  PreviewViewEnd();
-  PreviewClose();
+  PreviewElementsDraw(source, size, true);
+  g_preview.kept = true;
+  g_preview.keptSize = size;
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "store/element_records.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "store/element_ops.h"
 #include "store/le_codec.h"
 #include "store/pick_grid.h"
+#include "store/saved_bytes.h"
 #include "store/screen_services.h"
 #include "store/undo_journal.h"
 #include "store/work_file.h"
@@ -96,6 +98,7 @@ class RecordStream {
   // Starts reading from the data part at (page, offset).
   void BeginRead(PagedFile* file, int16_t page, int16_t offset) {
     reading_ = true;
+    memory_ = nullptr;
     file_ = file;
     page_ = page;
     offset_ = offset;
@@ -110,9 +113,27 @@ class RecordStream {
   int16_t page() const { return page_; }
   int16_t offset() const { return offset_; }
 
+  // Starts reading from bytes in memory at byte at (a data part read whole).
+  void BeginReadMemory(const uint8_t* bytes, int32_t size, int32_t at) {
+    reading_ = true;
+    file_ = nullptr;
+    memory_ = bytes;
+    memorySize_ = size;
+    memoryAt_ = at;
+    page_ = offset_ = status_ = 0;
+    length_ = 0;
+  }
+
   void Bytes(void* mem, int32_t n) {
     if (status_ != 0 || n <= 0) return;
-    if (reading_) {
+    if (reading_ && memory_ != nullptr) {
+      if (memoryAt_ < 0 || n > memorySize_ - memoryAt_) {
+        status_ = kRecordDamaged;
+        return;
+      }
+      std::memcpy(mem, memory_ + memoryAt_, static_cast<size_t>(n));
+      memoryAt_ += n;
+    } else if (reading_) {
       int16_t cp = 0, co = 0;
       status_ = PagedFileIo(kPagedRead, *file_, mem, n, &page_, &offset_, &cp, &co);
       page_ = cp;
@@ -146,6 +167,21 @@ class RecordStream {
 
   void Floats(float* v, int32_t n) {
     if (n <= 0) return;
+    if (reading_ && memory_ != nullptr) {
+      // Straight from the bytes: no staging copy.
+      if (status_ != 0) return;
+      if (memoryAt_ < 0 || n > (memorySize_ - memoryAt_) / 4) {
+        status_ = kRecordDamaged;
+        return;
+      }
+      if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(v, memory_ + memoryAt_, static_cast<size_t>(n) * 4);
+      else
+        for (int32_t i = 0; i < n; ++i) v[i] = LeFloatGet(memory_ + memoryAt_ + 4 * i);
+      memoryAt_ += 4 * n;
+      length_ += 4 * n;
+      return;
+    }
     uint8_t tmp[1024];
     while (n > 0 && status_ == 0) {
       int32_t chunk = std::min<int32_t>(n, 256);
@@ -168,6 +204,9 @@ class RecordStream {
  private:
   bool reading_ = false;
   PagedFile* file_ = nullptr;
+  const uint8_t* memory_ = nullptr;  // reading from memory instead of the file
+  int32_t memorySize_ = 0;
+  int32_t memoryAt_ = 0;
   int16_t page_ = 0;
   int16_t offset_ = 0;
   int16_t status_ = 0;
@@ -182,11 +221,15 @@ class RecordStream {
 // archive begins, is the same for the writer and the reader.
 enum class Layout { kCurrent, k10008, k10003 };
 
+Layout VersionLayout(int16_t version) {
+  if (version <= 10003) return Layout::k10003;
+  if (version <= 10008) return Layout::k10008;
+  return Layout::kCurrent;
+}
+
 Layout SlotLayout(int16_t slot, const WorkFile& wf) {
   if (slot != 2) return Layout::kCurrent;
-  if (wf.version <= 10003) return Layout::k10003;
-  if (wf.version <= 10008) return Layout::k10008;
-  return Layout::kCurrent;
+  return VersionLayout(wf.version);
 }
 
 // The on-disk record of one kind, in order, in the given layout.
@@ -459,6 +502,18 @@ bool KindHasRecord(int16_t kind) {
 
 // ---- entries ---------------------------------------------------------------
 
+void ElementEntryDecode(const uint8_t* e, int16_t* kind, int16_t* attrs, int16_t* dataPage,
+                        int16_t* dataOffset, int16_t* dataSize) {
+  *kind = e[kEntKind];
+  for (int i = 0; i < 5; ++i) attrs[i] = e[kEntAttrs + i];
+  if (e[kEntAttrs + 1] == kColourCustomByte) attrs[kAttrColour] = kColourCustom;
+  if (*kind == kKindNotchMark || *kind == kKindCompositeMark) attrs[kAttrLineKind] = 1;
+  attrs[kAttrGroup] = LeShortGet(e + kEntGroup);
+  *dataPage = LeShortGet(e + kEntDataPage);
+  *dataOffset = LeShortGet(e + kEntDataOffset);
+  *dataSize = LeShortGet(e + kEntDataSize);
+}
+
 int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* attrs,
                            int16_t* dataPage, int16_t* dataOffset, int16_t* dataSize,
                            int16_t* number) {
@@ -470,14 +525,7 @@ int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* a
     if (*number < 1) return 1;
     int16_t rc = RawRead(slot, *number, e);
     if (rc != 0) return rc;
-    *kind = e[kEntKind];
-    for (int i = 0; i < 5; ++i) attrs[i] = e[kEntAttrs + i];
-    if (e[kEntAttrs + 1] == kColourCustomByte) attrs[kAttrColour] = kColourCustom;
-    if (*kind == kKindNotchMark || *kind == kKindCompositeMark) attrs[kAttrLineKind] = 1;
-    attrs[kAttrGroup] = LeShortGet(e + kEntGroup);
-    *dataPage = LeShortGet(e + kEntDataPage);
-    *dataOffset = LeShortGet(e + kEntDataOffset);
-    *dataSize = LeShortGet(e + kEntDataSize);
+    ElementEntryDecode(e, kind, attrs, dataPage, dataOffset, dataSize);
     return 0;
   }
   if (mode != kEntryWrite && mode != kEntryAppend) return 1;
@@ -822,6 +870,21 @@ void ElementDataSize(int16_t kind, const void* rec, const int16_t* aux, int32_t*
   *number = r;
   *dataPage = page;
   *dataOffset = offset;
+}
+
+int16_t ElementRecordFromBytes(int16_t version, int16_t kind, const uint8_t* bytes, int32_t size,
+                               int32_t at, float* extent, void* rec, int16_t* aux) {
+  if (kind == kKindRaw) {
+    const int32_t n = aux[0];
+    if (n < 0 || at < 0 || n > size - at) return kRecordDamaged;
+    std::memcpy(rec, bytes + at, static_cast<size_t>(n));
+    return 0;
+  }
+  if (!KindHasRecord(kind)) return 0;
+  RecordStream* reader = SharedStream();
+  reader->BeginReadMemory(bytes, size, at);
+  CodecRun(*reader, kind, extent, static_cast<float*>(rec), aux, VersionLayout(version));
+  return reader->status();
 }
 
 }  // namespace store

@@ -11,6 +11,7 @@
 #include "store/file_io.h"
 #include "store/le_codec.h"
 #include "store/par_file.h"
+#include "store/saved_bytes.h"
 #include "store/store_messages.h"
 
 namespace store {
@@ -100,6 +101,8 @@ void WorkFileHeaderEncode(const WorkFileHeader& h, uint8_t out[kWorkFileHeaderSi
   LeShortPut(out + kHdrReserved, h.reserved);
   for (int i = 0; i < 4; ++i) LeFloatPut(out + kHdrExtent + 4 * i, h.extent[i]);
 }
+
+bool WorkFileHeaderPossible(const WorkFileHeader& header) { return HeaderPossible(header); }
 
 void WorkFileHeaderDecode(const uint8_t in[kWorkFileHeaderSize], WorkFileHeader& h) {
   h.indexAppendPage = LeShortGet(in + kHdrIndexPage);

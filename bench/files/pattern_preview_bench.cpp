@@ -17,6 +17,7 @@
 #include "bench/bench_support.h"
 #include "bench/bench_view_window.h"
 #include "display/pattern_preview.h"
+#include "display/segment_batch.h"
 #include "files/file_index.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
@@ -93,6 +94,10 @@ void FolderMake() {
 
 void BM_PreviewPage18(benchmark::State& state) {
   benchsupport::BenchViewWindow window("PreviewBench");
+  // The pen kept from an earlier run belongs to that run's window, gone
+  // since (a new one may get its number): without this every stroke after
+  // the first run goes to a context with nothing to draw on.
+  display::RubberPenSelect(-1, 0, 0);
   const std::string folder = g_list.string();
   files::FileIndexAccess(0, nullptr, nullptr);
   int32_t count = 0;

@@ -189,6 +189,62 @@ TEST_F(PatternPreviewTest, AFileThatCannotBeDrawnLeavesTheViewsAndTheReferenceAl
   EXPECT_EQ(store::WorkFileSlot(2).elementCount, referenceCount);
 }
 
+// A grid cell reads the saved files whole: the one file of a ".pan", both
+// parts of a two-part save, and a file cut short anywhere draws what it
+// holds or nothing, never past its bytes, and leaves the second work file
+// alone.
+TEST_F(PatternPreviewTest, ACellReadsEitherFormAndSurvivesAFileCutShort) {
+  const float extent[4] = {0, 0, 800, 800};
+  std::vector<std::pair<float, float>> starts;
+  for (int i = 0; i < 150; ++i)
+    starts.push_back({static_cast<float>(i % 10) * 60, static_cast<float>(i / 10) * 45});
+  files::SavedFileForm() = 1;
+  Save("parts", starts, extent);
+  files::SavedFileForm() = 2;
+  Save("whole", starts, extent);
+  const std::vector<uint8_t> bytes = [&] {
+    std::ifstream in(list_ + "/whole.pan", std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+  }();
+  ASSERT_GT(bytes.size(), 8192u);
+  // Cut in the header, in the index, at the start of the data and in the
+  // middle of a record.
+  const std::vector<size_t> cuts{20, 2100, 4096, bytes.size() - 10};
+  for (size_t i = 0; i < cuts.size(); ++i)
+    std::ofstream(list_ + "/x" + std::to_string(i) + ".pan", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(cuts[i]));
+  ASSERT_EQ(List(), 2 + static_cast<int32_t>(cuts.size()));  // parts, whole, x0.. x3
+
+  auto drawnPixels = [&](int32_t entry) {
+    ScreenRectFill(0, 0, 300, 300, 0);
+    const int16_t status = PatternPreviewDraw(kPreviewOpenClose, 1, entry, list_.c_str(), 10, 10,
+                                              200, 160, nullptr, 0, nullptr);
+    int pixels = 0;
+    for (int x = 10; x < 200; ++x)
+      for (int y = 10; y < 160; ++y) pixels += Pixel(x, y) != Pixel(250, 250);
+    return std::make_pair(status, pixels);
+  };
+  const auto parts = drawnPixels(1);
+  const auto whole = drawnPixels(2);
+  EXPECT_EQ(parts.first, 0);
+  EXPECT_EQ(whole.first, 0);
+  EXPECT_GT(whole.second, 300);
+  EXPECT_EQ(parts.second, whole.second);
+  const struct {
+    int32_t entry;
+    int16_t status;
+    bool someDrawn;
+  } cases[] = {{3, 1, false}, {4, 0, false}, {5, 0, false}, {6, 0, true}};
+  for (const auto& c : cases) {
+    const auto got = drawnPixels(c.entry);
+    EXPECT_EQ(got.first, c.status) << "cut " << cuts[static_cast<size_t>(c.entry - 3)];
+    if (c.someDrawn) {
+      EXPECT_GT(got.second, 0) << "cut " << cuts[static_cast<size_t>(c.entry - 3)];
+    }
+  }
+  EXPECT_FALSE(store::WorkFileIsOpen(2));
+}
+
 // The cell's drawing takes short cuts (curves subdivided by the cell's
 // scale, arcs in fewer chords, one screen call per colour); what it shows
 // must be what the views would draw at that size: every pixel one of them
@@ -292,6 +348,20 @@ TEST_F(PatternPreviewTest, ACellShowsWhatTheViewsDrawAtThatSize) {
   // A lone pixel where a short chord rounds the other way is no visible
   // change; a missing or misplaced stroke would be dozens.
   EXPECT_LE(count, drawn / 200) << drawn << " drawn; strays:" << strays;
+
+  // A grid cell reads the file whole instead of opening it as the second
+  // work file: its drawing of the same rectangle is the same, pixel for
+  // pixel.
+  ASSERT_EQ(PatternPreviewDraw(kPreviewClose, 0, 0, nullptr, 0, 0, 0, 0, nullptr, 0, nullptr), 0);
+  ASSERT_EQ(PatternPreviewDraw(kPreviewOpenClose, 1, 1, list_.c_str(), kLeft, kTop, kRight,
+                               kBottom, nullptr, 0, nullptr),
+            0);
+  const auto grid = shot();
+  int differ = 0;
+  for (int x = 0; x < kRight - kLeft; ++x)
+    for (int y = 0; y < kBottom - kTop; ++y) differ += grid[x][y] != cell[x][y];
+  EXPECT_EQ(differ, 0);
+  EXPECT_FALSE(store::WorkFileIsOpen(2));
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "files/file_ops.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
 #include "files/tests/pattern_file_fixture.h"
@@ -51,6 +54,36 @@ class FileUtilityEndToEnd : public filestest::PatternFileTest {
     store::DrawAttrsCurrent().size = 3;
     ASSERT_EQ(files::PatternFileSave(Path("patterns").c_str(), name.c_str()), 0);
     files::PatternInfoAccess(files::kInfoWrite, Path("patterns").c_str(), name.c_str(), nullptr);
+  }
+
+  // Saves a pattern of one line whose information names the customer.
+  void PatternMakeFor(const std::string& name, const std::string& customer) {
+    PatternMake(name, 1);
+    files::PatternInfoRecord info;
+    int16_t weekday = 0;
+    files::DateTodayGet(&info.year, &info.month, &info.day, &weekday);
+    std::memcpy(info.text1, customer.data(), std::min(customer.size(), sizeof info.text1));
+    ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, Path("patterns").c_str(), name.c_str(),
+                                       &info),
+              0);
+  }
+
+  // The texts of a history list the last run left ("fsrc-" group, field),
+  // newest first; empty when the run left none.
+  std::vector<std::string> HistoryTexts(const std::string& digits, size_t width) {
+    std::vector<std::string> texts;
+    for (const fs::directory_entry& d : fs::recursive_directory_iterator(home_)) {
+      if (d.path().filename() != "fsrc-" + digits + ".src") continue;
+      const std::vector<uint8_t> bytes = FileBytes(d.path().string());
+      if (bytes.size() < 4) break;
+      const int count = bytes[0] | bytes[1] << 8;
+      for (int n = 1; n <= count && (n + 1) * width <= bytes.size(); ++n) {
+        const char* at = reinterpret_cast<const char*>(bytes.data() + n * width);
+        texts.emplace_back(at, strnlen(at, width));
+      }
+      break;
+    }
+    return texts;
   }
 
   std::string Script(const std::string& name) {
@@ -217,6 +250,54 @@ TEST_F(FileUtilityEndToEnd, TheLayerFilesOfAMarkedNameAreCopied) {
   EXPECT_FALSE(fs::exists(Path("target/b.lbA")));
   EXPECT_FALSE(fs::exists(Path("target/a.lbB"))) << "a layer the name lacks is passed over";
   EXPECT_TRUE(fs::exists(Path("patterns/a.lbA")));
+}
+
+// Four patterns, two of them for the customer "Acme": the delete list is
+// asked for by criteria with "Acme" typed as the customer keyword, and its
+// first two rows marked. Only the two Acme patterns were listed, so only
+// they go (by name alone the first two rows would be "alpha" and "beta").
+TEST_F(FileUtilityEndToEnd, PatternsListedByACustomerKeyword) {
+  PatternMakeFor("alpha", "Bolt");
+  PatternMakeFor("beta", "Acme");
+  PatternMakeFor("delta", "Zenith");
+  PatternMakeFor("gamma", "Acme Ltd");
+  const programrun::RunOutput out = Run("list_by_keyword.txt");
+  ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
+  EXPECT_TRUE(fs::exists(Path("patterns/alpha.pan")));
+  EXPECT_FALSE(fs::exists(Path("patterns/beta.pan")));
+  EXPECT_TRUE(fs::exists(Path("patterns/delta.pan")));
+  EXPECT_FALSE(fs::exists(Path("patterns/gamma.pan")));
+}
+
+// Three patterns, the first and last dated years ago: the delete list asked
+// for by criteria from today's date (the today switch) lists only the new
+// one; its first two rows marked delete only it.
+TEST_F(FileUtilityEndToEnd, PatternsListedFromTodaysDate) {
+  for (const char* name : {"a_old", "b_new", "c_old"}) PatternMake(name, 1);
+  const auto old = fs::last_write_time(Path("patterns/b_new.pan")) - std::chrono::hours(24 * 800);
+  fs::last_write_time(Path("patterns/a_old.pan"), old);
+  fs::last_write_time(Path("patterns/c_old.pan"), old);
+  const programrun::RunOutput out = Run("list_by_date.txt");
+  ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
+  EXPECT_TRUE(fs::exists(Path("patterns/a_old.pan")));
+  EXPECT_FALSE(fs::exists(Path("patterns/b_new.pan")));
+  EXPECT_TRUE(fs::exists(Path("patterns/c_old.pan")));
+}
+
+// "Acme" and then "Bolt" typed as the customer keyword and kept, "Zed"
+// typed over it, then "Acme" picked from the history (its second row): the
+// picked text is what the list is made by (the Acme patterns go, the Bolt
+// pattern stays), and the history keeps both texts, the one picked first.
+TEST_F(FileUtilityEndToEnd, AKeptKeywordIsPickedFromTheHistory) {
+  PatternMakeFor("alpha", "Bolt");
+  PatternMakeFor("beta", "Acme");
+  PatternMakeFor("gamma", "Acme");
+  const programrun::RunOutput out = Run("history_keep_pick.txt");
+  ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
+  EXPECT_TRUE(fs::exists(Path("patterns/alpha.pan")));
+  EXPECT_FALSE(fs::exists(Path("patterns/beta.pan")));
+  EXPECT_FALSE(fs::exists(Path("patterns/gamma.pan")));
+  EXPECT_EQ(HistoryTexts("12", 20), (std::vector<std::string>{"Acme", "Bolt"}));
 }
 
 }  // namespace
