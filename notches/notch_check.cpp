@@ -25,6 +25,7 @@
 #include "notches/notch_symbols.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
+#include "store/element_records.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -89,34 +90,87 @@ int16_t WidthOf(int16_t colour) {
              : int16_t{1};
 }
 
+// An element as the scan read it, kept for the drawing so that it is read
+// once: its kind, attributes and the part of its record the drawing reads.
+// Points, lines, arcs and the two mark kinds draw from their record alone;
+// any other kind (a curve or polyline made a symbol) is read again.
+struct KeptElement {
+  int16_t number = 0;
+  bool reread = false;
+  int16_t kind = 0;
+  int16_t attrs[store::kAttrCount] = {};
+  size_t rec = 0;   // offset in the record pool
+  int16_t aux[16] = {};
+};
+
+struct KeptElements {
+  std::vector<KeptElement> elements;
+  std::vector<float> pool;
+  void Keep(int16_t number, int16_t kind, const store::ElementScratchBuffers& sc) {
+    KeptElement e;
+    e.number = number;
+    e.kind = kind;
+    e.reread = kind != store::kKindPoint && kind != store::kKindLine && kind != store::kKindArc &&
+               kind != store::kKindNotchMark && kind != store::kKindCompositeMark;
+    if (e.reread) {
+      elements.push_back(e);
+      return;
+    }
+    std::copy(sc.attrs, sc.attrs + store::kAttrCount, e.attrs);
+    const int32_t bytes = store::ElementRecordSize(kind, sc.rec, sc.aux);
+    const int floats =
+        bytes < 0 ? store::kElementRecFloats : std::min(store::kElementRecFloats, bytes / 4 + 8);
+    e.rec = pool.size();
+    pool.insert(pool.end(), sc.rec, sc.rec + floats);
+    std::copy(sc.aux, sc.aux + 16, e.aux);
+    elements.push_back(e);
+  }
+};
+
 // Draws the classified elements, each in its colour: thick for 1 and more,
 // thin in the absolute value below, through the rubber-band state. Drawn
 // by width and colour in runs, so that one pen serves thousands of strokes.
-void DrawnDraw(std::vector<NotchCheckDrawn>& drawn, const std::vector<PointF>& pointMarks) {
-  std::stable_sort(drawn.begin(), drawn.end(),
-                   [](const NotchCheckDrawn& a, const NotchCheckDrawn& b) {
-                     return std::pair(a.width, a.colour) < std::pair(b.width, b.colour);
-                   });
+// kept[i] is what the scan read of drawn[i].
+void DrawnDraw(std::vector<NotchCheckDrawn>& drawn, const KeptElements& kept,
+               const std::vector<PointF>& pointMarks) {
+  std::vector<size_t> order(drawn.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return std::pair(drawn[a].width, drawn[a].colour) < std::pair(drawn[b].width, drawn[b].colour);
+  });
   const int16_t keptWidth = store::ScreenPenWidth();
-  store::ElementScratchBuffers& sc = store::ElementScratch();
   display::RubberBandMode(1);
   int16_t width = -1;
-  for (const NotchCheckDrawn& d : drawn) {
-    int16_t kind = -1;
-    if (store::ElementGet(1, d.element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
-        kind < 1)
-      continue;
+  std::vector<NotchCheckDrawn> sorted;
+  sorted.reserve(drawn.size());
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  for (size_t i : order) {
+    const NotchCheckDrawn& d = drawn[i];
+    sorted.push_back(d);
+    const KeptElement& e = kept.elements[i];
+    const float* rec = kept.pool.data() + e.rec;
+    int16_t kind = e.kind;
+    const int16_t* attrs = e.attrs;
+    if (e.reread) {
+      if (store::ElementGet(1, e.number, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
+          kind < 1)
+        continue;
+      rec = sc.rec, attrs = sc.attrs;
+    } else {
+      std::copy(e.aux, e.aux + 16, sc.aux);
+    }
     if (d.width != width) {
       display::WideSegmentsGather(false);
       width = d.width;
       store::ScreenPenWidthSet(width);
       display::WideSegmentsGather(width > 1);
     }
-    display::DrawAttrsRestore(sc.attrs);
+    display::DrawAttrsRestore(attrs);
     display::DrawColourSet(static_cast<int16_t>(std::abs(d.colour)));
     if (d.colour >= 1) display::DrawAttrsCurrent().lineStyle = 1;
-    display::ElementDraw(kind, sc.rec, sc.aux);
+    display::ElementDraw(kind, rec, sc.aux);
   }
+  drawn = std::move(sorted);
   display::WideSegmentsGather(false);
   display::RubberBandErase(1);
   store::ScreenPenWidthSet(keptWidth);
@@ -169,6 +223,7 @@ NotchCheckCounts NotchCheckScan(int16_t filter, float errorBox[4],
   const int16_t total = NotchElementCount();
   const bool all = filter == 0;
   std::vector<NotchCheckDrawn> shown;
+  KeptElements kept;
   std::vector<PointF> pointMarks;
   for (int16_t n = 1; n >= 1 && n <= total; ++n) {
     // The entry alone tells most elements apart; only notches are read.
@@ -259,11 +314,12 @@ NotchCheckCounts NotchCheckScan(int16_t filter, float errorBox[4],
       }
     }
     shown.push_back({n, colour, WidthOf(colour)});
+    kept.Keep(n, kind, sc);
     if (pointMark) pointMarks.push_back(first);
   }
   int16_t savedAttrs[6];
   display::DrawAttrsSave(savedAttrs);
-  DrawnDraw(shown, pointMarks);
+  DrawnDraw(shown, kept, pointMarks);
   display::DrawAttrsRestore(savedAttrs);
   if (drawn != nullptr) *drawn = shown;
   for (int s = 1; s <= kSizes; ++s) {

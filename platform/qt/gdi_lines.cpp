@@ -186,20 +186,107 @@ void WideSegmentPut(uchar* bits, qsizetype stride, const PixelBox& box, Point a,
   for (int y = midLast + 1; y <= bottom; ++y) full(y);
 }
 
+// Widest round pen filled here: the cap and join arcs the painter flattens
+// stay within a hundredth of a pixel of the circle up to this width.
+constexpr int kRoundPenMax = 8;
+
+// Where a row meets a round pen's stroke of the segment a -> b: its capsule,
+// the band across the segment and a disc at each end, which is what a
+// round-ended, round-joined pen covers. The capsule is convex, so a row
+// meets it in one span, the outermost of what the band and the two discs
+// give. The band is the quadrilateral of its four corners, each half the
+// width off an end across the segment, put on the painter's grid of 1/64
+// pixel as the painter puts the corners it fills between.
+class RoundSegment {
+ public:
+  RoundSegment(Point a, Point b, double radius)
+      : ax_(a.x), ay_(a.y), bx_(b.x), by_(b.y), r2_(radius * radius) {
+    const double len = SegmentLength(b.x - a.x, b.y - a.y);
+    const double nx = -(by_ - ay_) / len * radius, ny = (bx_ - ax_) / len * radius;
+    auto grid = [](double v) { return std::round(v * 64) / 64; };
+    const double corners[4][2] = {
+        {ax_ + nx, ay_ + ny}, {bx_ + nx, by_ + ny}, {bx_ - nx, by_ - ny}, {ax_ - nx, ay_ - ny}};
+    for (int i = 0; i < 4; ++i) c_[i][0] = grid(corners[i][0]), c_[i][1] = grid(corners[i][1]);
+  }
+  // The span [from, to] in x on the line y = yc; false when the line misses.
+  bool Span(double yc, double& from, double& to) const {
+    bool any = false;
+    auto take = [&](double lo, double hi) {
+      if (lo > hi) return;
+      from = any ? std::min(from, lo) : lo;
+      to = any ? std::max(to, hi) : hi;
+      any = true;
+    };
+    for (int end = 0; end < 2; ++end) {
+      const double px = end ? bx_ : ax_, py = yc - (end ? by_ : ay_);
+      const double h = r2_ - py * py;
+      if (h >= 0) {
+        const double s = std::sqrt(h);
+        take(px - s, px + s);
+      }
+    }
+    double lo = 1e300, hi = -1e300;
+    for (int i = 0; i < 4; ++i) {
+      const double* p = c_[i];
+      const double* q = c_[(i + 1) % 4];
+      if (!((yc >= p[1] && yc < q[1]) || (yc >= q[1] && yc < p[1]))) continue;
+      const double x = p[0] + (q[0] - p[0]) * (yc - p[1]) / (q[1] - p[1]);
+      lo = std::min(lo, x), hi = std::max(hi, x);
+    }
+    take(lo, hi);
+    return any;
+  }
+
+ private:
+  double ax_, ay_, bx_, by_, r2_;
+  double c_[4][2];
+};
+
+// A round pen width pixels across along a -> b in the box: every pixel whose
+// centre lies within half the width of the segment, as the painter fills it.
+void RoundSegmentPut(uchar* bits, qsizetype stride, const PixelBox& box, Point a, Point b,
+                     int width, QRgb colour) {
+  const RoundSegment seg(a, b, width / 2.0);
+  const int reach = width / 2 + 1;
+  const int top = std::max(box.top, std::min(a.y, b.y) - reach);
+  const int bottom = std::min(box.bottom, std::max(a.y, b.y) + reach);
+  // The painter samples a hair above and left of each pixel centre: a
+  // centre on the left or top edge is out, on the right or bottom edge in.
+  constexpr double kHair = 1.0 / 4096;
+  for (int y = top; y <= bottom; ++y) {
+    double from = 0, to = 0;
+    if (!seg.Span(y + 0.5 - kHair, from, to)) continue;
+    const int x0 = std::max(box.left, CeilOf(from - 0.5 + kHair));
+    const int x1 = std::min(box.right, FloorOf(to - 0.5 + kHair));
+    if (x0 > x1) continue;
+    QRgb* row = reinterpret_cast<QRgb*>(bits + stride * y);
+    std::fill(row + x0, row + x1 + 1, colour);
+  }
+}
+
 }  // namespace
 
 bool SolidPolylinesDraw(DcRec& dc, const Point* pts, const int* counts, int polylines) {
   if (dc.rop != Rop2::CopyPen || dc.pathOpen) return false;
   const GdiObject* pen = ObjectFind(dc.pen);
-  if (pen == nullptr || pen->penStyle == PenStyle::Null || pen->penWidth > 2) return false;
+  if (pen == nullptr || pen->penStyle == PenStyle::Null) return false;
   // Wide pens draw solid whatever their style; a two-pixel line of many
-  // points has joins, which the painter draws.
-  const bool wide = pen->penWidth == 2;
-  if (!wide && pen->penStyle != PenStyle::Solid) return false;
+  // points has joins, which the painter draws. Three pixels (square ends)
+  // and round pens past kRoundPenMax go to the painter too. A round pen's
+  // joins are discs, so a round polyline is the union of its segments'
+  // capsules.
+  const int width = pen->penWidth;
+  const bool wide = width == 2, round = width >= 4 && width <= kRoundPenMax;
+  if (width == 3 || width > kRoundPenMax) return false;
+  if (!wide && !round && pen->penStyle != PenStyle::Solid) return false;
   int total = 0;
   for (int i = 0; i < polylines; ++i) {
     if (counts[i] < 2) return false;
     if (wide && (counts[i] != 2 || pts[total] == pts[total + 1])) return false;
+    // A polyline that stays on one point is a dot, which the painter draws.
+    if (round && std::all_of(pts + total + 1, pts + total + counts[i],
+                             [&](const Point& p) { return p == pts[total]; }))
+      return false;
     total += counts[i];
   }
   const Target t = TargetOf(dc);
@@ -222,6 +309,9 @@ bool SolidPolylinesDraw(DcRec& dc, const Point* pts, const int* counts, int poly
   for (int p = 0; p < polylines; ++p) {
     if (wide) {
       WideSegmentPut(bits, stride, box, pts[0], pts[1], colour);
+    } else if (round) {
+      for (int i = 1; i < counts[p]; ++i)
+        if (pts[i - 1] != pts[i]) RoundSegmentPut(bits, stride, box, pts[i - 1], pts[i], width, colour);
     } else {
       for (int i = 1; i < counts[p]; ++i) SegmentPut(bits, stride, box, pts[i - 1], pts[i], colour);
     }
