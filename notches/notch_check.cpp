@@ -50,13 +50,13 @@ enum : int16_t {
   kCountsPanel = 7,
 };
 
+// The points and segments noted per size, at most kCheckNotedMax each; the
+// lists grow as they are noted (most sizes note few or none).
 struct Noted {
   std::array<int, kSizes + 1> points{};
   std::array<int, kSizes + 1> segments{};
-  std::vector<std::array<PointF, kCheckNotedMax>> pointAt =
-      std::vector<std::array<PointF, kCheckNotedMax>>(kSizes + 1);
-  std::vector<std::array<PointF, 2 * kCheckNotedMax>> segmentAt =
-      std::vector<std::array<PointF, 2 * kCheckNotedMax>>(kSizes + 1);
+  std::vector<std::vector<PointF>> pointAt = std::vector<std::vector<PointF>>(kSizes + 1);
+  std::vector<std::vector<PointF>> segmentAt = std::vector<std::vector<PointF>>(kSizes + 1);
 };
 
 double Dist(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
@@ -65,20 +65,21 @@ double Dist(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.
 // duplicate. A full list notes no more.
 bool PointNote(Noted& n, int size, PointF p) {
   int& count = n.points[static_cast<size_t>(size)];
-  if (NotchCheckDuplicateTest(1, &p, n.pointAt[static_cast<size_t>(size)].data(), count) == 1)
-    return false;
-  if (count < kCheckNotedMax)
-    n.pointAt[static_cast<size_t>(size)][static_cast<size_t>(count++)] = p;
+  std::vector<PointF>& at = n.pointAt[static_cast<size_t>(size)];
+  if (NotchCheckDuplicateTest(1, &p, at.data(), count) == 1) return false;
+  if (count < kCheckNotedMax) {
+    at.push_back(p);
+    ++count;
+  }
   return true;
 }
 
 bool SegmentNote(Noted& n, int size, const PointF seg[2]) {
   int& count = n.segments[static_cast<size_t>(size)];
-  auto& at = n.segmentAt[static_cast<size_t>(size)];
+  std::vector<PointF>& at = n.segmentAt[static_cast<size_t>(size)];
   if (NotchCheckDuplicateTest(2, seg, at.data(), count) == 1) return false;
   if (count < kCheckNotedMax) {
-    at[static_cast<size_t>(2 * count)] = seg[0];
-    at[static_cast<size_t>(2 * count + 1)] = seg[1];
+    at.insert(at.end(), {seg[0], seg[1]});
     ++count;
   }
   return true;
@@ -220,23 +221,29 @@ NotchCheckCounts NotchCheckScan(int16_t filter, float errorBox[4],
   NotchCheckCounts c;
   Noted noted;
   store::ElementScratchBuffers& sc = store::ElementScratch();
-  const int16_t total = NotchElementCount();
   const bool all = filter == 0;
   std::vector<NotchCheckDrawn> shown;
   KeptElements kept;
   std::vector<PointF> pointMarks;
-  for (int16_t n = 1; n >= 1 && n <= total; ++n) {
-    // The entry alone tells most elements apart; only notches are read.
-    NotchEntry k;
-    if (!NotchEntryRead(n, k) || k.kind < 1 || k.kind > 99) continue;
+  // The entry alone tells most elements apart: the entries are read a block
+  // at a time, and only the notches among them are read whole.
+  std::array<bool, kSizes + 1> visible{};
+  for (int16_t size = 1; size <= kSizes; ++size)
+    visible[static_cast<size_t>(size)] = display::ViewSizeVisible(0, 0, size) != 0;
+  std::vector<std::pair<int16_t, NotchEntry>> candidates;
+  NotchEntriesWalk([&](int16_t n, const NotchEntry& k) {
+    if (k.kind < 1 || k.kind > 99 || k.size < 1 || k.size > kSizes ||
+        !visible[static_cast<size_t>(k.size)])
+      return;
+    const int16_t ownerCode = k.ownerCode;
+    if (k.kind == store::kKindPoint || k.kind == store::kKindCompositeMark ||
+        k.kind == kNotchMarkKind || ownerCode == kSymbolSegment || ownerCode == kSymbolPoint ||
+        ownerCode == kSymbolCode10 || ownerCode == kSymbolCode11)
+      candidates.push_back({n, k});
+  });
+  for (const auto& [n, k] : candidates) {
     const int16_t size = k.size;
-    if (size < 1 || size > kSizes || display::ViewSizeVisible(0, 0, size) == 0) continue;
     const int16_t ownerCode = k.ownerCode, part = k.owner;
-    const bool candidate = k.kind == store::kKindPoint || k.kind == store::kKindCompositeMark ||
-                           k.kind == kNotchMarkKind || ownerCode == kSymbolSegment ||
-                           ownerCode == kSymbolPoint || ownerCode == kSymbolCode10 ||
-                           ownerCode == kSymbolCode11;
-    if (!candidate) continue;
     int16_t kind = -1;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 1 ||
         kind > 99)
