@@ -286,18 +286,30 @@ void SegmentRunsJoin(std::vector<SegmentRun>& runs) {
   runs = std::move(joined);
 }
 
-int16_t SegmentRunsDraw(const std::vector<SegmentRun>& runs) {
+int16_t SegmentRunsDraw(std::vector<SegmentRun>& runs) {
   BatchDraw();
   std::vector<ui::Point> line;
   std::vector<int> counts;
-  for (const SegmentRun& run : runs) {
+  for (SegmentRun& run : runs) {
     if (run.points.size() < 2) continue;
     store::ScreenPenWidthSet(run.width);
     const ui::Hdc dc = RubberPenSelect(1, run.colour, run.style);
+    if (run.spansTaken && !run.spans.empty() &&
+        ui::PolySpansFill(dc, run.spans.data(), run.spans.size()))
+      continue;
     line.resize(run.points.size());
     for (size_t i = 0; i < run.points.size(); ++i) line[i] = {run.points[i].x, run.points[i].y};
     if (run.pairs) {
       counts.assign(run.points.size() / 2, 2);
+      if (!run.spansTaken) {
+        run.spansTaken = true;
+        run.spans.clear();
+        if (ui::PolyPolylineSpans(dc, line.data(), counts.data(), static_cast<int>(counts.size()),
+                                  run.spans) &&
+            ui::PolySpansFill(dc, run.spans.data(), run.spans.size()))
+          continue;
+        run.spans.clear();
+      }
       ui::PolyPolyline(dc, line.data(), counts.data(), static_cast<int>(counts.size()));
     } else {
       ui::Polyline(dc, line.data(), static_cast<int>(line.size()));

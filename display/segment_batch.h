@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ui/gdi_polylines.h"
 #include "platform/ui/types.h"
 #include "store/screen_services.h"
 
@@ -58,6 +59,10 @@ struct SegmentRun {
   int16_t width = 0;
   bool pairs = false;
   std::vector<store::PixelPoint> points;
+  // The pixels the run filled, taken the first time it is drawn again
+  // (none when its pen is not filled straight into the buffer).
+  std::vector<platform::ui::PixelSpan> spans;
+  bool spansTaken = false;
 };
 
 // What was drawn while a recording was set: every batch, in order. A batch
@@ -81,7 +86,9 @@ void SegmentRecordingSpoil();
 // a run.
 void SegmentRunsJoin(std::vector<SegmentRun>& runs);
 // Draws the runs again as they were drawn, each with its own pen width (the
-// screen pen width is left as the last run's). Returns 0.
-int16_t SegmentRunsDraw(const std::vector<SegmentRun>& runs);
+// screen pen width is left as the last run's): a run of wide segments from
+// the pixels it filled, kept in the run the first time (valid while the
+// window and its size stay, as the points are). Returns 0.
+int16_t SegmentRunsDraw(std::vector<SegmentRun>& runs);
 
 }  // namespace display

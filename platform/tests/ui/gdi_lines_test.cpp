@@ -458,3 +458,49 @@ TEST_F(GdiLines, RoundPensClipKeepsTheVisiblePixelsWhereTheyWere) {
 
 }  // namespace
 }  // namespace platform::ui::testing
+
+namespace platform::ui::testing {
+namespace {
+
+TEST_F(GdiLines, SpansTakenFromWideLinesFillTheSamePixels) {
+  // Two-pixel and round pens, every slope and length, then the spans taken
+  // from the same segments filled into a cleared buffer, with and without a
+  // clip rectangle (the spans are taken whatever the clip): pixel for pixel
+  // what PolyPolyline drew. One-pixel pens give no spans.
+  const Rect clip{150, 120, 420, 330};
+  const Hgdi region = RectRegionCreate(clip);
+  const std::vector<std::vector<Seg>> pages = EverySlopePages(64, 10, 7);
+  std::vector<Point> pts;
+  for (const Seg& s : pages[3]) pts.insert(pts.end(), {s.a, s.b});
+  pts.insert(pts.end(), {{-30, 100}, {50, 117}, {-31680, -15760}, {32320, 16240}});
+  const std::vector<int> counts(pts.size() / 2, 2);
+  const int n = static_cast<int>(counts.size());
+  std::vector<PixelSpan> spans;
+  EXPECT_FALSE(PolyPolylineSpans(dc, pts.data(), counts.data(), n, spans));
+  EXPECT_TRUE(spans.empty());
+  for (int width : {2, 4, 6}) {
+    const Hgdi wide = PenCreate(PenStyle::Solid, width, kInk);
+    ObjectSelect(dc, wide);
+    spans.clear();
+    ASSERT_TRUE(PolyPolylineSpans(dc, pts.data(), counts.data(), n, spans));
+    for (bool clipped : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "width " << width << ", clipped " << clipped);
+      Clear();
+      ClipRegionSelect(dc, clipped ? region : 0);
+      PolyPolyline(dc, pts.data(), counts.data(), n);
+      ClipRegionSelect(dc, 0);
+      const QImage drawn = Buffer().copy();
+      Clear();
+      ClipRegionSelect(dc, clipped ? region : 0);
+      ASSERT_TRUE(PolySpansFill(dc, spans.data(), spans.size()));
+      ClipRegionSelect(dc, 0);
+      EXPECT_TRUE(Buffer() == drawn);
+    }
+    ObjectSelect(dc, pen);
+    ObjectDelete(wide);
+  }
+  ObjectDelete(region);
+}
+
+}  // namespace
+}  // namespace platform::ui::testing
