@@ -222,6 +222,8 @@ int16_t PointMarkDraw(PointF point) {
   // The letter is drawn outside test passes only: the label drawing would
   // end the pass.
   if (drawn && attrs.penKind == 11 && DrawModeGet() == 0) {
+    // A letter is no segment: a drawing kept as segments cannot hold it.
+    display::SegmentRecordingSpoil();
     const int16_t h = static_cast<int16_t>(std::trunc(10 * ScreenMetricsCurrent().interfaceScale));
     ViewLabelDraw(ViewWindowOfCurrentSlot(), point.x, point.y, 2, 2, h, "G", 1, attrs.colour);
   }

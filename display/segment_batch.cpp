@@ -4,6 +4,7 @@
 // decorative-line drawer.
 #include "display/segment_batch.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "store/drawing_attributes.h"
@@ -61,6 +62,7 @@ struct PenCache {
 Batch batch;
 PenCache pen;
 bool gatherWide = false;
+SegmentRecording* recording = nullptr;
 
 // Styles 2 to 4 are patterned; 1 and every other style draw solid (the
 // decorative styles are drawn by the decorative-line routine on top).
@@ -110,8 +112,20 @@ void BatchEmpty() {
   batch.pairs = false;
 }
 
+void BatchRecord() {
+  if (batch.style > 100 || batch.colour == display::kCustomColour) recording->spoilt = true;
+  SegmentRun run;
+  run.colour = batch.colour;
+  run.style = batch.style;
+  run.width = ScreenPenWidth();
+  run.pairs = batch.pairs;
+  run.points.assign(batch.points, batch.points + batch.count);
+  recording->runs.push_back(std::move(run));
+}
+
 void BatchDraw() {
   if (batch.count < 2) return;
+  if (recording != nullptr) BatchRecord();
   const ui::Hdc dc = RubberPenSelect(1, batch.colour, batch.style);
   if (batch.style > 100 && DecorLineDrawerGet()) {
     std::vector<int32_t> xy(static_cast<size_t>(batch.count) * 2);
@@ -231,6 +245,77 @@ int SegmentBatchCount() { return batch.count; }
 void WideSegmentsGather(bool on) {
   BatchDraw();
   gatherWide = on;
+}
+
+void SegmentRecordingSet(SegmentRecording* r) {
+  BatchDraw();
+  recording = r;
+}
+
+void SegmentRecordingSpoil() {
+  if (recording != nullptr) recording->spoilt = true;
+}
+
+void SegmentRunsJoin(std::vector<SegmentRun>& runs) {
+  std::vector<SegmentRun> joined;
+  auto key = [](const store::PixelPoint& a, const store::PixelPoint& b) {
+    return (uint64_t(uint16_t(a.x)) << 48) | (uint64_t(uint16_t(a.y)) << 32) |
+           (uint64_t(uint16_t(b.x)) << 16) | uint64_t(uint16_t(b.y));
+  };
+  std::unordered_set<uint64_t> seen;
+  for (SegmentRun& run : runs) {
+    SegmentRun* last = joined.empty() ? nullptr : &joined.back();
+    const bool same = last != nullptr && last->pairs && run.pairs && last->colour == run.colour &&
+                      last->style == run.style && last->width == run.width;
+    if (!same) {
+      seen.clear();
+      if (run.pairs) {
+        std::vector<store::PixelPoint> points;
+        for (size_t i = 0; i + 1 < run.points.size(); i += 2)
+          if (seen.insert(key(run.points[i], run.points[i + 1])).second)
+            points.insert(points.end(), {run.points[i], run.points[i + 1]});
+        run.points = std::move(points);
+      }
+      joined.push_back(std::move(run));
+      continue;
+    }
+    for (size_t i = 0; i + 1 < run.points.size(); i += 2)
+      if (seen.insert(key(run.points[i], run.points[i + 1])).second)
+        last->points.insert(last->points.end(), {run.points[i], run.points[i + 1]});
+  }
+  runs = std::move(joined);
+}
+
+int16_t SegmentRunsDraw(std::vector<SegmentRun>& runs) {
+  BatchDraw();
+  std::vector<ui::Point> line;
+  std::vector<int> counts;
+  for (SegmentRun& run : runs) {
+    if (run.points.size() < 2) continue;
+    store::ScreenPenWidthSet(run.width);
+    const ui::Hdc dc = RubberPenSelect(1, run.colour, run.style);
+    if (run.spansTaken && !run.spans.empty() &&
+        ui::PolySpansFill(dc, run.spans.data(), run.spans.size()))
+      continue;
+    line.resize(run.points.size());
+    for (size_t i = 0; i < run.points.size(); ++i) line[i] = {run.points[i].x, run.points[i].y};
+    if (run.pairs) {
+      counts.assign(run.points.size() / 2, 2);
+      if (!run.spansTaken) {
+        run.spansTaken = true;
+        run.spans.clear();
+        if (ui::PolyPolylineSpans(dc, line.data(), counts.data(), static_cast<int>(counts.size()),
+                                  run.spans) &&
+            ui::PolySpansFill(dc, run.spans.data(), run.spans.size()))
+          continue;
+        run.spans.clear();
+      }
+      ui::PolyPolyline(dc, line.data(), counts.data(), static_cast<int>(counts.size()));
+    } else {
+      ui::Polyline(dc, line.data(), static_cast<int>(line.size()));
+    }
+  }
+  return 0;
 }
 
 }  // namespace display

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "platform/ui/gdi_polylines.h"
 #include "platform/ui/types.h"
 #include "store/screen_services.h"
 
@@ -48,5 +50,45 @@ int SegmentBatchCount();
 // Draws the batch, then gathers wide segments (on) or not (off, the start):
 // for a caller that keeps one wide pen over thousands of segments.
 void WideSegmentsGather(bool on);
+
+// One batch as drawn: its palette colour, line style, pen width, whether it
+// holds separate segments (point pairs) or one polyline, and its points.
+struct SegmentRun {
+  int16_t colour = 0;
+  int16_t style = 0;
+  int16_t width = 0;
+  bool pairs = false;
+  std::vector<store::PixelPoint> points;
+  // The pixels the run filled, taken the first time it is drawn again
+  // (none when its pen is not filled straight into the buffer).
+  std::vector<platform::ui::PixelSpan> spans;
+  bool spansTaken = false;
+};
+
+// What was drawn while a recording was set: every batch, in order. A batch
+// that draws more than its segments (a decorative line style, the custom
+// colour) or any other drawing the caller reports spoils the recording: it
+// cannot be drawn again from the runs alone.
+struct SegmentRecording {
+  std::vector<SegmentRun> runs;
+  bool spoilt = false;
+};
+
+// Hands every batch drawn from now on to the recording as well (nullptr
+// stops). The batch is drawn first, so the recording starts clean.
+void SegmentRecordingSet(SegmentRecording* recording);
+// Marks the recording being made, if any, as spoilt.
+void SegmentRecordingSpoil();
+
+// Joins runs of the same colour, style and width of separate segments into
+// one, leaving out a segment that repeats one already in the run (the same
+// pixels in the same colour): what SegmentRunsDraw then draws with one call
+// a run.
+void SegmentRunsJoin(std::vector<SegmentRun>& runs);
+// Draws the runs again as they were drawn, each with its own pen width (the
+// screen pen width is left as the last run's): a run of wide segments from
+// the pixels it filled, kept in the run the first time (valid while the
+// window and its size stay, as the points are). Returns 0.
+int16_t SegmentRunsDraw(std::vector<SegmentRun>& runs);
 
 }  // namespace display

@@ -25,6 +25,7 @@
 #include "notches/notch_symbols.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
+#include "store/element_records.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -49,13 +50,13 @@ enum : int16_t {
   kCountsPanel = 7,
 };
 
+// The points and segments noted per size, at most kCheckNotedMax each; the
+// lists grow as they are noted (most sizes note few or none).
 struct Noted {
   std::array<int, kSizes + 1> points{};
   std::array<int, kSizes + 1> segments{};
-  std::vector<std::array<PointF, kCheckNotedMax>> pointAt =
-      std::vector<std::array<PointF, kCheckNotedMax>>(kSizes + 1);
-  std::vector<std::array<PointF, 2 * kCheckNotedMax>> segmentAt =
-      std::vector<std::array<PointF, 2 * kCheckNotedMax>>(kSizes + 1);
+  std::vector<std::vector<PointF>> pointAt = std::vector<std::vector<PointF>>(kSizes + 1);
+  std::vector<std::vector<PointF>> segmentAt = std::vector<std::vector<PointF>>(kSizes + 1);
 };
 
 double Dist(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
@@ -64,20 +65,21 @@ double Dist(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.
 // duplicate. A full list notes no more.
 bool PointNote(Noted& n, int size, PointF p) {
   int& count = n.points[static_cast<size_t>(size)];
-  if (NotchCheckDuplicateTest(1, &p, n.pointAt[static_cast<size_t>(size)].data(), count) == 1)
-    return false;
-  if (count < kCheckNotedMax)
-    n.pointAt[static_cast<size_t>(size)][static_cast<size_t>(count++)] = p;
+  std::vector<PointF>& at = n.pointAt[static_cast<size_t>(size)];
+  if (NotchCheckDuplicateTest(1, &p, at.data(), count) == 1) return false;
+  if (count < kCheckNotedMax) {
+    at.push_back(p);
+    ++count;
+  }
   return true;
 }
 
 bool SegmentNote(Noted& n, int size, const PointF seg[2]) {
   int& count = n.segments[static_cast<size_t>(size)];
-  auto& at = n.segmentAt[static_cast<size_t>(size)];
+  std::vector<PointF>& at = n.segmentAt[static_cast<size_t>(size)];
   if (NotchCheckDuplicateTest(2, seg, at.data(), count) == 1) return false;
   if (count < kCheckNotedMax) {
-    at[static_cast<size_t>(2 * count)] = seg[0];
-    at[static_cast<size_t>(2 * count + 1)] = seg[1];
+    at.insert(at.end(), {seg[0], seg[1]});
     ++count;
   }
   return true;
@@ -89,34 +91,87 @@ int16_t WidthOf(int16_t colour) {
              : int16_t{1};
 }
 
+// An element as the scan read it, kept for the drawing so that it is read
+// once: its kind, attributes and the part of its record the drawing reads.
+// Points, lines, arcs and the two mark kinds draw from their record alone;
+// any other kind (a curve or polyline made a symbol) is read again.
+struct KeptElement {
+  int16_t number = 0;
+  bool reread = false;
+  int16_t kind = 0;
+  int16_t attrs[store::kAttrCount] = {};
+  size_t rec = 0;   // offset in the record pool
+  int16_t aux[16] = {};
+};
+
+struct KeptElements {
+  std::vector<KeptElement> elements;
+  std::vector<float> pool;
+  void Keep(int16_t number, int16_t kind, const store::ElementScratchBuffers& sc) {
+    KeptElement e;
+    e.number = number;
+    e.kind = kind;
+    e.reread = kind != store::kKindPoint && kind != store::kKindLine && kind != store::kKindArc &&
+               kind != store::kKindNotchMark && kind != store::kKindCompositeMark;
+    if (e.reread) {
+      elements.push_back(e);
+      return;
+    }
+    std::copy(sc.attrs, sc.attrs + store::kAttrCount, e.attrs);
+    const int32_t bytes = store::ElementRecordSize(kind, sc.rec, sc.aux);
+    const int floats =
+        bytes < 0 ? store::kElementRecFloats : std::min(store::kElementRecFloats, bytes / 4 + 8);
+    e.rec = pool.size();
+    pool.insert(pool.end(), sc.rec, sc.rec + floats);
+    std::copy(sc.aux, sc.aux + 16, e.aux);
+    elements.push_back(e);
+  }
+};
+
 // Draws the classified elements, each in its colour: thick for 1 and more,
 // thin in the absolute value below, through the rubber-band state. Drawn
 // by width and colour in runs, so that one pen serves thousands of strokes.
-void DrawnDraw(std::vector<NotchCheckDrawn>& drawn, const std::vector<PointF>& pointMarks) {
-  std::stable_sort(drawn.begin(), drawn.end(),
-                   [](const NotchCheckDrawn& a, const NotchCheckDrawn& b) {
-                     return std::pair(a.width, a.colour) < std::pair(b.width, b.colour);
-                   });
+// kept[i] is what the scan read of drawn[i].
+void DrawnDraw(std::vector<NotchCheckDrawn>& drawn, const KeptElements& kept,
+               const std::vector<PointF>& pointMarks) {
+  std::vector<size_t> order(drawn.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return std::pair(drawn[a].width, drawn[a].colour) < std::pair(drawn[b].width, drawn[b].colour);
+  });
   const int16_t keptWidth = store::ScreenPenWidth();
-  store::ElementScratchBuffers& sc = store::ElementScratch();
   display::RubberBandMode(1);
   int16_t width = -1;
-  for (const NotchCheckDrawn& d : drawn) {
-    int16_t kind = -1;
-    if (store::ElementGet(1, d.element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
-        kind < 1)
-      continue;
+  std::vector<NotchCheckDrawn> sorted;
+  sorted.reserve(drawn.size());
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  for (size_t i : order) {
+    const NotchCheckDrawn& d = drawn[i];
+    sorted.push_back(d);
+    const KeptElement& e = kept.elements[i];
+    const float* rec = kept.pool.data() + e.rec;
+    int16_t kind = e.kind;
+    const int16_t* attrs = e.attrs;
+    if (e.reread) {
+      if (store::ElementGet(1, e.number, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
+          kind < 1)
+        continue;
+      rec = sc.rec, attrs = sc.attrs;
+    } else {
+      std::copy(e.aux, e.aux + 16, sc.aux);
+    }
     if (d.width != width) {
       display::WideSegmentsGather(false);
       width = d.width;
       store::ScreenPenWidthSet(width);
       display::WideSegmentsGather(width > 1);
     }
-    display::DrawAttrsRestore(sc.attrs);
+    display::DrawAttrsRestore(attrs);
     display::DrawColourSet(static_cast<int16_t>(std::abs(d.colour)));
     if (d.colour >= 1) display::DrawAttrsCurrent().lineStyle = 1;
-    display::ElementDraw(kind, sc.rec, sc.aux);
+    display::ElementDraw(kind, rec, sc.aux);
   }
+  drawn = std::move(sorted);
   display::WideSegmentsGather(false);
   display::RubberBandErase(1);
   store::ScreenPenWidthSet(keptWidth);
@@ -166,22 +221,29 @@ NotchCheckCounts NotchCheckScan(int16_t filter, float errorBox[4],
   NotchCheckCounts c;
   Noted noted;
   store::ElementScratchBuffers& sc = store::ElementScratch();
-  const int16_t total = NotchElementCount();
   const bool all = filter == 0;
   std::vector<NotchCheckDrawn> shown;
+  KeptElements kept;
   std::vector<PointF> pointMarks;
-  for (int16_t n = 1; n >= 1 && n <= total; ++n) {
-    // The entry alone tells most elements apart; only notches are read.
-    NotchEntry k;
-    if (!NotchEntryRead(n, k) || k.kind < 1 || k.kind > 99) continue;
+  // The entry alone tells most elements apart: the entries are read a block
+  // at a time, and only the notches among them are read whole.
+  std::array<bool, kSizes + 1> visible{};
+  for (int16_t size = 1; size <= kSizes; ++size)
+    visible[static_cast<size_t>(size)] = display::ViewSizeVisible(0, 0, size) != 0;
+  std::vector<std::pair<int16_t, NotchEntry>> candidates;
+  NotchEntriesWalk([&](int16_t n, const NotchEntry& k) {
+    if (k.kind < 1 || k.kind > 99 || k.size < 1 || k.size > kSizes ||
+        !visible[static_cast<size_t>(k.size)])
+      return;
+    const int16_t ownerCode = k.ownerCode;
+    if (k.kind == store::kKindPoint || k.kind == store::kKindCompositeMark ||
+        k.kind == kNotchMarkKind || ownerCode == kSymbolSegment || ownerCode == kSymbolPoint ||
+        ownerCode == kSymbolCode10 || ownerCode == kSymbolCode11)
+      candidates.push_back({n, k});
+  });
+  for (const auto& [n, k] : candidates) {
     const int16_t size = k.size;
-    if (size < 1 || size > kSizes || display::ViewSizeVisible(0, 0, size) == 0) continue;
     const int16_t ownerCode = k.ownerCode, part = k.owner;
-    const bool candidate = k.kind == store::kKindPoint || k.kind == store::kKindCompositeMark ||
-                           k.kind == kNotchMarkKind || ownerCode == kSymbolSegment ||
-                           ownerCode == kSymbolPoint || ownerCode == kSymbolCode10 ||
-                           ownerCode == kSymbolCode11;
-    if (!candidate) continue;
     int16_t kind = -1;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 1 ||
         kind > 99)
@@ -259,11 +321,12 @@ NotchCheckCounts NotchCheckScan(int16_t filter, float errorBox[4],
       }
     }
     shown.push_back({n, colour, WidthOf(colour)});
+    kept.Keep(n, kind, sc);
     if (pointMark) pointMarks.push_back(first);
   }
   int16_t savedAttrs[6];
   display::DrawAttrsSave(savedAttrs);
-  DrawnDraw(shown, pointMarks);
+  DrawnDraw(shown, kept, pointMarks);
   display::DrawAttrsRestore(savedAttrs);
   if (drawn != nullptr) *drawn = shown;
   for (int s = 1; s <= kSizes; ++s) {

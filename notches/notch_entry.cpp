@@ -38,13 +38,24 @@ NotchCopyIndexScope::NotchCopyIndexScope() {
   c.byMaster.clear();
   c.sizeOf.assign(static_cast<size_t>(std::max<int16_t>(NotchElementCount(), 0)) + 1, 0);
   c.stamp = store::PagedFileWriteStamp();
-  const int count = NotchElementCount();
-  auto take = [&c](int16_t n, const NotchEntry& k) {
+  NotchEntriesWalk([&c](int16_t n, const NotchEntry& k) {
     if (!k.Live() || k.master <= 0) return;
     c.byMaster[k.master].push_back(n);
     c.sizeOf[static_cast<size_t>(n)] = static_cast<uint8_t>(k.size);
-  };
-  // The entries are read a block at a time: one walk over whole index pages.
+  });
+}
+
+NotchCopyIndexScope::~NotchCopyIndexScope() {
+  CopyIndex& c = Copies();
+  if (--c.depth == 0) c.byMaster.clear();
+}
+
+int16_t NotchElementCount() {
+  return store::WorkFileIsOpen(1) ? store::WorkFileSlot(1).elementCount : int16_t{0};
+}
+
+void NotchEntriesWalk(const std::function<void(int16_t, const NotchEntry&)>& visit) {
+  const int count = NotchElementCount();
   constexpr int kBlock = 1024;
   std::vector<uint8_t> entries(static_cast<size_t>(kBlock) * store::kEntrySize);
   int first = 1;
@@ -58,23 +69,15 @@ NotchCopyIndexScope::NotchCopyIndexScope() {
       NotchEntry k;
       k.kind = e[0];
       k.size = e[kEntSize];
+      k.ownerCode = e[kEntOwnerCode];
+      k.owner = store::LeShortGet(e + kEntOwner);
       k.master = store::LeShortGet(e + kEntMaster);
-      take(static_cast<int16_t>(first + j), k);
+      visit(static_cast<int16_t>(first + j), k);
     }
   }
-  // A block the page cache could not give is read entry by entry.
   NotchEntry k;
   for (int n = first; n <= count; ++n)
-    if (NotchEntryRead(static_cast<int16_t>(n), k)) take(static_cast<int16_t>(n), k);
-}
-
-NotchCopyIndexScope::~NotchCopyIndexScope() {
-  CopyIndex& c = Copies();
-  if (--c.depth == 0) c.byMaster.clear();
-}
-
-int16_t NotchElementCount() {
-  return store::WorkFileIsOpen(1) ? store::WorkFileSlot(1).elementCount : int16_t{0};
+    if (NotchEntryRead(static_cast<int16_t>(n), k)) visit(static_cast<int16_t>(n), k);
 }
 
 bool NotchEntryRead(int16_t n, NotchEntry& out) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace notches {
@@ -19,6 +20,10 @@ struct NotchEntry {
 
 // false, with every field 0, for a number that names no entry.
 bool NotchEntryRead(int16_t n, NotchEntry& out);
+// Every entry 1 .. NotchElementCount() in order, read a block of index
+// pages at a time (a block the page cache cannot give entry by entry), each
+// handed to visit with its number; an entry that cannot be read is skipped.
+void NotchEntriesWalk(const std::function<void(int16_t, const NotchEntry&)>& visit);
 // Owner code, owner record and master in one journalled write; a negative
 // argument keeps that field.
 void NotchEntryLinksWrite(int16_t n, int16_t ownerCode, int16_t owner, int16_t master);

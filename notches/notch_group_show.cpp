@@ -12,6 +12,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
+#include "display/input_state.h"
 #include "display/pick.h"
 #include "display/segment_batch.h"
 #include "display/value_codes.h"
@@ -57,6 +58,18 @@ NotchShowObserver& Observer() {
   return observer;
 }
 
+// While a group's drawing is kept, who was told what was drawn, so that the
+// drawing from the kept segments tells the same.
+std::vector<std::pair<int16_t, int16_t>>*& ObservedSink() {
+  static std::vector<std::pair<int16_t, int16_t>>* sink = nullptr;
+  return sink;
+}
+
+void Observe(int16_t n, int16_t colour) {
+  if (Observer() != nullptr) Observer()(n, colour);
+  if (ObservedSink() != nullptr) ObservedSink()->push_back({n, colour});
+}
+
 NotchListPointAsk& PointAsker() {
   static NotchListPointAsk ask = nullptr;
   return ask;
@@ -76,7 +89,7 @@ void ElementShow(int16_t n, int16_t colour, int16_t style) {
   display::DrawColourSet(colour);
   if (style > 0) display::DrawAttrsCurrent().lineStyle = style;
   display::ElementDraw(kind, b.rec, b.aux);
-  if (Observer() != nullptr) Observer()(n, colour);
+  Observe(n, colour);
 }
 
 // An element as the crossing test needs it: its points and their box, read
@@ -272,7 +285,7 @@ void ShownDraw(const Shown& e, int16_t colour, int16_t style) {
   display::DrawColourSet(colour);
   if (style > 0) display::DrawAttrsCurrent().lineStyle = style;
   display::ElementDraw(e.kind, e.rec.data(), e.aux.data());
-  if (Observer() != nullptr) Observer()(e.number, colour);
+  Observe(e.number, colour);
 }
 
 // What one block of a group shows in one size, worked out from the stored
@@ -315,12 +328,48 @@ struct SizeShown {
   std::vector<BlockShown> blocks;
 };
 
+// A group's drawing as it reached the screen: the segments in device pixels
+// by colour, style and width, for the view (and mode) they were made for.
+// While the view stays, the group is drawn again from these alone.
+struct DeviceShown {
+  std::string view;  // empty: none kept
+  std::vector<display::SegmentRun> runs;
+  std::vector<std::pair<int16_t, int16_t>> observed;
+};
+
 // A whole group: the masters (for the zoom) and what it shows in each size
 // that has copies.
 struct GroupShown {
   std::vector<int16_t> masters;
   std::vector<SizeShown> sizes;
+  mutable DeviceShown device;
 };
+
+// What a group's screen segments depend on besides the group itself: the
+// mode, the zoom, the current view's place, scale, window rectangle and
+// shown sizes, the world-to-screen transform, the interface scale and the
+// window drawn on.
+std::string ViewKeyOf(int16_t mode, bool zoomed) {
+  std::string key;
+  auto put = [&key](const auto& v) {
+    key.append(reinterpret_cast<const char*>(&v), sizeof v);
+  };
+  const display::ViewTable& t = display::ViewTableCurrent();
+  const int16_t slot = std::clamp<int16_t>(t.currentSlot, 1, display::kViewSlotMax);
+  put(mode);
+  put(zoomed);
+  put(slot);
+  put(t.rect[slot].left), put(t.rect[slot].top), put(t.rect[slot].right), put(t.rect[slot].bottom);
+  put(t.world[slot].xmin), put(t.world[slot].ymin), put(t.world[slot].xmax), put(t.world[slot].ymax);
+  put(t.scale[slot]);
+  put(t.sizesShown[slot]);
+  put(t.displayMode[slot]);
+  const display::ViewTransform f = display::ViewTransformCurrent();
+  put(f.left), put(f.bottom), put(f.xmin), put(f.ymin), put(f.scale);
+  put(display::ScreenMetricsCurrent().interfaceScale);
+  put(store::ScreenWindow());
+  return key;
+}
 
 BlockShown BlockShownBuild(const CopyTable& table, const NotchDefBlock& b, int16_t size) {
   BlockShown out;
@@ -548,22 +597,50 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
   store::ScreenPenWidthSet(PenWidth());
   display::RubberBandMode(1);
   display::WideSegmentsGather(true);
-  Overlay later;
-  for (const SizeShown& s : group.sizes) {
-    if (display::ViewSizeVisible(0, 0, s.size) == 0) continue;
-    for (const BlockShown& b : s.blocks) BlockDraw(b, mode, grid, zoom, later);
+  // A drawing pass (not a pick or test pass) draws from the kept segments
+  // while the view they were made for stays, and keeps them when it has to
+  // draw the group.
+  const bool keep = display::DrawModeGet() == 0;
+  const std::string view = keep ? ViewKeyOf(mode, zoom) : std::string();
+  DeviceShown& device = group.device;
+  if (keep && !device.view.empty() && device.view == view) {
+    display::SegmentRunsDraw(device.runs);
+    if (Observer() != nullptr)
+      for (const auto& [n, colour] : device.observed) Observer()(n, colour);
+  } else {
+    display::SegmentRecording recording;
+    std::vector<std::pair<int16_t, int16_t>> observed;
+    if (keep) {
+      display::SegmentRecordingSet(&recording);
+      ObservedSink() = &observed;
+    }
+    Overlay later;
+    for (const SizeShown& s : group.sizes) {
+      if (display::ViewSizeVisible(0, 0, s.size) == 0) continue;
+      for (const BlockShown& b : s.blocks) BlockDraw(b, mode, grid, zoom, later);
+    }
+    for (const Overlay::Arrow& a : later.arrows) {
+      display::DrawAttrsRestore(a.line->attrs);
+      display::DrawColourSet(a.colour);
+      NotchChainArrowShow(*a.arrow);
+    }
+    // By colour, those off their seams last, so that they stay on top.
+    std::stable_sort(later.marks.begin(), later.marks.end(), [](const auto& a, const auto& b) {
+      return std::pair(a.second == kErrorColour, a.second) <
+             std::pair(b.second == kErrorColour, b.second);
+    });
+    for (const auto& [mark, colour] : later.marks) ShownDraw(*mark, colour, 0);
+    display::WideSegmentsGather(false);
+    display::SegmentRecordingSet(nullptr);
+    ObservedSink() = nullptr;
+    device = DeviceShown{};
+    if (keep && !recording.spoilt) {
+      display::SegmentRunsJoin(recording.runs);
+      device.view = view;
+      device.runs = std::move(recording.runs);
+      device.observed = std::move(observed);
+    }
   }
-  for (const Overlay::Arrow& a : later.arrows) {
-    display::DrawAttrsRestore(a.line->attrs);
-    display::DrawColourSet(a.colour);
-    NotchChainArrowShow(*a.arrow);
-  }
-  // By colour, those off their seams last, so that they stay on top.
-  std::stable_sort(later.marks.begin(), later.marks.end(), [](const auto& a, const auto& b) {
-    return std::pair(a.second == kErrorColour, a.second) <
-           std::pair(b.second == kErrorColour, b.second);
-  });
-  for (const auto& [mark, colour] : later.marks) ShownDraw(*mark, colour, 0);
   display::WideSegmentsGather(false);
   display::RubberBandErase(1);
   display::RubberPenSelect(-1, 0, 0);

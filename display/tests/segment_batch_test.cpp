@@ -59,6 +59,11 @@ class SegmentBatchTest : public ::testing::Test {
   ui::Hwnd window_ = 0;
 };
 
+struct Logged {
+  display::SegmentRecording recording;
+  std::vector<ui::DrawRecord> polylines;
+};
+
 TEST_F(SegmentBatchTest, ConnectedSegmentsUnderHoldMakeOnePolyline) {
   display::RubberBandMode(1);
   Chain(0, 3);
@@ -180,6 +185,64 @@ TEST_F(SegmentBatchTest, DecorativeStyleGoesToTheDecorativeLineWithItsWidth) {
   auto lines = Polylines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].points.size(), 4u);
+}
+
+TEST_F(SegmentBatchTest, ARecordingDrawsAgainWhatWasDrawnOneCallARun) {
+  // Wide segments in colours 3, 3, 5, 3 (a repeat among them) and a thin
+  // polyline, recorded as drawn; joined, the two first colour-3 runs become
+  // one without the repeat, the later colour-3 run stays after colour 5.
+  const Logged drawn = [] {
+    display::SegmentRecording recording;
+    display::SegmentRecordingSet(&recording);
+    store::ScreenPenWidthSet(2);
+    display::WideSegmentsGather(true);
+    display::RubberBandMode(0);
+    display::RubberBandPoint({10, 10}, {20, 20}, 3, 1);
+    display::RubberBandPoint({30, 10}, {40, 20}, 3, 1);
+    display::WideSegmentsGather(true);  // a flush between two runs of one colour
+    display::RubberBandPoint({10, 10}, {20, 20}, 3, 1);
+    display::RubberBandPoint({50, 10}, {60, 20}, 3, 1);
+    display::RubberBandPoint({10, 10}, {20, 20}, 5, 1);
+    display::RubberBandPoint({10, 10}, {20, 20}, 3, 1);
+    display::WideSegmentsGather(false);
+    store::ScreenPenWidthSet(1);
+    display::RubberBandPoint({0, 50}, {9, 50}, 6, 1);
+    display::RubberBandPoint({9, 50}, {9, 60}, 6, 1);
+    display::RubberBandErase(0);
+    display::SegmentRecordingSet(nullptr);
+    return Logged{recording, Polylines()};
+  }();
+  ASSERT_FALSE(drawn.recording.spoilt);
+  ASSERT_EQ(drawn.recording.runs.size(), 5u);
+  std::vector<display::SegmentRun> runs = drawn.recording.runs;
+  display::SegmentRunsJoin(runs);
+  ASSERT_EQ(runs.size(), 4u);
+  const std::vector<store::PixelPoint> joined = {{10, 10}, {20, 20}, {30, 10},
+                                                 {40, 20}, {50, 10}, {60, 20}};
+  EXPECT_EQ(runs[0].points, joined);
+  EXPECT_EQ(runs[1].colour, 5);
+  EXPECT_EQ(runs[2].colour, 3);
+  EXPECT_FALSE(runs[3].pairs);
+  EXPECT_EQ(runs[3].width, 1);
+  // Drawn again: the same segments with the same pens, in one call a run.
+  display::SegmentRunsDraw(runs);
+  std::vector<ui::DrawRecord> again = Polylines();
+  ASSERT_EQ(again.size(), 6u) << "a logged call logs each polyline";
+  EXPECT_EQ(again[0].penColour, display::PaletteColour(3));
+  EXPECT_EQ(again[0].penWidth, 2);
+  EXPECT_EQ(again[2].points, (std::vector<ui::Point>{{50, 10}, {60, 20}}));
+  EXPECT_EQ(again[3].penColour, display::PaletteColour(5));
+  EXPECT_EQ(again[5].points, (std::vector<ui::Point>{{0, 50}, {9, 50}, {9, 60}}));
+  EXPECT_EQ(again[5].penWidth, 1);
+  EXPECT_EQ(drawn.polylines.back().points, again[5].points);
+  // A decorative style or the custom colour spoils a recording.
+  for (int16_t colour : {int16_t{3}, display::kCustomColour}) {
+    display::SegmentRecording spoilt;
+    display::SegmentRecordingSet(&spoilt);
+    display::RubberBandPoint({0, 0}, {5, 5}, colour, colour == 3 ? int16_t{150} : int16_t{1});
+    display::SegmentRecordingSet(nullptr);
+    EXPECT_TRUE(spoilt.spoilt) << colour;
+  }
 }
 
 TEST_F(SegmentBatchTest, PenCacheKeepsTheContextForOneColourAndStyle) {

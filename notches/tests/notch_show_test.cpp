@@ -3,6 +3,7 @@
 // two-line seam with graded copies in sizes 2 and 3.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "display/segment_batch.h"
 #include "display/view.h"
 #include "notches/mark_align.h"
 #include "notches/mark_display.h"
@@ -18,7 +20,9 @@
 #include "notches/notch_display.h"
 #include "notches/seam_check_list.h"
 #include "notches/tests/notch_fixture.h"
+#include "platform/ui/gdi.h"
 #include "platform/ui/script.h"
+#include "platform/ui/window.h"
 #include "seams/seam_check.h"
 #include "store/element_ops.h"
 #include "store/undo_journal.h"
@@ -197,6 +201,85 @@ TEST_F(NotchShowTest, AKeptGroupShowsEveryChangeAtTheNextRedraw) {
   notches::MarkDisplayModeCycle(2);
   EXPECT_EQ(Drawn().count(other.lines.at(1)[0]), 1u);
   EXPECT_EQ(Drawn().count(seam.lines.at(1)[0]), 1u);
+}
+
+// A group drawn again while the view stays comes from its kept screen
+// segments: the same pixels and the same elements reported as a drawing
+// from the stored elements gives; a zoom, sizes hidden or the window
+// resized makes it draw afresh.
+TEST_F(NotchShowTest, AKeptDrawingGivesThePixelsOfAFreshOneWhileTheViewStays) {
+  namespace ui = platform::ui;
+  static const bool registered =
+      ui::WindowClassRegister("NotchShowKept", ui::WindowProcDefault) != 0;
+  ASSERT_TRUE(registered);
+  const ui::Hwnd window = ui::WindowCreate("NotchShowKept", "kept", ui::Rect{0, 0, 320, 200});
+  ASSERT_NE(window, 0u);
+  store::ScreenWindowSet(window);
+  display::RubberPenSelect(0, 0, 0);
+  // The view fills the window.
+  auto fit = [](int16_t width, int16_t height) {
+    display::ViewTableCurrent().rect[1] = display::ViewRect{0, 0, width, height};
+    float box[4] = {-2, -2, 14, 11}, scale = 0;
+    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
+  };
+  fit(320, 200);
+  display::ViewSelect(1);
+  const Seam seam = MakeSeam(corners_, {1, 2, 3});
+  const int16_t record = Group(seam, 1);
+  Shift(notches::NotchCopyInSize(Block(record).forward[0], 3), 1);
+  struct Picture {
+    std::vector<ui::ColorRef> pixels;
+    std::map<int16_t, int16_t> drawn;
+    bool operator==(const Picture&) const = default;
+  };
+  auto picture = [&](int16_t mode) {
+    const ui::Hdc dc = ui::WindowDcGet(window);
+    ui::FillRect(dc, ui::Rect{0, 0, 320, 200}, ui::StockObjectGet(ui::StockObject::WhiteBrush));
+    Drawn().clear();
+    notches::NotchGroupShow(mode, record, 1);
+    Picture p;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) p.pixels.push_back(ui::PixelGet(dc, x, y));
+    ui::WindowDcRelease(window, dc);
+    p.drawn = Drawn();
+    return p;
+  };
+  auto fresh = [&](int16_t mode) {
+    notches::NotchShowCacheDrop();
+    return picture(mode);
+  };
+  const std::function<void()> changes[] = {
+      [] {},
+      [] {
+        float zoomed[4] = {0, -1, 8, 6}, s = 0;
+        display::ViewBoxAccess(display::kBoxSet, 1, zoomed, &s);
+      },
+      [] { display::ViewSizesShow(1, 0, 2, 3); },
+      [&] {
+        ui::WindowMove(window, ui::Rect{0, 0, 300, 180});
+        fit(300, 180);
+      },
+  };
+  for (int16_t mode : {int16_t{0}, int16_t{1}}) {
+    int step = 0;
+    for (const std::function<void()>& change : changes) {
+      SCOPED_TRACE(::testing::Message() << "mode " << mode << ", change " << step++);
+      change();
+      // Drawn, then from the kept segments (their pixels taken), then from
+      // the kept pixels.
+      const Picture first = picture(mode), kept = picture(mode), spans = picture(mode);
+      EXPECT_EQ(kept, first);
+      EXPECT_EQ(spans, first);
+      EXPECT_EQ(kept, fresh(mode));
+      EXPECT_FALSE(first.drawn.empty());
+      EXPECT_NE(std::count(first.pixels.begin(), first.pixels.end(), ui::Rgb(255, 255, 255)),
+                static_cast<long>(first.pixels.size()));
+    }
+    display::ViewSizesShow(1, 0, 1, 100);
+  }
+  store::ScreenWindowSet(0);
+  display::RubberPenSelect(-1, 0, 0);
+  ui::WindowDestroy(window);
 }
 
 TEST_F(NotchShowTest, FollowModeTwoShowsChainsInColourEightAndTheToggleFlipsEveryBlockOnce) {

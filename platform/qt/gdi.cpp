@@ -746,6 +746,20 @@ int Polyline(Hdc dc, const Point* points, int count) {
   return 0;
 }
 
+bool PolyPolylineSpans(Hdc dc, const Point* points, const int* counts, int polylines,
+                       std::vector<PixelSpan>& spans) {
+  DcRec* d = DcFind(dc);
+  if (d == nullptr || points == nullptr || counts == nullptr || polylines < 0 || GS().logOn)
+    return false;
+  return SolidPolylineSpans(*d, points, counts, polylines, spans);
+}
+
+bool PolySpansFill(Hdc dc, const PixelSpan* spans, size_t count) {
+  DcRec* d = DcFind(dc);
+  if (d == nullptr || (spans == nullptr && count > 0) || GS().logOn) return false;
+  return SpansDraw(*d, spans, count);
+}
+
 int PolyPolyline(Hdc dc, const Point* points, const int* counts, int polylines) {
   DcRec* d = DcFind(dc);
   if (d == nullptr || points == nullptr || counts == nullptr || polylines < 0) return 1;

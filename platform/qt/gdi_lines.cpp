@@ -110,8 +110,8 @@ double SegmentLength(int dx, int dy) {
 // through the centres. Rows well between the two ends cross only the long
 // sides, whose crossings alone give the span there; the rows near the ends
 // work out all four.
-void WideSegmentPut(uchar* bits, qsizetype stride, const PixelBox& box, Point a, Point b,
-                    QRgb colour) {
+template <class Sink>
+void WideSegmentPut(const PixelBox& box, Point a, Point b, Sink&& sink) {
   const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
   const double len = SegmentLength(b.x - a.x, b.y - a.y);
   const double ux = dx / len, uy = dy / len;
@@ -127,9 +127,7 @@ void WideSegmentPut(uchar* bits, qsizetype stride, const PixelBox& box, Point a,
   const double shift = a.x - 0.5;
   auto put = [&](int y, double from, double to) {
     const int x0 = CeilOf(from), x1 = FloorOf(to);
-    if (x0 > x1) return;
-    QRgb* row = reinterpret_cast<QRgb*>(bits + stride * y);
-    std::fill(row + x0, row + x1 + 1, colour);
+    if (x0 <= x1) sink(y, x0, x1);
   };
   // One row with all four sides.
   auto full = [&](int y) {
@@ -186,46 +184,218 @@ void WideSegmentPut(uchar* bits, qsizetype stride, const PixelBox& box, Point a,
   for (int y = midLast + 1; y <= bottom; ++y) full(y);
 }
 
+// Widest round pen filled here: the cap and join arcs the painter flattens
+// stay within a hundredth of a pixel of the circle up to this width.
+constexpr int kRoundPenMax = 8;
+
+// Where a row meets a round pen's stroke of the segment a -> b: its capsule,
+// the band across the segment and a disc at each end, which is what a
+// round-ended, round-joined pen covers. The capsule is convex, so a row
+// meets it in one span, the outermost of what the band and the two discs
+// give. The band is the quadrilateral of its four corners, each half the
+// width off an end across the segment, put on the painter's grid of 1/64
+// pixel as the painter puts the corners it fills between.
+class RoundSegment {
+ public:
+  RoundSegment(Point a, Point b, double radius)
+      : ax_(a.x), ay_(a.y), bx_(b.x), by_(b.y), r2_(radius * radius) {
+    const double len = SegmentLength(b.x - a.x, b.y - a.y);
+    const double nx = -(by_ - ay_) / len * radius, ny = (bx_ - ax_) / len * radius;
+    auto grid = [](double v) { return std::round(v * 64) / 64; };
+    const double corners[4][2] = {
+        {ax_ + nx, ay_ + ny}, {bx_ + nx, by_ + ny}, {bx_ - nx, by_ - ny}, {ax_ - nx, ay_ - ny}};
+    for (int i = 0; i < 4; ++i) c_[i][0] = grid(corners[i][0]), c_[i][1] = grid(corners[i][1]);
+  }
+  // The span [from, to] in x on the line y = yc; false when the line misses.
+  bool Span(double yc, double& from, double& to) const {
+    bool any = false;
+    auto take = [&](double lo, double hi) {
+      if (lo > hi) return;
+      from = any ? std::min(from, lo) : lo;
+      to = any ? std::max(to, hi) : hi;
+      any = true;
+    };
+    for (int end = 0; end < 2; ++end) {
+      const double px = end ? bx_ : ax_, py = yc - (end ? by_ : ay_);
+      const double h = r2_ - py * py;
+      if (h >= 0) {
+        const double s = std::sqrt(h);
+        take(px - s, px + s);
+      }
+    }
+    double lo = 1e300, hi = -1e300;
+    for (int i = 0; i < 4; ++i) {
+      const double* p = c_[i];
+      const double* q = c_[(i + 1) % 4];
+      if (!((yc >= p[1] && yc < q[1]) || (yc >= q[1] && yc < p[1]))) continue;
+      const double x = p[0] + (q[0] - p[0]) * (yc - p[1]) / (q[1] - p[1]);
+      lo = std::min(lo, x), hi = std::max(hi, x);
+    }
+    take(lo, hi);
+    return any;
+  }
+
+ private:
+  double ax_, ay_, bx_, by_, r2_;
+  double c_[4][2];
+};
+
+// A round pen width pixels across along a -> b in the box: every pixel whose
+// centre lies within half the width of the segment, as the painter fills it.
+template <class Sink>
+void RoundSegmentPut(const PixelBox& box, Point a, Point b, int width, Sink&& sink) {
+  const RoundSegment seg(a, b, width / 2.0);
+  const int reach = width / 2 + 1;
+  const int top = std::max(box.top, std::min(a.y, b.y) - reach);
+  const int bottom = std::min(box.bottom, std::max(a.y, b.y) + reach);
+  // The painter samples a hair above and left of each pixel centre: a
+  // centre on the left or top edge is out, on the right or bottom edge in.
+  constexpr double kHair = 1.0 / 4096;
+  for (int y = top; y <= bottom; ++y) {
+    double from = 0, to = 0;
+    if (!seg.Span(y + 0.5 - kHair, from, to)) continue;
+    const int x0 = std::max(box.left, CeilOf(from - 0.5 + kHair));
+    const int x1 = std::min(box.right, FloorOf(to - 0.5 + kHair));
+    if (x0 <= x1) sink(y, x0, x1);
+  }
+}
+
+// Fills a row's span of the buffer in one colour.
+struct RowFill {
+  uchar* bits;
+  qsizetype stride;
+  QRgb colour;
+  void operator()(int y, int x0, int x1) const {
+    QRgb* row = reinterpret_cast<QRgb*>(bits + stride * y);
+    std::fill(row + x0, row + x1 + 1, colour);
+  }
+};
+
+// Which fill of this file the context's pen takes for these polylines: 0
+// none (the painter draws them), 1 one pixel, 2 two pixels, or the round
+// pen's width.
+int FillOf(const DcRec& dc, const Point* pts, const int* counts, int polylines) {
+  if (dc.rop != Rop2::CopyPen || dc.pathOpen) return 0;
+  const GdiObject* pen = ObjectFind(dc.pen);
+  if (pen == nullptr || pen->penStyle == PenStyle::Null) return 0;
+  // Wide pens draw solid whatever their style; a two-pixel line of many
+  // points has joins, which the painter draws. Three pixels (square ends)
+  // and round pens past kRoundPenMax go to the painter too. A round pen's
+  // joins are discs, so a round polyline is the union of its segments'
+  // capsules.
+  const int width = pen->penWidth;
+  const bool wide = width == 2, round = width >= 4 && width <= kRoundPenMax;
+  if (width == 3 || width > kRoundPenMax) return 0;
+  if (!wide && !round && pen->penStyle != PenStyle::Solid) return 0;
+  int total = 0;
+  for (int i = 0; i < polylines; ++i) {
+    if (counts[i] < 2) return 0;
+    if (wide && (counts[i] != 2 || pts[total] == pts[total + 1])) return 0;
+    // A polyline that stays on one point is a dot, which the painter draws.
+    if (round && std::all_of(pts + total + 1, pts + total + counts[i],
+                             [&](const Point& p) { return p == pts[total]; }))
+      return 0;
+    total += counts[i];
+  }
+  return wide || round ? width : 1;
+}
+
+// The pixel surface of the context, when this file can draw on it.
+QImage* ImageOf(DcRec& dc, Target& t) {
+  t = TargetOf(dc);
+  if (t.surface == nullptr) return nullptr;
+  QImage& image = t.surface->image;
+  if (image.format() != QImage::Format_RGB32 || image.isNull()) return nullptr;
+  return &image;
+}
+
+// The box the context draws in: the surface within a one-rectangle clip;
+// false when the clip needs the painter.
+bool BoxOf(const DcRec& dc, const QImage& image, PixelBox& box) {
+  box = PixelBox{0, 0, image.width() - 1, image.height() - 1};
+  if (!dc.hasClip) return true;
+  if (dc.clip.rectCount() > 1) return false;
+  const QRect c = dc.clip.boundingRect();
+  if (c.isEmpty()) {
+    box = PixelBox{0, 0, -1, -1};
+    return true;
+  }
+  box = {std::max(box.left, c.left()), std::max(box.top, c.top()), std::min(box.right, c.right()),
+         std::min(box.bottom, c.bottom())};
+  return true;
+}
+
 }  // namespace
 
 bool SolidPolylinesDraw(DcRec& dc, const Point* pts, const int* counts, int polylines) {
-  if (dc.rop != Rop2::CopyPen || dc.pathOpen) return false;
-  const GdiObject* pen = ObjectFind(dc.pen);
-  if (pen == nullptr || pen->penStyle == PenStyle::Null || pen->penWidth > 2) return false;
-  // Wide pens draw solid whatever their style; a two-pixel line of many
-  // points has joins, which the painter draws.
-  const bool wide = pen->penWidth == 2;
-  if (!wide && pen->penStyle != PenStyle::Solid) return false;
-  int total = 0;
-  for (int i = 0; i < polylines; ++i) {
-    if (counts[i] < 2) return false;
-    if (wide && (counts[i] != 2 || pts[total] == pts[total + 1])) return false;
-    total += counts[i];
-  }
-  const Target t = TargetOf(dc);
-  if (t.surface == nullptr) return false;
-  QImage& image = t.surface->image;
-  if (image.format() != QImage::Format_RGB32 || image.isNull()) return false;
-  PixelBox box{0, 0, image.width() - 1, image.height() - 1};
-  if (dc.hasClip) {
-    if (dc.clip.rectCount() > 1) return false;
-    const QRect c = dc.clip.boundingRect();
-    if (c.isEmpty()) return true;
-    box = {std::max(box.left, c.left()), std::max(box.top, c.top()), std::min(box.right, c.right()),
-           std::min(box.bottom, c.bottom())};
-  }
+  const int fill = FillOf(dc, pts, counts, polylines);
+  if (fill == 0) return false;
+  Target t;
+  QImage* image = ImageOf(dc, t);
+  PixelBox box;
+  if (image == nullptr || !BoxOf(dc, *image, box)) return false;
   t.surface->dirty = true;
   if (box.left > box.right || box.top > box.bottom) return true;
+  const GdiObject* pen = ObjectFind(dc.pen);
   const QRgb colour = MonoColour(pen->colour, t.mono).rgb() | 0xFF000000u;
-  uchar* bits = image.bits();
-  const qsizetype stride = image.bytesPerLine();
+  uchar* bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  const RowFill put{bits, stride, colour};
   for (int p = 0; p < polylines; ++p) {
-    if (wide) {
-      WideSegmentPut(bits, stride, box, pts[0], pts[1], colour);
+    if (fill == 2) {
+      WideSegmentPut(box, pts[0], pts[1], put);
+    } else if (fill > 2) {
+      for (int i = 1; i < counts[p]; ++i)
+        if (pts[i - 1] != pts[i]) RoundSegmentPut(box, pts[i - 1], pts[i], fill, put);
     } else {
       for (int i = 1; i < counts[p]; ++i) SegmentPut(bits, stride, box, pts[i - 1], pts[i], colour);
     }
     pts += counts[p];
+  }
+  return true;
+}
+
+bool SolidPolylineSpans(DcRec& dc, const Point* pts, const int* counts, int polylines,
+                        std::vector<PixelSpan>& spans) {
+  const int fill = FillOf(dc, pts, counts, polylines);
+  if (fill < 2) return false;
+  Target t;
+  const QImage* image = ImageOf(dc, t);
+  if (image == nullptr) return false;
+  // The whole surface: the clip is applied when the spans are filled.
+  const PixelBox box{0, 0, image->width() - 1, image->height() - 1};
+  auto keep = [&spans](int y, int x0, int x1) {
+    spans.push_back(PixelSpan{static_cast<int16_t>(y), static_cast<int16_t>(x0),
+                              static_cast<int16_t>(x1)});
+  };
+  for (int p = 0; p < polylines; ++p) {
+    if (fill == 2) {
+      WideSegmentPut(box, pts[0], pts[1], keep);
+    } else {
+      for (int i = 1; i < counts[p]; ++i)
+        if (pts[i - 1] != pts[i]) RoundSegmentPut(box, pts[i - 1], pts[i], fill, keep);
+    }
+    pts += counts[p];
+  }
+  return true;
+}
+
+bool SpansDraw(DcRec& dc, const PixelSpan* spans, size_t count) {
+  if (dc.rop != Rop2::CopyPen || dc.pathOpen) return false;
+  const GdiObject* pen = ObjectFind(dc.pen);
+  if (pen == nullptr || pen->penStyle == PenStyle::Null) return false;
+  Target t;
+  QImage* image = ImageOf(dc, t);
+  PixelBox box;
+  if (image == nullptr || !BoxOf(dc, *image, box)) return false;
+  t.surface->dirty = true;
+  const RowFill put{image->bits(), image->bytesPerLine(),
+                    MonoColour(pen->colour, t.mono).rgb() | 0xFF000000u};
+  for (size_t i = 0; i < count; ++i) {
+    const PixelSpan& s = spans[i];
+    if (s.y < box.top || s.y > box.bottom) continue;
+    const int x0 = std::max<int>(s.left, box.left), x1 = std::min<int>(s.right, box.right);
+    if (x0 <= x1) put(s.y, x0, x1);
   }
   return true;
 }

@@ -14,6 +14,7 @@
 
 #include "platform/qt/ui_state.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/gdi_polylines.h"
 #include "platform/ui/record.h"
 
 namespace platform::ui::detail {
@@ -105,5 +106,13 @@ bool SolidLinesDraw(DcRec& dc, const Point* pts, int count);
 // The same for several polylines one after the other (counts[i] points
 // each); false, with nothing drawn, unless every one of them can be.
 bool SolidPolylinesDraw(DcRec& dc, const Point* pts, const int* counts, int polylines);
+// The pixels SolidPolylinesDraw fills for wide or round pens, as row spans
+// within the surface (not the clip); false, with nothing added, when it
+// would not fill them itself or the pen is one pixel wide.
+bool SolidPolylineSpans(DcRec& dc, const Point* pts, const int* counts, int polylines,
+                        std::vector<PixelSpan>& spans);
+// Fills the spans in the pen's colour within the clip; false, with nothing
+// drawn, when the pen, raster operation, clip or target needs the painter.
+bool SpansDraw(DcRec& dc, const PixelSpan* spans, size_t count);
 
 }  // namespace platform::ui::detail

@@ -18,6 +18,10 @@ namespace {
 constexpr ColorRef kWhite = Rgb(255, 255, 255);
 constexpr ColorRef kInk = Rgb(200, 30, 60);
 
+struct Seg {
+  Point a, b;
+};
+
 class GdiLines : public UiTest {
  protected:
   void SetUp() override {
@@ -42,13 +46,53 @@ class GdiLines : public UiTest {
         if (PixelGet(dc, x, y) == kInk) out[{x, y}] = true;
     return out;
   }
+  // The segment drawn whole, then through the clip rectangle: the clipped
+  // drawing is the whole one cut to the rectangle.
+  void ExpectClipCutsTheWhole(Seg s, Rect clip);
   Hdc dc = 0;
   Hgdi pen = 0;
 };
 
-struct Seg {
-  Point a, b;
-};
+// Every segment up to 24 pixels each way (but the empty one), each from the
+// middle of its own cell of a grid `across` cells wide and `down` deep, a
+// page to a grid.
+std::vector<std::vector<Seg>> EverySlopePages(int cell, int across, int down) {
+  std::vector<std::vector<Seg>> pages;
+  std::vector<Seg> page;
+  for (int dy = -24; dy <= 24; ++dy) {
+    for (int dx = -24; dx <= 24; ++dx) {
+      if (dx == 0 && dy == 0) continue;
+      const int i = static_cast<int>(page.size());
+      const Point a{cell / 2 + cell * (i % across), cell / 2 + cell * (i / across)};
+      page.push_back({a, Point{a.x + dx, a.y + dy}});
+      if (static_cast<int>(page.size()) == across * down)
+        pages.push_back(std::move(page)), page.clear();
+    }
+  }
+  if (!page.empty()) pages.push_back(std::move(page));
+  return pages;
+}
+
+void GdiLines::ExpectClipCutsTheWhole(Seg s, Rect clip) {
+  SCOPED_TRACE(::testing::Message()
+               << "(" << s.a.x << ", " << s.a.y << ") -> (" << s.b.x << ", " << s.b.y << ")");
+  Clear();
+  const Point pts[2] = {s.a, s.b};
+  Polyline(dc, pts, 2);
+  std::map<std::pair<int, int>, bool> whole = Inked(), cut;
+  EXPECT_FALSE(whole.empty());
+  for (const auto& [p, on] : whole)
+    if (p.first >= clip.left && p.first < clip.right && p.second >= clip.top &&
+        p.second < clip.bottom)
+      cut[p] = true;
+  Clear();
+  const Hgdi region = RectRegionCreate(clip);
+  ClipRegionSelect(dc, region);
+  Polyline(dc, pts, 2);
+  ClipRegionSelect(dc, 0);
+  ObjectDelete(region);
+  EXPECT_EQ(Inked(), cut);
+}
 
 // Checks the pixels of a -> b against the line itself: within the visible
 // box, one pixel for every long-axis position from a up to (not including) b,
@@ -125,25 +169,7 @@ TEST_F(GdiLines, ClippingKeepsTheVisiblePixelsWhereTheyWere) {
                        {{100, 470}, {460, 2}},
                        {{300, 2}, {301, 478}},
                        {{2, 200}, {639, 203}}};
-  const Hgdi region = RectRegionCreate(clip);
-  for (const Seg& s : lines) {
-    SCOPED_TRACE(::testing::Message()
-                 << "(" << s.a.x << ", " << s.a.y << ") -> (" << s.b.x << ", " << s.b.y << ")");
-    Clear();
-    const Point pts[2] = {s.a, s.b};
-    Polyline(dc, pts, 2);
-    std::map<std::pair<int, int>, bool> whole = Inked(), cut;
-    for (const auto& [p, on] : whole)
-      if (p.first >= clip.left && p.first < clip.right && p.second >= clip.top &&
-          p.second < clip.bottom)
-        cut[p] = true;
-    Clear();
-    ClipRegionSelect(dc, region);
-    Polyline(dc, pts, 2);
-    ClipRegionSelect(dc, 0);
-    EXPECT_EQ(Inked(), cut);
-  }
-  ObjectDelete(region);
+  for (const Seg& s : lines) ExpectClipCutsTheWhole(s, clip);
   // End points far off the buffer, as a clamped view sends them: only the
   // visible part is drawn, and it lies on the line.
   const Seg far[] = {{{-31680, -15760}, {32320, 16240}},
@@ -279,19 +305,7 @@ TEST_F(GdiLines, TwoPixelLinesKeepTheirPixelsRowByRow) {
   // identical pixel for pixel.
   const Hgdi wide = PenCreate(PenStyle::Solid, 2, kInk);
   ObjectSelect(dc, wide);
-  std::vector<std::vector<Seg>> pages;
-  std::vector<Seg> page;
-  constexpr int kCell = 56;
-  for (int dy = -24; dy <= 24; ++dy) {
-    for (int dx = -24; dx <= 24; ++dx) {
-      if (dx == 0 && dy == 0) continue;
-      const int i = static_cast<int>(page.size());
-      const Point a{28 + kCell * (i % 11), 28 + kCell * (i / 11)};
-      page.push_back({a, Point{a.x + dx, a.y + dy}});
-      if (page.size() == 88) pages.push_back(std::move(page)), page.clear();
-    }
-  }
-  if (!page.empty()) pages.push_back(std::move(page)), page.clear();
+  std::vector<std::vector<Seg>> pages = EverySlopePages(56, 11, 8);
   for (int degrees = 0; degrees < 360; degrees += 5) {
     const double t = degrees * M_PI / 180;
     const int length = 60 + (degrees * 7) % 170;
@@ -334,6 +348,158 @@ TEST_F(GdiLines, TwoPixelLinesKeepTheirPixelsRowByRow) {
   ObjectDelete(region);
   ObjectSelect(dc, pen);
   ObjectDelete(wide);
+}
+
+}  // namespace
+}  // namespace platform::ui::testing
+
+namespace platform::ui::testing {
+namespace {
+
+// Distance of the pixel centre (x, y) from the segment a -> b.
+double CentreDistance(int x, int y, Point a, Point b) {
+  const double px = x + 0.5 - a.x, py = y + 0.5 - a.y;
+  const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  const double t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return std::hypot(px - t * dx, py - t * dy);
+}
+
+// The same polylines drawn straight into the buffer and through the painter
+// (a clip of two rectangles sends them there), pixel by pixel.
+struct PainterComparison {
+  QImage direct, painted;
+};
+
+TEST_F(GdiLines, RoundPensFillWhatThePainterFills) {
+  // Round pens four to eight pixels across, every slope and length up to 24
+  // pixels each way. The two may differ only in a pixel whose centre lies
+  // on the pen's edge within the painter's rounding (its corners on a grid
+  // of 1/64 pixel, its arcs flattened): measured, width 4 differs in 4
+  // segments of 2,400 (8 pixels), 5 in 14 (52, at most 8 in one), 6 in 8
+  // (16), 8 in 4 (8), every one within 0.007 of the edge.
+  const Point notch[] = {{0, 0}, {640, 0}, {640, 470}, {630, 470}, {630, 480}, {0, 480}};
+  const Hgdi painterOnly = PolygonRegionCreate(notch, 6);
+  auto compare = [&](const std::vector<Point>& pts, const std::vector<int>& counts) {
+    PainterComparison out;
+    Clear();
+    PolyPolyline(dc, pts.data(), counts.data(), static_cast<int>(counts.size()));
+    out.direct = Buffer().copy();
+    Clear();
+    ClipRegionSelect(dc, painterOnly);
+    PolyPolyline(dc, pts.data(), counts.data(), static_cast<int>(counts.size()));
+    ClipRegionSelect(dc, 0);
+    out.painted = Buffer().copy();
+    return out;
+  };
+  constexpr int kCell = 64;
+  const std::vector<std::vector<Seg>> pages = EverySlopePages(kCell, 10, 7);
+  const QRgb ink = qRgb(200, 30, 60);
+  for (int width : {4, 5, 6, 8}) {
+    SCOPED_TRACE(::testing::Message() << "width " << width);
+    const Hgdi round = PenCreate(PenStyle::Solid, width, kInk);
+    ObjectSelect(dc, round);
+    int segments = 0, differing = 0, inked = 0;
+    for (const std::vector<Seg>& segs : pages) {
+      std::vector<Point> pts;
+      for (const Seg& s : segs) pts.insert(pts.end(), {s.a, s.b});
+      const PainterComparison c = compare(pts, std::vector<int>(segs.size(), 2));
+      std::vector<int> diff(segs.size(), 0);
+      for (int y = 0; y < 470; ++y)
+        for (int x = 0; x < 640; ++x) {
+          const size_t cell = static_cast<size_t>((y / kCell) * 10 + x / kCell);
+          if (cell >= segs.size()) continue;
+          inked += c.direct.pixel(x, y) == ink;
+          if (c.direct.pixel(x, y) == c.painted.pixel(x, y)) continue;
+          ++diff[cell];
+          const Seg& s = segs[cell];
+          EXPECT_NEAR(CentreDistance(x, y, s.a, s.b), width / 2.0, 0.01)
+              << "pixel (" << x - s.a.x << ", " << y - s.a.y << ") of (" << s.b.x - s.a.x << ", "
+              << s.b.y - s.a.y << ")";
+          if (s.a.x == s.b.x || s.a.y == s.b.y) ADD_FAILURE() << "level and upright lines match";
+        }
+      for (int d : diff) {
+        EXPECT_LE(d, 8);
+        ++segments;
+        differing += d > 0;
+      }
+    }
+    EXPECT_GT(inked, 2400 * width * 10) << "the strokes are drawn";
+    EXPECT_LE(differing * 100, segments) << differing << " of " << segments << " differ";
+    // Polylines of several points: their corners are round joins, the
+    // union of the segments' capsules.
+    const std::vector<Point> zig = {{40, 40},   {200, 90},  {60, 300},  {300, 420}, {610, 30},
+                                    {420, 200}, {421, 260}, {580, 440}, {100, 450}};
+    const PainterComparison c = compare(zig, {4, 5});
+    int diff = 0;
+    for (int y = 0; y < 470; ++y)
+      for (int x = 0; x < 640; ++x) diff += c.direct.pixel(x, y) != c.painted.pixel(x, y);
+    EXPECT_LE(diff, 8) << "joined polylines";
+    ObjectSelect(dc, pen);
+    ObjectDelete(round);
+  }
+  ObjectDelete(painterOnly);
+}
+
+TEST_F(GdiLines, RoundPensClipKeepsTheVisiblePixelsWhereTheyWere) {
+  // A clip rectangle and end points far off the buffer cut the stroke
+  // without moving it: clipped, the pixels are the whole stroke's within
+  // the rectangle.
+  const Hgdi round = PenCreate(PenStyle::Solid, 4, kInk);
+  ObjectSelect(dc, round);
+  const Rect clip{150, 120, 420, 330};
+  const Seg lines[] = {{{5, 7}, {630, 470}},           {{630, 10}, {3, 460}},
+                       {{300, 2}, {301, 478}},         {{140, 125}, {160, 118}},
+                       {{-30, 100}, {500, 117}},       {{-31680, -15760}, {32320, 16240}},
+                       {{320, -32000}, {330, 32000}},  {{32000, -31760}, {-31360, 32240}}};
+  for (const Seg& s : lines) ExpectClipCutsTheWhole(s, clip);
+  ObjectSelect(dc, pen);
+  ObjectDelete(round);
+}
+
+}  // namespace
+}  // namespace platform::ui::testing
+
+namespace platform::ui::testing {
+namespace {
+
+TEST_F(GdiLines, SpansTakenFromWideLinesFillTheSamePixels) {
+  // Two-pixel and round pens, every slope and length, then the spans taken
+  // from the same segments filled into a cleared buffer, with and without a
+  // clip rectangle (the spans are taken whatever the clip): pixel for pixel
+  // what PolyPolyline drew. One-pixel pens give no spans.
+  const Rect clip{150, 120, 420, 330};
+  const Hgdi region = RectRegionCreate(clip);
+  const std::vector<std::vector<Seg>> pages = EverySlopePages(64, 10, 7);
+  std::vector<Point> pts;
+  for (const Seg& s : pages[3]) pts.insert(pts.end(), {s.a, s.b});
+  pts.insert(pts.end(), {{-30, 100}, {50, 117}, {-31680, -15760}, {32320, 16240}});
+  const std::vector<int> counts(pts.size() / 2, 2);
+  const int n = static_cast<int>(counts.size());
+  std::vector<PixelSpan> spans;
+  EXPECT_FALSE(PolyPolylineSpans(dc, pts.data(), counts.data(), n, spans));
+  EXPECT_TRUE(spans.empty());
+  for (int width : {2, 4, 6}) {
+    const Hgdi wide = PenCreate(PenStyle::Solid, width, kInk);
+    ObjectSelect(dc, wide);
+    spans.clear();
+    ASSERT_TRUE(PolyPolylineSpans(dc, pts.data(), counts.data(), n, spans));
+    for (bool clipped : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "width " << width << ", clipped " << clipped);
+      Clear();
+      ClipRegionSelect(dc, clipped ? region : 0);
+      PolyPolyline(dc, pts.data(), counts.data(), n);
+      ClipRegionSelect(dc, 0);
+      const QImage drawn = Buffer().copy();
+      Clear();
+      ClipRegionSelect(dc, clipped ? region : 0);
+      ASSERT_TRUE(PolySpansFill(dc, spans.data(), spans.size()));
+      ClipRegionSelect(dc, 0);
+      EXPECT_TRUE(Buffer() == drawn);
+    }
+    ObjectSelect(dc, pen);
+    ObjectDelete(wide);
+  }
+  ObjectDelete(region);
 }
 
 }  // namespace
