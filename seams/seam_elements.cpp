@@ -16,18 +16,17 @@ namespace {
 
 // Deletes every live generated element (kinds lo..hi, owner code 21) whose
 // master is one of `masters`; with a size above 0 only those of that size.
+// The index is read a block at a time and the elements found are deleted
+// after the walk, in number order: a delete changes only its own entry.
 void DeleteByMaster(const std::vector<int16_t>& masters, int16_t size, int16_t kindHigh) {
   if (masters.empty()) return;
-  const int count = ElementCountOf(1);
-  for (int j = 1; j <= count; ++j) {
-    const int16_t e = static_cast<int16_t>(j);
-    EntryKeys k;
-    if (!EntryKeysRead(e, k) || k.kind < 1 || k.kind > kindHigh || k.ownerCode != kOwnerCodeSeam)
-      continue;
-    if (size > 0 && k.size != size) continue;
-    if (std::find(masters.begin(), masters.end(), k.master) != masters.end())
-      store::ElementDelete(1, e);
-  }
+  std::vector<int16_t> found;
+  EntryKeysEach([&](int16_t e, const EntryKeys& k) {
+    if (k.kind < 1 || k.kind > kindHigh || k.ownerCode != kOwnerCodeSeam) return;
+    if (size > 0 && k.size != size) return;
+    if (std::find(masters.begin(), masters.end(), k.master) != masters.end()) found.push_back(e);
+  });
+  for (int16_t e : found) store::ElementDelete(1, e);
 }
 
 void Collect(std::vector<int16_t>& out, const int16_t* column, int step, int count) {
