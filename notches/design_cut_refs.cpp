@@ -97,15 +97,28 @@ class SeamKeysWalk {
     keys_.assign(static_cast<size_t>(seams::ElementCountOf(1)) + 1, seams::EntryKeys{});
     copies_.clear();
     lines_.clear();
+    edgeSeams_.clear();
     records_.clear();
     read_.clear();
     edgeLines_.clear();
     linesBuilt_ = edgesBuilt_ = false;
     seams::EntryKeysEach([this](int16_t n, const seams::EntryKeys& k) {
       keys_[static_cast<size_t>(n)] = k;
-      if (k.kind >= 1 && k.kind <= 89 && k.master != 0) copies_.emplace(Key(k.master, k.size), n);
       if (k.kind == seams::kSeamRecordKind) records_.push_back(n);
     });
+    CopiesBuild();
+  }
+
+  // CopyInSize answers from the walk for these elements (others are looked
+  // for one by one).
+  void CopiesFor(const int16_t* elements, int count) {
+    for (int i = 0; i < count; ++i) {
+      const seams::EntryKeys* k = Keys(elements[i]);
+      if (k != nullptr) wanted_.push_back(k->master != 0 ? k->master : elements[i]);
+    }
+    std::sort(wanted_.begin(), wanted_.end());
+    wanted_.erase(std::unique(wanted_.begin(), wanted_.end()), wanted_.end());
+    CopiesBuild();
   }
 
   // Whether the entry of n was read (a number the index gives).
@@ -121,7 +134,12 @@ class SeamKeysWalk {
     if (own->size == size) return element;
     const int16_t master = own->master != 0 ? own->master : element;
     const auto at = copies_.find(Key(master, size));
-    if (at == copies_.end()) return 0;
+    if (at == copies_.end()) {
+      if (std::binary_search(wanted_.begin(), wanted_.end(), master)) return 0;
+      int16_t out = 0;
+      seams::SeamSizeOfElement(size, element, out);
+      return out;
+    }
     seams::EntryKeys now;
     if (seams::EntryKeysRead(at->second, now) && now.kind >= 1 && now.kind <= 89 &&
         now.size == size && now.master == master)
@@ -147,6 +165,25 @@ class SeamKeysWalk {
     return 0;
   }
 
+  // The generated elements of a record in a size, deleted by Flush in one
+  // walk for every size noted; until then they count as deleted. false when
+  // the record cannot be read (nothing noted).
+  bool DeleteLater(int16_t record, int16_t size) {
+    const SeamAllowanceRecord* r = record > 0 ? Record(record) : nullptr;
+    if (r == nullptr) return false;
+    for (Pending& p : pending_) {
+      if (p.record != record) continue;
+      if (std::find(p.sizes.begin(), p.sizes.end(), size) == p.sizes.end()) p.sizes.push_back(size);
+      return true;
+    }
+    pending_.push_back({record, seams::SeamGeneratedMasters(*r), {size}});
+    return true;
+  }
+  void Flush() {
+    for (const Pending& p : pending_) seams::SeamGeneratedSizesDelete(p.record, p.sizes);
+    pending_.clear();
+  }
+
   // The element seams::SeamLineOfEdgeInSize gives for the copy; 0 for none.
   int16_t SeamLineOfCopy(int16_t copy) {
     const seams::EntryKeys* k = Keys(copy);
@@ -154,18 +191,16 @@ class SeamKeysWalk {
     if (k->ownerCode == seams::kOwnerCodeSeam) return copy;
     LinesBuild();
     const int16_t master = k->master != 0 && k->master != copy ? k->master : copy;
-    for (int16_t record : records_) {
-      const SeamAllowanceRecord* r = Record(record);
-      if (r == nullptr) continue;
-      for (int i = 0; i < r->Entries(); ++i) {
-        if (r->edge[i] != master || r->seamLine[i] == 0) continue;
-        const auto at = lines_.find(Key(r->seamLine[i], k->size));
-        if (at == lines_.end()) continue;
-        for (int16_t n : at->second) {
-          seams::EntryKeys now;
-          if (seams::EntryKeysRead(n, now) && now.kind >= 1 && now.kind <= 7 && now.size == k->size)
-            return n;
-        }
+    const auto seamLines = edgeSeams_.find(master);
+    if (seamLines == edgeSeams_.end()) return 0;
+    for (int16_t line : seamLines->second) {
+      const auto at = lines_.find(Key(line, k->size));
+      if (at == lines_.end()) continue;
+      for (int16_t n : at->second) {
+        seams::EntryKeys now;
+        if (seams::EntryKeysRead(n, now) && now.kind >= 1 && now.kind <= 7 &&
+            now.size == k->size && !PendingDeleted(now))
+          return n;
       }
     }
     return 0;
@@ -185,6 +220,17 @@ class SeamKeysWalk {
     }
     return at->second.first ? &at->second.second : nullptr;
   }
+  // The first copy of every wanted master in each size, in number order.
+  void CopiesBuild() {
+    copies_.clear();
+    if (wanted_.empty()) return;
+    for (size_t n = 1; n < keys_.size(); ++n) {
+      const seams::EntryKeys& k = keys_[n];
+      if (k.kind >= 1 && k.kind <= 89 && k.master != 0 &&
+          std::binary_search(wanted_.begin(), wanted_.end(), k.master))
+        copies_.emplace(Key(k.master, k.size), static_cast<int16_t>(n));
+    }
+  }
   // Per edge, the first record's seam line and that record.
   void EdgesBuild() {
     if (edgesBuilt_) return;
@@ -203,11 +249,16 @@ class SeamKeysWalk {
   void LinesBuild() {
     if (linesBuilt_) return;
     linesBuilt_ = true;
+    // Per edge, the seam lines of the records naming it, in record and
+    // entry order.
     std::unordered_map<int16_t, bool> wanted;
     for (int16_t record : records_)
       if (const SeamAllowanceRecord* r = Record(record))
         for (int i = 0; i < r->Entries(); ++i)
-          if (r->seamLine[i] != 0) wanted[r->seamLine[i]] = true;
+          if (r->seamLine[i] != 0) {
+            wanted[r->seamLine[i]] = true;
+            edgeSeams_[r->edge[i]].push_back(r->seamLine[i]);
+          }
     for (size_t n = 1; n < keys_.size(); ++n) {
       const seams::EntryKeys& k = keys_[n];
       if (k.kind < 1 || k.kind > 7) continue;
@@ -217,9 +268,26 @@ class SeamKeysWalk {
     }
   }
 
+  // Whether a delete noted by DeleteLater takes the element.
+  bool PendingDeleted(const seams::EntryKeys& k) const {
+    if (k.kind < 1 || k.kind > 100 || k.ownerCode != seams::kOwnerCodeSeam) return false;
+    for (const Pending& p : pending_)
+      if (std::find(p.sizes.begin(), p.sizes.end(), k.size) != p.sizes.end() &&
+          std::find(p.masters.begin(), p.masters.end(), k.master) != p.masters.end())
+        return true;
+    return false;
+  }
+
+  struct Pending {
+    int16_t record = 0;
+    std::vector<int16_t> masters, sizes;
+  };
+  std::vector<Pending> pending_;
   std::vector<seams::EntryKeys> keys_;
+  std::vector<int16_t> wanted_;
   std::unordered_map<int32_t, int16_t> copies_;
   std::unordered_map<int32_t, std::vector<int16_t>> lines_;
+  std::unordered_map<int16_t, std::vector<int16_t>> edgeSeams_;
   std::vector<int16_t> records_;
   std::unordered_map<int16_t, std::pair<bool, SeamAllowanceRecord>> read_;
   std::unordered_map<int16_t, std::pair<int16_t, int16_t>> edgeLines_;
@@ -473,6 +541,9 @@ int16_t CutEdgesRejoin(const int16_t* edges, int16_t edgeCount, const int16_t* p
   int16_t result = 0;
   const bool active = CutSeamNote()[kCutNoteActive] == 1;
   SeamKeysWalk lookups;
+  std::vector<int16_t> named(edges, edges + std::max<int16_t>(edgeCount, 0));
+  named.insert(named.end(), path, path + std::max<int16_t>(pathCount, 0));
+  lookups.CopiesFor(named.data(), static_cast<int>(named.size()));
   for (int16_t s = 1; s <= 100; ++s) {
     for (int16_t j = 0; j < pathCount; ++j) {
       const int16_t g = lookups.CopyInSize(s, path[j]);
@@ -484,14 +555,22 @@ int16_t CutEdgesRejoin(const int16_t* edges, int16_t edgeCount, const int16_t* p
         if (e == 0) continue;
         if (e != edges[k] && active) {
           const int16_t l = lookups.SeamLineOfCopy(e);
-          if (l > 0) {
-            // A graded copy takes its size's generated elements with it and
-            // leaves the records as they are; a line that names its record
-            // changes the record too, and the walk is made again.
-            seams::EntryKeys lk;
-            const bool namesRecord = seams::EntryKeysRead(l, lk) && lk.owner != 0;
-            seams::SeamGeneratedElementsDelete(l);
-            if (namesRecord) lookups.Walk();
+          seams::EntryKeys lk;
+          if (l > 0 && seams::EntryKeysRead(l, lk)) {
+            // A graded copy of a record's line takes its size's generated
+            // elements with it and leaves the record as it is: noted, and
+            // deleted for every size at once after the walk. A line that
+            // names its record changes the record too: deleted now, and
+            // the index walked again.
+            int16_t record = 0;
+            seams::EntryKeys m;
+            if (l != e && lk.owner == 0 && lk.master > 0 && seams::EntryKeysRead(lk.master, m))
+              record = m.owner;
+            if (!lookups.DeleteLater(record, lk.size)) {
+              lookups.Flush();
+              seams::SeamGeneratedElementsDelete(l);
+              if (lk.owner != 0) lookups.Walk();
+            }
           }
         }
         const ValueHandle gv = geometry::ValueResolve(SeamRef(g));
@@ -527,6 +606,7 @@ int16_t CutEdgesRejoin(const int16_t* edges, int16_t edgeCount, const int16_t* p
       }
     }
   }
+  lookups.Flush();
   return result;
 }
 
