@@ -54,8 +54,8 @@ std::vector<int16_t> ShownInSizeOne(int16_t first) {
 }
 
 // The pattern and, below it, pieces of 40 edges to be cut one per
-// iteration, each with a cut line across it, graded like the piece: it
-// crosses the ninth edge of the first notch group's chain (nine edges, so
+// iteration, each with a cut line across it that has a copy in every
+// size: it crosses the ninth edge of the first notch group's chain (nine edges, so
 // that the divided edge keeps the chain within ten) and an edge of no
 // group on the far side.
 struct CutScene {
