@@ -66,6 +66,7 @@ void StoreEventHandle(const store::ElementEvent& event) {
 
 ChangeDrawsDeferred::ChangeDrawsDeferred() { ++DeferredDepth(); }
 ChangeDrawsDeferred::~ChangeDrawsDeferred() { --DeferredDepth(); }
+bool ChangeDrawsDeferredOpen() { return DeferredDepth() > 0; }
 
 int16_t ViewWorkFile(int16_t mode, int16_t value, int16_t viewRow) {
   ViewTable& t = ViewTableCurrent();

@@ -26,6 +26,9 @@ class ChangeDrawsDeferred {
   ChangeDrawsDeferred(const ChangeDrawsDeferred&) = delete;
   ChangeDrawsDeferred& operator=(const ChangeDrawsDeferred&) = delete;
 };
+// Whether a ChangeDrawsDeferred scope is open: a nested opener leaves its
+// closing redraw to the outermost one.
+bool ChangeDrawsDeferredOpen();
 
 // ViewModeFlagIo's modes 2 (set the work file of a view row), 4 (get it) and
 // 5 (get that of the current view).

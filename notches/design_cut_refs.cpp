@@ -1,9 +1,11 @@
 // See design_cut_refs.h.
 #include "notches/design_cut_refs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "notches/notch_record.h"
 #include "platform/ui/dialogs.h"
 #include "seams/seam_elements.h"
+#include "seams/seam_entry_keys.h"
 #include "seams/seam_input.h"
 #include "seams/seam_lookups.h"
 #include "seams/seam_record.h"
@@ -77,19 +80,239 @@ bool OnElement(int16_t element, PointF p) {
   return n >= 2 && grading::PolylinePointOnTest(points.data(), n, p, 0.05f) == 0;
 }
 
+// The seam lookups of the cut's check, answered from one walk over the
+// element index instead of a walk per question: the copy of an element in
+// a size (as seams::SeamSizeOfElement finds it: the first in number
+// order), the seam line of an edge (as seams::SeamLineOfEdge finds it: the
+// first record naming the edge with a seam line) and the seam line of an
+// edge's copy in the copy's size (as seams::SeamLineOfEdgeInSize finds it).
+// Elements are only deleted while the answers are used: an answer whose
+// element is gone is looked for again, and a delete that can touch the
+// records (Forget) walks again.
+class SeamKeysWalk {
+ public:
+  SeamKeysWalk() { Walk(); }
+
+  void Walk() {
+    keys_.assign(static_cast<size_t>(seams::ElementCountOf(1)) + 1, seams::EntryKeys{});
+    copies_.clear();
+    lines_.clear();
+    edgeSeams_.clear();
+    records_.clear();
+    read_.clear();
+    edgeLines_.clear();
+    linesBuilt_ = edgesBuilt_ = false;
+    seams::EntryKeysEach([this](int16_t n, const seams::EntryKeys& k) {
+      keys_[static_cast<size_t>(n)] = k;
+      if (k.kind == seams::kSeamRecordKind) records_.push_back(n);
+    });
+    CopiesBuild();
+  }
+
+  // CopyInSize answers from the walk for these elements (others are looked
+  // for one by one).
+  void CopiesFor(const int16_t* elements, int count) {
+    for (int i = 0; i < count; ++i) {
+      const seams::EntryKeys* k = Keys(elements[i]);
+      if (k != nullptr) wanted_.push_back(k->master != 0 ? k->master : elements[i]);
+    }
+    std::sort(wanted_.begin(), wanted_.end());
+    wanted_.erase(std::unique(wanted_.begin(), wanted_.end()), wanted_.end());
+    CopiesBuild();
+  }
+
+  // Whether the entry of n was read (a number the index gives).
+  const seams::EntryKeys* Keys(int16_t n) const {
+    if (n < 1 || static_cast<size_t>(n) >= keys_.size()) return nullptr;
+    return &keys_[static_cast<size_t>(n)];
+  }
+
+  // seams::SeamSizeOfElement.
+  int16_t CopyInSize(int16_t size, int16_t element) {
+    const seams::EntryKeys* own = Keys(element);
+    if (own == nullptr || own->kind < 1 || own->kind > 89) return 0;
+    if (own->size == size) return element;
+    const int16_t master = own->master != 0 ? own->master : element;
+    const auto at = copies_.find(Key(master, size));
+    if (at == copies_.end()) {
+      if (std::binary_search(wanted_.begin(), wanted_.end(), master)) return 0;
+      int16_t out = 0;
+      seams::SeamSizeOfElement(size, element, out);
+      return out;
+    }
+    seams::EntryKeys now;
+    if (seams::EntryKeysRead(at->second, now) && now.kind >= 1 && now.kind <= 89 &&
+        now.size == size && now.master == master)
+      return at->second;
+    int16_t out = 0;
+    seams::SeamSizeOfElement(size, element, out);
+    return out;
+  }
+
+  // The seam line seams::SeamLineOfEdge gives for the edge (its master
+  // when it is a graded copy), or 0; `last` the record that lookup leaves
+  // loaded in the seam work record (0 for none).
+  int16_t SeamLineOfEdge(int16_t element, int16_t& last) {
+    EdgesBuild();
+    const seams::EntryKeys* k = Keys(element);
+    if (k != nullptr && k->master > 0 && k->master != element) element = k->master;
+    const auto at = edgeLines_.find(element);
+    if (at != edgeLines_.end()) {
+      last = at->second.second;
+      return at->second.first;
+    }
+    last = lastLoadable_;
+    return 0;
+  }
+
+  // The generated elements of a record in a size, deleted by Flush in one
+  // walk for every size noted; until then they count as deleted. false when
+  // the record cannot be read (nothing noted).
+  bool DeleteLater(int16_t record, int16_t size) {
+    const SeamAllowanceRecord* r = record > 0 ? Record(record) : nullptr;
+    if (r == nullptr) return false;
+    for (Pending& p : pending_) {
+      if (p.record != record) continue;
+      if (std::find(p.sizes.begin(), p.sizes.end(), size) == p.sizes.end()) p.sizes.push_back(size);
+      return true;
+    }
+    pending_.push_back({record, seams::SeamGeneratedMasters(*r), {size}});
+    return true;
+  }
+  void Flush() {
+    for (const Pending& p : pending_) seams::SeamGeneratedSizesDelete(p.record, p.sizes);
+    pending_.clear();
+  }
+
+  // The element seams::SeamLineOfEdgeInSize gives for the copy; 0 for none.
+  int16_t SeamLineOfCopy(int16_t copy) {
+    const seams::EntryKeys* k = Keys(copy);
+    if (copy == 0 || k == nullptr || !k->Live()) return 0;
+    if (k->ownerCode == seams::kOwnerCodeSeam) return copy;
+    LinesBuild();
+    const int16_t master = k->master != 0 && k->master != copy ? k->master : copy;
+    const auto seamLines = edgeSeams_.find(master);
+    if (seamLines == edgeSeams_.end()) return 0;
+    for (int16_t line : seamLines->second) {
+      const auto at = lines_.find(Key(line, k->size));
+      if (at == lines_.end()) continue;
+      for (int16_t n : at->second) {
+        seams::EntryKeys now;
+        if (seams::EntryKeysRead(n, now) && now.kind >= 1 && now.kind <= 7 &&
+            now.size == k->size && !PendingDeleted(now))
+          return n;
+      }
+    }
+    return 0;
+  }
+
+ private:
+  static int32_t Key(int16_t element, int16_t size) {
+    return static_cast<int32_t>(static_cast<uint16_t>(element)) << 16 |
+           static_cast<uint16_t>(size);
+  }
+  const SeamAllowanceRecord* Record(int16_t record) {
+    auto at = read_.find(record);
+    if (at == read_.end()) {
+      SeamAllowanceRecord r;
+      const bool ok = seams::SeamRecordRead(record, r);
+      at = read_.emplace(record, std::make_pair(ok, r)).first;
+    }
+    return at->second.first ? &at->second.second : nullptr;
+  }
+  // The first copy of every wanted master in each size, in number order.
+  void CopiesBuild() {
+    copies_.clear();
+    if (wanted_.empty()) return;
+    for (size_t n = 1; n < keys_.size(); ++n) {
+      const seams::EntryKeys& k = keys_[n];
+      if (k.kind >= 1 && k.kind <= 89 && k.master != 0 &&
+          std::binary_search(wanted_.begin(), wanted_.end(), k.master))
+        copies_.emplace(Key(k.master, k.size), static_cast<int16_t>(n));
+    }
+  }
+  // Per edge, the first record's seam line and that record.
+  void EdgesBuild() {
+    if (edgesBuilt_) return;
+    edgesBuilt_ = true;
+    lastLoadable_ = 0;
+    for (int16_t record : records_) {
+      const SeamAllowanceRecord* r = Record(record);
+      if (r == nullptr) continue;
+      lastLoadable_ = record;
+      for (int i = 0; i < r->Entries(); ++i)
+        if (r->seamLine[i] != 0) edgeLines_.emplace(r->edge[i], std::make_pair(r->seamLine[i], record));
+    }
+  }
+  // The lines (kinds 1..7) of every record's seam lines by size, each list
+  // in number order: the line itself and its graded copies.
+  void LinesBuild() {
+    if (linesBuilt_) return;
+    linesBuilt_ = true;
+    // Per edge, the seam lines of the records naming it, in record and
+    // entry order.
+    std::unordered_map<int16_t, bool> wanted;
+    for (int16_t record : records_)
+      if (const SeamAllowanceRecord* r = Record(record))
+        for (int i = 0; i < r->Entries(); ++i)
+          if (r->seamLine[i] != 0) {
+            wanted[r->seamLine[i]] = true;
+            edgeSeams_[r->edge[i]].push_back(r->seamLine[i]);
+          }
+    for (size_t n = 1; n < keys_.size(); ++n) {
+      const seams::EntryKeys& k = keys_[n];
+      if (k.kind < 1 || k.kind > 7) continue;
+      const auto e = static_cast<int16_t>(n);
+      if (wanted.count(k.master) != 0) lines_[Key(k.master, k.size)].push_back(e);
+      if (k.master != e && wanted.count(e) != 0) lines_[Key(e, k.size)].push_back(e);
+    }
+  }
+
+  // Whether a delete noted by DeleteLater takes the element.
+  bool PendingDeleted(const seams::EntryKeys& k) const {
+    if (k.kind < 1 || k.kind > 100 || k.ownerCode != seams::kOwnerCodeSeam) return false;
+    for (const Pending& p : pending_)
+      if (std::find(p.sizes.begin(), p.sizes.end(), k.size) != p.sizes.end() &&
+          std::find(p.masters.begin(), p.masters.end(), k.master) != p.masters.end())
+        return true;
+    return false;
+  }
+
+  struct Pending {
+    int16_t record = 0;
+    std::vector<int16_t> masters, sizes;
+  };
+  std::vector<Pending> pending_;
+  std::vector<seams::EntryKeys> keys_;
+  std::vector<int16_t> wanted_;
+  std::unordered_map<int32_t, int16_t> copies_;
+  std::unordered_map<int32_t, std::vector<int16_t>> lines_;
+  std::unordered_map<int16_t, std::vector<int16_t>> edgeSeams_;
+  std::vector<int16_t> records_;
+  std::unordered_map<int16_t, std::pair<bool, SeamAllowanceRecord>> read_;
+  std::unordered_map<int16_t, std::pair<int16_t, int16_t>> edgeLines_;
+  int16_t lastLoadable_ = 0;
+  bool linesBuilt_ = false, edgesBuilt_ = false;
+};
+
 // The seam-allowance records of the current size whose seam lines lie on
 // the piece's edges; stops at two.
 int FindRecords(ValueHandle piece, int16_t found[2]) {
+  SeamKeysWalk walk;
   int count = 0;
+  int16_t loaded = 0;
   const int16_t items = store::ValueCount(piece);
   const int16_t size = store::DrawAttrsCurrent().size;
   for (int16_t i = 1; i <= items && count < 2; ++i) {
     const ValueHandle item = store::ValueListItems(piece, i, i);
     const int16_t element = seams::SeamElementOf(item);
     if (element <= 0 || OwnerCodeOf(element) == seams::kOwnerCodeSeam) continue;
-    ValueHandle line;
-    if (seams::SeamLineOfEdge(item, geometry::ValuePickPoint(item), line) != 0) continue;
-    int16_t seam = seams::SeamElementOf(line);
+    PointF pick{};
+    if (!geometry::ValuePointGet(geometry::ValuePickPoint(item), pick)) continue;
+    int16_t last = 0;
+    int16_t seam = walk.SeamLineOfEdge(element, last);
+    if (last != 0) loaded = last;
+    if (seam == 0) continue;
     const int16_t master = InfoField(seam, store::kInfoMaster);
     if (master != 0 && master != seam) seam = master;
     const int16_t record = InfoField(seam, store::kInfoOwner);
@@ -98,6 +321,8 @@ int FindRecords(ValueHandle piece, int16_t found[2]) {
     if (count == 1 && found[0] == record) continue;
     found[count++] = record;
   }
+  // The seam work record as the lookups one by one would leave it.
+  if (loaded != 0) seams::SeamRecordLoad(loaded);
   return count;
 }
 
@@ -315,22 +540,37 @@ int16_t CutEdgesRejoin(const int16_t* edges, int16_t edgeCount, const int16_t* p
                        int16_t pathCount) {
   int16_t result = 0;
   const bool active = CutSeamNote()[kCutNoteActive] == 1;
+  SeamKeysWalk lookups;
+  std::vector<int16_t> named(edges, edges + std::max<int16_t>(edgeCount, 0));
+  named.insert(named.end(), path, path + std::max<int16_t>(pathCount, 0));
+  lookups.CopiesFor(named.data(), static_cast<int>(named.size()));
   for (int16_t s = 1; s <= 100; ++s) {
     for (int16_t j = 0; j < pathCount; ++j) {
-      int16_t g = 0;
-      seams::SeamSizeOfElement(s, path[j], g);
+      const int16_t g = lookups.CopyInSize(s, path[j]);
       if (g == 0) break;
       PointF g1{}, g2{};
       FollowEnds(g, g1, g2);
       for (int16_t k = 0; k < edgeCount; ++k) {
-        int16_t e = 0;
-        seams::SeamSizeOfElement(s, edges[k], e);
+        const int16_t e = lookups.CopyInSize(s, edges[k]);
         if (e == 0) continue;
         if (e != edges[k] && active) {
-          ValueHandle line;
-          if (seams::SeamLineOfEdgeInSize(SeamRef(e), SeamRef(e), line) == 0) {
-            const int16_t l = seams::SeamElementOf(line);
-            if (l > 0) seams::SeamGeneratedElementsDelete(l);
+          const int16_t l = lookups.SeamLineOfCopy(e);
+          seams::EntryKeys lk;
+          if (l > 0 && seams::EntryKeysRead(l, lk)) {
+            // A graded copy of a record's line takes its size's generated
+            // elements with it and leaves the record as it is: noted, and
+            // deleted for every size at once after the walk. A line that
+            // names its record changes the record too: deleted now, and
+            // the index walked again.
+            int16_t record = 0;
+            seams::EntryKeys m;
+            if (l != e && lk.owner == 0 && lk.master > 0 && seams::EntryKeysRead(lk.master, m))
+              record = m.owner;
+            if (!lookups.DeleteLater(record, lk.size)) {
+              lookups.Flush();
+              seams::SeamGeneratedElementsDelete(l);
+              if (lk.owner != 0) lookups.Walk();
+            }
           }
         }
         const ValueHandle gv = geometry::ValueResolve(SeamRef(g));
@@ -366,6 +606,7 @@ int16_t CutEdgesRejoin(const int16_t* edges, int16_t edgeCount, const int16_t* p
       }
     }
   }
+  lookups.Flush();
   return result;
 }
 

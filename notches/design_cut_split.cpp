@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
+#include "display/store_listener.h"
+#include "display/view.h"
 #include "messages/message_text.h"
 #include "notches/cut_notes.h"
 #include "notches/design_cut_refs.h"
@@ -146,9 +148,18 @@ std::vector<int16_t> Placeholders(const std::vector<int16_t>& path, int16_t colo
   return out;
 }
 
+// Whether a record was regenerated since the rebuild began: the rebuild
+// then redraws the views once for both records.
+bool& Regenerated() {
+  static bool regenerated = false;
+  return regenerated;
+}
+
 void Regenerate(int16_t record, int16_t placeholder) {
   seams::SeamRecordStore(seams::kSeamStoreUpdate, record);
-  if (placeholder > 0) seams::SeamAllowanceUpdate(seams::kUpdateRecords, SeamRef(placeholder));
+  if (placeholder <= 0) return;
+  seams::SeamAllowanceUpdate(seams::kUpdateRecords, SeamRef(placeholder));
+  Regenerated() = true;
 }
 
 struct Crossing {
@@ -185,8 +196,26 @@ std::vector<int16_t> NoteList(const int16_t* from, int n) { return std::vector<i
 
 }  // namespace
 
+namespace {
+int16_t RecordRebuild(int16_t side);
+}  // namespace
+
 int16_t CutSeamRecordRebuild(int16_t side) {
   FollowCallRecord("CutSeamRecordRebuild", {side});
+  Regenerated() = false;
+  int16_t result = 0;
+  {
+    // Both records' seam lines are shown by one redraw at the end.
+    const display::ChangeDrawsDeferred deferred;
+    result = RecordRebuild(side);
+  }
+  if (Regenerated() && !display::ChangeDrawsDeferredOpen()) display::ViewRedraw(1, 0, nullptr, 0);
+  return result;
+}
+
+namespace {
+
+int16_t RecordRebuild(int16_t side) {
   const CutSeamNoteType note = CutSeamNote();
   if (note[kCutNoteActive] != 1) return 1;
   const int16_t record = note[kCutNoteRecord];
@@ -297,6 +326,8 @@ int16_t CutSeamRecordRebuild(int16_t side) {
   Regenerate(record2, last);
   return 0;
 }
+
+}  // namespace
 
 int16_t SeparateSeamRecordSplit(int16_t side) {
   FollowCallRecord("SeparateSeamRecordSplit", {side});

@@ -468,15 +468,21 @@ int16_t NotchGradingApply() {
     for (int size = s.smallest; size <= s.largest; ++size) {
       if (!s.HasCopies(size)) continue;
       const int e = s.Marks(b, size), f = s.Forward(b, size);
+      const auto& crossed = s.crossed[static_cast<size_t>(b - 1)][static_cast<size_t>(size)];
+      auto moves = [&](int k) {
+        return crossed[static_cast<size_t>(k - 1)] &&
+               !(std::fabs(s.edited.At(b, size, k) - s.collected.At(b, size, k)) < kMoveMin);
+      };
+      // The chain is built only where a mark moves along it.
+      bool any = false;
+      for (int k = 1; k <= e && !any; ++k) any = moves(k);
+      if (!any) continue;
       const ValueHandle chain = ChainValue(s, b, size);
       if (store::ValueIsEmpty(chain)) continue;
       const auto& list = s.marks[static_cast<size_t>(b - 1)][static_cast<size_t>(size)];
       for (int k = 1; k <= e; ++k) {
-        if (!s.crossed[static_cast<size_t>(b - 1)][static_cast<size_t>(size)]
-                      [static_cast<size_t>(k - 1)])
-          continue;
+        if (!moves(k)) continue;
         const float from = s.collected.At(b, size, k), to = s.edited.At(b, size, k);
-        if (std::fabs(to - from) < kMoveMin) continue;
         PointF p1{}, a1{}, q1{}, p2{}, a2{}, q2{};
         geometry::ChainPointAtLength(chain, from, across, 0, p1, a1, q1);
         geometry::ChainPointAtLength(chain, to, across, 0, p2, a2, q2);

@@ -15,19 +15,19 @@ namespace seams {
 namespace {
 
 // Deletes every live generated element (kinds lo..hi, owner code 21) whose
-// master is one of `masters`; with a size above 0 only those of that size.
-void DeleteByMaster(const std::vector<int16_t>& masters, int16_t size, int16_t kindHigh) {
+// master is one of `masters`; with sizes listed only those of these sizes.
+// The index is read a block at a time and the elements found are deleted
+// after the walk, in number order: a delete changes only its own entry.
+void DeleteByMaster(const std::vector<int16_t>& masters, const std::vector<int16_t>& sizes,
+                    int16_t kindHigh) {
   if (masters.empty()) return;
-  const int count = ElementCountOf(1);
-  for (int j = 1; j <= count; ++j) {
-    const int16_t e = static_cast<int16_t>(j);
-    EntryKeys k;
-    if (!EntryKeysRead(e, k) || k.kind < 1 || k.kind > kindHigh || k.ownerCode != kOwnerCodeSeam)
-      continue;
-    if (size > 0 && k.size != size) continue;
-    if (std::find(masters.begin(), masters.end(), k.master) != masters.end())
-      store::ElementDelete(1, e);
-  }
+  std::vector<int16_t> found;
+  EntryKeysEach([&](int16_t e, const EntryKeys& k) {
+    if (k.kind < 1 || k.kind > kindHigh || k.ownerCode != kOwnerCodeSeam) return;
+    if (!sizes.empty() && std::find(sizes.begin(), sizes.end(), k.size) == sizes.end()) return;
+    if (std::find(masters.begin(), masters.end(), k.master) != masters.end()) found.push_back(e);
+  });
+  for (int16_t e : found) store::ElementDelete(1, e);
 }
 
 void Collect(std::vector<int16_t>& out, const int16_t* column, int step, int count) {
@@ -48,6 +48,28 @@ bool ClearIn(int16_t* column, int step, int count, int16_t element) {
 }
 
 }  // namespace
+
+std::vector<int16_t> SeamGeneratedMasters(const SeamAllowanceRecord& w) {
+  const int n = w.Entries();
+  std::vector<int16_t> masters;
+  Collect(masters, w.seamLine, 1, n);
+  Collect(masters, w.cornerLine, 1, n);
+  Collect(masters, w.cornerLine2, 1, n);
+  Collect(masters, w.cornerLine3, 1, n);
+  Collect(masters, w.cornerMark, 1, n);
+  Collect(masters, w.notchMark, 1, kSeamNotchSlots);
+  Collect(masters, &w.widthLabel[0][0], 2, n);
+  Collect(masters, &w.widthLabel[0][1], 2, n);
+  return masters;
+}
+
+int16_t SeamGeneratedSizesDelete(int16_t record, const std::vector<int16_t>& sizes) {
+  SeamAllowanceRecord r;
+  if (sizes.empty() || !SeamRecordRead(record, r)) return 1;
+  SeamWork().record = r;
+  DeleteByMaster(SeamGeneratedMasters(r), sizes, 100);
+  return 0;
+}
 
 int16_t SeamGeneratedElementsDelete(int16_t element) {
   EntryKeys k;
@@ -74,7 +96,7 @@ int16_t SeamGeneratedElementsDelete(int16_t element) {
       store::ElementDelete(1, element);
       return 0;
     }
-    DeleteByMaster({element}, 0, 100);
+    DeleteByMaster({element}, {}, 100);
     if (k.kind == kSeamMarkKind) {
       ClearIn(w.cornerMark, 1, n, element);
       ClearIn(w.notchMark, 1, kSeamNotchSlots, element);
@@ -90,16 +112,9 @@ int16_t SeamGeneratedElementsDelete(int16_t element) {
 
   // A seam or corner line: everything generated, in every size or in the
   // copy's size only.
-  std::vector<int16_t> masters;
-  Collect(masters, w.seamLine, 1, n);
-  Collect(masters, w.cornerLine, 1, n);
-  Collect(masters, w.cornerLine2, 1, n);
-  Collect(masters, w.cornerLine3, 1, n);
-  Collect(masters, w.cornerMark, 1, n);
-  Collect(masters, w.notchMark, 1, kSeamNotchSlots);
-  Collect(masters, &w.widthLabel[0][0], 2, n);
-  Collect(masters, &w.widthLabel[0][1], 2, n);
-  DeleteByMaster(masters, masterCase ? 0 : k.size, 100);
+  DeleteByMaster(SeamGeneratedMasters(w), masterCase ? std::vector<int16_t>{}
+                                                     : std::vector<int16_t>{k.size},
+                 100);
   if (!masterCase) return 0;
   std::fill(w.cornerMark, w.cornerMark + kSeamEntriesMax, 0);
   std::fill(w.notchMark, w.notchMark + kSeamNotchSlots, 0);
@@ -117,7 +132,7 @@ int16_t SeamElementUnlink(int16_t mode, int16_t element) {
     return 0;
   }
   store::ElementDelete(1, element);
-  DeleteByMaster({element}, 0, 90);
+  DeleteByMaster({element}, {}, 90);
   if (mode != kUnlinkFromRecord || !SeamRecordLoad(k.owner)) return 0;
 
   SeamAllowanceRecord& w = SeamWork().record;

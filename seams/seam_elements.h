@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace seams {
+
+struct SeamAllowanceRecord;
 
 // Deletes, given one of its generated elements: for a seam or corner line
 // of the record's own size, the whole seam allowance in every size (its
@@ -16,6 +19,16 @@ namespace seams {
 // copy. An element whose record is gone is deleted alone. 0; 1 when the
 // element is not live.
 int16_t SeamGeneratedElementsDelete(int16_t element);
+
+// The masters of every generated element a record lists (seam lines,
+// corner lines and marks, notch marks, width labels).
+std::vector<int16_t> SeamGeneratedMasters(const SeamAllowanceRecord& record);
+
+// What SeamGeneratedElementsDelete does for a graded copy of one of the
+// record's lines in each of the sizes (every generated element of the
+// record in those sizes; the record stays), in one walk over the index.
+// 0; 1 for no sizes or no record.
+int16_t SeamGeneratedSizesDelete(int16_t record, const std::vector<int16_t>& sizes);
 
 // Modes of SeamElementUnlink.
 enum SeamUnlinkMode : int16_t {

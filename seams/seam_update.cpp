@@ -271,7 +271,9 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
   attrs.size = savedSize;
   attrs.colour = savedColour;
   deferred.reset();
-  display::ViewRedraw(1, 0, nullptr, 0);
+  // Inside a caller's deferral (several updates in one operation) the
+  // caller's redraw shows them all.
+  if (!display::ChangeDrawsDeferredOpen()) display::ViewRedraw(1, 0, nullptr, 0);
   return 0;
 }
 

@@ -54,9 +54,11 @@ void LeShortPutNative(uint8_t* p, int16_t v) { std::memcpy(p, &v, 2); }
 
 bool InTable(int16_t n) { return n >= 1 && n <= kMaxElementNumbers; }
 
+// Read in place: the searches for reusable space ask it of every element
+// number in turn.
 bool CellsEmpty(int16_t n) {
-  int16_t c[2];
-  ElementPickCellsGet(n, c);
+  if (!InTable(n)) return true;
+  const int16_t* c = Ops().cells.data() + 2 * static_cast<size_t>(n);
   return c[0] == 0 && c[1] == 0;
 }
 

@@ -83,9 +83,9 @@ inline int16_t GroupMake(const PieceMade& piece, int first, int count) {
 
 // A piece of `edges` sides around a circle of radius 7 about the centre
 // (counter-clockwise), graded by scaling about it; a seam allowance of
-// width 0.5 and a notch group on its first ten edges (and, with `groups`
-// 2, another on ten edges from the middle).
-inline PieceMade PieceMake(PointF centre, int edges, int groups) {
+// width 0.5 and a notch group on its first `groupEdges` edges (and, with
+// `groups` 2, another on as many edges from the middle).
+inline PieceMade PieceMake(PointF centre, int edges, int groups, int groupEdges = 10) {
   PieceMade piece;
   piece.centre = centre;
   for (int16_t size = 1; size <= kSizes; ++size) {
@@ -101,8 +101,8 @@ inline PieceMade PieceMake(PointF centre, int edges, int groups) {
       }
     }
   }
-  piece.group = GroupMake(piece, 0, 10);
-  if (groups >= 2) piece.group2 = GroupMake(piece, edges / 2, 10);
+  piece.group = GroupMake(piece, 0, groupEdges);
+  if (groups >= 2) piece.group2 = GroupMake(piece, edges / 2, groupEdges);
   seams::SeamAllowanceRecord& rec = seams::SeamWork().record;
   rec.Clear();
   rec.size = 1;
