@@ -158,9 +158,9 @@ TEST_F(PartsList, PicturesAreSizedForTheirCells) {
 
 // A piece picture is drawn straight into a bitmap of its size. Its pixels
 // are those of the same drawing recorded into a metafile and played into a
-// picture, as the export made them before: lines in a dashed pen, an arc, a
-// curve and a text, at a cell size that shrinks the piece and one that
-// enlarges it.
+// picture, as the export made them before: a piece of lines, an arc, a
+// curve and a text, at a cell size that shrinks it and one that enlarges
+// it.
 TEST_F(PartsList, APictureHasThePixelsOfItsMetafile) {
   Piece("FRONT:A1F", 0, 0, 40, 60);
   Store(store::kKindArc, {20, 30, 12, 30, 300}, {});
