@@ -19,6 +19,7 @@
 #include "display/dev_draw.h"
 #include "display/layers.h"
 #include "display/panel_dialog.h"
+#include "display/view.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "files/work_folder.h"
 #include "platform/tests/picture_compare.h"
@@ -158,20 +159,21 @@ TEST_F(PartsList, PicturesAreSizedForTheirCells) {
 
 // A piece picture is drawn straight into a bitmap of its size. Its pixels
 // are those of the same drawing recorded into a metafile and played into a
-// picture, as the export made them before: a piece of lines, an arc, a
-// curve and a text, at a cell size that shrinks it and one that enlarges
-// it.
+// picture, as the export made them before: a piece of lines, an arc and a
+// curve, at a cell size that shrinks it and one that enlarges it. (Texts
+// the device drawing sends as upright text or filled outlines, which the
+// platform's own test draws both ways.)
 TEST_F(PartsList, APictureHasThePixelsOfItsMetafile) {
   Piece("FRONT:A1F", 0, 0, 40, 60);
   Store(store::kKindArc, {20, 30, 12, 30, 300}, {});
   Store(store::kKindCurve, {2, 2, 12, 50, 25, 10, 38, 58}, {4});
-  std::vector<int16_t> aux(16, 0);
-  aux[2] = aux[3] = 1;
-  aux[4] = 5;
-  std::memcpy(reinterpret_cast<char*>(aux.data()) + 10, "FRONT", 5);
-  Store(store::kKindText, {8, 20, 4, 4, 4.5f, 5}, aux);
   const float* box = store::AreaTableMain().boxes[0];
   const float r = box[2] - box[0], t = box[3] - box[1];
+  // The arcs take their number of chords from the current view's scale.
+  display::ViewTable& view = display::ViewTableCurrent();
+  const display::ViewTable before = view;
+  view.currentSlot = 1;
+  view.scale[1] = 0.1f;
   for (const float cell : {30.0f, 400.0f}) {
     SCOPED_TRACE(cell);
     ASSERT_EQ(PartsListPictureWrite(folder_, "direct.png", cell, cell, box, false, 0, 0), 0);
@@ -207,6 +209,7 @@ TEST_F(PartsList, APictureHasThePixelsOfItsMetafile) {
               w * h) << "the piece drawn";
     EXPECT_EQ(direct.at, metafile.at);
   }
+  view = before;
 }
 
 TEST_F(PartsList, TheExportWritesTheScriptPagesAndPictures) {
