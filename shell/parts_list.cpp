@@ -387,11 +387,14 @@ int16_t PictureDraw(const std::string& folder, const std::string& name, float ce
   const float r = box[2] - box[0], t = box[3] - box[1];
   const float side = PartsListPictureSide(cellW, cellH, r, t, common, widest, tallest);
   // The picture's longer side in pixels, as the metafile export sizes it.
+  // It is drawn as a metafile is (the device drawing's metafile kind) but
+  // straight into a bitmap: recording and playing back cost more than the
+  // drawing itself.
   const float pixels = std::clamp(side * 10.0f / 7.5f * 0.99f, 1.0f, 4000.0f);
   const float scale = pixels / std::max(r, t);
   const int w = std::max(1, static_cast<int>(std::lround(r * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(t * scale)));
-  const ui::Hdc dc = ui::MetafileDcCreate(ui::Rect{0, 0, w, h});
+  const ui::Hdc dc = ui::PictureDcCreate(ui::Rect{0, 0, w, h});
   if (dc == 0) return 1;
   display::DevDrawContext c;
   c.dc = dc;
@@ -410,7 +413,7 @@ int16_t PictureDraw(const std::string& folder, const std::string& name, float ce
       continue;
     display::DevDrawElement(c, kind, sc.attrs, sc.aux, sc.rec);
   }
-  const ui::Hgdi picture = ui::MetafileClose(dc);
+  const ui::Hgdi picture = ui::PictureDcClose(dc);
   if (picture == 0) return 1;
   const std::string path = folder.empty() ? name : folder + "/" + name;
   const int saved = ui::PicturePngSave(picture, path);

@@ -546,13 +546,45 @@ Hdc MetafileDcCreate(const Rect& bounds) {
 
 Hgdi MetafileClose(Hdc dc) {
   DcRec* d = DcFind(dc);
-  if (d == nullptr || d->kind != DcKind::Metafile) return 0;
+  if (d == nullptr || d->kind != DcKind::Metafile || d->direct) return 0;
   d->picPainter->end();
   d->picPainter.reset();
   GdiObject o;
   o.kind = ObjKind::Picture;
   o.picture = d->picture;
   o.pictureBounds = d->bounds;
+  DcRemove(dc);
+  return ObjectAdd(std::move(o));
+}
+
+Hdc PictureDcCreate(const Rect& bounds) {
+  EnsureApp();
+  const QRect r(bounds.left, bounds.top, std::max(bounds.Width(), 1), std::max(bounds.Height(), 1));
+  if (r.width() > 32767 || r.height() > 32767) return 0;
+  auto surface = std::make_shared<Surface>();
+  surface->image = QImage(r.size(), QImage::Format_RGB32);
+  if (surface->image.isNull()) return 0;
+  // As a metafile is played into a picture: on white, the bounds' corner at
+  // the origin, a painter with its usual settings.
+  surface->image.fill(Qt::white);
+  auto dc = std::make_unique<DcRec>();
+  dc->kind = DcKind::Metafile;
+  dc->bounds = r;
+  dc->direct = std::move(surface);
+  dc->picPainter = std::make_unique<QPainter>(&dc->direct->image);
+  dc->picPainter->translate(-r.topLeft());
+  dc->picPainter->setRenderHint(QPainter::Antialiasing, false);
+  return DcAdd(std::move(dc));
+}
+
+Hgdi PictureDcClose(Hdc dc) {
+  DcRec* d = DcFind(dc);
+  if (d == nullptr || d->kind != DcKind::Metafile || !d->direct) return 0;
+  d->picPainter->end();
+  d->picPainter.reset();
+  GdiObject o;
+  o.kind = ObjKind::Bitmap;
+  o.surface = std::move(d->direct);
   DcRemove(dc);
   return ObjectAdd(std::move(o));
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/qt/gdi_private.h"
@@ -285,26 +286,26 @@ QImage ExactPalette(const QImage& rgb) {
   QList<QRgb> table;
   QImage out(rgb.size(), QImage::Format_Indexed8);
   if (out.isNull()) return QImage();
-  QRgb last = 0;
-  int lastIndex = -1;
-  for (int y = 0; y < rgb.height(); ++y) {
+  // A drawing is mostly runs of its background: each run is looked up once
+  // and its bytes set together.
+  const int width = rgb.width(), height = rgb.height();
+  for (int y = 0; y < height; ++y) {
     const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
     uchar* line = out.scanLine(y);
-    for (int x = 0; x < rgb.width(); ++x) {
+    for (int x = 0; x < width;) {
       const QRgb c = in[x] | 0xFF000000u;
-      if (c != last || lastIndex < 0) {
-        size_t h = (c * 2654435761u) >> 22;
-        while (index[h] >= 0 && keys[h] != c) h = (h + 1) & (kSlots - 1);
-        if (index[h] < 0) {
-          if (table.size() == 256) return QImage();
-          keys[h] = c;
-          index[h] = static_cast<int>(table.size());
-          table.push_back(c);
-        }
-        last = c;
-        lastIndex = index[h];
+      size_t h = (c * 2654435761u) >> 22;
+      while (index[h] >= 0 && keys[h] != c) h = (h + 1) & (kSlots - 1);
+      if (index[h] < 0) {
+        if (table.size() == 256) return QImage();
+        keys[h] = c;
+        index[h] = static_cast<int>(table.size());
+        table.push_back(c);
       }
-      line[x] = static_cast<uchar>(lastIndex);
+      int end = x + 1;
+      while (end < width && (in[end] | 0xFF000000u) == c) ++end;
+      std::memset(line + x, index[h], static_cast<size_t>(end - x));
+      x = end;
     }
   }
   out.setColorTable(table);

@@ -53,6 +53,9 @@ struct DcRec {
   std::shared_ptr<QPicture> picture;
   std::unique_ptr<QPainter> picPainter;
   QRect bounds;
+  // A picture context (PictureDcCreate): picPainter paints into this
+  // bitmap's image instead of recording into `picture`.
+  std::shared_ptr<Surface> direct;
   // recording
   Size size;
   std::vector<DrawRecord> records;

@@ -58,6 +58,16 @@ int PrinterDocAbort(Hdc dc);
 Hdc MetafileDcCreate(const Rect& bounds);
 Hgdi MetafileClose(Hdc dc);  // the picture; the context is gone
 
+// A picture context: takes the same calls as a metafile context and draws
+// them as the metafile would play into a white picture of `bounds`, but
+// straight into a bitmap of that size, with nothing recorded on the way.
+// For pictures that are only made to be saved (the parts list's piece
+// pictures). 0 when the size is beyond a bitmap's.
+Hdc PictureDcCreate(const Rect& bounds);
+// Ends the drawing and gives the bitmap (for PictureSave, PicturePngSave,
+// PictureDraw); the context is gone. 0 for anything but a picture context.
+Hgdi PictureDcClose(Hdc dc);
+
 // Device capabilities.
 struct DeviceCaps {
   int width = 0;  // drawing surface in pixels

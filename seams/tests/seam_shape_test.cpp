@@ -11,7 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "display/element_draw.h"
+#include "display/pick.h"
+#include "display/screen_palette.h"
+#include "display/tests/display_test_support.h"
 #include "geometry/value_constructors.h"
+#include "platform/tests/picture_compare.h"
+#include "platform/ui/test_support.h"
 #include "seams/seam_record.h"
 #include "seams/seam_shape.h"
 #include "seams/tests/seam_fixture.h"
@@ -235,6 +241,46 @@ class SeamShapeBuild : public seamtest::SeamTest {
     follow.linkRole = seams::kLinkFollows;
     follow.runOutLength = runOut;
     ASSERT_TRUE(seams::SeamRecordWrite(follower, r));
+  }
+  // The smooth join below, its two rectangles at (0, y) and (20, y), linked
+  // and not yet applied.
+  struct Joined {
+    Piece a, b;
+    int16_t k0 = 0, k1 = 0;
+  };
+  void SmoothJoinLinked(float y, Joined* j) {
+    Piece &a = j->a, &b = j->b;
+    a = Rectangle(0, y);
+    b = Rectangle(20, y);
+    j->k0 = Line({10.5f, y - 1}, {11, y - 0.5f});
+    LineSet(a.seamLines.at(1)[0], {-1, y - 1}, {10.5f, y - 1});
+    LineSet(a.seamLines.at(1)[1], {11, y - 0.5f}, {11, y + 7});
+    j->k1 = Line({19, y - 0.5f}, {19.5f, y - 1});
+    LineSet(b.seamLines.at(1)[3], {19, y + 7}, {19, y - 0.5f});
+    LineSet(b.seamLines.at(1)[0], {19.5f, y - 1}, {31, y - 1});
+    seams::SeamAllowanceRecord r;
+    ASSERT_TRUE(seams::SeamRecordRead(a.record, r));
+    r.cornerLine[1] = j->k0;
+    seams::SeamCornerItem& lead = r.corner[1];
+    lead.shapeFlag = seams::kShapeJoined;
+    lead.shape = 1;
+    lead.partnerRecord = b.record;
+    lead.partnerEntry = 0;
+    lead.ownSide = 0;
+    lead.partnerSide = 1;
+    lead.referenceLength = 5;
+    const seams::SeamCornerItem leading = lead;
+    ASSERT_TRUE(seams::SeamRecordWrite(a.record, r));
+    ASSERT_TRUE(seams::SeamRecordRead(b.record, r));
+    r.cornerLine[0] = j->k1;
+    seams::SeamCornerItem& follow = r.corner[0];
+    follow = leading;
+    follow.partnerRecord = a.record;
+    follow.partnerEntry = 1;
+    follow.ownSide = 1;
+    follow.partnerSide = 0;
+    follow.linkRole = seams::kLinkFollows;
+    ASSERT_TRUE(seams::SeamRecordWrite(b.record, r));
   }
   struct Curve {
     int16_t kind = 0;
@@ -460,36 +506,10 @@ TEST_F(SeamShapeBuild, CurveMatchNeedsTheLeadersCornerLine) {
 // corner from its old end to (19,0) (26.565 degrees, whose tangent is 1/2),
 // and its bottom seam line follows its other end.
 TEST_F(SeamShapeBuild, SmoothJoinRunsBothSideSeamsIntoOne) {
-  const Piece a = Rectangle(0, 0), b = Rectangle(20, 0);
-  const int16_t k0 = Line({10.5f, -1}, {11, -0.5f});
-  LineSet(a.seamLines.at(1)[0], {-1, -1}, {10.5f, -1});
-  LineSet(a.seamLines.at(1)[1], {11, -0.5f}, {11, 7});
-  const int16_t k1 = Line({19, -0.5f}, {19.5f, -1});
-  LineSet(b.seamLines.at(1)[3], {19, 7}, {19, -0.5f});
-  LineSet(b.seamLines.at(1)[0], {19.5f, -1}, {31, -1});
-  seams::SeamAllowanceRecord r;
-  ASSERT_TRUE(seams::SeamRecordRead(a.record, r));
-  r.cornerLine[1] = k0;
-  seams::SeamCornerItem& lead = r.corner[1];
-  lead.shapeFlag = seams::kShapeJoined;
-  lead.shape = 1;
-  lead.partnerRecord = b.record;
-  lead.partnerEntry = 0;
-  lead.ownSide = 0;
-  lead.partnerSide = 1;
-  lead.referenceLength = 5;
-  const seams::SeamCornerItem leading = lead;
-  ASSERT_TRUE(seams::SeamRecordWrite(a.record, r));
-  ASSERT_TRUE(seams::SeamRecordRead(b.record, r));
-  r.cornerLine[0] = k1;
-  seams::SeamCornerItem& follow = r.corner[0];
-  follow = leading;
-  follow.partnerRecord = a.record;
-  follow.partnerEntry = 1;
-  follow.ownSide = 1;
-  follow.partnerSide = 0;
-  follow.linkRole = seams::kLinkFollows;
-  ASSERT_TRUE(seams::SeamRecordWrite(b.record, r));
+  Joined j;
+  ASSERT_NO_FATAL_FAILURE(SmoothJoinLinked(0, &j));
+  const Piece &a = j.a, &b = j.b;
+  const int16_t k0 = j.k0, k1 = j.k1;
 
   ASSERT_TRUE(seams::SeamRecordLoad(a.record));
   EXPECT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), 0);
@@ -507,6 +527,73 @@ TEST_F(SeamShapeBuild, SmoothJoinRunsBothSideSeamsIntoOne) {
   EXPECT_TRUE(ends(Read(b.seamLines.at(1)[3]), {19, 7}, {19, 0}));
   EXPECT_TRUE(ends(Read(k1), {19, 0}, {19 + dx, -dy}));
   EXPECT_TRUE(ends(Read(b.seamLines.at(1)[0]), {19 + dx, -dy}, {31, -1}));
+}
+
+// What a pattern maker sees of the two builders, drawn in a view off-screen
+// and compared with a reviewed picture (tests/data/corner_shapes.png;
+// QUELMAR_UPDATE_REFERENCE=1 writes it anew, to be looked at before it is
+// kept). Above, the smooth join of the corner (10,12) with (20,12); below,
+// the corner (30,0) run out after (10,0). Edges white, seam lines yellow,
+// corner lines cyan.
+TEST_F(SeamShapeBuild, SmoothJoinAndRunOutAsDrawnInAView) {
+  Joined j;
+  ASSERT_NO_FATAL_FAILURE(SmoothJoinLinked(12, &j));
+  ASSERT_TRUE(seams::SeamRecordLoad(j.a.record));
+  ASSERT_EQ(seams::SeamCornerShapeApply(1, 1, 1, j.a.record), 0);
+  const Piece a = Rectangle(0, 0), b = Rectangle(20, 0);
+  LineSet(a.seamLines.at(1)[0], {-1, -1}, {10.5f, -1});
+  Items(a.record, b.record, 3);
+  ASSERT_TRUE(seams::SeamRecordLoad(a.record));
+  ASSERT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), 0);
+  auto colour = [](int16_t n, int16_t c) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    EXPECT_EQ(store::ElementUpdate(store::kUpdateColour, 1, 0, &n, c, sc.rec, sc.aux), 0) << n;
+  };
+  for (const Piece* p : std::initializer_list<const Piece*>{&j.a, &j.b, &a, &b}) {
+    for (int16_t e : p->edges.at(1)) colour(e, 7);
+    for (int16_t s : p->seamLines.at(1)) colour(s, 3);
+  }
+  colour(j.k0, 6);
+  colour(j.k1, 6);
+
+  namespace ui = platform::ui;
+  constexpr int kWidth = 780, kHeight = 572;
+  static const bool registered =
+      ui::WindowClassRegister("SeamShapeView", ui::WindowProcDefault) != 0;
+  (void)registered;
+  const ui::Hwnd window = ui::WindowCreate("SeamShapeView", "shapes", {0, 0, kWidth, kHeight});
+  ASSERT_NE(window, 0u);
+  store::ScreenWindowSet(window);
+  // Without the display's answer to which work file a window shows, no
+  // view shows one and the view stays empty.
+  store::ViewWorkFileAccessorSet(display::ViewWorkFile);
+  // The screen colours of the settings as a new installation has them.
+  store::EnvironmentSettingsReset();
+  display::ViewTableReset();
+  display::ScreenPaletteReset();
+  display::ViewTable& t = display::ViewTableCurrent();
+  t.viewCount = 1;
+  t.windowSlot[1] = 1;
+  t.currentSlot = t.drawSlot = 1;
+  t.rect[1] = display::ViewRect{0, 0, kWidth, kHeight};
+  // 26 pixels a unit, from the middle of the left pieces to past the right.
+  t.world[1] = geometry::BoundBox{5, -2, 35, 20};
+  t.scale[1] = 30.0f / kWidth;
+  t.displayMode[1] = 1;
+  display::ScreenRectFill(0, 0, kWidth, kHeight, 0);
+  display::PieceExtentFlagSet();
+  display::PieceExtent(1);
+  display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
+  const std::string shot = ::testing::TempDir() + "corner_shapes.png";
+  const int saved = ui::WindowBufferSave(window, shot);
+  store::ViewWorkFileAccessorSet(nullptr);
+  store::ScreenWindowSet(0);
+  ui::WindowDestroy(window);
+  ASSERT_EQ(saved, 0);
+  const picturetest::Pixels pixels = picturetest::Load(shot);
+  std::remove(shot.c_str());
+  EXPECT_GT(picturetest::Drawn(pixels), 2000) << "the pieces drawn";
+  picturetest::ExpectLikeReference(pixels, "corner_shapes.png", 20);
 }
 
 TEST_F(SeamShapeBuild, ValueEndMoveToPointMovesTheNearerEnd) {

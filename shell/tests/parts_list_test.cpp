@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,15 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "display/dev_draw.h"
 #include "display/layers.h"
 #include "display/panel_dialog.h"
+#include "display/view.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "files/work_folder.h"
+#include "platform/tests/picture_compare.h"
 #include "platform/ui/app.h"
+#include "platform/ui/gdi.h"
 #include "platform/ui/script.h"
 #include "shell/parts_list.h"
 #include "shell/startup.h"
 #include "store/drawing_attributes.h"
+#include "store/element_ops.h"
 #include "store/work_file.h"
 
 namespace shell {
@@ -148,6 +155,61 @@ TEST_F(PartsList, PicturesAreSizedForTheirCells) {
   const float box[4] = {0, 0, 10, 10};
   EXPECT_EQ(PartsListPictureWrite(folder_ + "/none", "a.png", 100, 100, box, false, 0, 0), 1);
   EXPECT_EQ(PartsListPictureWrite(folder_, "", 100, 100, box, false, 0, 0), 1);
+}
+
+// A piece picture is drawn straight into a bitmap of its size. Its pixels
+// are those of the same drawing recorded into a metafile and played into a
+// picture, as the export made them before: a piece of lines, an arc and a
+// curve, at a cell size that shrinks it and one that enlarges it. (Texts
+// the device drawing sends as upright text or filled outlines, which the
+// platform's own test draws both ways.)
+TEST_F(PartsList, APictureHasThePixelsOfItsMetafile) {
+  Piece("FRONT:A1F", 0, 0, 40, 60);
+  Store(store::kKindArc, {20, 30, 12, 30, 300}, {});
+  Store(store::kKindCurve, {2, 2, 12, 50, 25, 10, 38, 58}, {4});
+  const float* box = store::AreaTableMain().boxes[0];
+  const float r = box[2] - box[0], t = box[3] - box[1];
+  // The arcs take their number of chords from the current view's scale.
+  display::ViewTable& view = display::ViewTableCurrent();
+  const display::ViewTable before = view;
+  view.currentSlot = 1;
+  view.scale[1] = 0.1f;
+  for (const float cell : {30.0f, 400.0f}) {
+    SCOPED_TRACE(cell);
+    ASSERT_EQ(PartsListPictureWrite(folder_, "direct.png", cell, cell, box, false, 0, 0), 0);
+    // The metafile as the export drew it.
+    const float side = PartsListPictureSide(cell, cell, r, t, false, 0, 0);
+    const float scale = std::clamp(side * 10.0f / 7.5f * 0.99f, 1.0f, 4000.0f) / std::max(r, t);
+    const int w = std::max(1, static_cast<int>(std::lround(r * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(t * scale)));
+    display::DevDrawContext c;
+    c.dc = platform::ui::MetafileDcCreate(platform::ui::Rect{0, 0, w, h});
+    c.kind = display::kDevMetafile;
+    c.scaleX = c.scaleY = scale;
+    c.worldOffsetX = -box[0];
+    c.worldOffsetY = -box[1];
+    c.mirrorHeight = h;
+    c.clip = c.area = display::DevRect{0, 0, w, h};
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
+      int16_t kind = 0;
+      ASSERT_EQ(store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
+      display::DevDrawElement(c, kind, sc.attrs, sc.aux, sc.rec);
+    }
+    const platform::ui::Hgdi played = platform::ui::MetafileClose(c.dc);
+    ASSERT_EQ(platform::ui::PictureSave(played, folder_ + "/played.png"), 0);
+    platform::ui::ObjectDelete(played);
+    const picturetest::Pixels direct = picturetest::Load(folder_ + "/direct.png");
+    const picturetest::Pixels metafile = picturetest::Load(folder_ + "/played.png");
+    ASSERT_EQ(direct.width, w);
+    ASSERT_EQ(direct.height, h);
+    EXPECT_GT(std::count(direct.at.begin(), direct.at.end(), platform::ui::Rgb(255, 255, 255)),
+              0);
+    EXPECT_LT(std::count(direct.at.begin(), direct.at.end(), platform::ui::Rgb(255, 255, 255)),
+              w * h) << "the piece drawn";
+    EXPECT_EQ(direct.at, metafile.at);
+  }
+  view = before;
 }
 
 TEST_F(PartsList, TheExportWritesTheScriptPagesAndPictures) {

@@ -1,6 +1,7 @@
 // The quick PNG save of the exports: the pixels read back are those of the
 // ordinary picture save, whether the picture takes a palette (a drawing in
-// a few pen colours) or not (more than 256 colours).
+// a few pen colours) or not (more than 256 colours). And the picture
+// context, which draws straight into a bitmap what a metafile would play.
 #include <QImage>
 
 #include <cstdio>
@@ -74,6 +75,166 @@ TEST_F(PicturePng, PixelsAreThoseOfThePlainSave) {
     std::remove(plain.c_str());
     std::remove(quick.c_str());
   }
+}
+
+// What a picture is drawn with (bounds not starting at the origin):
+// kRest, everything the device drawing sends a metafile: polylines in pens
+// of every style and width, one-pixel lines, filled shapes, arcs, upright
+// text in a plain and a bold font, a path, single pixels and a clip region;
+// kWideLines, single lines in wide pens; kTurnedText, a text in a font
+// turned by its escapement.
+enum class Part { kRest, kWideLines, kTurnedText };
+void EveryCall(Hdc dc, Part part) {
+  if (part == Part::kTurnedText) {
+    FontSpec spec;
+    spec.height = -14;
+    spec.face = "MS Gothic";
+    spec.escapement = 300;
+    const Hgdi font = FontCreate(spec);
+    const Hgdi old = ObjectSelect(dc, font);
+    BkModeSet(dc, BkMode::Transparent);
+    TextOut(dc, 60, 95, "BACK 17");
+    ObjectSelect(dc, old);
+    ObjectDelete(font);
+    return;
+  }
+  const Hgdi back = BrushCreate(Rgb(230, 240, 255));
+  FillRect(dc, Rect{-10, 0, 60, 40}, back);
+  const PenStyle styles[] = {PenStyle::Solid, PenStyle::Dash, PenStyle::Dot, PenStyle::DashDot,
+                             PenStyle::DashDotDot};
+  for (int i = 0; i < 10; ++i) {
+    const Hgdi pen = PenCreate(styles[i % 5], i < 5 ? 1 : i - 4, Rgb(25 * i, 200 - 15 * i, 90));
+    const Hgdi old = ObjectSelect(dc, pen);
+    const Point zigzag[4] = {{-18 + 3 * i, 5 + 9 * i}, {60, 2 + 11 * i}, {130 - 5 * i, 97 - 7 * i},
+                             {135, 3 + 4 * i}};
+    if (part == Part::kRest) Polyline(dc, zigzag, 4);
+    MoveTo(dc, 100 + 2 * i, 100);
+    if ((part == Part::kWideLines) == (i > 5)) LineTo(dc, 20 + 9 * i, -8);
+    ObjectSelect(dc, old);
+    ObjectDelete(pen);
+  }
+  if (part == Part::kWideLines) {
+    ObjectDelete(back);
+    return;
+  }
+  const Hgdi fill = BrushCreate(Rgb(255, 200, 0));
+  const Hgdi oldBrush = ObjectSelect(dc, fill);
+  const Point star[5] = {{70, 10}, {90, 70}, {40, 30}, {100, 30}, {50, 70}};
+  Polygon(dc, star, 5);
+  Ellipse(dc, 0, 60, 40, 95);
+  Pie(dc, 95, 40, 135, 80, 135, 60, 115, 40);
+  Rectangle(dc, -15, 80, 5, 100);
+  ObjectSelect(dc, StockObjectGet(StockObject::NullBrush));
+  Arc(dc, 10, 10, 110, 90, 110, 50, 10, 50);
+  ObjectSelect(dc, oldBrush);
+  ObjectDelete(fill);
+  FontSpec spec;
+  spec.height = -14;
+  spec.face = "MS Gothic";
+  const Hgdi font = FontCreate(spec);
+  spec.weight = 700;
+  const Hgdi bold = FontCreate(spec);
+  const Hgdi oldFont = ObjectSelect(dc, font);
+  TextColorSet(dc, Rgb(0, 0, 160));
+  BkModeSet(dc, BkMode::Transparent);
+  TextOut(dc, 2, 44, "FRONT A1 x 2");
+  ObjectSelect(dc, bold);
+  TextOut(dc, 60, 95, "BACK 17");
+  ObjectSelect(dc, oldFont);
+  ObjectDelete(font);
+  ObjectDelete(bold);
+  PathBegin(dc);
+  MoveTo(dc, 20, 20);
+  const Point bezier[3] = {{40, -10}, {80, 50}, {120, 5}};
+  PolyBezierTo(dc, bezier, 3);
+  PathEnd(dc);
+  PathStroke(dc);
+  for (int i = 0; i < 30; ++i) PixelSet(dc, 3 * i - 15, 50 + i % 7, Rgb(255, 0, 8 * i));
+  const Hgdi clip = RectRegionCreate(Rect{30, 30, 90, 75});
+  ClipRegionSelect(dc, clip);
+  const Hgdi pen = PenCreate(PenStyle::Solid, 4, Rgb(0, 120, 0));
+  const Hgdi old = ObjectSelect(dc, pen);
+  for (int i = 0; i < 6; ++i) {
+    MoveTo(dc, 0, 20 + 12 * i);
+    LineTo(dc, 130, 40 + 9 * i);
+  }
+  ObjectSelect(dc, old);
+  ObjectDelete(pen);
+  ClipRegionSelect(dc, 0);
+  ObjectDelete(clip);
+  ObjectDelete(back);
+}
+
+// Two differences, both bounded to the figure's own pixels: a text in a font
+// turned by its escapement, which the metafile plays back with its glyphs
+// placed a little apart; and a single line in a pen wider than a pixel,
+// which the metafile keeps in floating point and strokes on playback where
+// the picture context strokes the whole-pixel line, so a pixel on its edge
+// may fall to the other side. The device drawing turns no font (turned
+// texts are filled glyph outlines) and draws lines as polylines, so the
+// export's pictures are the same pixel for pixel.
+TEST_F(PicturePng, ThePictureContextDrawsWhatTheMetafilePlays) {
+  struct Case {
+    Part part;
+    const char* what;
+    int drawnAtLeast, differingAtMost;
+  };
+  for (const Case& c : {Case{Part::kRest, "everything else", 4000, 0},
+                        Case{Part::kWideLines, "wide lines", 500, 10},
+                        Case{Part::kTurnedText, "turned text", 60, 150}}) {
+    SCOPED_TRACE(c.what);
+    const Rect bounds{-20, -10, 140, 110};
+    const Hdc meta = MetafileDcCreate(bounds);
+    EveryCall(meta, c.part);
+    const Hgdi played = MetafileClose(meta);
+    const Hdc direct = PictureDcCreate(bounds);
+    ASSERT_NE(direct, 0u);
+    EXPECT_EQ(DeviceCapsGet(direct).width, 160);
+    EXPECT_EQ(DeviceCapsGet(direct).height, 120);
+    EveryCall(direct, c.part);
+    EXPECT_EQ(MetafileClose(direct), 0u) << "not a metafile to play";
+    const Hgdi drawn = PictureDcClose(direct);
+    ASSERT_NE(played, 0u);
+    ASSERT_NE(drawn, 0u);
+    EXPECT_EQ(PictureSize(drawn).cx, 160);
+    const std::string a = PngPath("played"), b = PngPath("direct");
+    ASSERT_EQ(PictureSave(played, a), 0);
+    ASSERT_EQ(PicturePngSave(drawn, b), 0);
+    ObjectDelete(played);
+    ObjectDelete(drawn);
+    const QImage ra = QImage(QString::fromStdString(a)).convertToFormat(QImage::Format_RGB32);
+    const QImage rb = QImage(QString::fromStdString(b)).convertToFormat(QImage::Format_RGB32);
+    std::remove(a.c_str());
+    std::remove(b.c_str());
+    ASSERT_EQ(ra.size(), QSize(160, 120));
+    ASSERT_EQ(rb.size(), QSize(160, 120));
+    int differing = 0, drawnPixels = 0;
+    QRect where, drawnBox;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 160; ++x) {
+        if (ra.pixel(x, y) != rb.pixel(x, y)) {
+          ++differing;
+          where |= QRect(x, y, 1, 1);
+        }
+        if (ra.pixel(x, y) != qRgb(255, 255, 255)) {
+          ++drawnPixels;
+          drawnBox |= QRect(x, y, 1, 1);
+        }
+      }
+    EXPECT_GE(drawnPixels, c.drawnAtLeast) << "the calls drew";
+    EXPECT_LE(differing, c.differingAtMost);
+    EXPECT_TRUE(where.isEmpty() || drawnBox.adjusted(-1, -1, 1, 1).contains(where));
+  }
+}
+
+TEST_F(PicturePng, PictureContextRefusals) {
+  EXPECT_EQ(PictureDcCreate(Rect{0, 0, 40000, 10}), 0u);
+  EXPECT_EQ(PictureDcClose(12345), 0u);
+  const Hdc meta = MetafileDcCreate(Rect{0, 0, 10, 10});
+  EXPECT_EQ(PictureDcClose(meta), 0u) << "a metafile is closed as one";
+  ObjectDelete(MetafileClose(meta));
+  // Deleted unclosed: nothing left drawing.
+  EXPECT_EQ(DcDelete(PictureDcCreate(Rect{0, 0, 10, 10})), 0);
 }
 
 TEST_F(PicturePng, FailuresAreReported) {
