@@ -459,6 +459,18 @@ bool KindHasRecord(int16_t kind) {
 
 // ---- entries ---------------------------------------------------------------
 
+void ElementEntryDecode(const uint8_t* e, int16_t* kind, int16_t* attrs, int16_t* dataPage,
+                        int16_t* dataOffset, int16_t* dataSize) {
+  *kind = e[kEntKind];
+  for (int i = 0; i < 5; ++i) attrs[i] = e[kEntAttrs + i];
+  if (e[kEntAttrs + 1] == kColourCustomByte) attrs[kAttrColour] = kColourCustom;
+  if (*kind == kKindNotchMark || *kind == kKindCompositeMark) attrs[kAttrLineKind] = 1;
+  attrs[kAttrGroup] = LeShortGet(e + kEntGroup);
+  *dataPage = LeShortGet(e + kEntDataPage);
+  *dataOffset = LeShortGet(e + kEntDataOffset);
+  *dataSize = LeShortGet(e + kEntDataSize);
+}
+
 int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* attrs,
                            int16_t* dataPage, int16_t* dataOffset, int16_t* dataSize,
                            int16_t* number) {
@@ -470,14 +482,7 @@ int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* a
     if (*number < 1) return 1;
     int16_t rc = RawRead(slot, *number, e);
     if (rc != 0) return rc;
-    *kind = e[kEntKind];
-    for (int i = 0; i < 5; ++i) attrs[i] = e[kEntAttrs + i];
-    if (e[kEntAttrs + 1] == kColourCustomByte) attrs[kAttrColour] = kColourCustom;
-    if (*kind == kKindNotchMark || *kind == kKindCompositeMark) attrs[kAttrLineKind] = 1;
-    attrs[kAttrGroup] = LeShortGet(e + kEntGroup);
-    *dataPage = LeShortGet(e + kEntDataPage);
-    *dataOffset = LeShortGet(e + kEntDataOffset);
-    *dataSize = LeShortGet(e + kEntDataSize);
+    ElementEntryDecode(e, kind, attrs, dataPage, dataOffset, dataSize);
     return 0;
   }
   if (mode != kEntryWrite && mode != kEntryAppend) return 1;
