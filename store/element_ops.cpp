@@ -212,7 +212,7 @@ ElementEvent UpdateEvent(int16_t slot, int16_t n, int16_t redraw) {
 // undo is off and the new record fits the old one's space, else by
 // exchange with a new copy. Announced before and after.
 int16_t GeometryUpdate(int16_t slot, int16_t n, int16_t redraw, EntryView& e, bool undoOn,
-                       void* rec, int16_t* aux) {
+                       void* rec, int16_t* aux, bool* inPlace = nullptr) {
   OpsState& s = Ops();
   s.suppress = 2;
   int16_t result = 0;
@@ -226,6 +226,7 @@ int16_t GeometryUpdate(int16_t slot, int16_t n, int16_t redraw, EntryView& e, bo
   int32_t newSize = ElementRecordSize(e.kind, rec, aux);
   event.geometry = true;
   event.inPlace = !(undoOn || newSize < 0 || newSize > e.size);
+  if (inPlace != nullptr) *inPlace = event.inPlace;
   event.kind = ElementEventKind::Updating;
   ElementEventAnnounce(event);
   if (!event.inPlace) {
@@ -563,42 +564,46 @@ int16_t ElementsGeometryUpdate(int16_t slot, int16_t redraw, ElementGeometry* it
     for (int i = 0; i < count; ++i) single(items[i]);
     return result;
   }
-  // The entries of the elements, read a page of the index at a time: an
-  // update in place leaves its entry as it was.
+  // The entries of the elements, read a block of index pages at a time
+  // (an update in place leaves its entry as it was): elements given in
+  // rising numbers read every entry once.
+  constexpr int kBlock = 512;
   const int elements = WorkFileSlot(slot).elementCount;
-  int lo = elements + 1, hi = 0;
-  for (int i = 0; i < count; ++i) {
-    const int n = items[i].number;
-    if (n >= 1 && n <= elements) lo = std::min(lo, n), hi = std::max(hi, n);
-  }
-  std::vector<uint8_t> entries;
-  std::vector<uint8_t> seen;
-  if (lo <= hi) {
-    entries.resize(static_cast<size_t>(hi - lo + 1) * kEntrySize);
-    seen.assign(static_cast<size_t>(hi - lo + 1), 0);
-    if (ElementEntriesRead(slot, static_cast<int16_t>(lo), static_cast<int16_t>(hi - lo + 1),
-                           entries.data()) != 0)
-      lo = hi + 1;  // every element goes the single way
-  }
+  std::vector<uint8_t> block(static_cast<size_t>(kBlock) * kEntrySize);
+  int blockFirst = 0, blockLast = -1;
+  std::vector<uint8_t> seen(static_cast<size_t>(elements) + 1, 0);
   ViewModeFlagIo(1, slot, 0);
   for (int i = 0; i < count; ++i) {
     ElementGeometry& g = items[i];
     const int n = g.number;
     // Numbers out of range, and an element met a second time (an earlier
     // update by exchange may have moved it), go the single way.
-    if (n < lo || n > hi || seen[static_cast<size_t>(n - lo)] != 0) {
+    if (n < 1 || n > elements || seen[static_cast<size_t>(n)] != 0) {
       single(g);
       continue;
     }
-    seen[static_cast<size_t>(n - lo)] = 1;
+    if (n < blockFirst || n > blockLast) {
+      const int take = std::min(kBlock, elements - n + 1);
+      if (ElementEntriesRead(slot, static_cast<int16_t>(n), static_cast<int16_t>(take),
+                             block.data()) != 0) {
+        single(g);
+        continue;
+      }
+      blockFirst = n;
+      blockLast = n + take - 1;
+    }
+    seen[static_cast<size_t>(n)] = 1;
     EntryView e;
-    ElementEntryDecode(&entries[static_cast<size_t>(n - lo) * kEntrySize], &e.kind, e.attrs,
+    ElementEntryDecode(&block[static_cast<size_t>(n - blockFirst) * kEntrySize], &e.kind, e.attrs,
                        &e.page, &e.offset, &e.size);
     if (e.kind == 0 || e.kind >= kKindRetired) {
       g.number = 0;
       continue;
     }
-    if (GeometryUpdate(slot, g.number, redraw, e, false, g.rec, g.aux) != 0) result = 1;
+    bool inPlace = true;
+    if (GeometryUpdate(slot, g.number, redraw, e, false, g.rec, g.aux, &inPlace) != 0) result = 1;
+    // An update by exchange rewrites entries: the block is read again.
+    if (!inPlace) blockLast = -1;
   }
   return result;
 }
