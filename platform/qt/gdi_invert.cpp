@@ -77,6 +77,11 @@ __attribute__((flatten)) bool InvertedPolylinesDraw(DcRec& dc, const Point* pts,
     if (counts[i] < 2) return false;
   const LineSurface t = LineSurfaceOf(dc);
   if (t.surface == nullptr) return false;
+  // The stamps take two bytes a pixel: a bitmap far larger than any window
+  // (a page at printer resolution) is left to the painter's mask instead.
+  constexpr qsizetype kStampedPixelsMax = qsizetype{1} << 24;
+  if (qsizetype(t.surface->image.width()) * t.surface->image.height() > kStampedPixelsMax)
+    return false;
   t.surface->dirty = true;
   if (t.Empty()) return true;
   QImage& image = t.surface->image;
