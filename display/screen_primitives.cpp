@@ -298,8 +298,11 @@ int16_t ScreenXorPolyline(const int16_t* points, int16_t) {
   if (!points || points[0] == kPolylineEnd) return 0;
   // The runs between pen lifts, drawn in one call: a line at a time costs
   // a read-back of the window for every segment.
-  std::vector<ui::Point> run;
-  std::vector<int> counts;
+  // Kept between calls: a drag inverts its outline twice a mouse move.
+  static std::vector<ui::Point> run;
+  static std::vector<int> counts;
+  run.clear();
+  counts.clear();
   run.push_back(ui::Point{points[0], points[1]});
   int start = 0;
   for (int i = 1; i <= kPolylinePairsMax; ++i) {
@@ -321,14 +324,17 @@ int16_t ScreenXorPolyline(const int16_t* points, int16_t) {
     run.resize(size_t(start));
   if (counts.empty()) return 0;
   WithDc([&](ui::Hdc dc) {
-    const ui::Hgdi pen = ui::PenCreate(ui::PenStyle::Solid, std::max<int>(1, RubberLineWidthGet()),
-                                       ui::Rgb(0, 0, 0));
+    // NOT ignores the pen's colour: a one-pixel band takes the stock pen
+    // rather than a pen made and deleted on every mouse move.
+    const int width = std::max<int>(1, RubberLineWidthGet());
+    const ui::Hgdi pen = width == 1 ? ui::StockObjectGet(ui::StockObject::BlackPen)
+                                    : ui::PenCreate(ui::PenStyle::Solid, width, ui::Rgb(0, 0, 0));
     const ui::Hgdi old = ui::ObjectSelect(dc, pen);
     const ui::Rop2 oldRop = ui::Rop2Set(dc, ui::Rop2::Not);
     ui::PolyPolyline(dc, run.data(), counts.data(), int(counts.size()));
     ui::Rop2Set(dc, oldRop);
     ui::ObjectSelect(dc, old);
-    ui::ObjectDelete(pen);
+    ui::ObjectDelete(pen);  // the stock pen stays
   });
   return 0;
 }

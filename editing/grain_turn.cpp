@@ -1,7 +1,9 @@
 #include "editing/grain_turn.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <deque>
 #include <optional>
 
 #include "display/store_listener.h"
@@ -228,6 +230,25 @@ int16_t ToolOwnerMarksRun() {
   std::optional<display::ChangeDrawsDeferred> deferred;
   if (upward.size() >= kRedrawFrom) deferred.emplace();
 
+  // The turned parts, rewritten together at the end in the order they were
+  // judged: a line's four floats, a curve head's whole record.
+  std::vector<std::array<float, 4>> lines;
+  lines.reserve(upward.size() * 3);
+  std::deque<StoredElement> curves;
+  std::vector<store::ElementGeometry> rewrites;
+  rewrites.reserve(upward.size() * 3);
+  static int16_t noAux[store::kElementAuxShorts] = {};
+  auto rewrite = [&](StoredElement& e) {
+    if (e.kind == store::kKindLine) {
+      const PointF* p = e.points();
+      lines.push_back({p[0].x, p[0].y, p[1].x, p[1].y});
+      rewrites.push_back({e.number, lines.back().data(), noAux});
+    } else {
+      curves.push_back(e);
+      rewrites.push_back({e.number, curves.back().rec.data(), curves.back().aux.data()});
+    }
+  };
+
   store::ValueHeapSlot(1, kHeapMark);
   std::vector<int> near;
   // The heads on the shaft in hand, each with its touching end.
@@ -247,7 +268,7 @@ int16_t ToolOwnerMarksRun() {
     const PointF e1 = u.e1, e2 = u.e2;
     const PointF m{(e1.x + e2.x) / 2.0f, (e1.y + e2.y) / 2.0f};
     HalfTurn(shaft, m);
-    StoredElementRewrite(shaft);
+    rewrite(shaft);
 
     attached.clear();
     const float pad = reach + geometry::kBoxBand;
@@ -286,10 +307,11 @@ int16_t ToolOwnerMarksRun() {
                           head.aux.data());
       }
       HalfTurn(head, m);
-      StoredElementRewrite(head);
+      rewrite(head);
     }
   }
   store::ValueHeapSlot(2, kHeapMark);
+  store::ElementsGeometryUpdate(1, 1, rewrites.data(), static_cast<int>(rewrites.size()));
   if (deferred) {
     deferred.reset();
     display::ViewRedraw(1, 0, nullptr, 0);

@@ -201,6 +201,60 @@ int16_t ReplaceByExchange(int16_t slot, int16_t n, int16_t kind, const int16_t* 
   return RetireInSlot(slot, 3, n, r);
 }
 
+// The announcement of an update of element n, before its kind is set.
+ElementEvent UpdateEvent(int16_t slot, int16_t n, int16_t redraw) {
+  ElementEvent event;
+  event.slot = slot;
+  event.number = n;
+  event.redraw = redraw;
+  return event;
+}
+
+// The geometry of live element n (entry e) becomes rec/aux: in place when
+// undo is off and the new record fits the old one's space, else by
+// exchange with a new copy. Announced before and after.
+int16_t GeometryUpdate(int16_t slot, int16_t n, int16_t redraw, EntryView& e, bool undoOn,
+                       void* rec, int16_t* aux, bool* inPlace = nullptr) {
+  OpsState& s = Ops();
+  s.suppress = 2;
+  int16_t result = 0;
+  ElementEvent event = UpdateEvent(slot, n, redraw);
+  // A refused geometry must not cost the element its old version.
+  if (e.kind == kKindCurve && (aux[0] < 1 || aux[0] > kCurveMaxPoints)) {
+    s.suppress = 0;
+    return 1;
+  }
+  ElementPointsCompact(e.kind, rec, aux);
+  int32_t newSize = ElementRecordSize(e.kind, rec, aux);
+  event.geometry = true;
+  event.inPlace = !(undoOn || newSize < 0 || newSize > e.size);
+  if (inPlace != nullptr) *inPlace = event.inPlace;
+  event.kind = ElementEventKind::Updating;
+  ElementEventAnnounce(event);
+  if (!event.inPlace) {
+    result = ReplaceByExchange(slot, n, e.kind, e.attrs, rec, aux);
+  } else {
+    float extent[4];
+    ExtentOf(e.kind, static_cast<const float*>(rec), aux, extent);
+    if (slot == 1) {
+      int16_t cells[2];
+      CellsCompute(e.kind, extent, cells);
+      ElementPickCellsSet(n, cells);
+    }
+    int16_t offset = OffsetTransformed(slot) ? PatternWordTransform(2, e.offset) : e.offset;
+    int16_t written = 0;
+    if (ElementRecordDecode(slot, kRecordRewrite, &e.page, &offset, &written, e.kind, extent, rec,
+                            aux) != 0) {
+      result = 1;
+    }
+  }
+  event.kind = ElementEventKind::Updated;
+  ElementEventAnnounce(event);
+  s.suppress = 0;
+  WorkFileModifiedFlag(1);
+  return result;
+}
+
 }  // namespace
 
 ElementScratchBuffers& ElementScratch() {
@@ -426,49 +480,10 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
     return 0;
   }
   const bool undoOn = UndoLevels() != 0;
+  if (mode == kUpdateGeometry) return GeometryUpdate(slot, n, redraw, e, undoOn, rec, aux);
   s.suppress = 2;
   int16_t result = 0;
-
-  ElementEvent event;
-  event.slot = slot;
-  event.number = n;
-  event.redraw = redraw;
-
-  if (mode == kUpdateGeometry) {
-    // A refused geometry must not cost the element its old version.
-    if (e.kind == kKindCurve && (aux[0] < 1 || aux[0] > kCurveMaxPoints)) {
-      s.suppress = 0;
-      return 1;
-    }
-    ElementPointsCompact(e.kind, rec, aux);
-    int32_t newSize = ElementRecordSize(e.kind, rec, aux);
-    event.geometry = true;
-    event.inPlace = !(undoOn || newSize < 0 || newSize > e.size);
-    event.kind = ElementEventKind::Updating;
-    ElementEventAnnounce(event);
-    if (!event.inPlace) {
-      result = ReplaceByExchange(slot, n, e.kind, e.attrs, rec, aux);
-    } else {
-      float extent[4];
-      ExtentOf(e.kind, static_cast<const float*>(rec), aux, extent);
-      if (slot == 1) {
-        int16_t cells[2];
-        CellsCompute(e.kind, extent, cells);
-        ElementPickCellsSet(n, cells);
-      }
-      int16_t offset = OffsetTransformed(slot) ? PatternWordTransform(2, e.offset) : e.offset;
-      int16_t written = 0;
-      if (ElementRecordDecode(slot, kRecordRewrite, &e.page, &offset, &written, e.kind, extent, rec,
-                              aux) != 0) {
-        result = 1;
-      }
-    }
-    event.kind = ElementEventKind::Updated;
-    ElementEventAnnounce(event);
-    s.suppress = 0;
-    WorkFileModifiedFlag(1);
-    return result;
-  }
+  ElementEvent event = UpdateEvent(slot, n, redraw);
 
   if ((mode == kUpdateSize || mode == kUpdateColour) &&
       (e.kind == kKindValueLabel || (e.kind == kKindPoint && e.attrs[kAttrPenKind] == 11))) {
@@ -536,6 +551,62 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
   }
   s.suppress = 0;
   WorkFileModifiedFlag(1);
+  return result;
+}
+
+int16_t ElementsGeometryUpdate(int16_t slot, int16_t redraw, ElementGeometry* items, int count) {
+  if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
+  int16_t result = 0;
+  auto single = [&](ElementGeometry& g) {
+    if (ElementUpdate(kUpdateGeometry, slot, redraw, &g.number, 0, g.rec, g.aux) != 0) result = 1;
+  };
+  // Kept for undo, every element is copied under a new number and journalled
+  // as a single update does.
+  if (UndoLevels() != 0) {
+    for (int i = 0; i < count; ++i) single(items[i]);
+    return result;
+  }
+  // The entries of the elements, read a block of index pages at a time
+  // (an update in place leaves its entry as it was): elements given in
+  // rising numbers read every entry once.
+  constexpr int kBlock = 512;
+  const int elements = WorkFileSlot(slot).elementCount;
+  std::vector<uint8_t> block(static_cast<size_t>(kBlock) * kEntrySize);
+  int blockFirst = 0, blockLast = -1;
+  std::vector<uint8_t> seen(static_cast<size_t>(elements) + 1, 0);
+  ViewModeFlagIo(1, slot, 0);
+  for (int i = 0; i < count; ++i) {
+    ElementGeometry& g = items[i];
+    const int n = g.number;
+    // Numbers out of range, and an element met a second time (an earlier
+    // update by exchange may have moved it), go the single way.
+    if (n < 1 || n > elements || seen[static_cast<size_t>(n)] != 0) {
+      single(g);
+      continue;
+    }
+    if (n < blockFirst || n > blockLast) {
+      const int take = std::min(kBlock, elements - n + 1);
+      if (ElementEntriesRead(slot, static_cast<int16_t>(n), static_cast<int16_t>(take),
+                             block.data()) != 0) {
+        single(g);
+        continue;
+      }
+      blockFirst = n;
+      blockLast = n + take - 1;
+    }
+    seen[static_cast<size_t>(n)] = 1;
+    EntryView e;
+    ElementEntryDecode(&block[static_cast<size_t>(n - blockFirst) * kEntrySize], &e.kind, e.attrs,
+                       &e.page, &e.offset, &e.size);
+    if (e.kind == 0 || e.kind >= kKindRetired) {
+      g.number = 0;
+      continue;
+    }
+    bool inPlace = true;
+    if (GeometryUpdate(slot, g.number, redraw, e, false, g.rec, g.aux, &inPlace) != 0) result = 1;
+    // An update by exchange rewrites entries: the block is read again.
+    if (!inPlace) blockLast = -1;
+  }
   return result;
 }
 

@@ -47,6 +47,18 @@ enum UpdateMode : int16_t {
 int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* number, int16_t value,
                       void* rec, int16_t* aux);
 
+// Geometry updates of several elements, each as ElementUpdate with
+// kUpdateGeometry would make it, one after the other (the same records,
+// index, pick cells, events and undo steps): with undo off the entries are
+// read a page of the index at a time. An element not live gets number 0.
+// 0, or 1 when any update failed or was refused.
+struct ElementGeometry {
+  int16_t number = 0;
+  void* rec = nullptr;
+  int16_t* aux = nullptr;
+};
+int16_t ElementsGeometryUpdate(int16_t slot, int16_t redraw, ElementGeometry* items, int count);
+
 // Retires a live element (kind + 100). 0; 1 for a number out of range or an
 // element that is not live (nothing changes then).
 int16_t ElementDelete(int16_t slot, int16_t number);

@@ -73,6 +73,11 @@ int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* a
                            int16_t* dataPage, int16_t* dataOffset, int16_t* dataSize,
                            int16_t* number);
 
+// What mode 1 of ElementEntryLocate gives, from a raw 32-byte entry already
+// read (ElementEntriesRead): for walks that read many entries a page at a time.
+void ElementEntryDecode(const uint8_t* entry, int16_t* kind, int16_t* attrs, int16_t* dataPage,
+                        int16_t* dataOffset, int16_t* dataSize);
+
 // The raw 32-byte entry: mode 1 reads (returns byte 0 in *kind), 2 puts *kind
 // into byte 0 and writes (sets the modified flag). No journal.
 int16_t ElementEntryRawIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind,

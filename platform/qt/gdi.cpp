@@ -16,6 +16,7 @@
 #include <map>
 
 #include "platform/qt/gdi_private.h"
+#include "platform/qt/gdi_segment.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/gdi_polylines.h"
 #include "platform/ui/record.h"
@@ -746,6 +747,7 @@ int LineTo(Hdc dc, int x, int y) {
   if (RecordCall(*d, DrawKind::Line, {from, Point{x, y}})) return 0;
   const Point ends[2] = {from, Point{x, y}};
   if (SolidLinesDraw(*d, ends, 2)) return 0;
+  if (const int two = 2; InvertedPolylinesDraw(*d, ends, &two, 1)) return 0;
   ShapeDraw(*d, QRect(QPoint(from.x, from.y), QPoint(x, y)), false,
             [&](QPainter& p) { p.drawLine(from.x, from.y, x, y); });
   return 0;
@@ -761,6 +763,7 @@ int Polyline(Hdc dc, const Point* points, int count) {
   }
   if (RecordCall(*d, DrawKind::Polyline, std::vector<Point>(points, points + count))) return 0;
   if (SolidLinesDraw(*d, points, count)) return 0;
+  if (InvertedPolylinesDraw(*d, points, &count, 1)) return 0;
   // A redraw sends many short polylines: the points go through a buffer on
   // the stack, and the extent is only worked out for the raster operations
   // that need it.
@@ -797,6 +800,7 @@ int PolyPolyline(Hdc dc, const Point* points, const int* counts, int polylines) 
   if (d == nullptr || points == nullptr || counts == nullptr || polylines < 0) return 1;
   // A logged context logs each polyline as its own call.
   if (!GS().logOn && SolidPolylinesDraw(*d, points, counts, polylines)) return 0;
+  if (!GS().logOn && InvertedPolylinesDraw(*d, points, counts, polylines)) return 0;
   for (int i = 0; i < polylines; ++i) {
     Polyline(dc, points, counts[i]);
     points += std::max(counts[i], 0);

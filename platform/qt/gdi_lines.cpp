@@ -7,70 +7,27 @@
 // solid lines between two points (the group overlays draw thousands of them
 // on every redraw) are filled here too, as the painter fills them: the
 // rectangle two pixels across around the segment, lengthened by one pixel at
-// both ends (square ends), every pixel whose centre lies inside. Everything
-// else (wider, dashed or many-point wide lines, XOR and NOT, a clip made of
-// several rectangles, PDF pages and metafiles) still goes through the
-// painter.
+// both ends (square ends), every pixel whose centre lies inside; round pens
+// of four to eight pixels fill the capsule of each segment. Everything else
+// (three pixels, wider, dashed or many-point two-pixel lines, XOR and NOT,
+// which gdi_invert.cpp inverts, a clip made of several rectangles, PDF
+// pages and metafiles) goes through the painter.
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/qt/gdi_private.h"
+#include "platform/qt/gdi_segment.h"
 
 namespace platform::ui::detail {
 
 namespace {
 
-struct PixelBox {
-  int left, top, right, bottom;  // inclusive
-};
-
-// Pixels of the segment a -> b (end excluded) that lie in the box. Steps
-// outside the box along the long axis are skipped arithmetically, so a line
-// from a far clamped point costs only its visible part.
+// Pixels of the segment a -> b (end excluded) that lie in the box.
 void SegmentPut(uchar* bits, qsizetype stride, const PixelBox& box, Point a, Point b, QRgb colour) {
-  const int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
-  const int sx = b.x >= a.x ? 1 : -1, sy = b.y >= a.y ? 1 : -1;
-  const bool xMajor = dx >= dy;
-  const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-  if (major == 0) return;
-  const int majorStart = xMajor ? a.x : a.y, majorStep = xMajor ? sx : sy;
-  const int lo = xMajor ? box.left : box.top, hi = xMajor ? box.right : box.bottom;
-  // Steps i = 0 .. major - 1 whose long-axis coordinate is in the box.
-  int first = 0, last = major - 1;
-  if (majorStep > 0) {
-    first = std::max(first, lo - majorStart);
-    last = std::min(last, hi - majorStart);
-  } else {
-    first = std::max(first, majorStart - hi);
-    last = std::min(last, majorStart - lo);
-  }
-  if (first > last) return;
-  // Offset on the short axis at step i: (2 i minor + major) / (2 major).
-  const int64_t twoMajor = 2 * int64_t(major);
-  const int64_t num = 2 * int64_t(first) * minor + major;
-  int q = static_cast<int>(num / twoMajor);
-  int64_t r = num % twoMajor;
-  const int64_t twoMinor = 2 * int64_t(minor);
-  const int minorStart = xMajor ? a.y : a.x, minorStep = xMajor ? sy : sx;
-  const int mlo = xMajor ? box.top : box.left, mhi = xMajor ? box.bottom : box.right;
-  int u = majorStart + majorStep * first;
-  for (int i = first; i <= last; ++i) {
-    const int v = minorStart + minorStep * q;
-    if (v >= mlo && v <= mhi) {
-      const int x = xMajor ? u : v, y = xMajor ? v : u;
-      reinterpret_cast<QRgb*>(bits + stride * y)[x] = colour;
-    } else if ((minorStep > 0 && v > mhi) || (minorStep < 0 && v < mlo)) {
-      break;  // the short axis only moves further out
-    }
-    u += majorStep;
-    r += twoMinor;
-    if (r >= twoMajor) {
-      r -= twoMajor;
-      ++q;
-    }
-  }
+  SegmentVisit(box, a, b,
+               [&](int x, int y) { reinterpret_cast<QRgb*>(bits + stride * y)[x] = colour; });
 }
 
 // Whole-number bounds of a value of either sign (a redraw asks for millions:
@@ -309,33 +266,17 @@ QImage* ImageOf(DcRec& dc, Target& t) {
   return &image;
 }
 
-// The box the context draws in: the surface within a one-rectangle clip;
-// false when the clip needs the painter.
-bool BoxOf(const DcRec& dc, const QImage& image, PixelBox& box) {
-  box = PixelBox{0, 0, image.width() - 1, image.height() - 1};
-  if (!dc.hasClip) return true;
-  if (dc.clip.rectCount() > 1) return false;
-  const QRect c = dc.clip.boundingRect();
-  if (c.isEmpty()) {
-    box = PixelBox{0, 0, -1, -1};
-    return true;
-  }
-  box = {std::max(box.left, c.left()), std::max(box.top, c.top()), std::min(box.right, c.right()),
-         std::min(box.bottom, c.bottom())};
-  return true;
-}
-
 }  // namespace
 
 bool SolidPolylinesDraw(DcRec& dc, const Point* pts, const int* counts, int polylines) {
   const int fill = FillOf(dc, pts, counts, polylines);
   if (fill == 0) return false;
-  Target t;
-  QImage* image = ImageOf(dc, t);
-  PixelBox box;
-  if (image == nullptr || !BoxOf(dc, *image, box)) return false;
+  const LineSurface t = LineSurfaceOf(dc);
+  if (t.surface == nullptr) return false;
   t.surface->dirty = true;
-  if (box.left > box.right || box.top > box.bottom) return true;
+  if (t.Empty()) return true;
+  const PixelBox box = t.box;
+  QImage* image = &t.surface->image;
   const GdiObject* pen = ObjectFind(dc.pen);
   const QRgb colour = MonoColour(pen->colour, t.mono).rgb() | 0xFF000000u;
   uchar* bits = image->bits();
@@ -384,11 +325,11 @@ bool SpansDraw(DcRec& dc, const PixelSpan* spans, size_t count) {
   if (dc.rop != Rop2::CopyPen || dc.pathOpen) return false;
   const GdiObject* pen = ObjectFind(dc.pen);
   if (pen == nullptr || pen->penStyle == PenStyle::Null) return false;
-  Target t;
-  QImage* image = ImageOf(dc, t);
-  PixelBox box;
-  if (image == nullptr || !BoxOf(dc, *image, box)) return false;
+  const LineSurface t = LineSurfaceOf(dc);
+  if (t.surface == nullptr) return false;
   t.surface->dirty = true;
+  const PixelBox box = t.box;
+  QImage* image = &t.surface->image;
   const RowFill put{image->bits(), image->bytesPerLine(),
                     MonoColour(pen->colour, t.mono).rgb() | 0xFF000000u};
   for (size_t i = 0; i < count; ++i) {

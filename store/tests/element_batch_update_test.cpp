@@ -1,0 +1,211 @@
+// Geometry updates of many elements in one call: the index, the records,
+// the pick cells, the counts, the announcements and (undo on) the undo and
+// redo steps come out as the same updates made one by one make them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/sync.h"
+#include "store/element_ops.h"
+#include "store/tests/work_store_fixture.h"
+
+namespace storetest {
+namespace {
+
+using namespace store;
+
+// What a run leaves: every entry, every live element's record, every pick
+// cell, the counts and what was announced.
+struct Snapshot {
+  int elements = 0, live = 0, retired = 0;
+  std::vector<uint8_t> entries;
+  std::vector<float> records;
+  std::vector<int16_t> cells;
+  std::vector<int> events;
+  bool operator==(const Snapshot&) const = default;
+};
+
+// One update asked for: the element's number and its new points.
+struct Ask {
+  int16_t number;
+  std::vector<float> points;  // a line's four floats or a curve's through-points
+};
+
+class ElementBatchUpdate : public WorkStoreTest {
+ protected:
+  void SetUp() override {
+    WorkStoreTest::SetUp();
+    platform::RuntimeFolderSet(folder_);
+  }
+  void TearDown() override {
+    UndoJournalClose();
+    platform::RuntimeFolderSet("");
+    WorkStoreTest::TearDown();
+  }
+
+  // A fresh work file: lines, a curve of three points, a retired line.
+  void PatternMake(bool undo) {
+    UndoJournalClose();
+    ResetAll();
+    ASSERT_EQ(DrawingStateInit(0), 0);
+    UndoControl(kUndoLevelsSet, undo ? 1 : -1);
+    if (undo) {
+      ASSERT_EQ(UndoJournalOpen(), 0);
+    }
+    UndoControl(kUndoCommandBegin, 0);
+    for (int i = 0; i < 6; ++i) StoreLine(1, float(i), 0, float(i), 10);
+    float rec[kElementRecFloats] = {0, 0, 5, 5, 10, 0, 0.0f, 1.0f};
+    int16_t aux[kElementAuxShorts] = {3};
+    int16_t attrs[kAttrCount] = {2, 7, 1, 1, 0, 0};
+    int16_t n = 0;
+    ASSERT_EQ(ElementStore(1, kKindCurve, attrs, rec, aux, &n), 0);
+    ASSERT_EQ(n, 7);
+    StoreLine(1, 50, 50, 60, 60);  // 8, retired below
+    ASSERT_EQ(ElementDelete(1, 8), 0);
+    UndoControl(kUndoCommandBegin, 0);
+    Announced().clear();
+  }
+
+  // The updates: lines turned, the curve given more points than its space
+  // holds (an update by exchange even with undo off), a retired element, a
+  // number past the last element, and an element updated twice.
+  static std::vector<Ask> Asks() {
+    return {{1, {0, 10, 0, 0}},
+            {3, {2, 10, 2, 0}},
+            {7, {0, 0, 2, 3, 4, 1, 6, 3, 8, 0}},
+            {8, {1, 1, 2, 2}},
+            {40, {1, 1, 2, 2}},
+            {5, {4, 10, 4, 0}},
+            {3, {2, 5, 2, 1}},
+            {6, {5, 0, 5, 10}}};
+  }
+
+  struct Buffers {
+    std::vector<std::vector<float>> recs;
+    std::vector<std::vector<int16_t>> auxs;
+  };
+  static ElementGeometry Prepare(const Ask& a, Buffers& b) {
+    b.recs.emplace_back(kElementRecFloats + 2, 0.0f);
+    b.auxs.emplace_back(kElementAuxShorts, int16_t{0});
+    std::vector<float>& rec = b.recs.back();
+    std::copy(a.points.begin(), a.points.end(), rec.begin());
+    if (a.points.size() > 4) {
+      b.auxs.back()[0] = static_cast<int16_t>(a.points.size() / 2);
+      rec[a.points.size()] = 0.0f;  // trim pair
+      rec[a.points.size() + 1] = 1.0f;
+    }
+    return {a.number, rec.data(), b.auxs.back().data()};
+  }
+
+  static Snapshot Take() {
+    Snapshot s;
+    const WorkFile& wf = WorkFileSlot(1);
+    s.elements = wf.elementCount;
+    s.live = wf.liveCount;
+    s.retired = wf.retiredCount;
+    s.entries.resize(static_cast<size_t>(s.elements) * kEntrySize);
+    EXPECT_EQ(ElementEntriesRead(1, 1, static_cast<int16_t>(s.elements), s.entries.data()), 0);
+    ElementScratchBuffers& sc = ElementScratch();
+    for (int16_t n = 1; n <= s.elements; ++n) {
+      int16_t kind = -1;
+      // A line's record keeps no box: the buffer would hold the last one read.
+      std::fill(sc.extent, sc.extent + 4, 0.0f);
+      ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
+      s.records.push_back(kind);
+      const int floats = kind == kKindLine ? 4 : kind == kKindCurve ? 2 * sc.aux[0] + 2 : 0;
+      s.records.insert(s.records.end(), sc.rec, sc.rec + floats);
+      s.records.insert(s.records.end(), sc.extent, sc.extent + 4);
+      int16_t cells[2];
+      ElementPickCellsGet(n, cells);
+      s.cells.insert(s.cells.end(), cells, cells + 2);
+    }
+    for (const ElementEvent& e : Announced()) {
+      s.events.push_back(static_cast<int>(e.kind));
+      s.events.push_back(e.number);
+      s.events.push_back(e.inPlace ? 1 : 0);
+      s.events.push_back(e.geometry ? 1 : 0);
+      s.events.push_back(e.redraw);
+    }
+    return s;
+  }
+};
+
+TEST_F(ElementBatchUpdate, MakesWhatSingleUpdatesMakeAndUndoesAndRedoesAlike) {
+  for (bool undo : {false, true}) {
+    SCOPED_TRACE(undo ? "undo on" : "undo off");
+    // One by one.
+    PatternMake(undo);
+    Buffers one;
+    std::vector<int16_t> numbersOne;
+    int16_t failedOne = 0;
+    for (const Ask& a : Asks()) {
+      ElementGeometry g = Prepare(a, one);
+      if (ElementUpdate(kUpdateGeometry, 1, 1, &g.number, 0, g.rec, g.aux) != 0) failedOne = 1;
+      numbersOne.push_back(g.number);
+    }
+    UndoControl(kUndoCommandBegin, 0);
+    const Snapshot single = Take();
+    Snapshot singleUndone, singleRedone;
+    if (undo) {
+      UndoControl(kUndoBack, 0);
+      singleUndone = Take();
+      UndoStepForward();
+      singleRedone = Take();
+    }
+
+    // In one call.
+    PatternMake(undo);
+    Buffers all;
+    std::vector<ElementGeometry> batch;
+    for (const Ask& a : Asks()) batch.push_back(Prepare(a, all));
+    const int16_t failedBatch =
+        ElementsGeometryUpdate(1, 1, batch.data(), static_cast<int>(batch.size()));
+    UndoControl(kUndoCommandBegin, 0);
+    const Snapshot together = Take();
+    EXPECT_EQ(failedBatch, failedOne);
+    for (size_t i = 0; i < batch.size(); ++i)
+      EXPECT_EQ(batch[i].number, numbersOne[i]) << "update " << i;
+    EXPECT_EQ(batch[3].number, 0) << "a retired element answers number 0";
+    EXPECT_EQ(together.entries, single.entries);
+    EXPECT_EQ(together.records, single.records);
+    EXPECT_EQ(together.cells, single.cells);
+    EXPECT_EQ(together.events, single.events);
+    EXPECT_EQ(together, single);
+    EXPECT_FALSE(together.events.empty());
+    if (undo) {
+      EXPECT_GT(together.elements, 8) << "undo on keeps the old versions";
+      UndoControl(kUndoBack, 0);
+      EXPECT_EQ(Take(), singleUndone);
+      UndoStepForward();
+      EXPECT_EQ(Take(), singleRedone);
+    }
+  }
+}
+
+TEST_F(ElementBatchUpdate, LinesTurnedInPlaceReadBackWithTheirNewBoxes) {
+  PatternMake(false);
+  int16_t cellsBefore[2];
+  ElementPickCellsGet(4, cellsBefore);
+  Buffers b;
+  std::vector<ElementGeometry> batch = {Prepare({2, {1, 10, 1, 0}}, b),
+                                        Prepare({4, {30, 40, 31, 45}}, b)};
+  ASSERT_EQ(ElementsGeometryUpdate(1, 0, batch.data(), 2), 0);
+  EXPECT_EQ(WorkFileSlot(1).elementCount, 8) << "in place: no new element";
+  ElementScratchBuffers& sc = ElementScratch();
+  int16_t kind = 0;
+  ASSERT_EQ(ElementGet(1, 4, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
+  EXPECT_EQ(kind, kKindLine);
+  EXPECT_EQ(std::vector<float>(sc.rec, sc.rec + 4), (std::vector<float>{30, 40, 31, 45}));
+  int16_t cells[2];
+  ElementPickCellsGet(4, cells);
+  EXPECT_NE(cells[0], 0);
+  EXPECT_TRUE(cells[0] != cellsBefore[0] || cells[1] != cellsBefore[1]) << "cells follow the line";
+  EXPECT_EQ(Announcements(ElementEventKind::Updating), 2);
+  EXPECT_EQ(Announcements(ElementEventKind::Updated), 2);
+  EXPECT_EQ(ElementsGeometryUpdate(3, 0, batch.data(), 2), 1) << "no such work file";
+}
+
+}  // namespace
+}  // namespace storetest
