@@ -17,21 +17,9 @@ namespace {
 constexpr ColorRef kInk = Rgb(200, 30, 60);
 using Pixels = std::set<std::pair<int, int>>;
 
-class GdiInvert : public UiTest {
+class GdiInvert : public InkPenTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    dc = WindowDcGet(hwnd);
-    ASSERT_NE(dc, 0u);
-    pen = PenCreate(PenStyle::Solid, 1, kInk);
-    ObjectSelect(dc, pen);
-  }
-  void TearDown() override {
-    ObjectSelect(dc, StockObjectGet(StockObject::BlackPen));
-    ObjectDelete(pen);
-    WindowDcRelease(hwnd, dc);
-    UiTest::TearDown();
-  }
+  GdiInvert() : InkPenTest(kInk) {}
   // A picture whose every pixel differs from its neighbours, so that a
   // pixel inverted twice, or a neighbour inverted instead, shows.
   void Busy() {
@@ -51,8 +39,6 @@ class GdiInvert : public UiTest {
         if (PixelGet(dc, x, y) == kInk) out.insert({x, y});
     return out;
   }
-  Hdc dc = 0;
-  Hgdi pen = 0;
 };
 
 struct Figure {

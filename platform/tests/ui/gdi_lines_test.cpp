@@ -22,21 +22,9 @@ struct Seg {
   Point a, b;
 };
 
-class GdiLines : public UiTest {
+class GdiLines : public InkPenTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    dc = WindowDcGet(hwnd);
-    ASSERT_NE(dc, 0u);
-    pen = PenCreate(PenStyle::Solid, 1, kInk);
-    ObjectSelect(dc, pen);
-  }
-  void TearDown() override {
-    ObjectSelect(dc, StockObjectGet(StockObject::BlackPen));
-    ObjectDelete(pen);
-    WindowDcRelease(hwnd, dc);
-    UiTest::TearDown();
-  }
+  GdiLines() : InkPenTest(kInk) {}
   void Clear() { FillRect(dc, Rect{0, 0, 640, 480}, StockObjectGet(StockObject::WhiteBrush)); }
   // The inked pixels, by (x, y).
   std::map<std::pair<int, int>, bool> Inked() {
@@ -49,8 +37,6 @@ class GdiLines : public UiTest {
   // The segment drawn whole, then through the clip rectangle: the clipped
   // drawing is the whole one cut to the rectangle.
   void ExpectClipCutsTheWhole(Seg s, Rect clip);
-  Hdc dc = 0;
-  Hgdi pen = 0;
 };
 
 // Every segment up to 24 pixels each way (but the empty one), each from the

@@ -84,4 +84,29 @@ class UiTest : public ::testing::Test {
   }
 };
 
+// A window with its device context and a one-pixel solid pen of the colour
+// selected, for tests that look at the pixels lines leave.
+class InkPenTest : public UiTest {
+ protected:
+  explicit InkPenTest(ColorRef ink) : ink_(ink) {}
+  void SetUp() override {
+    UiTest::SetUp();
+    dc = WindowDcGet(hwnd);
+    ASSERT_NE(dc, 0u);
+    pen = PenCreate(PenStyle::Solid, 1, ink_);
+    ObjectSelect(dc, pen);
+  }
+  void TearDown() override {
+    ObjectSelect(dc, StockObjectGet(StockObject::BlackPen));
+    ObjectDelete(pen);
+    WindowDcRelease(hwnd, dc);
+    UiTest::TearDown();
+  }
+  Hdc dc = 0;
+  Hgdi pen = 0;
+
+ private:
+  ColorRef ink_;
+};
+
 }  // namespace platform::ui::testing
