@@ -328,6 +328,21 @@ int16_t PanelItemIo(int16_t mode, int16_t panel, int16_t* item, PanelItem* recor
       int16_t n;
       if (mode == 4) {
         int16_t first = e->count == 0 ? static_cast<int16_t>(items.highWater + 1) : e->first;
+        // A panel's items lie next to each other. When another panel's
+        // items were added after this one's, the next record is theirs:
+        // this panel's items move to the end first instead of overwriting it.
+        if (e->count > 0 && first + e->count <= items.highWater) {
+          const int16_t to = static_cast<int16_t>(items.highWater + 1);
+          if (to + e->count > kPanelRecordMax) return 1;
+          for (int16_t k = 0; k < e->count; ++k) {
+            PanelItem moved;
+            if (!RecordRead(static_cast<int16_t>(first + k), &moved) ||
+                !RecordWrite(static_cast<int16_t>(to + k), moved))
+              return 1;
+          }
+          first = to;
+          items.highWater = static_cast<int16_t>(to + e->count - 1);
+        }
         n = static_cast<int16_t>(first + e->count);
         if (n > kPanelRecordMax) return 1;
         e->first = first;

@@ -348,21 +348,29 @@ files::PanelAnswer HistoryWindow(const std::string& title, const std::vector<std
                                  int16_t first, std::vector<int16_t>& marks) {
   for (;;) {
     display::PanelsReset(0);
-    int width = 25;
+    // The three list buttons side by side, each as wide as its label.
+    int button = 10;
+    for (int i = 0; i < 3; ++i)
+      button = std::max<int>(button, static_cast<int>(Line("usrchelp2", 3 + i).size()) + 2);
+    int width = std::max(25, 3 * (button + 1) + 1);
     for (const std::string& t : texts) width = std::max<int>(width, static_cast<int>(t.size()) + 6);
     display::PanelPlace(1, 0, 0, static_cast<int16_t>(width * 12 + 40), 380, title.c_str(),
                         static_cast<int16_t>(title.size()), 2, 2);
     int16_t shown = 0;
-    std::vector<int16_t> rowMarks;
     for (int r = 0; r < 10; ++r) {
       const int n = first + r;
       if (n < 1 || n > static_cast<int>(texts.size())) break;
-      Item(1, static_cast<int16_t>(1 + r), 5, static_cast<int16_t>(width - 5), texts[n - 1]);
+      ++shown;
+    }
+    std::vector<int16_t> rowMarks;
+    for (int r = 0; r < shown; ++r)
+      Item(1, static_cast<int16_t>(1 + r), 5, static_cast<int16_t>(width - 5), texts[first + r - 1]);
+    for (int r = 0; r < shown; ++r) {
+      const int n = first + r;
       char number[8] = {};
       std::snprintf(number, sizeof number, "%2d", n);
       Item(2, static_cast<int16_t>(1 + r), 1, 3, number);
       rowMarks.push_back(marks[static_cast<size_t>(n - 1)]);
-      ++shown;
     }
     if (shown > 0) {
       Buttons(1);
@@ -372,7 +380,8 @@ files::PanelAnswer HistoryWindow(const std::string& title, const std::vector<std
     Item(3, 12, 10, 8, Line("usrchelp2", 2));
     Buttons(3);
     for (int i = 0; i < 3; ++i)
-      Item(4, 13, static_cast<int16_t>(1 + 11 * i), 10, Line("usrchelp2", 3 + i));
+      Item(4, 13, static_cast<int16_t>(1 + (button + 1) * i), static_cast<int16_t>(button),
+           Line("usrchelp2", 3 + i));
     Buttons(4);
     files::PanelAnswer a = Wait(1);
     if (shown > 0) {

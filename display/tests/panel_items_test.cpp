@@ -86,6 +86,30 @@ TEST_F(PanelTest, RecordsAndTextsStopAtTheBlockLimits) {
   EXPECT_EQ(PanelCountGet(1), 28);
 }
 
+
+// A list window adds a row's text to one panel and its switch to another,
+// row by row: each panel keeps every item it was given.
+TEST_F(PanelTest, ItemsAddedToTwoPanelsInTurnKeepTheirOwnTexts) {
+  PanelsReset(0);
+  const char* rows[3] = {"Acme", "Bolt", "Zed"};
+  const char* marks[3] = {" 1", " 2", " 3"};
+  for (int r = 0; r < 3; ++r) {
+    PanelLayoutSet(static_cast<int16_t>(1 + r), 5, 0, 1, 15, 7);
+    ASSERT_EQ(PanelItemAdd(1, 1, 0, 0, 0, 6, rows[r], static_cast<int16_t>(std::strlen(rows[r]))), 0)
+        << r;
+    PanelLayoutSet(static_cast<int16_t>(1 + r), 1, 0, 1, 15, 7);
+    ASSERT_EQ(PanelItemAdd(1, 2, 0, 0, 0, 3, marks[r], 2), 0) << r;
+  }
+  ASSERT_EQ(PanelCountGet(1), 3);
+  ASSERT_EQ(PanelCountGet(2), 3);
+  for (int16_t r = 0; r < 3; ++r) {
+    std::string text;
+    EXPECT_EQ(ItemGet(1, static_cast<int16_t>(r + 1), &text).row, r + 1);
+    EXPECT_EQ(text, rows[r]);
+    EXPECT_EQ(ItemGet(2, static_cast<int16_t>(r + 1), &text).column, 1);
+    EXPECT_EQ(text, marks[r]);
+  }
+}
 TEST_F(PanelTest, ChoicesKeepLabelsAndMarkOnlyTheGivenChoice) {
   PanelsReset(0);
   const char* texts[10] = {"Yes", "No", "", "", "", "", "", "", "", ""};
