@@ -3,6 +3,8 @@
 // picture files: loading BMP, JPEG, PNG and TIFF, drawing them stretched,
 // saving bitmaps, metafile pictures and the window's back buffer; pixel rows
 // of the image library painted into a context and read out of a bitmap.
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -321,11 +323,25 @@ int PicturePngSave(Hgdi picture, const std::string& path) {
   if (img.isNull()) return 1;
   // Only an opaque picture takes a palette: its alpha says nothing.
   const QImage indexed = img.format() == QImage::Format_RGB32 ? ExactPalette(img) : QImage();
-  const QString qpath = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-  QImageWriter writer(qpath, "png");
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
   // Quality 80 is zlib level 1 in the PNG writer.
   writer.setQuality(80);
-  return writer.write(indexed.isNull() ? img : indexed) ? 0 : 1;
+  if (!writer.write(indexed.isNull() ? img : indexed)) return 1;
+  // A picture written again replaces the old file by a new one: the file
+  // system flushes a file cut short and rewritten as it is closed, which
+  // cost more than encoding the picture.
+  const QString qpath = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+  QFile::remove(qpath);
+  QFile file(qpath);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    file.close();
+    QFile::remove(qpath);
+    return 1;
+  }
+  return 0;
 }
 
 int WindowBufferSave(Hwnd hwnd, const std::string& path) {

@@ -237,6 +237,21 @@ TEST_F(PicturePng, PictureContextRefusals) {
   EXPECT_EQ(DcDelete(PictureDcCreate(Rect{0, 0, 10, 10})), 0);
 }
 
+// Saving over an earlier picture of the same name leaves the new one whole.
+TEST_F(PicturePng, ASecondSaveReplacesTheFirst) {
+  const std::string path = PngPath("again");
+  const Hgdi many = ManyColours(), few = FewColours();
+  ASSERT_EQ(PicturePngSave(many, path), 0);
+  ASSERT_EQ(PicturePngSave(few, path), 0);
+  const QImage read(QString::fromStdString(path));
+  ASSERT_FALSE(read.isNull());
+  EXPECT_EQ(read.size(), QSize(120, 90));
+  EXPECT_EQ(read.format(), QImage::Format_Indexed8);
+  ObjectDelete(many);
+  ObjectDelete(few);
+  std::remove(path.c_str());
+}
+
 TEST_F(PicturePng, FailuresAreReported) {
   EXPECT_EQ(PicturePngSave(12345, PngPath("none")), 1);
   const Hgdi picture = FewColours();
