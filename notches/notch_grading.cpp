@@ -66,7 +66,7 @@ Buffers& Scratch() {
   return b;
 }
 
-bool MarkAlong(ValueHandle chain, int16_t mark, float& length) {
+bool MarkAlong(const geometry::ChainRead& chain, int16_t mark, float& length) {
   float* rec = Scratch().rec.data();
   int16_t* aux = Scratch().aux.data();
   int16_t kind = 0, attrs[store::kAttrCount] = {};
@@ -75,9 +75,14 @@ bool MarkAlong(ValueHandle chain, int16_t mark, float& length) {
     return false;
   const PointF a{rec[0], rec[1]}, b{rec[2], rec[3]};
   const PointF mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  // A notch mark is handed over as a value of its five points, which decodes
+  // to what its element gives without a store read per chain item.
+  const ValueHandle element =
+      kind == kNotchMarkKind
+          ? geometry::ValueFromArrays(store::kValueNotchMark, 5, reinterpret_cast<PointF*>(rec))
+          : geometry::ElementRefValueMake(1, 0, mark, mid.x, mid.y);
   const ValueHandle x =
-      ChainNearestCrossing(chain, geometry::ElementRefValueMake(1, 0, mark, mid.x, mid.y),
-                           geometry::PointValueMake(mid.x, mid.y));
+      ChainNearestCrossing(chain.items, element, geometry::PointValueMake(mid.x, mid.y));
   PointF p{};
   if (!geometry::ValuePointGet(x, p)) return false;
   constexpr float kOnBorder = 0.001f;
@@ -86,7 +91,7 @@ bool MarkAlong(ValueHandle chain, int16_t mark, float& length) {
     return false;
   float lengths[5] = {};
   int16_t items[5] = {};
-  if (geometry::ChainLengthToCrossings(chain, &p, 1, lengths, items) != 0) return false;
+  if (geometry::ChainReadLengthToCrossings(chain, &p, 1, lengths, items) != 0) return false;
   length = lengths[0];
   return true;
 }
@@ -401,18 +406,20 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
       auto& list = s.marks[static_cast<size_t>(row.block - 1)][static_cast<size_t>(size)];
       if (copy != 0 && list.size() < static_cast<size_t>(kGradingMarks)) list.push_back(copy);
     }
-  // Each chain once: its length, then where its marks cross it.
+  // Each chain read once: its length, then where its marks cross it.
+  geometry::ChainRead read;
   for (int b = 1; b <= s.blockCount; ++b)
     for (int size = 1; size <= kGradingSizes; ++size) {
       const ValueHandle chain = ChainValue(s, b, size);
       if (store::ValueIsEmpty(chain)) continue;
+      geometry::ChainReadGet(chain, read);
       float length = 0;
-      geometry::ChainLengthGet(chain, length);
+      geometry::ChainReadLength(read, length);
       s.collected.At(b, size, 0) = length;
       const auto& list = s.marks[static_cast<size_t>(b - 1)][static_cast<size_t>(size)];
       for (size_t k = 0; k < list.size(); ++k) {
         float at = 0;
-        if (!MarkAlong(chain, list[k], at)) continue;
+        if (!MarkAlong(read, list[k], at)) continue;
         s.crossed[static_cast<size_t>(b - 1)][static_cast<size_t>(size)][k] = true;
         s.collected.At(b, size, static_cast<int>(k) + 1) = at;
       }
@@ -464,6 +471,7 @@ int16_t NotchGradingApply() {
   }
   const float across = kAcross * geometry::UnitFactor();
   store::ValueHeapSlot(1, kHeapSlot);
+  geometry::ChainRead read;
   for (int b = 1; b <= s.blockCount; ++b)
     for (int size = s.smallest; size <= s.largest; ++size) {
       if (!s.HasCopies(size)) continue;
@@ -479,13 +487,14 @@ int16_t NotchGradingApply() {
       if (!any) continue;
       const ValueHandle chain = ChainValue(s, b, size);
       if (store::ValueIsEmpty(chain)) continue;
+      geometry::ChainReadGet(chain, read, false);
       const auto& list = s.marks[static_cast<size_t>(b - 1)][static_cast<size_t>(size)];
       for (int k = 1; k <= e; ++k) {
         if (!moves(k)) continue;
         const float from = s.collected.At(b, size, k), to = s.edited.At(b, size, k);
         PointF p1{}, a1{}, q1{}, p2{}, a2{}, q2{};
-        geometry::ChainPointAtLength(chain, from, across, 0, p1, a1, q1);
-        geometry::ChainPointAtLength(chain, to, across, 0, p2, a2, q2);
+        geometry::ChainReadPointAtLength(read, from, across, 0, p1, a1, q1);
+        geometry::ChainReadPointAtLength(read, to, across, 0, p2, a2, q2);
         const float ease = fresh(b, size, k, e, f) - stored(b, k, e, f);
         MarkCarry(list[static_cast<size_t>(k - 1)], p1, a1, p2, a2, true, ease);
       }

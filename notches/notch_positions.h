@@ -61,5 +61,8 @@ int16_t NotchChainCrossings(int16_t orientMode, store::ValueHandle chain, store:
 // the empty value when there is none.
 store::ValueHandle ChainNearestCrossing(store::ValueHandle chain, store::ValueHandle element,
                                         store::ValueHandle reference);
+// The same on the items of a chain read once (geometry::ChainReadGet).
+store::ValueHandle ChainNearestCrossing(const std::vector<store::ValueHandle>& items,
+                                        store::ValueHandle element, store::ValueHandle reference);
 
 }  // namespace notches
