@@ -127,14 +127,16 @@ int16_t ChainItemBox(int16_t kind, int count, const PointF* geom, PointF& c1, Po
 void ChainReadGet(ValueHandle chain, ChainRead& out, bool boxes) {
   const int n = store::ValueCount(chain);
   out.items.resize(static_cast<size_t>(n));
-  out.geoms.resize(static_cast<size_t>(n));
+  // Decoded geometry moved in: a default-made one zero-fills full-size buffers.
+  out.geoms.clear();
+  out.geoms.reserve(static_cast<size_t>(n));
   out.lengths.resize(static_cast<size_t>(n));
   out.low.resize(static_cast<size_t>(n));
   out.high.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const auto k = static_cast<size_t>(i);
     out.items[k] = Item(chain, i + 1);
-    out.geoms[k] = ValueGeomGet(out.items[k]);
+    out.geoms.push_back(ValueGeomGet(out.items[k]));
     out.lengths[k] = ValueLength(out.items[k]);
     const ValueGeom& g = out.geoms[k];
     if (boxes)
