@@ -98,7 +98,7 @@ bool MarkAlong(const geometry::ChainRead& chain, int16_t mark, float& length) {
           ? geometry::ValueFromArrays(store::kValueNotchMark, 5, reinterpret_cast<PointF*>(rec))
           : geometry::ElementRefValueMake(1, 0, mark, mid.x, mid.y);
   const ValueHandle x =
-      ChainNearestCrossing(chain.items, element, geometry::PointValueMake(mid.x, mid.y));
+      ChainNearestCrossing(chain.items, chain.geoms, element, geometry::PointValueMake(mid.x, mid.y));
   PointF p{};
   if (!geometry::ValuePointGet(x, p)) return false;
   constexpr float kOnBorder = 0.001f;

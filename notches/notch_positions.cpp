@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geometry/chain.h"
+#include "geometry/curve.h"
 #include "geometry/seam_points.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -406,12 +407,25 @@ ValueHandle ChainNearestCrossing(ValueHandle chain, ValueHandle element, ValueHa
 
 ValueHandle ChainNearestCrossing(const std::vector<ValueHandle>& items, ValueHandle element,
                                  ValueHandle reference) {
+  std::vector<geometry::ValueGeom> geoms;
+  geoms.reserve(items.size());
+  for (const ValueHandle item : items) geoms.push_back(geometry::ValueGeomGet(item));
+  return ChainNearestCrossing(items, geoms, element, reference);
+}
+
+ValueHandle ChainNearestCrossing(const std::vector<ValueHandle>& items,
+                                 const std::vector<geometry::ValueGeom>& geoms, ValueHandle element,
+                                 ValueHandle reference) {
   PointF ref{};
   if (!geometry::ValuePointGet(reference, ref)) return store::ValueEmpty();
   ValueHandle best = store::ValueEmpty();
   double nearest = 9999.9;
-  for (const ValueHandle item : items) {
-    const ValueHandle x = geometry::ElementIntersection(item, element, reference);
+  geometry::CurveSmoothLevelSet(3);
+  const geometry::ValueGeom decoded = geometry::ValueGeomGet(element);
+  for (size_t i = 0; i < items.size() && i < geoms.size(); ++i) {
+    const ValueHandle item = items[i];
+    const ValueHandle x =
+        geometry::ElementIntersectionDecoded(item, geoms[i], element, decoded, reference);
     PointF p{};
     if (!geometry::ValuePointGet(x, p)) continue;
     // A crossing no nearer than the best so far is not checked further.
@@ -421,7 +435,7 @@ ValueHandle ChainNearestCrossing(const std::vector<ValueHandle>& items, ValueHan
     PointF s, e;
     geometry::ValueEndPoints(item, sv, ev, s, e);
     const bool nearEnd = Dist(p, s) <= 0.001 || Dist(p, e) <= 0.001;
-    if (!nearEnd && geometry::SeamPointOnElement(item, x) == 0) continue;
+    if (!nearEnd && geometry::SeamPointOnDecoded(geoms[i], p) == 0) continue;
     nearest = d, best = x;
   }
   return best;
