@@ -124,22 +124,57 @@ int16_t ChainItemBox(int16_t kind, int count, const PointF* geom, PointF& c1, Po
   return 0;
 }
 
+void ChainReadGet(ValueHandle chain, ChainRead& out, bool boxes) {
+  const int n = store::ValueCount(chain);
+  out.items.resize(static_cast<size_t>(n));
+  // Decoded geometry moved in: a default-made one zero-fills full-size buffers.
+  out.geoms.clear();
+  out.geoms.reserve(static_cast<size_t>(n));
+  out.lengths.resize(static_cast<size_t>(n));
+  out.low.resize(static_cast<size_t>(n));
+  out.high.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const auto k = static_cast<size_t>(i);
+    out.items[k] = Item(chain, i + 1);
+    out.geoms.push_back(ValueGeomGet(out.items[k]));
+    out.lengths[k] = ValueLength(out.items[k]);
+    const ValueGeom& g = out.geoms[k];
+    if (boxes)
+      ChainItemBox(g.kind, g.count(), g.points(), out.low[k], out.high[k]);
+    else
+      out.low[k] = out.high[k] = PointF{0.0f, 0.0f};
+  }
+}
+
+int16_t ChainReadLength(const ChainRead& chain, float& length) {
+  if (chain.Count() == 0) return 0;
+  double sum = 0.0;
+  for (const float len : chain.lengths) sum += len;
+  length = static_cast<float>(sum);
+  return 0;
+}
+
 int16_t ChainLengthToCrossings(ValueHandle chain, const PointF* points, int count, float* lengths,
                                int16_t* items) {
+  ChainRead read;
+  ChainReadGet(chain, read);
+  return ChainReadLengthToCrossings(read, points, count, lengths, items);
+}
+
+int16_t ChainReadLengthToCrossings(const ChainRead& chain, const PointF* points, int count,
+                                   float* lengths, int16_t* items) {
   constexpr int kMaxPoints = 5;
   for (int k = 0; k < kMaxPoints; ++k) lengths[k] = 0.0f;
-  const int n = store::ValueCount(chain);
+  const int n = chain.Count();
   if (n == 0) return 1;
   count = std::clamp(count, 0, kMaxPoints);
   for (int k = 0; k < count; ++k) {
     double walked = 0.0;
     for (int i = 1; i <= n; ++i) {
-      const ValueHandle item = Item(chain, i);
-      const ValueGeom g = ValueGeomGet(item);
-      const double len = ValueLength(item);
-      PointF c1, c2;
-      ChainItemBox(g.kind, g.count(), g.points(), c1, c2);
-      if (PointInBoxTest(points[k], c1, c2) == 0) {
+      const auto at_i = static_cast<size_t>(i - 1);
+      const ValueGeom& g = chain.geoms[at_i];
+      const double len = chain.lengths[at_i];
+      if (PointInBoxTest(points[k], chain.low[at_i], chain.high[at_i]) == 0) {
         walked += len;
         continue;
       }
@@ -415,12 +450,19 @@ int16_t ChainPointSide(ValueHandle chain, ValueHandle point) {
 
 int16_t ChainPointAtLength(ValueHandle chain, float length, float d1, float d2, PointF& p,
                            PointF& a, PointF& b) {
-  const int n = store::ValueCount(chain);
+  ChainRead read;
+  ChainReadGet(chain, read, false);
+  return ChainReadPointAtLength(read, length, d1, d2, p, a, b);
+}
+
+int16_t ChainReadPointAtLength(const ChainRead& chain, float length, float d1, float d2, PointF& p,
+                               PointF& a, PointF& b) {
+  const int n = chain.Count();
   if (n == 0) return 0;
   int item = n;
   double before = 0.0, sum = 0.0;
   for (int i = 1; i <= n; ++i) {
-    const double len = ValueLength(Item(chain, i));
+    const double len = chain.lengths[static_cast<size_t>(i - 1)];
     if (sum + len + 0.00001 >= length) {
       item = i;
       before = sum;
@@ -430,8 +472,8 @@ int16_t ChainPointAtLength(ValueHandle chain, float length, float d1, float d2, 
     before = sum - len;
   }
   const double r = length - before;
-  const ValueGeom g = ValueGeomGet(Item(chain, item));
-  const bool pastEnd = item == n && r > ValueLength(Item(chain, item));
+  const ValueGeom& g = chain.geoms[static_cast<size_t>(item - 1)];
+  const bool pastEnd = item == n && r > chain.lengths[static_cast<size_t>(item - 1)];
   const bool beforeStart = item == 1 && r < 0.0;
   PointF dir{};
   bool ahead = true;
@@ -475,7 +517,7 @@ int16_t ChainPointAtLength(ValueHandle chain, float length, float d1, float d2, 
     // circle), and the left of the running direction is the centre for a
     // counter-clockwise run, away from it for a clockwise one.
     const ArcRec arc = g.arc();
-    const ValueHandle self = Item(chain, item);
+    const ValueHandle self = chain.items[static_cast<size_t>(item - 1)];
     ValueHandle sv, ev;
     PointF s, e;
     ValueEndPoints(self, sv, ev, s, e);

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "geometry/records.h"
+#include "geometry/value_access.h"
 #include "store/value_heap.h"
 
 namespace geometry {
@@ -48,6 +50,27 @@ int16_t ChainItemBox(int16_t kind, int count, const PointF* geom, PointF& c1, Po
 // (untouched when no box holds it). 0; 1 for an empty chain.
 int16_t ChainLengthToCrossings(store::ValueHandle chain, const PointF* points, int count,
                                float* lengths, int16_t* items);
+
+// A chain's items read once, for many measures on the same chain: each
+// item's value, decoded geometry, length and box (as ChainItemBox gives;
+// left at zero when boxes is false).
+struct ChainRead {
+  std::vector<store::ValueHandle> items;
+  std::vector<ValueGeom> geoms;
+  std::vector<float> lengths;
+  std::vector<PointF> low, high;
+  int Count() const { return static_cast<int>(items.size()); }
+};
+void ChainReadGet(store::ValueHandle chain, ChainRead& out, bool boxes = true);
+
+// ChainLengthGet and ChainLengthToCrossings on a chain read once; the same
+// floats as on the chain's value.
+int16_t ChainReadLength(const ChainRead& chain, float& length);
+int16_t ChainReadLengthToCrossings(const ChainRead& chain, const PointF* points, int count,
+                                   float* lengths, int16_t* items);
+// ChainPointAtLength on a chain read once (boxes not needed).
+int16_t ChainReadPointAtLength(const ChainRead& chain, float length, float d1, float d2, PointF& p,
+                               PointF& a, PointF& b);
 
 // The last crossing of an item with the element (near the pick point) that
 // lies in the boxes of both; (0, 0) and item 0 when none. 0; 1 for an empty chain.

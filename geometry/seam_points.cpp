@@ -65,7 +65,10 @@ int16_t SeamPointSide(store::ValueHandle element, store::ValueHandle point) {
 int16_t SeamPointOnElement(store::ValueHandle element, store::ValueHandle point) {
   PointF p;
   if (!geometry::ValuePointGet(point, p)) return 0;
-  const geometry::ValueGeom g = geometry::ValueGeomGet(store::ValueListItems(element, 1, 1));
+  return SeamPointOnDecoded(geometry::ValueGeomGet(store::ValueListItems(element, 1, 1)), p);
+}
+
+int16_t SeamPointOnDecoded(const geometry::ValueGeom& g, PointF p) {
   switch (g.kind) {
     case store::kValueLine: {
       const geometry::LineRec l = g.line();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "geometry/value_access.h"
 #include "store/value_heap.h"
 
 namespace geometry {
@@ -25,5 +26,7 @@ int16_t SeamPointSide(store::ValueHandle element, store::ValueHandle point);
 // the curve measure places it; any other kind counts as on. 0 otherwise,
 // also when the point is not a point.
 int16_t SeamPointOnElement(store::ValueHandle element, store::ValueHandle point);
+// The same on an element's decoded geometry and a plain point.
+int16_t SeamPointOnDecoded(const ValueGeom& g, PointF p);
 
 }  // namespace geometry

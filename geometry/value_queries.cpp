@@ -232,10 +232,15 @@ ValueHandle ElementPerpendicular(ValueHandle point, ValueHandle element) {
 
 ValueHandle ElementIntersection(ValueHandle a, ValueHandle b, ValueHandle near) {
   geometry::CurveSmoothLevelSet(3);
+  return ElementIntersectionDecoded(a, geometry::ValueGeomGet(a), b, geometry::ValueGeomGet(b),
+                                    near);
+}
+
+ValueHandle ElementIntersectionDecoded(ValueHandle a, ValueGeom ga, ValueHandle b, ValueGeom gb,
+                                       ValueHandle near) {
+  geometry::CurveSmoothLevelSet(3);
   PointF r{0, 0};
   geometry::ValuePointGet(near, r);
-  ValueGeom ga = geometry::ValueGeomGet(a);
-  ValueGeom gb = geometry::ValueGeomGet(b);
   MarkAsLine(ga, r);
   MarkAsLine(gb, r);
   auto known = [](int16_t k) { return (k >= 1 && k <= 8) || IsOutline(k); };

@@ -6,6 +6,7 @@
 // kind answers with the empty value.
 #pragma once
 
+#include "geometry/value_access.h"
 #include "store/value_heap.h"
 
 namespace geometry {
@@ -30,6 +31,11 @@ store::ValueHandle ValuePickPoint(store::ValueHandle value);
 store::ValueHandle ElementPerpendicular(store::ValueHandle point, store::ValueHandle element);
 store::ValueHandle ElementIntersection(store::ValueHandle a, store::ValueHandle b,
                                        store::ValueHandle near);
+// The same with both values' geometry already decoded (ValueGeomGet), for
+// callers that cross one value with many.
+store::ValueHandle ElementIntersectionDecoded(store::ValueHandle a, ValueGeom ga,
+                                              store::ValueHandle b, ValueGeom gb,
+                                              store::ValueHandle near);
 // As ElementIntersection, but a shared end point near the pick wins over a
 // crossing, and a crossing more than 20 units from the pick is refused.
 store::ValueHandle ElementIntersectionPick(store::ValueHandle a, store::ValueHandle b,

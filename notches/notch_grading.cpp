@@ -52,6 +52,22 @@ ValueHandle ChainValue(const NotchGradingState& s, int block, int size) {
   return oriented;
 }
 
+// The chains of the last collection as read, for the apply: it moves marks
+// only, so their geometry stands. Their item values lived in a heap slot
+// released since, so a chain whose measures read an item's value (an arc)
+// is not kept.
+std::vector<geometry::ChainRead>& KeptChains() {
+  static std::vector<geometry::ChainRead> kept;
+  return kept;
+}
+geometry::ChainRead& KeptChain(int block, int size) {
+  return KeptChains()[static_cast<size_t>((block - 1) * (kGradingSizes + 1) + size)];
+}
+bool Keepable(const geometry::ChainRead& chain) {
+  return std::none_of(chain.geoms.begin(), chain.geoms.end(),
+                      [](const geometry::ValueGeom& g) { return g.kind == store::kValueArc; });
+}
+
 // The length along the oriented chain to where the mark crosses it: the
 // crossing nearest the mark's middle that lies on the chain and on the
 // mark's stroke. false when the mark does not cross.
@@ -66,7 +82,7 @@ Buffers& Scratch() {
   return b;
 }
 
-bool MarkAlong(ValueHandle chain, int16_t mark, float& length) {
+bool MarkAlong(const geometry::ChainRead& chain, int16_t mark, float& length) {
   float* rec = Scratch().rec.data();
   int16_t* aux = Scratch().aux.data();
   int16_t kind = 0, attrs[store::kAttrCount] = {};
@@ -75,9 +91,14 @@ bool MarkAlong(ValueHandle chain, int16_t mark, float& length) {
     return false;
   const PointF a{rec[0], rec[1]}, b{rec[2], rec[3]};
   const PointF mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  // A notch mark is handed over as a value of its five points, which decodes
+  // to what its element gives without a store read per chain item.
+  const ValueHandle element =
+      kind == kNotchMarkKind
+          ? geometry::ValueFromArrays(store::kValueNotchMark, 5, reinterpret_cast<PointF*>(rec))
+          : geometry::ElementRefValueMake(1, 0, mark, mid.x, mid.y);
   const ValueHandle x =
-      ChainNearestCrossing(chain, geometry::ElementRefValueMake(1, 0, mark, mid.x, mid.y),
-                           geometry::PointValueMake(mid.x, mid.y));
+      ChainNearestCrossing(chain.items, chain.geoms, element, geometry::PointValueMake(mid.x, mid.y));
   PointF p{};
   if (!geometry::ValuePointGet(x, p)) return false;
   constexpr float kOnBorder = 0.001f;
@@ -86,7 +107,7 @@ bool MarkAlong(ValueHandle chain, int16_t mark, float& length) {
     return false;
   float lengths[5] = {};
   int16_t items[5] = {};
-  if (geometry::ChainLengthToCrossings(chain, &p, 1, lengths, items) != 0) return false;
+  if (geometry::ChainReadLengthToCrossings(chain, &p, 1, lengths, items) != 0) return false;
   length = lengths[0];
   return true;
 }
@@ -354,6 +375,7 @@ int16_t NotchGradingLoad(NotchGradingState& s, const std::string& path) {
 bool NotchGradingCollect(int16_t record, int16_t masterSize) {
   NotchGradingState& s = NotchGradingStateGet();
   s = NotchGradingState{};
+  KeptChains().clear();
   NotchRecord r;
   if (!NotchRecordRead(record, r)) return false;
   s.record = record;
@@ -401,21 +423,25 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
       auto& list = s.marks[static_cast<size_t>(row.block - 1)][static_cast<size_t>(size)];
       if (copy != 0 && list.size() < static_cast<size_t>(kGradingMarks)) list.push_back(copy);
     }
-  // Each chain once: its length, then where its marks cross it.
+  // Each chain read once: its length, then where its marks cross it.
+  KeptChains().assign(static_cast<size_t>(kGradingBlocks * (kGradingSizes + 1)), {});
   for (int b = 1; b <= s.blockCount; ++b)
     for (int size = 1; size <= kGradingSizes; ++size) {
       const ValueHandle chain = ChainValue(s, b, size);
       if (store::ValueIsEmpty(chain)) continue;
+      geometry::ChainRead& read = KeptChain(b, size);
+      geometry::ChainReadGet(chain, read);
       float length = 0;
-      geometry::ChainLengthGet(chain, length);
+      geometry::ChainReadLength(read, length);
       s.collected.At(b, size, 0) = length;
       const auto& list = s.marks[static_cast<size_t>(b - 1)][static_cast<size_t>(size)];
       for (size_t k = 0; k < list.size(); ++k) {
         float at = 0;
-        if (!MarkAlong(chain, list[k], at)) continue;
+        if (!MarkAlong(read, list[k], at)) continue;
         s.crossed[static_cast<size_t>(b - 1)][static_cast<size_t>(size)][k] = true;
         s.collected.At(b, size, static_cast<int>(k) + 1) = at;
       }
+      if (!Keepable(read)) read = geometry::ChainRead{};
       store::ValueHeapSlot(2, kHeapSlot);
     }
   s.edited = s.collected;
@@ -464,6 +490,7 @@ int16_t NotchGradingApply() {
   }
   const float across = kAcross * geometry::UnitFactor();
   store::ValueHeapSlot(1, kHeapSlot);
+  geometry::ChainRead read;
   for (int b = 1; b <= s.blockCount; ++b)
     for (int size = s.smallest; size <= s.largest; ++size) {
       if (!s.HasCopies(size)) continue;
@@ -477,15 +504,20 @@ int16_t NotchGradingApply() {
       bool any = false;
       for (int k = 1; k <= e && !any; ++k) any = moves(k);
       if (!any) continue;
-      const ValueHandle chain = ChainValue(s, b, size);
-      if (store::ValueIsEmpty(chain)) continue;
+      const bool kept = !KeptChains().empty() && KeptChain(b, size).Count() > 0;
+      if (!kept) {
+        const ValueHandle chain = ChainValue(s, b, size);
+        if (store::ValueIsEmpty(chain)) continue;
+        geometry::ChainReadGet(chain, read, false);
+      }
+      const geometry::ChainRead& on = kept ? KeptChain(b, size) : read;
       const auto& list = s.marks[static_cast<size_t>(b - 1)][static_cast<size_t>(size)];
       for (int k = 1; k <= e; ++k) {
         if (!moves(k)) continue;
         const float from = s.collected.At(b, size, k), to = s.edited.At(b, size, k);
         PointF p1{}, a1{}, q1{}, p2{}, a2{}, q2{};
-        geometry::ChainPointAtLength(chain, from, across, 0, p1, a1, q1);
-        geometry::ChainPointAtLength(chain, to, across, 0, p2, a2, q2);
+        geometry::ChainReadPointAtLength(on, from, across, 0, p1, a1, q1);
+        geometry::ChainReadPointAtLength(on, to, across, 0, p2, a2, q2);
         const float ease = fresh(b, size, k, e, f) - stored(b, k, e, f);
         MarkCarry(list[static_cast<size_t>(k - 1)], p1, a1, p2, a2, true, ease);
       }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geometry/chain.h"
+#include "geometry/curve.h"
 #include "geometry/seam_points.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -399,22 +400,43 @@ int16_t NotchChainCrossings(int16_t orientMode, ValueHandle chain, ValueHandle l
 }
 
 ValueHandle ChainNearestCrossing(ValueHandle chain, ValueHandle element, ValueHandle reference) {
+  std::vector<ValueHandle> items;
+  for (int i = 1; i <= store::ValueCount(chain); ++i) items.push_back(Item(chain, i));
+  return ChainNearestCrossing(items, element, reference);
+}
+
+ValueHandle ChainNearestCrossing(const std::vector<ValueHandle>& items, ValueHandle element,
+                                 ValueHandle reference) {
+  std::vector<geometry::ValueGeom> geoms;
+  geoms.reserve(items.size());
+  for (const ValueHandle item : items) geoms.push_back(geometry::ValueGeomGet(item));
+  return ChainNearestCrossing(items, geoms, element, reference);
+}
+
+ValueHandle ChainNearestCrossing(const std::vector<ValueHandle>& items,
+                                 const std::vector<geometry::ValueGeom>& geoms, ValueHandle element,
+                                 ValueHandle reference) {
   PointF ref{};
   if (!geometry::ValuePointGet(reference, ref)) return store::ValueEmpty();
   ValueHandle best = store::ValueEmpty();
   double nearest = 9999.9;
-  for (int i = 1; i <= store::ValueCount(chain); ++i) {
-    const ValueHandle item = Item(chain, i);
-    const ValueHandle x = geometry::ElementIntersection(item, element, reference);
+  geometry::CurveSmoothLevelSet(3);
+  const geometry::ValueGeom decoded = geometry::ValueGeomGet(element);
+  for (size_t i = 0; i < items.size() && i < geoms.size(); ++i) {
+    const ValueHandle item = items[i];
+    const ValueHandle x =
+        geometry::ElementIntersectionDecoded(item, geoms[i], element, decoded, reference);
     PointF p{};
     if (!geometry::ValuePointGet(x, p)) continue;
+    // A crossing no nearer than the best so far is not checked further.
+    const double d = Dist(p, ref);
+    if (!(d < nearest)) continue;
     ValueHandle sv, ev;
     PointF s, e;
     geometry::ValueEndPoints(item, sv, ev, s, e);
     const bool nearEnd = Dist(p, s) <= 0.001 || Dist(p, e) <= 0.001;
-    if (!nearEnd && geometry::SeamPointOnElement(item, x) == 0) continue;
-    const double d = Dist(p, ref);
-    if (d < nearest) nearest = d, best = x;
+    if (!nearEnd && geometry::SeamPointOnDecoded(geoms[i], p) == 0) continue;
+    nearest = d, best = x;
   }
   return best;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry/records.h"
+#include "geometry/value_access.h"
 #include "store/value_heap.h"
 
 namespace notches {
@@ -61,5 +62,12 @@ int16_t NotchChainCrossings(int16_t orientMode, store::ValueHandle chain, store:
 // the empty value when there is none.
 store::ValueHandle ChainNearestCrossing(store::ValueHandle chain, store::ValueHandle element,
                                         store::ValueHandle reference);
+// The same on the items of a chain read once (geometry::ChainReadGet).
+store::ValueHandle ChainNearestCrossing(const std::vector<store::ValueHandle>& items,
+                                        store::ValueHandle element, store::ValueHandle reference);
+// And with the items' geometry decoded too (geometry::ChainRead::geoms).
+store::ValueHandle ChainNearestCrossing(const std::vector<store::ValueHandle>& items,
+                                        const std::vector<geometry::ValueGeom>& geoms,
+                                        store::ValueHandle element, store::ValueHandle reference);
 
 }  // namespace notches
