@@ -354,8 +354,10 @@ files::PanelAnswer HistoryWindow(const std::string& title, const std::vector<std
       button = std::max<int>(button, static_cast<int>(Line("usrchelp2", 3 + i).size()) + 2);
     int width = std::max(25, 3 * (button + 1) + 1);
     for (const std::string& t : texts) width = std::max<int>(width, static_cast<int>(t.size()) + 6);
+    // The list opens in the top left corner, clear of the search form it
+    // was called from (a position the user moved it to is remembered).
     display::PanelPlace(1, 0, 0, static_cast<int16_t>(width * 12 + 40), 380, title.c_str(),
-                        static_cast<int16_t>(title.size()), 2, 2);
+                        static_cast<int16_t>(title.size()), 4, 4);
     int16_t shown = 0;
     for (int r = 0; r < 10; ++r) {
       const int n = first + r;
