@@ -175,6 +175,8 @@ int16_t ElementNameQuery(int16_t mode, char* names, int16_t* list, int16_t size,
   }
 }
 
+bool ElementNamesShown() { return gNames.display; }
+
 int16_t ElementNameAssign(int16_t enable, int16_t number, int16_t colour) {
   if (!gNames.display || DragFeedbackCollecting()) return 0;
   char name[kNameBytes];

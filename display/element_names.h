@@ -15,5 +15,7 @@ int16_t ElementNameQuery(int16_t mode, char* names, int16_t* elementOrList, int1
 // Shows the element's name as a label in the colour (0 erases it); 1 when
 // enable is 0.
 int16_t ElementNameAssign(int16_t enable, int16_t number, int16_t colour);
+// Whether the name display is on (labels drawn over named elements).
+bool ElementNamesShown();
 
 }  // namespace display

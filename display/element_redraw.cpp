@@ -6,7 +6,9 @@
 // The outline kinds are drawn by the plotting module's registered drawer
 // (display/operation_services.h).
 #include <algorithm>
+#include <vector>
 
+#include "display/damage_redraw.h"
 #include "display/draw_attrs.h"
 #include "display/element_names.h"
 #include "display/element_draw.h"
@@ -58,10 +60,10 @@ bool Visible(int16_t kind, const float* rec, const float* extent) {
   return BoxViewTest(box) != kTestOutside;
 }
 
-void OneElement(int16_t slot, int16_t n, int16_t mode, int16_t colour, const int16_t* saved) {
+// Element n as read into the redraw's buffers, drawn when it is shown.
+void ReadElementDraw(int16_t slot, int16_t n, int16_t kind, int16_t mode, int16_t colour,
+                     const int16_t* saved) {
   store::ElementScratchBuffers& b = Scratch();
-  int16_t kind = -1;
-  if (store::ElementGet(slot, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0) return;
   if (kind <= 0) return;
   if (kind == store::kKindText) {
     if (TextDisplayMode() == 0) return;
@@ -100,8 +102,68 @@ void OneElement(int16_t slot, int16_t n, int16_t mode, int16_t colour, const int
   }
 }
 
-void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour,
-               const int16_t* saved) {
+void OneElement(int16_t slot, int16_t n, int16_t mode, int16_t colour, const int16_t* saved) {
+  store::ElementScratchBuffers& b = Scratch();
+  int16_t kind = -1;
+  if (store::ElementGet(slot, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0) return;
+  ReadElementDraw(slot, n, kind, mode, colour, saved);
+}
+
+// Whether an element read into the redraw's buffers lies outside the area:
+// only for the kinds drawn within their box (a pen's or a mark's pixels
+// aside, which the area's margin covers); the others are judged by their
+// pick cells alone.
+bool OutsideArea(const DamageArea& area, int16_t kind) {
+  const store::ElementScratchBuffers& b = Scratch();
+  geometry::BoundBox box;
+  switch (kind) {
+    case store::kKindPoint: box = {b.rec[0], b.rec[1], b.rec[0], b.rec[1]}; break;
+    case store::kKindLine:
+      box = {std::min(b.rec[0], b.rec[2]), std::min(b.rec[1], b.rec[3]),
+             std::max(b.rec[0], b.rec[2]), std::max(b.rec[1], b.rec[3])};
+      break;
+    case store::kKindArc:
+    case store::kKindCurve:
+    case store::kKindPolyline: box = {b.extent[0], b.extent[1], b.extent[2], b.extent[3]}; break;
+    default: return false;
+  }
+  return !area.BoxMeets(box);
+}
+
+// The elements of work file 1 in the window's cells that the area meets, in
+// element order.
+// The index entries are read a block at a time, the elements from them.
+void AreaElements(const DamageArea& area, int16_t last, const int16_t* saved) {
+  int16_t window[2] = {0, 0};
+  PickGridTest(0, window, 0);
+  store::ElementScratchBuffers& b = Scratch();
+  constexpr int kBlock = 512;
+  std::vector<uint8_t> entries(static_cast<size_t>(kBlock) * store::kEntrySize);
+  int blockFirst = 0, blockLast = -1;
+  for (int16_t n = 1; n <= last && n > 0; ++n) {
+    if (PickGridTest(1, window, n) == 0) continue;
+    int16_t cells[2];
+    store::ElementPickCellsGet(n, cells);
+    if (!area.CellsMeet(cells)) continue;
+    if (n > blockLast) {
+      const int take = std::min(kBlock, last - n + 1);
+      if (store::ElementEntriesRead(1, n, static_cast<int16_t>(take), entries.data()) != 0)
+        continue;
+      blockFirst = n;
+      blockLast = n + take - 1;
+    }
+    int16_t kind = -1;
+    if (store::ElementGetByEntry(1,
+                                 &entries[static_cast<size_t>(n - blockFirst) * store::kEntrySize],
+                                 &kind, b.attrs, b.extent, b.rec, b.aux) != 0)
+      continue;
+    if (kind <= 0 || OutsideArea(area, kind)) continue;
+    ReadElementDraw(1, n, kind, 1, -1, saved);
+  }
+}
+
+void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour, const int16_t* saved,
+               const DamageArea* area = nullptr) {
   geometry::CurveSmoothLevelSet(3);
   EndPointMarks(0, 0, nullptr, nullptr, 0, 0);
   ViewSelect(window);
@@ -114,7 +176,9 @@ void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour,
     if (slot != 1) return;
     first = last = element;
   }
-  if (first <= last) {
+  if (area != nullptr) {
+    if (slot == 1) AreaElements(*area, last, saved);
+  } else if (first <= last) {
     int16_t cells[2] = {0, 0};
     if (slot == 1) PickGridTest(0, cells, 0);
     for (int16_t n = first; n <= last && n > 0; ++n) {
@@ -155,8 +219,10 @@ int16_t ElementDraw(int16_t kind, const float* data, const int16_t* record) {
   }
 }
 
-int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t colour) {
-  if (mode == 2 && element < 1) return 1;
+namespace {
+
+int16_t ElementsDraw(int16_t mode, int16_t window, int16_t element, int16_t colour,
+                     const DamageArea* area) {
   display::RubberBandMode(0);
   int16_t saved[6];
   DrawAttrsSave(saved);
@@ -165,7 +231,7 @@ int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t 
   if (window == 0) {
     for (int16_t w = 1; w <= t.viewCount; ++w) OneWindow(w, mode, element, colour, saved);
   } else if (window <= t.viewCount) {
-    OneWindow(window, mode, element, colour, saved);
+    OneWindow(window, mode, element, colour, saved, area);
   }
   DrawAttrsCurrent().lineStyle = 1;
   if (mode == 1) {
@@ -184,6 +250,18 @@ int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t 
     RulerDraw(1);
   }
   return 0;
+}
+
+}  // namespace
+
+int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t colour) {
+  if (mode == 2 && element < 1) return 1;
+  return ElementsDraw(mode, window, element, colour, nullptr);
+}
+
+int16_t ViewDrawElementsMeeting(int16_t window, const DamageArea& area) {
+  if (window < 1) return 1;
+  return ElementsDraw(kDrawEverything, window, 0, -1, &area);
 }
 
 }  // namespace draw

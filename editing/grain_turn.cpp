@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 
+#include "display/damage_redraw.h"
 #include "display/store_listener.h"
 #include "display/view.h"
 #include "editing/grain_lines.h"
@@ -39,6 +40,7 @@ struct Head {
   PointF ends[2]{};
   bool line = false;
   bool attached = false;
+  geometry::BoundBox box;  // as read, before the turn
 };
 
 // The first and last point of an element.
@@ -56,6 +58,20 @@ bool EndsOf(StoredElement& s, PointF ends[2]) {
       return true;
     default: return false;
   }
+}
+
+// The box of a line or a curve read: a line's own ends, a curve's stored
+// box.
+geometry::BoundBox BoxOf(StoredElement& s, const float extent[4]) {
+  if (s.kind != store::kKindLine) return {extent[0], extent[1], extent[2], extent[3]};
+  const PointF* p = s.points();
+  return {std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x),
+          std::max(p[0].y, p[1].y)};
+}
+
+// A box turned half round about m.
+geometry::BoundBox HalfTurned(const geometry::BoundBox& b, PointF m) {
+  return {2.0f * m.x - b.xmax, 2.0f * m.y - b.ymax, 2.0f * m.x - b.xmin, 2.0f * m.y - b.ymin};
 }
 
 // Every point of the element turned half round about m, in place: a line
@@ -165,8 +181,18 @@ int TouchingEnd(const Head& head, PointF a, PointF b, float reach) {
 
 }  // namespace
 
-GrainParts GrainPartsGather() {
+namespace {
+
+// The grain-line parts with the index entries they were found by: each
+// part is read from its entry, without looking the entry up again.
+struct GrainEntries {
   GrainParts parts;
+  std::vector<uint8_t> shaftEntries, headEntries;
+};
+
+GrainEntries GrainEntriesGather() {
+  GrainEntries found;
+  GrainParts& parts = found.parts;
   const int count = store::WorkFileSlot(1).elementCount;
   constexpr int kBlock = 1024;
   std::vector<uint8_t> entries(static_cast<size_t>(kBlock) * store::kEntrySize);
@@ -180,15 +206,30 @@ GrainParts GrainPartsGather() {
       // Byte 0 the kind, 7 the owner code, 10-11 the owner record.
       if (e[0] < 1 || e[0] >= 90 || e[7] != kOwnerGrainLine) continue;
       const int16_t record = static_cast<int16_t>(e[10] | (e[11] << 8));
-      (record == kGrainPartShaft ? parts.shafts : parts.heads)
-          .push_back(static_cast<int16_t>(first + j));
+      const bool shaft = record == kGrainPartShaft;
+      (shaft ? parts.shafts : parts.heads).push_back(static_cast<int16_t>(first + j));
+      std::vector<uint8_t>& kept = shaft ? found.shaftEntries : found.headEntries;
+      kept.insert(kept.end(), e, e + store::kEntrySize);
     }
   }
-  return parts;
+  return found;
 }
 
+// Reads part i of a gathering from its entry; false when it cannot be read.
+bool PartRead(const std::vector<int16_t>& numbers, const std::vector<uint8_t>& entries, size_t i,
+              StoredElement& s, float extent[4]) {
+  s.number = numbers[i];
+  return store::ElementGetByEntry(1, &entries[i * store::kEntrySize], &s.kind, s.attrs, extent,
+                                  s.rec.data(), s.aux.data()) == 0;
+}
+
+}  // namespace
+
+GrainParts GrainPartsGather() { return GrainEntriesGather().parts; }
+
 int16_t ToolOwnerMarksRun() {
-  const GrainParts parts = GrainPartsGather();
+  const GrainEntries gathered = GrainEntriesGather();
+  const GrainParts& parts = gathered.parts;
   if (parts.shafts.empty()) return 1;
   const float u = geometry::UnitFactor();
   const float reach = kTurnRise * u;
@@ -196,15 +237,14 @@ int16_t ToolOwnerMarksRun() {
   std::vector<Head> heads;
   heads.reserve(parts.heads.size());
   StoredElement s;
-  for (const int16_t n : parts.heads) {
-    s.number = n;
+  for (size_t i = 0; i < parts.heads.size(); ++i) {
     Head h;
-    h.number = n;
     float extent[4] = {};
-    if (store::ElementGet(1, n, &s.kind, s.attrs, extent, s.rec.data(), s.aux.data()) != 0)
-      continue;
+    if (!PartRead(parts.heads, gathered.headEntries, i, s, extent)) continue;
+    h.number = s.number;
     h.size = s.attrs[store::kAttrSize];
     h.line = s.kind == store::kKindLine;
+    h.box = BoxOf(s, extent);
     if (EndsOf(s, h.ends)) heads.push_back(h);
   }
   const HeadGrid grid(heads, std::max(1.0f, 4.0f * reach));
@@ -216,19 +256,20 @@ int16_t ToolOwnerMarksRun() {
     PointF e1, e2;
   };
   std::vector<Upward> upward;
-  for (const int16_t number : parts.shafts) {
+  for (size_t i = 0; i < parts.shafts.size(); ++i) {
     float extent[4] = {};
-    if (store::ElementGet(1, number, &s.kind, s.attrs, extent, s.rec.data(), s.aux.data()) != 0 ||
-        s.kind != store::kKindLine)
+    if (!PartRead(parts.shafts, gathered.shaftEntries, i, s, extent) || s.kind != store::kKindLine)
       continue;
     const PointF e1 = s.points()[0], e2 = s.points()[1];
     if (e2.y - e1.y < reach - kRiseNoise) continue;
-    upward.push_back({number, s.attrs[store::kAttrSize], e1, e2});
+    upward.push_back({s.number, s.attrs[store::kAttrSize], e1, e2});
   }
-  // Many grain lines turned are shown by one redraw of the window at the
-  // end rather than by erasing and drawing each of their parts.
+  // Many grain lines turned are shown by one redraw of the part of the
+  // window they cover at the end, rather than by erasing and drawing each
+  // of their parts: the boxes of the parts before and after the turn.
   std::optional<display::ChangeDrawsDeferred> deferred;
   if (upward.size() >= kRedrawFrom) deferred.emplace();
+  std::vector<geometry::BoundBox> changed;
 
   // The turned parts, rewritten together at the end in the order they were
   // judged: a line's four floats, a curve head's whole record.
@@ -238,7 +279,11 @@ int16_t ToolOwnerMarksRun() {
   std::vector<store::ElementGeometry> rewrites;
   rewrites.reserve(upward.size() * 3);
   static int16_t noAux[store::kElementAuxShorts] = {};
-  auto rewrite = [&](StoredElement& e) {
+  auto rewrite = [&](StoredElement& e, const geometry::BoundBox& box, PointF m) {
+    if (deferred) {
+      changed.push_back(box);
+      changed.push_back(HalfTurned(box, m));
+    }
     if (e.kind == store::kKindLine) {
       const PointF* p = e.points();
       lines.push_back({p[0].x, p[0].y, p[1].x, p[1].y});
@@ -267,8 +312,9 @@ int16_t ToolOwnerMarksRun() {
     shaft.points()[1] = u.e2;
     const PointF e1 = u.e1, e2 = u.e2;
     const PointF m{(e1.x + e2.x) / 2.0f, (e1.y + e2.y) / 2.0f};
+    const geometry::BoundBox shaftBox = BoxOf(shaft, nullptr);
     HalfTurn(shaft, m);
-    rewrite(shaft);
+    rewrite(shaft, shaftBox, m);
 
     attached.clear();
     const float pad = reach + geometry::kBoxBand;
@@ -307,14 +353,14 @@ int16_t ToolOwnerMarksRun() {
                           head.aux.data());
       }
       HalfTurn(head, m);
-      rewrite(head);
+      rewrite(head, h.box, m);
     }
   }
   store::ValueHeapSlot(2, kHeapMark);
   store::ElementsGeometryUpdate(1, 1, rewrites.data(), static_cast<int>(rewrites.size()));
   if (deferred) {
     deferred.reset();
-    display::ViewRedraw(1, 0, nullptr, 0);
+    display::ViewRedrawDamaged(changed);
   }
   return 0;
 }

@@ -255,6 +255,9 @@ int16_t GeometryUpdate(int16_t slot, int16_t n, int16_t redraw, EntryView& e, bo
   return result;
 }
 
+int16_t EntryElementGet(int16_t slot, EntryView& e, int16_t* kind, int16_t* attrs, float* extent,
+                        void* rec, int16_t* aux);
+
 }  // namespace
 
 ElementScratchBuffers& ElementScratch() {
@@ -309,8 +312,25 @@ int16_t ElementGet(int16_t slot, int16_t number, int16_t* kind, int16_t* attrs, 
   if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
   if (number < 1 || number > WorkFileSlot(slot).elementCount) return 1;
   EntryView e;
-  int16_t rc = EntryRead(slot, number, e);
+  const int16_t rc = EntryRead(slot, number, e);
   if (rc != 0) return rc;
+  return EntryElementGet(slot, e, kind, attrs, extent, rec, aux);
+}
+
+int16_t ElementGetByEntry(int16_t slot, const uint8_t* entry, int16_t* kind, int16_t* attrs,
+                          float* extent, void* rec, int16_t* aux) {
+  *kind = -1;
+  if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
+  EntryView e;
+  ElementEntryDecode(entry, &e.kind, e.attrs, &e.page, &e.offset, &e.size);
+  return EntryElementGet(slot, e, kind, attrs, extent, rec, aux);
+}
+
+namespace {
+
+// The element of entry e into the caller's buffers, as ElementGet gives it.
+int16_t EntryElementGet(int16_t slot, EntryView& e, int16_t* kind, int16_t* attrs, float* extent,
+                        void* rec, int16_t* aux) {
   if (e.kind >= kKindRetired || e.kind == 0) {
     *kind = 0;
     return 0;
@@ -322,8 +342,9 @@ int16_t ElementGet(int16_t slot, int16_t number, int16_t* kind, int16_t* attrs, 
     return 0;
   }
   int16_t size = 0;
-  rc = ElementRecordDecode(slot, kRecordRead, &e.page, &e.offset, &size, e.kind, extent, rec, aux);
-  if (rc != 0) return 1;
+  if (ElementRecordDecode(slot, kRecordRead, &e.page, &e.offset, &size, e.kind, extent, rec, aux) !=
+      0)
+    return 1;
   // A seam-allowance record whose count asks for more bytes than its entry
   // gives it was not written as one: the columns read would belong to the
   // next record. It reads as an empty record.
@@ -331,6 +352,8 @@ int16_t ElementGet(int16_t slot, int16_t number, int16_t* kind, int16_t* attrs, 
   *kind = e.kind;
   return 0;
 }
+
+}  // namespace
 
 int16_t ElementStore(int16_t slot, int16_t kind, const int16_t* attrs, void* rec, int16_t* aux,
                      int16_t* number) {

@@ -28,6 +28,11 @@ inline constexpr int16_t kStoreLimitUpdate = 32700;  // while an update stores t
 // Kind out -1 on every failure, 0 for a retired or free element. 0 or 1.
 int16_t ElementGet(int16_t slot, int16_t number, int16_t* kind, int16_t* attrs, float* extent,
                    void* rec, int16_t* aux);
+// As ElementGet, from the element's 32-byte index entry as ElementEntriesRead
+// gave it (for walks that read the entries a block at a time): the entry is
+// not looked up again.
+int16_t ElementGetByEntry(int16_t slot, const uint8_t* entry, int16_t* kind, int16_t* attrs,
+                          float* extent, void* rec, int16_t* aux);
 
 // Stores a new element; *number its number, 0 when nothing was stored. 0, or 1
 // when refused or when a write failed. rec and aux are compacted in place.

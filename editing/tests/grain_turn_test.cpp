@@ -2,7 +2,13 @@
 // with them, and the single-head case.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "editing/grain_lines.h"
@@ -176,6 +182,64 @@ TEST_F(GrainTurn, GathersShaftsAndHeadsInElementOrder) {
   const editing::GrainParts parts = editing::GrainPartsGather();
   EXPECT_EQ(parts.shafts, (std::vector<int16_t>{a, d}));
   EXPECT_EQ(parts.heads, (std::vector<int16_t>{b, c}));
+}
+
+// Enough grain lines turned that the window follows by one redraw of the
+// part they cover: it shows, pixel for pixel, what a redraw of the whole
+// window shows, lines crossing the turned parts included.
+TEST_F(GrainTurn, ManyTurnedShowWhatAFullRedrawShows) {
+  namespace ui = platform::ui;
+  disptest::DisplayStateReset();
+  ui::WindowClassRegister("GrainTurnTest", ui::WindowProcDefault);
+  const display::ScreenMetrics& m = display::ScreenMetricsCurrent();
+  const ui::Hwnd window =
+      ui::WindowCreate("GrainTurnTest", "grain", {0, 0, m.clientWidth, m.clientHeight});
+  ASSERT_NE(window, 0u);
+  store::ScreenWindowSet(window);
+  display::ViewLayoutArrange(1);
+  float box[4] = {-10, -10, 260, 170}, scale = 0;
+  display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
+  display::ViewSelect(1);
+
+  int16_t colour = 1;
+  auto crossing = [&](float x1, float y1, float x2, float y2) {
+    const int16_t attrs[store::kAttrCount] = {1, colour, 1, 1, 0, 0};
+    colour = static_cast<int16_t>(colour % 7 + 1);
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
+    int16_t n = 0;
+    EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
+  };
+  for (int i = 0; i < 12; ++i) crossing(-10, 3.0f + 13 * i, 260, 9.0f + 13 * i);
+  for (int i = 0; i < 60; ++i) {
+    const float x = 4.0f + 20 * (i % 12), y = 30.0f * (i / 12);
+    Store({{x, y}, {x, y + 20}}, editing::kGrainPartShaft);
+    Store({{x, y + 20}, {x - 0.5f, y + 18}}, editing::kGrainPartBarb);
+    Store({{x, y + 20}, {x + 0.5f, y + 18}}, editing::kGrainPartBarb);
+  }
+  for (int i = 0; i < 12; ++i) crossing(10.0f + 21 * i, -10, 3.0f + 21 * i, 170);
+
+  auto picture = [&](const char* name) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        (std::string(name) + "-" + std::to_string(::getpid()) + ".png");
+    EXPECT_EQ(ui::WindowBufferSave(window, path.string()), 0);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::filesystem::remove(path);
+    return bytes;
+  };
+  display::ViewRedraw(1, 0, nullptr, 0);
+  const std::string before = picture("grain-before");
+  ASSERT_EQ(editing::ToolOwnerMarksRun(), 0);
+  const std::string turned = picture("grain-turned");
+  display::ViewRedraw(1, 0, nullptr, 0);
+  EXPECT_NE(turned, before);
+  EXPECT_EQ(turned, picture("grain-full"));
+
+  store::ScreenWindowSet(0);
+  ui::WindowDestroy(window);
+  disptest::DisplayStateReset();
 }
 
 }  // namespace

@@ -207,5 +207,36 @@ TEST_F(ElementBatchUpdate, LinesTurnedInPlaceReadBackWithTheirNewBoxes) {
   EXPECT_EQ(ElementsGeometryUpdate(3, 0, batch.data(), 2), 1) << "no such work file";
 }
 
+// Reading elements from the entries a block read gave: live lines, a curve
+// and a retired element read as ElementGet reads them.
+TEST_F(ElementBatchUpdate, ElementsReadFromTheirEntriesAsElementGetReadsThem) {
+  PatternMake(false);
+  const int16_t count = WorkFileSlot(1).elementCount;
+  std::vector<uint8_t> entries(static_cast<size_t>(count) * kEntrySize);
+  ASSERT_EQ(ElementEntriesRead(1, 1, count, entries.data()), 0);
+  for (int16_t n = 1; n <= count; ++n) {
+    SCOPED_TRACE(n);
+    ElementScratchBuffers one, other;
+    int16_t kind = -2, kindByEntry = -2;
+    const int16_t rc = ElementGet(1, n, &kind, one.attrs, one.extent, one.rec, one.aux);
+    const int16_t rcByEntry =
+        ElementGetByEntry(1, &entries[static_cast<size_t>(n - 1) * kEntrySize], &kindByEntry,
+                          other.attrs, other.extent, other.rec, other.aux);
+    EXPECT_EQ(rcByEntry, rc);
+    EXPECT_EQ(kindByEntry, kind);
+    if (kind <= 0) continue;
+    EXPECT_EQ(0, std::memcmp(one.attrs, other.attrs, sizeof one.attrs));
+    EXPECT_EQ(0, std::memcmp(one.rec, other.rec, sizeof one.rec));
+    EXPECT_EQ(0, std::memcmp(one.aux, other.aux, sizeof one.aux));
+    if (kind != kKindLine) {
+      EXPECT_EQ(0, std::memcmp(one.extent, other.extent, sizeof one.extent));
+    }
+  }
+  int16_t kind = 0;
+  ElementScratchBuffers& sc = ElementScratch();
+  EXPECT_EQ(ElementGetByEntry(3, entries.data(), &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 1);
+  EXPECT_EQ(kind, -1) << "no such work file";
+}
+
 }  // namespace
 }  // namespace storetest
