@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -458,7 +459,10 @@ class PreviewStrokes {
     points_ = g.points.data();
     counts_ = g.counts.data();
     capacity_ = g.points.size();
+    origin_ = Pair{transform_.left, transform_.bottom};
+    scale_ = Pair{transform_.scale, -transform_.scale};
     merge_ = kCurveMergeDistance * geometry::UnitFactor();
+    mergeSquared_ = merge_ * merge_;
   }
   ~PreviewStrokes() { Flush(); }
   PreviewStrokes(const PreviewStrokes&) = delete;
@@ -547,7 +551,11 @@ class PreviewStrokes {
       size_t kept = 1;
       for (int i = 1; i < n; ++i) {
         const double dx = double(g[i].x) - g[i - 1].x, dy = double(g[i].y) - g[i - 1].y;
-        if (std::sqrt(dx * dx + dy * dy) < merge_) continue;
+        // The squares settle all but a distance at the merge distance itself.
+        const double d2 = dx * dx + dy * dy;
+        if (!(d2 > mergeSquared_ * (1 + 1e-9)) &&
+            (d2 < mergeSquared_ * (1 - 1e-9) || std::sqrt(d2) < merge_))
+          continue;
         Add(g[i]);
         ++kept;
       }
@@ -600,40 +608,48 @@ class PreviewStrokes {
   }
   // Every point of the box falls on one pixel.
   bool OnePixel(const geometry::BoundBox& e) const {
-    int16_t a[2], b[2];
-    ViewTransformApply(transform_, e.xmin, e.ymin, a);
-    ViewTransformApply(transform_, e.xmax, e.ymax, b);
-    return a[0] == b[0] && a[1] == b[1];
+    return PixelOf(e.xmin, e.ymin) == PixelOf(e.xmax, e.ymax);
   }
 
   // Room for an element of up to `most` points.
   void Begin(size_t most) {
     if (used_ + most > capacity_) Flush();
     open_ = used_;
+    last_ = kNoPixel;
   }
-  // A screen coordinate as ViewTransformApply gives it (kept within the
-  // screen limit, then cut toward zero).
-  static int ScreenOf(double v) {
+  // The pixel of a world point, as ViewTransformApply gives it: left +
+  // (x - xmin) / scale and bottom - (y - ymin) / scale, kept within the
+  // screen limit, then cut toward zero. Both divisions go in one
+  // instruction: at cell size the points come faster than a division
+  // finishes.
+  platform::ui::Point PixelOf(float x, float y) const {
     constexpr double kLimit = kScreenLimit;
-    v = v < -kLimit ? -kLimit : v;
-    v = v > kLimit ? kLimit : v;
-    return static_cast<int>(v);
+    const Pair offset{double(x) - transform_.xmin, double(y) - transform_.ymin};
+    Pair v = origin_ + offset / scale_;
+    // Lane by lane v < -limit ? -limit : v, then v > limit ? limit : v
+    // (a value that is not a number stays as it is, as in the views).
+    const Pair low{-kLimit, -kLimit}, high{kLimit, kLimit};
+    v = v < low ? low : v;
+    v = v > high ? high : v;
+    return {static_cast<int16_t>(static_cast<int>(v[0])),
+            static_cast<int16_t>(static_cast<int>(v[1]))};
   }
   // The pixel of a world point, merged with the one before when equal.
+  // Elements at cell size are a few pixels long, and whether the next point
+  // falls on the same pixel is as good as random: the point is always
+  // written and only counted when new, with no branch to guess.
   void Add(geometry::PointF p) {
-    const platform::ui::Point q{
-        ScreenOf(transform_.left + (double(p.x) - transform_.xmin) / transform_.scale),
-        ScreenOf(transform_.bottom - (double(p.y) - transform_.ymin) / transform_.scale)};
-    if (used_ > open_ && points_[used_ - 1] == q) return;
-    points_[used_++] = q;
+    const platform::ui::Point q = PixelOf(p.x, p.y);
+    points_[used_] = q;
+    used_ += q == last_ ? 0 : 1;
+    last_ = q;
   }
   bool End() {
     // A run that stayed on one pixel leaves no stroke, as in the views.
-    if (used_ - open_ < 2) {
-      used_ = open_;
-      return true;
-    }
-    counts_[polylines_++] = static_cast<int>(used_ - open_);
+    const size_t n = used_ - open_;
+    counts_[polylines_] = static_cast<int>(n);
+    polylines_ += n >= 2 ? 1 : 0;
+    used_ = n >= 2 ? used_ : open_;
     if (used_ >= kGatherMaxPoints) Flush();
     return true;
   }
@@ -690,13 +706,20 @@ class PreviewStrokes {
   geometry::BoundBox box_;
   double pixel_ = 0;  // world units a pixel
   int16_t palette_ = -1, style_ = -1;
-  double merge_ = 0;  // through-points nearer the one before are left out
+  typedef double Pair __attribute__((vector_size(16)));
+  Pair origin_{0, 0};  // the screen point of (xmin, ymin)
+  Pair scale_{1, 1};   // world units a pixel across and down
+  double merge_ = 0;   // through-points nearer the one before are left out
+  double mergeSquared_ = 0;
   platform::ui::Point* points_ = nullptr;
   int* counts_ = nullptr;
   size_t capacity_ = 0;
   size_t used_ = 0;
   size_t open_ = 0;  // where the element being added starts
   int polylines_ = 0;
+  // The pixel added last; none before an element's first point.
+  static constexpr platform::ui::Point kNoPixel{INT32_MIN, INT32_MIN};
+  platform::ui::Point last_ = kNoPixel;
 };
 
 // An element drawn the views' way in its own attributes, after what the
