@@ -202,7 +202,8 @@ class SavedFileElements {
   int EntryCount() const {
     if (index_.size() < static_cast<size_t>(store::kIndexPageSize)) return 0;
     const size_t held = (index_.size() - store::kIndexPageSize) / store::kEntrySize;
-    return static_cast<int>(std::min<size_t>(held, static_cast<size_t>(std::max<int>(header_.elementCount, 0))));
+    return static_cast<int>(
+        std::min<size_t>(held, static_cast<size_t>(std::max<int>(header_.elementCount, 0))));
   }
   // Entry n (from 0) of those held.
   const uint8_t* Entry(int n) const {
@@ -514,15 +515,15 @@ class PreviewStrokes {
   }
   bool Arc(const float* extent, const geometry::ArcRec& arc) {
     if (!Inside(geometry::BoundBox{extent[0], extent[1], extent[2], extent[3]})) return false;
-    // A circle that stays on one pixel leaves no stroke, whatever its angles.
-    const float r = std::fabs(arc.radius);
-    if (OnePixel(geometry::BoundBox{arc.cx - r, arc.cy - r, arc.cx + r, arc.cy + r})) return true;
     const double a = arc.start * kRad;
     double end = arc.end * kRad;
     if (std::fabs(end - a) < 0.001) end += kTwoPi;
     if (end <= a) end += kTwoPi;
     const double sweep = end - a, rp = std::fabs(arc.radius) / pixel_;
     if (!std::isfinite(sweep) || !std::isfinite(rp)) return false;
+    // A circle that stays on one pixel leaves no stroke, whatever its angles.
+    const float r = std::fabs(arc.radius);
+    if (OnePixel(geometry::BoundBox{arc.cx - r, arc.cy - r, arc.cx + r, arc.cy + r})) return true;
     const int n = ArcChords(sweep, rp);
     Begin(static_cast<size_t>(n) + 1);
     // The chord ends by turning one step at a time (two products instead of
@@ -553,8 +554,8 @@ class PreviewStrokes {
         const double dx = double(g[i].x) - g[i - 1].x, dy = double(g[i].y) - g[i - 1].y;
         // The squares settle all but a distance at the merge distance itself.
         const double d2 = dx * dx + dy * dy;
-        if (!(d2 > mergeSquared_ * (1 + 1e-9)) &&
-            (d2 < mergeSquared_ * (1 - 1e-9) || std::sqrt(d2) < merge_))
+        if (!(d2 > mergeSquared_ * (1 + 1e-9) ||
+              (!(d2 < mergeSquared_ * (1 - 1e-9)) && std::sqrt(d2) >= merge_)))
           continue;
         Add(g[i]);
         ++kept;
@@ -603,8 +604,7 @@ class PreviewStrokes {
                               std::max(g[0].x, g[1].x), std::max(g[0].y, g[1].y)};
   }
   bool Inside(const geometry::BoundBox& e) const {
-    return e.xmin >= box_.xmin && e.xmax <= box_.xmax && e.ymin >= box_.ymin &&
-           e.ymax <= box_.ymax;
+    return e.xmin >= box_.xmin && e.xmax <= box_.xmax && e.ymin >= box_.ymin && e.ymax <= box_.ymax;
   }
   // Every point of the box falls on one pixel.
   bool OnePixel(const geometry::BoundBox& e) const {
@@ -797,7 +797,7 @@ Taken RecordStrokes(PreviewStrokes& strokes, int kind, const uint8_t* rec, int32
   if (strokes.Outside(geometry::BoundBox{f[0], f[1], f[2], f[3]})) return Taken::kDrawn;
   store::SavedFloatsGet(rec + store::kCurvePointsAt, f + 4, 2 * n + 2);
   return strokes.Curve(reinterpret_cast<const geometry::PointF*>(f + 4), n, f) ? Taken::kDrawn
-                                                                                : Taken::kViews;
+                                                                               : Taken::kViews;
 }
 
 // A grid cell's drawing of a saved file read whole. Lines, arcs and curves
@@ -830,7 +830,7 @@ void CellElementsDraw(const SavedFileElements& source, int16_t size) {
         if (colour != lastColour) {
           lastColour = colour;
           palette = PaletteIndexOfColour(colour == store::kEntryColourCustom ? kCustomColour
-                                                                            : int16_t{colour});
+                                                                             : int16_t{colour});
         }
         strokes.Use(palette, style);
         const Taken taken = RecordStrokes(strokes, kind, data + at, dataSize - at);

@@ -43,7 +43,7 @@ int16_t ElementRecordFromBytes(int16_t version, int16_t kind, const uint8_t* byt
 
 // Fields of the 32-byte entry image.
 inline constexpr int kEntryKindAt = 0;
-inline constexpr int kEntrySizeAt = 2;      // then colour, pen kind, line kind, line width
+inline constexpr int kEntrySizeAt = 2;  // then colour, pen kind, line kind, line width
 inline constexpr int kEntryColourAt = 3;
 inline constexpr int kEntryLineKindAt = 5;
 inline constexpr int kEntryRecordPageAt = 12;

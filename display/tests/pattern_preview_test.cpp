@@ -2,10 +2,12 @@
 // and leaving the views and the second work file as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,20 @@ class PatternPreviewTest : public disptest::DrawingTest {
               0);
     d.grid = Shoot(left, top, right, bottom);
     return d;
+  }
+  // The drawing saved under the name with the extent, listed alone, and
+  // drawn each way into the rectangle.
+  Drawings SavedAndDrawn(const char* name, const float extent[4], int left, int top, int right,
+                         int bottom) {
+    SaveDrawing(name, extent);
+    EXPECT_EQ(List(), 1);
+    return DrawnEachWay(left, top, right, bottom);
+  }
+  // The strip left of a rectangle shows the window's own background.
+  void ExpectUntouchedLeftOf(int left, int top, int bottom) {
+    const Shot around = Shoot(left - 6, top - 6, left, bottom + 6);
+    for (const auto& column : around)
+      for (platform::ui::ColorRef c : column) EXPECT_EQ(c, Pixel(5, 5));
   }
   static int Differ(const Shot& a, const Shot& b) {
     int differ = 0;
@@ -438,12 +454,9 @@ TEST_F(PatternPreviewTest, ACellLeavesOutWhatLiesOutsideAndDrawsTheRestInOrder) 
     if (i % 5 == 2) Put(store::kKindLine, {x, y + 10, x + 40, y + 10}, 0, 3, 2);
   }
   const float extent[4] = {0, 0, 140, 140};
-  SaveDrawing("ring", extent);
-  ASSERT_EQ(List(), 1);
-
   constexpr int kLeft = 20, kTop = 30, kRight = 190, kBottom = 210;
   Drawings d;
-  ASSERT_NO_FATAL_FAILURE(d = DrawnEachWay(kLeft, kTop, kRight, kBottom));
+  ASSERT_NO_FATAL_FAILURE(d = SavedAndDrawn("ring", extent, kLeft, kTop, kRight, kBottom));
 
   EXPECT_EQ(Differ(d.grid, d.large), 0);
   int drawn = 0;
@@ -452,9 +465,37 @@ TEST_F(PatternPreviewTest, ACellLeavesOutWhatLiesOutsideAndDrawsTheRestInOrder) 
   EXPECT_GT(drawn, 500) << "the cell is not empty";
   EXPECT_LE(count, drawn / 200) << drawn << " drawn; strays:" << strays;
   // Nothing was drawn outside the cell.
-  const Shot around = Shoot(kLeft - 6, kTop - 6, kLeft, kBottom + 6);
-  for (const auto& column : around)
-    for (platform::ui::ColorRef c : column) EXPECT_EQ(c, Pixel(5, 5));
+  ExpectUntouchedLeftOf(kLeft, kTop, kBottom);
+}
+
+// Coordinates that are not numbers or not finite in a damaged file: the
+// cell draws what it can, the same as the large view, and nothing outside.
+TEST_F(PatternPreviewTest, ACellTakesCoordinatesThatAreNotNumbersAsTheLargeViewDoes) {
+  DrawingFresh();
+  const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+  for (int i = 0; i < 6; ++i) {
+    const float x = 20.0f * static_cast<float>(i);
+    Put(store::kKindLine, {x, 10, x + 15, 90}, 0, 7);
+  }
+  Put(store::kKindLine, {10, 10, inf, 50}, 0, 7);
+  Put(store::kKindLine, {nan, 10, 60, 50}, 0, 7);
+  Put(store::kKindArc, {50, 50, nan, 0, 90}, 0, 7);
+  Put(store::kKindArc, {nan, 50, 5, 0, 90}, 0, 7);
+  Put(store::kKindArc, {50, 50, 8, nan, 90}, 0, 7);
+  Put(store::kKindCurve, {10, 60, nan, 70, 40, 65, 60, 80, 0, 0}, 4, 3);
+  Put(store::kKindCurve, {10, 60, 20, 70, 40, 65, 60, 80, nan, 0}, 4, 3);
+  constexpr int kLeft = 30, kTop = 40, kRight = 180, kBottom = 160;
+  const float extent[4] = {0, 0, 120, 100};
+  const Drawings d = SavedAndDrawn("damaged", extent, kLeft, kTop, kRight, kBottom);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(Differ(d.grid, d.large), 0);
+  // The sound lines are drawn.
+  int drawn = 0;
+  for (const auto& column : d.grid)
+    drawn += static_cast<int>(column.size()) -
+             static_cast<int>(std::count(column.begin(), column.end(), d.background));
+  EXPECT_GT(drawn, 100);
+  ExpectUntouchedLeftOf(kLeft, kTop, kBottom);
 }
 
 }  // namespace
