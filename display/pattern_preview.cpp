@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -35,6 +36,7 @@
 #include "files/search_settings.h"
 #include "geometry/curve.h"
 #include "geometry/records.h"
+#include "geometry/units.h"
 #include "platform/files.h"
 #include "platform/ui/gdi_polylines.h"
 #include "messages/message_text.h"
@@ -187,25 +189,47 @@ class SavedFileElements {
 
   template <typename Visit>
   void Each(Visit visit) const {
-    store::ElementScratchBuffers& b = store::ElementScratch();
-    const bool transformed = version_ >= 10008;
-    const uint8_t* data = oneFile_ ? index_.data() : dataPart_.data();
-    const int32_t dataSize = static_cast<int32_t>(oneFile_ ? index_.size() : dataPart_.size());
-    for (int n = 1; n <= header_.elementCount; ++n) {
-      int16_t page = 0, offset = 0;
-      store::ElementEntryPosition(static_cast<int16_t>(n), &page, &offset);
-      const size_t at = static_cast<size_t>(page) * store::kIndexPageSize + (offset - 1);
-      if (at + store::kEntrySize > index_.size()) break;
-      int16_t kind = 0, size = 0;
-      store::ElementEntryDecode(index_.data() + at, &kind, b.attrs, &page, &offset, &size);
-      if (kind <= 0 || kind >= store::kKindRetired) continue;
-      if (transformed) offset = store::PatternWordTransform(2, offset);
-      if (page < 1 || offset < 1 || offset > store::kDataPageSize) continue;
-      if (store::ElementRecordFromBytes(version_, kind, data, dataSize, Position(page, offset),
-                                        b.extent, b.rec, b.aux) != 0)
-        continue;
-      visit(PreviewElement{kind, b.attrs, b.extent, b.rec, b.aux});
+    const int count = EntryCount();
+    for (int n = 0; n < count; ++n) {
+      PreviewElement el;
+      if (Decode(Entry(n), &el)) visit(el);
     }
+  }
+
+  // The entries held in the bytes read: the index's entries lie one after
+  // the other from its second page on; a file cut short holds those before
+  // the cut.
+  int EntryCount() const {
+    if (index_.size() < static_cast<size_t>(store::kIndexPageSize)) return 0;
+    const size_t held = (index_.size() - store::kIndexPageSize) / store::kEntrySize;
+    return static_cast<int>(
+        std::min<size_t>(held, static_cast<size_t>(std::max<int>(header_.elementCount, 0))));
+  }
+  // Entry n (from 0) of those held.
+  const uint8_t* Entry(int n) const {
+    return index_.data() + store::kIndexPageSize + static_cast<size_t>(n) * store::kEntrySize;
+  }
+  // The data part's bytes and whether its entries keep their offsets
+  // transformed.
+  const uint8_t* Data() const { return oneFile_ ? index_.data() : dataPart_.data(); }
+  int32_t DataSize() const {
+    return static_cast<int32_t>(oneFile_ ? index_.size() : dataPart_.size());
+  }
+  bool OffsetsTransformed() const { return version_ >= 10008; }
+
+  // An entry and its record decoded in full into the scratch buffers: false
+  // for a free or retired entry, or one whose record cannot be read.
+  bool Decode(const uint8_t* entry, PreviewElement* el) const {
+    store::ElementScratchBuffers& b = store::ElementScratch();
+    int16_t kind = 0, page = 0, offset = 0, size = 0;
+    store::ElementEntryDecode(entry, &kind, b.attrs, &page, &offset, &size);
+    if (kind <= 0 || kind >= store::kKindRetired) return false;
+    const int32_t at = store::SavedRecordByte(entry, OffsetsTransformed());
+    if (at < 0 || store::ElementRecordFromBytes(version_, kind, Data(), DataSize(), at, b.extent,
+                                                b.rec, b.aux) != 0)
+      return false;
+    *el = PreviewElement{kind, b.attrs, b.extent, b.rec, b.aux};
+    return true;
   }
 
  private:
@@ -413,96 +437,95 @@ void PreviewClose() {
 constexpr double kCurveStepPixels = 2.0;   // longest step of a drawn curve
 constexpr double kArcErrorPixels = 0.25;   // largest gap between chord and arc
 constexpr size_t kGatherMaxPoints = 4096;  // points gathered before a screen call
+// What the curve subdivision takes as a through-point merged with the one
+// before (times the unit factor), and as a trim pair that leaves a curve
+// whole.
+constexpr double kCurveMergeDistance = 0.01;
+constexpr double kCurveTrimWhole = 0.001;
+// Most points one element adds: an arc of the most chords.
+constexpr size_t kElementMaxPoints = static_cast<size_t>(kArcChordsMax) + 1;
+
+// The pen of the element is a plain one the strokes can draw: solid or one
+// of the patterned styles the views draw as solid at cell size.
+bool PlainStyle(int16_t style) {
+  return style <= 1 || (style >= 5 && style <= 100 && style != kStyleInverting);
+}
 
 class PreviewStrokes {
  public:
   PreviewStrokes() : transform_(ViewTransformCurrent()), box_(DrawingBox()) {
     const double scale = transform_.scale;
     pixel_ = scale > 0 ? scale : 0;
-    points_.reserve(kGatherMaxPoints + geometry::kCurveExpandCapacity);
+    Gather& g = Gathered();
+    points_ = g.points.data();
+    counts_ = g.counts.data();
+    capacity_ = g.points.size();
+    origin_ = Pair{transform_.left, transform_.bottom};
+    scale_ = Pair{transform_.scale, -transform_.scale};
+    merge_ = kCurveMergeDistance * geometry::UnitFactor();
+    mergeSquared_ = merge_ * merge_;
   }
   ~PreviewStrokes() { Flush(); }
   PreviewStrokes(const PreviewStrokes&) = delete;
   PreviewStrokes& operator=(const PreviewStrokes&) = delete;
 
+  // Whether strokes may be drawn here at all: a view with a scale and the
+  // one-pixel screen pen.
+  bool Plain() const { return pixel_ > 0 && store::ScreenPenWidth() < 2; }
+
   // Draws the element with the current attributes; false when it is left
   // to the views' drawing.
   bool Draw(int16_t kind, const float* rec, const int16_t* aux, const float* extent) {
-    if (pixel_ <= 0 || store::ScreenPenWidth() >= 2) return false;
+    if (!Plain()) return false;
     const store::DrawAttrs& attrs = store::DrawAttrsCurrent();
-    const int16_t style = attrs.lineStyle;
-    if (!(style <= 1 || (style >= 5 && style <= 100 && style != kStyleInverting))) return false;
+    if (!PlainStyle(attrs.lineStyle)) return false;
+    if (kind != store::kKindLine && kind != store::kKindArc && kind != store::kKindCurve)
+      return false;
+    Use(PaletteIndexOfColour(attrs.colour), attrs.lineStyle);
     const auto* g = reinterpret_cast<const geometry::PointF*>(rec);
-    geometry::BoundBox e{extent[0], extent[1], extent[2], extent[3]};
-    if (kind == store::kKindLine)
-      e = geometry::BoundBox{std::min(g[0].x, g[1].x), std::min(g[0].y, g[1].y),
-                             std::max(g[0].x, g[1].x), std::max(g[0].y, g[1].y)};
-    else if (kind != store::kKindArc && kind != store::kKindCurve)
-      return false;
-    if (!(e.xmin >= box_.xmin && e.xmax <= box_.xmax && e.ymin >= box_.ymin && e.ymax <= box_.ymax))
-      return false;
-    Use(PaletteIndexOfColour(attrs.colour), style < 1 ? int16_t{1} : style);
-    const size_t start = points_.size();
-    open_ = start;
-    if (kind == store::kKindLine) {
-      Add(g[0]);
-      Add(g[1]);
-    } else if (kind == store::kKindArc) {
-      if (!ArcAdd(geometry::ArcRecFromGeom(g))) return Drop(start);
-    } else if (!CurveAdd(g, aux[0], std::max(e.xmax - e.xmin, e.ymax - e.ymin))) {
-      return Drop(start);
-    }
-    // A run that stayed on one pixel leaves no stroke, as in the views.
-    if (points_.size() - start < 2) {
-      points_.resize(start);
-      return true;
-    }
-    counts_.push_back(static_cast<int>(points_.size() - start));
-    if (points_.size() >= kGatherMaxPoints) Flush();
-    return true;
+    if (kind == store::kKindLine) return Line(g);
+    if (kind == store::kKindArc) return Arc(extent, geometry::ArcRecFromGeom(g));
+    return Curve(g, aux[0], extent);
   }
 
-  void Flush() {
-    // What the views' drawing holds in its batch goes first.
-    RubberBandMode(0);
-    if (!counts_.empty()) {
-      const platform::ui::Hdc dc = RubberPenSelect(1, palette_, style_);
-      platform::ui::PolyPolyline(dc, points_.data(), counts_.data(),
-                                 static_cast<int>(counts_.size()));
-    }
-    points_.clear();
-    counts_.clear();
-  }
-
- private:
+  // The pen of the elements that follow (a palette index and a plain line
+  // style).
   void Use(int16_t palette, int16_t style) {
+    if (style < 1) style = 1;
     if (palette == palette_ && style == style_) return;
     Flush();
     palette_ = palette;
     style_ = style;
   }
-  bool Drop(size_t start) {
-    points_.resize(start);
-    return false;
+
+  // A box that lies wholly outside the drawing box: nothing of it shows.
+  bool Outside(const geometry::BoundBox& e) const {
+    return e.xmin > box_.xmax || e.xmax < box_.xmin || e.ymin > box_.ymax || e.ymax < box_.ymin;
   }
-  // The pixel of a world point, merged with the one before when equal.
-  void Add(geometry::PointF p) {
-    int16_t s[2];
-    ViewTransformApply(transform_, p.x, p.y, s);
-    const platform::ui::Point q{s[0], s[1]};
-    if (points_.size() > open_ && points_.back().x == q.x && points_.back().y == q.y) return;
-    points_.push_back(q);
+
+  // One element in the pen in use; false (nothing gathered) when it is left
+  // to the views' drawing: it does not lie wholly inside the drawing box,
+  // or it is not one these strokes can draw.
+  bool Line(const geometry::PointF* g) {
+    if (!Inside(LineBox(g))) return false;
+    Begin(2);
+    Add(g[0]);
+    Add(g[1]);
+    return End();
   }
-  bool ArcAdd(const geometry::ArcRec& arc) {
-    constexpr double kRad = 0.017453292, kTwoPi = 6.2831853;
+  bool Arc(const float* extent, const geometry::ArcRec& arc) {
+    if (!Inside(geometry::BoundBox{extent[0], extent[1], extent[2], extent[3]})) return false;
     const double a = arc.start * kRad;
     double end = arc.end * kRad;
     if (std::fabs(end - a) < 0.001) end += kTwoPi;
     if (end <= a) end += kTwoPi;
-    const double sweep = end - a, r = std::fabs(arc.radius) / pixel_;
-    if (!std::isfinite(sweep) || !std::isfinite(r)) return false;
-    const double step = r > kArcErrorPixels ? 2.0 * std::acos(1.0 - kArcErrorPixels / r) : kTwoPi;
-    const int n = std::clamp(static_cast<int>(std::ceil(sweep / step)), 2, kArcChordsMax);
+    const double sweep = end - a, rp = std::fabs(arc.radius) / pixel_;
+    if (!std::isfinite(sweep) || !std::isfinite(rp)) return false;
+    // A circle that stays on one pixel leaves no stroke, whatever its angles.
+    const float r = std::fabs(arc.radius);
+    if (OnePixel(geometry::BoundBox{arc.cx - r, arc.cy - r, arc.cx + r, arc.cy + r})) return true;
+    const int n = ArcChords(sweep, rp);
+    Begin(static_cast<size_t>(n) + 1);
     // The chord ends by turning one step at a time (two products instead of
     // a sine and a cosine each; the drift over at most a few hundred steps
     // stays far below a pixel).
@@ -514,17 +537,32 @@ class PreviewStrokes {
       v = u * s + v * c;
       u = w;
     }
-    return true;
+    return End();
   }
-  bool CurveAdd(const geometry::PointF* g, int16_t n, float span) {
-    if (n <= 2 || n > store::kCurveMaxPoints) return false;
-    // The longest span between through-points sets how far to subdivide.
-    double chord = 0;
-    for (int i = 1; i < n; ++i)
-      chord = std::max<double>(chord, std::hypot(g[i].x - g[i - 1].x, g[i].y - g[i - 1].y));
-    chord = std::min<double>(chord, span) / pixel_;
-    int16_t level = 0;
-    while (level < 3 && chord / double(1 << level) > kCurveStepPixels) ++level;
+  bool Curve(const geometry::PointF* g, int16_t n, const float* extent) {
+    const geometry::BoundBox e{extent[0], extent[1], extent[2], extent[3]};
+    if (!Inside(e) || n <= 2 || n > store::kCurveMaxPoints) return false;
+    const int16_t level = CurveLevel(g, n, std::max(e.xmax - e.xmin, e.ymax - e.ymin));
+    if (level == 0 && std::fabs(double(g[n].x)) < kCurveTrimWhole &&
+        std::fabs(double(g[n].y)) < kCurveTrimWhole) {
+      // Unsubdivided and whole, a curve runs through its through-points,
+      // each closer than the merge distance to the one before left out.
+      Begin(static_cast<size_t>(n));
+      Add(g[0]);
+      size_t kept = 1;
+      for (int i = 1; i < n; ++i) {
+        const double dx = double(g[i].x) - g[i - 1].x, dy = double(g[i].y) - g[i - 1].y;
+        // The squares settle all but a distance at the merge distance itself.
+        const double d2 = dx * dx + dy * dy;
+        if (!(d2 > mergeSquared_ * (1 + 1e-9) ||
+              (!(d2 < mergeSquared_ * (1 - 1e-9)) && std::sqrt(d2) >= merge_)))
+          continue;
+        Add(g[i]);
+        ++kept;
+      }
+      if (kept < 2) return Drop();
+      return End();
+    }
     const int16_t kept = geometry::CurveSmoothLevelGet();
     geometry::CurveSmoothLevelSet(level);
     geometry::PointF* buffer = geometry::CurveExpandPrimary();
@@ -532,22 +570,170 @@ class PreviewStrokes {
     geometry::CurveExpand(g, n, buffer, geometry::kCurveExpandCapacity, count);
     geometry::CurveSmoothLevelSet(kept);
     if (count < 2) return false;
+    Begin(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) Add(buffer[i]);
+    return End();
+  }
+
+  void Flush() {
+    // What the views' drawing holds in its batch goes first.
+    RubberBandMode(0);
+    if (polylines_ > 0) {
+      const platform::ui::Hdc dc = RubberPenSelect(1, palette_, style_);
+      platform::ui::PolyPolyline(dc, points_, counts_, polylines_);
+    }
+    used_ = open_ = 0;
+    polylines_ = 0;
+  }
+
+ private:
+  // Room for the points and polylines gathered for one screen call, kept
+  // from one drawing to the next (a page draws many).
+  struct Gather {
+    std::vector<platform::ui::Point> points =
+        std::vector<platform::ui::Point>(kGatherMaxPoints + kElementMaxPoints);
+    std::vector<int> counts = std::vector<int>(kGatherMaxPoints + kElementMaxPoints);
+  };
+  static Gather& Gathered() {
+    static Gather gather;
+    return gather;
+  }
+
+  static geometry::BoundBox LineBox(const geometry::PointF* g) {
+    return geometry::BoundBox{std::min(g[0].x, g[1].x), std::min(g[0].y, g[1].y),
+                              std::max(g[0].x, g[1].x), std::max(g[0].y, g[1].y)};
+  }
+  bool Inside(const geometry::BoundBox& e) const {
+    return e.xmin >= box_.xmin && e.xmax <= box_.xmax && e.ymin >= box_.ymin && e.ymax <= box_.ymax;
+  }
+  // Every point of the box falls on one pixel.
+  bool OnePixel(const geometry::BoundBox& e) const {
+    return PixelOf(e.xmin, e.ymin) == PixelOf(e.xmax, e.ymax);
+  }
+
+  // Room for an element of up to `most` points.
+  void Begin(size_t most) {
+    if (used_ + most > capacity_) Flush();
+    open_ = used_;
+    last_ = kNoPixel;
+  }
+  // The pixel of a world point, as ViewTransformApply gives it: left +
+  // (x - xmin) / scale and bottom - (y - ymin) / scale, kept within the
+  // screen limit, then cut toward zero. Both divisions go in one
+  // instruction: at cell size the points come faster than a division
+  // finishes.
+  platform::ui::Point PixelOf(float x, float y) const {
+    constexpr double kLimit = kScreenLimit;
+    const Pair offset{double(x) - transform_.xmin, double(y) - transform_.ymin};
+    Pair v = origin_ + offset / scale_;
+    // Lane by lane v < -limit ? -limit : v, then v > limit ? limit : v
+    // (a value that is not a number stays as it is, as in the views).
+    const Pair low{-kLimit, -kLimit}, high{kLimit, kLimit};
+    v = v < low ? low : v;
+    v = v > high ? high : v;
+    return {static_cast<int16_t>(static_cast<int>(v[0])),
+            static_cast<int16_t>(static_cast<int>(v[1]))};
+  }
+  // The pixel of a world point, merged with the one before when equal.
+  // Elements at cell size are a few pixels long, and whether the next point
+  // falls on the same pixel is as good as random: the point is always
+  // written and only counted when new, with no branch to guess.
+  void Add(geometry::PointF p) {
+    const platform::ui::Point q = PixelOf(p.x, p.y);
+    points_[used_] = q;
+    used_ += q == last_ ? 0 : 1;
+    last_ = q;
+  }
+  bool End() {
+    // A run that stayed on one pixel leaves no stroke, as in the views.
+    const size_t n = used_ - open_;
+    counts_[polylines_] = static_cast<int>(n);
+    polylines_ += n >= 2 ? 1 : 0;
+    used_ = n >= 2 ? used_ : open_;
+    if (used_ >= kGatherMaxPoints) Flush();
     return true;
+  }
+  // The element is left to the views: nothing of it gathered.
+  bool Drop() {
+    used_ = open_;
+    return false;
+  }
+
+  // As many chords as keep an arc of the sweep within a quarter pixel of a
+  // circle of rp pixels.
+  static int ArcChords(double sweep, double rp) {
+    if (rp <= kArcErrorPixels)
+      return std::clamp(static_cast<int>(std::ceil(sweep / kTwoPi)), 2, kArcChordsMax);
+    // A chord step is at least 2 sqrt(2 t) for t = error / radius (acos(1 -
+    // t) >= sqrt(2 t)): a sweep of at most two such steps takes the two
+    // chords every arc has, with no arc cosine to work out.
+    const double t = kArcErrorPixels / rp;
+    if (sweep <= 4.0 * std::sqrt(2.0 * t) * (1 - 1e-9)) return 2;
+    const double step = 2.0 * std::acos(1.0 - t);
+    return std::clamp(static_cast<int>(std::ceil(sweep / step)), 2, kArcChordsMax);
+  }
+  static constexpr double kRad = 0.017453292, kTwoPi = 6.2831853;
+
+  // The subdivision level that keeps a curve's steps about kCurveStepPixels
+  // long: its longest span between through-points, or its extent's longer
+  // side if that is shorter, in pixels.
+  int16_t CurveLevel(const geometry::PointF* g, int n, float span) const {
+    const double spanPixels = static_cast<double>(span) / pixel_;
+    if (!(spanPixels > kCurveStepPixels)) return 0;
+    // The spans' squares first: the library's hypot only where a span lies
+    // so near a step boundary that the square root might round it across.
+    double longest = 0;
+    for (int i = 1; i < n; ++i) {
+      const double dx = g[i].x - g[i - 1].x, dy = g[i].y - g[i - 1].y;
+      longest = std::max(longest, dx * dx + dy * dy);
+    }
+    double chord = std::sqrt(longest) / pixel_;
+    // The levels change where the span is 2, 4 or 8 steps.
+    auto near = [chord](double at) { return std::fabs(chord - at) < 1e-6 * at; };
+    if (near(kCurveStepPixels) || near(2 * kCurveStepPixels) || near(4 * kCurveStepPixels)) {
+      double exact = 0;
+      for (int i = 1; i < n; ++i)
+        exact = std::max<double>(exact, std::hypot(g[i].x - g[i - 1].x, g[i].y - g[i - 1].y));
+      chord = exact / pixel_;
+    }
+    chord = std::min(chord, spanPixels);
+    int16_t level = 0;
+    while (level < 3 && chord / double(1 << level) > kCurveStepPixels) ++level;
+    return level;
   }
 
   ViewTransform transform_;
   geometry::BoundBox box_;
   double pixel_ = 0;  // world units a pixel
   int16_t palette_ = -1, style_ = -1;
-  std::vector<platform::ui::Point> points_;
-  std::vector<int> counts_;
-  size_t open_ = 0;  // where the element being added starts in points_
+  typedef double Pair __attribute__((vector_size(16)));
+  Pair origin_{0, 0};  // the screen point of (xmin, ymin)
+  Pair scale_{1, 1};   // world units a pixel across and down
+  double merge_ = 0;   // through-points nearer the one before are left out
+  double mergeSquared_ = 0;
+  platform::ui::Point* points_ = nullptr;
+  int* counts_ = nullptr;
+  size_t capacity_ = 0;
+  size_t used_ = 0;
+  size_t open_ = 0;  // where the element being added starts
+  int polylines_ = 0;
+  // The pixel added last; none before an element's first point.
+  static constexpr platform::ui::Point kNoPixel{INT32_MIN, INT32_MIN};
+  platform::ui::Point last_ = kNoPixel;
 };
 
-// Draws the elements of the source into the current view.
-template <typename Source>
-void PreviewElementsDraw(const Source& source, int16_t size, bool areas) {
+// An element drawn the views' way in its own attributes, after what the
+// strokes gathered before it.
+void ViewsDraw(PreviewStrokes& strokes, const PreviewElement& el) {
+  DrawAttrsRestore(el.attrs);
+  strokes.Flush();
+  ElementDraw(el.kind, el.rec, el.aux);
+}
+
+// The frame of a drawing into the current view: the view cleared, the
+// drawing attributes and modes kept, the strokes handed to draw.
+template <typename Body>
+void PreviewDrawing(bool areas, Body body) {
   const ViewTable& t = ViewTableCurrent();
   const ViewRect& r = t.rect[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)];
   ScreenRectFill(r.left, r.top, r.right, r.bottom, 0);
@@ -558,20 +744,105 @@ void PreviewElementsDraw(const Source& source, int16_t size, bool areas) {
   geometry::CurveSmoothLevelSet(3);
   {
     PreviewStrokes strokes;
+    body(strokes);
+  }
+  RubberBandErase(0);
+  DrawAttrsRestore(saved);
+  if (areas) AreaFrameDraw(ViewWindowOfCurrentSlot(), 0, 8);
+}
+
+// Draws the elements of the source into the current view.
+template <typename Source>
+void PreviewElementsDraw(const Source& source, int16_t size, bool areas) {
+  PreviewDrawing(areas, [&](PreviewStrokes& strokes) {
     source.Each([&](const PreviewElement& el) {
       if (el.kind <= 0 || el.kind >= 43) return;
       if (size != 0 && el.attrs[store::kAttrSize] != size) return;
       if (el.attrs[store::kAttrColour] == 0) return;
       DrawAttrsRestore(el.attrs);
-      if (strokes.Draw(el.kind, el.rec, el.aux, el.extent)) return;
-      // What the views draw lies over what was gathered before it.
-      strokes.Flush();
-      ElementDraw(el.kind, el.rec, el.aux);
+      if (!strokes.Draw(el.kind, el.rec, el.aux, el.extent)) ViewsDraw(strokes, el);
     });
+  });
+}
+
+// What a line, arc or curve taken straight from its record bytes came to.
+enum class Taken { kDrawn, kViews, kUnreadable };
+
+// The line, arc or curve whose record begins at rec (avail bytes left in
+// the data part), in the pen in use.
+Taken RecordStrokes(PreviewStrokes& strokes, int kind, const uint8_t* rec, int32_t avail) {
+  float f[4 + 2 * (store::kCurveMaxPoints + 1)];
+  const auto* g = reinterpret_cast<const geometry::PointF*>(f);
+  if (kind == store::kKindLine) {
+    if (avail < store::kLineRecordBytes) return Taken::kUnreadable;
+    store::SavedFloatsGet(rec, f, 4);
+    if (strokes.Outside(geometry::BoundBox{std::min(f[0], f[2]), std::min(f[1], f[3]),
+                                           std::max(f[0], f[2]), std::max(f[1], f[3])}))
+      return Taken::kDrawn;
+    return strokes.Line(g) ? Taken::kDrawn : Taken::kViews;
   }
-  RubberBandErase(0);
-  DrawAttrsRestore(saved);
-  if (areas) AreaFrameDraw(ViewWindowOfCurrentSlot(), 0, 8);
+  if (kind == store::kKindArc) {
+    if (avail < store::kArcRecordBytes) return Taken::kUnreadable;
+    store::SavedFloatsGet(rec, f, 9);
+    const geometry::ArcRec arc{f[4], f[5], f[6], f[7], f[8]};
+    const float r = std::fabs(arc.radius);
+    if (strokes.Outside(geometry::BoundBox{arc.cx - r, arc.cy - r, arc.cx + r, arc.cy + r}))
+      return Taken::kDrawn;
+    return strokes.Arc(f, arc) ? Taken::kDrawn : Taken::kViews;
+  }
+  if (avail < store::kCurvePointsAt) return Taken::kUnreadable;
+  const int16_t n = store::SavedCurveCount(rec);
+  if (avail < store::SavedCurveRecordBytes(n)) return Taken::kUnreadable;
+  store::SavedFloatsGet(rec, f, 4);
+  if (strokes.Outside(geometry::BoundBox{f[0], f[1], f[2], f[3]})) return Taken::kDrawn;
+  store::SavedFloatsGet(rec + store::kCurvePointsAt, f + 4, 2 * n + 2);
+  return strokes.Curve(reinterpret_cast<const geometry::PointF*>(f + 4), n, f) ? Taken::kDrawn
+                                                                               : Taken::kViews;
+}
+
+// A grid cell's drawing of a saved file read whole. Lines, arcs and curves
+// in plain pens go from their record bytes straight to the strokes (those
+// wholly outside the cell not at all); every other element, and any the
+// strokes leave to the views, is decoded in full and drawn as the views
+// draw it.
+void CellElementsDraw(const SavedFileElements& source, int16_t size) {
+  PreviewDrawing(false, [&](PreviewStrokes& strokes) {
+    const uint8_t* data = source.Data();
+    const int32_t dataSize = source.DataSize();
+    const bool transformed = source.OffsetsTransformed();
+    bool plain = strokes.Plain();
+    // The palette index of the colour met last: runs of one colour are long.
+    uint8_t lastColour = 0;
+    int16_t palette = 0;
+    const int count = source.EntryCount();
+    for (int n = 0; n < count; ++n) {
+      const uint8_t* e = source.Entry(n);
+      const int kind = e[store::kEntryKindAt];
+      if (kind == 0 || kind >= 43) continue;
+      if (size != 0 && e[store::kEntrySizeAt] != size) continue;
+      const uint8_t colour = e[store::kEntryColourAt];
+      if (colour == 0) continue;
+      const int16_t style = e[store::kEntryLineKindAt];
+      if (plain && PlainStyle(style) &&
+          (kind == store::kKindLine || kind == store::kKindArc || kind == store::kKindCurve)) {
+        const int32_t at = store::SavedRecordByte(e, transformed);
+        if (at < 0 || at >= dataSize) continue;
+        if (colour != lastColour) {
+          lastColour = colour;
+          palette = PaletteIndexOfColour(colour == store::kEntryColourCustom ? kCustomColour
+                                                                             : int16_t{colour});
+        }
+        strokes.Use(palette, style);
+        const Taken taken = RecordStrokes(strokes, kind, data + at, dataSize - at);
+        if (taken != Taken::kViews) continue;
+      }
+      PreviewElement el;
+      if (!source.Decode(e, &el)) continue;
+      ViewsDraw(strokes, el);
+      // The views' drawing may leave another screen pen.
+      plain = strokes.Plain();
+    }
+  });
 }
 
 // Name label and extension of an entry into the caller's outputs.
@@ -617,7 +888,7 @@ int16_t CellDraw(int32_t entry, int16_t allSizes, const char* folder, int16_t le
   LabelGive(e, label, labelWidth, extension);
   const int16_t size = ShownSize(source, allSizes, e.pass);
   if (!PreviewViewFit(source, left, top, right, bottom)) return 1;
-  PreviewElementsDraw(source, size, false);
+  CellElementsDraw(source, size);
   PreviewViewEnd();
   return 0;
 }

@@ -2,10 +2,12 @@
 // and leaving the views and the second work file as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,134 @@ class PatternPreviewTest : public disptest::DrawingTest {
     ASSERT_EQ(files::PatternFileSave(list_.c_str(), name.c_str()), 0);
     files::PatternInfoAccess(files::kInfoWrite, list_.c_str(), name.c_str(), nullptr);
   }
+  // A new empty drawing.
+  void DrawingFresh() {
+    store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
+    ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
+  }
+  // Saves the drawing under the name with the extent, showing size 43.
+  void SaveDrawing(const char* name, const float extent[4]) {
+    std::memcpy(store::DrawingExtent(1), extent, 4 * sizeof(float));
+    store::DrawAttrsCurrent().size = 43;
+    ASSERT_EQ(files::PatternFileSave(list_.c_str(), name), 0);
+    files::PatternInfoAccess(files::kInfoWrite, list_.c_str(), name, nullptr);
+  }
+  // Stores an element of size 43 in the drawing.
+  void Put(int16_t kind, std::vector<float> rec, int16_t aux, int16_t colour, int16_t style = 1) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
+    std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
+    std::copy(rec.begin(), rec.end(), sc.rec);
+    sc.aux[0] = aux;
+    int16_t attrs[store::kAttrCount] = {43, colour, 1, style, 0, 0};
+    int16_t n = 0;
+    ASSERT_EQ(store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &n), 0);
+  }
+
+  // The pixels of a rectangle, column by column.
+  using Shot = std::vector<std::vector<platform::ui::ColorRef>>;
+  Shot Shoot(int left, int top, int right, int bottom) {
+    Shot set(right - left, std::vector<platform::ui::ColorRef>(bottom - top));
+    for (int x = left; x < right; ++x)
+      for (int y = top; y < bottom; ++y) set[x - left][y - top] = Pixel(x, y);
+    return set;
+  }
+  // The elements of the second work file drawn into the current view as
+  // the views draw them.
+  void ViewsDraw() {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    const ViewTable& t = ViewTableCurrent();
+    const ViewRect& r = t.rect[t.currentSlot];
+    ScreenRectFill(r.left, r.top, r.right, r.bottom, 0);
+    int16_t saved[6];
+    DrawAttrsSave(saved);
+    RubberBandMode(0);
+    geometry::CurveSmoothLevelSet(3);
+    for (int16_t n = 1; n <= store::WorkFileSlot(2).elementCount; ++n) {
+      int16_t kind = -1;
+      if (store::ElementGet(2, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
+      DrawAttrsRestore(sc.attrs);
+      ElementDraw(kind, sc.rec, sc.aux);
+    }
+    RubberBandErase(0);
+    DrawAttrsRestore(saved);
+  }
+  // Pixels set in one shot with none of the same colour within a pixel in
+  // the other, either way (listed in strays, offset by left and top); drawn
+  // counts the pixels b sets.
+  static int Strays(const Shot& a, const Shot& b, platform::ui::ColorRef background, int left,
+                    int top, int* drawn, std::string* strays) {
+    auto near = [](const Shot& set, int x, int y, platform::ui::ColorRef colour) {
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+          const int u = x + dx, v = y + dy;
+          if (u >= 0 && v >= 0 && u < static_cast<int>(set.size()) &&
+              v < static_cast<int>(set[0].size()) && set[u][v] == colour)
+            return true;
+        }
+      return false;
+    };
+    int count = 0;
+    *drawn = 0;
+    for (int x = 0; x < static_cast<int>(a.size()); ++x)
+      for (int y = 0; y < static_cast<int>(a[0].size()); ++y) {
+        *drawn += b[x][y] != background;
+        const bool aOnly = a[x][y] != background && !near(b, x, y, a[x][y]);
+        const bool bOnly = b[x][y] != background && !near(a, x, y, b[x][y]);
+        count += aOnly || bOnly;
+        if (aOnly || bOnly)
+          *strays += std::string(aOnly ? " cell" : " views") + "(" + std::to_string(x + left) +
+                     "," + std::to_string(y + top) + ")";
+      }
+    return count;
+  }
+  // The first listed file drawn into the rectangle by the large view, by
+  // the views' own drawing of the same elements in the same view, and by a
+  // grid cell, in that order.
+  struct Drawings {
+    platform::ui::ColorRef background = 0;
+    Shot large, views, grid;
+  };
+  Drawings DrawnEachWay(int left, int top, int right, int bottom) {
+    Drawings d;
+    const char* folder = list_.c_str();
+    EXPECT_EQ(PatternPreviewDraw(kPreviewOpenKeep, 1, 1, folder, static_cast<int16_t>(left),
+                                 static_cast<int16_t>(top), static_cast<int16_t>(right),
+                                 static_cast<int16_t>(bottom), nullptr, 0, nullptr),
+              0);
+    d.background = Pixel(left + 1, top + 1);
+    d.large = Shoot(left, top, right, bottom);
+    ViewsDraw();
+    d.views = Shoot(left, top, right, bottom);
+    EXPECT_EQ(PatternPreviewDraw(kPreviewClose, 0, 0, nullptr, 0, 0, 0, 0, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(PatternPreviewDraw(kPreviewOpenClose, 1, 1, folder, static_cast<int16_t>(left),
+                                 static_cast<int16_t>(top), static_cast<int16_t>(right),
+                                 static_cast<int16_t>(bottom), nullptr, 0, nullptr),
+              0);
+    d.grid = Shoot(left, top, right, bottom);
+    return d;
+  }
+  // The drawing saved under the name with the extent, listed alone, and
+  // drawn each way into the rectangle.
+  Drawings SavedAndDrawn(const char* name, const float extent[4], int left, int top, int right,
+                         int bottom) {
+    SaveDrawing(name, extent);
+    EXPECT_EQ(List(), 1);
+    return DrawnEachWay(left, top, right, bottom);
+  }
+  // The strip left of a rectangle shows the window's own background.
+  void ExpectUntouchedLeftOf(int left, int top, int bottom) {
+    const Shot around = Shoot(left - 6, top - 6, left, bottom + 6);
+    for (const auto& column : around)
+      for (platform::ui::ColorRef c : column) EXPECT_EQ(c, Pixel(5, 5));
+  }
+  static int Differ(const Shot& a, const Shot& b) {
+    int differ = 0;
+    for (size_t x = 0; x < a.size(); ++x)
+      for (size_t y = 0; y < a[x].size(); ++y) differ += a[x][y] != b[x][y];
+    return differ;
+  }
+
   int32_t List() {
     files::FileIndexAccess(0, nullptr, nullptr);
     int32_t count = 0;
@@ -253,25 +383,13 @@ TEST_F(PatternPreviewTest, ACellReadsEitherFormAndSurvivesAFileCutShort) {
 // down to one inside a pixel, curves long and short, in two colours, and a
 // dotted line and an element half outside the box, drawn the views' way.
 TEST_F(PatternPreviewTest, ACellShowsWhatTheViewsDrawAtThatSize) {
-  store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
-  ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
-  store::ElementScratchBuffers& sc = store::ElementScratch();
-  auto put = [&](int16_t kind, std::vector<float> rec, int16_t aux, int16_t colour,
-                 int16_t style = 1) {
-    std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
-    std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
-    std::copy(rec.begin(), rec.end(), sc.rec);
-    sc.aux[0] = aux;
-    int16_t attrs[store::kAttrCount] = {43, colour, 1, style, 0, 0};
-    int16_t n = 0;
-    ASSERT_EQ(store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &n), 0);
-  };
+  DrawingFresh();
   for (int i = 0; i < 12; ++i) {
     const float x = 60.0f * static_cast<float>(i % 4), y = 70.0f * static_cast<float>(i / 4);
-    put(store::kKindLine, {x, y, x + 40, y + 25}, 0, static_cast<int16_t>(i % 2 == 0 ? 7 : 3));
-    put(store::kKindArc, {x + 20, y + 35, 2.0f + 6.0f * static_cast<float>(i), 10.0f, 300.0f}, 0,
+    Put(store::kKindLine, {x, y, x + 40, y + 25}, 0, static_cast<int16_t>(i % 2 == 0 ? 7 : 3));
+    Put(store::kKindArc, {x + 20, y + 35, 2.0f + 6.0f * static_cast<float>(i), 10.0f, 300.0f}, 0,
         7);
-    put(store::kKindArc, {x + 45, y + 5, 0.3f, 0.0f, 0.0f}, 0, 3);
+    Put(store::kKindArc, {x + 45, y + 5, 0.3f, 0.0f, 0.0f}, 0, 3);
     std::vector<float> curve;
     const float reach = i < 6 ? 8.0f : 50.0f;
     for (int k = 0; k < 6; ++k) {
@@ -280,70 +398,21 @@ TEST_F(PatternPreviewTest, ACellShowsWhatTheViewsDrawAtThatSize) {
     }
     curve.push_back(0);
     curve.push_back(0);
-    put(store::kKindCurve, curve, 6, static_cast<int16_t>(i % 3 == 0 ? 3 : 7));
+    Put(store::kKindCurve, curve, 6, static_cast<int16_t>(i % 3 == 0 ? 3 : 7));
   }
-  put(store::kKindLine, {0, 200, 230, 210}, 0, 7, 2);
+  Put(store::kKindLine, {0, 200, 230, 210}, 0, 7, 2);
   const float extent[4] = {-10, -10, 250, 230};
-  std::memcpy(store::DrawingExtent(1), extent, 4 * sizeof(float));
-  store::DrawAttrsCurrent().size = 43;
-  ASSERT_EQ(files::PatternFileSave(list_.c_str(), "mixed"), 0);
-  files::PatternInfoAccess(files::kInfoWrite, list_.c_str(), "mixed", nullptr);
+  SaveDrawing("mixed", extent);
   ASSERT_EQ(List(), 1);
 
   constexpr int kLeft = 30, kTop = 40, kRight = 180, kBottom = 200;
-  ASSERT_EQ(PatternPreviewDraw(kPreviewOpenKeep, 1, 1, list_.c_str(), kLeft, kTop, kRight, kBottom,
-                               nullptr, 0, nullptr),
-            0);
-  using Shot = std::vector<std::vector<platform::ui::ColorRef>>;
-  const platform::ui::ColorRef background = Pixel(kLeft + 1, kTop + 1);
-  auto shot = [&] {
-    Shot set(kRight - kLeft, std::vector<platform::ui::ColorRef>(kBottom - kTop));
-    for (int x = kLeft; x < kRight; ++x)
-      for (int y = kTop; y < kBottom; ++y) set[x - kLeft][y - kTop] = Pixel(x, y);
-    return set;
-  };
-  const auto cell = shot();
-  // The same elements in the same view, drawn as the views draw them.
-  const ViewTable& t = ViewTableCurrent();
-  const ViewRect& r = t.rect[t.currentSlot];
-  ScreenRectFill(r.left, r.top, r.right, r.bottom, 0);
-  int16_t saved[6];
-  DrawAttrsSave(saved);
-  RubberBandMode(0);
-  geometry::CurveSmoothLevelSet(3);
-  for (int16_t n = 1; n <= store::WorkFileSlot(2).elementCount; ++n) {
-    int16_t kind = -1;
-    if (store::ElementGet(2, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
-    DrawAttrsRestore(sc.attrs);
-    ElementDraw(kind, sc.rec, sc.aux);
-  }
-  RubberBandErase(0);
-  DrawAttrsRestore(saved);
-  const auto views = shot();
+  Drawings d;
+  ASSERT_NO_FATAL_FAILURE(d = DrawnEachWay(kLeft, kTop, kRight, kBottom));
+  const Shot& cell = d.large;
 
-  // A pixel of a colour with one of the same colour within a pixel.
-  auto near = [](const Shot& set, int x, int y, platform::ui::ColorRef colour) {
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy) {
-        const int u = x + dx, v = y + dy;
-        if (u >= 0 && v >= 0 && u < static_cast<int>(set.size()) &&
-            v < static_cast<int>(set[0].size()) && set[u][v] == colour)
-          return true;
-      }
-    return false;
-  };
-  int drawn = 0, count = 0;
+  int drawn = 0;
   std::string strays;
-  for (int x = 0; x < kRight - kLeft; ++x)
-    for (int y = 0; y < kBottom - kTop; ++y) {
-      drawn += views[x][y] != background;
-      const bool cellOnly = cell[x][y] != background && !near(views, x, y, cell[x][y]);
-      const bool viewsOnly = views[x][y] != background && !near(cell, x, y, views[x][y]);
-      count += cellOnly || viewsOnly;
-      if (cellOnly || viewsOnly)
-        strays += std::string(cellOnly ? " cell" : " views") + "(" + std::to_string(x + kLeft) +
-                  "," + std::to_string(y + kTop) + ")";
-    }
+  const int count = Strays(cell, d.views, d.background, kLeft, kTop, &drawn, &strays);
   EXPECT_GT(drawn, 500) << "the cell is not empty";
   // A lone pixel where a short chord rounds the other way is no visible
   // change; a missing or misplaced stroke would be dozens.
@@ -352,16 +421,81 @@ TEST_F(PatternPreviewTest, ACellShowsWhatTheViewsDrawAtThatSize) {
   // A grid cell reads the file whole instead of opening it as the second
   // work file: its drawing of the same rectangle is the same, pixel for
   // pixel.
-  ASSERT_EQ(PatternPreviewDraw(kPreviewClose, 0, 0, nullptr, 0, 0, 0, 0, nullptr, 0, nullptr), 0);
-  ASSERT_EQ(PatternPreviewDraw(kPreviewOpenClose, 1, 1, list_.c_str(), kLeft, kTop, kRight,
-                               kBottom, nullptr, 0, nullptr),
-            0);
-  const auto grid = shot();
-  int differ = 0;
-  for (int x = 0; x < kRight - kLeft; ++x)
-    for (int y = 0; y < kBottom - kTop; ++y) differ += grid[x][y] != cell[x][y];
-  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(Differ(d.grid, cell), 0);
   EXPECT_FALSE(store::WorkFileIsOpen(2));
+}
+
+// A grid cell takes lines, arcs and curves straight from their records and
+// leaves out those wholly outside it; what crosses its edge, what is not a
+// line, arc or curve, and what is drawn in a patterned pen is drawn as the
+// views draw it, in the file's order. The cell is the large view's drawing
+// pixel for pixel, and within a pixel of the views' own.
+TEST_F(PatternPreviewTest, ACellLeavesOutWhatLiesOutsideAndDrawsTheRestInOrder) {
+  DrawingFresh();
+  for (int i = 0; i < 40; ++i) {
+    // A grid over -150..290 around the stored extent 0..140: a ring of
+    // elements outside it, some across its edge, the rest inside.
+    const float x = -150.0f + 44.0f * static_cast<float>(i % 10);
+    const float y = -150.0f + 110.0f * static_cast<float>(i / 10);
+    const int16_t colour = static_cast<int16_t>(i % 3 == 0 ? 3 : 7);
+    Put(store::kKindLine, {x, y, x + 30, y + 70}, 0, colour);
+    Put(store::kKindArc, {x + 15, y + 20, 4.0f + static_cast<float>(i % 7), 200.0f, 90.0f}, 0,
+        colour);
+    std::vector<float> curve;
+    for (int k = 0; k < 5; ++k) {
+      curve.push_back(x + 6.0f * static_cast<float>(k));
+      curve.push_back(y + 40 + 5 * std::cos(static_cast<float>(k)));
+    }
+    curve.push_back(0);
+    curve.push_back(0);
+    Put(store::kKindCurve, curve, 5, 7);
+    if (i % 4 == 1) Put(store::kKindPoint, {x + 20, y + 5}, 0, 3);
+    // A dotted line drawn over the solid ones before it.
+    if (i % 5 == 2) Put(store::kKindLine, {x, y + 10, x + 40, y + 10}, 0, 3, 2);
+  }
+  const float extent[4] = {0, 0, 140, 140};
+  constexpr int kLeft = 20, kTop = 30, kRight = 190, kBottom = 210;
+  Drawings d;
+  ASSERT_NO_FATAL_FAILURE(d = SavedAndDrawn("ring", extent, kLeft, kTop, kRight, kBottom));
+
+  EXPECT_EQ(Differ(d.grid, d.large), 0);
+  int drawn = 0;
+  std::string strays;
+  const int count = Strays(d.grid, d.views, d.background, kLeft, kTop, &drawn, &strays);
+  EXPECT_GT(drawn, 500) << "the cell is not empty";
+  EXPECT_LE(count, drawn / 200) << drawn << " drawn; strays:" << strays;
+  // Nothing was drawn outside the cell.
+  ExpectUntouchedLeftOf(kLeft, kTop, kBottom);
+}
+
+// Coordinates that are not numbers or not finite in a damaged file: the
+// cell draws what it can, the same as the large view, and nothing outside.
+TEST_F(PatternPreviewTest, ACellTakesCoordinatesThatAreNotNumbersAsTheLargeViewDoes) {
+  DrawingFresh();
+  const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+  for (int i = 0; i < 6; ++i) {
+    const float x = 20.0f * static_cast<float>(i);
+    Put(store::kKindLine, {x, 10, x + 15, 90}, 0, 7);
+  }
+  Put(store::kKindLine, {10, 10, inf, 50}, 0, 7);
+  Put(store::kKindLine, {nan, 10, 60, 50}, 0, 7);
+  Put(store::kKindArc, {50, 50, nan, 0, 90}, 0, 7);
+  Put(store::kKindArc, {nan, 50, 5, 0, 90}, 0, 7);
+  Put(store::kKindArc, {50, 50, 8, nan, 90}, 0, 7);
+  Put(store::kKindCurve, {10, 60, nan, 70, 40, 65, 60, 80, 0, 0}, 4, 3);
+  Put(store::kKindCurve, {10, 60, 20, 70, 40, 65, 60, 80, nan, 0}, 4, 3);
+  constexpr int kLeft = 30, kTop = 40, kRight = 180, kBottom = 160;
+  const float extent[4] = {0, 0, 120, 100};
+  const Drawings d = SavedAndDrawn("damaged", extent, kLeft, kTop, kRight, kBottom);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(Differ(d.grid, d.large), 0);
+  // The sound lines are drawn.
+  int drawn = 0;
+  for (const auto& column : d.grid)
+    drawn += static_cast<int>(column.size()) -
+             static_cast<int>(std::count(column.begin(), column.end(), d.background));
+  EXPECT_GT(drawn, 100);
+  ExpectUntouchedLeftOf(kLeft, kTop, kBottom);
 }
 
 }  // namespace
