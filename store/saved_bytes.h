@@ -20,11 +20,7 @@ namespace store {
 // positions agree with it; anything else is a damaged or foreign file.
 bool WorkFileHeaderPossible(const WorkFileHeader& header);
 
-// The fields of a 32-byte entry image as ElementEntryLocate reads them: the
-// kind, the attribute block, and where its record lies (page, offset as
-// stored).
-void ElementEntryDecode(const uint8_t* entry, int16_t* kind, int16_t* attrs, int16_t* dataPage,
-                        int16_t* dataOffset, int16_t* dataSize);
+// Entries are decoded with ElementEntryDecode (store/element_records.h).
 
 // Reads the record of `kind` that begins at byte `at` of a saved file's data
 // part held whole in memory (`size` bytes), in the record layout of format
