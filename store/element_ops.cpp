@@ -258,7 +258,63 @@ int16_t GeometryUpdate(int16_t slot, int16_t n, int16_t redraw, EntryView& e, bo
 int16_t EntryElementGet(int16_t slot, EntryView& e, int16_t* kind, int16_t* attrs, float* extent,
                         void* rec, int16_t* aux);
 
+// How many elements of the reusable-space table offer space: without any,
+// the search for reusable space, run before every store, has nothing to
+// find.
+int32_t& SpacesOffered() {
+  static int32_t offered = 0;
+  return offered;
+}
+
+// Entries 1..clearUpTo of work file 1 are known to hold no free entry; -1
+// when not known. Lowered by any write of a free entry, raised by appends
+// of elements right after it, and found again by one walk of the kind bytes
+// when not known.
+int32_t& FreeEntryClearUpTo() {
+  static int32_t clearUpTo = -1;
+  return clearUpTo;
+}
+
+// Whether the index of work file 1 may hold a free entry: only then can the
+// store's search for one find anything.
+bool FreeEntryMayExist(const WorkFile& wf) {
+  int32_t& clear = FreeEntryClearUpTo();
+  // An undo that takes the index back to an earlier count drops entries.
+  if (clear > wf.elementCount) clear = wf.elementCount;
+  if (clear < 0) {
+    constexpr int kBlock = 4096;
+    std::vector<uint8_t> kinds(kBlock);
+    int32_t upTo = 0;
+    for (int first = 1; first <= wf.elementCount; first += kBlock) {
+      const int take = std::min(kBlock, wf.elementCount - first + 1);
+      if (ElementKindsRead(1, static_cast<int16_t>(first), static_cast<int16_t>(take),
+                           kinds.data()) != 0)
+        return true;
+      const auto free = std::find(kinds.begin(), kinds.begin() + take, uint8_t{0});
+      upTo += static_cast<int32_t>(free - kinds.begin());
+      if (free != kinds.begin() + take) break;
+    }
+    clear = upTo;
+  }
+  return clear < wf.elementCount;
+}
+
 }  // namespace
+
+void ElementFreeEntryWritten(int16_t slot, int16_t number, int16_t kind, bool appended) {
+  if (slot != 1) return;
+  int32_t& clear = FreeEntryClearUpTo();
+  if (clear < 0) return;
+  if (kind == 0) {
+    if (number <= clear) clear = number - 1;
+  } else if (number == clear + 1) {
+    // An element right after the known part: appended it extends it; written
+    // over a free entry, the rest is found again by the next walk.
+    clear = appended ? number : -1;
+  }
+}
+
+void ElementFreeEntriesForget() { FreeEntryClearUpTo() = -1; }
 
 ElementScratchBuffers& ElementScratch() {
   static ElementScratchBuffers scratch;
@@ -285,7 +341,10 @@ void ElementPickCellsClear() { std::fill(Ops().cells.begin(), Ops().cells.end(),
 int32_t RetiredSpaceGet(int16_t number) { return InTable(number) ? Ops().space[number] : 0; }
 
 void RetiredSpaceSet(int16_t number, int32_t size) {
-  if (InTable(number)) Ops().space[number] = size;
+  if (!InTable(number)) return;
+  int32_t& space = Ops().space[number];
+  SpacesOffered() += (size > 0 ? 1 : 0) - (space > 0 ? 1 : 0);
+  space = size;
 }
 
 int16_t JournalSuppressStateGet() { return Ops().suppress; }
@@ -300,10 +359,12 @@ void ElementOpsReset() {
   OpsState& s = Ops();
   ElementPickCellsClear();
   std::fill(s.space.begin(), s.space.end(), 0);
+  SpacesOffered() = 0;
   s.suppress = 0;
   s.refusals = 0;
   s.drawnWorkFile = 1;
   s.storeLimit = kStoreLimit;
+  ElementFreeEntriesForget();
 }
 
 int16_t ElementGet(int16_t slot, int16_t number, int16_t* kind, int16_t* attrs, float* extent,
@@ -391,7 +452,7 @@ int16_t ElementStore(int16_t slot, int16_t kind, const int16_t* attrs, void* rec
 
   // A free entry (an undone store) takes the new element before the index grows.
   int16_t target = reuse;
-  if (slot == 1 && recMode == kRecordAppend && wf.retiredCount > 0) {
+  if (slot == 1 && recMode == kRecordAppend && wf.retiredCount > 0 && FreeEntryMayExist(wf)) {
     int16_t seen = 0;
     for (int16_t p = 1; p <= wf.elementCount && seen < wf.retiredCount; ++p) {
       if (!CellsEmpty(p)) continue;
@@ -757,14 +818,15 @@ int16_t RetiredSpaceTable(int16_t mode, int32_t size) {
   OpsState& s = Ops();
   if (mode == 0) {
     std::fill(s.space.begin(), s.space.end(), 0);
+    SpacesOffered() = 0;
     for (int16_t p = 1; p <= wf.elementCount && WorkFileIsOpen(1); ++p) {
       EntryView e;
       if (EntryRead(1, p, e) != 0) break;
-      if (e.kind == 0 || e.kind > 99) s.space[p] = e.size;
+      if (e.kind == 0 || e.kind > 99) RetiredSpaceSet(p, e.size);
     }
     return 0;
   }
-  if (mode != 4 || wf.elementCount < 1 || wf.retiredCount < 1) return 0;
+  if (mode != 4 || wf.elementCount < 1 || wf.retiredCount < 1 || SpacesOffered() == 0) return 0;
   int32_t best = kMaxElementNumbers;
   int16_t chosen = 0;
   const int32_t limit = static_cast<int32_t>(size * 1.5);
@@ -783,7 +845,7 @@ int16_t RetiredSpaceTable(int16_t mode, int32_t size) {
       chosen = p;
     }
   }
-  if (chosen > 0) s.space[chosen] = 0;
+  if (chosen > 0) RetiredSpaceSet(chosen, 0);
   return chosen;
 }
 

@@ -120,4 +120,12 @@ void ElementStoreLimitRefuse(int limit);
 // Forgets counts, cells, names state and flags (with the work files).
 void ElementOpsReset();
 
+// The store looks for a free entry (kind 0: an undone store, the padding of
+// a one-file save) before each new element; it remembers how far the index
+// of work file 1 is known to hold none. Every entry write and append of
+// work file 1 reports its number and kind byte here; opening or closing the
+// work file forgets what was known.
+void ElementFreeEntryWritten(int16_t slot, int16_t number, int16_t kind, bool appended);
+void ElementFreeEntriesForget();
+
 }  // namespace store

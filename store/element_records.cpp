@@ -76,6 +76,7 @@ int16_t RawWrite(int16_t slot, int16_t number, const uint8_t* entry) {
   ElementEntryPosition(number, &page, &offset);
   uint8_t copy[kEntrySize];
   std::memcpy(copy, entry, kEntrySize);
+  ElementFreeEntryWritten(slot, number, copy[kEntKind], false);
   return PagedFileIo(kPagedWrite, wf.index, copy, kEntrySize, &page, &offset, &cp, &co);
 }
 
@@ -550,6 +551,7 @@ int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* a
                            &wf.indexAppendOffset);
   if (rc != 0) return rc;
   *number = static_cast<int16_t>(appended);
+  ElementFreeEntryWritten(slot, *number, e[kEntKind], true);
   WorkFileModifiedFlag(1);
   return 0;
 }

@@ -134,6 +134,7 @@ void ElementEntryPosition(int16_t number, int16_t* page, int16_t* offset) {
 
 int16_t WorkFileOpenClose(int16_t slot, int16_t mode, const char* folder, const char* name) {
   if (!ValidSlot(slot)) return 1;
+  if (slot == 1) ElementFreeEntriesForget();
   WorkFile& wf = WorkFileSlot(slot);
   const bool marker = mode > 10 || mode < -10;
   const int16_t op = static_cast<int16_t>(mode % 10);

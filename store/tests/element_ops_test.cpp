@@ -234,6 +234,29 @@ TEST_F(ElementOpsTest, RebuiltSpaceTableOffersRetiredSpace) {
   EXPECT_EQ(StoreRecordOf(90), 1);
 }
 
+
+// With retired elements about, a store first looks for a free entry. The
+// store remembers where earlier searches found none: an entry freed after
+// them (as an undone store frees one) must still take the next element,
+// and the index grows again once it is taken.
+TEST_F(ElementOpsTest, AnEntryFreedAfterEarlierStoresTakesTheNextElement) {
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(StoreLine(1, 0, 0, 1, float(i + 1)), i + 1);
+  ASSERT_EQ(ElementDelete(1, 2), 0);
+  ASSERT_EQ(StoreLine(1, 0, 0, 2, 2), 7) << "no free entry: the index grows";
+  ASSERT_EQ(StoreLine(1, 0, 0, 2, 3), 8);
+  for (int16_t freed : {4, 1}) {
+    ASSERT_EQ(ElementDelete(1, freed), 0);
+    uint8_t entry[kEntrySize];
+    int16_t kind = 0;
+    ASSERT_EQ(ElementEntryRawIo(1, kEntryRead, freed, &kind, entry), 0);
+    kind = 0;
+    ASSERT_EQ(ElementEntryRawIo(1, kEntryWrite, freed, &kind, entry), 0);
+    EXPECT_EQ(StoreLine(1, 0, 0, 3, 3), freed) << "the free entry takes the new element";
+    EXPECT_EQ(Get(1, freed), kKindLine);
+  }
+  EXPECT_EQ(StoreLine(1, 0, 0, 4, 4), 9) << "none free again";
+  EXPECT_EQ(WorkFileSlot(1).retiredCount, 1) << "element 2 stays retired";
+}
 TEST_F(ElementOpsTest, DeletingAPartnerClearsTheOtherSidesLink) {
   int16_t a = StoreLine(1, 0, 0, 1, 1);
   int16_t b = StoreLine(1, 1, 1, 2, 2);
