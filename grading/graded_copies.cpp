@@ -35,6 +35,15 @@ store::ValueHandle GradingElementMidPoint(int16_t n) {
   return geometry::ElementPointAlong(ref, length / 2.0f, store::ValueEmpty());
 }
 
+bool GradingElementMidPointGet(int16_t n, geometry::PointF& p) {
+  if (n == 0) return false;
+  // Nearly every graded copy (lines, curves, marks) is measured on one read.
+  const geometry::ValueGeom g =
+      geometry::ValueGeomGet(geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f));
+  if (geometry::ValueGeomHalfwayPoint(g, p)) return true;
+  return geometry::ValuePointGet(GradingElementMidPoint(n), p);
+}
+
 int16_t GradingEdgeAngle(int16_t mode, int16_t source, store::ValueHandle value,
                          const geometry::PointF* points) {
   geometry::PointF first{}, second{};
