@@ -146,6 +146,56 @@ void ChainReadGet(ValueHandle chain, ChainRead& out, bool boxes) {
   }
 }
 
+int16_t ChainOrientRead(const std::vector<ChainPick>& picks, ChainRead& out) {
+  out = ChainRead{};
+  const auto n = picks.size();
+  if (n == 0) return 1;
+  std::vector<ValueHandle> refs;
+  refs.reserve(n);
+  std::vector<ValueGeom> read;
+  read.reserve(n);
+  for (const ChainPick& p : picks) {
+    refs.push_back(ElementRefValueMake(1, 0, p.element, p.x, p.y));
+    read.push_back(ValueGeomGet(refs.back()));
+    const int16_t kind = read.back().kind;
+    if (kind != store::kValueLine && kind != store::kValueCurve) {
+      // Arcs become curves first, and anything else fails: the general way.
+      if (kind != store::kValueArc) return 1;
+      std::vector<ValueHandle> all;
+      for (const ChainPick& q : picks) all.push_back(ElementRefValueMake(1, 0, q.element, q.x, q.y));
+      ValueHandle oriented;
+      if (ChainOrient(2, ValueListFromRecords(all.data(), static_cast<int>(all.size())),
+                      store::ValueEmpty(), oriented) != 0)
+        return 1;
+      ChainReadGet(oriented, out);
+      return 0;
+    }
+  }
+  out.items.reserve(n);
+  out.geoms.reserve(n);
+  out.lengths.resize(n);
+  out.low.resize(n);
+  out.high.resize(n);
+  for (size_t k = 0; k < n; ++k) {
+    PointF first, last;
+    ItemEnds(read[k], first, last);
+    const PointF ref{picks[k].x, picks[k].y};
+    out.items.push_back(ItemRemade(read[k], Dist(first, ref) > Dist(last, ref)));
+    out.geoms.push_back(ValueGeomGet(out.items[k]));
+    const ValueGeom& g = out.geoms[k];
+    if (g.kind == store::kValueLine) {
+      out.lengths[k] = g.line().length;
+    } else {
+      float length = 0.0f;
+      CurveSmoothLevelSet(3);
+      CurveMeasure(kMeasureTotal, g.points(), g.count(), PointF{}, &length, 1, nullptr);
+      out.lengths[k] = length;
+    }
+    ChainItemBox(g.kind, g.count(), g.points(), out.low[k], out.high[k]);
+  }
+  return 0;
+}
+
 int16_t ChainReadLength(const ChainRead& chain, float& length) {
   if (chain.Count() == 0) return 0;
   double sum = 0.0;
@@ -217,6 +267,36 @@ int16_t ChainLineIntersect(ValueHandle chain, ValueHandle element, ValueHandle p
     }
   }
   return 0;
+}
+
+bool ValueGeomHalfwayPoint(const ValueGeom& g, PointF& p) {
+  switch (g.kind) {
+    case store::kValueLine:
+      p = LineRecPointAt(g.line(), g.point(0), g.line().length / 2.0f);
+      return true;
+    case store::kValueArc:
+      p = ArcRecPointAt(g.arc(), g.point(0), ArcRecLength(g.arc()) / 2.0f);
+      return true;
+    case store::kValueCurve: {
+      float length = 0.0f;
+      CurveSmoothLevelSet(3);
+      CurveMeasure(kMeasureTotal, g.points(), g.count(), PointF{}, &length, 1, nullptr);
+      float half = length / 2.0f;
+      PointF at = g.point(0);
+      CurveSmoothLevelSet(3);
+      CurveMeasure(kMeasurePointsAt, g.points(), g.count(), g.point(0), &half, 1, &at);
+      p = at;
+      return true;
+    }
+    case 4:
+    case store::kValuePolyline:
+      if (g.count() < 1) return false;
+      p = g.point(0);
+      return true;
+    case store::kValueNotchMark:
+    case store::kValueCompositeMark: p = g.point(0); return true;
+    default: return false;
+  }
 }
 
 int16_t ChainLengthGet(ValueHandle chain, float& length) {

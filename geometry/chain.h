@@ -45,6 +45,14 @@ void ChainItemEnds(int16_t kind, int count, const PointF* geom, PointF& first, P
 // for other kinds. 0.
 int16_t ChainItemBox(int16_t kind, int count, const PointF* geom, PointF& c1, PointF& c2);
 
+// What ElementPointAlong(v, ValueLength(v) / 2) gives, on the geometry g
+// decoded from v (the same floats): for a line, arc or curve the point at
+// half its length from its first point; for a polyline, notch mark or
+// composite mark the vertex nearest its first point, which is that point.
+// false for other kinds and an empty polyline (p untouched), where the
+// value gives no point either.
+bool ValueGeomHalfwayPoint(const ValueGeom& g, PointF& p);
+
 // For each of up to five points, the length along the chain to it (walking
 // items until one whose box holds the point) and that item's number
 // (untouched when no box holds it). 0; 1 for an empty chain.
@@ -62,6 +70,17 @@ struct ChainRead {
   int Count() const { return static_cast<int>(items.size()); }
 };
 void ChainReadGet(store::ValueHandle chain, ChainRead& out, bool boxes = true);
+
+// An element of work file 1 as a chain item, picked at (x, y).
+struct ChainPick {
+  int16_t element = 0;
+  float x = 0, y = 0;
+};
+// ChainOrient (mode 2) of the chain of these element references, read as
+// ChainReadGet reads the oriented chain (boxes included): the same items'
+// geometry, lengths and boxes, each element read once. 0; 1 where
+// ChainOrient fails (out then empty).
+int16_t ChainOrientRead(const std::vector<ChainPick>& picks, ChainRead& out);
 
 // ChainLengthGet and ChainLengthToCrossings on a chain read once; the same
 // floats as on the chain's value.

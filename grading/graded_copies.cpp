@@ -6,6 +6,7 @@
 
 #include "geometry/chain.h"
 #include "geometry/line_eq.h"
+#include "geometry/primitives.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "store/element_ops.h"
@@ -33,6 +34,32 @@ store::ValueHandle GradingElementMidPoint(int16_t n) {
   const store::ValueHandle ref = geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f);
   const float length = geometry::ValueLength(ref);
   return geometry::ElementPointAlong(ref, length / 2.0f, store::ValueEmpty());
+}
+
+bool GradingElementMidPointGet(int16_t n, geometry::PointF& p) {
+  if (n == 0) return false;
+  // A line or a notch mark, the commonest copies, straight from its record
+  // as its reference value decodes it (a line's record made from its two
+  // points, whose first point it starts from; a mark's first point).
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  int16_t kind = 0;
+  if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) == 0) {
+    if (kind == store::kKindLine) {
+      geometry::LineRec l;
+      geometry::LineRecMake({sc.rec[0], sc.rec[1]}, {sc.rec[2], sc.rec[3]}, l);
+      p = geometry::LineRecPointAt(l, geometry::PointF{l.x, l.y}, l.length / 2.0f);
+      return true;
+    }
+    if (kind == store::kKindNotchMark) {
+      p = geometry::PointF{sc.rec[0], sc.rec[1]};
+      return true;
+    }
+  }
+  // Other kinds are measured on one read of their decoded geometry.
+  const geometry::ValueGeom g =
+      geometry::ValueGeomGet(geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f));
+  if (geometry::ValueGeomHalfwayPoint(g, p)) return true;
+  return geometry::ValuePointGet(GradingElementMidPoint(n), p);
 }
 
 int16_t GradingEdgeAngle(int16_t mode, int16_t source, store::ValueHandle value,

@@ -17,6 +17,10 @@ namespace grading {
 // has no such point.
 store::ValueHandle GradingElementMidPoint(int16_t n);
 
+// The same point as plain coordinates, reading the element once; false
+// where GradingElementMidPoint gives the empty value.
+bool GradingElementMidPointGet(int16_t n, geometry::PointF& p);
+
 // Modes of GradingEdgeAngle.
 enum EdgeAngleMode : int16_t {
   kEdgeAngleKeep = 0,     // keep the direction as the reference

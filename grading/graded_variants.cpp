@@ -77,6 +77,12 @@ int16_t UnifyLinked(int16_t record, int16_t index) {
   std::vector<LinkedCopiesRow> rows;
   int16_t reference = 0;
   if (GradedLinkedCopiesFind(kLinkedChains, record, index, reference, rows) == 0) return 0;
+  return GradedLinkedRowsUnify(rows, reference);
+}
+
+}  // namespace
+
+int16_t GradedLinkedRowsUnify(const std::vector<LinkedCopiesRow>& rows, int16_t reference) {
   int16_t reversed = 0;
   for (const LinkedCopiesRow& r : rows) {
     const int16_t ref =
@@ -94,8 +100,6 @@ int16_t UnifyLinked(int16_t record, int16_t index) {
   }
   return reversed;
 }
-
-}  // namespace
 
 int16_t GradedVariantsCollect(int16_t element, int16_t index) {
   const int16_t kind = KindOf(element);

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "grading/graded_linked_copies.h"
 
 namespace grading {
 
@@ -12,5 +15,11 @@ namespace grading {
 // runs the same way as the copy in the master's size. The number of copies
 // reversed; 0 for any other kind.
 int16_t GradedVariantsCollect(int16_t element, int16_t index);
+
+// The copies of the rows GradedLinkedCopiesFind gave for a notch
+// definition's chain elements (kLinkedChains, `reference` its reference
+// size) turned as GradedVariantsCollect turns them. The number reversed: 0
+// leaves the rows what a find would give again.
+int16_t GradedLinkedRowsUnify(const std::vector<LinkedCopiesRow>& rows, int16_t reference);
 
 }  // namespace grading

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
+#include "display/store_listener.h"
+#include "display/view.h"
 #include "geometry/chain.h"
 #include "geometry/line_eq.h"
 #include "geometry/units.h"
@@ -35,6 +38,9 @@ constexpr float kAcross = 0.4f;
 constexpr int16_t kHeapSlot = 85;
 // Byte offset of a notch mark's ease in its body.
 constexpr int kEaseFloat = 9;
+// From this many marks moved, the window is redrawn once at the end rather
+// than each mark erased and drawn as it is rewritten.
+constexpr int kRedrawFrom = 50;
 
 // The oriented chain of a block and size; empty when it has no items.
 ValueHandle ChainValue(const NotchGradingState& s, int block, int size) {
@@ -382,11 +388,15 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
   s.masterSize = masterSize;
   s.blockCount = r.blockCount;
   for (int b = 0; b < r.blockCount; ++b) s.blocks[b] = r.blocks[b];
-  grading::GradedVariantsCollect(record, 0);
+  // The copies of the chain elements and of the marks found in one walk;
+  // the chain copies are then turned to run as the master's, and found again
+  // only when one was turned (a turned copy's mid point is taken anew).
+  std::vector<grading::LinkedCopiesRow> rows, markRows;
+  int16_t reference = 0, markReference = 0;
+  grading::GradedLinkedChainsMarksFind(record, 0, reference, rows, markReference, markRows);
+  if (grading::GradedLinkedRowsUnify(rows, reference) > 0)
+    grading::GradedLinkedCopiesFind(grading::kLinkedChains, record, 0, reference, rows);
   store::ValueHeapSlot(1, kHeapSlot);
-  std::vector<grading::LinkedCopiesRow> rows;
-  int16_t reference = 0;
-  grading::GradedLinkedCopiesFind(grading::kLinkedChains, record, 0, reference, rows);
   // The chain items in every size, each from the end its direction names.
   for (int b = 1; b <= s.blockCount; ++b) {
     const NotchDefBlock& block = s.blocks[b - 1];
@@ -416,8 +426,7 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
     }
   }
   // The marks in every size, in table order; a block keeps five at most.
-  grading::GradedLinkedCopiesFind(grading::kLinkedMarks, record, 0, reference, rows);
-  for (const grading::LinkedCopiesRow& row : rows)
+  for (const grading::LinkedCopiesRow& row : markRows)
     for (int size = 1; size <= kGradingSizes; ++size) {
       const int16_t copy = row.copy[static_cast<size_t>(size)];
       auto& list = s.marks[static_cast<size_t>(row.block - 1)][static_cast<size_t>(size)];
@@ -425,12 +434,18 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
     }
   // Each chain read once: its length, then where its marks cross it.
   KeptChains().assign(static_cast<size_t>(kGradingBlocks * (kGradingSizes + 1)), {});
+  std::vector<geometry::ChainPick> picks;
   for (int b = 1; b <= s.blockCount; ++b)
     for (int size = 1; size <= kGradingSizes; ++size) {
-      const ValueHandle chain = ChainValue(s, b, size);
-      if (store::ValueIsEmpty(chain)) continue;
+      const auto& items = s.chains[static_cast<size_t>(b - 1)][static_cast<size_t>(size)];
+      if (items.empty()) continue;
+      picks.clear();
+      for (const auto& it : items) picks.push_back({it.element, it.x, it.y});
       geometry::ChainRead& read = KeptChain(b, size);
-      geometry::ChainReadGet(chain, read);
+      if (geometry::ChainOrientRead(picks, read) != 0) {
+        store::ValueHeapSlot(2, kHeapSlot);
+        continue;
+      }
       float length = 0;
       geometry::ChainReadLength(read, length);
       s.collected.At(b, size, 0) = length;
@@ -472,6 +487,19 @@ int16_t NotchGradingApply() {
   auto fresh = [&](int b, int size, int k, int e, int f) {
     return k <= f ? t.At(b, size, k) : t.At(b, size, 6 - (e - k + 1));
   };
+  // Whether table mark k of a block and size is carried: it crossed its
+  // chain and its position was edited.
+  auto moves = [&](int b, int size, int k) {
+    return s.crossed[static_cast<size_t>(b - 1)][static_cast<size_t>(size)]
+                    [static_cast<size_t>(k - 1)] &&
+           !(std::fabs(s.edited.At(b, size, k) - s.collected.At(b, size, k)) < kMoveMin);
+  };
+  int moving = 0;
+  for (int b = 1; b <= s.blockCount; ++b)
+    for (int size = s.smallest; size <= s.largest; ++size)
+      for (int k = 1; s.HasCopies(size) && k <= s.Marks(b, size); ++k) moving += moves(b, size, k);
+  std::optional<display::ChangeDrawsDeferred> deferred;
+  if (moving >= kRedrawFrom) deferred.emplace();
   const int m = s.masterSize;
   if (s.HasCopies(m)) {
     int changes = 0;
@@ -495,14 +523,9 @@ int16_t NotchGradingApply() {
     for (int size = s.smallest; size <= s.largest; ++size) {
       if (!s.HasCopies(size)) continue;
       const int e = s.Marks(b, size), f = s.Forward(b, size);
-      const auto& crossed = s.crossed[static_cast<size_t>(b - 1)][static_cast<size_t>(size)];
-      auto moves = [&](int k) {
-        return crossed[static_cast<size_t>(k - 1)] &&
-               !(std::fabs(s.edited.At(b, size, k) - s.collected.At(b, size, k)) < kMoveMin);
-      };
       // The chain is built only where a mark moves along it.
       bool any = false;
-      for (int k = 1; k <= e && !any; ++k) any = moves(k);
+      for (int k = 1; k <= e && !any; ++k) any = moves(b, size, k);
       if (!any) continue;
       const bool kept = !KeptChains().empty() && KeptChain(b, size).Count() > 0;
       if (!kept) {
@@ -513,7 +536,7 @@ int16_t NotchGradingApply() {
       const geometry::ChainRead& on = kept ? KeptChain(b, size) : read;
       const auto& list = s.marks[static_cast<size_t>(b - 1)][static_cast<size_t>(size)];
       for (int k = 1; k <= e; ++k) {
-        if (!moves(k)) continue;
+        if (!moves(b, size, k)) continue;
         const float from = s.collected.At(b, size, k), to = s.edited.At(b, size, k);
         PointF p1{}, a1{}, q1{}, p2{}, a2{}, q2{};
         geometry::ChainReadPointAtLength(on, from, across, 0, p1, a1, q1);
@@ -523,6 +546,10 @@ int16_t NotchGradingApply() {
       }
       store::ValueHeapSlot(2, kHeapSlot);
     }
+  if (deferred) {
+    deferred.reset();
+    if (!display::ChangeDrawsDeferredOpen()) display::ViewRedraw(1, 0, nullptr, 0.0f);
+  }
   return 0;
 }
 

@@ -92,7 +92,9 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize);
 
 // Writes the edited table back: the master size's spacings into the
 // record where they changed by more than 0.0001, every moved mark carried
-// along its chain in its size with its ease. 0.
+// along its chain in its size with its ease. Many marks moved are shown by
+// one redraw of the windows at the end (left to the caller when it holds a
+// display::ChangeDrawsDeferred open). 0.
 int16_t NotchGradingApply();
 
 // The five spacings of a block and size from the edited table; zeros for a

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/panels.h"
+#include "display/store_listener.h"
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "files/size_settings.h"
@@ -412,7 +413,11 @@ int16_t NotchGradingRun() {
       display::ViewRedraw(1, 0, nullptr, 0.0f);
     }
     const int16_t answer = NotchEaseGradingRun();
-    if (answer == 1) NotchGradingApply();
+    if (answer == 1) {
+      // The redraw below shows every mark moved.
+      const display::ChangeDrawsDeferred deferred;
+      NotchGradingApply();
+    }
     store::SessionViewStateIo(2, viewState.data());
     display::ViewRedraw(1, 0, nullptr, 0.0f);
     if (answer == 2) break;

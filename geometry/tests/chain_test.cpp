@@ -11,6 +11,8 @@
 #include "geometry/tests/value_geom_fixture.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_offsets.h"
+#include "geometry/value_queries.h"
+#include "geometry/value_measure.h"
 #include "store/value_lists.h"
 
 namespace geometry::testing {
@@ -268,6 +270,37 @@ TEST_F(ChainTest, LengthsToPointsAndCrossingWithAnElement) {
   ASSERT_EQ(ChainLineIntersect(chain, Line(20, 5, 30, 5), P(9, 5), x, item), 0);
   EXPECT_EQ(item, 0);  // the crossing lies outside the element
   EXPECT_EQ(ChainLineIntersect(store::ValueEmpty(), Line(20, 5, 30, 5), P(9, 5), x, item), 1);
+}
+
+TEST_F(ChainTest, TheHalfwayPointOfDecodedGeometryIsTheValues) {
+  // The same floats as the point at half the value's length, for lines
+  // (either way round, slanted), arcs, curves (trimmed too), polylines and
+  // notch marks (their first point).
+  const PointF zigzag[4] = {{3, 1}, {4, 0}, {4, 4}, {0, 4}};
+  const PointF mark[5] = {{2.5f, 1}, {2.5f, -3}, {2.5f, 0}, {0, 0}, {0, 0}};
+  const ValueHandle items[] = {
+      Line(0, 0, 10, 0),
+      Line(13.7f, -2.9f, 1.1f, 8.3f),
+      Arc(1, 2, 5, 0.3f, 2.1f),
+      Curve({{0, 0}, {5, 3}, {10, 0}, {14, -6}}),
+      Curve({{0, 0}, {5, 3}, {10, 0}, {14, -6}}, {1.5f, 2.5f}),
+      ValueFromArrays(store::kValuePolyline, 4, zigzag),
+      ValueFromArrays(store::kValueNotchMark, 5, mark),
+  };
+  for (const ValueHandle item : items) {
+    SCOPED_TRACE(item.kind);
+    PointF want{}, got{-1, -1};
+    ASSERT_TRUE(ValuePointGet(ElementPointAlong(item, ValueLength(item) / 2, store::ValueEmpty()),
+                              want));
+    ASSERT_TRUE(ValueGeomHalfwayPoint(ValueGeomGet(item), got));
+    EXPECT_EQ(got.x, want.x);
+    EXPECT_EQ(got.y, want.y);
+  }
+  // No point: a point value (its own kind), an empty polyline.
+  PointF untouched{7, 7};
+  EXPECT_FALSE(ValueGeomHalfwayPoint(ValueGeomGet(P(1, 2)), untouched));
+  EXPECT_TRUE(store::ValueIsEmpty(ElementPointAlong(P(1, 2), 0, store::ValueEmpty())));
+  EXPECT_EQ(untouched.x, 7);
 }
 
 TEST_F(ChainTest, OffsetOfClosedRectangleMeetsAtTheCorners) {

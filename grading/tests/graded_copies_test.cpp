@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "geometry/primitives.h"
 #include "geometry/value_measure.h"
 #include "seams/tests/seam_fixture.h"
@@ -41,6 +43,42 @@ TEST_F(GradedCopiesTest, MidPoint) {
   EXPECT_TRUE(Near(At(grading::GradingElementMidPoint(curve)), {4, 0}))
       << "half the trimmed length from its start";
   EXPECT_TRUE(store::ValueIsEmpty(grading::GradingElementMidPoint(0)));
+}
+
+TEST_F(GradedCopiesTest, MidPointAsCoordinatesIsTheSamePoint) {
+  // The plain coordinates are the very floats of the point value, whatever
+  // the kind and direction.
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  const float markBody[10] = {3.25f, 7, 3.25f, 3, 3.25f, 5, 0, 0, 0, 0};
+  std::copy(markBody, markBody + 10, sc.rec);
+  const int16_t mark = Stored(store::kKindNotchMark, 1, -1);
+  const float zigzag[8] = {1, 1, 4, 2, 6, -1, 9, 3};
+  std::copy(zigzag, zigzag + 8, sc.rec);
+  sc.aux[0] = 4;
+  const int16_t polyline = Stored(store::kKindPolyline, 1, -1);
+  const struct {
+    const char* name;
+    int16_t element;
+  } cases[] = {
+      {"line", Line({0, 0}, {10, 4})},
+      {"slanted line drawn back", Line({13.7f, -2.9f}, {1.1f, 8.3f})},
+      {"line of no length", Line({2, 2}, {2, 2})},
+      {"trimmed curve", CurveElement({{0, 0}, {5, 3}, {10, 0}}, {2, 6})},
+      {"notch mark", mark},
+      {"polyline", polyline},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PointF want{}, got{-1, -1};
+    const bool has = geometry::ValuePointGet(grading::GradingElementMidPoint(c.element), want);
+    ASSERT_EQ(grading::GradingElementMidPointGet(c.element, got), has);
+    if (!has) continue;
+    EXPECT_EQ(got.x, want.x);
+    EXPECT_EQ(got.y, want.y);
+  }
+  PointF untouched{7, 7};
+  EXPECT_FALSE(grading::GradingElementMidPointGet(0, untouched));
+  EXPECT_EQ(untouched.x, 7);
 }
 
 TEST_F(GradedCopiesTest, DirectionAgainstTheReference) {

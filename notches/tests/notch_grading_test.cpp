@@ -6,12 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 
+#include "display/pick.h"
+#include "display/segment_batch.h"
+#include "display/store_listener.h"
+#include "display/tests/display_test_support.h"
+#include "display/view.h"
 #include "grading/graded_linked_copies.h"
+#include "grading/graded_variants.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/window.h"
+#include "store/screen_services.h"
 #include "notches/tests/notch_fixture.h"
 #include "notches/tests/notch_grading_fixture.h"
 
@@ -393,6 +403,135 @@ TEST_F(NotchGradingTest, CopiesOfANotchDefinitionsChainsAndMarks) {
   EXPECT_EQ(link, g.record);
   EXPECT_EQ(grading::GradingElementKeysGet(0, kind, group, size, link), 1);
   EXPECT_EQ(kind + group + size + link, 0);
+}
+
+TEST_F(NotchGradingTest, ChainsAndMarksFoundInOneWalkAsInTwo) {
+  const GradedGroup g = Make();
+  for (int16_t block : {int16_t{0}, int16_t{1}, int16_t{2}}) {
+    SCOPED_TRACE(block);
+    std::vector<grading::LinkedCopiesRow> chains, marks, oneChains, oneMarks;
+    int16_t chainRef = 0, markRef = 0, oneChainRef = -1, oneMarkRef = -1;
+    const int16_t listed =
+        grading::GradedLinkedCopiesFind(grading::kLinkedChains, g.record, block, chainRef, chains);
+    grading::GradedLinkedCopiesFind(grading::kLinkedMarks, g.record, block, markRef, marks);
+    EXPECT_EQ(grading::GradedLinkedChainsMarksFind(g.record, block, oneChainRef, oneChains,
+                                                   oneMarkRef, oneMarks),
+              listed);
+    EXPECT_EQ(oneChainRef, chainRef);
+    EXPECT_EQ(oneMarkRef, markRef);
+    ASSERT_EQ(oneChains.size(), chains.size());
+    ASSERT_EQ(oneMarks.size(), marks.size());
+    EXPECT_FALSE(oneMarks.empty());
+    for (size_t k = 0; k < chains.size(); ++k) EXPECT_EQ(oneChains[k].copy, chains[k].copy) << k;
+    for (size_t k = 0; k < marks.size(); ++k) EXPECT_EQ(oneMarks[k].copy, marks[k].copy) << k;
+    // The copies already run as the master's: nothing to turn.
+    EXPECT_EQ(grading::GradedLinkedRowsUnify(oneChains, oneChainRef), 0);
+  }
+  // Anything but a notch definition lists nothing.
+  std::vector<grading::LinkedCopiesRow> chains(1), marks(1);
+  int16_t chainRef = 0, markRef = 0;
+  EXPECT_EQ(grading::GradedLinkedChainsMarksFind(g.marks[0][0], 0, chainRef, chains, markRef,
+                                                 marks),
+            0);
+  EXPECT_TRUE(chains.empty());
+  EXPECT_TRUE(marks.empty());
+}
+
+TEST_F(NotchGradingTest, AChainCopyRunningBackwardsIsTurnedAndStillMeasured) {
+  const GradedGroup g = Make();
+  // Size 4's first seam line stored the other way round.
+  const std::vector<grading::LinkedCopiesRow> before = [&] {
+    std::vector<grading::LinkedCopiesRow> rows;
+    int16_t reference = 0;
+    grading::GradedLinkedCopiesFind(grading::kLinkedChains, g.record, 1, reference, rows);
+    return rows;
+  }();
+  const int16_t line = before[0].copy[4];
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  int16_t kind = 0;
+  ASSERT_EQ(store::ElementGet(1, line, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
+  std::swap(sc.rec[0], sc.rec[2]);
+  std::swap(sc.rec[1], sc.rec[3]);
+  int16_t number = line;
+  ASSERT_EQ(store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, sc.rec, sc.aux), 0);
+  ASSERT_TRUE(notches::NotchGradingCollect(g.record, 3));
+  ASSERT_EQ(store::ElementGet(1, line, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
+  EXPECT_LT(sc.rec[0], sc.rec[2]) << "turned to run as the master's";
+  EXPECT_NEAR(S().collected.At(1, 4, 0), g.Length(1, 4), 1e-4);
+  for (int k = 1; k <= 3; ++k)
+    EXPECT_NEAR(S().collected.At(1, 4, k), S().collected.At(1, 3, k), 1e-3) << k;
+}
+
+// Many marks moved are shown by one redraw at the end: the window then shows
+// what a full redraw of the pattern shows.
+TEST_F(NotchGradingTest, AnApplyMovingManyMarksLeavesTheWindowAsAFullRedraw) {
+  namespace ui = platform::ui;
+  static const bool registered =
+      ui::WindowClassRegister("NotchGradingRedraw", ui::WindowProcDefault) != 0;
+  ASSERT_TRUE(registered);
+  constexpr int kWide = 960, kHigh = 120;
+  const ui::Hwnd window =
+      ui::WindowCreate("NotchGradingRedraw", "grading", ui::Rect{0, 0, kWide, kHigh});
+  ASSERT_NE(window, 0u);
+  disptest::DisplayStateReset();
+  store::ScreenWindowSet(window);
+  display::RubberPenSelect(0, 0, 0);
+  display::PickStateReset();
+  // One view over the nine sizes.
+  display::ViewLayoutArrange(1);
+  display::ViewTableCurrent().rect[1] = display::ViewRect{0, 0, kWide, kHigh};
+  float box[4] = {-5, 0, 905, 30}, scale = 0;
+  display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
+  display::ViewSelect(1);
+  // Sizes 1 to 9 (master 5): 56 mark copies move.
+  const GradedGroup g = Make({{{4, 9, 15}, {3, 7}, 40, 2}, {{}, {5, 11}, 30, 1.5f}},
+                             {1, 2, 3, 4, 5, 6, 7, 8, 9});
+  auto shot = [&] {
+    std::vector<ui::ColorRef> pixels;
+    const ui::Hdc dc = ui::WindowDcGet(window);
+    for (int y = 0; y < kHigh; ++y)
+      for (int x = 0; x < kWide; ++x) pixels.push_back(ui::PixelGet(dc, x, y));
+    ui::WindowDcRelease(window, dc);
+    return pixels;
+  };
+  auto redrawn = [&] {
+    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    return shot();
+  };
+  auto edit = [&](float increment) {
+    ASSERT_TRUE(notches::NotchGradingCollect(g.record, 5));
+    S().increment = increment;
+    for (int16_t b = 1; b <= 2; ++b) {
+      notches::NotchGradingBlockChoose(S(), b);
+      notches::NotchGradingOperation(S(), 6);
+    }
+  };
+  const std::vector<ui::ColorRef> before = redrawn();
+  const ui::ColorRef ground = before[static_cast<size_t>((kHigh - 10) * kWide + kWide / 2)];
+  ASSERT_GT(std::count_if(before.begin(), before.end(), [&](ui::ColorRef c) { return c != ground; }),
+            2 * (kWide + kHigh))
+      << "more than the frame is drawn";
+  edit(0.5f);
+  ASSERT_EQ(notches::NotchGradingApply(), 0);
+  const std::vector<ui::ColorRef> applied = shot();
+  EXPECT_NE(applied, before) << "the moved marks are shown";
+  EXPECT_EQ(applied, redrawn());
+  EXPECT_NEAR(Along(g.copies[0].at(9)[0], 1, 9), 4 + 2, 1e-3);
+
+  // Inside a caller's deferring scope the closing redraw is the caller's.
+  // (Every copy back at the master's spacings.)
+  edit(0.0f);
+  {
+    const display::ChangeDrawsDeferred deferred;
+    ASSERT_EQ(notches::NotchGradingApply(), 0);
+  }
+  EXPECT_EQ(shot(), applied);
+  EXPECT_NEAR(Along(g.copies[0].at(9)[0], 1, 9), 4, 1e-3);
+  EXPECT_NE(redrawn(), applied);
+  store::ScreenWindowSet(0);
+  display::RubberPenSelect(-1, 0, 0);
+  ui::WindowDestroy(window);
+  disptest::DisplayStateReset();
 }
 
 }  // namespace
