@@ -18,6 +18,7 @@
 #include "files/device_settings.h"
 #include "geometry/curve.h"
 #include "geometry/line_eq.h"
+#include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "messages/message_text.h"
@@ -48,8 +49,6 @@ RulerHooks hooks;
 // shared drag buffer that other commands may have reused meanwhile.
 std::array<int16_t, kOutlineMax> drawn = {kPolylineEnd, kPolylineEnd};
 bool drawnShown = false;
-
-double Distance(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
 
 void ShapeTransform(int16_t mode, int16_t kind, PointF o1, PointF o2, PointF o3 = {},
                     PointF o4 = {}) {
@@ -119,7 +118,7 @@ std::vector<Crossing> CircleCrossings(const std::vector<PointF>& line, PointF c,
 // The point of the polyline nearest p and its length along it.
 Crossing NearestOn(const std::vector<PointF>& line, PointF p) {
   Crossing best{line.front(), 0.0};
-  double bestDistance = Distance(line.front(), p);
+  double bestDistance = geometry::PointDistanceD(line.front(), p);
   double along = 0.0;
   for (size_t i = 1; i < line.size(); ++i) {
     const PointF a = line[i - 1], b = line[i];
@@ -128,7 +127,7 @@ Crossing NearestOn(const std::vector<PointF>& line, PointF p) {
     double t = g2 > 0.0 ? ((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / g2 : 0.0;
     t = std::clamp(t, 0.0, 1.0);
     const PointF q{float(a.x + t * dx), float(a.y + t * dy)};
-    const double d = Distance(q, p);
+    const double d = geometry::PointDistanceD(q, p);
     if (d < bestDistance) {
       bestDistance = d;
       best = {q, along + t * std::sqrt(g2)};
@@ -140,7 +139,9 @@ Crossing NearestOn(const std::vector<PointF>& line, PointF p) {
 const Crossing* NearestTo(const std::vector<Crossing>& list, PointF p) {
   const Crossing* best = nullptr;
   for (const Crossing& c : list)
-    if (best == nullptr || Distance(c.at, p) < Distance(best->at, p)) best = &c;
+    if (best == nullptr ||
+        geometry::PointDistanceD(c.at, p) < geometry::PointDistanceD(best->at, p))
+      best = &c;
   return best;
 }
 
@@ -150,7 +151,7 @@ const Crossing* NearestTo(const std::vector<Crossing>& list, PointF p) {
 // any curve crossing, so that a second point beyond the shape's reach still
 // steers its direction.
 void KeepThroughSecond() {
-  const float r = float(Distance(state.anchor, state.second));
+  const float r = float(geometry::PointDistanceD(state.anchor, state.second));
   const PointF circle[3] = {state.anchor, PointF{r, 0.0f}, PointF{}};
   PointF found[geometry::kCurveIntersectMax];
   int count = 0;
@@ -426,7 +427,7 @@ int16_t RulerCurveGenerate() {
       !geometry::ValuePointGet(store::ValueListItems(given, 1, 1), p1) ||
       !geometry::ValuePointGet(store::ValueListItems(given, 2, 2), p2))
     return 1;
-  const double d = Distance(p1, p2);
+  const double d = geometry::PointDistanceD(p1, p2);
   if (d < kMinCut) return 1;
 
   RulerDraw(-1);

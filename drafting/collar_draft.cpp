@@ -11,6 +11,7 @@
 #include "drafting/design_input.h"
 #include "drafting/point_list_edit.h"
 #include "drafting/sleeve_collar_tool.h"
+#include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_cut.h"
@@ -30,8 +31,6 @@ using store::ValueHandle;
 constexpr int16_t kHeapSlot = 5;
 constexpr float kPi = 3.141592f;
 
-float Dist(PointF a, PointF b) { return std::hypot(b.x - a.x, b.y - a.y); }
-
 bool PointAlong(ValueHandle element, float distance, PointF reference, PointF& out) {
   return ToolPointOf(geometry::ElementPointAlong(element, distance, ToolPointValue(reference)),
                      out);
@@ -40,7 +39,7 @@ bool PointAlong(ValueHandle element, float distance, PointF reference, PointF& o
 // The unit normal of a-b on the side of s (the left one when s lies on the
 // line).
 PointF NormalTowards(PointF a, PointF b, PointF s) {
-  const float d = std::max(Dist(a, b), 1e-6f);
+  const float d = std::max(geometry::PointDistanceF(a, b), 1e-6f);
   PointF n{-(b.y - a.y) / d, (b.x - a.x) / d};
   if ((s.x - a.x) * n.x + (s.y - a.y) * n.y < 0) n = {-n.x, -n.y};
   return n;
@@ -62,7 +61,7 @@ PointF Foot(PointF p, PointF a, PointF b) {
 // The curve from V to T bulging away from B: five points along V-T moved
 // square to it by 0, 0.7, 1, 0.7 and 0 times the bulge.
 ValueHandle BulgeCurve(PointF v, PointF t, PointF b, float bulge, float at) {
-  const float length = Dist(v, t);
+  const float length = geometry::PointDistanceF(v, t);
   const PointF away = NormalTowards(v, t, b);
   const float along[5] = {0, at / 2, at, (length - at) / 2 + at, length};
   const float share[5] = {0, 0.7f, 1, 0.7f, 0};
@@ -135,7 +134,7 @@ CollarConstruction CollarDraftBuild(const CollarDraftParams& p, ValueHandle neck
       ToolList({BulgeCurve(v, t, b, k[18], k[19]), wy, ys0, ToolLine(w, v), ToolLine(u2, t)});
   // 8. The neck edge matched to the measured length.
   const PointF r = b;
-  const float d = Dist(s0, r), e = k[1] - k[0];
+  const float d = geometry::PointDistanceF(s0, r), e = k[1] - k[0];
   if (!(std::fabs(e) < std::fabs(d))) {
     c.status = 2;
     return c;

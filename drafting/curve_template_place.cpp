@@ -25,8 +25,6 @@ constexpr float kFitTolerance = 0.05f;
 constexpr int kFitIterations = 10;
 constexpr float kStepReset = 99.0f;
 
-float Distance(PointF a, PointF b) { return std::hypot(b.x - a.x, b.y - a.y); }
-
 // The crossing of the infinite line through f along u with the curve
 // expanded from its points, nearest r; f when the line misses the curve.
 PointF CrossingNearest(const PointF* curve, int n, PointF f, PointF u, PointF r) {
@@ -49,7 +47,7 @@ PointF CrossingNearest(const PointF* curve, int n, PointF f, PointF u, PointF r)
     const float s = (u.x * (f.y - a.y) - u.y * (f.x - a.x)) / -denominator;
     if (s < -1e-5f || s > 1 + 1e-5f) continue;
     const PointF c{a.x + s * ex, a.y + s * ey};
-    const float d = Distance(c, r);
+    const float d = geometry::PointDistanceF(c, r);
     if (bestDistance < 0 || d < bestDistance) {
       bestDistance = d;
       best = c;
@@ -69,7 +67,7 @@ bool SlideCrossing(PointF a, PointF u, PointF c, float d, PointF near, PointF& o
   const float root = std::sqrt(disc);
   const PointF p1{a.x + (-b - root) * u.x, a.y + (-b - root) * u.y};
   const PointF p2{a.x + (-b + root) * u.x, a.y + (-b + root) * u.y};
-  out = Distance(p1, near) <= Distance(p2, near) ? p1 : p2;
+  out = geometry::PointDistanceF(p1, near) <= geometry::PointDistanceF(p2, near) ? p1 : p2;
   return true;
 }
 
@@ -141,7 +139,7 @@ int16_t CurveTemplateInterpolate(int16_t mode, PointF p1, PointF p2, float x, Te
   }
   const int mid = f.count / 2 + 1;
   for (int k = 1; k <= f.count; ++k) {
-    const float d = Distance(f.crossings[k - 1], f.crossings[mid - 1]);
+    const float d = geometry::PointDistanceF(f.crossings[k - 1], f.crossings[mid - 1]);
     f.offsets[k - 1] = k < mid ? -d : d;
   }
   return 0;
@@ -154,10 +152,10 @@ void CurveLengthMeasure(const PointF* points, int16_t n, float& length) {
   int count = 0;
   if (n < 2 ||
       geometry::CurveExpand(points, n, dense, geometry::kCurveExpandCapacity, count) != 0) {
-    for (int i = 0; i + 1 < n; ++i) length += Distance(points[i], points[i + 1]);
+    for (int i = 0; i + 1 < n; ++i) length += geometry::PointDistanceF(points[i], points[i + 1]);
     return;
   }
-  for (int i = 0; i + 1 < count; ++i) length += Distance(dense[i], dense[i + 1]);
+  for (int i = 0; i + 1 < count; ++i) length += geometry::PointDistanceF(dense[i], dense[i + 1]);
 }
 
 int16_t CurveTemplatePlace(int16_t mode, PointF p1, PointF p2, PointF p3, PointF p4, float& x,
@@ -223,7 +221,7 @@ int16_t CurveTemplatePlace(int16_t mode, PointF p1, PointF p2, PointF p3, PointF
     float l = 0;
     if (CurveTemplateInterpolate(0, w1, w2, 0, f, ends, n) != 0) return 0;
     remake(l);
-    float d = Distance(w1, w2), dPrev = d, lPrev = l;
+    float d = geometry::PointDistanceF(w1, w2), dPrev = d, lPrev = l;
     bool fitted = false;
     for (int i = 0; i < kFitIterations; ++i) {
       if (std::fabs(wanted - l) < kFitTolerance) {
@@ -246,7 +244,7 @@ int16_t CurveTemplatePlace(int16_t mode, PointF p1, PointF p2, PointF p3, PointF
         dPrev = d;
         lPrev = l;
         remake(l);
-        d = Distance(w1, w2);
+        d = geometry::PointDistanceF(w1, w2);
       } else {
         x += (wanted - l) / 2;
         CurveTemplateInterpolate(1, w1, w2, x, f, out, n);

@@ -15,6 +15,7 @@
 #include "drafting/design_input.h"
 #include "drafting/point_list_edit.h"
 #include "drafting/spread.h"
+#include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "messages/message_text.h"
@@ -37,8 +38,6 @@ constexpr int kPickedAngles = 0, kPickedOpenings = 10, kAngles = 20, kOpenings =
 double Direction(PointF from, PointF to) {
   return std::atan2(double(to.y) - from.y, double(to.x) - from.x) * kDegPerRad;
 }
-
-float Distance(PointF a, PointF b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 void CellOf(PointF world, int16_t cell[2]) {
   int16_t screen[2] = {0, 0};
@@ -92,7 +91,7 @@ int16_t DragLabelHit(int16_t row, int16_t column, const DragLabelCells& cells, i
 void DragLabelCell(const DartRecord& d, int16_t cell[2]) {
   const PointF farMid{(d.p[0].x + d.p[2].x) / 2.0f, (d.p[0].y + d.p[2].y) / 2.0f};
   const PointF nearMid{(d.p[1].x + d.p[3].x) / 2.0f, (d.p[1].y + d.p[3].y) / 2.0f};
-  const float len = Distance(nearMid, farMid);
+  const float len = geometry::PointDistanceF(nearMid, farMid);
   const float beyond = 80.0f * static_cast<float>(display::ViewTransformCurrent().scale);
   PointF at = farMid;
   if (len > 0.0f) {
@@ -155,7 +154,7 @@ struct DragRun {
     DragAngleLabels(2, working, 0, values, cells);
     DartsTurn(picked, values + kAngles, values + kPickedAngles, apex, working);
     for (size_t i = 0; i < working.size(); ++i)
-      values[kOpenings + i] = Distance(working[i].p[0], working[i].p[2]);
+      values[kOpenings + i] = geometry::PointDistanceF(working[i].p[0], working[i].p[2]);
     DragAngleLabels(1, working, 0, values, cells);
   }
 };
@@ -246,7 +245,8 @@ int16_t DartDragRotateRun() {
     }
     const DartRecord& d = run.picked[k];
     run.values[kPickedAngles + k] = run.values[kAngles + k] = DartAngle(d, run.apex);
-    run.values[kPickedOpenings + k] = run.values[kOpenings + k] = Distance(d.p[0], d.p[2]);
+    run.values[kPickedOpenings + k] = run.values[kOpenings + k] =
+        geometry::PointDistanceF(d.p[0], d.p[2]);
     DragAngleLabels(1, run.picked, 0, run.values, run.cells);
   });
   if (run.picked.size() < 2) {

@@ -37,8 +37,6 @@ double Direction(PointF from, PointF to) {
 
 bool IsFree(float v) { return std::fabs(v - kRotationFree) < 0.001f; }
 
-float Distance(PointF a, PointF b) { return std::hypot(b.x - a.x, b.y - a.y); }
-
 // Answer 5: the free angles share what the others leave of the total; with
 // none free a sum that misses the total marks the last dart free.
 void ShareTotal(float* table, int count) {
@@ -77,7 +75,8 @@ int16_t DartAngleForOpening(const DartRecord* darts, int16_t dart, PointF apex, 
   if (opening == 0.0f) return 0;
   if (opening > 0.0f && opening < 0.002f) return 1;
   const DartRecord& d = darts[dart - 1];
-  const float r1 = Distance(apex, d.p[2]), r0 = Distance(apex, d.p[0]);
+  const float r1 = geometry::PointDistanceF(apex, d.p[2]),
+              r0 = geometry::PointDistanceF(apex, d.p[0]);
   geometry::ArcRec c1{0.0f, 0.0f, r1, 0.0f, 360.0f};
   geometry::ArcRec c2{r0, 0.0f, std::fabs(opening), 0.0f, 360.0f};
   PointF p1{}, p2{};
@@ -105,7 +104,7 @@ void DartTableFill(const std::vector<DartRecord>& working, PointF apex, float* t
   for (size_t i = 0; i < working.size(); ++i) {
     const float angle = DartAngle(working[i], apex);
     table[kRatios + i] = table[kTotal] < 0.001f ? 0.0f : angle / table[kTotal];
-    table[kOpenings + i] = Distance(working[i].p[0], working[i].p[2]);
+    table[kOpenings + i] = geometry::PointDistanceF(working[i].p[0], working[i].p[2]);
   }
 }
 

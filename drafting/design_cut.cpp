@@ -47,8 +47,6 @@ LinkState& Link() {
   return s;
 }
 
-double Dist(PointF a, PointF b) { return std::hypot(double(b.x) - a.x, double(b.y) - a.y); }
-
 // -1 right of s->e, +1 left, 0 on it.
 int SideOf(PointF s, PointF e, PointF p) {
   const double c =
@@ -81,7 +79,7 @@ bool ChainEnds(ValueHandle line, ValueHandle reference, PointF& s, PointF& e) {
 // The turn about s that moves e by the chord h, negative when the side
 // pick lies right of s->e; 0 when the chord is longer than the circle allows.
 float ChordAngle(PointF s, PointF e, float h, PointF side) {
-  const double l = Dist(s, e);
+  const double l = geometry::PointDistanceD(s, e);
   if (l <= 0.0) return 0.0f;
   const double ratio = h / (2.0 * l);
   if (std::fabs(ratio) > 1.0) return 0.0f;
@@ -323,9 +321,9 @@ int16_t DesignOutlinePoints(ValueHandle cutLine, PointF& reference, PointF* poin
     ++used;
   }
   if (used == 0 || count < 2) return used;
-  if (Dist(points[0], points[count - 1]) > 0.1) {
+  if (geometry::PointDistanceD(points[0], points[count - 1]) > 0.1) {
     auto reach = [](PointF from, PointF to) {
-      const double l = Dist(from, to);
+      const double l = geometry::PointDistanceD(from, to);
       if (l <= 0.0001) return to;
       return PointF{static_cast<float>(to.x + (double(to.x) - from.x) / l * 0.5),
                     static_cast<float>(to.y + (double(to.y) - from.y) / l * 0.5)};
@@ -390,7 +388,7 @@ int16_t DesignCutParamsSort(int16_t kind, const PointF* geometry, int pointCount
     case store::kKindLine:
       if (crossingCount <= 2) return static_cast<int16_t>(crossingCount);
       for (int i = 0; i < crossingCount; ++i)
-        params[n++] = static_cast<float>(Dist(geometry[0], crossings[i]));
+        params[n++] = static_cast<float>(geometry::PointDistanceD(geometry[0], crossings[i]));
       break;
     case store::kKindArc: {
       const geometry::ArcRec arc = geometry::ArcRecFromGeom(geometry);
@@ -718,7 +716,7 @@ void CutElement(CutRun& run, int16_t number, ElementRead& e) {
       PointF* pts = e.points();
       if (e.kind == store::kKindLine) {
         const PointF s = pts[0], t = pts[1];
-        const double l = Dist(s, t);
+        const double l = geometry::PointDistanceD(s, t);
         const double ux = (double(t.x) - s.x) / l, uy = (double(t.y) - s.y) / l;
         pts[0] = PointF{static_cast<float>(s.x + ux * p0), static_cast<float>(s.y + uy * p0)};
         pts[1] = PointF{static_cast<float>(s.x + ux * p1), static_cast<float>(s.y + uy * p1)};

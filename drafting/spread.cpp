@@ -8,6 +8,7 @@
 #include "drafting/design_cut.h"
 #include "drafting/design_input.h"
 #include "geometry/line_eq.h"
+#include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
@@ -27,8 +28,6 @@ constexpr double kDegPerRad = 180.0 / 3.141592;
 constexpr float kTolerance = 0.05f;
 constexpr int kParallelPasses = 200;
 constexpr int kAllPasses = 500;
-
-double Dist(PointF a, PointF b) { return std::hypot(double(b.x) - a.x, double(b.y) - a.y); }
 
 // Degrees from the direction a->b to the direction c->d.
 double AngleBetween(PointF a, PointF b, PointF c, PointF d) {
@@ -81,8 +80,8 @@ int16_t SpreadSolve(std::vector<SpreadEntry>& entries) {
   Work w{entries};
   SpreadEntry& first = entries.front();
   SpreadEntry& last = entries.back();
-  const double d0 = Dist(first.p[1], last.p[3]);
-  const double d1 = Dist(first.p[0], last.p[2]);
+  const double d0 = geometry::PointDistanceD(first.p[1], last.p[3]);
+  const double d1 = geometry::PointDistanceD(first.p[0], last.p[2]);
   const PointF s0 = first.p[0], f0 = last.p[2];
 
   // Close the pairs.
@@ -90,7 +89,7 @@ int16_t SpreadSolve(std::vector<SpreadEntry>& entries) {
   for (size_t q = 0; q < n; ++q) {
     if (!entries[q].pair) continue;
     SpreadEntry& e = entries[q];
-    g += Dist(e.p[0], e.p[2]);
+    g += geometry::PointDistanceD(e.p[0], e.p[2]);
     w.TurnBefore(q, e.p[1], AngleBetween(e.p[1], e.p[0], e.p[3], e.p[2]));
   }
 
@@ -108,17 +107,17 @@ int16_t SpreadSolve(std::vector<SpreadEntry>& entries) {
       if (geometry::LineEqFromPoints(entries[i].p[3], entries[i].p[2], line) != 0) continue;
       const PointF target = entries[neighbour].p[0];
       const PointF foot = geometry::LineEqFoot(target, line);
-      const double l = Dist(foot, target);
+      const double l = geometry::PointDistanceD(foot, target);
       if (l <= 0.0) continue;
       w.Shift(4 * i + 2, w.Size(), share * (double(target.x) - foot.x) / l,
               share * (double(target.y) - foot.y) / l);
     }
-    g = d1 - Dist(first.p[0], last.p[2]);
+    g = d1 - geometry::PointDistanceD(first.p[0], last.p[2]);
     if (std::fabs(g) <= kTolerance) break;
   }
 
   // Turn the lines until the near span is back too.
-  double e = Dist(first.p[1], last.p[3]) - d0;
+  double e = geometry::PointDistanceD(first.p[1], last.p[3]) - d0;
   double error = e;
   bool far = true;
   for (;;) {
@@ -127,7 +126,7 @@ int16_t SpreadSolve(std::vector<SpreadEntry>& entries) {
     for (size_t i = 0; i < n; ++i) {
       SpreadEntry& s = entries[i];
       if (s.weight == 0.0f) continue;
-      const double l = Dist(s.p[0], s.p[1]);
+      const double l = geometry::PointDistanceD(s.p[0], s.p[1]);
       if (l < 0.01) continue;
       const double ratio = e * s.weight / (3.0 * total) / l;
       // A line too short for the error it must take cannot turn that far.
@@ -143,8 +142,8 @@ int16_t SpreadSolve(std::vector<SpreadEntry>& entries) {
       const PointF after = far ? s.p[2] : s.p[3];
       w.TurnAfter(i, after, -angle);
     }
-    g = d1 - Dist(first.p[0], last.p[2]);
-    error = Dist(first.p[1], last.p[3]) - d0;
+    g = d1 - geometry::PointDistanceD(first.p[0], last.p[2]);
+    error = geometry::PointDistanceD(first.p[1], last.p[3]) - d0;
     if (std::fabs(error) > kTolerance) {
       e = error;
       far = true;

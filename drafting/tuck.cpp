@@ -9,6 +9,7 @@
 #include "drafting/design_input.h"
 #include "drafting/spread.h"
 #include "geometry/line_eq.h"
+#include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_cut.h"
@@ -29,8 +30,6 @@ namespace {
 constexpr double kDegPerRad = 180.0 / 3.141592;
 constexpr float kClose = 0.01f;
 constexpr int kPassesMax = 10000;
-
-double Dist(PointF a, PointF b) { return std::hypot(double(b.x) - a.x, double(b.y) - a.y); }
 
 // Signed distance of p from the line a->b (positive on its left); 0 when a
 // and b coincide.
@@ -71,7 +70,7 @@ void Open(const TuckLayout& layout, std::vector<TuckPanel>& panels) {
   Table t{panels};
   for (size_t l = 0; l < layout.entries.size(); ++l) {
     const PointF a = panels[l + 1].p[0], b = panels[l + 1].p[1];
-    const double len = Dist(a, b);
+    const double len = geometry::PointDistanceD(a, b);
     if (len < 1e-6) continue;
     // The unit normal on the side of the start panel (on the side away from
     // the next line when the start lies on this one).
@@ -88,7 +87,7 @@ double Measured(const TuckLayout& layout, const std::vector<TuckPanel>& panels) 
   const TuckPanel& s = panels.front();
   const TuckPanel& l = panels.back();
   if (layout.type == 2) return std::fabs(SideOf(l.p[3], s.p[0], s.p[1]));
-  return Dist(s.p[1], l.p[3]);
+  return geometry::PointDistanceD(s.p[1], l.p[3]);
 }
 
 // Turns the panels until the span is kept. 0; 1 when it cannot be done.
@@ -101,7 +100,7 @@ int16_t Close(const TuckLayout& layout, std::vector<TuckPanel>& panels, double t
     if (++passes >= kPassesMax) return GiveUp();
     for (size_t l = 0; l < n; ++l) {
       const PointF p2 = panels[l].p[2], p3 = panels[l].p[3];
-      const double len = Dist(p2, p3);
+      const double len = geometry::PointDistanceD(p2, p3);
       if (len * 10.0 < 0.01) continue;
       const double ratio = (2.0 * diff * layout.entries[l].width / total / 6.0) / (10.0 * len);
       // A tuck line too short to turn by the step cannot be solved.
@@ -301,11 +300,12 @@ bool InputOnBase(int16_t type, TuckInput& in, TuckLayout& layout, PointF& r0) {
   if (!ListsRead(type, in) || in.lines.empty()) return false;
   layout.bs = b0;
   layout.be = b1;
-  if (Dist(in.lastPick, b0) < Dist(in.firstPick, b0)) std::swap(layout.bs, layout.be);
+  if (geometry::PointDistanceD(in.lastPick, b0) < geometry::PointDistanceD(in.firstPick, b0))
+    std::swap(layout.bs, layout.be);
   if (!EntriesMake(in, in.base, layout)) return false;
   if (type == 1) {
     layout.startPair[0] = layout.startPair[1] = layout.bs;
-    layout.target = static_cast<float>(Dist(layout.bs, layout.be));
+    layout.target = static_cast<float>(geometry::PointDistanceD(layout.bs, layout.be));
   } else {
     PointF m0{}, m1{};
     if (!Ends(limit, layout.entries.front().farEnd, m0, m1)) return false;
@@ -347,8 +347,8 @@ bool InputBetweenEdges(int16_t type, TuckInput& in, TuckLayout& layout, PointF& 
   PointF x{}, pe1{}, pe2{}, dummy{};
   if (!Crossing(e1, e2, geometry::ValuePickPoint(e1), x)) return false;
   if (!Ends(e1, x, dummy, pe1) || !Ends(e2, x, dummy, pe2)) return false;
-  if (Dist(pe1, pe2) < 0.02) return false;
-  const float w = static_cast<float>(Dist(pe1, pe2) / (n + 1));
+  if (geometry::PointDistanceD(pe1, pe2) < 0.02) return false;
+  const float w = static_cast<float>(geometry::PointDistanceD(pe1, pe2) / (n + 1));
   PointF y{}, q{}, kFar{};
   if (!Crossing(in.base, k, geometry::ValuePickPoint(in.base), y)) return false;
   if (!Ends(k, pe1, q, kFar)) return false;
@@ -372,7 +372,7 @@ bool InputBetweenEdges(int16_t type, TuckInput& in, TuckLayout& layout, PointF& 
   layout.startPair[1] = x;
   layout.endPair[0] = q;
   layout.endPair[1] = pe1;
-  layout.target = static_cast<float>(Dist(x, pe2));
+  layout.target = static_cast<float>(geometry::PointDistanceD(x, pe2));
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "plot/outline_combine.h"
@@ -30,11 +31,9 @@ constexpr float kArrowTurn = 15.0f;  // degrees of each barb
 // dimensions have always been drawn (180 / 3.1415, not 180 / pi).
 constexpr double kJogDegrees = 57.29746936176985;
 
-double Distance(PointF a, PointF b) { return std::hypot(double(b.x) - a.x, double(b.y) - a.y); }
-
 // The unit direction from a to b; `otherwise` when they nearly coincide.
 void Direction(PointF a, PointF b, double& ux, double& uy, double ox = 0, double oy = 0) {
-  const double d = Distance(a, b);
+  const double d = geometry::PointDistanceD(a, b);
   if (d < kSameDirection) {
     ux = ox;
     uy = oy;
@@ -82,9 +81,9 @@ int16_t LengthBuild(int16_t type, PointF p1, PointF p2, PointF position, const D
     uy = 1;
     measured = std::fabs(p1.y - p2.y);
   } else if (type == 3) {
-    if (Distance(p1, p2) < kSameDirection) return 1;
+    if (geometry::PointDistanceD(p1, p2) < kSameDirection) return 1;
     Direction(p1, p2, ux, uy);
-    measured = static_cast<float>(Distance(p1, p2));
+    measured = static_cast<float>(geometry::PointDistanceD(p1, p2));
   }
   PointF d1 = Foot(p1, position, ux, uy);
   PointF d2 = Foot(p2, position, ux, uy);
@@ -118,7 +117,7 @@ int16_t LengthBuild(int16_t type, PointF p1, PointF p2, PointF position, const D
 }
 
 int16_t RadiusBuild(PointF c, PointF q, const DimensionSettings& s, DimensionBuilt& out) {
-  const double r = Distance(c, q);
+  const double r = geometry::PointDistanceD(c, q);
   if (!(r >= kRadiusMin)) return 1;
   double ux = 0, uy = 0;  // from Q towards C
   Direction(q, c, ux, uy);
@@ -166,7 +165,7 @@ int16_t gPanelFileMode = 0;
 }  // namespace
 
 PointF DimensionOffsetPoint(PointF a, PointF b, float d, PointF s) {
-  if (Distance(a, b) < kSameDirection) return s;
+  if (geometry::PointDistanceD(a, b) < kSameDirection) return s;
   double ux = 0, uy = 0;
   Direction(a, b, ux, uy);
   return Along(s, ux, uy, d);
@@ -201,7 +200,7 @@ void DimensionTextMake(int16_t mode, PointF p1, PointF p2, float value, const st
     if (mode == 2 && s.flag == 2) out.text += "R";
   }
   double angle = std::atan2(double(p2.y) - p1.y, double(p2.x) - p1.x) / kDegree;
-  if (Distance(p1, p2) < kSameDirection) angle = 0;
+  if (geometry::PointDistanceD(p1, p2) < kSameDirection) angle = 0;
   if (angle < 0) angle += 360.0;
   // A text that would read upside down is turned round.
   if (angle >= 100.0 && angle <= 280.0) angle -= 180.0;
@@ -269,7 +268,7 @@ int16_t DimensionMake(int16_t type, const store::ValueHandle* points, int16_t po
   store::ValueHandle lines = store::ValueEmpty();
   for (int i = 0; i + 1 < built.count; i += 2) {
     const PointF a = built.points[i], b = built.points[i + 1];
-    if (Distance(a, b) < kSegmentMin) continue;
+    if (geometry::PointDistanceD(a, b) < kSegmentMin) continue;
     const store::ValueHandle line = geometry::LineValueFromCoords(a.x, a.y, b.x, b.y);
     lines = store::ValueIsEmpty(lines) ? store::ValueListCombine(line)
                                        : store::ValueListAppend(lines, line);

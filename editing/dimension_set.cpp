@@ -14,6 +14,7 @@
 #include "editing/edit_messages.h"
 #include "editing/stored_element.h"
 #include "geometry/line_eq.h"
+#include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
@@ -40,14 +41,12 @@ constexpr float kPickReach = 999.9f;  // values farther from the click are not c
 
 void Path(char* path) { store::SettingsPathBuild("$$sunpo", ".par", path); }
 
-double Dist(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
-
 PointF Mid(PointF a, PointF b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
 // The unit normal 90 degrees counter-clockwise from a->b ((0, 1) when they
 // coincide).
 void Normal(PointF a, PointF b, double& nx, double& ny) {
-  const double d = Dist(a, b);
+  const double d = geometry::PointDistanceD(a, b);
   if (d < 1e-9) {
     nx = 0;
     ny = 1;
@@ -119,7 +118,7 @@ std::vector<DimensionSetEntry> DimensionSetTablesBuild(store::ValueHandle elemen
     reference = t.e;
     t.measure[0] = std::fabs(t.s.x - t.e.x);
     t.measure[1] = std::fabs(t.s.y - t.e.y);
-    t.measure[2] = static_cast<float>(Dist(t.s, t.e));
+    t.measure[2] = static_cast<float>(geometry::PointDistanceD(t.s, t.e));
     t.measure[3] = length;
     // The annotation goes on the side counter-clockwise from the chord.
     double nx = 0, ny = 0;
@@ -150,7 +149,7 @@ std::vector<DimensionSetEntry> DimensionSetTablesBuild(store::ValueHandle elemen
     for (int m = 0; m < 3; ++m) {
       const PointF a = Mid(t.extension[2 * m][0], t.extension[2 * m][1]);
       const PointF b = Mid(t.extension[2 * m + 1][0], t.extension[2 * m + 1][1]);
-      if (Dist(a, b) < kLineMin) continue;
+      if (geometry::PointDistanceD(a, b) < kLineMin) continue;
       t.hasLine[m] = true;
       t.line[m][0] = a;
       t.line[m][1] = b;
@@ -174,7 +173,7 @@ bool DimensionSetNearest(const std::vector<DimensionSetEntry>& tables, PointF p,
   for (size_t i = 0; i < tables.size(); ++i)
     for (int k = 0; k < kDimensionMeasures; ++k) {
       if (!tables[i].hasAnchor[k]) continue;
-      const double d = Dist(tables[i].anchor[k], p);
+      const double d = geometry::PointDistanceD(tables[i].anchor[k], p);
       if (d > best) continue;
       best = d;
       element = static_cast<int>(i);
@@ -198,7 +197,7 @@ bool DimensionSetMovedEnd(int k, int direction, PointF m, PointF f, float old, f
   double r = v;
   if (k == 4) {
     if (!(length > 0)) return false;
-    r = Dist(f, m) * v / length;
+    r = geometry::PointDistanceD(f, m) * v / length;
   }
   // The guide through M runs horizontally (1) or vertically (2).
   if (direction == 1 || direction == 2)
@@ -207,7 +206,7 @@ bool DimensionSetMovedEnd(int k, int direction, PointF m, PointF f, float old, f
   const geometry::ValueGeom g = geometry::ValueGeomGet(element);
   if (g.kind == store::kValueLine) {
     // Along a line's own direction through both ends.
-    const double d = Dist(m, f);
+    const double d = geometry::PointDistanceD(m, f);
     if (d < 1e-9) return false;
     return GuideCircle(m, (double(f.x) - m.x) / d, (double(f.y) - m.y) / d, f, r, n);
   }
@@ -273,7 +272,7 @@ void TouchingFollow(store::ValueHandle touching, int16_t moved, geometry::PointF
     geometry::PointF near, far;
     const float length = geometry::ValueLength(el);
     if (!PointOf(geometry::ElementPointAlong(el, 0, geometry::PointValueMake(m.x, m.y)), near) ||
-        Dist(near, m) > reach ||
+        geometry::PointDistanceD(near, m) > reach ||
         !PointOf(geometry::ElementPointAlong(el, length, geometry::PointValueMake(m.x, m.y)), far))
       continue;
     if (geometry::ElementPointsTransform(geometry::kTransformScale, 2, far, m, far, n, s.kind,
@@ -337,7 +336,8 @@ int16_t DimensionSetModify(store::ValueHandle list, std::vector<DimensionSetEntr
     if (direction == 0) return 1;
   }
   DimensionSetEntry& t = tables[static_cast<size_t>(u)];
-  const bool startMoves = Dist(t.s, endPick) <= Dist(t.e, endPick);
+  const bool startMoves =
+      geometry::PointDistanceD(t.s, endPick) <= geometry::PointDistanceD(t.e, endPick);
   const geometry::PointF m = startMoves ? t.s : t.e, f = startMoves ? t.e : t.s;
   const store::ValueHandle element = store::ValueListItems(list, u + 1, u + 1);
   StoredElement s;

@@ -58,8 +58,6 @@ TransformHooks gHooks;
 
 ValueHandle Item(ValueHandle v, int i) { return store::ValueListItems(v, i, i); }
 
-float Distance(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
 bool PointOf(ValueHandle v, PointF& p) { return geometry::ValuePointGet(Item(v, 1), p); }
 
 // The two points of a list value of two points.
@@ -81,7 +79,7 @@ bool EndsFrom(ValueHandle element, PointF near, PointF& nearEnd, PointF& farEnd)
   PointF s{}, e{};
   if (store::ValueIsEmpty(element) || geometry::ValueEndPoints(element, sv, ev, s, e) != 0)
     return false;
-  if (Distance(s, near) <= Distance(e, near)) {
+  if (geometry::PointDistanceF(s, near) <= geometry::PointDistanceF(e, near)) {
     nearEnd = s;
     farEnd = e;
   } else {
@@ -204,7 +202,7 @@ bool ParamsSet(int16_t group, int16_t variant, const ValueHandle* v, Params& p) 
             !geometry::ValuePointGet(geometry::ElementPointAlong(e, length, store::ValueEmpty()),
                                      b))
           return false;
-        if (Distance(a, b) < kMirrorShortest) return false;
+        if (geometry::PointDistanceF(a, b) < kMirrorShortest) return false;
         p.p1 = a;
         p.p2 = b;
       } else {
@@ -480,7 +478,7 @@ int16_t ElementsTransformRun(int16_t group, int16_t item, const ValueHandle* val
     ValueHandle sv, ev;
     PointF s{}, e{};
     if (geometry::ValueEndPoints(first, sv, ev, s, e) != 0) return 1;
-    const bool firstEnd = Distance(s, p0) <= Distance(e, p0);
+    const bool firstEnd = geometry::PointDistanceF(s, p0) <= geometry::PointDistanceF(e, p0);
     if (!gHooks.pointAsk) return 1;
     const std::string prompt = EditMessageLine(messages::kCategoryViews, "qtran1", 0);
     v[1] = gHooks.pointAsk(prompt.c_str());
@@ -563,7 +561,7 @@ int16_t ElementsTransformRun(int16_t group, int16_t item, const ValueHandle* val
         const bool ends =
             joint ? EndsFrom(it, jointPoint, nearEnd, farEnd) : PickedEnds(it, nearEnd, farEnd);
         if (!ends) continue;
-        if (joint && Distance(nearEnd, jointPoint) > kJointTolerance) continue;
+        if (joint && geometry::PointDistanceF(nearEnd, jointPoint) > kJointTolerance) continue;
         p.p1 = nearEnd;
         p.p2 = farEnd;
         p.p4 = farEnd;
@@ -575,7 +573,9 @@ int16_t ElementsTransformRun(int16_t group, int16_t item, const ValueHandle* val
           kind < 1 || kind >= kRecordKinds)
         continue;
       if (joint)
-        orientation = Distance(p.p1, FirstStoredPoint(kind, sc.rec)) <= kJointTolerance ? 1 : -1;
+        orientation =
+            geometry::PointDistanceF(p.p1, FirstStoredPoint(kind, sc.rec)) <= kJointTolerance ? 1
+                                                                                              : -1;
       if (LimitReached()) return 1;
       Transform(p, kind, sc.rec, sc.aux);
       if (!copy) {

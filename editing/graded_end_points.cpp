@@ -13,6 +13,7 @@
 #include "editing/notch_groups.h"
 #include "editing/stored_element.h"
 #include "editing/value_points.h"
+#include "geometry/primitives.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
@@ -39,8 +40,6 @@ constexpr int16_t kMasterColour = 2;
 constexpr int16_t kCopyColour = 4;
 constexpr int16_t kSeamLineOwnerCode = 21;
 constexpr int16_t kLastGradedKind = 100;
-
-float Distance(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 ValueHandle Ref(int16_t n) { return geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f); }
 
@@ -93,9 +92,11 @@ void CopyEndMove(int16_t copy, int16_t end, PointF q1) {
     const int16_t n = NumberOf(item);
     PointF first{}, second{};
     if (n < 1 || n == copy || SizeOf(n) != size || !Ends(n, first, second)) continue;
-    const bool firstNearer = Distance(first, q0) <= Distance(second, q0);
+    const bool firstNearer =
+        geometry::PointDistanceF(first, q0) <= geometry::PointDistanceF(second, q0);
     const PointF nearEnd = firstNearer ? first : second, farEnd = firstNearer ? second : first;
-    if (Distance(nearEnd, q0) <= kJoinedNear) StoredElementStretch(n, nearEnd, farEnd, q1);
+    if (geometry::PointDistanceF(nearEnd, q0) <= kJoinedNear)
+      StoredElementStretch(n, nearEnd, farEnd, q1);
   }
 }
 
@@ -142,7 +143,7 @@ std::vector<GradedEnds> GradedEndsGather(ValueHandle list, grading::CoordTable& 
     if (!PointOf(geometry::ValuePickPoint(item), pick) || !Ends(n, first, second)) continue;
     GradedEnds g;
     g.master = master;
-    g.end = Distance(first, pick) <= Distance(second, pick) ? 1 : 2;
+    g.end = geometry::PointDistanceF(first, pick) <= geometry::PointDistanceF(second, pick) ? 1 : 2;
     found.push_back(g);
   }
   if (found.empty()) return found;

@@ -14,6 +14,7 @@
 #include "editing/value_points.h"
 #include "geometry/curve.h"
 #include "geometry/line_eq.h"
+#include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_cut.h"
 #include "geometry/value_ends.h"
@@ -42,8 +43,6 @@ constexpr float kCrossingAtEnd = 0.1f;
 constexpr float kAtCopyEnd = 0.001f;
 constexpr float kLeastDistance = 0.01f;
 
-float Distance(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
 int16_t ElementNumber(ValueHandle v) {
   int16_t file = 0, number = 0;
   if (store::ValueElementRef(FirstItem(v), file, number) != 0 || file != 1) return 0;
@@ -71,7 +70,7 @@ bool Ends(ValueHandle v, PointF& start, PointF& end) {
 bool EndsFrom(ValueHandle v, PointF near, PointF& nearEnd, PointF& farEnd) {
   PointF s{}, e{};
   if (!Ends(v, s, e)) return false;
-  const bool startNearer = Distance(s, near) <= Distance(e, near);
+  const bool startNearer = geometry::PointDistanceF(s, near) <= geometry::PointDistanceF(e, near);
   nearEnd = startNearer ? s : e;
   farEnd = startNearer ? e : s;
   return true;
@@ -135,13 +134,15 @@ void CopyShift(int16_t copy, PointF pick, float fraction, PointF shift, float d)
     Neighbour nb{n, {}, {}};
     if (!PointOf(geometry::ElementIntersection(c, nv, PointValue(pick)), nb.x)) continue;
     PointF nearEnd{}, farEnd{};
-    if (!EndsFrom(nv, nb.x, nearEnd, farEnd) || Distance(nearEnd, nb.x) > kCrossingAtEnd) continue;
+    if (!EndsFrom(nv, nb.x, nearEnd, farEnd) ||
+        geometry::PointDistanceF(nearEnd, nb.x) > kCrossingAtEnd)
+      continue;
     if (!PointOf(geometry::ElementIntersection(o, nv, PointValue(pick)), nb.y)) continue;
-    if (Distance(nb.y, nb.x) > 3.0f * std::fabs(d)) continue;
+    if (geometry::PointDistanceF(nb.y, nb.x) > 3.0f * std::fabs(d)) continue;
     neighbours.push_back(nb);
     const int index = static_cast<int>(neighbours.size()) - 1;
-    if (Distance(nb.x, e1) <= kAtCopyEnd) e1Index = index;
-    if (Distance(nb.x, e2) <= kAtCopyEnd) e2Index = index;
+    if (geometry::PointDistanceF(nb.x, e1) <= kAtCopyEnd) e1Index = index;
+    if (geometry::PointDistanceF(nb.x, e2) <= kAtCopyEnd) e2Index = index;
   }
   if (neighbours.empty()) return;
   if (e1Index >= 0) atE1 = &neighbours[static_cast<size_t>(e1Index)];
@@ -176,7 +177,8 @@ float ElementLengthToPoint(ValueHandle element, ValueHandle end, ValueHandle poi
   if (g.kind == store::kKindLine) {
     PointF s{}, e{};
     if (!Ends(element, s, e)) return 0.0f;
-    return Distance(Distance(s, r) <= Distance(e, r) ? s : e, p);
+    return geometry::PointDistanceF(
+        geometry::PointDistanceF(s, r) <= geometry::PointDistanceF(e, r) ? s : e, p);
   }
   if (g.kind != store::kKindCurve || g.count() < 2) return 0.0f;
   geometry::CurveSmoothLevelSet(3);

@@ -63,8 +63,6 @@ DragPanel gPanel;
 
 ValueHandle Item(ValueHandle v, int i) { return store::ValueListItems(v, i, i); }
 
-float Distance(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
 float AngleDeg(PointF a, PointF b) {
   float angle = 0.0f;
   geometry::PointAngleDeg(a, b, angle);
@@ -394,7 +392,7 @@ int16_t DragInfoShow(int16_t kind, int16_t mode, float* values) {
 bool MovePanelEnd(PointF s, PointF e, const float before[3], const float after[3], PointF& end) {
   end = e;
   if (after[0] != before[0]) {
-    const float d = Distance(s, e);
+    const float d = geometry::PointDistanceF(s, e);
     if (d < kDegenerate) return false;
     end = PointF{s.x + (e.x - s.x) / d * after[0], s.y + (e.y - s.y) / d * after[0]};
     return true;
@@ -415,7 +413,8 @@ bool TurnPanelDistance(PointF b1, float r, PointF b2, float d, PointF movedA2, f
   const double mx = b1.x + a * dx / c, my = b1.y + a * dy / c;
   const PointF one{static_cast<float>(mx - h * dy / c), static_cast<float>(my + h * dx / c)};
   const PointF two{static_cast<float>(mx + h * dy / c), static_cast<float>(my - h * dx / c)};
-  const PointF chosen = Distance(one, movedA2) <= Distance(two, movedA2) ? one : two;
+  const PointF chosen =
+      geometry::PointDistanceF(one, movedA2) <= geometry::PointDistanceF(two, movedA2) ? one : two;
   beta = AngleDeg(b1, chosen);
   return true;
 }
@@ -497,7 +496,7 @@ int16_t DragMoveRun(int16_t mode, ValueHandle box, ValueHandle list, PointF* out
     e = w;
     DragListApply(1, 0, elements, s, e, s, s, kFeedbackColour);
     shown = true;
-    values[0] = Distance(s, e);
+    values[0] = geometry::PointDistanceF(s, e);
     values[1] = e.x - s.x;
     values[2] = e.y - s.y;
     DragInfoShow(1, 1, values);
@@ -538,8 +537,8 @@ int16_t DragRotateRun(int16_t mode, ValueHandle picked) {
   } else if (!TwoPointsOf(target, b1, b2)) {
     return 1;
   }
-  const float r = Distance(a1, a2);
-  if (r < kDegenerate || Distance(b1, b2) < kDegenerate) return 1;
+  const float r = geometry::PointDistanceF(a1, a2);
+  if (r < kDegenerate || geometry::PointDistanceF(b1, b2) < kDegenerate) return 1;
   const float alpha0 = AngleDeg(a1, a2);
   const float alpha = AngleDeg(b1, b2);
   DragScope scope;
@@ -558,10 +557,10 @@ int16_t DragRotateRun(int16_t mode, ValueHandle picked) {
       if (shown) image(false);
       return;
     }
-    if (Distance(b1, w) >= kDegenerate) beta = AngleDeg(b1, w);
+    if (geometry::PointDistanceF(b1, w) >= kDegenerate) beta = AngleDeg(b1, w);
     image(true);
     values[0] = Normalised(beta - alpha0);
-    values[1] = Distance(Polar(b1, r, beta), b2);
+    values[1] = geometry::PointDistanceF(Polar(b1, r, beta), b2);
     DragInfoShow(2, 1, values);
   };
   for (;;) {
@@ -608,7 +607,7 @@ bool ElementEndAt(const DragInput& in, PointF w, ValueHandle& element, PointF& n
   ValueHandle sv, ev;
   PointF s{}, e{};
   if (geometry::ValueEndPoints(element, sv, ev, s, e) != 0) return false;
-  const bool first = Distance(s, w) <= Distance(e, w);
+  const bool first = geometry::PointDistanceF(s, w) <= geometry::PointDistanceF(e, w);
   nearEnd = first ? s : e;
   farEnd = first ? e : s;
   return true;
@@ -668,7 +667,7 @@ int16_t DragGroupRun(int16_t steps) {
     PointF s{}, e{}, pick{};
     if (geometry::ValueEndPoints(at, sv, ev, s, e) != 0) continue;
     geometry::ValuePointGet(geometry::ValuePickPoint(at), pick);
-    const bool startNear = Distance(s, pick) <= Distance(e, pick);
+    const bool startNear = geometry::PointDistanceF(s, pick) <= geometry::PointDistanceF(e, pick);
     const PointF r1 = startNear ? s : e, r2 = startNear ? e : s;
     float segment[4] = {s.x, s.y, e.x, e.y};
 
@@ -710,12 +709,13 @@ int16_t DragGroupRun(int16_t steps) {
       };
       end = GroupStep(image2, [&](const DragInput& in, PointF w) {
         if (in.kind != DragInput::kLeft) {
-          if (Distance(w, t) >= kDegenerate) p4 = w;
+          if (geometry::PointDistanceF(w, t) >= kDegenerate) p4 = w;
           return false;
         }
         ValueHandle hit;
         PointF nearEnd{}, farEnd{};
-        if (!ElementEndAt(in, t, hit, nearEnd, farEnd) || Distance(farEnd, t) < 0.001f)
+        if (!ElementEndAt(in, t, hit, nearEnd, farEnd) ||
+            geometry::PointDistanceF(farEnd, t) < 0.001f)
           return false;
         p4 = farEnd;
         return true;

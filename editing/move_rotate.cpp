@@ -17,6 +17,7 @@
 #include "editing/value_points.h"
 #include "geometry/curve.h"
 #include "geometry/line_eq.h"
+#include "geometry/primitives.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
@@ -40,8 +41,6 @@ constexpr int16_t kPreviewColour = 4;
 constexpr int16_t kSlideColour = 7;
 constexpr int16_t kFirstUnshown = 32;  // texts and the kinds after them
 constexpr int16_t kRecordKinds = 90;
-
-float Distance(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 std::string Prompt(const char* key) {
   return messages::MessageTextGet(messages::kCategoryViews, key);
@@ -68,7 +67,7 @@ bool ReferenceFind(ValueHandle picked, ValueHandle guide, Reference& r) {
     ValueHandle sv, ev;
     PointF s{}, e{};
     if (geometry::ValueEndPoints(r.element, sv, ev, s, e) != 0) return false;
-    at = Distance(s, pick) <= Distance(e, pick) ? s : e;
+    at = geometry::PointDistanceF(s, pick) <= geometry::PointDistanceF(e, pick) ? s : e;
   } else {
     const ValueHandle g = FirstItem(guide);
     PointF guidePoint{};

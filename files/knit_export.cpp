@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "geometry/curve.h"
+#include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_queries.h"
 #include "messages/message_text.h"
@@ -65,8 +66,6 @@ void PointRecord(PointF p) {
   PutReal(r + 4, p.y);
   Put(r);
 }
-
-double Distance(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
 
 std::string Line(const char* key, int line) {
   char lines[4][80] = {};
@@ -205,8 +204,8 @@ int16_t KnitSectionWrite(store::ValueHandle list, const char* code) {
     const std::vector<PointF>& first = groups.front();
     const std::vector<PointF>& last = groups.back();
     PointF at = first.front();
-    if (Distance(first.front(), last.front()) >= kJoinTolerance &&
-        Distance(first.front(), last.back()) >= kJoinTolerance)
+    if (geometry::PointDistanceD(first.front(), last.front()) >= kJoinTolerance &&
+        geometry::PointDistanceD(first.front(), last.back()) >= kJoinTolerance)
       at = first.back();
     int total = 0;
     for (const std::vector<PointF>& g : groups) {
@@ -216,7 +215,7 @@ int16_t KnitSectionWrite(store::ValueHandle list, const char* code) {
         break;
       }
       total += s - 1;
-      if (Distance(g.front(), at) >= kJoinTolerance) {
+      if (geometry::PointDistanceD(g.front(), at) >= kJoinTolerance) {
         modes.push_back(3);
         at = g.front();
       } else {

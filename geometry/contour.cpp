@@ -12,6 +12,7 @@
 #include "geometry/chain_points.h"
 #include "geometry/curve.h"
 #include "geometry/line_eq.h"
+#include "geometry/curve_internal.h"
 #include "geometry/primitives.h"
 #include "geometry/units.h"
 #include "geometry/value_access.h"
@@ -49,11 +50,6 @@ double Fold(double t) {
   if (t < 0.0) t += kTwoPi;
   if (t > kPi) t -= kTwoPi;
   return t;
-}
-
-double Dist(PointF a, PointF b) {
-  const double dx = double(a.x) - b.x, dy = double(a.y) - b.y;
-  return std::sqrt(dx * dx + dy * dy);
 }
 
 // The element behind a reference: kind, attributes and geometry in the
@@ -101,7 +97,7 @@ bool SegmentTake(store::ValueHandle ref) {
   ContourSegment s;
   if (!SegmentPoints(kind, s.points)) return false;
   if (kind == store::kKindLine) {
-    if (Dist(s.points.front(), s.points.back()) < minLength) return false;
+    if (detail::Distance(s.points.front(), s.points.back()) < minLength) return false;
     if (owner == 9 || owner == 10 || owner == 11) return false;
     if (owner == 4 && ownerRecord == 1) return false;
   }
@@ -120,7 +116,7 @@ bool SegmentTake(store::ValueHandle ref) {
   }
   s.start = s.points.front();
   s.end = s.points.back();
-  s.chord = static_cast<float>(Dist(s.start, s.end));
+  s.chord = static_cast<float>(detail::Distance(s.start, s.end));
   s.element = element;
   s.workFile = workFile;
   s.seamLine = owner == kOwnerSeamLine ? 1 : 0;
@@ -142,7 +138,7 @@ void JointsFlag() {
           if (fi && fj) continue;
           const PointF pi = ki ? segs[i].end : segs[i].start;
           const PointF pj = kj ? segs[j].end : segs[j].start;
-          if (Dist(pi, pj) <= tol) fi = fj = 1;
+          if (detail::Distance(pi, pj) <= tol) fi = fj = 1;
         }
       }
     }
@@ -167,7 +163,7 @@ int16_t StartByHits(PointF p, PointF& start) {
   for (const ContourSegment& s : segs) {
     if (!s.startJoined || !s.endJoined || s.style) continue;
     for (PointF q : s.points) {
-      const double d = Dist(q, p);
+      const double d = detail::Distance(q, p);
       if (d < best) {
         best = d;
         q0 = q;
@@ -185,7 +181,7 @@ int16_t StartByHits(PointF p, PointF& start) {
     bool segmentHit = false;
     const size_t n = s.points.size();
     for (size_t k = 0; k < n; ++k) {
-      const double d = Dist(s.points[k], q0);
+      const double d = detail::Distance(s.points[k], q0);
       if (d > near) continue;
       const bool endPoint = k == 0 || k + 1 == n;
       if (!endPoint && segmentHit) continue;
@@ -203,11 +199,11 @@ int16_t StartByHits(PointF p, PointF& start) {
       if (h.seamLine != wantSeam) continue;
       const ContourSegment& s = segs[h.segment];
       if (!innerTaken) {
-        if (Dist(h.point, s.start) < near) {
+        if (detail::Distance(h.point, s.start) < near) {
           start = s.start;
           return 0;
         }
-        if (Dist(h.point, s.end) < near) {
+        if (detail::Distance(h.point, s.end) < near) {
           start = s.end;
           return 0;
         }
@@ -216,7 +212,7 @@ int16_t StartByHits(PointF p, PointF& start) {
       double side = 0.0;
       if (LineEqFromPoints(p, h.point, e) == 0) side = LineEqSignedDistance(s.start, e);
       const PointF cand = side >= 0.0 ? s.end : s.start;
-      const double d = Dist(cand, p);
+      const double d = detail::Distance(cand, p);
       if (d > farthest) {
         farthest = d;
         start = cand;
@@ -239,13 +235,13 @@ double OverlapLength(const std::vector<PointF>& cand, const std::vector<PointF>&
   for (size_t k = 0; k < cand.size(); ++k) {
     bool on = false;
     for (PointF q : last)
-      if (Dist(cand[k], q) <= kSame) {
+      if (detail::Distance(cand[k], q) <= kSame) {
         on = true;
         break;
       }
     if (on) {
       ++shared;
-      if (previousShared) length += Dist(cand[k - 1], cand[k]);
+      if (previousShared) length += detail::Distance(cand[k - 1], cand[k]);
     }
     previousShared = on;
   }
@@ -319,7 +315,7 @@ int16_t ContourStartFind(int16_t startMode, store::ValueHandle point, PointF& st
     int code = 0;
     for (size_t i = 0; i < segs.size(); ++i) {
       if (segs[i].startJoined || segs[i].endJoined) continue;
-      const double ds = Dist(segs[i].start, p), de = Dist(segs[i].end, p);
+      const double ds = detail::Distance(segs[i].start, p), de = detail::Distance(segs[i].end, p);
       if (ds < best) {
         best = ds;
         code = static_cast<int>(i) + 1;
@@ -338,8 +334,8 @@ int16_t ContourStartFind(int16_t startMode, store::ValueHandle point, PointF& st
     bool any = false;
     for (const ContourSegment& s : segs)
       for (PointF q : {s.start, s.end})
-        if (Dist(q, p) < best) {
-          best = Dist(q, p);
+        if (detail::Distance(q, p) < best) {
+          best = detail::Distance(q, p);
           start = q;
           any = true;
         }
@@ -362,8 +358,8 @@ int16_t ContourTieBreak(int a, int b, PointF current) {
   for (int w = 0; w < 2; ++w) {
     const ContourSegment& s = segs[which[w]];
     Look& l = look[w];
-    l.far = Dist(s.start, current) <= 0.01 ? s.end : s.start;
-    l.length = Dist(current, l.far);
+    l.far = detail::Distance(s.start, current) <= 0.01 ? s.end : s.start;
+    l.length = detail::Distance(current, l.far);
     l.next = l.far;
     const double a0 = PointAngleRad(current, l.far);
     for (size_t i = 0; i < segs.size(); ++i) {
@@ -371,7 +367,7 @@ int16_t ContourTieBreak(int a, int b, PointF current) {
       if (o.used || static_cast<int>(i) == a || static_cast<int>(i) == b) continue;
       for (int k = 0; k < 2; ++k) {
         const PointF at = k ? o.end : o.start;
-        if (!(k ? o.endJoined : o.startJoined) || Dist(at, l.far) > tol) continue;
+        if (!(k ? o.endJoined : o.startJoined) || detail::Distance(at, l.far) > tol) continue;
         const PointF other = k ? o.start : o.end;
         const double t = Fold(PointAngleRad(l.far, other) - a0);
         if (std::fabs(std::fabs(t) - kPi) < kLookAheadDeg / kDegPerRad) continue;
@@ -421,7 +417,7 @@ int16_t ContourWalk(int16_t startMode, int16_t drawFlag, store::ValueHandle poin
         if (segs[i].used) continue;
         for (int k = 0; k < 2; ++k) {
           const PointF at = k ? segs[i].end : segs[i].start;
-          const double d = Dist(at, current);
+          const double d = detail::Distance(at, current);
           const bool near =
               pass == 0 ? ((k ? segs[i].endJoined : segs[i].startJoined) && d < kNearJoint * unit)
                         : d <= tol;
@@ -504,7 +500,7 @@ int16_t ContourWalk(int16_t startMode, int16_t drawFlag, store::ValueHandle poin
     if (best >= 0) previousDir = cd.dir;
     store::WaitPump(0);
     if (g_path.codes.size() == 1) firstEnd = current;
-    if (Dist(current, s) < kClose * unit) {
+    if (detail::Distance(current, s) < kClose * unit) {
       result = 0;
       break;
     }

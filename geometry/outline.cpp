@@ -20,6 +20,7 @@
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "geometry/vectors.h"
 
 namespace geometry {
 
@@ -59,8 +60,6 @@ ValueHandle SegmentValue(const PointF* points, int first, int count) {
   return geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(used), pts.data());
 }
 
-double Dist(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
-
 }  // namespace
 
 int16_t OutlineNearestVertex(const int16_t* counts, const PointF* points, PointF p, PointF& out) {
@@ -71,14 +70,14 @@ int16_t OutlineNearestVertex(const int16_t* counts, const PointF* points, PointF
   int offset = 0;
   for (int s = 0; s < n && s < kOutlineVertexSegments; ++s) {
     if (offset >= total) break;
-    if (Dist(points[offset], p) < best) {
-      best = Dist(points[offset], p);
+    if (PointDistanceD(points[offset], p) < best) {
+      best = PointDistanceD(points[offset], p);
       out = points[offset];
       found = true;
     }
     offset += std::max<int>(counts[2 + s], 0);
   }
-  if (n < kOutlineVertexSegments && total > 0 && Dist(points[total - 1], p) < best) {
+  if (n < kOutlineVertexSegments && total > 0 && PointDistanceD(points[total - 1], p) < best) {
     out = points[total - 1];
     found = true;
   }
@@ -112,8 +111,8 @@ ValueHandle OutlineIntersection(const int16_t* counts, const PointF* points, Val
         geometry::ElementIntersection(SegmentValue(points, first, count), element, pick);
     PointF p;
     if (!ValuePointGet(x, p)) return;
-    if (Dist(p, near) < best) {
-      best = Dist(p, near);
+    if (PointDistanceD(p, near) < best) {
+      best = PointDistanceD(p, near);
       result = x;
     }
   });
@@ -150,8 +149,8 @@ int16_t OutlineNearestSegment(ValueHandle outline, ValueHandle point, int16_t& s
   ForEachSegment(g.info.data(), [&](int s, int first, int count) {
     const int used = std::min(count, kOutlineSegmentPointsUsed);
     for (int k = 0; k < used; ++k)
-      if (Dist(g.points()[first + k], p) < best) {
-        best = Dist(g.points()[first + k], p);
+      if (PointDistanceD(g.points()[first + k], p) < best) {
+        best = PointDistanceD(g.points()[first + k], p);
         segment = static_cast<int16_t>(s + 1);
       }
   });
@@ -183,7 +182,7 @@ PointF ItemFarEnd(PointF p, int16_t kind, int count, const PointF* geom) {
     pts[0] = PointF{l.x, l.y};
     pts[1] = PointF{l.x + l.ux * l.length, l.y + l.uy * l.length};
   }
-  return Dist(pts[1], p) > Dist(pts[0], p) ? pts[1] : pts[0];
+  return PointDistanceD(pts[1], p) > PointDistanceD(pts[0], p) ? pts[1] : pts[0];
 }
 
 namespace {
@@ -204,8 +203,8 @@ bool Ends(ValueHandle v, PointF& s, PointF& e, ValueGeom* out = nullptr) {
 ValueHandle JunctionEndPick(ValueHandle a, ValueHandle b, ValueHandle /*unused*/) {
   PointF sa, ea, sb, eb;
   if (!Ends(a, sa, ea) || !Ends(b, sb, eb)) return store::ValueEmpty();
-  const double d1 = std::min(Dist(sa, sb), Dist(sa, eb));
-  const double d0 = std::min(Dist(ea, sb), Dist(ea, eb));
+  const double d1 = std::min(PointDistanceD(sa, sb), PointDistanceD(sa, eb));
+  const double d0 = std::min(PointDistanceD(ea, sb), PointDistanceD(ea, eb));
   const PointF p = d0 >= d1 ? sa : ea;
   return geometry::PointValueMake(p.x, p.y);
 }
@@ -231,8 +230,8 @@ ValueHandle ListChainOrder(ValueHandle list) {
       if (!Ends(items[i], a, b)) continue;
       const PointF both[2] = {a, b};
       const int k = PointNearestIndex(current, both, 2);
-      if (Dist(both[k], current) < best) {
-        best = Dist(both[k], current);
+      if (PointDistanceD(both[k], current) < best) {
+        best = PointDistanceD(both[k], current);
         pick = i;
         next = both[1 - k];
       }
@@ -259,18 +258,18 @@ ValueHandle CurvePartBetweenAppend(ValueHandle list, const PointF* curve, int n,
   std::vector<PointF> pts{a};
   if (ib < ia) {
     const PointF p0 = curve[0];
-    int from = Dist(curve[ia], p0) > Dist(a, p0) ? ia - 1 : ia;
-    const int to = Dist(curve[ib], p0) < Dist(b, p0) ? ib + 1 : ib;
-    if (from >= 0 && Dist(curve[from], a) <= kSame) --from;
+    int from = PointDistanceD(curve[ia], p0) > PointDistanceD(a, p0) ? ia - 1 : ia;
+    const int to = PointDistanceD(curve[ib], p0) < PointDistanceD(b, p0) ? ib + 1 : ib;
+    if (from >= 0 && PointDistanceD(curve[from], a) <= kSame) --from;
     for (int k = from; k >= to && k >= 0; --k) pts.push_back(curve[k]);
   } else {
     const PointF pn = curve[n - 1];
-    int from = Dist(curve[ia], pn) > Dist(a, pn) ? ia + 1 : ia;
-    const int to = Dist(curve[ib], pn) < Dist(b, pn) ? ib - 1 : ib;
-    if (from < n && Dist(curve[from], a) <= kSame) ++from;
+    int from = PointDistanceD(curve[ia], pn) > PointDistanceD(a, pn) ? ia + 1 : ia;
+    const int to = PointDistanceD(curve[ib], pn) < PointDistanceD(b, pn) ? ib - 1 : ib;
+    if (from < n && PointDistanceD(curve[from], a) <= kSame) ++from;
     for (int k = from; k <= to && k < n; ++k) pts.push_back(curve[k]);
   }
-  if (Dist(pts.back(), b) > kSame) pts.push_back(b);
+  if (PointDistanceD(pts.back(), b) > kSame) pts.push_back(b);
   // Equal ends with no through-point between them: no part to append.
   if (pts.size() < 2) return list;
   if (pts.size() < 3) return ListLineAppend(list, pts.data(), 0);
@@ -395,10 +394,10 @@ int16_t CurvePointsThin(int16_t count, PointF* points) {
   int n = count;
   while (n > kThinnedCurvePoints) {
     int gap = 0;
-    double shortest = Dist(points[0], points[1]);
+    double shortest = PointDistanceD(points[0], points[1]);
     for (int k = 1; k + 1 < n; ++k)
-      if (Dist(points[k], points[k + 1]) < shortest) {
-        shortest = Dist(points[k], points[k + 1]);
+      if (PointDistanceD(points[k], points[k + 1]) < shortest) {
+        shortest = PointDistanceD(points[k], points[k + 1]);
         gap = k;
       }
     // The first gap drops point 2; any other its first point. The last
@@ -415,13 +414,10 @@ int16_t PointNearestIndex(PointF p, const PointF* points, int count) {
   if (count <= 0) return -1;
   int best = 0;
   for (int k = 1; k < count; ++k)
-    if (Dist(points[k], p) < Dist(points[best], p)) best = k;
+    if (PointDistanceD(points[k], p) < PointDistanceD(points[best], p)) best = k;
   return static_cast<int16_t>(best);
 }
 
-float PointGap(PointF a, PointF b) {
-  const float dx = a.x - b.x, dy = a.y - b.y;
-  return std::sqrt(dx * dx + dy * dy);
-}
+float PointGap(PointF a, PointF b) { return VecLength(a, b); }
 
 }  // namespace geometry

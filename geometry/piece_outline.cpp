@@ -10,6 +10,7 @@
 
 #include "geometry/contour.h"
 #include "geometry/line_eq.h"
+#include "geometry/primitives.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "store/element_ops.h"
@@ -34,8 +35,6 @@ struct PieceOutlineState {
   std::vector<ValueHandle> pathValues;  // at most kContourMaxSegments
 };
 PieceOutlineState g_state;
-
-double Dist(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
 
 PointF EndPoint(const ContourItem& it, int end) {
   return end == 0 ? it.points.front() : it.points.back();
@@ -123,14 +122,14 @@ std::vector<ValueHandle>& ContourPathValues() { return g_state.pathValues; }
 
 void PolylinePointAtLength(const PointF* points, int n, PointF r, float length, PointF& out) {
   if (!points || n < 2) return;
-  const bool fromLast = Dist(r, points[n - 1]) < Dist(r, points[0]);
+  const bool fromLast = PointDistanceD(r, points[n - 1]) < PointDistanceD(r, points[0]);
   auto at = [&](int k) { return fromLast ? points[n - 1 - k] : points[k]; };
   const double unit = Unit();
   const double slack = 0.0001 * unit;
   double walked = 0.0;
   for (int k = 0; k + 1 < n; ++k) {
     const PointF a = at(k), b = at(k + 1);
-    double seg = Dist(a, b);
+    double seg = PointDistanceD(a, b);
     const bool last = k + 2 == n;
     if (seg < 0.0001) {
       if (std::fabs(walked - length) <= 0.001 * unit) {
@@ -158,7 +157,7 @@ ContourLinkSet ContourLinksBuild(std::vector<ContourItem>& items) {
   const double t = g_state.joinTolerance;
   const size_t n = items.size();
   for (ContourItem& it : items) {
-    it.chord = static_cast<float>(Dist(it.points.front(), it.points.back()));
+    it.chord = static_cast<float>(PointDistanceD(it.points.front(), it.points.back()));
     it.links[0].clear();
     it.links[1].clear();
   }
@@ -169,9 +168,10 @@ ContourLinkSet ContourLinksBuild(std::vector<ContourItem>& items) {
       if (b == a) continue;
       const ContourItem& B = items[b];
       const PointF bs = B.points.front(), be = B.points.back();
-      const int16_t nearS = Dist(s, bs) >= Dist(s, be) ? 1 : 0;
-      const int16_t nearE = Dist(e, bs) >= Dist(e, be) ? 1 : 0;
-      const double dS = Dist(s, EndPoint(B, nearS)), dE = Dist(e, EndPoint(B, nearE));
+      const int16_t nearS = PointDistanceD(s, bs) >= PointDistanceD(s, be) ? 1 : 0;
+      const int16_t nearE = PointDistanceD(e, bs) >= PointDistanceD(e, be) ? 1 : 0;
+      const double dS = PointDistanceD(s, EndPoint(B, nearS)),
+                   dE = PointDistanceD(e, EndPoint(B, nearE));
       const bool shortItem = A.chord <= t;
       if (dS < t && (!shortItem || dS <= dE))
         A.links[0].push_back(
@@ -214,7 +214,7 @@ ContourLinkSet ContourLinksBuild(std::vector<ContourItem>& items) {
       links.erase(std::remove_if(links.begin(), links.end(),
                                  [&](const ContourLink& l) {
                                    const PointF far = EndPoint(items[l.item], 1 - l.end);
-                                   return Dist(far, other) <= t &&
+                                   return PointDistanceD(far, other) <= t &&
                                           (l.turn <= kFiveDeg || l.turn >= kFullLessFiveDeg);
                                  }),
                   links.end());
@@ -224,7 +224,7 @@ ContourLinkSet ContourLinksBuild(std::vector<ContourItem>& items) {
   for (const ContourItem& it : items) BoxUnion(set.box, it.box);
   const PointF f1{set.box.xmin - 999.0f, set.box.ymin - 999.0f};
   for (ContourItem& it : items)
-    it.cornerDistance = static_cast<float>(Dist(f1, PointF{it.box.xmin, it.box.ymin}));
+    it.cornerDistance = static_cast<float>(PointDistanceD(f1, PointF{it.box.xmin, it.box.ymin}));
   std::vector<int32_t> order(n);
   for (size_t k = 0; k < n; ++k) order[k] = static_cast<int32_t>(k);
   std::stable_sort(order.begin(), order.end(), [&](int32_t x, int32_t y) {
@@ -369,7 +369,7 @@ ContourChain ContourAssemble(int16_t mode, std::vector<ContourItem>& items) {
     c.box = ChainBox(items, c, 0);
     double nearest = 1e300;
     for (size_t k = 0; k < c.entries.size(); ++k) {
-      const double d = Dist(EndPoint(items[c.entries[k].item], c.entries[k].end), f2);
+      const double d = PointDistanceD(EndPoint(items[c.entries[k].item], c.entries[k].end), f2);
       if (d < nearest) {
         nearest = d;
         c.start = static_cast<int32_t>(k);
@@ -512,7 +512,7 @@ void OutlineMarksLeave(const std::vector<ContourItem>& items, const ContourChain
   const PointF start = EndPoint(items[f.item], f.end);
   const PointF end = EndPoint(items[l.item], 1 - l.end);
   const PointF firstOther = EndPoint(items[f.item], 1 - f.end);
-  const bool closed = Dist(start, end) <= g_state.joinTolerance;
+  const bool closed = PointDistanceD(start, end) <= g_state.joinTolerance;
   OutlineMarksAdd({start, 3, static_cast<int16_t>(closed ? 12 : 2)});
   OutlineMarksAdd({closed ? firstOther : end, static_cast<int16_t>(closed ? 4 : 2),
                    static_cast<int16_t>(closed ? 2 : 3)});

@@ -10,6 +10,7 @@
 // whose only status would always be 0 return their result directly.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "geometry/records.h"
@@ -20,6 +21,14 @@ namespace geometry {
 
 float PointDistance(PointF p1, PointF p2);
 float PointPairDistance(PointF p1, PointF p2);  // same result as PointDistance
+// The plain hypotenuse of two points, for callers whose results must keep
+// the arithmetic they were written with: in float throughout (F), or in
+// double from the floats (D). The order of the points does not change the
+// result.
+inline float PointDistanceF(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
+inline double PointDistanceD(PointF a, PointF b) {
+  return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
+}
 // Direction angle from p1 to p2 in degrees; -1 (angle 0) when they coincide.
 // An angle within 0.0001 radian below 0 stays slightly negative.
 int16_t PointAngleDeg(PointF p1, PointF p2, float& angle);

@@ -19,12 +19,11 @@ using geometry::PointF;
 // The length a curve measure leaves untouched when it cannot place the point.
 constexpr float kUnplaced = 9999.0f;
 
-double Distance(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
-
 // Whether p lies between a and b: the detour through p is within the
 // tolerance.
 bool Between(PointF a, PointF b, PointF p) {
-  return std::fabs(Distance(a, p) + Distance(b, p) - Distance(a, b)) <= kSeamOnTolerance;
+  return std::fabs(PointDistanceD(a, p) + PointDistanceD(b, p) - PointDistanceD(a, b)) <=
+         kSeamOnTolerance;
 }
 
 // The expansion of a curve value at level 3.
@@ -52,7 +51,7 @@ int16_t SeamPointSide(store::ValueHandle element, store::ValueHandle point) {
     case store::kValueNotchMark: return geometry::PolylineNearestSegment(g.points(), 2, p);
     case store::kValueArc: {
       const geometry::ArcRec a = g.arc();
-      return Distance({a.cx, a.cy}, p) <= std::fabs(a.radius) ? 1 : -1;
+      return PointDistanceD({a.cx, a.cy}, p) <= std::fabs(a.radius) ? 1 : -1;
     }
     case store::kValueCurve: {
       const std::vector<PointF> e = CurvePoints(g);
@@ -81,7 +80,9 @@ int16_t SeamPointOnDecoded(const geometry::ValueGeom& g, PointF p) {
       float angle = 0.0f;
       if (geometry::PointAngleDeg({a.cx, a.cy}, p, angle) != 0) return 0;
       if (geometry::AngleInSweep(angle, a.start, a.end) != 0) return 0;
-      return std::fabs(Distance({a.cx, a.cy}, p) - std::fabs(a.radius)) <= kSeamOnTolerance ? 1 : 0;
+      return std::fabs(PointDistanceD({a.cx, a.cy}, p) - std::fabs(a.radius)) <= kSeamOnTolerance
+                 ? 1
+                 : 0;
     }
     case store::kValueCurve: {
       float length = kUnplaced;

@@ -21,7 +21,7 @@ namespace notches {
 
 using geometry::PointF;
 
-float FollowDistance(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float FollowDistance(PointF a, PointF b) { return geometry::PointDistanceF(a, b); }
 
 void FollowEnds(int16_t element, PointF& a, PointF& b) {
   a = b = PointF{};

@@ -15,6 +15,7 @@
 #include "display/segment_batch.h"
 #include "display/view.h"
 #include "display/value_codes.h"
+#include "geometry/primitives.h"
 #include "geometry/value_measure.h"
 #include "messages/message_text.h"
 #include "notches/notch_def_block.h"
@@ -58,8 +59,6 @@ struct Noted {
   std::vector<std::vector<PointF>> pointAt = std::vector<std::vector<PointF>>(kSizes + 1);
   std::vector<std::vector<PointF>> segmentAt = std::vector<std::vector<PointF>>(kSizes + 1);
 };
-
-double Dist(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
 
 // Notes a point of the size when there is room; false when it is a
 // duplicate. A full list notes no more.
@@ -206,13 +205,13 @@ int16_t NotchCheckDuplicateTest(int16_t mode, const PointF* item, const PointF* 
   if (count <= 0 || item == nullptr || noted == nullptr) return 0;
   if (mode == 1) {
     for (int i = 0; i < count; ++i)
-      if (Dist(item[0], noted[i]) < kSame) return 1;
+      if (geometry::PointDistanceD(item[0], noted[i]) < kSame) return 1;
     return 0;
   }
   for (int i = 0; i < count; ++i)
     for (int a = 0; a < 2; ++a)
       for (int b = 0; b < 2; ++b)
-        if (Dist(item[a], noted[2 * i + b]) < kSame) return 1;
+        if (geometry::PointDistanceD(item[a], noted[2 * i + b]) < kSame) return 1;
   return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "display/panel_dialog.h"
 #include "display/view.h"
+#include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_constructors.h"
@@ -54,8 +55,6 @@ std::string ParPath(const char* name) {
   return path;
 }
 
-double Dist(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
-
 ValueHandle First(ValueHandle v) { return store::ValueListItems(v, 1, 1); }
 
 int16_t ElementOf(ValueHandle item) {
@@ -94,7 +93,8 @@ int16_t SideFlag(ValueHandle element, PointF point, PointF crossing) {
   ValueHandle sv, ev;
   PointF s{}, e{};
   geometry::ValueEndPoints(element, sv, ev, s, e);
-  return Dist(point, s) >= Dist(crossing, s) ? int16_t{-1} : int16_t{1};
+  return geometry::PointDistanceD(point, s) >= geometry::PointDistanceD(crossing, s) ? int16_t{-1}
+                                                                                     : int16_t{1};
 }
 
 PointF PickOf(ValueHandle item) {
@@ -105,7 +105,7 @@ PointF PickOf(ValueHandle item) {
 
 // The point at `reach` from the crossing towards `towards`.
 ValueHandle SidePointOf(PointF crossing, PointF towards, float reach) {
-  const double d = Dist(crossing, towards);
+  const double d = geometry::PointDistanceD(crossing, towards);
   if (d < 1e-9) return geometry::PointValueMake(towards.x, towards.y);
   return geometry::PointValueMake(
       static_cast<float>(crossing.x + (double(towards.x) - crossing.x) / d * reach),
@@ -216,8 +216,8 @@ int16_t Edit(const Kind& kind, int16_t mode, int16_t record) {
   NotchFormValues v;
   v.shorts[0] = body.headSize;
   v.shorts[1] = body.headShape;
-  v.floats[8] = static_cast<float>(Dist(body.endB, body.seam));
-  v.floats[9] = static_cast<float>(Dist(body.endA, body.seam));
+  v.floats[8] = static_cast<float>(geometry::PointDistanceD(body.endB, body.seam));
+  v.floats[9] = static_cast<float>(geometry::PointDistanceD(body.endA, body.seam));
   v.shorts[3] = 2;
   v.shorts[4] = b.markCode;
   v.shorts[5] = b.seamOption == 2 ? int16_t{2} : int16_t{1};
@@ -233,7 +233,9 @@ int16_t Edit(const Kind& kind, int16_t mode, int16_t record) {
       PointF s{}, e{};
       auto flag = [&](ValueHandle element) {
         geometry::ValueEndPoints(element, sv, ev, s, e);
-        return Dist(e, crossing) >= Dist(s, crossing) ? int16_t{-1} : int16_t{1};
+        return geometry::PointDistanceD(e, crossing) >= geometry::PointDistanceD(s, crossing)
+                   ? int16_t{-1}
+                   : int16_t{1};
       };
       if (b.forward[2] != 1 && b.forward[2] != -1) b.forward[2] = flag(First(chain));
       if (b.forward[3] != 1 && b.forward[3] != -1) b.forward[3] = flag(ref);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/element_draw.h"
+#include "geometry/primitives.h"
 #include "store/drawing_attributes.h"
 #include "display/value_codes.h"
 #include "display/view.h"
@@ -24,8 +25,6 @@ using store::ValueHandle;
 namespace {
 
 constexpr int16_t kArrowColour = 8;
-
-double Dist(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
 
 PointF Turn(PointF p, PointF about, double degrees) {
   const double r = degrees * M_PI / 180.0, c = std::cos(r), s = std::sin(r);
@@ -76,7 +75,7 @@ NotchChainArrow NotchChainArrowOf(int16_t position, int16_t direction, const Poi
   PointF g = at(count - 1);
   double left = a;
   for (int i = 1; i < count; ++i) {
-    const double d = Dist(at(i - 1), at(i));
+    const double d = geometry::PointDistanceD(at(i - 1), at(i));
     if (d >= left && d > 0) {
       const double f = left / d;
       g = PointF{static_cast<float>(at(i - 1).x + (at(i).x - at(i - 1).x) * f),
@@ -119,7 +118,10 @@ int16_t ChainPickArrowsShow(ValueHandle chain, ValueHandle strokes) {
     if (pts.size() < 2) continue;
     PointF pick{};
     geometry::ValuePointGet(geometry::ValuePickPoint(item), pick);
-    const int16_t direction = Dist(pick, pts.back()) >= Dist(pick, pts.front()) ? 1 : -1;
+    const int16_t direction =
+        geometry::PointDistanceD(pick, pts.back()) >= geometry::PointDistanceD(pick, pts.front())
+            ? 1
+            : -1;
     NotchChainArrowDraw(static_cast<int16_t>(i), direction, geometry::ValueGeomGet(item).kind,
                         pts.data(), static_cast<int>(pts.size()));
   }

@@ -6,6 +6,7 @@
 
 #include "geometry/chain.h"
 #include "geometry/curve.h"
+#include "geometry/primitives.h"
 #include "geometry/seam_points.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -38,14 +39,13 @@ int16_t ElementOf(ValueHandle item) {
   return element;
 }
 
-double Dist(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
 PointF Shift(PointF p, double dx, double dy) {
   return PointF{static_cast<float>(p.x + dx), static_cast<float>(p.y + dy)};
 }
 
 // P put back at its distance from S, along the axis: horizontal or vertical.
 PointF AxisTurn(PointF s, PointF p, bool horizontal) {
-  const double d = Dist(s, p);
+  const double d = geometry::PointDistanceD(s, p);
   if (horizontal) return Shift(s, p.x >= s.x ? d : -d, 0);
   return Shift(s, 0, p.y >= s.y ? d : -d);
 }
@@ -111,7 +111,9 @@ bool CornerStroke(ValueHandle chain, ValueHandle reference, const float strokes[
     ValueHandle ws, we;
     PointF w0{}, w1{};
     if (geometry::ValueEndPoints(w, ws, we, w0, w1) != 0) continue;
-    auto nearQ = [&](PointF p) { return Dist(p, q0) <= 0.01 || Dist(p, q1) <= 0.01; };
+    auto nearQ = [&](PointF p) {
+      return geometry::PointDistanceD(p, q0) <= 0.01 || geometry::PointDistanceD(p, q1) <= 0.01;
+    };
     PointF corner{};
     // The legs run from the corner towards the end of each element that
     // stays: a corner at an end keeps the other end; a crossing keeps the
@@ -126,18 +128,18 @@ bool CornerStroke(ValueHandle chain, ValueHandle reference, const float strokes[
           geometry::ElementIntersection(w, q, hasRef ? reference : store::ValueEmpty());
       if (!geometry::ValuePointGet(x, corner)) continue;
       wTo = block.forward[2] == 1 ? w0 : w1;
-      if (Dist(corner, w0) <= 0.01) wTo = w1;
-      if (Dist(corner, w1) <= 0.01) wTo = w0;
+      if (geometry::PointDistanceD(corner, w0) <= 0.01) wTo = w1;
+      if (geometry::PointDistanceD(corner, w1) <= 0.01) wTo = w0;
     }
-    if (Dist(corner, q0) <= 0.01)
+    if (geometry::PointDistanceD(corner, q0) <= 0.01)
       qTo = q1;
-    else if (Dist(corner, q1) <= 0.01)
+    else if (geometry::PointDistanceD(corner, q1) <= 0.01)
       qTo = q0;
     else
       qTo = block.forward[3] == 1 ? q0 : q1;
-    const double h = std::min(hasRef ? Dist(ref, corner) : 1.0, 1.0);
+    const double h = std::min(hasRef ? geometry::PointDistanceD(ref, corner) : 1.0, 1.0);
     auto leg = [&](PointF to) {
-      const double d = Dist(corner, to);
+      const double d = geometry::PointDistanceD(corner, to);
       if (d < 1e-9) return corner;
       return Shift(corner, (double(to.x) - corner.x) / d * h, (double(to.y) - corner.y) / d * h);
     };
@@ -149,7 +151,7 @@ bool CornerStroke(ValueHandle chain, ValueHandle reference, const float strokes[
     if (len < 0.01) {
       // Straight through: square to the reference element, on the side of
       // the reference point.
-      const double qd = Dist(q0, q1);
+      const double qd = geometry::PointDistanceD(q0, q1);
       if (qd < 1e-9) return false;
       ux = -(double(q1.y) - q0.y) / qd, uy = (double(q1.x) - q0.x) / qd;
       if (hasRef && (double(ref.x) - corner.x) * ux + (double(ref.y) - corner.y) * uy < 0)
@@ -301,7 +303,9 @@ int16_t NotchPositionsCompute(int16_t mode, int16_t orientMode, ValueHandle chai
     PointF s, e, pick{};
     geometry::ValueEndPoints(item, sv, ev, s, e);
     geometry::ValuePointGet(geometry::ValuePickPoint(item), pick);
-    b.direction[i - 1] = Dist(pick, s) < Dist(pick, e) ? int16_t{1} : int16_t{-1};
+    b.direction[i - 1] = geometry::PointDistanceD(pick, s) < geometry::PointDistanceD(pick, e)
+                             ? int16_t{1}
+                             : int16_t{-1};
   }
   const int16_t subtype = b.Subtype();
   const bool crossing = subtype == kNotchSubtypeCrossing || subtype == kNotchSubtypeCorner;
@@ -429,12 +433,13 @@ ValueHandle ChainNearestCrossing(const std::vector<ValueHandle>& items,
     PointF p{};
     if (!geometry::ValuePointGet(x, p)) continue;
     // A crossing no nearer than the best so far is not checked further.
-    const double d = Dist(p, ref);
+    const double d = geometry::PointDistanceD(p, ref);
     if (!(d < nearest)) continue;
     ValueHandle sv, ev;
     PointF s, e;
     geometry::ValueEndPoints(item, sv, ev, s, e);
-    const bool nearEnd = Dist(p, s) <= 0.001 || Dist(p, e) <= 0.001;
+    const bool nearEnd =
+        geometry::PointDistanceD(p, s) <= 0.001 || geometry::PointDistanceD(p, e) <= 0.001;
     if (!nearEnd && geometry::SeamPointOnDecoded(geoms[i], p) == 0) continue;
     nearest = d, best = x;
   }

@@ -9,6 +9,7 @@
 
 #include "geometry/chain.h"
 #include "geometry/line_eq.h"
+#include "geometry/primitives.h"
 #include "geometry/units.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -40,8 +41,6 @@ NotchRatesHooks& Hooks() {
   static NotchRatesHooks hooks;
   return hooks;
 }
-
-double Dist(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
 
 struct Stored {
   int16_t number = 0, kind = 0;
@@ -132,7 +131,9 @@ std::vector<Noted> NotchesOn(const Box& box, int16_t size, ValueHandle run, floa
                                       geometry::PointValueMake(q1.x, q1.y));
     PointF p{};
     if (!geometry::ValuePointGet(x, p)) continue;
-    if (!(Dist(q1, q2) + t > Dist(q1, p) + Dist(p, q2))) continue;
+    if (!(geometry::PointDistanceD(q1, q2) + t >
+          geometry::PointDistanceD(q1, p) + geometry::PointDistanceD(p, q2)))
+      continue;
     // A crossing on the copy's extension beyond its ends is no crossing.
     float lengths[5] = {};
     int16_t items[5] = {};
@@ -196,12 +197,13 @@ int16_t NotchRatesBoxApply(int16_t size, ValueHandle elements) {
   Stored b;
   PointF first{}, last{};
   if (!b.Read(base) || !Ends(base, first, last)) return 0;
-  const PointF w = Dist(pick, first) <= Dist(pick, last) ? first : last;
+  const PointF w =
+      geometry::PointDistanceD(pick, first) <= geometry::PointDistanceD(pick, last) ? first : last;
   const ValueHandle baseRun = RunFrom(base, w);
   const float baseLength = geometry::ValueLength(baseRun);
   if (baseLength < kLengthMin) return 0;
   const PointF d = AlongRun(baseRun, baseLength);
-  const double dw = Dist(w, d);
+  const double dw = geometry::PointDistanceD(w, d);
   const PointF k{static_cast<float>(w.x + (w.x - d.x) / dw * kBeyond),
                  static_cast<float>(w.y + (w.y - d.y) / dw * kBeyond)};
   store::ValueHeapSlot(1, kHeapSlot);
@@ -210,7 +212,7 @@ int16_t NotchRatesBoxApply(int16_t size, ValueHandle elements) {
     PointF cf{}, cl{};
     // Only an element of the base's kind can take its shape as it stands.
     if (!copy.Read(c.number) || copy.kind != b.kind || !Ends(c.number, cf, cl)) continue;
-    const PointF wt = Dist(cf, k) <= Dist(cl, k) ? cf : cl;
+    const PointF wt = geometry::PointDistanceD(cf, k) <= geometry::PointDistanceD(cl, k) ? cf : cl;
     const PointF dt = wt.x == cf.x && wt.y == cf.y ? cl : cf;
     const ValueHandle run = RunFrom(c.number, wt);
     const float length = geometry::ValueLength(run);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
@@ -25,8 +26,6 @@ using geometry::PointF;
 using store::ValueHandle;
 
 namespace {
-
-double Dist(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
 
 int16_t ElementOf(ValueHandle item) {
   int16_t file = 0, element = 0;
@@ -86,7 +85,9 @@ int16_t NotchSetRun(ValueHandle given) {
       PointF s{}, e{}, pick{};
       geometry::ValueEndPoints(item, sv, ev, s, e);
       geometry::ValuePointGet(geometry::ValuePickPoint(item), pick);
-      b.direction[i - 1] = Dist(pick, s) >= Dist(pick, e) ? int16_t{-1} : int16_t{1};
+      b.direction[i - 1] = geometry::PointDistanceD(pick, s) >= geometry::PointDistanceD(pick, e)
+                               ? int16_t{-1}
+                               : int16_t{1};
     }
   }
   NotchDefStore(0, r.blockCount, k.owner, r.blocks);

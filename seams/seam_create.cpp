@@ -10,6 +10,7 @@
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "editing/chain_orientation.h"
+#include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_ends.h"
@@ -37,8 +38,6 @@ using store::ValueHandle;
 
 constexpr float kSamePoint = 0.001f;
 constexpr float kZeroWidth = 0.01f;
-
-float Distance(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 void Ends(ValueHandle v, PointF& first, PointF& last) {
   ValueHandle a, b;
@@ -110,8 +109,10 @@ int16_t SeamEdgeChainSet(ValueHandle list) {
   Ends(first, s1, e1);
   Ends(store::ValueListItems(list, 2, 2), s2, e2);
   const float closest =
-      std::min({Distance(s1, s2), Distance(s1, e2), Distance(e1, s2), Distance(e1, e2)});
-  const float fromStart = std::min(Distance(s1, s2), Distance(s1, e2));
+      std::min({geometry::PointDistanceF(s1, s2), geometry::PointDistanceF(s1, e2),
+                geometry::PointDistanceF(e1, s2), geometry::PointDistanceF(e1, e2)});
+  const float fromStart =
+      std::min(geometry::PointDistanceF(s1, s2), geometry::PointDistanceF(s1, e2));
   PointF running = fromStart <= closest + kSamePoint ? e1 : s1;
   t.turningSense =
       editing::ChainOrientationGet(list, geometry::PointValueMake(running.x, running.y));
@@ -121,7 +122,7 @@ int16_t SeamEdgeChainSet(ValueHandle list) {
     PointF start, end;
     Ends(item, start, end);
     t.edge[k] = SeamElementOf(item);
-    if (Distance(running, start) < Distance(running, end)) {
+    if (geometry::PointDistanceF(running, start) < geometry::PointDistanceF(running, end)) {
       t.direction[k] = 1;
       t.p[k] = start;
       running = end;
@@ -379,7 +380,7 @@ int16_t SeamEntryHoldSet(int16_t value) {
         geometry::ElementFootPoint(SeamRef(e), geometry::PointValueMake(at.x, at.y), ValueHandle{});
     PointF f = at;
     geometry::ValuePointGet(foot, f);
-    const int16_t side = Distance(f, b) < Distance(f, a) ? 2 : 1;
+    const int16_t side = geometry::PointDistanceF(f, b) < geometry::PointDistanceF(f, a) ? 2 : 1;
     const int j = SeamPickedCorner(base, side);
     if (j < 0) continue;
     notches::SeamEntryHoldMark(j, value);

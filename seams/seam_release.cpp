@@ -10,6 +10,7 @@
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "editing/chain_orientation.h"
+#include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_ends.h"
@@ -29,8 +30,6 @@ namespace {
 
 using geometry::PointF;
 using store::ValueHandle;
-
-float Distance(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 void Ends(int16_t element, PointF& first, PointF& last) {
   ValueHandle a, b;
@@ -151,7 +150,8 @@ int16_t SeamLineOfEdgeInSize(ValueHandle element, ValueHandle pick, ValueHandle&
         PointF start, end, at{};
         Ends(e, start, end);
         geometry::ValuePointGet(geometry::ValuePickPoint(pick), at);
-        const float ds = Distance(at, start), de = Distance(at, end);
+        const float ds = geometry::PointDistanceF(at, start),
+                    de = geometry::PointDistanceF(at, end);
         const bool atEnd = (r.direction[i] > 0 && ds > de) || (r.direction[i] < 0 && ds < de);
         PointF ls, le;
         Ends(n, ls, le);
@@ -258,7 +258,8 @@ int16_t SeamCornersRelink() {
         met.push_back(candidate);
         PointF cs, ce;
         Ends(candidate, cs, ce);
-        const PointF far = Distance(cs, reached) > Distance(ce, reached) ? cs : ce;
+        const PointF far =
+            geometry::PointDistanceF(cs, reached) > geometry::PointDistanceF(ce, reached) ? cs : ce;
         reached = far;
         std::vector<int16_t> skip = edgesOfCorner;
         skip.insert(skip.end(), met.begin(), met.end());

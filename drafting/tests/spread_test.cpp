@@ -13,6 +13,7 @@
 #include "drafting/tests/design_input_fixture.h"
 #include "drafting/spread.h"
 #include "geometry/curve.h"
+#include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
@@ -27,8 +28,6 @@ namespace drafting {
 namespace {
 
 using store::ValueHandle;
-
-double Dist(PointF a, PointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
 
 SpreadEntry Single(float x, float weight, float top = 10) {
   SpreadEntry e;
@@ -66,22 +65,23 @@ TEST(SpreadSolve, AClosedDartIsSpreadOverTheLinesAndBothSpansKept) {
   for (const Case c : {Case{0}, Case{1}}) {
     SCOPED_TRACE(c.dartWeight);
     std::vector<SpreadEntry> e = {Single(0, 1), Dart(10, c.dartWeight), Single(20, 1)};
-    const double far = Dist(e[0].p[0], e[2].p[2]), nearSpan = Dist(e[0].p[1], e[2].p[3]);
+    const double far = geometry::PointDistanceD(e[0].p[0], e[2].p[2]),
+                 nearSpan = geometry::PointDistanceD(e[0].p[1], e[2].p[3]);
     const PointF s0 = e[0].p[0];
     ASSERT_EQ(SpreadSolve(e), 0);
-    EXPECT_NEAR(Dist(e[0].p[0], e[2].p[2]), far, 0.05);
-    EXPECT_NEAR(Dist(e[0].p[1], e[2].p[3]), nearSpan, 0.05);
+    EXPECT_NEAR(geometry::PointDistanceD(e[0].p[0], e[2].p[2]), far, 0.05);
+    EXPECT_NEAR(geometry::PointDistanceD(e[0].p[1], e[2].p[3]), nearSpan, 0.05);
     EXPECT_NEAR(e[0].p[0].x, s0.x, 1e-4);
     EXPECT_NEAR(e[0].p[0].y, s0.y, 1e-4);
     // A dart of no weight stays closed: its legs lie on each other.
     if (c.dartWeight == 0) {
-      EXPECT_NEAR(Dist(e[1].p[0], e[1].p[2]), 0.0, 1e-3);
+      EXPECT_NEAR(geometry::PointDistanceD(e[1].p[0], e[1].p[2]), 0.0, 1e-3);
     } else {
-      EXPECT_GT(Dist(e[1].p[0], e[1].p[2]), 0.1);
+      EXPECT_GT(geometry::PointDistanceD(e[1].p[0], e[1].p[2]), 0.1);
     }
     // The lines of the singles keep their length.
-    EXPECT_NEAR(Dist(e[0].p[0], e[0].p[1]), 10.0, 1e-3);
-    EXPECT_NEAR(Dist(e[2].p[0], e[2].p[1]), 10.0, 1e-3);
+    EXPECT_NEAR(geometry::PointDistanceD(e[0].p[0], e[0].p[1]), 10.0, 1e-3);
+    EXPECT_NEAR(geometry::PointDistanceD(e[2].p[0], e[2].p[1]), 10.0, 1e-3);
   }
 }
 

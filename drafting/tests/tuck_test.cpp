@@ -9,11 +9,10 @@
 
 #include "drafting/tests/design_input_fixture.h"
 #include "drafting/tuck.h"
+#include "geometry/primitives.h"
 
 namespace drafting {
 namespace {
-
-float Dist(PointF a, PointF b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 // Base line (0,0)-(30,0); upright tuck lines of height h at the xs, each of
 // the width.
@@ -35,7 +34,8 @@ void ExpectRigid(const std::vector<TuckPanel>& before, const std::vector<TuckPan
   for (size_t k = 0; k < before.size(); ++k)
     for (int i = 0; i < 4; ++i)
       for (int j = i + 1; j < 4; ++j)
-        EXPECT_NEAR(Dist(before[k].p[i], before[k].p[j]), Dist(after[k].p[i], after[k].p[j]), 2e-3)
+        EXPECT_NEAR(geometry::PointDistanceF(before[k].p[i], before[k].p[j]),
+                    geometry::PointDistanceF(after[k].p[i], after[k].p[j]), 2e-3)
             << "panel " << k;
 }
 
@@ -47,11 +47,12 @@ TEST(Tuck, OpensAtTheFarEndsAndKeepsTheBaseSpan) {
   ExpectRigid(before, p);
   EXPECT_NEAR(p.front().p[1].x, 0.0f, 1e-3);
   EXPECT_NEAR(p.front().p[1].y, 0.0f, 1e-3);
-  EXPECT_NEAR(Dist(p.front().p[1], p.back().p[3]), 30.0f, 0.011f) << "the span is kept";
+  EXPECT_NEAR(geometry::PointDistanceF(p.front().p[1], p.back().p[3]), 30.0f, 0.011f)
+      << "the span is kept";
   EXPECT_NEAR(p.back().p[3].y, 0.0f, 1e-3) << "laid onto the base line";
   for (size_t l = 0; l < 2; ++l) {
-    const float farGap = Dist(p[l].p[2], p[l + 1].p[0]);
-    const float baseGap = Dist(p[l].p[3], p[l + 1].p[1]);
+    const float farGap = geometry::PointDistanceF(p[l].p[2], p[l + 1].p[0]);
+    const float baseGap = geometry::PointDistanceF(p[l].p[3], p[l + 1].p[1]);
     EXPECT_GT(farGap, 1.0f) << "tuck " << l << " opens at its far end";
     EXPECT_LT(baseGap, farGap) << "tuck " << l;
   }
@@ -103,16 +104,16 @@ TEST(Tuck, BetweenTwoEdgesFindsItsWidth) {
   t.bs = {0, 0};
   t.be = {30, 0};
   t.y = {0, 10};
-  const float w = Dist({30, 0}, {30, -3}) / 3.0f;
+  const float w = geometry::PointDistanceF({30, 0}, {30, -3}) / 3.0f;
   t.entries = {{{10, 10}, {10, 0}, w}, {{20, 10}, {20, 0}, w}};
   t.startPair[0] = {0, 10};
   t.startPair[1] = {0, 0};
   t.endPair[0] = {30, 10};
   t.endPair[1] = {30, 0};
-  t.target = Dist({0, 0}, {30, -3});
+  t.target = geometry::PointDistanceF({0, 0}, {30, -3});
   std::vector<TuckPanel> p;
   ASSERT_EQ(TuckSolve(t, p), 0);
-  EXPECT_NEAR(Dist(p.front().p[1], p.back().p[3]), t.target, 0.011f);
+  EXPECT_NEAR(geometry::PointDistanceF(p.front().p[1], p.back().p[3]), t.target, 0.011f);
   EXPECT_GT(t.entries[0].width, 0.0f);
   EXPECT_EQ(t.entries[0].width, t.entries[1].width) << "one common width";
 }

@@ -22,6 +22,31 @@ class Primitives : public ::testing::Test {
   void TearDown() override { PrimitivesReset(); }
 };
 
+// The plain distances keep the arithmetic their callers were written with:
+// far from the origin the float difference already rounds, the double one
+// does not, and neither depends on the order of the points.
+TEST_F(Primitives, PlainDistancesKeepTheirArithmeticInEitherOrder) {
+  const PointF pairs[][2] = {
+      {{0, 0}, {3, 4}},
+      {{100000.1f, 0.3f}, {0.7f, 0.1f}},
+      {{-2.5f, 7.25f}, {1e-3f, -4e5f}},
+      {{16777216.0f, 1}, {0.1f, 16777215.0f}},
+  };
+  bool differ = false;
+  for (const auto& p : pairs) {
+    const PointF a = p[0], b = p[1];
+    const float f = std::hypot(b.x - a.x, b.y - a.y);
+    const double d = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+    EXPECT_EQ(PointDistanceF(a, b), f);
+    EXPECT_EQ(PointDistanceF(b, a), f);
+    EXPECT_EQ(PointDistanceD(a, b), d);
+    EXPECT_EQ(PointDistanceD(b, a), d);
+    differ = differ || double(f) != d;
+  }
+  EXPECT_EQ(PointDistanceF({0, 0}, {3, 4}), 5.0f);
+  EXPECT_TRUE(differ) << "the table should hold a pair the two flavours part on";
+}
+
 TEST_F(Primitives, PointAngleDegCases) {
   struct Case {
     PointF p1, p2;

@@ -34,7 +34,7 @@ class NotchChainOracleTest : public NotchTest {
         pts = Expanded(item);
       }
       for (const PointF& p : pts)
-        if (out.empty() || Dist(out.back(), p) > 1e-7) out.push_back(p);
+        if (out.empty() || geometry::PointDistanceF(out.back(), p) > 1e-7) out.push_back(p);
     }
     return out;
   }

@@ -103,7 +103,7 @@ TEST_F(NotchCreateTest, AGroupGetsItsRecordMarksAndCopiesInEveryGradedSize) {
       const PointF s = At(p, at);
       EXPECT_NEAR(body.seam.x, s.x, 1e-3);
       EXPECT_NEAR(body.seam.y, s.y, 1e-3);
-      EXPECT_NEAR(Dist(body.endA, body.seam), 0.5, 1e-3);
+      EXPECT_NEAR(geometry::PointDistanceF(body.endA, body.seam), 0.5, 1e-3);
     }
   }
   // Nothing else: four masters and sixteen copies.

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "geometry/primitives.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "notches/notch_entry.h"
@@ -83,8 +84,7 @@ class NotchTest : public seamtest::SeamTest {
   }
   static double PolyLength(const std::vector<PointF>& p) {
     double l = 0;
-    for (size_t i = 0; i + 1 < p.size(); ++i)
-      l += std::hypot(p[i + 1].x - p[i].x, p[i + 1].y - p[i].y);
+    for (size_t i = 0; i + 1 < p.size(); ++i) l += geometry::PointDistanceF(p[i], p[i + 1]);
     return l;
   }
   static std::vector<PointF> Scaled(const std::vector<PointF>& p, float f) {
@@ -92,7 +92,6 @@ class NotchTest : public seamtest::SeamTest {
     for (const PointF& q : p) out.push_back(PointF{q.x * f, q.y * f});
     return out;
   }
-  static double Dist(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
   // The list of references to the elements.
   static store::ValueHandle List(const std::vector<int16_t>& elements) {

@@ -75,8 +75,8 @@ TEST_F(NotchPositionsTest, MarksLieAtTheirLengthsFromEitherEndWithEndAOnTheClick
     const PointF s = At(corners, e.length);
     EXPECT_NEAR(m.seam.x, s.x, 1e-4);
     EXPECT_NEAR(m.seam.y, s.y, 1e-4);
-    EXPECT_NEAR(Dist(m.endA, m.seam), 0.6, 1e-4);
-    EXPECT_NEAR(Dist(m.endB, m.seam), 0.3, 1e-4);
+    EXPECT_NEAR(geometry::PointDistanceF(m.endA, m.seam), 0.6, 1e-4);
+    EXPECT_NEAR(geometry::PointDistanceF(m.endB, m.seam), 0.3, 1e-4);
     EXPECT_EQ(m.markCode, 7);
     EXPECT_EQ(m.headSize, 2);
     EXPECT_EQ(m.headShape, 1);
@@ -116,8 +116,8 @@ TEST_F(NotchPositionsTest, SubtypesTwoAndThreeTurnTheHalvesOntoTheAxes) {
       EXPECT_NEAR(m.endA.x, m.seam.x, 1e-5);
       EXPECT_NEAR(m.endB.x, m.seam.x, 1e-5);
     }
-    EXPECT_NEAR(Dist(m.endA, m.seam), 0.5, 1e-5);
-    EXPECT_NEAR(Dist(m.endB, m.seam), 0.4, 1e-5);
+    EXPECT_NEAR(geometry::PointDistanceF(m.endA, m.seam), 0.5, 1e-5);
+    EXPECT_NEAR(geometry::PointDistanceF(m.endB, m.seam), 0.4, 1e-5);
   }
 }
 

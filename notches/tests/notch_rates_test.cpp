@@ -102,8 +102,9 @@ TEST_F(NotchRatesTest, CopiesTakeTheBaseShapeAndNotchesKeepTheirShare) {
   EXPECT_NEAR((stroke[0].x + stroke[1].x) / 2, now.x, 1e-3);
   EXPECT_NEAR((stroke[0].y + stroke[1].y) / 2, now.y, 1e-3);
   const std::vector<PointF> c = Points(companion, 2);
-  EXPECT_NEAR(Dist(c[0], now), 0.5, 1e-3);
-  EXPECT_GT(Dist(c[0], {third.x + 0.5f, third.y}), 0.01) << "the companion moved";
+  EXPECT_NEAR(geometry::PointDistanceF(c[0], now), 0.5, 1e-3);
+  EXPECT_GT(geometry::PointDistanceF(c[0], {third.x + 0.5f, third.y}), 0.01)
+      << "the companion moved";
   EXPECT_EQ(Points(beyond, 2)[0].x, beyondWas[0].x);
   EXPECT_EQ(Points(beyond, 2)[0].y, beyondWas[0].y);
 }

@@ -604,7 +604,7 @@ TEST_F(NotchCrossingTest, ACornerNotchTakesItsSideFlagsFromThePicks) {
   EXPECT_NEAR(m.seam.y, 0, 1e-3);
   // On the bisector of the kept legs (towards +x and +y), end A on the
   // clicked side.
-  EXPECT_NEAR(Dist(m.endA, m.seam), 0.6, 1e-3);
+  EXPECT_NEAR(geometry::PointDistanceF(m.endA, m.seam), 0.6, 1e-3);
   EXPECT_NEAR(m.endA.x - 10, m.endA.y, 1e-3);
   EXPECT_GT(m.endA.y, 0);
   EXPECT_EQ(notches::NotchCopiesOf(b.forward[0], 2).size(), 1u);

@@ -412,7 +412,8 @@ TEST_F(NotchShowTest, AlignTurnsTheMarkInEverySizeToFollowTheElement) {
       if (t.turn == 0) continue;
       const double want = stroke + t.turn;
       EXPECT_NEAR(std::remainder(Angle(got.seam, got.endB) - want, 360.0), 0, 1e-3);
-      EXPECT_NEAR(Dist(got.seam, got.endB), Dist(b1.seam, b1.endB), 1e-4);
+      EXPECT_NEAR(geometry::PointDistanceF(got.seam, got.endB),
+                  geometry::PointDistanceF(b1.seam, b1.endB), 1e-4);
     }
   }
   // A first pick that is no notch mark changes nothing.

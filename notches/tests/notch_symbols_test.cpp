@@ -166,9 +166,9 @@ TEST_F(NotchSymbolsTest, ATracedLineBecomesAMarkAcrossItsMiddle) {
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(sources, std::vector<int16_t>{line});
     const notches::NotchMarkBody b = Body(made[0]);
-    EXPECT_NEAR(Dist(b.endA, c.endA), 0, 1e-5);
-    EXPECT_NEAR(Dist(b.seam, c.seam), 0, 1e-5);
-    EXPECT_NEAR(Dist(b.endB, c.endB), 0, 1e-5);
+    EXPECT_NEAR(geometry::PointDistanceF(b.endA, c.endA), 0, 1e-5);
+    EXPECT_NEAR(geometry::PointDistanceF(b.seam, c.seam), 0, 1e-5);
+    EXPECT_NEAR(geometry::PointDistanceF(b.endB, c.endB), 0, 1e-5);
     EXPECT_EQ(b.headShape, 1);
     EXPECT_EQ(b.headSize, 4);
     EXPECT_EQ(Entry(made[0]).master, made[0]);
@@ -401,7 +401,7 @@ TEST_F(NotchSymbolsTest, Filter1TurnsLinesAndCurvesIntoMarksAcrossTheirMiddles) 
   const PointF expected[3] = {{5, 2}, {1, 0}, {11, 0}};
   for (const PointF& e : expected) {
     bool found = false;
-    for (const PointF& p : seams) found = found || Dist(p, e) < 1e-4;
+    for (const PointF& p : seams) found = found || geometry::PointDistanceF(p, e) < 1e-4;
     EXPECT_TRUE(found) << e.x << "," << e.y;
   }
 }
@@ -434,7 +434,7 @@ TEST_F(NotchSymbolsTest, ReleasingTheMiddleMarkKeepsTheNextInPlaceWithBothSpacin
   ASSERT_EQ(after.forwardCount, 2);
   EXPECT_EQ(after.forward[1], b.forward[2]);
   EXPECT_NEAR(after.forwardSpacing[1], 9, 1e-4);
-  EXPECT_NEAR(Dist(Body(b.forward[2]).seam, third), 0, 1e-5);
+  EXPECT_NEAR(geometry::PointDistanceF(Body(b.forward[2]).seam, third), 0, 1e-5);
   EXPECT_EQ(OfKind(notches::kNotchMarkKind).size(), 6u);
 }
 

@@ -10,6 +10,7 @@
 
 #include "display/draw_attrs.h"
 #include "geometry/curve.h"
+#include "geometry/primitives.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_ends.h"
 #include "seams/seam_corner.h"
@@ -229,8 +230,6 @@ std::vector<PointF> Samples(int16_t n) {
   return out;
 }
 
-float Gap(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
 // The pieces of a chain joined into one ring: each piece turned so that it
 // starts where the one before it ended (the first so that it ends at the
 // second).
@@ -238,11 +237,15 @@ std::vector<PointF> Joined(std::vector<std::vector<PointF>> parts) {
   std::vector<PointF> ring;
   if (parts.size() < 2) return ring;
   const std::vector<PointF>& next = parts[1];
-  auto nearNext = [&](PointF p) { return std::min(Gap(p, next.front()), Gap(p, next.back())); };
+  auto nearNext = [&](PointF p) {
+    return std::min(geometry::PointDistanceF(p, next.front()),
+                    geometry::PointDistanceF(p, next.back()));
+  };
   if (nearNext(parts[0].front()) < nearNext(parts[0].back()))
     std::reverse(parts[0].begin(), parts[0].end());
   for (size_t i = 1; i < parts.size(); ++i)
-    if (Gap(parts[i].back(), parts[i - 1].back()) < Gap(parts[i].front(), parts[i - 1].back()))
+    if (geometry::PointDistanceF(parts[i].back(), parts[i - 1].back()) <
+        geometry::PointDistanceF(parts[i].front(), parts[i - 1].back()))
       std::reverse(parts[i].begin(), parts[i].end());
   for (const std::vector<PointF>& part : parts)
     for (size_t k = 0; k + 1 < part.size(); ++k) ring.push_back(part[k]);

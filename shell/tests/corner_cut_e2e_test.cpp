@@ -106,11 +106,7 @@ class CornerCutEndToEnd : public programrun::ProgramRunTest {
     b.followMode = 2;
     group_ = notches::NotchDefStore(notches::kNotchStoreCreate, 1, 0, &b);
     ASSERT_GT(group_, 0);
-    static const float kStartBox[4] = {-5, -5, 126, 84};
-    display::ViewTableReset();
-    display::ViewLayoutArrange(1);
-    float box[4] = {kStartBox[0], kStartBox[1], kStartBox[2], kStartBox[3]}, scale = 0;
-    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
+    patterntest::StartViewSet(-5, -5, 126, 84);
     files::PatternInfo().sizeTableNumber = 1;
     ASSERT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "piece"), 0);
     ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, (home_ + "/patterns").c_str(), "piece",

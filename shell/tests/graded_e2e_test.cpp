@@ -43,19 +43,9 @@ class GradedEndToEnd : public programrun::ProgramRunTest {
   // the first view showing (-5,-5)-(126,84), and leaves the process clean
   // for the run.
   void PatternSave(const char* name) {
-    const std::string patterns = folders_.home + "/patterns";
     store::DrawAttrsCurrent().size = 1;
-    display::ViewTableReset();
-    display::ViewLayoutArrange(1);
-    float box[4] = {-5, -5, 126, 84}, scale = 0;
-    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
-    files::PatternInfo().sizeTableNumber = 1;
-    ASSERT_EQ(files::PatternFileSave(patterns.c_str(), name), 0);
-    ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, patterns.c_str(), name, nullptr), 0);
-    store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
-    store::WorkFilesReset();
-    CommandTableReset();
-    fs::current_path(previous_);
+    patterntest::StartViewSet(-5, -5, 126, 84);
+    patterntest::InProcessPatternSave(folders_.home, name, previous_);
   }
 
   // A pattern of three graded sizes saved as "graded": the master

@@ -98,19 +98,8 @@ class MarkPieces : public programrun::ProgramRunTest,
     }
     PiecesMake();
     store::DrawAttrsCurrent().size = 1;
-    display::ViewTableReset();
-    display::ViewLayoutArrange(1);
-    float box[4] = {-5, -5, 126, 84}, scale = 0;
-    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
-    files::PatternInfo().sizeTableNumber = 1;
-    EXPECT_EQ(files::PatternFileSave((home + "/patterns").c_str(), "pieces"), 0);
-    EXPECT_EQ(files::PatternInfoAccess(files::kInfoWrite, (home + "/patterns").c_str(), "pieces",
-                                       nullptr),
-              0);
-    store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
-    store::WorkFilesReset();
-    CommandTableReset();
-    fs::current_path(previous_);
+    patterntest::StartViewSet(-5, -5, 126, 84);
+    patterntest::InProcessPatternSave(home, "pieces", previous_);
 
     const std::string script = home + "/" + scriptName;
     fs::copy_file(kScripts / scriptName, script, fs::copy_options::overwrite_existing);

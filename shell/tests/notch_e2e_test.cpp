@@ -95,20 +95,8 @@ class NotchEndToEnd : public programrun::ProgramRunTest {
     line({19, 6}, {19, 14}, 1, 0);
     if (groups) GroupsAdd(line);
     store::DrawAttrsCurrent().size = 1;
-    static const float kStartBox[4] = {-5, -5, 126, 84};
-    display::ViewTableReset();
-    display::ViewLayoutArrange(1);
-    float box[4] = {kStartBox[0], kStartBox[1], kStartBox[2], kStartBox[3]}, scale = 0;
-    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
-    files::PatternInfo().sizeTableNumber = 1;
-    ASSERT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "seam"), 0);
-    ASSERT_EQ(
-        files::PatternInfoAccess(files::kInfoWrite, (home_ + "/patterns").c_str(), "seam", nullptr),
-        0);
-    store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
-    store::WorkFilesReset();
-    CommandTableReset();
-    fs::current_path(previous_);
+    patterntest::StartViewSet(-5, -5, 126, 84);
+    patterntest::InProcessPatternSave(home_, "seam", previous_);
   }
 
   // Five slanted seams in size 1 and their copies in size 2, each with a
@@ -155,18 +143,10 @@ class NotchEndToEnd : public programrun::ProgramRunTest {
 
   // Runs the script; with `undo`, one undo command before its quit.
   int Run(const std::string& script, bool undo = false) {
-    std::ifstream in(kScripts / script);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::string text = programrun::ScriptTextRead(kScripts / script);
     const size_t close = text.rfind("\nclose\n");
     if (undo && close != std::string::npos) text.insert(close + 1, "chars u\nkey ENTER\n");
-    EXPECT_FALSE(text.empty()) << script;
-    const std::string path = home_ + "/" + script;
-    std::ofstream(path) << text;
-    const programrun::RunOutput out =
-        programrun::ProgramRun(home_, runtime_, path, {home_ + "/patterns/seam.pan"}, 90);
-    if (out.exitCode != 0)
-      ADD_FAILURE() << script << " exit " << out.exitCode << "\n" << out.errors;
-    return out.exitCode;
+    return ScriptTextRun(script, text, {home_ + "/patterns/seam.pan"}, 90).exitCode;
   }
 
   std::vector<Element> WorkElements() { return notchwork::WorkElements(home_); }

@@ -40,18 +40,9 @@ using gradingfix::GradedGroup;
 using notchwork::Element;
 using notchwork::Find;
 
-const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() /
-                          "notches" / "tests" / "e2e";
-
-class NotchGradingEndToEnd : public programrun::ProgramRunTest {
+class NotchGradingEndToEnd : public notchwork::NotchScriptTest {
  protected:
-  NotchGradingEndToEnd() : ProgramRunTest("notchgrading") {}
-  void SetUp() override {
-    ProgramRunTest::SetUp();
-    if (IsSkipped()) return;
-    home_ = folders_.home;
-    runtime_ = folders_.runtime;
-  }
+  NotchGradingEndToEnd() : NotchScriptTest("notchgrading", "grading") {}
 
   // home/patterns/grading.pan with the group; the view on size 3.
   void PatternMake() {
@@ -62,37 +53,16 @@ class NotchGradingEndToEnd : public programrun::ProgramRunTest {
     ASSERT_GT(group_.record, 0);
     store::ValueHeapControl(store::kHeapClose);
     store::DrawAttrsCurrent().size = 3;
-    display::ViewTableReset();
-    display::ViewLayoutArrange(1);
-    float box[4] = {190, -5, 321, 84}, scale = 0;
-    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
-    files::PatternInfo().sizeTableNumber = 1;
-    ASSERT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "grading"), 0);
-    ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, (home_ + "/patterns").c_str(), "grading",
-                                       nullptr),
-              0);
-    store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
-    store::WorkFilesReset();
-    CommandTableReset();
-    fs::current_path(previous_);
+    PatternSave(190, -5, 321, 84);
   }
 
   int Run(const std::string& script) {
-    std::ifstream in(kScripts / script);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_FALSE(text.empty()) << script;
+    std::string text = programrun::ScriptTextRead(notchwork::kNotchScripts / script);
     // The grading file is saved into the run's own folder.
     const std::string marker = "@HOME@";
     for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker))
       text.replace(at, marker.size(), home_);
-    const std::string path = home_ + "/" + script;
-    std::ofstream(path) << text;
-    const programrun::RunOutput out =
-        programrun::ProgramRun(home_, runtime_, path, {home_ + "/patterns/grading.pan"}, 90);
-    if (out.exitCode != 0)
-      ADD_FAILURE() << script << " exit " << out.exitCode << "\n" << out.errors << "\n" << out.log;
-    log_ = out.log;
-    return out.exitCode;
+    return TextRun(script, text);
   }
 
   // home/patterns/grading.pan with a curve in size 1 and its copies in
@@ -118,19 +88,7 @@ class NotchGradingEndToEnd : public programrun::ProgramRunTest {
     expected_ = {far.x - 100, far.y};
     store::ValueHeapControl(store::kHeapClose);
     store::DrawAttrsCurrent().size = 1;
-    display::ViewTableReset();
-    display::ViewLayoutArrange(1);
-    float box[4] = {-5, -5, 126, 84}, scale = 0;
-    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
-    files::PatternInfo().sizeTableNumber = 1;
-    ASSERT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "grading"), 0);
-    ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, (home_ + "/patterns").c_str(), "grading",
-                                       nullptr),
-              0);
-    store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
-    store::WorkFilesReset();
-    CommandTableReset();
-    fs::current_path(previous_);
+    PatternSave(-5, -5, 126, 84);
   }
   static int16_t Curve(const std::vector<gradingfix::PointF>& points, int16_t size) {
     store::ElementScratchBuffers& sc = store::ElementScratch();
@@ -155,7 +113,6 @@ class NotchGradingEndToEnd : public programrun::ProgramRunTest {
     return p;
   }
 
-  std::string home_, runtime_, log_;
   GradedGroup group_;
   int16_t base_ = 0, copy_ = 0, other_ = 0, notch_ = 0, companion_ = 0;
   gradingfix::PointF third_{}, expected_{};

@@ -47,9 +47,6 @@ using notchwork::Element;
 using notchwork::Find;
 using notchwork::OfKind;
 
-const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() /
-                          "notches" / "tests" / "e2e";
-
 // Graded copies lie 65 units to the right per size (size 2 in the view).
 constexpr float kSizeShift = 65.0f;
 
@@ -61,35 +58,12 @@ const SeamLine kD{{5, 50}, {40, 50}};
 const SeamLine kF{{5, 70}, {35, 70}};
 const SeamLine kAcross{{20, 62}, {20, 78}};
 
-class NotchGroupEndToEnd : public programrun::ProgramRunTest {
+class NotchGroupEndToEnd : public notchwork::NotchScriptTest {
  protected:
-  NotchGroupEndToEnd() : ProgramRunTest("notchgroup") {}
-  void SetUp() override {
-    ProgramRunTest::SetUp();
-    if (IsSkipped()) return;
-    home_ = folders_.home;
-    runtime_ = folders_.runtime;
-  }
+  NotchGroupEndToEnd() : NotchScriptTest("notchgroup", "notch") {}
 
-  static int16_t Line(PointF a, PointF b, int16_t size, int16_t master) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
-    const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-    int16_t n = 0;
-    EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
-    if (master != 0)
-      store::ElementInfoFieldIo(1, store::kInfoWrite, n, store::kInfoMaster, &master);
-    return n;
-  }
   // The line in size 1 and its copies in sizes 2 to 4; the base number.
-  static int16_t Graded(const SeamLine& l) {
-    const int16_t base = Line(l.a, l.b, 1, 0);
-    for (int16_t size = 2; size <= 4; ++size) {
-      const float dx = kSizeShift * static_cast<float>(size - 1);
-      Line({l.a.x + dx, l.a.y}, {l.b.x + dx, l.b.y}, size, base);
-    }
-    return base;
-  }
+  static int16_t Graded(const SeamLine& l) { return notchwork::LineInSizesStore(l, kSizeShift, 4); }
 
   // home/patterns/notch.pan. Seam C's group: spacings 10 and 5 from the
   // start, strokes 2 (below) and 3 (above), follow mode `follow`; its
@@ -102,20 +76,7 @@ class NotchGroupEndToEnd : public programrun::ProgramRunTest {
     Graded(kD);
     Graded(kF);
     Graded(kAcross);
-    notches::NotchFormValues v;
-    v.floats[1] = 10;
-    v.floats[2] = 5;
-    v.floats[8] = 2;
-    v.floats[9] = 3;
-    v.shorts[0] = 2;
-    v.shorts[1] = 0;
-    v.shorts[3] = follow;
-    v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
-    notches::NotchBlockBuffer() = notches::NotchDefBlock{};
-    // The group is defined in size 1, where its seam lies.
-    store::DrawAttrsCurrent().size = 1;
-    const store::ValueHandle chain = geometry::ElementRefValueMake(1, 0, c, 6, 35);
-    record_ = notches::NotchSeamGroupMake(chain, geometry::PointValueMake(10, 38), v, 1);
+    record_ = notchwork::ForwardGroupMake(c, 2, follow);
     ASSERT_GT(record_, 0);
     const float ease[notches::kEaseRow] = {0.5f};
     ASSERT_EQ(notches::NotchMarksPlace(0, 2, record_, ease), 0);
@@ -132,19 +93,7 @@ class NotchGroupEndToEnd : public programrun::ProgramRunTest {
     }
     store::ValueHeapControl(store::kHeapClose);
     store::DrawAttrsCurrent().size = 1;
-    display::ViewTableReset();
-    display::ViewLayoutArrange(1);
-    float box[4] = {-5, -5, 126, 84}, scale = 0;
-    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
-    files::PatternInfo().sizeTableNumber = 1;
-    ASSERT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "notch"), 0);
-    ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, (home_ + "/patterns").c_str(), "notch",
-                                       nullptr),
-              0);
-    store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
-    store::WorkFilesReset();
-    CommandTableReset();
-    fs::current_path(previous_);
+    PatternSave(-5, -5, 126, 84);
   }
 
   // The settings of the pair form: seam 1 and seam 2 spacings 10 and 10,
@@ -165,25 +114,10 @@ class NotchGroupEndToEnd : public programrun::ProgramRunTest {
     fs::current_path(previous_);
   }
 
-  int Run(const std::string& script) {
-    std::ifstream in(kScripts / script);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_FALSE(text.empty()) << script;
-    const std::string path = home_ + "/" + script;
-    std::ofstream(path) << text;
-    const programrun::RunOutput out =
-        programrun::ProgramRun(home_, runtime_, path, {home_ + "/patterns/notch.pan"}, 90);
-    if (out.exitCode != 0)
-      ADD_FAILURE() << script << " exit " << out.exitCode << "\n" << out.errors << "\n" << out.log;
-    log_ = out.log;
-    return out.exitCode;
-  }
-
   static double Along(const Element* mark, const SeamLine& l, int16_t size) {
     return notchwork::Along(mark, l, size, kSizeShift);
   }
 
-  std::string home_, runtime_, log_;
   int16_t record_ = 0;
   int16_t marks_[2] = {};
 };

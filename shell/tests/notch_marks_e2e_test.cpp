@@ -44,9 +44,6 @@ using notchwork::Element;
 using notchwork::Find;
 using notchwork::OfKind;
 
-const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() /
-                          "notches" / "tests" / "e2e";
-
 constexpr float kSizeShift = 65.0f;
 
 using notchwork::SeamLine;
@@ -57,34 +54,13 @@ const float kTracedAt[3] = {10, 17, 41};
 // Three plain lines (2, 5 and 3 long) for the notch check.
 const SeamLine kPlain[3] = {{{10, 55}, {12, 55}}, {{10, 58}, {15, 58}}, {{10, 61}, {13, 61}}};
 
-class NotchMarksEndToEnd : public programrun::ProgramRunTest {
+class NotchMarksEndToEnd : public notchwork::NotchScriptTest {
  protected:
-  NotchMarksEndToEnd() : ProgramRunTest("notchmarks") {}
-  void SetUp() override {
-    ProgramRunTest::SetUp();
-    if (IsSkipped()) return;
-    home_ = folders_.home;
-    runtime_ = folders_.runtime;
-  }
+  NotchMarksEndToEnd() : NotchScriptTest("notchmarks", "notch") {}
 
-  static int16_t Line(PointF a, PointF b, int16_t size, int16_t master) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
-    const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-    int16_t n = 0;
-    EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
-    if (master != 0)
-      store::ElementInfoFieldIo(1, store::kInfoWrite, n, store::kInfoMaster, &master);
-    return n;
-  }
   // The line in size 1 and its copies in sizes 2 to `last`; the base number.
   static int16_t Graded(const SeamLine& l, int16_t last = 4) {
-    const int16_t base = Line(l.a, l.b, 1, 0);
-    for (int16_t size = 2; size <= last; ++size) {
-      const float dx = kSizeShift * static_cast<float>(size - 1);
-      Line({l.a.x + dx, l.a.y}, {l.b.x + dx, l.b.y}, size, base);
-    }
-    return base;
+    return notchwork::LineInSizesStore(l, kSizeShift, last);
   }
 
   // home/patterns/notch.pan with seam C's group of `marks` forward marks 5
@@ -96,51 +72,14 @@ class NotchMarksEndToEnd : public programrun::ProgramRunTest {
     for (float x : kTracedAt) Graded(SeamLine{{x, 9}, {x, 11}});
     const int16_t c = Graded(kC);
     for (const SeamLine& l : kPlain) Graded(l, 2);
-    notches::NotchFormValues v;
-    v.floats[1] = 10;
-    for (int i = 1; i < marks; ++i) v.floats[1 + i] = 5;
-    v.floats[8] = 2;
-    v.floats[9] = 3;
-    v.shorts[0] = 2;
-    v.shorts[1] = 0;
-    v.shorts[3] = 2;
-    v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
-    notches::NotchBlockBuffer() = notches::NotchDefBlock{};
-    store::DrawAttrsCurrent().size = 1;
-    const store::ValueHandle chain = geometry::ElementRefValueMake(1, 0, c, 6, 35);
-    record_ = notches::NotchSeamGroupMake(chain, geometry::PointValueMake(10, 38), v, 1);
+    record_ = notchwork::ForwardGroupMake(c, marks, 2);
     ASSERT_GT(record_, 0);
     notches::NotchRecord r;
     ASSERT_TRUE(notches::NotchRecordRead(record_, r));
     for (int i = 0; i < marks; ++i) marks_.push_back(r.blocks[0].forward[i]);
     store::ValueHeapControl(store::kHeapClose);
     store::DrawAttrsCurrent().size = 1;
-    display::ViewTableReset();
-    display::ViewLayoutArrange(1);
-    float box[4] = {-5, -5, 126, 84}, scale = 0;
-    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
-    files::PatternInfo().sizeTableNumber = 1;
-    ASSERT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "notch"), 0);
-    ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, (home_ + "/patterns").c_str(), "notch",
-                                       nullptr),
-              0);
-    store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
-    store::WorkFilesReset();
-    CommandTableReset();
-    fs::current_path(previous_);
-  }
-
-  int Run(const std::string& script) {
-    std::ifstream in(kScripts / script);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_FALSE(text.empty()) << script;
-    const std::string path = home_ + "/" + script;
-    std::ofstream(path) << text;
-    const programrun::RunOutput out =
-        programrun::ProgramRun(home_, runtime_, path, {home_ + "/patterns/notch.pan"}, 90);
-    if (out.exitCode != 0)
-      ADD_FAILURE() << script << " exit " << out.exitCode << "\n" << out.errors << "\n" << out.log;
-    return out.exitCode;
+    PatternSave(-5, -5, 126, 84);
   }
 
   static double Along(const Element* mark, const SeamLine& l, int16_t size) {
@@ -157,7 +96,6 @@ class NotchMarksEndToEnd : public programrun::ProgramRunTest {
     return found;
   }
 
-  std::string home_, runtime_;
   int16_t record_ = 0;
   std::vector<int16_t> marks_;
 };

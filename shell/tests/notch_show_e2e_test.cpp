@@ -63,11 +63,7 @@ class NotchShowEndToEnd : public programrun::ProgramRunTest {
   }
 
   static int16_t Line(geometry::PointF a, geometry::PointF b, int16_t size, int16_t master) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
-    const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-    int16_t n = 0;
-    EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
+    const int16_t n = notchwork::SizeLineStore(a, b, size);
     if (master != 0) seams::EntryOwnerWrite(n, -1, -1, master < 0 ? n : master);
     return n;
   }
@@ -118,10 +114,7 @@ class NotchShowEndToEnd : public programrun::ProgramRunTest {
     // The line the first group's forward mark (at (11, 50)) is aligned with.
     Graded({8, 44}, {11, 50});
     PiecesMake();
-    display::ViewTableReset();
-    display::ViewLayoutArrange(1);
-    float box[4] = {-5, -5, 126, 84}, scale = 0;
-    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
+    patterntest::StartViewSet(-5, -5, 126, 84);
     files::PatternInfo().sizeTableNumber = 1;
     ASSERT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "show"), 0);
     ASSERT_EQ(
@@ -167,16 +160,8 @@ class NotchShowEndToEnd : public programrun::ProgramRunTest {
   }
 
   programrun::RunOutput Run(const std::string& script) {
-    std::ifstream in(kNotches / "e2e" / script);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_FALSE(text.empty()) << script;
-    const std::string path = home_ + "/" + script;
-    std::ofstream(path) << text;
-    const programrun::RunOutput out =
-        programrun::ProgramRun(home_, runtime_, path, {home_ + "/patterns/show.pan"}, 120);
-    if (out.exitCode != 0)
-      ADD_FAILURE() << script << " exit " << out.exitCode << "\n" << out.errors;
-    return out;
+    const std::string text = programrun::ScriptTextRead(kNotches / "e2e" / script);
+    return ScriptTextRun(script, text, {home_ + "/patterns/show.pan"}, 120);
   }
 
   std::vector<Element> WorkElements() { return notchwork::WorkElements(home_); }

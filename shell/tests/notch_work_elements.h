@@ -1,23 +1,32 @@
 // The live elements of the work file a scripted run left, as the notch
 // end-to-end tests read them: entry fields, the first sixteen floats of the
 // record, and the blocks of a notch definition.
+// Beside them, what those tests share in making their patterns and running
+// their scripts.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "geometry/curve.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_measure.h"
+#include "notches/notch_create.h"
 #include "notches/notch_def_block.h"
 #include "notches/notch_mark.h"
+#include "notches/notch_record.h"
 #include "notches/ref_index.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_record.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
+#include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/value_heap.h"
@@ -110,17 +119,63 @@ inline geometry::PointF InSize(geometry::PointF p, int size) {
                           10 + f * (p.y - 10)};
 }
 
-// Stores a line of the size; a graded copy names its base line as master
-// (0: the line is its own master).
-inline int16_t GradedLineStore(geometry::PointF a, geometry::PointF b, int16_t size,
-                               int16_t master) {
+// Stores a line of the size in work file 1 (colour 7, plain); its number.
+inline int16_t SizeLineStore(geometry::PointF a, geometry::PointF b, int16_t size) {
   store::ElementScratchBuffers& sc = store::ElementScratch();
   sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
   const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
   int16_t n = 0;
   EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
+  return n;
+}
+
+// Stores a line of the size; a graded copy names its base line as master
+// (0: the line is its own master).
+inline int16_t GradedLineStore(geometry::PointF a, geometry::PointF b, int16_t size,
+                               int16_t master) {
+  const int16_t n = SizeLineStore(a, b, size);
   seams::EntryOwnerWrite(n, -1, -1, master == 0 ? n : master);
   return n;
+}
+
+// Stores a line of the size; a graded copy names its base line as master in
+// its entry (0: nothing written).
+inline int16_t MasterLineStore(geometry::PointF a, geometry::PointF b, int16_t size,
+                               int16_t master) {
+  const int16_t n = SizeLineStore(a, b, size);
+  if (master != 0) store::ElementInfoFieldIo(1, store::kInfoWrite, n, store::kInfoMaster, &master);
+  return n;
+}
+
+// The line in size 1 and its copies in sizes 2 to `last`, each `shift`
+// further along x; the base line's number.
+inline int16_t LineInSizesStore(const SeamLine& l, float shift, int16_t last) {
+  const int16_t base = MasterLineStore(l.a, l.b, 1, 0);
+  for (int16_t size = 2; size <= last; ++size) {
+    const float dx = shift * static_cast<float>(size - 1);
+    MasterLineStore({l.a.x + dx, l.a.y}, {l.b.x + dx, l.b.y}, size, base);
+  }
+  return base;
+}
+
+// A one-block group made on the line `seam` in size 1 (its chain picked at
+// (6, 35), the marks' side at (10, 38)): `marks` forward marks 5 apart from
+// 10, strokes 2 below and 3 above, the follow mode; the record's number.
+inline int16_t ForwardGroupMake(int16_t seam, int marks, int16_t follow) {
+  notches::NotchFormValues v;
+  v.floats[1] = 10;
+  for (int i = 1; i < marks; ++i) v.floats[1 + i] = 5;
+  v.floats[8] = 2;
+  v.floats[9] = 3;
+  v.shorts[0] = 2;
+  v.shorts[1] = 0;
+  v.shorts[3] = follow;
+  v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
+  notches::NotchBlockBuffer() = notches::NotchDefBlock{};
+  // The group is defined in size 1, where its seam lies.
+  store::DrawAttrsCurrent().size = 1;
+  const store::ValueHandle chain = geometry::ElementRefValueMake(1, 0, seam, 6, 35);
+  return notches::NotchSeamGroupMake(chain, geometry::PointValueMake(10, 38), v, 1);
 }
 
 // Begins the in-process pattern a fixture is made in, with an empty value
@@ -132,5 +187,49 @@ inline void FixturePatternBegin(const std::string& work, const std::string& home
   seams::SeamWorkReset();
   notches::RefIndexReset();
 }
+
+// The scripts of the notch commands' end-to-end runs.
+inline const std::filesystem::path kNotchScripts =
+    std::filesystem::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "notches" /
+    "tests" / "e2e";
+
+// An end-to-end test of the notch commands: a pattern made in process and
+// saved as home/patterns/<pattern>.pan, then scripts run on it.
+class NotchScriptTest : public programrun::ProgramRunTest {
+ protected:
+  NotchScriptTest(std::string tag, std::string pattern)
+      : ProgramRunTest(std::move(tag)), pattern_(std::move(pattern)) {}
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    if (IsSkipped()) return;
+    home_ = folders_.home;
+    runtime_ = folders_.runtime;
+  }
+
+  // Saves the pattern made in process, shown in the box from (x0, y0) to
+  // (x1, y1) of view 1, and leaves it.
+  void PatternSave(float x0, float y0, float x1, float y1) {
+    patterntest::StartViewSet(x0, y0, x1, y1);
+    patterntest::InProcessPatternSave(home_, pattern_.c_str(), previous_);
+  }
+
+  // Runs the script text (saved into the home folder as `name`) on the
+  // pattern; the exit code, the run's log kept in log_.
+  int TextRun(const std::string& name, const std::string& text, int timeoutSeconds = 90) {
+    const programrun::RunOutput out =
+        ScriptTextRun(name, text, {home_ + "/patterns/" + pattern_ + ".pan"}, timeoutSeconds);
+    log_ = out.log;
+    return out.exitCode;
+  }
+  // Runs a script of kNotchScripts on the pattern.
+  int Run(const std::string& script) {
+    return TextRun(script, programrun::ScriptTextRead(kNotchScripts / script));
+  }
+
+  std::string home_, runtime_, log_;
+
+ private:
+  std::string pattern_;
+};
 
 }  // namespace notchwork

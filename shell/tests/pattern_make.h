@@ -2,10 +2,13 @@
 // scripted run of the program: the start every such fixture shares.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 
 #include "display/tests/display_test_support.h"
+#include "display/view.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
 #include "macros/pattern_variables_standin.h"
@@ -46,6 +49,31 @@ inline bool InProcessPatternBegin(const std::string& work, const std::string& ho
   files::SavedFileForm() = 2;
   files::CurrentFileForm() = 2;
   return store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem) == 0;
+}
+
+// Shows the box from (x0, y0) to (x1, y1) alone in view 1: the view whose
+// pixels the scripts' picks are measured in.
+inline void StartViewSet(float x0, float y0, float x1, float y1) {
+  display::ViewTableReset();
+  display::ViewLayoutArrange(1);
+  float box[4] = {x0, y0, x1, y1}, scale = 0;
+  display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
+}
+
+// Saves the pattern made in process as home/patterns/<name>.pan with its
+// information block (size table 1), then leaves it: work file 1 closed, the
+// work files and the command table put back and `back` the current folder
+// again.
+inline void InProcessPatternSave(const std::string& home, const char* name,
+                                 const std::filesystem::path& back) {
+  const std::string folder = home + "/patterns";
+  files::PatternInfo().sizeTableNumber = 1;
+  ASSERT_EQ(files::PatternFileSave(folder.c_str(), name), 0);
+  ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, folder.c_str(), name, nullptr), 0);
+  store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
+  store::WorkFilesReset();
+  shell::CommandTableReset();
+  std::filesystem::current_path(back);
 }
 
 }  // namespace patterntest

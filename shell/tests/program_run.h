@@ -213,6 +213,14 @@ inline std::string ScriptWithUndos(const std::filesystem::path& file, int undos)
   return text;
 }
 
+// The text of a script file; a missing or empty one is a test failure.
+inline std::string ScriptTextRead(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_FALSE(text.empty()) << file;
+  return text;
+}
+
 // Opens work file 1 as a run in this home left it, with the program's
 // command table read from the home as the program reads it; false (and a
 // test failure) when it cannot be opened. Close it with WorkFileLeftClose.
@@ -286,6 +294,19 @@ class ProgramRunTest : public ::testing::Test {
       side.assign(std::istreambuf_iterator<char>(in), {});
     }
     return side;
+  }
+
+  // Writes the script text into the home folder as `name` and runs it with
+  // the arguments; an exit other than 0 is a test failure that shows the
+  // run's output and log.
+  RunOutput ScriptTextRun(const std::string& name, const std::string& text,
+                          const std::vector<std::string>& args, int timeoutSeconds) {
+    const std::string path = folders_.home + "/" + name;
+    std::ofstream(path) << text;
+    const RunOutput out = ProgramRun(folders_.home, folders_.runtime, path, args, timeoutSeconds);
+    if (out.exitCode != 0)
+      ADD_FAILURE() << name << " exit " << out.exitCode << "\n" << out.errors << "\n" << out.log;
+    return out;
   }
 
   // Runs a script file as ScriptRunVisit does and reads every live element

@@ -114,27 +114,13 @@ class SeamEndToEnd : public programrun::ProgramRunTest {
       }
     }
     store::DrawAttrsCurrent().size = 1;
-    static const float kStartBox[4] = {-5, -5, 126, 84};
-    display::ViewTableReset();
-    display::ViewLayoutArrange(1);
-    float box[4] = {kStartBox[0], kStartBox[1], kStartBox[2], kStartBox[3]}, scale = 0;
-    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
+    patterntest::StartViewSet(-5, -5, 126, 84);
     PatternSaveAndLeave();
   }
 
   // Saves the pattern made or changed in process as home/patterns/pieces.pan
   // and leaves the in-process work file.
-  void PatternSaveAndLeave() {
-    files::PatternInfo().sizeTableNumber = 1;
-    EXPECT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "pieces"), 0);
-    EXPECT_EQ(files::PatternInfoAccess(files::kInfoWrite, (home_ + "/patterns").c_str(), "pieces",
-                                       nullptr),
-              0);
-    store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
-    store::WorkFilesReset();
-    CommandTableReset();
-    fs::current_path(previous_);
-  }
+  void PatternSaveAndLeave() { patterntest::InProcessPatternSave(home_, "pieces", previous_); }
 
   // The corner-mark settings the creation reads: marks on, stroke length 1.
   void MarkSettingsWrite() {
@@ -179,16 +165,8 @@ class SeamEndToEnd : public programrun::ProgramRunTest {
   // Runs the script (with `before` put in front of its text, `after` behind).
   programrun::RunOutput Run(const std::string& script, const std::string& before = "",
                             const std::string& after = "") {
-    std::ifstream in(kSeams / "e2e" / script);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_FALSE(text.empty()) << script;
-    const std::string path = home_ + "/" + script;
-    std::ofstream(path) << before << text << after;
-    const programrun::RunOutput out =
-        programrun::ProgramRun(home_, runtime_, path, {home_ + "/patterns/pieces.pan"}, 120);
-    if (out.exitCode != 0)
-      ADD_FAILURE() << script << " exit " << out.exitCode << "\n" << out.errors << out.log;
-    return out;
+    const std::string text = programrun::ScriptTextRead(kSeams / "e2e" / script);
+    return ScriptTextRun(script, before + text + after, {home_ + "/patterns/pieces.pan"}, 120);
   }
 
   // Runs the script after the fixed-width seam allowances, with its first

@@ -104,19 +104,8 @@ class TextsEndToEnd : public ::testing::Test {
     }
     static const float kStartBox[4] = {-5, -5, 126, 84};
     const float* shown = zoom != nullptr ? zoom : kStartBox;
-    display::ViewTableReset();
-    display::ViewLayoutArrange(1);
-    float box[4] = {shown[0], shown[1], shown[2], shown[3]}, scale = 0;
-    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
-    files::PatternInfo().sizeTableNumber = 1;  // worked in size table 1
-    ASSERT_EQ(files::PatternFileSave((home_ + "/patterns").c_str(), "texts"), 0);
-    ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, (home_ + "/patterns").c_str(), "texts",
-                                       nullptr),
-              0);
-    store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
-    store::WorkFilesReset();
-    CommandTableReset();
-    fs::current_path(previous_);
+    patterntest::StartViewSet(shown[0], shown[1], shown[2], shown[3]);
+    patterntest::InProcessPatternSave(home_, "texts", previous_);
   }
 
   programrun::RunOutput Run(const std::string& script, const std::vector<std::string>& args = {}) {

@@ -12,29 +12,10 @@ Exit code 77 when sympy is missing.
 """
 import sys
 
-try:
-    import sympy as sp
-except ImportError:
-    sys.exit(77)
+from sympy_common import num, sp, unit
+from sympy_common import point as P
 
 R = sp.Rational
-
-
-# Thirty significant digits: far beyond the float results they check, and
-# fast where exact radicals would grow with every step.
-DIGITS = 30
-
-
-def num(x):
-    return sp.Float(x, DIGITS)
-
-
-def P(x, y):
-    return sp.Matrix([num(x), num(y)])
-
-
-def unit(v):
-    return v / sp.sqrt(v.dot(v))
 
 
 def dist(a, b):

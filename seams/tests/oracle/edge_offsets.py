@@ -18,25 +18,13 @@ is missing.
 """
 import sys
 
+from sympy_common import num, sp, unit
+from sympy_common import point as pt
+
 try:
-    import sympy as sp
     from shapely.geometry import LineString
 except ImportError:
     sys.exit(77)
-
-DIGITS = 30
-
-
-def num(x):
-    return sp.Float(x, DIGITS)
-
-
-def pt(x, y):
-    return sp.Matrix([num(x), num(y)])
-
-
-def unit(v):
-    return v / sp.sqrt(v.dot(v))
 
 
 def left(v):

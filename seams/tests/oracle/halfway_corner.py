@@ -18,14 +18,7 @@ Exit code 77 when sympy is missing.
 """
 import sys
 
-try:
-    import sympy as sp
-except ImportError:
-    sys.exit(77)
-
-
-def num(x):
-    return sp.Float(x, 30)
+from sympy_common import num, sp
 
 
 def offset_line(a, b, width):

@@ -15,17 +15,9 @@ Exit code 77 when sympy is missing.
 """
 import sys
 
-try:
-    import sympy as sp
-except ImportError:
-    sys.exit(77)
+from sympy_common import num, sp
 
-DIGITS = 30
 EXTEND = 500
-
-
-def num(x):
-    return sp.Float(x, DIGITS)
 
 
 def pt(x, y):
