@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -283,6 +284,22 @@ int BitmapSave(Hgdi bitmap, const std::string& path) { return PictureSave(bitmap
 
 namespace {
 
+// Where the run of colour c (alpha set) that goes on at `from` ends: most of
+// a drawing is long runs of its background, compared four pixels a step.
+int RunEnd(const QRgb* in, int from, int width, QRgb c) {
+  constexpr uint64_t kAlphas = 0xFF000000FF000000ull;
+  const uint64_t two = uint64_t{c} | (uint64_t{c} << 32);
+  int end = from;
+  for (; end + 4 <= width; end += 4) {
+    uint64_t a, b;
+    std::memcpy(&a, in + end, sizeof a);
+    std::memcpy(&b, in + end + 2, sizeof b);
+    if (((a | kAlphas) ^ two) != 0 || ((b | kAlphas) ^ two) != 0) break;
+  }
+  while (end < width && (in[end] | 0xFF000000u) == c) ++end;
+  return end;
+}
+
 // The opaque image's pixels as 8-bit indices into a colour table of
 // exactly its colours, in `bytes` (kept by the caller from picture to
 // picture, rows `stride` bytes apart); false when it has more than 256.
@@ -319,8 +336,7 @@ bool ExactPalette(const QImage& rgb, std::vector<uchar>& bytes, qsizetype stride
         lastColour = c;
         lastIndex = at;
       }
-      int end = x + 1;
-      while (end < width && (in[end] | 0xFF000000u) == c) ++end;
+      int end = RunEnd(in, x + 1, width, c);
       std::memset(line + x, at, static_cast<size_t>(end - x));
       x = end;
     }

@@ -4,9 +4,11 @@
 // context, which draws straight into a bitmap what a metafile would play.
 #include <QImage>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/tests/ui/ui_fixture.h"
 #include "platform/ui/gdi.h"
@@ -225,6 +227,72 @@ TEST_F(PicturePng, ThePictureContextDrawsWhatTheMetafilePlays) {
     EXPECT_LE(differing, c.differingAtMost);
     EXPECT_TRUE(where.isEmpty() || drawnBox.adjusted(-1, -1, 1, 1).contains(where));
   }
+}
+
+// The pixels of an image read back from a saved picture.
+QImage SavedPixels(Hgdi picture, bool quick, const std::string& name) {
+  const std::string path = PngPath(name);
+  EXPECT_EQ(quick ? PicturePngSave(picture, path) : PictureSave(picture, path), 0);
+  const QImage read = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+  std::remove(path.c_str());
+  return read;
+}
+
+// Polylines as the device drawing sends them for arcs and curves drawn
+// small: points that repeat the one before, inside the picture, on its
+// edges and outside it, in one-pixel pens solid and dashed. The picture
+// context draws the pixels the metafile plays, every one.
+TEST_F(PicturePng, RepeatedPointsDrawWhatTheMetafilePlays) {
+  const Rect bounds{-20, -10, 140, 110};
+  auto draw = [](Hdc dc) {
+    const PenStyle styles[] = {PenStyle::Solid, PenStyle::Dash, PenStyle::Dot};
+    for (int i = 0; i < 12; ++i) {
+      const Hgdi pen = PenCreate(styles[i % 3], i % 2, Rgb(20 * i, 0, 200 - 10 * i));
+      const Hgdi old = ObjectSelect(dc, pen);
+      std::vector<Point> points;
+      // A spiral of short steps, each point given one to three times; it
+      // runs out of the picture's left and top edges and back.
+      for (int k = 0; k < 90; ++k) {
+        const double a = k * 0.21 + i * 0.5;
+        const Point p{static_cast<int>(40 + (8 + k * 0.9) * std::cos(a)) - 3 * i,
+                      static_cast<int>(50 + (6 + k * 0.8) * std::sin(a)) - 4 * i};
+        for (int r = 0; r <= (k + i) % 3; ++r) points.push_back(p);
+      }
+      points.push_back(points.front());  // closed, the last point given twice
+      points.push_back(points.front());
+      Polyline(dc, points.data(), static_cast<int>(points.size()));
+      const Point same[3] = {{60 + i, 60}, {60 + i, 60}, {60 + i, 60}};
+      Polyline(dc, same, 3);
+      const Point edge[5] = {{-20, 5 * i}, {-20, 5 * i}, {139, 5 * i + 7}, {139, 5 * i + 7}, {150, 3}};
+      Polyline(dc, edge, 5);
+      ObjectSelect(dc, old);
+      ObjectDelete(pen);
+    }
+  };
+  const Hdc meta = MetafileDcCreate(bounds);
+  draw(meta);
+  const Hgdi played = MetafileClose(meta);
+  const Hdc direct = PictureDcCreate(bounds);
+  draw(direct);
+  const Hgdi drawn = PictureDcClose(direct);
+  ASSERT_NE(played, 0u);
+  ASSERT_NE(drawn, 0u);
+  const QImage a = SavedPixels(played, false, "repeat_played");
+  const QImage b = SavedPixels(drawn, true, "repeat_direct");
+  ObjectDelete(played);
+  ObjectDelete(drawn);
+  ASSERT_EQ(a.size(), QSize(160, 120));
+  int drawnPixels = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) drawnPixels += a.pixel(x, y) != qRgb(255, 255, 255);
+  EXPECT_GT(drawnPixels, 2000) << "the calls drew";
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) == b.pixel(x, y)) continue;
+      if (++differing <= 5) ADD_FAILURE() << "pixel " << x << ", " << y << " differs";
+    }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(PicturePng, PictureContextRefusals) {
