@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/qt/gdi_private.h"
+#include "platform/qt/png_palette.h"
 #include "platform/ui/bgr_picture.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/picture_png.h"
@@ -302,16 +303,17 @@ int RunEnd(const QRgb* in, int from, int width, QRgb c) {
 
 // The opaque image's pixels as 8-bit indices into a colour table of
 // exactly its colours, in `bytes` (kept by the caller from picture to
-// picture, rows `stride` bytes apart); false when it has more than 256.
-bool ExactPalette(const QImage& rgb, std::vector<uchar>& bytes, qsizetype stride,
-                  QList<QRgb>& table) {
+// picture): each row a filter byte 0 and its indices, as the PNG file's
+// rows are before compression; false when it has more than 256.
+bool ExactPalette(const QImage& rgb, std::vector<uint8_t>& bytes, std::vector<uint32_t>& table) {
   constexpr int kSlots = 1024;  // open addressing, at most a quarter full
   QRgb keys[kSlots];
   short index[kSlots];
   std::fill(std::begin(index), std::end(index), short{-1});
   table.clear();
   const int width = rgb.width(), height = rgb.height();
-  bytes.resize(static_cast<size_t>(stride) * static_cast<size_t>(height));
+  const size_t stride = static_cast<size_t>(width) + 1;
+  bytes.resize(stride * static_cast<size_t>(height));
   // A drawing is mostly runs of its background: each run is looked up once
   // and its bytes set together; a run of the colour before the last is
   // found without a lookup.
@@ -319,7 +321,8 @@ bool ExactPalette(const QImage& rgb, std::vector<uchar>& bytes, qsizetype stride
   int lastIndex = -1;
   for (int y = 0; y < height; ++y) {
     const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-    uchar* line = bytes.data() + static_cast<size_t>(stride) * static_cast<size_t>(y);
+    uint8_t* line = bytes.data() + stride * static_cast<size_t>(y) + 1;
+    line[-1] = 0;
     for (int x = 0; x < width;) {
       const QRgb c = in[x] | 0xFF000000u;
       int at = lastIndex;
@@ -348,18 +351,18 @@ bool ExactPalette(const QImage& rgb, std::vector<uchar>& bytes, qsizetype stride
 // picture written again replaces the old file by a new one, since the file
 // system flushes a file cut short and rewritten as it is closed, which cost
 // more than encoding the picture. One write call for the whole file.
-bool FileReplace(const std::string& path, const QByteArray& bytes) {
+bool FileReplace(const std::string& path, const void* bytes, size_t size) {
   ::unlink(path.c_str());
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  const char* at = bytes.constData();
-  qsizetype left = bytes.size();
+  const char* at = static_cast<const char*>(bytes);
+  size_t left = size;
   while (left > 0) {
     const ssize_t n = ::write(fd, at, static_cast<size_t>(left));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     at += n;
-    left -= n;
+    left -= static_cast<size_t>(n);
   }
   const bool closed = ::close(fd) == 0;
   if (left == 0 && closed) return true;
@@ -375,17 +378,15 @@ int PicturePngSave(Hgdi picture, const std::string& path) {
   const QImage img = PictureImage(*o);
   if (img.isNull()) return 1;
   // Only an opaque picture takes a palette: its alpha says nothing. The
-  // index bytes are kept from one picture to the next (an export saves
-  // many of about the same size).
-  static std::vector<uchar> indices;
-  const qsizetype stride = (static_cast<qsizetype>(img.width()) + 3) & ~qsizetype{3};
-  QList<QRgb> table;
-  const bool paletted = img.format() == QImage::Format_RGB32 &&
-                        ExactPalette(img, indices, stride, table);
-  QImage indexed;
-  if (paletted) {
-    indexed = QImage(indices.data(), img.width(), img.height(), stride, QImage::Format_Indexed8);
-    indexed.setColorTable(table);
+  // index rows and the file's bytes are kept from one picture to the next
+  // (an export saves many of about the same size).
+  static std::vector<uint8_t> indices, file;
+  std::vector<uint32_t> table;
+  if (img.format() == QImage::Format_RGB32 && ExactPalette(img, indices, table)) {
+    if (!PalettePngEncode(indices, img.width(), img.height(), table.data(),
+                          static_cast<int>(table.size()), file))
+      return 1;
+    return FileReplace(path, file.data(), file.size()) ? 0 : 1;
   }
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -393,8 +394,8 @@ int PicturePngSave(Hgdi picture, const std::string& path) {
   QImageWriter writer(&buffer, "png");
   // Quality 80 is zlib level 1 in the PNG writer.
   writer.setQuality(80);
-  if (!writer.write(paletted ? indexed : img)) return 1;
-  return FileReplace(path, bytes) ? 0 : 1;
+  if (!writer.write(img)) return 1;
+  return FileReplace(path, bytes.constData(), static_cast<size_t>(bytes.size())) ? 0 : 1;
 }
 
 int WindowBufferSave(Hwnd hwnd, const std::string& path) {

@@ -3,6 +3,7 @@
 // a few pen colours) or not (more than 256 colours). And the picture
 // context, which draws straight into a bitmap what a metafile would play.
 #include <QImage>
+#include <QImageReader>
 
 #include <cmath>
 #include <cstdio>
@@ -317,6 +318,58 @@ TEST_F(PicturePng, ASecondSaveReplacesTheFirst) {
   EXPECT_EQ(read.format(), QImage::Format_Indexed8);
   ObjectDelete(many);
   ObjectDelete(few);
+  std::remove(path.c_str());
+}
+
+// Pictures of 1 to 257 colours at odd widths, read back through the
+// toolkit's reader: every pixel is the one drawn, whatever bit depth the
+// palette's size gave the file (rows packed to 1, 2 or 4 bits end inside
+// a byte) or when too many colours keep three bytes a pixel.
+TEST_F(PicturePng, PaletteFilesReadBackPixelForPixel) {
+  const auto colour = [](int i) {
+    return i < 256 ? Rgb(i, 255 - i, (i * 37) % 256) : Rgb(0, 0, 7);
+  };
+  struct Case {
+    int colours, width, depth, type;  // the file's bit depth and colour type
+  };
+  const Case cases[] = {{1, 7, 1, 3},    {2, 1, 1, 3},    {2, 13, 1, 3},  {3, 7, 2, 3},
+                        {4, 9, 2, 3},    {5, 3, 4, 3},    {16, 15, 4, 3}, {17, 5, 8, 3},
+                        {200, 33, 8, 3}, {256, 17, 8, 3}, {257, 19, 8, 2}};
+  const std::string path = PngPath("depths");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.colours) + " colours, width " + std::to_string(c.width));
+    const int height = (c.colours + c.width - 1) / c.width + 2;
+    const auto at = [&](int x, int y) { return colour((y * c.width + x) % c.colours); };
+    const Hdc mem = MemoryDcCreate();
+    const Hgdi bmp = BitmapCreate(c.width, height);
+    ObjectSelect(mem, bmp);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < c.width; ++x) PixelSet(mem, x, y, at(x, y));
+    DcDelete(mem);
+    ASSERT_EQ(PicturePngSave(bmp, path), 0);
+    ObjectDelete(bmp);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char head[26] = {};
+    EXPECT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
+    std::fclose(f);
+    EXPECT_EQ(head[24], c.depth);
+    EXPECT_EQ(head[25], c.type);
+    const QImage read = QImageReader(QString::fromStdString(path)).read();
+    ASSERT_FALSE(read.isNull());
+    ASSERT_EQ(read.size(), QSize(c.width, height));
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const ColorRef want = at(x, y);
+        const QRgb got = read.pixel(x, y);
+        if (got == qRgb(static_cast<int>(want & 0xFF), static_cast<int>((want >> 8) & 0xFF),
+                        static_cast<int>((want >> 16) & 0xFF)))
+          continue;
+        if (++differing <= 5) ADD_FAILURE() << "pixel " << x << ", " << y << " differs";
+      }
+    EXPECT_EQ(differing, 0);
+  }
   std::remove(path.c_str());
 }
 
