@@ -9,6 +9,7 @@
 #include <QImageWriter>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -347,14 +348,23 @@ bool ExactPalette(const QImage& rgb, std::vector<uint8_t>& bytes, std::vector<ui
   return true;
 }
 
-// Writes the bytes as the file at `path`, replacing whatever was there: a
-// picture written again replaces the old file by a new one, since the file
-// system flushes a file cut short and rewritten as it is closed, which cost
-// more than encoding the picture. One write call for the whole file.
+// Writes the bytes as the file at `path`, replacing whatever was there. A
+// picture written again overwrites the old file's bytes and then cuts it to
+// the new length: the file system flushes a file emptied and rewritten as it
+// is closed, and making a new file in place of a removed one searches the
+// inode table; each cost more than encoding the picture. One write call for
+// the whole file.
 bool FileReplace(const std::string& path, const void* bytes, size_t size) {
-  ::unlink(path.c_str());
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // Not a plain file: a new one takes its place.
+    ::close(fd);
+    ::unlink(path.c_str());
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+  }
   const char* at = static_cast<const char*>(bytes);
   size_t left = size;
   while (left > 0) {
@@ -364,8 +374,9 @@ bool FileReplace(const std::string& path, const void* bytes, size_t size) {
     at += n;
     left -= static_cast<size_t>(n);
   }
+  const bool cut = left == 0 && ::ftruncate(fd, static_cast<off_t>(size)) == 0;
   const bool closed = ::close(fd) == 0;
-  if (left == 0 && closed) return true;
+  if (cut && closed) return true;
   ::unlink(path.c_str());
   return false;
 }
@@ -383,10 +394,11 @@ int PicturePngSave(Hgdi picture, const std::string& path) {
   static std::vector<uint8_t> indices, file;
   std::vector<uint32_t> table;
   if (img.format() == QImage::Format_RGB32 && ExactPalette(img, indices, table)) {
+    size_t length = 0;
     if (!PalettePngEncode(indices, img.width(), img.height(), table.data(),
-                          static_cast<int>(table.size()), file))
+                          static_cast<int>(table.size()), file, length))
       return 1;
-    return FileReplace(path, file.data(), file.size()) ? 0 : 1;
+    return FileReplace(path, file.data(), length) ? 0 : 1;
   }
   QByteArray bytes;
   QBuffer buffer(&bytes);

@@ -88,9 +88,10 @@ struct Deflater {
   z_stream z{};
   bool ready = false;
   Deflater() {
-    // Runs of one index are what a drawing is made of: the run-length
-    // strategy finds them without the string hash.
-    ready = deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) == Z_OK;
+    // The fastest level: a drawing's packed rows repeat from row to row
+    // (a line across many rows is the same bytes a row apart), which the
+    // string matches find; measured faster than the run-length strategy.
+    ready = deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
   }
   ~Deflater() {
     if (ready) deflateEnd(&z);
@@ -102,7 +103,8 @@ struct Deflater {
 }  // namespace
 
 bool PalettePngEncode(std::vector<uint8_t>& rows, int width, int height,
-                      const uint32_t* table, int colours, std::vector<uint8_t>& out) {
+                      const uint32_t* table, int colours, std::vector<uint8_t>& out,
+                      size_t& length) {
   if (width <= 0 || height <= 0 || colours < 1 || colours > 256 || table == nullptr) return false;
   if (rows.size() < (static_cast<size_t>(width) + 1) * static_cast<size_t>(height)) return false;
   const int bits = colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
@@ -115,7 +117,9 @@ bool PalettePngEncode(std::vector<uint8_t>& rows, int width, int height,
   const uLong bound = deflateBound(&deflater.z, static_cast<uLong>(raw));
   if (bound > 0x7FFFFFFFu) return false;
   const uint32_t plte = static_cast<uint32_t>(colours) * 3;
-  out.resize(8 + (12 + 13) + (12 + plte) + (12 + bound) + 12);
+  // Grown, never shrunk or cleared: every byte up to `length` is written.
+  const size_t most = 8 + (12 + 13) + (12 + plte) + (12 + bound) + 12;
+  if (out.size() < most) out.resize(most);
   size_t at = 0;
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::memcpy(out.data(), kSignature, 8);
@@ -152,7 +156,7 @@ bool PalettePngEncode(std::vector<uint8_t>& rows, int width, int height,
 
   ChunkBegin(out, at, "IEND", 0);
   ChunkEnd(out, at, 0);
-  out.resize(at);
+  length = at;
   return true;
 }
 

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -371,6 +373,27 @@ TEST_F(PicturePng, PaletteFilesReadBackPixelForPixel) {
     EXPECT_EQ(differing, 0);
   }
   std::remove(path.c_str());
+}
+
+// A picture saved over a larger file leaves the bytes a fresh save writes,
+// with nothing of the old file after them.
+TEST_F(PicturePng, ASaveOverALargerFileIsCutToItsLength) {
+  const std::string fresh = PngPath("fresh"), over = PngPath("over");
+  std::remove(fresh.c_str());
+  const Hgdi many = ManyColours(), few = FewColours();
+  ASSERT_EQ(PicturePngSave(few, fresh), 0);
+  ASSERT_EQ(PicturePngSave(many, over), 0);
+  const auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  ASSERT_GT(bytes(over).size(), bytes(fresh).size());
+  ASSERT_EQ(PicturePngSave(few, over), 0);
+  EXPECT_EQ(bytes(over), bytes(fresh));
+  ObjectDelete(many);
+  ObjectDelete(few);
+  std::remove(fresh.c_str());
+  std::remove(over.c_str());
 }
 
 TEST_F(PicturePng, FailuresAreReported) {
