@@ -51,9 +51,20 @@ constexpr int16_t kDecorLast = 255;
 // Device coordinates are kept well inside 32 bits.
 constexpr double kDeviceLimit = 1.0e9;
 
-struct PenCache {
+struct KeptPen {
   int16_t palette = -1, style = -1, width = -1;
-  ui::Hgdi created = 0;
+  ui::Hgdi pen = 0;
+};
+
+// The pens made for one device, kept until it is released: a drawing goes
+// back and forth between a few colours, and each change selects a kept pen
+// instead of making and deleting one.
+struct PenCache {
+  static constexpr int kKept = 8;
+  KeptPen kept[kKept];
+  int count = 0;
+  int current = -1;  // the kept pen selected, -1 none
+  int next = 0;      // the kept pen a new one replaces when all are in use
   ui::Hgdi replaced = 0;  // the pen the first change took out of the device
   ui::Hdc dc = 0;
 };
@@ -195,28 +206,42 @@ void DevPenSet(DevDrawContext& c) {
   c.penStyle = style;
   c.penWidth = width;
   PenCache& pen = Pens();
-  if (pen.dc == c.dc && pen.palette == c.palette && pen.style == style && pen.width == width)
-    return;
+  const auto same = [&](const KeptPen& k) {
+    return k.palette == c.palette && k.style == style && k.width == width;
+  };
+  if (pen.dc == c.dc && pen.current >= 0 && same(pen.kept[pen.current])) return;
   if (pen.dc != c.dc) DevPenRelease(c);
-  const ui::Hgdi made =
-      ui::PenCreate(static_cast<ui::PenStyle>(style), width, PaletteColour(c.palette));
-  const ui::Hgdi old = ui::ObjectSelect(c.dc, made);
+  int at = 0;
+  while (at < pen.count && !same(pen.kept[at])) ++at;
+  ui::Hgdi old = 0;
+  if (at < pen.count) {
+    old = ui::ObjectSelect(c.dc, pen.kept[at].pen);
+  } else {
+    const ui::Hgdi made =
+        ui::PenCreate(static_cast<ui::PenStyle>(style), width, PaletteColour(c.palette));
+    old = ui::ObjectSelect(c.dc, made);
+    if (pen.count < PenCache::kKept) {
+      at = pen.count++;
+    } else {
+      // The pen replaced is no longer selected: the new one is.
+      at = pen.next;
+      pen.next = (pen.next + 1) % PenCache::kKept;
+      ui::ObjectDelete(pen.kept[at].pen);
+    }
+    pen.kept[at] = KeptPen{c.palette, style, width, made};
+  }
   // A device that had no pen gets the pen that draws nothing back.
   if (pen.replaced == 0)
     pen.replaced = old != 0 ? old : ui::StockObjectGet(ui::StockObject::NullPen);
-  if (pen.created != 0) ui::ObjectDelete(pen.created);
-  pen.created = made;
+  pen.current = at;
   pen.dc = c.dc;
-  pen.palette = c.palette;
-  pen.style = style;
-  pen.width = width;
 }
 
 void DevPenRelease(DevDrawContext& c) {
   PenCache& pen = Pens();
   const ui::Hdc dc = pen.dc != 0 ? pen.dc : c.dc;
   if (pen.replaced != 0) ui::ObjectSelect(dc, pen.replaced);
-  if (pen.created != 0) ui::ObjectDelete(pen.created);
+  for (int i = 0; i < pen.count; ++i) ui::ObjectDelete(pen.kept[i].pen);
   pen = PenCache{};
 }
 

@@ -210,6 +210,39 @@ TEST_F(DevDrawTest, PensAndColoursByDevice) {
   EXPECT_EQ(texts[0].penWidth, 3);
 }
 
+// A drawing that goes back and forth between more colours than the device
+// keeps pens for: every stroke has its element's colour, and the pen the
+// device had is selected again at the end.
+TEST_F(DevDrawTest, PensKeptAcrossColourChanges) {
+  const float line[4] = {1, 1, 2, 2};
+  const int16_t codes[] = {1, 2, 3, 4, 5, 6, 7, -1, -2, -3, -4, -5};
+  const ui::Hgdi own = ui::PenCreate(ui::PenStyle::Solid, 1, ui::Rgb(1, 2, 3));
+  const ui::Hgdi before = ui::ObjectSelect(dc_, own);
+  c_ = Paper(dc_, display::kDevViewMapped);
+  std::vector<int16_t> drawn;
+  for (int round = 0; round < 3; ++round)
+    for (const int16_t code : codes) {
+      // Every other element repeats a colour, so kept pens are chosen again.
+      const int16_t colour = round == 1 && drawn.size() % 2 == 1 ? codes[0] : code;
+      for (const int16_t style : {int16_t{1}, int16_t{2}}) {
+        const int16_t attrs[store::kAttrCount] = {43, colour, 1, style, 0, 0};
+        display::DevDrawElement(c_, store::kKindLine, attrs, nullptr, line);
+        drawn.push_back(colour);
+      }
+    }
+  display::DevPenRelease(c_);
+  const auto strokes = Of(Take(), ui::DrawKind::Polyline);
+  ASSERT_EQ(strokes.size(), drawn.size());
+  for (size_t i = 0; i < strokes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(strokes[i].penColour,
+              display::PaletteColour(static_cast<int16_t>(std::max(drawn[i] + 8, 0))));
+    EXPECT_EQ(strokes[i].penStyle, i % 2 == 0 ? ui::PenStyle::Solid : ui::PenStyle::Dot);
+  }
+  EXPECT_EQ(ui::ObjectSelect(dc_, before), own);
+  ui::ObjectDelete(own);
+}
+
 TEST_F(DevDrawTest, PointMarks) {
   // On a view-mapped device the base size is an interface pixel of the view
   // (one unit here), so the marks are hundreds of device pixels wide.

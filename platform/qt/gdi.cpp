@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "platform/qt/gdi_private.h"
@@ -558,12 +559,76 @@ Hgdi MetafileClose(Hdc dc) {
   return ObjectAdd(std::move(o));
 }
 
+namespace {
+
+// The pixels of the last picture given back, kept for the next picture
+// context: an export draws its pictures one after the other, each some
+// hundred kilobytes, and a fresh allocation of that size is pages the
+// system maps, faults in and takes back every time. Only one is kept, and
+// none larger than kSpareMax, so a large picture does not stay in memory.
+// Plain data, never destroyed: an image may be let go as the program exits.
+struct SparePixels {
+  uchar* bytes;
+  size_t capacity;
+};
+constexpr size_t kSpareMax = size_t{16} << 20;
+SparePixels& Spare() {
+  static SparePixels spare{nullptr, 0};
+  return spare;
+}
+
+// The image's cleanup: its pixels become the spare (the larger of the two
+// is kept).
+void PixelsGiveBack(void* info) {
+  auto* block = static_cast<size_t*>(info);
+  const size_t capacity = block[0];
+  SparePixels& spare = Spare();
+  if (capacity > kSpareMax || capacity <= spare.capacity) {
+    std::free(block);
+    return;
+  }
+  std::free(spare.bytes);
+  spare.bytes = reinterpret_cast<uchar*>(block);
+  spare.capacity = capacity;
+}
+
+// A white RGB32 image of the size whose pixels are the spare when it is
+// large enough, else a new block; a null image when memory runs out. The
+// block's first bytes keep its capacity (the pixels follow, aligned).
+QImage PictureImageMake(const QSize& size) {
+  constexpr size_t kHeader = 64;
+  const size_t line = static_cast<size_t>(size.width()) * 4;
+  const size_t need = kHeader + line * static_cast<size_t>(size.height());
+  SparePixels& spare = Spare();
+  uchar* block = nullptr;
+  size_t capacity = need;
+  if (spare.bytes != nullptr && spare.capacity >= need) {
+    block = spare.bytes;
+    capacity = spare.capacity;
+    spare.bytes = nullptr;
+    spare.capacity = 0;
+  } else {
+    block = static_cast<uchar*>(std::malloc(need));
+    if (block == nullptr) return QImage();
+  }
+  reinterpret_cast<size_t*>(block)[0] = capacity;
+  QImage image(block + kHeader, size.width(), size.height(), static_cast<qsizetype>(line),
+               QImage::Format_RGB32, PixelsGiveBack, block);
+  if (image.isNull()) {
+    std::free(block);
+    return QImage();
+  }
+  return image;
+}
+
+}  // namespace
+
 Hdc PictureDcCreate(const Rect& bounds) {
   EnsureApp();
   const QRect r(bounds.left, bounds.top, std::max(bounds.Width(), 1), std::max(bounds.Height(), 1));
   if (r.width() > 32767 || r.height() > 32767) return 0;
   auto surface = std::make_shared<Surface>();
-  surface->image = QImage(r.size(), QImage::Format_RGB32);
+  surface->image = PictureImageMake(r.size());
   if (surface->image.isNull()) return 0;
   // As a metafile is played into a picture: on white, the bounds' corner at
   // the origin, a painter with its usual settings.

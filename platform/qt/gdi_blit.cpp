@@ -4,17 +4,24 @@
 // saving bitmaps, metafile pictures and the window's back buffer; pixel rows
 // of the image library painted into a context and read out of a bitmap.
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/qt/gdi_private.h"
+#include "platform/qt/png_palette.h"
 #include "platform/ui/bgr_picture.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/picture_png.h"
@@ -279,39 +286,99 @@ int BitmapSave(Hgdi bitmap, const std::string& path) { return PictureSave(bitmap
 
 namespace {
 
-// The opaque image as an 8-bit image whose colour table holds exactly its
-// colours; a null image when it has more than 256 of them.
-QImage ExactPalette(const QImage& rgb) {
+// Where the run of colour c (alpha set) that goes on at `from` ends: most of
+// a drawing is long runs of its background, compared four pixels a step.
+int RunEnd(const QRgb* in, int from, int width, QRgb c) {
+  constexpr uint64_t kAlphas = 0xFF000000FF000000ull;
+  const uint64_t two = uint64_t{c} | (uint64_t{c} << 32);
+  int end = from;
+  for (; end + 4 <= width; end += 4) {
+    uint64_t a, b;
+    std::memcpy(&a, in + end, sizeof a);
+    std::memcpy(&b, in + end + 2, sizeof b);
+    if (((a | kAlphas) ^ two) != 0 || ((b | kAlphas) ^ two) != 0) break;
+  }
+  while (end < width && (in[end] | 0xFF000000u) == c) ++end;
+  return end;
+}
+
+// The opaque image's pixels as 8-bit indices into a colour table of
+// exactly its colours, in `bytes` (kept by the caller from picture to
+// picture): each row a filter byte 0 and its indices, as the PNG file's
+// rows are before compression; false when it has more than 256.
+bool ExactPalette(const QImage& rgb, std::vector<uint8_t>& bytes, std::vector<uint32_t>& table) {
   constexpr int kSlots = 1024;  // open addressing, at most a quarter full
-  std::vector<QRgb> keys(kSlots, 0);
-  std::vector<int> index(kSlots, -1);
-  QList<QRgb> table;
-  QImage out(rgb.size(), QImage::Format_Indexed8);
-  if (out.isNull()) return QImage();
-  // A drawing is mostly runs of its background: each run is looked up once
-  // and its bytes set together.
+  QRgb keys[kSlots];
+  short index[kSlots];
+  std::fill(std::begin(index), std::end(index), short{-1});
+  table.clear();
   const int width = rgb.width(), height = rgb.height();
+  const size_t stride = static_cast<size_t>(width) + 1;
+  bytes.resize(stride * static_cast<size_t>(height));
+  // A drawing is mostly runs of its background: each run is looked up once
+  // and its bytes set together; a run of the colour before the last is
+  // found without a lookup.
+  QRgb lastColour = 0;
+  int lastIndex = -1;
   for (int y = 0; y < height; ++y) {
     const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-    uchar* line = out.scanLine(y);
+    uint8_t* line = bytes.data() + stride * static_cast<size_t>(y) + 1;
+    line[-1] = 0;
     for (int x = 0; x < width;) {
       const QRgb c = in[x] | 0xFF000000u;
-      size_t h = (c * 2654435761u) >> 22;
-      while (index[h] >= 0 && keys[h] != c) h = (h + 1) & (kSlots - 1);
-      if (index[h] < 0) {
-        if (table.size() == 256) return QImage();
-        keys[h] = c;
-        index[h] = static_cast<int>(table.size());
-        table.push_back(c);
+      int at = lastIndex;
+      if (c != lastColour || at < 0) {
+        size_t h = (c * 2654435761u) >> 22;
+        while (index[h] >= 0 && keys[h] != c) h = (h + 1) & (kSlots - 1);
+        if (index[h] < 0) {
+          if (table.size() == 256) return false;
+          keys[h] = c;
+          index[h] = static_cast<short>(table.size());
+          table.push_back(c);
+        }
+        at = index[h];
+        lastColour = c;
+        lastIndex = at;
       }
-      int end = x + 1;
-      while (end < width && (in[end] | 0xFF000000u) == c) ++end;
-      std::memset(line + x, index[h], static_cast<size_t>(end - x));
+      int end = RunEnd(in, x + 1, width, c);
+      std::memset(line + x, at, static_cast<size_t>(end - x));
       x = end;
     }
   }
-  out.setColorTable(table);
-  return out;
+  return true;
+}
+
+// Writes the bytes as the file at `path`, replacing whatever was there. A
+// picture written again overwrites the old file's bytes and then cuts it to
+// the new length: the file system flushes a file emptied and rewritten as it
+// is closed, and making a new file in place of a removed one searches the
+// inode table; each cost more than encoding the picture. One write call for
+// the whole file.
+bool FileReplace(const std::string& path, const void* bytes, size_t size) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // Not a plain file: a new one takes its place.
+    ::close(fd);
+    ::unlink(path.c_str());
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+  }
+  const char* at = static_cast<const char*>(bytes);
+  size_t left = size;
+  while (left > 0) {
+    const ssize_t n = ::write(fd, at, static_cast<size_t>(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    at += n;
+    left -= static_cast<size_t>(n);
+  }
+  const bool cut = left == 0 && ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+  const bool closed = ::close(fd) == 0;
+  if (cut && closed) return true;
+  ::unlink(path.c_str());
+  return false;
 }
 
 }  // namespace
@@ -321,27 +388,26 @@ int PicturePngSave(Hgdi picture, const std::string& path) {
   if (o == nullptr || path.empty()) return 1;
   const QImage img = PictureImage(*o);
   if (img.isNull()) return 1;
-  // Only an opaque picture takes a palette: its alpha says nothing.
-  const QImage indexed = img.format() == QImage::Format_RGB32 ? ExactPalette(img) : QImage();
+  // Only an opaque picture takes a palette: its alpha says nothing. The
+  // index rows and the file's bytes are kept from one picture to the next
+  // (an export saves many of about the same size).
+  static std::vector<uint8_t> indices, file;
+  std::vector<uint32_t> table;
+  if (img.format() == QImage::Format_RGB32 && ExactPalette(img, indices, table)) {
+    size_t length = 0;
+    if (!PalettePngEncode(indices, img.width(), img.height(), table.data(),
+                          static_cast<int>(table.size()), file, length))
+      return 1;
+    return FileReplace(path, file.data(), length) ? 0 : 1;
+  }
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "png");
   // Quality 80 is zlib level 1 in the PNG writer.
   writer.setQuality(80);
-  if (!writer.write(indexed.isNull() ? img : indexed)) return 1;
-  // A picture written again replaces the old file by a new one: the file
-  // system flushes a file cut short and rewritten as it is closed, which
-  // cost more than encoding the picture.
-  const QString qpath = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-  QFile::remove(qpath);
-  QFile file(qpath);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-    file.close();
-    QFile::remove(qpath);
-    return 1;
-  }
-  return 0;
+  if (!writer.write(img)) return 1;
+  return FileReplace(path, bytes.constData(), static_cast<size_t>(bytes.size())) ? 0 : 1;
 }
 
 int WindowBufferSave(Hwnd hwnd, const std::string& path) {

@@ -3,10 +3,15 @@
 // a few pen colours) or not (more than 256 colours). And the picture
 // context, which draws straight into a bitmap what a metafile would play.
 #include <QImage>
+#include <QImageReader>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/tests/ui/ui_fixture.h"
 #include "platform/ui/gdi.h"
@@ -227,6 +232,72 @@ TEST_F(PicturePng, ThePictureContextDrawsWhatTheMetafilePlays) {
   }
 }
 
+// The pixels of an image read back from a saved picture.
+QImage SavedPixels(Hgdi picture, bool quick, const std::string& name) {
+  const std::string path = PngPath(name);
+  EXPECT_EQ(quick ? PicturePngSave(picture, path) : PictureSave(picture, path), 0);
+  const QImage read = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+  std::remove(path.c_str());
+  return read;
+}
+
+// Polylines as the device drawing sends them for arcs and curves drawn
+// small: points that repeat the one before, inside the picture, on its
+// edges and outside it, in one-pixel pens solid and dashed. The picture
+// context draws the pixels the metafile plays, every one.
+TEST_F(PicturePng, RepeatedPointsDrawWhatTheMetafilePlays) {
+  const Rect bounds{-20, -10, 140, 110};
+  auto draw = [](Hdc dc) {
+    const PenStyle styles[] = {PenStyle::Solid, PenStyle::Dash, PenStyle::Dot};
+    for (int i = 0; i < 12; ++i) {
+      const Hgdi pen = PenCreate(styles[i % 3], i % 2, Rgb(20 * i, 0, 200 - 10 * i));
+      const Hgdi old = ObjectSelect(dc, pen);
+      std::vector<Point> points;
+      // A spiral of short steps, each point given one to three times; it
+      // runs out of the picture's left and top edges and back.
+      for (int k = 0; k < 90; ++k) {
+        const double a = k * 0.21 + i * 0.5;
+        const Point p{static_cast<int>(40 + (8 + k * 0.9) * std::cos(a)) - 3 * i,
+                      static_cast<int>(50 + (6 + k * 0.8) * std::sin(a)) - 4 * i};
+        for (int r = 0; r <= (k + i) % 3; ++r) points.push_back(p);
+      }
+      points.push_back(points.front());  // closed, the last point given twice
+      points.push_back(points.front());
+      Polyline(dc, points.data(), static_cast<int>(points.size()));
+      const Point same[3] = {{60 + i, 60}, {60 + i, 60}, {60 + i, 60}};
+      Polyline(dc, same, 3);
+      const Point edge[5] = {{-20, 5 * i}, {-20, 5 * i}, {139, 5 * i + 7}, {139, 5 * i + 7}, {150, 3}};
+      Polyline(dc, edge, 5);
+      ObjectSelect(dc, old);
+      ObjectDelete(pen);
+    }
+  };
+  const Hdc meta = MetafileDcCreate(bounds);
+  draw(meta);
+  const Hgdi played = MetafileClose(meta);
+  const Hdc direct = PictureDcCreate(bounds);
+  draw(direct);
+  const Hgdi drawn = PictureDcClose(direct);
+  ASSERT_NE(played, 0u);
+  ASSERT_NE(drawn, 0u);
+  const QImage a = SavedPixels(played, false, "repeat_played");
+  const QImage b = SavedPixels(drawn, true, "repeat_direct");
+  ObjectDelete(played);
+  ObjectDelete(drawn);
+  ASSERT_EQ(a.size(), QSize(160, 120));
+  int drawnPixels = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) drawnPixels += a.pixel(x, y) != qRgb(255, 255, 255);
+  EXPECT_GT(drawnPixels, 2000) << "the calls drew";
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) == b.pixel(x, y)) continue;
+      if (++differing <= 5) ADD_FAILURE() << "pixel " << x << ", " << y << " differs";
+    }
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(PicturePng, PictureContextRefusals) {
   EXPECT_EQ(PictureDcCreate(Rect{0, 0, 40000, 10}), 0u);
   EXPECT_EQ(PictureDcClose(12345), 0u);
@@ -250,6 +321,79 @@ TEST_F(PicturePng, ASecondSaveReplacesTheFirst) {
   ObjectDelete(many);
   ObjectDelete(few);
   std::remove(path.c_str());
+}
+
+// Pictures of 1 to 257 colours at odd widths, read back through the
+// toolkit's reader: every pixel is the one drawn, whatever bit depth the
+// palette's size gave the file (rows packed to 1, 2 or 4 bits end inside
+// a byte) or when too many colours keep three bytes a pixel.
+TEST_F(PicturePng, PaletteFilesReadBackPixelForPixel) {
+  const auto colour = [](int i) {
+    return i < 256 ? Rgb(i, 255 - i, (i * 37) % 256) : Rgb(0, 0, 7);
+  };
+  struct Case {
+    int colours, width, depth, type;  // the file's bit depth and colour type
+  };
+  const Case cases[] = {{1, 7, 1, 3},    {2, 1, 1, 3},    {2, 13, 1, 3},  {3, 7, 2, 3},
+                        {4, 9, 2, 3},    {5, 3, 4, 3},    {16, 15, 4, 3}, {17, 5, 8, 3},
+                        {200, 33, 8, 3}, {256, 17, 8, 3}, {257, 19, 8, 2}};
+  const std::string path = PngPath("depths");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.colours) + " colours, width " + std::to_string(c.width));
+    const int height = (c.colours + c.width - 1) / c.width + 2;
+    const auto at = [&](int x, int y) { return colour((y * c.width + x) % c.colours); };
+    const Hdc mem = MemoryDcCreate();
+    const Hgdi bmp = BitmapCreate(c.width, height);
+    ObjectSelect(mem, bmp);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < c.width; ++x) PixelSet(mem, x, y, at(x, y));
+    DcDelete(mem);
+    ASSERT_EQ(PicturePngSave(bmp, path), 0);
+    ObjectDelete(bmp);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char head[26] = {};
+    EXPECT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
+    std::fclose(f);
+    EXPECT_EQ(head[24], c.depth);
+    EXPECT_EQ(head[25], c.type);
+    const QImage read = QImageReader(QString::fromStdString(path)).read();
+    ASSERT_FALSE(read.isNull());
+    ASSERT_EQ(read.size(), QSize(c.width, height));
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const ColorRef want = at(x, y);
+        const QRgb got = read.pixel(x, y);
+        if (got == qRgb(static_cast<int>(want & 0xFF), static_cast<int>((want >> 8) & 0xFF),
+                        static_cast<int>((want >> 16) & 0xFF)))
+          continue;
+        if (++differing <= 5) ADD_FAILURE() << "pixel " << x << ", " << y << " differs";
+      }
+    EXPECT_EQ(differing, 0);
+  }
+  std::remove(path.c_str());
+}
+
+// A picture saved over a larger file leaves the bytes a fresh save writes,
+// with nothing of the old file after them.
+TEST_F(PicturePng, ASaveOverALargerFileIsCutToItsLength) {
+  const std::string fresh = PngPath("fresh"), over = PngPath("over");
+  std::remove(fresh.c_str());
+  const Hgdi many = ManyColours(), few = FewColours();
+  ASSERT_EQ(PicturePngSave(few, fresh), 0);
+  ASSERT_EQ(PicturePngSave(many, over), 0);
+  const auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  ASSERT_GT(bytes(over).size(), bytes(fresh).size());
+  ASSERT_EQ(PicturePngSave(few, over), 0);
+  EXPECT_EQ(bytes(over), bytes(fresh));
+  ObjectDelete(many);
+  ObjectDelete(few);
+  std::remove(fresh.c_str());
+  std::remove(over.c_str());
 }
 
 TEST_F(PicturePng, FailuresAreReported) {
