@@ -396,14 +396,14 @@ int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16
   if (n == 0 || first > last || first < 0 || last >= n) return 1;
   const int m = last - first + 1;
   std::vector<int16_t> base(3 * m);
-  std::vector<store::ValueHandle> mids(3 * m);
+  std::vector<SeamMidPoint> mids(3 * m);
   std::vector<float> best(3 * m, kFarthest);
   std::vector<int16_t> found(3 * m, 0);
   for (int k = 0; k < m; ++k) {
     base[3 * k] = r.edge[first + k];
     base[3 * k + 1] = r.seamLine[first + k];
     base[3 * k + 2] = r.cornerLine[first + k];
-    for (int t = 0; t < 3; ++t) mids[3 * k + t] = grading::GradingElementMidPoint(base[3 * k + t]);
+    for (int t = 0; t < 3; ++t) mids[3 * k + t] = SeamMidPointOf(base[3 * k + t]);
   }
   store::ValueHeapSlot(1, kHeapSlotElementsInSize);
   std::vector<int16_t> candidates;
@@ -417,11 +417,7 @@ int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16
       continue;
     for (int b = 0; b < 3 * m; ++b) {
       if (base[b] == 0 || base[b] != k.master) continue;
-      PointF pa, pb;
-      const store::ValueHandle mid = grading::GradingElementMidPoint(e);
-      float d = kFarthest;
-      if (geometry::ValuePointGet(mid, pa) && geometry::ValuePointGet(mids[b], pb))
-        d = geometry::PointDistance(pa, pb);
+      const float d = SeamMidDistance(SeamMidPointOf(e), mids[b]);
       if (d < best[b]) {
         best[b] = d;
         found[b] = e;

@@ -38,12 +38,6 @@ store::ValueHandle Ref(int16_t element) {
                      : store::ValueEmpty();
 }
 
-// The distance of two mid points; kFarthest when either is missing.
-float MidDistance(store::ValueHandle a, store::ValueHandle b) {
-  geometry::PointF pa, pb;
-  if (!geometry::ValuePointGet(a, pa) || !geometry::ValuePointGet(b, pb)) return kFarthest;
-  return geometry::ValuePointDistance(a, b);
-}
 
 struct IndexedCopy {
   int16_t element = 0;
@@ -106,6 +100,17 @@ bool SeamCopiesCollect(int16_t master, std::vector<int16_t>& out, int16_t size) 
   return true;
 }
 
+SeamMidPoint SeamMidPointOf(int16_t element) {
+  SeamMidPoint m;
+  m.has = grading::GradingElementMidPointGet(element, m.at);
+  return m;
+}
+
+float SeamMidDistance(const SeamMidPoint& a, const SeamMidPoint& b) {
+  if (!a.has || !b.has) return kFarthest;
+  return geometry::PointDistance(a.at, b.at);
+}
+
 int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeighbours& out) {
   out = SeamNeighbours{};
   const SeamAllowanceRecord& r = SeamWork().record;
@@ -117,8 +122,8 @@ int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeigh
   const int16_t corners[3] = {r.cornerLine[entry], r.cornerLine2[entry], r.cornerLine3[entry]};
   const bool dropCorners = mode == kNeighboursDropCornerLines && size == r.size;
 
-  store::ValueHandle baseMid[4];
-  for (int b = 0; b < 4; ++b) baseMid[b] = grading::GradingElementMidPoint(base[b]);
+  SeamMidPoint baseMid[4];
+  for (int b = 0; b < 4; ++b) baseMid[b] = SeamMidPointOf(base[b]);
   float best[4] = {kFarthest, kFarthest, kFarthest, kFarthest};
   int16_t found[4] = {0, 0, 0, 0};
   int16_t cornerCopy = 0;
@@ -139,7 +144,7 @@ int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeigh
     if (k.size == size && k.master != 0) {
       for (int b = 0; b < 4; ++b) {
         if (base[b] == 0 || k.master != base[b]) continue;
-        const float d = MidDistance(grading::GradingElementMidPoint(e), baseMid[b]);
+        const float d = SeamMidDistance(SeamMidPointOf(e), baseMid[b]);
         if (d < best[b]) {
           best[b] = d;
           found[b] = e;
@@ -230,8 +235,8 @@ int16_t SeamEdgesMapToSizes(const int16_t* edges, int16_t n, const int16_t* size
   const int sizeCount = std::clamp<int>(m, 0, kSizesMax);
   store::ValueHeapSlot(1, kHeapSlotMapToSizes);
 
-  std::vector<store::ValueHandle> baseMid(edgeCount);
-  for (int p = 0; p < edgeCount; ++p) baseMid[p] = grading::GradingElementMidPoint(edges[p]);
+  std::vector<SeamMidPoint> baseMid(edgeCount);
+  for (int p = 0; p < edgeCount; ++p) baseMid[p] = SeamMidPointOf(edges[p]);
   std::vector<float> best(static_cast<size_t>(edgeCount) * sizeCount, kFarthest);
   std::vector<int16_t> copy(static_cast<size_t>(edgeCount) * sizeCount, 0);
   store::ValueHeapSlot(1, kHeapSlotMapToSizesWalk);
@@ -245,7 +250,7 @@ int16_t SeamEdgesMapToSizes(const int16_t* edges, int16_t n, const int16_t* size
       if (sizes[s] != k.size) continue;
       for (int p = 0; p < edgeCount; ++p) {
         if (edges[p] == 0 || edges[p] != k.master) continue;
-        const float d = MidDistance(grading::GradingElementMidPoint(e), baseMid[p]);
+        const float d = SeamMidDistance(SeamMidPointOf(e), baseMid[p]);
         const size_t at = static_cast<size_t>(p) * sizeCount + s;
         if (d < best[at]) {
           best[at] = d;

@@ -14,10 +14,21 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/primitives.h"
 #include "seams/seam_record.h"
 #include "store/value_heap.h"
 
 namespace seams {
+
+// An element's mid point, read without making a value: the lookups ask for
+// the mid points of every candidate copy, many times over.
+struct SeamMidPoint {
+  bool has = false;
+  geometry::PointF at;
+};
+SeamMidPoint SeamMidPointOf(int16_t element);
+// The distance of two mid points; 9999 (no match) when either is missing.
+float SeamMidDistance(const SeamMidPoint& a, const SeamMidPoint& b);
 
 // The elements around the corner at the start of an entry, in one size.
 struct SeamNeighbours {

@@ -108,6 +108,32 @@ TEST_F(SeamLookupsTest, TheNearestCopyWinsTheFirstOnATie) {
   EXPECT_EQ(nb.previousEdge, rect_.edges.at(2)[3]);
 }
 
+// The copy lookups measure every candidate's mid point; with the value
+// heap full (a long generation in many sizes) they must still find copies,
+// so mid points are read without making values.
+TEST_F(SeamLookupsTest, CopiesAreFoundWithTheValueHeapFull) {
+  const int16_t base = rect_.edges.at(1)[0];  // (0,0)-(10,0)
+  const int16_t copy = Line({0, 0}, {10.2f, 0}, 2, base);
+  ASSERT_TRUE(seams::SeamRecordLoad(rect_.record));
+  store::ValueHeapControl(store::kHeapMarkPush);
+  const store::ValueRecord point = store::ValueRecordFromPoint(1.0f, 2.0f);
+  int appended = 0;
+  while (!store::ValueIsEmpty(
+             store::ValueAppend(store::kValuePoint, 0, 1, point.data(), 1)) &&
+         appended < 70000)
+    ++appended;
+  ASSERT_TRUE(store::ValueIsEmpty(geometry::PointValueMake(1.0f, 2.0f)));
+
+  const seams::SeamMidPoint mid = seams::SeamMidPointOf(copy);
+  EXPECT_TRUE(mid.has);
+  EXPECT_FLOAT_EQ(mid.at.x, 5.1f);
+  EXPECT_FLOAT_EQ(mid.at.y, 0.0f);
+  seams::SeamNeighbours nb;
+  seams::SeamEntryNeighbours(2, 0, seams::kNeighboursFind, nb);
+  EXPECT_EQ(nb.edge, copy);
+  store::ValueHeapControl(store::kHeapMarkPop);
+}
+
 TEST_F(SeamLookupsTest, CornerLinesOfAnEntry) {
   // Corner lines of entry 1 in every size.
   const int16_t c1 = Line({11, -1}, {11.5f, -0.5f});
