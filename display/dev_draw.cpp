@@ -444,8 +444,10 @@ void DevArcDraw(DevDrawContext& c, const geometry::ArcRec& arc) {
 
 void DevCurveDraw(DevDrawContext& c, const PointF* points, int count) {
   if (points == nullptr || count < 2) return;
-  // The element's own trim pair follows its through-points.
-  std::vector<PointF> run(geometry::kCurveExpandCapacity);
+  // The element's own trim pair follows its through-points. The expansion
+  // buffer is kept from curve to curve: clearing 2,048 points for every
+  // curve cost more than expanding most of them.
+  thread_local std::vector<PointF> run(geometry::kCurveExpandCapacity);
   int n = 0;
   geometry::CurveSmoothLevelSet(3);
   if (geometry::CurveExpand(points, count, run.data(), geometry::kCurveExpandCapacity, n) != 0)
