@@ -23,6 +23,7 @@
 #include "display/tests/display_test_support.h"
 #include "display/view.h"
 #include "files/size_settings.h"
+#include "platform/tests/picture_compare.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/record.h"
 #include "platform/ui/test_support.h"
@@ -299,26 +300,9 @@ TEST_F(ElementKindsTest, ScreenshotMatchesTheReference) {
     std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
     GTEST_SKIP() << "reference written: " << reference;
   }
-  auto pixels = [](const std::string& path) {
-    std::vector<ui::ColorRef> px;
-    const ui::Hgdi picture = ui::PictureLoad(path);
-    if (picture == 0) return px;
-    const ui::Size size = ui::PictureSize(picture);
-    const ui::Hdc dc = ui::MemoryDcCreate();
-    const ui::Hgdi bitmap = ui::BitmapCreate(size.cx, size.cy);
-    const ui::Hgdi old = ui::ObjectSelect(dc, bitmap);
-    ui::PictureDraw(dc, picture, ui::Rect{0, 0, size.cx, size.cy});
-    for (int y = 0; y < size.cy; ++y)
-      for (int x = 0; x < size.cx; ++x) px.push_back(ui::PixelGet(dc, x, y));
-    ui::ObjectSelect(dc, old);
-    ui::ObjectDelete(bitmap);
-    ui::ObjectDelete(picture);
-    ui::DcDelete(dc);
-    return px;
-  };
-  const auto expected = pixels(reference.string());
+  const auto expected = picturetest::Load(reference.string()).at;
   ASSERT_FALSE(expected.empty()) << "no reference image at " << reference;
-  const auto actual = pixels(shot);
+  const auto actual = picturetest::Load(shot).at;
   ASSERT_EQ(actual.size(), expected.size());
   size_t differing = 0;
   for (size_t i = 0; i < actual.size(); ++i) differing += actual[i] != expected[i];

@@ -26,7 +26,7 @@
 #include "shell/command_table.h"
 #include "shell/size_bar.h"
 #include "shell/tests/pattern_make.h"
-#include "shell/tests/picture_compare.h"
+#include "platform/tests/picture_compare.h"
 #include "shell/tests/notch_work_elements.h"
 #include "shell/tests/program_run.h"
 #include "store/drawing_attributes.h"

@@ -26,7 +26,7 @@
 #include "seams/seam_record.h"
 #include "shell/command_table.h"
 #include "shell/tests/pattern_make.h"
-#include "shell/tests/picture_compare.h"
+#include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"

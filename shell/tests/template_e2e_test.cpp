@@ -16,7 +16,7 @@
 
 #include "drafting/curve_template_place.h"
 #include "shell/tests/left_elements.h"
-#include "shell/tests/picture_compare.h"
+#include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "store/le_codec.h"
 

@@ -35,7 +35,7 @@
 #include "shell/command_table.h"
 #include "shell/size_bar.h"
 #include "shell/tests/pattern_make.h"
-#include "shell/tests/picture_compare.h"
+#include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "store/element_ops.h"
 #include "store/environment_blocks.h"
