@@ -677,7 +677,8 @@ int16_t SeamCommandRun(int16_t code, const ValueHandle* values) {
       break;
     case kOpNone: break;
     default:
-      // Built by the later seam-allowance work; until then nothing is done.
+      // Every operation of the code table is handled above; an operation
+      // added to the table without a case here tells the user, not nothing.
       store::NotAvailableTell();
       break;
   }

@@ -1,8 +1,8 @@
 // Menu page 3, editing: deleting, the transforms, trimming and cutting,
 // corner arcs and blends, reshaping through a moved point, window stretch,
 // moving along a path, texts, check marks and the grading edits. Most of
-// the work of a group is done here; the operations of the editing, grading,
-// notch and seam modules that are not built yet tell the user so.
+// the work of a group is done here; the grading edits, whose module is not
+// built yet, tell the user so.
 // Point editing (group 10) is in page_edit_points.cpp, the graded-copy links
 // and curve tools (groups 17 and 18) in page_edit_grading.cpp.
 #include <algorithm>
