@@ -173,6 +173,7 @@ int16_t ChainOrientRead(const std::vector<ChainPick>& picks, ChainRead& out) {
   }
   out.items.reserve(n);
   out.geoms.reserve(n);
+  out.ends.reserve(2 * n);
   out.lengths.resize(n);
   out.low.resize(n);
   out.high.resize(n);
@@ -180,9 +181,19 @@ int16_t ChainOrientRead(const std::vector<ChainPick>& picks, ChainRead& out) {
     PointF first, last;
     ItemEnds(read[k], first, last);
     const PointF ref{picks[k].x, picks[k].y};
-    out.items.push_back(ItemRemade(read[k], Dist(first, ref) > Dist(last, ref)));
+    const bool reverse = Dist(first, ref) > Dist(last, ref);
+    out.items.push_back(ItemRemade(read[k], reverse));
     out.geoms.push_back(ValueGeomGet(out.items[k]));
     const ValueGeom& g = out.geoms[k];
+    // A line remade holds its two points as they were given.
+    if (g.kind == store::kValueLine) {
+      out.ends.push_back(reverse ? last : first);
+      out.ends.push_back(reverse ? first : last);
+    } else {
+      ValueHandle sv, ev;
+      out.ends.resize(out.ends.size() + 2);
+      ValueEndPoints(out.items[k], sv, ev, out.ends[2 * k], out.ends[2 * k + 1]);
+    }
     if (g.kind == store::kValueLine) {
       out.lengths[k] = g.line().length;
     } else {

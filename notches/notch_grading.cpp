@@ -97,16 +97,12 @@ bool MarkAlong(const geometry::ChainRead& chain, int16_t mark, float& length) {
     return false;
   const PointF a{rec[0], rec[1]}, b{rec[2], rec[3]};
   const PointF mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
-  // A notch mark is handed over as a value of its five points, which decodes
-  // to what its element gives without a store read per chain item.
-  const ValueHandle element =
-      kind == kNotchMarkKind
-          ? geometry::ValueFromArrays(store::kValueNotchMark, 5, reinterpret_cast<PointF*>(rec))
-          : geometry::ElementRefValueMake(1, 0, mark, mid.x, mid.y);
-  const ValueHandle x =
-      ChainNearestCrossing(chain.items, chain.geoms, element, geometry::PointValueMake(mid.x, mid.y));
+  // The mark is crossed as its element decodes, from the record just read.
+  const ValueHandle element = geometry::ElementRefValueMake(1, 0, mark, mid.x, mid.y);
+  geometry::ValueGeom decoded(0, 0);
+  if (!geometry::ElementRecordGeom(kind, rec, aux, decoded)) decoded = geometry::ValueGeomGet(element);
   PointF p{};
-  if (!geometry::ValuePointGet(x, p)) return false;
+  if (!ChainNearestCrossingPoint(chain, element, decoded, mid, p)) return false;
   constexpr float kOnBorder = 0.001f;
   if (p.x < std::min(a.x, b.x) - kOnBorder || p.x > std::max(a.x, b.x) + kOnBorder ||
       p.y < std::min(a.y, b.y) - kOnBorder || p.y > std::max(a.y, b.y) + kOnBorder)
