@@ -84,6 +84,10 @@ struct ChainPick {
 // geometry, lengths and boxes, each element read once, and the items'
 // ends where no arc was met. 0; 1 where ChainOrient fails (out then empty).
 int16_t ChainOrientRead(const std::vector<ChainPick>& picks, ChainRead& out);
+// The same with each element already decoded (read[k]: ValueGeomGet of a
+// reference to picks[k].element), taken over.
+int16_t ChainOrientRead(const std::vector<ChainPick>& picks, std::vector<ValueGeom>&& read,
+                        ChainRead& out);
 
 // ChainLengthGet and ChainLengthToCrossings on a chain read once; the same
 // floats as on the chain's value.
