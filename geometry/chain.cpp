@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "geometry/curve.h"
@@ -147,17 +148,20 @@ void ChainReadGet(ValueHandle chain, ChainRead& out, bool boxes) {
 }
 
 int16_t ChainOrientRead(const std::vector<ChainPick>& picks, ChainRead& out) {
+  std::vector<ValueGeom> read;
+  read.reserve(picks.size());
+  for (const ChainPick& p : picks)
+    read.push_back(ValueGeomGet(ElementRefValueMake(1, 0, p.element, p.x, p.y)));
+  return ChainOrientRead(picks, std::move(read), out);
+}
+
+int16_t ChainOrientRead(const std::vector<ChainPick>& picks, std::vector<ValueGeom>&& read,
+                        ChainRead& out) {
   out = ChainRead{};
   const auto n = picks.size();
-  if (n == 0) return 1;
-  std::vector<ValueHandle> refs;
-  refs.reserve(n);
-  std::vector<ValueGeom> read;
-  read.reserve(n);
-  for (const ChainPick& p : picks) {
-    refs.push_back(ElementRefValueMake(1, 0, p.element, p.x, p.y));
-    read.push_back(ValueGeomGet(refs.back()));
-    const int16_t kind = read.back().kind;
+  if (n == 0 || read.size() != n) return 1;
+  for (const ValueGeom& g : read) {
+    const int16_t kind = g.kind;
     if (kind != store::kValueLine && kind != store::kValueCurve) {
       // Arcs become curves first, and anything else fails: the general way.
       if (kind != store::kValueArc) return 1;
@@ -173,6 +177,7 @@ int16_t ChainOrientRead(const std::vector<ChainPick>& picks, ChainRead& out) {
   }
   out.items.reserve(n);
   out.geoms.reserve(n);
+  out.ends.reserve(2 * n);
   out.lengths.resize(n);
   out.low.resize(n);
   out.high.resize(n);
@@ -180,9 +185,30 @@ int16_t ChainOrientRead(const std::vector<ChainPick>& picks, ChainRead& out) {
     PointF first, last;
     ItemEnds(read[k], first, last);
     const PointF ref{picks[k].x, picks[k].y};
-    out.items.push_back(ItemRemade(read[k], Dist(first, ref) > Dist(last, ref)));
-    out.geoms.push_back(ValueGeomGet(out.items[k]));
+    const bool reverse = Dist(first, ref) > Dist(last, ref);
+    out.items.push_back(ItemRemade(read[k], reverse));
+    if (read[k].kind == store::kValueLine && out.items[k].kind == store::kValueLine) {
+      // A line value decodes to the line made from its two points: made
+      // here from the same two floats without reading them back.
+      const PointF s = reverse ? last : first, e = reverse ? first : last;
+      const float rec[4] = {s.x, s.y, e.x, e.y};
+      const int16_t noAux[1] = {0};
+      ValueGeom line(0, 0);
+      ElementRecordGeom(store::kKindLine, rec, noAux, line);
+      out.geoms.push_back(std::move(line));
+    } else {
+      out.geoms.push_back(ValueGeomGet(out.items[k]));
+    }
     const ValueGeom& g = out.geoms[k];
+    // A line remade holds its two points as they were given.
+    if (g.kind == store::kValueLine) {
+      out.ends.push_back(reverse ? last : first);
+      out.ends.push_back(reverse ? first : last);
+    } else {
+      ValueHandle sv, ev;
+      out.ends.resize(out.ends.size() + 2);
+      ValueEndPoints(out.items[k], sv, ev, out.ends[2 * k], out.ends[2 * k + 1]);
+    }
     if (g.kind == store::kValueLine) {
       out.lengths[k] = g.line().length;
     } else {

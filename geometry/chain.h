@@ -67,6 +67,9 @@ struct ChainRead {
   std::vector<ValueGeom> geoms;
   std::vector<float> lengths;
   std::vector<PointF> low, high;
+  // Each item's first and last point as ValueEndPoints gives them, two a
+  // item; empty where the read did not take them.
+  std::vector<PointF> ends;
   int Count() const { return static_cast<int>(items.size()); }
 };
 void ChainReadGet(store::ValueHandle chain, ChainRead& out, bool boxes = true);
@@ -78,9 +81,13 @@ struct ChainPick {
 };
 // ChainOrient (mode 2) of the chain of these element references, read as
 // ChainReadGet reads the oriented chain (boxes included): the same items'
-// geometry, lengths and boxes, each element read once. 0; 1 where
-// ChainOrient fails (out then empty).
+// geometry, lengths and boxes, each element read once, and the items'
+// ends where no arc was met. 0; 1 where ChainOrient fails (out then empty).
 int16_t ChainOrientRead(const std::vector<ChainPick>& picks, ChainRead& out);
+// The same with each element already decoded (read[k]: ValueGeomGet of a
+// reference to picks[k].element), taken over.
+int16_t ChainOrientRead(const std::vector<ChainPick>& picks, std::vector<ValueGeom>&& read,
+                        ChainRead& out);
 
 // ChainLengthGet and ChainLengthToCrossings on a chain read once; the same
 // floats as on the chain's value.

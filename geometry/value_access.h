@@ -37,6 +37,11 @@ struct ValueGeom {
 };
 
 ValueGeom ValueGeomGet(store::ValueHandle v);
+// What ValueGeomGet gives for a reference to an element whose kind, record
+// and aux shorts store::ElementGet has just read, without reading it again.
+// false (g untouched) for the kinds whose decoding reads the element at full
+// size.
+bool ElementRecordGeom(int16_t kind, const float* rec, const int16_t* aux, ValueGeom& g);
 
 // The point of a value that decodes as a point (a point value, a screen
 // pick, a reference to a point element); false for anything else.

@@ -275,15 +275,21 @@ ValueGeom ElementRefGeom(ValueHandle item) {
   int16_t kind = -1;
   aux[0] = 0;
   ElementGet(workFile, element, &kind, attrs, extent, rec.data(), aux.data());
-  const int floats = ElementKindFloats(kind, aux.data());
-  if (floats < 0) {
-    ValueGeom full;
-    if (kind > 0)
-      ElementGet(workFile, element, &kind, attrs, extent, full.coords.data(), full.info.data());
-    full.kind = kind;
-    return full;
-  }
-  ValueGeom g = SmallGeom(floats);
+  ValueGeom g(0, 0);
+  if (ElementRecordGeom(kind, rec.data(), aux.data(), g)) return g;
+  ValueGeom full;
+  if (kind > 0)
+    ElementGet(workFile, element, &kind, attrs, extent, full.coords.data(), full.info.data());
+  full.kind = kind;
+  return full;
+}
+
+}  // namespace
+
+bool ElementRecordGeom(int16_t kind, const float* rec, const int16_t* aux, ValueGeom& g) {
+  const int floats = ElementKindFloats(kind, aux);
+  if (floats < 0) return false;
+  g = SmallGeom(floats);
   g.kind = kind;
   if (kind == kKindCurve || kind == kKindPolyline) g.info[0] = aux[0];
   if (kind == kKindLine) {
@@ -291,12 +297,10 @@ ValueGeom ElementRefGeom(ValueHandle item) {
     LineRecMake({rec[0], rec[1]}, {rec[2], rec[3]}, l);
     PutLineRec(l, g.coords.data());
   } else {
-    std::copy(rec.begin(), rec.begin() + floats, g.coords.begin());
+    std::copy(rec, rec + floats, g.coords.begin());
   }
-  return g;
+  return true;
 }
-
-}  // namespace
 
 ValueGeom ValueGeomGet(ValueHandle v) {
   if (ValueIsEmpty(v)) return ValueGeom();

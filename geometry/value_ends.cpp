@@ -69,7 +69,14 @@ int16_t ValueEndPoints(ValueHandle v, ValueHandle& startValue, ValueHandle& endV
     ValuePointGet(endValue, end);
     return 0;
   }
-  const ValueGeom g = ValueGeomGet(item);
+  ValueGeomEnds(ValueGeomGet(item), start, end);
+  startValue = geometry::PointValueMake(start.x, start.y);
+  endValue = geometry::PointValueMake(end.x, end.y);
+  return 0;
+}
+
+void ValueGeomEnds(const ValueGeom& g, PointF& start, PointF& end) {
+  CurveSmoothLevelSet(3);
   start = end = PointF{};
   switch (g.kind) {
     case store::kValueCurve: {
@@ -90,9 +97,6 @@ int16_t ValueEndPoints(ValueHandle v, ValueHandle& startValue, ValueHandle& endV
     case store::kValueArc: GeomRecEnds(g.kind, g.points(), start, end); break;
     default: start = end = g.point(0); break;
   }
-  startValue = geometry::PointValueMake(start.x, start.y);
-  endValue = geometry::PointValueMake(end.x, end.y);
-  return 0;
 }
 
 int16_t ValuePointWithinExtent(ValueHandle point, ValueHandle v) {

@@ -12,10 +12,16 @@
 
 namespace geometry {
 
+struct ValueGeom;
+
 // A line or arc value gives its own point values (not copies); other kinds
 // give new point values. A curve gives the ends of its trimmed part. 0.
 int16_t ValueEndPoints(store::ValueHandle v, store::ValueHandle& startValue,
                        store::ValueHandle& endValue, PointF& start, PointF& end);
+// The end points ValueEndPoints gives for a value that is not a line or arc
+// value (an element reference among them), from its decoded geometry g
+// (ValueGeomGet), without making point values.
+void ValueGeomEnds(const ValueGeom& g, PointF& start, PointF& end);
 // 1 when the point value lies within the extent of the line, arc or curve.
 int16_t ValuePointWithinExtent(store::ValueHandle point, store::ValueHandle v);
 // +1 left of the running direction, -1 right (for an arc: inside a

@@ -6,6 +6,7 @@
 // geometry/outline.h.
 #include "geometry/value_queries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -70,8 +71,16 @@ LineRec LineOf(PointF a, PointF b) {
   return l;
 }
 
-// Replaces notch and composite marks by the line of the bar that counts.
-void MarkAsLine(ValueGeom& g, PointF r) {
+// A value's geometry as the crossing reads it: notch and composite marks
+// become the line of the bar that counts (written into `bar`), the rest is
+// read where it lies.
+struct Shape {
+  int16_t kind = 0;
+  int count = 0;
+  const PointF* points = nullptr;
+};
+
+Shape ShapeOf(const ValueGeom& g, PointF r, PointF bar[3]) {
   LineRec l;
   if (g.kind == kValueNotchMark) {
     l = LineOf(g.point(0), g.point(1));
@@ -80,30 +89,64 @@ void MarkAsLine(ValueGeom& g, PointF r) {
                                                       geometry::PointDistance(r, g.point(0));
     l = second ? LineOf(g.point(2), g.point(3)) : LineOf(g.point(0), g.point(1));
   } else {
+    return Shape{g.kind, g.kind == kValueCurve ? g.count() : 1, g.points()};
+  }
+  geometry::LineRecToGeom(l, bar);
+  return Shape{kValueLine, 1, bar};
+}
+
+void CurveCrossings(const Shape& curve, const Shape& other, PointF* out, int& count) {
+  geometry::CurveIntersect(curve.points, curve.count, other.kind, other.points, other.count, out,
+                           count);
+  count = std::clamp(count, 0, geometry::kCurveIntersectMax);
+}
+
+void PairCrossings(int16_t status, PointF p1, PointF p2, PointF* out, int& count) {
+  if (status == 0) {
+    out[count++] = p1;
+    out[count++] = p2;
+  } else if (status == 1) {
+    out[count++] = p1;
+  }
+}
+
+// The ends of a value as ValueEndPoints gives them, or as given.
+void EndsOf(ValueHandle v, const PointF* given, PointF ends[2]) {
+  if (given != nullptr) {
+    ends[0] = given[0], ends[1] = given[1];
     return;
   }
-  g.kind = kValueLine;
-  geometry::LineRecToGeom(l, g.points());
+  ValueHandle sv, ev;
+  geometry::ValueEndPoints(v, sv, ev, ends[0], ends[1]);
 }
 
-// The curve geometry handed to CurveIntersect as its second operand.
-int OtherCount(const ValueGeom& g) { return g.kind == kValueCurve ? g.count() : 1; }
-
-void CurveCrossings(const ValueGeom& curve, const ValueGeom& other, std::vector<PointF>& out) {
-  PointF found[geometry::kCurveIntersectMax];
-  int count = 0;
-  geometry::CurveIntersect(curve.points(), curve.count(), other.kind, other.points(),
-                           OtherCount(other), found, count);
-  for (int k = 0; k < count && k < geometry::kCurveIntersectMax; ++k) out.push_back(found[k]);
+// Two elements that do not cross meet at an end they share.
+bool SharedEnd(ValueHandle a, const PointF* aEnds, ValueHandle b, const PointF* bEnds, PointF& p) {
+  PointF ea[2], eb[2];
+  EndsOf(a, aEnds, ea);
+  EndsOf(b, bEnds, eb);
+  const float tol = 0.001f * store::UnitScale();
+  for (const PointF& pa : ea)
+    for (const PointF& pb : eb)
+      if (geometry::PointDistance(pa, pb) <= tol) {
+        p = pa;
+        return true;
+      }
+  return false;
 }
 
-void PairCrossings(int16_t status, PointF p1, PointF p2, std::vector<PointF>& out) {
-  if (status == 0) {
-    out.push_back(p1);
-    out.push_back(p2);
-  } else if (status == 1) {
-    out.push_back(p1);
+// The answers only the values give: a crossing with an outline, a point
+// element itself.
+ValueHandle ValuesCrossing(ValueHandle a, const ValueGeom& ga, ValueHandle b, const ValueGeom& gb,
+                           ValueHandle near) {
+  auto lineLike = [](int16_t k) { return k == kValueLine || k == kValueArc || k == kValueCurve; };
+  const bool markA = ga.kind == kValueNotchMark || ga.kind == kValueCompositeMark;
+  if (!lineLike(ga.kind) && !markA) {
+    if (IsOutline(ga.kind)) return geometry::OutlineIntersection(ga.info.data(), ga.points(), b, near);
+    return a;
   }
+  if (IsOutline(gb.kind)) return geometry::OutlineIntersection(gb.info.data(), gb.points(), a, near);
+  return gb.kind == kValuePoint ? b : ValueEmpty();
 }
 
 }  // namespace
@@ -241,74 +284,70 @@ ValueHandle ElementIntersectionDecoded(ValueHandle a, ValueGeom ga, ValueHandle 
   geometry::CurveSmoothLevelSet(3);
   PointF r{0, 0};
   geometry::ValuePointGet(near, r);
-  MarkAsLine(ga, r);
-  MarkAsLine(gb, r);
+  PointF p;
+  switch (ElementCrossingDecoded(ga, gb, r, p)) {
+    case kCrossingPoint: return PointValue(p);
+    case kCrossingEnds: return SharedEnd(a, nullptr, b, nullptr, p) ? PointValue(p) : ValueEmpty();
+    case kCrossingValues: return ValuesCrossing(a, ga, b, gb, near);
+    default: return ValueEmpty();
+  }
+}
+
+int16_t ElementCrossingDecoded(const ValueGeom& ga, const ValueGeom& gb, PointF near, PointF& p) {
+  geometry::CurveSmoothLevelSet(3);
+  PointF barA[3], barB[3];
+  const Shape sa = ShapeOf(ga, near, barA), sb = ShapeOf(gb, near, barB);
   auto known = [](int16_t k) { return (k >= 1 && k <= 8) || IsOutline(k); };
-  if (!known(ga.kind) || !known(gb.kind)) return ValueEmpty();
+  if (!known(sa.kind) || !known(sb.kind)) return kCrossingNone;
+  auto lineLike = [](int16_t k) { return k == kValueLine || k == kValueArc || k == kValueCurve; };
+  if (!lineLike(sa.kind)) return kCrossingValues;
+  if (!lineLike(sb.kind))
+    return IsOutline(sb.kind) || sb.kind == kValuePoint ? kCrossingValues : kCrossingNone;
 
-  std::vector<PointF> found;
-  bool toStep7 = false;
+  PointF found[geometry::kCurveIntersectMax];
+  int count = 0;
   PointF p1, p2;
-  switch (ga.kind) {
-    case kValueLine:
-      if (gb.kind == kValueLine) {
-        const LineRec la = ga.line(), lb = gb.line();
-        const double det = static_cast<double>(la.ux) * lb.uy - static_cast<double>(la.uy) * lb.ux;
-        if (std::fabs(det) > kParallelDet && geometry::LineRecIntersect(la, lb, p1) == 0)
-          found.push_back(p1);
-      } else if (gb.kind == kValueArc) {
-        PairCrossings(geometry::LineRecCircleIntersect(ga.line(), gb.arc(), p1, p2), p1, p2, found);
-      } else if (gb.kind == kValueCurve) {
-        CurveCrossings(gb, ga, found);
-      } else {
-        toStep7 = true;
-      }
-      break;
-    case kValueArc:
-      if (gb.kind == kValueLine)
-        PairCrossings(geometry::LineRecCircleIntersect(gb.line(), ga.arc(), p1, p2), p1, p2, found);
-      else if (gb.kind == kValueArc)
-        PairCrossings(geometry::CircleCircleIntersect(ga.arc(), gb.arc(), p1, p2), p1, p2, found);
-      else if (gb.kind == kValueCurve)
-        CurveCrossings(gb, ga, found);
-      else
-        toStep7 = true;
-      break;
-    case kValueCurve:
-      if (gb.kind == kValueLine || gb.kind == kValueArc || gb.kind == kValueCurve)
-        CurveCrossings(ga, gb, found);
-      else
-        toStep7 = true;
-      break;
-    default:
-      if (IsOutline(ga.kind))
-        return geometry::OutlineIntersection(ga.info.data(), ga.points(), b, near);
-      return a;
+  if (sa.kind == kValueLine && sb.kind == kValueLine) {
+    const LineRec la = LineRecFromGeom(sa.points), lb = LineRecFromGeom(sb.points);
+    const double det = static_cast<double>(la.ux) * lb.uy - static_cast<double>(la.uy) * lb.ux;
+    if (std::fabs(det) > kParallelDet && geometry::LineRecIntersect(la, lb, p1) == 0)
+      found[count++] = p1;
+  } else if (sa.kind == kValueCurve) {
+    CurveCrossings(sa, sb, found, count);
+  } else if (sb.kind == kValueCurve) {
+    CurveCrossings(sb, sa, found, count);
+  } else if (sa.kind == kValueArc && sb.kind == kValueArc) {
+    PairCrossings(geometry::CircleCircleIntersect(ArcRecFromGeom(sa.points),
+                                                  ArcRecFromGeom(sb.points), p1, p2),
+                  p1, p2, found, count);
+  } else {
+    const Shape& line = sa.kind == kValueLine ? sa : sb;
+    const Shape& arc = sa.kind == kValueLine ? sb : sa;
+    PairCrossings(geometry::LineRecCircleIntersect(LineRecFromGeom(line.points),
+                                                   ArcRecFromGeom(arc.points), p1, p2),
+                  p1, p2, found, count);
   }
-  if (toStep7) {
-    if (IsOutline(gb.kind))
-      return geometry::OutlineIntersection(gb.info.data(), gb.points(), a, near);
-    return gb.kind == kValuePoint ? b : ValueEmpty();
-  }
+  if (count == 0) return kCrossingEnds;
+  // A later candidate at the same distance replaces an earlier one.
+  int best = 0;
+  for (int k = 1; k < count; ++k)
+    if (geometry::PointDistance(found[k], near) <= geometry::PointDistance(found[best], near))
+      best = k;
+  p = found[best];
+  return kCrossingPoint;
+}
 
-  if (!found.empty()) {
-    // A later candidate at the same distance replaces an earlier one.
-    size_t best = 0;
-    for (size_t k = 1; k < found.size(); ++k)
-      if (geometry::PointDistance(found[k], r) <= geometry::PointDistance(found[best], r)) best = k;
-    return PointValue(found[best]);
+bool ElementIntersectionPointDecoded(ValueHandle a, const ValueGeom& ga, const PointF* aEnds,
+                                     ValueHandle b, const ValueGeom& gb, const PointF* bEnds,
+                                     PointF near, PointF& p) {
+  switch (ElementCrossingDecoded(ga, gb, near, p)) {
+    case kCrossingPoint: return true;
+    case kCrossingEnds: return SharedEnd(a, aEnds, b, bEnds, p);
+    case kCrossingValues:
+      return geometry::ValuePointGet(
+          ValuesCrossing(a, ga, b, gb, geometry::PointValueMake(near.x, near.y)), p);
+    default: return false;
   }
-
-  // No crossing: two elements that share an end meet at that end.
-  ValueHandle as, ae, bs, be;
-  PointF a1, a2, b1, b2;
-  geometry::ValueEndPoints(a, as, ae, a1, a2);
-  geometry::ValueEndPoints(b, bs, be, b1, b2);
-  const float tol = 0.001f * store::UnitScale();
-  for (const PointF& pa : {a1, a2})
-    for (const PointF& pb : {b1, b2})
-      if (geometry::PointDistance(pa, pb) <= tol) return PointValue(pa);
-  return ValueEmpty();
 }
 
 ValueHandle ElementIntersectionPick(ValueHandle a, ValueHandle b, ValueHandle near) {

@@ -36,6 +36,23 @@ store::ValueHandle ElementIntersection(store::ValueHandle a, store::ValueHandle 
 store::ValueHandle ElementIntersectionDecoded(store::ValueHandle a, ValueGeom ga,
                                               store::ValueHandle b, ValueGeom gb,
                                               store::ValueHandle near);
+// What ElementIntersectionDecoded answers, worked out on decoded geometry
+// read where it lies: nothing copied, no value made.
+enum ElementCrossingKind : int16_t {
+  kCrossingNone = 0,    // the empty value
+  kCrossingPoint = 1,   // the crossing nearest `near`, in p
+  kCrossingEnds = 2,    // no crossing: an end the two share (0.001 units), if any
+  kCrossingValues = 3,  // an answer only the values give (outlines, point elements)
+};
+int16_t ElementCrossingDecoded(const ValueGeom& ga, const ValueGeom& gb, PointF near, PointF& p);
+// ElementIntersectionDecoded's answer as a point, on geometry read in
+// place. aEnds / bEnds: the first and last point of a / b as ValueEndPoints
+// gives them, or nullptr to read them from the value where needed. false
+// where the answer is the empty value or holds no point.
+bool ElementIntersectionPointDecoded(store::ValueHandle a, const ValueGeom& ga,
+                                     const PointF* aEnds, store::ValueHandle b,
+                                     const ValueGeom& gb, const PointF* bEnds, PointF near,
+                                     PointF& p);
 // As ElementIntersection, but a shared end point near the pick wins over a
 // crossing, and a crossing more than 20 units from the pick is refused.
 store::ValueHandle ElementIntersectionPick(store::ValueHandle a, store::ValueHandle b,

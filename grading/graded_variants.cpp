@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "geometry/primitives.h"
+#include "geometry/value_access.h"
 #include "geometry/value_measure.h"
 #include "grading/graded_copies.h"
 #include "grading/graded_copies_find.h"
@@ -80,6 +82,19 @@ int16_t UnifyLinked(int16_t record, int16_t index) {
   return GradedLinkedRowsUnify(rows, reference);
 }
 
+// GradingEdgeAngle on element n from its start to its end. A line's ends
+// are taken from one read of it as its resolved value holds them (its
+// origin and the point its length along), without making that value.
+int16_t EdgeAngle(int16_t mode, int16_t n) {
+  const store::ValueHandle ref = geometry::ElementRefValueMake(1, 0, n, 0, 0);
+  const geometry::ValueGeom g = geometry::ValueGeomGet(ref);
+  if (g.kind != store::kValueLine) return GradingEdgeAngle(mode, kEdgeFromValue, ref, nullptr);
+  const geometry::LineRec l = g.line();
+  const geometry::PointF ends[2] = {{l.x, l.y},
+                                    geometry::LineRecPointAt(l, geometry::PointF{l.x, l.y}, l.length)};
+  return GradingEdgeAngle(mode, kEdgeFromPoints, store::ValueEmpty(), ends);
+}
+
 }  // namespace
 
 int16_t GradedLinkedRowsUnify(const std::vector<LinkedCopiesRow>& rows, int16_t reference) {
@@ -88,13 +103,11 @@ int16_t GradedLinkedRowsUnify(const std::vector<LinkedCopiesRow>& rows, int16_t 
     const int16_t ref =
         reference >= 1 && reference <= kLinkedSizes ? r.copy[static_cast<size_t>(reference)] : 0;
     if (ref == 0) continue;
-    GradingEdgeAngle(0, kEdgeFromValue, geometry::ElementRefValueMake(1, 0, ref, 0, 0), nullptr);
+    EdgeAngle(0, ref);
     for (int s = 1; s <= kLinkedSizes; ++s) {
       const int16_t copy = r.copy[static_cast<size_t>(s)];
       if (copy == 0 || copy == ref) continue;
-      if (GradingEdgeAngle(1, kEdgeFromValue, geometry::ElementRefValueMake(1, 0, copy, 0, 0),
-                           nullptr) < 0 &&
-          GradingElementReverse(copy) == 0)
+      if (EdgeAngle(1, copy) < 0 && GradingElementReverse(copy) == 0)
         ++reversed;
     }
   }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "display/store_listener.h"
 #include "display/view.h"
@@ -97,16 +98,12 @@ bool MarkAlong(const geometry::ChainRead& chain, int16_t mark, float& length) {
     return false;
   const PointF a{rec[0], rec[1]}, b{rec[2], rec[3]};
   const PointF mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
-  // A notch mark is handed over as a value of its five points, which decodes
-  // to what its element gives without a store read per chain item.
-  const ValueHandle element =
-      kind == kNotchMarkKind
-          ? geometry::ValueFromArrays(store::kValueNotchMark, 5, reinterpret_cast<PointF*>(rec))
-          : geometry::ElementRefValueMake(1, 0, mark, mid.x, mid.y);
-  const ValueHandle x =
-      ChainNearestCrossing(chain.items, chain.geoms, element, geometry::PointValueMake(mid.x, mid.y));
+  // The mark is crossed as its element decodes, from the record just read.
+  const ValueHandle element = geometry::ElementRefValueMake(1, 0, mark, mid.x, mid.y);
+  geometry::ValueGeom decoded(0, 0);
+  if (!geometry::ElementRecordGeom(kind, rec, aux, decoded)) decoded = geometry::ValueGeomGet(element);
   PointF p{};
-  if (!geometry::ValuePointGet(x, p)) return false;
+  if (!ChainNearestCrossingPoint(chain, element, decoded, mid, p)) return false;
   constexpr float kOnBorder = 0.001f;
   if (p.x < std::min(a.x, b.x) - kOnBorder || p.x > std::max(a.x, b.x) + kOnBorder ||
       p.y < std::min(a.y, b.y) - kOnBorder || p.y > std::max(a.y, b.y) + kOnBorder)
@@ -397,7 +394,13 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
   if (grading::GradedLinkedRowsUnify(rows, reference) > 0)
     grading::GradedLinkedCopiesFind(grading::kLinkedChains, record, 0, reference, rows);
   store::ValueHeapSlot(1, kHeapSlot);
-  // The chain items in every size, each from the end its direction names.
+  // The chain items in every size, each from the end its direction names,
+  // with their geometry as read here for the chain built below.
+  std::vector<std::vector<geometry::ValueGeom>> decoded(
+      static_cast<size_t>(kGradingBlocks * (kGradingSizes + 1)));
+  auto decodedOf = [&](int b, int size) -> std::vector<geometry::ValueGeom>& {
+    return decoded[static_cast<size_t>((b - 1) * (kGradingSizes + 1) + size)];
+  };
   for (int b = 1; b <= s.blockCount; ++b) {
     const NotchDefBlock& block = s.blocks[b - 1];
     size_t next = 0;
@@ -410,11 +413,10 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
       for (int size = 1; size <= kGradingSizes; ++size) {
         const int16_t copy = row.copy[static_cast<size_t>(size)];
         if (copy == 0) continue;
-        ValueHandle sv, ev;
+        geometry::ValueGeom g = geometry::ValueGeomGet(geometry::ElementRefValueMake(1, 0, copy, 0, 0));
         PointF first{}, last{};
-        if (geometry::ValueEndPoints(geometry::ElementRefValueMake(1, 0, copy, 0, 0), sv, ev, first,
-                                     last) != 0)
-          continue;
+        geometry::ValueGeomEnds(g, first, last);
+        decodedOf(b, size).push_back(std::move(g));
         ++s.sizeCopies[static_cast<size_t>(size)];
         s.smallest = static_cast<int16_t>(std::min<int>(s.smallest, size));
         s.largest = static_cast<int16_t>(std::max<int>(s.largest, size));
@@ -442,7 +444,7 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
       picks.clear();
       for (const auto& it : items) picks.push_back({it.element, it.x, it.y});
       geometry::ChainRead& read = KeptChain(b, size);
-      if (geometry::ChainOrientRead(picks, read) != 0) {
+      if (geometry::ChainOrientRead(picks, std::move(decodedOf(b, size)), read) != 0) {
         store::ValueHeapSlot(2, kHeapSlot);
         continue;
       }

@@ -176,6 +176,39 @@ bool CornerStroke(ValueHandle chain, ValueHandle reference, const float strokes[
   return false;
 }
 
+// The crossing of the element with the chain items nearest the reference
+// that lies on its item (an item's end counts as on it); the items' ends
+// as ValueEndPoints gives them, two an item, or nullptr to read them.
+bool NearestCrossing(const std::vector<ValueHandle>& items,
+                     const std::vector<geometry::ValueGeom>& geoms, const std::vector<PointF>* ends,
+                     ValueHandle element, const geometry::ValueGeom& decoded, PointF ref,
+                     PointF& best) {
+  double nearest = 9999.9;
+  bool found = false;
+  for (size_t i = 0; i < items.size() && i < geoms.size(); ++i) {
+    const PointF* itemEnds = ends != nullptr ? ends->data() + 2 * i : nullptr;
+    PointF p{};
+    if (!geometry::ElementIntersectionPointDecoded(items[i], geoms[i], itemEnds, element, decoded,
+                                                   nullptr, ref, p))
+      continue;
+    // A crossing no nearer than the best so far is not checked further.
+    const double d = geometry::PointDistanceD(p, ref);
+    if (!(d < nearest)) continue;
+    PointF s, e;
+    if (itemEnds != nullptr) {
+      s = itemEnds[0], e = itemEnds[1];
+    } else {
+      ValueHandle sv, ev;
+      geometry::ValueEndPoints(items[i], sv, ev, s, e);
+    }
+    const bool nearEnd =
+        geometry::PointDistanceD(p, s) <= 0.001 || geometry::PointDistanceD(p, e) <= 0.001;
+    if (!nearEnd && geometry::SeamPointOnDecoded(geoms[i], p) == 0) continue;
+    nearest = d, best = p, found = true;
+  }
+  return found;
+}
+
 }  // namespace
 
 NotchRuns NotchRunsOf(const float sp[5]) {
@@ -420,30 +453,19 @@ ValueHandle ChainNearestCrossing(const std::vector<ValueHandle>& items, ValueHan
 ValueHandle ChainNearestCrossing(const std::vector<ValueHandle>& items,
                                  const std::vector<geometry::ValueGeom>& geoms, ValueHandle element,
                                  ValueHandle reference) {
-  PointF ref{};
+  PointF ref{}, p{};
   if (!geometry::ValuePointGet(reference, ref)) return store::ValueEmpty();
-  ValueHandle best = store::ValueEmpty();
-  double nearest = 9999.9;
   geometry::CurveSmoothLevelSet(3);
-  const geometry::ValueGeom decoded = geometry::ValueGeomGet(element);
-  for (size_t i = 0; i < items.size() && i < geoms.size(); ++i) {
-    const ValueHandle item = items[i];
-    const ValueHandle x =
-        geometry::ElementIntersectionDecoded(item, geoms[i], element, decoded, reference);
-    PointF p{};
-    if (!geometry::ValuePointGet(x, p)) continue;
-    // A crossing no nearer than the best so far is not checked further.
-    const double d = geometry::PointDistanceD(p, ref);
-    if (!(d < nearest)) continue;
-    ValueHandle sv, ev;
-    PointF s, e;
-    geometry::ValueEndPoints(item, sv, ev, s, e);
-    const bool nearEnd =
-        geometry::PointDistanceD(p, s) <= 0.001 || geometry::PointDistanceD(p, e) <= 0.001;
-    if (!nearEnd && geometry::SeamPointOnDecoded(geoms[i], p) == 0) continue;
-    nearest = d, best = x;
-  }
-  return best;
+  if (!NearestCrossing(items, geoms, nullptr, element, geometry::ValueGeomGet(element), ref, p))
+    return store::ValueEmpty();
+  return geometry::PointValueMake(p.x, p.y);
+}
+
+bool ChainNearestCrossingPoint(const geometry::ChainRead& chain, ValueHandle element,
+                               const geometry::ValueGeom& decoded, PointF reference, PointF& p) {
+  const bool ends = chain.ends.size() == 2 * chain.items.size();
+  return NearestCrossing(chain.items, chain.geoms, ends ? &chain.ends : nullptr, element, decoded,
+                         reference, p);
 }
 
 }  // namespace notches

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/chain.h"
 #include "geometry/records.h"
 #include "geometry/value_access.h"
 #include "store/value_heap.h"
@@ -69,5 +70,10 @@ store::ValueHandle ChainNearestCrossing(const std::vector<store::ValueHandle>& i
 store::ValueHandle ChainNearestCrossing(const std::vector<store::ValueHandle>& items,
                                         const std::vector<geometry::ValueGeom>& geoms,
                                         store::ValueHandle element, store::ValueHandle reference);
+// The same as a point, on a chain read once and the element's geometry
+// decoded once: false where there is no crossing.
+bool ChainNearestCrossingPoint(const geometry::ChainRead& chain, store::ValueHandle element,
+                               const geometry::ValueGeom& decoded, geometry::PointF reference,
+                               geometry::PointF& p);
 
 }  // namespace notches

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "geometry/chain.h"
 #include "geometry/tests/value_geom_fixture.h"
 #include "geometry/value_cut.h"
 #include "geometry/value_ends.h"
@@ -113,6 +114,72 @@ class ValueStore : public storetest::WorkValueTest {
     return kind;
   }
 };
+
+// A line and a curve read once: their decoded geometry, ends and oriented
+// chain are those their references give, float for float.
+TEST_F(ValueStore, ElementReadOnceGivesWhatItsReferenceGives) {
+  const int16_t line = StoreLine(1, 0.3f, 0.1f, 10.7f, 0.2f);
+  int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 6};
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  const float through[8] = {10.7f, 0.2f, 14.1f, 3.3f, 19.9f, 1.7f, 0, 0};
+  std::copy(through, through + 8, sc.rec);
+  sc.aux[0] = 3;
+  int16_t curve = 0;
+  ASSERT_EQ(store::ElementStore(1, store::kKindCurve, attrs, sc.rec, sc.aux, &curve), 0);
+  auto same = [](const ValueGeom& a, const ValueGeom& b) {
+    EXPECT_EQ(a.kind, b.kind);
+    EXPECT_EQ(a.count(), b.count());
+    const int floats = a.kind == store::kValueCurve ? 2 * a.count() + 2 : 5;
+    for (int k = 0; k < floats; ++k)
+      EXPECT_EQ(a.coords[static_cast<size_t>(k)], b.coords[static_cast<size_t>(k)]) << k;
+  };
+  auto SamePoint = [](PointF a, PointF b) {
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.y, b.y);
+  };
+  for (const int16_t n : {line, curve}) {
+    SCOPED_TRACE(n);
+    int16_t kind = 0;
+    store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
+    ValueGeom g(0, 0);
+    ASSERT_TRUE(ElementRecordGeom(kind, sc.rec, sc.aux, g));
+    const ValueGeom byRef = ValueGeomGet(Ref(n));
+    same(g, byRef);
+    PointF s, e, vs, ve;
+    ValueHandle sv, ev;
+    ValueGeomEnds(byRef, s, e);
+    ValueEndPoints(Ref(n), sv, ev, vs, ve);
+    SamePoint(s, vs);
+    SamePoint(e, ve);
+  }
+  ValueGeom untouched(0, 0);
+  EXPECT_FALSE(ElementRecordGeom(0, sc.rec, sc.aux, untouched)) << "a kind read at full size";
+
+  // The chain picked at the far ends runs from the curve's end to the
+  // line's start; both reads give the same items, and each item's ends
+  // are those of its value.
+  const std::vector<ChainPick> picks{{line, 10.7f, 0.2f}, {curve, 19.9f, 1.7f}};
+  ChainRead plain, given;
+  ASSERT_EQ(ChainOrientRead(picks, plain), 0);
+  ASSERT_EQ(ChainOrientRead(picks, {ValueGeomGet(Ref(line)), ValueGeomGet(Ref(curve))}, given), 0);
+  ASSERT_EQ(plain.Count(), 2);
+  ASSERT_EQ(given.Count(), 2);
+  ASSERT_EQ(plain.ends.size(), 4u);
+  for (size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    same(plain.geoms[k], given.geoms[k]);
+    EXPECT_EQ(plain.lengths[k], given.lengths[k]);
+    PointF vs, ve;
+    ValueHandle sv, ev;
+    ValueEndPoints(plain.items[k], sv, ev, vs, ve);
+    SamePoint(plain.ends[2 * k], vs);
+    SamePoint(plain.ends[2 * k + 1], ve);
+    SamePoint(given.ends[2 * k], vs);
+    SamePoint(given.ends[2 * k + 1], ve);
+  }
+  EXPECT_NEAR(plain.ends[0].x, 10.7f, 1e-4f) << "the line turned to start at the pick";
+  EXPECT_EQ(ChainOrientRead(picks, {ValueGeomGet(Ref(line))}, given), 1) << "one read short";
+}
 
 TEST_F(ValueStore, LineReplacedByACurveKeepsNumberNameGroupAndOwner) {
   int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 6};

@@ -166,6 +166,59 @@ TEST_F(ValueQueries, IntersectionOfNotchMarksUsesTheirBar) {
   ExpectAt(ElementIntersection(notch, Line(0, 0, 10, 0), ValueEmpty()), 2, 0);
 }
 
+// The crossing worked out on decoded geometry answers as the value form,
+// float for float, for every pairing of kinds.
+TEST_F(ValueQueries, DecodedCrossingAnswersAsTheValueForm) {
+  const geometry::PointF bar[5] = {{2, -1}, {2.5f, 1}, {0, 0}, {0, 0}, {0, 0}};
+  const ValueHandle notch = ValueFromArrays(kValueNotchMark, 5, bar);
+  const ValueHandle curve = Curve({{0, -2}, {0.5f, 0}, {0, 2}});
+  struct Case {
+    const char* name;
+    ValueHandle a, b;
+    float nx, ny;
+    int16_t kind;
+  };
+  const Case cases[] = {
+      {"crossing lines", Line(0, 0, 10, 0.3f), Line(4, -1, 4.2f, 5), 0, 0, kCrossingPoint},
+      {"parallel lines sharing an end", Line(0, 0, 5, 0), Line(5.0005f, 0, 9, 0), 0, 0,
+       kCrossingEnds},
+      {"parallel separate lines", Line(0, 0, 5, 0), Line(0, 1, 5, 1), 0, 0, kCrossingEnds},
+      {"line and circle", Line(-5, 0.1f, 5, 0.2f), Circle(0, 0, 2), 3, 1, kCrossingPoint},
+      {"circle and line", Circle(0, 0, 2), Line(-5, 0.1f, 5, 0.2f), -3, 0, kCrossingPoint},
+      {"two circles", Circle(0, 0, 2), Circle(3, 0.5f, 2), 1, 3, kCrossingPoint},
+      {"curve and line", curve, Line(-5, 1, 5, 1.1f), 0, 1, kCrossingPoint},
+      {"line and curve", Line(-5, 1, 5, 1.1f), curve, 0, 1, kCrossingPoint},
+      {"notch mark and line", notch, Line(0, 0, 10, 0.1f), 0, 0, kCrossingPoint},
+      {"line and notch mark", Line(0, 0, 10, 0.1f), notch, 0, 0, kCrossingPoint},
+      {"point and line", PointValueMake(3, 3), Line(0, 0, 1, 0), 0, 0, kCrossingValues},
+      {"line and point", Line(0, 0, 1, 0), PointValueMake(3, 3), 0, 0, kCrossingValues},
+      {"number and line", ValueNumberMake(2), Line(0, 0, 1, 0), 0, 0, kCrossingNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const geometry::ValueGeom ga = ValueGeomGet(c.a), gb = ValueGeomGet(c.b);
+    const geometry::PointF near{c.nx, c.ny};
+    geometry::PointF p{}, q{};
+    EXPECT_EQ(ElementCrossingDecoded(ga, gb, near, p), c.kind);
+    const ValueHandle byValue = ElementIntersection(c.a, c.b, PointValueMake(c.nx, c.ny));
+    const bool found = ElementIntersectionPointDecoded(c.a, ga, nullptr, c.b, gb, nullptr, near, q);
+    ASSERT_EQ(found, !ValueIsEmpty(byValue));
+    if (!found) continue;
+    geometry::PointF v{};
+    ASSERT_TRUE(geometry::ValuePointGet(byValue, v));
+    EXPECT_EQ(q.x, v.x);
+    EXPECT_EQ(q.y, v.y);
+  }
+  // Ends handed in are the ones the shared-end check reads.
+  const geometry::PointF ends[2] = {{0, 1}, {-3, 1}};
+  const ValueHandle a = Line(0, 0, 5, 0), b = Line(0, 1, 5, 1);
+  geometry::PointF p{};
+  ASSERT_TRUE(ElementIntersectionPointDecoded(a, ValueGeomGet(a), ends, b, ValueGeomGet(b), nullptr,
+                                              {0, 0}, p));
+  EXPECT_EQ(p.x, 0.0f);
+  EXPECT_EQ(p.y, 1.0f);
+}
+
 TEST_F(ValueQueries, PickPrefersASharedEndNearThePick) {
   // A line and an arc that meet end to end at (10, 0) and cross again at (4, 0).
   const ValueHandle line = Line(0, 0, 10, 0);
