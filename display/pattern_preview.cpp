@@ -38,7 +38,9 @@
 #include "geometry/records.h"
 #include "geometry/units.h"
 #include "platform/files.h"
+#include "platform/ui/cell_raster.h"
 #include "platform/ui/gdi_polylines.h"
+#include "platform/ui/window.h"
 #include "messages/message_text.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
@@ -127,8 +129,8 @@ class SecondFileElements {
     offset = store::LeShortGet(directory + 6 * block + 2);
     if (page < 1 || offset < 1 || offset > store::kDataPageSize) return 1;
     n = length;
-    return store::ElementRecordDecode(2, store::kRecordRead, &page, &offset, &size,
-                                      store::kKindRaw, nullptr, bytes, &n) == 0
+    return store::ElementRecordDecode(2, store::kRecordRead, &page, &offset, &size, store::kKindRaw,
+                                      nullptr, bytes, &n) == 0
                ? 0
                : 1;
   }
@@ -168,13 +170,13 @@ class SavedFileElements {
     if (index_.size() < static_cast<size_t>(store::kWorkFileHeaderSize)) return false;
     store::WorkFileHeaderDecode(index_.data(), header_);
     if (!store::WorkFileHeaderPossible(header_)) return false;
-    version_ = header_.version >= store::kFormatVersionMin &&
-                       header_.version <= store::kFormatVersionMax
-                   ? header_.version
-                   : store::kFormatVersionMin;
+    version_ =
+        header_.version >= store::kFormatVersionMin && header_.version <= store::kFormatVersionMax
+            ? header_.version
+            : store::kFormatVersionMin;
     // Where the work-file open puts the environment directory.
-    envAt_ = oneFile_ ? Position(store::SingleFileDataStart(header_.elementCount), 1)
-                      : Position(1, 1);
+    envAt_ =
+        oneFile_ ? Position(store::SingleFileDataStart(header_.elementCount), 1) : Position(1, 1);
     return true;
   }
 
@@ -252,8 +254,8 @@ class SavedFileElements {
     store::FileOpen(path.c_str(), 1, &handle, &error);
     if (error != 0 || handle == store::kNoFile) return false;
     int64_t size = 0;
-    bool ok = platform::FileSizeOf(handle, &size) == platform::kErrorNone && size >= 0 &&
-              size <= kMost;
+    bool ok =
+        platform::FileSizeOf(handle, &size) == platform::kErrorNone && size >= 0 && size <= kMost;
     if (ok) {
       out->resize(static_cast<size_t>(size));
       size_t done = 0;
@@ -532,7 +534,8 @@ class PreviewStrokes {
     const double c = std::cos(sweep / n), s = std::sin(sweep / n);
     double u = std::cos(a), v = std::sin(a);
     for (int j = 0; j <= n; ++j) {
-      Add({static_cast<float>(arc.cx + arc.radius * u), static_cast<float>(arc.cy + arc.radius * v)});
+      Add({static_cast<float>(arc.cx + arc.radius * u),
+           static_cast<float>(arc.cy + arc.radius * v)});
       const double w = u * c - v * s;
       v = u * s + v * c;
       u = w;
@@ -575,12 +578,20 @@ class PreviewStrokes {
     return End();
   }
 
+  // A grid cell's strokes go straight into the pixels of its rectangle
+  // (the view's, edges included), where the window layer can put them.
+  void CellRasterUse(const ViewRect& r) {
+    cellRaster_ = true;
+    cell_ = platform::ui::Rect{r.left, r.top, r.right, r.bottom};
+  }
+
   void Flush() {
     // What the views' drawing holds in its batch goes first.
     RubberBandMode(0);
     if (polylines_ > 0) {
       const platform::ui::Hdc dc = RubberPenSelect(1, palette_, style_);
-      platform::ui::PolyPolyline(dc, points_, counts_, polylines_);
+      if (!cellRaster_ || !platform::ui::CellPolylines(dc, cell_, points_, counts_, polylines_))
+        platform::ui::PolyPolyline(dc, points_, counts_, polylines_);
     }
     used_ = open_ = 0;
     polylines_ = 0;
@@ -704,6 +715,8 @@ class PreviewStrokes {
 
   ViewTransform transform_;
   geometry::BoundBox box_;
+  bool cellRaster_ = false;
+  platform::ui::Rect cell_;
   double pixel_ = 0;  // world units a pixel
   int16_t palette_ = -1, style_ = -1;
   typedef double Pair __attribute__((vector_size(16)));
@@ -730,13 +743,35 @@ void ViewsDraw(PreviewStrokes& strokes, const PreviewElement& el) {
   ElementDraw(el.kind, el.rec, el.aux);
 }
 
+// A grid cell cleared as ScreenRectFill clears it (the rectangle, its
+// corners in either order, filled with a solid pen and brush of the
+// background), with one fill of its rows.
+void CellClear(const ViewRect& r) {
+  const platform::ui::Hwnd window = store::ScreenWindow();
+  const platform::ui::Hdc dc = window != 0 ? platform::ui::WindowDcGet(window) : 0;
+  const bool filled = dc != 0 &&
+                      ScreenPenStyleGet() == static_cast<int16_t>(platform::ui::PenStyle::Solid) &&
+                      platform::ui::CellFill(
+                          dc,
+                          platform::ui::Rect{std::min(r.left, r.right), std::min(r.top, r.bottom),
+                                             std::max(r.left, r.right), std::max(r.top, r.bottom)},
+                          PaletteColour(0));
+  if (dc != 0) platform::ui::WindowDcRelease(window, dc);
+  if (!filled) ScreenRectFill(r.left, r.top, r.right, r.bottom, 0);
+}
+
 // The frame of a drawing into the current view: the view cleared, the
-// drawing attributes and modes kept, the strokes handed to draw.
+// drawing attributes and modes kept, the strokes handed to draw. A grid
+// cell is cleared and drawn straight into its pixels.
 template <typename Body>
-void PreviewDrawing(bool areas, Body body) {
+void PreviewDrawing(bool areas, bool cell, Body body) {
   const ViewTable& t = ViewTableCurrent();
   const ViewRect& r = t.rect[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)];
-  ScreenRectFill(r.left, r.top, r.right, r.bottom, 0);
+  if (cell) {
+    CellClear(r);
+  } else {
+    ScreenRectFill(r.left, r.top, r.right, r.bottom, 0);
+  }
   int16_t saved[6];
   DrawAttrsSave(saved);
   DrawModeSet(0);
@@ -744,6 +779,7 @@ void PreviewDrawing(bool areas, Body body) {
   geometry::CurveSmoothLevelSet(3);
   {
     PreviewStrokes strokes;
+    if (cell) strokes.CellRasterUse(r);
     body(strokes);
   }
   RubberBandErase(0);
@@ -754,7 +790,7 @@ void PreviewDrawing(bool areas, Body body) {
 // Draws the elements of the source into the current view.
 template <typename Source>
 void PreviewElementsDraw(const Source& source, int16_t size, bool areas) {
-  PreviewDrawing(areas, [&](PreviewStrokes& strokes) {
+  PreviewDrawing(areas, false, [&](PreviewStrokes& strokes) {
     source.Each([&](const PreviewElement& el) {
       if (el.kind <= 0 || el.kind >= 43) return;
       if (size != 0 && el.attrs[store::kAttrSize] != size) return;
@@ -806,7 +842,7 @@ Taken RecordStrokes(PreviewStrokes& strokes, int kind, const uint8_t* rec, int32
 // strokes leave to the views, is decoded in full and drawn as the views
 // draw it.
 void CellElementsDraw(const SavedFileElements& source, int16_t size) {
-  PreviewDrawing(false, [&](PreviewStrokes& strokes) {
+  PreviewDrawing(false, true, [&](PreviewStrokes& strokes) {
     const uint8_t* data = source.Data();
     const int32_t dataSize = source.DataSize();
     const bool transformed = source.OffsetsTransformed();
@@ -876,8 +912,7 @@ bool PreviewViewFit(const Source& source, int16_t left, int16_t top, int16_t rig
 // A grid cell: the entry's saved file read whole and drawn, no work file
 // opened.
 int16_t CellDraw(int32_t entry, int16_t allSizes, const char* folder, int16_t left, int16_t top,
-                 int16_t right, int16_t bottom, char* label, int16_t labelWidth,
-                 char* extension) {
+                 int16_t right, int16_t bottom, char* label, int16_t labelWidth, char* extension) {
   files::FileIndexEntry e;
   int32_t n = entry;
   if (files::FileIndexAccess(1, &n, &e) != 0) return 1;
