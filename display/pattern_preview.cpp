@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -526,13 +529,25 @@ class PreviewStrokes {
     // A circle that stays on one pixel leaves no stroke, whatever its angles.
     const float r = std::fabs(arc.radius);
     if (OnePixel(geometry::BoundBox{arc.cx - r, arc.cy - r, arc.cx + r, arc.cy + r})) return true;
+    double u = std::cos(a), v = std::sin(a);
+    // Every chord end lies within the arc's length of its first point: an
+    // arc whose box around that point (widened far beyond any rounding of
+    // the ends) falls on one pixel leaves no stroke either, and needs no
+    // chords worked out.
+    const float x0 = static_cast<float>(arc.cx + arc.radius * u);
+    const float y0 = static_cast<float>(arc.cy + arc.radius * v);
+    const double reach =
+        r * sweep * (1 + 1e-6) + 1e-6 * (std::fabs(double(arc.cx)) + std::fabs(double(arc.cy)) + r);
+    if (OnePixel(geometry::BoundBox{static_cast<float>(x0 - reach), static_cast<float>(y0 - reach),
+                                    static_cast<float>(x0 + reach),
+                                    static_cast<float>(y0 + reach)}))
+      return true;
     const int n = ArcChords(sweep, rp);
     Begin(static_cast<size_t>(n) + 1);
     // The chord ends by turning one step at a time (two products instead of
     // a sine and a cosine each; the drift over at most a few hundred steps
     // stays far below a pixel).
     const double c = std::cos(sweep / n), s = std::sin(sweep / n);
-    double u = std::cos(a), v = std::sin(a);
     for (int j = 0; j <= n; ++j) {
       Add({static_cast<float>(arc.cx + arc.radius * u),
            static_cast<float>(arc.cy + arc.radius * v)});
@@ -640,10 +655,20 @@ class PreviewStrokes {
     // Lane by lane v < -limit ? -limit : v, then v > limit ? limit : v
     // (a value that is not a number stays as it is, as in the views).
     const Pair low{-kLimit, -kLimit}, high{kLimit, kLimit};
+#if defined(__SSE2__)
+    // The processor's max (a > b ? a : b) and min (a < b ? a : b) are those
+    // two choices exactly, a value that is not a number included; both
+    // lanes then cut toward zero in one instruction.
+    v = _mm_min_pd(high, _mm_max_pd(low, v));
+    const __m128i cut = _mm_cvttpd_epi32(v);
+    return {static_cast<int16_t>(_mm_cvtsi128_si32(cut)),
+            static_cast<int16_t>(_mm_cvtsi128_si32(_mm_srli_si128(cut, 4)))};
+#else
     v = v < low ? low : v;
     v = v > high ? high : v;
     return {static_cast<int16_t>(static_cast<int>(v[0])),
             static_cast<int16_t>(static_cast<int>(v[1]))};
+#endif
   }
   // The pixel of a world point, merged with the one before when equal.
   // Elements at cell size are a few pixels long, and whether the next point
@@ -652,7 +677,13 @@ class PreviewStrokes {
   void Add(geometry::PointF p) {
     const platform::ui::Point q = PixelOf(p.x, p.y);
     points_[used_] = q;
-    used_ += q == last_ ? 0 : 1;
+    // Both coordinates compared as one word, so that the count is a sum and
+    // not a branch.
+    uint64_t now = 0, before = 0;
+    static_assert(sizeof q == sizeof now);
+    std::memcpy(&now, &q, sizeof now);
+    std::memcpy(&before, &last_, sizeof before);
+    used_ += static_cast<size_t>(now != before);
     last_ = q;
   }
   bool End() {

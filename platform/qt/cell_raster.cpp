@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <cwchar>
 
 #include "platform/qt/gdi_private.h"
 #include "platform/qt/gdi_segment.h"
@@ -51,9 +52,11 @@ inline void WalkInside(QRgb* at, int dx, int dy, ptrdiff_t pitch, QRgb colour) {
     *at = colour;
     at += majorStep;
     r += twoMinor;
-    const bool step = r >= twoMajor;
-    at += step ? minorStep : 0;
-    r -= step ? twoMajor : 0;
+    // All ones when the short axis steps, by arithmetic: the compiler
+    // would branch on a choice.
+    const int step = -static_cast<int>(r >= twoMajor);
+    at += minorStep & step;
+    r -= twoMajor & step;
   }
 }
 
@@ -70,10 +73,14 @@ bool CellFill(Hdc dc, const Rect& rect, ColorRef colour) {
   QImage& image = t.surface->image;
   uchar* bits = image.bits();
   const qsizetype stride = image.bytesPerLine();
-  for (int y = box.top; y <= box.bottom; ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(bits + stride * y);
-    std::fill(row + box.left, row + box.right + 1, c);
-  }
+  // The C library's wide-character fill is its memset for four-byte
+  // values: the whole row in wide stores, where a plain loop stores one
+  // pixel at a time.
+  static_assert(sizeof(wchar_t) == sizeof(QRgb));
+  const size_t n = static_cast<size_t>(box.right - box.left + 1);
+  for (int y = box.top; y <= box.bottom; ++y)
+    std::wmemset(reinterpret_cast<wchar_t*>(bits + stride * y) + box.left, static_cast<wchar_t>(c),
+                 n);
   return true;
 }
 
@@ -110,8 +117,14 @@ __attribute__((flatten)) bool CellPolylines(Hdc dc, const Rect& cell, const Poin
       for (int i = 1; i < n; ++i) {
         const Point b = points[i];
         const bool bInside = inside(b);
-        if (aInside && bInside) {
-          WalkInside(origin + ptrdiff_t(a.y) * pitch + a.x, b.x - a.x, b.y - a.y, pitch, colour);
+        const int dx = b.x - a.x, dy = b.y - a.y;
+        if (aInside && bInside && static_cast<unsigned>(dx + 1) <= 2 &&
+            static_cast<unsigned>(dy + 1) <= 2) {
+          // One step (most segments of a small drawing): its first pixel
+          // alone; none for no step at all.
+          if ((dx | dy) != 0) origin[ptrdiff_t(a.y) * pitch + a.x] = colour;
+        } else if (aInside && bInside) {
+          WalkInside(origin + ptrdiff_t(a.y) * pitch + a.x, dx, dy, pitch, colour);
         } else {
           SegmentVisit(box, a, b, [&](int x, int y) { origin[ptrdiff_t(y) * pitch + x] = colour; });
         }
