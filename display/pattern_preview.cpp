@@ -507,12 +507,17 @@ class PreviewStrokes {
   bool Outside(const geometry::BoundBox& e) const {
     return e.xmin > box_.xmax || e.xmax < box_.xmin || e.ymin > box_.ymax || e.ymax < box_.ymin;
   }
+  // A box that lies wholly inside it.
+  bool Inside(const geometry::BoundBox& e) const {
+    return e.xmin >= box_.xmin && e.xmax <= box_.xmax && e.ymin >= box_.ymin && e.ymax <= box_.ymax;
+  }
 
   // One element in the pen in use; false (nothing gathered) when it is left
   // to the views' drawing: it does not lie wholly inside the drawing box,
   // or it is not one these strokes can draw.
-  bool Line(const geometry::PointF* g) {
-    if (!Inside(LineBox(g))) return false;
+  bool Line(const geometry::PointF* g) { return Inside(LineBox(g)) && LineInside(g); }
+  // A line already known to lie inside the drawing box.
+  bool LineInside(const geometry::PointF* g) {
     Begin(2);
     Add(g[0]);
     Add(g[1]);
@@ -627,9 +632,6 @@ class PreviewStrokes {
   static geometry::BoundBox LineBox(const geometry::PointF* g) {
     return geometry::BoundBox{std::min(g[0].x, g[1].x), std::min(g[0].y, g[1].y),
                               std::max(g[0].x, g[1].x), std::max(g[0].y, g[1].y)};
-  }
-  bool Inside(const geometry::BoundBox& e) const {
-    return e.xmin >= box_.xmin && e.xmax <= box_.xmax && e.ymin >= box_.ymin && e.ymax <= box_.ymax;
   }
   // Every point of the box falls on one pixel.
   bool OnePixel(const geometry::BoundBox& e) const {
@@ -842,10 +844,10 @@ Taken RecordStrokes(PreviewStrokes& strokes, int kind, const uint8_t* rec, int32
   if (kind == store::kKindLine) {
     if (avail < store::kLineRecordBytes) return Taken::kUnreadable;
     store::SavedFloatsGet(rec, f, 4);
-    if (strokes.Outside(geometry::BoundBox{std::min(f[0], f[2]), std::min(f[1], f[3]),
-                                           std::max(f[0], f[2]), std::max(f[1], f[3])}))
-      return Taken::kDrawn;
-    return strokes.Line(g) ? Taken::kDrawn : Taken::kViews;
+    const geometry::BoundBox box{std::min(f[0], f[2]), std::min(f[1], f[3]), std::max(f[0], f[2]),
+                                 std::max(f[1], f[3])};
+    if (strokes.Outside(box)) return Taken::kDrawn;
+    return strokes.Inside(box) && strokes.LineInside(g) ? Taken::kDrawn : Taken::kViews;
   }
   if (kind == store::kKindArc) {
     if (avail < store::kArcRecordBytes) return Taken::kUnreadable;

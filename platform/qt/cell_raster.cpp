@@ -118,11 +118,20 @@ __attribute__((flatten)) bool CellPolylines(Hdc dc, const Rect& cell, const Poin
         const Point b = points[i];
         const bool bInside = inside(b);
         const int dx = b.x - a.x, dy = b.y - a.y;
-        if (aInside && bInside && static_cast<unsigned>(dx + 1) <= 2 &&
-            static_cast<unsigned>(dy + 1) <= 2) {
-          // One step (most segments of a small drawing): its first pixel
-          // alone; none for no step at all.
-          if ((dx | dy) != 0) origin[ptrdiff_t(a.y) * pitch + a.x] = colour;
+        const int major = std::max(std::abs(dx), std::abs(dy));
+        if (aInside && bInside && major <= 2) {
+          // One or two steps (nearly every segment of a small drawing): the
+          // first pixel, and for two steps the next one, a step along the
+          // long axis and along the short one when it moves at all (its
+          // error passes half a pixel at once); for one step that second
+          // store sets the first pixel again rather than branch. No step at
+          // all sets nothing.
+          if (major != 0) {
+            QRgb* const first = origin + ptrdiff_t(a.y) * pitch + a.x;
+            QRgb* const second = first + ((dx > 0) - (dx < 0)) + ((dy > 0) - (dy < 0)) * pitch;
+            *first = colour;
+            *(major == 2 ? second : first) = colour;
+          }
         } else if (aInside && bInside) {
           WalkInside(origin + ptrdiff_t(a.y) * pitch + a.x, dx, dy, pitch, colour);
         } else {
