@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -38,7 +41,9 @@
 #include "geometry/records.h"
 #include "geometry/units.h"
 #include "platform/files.h"
+#include "platform/ui/cell_raster.h"
 #include "platform/ui/gdi_polylines.h"
+#include "platform/ui/window.h"
 #include "messages/message_text.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
@@ -502,12 +507,17 @@ class PreviewStrokes {
   bool Outside(const geometry::BoundBox& e) const {
     return e.xmin > box_.xmax || e.xmax < box_.xmin || e.ymin > box_.ymax || e.ymax < box_.ymin;
   }
+  // A box that lies wholly inside it.
+  bool Inside(const geometry::BoundBox& e) const {
+    return e.xmin >= box_.xmin && e.xmax <= box_.xmax && e.ymin >= box_.ymin && e.ymax <= box_.ymax;
+  }
 
   // One element in the pen in use; false (nothing gathered) when it is left
   // to the views' drawing: it does not lie wholly inside the drawing box,
   // or it is not one these strokes can draw.
-  bool Line(const geometry::PointF* g) {
-    if (!Inside(LineBox(g))) return false;
+  bool Line(const geometry::PointF* g) { return Inside(LineBox(g)) && LineInside(g); }
+  // A line already known to lie inside the drawing box.
+  bool LineInside(const geometry::PointF* g) {
     Begin(2);
     Add(g[0]);
     Add(g[1]);
@@ -524,13 +534,25 @@ class PreviewStrokes {
     // A circle that stays on one pixel leaves no stroke, whatever its angles.
     const float r = std::fabs(arc.radius);
     if (OnePixel(geometry::BoundBox{arc.cx - r, arc.cy - r, arc.cx + r, arc.cy + r})) return true;
+    double u = std::cos(a), v = std::sin(a);
+    // Every chord end lies within the arc's length of its first point: an
+    // arc whose box around that point (widened far beyond any rounding of
+    // the ends) falls on one pixel leaves no stroke either, and needs no
+    // chords worked out.
+    const float x0 = static_cast<float>(arc.cx + arc.radius * u);
+    const float y0 = static_cast<float>(arc.cy + arc.radius * v);
+    const double reach =
+        r * sweep * (1 + 1e-6) + 1e-6 * (std::fabs(double(arc.cx)) + std::fabs(double(arc.cy)) + r);
+    if (OnePixel(geometry::BoundBox{static_cast<float>(x0 - reach), static_cast<float>(y0 - reach),
+                                    static_cast<float>(x0 + reach),
+                                    static_cast<float>(y0 + reach)}))
+      return true;
     const int n = ArcChords(sweep, rp);
     Begin(static_cast<size_t>(n) + 1);
     // The chord ends by turning one step at a time (two products instead of
     // a sine and a cosine each; the drift over at most a few hundred steps
     // stays far below a pixel).
     const double c = std::cos(sweep / n), s = std::sin(sweep / n);
-    double u = std::cos(a), v = std::sin(a);
     for (int j = 0; j <= n; ++j) {
       Add({static_cast<float>(arc.cx + arc.radius * u), static_cast<float>(arc.cy + arc.radius * v)});
       const double w = u * c - v * s;
@@ -575,12 +597,20 @@ class PreviewStrokes {
     return End();
   }
 
+  // A grid cell's strokes go straight into the pixels of its rectangle
+  // (the view's, edges included), where the window layer can put them.
+  void CellRasterUse(const ViewRect& r) {
+    cellRaster_ = true;
+    cell_ = platform::ui::Rect{r.left, r.top, r.right, r.bottom};
+  }
+
   void Flush() {
     // What the views' drawing holds in its batch goes first.
     RubberBandMode(0);
     if (polylines_ > 0) {
       const platform::ui::Hdc dc = RubberPenSelect(1, palette_, style_);
-      platform::ui::PolyPolyline(dc, points_, counts_, polylines_);
+      if (!cellRaster_ || !platform::ui::CellPolylines(dc, cell_, points_, counts_, polylines_))
+        platform::ui::PolyPolyline(dc, points_, counts_, polylines_);
     }
     used_ = open_ = 0;
     polylines_ = 0;
@@ -602,9 +632,6 @@ class PreviewStrokes {
   static geometry::BoundBox LineBox(const geometry::PointF* g) {
     return geometry::BoundBox{std::min(g[0].x, g[1].x), std::min(g[0].y, g[1].y),
                               std::max(g[0].x, g[1].x), std::max(g[0].y, g[1].y)};
-  }
-  bool Inside(const geometry::BoundBox& e) const {
-    return e.xmin >= box_.xmin && e.xmax <= box_.xmax && e.ymin >= box_.ymin && e.ymax <= box_.ymax;
   }
   // Every point of the box falls on one pixel.
   bool OnePixel(const geometry::BoundBox& e) const {
@@ -629,10 +656,20 @@ class PreviewStrokes {
     // Lane by lane v < -limit ? -limit : v, then v > limit ? limit : v
     // (a value that is not a number stays as it is, as in the views).
     const Pair low{-kLimit, -kLimit}, high{kLimit, kLimit};
+#if defined(__SSE2__)
+    // The processor's max (a > b ? a : b) and min (a < b ? a : b) are those
+    // two choices exactly, a value that is not a number included; both
+    // lanes then cut toward zero in one instruction.
+    v = _mm_min_pd(high, _mm_max_pd(low, v));
+    const __m128i cut = _mm_cvttpd_epi32(v);
+    return {static_cast<int16_t>(_mm_cvtsi128_si32(cut)),
+            static_cast<int16_t>(_mm_cvtsi128_si32(_mm_srli_si128(cut, 4)))};
+#else
     v = v < low ? low : v;
     v = v > high ? high : v;
     return {static_cast<int16_t>(static_cast<int>(v[0])),
             static_cast<int16_t>(static_cast<int>(v[1]))};
+#endif
   }
   // The pixel of a world point, merged with the one before when equal.
   // Elements at cell size are a few pixels long, and whether the next point
@@ -641,7 +678,13 @@ class PreviewStrokes {
   void Add(geometry::PointF p) {
     const platform::ui::Point q = PixelOf(p.x, p.y);
     points_[used_] = q;
-    used_ += q == last_ ? 0 : 1;
+    // Both coordinates compared as one word, so that the count is a sum and
+    // not a branch.
+    uint64_t now = 0, before = 0;
+    static_assert(sizeof q == sizeof now);
+    std::memcpy(&now, &q, sizeof now);
+    std::memcpy(&before, &last_, sizeof before);
+    used_ += static_cast<size_t>(now != before);
     last_ = q;
   }
   bool End() {
@@ -704,6 +747,8 @@ class PreviewStrokes {
 
   ViewTransform transform_;
   geometry::BoundBox box_;
+  bool cellRaster_ = false;
+  platform::ui::Rect cell_;
   double pixel_ = 0;  // world units a pixel
   int16_t palette_ = -1, style_ = -1;
   typedef double Pair __attribute__((vector_size(16)));
@@ -730,13 +775,35 @@ void ViewsDraw(PreviewStrokes& strokes, const PreviewElement& el) {
   ElementDraw(el.kind, el.rec, el.aux);
 }
 
+// A grid cell cleared as ScreenRectFill clears it (the rectangle, its
+// corners in either order, filled with a solid pen and brush of the
+// background), with one fill of its rows.
+void CellClear(const ViewRect& r) {
+  const platform::ui::Hwnd window = store::ScreenWindow();
+  const platform::ui::Hdc dc = window != 0 ? platform::ui::WindowDcGet(window) : 0;
+  const bool filled = dc != 0 &&
+                      ScreenPenStyleGet() == static_cast<int16_t>(platform::ui::PenStyle::Solid) &&
+                      platform::ui::CellFill(
+                          dc,
+                          platform::ui::Rect{std::min(r.left, r.right), std::min(r.top, r.bottom),
+                                             std::max(r.left, r.right), std::max(r.top, r.bottom)},
+                          PaletteColour(0));
+  if (dc != 0) platform::ui::WindowDcRelease(window, dc);
+  if (!filled) ScreenRectFill(r.left, r.top, r.right, r.bottom, 0);
+}
+
 // The frame of a drawing into the current view: the view cleared, the
-// drawing attributes and modes kept, the strokes handed to draw.
+// drawing attributes and modes kept, the strokes handed to draw. A grid
+// cell is cleared and drawn straight into its pixels.
 template <typename Body>
-void PreviewDrawing(bool areas, Body body) {
+void PreviewDrawing(bool areas, bool cell, Body body) {
   const ViewTable& t = ViewTableCurrent();
   const ViewRect& r = t.rect[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)];
-  ScreenRectFill(r.left, r.top, r.right, r.bottom, 0);
+  if (cell) {
+    CellClear(r);
+  } else {
+    ScreenRectFill(r.left, r.top, r.right, r.bottom, 0);
+  }
   int16_t saved[6];
   DrawAttrsSave(saved);
   DrawModeSet(0);
@@ -744,6 +811,7 @@ void PreviewDrawing(bool areas, Body body) {
   geometry::CurveSmoothLevelSet(3);
   {
     PreviewStrokes strokes;
+    if (cell) strokes.CellRasterUse(r);
     body(strokes);
   }
   RubberBandErase(0);
@@ -754,7 +822,7 @@ void PreviewDrawing(bool areas, Body body) {
 // Draws the elements of the source into the current view.
 template <typename Source>
 void PreviewElementsDraw(const Source& source, int16_t size, bool areas) {
-  PreviewDrawing(areas, [&](PreviewStrokes& strokes) {
+  PreviewDrawing(areas, false, [&](PreviewStrokes& strokes) {
     source.Each([&](const PreviewElement& el) {
       if (el.kind <= 0 || el.kind >= 43) return;
       if (size != 0 && el.attrs[store::kAttrSize] != size) return;
@@ -776,10 +844,10 @@ Taken RecordStrokes(PreviewStrokes& strokes, int kind, const uint8_t* rec, int32
   if (kind == store::kKindLine) {
     if (avail < store::kLineRecordBytes) return Taken::kUnreadable;
     store::SavedFloatsGet(rec, f, 4);
-    if (strokes.Outside(geometry::BoundBox{std::min(f[0], f[2]), std::min(f[1], f[3]),
-                                           std::max(f[0], f[2]), std::max(f[1], f[3])}))
-      return Taken::kDrawn;
-    return strokes.Line(g) ? Taken::kDrawn : Taken::kViews;
+    const geometry::BoundBox box{std::min(f[0], f[2]), std::min(f[1], f[3]), std::max(f[0], f[2]),
+                                 std::max(f[1], f[3])};
+    if (strokes.Outside(box)) return Taken::kDrawn;
+    return strokes.Inside(box) && strokes.LineInside(g) ? Taken::kDrawn : Taken::kViews;
   }
   if (kind == store::kKindArc) {
     if (avail < store::kArcRecordBytes) return Taken::kUnreadable;
@@ -806,7 +874,7 @@ Taken RecordStrokes(PreviewStrokes& strokes, int kind, const uint8_t* rec, int32
 // strokes leave to the views, is decoded in full and drawn as the views
 // draw it.
 void CellElementsDraw(const SavedFileElements& source, int16_t size) {
-  PreviewDrawing(false, [&](PreviewStrokes& strokes) {
+  PreviewDrawing(false, true, [&](PreviewStrokes& strokes) {
     const uint8_t* data = source.Data();
     const int32_t dataSize = source.DataSize();
     const bool transformed = source.OffsetsTransformed();

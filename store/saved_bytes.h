@@ -77,12 +77,16 @@ inline int16_t SavedCurveCount(const uint8_t* record) {
 // Bytes of a curve record of n through-points.
 inline int32_t SavedCurveRecordBytes(int16_t n) { return kCurvePointsAt + 8 * (n + 1); }
 
-// n floats from the bytes.
+// n floats from the bytes. A curve's count varies from record to record:
+// two floats a move, with no library call whose length steps mispredict.
 inline void SavedFloatsGet(const uint8_t* bytes, float* out, int n) {
-  if constexpr (std::endian::native == std::endian::little)
-    std::memcpy(out, bytes, 4 * static_cast<size_t>(n));
-  else
+  if constexpr (std::endian::native == std::endian::little) {
+    int i = 0;
+    for (; i + 2 <= n; i += 2) std::memcpy(out + i, bytes + 4 * i, 8);
+    if (i < n) std::memcpy(out + i, bytes + 4 * i, 4);
+  } else {
     for (int i = 0; i < n; ++i) out[i] = LeFloatGet(bytes + 4 * i);
+  }
 }
 
 }  // namespace store

@@ -499,3 +499,84 @@ TEST_F(PatternPreviewTest, ACellTakesCoordinatesThatAreNotNumbersAsTheLargeViewD
 }
 
 }  // namespace
+
+// Short arcs a pixel or two across, at many places within their pixels: a
+// cell leaves out an arc whose whole sweep falls on one pixel and never one
+// whose two ends fall on different pixels.
+TEST_F(PatternPreviewTest, ACellDrawsEveryShortArcThatLeavesItsPixel) {
+  DrawingFresh();
+  struct Placed {
+    float cx, cy, radius, start, end;
+  };
+  std::vector<Placed> arcs;
+  for (int i = 0; i < 100; ++i) {
+    // Centres 18 units apart at fractions of a unit, radii 0.4 to 4, sweeps
+    // of 2 to 47 degrees from every quarter.
+    const float cx = 9.0f + 18.0f * static_cast<float>(i % 10) + 0.137f * static_cast<float>(i % 7);
+    const float cy =
+        9.0f + 18.0f * static_cast<float>(i / 10) + 0.093f * static_cast<float>(i % 11);
+    const float radius = 0.4f + 0.36f * static_cast<float>(i % 11);
+    const float start = 37.0f * static_cast<float>(i);
+    const float sweep = 2.0f + 5.0f * static_cast<float>(i % 10);
+    arcs.push_back({cx, cy, radius, std::fmod(start, 360.0f), std::fmod(start + sweep, 360.0f)});
+    Put(store::kKindArc,
+        {arcs.back().cx, arcs.back().cy, arcs.back().radius, arcs.back().start, arcs.back().end}, 0,
+        7);
+  }
+  const float extent[4] = {0, 0, 180, 180};
+  SaveDrawing("short", extent);
+  ASSERT_EQ(List(), 1);
+  constexpr int kLeft = 20, kTop = 30, kRight = 200, kBottom = 210;
+  ASSERT_EQ(PatternPreviewDraw(kPreviewOpenClose, 1, 1, list_.c_str(), kLeft, kTop, kRight, kBottom,
+                               nullptr, 0, nullptr),
+            0);
+  // The cell's view: the stored extent fitted to its rectangle.
+  geometry::BoundBox world;
+  float scale = 0;
+  ASSERT_EQ(ViewBoxFit(ViewRect{kLeft, kTop, kRight, kBottom}, geometry::BoundBox{0, 0, 180, 180},
+                       &world, &scale),
+            0);
+  const platform::ui::ColorRef background = Pixel(kLeft + 1, kTop + 1);
+  // Where a point falls, and whether it lies clear of every pixel edge.
+  auto at = [&](double x, double y, int* px, int* py) {
+    const double u = kLeft + (x - world.xmin) / scale, v = kBottom - (y - world.ymin) / scale;
+    *px = static_cast<int>(u);
+    *py = static_cast<int>(v);
+    return std::fabs(u - std::round(u)) > 0.01 && std::fabs(v - std::round(v)) > 0.01;
+  };
+  int shown = 0, hidden = 0;
+  for (const Placed& a : arcs) {
+    double sweep = a.end - a.start;
+    if (sweep <= 0) sweep += 360;
+    // The pixels of the sweep, sampled finely; whether every sample, and
+    // whether both ends, lie clear of pixel edges.
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    bool allClear = true, endsClear = true;
+    int sx = 0, sy = 0, ex = 0, ey = 0;
+    for (int k = 0; k <= 400; ++k) {
+      const double t = (a.start + sweep * k / 400) * M_PI / 180;
+      int px = 0, py = 0;
+      const bool clear = at(a.cx + a.radius * std::cos(t), a.cy + a.radius * std::sin(t), &px, &py);
+      allClear = allClear && clear;
+      if (k == 0 || k == 400) endsClear = endsClear && clear;
+      if (k == 0) sx = px, sy = py;
+      if (k == 400) ex = px, ey = py;
+      x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+    }
+    int inked = 0;
+    for (int x = x0 - 1; x <= x1 + 1; ++x)
+      for (int y = y0 - 1; y <= y1 + 1; ++y) inked += Pixel(x, y) != background;
+    SCOPED_TRACE(::testing::Message() << "arc at (" << a.cx << ", " << a.cy << ") radius "
+                                      << a.radius << " from " << a.start << " to " << a.end);
+    if (allClear && x0 == x1 && y0 == y1) {
+      EXPECT_EQ(inked, 0);
+      ++hidden;
+    } else if (endsClear && (sx != ex || sy != ey)) {
+      EXPECT_GT(inked, 0);
+      ++shown;
+    }
+  }
+  // Both kinds were met.
+  EXPECT_GT(shown, 20);
+  EXPECT_GT(hidden, 5);
+}

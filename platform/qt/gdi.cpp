@@ -256,6 +256,8 @@ DcRec* DcFind(Hdc dc) {
   return it == dcs.end() ? nullptr : it->second.get();
 }
 
+bool DrawLogging() { return GS().logOn; }
+
 void GdiReset() {
   FontCacheClear();
   GdiState& s = GS();

@@ -62,6 +62,9 @@ struct DcRec {
 };
 
 DcRec* DcFind(Hdc dc);
+// Whether drawing calls are being logged (DrawLogStart): calls that draw
+// straight into pixels then leave the drawing to the logged ones.
+bool DrawLogging();
 
 // Where a context draws: a pixel surface (window buffer or bitmap) or a
 // painter on another device (PDF page, metafile).  Both null: nothing to draw
