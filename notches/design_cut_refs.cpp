@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "display/store_listener.h"
 #include "display/view.h"
 #include "geometry/element_queries.h"
 #include "geometry/primitives.h"
@@ -434,6 +436,22 @@ CutNotchRow* CutNotchRowOf(int16_t record, int16_t block) {
 }
 float& CutSeamWidth() { return seams::SeamWork().currentSeamWidth; }
 
+namespace {
+std::optional<display::ChangeBoxesGathered>& CutChanges() {
+  static std::optional<display::ChangeBoxesGathered> gathered;
+  return gathered;
+}
+}  // namespace
+
+void CutChangesGatherStart() {
+  CutChanges().reset();
+  CutChanges().emplace();
+}
+void CutChangesGatherEnd(bool show) {
+  if (show) display::GatheredChangesRedraw();
+  CutChanges().reset();
+}
+
 void CutRefsBoxHandlerSet(CutRefsBoxHandler handler) { BoxHandler() = handler; }
 bool CutRefsBox(int16_t category, const char* key, bool okCancel) {
   return (BoxHandler() != nullptr ? BoxHandler() : ShownBox)(category, key, okCancel);
@@ -445,6 +463,7 @@ int16_t CutSeamRefCheck(ValueHandle piece, int16_t cutCount, const int16_t* cutN
   for (int i = 0; i < cutCount && cutNumbers != nullptr; ++i) args.push_back(cutNumbers[i]);
   args.push_back(side);
   FollowCallRecord("CutSeamRefCheck", std::move(args));
+  CutChangesGatherEnd(false);
   if (CutSeamRefCheckAnswer() != 0) return CutSeamRefCheckAnswer();
 
   int16_t found[2] = {};
@@ -460,7 +479,12 @@ int16_t CutSeamRefCheck(ValueHandle piece, int16_t cutCount, const int16_t* cutN
   }
   if (count == 0) return 0;
   CutResultSeamRecords() = CutResultSeamRecordPair{};
-  if (OneRecordTake(found[0], cutCount, cutNumbers) != 0) return 1;
+  // From here on the cut changes the pattern (the cut line's copies first).
+  CutChangesGatherStart();
+  if (OneRecordTake(found[0], cutCount, cutNumbers) != 0) {
+    CutChangesGatherEnd(false);
+    return 1;
+  }
   if (std::fabs(CutSeamWidth()) < 0.01f) WidthAsk();
   NoteFill(CutSeamNote().data(), found[0], cutCount, cutNumbers);
   seams::SeamRecordLoad(found[0]);

@@ -7,7 +7,11 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "display/dev_draw.h"
@@ -211,5 +215,17 @@ class DrawingTest : public DisplayTest {
   std::string folder_;
   std::filesystem::path previous_;
 };
+
+// The window's back buffer as the bytes of a picture file, for comparing
+// what two ways of drawing left on it.
+inline std::string WindowPicture(ui::Hwnd window, const std::string& name) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     (name + "-" + std::to_string(::getpid()) + ".png");
+  EXPECT_EQ(ui::WindowBufferSave(window, path.string()), 0);
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::filesystem::remove(path);
+  return bytes;
+}
 
 }  // namespace disptest
