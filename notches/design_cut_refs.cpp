@@ -196,9 +196,11 @@ class SeamKeysWalk {
     const auto seamLines = edgeSeams_.find(master);
     if (seamLines == edgeSeams_.end()) return 0;
     for (int16_t line : seamLines->second) {
-      const auto at = lines_.find(Key(line, k->size));
-      if (at == lines_.end()) continue;
-      for (int16_t n : at->second) {
+      const int32_t key = Key(line, k->size);
+      auto at = std::lower_bound(lines_.begin(), lines_.end(), key,
+                                 [](const KeyedLine& l, int32_t v) { return l.first < v; });
+      for (; at != lines_.end() && at->first == key; ++at) {
+        const int16_t n = at->second;
         seams::EntryKeys now;
         if (seams::EntryKeysRead(n, now) && now.kind >= 1 && now.kind <= 7 &&
             now.size == k->size && !PendingDeleted(now))
@@ -253,21 +255,29 @@ class SeamKeysWalk {
     linesBuilt_ = true;
     // Per edge, the seam lines of the records naming it, in record and
     // entry order.
-    std::unordered_map<int16_t, bool> wanted;
+    std::vector<int16_t> wanted;
     for (int16_t record : records_)
       if (const SeamAllowanceRecord* r = Record(record))
         for (int i = 0; i < r->Entries(); ++i)
           if (r->seamLine[i] != 0) {
-            wanted[r->seamLine[i]] = true;
+            wanted.push_back(r->seamLine[i]);
             edgeSeams_[r->edge[i]].push_back(r->seamLine[i]);
           }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    auto isWanted = [&](int16_t e) { return std::binary_search(wanted.begin(), wanted.end(), e); };
+    // One flat table sorted by key (a map of lists costs an allocation per
+    // list, made and freed again on every cut); within a key the walk's
+    // number order stays.
     for (size_t n = 1; n < keys_.size(); ++n) {
       const seams::EntryKeys& k = keys_[n];
       if (k.kind < 1 || k.kind > 7) continue;
       const auto e = static_cast<int16_t>(n);
-      if (wanted.count(k.master) != 0) lines_[Key(k.master, k.size)].push_back(e);
-      if (k.master != e && wanted.count(e) != 0) lines_[Key(e, k.size)].push_back(e);
+      if (isWanted(k.master)) lines_.emplace_back(Key(k.master, k.size), e);
+      if (k.master != e && isWanted(e)) lines_.emplace_back(Key(e, k.size), e);
     }
+    std::stable_sort(lines_.begin(), lines_.end(),
+                     [](const KeyedLine& a, const KeyedLine& b) { return a.first < b.first; });
   }
 
   // Whether a delete noted by DeleteLater takes the element.
@@ -288,7 +298,10 @@ class SeamKeysWalk {
   std::vector<seams::EntryKeys> keys_;
   std::vector<int16_t> wanted_;
   std::unordered_map<int32_t, int16_t> copies_;
-  std::unordered_map<int32_t, std::vector<int16_t>> lines_;
+  // (seam line, size) and a line of that size: the seam line itself or a
+  // graded copy of it.
+  using KeyedLine = std::pair<int32_t, int16_t>;
+  std::vector<KeyedLine> lines_;
   std::unordered_map<int16_t, std::vector<int16_t>> edgeSeams_;
   std::vector<int16_t> records_;
   std::unordered_map<int16_t, std::pair<bool, SeamAllowanceRecord>> read_;
@@ -504,6 +517,7 @@ int16_t CutSeamRefCheckAlt(ValueHandle piece, int16_t cutCount, const int16_t* c
   for (int i = 0; i < cutCount && cutNumbers != nullptr; ++i) args.push_back(cutNumbers[i]);
   args.push_back(side);
   FollowCallRecord("CutSeamRefCheckAlt", std::move(args));
+  CutChangesGatherEnd(false);
   if (CutSeamRefCheckAnswer() != 0) return CutSeamRefCheckAnswer() == 1 ? 1 : 0;
 
   int16_t found[2] = {};

@@ -74,7 +74,8 @@ TEST_F(ChangeGatherTest, GatheredChangesShowWhatAFullRedrawShows) {
     int16_t shorts[6];
     for (int i = 0; i < 6; ++i)
       shorts[i] = Line(100.0f + 90 * i, 200, 130.0f + 90 * i, 260, int16_t(1 + (i + 2) % 7));
-    for (int i = 0; i < 20; ++i) Line(15.0f + 53 * i, 0, 25.0f + 53 * i, 660, int16_t(1 + (i + 4) % 7));
+    for (int i = 0; i < 20; ++i)
+      Line(15.0f + 53 * i, 0, 25.0f + 53 * i, 660, int16_t(1 + (i + 4) % 7));
     display::ViewRedraw(1, 0, nullptr, 0);
     const std::string before = Picture("before");
 

@@ -216,6 +216,22 @@ class DrawingTest : public DisplayTest {
   std::filesystem::path previous_;
 };
 
+// A window of the metrics' client size made the screen, with one view
+// showing the world box (xmin, ymin, xmax, ymax); 0 when none was made.
+inline ui::Hwnd ScreenWindowOpen(const char* className, const float world[4]) {
+  ui::WindowClassRegister(className, ui::WindowProcDefault);
+  const display::ScreenMetrics& m = display::ScreenMetricsCurrent();
+  const ui::Hwnd window =
+      ui::WindowCreate(className, className, {0, 0, m.clientWidth, m.clientHeight});
+  if (window == 0) return 0;
+  store::ScreenWindowSet(window);
+  display::ViewLayoutArrange(1);
+  float box[4] = {world[0], world[1], world[2], world[3]}, scale = 0;
+  display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
+  display::ViewSelect(1);
+  return window;
+}
+
 // The window's back buffer as the bytes of a picture file, for comparing
 // what two ways of drawing left on it.
 inline std::string WindowPicture(ui::Hwnd window, const std::string& name) {

@@ -448,16 +448,9 @@ TEST_F(DesignCutRefsTest, TheWindowAfterACutShowsWhatAFullRedrawShows) {
   // The display hears the store's announcements, as in the program.
   disptest::DisplayStateReset();
   display::DrawAttrsCurrent().size = 1;
-  ui::WindowClassRegister("DesignCutRefsTest", ui::WindowProcDefault);
-  const display::ScreenMetrics& m = display::ScreenMetricsCurrent();
-  const ui::Hwnd window =
-      ui::WindowCreate("DesignCutRefsTest", "cut", {0, 0, m.clientWidth, m.clientHeight});
+  const float world[4] = {-30, -20, 60, 40};
+  const ui::Hwnd window = disptest::ScreenWindowOpen("DesignCutRefsTest", world);
   ASSERT_NE(window, 0u);
-  store::ScreenWindowSet(window);
-  display::ViewLayoutArrange(1);
-  float box[4] = {-30, -20, 60, 40}, scale = 0;
-  display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
-  display::ViewSelect(1);
 
   const Piece piece = MakePiece({{10, 0}, {10, 6}, {0, 6}, {0, 0}});
   // Lines across the piece, drawn before and after it, and one the cut
