@@ -1,13 +1,20 @@
 // The display's reactions to the store's announcements.
 #include "display/store_listener.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "display/damage_redraw.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/element_names.h"
 #include "display/input_wait.h"
+#include "display/operation_services.h"
 #include "display/pick.h"
 #include "display/stroke_font.h"
 #include "display/view.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
 #include "store/work_file.h"
 
 namespace display {
@@ -24,6 +31,91 @@ int& DeferredDepth() {
 void ChangeDraw(int16_t element, int16_t colour) {
   if (DeferredDepth() > 0) return;
   ViewDrawElements(display::kDrawElement, 0, element, colour);
+}
+
+// The changes gathered while a ChangeBoxesGathered scope is open.
+struct Gathering {
+  int depth = 0;
+  // A change without a box was seen: the windows are redrawn whole.
+  bool whole = false;
+  std::vector<geometry::BoundBox> boxes;
+};
+Gathering& Gathered() {
+  static Gathering g;
+  return g;
+}
+// Past this many boxes a redraw of every window costs less than the
+// bookkeeping.
+constexpr size_t kGatheredMost = 20000;
+
+// Whether some window showing work file 1 shows elements of this size.
+bool SizeShown(int16_t size) {
+  const ViewTable& t = ViewTableCurrent();
+  if (size < 0 || size >= kSizeWords * 16) return false;
+  for (int16_t n = 1; n <= t.viewCount; ++n) {
+    const int16_t slot = ViewSlotOf(n);
+    if (slot == 0 || t.displayMode[slot] != 1) continue;
+    if ((t.sizesShown[slot][size / 16] & (1u << (size % 16))) != 0) return true;
+  }
+  return false;
+}
+
+// The box of element n of work file 1 as the redraw culls it (a line by its
+// ends, a point by itself, others by their stored box), gathered when a
+// window can show the element.
+void BoxGather(Gathering& g, int16_t n) {
+  uint8_t entry[store::kEntrySize];
+  int16_t kind = 0;
+  if (n < 1 || n > store::WorkFileSlot(1).elementCount ||
+      store::ElementEntryRawIo(1, store::kEntryRead, n, &kind, entry) != 0)
+    return;
+  static store::ElementScratchBuffers b;
+  int16_t page = 0, offset = 0, size = 0;
+  store::ElementEntryDecode(entry, &kind, b.attrs, &page, &offset, &size);
+  // Free and retired entries and the records are never drawn.
+  if (kind <= 0 || kind >= 90 || !SizeShown(b.attrs[store::kAttrSize])) return;
+  if (store::ElementGetByEntry(1, entry, &kind, b.attrs, b.extent, b.rec, b.aux) != 0) {
+    g.whole = true;
+    return;
+  }
+  geometry::BoundBox box{b.extent[0], b.extent[1], b.extent[2], b.extent[3]};
+  if (kind == store::kKindPoint) {
+    box = {b.rec[0], b.rec[1], b.rec[0], b.rec[1]};
+  } else if (kind == store::kKindLine) {
+    box = {std::min(b.rec[0], b.rec[2]), std::min(b.rec[1], b.rec[3]),
+           std::max(b.rec[0], b.rec[2]), std::max(b.rec[1], b.rec[3])};
+  }
+  if (g.boxes.size() >= kGatheredMost) {
+    g.whole = true;
+    g.boxes.clear();
+    return;
+  }
+  g.boxes.push_back(box);
+}
+
+void ChangeGather(const store::ElementEvent& event) {
+  using Kind = store::ElementEventKind;
+  Gathering& g = Gathered();
+  if (g.whole) return;
+  switch (event.kind) {
+    case Kind::Stored:
+    case Kind::Revived:
+    case Kind::Deleting:
+    case Kind::Updating:
+    case Kind::Updated:
+      if (event.slot != 1)
+        g.whole = true;
+      else
+        BoxGather(g, event.number);
+      break;
+    // A retired element can no longer be read.
+    case Kind::Retired:
+    case Kind::StepUndone:
+    case Kind::StepRedone:
+    case Kind::DrawingCleared:
+    case Kind::DrawingLoaded: g.whole = true; break;
+    default: break;
+  }
 }
 
 // The windows, the drawing mode and the screen state of a new drawing: one
@@ -49,6 +141,7 @@ void DrawingCleared(int16_t flag) {
 
 void StoreEventHandle(const store::ElementEvent& event) {
   using Kind = store::ElementEventKind;
+  if (Gathered().depth > 0) ChangeGather(event);
   switch (event.kind) {
     case Kind::Stored: ChangeDraw(event.number, -1); break;
     case Kind::Deleting: ChangeDraw(event.number, 0); break;
@@ -67,6 +160,35 @@ void StoreEventHandle(const store::ElementEvent& event) {
 ChangeDrawsDeferred::ChangeDrawsDeferred() { ++DeferredDepth(); }
 ChangeDrawsDeferred::~ChangeDrawsDeferred() { --DeferredDepth(); }
 bool ChangeDrawsDeferredOpen() { return DeferredDepth() > 0; }
+
+ChangeBoxesGathered::ChangeBoxesGathered() {
+  Gathering& g = Gathered();
+  if (g.depth++ == 0) {
+    g.whole = false;
+    g.boxes.clear();
+  }
+}
+ChangeBoxesGathered::~ChangeBoxesGathered() {
+  Gathering& g = Gathered();
+  if (--g.depth == 0) {
+    g.whole = false;
+    g.boxes.clear();
+  }
+}
+
+int16_t GatheredChangesRedraw() {
+  Gathering& g = Gathered();
+  const bool whole = g.depth == 0 || g.whole || MarkOverlayMode() != 0;
+  std::vector<geometry::BoundBox> boxes;
+  boxes.swap(g.boxes);
+  g.whole = false;
+  if (whole) {
+    ViewRedraw(1, 0, nullptr, 0);
+    return 0;
+  }
+  ViewRedrawDamaged(boxes);
+  return 1;
+}
 
 int16_t ViewWorkFile(int16_t mode, int16_t value, int16_t viewRow) {
   ViewTable& t = ViewTableCurrent();

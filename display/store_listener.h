@@ -30,6 +30,26 @@ class ChangeDrawsDeferred {
 // closing redraw to the outermost one.
 bool ChangeDrawsDeferredOpen();
 
+// While one is open, where the store's changes to work file 1 lie is
+// gathered: the box of each element that a window can show, before it is
+// rewritten or deleted and after it is stored, rewritten or revived. The
+// changes are drawn (or deferred) as without it; GatheredChangesRedraw
+// shows them. Scopes nest; the outermost starts with nothing gathered.
+class ChangeBoxesGathered {
+ public:
+  ChangeBoxesGathered();
+  ~ChangeBoxesGathered();
+  ChangeBoxesGathered(const ChangeBoxesGathered&) = delete;
+  ChangeBoxesGathered& operator=(const ChangeBoxesGathered&) = delete;
+};
+// Brings the windows up to date with the changes gathered so far, then
+// forgets them: only the part of the windows the boxes touch is redrawn
+// (ViewRedrawDamaged), or every window when no gathering scope is open, a
+// change gave no box (a retire, an undo step, another drawing, work file
+// 2), the boxes overflowed, or marks are shown over the pattern. 1 after a
+// partial redraw, 0 after a redraw of every window.
+int16_t GatheredChangesRedraw();
+
 // ViewModeFlagIo's modes 2 (set the work file of a view row), 4 (get it) and
 // 5 (get that of the current view).
 int16_t ViewWorkFile(int16_t mode, int16_t value, int16_t viewRow);

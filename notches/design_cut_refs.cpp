@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "display/store_listener.h"
 #include "display/view.h"
 #include "geometry/element_queries.h"
 #include "geometry/primitives.h"
@@ -194,9 +196,11 @@ class SeamKeysWalk {
     const auto seamLines = edgeSeams_.find(master);
     if (seamLines == edgeSeams_.end()) return 0;
     for (int16_t line : seamLines->second) {
-      const auto at = lines_.find(Key(line, k->size));
-      if (at == lines_.end()) continue;
-      for (int16_t n : at->second) {
+      const int32_t key = Key(line, k->size);
+      auto at = std::lower_bound(lines_.begin(), lines_.end(), key,
+                                 [](const KeyedLine& l, int32_t v) { return l.first < v; });
+      for (; at != lines_.end() && at->first == key; ++at) {
+        const int16_t n = at->second;
         seams::EntryKeys now;
         if (seams::EntryKeysRead(n, now) && now.kind >= 1 && now.kind <= 7 &&
             now.size == k->size && !PendingDeleted(now))
@@ -251,21 +255,29 @@ class SeamKeysWalk {
     linesBuilt_ = true;
     // Per edge, the seam lines of the records naming it, in record and
     // entry order.
-    std::unordered_map<int16_t, bool> wanted;
+    std::vector<int16_t> wanted;
     for (int16_t record : records_)
       if (const SeamAllowanceRecord* r = Record(record))
         for (int i = 0; i < r->Entries(); ++i)
           if (r->seamLine[i] != 0) {
-            wanted[r->seamLine[i]] = true;
+            wanted.push_back(r->seamLine[i]);
             edgeSeams_[r->edge[i]].push_back(r->seamLine[i]);
           }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    auto isWanted = [&](int16_t e) { return std::binary_search(wanted.begin(), wanted.end(), e); };
+    // One flat table sorted by key (a map of lists costs an allocation per
+    // list, made and freed again on every cut); within a key the walk's
+    // number order stays.
     for (size_t n = 1; n < keys_.size(); ++n) {
       const seams::EntryKeys& k = keys_[n];
       if (k.kind < 1 || k.kind > 7) continue;
       const auto e = static_cast<int16_t>(n);
-      if (wanted.count(k.master) != 0) lines_[Key(k.master, k.size)].push_back(e);
-      if (k.master != e && wanted.count(e) != 0) lines_[Key(e, k.size)].push_back(e);
+      if (isWanted(k.master)) lines_.emplace_back(Key(k.master, k.size), e);
+      if (k.master != e && isWanted(e)) lines_.emplace_back(Key(e, k.size), e);
     }
+    std::stable_sort(lines_.begin(), lines_.end(),
+                     [](const KeyedLine& a, const KeyedLine& b) { return a.first < b.first; });
   }
 
   // Whether a delete noted by DeleteLater takes the element.
@@ -286,7 +298,10 @@ class SeamKeysWalk {
   std::vector<seams::EntryKeys> keys_;
   std::vector<int16_t> wanted_;
   std::unordered_map<int32_t, int16_t> copies_;
-  std::unordered_map<int32_t, std::vector<int16_t>> lines_;
+  // (seam line, size) and a line of that size: the seam line itself or a
+  // graded copy of it.
+  using KeyedLine = std::pair<int32_t, int16_t>;
+  std::vector<KeyedLine> lines_;
   std::unordered_map<int16_t, std::vector<int16_t>> edgeSeams_;
   std::vector<int16_t> records_;
   std::unordered_map<int16_t, std::pair<bool, SeamAllowanceRecord>> read_;
@@ -434,6 +449,22 @@ CutNotchRow* CutNotchRowOf(int16_t record, int16_t block) {
 }
 float& CutSeamWidth() { return seams::SeamWork().currentSeamWidth; }
 
+namespace {
+std::optional<display::ChangeBoxesGathered>& CutChanges() {
+  static std::optional<display::ChangeBoxesGathered> gathered;
+  return gathered;
+}
+}  // namespace
+
+void CutChangesGatherStart() {
+  CutChanges().reset();
+  CutChanges().emplace();
+}
+void CutChangesGatherEnd(bool show) {
+  if (show) display::GatheredChangesRedraw();
+  CutChanges().reset();
+}
+
 void CutRefsBoxHandlerSet(CutRefsBoxHandler handler) { BoxHandler() = handler; }
 bool CutRefsBox(int16_t category, const char* key, bool okCancel) {
   return (BoxHandler() != nullptr ? BoxHandler() : ShownBox)(category, key, okCancel);
@@ -445,6 +476,7 @@ int16_t CutSeamRefCheck(ValueHandle piece, int16_t cutCount, const int16_t* cutN
   for (int i = 0; i < cutCount && cutNumbers != nullptr; ++i) args.push_back(cutNumbers[i]);
   args.push_back(side);
   FollowCallRecord("CutSeamRefCheck", std::move(args));
+  CutChangesGatherEnd(false);
   if (CutSeamRefCheckAnswer() != 0) return CutSeamRefCheckAnswer();
 
   int16_t found[2] = {};
@@ -460,7 +492,12 @@ int16_t CutSeamRefCheck(ValueHandle piece, int16_t cutCount, const int16_t* cutN
   }
   if (count == 0) return 0;
   CutResultSeamRecords() = CutResultSeamRecordPair{};
-  if (OneRecordTake(found[0], cutCount, cutNumbers) != 0) return 1;
+  // From here on the cut changes the pattern (the cut line's copies first).
+  CutChangesGatherStart();
+  if (OneRecordTake(found[0], cutCount, cutNumbers) != 0) {
+    CutChangesGatherEnd(false);
+    return 1;
+  }
   if (std::fabs(CutSeamWidth()) < 0.01f) WidthAsk();
   NoteFill(CutSeamNote().data(), found[0], cutCount, cutNumbers);
   seams::SeamRecordLoad(found[0]);
@@ -480,6 +517,7 @@ int16_t CutSeamRefCheckAlt(ValueHandle piece, int16_t cutCount, const int16_t* c
   for (int i = 0; i < cutCount && cutNumbers != nullptr; ++i) args.push_back(cutNumbers[i]);
   args.push_back(side);
   FollowCallRecord("CutSeamRefCheckAlt", std::move(args));
+  CutChangesGatherEnd(false);
   if (CutSeamRefCheckAnswer() != 0) return CutSeamRefCheckAnswer() == 1 ? 1 : 0;
 
   int16_t found[2] = {};

@@ -103,6 +103,13 @@ float& CutSeamWidth();
 int16_t CutSeamRefCheck(store::ValueHandle piece, int16_t cutCount, const int16_t* cutNumbers,
                         geometry::PointF& start, const geometry::PointF* points,
                         int16_t pointCount, int16_t side);
+// Where a cut under a record changes the pattern is gathered from the
+// check that finds the record to the rebuild that shows the change
+// (design_cut_split.h), so that only that part of the windows is drawn
+// again. The end shows the gathered changes when asked (every window when
+// nothing was gathered) and stops the gathering.
+void CutChangesGatherStart();
+void CutChangesGatherEnd(bool show);
 // The same for a separation: 1 refused, else 0; never shortens the path.
 int16_t CutSeamRefCheckAlt(store::ValueHandle piece, int16_t cutCount, const int16_t* cutNumbers,
                            geometry::PointF& start, const geometry::PointF* points,

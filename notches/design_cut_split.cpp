@@ -7,7 +7,6 @@
 
 #include "display/draw_attrs.h"
 #include "display/store_listener.h"
-#include "display/view.h"
 #include "messages/message_text.h"
 #include "notches/cut_notes.h"
 #include "notches/design_cut_refs.h"
@@ -209,7 +208,8 @@ int16_t CutSeamRecordRebuild(int16_t side) {
     const display::ChangeDrawsDeferred deferred;
     result = RecordRebuild(side);
   }
-  if (Regenerated() && !display::ChangeDrawsDeferredOpen()) display::ViewRedraw(1, 0, nullptr, 0);
+  // Only the part of the windows the cut changed is drawn again.
+  CutChangesGatherEnd(Regenerated() && !display::ChangeDrawsDeferredOpen());
   return result;
 }
 

@@ -45,8 +45,15 @@ struct IndexedCopy {
 };
 struct CopyIndex {
   int depth = 0;
-  // Ascending by element.
-  std::unordered_map<int16_t, std::vector<IndexedCopy>> byMaster;
+  // The walk's table: the copies of master m (1..start.size() - 2) at
+  // copies[start[m] .. start[m + 1]), ascending by element; one vector,
+  // where a map of lists cost an allocation per master on every update.
+  std::vector<int32_t> start;
+  std::vector<IndexedCopy> copies;
+  // The copies noted since (and those of masters outside the element
+  // numbers), by master, ascending by element; an element in both tables
+  // takes its size from here.
+  std::unordered_map<int16_t, std::vector<IndexedCopy>> noted;
 };
 CopyIndex& Copies() {
   static CopyIndex index;
@@ -58,15 +65,36 @@ CopyIndex& Copies() {
 SeamCopyIndexScope::SeamCopyIndexScope() {
   CopyIndex& index = Copies();
   if (index.depth++ > 0) return;
-  index.byMaster.clear();
-  EntryKeysEach([&index](int16_t n, const EntryKeys& k) {
-    if (k.Live() && k.master != 0) index.byMaster[k.master].push_back({n, k.size});
+  index.noted.clear();
+  const int count = ElementCountOf(1);
+  std::vector<std::pair<int16_t, IndexedCopy>> walked;
+  EntryKeysEach([&](int16_t n, const EntryKeys& k) {
+    if (!k.Live() || k.master == 0) return;
+    if (k.master < 1 || k.master > count)
+      index.noted[k.master].push_back({n, k.size});
+    else
+      walked.push_back({k.master, {n, k.size}});
   });
+  // Placed by master in two passes; the walk's number order stays within
+  // each master.
+  index.start.assign(static_cast<size_t>(count) + 2, 0);
+  for (const auto& w : walked) ++index.start[static_cast<size_t>(w.first) + 1];
+  for (size_t m = 1; m < index.start.size(); ++m) index.start[m] += index.start[m - 1];
+  index.copies.resize(walked.size());
+  std::vector<int32_t> fill(index.start.begin(), index.start.end() - 1);
+  for (const auto& w : walked) {
+    int32_t& at = fill[static_cast<size_t>(w.first)];
+    index.copies[static_cast<size_t>(at++)] = w.second;
+  }
 }
 
 SeamCopyIndexScope::~SeamCopyIndexScope() {
   CopyIndex& index = Copies();
-  if (--index.depth == 0) index.byMaster.clear();
+  if (--index.depth == 0) {
+    index.start.clear();
+    index.copies.clear();
+    index.noted.clear();
+  }
 }
 
 void SeamCopyIndexNote(int16_t element, int16_t master) {
@@ -74,7 +102,7 @@ void SeamCopyIndexNote(int16_t element, int16_t master) {
   if (index.depth == 0 || element <= 0 || master == 0) return;
   EntryKeys k;
   EntryKeysRead(element, k);
-  std::vector<IndexedCopy>& list = index.byMaster[master];
+  std::vector<IndexedCopy>& list = index.noted[master];
   const auto at = std::lower_bound(list.begin(), list.end(), element,
                                    [](const IndexedCopy& c, int16_t e) { return c.element < e; });
   if (at != list.end() && at->element == element)
@@ -87,12 +115,31 @@ bool SeamCopiesCollect(int16_t master, std::vector<int16_t>& out, int16_t size) 
   CopyIndex& index = Copies();
   if (index.depth == 0) return false;
   if (master == 0) return true;
-  const auto found = index.byMaster.find(master);
-  if (found == index.byMaster.end()) return true;
+  auto first = index.copies.cend(), last = index.copies.cend();
+  if (master >= 1 && static_cast<size_t>(master) + 1 < index.start.size()) {
+    first = index.copies.cbegin() + index.start[static_cast<size_t>(master)];
+    last = index.copies.cbegin() + index.start[static_cast<size_t>(master) + 1];
+  }
+  const auto found = index.noted.find(master);
+  static const std::vector<IndexedCopy> kNone;
+  const std::vector<IndexedCopy>& noted = found != index.noted.end() ? found->second : kNone;
+  if (first == last && noted.empty()) return true;
   std::vector<int16_t> copies;
-  copies.reserve(found->second.size());
-  for (const IndexedCopy& c : found->second)
+  copies.reserve(static_cast<size_t>(last - first) + noted.size());
+  auto take = [&](const IndexedCopy& c) {
     if (size == 0 || c.size == size) copies.push_back(c.element);
+  };
+  // Both tables merged by element; a noted element replaces its walked row.
+  auto w = first;
+  auto k = noted.begin();
+  while (w != last || k != noted.end()) {
+    if (k == noted.end() || (w != last && w->element < k->element)) {
+      take(*w++);
+    } else {
+      if (w != last && w->element == k->element) ++w;
+      take(*k++);
+    }
+  }
   std::vector<int16_t> merged;
   merged.reserve(out.size() + copies.size());
   std::set_union(out.begin(), out.end(), copies.begin(), copies.end(), std::back_inserter(merged));

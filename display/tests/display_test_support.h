@@ -7,7 +7,11 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "display/dev_draw.h"
@@ -211,5 +215,33 @@ class DrawingTest : public DisplayTest {
   std::string folder_;
   std::filesystem::path previous_;
 };
+
+// A window of the metrics' client size made the screen, with one view
+// showing the world box (xmin, ymin, xmax, ymax); 0 when none was made.
+inline ui::Hwnd ScreenWindowOpen(const char* className, const float world[4]) {
+  ui::WindowClassRegister(className, ui::WindowProcDefault);
+  const display::ScreenMetrics& m = display::ScreenMetricsCurrent();
+  const ui::Hwnd window =
+      ui::WindowCreate(className, className, {0, 0, m.clientWidth, m.clientHeight});
+  if (window == 0) return 0;
+  store::ScreenWindowSet(window);
+  display::ViewLayoutArrange(1);
+  float box[4] = {world[0], world[1], world[2], world[3]}, scale = 0;
+  display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
+  display::ViewSelect(1);
+  return window;
+}
+
+// The window's back buffer as the bytes of a picture file, for comparing
+// what two ways of drawing left on it.
+inline std::string WindowPicture(ui::Hwnd window, const std::string& name) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     (name + "-" + std::to_string(::getpid()) + ".png");
+  EXPECT_EQ(ui::WindowBufferSave(window, path.string()), 0);
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::filesystem::remove(path);
+  return bytes;
+}
 
 }  // namespace disptest

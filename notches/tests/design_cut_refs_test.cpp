@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "display/store_listener.h"
+#include "display/tests/display_test_support.h"
+
 #include "notches/cut_notes.h"
 #include "notches/design_cut_split.h"
 #include "notches/edit_followup.h"
@@ -435,6 +438,51 @@ TEST_F(DesignCutRefsTest, ACutThroughTwoVerticesSplitsTheRecordAtTheEntriesEndin
     }
   }
   EXPECT_FALSE(Live(far));
+}
+
+// The window after a cut under a record, which redraws only the part the
+// cut changed (the moves of the cut and the record split with both
+// regenerations), shows what a redraw of the whole window shows.
+TEST_F(DesignCutRefsTest, TheWindowAfterACutShowsWhatAFullRedrawShows) {
+  namespace ui = platform::ui;
+  // The display hears the store's announcements, as in the program.
+  disptest::DisplayStateReset();
+  display::DrawAttrsCurrent().size = 1;
+  const float world[4] = {-30, -20, 60, 40};
+  const ui::Hwnd window = disptest::ScreenWindowOpen("DesignCutRefsTest", world);
+  ASSERT_NE(window, 0u);
+
+  const Piece piece = MakePiece({{10, 0}, {10, 6}, {0, 6}, {0, 0}});
+  // Lines across the piece, drawn before and after it, and one the cut
+  // moves away from them.
+  const int16_t moved = Line({-20, 3}, {-12, 9});
+  for (int i = 0; i < 8; ++i) Line({-25, -10.0f + 4 * i}, {50, -8.0f + 4 * i});
+  const int16_t cut = Line({0, 0}, {10, 6});
+  auto picture = [&](const char* name) { return disptest::WindowPicture(window, name); };
+  display::ViewRedraw(1, 0, nullptr, 0);
+  const std::string before = picture("cut-before");
+
+  notches::CutSeamWidth() = 1.0f;
+  ASSERT_EQ(Check(piece, {cut}, {{0, 0}, {10, 6}}, 1, false), 0);
+  // The cut core moves elements and draws each as it changes.
+  {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    int16_t kind = 0, n = moved;
+    ASSERT_EQ(store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
+    sc.rec[0] += 25, sc.rec[2] += 25;
+    ASSERT_EQ(store::ElementUpdate(store::kUpdateGeometry, 1, 1, &n, 0, sc.rec, sc.aux), 0);
+  }
+  notches::CutSeamElementNote(0, Line({0, 0}, {10, 6}));
+  ASSERT_EQ(notches::CutSeamRecordRebuild(0), 0);
+  ASSERT_GT(notches::CutResultSeamRecords().newRecord, 0);
+  const std::string cutShown = picture("cut-shown");
+  display::ViewRedraw(1, 0, nullptr, 0);
+  EXPECT_NE(cutShown, before);
+  EXPECT_EQ(cutShown, picture("cut-full"));
+
+  store::ScreenWindowSet(0);
+  ui::WindowDestroy(window);
+  disptest::DisplayStateReset();
 }
 
 TEST_F(DesignCutRefsTest, ACutWhoseCrossingsAreNotFoundLeavesTheRecordAlone) {

@@ -1,0 +1,132 @@
+// Changes gathered while a scope is open and shown by redrawing only the
+// part of the windows they touch: the windows then show, pixel for pixel,
+// what a redraw of every window shows; a change that gives no box falls
+// back to that redraw.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <iterator>
+#include <string>
+
+#include "display/store_listener.h"
+#include "display/tests/display_test_support.h"
+
+namespace {
+
+class ChangeGatherTest : public disptest::DrawingTest {
+ protected:
+  void SetUp() override {
+    DrawingTest::SetUp();
+    WindowOpen();
+    float box[4] = {0, 0, 1096, 660}, scale = 0;
+    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
+    display::ViewSelect(1);
+  }
+
+  static int16_t Line(float x1, float y1, float x2, float y2, int16_t colour, int16_t size = 1) {
+    const int16_t attrs[store::kAttrCount] = {size, colour, 1, 1, 0, 0};
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
+    int16_t n = 0;
+    EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
+    return n;
+  }
+  static void Move(int16_t n, float dx, float dy) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    int16_t kind = 0;
+    ASSERT_EQ(store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
+    sc.rec[0] += dx, sc.rec[1] += dy, sc.rec[2] += dx, sc.rec[3] += dy;
+    int16_t number = n;
+    ASSERT_EQ(store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, sc.rec, sc.aux), 0);
+  }
+  std::string Picture(const std::string& name) {
+    const std::string path = folder_ + "/" + name + ".png";
+    EXPECT_EQ(platform::ui::WindowBufferSave(window_, path), 0);
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+};
+
+TEST_F(ChangeGatherTest, GatheredChangesShowWhatAFullRedrawShows) {
+  enum class Change { Move, MoveDrawnAtOnce, StoreAndDelete, Retire, NoScope };
+  const struct {
+    const char* what;
+    Change change;
+    int16_t redrawn;  // 1: only part of the window, 0: all of it
+  } cases[] = {
+      {"lines moved, their drawing deferred", Change::Move, 1},
+      {"lines moved and drawn one by one as they change", Change::MoveDrawnAtOnce, 1},
+      {"a line stored and one deleted", Change::StoreAndDelete, 1},
+      {"a line retired, which can no longer be read", Change::Retire, 0},
+      {"no gathering open", Change::NoScope, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store::WorkFilesReset();
+    ASSERT_EQ(store::DrawingStateInit(0), 0);
+    display::PickStateReset();
+    float box[4] = {0, 0, 1096, 660}, scale = 0;
+    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
+    display::ViewSelect(1);
+    // Long lines under and over the short ones that change.
+    for (int i = 0; i < 20; ++i) Line(0, 12.0f + 31 * i, 1096, 20.0f + 31 * i, int16_t(1 + i % 7));
+    int16_t shorts[6];
+    for (int i = 0; i < 6; ++i)
+      shorts[i] = Line(100.0f + 90 * i, 200, 130.0f + 90 * i, 260, int16_t(1 + (i + 2) % 7));
+    for (int i = 0; i < 20; ++i)
+      Line(15.0f + 53 * i, 0, 25.0f + 53 * i, 660, int16_t(1 + (i + 4) % 7));
+    display::ViewRedraw(1, 0, nullptr, 0);
+    const std::string before = Picture("before");
+
+    int16_t redrawn = -1;
+    if (c.change == Change::NoScope) {
+      Move(shorts[0], 40, 30);
+      redrawn = display::GatheredChangesRedraw();
+    } else {
+      const display::ChangeBoxesGathered gathered;
+      {
+        std::optional<display::ChangeDrawsDeferred> deferred;
+        if (c.change != Change::MoveDrawnAtOnce) deferred.emplace();
+        switch (c.change) {
+          case Change::Move:
+          case Change::MoveDrawnAtOnce:
+            for (int i = 0; i < 6; ++i) Move(shorts[i], 150.0f - 20 * i, 180);
+            break;
+          case Change::StoreAndDelete:
+            Line(700, 500, 760, 540, 3);
+            ASSERT_EQ(store::ElementDelete(1, shorts[2]), 0);
+            break;
+          case Change::Retire: store::ElementRetire(1, shorts[4], 0); break;
+          case Change::NoScope: break;
+        }
+      }
+      redrawn = display::GatheredChangesRedraw();
+    }
+    const std::string shown = Picture("shown");
+    display::ViewRedraw(1, 0, nullptr, 0);
+    EXPECT_EQ(redrawn, c.redrawn);
+    EXPECT_NE(shown, before);
+    EXPECT_EQ(shown, Picture("full"));
+  }
+}
+
+TEST_F(ChangeGatherTest, ChangesInSizesNoWindowShowsLeaveTheScreenAlone) {
+  const int16_t hidden = Line(100, 100, 300, 300, 2, 7);
+  Line(0, 200, 1096, 210, 4);
+  display::ViewTable& t = display::ViewTableCurrent();
+  t.sizesShown[display::ViewSlotOf(1)][0] = 1u << 1;  // size 1 alone
+  display::ViewRedraw(1, 0, nullptr, 0);
+  const std::string before = Picture("before");
+  {
+    const display::ChangeBoxesGathered gathered;
+    {
+      const display::ChangeDrawsDeferred deferred;
+      Move(hidden, 50, 0);
+    }
+    EXPECT_EQ(display::GatheredChangesRedraw(), 1);
+  }
+  EXPECT_EQ(Picture("after"), before);
+}
+
+}  // namespace
