@@ -272,17 +272,26 @@ int16_t ToolOwnerMarksRun() {
   std::vector<geometry::BoundBox> changed;
 
   // The turned parts, rewritten together at the end in the order they were
-  // judged: a line's four floats, a curve head's whole record.
-  std::vector<std::array<float, 4>> lines;
-  lines.reserve(upward.size() * 3);
+  // judged: a line's four floats, a curve head's whole record. Both kept in
+  // deques, whose elements stay where they are however many heads a grain
+  // line has: the rewrites point into them.
+  std::deque<std::array<float, 4>> lines;
   std::deque<StoredElement> curves;
   std::vector<store::ElementGeometry> rewrites;
   rewrites.reserve(upward.size() * 3);
   static int16_t noAux[store::kElementAuxShorts] = {};
+  // The part of the window a grain line's turn changes: the boxes of its
+  // parts before and after, as one box.
+  geometry::BoundBox lineBox;
+  bool lineOpen = false;
+  auto cover = [&](const geometry::BoundBox& b) {
+    lineBox = {std::min(lineBox.xmin, b.xmin), std::min(lineBox.ymin, b.ymin),
+               std::max(lineBox.xmax, b.xmax), std::max(lineBox.ymax, b.ymax)};
+  };
   auto rewrite = [&](StoredElement& e, const geometry::BoundBox& box, PointF m) {
     if (deferred) {
-      changed.push_back(box);
-      changed.push_back(HalfTurned(box, m));
+      cover(box);
+      cover(HalfTurned(box, m));
     }
     if (e.kind == store::kKindLine) {
       const PointF* p = e.points();
@@ -313,6 +322,11 @@ int16_t ToolOwnerMarksRun() {
     const PointF e1 = u.e1, e2 = u.e2;
     const PointF m{(e1.x + e2.x) / 2.0f, (e1.y + e2.y) / 2.0f};
     const geometry::BoundBox shaftBox = BoxOf(shaft, nullptr);
+    if (deferred) {
+      if (lineOpen) changed.push_back(lineBox);
+      lineBox = shaftBox;
+      lineOpen = true;
+    }
     HalfTurn(shaft, m);
     rewrite(shaft, shaftBox, m);
 
@@ -356,8 +370,13 @@ int16_t ToolOwnerMarksRun() {
       rewrite(head, h.box, m);
     }
   }
+  if (lineOpen) changed.push_back(lineBox);
   store::ValueHeapSlot(2, kHeapMark);
-  store::ElementsGeometryUpdate(1, 1, rewrites.data(), static_cast<int>(rewrites.size()));
+  // Left to the closing redraw, the parts are not drawn one by one.
+  if (deferred)
+    store::ElementsGeometryUpdateInRuns(1, rewrites.data(), static_cast<int>(rewrites.size()));
+  else
+    store::ElementsGeometryUpdate(1, 1, rewrites.data(), static_cast<int>(rewrites.size()));
   if (deferred) {
     deferred.reset();
     display::ViewRedrawDamaged(changed);

@@ -8,6 +8,7 @@
 #include "store/element_ops.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -214,7 +215,7 @@ ElementEvent UpdateEvent(int16_t slot, int16_t n, int16_t redraw) {
 // undo is off and the new record fits the old one's space, else by
 // exchange with a new copy. Announced before and after.
 int16_t GeometryUpdate(int16_t slot, int16_t n, int16_t redraw, EntryView& e, bool undoOn,
-                       void* rec, int16_t* aux, bool* inPlace = nullptr) {
+                       void* rec, int16_t* aux, bool* inPlace = nullptr, bool compacted = false) {
   OpsState& s = Ops();
   s.suppress = 2;
   int16_t result = 0;
@@ -224,7 +225,8 @@ int16_t GeometryUpdate(int16_t slot, int16_t n, int16_t redraw, EntryView& e, bo
     s.suppress = 0;
     return 1;
   }
-  ElementPointsCompact(e.kind, rec, aux);
+  // Compacting twice could drop more points than once.
+  if (!compacted) ElementPointsCompact(e.kind, rec, aux);
   int32_t newSize = ElementRecordSize(e.kind, rec, aux);
   event.geometry = true;
   event.inPlace = !(undoOn || newSize < 0 || newSize > e.size);
@@ -336,6 +338,11 @@ void ElementPickCellsSet(int16_t number, const int16_t cells[2]) {
   Ops().cells[2 * number + 1] = cells[1];
 }
 
+const int16_t* ElementPickCellsRange(int16_t first, int16_t last) {
+  if (!InTable(first) || !InTable(last)) return nullptr;
+  return Ops().cells.data() + 2 * static_cast<size_t>(first);
+}
+
 void ElementPickCellsClear() { std::fill(Ops().cells.begin(), Ops().cells.end(), 0); }
 
 int32_t RetiredSpaceGet(int16_t number) { return InTable(number) ? Ops().space[number] : 0; }
@@ -384,6 +391,17 @@ int16_t ElementGetByEntry(int16_t slot, const uint8_t* entry, int16_t* kind, int
   if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
   EntryView e;
   ElementEntryDecode(entry, &e.kind, e.attrs, &e.page, &e.offset, &e.size);
+  // Points and lines, the bulk of a pattern, skip the record codec: their
+  // floats are copied from the page cache as the codec would give them.
+  if ((e.kind == kKindLine || e.kind == kKindPoint) && !OffsetTransformed(slot) &&
+      e.offset >= 1 && e.offset <= kDataPageSize) {
+    std::memcpy(attrs, e.attrs, sizeof e.attrs);
+    const int16_t rc = ElementPointsRecordRead(slot, e.page, e.offset, e.kind,
+                                               static_cast<float*>(rec));
+    if (rc != 0) return rc;
+    *kind = e.kind;
+    return 0;
+  }
   return EntryElementGet(slot, e, kind, attrs, extent, rec, aux);
 }
 
@@ -638,7 +656,127 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
   return result;
 }
 
+namespace {
+
+// Geometry updates in place of elements of one slot, gathered and then made
+// together: announced once before and once after, the boxes and pick cells
+// set in the order the updates came, the records written a run at a time.
+// Each element comes out as GeometryUpdate in place leaves it.
+class InPlaceRun {
+ public:
+  InPlaceRun(int16_t slot, int16_t redraw) : slot_(slot), redraw_(redraw) {}
+  void Add(int16_t number, const EntryView& e, void* rec, int16_t* aux) {
+    numbers_.push_back(number);
+    entries_.push_back(e);
+    recs_.push_back(rec);
+    auxs_.push_back(aux);
+  }
+  // Makes the updates gathered so far; 0, or 1 when a write failed.
+  int16_t Write() {
+    if (numbers_.empty()) return 0;
+    OpsState& s = Ops();
+    s.suppress = 2;
+    const int count = static_cast<int>(numbers_.size());
+    ElementEvent event = UpdateEvent(slot_, 0, redraw_);
+    event.geometry = true;
+    event.inPlace = true;
+    event.numbers = numbers_.data();
+    event.count = count;
+    event.kind = ElementEventKind::UpdatingMany;
+    ElementEventAnnounce(event);
+    extents_.resize(numbers_.size());
+    records_.resize(numbers_.size());
+    for (int i = 0; i < count; ++i) {
+      const EntryView& e = entries_[static_cast<size_t>(i)];
+      ExtentOf(e.kind, static_cast<const float*>(recs_[static_cast<size_t>(i)]),
+               auxs_[static_cast<size_t>(i)], extents_[static_cast<size_t>(i)].data());
+    }
+    if (slot_ == 1) CellsSet();
+    for (int i = 0; i < count; ++i) {
+      const EntryView& e = entries_[static_cast<size_t>(i)];
+      float* extent = extents_[static_cast<size_t>(i)].data();
+      RecordRewrite& r = records_[static_cast<size_t>(i)];
+      r.page = e.page;
+      r.offset = OffsetTransformed(slot_) ? PatternWordTransform(2, e.offset) : e.offset;
+      r.kind = e.kind;
+      r.extent = extent;
+      r.rec = recs_[static_cast<size_t>(i)];
+      r.aux = auxs_[static_cast<size_t>(i)];
+    }
+    const int16_t result = ElementRecordsRewrite(slot_, records_.data(), count) != 0 ? 1 : 0;
+    event.kind = ElementEventKind::UpdatedMany;
+    ElementEventAnnounce(event);
+    s.suppress = 0;
+    WorkFileModifiedFlag(1);
+    numbers_.clear();
+    entries_.clear();
+    recs_.clear();
+    auxs_.clear();
+    return result;
+  }
+
+ private:
+  // The pick cells of the elements from their new boxes, set in turn: the
+  // boxes inside the grid a stretch at a time, one that grows the grid (and
+  // remaps the cells set so far) on its own.
+  void CellsSet() {
+    const size_t count = numbers_.size();
+    masks_.resize(2 * count);
+    for (size_t i = 0; i < count;) {
+      if (entries_[i].kind > 90) {
+        CellsCompute(entries_[i].kind, extents_[i].data(), &masks_[2 * i]);
+        ElementPickCellsSet(numbers_[i], &masks_[2 * i]);
+        ++i;
+        continue;
+      }
+      size_t end = i;
+      while (end < count && entries_[end].kind <= 90) ++end;
+      while (i < end) {
+        const size_t done = static_cast<size_t>(PickGridCellsInside(
+            extents_[i].data(), static_cast<int>(end - i), &masks_[2 * i]));
+        for (size_t k = i; k < i + done; ++k) ElementPickCellsSet(numbers_[k], &masks_[2 * k]);
+        i += done;
+        if (i == end) break;
+        CellsCompute(entries_[i].kind, extents_[i].data(), &masks_[2 * i]);
+        ElementPickCellsSet(numbers_[i], &masks_[2 * i]);
+        ++i;
+      }
+    }
+  }
+
+  int16_t slot_, redraw_;
+  std::vector<int16_t> masks_;
+  std::vector<int16_t> numbers_;
+  std::vector<EntryView> entries_;
+  std::vector<void*> recs_;
+  std::vector<int16_t*> auxs_;
+  // Read as four floats a box, one after the other.
+  static_assert(sizeof(std::array<float, 4>) == 4 * sizeof(float));
+  std::vector<std::array<float, 4>> extents_;
+  std::vector<RecordRewrite> records_;
+};
+
+}  // namespace
+
+namespace {
+
+int16_t GeometryUpdates(int16_t slot, int16_t redraw, ElementGeometry* items, int count,
+                        bool runs);
+
+}  // namespace
+
 int16_t ElementsGeometryUpdate(int16_t slot, int16_t redraw, ElementGeometry* items, int count) {
+  return GeometryUpdates(slot, redraw, items, count, false);
+}
+
+int16_t ElementsGeometryUpdateInRuns(int16_t slot, ElementGeometry* items, int count) {
+  return GeometryUpdates(slot, 0, items, count, true);
+}
+
+namespace {
+
+int16_t GeometryUpdates(int16_t slot, int16_t redraw, ElementGeometry* items, int count,
+                        bool runs) {
   if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
   int16_t result = 0;
   auto single = [&](ElementGeometry& g) {
@@ -659,12 +797,16 @@ int16_t ElementsGeometryUpdate(int16_t slot, int16_t redraw, ElementGeometry* it
   int blockFirst = 0, blockLast = -1;
   std::vector<uint8_t> seen(static_cast<size_t>(elements) + 1, 0);
   ViewModeFlagIo(1, slot, 0);
+  // The updates in place are written a run at a time and announced once a
+  // run when the caller asked for runs.
+  InPlaceRun run(slot, redraw);
   for (int i = 0; i < count; ++i) {
     ElementGeometry& g = items[i];
     const int n = g.number;
     // Numbers out of range, and an element met a second time (an earlier
     // update by exchange may have moved it), go the single way.
     if (n < 1 || n > elements || seen[static_cast<size_t>(n)] != 0) {
+      if (run.Write() != 0) result = 1;
       single(g);
       continue;
     }
@@ -686,13 +828,33 @@ int16_t ElementsGeometryUpdate(int16_t slot, int16_t redraw, ElementGeometry* it
       g.number = 0;
       continue;
     }
+    bool compacted = false;
+    if (runs) {
+      // A curve of no points or too many is refused without a change.
+      if (e.kind == kKindCurve && (g.aux[0] < 1 || g.aux[0] > kCurveMaxPoints)) {
+        result = 1;
+        continue;
+      }
+      ElementPointsCompact(e.kind, g.rec, g.aux);
+      compacted = true;
+      const int32_t newSize = ElementRecordSize(e.kind, g.rec, g.aux);
+      if (newSize >= 0 && newSize <= e.size) {
+        run.Add(g.number, e, g.rec, g.aux);
+        continue;
+      }
+      if (run.Write() != 0) result = 1;
+    }
     bool inPlace = true;
-    if (GeometryUpdate(slot, g.number, redraw, e, false, g.rec, g.aux, &inPlace) != 0) result = 1;
+    if (GeometryUpdate(slot, g.number, redraw, e, false, g.rec, g.aux, &inPlace, compacted) != 0)
+      result = 1;
     // An update by exchange rewrites entries: the block is read again.
     if (!inPlace) blockLast = -1;
   }
+  if (run.Write() != 0) result = 1;
   return result;
 }
+
+}  // namespace
 
 int16_t ElementKindOf(int16_t number, int16_t* kind, int16_t* size, int16_t* master) {
   if (number == 0) return 1;
