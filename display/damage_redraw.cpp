@@ -8,6 +8,7 @@
 #include "display/damage_redraw.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -218,9 +219,10 @@ DamageArea::DamageArea(const std::vector<geometry::BoundBox>& boxes, float margi
 }
 
 bool DamageArea::CellsMeet(const int16_t cells[2]) const {
-  const uint16_t columns = static_cast<uint16_t>(cells[0]), rows = static_cast<uint16_t>(cells[1]);
-  for (int r = 0; r < store::kPickGrid; ++r)
-    if (((rows >> r) & 1u) && (rowColumns_[r] & columns) != 0) return true;
+  const uint16_t columns = static_cast<uint16_t>(cells[0]);
+  // Only the element's own rows are looked at.
+  for (unsigned rows = static_cast<uint16_t>(cells[1]); rows != 0; rows &= rows - 1)
+    if ((rowColumns_[std::countr_zero(rows)] & columns) != 0) return true;
   return false;
 }
 

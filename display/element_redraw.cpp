@@ -137,7 +137,8 @@ void AreaElements(const DamageArea& area, int16_t last, const int16_t* saved) {
   int16_t window[2] = {0, 0};
   PickGridTest(0, window, 0);
   store::ElementScratchBuffers& b = Scratch();
-  constexpr int kBlock = 512;
+  // As many entries as one read of index pages brings.
+  constexpr int kBlock = 1024;
   std::vector<uint8_t> entries(static_cast<size_t>(kBlock) * store::kEntrySize);
   int blockFirst = 0, blockLast = -1;
   // Every element's cells read from the table at once.

@@ -667,9 +667,13 @@ class InPlaceRun {
   InPlaceRun(int16_t slot, int16_t redraw) : slot_(slot), redraw_(redraw) {}
   void Add(int16_t number, const EntryView& e, void* rec, int16_t* aux) {
     numbers_.push_back(number);
-    entries_.push_back(e);
-    recs_.push_back(rec);
-    auxs_.push_back(aux);
+    RecordRewrite r;
+    r.page = e.page;
+    r.offset = OffsetTransformed(slot_) ? PatternWordTransform(2, e.offset) : e.offset;
+    r.kind = e.kind;
+    r.rec = rec;
+    r.aux = aux;
+    records_.push_back(r);
   }
   // Makes the updates gathered so far; 0, or 1 when a write failed.
   int16_t Write() {
@@ -685,33 +689,19 @@ class InPlaceRun {
     event.kind = ElementEventKind::UpdatingMany;
     ElementEventAnnounce(event);
     extents_.resize(numbers_.size());
-    records_.resize(numbers_.size());
-    for (int i = 0; i < count; ++i) {
-      const EntryView& e = entries_[static_cast<size_t>(i)];
-      ExtentOf(e.kind, static_cast<const float*>(recs_[static_cast<size_t>(i)]),
-               auxs_[static_cast<size_t>(i)], extents_[static_cast<size_t>(i)].data());
+    for (size_t i = 0; i < numbers_.size(); ++i) {
+      RecordRewrite& r = records_[i];
+      r.extent = extents_[i].data();
+      ExtentOf(r.kind, static_cast<const float*>(r.rec), r.aux, r.extent);
     }
     if (slot_ == 1) CellsSet();
-    for (int i = 0; i < count; ++i) {
-      const EntryView& e = entries_[static_cast<size_t>(i)];
-      float* extent = extents_[static_cast<size_t>(i)].data();
-      RecordRewrite& r = records_[static_cast<size_t>(i)];
-      r.page = e.page;
-      r.offset = OffsetTransformed(slot_) ? PatternWordTransform(2, e.offset) : e.offset;
-      r.kind = e.kind;
-      r.extent = extent;
-      r.rec = recs_[static_cast<size_t>(i)];
-      r.aux = auxs_[static_cast<size_t>(i)];
-    }
     const int16_t result = ElementRecordsRewrite(slot_, records_.data(), count) != 0 ? 1 : 0;
     event.kind = ElementEventKind::UpdatedMany;
     ElementEventAnnounce(event);
     s.suppress = 0;
     WorkFileModifiedFlag(1);
     numbers_.clear();
-    entries_.clear();
-    recs_.clear();
-    auxs_.clear();
+    records_.clear();
     return result;
   }
 
@@ -723,37 +713,42 @@ class InPlaceRun {
     const size_t count = numbers_.size();
     masks_.resize(2 * count);
     for (size_t i = 0; i < count;) {
-      if (entries_[i].kind > 90) {
-        CellsCompute(entries_[i].kind, extents_[i].data(), &masks_[2 * i]);
+      if (records_[i].kind > 90) {
+        CellsCompute(records_[i].kind, extents_[i].data(), &masks_[2 * i]);
         ElementPickCellsSet(numbers_[i], &masks_[2 * i]);
         ++i;
         continue;
       }
       size_t end = i;
-      while (end < count && entries_[end].kind <= 90) ++end;
+      while (end < count && records_[end].kind <= 90) ++end;
       while (i < end) {
         const size_t done = static_cast<size_t>(PickGridCellsInside(
             extents_[i].data(), static_cast<int>(end - i), &masks_[2 * i]));
-        for (size_t k = i; k < i + done; ++k) ElementPickCellsSet(numbers_[k], &masks_[2 * k]);
+        for (size_t k = i; k < i + done; ++k) CellsPut(numbers_[k], &masks_[2 * k]);
         i += done;
         if (i == end) break;
-        CellsCompute(entries_[i].kind, extents_[i].data(), &masks_[2 * i]);
+        CellsCompute(records_[i].kind, extents_[i].data(), &masks_[2 * i]);
         ElementPickCellsSet(numbers_[i], &masks_[2 * i]);
         ++i;
       }
     }
   }
 
+  // ElementPickCellsSet without looking the table up for each element.
+  void CellsPut(int16_t number, const int16_t cells[2]) {
+    if (!InTable(number)) return;
+    cells_[2 * static_cast<size_t>(number)] = cells[0];
+    cells_[2 * static_cast<size_t>(number) + 1] = cells[1];
+  }
+
   int16_t slot_, redraw_;
+  int16_t* cells_ = Ops().cells.data();
   std::vector<int16_t> masks_;
   std::vector<int16_t> numbers_;
-  std::vector<EntryView> entries_;
-  std::vector<void*> recs_;
-  std::vector<int16_t*> auxs_;
+  std::vector<RecordRewrite> records_;
   // Read as four floats a box, one after the other.
   static_assert(sizeof(std::array<float, 4>) == 4 * sizeof(float));
   std::vector<std::array<float, 4>> extents_;
-  std::vector<RecordRewrite> records_;
 };
 
 }  // namespace
@@ -791,7 +786,8 @@ int16_t GeometryUpdates(int16_t slot, int16_t redraw, ElementGeometry* items, in
   // The entries of the elements, read a block of index pages at a time
   // (an update in place leaves its entry as it was): elements given in
   // rising numbers read every entry once.
-  constexpr int kBlock = 512;
+  // As many entries as one read of index pages brings.
+  constexpr int kBlock = 1024;
   const int elements = WorkFileSlot(slot).elementCount;
   std::vector<uint8_t> block(static_cast<size_t>(kBlock) * kEntrySize);
   int blockFirst = 0, blockLast = -1;
@@ -835,7 +831,8 @@ int16_t GeometryUpdates(int16_t slot, int16_t redraw, ElementGeometry* items, in
         result = 1;
         continue;
       }
-      ElementPointsCompact(e.kind, g.rec, g.aux);
+      if (e.kind == kKindValueLabel || e.kind == kKindCurve || e.kind == kKindPolyline)
+        ElementPointsCompact(e.kind, g.rec, g.aux);
       compacted = true;
       const int32_t newSize = ElementRecordSize(e.kind, g.rec, g.aux);
       if (newSize >= 0 && newSize <= e.size) {

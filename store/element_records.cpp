@@ -633,6 +633,16 @@ int16_t ElementEntriesRead(int16_t slot, int16_t first, int16_t count, uint8_t* 
   });
 }
 
+int16_t ElementEntriesVisit(int16_t slot, int16_t first, int16_t last, ElementEntryVisit visit,
+                            void* context) {
+  if (!SlotUsable(slot) || first < 1) return 1;
+  WorkFile& wf = WorkFileSlot(slot);
+  return EntryPagesWalk(wf, first, std::min<int>(last, wf.elementCount),
+                        [&](int n, const uint8_t* e) {
+                          visit(context, static_cast<int16_t>(n), e);
+                        });
+}
+
 int16_t ElementEntryIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind, uint8_t* entry) {
   const bool journal = mode == kEntryWrite && slot == 1 && number >= 1;
   if (journal) UndoEntryImageRecord(static_cast<int16_t>(-number));
@@ -843,10 +853,15 @@ int16_t ElementPointsRecordRead(int16_t slot, int16_t page, int16_t offset, int1
     span.length = take;
   }
   const uint8_t* bytes = span.bytes + (at - span.start);
-  if constexpr (std::endian::native == std::endian::little)
-    std::memcpy(rec, bytes, static_cast<size_t>(n));
-  else
+  if constexpr (std::endian::native == std::endian::little) {
+    // Sizes known here, so that the copies need no call.
+    if (n == 16)
+      std::memcpy(rec, bytes, 16);
+    else
+      std::memcpy(rec, bytes, 8);
+  } else {
     for (int i = 0; i < n / 4; ++i) rec[i] = LeFloatGet(bytes + 4 * i);
+  }
   return 0;
 }
 
@@ -857,21 +872,22 @@ int16_t ElementRecordsRewrite(int16_t slot, const RecordRewrite* records, int co
   // The bytes of a run of records that follow one another, from (page,
   // offset) on; `end` is the byte position just behind them.
   constexpr size_t kRunMost = 65536;
-  std::vector<uint8_t> run;
-  run.reserve(4096);
+  // Too large for the stack; filled before it is written.
+  static uint8_t run[kRunMost + 16];
+  size_t used = 0;
   int16_t runPage = 0, runOffset = 0;
   int64_t end = -1;
   int16_t result = 0;
   auto flush = [&] {
-    if (run.empty()) return;
+    if (used == 0) return;
     int16_t page = runPage, offset = runOffset, cp = 0, co = 0;
-    const int16_t rc = PagedFileIo(kPagedWrite, wf.data, run.data(), static_cast<int32_t>(run.size()),
-                                   &page, &offset, &cp, &co);
+    const int16_t rc =
+        PagedFileIo(kPagedWrite, wf.data, run, static_cast<int32_t>(used), &page, &offset, &cp, &co);
     if (rc == 0)
       WorkFileModifiedFlag(1);
     else if (result == 0)
       result = rc;
-    run.clear();
+    used = 0;
   };
   for (int i = 0; i < count; ++i) {
     const RecordRewrite& r = records[i];
@@ -884,14 +900,17 @@ int16_t ElementRecordsRewrite(int16_t slot, const RecordRewrite* records, int co
       if (rc != 0 && result == 0) result = rc;
       continue;
     }
-    uint8_t small[16];
+    uint8_t small[16] = {};
     const uint8_t* image = small;
     int32_t length = 0;
     if (r.kind == kKindPoint || r.kind == kKindLine) {
       length = r.kind == kKindLine ? 16 : 8;
       const float* f = static_cast<const float*>(r.rec);
       if constexpr (std::endian::native == std::endian::little)
-        std::memcpy(small, f, static_cast<size_t>(length));
+        if (length == 16)
+          std::memcpy(small, f, 16);
+        else
+          std::memcpy(small, f, 8);
       else
         for (int k = 0; k < length / 4; ++k) LeFloatPut(small + 4 * k, f[k]);
     } else {
@@ -911,12 +930,16 @@ int16_t ElementRecordsRewrite(int16_t slot, const RecordRewrite* records, int co
     const int64_t at = placed ? int64_t(static_cast<uint16_t>(r.page)) * wf.data.pageSize +
                                     r.offset - 1
                               : -2;
-    if (!placed || at != end || run.size() + static_cast<size_t>(length) > kRunMost) {
+    if (!placed || at != end || used + static_cast<size_t>(length) > kRunMost) {
       flush();
       runPage = r.page;
       runOffset = r.offset;
     }
-    run.insert(run.end(), image, image + length);
+    if (image == small)
+      std::memcpy(run + used, small, 16);  // room is left behind any record
+    else
+      std::memcpy(run + used, image, static_cast<size_t>(length));
+    used += static_cast<size_t>(length);
     end = placed ? at + length : -1;
     if (!placed) flush();
   }

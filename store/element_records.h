@@ -90,6 +90,13 @@ int16_t ElementKindsRead(int16_t slot, int16_t first, int16_t count, uint8_t* ki
 // The raw entries first..first + count - 1 into entries (count x 32 bytes)
 // in the same way: for the walks that read every element's links.
 int16_t ElementEntriesRead(int16_t slot, int16_t first, int16_t count, uint8_t* entries);
+// Hands the raw entries first..last (at most the slot's element count) to
+// visit one by one, in place in a block of index pages read at once: for
+// walks that look at every entry once and keep few. 0, or 1 for a bad slot
+// or when the page cache fails.
+using ElementEntryVisit = void (*)(void* context, int16_t number, const uint8_t* entry);
+int16_t ElementEntriesVisit(int16_t slot, int16_t first, int16_t last, ElementEntryVisit visit,
+                            void* context);
 // As ElementEntryRawIo; a write to slot 1 is journalled before and after.
 int16_t ElementEntryIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind, uint8_t* entry);
 
