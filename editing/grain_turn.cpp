@@ -169,11 +169,10 @@ class HeadGrid {
   std::vector<int> start_, heads_;
 };
 
-// The end of the head that touches the shaft's line inside its box: 0 or
-// 1, -1 when neither does.
-int TouchingEnd(const Head& head, PointF a, PointF b, float reach) {
-  geometry::LineRec line{};
-  geometry::LineRecMake(a, b, line);
+// The end of the head that touches the shaft's line (from a to b) inside
+// its box: 0 or 1, -1 when neither does.
+int TouchingEnd(const Head& head, PointF a, PointF b, const geometry::LineRec& line,
+                float reach) {
   for (int k = 0; k < 2; ++k) {
     const PointF p = head.ends[k];
     const float along = (p.x - a.x) * line.ux + (p.y - a.y) * line.uy;
@@ -347,13 +346,16 @@ int16_t ToolOwnerMarksRun() {
     rewrite(shaft, shaftBox, m);
 
     attached.clear();
+    // The shaft's line, made once for all the heads near it.
+    geometry::LineRec line{};
+    geometry::LineRecMake(e1, e2, line);
     const float pad = reach + geometry::kBoxBand;
     grid.Near({std::min(e1.x, e2.x) - pad, std::min(e1.y, e2.y) - pad},
               {std::max(e1.x, e2.x) + pad, std::max(e1.y, e2.y) + pad}, near);
     for (const int i : near) {
       Head& h = heads[static_cast<size_t>(i)];
       if (h.attached || h.size != u.size) continue;
-      const int k = TouchingEnd(h, e1, e2, reach);
+      const int k = TouchingEnd(h, e1, e2, line, reach);
       if (k < 0) continue;
       h.attached = true;
       attached.push_back({i, k});
