@@ -196,15 +196,18 @@ struct GrainEntries {
   std::vector<uint8_t> shaftEntries, headEntries;
 };
 
-GrainEntries GrainEntriesGather() {
-  GrainEntries found;
+// Fills found afresh. Room for every element is made, so that the lists
+// never move as they grow: a caller that gathers again and again keeps one
+// `found`, whose room then stays.
+void GrainEntriesGather(GrainEntries& found) {
   GrainParts& parts = found.parts;
+  for (auto* list : {&parts.shafts, &parts.heads}) list->clear();
+  for (auto* kept : {&found.shaftEntries, &found.headEntries}) kept->clear();
   const int count = store::WorkFileSlot(1).elementCount;
-  // Room for every element, so that the lists never move as they grow.
   for (auto* list : {&parts.shafts, &parts.heads}) list->reserve(static_cast<size_t>(count));
   for (auto* kept : {&found.shaftEntries, &found.headEntries})
     kept->reserve(static_cast<size_t>(count) * store::kEntrySize);
-  if (count < 1) return found;
+  if (count < 1) return;
   store::ElementEntriesVisit(
       1, 1, static_cast<int16_t>(count),
       [](void* context, int16_t n, const uint8_t* e) {
@@ -218,7 +221,6 @@ GrainEntries GrainEntriesGather() {
         kept.insert(kept.end(), e, e + store::kEntrySize);
       },
       &found);
-  return found;
 }
 
 // Reads part i of a gathering from its entry; false when it cannot be read.
@@ -231,10 +233,16 @@ bool PartRead(const std::vector<int16_t>& numbers, const std::vector<uint8_t>& e
 
 }  // namespace
 
-GrainParts GrainPartsGather() { return GrainEntriesGather().parts; }
+GrainParts GrainPartsGather() {
+  GrainEntries found;
+  GrainEntriesGather(found);
+  return found.parts;
+}
 
 int16_t ToolOwnerMarksRun() {
-  const GrainEntries gathered = GrainEntriesGather();
+  // Kept from one turn to the next, with the room made for the parts.
+  static GrainEntries gathered;
+  GrainEntriesGather(gathered);
   const GrainParts& parts = gathered.parts;
   if (parts.shafts.empty()) return 1;
   const float u = geometry::UnitFactor();

@@ -664,7 +664,15 @@ namespace {
 // Each element comes out as GeometryUpdate in place leaves it.
 class InPlaceRun {
  public:
-  InPlaceRun(int16_t slot, int16_t redraw) : slot_(slot), redraw_(redraw) {}
+  InPlaceRun(int16_t slot, int16_t redraw) : slot_(slot), redraw_(redraw) {
+    numbers_.clear();
+    records_.clear();
+  }
+  ~InPlaceRun() {
+    if (&lists_ != &owned_) KeptInUse() = false;
+  }
+  InPlaceRun(const InPlaceRun&) = delete;
+  InPlaceRun& operator=(const InPlaceRun&) = delete;
   void Add(int16_t number, const EntryView& e, void* rec, int16_t* aux) {
     numbers_.push_back(number);
     RecordRewrite r;
@@ -741,14 +749,36 @@ class InPlaceRun {
     cells_[2 * static_cast<size_t>(number) + 1] = cells[1];
   }
 
+  // The lists of a run, kept from one call to the next: fresh large lists
+  // on every call would cost the page faults of their memory each time.
+  struct Lists {
+    std::vector<int16_t> masks, numbers;
+    std::vector<RecordRewrite> records;
+    // Read as four floats a box, one after the other.
+    static_assert(sizeof(std::array<float, 4>) == 4 * sizeof(float));
+    std::vector<std::array<float, 4>> extents;
+  };
+  static bool& KeptInUse() {
+    static bool inUse = false;
+    return inUse;
+  }
+  // The kept lists, or (for a run made while another is being made, from a
+  // listener) lists of its own.
+  Lists& ListsTake() {
+    static Lists kept;
+    if (KeptInUse()) return owned_;
+    KeptInUse() = true;
+    return kept;
+  }
+
   int16_t slot_, redraw_;
   int16_t* cells_ = Ops().cells.data();
-  std::vector<int16_t> masks_;
-  std::vector<int16_t> numbers_;
-  std::vector<RecordRewrite> records_;
-  // Read as four floats a box, one after the other.
-  static_assert(sizeof(std::array<float, 4>) == 4 * sizeof(float));
-  std::vector<std::array<float, 4>> extents_;
+  Lists owned_;
+  Lists& lists_ = ListsTake();
+  std::vector<int16_t>& masks_ = lists_.masks;
+  std::vector<int16_t>& numbers_ = lists_.numbers;
+  std::vector<RecordRewrite>& records_ = lists_.records;
+  std::vector<std::array<float, 4>>& extents_ = lists_.extents;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/clock.h"
@@ -581,8 +582,25 @@ namespace {
 template <typename Visit>
 int16_t EntryPagesWalk(WorkFile& wf, int first, int last, Visit visit) {
   constexpr int kPages = 16;
-  // Filled by each read before it is looked at: no clearing first.
-  static uint8_t pages[static_cast<size_t>(kPages) * kIndexPageSize];
+  // Filled by each read before it is looked at: no clearing first. A walk
+  // begun from inside another's visit (a visitor reading entries) takes
+  // room of its own.
+  static uint8_t shared[static_cast<size_t>(kPages) * kIndexPageSize];
+  static bool sharedInUse = false;
+  std::unique_ptr<uint8_t[]> own;
+  uint8_t* pages = shared;
+  if (sharedInUse) {
+    own.reset(new uint8_t[static_cast<size_t>(kPages) * kIndexPageSize]);
+    pages = own.get();
+  }
+  const bool holding = pages == shared;
+  if (holding) sharedInUse = true;
+  struct Release {
+    bool holding;
+    ~Release() {
+      if (holding) sharedInUse = false;
+    }
+  } release{holding};
   for (int n = first; n <= last;) {
     int16_t page = 0, offset = 0;
     ElementEntryPosition(static_cast<int16_t>(n), &page, &offset);
