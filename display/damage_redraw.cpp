@@ -8,6 +8,7 @@
 #include "display/damage_redraw.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -147,6 +148,28 @@ ui::Rect PixelsOf(const geometry::BoundBox& box, const ViewRect& window) {
                   std::min<int>(hi[1] + 2, window.bottom + 1)};
 }
 
+// The world rectangle a window's client pixels show.
+geometry::BoundBox WindowWorld(const ViewTable& t, int16_t slot) {
+  const ViewRect& r = t.rect[slot];
+  const geometry::BoundBox& w = t.world[slot];
+  const double s = t.scale[slot] > 0 ? t.scale[slot] : 1.0;
+  return {w.xmin, w.ymin, static_cast<float>(w.xmin + (double(r.right) - r.left) * s),
+          static_cast<float>(w.ymin + (double(r.bottom) - r.top) * s)};
+}
+
+// The parts of the boxes inside the rectangle; boxes outside it are left out.
+std::vector<geometry::BoundBox> ClippedTo(const std::vector<geometry::BoundBox>& boxes,
+                                          const geometry::BoundBox& within) {
+  std::vector<geometry::BoundBox> inside;
+  inside.reserve(boxes.size());
+  for (const geometry::BoundBox& b : boxes) {
+    if (!Meet(b, within)) continue;
+    inside.push_back({std::max(b.xmin, within.xmin), std::max(b.ymin, within.ymin),
+                      std::min(b.xmax, within.xmax), std::min(b.ymax, within.ymax)});
+  }
+  return inside;
+}
+
 }  // namespace
 
 DamageArea::DamageArea(const std::vector<geometry::BoundBox>& boxes, float margin) {
@@ -196,9 +219,10 @@ DamageArea::DamageArea(const std::vector<geometry::BoundBox>& boxes, float margi
 }
 
 bool DamageArea::CellsMeet(const int16_t cells[2]) const {
-  const uint16_t columns = static_cast<uint16_t>(cells[0]), rows = static_cast<uint16_t>(cells[1]);
-  for (int r = 0; r < store::kPickGrid; ++r)
-    if (((rows >> r) & 1u) && (rowColumns_[r] & columns) != 0) return true;
+  const uint16_t columns = static_cast<uint16_t>(cells[0]);
+  // Only the element's own rows are looked at.
+  for (unsigned rows = static_cast<uint16_t>(cells[1]); rows != 0; rows &= rows - 1)
+    if ((rowColumns_[std::countr_zero(rows)] & columns) != 0) return true;
   return false;
 }
 
@@ -247,8 +271,14 @@ int16_t ViewRedrawDamaged(const std::vector<geometry::BoundBox>& boxes) {
     }
     if (redrawn.size() == first) continue;
     // What a changed pixel shows comes from the elements within the reach
-    // of it: those within twice the reach of a changed box.
-    const DamageArea area(changed, 2.0f * reach * scale + scale);
+    // of it: those within twice the reach of a changed box. Only the part
+    // of a changed box near the window can reach a pixel of it: the boxes
+    // are cut to the window's world rectangle grown by that margin, so that
+    // the elements of changes elsewhere are not read only to be passed by.
+    const float margin = 2.0f * reach * scale + scale;
+    const std::vector<geometry::BoundBox> near =
+        ClippedTo(changed, Grown(WindowWorld(t, slot), margin + 2.0f * scale));
+    const DamageArea area(near, margin);
     GridDraw(n, 4);
     ViewDrawElementsMeeting(n, area);
     if (AreaTableMain().second == 1) AreaFrameDraw(n, 0, 8);

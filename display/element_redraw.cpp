@@ -137,13 +137,22 @@ void AreaElements(const DamageArea& area, int16_t last, const int16_t* saved) {
   int16_t window[2] = {0, 0};
   PickGridTest(0, window, 0);
   store::ElementScratchBuffers& b = Scratch();
-  constexpr int kBlock = 512;
+  // As many entries as one read of index pages brings.
+  constexpr int kBlock = 1024;
   std::vector<uint8_t> entries(static_cast<size_t>(kBlock) * store::kEntrySize);
   int blockFirst = 0, blockLast = -1;
+  // Every element's cells read from the table at once.
+  const int16_t* table = last >= 1 ? store::ElementPickCellsRange(1, last) : nullptr;
   for (int16_t n = 1; n <= last && n > 0; ++n) {
-    if (PickGridTest(1, window, n) == 0) continue;
+    // The window's cells tested on the cells read once (PickGridTest mode 1).
     int16_t cells[2];
-    store::ElementPickCellsGet(n, cells);
+    if (table != nullptr) {
+      cells[0] = table[2 * (n - 1)];
+      cells[1] = table[2 * (n - 1) + 1];
+    } else {
+      store::ElementPickCellsGet(n, cells);
+    }
+    if ((cells[0] & window[0]) == 0 || (cells[1] & window[1]) == 0) continue;
     if (!area.CellsMeet(cells)) continue;
     if (n > blockLast) {
       const int take = std::min(kBlock, last - n + 1);

@@ -113,22 +113,29 @@ class HeadGrid {
     nx_ = static_cast<int>(w / size) + 1;
     ny_ = static_cast<int>(h / size) + 1;
     start_.assign(static_cast<size_t>(nx_) * ny_ + 1, 0);
-    auto each = [&](auto&& put) {
-      for (size_t i = 0; i < heads.size(); ++i) {
-        int last = -1;
-        for (const PointF& e : heads[i].ends) {
-          if (!std::isfinite(e.x) || !std::isfinite(e.y)) continue;
-          const int c = CellOf(e);
-          if (c != last) put(c, static_cast<int>(i));
-          last = c;
+    // The cells of each head's ends, worked out once for the count and the
+    // fill: -1 for an end that is no finite point or lies in the cell of
+    // the head's other end.
+    std::vector<int> cells(2 * heads.size(), -1);
+    for (size_t i = 0; i < heads.size(); ++i) {
+      int last = -1;
+      for (int k = 0; k < 2; ++k) {
+        const PointF& e = heads[i].ends[k];
+        if (!std::isfinite(e.x) || !std::isfinite(e.y)) continue;
+        const int c = CellOf(e);
+        if (c != last) {
+          cells[2 * i + static_cast<size_t>(k)] = c;
+          ++start_[static_cast<size_t>(c) + 1];
         }
+        last = c;
       }
-    };
-    each([&](int c, int) { ++start_[static_cast<size_t>(c) + 1]; });
+    }
     for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
     heads_.resize(start_.back());
     std::vector<int> fill(start_.begin(), start_.end() - 1);
-    each([&](int c, int i) { heads_[static_cast<size_t>(fill[static_cast<size_t>(c)]++)] = i; });
+    for (size_t j = 0; j < cells.size(); ++j)
+      if (cells[j] >= 0)
+        heads_[static_cast<size_t>(fill[static_cast<size_t>(cells[j])]++)] = static_cast<int>(j / 2);
   }
   // The heads with an end in the box, in head order.
   void Near(PointF lo, PointF hi, std::vector<int>& out) const {
@@ -162,11 +169,10 @@ class HeadGrid {
   std::vector<int> start_, heads_;
 };
 
-// The end of the head that touches the shaft's line inside its box: 0 or
-// 1, -1 when neither does.
-int TouchingEnd(const Head& head, PointF a, PointF b, float reach) {
-  geometry::LineRec line{};
-  geometry::LineRecMake(a, b, line);
+// The end of the head that touches the shaft's line (from a to b) inside
+// its box: 0 or 1, -1 when neither does.
+int TouchingEnd(const Head& head, PointF a, PointF b, const geometry::LineRec& line,
+                float reach) {
   for (int k = 0; k < 2; ++k) {
     const PointF p = head.ends[k];
     const float along = (p.x - a.x) * line.ux + (p.y - a.y) * line.uy;
@@ -190,29 +196,31 @@ struct GrainEntries {
   std::vector<uint8_t> shaftEntries, headEntries;
 };
 
-GrainEntries GrainEntriesGather() {
-  GrainEntries found;
+// Fills found afresh. Room for every element is made, so that the lists
+// never move as they grow: a caller that gathers again and again keeps one
+// `found`, whose room then stays.
+void GrainEntriesGather(GrainEntries& found) {
   GrainParts& parts = found.parts;
+  for (auto* list : {&parts.shafts, &parts.heads}) list->clear();
+  for (auto* kept : {&found.shaftEntries, &found.headEntries}) kept->clear();
   const int count = store::WorkFileSlot(1).elementCount;
-  constexpr int kBlock = 1024;
-  std::vector<uint8_t> entries(static_cast<size_t>(kBlock) * store::kEntrySize);
-  for (int first = 1; first <= count; first += kBlock) {
-    const int n = std::min(kBlock, count - first + 1);
-    if (store::ElementEntriesRead(1, static_cast<int16_t>(first), static_cast<int16_t>(n),
-                                  entries.data()) != 0)
-      break;
-    for (int j = 0; j < n; ++j) {
-      const uint8_t* e = &entries[static_cast<size_t>(j) * store::kEntrySize];
-      // Byte 0 the kind, 7 the owner code, 10-11 the owner record.
-      if (e[0] < 1 || e[0] >= 90 || e[7] != kOwnerGrainLine) continue;
-      const int16_t record = static_cast<int16_t>(e[10] | (e[11] << 8));
-      const bool shaft = record == kGrainPartShaft;
-      (shaft ? parts.shafts : parts.heads).push_back(static_cast<int16_t>(first + j));
-      std::vector<uint8_t>& kept = shaft ? found.shaftEntries : found.headEntries;
-      kept.insert(kept.end(), e, e + store::kEntrySize);
-    }
-  }
-  return found;
+  for (auto* list : {&parts.shafts, &parts.heads}) list->reserve(static_cast<size_t>(count));
+  for (auto* kept : {&found.shaftEntries, &found.headEntries})
+    kept->reserve(static_cast<size_t>(count) * store::kEntrySize);
+  if (count < 1) return;
+  store::ElementEntriesVisit(
+      1, 1, static_cast<int16_t>(count),
+      [](void* context, int16_t n, const uint8_t* e) {
+        // Byte 0 the kind, 7 the owner code, 10-11 the owner record.
+        if (e[0] < 1 || e[0] >= 90 || e[7] != kOwnerGrainLine) return;
+        GrainEntries& f = *static_cast<GrainEntries*>(context);
+        const int16_t record = static_cast<int16_t>(e[10] | (e[11] << 8));
+        const bool shaft = record == kGrainPartShaft;
+        (shaft ? f.parts.shafts : f.parts.heads).push_back(n);
+        std::vector<uint8_t>& kept = shaft ? f.shaftEntries : f.headEntries;
+        kept.insert(kept.end(), e, e + store::kEntrySize);
+      },
+      &found);
 }
 
 // Reads part i of a gathering from its entry; false when it cannot be read.
@@ -225,10 +233,16 @@ bool PartRead(const std::vector<int16_t>& numbers, const std::vector<uint8_t>& e
 
 }  // namespace
 
-GrainParts GrainPartsGather() { return GrainEntriesGather().parts; }
+GrainParts GrainPartsGather() {
+  GrainEntries found;
+  GrainEntriesGather(found);
+  return found.parts;
+}
 
 int16_t ToolOwnerMarksRun() {
-  const GrainEntries gathered = GrainEntriesGather();
+  // Kept from one turn to the next, with the room made for the parts.
+  static GrainEntries gathered;
+  GrainEntriesGather(gathered);
   const GrainParts& parts = gathered.parts;
   if (parts.shafts.empty()) return 1;
   const float u = geometry::UnitFactor();
@@ -272,20 +286,38 @@ int16_t ToolOwnerMarksRun() {
   std::vector<geometry::BoundBox> changed;
 
   // The turned parts, rewritten together at the end in the order they were
-  // judged: a line's four floats, a curve head's whole record.
+  // judged: a line's four floats, a curve head's whole record (curves kept
+  // in a deque, whose elements stay where they are).
   std::vector<std::array<float, 4>> lines;
   lines.reserve(upward.size() * 3);
   std::deque<StoredElement> curves;
   std::vector<store::ElementGeometry> rewrites;
   rewrites.reserve(upward.size() * 3);
   static int16_t noAux[store::kElementAuxShorts] = {};
+  // The part of the window a grain line's turn changes: the boxes of its
+  // parts before and after, as one box.
+  geometry::BoundBox lineBox;
+  bool lineOpen = false;
+  auto cover = [&](const geometry::BoundBox& b) {
+    lineBox = {std::min(lineBox.xmin, b.xmin), std::min(lineBox.ymin, b.ymin),
+               std::max(lineBox.xmax, b.xmax), std::max(lineBox.ymax, b.ymax)};
+  };
   auto rewrite = [&](StoredElement& e, const geometry::BoundBox& box, PointF m) {
     if (deferred) {
-      changed.push_back(box);
-      changed.push_back(HalfTurned(box, m));
+      cover(box);
+      cover(HalfTurned(box, m));
     }
     if (e.kind == store::kKindLine) {
       const PointF* p = e.points();
+      if (lines.size() == lines.capacity()) {
+        // A grain line with more than two heads: the floats move to more
+        // room, and the rewrites of lines (the ones without a count block
+        // of their own, in the same order) follow them.
+        lines.reserve(2 * lines.capacity() + 16);
+        size_t k = 0;
+        for (store::ElementGeometry& r : rewrites)
+          if (r.aux == noAux) r.rec = lines[k++].data();
+      }
       lines.push_back({p[0].x, p[0].y, p[1].x, p[1].y});
       rewrites.push_back({e.number, lines.back().data(), noAux});
     } else {
@@ -313,17 +345,25 @@ int16_t ToolOwnerMarksRun() {
     const PointF e1 = u.e1, e2 = u.e2;
     const PointF m{(e1.x + e2.x) / 2.0f, (e1.y + e2.y) / 2.0f};
     const geometry::BoundBox shaftBox = BoxOf(shaft, nullptr);
+    if (deferred) {
+      if (lineOpen) changed.push_back(lineBox);
+      lineBox = shaftBox;
+      lineOpen = true;
+    }
     HalfTurn(shaft, m);
     rewrite(shaft, shaftBox, m);
 
     attached.clear();
+    // The shaft's line, made once for all the heads near it.
+    geometry::LineRec line{};
+    geometry::LineRecMake(e1, e2, line);
     const float pad = reach + geometry::kBoxBand;
     grid.Near({std::min(e1.x, e2.x) - pad, std::min(e1.y, e2.y) - pad},
               {std::max(e1.x, e2.x) + pad, std::max(e1.y, e2.y) + pad}, near);
     for (const int i : near) {
       Head& h = heads[static_cast<size_t>(i)];
       if (h.attached || h.size != u.size) continue;
-      const int k = TouchingEnd(h, e1, e2, reach);
+      const int k = TouchingEnd(h, e1, e2, line, reach);
       if (k < 0) continue;
       h.attached = true;
       attached.push_back({i, k});
@@ -356,8 +396,13 @@ int16_t ToolOwnerMarksRun() {
       rewrite(head, h.box, m);
     }
   }
+  if (lineOpen) changed.push_back(lineBox);
   store::ValueHeapSlot(2, kHeapMark);
-  store::ElementsGeometryUpdate(1, 1, rewrites.data(), static_cast<int>(rewrites.size()));
+  // Left to the closing redraw, the parts are not drawn one by one.
+  if (deferred)
+    store::ElementsGeometryUpdateInRuns(1, rewrites.data(), static_cast<int>(rewrites.size()));
+  else
+    store::ElementsGeometryUpdate(1, 1, rewrites.data(), static_cast<int>(rewrites.size()));
   if (deferred) {
     deferred.reset();
     display::ViewRedrawDamaged(changed);

@@ -24,6 +24,16 @@ void StoreEventHandle(const store::ElementEvent& event) {
       VarProcess(10, event.number);
       VarMarksDraw(11, event.number);
       break;
+    // Many geometry updates at once: each element as above.
+    case Kind::UpdatingMany:
+      for (int i = 0; i < event.count; ++i) VarMarksDraw(10, event.numbers[i]);
+      break;
+    case Kind::UpdatedMany:
+      for (int i = 0; i < event.count; ++i) {
+        VarProcess(10, event.numbers[i]);
+        VarMarksDraw(11, event.numbers[i]);
+      }
+      break;
     default: break;
   }
 }

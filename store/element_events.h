@@ -48,6 +48,15 @@ enum class ElementEventKind : int16_t {
   // the load mode) whose elements are all copied in.
   DrawingCleared,
   DrawingLoaded,
+  // ElementsGeometryUpdateInRuns is about to change, and has changed in
+  // place, the geometry of the `count` elements `numbers` (each once, in
+  // the order given): one announcement for the lot where each would
+  // otherwise be announced Updating and Updated with `geometry` and
+  // `inPlace` set. Only for changes the caller shows itself (`redraw` 0): a
+  // listener reacts as it would to the single announcements, element by
+  // element.
+  UpdatingMany,
+  UpdatedMany,
 };
 
 struct ElementEvent {
@@ -64,6 +73,9 @@ struct ElementEvent {
   // the macro's pick list are left alone.
   bool quiet = false;
   int16_t flag = 0;
+  // UpdatingMany and UpdatedMany: the elements changed.
+  const int16_t* numbers = nullptr;
+  int count = 0;
 };
 
 // The listeners, in the order their handlers run.

@@ -8,6 +8,7 @@
 #include "store/element_ops.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -214,7 +215,7 @@ ElementEvent UpdateEvent(int16_t slot, int16_t n, int16_t redraw) {
 // undo is off and the new record fits the old one's space, else by
 // exchange with a new copy. Announced before and after.
 int16_t GeometryUpdate(int16_t slot, int16_t n, int16_t redraw, EntryView& e, bool undoOn,
-                       void* rec, int16_t* aux, bool* inPlace = nullptr) {
+                       void* rec, int16_t* aux, bool* inPlace = nullptr, bool compacted = false) {
   OpsState& s = Ops();
   s.suppress = 2;
   int16_t result = 0;
@@ -224,7 +225,8 @@ int16_t GeometryUpdate(int16_t slot, int16_t n, int16_t redraw, EntryView& e, bo
     s.suppress = 0;
     return 1;
   }
-  ElementPointsCompact(e.kind, rec, aux);
+  // Compacting twice could drop more points than once.
+  if (!compacted) ElementPointsCompact(e.kind, rec, aux);
   int32_t newSize = ElementRecordSize(e.kind, rec, aux);
   event.geometry = true;
   event.inPlace = !(undoOn || newSize < 0 || newSize > e.size);
@@ -336,6 +338,11 @@ void ElementPickCellsSet(int16_t number, const int16_t cells[2]) {
   Ops().cells[2 * number + 1] = cells[1];
 }
 
+const int16_t* ElementPickCellsRange(int16_t first, int16_t last) {
+  if (!InTable(first) || !InTable(last)) return nullptr;
+  return Ops().cells.data() + 2 * static_cast<size_t>(first);
+}
+
 void ElementPickCellsClear() { std::fill(Ops().cells.begin(), Ops().cells.end(), 0); }
 
 int32_t RetiredSpaceGet(int16_t number) { return InTable(number) ? Ops().space[number] : 0; }
@@ -384,6 +391,17 @@ int16_t ElementGetByEntry(int16_t slot, const uint8_t* entry, int16_t* kind, int
   if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
   EntryView e;
   ElementEntryDecode(entry, &e.kind, e.attrs, &e.page, &e.offset, &e.size);
+  // Points and lines, the bulk of a pattern, skip the record codec: their
+  // floats are copied from the page cache as the codec would give them.
+  if ((e.kind == kKindLine || e.kind == kKindPoint) && !OffsetTransformed(slot) &&
+      e.offset >= 1 && e.offset <= kDataPageSize) {
+    std::memcpy(attrs, e.attrs, sizeof e.attrs);
+    const int16_t rc = ElementPointsRecordRead(slot, e.page, e.offset, e.kind,
+                                               static_cast<float*>(rec));
+    if (rc != 0) return rc;
+    *kind = e.kind;
+    return 0;
+  }
   return EntryElementGet(slot, e, kind, attrs, extent, rec, aux);
 }
 
@@ -638,7 +656,152 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
   return result;
 }
 
+namespace {
+
+// Geometry updates in place of elements of one slot, gathered and then made
+// together: announced once before and once after, the boxes and pick cells
+// set in the order the updates came, the records written a run at a time.
+// Each element comes out as GeometryUpdate in place leaves it.
+class InPlaceRun {
+ public:
+  InPlaceRun(int16_t slot, int16_t redraw) : slot_(slot), redraw_(redraw) {
+    numbers_.clear();
+    records_.clear();
+  }
+  ~InPlaceRun() {
+    if (&lists_ != &owned_) KeptInUse() = false;
+  }
+  InPlaceRun(const InPlaceRun&) = delete;
+  InPlaceRun& operator=(const InPlaceRun&) = delete;
+  void Add(int16_t number, const EntryView& e, void* rec, int16_t* aux) {
+    numbers_.push_back(number);
+    RecordRewrite r;
+    r.page = e.page;
+    r.offset = OffsetTransformed(slot_) ? PatternWordTransform(2, e.offset) : e.offset;
+    r.kind = e.kind;
+    r.rec = rec;
+    r.aux = aux;
+    records_.push_back(r);
+  }
+  // Makes the updates gathered so far; 0, or 1 when a write failed.
+  int16_t Write() {
+    if (numbers_.empty()) return 0;
+    OpsState& s = Ops();
+    s.suppress = 2;
+    const int count = static_cast<int>(numbers_.size());
+    ElementEvent event = UpdateEvent(slot_, 0, redraw_);
+    event.geometry = true;
+    event.inPlace = true;
+    event.numbers = numbers_.data();
+    event.count = count;
+    event.kind = ElementEventKind::UpdatingMany;
+    ElementEventAnnounce(event);
+    extents_.resize(numbers_.size());
+    for (size_t i = 0; i < numbers_.size(); ++i) {
+      RecordRewrite& r = records_[i];
+      r.extent = extents_[i].data();
+      ExtentOf(r.kind, static_cast<const float*>(r.rec), r.aux, r.extent);
+    }
+    if (slot_ == 1) CellsSet();
+    const int16_t result = ElementRecordsRewrite(slot_, records_.data(), count) != 0 ? 1 : 0;
+    event.kind = ElementEventKind::UpdatedMany;
+    ElementEventAnnounce(event);
+    s.suppress = 0;
+    WorkFileModifiedFlag(1);
+    numbers_.clear();
+    records_.clear();
+    return result;
+  }
+
+ private:
+  // The pick cells of the elements from their new boxes, set in turn: the
+  // boxes inside the grid a stretch at a time, one that grows the grid (and
+  // remaps the cells set so far) on its own.
+  void CellsSet() {
+    const size_t count = numbers_.size();
+    masks_.resize(2 * count);
+    for (size_t i = 0; i < count;) {
+      if (records_[i].kind > 90) {
+        CellsCompute(records_[i].kind, extents_[i].data(), &masks_[2 * i]);
+        ElementPickCellsSet(numbers_[i], &masks_[2 * i]);
+        ++i;
+        continue;
+      }
+      size_t end = i;
+      while (end < count && records_[end].kind <= 90) ++end;
+      while (i < end) {
+        const size_t done = static_cast<size_t>(PickGridCellsInside(
+            extents_[i].data(), static_cast<int>(end - i), &masks_[2 * i]));
+        for (size_t k = i; k < i + done; ++k) CellsPut(numbers_[k], &masks_[2 * k]);
+        i += done;
+        if (i == end) break;
+        CellsCompute(records_[i].kind, extents_[i].data(), &masks_[2 * i]);
+        ElementPickCellsSet(numbers_[i], &masks_[2 * i]);
+        ++i;
+      }
+    }
+  }
+
+  // ElementPickCellsSet without looking the table up for each element.
+  void CellsPut(int16_t number, const int16_t cells[2]) {
+    if (!InTable(number)) return;
+    cells_[2 * static_cast<size_t>(number)] = cells[0];
+    cells_[2 * static_cast<size_t>(number) + 1] = cells[1];
+  }
+
+  // The lists of a run, kept from one call to the next: fresh large lists
+  // on every call would cost the page faults of their memory each time.
+  struct Lists {
+    std::vector<int16_t> masks, numbers;
+    std::vector<RecordRewrite> records;
+    // Read as four floats a box, one after the other.
+    static_assert(sizeof(std::array<float, 4>) == 4 * sizeof(float));
+    std::vector<std::array<float, 4>> extents;
+  };
+  static bool& KeptInUse() {
+    static bool inUse = false;
+    return inUse;
+  }
+  // The kept lists, or (for a run made while another is being made, from a
+  // listener) lists of its own.
+  Lists& ListsTake() {
+    static Lists kept;
+    if (KeptInUse()) return owned_;
+    KeptInUse() = true;
+    return kept;
+  }
+
+  int16_t slot_, redraw_;
+  int16_t* cells_ = Ops().cells.data();
+  Lists owned_;
+  Lists& lists_ = ListsTake();
+  std::vector<int16_t>& masks_ = lists_.masks;
+  std::vector<int16_t>& numbers_ = lists_.numbers;
+  std::vector<RecordRewrite>& records_ = lists_.records;
+  std::vector<std::array<float, 4>>& extents_ = lists_.extents;
+};
+
+}  // namespace
+
+namespace {
+
+int16_t GeometryUpdates(int16_t slot, int16_t redraw, ElementGeometry* items, int count,
+                        bool runs);
+
+}  // namespace
+
 int16_t ElementsGeometryUpdate(int16_t slot, int16_t redraw, ElementGeometry* items, int count) {
+  return GeometryUpdates(slot, redraw, items, count, false);
+}
+
+int16_t ElementsGeometryUpdateInRuns(int16_t slot, ElementGeometry* items, int count) {
+  return GeometryUpdates(slot, 0, items, count, true);
+}
+
+namespace {
+
+int16_t GeometryUpdates(int16_t slot, int16_t redraw, ElementGeometry* items, int count,
+                        bool runs) {
   if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
   int16_t result = 0;
   auto single = [&](ElementGeometry& g) {
@@ -653,18 +816,23 @@ int16_t ElementsGeometryUpdate(int16_t slot, int16_t redraw, ElementGeometry* it
   // The entries of the elements, read a block of index pages at a time
   // (an update in place leaves its entry as it was): elements given in
   // rising numbers read every entry once.
-  constexpr int kBlock = 512;
+  // As many entries as one read of index pages brings.
+  constexpr int kBlock = 1024;
   const int elements = WorkFileSlot(slot).elementCount;
   std::vector<uint8_t> block(static_cast<size_t>(kBlock) * kEntrySize);
   int blockFirst = 0, blockLast = -1;
   std::vector<uint8_t> seen(static_cast<size_t>(elements) + 1, 0);
   ViewModeFlagIo(1, slot, 0);
+  // The updates in place are written a run at a time and announced once a
+  // run when the caller asked for runs.
+  InPlaceRun run(slot, redraw);
   for (int i = 0; i < count; ++i) {
     ElementGeometry& g = items[i];
     const int n = g.number;
     // Numbers out of range, and an element met a second time (an earlier
     // update by exchange may have moved it), go the single way.
     if (n < 1 || n > elements || seen[static_cast<size_t>(n)] != 0) {
+      if (run.Write() != 0) result = 1;
       single(g);
       continue;
     }
@@ -686,13 +854,34 @@ int16_t ElementsGeometryUpdate(int16_t slot, int16_t redraw, ElementGeometry* it
       g.number = 0;
       continue;
     }
+    bool compacted = false;
+    if (runs) {
+      // A curve of no points or too many is refused without a change.
+      if (e.kind == kKindCurve && (g.aux[0] < 1 || g.aux[0] > kCurveMaxPoints)) {
+        result = 1;
+        continue;
+      }
+      if (e.kind == kKindValueLabel || e.kind == kKindCurve || e.kind == kKindPolyline)
+        ElementPointsCompact(e.kind, g.rec, g.aux);
+      compacted = true;
+      const int32_t newSize = ElementRecordSize(e.kind, g.rec, g.aux);
+      if (newSize >= 0 && newSize <= e.size) {
+        run.Add(g.number, e, g.rec, g.aux);
+        continue;
+      }
+      if (run.Write() != 0) result = 1;
+    }
     bool inPlace = true;
-    if (GeometryUpdate(slot, g.number, redraw, e, false, g.rec, g.aux, &inPlace) != 0) result = 1;
+    if (GeometryUpdate(slot, g.number, redraw, e, false, g.rec, g.aux, &inPlace, compacted) != 0)
+      result = 1;
     // An update by exchange rewrites entries: the block is read again.
     if (!inPlace) blockLast = -1;
   }
+  if (run.Write() != 0) result = 1;
   return result;
 }
+
+}  // namespace
 
 int16_t ElementKindOf(int16_t number, int16_t* kind, int16_t* size, int16_t* master) {
   if (number == 0) return 1;

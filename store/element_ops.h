@@ -63,6 +63,12 @@ struct ElementGeometry {
   int16_t* aux = nullptr;
 };
 int16_t ElementsGeometryUpdate(int16_t slot, int16_t redraw, ElementGeometry* items, int count);
+// As ElementsGeometryUpdate with redraw 0, for a caller that shows the
+// changes itself: with undo off, the updates in place that follow one
+// another are made together and announced once (UpdatingMany, UpdatedMany
+// in element_events.h), their records written a run at a time. Each element
+// and every listener ends as the single updates leave them.
+int16_t ElementsGeometryUpdateInRuns(int16_t slot, ElementGeometry* items, int count);
 
 // Retires a live element (kind + 100). 0; 1 for a number out of range or an
 // element that is not live (nothing changes then).
@@ -106,6 +112,11 @@ void RetiredSpaceSet(int16_t number, int32_t size);
 void ElementPickCellsGet(int16_t number, int16_t cells[2]);
 void ElementPickCellsSet(int16_t number, const int16_t cells[2]);
 void ElementPickCellsClear();
+// The pick cells of elements first..last of work file 1 side by side (two
+// shorts each, as ElementPickCellsGet gives them), for walks over many
+// elements; valid until an element is stored. Null when a number is out of
+// the table.
+const int16_t* ElementPickCellsRange(int16_t first, int16_t last);
 
 // 0 normal; 1 a caller journals its own change; 2 while ElementUpdate runs.
 int16_t JournalSuppressStateGet();

@@ -14,11 +14,13 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/clock.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
+#include "store/paged_file_stamp.h"
 #include "store/pick_grid.h"
 #include "store/saved_bytes.h"
 #include "store/screen_services.h"
@@ -580,14 +582,39 @@ namespace {
 template <typename Visit>
 int16_t EntryPagesWalk(WorkFile& wf, int first, int last, Visit visit) {
   constexpr int kPages = 16;
-  std::vector<uint8_t> pages(static_cast<size_t>(kPages) * kIndexPageSize);
+  // Filled by each read before it is looked at: no clearing first. A walk
+  // begun from inside another's visit (a visitor reading entries) takes
+  // room of its own.
+  static uint8_t shared[static_cast<size_t>(kPages) * kIndexPageSize];
+  static bool sharedInUse = false;
+  std::unique_ptr<uint8_t[]> own;
+  uint8_t* pages = shared;
+  if (sharedInUse) {
+    own.reset(new uint8_t[static_cast<size_t>(kPages) * kIndexPageSize]);
+    pages = own.get();
+  }
+  const bool holding = pages == shared;
+  if (holding) sharedInUse = true;
+  struct Release {
+    bool holding;
+    ~Release() {
+      if (holding) sharedInUse = false;
+    }
+  } release{holding};
   for (int n = first; n <= last;) {
     int16_t page = 0, offset = 0;
     ElementEntryPosition(static_cast<int16_t>(n), &page, &offset);
-    if (PagedFileReadPages(wf.index, page, kPages, pages.data()) != 0) return 1;
+    // Only the pages that hold entries up to the last are read.
+    int16_t lastPage = 0, lastOffset = 0;
+    ElementEntryPosition(static_cast<int16_t>(last), &lastPage, &lastOffset);
+    const int16_t take = static_cast<int16_t>(
+        std::clamp(static_cast<int>(static_cast<uint16_t>(lastPage)) -
+                       static_cast<int>(static_cast<uint16_t>(page)) + 1,
+                   1, kPages));
+    if (PagedFileReadPages(wf.index, page, take, pages) != 0) return 1;
     // Entry n lies (n - 1) entries from the start of page 1.
     const int base = (page - 1) * kEntriesPerPage + 1;
-    const int end = std::min<int>(last, base + kPages * kEntriesPerPage - 1);
+    const int end = std::min<int>(last, base + take * kEntriesPerPage - 1);
     for (; n <= end; ++n) visit(n, &pages[static_cast<size_t>(n - base) * kEntrySize]);
   }
   return 0;
@@ -606,12 +633,32 @@ int16_t ElementKindsRead(int16_t slot, int16_t first, int16_t count, uint8_t* ki
 
 int16_t ElementEntriesRead(int16_t slot, int16_t first, int16_t count, uint8_t* entries) {
   if (!SlotUsable(slot) || first < 1 || count < 0) return 1;
-  std::fill(entries, entries + static_cast<size_t>(count) * kEntrySize, 0);
   WorkFile& wf = WorkFileSlot(slot);
   const int last = std::min<int>(first + count - 1, wf.elementCount);
+  // The entries past the last element read as zeros; the others are copied.
+  const int filled = std::max(0, last - first + 1);
+  std::fill(entries + static_cast<size_t>(filled) * kEntrySize,
+            entries + static_cast<size_t>(count) * kEntrySize, 0);
+  // The entries of a page read lie side by side: copied a page at a time.
+  int from = first;
   return EntryPagesWalk(wf, first, last, [&](int n, const uint8_t* e) {
-    std::copy(e, e + kEntrySize, entries + static_cast<size_t>(n - first) * kEntrySize);
+    const bool pageEnds = n == last || n % kEntriesPerPage == 0;
+    if (!pageEnds) return;
+    const size_t count = static_cast<size_t>(n - from + 1) * kEntrySize;
+    std::memcpy(entries + static_cast<size_t>(from - first) * kEntrySize,
+                e - static_cast<size_t>(n - from) * kEntrySize, count);
+    from = n + 1;
   });
+}
+
+int16_t ElementEntriesVisit(int16_t slot, int16_t first, int16_t last, ElementEntryVisit visit,
+                            void* context) {
+  if (!SlotUsable(slot) || first < 1) return 1;
+  WorkFile& wf = WorkFileSlot(slot);
+  return EntryPagesWalk(wf, first, std::min<int>(last, wf.elementCount),
+                        [&](int n, const uint8_t* e) {
+                          visit(context, static_cast<int16_t>(n), e);
+                        });
 }
 
 int16_t ElementEntryIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind, uint8_t* entry) {
@@ -783,6 +830,140 @@ int16_t RecordTransfer(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* d
 }
 
 }  // namespace
+
+namespace {
+
+// The bytes of the data part from a record read for points and lines to the
+// end of its page: the records that follow it are copied from here, for as
+// long as nothing has been written to any paged file.
+struct DataSpan {
+  const PagedFile* file = nullptr;
+  uint64_t stamp = 0;
+  int64_t start = -1;  // byte position of bytes[0] in the data part
+  int32_t length = 0;
+  uint8_t bytes[kDataPageSize + 16];
+};
+
+DataSpan gPointsSpan;
+
+}  // namespace
+
+int16_t ElementPointsRecordRead(int16_t slot, int16_t page, int16_t offset, int16_t kind,
+                                float* rec) {
+  if ((slot != 1 && slot != 2) || (kind != kKindPoint && kind != kKindLine)) return 1;
+  WorkFile& wf = WorkFileSlot(slot);
+  if (wf.data.buffer == nullptr) return 1;
+  const int32_t n = kind == kKindLine ? 16 : 8;
+  DataSpan& span = gPointsSpan;
+  const int32_t pageSize = wf.data.pageSize;
+  const bool placed = offset >= 1 && offset <= pageSize;
+  const int64_t at = int64_t(static_cast<uint16_t>(page)) * pageSize + offset - 1;
+  if (!placed || span.file != &wf.data || span.stamp != PagedFileWriteStamp() ||
+      at < span.start || at + n > span.start + span.length) {
+    span.start = -1;
+    const int32_t take = placed ? std::max(n, pageSize - offset + 1) : n;
+    int16_t cp = 0, co = 0;
+    const int16_t rc = PagedFileIo(kPagedRead, wf.data, span.bytes, take, &page, &offset, &cp, &co);
+    if (rc != 0) return rc;
+    span.file = &wf.data;
+    span.stamp = PagedFileWriteStamp();
+    span.start = at;
+    span.length = take;
+  }
+  const uint8_t* bytes = span.bytes + (at - span.start);
+  if constexpr (std::endian::native == std::endian::little) {
+    // Sizes known here, so that the copies need no call.
+    if (n == 16)
+      std::memcpy(rec, bytes, 16);
+    else
+      std::memcpy(rec, bytes, 8);
+  } else {
+    for (int i = 0; i < n / 4; ++i) rec[i] = LeFloatGet(bytes + 4 * i);
+  }
+  return 0;
+}
+
+int16_t ElementRecordsRewrite(int16_t slot, const RecordRewrite* records, int count) {
+  if (!SlotUsable(slot)) return 1;
+  WorkFile& wf = WorkFileSlot(slot);
+  const Layout layout = SlotLayout(slot, wf);
+  // The bytes of a run of records that follow one another, from (page,
+  // offset) on; `end` is the byte position just behind them.
+  constexpr size_t kRunMost = 65536;
+  // Too large for the stack; filled before it is written.
+  static uint8_t run[kRunMost + 16];
+  size_t used = 0;
+  int16_t runPage = 0, runOffset = 0;
+  int64_t end = -1;
+  int16_t result = 0;
+  auto flush = [&] {
+    if (used == 0) return;
+    int16_t page = runPage, offset = runOffset, cp = 0, co = 0;
+    const int16_t rc =
+        PagedFileIo(kPagedWrite, wf.data, run, static_cast<int32_t>(used), &page, &offset, &cp, &co);
+    if (rc == 0)
+      WorkFileModifiedFlag(1);
+    else if (result == 0)
+      result = rc;
+    used = 0;
+  };
+  for (int i = 0; i < count; ++i) {
+    const RecordRewrite& r = records[i];
+    if (r.kind == kKindRaw || !KindHasRecord(r.kind)) {
+      // Not a record these writes know: written as a single rewrite writes it.
+      flush();
+      int16_t page = r.page, offset = r.offset, size = 0;
+      const int16_t rc = RecordTransfer(slot, kRecordRewrite, &page, &offset, &size, r.kind,
+                                        r.extent, r.rec, r.aux, layout);
+      if (rc != 0 && result == 0) result = rc;
+      continue;
+    }
+    uint8_t small[16] = {};
+    const uint8_t* image = small;
+    int32_t length = 0;
+    if (r.kind == kKindPoint || r.kind == kKindLine) {
+      length = r.kind == kKindLine ? 16 : 8;
+      const float* f = static_cast<const float*>(r.rec);
+      if constexpr (std::endian::native == std::endian::little)
+        if (length == 16)
+          std::memcpy(small, f, 16);
+        else
+          std::memcpy(small, f, 8);
+      else
+        for (int k = 0; k < length / 4; ++k) LeFloatPut(small + 4 * k, f[k]);
+    } else {
+      RecordStream* writer = SharedStream();
+      writer->BeginWrite();
+      CodecRun(*writer, r.kind, r.extent, static_cast<float*>(r.rec), r.aux, layout);
+      if (writer->status() != 0) {
+        if (result == 0) result = writer->status();
+        continue;
+      }
+      image = writer->image();
+      length = writer->length();
+    }
+    if (length <= 0) continue;
+    // A position the page cache refuses goes alone, so that it fails alone.
+    const bool placed = r.page != 0 && r.offset >= 1 && r.offset <= wf.data.pageSize;
+    const int64_t at = placed ? int64_t(static_cast<uint16_t>(r.page)) * wf.data.pageSize +
+                                    r.offset - 1
+                              : -2;
+    if (!placed || at != end || used + static_cast<size_t>(length) > kRunMost) {
+      flush();
+      runPage = r.page;
+      runOffset = r.offset;
+    }
+    if (image == small)
+      std::memcpy(run + used, small, 16);  // room is left behind any record
+    else
+      std::memcpy(run + used, image, static_cast<size_t>(length));
+    used += static_cast<size_t>(length);
+    end = placed ? at + length : -1;
+    if (!placed) flush();
+  }
+  flush();
+  return result;
+}
 
 int16_t ElementRecordDecode(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* dataOffset,
                             int16_t* size, int16_t kind, float* extent, void* rec, int16_t* aux) {

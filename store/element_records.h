@@ -90,6 +90,13 @@ int16_t ElementKindsRead(int16_t slot, int16_t first, int16_t count, uint8_t* ki
 // The raw entries first..first + count - 1 into entries (count x 32 bytes)
 // in the same way: for the walks that read every element's links.
 int16_t ElementEntriesRead(int16_t slot, int16_t first, int16_t count, uint8_t* entries);
+// Hands the raw entries first..last (at most the slot's element count) to
+// visit one by one, in place in a block of index pages read at once: for
+// walks that look at every entry once and keep few. 0, or 1 for a bad slot
+// or when the page cache fails.
+using ElementEntryVisit = void (*)(void* context, int16_t number, const uint8_t* entry);
+int16_t ElementEntriesVisit(int16_t slot, int16_t first, int16_t last, ElementEntryVisit visit,
+                            void* context);
 // As ElementEntryRawIo; a write to slot 1 is journalled before and after.
 int16_t ElementEntryIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind, uint8_t* entry);
 
@@ -129,6 +136,28 @@ enum RecordMode : int16_t {
 // from the file does not fit the buffers (nothing beyond them is touched).
 int16_t ElementRecordDecode(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* dataOffset,
                             int16_t* size, int16_t kind, float* extent, void* rec, int16_t* aux);
+
+// Mode 1 of ElementRecordDecode for a point (two floats) or a line (four),
+// whose records are alike in every layout, copied straight from the page
+// cache at (page, offset): for walks that read many lines. 0, or the page
+// cache's failure (1); 1 for any other kind.
+int16_t ElementPointsRecordRead(int16_t slot, int16_t page, int16_t offset, int16_t kind,
+                                float* rec);
+
+// One record rewritten in place by ElementRecordsRewrite: where it lies, as
+// mode 2 of ElementRecordDecode takes it, and what is written there.
+struct RecordRewrite {
+  int16_t page = 0;
+  int16_t offset = 0;
+  int16_t kind = 0;
+  float* extent = nullptr;
+  void* rec = nullptr;
+  int16_t* aux = nullptr;
+};
+// Mode 2 of ElementRecordDecode for several records in turn: the same bytes
+// written at the same places, but records that follow one another in the
+// data part go to the page cache in one write. 0, or the first failure.
+int16_t ElementRecordsRewrite(int16_t slot, const RecordRewrite* records, int count);
 
 // ElementRecordDecode in the record layout of format version 10008, whatever
 // the slot's version: a text is its count block (second short stored as 0)

@@ -216,4 +216,20 @@ int16_t PickGridCells(int16_t mode, const float box[4], int16_t mask[2]) {
   return 0;
 }
 
+int PickGridCellsInside(const float* boxes, int count, int16_t* masks) {
+  const float* e = DrawingExtent(1);
+  const double cw = (double(e[2]) - e[0]) / kPickGrid, ch = (double(e[3]) - e[1]) / kPickGrid;
+  for (int i = 0; i < count; ++i) {
+    const float* box = boxes + 4 * i;
+    int16_t* mask = masks + 2 * i;
+    // Comparisons false for NaN: such a box goes to PickGridCells.
+    if (!(box[0] >= e[0] && box[2] <= e[2] && box[1] >= e[1] && box[3] <= e[3])) return i;
+    mask[0] = mask[1] = 0;
+    if (box[0] > e[2] || box[2] < e[0] || box[1] > e[3] || box[3] < e[1]) continue;
+    mask[0] = static_cast<int16_t>(CellBits(box[0], box[2], e[0], cw));
+    mask[1] = static_cast<int16_t>(CellBits(box[1], box[3], e[1], ch));
+  }
+  return count;
+}
+
 }  // namespace store

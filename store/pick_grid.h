@@ -28,6 +28,12 @@ void ElementExtentOf(int16_t kind, const float* geometry, const int16_t* counts,
 // grows the grid first when the box reaches outside it (remapping every
 // element's mask).
 int16_t PickGridCells(int16_t mode, const float box[4], int16_t mask[2]);
+// Mode 1 of PickGridCells for boxes in turn (4 floats each) into masks (2
+// shorts each), the cell sizes worked out once, for as long as the boxes
+// lie inside the grid: returns how many leading boxes got their masks. The
+// next box would grow the grid (remapping every element's mask): it is
+// left to PickGridCells.
+int PickGridCellsInside(const float* boxes, int count, int16_t* masks);
 
 // Recomputes the drawing extent of work file 1 or 2 (and for 1 the pick grid
 // and every cell mask) when the extent-changed flag is set. Returns 0.

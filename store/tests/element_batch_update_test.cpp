@@ -207,6 +207,100 @@ TEST_F(ElementBatchUpdate, LinesTurnedInPlaceReadBackWithTheirNewBoxes) {
   EXPECT_EQ(ElementsGeometryUpdate(3, 0, batch.data(), 2), 1) << "no such work file";
 }
 
+// Updates the caller shows itself, made in runs: the updates in place are
+// made a run at a time and announced once a run. The work file comes out as the
+// single updates leave it (a line moved far out grows the pick grid in the
+// middle of a run), and a listener that follows each element's change ends
+// in the same state through the runs' announcements as through the single
+// ones.
+TEST_F(ElementBatchUpdate, UpdatesShownByTheCallerAreAnnouncedOnceARunAndEndAlike) {
+  // What a listener keeps: for every element, how often it heard of a
+  // geometry change before and after, and the order of the afters.
+  struct Follower {
+    std::vector<int> before = std::vector<int>(64, 0), after = std::vector<int>(64, 0);
+    std::vector<int16_t> order;
+    void Hear(const ElementEvent& e) {
+      auto bump = [](std::vector<int>& v, int16_t n) {
+        if (n >= 0 && n < static_cast<int16_t>(v.size())) ++v[static_cast<size_t>(n)];
+      };
+      switch (e.kind) {
+        case ElementEventKind::Updating:
+          if (e.geometry) bump(before, e.number);
+          break;
+        case ElementEventKind::Updated:
+          if (!e.geometry) break;
+          bump(after, e.number);
+          order.push_back(e.number);
+          break;
+        case ElementEventKind::UpdatingMany:
+          for (int i = 0; i < e.count; ++i) bump(before, e.numbers[i]);
+          break;
+        case ElementEventKind::UpdatedMany:
+          for (int i = 0; i < e.count; ++i) {
+            bump(after, e.numbers[i]);
+            order.push_back(e.numbers[i]);
+          }
+          break;
+        default: break;
+      }
+    }
+    bool operator==(const Follower&) const = default;
+  };
+  std::vector<Ask> asks = Asks();
+  asks.insert(asks.begin() + 2, Ask{2, {500, 600, 520, 700}});  // past the grid
+  asks.push_back({4, {3, 1, 3, 9}});
+
+  Follower one, together;
+  ElementEventHandlerSet(ElementListener::Macros, [&](const ElementEvent& e) { one.Hear(e); });
+  PatternMake(false);
+  Buffers b1;
+  int16_t failedOne = 0;
+  std::vector<int16_t> numbersOne;
+  for (const Ask& a : asks) {
+    ElementGeometry g = Prepare(a, b1);
+    if (ElementUpdate(kUpdateGeometry, 1, 0, &g.number, 0, g.rec, g.aux) != 0) failedOne = 1;
+    numbersOne.push_back(g.number);
+  }
+  Snapshot single = Take();
+
+  ElementEventHandlerSet(ElementListener::Macros,
+                         [&](const ElementEvent& e) { together.Hear(e); });
+  PatternMake(false);
+  Buffers b2;
+  std::vector<ElementGeometry> batch;
+  for (const Ask& a : asks) batch.push_back(Prepare(a, b2));
+  EXPECT_EQ(ElementsGeometryUpdateInRuns(1, batch.data(), static_cast<int>(batch.size())),
+            failedOne);
+  const int many = Announcements(ElementEventKind::UpdatedMany);
+  Snapshot runs = Take();
+  ElementEventHandlerSet(ElementListener::Macros, nullptr);
+
+  for (size_t i = 0; i < batch.size(); ++i) EXPECT_EQ(batch[i].number, numbersOne[i]) << i;
+  EXPECT_GE(many, 2) << "the curve's update by exchange ends a run";
+  EXPECT_EQ(Announcements(ElementEventKind::UpdatingMany), many);
+  EXPECT_EQ(runs.entries, single.entries);
+  EXPECT_EQ(runs.records, single.records);
+  EXPECT_EQ(runs.cells, single.cells);
+  EXPECT_EQ(runs.elements, single.elements);
+  EXPECT_EQ(runs.live, single.live);
+  EXPECT_EQ(together, one);
+  EXPECT_FALSE(one.order.empty());
+  int16_t far[2];
+  ElementPickCellsGet(2, far);
+  EXPECT_NE(far[0], 0) << "the line past the grid has cells";
+
+  // Read again from their entries, the rewritten lines give their new points.
+  const int16_t count = WorkFileSlot(1).elementCount;
+  std::vector<uint8_t> entries(static_cast<size_t>(count) * kEntrySize);
+  ASSERT_EQ(ElementEntriesRead(1, 1, count, entries.data()), 0);
+  ElementScratchBuffers& sc = ElementScratch();
+  int16_t kind = 0;
+  ASSERT_EQ(ElementGetByEntry(1, &entries[1 * kEntrySize], &kind, sc.attrs, sc.extent, sc.rec,
+                              sc.aux),
+            0);
+  EXPECT_EQ(std::vector<float>(sc.rec, sc.rec + 4), (std::vector<float>{500, 600, 520, 700}));
+}
+
 // Reading elements from the entries a block read gave: live lines, a curve
 // and a retired element read as ElementGet reads them.
 TEST_F(ElementBatchUpdate, ElementsReadFromTheirEntriesAsElementGetReadsThem) {
