@@ -108,6 +108,15 @@ void ChangeGather(const store::ElementEvent& event) {
       else
         BoxGather(g, event.number);
       break;
+    // Updates made a run at a time: the boxes of every element of the run.
+    case Kind::UpdatingMany:
+    case Kind::UpdatedMany:
+      if (event.slot != 1) {
+        g.whole = true;
+        break;
+      }
+      for (int i = 0; i < event.count && !g.whole; ++i) BoxGather(g, event.numbers[i]);
+      break;
     // A retired element can no longer be read.
     case Kind::Retired:
     case Kind::StepUndone:

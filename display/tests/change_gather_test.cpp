@@ -10,6 +10,7 @@
 #include <string>
 
 #include "display/store_listener.h"
+#include "store/undo_journal.h"
 #include "display/tests/display_test_support.h"
 
 namespace {
@@ -49,7 +50,7 @@ class ChangeGatherTest : public disptest::DrawingTest {
 };
 
 TEST_F(ChangeGatherTest, GatheredChangesShowWhatAFullRedrawShows) {
-  enum class Change { Move, MoveDrawnAtOnce, StoreAndDelete, Retire, NoScope };
+  enum class Change { Move, MoveDrawnAtOnce, MoveInRuns, StoreAndDelete, Retire, NoScope };
   const struct {
     const char* what;
     Change change;
@@ -57,6 +58,7 @@ TEST_F(ChangeGatherTest, GatheredChangesShowWhatAFullRedrawShows) {
   } cases[] = {
       {"lines moved, their drawing deferred", Change::Move, 1},
       {"lines moved and drawn one by one as they change", Change::MoveDrawnAtOnce, 1},
+      {"lines moved together, announced once a run", Change::MoveInRuns, 1},
       {"a line stored and one deleted", Change::StoreAndDelete, 1},
       {"a line retired, which can no longer be read", Change::Retire, 0},
       {"no gathering open", Change::NoScope, 0},
@@ -93,6 +95,24 @@ TEST_F(ChangeGatherTest, GatheredChangesShowWhatAFullRedrawShows) {
           case Change::MoveDrawnAtOnce:
             for (int i = 0; i < 6; ++i) Move(shorts[i], 150.0f - 20 * i, 180);
             break;
+          case Change::MoveInRuns: {
+            store::ElementScratchBuffers& sc = store::ElementScratch();
+            float recs[6][4];
+            store::ElementGeometry items[6];
+            for (int i = 0; i < 6; ++i) {
+              int16_t kind = 0;
+              ASSERT_EQ(store::ElementGet(1, shorts[i], &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
+              for (int k = 0; k < 4; ++k) recs[i][k] = sc.rec[k] + (k % 2 ? 180.0f : 150.0f - 20 * i);
+              items[i] = {shorts[i], recs[i], sc.aux};
+            }
+            // Runs are made only with undo off.
+            const int16_t levels = store::UndoLevels();
+            store::UndoControl(store::kUndoLevelsSet, -1);
+            const int16_t updated = store::ElementsGeometryUpdateInRuns(1, items, 6);
+            if (levels > 0) store::UndoControl(store::kUndoLevelsSet, levels);
+            ASSERT_EQ(updated, 0);
+            break;
+          }
           case Change::StoreAndDelete:
             Line(700, 500, 760, 540, 3);
             ASSERT_EQ(store::ElementDelete(1, shorts[2]), 0);
