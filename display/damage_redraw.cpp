@@ -93,24 +93,37 @@ std::vector<geometry::BoundBox> Coarsened(const std::vector<geometry::BoundBox>&
   return runs;
 }
 
-// The window's client pixels copied into a bitmap of their own.
+// A bitmap of the window's size with its memory context, kept from one
+// partial redraw to the next: a fresh window-size bitmap each time costs
+// more in first touches of its memory than the partial redraw saves.
+struct SnapshotBuffer {
+  int width = 0, height = 0;
+  ui::Hdc memory = 0;
+  ui::Hgdi bitmap = 0, old = 0;
+};
+
+// The window's client pixels copied into one of the kept bitmaps.
 class Snapshot {
  public:
-  explicit Snapshot(ui::Hwnd window) : window_(window) {
+  Snapshot(ui::Hwnd window, SnapshotBuffer& buffer) : window_(window), buffer_(buffer) {
     const ui::Rect client = ui::WindowClientRect(window);
-    width_ = client.right - client.left;
-    height_ = client.bottom - client.top;
+    const int width = std::max(client.right - client.left, 1);
+    const int height = std::max(client.bottom - client.top, 1);
     const ui::Hdc dc = ui::WindowDcGet(window);
-    memory_ = ui::MemoryDcCreate(dc);
-    bitmap_ = ui::BitmapCreate(std::max(width_, 1), std::max(height_, 1));
-    old_ = ui::ObjectSelect(memory_, bitmap_);
-    ui::BitBlt(memory_, 0, 0, width_, height_, dc, 0, 0, ui::Rop3::SrcCopy);
+    if (buffer.memory == 0 || buffer.width != width || buffer.height != height) {
+      if (buffer.memory != 0) {
+        ui::ObjectSelect(buffer.memory, buffer.old);
+        ui::ObjectDelete(buffer.bitmap);
+        ui::DcDelete(buffer.memory);
+      }
+      buffer.memory = ui::MemoryDcCreate(dc);
+      buffer.bitmap = ui::BitmapCreate(width, height);
+      buffer.old = ui::ObjectSelect(buffer.memory, buffer.bitmap);
+      buffer.width = width;
+      buffer.height = height;
+    }
+    ui::BitBlt(buffer.memory, 0, 0, width, height, dc, 0, 0, ui::Rop3::SrcCopy);
     ui::WindowDcRelease(window, dc);
-  }
-  ~Snapshot() {
-    ui::ObjectSelect(memory_, old_);
-    ui::ObjectDelete(bitmap_);
-    ui::DcDelete(memory_);
   }
   Snapshot(const Snapshot&) = delete;
   Snapshot& operator=(const Snapshot&) = delete;
@@ -119,20 +132,29 @@ class Snapshot {
   // back on the window.
   void Restore(const ui::Rect& r) const {
     const int left = std::max(r.left, 0), top = std::max(r.top, 0);
-    const int right = std::min(r.right, width_), bottom = std::min(r.bottom, height_);
+    const int right = std::min(r.right, buffer_.width), bottom = std::min(r.bottom, buffer_.height);
     if (right <= left || bottom <= top) return;
     const ui::Hdc dc = ui::WindowDcGet(window_);
-    ui::BitBlt(dc, left, top, right - left, bottom - top, memory_, left, top, ui::Rop3::SrcCopy);
+    ui::BitBlt(dc, left, top, right - left, bottom - top, buffer_.memory, left, top,
+               ui::Rop3::SrcCopy);
     ui::WindowDcRelease(window_, dc);
   }
-  void Restore() const { Restore(ui::Rect{0, 0, width_, height_}); }
+  void Restore() const { Restore(ui::Rect{0, 0, buffer_.width, buffer_.height}); }
 
  private:
   ui::Hwnd window_ = 0;
-  int width_ = 0, height_ = 0;
-  ui::Hdc memory_ = 0;
-  ui::Hgdi bitmap_ = 0, old_ = 0;
+  const SnapshotBuffer& buffer_;
 };
+
+// The two kept bitmaps: the window before the redraw and after it.
+SnapshotBuffer& BeforeBuffer() {
+  static SnapshotBuffer buffer;
+  return buffer;
+}
+SnapshotBuffer& AfterBuffer() {
+  static SnapshotBuffer buffer;
+  return buffer;
+}
 
 // The pixels of a world box in the current view, clipped to the window's
 // rectangle (frame included); right and bottom outside. Empty when the box
@@ -248,7 +270,7 @@ int16_t ViewRedrawDamaged(const std::vector<geometry::BoundBox>& boxes) {
   const std::vector<geometry::BoundBox> changed = Coarsened(boxes);
   const ui::Hwnd window = store::ScreenWindow();
   std::optional<Snapshot> before;
-  if (window != 0) before.emplace(window);
+  if (window != 0) before.emplace(window, BeforeBuffer());
 
   // The steps of a redraw of every window, with only the elements near the
   // change drawn.
@@ -285,7 +307,7 @@ int16_t ViewRedrawDamaged(const std::vector<geometry::BoundBox>& boxes) {
     bridge::ViewDrawn(n);
   }
   if (before) {
-    const Snapshot after(window);
+    const Snapshot after(window, AfterBuffer());
     before->Restore();
     for (const ui::Rect& r : redrawn) after.Restore(r);
   }
