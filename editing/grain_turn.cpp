@@ -248,7 +248,10 @@ int16_t ToolOwnerMarksRun() {
   const float u = geometry::UnitFactor();
   const float reach = kTurnRise * u;
 
-  std::vector<Head> heads;
+  // The turn's lists are kept from one turn to the next like the gathering:
+  // made afresh, their memory is first touched again on every turn.
+  static std::vector<Head> heads;
+  heads.clear();
   heads.reserve(parts.heads.size());
   StoredElement s;
   for (size_t i = 0; i < parts.heads.size(); ++i) {
@@ -269,7 +272,9 @@ int16_t ToolOwnerMarksRun() {
     int16_t number, size;
     PointF e1, e2;
   };
-  std::vector<Upward> upward;
+  static std::vector<Upward> upward;
+  upward.clear();
+  upward.reserve(parts.shafts.size());
   for (size_t i = 0; i < parts.shafts.size(); ++i) {
     float extent[4] = {};
     if (!PartRead(parts.shafts, gathered.shaftEntries, i, s, extent) || s.kind != store::kKindLine)
@@ -283,15 +288,18 @@ int16_t ToolOwnerMarksRun() {
   // of their parts: the boxes of the parts before and after the turn.
   std::optional<display::ChangeDrawsDeferred> deferred;
   if (upward.size() >= kRedrawFrom) deferred.emplace();
-  std::vector<geometry::BoundBox> changed;
+  static std::vector<geometry::BoundBox> changed;
+  changed.clear();
 
   // The turned parts, rewritten together at the end in the order they were
   // judged: a line's four floats, a curve head's whole record (curves kept
   // in a deque, whose elements stay where they are).
-  std::vector<std::array<float, 4>> lines;
+  static std::vector<std::array<float, 4>> lines;
+  lines.clear();
   lines.reserve(upward.size() * 3);
   std::deque<StoredElement> curves;
-  std::vector<store::ElementGeometry> rewrites;
+  static std::vector<store::ElementGeometry> rewrites;
+  rewrites.clear();
   rewrites.reserve(upward.size() * 3);
   static int16_t noAux[store::kElementAuxShorts] = {};
   // The part of the window a grain line's turn changes: the boxes of its
