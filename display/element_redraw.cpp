@@ -142,16 +142,11 @@ void AreaElements(const DamageArea& area, int16_t last, const int16_t* saved) {
   std::vector<uint8_t> entries(static_cast<size_t>(kBlock) * store::kEntrySize);
   int blockFirst = 0, blockLast = -1;
   // Every element's cells read from the table at once.
-  const int16_t* table = last >= 1 ? store::ElementPickCellsRange(1, last) : nullptr;
+  const int16_t* table = store::ElementPickCellsRange(1, last);
+  if (table == nullptr) return;
   for (int16_t n = 1; n <= last && n > 0; ++n) {
     // The window's cells tested on the cells read once (PickGridTest mode 1).
-    int16_t cells[2];
-    if (table != nullptr) {
-      cells[0] = table[2 * (n - 1)];
-      cells[1] = table[2 * (n - 1) + 1];
-    } else {
-      store::ElementPickCellsGet(n, cells);
-    }
+    const int16_t cells[2] = {table[2 * (n - 1)], table[2 * (n - 1) + 1]};
     if ((cells[0] & window[0]) == 0 || (cells[1] & window[1]) == 0) continue;
     if (!area.CellsMeet(cells)) continue;
     if (n > blockLast) {

@@ -38,6 +38,10 @@ constexpr float kShortSegment = 0.0001f;
 constexpr float kPickReach = 20.0f;
 
 bool IsOutline(int16_t kind) { return kind >= kValueOutline && kind <= kValueOutlineHatched; }
+// Lines, arcs and curves: what the crossing routines take.
+bool LineLike(int16_t kind) {
+  return kind == kValueLine || kind == kValueArc || kind == kValueCurve;
+}
 
 // A composite mark has a second bar when the fourth short of its eighth
 // record is 1.
@@ -139,9 +143,8 @@ bool SharedEnd(ValueHandle a, const PointF* aEnds, ValueHandle b, const PointF* 
 // element itself.
 ValueHandle ValuesCrossing(ValueHandle a, const ValueGeom& ga, ValueHandle b, const ValueGeom& gb,
                            ValueHandle near) {
-  auto lineLike = [](int16_t k) { return k == kValueLine || k == kValueArc || k == kValueCurve; };
   const bool markA = ga.kind == kValueNotchMark || ga.kind == kValueCompositeMark;
-  if (!lineLike(ga.kind) && !markA) {
+  if (!LineLike(ga.kind) && !markA) {
     if (IsOutline(ga.kind)) return geometry::OutlineIntersection(ga.info.data(), ga.points(), b, near);
     return a;
   }
@@ -299,9 +302,8 @@ int16_t ElementCrossingDecoded(const ValueGeom& ga, const ValueGeom& gb, PointF 
   const Shape sa = ShapeOf(ga, near, barA), sb = ShapeOf(gb, near, barB);
   auto known = [](int16_t k) { return (k >= 1 && k <= 8) || IsOutline(k); };
   if (!known(sa.kind) || !known(sb.kind)) return kCrossingNone;
-  auto lineLike = [](int16_t k) { return k == kValueLine || k == kValueArc || k == kValueCurve; };
-  if (!lineLike(sa.kind)) return kCrossingValues;
-  if (!lineLike(sb.kind))
+  if (!LineLike(sa.kind)) return kCrossingValues;
+  if (!LineLike(sb.kind))
     return IsOutline(sb.kind) || sb.kind == kValuePoint ? kCrossingValues : kCrossingNone;
 
   PointF found[geometry::kCurveIntersectMax];
@@ -352,8 +354,7 @@ bool ElementIntersectionPointDecoded(ValueHandle a, const ValueGeom& ga, const P
 
 ValueHandle ElementIntersectionPick(ValueHandle a, ValueHandle b, ValueHandle near) {
   const float t = 0.01f * store::UnitScale();
-  auto lineLike = [](int16_t k) { return k == kValueLine || k == kValueArc || k == kValueCurve; };
-  if (lineLike(geometry::ValueGeomGet(a).kind) && lineLike(geometry::ValueGeomGet(b).kind)) {
+  if (LineLike(geometry::ValueGeomGet(a).kind) && LineLike(geometry::ValueGeomGet(b).kind)) {
     ValueHandle ends[4];
     PointF coords[4];
     geometry::ValueEndPoints(a, ends[0], ends[1], coords[0], coords[1]);

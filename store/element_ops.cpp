@@ -211,6 +211,11 @@ ElementEvent UpdateEvent(int16_t slot, int16_t n, int16_t redraw) {
   return event;
 }
 
+// A curve of no points or more than a curve holds: refused without a change.
+bool GeometryRefused(int16_t kind, const int16_t* aux) {
+  return kind == kKindCurve && (aux[0] < 1 || aux[0] > kCurveMaxPoints);
+}
+
 // The geometry of live element n (entry e) becomes rec/aux: in place when
 // undo is off and the new record fits the old one's space, else by
 // exchange with a new copy. Announced before and after.
@@ -221,7 +226,7 @@ int16_t GeometryUpdate(int16_t slot, int16_t n, int16_t redraw, EntryView& e, bo
   int16_t result = 0;
   ElementEvent event = UpdateEvent(slot, n, redraw);
   // A refused geometry must not cost the element its old version.
-  if (e.kind == kKindCurve && (aux[0] < 1 || aux[0] > kCurveMaxPoints)) {
+  if (GeometryRefused(e.kind, aux)) {
     s.suppress = 0;
     return 1;
   }
@@ -856,13 +861,11 @@ int16_t GeometryUpdates(int16_t slot, int16_t redraw, ElementGeometry* items, in
     }
     bool compacted = false;
     if (runs) {
-      // A curve of no points or too many is refused without a change.
-      if (e.kind == kKindCurve && (g.aux[0] < 1 || g.aux[0] > kCurveMaxPoints)) {
+      if (GeometryRefused(e.kind, g.aux)) {
         result = 1;
         continue;
       }
-      if (e.kind == kKindValueLabel || e.kind == kKindCurve || e.kind == kKindPolyline)
-        ElementPointsCompact(e.kind, g.rec, g.aux);
+      ElementPointsCompact(e.kind, g.rec, g.aux);
       compacted = true;
       const int32_t newSize = ElementRecordSize(e.kind, g.rec, g.aux);
       if (newSize >= 0 && newSize <= e.size) {

@@ -870,16 +870,7 @@ int16_t ElementPointsRecordRead(int16_t slot, int16_t page, int16_t offset, int1
     span.start = at;
     span.length = take;
   }
-  const uint8_t* bytes = span.bytes + (at - span.start);
-  if constexpr (std::endian::native == std::endian::little) {
-    // Sizes known here, so that the copies need no call.
-    if (n == 16)
-      std::memcpy(rec, bytes, 16);
-    else
-      std::memcpy(rec, bytes, 8);
-  } else {
-    for (int i = 0; i < n / 4; ++i) rec[i] = LeFloatGet(bytes + 4 * i);
-  }
+  SavedFloatsGet(span.bytes + (at - span.start), rec, n / 4);
   return 0;
 }
 
