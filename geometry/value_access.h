@@ -40,8 +40,12 @@ ValueGeom ValueGeomGet(store::ValueHandle v);
 // What ValueGeomGet gives for a reference to an element whose kind, record
 // and aux shorts store::ElementGet has just read, without reading it again.
 // false (g untouched) for the kinds whose decoding reads the element at full
-// size.
+// size. g's buffers are reused where they are large enough.
 bool ElementRecordGeom(int16_t kind, const float* rec, const int16_t* aux, ValueGeom& g);
+// What ValueGeomGet gives for a reference to element `number` of work file
+// 1, without making the reference value: points, lines and notch marks read
+// straight from their records.
+ValueGeom ElementGeomGet(int16_t number);
 
 // The point of a value that decodes as a point (a point value, a screen
 // pick, a reference to a point element); false for anything else.

@@ -261,6 +261,8 @@ ValueGeom SmallGeom(int floats) {
 // kept for the purpose, and what its kind defines is copied out. The
 // buffers need no clearing between reads, as only what the read wrote is
 // copied.
+ValueGeom ElementGeomOf(int16_t workFile, int16_t element);
+
 ValueGeom ElementRefGeom(ValueHandle item) {
   int16_t workFile = 0, element = 0;
   if (ValueElementRef(item, workFile, element) != 0) {
@@ -268,6 +270,10 @@ ValueGeom ElementRefGeom(ValueHandle item) {
     none.kind = -1;
     return none;
   }
+  return ElementGeomOf(workFile, element);
+}
+
+ValueGeom ElementGeomOf(int16_t workFile, int16_t element) {
   thread_local std::vector<float> rec(kValueGeometryFloats + 4);
   thread_local std::vector<int16_t> aux(kValueGeometryInfoShorts + 2);
   int16_t attrs[kAttrCount] = {};
@@ -289,7 +295,10 @@ ValueGeom ElementRefGeom(ValueHandle item) {
 bool ElementRecordGeom(int16_t kind, const float* rec, const int16_t* aux, ValueGeom& g) {
   const int floats = ElementKindFloats(kind, aux);
   if (floats < 0) return false;
-  g = SmallGeom(floats);
+  // Sized as SmallGeom sizes it, in g's own buffers: a caller that decodes
+  // many elements into one ValueGeom allocates nothing after the first.
+  g.info.assign(static_cast<size_t>(kSmallInfoShorts + 2), 0);
+  g.coords.assign(static_cast<size_t>(std::max(floats, kSmallMinFloats) + kSlackFloats), 0.0f);
   g.kind = kind;
   if (kind == kKindCurve || kind == kKindPolyline) g.info[0] = aux[0];
   if (kind == kKindLine) {
@@ -300,6 +309,16 @@ bool ElementRecordGeom(int16_t kind, const float* rec, const int16_t* aux, Value
     std::copy(rec, rec + floats, g.coords.begin());
   }
   return true;
+}
+
+ValueGeom ElementGeomGet(int16_t number) {
+  float rec[10];
+  int16_t kind = -1;
+  const int16_t aux[1] = {0};
+  ValueGeom g(0, 0);
+  if (store::ElementPointsGet(1, number, &kind, rec) == 0 && ElementRecordGeom(kind, rec, aux, g))
+    return g;
+  return ElementGeomOf(1, number);
 }
 
 ValueGeom ValueGeomGet(ValueHandle v) {

@@ -36,30 +36,48 @@ store::ValueHandle GradingElementMidPoint(int16_t n) {
   return geometry::ElementPointAlong(ref, length / 2.0f, store::ValueEmpty());
 }
 
+namespace {
+
+// The mid point of a line or a notch mark from its record, as its reference
+// value decodes it (a line's record made from its two points, whose first
+// point it starts from; a mark's first point). false for other kinds.
+bool RecordMidPoint(int16_t kind, const float* rec, geometry::PointF& p) {
+  if (kind == store::kKindLine) {
+    geometry::LineRec l;
+    geometry::LineRecMake({rec[0], rec[1]}, {rec[2], rec[3]}, l);
+    p = geometry::LineRecPointAt(l, geometry::PointF{l.x, l.y}, l.length / 2.0f);
+    return true;
+  }
+  if (kind == store::kKindNotchMark) {
+    p = geometry::PointF{rec[0], rec[1]};
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool GradingElementMidPointGet(int16_t n, geometry::PointF& p) {
   if (n == 0) return false;
-  // A line or a notch mark, the commonest copies, straight from its record
-  // as its reference value decodes it (a line's record made from its two
-  // points, whose first point it starts from; a mark's first point).
+  // Lines and notch marks, the commonest copies, straight from their records.
   store::ElementScratchBuffers& sc = store::ElementScratch();
   int16_t kind = 0;
-  if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) == 0) {
-    if (kind == store::kKindLine) {
-      geometry::LineRec l;
-      geometry::LineRecMake({sc.rec[0], sc.rec[1]}, {sc.rec[2], sc.rec[3]}, l);
-      p = geometry::LineRecPointAt(l, geometry::PointF{l.x, l.y}, l.length / 2.0f);
-      return true;
-    }
-    if (kind == store::kKindNotchMark) {
-      p = geometry::PointF{sc.rec[0], sc.rec[1]};
-      return true;
-    }
-  }
+  if ((store::ElementPointsGet(1, n, &kind, sc.rec) == 0 ||
+       store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) == 0) &&
+      RecordMidPoint(kind, sc.rec, p))
+    return true;
   // Other kinds are measured on one read of their decoded geometry.
-  const geometry::ValueGeom g =
-      geometry::ValueGeomGet(geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f));
+  const geometry::ValueGeom g = geometry::ElementGeomGet(n);
   if (geometry::ValueGeomHalfwayPoint(g, p)) return true;
   return geometry::ValuePointGet(GradingElementMidPoint(n), p);
+}
+
+bool GradingElementMidPointByEntry(int16_t n, const uint8_t* entry, geometry::PointF& p) {
+  float rec[10];
+  int16_t kind = 0;
+  if (store::ElementPointsGetByEntry(1, entry, &kind, rec) == 0 && RecordMidPoint(kind, rec, p))
+    return true;
+  return GradingElementMidPointGet(n, p);
 }
 
 int16_t GradingEdgeAngle(int16_t mode, int16_t source, store::ValueHandle value,

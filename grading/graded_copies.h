@@ -20,6 +20,9 @@ store::ValueHandle GradingElementMidPoint(int16_t n);
 // The same point as plain coordinates, reading the element once; false
 // where GradingElementMidPoint gives the empty value.
 bool GradingElementMidPointGet(int16_t n, geometry::PointF& p);
+// As GradingElementMidPointGet, for element n whose 32-byte index entry a
+// walk over the entries has at hand.
+bool GradingElementMidPointByEntry(int16_t n, const uint8_t* entry, geometry::PointF& p);
 
 // Modes of GradingEdgeAngle.
 enum EdgeAngleMode : int16_t {

@@ -115,7 +115,8 @@ void ListsCopiesFind(const std::vector<std::vector<LinkedCopiesRow>*>& lists,
       auto [from, to] = byGroup.equal_range(group);
       if (from == to) continue;
       geometry::PointF mid{};
-      const bool hasMid = MidPoint(n, mid);
+      const bool hasMid = paged ? GradingElementMidPointByEntry(n, entries.data() + 32 * j, mid)
+                                : MidPoint(n, mid);
       store::ValueHeapSlot(2, kHeapSlot);
       for (auto it = from; it != to; ++it) {
         Master& m = masters[it->second];

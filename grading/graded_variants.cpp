@@ -83,13 +83,16 @@ int16_t UnifyLinked(int16_t record, int16_t index) {
 }
 
 // GradingEdgeAngle on element n from its start to its end. A line's ends
-// are taken from one read of it as its resolved value holds them (its
-// origin and the point its length along), without making that value.
+// are taken from its record as its resolved value holds them (its origin
+// and the point its length along), without making that value.
 int16_t EdgeAngle(int16_t mode, int16_t n) {
-  const store::ValueHandle ref = geometry::ElementRefValueMake(1, 0, n, 0, 0);
-  const geometry::ValueGeom g = geometry::ValueGeomGet(ref);
-  if (g.kind != store::kValueLine) return GradingEdgeAngle(mode, kEdgeFromValue, ref, nullptr);
-  const geometry::LineRec l = g.line();
+  float rec[10];
+  int16_t kind = 0;
+  if (store::ElementPointsGet(1, n, &kind, rec) != 0 || kind != store::kKindLine)
+    return GradingEdgeAngle(mode, kEdgeFromValue, geometry::ElementRefValueMake(1, 0, n, 0, 0),
+                            nullptr);
+  geometry::LineRec l;
+  geometry::LineRecMake({rec[0], rec[1]}, {rec[2], rec[3]}, l);
   const geometry::PointF ends[2] = {{l.x, l.y},
                                     geometry::LineRecPointAt(l, geometry::PointF{l.x, l.y}, l.length)};
   return GradingEdgeAngle(mode, kEdgeFromPoints, store::ValueEmpty(), ends);

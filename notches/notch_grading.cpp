@@ -3,6 +3,7 @@
 #include "notches/notch_grading.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -24,6 +25,8 @@
 #include "notches/notch_record.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/paged_file_stamp.h"
+#include "store/work_file.h"
 
 namespace notches {
 
@@ -42,6 +45,9 @@ constexpr int kEaseFloat = 9;
 // From this many marks moved, the window is redrawn once at the end rather
 // than each mark erased and drawn as it is rewritten.
 constexpr int kRedrawFrom = 50;
+// The floats of the longest record kept for a mark (a notch mark's ten),
+// with room to spare.
+constexpr int kMarkFloats = 16;
 
 // The oriented chain of a block and size; empty when it has no items.
 ValueHandle ChainValue(const NotchGradingState& s, int block, int size) {
@@ -89,18 +95,64 @@ Buffers& Scratch() {
   return b;
 }
 
-bool MarkAlong(const geometry::ChainRead& chain, int16_t mark, float& length) {
-  float* rec = Scratch().rec.data();
-  int16_t* aux = Scratch().aux.data();
-  int16_t kind = 0, attrs[store::kAttrCount] = {};
+// A mark's record as the collection read it, for the apply: a point, line or
+// notch mark (the kinds store::ElementPointsGet reads), number 0 for none.
+struct KeptMark {
+  int16_t number = 0;
+  int16_t kind = 0;
+  std::array<float, kMarkFloats> rec{};
+};
+std::vector<KeptMark>& KeptMarks() {
+  static std::vector<KeptMark> kept;
+  return kept;
+}
+KeptMark& KeptMarkOf(int block, int size, int k) {
+  return KeptMarks()[static_cast<size_t>(((block - 1) * (kGradingSizes + 1) + size) *
+                                             kGradingMarks +
+                                         k - 1)];
+}
+// The paged files' write count when the marks were kept: they hold while
+// nothing was written since.
+uint64_t& KeptMarksStamp() {
+  static uint64_t stamp = 0;
+  return stamp;
+}
+
+// Reads element n: a point, line or notch mark straight from its record
+// into rec (kMarkFloats floats at least), anything else into the scratch
+// buffers (rec then points at them). Its kind, or 0 when it cannot be read
+// or is no drawn element.
+int16_t MarkRead(int16_t n, float*& rec, int16_t*& aux) {
+  int16_t kind = 0;
+  if (store::ElementPointsGet(1, n, &kind, rec) == 0) {
+    aux = Scratch().aux.data();
+    aux[0] = 0;
+    return kind;
+  }
+  rec = Scratch().rec.data();
+  aux = Scratch().aux.data();
+  int16_t attrs[store::kAttrCount] = {};
   float extent[4];
-  if (store::ElementGet(1, mark, &kind, attrs, extent, rec, aux) != 0 || kind < 1 || kind >= 90)
-    return false;
+  if (store::ElementGet(1, n, &kind, attrs, extent, rec, aux) != 0 || kind < 1 || kind >= 90)
+    return 0;
+  return kind;
+}
+
+bool MarkAlong(const geometry::ChainRead& chain, int16_t mark, float& length, KeptMark& keep) {
+  float* rec = keep.rec.data();
+  int16_t* aux = nullptr;
+  const int16_t kind = MarkRead(mark, rec, aux);
+  if (kind == 0) return false;
+  if (rec == keep.rec.data()) {
+    keep.number = mark;
+    keep.kind = kind;
+  }
   const PointF a{rec[0], rec[1]}, b{rec[2], rec[3]};
   const PointF mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
-  // The mark is crossed as its element decodes, from the record just read.
+  // The mark is crossed as its element decodes, from the record just read
+  // (into buffers kept from mark to mark).
   const ValueHandle element = geometry::ElementRefValueMake(1, 0, mark, mid.x, mid.y);
-  geometry::ValueGeom decoded(0, 0);
+  static geometry::ValueGeom decoded(0, 0);
   if (!geometry::ElementRecordGeom(kind, rec, aux, decoded)) decoded = geometry::ValueGeomGet(element);
   PointF p{};
   if (!ChainNearestCrossingPoint(chain, element, decoded, mid, p)) return false;
@@ -115,23 +167,104 @@ bool MarkAlong(const geometry::ChainRead& chain, int16_t mark, float& length) {
   return true;
 }
 
-// Carries element n from (p1, a1) to (p2, a2) by the move-and-turn; a
-// notch mark also gets its ease. false when it cannot be read or written.
-bool MarkCarry(int16_t n, PointF p1, PointF a1, PointF p2, PointF a2, bool setEase, float ease) {
-  float* rec = Scratch().rec.data();
-  int16_t* aux = Scratch().aux.data();
-  int16_t kind = 0, attrs[store::kAttrCount] = {};
-  float extent[4];
-  if (store::ElementGet(1, n, &kind, attrs, extent, rec, aux) != 0 || kind < 1 || kind >= 90)
-    return false;
+// Moves a read element from (p1, a1) to (p2, a2) by the move-and-turn; a
+// notch mark also gets its ease. false when it cannot be moved.
+bool MarkMove(int16_t kind, float* rec, const int16_t* aux, PointF p1, PointF a1, PointF p2,
+              PointF a2, float ease) {
   const int count = kind == store::kKindCurve || kind == store::kKindPolyline ? aux[0] : 0;
   if (geometry::ElementPointsTransform(geometry::kTransformTurnMove, 2, p1, a1, p2, a2, kind,
                                        reinterpret_cast<PointF*>(rec), count) != 0)
     return false;
-  if (setEase && kind == kNotchMarkKind) rec[kEaseFloat] = ease;
+  if (kind == kNotchMarkKind) rec[kEaseFloat] = ease;
+  return true;
+}
+
+// Carries element n from (p1, a1) to (p2, a2) by MarkMove, written (and
+// drawn) at once. false when it cannot be read or written.
+bool MarkCarry(int16_t n, PointF p1, PointF a1, PointF p2, PointF a2, float ease) {
+  std::array<float, kMarkFloats> own{};
+  float* rec = own.data();
+  int16_t* aux = nullptr;
+  const int16_t kind = MarkRead(n, rec, aux);
+  if (kind == 0 || !MarkMove(kind, rec, aux, p1, a1, p2, a2, ease)) return false;
   int16_t number = n;
   return store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, rec, aux) == 0;
 }
+
+// The marks an apply carries where the windows are redrawn after it: moved
+// as they come and written together at the end (the lists are kept from one
+// apply to the next). A mark met twice, or of a kind read into the scratch
+// buffers, is carried on its own as MarkCarry carries it.
+class CarriedMarks {
+ public:
+  CarriedMarks() {
+    Lists& l = Kept();
+    l.numbers.clear();
+    l.recs.clear();
+    l.seen.assign(static_cast<size_t>(store::WorkFileSlot(1).elementCount) + 1, 0);
+  }
+  CarriedMarks(const CarriedMarks&) = delete;
+  CarriedMarks& operator=(const CarriedMarks&) = delete;
+
+  // kept: the record the collection read for n, or null.
+  void Add(int16_t n, const KeptMark* kept, PointF p1, PointF a1, PointF p2, PointF a2,
+           float ease) {
+    Lists& l = Kept();
+    if (n < 1 || static_cast<size_t>(n) >= l.seen.size() || l.seen[static_cast<size_t>(n)] != 0) {
+      Write();
+      MarkCarry(n, p1, a1, p2, a2, ease);
+      return;
+    }
+    std::array<float, kMarkFloats> rec{};
+    float* at = rec.data();
+    int16_t* aux = nullptr;
+    int16_t kind = 0;
+    if (kept != nullptr && kept->number == n) {
+      rec = kept->rec;
+      kind = kept->kind;
+    } else {
+      kind = MarkRead(n, at, aux);
+    }
+    if (kind == 0) return;
+    if (at != rec.data()) {
+      MarkCarry(n, p1, a1, p2, a2, ease);
+      return;
+    }
+    const int16_t none[1] = {0};
+    if (!MarkMove(kind, rec.data(), none, p1, a1, p2, a2, ease)) return;
+    l.seen[static_cast<size_t>(n)] = 1;
+    l.numbers.push_back(n);
+    l.recs.push_back(rec);
+  }
+
+  // Writes the marks moved so far.
+  void Write() {
+    Lists& l = Kept();
+    if (l.numbers.empty()) return;
+    l.aux.assign(l.numbers.size(), {});
+    l.items.resize(l.numbers.size());
+    for (size_t i = 0; i < l.numbers.size(); ++i)
+      l.items[i] = {l.numbers[i], l.recs[i].data(), l.aux[i].data()};
+    store::ElementsGeometryUpdateInRuns(1, l.items.data(), static_cast<int>(l.items.size()));
+    l.numbers.clear();
+    l.recs.clear();
+  }
+
+  ~CarriedMarks() { Write(); }
+
+ private:
+  struct Lists {
+    std::vector<int16_t> numbers;
+    std::vector<std::array<float, kMarkFloats>> recs;
+    std::vector<std::array<int16_t, 2>> aux;
+    std::vector<store::ElementGeometry> items;
+    std::vector<uint8_t> seen;
+  };
+  static Lists& Kept() {
+    static Lists lists;
+    return lists;
+  }
+};
 
 }  // namespace
 
@@ -413,7 +546,7 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
       for (int size = 1; size <= kGradingSizes; ++size) {
         const int16_t copy = row.copy[static_cast<size_t>(size)];
         if (copy == 0) continue;
-        geometry::ValueGeom g = geometry::ValueGeomGet(geometry::ElementRefValueMake(1, 0, copy, 0, 0));
+        geometry::ValueGeom g = geometry::ElementGeomGet(copy);
         PointF first{}, last{};
         geometry::ValueGeomEnds(g, first, last);
         decodedOf(b, size).push_back(std::move(g));
@@ -436,6 +569,7 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
     }
   // Each chain read once: its length, then where its marks cross it.
   KeptChains().assign(static_cast<size_t>(kGradingBlocks * (kGradingSizes + 1)), {});
+  KeptMarks().assign(static_cast<size_t>(kGradingBlocks * (kGradingSizes + 1) * kGradingMarks), {});
   std::vector<geometry::ChainPick> picks;
   for (int b = 1; b <= s.blockCount; ++b)
     for (int size = 1; size <= kGradingSizes; ++size) {
@@ -454,13 +588,15 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
       const auto& list = s.marks[static_cast<size_t>(b - 1)][static_cast<size_t>(size)];
       for (size_t k = 0; k < list.size(); ++k) {
         float at = 0;
-        if (!MarkAlong(read, list[k], at)) continue;
+        if (!MarkAlong(read, list[k], at, KeptMarkOf(b, size, static_cast<int>(k) + 1)))
+          continue;
         s.crossed[static_cast<size_t>(b - 1)][static_cast<size_t>(size)][k] = true;
         s.collected.At(b, size, static_cast<int>(k) + 1) = at;
       }
       if (!Keepable(read)) read = geometry::ChainRead{};
       store::ValueHeapSlot(2, kHeapSlot);
     }
+  KeptMarksStamp() = store::PagedFileWriteStamp();
   s.edited = s.collected;
   s.mode = kGradingAllSizes;
   s.block = 1;
@@ -502,6 +638,14 @@ int16_t NotchGradingApply() {
       for (int k = 1; s.HasCopies(size) && k <= s.Marks(b, size); ++k) moving += moves(b, size, k);
   std::optional<display::ChangeDrawsDeferred> deferred;
   if (moving >= kRedrawFrom) deferred.emplace();
+  // The marks' records read by the collection hold while nothing was
+  // written since (the apply writes each mark once, after reading it).
+  const bool keptHold =
+      !KeptMarks().empty() && KeptMarksStamp() == store::PagedFileWriteStamp();
+  // Where the windows are redrawn after the apply, the marks are written
+  // together; else each is written and drawn as it is carried.
+  std::optional<CarriedMarks> together;
+  if (display::ChangeDrawsDeferredOpen()) together.emplace();
   const int m = s.masterSize;
   if (s.HasCopies(m)) {
     int changes = 0;
@@ -544,10 +688,15 @@ int16_t NotchGradingApply() {
         geometry::ChainReadPointAtLength(on, from, across, 0, p1, a1, q1);
         geometry::ChainReadPointAtLength(on, to, across, 0, p2, a2, q2);
         const float ease = fresh(b, size, k, e, f) - stored(b, k, e, f);
-        MarkCarry(list[static_cast<size_t>(k - 1)], p1, a1, p2, a2, true, ease);
+        const int16_t mark = list[static_cast<size_t>(k - 1)];
+        if (together)
+          together->Add(mark, keptHold ? &KeptMarkOf(b, size, k) : nullptr, p1, a1, p2, a2, ease);
+        else
+          MarkCarry(mark, p1, a1, p2, a2, ease);
       }
       store::ValueHeapSlot(2, kHeapSlot);
     }
+  together.reset();
   if (deferred) {
     deferred.reset();
     if (!display::ChangeDrawsDeferredOpen()) display::ViewRedraw(1, 0, nullptr, 0.0f);

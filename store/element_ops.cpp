@@ -412,6 +412,38 @@ int16_t ElementGetByEntry(int16_t slot, const uint8_t* entry, int16_t* kind, int
 
 namespace {
 
+// The record of a point, line or notch mark from its entry; 1 for anything
+// the plain copy cannot give as the record codec would.
+int16_t PointsRead(int16_t slot, const EntryView& e, int16_t* kind, float* rec) {
+  if ((e.kind != kKindPoint && e.kind != kKindLine && e.kind != kKindNotchMark) ||
+      OffsetTransformed(slot) || e.offset < 1 || e.offset > kDataPageSize)
+    return 1;
+  if (ElementPointsRecordRead(slot, e.page, e.offset, e.kind, rec) != 0) return 1;
+  *kind = e.kind;
+  return 0;
+}
+
+}  // namespace
+
+int16_t ElementPointsGet(int16_t slot, int16_t number, int16_t* kind, float* rec) {
+  *kind = -1;
+  if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
+  if (number < 1 || number > WorkFileSlot(slot).elementCount) return 1;
+  EntryView e;
+  if (EntryRead(slot, number, e) != 0) return 1;
+  return PointsRead(slot, e, kind, rec);
+}
+
+int16_t ElementPointsGetByEntry(int16_t slot, const uint8_t* entry, int16_t* kind, float* rec) {
+  *kind = -1;
+  if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
+  EntryView e;
+  ElementEntryDecode(entry, &e.kind, e.attrs, &e.page, &e.offset, &e.size);
+  return PointsRead(slot, e, kind, rec);
+}
+
+namespace {
+
 // The element of entry e into the caller's buffers, as ElementGet gives it.
 int16_t EntryElementGet(int16_t slot, EntryView& e, int16_t* kind, int16_t* attrs, float* extent,
                         void* rec, int16_t* aux) {

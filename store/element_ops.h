@@ -33,6 +33,14 @@ int16_t ElementGet(int16_t slot, int16_t number, int16_t* kind, int16_t* attrs, 
 // not looked up again.
 int16_t ElementGetByEntry(int16_t slot, const uint8_t* entry, int16_t* kind, int16_t* attrs,
                           float* extent, void* rec, int16_t* aux);
+// The record of a live point (two floats), line (four) or notch mark (ten),
+// the floats ElementGet gives, copied straight from the page cache: for
+// walks that read many of them. 0 with kind set; 1 with nothing read for
+// any other element, a retired one, or a number or slot out of range (the
+// caller then takes ElementGet).
+int16_t ElementPointsGet(int16_t slot, int16_t number, int16_t* kind, float* rec);
+// As ElementPointsGet, from the element's 32-byte index entry.
+int16_t ElementPointsGetByEntry(int16_t slot, const uint8_t* entry, int16_t* kind, float* rec);
 
 // Stores a new element; *number its number, 0 when nothing was stored. 0, or 1
 // when refused or when a write failed. rec and aux are compacted in place.

@@ -850,10 +850,14 @@ DataSpan gPointsSpan;
 
 int16_t ElementPointsRecordRead(int16_t slot, int16_t page, int16_t offset, int16_t kind,
                                 float* rec) {
-  if ((slot != 1 && slot != 2) || (kind != kKindPoint && kind != kKindLine)) return 1;
+  if ((slot != 1 && slot != 2) ||
+      (kind != kKindPoint && kind != kKindLine && kind != kKindNotchMark))
+    return 1;
   WorkFile& wf = WorkFileSlot(slot);
   if (wf.data.buffer == nullptr) return 1;
-  const int32_t n = kind == kKindLine ? 16 : 8;
+  // A notch mark's ten floats follow its extent (four floats).
+  const int32_t skip = kind == kKindNotchMark ? 16 : 0;
+  const int32_t n = kind == kKindNotchMark ? 56 : kind == kKindLine ? 16 : 8;
   DataSpan& span = gPointsSpan;
   const int32_t pageSize = wf.data.pageSize;
   const bool placed = offset >= 1 && offset <= pageSize;
@@ -870,7 +874,7 @@ int16_t ElementPointsRecordRead(int16_t slot, int16_t page, int16_t offset, int1
     span.start = at;
     span.length = take;
   }
-  SavedFloatsGet(span.bytes + (at - span.start), rec, n / 4);
+  SavedFloatsGet(span.bytes + (at - span.start) + skip, rec, (n - skip) / 4);
   return 0;
 }
 
@@ -909,19 +913,25 @@ int16_t ElementRecordsRewrite(int16_t slot, const RecordRewrite* records, int co
       if (rc != 0 && result == 0) result = rc;
       continue;
     }
-    uint8_t small[16] = {};
+    // Points, lines and notch marks are plain floats in every layout (a
+    // mark's extent, then its ten floats): copied without the codec.
+    uint8_t small[56] = {};
     const uint8_t* image = small;
     int32_t length = 0;
-    if (r.kind == kKindPoint || r.kind == kKindLine) {
-      length = r.kind == kKindLine ? 16 : 8;
+    if (r.kind == kKindPoint || r.kind == kKindLine || r.kind == kKindNotchMark) {
       const float* f = static_cast<const float*>(r.rec);
-      if constexpr (std::endian::native == std::endian::little)
-        if (length == 16)
-          std::memcpy(small, f, 16);
+      const float noExtent[4] = {0, 0, 0, 0};
+      uint8_t* to = small;
+      auto put = [&](const float* from, int n) {
+        if constexpr (std::endian::native == std::endian::little)
+          std::memcpy(to, from, static_cast<size_t>(n) * 4);
         else
-          std::memcpy(small, f, 8);
-      else
-        for (int k = 0; k < length / 4; ++k) LeFloatPut(small + 4 * k, f[k]);
+          for (int k = 0; k < n; ++k) LeFloatPut(to + 4 * k, from[k]);
+        to += 4 * n;
+      };
+      if (r.kind == kKindNotchMark) put(r.extent ? r.extent : noExtent, 4);
+      put(f, r.kind == kKindNotchMark ? 10 : r.kind == kKindLine ? 4 : 2);
+      length = static_cast<int32_t>(to - small);
     } else {
       RecordStream* writer = SharedStream();
       writer->BeginWrite();
@@ -944,10 +954,7 @@ int16_t ElementRecordsRewrite(int16_t slot, const RecordRewrite* records, int co
       runPage = r.page;
       runOffset = r.offset;
     }
-    if (image == small)
-      std::memcpy(run + used, small, 16);  // room is left behind any record
-    else
-      std::memcpy(run + used, image, static_cast<size_t>(length));
+    std::memcpy(run + used, image, static_cast<size_t>(length));
     used += static_cast<size_t>(length);
     end = placed ? at + length : -1;
     if (!placed) flush();

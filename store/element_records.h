@@ -137,10 +137,11 @@ enum RecordMode : int16_t {
 int16_t ElementRecordDecode(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* dataOffset,
                             int16_t* size, int16_t kind, float* extent, void* rec, int16_t* aux);
 
-// Mode 1 of ElementRecordDecode for a point (two floats) or a line (four),
-// whose records are alike in every layout, copied straight from the page
-// cache at (page, offset): for walks that read many lines. 0, or the page
-// cache's failure (1); 1 for any other kind.
+// Mode 1 of ElementRecordDecode for a point (two floats), a line (four) or a
+// notch mark (ten, behind its extent, which is not read), whose records are
+// alike in every layout, copied straight from the page cache at (page,
+// offset): for walks that read many of them.
+// 0, or the page cache's failure (1); 1 for any other kind.
 int16_t ElementPointsRecordRead(int16_t slot, int16_t page, int16_t offset, int16_t kind,
                                 float* rec);
 

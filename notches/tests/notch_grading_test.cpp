@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "display/pick.h"
 #include "display/segment_batch.h"
@@ -307,6 +308,32 @@ TEST_F(NotchGradingTest, RowsOfTheAllSizesModeAndTheirScrolling) {
   s.selected = 3;
   notches::NotchGradingSizeTab(s, 4);
   EXPECT_EQ(s.rowSize[2], 5);
+}
+
+TEST_F(NotchGradingTest, AMarkRewrittenAfterTheCollectionIsCarriedFromWhereItLies) {
+  // The apply carries each mark by how far its table position moved; a mark
+  // rewritten since the collection read it is carried from its new place,
+  // whether the marks are written one by one or together for a caller's
+  // closing redraw.
+  for (const bool deferred : {false, true}) {
+    SCOPED_TRACE(deferred ? "written together" : "written one by one");
+    const GradedGroup g = Make({{{4, 9, 15}, {3, 7}, 40, 2}});
+    ASSERT_TRUE(notches::NotchGradingCollect(g.record, 3));
+    S().increment = 0.5f;
+    notches::NotchGradingOperation(S(), 6);
+    const int16_t mark = g.copies[0].at(5)[0];
+    ASSERT_NEAR(Along(mark, 1, 5), 4, 1e-3);
+    notches::NotchMarkBody body = Body(mark);
+    for (PointF* q : {&body.endA, &body.endB, &body.seam}) q->x += 1;
+    ASSERT_EQ(notches::NotchMarkRewrite(mark, body), 0);
+    {
+      std::optional<display::ChangeDrawsDeferred> hold;
+      if (deferred) hold.emplace();
+      ASSERT_EQ(notches::NotchGradingApply(), 0);
+    }
+    EXPECT_NEAR(Along(mark, 1, 5), 4 + 1 + 1, 1e-3);
+    EXPECT_NEAR(Along(g.copies[0].at(4)[0], 1, 4), 4.5, 1e-3) << "the others as the table says";
+  }
 }
 
 TEST_F(NotchGradingTest, MarksThatDoNotCrossAndBlocksOfMoreThanFiveMarks) {

@@ -899,8 +899,22 @@ int Rectangle(Hdc dc, int left, int top, int right, int bottom) {
   if (RecordCall(*d, DrawKind::Rectangle, {Point{left, top}, Point{right, bottom}})) return 0;
   if (right - left < 1 || bottom - top < 1) return 0;
   const QRect r(left, top, right - left - 1, bottom - top - 1);
-  ShapeDraw(*d, QRect(left, top, right - left, bottom - top), true,
-            [&](QPainter& p) { p.drawRect(r); });
+  const QRect whole(left, top, right - left, bottom - top);
+  ShapeDraw(*d, whole, true, [&](QPainter& p) {
+    // A solid rectangle outlined in its own colour covers the same pixels as
+    // a plain fill, which the raster engine writes many times faster (a
+    // window's background is one).
+    const QPen& pen = p.pen();
+    const QBrush& brush = p.brush();
+    if (pen.style() == Qt::SolidLine && pen.widthF() <= 1.0 && brush.style() == Qt::SolidPattern &&
+        pen.color() == brush.color() && brush.color().alpha() == 255 &&
+        p.compositionMode() == QPainter::CompositionMode_SourceOver &&
+        !p.testRenderHint(QPainter::Antialiasing) &&
+        p.transform().type() <= QTransform::TxTranslate)
+      p.fillRect(whole, brush.color());
+    else
+      p.drawRect(r);
+  });
   return 0;
 }
 

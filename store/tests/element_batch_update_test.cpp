@@ -45,7 +45,8 @@ class ElementBatchUpdate : public WorkStoreTest {
     WorkStoreTest::TearDown();
   }
 
-  // A fresh work file: lines, a curve of three points, a retired line.
+  // A fresh work file: lines, a curve of three points, a retired line, a
+  // notch mark.
   void PatternMake(bool undo) {
     UndoJournalClose();
     ResetAll();
@@ -64,6 +65,10 @@ class ElementBatchUpdate : public WorkStoreTest {
     ASSERT_EQ(n, 7);
     StoreLine(1, 50, 50, 60, 60);  // 8, retired below
     ASSERT_EQ(ElementDelete(1, 8), 0);
+    const float mark[kElementRecFloats] = {3, 3, 3, 5, 3, 4, 0, 0, 0, 0.5f};
+    std::copy(mark, mark + 10, rec);
+    ASSERT_EQ(ElementStore(1, kKindNotchMark, attrs, rec, aux, &n), 0);
+    ASSERT_EQ(n, 9);
     UndoControl(kUndoCommandBegin, 0);
     Announced().clear();
   }
@@ -114,7 +119,10 @@ class ElementBatchUpdate : public WorkStoreTest {
       std::fill(sc.extent, sc.extent + 4, 0.0f);
       ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
       s.records.push_back(kind);
-      const int floats = kind == kKindLine ? 4 : kind == kKindCurve ? 2 * sc.aux[0] + 2 : 0;
+      const int floats = kind == kKindLine        ? 4
+                         : kind == kKindNotchMark ? 10
+                         : kind == kKindCurve     ? 2 * sc.aux[0] + 2
+                                                  : 0;
       s.records.insert(s.records.end(), sc.rec, sc.rec + floats);
       s.records.insert(s.records.end(), sc.extent, sc.extent + 4);
       int16_t cells[2];
@@ -192,7 +200,7 @@ TEST_F(ElementBatchUpdate, LinesTurnedInPlaceReadBackWithTheirNewBoxes) {
   std::vector<ElementGeometry> batch = {Prepare({2, {1, 10, 1, 0}}, b),
                                         Prepare({4, {30, 40, 31, 45}}, b)};
   ASSERT_EQ(ElementsGeometryUpdate(1, 0, batch.data(), 2), 0);
-  EXPECT_EQ(WorkFileSlot(1).elementCount, 8) << "in place: no new element";
+  EXPECT_EQ(WorkFileSlot(1).elementCount, 9) << "in place: no new element";
   ElementScratchBuffers& sc = ElementScratch();
   int16_t kind = 0;
   ASSERT_EQ(ElementGet(1, 4, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
@@ -249,6 +257,7 @@ TEST_F(ElementBatchUpdate, UpdatesShownByTheCallerAreAnnouncedOnceARunAndEndAlik
   std::vector<Ask> asks = Asks();
   asks.insert(asks.begin() + 2, Ask{2, {500, 600, 520, 700}});  // past the grid
   asks.push_back({4, {3, 1, 3, 9}});
+  asks.push_back({9, {6, 2, 6, 8, 6, 5, 0, 1, 0, 0.25f}});  // the mark moved and eased
 
   Follower one, together;
   ElementEventHandlerSet(ElementListener::Macros, [&](const ElementEvent& e) { one.Hear(e); });
@@ -330,6 +339,64 @@ TEST_F(ElementBatchUpdate, ElementsReadFromTheirEntriesAsElementGetReadsThem) {
   ElementScratchBuffers& sc = ElementScratch();
   EXPECT_EQ(ElementGetByEntry(3, entries.data(), &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 1);
   EXPECT_EQ(kind, -1) << "no such work file";
+}
+
+// Points, lines and notch marks read straight from their records give the
+// floats ElementGet gives, also for records that run over a page of the
+// data part; other kinds, retired elements and numbers out of range are
+// left to ElementGet.
+TEST_F(ElementBatchUpdate, PointsLinesAndMarksReadStraightFromTheirRecords) {
+  PatternMake(false);
+  int16_t attrs[kAttrCount] = {2, 7, 1, 1, 0, 0};
+  for (int i = 0; i < 150; ++i) {
+    float rec[kElementRecFloats] = {};
+    for (int k = 0; k < 10; ++k) rec[k] = float(i) + 0.125f * float(k);
+    int16_t aux[kElementAuxShorts] = {};
+    int16_t n = 0;
+    ASSERT_EQ(ElementStore(1, i % 3 == 0 ? kKindPoint : kKindNotchMark, attrs, rec, aux, &n), 0);
+  }
+  const int16_t count = WorkFileSlot(1).elementCount;
+  std::vector<uint8_t> entries(static_cast<size_t>(count) * kEntrySize);
+  ASSERT_EQ(ElementEntriesRead(1, 1, count, entries.data()), 0);
+  int marks = 0;
+  for (int16_t n = 1; n <= count; ++n) {
+    SCOPED_TRACE(n);
+    ElementScratchBuffers& sc = ElementScratch();
+    int16_t kind = -2;
+    ASSERT_EQ(ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
+    const int floats = kind == kKindPoint      ? 2
+                       : kind == kKindLine     ? 4
+                       : kind == kKindNotchMark ? 10
+                                                : 0;
+    float straight[16], byEntry[16];
+    int16_t straightKind = -2, entryKind = -2;
+    const int16_t rc = ElementPointsGet(1, n, &straightKind, straight);
+    const int16_t rcByEntry = ElementPointsGetByEntry(
+        1, &entries[static_cast<size_t>(n - 1) * kEntrySize], &entryKind, byEntry);
+    if (floats == 0) {
+      EXPECT_EQ(rc, 1);
+      EXPECT_EQ(straightKind, -1);
+      EXPECT_EQ(rcByEntry, 1);
+      continue;
+    }
+    marks += kind == kKindNotchMark;
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(rcByEntry, 0);
+    EXPECT_EQ(straightKind, kind);
+    EXPECT_EQ(entryKind, kind);
+    EXPECT_EQ(std::vector<float>(straight, straight + floats),
+              std::vector<float>(sc.rec, sc.rec + floats));
+    EXPECT_EQ(std::vector<float>(byEntry, byEntry + floats),
+              std::vector<float>(sc.rec, sc.rec + floats));
+  }
+  EXPECT_EQ(marks, 1 + 100);
+  float rec[16];
+  int16_t kind = 0;
+  for (const int16_t n : {int16_t{0}, static_cast<int16_t>(count + 1)}) {
+    EXPECT_EQ(ElementPointsGet(1, n, &kind, rec), 1);
+    EXPECT_EQ(kind, -1);
+  }
+  EXPECT_EQ(ElementPointsGet(3, 1, &kind, rec), 1) << "no such work file";
 }
 
 }  // namespace
