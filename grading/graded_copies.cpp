@@ -60,12 +60,9 @@ bool RecordMidPoint(int16_t kind, const float* rec, geometry::PointF& p) {
 bool GradingElementMidPointGet(int16_t n, geometry::PointF& p) {
   if (n == 0) return false;
   // Lines and notch marks, the commonest copies, straight from their records.
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  float rec[10];
   int16_t kind = 0;
-  if ((store::ElementPointsGet(1, n, &kind, sc.rec) == 0 ||
-       store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) == 0) &&
-      RecordMidPoint(kind, sc.rec, p))
-    return true;
+  if (store::ElementPointsGet(1, n, &kind, rec) == 0 && RecordMidPoint(kind, rec, p)) return true;
   // Other kinds are measured on one read of their decoded geometry.
   const geometry::ValueGeom g = geometry::ElementGeomGet(n);
   if (geometry::ValueGeomHalfwayPoint(g, p)) return true;

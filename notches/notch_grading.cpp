@@ -193,8 +193,8 @@ bool MarkCarry(int16_t n, PointF p1, PointF a1, PointF p2, PointF a2, float ease
 
 // The marks an apply carries where the windows are redrawn after it: moved
 // as they come and written together at the end (the lists are kept from one
-// apply to the next). A mark met twice, or of a kind read into the scratch
-// buffers, is carried on its own as MarkCarry carries it.
+// apply to the next). A mark met twice, or of a kind store::ElementPointsGet
+// does not read, is carried on its own as MarkCarry carries it.
 class CarriedMarks {
  public:
   CarriedMarks() {
@@ -216,17 +216,11 @@ class CarriedMarks {
       return;
     }
     std::array<float, kMarkFloats> rec{};
-    float* at = rec.data();
-    int16_t* aux = nullptr;
     int16_t kind = 0;
     if (kept != nullptr && kept->number == n) {
       rec = kept->rec;
       kind = kept->kind;
-    } else {
-      kind = MarkRead(n, at, aux);
-    }
-    if (kind == 0) return;
-    if (at != rec.data()) {
+    } else if (store::ElementPointsGet(1, n, &kind, rec.data()) != 0) {
       MarkCarry(n, p1, a1, p2, a2, ease);
       return;
     }

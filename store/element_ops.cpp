@@ -379,6 +379,21 @@ void ElementOpsReset() {
   ElementFreeEntriesForget();
 }
 
+namespace {
+
+// The record of a point, line or notch mark from its entry; 1 for anything
+// the plain copy cannot give as the record codec would.
+int16_t PointsRead(int16_t slot, const EntryView& e, int16_t* kind, float* rec) {
+  if ((e.kind != kKindPoint && e.kind != kKindLine && e.kind != kKindNotchMark) ||
+      OffsetTransformed(slot) || e.offset < 1 || e.offset > kDataPageSize)
+    return 1;
+  if (ElementPointsRecordRead(slot, e.page, e.offset, e.kind, rec) != 0) return 1;
+  *kind = e.kind;
+  return 0;
+}
+
+}  // namespace
+
 int16_t ElementGet(int16_t slot, int16_t number, int16_t* kind, int16_t* attrs, float* extent,
                    void* rec, int16_t* aux) {
   *kind = -1;
@@ -396,34 +411,15 @@ int16_t ElementGetByEntry(int16_t slot, const uint8_t* entry, int16_t* kind, int
   if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
   EntryView e;
   ElementEntryDecode(entry, &e.kind, e.attrs, &e.page, &e.offset, &e.size);
-  // Points and lines, the bulk of a pattern, skip the record codec: their
-  // floats are copied from the page cache as the codec would give them.
-  if ((e.kind == kKindLine || e.kind == kKindPoint) && !OffsetTransformed(slot) &&
-      e.offset >= 1 && e.offset <= kDataPageSize) {
+  // Points and lines, the bulk of a pattern, skip the record codec (a
+  // notch mark's box lies in its record, which the plain copy leaves).
+  if ((e.kind == kKindLine || e.kind == kKindPoint) &&
+      PointsRead(slot, e, kind, static_cast<float*>(rec)) == 0) {
     std::memcpy(attrs, e.attrs, sizeof e.attrs);
-    const int16_t rc = ElementPointsRecordRead(slot, e.page, e.offset, e.kind,
-                                               static_cast<float*>(rec));
-    if (rc != 0) return rc;
-    *kind = e.kind;
     return 0;
   }
   return EntryElementGet(slot, e, kind, attrs, extent, rec, aux);
 }
-
-namespace {
-
-// The record of a point, line or notch mark from its entry; 1 for anything
-// the plain copy cannot give as the record codec would.
-int16_t PointsRead(int16_t slot, const EntryView& e, int16_t* kind, float* rec) {
-  if ((e.kind != kKindPoint && e.kind != kKindLine && e.kind != kKindNotchMark) ||
-      OffsetTransformed(slot) || e.offset < 1 || e.offset > kDataPageSize)
-    return 1;
-  if (ElementPointsRecordRead(slot, e.page, e.offset, e.kind, rec) != 0) return 1;
-  *kind = e.kind;
-  return 0;
-}
-
-}  // namespace
 
 int16_t ElementPointsGet(int16_t slot, int16_t number, int16_t* kind, float* rec) {
   *kind = -1;

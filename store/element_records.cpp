@@ -833,8 +833,8 @@ int16_t RecordTransfer(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* d
 
 namespace {
 
-// The bytes of the data part from a record read for points and lines to the
-// end of its page: the records that follow it are copied from here, for as
+// The bytes of the data part from a record read for points, lines and notch
+// marks to the end of its page: the records that follow it are copied from here, for as
 // long as nothing has been written to any paged file.
 struct DataSpan {
   const PagedFile* file = nullptr;
@@ -919,19 +919,12 @@ int16_t ElementRecordsRewrite(int16_t slot, const RecordRewrite* records, int co
     const uint8_t* image = small;
     int32_t length = 0;
     if (r.kind == kKindPoint || r.kind == kKindLine || r.kind == kKindNotchMark) {
-      const float* f = static_cast<const float*>(r.rec);
       const float noExtent[4] = {0, 0, 0, 0};
-      uint8_t* to = small;
-      auto put = [&](const float* from, int n) {
-        if constexpr (std::endian::native == std::endian::little)
-          std::memcpy(to, from, static_cast<size_t>(n) * 4);
-        else
-          for (int k = 0; k < n; ++k) LeFloatPut(to + 4 * k, from[k]);
-        to += 4 * n;
-      };
-      if (r.kind == kKindNotchMark) put(r.extent ? r.extent : noExtent, 4);
-      put(f, r.kind == kKindNotchMark ? 10 : r.kind == kKindLine ? 4 : 2);
-      length = static_cast<int32_t>(to - small);
+      const int floats = r.kind == kKindNotchMark ? 10 : r.kind == kKindLine ? 4 : 2;
+      const int at = r.kind == kKindNotchMark ? 16 : 0;
+      if (at > 0) SavedFloatsPut(small, r.extent ? r.extent : noExtent, 4);
+      SavedFloatsPut(small + at, static_cast<const float*>(r.rec), floats);
+      length = at + 4 * floats;
     } else {
       RecordStream* writer = SharedStream();
       writer->BeginWrite();

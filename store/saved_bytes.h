@@ -89,4 +89,12 @@ inline void SavedFloatsGet(const uint8_t* bytes, float* out, int n) {
   }
 }
 
+// n floats into the bytes, as SavedFloatsGet reads them back.
+inline void SavedFloatsPut(uint8_t* bytes, const float* in, int n) {
+  if constexpr (std::endian::native == std::endian::little)
+    std::memcpy(bytes, in, 4 * static_cast<size_t>(n));
+  else
+    for (int i = 0; i < n; ++i) LeFloatPut(bytes + 4 * i, in[i]);
+}
+
 }  // namespace store
