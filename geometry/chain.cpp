@@ -125,9 +125,20 @@ int16_t ChainItemBox(int16_t kind, int count, const PointF* geom, PointF& c1, Po
   return 0;
 }
 
+void ChainReadClear(ChainRead& chain) {
+  chain.items.clear();
+  chain.geoms.clear();
+  chain.lengths.clear();
+  chain.low.clear();
+  chain.high.clear();
+  chain.ends.clear();
+}
+
 void ChainReadGet(ValueHandle chain, ChainRead& out, bool boxes) {
   const int n = store::ValueCount(chain);
   out.items.resize(static_cast<size_t>(n));
+  // This read takes no ends; ends left from an earlier read would pass for them.
+  out.ends.clear();
   // Decoded geometry moved in: a default-made one zero-fills full-size buffers.
   out.geoms.clear();
   out.geoms.reserve(static_cast<size_t>(n));
@@ -152,32 +163,41 @@ int16_t ChainOrientRead(const std::vector<ChainPick>& picks, ChainRead& out) {
   read.reserve(picks.size());
   for (const ChainPick& p : picks)
     read.push_back(ValueGeomGet(ElementRefValueMake(1, 0, p.element, p.x, p.y)));
-  return ChainOrientRead(picks, std::move(read), out);
+  return ChainOrientRead(picks, read, out);
 }
 
-int16_t ChainOrientRead(const std::vector<ChainPick>& picks, std::vector<ValueGeom>&& read,
+int16_t ChainOrientRead(const std::vector<ChainPick>& picks, const std::vector<ValueGeom>& read,
                         ChainRead& out) {
-  out = ChainRead{};
+  // The lists keep their room from one read to the next, and the geometry
+  // its buffers: a collection reads hundreds of chains of a few items.
+  out.items.clear();
+  out.ends.clear();
+  const auto fail = [&out] {
+    out.geoms.clear();
+    out.lengths.clear();
+    out.low.clear();
+    out.high.clear();
+    return int16_t{1};
+  };
   const auto n = picks.size();
-  if (n == 0 || read.size() != n) return 1;
+  if (n == 0 || read.size() != n) return fail();
   for (const ValueGeom& g : read) {
     const int16_t kind = g.kind;
     if (kind != store::kValueLine && kind != store::kValueCurve) {
       // Arcs become curves first, and anything else fails: the general way.
-      if (kind != store::kValueArc) return 1;
+      if (kind != store::kValueArc) return fail();
       std::vector<ValueHandle> all;
       for (const ChainPick& q : picks) all.push_back(ElementRefValueMake(1, 0, q.element, q.x, q.y));
       ValueHandle oriented;
       if (ChainOrient(2, ValueListFromRecords(all.data(), static_cast<int>(all.size())),
                       store::ValueEmpty(), oriented) != 0)
-        return 1;
+        return fail();
       ChainReadGet(oriented, out);
       return 0;
     }
   }
-  out.items.reserve(n);
-  out.geoms.reserve(n);
-  out.ends.reserve(2 * n);
+  if (out.geoms.size() > n) out.geoms.resize(n);
+  while (out.geoms.size() < n) out.geoms.emplace_back(0, 0);
   out.lengths.resize(n);
   out.low.resize(n);
   out.high.resize(n);
@@ -193,11 +213,9 @@ int16_t ChainOrientRead(const std::vector<ChainPick>& picks, std::vector<ValueGe
       const PointF s = reverse ? last : first, e = reverse ? first : last;
       const float rec[4] = {s.x, s.y, e.x, e.y};
       const int16_t noAux[1] = {0};
-      ValueGeom line(0, 0);
-      ElementRecordGeom(store::kKindLine, rec, noAux, line);
-      out.geoms.push_back(std::move(line));
+      ElementRecordGeom(store::kKindLine, rec, noAux, out.geoms[k]);
     } else {
-      out.geoms.push_back(ValueGeomGet(out.items[k]));
+      out.geoms[k] = ValueGeomGet(out.items[k]);
     }
     const ValueGeom& g = out.geoms[k];
     // A line remade holds its two points as they were given.

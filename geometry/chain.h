@@ -73,6 +73,8 @@ struct ChainRead {
   int Count() const { return static_cast<int>(items.size()); }
 };
 void ChainReadGet(store::ValueHandle chain, ChainRead& out, bool boxes = true);
+// Empties a chain read (no items), its lists keeping their room.
+void ChainReadClear(ChainRead& chain);
 
 // An element of work file 1 as a chain item, picked at (x, y).
 struct ChainPick {
@@ -85,8 +87,8 @@ struct ChainPick {
 // ends where no arc was met. 0; 1 where ChainOrient fails (out then empty).
 int16_t ChainOrientRead(const std::vector<ChainPick>& picks, ChainRead& out);
 // The same with each element already decoded (read[k]: ValueGeomGet of a
-// reference to picks[k].element), taken over.
-int16_t ChainOrientRead(const std::vector<ChainPick>& picks, std::vector<ValueGeom>&& read,
+// reference to picks[k].element). out's lists and buffers are reused.
+int16_t ChainOrientRead(const std::vector<ChainPick>& picks, const std::vector<ValueGeom>& read,
                         ChainRead& out);
 
 // ChainLengthGet and ChainLengthToCrossings on a chain read once; the same

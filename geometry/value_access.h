@@ -46,6 +46,8 @@ bool ElementRecordGeom(int16_t kind, const float* rec, const int16_t* aux, Value
 // 1, without making the reference value: points, lines and notch marks read
 // straight from their records.
 ValueGeom ElementGeomGet(int16_t number);
+// The same into g, its buffers reused where they are large enough.
+void ElementGeomGet(int16_t number, ValueGeom& g);
 
 // The point of a value that decodes as a point (a point value, a screen
 // pick, a reference to a point element); false for anything else.

@@ -311,14 +311,19 @@ bool ElementRecordGeom(int16_t kind, const float* rec, const int16_t* aux, Value
   return true;
 }
 
-ValueGeom ElementGeomGet(int16_t number) {
+void ElementGeomGet(int16_t number, ValueGeom& g) {
   float rec[10];
   int16_t kind = -1;
   const int16_t aux[1] = {0};
-  ValueGeom g(0, 0);
   if (store::ElementPointsGet(1, number, &kind, rec) == 0 && ElementRecordGeom(kind, rec, aux, g))
-    return g;
-  return ElementGeomOf(1, number);
+    return;
+  g = ElementGeomOf(1, number);
+}
+
+ValueGeom ElementGeomGet(int16_t number) {
+  ValueGeom g(0, 0);
+  ElementGeomGet(number, g);
+  return g;
 }
 
 ValueGeom ValueGeomGet(ValueHandle v) {

@@ -144,8 +144,12 @@ void ListsCopiesFind(const std::vector<std::vector<LinkedCopiesRow>*>& lists,
 bool LinkedRowsList(int16_t mode, int16_t record, int16_t block,
                     std::vector<LinkedCopiesRow>& rows) {
   rows.clear();
-  std::vector<float> rec(store::kElementRecFloats + 2);
-  std::vector<int16_t> aux(store::kElementAuxShorts);
+  // Zeroed for each read as fresh lists would be, without allocating them
+  // anew for every notch definition read.
+  static std::vector<float> rec;
+  static std::vector<int16_t> aux;
+  rec.assign(store::kElementRecFloats + 2, 0.0f);
+  aux.assign(store::kElementAuxShorts, 0);
   int16_t kind = 0, attrs[store::kAttrCount] = {};
   float extent[4];
   if (record < 1 ||

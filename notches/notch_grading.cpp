@@ -504,8 +504,25 @@ int16_t NotchGradingLoad(NotchGradingState& s, const std::string& path) {
 
 bool NotchGradingCollect(int16_t record, int16_t masterSize) {
   NotchGradingState& s = NotchGradingStateGet();
-  s = NotchGradingState{};
-  KeptChains().clear();
+  {
+    // The per-size lists keep their room from one collection to the next.
+    auto marks = std::move(s.marks);
+    auto chains = std::move(s.chains);
+    s = NotchGradingState{};
+    for (auto& sizes : marks)
+      for (auto& list : sizes) list.clear();
+    for (auto& sizes : chains)
+      for (auto& list : sizes) list.clear();
+    s.marks = std::move(marks);
+    s.chains = std::move(chains);
+  }
+  // The chains read for the apply are emptied: no items, so the apply
+  // never reads them; their geometry keeps its buffers for the next read.
+  KeptChains().resize(static_cast<size_t>(kGradingBlocks * (kGradingSizes + 1)));
+  for (geometry::ChainRead& chain : KeptChains()) {
+    chain.items.clear();
+    chain.ends.clear();
+  }
   NotchRecord r;
   if (!NotchRecordRead(record, r)) return false;
   s.record = record;
@@ -522,11 +539,18 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
     grading::GradedLinkedCopiesFind(grading::kLinkedChains, record, 0, reference, rows);
   store::ValueHeapSlot(1, kHeapSlot);
   // The chain items in every size, each from the end its direction names,
-  // with their geometry as read here for the chain built below.
-  std::vector<std::vector<geometry::ValueGeom>> decoded(
+  // with their geometry as read here for the chain built below (the lists
+  // and their geometry's buffers kept from one collection to the next).
+  static std::vector<std::vector<geometry::ValueGeom>> decoded(
       static_cast<size_t>(kGradingBlocks * (kGradingSizes + 1)));
-  auto decodedOf = [&](int b, int size) -> std::vector<geometry::ValueGeom>& {
-    return decoded[static_cast<size_t>((b - 1) * (kGradingSizes + 1) + size)];
+  std::array<uint8_t, static_cast<size_t>(kGradingBlocks * (kGradingSizes + 1))> decodedCount{};
+  auto slot = [](int b, int size) { return static_cast<size_t>((b - 1) * (kGradingSizes + 1) + size); };
+  // The next geometry of a block and size to read into.
+  auto decodedNext = [&](int b, int size) -> geometry::ValueGeom& {
+    std::vector<geometry::ValueGeom>& list = decoded[slot(b, size)];
+    const size_t k = decodedCount[slot(b, size)]++;
+    if (k == list.size()) list.emplace_back(0, 0);
+    return list[k];
   };
   for (int b = 1; b <= s.blockCount; ++b) {
     const NotchDefBlock& block = s.blocks[b - 1];
@@ -540,10 +564,10 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
       for (int size = 1; size <= kGradingSizes; ++size) {
         const int16_t copy = row.copy[static_cast<size_t>(size)];
         if (copy == 0) continue;
-        geometry::ValueGeom g = geometry::ElementGeomGet(copy);
+        geometry::ValueGeom& g = decodedNext(b, size);
+        geometry::ElementGeomGet(copy, g);
         PointF first{}, last{};
         geometry::ValueGeomEnds(g, first, last);
-        decodedOf(b, size).push_back(std::move(g));
         ++s.sizeCopies[static_cast<size_t>(size)];
         s.smallest = static_cast<int16_t>(std::min<int>(s.smallest, size));
         s.largest = static_cast<int16_t>(std::max<int>(s.largest, size));
@@ -554,6 +578,8 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
       store::ValueHeapSlot(2, kHeapSlot);
     }
   }
+  for (size_t k = 0; k < decoded.size(); ++k)
+    if (decoded[k].size() > decodedCount[k]) decoded[k].resize(decodedCount[k]);
   // The marks in every size, in table order; a block keeps five at most.
   for (const grading::LinkedCopiesRow& row : markRows)
     for (int size = 1; size <= kGradingSizes; ++size) {
@@ -562,9 +588,8 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
       if (copy != 0 && list.size() < static_cast<size_t>(kGradingMarks)) list.push_back(copy);
     }
   // Each chain read once: its length, then where its marks cross it.
-  KeptChains().assign(static_cast<size_t>(kGradingBlocks * (kGradingSizes + 1)), {});
   KeptMarks().assign(static_cast<size_t>(kGradingBlocks * (kGradingSizes + 1) * kGradingMarks), {});
-  std::vector<geometry::ChainPick> picks;
+  static std::vector<geometry::ChainPick> picks;
   for (int b = 1; b <= s.blockCount; ++b)
     for (int size = 1; size <= kGradingSizes; ++size) {
       const auto& items = s.chains[static_cast<size_t>(b - 1)][static_cast<size_t>(size)];
@@ -572,7 +597,7 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
       picks.clear();
       for (const auto& it : items) picks.push_back({it.element, it.x, it.y});
       geometry::ChainRead& read = KeptChain(b, size);
-      if (geometry::ChainOrientRead(picks, std::move(decodedOf(b, size)), read) != 0) {
+      if (geometry::ChainOrientRead(picks, decoded[slot(b, size)], read) != 0) {
         store::ValueHeapSlot(2, kHeapSlot);
         continue;
       }
@@ -587,7 +612,7 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
         s.crossed[static_cast<size_t>(b - 1)][static_cast<size_t>(size)][k] = true;
         s.collected.At(b, size, static_cast<int>(k) + 1) = at;
       }
-      if (!Keepable(read)) read = geometry::ChainRead{};
+      if (!Keepable(read)) geometry::ChainReadClear(read);
       store::ValueHeapSlot(2, kHeapSlot);
     }
   KeptMarksStamp() = store::PagedFileWriteStamp();

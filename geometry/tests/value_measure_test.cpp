@@ -179,6 +179,43 @@ TEST_F(ValueStore, ElementReadOnceGivesWhatItsReferenceGives) {
   }
   EXPECT_NEAR(plain.ends[0].x, 10.7f, 1e-4f) << "the line turned to start at the pick";
   EXPECT_EQ(ChainOrientRead(picks, {ValueGeomGet(Ref(line))}, given), 1) << "one read short";
+  EXPECT_EQ(given.Count(), 0);
+  EXPECT_TRUE(given.geoms.empty() && given.ends.empty() && given.lengths.empty());
+
+  // One read reused for chains of other lengths and kinds in each slot (a
+  // curve where a line was, a line where a curve was) gives what a fresh
+  // read gives; a read that takes no ends leaves none behind.
+  ChainRead reused;
+  ASSERT_EQ(ChainOrientRead(picks, reused), 0);
+  const std::vector<std::vector<ChainPick>> next{
+      {{curve, 10.7f, 0.2f}},
+      {{curve, 19.9f, 1.7f}, {line, 10.7f, 0.2f}},
+      {{line, 0.3f, 0.1f}, {curve, 10.7f, 0.2f}}};
+  for (const auto& chain : next) {
+    SCOPED_TRACE(chain.size());
+    ChainRead fresh;
+    ASSERT_EQ(ChainOrientRead(chain, fresh), 0);
+    std::vector<ValueGeom> read;
+    for (const ChainPick& q : chain) read.push_back(ValueGeomGet(Ref(q.element)));
+    ASSERT_EQ(ChainOrientRead(chain, read, reused), 0);
+    ASSERT_EQ(reused.Count(), fresh.Count());
+    ASSERT_EQ(reused.geoms.size(), fresh.geoms.size());
+    ASSERT_EQ(reused.ends.size(), fresh.ends.size());
+    for (size_t k = 0; k < chain.size(); ++k) {
+      same(reused.geoms[k], fresh.geoms[k]);
+      EXPECT_EQ(reused.lengths[k], fresh.lengths[k]);
+      SamePoint(reused.low[k], fresh.low[k]);
+      SamePoint(reused.high[k], fresh.high[k]);
+      SamePoint(reused.ends[2 * k], fresh.ends[2 * k]);
+      SamePoint(reused.ends[2 * k + 1], fresh.ends[2 * k + 1]);
+    }
+  }
+  ChainReadGet(ValueListFromRecords(std::vector<ValueHandle>{Ref(line)}.data(), 1), reused);
+  EXPECT_EQ(reused.Count(), 1);
+  EXPECT_TRUE(reused.ends.empty()) << "ends of the earlier read left behind";
+  ChainReadClear(reused);
+  EXPECT_EQ(reused.Count(), 0);
+  EXPECT_TRUE(reused.geoms.empty() && reused.ends.empty() && reused.low.empty());
 }
 
 TEST_F(ValueStore, LineReplacedByACurveKeepsNumberNameGroupAndOwner) {
