@@ -543,8 +543,10 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
   // and their geometry's buffers kept from one collection to the next).
   static std::vector<std::vector<geometry::ValueGeom>> decoded(
       static_cast<size_t>(kGradingBlocks * (kGradingSizes + 1)));
-  std::array<uint8_t, static_cast<size_t>(kGradingBlocks * (kGradingSizes + 1))> decodedCount{};
-  auto slot = [](int b, int size) { return static_cast<size_t>((b - 1) * (kGradingSizes + 1) + size); };
+  std::array<uint16_t, static_cast<size_t>(kGradingBlocks * (kGradingSizes + 1))> decodedCount{};
+  auto slot = [](int b, int size) {
+    return static_cast<size_t>((b - 1) * (kGradingSizes + 1) + size);
+  };
   // The next geometry of a block and size to read into.
   auto decodedNext = [&](int b, int size) -> geometry::ValueGeom& {
     std::vector<geometry::ValueGeom>& list = decoded[slot(b, size)];
