@@ -150,10 +150,16 @@ bool MarkAlong(const geometry::ChainRead& chain, int16_t mark, float& length, Ke
   const PointF a{rec[0], rec[1]}, b{rec[2], rec[3]};
   const PointF mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
   // The mark is crossed as its element decodes, from the record just read
-  // (into buffers kept from mark to mark).
-  const ValueHandle element = geometry::ElementRefValueMake(1, 0, mark, mid.x, mid.y);
+  // (into buffers kept from mark to mark); its reference value is made
+  // only where that is not enough.
+  std::optional<ValueHandle> made;
+  const auto element = [&] {
+    if (!made) made = geometry::ElementRefValueMake(1, 0, mark, mid.x, mid.y);
+    return *made;
+  };
   static geometry::ValueGeom decoded(0, 0);
-  if (!geometry::ElementRecordGeom(kind, rec, aux, decoded)) decoded = geometry::ValueGeomGet(element);
+  if (!geometry::ElementRecordGeom(kind, rec, aux, decoded))
+    decoded = geometry::ValueGeomGet(element());
   PointF p{};
   if (!ChainNearestCrossingPoint(chain, element, decoded, mid, p)) return false;
   constexpr float kOnBorder = 0.001f;

@@ -181,14 +181,19 @@ bool CornerStroke(ValueHandle chain, ValueHandle reference, const float strokes[
 // as ValueEndPoints gives them, two an item, or nullptr to read them.
 bool NearestCrossing(const std::vector<ValueHandle>& items,
                      const std::vector<geometry::ValueGeom>& geoms, const std::vector<PointF>* ends,
-                     ValueHandle element, const geometry::ValueGeom& decoded, PointF ref,
-                     PointF& best) {
+                     const std::function<ValueHandle()>& element,
+                     const geometry::ValueGeom& decoded, PointF ref, PointF& best) {
   double nearest = 9999.9;
   bool found = false;
   for (size_t i = 0; i < items.size() && i < geoms.size(); ++i) {
     const PointF* itemEnds = ends != nullptr ? ends->data() + 2 * i : nullptr;
     PointF p{};
-    if (!geometry::ElementIntersectionPointDecoded(items[i], geoms[i], itemEnds, element, decoded,
+    // Most pairs cross where their geometry says; the element's value is
+    // made only for the answers that need it.
+    const int16_t crossing = geometry::ElementCrossingDecoded(geoms[i], decoded, ref, p);
+    if (crossing == geometry::kCrossingNone) continue;
+    if (crossing != geometry::kCrossingPoint &&
+        !geometry::ElementIntersectionPointDecoded(items[i], geoms[i], itemEnds, element(), decoded,
                                                    nullptr, ref, p))
       continue;
     // A crossing no nearer than the best so far is not checked further.
@@ -456,12 +461,14 @@ ValueHandle ChainNearestCrossing(const std::vector<ValueHandle>& items,
   PointF ref{}, p{};
   if (!geometry::ValuePointGet(reference, ref)) return store::ValueEmpty();
   geometry::CurveSmoothLevelSet(3);
-  if (!NearestCrossing(items, geoms, nullptr, element, geometry::ValueGeomGet(element), ref, p))
+  if (!NearestCrossing(items, geoms, nullptr, [element] { return element; },
+                       geometry::ValueGeomGet(element), ref, p))
     return store::ValueEmpty();
   return geometry::PointValueMake(p.x, p.y);
 }
 
-bool ChainNearestCrossingPoint(const geometry::ChainRead& chain, ValueHandle element,
+bool ChainNearestCrossingPoint(const geometry::ChainRead& chain,
+                               const std::function<ValueHandle()>& element,
                                const geometry::ValueGeom& decoded, PointF reference, PointF& p) {
   const bool ends = chain.ends.size() == 2 * chain.items.size();
   return NearestCrossing(chain.items, chain.geoms, ends ? &chain.ends : nullptr, element, decoded,

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "geometry/chain.h"
@@ -71,8 +72,11 @@ store::ValueHandle ChainNearestCrossing(const std::vector<store::ValueHandle>& i
                                         const std::vector<geometry::ValueGeom>& geoms,
                                         store::ValueHandle element, store::ValueHandle reference);
 // The same as a point, on a chain read once and the element's geometry
-// decoded once: false where there is no crossing.
-bool ChainNearestCrossingPoint(const geometry::ChainRead& chain, store::ValueHandle element,
+// decoded once: false where there is no crossing. The element's value is
+// asked for only where a crossing needs more than the geometry (shared
+// ends, outlines, points).
+bool ChainNearestCrossingPoint(const geometry::ChainRead& chain,
+                               const std::function<store::ValueHandle()>& element,
                                const geometry::ValueGeom& decoded, geometry::PointF reference,
                                geometry::PointF& p);
 
