@@ -173,10 +173,7 @@ int16_t ChainOrientRead(const std::vector<ChainPick>& picks, const std::vector<V
   out.items.clear();
   out.ends.clear();
   const auto fail = [&out] {
-    out.geoms.clear();
-    out.lengths.clear();
-    out.low.clear();
-    out.high.clear();
+    ChainReadClear(out);
     return int16_t{1};
   };
   const auto n = picks.size();
