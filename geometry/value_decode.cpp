@@ -257,22 +257,9 @@ ValueGeom SmallGeom(int floats) {
   return ValueGeom(kSmallInfoShorts + 2, std::max(floats, kSmallMinFloats) + kSlackFloats);
 }
 
-// An element reference: the element is read once into full-size buffers
-// kept for the purpose, and what its kind defines is copied out. The
-// buffers need no clearing between reads, as only what the read wrote is
-// copied.
-ValueGeom ElementGeomOf(int16_t workFile, int16_t element);
-
-ValueGeom ElementRefGeom(ValueHandle item) {
-  int16_t workFile = 0, element = 0;
-  if (ValueElementRef(item, workFile, element) != 0) {
-    ValueGeom none = SmallGeom(0);
-    none.kind = -1;
-    return none;
-  }
-  return ElementGeomOf(workFile, element);
-}
-
+// Element `element` of a work file: read once into full-size buffers kept
+// for the purpose, and what its kind defines is copied out. The buffers
+// need no clearing between reads, as only what the read wrote is copied.
 ValueGeom ElementGeomOf(int16_t workFile, int16_t element) {
   thread_local std::vector<float> rec(kValueGeometryFloats + 4);
   thread_local std::vector<int16_t> aux(kValueGeometryInfoShorts + 2);
@@ -288,6 +275,17 @@ ValueGeom ElementGeomOf(int16_t workFile, int16_t element) {
     ElementGet(workFile, element, &kind, attrs, extent, full.coords.data(), full.info.data());
   full.kind = kind;
   return full;
+}
+
+// An element reference, as the element it names.
+ValueGeom ElementRefGeom(ValueHandle item) {
+  int16_t workFile = 0, element = 0;
+  if (ValueElementRef(item, workFile, element) != 0) {
+    ValueGeom none = SmallGeom(0);
+    none.kind = -1;
+    return none;
+  }
+  return ElementGeomOf(workFile, element);
 }
 
 }  // namespace
