@@ -47,11 +47,11 @@ int16_t PagedFileIo(int16_t mode, PagedFile& file, void* buffer, int32_t count, 
 // Most bytes PagedFileReadPages moves in one read.
 inline constexpr size_t kPagedReadMaxBytes = 32768;
 // Reads `pages` whole pages from page `first` on into out (pages x page
-// size bytes, at most kPagedReadMaxBytes) with one file read, for walks
-// over a whole part: the pages the cache holds are taken from it (they may
-// be newer than the file), pages beyond the end of the file read as zeros,
-// and the cache is left as it was. 0; 1 when the read failed or asked too
-// much.
+// size bytes, at most kPagedReadMaxBytes) with at most one file read, for
+// walks over a whole part: the pages the cache holds are taken from it
+// (they may be newer than the file; where it holds them all, the file is
+// not read), pages beyond the end of the file read as zeros, and the cache
+// is left as it was. 0; 1 when the read failed or asked too much.
 int16_t PagedFileReadPages(PagedFile& file, int16_t first, int16_t pages, uint8_t* out);
 
 // Allocates the zero-filled cache and empties it.

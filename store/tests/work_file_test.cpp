@@ -286,5 +286,43 @@ TEST_F(PageCacheTest, AFailedPageReadIsAFailure) {
   file_.handle = -1;
 }
 
+// A walk's read of whole pages takes the cached ones as they stand (newer
+// than the file where they were written) and reads the file only where a
+// page is missing from the cache.
+TEST_F(PageCacheTest, WholePagesComeFromTheCacheWhereItHoldsThemAll) {
+  std::vector<uint8_t> bytes(4096);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(0x10 + i / 1024);
+  OpenFile(bytes);
+  uint8_t written[10];
+  std::memset(written, 0x77, sizeof written);
+  int16_t sp = 2, so = 1, cp = 0, co = 0;
+  ASSERT_EQ(PagedFileIo(kPagedWrite, file_, written, 10, &sp, &so, &cp, &co), 0);
+  auto expectPages = [](const std::vector<uint8_t>& out) {
+    EXPECT_EQ(out[0], 0x11);
+    EXPECT_EQ(out[1023], 0x11);
+    EXPECT_EQ(out[1024], 0x77) << "the written page as the cache holds it";
+    EXPECT_EQ(out[1024 + 10], 0x12);
+    EXPECT_EQ(out[2048], 0x13);
+    EXPECT_EQ(out[3071], 0x13);
+  };
+  std::vector<uint8_t> out(3072, 0xEE);
+  ASSERT_EQ(PagedFileReadPages(file_, 1, 3, out.data()), 0);  // pages 1 and 3 from the file
+  expectPages(out);
+  // Pages 1 and 3 brought into the cache; then the file no longer reads.
+  uint8_t one = 0;
+  for (const int16_t page : {1, 3}) {
+    sp = page, so = 1;
+    ASSERT_EQ(PagedFileIo(kPagedRead, file_, &one, 1, &sp, &so, &cp, &co), 0);
+  }
+  int16_t status = 0;
+  FileClose(file_.handle, &status);
+  std::fill(out.begin(), out.end(), 0xEE);
+  ASSERT_EQ(PagedFileReadPages(file_, 1, 3, out.data()), 0);
+  expectPages(out);
+  std::vector<uint8_t> more(4096);
+  EXPECT_EQ(PagedFileReadPages(file_, 1, 4, more.data()), 1) << "page 4 must come from the file";
+  file_.handle = -1;
+}
+
 }  // namespace
 }  // namespace storetest
