@@ -203,15 +203,18 @@ int16_t ChainOrientRead(const std::vector<ChainPick>& picks, const std::vector<V
     ItemEnds(read[k], first, last);
     const PointF ref{picks[k].x, picks[k].y};
     const bool reverse = Dist(first, ref) > Dist(last, ref);
-    out.items.push_back(ItemRemade(read[k], reverse));
-    if (read[k].kind == store::kValueLine && out.items[k].kind == store::kValueLine) {
+    if (read[k].kind == store::kValueLine) {
       // A line value decodes to the line made from its two points: made
-      // here from the same two floats without reading them back.
+      // here from the same two floats without reading them back. Its value
+      // is made only when asked for (ChainReadItem): a collection of
+      // hundreds of chains seldom needs one.
+      out.items.push_back(store::ValueEmpty());
       const PointF s = reverse ? last : first, e = reverse ? first : last;
       const float rec[4] = {s.x, s.y, e.x, e.y};
       const int16_t noAux[1] = {0};
       ElementRecordGeom(store::kKindLine, rec, noAux, out.geoms[k]);
     } else {
+      out.items.push_back(ItemRemade(read[k], reverse));
       out.geoms[k] = ValueGeomGet(out.items[k]);
     }
     const ValueGeom& g = out.geoms[k];
@@ -235,6 +238,17 @@ int16_t ChainOrientRead(const std::vector<ChainPick>& picks, const std::vector<V
     ChainItemBox(g.kind, g.count(), g.points(), out.low[k], out.high[k]);
   }
   return 0;
+}
+
+ValueHandle ChainReadItem(const ChainRead& chain, int k) {
+  if (k < 0 || k >= chain.Count()) return store::ValueEmpty();
+  const auto i = static_cast<size_t>(k);
+  const ValueHandle item = chain.items[i];
+  if (!store::ValueIsEmpty(item) || i >= chain.geoms.size() ||
+      chain.geoms[i].kind != store::kValueLine || chain.ends.size() < 2 * i + 2)
+    return item;
+  const PointF s = chain.ends[2 * i], e = chain.ends[2 * i + 1];
+  return LineValueFromCoords(s.x, s.y, e.x, e.y);
 }
 
 int16_t ChainReadLength(const ChainRead& chain, float& length) {

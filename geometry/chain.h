@@ -63,6 +63,8 @@ int16_t ChainLengthToCrossings(store::ValueHandle chain, const PointF* points, i
 // item's value, decoded geometry, length and box (as ChainItemBox gives;
 // left at zero when boxes is false).
 struct ChainRead {
+  // Each item as a value; an oriented read (ChainOrientRead) leaves a line
+  // item's empty until it is asked for through ChainReadItem.
   std::vector<store::ValueHandle> items;
   std::vector<ValueGeom> geoms;
   std::vector<float> lengths;
@@ -73,6 +75,10 @@ struct ChainRead {
   int Count() const { return static_cast<int>(items.size()); }
 };
 void ChainReadGet(store::ValueHandle chain, ChainRead& out, bool boxes = true);
+// Item k (from 0) of a chain read as a value: the read's own, or a line
+// item left unmade, made now from the item's two ends (the value the
+// oriented chain holds). Empty past the last item.
+store::ValueHandle ChainReadItem(const ChainRead& chain, int k);
 // Empties a chain read (no items), its lists keeping their room.
 void ChainReadClear(ChainRead& chain);
 

@@ -177,15 +177,18 @@ bool CornerStroke(ValueHandle chain, ValueHandle reference, const float strokes[
 }
 
 // The crossing of the element with the chain items nearest the reference
-// that lies on its item (an item's end counts as on it); the items' ends
-// as ValueEndPoints gives them, two an item, or nullptr to read them.
-bool NearestCrossing(const std::vector<ValueHandle>& items,
+// that lies on its item (an item's end counts as on it); item(i) gives
+// item i's value, asked for only where the geometry alone cannot answer;
+// the items' ends as ValueEndPoints gives them, two an item, or nullptr to
+// read them.
+template <typename ItemOf>
+bool NearestCrossing(size_t count, const ItemOf& item,
                      const std::vector<geometry::ValueGeom>& geoms, const std::vector<PointF>* ends,
                      const std::function<ValueHandle()>& element,
                      const geometry::ValueGeom& decoded, PointF ref, PointF& best) {
   double nearest = 9999.9;
   bool found = false;
-  for (size_t i = 0; i < items.size() && i < geoms.size(); ++i) {
+  for (size_t i = 0; i < count && i < geoms.size(); ++i) {
     const PointF* itemEnds = ends != nullptr ? ends->data() + 2 * i : nullptr;
     PointF p{};
     // Most pairs cross where their geometry says; the element's value is
@@ -193,7 +196,7 @@ bool NearestCrossing(const std::vector<ValueHandle>& items,
     const int16_t crossing = geometry::ElementCrossingDecoded(geoms[i], decoded, ref, p);
     if (crossing == geometry::kCrossingNone) continue;
     if (crossing != geometry::kCrossingPoint &&
-        !geometry::ElementIntersectionPointDecoded(items[i], geoms[i], itemEnds, element(), decoded,
+        !geometry::ElementIntersectionPointDecoded(item(i), geoms[i], itemEnds, element(), decoded,
                                                    nullptr, ref, p))
       continue;
     // A crossing no nearer than the best so far is not checked further.
@@ -204,7 +207,7 @@ bool NearestCrossing(const std::vector<ValueHandle>& items,
       s = itemEnds[0], e = itemEnds[1];
     } else {
       ValueHandle sv, ev;
-      geometry::ValueEndPoints(items[i], sv, ev, s, e);
+      geometry::ValueEndPoints(item(i), sv, ev, s, e);
     }
     const bool nearEnd =
         geometry::PointDistanceD(p, s) <= 0.001 || geometry::PointDistanceD(p, e) <= 0.001;
@@ -461,8 +464,9 @@ ValueHandle ChainNearestCrossing(const std::vector<ValueHandle>& items,
   PointF ref{}, p{};
   if (!geometry::ValuePointGet(reference, ref)) return store::ValueEmpty();
   geometry::CurveSmoothLevelSet(3);
-  if (!NearestCrossing(items, geoms, nullptr, [element] { return element; },
-                       geometry::ValueGeomGet(element), ref, p))
+  if (!NearestCrossing(
+          items.size(), [&items](size_t i) { return items[i]; }, geoms, nullptr,
+          [element] { return element; }, geometry::ValueGeomGet(element), ref, p))
     return store::ValueEmpty();
   return geometry::PointValueMake(p.x, p.y);
 }
@@ -471,8 +475,10 @@ bool ChainNearestCrossingPoint(const geometry::ChainRead& chain,
                                const std::function<ValueHandle()>& element,
                                const geometry::ValueGeom& decoded, PointF reference, PointF& p) {
   const bool ends = chain.ends.size() == 2 * chain.items.size();
-  return NearestCrossing(chain.items, chain.geoms, ends ? &chain.ends : nullptr, element, decoded,
-                         reference, p);
+  return NearestCrossing(
+      chain.items.size(),
+      [&chain](size_t i) { return geometry::ChainReadItem(chain, static_cast<int>(i)); },
+      chain.geoms, ends ? &chain.ends : nullptr, element, decoded, reference, p);
 }
 
 }  // namespace notches

@@ -171,13 +171,17 @@ TEST_F(ValueStore, ElementReadOnceGivesWhatItsReferenceGives) {
     EXPECT_EQ(plain.lengths[k], given.lengths[k]);
     PointF vs, ve;
     ValueHandle sv, ev;
-    ValueEndPoints(plain.items[k], sv, ev, vs, ve);
+    // A line item's value is made when asked for: the oriented item itself.
+    const ValueHandle item = ChainReadItem(plain, static_cast<int>(k));
+    same(ValueGeomGet(item), plain.geoms[k]);
+    ValueEndPoints(item, sv, ev, vs, ve);
     SamePoint(plain.ends[2 * k], vs);
     SamePoint(plain.ends[2 * k + 1], ve);
     SamePoint(given.ends[2 * k], vs);
     SamePoint(given.ends[2 * k + 1], ve);
   }
   EXPECT_NEAR(plain.ends[0].x, 10.7f, 1e-4f) << "the line turned to start at the pick";
+  EXPECT_TRUE(ValueIsEmpty(ChainReadItem(plain, 2))) << "past the last item";
   EXPECT_EQ(ChainOrientRead(picks, {ValueGeomGet(Ref(line))}, given), 1) << "one read short";
   EXPECT_EQ(given.Count(), 0);
   EXPECT_TRUE(given.geoms.empty() && given.ends.empty() && given.lengths.empty());

@@ -163,11 +163,15 @@ TEST_F(NotchPositionsTest, LinesCrossingTheChainGiveTheirLengthsAlongIt) {
 }
 
 // The crossing on a chain read once asks for the element's value only
-// where its geometry gives no crossing point, and answers as the value form.
+// where its geometry gives no crossing point, and answers as the value form;
+// on an oriented read, whose line items are made only when asked for, too.
 TEST_F(NotchPositionsTest, ChainCrossingMakesTheElementValueOnlyWhereItIsNeeded) {
   const Seam seam = MakeSeam({{0, 0}, {8, 0}, {20, 0}}, {1});
-  geometry::ChainRead chain;
-  geometry::ChainReadGet(Chain(seam, 1), chain);
+  geometry::ChainRead plain, oriented;
+  geometry::ChainReadGet(Chain(seam, 1), plain);
+  const std::vector<int16_t>& lines = seam.lines.at(1);
+  const std::vector<geometry::ChainPick> picks{{lines[0], 0.8f, 0}, {lines[1], 9.2f, 0}};
+  ASSERT_EQ(geometry::ChainOrientRead(picks, oriented), 0);
   struct Case {
     PointF a, b;
     bool found;
@@ -175,37 +179,43 @@ TEST_F(NotchPositionsTest, ChainCrossingMakesTheElementValueOnlyWhereItIsNeeded)
     bool asked;
   };
   const Case cases[] = {
-      {{10, -2}, {10, 2}, true, {10, 0}, false},   // crosses the second line
-      {{8, -2}, {8, 2}, true, {8, 0}, false},      // crosses where the lines meet
-      {{20, 0}, {25, 0}, true, {20, 0}, true},     // runs on from the chain's end
-      {{-5, 0}, {0, 0}, true, {0, 0}, true},       // runs up to the chain's start
-      {{0, 1}, {5, 1}, false, {0, 0}, true},       // beside the chain, touching nothing
+      {{10, -2}, {10, 2}, true, {10, 0}, false},  // crosses the second line
+      {{8, -2}, {8, 2}, true, {8, 0}, false},     // crosses where the lines meet
+      {{20, 0}, {25, 0}, true, {20, 0}, true},    // runs on from the chain's end
+      {{-5, 0}, {0, 0}, true, {0, 0}, true},      // runs up to the chain's start
+      {{0, 1}, {5, 1}, false, {0, 0}, true},      // beside the chain, touching nothing
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y);
-    const int16_t line = Line(c.a, c.b);
-    const PointF mid{(c.a.x + c.b.x) / 2, (c.a.y + c.b.y) / 2};
-    const store::ValueHandle ref = geometry::ElementRefValueMake(1, 0, line, mid.x, mid.y);
-    int asked = 0;
-    PointF p{};
-    const bool found = notches::ChainNearestCrossingPoint(
-        chain,
-        [&] {
-          ++asked;
-          return ref;
-        },
-        geometry::ValueGeomGet(ref), mid, p);
-    EXPECT_EQ(found, c.found);
-    EXPECT_EQ(asked > 0, c.asked);
-    const store::ValueHandle byValue = notches::ChainNearestCrossing(
-        chain.items, chain.geoms, ref, geometry::PointValueMake(mid.x, mid.y));
-    EXPECT_EQ(!store::ValueIsEmpty(byValue), found);
-    PointF q{};
-    if (found && geometry::ValuePointGet(byValue, q)) {
-      EXPECT_NEAR(p.x, c.at.x, 1e-4);
-      EXPECT_NEAR(p.y, c.at.y, 1e-4);
-      EXPECT_EQ(p.x, q.x);
-      EXPECT_EQ(p.y, q.y);
+  for (const auto* read : {&plain, &oriented}) {
+    const geometry::ChainRead& chain = *read;
+    std::vector<store::ValueHandle> items;
+    for (int k = 0; k < chain.Count(); ++k) items.push_back(geometry::ChainReadItem(chain, k));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << (read == &plain ? "plain " : "oriented ") << c.a.x << ","
+                                        << c.a.y << " " << c.b.x << "," << c.b.y);
+      const int16_t line = Line(c.a, c.b);
+      const PointF mid{(c.a.x + c.b.x) / 2, (c.a.y + c.b.y) / 2};
+      const store::ValueHandle ref = geometry::ElementRefValueMake(1, 0, line, mid.x, mid.y);
+      int asked = 0;
+      PointF p{};
+      const bool found = notches::ChainNearestCrossingPoint(
+          chain,
+          [&] {
+            ++asked;
+            return ref;
+          },
+          geometry::ValueGeomGet(ref), mid, p);
+      EXPECT_EQ(found, c.found);
+      EXPECT_EQ(asked > 0, c.asked);
+      const store::ValueHandle byValue = notches::ChainNearestCrossing(
+          items, chain.geoms, ref, geometry::PointValueMake(mid.x, mid.y));
+      EXPECT_EQ(!store::ValueIsEmpty(byValue), found);
+      PointF q{};
+      if (found && geometry::ValuePointGet(byValue, q)) {
+        EXPECT_NEAR(p.x, c.at.x, 1e-4);
+        EXPECT_NEAR(p.y, c.at.y, 1e-4);
+        EXPECT_EQ(p.x, q.x);
+        EXPECT_EQ(p.y, q.y);
+      }
     }
   }
 }
