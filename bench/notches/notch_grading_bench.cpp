@@ -11,6 +11,7 @@
 #include "bench/bench_support.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
+#include "display/store_listener.h"
 #include "display/view.h"
 #include "notches/notch_grading.h"
 #include "notches/tests/notch_grading_fixture.h"
@@ -71,7 +72,10 @@ void BM_GradingFullRedraw(benchmark::State& state) {
 BENCHMARK(BM_GradingFullRedraw)->Unit(benchmark::kMillisecond);
 
 // Argument 0: collect and apply as collected; 1: every size's marks moved
-// by 0.01 (then back) per size step before the apply.
+// by 0.01 (then back) per size step before the apply; 2: the same moves
+// with the windows' drawing left to the caller, as the command applies
+// (it redraws every window after each pick, applied or not): the
+// collection and the moves without the closing redraw.
 void BM_NotchGradingCollectApply(benchmark::State& state) {
   const ui::Hwnd window = ViewOpen();
   float increment = 0.01f;
@@ -79,7 +83,7 @@ void BM_NotchGradingCollectApply(benchmark::State& state) {
   for (auto _ : state) {
     store::ValueHeapSlot(2, 30);
     notches::NotchGradingCollect(record, kMaster);
-    if (state.range(0) == 1) {
+    if (state.range(0) >= 1) {
       notches::NotchGradingState& s = notches::NotchGradingStateGet();
       s.increment = increment;
       increment = -increment;
@@ -88,11 +92,16 @@ void BM_NotchGradingCollectApply(benchmark::State& state) {
         notches::NotchGradingOperation(s, 6);
       }
     }
-    notches::NotchGradingApply();
+    if (state.range(0) == 2) {
+      const display::ChangeDrawsDeferred drawingLeft;
+      notches::NotchGradingApply();
+    } else {
+      notches::NotchGradingApply();
+    }
   }
   ViewClose(window);
 }
-BENCHMARK(BM_NotchGradingCollectApply)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NotchGradingCollectApply)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
