@@ -99,25 +99,18 @@ int16_t PagedFileReadPages(PagedFile& file, int16_t first, int16_t pages, uint8_
   const size_t bytes = static_cast<size_t>(pages) * static_cast<size_t>(file.pageSize);
   // One record read moves at most 32 KB.
   if (bytes > kPagedReadMaxBytes) return 1;
-  const size_t pageBytes = static_cast<size_t>(file.pageSize);
   // Where the cache holds every page, the file is not read at all: a walk
   // over a part that was worked on lately costs no system call.
   const uint32_t end = static_cast<uint32_t>(AsUnsigned(first)) + static_cast<uint32_t>(pages);
   bool allCached = end <= 65536;
   for (uint32_t page = AsUnsigned(first); allCached && page < end; ++page)
     allCached = file.slotOfPage[page] >= 0;
-  if (allCached) {
-    for (int at = 0; at < pages; ++at)
-      std::memcpy(
-          out + static_cast<size_t>(at) * pageBytes,
-          file.buffer + static_cast<size_t>(file.slotOfPage[AsUnsigned(first) + at]) * pageBytes,
-          pageBytes);
-    return 0;
+  if (!allCached) {
+    std::memset(out, 0, bytes);
+    int16_t status = 0;
+    FileReadRecord(file.handle, first, 0, file.pageSize, static_cast<int16_t>(bytes), out, &status);
+    if (status != 0) return 1;
   }
-  std::memset(out, 0, bytes);
-  int16_t status = 0;
-  FileReadRecord(file.handle, first, 0, file.pageSize, static_cast<int16_t>(bytes), out, &status);
-  if (status != 0) return 1;
   for (int at = 0; at < pages; ++at) {
     const uint32_t page = static_cast<uint32_t>(AsUnsigned(first)) + static_cast<uint32_t>(at);
     if (page > 65535) break;
