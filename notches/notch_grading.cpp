@@ -81,9 +81,6 @@ bool Keepable(const geometry::ChainRead& chain) {
                       [](const geometry::ValueGeom& g) { return g.kind == store::kValueArc; });
 }
 
-// The length along the oriented chain to where the mark crosses it: the
-// crossing nearest the mark's middle that lies on the chain and on the
-// mark's stroke. false when the mark does not cross.
 // The buffers the element reads of this file share (not cleared: a read
 // fills what the element holds).
 struct Buffers {
@@ -138,6 +135,9 @@ int16_t MarkRead(int16_t n, float*& rec, int16_t*& aux) {
   return kind;
 }
 
+// The length along the oriented chain to where the mark crosses it: the
+// crossing nearest the mark's middle that lies on the chain and on the
+// mark's stroke. false when the mark does not cross.
 bool MarkAlong(const geometry::ChainRead& chain, int16_t mark, float& length, KeptMark& keep) {
   float* rec = keep.rec.data();
   int16_t* aux = nullptr;
