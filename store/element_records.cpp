@@ -834,8 +834,8 @@ int16_t RecordTransfer(int16_t slot, int16_t mode, int16_t* dataPage, int16_t* d
 namespace {
 
 // The bytes of the data part from a record read for points, lines and notch
-// marks to the end of its page: the records that follow it are copied from here, for as
-// long as nothing has been written to any paged file.
+// marks to the end of its page: the records that follow it are copied from
+// here, for as long as nothing has been written to any paged file.
 struct DataSpan {
   const PagedFile* file = nullptr;
   uint64_t stamp = 0;

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "bench/bench_support.h"
 #include "display/draw_attrs.h"
@@ -92,12 +93,9 @@ void BM_NotchGradingCollectApply(benchmark::State& state) {
         notches::NotchGradingOperation(s, 6);
       }
     }
-    if (state.range(0) == 2) {
-      const display::ChangeDrawsDeferred drawingLeft;
-      notches::NotchGradingApply();
-    } else {
-      notches::NotchGradingApply();
-    }
+    std::optional<display::ChangeDrawsDeferred> drawingLeft;
+    if (state.range(0) == 2) drawingLeft.emplace();
+    notches::NotchGradingApply();
   }
   ViewClose(window);
 }
