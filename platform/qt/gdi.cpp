@@ -371,6 +371,7 @@ QBrush BrushOf(const DcRec& dc, bool mono) {
 
 void ShapeDrawWith(DcRec& dc, const QRect& bounds, const QPen& pen, const QBrush& brush,
                    const std::function<void(QPainter&)>& shape) {
+  const VectorUppersCleared cleared;
   Target t = TargetOf(dc);
   if (t.surface != nullptr) {
     if (dc.rop != Rop2::CopyPen) {
@@ -450,6 +451,7 @@ Hgdi BitmapCreate(int width, int height) {
   o.surface->image = QImage(width, height, QImage::Format_RGB32);
   if (o.surface->image.isNull()) return 0;
   o.surface->image.fill(0xFF000000u);
+  VectorUppersClear();
   return ObjectAdd(std::move(o));
 }
 
@@ -635,6 +637,7 @@ Hdc PictureDcCreate(const Rect& bounds) {
   // As a metafile is played into a picture: on white, the bounds' corner at
   // the origin, a painter with its usual settings.
   surface->image.fill(Qt::white);
+  VectorUppersClear();
   auto dc = std::make_unique<DcRec>();
   dc->kind = DcKind::Metafile;
   dc->bounds = r;

@@ -66,6 +66,7 @@ QRgb BrushRgb(const DcRec& d, bool mono) {
 // Puts `part` (already the size of `dr`; null when the operation needs no
 // source) onto the destination with the raster operation.
 int BlitImage(DcRec& d, const QRect& dr, const QImage& part, Rop3 rop) {
+  const VectorUppersCleared cleared;
   Target t = TargetOf(d);
   if (t.surface != nullptr) {
     QImage& img = t.surface->image;
@@ -130,6 +131,7 @@ int BlitImage(DcRec& d, const QRect& dr, const QImage& part, Rop3 rop) {
 // Paints through the painter of the context's target, inside its clip region;
 // the painter's state is restored afterwards.  Nothing without a target.
 void PaintClipped(DcRec& d, const std::function<void(QPainter&)>& paint) {
+  const VectorUppersCleared cleared;
   Target t = TargetOf(d);
   QPainter* p = t.surface != nullptr ? t.surface->Painter() : t.painter;
   if (p == nullptr) return;

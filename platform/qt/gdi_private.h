@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/qt/ui_state.h"
+#include "platform/qt/vector_state.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/gdi_polylines.h"
 #include "platform/ui/record.h"

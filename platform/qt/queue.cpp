@@ -14,6 +14,7 @@
 #include <climits>
 
 #include "platform/qt/ui_state.h"
+#include "platform/qt/vector_state.h"
 #include "platform/ui/app.h"
 #include "platform/ui/window.h"
 
@@ -260,6 +261,9 @@ int MessageGet(Msg* out, int timeoutMs) {
 }
 
 std::intptr_t MessageDispatch(const Msg& msg) {
+  // Whatever Qt ran since the last message (its own painting of the
+  // windows among it) may have left the vector state dirty.
+  detail::VectorUppersClear();
   WindowRec* w = WindowFind(msg.hwnd);
   if (w == nullptr) return 0;
   if (msg.message == WM_PAINT) w->paintPending = false;

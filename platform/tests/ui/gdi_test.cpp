@@ -3,6 +3,11 @@
 // and the recording context.
 #include <QPainter>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
+
 #include "platform/tests/ui/ui_fixture.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/record.h"
@@ -312,6 +317,58 @@ TEST_F(Gdi, DrawLogSeesTheWindowContextAndStillDraws) {
   EXPECT_EQ(log[0].dc, dc);
   EXPECT_EQ(At(10, 0), Rgb(0, 0, 0));
 }
+
+#if defined(__x86_64__)
+// Whether the upper halves of the vector registers are in use: the AVX bit
+// of XGETBV's in-use mask, where the processor reports it.
+__attribute__((target("xsave"))) bool UppersDirty() { return (_xgetbv(1) & 4u) != 0; }
+bool UppersReported() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0)
+    return false;
+  return __get_cpuid_count(0xD, 1, &a, &b, &c, &d) != 0 && (a & 4u) != 0;
+}
+
+// Qt's fills and blends leave the upper halves dirty on their wide-vector
+// paths, which slows every SSE instruction the program runs after them;
+// each painting call comes back with them clear.
+TEST_F(Gdi, PaintingLeavesTheUpperHalvesOfTheVectorRegistersClear) {
+  if (!UppersReported()) GTEST_SKIP() << "the processor does not report the vector state";
+  const Hgdi brush = BrushCreate(Rgb(30, 60, 90));
+  const Hdc memory = MemoryDcCreate(dc);
+  const Hgdi bitmap = BitmapCreate(640, 480);
+  const Hgdi old = ObjectSelect(memory, bitmap);
+  const RopFigure calls[] = {
+      {"fill",
+       [&](Hdc d) {
+         FillRect(d, Rect{0, 0, 640, 480}, brush);
+       }},
+      {"solid rectangle",
+       [&](Hdc d) {
+         const Hgdi pen = PenCreate(PenStyle::Solid, 1, Rgb(30, 60, 90));
+         const Hgdi oldPen = ObjectSelect(d, pen), oldBrush = ObjectSelect(d, brush);
+         Rectangle(d, 0, 0, 640, 480);
+         ObjectSelect(d, oldPen);
+         ObjectSelect(d, oldBrush);
+         ObjectDelete(pen);
+       }},
+      {"copy", [&](Hdc d) { BitBlt(d, 0, 0, 640, 480, memory, 0, 0, Rop3::SrcCopy); }},
+      {"stretch",
+       [&](Hdc d) { StretchBlt(d, 0, 0, 640, 480, memory, 0, 0, 320, 240, Rop3::SrcCopy); }},
+      {"text", [](Hdc d) { TextOut(d, 20, 20, "Front bodice, size 38"); }},
+  };
+  for (const RopFigure& call : calls)
+    for (const Hdc target : {dc, memory}) {
+      call.draw(target);
+      const bool dirty = UppersDirty();
+      EXPECT_FALSE(dirty) << call.name << (target == dc ? " on the window" : " on a bitmap");
+    }
+  ObjectSelect(memory, old);
+  ObjectDelete(bitmap);
+  DcDelete(memory);
+  ObjectDelete(brush);
+}
+#endif
 
 }  // namespace
 }  // namespace platform::ui::testing
