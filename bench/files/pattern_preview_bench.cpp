@@ -1,7 +1,10 @@
 // The file utility's preview grid: one page of 18 small drawings (6 by 3),
-// each opening a saved pattern of 2,000 elements (lines, arcs and curves) as
-// the second work file, fitting a view to it and drawing every element,
-// against reading the same 18 files whole in the same run. Goal: within 2x.
+// each reading a saved pattern of 2,000 elements (lines, arcs and curves)
+// whole, fitting a view to it and drawing every element, against reading the
+// same 18 files whole in the same run. Goal: within 2x.
+// Both are measured twice: with the files in the page cache (a page shown
+// again) and with their pages dropped first (a folder shown for the first
+// time, the files read from the disk).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -92,18 +95,48 @@ void FolderMake() {
   store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem);
 }
 
-void BM_PreviewPage18(benchmark::State& state) {
+// The pattern files of the list folder, in name order.
+std::vector<fs::path> ListedFiles() {
+  std::vector<fs::path> paths;
+  for (const fs::directory_entry& d : fs::directory_iterator(g_list))
+    if (d.path().extension() == ".pan") paths.push_back(d.path());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// Drops the files' pages from the page cache, as for a folder shown for the
+// first time since its files were read: the next read of each comes from
+// the disk. Only pages already written out can be dropped.
+void PagesDrop(const std::vector<fs::path>& paths) {
+  for (const fs::path& p : paths) {
+    const int fd = ::open(p.c_str(), O_RDONLY);
+    if (fd < 0) continue;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  }
+}
+
+// One page of the grid per run; with fromDisk the files' pages are dropped
+// from the page cache (outside the timing) before each page.
+void PreviewPages(benchmark::State& state, bool fromDisk) {
   benchsupport::BenchViewWindow window("PreviewBench");
   // The pen kept from an earlier run belongs to that run's window, gone
   // since (a new one may get its number): without this every stroke after
   // the first run goes to a context with nothing to draw on.
   display::RubberPenSelect(-1, 0, 0);
   const std::string folder = g_list.string();
+  const std::vector<fs::path> paths = ListedFiles();
   files::FileIndexAccess(0, nullptr, nullptr);
   int32_t count = 0;
   files::FileListFilter(files::kFilterAll, folder.c_str(), ".pan", &count);
   int drawn = 0;
   for (auto _ : state) {
+    if (fromDisk) {
+      state.PauseTiming();
+      PagesDrop(paths);
+      state.ResumeTiming();
+    }
     drawn = 0;
     // The cells of a 6 by 3 grid over 984 x 572 pixels.
     for (int32_t k = 0; k < kFiles && k < count; ++k) {
@@ -119,18 +152,24 @@ void BM_PreviewPage18(benchmark::State& state) {
   files::FileIndexAccess(-1, nullptr, nullptr);
   state.counters["drawn"] = drawn;
 }
+
+void BM_PreviewPage18(benchmark::State& state) { PreviewPages(state, false); }
 BENCHMARK(BM_PreviewPage18)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-void BM_ReadTheSame18Whole(benchmark::State& state) {
-  std::vector<fs::path> paths;
-  for (const fs::directory_entry& d : fs::directory_iterator(g_list))
-    if (d.path().extension() == ".pan") paths.push_back(d.path());
-  std::sort(paths.begin(), paths.end());
+// The same files read whole with plain reads; with fromDisk their pages
+// dropped first, as for the page.
+void PlainReads(benchmark::State& state, bool fromDisk) {
+  const std::vector<fs::path> paths = ListedFiles();
   std::vector<char> buffer(1 << 20);
   for (auto _ : state) {
+    if (fromDisk) {
+      state.PauseTiming();
+      PagesDrop(paths);
+      state.ResumeTiming();
+    }
     size_t total = 0;
     for (const fs::path& p : paths) {
       const int fd = ::open(p.c_str(), O_RDONLY);
@@ -144,7 +183,23 @@ void BM_ReadTheSame18Whole(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(paths.size());
   }
 }
+
+void BM_ReadTheSame18Whole(benchmark::State& state) { PlainReads(state, false); }
 BENCHMARK(BM_ReadTheSame18Whole)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// A folder shown for the first time: the page and the plain reads with the
+// files coming from the disk.
+void BM_PreviewPage18FromDisk(benchmark::State& state) { PreviewPages(state, true); }
+BENCHMARK(BM_PreviewPage18FromDisk)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+void BM_ReadTheSame18WholeFromDisk(benchmark::State& state) { PlainReads(state, true); }
+BENCHMARK(BM_ReadTheSame18WholeFromDisk)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
