@@ -234,6 +234,40 @@ TEST_F(FileUtilityEndToEnd, SavedInAnOlderLayoutWithTheInformationTyped) {
   EXPECT_EQ(std::string(info.text1, 4), "Acme");
 }
 
+// A line saved under a name from the window in each of the other formats:
+// the first as it stands, the third chosen, Enter in the name field (the
+// first format whatever is chosen), and the two-part save. Each run leaves
+// exactly its own files, with the layout its format writes in their head.
+TEST_F(FileUtilityEndToEnd, SavedUnderANameInEachFormat) {
+  const struct {
+    const char* script;
+    std::vector<std::string> files;
+    int layout;  // in the head of the first file
+  } cases[] = {
+      {"save_pan.txt", {"plain.pan"}, 10010},
+      {"save_alt8.txt", {"alt8.pan"}, 10008},
+      {"save_enter.txt", {"entered.pan"}, 10010},
+      {"save_pair.txt", {"pair.pa1", "pair.pa2"}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::error_code ignored;
+    fs::remove_all(Path("patterns"), ignored);
+    fs::create_directories(Path("patterns"));
+    const programrun::RunOutput out = Run(c.script);
+    ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
+    std::vector<std::string> found;
+    for (const fs::directory_entry& d : fs::directory_iterator(Path("patterns")))
+      found.push_back(d.path().filename().string());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, c.files);
+    if (c.layout < 0 || found.empty()) continue;
+    const std::vector<uint8_t> bytes = FileBytes(Path("patterns/" + c.files[0]));
+    ASSERT_GE(bytes.size(), 12u);
+    EXPECT_EQ(bytes[10] | bytes[11] << 8, c.layout);
+  }
+}
+
 // The layer files of one name copied as data files: the list of ".lba"
 // names (layer A stands for the name) offers "a" and "b"; with "a" marked,
 // all of its layer files reach the target with their bytes, the other
