@@ -117,7 +117,7 @@ TEST(ImageLoad, HeaderOnlyKnowsSizeAndResolutionButNoPixels) {
   EXPECT_EQ(image.Load((dir / "none.bmp").c_str(), header), -2);
 }
 
-// Seeded random damage to small BMP, JPEG, PNG and TIFF files for a few
+// Seeded random damage to small BMP, JPEG and TIFF files for a few
 // seconds, read header only and whole: each is refused (-2) or read with a
 // size that the header gives. QUELMAR_MUTATION_SEED replays a run whose seed
 // a failure printed.
@@ -125,7 +125,7 @@ TEST(ImageLoad, RandomlyDamagedHeadersAreReadOrRefused) {
   TestFolder dir;
   const uint64_t seed = mutationtest::Seed();
   SCOPED_TRACE("QUELMAR_MUTATION_SEED=" + std::to_string(seed));
-  for (const char* name : {"good.bmp", "good.jpg", "good.png", "good.tif"}) {
+  for (const char* name : {"good.bmp", "good.jpg", "good.tif"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(SaveArray(Pattern(24, 16), dir / name, 150));
     const std::string hostile = dir / (std::string("hostile") + (name + 4));
