@@ -281,11 +281,13 @@ TEST_F(SaveBackTest, ATwoPartPatternIsSavedBackIntoBothOfItsParts) {
     EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, rec, aux, &n), 0);
   };
   line(0.0f);
+  files::PatternInfo().sizeTableNumber = 1;  // worked in size table 1
   ASSERT_EQ(files::PatternSavePa1(folder_.c_str(), "coat"), 0);
   ASSERT_TRUE(fs::exists(folder_ + "/coat.pa1"));
   ASSERT_TRUE(fs::exists(folder_ + "/coat.pa2"));
 
   ASSERT_EQ(CommandLineRun(0, (folder_ + "/coat.pa1").c_str()), 0);
+  ui::ScriptAppend("box CANCEL");  // the pair names no size table: none set
   ASSERT_EQ(CommandLineRun(1), 0);
   ASSERT_EQ(store::WorkFileSlot(1).elementCount, 1);
   line(20.0f);
