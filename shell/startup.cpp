@@ -324,24 +324,24 @@ int16_t CommandLineLoad() {
   return 0;
 }
 
-// Saves the work as a ".pan" under the command line's name; true when saved.
+// Saves the work back under the command line's name, in the form the
+// pattern was found in (a two-part pattern as its ".pa1"/".pa2" pair, else a
+// ".pan"); true when saved. The save replaces the old parts only once the
+// new ones are complete, so nothing is deleted here: a delete after the save
+// would remove the parts it has just written.
 bool CommandLineSave() {
   CommandLineState& c = Startup().line;
   char extension[5] = {};
   const int16_t found = files::PatternSourceFind(1, c.folder, c.fileName, extension);
-  store::SecondFileKindIo(2);
+  const int16_t form = found == files::kFormTwoPart ? files::kFormTwoPart : files::kFormSingle;
+  store::SecondFileKindIo(form);
+  files::SavedFileForm() = form;
   char name[kCommandPathPartSize + 4] = {};
   std::snprintf(name, sizeof name, "%s", c.fileName);
   char* dot = std::strrchr(name, '.');
   if (dot != nullptr && std::strpbrk(dot, "\\/") == nullptr) *dot = 0;
-  std::strcat(name, ".pan");
-  // The save replaces a ".pan" of that name only once the new file is
-  // complete; a two-part file it replaces is removed only after that.
   files::SaveInfoBlockRequest(files::kInfoWriteRebuilt, nullptr);
-  if (files::PatternFileSave(c.folder, name) != 0) return false;
-  if (found > 0 && std::strcmp(extension, ".pan") != 0)
-    files::PatternFilesOpenClose(files::kPatternDelete, c.folder, c.fileName, extension);
-  return true;
+  return files::PatternFileSave(c.folder, name) == 0;
 }
 
 // The save-back question: Yes saves and quits, No quits without saving,
