@@ -166,46 +166,44 @@ bool Usable() { return journal.enabled && journal.fileOpen; }
 
 // ---- records ------------------------------------------------------------------
 
+// The field lists of the step record (28 bytes) and the image header (68).
+template <typename Io, typename S>
+void StepFields(Io&& io, S& s) {
+  io.Short(0, s.kind);
+  io.Long(2, s.count);
+  io.Long(6, s.total);
+  io.Long(10, s.last);
+  io.Shorts(14, s.snapshot, kSnapshotShorts);
+}
+
+template <typename Io, typename H>
+void HeaderFields(Io&& io, H& h) {
+  io.Short(0, h.kind);
+  io.Long(2, h.dataBytes);
+  io.Long(6, h.previous);
+  io.Short(10, h.number);
+  io.Short(12, h.partner);
+  io.Short(14, h.entryKind);
+  io.Bytes(16, h.entry, kEntrySize);
+  io.Floats(48, h.extent, 4);
+  io.Short(64, h.m);
+  io.Short(66, h.o);
+}
+
 void EncodeStep(const StepRecord& s, uint8_t out[kUndoStepRecordSize]) {
-  LeShortPut(out, s.kind);
-  LeLongPut(out + 2, s.count);
-  LeLongPut(out + 6, s.total);
-  LeLongPut(out + 10, s.last);
-  for (int k = 0; k < kSnapshotShorts; ++k) LeShortPut(out + 14 + 2 * k, s.snapshot[k]);
+  StepFields(LeFieldWriter{out}, s);
 }
 
 void DecodeStep(const uint8_t in[kUndoStepRecordSize], StepRecord& s) {
-  s.kind = LeShortGet(in);
-  s.count = LeLongGet(in + 2);
-  s.total = LeLongGet(in + 6);
-  s.last = LeLongGet(in + 10);
-  for (int k = 0; k < kSnapshotShorts; ++k) s.snapshot[k] = LeShortGet(in + 14 + 2 * k);
+  StepFields(LeFieldReader{in}, s);
 }
 
 void EncodeHeader(const ImageHeader& h, uint8_t out[kUndoImageHeaderSize]) {
-  LeShortPut(out, h.kind);
-  LeLongPut(out + 2, h.dataBytes);
-  LeLongPut(out + 6, h.previous);
-  LeShortPut(out + 10, h.number);
-  LeShortPut(out + 12, h.partner);
-  LeShortPut(out + 14, h.entryKind);
-  std::memcpy(out + 16, h.entry, kEntrySize);
-  for (int k = 0; k < 4; ++k) LeFloatPut(out + 48 + 4 * k, h.extent[k]);
-  LeShortPut(out + 64, h.m);
-  LeShortPut(out + 66, h.o);
+  HeaderFields(LeFieldWriter{out}, h);
 }
 
 void DecodeHeader(const uint8_t in[kUndoImageHeaderSize], ImageHeader& h) {
-  h.kind = LeShortGet(in);
-  h.dataBytes = LeLongGet(in + 2);
-  h.previous = LeLongGet(in + 6);
-  h.number = LeShortGet(in + 10);
-  h.partner = LeShortGet(in + 12);
-  h.entryKind = LeShortGet(in + 14);
-  std::memcpy(h.entry, in + 16, kEntrySize);
-  for (int k = 0; k < 4; ++k) h.extent[k] = LeFloatGet(in + 48 + 4 * k);
-  h.m = LeShortGet(in + 64);
-  h.o = LeShortGet(in + 66);
+  HeaderFields(LeFieldReader{in}, h);
 }
 
 bool WriteStep(const StepRecord& s) {
