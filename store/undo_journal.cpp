@@ -245,15 +245,22 @@ int16_t LiveKind(int16_t entryKind) {
   return entryKind > kKindRetired ? static_cast<int16_t>(entryKind - kKindRetired) : entryKind;
 }
 
+// The data behind an image header: m count-block shorts, then o geometry
+// items, kept as they are for the kinds whose data is a byte image and as
+// floats otherwise.
+template <typename Io>
+void DataFields(Io&& io, const ImageHeader& h) {
+  io.Shorts(0, journal.counts.data(), h.m);
+  if (GeometryIsRaw(LiveKind(h.entryKind)))
+    io.Bytes(2 * h.m, reinterpret_cast<uint8_t*>(journal.geometry.data()),
+             static_cast<size_t>(4 * h.o));
+  else
+    io.Floats(2 * h.m, journal.geometry.data(), h.o);
+}
+
 bool WriteData(const ImageHeader& h) {
   std::vector<uint8_t> buf(static_cast<size_t>(h.dataBytes));
-  for (int k = 0; k < h.m; ++k)
-    LeShortPut(buf.data() + 2 * k, journal.counts[static_cast<size_t>(k)]);
-  uint8_t* g = buf.data() + 2 * h.m;
-  if (GeometryIsRaw(LiveKind(h.entryKind)))
-    std::memcpy(g, journal.geometry.data(), static_cast<size_t>(4 * h.o));
-  else
-    for (int k = 0; k < h.o; ++k) LeFloatPut(g + 4 * k, journal.geometry[static_cast<size_t>(k)]);
+  DataFields(LeFieldWriter{buf.data()}, h);
   return UndoFileWrite(buf.data(), h.dataBytes) == 0;
 }
 
@@ -261,13 +268,7 @@ bool ReadData(const ImageHeader& h) {
   std::vector<uint8_t> buf(static_cast<size_t>(h.dataBytes));
   if (UndoFileRead(buf.data(), h.dataBytes) != 0) return false;
   std::fill(journal.counts.begin(), journal.counts.end(), static_cast<int16_t>(-1));
-  for (int k = 0; k < h.m; ++k)
-    journal.counts[static_cast<size_t>(k)] = LeShortGet(buf.data() + 2 * k);
-  const uint8_t* g = buf.data() + 2 * h.m;
-  if (GeometryIsRaw(LiveKind(h.entryKind)))
-    std::memcpy(journal.geometry.data(), g, static_cast<size_t>(4 * h.o));
-  else
-    for (int k = 0; k < h.o; ++k) journal.geometry[static_cast<size_t>(k)] = LeFloatGet(g + 4 * k);
+  DataFields(LeFieldReader{buf.data()}, h);
   return true;
 }
 

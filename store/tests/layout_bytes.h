@@ -27,11 +27,17 @@ class LayoutBytes {
   }
   // Consecutive shorts or floats from `at`, as a table's "n shorts" row.
   LayoutBytes& I16s(size_t at, std::initializer_list<int> list) {
-    for (int v : list) I16(at, v), at += 2;
+    for (int v : list) {
+      I16(at, v);
+      at += 2;
+    }
     return *this;
   }
   LayoutBytes& F32s(size_t at, std::initializer_list<float> list) {
-    for (float v : list) F32(at, v), at += 4;
+    for (float v : list) {
+      F32(at, v);
+      at += 4;
+    }
     return *this;
   }
   LayoutBytes& Raw(size_t at, std::initializer_list<int> list) {
