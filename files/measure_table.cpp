@@ -108,37 +108,34 @@ MeasureTable MeasureTableNew() {
   return t;
 }
 
+namespace {
+
+// The table file: input names at 0, then one column per field, each
+// holding all the items.
+template <typename Io, typename T>
+void TableFields(Io&& io, T& t) {
+  io.Bytes(0, &t.inputNames[0][0], sizeof t.inputNames);
+  io.Shorts(kAtKinds, t.inputKinds, kMeasureItems);
+  io.Shorts(kAtUsed, t.inputUsed, kMeasureItems);
+  io.Shorts(kAtSwitch, t.resultSwitch, kMeasureItems);
+  io.Bytes(kAtLabels, &t.labels[0][0], sizeof t.labels);
+  io.Shorts(kAtLabelLengths, t.labelLengths, kMeasureItems);
+  io.Shorts(kAtResultKinds, t.resultKinds, kMeasureItems);
+  io.Floats(kAtRefs, &t.refs[0][0], 2 * kMeasureItems);
+  io.Floats(kAtFactors, t.factors, kMeasureItems);
+}
+
+}  // namespace
+
 std::vector<uint8_t> MeasureTableBytes(const MeasureTable& t) {
   std::vector<uint8_t> b(kMeasureFileBytes, 0);
-  std::memcpy(b.data(), t.inputNames, sizeof t.inputNames);
-  std::memcpy(b.data() + kAtLabels, t.labels, sizeof t.labels);
-  for (int i = 0; i < kMeasureItems; ++i) {
-    store::LeShortPut(b.data() + kAtKinds + 2 * i, t.inputKinds[i]);
-    store::LeShortPut(b.data() + kAtUsed + 2 * i, t.inputUsed[i]);
-    store::LeShortPut(b.data() + kAtSwitch + 2 * i, t.resultSwitch[i]);
-    store::LeShortPut(b.data() + kAtLabelLengths + 2 * i, t.labelLengths[i]);
-    store::LeShortPut(b.data() + kAtResultKinds + 2 * i, t.resultKinds[i]);
-    store::LeFloatPut(b.data() + kAtRefs + 8 * i, t.refs[i][0]);
-    store::LeFloatPut(b.data() + kAtRefs + 8 * i + 4, t.refs[i][1]);
-    store::LeFloatPut(b.data() + kAtFactors + 4 * i, t.factors[i]);
-  }
+  TableFields(store::LeFieldWriter{b.data()}, t);
   return b;
 }
 
 MeasureTable MeasureTableFromBytes(const uint8_t* b) {
   MeasureTable t;
-  std::memcpy(t.inputNames, b, sizeof t.inputNames);
-  std::memcpy(t.labels, b + kAtLabels, sizeof t.labels);
-  for (int i = 0; i < kMeasureItems; ++i) {
-    t.inputKinds[i] = store::LeShortGet(b + kAtKinds + 2 * i);
-    t.inputUsed[i] = store::LeShortGet(b + kAtUsed + 2 * i);
-    t.resultSwitch[i] = store::LeShortGet(b + kAtSwitch + 2 * i);
-    t.labelLengths[i] = store::LeShortGet(b + kAtLabelLengths + 2 * i);
-    t.resultKinds[i] = store::LeShortGet(b + kAtResultKinds + 2 * i);
-    t.refs[i][0] = store::LeFloatGet(b + kAtRefs + 8 * i);
-    t.refs[i][1] = store::LeFloatGet(b + kAtRefs + 8 * i + 4);
-    t.factors[i] = store::LeFloatGet(b + kAtFactors + 4 * i);
-  }
+  TableFields(store::LeFieldReader{b}, t);
   return t;
 }
 

@@ -410,8 +410,7 @@ int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
     // The side-file flags came with the environment's 20-byte block (zero
     // for files older than 10010, whose block the reader clears).
     const uint8_t* tail = store::VarTablesGet().tail;
-    for (int i = 0; i < kSideFileFlagCount; ++i)
-      SideFileFlags()[i] = store::LeShortGet(tail + 2 * i);
+    store::LeFieldReader{tail}.Shorts(0, SideFileFlags(), kSideFileFlagCount);
   }
   int16_t endPage = 0, endOffset = 0;
   if (status == 0) {

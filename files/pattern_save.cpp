@@ -546,7 +546,7 @@ bool FileFlushed(const std::string& path) {
 // environment's 20-byte block.
 void SideFlagsToEnvironment() {
   uint8_t* tail = store::VarTablesGet().tail;
-  for (int i = 0; i < kSideFileFlagCount; ++i) store::LeShortPut(tail + 2 * i, SideFileFlags()[i]);
+  store::LeFieldWriter{tail}.Shorts(0, SideFileFlags(), kSideFileFlagCount);
 }
 
 int16_t EnvironmentAppend(int16_t version) {
