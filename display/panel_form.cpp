@@ -57,8 +57,10 @@ struct FormState {
 
 FormState form;
 
-// The key code of Escape in the answers of the wait (100 + the code).
-constexpr int16_t kEscapeAnswer = 100 + 32;
+// Escape in the answers of the wait (100 + its key code: the key, or the
+// typed character).
+constexpr int16_t kEscapeKeyAnswer = 100 + 31;
+constexpr int16_t kEscapeCharAnswer = 100 + 32;
 
 bool RecordGet(int category, int k, PanelDefRecord* r) {
   if (k < 0 || k >= form.header.counts[category - 1]) return false;
@@ -481,7 +483,7 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
     }
     display::ValueCommandCode(0);
     if (item <= 0) return item;
-    form.escaped = item == kEscapeAnswer;
+    form.escaped = item == kEscapeKeyAnswer || item == kEscapeCharAnswer;
     if (item >= 100) return 0;
     return item;
   }

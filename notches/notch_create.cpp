@@ -38,6 +38,11 @@ constexpr int16_t kAnswerClear = 4;
 constexpr int16_t kAnswerReload = 5;
 constexpr int16_t kAnswerFromGroup = 6;
 
+// The forms' numbers are shown and copied back; the user is not made to
+// fill them one after the other first (that field input would take every
+// click, key and typed command until each field had its turn).
+constexpr int16_t kNumbersBack = 2;
+
 std::string ParPath(const char* name) {
   char path[store::kPathMax] = {};
   store::SettingsPathBuild(name, ".par", path);
@@ -89,8 +94,8 @@ int16_t NotchSeamFormShow(NotchFormValues& v) {
   float numbers[11];
   for (int i = 0; i < 10; ++i) numbers[i] = v.floats[i];
   numbers[10] = v.shorts[4];
-  const int16_t answer =
-      display::PanelDialogRun(kSeamForm, 0, 1, nullptr, 0, numbers, 1, choices, {0, 11, 6});
+  const int16_t answer = display::PanelDialogRun(kSeamForm, 0, 1, nullptr, 0, numbers, kNumbersBack,
+                                                 choices, {0, 11, 6});
   for (int i = 0; i < 10; ++i) v.floats[i] = numbers[i];
   if (choices[0] >= 1 && choices[0] <= 3) v.shorts[0] = choices[0];
   if (choices[1] >= 1 && choices[1] <= 5) v.shorts[1] = static_cast<int16_t>(choices[1] - 1);
@@ -258,8 +263,8 @@ int16_t NotchBetweenLinesRun(ValueHandle chain, ValueHandle lines, ValueHandle r
   NotchBetweenFormRead(v);
   int16_t choices[3] = {v.shorts[0], v.shorts[1], 0};
   float numbers[3] = {v.floats[0], v.floats[1], v.floats[2]};
-  const int16_t answer =
-      display::PanelDialogRun(kBetweenForm, 0, 1, nullptr, 0, numbers, 1, choices, {0, 3, 3});
+  const int16_t answer = display::PanelDialogRun(kBetweenForm, 0, 1, nullptr, 0, numbers,
+                                                 kNumbersBack, choices, {0, 3, 3});
   for (int i = 0; i < 3; ++i)
     if (std::isfinite(numbers[i])) v.floats[i] = numbers[i];
   if (choices[0] >= 1 && choices[0] <= 3) v.shorts[0] = choices[0];

@@ -35,6 +35,8 @@ namespace {
 
 constexpr int16_t kAccept = 1;
 constexpr int16_t kCancel = 2;
+// The form's numbers are shown and copied back, not filled in turn first.
+constexpr int16_t kNumbersBack = 2;
 constexpr int16_t kRecompute = 3;
 constexpr int16_t kClear = 4;
 constexpr int16_t kReload = 5;
@@ -69,8 +71,9 @@ int16_t FormRun(int16_t blocks, NotchMultiValues& v) {
                         v.shorts[1], v.shorts[2],
                         v.shorts[5], v.shorts[7],
                         v.shorts[8], 0};
-  const int16_t answer = display::PanelDialogRun(blocks == 4 ? "sys$ajr3" : "sys$ajrn", 0, 1,
-                                                 nullptr, 0, numbers, 1, choices, {0, 51, 8});
+  const int16_t answer =
+      display::PanelDialogRun(blocks == 4 ? "sys$ajr3" : "sys$ajrn", 0, 1, nullptr, 0, numbers,
+                              kNumbersBack, choices, {0, 51, 8});
   for (int i = 0; i < 50; ++i)
     if (std::isfinite(numbers[i])) v.floats[i] = numbers[i];
   if (choices[0] >= 1 && choices[0] <= 3) v.shorts[0] = choices[0];
