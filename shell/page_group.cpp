@@ -215,6 +215,9 @@ int16_t AttributesGroup(int16_t item) {
     display::StatusLineDraw();
   } else if (item >= 2 && item <= 8) {
     EditColourSet(static_cast<int16_t>(item - 1));
+    // The colour already current changes nothing on the screen: the
+    // prompt line says which colour new elements get.
+    PromptNoticeLine("qcolour1", 0, item - 1);
   } else if (item >= 9 && item <= 12) {
     display::DrawKindSet(2, static_cast<int16_t>(item - 8));
   } else if (item == 13) {
