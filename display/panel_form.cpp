@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "display/panel_def_codec.h"
@@ -15,6 +16,8 @@
 #include "display/screen_palette.h"
 #include "display/value_codes.h"
 #include "files/size_settings.h"
+#include "platform/encoding.h"
+#include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "messages/message_text.h"
 #include "display/skin.h"
@@ -149,7 +152,11 @@ int16_t PanelDefOpen(const char* folder, const char* name) {
   store::MemBlockOpen(3, "GAFL;", &block, &error);
   int32_t pageSize = 0, pages = 0, rest = 0;
   if (block == 0 || store::MemBlockFileIo(1, block, path, &pageSize, &pages, &rest) != 0) {
-    MessageBoxOf("gafopn1", path);
+    // The user reads the path as the system names it, not in the program's
+    // backslash form.
+    std::string shown = platform::NativePath(path), text;
+    if (shown.empty() || platform::Utf8ToCp932(shown, &text) != 0) text = path;
+    MessageBoxOf("gafopn1", text.c_str());
     PanelInputActiveSet(false);
     return 1;
   }

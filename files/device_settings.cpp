@@ -9,6 +9,7 @@
 #include "files/file_ops.h"
 #include "files/settings_services.h"
 #include "files/work_folder.h"
+#include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/ui/dialogs.h"
@@ -27,6 +28,7 @@ constexpr int kLineWidth = 42;
 constexpr int kSlot = 80;          // text slots of a form
 constexpr int kDialogRecord = 80;  // "dev1.par", "dev2.par"
 constexpr int16_t kCategory = messages::kCategoryFiles;
+constexpr int16_t kAnswerOk = 21;  // the OK command of the device forms
 
 struct DeviceState {
   DeviceSettingsRecord record;
@@ -93,14 +95,36 @@ bool FolderExists(const std::string& folder) {
   return !folder.empty() && FolderExistsCheck(folder.c_str()) == 0;
 }
 
-// The folder dialog for an entry of 30 bytes: a folder whose name does not
-// fit is refused with a plain message and the dialog comes back, so that no
-// entry names another folder than the one chosen. Empty when cancelled.
+// A folder on a drive that keeps its per-user default ("c:\klov3" of the
+// defaults) lies in the program's own data and is made when missing, as the
+// work folder is: a new user starts without being asked for folders.
+void OwnFolderMake(const std::string& folder) {
+  if (folder.size() < 2 || folder[1] != ':' || FolderExists(folder)) return;
+  const int drive = platform::DriveNumberOfLetter(folder[0]);
+  if (drive == 0 || !platform::DriveFolderIsDefault(drive)) return;
+  const std::string native = platform::NativePath(folder);
+  if (!native.empty()) platform::FolderMakeAll(native);
+}
+
+// A chosen folder as it fits a record of room bytes: a long name is kept
+// through a drive letter of its own (the per-user drive map), so that the
+// record's bytes stay as they are and still name the folder chosen. Empty
+// when it cannot be made to fit.
+std::string Fitting(const std::string& chosen, size_t room) {
+  if (chosen.size() <= room) return chosen;
+  return platform::DriveFormFitting(platform::NativePath(chosen), room, platform::DriveMapPath());
+}
+
+// The folder dialog for an entry of 30 bytes: a folder whose name cannot be
+// made to fit is refused with a plain message and the dialog comes back, so
+// that no entry names another folder than the one chosen. Empty when
+// cancelled.
 std::string EntryFolderAsk(const std::string& title) {
   for (;;) {
     std::string chosen;
     if (quarnel::DllDlgFolderDlg(ui::ActiveWindowGet(), title.c_str(), "", &chosen) == 0) return {};
-    if (chosen.size() < static_cast<size_t>(kDeviceEntryBytes)) return chosen;
+    const std::string fitting = Fitting(chosen, kDeviceEntryBytes - 1);
+    if (!fitting.empty()) return fitting;
     char text[2 * kLineWidth + 8] = {};
     messages::MessageFormat(text, sizeof text, LineOf("ufdev2", 0).c_str(), "d",
                             kDeviceEntryBytes - 1);
@@ -188,7 +212,8 @@ int16_t DevicesChoose(int16_t type, char* first, char* second) {
       if (quarnel::DllDlgFolderDlg(ui::ActiveWindowGet(), LineOf("ufdev6", titleLine).c_str(),
                                    initial.c_str(), &chosen) == 0)
         continue;
-      if (chosen.size() >= static_cast<size_t>(kDeviceOutBytes)) {
+      chosen = Fitting(chosen, kDeviceOutBytes - 1);
+      if (chosen.empty()) {
         char text[2 * kLineWidth + 8] = {};
         messages::MessageFormat(text, sizeof text, LineOf("ufdev2", 0).c_str(), "d",
                                 kDeviceOutBytes - 1);
@@ -216,6 +241,14 @@ int16_t DevicesChoose(int16_t type, char* first, char* second) {
         continue;
       }
       const int16_t device = choices[which - 1];
+      // OK with no device chosen (its label clicked rather than its
+      // number) is told and the form comes back: ending without a word
+      // looked like a save that had been made. Cancel still cancels.
+      if (device == 0 && answer == kAnswerOk) {
+        Box(LineOf("ufdev10", 0), LineOf("ufdev10", 1), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        refused = true;
+        break;
+      }
       if (device < 1 || device > kDeviceFolderCount) return 1;
       folders[which - 1] = DeviceFolder(device);
       if (!DeviceChecked(folders[which - 1])) refused = true;
@@ -343,6 +376,7 @@ int16_t DeviceSettingsRun(int16_t type, char* first, char* second) {
   switch (type) {
     case 0: {
       DeviceSettingsRecord& r = g_device.record;
+      for (int n : {1, kAskedFolder, kSystemFolder}) OwnFolderMake(DeviceFolder(n));
       if (!FolderExists(DataFolder())) {
         Box(LineOf("ufdev7", 0), LineOf("ufdev7", 1), ui::MB_OK | ui::MB_ICONEXCLAMATION);
         std::memset(r.entries[kSystemFolder - 1], 0, kDeviceEntryBytes);

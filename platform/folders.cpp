@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/paths.h"
+
 namespace platform {
 
 namespace {
@@ -20,7 +22,11 @@ struct Folders {
   std::string settings;
   std::string data;
   std::string start;
+  std::string driveMap;
 };
+
+// The per-user drive map in the settings folder.
+constexpr const char* kDriveMapName = "drives.ini";
 
 Folders& State() {
   static Folders folders;
@@ -88,7 +94,15 @@ std::string FoldersStart(const std::string& programFolder, const std::string& wo
   f.work = work;
   f.settings = settings;
   f.data = data;
+  f.driveMap = settings + "/" + kDriveMapName;
+  DriveMapLoad(f.driveMap);
   return std::string();
+}
+
+std::string DriveMapPath() {
+  Folders& f = State();
+  std::lock_guard<std::mutex> guard(f.lock);
+  return f.driveMap.empty() ? std::string(kDriveMapName) : f.driveMap;
 }
 
 std::string ProgramFolder() {
@@ -150,6 +164,7 @@ void FoldersReset() {
   f.settings.clear();
   f.data.clear();
   f.start.clear();
+  f.driveMap.clear();
 }
 
 }  // namespace platform

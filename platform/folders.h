@@ -69,6 +69,10 @@ std::string DataFolderBeside(const std::string& workFolder);
 std::string DocumentFolder();
 void DocumentFolderSet(const std::string& startFolder);
 
+// The per-user drive map (paths.h), "drives.ini" in the settings folder;
+// FoldersStart loads it. Before FoldersStart the name alone.
+std::string DriveMapPath();
+
 // Makes a folder and its missing parents (mode 0700): 0, or the errno value.
 int FolderMakeAll(const std::string& nativePath);
 

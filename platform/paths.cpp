@@ -23,9 +23,13 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/profile.h"
 
 namespace platform {
 namespace {
+
+// The section of the per-user drive map.
+constexpr const char* kDriveMapSection = "drives";
 
 struct PathsState {
   std::mutex lock;
@@ -384,6 +388,46 @@ std::string ProgramPathOf(const std::string& nativeFolder) {
   std::replace(below.begin(), below.end(), '/', '\\');
   if (Utf8ToCp932(below, &text) != 0) return "";
   return std::string(1, static_cast<char>('a' + drive - 1)) + ":\\" + text;
+}
+
+bool DriveFolderIsDefault(int drive) {
+  if (!ValidDrive(drive)) return false;
+  PathsState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.folder[drive - 1].empty();
+}
+
+int DriveMapLoad(const std::string& mapFile) {
+  int set = 0;
+  for (int d = 1; d <= kDriveCount; ++d) {
+    const char key[2] = {static_cast<char>('a' + d - 1), 0};
+    const std::string folder = ProfileStringGet(kDriveMapSection, key, "", mapFile);
+    // Only an absolute folder: a relative one would change with the current
+    // folder, and a drive is a fixed place.
+    if (folder.empty() || folder[0] != '/') continue;
+    if (DriveFolderSet(d, folder) == 0) ++set;
+  }
+  return set;
+}
+
+std::string DriveFormFitting(const std::string& nativeFolder, size_t room,
+                             const std::string& mapFile) {
+  if (PathKindGet(nativeFolder) != PathKind::Folder) return "";
+  std::string real = nativeFolder;
+  char resolved[PATH_MAX];
+  if (realpath(nativeFolder.c_str(), resolved) != nullptr) real = resolved;
+  const std::string shortest = ProgramPathOf(real);
+  if (!shortest.empty() && shortest.size() <= room) return shortest;
+  // A and B are the floppy drives and C the program's own: a folder of the
+  // user's gets one of the letters after them that nothing uses yet.
+  for (int d = DriveNumberOfLetter('d'); d <= kDriveCount; ++d) {
+    if (!DriveFolderIsDefault(d) || PathKindGet(DriveFolderGet(d)) != PathKind::Missing) continue;
+    const char key[2] = {static_cast<char>('a' + d - 1), 0};
+    if (ProfileStringWrite(kDriveMapSection, key, real.c_str(), mapFile) != 0) return "";
+    DriveFolderSet(d, real);
+    return std::string(1, key[0]) + ":\\";
+  }
+  return "";
 }
 
 void PathsReset() {

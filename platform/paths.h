@@ -93,6 +93,25 @@ int ClusterBytesGet(const std::string& nativePath, uint64_t* clusterBytes);
 // "" when the name cannot be written in Shift-JIS.
 std::string ProgramPathOf(const std::string& nativeFolder);
 
+// True when the drive keeps its per-user default folder (no folder was set
+// for it); false for a drive number outside 1 to 26.
+bool DriveFolderIsDefault(int drive);
+
+// The per-user drive map: a private-profile file whose section [drives]
+// holds one key per mapped letter, "d=/home/ann/patterns". Loading sets the
+// drives it names (an entry that is not an absolute folder is passed over)
+// and returns how many were set.
+int DriveMapLoad(const std::string& mapFile);
+
+// The shortest program path of an existing native folder, for a record that
+// has room for `room` bytes: the path of ProgramPathOf when it fits; else
+// the folder gets a drive letter of its own (the first of D to Z that has
+// no folder set and whose default folder does not exist), written into the
+// drive map, and the answer is that drive's root "x:". "" when no letter
+// is free, the map cannot be written or the folder does not exist.
+std::string DriveFormFitting(const std::string& nativeFolder, size_t room,
+                             const std::string& mapFile);
+
 // Forgets the drive mappings and the drives' current folders (tests).
 void PathsReset();
 

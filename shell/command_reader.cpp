@@ -264,6 +264,9 @@ int16_t CommandReadNext(int16_t mode) {
       char typed[kReaderLineMax + 1] = {};
       int16_t typedLength = 0;
       PromptLineInput(3, &x, &y, &code, typed, &typedLength, &eventKind, &button);
+      // Whatever comes next, the element an information click marked is
+      // marked no longer.
+      ElementInfoMarkClear();
       ReaderLineSet(typed, typedLength);
       if (eventKind == -2) return 0;  // the window is gone: nothing more to read
       store::ValueHandle value;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "display/draw_attrs.h"
@@ -436,8 +437,26 @@ int16_t ElementInfoShow(ValueHandle list, int16_t macroSwitch) {
   return 0;
 }
 
+namespace {
+
+// The elements a plain click marked in the pick colour, drawn again in
+// their own colours once the information line goes.
+struct InfoMarked {
+  std::vector<std::pair<int16_t, int16_t>> elements;  // view, element (file 2 negative)
+};
+InfoMarked g_infoMarked;
+
+}  // namespace
+
+void ElementInfoMarkClear() {
+  for (const auto& [view, element] : g_infoMarked.elements)
+    display::ViewDrawElements(display::kDrawElement, view, element, -1);
+  g_infoMarked.elements.clear();
+}
+
 int16_t ElementInfoAtCursor(int16_t x, int16_t y) {
   if (CommandNestingDepth() > 0) return 1;
+  ElementInfoMarkClear();
   store::ValueHeapSlot(1, 49);
   int16_t window = 0, found = 0, point[2] = {x, y};
   int16_t answer = 1;
@@ -447,6 +466,16 @@ int16_t ElementInfoAtCursor(int16_t x, int16_t y) {
     int16_t count = 0;
     display::ElementPick(0, window, point, &picked, &count);
     if (count > 0 && !store::ValueIsEmpty(picked)) {
+      for (int i = 1; i <= store::ValueCount(picked); ++i) {
+        const ValueHandle item = store::ValueListItems(picked, i, i);
+        int16_t file = 0, element = 0, view = 0, position[2] = {0, 0};
+        if (item.kind != store::kValueElementRef) continue;
+        store::ValueElementRef(item, file, element);
+        display::ValuePositionGet(item, view, position);
+        if (element > 0)
+          g_infoMarked.elements.emplace_back(view,
+                                             static_cast<int16_t>(file == 2 ? -element : element));
+      }
       ElementInfoShow(picked, 0);
       answer = 0;
     }

@@ -19,6 +19,9 @@ inline constexpr size_t kInfoLineMax = 80;
 // line of the element under it. 0 when a line was shown, 1 when nothing was
 // (no view there, no element), the prompt line then left as it was.
 int16_t ElementInfoAtCursor(int16_t x, int16_t y);
+// Draws the elements the last information click marked in their own colours
+// again (the information line has gone).
+void ElementInfoMarkClear();
 
 // Shows the line of every element of the list in turn on the prompt line,
 // with the line type and weight of a decorative line. 0, or -1 when the user

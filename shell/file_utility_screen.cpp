@@ -178,8 +178,9 @@ files::PanelAnswer NameAsk(char* name, const std::vector<std::string>& formats, 
         Item(2, static_cast<int16_t>(4 + i), 1, 26, formats[i]);
       display::PanelChoicesDefine(2, display::kPanelRadio, -1, 0, nullptr, format);
     }
+    // Wide enough for the longest label ("File list") with its margins.
     for (int i = 0; i < 3; ++i)
-      Item(3, static_cast<int16_t>(4 + i), 24, 8, Line("ugfname2", 3 + i));
+      Item(3, static_cast<int16_t>(4 + i), 24, 11, Line("ugfname2", 3 + i));
     Buttons(3);
     // Typing goes into the name field, after the name shown; Enter there
     // saves as ".pan".
@@ -366,7 +367,8 @@ files::PanelAnswer HistoryWindow(const std::string& title, const std::vector<std
     }
     std::vector<int16_t> rowMarks;
     for (int r = 0; r < shown; ++r)
-      Item(1, static_cast<int16_t>(1 + r), 5, static_cast<int16_t>(width - 5), texts[first + r - 1]);
+      Item(1, static_cast<int16_t>(1 + r), 5, static_cast<int16_t>(width - 5),
+           texts[first + r - 1]);
     for (int r = 0; r < shown; ++r) {
       const int n = first + r;
       char number[8] = {};

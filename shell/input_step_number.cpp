@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "macros/pattern_variables_standin.h"
+#include "messages/message_text.h"
 #include "quarnel/calculator.h"
 #include "shell/command_state.h"
 #include "shell/command_table.h"
@@ -148,6 +149,10 @@ store::ValueHandle InputStepNumber(int16_t line, int16_t count, const char* text
       step::End();
       return store::ValueEmpty();
     }
+    // A typed answer that is no number (a coordinate, a word) is told, not
+    // only beeped at: the step waits for a number.
+    if (in.eventKind == kReaderLineEnded && in.length > 0)
+      PromptNoticeSet(messages::MessageTextGet(messages::kCategoryGeneral, "qnumber1"));
     store::Beep(1);
   }
 }

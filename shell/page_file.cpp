@@ -227,9 +227,12 @@ int Asked(const char* key, int text, int caption) {
 int16_t NewPattern() {
   if (store::WorkFileIsOpen(1) && store::WorkFileSlot(1).liveCount > 0) {
     if (Asked("qex5001", 0, 2) != platform::ui::IDOK) return kStateFailed;
-    if (store::WorkFileModifiedFlag(2) == 1 && Asked("qex5002", 0, 1) == platform::ui::IDOK &&
-        files::PatternFileCommand(4) != 0)
-      return kStateFailed;
+    // Cancel on the save question keeps the drawing, as at quitting: only a
+    // plain OK (saved, or nothing to save) lets the work pattern go.
+    if (store::WorkFileModifiedFlag(2) == 1) {
+      if (Asked("qex5002", 0, 1) != platform::ui::IDOK) return kStateFailed;
+      if (files::PatternFileCommand(4) != 0) return kStateFailed;
+    }
   }
   store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
   store::WorkFileOpenClose(2, store::kWorkFileClose, "", "");
@@ -285,6 +288,7 @@ int16_t FilePassRun(const CommandTriple& t, ValueHandle* v, bool secondOpen) {
     case 6:
       PromptLineShow(1, "!!!! WAIT !!!! ", 14, 6);
       store::PieceExtent(1);
+      PromptNoticeLine("qextent1", 0);
       state = kStateDone;
       break;
     case 7: {
@@ -301,6 +305,7 @@ int16_t FilePassRun(const CommandTriple& t, ValueHandle* v, bool secondOpen) {
     }
     case 8:
       display::StrokeFontCommand();
+      PromptNoticeLine("qstroke1", 0);
       state = kStateDone;
       break;
     case 9: answer = digitize::DigitizerRun(item, v); break;

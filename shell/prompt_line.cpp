@@ -25,6 +25,7 @@
 #include "files/interface_file.h"
 #include "macros/macro_args_standin.h"
 #include "macros/pattern_variables_standin.h"
+#include "messages/message_text.h"
 #include "platform/encoding.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/window.h"
@@ -284,6 +285,20 @@ void PromptNoticeSet(const char* text) {
 }
 
 const std::string& PromptNotice() { return prompt.notice; }
+
+void PromptNoticeLine(const char* key, int line, int first, int second) {
+  constexpr int kWidth = 41;
+  char lines[4][kWidth] = {};
+  messages::MessageLinesGet(messages::kCategoryGeneral, key, lines, kWidth);
+  if (line < 0 || line >= 4) return;
+  const std::string format(lines[line], strnlen(lines[line], kWidth));
+  char text[2 * kWidth] = {};
+  // A line without conversions is shown as it stands.
+  if (messages::MessageFormat(text, sizeof text, format.c_str(), "dd", first, second) != 0 &&
+      messages::MessageFormat(text, sizeof text, format.c_str(), "d", first) != 0)
+    std::snprintf(text, sizeof text, "%s", format.c_str());
+  PromptNoticeSet(text);
+}
 
 const char* PromptLineTextGet(int16_t* length) {
   if (length) *length = prompt.length;

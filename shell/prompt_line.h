@@ -29,6 +29,9 @@ const char* PromptLineTextGet(int16_t* length = nullptr);
 // null or "" takes it away.
 void PromptNoticeSet(const char* text);
 const std::string& PromptNotice();
+// The notice of a general message's line (0-based), formatted with the
+// whole numbers when the line takes them ("d" kinds, at most two).
+void PromptNoticeLine(const char* key, int line, int first = 0, int second = 0);
 // Colour of character i (0-based); 0 out of range.
 int16_t PromptLineColourAt(int i);
 // Clears the prompt area and writes the text. Returns 0.

@@ -960,6 +960,8 @@ void ShellHandlersSet(bool on) {
          : drafting::CurveFitHooks{});
   editing::DragHooksSet(on ? DragHooksMake() : editing::DragHooks{});
   editing::TextHooksSet(on ? TextHooksMake() : editing::TextHooks{});
+  editing::CurrentListSetterSet(
+      on ? +[](store::ValueHandle list) { RunningCommand().stepValueList = list; } : nullptr);
   files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);
   seams::SeamInputHooksSet(on ? SeamInputMake() : seams::SeamInputHooks{});
   editing::TransformHooksSet(
@@ -971,7 +973,8 @@ void ShellHandlersSet(bool on) {
                                      int16_t chosen = 0;
                                      SizeLayerSelect(7, &chosen);
                                      return chosen;
-                                   }}
+                                   },
+                                   [] { ViewSizeBarSet(4); }}
          : editing::TransformHooks{});
   editing::ReshapeHooksSet(
       on ? editing::ReshapeHooks{[](int16_t kind, char* answer) {

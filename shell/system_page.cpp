@@ -45,6 +45,7 @@
 #include "shell/input_step.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
+#include "shell/prompt_line.h"
 #include "shell/startup.h"
 #include "store/screen_services.h"
 #include "store/undo_journal.h"
@@ -75,7 +76,12 @@ int16_t LayoutCommand(int16_t item) {
     display::ViewLayoutArrange(item == 1 ? 4 : 1);
     AllViewsRedraw(0.0f);
   } else if (item == 3) {
-    MenuBarBuild(1);
+    // With every menu on one bar there is no next bar to show: said, so
+    // that the command is not taken for one that did nothing.
+    if (MenuBarBuild(1) == 0 && MenuBarCount() > 1)
+      PromptNoticeLine("qmenubar1", 0, MenuBarPage(), MenuBarCount());
+    else
+      PromptNoticeLine("qmenubar1", 1);
   }
   return 0;
 }
@@ -219,10 +225,18 @@ int16_t SystemCommandRun(const CommandTriple& c, const store::ValueHandle* value
       // The text display mode: item 2 plain, the others in outline.
       int16_t record[1] = {static_cast<int16_t>(c.item == 2 ? 0 : 2)};
       display::TextSettingsAccess(store::kTextDisplayModeSet, record);
+      // Only texts change with the mode: on a drawing without any the user
+      // would see nothing happen.
+      PromptNoticeLine("qtextmode1", c.item == 2 ? 1 : 0);
       return 0;
     }
     case 10: return files::FileUtilityRun(c.item);
-    case 11: return editing::AuxColourModeRun(c.item, first);
+    case 11: {
+      const int16_t result = editing::AuxColourModeRun(c.item, first);
+      // Switching the mode on only changes the colour of the lines to come.
+      if (c.item == 2 && result == 0) PromptNoticeLine("qauxline1", 0);
+      return result;
+    }
     case 12: return InterfaceCommand(c.item);
     case 13: return EndOfWorkCommand(c.item);
     case 14: return EnvironmentCommand(c.item, first);

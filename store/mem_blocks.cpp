@@ -134,7 +134,9 @@ int16_t MemBlockFree(MemHandle handle) {
 int16_t MemBlockFileIo(int16_t mode, MemHandle handle, const char* fileName, int32_t* pageSize,
                        int32_t* pages, int32_t* rest) {
   int16_t file = kNoFile, error = 0;
-  FileOpen(fileName, 0, &file, &error);
+  // Only read: the forms and tables loaded this way ship with the program,
+  // whose folder an installed copy's users may not write.
+  FileOpen(fileName, 1, &file, &error);
   if (error != 0) return -1;
   MemBlockEntry* entry = mode == 1 ? Find(handle) : nullptr;
   if (entry == nullptr) {

@@ -49,8 +49,8 @@ void MemBlockStreamCopy(int16_t mode, MemHandle handle, int32_t page, int32_t re
 // move down, the table stays in creation order).  Returns 0.
 int16_t MemBlockFree(MemHandle handle);
 
-// mode 1 loads at most 48,000 bytes of the file (opened for reading and
-// writing) into the start of the block, cut to the block's size:
+// mode 1 loads at most 48,000 bytes of the file (opened only for reading)
+// into the start of the block, cut to the block's size:
 // *pageSize = 16,384, *pages = bytes read / 16,384, *rest = the remainder.
 // 0; -1 when the file cannot be opened; 1 when no block has the handle (or
 // the mode is not 1).

@@ -4,6 +4,7 @@
 // folder dialog by the script.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "files/size_settings.h"
 #include "files/tests/device_folder_support.h"
 #include "files/work_folder.h"
+#include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/ui/script.h"
 #include "store/par_file.h"
@@ -402,7 +404,10 @@ TEST_F(Settings, AFolderChosenByDialogIsRememberedForTheNextDialog) {
   EXPECT_EQ(fakes_.formsRun, (std::vector<std::string>{"sys$dev1"}));
 }
 
-TEST_F(Settings, AMissingDataFolderIsAskedForAtStartAndATooLongOneIsRefused) {
+// A data folder that is missing is asked for at start; one whose name is
+// too long for the 29 bytes of an entry (as the per-user data folder is)
+// is kept through a drive letter of its own, and the next start finds it.
+TEST_F(Settings, AMissingDataFolderIsAskedForAtStartAndALongOneGetsADriveLetter) {
   fakes_.forms.push_back([](const char*, char* texts, int16_t*) {
     std::memcpy(texts + 18 * 80, "c:\\gone ", 8);
     return int16_t{2};
@@ -410,27 +415,34 @@ TEST_F(Settings, AMissingDataFolderIsAskedForAtStartAndATooLongOneIsRefused) {
   files::DeviceSettingsRun(3, nullptr, nullptr);
   files::DeviceSettingsReset();
 
+  // The default drive folders lie in the test's own data home, none made.
+  const char* before = std::getenv("XDG_DATA_HOME");
+  const std::string kept = before != nullptr ? before : "";
+  ::setenv("XDG_DATA_HOME", Path("share").c_str(), 1);
   const std::string tooLong = Path("a-folder-name-longer-than-an-entry");
   fs::create_directories(tooLong);
-  fs::create_directories(Path("c/data"));
-  ASSERT_EQ(
-      ui::ScriptAppend("box OK\ndialog " + tooLong + "\nbox OK\ndialog " + Path("c/data") + "\n"),
-      0);
+  ASSERT_EQ(ui::ScriptAppend("box OK\ndialog " + tooLong + "\n"), 0);
   ui::ScriptLogTake();
   EXPECT_EQ(files::DeviceSettingsRun(0, nullptr, nullptr), 0);
-  const std::vector<std::string> boxes = Boxes();
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0], "Data folder|The data folder is missing: choose one.");
-  EXPECT_EQ(boxes[1].substr(0, 7), "Folder|");
-  EXPECT_NE(boxes[1].find("longer than 29 bytes"), std::string::npos) << boxes[1];
-  EXPECT_EQ(files::DataFolder(), "c:\\data");
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::string>{"Data folder|The data folder is missing: choose one."}));
+  EXPECT_EQ(files::DataFolder(), "d:\\");
+  EXPECT_EQ(platform::NativePath("d:\\"), tooLong + "/");
   const std::vector<uint8_t> file = Bytes(Setting("$$device.par"));
   ASSERT_EQ(file.size(), 940u);
-  EXPECT_EQ(Text(file, 340 + 18 * 30, 8), std::string("c:\\data\0", 8));
-  // The next start finds it: nothing is asked.
+  EXPECT_EQ(Text(file, 340 + 18 * 30, 4), std::string("d:\\\0", 4));
+  // The next start maps the letter again from the drive map and asks
+  // nothing.
+  platform::PathsReset();
+  platform::DriveFolderSet(3, Path("c"));
+  EXPECT_EQ(platform::DriveMapLoad(platform::DriveMapPath()), 1);
   files::DeviceSettingsReset();
   EXPECT_EQ(files::DeviceSettingsRun(0, nullptr, nullptr), 0);
   EXPECT_TRUE(Boxes().empty());
+  if (before != nullptr)
+    ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
 }
 
 // ---- ports -------------------------------------------------------------------------

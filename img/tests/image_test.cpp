@@ -153,10 +153,10 @@ TEST(ImageSave, FormatByOptionOrExtension) {
       EXPECT_FALSE(std::filesystem::exists(path));
     }
   }
-  CSaveOption eight;
-  eight.SetBitsPerPixel(8);
-  EXPECT_EQ(image.Save((dir / "eight.bmp").c_str(), eight), -1)
-      << "only 24-bit pictures are written";
+  CSaveOption wide;
+  wide.SetBitsPerPixel(32);
+  EXPECT_EQ(image.Save((dir / "wide.bmp").c_str(), wide), -1) << "a BMP holds no 32-bit depth";
+  EXPECT_FALSE(std::filesystem::exists(dir / "wide.bmp"));
   EXPECT_EQ(image.Save(nullptr, CSaveOption()), -1);
   CImage empty;
   EXPECT_EQ(empty.Save((dir / "empty.bmp").c_str(), CSaveOption()), -1);

@@ -153,3 +153,48 @@ TEST_F(PathsTest, FoldersKindsAndSpace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder whose name is too long for a record of 29 bytes gets a drive
+// letter of its own, kept in the drive map: the next start maps it again,
+// and a folder below it is named through that letter.
+TEST_F(PathsTest, ALongFolderGetsADriveLetterKeptInTheDriveMap) {
+  platform_test::EnvKeeper data("XDG_DATA_HOME", (dir_ / "share").c_str());
+  const std::string chosen = dir_ / "share/quelmar/data";
+  mkdir((dir_ / "share").c_str(), 0777);
+  mkdir((dir_ / "share/quelmar").c_str(), 0777);
+  mkdir(chosen.c_str(), 0777);
+  mkdir((chosen + "/coats").c_str(), 0777);
+  // Drive D already has a folder of its own on disk: it is passed over.
+  mkdir((dir_ / "share/quelmar/drives").c_str(), 0777);
+  mkdir((dir_ / "share/quelmar/drives/d").c_str(), 0777);
+  const std::string map = dir_ / "drives.ini";
+
+  EXPECT_EQ(platform::DriveFormFitting(chosen, 29, map), "e:\\");
+  EXPECT_EQ(platform::NativePath("e:\\coats"), chosen + "/coats");
+  EXPECT_FALSE(platform::DriveFolderIsDefault(5));
+  // Asked again, the letter it has is taken.
+  EXPECT_EQ(platform::DriveFormFitting(chosen + "/coats", 29, map), "e:\\coats");
+  // A short name stays as it is; a missing folder gets nothing.
+  EXPECT_EQ(platform::DriveFormFitting("/tmp", 29, map), "/tmp");
+  EXPECT_EQ(platform::DriveFormFitting(dir_ / "missing", 29, map), "");
+
+  platform::PathsReset();
+  EXPECT_TRUE(platform::DriveFolderIsDefault(5));
+  EXPECT_EQ(platform::DriveMapLoad(map), 1);
+  EXPECT_EQ(platform::DriveFolderGet(5), chosen);
+}
+
+// Entries of the map that are no absolute folders are passed over.
+TEST_F(PathsTest, TheDriveMapTakesOnlyAbsoluteFolders) {
+  const std::string map = dir_ / "drives.ini";
+  platform_test::WriteText(map, "[drives]\nf=relative/x\ng=/srv/patterns\n1=/x\n");
+  platform::PathsReset();
+  EXPECT_EQ(platform::DriveMapLoad(map), 1);
+  EXPECT_TRUE(platform::DriveFolderIsDefault(6));
+  EXPECT_EQ(platform::DriveFolderGet(7), "/srv/patterns");
+  EXPECT_EQ(platform::DriveMapLoad(dir_ / "missing.ini"), 0);
+}
+
+}  // namespace

@@ -179,7 +179,8 @@ class StepTest : public ::testing::Test {
         t.Add(5, "qe6ver", {"PNT"}),
         t.Add(5, "vdslay1", {"Status"}),
         t.Add(5, "qtype1", {"[G1]", "[G2]"}),
-        t.Add(5, "qtextcut", {"The text was cut to 255 characters."})};
+        t.Add(5, "qtextcut", {"The text was cut to 255 characters."}),
+        t.Add(5, "qnumber1", {"Type a number here, then press Enter."})};
     for (int i = 1; i <= 7; ++i)
       messages.push_back(t.Add(5, "qqmes-" + std::to_string(i), {"Question " + std::to_string(i)}));
     t.Chain(8, messages);

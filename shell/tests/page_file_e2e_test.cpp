@@ -153,7 +153,8 @@ TEST_F(FilePageEndToEnd, NumberedPatternDeletedAndFractionsRefused) {
 TEST_F(FilePageEndToEnd, NewPatternKeepsTheOldPairAndAsksNothingWhenEmpty) {
   const programrun::RunOutput out = Run("page5-new_kept.txt");
   EXPECT_EQ(Boxes(out.log, "Close the pattern?"), 1);
-  EXPECT_EQ(Boxes(out.log, "The pattern has changed. Save it first?"), 1);
+  // Just saved: nothing to ask about.
+  EXPECT_EQ(Boxes(out.log, "The pattern has changed. Save it first?"), 0);
   EXPECT_TRUE(fs::exists(RunWorkFolder() + "/$$-2.pa1") || fs::exists(RunWorkFolder() + "/$$-2"))
       << RunWorkFolder();
   EXPECT_TRUE(WorkLines().empty());
@@ -163,6 +164,19 @@ TEST_F(FilePageEndToEnd, NewPatternKeepsTheOldPairAndAsksNothingWhenEmpty) {
   const programrun::RunOutput empty = Run("page5-new_empty.txt");
   EXPECT_EQ(Boxes(empty.log, "Close the pattern?"), 0);
   EXPECT_TRUE(WorkLines().empty());
+}
+
+// Cancel (or Escape) on the save question of a new pattern keeps the
+// changed drawing, as at quitting: no "$$-2" is made and the line stays.
+TEST_F(FilePageEndToEnd, CancelOnTheSaveQuestionOfANewPatternKeepsTheDrawing) {
+  const programrun::RunOutput out = Run("page5-new_cancel.txt");
+  EXPECT_EQ(Boxes(out.log, "Close the pattern?"), 1);
+  EXPECT_EQ(Boxes(out.log, "The pattern has changed. Save it first?"), 1);
+  EXPECT_FALSE(fs::exists(RunWorkFolder() + "/$$-2.pa1") || fs::exists(RunWorkFolder() + "/$$-2"))
+      << RunWorkFolder();
+  const std::vector<Line> lines = WorkLines();
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(Has(lines, 0, 0, 10, 0));
 }
 
 TEST_F(FilePageEndToEnd, AfterAnotherPatternWasLoadedQuittingOffersNoSaveBack) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -76,6 +77,12 @@ struct RunFolders {
   bool dataFolderReady = true;
   // More environment of the run (a locale, say).
   std::vector<std::pair<std::string, std::string>> environment = {};
+  // The run's temporary folder; empty: the program folder.
+  std::string temp = {};
+  // Runs the program as this user and group when the test runs as root
+  // (a program folder made read-only stops no root); 0 keeps the test's.
+  uid_t user = 0;
+  gid_t group = 0;
 };
 
 // The native folder of the device list's default data folder "c:\klov3".
@@ -107,14 +114,15 @@ inline Launch ProgramStartIn(const RunFolders& f, const std::string& script,
   // threads may only make async-signal-safe calls before exec. The run's
   // temporary files stay in its own folder, away from the tests that run
   // beside it.
-  std::vector<std::pair<std::string, std::string>> settings{{"QUELMAR_HOME", home},
-                                                            {"TMPDIR", home},
-                                                            {"XDG_RUNTIME_DIR", runtime},
-                                                            {"XDG_DATA_HOME", f.dataHome},
-                                                            {"XDG_CONFIG_HOME", f.configHome},
-                                                            {"QT_QPA_PLATFORM", "offscreen"},
-                                                            {"QUELMAR_SCRIPT", script},
-                                                            {"QUELMAR_SCRIPT_LOG", run.log}};
+  std::vector<std::pair<std::string, std::string>> settings{
+      {"QUELMAR_HOME", home},
+      {"TMPDIR", f.temp.empty() ? home : f.temp},
+      {"XDG_RUNTIME_DIR", runtime},
+      {"XDG_DATA_HOME", f.dataHome},
+      {"XDG_CONFIG_HOME", f.configHome},
+      {"QT_QPA_PLATFORM", "offscreen"},
+      {"QUELMAR_SCRIPT", script},
+      {"QUELMAR_SCRIPT_LOG", run.log}};
   settings.insert(settings.end(), f.environment.begin(), f.environment.end());
   std::vector<std::string> envText;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -134,6 +142,9 @@ inline Launch ProgramStartIn(const RunFolders& f, const std::string& script,
       ::dup2(fd, 1);
       ::dup2(fd, 2);
     }
+    if (f.user != 0 && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(f.group) != 0 || ::setuid(f.user) != 0))
+      ::_exit(125);
     if (::chdir(home.c_str()) != 0) ::_exit(126);
     ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);

@@ -160,8 +160,34 @@ class SettingsEndToEnd : public ::testing::Test {
   programrun::RunFolders folders_;
 };
 
-TEST_F(SettingsEndToEnd, AFirstStartAsksForTheDataFolderOnceAndThenRemembersIt) {
+// A new user starts straight into the drawing: the folders of the device
+// list's defaults ("c:\klov3" on the per-user drive C) are made, not asked
+// for.
+TEST_F(SettingsEndToEnd, AFirstStartMakesTheDefaultFoldersAndAsksNothing) {
   folders_.dataFolderReady = false;
+  const programrun::RunOutput r = Run("quit.txt");
+  ASSERT_EQ(r.exitCode, 0) << r.errors << r.log;
+  EXPECT_EQ(Asked(r), std::vector<std::string>{"box|Quit|End the program?"});
+  EXPECT_TRUE(fs::is_directory(Drives() + "/c/klov3"));
+  const std::vector<uint8_t> devices = Bytes(Settings("$$device.par"));
+  ASSERT_EQ(devices.size(), 940u);
+  for (int entry : {0, 17, 18})
+    EXPECT_EQ(Text(devices, 340 + entry * 30, 9), std::string("c:\\klov3\0", 9)) << entry;
+}
+
+TEST_F(SettingsEndToEnd, MissingDataAndSaveFoldersAreAskedForOnceAndThenRemembered) {
+  // The list of a user whose two folders, outside the program's own
+  // drives, are gone.
+  folders_.dataFolderReady = false;
+  ASSERT_EQ(Run("quit.txt").exitCode, 0);
+  std::vector<uint8_t> devices = Bytes(Settings("$$device.par"));
+  ASSERT_EQ(devices.size(), 940u);
+  const std::string gone = "/nonexistent-quelmar/x";
+  for (int entry : {17, 18}) {
+    std::fill(devices.begin() + 340 + entry * 30, devices.begin() + 340 + entry * 30 + 30, 0);
+    std::copy(gone.begin(), gone.end(), devices.begin() + 340 + entry * 30);
+  }
+  Write(Settings("$$device.par"), devices);
   fs::create_directories(Drives() + "/c/patterns");
   fs::create_directories(Drives() + "/c/saves");
   programrun::RunOutput r = Run("first_start.txt");
@@ -172,7 +198,7 @@ TEST_F(SettingsEndToEnd, AFirstStartAsksForTheDataFolderOnceAndThenRemembersIt) 
   EXPECT_EQ(asked[1], "dialog|folder|Data folder");
   EXPECT_EQ(asked[2], "box|Save folder|The save folder is missing: choose one.");
   EXPECT_EQ(asked[3], "dialog|folder|Save folder");
-  const std::vector<uint8_t> devices = Bytes(Settings("$$device.par"));
+  devices = Bytes(Settings("$$device.par"));
   ASSERT_EQ(devices.size(), 940u);
   EXPECT_EQ(Text(devices, 340 + 17 * 30, 8), std::string("c:\\saves", 8));
   EXPECT_EQ(Text(devices, 340 + 18 * 30, 12), std::string("c:\\patterns\0", 12));

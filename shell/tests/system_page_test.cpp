@@ -566,15 +566,9 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
     const char* what;
     int16_t page, group, item;
   } cases[] = {
-      {"variables", 0, 15, 1},
-      {"variable panel", 0, 15, 9},
-      {"pick option", 0, 17, 1},
-      {"text 2", 1, 6, 2},
-      {"text 5", 1, 6, 5},
-      {"hatch pattern", 1, 16, 1},
-      {"print view", 1, 17, 2},
-      {"grading status", 2, 9, 1},
-      {"menu-screen editor", 7, 11, 1},
+      {"variables", 0, 15, 1},  {"variable panel", 0, 15, 9}, {"pick option", 0, 17, 1},
+      {"text 2", 1, 6, 2},      {"text 5", 1, 6, 5},          {"hatch pattern", 1, 16, 1},
+      {"print view", 1, 17, 2}, {"grading status", 2, 9, 1},  {"menu-screen editor", 7, 11, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -593,6 +587,38 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
   EXPECT_EQ(Run(0, 11, 1), 0) << "auxiliary lines off";
   EXPECT_EQ(store::NotAvailableCount(), told);
   EXPECT_TRUE(PromptNotice().empty());
+  ShellHandlersSet(false);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// Entries whose work shows nothing on a plain drawing (one menu bar, no
+// texts, the colour already current, an extent nobody sees) say on the
+// prompt line what they did, so that none ends without a word.
+TEST_F(SystemPage, EntriesThatChangeNothingVisibleSayWhatTheyDid) {
+  ShellHandlersSet(true);
+  const struct {
+    const char* what;
+    int16_t page, group, item;
+    const char* notice;
+  } cases[] = {
+      {"next menu bar", 0, 4, 3, "All menus are on one menu bar."},
+      {"text settings", 0, 8, 1, "Texts are shown as outlines."},
+      {"text defaults", 0, 8, 2, "Texts are shown as they are drawn."},
+      {"auxiliary lines on", 0, 11, 2, "New lines are auxiliary lines."},
+      {"drawing extent", 5, 6, 1, "The drawing extent was worked out again."},
+      {"stroke font", 5, 8, 1, "The stroke font has nothing to set."},
+      {"colour 2", 2, 4, 3, "New elements are drawn in colour 2."},
+      {"colour 5", 2, 4, 6, "New elements are drawn in colour 5."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PromptNoticeSet(nullptr);
+    const int told = store::NotAvailableCount();
+    Run(c.page, c.group, c.item);
+    EXPECT_EQ(store::NotAvailableCount(), told);
+    EXPECT_EQ(PromptNotice(), c.notice);
+  }
+  Run(0, 11, 1);  // auxiliary lines off again
   ShellHandlersSet(false);
   EXPECT_TRUE(Boxes().empty());
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that every module includes and calls only downwards.
+"""Checks that every module includes and calls only downwards, and that
+nothing outside platform/ includes Qt.
 
 Every folder of the repository that holds C++ code is a module with a rank
 (MODULES below, lowest first; a subfolder listed on its own, such as
@@ -96,6 +97,10 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 NAMESPACE_DECL = re.compile(r"\bnamespace\s+([A-Za-z_]\w*)\s*(?:\{|=|::)")
 QUALIFIED = re.compile(r"(?<![\w:])([A-Za-z_]\w*)\s*::")
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".inc")
+# A toolkit header: Qt's own (<QImage>, <QtCore/qstring.h>).
+QT_INCLUDE = re.compile(r'^\s*#\s*include\s*<(Q[A-Za-z][^>]*)>')
+# Folders of the tree that are no source of ours, or the one that may use Qt.
+NOT_CHECKED_FOR_QT = {"platform", "build", "Testing"}
 
 
 def module_of(path):
@@ -261,6 +266,29 @@ def up_includes(root):
     return scan(root)[0]
 
 
+def qt_includes(root):
+    """(file, header) of every Qt include outside platform/, sorted."""
+    found = []
+    for folder in sorted(os.listdir(root)):
+        top = os.path.join(root, folder)
+        if (folder in NOT_CHECKED_FOR_QT or folder.startswith(".") or folder.startswith("build")
+                or not os.path.isdir(top)):
+            continue
+        for base, dirs, files in os.walk(top):
+            dirs.sort()
+            for name in sorted(files):
+                if not name.endswith(SOURCE_ENDINGS):
+                    continue
+                full = os.path.join(base, name)
+                rel = os.path.relpath(full, root).replace(os.sep, "/")
+                with open(full, encoding="utf-8", errors="replace") as source:
+                    for line in source:
+                        match = QT_INCLUDE.match(line)
+                        if match:
+                            found.append((rel, match.group(1)))
+    return found
+
+
 def read_allow_list(path):
     """{(file, header): reason} and a list of lines that cannot be read."""
     entries, bad = {}, []
@@ -326,6 +354,9 @@ def main(argv):
         else:
             failures.append(f"{key[0]}: includes {key[1]}, which is above its module "
                             "(register a handler in the lower module instead)")
+    for rel, header in qt_includes(root):
+        failures.append(f"{rel}: includes <{header}>: only platform/ knows Qt "
+                        "(go through the platform layer's API)")
     for key in sorted(allowed):
         if key not in present:
             failures.append(f"{allow_path}: '{key[0]} {key[1]}' no longer exists: remove the entry")

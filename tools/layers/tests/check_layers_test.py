@@ -176,6 +176,21 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(code, 1, out)
         self.assertIn("newthing/: holds C++ code but has no place in the module order", out)
 
+    def test_qt_outside_the_platform_layer_fails(self):
+        self.assert_each_fails([
+            ("tonepad/tests/tonepad_test.cpp", "#include <QImage>\n",  # a deliverable's test
+             "tonepad/tests/tonepad_test.cpp: includes <QImage>"),
+            ("display/view.cpp", "#include <QtGui/qpainter.h>\n",
+             "display/view.cpp: includes <QtGui/qpainter.h>"),
+            ("bench/store/bench.cpp", "#include <QString>\n", "bench/store/bench.cpp: includes <QString>"),
+        ])
+        # The platform layer is where Qt belongs; a header of our own named
+        # with a Q passes too when quoted.
+        self.write("platform/qt/app.cpp", "#include <QApplication>\n")
+        self.write("store/quarter.cpp", '#include "store/Quarter.h"\n')
+        code, out = self.run_check()
+        self.assertEqual(code, 0, out)
+
     def test_an_allowed_line_passes_and_is_counted(self):
         self.write("store/element_ops.cpp", '#include "display/pick.h"\n')
         with open(self.allow, "w", encoding="utf-8") as out:

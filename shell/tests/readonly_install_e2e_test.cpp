@@ -1,0 +1,209 @@
+// A new user's first job with the program installed in a folder that user
+// cannot write: the program folder is a copy of build/bin with every write
+// permission taken away, and when the tests run as root the program runs as
+// the user "nobody" (a read-only folder stops no root). The per-user
+// folders start empty. Scripted runs of the real program
+// (shell/tests/e2e/ro-*.txt) start, draw and save; the saved patterns are
+// read back with the store and pattern-file library.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "files/pattern_load.h"
+#include "files/tests/pattern_file_fixture.h"
+#include "shell/startup.h"
+#include "shell/tests/program_run.h"
+#include "store/work_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path() / "e2e";
+
+struct Line {
+  float x1, y1, x2, y2;
+};
+
+// Every path below the folder (and itself) without, or again with, the
+// owner's write permission.
+void WritableSet(const fs::path& folder, bool writable) {
+  const auto change = [&](const fs::path& p) {
+    std::error_code ignored;
+    if (fs::is_symlink(p)) return;
+    const fs::perms write =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if (writable)
+      fs::permissions(p, fs::perms::owner_write, fs::perm_options::add, ignored);
+    else
+      fs::permissions(p, write, fs::perm_options::remove, ignored);
+  };
+  change(folder);
+  std::error_code ignored;
+  for (const auto& e : fs::recursive_directory_iterator(folder, ignored)) change(e.path());
+}
+
+// Every file below the folder with its size, to see that a run wrote
+// nothing there.
+std::vector<std::string> Listing(const fs::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    std::error_code ignored;
+    const auto size = e.is_regular_file() ? e.file_size(ignored) : 0;
+    out.push_back(e.path().lexically_relative(folder).string() + " " + std::to_string(size));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class ReadOnlyInstall : public filestest::PatternFileTest {
+ protected:
+  void ListenersRegister() override { shell::HandlersRegister(); }
+  void SetUp() override {
+    PatternFileTest::SetUp();
+    if (!programrun::ProgramBuilt()) GTEST_SKIP() << "klov3 is not built";
+    std::string root = "/tmp/quelmar-ro-XXXXXX";
+    ASSERT_NE(::mkdtemp(root.data()), nullptr);
+    root_ = root;
+    ::chmod(root_.c_str(), 0755);
+    program_ = root_ + "/program";
+    user_ = root_ + "/user";
+    fs::copy(programrun::kBin, program_, fs::copy_options::recursive);
+    // Stale work and settings of a run in build/bin are no part of an
+    // installed copy.
+    for (const auto& e : fs::directory_iterator(program_)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("sys$data", 0) == 0 || name.rfind("$$", 0) == 0) fs::remove_all(e.path());
+    }
+    WritableSet(program_, false);
+    for (const char* sub : {"data", "config", "runtime", "logs"})
+      fs::create_directories(user_ + "/" + sub);
+    ::chmod((user_ + "/runtime").c_str(), 0700);
+    folders_ = programrun::RunFolders{program_, user_ + "/runtime", user_ + "/data",
+                                      user_ + "/config", user_ + "/logs"};
+    folders_.dataFolderReady = false;
+    folders_.temp = user_ + "/logs";
+    if (::geteuid() == 0) {
+      const passwd* nobody = ::getpwnam("nobody");
+      ASSERT_NE(nobody, nullptr) << "no user to run the program as";
+      folders_.user = nobody->pw_uid;
+      folders_.group = nobody->pw_gid;
+      ASSERT_EQ(::chown(user_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+      for (const auto& e : fs::recursive_directory_iterator(user_))
+        ASSERT_EQ(::lchown(e.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    before_ = Listing(program_);
+  }
+  void TearDown() override {
+    if (!root_.empty()) {
+      WritableSet(program_, true);
+      if (!HasFailure()) {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+      }
+    }
+    PatternFileTest::TearDown();
+  }
+
+  programrun::RunOutput Run(const std::string& script) {
+    std::ifstream in(kScripts / script);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_FALSE(text.empty()) << script;
+    const std::string path = user_ + "/logs/" + script;
+    std::ofstream(path) << text;
+    if (folders_.user != 0) ::chown(path.c_str(), folders_.user, folders_.group);
+    programrun::RunOutput out =
+        programrun::ProgramWait(programrun::ProgramStartIn(folders_, path, {}, script), 90);
+    EXPECT_EQ(Listing(program_), before_) << "the run wrote into the program folder";
+    return out;
+  }
+
+  // The native folder of device 1 of the defaults, "c:\klov3".
+  std::string PatternsFolder() const { return programrun::DefaultDataFolderOf(user_ + "/data"); }
+
+  // The lines of a saved pattern, loaded with the library.
+  std::vector<Line> SavedLines(const std::string& name) {
+    store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
+    EXPECT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
+    std::vector<Line> out;
+    if (files::PatternFileLoad(1, PatternsFolder().c_str(), name.c_str()) != 0) {
+      ADD_FAILURE() << name << " cannot be loaded";
+      return out;
+    }
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
+      int16_t kind = 0;
+      if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) == 0 &&
+          kind == store::kKindLine)
+        out.push_back({sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]});
+    }
+    return out;
+  }
+
+  static bool Has(const std::vector<Line>& lines, float x1, float y1, float x2, float y2) {
+    for (const Line& l : lines)
+      if (std::fabs(l.x1 - x1) < 0.01f && std::fabs(l.y1 - y1) < 0.01f &&
+          std::fabs(l.x2 - x2) < 0.01f && std::fabs(l.y2 - y2) < 0.01f)
+        return true;
+    return false;
+  }
+
+  // The boxes and dialogs of a run's log, "kind|title|text" each.
+  static std::vector<std::string> Asked(const programrun::RunOutput& out) {
+    std::vector<std::string> asked;
+    std::istringstream in(out.log);
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> f;
+      size_t start = 0;
+      for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        f.push_back(line.substr(start, tab - start));
+      f.push_back(line.substr(start));
+      if (f.size() >= 3 && (f[0] == "box" || f[0] == "dialog"))
+        asked.push_back(f[0] + "|" + f[1] + "|" + f[2]);
+    }
+    return asked;
+  }
+
+  std::string root_, program_, user_;
+  programrun::RunFolders folders_;
+  std::vector<std::string> before_;
+};
+
+TEST_F(ReadOnlyInstall, AFreshUserReachesTheDrawingWindowWithoutAQuestion) {
+  const programrun::RunOutput out = Run("ro-fresh_start.txt");
+  ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
+  const std::vector<std::string> asked = Asked(out);
+  ASSERT_EQ(asked.size(), 1u) << out.log;
+  EXPECT_EQ(asked[0], "box|Quit|End the program?");
+  // The folder of the device list's patterns exists from the start.
+  EXPECT_TRUE(fs::is_directory(PatternsFolder()));
+}
+
+// Saved three ways through device 1 of the save form: the file utility's
+// save, Save as, and Yes on quitting; each file holds what was drawn
+// before it.
+TEST_F(ReadOnlyInstall, PatternsSavedThroughDeviceOneComeBackWithTheirElements) {
+  const programrun::RunOutput out = Run("ro-save_three_ways.txt");
+  ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
+  for (const std::string& a : Asked(out))
+    EXPECT_EQ(a.find("cannot be opened"), std::string::npos) << a;
+  const std::vector<Line> one = SavedLines("one");
+  EXPECT_EQ(one.size(), 1u);
+  EXPECT_TRUE(Has(one, 0, 0, 10, 0));
+  const std::vector<Line> two = SavedLines("two");
+  EXPECT_EQ(two.size(), 2u);
+  EXPECT_TRUE(Has(two, 0, 0, 10, 0));
+  EXPECT_TRUE(Has(two, 0, 10, 10, 10));
+  const std::vector<Line> three = SavedLines("three");
+  EXPECT_EQ(three.size(), 3u);
+  EXPECT_TRUE(Has(three, 0, 20, 10, 20));
+}
+
+}  // namespace
