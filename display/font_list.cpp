@@ -12,7 +12,6 @@
 #include "platform/ui/dialogs.h"
 #include "messages/message_text.h"
 #include "store/screen_services.h"
-#include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_constructors.h"
 

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "display/scale_marks.h"
 #include "display/areas.h"
 #include "display/input_state.h"
 #include "display/panel_dialog.h"
@@ -20,7 +21,6 @@
 #include "drafting/block_params.h"
 #include "drafting/design_input.h"
 #include "drafting/point_list_edit.h"
-#include "editing/point_edit.h"
 #include "files/device_settings.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
@@ -255,7 +255,7 @@ void BlockGuideDraw(int16_t mode, int i, int j) {
   display::ValueHighlight(3, guide, 5);
   if (mode == 2 && Defined(t[21]) && Defined(t[22])) {
     const PointF s = Placed(t[21]), e = Placed(t[22]);
-    editing::ElementScaleDraw(1, geometry::LineValueFromCoords(s.x, s.y, e.x, e.y));
+    display::ElementScaleDraw(1, geometry::LineValueFromCoords(s.x, s.y, e.x, e.y));
   }
 }
 

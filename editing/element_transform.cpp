@@ -9,7 +9,7 @@
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "editing/edit_messages.h"
-#include "editing/notch_groups.h"
+#include "notches/records/notch_groups.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
 #include "geometry/records.h"
@@ -24,7 +24,7 @@
 #include "notches/notch_regenerate.h"
 #include "seams/seam_record.h"
 #include "seams/seam_update.h"
-#include "seams/seam_carry.h"
+#include "notches/seam_carry.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_records.h"
@@ -505,8 +505,8 @@ int16_t ElementsTransformRun(int16_t group, int16_t item, const ValueHandle* val
   std::vector<int16_t> touched;
   bool collected = false;
   if (!(group == 6 && (item == 11 || item == 12))) {
-    collected = ListNotchGroupsCollect(list, seamLines.data(), kCollectSlots, marks.data(),
-                                       kCollectSlots) == 0;
+    collected = notches::ListNotchGroupsCollect(list, seamLines.data(), kCollectSlots, marks.data(),
+                                                kCollectSlots) == 0;
     if (collected) {
       OwnersAppend(seamLines.data(), touched);
       if (n0 == 1 && touched.size() == 1) touched.clear();
@@ -615,8 +615,8 @@ int16_t ElementsTransformRun(int16_t group, int16_t item, const ValueHandle* val
   }
 
   if (copy && !rules.plain) {
-    seams::SeamRecordsCarryOver(1, static_cast<int16_t>(n), static_cast<int16_t>(touched.size()),
-                                touched.data(), oldNumbers.data(), newNumbers.data());
+    notches::SeamRecordsCarryOver(1, static_cast<int16_t>(n), static_cast<int16_t>(touched.size()),
+                                  touched.data(), oldNumbers.data(), newNumbers.data());
   }
   if (stretch && collected) StretchFollowUp(list, seamLines.data(), marks.data());
   if (!touched.empty() && notches::MarkDisplayMode() >= 1) display::ViewRedraw(1, 0, nullptr, 0.0f);

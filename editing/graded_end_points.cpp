@@ -10,7 +10,7 @@
 #include "display/element_draw.h"
 #include "display/view.h"
 #include "editing/edit_asks.h"
-#include "editing/notch_groups.h"
+#include "notches/records/notch_groups.h"
 #include "editing/stored_element.h"
 #include "editing/value_points.h"
 #include "geometry/primitives.h"
@@ -216,8 +216,8 @@ int16_t PointsCoordGradeRun(int16_t mode, ValueHandle elements) {
     return int16_t{0};
   };
   ValueHandle seamLines[kCollectSlots], marks[kCollectSlots];
-  const bool collected =
-      ListNotchGroupsCollect(elements, seamLines, kCollectSlots, marks, kCollectSlots) == 0;
+  const bool collected = notches::ListNotchGroupsCollect(elements, seamLines, kCollectSlots, marks,
+                                                         kCollectSlots) == 0;
 
   grading::CoordTable table;
   std::vector<GradedEnds> found;

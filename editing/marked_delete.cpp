@@ -2,7 +2,7 @@
 #include "editing/marked_delete.h"
 
 #include "display/draw_attrs.h"
-#include "notches/ref_index.h"
+#include "notches/records/ref_index.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 

@@ -19,7 +19,6 @@
 #include "geometry/value_access.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
-#include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_constructors.h"
 

@@ -20,7 +20,7 @@
 #include "editing/edit_messages.h"
 #include "editing/element_transform.h"
 #include "editing/group_links.h"
-#include "editing/notch_groups.h"
+#include "notches/records/notch_groups.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
@@ -34,7 +34,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "plot/plot_spool_standin.h"
-#include "seams/seam_carry.h"
+#include "notches/seam_carry.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_records.h"
@@ -298,8 +298,8 @@ int16_t DragListApply(int16_t op, int16_t action, ValueHandle list, PointF p1, P
   std::vector<int16_t> touched;
   if (action != 0) {
     std::vector<ValueHandle> seamLines(kCollectSlots), marks(kCollectSlots);
-    if (ListNotchGroupsCollect(list, seamLines.data(), kCollectSlots, marks.data(),
-                               kCollectSlots) == 0) {
+    if (notches::ListNotchGroupsCollect(list, seamLines.data(), kCollectSlots, marks.data(),
+                                        kCollectSlots) == 0) {
       OwnersAppend(seamLines.data(), touched);
       OwnersAppend(marks.data(), touched);
     }
@@ -357,9 +357,9 @@ int16_t DragListApply(int16_t op, int16_t action, ValueHandle list, PointF p1, P
       macros::MacroRecordPick(&made, -2);
   }
   if (action == 2)
-    seams::SeamRecordsCarryOver(1, static_cast<int16_t>(numbers.size()),
-                                static_cast<int16_t>(touched.size()), touched.data(),
-                                oldNumbers.data(), newNumbers.data());
+    notches::SeamRecordsCarryOver(1, static_cast<int16_t>(numbers.size()),
+                                  static_cast<int16_t>(touched.size()), touched.data(),
+                                  oldNumbers.data(), newNumbers.data());
   if (action == 0) {
     display::DragFeedback(3, nullptr);
     display::DragFeedback(4, nullptr);

@@ -13,7 +13,7 @@
 #include "editing/edit_asks.h"
 #include "editing/element_transform.h"
 #include "editing/graded_offset.h"
-#include "editing/notch_groups.h"
+#include "notches/records/notch_groups.h"
 #include "editing/value_points.h"
 #include "geometry/curve.h"
 #include "geometry/line_eq.h"
@@ -22,7 +22,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
 #include "messages/message_text.h"
-#include "seams/seam_carry.h"
+#include "notches/seam_carry.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
@@ -167,8 +167,8 @@ void OwnersAppend(const std::vector<ValueHandle>& handles, std::vector<int16_t>&
 void Copy(ValueHandle list, const std::vector<Picked>& picked, const Match& m) {
   std::vector<ValueHandle> seamLines(kCollectSlots), marks(kCollectSlots);
   std::vector<int16_t> owners;
-  if (ListNotchGroupsCollect(list, seamLines.data(), kCollectSlots, marks.data(), kCollectSlots) ==
-      0) {
+  if (notches::ListNotchGroupsCollect(list, seamLines.data(), kCollectSlots, marks.data(),
+                                      kCollectSlots) == 0) {
     OwnersAppend(seamLines, owners);
     OwnersAppend(marks, owners);
   }
@@ -194,9 +194,9 @@ void Copy(ValueHandle list, const std::vector<Picked>& picked, const Match& m) {
     int16_t group = 0;
     display::ElementGroupControl(3, group, made);
   }
-  seams::SeamRecordsCarryOver(1, static_cast<int16_t>(oldNumbers.size()),
-                              static_cast<int16_t>(owners.size()), owners.data(), oldNumbers.data(),
-                              newNumbers.data());
+  notches::SeamRecordsCarryOver(1, static_cast<int16_t>(oldNumbers.size()),
+                                static_cast<int16_t>(owners.size()), owners.data(),
+                                oldNumbers.data(), newNumbers.data());
 }
 
 char Answer(ValueHandle v) {

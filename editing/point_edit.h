@@ -1,7 +1,8 @@
 // Point editing of single elements: a control point inserted into a curve,
 // a value label or a line (which becomes a curve), a point deleted from a
-// curve, graded copies shifted size by size onto a reference point, and a
-// temporary graduated scale along an element.
+// curve and graded copies shifted size by size onto a reference point. The
+// temporary graduated scale along an element is the display's
+// (display/scale_marks.h): the drafting blocks draw it too.
 #pragma once
 
 #include <cstdint>
@@ -37,24 +38,5 @@ int PointInsertIndex(const geometry::PointF* points, int n, geometry::PointF p);
 // curve.
 int16_t ListShiftToElement(store::ValueHandle list, store::ValueHandle reference,
                            store::ValueHandle targets);
-
-// One mark of a graduated scale.
-struct ScaleMark {
-  geometry::PointF at;       // the tick's foot on the element
-  geometry::PointF tickEnd;  // the tick's other end (at itself when no tick)
-  geometry::PointF labelAt;  // where the label is centred
-  std::string label;         // empty: no label
-  bool length = false;       // the label is the measured length
-};
-
-// The marks of a scale along the item (one element picked, or two points):
-// ticks every unit from the end nearer the pick, longer ones with labels
-// every 5 and 10, the measured length at the last position. Empty for kinds
-// that have no scale.
-std::vector<ScaleMark> ScaleMarksLayout(store::ValueHandle items, float unitFactor);
-
-// Draws the scale in the view (colour 8, the length in colour 4) and
-// restores the drawing colour. 0 drawn; 1 for kinds that have no scale.
-int16_t ElementScaleDraw(int16_t view, store::ValueHandle items);
 
 }  // namespace editing

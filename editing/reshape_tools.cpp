@@ -8,7 +8,7 @@
 
 #include "drafting/design_input.h"
 #include "editing/element_transform.h"
-#include "editing/notch_groups.h"
+#include "notches/records/notch_groups.h"
 #include "editing/stored_element.h"
 #include "editing/value_points.h"
 #include "geometry/chain.h"
@@ -312,8 +312,8 @@ void ShapeCopyFollowUp(ValueHandle targets) {
   std::array<ValueHandle, kShapeCopyFollowMax> seamLines{}, marks{};
   seamLines.fill(store::ValueEmpty());
   marks.fill(store::ValueEmpty());
-  if (ListNotchGroupsCollect(targets, seamLines.data(), kShapeCopyFollowMax, marks.data(),
-                             kShapeCopyFollowMax) != 0)
+  if (notches::ListNotchGroupsCollect(targets, seamLines.data(), kShapeCopyFollowMax, marks.data(),
+                                      kShapeCopyFollowMax) != 0)
     return;
   auto regenerate = [&] {
     for (const ValueHandle mark : marks) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/view.h"
-#include "editing/notch_groups.h"
+#include "notches/records/notch_groups.h"
 #include "editing/stored_element.h"
 #include "editing/value_points.h"
 #include "geometry/line_eq.h"
@@ -105,8 +105,8 @@ ValueHandle WindowStretchApply(ValueHandle window, ValueHandle move, ValueHandle
 
   geometry::CurveElementsRefresh(elements);
   std::vector<ValueHandle> seamLines(kCollectSlots), marks(kCollectSlots);
-  const bool collected = ListNotchGroupsCollect(elements, seamLines.data(), kCollectSlots,
-                                                marks.data(), kCollectSlots) == 0;
+  const bool collected = notches::ListNotchGroupsCollect(elements, seamLines.data(), kCollectSlots,
+                                                         marks.data(), kCollectSlots) == 0;
 
   for (const ValueHandle item : store::ValueListHandles(elements)) {
     StoredElement s;

@@ -10,7 +10,6 @@
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "store/element_ops.h"
-#include "store/value_queries.h"
 #include "geometry/value_queries.h"
 
 namespace grading {

@@ -18,12 +18,12 @@
 #include "messages/message_text.h"
 #include "notches/edit_followup.h"
 #include "notches/follow_common.h"
-#include "notches/ref_index.h"
+#include "notches/records/ref_index.h"
 #include "platform/ui/dialogs.h"
 #include "seams/seam_refs.h"
 #include "store/environment_records.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace notches {
 
@@ -83,9 +83,9 @@ std::vector<ValueHandle> CurvePieces(ValueHandle curve, ValueHandle chain, Value
     const ValueHandle element = store::ValueListItems(chain, j, j);
     // The middle of the chain element stands for where it was picked: it
     // lies on the element whatever the pick.
-    const ValueHandle near = store::ElementMidPoint(element);
+    const ValueHandle near = geometry::ElementMidPoint(element);
     const ValueHandle at =
-        store::ElementIntersection(rest, store::ValueListItems(crossings, j, j), near);
+        geometry::ElementIntersection(rest, store::ValueListItems(crossings, j, j), near);
     PointF p;
     // A crossing off the curve would leave a piece empty.
     if (!geometry::ValuePointGet(at, p) || !FollowPointOn(rest, p, kOnCurve)) return {};

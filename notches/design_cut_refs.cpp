@@ -22,7 +22,7 @@
 #include "grading/graded_variants.h"
 #include "grading/polyline_tests.h"
 #include "messages/message_text.h"
-#include "notches/cut_notes.h"
+#include "notches/records/cut_notes.h"
 #include "notches/follow_common.h"
 #include "notches/follow_log.h"
 #include "notches/notch_record.h"

@@ -8,7 +8,7 @@
 #include "display/draw_attrs.h"
 #include "display/store_listener.h"
 #include "messages/message_text.h"
-#include "notches/cut_notes.h"
+#include "notches/records/cut_notes.h"
 #include "notches/design_cut_refs.h"
 #include "notches/follow_common.h"
 #include "notches/follow_log.h"

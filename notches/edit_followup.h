@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "geometry/records.h"
-#include "notches/ref_index.h"
+#include "notches/records/ref_index.h"
 #include "store/value_heap.h"
 
 namespace notches {

@@ -11,11 +11,11 @@
 #include "notches/notch_command.h"
 #include "grading/polyline_tests.h"
 #include "notches/notch_mark.h"
-#include "notches/ref_index.h"
+#include "notches/records/ref_index.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_refs.h"
 #include "store/element_ops.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace notches {
 
@@ -37,7 +37,7 @@ bool FollowTouches(int16_t element, PointF p, float tol) {
 
 PointF FollowMid(store::ValueHandle v) {
   PointF m{};
-  geometry::ValuePointGet(store::ElementMidPoint(v), m);
+  geometry::ValuePointGet(geometry::ElementMidPoint(v), m);
   return m;
 }
 

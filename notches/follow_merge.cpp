@@ -21,9 +21,9 @@
 #include "seams/seam_refs.h"
 #include "seams/seam_update.h"
 #include "store/element_ops.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace notches {
 
@@ -200,7 +200,7 @@ int16_t GroupFollowSeamListA(int32_t count, const ElementRefEntry* rows,
     const int lastE = ascending ? entries.back() : entries.front();
     const store::ValueHandle edge = seams::SeamEdgeReverse(r.direction[entries[0]], SeamRef(fresh));
     float w0 = r.width[firstE][0], w1 = r.width[lastE][1];
-    if (geometry::SeamPointSide(edge, store::ElementMidPoint(SeamRef(line))) < 0) {
+    if (geometry::SeamPointSide(edge, geometry::ElementMidPoint(SeamRef(line))) < 0) {
       w0 = -w0;
       w1 = -w1;
     }
@@ -209,10 +209,10 @@ int16_t GroupFollowSeamListA(int32_t count, const ElementRefEntry* rows,
     if (!store::ValueIsEmpty(offset)) {
       PointF a, b;
       FollowEnds(line, a, b);
-      const store::ValueHandle fa =
-          store::ElementFootPoint(offset, store::PointValueMake(a.x, a.y), store::ValueEmpty());
-      const store::ValueHandle fb =
-          store::ElementFootPoint(offset, store::PointValueMake(b.x, b.y), store::ValueEmpty());
+      const store::ValueHandle fa = geometry::ElementFootPoint(
+          offset, geometry::PointValueMake(a.x, a.y), store::ValueEmpty());
+      const store::ValueHandle fb = geometry::ElementFootPoint(
+          offset, geometry::PointValueMake(b.x, b.y), store::ValueEmpty());
       store::ValueHandle part = offset;
       seams::SeamEdgePartBetween(part, fa, fb);
       if (!store::ValueIsEmpty(part)) geometry::ElementGeometryReplace(1, SeamRef(line), part);

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "notches/edit_followup.h"
-#include "notches/ref_index.h"
+#include "notches/records/ref_index.h"
 #include "store/value_heap.h"
 
 namespace notches {

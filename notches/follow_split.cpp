@@ -18,9 +18,9 @@
 #include "seams/seam_refs.h"
 #include "seams/seam_update.h"
 #include "store/element_ops.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace notches {
 
@@ -123,10 +123,10 @@ int16_t SplitFollowSeamListA(const ElementRefEntry& row, store::ValueHandle part
   const int16_t line = r.seamLine[e];
   int16_t half = 0;
   if (line > 0) {
-    const store::ValueHandle foot = store::ElementFootPoint(
-        SeamRef(line), store::PointValueMake(joint.x, joint.y), store::ValueEmpty());
+    const store::ValueHandle foot = geometry::ElementFootPoint(
+        SeamRef(line), geometry::PointValueMake(joint.x, joint.y), store::ValueEmpty());
     const store::ValueHandle halves = geometry::ValueSplitAt(
-        geometry::ValueResolve(SeamRef(line)), foot, store::ElementMidPoint(SeamRef(p1)));
+        geometry::ValueResolve(SeamRef(line)), foot, geometry::ElementMidPoint(SeamRef(p1)));
     if (store::ValueCount(halves) >= 2 && halves.kind == store::kValueList) {
       Rewrite(line, store::ValueListItems(halves, 1, 1));
       half = StoreNew(store::ValueListItems(halves, 2, 2));

@@ -21,7 +21,7 @@
 #include "notches/notch_entry.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_record.h"
-#include "notches/ref_index.h"
+#include "notches/records/ref_index.h"
 #include "seams/seam_pair.h"
 #include "seams/seam_record.h"
 #include "store/element_ops.h"

@@ -14,7 +14,7 @@
 #include "notches/notch_entry.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_record.h"
-#include "notches/ref_index.h"
+#include "notches/records/ref_index.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/value_lists.h"

@@ -17,8 +17,8 @@
 #include "seams/seam_refs.h"
 #include "seams/seam_update.h"
 #include "store/element_ops.h"
-#include "store/value_constructors.h"
-#include "store/value_queries.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_queries.h"
 
 namespace notches {
 
@@ -89,11 +89,11 @@ void NotchMarkCopiesEach(const SeamAllowanceRecord& r, F f) {
 // Whether the line through the mark's first stroke crosses the edge on it.
 bool StrokeCrossesEdge(const seams::SeamMarkBlock& b, int16_t edge) {
   const store::ValueHandle line =
-      store::LineValueFromPoints(store::PointValueMake(b.stroke1[0].x, b.stroke1[0].y),
-                                 store::PointValueMake(b.stroke1[1].x, b.stroke1[1].y));
+      geometry::LineValueFromPoints(geometry::PointValueMake(b.stroke1[0].x, b.stroke1[0].y),
+                                    geometry::PointValueMake(b.stroke1[1].x, b.stroke1[1].y));
   PointF x;
   if (!geometry::ValuePointGet(
-          store::ElementIntersection(line, seams::SeamRef(edge), store::ValueEmpty()), x))
+          geometry::ElementIntersection(line, seams::SeamRef(edge), store::ValueEmpty()), x))
     return false;
   return FollowPointOn(seams::SeamRef(edge), x, kOnEdge);
 }
@@ -239,30 +239,6 @@ int16_t SeamRecordRebuild(store::ValueHandle edgeValue, store::ValueHandle lineV
   if (edge > 0) seams::EntryOwnerWrite(edge, -1, -1, edge);
   if (line > 0) seams::EntryOwnerWrite(line, seams::kOwnerCodeSeam, record, line);
   Purge(record, flag);
-  return 0;
-}
-
-int16_t SeamEntryHoldMark(int i, int16_t v) {
-  SeamAllowanceRecord& r = SeamWork().record;
-  if (i < 0 || i >= seams::kSeamEntriesMax) return 0;
-  r.corner[i].hold = v;
-  const int16_t edge = r.edge[i];
-  if (edge == 0) return 0;
-  const display::DrawAttrs saved = display::DrawAttrsCurrent();
-  display::DrawAttrs& attrs = display::DrawAttrsCurrent();
-  const int count = seams::ElementCountOf(1);
-  for (int16_t n = 1; n <= count; ++n) {
-    seams::EntryKeys k;
-    if (!seams::EntryKeysRead(n, k) || !k.Live() || k.master != edge) continue;
-    if (display::ViewSizeVisible(1, 0, k.size) == 0) continue;
-    PointF a, b;
-    Ends(n, a, b);
-    attrs.penKind = 3;
-    attrs.size = k.size;
-    attrs.colour = v == 0 ? 0 : (k.size != r.size ? 5 : 2);
-    display::PointMarkDraw(r.direction[i] == 1 ? a : b);
-  }
-  display::DrawAttrsCurrent() = saved;
   return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "seams/seam_hold_mark.h"
 #include "store/value_heap.h"
 
 namespace notches {
@@ -27,9 +28,8 @@ int16_t SeamRecordRebuild(store::ValueHandle edge, store::ValueHandle line, int1
 // current seam width.
 void JointWidthsSettle(float widths[2]);
 
-// Sets the hold flag of corner i of the work record to v and draws (v 1) or
-// erases (v 0) the hold mark at the chain start of every copy of its edge
-// the current view shows. 0.
-int16_t SeamEntryHoldMark(int i, int16_t v);
+// The hold marks are the seam record's own (seams/seam_hold_mark.h); the
+// follow-ups set them by the same name.
+using seams::SeamEntryHoldMark;
 
 }  // namespace notches

@@ -23,11 +23,11 @@
 #include "geometry/value_queries.h"
 #include "grading/graded_variants.h"
 #include "messages/message_text.h"
-#include "notches/follow_reshape.h"
-#include "notches/ref_index.h"
+#include "notches/records/ref_index.h"
 #include "platform/trace.h"
 #include "seams/seam_check.h"
 #include "seams/seam_colours.h"
+#include "seams/seam_followups.h"
 #include "seams/seam_corner.h"
 #include "seams/seam_corner_type.h"
 #include "seams/seam_create.h"
@@ -171,8 +171,8 @@ void EdgesTakeOver() {
     for (int32_t j = 0; j < count; ++j)
       if (rows[static_cast<size_t>(j)].type == notches::kRefSeamEdge)
         seamRows.push_back(rows[static_cast<size_t>(j)]);
-    if (!seamRows.empty())
-      notches::DeleteFollowSeamListA(seamRows.data(), static_cast<int32_t>(seamRows.size()));
+    if (!seamRows.empty() && SeamFollowUpsGet().edgesLeave)
+      SeamFollowUpsGet().edgesLeave(seamRows.data(), static_cast<int32_t>(seamRows.size()));
   }
   w.record = w.saveCopy;
 }

@@ -18,9 +18,7 @@
 #include "seams/seam_edge.h"
 #include "seams/seam_record.h"
 #include "platform/trace.h"
-#include "store/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_queries.h"
 
@@ -257,7 +255,7 @@ void SquareOrMirror(int16_t code, Joint& j, store::ValueHandle& c) {
 // Code 8: the reference seam line cut by the horizontal through X0 and a
 // vertical corner line to the other one.
 void AxisCorner(Joint& j, store::ValueHandle& c) {
-  const store::ValueHandle shifted = store::PointValueShifted(3, j.x0, 1.0f);
+  const store::ValueHandle shifted = geometry::PointValueShifted(3, j.x0, 1.0f);
   const store::ValueHandle pl = store::ValueListItems(shifted, 2, 2);
   const store::ValueHandle l = Line(j.x0, pl);
   const store::ValueHandle w = Cross(j.K(), l, pl);

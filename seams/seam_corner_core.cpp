@@ -15,9 +15,7 @@
 #include "seams/seam_corner_internal.h"
 #include "seams/seam_edge.h"
 #include "seams/seam_record.h"
-#include "store/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_queries.h"
 
@@ -417,7 +415,7 @@ store::ValueHandle RoundCornerMake(store::ValueHandle s1, store::ValueHandle s2,
   r = o = store::ValueEmpty();
   const store::ValueHandle v = corner::CrossFree(s1, s2, store::ValueEmpty(), 0.0f);
   if (!IsPoint(v) || !IsPoint(y)) return store::ValueEmpty();
-  r = store::ElementFootPoint(s1, y, y);
+  r = geometry::ElementFootPoint(s1, y, y);
   if (!IsPoint(r)) return store::ValueEmpty();
   const float d = Distance(r, v);
   // O on S2 as far from V as R: measured from S2's end nearer V.
@@ -449,8 +447,8 @@ store::ValueHandle BezierCornerMake(store::ValueHandle s1, store::ValueHandle s2
   f1 = f2 = store::ValueEmpty();
   const store::ValueHandle v = corner::CrossFree(s1, s2, store::ValueEmpty(), 0.0f);
   if (!IsPoint(v) || !IsPoint(a) || !IsPoint(b)) return store::ValueEmpty();
-  f1 = store::ElementFootPoint(s1, a, a);
-  f2 = store::ElementFootPoint(s2, b, b);
+  f1 = geometry::ElementFootPoint(s1, a, a);
+  f2 = geometry::ElementFootPoint(s2, b, b);
   if (!IsPoint(f1) || !IsPoint(f2)) return store::ValueEmpty();
   PointF pts[10];
   geometry::BezierSplitHalf(corner::PointOf(v), corner::PointOf(f1), corner::PointOf(f2), pts);

@@ -9,14 +9,14 @@
 #include "display/element_draw.h"
 #include "display/value_codes.h"
 #include "display/view.h"
-#include "editing/chain_orientation.h"
+#include "geometry/chain_orientation.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_queries.h"
-#include "notches/ref_index.h"
-#include "notches/seam_rebuild.h"
+#include "notches/records/ref_index.h"
+#include "seams/seam_hold_mark.h"
 #include "platform/trace.h"
 #include "seams/seam_command.h"
 #include "seams/seam_corner.h"
@@ -115,7 +115,7 @@ int16_t SeamEdgeChainSet(ValueHandle list) {
       std::min(geometry::PointDistanceF(s1, s2), geometry::PointDistanceF(s1, e2));
   PointF running = fromStart <= closest + kSamePoint ? e1 : s1;
   t.turningSense =
-      editing::ChainOrientationGet(list, geometry::PointValueMake(running.x, running.y));
+      geometry::ChainOrientationGet(list, geometry::PointValueMake(running.x, running.y));
   if (t.turningSense == 0) t.turningSense = 1;
   for (int k = 1; k <= n; ++k) {
     const ValueHandle item = store::ValueListItems(list, k, k);
@@ -383,7 +383,7 @@ int16_t SeamEntryHoldSet(int16_t value) {
     const int16_t side = geometry::PointDistanceF(f, b) < geometry::PointDistanceF(f, a) ? 2 : 1;
     const int j = SeamPickedCorner(base, side);
     if (j < 0) continue;
-    notches::SeamEntryHoldMark(j, value);
+    SeamEntryHoldMark(j, value);
     SeamRecordStore(kSeamStoreUpdate, record);
     changed = true;
   }
@@ -399,7 +399,7 @@ int16_t SeamHoldMarksShow(ValueHandle value, int16_t entry) {
       if (!EntryKeysRead(n, k) || k.kind != kSeamRecordKind || !SeamRecordLoad(n)) continue;
       const SeamAllowanceRecord& r = SeamWork().record;
       for (int i = 0; i < r.Entries(); ++i)
-        if (r.corner[i].hold == 1 && r.edge[i] != 0) notches::SeamEntryHoldMark(i, 1);
+        if (r.corner[i].hold == 1 && r.edge[i] != 0) SeamEntryHoldMark(i, 1);
     }
     return 0;
   }
@@ -416,7 +416,7 @@ int16_t SeamHoldMarksShow(ValueHandle value, int16_t entry) {
   const SeamAllowanceRecord& r = SeamWork().record;
   for (int i = 0; i < r.Entries(); ++i) {
     if (entry != 0 && i != entry - 1) continue;
-    if (r.corner[i].hold == 1 && r.edge[i] != 0) notches::SeamEntryHoldMark(i, 1);
+    if (r.corner[i].hold == 1 && r.edge[i] != 0) SeamEntryHoldMark(i, 1);
   }
   return 0;
 }

@@ -13,9 +13,7 @@
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
-#include "store/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_queries.h"
 
@@ -165,8 +163,8 @@ store::ValueHandle SeamEdgeTrimApply(store::ValueHandle value) {
 
 int16_t SeamEdgePartBetween(store::ValueHandle& element, store::ValueHandle p1,
                             store::ValueHandle p2) {
-  store::ValueHandle f1 = store::ElementFootPoint(element, p1, p1);
-  store::ValueHandle f2 = store::ElementFootPoint(element, p2, p2);
+  store::ValueHandle f1 = geometry::ElementFootPoint(element, p1, p1);
+  store::ValueHandle f2 = geometry::ElementFootPoint(element, p2, p2);
   if (store::ValueIsEmpty(f1) || store::ValueIsEmpty(f2) ||
       geometry::ValuePointDistance(f1, f2) < kCoincide * geometry::UnitFactor()) {
     element = store::ValueEmpty();

@@ -18,9 +18,7 @@
 #include "geometry/seam_points.h"
 #include "seams/seam_record.h"
 #include "store/element_ops.h"
-#include "store/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_queries.h"
 

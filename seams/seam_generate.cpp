@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "editing/chain_orientation.h"
+#include "geometry/chain_orientation.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "grading/graded_copies.h"
-#include "notches/cut_notes.h"
+#include "notches/records/cut_notes.h"
 #include "seams/seam_corner.h"
 #include "seams/seam_edge.h"
 #include "seams/seam_elements.h"
@@ -24,9 +24,9 @@
 #include "seams/seam_record.h"
 #include "seams/seam_refs.h"
 #include "store/element_ops.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace seams {
 
@@ -104,7 +104,7 @@ void EndPoints(store::ValueHandle v, PointF& first, PointF& last) {
   geometry::ValueEndPoints(v, a, b, first, last);
 }
 
-store::ValueHandle Point(PointF p) { return store::PointValueMake(p.x, p.y); }
+store::ValueHandle Point(PointF p) { return geometry::PointValueMake(p.x, p.y); }
 
 // The direction of entry i's edge copy `copy` along the chain: the entry's
 // direction, turned round when the copy was drawn against its base edge.
@@ -137,15 +137,15 @@ void TurningSenseCompute() {
     chain = store::ValueListAppend(chain, edge);
   }
   SeamWork().turningSense =
-      store::ValueIsEmpty(chain) ? 0 : editing::ChainOrientationGet(chain, start);
+      store::ValueIsEmpty(chain) ? 0 : geometry::ChainOrientationGet(chain, start);
 }
 
 // The crossing of a and b nearest the start of `near`; empty when none.
 store::ValueHandle CrossingAtStart(store::ValueHandle a, store::ValueHandle b,
                                    store::ValueHandle near) {
-  const store::ValueHandle start = store::ElementPointAlong(near, 0.0f, store::ValueEmpty());
+  const store::ValueHandle start = geometry::ElementPointAlong(near, 0.0f, store::ValueEmpty());
   if (store::ValueIsEmpty(start)) return start;
-  return store::ElementIntersectionPick(a, b, start);
+  return geometry::ElementIntersectionPick(a, b, start);
 }
 
 struct Saved {
@@ -237,8 +237,8 @@ void OffsetEntry(int16_t mode, int16_t size, int i, int16_t owner,
     EndPoints(lv, s1, s2);
     if (geometry::PointDistance(s1, o2) < geometry::PointDistance(s1, o1)) std::swap(s1, s2);
     store::ValueHandle p1 = Point(s1), p2 = Point(s2);
-    if (heldHere) p1 = store::ElementFootPoint(o, p1, p1);
-    if (heldNext) p2 = store::ElementFootPoint(o, p2, p2);
+    if (heldHere) p1 = geometry::ElementFootPoint(o, p1, p1);
+    if (heldNext) p2 = geometry::ElementFootPoint(o, p2, p2);
     SeamEdgePartBetween(o, p1, p2);
   }
   GeometryWrite(lv, o);
@@ -355,7 +355,7 @@ bool CornerJoint(int16_t mode, int16_t size, int j, store::ValueHandle& output) 
 
 // The length of `line` from its first end to the foot of `point` on it.
 float LengthToFoot(store::ValueHandle line, store::ValueHandle point) {
-  const store::ValueHandle foot = store::ElementFootPoint(line, point, point);
+  const store::ValueHandle foot = geometry::ElementFootPoint(line, point, point);
   PointF first, last;
   EndPoints(line, first, last);
   store::ValueHandle part = line;
@@ -371,12 +371,12 @@ void OverhangCut(store::ValueHandle ref, store::ValueHandle corner, float overha
   store::ValueHandle v = SeamEdgeReverse(fromEnd ? 0 : 1, ref);
   PointF first, last;
   EndPoints(v, first, last);
-  const store::ValueHandle foot = store::ElementFootPoint(v, corner, corner);
+  const store::ValueHandle foot = geometry::ElementFootPoint(v, corner, corner);
   SeamEdgePartBetween(v, Point(first), foot);
   if (store::ValueIsEmpty(v)) return;
   const float length = geometry::ValueLength(v) + overhang;
   store::ValueHandle whole = SeamEdgeReverse(fromEnd ? 0 : 1, ref);
-  const store::ValueHandle at = store::ElementPointAlong(whole, length, store::ValueEmpty());
+  const store::ValueHandle at = geometry::ElementPointAlong(whole, length, store::ValueEmpty());
   if (store::ValueIsEmpty(at)) return;
   SeamEdgePartBetween(whole, Point(first), at);
   if (store::ValueIsEmpty(whole)) return;
@@ -555,7 +555,7 @@ int16_t SeamHeldCornerFit(int16_t mode, int16_t size, int16_t joint, store::Valu
     PointF first, last;
     EndPoints(nb.seamLineValue, first, last);
     const store::ValueHandle x =
-        store::ElementIntersectionPick(nb.previousSeamLineValue, nb.seamLineValue, Point(first));
+        geometry::ElementIntersectionPick(nb.previousSeamLineValue, nb.seamLineValue, Point(first));
     if (store::ValueIsEmpty(x)) return 0;
     PointF p1, p2;
     EndPoints(nb.previousSeamLineValue, p1, p2);
@@ -646,7 +646,7 @@ int16_t CornerElementsRefit(store::ValueHandle elements, PointF a1, PointF a2, P
       EndPoints(ref, p, q);
       p = map(p);
       q = map(q);
-      GeometryWrite(ref, store::LineValueFromCoords(p.x, p.y, q.x, q.y));
+      GeometryWrite(ref, geometry::LineValueFromCoords(p.x, p.y, q.x, q.y));
     } else if (k.kind == store::kKindCurve) {
       ValueGeom g = geometry::ValueGeomGet(SeamEdgeTrimApply(ref));
       PointF* pts = g.points();

@@ -17,8 +17,8 @@
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_record.h"
 #include "store/element_ops.h"
-#include "store/value_constructors.h"
-#include "store/value_queries.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_queries.h"
 
 namespace seams {
 
@@ -100,9 +100,9 @@ int16_t SeamWidthLabelsMake(int16_t mode, int16_t size, int16_t entry, float p,
   for (int k = 0; k < labels; ++k) {
     const float s = one ? length / 2 : (k == 0 ? length / 4 : 3 * length / 4);
     const float w = k == 0 ? w0 : w1;
-    const store::ValueHandle bv = store::ElementPointAlong(edge, s, store::ValueEmpty());
+    const store::ValueHandle bv = geometry::ElementPointAlong(edge, s, store::ValueEmpty());
     PointF b, f;
-    if (!PointOf(bv, b) || !PointOf(store::ElementFootPoint(line, bv, bv), f)) return 0;
+    if (!PointOf(bv, b) || !PointOf(geometry::ElementFootPoint(line, bv, bv), f)) return 0;
     double dx = f.x - b.x, dy = f.y - b.y;
     if (std::hypot(dx, dy) < 0.001) {
       // Edge and seam line on top of each other: square to the seam line,

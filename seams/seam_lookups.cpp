@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "editing/chain_orientation.h"
+#include "geometry/chain_orientation.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
@@ -20,7 +20,6 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/work_file.h"
-#include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_constructors.h"
 
@@ -365,7 +364,7 @@ int16_t SeamRecordOrientation(int16_t record) {
     list = store::ValueListAppend(list, edge);
   }
   if (store::ValueIsEmpty(list)) return 0;
-  return editing::ChainOrientationGet(list, start);
+  return geometry::ChainOrientationGet(list, start);
 }
 
 int16_t SeamCornerPartnersFind(int16_t entry, int16_t record, SeamCornerPartner* out,

@@ -9,15 +9,14 @@
 #include "display/draw_attrs.h"
 #include "display/panel_dialog.h"
 #include "display/view.h"
-#include "editing/notch_groups.h"
+#include "notches/records/notch_groups.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_queries.h"
 #include "grading/graded_variants.h"
-#include "notches/edit_followup.h"
-#include "notches/notch_regenerate.h"
 #include "seams/seam_corner.h"
+#include "seams/seam_followups.h"
 #include "seams/seam_corner_type.h"
 #include "seams/seam_edge.h"
 #include "seams/seam_elements.h"
@@ -33,7 +32,7 @@
 #include "seams/seam_shape.h"
 #include "store/element_ops.h"
 #include "store/undo_journal.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 
 namespace seams {
@@ -99,9 +98,10 @@ namespace {
 void EdgeNotchGroupsRegenerate(int16_t edge) {
   if (edge <= 0) return;
   ValueHandle lines[5], marks[5];
-  editing::ListNotchGroupsCollect(SeamRef(edge), lines, 5, marks, 5);
+  notches::ListNotchGroupsCollect(SeamRef(edge), lines, 5, marks, 5);
   for (const ValueHandle& m : marks)
-    if (!store::ValueIsEmpty(m)) notches::NotchGroupRegenerate(notches::kRegenFollow, m);
+    if (!store::ValueIsEmpty(m) && SeamFollowUpsGet().notchGroupFollow)
+      SeamFollowUpsGet().notchGroupFollow(m);
 }
 
 // The width labels of entry N: their suffix and placing read, then they
@@ -535,8 +535,7 @@ int16_t SeamCornerNotchesRefresh(int16_t corner, int16_t record) {
   }
   for (int16_t edge : {nb.previousEdge, nb.edge}) {
     if (edge == 0) continue;
-    notches::EditSnapshotTake(1, edge, store::ValueEmpty());
-    notches::EditFollowUpRun(-1, store::ValueEmpty());
+    if (SeamFollowUpsGet().edgeFollow) SeamFollowUpsGet().edgeFollow(edge);
   }
   display::DrawAttrsCurrent().size = size;
   return 0;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "editing/notch_groups.h"
+#include "notches/records/notch_groups.h"
 #include "geometry/chain_points.h"
 #include "geometry/curve.h"
 #include "geometry/outline.h"
@@ -15,14 +15,12 @@
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "grading/polyline_tests.h"
-#include "notches/notch_def_block.h"
+#include "notches/records/notch_def_block.h"
 #include "seams/seam_record.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
 #include "store/work_file.h"
-#include "store/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_queries.h"
 
@@ -183,7 +181,7 @@ int16_t ElementPairTrimToCorner(store::ValueHandle first, store::ValueHandle sec
     float bestDistance = -1.0f;
     for (int i = 1; i <= n; ++i) {
       const store::ValueHandle part = store::ValueListItems(parts, i, i);
-      const store::ValueHandle foot = store::ElementFootPoint(part, picks[k], picks[k]);
+      const store::ValueHandle foot = geometry::ElementFootPoint(part, picks[k], picks[k]);
       // A foot on a part's extension counts only after every foot on a part.
       float d = geometry::ValuePointDistance(foot, picks[k]);
       if (geometry::ValuePointWithinExtent(foot, part) != 1) d += kOffPart;
@@ -221,7 +219,7 @@ int16_t SeamRecordsSizeSet(int16_t size, store::ValueHandle elements) {
       geometry::ValueListFromRecords(kept.data(), static_cast<int>(kept.size()));
 
   std::vector<store::ValueHandle> seamLines(kCollectMax), notchMarks(kCollectMax);
-  editing::ListNotchGroupsCollect(masters, seamLines.data(), kCollectMax, notchMarks.data(),
+  notches::ListNotchGroupsCollect(masters, seamLines.data(), kCollectMax, notchMarks.data(),
                                   kCollectMax);
   // The owner record of a collected element of work file 1; 0 for none.
   auto ownerOf = [](store::ValueHandle h) -> int16_t {

@@ -11,7 +11,7 @@
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_refs.h"
 #include "store/screen_services.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 
 namespace seams {
@@ -99,7 +99,7 @@ int16_t SeamPairPick(store::ValueHandle picked, store::ValueHandle point, SeamPa
   // The neighbour edge ends where the picked pair's edge ends, nearer the pick.
   geometry::PointF at;
   if (!NearEnd(out.edgeValue, point, at)) return Fail();
-  const store::ValueHandle atValue = store::PointValueMake(at.x, at.y);
+  const store::ValueHandle atValue = geometry::PointValueMake(at.x, at.y);
   OwnedElementAtPoint(kOwnerCodePairEdge, atValue, out.edge, view, out.nextEdge);
   EntryKeys n;
   if (out.nextEdge == 0 || !EntryKeysRead(out.nextEdge, n) || n.owner == 0) return Fail();
@@ -111,9 +111,9 @@ int16_t SeamPairPick(store::ValueHandle picked, store::ValueHandle point, SeamPa
   // seam line ends, on the side of the picked one.
   geometry::PointF seamEnd, nextEnd;
   if (NearEnd(out.seamLineValue, point, seamEnd) &&
-      NearEnd(out.nextSeamLineValue, store::PointValueMake(seamEnd.x, seamEnd.y), nextEnd)) {
+      NearEnd(out.nextSeamLineValue, geometry::PointValueMake(seamEnd.x, seamEnd.y), nextEnd)) {
     int16_t joining = 0;
-    OwnedElementAtPoint(kOwnerCodePairSeam, store::PointValueMake(nextEnd.x, nextEnd.y),
+    OwnedElementAtPoint(kOwnerCodePairSeam, geometry::PointValueMake(nextEnd.x, nextEnd.y),
                         out.nextSeamLine, view, joining);
     EntryKeys j;
     if (joining != 0 && joining != out.seamLine && EntryKeysRead(joining, j) && j.owner == 0)

@@ -9,7 +9,7 @@
 #include "display/draw_attrs.h"
 #include "display/value_codes.h"
 #include "display/view.h"
-#include "editing/chain_orientation.h"
+#include "geometry/chain_orientation.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -225,7 +225,7 @@ int16_t SeamCornersRelink() {
     PointF s0, e0;
     Ends(r.edge[0], s0, e0);
     const PointF from = r.direction[0] == 1 ? s0 : e0;
-    int16_t sense = editing::ChainOrientationGet(edges, geometry::PointValueMake(from.x, from.y));
+    int16_t sense = geometry::ChainOrientationGet(edges, geometry::PointValueMake(from.x, from.y));
     if (sense == 0) sense = 1;
     for (int u = 0; u < count; ++u) {
       EntryKeys lk;

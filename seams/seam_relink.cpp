@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "notches/follow_reshape.h"
-#include "notches/ref_index.h"
+#include "notches/records/ref_index.h"
 #include "seams/seam_elements.h"
 #include "seams/seam_entry_keys.h"
+#include "seams/seam_followups.h"
 #include "seams/seam_lookups.h"
 #include "seams/seam_record.h"
 #include "seams/seam_refs.h"
@@ -45,12 +45,14 @@ void LeaveOtherRecords(int16_t element, int16_t type, int16_t keep) {
     const notches::ElementRefEntry& row = rows[static_cast<size_t>(j)];
     if (row.type == type && row.record != keep) mine.push_back(row);
   }
+  const SeamFollowUps& followUps = SeamFollowUpsGet();
   if (mine.empty()) return;
   const int32_t n = static_cast<int32_t>(mine.size());
-  if (type == notches::kRefSeamEdge)
-    notches::DeleteFollowSeamListA(mine.data(), n);
-  else
-    notches::DeleteFollowSeamListB(mine.data(), n, store::ValueEmpty());
+  if (type == notches::kRefSeamEdge) {
+    if (followUps.edgesLeave) followUps.edgesLeave(mine.data(), n);
+  } else if (followUps.seamLinesLeave) {
+    followUps.seamLinesLeave(mine.data(), n, store::ValueEmpty());
+  }
 }
 
 // Deletes the generated elements of entry k's corner and clears its item

@@ -10,7 +10,7 @@
 #include "display/draw_attrs.h"
 #include "display/store_listener.h"
 #include "display/view.h"
-#include "editing/chain_orientation.h"
+#include "geometry/chain_orientation.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
@@ -26,9 +26,9 @@
 #include "seams/seam_record.h"
 #include "seams/seam_refs.h"
 #include "seams/seam_shape.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace seams {
 
@@ -94,7 +94,7 @@ int16_t RecordsCollect(int16_t mode, store::ValueHandle elements, std::vector<in
   if (e != 0 && EntryKeysRead(e, k) && k.ownerCode != kOwnerCodeSeam) {
     // A pattern edge: its seam line at the end nearer the pick.
     store::ValueHandle line;
-    if (SeamLineOfEdge(item, store::ValuePickPoint(item), line) != 0) return 1;
+    if (SeamLineOfEdge(item, geometry::ValuePickPoint(item), line) != 0) return 1;
     item = line;
     e = ElementOf(item);
   }
@@ -229,13 +229,13 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
       const store::ValueHandle edge = Ref(r.edge[i]);
       if (store::ValueIsEmpty(start)) {
         const PointF p = ChainEnd(i, false);
-        start = store::PointValueMake(p.x, p.y);
+        start = geometry::PointValueMake(p.x, p.y);
       }
       chain = store::ValueListAppend(chain, edge);
       lastEdge = r.edge[i];
     }
     SeamWork().turningSense =
-        store::ValueIsEmpty(chain) ? 0 : editing::ChainOrientationGet(chain, start);
+        store::ValueIsEmpty(chain) ? 0 : geometry::ChainOrientationGet(chain, start);
     // The sizes come from the last entry whose edge still lives.
     int16_t sizes[kSizesMax];
     const int16_t m =
@@ -335,12 +335,12 @@ int16_t SeamEntryAtJoint(int16_t edge, int16_t line, int16_t& entry, int16_t& si
   Ends(line, a, b);
   if (geometry::PointDistance(b, p1) < geometry::PointDistance(a, p1)) std::swap(a, b);
   auto width = [&](PointF from, PointF toward) {
-    const store::ValueHandle at = store::PointValueMake(from.x, from.y);
-    const store::ValueHandle q = geometry::PointAtAngle(1, 90.0f, Ref(edge), at, kSquareReach,
-                                                        store::PointValueMake(toward.x, toward.y));
-    const store::ValueHandle square = store::LineValueFromPoints(at, q);
+    const store::ValueHandle at = geometry::PointValueMake(from.x, from.y);
+    const store::ValueHandle q = geometry::PointAtAngle(
+        1, 90.0f, Ref(edge), at, kSquareReach, geometry::PointValueMake(toward.x, toward.y));
+    const store::ValueHandle square = geometry::LineValueFromPoints(at, q);
     PointF x;
-    if (!geometry::ValuePointGet(store::ElementIntersectionPick(square, Ref(line), at), x))
+    if (!geometry::ValuePointGet(geometry::ElementIntersectionPick(square, Ref(line), at), x))
       return 0.0f;
     return geometry::PointDistance(from, x);
   };

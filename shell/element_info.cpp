@@ -19,7 +19,7 @@
 #include "geometry/value_measure.h"
 #include "macros/macro_scalar_standin.h"
 #include "messages/message_text.h"
-#include "notches/ref_index.h"
+#include "notches/records/ref_index.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "seams/seam_record.h"
@@ -30,7 +30,7 @@
 #include "store/element_records.h"
 #include "store/environment_records.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace shell {
 
@@ -179,7 +179,7 @@ int16_t SeamEntryOf(const std::vector<float>& rec, int16_t type, int16_t element
       if (column(seams::kSeamOffSeamLine, i) != element) continue;
       ValueHandle a, b;
       geometry::PointF start{}, end{};
-      const ValueHandle pick = store::ValuePickPoint(value);
+      const ValueHandle pick = geometry::ValuePickPoint(value);
       if (!store::ValueIsEmpty(pick) && geometry::ValueEndPoints(value, a, b, start, end) == 0 &&
           geometry::ValuePointDistance(pick, a) >= geometry::ValuePointDistance(pick, b))
         return static_cast<int16_t>(i == n ? 1 : i + 1);

@@ -32,7 +32,7 @@
 #include "store/element_records.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace shell {
 
@@ -61,8 +61,8 @@ void LinkClear(ValueHandle ref) {
 // Splits E at its crossing with the cutting element. false when the split
 // gave nothing, which stops the command.
 bool SplitOne(ValueHandle e, ValueHandle cutter) {
-  const ValueHandle pick = store::ValuePickPoint(e);
-  const ValueHandle crossing = store::ElementIntersection(e, cutter, pick);
+  const ValueHandle pick = geometry::ValuePickPoint(e);
+  const ValueHandle crossing = geometry::ElementIntersection(e, cutter, pick);
   if (Empty(crossing)) return true;
   notches::EditSnapshotTake(2, 0, e);
   const ValueHandle free = geometry::ValueResolve(e);
@@ -133,7 +133,7 @@ int16_t DesignPassRun(const CommandTriple& t, ValueHandle* v) {
       if (item == 1) {
         if (Empty(v[0]) || Empty(v[1]) || Empty(v[2])) return 1;
         editing::JointDartInsert(v[0], v[1], store::ValueNumberGet(v[2]),
-                                 store::ValuePickPoint(v[0]));
+                                 geometry::ValuePickPoint(v[0]));
         return 0;
       }
       // Finishing a dart: each leg picked near its seam end, then the seam

@@ -23,9 +23,9 @@
 #include "shell/page_dimension.h"
 #include "shell/prompt_line.h"
 #include "sleeve/armhole_sleeve_standin.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace shell {
 
@@ -58,10 +58,10 @@ void Refuse(const char* text) { PromptNoticeSet(text); }
 int16_t RadiusDimension(ValueHandle arc, ValueHandle near, ValueHandle position) {
   const geometry::ValueGeom g = geometry::ValueGeomGet(arc);
   if (g.kind != store::kValueArc) return 1;
-  const ValueHandle foot = store::ElementFootPoint(arc, near, near);
+  const ValueHandle foot = geometry::ElementFootPoint(arc, near, near);
   if (Empty(foot)) return 1;
   const geometry::ArcRec a = g.arc();
-  const ValueHandle points[2] = {store::PointValueMake(a.cx, a.cy), foot};
+  const ValueHandle points[2] = {geometry::PointValueMake(a.cx, a.cy), foot};
   return editing::DimensionMake(4, points, 2, position);
 }
 
@@ -80,7 +80,7 @@ int16_t ArcDimensionLoop() {
     running.inputMode = 1;
     const ValueHandle position = InputStepPoint(0, 1, second.c_str());
     if (!OnePoint(position)) return 1;
-    const ValueHandle arc = store::ArcValueThrough3Points(p[0], p[1], p[2]);
+    const ValueHandle arc = geometry::ArcValueThrough3Points(p[0], p[1], p[2]);
     if (RadiusDimension(arc, p[1], Item(position, 1)) != 0) return 1;
   }
 }
@@ -189,7 +189,7 @@ int16_t DimensionPassRun(const CommandTriple& t, ValueHandle* v) {
       if (t.item == 4) {
         if (Count(v[0]) != 1 || GeomKind(v[0]) != store::kValueArc || !OnePoint(v[1])) return 1;
         const ValueHandle arc = Item(v[0], 1);
-        return RadiusDimension(arc, store::ValuePickPoint(arc), Item(v[1], 1)) == 0 ? 0 : 1;
+        return RadiusDimension(arc, geometry::ValuePickPoint(arc), Item(v[1], 1)) == 0 ? 0 : 1;
       }
       if (t.item == 5) return ArcDimensionLoop();
       if (t.item == 6) {

@@ -43,9 +43,9 @@
 #include "shell/pick_box.h"
 #include "shell/standard_prompts.h"
 #include "store/undo_journal.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace shell {
 
@@ -144,14 +144,14 @@ int16_t TrimOrCut(EditPass& p) {
     if (Empty(free)) continue;
     ValueHandle part;
     if (between) {
-      part = geometry::ValuePartBetween(free, cut1, store::ValuePickPoint(cut1), cut2,
-                                        store::ValuePickPoint(cut2));
+      part = geometry::ValuePartBetween(free, cut1, geometry::ValuePickPoint(cut1), cut2,
+                                        geometry::ValuePickPoint(cut2));
     } else {
       const ValueHandle crossing =
-          store::ElementIntersection(free, cut1, store::ValuePickPoint(cut1));
+          geometry::ElementIntersection(free, cut1, geometry::ValuePickPoint(cut1));
       if (Empty(crossing)) continue;
       // A crossing off the element (on a line's extension) misses it.
-      const ValueHandle parts = SplitOnElement(free, crossing, store::ValuePickPoint(e));
+      const ValueHandle parts = SplitOnElement(free, crossing, geometry::ValuePickPoint(e));
       if (Count(parts) == 1 && parts.kind == store::kValueList)
         part = Item(parts, 1);
       else if (Count(parts) == 2)
@@ -181,12 +181,12 @@ int16_t CornerQuestion(ValueHandle joint, ValueHandle e1, ValueHandle e2, ValueH
     ListElementsDelete(joint, 1, 1);
     return kDone;
   }
-  const ValueHandle crossing = store::ElementIntersection(e1, e2, store::ValuePickPoint(e1));
+  const ValueHandle crossing = geometry::ElementIntersection(e1, e2, geometry::ValuePickPoint(e1));
   const ValueHandle elements[2] = {e1, e2};
   const ValueHandle touches[2] = {touch1, touch2};
   for (int k = 0; k < 2; ++k) {
     const ValueHandle e = elements[k];
-    const ValueHandle farEnd = store::ElementPointAlong(e, geometry::ValueLength(e), crossing);
+    const ValueHandle farEnd = geometry::ElementPointAlong(e, geometry::ValueLength(e), crossing);
     geometry::PointF a{}, b{};
     const bool both = geometry::ValuePointGet(farEnd, a) && geometry::ValuePointGet(touches[k], b);
     if (both && geometry::PointDistance(a, b) >= kFarEndTolerance) {
@@ -211,13 +211,13 @@ int16_t Joint(EditPass& p) {
       if (Count(p.v[0]) != 2 || Empty(p.v[1])) return kEnd;
       e1 = Item(p.v[0], 1);
       e2 = Item(p.v[0], 2);
-      joint = store::ArcValueTangentBuild(e1, e2, Item(p.v[1], 1), touch1, touch2);
+      joint = geometry::ArcValueTangentBuild(e1, e2, Item(p.v[1], 1), touch1, touch2);
     } else {
       for (const ValueHandle& v : p.v)
         if (Empty(v)) return kEnd;
       e1 = Item(p.v[0], 1);
       e2 = Item(p.v[2], 1);
-      joint = store::ArcValueBlendBuild(p.v[0], p.v[2], p.v[1], p.v[3], touch1, touch2);
+      joint = geometry::ArcValueBlendBuild(p.v[0], p.v[2], p.v[1], p.v[3], touch1, touch2);
     }
     if (Empty(joint)) return kEnd;
     const int16_t answer = CornerQuestion(joint, e1, e2, touch1, touch2);
@@ -237,7 +237,7 @@ int16_t LengthSlide(EditPass& p) {
     other = InputStepPick(0, -1, MessageTextGet(messages::kCategoryExchange, "qex3005"));
     if (Empty(other)) return kEnd;
   }
-  return editing::ElementLengthSlide(mode, p.v[0], store::ValuePickPoint(p.v[0]), length, other);
+  return editing::ElementLengthSlide(mode, p.v[0], geometry::ValuePickPoint(p.v[0]), length, other);
 }
 
 int16_t TrimGroup(EditPass& p) {
@@ -255,7 +255,7 @@ int16_t TrimGroup(EditPass& p) {
       if (Empty(p.v[0]) || Empty(p.v[1])) return kEnd;
       ValueHandle picks = store::ValueEmpty();
       for (int16_t i = 1; i <= Count(p.v[0]); ++i)
-        picks = store::ValueListAppend(picks, store::ValuePickPoint(Item(p.v[0], i)));
+        picks = store::ValueListAppend(picks, geometry::ValuePickPoint(Item(p.v[0], i)));
       return editing::GapCutRun(p.v[1], p.v[0], picks);
     }
     case 7: {
@@ -274,7 +274,8 @@ int16_t TrimGroup(EditPass& p) {
 int16_t ReshapeGroup(EditPass& p) {
   const ValueHandle e = Item(p.v[0], 1);
   if (e.kind != store::kValueElementRef) return kEnd;
-  const ValueHandle start = store::ElementPointAlong(p.v[0], 0.0f, store::ValuePickPoint(p.v[0]));
+  const ValueHandle start =
+      geometry::ElementPointAlong(p.v[0], 0.0f, geometry::ValuePickPoint(p.v[0]));
   const int16_t item = p.triple.item;
   ValueHandle target = p.v[2];
   ValueHandle move;
@@ -284,11 +285,11 @@ int16_t ReshapeGroup(EditPass& p) {
   } else if (item <= 5) {
     const float d = store::ValueNumberGet(p.v[1]);
     if (d == 0.0f || Empty(p.v[2])) return kEnd;
-    move = store::PointValueShifted(static_cast<int16_t>(item - 1), start, d);
+    move = geometry::PointValueShifted(static_cast<int16_t>(item - 1), start, d);
   } else {
     const float d = store::ValueNumberGet(p.v[2]);
     if (d == 0.0f || Empty(p.v[3])) return kEnd;
-    move = store::PointValueShifted(
+    move = geometry::PointValueShifted(
         5, store::ValueListAppend(store::ValueListCombine(start), Item(p.v[1], 1)), d);
     target = p.v[3];
   }
@@ -317,15 +318,15 @@ int16_t StretchGroup(EditPass& p) {
           InputStepNumber(0, -1, MessageTextGet(messages::kCategoryExchange, "qex3002"));
       const float distance = store::ValueNumberGet(d);
       if (distance == 0.0f) return kEnd;
-      move = store::PointValueShifted(5, points, distance);
+      move = geometry::PointValueShifted(5, points, distance);
     }
   } else if (item >= 2 && item <= 5) {
     const ValueHandle d =
         InputStepNumber(0, -1, MessageTextGet(messages::kCategoryExchange, "qex3002"));
     const float distance = store::ValueNumberGet(d);
     if (distance == 0.0f) return kEnd;
-    move = store::PointValueShifted(static_cast<int16_t>(item - 1), store::PointValueMake(0, 0),
-                                    distance);
+    move = geometry::PointValueShifted(static_cast<int16_t>(item - 1),
+                                       geometry::PointValueMake(0, 0), distance);
   } else {
     return kEnd;
   }

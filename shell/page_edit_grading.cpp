@@ -13,12 +13,12 @@
 #include "editing/graded_offset.h"
 #include "editing/reshape_length.h"
 #include "editing/reshape_tools.h"
-#include "editing/notch_groups.h"
+#include "notches/records/notch_groups.h"
 #include "geometry/value_measure.h"
 #include "grading/graded_edit_standin.h"
 #include "notches/notch_regenerate.h"
 #include "seams/seam_update.h"
-#include "seams/seam_carry.h"
+#include "notches/seam_carry.h"
 #include "platform/ui/dialogs.h"
 #include "shell/command_table.h"
 #include "shell/input_step.h"
@@ -27,7 +27,7 @@
 #include "store/element_records.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 #include "store/work_file.h"
 
 namespace shell::page_edit {
@@ -128,7 +128,7 @@ int16_t GroupTransform(EditPass& p) {
   if (store::ValueIsEmpty(p.v[0])) return kEnd;
   // The records that use the elements, made again after the shift.
   store::ValueHandle seamLines[5], notchMarks[5];
-  editing::ListNotchGroupsCollect(p.v[0], seamLines, 5, notchMarks, 5);
+  notches::ListNotchGroupsCollect(p.v[0], seamLines, 5, notchMarks, 5);
   const int16_t flag = editing::GradedOffsetRun(p.v[0]);
   if (flag == 0) {
     for (int i = 0; i < 5 && !store::ValueIsEmpty(notchMarks[i]); ++i)
@@ -157,7 +157,7 @@ int16_t GradedLinkGroup(EditPass& p) {
     }
     case 6: return grading::GradedIntersectionRun(v[0], v[1]);
     case 7: return editing::PointsCoordGradeRun(1, v[0]);
-    case 14: return seams::SeamRecordsEditSync(display::DrawAttrsCurrent().size, v[0]);
+    case 14: return notches::SeamRecordsEditSync(display::DrawAttrsCurrent().size, v[0]);
     case 15: return grading::GradedCornerRun(v);
     case 16:
     case 17:
@@ -185,8 +185,8 @@ int16_t CurveToolGroup(EditPass& p) {
     case 2: return editing::ChainLengthMatch(v[0], v[1]) != 0 ? kEnd : kDone;
     case 3: return editing::CrossingSpacingRun(v[0], v[1]) != 0 ? kEnd : kDone;
     case 4: {
-      const int16_t answer = editing::ElementPairMeetTurn(v[0], store::ValuePickPoint(v[0]), v[1],
-                                                          store::ValuePickPoint(v[1]));
+      const int16_t answer = editing::ElementPairMeetTurn(v[0], geometry::ValuePickPoint(v[0]),
+                                                          v[1], geometry::ValuePickPoint(v[1]));
       if (answer == 1) return kEnd;
       if (answer == 2) {
         char lines[2][40] = {};

@@ -31,7 +31,7 @@
 #include "store/element_records.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 
 namespace shell::page_edit {
 
@@ -198,7 +198,7 @@ void CurveCutToLength(Edited& e, ValueHandle v1, float length) {
   display::ViewDrawElements(display::kDrawElement, 0, e.number, 0);
   geometry::CurvePointsResample(e.points, e.count, drafting::kDragPointsMax + 1);
   PointF pick{};
-  if (geometry::ValuePointGet(store::ValuePickPoint(v1), pick) && e.count > 1 &&
+  if (geometry::ValuePointGet(geometry::ValuePickPoint(v1), pick) && e.count > 1 &&
       geometry::PointDistance(pick, e.points[0]) <
           geometry::PointDistance(pick, e.points[e.count - 1])) {
     geometry::PointArrayReverse(e.points, e.count);

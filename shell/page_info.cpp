@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "display/scale_marks.h"
 #include "display/element_draw.h"
 #include "display/pick.h"
 #include "display/segment_batch.h"
@@ -40,7 +41,7 @@
 #include "store/environment_records.h"
 #include "store/last_value.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
+#include "geometry/value_queries.h"
 #include "store/work_file.h"
 
 namespace shell {
@@ -127,8 +128,8 @@ int16_t Measuring(int16_t item, ValueHandle* v) {
     case 4: {
       if (Empty(v[0]) || Empty(v[1]) || Empty(v[2])) return kEnd;
       // Negative when the second cut lies before the first.
-      const float length =
-          editing::ChainSpanLengthMeasure(v[0], v[1], v[2], store::ValuePickPoint(Item(v[0], 1)));
+      const float length = editing::ChainSpanLengthMeasure(v[0], v[1], v[2],
+                                                           geometry::ValuePickPoint(Item(v[0], 1)));
       return Measured("qex6002", length);
     }
     default: PromptLineShow(-2, nullptr, 0, 1); return kAgain;
@@ -268,7 +269,7 @@ int16_t InfoPassRun(const CommandTriple& t, ValueHandle* v) {
       if ((item == 1 && Count(v[0]) != 2) || (item == 2 && Count(v[0]) != 1)) return kEnd;
       int16_t view = 0, position[2] = {};
       display::ValuePositionGet(Item(v[0], 1), view, position);
-      editing::ElementScaleDraw(view, v[0]);
+      display::ElementScaleDraw(view, v[0]);
       return kEnd;
     }
     case 4: return Counts();

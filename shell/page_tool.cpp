@@ -10,7 +10,7 @@
 #include "drafting/corner_shape.h"
 #include "drafting/dart_fold.h"
 #include "drafting/draft_menu.h"
-#include "drafting/outline_offset.h"
+#include "editing/outline_offset.h"
 #include "drafting/pleat.h"
 #include "drafting/sleeve_draft.h"
 #include "easyorder/order_grading.h"
@@ -202,7 +202,7 @@ int16_t DraftingTools(int16_t item, ValueHandle* v) {
     case 15:
     case 16:
     case 17: return drafting::PleatRun(static_cast<int16_t>(item - 14));
-    case 19: return drafting::OutlineOffsetRun(v);
+    case 19: return editing::OutlineOffsetRun(v);
     case 20:
     case 21: return editing::StitchOutRun(static_cast<int16_t>(item - 19));
     default: return 0;

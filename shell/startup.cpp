@@ -96,7 +96,8 @@
 #include "notches/notch_input.h"
 #include "notches/notch_display.h"
 #include "notches/notch_rates.h"
-#include "notches/ref_index.h"
+#include "notches/seam_followups_register.h"
+#include "notches/records/ref_index.h"
 #include "platform/folders.h"
 #include "platform/sync.h"
 #include "platform/ui/dialogs.h"
@@ -504,6 +505,9 @@ void HandlersRegister() {
     if (e.kind == Kind::DrawingLoaded || e.kind == Kind::DrawingCleared)
       editing::TemporaryPlacementRun(0);
   });
+
+  // The notch groups and seam records brought along after seam edits.
+  notches::SeamFollowUpsRegister();
 
   // The store's questions: an element's box, the work file a window shows,
   // the running command, the windows of the view-state block, the result

@@ -22,14 +22,13 @@
 #include "notches/edit_followup.h"
 #include "notches/notch_create.h"
 #include "notches/notch_record.h"
-#include "notches/ref_index.h"
+#include "notches/records/ref_index.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_generate.h"
 #include "seams/seam_record.h"
 #include "seams/seam_update.h"
 #include "store/element_ops.h"
 #include "store/undo_journal.h"
-#include "store/value_constructors.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -124,9 +123,10 @@ void BM_FollowMerge(benchmark::State& state) {
         store::ValueListCombine(Ref(piece.edges[18]), Ref(piece.edges[19]));
     notches::EditSnapshotTake(2, 0, both);
     const PointF a = piece.corners[18], b = piece.corners[20];
-    geometry::ElementGeometryReplace(0, both,
-                                     store::LineValueFromPoints(store::PointValueMake(a.x, a.y),
-                                                                store::PointValueMake(b.x, b.y)));
+    geometry::ElementGeometryReplace(
+        0, both,
+        geometry::LineValueFromPoints(geometry::PointValueMake(a.x, a.y),
+                                      geometry::PointValueMake(b.x, b.y)));
     notches::EditFollowUpRun(2, store::ValueListCombine(Ref(piece.edges[18])));
   }
 }

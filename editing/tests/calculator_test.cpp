@@ -20,7 +20,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/script.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 
 namespace {
@@ -199,7 +199,7 @@ TEST_F(Calculator, PanelMeasures) {
   auto points = [](std::vector<std::pair<float, float>> p) {
     ValueHandle list = store::ValueEmpty();
     for (auto [x, y] : p) {
-      const ValueHandle v = store::PointValueMake(x, y);
+      const ValueHandle v = geometry::PointValueMake(x, y);
       list =
           store::ValueIsEmpty(list) ? store::ValueListCombine(v) : store::ValueListAppend(list, v);
     }
@@ -227,9 +227,9 @@ TEST_F(Calculator, PanelMeasures) {
   }
   // Lengths of picked elements: the first set minus the second.
   editing::CalculatorPanel panel;
-  answers = {store::ValueListCombine(store::LineValueFromCoords(0, 0, 10, 0),
-                                     store::LineValueFromCoords(0, 0, 0, 5)),
-             store::ValueListCombine(store::LineValueFromCoords(0, 0, 3, 4))};
+  answers = {store::ValueListCombine(geometry::LineValueFromCoords(0, 0, 10, 0),
+                                     geometry::LineValueFromCoords(0, 0, 0, 5)),
+             store::ValueListCombine(geometry::LineValueFromCoords(0, 0, 3, 4))};
   states[0] = 2;
   editing::CalculatorPanelKey(panel, 2, states, registers, {});
   EXPECT_FLOAT_EQ(panel.a, 10);

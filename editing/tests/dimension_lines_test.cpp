@@ -12,7 +12,6 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
 
@@ -215,8 +214,9 @@ class DimensionStore : public storetest::WorkStoreTest {
 };
 
 TEST_F(DimensionStore, TextRecordAndPanelFileMode) {
-  const store::ValueHandle ends[2] = {store::PointValueMake(0, 0), store::PointValueMake(10, 0)};
-  const store::ValueHandle at = store::PointValueMake(5, 4);
+  const store::ValueHandle ends[2] = {geometry::PointValueMake(0, 0),
+                                      geometry::PointValueMake(10, 0)};
+  const store::ValueHandle at = geometry::PointValueMake(5, 4);
   ASSERT_EQ(editing::DimensionMake(1, ends, 2, at), 0);
   ASSERT_EQ(Texts(), 1);
   store::ElementScratchBuffers& s = store::ElementScratch();
@@ -230,12 +230,14 @@ TEST_F(DimensionStore, TextRecordAndPanelFileMode) {
 
   editing::PanelFileMode() = 1;
   for (int16_t type = 1; type <= 4; ++type) {
-    const store::ValueHandle radius[2] = {store::PointValueMake(0, 0), store::PointValueMake(3, 4)};
+    const store::ValueHandle radius[2] = {geometry::PointValueMake(0, 0),
+                                          geometry::PointValueMake(3, 4)};
     ASSERT_EQ(editing::DimensionMake(type, radius, 2, at), 0) << type;
   }
   EXPECT_EQ(Texts(), 1) << "types 1 to 4 store no text in panel-file mode 1";
-  const store::ValueHandle three[3] = {store::PointValueMake(0, 0), store::PointValueMake(5, 5),
-                                       store::PointValueMake(9, 5)};
+  const store::ValueHandle three[3] = {geometry::PointValueMake(0, 0),
+                                       geometry::PointValueMake(5, 5),
+                                       geometry::PointValueMake(9, 5)};
   ASSERT_EQ(editing::DimensionMake(5, three, 3, {}, store::ValueStringMake("Pocket", 6)), 0);
   EXPECT_EQ(Texts(), 2) << "the leader keeps its text";
 }

@@ -14,7 +14,7 @@
 #include "editing/dimension_set.h"
 #include "store/par_file.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 
 namespace {
@@ -38,7 +38,7 @@ class DimensionSet : public storetest::WorkStoreTest {
   static ValueHandle Lines(const std::vector<std::vector<float>>& lines) {
     ValueHandle list = store::ValueEmpty();
     for (const auto& l : lines) {
-      const ValueHandle v = store::LineValueFromCoords(l[0], l[1], l[2], l[3]);
+      const ValueHandle v = geometry::LineValueFromCoords(l[0], l[1], l[2], l[3]);
       list =
           store::ValueIsEmpty(list) ? store::ValueListCombine(v) : store::ValueListAppend(list, v);
     }
@@ -114,7 +114,7 @@ TEST_F(DimensionSet, NearestValueAndNone) {
 }
 
 TEST_F(DimensionSet, MovedEnd) {
-  const ValueHandle line = store::LineValueFromCoords(0, 0, 10, 0);
+  const ValueHandle line = geometry::LineValueFromCoords(0, 0, 10, 0);
   PointF n;
   // Horizontal extent 10 -> 12 with M at (10,0), F at (0,0).
   ASSERT_TRUE(editing::DimensionSetMovedEnd(1, 1, {10, 0}, {0, 0}, 10, 12, 10, line, n));

@@ -10,7 +10,6 @@
 #include "display/draw_attrs.h"
 #include "editing/memo_text.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_decode.h"

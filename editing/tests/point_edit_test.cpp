@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "display/scale_marks.h"
 #include "display/tests/display_test_support.h"
 #include "editing/reshape_length.h"
 #include "geometry/value_constructors.h"
@@ -197,20 +198,20 @@ TEST_F(PointEdit, ScaleLabelsTicksAndTheLength) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     const int16_t line = Store(store::kKindLine, {0, 0, c.length, 0});
-    const std::vector<editing::ScaleMark> marks =
-        editing::ScaleMarksLayout(Ref(line, c.length - 0.1f, 0), 1.0f);
+    const std::vector<display::ScaleMark> marks =
+        display::ScaleMarksLayout(Ref(line, c.length - 0.1f, 0), 1.0f);
     std::vector<std::string> labels;
     for (const auto& m : marks)
       if (!m.label.empty()) labels.push_back(m.label);
     EXPECT_EQ(labels, c.labels);
     ASSERT_EQ(static_cast<int>(marks.size()), c.lengthAt + 1);
-    const editing::ScaleMark& last = marks.back();
+    const display::ScaleMark& last = marks.back();
     EXPECT_TRUE(last.length);
     // Measured from the picked end (the line's end at x = length).
     EXPECT_NEAR(last.at.x, c.length - static_cast<float>(c.lengthAt), 1e-4f);
     EXPECT_NEAR(marks[0].tickEnd.y - marks[0].at.y, -2.0f, 1e-4f);
   }
-  EXPECT_TRUE(editing::ScaleMarksLayout(geometry::PointValueMake(1, 1), 1.0f).empty());
+  EXPECT_TRUE(display::ScaleMarksLayout(geometry::PointValueMake(1, 1), 1.0f).empty());
 }
 
 }  // namespace

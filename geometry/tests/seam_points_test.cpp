@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "geometry/tests/value_geom_fixture.h"
-#include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_constructors.h"
 

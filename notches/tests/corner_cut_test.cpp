@@ -14,7 +14,7 @@
 #include "geometry/value_ends.h"
 #include "notches/edit_followup.h"
 #include "notches/tests/notch_fixture.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "seams/seam_record.h"
 #include "seams/seam_update.h"
 #include "store/element_ops.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 
 namespace {
@@ -102,7 +102,8 @@ class FollowPartialTest : public notchtest::NotchTest {
     const PointF a = Corner(k), c = Corner((k + 2) % kSides);
     geometry::ElementGeometryReplace(
         0, both,
-        store::LineValueFromPoints(store::PointValueMake(a.x, a.y), store::PointValueMake(c.x, c.y)));
+        geometry::LineValueFromPoints(geometry::PointValueMake(a.x, a.y),
+                                      geometry::PointValueMake(c.x, c.y)));
     notches::EditFollowUpRun(2, List({e1}));
   }
 

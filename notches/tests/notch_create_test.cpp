@@ -12,7 +12,7 @@
 #include "display/panel_dialog.h"
 #include "notches/notch_command.h"
 #include "notches/notch_graded.h"
-#include "notches/ref_index.h"
+#include "notches/records/ref_index.h"
 #include "notches/tests/notch_fixture.h"
 #include "store/screen_services.h"
 

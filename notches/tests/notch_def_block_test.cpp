@@ -1,6 +1,6 @@
 // The notch definition block's codec: every byte kept, every field at its
 // offset.
-#include "notches/notch_def_block.h"
+#include "notches/records/notch_def_block.h"
 
 #include <gtest/gtest.h>
 

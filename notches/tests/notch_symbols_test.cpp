@@ -17,7 +17,7 @@
 #include "notches/notch_input.h"
 #include "notches/notch_quick.h"
 #include "notches/notch_symbols.h"
-#include "notches/ref_index.h"
+#include "notches/records/ref_index.h"
 #include "notches/tests/notch_fixture.h"
 #include "platform/ui/script.h"
 #include "store/element_ops.h"

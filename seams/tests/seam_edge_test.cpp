@@ -15,7 +15,6 @@
 #include "seams/seam_edge.h"
 #include "seams/tests/seam_fixture.h"
 #include "shape/tests/oracle_run.h"
-#include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_constructors.h"
 

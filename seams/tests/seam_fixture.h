@@ -18,7 +18,7 @@
 #include "geometry/records.h"
 #include "geometry/value_access.h"
 #include "geometry/value_measure.h"
-#include "notches/ref_index.h"
+#include "notches/records/ref_index.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_lookups.h"
 #include "seams/seam_record.h"

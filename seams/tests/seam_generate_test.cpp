@@ -20,7 +20,6 @@
 #include "shape/tests/oracle_run.h"
 #include "geometry/value_measure.h"
 #include "store/element_ops.h"
-#include "store/value_constructors.h"
 #include "store/value_lists.h"
 
 namespace {
@@ -266,11 +265,11 @@ TEST_F(SeamGenerateTest, CurveAndArcEdgesFollowTheBufferInEverySize) {
     const float f = 1.0f + 0.1f * static_cast<float>(size - 1);
     store::ValueHandle pts;
     for (PointF p : {PointF{0, 0}, PointF{3, -0.8f}, PointF{7, -1.2f}, PointF{10, 0}})
-      pts = store::ValueListAppend(pts, store::PointValueMake(f * p.x, f * p.y));
-    geometry::ElementGeometryReplace(0, Ref(piece.edges[size][0]), store::CurveValueMake(pts));
+      pts = store::ValueListAppend(pts, geometry::PointValueMake(f * p.x, f * p.y));
+    geometry::ElementGeometryReplace(0, Ref(piece.edges[size][0]), geometry::CurveValueMake(pts));
     const store::ValueHandle arc = geometry::ArcValueThrough3Points(
-        store::PointValueMake(f * 10, f * 6), store::PointValueMake(f * 5, f * 7.5f),
-        store::PointValueMake(0, f * 6));
+        geometry::PointValueMake(f * 10, f * 6), geometry::PointValueMake(f * 5, f * 7.5f),
+        geometry::PointValueMake(0, f * 6));
     geometry::ElementGeometryReplace(0, Ref(piece.edges[size][2]), arc);
   }
   ASSERT_EQ(Keys(r.edge[0]).kind, store::kKindCurve);
@@ -502,9 +501,9 @@ TEST_F(SeamGenerateTest, EdgeOfAnotherKindGetsANewSeamLine) {
   // The bottom edge becomes a curve through (5, -1).
   store::ValueHandle pts;
   for (PointF p : {PointF{0, 0}, PointF{5, -1}, PointF{10, 0}})
-    pts = store::ValueListAppend(pts, store::PointValueMake(p.x, p.y));
+    pts = store::ValueListAppend(pts, geometry::PointValueMake(p.x, p.y));
   const int16_t edge = r.edge[0];
-  geometry::ElementGeometryReplace(0, Ref(edge), store::CurveValueMake(pts));
+  geometry::ElementGeometryReplace(0, Ref(edge), geometry::CurveValueMake(pts));
   ASSERT_EQ(Keys(edge).kind, store::kKindCurve);
   seams::SeamLinesGenerate(seams::kGenerateRewrite, 1, -1);
   EXPECT_FALSE(Live(old));

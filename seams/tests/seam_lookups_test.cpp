@@ -11,8 +11,6 @@
 #include "seams/seam_record.h"
 #include "seams/tests/seam_fixture.h"
 #include "store/value_lists.h"
-#include "store/value_constructors.h"
-#include "store/value_queries.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_queries.h"
 

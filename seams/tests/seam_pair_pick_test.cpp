@@ -12,7 +12,7 @@
 #include "platform/trace.h"
 #include "seams/seam_entry_keys.h"
 #include "store/element_ops.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 
 namespace {
@@ -66,7 +66,7 @@ class SeamPairPickTest : public disptest::DrawingTest {
   }
   int16_t Pick(int16_t element, float x, float y, seams::SeamPair& out) {
     return seams::SeamPairPick(geometry::ElementRefValueMake(1, 1, element, x, y),
-                               store::PointValueMake(x, y), out);
+                               geometry::PointValueMake(x, y), out);
   }
 
   int sounds_ = 0;

@@ -7,19 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "editing/notch_groups.h"
+#include "notches/records/notch_groups.h"
 #include "geometry/curve.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
-#include "notches/notch_def_block.h"
+#include "notches/records/notch_def_block.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_pair.h"
 #include "seams/seam_record.h"
 #include "seams/tests/seam_fixture.h"
 #include "shape/tests/oracle_run.h"
 #include "store/element_ops.h"
-#include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_constructors.h"
 
@@ -31,7 +30,7 @@ class SeamPairTest : public seamtest::SeamTest {
  protected:
   static store::ValueHandle P(float x, float y) { return geometry::PointValueMake(x, y); }
   static store::ValueHandle Circle(float cx, float cy, float r) {
-    return store::CircleValueMake(1, P(cx, cy), store::ValueEmpty(), r);
+    return geometry::CircleValueMake(1, P(cx, cy), store::ValueEmpty(), r);
   }
   static store::ValueHandle Curve(std::vector<PointF> points) {
     points.push_back(PointF{});
@@ -271,7 +270,7 @@ TEST_F(SeamSizeSetTest, CollectionIsBoundedByItsRoom) {
   std::vector<store::ValueHandle> picked = {Ref(a.edges.at(1)[2]), Ref(b.edges.at(1)[1])};
   const store::ValueHandle list = geometry::ValueListFromRecords(picked.data(), 2);
   std::vector<store::ValueHandle> seam(3), notch(3);
-  EXPECT_EQ(editing::ListNotchGroupsCollect(list, seam.data(), 3, notch.data(), 3), 0);
+  EXPECT_EQ(notches::ListNotchGroupsCollect(list, seam.data(), 3, notch.data(), 3), 0);
   int16_t file = 0, element = 0;
   store::ValueElementRef(seam[0], file, element);
   EXPECT_EQ(element, a.seamLines.at(1)[2]);
@@ -283,12 +282,12 @@ TEST_F(SeamSizeSetTest, CollectionIsBoundedByItsRoom) {
   EXPECT_TRUE(store::ValueIsEmpty(notch[1]));
   // Room for one seam line and none for marks: one is written, nothing more.
   std::vector<store::ValueHandle> one(2);
-  EXPECT_EQ(editing::ListNotchGroupsCollect(list, one.data(), 1, nullptr, 0), 0);
+  EXPECT_EQ(notches::ListNotchGroupsCollect(list, one.data(), 1, nullptr, 0), 0);
   EXPECT_FALSE(store::ValueIsEmpty(one[0]));
   EXPECT_TRUE(store::ValueIsEmpty(one[1]));
   // An element nothing uses.
   const store::ValueHandle lone = Ref(Line({50, 50}, {60, 60}));
-  EXPECT_EQ(editing::ListNotchGroupsCollect(lone, seam.data(), 3, notch.data(), 3), 1);
+  EXPECT_EQ(notches::ListNotchGroupsCollect(lone, seam.data(), 3, notch.data(), 3), 1);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "store/element_records.h"
 #include "store/result_stage.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
 
@@ -112,12 +112,12 @@ TEST_F(PageEdit, DeleteLastTakesTheLastStoredReferenceOnly) {
   const ValueHandle a = Line(0, 0, 10, 0, 5, 0);
   const ValueHandle b = Line(0, 5, 10, 5, 5, 5);
   // No reference in the list: nothing deleted, the command is done.
-  LastStoredListSet(L(store::PointValueMake(1, 1)));
+  LastStoredListSet(L(geometry::PointValueMake(1, 1)));
   EXPECT_EQ(Pass(1, 1, {}), 0);
   EXPECT_TRUE(Live(Number(a)));
   EXPECT_TRUE(Live(Number(b)));
   // The last reference of the list goes, the point before it is passed over.
-  LastStoredListSet(L(a, store::PointValueMake(1, 1), b, store::PointValueMake(2, 2)));
+  LastStoredListSet(L(a, geometry::PointValueMake(1, 1), b, geometry::PointValueMake(2, 2)));
   EXPECT_EQ(Pass(1, 1, {}), 0);
   EXPECT_TRUE(Live(Number(a)));
   EXPECT_FALSE(Live(Number(b)));
@@ -292,7 +292,7 @@ TEST_F(PageEdit, SplitHandlesMorePicksThanTheCleanedListHoldsInBatches) {
 
 TEST_F(PageEdit, DesignChecksAndOwnPromptCommandsRepeatNothing) {
   EXPECT_EQ(DesignPass(6, 4, {store::ValueEmpty()}), 1) << "dart finish without its numbers";
-  EXPECT_EQ(DesignPass(6, 2, {L(store::PointValueMake(0, 0))}), 1) << "one point";
+  EXPECT_EQ(DesignPass(6, 2, {L(geometry::PointValueMake(0, 0))}), 1) << "one point";
   EXPECT_EQ(DesignPass(6, 1, {}), 1) << "dart without values";
   // The operations that ask for themselves answer 0 whatever they did; the
   // drag commands pass their answer on.

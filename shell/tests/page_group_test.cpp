@@ -9,7 +9,7 @@
 #include "shell/command_state.h"
 #include "shell/page_group.h"
 #include "store/element_ops.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 
 namespace shell {
@@ -109,7 +109,7 @@ TEST_F(PageGroupTest, GridStepWithNoSecondValueIsSquare) {
   EXPECT_FLOAT_EQ(t.gridStep[1].y, 3);
   EXPECT_EQ(Pass(3, 4, {}), 0);
   EXPECT_EQ(t.gridMode[1], 3);
-  EXPECT_EQ(Pass(3, 7, {store::PointValueMake(7, 8)}), 0);
+  EXPECT_EQ(Pass(3, 7, {geometry::PointValueMake(7, 8)}), 0);
   EXPECT_FLOAT_EQ(t.gridOrigin[1].x, 7);
   EXPECT_EQ(Pass(3, 7, {store::ValueNumberMake(7)}), 1);
   EXPECT_EQ(Pass(3, 8, {}), 1);
@@ -121,9 +121,9 @@ TEST_F(PageGroupTest, AttributesAndWindowsChecks) {
   EXPECT_EQ(Pass(4, 10, {}), 0);
   EXPECT_EQ(display::DrawAttrsCurrent().lineStyle, 2);
   // Windows: a new one needs two points, removal and swap their points.
-  EXPECT_EQ(Pass(2, 6, {store::PointValueMake(1, 1)}), 1);
+  EXPECT_EQ(Pass(2, 6, {geometry::PointValueMake(1, 1)}), 1);
   EXPECT_EQ(Pass(2, 7, {}), 1);
-  EXPECT_EQ(Pass(2, 8, {store::PointValueMake(1, 1)}), 1);
+  EXPECT_EQ(Pass(2, 8, {geometry::PointValueMake(1, 1)}), 1);
   EXPECT_EQ(Pass(2, 9, {}), 1);
   EXPECT_EQ(Pass(2, 12, {}), 1);
   EXPECT_EQ(Pass(10, 1, {}), 1);

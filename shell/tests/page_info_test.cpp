@@ -14,7 +14,7 @@
 #include "files/save_dispatch.h"
 #include "geometry/value_measure.h"
 #include "macros/macro_scalar_standin.h"
-#include "notches/ref_index.h"
+#include "notches/records/ref_index.h"
 #include "platform/ui/script.h"
 #include "shell/command_state.h"
 #include "shell/element_info.h"
@@ -25,7 +25,7 @@
 #include "store/element_records.h"
 #include "store/environment_records.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
 
@@ -38,7 +38,7 @@ ValueHandle N(float x) { return store::ValueNumberMake(x); }
 ValueHandle T(const std::string& s) {
   return store::ValueStringMake(s.c_str(), static_cast<int>(s.size()));
 }
-ValueHandle P(float x, float y) { return store::PointValueMake(x, y); }
+ValueHandle P(float x, float y) { return geometry::PointValueMake(x, y); }
 
 class PagesFiveSix : public storetest::WorkStoreTest {
  protected:

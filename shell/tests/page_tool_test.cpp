@@ -33,7 +33,7 @@
 #include "store/environment_settings.h"
 #include "store/par_file.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
 
@@ -43,7 +43,7 @@ namespace {
 using store::ValueHandle;
 
 ValueHandle N(float x) { return store::ValueNumberMake(x); }
-ValueHandle P(float x, float y) { return store::PointValueMake(x, y); }
+ValueHandle P(float x, float y) { return geometry::PointValueMake(x, y); }
 ValueHandle L(ValueHandle a, ValueHandle b = {}, ValueHandle c = {}, ValueHandle d = {}) {
   return store::ValueListCombine(a, b, c, d);
 }
@@ -319,7 +319,7 @@ TEST_F(PageTool, GuideCopiesAndRefitPointsAgreeWithShapely) {
   // A line and an arc (the upper half of the circle of radius 5 about
   // (5,0)), copied toward (5,2): the line to its left, the arc inwards.
   const ValueHandle line = Line(0, 0, 10, 0, 5, 0);
-  const ValueHandle arcValue = store::ArcValueThrough3Points(P(10, 0), P(5, 5), P(0, 0));
+  const ValueHandle arcValue = geometry::ArcValueThrough3Points(P(10, 0), P(5, 5), P(0, 0));
   const ValueHandle arc = geometry::ValueGeometryStore(
       1, store::ValueEmpty(), store::kKindArc, geometry::ValueGeomGet(arcValue).info.data(),
       geometry::ValueGeomGet(arcValue).coords.data());
@@ -341,9 +341,9 @@ TEST_F(PageTool, GuideCopiesAndRefitPointsAgreeWithShapely) {
        << Dense(copy, onLine ? P(0, d) : P(10 - d, 0)) << "\n";
   }
   // The re-fit of two lines and an arc through 7 points.
-  const ValueHandle chain = L(store::LineValueFromPoints(P(0, 0), P(10, 0)),
-                              store::LineValueFromPoints(P(10, 0), P(15, 5)),
-                              store::ArcValueThrough3Points(P(15, 5), P(18, 8), P(21, 5)));
+  const ValueHandle chain = L(geometry::LineValueFromPoints(P(0, 0), P(10, 0)),
+                              geometry::LineValueFromPoints(P(10, 0), P(15, 5)),
+                              geometry::ArcValueThrough3Points(P(15, 5), P(18, 8), P(21, 5)));
   ValueHandle fitted;
   ASSERT_EQ(geometry::ChainEqualDivide(chain, 7, fitted), 0);
   const geometry::ValueGeom g = geometry::ValueGeomGet(fitted);

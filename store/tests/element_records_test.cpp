@@ -173,8 +173,8 @@ TEST_F(ElementRecordsTest, EveryKindIsWrittenByteForByteAndReadsBack) {
          ext(g);
          g.S(2).S(11).S(12).S(13);
          floats(g, 2, 50);
-         // The text's extent: its box as the registered extent (the
-         // geometry kernel's) computes it from the text's geometry and counts.
+         // The text's extent: its box as the registered extent (here the
+         // fixture's stand-in) computes it from the text's geometry and counts.
          float text[9];
          for (int i = 0; i < 9; ++i) text[i] = 52.0f + static_cast<float>(i);
          const int16_t counts[7] = {15, 16, 17, 18, 3, 99, 0};

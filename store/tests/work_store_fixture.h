@@ -1,15 +1,16 @@
 // Shared fixture of the work-file and element tests: a fresh temporary
 // folder as the current folder (the work files are created there), the
 // program's message file copied in and opened, every piece of store state
-// reset, the geometry kernel's extents registered as the program registers
-// them, a recorder in place of the store's listeners, and helpers to read
-// files and logged boxes.
+// reset, element boxes measured by the test program's extents (below), a
+// recorder in place of the store's listeners, and helpers to read files and
+// logged boxes.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "geometry/element_extent.h"
 #include "messages/message_text.h"
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
@@ -33,6 +33,66 @@
 #include "store/work_file.h"
 
 namespace storetest {
+
+// The box the store's own tests give an element: that of its stored points
+// (one for a point, two for a line, a picture or a mark, the counted points
+// of polylines, outlines and curves), the whole circle of an arc, the
+// unturned frame of a text. The store sits below the geometry kernel, which
+// measures curves along their expansion and turns text frames; what the
+// store does with a box does not depend on how it was measured.
+inline void StandInExtent(int16_t kind, const float* g, const int16_t* counts, float* extent) {
+  float box[4] = {1e30f, 1e30f, -1e30f, -1e30f};
+  auto points = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      box[0] = std::min(box[0], g[2 * i]);
+      box[1] = std::min(box[1], g[2 * i + 1]);
+      box[2] = std::max(box[2], g[2 * i]);
+      box[3] = std::max(box[3], g[2 * i + 1]);
+    }
+  };
+  switch (kind) {
+    case store::kKindPoint: points(1); break;
+    case store::kKindLine:
+    case store::kKindNotchMark:
+    case store::kKindPictureBmp:
+    case store::kKindPictureJpeg:
+    case store::kKindPictureEmf:
+    case store::kKindPictureWmf: points(2); break;
+    case store::kKindCompositeMark: points(4); break;
+    case store::kKindValueLabel:
+    case store::kKindCurve:
+    case store::kKindPolyline:
+    case store::kKindOutline:
+    case store::kKindOutlineMerged:
+    case store::kKindOutlineHatched: points(std::clamp<int>(counts[0], 1, 1500)); break;
+    case store::kKindArc:
+      box[0] = g[0] - g[2];
+      box[1] = g[1] - g[2];
+      box[2] = g[0] + g[2];
+      box[3] = g[1] + g[2];
+      break;
+    case store::kKindText: {
+      const float width = g[4] * static_cast<float>(std::max<int>(counts[4] - 1, 0)) + g[3];
+      box[0] = g[0];
+      box[1] = g[1];
+      box[2] = g[0] + width;
+      box[3] = g[1] + g[2];
+      break;
+    }
+    default: return;  // unknown kinds keep the box given
+  }
+  std::copy(box, box + 4, extent);
+}
+
+// The element boxes the fixture registers before each test: the stand-in
+// above in the store's own tests. The test programs of the modules above
+// the geometry kernel put the kernel's in its place before their first test
+// (<module>/tests/kernel_extents_registered.cpp), as the program registers
+// it.
+inline store::ElementExtentFunction& TestExtentFunction() {
+  static store::ElementExtentFunction function = StandInExtent;
+  return function;
+}
 
 class WorkStoreTest : public ::testing::Test {
  protected:
@@ -73,14 +133,14 @@ class WorkStoreTest : public ::testing::Test {
     Announced().clear();
   }
 
-  // The store's listeners: a recorder of what it announces, and the kernel's
-  // element boxes. Fixtures of higher modules register their real handlers
-  // instead.
+  // The store's listeners: a recorder of what it announces, and the test
+  // program's element boxes. Fixtures of higher modules register their real
+  // handlers instead.
   virtual void ListenersRegister() {
     store::ElementEventHandlersReset();
     store::ElementEventHandlerSet(store::ElementListener::Display,
                                   [](const store::ElementEvent& e) { Announced().push_back(e); });
-    store::ElementExtentFunctionSet(geometry::ElementExtentFloats);
+    store::ElementExtentFunctionSet(TestExtentFunction());
   }
 
   // What the store announced since the test began.

@@ -9,7 +9,7 @@
 #include "geometry/records.h"
 #include "store/value_heap.h"
 
-namespace drafting {
+namespace editing {
 
 // The offset of an outline (its edges in any order that chains): each edge
 // moved by -distance to the left of the chain's direction, cut at the
@@ -26,4 +26,4 @@ std::vector<store::ValueHandle> OutlineOffsetEdges(store::ValueHandle outline, f
 // or the distance is not a number.
 int16_t OutlineOffsetRun(const store::ValueHandle* values);
 
-}  // namespace drafting
+}  // namespace editing

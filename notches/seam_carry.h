@@ -13,7 +13,7 @@
 
 #include "store/value_heap.h"
 
-namespace seams {
+namespace notches {
 
 // After elements were copied: old[i] of work file `file` (1 or 2) became
 // copies[i] of work file 1 (pairs with a 0 on either side are ignored).
@@ -33,4 +33,4 @@ int16_t SeamRecordsCarryOver(int16_t file, int16_t count, int16_t recordCount,
 // else 0.
 int16_t SeamRecordsEditSync(int16_t size, store::ValueHandle elements);
 
-}  // namespace seams
+}  // namespace notches

@@ -1,5 +1,5 @@
 // The outline offset; see the header.
-#include "drafting/outline_offset.h"
+#include "editing/outline_offset.h"
 
 #include <cmath>
 
@@ -16,7 +16,7 @@
 #include "store/element_ops.h"
 #include "store/value_lists.h"
 
-namespace drafting {
+namespace editing {
 
 namespace {
 
@@ -88,7 +88,7 @@ std::vector<ValueHandle> OutlineOffsetEdges(ValueHandle outline, float distance)
 }
 
 int16_t OutlineOffsetRun(const ValueHandle* values) {
-  const DesignInputHooks& hooks = DesignInput();
+  const drafting::DesignInputHooks& hooks = drafting::DesignInput();
   if (values == nullptr || store::ValueCount(values[1]) != 2) {
     display::ViewWindowRedraw(1);
     return 1;
@@ -111,7 +111,7 @@ int16_t OutlineOffsetRun(const ValueHandle* values) {
   const ValueHandle stored = hooks.store(list);
   // The drag starts where the outline was picked.
   PointF out[2] = {};
-  const int16_t dragged = editing::DragMoveRun(3, store::ValueListAppend(a, a), stored, out);
+  const int16_t dragged = DragMoveRun(3, store::ValueListAppend(a, a), stored, out);
   if (dragged != 0) {
     for (const ValueHandle& v : store::ValueListHandles(stored)) {
       int16_t file = 0, element = 0;
@@ -124,11 +124,11 @@ int16_t OutlineOffsetRun(const ValueHandle* values) {
         store::ValueListCombine(geometry::PointValueMake(out[0].x, out[0].y),
                                 geometry::PointValueMake(out[1].x, out[1].y)),
         ValueHandle{}, ValueHandle{}, ValueHandle{}};
-    editing::ElementsTransformRun(2, 11, move);
+    ElementsTransformRun(2, 11, move);
   }
   // The traced outline back in its own colours.
   display::ViewRedraw(1, 0, nullptr, 0.0f);
   return 0;
 }
 
-}  // namespace drafting
+}  // namespace editing

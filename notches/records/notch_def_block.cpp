@@ -1,5 +1,5 @@
 // The codec of one notch definition block.
-#include "notches/notch_def_block.h"
+#include "notches/records/notch_def_block.h"
 
 #include "store/le_codec.h"
 

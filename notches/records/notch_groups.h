@@ -7,7 +7,7 @@
 
 #include "store/value_heap.h"
 
-namespace editing {
+namespace notches {
 
 // Fills seamLines (one seam line of every seam-allowance record, kind 92,
 // that one of the list's elements or their masters is an edge of, or up to
@@ -20,4 +20,4 @@ namespace editing {
 int16_t ListNotchGroupsCollect(store::ValueHandle list, store::ValueHandle* seamLines,
                                int seamCapacity, store::ValueHandle* notchMarks, int notchCapacity);
 
-}  // namespace editing
+}  // namespace notches

@@ -2,7 +2,7 @@
 // list of elements. The records are read as the store hands them out; the
 // few fields needed are read at their offsets here, since this module lies
 // below the seam and notch code that own the full layouts.
-#include "editing/notch_groups.h"
+#include "notches/records/notch_groups.h"
 
 #include <algorithm>
 #include <vector>
@@ -15,7 +15,7 @@
 #include "store/value_lists.h"
 #include "store/work_file.h"
 
-namespace editing {
+namespace notches {
 
 namespace {
 
@@ -160,4 +160,4 @@ int16_t ListNotchGroupsCollect(store::ValueHandle list, store::ValueHandle* seam
   return c.seamCount > 0 || c.notchCount > 0 ? 0 : 1;
 }
 
-}  // namespace editing
+}  // namespace notches

@@ -1,5 +1,5 @@
 // The records of copied and detached elements.
-#include "seams/seam_carry.h"
+#include "notches/seam_carry.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -7,9 +7,9 @@
 
 #include "display/draw_attrs.h"
 #include "display/view.h"
-#include "editing/notch_groups.h"
+#include "notches/records/notch_groups.h"
 #include "macros/var_apply_standin.h"
-#include "notches/notch_def_block.h"
+#include "notches/records/notch_def_block.h"
 #include "notches/notch_record.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_lookups.h"
@@ -18,11 +18,13 @@
 #include "store/element_records.h"
 #include "store/value_lists.h"
 
-namespace seams {
+namespace notches {
+
+// The carry-over works on the seam records throughout.
+using namespace seams;
 
 namespace {
 
-using notches::NotchDefBlock;
 
 // A stored element of any work file read whole.
 struct ElementImage {
@@ -449,7 +451,7 @@ int16_t SeamRecordsEditSync(int16_t size, store::ValueHandle elements) {
   constexpr int kCollectSlots = 2000;
   std::vector<store::ValueHandle> lines(kCollectSlots), marks(kCollectSlots);
   std::vector<int16_t> recs, defs;
-  if (editing::ListNotchGroupsCollect(elements, lines.data(), kCollectSlots, marks.data(),
+  if (notches::ListNotchGroupsCollect(elements, lines.data(), kCollectSlots, marks.data(),
                                       kCollectSlots) == 0) {
     recs = OwnersOf(lines);
     defs = OwnersOf(marks);
@@ -503,4 +505,4 @@ int16_t SeamRecordsEditSync(int16_t size, store::ValueHandle elements) {
   return 0;
 }
 
-}  // namespace seams
+}  // namespace notches

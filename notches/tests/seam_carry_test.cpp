@@ -1,7 +1,7 @@
 // Seam records and notch definitions of copied and detached elements: the
 // copies are made here as the copy commands make them (stored beside their
 // sources with master 0 and the sources' owner codes).
-#include "seams/seam_carry.h"
+#include "notches/seam_carry.h"
 
 #include <gtest/gtest.h>
 
@@ -58,9 +58,9 @@ class SeamCarryTest : public seamtest::SeamTest {
       c.old.push_back(n);
       c.made.push_back(CopyOf(n, mirror));
     }
-    EXPECT_EQ(seams::SeamRecordsCarryOver(1, static_cast<int16_t>(c.old.size()),
-                                          static_cast<int16_t>(records.size()), records.data(),
-                                          c.old.data(), c.made.data()),
+    EXPECT_EQ(notches::SeamRecordsCarryOver(1, static_cast<int16_t>(c.old.size()),
+                                            static_cast<int16_t>(records.size()), records.data(),
+                                            c.old.data(), c.made.data()),
               0);
     return c;
   }
@@ -278,7 +278,7 @@ TEST_F(SeamCarryTest, EditSyncCopiesTheRecordsIntoTheCurrentSize) {
   for (int16_t e : Cat({leader.edges.at(2), leader.seamLines.at(2), follower.edges.at(2),
                         follower.seamLines.at(2)}))
     picks = store::ValueListAppend(picks, Ref(e));
-  EXPECT_EQ(seams::SeamRecordsEditSync(2, picks), 0);
+  EXPECT_EQ(notches::SeamRecordsEditSync(2, picks), 0);
   const std::vector<int16_t> records = OfKind(seams::kSeamRecordKind);
   ASSERT_EQ(records.size(), 4u);
   const SeamAllowanceRecord a = Record(records[2]), b = Record(records[3]);
@@ -296,9 +296,9 @@ TEST_F(SeamCarryTest, EditSyncCopiesTheRecordsIntoTheCurrentSize) {
   // Picks of the size the records already have: nothing new.
   store::ValueHandle base = store::ValueEmpty();
   for (int16_t e : leader.edges.at(1)) base = store::ValueListAppend(base, Ref(e));
-  EXPECT_EQ(seams::SeamRecordsEditSync(1, base), 0);
+  EXPECT_EQ(notches::SeamRecordsEditSync(1, base), 0);
   EXPECT_EQ(OfKind(seams::kSeamRecordKind).size(), 4u);
-  EXPECT_EQ(seams::SeamRecordsEditSync(1, store::ValueEmpty()), 1);
+  EXPECT_EQ(notches::SeamRecordsEditSync(1, store::ValueEmpty()), 1);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // shapely's mitre offset of the same outline, the other side for a negative
 // distance, a corner whose offset edges do not meet, and the command with
 // its drag cancelled or applied.
-#include "drafting/outline_offset.h"
+#include "editing/outline_offset.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@
 #include "store/element_ops.h"
 #include "store/value_lists.h"
 
-namespace drafting {
+namespace editing {
 namespace {
 
 using geometry::PointF;
@@ -43,7 +43,7 @@ class OutlineOffset : public disptest::DrawingTest {
   }
   void TearDown() override {
     editing::DragInputSourceSet(nullptr);
-    DesignInputHooksSet({});
+    drafting::DesignInputHooksSet({});
     DrawingTest::TearDown();
   }
   static int16_t Line(PointF a, PointF b) {
@@ -152,10 +152,10 @@ TEST_F(OutlineOffset, ACornerWhoseOffsetEdgesDoNotMeetIsClosed) {
 
 TEST_F(OutlineOffset, TheDraggedOffsetStaysACancelledOneGoes) {
   const ValueHandle outline = Polygon({{100, 100}, {200, 100}, {200, 200}, {100, 200}});
-  DesignInputHooks hooks;
+  drafting::DesignInputHooks hooks;
   hooks.outline = [outline](ValueHandle, ValueHandle) { return outline; };
   hooks.store = drafting::StoreValuesAsElements;
-  DesignInputHooksSet(hooks);
+  drafting::DesignInputHooksSet(hooks);
   const ValueHandle box = store::ValueListCombine(geometry::PointValueMake(100, 100),
                                                   geometry::PointValueMake(200, 200));
   const ValueHandle values[3] = {store::ValueNumberMake(10), box, store::ValueEmpty()};
@@ -172,4 +172,4 @@ TEST_F(OutlineOffset, TheDraggedOffsetStaysACancelledOneGoes) {
 }
 
 }  // namespace
-}  // namespace drafting
+}  // namespace editing

@@ -1,4 +1,4 @@
-#include "notches/cut_notes.h"
+#include "notches/records/cut_notes.h"
 
 namespace notches {
 

@@ -1,10 +1,9 @@
 // The turning sense of a chain of lines, arcs and curves.
-#include "editing/chain_orientation.h"
+#include "geometry/chain_orientation.h"
 
 #include <gtest/gtest.h>
 
 #include "geometry/tests/value_geom_fixture.h"
-#include "store/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_constructors.h"
 
@@ -43,7 +42,7 @@ TEST_F(ChainOrientationTest, TurningSense) {
       {"no start point", store::ValueListCombine(bottom, right, top), store::ValueEmpty(), 0},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(editing::ChainOrientationGet(c.chain, c.start), c.sense) << c.name;
+    EXPECT_EQ(geometry::ChainOrientationGet(c.chain, c.start), c.sense) << c.name;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "geometry/primitives.h"
 #include "geometry/value_measure.h"
 #include "seams/tests/seam_fixture.h"
-#include "store/value_constructors.h"
+#include "geometry/value_constructors.h"
 
 namespace {
 

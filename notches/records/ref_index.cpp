@@ -4,12 +4,12 @@
 // The index reads the records into buffers of its own: it neither loads the
 // seam work record nor the shared notch block, so keeping the index in step
 // never changes what a seam or notch operation holds.
-#include "notches/ref_index.h"
+#include "notches/records/ref_index.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "notches/notch_def_block.h"
+#include "notches/records/notch_def_block.h"
 #include "store/element_ops.h"
 #include "geometry/element_queries.h"
 #include "store/le_codec.h"

@@ -1,7 +1,7 @@
 // The turning sense of a chain: the chain is sampled into a polygon (a line
 // by its start, an arc or curve by four points along it) and the polygon's
 // signed area decides.
-#include "editing/chain_orientation.h"
+#include "geometry/chain_orientation.h"
 
 #include <vector>
 
@@ -9,13 +9,11 @@
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_measure.h"
-#include "store/value_constructors.h"
 #include "store/value_lists.h"
-#include "store/value_queries.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_queries.h"
 
-namespace editing {
+namespace geometry {
 
 namespace {
 
@@ -63,4 +61,4 @@ int16_t ChainOrientationGet(store::ValueHandle list, store::ValueHandle start) {
   return static_cast<int16_t>(-orientation);
 }
 
-}  // namespace editing
+}  // namespace geometry

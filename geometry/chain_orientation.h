@@ -6,7 +6,7 @@
 
 #include "store/value_heap.h"
 
-namespace editing {
+namespace geometry {
 
 // Most polygon points the chain is sampled into.
 inline constexpr int kChainOrientationPoints = 1000;
@@ -16,4 +16,4 @@ inline constexpr int kChainOrientationPoints = 1000;
 // axis up); 0 for an empty list or when two sample points or fewer result.
 int16_t ChainOrientationGet(store::ValueHandle list, store::ValueHandle start);
 
-}  // namespace editing
+}  // namespace geometry

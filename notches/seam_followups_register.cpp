@@ -1,0 +1,27 @@
+// The follow-ups of seam edits; see the header.
+#include "notches/seam_followups_register.h"
+
+#include "notches/edit_followup.h"
+#include "notches/follow_reshape.h"
+#include "notches/notch_regenerate.h"
+#include "seams/seam_followups.h"
+
+namespace notches {
+
+void SeamFollowUpsRegister() {
+  seams::SeamFollowUps f;
+  f.notchGroupFollow = [](store::ValueHandle mark) { NotchGroupRegenerate(kRegenFollow, mark); };
+  f.edgeFollow = [](int16_t edge) {
+    EditSnapshotTake(1, edge, store::ValueEmpty());
+    EditFollowUpRun(-1, store::ValueEmpty());
+  };
+  f.edgesLeave = [](const ElementRefEntry* rows, int32_t count) {
+    DeleteFollowSeamListA(rows, count);
+  };
+  f.seamLinesLeave = [](const ElementRefEntry* rows, int32_t count, store::ValueHandle list) {
+    DeleteFollowSeamListB(rows, count, list);
+  };
+  seams::SeamFollowUpsSet(f);
+}
+
+}  // namespace notches
