@@ -10,7 +10,6 @@
 #include "display/view.h"
 #include "drafting/curve_fit.h"
 #include "drafting/design_input.h"
-#include "editing/dart_insert.h"
 #include "geometry/chain.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
@@ -74,7 +73,37 @@ void Turn(const std::vector<ValueHandle>& items, ValueHandle about, float degree
   geometry::ValueListMoveRotate(0, ListOf(items), about, degrees, to);
 }
 
+// Whether p lies on the seam, off both its ends.
+bool Inside(ValueHandle seam, ValueHandle p, ValueHandle start, ValueHandle end) {
+  constexpr float kOnSeam = 0.01f;  // drawing units
+  const ValueHandle foot = geometry::ElementFootPoint(seam, p, p);
+  return !Empty(foot) && geometry::ValuePointDistance(foot, p) < kOnSeam &&
+         geometry::ValuePointDistance(p, start) >= kOnSeam &&
+         geometry::ValuePointDistance(p, end) >= kOnSeam;
+}
+
 }  // namespace
+
+bool DartOpeningCut(ValueHandle seam, ValueHandle p1, ValueHandle p2, ValueHandle& part1,
+                    ValueHandle& part2) {
+  const ValueHandle start = geometry::ElementPointAlong(seam, 0.0f, store::ValueEmpty());
+  const ValueHandle end = geometry::ElementPointAlong(seam, geometry::ValueLength(seam), start);
+  if (Empty(start) || Empty(end) || !Inside(seam, p1, start, end) ||
+      !Inside(seam, p2, start, end) || geometry::ValuePointDistance(p1, p2) < 0.01f)
+    return false;
+  // p1 nearer the start: start..p1 and p2..end; otherwise p1..end and
+  // start..p2.
+  const bool p1First =
+      geometry::ValuePointDistance(start, p1) < geometry::ValuePointDistance(start, p2);
+  const ValueHandle a = p1First ? geometry::ValuePartBetween(seam, start, start, p1, p1)
+                                : geometry::ValuePartBetween(seam, p1, p1, end, end);
+  const ValueHandle b = p1First ? geometry::ValuePartBetween(seam, p2, p2, end, end)
+                                : geometry::ValuePartBetween(seam, start, start, p2, p2);
+  if (Empty(a) || Empty(b)) return false;
+  part1 = a;
+  part2 = b;
+  return true;
+}
 
 int16_t DartFoldRun(int16_t flag, ValueHandle seam, ValueHandle legs, ValueHandle reference,
                     int16_t* count) {
@@ -126,7 +155,7 @@ int16_t DartFoldRun(int16_t flag, ValueHandle seam, ValueHandle legs, ValueHandl
         geometry::ElementPointAlong(b, geometry::ValueLength(b), ApexEnd(b, apexSide));
     for (size_t i = 0; i < seamItems.size(); ++i) {
       ValueHandle first{}, second{};
-      if (!editing::DartOpeningCut(seamItems[i], endA, endB, first, second)) continue;
+      if (!DartOpeningCut(seamItems[i], endA, endB, first, second)) continue;
       seamItems[i] = first;
       seamItems.insert(seamItems.begin() + static_cast<long>(i) + 1, second);
       seamRefs.insert(seamRefs.begin() + static_cast<long>(i) + 1, store::ValueEmpty());

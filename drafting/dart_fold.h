@@ -25,4 +25,12 @@ inline constexpr int kFoldStretchesMax = 200;
 int16_t DartFoldRun(int16_t flag, store::ValueHandle seam, store::ValueHandle legs,
                     store::ValueHandle reference, int16_t* count);
 
+// A seam drawn straight across a dart's opening: when p1 and p2 (the legs'
+// seam ends) both lie inside the seam, part1 is the seam from its end on
+// p1's side to p1 and part2 from p2 to its end on p2's side (the piece
+// across the opening is left out); true then, false (parts untouched) when
+// a point lies off the seam or at one of its ends.
+bool DartOpeningCut(store::ValueHandle seam, store::ValueHandle p1, store::ValueHandle p2,
+                    store::ValueHandle& part1, store::ValueHandle& part2);
+
 }  // namespace drafting

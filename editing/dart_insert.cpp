@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drafting/dart_fold.h"
 #include "editing/construct_lines.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -91,35 +92,7 @@ bool SameElement(ValueHandle a, ValueHandle b) {
          fa == fb && ea == eb && ea > 0;
 }
 
-// Whether p lies on the seam, off both its ends.
-bool Inside(ValueHandle seam, ValueHandle p, ValueHandle start, ValueHandle end) {
-  constexpr float kOnSeam = 0.01f;  // drawing units
-  const ValueHandle foot = geometry::ElementFootPoint(seam, p, p);
-  return !Empty(foot) && Distance(foot, p) < kOnSeam && Distance(p, start) >= kOnSeam &&
-         Distance(p, end) >= kOnSeam;
-}
-
 }  // namespace
-
-bool DartOpeningCut(ValueHandle seam, ValueHandle p1, ValueHandle p2, ValueHandle& part1,
-                    ValueHandle& part2) {
-  const ValueHandle start = Along(seam, 0.0f, store::ValueEmpty());
-  const ValueHandle end = Along(seam, geometry::ValueLength(seam), start);
-  if (Empty(start) || Empty(end) || !Inside(seam, p1, start, end) ||
-      !Inside(seam, p2, start, end) || Distance(p1, p2) < 0.01f)
-    return false;
-  // p1 nearer the start: start..p1 and p2..end; otherwise p1..end and
-  // start..p2.
-  const bool p1First = Distance(start, p1) < Distance(start, p2);
-  const ValueHandle a = p1First ? geometry::ValuePartBetween(seam, start, start, p1, p1)
-                                : geometry::ValuePartBetween(seam, p1, p1, end, end);
-  const ValueHandle b = p1First ? geometry::ValuePartBetween(seam, p2, p2, end, end)
-                                : geometry::ValuePartBetween(seam, start, start, p2, p2);
-  if (Empty(a) || Empty(b)) return false;
-  part1 = a;
-  part2 = b;
-  return true;
-}
 
 int16_t JointDartInsert(ValueHandle seam, ValueHandle centre, float width, ValueHandle pick) {
   const ValueHandle a = geometry::ValueResolve(seam), b = geometry::ValueResolve(centre);
@@ -163,7 +136,7 @@ int16_t DartFinishMake(int16_t variant, ValueHandle leg1, ValueHandle seam1, Val
   // dart has a seam on each side of it.
   if (SameElement(seam1, seam2)) {
     ValueHandle part1{}, part2{};
-    if (DartOpeningCut(s1.seam, s1.p, s2.p, part1, part2)) {
+    if (drafting::DartOpeningCut(s1.seam, s1.p, s2.p, part1, part2)) {
       LegRewrite(seam1, part1);
       s1.seam = part1;
       const ValueHandle added = ConstructStore(part2);

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "notches/notch_def_block.h"
+#include "notches/records/notch_def_block.h"
 #include "notches/notch_mark.h"
 #include "store/tests/layout_bytes.h"
 
