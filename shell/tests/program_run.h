@@ -104,7 +104,11 @@ inline Launch ProgramStartIn(const RunFolders& f, const std::string& script,
     std::filesystem::create_directories(DefaultDataFolderOf(f.dataHome), ignored);
   }
   std::filesystem::remove(run.log);
-  const std::string program = (kBin / "klov3").string();
+  // A run whose home is an installed copy of the program folder runs that
+  // copy: another user may not be able to reach the build folder at all.
+  const std::string installed = home + "/klov3";
+  const std::string program =
+      std::filesystem::exists(installed) ? installed : (kBin / "klov3").string();
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
