@@ -62,8 +62,8 @@ struct PenCache {
   static constexpr int kKept = 8;
   KeptPen kept[kKept];
   int count = 0;
-  int current = -1;  // the kept pen selected, -1 none
-  int next = 0;      // the kept pen a new one replaces when all are in use
+  int current = -1;       // the kept pen selected, -1 none
+  int next = 0;           // the kept pen a new one replaces when all are in use
   ui::Hgdi replaced = 0;  // the pen the first change took out of the device
   ui::Hdc dc = 0;
 };

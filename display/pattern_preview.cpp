@@ -122,8 +122,8 @@ class SecondFileElements {
     offset = store::LeShortGet(directory + 6 * block + 2);
     if (page < 1 || offset < 1 || offset > store::kDataPageSize) return 1;
     n = length;
-    return store::ElementRecordDecode(2, store::kRecordRead, &page, &offset, &size,
-                                      store::kKindRaw, nullptr, bytes, &n) == 0
+    return store::ElementRecordDecode(2, store::kRecordRead, &page, &offset, &size, store::kKindRaw,
+                                      nullptr, bytes, &n) == 0
                ? 0
                : 1;
   }
@@ -163,13 +163,13 @@ class SavedFileElements {
     if (index_.size() < static_cast<size_t>(store::kWorkFileHeaderSize)) return false;
     store::WorkFileHeaderDecode(index_.data(), header_);
     if (!store::WorkFileHeaderPossible(header_)) return false;
-    version_ = header_.version >= store::kFormatVersionMin &&
-                       header_.version <= store::kFormatVersionMax
-                   ? header_.version
-                   : store::kFormatVersionMin;
+    version_ =
+        header_.version >= store::kFormatVersionMin && header_.version <= store::kFormatVersionMax
+            ? header_.version
+            : store::kFormatVersionMin;
     // Where the work-file open puts the environment directory.
-    envAt_ = oneFile_ ? Position(store::SingleFileDataStart(header_.elementCount), 1)
-                      : Position(1, 1);
+    envAt_ =
+        oneFile_ ? Position(store::SingleFileDataStart(header_.elementCount), 1) : Position(1, 1);
     return true;
   }
 
@@ -247,8 +247,8 @@ class SavedFileElements {
     store::FileOpen(path.c_str(), 1, &handle, &error);
     if (error != 0 || handle == store::kNoFile) return false;
     int64_t size = 0;
-    bool ok = platform::FileSizeOf(handle, &size) == platform::kErrorNone && size >= 0 &&
-              size <= kMost;
+    bool ok =
+        platform::FileSizeOf(handle, &size) == platform::kErrorNone && size >= 0 && size <= kMost;
     if (ok) {
       out->resize(static_cast<size_t>(size));
       size_t done = 0;
@@ -544,7 +544,8 @@ class PreviewStrokes {
     // stays far below a pixel).
     const double c = std::cos(sweep / n), s = std::sin(sweep / n);
     for (int j = 0; j <= n; ++j) {
-      Add({static_cast<float>(arc.cx + arc.radius * u), static_cast<float>(arc.cy + arc.radius * v)});
+      Add({static_cast<float>(arc.cx + arc.radius * u),
+           static_cast<float>(arc.cy + arc.radius * v)});
       const double w = u * c - v * s;
       v = u * s + v * c;
       u = w;
@@ -934,8 +935,7 @@ bool PreviewViewFit(const Source& source, int16_t left, int16_t top, int16_t rig
 // A grid cell: the entry's saved file read whole and drawn, no work file
 // opened.
 int16_t CellDraw(int32_t entry, int16_t allSizes, const char* folder, int16_t left, int16_t top,
-                 int16_t right, int16_t bottom, char* label, int16_t labelWidth,
-                 char* extension) {
+                 int16_t right, int16_t bottom, char* label, int16_t labelWidth, char* extension) {
   files::FileIndexEntry e;
   int32_t n = entry;
   if (files::FileIndexAccess(1, &n, &e) != 0) return 1;

@@ -82,8 +82,8 @@ void BoxGather(Gathering& g, int16_t n) {
   if (kind == store::kKindPoint) {
     box = {b.rec[0], b.rec[1], b.rec[0], b.rec[1]};
   } else if (kind == store::kKindLine) {
-    box = {std::min(b.rec[0], b.rec[2]), std::min(b.rec[1], b.rec[3]),
-           std::max(b.rec[0], b.rec[2]), std::max(b.rec[1], b.rec[3])};
+    box = {std::min(b.rec[0], b.rec[2]), std::min(b.rec[1], b.rec[3]), std::max(b.rec[0], b.rec[2]),
+           std::max(b.rec[1], b.rec[3])};
   }
   if (g.boxes.size() >= kGatheredMost) {
     g.whole = true;

@@ -35,15 +35,15 @@ constexpr float kLayoutBack = 100.0f;    // x of the laid-out back's centre line
 constexpr float kLayoutSleeve = 150.0f;  // x of the laid-out sleeves' end point
 
 constexpr int16_t kPairs1[][2] = {{1, 2}, {3, 4}, {5, 6}, {6, 7}, {7, 8}, {8, 9}};
-constexpr int16_t kPairs2[][2] = {{1, 2},   {5, 6},   {6, 7},   {7, 8},   {8, 9},   {0, 0},
-                                  {3, 4},   {4, 11},  {11, 19}, {19, 18}, {18, 17}, {15, 13}};
-constexpr int16_t kPairs3[][2] = {{1, 2},  {7, 8},   {8, 9},   {3, 20},  {0, 0}, {0, 0},
-                                  {20, 4}, {4, 11},  {11, 19}, {19, 18}, {0, 0}, {0, 0}};
-constexpr int16_t kPairs4Front[][2] = {{1, 2},  {3, 4}, {11, 14}, {13, 1},   {9, 15},
-                                       {11, 16}, {5, 6}, {6, 7},   {7, 8},    {8, 9},
-                                       {10, 10}, {12, 12}, {9, 11}, {13, 14}};
-constexpr int16_t kPairs4Back[][2] = {{1, 2},   {3, 4},   {11, 14}, {13, 1}, {9, 15}, {11, 16},
-                                      {5, 9},   {10, 10}, {12, 12}, {9, 11}, {13, 14}};
+constexpr int16_t kPairs2[][2] = {{1, 2}, {5, 6},  {6, 7},   {7, 8},   {8, 9},   {0, 0},
+                                  {3, 4}, {4, 11}, {11, 19}, {19, 18}, {18, 17}, {15, 13}};
+constexpr int16_t kPairs3[][2] = {{1, 2},  {7, 8},  {8, 9},   {3, 20},  {0, 0}, {0, 0},
+                                  {20, 4}, {4, 11}, {11, 19}, {19, 18}, {0, 0}, {0, 0}};
+constexpr int16_t kPairs4Front[][2] = {{1, 2},   {3, 4},   {11, 14}, {13, 1}, {9, 15},
+                                       {11, 16}, {5, 6},   {6, 7},   {7, 8},  {8, 9},
+                                       {10, 10}, {12, 12}, {9, 11},  {13, 14}};
+constexpr int16_t kPairs4Back[][2] = {{1, 2}, {3, 4},   {11, 14}, {13, 1}, {9, 15}, {11, 16},
+                                      {5, 9}, {10, 10}, {12, 12}, {9, 11}, {13, 14}};
 
 PointF Unit(PointF from, PointF to) {
   const float d = std::hypot(to.x - from.x, to.y - from.y);
@@ -127,9 +127,8 @@ void CurveRewrite(int16_t element, geometry::ValueGeom& g) {
 int16_t CurveStoreNew(const geometry::ValueGeom& g) {
   const DesignInputHooks& h = DesignInput();
   if (!h.store) return 0;
-  const ValueHandle made =
-      h.store(geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(g.count()),
-                                        g.points()));
+  const ValueHandle made = h.store(
+      geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(g.count()), g.points()));
   int16_t file = 0, number = 0;
   store::ValueElementRef(store::ValueListItems(made, 1, 1), file, number);
   if (number <= 0) return 0;
@@ -292,9 +291,8 @@ void BodicePointsSet(int16_t type, int16_t side) {
     float g = f[14];
     if (p.s[7] == 1) {
       const float reach = f[12] - f[5] / 2;
-      g = std::fabs(reach) < 0.001f
-              ? 0.0f
-              : std::asin(std::clamp(f[14] / reach, -1.0f, 1.0f)) * 180 / kPi;
+      g = std::fabs(reach) < 0.001f ? 0.0f
+                                    : std::asin(std::clamp(f[14] / reach, -1.0f, 1.0f)) * 180 / kPi;
     }
     const float a = -g * kPi / 180;
     const PointF r{f[12] - t[4].x, 0};

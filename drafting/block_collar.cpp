@@ -80,8 +80,7 @@ int16_t CollarGroupsBuild(ValueHandle neckline, CollarGroups& out) {
   const PointF a1{s.x, y1}, a2{s.x, y2};
   const ValueHandle op = geometry::ValuePartBetween(o, l1, Pt(s), l2, Pt(e));
   PointF fp;
-  const bool hasF =
-      geometry::ValuePointGet(geometry::ElementPointAlong(op, 0, Pt({0, -9999})), fp);
+  const bool hasF = geometry::ValuePointGet(geometry::ElementPointAlong(op, 0, Pt({0, -9999})), fp);
   const ValueHandle x = geometry::ElementIntersection(l2, op, Pt(e));
   PointF xp;
   const bool hasX = geometry::ValuePointGet(x, xp);
@@ -90,8 +89,8 @@ int16_t CollarGroupsBuild(ValueHandle neckline, CollarGroups& out) {
   const PointF b1{xB, e.y}, b2{xB, ym}, b3{xB, y1}, b4{xB, y2};
   out.g1 = store::ValueListCombine(
       op, hasX ? Line(xp, e) : none, geometry::QuadCurveValueMake(7, Pt(b2), Pt(b1), Pt(e)),
-      geometry::ValuePartBetween(n, l1, Pt(s), l2, Pt(e)), Line(b2, b3), Line(b3, b4),
-      Line(b4, a2), Line(b3, a1), hasF ? Line(a2, {s.x, fp.y}) : none);
+      geometry::ValuePartBetween(n, l1, Pt(s), l2, Pt(e)), Line(b2, b3), Line(b3, b4), Line(b4, a2),
+      Line(b3, a1), hasF ? Line(a2, {s.x, fp.y}) : none);
 
   const PointF g1{xG, e.y}, g2{xG, y1}, g3{xG, y2};
   const ValueHandle lg = Line(g1, g3);
@@ -104,8 +103,8 @@ int16_t CollarGroupsBuild(ValueHandle neckline, CollarGroups& out) {
 
   const PointF h2{xH, y1}, h3{xH, y2};
   out.g3 = store::ValueListCombine(hasF ? Line(fp, {xH, fp.y}) : none,
-                                   hasF ? Line({xH, fp.y}, h2) : none, Line(h2, h3),
-                                   Line(h3, a2), Line(h2, a1));
+                                   hasF ? Line({xH, fp.y}, h2) : none, Line(h2, h3), Line(h3, a2),
+                                   Line(h2, a1));
   out.d = d;
   out.a2x = a2.x;
   out.a2y = a2.y;

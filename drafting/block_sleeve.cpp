@@ -157,8 +157,7 @@ float CapHalfAt(int16_t mode, int16_t side, const CapHalf& half, float h, float 
   PointF out[kTemplatePointsMax + 1];
   int16_t n = 0, record = 0;
   float x = half.x, length = 0;
-  CurveTemplatePlace(mode, World(t[12]), World({half.end.x, h}), {}, {}, x, length, out, n,
-                     record);
+  CurveTemplatePlace(mode, World(t[12]), World({half.end.x, h}), {}, {}, x, length, out, n, record);
   if (record > 0) BlockElementList(1, store::ValueNumberMake(record));
   TemplateClose();
   return length;
@@ -176,7 +175,8 @@ void CapBalance(const CapHalf* halves, float ox, float oy) {
     bool fitted = false;
     for (int pass = 0; pass < kCapBalancePasses && !fitted; ++pass) {
       p.f[17] = std::fabs(top - h);
-      const float sum = CapHalfAt(1, 1, halves[1], h, ox, oy) + CapHalfAt(1, 2, halves[2], h, ox, oy);
+      const float sum =
+          CapHalfAt(1, 1, halves[1], h, ox, oy) + CapHalfAt(1, 2, halves[2], h, ox, oy);
       if (std::fabs(sum - total) < kCapFitTolerance)
         fitted = true;
       else

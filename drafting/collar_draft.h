@@ -21,8 +21,8 @@ inline constexpr int kCollarDraftValues = 20;
 inline constexpr int kCollarDraftShorts = 4;
 
 struct CollarDraftParams {
-  float k[kCollarDraftValues] = {0,    0,   2.5f, 4.0f, 2.0f, 20.0f, 17.0f, 6.5f, 9.8f, 3.0f,
-                                 2.5f, 3.0f, 4.5f, 3.5f, 4.5f, 4.5f, 4.5f, -0.5f, 1.3f, 16.0f};
+  float k[kCollarDraftValues] = {0,    0,    2.5f, 4.0f, 2.0f, 20.0f, 17.0f, 6.5f,  9.8f, 3.0f,
+                                 2.5f, 3.0f, 4.5f, 3.5f, 4.5f, 4.5f,  4.5f,  -0.5f, 1.3f, 16.0f};
   int16_t s[kCollarDraftShorts] = {0, 2, 1, 1};
 };
 

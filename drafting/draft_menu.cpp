@@ -321,7 +321,8 @@ int16_t BlockRun(int16_t family, int16_t variant) {
   if (result == 0) {
     switch (family) {
       case 1:
-        result = variant >= 1 && variant <= 3 ? BodiceBlockBuild(variant) : BodiceBlock4Build(variant);
+        result =
+            variant >= 1 && variant <= 3 ? BodiceBlockBuild(variant) : BodiceBlock4Build(variant);
         break;
       case 2: result = SleeveBlockBuild(point); break;
       case 3: result = CollarBlockBuild(point, picked); break;

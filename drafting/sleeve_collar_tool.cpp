@@ -173,8 +173,10 @@ bool ToolCirclesCross(geometry::PointF c1, float r1, geometry::PointF c2, float 
   const double a = (static_cast<double>(r1) * r1 - static_cast<double>(r2) * r2 + d * d) / (2 * d);
   const double h = std::sqrt(std::max(0.0, static_cast<double>(r1) * r1 - a * a));
   const double mx = c1.x + a * dx / d, my = c1.y + a * dy / d;
-  const geometry::PointF one{static_cast<float>(mx + h * dy / d), static_cast<float>(my - h * dx / d)};
-  const geometry::PointF two{static_cast<float>(mx - h * dy / d), static_cast<float>(my + h * dx / d)};
+  const geometry::PointF one{static_cast<float>(mx + h * dy / d),
+                             static_cast<float>(my - h * dx / d)};
+  const geometry::PointF two{static_cast<float>(mx - h * dy / d),
+                             static_cast<float>(my + h * dx / d)};
   const auto dist = [&](geometry::PointF p) {
     return std::hypot(static_cast<double>(p.x) - near.x, static_cast<double>(p.y) - near.y);
   };

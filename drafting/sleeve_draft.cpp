@@ -45,8 +45,8 @@ ArmholeParts ArmholeDivide(ValueHandle arm, PointF top, float cut, float mirror,
   ArmholeParts parts;
   parts.upper = arm;
   const ValueHandle topValue = ToolPointValue(top);
-  const ValueHandle x = geometry::ElementIntersection(
-      arm, Vertical(cut, top.y + reach, top.y - reach), topValue);
+  const ValueHandle x =
+      geometry::ElementIntersection(arm, Vertical(cut, top.y + reach, top.y - reach), topValue);
   if (!ToolPointOf(x, parts.cross)) return parts;
   parts.crossed = true;
   const ValueHandle split = geometry::ValueSplitAt(arm, x, topValue);
@@ -136,10 +136,9 @@ bool SleeveDraftBuild(const SleeveDraftParams& p, ValueHandle front, ValueHandle
   const ValueHandle iN = line(cuff, n, i);
   const ValueHandle frontUpper = Seam(
       ToolList({line(fp.crossed, fp.cross, k1), ToolLine(k1, q1), line(cuff, q1, wm)}), joined);
-  const ValueHandle frontUnder = Seam(
-      ToolList({line(!store::ValueIsEmpty(fp.under), fp.near, k2), ToolLine(k2, q2),
-                line(cuff, q2, w)}),
-      joined);
+  const ValueHandle frontUnder = Seam(ToolList({line(!store::ValueIsEmpty(fp.under), fp.near, k2),
+                                                ToolLine(k2, q2), line(cuff, q2, w)}),
+                                      joined);
   const ValueHandle upperCuff = Seam(ToolList({line(cuff, wm, h), line(cuff, h, i)}), joined);
   const ValueHandle backUpper = Seam(
       ToolList({line(bp.crossed, bp.cross, j2), ToolLine(j2, z1), line(cuff, z1, n), iN}), joined);

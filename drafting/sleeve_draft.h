@@ -35,10 +35,9 @@ int16_t SleeveDraftParamsWrite(const SleeveDraftParams& p);
 struct SleevePieces {
   store::ValueHandle upper, under;
 };
-bool SleeveDraftBuild(const SleeveDraftParams& p, store::ValueHandle front,
-                      store::ValueHandle back, geometry::PointF frontPick,
-                      geometry::PointF backPick, geometry::PointF top, int16_t joined,
-                      SleevePieces& out);
+bool SleeveDraftBuild(const SleeveDraftParams& p, store::ValueHandle front, store::ValueHandle back,
+                      geometry::PointF frontPick, geometry::PointF backPick, geometry::PointF top,
+                      int16_t joined, SleevePieces& out);
 
 // The tool: values[0] the front armhole, values[1] the back armhole,
 // values[2] the top point. 0 stored, 1 cancelled or a value empty, -3 when

@@ -135,7 +135,8 @@ class HeadGrid {
     std::vector<int> fill(start_.begin(), start_.end() - 1);
     for (size_t j = 0; j < cells.size(); ++j)
       if (cells[j] >= 0)
-        heads_[static_cast<size_t>(fill[static_cast<size_t>(cells[j])]++)] = static_cast<int>(j / 2);
+        heads_[static_cast<size_t>(fill[static_cast<size_t>(cells[j])]++)] =
+            static_cast<int>(j / 2);
   }
   // The heads with an end in the box, in head order.
   void Near(PointF lo, PointF hi, std::vector<int>& out) const {
@@ -171,8 +172,7 @@ class HeadGrid {
 
 // The end of the head that touches the shaft's line (from a to b) inside
 // its box: 0 or 1, -1 when neither does.
-int TouchingEnd(const Head& head, PointF a, PointF b, const geometry::LineRec& line,
-                float reach) {
+int TouchingEnd(const Head& head, PointF a, PointF b, const geometry::LineRec& line, float reach) {
   for (int k = 0; k < 2; ++k) {
     const PointF p = head.ends[k];
     const float along = (p.x - a.x) * line.ux + (p.y - a.y) * line.uy;

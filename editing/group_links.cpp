@@ -222,7 +222,8 @@ int16_t GroupFileAccess(int16_t mode, int16_t record, int16_t* group, int16_t* e
       Open();
       const int16_t n = gFile.count;
       // Only a copy the file really holds is put back.
-      if (n <= INT16_MAX / 2 && gFile.size >= (2 * static_cast<int32_t>(n) + 1) * kGroupRecordBytes) {
+      if (n <= INT16_MAX / 2 &&
+          gFile.size >= (2 * static_cast<int32_t>(n) + 1) * kGroupRecordBytes) {
         for (int16_t i = 1; i <= n; ++i) {
           GroupTableRecord r;
           if (Read(static_cast<int16_t>(n + i), r)) Write(i, r);

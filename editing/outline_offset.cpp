@@ -74,8 +74,7 @@ std::vector<ValueHandle> OutlineOffsetEdges(ValueHandle outline, float distance)
   for (size_t i = 0; i < n; ++i) {
     const ValueHandle before = offset[(i + n - 1) % n];
     cuts[i] = Corner(before, offset[i], chain.p[i + 1]);
-    if (store::ValueIsEmpty(cuts[i]))
-      cuts[i] = CornerLengthened(before, offset[i], chain.p[i + 1]);
+    if (store::ValueIsEmpty(cuts[i])) cuts[i] = CornerLengthened(before, offset[i], chain.p[i + 1]);
     if (store::ValueIsEmpty(cuts[i])) return {};
   }
   std::vector<ValueHandle> out;

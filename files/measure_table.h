@@ -70,10 +70,10 @@ int MeasureTableCheck(MeasureTable& table);
 
 // What the user gave for one input.
 struct MeasureInput {
-  geometry::PointF point;            // kind 1
-  store::ValueHandle picked;         // kind 2: the picked elements
-  float number = 0.0f;               // kind 3
-  std::string text;                  // kind 4
+  geometry::PointF point;     // kind 1
+  store::ValueHandle picked;  // kind 2: the picked elements
+  float number = 0.0f;        // kind 3
+  std::string text;           // kind 4
 };
 
 struct MeasureDate {
@@ -89,9 +89,9 @@ std::string MeasureNumberText(float value);
 // The placed table of rows (label, value) in the box left, bottom, right,
 // top: character size, pitch, row height, the anchors and the ruling.
 struct MeasureLayout {
-  int k = 0;            // characters a row
-  float size = 0.0f;    // character height and width
-  float pitch = 0.0f;   // character and line pitch
+  int k = 0;           // characters a row
+  float size = 0.0f;   // character height and width
+  float pitch = 0.0f;  // character and line pitch
   float rowHeight = 0.0f;
   std::vector<geometry::PointF> labelAt, valueAt;
   std::vector<std::pair<geometry::PointF, geometry::PointF>> lines;

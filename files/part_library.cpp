@@ -242,7 +242,8 @@ bool PartBytesDecode(const uint8_t* bytes, size_t size, PointF& base,
       // The last record may end without its padding.
       if (!have(size_t(count) + 10)) return false;
       e.aux.assign(size_t(kTextFields + (count + 1) / 2 + 1), 0);
-      for (int f = 0; f < kTextFields; ++f) e.aux[size_t(f)] = store::LeShortGet(bytes + at + 2 * f);
+      for (int f = 0; f < kTextFields; ++f)
+        e.aux[size_t(f)] = store::LeShortGet(bytes + at + 2 * f);
       std::memcpy(e.aux.data() + kTextFields, bytes + at + 10, size_t(count));
       e.aux[4] = count;
       // The face name is not kept in a part.
@@ -411,8 +412,8 @@ std::string PartFolderRead(int16_t which, int16_t* first) {
   store::SettingsPathBuild(which == 1 ? "$partsv" : "$partdir", ".par", path);
   char text[kSlot + 1] = {};
   int16_t shorts[1] = {1};
-  const bool read = store::ParFileReadWrite(1, path, nullptr, 0, text, 1, kSlot, shorts,
-                                            which == 1 ? 0 : 1) == 0;
+  const bool read =
+      store::ParFileReadWrite(1, path, nullptr, 0, text, 1, kSlot, shorts, which == 1 ? 0 : 1) == 0;
   if (first != nullptr) *first = read && shorts[0] >= 1 ? shorts[0] : 1;
   const std::string kept = read ? Trimmed(text, kSlot) : std::string();
   return kept.empty() ? DataFolder() : kept;
@@ -456,7 +457,9 @@ void ThumbnailsDraw(const std::string& folder, const std::vector<std::string>& n
   }
 }
 
-std::string FolderTitle() { return messages::MessageTextGet(messages::kCategoryNotches, "qbfwind1"); }
+std::string FolderTitle() {
+  return messages::MessageTextGet(messages::kCategoryNotches, "qbfwind1");
+}
 
 }  // namespace
 
@@ -487,9 +490,10 @@ int16_t PartSelect(std::string& folder, std::string& name) {
     SlotSet(texts + kPartCells * kSlot, folder);
     int16_t choices[2] = {};
     const int16_t answer =
-        hooks.formRun ? hooks.formRun("sys$bdsp", texts, kPartCells + 1, choices, 2,
-                                      [&](int16_t x, int16_t y) { ThumbnailsDraw(folder, page, x, y); })
-                      : 0;
+        hooks.formRun
+            ? hooks.formRun("sys$bdsp", texts, kPartCells + 1, choices, 2,
+                            [&](int16_t x, int16_t y) { ThumbnailsDraw(folder, page, x, y); })
+            : 0;
     if (answer == -3) return leave(-3);
     if (answer == 0 || answer == kBrowseClose || answer < -12) return leave(1);
     // The folder field as the user left it.
@@ -524,8 +528,7 @@ int16_t PartSave(store::ValueHandle picked, store::ValueHandle base) {
     char texts[2 * kSlot] = {};
     SlotSet(texts, name);
     SlotSet(texts + kSlot, folder);
-    const int16_t answer =
-        hooks.formRun ? hooks.formRun("sys$gnb2", texts, 2, nullptr, 0, {}) : 0;
+    const int16_t answer = hooks.formRun ? hooks.formRun("sys$gnb2", texts, 2, nullptr, 0, {}) : 0;
     name = Trimmed(texts, kSlot);
     folder = Trimmed(texts + kSlot, kSlot);
     PartFolderWrite(1, folder);
@@ -550,7 +553,8 @@ int16_t PartSave(store::ValueHandle picked, store::ValueHandle base) {
     if (PartExists(path)) {
       char nameSlot[kSlot] = {};
       SlotSet(nameSlot, name);
-      const int16_t exists = hooks.formRun ? hooks.formRun("sys$fund", nameSlot, 1, nullptr, 0, {}) : 0;
+      const int16_t exists =
+          hooks.formRun ? hooks.formRun("sys$fund", nameSlot, 1, nullptr, 0, {}) : 0;
       if (exists == kExistsCancel || exists <= 0) return 0;
       if (exists == kExistsBack) continue;
     }

@@ -44,12 +44,13 @@ inline constexpr int32_t kPartFileBytesMax = 4 * 1024 * 1024;
 struct PartElement {
   int16_t kind = 0;
   int16_t attrs[store::kAttrCount] = {};
-  std::vector<float> rec;      // the geometry
-  std::vector<int16_t> aux;    // a curve's count; a text's five fields and text
+  std::vector<float> rec;    // the geometry
+  std::vector<int16_t> aux;  // a curve's count; a text's five fields and text
 };
 
 // The file bytes of a part.
-std::vector<uint8_t> PartBytesEncode(geometry::PointF base, const std::vector<PartElement>& elements);
+std::vector<uint8_t> PartBytesEncode(geometry::PointF base,
+                                     const std::vector<PartElement>& elements);
 // Reads a part; false when the bytes are damaged (a count beyond the data
 // present or the element limits, an unknown kind, N below 1): nothing is
 // read past the end.

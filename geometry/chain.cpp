@@ -184,7 +184,8 @@ int16_t ChainOrientRead(const std::vector<ChainPick>& picks, const std::vector<V
       // Arcs become curves first, and anything else fails: the general way.
       if (kind != store::kValueArc) return fail();
       std::vector<ValueHandle> all;
-      for (const ChainPick& q : picks) all.push_back(ElementRefValueMake(1, 0, q.element, q.x, q.y));
+      for (const ChainPick& q : picks)
+        all.push_back(ElementRefValueMake(1, 0, q.element, q.x, q.y));
       ValueHandle oriented;
       if (ChainOrient(2, ValueListFromRecords(all.data(), static_cast<int>(all.size())),
                       store::ValueEmpty(), oriented) != 0)

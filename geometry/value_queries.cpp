@@ -145,10 +145,12 @@ ValueHandle ValuesCrossing(ValueHandle a, const ValueGeom& ga, ValueHandle b, co
                            ValueHandle near) {
   const bool markA = ga.kind == kValueNotchMark || ga.kind == kValueCompositeMark;
   if (!LineLike(ga.kind) && !markA) {
-    if (IsOutline(ga.kind)) return geometry::OutlineIntersection(ga.info.data(), ga.points(), b, near);
+    if (IsOutline(ga.kind))
+      return geometry::OutlineIntersection(ga.info.data(), ga.points(), b, near);
     return a;
   }
-  if (IsOutline(gb.kind)) return geometry::OutlineIntersection(gb.info.data(), gb.points(), a, near);
+  if (IsOutline(gb.kind))
+    return geometry::OutlineIntersection(gb.info.data(), gb.points(), a, near);
   return gb.kind == kValuePoint ? b : ValueEmpty();
 }
 

@@ -49,10 +49,9 @@ int16_t ElementCrossingDecoded(const ValueGeom& ga, const ValueGeom& gb, PointF 
 // place. aEnds / bEnds: the first and last point of a / b as ValueEndPoints
 // gives them, or nullptr to read them from the value where needed. false
 // where the answer is the empty value or holds no point.
-bool ElementIntersectionPointDecoded(store::ValueHandle a, const ValueGeom& ga,
-                                     const PointF* aEnds, store::ValueHandle b,
-                                     const ValueGeom& gb, const PointF* bEnds, PointF near,
-                                     PointF& p);
+bool ElementIntersectionPointDecoded(store::ValueHandle a, const ValueGeom& ga, const PointF* aEnds,
+                                     store::ValueHandle b, const ValueGeom& gb, const PointF* bEnds,
+                                     PointF near, PointF& p);
 // As ElementIntersection, but a shared end point near the pick wins over a
 // crossing, and a crossing more than 20 units from the pick is refused.
 store::ValueHandle ElementIntersectionPick(store::ValueHandle a, store::ValueHandle b,

@@ -27,9 +27,7 @@ constexpr int kBackwardCount = 148, kBackwardAt = 150, kBackwardMax = 10;
 constexpr double kFar = 9999.0;
 constexpr int16_t kHeapSlot = 81 + 2;
 
-bool MidPoint(int16_t n, geometry::PointF& p) {
-  return GradingElementMidPointGet(n, p);
-}
+bool MidPoint(int16_t n, geometry::PointF& p) { return GradingElementMidPointGet(n, p); }
 
 // The keys of a raw 32-byte entry, as GradingElementKeysGet reads them.
 int16_t EntryKeys(const uint8_t* entry, int16_t& kind, int16_t& group, int16_t& size,
@@ -115,14 +113,14 @@ void ListsCopiesFind(const std::vector<std::vector<LinkedCopiesRow>*>& lists,
       auto [from, to] = byGroup.equal_range(group);
       if (from == to) continue;
       geometry::PointF mid{};
-      const bool hasMid = paged ? GradingElementMidPointByEntry(n, entries.data() + 32 * j, mid)
-                                : MidPoint(n, mid);
+      const bool hasMid =
+          paged ? GradingElementMidPointByEntry(n, entries.data() + 32 * j, mid) : MidPoint(n, mid);
       store::ValueHeapSlot(2, kHeapSlot);
       for (auto it = from; it != to; ++it) {
         Master& m = masters[it->second];
-        const double d =
-            hasMid && m.hasMid ? std::hypot(double(mid.x) - m.mid.x, double(mid.y) - m.mid.y)
-                               : kFar;
+        const double d = hasMid && m.hasMid
+                             ? std::hypot(double(mid.x) - m.mid.x, double(mid.y) - m.mid.y)
+                             : kFar;
         if (d < m.distance[size]) {
           if (m.row->copy[size] == 0) ++found[m.list];
           m.distance[size] = d;
@@ -219,8 +217,7 @@ int16_t GradedLinkedCopiesFind(int16_t mode, int16_t record, int16_t block, int1
 }
 
 int16_t GradedLinkedChainsMarksFind(int16_t record, int16_t block, int16_t& chainReference,
-                                    std::vector<LinkedCopiesRow>& chains,
-                                    int16_t& markReference,
+                                    std::vector<LinkedCopiesRow>& chains, int16_t& markReference,
                                     std::vector<LinkedCopiesRow>& marks) {
   chainReference = markReference = 0;
   marks.clear();

@@ -46,8 +46,7 @@ int16_t GradedLinkedCopiesFind(int16_t mode, int16_t record, int16_t block, int1
 // over the elements: the rows and reference sizes each gives alone. The
 // number of chain elements listed, as that mode gives it.
 int16_t GradedLinkedChainsMarksFind(int16_t record, int16_t block, int16_t& chainReference,
-                                    std::vector<LinkedCopiesRow>& chains,
-                                    int16_t& markReference,
+                                    std::vector<LinkedCopiesRow>& chains, int16_t& markReference,
                                     std::vector<LinkedCopiesRow>& marks);
 
 // The copies of each listed element, as above, for elements listed by the

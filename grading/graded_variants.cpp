@@ -93,8 +93,8 @@ int16_t EdgeAngle(int16_t mode, int16_t n) {
                             nullptr);
   geometry::LineRec l;
   geometry::LineRecMake({rec[0], rec[1]}, {rec[2], rec[3]}, l);
-  const geometry::PointF ends[2] = {{l.x, l.y},
-                                    geometry::LineRecPointAt(l, geometry::PointF{l.x, l.y}, l.length)};
+  const geometry::PointF ends[2] = {
+      {l.x, l.y}, geometry::LineRecPointAt(l, geometry::PointF{l.x, l.y}, l.length)};
   return GradingEdgeAngle(mode, kEdgeFromPoints, store::ValueEmpty(), ends);
 }
 
@@ -110,8 +110,7 @@ int16_t GradedLinkedRowsUnify(const std::vector<LinkedCopiesRow>& rows, int16_t 
     for (int s = 1; s <= kLinkedSizes; ++s) {
       const int16_t copy = r.copy[static_cast<size_t>(s)];
       if (copy == 0 || copy == ref) continue;
-      if (EdgeAngle(1, copy) < 0 && GradingElementReverse(copy) == 0)
-        ++reversed;
+      if (EdgeAngle(1, copy) < 0 && GradingElementReverse(copy) == 0) ++reversed;
     }
   }
   return reversed;

@@ -82,8 +82,8 @@ int16_t DivideFollowNotch(const ElementRefEntry& row, ValueHandle list) {
         blk.direction[c + n - 1] = blk.direction[c];
       }
       for (int i = 0; i < n; ++i) {
-        blk.chain[k + i] = forward ? items[static_cast<size_t>(i)]
-                                   : items[static_cast<size_t>(n - 1 - i)];
+        blk.chain[k + i] =
+            forward ? items[static_cast<size_t>(i)] : items[static_cast<size_t>(n - 1 - i)];
         blk.direction[k + i] = forward ? int16_t{1} : int16_t{-1};
       }
       blk.chainCount = static_cast<int16_t>(chain + n - 1);
@@ -100,8 +100,8 @@ int16_t DivideFollowNotch(const ElementRefEntry& row, ValueHandle list) {
     if (before == nullptr && s.count > 0) before = &s.rows[0];
     const PointF a = before != nullptr ? before->start : PointF{};
     const PointF e = before != nullptr ? before->end : PointF{};
-    blk.forward[1] = FollowDistance(mark.seam, a) >= FollowDistance(mark.seam, e) ? items[1]
-                                                                                    : items[0];
+    blk.forward[1] =
+        FollowDistance(mark.seam, a) >= FollowDistance(mark.seam, e) ? items[1] : items[0];
   }
   NotchDefStore(0, rec.blockCount, row.record, rec.blocks);
   return 0;
@@ -116,7 +116,9 @@ int16_t DivideFollowSeamListA(const ElementRefEntry& row, ValueHandle list) {
   for (int i = 0; i < r.Entries() && e < 0; ++i)
     if (r.edge[i] == row.element) e = i;
   if (e < 0) return 0;
-  int slot = note[kCutNoteSlot1] == 0 ? kCutNoteSlot1 : note[kCutNoteSlot2] == 0 ? kCutNoteSlot2 : 0;
+  int slot = note[kCutNoteSlot1] == 0   ? kCutNoteSlot1
+             : note[kCutNoteSlot2] == 0 ? kCutNoteSlot2
+                                        : 0;
   if (slot == 0) {
     // A third divided edge: the cut is more than the rebuild can follow.
     note[kCutNoteActive] = 0;

@@ -202,8 +202,8 @@ class SeamKeysWalk {
       for (; at != lines_.end() && at->first == key; ++at) {
         const int16_t n = at->second;
         seams::EntryKeys now;
-        if (seams::EntryKeysRead(n, now) && now.kind >= 1 && now.kind <= 7 &&
-            now.size == k->size && !PendingDeleted(now))
+        if (seams::EntryKeysRead(n, now) && now.kind >= 1 && now.kind <= 7 && now.size == k->size &&
+            !PendingDeleted(now))
           return n;
       }
     }
@@ -212,8 +212,7 @@ class SeamKeysWalk {
 
  private:
   static int32_t Key(int16_t element, int16_t size) {
-    return static_cast<int32_t>(static_cast<uint16_t>(element)) << 16 |
-           static_cast<uint16_t>(size);
+    return static_cast<int32_t>(static_cast<uint16_t>(element)) << 16 | static_cast<uint16_t>(size);
   }
   const SeamAllowanceRecord* Record(int16_t record) {
     auto at = read_.find(record);
@@ -245,7 +244,8 @@ class SeamKeysWalk {
       if (r == nullptr) continue;
       lastLoadable_ = record;
       for (int i = 0; i < r->Entries(); ++i)
-        if (r->seamLine[i] != 0) edgeLines_.emplace(r->edge[i], std::make_pair(r->seamLine[i], record));
+        if (r->seamLine[i] != 0)
+          edgeLines_.emplace(r->edge[i], std::make_pair(r->seamLine[i], record));
     }
   }
   // The lines (kinds 1..7) of every record's seam lines by size, each list
@@ -358,8 +358,8 @@ int16_t ChainStart(const SeamAllowanceRecord& r, const PointF* points, int16_t p
 
 // One row per type-4 notch mark of the record; `separation` reverses the
 // side of a mark lying on the path.
-void MarksNote(const SeamAllowanceRecord& r, const PointF* points, int16_t pointCount,
-               int16_t s0, int16_t side, bool separation) {
+void MarksNote(const SeamAllowanceRecord& r, const PointF* points, int16_t pointCount, int16_t s0,
+               int16_t side, bool separation) {
   CutElementTableType& t = CutElementTable();
   store::ElementScratchBuffers& sc = store::ElementScratch();
   for (int q = 0; q < seams::kSeamNotchSlots; ++q) {
@@ -504,8 +504,8 @@ int16_t CutSeamRefCheck(ValueHandle piece, int16_t cutCount, const int16_t* cutN
   const SeamAllowanceRecord r = seams::SeamWork().record;
   int16_t edges[seams::kSeamEntriesMax];
   for (int i = 0; i < r.Entries(); ++i) edges[i] = r.edge[i];
-  const int16_t result = CutEdgesRejoin(edges, static_cast<int16_t>(r.Entries()), cutNumbers,
-                                        cutCount);
+  const int16_t result =
+      CutEdgesRejoin(edges, static_cast<int16_t>(r.Entries()), cutNumbers, cutCount);
   const int16_t s0 = ChainStart(r, points, pointCount, start);
   MarksNote(r, points, pointCount, s0, side, false);
   return result;
@@ -570,7 +570,8 @@ int16_t CutSeamElementNote(int16_t position, int16_t element) {
   FollowCallRecord("CutSeamElementNote", {position, element});
   if (position < 0 || position >= kCutPathMax) return 0;
   if (CutSeamNote()[kCutNoteActive] == 1) CutSeamNote()[kCutNoteSuccessor + position] = element;
-  if (SeparateSeamNote()[kSepNoteActive] == 1) SeparateSeamNote()[kSepNoteCopy + position] = element;
+  if (SeparateSeamNote()[kSepNoteActive] == 1)
+    SeparateSeamNote()[kSepNoteCopy + position] = element;
   return 0;
 }
 
@@ -631,10 +632,10 @@ int16_t CutEdgesRejoin(const int16_t* edges, int16_t edgeCount, const int16_t* p
           }
           if (joint) continue;
         }
-        const ValueHandle from = geometry::PointValueMake(keepSecond ? i.x : g1.x,
-                                                          keepSecond ? i.y : g1.y);
-        const ValueHandle to = geometry::PointValueMake(keepSecond ? g2.x : i.x,
-                                                        keepSecond ? g2.y : i.y);
+        const ValueHandle from =
+            geometry::PointValueMake(keepSecond ? i.x : g1.x, keepSecond ? i.y : g1.y);
+        const ValueHandle to =
+            geometry::PointValueMake(keepSecond ? g2.x : i.x, keepSecond ? g2.y : i.y);
         const ValueHandle part = geometry::ValuePartBetween(gv, from, from, to, to);
         const geometry::ValueGeom pg = geometry::ValueGeomGet(part);
         if (pg.kind <= 0) continue;

@@ -26,10 +26,10 @@ inline constexpr int kCutPathMax = 10;
 enum CutSeamNoteField : int {
   kCutNoteActive = 0,  // 1: a record is rebuilt after the cut
   kCutNoteRecord = 1,
-  kCutNoteCount = 2,      // n, the cut-path elements
-  kCutNotePath = 3,       // 3..12: the path elements before the cut
+  kCutNoteCount = 2,       // n, the cut-path elements
+  kCutNotePath = 3,        // 3..12: the path elements before the cut
   kCutNoteSuccessor = 13,  // 13..22: the element that replaced path element i
-  kCutNoteSlot1 = 23,     // edge, entry (-1 not found), first part, second part
+  kCutNoteSlot1 = 23,      // edge, entry (-1 not found), first part, second part
   kCutNoteSlot2 = 27,
   kCutNoteShorts = 31,
 };
@@ -70,9 +70,9 @@ enum CutNotchField : int {
   kCutNotchInUse = 0,
   kCutNotchRecord = 1,
   kCutNotchBlock = 2,
-  kCutNotchChainOld = 3,      // 3 + k: chain position k
+  kCutNotchChainOld = 3,  // 3 + k: chain position k
   kCutNotchChainCopy = 13,
-  kCutNotchForwardOld = 23,   // 23 + k: forward list position k (24: the reference element)
+  kCutNotchForwardOld = 23,  // 23 + k: forward list position k (24: the reference element)
   kCutNotchForwardCopy = 33,
   kCutNotchBackwardOld = 43,  // 43 + k: backward list position k
   kCutNotchBackwardCopy = 53,
@@ -101,8 +101,8 @@ float& CutSeamWidth();
 // notes are filled and `start` set to the start of the record's chain
 // (0.1 above it).
 int16_t CutSeamRefCheck(store::ValueHandle piece, int16_t cutCount, const int16_t* cutNumbers,
-                        geometry::PointF& start, const geometry::PointF* points,
-                        int16_t pointCount, int16_t side);
+                        geometry::PointF& start, const geometry::PointF* points, int16_t pointCount,
+                        int16_t side);
 // Where a cut under a record changes the pattern is gathered from the
 // check that finds the record to the rebuild that shows the change
 // (design_cut_split.h), so that only that part of the windows is drawn

@@ -97,7 +97,8 @@ void EntryEmpty(SeamAllowanceRecord& r, int e) {
 // flags cleared; the work record is kept.
 void CornerElementsDrop(int e, int16_t record) {
   const SeamAllowanceRecord kept = SeamWork().record;
-  for (int16_t g : {kept.cornerLine[e], kept.cornerLine2[e], kept.cornerLine3[e], kept.cornerMark[e]})
+  for (int16_t g :
+       {kept.cornerLine[e], kept.cornerLine2[e], kept.cornerLine3[e], kept.cornerMark[e]})
     if (g > 0) seams::SeamElementUnlink(seams::kUnlinkElement, g);
   SeamWork().record = kept;
   seams::SeamEntryFlagSet(static_cast<int16_t>(e), record, 0);
@@ -109,8 +110,9 @@ void CornerElementsDrop(int e, int16_t record) {
 template <typename F>
 void GeneratedCellsEach(SeamAllowanceRecord& r, int entries, F f) {
   for (int e = 0; e < entries; ++e) {
-    int16_t* cells[7] = {&r.seamLine[e],   &r.cornerLine[e],    &r.cornerLine2[e], &r.cornerLine3[e],
-                         &r.cornerMark[e], &r.widthLabel[e][0], &r.widthLabel[e][1]};
+    int16_t* cells[7] = {&r.seamLine[e],     &r.cornerLine[e], &r.cornerLine2[e],
+                         &r.cornerLine3[e],  &r.cornerMark[e], &r.widthLabel[e][0],
+                         &r.widthLabel[e][1]};
     for (int c = 0; c < 7; ++c) f(*cells[c], c, e);
   }
   for (int q = 0; q < seams::kSeamNotchSlots; ++q) f(r.notchMark[q], 7, q);
@@ -191,7 +193,9 @@ void CrossingsSearch(const SeamAllowanceRecord& r, const std::vector<int16_t>& a
   }
 }
 
-std::vector<int16_t> NoteList(const int16_t* from, int n) { return std::vector<int16_t>(from, from + n); }
+std::vector<int16_t> NoteList(const int16_t* from, int n) {
+  return std::vector<int16_t>(from, from + n);
+}
 
 }  // namespace
 
@@ -255,7 +259,8 @@ int16_t RecordRebuild(int16_t side) {
     if (row[kCutElFarSide] >= 1) {
       w.notchMark[q] = 0;
     } else if (row[kCutElReplaced] != row[kCutElElement]) {
-      MarkElementSet(row[kCutElMark], row[kCutElNearEnd] == 1 ? row[kCutElReplaced] : row[kCutElElement]);
+      MarkElementSet(row[kCutElMark],
+                     row[kCutElNearEnd] == 1 ? row[kCutElReplaced] : row[kCutElElement]);
     }
   }
 
@@ -273,8 +278,10 @@ int16_t RecordRebuild(int16_t side) {
   const int16_t dirL = w.direction[el], dirH = w.direction[eh];
   const int16_t lineL = w.seamLine[el], lineH = w.seamLine[eh];
   const int count = w.Entries();
-  if (l.Both()) SeamRecordRebuild(SeamRef(dirL >= 0 ? l.first : l.second), SeamRef(lineL), record, -1);
-  if (h.Both()) SeamRecordRebuild(SeamRef(dirH > 0 ? h.second : h.first), SeamRef(lineH), record, -1);
+  if (l.Both())
+    SeamRecordRebuild(SeamRef(dirL >= 0 ? l.first : l.second), SeamRef(lineL), record, -1);
+  if (h.Both())
+    SeamRecordRebuild(SeamRef(dirH > 0 ? h.second : h.first), SeamRef(lineH), record, -1);
   int end = h.Both() ? eh : eh + 1;
   for (int e = el + 1; e < end && e < count; ++e) {
     w.edge[e] = w.seamLine[e] = 0;
@@ -306,12 +313,15 @@ int16_t RecordRebuild(int16_t side) {
     if (row[kCutElFarSide] != 1) {
       w2.notchMark[q] = 0;
     } else if (row[kCutElReplaced] != row[kCutElElement]) {
-      MarkElementSet(row[kCutElMark], row[kCutElNearEnd] == -1 ? row[kCutElElement] : row[kCutElReplaced]);
+      MarkElementSet(row[kCutElMark],
+                     row[kCutElNearEnd] == -1 ? row[kCutElElement] : row[kCutElReplaced]);
     }
   }
   const int16_t line2L = w2.seamLine[el], line2H = w2.seamLine[eh];
-  if (h.Both()) SeamRecordRebuild(SeamRef(dirH >= 0 ? h.first : h.second), SeamRef(line2H), record2, -1);
-  if (l.Both()) SeamRecordRebuild(SeamRef(dirL > 0 ? l.second : l.first), SeamRef(line2L), record2, -1);
+  if (h.Both())
+    SeamRecordRebuild(SeamRef(dirH >= 0 ? h.first : h.second), SeamRef(line2H), record2, -1);
+  if (l.Both())
+    SeamRecordRebuild(SeamRef(dirL > 0 ? l.second : l.first), SeamRef(line2L), record2, -1);
   const int end2 = l.Both() ? el : el + 1;
   for (int e = eh + 1; e < count; ++e) EntryEmpty(w2, e);
   for (int e = 0; e < end2 && e < count; ++e) EntryEmpty(w2, e);
@@ -363,7 +373,8 @@ int16_t SeparateSeamRecordSplit(int16_t side) {
   for (int e = 0; e < count && f < 0; ++e)
     if (copied(e) != 0) f = e;
   const int16_t reverse =
-      f < 0 ? int16_t{0} : ReverseFlag(n, SeamWork().record.seamLine[f], n > 0 ? o[0] : 0, n > 1 ? o[1] : 0);
+      f < 0 ? int16_t{0}
+            : ReverseFlag(n, SeamWork().record.seamLine[f], n > 0 ? o[0] : 0, n > 1 ? o[1] : 0);
   std::vector<bool> carried(static_cast<size_t>(count), false);
   for (int e = 0; e < count; ++e) {
     if (copied(e) != 0 && save.seamLine[e] != 0) {
@@ -376,9 +387,9 @@ int16_t SeparateSeamRecordSplit(int16_t side) {
   for (int e = 0; e < count; ++e) {
     if (!carried[static_cast<size_t>(e)]) continue;
     save.edge[e] = copyOf(e);
-    for (int16_t* g : {&save.seamLine[e], &save.cornerLine[e], &save.cornerLine2[e],
-                       &save.cornerLine3[e], &save.cornerMark[e], &save.widthLabel[e][0],
-                       &save.widthLabel[e][1]})
+    for (int16_t* g :
+         {&save.seamLine[e], &save.cornerLine[e], &save.cornerLine2[e], &save.cornerLine3[e],
+          &save.cornerMark[e], &save.widthLabel[e][0], &save.widthLabel[e][1]})
       if (*g != 0) *g = ElementCopy(*g);
     // The copied corner keeps its code and hold, not its ties to the old
     // record's corners.
@@ -445,8 +456,8 @@ int16_t SeparateNotchFollow(int16_t) {
     const int forwardRoom = referenced ? 1 : kNotchForwardSlots;
     for (int k = 0; k < kNotchForwardSlots; ++k) {
       const int16_t copy = row[static_cast<size_t>(kCutNotchForwardCopy + k)];
-      if (row[static_cast<size_t>(kCutNotchForwardOld + k)] == 0 || nb.forwardCount >= forwardRoom ||
-          (referenced && k == 1))
+      if (row[static_cast<size_t>(kCutNotchForwardOld + k)] == 0 ||
+          nb.forwardCount >= forwardRoom || (referenced && k == 1))
         continue;
       nb.forward[nb.forwardCount++] = copy;
       lastMark = copy;

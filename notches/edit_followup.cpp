@@ -207,8 +207,7 @@ int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list) {
       if (n > 0 && mode == 5) DivideFollowRun(n, users, list);
       if (n > 0 && mode == 6) CopyFollowRun(n, users, list);
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }

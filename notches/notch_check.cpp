@@ -99,7 +99,7 @@ struct KeptElement {
   bool reread = false;
   int16_t kind = 0;
   int16_t attrs[store::kAttrCount] = {};
-  size_t rec = 0;   // offset in the record pool
+  size_t rec = 0;  // offset in the record pool
   int16_t aux[16] = {};
 };
 

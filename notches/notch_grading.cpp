@@ -104,9 +104,8 @@ std::vector<KeptMark>& KeptMarks() {
   return kept;
 }
 KeptMark& KeptMarkOf(int block, int size, int k) {
-  return KeptMarks()[static_cast<size_t>(((block - 1) * (kGradingSizes + 1) + size) *
-                                             kGradingMarks +
-                                         k - 1)];
+  return KeptMarks()[static_cast<size_t>(
+      ((block - 1) * (kGradingSizes + 1) + size) * kGradingMarks + k - 1)];
 }
 // The paged files' write count when the marks were kept: they hold while
 // nothing was written since.
@@ -615,8 +614,7 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
       const auto& list = s.marks[static_cast<size_t>(b - 1)][static_cast<size_t>(size)];
       for (size_t k = 0; k < list.size(); ++k) {
         float at = 0;
-        if (!MarkAlong(read, list[k], at, KeptMarkOf(b, size, static_cast<int>(k) + 1)))
-          continue;
+        if (!MarkAlong(read, list[k], at, KeptMarkOf(b, size, static_cast<int>(k) + 1))) continue;
         s.crossed[static_cast<size_t>(b - 1)][static_cast<size_t>(size)][k] = true;
         s.collected.At(b, size, static_cast<int>(k) + 1) = at;
       }
@@ -667,8 +665,7 @@ int16_t NotchGradingApply() {
   if (moving >= kRedrawFrom) deferred.emplace();
   // The marks' records read by the collection hold while nothing was
   // written since (the apply writes each mark once, after reading it).
-  const bool keptHold =
-      !KeptMarks().empty() && KeptMarksStamp() == store::PagedFileWriteStamp();
+  const bool keptHold = !KeptMarks().empty() && KeptMarksStamp() == store::PagedFileWriteStamp();
   // Where the windows are redrawn after the apply, the marks are written
   // together; else each is written and drawn as it is carried.
   std::optional<CarriedMarks> together;

@@ -351,16 +351,15 @@ struct GroupShown {
 // window drawn on.
 std::string ViewKeyOf(int16_t mode, bool zoomed) {
   std::string key;
-  auto put = [&key](const auto& v) {
-    key.append(reinterpret_cast<const char*>(&v), sizeof v);
-  };
+  auto put = [&key](const auto& v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
   const display::ViewTable& t = display::ViewTableCurrent();
   const int16_t slot = std::clamp<int16_t>(t.currentSlot, 1, display::kViewSlotMax);
   put(mode);
   put(zoomed);
   put(slot);
   put(t.rect[slot].left), put(t.rect[slot].top), put(t.rect[slot].right), put(t.rect[slot].bottom);
-  put(t.world[slot].xmin), put(t.world[slot].ymin), put(t.world[slot].xmax), put(t.world[slot].ymax);
+  put(t.world[slot].xmin), put(t.world[slot].ymin), put(t.world[slot].xmax),
+      put(t.world[slot].ymax);
   put(t.scale[slot]);
   put(t.sizesShown[slot]);
   put(t.displayMode[slot]);

@@ -248,8 +248,8 @@ int16_t NotchRecordOfMark(int16_t mark) {
   if (k.ownerCode == kOwnerCodeNotch && k.owner > 0 && IsNotchRecord(k.owner)) return k.owner;
   if (k.master > 0 && k.master != mark) {
     NotchEntry m;
-    if (NotchEntryRead(k.master, m) && m.Live() && m.ownerCode == kOwnerCodeNotch &&
-        m.owner > 0 && IsNotchRecord(m.owner))
+    if (NotchEntryRead(k.master, m) && m.Live() && m.ownerCode == kOwnerCodeNotch && m.owner > 0 &&
+        IsNotchRecord(m.owner))
       return m.owner;
   }
   return 0;

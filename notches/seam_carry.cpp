@@ -25,7 +25,6 @@ using namespace seams;
 
 namespace {
 
-
 // A stored element of any work file read whole.
 struct ElementImage {
   int16_t kind = -1;
@@ -215,8 +214,8 @@ void NotchDefCarry(Pairs& pairs, const ElementImage& image) {
   for (int k = 0; k < blockCount && !direct; ++k) {
     const NotchDefBlock& b = blocks[k];
     for (int i = 0; i < b.ChainEntries() && !direct; ++i) direct = pairs.IsOld(b.chain[i]);
-    const bool reference =
-        b.Subtype() == notches::kNotchSubtypeCrossing || b.Subtype() == notches::kNotchSubtypeCorner;
+    const bool reference = b.Subtype() == notches::kNotchSubtypeCrossing ||
+                           b.Subtype() == notches::kNotchSubtypeCorner;
     for (int i = 0; i < (reference ? 1 : notches::kNotchForwardSlots); ++i)
       direct = direct || pairs.IsOld(b.forward[i]);
     for (int16_t m : b.backward) direct = direct || pairs.IsOld(m);
@@ -301,9 +300,8 @@ void CornerLinksCarry(const Pairs& pairs, const std::vector<int16_t>& records,
         continue;
       }
       SeamCornerPartner partners[kSeamPartnersMax];
-      const int16_t found = SeamCornerPartnersFind(static_cast<int16_t>(e),
-                                                   Signed(pairs.file(), records[r]), partners,
-                                                   kSeamPartnersMax);
+      const int16_t found = SeamCornerPartnersFind(
+          static_cast<int16_t>(e), Signed(pairs.file(), records[r]), partners, kSeamPartnersMax);
       int16_t last = 0;
       for (int p = 0; p < found; ++p) {
         for (size_t m : positionsOf(partners[p].record)) {
@@ -381,8 +379,8 @@ struct Detached {
 // element column or notch-mark position, in every such column of it.
 void EntryReplace(SeamAllowanceRecord& r, int16_t m, int16_t e) {
   for (int k = 0; k < kSeamEntriesMax; ++k) {
-    int16_t* columns[] = {&r.edge[k],         &r.seamLine[k],      &r.cornerLine[k],
-                          &r.cornerLine2[k],  &r.cornerLine3[k],   &r.cornerMark[k],
+    int16_t* columns[] = {&r.edge[k],          &r.seamLine[k],      &r.cornerLine[k],
+                          &r.cornerLine2[k],   &r.cornerLine3[k],   &r.cornerMark[k],
                           &r.widthLabel[k][0], &r.widthLabel[k][1], &r.notchMark[k]};
     bool found = false;
     for (int16_t* c : columns) found = found || *c == m;
@@ -415,8 +413,8 @@ bool BlocksReplace(notches::NotchRecord& def, int16_t m, int16_t e) {
       replaced = true;
       break;
     }
-    const bool reference =
-        b.Subtype() == notches::kNotchSubtypeCrossing || b.Subtype() == notches::kNotchSubtypeCorner;
+    const bool reference = b.Subtype() == notches::kNotchSubtypeCrossing ||
+                           b.Subtype() == notches::kNotchSubtypeCorner;
     const int forwardMarks = reference ? 1 : notches::kNotchForwardSlots;
     for (int i = 0; i < forwardMarks; ++i) {
       if (b.forward[i] != m) continue;

@@ -263,9 +263,7 @@ std::string ShapeName(const char (&names)[kShapeNames * kShapeNameWidth], int16_
 }
 
 // The overlay of the check on `record` and `line`, as the command shows it.
-void CheckOverlay(int16_t record, int16_t line) {
-  SeamCheckMarkDraw(kCheckMarksAll, record, line);
-}
+void CheckOverlay(int16_t record, int16_t line) { SeamCheckMarkDraw(kCheckMarksAll, record, line); }
 
 // The seam line and record a pick names; false (after the refusal) when it
 // names none.
@@ -289,8 +287,7 @@ bool CheckPickResolve(ValueHandle pick, int16_t& record, int16_t& line) {
   }
   int16_t owner = k.owner;
   EntryKeys mk;
-  if (owner == 0 && k.master != 0 && k.master != e && EntryKeysRead(k.master, mk))
-    owner = mk.owner;
+  if (owner == 0 && k.master != 0 && k.master != e && EntryKeysRead(k.master, mk)) owner = mk.owner;
   if (owner == 0 || !IsSeamRecord(owner)) {
     SeamMessageShow("numes5");
     return false;
@@ -400,10 +397,9 @@ int16_t SeamRecordMarkDraw(int16_t record) {
     const std::string text = ShapeName(names, item.shape);
     const int16_t window = display::ViewWindowOfCurrentSlot();
     if (window != 0 && !text.empty())
-      display::ViewLabelDraw(window, (from.x + to.x) / 2,
-                             static_cast<float>((from.y + to.y) / 2 + 1.5 * scale), 2, 2,
-                             kLinkLabelHeight, text.c_str(), static_cast<int16_t>(text.size()),
-                             kColourEdge);
+      display::ViewLabelDraw(
+          window, (from.x + to.x) / 2, static_cast<float>((from.y + to.y) / 2 + 1.5 * scale), 2, 2,
+          kLinkLabelHeight, text.c_str(), static_cast<int16_t>(text.size()), kColourEdge);
   }
   return 0;
 }

@@ -112,9 +112,8 @@ int16_t SeamGeneratedElementsDelete(int16_t element) {
 
   // A seam or corner line: everything generated, in every size or in the
   // copy's size only.
-  DeleteByMaster(SeamGeneratedMasters(w), masterCase ? std::vector<int16_t>{}
-                                                     : std::vector<int16_t>{k.size},
-                 100);
+  DeleteByMaster(SeamGeneratedMasters(w),
+                 masterCase ? std::vector<int16_t>{} : std::vector<int16_t>{k.size}, 100);
   if (!masterCase) return 0;
   std::fill(w.cornerMark, w.cornerMark + kSeamEntriesMax, 0);
   std::fill(w.notchMark, w.notchMark + kSeamNotchSlots, 0);

@@ -88,8 +88,7 @@ Join JoinPreview(const FitCorner c[2], float d) {
   const ValueHandle partA = FromFoot(a2, p, fa), partB = FromFoot(b2, p, fb);
   PointF x{};
   if (!Empty(partA) && !Empty(partB) &&
-      geometry::ChainEqualDivide(store::ValueListCombine(partA, partB), kCommonLinePoints, m) ==
-          0)
+      geometry::ChainEqualDivide(store::ValueListCombine(partA, partB), kCommonLinePoints, m) == 0)
     j.crossing = PointOf(geometry::ElementIntersectionPick(m, Line(p, db), Pt(qb)), x);
   if (j.crossing) {
     a2 = geometry::ValuePartBetween(m, Pt(x), Pt(x), Pt(fa), Pt(fa));
@@ -153,8 +152,7 @@ Outcome PairFit(FitCorner c[2], float& d) {
 
 float SeamFitDistanceRead() {
   float d = 0.0f;
-  if (store::ParFileReadWrite(1, ParPath("$$nufit").c_str(), &d, 1, nullptr, 0, 0, nullptr, 0) !=
-      0)
+  if (store::ParFileReadWrite(1, ParPath("$$nufit").c_str(), &d, 1, nullptr, 0, 0, nullptr, 0) != 0)
     return kDefaultDistance;
   return Bounded(d);
 }

@@ -37,7 +37,6 @@ store::ValueHandle Ref(int16_t element) {
                      : store::ValueEmpty();
 }
 
-
 struct IndexedCopy {
   int16_t element = 0;
   int16_t size = 0;

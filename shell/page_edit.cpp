@@ -393,8 +393,8 @@ int16_t GroupRun(EditPass& p) {
     case 12: return TextGroup(p);
     case 13: return editing::ListShiftToElement(p.v[0], p.v[1], p.v[2]);
     case 14:
-      return editing::TemporaryPlacementRun(static_cast<int16_t>(item - 1), p.v[0], p.v[1],
-                                            p.v[2], store::ValueNumberGet(p.v[3]));
+      return editing::TemporaryPlacementRun(static_cast<int16_t>(item - 1), p.v[0], p.v[1], p.v[2],
+                                            store::ValueNumberGet(p.v[3]));
     case 15: return grading::CoordGradeRun(static_cast<int16_t>(item - 1), p.v[0]);
     case 16: return grading::CheckSheetCommand(item, p.v);
     case 17: return GradedLinkGroup(p);

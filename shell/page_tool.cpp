@@ -102,7 +102,8 @@ int16_t GrainLineByPoints(ValueHandle* v) {
 
 int16_t ShapeTools(int16_t item, ValueHandle* v) {
   HighlightModeSet(kHighlightStore);
-  if (const int16_t sub = notches::NotchSubcommandOfItem(item); sub != 0) return notches::NotchCommandRun(sub, v);
+  if (const int16_t sub = notches::NotchSubcommandOfItem(item); sub != 0)
+    return notches::NotchCommandRun(sub, v);
   switch (item) {
     case 1: return El(v[0]) && El(v[1]) ? editing::OffsetRectangleMake(&v[1], v[0]) : kRefused;
     case 2: return editing::ButtonRun();
@@ -175,10 +176,10 @@ int16_t DraftingTools(int16_t item, ValueHandle* v) {
     case 3: return files::MeasureTableRun(static_cast<int16_t>(item - 1));
     case 4:
       if (!IsNumber(v[0]) || !IsNumber(v[1])) return kRefused;
-    {
-      const float distances[2] = {Number(v[0]), Number(v[1])};
-      return editing::ParallelLinesMake(distances, v[2], v[3]);
-    }
+      {
+        const float distances[2] = {Number(v[0]), Number(v[1])};
+        return editing::ParallelLinesMake(distances, v[2], v[3]);
+      }
     case 5:
     case 6: return display::RulerCommand(static_cast<int16_t>(item - 4));
     case 18: return display::RulerCommand(3);

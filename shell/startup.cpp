@@ -958,16 +958,15 @@ void ShellHandlersSet(bool on) {
   files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);
   seams::SeamInputHooksSet(on ? SeamInputMake() : seams::SeamInputHooks{});
   editing::TransformHooksSet(
-      on ? editing::TransformHooks{[](const char* prompt) { return InputStepPoint(0, 1, prompt); },
-                                   [](store::ValueHandle a, store::ValueHandle b) {
-                                     return PickListInBox(2, a, b);
-                                   },
-                                   [] {
-                                     int16_t chosen = 0;
-                                     SizeLayerSelect(7, &chosen);
-                                     return chosen;
-                                   },
-                                   [] { ViewSizeBarSet(4); }}
+      on ? editing::TransformHooks{
+               [](const char* prompt) { return InputStepPoint(0, 1, prompt); },
+               [](store::ValueHandle a, store::ValueHandle b) { return PickListInBox(2, a, b); },
+               [] {
+                 int16_t chosen = 0;
+                 SizeLayerSelect(7, &chosen);
+                 return chosen;
+               },
+               [] { ViewSizeBarSet(4); }}
          : editing::TransformHooks{});
   editing::ReshapeHooksSet(
       on ? editing::ReshapeHooks{[](int16_t kind, char* answer) {

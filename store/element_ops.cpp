@@ -763,8 +763,8 @@ class InPlaceRun {
       size_t end = i;
       while (end < count && records_[end].kind <= 90) ++end;
       while (i < end) {
-        const size_t done = static_cast<size_t>(PickGridCellsInside(
-            extents_[i].data(), static_cast<int>(end - i), &masks_[2 * i]));
+        const size_t done = static_cast<size_t>(
+            PickGridCellsInside(extents_[i].data(), static_cast<int>(end - i), &masks_[2 * i]));
         for (size_t k = i; k < i + done; ++k) CellsPut(numbers_[k], &masks_[2 * k]);
         i += done;
         if (i == end) break;
@@ -818,8 +818,7 @@ class InPlaceRun {
 
 namespace {
 
-int16_t GeometryUpdates(int16_t slot, int16_t redraw, ElementGeometry* items, int count,
-                        bool runs);
+int16_t GeometryUpdates(int16_t slot, int16_t redraw, ElementGeometry* items, int count, bool runs);
 
 }  // namespace
 

@@ -611,10 +611,10 @@ int16_t EntryPagesWalk(WorkFile& wf, int first, int last, Visit visit) {
     // Only the pages that hold entries up to the last are read.
     int16_t lastPage = 0, lastOffset = 0;
     ElementEntryPosition(static_cast<int16_t>(last), &lastPage, &lastOffset);
-    const int16_t take = static_cast<int16_t>(
-        std::clamp(static_cast<int>(static_cast<uint16_t>(lastPage)) -
-                       static_cast<int>(static_cast<uint16_t>(page)) + 1,
-                   1, kPages));
+    const int16_t take =
+        static_cast<int16_t>(std::clamp(static_cast<int>(static_cast<uint16_t>(lastPage)) -
+                                            static_cast<int>(static_cast<uint16_t>(page)) + 1,
+                                        1, kPages));
     if (PagedFileReadPages(wf.index, page, take, pages) != 0) return 1;
     // Entry n lies (n - 1) entries from the start of page 1.
     const int base = (page - 1) * kEntriesPerPage + 1;
@@ -659,10 +659,9 @@ int16_t ElementEntriesVisit(int16_t slot, int16_t first, int16_t last, ElementEn
                             void* context) {
   if (!SlotUsable(slot) || first < 1) return 1;
   WorkFile& wf = WorkFileSlot(slot);
-  return EntryPagesWalk(wf, first, std::min<int>(last, wf.elementCount),
-                        [&](int n, const uint8_t* e) {
-                          visit(context, static_cast<int16_t>(n), e);
-                        });
+  return EntryPagesWalk(
+      wf, first, std::min<int>(last, wf.elementCount),
+      [&](int n, const uint8_t* e) { visit(context, static_cast<int16_t>(n), e); });
 }
 
 int16_t ElementEntryIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind, uint8_t* entry) {
@@ -847,8 +846,8 @@ int16_t ElementPointsRecordRead(int16_t slot, int16_t page, int16_t offset, int1
   const int32_t pageSize = wf.data.pageSize;
   const bool placed = offset >= 1 && offset <= pageSize;
   const int64_t at = int64_t(static_cast<uint16_t>(page)) * pageSize + offset - 1;
-  if (!placed || span.file != &wf.data || span.stamp != PagedFileWriteStamp() ||
-      at < span.start || at + n > span.start + span.length) {
+  if (!placed || span.file != &wf.data || span.stamp != PagedFileWriteStamp() || at < span.start ||
+      at + n > span.start + span.length) {
     span.start = -1;
     const int32_t take = placed ? std::max(n, pageSize - offset + 1) : n;
     int16_t cp = 0, co = 0;
@@ -879,8 +878,8 @@ int16_t ElementRecordsRewrite(int16_t slot, const RecordRewrite* records, int co
   auto flush = [&] {
     if (used == 0) return;
     int16_t page = runPage, offset = runOffset, cp = 0, co = 0;
-    const int16_t rc =
-        PagedFileIo(kPagedWrite, wf.data, run, static_cast<int32_t>(used), &page, &offset, &cp, &co);
+    const int16_t rc = PagedFileIo(kPagedWrite, wf.data, run, static_cast<int32_t>(used), &page,
+                                   &offset, &cp, &co);
     if (rc == 0)
       WorkFileModifiedFlag(1);
     else if (result == 0)
@@ -924,9 +923,8 @@ int16_t ElementRecordsRewrite(int16_t slot, const RecordRewrite* records, int co
     if (length <= 0) continue;
     // A position the page cache refuses goes alone, so that it fails alone.
     const bool placed = r.page != 0 && r.offset >= 1 && r.offset <= wf.data.pageSize;
-    const int64_t at = placed ? int64_t(static_cast<uint16_t>(r.page)) * wf.data.pageSize +
-                                    r.offset - 1
-                              : -2;
+    const int64_t at =
+        placed ? int64_t(static_cast<uint16_t>(r.page)) * wf.data.pageSize + r.offset - 1 : -2;
     if (!placed || at != end || used + static_cast<size_t>(length) > kRunMost) {
       flush();
       runPage = r.page;

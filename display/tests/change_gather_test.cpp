@@ -101,8 +101,10 @@ TEST_F(ChangeGatherTest, GatheredChangesShowWhatAFullRedrawShows) {
             store::ElementGeometry items[6];
             for (int i = 0; i < 6; ++i) {
               int16_t kind = 0;
-              ASSERT_EQ(store::ElementGet(1, shorts[i], &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
-              for (int k = 0; k < 4; ++k) recs[i][k] = sc.rec[k] + (k % 2 ? 180.0f : 150.0f - 20 * i);
+              ASSERT_EQ(store::ElementGet(1, shorts[i], &kind, sc.attrs, sc.extent, sc.rec, sc.aux),
+                        0);
+              for (int k = 0; k < 4; ++k)
+                recs[i][k] = sc.rec[k] + (k % 2 ? 180.0f : 150.0f - 20 * i);
               items[i] = {shorts[i], recs[i], sc.aux};
             }
             // Runs are made only with undo off.

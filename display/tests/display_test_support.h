@@ -235,8 +235,8 @@ inline ui::Hwnd ScreenWindowOpen(const char* className, const float world[4]) {
 // The window's back buffer as the bytes of a picture file, for comparing
 // what two ways of drawing left on it.
 inline std::string WindowPicture(ui::Hwnd window, const std::string& name) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                     (name + "-" + std::to_string(::getpid()) + ".png");
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".png");
   EXPECT_EQ(ui::WindowBufferSave(window, path.string()), 0);
   std::ifstream in(path, std::ios::binary);
   std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

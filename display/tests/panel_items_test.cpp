@@ -86,7 +86,6 @@ TEST_F(PanelTest, RecordsAndTextsStopAtTheBlockLimits) {
   EXPECT_EQ(PanelCountGet(1), 28);
 }
 
-
 // A list window adds a row's text to one panel and its switch to another,
 // row by row: each panel keeps every item it was given.
 TEST_F(PanelTest, ItemsAddedToTwoPanelsInTurnKeepTheirOwnTexts) {
@@ -95,7 +94,8 @@ TEST_F(PanelTest, ItemsAddedToTwoPanelsInTurnKeepTheirOwnTexts) {
   const char* marks[3] = {" 1", " 2", " 3"};
   for (int r = 0; r < 3; ++r) {
     PanelLayoutSet(static_cast<int16_t>(1 + r), 5, 0, 1, 15, 7);
-    ASSERT_EQ(PanelItemAdd(1, 1, 0, 0, 0, 6, rows[r], static_cast<int16_t>(std::strlen(rows[r]))), 0)
+    ASSERT_EQ(PanelItemAdd(1, 1, 0, 0, 0, 6, rows[r], static_cast<int16_t>(std::strlen(rows[r]))),
+              0)
         << r;
     PanelLayoutSet(static_cast<int16_t>(1 + r), 1, 0, 1, 15, 7);
     ASSERT_EQ(PanelItemAdd(1, 2, 0, 0, 0, 3, marks[r], 2), 0) << r;

@@ -21,9 +21,9 @@
 
 namespace {
 
-using geometry::PointF;
 using blocktest::BlockTest;
 using blocktest::Seg;
+using geometry::PointF;
 
 class Bodice : public BlockTest {
  protected:
@@ -69,11 +69,11 @@ TEST_F(Bodice, PointsOfType1) {
 TEST_F(Bodice, ShoulderUnderarmAndSideLevelCases) {
   struct Case {
     const char* what;
-    int f, s;        // float and switch changed (-1 none)
+    int f, s;  // float and switch changed (-1 none)
     float fv;
     int16_t sv;
     int16_t side;
-    int point;       // point checked
+    int point;  // point checked
     float x, y;
   };
   const float level = 42;
@@ -171,9 +171,9 @@ TEST_F(Bodice, Type4FrontDartOrLikeTheBack) {
 // ends at P15, where the line from the underarm comes in.
 TEST_F(Bodice, Type2StraightUnderarmJoinsAtP15) {
   drafting::BlockTemplateParams& p = drafting::BlockParams();
-  p.f[12] = 60;   // the extended shoulder's reach
-  p.f[14] = 10;   // its drop
-  p.f[18] = 14;   // sleeve end width
+  p.f[12] = 60;  // the extended shoulder's reach
+  p.f[14] = 10;  // its drop
+  p.f[18] = 14;  // sleeve end width
   p.f[19] = 6;
   p.f[20] = 20;
   p.f[21] = 0;

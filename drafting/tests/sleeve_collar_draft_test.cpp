@@ -91,7 +91,8 @@ class DraftTool : public disptest::DrawingTest {
       b.x = -b.x;
     }
     int n = 0;
-    for (const Line& l : lines) n += (near(l.a, a) && near(l.b, b)) || (near(l.a, b) && near(l.b, a));
+    for (const Line& l : lines)
+      n += (near(l.a, a) && near(l.b, b)) || (near(l.a, b) && near(l.b, a));
     return n;
   }
 };
@@ -128,7 +129,8 @@ TEST_F(DraftTool, SleeveStoredOnAcceptMirroredWhenPickedTheOtherWay) {
       EXPECT_EQ(lines.size(), 15u + 14u);
       EXPECT_EQ(Count(lines, {11.5f, 88.5f}, {11.5f, 80}, c.flip), 1) << "X1-K1";
       EXPECT_EQ(Count(lines, {8.5f, 88.5f}, {8.5f, 80}, c.flip), 1) << "M1-K2";
-      EXPECT_EQ(Count(lines, {8.5f, 88.5f}, {0, 80}, c.flip), 1) << "front armhole below X1 mirrored";
+      EXPECT_EQ(Count(lines, {8.5f, 88.5f}, {0, 80}, c.flip), 1)
+          << "front armhole below X1 mirrored";
       EXPECT_EQ(Count(lines, {0, 100}, {0, 44}, c.flip), 2) << "the centre guide in both pieces";
     }
     store::WorkFilesReset();
@@ -235,8 +237,8 @@ TEST_F(CollarDraft, AcceptedCollarStandsUpright) {
   const float zz = std::sqrt(1.5f * 1.5f - 1.28f * 1.28f);
   int upright = 0;
   for (const Line& l : lines)
-    upright += std::fabs(l.a.x - l.b.x) < 0.001f &&
-               std::fabs(std::fabs(l.a.y - l.b.y) - zz) < 0.001f;
+    upright +=
+        std::fabs(l.a.x - l.b.x) < 0.001f && std::fabs(std::fabs(l.a.y - l.b.y) - zz) < 0.001f;
   EXPECT_EQ(upright, 1) << "Z1-Z2 turned upright about Z2";
 }
 

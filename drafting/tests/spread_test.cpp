@@ -97,7 +97,6 @@ TEST(SpreadSolve, RefusesWhatCannotBeSolved) {
 
 // ---- the commands' input -------------------------------------------------------
 
-
 TEST_F(DesignInputTest, OneCutAsksForItsSideAndSeveralNever) {
   struct Case {
     int16_t variant;

@@ -112,8 +112,8 @@ TEST_F(PartLibraryTest, TwoLinesATextAndAPolylineAreWrittenByteForByte) {
 }
 
 TEST_F(PartLibraryTest, TextRecordsOfOddAndEvenLengthsKeepTheNextBlockInStep) {
-  for (const std::string& text : {std::string(""), std::string("A"), std::string("AB"),
-                                   std::string("ABCDEFGHI")}) {
+  for (const std::string& text :
+       {std::string(""), std::string("A"), std::string("AB"), std::string("ABCDEFGHI")}) {
     SCOPED_TRACE(text);
     const int16_t t = Text(0, 0, text), p = Store(store::kKindPoint, {3, 4}, {});
     const std::vector<uint8_t> bytes = Save("t", Refs({t, p}), PointF{0, 0});
@@ -123,7 +123,8 @@ TEST_F(PartLibraryTest, TextRecordsOfOddAndEvenLengthsKeepTheNextBlockInStep) {
     std::vector<files::PartElement> read;
     ASSERT_TRUE(files::PartBytesDecode(bytes.data(), bytes.size(), base, read));
     ASSERT_EQ(read.size(), 2u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(read[0].aux.data() + 5), text.size()), text);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(read[0].aux.data() + 5), text.size()),
+              text);
     EXPECT_EQ(read[1].kind, store::kKindPoint);
     EXPECT_FLOAT_EQ(read[1].rec[1], 4.0f);
   }
@@ -252,7 +253,8 @@ TEST_F(PartLibraryTest, FortyPartsMakePagesOfEighteenEighteenAndFour) {
 }
 
 TEST_F(PartLibraryTest, PartNamesCannotLeaveTheFolder) {
-  for (const char* bad : {"", "../x", "a/b", "a\\b", "c:x"}) EXPECT_FALSE(files::PartNameSafe(bad)) << bad;
+  for (const char* bad : {"", "../x", "a/b", "a\\b", "c:x"})
+    EXPECT_FALSE(files::PartNameSafe(bad)) << bad;
   EXPECT_TRUE(files::PartNameSafe("pocket 2"));
 }
 

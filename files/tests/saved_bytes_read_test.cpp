@@ -102,22 +102,24 @@ TEST_F(SavedBytesRead, EveryElementReadsAsTheSecondWorkFileReadsIt) {
     ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
     SaveMixed(c.form);
     const std::vector<Decoded> expected = FromWorkFile(c.form);
-    const std::vector<Decoded> got =
-        FromBytes(Bytes(Path(std::string("mixed") + c.index)),
-                  Bytes(Path(std::string("mixed") + c.data)));
+    const std::vector<Decoded> got = FromBytes(Bytes(Path(std::string("mixed") + c.index)),
+                                               Bytes(Path(std::string("mixed") + c.data)));
     ASSERT_EQ(got.size(), expected.size());
     ASSERT_EQ(got.size(), 5u);
     for (size_t i = 0; i < got.size(); ++i) {
       SCOPED_TRACE(i);
       EXPECT_GT(got[i].kind, 0);
       EXPECT_EQ(got[i].kind, expected[i].kind);
-      EXPECT_EQ(std::memcmp(got[i].fields.attrs, expected[i].fields.attrs, sizeof got[i].fields.attrs),
-                0);
+      EXPECT_EQ(
+          std::memcmp(got[i].fields.attrs, expected[i].fields.attrs, sizeof got[i].fields.attrs),
+          0);
       EXPECT_EQ(
           std::memcmp(got[i].fields.extent, expected[i].fields.extent, sizeof got[i].fields.extent),
           0);
-      EXPECT_EQ(std::memcmp(got[i].fields.rec, expected[i].fields.rec, sizeof got[i].fields.rec), 0);
-      EXPECT_EQ(std::memcmp(got[i].fields.aux, expected[i].fields.aux, sizeof got[i].fields.aux), 0);
+      EXPECT_EQ(std::memcmp(got[i].fields.rec, expected[i].fields.rec, sizeof got[i].fields.rec),
+                0);
+      EXPECT_EQ(std::memcmp(got[i].fields.aux, expected[i].fields.aux, sizeof got[i].fields.aux),
+                0);
     }
   }
 }
@@ -132,18 +134,21 @@ TEST_F(SavedBytesRead, ARecordRunningPastTheBytesIsRefused) {
   const struct {
     int16_t kind;
     int32_t at;
-  } cases[] = {{store::kKindCurve, 0}, {store::kKindLine, 50}, {store::kKindArc, 40},
-               {store::kKindLine, -4}, {store::kKindLine, 64}};
+  } cases[] = {{store::kKindCurve, 0},
+               {store::kKindLine, 50},
+               {store::kKindArc, 40},
+               {store::kKindLine, -4},
+               {store::kKindLine, 64}};
   for (const auto& c : cases)
     EXPECT_EQ(store::ElementRecordFromBytes(store::kFormatVersionCurrent, c.kind, bytes.data(),
                                             static_cast<int32_t>(bytes.size()), c.at, f.extent,
                                             f.rec, f.aux),
               store::kRecordDamaged)
         << c.kind << " at " << c.at;
-  EXPECT_EQ(store::ElementRecordFromBytes(store::kFormatVersionCurrent, store::kKindLine,
-                                          bytes.data(), static_cast<int32_t>(bytes.size()), 48,
-                                          f.extent, f.rec, f.aux),
-            0);
+  EXPECT_EQ(
+      store::ElementRecordFromBytes(store::kFormatVersionCurrent, store::kKindLine, bytes.data(),
+                                    static_cast<int32_t>(bytes.size()), 48, f.extent, f.rec, f.aux),
+      0);
 }
 
 }  // namespace

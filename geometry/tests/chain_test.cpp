@@ -290,8 +290,8 @@ TEST_F(ChainTest, TheHalfwayPointOfDecodedGeometryIsTheValues) {
   for (const ValueHandle item : items) {
     SCOPED_TRACE(item.kind);
     PointF want{}, got{-1, -1};
-    ASSERT_TRUE(ValuePointGet(ElementPointAlong(item, ValueLength(item) / 2, store::ValueEmpty()),
-                              want));
+    ASSERT_TRUE(
+        ValuePointGet(ElementPointAlong(item, ValueLength(item) / 2, store::ValueEmpty()), want));
     ASSERT_TRUE(ValueGeomHalfwayPoint(ValueGeomGet(item), got));
     EXPECT_EQ(got.x, want.x);
     EXPECT_EQ(got.y, want.y);

@@ -191,10 +191,9 @@ TEST_F(ValueStore, ElementReadOnceGivesWhatItsReferenceGives) {
   // read gives; a read that takes no ends leaves none behind.
   ChainRead reused;
   ASSERT_EQ(ChainOrientRead(picks, reused), 0);
-  const std::vector<std::vector<ChainPick>> next{
-      {{curve, 10.7f, 0.2f}},
-      {{curve, 19.9f, 1.7f}, {line, 10.7f, 0.2f}},
-      {{line, 0.3f, 0.1f}, {curve, 10.7f, 0.2f}}};
+  const std::vector<std::vector<ChainPick>> next{{{curve, 10.7f, 0.2f}},
+                                                 {{curve, 19.9f, 1.7f}, {line, 10.7f, 0.2f}},
+                                                 {{line, 0.3f, 0.1f}, {curve, 10.7f, 0.2f}}};
   for (const auto& chain : next) {
     SCOPED_TRACE(chain.size());
     ChainRead fresh;

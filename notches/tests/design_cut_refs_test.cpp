@@ -103,8 +103,8 @@ class DesignCutRefsTest : public notchtest::NotchTest {
   static std::vector<int16_t> IndexUsers(int16_t element) {
     std::vector<notches::ElementRefEntry> rows(50);
     int32_t count = 0;
-    notches::RefIndexUsersFind(notches::kRefByNumber, element, store::ValueEmpty(), rows.data(),
-                               50, count);
+    notches::RefIndexUsersFind(notches::kRefByNumber, element, store::ValueEmpty(), rows.data(), 50,
+                               count);
     std::vector<int16_t> out;
     for (int32_t i = 0; i < count; ++i) out.push_back(rows[static_cast<size_t>(i)].record);
     return out;
@@ -143,9 +143,9 @@ class DesignCutRefsTest : public notchtest::NotchTest {
     PointF s{};
     const int16_t result =
         separation
-            ? notches::CutSeamRefCheckAlt(List(piece.edges.at(1)), static_cast<int16_t>(path.size()),
-                                          path.data(), s, points.data(),
-                                          static_cast<int16_t>(points.size()), side)
+            ? notches::CutSeamRefCheckAlt(List(piece.edges.at(1)),
+                                          static_cast<int16_t>(path.size()), path.data(), s,
+                                          points.data(), static_cast<int16_t>(points.size()), side)
             : notches::CutSeamRefCheck(List(piece.edges.at(1)), static_cast<int16_t>(path.size()),
                                        path.data(), s, points.data(),
                                        static_cast<int16_t>(points.size()), side);
@@ -222,7 +222,8 @@ TEST_F(DesignCutRefsTest, TheChecksRefuseTwoRecordsAndOverlongPathsAndPassPieces
 TEST_F(DesignCutRefsTest, SuccessorsAreNotedForTheFirstTenPathElementsOnly) {
   notches::CutSeamNote()[notches::kCutNoteActive] = 1;
   notches::SeparateSeamNote()[notches::kSepNoteActive] = 1;
-  for (int16_t i : {0, 9, 10, 11, -1}) notches::CutSeamElementNote(i, static_cast<int16_t>(100 + i));
+  for (int16_t i : {0, 9, 10, 11, -1})
+    notches::CutSeamElementNote(i, static_cast<int16_t>(100 + i));
   EXPECT_EQ(notches::CutSeamNote()[13], 100);
   EXPECT_EQ(notches::CutSeamNote()[22], 109);
   EXPECT_EQ(notches::CutSeamNote()[23], 0);  // the first crossing slot is untouched
@@ -245,16 +246,16 @@ TEST_F(DesignCutRefsTest, AMarkOnThePathGoesByTheSidesOfTheChainStartAndTheSideP
     bool sameSide;
     int16_t farOnPath;
   };
-  for (const Case c : {Case{false, true, 1}, Case{false, false, 0}, Case{true, true, 0},
-                       Case{true, false, 1}}) {
+  for (const Case c :
+       {Case{false, true, 1}, Case{false, false, 0}, Case{true, true, 0}, Case{true, false, 1}}) {
     const int16_t side = c.sameSide ? s0 : static_cast<int16_t>(-s0);
     Check(piece, {cut}, points, side, c.separation, &start);
     const notches::CutElementTableType& t = notches::CutElementTable();
     EXPECT_EQ(t[0][notches::kCutElMark], onPath);
     EXPECT_EQ(t[0][notches::kCutElFarSide], c.farOnPath) << c.separation << c.sameSide;
     EXPECT_EQ(t[1][notches::kCutElMark], right);
-    EXPECT_EQ(t[1][notches::kCutElFarSide], 1);  // the other side of the chain start
-    EXPECT_EQ(t[1][notches::kCutElNearEnd], 1);  // nearer the end (10, 0)
+    EXPECT_EQ(t[1][notches::kCutElFarSide], 1);   // the other side of the chain start
+    EXPECT_EQ(t[1][notches::kCutElNearEnd], 1);   // nearer the end (10, 0)
     EXPECT_EQ(t[0][notches::kCutElNearEnd], -1);  // halfway: not strictly nearer
   }
   EXPECT_NEAR(start.x, 0.0f, 1e-4f);

@@ -135,9 +135,9 @@ TEST_F(EditFollowUpTest, PointOnALineIsFoundBetweenItsEnds) {
     PointF a, b, p;
     bool on;
   } cases[] = {
-      {{2, 3}, {12, 3}, {7, 3}, true},     {{2, 3}, {12, 3}, {12, 3}, true},
-      {{2, 3}, {12, 3}, {7, 3.5f}, false}, {{2, 3}, {12, 3}, {14, 3}, false},
-      {{5, 5}, {5, 25}, {5, 20}, true},    {{0, 0}, {30, 40}, {15, 20}, true},
+      {{2, 3}, {12, 3}, {7, 3}, true},        {{2, 3}, {12, 3}, {12, 3}, true},
+      {{2, 3}, {12, 3}, {7, 3.5f}, false},    {{2, 3}, {12, 3}, {14, 3}, false},
+      {{5, 5}, {5, 25}, {5, 20}, true},       {{0, 0}, {30, 40}, {15, 20}, true},
       {{0, 0}, {30, 40}, {0.6f, 0.8f}, true},
   };
   for (const Case& c : cases) {

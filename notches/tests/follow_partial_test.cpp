@@ -113,9 +113,9 @@ class FollowPartialTest : public notchtest::NotchTest {
 struct Case {
   const char* name;
   bool merge;
-  int at;             // the split edge, or the first of the two merged
-  int joint;          // a joint given corner code 3 (-1 none)
-  bool wholeRecord;   // the whole record is regenerated
+  int at;            // the split edge, or the first of the two merged
+  int joint;         // a joint given corner code 3 (-1 none)
+  bool wholeRecord;  // the whole record is regenerated
 };
 
 const Case kCases[] = {

@@ -457,9 +457,8 @@ TEST_F(NotchGradingTest, ChainsAndMarksFoundInOneWalkAsInTwo) {
   // Anything but a notch definition lists nothing.
   std::vector<grading::LinkedCopiesRow> chains(1), marks(1);
   int16_t chainRef = 0, markRef = 0;
-  EXPECT_EQ(grading::GradedLinkedChainsMarksFind(g.marks[0][0], 0, chainRef, chains, markRef,
-                                                 marks),
-            0);
+  EXPECT_EQ(
+      grading::GradedLinkedChainsMarksFind(g.marks[0][0], 0, chainRef, chains, markRef, marks), 0);
   EXPECT_TRUE(chains.empty());
   EXPECT_TRUE(marks.empty());
 }
@@ -511,8 +510,8 @@ TEST_F(NotchGradingTest, AnApplyMovingManyMarksLeavesTheWindowAsAFullRedraw) {
   display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
   display::ViewSelect(1);
   // Sizes 1 to 9 (master 5): 56 mark copies move.
-  const GradedGroup g = Make({{{4, 9, 15}, {3, 7}, 40, 2}, {{}, {5, 11}, 30, 1.5f}},
-                             {1, 2, 3, 4, 5, 6, 7, 8, 9});
+  const GradedGroup g =
+      Make({{{4, 9, 15}, {3, 7}, 40, 2}, {{}, {5, 11}, 30, 1.5f}}, {1, 2, 3, 4, 5, 6, 7, 8, 9});
   auto shot = [&] {
     std::vector<ui::ColorRef> pixels;
     const ui::Hdc dc = ui::WindowDcGet(window);
@@ -535,8 +534,9 @@ TEST_F(NotchGradingTest, AnApplyMovingManyMarksLeavesTheWindowAsAFullRedraw) {
   };
   const std::vector<ui::ColorRef> before = redrawn();
   const ui::ColorRef ground = before[static_cast<size_t>((kHigh - 10) * kWide + kWide / 2)];
-  ASSERT_GT(std::count_if(before.begin(), before.end(), [&](ui::ColorRef c) { return c != ground; }),
-            2 * (kWide + kHigh))
+  ASSERT_GT(
+      std::count_if(before.begin(), before.end(), [&](ui::ColorRef c) { return c != ground; }),
+      2 * (kWide + kHigh))
       << "more than the frame is drawn";
   edit(0.5f);
   ASSERT_EQ(notches::NotchGradingApply(), 0);

@@ -38,8 +38,8 @@ class SeamCarryTest : public seamtest::SeamTest {
     int16_t copy = 0;
     EXPECT_EQ(store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &copy), 0);
     const seams::EntryKeys k = Keys(n);
-    const bool generated = k.ownerCode == seams::kOwnerCodeSeam ||
-                           k.ownerCode == notches::kOwnerCodeNotch;
+    const bool generated =
+        k.ownerCode == seams::kOwnerCodeSeam || k.ownerCode == notches::kOwnerCodeNotch;
     seams::EntryOwnerWrite(copy, k.ownerCode, generated ? int16_t{0} : k.owner, 0);
     return copy;
   }
@@ -155,8 +155,7 @@ TEST_F(SeamCarryTest, CopiesGetARecordOverWhatWasCopied) {
     const bool partial = r.seamLine[0] == 0;
     // Entries without seam line and the ones after them start again at
     // code 1; entry 2 sits between two copied seam lines.
-    for (int i = 0; i < 4; ++i)
-      EXPECT_EQ(r.corner[i].cornerCode, partial && i != 2 ? 1 : 3) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(r.corner[i].cornerCode, partial && i != 2 ? 1 : 3) << i;
     EXPECT_EQ(Record(piece.record).edge[0], piece.edges.at(1)[0]) << "the old record stays";
   }
 }
@@ -243,9 +242,8 @@ TEST_F(SeamCarryTest, NotchDefinitionsSplitWhereABlockLostItsChain) {
       if (k != c.lost) copied.push_back(edge);
       copied.push_back(mark);
     }
-    const int16_t def =
-        notches::NotchDefStore(notches::kNotchStoreCreate, static_cast<int16_t>(c.blocks), 0,
-                               blocks);
+    const int16_t def = notches::NotchDefStore(notches::kNotchStoreCreate,
+                                               static_cast<int16_t>(c.blocks), 0, blocks);
     ASSERT_GT(def, 0);
     const Copied made = Copy(copied, {def});
     std::vector<int16_t> counts;

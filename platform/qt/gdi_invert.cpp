@@ -68,8 +68,8 @@ LineSurface LineSurfaceOf(DcRec& dc) {
 
 // Flattened: the per-pixel step is a few instructions, a call for each
 // pixel would cost more than the pixel.
-__attribute__((flatten)) bool InvertedPolylinesDraw(DcRec& dc, const Point* pts,
-                                                    const int* counts, int polylines) {
+__attribute__((flatten)) bool InvertedPolylinesDraw(DcRec& dc, const Point* pts, const int* counts,
+                                                    int polylines) {
   if ((dc.rop != Rop2::XorPen && dc.rop != Rop2::Not) || dc.pathOpen) return false;
   const GdiObject* pen = ObjectFind(dc.pen);
   if (pen == nullptr || pen->penStyle != PenStyle::Solid || pen->penWidth > 1) return false;
@@ -91,9 +91,8 @@ __attribute__((flatten)) bool InvertedPolylinesDraw(DcRec& dc, const Point* pts,
   const size_t pitch = static_cast<size_t>(image.bytesPerLine()) / sizeof(QRgb);
   // NOT turns every bit; XOR turns those of the pen's colour (as the
   // surface keeps it: black or white on a monochrome one).
-  const QRgb flip = dc.rop == Rop2::Not
-                        ? 0x00FFFFFFu
-                        : (MonoColour(pen->colour, t.mono).rgb() & 0x00FFFFFFu);
+  const QRgb flip =
+      dc.rop == Rop2::Not ? 0x00FFFFFFu : (MonoColour(pen->colour, t.mono).rgb() & 0x00FFFFFFu);
   PixelStamps& stamps = Stamps();
   const size_t count = pitch * static_cast<size_t>(image.height());
   for (int p = 0; p < polylines; ++p) {

@@ -306,8 +306,8 @@ bool SolidPolylineSpans(DcRec& dc, const Point* pts, const int* counts, int poly
   // The whole surface: the clip is applied when the spans are filled.
   const PixelBox box{0, 0, image->width() - 1, image->height() - 1};
   auto keep = [&spans](int y, int x0, int x1) {
-    spans.push_back(PixelSpan{static_cast<int16_t>(y), static_cast<int16_t>(x0),
-                              static_cast<int16_t>(x1)});
+    spans.push_back(
+        PixelSpan{static_cast<int16_t>(y), static_cast<int16_t>(x0), static_cast<int16_t>(x1)});
   };
   for (int p = 0; p < polylines; ++p) {
     if (fill == 2) {

@@ -102,9 +102,8 @@ struct Deflater {
 
 }  // namespace
 
-bool PalettePngEncode(std::vector<uint8_t>& rows, int width, int height,
-                      const uint32_t* table, int colours, std::vector<uint8_t>& out,
-                      size_t& length) {
+bool PalettePngEncode(std::vector<uint8_t>& rows, int width, int height, const uint32_t* table,
+                      int colours, std::vector<uint8_t>& out, size_t& length) {
   if (width <= 0 || height <= 0 || colours < 1 || colours > 256 || table == nullptr) return false;
   if (rows.size() < (static_cast<size_t>(width) + 1) * static_cast<size_t>(height)) return false;
   const int bits = colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
@@ -129,7 +128,7 @@ bool PalettePngEncode(std::vector<uint8_t>& rows, int width, int height,
   Put32(d, static_cast<uint32_t>(width));
   Put32(d + 4, static_cast<uint32_t>(height));
   d[8] = static_cast<uint8_t>(bits);
-  d[9] = 3;  // palette
+  d[9] = 3;   // palette
   d[10] = 0;  // deflate
   d[11] = 0;  // adaptive filtering, every row filter 0
   d[12] = 0;  // not interlaced

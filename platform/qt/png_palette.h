@@ -17,8 +17,7 @@ namespace platform::ui::detail {
 // when `table` has at most 2, 4 or 16 colours. `table` holds 1 to 256
 // opaque colours as 0xAARRGGBB. False when the input is out of range or
 // zlib fails.
-bool PalettePngEncode(std::vector<uint8_t>& rows, int width, int height,
-                      const uint32_t* table, int colours, std::vector<uint8_t>& out,
-                      size_t& length);
+bool PalettePngEncode(std::vector<uint8_t>& rows, int width, int height, const uint32_t* table,
+                      int colours, std::vector<uint8_t>& out, size_t& length);
 
 }  // namespace platform::ui::detail

@@ -38,8 +38,7 @@ class SeamCheckTest : public seamtest::SeamTest {
  protected:
   void SetUp() override {
     SeamTest::SetUp();
-    static bool registered =
-        ui::WindowClassRegister("SeamCheckTest", ui::WindowProcDefault) != 0;
+    static bool registered = ui::WindowClassRegister("SeamCheckTest", ui::WindowProcDefault) != 0;
     (void)registered;
     store::ScreenServicesReset();
     display::InputStateReset();
@@ -186,8 +185,10 @@ TEST_F(SeamCheckTest, TheOverlayFlagsSeamLinesThatLostTheirEdge) {
   std::set<ui::ColorRef> colours;
   int links = 0;
   for (const ui::DrawRecord& r : ui::DrawLogTake()) {
-    if (r.penWidth >= 2) ++links;
-    else colours.insert(r.penColour);
+    if (r.penWidth >= 2)
+      ++links;
+    else
+      colours.insert(r.penColour);
   }
   EXPECT_EQ(colours, (std::set<ui::ColorRef>{Rgb(5), Rgb(3)}));
   EXPECT_GE(links, 8) << "edge and seam line joined in each entry and size";

@@ -209,8 +209,7 @@ TEST_F(SeamFitCorner, CurveMatchEndIsMeasuredAlongACurvedSeamLine) {
   // Measured from the end (12, 0): the square point 4 along, 2.5 beyond.
   const PointF i2 = at(4.0f), expected = at(6.5f);
   PointF s{};
-  ASSERT_TRUE(geometry::ValuePointGet(
-      seams::fitpair::MatchEnd(o1, PointF{12, 0}, i2, 2.5f), s));
+  ASSERT_TRUE(geometry::ValuePointGet(seams::fitpair::MatchEnd(o1, PointF{12, 0}, i2, 2.5f), s));
   EXPECT_TRUE(seamtest::Near(s, expected, 0.02f)) << s.x << "," << s.y;
 }
 

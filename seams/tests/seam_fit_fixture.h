@@ -35,7 +35,9 @@ class FitTest : public SeamTest {
       Shown().emplace_back(key);
       return question ? yes_ : true;
     };
-    h.previewDraw = [this](store::ValueHandle v, int16_t colour) { drawn_.emplace_back(v, colour); };
+    h.previewDraw = [this](store::ValueHandle v, int16_t colour) {
+      drawn_.emplace_back(v, colour);
+    };
     seams::SeamInputHooksSet(h);
     Shown().clear();
     seams::SeamMessageHandlerSet([](const char* key) { Shown().emplace_back(key); });

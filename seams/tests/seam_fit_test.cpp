@@ -60,8 +60,8 @@ class SeamFit : public seamtest::FitTest {
     for (int16_t size : {1, 2, 3}) {
       const float f = 1.0f + 0.1f * static_cast<float>(size - 1);
       const float cx = corner == 0 ? x0 : x0 + 10.0f * f;
-      const int16_t line = Line({cx + from.x, from.y}, {cx + to.x, to.y}, size,
-                                size == 1 ? int16_t{-1} : base);
+      const int16_t line =
+          Line({cx + from.x, from.y}, {cx + to.x, to.y}, size, size == 1 ? int16_t{-1} : base);
       if (size == 1) base = line;
       seams::EntryOwnerWrite(line, seams::kOwnerCodeSeam, size == 1 ? piece.record : int16_t{0},
                              -1);
@@ -139,8 +139,8 @@ TEST_F(SeamFit, DistanceFileIsBounded) {
   struct Case {
     float stored;
     float read;
-  } cases[] = {{0.001f, 1.0f}, {100.0f, 1.0f}, {-2.0f, 1.0f}, {nan, 1.0f},
-               {0.0011f, 0.0011f}, {0.5f, 0.5f}, {99.9f, 99.9f}};
+  } cases[] = {{0.001f, 1.0f},     {100.0f, 1.0f}, {-2.0f, 1.0f}, {nan, 1.0f},
+               {0.0011f, 0.0011f}, {0.5f, 0.5f},   {99.9f, 99.9f}};
   EXPECT_FLOAT_EQ(seams::SeamFitDistanceRead(), 1.0f) << "no file";
   for (const Case& c : cases) {
     ASSERT_EQ(seams::SeamFitDistanceWrite(c.stored), 0);
@@ -224,19 +224,68 @@ TEST_F(SeamFit, QuestionsReleaseWhatTheySay) {
     bool linked;
     int16_t thirdFlag;  // the third rectangle's corner after the command
   } cases[] = {
-      {"the leader already leads a smooth join from the same side: kept", 1, 0, 1, false, true,
-       {"numes13"}, true, seams::kShapeJoined},
-      {"No to numes13 ends without a change", 1, 0, 1, false, false, {"numes13"}, false,
+      {"the leader already leads a smooth join from the same side: kept",
+       1,
+       0,
+       1,
+       false,
+       true,
+       {"numes13"},
+       true,
        seams::kShapeJoined},
-      {"another shape at the leader: released first", 2, 0, 1, false, true, {"numes16"}, true,
+      {"No to numes13 ends without a change",
+       1,
+       0,
+       1,
+       false,
+       false,
+       {"numes13"},
+       false,
+       seams::kShapeJoined},
+      {"another shape at the leader: released first",
+       2,
+       0,
+       1,
+       false,
+       true,
+       {"numes16"},
+       true,
        seams::kShapeReleased},
-      {"a smooth join set from the other side: released first", 1, 0, 0, false, true,
-       {"numes16"}, true, seams::kShapeReleased},
-      {"No to numes16 ends without a change", 2, 0, 1, false, false, {"numes16"}, false,
+      {"a smooth join set from the other side: released first",
+       1,
+       0,
+       0,
+       false,
+       true,
+       {"numes16"},
+       true,
+       seams::kShapeReleased},
+      {"No to numes16 ends without a change",
+       2,
+       0,
+       1,
+       false,
+       false,
+       {"numes16"},
+       false,
        seams::kShapeJoined},
-      {"a fitted follower under a free leader: released", 0, 0, 0, true, true, {"numes11"}, true,
+      {"a fitted follower under a free leader: released",
+       0,
+       0,
+       0,
+       true,
+       true,
+       {"numes11"},
+       true,
        seams::kShapeJoined},
-      {"No to numes11 ends without a change", 0, 0, 0, true, false, {"numes11"}, false,
+      {"No to numes11 ends without a change",
+       0,
+       0,
+       0,
+       true,
+       false,
+       {"numes11"},
+       false,
        seams::kShapeJoined},
   };
   float x0 = 0;

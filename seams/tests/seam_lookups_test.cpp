@@ -116,8 +116,7 @@ TEST_F(SeamLookupsTest, CopiesAreFoundWithTheValueHeapFull) {
   store::ValueHeapControl(store::kHeapMarkPush);
   const store::ValueRecord point = store::ValueRecordFromPoint(1.0f, 2.0f);
   int appended = 0;
-  while (!store::ValueIsEmpty(
-             store::ValueAppend(store::kValuePoint, 0, 1, point.data(), 1)) &&
+  while (!store::ValueIsEmpty(store::ValueAppend(store::kValuePoint, 0, 1, point.data(), 1)) &&
          appended < 70000)
     ++appended;
   ASSERT_TRUE(store::ValueIsEmpty(geometry::PointValueMake(1.0f, 2.0f)));

@@ -149,7 +149,9 @@ class BlockDraftRun : public programrun::ProgramRunTest {
     std::ostringstream out;
     out.precision(9);
     for (const Element& e : r.all) {
-      out << (e.kind == store::kKindLine ? "line" : e.kind == store::kKindCurve ? "curve" : "other");
+      out << (e.kind == store::kKindLine    ? "line"
+              : e.kind == store::kKindCurve ? "curve"
+                                            : "other");
       const int n = e.kind == store::kKindCurve ? e.count : 2;
       for (int i = 0; i < n; ++i) out << " " << e.x(i) << " " << e.y(i);
       out << "\n";
@@ -164,8 +166,8 @@ class BlockDraftRun : public programrun::ProgramRunTest {
 // 16 wide, depths 8 and 2, shoulders 36 dropped 4, underarm 17 from the
 // shoulder point, bottom 44 and the side levels 12.
 std::map<int, float> BodiceBase() {
-  return {{0, 46}, {1, 42}, {2, 16}, {3, 8}, {4, 2}, {5, 36}, {6, 4}, {7, 17}, {8, 44}, {9, 12},
-          {10, 12}};
+  return {{0, 46}, {1, 42}, {2, 16}, {3, 8},  {4, 2},  {5, 36},
+          {6, 4},  {7, 17}, {8, 44}, {9, 12}, {10, 12}};
 }
 
 TEST_F(BlockDraftRun, Bodice1LaidOut) {
@@ -223,8 +225,7 @@ TEST_F(BlockDraftRun, Bodice4) {
 // The sleeve measurements: length 50, half widths 15, cap height 12, hem
 // half width 12, underarm point (13, 30), lower seam from 10, ease 2.
 std::map<int, float> SleeveBase() {
-  return {{13, 50}, {15, 15}, {16, 15}, {17, 12}, {18, 12},
-          {19, 13}, {20, 30}, {21, 10}, {22, 2}};
+  return {{13, 50}, {15, 15}, {16, 15}, {17, 12}, {18, 12}, {19, 13}, {20, 30}, {21, 10}, {22, 2}};
 }
 
 TEST_F(BlockDraftRun, SleeveCapPlacedFreely) {

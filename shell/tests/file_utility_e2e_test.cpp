@@ -63,9 +63,9 @@ class FileUtilityEndToEnd : public filestest::PatternFileTest {
     int16_t weekday = 0;
     files::DateTodayGet(&info.year, &info.month, &info.day, &weekday);
     std::memcpy(info.text1, customer.data(), std::min(customer.size(), sizeof info.text1));
-    ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, Path("patterns").c_str(), name.c_str(),
-                                       &info),
-              0);
+    ASSERT_EQ(
+        files::PatternInfoAccess(files::kInfoWrite, Path("patterns").c_str(), name.c_str(), &info),
+        0);
   }
 
   // The texts of a history list the last run left ("fsrc-" group, field),

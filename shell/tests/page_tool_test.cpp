@@ -189,11 +189,11 @@ TEST_F(PageTool, DimensionValuesOfTheWrongKindBuildNothing) {
     int16_t item;
     std::vector<ValueHandle> v;
   } cases[] = {
-      {1, {L(P(0, 0), P(10, 0), P(5, 5)), L(P(5, 3))}},  // three ends
-      {2, {L(P(0, 0)), L(P(5, 3))}},                     // one end
-      {4, {line, L(P(5, 3))}},                           // a line, not an arc
+      {1, {L(P(0, 0), P(10, 0), P(5, 5)), L(P(5, 3))}},               // three ends
+      {2, {L(P(0, 0)), L(P(5, 3))}},                                  // one end
+      {4, {line, L(P(5, 3))}},                                        // a line, not an arc
       {6, {L(store::ValueStringMake("A", 1)), L(P(1, 0), P(2, 0))}},  // two points
-      {6, {L(P(0, 0)), L(P(1, 0), P(2, 0), P(3, 0))}},                 // no text
+      {6, {L(P(0, 0)), L(P(1, 0), P(2, 0), P(3, 0))}},                // no text
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DimensionPass(9, c.item, c.v), 1) << c.item;

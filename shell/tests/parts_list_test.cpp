@@ -203,10 +203,10 @@ TEST_F(PartsList, APictureHasThePixelsOfItsMetafile) {
     const picturetest::Pixels metafile = picturetest::Load(folder_ + "/played.png");
     ASSERT_EQ(direct.width, w);
     ASSERT_EQ(direct.height, h);
-    EXPECT_GT(std::count(direct.at.begin(), direct.at.end(), platform::ui::Rgb(255, 255, 255)),
-              0);
+    EXPECT_GT(std::count(direct.at.begin(), direct.at.end(), platform::ui::Rgb(255, 255, 255)), 0);
     EXPECT_LT(std::count(direct.at.begin(), direct.at.end(), platform::ui::Rgb(255, 255, 255)),
-              w * h) << "the piece drawn";
+              w * h)
+        << "the piece drawn";
     EXPECT_EQ(direct.at, metafile.at);
   }
   view = before;

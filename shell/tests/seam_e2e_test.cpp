@@ -755,8 +755,8 @@ TEST_F(SeamEndToEnd, FitsLinkBothItemsAndBuildInEverySize) {
     const char* codes;  // the corner codes set first ("" none)
     const char* fit;
     int16_t shape;
-    float reference;  // +36
-    float runOut;     // +40
+    float reference;   // +36
+    float runOut;      // +40
     const char* shot;  // the preview's screenshot, compared with its reference
     bool seen = true;  // the built shape changes the generated elements
   } fits[] = {
@@ -776,9 +776,8 @@ TEST_F(SeamEndToEnd, FitsLinkBothItemsAndBuildInEverySize) {
     SCOPED_TRACE(f.fit);
     const std::string codes = f.codes[0] != 0 ? ScriptText(f.codes) : "";
     if (baselines.count(f.codes) == 0) {
-      ASSERT_EQ((codes.empty() ? Run("code13.txt", "", end) : Run(f.codes, Prefixed(), end))
-                    .exitCode,
-                0);
+      ASSERT_EQ(
+          (codes.empty() ? Run("code13.txt", "", end) : Run(f.codes, Prefixed(), end)).exitCode, 0);
       baselines[f.codes] = GeneratedGeometry(WorkElements());
     }
     ASSERT_EQ(Run(f.fit, Prefixed() + codes, end).exitCode, 0);
@@ -821,8 +820,8 @@ TEST_F(SeamEndToEnd, FitsLinkBothItemsAndBuildInEverySize) {
     if (f.shot != nullptr) {
       // The preview above the L's corners and the top of its form, with
       // the measured number in its first field.
-      const picturetest::Pixels shot = picturetest::Load(programrun::WorkFolderOf(home_) + "/" +
-                                                         f.shot + ".png");
+      const picturetest::Pixels shot =
+          picturetest::Load(programrun::WorkFolderOf(home_) + "/" + f.shot + ".png");
       const picturetest::Pixels area =
           picturetest::Crop(shot, platform::ui::Rect{300, 200, 480, 365});
       EXPECT_GT(picturetest::Drawn(area), 200);

@@ -42,7 +42,9 @@ class ToolsRun : public programrun::ProgramRunTest {
     raw_.clear();
     programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
       run.all.push_back(programrun::LeftElementRead(n, kind, sc));
-      Raw r{kind, {}, std::vector<float>(sc.rec, sc.rec + 64),
+      Raw r{kind,
+            {},
+            std::vector<float>(sc.rec, sc.rec + 64),
             std::vector<int16_t>(sc.aux, sc.aux + 160)};
       std::copy(sc.attrs, sc.attrs + store::kAttrCount, r.attrs);
       raw_.push_back(std::move(r));
@@ -165,7 +167,6 @@ TEST_F(ToolsRun, APieceIsExportedAsAKnitFileAndTheConverterIsStarted) {
       << log;
 }
 
-
 // A part of two lines and a text: its file against a reference made from
 // the elements as the work file holds them, and two placements each of
 // their own group.
@@ -234,9 +235,9 @@ TEST_F(ToolsRun, AMeasurementTableIsDefinedMadeAndPlaced) {
       EXPECT_EQ(e.aux[3], 2) << "vertically centred";
     }
   ASSERT_EQ(texts.size(), 10u);
-  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 8),
-            (std::vector<std::string>{"Distance", "5", "Length", "10", "Ease", "2", "Style",
-                                      "Front"}));
+  EXPECT_EQ(
+      std::vector<std::string>(texts.begin(), texts.begin() + 8),
+      (std::vector<std::string>{"Distance", "5", "Length", "10", "Ease", "2", "Style", "Front"}));
   EXPECT_EQ(texts[8], "Date");
   ASSERT_EQ(texts[9].size(), 10u);
   EXPECT_EQ(texts[9][4], '-');

@@ -77,14 +77,9 @@ class ElementBatchUpdate : public WorkStoreTest {
   // holds (an update by exchange even with undo off), a retired element, a
   // number past the last element, and an element updated twice.
   static std::vector<Ask> Asks() {
-    return {{1, {0, 10, 0, 0}},
-            {3, {2, 10, 2, 0}},
-            {7, {0, 0, 2, 3, 4, 1, 6, 3, 8, 0}},
-            {8, {1, 1, 2, 2}},
-            {40, {1, 1, 2, 2}},
-            {5, {4, 10, 4, 0}},
-            {3, {2, 5, 2, 1}},
-            {6, {5, 0, 5, 10}}};
+    return {{1, {0, 10, 0, 0}}, {3, {2, 10, 2, 0}}, {7, {0, 0, 2, 3, 4, 1, 6, 3, 8, 0}},
+            {8, {1, 1, 2, 2}},  {40, {1, 1, 2, 2}}, {5, {4, 10, 4, 0}},
+            {3, {2, 5, 2, 1}},  {6, {5, 0, 5, 10}}};
   }
 
   struct Buffers {
@@ -272,8 +267,7 @@ TEST_F(ElementBatchUpdate, UpdatesShownByTheCallerAreAnnouncedOnceARunAndEndAlik
   }
   Snapshot single = Take();
 
-  ElementEventHandlerSet(ElementListener::Macros,
-                         [&](const ElementEvent& e) { together.Hear(e); });
+  ElementEventHandlerSet(ElementListener::Macros, [&](const ElementEvent& e) { together.Hear(e); });
   PatternMake(false);
   Buffers b2;
   std::vector<ElementGeometry> batch;
@@ -304,9 +298,9 @@ TEST_F(ElementBatchUpdate, UpdatesShownByTheCallerAreAnnouncedOnceARunAndEndAlik
   ASSERT_EQ(ElementEntriesRead(1, 1, count, entries.data()), 0);
   ElementScratchBuffers& sc = ElementScratch();
   int16_t kind = 0;
-  ASSERT_EQ(ElementGetByEntry(1, &entries[1 * kEntrySize], &kind, sc.attrs, sc.extent, sc.rec,
-                              sc.aux),
-            0);
+  ASSERT_EQ(
+      ElementGetByEntry(1, &entries[1 * kEntrySize], &kind, sc.attrs, sc.extent, sc.rec, sc.aux),
+      0);
   EXPECT_EQ(std::vector<float>(sc.rec, sc.rec + 4), (std::vector<float>{500, 600, 520, 700}));
 }
 
@@ -364,8 +358,8 @@ TEST_F(ElementBatchUpdate, PointsLinesAndMarksReadStraightFromTheirRecords) {
     ElementScratchBuffers& sc = ElementScratch();
     int16_t kind = -2;
     ASSERT_EQ(ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
-    const int floats = kind == kKindPoint      ? 2
-                       : kind == kKindLine     ? 4
+    const int floats = kind == kKindPoint       ? 2
+                       : kind == kKindLine      ? 4
                        : kind == kKindNotchMark ? 10
                                                 : 0;
     float straight[16], byEntry[16];

@@ -234,7 +234,6 @@ TEST_F(ElementOpsTest, RebuiltSpaceTableOffersRetiredSpace) {
   EXPECT_EQ(StoreRecordOf(90), 1);
 }
 
-
 // With retired elements about, a store first looks for a free entry. The
 // store remembers where earlier searches found none: an entry freed after
 // them (as an undone store frees one) must still take the next element,

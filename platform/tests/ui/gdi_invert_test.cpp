@@ -133,8 +133,8 @@ TEST_F(GdiInvert, ClipsOfOneAndOfSeveralRectanglesKeepTheCutAndRestore) {
     if (c.rects.size() == 1) {
       ClipRegionSelect(dc, one);
     } else {
-      const Point outline[] = {{200, 100}, {380, 100}, {380, 140}, {470, 140}, {470, 200},
-                               {380, 200}, {380, 260}, {200, 260}};
+      const Point outline[] = {{200, 100}, {380, 100}, {380, 140}, {470, 140},
+                               {470, 200}, {380, 200}, {380, 260}, {200, 260}};
       const Hgdi poly = PolygonRegionCreate(outline, 8);
       ClipRegionSelect(dc, poly);
       ObjectDelete(poly);
@@ -186,8 +186,7 @@ TEST_F(GdiInvert, MonochromeBitmapInvertsAndRestores) {
     Rop2Set(mem, rop);
     Polyline(mem, zig, 4);
     EXPECT_NE(PixelGet(mem, 2, 2), before[2 * 120 + 2]) << "the start pixel is inverted";
-    EXPECT_EQ(PixelGet(mem, 2, 2) == Rgb(255, 255, 255) ||
-                  PixelGet(mem, 2, 2) == Rgb(0, 0, 0),
+    EXPECT_EQ(PixelGet(mem, 2, 2) == Rgb(255, 255, 255) || PixelGet(mem, 2, 2) == Rgb(0, 0, 0),
               true)
         << "black or white only";
     Polyline(mem, zig, 4);

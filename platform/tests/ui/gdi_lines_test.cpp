@@ -433,10 +433,10 @@ TEST_F(GdiLines, RoundPensClipKeepsTheVisiblePixelsWhereTheyWere) {
   const Hgdi round = PenCreate(PenStyle::Solid, 4, kInk);
   ObjectSelect(dc, round);
   const Rect clip{150, 120, 420, 330};
-  const Seg lines[] = {{{5, 7}, {630, 470}},           {{630, 10}, {3, 460}},
-                       {{300, 2}, {301, 478}},         {{140, 125}, {160, 118}},
-                       {{-30, 100}, {500, 117}},       {{-31680, -15760}, {32320, 16240}},
-                       {{320, -32000}, {330, 32000}},  {{32000, -31760}, {-31360, 32240}}};
+  const Seg lines[] = {{{5, 7}, {630, 470}},          {{630, 10}, {3, 460}},
+                       {{300, 2}, {301, 478}},        {{140, 125}, {160, 118}},
+                       {{-30, 100}, {500, 117}},      {{-31680, -15760}, {32320, 16240}},
+                       {{320, -32000}, {330, 32000}}, {{32000, -31760}, {-31360, 32240}}};
   for (const Seg& s : lines) ExpectClipCutsTheWhole(s, clip);
   ObjectSelect(dc, pen);
   ObjectDelete(round);

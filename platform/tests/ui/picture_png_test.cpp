@@ -110,8 +110,8 @@ void EveryCall(Hdc dc, Part part) {
   for (int i = 0; i < 10; ++i) {
     const Hgdi pen = PenCreate(styles[i % 5], i < 5 ? 1 : i - 4, Rgb(25 * i, 200 - 15 * i, 90));
     const Hgdi old = ObjectSelect(dc, pen);
-    const Point zigzag[4] = {{-18 + 3 * i, 5 + 9 * i}, {60, 2 + 11 * i}, {130 - 5 * i, 97 - 7 * i},
-                             {135, 3 + 4 * i}};
+    const Point zigzag[4] = {
+        {-18 + 3 * i, 5 + 9 * i}, {60, 2 + 11 * i}, {130 - 5 * i, 97 - 7 * i}, {135, 3 + 4 * i}};
     if (part == Part::kRest) Polyline(dc, zigzag, 4);
     MoveTo(dc, 100 + 2 * i, 100);
     if ((part == Part::kWideLines) == (i > 5)) LineTo(dc, 20 + 9 * i, -8);
@@ -266,7 +266,8 @@ TEST_F(PicturePng, RepeatedPointsDrawWhatTheMetafilePlays) {
       Polyline(dc, points.data(), static_cast<int>(points.size()));
       const Point same[3] = {{60 + i, 60}, {60 + i, 60}, {60 + i, 60}};
       Polyline(dc, same, 3);
-      const Point edge[5] = {{-20, 5 * i}, {-20, 5 * i}, {139, 5 * i + 7}, {139, 5 * i + 7}, {150, 3}};
+      const Point edge[5] = {
+          {-20, 5 * i}, {-20, 5 * i}, {139, 5 * i + 7}, {139, 5 * i + 7}, {150, 3}};
       Polyline(dc, edge, 5);
       ObjectSelect(dc, old);
       ObjectDelete(pen);
