@@ -582,8 +582,14 @@ int16_t DxfCurveThin(const PointF* points, int n, PointF* out, int* count) {
     }
     if (fits) break;
     raised = true;
-    tolerance += kThinRaise * unit;
-    if (chordLimit && ++raises >= kThinRaisesMax) {
+    ++raises;
+    // Past the raises that fit any drawn outline (points far off their
+    // chords in a damaged file) the tolerance doubles, so the walk ends.
+    if (raises > 2 * kThinRaisesMax)
+      tolerance *= 2;
+    else
+      tolerance += kThinRaise * unit;
+    if (chordLimit && raises >= kThinRaisesMax) {
       chordLimit = false;
       tolerance = kThinTolerance * unit;
     }

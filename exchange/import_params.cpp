@@ -215,9 +215,13 @@ std::string Padded(const char* text, size_t width) {
   return s;
 }
 
+// The form's frame lies 50 by 60 pixels from the panels' origin: its items
+// start this many columns in.
+constexpr int16_t kLeft = 4;
+
 void Item(int16_t panel, int16_t row, int16_t column, int16_t width, const std::string& text,
           int16_t style = 1) {
-  display::PanelLayoutSet(row, column, 0, style, 15, 7);
+  display::PanelLayoutSet(row, static_cast<int16_t>(column + kLeft), 0, style, 15, 7);
   display::PanelItemAdd(1, panel, 0, 0, 0, width, text.c_str(), static_cast<int16_t>(text.size()));
 }
 
@@ -254,7 +258,9 @@ void Build(int16_t variant) {
   const int16_t bottom = variant == kVariantTiip ? 540 : variant == kVariantAama ? 570 : 590;
   display::PanelPlace(1, 50, 60, right, bottom, heading.c_str(),
                       static_cast<int16_t>(heading.size()), 2, 2);
-  const int16_t r = variant == kVariantAama ? 1 : 2;
+  // Below the title bar; the AAMA form, without the TIIP column, starts a
+  // row higher.
+  const int16_t r = variant == kVariantAama ? 4 : 5;
   const auto passes = Lines("di_param2");
   Label(r, 1, passes[0]);
   Choice(kPasses, static_cast<int16_t>(r + 1), 2, 16, 17, passes, p.passes);
@@ -309,8 +315,9 @@ void Build(int16_t variant) {
     }
   }
   const auto buttons = Lines("di_param9");
-  Item(kButtons, static_cast<int16_t>(r + 15), 6, 10, buttons[0]);
-  Item(kButtons, static_cast<int16_t>(r + 15), 20, 10, buttons[1]);
+  const auto buttonRow = static_cast<int16_t>(r + (variant == kVariantAama ? 15 : 14));
+  Item(kButtons, buttonRow, 6, 10, buttons[0]);
+  Item(kButtons, buttonRow, 20, 10, buttons[1]);
   int16_t none = 0;
   display::PanelChoicesDefine(kButtons, display::kPanelButton, -1, 0, nullptr, &none);
   display::PanelChoicesDefine(kLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);

@@ -318,6 +318,33 @@ TEST_F(AamaImportTest, ACircleTakesTheScaleOfTheCoordinates) {
   EXPECT_EQ(circles, 1);
 }
 
+// Without a block in the sample size a piece's sizes take their own point
+// attributes: the notch of size S is not lent to size L.
+TEST_F(AamaImportTest, APieceWithoutItsSampleSizeKeepsEachBlocksOwnNotches) {
+  const auto block = [](const char* name, const char* size, bool notch) {
+    std::string b =
+        "  0\nBLOCK\n  8\n1\n  2\n" + std::string(name) + "\n  0\nPOLYLINE\n  8\n1\n 70\n0\n";
+    for (const char* v : {"0\n 20\n0", "100\n 20\n0", "100\n 20\n100"})
+      b += "  0\nVERTEX\n  8\n1\n 10\n" + std::string(v) + "\n";
+    b += "  0\nSEQEND\n  8\n1\n";
+    if (notch) b += "  0\nPOINT\n  8\n4\n 10\n100\n 20\n0\n 50\n90\n";
+    b += "  0\nTEXT\n  8\n1\n  1\nPIECE NAME: P\n  0\nTEXT\n  8\n1\n  1\nSIZE: " +
+         std::string(size) + "\n  0\nENDBLK\n  8\n1\n";
+    return b;
+  };
+  TextWrite("two.dxf", "  0\nSECTION\n  2\nBLOCKS\n" + block("P_S", "S", true) +
+                           block("P_L", "L", false) +
+                           "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n1\n"
+                           "  1\nSAMPLE SIZE: M\n  0\nENDSEC\n  0\nEOF\n");
+  platform::ui::ScriptAppend("box OK");
+  ASSERT_EQ(Import("two.dxf"), 0);
+  std::map<int16_t, int> marks;
+  for (const Element& e : Elements())
+    if (e.kind == store::kKindNotchMark) ++marks[e.attrs[store::kAttrSize]];
+  EXPECT_EQ(marks[DxfFileSizeList(kSizeListFind, "S")], 1);
+  EXPECT_EQ(marks[DxfFileSizeList(kSizeListFind, "L")], 0);
+}
+
 // Each file is refused with its message, the drawing as it was.
 TEST_F(AamaImportTest, BadFilesAreRefusedAndLeaveTheDrawingAsItWas) {
   const bool ezdxf = Garment();

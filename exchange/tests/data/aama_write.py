@@ -13,6 +13,8 @@ sew line on 14; the "STYLE NAME:", "SAMPLE SIZE:", "UNITS:" texts and one
 INSERT per block in ENTITIES. RECORD gets what was written, one item a
 line: "block NAME PIECE SIZE PERIMETER POINTS", then its "corner X Y",
 "notch X Y DEPTH ANGLE", "line LAYER X1 Y1 X2 Y2" and "drill X Y" lines.
+KIND jacket: the same layout for a jacket of 36 pieces in 5 sizes (the
+benchmark's file).
 KIND handles: an R12 file of ezdxf's own writer (with handles).
 KIND r2000: an R2000 file with an LWPOLYLINE piece.
 KIND tags: an R2000 drawing of assorted entities; RECORD gets the (code,
@@ -74,7 +76,9 @@ def scaled(p, k):
     return (p[0] * k, p[1] * k)
 
 
-def graded(path):
+def graded(path, pieces=None, sizes=None):
+    pieces = pieces or PIECES
+    sizes = sizes or SIZES
     record = {"sample": SAMPLE, "units": "METRIC", "blocks": []}
     with open(path, "w", newline="\r\n") as out:
         w = TagWriter(out, dxfversion="AC1009", write_handles=False)
@@ -94,8 +98,8 @@ def graded(path):
             w.write_tag2(0, "ENDBLK")
             w.write_tag2(8, "0")
         inserts = []
-        for piece, spec in PIECES.items():
-            for size, k in SIZES:
+        for piece, spec in pieces.items():
+            for size, k in sizes:
                 name = f"{piece}_{size}"
                 w.write_tag2(0, "BLOCK")
                 w.write_tag2(8, "1")
@@ -229,6 +233,10 @@ def main():
                     out.write(f"line {layer} {x1!r} {y1!r} {x2!r} {y2!r}\n")
                 for x, y in b["drills"]:
                     out.write(f"drill {x!r} {y!r}\n")
+    elif kind == "jacket":
+        pieces = {f"P{i:02d}": PIECES["FRONT" if i % 2 else "BACK"] for i in range(1, 37)}
+        sizes = [("XS", 0.9), ("S", 0.95), ("M", 1.0), ("L", 1.05), ("XL", 1.1)]
+        graded(path, pieces, sizes)
     elif kind == "handles":
         own_writer(path, "R12")
     elif kind == "r2000":
