@@ -473,7 +473,7 @@ TEST_F(ShippedTableTest, KeysHaveTheLinesTheProgramReads) {
       {8, "gafopn1", 4},    {8, "qenvbad1", 2},  {8, "data", 2},      {8, "qmenu2", 1},
       {9, "aijver1", 3},    {10, "qyesno1", 3},  {10, "qyesno3", 3},  {12, "qlayer4", 5},
       {12, "qlayer3", 3},   {13, "qzoom1", 3},   {14, "qex1001", 1},  {14, "qexver5", 9},
-      {15, "undoreset", 3}, {15, "vgen1", 2},    {15, "uvundo2", 1},
+      {15, "undoreset", 3}, {15, "vgen1", 2},    {15, "uvundo2", 1},  {12, "xxsdat1", 2},
   };
   for (const Case& c : cases) EXPECT_GE(Lines(c.category, c.key), c.lines) << c.key;
 }
