@@ -120,10 +120,13 @@ bool PushMarker() { return Push(state.operands, FormulaToken{}); }
 // Pushes a computed result: only a finite 32-bit real is a value.
 bool PushNumber(double value) {
   if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) return false;
-  FormulaToken t;
+  FormulaStack& s = state.operands;
+  if (s.top == kFormulaStackDepth) return false;
+  FormulaToken& t = s.entries[s.top++];
+  t = FormulaToken{};
   t.kind = kTokenNumber;
   t.value = static_cast<float>(value);
-  return Push(state.operands, t);
+  return true;
 }
 
 // ---- names ----
