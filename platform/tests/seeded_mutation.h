@@ -49,7 +49,13 @@ inline Bytes Mutate(std::mt19937_64& random, Bytes b) {
       case 2: putShort(at & ~size_t{1}, -1); break;
       case 3: putShort(at & ~size_t{1}, static_cast<int16_t>(-(1 + random() % 1000))); break;
       case 4: putFloat(at & ~size_t{3}, (random() & 1) ? NAN : 3e38f); break;
-      case 5: b[at] = "[(),.\\/ \n\r\t0123456789"[random() % 23]; break;
+      case 5: {
+        // A character that means something to the text readers (21 of them,
+        // the terminating zero not among them).
+        static constexpr char kMarks[] = "[(),.\\/ \n\r\t0123456789";
+        b[at] = static_cast<uint8_t>(kMarks[random() % (sizeof kMarks - 1)]);
+        break;
+      }
       default: b.resize(at); break;
     }
   }

@@ -63,6 +63,9 @@ LEVELS = [
     (["quarnel"], "main"),
     (["messages"], "main"),
     (["store"], "main"),
+    # The formula language and the block file cache: they call the store and
+    # the messages only; grading, macros and easy-order grading call them.
+    (["easyorder/formula"], "main"),
     (["geometry"], "main"),
     (["files"], "main"),
     (["display"], "main"),
@@ -118,6 +121,11 @@ NAMESPACE_MODULE = {}
 for _level, (_mods, _fam) in enumerate(LEVELS):
     for _m in _mods:
         NAMESPACE_MODULE.setdefault(_m.split("/")[0], _m)
+# The formula library under easyorder/ keeps a namespace of its own, named
+# after its folder, so the namespace easyorder stays the easy-order module's.
+NAMESPACE_MODULE["easyorder"] = "easyorder"
+NAMESPACE_MODULE["formula"] = "easyorder/formula"
+OWN_NAMESPACE = {"easyorder/formula": "formula"}
 
 
 def may_use(source, target):
@@ -217,7 +225,8 @@ def scan(root):
                 target = NAMESPACE_MODULE.get(match.group(1))
                 if target is None or target in seen or may_use(source, target):
                     continue
-                if target.split("/")[0] == source.split("/")[0]:
+                own = OWN_NAMESPACE.get(source, source.split("/")[0])
+                if match.group(1) == own:
                     continue  # a module's own namespace, shared with a lower part
                 seen.add(target)
                 found.append((rel, "namespace:" + match.group(1)))
@@ -225,7 +234,7 @@ def scan(root):
 
 
 # CMake targets whose name is not their folder's.
-TARGET_MODULE = {"notch_records": "notches/records"}
+TARGET_MODULE = {"notch_records": "notches/records", "formula": "easyorder/formula"}
 MODULE_CALL = re.compile(r"quelmar_module\(\s*(\w+)([^)]*)\)", re.S)
 
 
