@@ -76,8 +76,12 @@ int LevelsRun(detail::LevelWork& w, int kept, int levels, PointF* out) {
   float* flat = reinterpret_cast<float*>(out);
   // Four lanes where the processor has them: the same points in less time
   // than pairs.
-  static const bool wide =
-      __builtin_cpu_supports("avx") && detail::LevelsRefineWide(w, 0, 0, nullptr) >= 0;
+  // The processor is asked once (and its table filled first, in case a
+  // curve is expanded before the run-time library's constructors ran).
+  static const bool wide = [&w] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") && detail::LevelsRefineWide(w, 0, 0, nullptr) >= 0;
+  }();
   if (wide && State().wideLevels) return detail::LevelsRefineWide(w, kept, levels, flat);
   const int count = kept < 3 ? kept : detail::LevelsRefine<PairOps>(w, kept, levels);
   detail::LevelsWrite<PairOps>(w, count, flat);
