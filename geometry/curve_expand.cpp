@@ -12,6 +12,7 @@
 
 #include "geometry/curve.h"
 #include "geometry/curve_internal.h"
+#include "geometry/curve_levels.h"
 #include "geometry/line_eq.h"
 #include "geometry/units.h"
 
@@ -21,17 +22,9 @@ namespace {
 
 // Through-points closer than this (× unit factor) to the one before merge.
 constexpr double kMergeDistance = 0.01;
-// Half chords are never taken shorter than this, so coincident points do
-// not divide by zero.
-constexpr double kMinHalfChord = 0.000001;
-
-// Weights of the scheme: these constants shape every curve of the system.
-constexpr double kWeightBase = 0.28;
-constexpr double kTurnWeight0 = 0.25;
-constexpr double kTurnWeight2 = 0.055;
-
 struct CurveState {
   int16_t smoothLevel = 3;
+  bool wideLevels = true;
   PointF primary[kCurveExpandCapacity];
   PointF secondary[kCurveExpandCapacity];
   PointF trimWork[kCurveExpandCapacity];
@@ -42,113 +35,57 @@ CurveState& State() {
   return state;
 }
 
-// Two doubles side by side: the windows of a pass are computed in pairs.
-typedef double Pair __attribute__((vector_size(16)));
+static_assert(detail::kLevelSlots >= kCurveExpandCapacity + 8);
 
-Pair Load(const double* p) {
-  Pair v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-void Store(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
-
-Pair SquareRoot(Pair v) {
+struct PairOps {
+  typedef double V __attribute__((vector_size(16)));
+  static V Load(const double* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  static void Store(double* p, V v) { std::memcpy(p, &v, sizeof v); }
 #if defined(__SSE2__)
-  return _mm_sqrt_pd(v);
+  static V Sqrt(V v) { return _mm_sqrt_pd(v); }
+  static V FloatRound(V v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); }
+  static void StoreBetween(double* p, V a, V b) {
+    Store(p, _mm_unpacklo_pd(a, b));
+    Store(p + 2, _mm_unpackhi_pd(a, b));
+  }
 #else
-  return Pair{std::sqrt(v[0]), std::sqrt(v[1])};
+  static V Sqrt(V v) { return V{std::sqrt(v[0]), std::sqrt(v[1])}; }
+  static V FloatRound(V v) { return V{float(v[0]), float(v[1])}; }
+  static void StoreBetween(double* p, V a, V b) {
+    p[0] = a[0], p[1] = b[0], p[2] = a[1], p[3] = b[1];
+  }
 #endif
-}
-
-// Work area of one pass: the present points, the half chords with their
-// inverses and the two estimates of each window. Four slack slots let the
-// pairs run past the last window.
-constexpr int kPassSlots = kCurveExpandCapacity + 4;
-struct PassWork {
-  alignas(16) double px[kPassSlots];
-  alignas(16) double py[kPassSlots];
-  alignas(16) double half[kPassSlots];
-  alignas(16) double inv[kPassSlots];
-  alignas(16) double e01x[kPassSlots];
-  alignas(16) double e01y[kPassSlots];
-  alignas(16) double e12x[kPassSlots];
-  alignas(16) double e12y[kPassSlots];
+  static void StoreFloatPairs(float* p, V x, V y) {
+    p[0] = float(x[0]), p[1] = float(y[0]), p[2] = float(x[1]), p[3] = float(y[1]);
+  }
 };
 
-PassWork& Work() {
-  static PassWork work;
+detail::LevelWork& Work() {
+  static detail::LevelWork work;
   return work;
 }
 
-// One pass of subdivision at the given slot step over count slots. Each
-// chord is measured once; each window of three present points estimates the
-// middles of its two chords, and an inner chord gets the average of the
-// estimates of the two windows that share it.
-void SubdividePass(PointF* out, int count, int step) {
-  const int halfStep = step / 2;
-  const int present = (count - 1) / step + 1;
-  if (present < 3) return;
-  PassWork& w = Work();
-  for (int i = 0; i < present; ++i) {
-    w.px[i] = out[i * step].x;
-    w.py[i] = out[i * step].y;
-  }
-  for (int i = present; i < present + 3; ++i) {
-    w.px[i] = w.px[present - 1];
-    w.py[i] = w.py[present - 1];
-  }
-  const Pair minHalf{kMinHalfChord, kMinHalfChord};
-  for (int i = 0; i + 1 < present; i += 2) {
-    const Pair cx = Load(w.px + i + 1) - Load(w.px + i);
-    const Pair cy = Load(w.py + i + 1) - Load(w.py + i);
-    Pair h = SquareRoot(cx * cx + cy * cy) * 0.5;
-    h = h < minHalf ? minHalf : h;
-    Store(w.half + i, h);
-    Store(w.inv + i, 1.0 / h);
-  }
-  // The slack chords past the end are never read as real ones.
-  w.half[present - 1] = w.half[present] = kMinHalfChord;
-  w.inv[present - 1] = w.inv[present] = 1.0 / kMinHalfChord;
-
-  const int windows = present - 2;
-  for (int i = 0; i < windows; i += 2) {
-    const Pair p0x = Load(w.px + i), p0y = Load(w.py + i);
-    const Pair p1x = Load(w.px + i + 1), p1y = Load(w.py + i + 1);
-    const Pair p2x = Load(w.px + i + 2), p2y = Load(w.py + i + 2);
-    const Pair h01 = Load(w.half + i), h12 = Load(w.half + i + 1);
-    const Pair i01 = Load(w.inv + i), i12 = Load(w.inv + i + 1);
-    const Pair c01x = p1x - p0x, c01y = p1y - p0y;
-    const Pair c12x = p2x - p1x, c12y = p2y - p1y;
-    const Pair r0112 = h01 * i12;  // h01 / h12
-    const Pair r1201 = h12 * i01;  // h12 / h01
-    const Pair rho = r0112 < r1201 ? r0112 : r1201;
-
-    // B: h01 back from P1 along the following chord; D: middle of chord 01.
-    const Pair bx = p1x - c12x * 0.5 * r0112, by = p1y - c12y * 0.5 * r0112;
-    const Pair dx = (p0x + p1x) * 0.5, dy = (p0y + p1y) * 0.5;
-    // F² = |D - B|² / h01²; F grows with the turn at P1.
-    const Pair f2 = ((dx - bx) * (dx - bx) + (dy - by) * (dy - by)) * (i01 * i01);
-    const Pair fw = kTurnWeight0 + kTurnWeight2 * f2;
-    const Pair g = kWeightBase + (fw - kWeightBase) * rho;
-    const Pair hm = kWeightBase * (1.0 - rho) * 0.5;
-    // The shorter chord gets the larger weight.
-    const Pair h = h01 >= h12 ? -hm : hm;
-    const Pair w01 = g + h, w12 = g - h;
-    Store(w.e01x + i, dx + w01 * (bx - dx));
-    Store(w.e01y + i, dy + w01 * (by - dy));
-
-    const Pair qx = p1x + c01x * 0.5 * r1201, qy = p1y + c01y * 0.5 * r1201;
-    const Pair nx = (p1x + p2x) * 0.5, ny = (p1y + p2y) * 0.5;
-    Store(w.e12x + i, nx + w12 * (qx - nx));
-    Store(w.e12y + i, ny + w12 * (qy - ny));
-  }
-  out[halfStep] = PointF{float(w.e01x[0]), float(w.e01y[0])};
-  for (int i = 1; i < windows; ++i) {
-    out[i * step + halfStep] =
-        PointF{float((w.e01x[i] + w.e12x[i - 1]) / 2.0), float((w.e01y[i] + w.e12y[i - 1]) / 2.0)};
-  }
-  out[windows * step + halfStep] = PointF{float(w.e12x[windows - 1]), float(w.e12y[windows - 1])};
+// The levels run over the `kept` points in the work area and the result
+// written into out; the number of points.
+int LevelsRun(detail::LevelWork& w, int kept, int levels, PointF* out) {
+  static_assert(sizeof(PointF) == 2 * sizeof(float));
+  float* flat = reinterpret_cast<float*>(out);
+  // Four lanes where the processor has them: the same points in less time
+  // than pairs.
+  // The processor is asked once (and its table filled first, in case a
+  // curve is expanded before the run-time library's constructors ran).
+  static const bool wide = [&w] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") && detail::LevelsRefineWide(w, 0, 0, nullptr) >= 0;
+  }();
+  if (wide && State().wideLevels) return detail::LevelsRefineWide(w, kept, levels, flat);
+  const int count = kept < 3 ? kept : detail::LevelsRefine<PairOps>(w, kept, levels);
+  detail::LevelsWrite<PairOps>(w, count, flat);
+  return count;
 }
 
 }  // namespace
@@ -162,6 +99,8 @@ PointF* CurveExpandPrimary() { return State().primary; }
 PointF* CurveExpandSecondary() { return State().secondary; }
 
 namespace detail {
+
+void WideLevelsUse(bool on) { State().wideLevels = on; }
 
 int ExpandUntrimmed(const PointF* curve, int n, PointF* out, int capacity) {
   capacity = std::min(capacity, kCurveExpandCapacity);
@@ -177,26 +116,33 @@ int ExpandUntrimmed(const PointF* curve, int n, PointF* out, int capacity) {
   if (n + 1 > capacity) return -1;
   const int step = 1 << level;
   const int slots = step * (n - 1) + 2;
-  std::fill(out, out + slots, PointF{});
 
+  // The kept through-points go straight into the work area of the levels,
+  // in double as the levels compute.
+  detail::LevelWork& w = Work();
+  w.current = 0;
+  double* x = w.x[0];
+  double* y = w.y[0];
   const double merge = kMergeDistance * UnitFactor();
-  out[0] = curve[0];
+  const double mergeHigh = merge * merge * (1 + 1e-9), mergeLow = merge * merge * (1 - 1e-9);
+  x[0] = curve[0].x;
+  y[0] = curve[0].y;
   int kept = 1;
   for (int i = 1; i < n; ++i) {
     const double dx = double(curve[i].x) - curve[i - 1].x;
     const double dy = double(curve[i].y) - curve[i - 1].y;
-    if (std::sqrt(dx * dx + dy * dy) >= merge) out[step * kept++] = curve[i];
-  }
-  if (kept == 1) return 1;
-  if (kept == 2) {
-    if (step > 1) {
-      out[1] = out[step];
-      out[step] = PointF{};
+    const double d2 = dx * dx + dy * dy;
+    // Clearly apart or clearly together without the root; the root decides
+    // only near the merge distance.
+    const bool apart = d2 > mergeHigh || (d2 >= mergeLow && std::sqrt(d2) >= merge);
+    if (apart) {
+      x[kept] = curve[i].x;
+      y[kept] = curve[i].y;
+      ++kept;
     }
-    return 2;
   }
-  const int count = step * (kept - 1) + 1;
-  for (int s = step; s >= 2; s /= 2) SubdividePass(out, count, s);
+  const int count = LevelsRun(w, kept, level, out);
+  std::fill(out + count, out + slots, PointF{});
   return count;
 }
 
@@ -271,6 +217,7 @@ void CurveReset() {
   st.smoothLevel = 3;
   std::fill(std::begin(st.primary), std::end(st.primary), PointF{});
   std::fill(std::begin(st.secondary), std::end(st.secondary), PointF{});
+  st.wideLevels = true;
 }
 
 }  // namespace geometry

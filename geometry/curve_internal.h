@@ -22,6 +22,9 @@ inline constexpr double kTrimEps = 0.001;
 // at most kCurveExpandCapacity used); the count, or -1 when the curve does
 // not fit even unsubdivided.
 int ExpandUntrimmed(const PointF* curve, int n, PointF* out, int capacity);
+// Whether the expansion may use 256-bit vectors where the processor has
+// them (the default; tests turn it off to compare with the pairs).
+void WideLevelsUse(bool on);
 // Cuts the m expanded points in place to run from length s to length e
 // (negative s and e beyond the end extend the end segments); the new count.
 int TrimExpanded(PointF* points, int m, double s, double e);

@@ -4,6 +4,8 @@
 // decoder, which also reads the -lh4-, -lh6- and -lh7- variants.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <queue>
 
@@ -271,6 +273,23 @@ uint32_t Hash3(const uint8_t* d) {
          ((1u << kHashBits) - 1);
 }
 
+// How many of the first `limit` bytes of a and b agree. Eight bytes a step:
+// the search compares up to 96 candidates at every position of a picture of
+// megabytes.
+int MatchLength(const uint8_t* a, const uint8_t* b, int limit) {
+  int l = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; l + 8 <= limit; l += 8) {
+      uint64_t x = 0, y = 0;
+      std::memcpy(&x, a + l, 8);
+      std::memcpy(&y, b + l, 8);
+      if (x != y) return l + std::countr_zero(x ^ y) / 8;
+    }
+  }
+  while (l < limit && a[l] == b[l]) ++l;
+  return l;
+}
+
 }  // namespace
 
 uint16_t LzhCrc16(const uint8_t* data, size_t count, uint16_t crc) {
@@ -324,8 +343,7 @@ std::vector<uint8_t> Lh5Encode(const uint8_t* data, size_t count) {
         const int dist = static_cast<int>(pos - static_cast<size_t>(cand));
         if (dist > kMaxDistance) break;
         if (data[cand + bestLen] != data[pos + bestLen]) continue;
-        int l = 0;
-        while (l < limit && data[cand + l] == data[pos + l]) ++l;
+        const int l = MatchLength(data + cand, data + pos, limit);
         if (l > bestLen) {
           bestLen = l;
           bestDist = dist;

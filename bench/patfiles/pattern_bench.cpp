@@ -1,6 +1,8 @@
 // Saving and loading a whole pattern: 10,000 elements (lines, curves, texts
 // and points) and a 1 MB attached picture, against copying the saved file
-// with cp. Goal: the save and the load each within 5x of the copy.
+// with cp. Goals: the save and the load each within 5x of the copy, the
+// save within 1.5x of the load. The LZH packing and unpacking of the same
+// attachment alone, in the same run, give their share of each.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -25,6 +27,7 @@
 #include "files/pattern_save.h"
 #include "macros/pattern_variables_standin.h"
 #include "platform/ui/app.h"
+#include "quarnel/lzh.h"
 #include "shell/command_table.h"
 #include "shell/size_bar.h"
 #include "store/element_ops.h"
@@ -121,6 +124,38 @@ void BM_PatternLoad10kWith1MB(benchmark::State& state) {
   state.counters["elements"] = store::WorkFileSlot(1).elementCount;
 }
 BENCHMARK(BM_PatternLoad10kWith1MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The pattern's attachment as the save packs it and the load unpacks it,
+// into an archive of its own.
+std::vector<char> AttachmentList() {
+  std::vector<char> list(260, '\0');
+  const std::string path = (g_folder / "data" / "front.bmp").string();
+  std::copy(path.begin(), path.end(), list.begin());
+  return list;
+}
+
+void BM_AttachmentPack1MB(benchmark::State& state) {
+  const std::vector<char> list = AttachmentList();
+  const std::string archive = (g_folder / "alone.lzh").string();
+  for (auto _ : state) quarnel::DllFileCompress(0, archive.c_str(), 1, list.data());
+}
+BENCHMARK(BM_AttachmentPack1MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_AttachmentUnpack1MB(benchmark::State& state) {
+  const std::vector<char> list = AttachmentList();
+  const std::string archive = (g_folder / "alone.lzh").string();
+  quarnel::DllFileCompress(0, archive.c_str(), 1, list.data());
+  fs::create_directories(g_folder / "unpacked");
+  const std::string into = (g_folder / "unpacked").string();
+  for (auto _ : state) quarnel::DllFileExpand(0, archive.c_str(), into.c_str());
+}
+BENCHMARK(BM_AttachmentUnpack1MB)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "geometry/curve.h"
+#include "geometry/curve_internal.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
 #include "test_points.h"
@@ -107,6 +109,60 @@ TEST_F(Curves, SlotAfterTheExpansionIsCleared) {
   ASSERT_EQ(count, 17);
   ExpectPoint(out[17], 0, 0, 0);
   ExpectPoint(out[18], 7, 7, 0);
+}
+
+// The levels run four lanes at a time where the processor has them and two
+// otherwise; the points must be the same to the bit either way, and neither
+// may write past the expansion. Wandering curves of every length class, with
+// points that merge, points just either side of the merge distance, repeated
+// points, a trim, every level and a buffer too small for the level.
+TEST_F(Curves, FourLanesAndTwoLanesGiveTheSamePoints) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> step(0.5, 5.0), turn(-1.5, 1.5);
+  struct Case {
+    int points, level, capacity;
+    PointF trim;
+  };
+  const Case cases[] = {{3, 3, kCurveExpandCapacity, {}},
+                        {4, 1, kCurveExpandCapacity, {}},
+                        {5, 2, kCurveExpandCapacity, {}},
+                        {15, 3, kCurveExpandCapacity, {}},
+                        {16, 3, 128, {}},
+                        {16, 3, 60, {}},
+                        {40, 3, kCurveExpandCapacity, {0.5f, -0.3f}},
+                        {255, 3, kCurveExpandCapacity, {}},
+                        {255, 0, kCurveExpandCapacity, {}}};
+  for (const Case& c : cases) {
+    for (int round = 0; round < 20; ++round) {
+      std::vector<PointF> pts;
+      double x = 0, y = 0, a = 0;
+      for (int i = 0; i < c.points; ++i) {
+        pts.push_back({float(x), float(y)});
+        // Every fifth step repeats the point, every seventh lies near the
+        // merge distance of 0.01.
+        const double s = i % 5 == 4   ? 0.0
+                         : i % 7 == 6 ? 0.01 * (1 + (round - 10) * 1e-7)
+                                      : step(rng);
+        x += s * std::cos(a), y += s * std::sin(a), a += turn(rng);
+      }
+      pts.push_back(c.trim);
+      CurveSmoothLevelSet(int16_t(c.level));
+      std::vector<PointF> got[2];
+      int counts[2] = {0, 0};
+      for (int wide = 0; wide < 2; ++wide) {
+        detail::WideLevelsUse(wide == 1);
+        got[wide].assign(size_t(c.capacity) + 4, PointF{9, 9});
+        ASSERT_EQ(CurveExpand(pts.data(), c.points, got[wide].data(), c.capacity, counts[wide]), 0);
+        for (int i = c.capacity; i < c.capacity + 4; ++i) ExpectPoint(got[wide][i], 9, 9, 0);
+      }
+      ASSERT_EQ(counts[0], counts[1]) << c.points << " points, level " << c.level;
+      for (size_t i = 0; i < got[0].size(); ++i) {
+        ASSERT_EQ(std::memcmp(&got[0][i], &got[1][i], sizeof(PointF)), 0)
+            << c.points << " points, level " << c.level << ", point " << i;
+      }
+    }
+  }
+  detail::WideLevelsUse(true);
 }
 
 TEST_F(Curves, LongListsFitTheBuffers) {
