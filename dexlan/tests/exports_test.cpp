@@ -168,6 +168,14 @@ TEST_F(Exports, TheImportSettingsOpenAtTheTabAskedForOrTheStoredOne) {
   EXPECT_EQ(written[128], 1);  // TIIP confirmed last
 }
 
+TEST_F(Exports, SettingsThatCannotBeWrittenKeepTheFormOpenAndUnconfirmed) {
+  // A folder where the file would go: read as no file, written never.
+  std::filesystem::create_directory("$$dxfimp2.par");
+  const auto log = Scripted("form btnOK click\nbox OK\nform btnCancel click\n",
+                            [&] { EXPECT_EQ(Export<int32_t(int32_t)>("DXFImpSetting")(-1), 1); });
+  EXPECT_EQ(Boxes(log), 1);
+}
+
 TEST_F(Exports, TheExportDialogAnswersAsOnAllWithTheKeptChoices) {
   auto* exp = Export<int32_t()>("DXFExpDlg");
   struct Case {
