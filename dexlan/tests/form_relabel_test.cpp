@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "dexlan/form_dxf_imp_setting.h"
 #include "dexlan/form_dxf_import.h"
@@ -46,6 +47,7 @@ class FormRelabel : public DexlanTest {
                               .b);
   }
 
+ public:
   // One key per text the form shows, its value "<name>!" (and "<name>!<n>"
   // for items and cells).
   static std::string Keys(const Form& f, const std::string& section) {
@@ -96,26 +98,26 @@ class FormRelabel : public DexlanTest {
   }
 };
 
-TEST_F(FormRelabel, EveryControlOfTheImportDialogTakesItsKeys) {
+// Builds the form once to name its controls, writes their keys, and builds
+// it again under them.
+template <class TForm>
+void EveryControlRelabelled(const std::string& section) {
   std::string keys;
   {
-    TfmDXFImport built;
-    keys = Keys(built.form(), "DXFImport");
+    TForm built;
+    keys = FormRelabel::Keys(built.form(), section);
   }
-  WriteText("Quarnel.edt", keys);
-  TfmDXFImport dlg;
-  Check(dlg.form());
+  std::ofstream("Quarnel.edt", std::ios::binary) << keys;
+  TForm form;
+  FormRelabel::Check(form.form());
+}
+
+TEST_F(FormRelabel, EveryControlOfTheImportDialogTakesItsKeys) {
+  EveryControlRelabelled<TfmDXFImport>("DXFImport");
 }
 
 TEST_F(FormRelabel, EveryControlOfTheSettingsFormTakesItsKeys) {
-  std::string keys;
-  {
-    TfmDXFImpSet built;
-    keys = Keys(built.form(), "DXFImpSetting");
-  }
-  WriteText("Quarnel.edt", keys);
-  TfmDXFImpSet form;
-  Check(form.form());
+  EveryControlRelabelled<TfmDXFImpSet>("DXFImpSetting");
 }
 
 TEST_F(FormRelabel, TheKindsPictureAndSoundComeFromGbmpElseTheFormDrawsItsOwn) {
