@@ -31,9 +31,6 @@
 //                       the calculator a number (or "cancel"), a list
 //                       dialog the entry to choose (or "cancel"), a text
 //                       dialog TEXT or TEXT|FACE (\n a line break)
-// The records of the template dialogs ("control", "select", "await") are
-// described in template_dialog.h, those of the forms of named controls
-// ("form") in form.h.
 #pragma once
 
 #include <string>
