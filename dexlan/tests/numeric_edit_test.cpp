@@ -113,6 +113,7 @@ TEST(NumericEdit, ValuesAreClampedThenCutNotRounded) {
       {2, "", "", "2.999", 2.99, "2.999"},
       {2, "", "", "0.129", 0.12, "0.129"},
       {2, "", "", "0.57", 0.57, "0.57"},  // the binary 0.57 times 100 is below 57
+      {2, "", "", "abc", 0, ""},
       {3, "0.001", "", "abc", 0.001, ""},
       {2, "0.001", "", "abc", 0, ""},  // the minimum itself cut to two decimals
       {3, "0.001", "", "0.0", 0.001, "0"},
