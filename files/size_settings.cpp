@@ -197,6 +197,17 @@ int16_t SizeSettingsRun(int16_t mode, int16_t table) {
   return 0;
 }
 
+int16_t SizeTableReplace(int16_t table, const SizeCodeTable& content) {
+  if (table < 1 || table > kSizeTableCount) return 1;
+  g_size.number = table;
+  g_size.table = content;
+  const int16_t written = TableFileIo(2) == 0 && CurrentFileIo(2) == 0 ? 0 : 1;
+  PatternInfo().sizeTableNumber = g_size.number;
+  const SettingsServices& services = SettingsServicesGet();
+  if (services.sizeTableApplied != nullptr) services.sizeTableApplied();
+  return written;
+}
+
 void SizeSettingsReset() { g_size = SizeState{}; }
 
 }  // namespace files

@@ -41,6 +41,12 @@ int16_t& SizeWindowFirst();
 // "upsize8" question first). 0.
 int16_t SizeSettingsRun(int16_t mode, int16_t table);
 
+// Makes `table` (1 to 30) the current table with the given content: its
+// file and "$$size.par" are written, the table in memory replaced and the
+// size list's followers told. 0; 1 when a file could not be written (the
+// table in memory is replaced all the same) or the number is not a table.
+int16_t SizeTableReplace(int16_t table, const SizeCodeTable& content);
+
 // The table in memory and the number back to nothing read (tests).
 void SizeSettingsReset();
 

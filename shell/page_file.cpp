@@ -15,7 +15,7 @@
 #include "display/layers.h"
 #include "display/stroke_font.h"
 #include "display/view.h"
-#include "exchange/exchange_menu_standin.h"
+#include "exchange/exchange_command.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/file_utility.h"

@@ -37,6 +37,7 @@
 #include "plot/decor_line.h"
 #include "plot/outline_draw_standin.h"
 #include "shell/command_run.h"
+#include "shell/exchange_hooks.h"
 #include "shell/highlight.h"
 #include "shell/size_bar.h"
 #include "shell/view_settings.h"
@@ -1028,6 +1029,7 @@ void ShellHandlersSet(bool on) {
   display::RulerHooksSet(on ? RulerHooksMake() : display::RulerHooks{});
   files::KnitHooksSet(on ? KnitHooksMake() : files::KnitHooks{});
   ToolFilesHooksSet(on);
+  ExchangeHooksRegister(on);
 }
 
 int16_t SessionStart() {

@@ -1,0 +1,204 @@
+// The exchange command and its shared services; see the header.
+#include "exchange/exchange_command.h"
+
+#include <cstring>
+
+#include "display/draw_attrs.h"
+#include "display/input_state.h"
+#include "display/screen_palette.h"
+#include "display/view.h"
+#include "exchange/aama_import.h"
+#include "exchange/exchange_standins.h"
+#include "exchange/exchange_state.h"
+#include "exchange/import_params.h"
+#include "platform/folders.h"
+#include "platform/paths.h"
+#include "platform/ui/dialogs.h"
+#include "store/element_ops.h"
+#include "store/par_file.h"
+#include "store/pick_grid.h"
+#include "store/screen_services.h"
+#include "store/work_file.h"
+
+namespace exchange {
+
+namespace {
+
+namespace ui = platform::ui;
+
+// Bytes of the folder record of "$$imp_dir.par".
+constexpr int kFolderRecordBytes = 260;
+// Bytes of a folder the import parameters keep (with its terminator).
+constexpr size_t kParamsFolderRoom = kDxfShortText - 1;
+// The size numbers an import gives its reference polylines.
+constexpr int16_t kReferenceSizeFirst = 101;
+constexpr int16_t kReferenceSizeLast = 199;
+// Cell kind of the progress box.
+constexpr int16_t kCellKindProgress = 25;
+
+ExchangeHooks g_hooks;
+
+bool VariantKeepsFolder(int16_t variant) {
+  return variant == kVariantTiip || variant == kVariantAama || variant == kVariantConverter;
+}
+
+std::string FolderRemembered() {
+  const int16_t variant = ExchangeVariantCurrent();
+  if (VariantKeepsFolder(variant)) {
+    char folder[kDxfShortText + 1] = {};
+    DxfImportParamScreen(kParamsFolderGet, folder);
+    return folder;
+  }
+  char path[store::kPathMax] = {};
+  store::SettingsPathBuild("$$imp_dir", ".par", path);
+  char record[kFolderRecordBytes + 1] = {};
+  if (store::ParFileReadWrite(1, path, nullptr, 0, record, 1, kFolderRecordBytes, nullptr, 0) !=
+      0) {
+    std::memset(record, 0, sizeof record);
+    std::strcpy(record, "A:\\");
+    store::ParFileReadWrite(2, path, nullptr, 0, record, 1, kFolderRecordBytes, nullptr, 0);
+  }
+  return std::string(record, strnlen(record, kFolderRecordBytes));
+}
+
+void FolderRemember(const std::string& nativeFolder) {
+  const int16_t variant = ExchangeVariantCurrent();
+  // The parameter record has 30 bytes for it: a longer folder is kept
+  // through a drive letter of its own, so the record still names it.
+  const size_t room = VariantKeepsFolder(variant) ? kParamsFolderRoom : kFolderRecordBytes - 1;
+  std::string folder = platform::ProgramPathOf(nativeFolder);
+  if (folder.empty() || folder.size() > room)
+    folder = platform::DriveFormFitting(nativeFolder, room, platform::DriveMapPath());
+  if (folder.empty()) return;
+  if (VariantKeepsFolder(variant)) {
+    DxfImportParamScreen(kParamsFolderStore, folder.data());
+    return;
+  }
+  char path[store::kPathMax] = {};
+  store::SettingsPathBuild("$$imp_dir", ".par", path);
+  char record[kFolderRecordBytes] = {};
+  std::memcpy(record, folder.data(), folder.size());
+  store::ParFileReadWrite(2, path, nullptr, 0, record, 1, kFolderRecordBytes, nullptr, 0);
+}
+
+}  // namespace
+
+void ExchangeHooksSet(ExchangeHooks hooks) { g_hooks = std::move(hooks); }
+const ExchangeHooks& ExchangeHooksGet() { return g_hooks; }
+
+int16_t ExchangeMenuRun(int16_t code, store::ValueHandle*) {
+  const int16_t group = static_cast<int16_t>(code / 10);
+  if (group < 1 || group > 6) return 1;
+  switch (code) {
+    case 11: TiipImportRun(0); break;
+    case 12:
+      ExchangeVariantCurrent() = kVariantTiip;
+      DxfImportParamScreen(kParamsShow, nullptr);
+      break;
+    case 13: TiipExportRun(1); break;
+    case 14: TiipExportRun(0); break;
+    case 16: ExportSettingsLoad(1, 1); break;
+    case 21: AamaImportRun(); break;
+    case 22:
+      ExchangeVariantCurrent() = kVariantAama;
+      DxfImportParamScreen(kParamsShow, nullptr);
+      break;
+    case 23: AamaExportRun(1); break;
+    case 24: AamaExportRun(0); break;
+    case 26: ExportSettingsLoad(1, 2); break;
+    case 31: HpglImportRun(); break;
+    case 30:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39: HpglImportSettings(0); break;
+    case 41:
+      ExchangeVariantCurrent() = kVariantConverter;
+      TiipConverterRun(2);
+      break;
+    case 42:
+      ExchangeVariantCurrent() = kVariantConverter;
+      DxfImportParamScreen(kParamsShow, nullptr);
+      break;
+    case 40:
+    case 43:
+    case 44:
+    case 45:
+    case 46:
+    case 47:
+    case 48:
+    case 49:
+      ExchangeVariantCurrent() = kVariantConverter;
+      TiipImportRun(1);
+      break;
+    case 51: ImportedElementsDelete(); break;
+    case 61: DxfImportRun(); break;
+    case 62: DxfInSettingsRun(6); break;
+    case 63: DxfExportRun(); break;
+    case 64: DxfExportSettingsRun(0); break;
+    default: break;
+  }
+  return 1;
+}
+
+int16_t DxfFileDialog(std::string* path) {
+  const std::string folder = FolderRemembered();
+  // ".dxf" and ".aam" in any case: the file systems here tell case apart.
+  const std::vector<ui::FileFilter> filters = {{"DXF File", "*.[dD][xX][fF];*.[aA][aA][mM]"},
+                                               {" All File", "*"}};
+  std::string chosen;
+  if (ui::FileOpenDialog(store::ScreenWindow(), "", platform::NativePath(folder), filters,
+                         &chosen) != 0 ||
+      chosen.empty())
+    return 1;
+  *path = chosen;
+  const size_t slash = chosen.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) FolderRemember(chosen.substr(0, slash));
+  return 0;
+}
+
+std::string DxfProgressText(const char* label, int n, int total, const char* text) {
+  char line[256] = {};
+  if (total == -999)
+    std::snprintf(line, sizeof line, "%s  %d  %s", label, n, text);
+  else
+    std::snprintf(line, sizeof line, "%s  %d / %d  %s", label, n, total, text);
+  return line;
+}
+
+void DxfProgressShow(const char* label, int n, int total, const char* text) {
+  const std::string line = DxfProgressText(label, n, total, text);
+  const display::ScreenMetrics& m = display::ScreenMetricsCurrent();
+  const int length = static_cast<int>(line.size());
+  const int rows = m.cellRows > 0 ? m.cellRows : static_cast<int>(m.clientHeight / m.cellHeight);
+  const int columns =
+      m.cellColumns > 0 ? m.cellColumns : static_cast<int>(m.clientWidth / m.cellWidth);
+  const auto row = static_cast<int16_t>(rows / 2 - 3);
+  const auto column = static_cast<int16_t>(std::max(columns / 2 - length / 2, 0));
+  store::PixelRect box;
+  store::CellToPixels(kCellKindProgress, row, column, static_cast<int16_t>(length * 8 / 10 + 4),
+                      &box);
+  display::ScreenRectFill(box.left, box.top, box.right, box.bottom, 15);
+  display::ScreenTextAt(line.c_str(), static_cast<int16_t>(length),
+                        static_cast<int16_t>(box.left + 2 * m.cellWidth),
+                        static_cast<int16_t>(box.top + 5), -2);
+}
+
+int16_t ImportedElementsDelete() {
+  const int16_t count = store::WorkFileSlot(1).elementCount;
+  if (count <= 0) return 0;
+  for (int16_t n = 1; n <= count; ++n) {
+    int16_t kind = 0, size = 0, master = 0;
+    if (store::ElementKindOf(n, &kind, &size, &master) != 0) continue;
+    if (size >= kReferenceSizeFirst && size <= kReferenceSizeLast) store::ElementDelete(1, n);
+  }
+  store::PieceExtent(1);
+  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  return 0;
+}
+
+}  // namespace exchange

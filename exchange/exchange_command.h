@@ -1,0 +1,47 @@
+// The exchange commands of the file page (DXF, AAMA, TIIP, HPGL) and the
+// small services they share: the open-file dialog with its remembered
+// folder, the progress line and the removal of the reference polylines an
+// import leaves. What the imports need of the command layer and of the
+// editing tools (the placement point, grain lines, drill marks) comes
+// through hooks the shell registers at start-up.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "geometry/records.h"
+#include "store/value_heap.h"
+
+namespace exchange {
+
+struct ExchangeHooks {
+  // One point asked with the prompt (input mode 1); false when the user gave
+  // none.
+  std::function<bool(const char* prompt, geometry::PointF* point)> pointAsk;
+  // A grain line from a to b; the elements it made.
+  std::function<std::vector<int16_t>(geometry::PointF a, geometry::PointF b)> grainLine;
+  // A drill mark of the diameter at the centre; the elements it made.
+  std::function<std::vector<int16_t>(geometry::PointF centre, float diameter)> drillMark;
+};
+void ExchangeHooksSet(ExchangeHooks hooks);
+const ExchangeHooks& ExchangeHooksGet();
+
+// Exchange command code (10 x group + entry). Always 1: the command ends.
+int16_t ExchangeMenuRun(int16_t code, store::ValueHandle* values);
+
+// The open-file dialog for an exchange file, starting in the remembered
+// folder: 0 with the native path in *path, 1 when cancelled.
+int16_t DxfFileDialog(std::string* path);
+
+// "%s  %d / %d  %s" (label, n, total, text) centred on the screen; total -999
+// shows "%s  %d  %s".
+void DxfProgressShow(const char* label, int n, int total, const char* text);
+std::string DxfProgressText(const char* label, int n, int total, const char* text);
+
+// Deletes the elements of work file 1 in sizes 101 to 199 (the reference
+// polylines of an import), then the extent and the views are made anew. 0.
+int16_t ImportedElementsDelete();
+
+}  // namespace exchange

@@ -1,0 +1,27 @@
+// Stand-ins of the exchange operations not built yet; see the header.
+#include "exchange/exchange_standins.h"
+
+#include "store/screen_services.h"
+
+namespace exchange {
+
+namespace {
+int16_t NotAvailable() {
+  store::NotAvailableTell();
+  return 1;
+}
+}  // namespace
+
+int16_t TiipImportRun(int16_t) { return NotAvailable(); }
+int16_t TiipExportRun(int16_t) { return NotAvailable(); }
+int16_t AamaExportRun(int16_t) { return NotAvailable(); }
+int16_t ExportSettingsLoad(int16_t, int16_t) { return NotAvailable(); }
+int16_t HpglImportRun() { return NotAvailable(); }
+int16_t HpglImportSettings(int16_t) { return NotAvailable(); }
+int16_t TiipConverterRun(int16_t) { return NotAvailable(); }
+int16_t DxfImportRun() { return NotAvailable(); }
+int16_t DxfInSettingsRun(int16_t) { return NotAvailable(); }
+int16_t DxfExportRun() { return NotAvailable(); }
+int16_t DxfExportSettingsRun(int16_t) { return NotAvailable(); }
+
+}  // namespace exchange

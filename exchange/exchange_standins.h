@@ -1,0 +1,27 @@
+// The exchange operations not built yet, under their real names: each tells
+// the user plainly that it is not available yet and ends as when
+// cancelled (1). The exchange command reaches them for its other items.
+#pragma once
+
+#include <cstdint>
+
+namespace exchange {
+
+// TIIP import: mode 0 a file chosen in the dialog, 1 the converter's output.
+int16_t TiipImportRun(int16_t mode);
+// TIIP and AAMA export: 1 all named areas, 0 picked areas.
+int16_t TiipExportRun(int16_t all);
+int16_t AamaExportRun(int16_t all);
+// Export settings of a format (1 TIIP, 2 AAMA).
+int16_t ExportSettingsLoad(int16_t mode, int16_t format);
+int16_t HpglImportRun();
+int16_t HpglImportSettings(int16_t mode);
+int16_t TiipConverterRun(int16_t mode);
+// The generic DXF import, its settings, the generic export and the export
+// settings form of the exchange-dialog library.
+int16_t DxfImportRun();
+int16_t DxfInSettingsRun(int16_t mode);
+int16_t DxfExportRun();
+int16_t DxfExportSettingsRun(int16_t tab);
+
+}  // namespace exchange

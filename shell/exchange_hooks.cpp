@@ -1,0 +1,67 @@
+// The exchange imports' hooks; see the header.
+#include "shell/exchange_hooks.h"
+
+#include <vector>
+
+#include "editing/grain_lines.h"
+#include "editing/mark_symbols.h"
+#include "exchange/exchange_command.h"
+#include "geometry/value_access.h"
+#include "geometry/value_constructors.h"
+#include "shell/command_state.h"
+#include "shell/input_step.h"
+#include "store/value_lists.h"
+
+namespace shell {
+
+namespace {
+
+// Grain lines of an import: free, to the second point, a barb at each end.
+constexpr int16_t kGrainFree = 5;
+constexpr int16_t kGrainBarbsBothEnds = 3;
+// Drill marks are hole marks.
+constexpr int16_t kMarkHole = 5;
+
+std::vector<int16_t> ElementsOf(store::ValueHandle list) {
+  std::vector<int16_t> out;
+  for (const store::ValueHandle v : store::ValueListHandles(list)) {
+    int16_t workFile = 0, element = 0;
+    if (store::ValueElementRef(v, workFile, element) == 0 && workFile == 1 && element != 0)
+      out.push_back(element);
+  }
+  return out;
+}
+
+exchange::ExchangeHooks HooksMake() {
+  exchange::ExchangeHooks h;
+  h.pointAsk = [](const char* prompt, geometry::PointF* point) {
+    RunningCommand().inputMode = 1;
+    const store::ValueHandle v = InputStepPoint(0, 1, prompt);
+    return !store::ValueIsEmpty(v) &&
+           geometry::ValuePointGet(store::ValueListItems(v, 1, 1), *point);
+  };
+  h.grainLine = [](geometry::PointF a, geometry::PointF b) {
+    store::ValueHandle made;
+    if (editing::GrainLineMake(kGrainFree, kGrainBarbsBothEnds, 1,
+                               geometry::PointValueMake(a.x, a.y),
+                               geometry::PointValueMake(b.x, b.y), store::ValueEmpty(), &made) != 0)
+      return std::vector<int16_t>{};
+    return ElementsOf(made);
+  };
+  h.drillMark = [](geometry::PointF centre, float diameter) {
+    const store::ValueHandle args[2] = {store::ValueNumberMake(diameter),
+                                        geometry::PointValueMake(centre.x, centre.y)};
+    store::ValueHandle made;
+    if (editing::MarkSymbolMake(kMarkHole, args, &made) != 0) return std::vector<int16_t>{};
+    return ElementsOf(made);
+  };
+  return h;
+}
+
+}  // namespace
+
+void ExchangeHooksRegister(bool on) {
+  exchange::ExchangeHooksSet(on ? HooksMake() : exchange::ExchangeHooks{});
+}
+
+}  // namespace shell
