@@ -46,7 +46,8 @@ enum class RecKind {
   Dialog,
   Control,  // records for the template dialogs: control, select, await
   Select,
-  Await
+  Await,
+  Form  // records for the forms of named controls (form.h)
 };
 
 struct Record {
@@ -86,7 +87,7 @@ ScriptState& SS() {
 
 bool IsAnswer(RecKind k) {
   return k == RecKind::Box || k == RecKind::Popup || k == RecKind::Dialog ||
-         k == RecKind::Control || k == RecKind::Select || k == RecKind::Await;
+         k == RecKind::Control || k == RecKind::Select || k == RecKind::Await || k == RecKind::Form;
 }
 
 const char* KindName(RecKind k) {
@@ -97,6 +98,7 @@ const char* KindName(RecKind k) {
     case RecKind::Control:
     case RecKind::Select:
     case RecKind::Await: return "dialog control";
+    case RecKind::Form: return "form control";
     default: return "input";
   }
 }
@@ -252,6 +254,19 @@ bool ParseLine(const std::string& raw, int lineNo, std::vector<Record>* out, std
       r.text = "key " + rest;
     } else {
       ok = false;
+    }
+  } else if (word == "form") {
+    // "form NAME ACTION [ARGUMENT]": kept as CP932 text, checked by the form.
+    r.kind = RecKind::Form;
+    std::string name, action;
+    ok = static_cast<bool>(in >> name >> action) && name.size() < 64;
+    static const char* const kActions[] = {"click", "item", "check", "text",  "caret",
+                                           "chars", "cell", "read",  "close", "key"};
+    ok = ok && std::find(std::begin(kActions), std::end(kActions), action) != std::end(kActions);
+    if (ok) {
+      std::string bytes;
+      platform::Utf8ToCp932(RestOfLine(in), &bytes);
+      r.text = name + " " + action + (bytes.empty() ? "" : " " + bytes);
     }
   } else if (word == "select") {
     r.kind = RecKind::Select;
@@ -449,6 +464,7 @@ bool ScriptDialogRecordPeek(DialogRecord* out) {
     case RecKind::Control: out->verb = "control"; break;
     case RecKind::Select: out->verb = "select"; break;
     case RecKind::Await: out->verb = "await"; break;
+    case RecKind::Form: out->verb = "form"; break;
     case RecKind::Shot: out->verb = "shot"; break;
     case RecKind::Wait: out->verb = "wait"; break;
     default: return false;
