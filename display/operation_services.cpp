@@ -20,6 +20,7 @@ struct Services {
   GradingLabelServices grading;
   MacroAnswerServices macro;
   MarkOverlayServices marks;
+  PlotFramesDrawer plotFrames;
 };
 
 Services& Registered() {
@@ -38,6 +39,11 @@ int16_t OutlineDraw(int16_t kind, const float* data, const int16_t* record) {
 
 void DecorLineDrawerSet(DecorLineDrawer drawer) { Registered().decorLine = std::move(drawer); }
 const DecorLineDrawer& DecorLineDrawerGet() { return Registered().decorLine; }
+
+void PlotFramesDrawerSet(PlotFramesDrawer drawer) { Registered().plotFrames = std::move(drawer); }
+void PlotFramesDraw(int16_t window) {
+  if (Registered().plotFrames) Registered().plotFrames(window);
+}
 
 void GradingLabelServicesSet(GradingLabelServices services) {
   Registered().grading = std::move(services);

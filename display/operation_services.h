@@ -32,6 +32,12 @@ void DecorLineDrawerSet(DecorLineDrawer drawer);
 // The registered drawer, or an empty one.
 const DecorLineDrawer& DecorLineDrawerGet();
 
+// Outlines the plot frames of the sizes the window shows, after its elements,
+// so that a redraw keeps them. Without one a redraw draws no frame.
+using PlotFramesDrawer = std::function<void(int16_t window)>;
+void PlotFramesDrawerSet(PlotFramesDrawer drawer);
+void PlotFramesDraw(int16_t window);
+
 // ---- grading -------------------------------------------------------------
 
 // The value labels' grading settings. Without them the cut line is shown,

@@ -12,6 +12,7 @@
 
 #include "display/areas.h"
 #include "display/element_draw.h"
+#include "display/operation_services.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
 #include "store/drawing_attributes.h"
@@ -204,6 +205,7 @@ void DrawWindow(int16_t window) {
   GridDraw(window, 4);
   ViewDrawElements(display::kDrawEverything, window, 0, -1);
   if (AreaTableMain().second == 1) AreaFrameDraw(window, 0, 8);
+  PlotFramesDraw(window);
   bridge::ViewDrawn(window);
 }
 

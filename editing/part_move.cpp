@@ -13,7 +13,8 @@
 #include "editing/value_points.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
-#include "plot/plot_items_standin.h"
+#include "plot/plot_items.h"
+#include "plot/plot_work.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/screen_services.h"
@@ -89,23 +90,30 @@ int16_t PartMoveRun(int16_t mode, int16_t x, int16_t y) {
   PointF p{};
   display::ViewWorldToScreen(2, &p, point);
 
-  const float distance = store::UnitScale();
-  if (plot::PlotItemsRegister(static_cast<int16_t>(10 + viewFlag), &distance) != 0) return 1;
+  // The pieces of the work file the window shows, each with a margin of one unit.
+  const store::ValueHandle margin = store::ValueNumberMake(store::UnitScale());
+  if (plot::PlotItemsRegister(viewFlag == 2 ? plot::kItemsAllSecond : plot::kItemsAll, &margin) !=
+      0)
+    return 1;
   float box[4] = {};
   bool any = false;
   int16_t group = 0, item = 0;
   plot::PlotWorkItem rec;
-  while (plot::PlotWorkItemAccess(6, group, item, rec, p) == 0) {
+  rec.box[0] = p.x;
+  rec.box[1] = p.y;
+  while (plot::PlotWorkFileAccess(plot::kWorkFindFree, group, item, rec) == 0) {
     if (!any) std::copy(rec.box, rec.box + 4, box);
     box[0] = std::min(box[0], rec.box[0]);
     box[1] = std::min(box[1], rec.box[1]);
     box[2] = std::max(box[2], rec.box[2]);
     box[3] = std::max(box[3], rec.box[3]);
     any = true;
-    rec.done = 1;
-    plot::PlotWorkItemAccess(2, group, item, rec, p);
+    rec.state = plot::kFramePlaced;
+    plot::PlotWorkFileAccess(plot::kWorkWrite, group, item, rec);
+    rec.box[0] = p.x;
+    rec.box[1] = p.y;
   }
-  plot::PlotItemsRegister(4, nullptr);
+  plot::PlotItemsRegister(plot::kItemsClear, nullptr);
   if (!any) return 1;
 
   store::UndoControl(store::kUndoCommandBegin, 0);

@@ -284,18 +284,18 @@ int16_t ToolSizesPieceRun(int16_t mode, const ValueHandle* values) {
     display::ViewSizesShow(1, 1, 1, kSizes);
     display::ViewRedraw(1, 0, nullptr, 0.0f);
   }
-  const float distance = geometry::UnitFactor();
-  plot::PlotItemsRegister(11, &distance);
+  const store::ValueHandle margin = store::ValueNumberMake(geometry::UnitFactor());
+  plot::PlotItemsRegister(plot::kItemsAll, &margin);
   store::ValueHeapSlot(1, kHeapMark);
   plot::PlotWorkItem record;
   if (mode != 2) {
     for (int16_t size = 1; size <= kSizes; ++size) {
       int16_t count = 0, group = size;
-      plot::PlotWorkItemAccess(5, group, count, record, {});
+      plot::PlotWorkFileAccess(plot::kWorkCount, group, count, record);
       for (int16_t i = 1; i <= count; ++i) {
         store::ValueHeapSlot(2, kHeapMark);
         int16_t item = i;
-        if (plot::PlotWorkItemAccess(1, group, item, record, {}) != 0) continue;
+        if (plot::PlotWorkFileAccess(plot::kWorkRead, group, item, record) != 0) continue;
         if (mode == 1)
           GrainLinesFit(1, record, size, ratio);
         else
@@ -309,15 +309,17 @@ int16_t ToolSizesPieceRun(int16_t mode, const ValueHandle* values) {
       for (;;) {
         store::ValueHeapSlot(2, kHeapMark);
         int16_t group = 0, item = 0;
-        if (plot::PlotWorkItemAccess(6, group, item, record, p) != 0) break;
-        record.done = 1;
-        plot::PlotWorkItemAccess(2, group, item, record, p);
+        record.box[0] = p.x;
+        record.box[1] = p.y;
+        if (plot::PlotWorkFileAccess(plot::kWorkFindFree, group, item, record) != 0) break;
+        record.state = plot::kFramePlaced;
+        plot::PlotWorkFileAccess(plot::kWorkWrite, group, item, record);
         if (group <= kSizes) GrainLinesFit(2, record, group, ratio);
       }
     }
   }
   store::ValueHeapSlot(2, kHeapMark);
-  plot::PlotItemsRegister(14, nullptr);
+  plot::PlotItemsRegister(plot::kItemsClear, nullptr);
   display::ViewRedraw(1, 0, nullptr, 0.0f);
   return 0;
 }

@@ -1,14 +1,15 @@
 // Grain-line fitting and notch strokes over the pattern pieces of every
 // grading size: grain lines extended to the piece outline or shortened
 // about their middle, and notch strokes extended to the seam-allowance
-// line. A piece is an item of the plot items register: a cluster of
-// elements of one size whose widened boxes overlap.
+// line. A piece is a frame of the plot items register: a cluster of
+// overlapping elements of one size with a margin round it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
-#include "plot/plot_items_standin.h"
+#include "plot/plot_items.h"
+#include "plot/plot_work.h"
 #include "store/value_heap.h"
 
 namespace editing {

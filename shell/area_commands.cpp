@@ -168,11 +168,11 @@ std::vector<std::vector<AreaBox>> IndexedBoxes() {
   plot::PlotLayoutFileAccess(0);
   std::vector<std::vector<AreaBox>> bySize(plot::kLayoutSizeMax);
   for (int16_t s = 1; s <= plot::kLayoutSizeMax; ++s) {
-    int32_t n = 0;
+    int16_t n = 0;
     plot::PlotLayoutFileAccess(2, s, &n);
     bySize[s - 1].resize(static_cast<size_t>(n));
-    for (int32_t i = 1; i <= n; ++i)
-      plot::PlotLayoutFileAccess(1, s, &i, bySize[s - 1][i - 1].data());
+    for (int16_t i = 1; i <= n; ++i)
+      plot::PlotLayoutFileAccess(1, s, &i, nullptr, bySize[s - 1][i - 1].data());
   }
   return bySize;
 }

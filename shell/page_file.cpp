@@ -29,7 +29,7 @@
 #include "macros/pattern_variables_standin.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
-#include "plot/plot_command_standin.h"
+#include "plot/plot_command.h"
 #include "seams/seam_command.h"
 #include "shell/command_state.h"
 #include "shell/dispatcher.h"

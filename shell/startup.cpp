@@ -105,7 +105,9 @@
 #include "platform/ui/window.h"
 #include "plot/decor_screen_standin.h"
 #include "plot/plot_files_standin.h"
+#include "plot/plot_items.h"
 #include "plot/plot_layout.h"
+#include "plot/plot_work.h"
 #include "seams/seam_corner.h"
 #include "seams/seam_command.h"
 #include "seams/seam_input.h"
@@ -503,8 +505,14 @@ void HandlersRegister() {
     using Kind = store::ElementEventKind;
     if (e.kind == Kind::DrawingLoaded) ViewSizeBarRun(e.slot == 2 ? 22 : 21, 0);
     // Temporary placements name elements of the drawing they were made in.
-    if (e.kind == Kind::DrawingLoaded || e.kind == Kind::DrawingCleared)
+    // So do the plot frames.
+    if (e.kind == Kind::DrawingLoaded || e.kind == Kind::DrawingCleared) {
       editing::TemporaryPlacementRun(0);
+      plot::PlotWorkReset();
+    }
+  });
+  plot::PlotBoxPickerSet([](store::ValueHandle first, store::ValueHandle second) {
+    return PickListInBox(1, first, second);
   });
 
   // The notch groups and seam records brought along after seam edits.
@@ -547,6 +555,7 @@ void HandlersRegister() {
     return plot::OutlinePathDraw(data, record);
   });
   display::DecorLineDrawerSet(plot::DecorLineDcDraw);
+  display::PlotFramesDrawerSet(plot::PlotWorkWindowDraw);
   grading::LabelServicesRegister();
   display::MacroAnswerServicesSet({macros::MacroLineEdit, macros::MacroPlaybackToken});
 
@@ -1062,6 +1071,7 @@ int16_t SessionStart() {
   macros::MacroState().mode = 0;
   macros::MacroDisplayCommands(0);
   plot::PlotLayoutFileAccess(-2);
+  plot::PlotWorkReset();
   int16_t origin[2] = {0, 0};
   display::PanelOrigin(0, origin);
   display::PanelsReset(-1);

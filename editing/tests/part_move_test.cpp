@@ -1,6 +1,6 @@
-// The layout part move's items: the elements of each size clustered by
-// their widened boxes, the item under a point found in the shown sizes, the
-// done flag and the bound; a click on an empty place moves nothing.
+// The layout part move's pieces: the plot frames of each size, the frame
+// under a point found in the shown sizes, the handled state and the bound; a
+// click on an empty place moves nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +14,9 @@
 #include "editing/part_move.h"
 #include "editing/tests/graded_test_lines.h"
 #include "platform/ui/script.h"
-#include "plot/plot_items_standin.h"
+#include "plot/plot_items.h"
+#include "plot/plot_work.h"
+#include "store/value_lists.h"
 #include "store/drawing_attributes.h"
 
 namespace {
@@ -41,23 +43,25 @@ class PartMove : public disptest::DrawingTest {
   static int16_t Count(int16_t size) {
     int16_t item = 0;
     plot::PlotWorkItem rec;
-    plot::PlotWorkItemAccess(5, size, item, rec, {});
+    plot::PlotWorkFileAccess(plot::kWorkCount, size, item, rec);
     return item;
   }
   static bool Found(PointF p, int16_t& size, plot::PlotWorkItem& rec) {
     int16_t item = 0;
-    return plot::PlotWorkItemAccess(6, size, item, rec, p) == 0;
+    rec.box[0] = p.x;
+    rec.box[1] = p.y;
+    return plot::PlotWorkFileAccess(plot::kWorkFindFree, size, item, rec) == 0;
   }
 };
 
-TEST_F(PartMove, ElementsOfASizeClusterByTheirWidenedBoxes) {
+TEST_F(PartMove, ElementsOfASizeMakeFramesWithAMargin) {
   gradedtest::LineStore({0, 0, 10, 0}, 1);
   gradedtest::LineStore({10, 0, 10, 5}, 1);
-  gradedtest::LineStore({11.5f, 5, 20, 5}, 1);  // 1.5 away: joins with the distance 1
+  gradedtest::LineStore({10.1f, 5, 20, 5}, 1);  // 0.1 away: within the tolerance 0.2
   gradedtest::LineStore({50, 50, 60, 50}, 1);
   gradedtest::LineStore({0, 0, 10, 0}, 2);
-  const float distance = 1.0f;
-  ASSERT_EQ(plot::PlotItemsRegister(10, &distance), 0);
+  const store::ValueHandle margin = store::ValueNumberMake(1.0f);
+  ASSERT_EQ(plot::PlotItemsRegister(plot::kItemsAll, &margin), 0);
   EXPECT_EQ(Count(1), 2);
   EXPECT_EQ(Count(2), 1);
 
@@ -69,14 +73,17 @@ TEST_F(PartMove, ElementsOfASizeClusterByTheirWidenedBoxes) {
   EXPECT_EQ(std::vector<float>(rec.box, rec.box + 4), (std::vector<float>{-1, -1, 21, 6}));
   EXPECT_FALSE(Found({30, 30}, size, rec)) << "between the parts";
 
-  // Marked done, the item is found no more.
+  // Marked handled, the frame is found no more.
   int16_t item = 0;
-  ASSERT_EQ(plot::PlotWorkItemAccess(6, size, item, rec, {5, 0}), 0);
-  rec.done = 1;
-  plot::PlotWorkItemAccess(2, size, item, rec, {});
+  ASSERT_TRUE(Found({5, 0}, size, rec));
+  rec.box[0] = 5;
+  rec.box[1] = 0;
+  ASSERT_EQ(plot::PlotWorkFileAccess(plot::kWorkFindFree, size, item, rec), 0);
+  rec.state = plot::kFramePlaced;
+  plot::PlotWorkFileAccess(plot::kWorkWrite, size, item, rec);
   EXPECT_FALSE(Found({5, 0}, size, rec));
 
-  plot::PlotItemsRegister(4, nullptr);
+  plot::PlotItemsRegister(plot::kItemsClear, nullptr);
   EXPECT_EQ(Count(1), 0) << "released";
 }
 
@@ -86,13 +93,13 @@ TEST_F(PartMove, MoreThanFifteenHundredPartsInASizeAreRefused) {
     gradedtest::LineStore({x, y, x + 1, y}, 1);
   }
   platform::ui::ScriptAppend("box OK");
-  const float distance = 0.5f;
-  EXPECT_EQ(plot::PlotItemsRegister(10, &distance), 1);
+  const store::ValueHandle margin = store::ValueNumberMake(0.5f);
+  EXPECT_EQ(plot::PlotItemsRegister(plot::kItemsAll, &margin), 1);
   EXPECT_EQ(Count(1), 0);
   std::vector<std::string> boxes;
   for (const auto& e : platform::ui::ScriptLogTake())
     if (e.kind == "box") boxes.push_back(e.text);
-  EXPECT_EQ(boxes, std::vector<std::string>{"Over 1500 parts in one size."});
+  EXPECT_EQ(boxes, std::vector<std::string>{"Too many pieces in one size."});
 }
 
 TEST_F(PartMove, AClickOnAnEmptyPlaceMovesNothing) {

@@ -219,6 +219,9 @@ TEST_F(PieceTools, NotchStrokesReachTheSeamAllowanceLine) {
       Outline(20, 10, size);
       Seg1({{0, -1}, {20, -1}}, size, c.allowance ? int16_t{21} : int16_t{0});
       Seg1({{0, -3}, {20, -3}}, size);
+      // A side line makes the two lower lines part of the piece: a piece is
+      // the elements whose extents overlap.
+      Seg1({{0, 0}, {0, -3}}, size);
       marks.push_back(Store(store::kKindNotchMark, {10, 0, 10, -0.5f, 10, 0}, size));
     }
     EXPECT_EQ(Run(3), 0);
