@@ -13,6 +13,40 @@
 #   TEST_LINK  further targets the module's tests need.
 # A module's tests link the module (and with it what it uses), nothing more.
 
+# GoogleTest and the standard headers most test files include: parsing them
+# was most of a test file's compile time, so each test program compiles them
+# once into a precompiled header instead of once per file.
+option(QUELMAR_PCH "Precompile the headers test and benchmark files share" ON)
+set(QUELMAR_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cmath> <cstring> <filesystem> <fstream>
+    <functional> <map> <sstream> <string> <vector>)
+
+# Test programs that run for minutes, dealt out over this many ctest entries
+# (<name>_shard1 ...) so that `ctest -j` runs them side by side.
+set(QUELMAR_TEST_SHARDS shell=10 display=4 editing=4 seams=4 notches=4 drafting=3 photrace=3
+    rastrum=2)
+
+# quelmar_test_pch(<target> [REUSE_FROM <target>] [HEADERS <headers>...])
+#   Gives a test or benchmark program the shared precompiled header (or the
+#   one already built for another target with the same options).
+function(quelmar_test_pch target)
+  cmake_parse_arguments(P "" "REUSE_FROM" "HEADERS" ${ARGN})
+  if(NOT QUELMAR_PCH)
+    return()
+  endif()
+  # Through a precompiled header g++ 12 no longer keeps its flow warnings
+  # about the standard library's own inlined code (std::string's copies)
+  # quiet as it does for system headers, and those are known to be false.
+  target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
+                         -Wno-stringop-overread -Wno-restrict)
+  if(P_REUSE_FROM)
+    target_precompile_headers(${target} REUSE_FROM ${P_REUSE_FROM})
+  elseif(P_HEADERS)
+    target_precompile_headers(${target} PRIVATE ${P_HEADERS})
+  else()
+    target_precompile_headers(${target} PRIVATE ${QUELMAR_TEST_PCH_HEADERS})
+  endif()
+endfunction()
+
 function(quelmar_add_tests name)
   cmake_parse_arguments(T "" "" "LINK" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
@@ -25,11 +59,31 @@ function(quelmar_add_tests name)
   target_compile_definitions(${name}_tests PRIVATE
     QUELMAR_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     QUELMAR_BIN_DIR="${QUELMAR_BIN_DIR}")
-  add_test(NAME ${name} COMMAND ${name}_tests --gtest_shuffle --gtest_brief=1)
-  # The shell's end-to-end runs take several minutes on two cores (longer
-  # under the sanitizers); each scripted run has its own limit, so this one
-  # only has to catch a test program that hangs.
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1500)
+  quelmar_test_pch(${name}_tests)
+  set(shards 1)
+  foreach(entry IN LISTS QUELMAR_TEST_SHARDS)
+    if(entry MATCHES "^${name}=([0-9]+)$")
+      set(shards ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  # Each scripted end-to-end run has its own limit, so the ctest limit only
+  # has to catch a test program that hangs (the sanitizers make a run several
+  # times slower).
+  if(shards EQUAL 1)
+    add_test(NAME ${name} COMMAND ${name}_tests --gtest_shuffle --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1500)
+    return()
+  endif()
+  # GoogleTest deals the cases out over the shards by their place in the
+  # program (before the shuffle), so the shards together run every case once.
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(test ${name}_shard${number})
+    add_test(NAME ${test} COMMAND ${name}_tests --gtest_shuffle --gtest_brief=1)
+    set_tests_properties(${test} PROPERTIES TIMEOUT 1500 ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 function(quelmar_module name)

@@ -43,7 +43,6 @@ using geometry::PointF;
 constexpr double kDegree = 0.017453292;
 constexpr double kTwoPi = 6.2831853;
 constexpr int kArcPointsMin = 41;
-constexpr int kOutlinePartPointsMax = 30;  // points of one outline part that are drawn
 constexpr int kHatchRecordBytes = 40;
 constexpr int kFolderRecordBytes = 80;
 constexpr int16_t kDecorFirst = 101;

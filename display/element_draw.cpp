@@ -264,13 +264,36 @@ int16_t CurveDraw(const geometry::PointF* points, const int16_t* record) {
   return DrawTestCount(2, 0);
 }
 
+namespace {
+
+// A polyline's or outline's pass: the counts reset, the rubber band set,
+// and from pen kind 10 on the stored colour taken as a palette index
+// already; all put back when the pass ends.
+class PolylinePass {
+ public:
+  PolylinePass() : attrs_(DrawAttrsCurrent()), colour_(attrs_.colour) {
+    DrawTestCount(0, 0);
+    display::RubberBandMode(1);
+    if (attrs_.penKind >= 10) attrs_.colour = static_cast<int16_t>(colour_ - 8);
+  }
+  ~PolylinePass() { attrs_.colour = colour_; }
+  PolylinePass(const PolylinePass&) = delete;
+  PolylinePass& operator=(const PolylinePass&) = delete;
+  int16_t End() {
+    attrs_.colour = colour_;
+    display::RubberBandErase(1);
+    return DrawTestCount(2, 0);
+  }
+
+ private:
+  DrawAttrs& attrs_;
+  int16_t colour_;
+};
+
+}  // namespace
+
 int16_t PolylineDraw(const geometry::PointF* points, const int16_t* record) {
-  DrawTestCount(0, 0);
-  display::RubberBandMode(1);
-  DrawAttrs& attrs = DrawAttrsCurrent();
-  const int16_t colour = attrs.colour;
-  // From pen kind 10 on the stored colour is a palette index already.
-  if (attrs.penKind >= 10) attrs.colour = static_cast<int16_t>(colour - 8);
+  PolylinePass pass;
   // The count was bounded by the record codec against the caller's buffer.
   const int n = std::max<int>(record[0], 0);
   {
@@ -279,9 +302,42 @@ int16_t PolylineDraw(const geometry::PointF* points, const int16_t* record) {
       if (StrokeDraw(points[i - 1], points[i])) break;
     }
   }
-  attrs.colour = colour;
-  display::RubberBandErase(1);
-  return DrawTestCount(2, 0);
+  return pass.End();
+}
+
+int16_t OutlinePartsDraw(const geometry::PointF* points, const int16_t* record) {
+  PolylinePass pass;
+  // The parts follow each other in the points; a part is a stroke of its
+  // own, never joined to the one before (a dimension's extension lines and
+  // arrow heads are separate parts of one outline).
+  const int total = std::clamp<int>(record[0], 0, store::kOutlineMaxPoints);
+  const int parts = std::clamp<int>(record[1], 0, store::kOutlineMaxEntries);
+  {
+    const StrokeRunScope run;
+    const int16_t level = geometry::CurveSmoothLevelGet();
+    geometry::CurveSmoothLevelSet(3);
+    int at = 0;
+    bool stopped = false;
+    for (int i = 0; i < parts && !stopped; ++i) {
+      const int m = record[2 + i];
+      if (m < 0 || at + m > total) break;
+      const geometry::PointF* part = points + at;
+      at += m;
+      if (m < 2) continue;
+      if (m == 2) {
+        stopped = StrokeDraw(part[0], part[1]);
+        continue;
+      }
+      geometry::PointF* buffer = geometry::CurveExpandPrimary();
+      int count = 0;
+      if (geometry::CurveExpand(part, std::min(m, kOutlinePartPointsMax), buffer,
+                                geometry::kCurveExpandCapacity, count) != 0)
+        continue;
+      stopped = StrokeChainDraw(buffer, count);
+    }
+    geometry::CurveSmoothLevelSet(level);
+  }
+  return pass.End();
 }
 
 int16_t BoxFrameDraw(const geometry::PointF* corners, int16_t colour) {

@@ -42,6 +42,12 @@ int16_t ArcDraw(const geometry::ArcRec& arc);
 int16_t CurveDraw(const geometry::PointF* points, const int16_t* record);
 // record[0] is the point count.
 int16_t PolylineDraw(const geometry::PointF* points, const int16_t* record);
+// A combined outline (kinds 40 to 42): record[0] the point count, record[1]
+// the part count, then each part's point count. Each part is drawn apart:
+// two points a segment, more a curve through at most the first
+// kOutlinePartPointsMax of them, fewer nothing.
+inline constexpr int kOutlinePartPointsMax = 30;
+int16_t OutlinePartsDraw(const geometry::PointF* points, const int16_t* record);
 int16_t BoxFrameDraw(const geometry::PointF* corners, int16_t colour);
 // One stroke of an element: draws it and counts its clip result; true when
 // the element's test is decided and the routine must stop.

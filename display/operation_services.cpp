@@ -33,8 +33,7 @@ void OutlineDrawerSet(OutlineDrawer drawer) { Registered().outline = std::move(d
 
 int16_t OutlineDraw(int16_t kind, const float* data, const int16_t* record) {
   if (Registered().outline) return Registered().outline(kind, data, record);
-  const int16_t count[1] = {std::clamp<int16_t>(record[0], 0, store::kOutlineMaxPoints)};
-  return PolylineDraw(reinterpret_cast<const geometry::PointF*>(data), count);
+  return OutlinePartsDraw(reinterpret_cast<const geometry::PointF*>(data), record);
 }
 
 void DecorLineDrawerSet(DecorLineDrawer drawer) { Registered().decorLine = std::move(drawer); }

@@ -8,70 +8,69 @@
 
 namespace display {
 
-// Offset / size / field of a 102-byte record:
-//    0   2  index            2   8  rectangle (left, top, right, bottom)
-//   10   2  row             12   2  column           14  2  style
-//   16   2  alignment codes / ruled-line flag (two bytes)
-//   18   2  colour code     20   2  text length      22 80  text
-void PanelDefRecordDecode(const uint8_t* b, PanelDefRecord& r) {
-  r.index = store::LeShortGet(b);
-  for (int k = 0; k < 4; ++k) r.rect[k] = store::LeShortGet(b + 2 + 2 * k);
-  r.row = store::LeShortGet(b + 10);
-  r.column = store::LeShortGet(b + 12);
-  r.style = store::LeShortGet(b + 14);
-  r.flag[0] = b[16];
-  r.flag[1] = b[17];
-  r.colour = store::LeShortGet(b + 18);
-  r.textLength = store::LeShortGet(b + 20);
-  std::memcpy(r.text, b + 22, kPanelDefTextBytes);
+namespace {
+
+// The 102-byte item record: index, rectangle (left, top, right, bottom),
+// row, column, style, the two alignment codes / ruled-line flag bytes,
+// colour code, text length and 80 text bytes.
+template <typename Io, typename R>
+void RecordFields(Io&& io, R& r) {
+  io.Short(0, r.index);
+  io.Shorts(2, r.rect, 4);
+  io.Short(10, r.row);
+  io.Short(12, r.column);
+  io.Short(14, r.style);
+  io.Byte(16, r.flag[0]);
+  io.Byte(17, r.flag[1]);
+  io.Short(18, r.colour);
+  io.Short(20, r.textLength);
+  io.Bytes(22, r.text, kPanelDefTextBytes);
 }
 
-void PanelDefRecordEncode(const PanelDefRecord& r, uint8_t* b) {
-  store::LeShortPut(b, r.index);
-  for (int k = 0; k < 4; ++k) store::LeShortPut(b + 2 + 2 * k, r.rect[k]);
-  store::LeShortPut(b + 10, r.row);
-  store::LeShortPut(b + 12, r.column);
-  store::LeShortPut(b + 14, r.style);
-  b[16] = r.flag[0];
-  b[17] = r.flag[1];
-  store::LeShortPut(b + 18, r.colour);
-  store::LeShortPut(b + 20, r.textLength);
-  std::memcpy(b + 22, r.text, kPanelDefTextBytes);
-}
-
-// Offset / size / field of an 8-byte line record:
-//   0 2 kind   2 1 colour A   3 1 colour B   4 2 x   6 2 y
-void PanelDefLineDecode(const uint8_t* b, PanelDefLine& l) {
-  l.kind = store::LeShortGet(b);
-  l.colourA = b[2];
-  l.colourB = b[3];
-  l.x = store::LeShortGet(b + 4);
-  l.y = store::LeShortGet(b + 6);
-}
-
-void PanelDefLineEncode(const PanelDefLine& l, uint8_t* b) {
-  store::LeShortPut(b, l.kind);
-  b[2] = l.colourA;
-  b[3] = l.colourB;
-  store::LeShortPut(b + 4, l.x);
-  store::LeShortPut(b + 6, l.y);
+// The 8-byte line record: kind, colours A and B (a byte each), x, y.
+template <typename Io, typename L>
+void LineFields(Io&& io, L& l) {
+  io.Short(0, l.kind);
+  io.Byte(2, l.colourA);
+  io.Byte(3, l.colourB);
+  io.Short(4, l.x);
+  io.Short(6, l.y);
 }
 
 // The header: 57 counts (114 bytes), then 57 (page, offset) pairs (228 bytes).
-void PanelDefHeaderDecode(const uint8_t* b, PanelDefHeader& h) {
+template <typename Io, typename H>
+void HeaderFields(Io&& io, H& h) {
+  io.Shorts(0, h.counts, kPanelDefCategories);
   for (int c = 0; c < kPanelDefCategories; ++c) {
-    h.counts[c] = store::LeShortGet(b + 2 * c);
-    h.pages[c] = store::LeShortGet(b + 114 + 4 * c);
-    h.offsets[c] = store::LeShortGet(b + 116 + 4 * c);
+    io.Short(114 + 4 * c, h.pages[c]);
+    io.Short(116 + 4 * c, h.offsets[c]);
   }
 }
 
+}  // namespace
+
+void PanelDefRecordDecode(const uint8_t* b, PanelDefRecord& r) {
+  RecordFields(store::LeFieldReader{b}, r);
+}
+
+void PanelDefRecordEncode(const PanelDefRecord& r, uint8_t* b) {
+  RecordFields(store::LeFieldWriter{b}, r);
+}
+
+void PanelDefLineDecode(const uint8_t* b, PanelDefLine& l) {
+  LineFields(store::LeFieldReader{b}, l);
+}
+
+void PanelDefLineEncode(const PanelDefLine& l, uint8_t* b) {
+  LineFields(store::LeFieldWriter{b}, l);
+}
+
+void PanelDefHeaderDecode(const uint8_t* b, PanelDefHeader& h) {
+  HeaderFields(store::LeFieldReader{b}, h);
+}
+
 void PanelDefHeaderEncode(const PanelDefHeader& h, uint8_t* b) {
-  for (int c = 0; c < kPanelDefCategories; ++c) {
-    store::LeShortPut(b + 2 * c, h.counts[c]);
-    store::LeShortPut(b + 114 + 4 * c, h.pages[c]);
-    store::LeShortPut(b + 116 + 4 * c, h.offsets[c]);
-  }
+  HeaderFields(store::LeFieldWriter{b}, h);
 }
 
 int32_t PanelDefRecordPosition(const PanelDefHeader& h, int category, int k, int32_t recordBytes,

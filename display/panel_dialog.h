@@ -45,6 +45,11 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
                        int16_t textFlag, float* numbers, int16_t numberFlag, int16_t* choices,
                        const PanelCapacity& capacity, const PanelPaintHook& painted = {});
 
+// Whether the last dialog was ended by the Escape key. Its answer is 0 then,
+// as for the right button, to every caller; a form whose 0 goes on (the
+// notch forms) cancels on Escape by this.
+bool PanelDialogEndedByEscape();
+
 // Loads the form into "GAFL;" and keeps its header; 1 (after the "gafopn1"
 // box) when the file cannot be opened.
 int16_t PanelDefOpen(const char* folder, const char* name);

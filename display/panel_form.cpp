@@ -54,9 +54,16 @@ struct FormState {
   char workTexts[kSlots * kSlotWidth];
   float workNumbers[kSlots] = {};
   int16_t workChoices[kPanelMax] = {};
+  // The last dialog was ended by the Escape key.
+  bool escaped = false;
 };
 
 FormState form;
+
+// Escape in the answers of the wait (100 + its key code: the key, or the
+// typed character).
+constexpr int16_t kEscapeKeyAnswer = 100 + 31;
+constexpr int16_t kEscapeCharAnswer = 100 + 32;
 
 bool RecordGet(int category, int k, PanelDefRecord* r) {
   if (k < 0 || k >= form.header.counts[category - 1]) return false;
@@ -402,6 +409,7 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
   capacity.numbers =
       numbers && numberFlag != 0 ? std::clamp<int16_t>(given.numbers, 0, kSlots) : int16_t{0};
   capacity.choices = choices ? std::clamp<int16_t>(given.choices, 0, kPanelMax) : int16_t{0};
+  form.escaped = false;
   int16_t scripted = 0;
   if (ScriptedAnswerTake(name ? name : "", numbers, capacity.numbers, choices, capacity.choices,
                          &scripted))
@@ -482,9 +490,12 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
     }
     display::ValueCommandCode(0);
     if (item <= 0) return item;
+    form.escaped = item == kEscapeKeyAnswer || item == kEscapeCharAnswer;
     if (item >= 100) return 0;
     return item;
   }
 }
+
+bool PanelDialogEndedByEscape() { return form.escaped; }
 
 }  // namespace display

@@ -30,36 +30,30 @@ constexpr int32_t kTextRowBytes = 1024;
 constexpr int16_t kTextFirstRow = 20;
 constexpr int32_t kTextEnd = 48 * kTextRowBytes;  // end of row 47 = end of the 3 pages
 
-// Offset / size / field of a 28-byte item record:
-//   0 2 row          2 2 column      4 2 width       6 2 text row
-//   8 2 text offset 10 2 state      12 4 number     16 2 text length
-//  18 2 style       20 2 colour     22 6 unused
+// The 28-byte item record: row, column, width, text row, text offset,
+// state, a 32-bit number, text length, style, colour; 6 bytes unused.
+template <typename Io, typename R>
+void RecordFields(Io&& io, R& r) {
+  io.Short(0, r.row);
+  io.Short(2, r.column);
+  io.Short(4, r.width);
+  io.Short(6, r.textRow);
+  io.Short(8, r.textOffset);
+  io.Short(10, r.state);
+  io.Long(12, r.number);
+  io.Short(16, r.textLength);
+  io.Short(18, r.style);
+  io.Short(20, r.colour);
+}
+
 void RecordEncode(const PanelItem& r, uint8_t* b) {
   std::memset(b, 0, kRecordBytes);
-  store::LeShortPut(b + 0, r.row);
-  store::LeShortPut(b + 2, r.column);
-  store::LeShortPut(b + 4, r.width);
-  store::LeShortPut(b + 6, r.textRow);
-  store::LeShortPut(b + 8, r.textOffset);
-  store::LeShortPut(b + 10, r.state);
-  store::LeLongPut(b + 12, r.number);
-  store::LeShortPut(b + 16, r.textLength);
-  store::LeShortPut(b + 18, r.style);
-  store::LeShortPut(b + 20, r.colour);
+  RecordFields(store::LeFieldWriter{b}, r);
 }
 
 PanelItem RecordDecode(const uint8_t* b) {
   PanelItem r;
-  r.row = store::LeShortGet(b + 0);
-  r.column = store::LeShortGet(b + 2);
-  r.width = store::LeShortGet(b + 4);
-  r.textRow = store::LeShortGet(b + 6);
-  r.textOffset = store::LeShortGet(b + 8);
-  r.state = store::LeShortGet(b + 10);
-  r.number = store::LeLongGet(b + 12);
-  r.textLength = store::LeShortGet(b + 16);
-  r.style = store::LeShortGet(b + 18);
-  r.colour = store::LeShortGet(b + 20);
+  RecordFields(store::LeFieldReader{b}, r);
   return r;
 }
 

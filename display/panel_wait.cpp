@@ -24,6 +24,7 @@
 #include "display/panels.h"
 #include "display/value_codes.h"
 #include "display/operation_services.h"
+#include "messages/message_text.h"
 #include "store/environment_records.h"
 #include "display/entry_box.h"
 #include "store/screen_services.h"
@@ -36,6 +37,10 @@ namespace {
 using namespace panel_detail;
 
 int16_t S(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+
+// The input events of the menu bar and the toolbar (command identifiers).
+constexpr int16_t kMenuEventFirst = 10001;
+constexpr int16_t kMenuEventLast = 19999;
 
 int16_t StateValue(int16_t state) {
   return static_cast<int16_t>(state >= kPanelExitMark ? state - kPanelExitMark : state);
@@ -256,6 +261,12 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
           result = command;
           panel = item = display::ValueCommandCode(4, command);
           break;
+        }
+        if (eventCode >= kMenuEventFirst && eventCode <= kMenuEventLast) {
+          // A menu or toolbar choice is not handed on from inside a panel:
+          // the user is told to close the panel first.
+          store::NoticeTell(messages::MessageTextGet(messages::kCategoryGeneral, "gapnlmnu"));
+          continue;
         }
       }
       // Step 6: the focus field takes the edit.

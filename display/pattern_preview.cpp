@@ -31,6 +31,7 @@
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "files/file_index.h"
+#include "files/file_lists.h"
 #include "files/file_ops.h"
 #include "files/pattern_info.h"
 #include "files/pattern_preview.h"
@@ -44,7 +45,6 @@
 #include "platform/ui/cell_raster.h"
 #include "platform/ui/gdi_polylines.h"
 #include "platform/ui/window.h"
-#include "messages/message_text.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_blocks.h"
@@ -80,16 +80,6 @@ constexpr int16_t kPanelSizes = 6;
 constexpr int16_t kPanelLabelsOwn = 7;
 
 int16_t S(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
-
-std::string Line(const char* key, int n) {
-  constexpr int kWidth = 42;
-  char lines[10][kWidth + 1] = {};
-  messages::MessageLinesGet(messages::kCategoryFiles, key, &lines[0][0], kWidth + 1, 10);
-  if (n < 1 || n > 10) return {};
-  std::string s(lines[n - 1], strnlen(lines[n - 1], kWidth));
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 std::string Trimmed(const char* text, size_t width) {
   std::string s(text, strnlen(text, width));
@@ -1056,7 +1046,7 @@ void AreaPlace(int16_t slot, const std::string& title) {
 
 // The large view of one entry: 0 picked, 1 back to the grid.
 int16_t LargeView(int32_t entry, int16_t allSizes, const char* folder) {
-  AreaPlace(kLargeSlot, Line("updisp3", 1));
+  AreaPlace(kLargeSlot, files::FileMessageLine("updisp3", 1));
   int16_t rect[4];
   CellsRect(2, kAreaColumn, kAreaRows - 1, S(kAreaColumn + kAreaColumns - 1), rect);
   rect[1] = S(rect[1] + kInsetTop);
@@ -1075,8 +1065,8 @@ int16_t LargeView(int32_t entry, int16_t allSizes, const char* folder) {
   KindSet(kPanelDrawings, kPanelStatic);
   Item(kPanelSizes, 1, 18, 5, extension, 0);
   KindSet(kPanelSizes, kPanelStatic);
-  Item(kPanelNames, kAreaRows, 79, 6, Line("updisp3", 2));
-  Item(kPanelNames, kButtonRow, 79, 6, Line("updisp3", 3));
+  Item(kPanelNames, kAreaRows, 79, 6, files::FileMessageLine("updisp3", 2));
+  Item(kPanelNames, kButtonRow, 79, 6, files::FileMessageLine("updisp3", 3));
   KindSet(kPanelNames, kPanelButton);
   Item(kPanelLabelsOwn, kAreaRows, 2, 9, Trimmed(s.itemNames[0], 20), 0);
   Item(kPanelLabelsOwn, kAreaRows, 37, 12, Trimmed(s.itemNames[1], 20), 0);
@@ -1123,7 +1113,7 @@ int16_t PatternThumbnailGrid(int32_t* first, int16_t allSizes, const char* folde
     const int16_t columns = settings.columns, rows = settings.rows;
     const int16_t cellWidth = S(kAreaColumns / columns), cellHeight = S(kAreaRows / rows);
     const int32_t pageSize = columns * rows;
-    AreaPlace(kGridSlot, Line("updisp1", 1));
+    AreaPlace(kGridSlot, files::FileMessageLine("updisp1", 1));
     // The drawings first, then the panels' items over them.
     // The drawings and their click areas first, then the names: a panel's
     // items are added in one run.
@@ -1166,21 +1156,21 @@ int16_t PatternThumbnailGrid(int32_t* first, int16_t allSizes, const char* folde
     for (const Name& n : names)
       Item(kPanelNames, n.row, n.column, S(cellWidth - 1), n.label, n.style);
     KindSet(kPanelNames, kPanelButton);
-    Item(kPanelLabelsOwn, kButtonRow, 2, 3, Line("updisp2", 1), 0);
-    Item(kPanelLabelsOwn, kButtonRow, 9, 3, Line("updisp2", 2), 0);
+    Item(kPanelLabelsOwn, kButtonRow, 2, 3, files::FileMessageLine("updisp2", 1), 0);
+    Item(kPanelLabelsOwn, kButtonRow, 9, 3, files::FileMessageLine("updisp2", 2), 0);
     KindSet(kPanelLabelsOwn, kPanelStatic);
     const float counts[2] = {static_cast<float>(columns), static_cast<float>(rows)};
     Item(kPanelCounts, kButtonRow, 5, 3, std::to_string(columns), 2);
     Item(kPanelCounts, kButtonRow, 12, 3, std::to_string(rows), 2);
     PanelNumbersDefine(kPanelCounts, -1, 3, counts);
-    Item(kPanelLeave, kButtonRow, 17, 8, Line("updisp2", 3));
-    Item(kPanelLeave, kButtonRow, 61, 8, Line("updisp2", 4));
-    Item(kPanelLeave, kButtonRow, 74, 8, Line("updisp2", 5));
+    Item(kPanelLeave, kButtonRow, 17, 8, files::FileMessageLine("updisp2", 3));
+    Item(kPanelLeave, kButtonRow, 61, 8, files::FileMessageLine("updisp2", 4));
+    Item(kPanelLeave, kButtonRow, 74, 8, files::FileMessageLine("updisp2", 5));
     KindSet(kPanelLeave, kPanelButton);
-    Item(kPanelPages, kButtonRow, 42, 8, Line("updisp2", 6));
-    Item(kPanelPages, kButtonRow, 51, 8, Line("updisp2", 7));
+    Item(kPanelPages, kButtonRow, 42, 8, files::FileMessageLine("updisp2", 6));
+    Item(kPanelPages, kButtonRow, 51, 8, files::FileMessageLine("updisp2", 7));
     KindSet(kPanelPages, kPanelButton);
-    Item(kPanelSizes, kButtonRow, 27, 12, Line("updisp2", 8));
+    Item(kPanelSizes, kButtonRow, 27, 12, files::FileMessageLine("updisp2", 8));
     PanelChoicesDefine(kPanelSizes, kPanelToggle, -1, 0, nullptr, &sizes);
 
     int16_t panel = 0, item = 0;

@@ -77,6 +77,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
   int16_t pass = 0;
   int16_t pickWindow = window;
   int16_t mask[2] = {0, 0};
+  int16_t within[2] = {0, 0};  // cells wholly inside the box of an outside pass
   geometry::PointF worldPick{0, 0};
   int16_t screenPick[2] = {points ? points[0] : int16_t{0}, points ? points[1] : int16_t{0}};
 
@@ -120,6 +121,10 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     worldPick = {(test.xmin + test.xmax) / 2, (test.ymin + test.ymax) / 2};
     DrawModeSet(pass);
     if (workFile == 1) PickGridTest(0, mask, 0);
+    if (workFile == 1 && pass == 3) {
+      const float corners[4] = {test.xmin, test.ymin, test.xmax, test.ymax};
+      store::PickGridCellsWithin(corners, within);
+    }
   } else {
     workFile = mode < 0 ? int16_t{2} : int16_t{1};
     DrawModeSet(0);
@@ -127,10 +132,26 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
 
   store::ElementScratchBuffers& s = store::ElementScratch();
   const int16_t elements = store::WorkFileSlot(workFile).elementCount;
+  // Every element's cells, read from the table once (nothing is stored
+  // while the pick runs).
+  const int16_t* cellTable =
+      workFile == 1 && m <= 3 && elements > 0 ? store::ElementPickCellsRange(1, elements) : nullptr;
+  const bool gridFilter = workFile == 1 && m <= 3 && (pass == 1 || pass == 2);
   int hitCount = 0;
   for (int16_t n = 1; n <= elements; ++n) {
-    if (workFile == 1 && m <= 3 && (pass == 1 || pass == 2) && PickGridTest(1, mask, n) == 0)
+    if (cellTable != nullptr) {
+      const int16_t* cells = cellTable + 2 * (n - 1);
+      // PickGridTest mode 1 on the cells read once.
+      if (gridFilter && ((cells[0] & mask[0]) == 0 || (cells[1] & mask[1]) == 0)) continue;
+      // The outside pass passes by, unread, an element whose cells all lie
+      // inside the box: its box does too, so the box test would drop it (a
+      // mask of 0 is a retired element's or one not yet placed).
+      if (within[0] != 0 && within[1] != 0 && cells[0] != 0 && cells[1] != 0 &&
+          (cells[0] & ~within[0]) == 0 && (cells[1] & ~within[1]) == 0)
+        continue;
+    } else if (gridFilter && PickGridTest(1, mask, n) == 0) {
       continue;
+    }
     int16_t kind = 0;
     if (store::ElementGet(workFile, n, &kind, s.attrs, s.extent, s.rec, s.aux) != 0 || kind < 0)
       break;

@@ -43,20 +43,56 @@ constexpr float kFreshGridStep = 5.0f;
 
 ViewStateKept gKept;
 
-using store::LeFloatGet;
-using store::LeFloatPut;
-using store::LeShortGet;
-using store::LeShortPut;
+// The block as stored, one row per slot 1..6; the world boxes hold a seventh
+// row, the test box.
+struct ViewStateRecord {
+  int16_t current = 0;
+  int16_t count = 0;
+  int16_t gridSetting = 0;
+  int16_t layout[2] = {};
+  int16_t order[kViewStateRows] = {};
+  ViewRect rect[kViewStateRows] = {};
+  geometry::BoundBox world[kViewStateRows + 1] = {};
+  float scale[kViewStateRows] = {};
+  int16_t gridMode[kViewStateRows] = {};
+  geometry::PointF gridOrigin[kViewStateRows] = {};
+  geometry::PointF gridStep[kViewStateRows] = {};
+  uint16_t sizes[kViewStateRows][kSizeWords] = {};
+  int16_t workFile[kViewStateRows] = {};
+  int16_t option = 0;
+  int16_t option2 = 0;
+};
 
-void BoxPut(uint8_t* p, const geometry::BoundBox& b) {
-  LeFloatPut(p, b.xmin);
-  LeFloatPut(p + 4, b.ymin);
-  LeFloatPut(p + 8, b.xmax);
-  LeFloatPut(p + 12, b.ymax);
-}
-
-geometry::BoundBox BoxGet(const uint8_t* p) {
-  return {LeFloatGet(p), LeFloatGet(p + 4), LeFloatGet(p + 8), LeFloatGet(p + 12)};
+template <typename Io, typename R>
+void ViewStateFields(Io&& io, R& r) {
+  io.Short(kCurrentAt, r.current);
+  io.Short(kCountAt, r.count);
+  io.Short(kGridSettingAt, r.gridSetting);
+  io.Shorts(kLayoutAt, r.layout, 2);
+  io.Shorts(kOrderAt, r.order, kViewStateRows);
+  for (int i = 0; i < kViewStateRows; ++i) {
+    io.Short(kRectAt + 8 * i, r.rect[i].left);
+    io.Short(kRectAt + 8 * i + 2, r.rect[i].top);
+    io.Short(kRectAt + 8 * i + 4, r.rect[i].right);
+    io.Short(kRectAt + 8 * i + 6, r.rect[i].bottom);
+    io.Float(kGridOriginAt + 8 * i, r.gridOrigin[i].x);
+    io.Float(kGridOriginAt + 8 * i + 4, r.gridOrigin[i].y);
+    io.Float(kGridStepAt + 8 * i, r.gridStep[i].x);
+    io.Float(kGridStepAt + 8 * i + 4, r.gridStep[i].y);
+    for (int w = 0; w < kSizeWords; ++w)
+      io.Short(kSizesAt + 2 * (kSizeWords * i + w), r.sizes[i][w]);
+  }
+  for (int i = 0; i <= kViewStateRows; ++i) {
+    io.Float(kWorldAt + 16 * i, r.world[i].xmin);
+    io.Float(kWorldAt + 16 * i + 4, r.world[i].ymin);
+    io.Float(kWorldAt + 16 * i + 8, r.world[i].xmax);
+    io.Float(kWorldAt + 16 * i + 12, r.world[i].ymax);
+  }
+  io.Floats(kScaleAt, r.scale, kViewStateRows);
+  io.Shorts(kGridModeAt, r.gridMode, kViewStateRows);
+  io.Shorts(kWorkFileAt, r.workFile, kViewStateRows);
+  io.Short(kOptionAt, r.option);
+  io.Short(kOption2At, r.option2);
 }
 
 bool BoxUsable(const geometry::BoundBox& b) {
@@ -86,49 +122,46 @@ ViewStateKept& ViewStateKeptCurrent() { return gKept; }
 
 void ViewStatePack(uint8_t* b) {
   const ViewTable& t = ViewTableCurrent();
-  std::memset(b, 0, kViewStateBlockBytes);
-  LeShortPut(b + kCurrentAt, t.currentSlot);
-  LeShortPut(b + kCountAt, t.viewCount);
-  LeShortPut(b + kGridSettingAt, gKept.gridSetting);
-  LeShortPut(b + kLayoutAt, gKept.layout[0]);
-  LeShortPut(b + kLayoutAt + 2, gKept.layout[1]);
+  ViewStateRecord r;
+  r.current = t.currentSlot;
+  r.count = t.viewCount;
+  r.gridSetting = gKept.gridSetting;
+  r.layout[0] = gKept.layout[0];
+  r.layout[1] = gKept.layout[1];
   for (int s = 1; s <= kViewStateRows; ++s) {
     const int i = s - 1;
-    LeShortPut(b + kOrderAt + 2 * i, t.windowSlot[s]);
-    const ViewRect& r = t.rect[s];
-    LeShortPut(b + kRectAt + 8 * i, r.left);
-    LeShortPut(b + kRectAt + 8 * i + 2, r.top);
-    LeShortPut(b + kRectAt + 8 * i + 4, r.right);
-    LeShortPut(b + kRectAt + 8 * i + 6, r.bottom);
-    BoxPut(b + kWorldAt + 16 * i, t.world[s]);
-    LeFloatPut(b + kScaleAt + 4 * i, t.scale[s]);
-    LeShortPut(b + kGridModeAt + 2 * i, t.gridMode[s]);
-    LeFloatPut(b + kGridOriginAt + 8 * i, t.gridOrigin[s].x);
-    LeFloatPut(b + kGridOriginAt + 8 * i + 4, t.gridOrigin[s].y);
-    LeFloatPut(b + kGridStepAt + 8 * i, t.gridStep[s].x);
-    LeFloatPut(b + kGridStepAt + 8 * i + 4, t.gridStep[s].y);
-    for (int w = 0; w < kSizeWords; ++w)
-      LeShortPut(b + kSizesAt + 2 * (kSizeWords * i + w), static_cast<int16_t>(t.sizesShown[s][w]));
-    LeShortPut(b + kWorkFileAt + 2 * i, t.displayMode[s]);
+    r.order[i] = t.windowSlot[s];
+    r.rect[i] = t.rect[s];
+    r.world[i] = t.world[s];
+    r.scale[i] = t.scale[s];
+    r.gridMode[i] = t.gridMode[s];
+    r.gridOrigin[i] = t.gridOrigin[s];
+    r.gridStep[i] = t.gridStep[s];
+    for (int w = 0; w < kSizeWords; ++w) r.sizes[i][w] = t.sizesShown[s][w];
+    r.workFile[i] = t.displayMode[s];
   }
   // The test box stands where a seventh window's box would be.
-  BoxPut(b + kWorldAt + 16 * kViewStateRows, t.testBox);
-  LeShortPut(b + kOptionAt, gKept.displayOption);
-  LeShortPut(b + kOption2At, gKept.displayOption2);
+  r.world[kViewStateRows] = t.testBox;
+  r.option = gKept.displayOption;
+  r.option2 = gKept.displayOption2;
+  std::memset(b, 0, kViewStateBlockBytes);
+  ViewStateFields(store::LeFieldWriter{b}, r);
 }
 
 void ViewStateUnpack(const uint8_t* b) {
   ViewTable& t = ViewTableCurrent();
-  gKept.gridSetting = LeShortGet(b + kGridSettingAt);
-  gKept.layout[0] = LeShortGet(b + kLayoutAt);
-  gKept.layout[1] = LeShortGet(b + kLayoutAt + 2);
-  gKept.displayOption = LeShortGet(b + kOptionAt);
-  gKept.displayOption2 = LeShortGet(b + kOption2At);
+  ViewStateRecord stored;
+  ViewStateFields(store::LeFieldReader{b}, stored);
+  gKept.gridSetting = stored.gridSetting;
+  gKept.layout[0] = stored.layout[0];
+  gKept.layout[1] = stored.layout[1];
+  gKept.displayOption = stored.option;
+  gKept.displayOption2 = stored.option2;
 
-  int16_t count = LeShortGet(b + kCountAt);
+  int16_t count = stored.count;
   if (count < 1 || count > kViewStateRows) count = 1;
   int16_t order[kViewStateRows + 1] = {};
-  for (int n = 1; n <= kViewStateRows; ++n) order[n] = LeShortGet(b + kOrderAt + 2 * (n - 1));
+  for (int n = 1; n <= kViewStateRows; ++n) order[n] = stored.order[n - 1];
   const bool orderUsable = OrderUsable(order, count);
 
   // The windows of the file replace every window there is now.
@@ -136,28 +169,24 @@ void ViewStateUnpack(const uint8_t* b) {
   bool rectsUsable = true;
   for (int16_t s = 1; s <= kViewStateRows; ++s) {
     const int i = s - 1;
-    ViewRect r{LeShortGet(b + kRectAt + 8 * i), LeShortGet(b + kRectAt + 8 * i + 2),
-               LeShortGet(b + kRectAt + 8 * i + 4), LeShortGet(b + kRectAt + 8 * i + 6)};
+    const ViewRect r = stored.rect[i];
     if (s <= count && !RectUsable(r)) rectsUsable = false;
     t.rect[s] = r;
-    t.world[s] = BoxGet(b + kWorldAt + 16 * i);
-    t.scale[s] = LeFloatGet(b + kScaleAt + 4 * i);
-    const int16_t mode = LeShortGet(b + kGridModeAt + 2 * i);
+    t.world[s] = stored.world[i];
+    t.scale[s] = stored.scale[i];
+    const int16_t mode = stored.gridMode[i];
     t.gridMode[s] = (mode >= 0 && mode <= 4) ? mode : 0;
-    t.gridOrigin[s] = {FiniteOr(LeFloatGet(b + kGridOriginAt + 8 * i), 0.0f),
-                       FiniteOr(LeFloatGet(b + kGridOriginAt + 8 * i + 4), 0.0f)};
-    geometry::PointF step{LeFloatGet(b + kGridStepAt + 8 * i),
-                          LeFloatGet(b + kGridStepAt + 8 * i + 4)};
+    t.gridOrigin[s] = {FiniteOr(stored.gridOrigin[i].x, 0.0f),
+                       FiniteOr(stored.gridOrigin[i].y, 0.0f)};
+    geometry::PointF step = stored.gridStep[i];
     if (!(std::isfinite(step.x) && step.x >= kGridStepMin)) step.x = kFreshGridStep;
     if (!(std::isfinite(step.y) && step.y >= kGridStepMin)) step.y = kFreshGridStep;
     t.gridStep[s] = step;
-    for (int w = 0; w < kSizeWords; ++w)
-      t.sizesShown[s][w] =
-          static_cast<uint16_t>(LeShortGet(b + kSizesAt + 2 * (kSizeWords * i + w)));
-    const int16_t file = LeShortGet(b + kWorkFileAt + 2 * i);
+    for (int w = 0; w < kSizeWords; ++w) t.sizesShown[s][w] = stored.sizes[i][w];
+    const int16_t file = stored.workFile[i];
     t.displayMode[s] = (file == 1 || file == 2) ? file : 1;
   }
-  const geometry::BoundBox test = BoxGet(b + kWorldAt + 16 * kViewStateRows);
+  const geometry::BoundBox test = stored.world[kViewStateRows];
   if (BoxUsable(test)) t.testBox = test;
 
   t.maxViewCount = kViewSlotMax;
@@ -184,7 +213,7 @@ void ViewStateUnpack(const uint8_t* b) {
     ViewBoxFit(t.rect[s], box, &t.world[s], &t.scale[s]);
   }
 
-  int16_t current = LeShortGet(b + kCurrentAt);
+  int16_t current = stored.current;
   if (current < 1 || current > t.viewCount) current = ViewSlotOf(1);
   int16_t window = 1;
   for (int16_t n = 1; n <= t.viewCount; ++n)

@@ -58,6 +58,16 @@ void OpenReplace(int16_t handle, const CurveTemplateHeader& h) {
   gOpen = {handle, h};
 }
 
+// A header beyond what a template can hold, or one that promises more
+// curves than the file of size bytes has, is not one. The counts are bounded
+// before they are multiplied.
+bool HeaderFits(const CurveTemplateHeader& h, int32_t size) {
+  if (h.count < 1 || h.count > kTemplateCurvesMax || h.points < 2 || h.points > kTemplatePointsMax)
+    return false;
+  const int32_t needed = kTemplateHeaderBytes + int32_t{h.count} * h.points * 8;
+  return size >= needed;
+}
+
 bool Path(const char* folder, const char* name, char* path) {
   return store::PathBuild(name, folder, ".crv", path) == 0;
 }
@@ -105,11 +115,7 @@ int16_t CurveTemplateFileIo(int16_t mode, const char* folder, const char* name, 
       std::memset(bytes, 0xFF, sizeof bytes);
       store::FileReadRecord(handle, 0, 0, 0, kTemplateHeaderBytes, bytes, &status);
       const CurveTemplateHeader h = HeaderDecode(bytes);
-      // A header beyond what a template can hold, or one that promises more
-      // curves than the file has, is not one.
-      const int32_t needed = kTemplateHeaderBytes + int32_t{h.count} * h.points * 8;
-      if (status != 0 || h.count < 1 || h.count > kTemplateCurvesMax || h.points < 2 ||
-          h.points > kTemplatePointsMax || size < needed) {
+      if (status != 0 || !HeaderFits(h, size)) {
         store::FileClose(handle, &status);
         return 1;
       }
@@ -153,6 +159,23 @@ int16_t CurveTemplateFileIo(int16_t mode, const char* folder, const char* name, 
     }
     default: return 1;
   }
+}
+
+bool CurveTemplateIntact(const char* folder, const char* name) {
+  char path[store::kPathMax] = {};
+  if (name == nullptr || name[0] == 0 || !Path(folder, name, path)) return false;
+  const int32_t size = store::FileSizeGet(path);
+  const std::string native = platform::NativePath(path);
+  platform::FileHandle h = platform::kNoFileHandle;
+  if (native.empty() ||
+      platform::FileOpenShared(native, platform::FileAccess::Read, platform::FileShare::DenyNone,
+                               platform::FileDisposition::OpenExisting, &h) != 0)
+    return false;
+  uint8_t bytes[kTemplateHeaderBytes] = {};
+  size_t done = 0;
+  const int error = platform::FileReadAt(h, 0, bytes, sizeof bytes, &done);
+  platform::FileCloseHandle(h);
+  return error == 0 && done == sizeof bytes && HeaderFits(HeaderDecode(bytes), size);
 }
 
 PointF CurveTemplateMapPoint(PointF p, PointF b1, PointF b2, PointF p1, PointF p2) {

@@ -47,6 +47,10 @@ int16_t CurveTemplateFileIo(int16_t mode, const char* folder, const char* name, 
                             geometry::PointF* points, int16_t& n);
 // The header of the open template.
 const CurveTemplateHeader& CurveTemplateOpen();
+// True when the template "name" of the folder would open with mode 0 (its
+// header within bounds and the file as long as its curves); the open
+// template is left as it is.
+bool CurveTemplateIntact(const char* folder, const char* name);
 
 // A point of the template mapped onto the placed points P1 and P2: x and y
 // scaled apart by (P2 - P1) / (B2 - B1), an axis whose differences are

@@ -147,6 +147,11 @@ bool TemplateNameSafe(const char* name) {
   return true;
 }
 
+std::string CurveTemplateListedName(const char* folder, const std::string& name) {
+  if (CurveTemplateIntact(folder, name.c_str())) return name;
+  return name + " " + DraftText("kncdmg1", 1);
+}
+
 std::vector<std::string> CurveTemplateListPage(const char* folder, const char* filter,
                                                int32_t first, int32_t& total) {
   std::string stem = filter != nullptr ? Trimmed(filter, kSlot) : std::string();
@@ -205,9 +210,10 @@ int16_t CurveTemplateChoose(int16_t mode, int16_t which, char* folder, char* nam
     char texts[(kChooserCells + 1) * kSlot] = {};
     for (int k = 0; k < kChooserCells; ++k) {
       char* slot = texts + k * kSlot;
-      if (k < static_cast<int>(names.size()))
-        std::memcpy(slot, names[k].data(), std::min<size_t>(names[k].size(), kSlot - 1));
-      else
+      if (k < static_cast<int>(names.size())) {
+        const std::string shown = CurveTemplateListedName(folder, names[k]);
+        std::memcpy(slot, shown.data(), std::min<size_t>(shown.size(), kSlot - 1));
+      } else
         std::memcpy(slot, "$$ ", 3);
     }
     std::memcpy(texts + kFolderSlot * kSlot, folder, strnlen(folder, kSlot - 1));

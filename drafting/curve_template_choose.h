@@ -30,6 +30,11 @@ void TemplateFolderRead(int16_t which, char* folder);
 // Writes it: 0, 1 when the file cannot be written.
 int16_t TemplateFolderWrite(int16_t which, const char* folder);
 
+// The text of a template's cell in the chooser: its name, followed by
+// "(damaged)" when the file holds no template (CurveTemplateIntact); such a
+// template gets no thumbnail.
+std::string CurveTemplateListedName(const char* folder, const std::string& name);
+
 // One page of the folder's templates: the names (extension removed) of the
 // entries from `first` (1-based) on, at most 18, of the templates whose
 // names start with the filter; total receives how many there are (at most

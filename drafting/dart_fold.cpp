@@ -10,6 +10,7 @@
 #include "display/view.h"
 #include "drafting/curve_fit.h"
 #include "drafting/design_input.h"
+#include "editing/dart_insert.h"
 #include "geometry/chain.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
@@ -111,6 +112,27 @@ int16_t DartFoldRun(int16_t flag, ValueHandle seam, ValueHandle legs, ValueHandl
     if (Empty(v)) return finish();
   for (ValueHandle v : legItems)
     if (Empty(v)) return finish();
+
+  // A seam drawn straight across a dart's opening is cut at the dart's legs
+  // first, so that every stretch between darts is an element of its own;
+  // the pieces after the first have no element yet (an empty reference)
+  // and are stored as new elements when the fold is kept.
+  const ValueHandle apexSide = Toward(Mid(seamItems[0]), r, 1000.0f);
+  for (size_t dart = 0; 2 * dart + 1 < legItems.size(); ++dart) {
+    const ValueHandle a = legItems[2 * dart], b = legItems[2 * dart + 1];
+    const ValueHandle endA =
+        geometry::ElementPointAlong(a, geometry::ValueLength(a), ApexEnd(a, apexSide));
+    const ValueHandle endB =
+        geometry::ElementPointAlong(b, geometry::ValueLength(b), ApexEnd(b, apexSide));
+    for (size_t i = 0; i < seamItems.size(); ++i) {
+      ValueHandle first{}, second{};
+      if (!editing::DartOpeningCut(seamItems[i], endA, endB, first, second)) continue;
+      seamItems[i] = first;
+      seamItems.insert(seamItems.begin() + static_cast<long>(i) + 1, second);
+      seamRefs.insert(seamRefs.begin() + static_cast<long>(i) + 1, store::ValueEmpty());
+      break;
+    }
+  }
 
   // Seam and darts run the same way: a seam picked the other way round is
   // reversed.
@@ -229,7 +251,15 @@ int16_t DartFoldRun(int16_t flag, ValueHandle seam, ValueHandle legs, ValueHandl
     // A stretch of several elements becomes one: the first takes the new
     // geometry, the others go.
     std::vector<ValueHandle> refs;
-    for (size_t i : stretches[s]) refs.push_back(seamRefs[i]);
+    for (size_t i : stretches[s])
+      if (!Empty(seamRefs[i])) refs.push_back(seamRefs[i]);
+    if (refs.empty()) {
+      // A piece of a seam cut at a dart: a new element.
+      store::HighlightModeSet(store::kHighlightStore);
+      const ValueHandle added = store::ResultStageRun(newStretches[s]);
+      if (store::ValueCount(added) >= 1) changed.push_back(store::ValueListItems(added, 1, 1));
+      continue;
+    }
     geometry::ElementGeometryReplace(0, ListOf(refs), newStretches[s]);
     changed.push_back(refs.front());
   }

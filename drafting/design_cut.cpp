@@ -812,6 +812,9 @@ int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, ValueHandl
   run.angle = angle;
   run.mode = mode;
   const int16_t n = store::ValueCount(pieces);
+  // The polyline's start, kept: a rebuild after the seam check must start
+  // from the same end, or every side measured against side0 flips.
+  const PointF firstReference = chainReference;
   if (n > 0)
     run.cutUsed = DesignOutlinePoints(cutLine, chainReference, run.cut.data(), run.cutCount,
                                       run.cutBox, run.cutNumbers.data());
@@ -830,7 +833,7 @@ int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, ValueHandl
       return 1;
     }
     if (check == 2 && mode != kCutSeparate) {
-      PointF again = sidePoint;
+      PointF again = firstReference;
       run.cutUsed = DesignOutlinePoints(cutLine, again, run.cut.data(), run.cutCount, run.cutBox,
                                         run.cutNumbers.data());
     }

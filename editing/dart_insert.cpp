@@ -85,7 +85,41 @@ void SideReshape(DartSide& side, float target, float opening, int16_t points) {
   side.p = m;
 }
 
+bool SameElement(ValueHandle a, ValueHandle b) {
+  int16_t fa = 0, ea = 0, fb = 0, eb = 0;
+  return store::ValueElementRef(a, fa, ea) == 0 && store::ValueElementRef(b, fb, eb) == 0 &&
+         fa == fb && ea == eb && ea > 0;
+}
+
+// Whether p lies on the seam, off both its ends.
+bool Inside(ValueHandle seam, ValueHandle p, ValueHandle start, ValueHandle end) {
+  constexpr float kOnSeam = 0.01f;  // drawing units
+  const ValueHandle foot = geometry::ElementFootPoint(seam, p, p);
+  return !Empty(foot) && Distance(foot, p) < kOnSeam && Distance(p, start) >= kOnSeam &&
+         Distance(p, end) >= kOnSeam;
+}
+
 }  // namespace
+
+bool DartOpeningCut(ValueHandle seam, ValueHandle p1, ValueHandle p2, ValueHandle& part1,
+                    ValueHandle& part2) {
+  const ValueHandle start = Along(seam, 0.0f, store::ValueEmpty());
+  const ValueHandle end = Along(seam, geometry::ValueLength(seam), start);
+  if (Empty(start) || Empty(end) || !Inside(seam, p1, start, end) ||
+      !Inside(seam, p2, start, end) || Distance(p1, p2) < 0.01f)
+    return false;
+  // p1 nearer the start: start..p1 and p2..end; otherwise p1..end and
+  // start..p2.
+  const bool p1First = Distance(start, p1) < Distance(start, p2);
+  const ValueHandle a = p1First ? geometry::ValuePartBetween(seam, start, start, p1, p1)
+                                : geometry::ValuePartBetween(seam, p1, p1, end, end);
+  const ValueHandle b = p1First ? geometry::ValuePartBetween(seam, p2, p2, end, end)
+                                : geometry::ValuePartBetween(seam, start, start, p2, p2);
+  if (Empty(a) || Empty(b)) return false;
+  part1 = a;
+  part2 = b;
+  return true;
+}
 
 int16_t JointDartInsert(ValueHandle seam, ValueHandle centre, float width, ValueHandle pick) {
   const ValueHandle a = geometry::ValueResolve(seam), b = geometry::ValueResolve(centre);
@@ -124,6 +158,20 @@ int16_t DartFinishMake(int16_t variant, ValueHandle leg1, ValueHandle seam1, Val
     s->p = Along(s->leg, 0.0f, geometry::ValuePickPoint(s->seamRef));
     s->q = Along(s->leg, geometry::ValueLength(s->leg), s->p);
     if (Empty(s->p) || Empty(s->q)) return 0;
+  }
+  // One seam drawn across the opening is cut at the legs first: a finished
+  // dart has a seam on each side of it.
+  if (SameElement(seam1, seam2)) {
+    ValueHandle part1{}, part2{};
+    if (DartOpeningCut(s1.seam, s1.p, s2.p, part1, part2)) {
+      LegRewrite(seam1, part1);
+      s1.seam = part1;
+      const ValueHandle added = ConstructStore(part2);
+      if (store::ValueCount(added) >= 1) {
+        s2.seam = part2;
+        s2.seamRef = store::ValueListItems(added, 1, 1);
+      }
+    }
   }
   // The dart point; legs that do not meet have none, and only their ends
   // are worked on.

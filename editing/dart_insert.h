@@ -28,12 +28,22 @@ enum DartFinishVariant : int16_t {
   kDartTuckWithCap = 4,
 };
 
+// A seam drawn straight across a dart's opening: when p1 and p2 (the legs'
+// seam ends) both lie inside the seam, part1 is the seam from its end on
+// p1's side to p1 and part2 from p2 to its end on p2's side (the piece
+// across the opening is left out); true then, false (parts untouched) when
+// a point lies off the seam or at one of its ends.
+bool DartOpeningCut(store::ValueHandle seam, store::ValueHandle p1, store::ValueHandle p2,
+                    store::ValueHandle& part1, store::ValueHandle& part2);
+
 // Finishes the dart of the two legs, each with the seam element next to it
 // (each leg and its seam picked near the leg's seam end). length and spacing
 // are the tuck's stitching length and the spacing of its fold lines
 // (variants 3 and 4). What cannot be done (an opening below 0.5, a dart
 // angle outside 0.01 to 80 degrees, seams that are not both lines) is only
-// left out. 0.
+// left out. One seam element picked for both legs and running across the
+// opening is first cut at the legs (DartOpeningCut): the element keeps the
+// part at leg 1, the part at leg 2 is stored as a new element. 0.
 int16_t DartFinishMake(int16_t variant, store::ValueHandle leg1, store::ValueHandle seam1,
                        store::ValueHandle leg2, store::ValueHandle seam2, float length,
                        float spacing);

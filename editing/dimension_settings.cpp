@@ -34,24 +34,38 @@ DimensionSettings DimensionSettingsDefaults() {
   return s;
 }
 
+namespace {
+
+// The 30-byte settings record: seven floats and the flag.
+template <typename Io, typename S>
+void SettingsFields(Io&& io, S& s) {
+  io.Float(0, s.arrowSize);
+  io.Float(4, s.firstGap);
+  io.Float(8, s.secondGap);
+  io.Float(12, s.textHeight);
+  io.Float(16, s.outsideLimit);
+  io.Float(20, s.type4Limit);
+  io.Float(24, s.decimals);
+  io.Short(28, s.flag);
+}
+
+}  // namespace
+
 void DimensionSettingsEncode(const DimensionSettings& s, uint8_t out[kDimensionSettingsBytes]) {
-  const float fields[7] = {s.arrowSize,    s.firstGap,   s.secondGap, s.textHeight,
-                           s.outsideLimit, s.type4Limit, s.decimals};
-  for (int i = 0; i < 7; ++i) store::LeFloatPut(out + 4 * i, fields[i]);
-  store::LeShortPut(out + 28, s.flag);
+  SettingsFields(store::LeFieldWriter{out}, s);
 }
 
 DimensionSettings DimensionSettingsDecode(const uint8_t in[kDimensionSettingsBytes]) {
   const DimensionSettings d = DimensionSettingsDefaults();
   DimensionSettings s;
-  s.arrowSize = Finite(store::LeFloatGet(in), d.arrowSize);
-  s.firstGap = Finite(store::LeFloatGet(in + 4), d.firstGap);
-  s.secondGap = Finite(store::LeFloatGet(in + 8), d.secondGap);
-  s.textHeight = Finite(store::LeFloatGet(in + 12), d.textHeight);
-  s.outsideLimit = Finite(store::LeFloatGet(in + 16), d.outsideLimit);
-  s.type4Limit = Finite(store::LeFloatGet(in + 20), d.type4Limit);
-  s.decimals = std::clamp(Finite(store::LeFloatGet(in + 24), d.decimals), 0.0f, 3.0f);
-  s.flag = store::LeShortGet(in + 28);
+  SettingsFields(store::LeFieldReader{in}, s);
+  s.arrowSize = Finite(s.arrowSize, d.arrowSize);
+  s.firstGap = Finite(s.firstGap, d.firstGap);
+  s.secondGap = Finite(s.secondGap, d.secondGap);
+  s.textHeight = Finite(s.textHeight, d.textHeight);
+  s.outsideLimit = Finite(s.outsideLimit, d.outsideLimit);
+  s.type4Limit = Finite(s.type4Limit, d.type4Limit);
+  s.decimals = std::clamp(Finite(s.decimals, d.decimals), 0.0f, 3.0f);
   return s;
 }
 

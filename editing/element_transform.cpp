@@ -526,6 +526,7 @@ int16_t ElementsTransformRun(int16_t group, int16_t item, const ValueHandle* val
         const int16_t size = gHooks.sizeChoose ? gHooks.sizeChoose() : 0;
         if (size < 1 || size > 255) {
           attrs.size = rules.savedSize;
+          if (gHooks.sizeBarRedraw) gHooks.sizeBarRedraw();
           display::ViewRedraw(1, 0, nullptr, 0.0f);
           return 1;
         }

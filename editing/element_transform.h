@@ -25,6 +25,9 @@ struct TransformHooks {
   std::function<store::ValueHandle(store::ValueHandle, store::ValueHandle)> boxPick;
   // A grading size chosen for a copy; outside 1..255 when the user ended.
   std::function<int16_t()> sizeChoose;
+  // The sizes present and the current view's size bar drawn again, once the
+  // copy into sizes has put the current size back.
+  std::function<void()> sizeBarRedraw;
 };
 void TransformHooksSet(TransformHooks hooks);
 

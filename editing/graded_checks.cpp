@@ -34,6 +34,7 @@ constexpr int16_t kLastGeometryKind = 31;
 ValueHandle Item(ValueHandle v, int i) { return store::ValueListItems(v, i, i); }
 
 int gNoticeTime = 0;
+CurrentListSetter gCurrentListSet = nullptr;
 
 // The shape of an element as the check compares it.
 int Signature(int16_t kind, const int16_t* aux) {
@@ -126,6 +127,8 @@ ValueHandle ElementSplitAtCrossing(ValueHandle e, ValueHandle crossing, ValueHan
   return result;
 }
 
+void CurrentListSetterSet(CurrentListSetter setter) { gCurrentListSet = setter; }
+
 int16_t CornerTrimFollowRun(int16_t type, ValueHandle a, ValueHandle b) {
   const int na = store::ValueCount(a), nb = store::ValueCount(b);
   switch (type) {
@@ -160,6 +163,7 @@ int16_t CornerTrimFollowRun(int16_t type, ValueHandle a, ValueHandle b) {
       const ValueHandle both = store::ValueListCombine(a, b);
       notches::EditSnapshotTake(2, 0, both);
       seams::ElementPairTrimToCorner(Item(a, 1), Item(b, 1));
+      if (gCurrentListSet != nullptr) gCurrentListSet(both);
       notches::EditFollowUpRun(3, both);
       return 0;
     }

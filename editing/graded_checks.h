@@ -29,8 +29,14 @@ store::ValueHandle ElementSplitAtCrossing(store::ValueHandle e, store::ValueHand
 
 // Trims every element of b: type 1 to the part between the two cut elements
 // of a, type 2 at the one cut element of a (the side away from the pick is
-// kept), type 3 a and b to their corner. 0 done, 1 inputs that do not fit.
+// kept), type 3 a and b to their corner, a and b joined becoming the running
+// command's current list. 0 done, 1 inputs that do not fit.
 int16_t CornerTrimFollowRun(int16_t type, store::ValueHandle a, store::ValueHandle b);
+
+// The running command's current list is the command layer's: it registers
+// the setter at start-up. Unregistered (nullptr), the list is left as it was.
+using CurrentListSetter = void (*)(store::ValueHandle list);
+void CurrentListSetterSet(CurrentListSetter setter);
 
 // The guard before a command of page 1 (drawing), 2 (groups) or 3 (editing):
 // 1 when it warned and the command must stop, else 0.

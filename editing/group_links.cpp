@@ -38,17 +38,19 @@ struct LinkFile {
 };
 LinkFile gFile;
 
-void Encode(const GroupTableRecord& r, uint8_t* b) {
-  store::LeShortPut(b, r.anchor);
-  store::LeShortPut(b + 2, r.group);
-  for (int i = 0; i < 4; ++i) store::LeFloatPut(b + 4 + 4 * i, r.segment[i]);
+// The 20-byte group table record: anchor, group, the segment's four floats.
+template <typename Io, typename R>
+void RecordFields(Io&& io, R& r) {
+  io.Short(0, r.anchor);
+  io.Short(2, r.group);
+  io.Floats(4, r.segment, 4);
 }
+
+void Encode(const GroupTableRecord& r, uint8_t* b) { RecordFields(store::LeFieldWriter{b}, r); }
 
 GroupTableRecord Decode(const uint8_t* b) {
   GroupTableRecord r;
-  r.anchor = store::LeShortGet(b);
-  r.group = store::LeShortGet(b + 2);
-  for (int i = 0; i < 4; ++i) r.segment[i] = store::LeFloatGet(b + 4 + 4 * i);
+  RecordFields(store::LeFieldReader{b}, r);
   return r;
 }
 

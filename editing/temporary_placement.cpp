@@ -250,18 +250,26 @@ int16_t Place(int16_t mode, ValueHandle list, ValueHandle first, ValueHandle sec
 
 }  // namespace
 
+namespace {
+
+// The 32-byte check record: element, flipped flag, six attribute shorts and
+// the pair of floats.
+template <typename Io, typename R>
+void RecordFields(Io&& io, R& r) {
+  io.Short(0, r.element);
+  io.Short(2, r.flipped);
+  io.Shorts(4, r.attrs, 6);
+  io.Floats(16, r.pair, 4);
+}
+
+}  // namespace
+
 void PlacementRecordEncode(const PlacementCheckRecord& r, uint8_t out[kPlacementRecordBytes]) {
-  store::LeShortPut(out, r.element);
-  store::LeShortPut(out + 2, r.flipped);
-  for (int k = 0; k < 6; ++k) store::LeShortPut(out + 4 + 2 * k, r.attrs[k]);
-  for (int k = 0; k < 4; ++k) store::LeFloatPut(out + 16 + 4 * k, r.pair[k]);
+  RecordFields(store::LeFieldWriter{out}, r);
 }
 
 void PlacementRecordDecode(const uint8_t in[kPlacementRecordBytes], PlacementCheckRecord& r) {
-  r.element = store::LeShortGet(in);
-  r.flipped = store::LeShortGet(in + 2);
-  for (int k = 0; k < 6; ++k) r.attrs[k] = store::LeShortGet(in + 4 + 2 * k);
-  for (int k = 0; k < 4; ++k) r.pair[k] = store::LeFloatGet(in + 16 + 4 * k);
+  RecordFields(store::LeFieldReader{in}, r);
 }
 
 std::string PlacementFilePath() {

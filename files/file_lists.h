@@ -42,7 +42,8 @@ int16_t ListPageOutput(int16_t mode, int16_t column, const std::string& text, in
 // The row last written (tests).
 int16_t ListPageRow();
 
-// One line of a message key (category 15), "" when it has none.
+// Line n of a message key (category 15) without its trailing blanks, "" when
+// it has none: the one lookup of the file lists and the preview grid.
 std::string FileMessageLine(const char* key, int n);
 
 }  // namespace files

@@ -261,6 +261,72 @@ int16_t WorkFilesRename(int16_t kind, int16_t form, const char* sourceFolder,
   return status;
 }
 
+bool FileNamePlain(const std::string& name) {
+  if (name.empty() || name.find("..") != std::string::npos) return false;
+  const std::vector<bool> trail = TrailBytes(name);
+  for (size_t i = 0; i < name.size(); ++i)
+    if (!trail[i] && (name[i] == '\\' || name[i] == '/' || name[i] == ':')) return false;
+  return true;
+}
+
+int16_t FileCopyChecked(const std::string& from, const std::string& to) {
+  const std::string source = platform::NativePath(from);
+  const std::string target = platform::NativePath(to);
+  if (source.empty()) return kCopySourceMissing;
+  if (target.empty()) return kCopyTargetFailed;
+  platform::FileHandle in = platform::kNoFileHandle;
+  if (platform::FileOpenShared(source, platform::FileAccess::Read, platform::FileShare::DenyWrite,
+                               platform::FileDisposition::OpenExisting, &in) != 0)
+    return kCopySourceMissing;
+  const size_t slash = target.find_last_of('/');
+  const std::string folder =
+      slash == std::string::npos ? std::string(".") : target.substr(0, slash);
+  const std::string temporary =
+      (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "$$cp-" +
+      target.substr(slash == std::string::npos ? 0 : slash + 1);
+  // A temporary left by a copy that was cut short goes first; the new one is
+  // made afresh, so that no link of that name is followed.
+  platform::FileRemove(temporary);
+  platform::FileHandle out = platform::kNoFileHandle;
+  if (platform::FileOpenShared(temporary, platform::FileAccess::ReadWrite,
+                               platform::FileShare::DenyReadWrite,
+                               platform::FileDisposition::CreateNew, &out) != 0) {
+    platform::FileCloseHandle(in);
+    return kCopyTargetFailed;
+  }
+  int16_t result = kCopyDone;
+  auto failed = [&result](int error) {
+    if (error == 0) return false;
+    result = error == platform::kErrorDiskFull ? kCopyDiskFull : kCopyTargetFailed;
+    return true;
+  };
+  std::vector<uint8_t> block(64 * 1024);
+  for (int64_t at = 0;; at += static_cast<int64_t>(block.size())) {
+    size_t read = 0;
+    if (platform::FileReadAt(in, at, block.data(), block.size(), &read) != 0) {
+      result = kCopySourceMissing;
+      break;
+    }
+    if (read == 0) break;
+    size_t written = 0;
+    if (failed(platform::FileWriteAt(out, at, block.data(), read, &written))) break;
+  }
+  uint16_t date = 0, time = 0;
+  if (result == kCopyDone && platform::FileDosTimeGet(in, &date, &time) == 0)
+    platform::FileDosTimeSet(out, date, time);
+  if (result == kCopyDone) failed(platform::FileFlush(out));
+  platform::FileCloseHandle(in);
+  const int closed = platform::FileCloseHandle(out);
+  if (result == kCopyDone) failed(closed);
+  if (result == kCopyDone) failed(platform::FileRename(temporary, target, true));
+  if (result != kCopyDone) {
+    platform::FileRemove(temporary);
+    return result;
+  }
+  platform::FolderFlush(folder.empty() ? std::string("/") : folder);
+  return kCopyDone;
+}
+
 int16_t WorkFilesCopy(int16_t kind, int16_t form, const char* sourceFolder, const char* sourceName,
                       const char* targetFolder, const char* targetName) {
   const int16_t parts = form == kFormTwoPart ? 2 : 1;

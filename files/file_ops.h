@@ -69,6 +69,26 @@ int16_t WorkFilesRename(int16_t kind, int16_t form, const char* sourceFolder,
 int16_t WorkFilesCopy(int16_t kind, int16_t form, const char* sourceFolder, const char* sourceName,
                       const char* targetFolder, const char* targetName);
 
+// True when a name typed for a file is a plain file name that stays in the
+// chosen folder: not empty, no folder separator ("\\" or "/"), no drive
+// colon and no "..". The second byte of a double-byte character is never
+// taken for a separator.
+bool FileNamePlain(const std::string& name);
+
+// What FileCopyChecked reports.
+enum CopyResult : int16_t {
+  kCopyDone = 0,
+  kCopySourceMissing = 1,  // the source does not open for reading
+  kCopyTargetFailed = 2,   // the target folder takes no new file, or a write failed
+  kCopyDiskFull = 3,       // no room for the whole copy
+};
+// Copies one file with its DOS date (program paths). The copy is written to
+// a temporary beside the target, flushed to the disk whole, and only then
+// renamed over the target's name: a failure at any point leaves an existing
+// target as it was, and a target name that is a symbolic link is replaced
+// by the copy, never written through. One of CopyResult.
+int16_t FileCopyChecked(const std::string& from, const std::string& to);
+
 // The program path folder\name with the extension (PathBuild's rules).
 std::string FilePathMake(const char* folder, const char* name, const char* extension);
 

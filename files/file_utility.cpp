@@ -18,6 +18,7 @@
 #include "files/file_ops.h"
 #include "files/file_screen.h"
 #include "files/pattern_info.h"
+#include "files/pattern_load.h"
 #include "files/port_settings.h"
 #include "files/size_settings.h"
 #include "files/pattern_source.h"
@@ -113,32 +114,6 @@ bool PathExists(const std::string& path) {
   return true;
 }
 
-// Copies one file with its date; 0 only for a complete copy (a cut-short
-// target is removed again).
-int16_t FileCopyChecked(const std::string& from, const std::string& to) {
-  int16_t source = store::kNoFile, error = 0, status = 0;
-  store::FileOpen(from.c_str(), 1, &source, &error);
-  if (error != 0 || source == store::kNoFile) return 1;
-  int16_t target = store::kNoFile;
-  store::FileCreate(to.c_str(), 0, &target, &error);
-  if (error != 0 || target == store::kNoFile) {
-    store::FileClose(source, &status);
-    return 1;
-  }
-  int16_t copied = 0, dated = 0, closed = 0;
-  store::FileCopyHandles(source, target, &copied);
-  uint16_t date = 0, time = 0;
-  store::FileDateGet(source, &date, &time, &dated);
-  if (dated == 0) store::FileDateSet(target, date, time, &dated);
-  store::FileClose(source, &status);
-  store::FileClose(target, &closed);
-  if (copied != 0 || closed != 0) {
-    store::FileDelete(to.c_str(), &status);
-    return 1;
-  }
-  return 0;
-}
-
 std::string FolderText(const char* folder) {
   return std::string(folder, strnlen(folder, kDeviceOutBytes));
 }
@@ -192,30 +167,35 @@ int16_t MarkedFilesRun(int16_t type, const std::string& extension) {
       if (FileIndexAccess(1, &n, &e) != 0) break;
       if (e.mark == 0) continue;
       const std::string entryName(e.name, strnlen(e.name, kIndexNameBytes));
-      bool done = true;
+      // What became of the file: done, or the line that says why not.
+      int16_t outcome = kFileProcessed;
       if (patterns) {
         int16_t result = kDispatchTargetFailed;
         if (type == 5 || !SameFolder(source.c_str(), target.c_str()))
           result = PatternSaveDispatch(type, FolderList(source).c_str(), target.c_str(),
                                        entryName.c_str(), e.extension);
-        done = result == kDispatchDone;
+        outcome = result == kDispatchDone         ? kFileProcessed
+                  : result == kDispatchDiskFull   ? kFileDiskFull
+                  : result == kDispatchNotRemoved ? kFileNotRemoved
+                                                  : kFileNotProcessed;
       } else {
-        done = DataFileOperate(static_cast<int16_t>(type - 4), source.c_str(), target.c_str(),
-                               e.extension, entryName.c_str()) == 0;
+        outcome = DataFileOperate(static_cast<int16_t>(type - 4), source.c_str(), target.c_str(),
+                                  e.extension, entryName.c_str());
       }
+      const bool done = outcome == kFileProcessed;
       if (done) ++processed;
       char line[400] = {};
       messages::MessageFormat(line, sizeof line, FileMessageLine(lineKey, 1).c_str(), "ddss",
                               processed, static_cast<int>(n), entryName.c_str(),
                               ShownExtension(e.extension).c_str());
       ListPageOutput(1, 5, line, 6);
+      static constexpr const char* kWhyNot[4] = {"", "upatrn6", "upatrn7", "upatrn8"};
       ListPageOutput(2, patterns ? 50 : 45,
-                     done ? FileMessageLine(lineKey, 2) : FileMessageLine("upatrn6", 1),
+                     done ? FileMessageLine(lineKey, 2) : FileMessageLine(kWhyNot[outcome], 1),
                      done ? 6 : 3);
-      if (!done && patterns) {
-        status = 1;
-        break;
-      }
+      // Every marked file is tried and reported, so that the list shows
+      // each one that was left where it was.
+      if (!done && patterns) status = 1;
     }
     char total[200] = {};
     messages::MessageFormat(total, sizeof total,
@@ -389,6 +369,11 @@ int16_t DataFileKindRun(int16_t type) {
     while (!extension.empty() && extension.back() == ' ') extension.pop_back();
     if (extension.empty()) return 1;
     if (extension[0] != '.') extension.insert(0, ".");
+    // The kind is the end of a file name: it may not lead to another folder.
+    if (!FileNamePlain(extension.substr(1))) {
+      FileNameRefusedTell(extension);
+      return 1;
+    }
   } else if (answer >= 3 && answer <= 17) {
     extension = kKinds[answer - 3];
   } else {  // 1 or less, or past the kinds: cancelled
@@ -408,8 +393,8 @@ int16_t DataFileOperate(int16_t type, const char* source, const char* target, co
     for (char layer = 'A'; layer <= 'J'; ++layer) extensions.push_back(ext.substr(0, 3) + layer);
   else
     extensions.push_back(ext);
-  if (type != 1 && SameFolder(source, target)) return 1;
-  int16_t missed = 0;
+  if (type != 1 && SameFolder(source, target)) return kFileNotProcessed;
+  int16_t outcome = kFileProcessed;
   for (const std::string& e : extensions) {
     const std::string from = FilePathMake(source, name, e.c_str());
     int16_t status = 0;
@@ -417,19 +402,23 @@ int16_t DataFileOperate(int16_t type, const char* source, const char* target, co
       store::FileDelete(from.c_str(), &status);
       continue;
     }
-    if (type != 2 && type != 3) return 1;
+    if (type != 2 && type != 3) return kFileNotProcessed;
     if (!PathExists(from)) {
       // Of the ten layer files of a name, the missing ones are passed over.
-      if (extensions.size() == 1) missed = 1;
+      if (extensions.size() == 1) outcome = kFileNotProcessed;
       continue;
     }
-    if (FileCopyChecked(from, FilePathMake(target, name, e.c_str())) != 0) {
-      missed = 1;
+    const int16_t copied = FileCopyChecked(from, FilePathMake(target, name, e.c_str()));
+    if (copied != kCopyDone) {
+      outcome = copied == kCopyDiskFull ? kFileDiskFull : kFileNotProcessed;
       continue;
     }
-    if (type == 2) store::FileDelete(from.c_str(), &status);
+    if (type == 2) {
+      store::FileDelete(from.c_str(), &status);
+      if (PathExists(from) && outcome == kFileProcessed) outcome = kFileNotRemoved;
+    }
   }
-  return missed;
+  return outcome;
 }
 int16_t PatternNameAsk(int16_t kind, char* name, int16_t first) {
   const FileCommandScreen& screen = FileScreen();

@@ -52,11 +52,18 @@ int16_t& InterfaceWindowFlag();
 // type 1 delete, 2 move, 3 copy the marked files of a folder, reported file
 // by file; the list comes back until it is cancelled. 0 or 1.
 int16_t DataFileKindRun(int16_t type);
+// What became of one file of a delete, move or copy.
+enum FileOutcome : int16_t {
+  kFileProcessed = 0,
+  kFileNotProcessed = 1,  // the source cannot be read, the target cannot be written,
+                          // or source and target are one folder
+  kFileDiskFull = 2,      // the target had no room; an old target is kept
+  kFileNotRemoved = 3,    // moved: copied, but the source could not be removed
+};
 // One data file: 1 delete, 2 move, 3 copy from source to target (".lb?"
 // kinds: the ten layer files ".lbA" to ".lbJ", missing ones passed over).
-// 0 processed; 1 not: the source cannot be read, the target cannot be
-// written, or source and target are one folder (a file is never copied
-// onto itself). A move deletes its source only after a complete copy.
+// One of FileOutcome (a file is never copied onto itself). A move deletes
+// its source only after a complete copy.
 int16_t DataFileOperate(int16_t type, const char* source, const char* target, const char* extension,
                         const char* name);
 

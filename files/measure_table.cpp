@@ -95,8 +95,8 @@ bool EndsOf(const MeasureTable& t, int i, const std::vector<MeasureInput>& input
   if (store::ValueIsEmpty(el)) return false;
   const store::ValueHandle near = geometry::ValuePickPoint(el);
   return geometry::ValuePointGet(geometry::ElementPointAlong(el, 0.0f, near), a) &&
-         geometry::ValuePointGet(
-             geometry::ElementPointAlong(el, geometry::ValueLength(el), near), b);
+         geometry::ValuePointGet(geometry::ElementPointAlong(el, geometry::ValueLength(el), near),
+                                 b);
 }
 
 }  // namespace
@@ -108,37 +108,34 @@ MeasureTable MeasureTableNew() {
   return t;
 }
 
+namespace {
+
+// The table file: input names at 0, then one column per field, each
+// holding all the items.
+template <typename Io, typename T>
+void TableFields(Io&& io, T& t) {
+  io.Bytes(0, &t.inputNames[0][0], sizeof t.inputNames);
+  io.Shorts(kAtKinds, t.inputKinds, kMeasureItems);
+  io.Shorts(kAtUsed, t.inputUsed, kMeasureItems);
+  io.Shorts(kAtSwitch, t.resultSwitch, kMeasureItems);
+  io.Bytes(kAtLabels, &t.labels[0][0], sizeof t.labels);
+  io.Shorts(kAtLabelLengths, t.labelLengths, kMeasureItems);
+  io.Shorts(kAtResultKinds, t.resultKinds, kMeasureItems);
+  io.Floats(kAtRefs, &t.refs[0][0], 2 * kMeasureItems);
+  io.Floats(kAtFactors, t.factors, kMeasureItems);
+}
+
+}  // namespace
+
 std::vector<uint8_t> MeasureTableBytes(const MeasureTable& t) {
   std::vector<uint8_t> b(kMeasureFileBytes, 0);
-  std::memcpy(b.data(), t.inputNames, sizeof t.inputNames);
-  std::memcpy(b.data() + kAtLabels, t.labels, sizeof t.labels);
-  for (int i = 0; i < kMeasureItems; ++i) {
-    store::LeShortPut(b.data() + kAtKinds + 2 * i, t.inputKinds[i]);
-    store::LeShortPut(b.data() + kAtUsed + 2 * i, t.inputUsed[i]);
-    store::LeShortPut(b.data() + kAtSwitch + 2 * i, t.resultSwitch[i]);
-    store::LeShortPut(b.data() + kAtLabelLengths + 2 * i, t.labelLengths[i]);
-    store::LeShortPut(b.data() + kAtResultKinds + 2 * i, t.resultKinds[i]);
-    store::LeFloatPut(b.data() + kAtRefs + 8 * i, t.refs[i][0]);
-    store::LeFloatPut(b.data() + kAtRefs + 8 * i + 4, t.refs[i][1]);
-    store::LeFloatPut(b.data() + kAtFactors + 4 * i, t.factors[i]);
-  }
+  TableFields(store::LeFieldWriter{b.data()}, t);
   return b;
 }
 
 MeasureTable MeasureTableFromBytes(const uint8_t* b) {
   MeasureTable t;
-  std::memcpy(t.inputNames, b, sizeof t.inputNames);
-  std::memcpy(t.labels, b + kAtLabels, sizeof t.labels);
-  for (int i = 0; i < kMeasureItems; ++i) {
-    t.inputKinds[i] = store::LeShortGet(b + kAtKinds + 2 * i);
-    t.inputUsed[i] = store::LeShortGet(b + kAtUsed + 2 * i);
-    t.resultSwitch[i] = store::LeShortGet(b + kAtSwitch + 2 * i);
-    t.labelLengths[i] = store::LeShortGet(b + kAtLabelLengths + 2 * i);
-    t.resultKinds[i] = store::LeShortGet(b + kAtResultKinds + 2 * i);
-    t.refs[i][0] = store::LeFloatGet(b + kAtRefs + 8 * i);
-    t.refs[i][1] = store::LeFloatGet(b + kAtRefs + 8 * i + 4);
-    t.factors[i] = store::LeFloatGet(b + kAtFactors + 4 * i);
-  }
+  TableFields(store::LeFieldReader{b}, t);
   return t;
 }
 
@@ -155,8 +152,8 @@ std::string MeasureTablePath(const std::string& name) {
 
 int16_t MeasureTableRead(const std::string& path, MeasureTable& table) {
   uint8_t bytes[kMeasureFileBytes] = {};
-  if (store::ParFileReadWrite(1, path.c_str(), bytes, kMeasureFileBytes / 4, nullptr, 0, 0,
-                              nullptr, 0) != 0)
+  if (store::ParFileReadWrite(1, path.c_str(), bytes, kMeasureFileBytes / 4, nullptr, 0, 0, nullptr,
+                              0) != 0)
     return 1;
   table = MeasureTableFromBytes(bytes);
   return 0;
@@ -285,7 +282,8 @@ std::string MeasureResultText(const MeasureTable& t, int i, const std::vector<Me
 int MeasureCharCount(const std::string& text) {
   int n = 0;
   for (size_t at = 0; at < text.size(); ++n)
-    at += platform::IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+    at +=
+        platform::IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
   return n;
 }
 
@@ -324,9 +322,9 @@ namespace {
 
 int16_t Form(const char* name, char* texts, int16_t textCount, float* numbers, int16_t numberCount,
              int16_t* choices) {
-  return hooks.formRun ? hooks.formRun(name, texts, textCount, numbers, numberCount, choices,
-                                       kFormChoices)
-                       : 0;
+  return hooks.formRun
+             ? hooks.formRun(name, texts, textCount, numbers, numberCount, choices, kFormChoices)
+             : 0;
 }
 
 // The table name asked for, its path; "" when none was given.
@@ -355,7 +353,8 @@ int16_t TableEdit(const std::string& path, MeasureTable& t) {
       choices[i] = t.inputKinds[i];
     }
     Form("sys$sup1", texts.data(), kMeasureItems, nullptr, 0, choices);
-    if (choices[kChoiceButtons] == 2 || choices[kChoiceButtons] == 0) return 1;
+    // Only Cancel (2) cancels: a form left without a button (0) goes on.
+    if (choices[kChoiceButtons] == 2) return 1;
     for (int i = 0; i < kMeasureItems; ++i) {
       FieldSet(t.inputNames[i], kMeasureNameBytes,
                SlotText(&texts[size_t(i) * kSlot], kMeasureNameBytes));
@@ -381,7 +380,7 @@ int16_t TableEdit(const std::string& path, MeasureTable& t) {
         t.factors[i] = numbers[2 * kMeasureItems + i];
       }
       const int16_t button = resultChoices[kChoiceButtons];
-      if (button == 3 || button == 0) return 1;
+      if (button == 3) return 1;
       for (int i = 0; i < kMeasureItems; ++i) {
         t.resultSwitch[i] = resultChoices[i];
         t.resultKinds[i] = resultChoices[kMeasureItems + i];
@@ -423,7 +422,8 @@ int16_t InputsAsk(const MeasureTable& t, std::vector<MeasureInput>& inputs) {
         if (store::ValueCount(in.picked) < 1) return 1;
         break;
       case 3: {
-        const store::ValueHandle v = hooks.number ? hooks.number(prompt.c_str()) : store::ValueEmpty();
+        const store::ValueHandle v =
+            hooks.number ? hooks.number(prompt.c_str()) : store::ValueEmpty();
         in.number = store::ValueIsEmpty(v) ? 0.0f : store::ValueNumberGet(v);
         if (!std::isfinite(in.number)) in.number = 0.0f;
         break;
@@ -453,13 +453,15 @@ int16_t ResultsShow(MeasureTable& t, const std::vector<MeasureInput>& inputs,
     SlotFill(&texts[size_t(row) * kSlot],
              FieldText(t.labels[i], std::clamp<int16_t>(t.labelLengths[i], 0, kMeasureLabelBytes)),
              0);
-    SlotFill(&texts[size_t(kMeasureItems + row) * kSlot], MeasureResultText(t, i, inputs, today), 0);
+    SlotFill(&texts[size_t(kMeasureItems + row) * kSlot], MeasureResultText(t, i, inputs, today),
+             0);
     ++row;
   }
   int16_t choices[kFormChoices] = {};
   Form("sys$supo", texts.data(), 2 * kMeasureItems, nullptr, 0, choices);
-  // Only "place" places: a form left any other way places nothing.
-  if (choices[kChoiceButtons] != 1) return 1;
+  // The form's choice less one is the answer, 1 meaning "do not place": only
+  // Cancel (2) places nothing; a form left without a button (0) places.
+  if (choices[kChoiceButtons] - 1 == 1) return 1;
   rows.clear();
   for (int i = 0; i < kMeasureItems; ++i) {
     const std::string label = SlotText(&texts[size_t(i) * kSlot], kMeasureTextMax);
@@ -542,7 +544,8 @@ int16_t MeasureTablePlace(const std::vector<std::pair<std::string, std::string>>
         aux[3] = 2;
         aux[4] = int16_t(text.size());
         std::memcpy(aux.data() + 5, text.data(), text.size());
-        texts = store::ValueListAppend(texts, ElementMade(store::kKindText, rec.data(), aux.data()));
+        texts =
+            store::ValueListAppend(texts, ElementMade(store::kKindText, rec.data(), aux.data()));
       }
     }
     for (const auto& line : l.lines) {

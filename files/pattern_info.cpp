@@ -60,60 +60,62 @@ int16_t& SavedFileForm() { return g_state.savedForm; }
 int16_t& CurrentFileForm() { return g_state.currentForm; }
 void PatternInfoReset() { g_state = State{}; }
 
+namespace {
+
+// The 192-byte pattern information record.
+template <typename Io, typename R>
+void RecordFields(Io&& io, R& r) {
+  io.Bytes(0, r.name, 8);
+  io.Short(8, r.baseSize);
+  io.Short(10, r.year);
+  io.Short(12, r.month);
+  io.Short(14, r.day);
+  io.Bytes(16, r.text1, 20);
+  io.Short(36, r.number);
+  io.Short(38, r.flags1);
+  io.Bytes(40, r.text2, 30);
+  io.Bytes(70, r.text3, 14);
+  io.Bytes(84, r.text4, 3);
+  io.Byte(87, r.unused87);
+  io.Bytes(88, r.text5, 2);
+  io.Bytes(90, r.text6, 44);
+  io.Short(134, r.flags2);
+  io.Short(136, r.flags3);
+  io.Bytes(138, r.text7, 54);
+}
+
+}  // namespace
+
 void PatternInfoRecordEncode(const PatternInfoRecord& r, uint8_t out[kPatternInfoRecordBytes]) {
   std::memset(out, 0, kPatternInfoRecordBytes);
-  std::memcpy(out + 0, r.name, 8);
-  store::LeShortPut(out + 8, r.baseSize);
-  store::LeShortPut(out + 10, r.year);
-  store::LeShortPut(out + 12, r.month);
-  store::LeShortPut(out + 14, r.day);
-  std::memcpy(out + 16, r.text1, 20);
-  store::LeShortPut(out + 36, r.number);
-  store::LeShortPut(out + 38, static_cast<int16_t>(r.flags1));
-  std::memcpy(out + 40, r.text2, 30);
-  std::memcpy(out + 70, r.text3, 14);
-  std::memcpy(out + 84, r.text4, 3);
-  out[87] = r.unused87;
-  std::memcpy(out + 88, r.text5, 2);
-  std::memcpy(out + 90, r.text6, 44);
-  store::LeShortPut(out + 134, static_cast<int16_t>(r.flags2));
-  store::LeShortPut(out + 136, static_cast<int16_t>(r.flags3));
-  std::memcpy(out + 138, r.text7, 54);
+  RecordFields(store::LeFieldWriter{out}, r);
 }
 
 void PatternInfoRecordDecode(const uint8_t in[kPatternInfoRecordBytes], PatternInfoRecord& r) {
-  std::memcpy(r.name, in + 0, 8);
-  r.baseSize = store::LeShortGet(in + 8);
-  r.year = store::LeShortGet(in + 10);
-  r.month = store::LeShortGet(in + 12);
-  r.day = store::LeShortGet(in + 14);
-  std::memcpy(r.text1, in + 16, 20);
-  r.number = store::LeShortGet(in + 36);
-  r.flags1 = static_cast<uint16_t>(store::LeShortGet(in + 38));
-  std::memcpy(r.text2, in + 40, 30);
-  std::memcpy(r.text3, in + 70, 14);
-  std::memcpy(r.text4, in + 84, 3);
-  r.unused87 = in[87];
-  std::memcpy(r.text5, in + 88, 2);
-  std::memcpy(r.text6, in + 90, 44);
-  r.flags2 = static_cast<uint16_t>(store::LeShortGet(in + 134));
-  r.flags3 = static_cast<uint16_t>(store::LeShortGet(in + 136));
-  std::memcpy(r.text7, in + 138, 54);
+  RecordFields(store::LeFieldReader{in}, r);
 }
+
+namespace {
+
+// The block around the record: four shorts (1, 0, the size table number,
+// the layer flag), the record at 20, the layer names at 220 and the layer
+// colours (32-bit) at 620.
+template <typename Io, typename H, typename R, typename N, typename C>
+void BlockFields(Io&& io, H* head, R& record, N* names, C* colours) {
+  io.Shorts(0, head, 4);
+  RecordFields(io.At(kRecordAt), record);
+  io.Bytes(kNamesAt, &names[0][0], kLayerCount * kLayerNameBytes);
+  for (int i = 0; i < kLayerCount; ++i) io.Long(kColoursAt + 4 * i, colours[i]);
+}
+
+}  // namespace
 
 void PatternInfoBlockEncode(const PatternInfoRecord& record, int16_t sizeTableNumber,
                             const char names[kLayerCount][kLayerNameBytes],
                             const uint32_t colours[kLayerCount], uint8_t out[kPatternInfoBytes]) {
   std::memset(out, 0, kPatternInfoBytes);
-  store::LeShortPut(out + 0, 1);
-  store::LeShortPut(out + 2, 0);
-  store::LeShortPut(out + 4, sizeTableNumber);
-  store::LeShortPut(out + 6, 1);
-  PatternInfoRecordEncode(record, out + kRecordAt);
-  for (int i = 0; i < kLayerCount; ++i) {
-    std::memcpy(out + kNamesAt + i * kLayerNameBytes, names[i], kLayerNameBytes);
-    store::LeLongPut(out + kColoursAt + i * 4, static_cast<int32_t>(colours[i]));
-  }
+  const int16_t head[4] = {1, 0, sizeTableNumber, 1};
+  BlockFields(store::LeFieldWriter{out}, head, record, names, colours);
 }
 
 int16_t PatternInfoAccess(int16_t mode, const char* folder, const char* name,
@@ -145,7 +147,10 @@ int16_t PatternInfoAccess(int16_t mode, const char* folder, const char* name,
     const uint8_t* block = bytes + start;
     store::FileClose(handle, &closeStatus);
     PatternInfoRecord r;
-    PatternInfoRecordDecode(block + kRecordAt, r);
+    int16_t head[4] = {};
+    char names[kLayerCount][kLayerNameBytes] = {};
+    uint32_t colours[kLayerCount] = {};
+    BlockFields(store::LeFieldReader{block}, head, r, names, colours);
     NameFromArgument(r.name, name);
     if (r.month < 1 || r.day < 1) {
       r.year = r.month = r.day = 0;
@@ -161,17 +166,17 @@ int16_t PatternInfoAccess(int16_t mode, const char* folder, const char* name,
       st.baseSize = DrawingSizeMinusTwo();
     else
       st.baseSize = r.baseSize;
-    const int16_t table = store::LeShortGet(block + 4);
-    const int16_t flag = store::LeShortGet(block + 6);
+    const int16_t table = head[2];
+    const int16_t flag = head[3];
     st.sizeTableNumber = table >= 1 && table <= 100 ? table : 0;
     st.layerFlag = flag == 1 ? 1 : 0;
     if (mode == kInfoReadAll && st.layerFlag == 1) {
-      std::memcpy(st.layerNames, block + kNamesAt, sizeof st.layerNames);
+      std::memcpy(st.layerNames, names, sizeof st.layerNames);
       for (uint32_t& c : st.layerColours) c = 0;
       if (version >= kColoursFromVersion) {
         bool bad = false;
         for (int i = 0; i < kLayerCount; ++i) {
-          const uint32_t c = static_cast<uint32_t>(store::LeLongGet(block + kColoursAt + i * 4));
+          const uint32_t c = colours[i];
           st.layerColours[i] = c;
           if (c == 0 || c > kColourMax) bad = true;
         }

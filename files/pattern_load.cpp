@@ -308,6 +308,17 @@ void FileMessageShow(const char* key, const std::string& shownPath,
                                platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
 }
 
+void FileNameRefusedTell(const std::string& name) {
+  constexpr int kWidth = 40;
+  char lines[3][kWidth] = {};
+  messages::MessageLinesGet(messages::kCategoryGeneral, "qfname1", lines, kWidth);
+  char text[600] = {};
+  messages::MessageFormat(text, sizeof text, Trimmed(lines[0], kWidth).c_str(), "s", name.c_str());
+  platform::ui::MessageBoxShow(
+      platform::ui::ActiveWindowGet(), std::string(text) + "\n" + Trimmed(lines[1], kWidth),
+      Trimmed(lines[2], kWidth), platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
+}
+
 void TextSettingsClamp() {
   int16_t shorts[4] = {};
   float reals[7] = {};
@@ -359,6 +370,11 @@ int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
     LoadRefusedShow("qfload3", shown);
     return 1;
   }
+  // A ".pa1" and a ".pa2" of two different saves are no pattern.
+  if (CurrentFileForm() == kFormTwoPart && !PairStampsAgree(folder, name)) {
+    LoadRefusedShow("qfload8", shown);
+    return 1;
+  }
   if (PatternFilesOpenClose(kPatternOpen, folder, name, nullptr) != 0) {
     LoadRefusedShow("qfload4", shown);
     return 1;
@@ -394,8 +410,7 @@ int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
     // The side-file flags came with the environment's 20-byte block (zero
     // for files older than 10010, whose block the reader clears).
     const uint8_t* tail = store::VarTablesGet().tail;
-    for (int i = 0; i < kSideFileFlagCount; ++i)
-      SideFileFlags()[i] = store::LeShortGet(tail + 2 * i);
+    store::LeFieldReader{tail}.Shorts(0, SideFileFlags(), kSideFileFlagCount);
   }
   int16_t endPage = 0, endOffset = 0;
   if (status == 0) {

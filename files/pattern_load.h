@@ -33,6 +33,10 @@ void TextSettingsClamp();
 void FileMessageShow(const char* key, const std::string& shownPath,
                      const std::vector<std::string>& details = {});
 
+// Tells the user that a typed name was refused because it is not a plain
+// file name (FileNamePlain): it would name a file outside the folder.
+void FileNameRefusedTell(const std::string& name);
+
 // Counts of the last load: match marks and sewing lines reset (older files).
 int16_t LoadMatchMarksReset();
 int16_t LoadSewingLinesReset();

@@ -13,6 +13,16 @@ namespace files {
 
 namespace {
 void SettingsPath(char* path) { store::SettingsPathBuild("$panxycnt", ".par", path); }
+
+// The settings file's 8-byte block: columns and rows of the grid, then of
+// the second grid.
+template <typename Io, typename S>
+void GridFields(Io&& io, S& s) {
+  io.Short(0, s.columns);
+  io.Short(2, s.rows);
+  io.Short(4, s.columns2);
+  io.Short(6, s.rows2);
+}
 }  // namespace
 
 ThumbnailGridSettings ThumbnailGridSettingsRead() {
@@ -21,10 +31,12 @@ ThumbnailGridSettings ThumbnailGridSettingsRead() {
   uint8_t block[8] = {};
   ThumbnailGridSettings s;
   if (store::ParFileReadWrite(1, path, nullptr, 0, block, 1, 8, nullptr, 0) != 0) return s;
-  s.columns = std::clamp<int16_t>(store::LeShortGet(block), 1, 8);
-  s.rows = std::clamp<int16_t>(store::LeShortGet(block + 2), 1, 5);
-  s.columns2 = std::clamp<int16_t>(store::LeShortGet(block + 4), 1, 8);
-  s.rows2 = std::clamp<int16_t>(store::LeShortGet(block + 6), 1, 5);
+  ThumbnailGridSettings stored;
+  GridFields(store::LeFieldReader{block}, stored);
+  s.columns = std::clamp<int16_t>(stored.columns, 1, 8);
+  s.rows = std::clamp<int16_t>(stored.rows, 1, 5);
+  s.columns2 = std::clamp<int16_t>(stored.columns2, 1, 8);
+  s.rows2 = std::clamp<int16_t>(stored.rows2, 1, 5);
   return s;
 }
 
@@ -32,10 +44,7 @@ int16_t ThumbnailGridSettingsWrite(const ThumbnailGridSettings& s) {
   char path[store::kPathMax] = {};
   SettingsPath(path);
   uint8_t block[8] = {};
-  store::LeShortPut(block, s.columns);
-  store::LeShortPut(block + 2, s.rows);
-  store::LeShortPut(block + 4, s.columns2);
-  store::LeShortPut(block + 6, s.rows2);
+  GridFields(store::LeFieldWriter{block}, s);
   return store::ParFileReadWrite(2, path, nullptr, 0, block, 1, 8, nullptr, 0);
 }
 

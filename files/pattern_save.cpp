@@ -95,6 +95,7 @@ std::vector<std::string> g_picturesLeftOut;
 // The information block of the next save.
 int16_t g_infoMode = 0;
 PatternInfoRecord* g_infoRecord = nullptr;
+SaveRenameHook g_renameHook = nullptr;
 
 // The element numbers the record holds fit in these many slots of each array.
 constexpr int kNotchListMax = 20;
@@ -120,6 +121,7 @@ void PatternSaveReset() {
   g_picturesLeftOut.clear();
   g_infoMode = 0;
   g_infoRecord = nullptr;
+  g_renameHook = nullptr;
 }
 
 bool ElementSaveValid(int16_t kind, const float* extent, const float* rec, const int16_t* aux,
@@ -544,7 +546,7 @@ bool FileFlushed(const std::string& path) {
 // environment's 20-byte block.
 void SideFlagsToEnvironment() {
   uint8_t* tail = store::VarTablesGet().tail;
-  for (int i = 0; i < kSideFileFlagCount; ++i) store::LeShortPut(tail + 2 * i, SideFileFlags()[i]);
+  store::LeFieldWriter{tail}.Shorts(0, SideFileFlags(), kSideFileFlagCount);
 }
 
 int16_t EnvironmentAppend(int16_t version) {
@@ -557,6 +559,12 @@ SideFileSaveHook g_sideFileHook = nullptr;
 
 int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
   if (!store::WorkFileIsOpen(1)) return 1;
+  // A name is a file of the folder: one with a folder in it would write
+  // (and replace) a file somewhere else.
+  if (!FileNamePlain(name)) {
+    FileNameRefusedTell(name);
+    return 1;
+  }
   g_rules = rules;
   g_notedLineBreak = g_notedOutlines = g_notedHatched = false;
   g_picturesLeftOut.clear();
@@ -638,13 +646,22 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
   if (ok && infoMode != 0 &&
       PatternInfoAccess(infoMode, folder, name, infoRecord, temporary.c_str()) != 0)
     ok = false;
+  // The two parts of a pair carry one stamp: a pair whose renames were cut
+  // apart is then refused on loading instead of read as one pattern.
+  if (ok && parts.size() == 2 &&
+      PairStampWrite(platform::NativePath(parts[0].first), platform::NativePath(parts[1].first)) !=
+          0)
+    ok = false;
   for (auto& p : parts)
     if (ok && !FileFlushed(p.first)) ok = false;
   if (ok) {
+    int renamed = 0;
     for (auto& p : parts) {
       if (std::rename(platform::NativePath(p.first).c_str(),
                       platform::NativePath(p.second).c_str()) != 0)
         ok = false;
+      else if (g_renameHook && g_renameHook(++renamed))
+        return 1;  // stopped where a killed program would stop: nothing cleaned up
     }
   }
   if (ok) platform::FolderFlush(NativeFolderOf(parts.front().second));
@@ -753,5 +770,6 @@ void SaveNotices(bool* lineBreak, bool* outlines, bool* hatched) {
 }
 
 void SideFileSaveHookSet(SideFileSaveHook hook) { g_sideFileHook = hook; }
+void SaveRenameHookSet(SaveRenameHook hook) { g_renameHook = hook; }
 
 }  // namespace files

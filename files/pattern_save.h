@@ -77,4 +77,10 @@ void SaveNotices(bool* lineBreak, bool* outlines, bool* hatched);
 
 void PatternSaveReset();
 
+// Tests: called after each rename of a save's parts into place with the
+// number renamed so far; true stops the save right there, as a killed
+// program would (nothing is cleaned up). Cleared by PatternSaveReset.
+using SaveRenameHook = bool (*)(int renamed);
+void SaveRenameHookSet(SaveRenameHook hook);
+
 }  // namespace files

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "files/file_ops.h"
@@ -11,6 +12,9 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "messages/message_text.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "store/le_codec.h"
 #include "store/file_io.h"
 #include "store/work_file.h"
 
@@ -37,7 +41,61 @@ bool Opens(const std::string& path) {
   return true;
 }
 
+constexpr int64_t kIndexStampAt = 2032;  // in the 2,048-byte header page
+constexpr int64_t kDataStampAt = 4080;   // in the 4,096-byte first data page
+constexpr size_t kStampBytes = 16;
+constexpr char kStampMark[4] = {'Q', 'P', 'S', '1'};
+
+// The stamp a part carries; 0 for none (no mark, a short file).
+uint64_t StampRead(const std::string& nativePath, int64_t at) {
+  platform::FileHandle h = platform::kNoFileHandle;
+  if (platform::FileOpenShared(nativePath, platform::FileAccess::Read,
+                               platform::FileShare::DenyNone,
+                               platform::FileDisposition::OpenExisting, &h) != 0)
+    return 0;
+  uint8_t bytes[kStampBytes] = {};
+  size_t done = 0;
+  const int error = platform::FileReadAt(h, at, bytes, sizeof bytes, &done);
+  platform::FileCloseHandle(h);
+  if (error != 0 || done != sizeof bytes || std::memcmp(bytes, kStampMark, 4) != 0) return 0;
+  const uint64_t low = static_cast<uint32_t>(store::LeLongGet(bytes + 4));
+  const uint64_t high = static_cast<uint32_t>(store::LeLongGet(bytes + 8));
+  return low | high << 32;
+}
+
+bool StampWrite(const std::string& nativePath, int64_t at, uint64_t stamp) {
+  uint8_t bytes[kStampBytes] = {};
+  std::memcpy(bytes, kStampMark, 4);
+  store::LeLongPut(bytes + 4, static_cast<int32_t>(static_cast<uint32_t>(stamp)));
+  store::LeLongPut(bytes + 8, static_cast<int32_t>(static_cast<uint32_t>(stamp >> 32)));
+  platform::FileHandle h = platform::kNoFileHandle;
+  if (platform::FileOpenShared(nativePath, platform::FileAccess::ReadWrite,
+                               platform::FileShare::DenyNone,
+                               platform::FileDisposition::OpenExisting, &h) != 0)
+    return false;
+  size_t done = 0;
+  const bool written = platform::FileWriteAt(h, at, bytes, sizeof bytes, &done) == 0;
+  return platform::FileCloseHandle(h) == 0 && written;
+}
+
 }  // namespace
+
+int16_t PairStampWrite(const std::string& indexPath, const std::string& dataPath) {
+  std::random_device device;
+  uint64_t stamp = 0;
+  while (stamp == 0) stamp = static_cast<uint64_t>(device()) << 32 ^ device();
+  return StampWrite(indexPath, kIndexStampAt, stamp) && StampWrite(dataPath, kDataStampAt, stamp)
+             ? 0
+             : 1;
+}
+
+bool PairStampsAgree(const char* folder, const char* name) {
+  const uint64_t index =
+      StampRead(platform::NativePath(FilePathMake(folder, name, ".pa1")), kIndexStampAt);
+  const uint64_t data =
+      StampRead(platform::NativePath(FilePathMake(folder, name, ".pa2")), kDataStampAt);
+  return index == data;
+}
 
 const char* CurrentExtension() { return g_extension; }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace files {
 
@@ -30,5 +31,21 @@ enum PatternFileCode : int16_t {
 // extension is read only for delete.
 int16_t PatternFilesOpenClose(int16_t code, const char* folder, const char* name,
                               const char* extension);
+
+// The save stamp of a two-part pair. The layout leaves the end of the index
+// part's header page and of the data part's first page free; a save writes
+// the same stamp into both, so that a ".pa1" and a ".pa2" of two different
+// saves (a save cut short between its renames) are told apart:
+//   index part, byte 2032, and data part, byte 4080, 16 bytes each:
+//   0   4  "QPS1"
+//   4   8  the stamp, a random number (little-endian), never 0
+//   12  4  0
+// Writes a fresh stamp into both parts (native paths): 0, or 1 when a part
+// cannot be written.
+int16_t PairStampWrite(const std::string& indexPath, const std::string& dataPath);
+// True when the pair folder\name ".pa1"/".pa2" may be read as one pattern:
+// both carry the same stamp, or neither carries one (pairs written before
+// the stamp, or by other programs).
+bool PairStampsAgree(const char* folder, const char* name);
 
 }  // namespace files

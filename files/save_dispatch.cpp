@@ -73,41 +73,14 @@ std::vector<std::string> PartExtensions(const char* ext) {
   return exts;
 }
 
-// Copies one file with its date. 0; 1 the source does not open; 7 the
-// target cannot be created or written (the cut-short copy is removed).
-int16_t CopyPath(const std::string& from, const std::string& to) {
-  int16_t source = store::kNoFile, error = 0, status = 0;
-  store::FileOpen(from.c_str(), 1, &source, &error);
-  if (error != 0 || source == store::kNoFile) return 1;
-  int16_t target = store::kNoFile;
-  store::FileCreate(to.c_str(), 0, &target, &error);
-  if (error != 0 || target == store::kNoFile) {
-    store::FileClose(source, &status);
-    return kDispatchTargetFailed;
-  }
-  int16_t copied = 0;
-  store::FileCopyHandles(source, target, &copied);
-  uint16_t date = 0, time = 0;
-  int16_t dated = 0;
-  store::FileDateGet(source, &date, &time, &dated);
-  if (dated == 0) store::FileDateSet(target, date, time, &dated);
-  store::FileClose(source, &status);
-  int16_t closed = 0;
-  store::FileClose(target, &closed);
-  if (copied != 0 || closed != 0) {
-    store::FileDelete(to.c_str(), &status);
-    return kDispatchTargetFailed;
-  }
-  return 0;
-}
-
-// One saved file copied into the target folder under its name. A source
-// that does not open is passed over.
+// One saved file copied into the target folder under its name, part by
+// part. A source that does not open is passed over.
 int16_t CopyOne(const char* folder, const char* name, const char* ext, const char* targetFolder) {
   for (const std::string& e : PartExtensions(ext)) {
-    const int16_t status = CopyPath(FilePathMake(folder, name, e.c_str()),
-                                    FilePathMake(targetFolder, name, e.c_str()));
-    if (status == kDispatchTargetFailed) return status;
+    const int16_t status = FileCopyChecked(FilePathMake(folder, name, e.c_str()),
+                                           FilePathMake(targetFolder, name, e.c_str()));
+    if (status == kCopyDiskFull) return kDispatchDiskFull;
+    if (status == kCopyTargetFailed) return kDispatchTargetFailed;
   }
   return kDispatchDone;
 }
@@ -122,7 +95,7 @@ int16_t ReferencePatternOpen(const char* folder, const char* name, const char* e
     const std::string to = FilePathMake(data.c_str(), "sys$sansho", e.c_str());
     int16_t status = 0;
     store::FileDelete(to.c_str(), &status);
-    copied = copied && CopyPath(FilePathMake(folder, name, e.c_str()), to) == 0;
+    copied = copied && FileCopyChecked(FilePathMake(folder, name, e.c_str()), to) == kCopyDone;
   }
   if (!copied) return 1;
   const int16_t form = PatternFileProbe(folder, name, extension) == 1 ? kFormTwoPart : kFormSingle;
@@ -223,6 +196,10 @@ int16_t Save(int16_t kind, const std::vector<std::string>& folders, const char* 
   std::memset(info.shared.name, ' ', sizeof info.shared.name);
   std::memcpy(info.shared.name, name, std::min<size_t>(std::strlen(name), sizeof info.shared.name));
 
+  if (name[0] != '\0' && name[0] != ' ' && !FileNamePlain(name)) {
+    FileNameRefusedTell(name);
+    return kDispatchRefused;
+  }
   const int16_t probe = PatternFileProbe(folders[0].c_str(), name, extension);
   if (probe == -1) return kDispatchRefused;
   if (probe > 0) {
@@ -331,7 +308,11 @@ int16_t PatternSaveDispatch(int16_t kind, const char* folders, const char* targe
       const int16_t status =
           CopyOne(folder, name, ext, targetFolder != nullptr ? targetFolder : "");
       if (status != kDispatchDone) return status;
-      if (kind == kDispatchMove) PatternFilesOpenClose(kPatternDelete, folder, name, ext);
+      if (kind != kDispatchMove) return kDispatchDone;
+      PatternFilesOpenClose(kPatternDelete, folder, name, ext);
+      // A source that stays (a read-only folder) is not a moved file.
+      for (const std::string& e : PartExtensions(ext))
+        if (FileMissingCheck(folder, name, e.c_str()) == 0) return kDispatchNotRemoved;
       return kDispatchDone;
     }
     default: return kDispatchDone;

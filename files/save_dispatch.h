@@ -32,6 +32,8 @@ enum PatternDispatchResult : int16_t {
   kDispatchRefused = 6,        // no name, or overwriting refused
   kDispatchTargetFailed = 7,   // a copy target cannot be created or written
   kDispatchWriteFailed = 8,    // the saved file could not be written (the old one is kept)
+  kDispatchNotRemoved = 9,     // a move copied the file but could not remove the source
+  kDispatchDiskFull = 10,      // a copy target had no room (the old target is kept)
   kDispatchNoSpace = -1,       // the disk-space check refused the save
 };
 

@@ -66,6 +66,13 @@ void KeyBox(const char* key) {
 
 // ---- history files ------------------------------------------------------
 
+// A list's 4-byte header: the number of texts and the first text's slot.
+template <typename Io>
+void HistoryHeaderFields(Io&& io, int16_t& count, int16_t& first) {
+  io.Short(0, count);
+  io.Short(2, first);
+}
+
 // One history list, open for one call. Record 0 holds the count and the
 // first row shown at the last pick; records 1..count the texts; records from
 // 501 on are scratch space while the list is reordered.
@@ -134,8 +141,7 @@ struct HistoryFile {
   }
   void Close() {
     uint8_t header[4] = {};
-    store::LeShortPut(header, count);
-    store::LeShortPut(header + 2, first);
+    HistoryHeaderFields(store::LeFieldWriter{header}, count, first);
     int16_t status = 0;
     store::FileWriteRecord(handle, 0, 0, 1, 4, header, &status);
     store::FileClose(handle, &status);
@@ -179,8 +185,10 @@ int HistoryOpen(int group, int field, HistoryFile* f) {
     uint8_t header[4] = {};
     int16_t status = 0;
     store::FileReadRecord(f->handle, 0, 0, 1, 4, header, &status);
-    f->count = std::clamp<int16_t>(store::LeShortGet(header), 0, kHistoryMax);
-    f->first = std::max<int16_t>(1, store::LeShortGet(header + 2));
+    int16_t count = 0, first = 0;
+    HistoryHeaderFields(store::LeFieldReader{header}, count, first);
+    f->count = std::clamp<int16_t>(count, 0, kHistoryMax);
+    f->first = std::max<int16_t>(1, first);
     return 0;
   }
   if (error != store::kErrFileNotFound) {
@@ -210,39 +218,34 @@ std::string UpToBlank(const char* text, int width) {
 
 }  // namespace
 
+namespace {
+
+// The 294-byte search settings record.
+template <typename Io, typename S>
+void SettingsFields(Io&& io, S& s) {
+  io.Short(0, s.listMode);
+  io.Bytes(2, s.namePattern, 60);
+  io.Shorts(62, s.criteria, 7);
+  io.Bytes(76, &s.itemNames[0][0], 80);
+  io.Bytes(156, &s.flagNames[0][0], 32);
+  io.Shorts(188, s.flagValues, 4);
+  io.Bytes(196, &s.keywords[0][0], 80);
+  io.Shorts(276, s.fromDate, 3);
+  io.Shorts(282, s.toDate, 3);
+  io.Short(288, s.anyMode);
+  io.Short(290, s.fromToday);
+  io.Short(292, s.toToday);
+}
+
+}  // namespace
+
 void SearchSettingsEncode(const SearchSettings& s, uint8_t out[kSearchSettingsBytes]) {
   std::memset(out, 0, kSearchSettingsBytes);
-  store::LeShortPut(out, s.listMode);
-  std::memcpy(out + 2, s.namePattern, 60);
-  for (int i = 0; i < 7; ++i) store::LeShortPut(out + 62 + 2 * i, s.criteria[i]);
-  std::memcpy(out + 76, s.itemNames, 80);
-  std::memcpy(out + 156, s.flagNames, 32);
-  for (int i = 0; i < 4; ++i) store::LeShortPut(out + 188 + 2 * i, s.flagValues[i]);
-  std::memcpy(out + 196, s.keywords, 80);
-  for (int i = 0; i < 3; ++i) {
-    store::LeShortPut(out + 276 + 2 * i, s.fromDate[i]);
-    store::LeShortPut(out + 282 + 2 * i, s.toDate[i]);
-  }
-  store::LeShortPut(out + 288, s.anyMode);
-  store::LeShortPut(out + 290, s.fromToday);
-  store::LeShortPut(out + 292, s.toToday);
+  SettingsFields(store::LeFieldWriter{out}, s);
 }
 
 void SearchSettingsDecode(const uint8_t in[kSearchSettingsBytes], SearchSettings& s) {
-  s.listMode = store::LeShortGet(in);
-  std::memcpy(s.namePattern, in + 2, 60);
-  for (int i = 0; i < 7; ++i) s.criteria[i] = store::LeShortGet(in + 62 + 2 * i);
-  std::memcpy(s.itemNames, in + 76, 80);
-  std::memcpy(s.flagNames, in + 156, 32);
-  for (int i = 0; i < 4; ++i) s.flagValues[i] = store::LeShortGet(in + 188 + 2 * i);
-  std::memcpy(s.keywords, in + 196, 80);
-  for (int i = 0; i < 3; ++i) {
-    s.fromDate[i] = store::LeShortGet(in + 276 + 2 * i);
-    s.toDate[i] = store::LeShortGet(in + 282 + 2 * i);
-  }
-  s.anyMode = store::LeShortGet(in + 288);
-  s.fromToday = store::LeShortGet(in + 290);
-  s.toToday = store::LeShortGet(in + 292);
+  SettingsFields(store::LeFieldReader{in}, s);
 }
 
 SearchSettings& SearchSettingsCurrent() { return g_search.settings; }

@@ -31,9 +31,6 @@ constexpr int kCodePpm = 107;
 constexpr int kFormatCodes[] = {kCodeJpeg,     kCodeBmp,       kCodeTiff,
                                 kCodeFormat29, kCodeFormat106, kCodePpm};
 
-// The only depth the pictures are written in.
-constexpr int kSavedBitsPerPixel = 24;
-
 bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -132,11 +129,11 @@ int CImage::Save(const char* path, const CSaveOption& option) const {
     case kCodePpm: format = ui::PictureFileFormat::Ppm; break;
     default: return -1;  // the further kit formats: nothing to write them with
   }
-  if (option.GetBitsPerPixel() != kSavedBitsPerPixel || m_bitmap.GetPixelPtr() == nullptr)
-    return -1;
-  const bool written =
-      ui::PictureFileEncode(path, format, RowsOf(m_bitmap), m_bitmapResolutionX,
-                            m_bitmapResolutionY, JpegQualityOf(option.GetQFactor()));
+  if (m_bitmap.GetPixelPtr() == nullptr) return -1;
+  // A depth the format cannot hold is refused there, as the kit refuses it.
+  const bool written = ui::PictureFileEncode(
+      path, format, RowsOf(m_bitmap), m_bitmapResolutionX, m_bitmapResolutionY,
+      JpegQualityOf(option.GetQFactor()), option.GetBitsPerPixel());
   return written ? 1 : -1;
 }
 

@@ -45,10 +45,13 @@ class CImage {
   int Load(const char* path, const CLoadOption& option = CLoadOption());
   // Saves the picture in the format that `option` names, else by the path's
   // extension, with the option's resolution (none given: the picture's own)
-  // and, for JPEG, its compression factor.  1 when written; -1 for an unknown
-  // format or extension, the two further kit formats, bits per pixel other
-  // than 24, no pixels, or a failed write (an existing file then stays as it
-  // was).  A resolution given in `option` stays with the picture for later saves.
+  // and, for JPEG, its compression factor, at the option's bits per pixel: 24
+  // in every format, 1 (black and white) in BMP and TIFF, 8 (grey) in BMP,
+  // TIFF and JPEG, 32 and 64 (with an opaque alpha channel) in TIFF.  1 when
+  // written; -1 for an unknown format or extension, the two further kit
+  // formats, a depth the format does not hold, no pixels, or a failed write
+  // (an existing file then stays as it was).  A resolution given in `option`
+  // stays with the picture for later saves.
   int Save(const char* path, const CSaveOption& option = CSaveOption()) const;
 
   // Replaces the picture by the array's pixels (no file, resolution unknown).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/panel_dialog.h"
+#include "messages/message_text.h"
 #include "geometry/chain.h"
 #include "grading/graded_points.h"
 #include "notches/notch_display.h"
@@ -17,6 +18,7 @@
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/par_file.h"
+#include "store/screen_services.h"
 #include "store/value_lists.h"
 
 namespace notches {
@@ -35,6 +37,11 @@ constexpr int16_t kAnswerRecompute = 3;
 constexpr int16_t kAnswerClear = 4;
 constexpr int16_t kAnswerReload = 5;
 constexpr int16_t kAnswerFromGroup = 6;
+
+// The forms' numbers are shown and copied back; the user is not made to
+// fill them one after the other first (that field input would take every
+// click, key and typed command until each field had its turn).
+constexpr int16_t kNumbersBack = 2;
 
 std::string ParPath(const char* name) {
   char path[store::kPathMax] = {};
@@ -87,8 +94,8 @@ int16_t NotchSeamFormShow(NotchFormValues& v) {
   float numbers[11];
   for (int i = 0; i < 10; ++i) numbers[i] = v.floats[i];
   numbers[10] = v.shorts[4];
-  const int16_t answer =
-      display::PanelDialogRun(kSeamForm, 0, 1, nullptr, 0, numbers, 1, choices, {0, 11, 6});
+  const int16_t answer = display::PanelDialogRun(kSeamForm, 0, 1, nullptr, 0, numbers, kNumbersBack,
+                                                 choices, {0, 11, 6});
   for (int i = 0; i < 10; ++i) v.floats[i] = numbers[i];
   if (choices[0] >= 1 && choices[0] <= 3) v.shorts[0] = choices[0];
   if (choices[1] >= 1 && choices[1] <= 5) v.shorts[1] = static_cast<int16_t>(choices[1] - 1);
@@ -97,8 +104,10 @@ int16_t NotchSeamFormShow(NotchFormValues& v) {
   if (choices[4] >= 1 && choices[4] <= 3) v.shorts[6] = choices[4];
   if (std::isfinite(numbers[10]) && std::fabs(numbers[10]) < 32768)
     v.shorts[4] = static_cast<int16_t>(std::lround(numbers[10]));
-  v.shorts[2] = answer;
-  return answer;
+  // Escape cancels the form; the right button (0) goes on.
+  const int16_t given = answer == 0 && display::PanelDialogEndedByEscape() ? kAnswerCancel : answer;
+  v.shorts[2] = given;
+  return given;
 }
 
 int16_t NotchSeamFormRead(NotchFormValues& v) {
@@ -209,7 +218,7 @@ int16_t NotchSeamCreateRun(ValueHandle chainPicked, ValueHandle reference) {
     }
     v.shorts[2] = 0;
     const int16_t answer = NotchSeamFormShow(v);
-    if (answer == kAnswerCancel || answer == 0 || answer < -1) break;
+    if (answer == kAnswerCancel || answer < -1) break;
     if (answer == kAnswerReload) {
       read = true;
       continue;
@@ -231,8 +240,14 @@ int16_t NotchSeamCreateRun(ValueHandle chainPicked, ValueHandle reference) {
       NotchFormSumsCompute(v);
       continue;
     }
-    if (answer != kAnswerAccept && answer != -1) continue;
-    if (std::fabs(v.floats[8] + v.floats[9]) < 0.001f) continue;
+    // OK, the right button (0) and an aborted field input (-1) all go on.
+    if (answer != kAnswerAccept && answer != -1 && answer != 0) continue;
+    if (std::fabs(v.floats[8] + v.floats[9]) < 0.001f) {
+      // Marks without strokes cannot be drawn: the form comes back, and the
+      // user is told why.
+      store::NoticeTell(messages::MessageTextGet(messages::kCategoryNotches, "aijstk1"));
+      continue;
+    }
 
     if (NotchSeamGroupMake(chain, reference, v, size) == 0) break;
     result = 0;
@@ -248,8 +263,8 @@ int16_t NotchBetweenLinesRun(ValueHandle chain, ValueHandle lines, ValueHandle r
   NotchBetweenFormRead(v);
   int16_t choices[3] = {v.shorts[0], v.shorts[1], 0};
   float numbers[3] = {v.floats[0], v.floats[1], v.floats[2]};
-  const int16_t answer =
-      display::PanelDialogRun(kBetweenForm, 0, 1, nullptr, 0, numbers, 1, choices, {0, 3, 3});
+  const int16_t answer = display::PanelDialogRun(kBetweenForm, 0, 1, nullptr, 0, numbers,
+                                                 kNumbersBack, choices, {0, 3, 3});
   for (int i = 0; i < 3; ++i)
     if (std::isfinite(numbers[i])) v.floats[i] = numbers[i];
   if (choices[0] >= 1 && choices[0] <= 3) v.shorts[0] = choices[0];

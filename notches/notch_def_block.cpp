@@ -8,8 +8,8 @@ namespace notches {
 namespace {
 
 // One walk over the block's fields serves the reader and the writer.
-template <typename Io>
-void BlockFields(Io&& io, NotchDefBlock& b) {
+template <typename Io, typename B>
+void BlockFields(Io&& io, B& b) {
   io.Short(0, b.blockCount);
   io.Short(2, b.blockNumber);
   io.Short(4, b.chainCount);
@@ -37,8 +37,7 @@ void NotchDefBlockDecode(const uint8_t* bytes, NotchDefBlock& out) {
 }
 
 void NotchDefBlockEncode(const NotchDefBlock& block, uint8_t* bytes) {
-  NotchDefBlock copy = block;
-  BlockFields(store::LeFieldWriter{bytes}, copy);
+  BlockFields(store::LeFieldWriter{bytes}, block);
 }
 
 }  // namespace notches

@@ -160,10 +160,9 @@ int16_t NotchEaseFileLoad(const char* path) {
   if (!in.bad() && in.gcount() != kEaseFileBytes) return 1;
   if (in.bad()) return 1;
   NotchEaseTableType loaded{};
-  for (size_t i = 0; i < loaded.size(); ++i) {
-    loaded[i] = store::LeFloatGet(&bytes[i * 4]);
-    if (!std::isfinite(loaded[i])) return 1;
-  }
+  store::LeFieldReader{bytes.data()}.Floats(0, loaded.data(), static_cast<int>(loaded.size()));
+  for (float v : loaded)
+    if (!std::isfinite(v)) return 1;
   NotchEaseTable() = loaded;
   return 0;
 }
@@ -172,7 +171,7 @@ int16_t NotchEaseFileSave(const char* path) {
   if (path == nullptr) return 1;
   std::vector<uint8_t> bytes(static_cast<size_t>(kEaseFileBytes));
   const NotchEaseTableType& t = NotchEaseTable();
-  for (size_t i = 0; i < t.size(); ++i) store::LeFloatPut(&bytes[i * 4], t[i]);
+  store::LeFieldWriter{bytes.data()}.Floats(0, t.data(), static_cast<int>(t.size()));
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));

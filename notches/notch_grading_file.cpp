@@ -14,6 +14,13 @@ namespace {
 
 bool BlockCountValid(int16_t n) { return n == 1 || n == 2 || n == 4; }
 
+// The file's two parameter images: the spacing floats and the block count.
+template <typename Io, typename F, typename C>
+void TableFields(Io&& floats, Io&& count, F* spacing, C& blocks) {
+  floats.Floats(0, spacing, kGradingFloats);
+  count.Short(0, blocks);
+}
+
 // The mark count taken (at most five) and the forward count within it.
 void Counts(int& e, int& f) {
   e = std::clamp(e, 0, kGradingSpacings);
@@ -53,10 +60,9 @@ void NotchPositionsFromSpacings(float chainLength, const float spacing[kGradingS
 int16_t NotchGradingFileWrite(const char* path, const NotchEaseGradingTable& table) {
   if (!BlockCountValid(table.blockCount)) return kGradingFileBlocks;
   uint8_t floats[kGradingFloats * 4];
-  for (int i = 0; i < kGradingFloats; ++i)
-    store::LeFloatPut(floats + 4 * i, table.spacing[static_cast<size_t>(i)]);
   uint8_t count[2];
-  store::LeShortPut(count, table.blockCount);
+  TableFields(store::LeFieldWriter{floats}, store::LeFieldWriter{count}, table.spacing.data(),
+              table.blockCount);
   return store::ParFileReadWrite(2, path, floats, kGradingFloats, nullptr, 0, 0, count, 1) == 0
              ? kGradingFileDone
              : kGradingFileUnreadable;
@@ -65,19 +71,20 @@ int16_t NotchGradingFileWrite(const char* path, const NotchEaseGradingTable& tab
 int16_t NotchGradingFileRead(const char* path, NotchEaseGradingTable& table) {
   // Filled with what no sound file holds, so that a short file shows.
   uint8_t floats[kGradingFloats * 4];
-  for (int i = 0; i < kGradingFloats; ++i)
-    store::LeFloatPut(floats + 4 * i, std::numeric_limits<float>::quiet_NaN());
   uint8_t count[2];
-  store::LeShortPut(count, -1);
+  NotchEaseGradingTable unread;
+  unread.spacing.fill(std::numeric_limits<float>::quiet_NaN());
+  const int16_t noCount = -1;
+  TableFields(store::LeFieldWriter{floats}, store::LeFieldWriter{count}, unread.spacing.data(),
+              noCount);
   if (store::ParFileReadWrite(1, path, floats, kGradingFloats, nullptr, 0, 0, count, 1) != 0)
     return kGradingFileUnreadable;
-  const int16_t blocks = store::LeShortGet(count);
   NotchEaseGradingTable read;
-  for (int i = 0; i < kGradingFloats; ++i) {
-    const float v = store::LeFloatGet(floats + 4 * i);
+  int16_t blocks = 0;
+  TableFields(store::LeFieldReader{floats}, store::LeFieldReader{count}, read.spacing.data(),
+              blocks);
+  for (float v : read.spacing)
     if (!std::isfinite(v)) return blocks == -1 ? kGradingFileUnreadable : kGradingFileValues;
-    read.spacing[static_cast<size_t>(i)] = v;
-  }
   if (blocks == -1) return kGradingFileUnreadable;
   if (!BlockCountValid(blocks)) return kGradingFileBlocks;
   read.blockCount = blocks;

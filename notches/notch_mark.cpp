@@ -31,32 +31,33 @@ void ToRec(const NotchMarkBody& body, float* rec) {
 
 }  // namespace
 
-void NotchMarkEncode(const NotchMarkBody& b, uint8_t* p) {
-  store::LeFloatPut(p + 0, b.endA.x);
-  store::LeFloatPut(p + 4, b.endA.y);
-  store::LeFloatPut(p + 8, b.endB.x);
-  store::LeFloatPut(p + 12, b.endB.y);
-  store::LeFloatPut(p + 16, b.seam.x);
-  store::LeFloatPut(p + 20, b.seam.y);
-  store::LeFloatPut(p + 24, b.angle);
-  store::LeShortPut(p + 28, b.headShape);
-  store::LeShortPut(p + 30, b.headSize);
-  store::LeShortPut(p + 32, b.markCode);
-  store::LeShortPut(p + 34, b.block);
-  store::LeFloatPut(p + 36, b.ease);
+namespace {
+
+// The notch mark's 40-byte body: three points, the angle, four shorts and the
+// ease.
+template <typename Io, typename B>
+void BodyFields(Io&& io, B& b) {
+  io.Float(0, b.endA.x);
+  io.Float(4, b.endA.y);
+  io.Float(8, b.endB.x);
+  io.Float(12, b.endB.y);
+  io.Float(16, b.seam.x);
+  io.Float(20, b.seam.y);
+  io.Float(24, b.angle);
+  io.Short(28, b.headShape);
+  io.Short(30, b.headSize);
+  io.Short(32, b.markCode);
+  io.Short(34, b.block);
+  io.Float(36, b.ease);
 }
+
+}  // namespace
+
+void NotchMarkEncode(const NotchMarkBody& b, uint8_t* p) { BodyFields(store::LeFieldWriter{p}, b); }
 
 NotchMarkBody NotchMarkDecode(const uint8_t* p) {
   NotchMarkBody b;
-  b.endA = {store::LeFloatGet(p + 0), store::LeFloatGet(p + 4)};
-  b.endB = {store::LeFloatGet(p + 8), store::LeFloatGet(p + 12)};
-  b.seam = {store::LeFloatGet(p + 16), store::LeFloatGet(p + 20)};
-  b.angle = store::LeFloatGet(p + 24);
-  b.headShape = store::LeShortGet(p + 28);
-  b.headSize = store::LeShortGet(p + 30);
-  b.markCode = store::LeShortGet(p + 32);
-  b.block = store::LeShortGet(p + 34);
-  b.ease = store::LeFloatGet(p + 36);
+  BodyFields(store::LeFieldReader{p}, b);
   return b;
 }
 

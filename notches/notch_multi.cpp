@@ -13,6 +13,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
 #include "geometry/value_constructors.h"
+#include "messages/message_text.h"
 #include "notches/notch_display.h"
 #include "notches/notch_entry.h"
 #include "notches/notch_group_parts.h"
@@ -22,6 +23,7 @@
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/par_file.h"
+#include "store/screen_services.h"
 #include "store/value_lists.h"
 
 namespace notches {
@@ -33,6 +35,8 @@ namespace {
 
 constexpr int16_t kAccept = 1;
 constexpr int16_t kCancel = 2;
+// The form's numbers are shown and copied back, not filled in turn first.
+constexpr int16_t kNumbersBack = 2;
 constexpr int16_t kRecompute = 3;
 constexpr int16_t kClear = 4;
 constexpr int16_t kReload = 5;
@@ -67,8 +71,9 @@ int16_t FormRun(int16_t blocks, NotchMultiValues& v) {
                         v.shorts[1], v.shorts[2],
                         v.shorts[5], v.shorts[7],
                         v.shorts[8], 0};
-  const int16_t answer = display::PanelDialogRun(blocks == 4 ? "sys$ajr3" : "sys$ajrn", 0, 1,
-                                                 nullptr, 0, numbers, 1, choices, {0, 51, 8});
+  const int16_t answer =
+      display::PanelDialogRun(blocks == 4 ? "sys$ajr3" : "sys$ajrn", 0, 1, nullptr, 0, numbers,
+                              kNumbersBack, choices, {0, 51, 8});
   for (int i = 0; i < 50; ++i)
     if (std::isfinite(numbers[i])) v.floats[i] = numbers[i];
   if (choices[0] >= 1 && choices[0] <= 3) v.shorts[0] = choices[0];
@@ -81,7 +86,8 @@ int16_t FormRun(int16_t blocks, NotchMultiValues& v) {
   if (choices[6] >= 1 && choices[6] <= 3) v.shorts[8] = choices[6];
   if (std::isfinite(numbers[50]) && std::fabs(numbers[50]) < 32768)
     v.shorts[6] = static_cast<int16_t>(std::lround(numbers[50]));
-  return answer;
+  // Escape cancels the form; the right button (0) goes on.
+  return answer == 0 && display::PanelDialogEndedByEscape() ? kCancel : answer;
 }
 
 PointF PickOf(ValueHandle chain) {
@@ -201,7 +207,7 @@ int16_t NotchMultiSeamRun(int16_t mode, int16_t masterFlag, int16_t record,
     for (;;) {
       v.shorts[4] = 0;
       const int16_t answer = FormRun(blocks, v);
-      if (answer == kCancel || answer == 0 || answer == -2) {
+      if (answer == kCancel || answer == -2) {
         display::ViewRedraw(1, 0, nullptr, 0);
         return 0;
       }
@@ -218,11 +224,15 @@ int16_t NotchMultiSeamRun(int16_t mode, int16_t masterFlag, int16_t record,
         NotchMultiSumsCompute(v);
         continue;
       }
-      if (answer != kAccept && answer != -1) {
+      // The right button (0) accepts like OK while a new group is made; on
+      // a group being edited it leaves the form without storing.
+      const bool goesOn = answer == kAccept || answer == -1 || (answer == 0 && !editing);
+      if (!goesOn) {
         NotchMultiFormWrite(blocks, false, v);
         return 0;
       }
       if (std::fabs(v.floats[48] + v.floats[49]) >= 0.001f) break;
+      store::NoticeTell(messages::MessageTextGet(messages::kCategoryNotches, "aijstk1"));
     }
   }
 

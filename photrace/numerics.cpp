@@ -1,5 +1,6 @@
 #include "photrace/numerics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -40,9 +41,10 @@ bool NrErrorExit(const char* message) {
 }
 
 bool NrLuDecompose(double** a, int n, int* indx, double* d) {
-  std::vector<double> vv(static_cast<size_t>(n) + 1);
+  // The decomposition itself is Coordix's; what the camera fit adds is the
+  // message for each row of zeros, which is what tells a user why a sheet
+  // could not be fitted.
   bool regular = true;
-  *d = 1.0;
   for (int i = 1; i <= n; ++i) {
     double big = 0.0;
     for (int j = 1; j <= n; ++j) big = std::max(big, std::fabs(a[i][j]));
@@ -50,39 +52,8 @@ bool NrLuDecompose(double** a, int n, int* indx, double* d) {
       std::fputs("Singular matrix in routine ludcmp\n", stdout);
       regular = false;
     }
-    vv[i] = 1.0 / big;
   }
-  for (int j = 1; j <= n; ++j) {
-    for (int i = 1; i < j; ++i) {
-      double sum = a[i][j];
-      for (int k = 1; k < i; ++k) sum -= a[i][k] * a[k][j];
-      a[i][j] = sum;
-    }
-    double big = 0.0;
-    int imax = j;
-    for (int i = j; i <= n; ++i) {
-      double sum = a[i][j];
-      for (int k = 1; k < j; ++k) sum -= a[i][k] * a[k][j];
-      a[i][j] = sum;
-      double dum = vv[i] * std::fabs(sum);
-      if (dum >= big) {
-        big = dum;
-        imax = i;
-      }
-    }
-    if (j != imax) {
-      for (int k = 1; k <= n; ++k) std::swap(a[imax][k], a[j][k]);
-      *d = -*d;
-      vv[imax] = vv[j];
-    }
-    indx[j] = imax;
-    if (a[j][j] == 0.0) a[j][j] = 1.0e-20;
-    if (j != n) {
-      double dum = 1.0 / a[j][j];
-      for (int i = j + 1; i <= n; ++i) a[i][j] *= dum;
-    }
-  }
-  return regular;
+  return regular && ::NrLuDecompose(a, n, indx, d);
 }
 
 bool NrMatrixInverse(const double* a, int n, double* inv) {
@@ -97,7 +68,8 @@ bool NrMatrixInverse(const double* a, int n, double* inv) {
       for (int j = 0; j < n; ++j) lu.m[i + 1][j + 1] = a[i * n + j];
     double d = 0.0;
     ok = NrLuDecompose(lu.m, n, indx, &d);
-    for (int j = 1; j <= n; ++j) {
+    // A singular matrix leaves no decomposition to substitute into.
+    for (int j = 1; ok && j <= n; ++j) {
       for (int i = 1; i <= n; ++i) col[i] = 0.0;
       col[j] = 1.0;
       ::NrLuBackSubstitute(lu.m, n, indx, col);
@@ -110,17 +82,6 @@ bool NrMatrixInverse(const double* a, int n, double* inv) {
   ::NrDoubleVectorFree(col, 1, n);
   ::NrIntVectorFree(indx, 1);
   return ok;
-}
-
-void NrMatrixTranspose(double* result, const double* source, int p, int q) {
-  for (int i = 0; i < p; ++i)
-    for (int j = 0; j < q; ++j) result[i * q + j] = source[j * p + i];
-}
-
-double NrPythag(double a, double b) {
-  double absa = std::fabs(a), absb = std::fabs(b);
-  if (absa > absb) return absa * std::sqrt(1.0 + (absb / absa) * (absb / absa));
-  return absb == 0.0 ? 0.0 : absb * std::sqrt(1.0 + (absa / absb) * (absa / absb));
 }
 
 bool NrTridiagonalQl(double* d, double* e, int n, double** z) {

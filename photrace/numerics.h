@@ -10,6 +10,8 @@
 // false: one bad photograph must never end the whole batch.
 #pragma once
 
+#include "coordix/numerics.h"
+
 namespace photrace {
 
 // Writes the run-time error banner and the message to standard error.
@@ -17,19 +19,17 @@ namespace photrace {
 bool NrErrorExit(const char* message);
 
 // Crout LU with implicit partial pivoting of the 1-based n x n matrix a.
-// A row of zeros writes "Singular matrix in routine ludcmp" to standard
-// output and answers false; the decomposition still runs to its end.
+// Each row of zeros writes "Singular matrix in routine ludcmp" to standard
+// output and answers false without decomposing.
 bool NrLuDecompose(double** a, int n, int* indx, double* d);
 
 // Inverse of the 0-based n x n matrix a into inv.  False when the matrix
 // is singular or the inverse holds a non-finite value.
 bool NrMatrixInverse(const double* a, int n, double* inv);
 
-// result (p x q) = transpose of source (q x p), both 0-based row order.
-void NrMatrixTranspose(double* result, const double* source, int p, int q);
-
-// sqrt(a^2 + b^2) without overflow or underflow.
-double NrPythag(double a, double b);
+// The transpose and the overflow-free hypotenuse are Coordix's own.
+using ::NrMatrixTranspose;
+using ::NrPythag;
 
 // Eigenvalues (into d) and eigenvectors (columns of z) of the symmetric
 // tridiagonal matrix (d, e) by QL with implicit shifts.  False after 30

@@ -1,21 +1,18 @@
 // Stand-in for the outline drawing (see outline_draw_standin.h).
 //
-// The outlines are drawn with display/element_draw.h's PolylineDraw,
-// through the display's segment path like every other element.
+// The outlines are drawn part by part with display/element_draw.h's
+// OutlinePartsDraw, through the display's segment path like every other
+// element.
 #include "plot/outline_draw_standin.h"
 
-#include <algorithm>
-
 #include "display/element_draw.h"
-#include "store/element_records.h"
 
 namespace plot {
 
 namespace {
 
 int16_t Plain(const float* data, const int16_t* record) {
-  const int16_t count[1] = {std::clamp<int16_t>(record[0], 0, store::kOutlineMaxPoints)};
-  return display::PolylineDraw(reinterpret_cast<const geometry::PointF*>(data), count);
+  return display::OutlinePartsDraw(reinterpret_cast<const geometry::PointF*>(data), record);
 }
 
 }  // namespace

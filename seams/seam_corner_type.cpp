@@ -95,7 +95,9 @@ struct Noted {
 
 // Gives corner `c` of the work record (stored as `record`, picked through
 // `base`) the type and rebuilds it in every size, the record's own first.
-void CornerTypeSet(int16_t type, TypeGroup group, int c, int16_t side, int16_t record, int16_t base,
+// False when a size's corner could not be built: the sizes before it keep
+// what they got and the sizes after it are not touched.
+bool CornerTypeSet(int16_t type, TypeGroup group, int c, int16_t side, int16_t record, int16_t base,
                    float first, float second, int16_t mode17, const CornerMarkSettings& marks) {
   SeamAllowanceRecord& r = SeamWork().record;
   grading::GradedVariantsCollect(record, static_cast<int16_t>(c + 1));
@@ -116,9 +118,10 @@ void CornerTypeSet(int16_t type, TypeGroup group, int c, int16_t side, int16_t r
   int16_t sizes[kSizesMax];
   const int16_t m = SeamSizesBaseFirst(base, r.size, sizes, kSizesMax);
   for (int s = 0; s < m; ++s) {
-    // A size whose corner cannot be built is passed over: the others still
-    // get theirs, and the record is stored whatever happened.
-    if (SeamCornerRebuild(sizes[s], static_cast<int16_t>(c)) != 0) continue;
+    // A size whose corner cannot be built ends the whole command: the pick's
+    // record is left as it was stored, so the record never names a corner
+    // type that some of its sizes do not have.
+    if (SeamCornerRebuild(sizes[s], static_cast<int16_t>(c)) != 0) return false;
     display::DrawAttrsCurrent().size = sizes[s];
     display::DrawAttrsCurrent().colour = r.colour;
     SeamCornerMarkFollow(sizes[s], static_cast<int16_t>(c), side, group != kGroupEndCut, make,
@@ -132,6 +135,7 @@ void CornerTypeSet(int16_t type, TypeGroup group, int c, int16_t side, int16_t r
   after.param5 = kept.param5;
   if (markOn) after.markState = kMarkStateMade;
   SeamCornerShapeClear(after);
+  return true;
 }
 
 }  // namespace
@@ -234,7 +238,7 @@ int16_t SeamCornerTypeApply(int16_t type, float first, float second) {
     CornerMarkSettings marks;
     CornerMarkSettingsRead(marks);
     const Noted noted;
-    bool refused = false;
+    bool refused = false, failed = false;
     for (int c : corners) {
       if (r.corner[c].hold == 1) {
         SeamMessageShow("nuerr3");
@@ -242,9 +246,13 @@ int16_t SeamCornerTypeApply(int16_t type, float first, float second) {
         continue;
       }
       const int16_t side = c == g && (group == kGroupBothEnds || !p.atEnd) ? 1 : 0;
-      CornerTypeSet(type, group, c, side, p.record, p.base, first, second, c17.mode, marks);
+      if (!CornerTypeSet(type, group, c, side, p.record, p.base, first, second, c17.mode, marks)) {
+        failed = true;
+        break;
+      }
     }
     noted.Restore();
+    if (failed) break;
     if (refused) continue;
     SeamRecordStore(kSeamStoreUpdate, p.record);
     for (int c : corners) SeamCornerNotchesRefresh(static_cast<int16_t>(c), p.record);

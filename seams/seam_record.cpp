@@ -16,14 +16,9 @@ namespace seams {
 
 namespace {
 
-using store::LeFloatGet;
-using store::LeFloatPut;
-using store::LeShortGet;
-using store::LeShortPut;
-
 // One walk over a corner item's fields serves the reader and the writer.
-template <typename Io>
-void CornerFields(Io&& io, SeamCornerItem& c) {
+template <typename Io, typename C>
+void CornerFields(Io&& io, C& c) {
   io.Short(0, c.side);
   io.Short(2, c.cornerCode);
   io.Float(4, c.param1);
@@ -49,8 +44,8 @@ void CornerFields(Io&& io, SeamCornerItem& c) {
   io.Bytes(62, c.spare62.data(), c.spare62.size());
 }
 
-template <typename Io>
-void MarkFields(Io&& io, SeamMarkBlock& m) {
+template <typename Io, typename M>
+void MarkFields(Io&& io, M& m) {
   for (int i = 0; i < 2; ++i) {
     io.Float(8 * i, m.stroke1[i].x);
     io.Float(8 * i + 4, m.stroke1[i].y);
@@ -69,10 +64,17 @@ void MarkFields(Io&& io, SeamMarkBlock& m) {
   io.Short(62, m.markType);
 }
 
-// The record's columns: per-entry columns cover entries below the count,
-// the notch-mark column all its positions.
-template <typename Io>
-void RecordFields(Io&& io, SeamAllowanceRecord& r, int entries) {
+bool ValidCount(int16_t n) { return n >= 1 && n <= kSeamEntriesMax; }
+
+// The record's fields: per-entry columns cover entries below the count (none
+// for a count out of range), the notch-mark column all its positions. The
+// count is passed apart so that a reader takes it as stored.
+template <typename Io, typename R>
+void RecordFields(Io&& io, R& r, int16_t& count) {
+  io.Short(kSeamOffSize, r.size);
+  io.Short(kSeamOffColour, r.colour);
+  io.Short(kSeamOffCount, count);
+  const int entries = ValidCount(count) ? count : 0;
   for (int i = 0; i < entries; ++i) {
     io.Short(kSeamOffEdge + 2 * i, r.edge[i]);
     io.Short(kSeamOffSeamLine + 2 * i, r.seamLine[i]);
@@ -89,8 +91,6 @@ void RecordFields(Io&& io, SeamAllowanceRecord& r, int entries) {
   }
   for (int k = 0; k < kSeamNotchSlots; ++k) io.Short(kSeamOffNotchMarks + 2 * k, r.notchMark[k]);
 }
-
-bool ValidCount(int16_t n) { return n >= 1 && n <= kSeamEntriesMax; }
 
 // Store buffers as large as the element store's record and count buffers.
 struct StoreBuffers {
@@ -215,8 +215,7 @@ void SeamCornerItemDecode(const uint8_t* bytes, SeamCornerItem& out) {
 }
 
 void SeamCornerItemEncode(const SeamCornerItem& item, uint8_t* bytes) {
-  SeamCornerItem copy = item;
-  CornerFields(store::LeFieldWriter{bytes}, copy);
+  CornerFields(store::LeFieldWriter{bytes}, item);
 }
 
 void SeamMarkBlockDecode(const uint8_t* bytes, SeamMarkBlock& out) {
@@ -225,41 +224,34 @@ void SeamMarkBlockDecode(const uint8_t* bytes, SeamMarkBlock& out) {
 }
 
 void SeamMarkBlockEncode(const SeamMarkBlock& block, uint8_t* bytes) {
-  SeamMarkBlock copy = block;
-  MarkFields(store::LeFieldWriter{bytes}, copy);
+  MarkFields(store::LeFieldWriter{bytes}, block);
 }
 
 void SeamMarkBlockFromFloats(const float* body, SeamMarkBlock& out) {
   uint8_t bytes[kSeamMarkBlockBytes];
-  for (int i = 0; i < kSeamMarkBlockBytes / 4; ++i) LeFloatPut(bytes + 4 * i, body[i]);
+  store::LeFieldWriter{bytes}.Floats(0, body, kSeamMarkBlockBytes / 4);
   SeamMarkBlockDecode(bytes, out);
 }
 
 void SeamMarkBlockToFloats(const SeamMarkBlock& block, float* body) {
   uint8_t bytes[kSeamMarkBlockBytes];
   SeamMarkBlockEncode(block, bytes);
-  for (int i = 0; i < kSeamMarkBlockBytes / 4; ++i) body[i] = LeFloatGet(bytes + 4 * i);
+  store::LeFieldReader{bytes}.Floats(0, body, kSeamMarkBlockBytes / 4);
 }
 
 void SeamRecordDecode(const uint8_t* image, SeamAllowanceRecord& out) {
   out.Clear();
-  out.size = LeShortGet(image + kSeamOffSize);
-  out.colour = LeShortGet(image + kSeamOffColour);
-  const int16_t n = LeShortGet(image + kSeamOffCount);
+  int16_t n = 0;
+  RecordFields(store::LeFieldReader{image}, out, n);
   out.count = ValidCount(n) ? n : 0;
-  RecordFields(store::LeFieldReader{image}, out, out.count);
 }
 
 void SeamRecordEncode(const SeamAllowanceRecord& record, uint8_t* image) {
   std::memset(image, 0, kSeamRecordImageBytes);
-  SeamAllowanceRecord copy = record;
-  if (!ValidCount(copy.count)) copy.count = 0;
-  LeShortPut(image + kSeamOffSize, copy.size);
-  LeShortPut(image + kSeamOffColour, copy.colour);
-  LeShortPut(image + kSeamOffCount, copy.count);
   // Positions at or past the count are not part of the record: they are
   // written as zeros, as the stored form would bring them back.
-  RecordFields(store::LeFieldWriter{image}, copy, copy.count);
+  int16_t n = ValidCount(record.count) ? record.count : 0;
+  RecordFields(store::LeFieldWriter{image}, record, n);
 }
 
 SeamWorkRecord& SeamWork() {

@@ -25,7 +25,7 @@
 #include "macros/pattern_variables_standin.h"
 #include "notches/mark_display.h"
 #include "plot/decor_choice_standin.h"
-#include "seams/seam_outline_standin.h"
+#include "seams/seam_pair.h"
 #include "shell/command_state.h"
 #include "shell/command_table.h"
 #include "shell/dispatcher.h"
@@ -273,7 +273,8 @@ int16_t ElementAttributesGroup(int16_t item, const store::ValueHandle* v) {
     store::ElementScratchBuffers& s = store::ElementScratch();
     store::ElementUpdate(field, file, 1, &element, value, s.rec, s.aux);
   }
-  if (item == 1) seams::SeamOutlineCollect(value, v[0]);
+  // The seam allowances and notch groups of the picked pieces follow them.
+  if (item == 1) seams::SeamRecordsSizeSet(value, v[0]);
   return kAnswerAgain;
 }
 

@@ -324,24 +324,24 @@ int16_t CommandLineLoad() {
   return 0;
 }
 
-// Saves the work as a ".pan" under the command line's name; true when saved.
+// Saves the work back under the command line's name, in the form the
+// pattern was found in (a two-part pattern as its ".pa1"/".pa2" pair, else a
+// ".pan"); true when saved. The save replaces the old parts only once the
+// new ones are complete, so nothing is deleted here: a delete after the save
+// would remove the parts it has just written.
 bool CommandLineSave() {
   CommandLineState& c = Startup().line;
   char extension[5] = {};
   const int16_t found = files::PatternSourceFind(1, c.folder, c.fileName, extension);
-  store::SecondFileKindIo(2);
+  const int16_t form = found == files::kFormTwoPart ? files::kFormTwoPart : files::kFormSingle;
+  store::SecondFileKindIo(form);
+  files::SavedFileForm() = form;
   char name[kCommandPathPartSize + 4] = {};
   std::snprintf(name, sizeof name, "%s", c.fileName);
   char* dot = std::strrchr(name, '.');
   if (dot != nullptr && std::strpbrk(dot, "\\/") == nullptr) *dot = 0;
-  std::strcat(name, ".pan");
-  // The save replaces a ".pan" of that name only once the new file is
-  // complete; a two-part file it replaces is removed only after that.
   files::SaveInfoBlockRequest(files::kInfoWriteRebuilt, nullptr);
-  if (files::PatternFileSave(c.folder, name) != 0) return false;
-  if (found > 0 && std::strcmp(extension, ".pan") != 0)
-    files::PatternFilesOpenClose(files::kPatternDelete, c.folder, c.fileName, extension);
-  return true;
+  return files::PatternFileSave(c.folder, name) == 0;
 }
 
 // The save-back question: Yes saves and quits, No quits without saving,
@@ -599,6 +599,7 @@ void SurroundRedraw() {
 
 // A command that reaches a part not built yet says so on the prompt line.
 void NotAvailableShow() { PromptNoticeSet(MessageTextGet(kCategoryGeneral, "qnotyet")); }
+void ReasonShow(const char* text) { PromptNoticeSet(text); }
 
 // The settings commands of the file utility show their forms and follow a
 // size-table change through these.
@@ -844,9 +845,8 @@ seams::SeamInputHooks SeamInputMake() {
     char lines[5][40] = {};
     MessageLinesGet(messages::kCategoryExchange, key, lines, 40);
     const int t = titleSlot >= 1 && titleSlot <= 5 ? titleSlot - 1 : 0;
-    const unsigned kind = question
-                              ? platform::ui::MB_YESNO | platform::ui::MB_ICONEXCLAMATION
-                              : platform::ui::MB_OK;
+    const unsigned kind =
+        question ? platform::ui::MB_YESNO | platform::ui::MB_ICONEXCLAMATION : platform::ui::MB_OK;
     const int answer = platform::ui::MessageBoxShow(
         MainWindowHandle(), std::string(lines[0], strnlen(lines[0], 40)),
         t == 0 ? std::string() : std::string(lines[t], strnlen(lines[t], 40)), kind);
@@ -887,14 +887,14 @@ void ShellHandlersSet(bool on) {
   display::ViewSurroundRedrawSet(on ? &SurroundRedraw : nullptr);
   SizeBarHooksRegister(on);
   store::NotAvailableTellerSet(on ? &NotAvailableShow : nullptr);
+  store::NoticeTellerSet(on ? &ReasonShow : nullptr);
   files::TextLineLayoutSet(
       on ? files::TextLineLayout{&editing::MemoTextLineCount, &editing::MemoTextLineLayout}
          : files::TextLineLayout{});
   drafting::PointDragHooksSet(on ? drafting::PointDragHooks{&PointDragPrompt}
                                  : drafting::PointDragHooks{});
   drafting::DesignInputHooksSet(on ? DesignInputMake() : drafting::DesignInputHooks{});
-  drafting::CurveTemplateHooksSet(on ? CurveTemplateInputMake()
-                                    : drafting::CurveTemplateHooks{});
+  drafting::CurveTemplateHooksSet(on ? CurveTemplateInputMake() : drafting::CurveTemplateHooks{});
   drafting::DraftToolHooksSet(
       on ? drafting::DraftToolHooks{[](int16_t mode) { ViewSizeBarSet(mode); },
                                     [](int16_t mode) { ToolbarRun(mode, 0, 0); },
@@ -905,16 +905,13 @@ void ShellHandlersSet(bool on) {
       on ? +[](const char* prompt) { return InputStepPoint(0, 1, prompt); }
          : notches::NotchListPointAsk{});
   notches::NotchInputHooksSet(
-      on ? notches::NotchInputHooks{[](const char* prompt, int16_t count) {
-                                      return InputStepPick(0, count, prompt);
-                                    },
-                                    [](const char* prompt) { return InputStepPoint(0, 1, prompt); },
-                                    [](const char* prompt, int16_t count) {
-                                      return InputStepPoint(0, count, prompt);
-                                    },
-                                    [](int16_t mode, store::ValueHandle a, store::ValueHandle b) {
-                                      return PickListInBox(mode, a, b);
-                                    }}
+      on ? notches::NotchInputHooks{
+               [](const char* prompt, int16_t count) { return InputStepPick(0, count, prompt); },
+               [](const char* prompt) { return InputStepPoint(0, 1, prompt); },
+               [](const char* prompt, int16_t count) { return InputStepPoint(0, count, prompt); },
+               [](int16_t mode, store::ValueHandle a, store::ValueHandle b) {
+                 return PickListInBox(mode, a, b);
+               }}
          : notches::NotchInputHooks{});
   notches::NotchRatesHooksSet(
       on ? notches::NotchRatesHooks{[](const char* prompt) -> int16_t {
@@ -934,28 +931,26 @@ void ShellHandlersSet(bool on) {
                                     }}
          : notches::NotchRatesHooks{});
   notches::CornerCutHooksSet(
-      on ? notches::CornerCutHooks{[] { return YesNoAsk("yesno"); },
-                                   [](store::ValueHandle list, int16_t colour) {
-                                     HighlightColourDraw(list, colour);
-                                   },
-                                   [](geometry::PointF* points, int16_t& count) {
-                                     return drafting::PointListDragEdit(3, store::kValueCurve,
-                                                                        points, count);
-                                   },
-                                   {}}
+      on ? notches::CornerCutHooks{
+               [] { return YesNoAsk("yesno"); },
+               [](store::ValueHandle list, int16_t colour) { HighlightColourDraw(list, colour); },
+               [](geometry::PointF* points, int16_t& count) {
+                 return drafting::PointListDragEdit(3, store::kValueCurve, points, count);
+               },
+               {}}
          : notches::CornerCutHooks{});
   drafting::CurveFitHooksSet(
-      on ? drafting::CurveFitHooks{[](const char* name) { return YesNoAsk(name); },
-                                   [](store::ValueHandle list, int16_t colour) {
-                                     HighlightColourDraw(list, colour);
-                                   },
-                                   [](geometry::PointF* points, int16_t& count) {
-                                     return drafting::PointListDragEdit(1, store::kValueCurve,
-                                                                        points, count);
-                                   }}
+      on ? drafting::CurveFitHooks{
+               [](const char* name) { return YesNoAsk(name); },
+               [](store::ValueHandle list, int16_t colour) { HighlightColourDraw(list, colour); },
+               [](geometry::PointF* points, int16_t& count) {
+                 return drafting::PointListDragEdit(1, store::kValueCurve, points, count);
+               }}
          : drafting::CurveFitHooks{});
   editing::DragHooksSet(on ? DragHooksMake() : editing::DragHooks{});
   editing::TextHooksSet(on ? TextHooksMake() : editing::TextHooks{});
+  editing::CurrentListSetterSet(
+      on ? +[](store::ValueHandle list) { RunningCommand().stepValueList = list; } : nullptr);
   files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);
   seams::SeamInputHooksSet(on ? SeamInputMake() : seams::SeamInputHooks{});
   editing::TransformHooksSet(
@@ -967,7 +962,8 @@ void ShellHandlersSet(bool on) {
                                      int16_t chosen = 0;
                                      SizeLayerSelect(7, &chosen);
                                      return chosen;
-                                   }}
+                                   },
+                                   [] { ViewSizeBarSet(4); }}
          : editing::TransformHooks{});
   editing::ReshapeHooksSet(
       on ? editing::ReshapeHooks{[](int16_t kind, char* answer) {
@@ -998,15 +994,15 @@ void ShellHandlersSet(bool on) {
                                 [](const char* prompt) { return InputStepNumber(0, 1, prompt); }}
          : editing::ButtonHooks{});
   editing::CalculatorHooksSet(
-      on ? editing::CalculatorHooks{[](const char* prompt) { return InputStepPick(0, -500, prompt); },
-                                    [](const char* prompt) {
-                                      RunningCommand().inputMode = 2;
-                                      const store::ValueHandle points =
-                                          InputStepPoint(0, -500, prompt);
-                                      RunningCommand().inputMode = 1;
-                                      return points;
-                                    },
-                                    [](float value) { PromptNumberField(2, "Calc", 4, value); }}
+      on ? editing::CalculatorHooks{
+               [](const char* prompt) { return InputStepPick(0, -500, prompt); },
+               [](const char* prompt) {
+                 RunningCommand().inputMode = 2;
+                 const store::ValueHandle points = InputStepPoint(0, -500, prompt);
+                 RunningCommand().inputMode = 1;
+                 return points;
+               },
+               [](float value) { PromptNumberField(2, "Calc", 4, value); }}
          : editing::CalculatorHooks{});
   editing::DimensionSetHooksSet(
       on ? editing::DimensionSetHooks{
@@ -1023,8 +1019,8 @@ void ShellHandlersSet(bool on) {
          : editing::DimensionSetHooks{});
   editing::PieceToolHooksSet(
       on ? editing::PieceToolHooks{[](store::ValueHandle a, store::ValueHandle b) {
-             return PickListInBox(2, a, b);
-           }}
+        return PickListInBox(2, a, b);
+      }}
          : editing::PieceToolHooks{});
   display::RulerHooksSet(on ? RulerHooksMake() : display::RulerHooks{});
   files::KnitHooksSet(on ? KnitHooksMake() : files::KnitHooks{});

@@ -505,16 +505,23 @@ bool KindHasRecord(int16_t kind) {
 
 // ---- entries ---------------------------------------------------------------
 
+// The short fields of an entry: its group and the position and size of its
+// data. The byte fields before them are single bytes with their own mapping.
+template <typename Io>
+void EntryShortFields(Io&& io, int16_t& group, int16_t& page, int16_t& offset, int16_t& size) {
+  io.Short(kEntGroup, group);
+  io.Short(kEntDataPage, page);
+  io.Short(kEntDataOffset, offset);
+  io.Short(kEntDataSize, size);
+}
+
 void ElementEntryDecode(const uint8_t* e, int16_t* kind, int16_t* attrs, int16_t* dataPage,
                         int16_t* dataOffset, int16_t* dataSize) {
   *kind = e[kEntKind];
   for (int i = 0; i < 5; ++i) attrs[i] = e[kEntAttrs + i];
   if (e[kEntAttrs + 1] == kColourCustomByte) attrs[kAttrColour] = kColourCustom;
   if (*kind == kKindNotchMark || *kind == kKindCompositeMark) attrs[kAttrLineKind] = 1;
-  attrs[kAttrGroup] = LeShortGet(e + kEntGroup);
-  *dataPage = LeShortGet(e + kEntDataPage);
-  *dataOffset = LeShortGet(e + kEntDataOffset);
-  *dataSize = LeShortGet(e + kEntDataSize);
+  EntryShortFields(LeFieldReader{e}, attrs[kAttrGroup], *dataPage, *dataOffset, *dataSize);
 }
 
 int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* attrs,
@@ -536,10 +543,7 @@ int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* a
   e[kEntKind] = static_cast<uint8_t>(*kind);
   e[kEntSlot] = static_cast<uint8_t>(slot);
   for (int i = 0; i < 5; ++i) e[kEntAttrs + i] = static_cast<uint8_t>(attrs[i] & 0xFF);
-  LeShortPut(e + kEntGroup, attrs[kAttrGroup]);
-  LeShortPut(e + kEntDataPage, *dataPage);
-  LeShortPut(e + kEntDataOffset, *dataOffset);
-  LeShortPut(e + kEntDataSize, *dataSize);
+  EntryShortFields(LeFieldWriter{e}, attrs[kAttrGroup], *dataPage, *dataOffset, *dataSize);
   if (mode == kEntryWrite) return RawWrite(slot, *number, e);
 
   int32_t appended =
@@ -688,15 +692,14 @@ int16_t ElementInfoFieldIo(int16_t slot, int16_t mode, int16_t number, int16_t f
   switch (field) {
     case kInfoLinks:
       // Buffer: short owner code, short owner, then bytes 18-31 unchanged.
-      if (write) {
+      if (write)
         e[kEntOwnerCode] = static_cast<uint8_t>(sh[0] & 0xFF);
-        LeShortPut(e + kEntOwner, sh[1]);
-        std::memcpy(e + kEntMaster, b + 4, 14);
-      } else {
+      else
         sh[0] = e[kEntOwnerCode];
-        sh[1] = LeShortGet(e + kEntOwner);
-        std::memcpy(b + 4, e + kEntMaster, 14);
-      }
+      LeFieldsIo(write, e, [&](auto io) {
+        io.Short(kEntOwner, sh[1]);
+        io.Bytes(kEntMaster, b + 4, 14);
+      });
       break;
     case kInfoOwnerCode:
       if (write)
@@ -704,12 +707,7 @@ int16_t ElementInfoFieldIo(int16_t slot, int16_t mode, int16_t number, int16_t f
       else
         sh[0] = e[kEntOwnerCode];
       break;
-    case kInfoOwner:
-      if (write)
-        LeShortPut(e + kEntOwner, sh[0]);
-      else
-        sh[0] = LeShortGet(e + kEntOwner);
-      break;
+    case kInfoOwner: LeFieldsIo(write, e, [&](auto io) { io.Short(kEntOwner, sh[0]); }); break;
     case kInfoHundredths:
       for (int i = 0; i < 2; ++i) {
         if (write) {
@@ -720,24 +718,11 @@ int16_t ElementInfoFieldIo(int16_t slot, int16_t mode, int16_t number, int16_t f
         }
       }
       break;
-    case kInfoName:
-      if (write)
-        std::memcpy(e + kEntName, b, 6);
-      else
-        std::memcpy(b, e + kEntName, 6);
-      break;
+    case kInfoName: LeFieldsIo(write, e, [&](auto io) { io.Bytes(kEntName, b, 6); }); break;
     case kInfoFourBytes:
-      if (write)
-        std::memcpy(e + kEntFourBytes, b, 4);
-      else
-        std::memcpy(b, e + kEntFourBytes, 4);
+      LeFieldsIo(write, e, [&](auto io) { io.Bytes(kEntFourBytes, b, 4); });
       break;
-    case kInfoMaster:
-      if (write)
-        LeShortPut(e + kEntMaster, sh[0]);
-      else
-        sh[0] = LeShortGet(e + kEntMaster);
-      break;
+    case kInfoMaster: LeFieldsIo(write, e, [&](auto io) { io.Short(kEntMaster, sh[0]); }); break;
     default: return 1;
   }
   if (!write) {

@@ -56,47 +56,43 @@ int16_t RawTransfer(int16_t slot, int16_t mode, int16_t* page, int16_t* offset, 
 
 // ---- blocks 0 and 2 ---------------------------------------------------------
 
-void PackExtent(uint8_t* b) {
-  const float* e = DrawingExtent(1);
-  for (int i = 0; i < 4; ++i) LeFloatPut(b + 4 * i, e[i]);
-}
+void PackExtent(uint8_t* b) { LeFieldWriter{b}.Floats(0, DrawingExtent(1), 4); }
 
-void UnpackExtent(const uint8_t* b) {
-  float* e = DrawingExtent(1);
-  for (int i = 0; i < 4; ++i) e[i] = LeFloatGet(b + 4 * i);
-}
+void UnpackExtent(const uint8_t* b) { LeFieldReader{b}.Floats(0, DrawingExtent(1), 4); }
 
 int AreaBlockBytes(int16_t version) {
   return version == kFormatVersionMin ? kAreaBlockBytesOld : kAreaBlockBytes;
 }
 
-void PackAreas(const AreaTable& t, int16_t version, uint8_t* b) {
+int AreaSlots(int16_t version) { return version == kFormatVersionMin ? 32 : 120; }
+
+// The area table's field list; the oldest version keeps 32 areas of 6-byte
+// names. The count is passed apart so that both directions can bound it.
+template <typename Io, typename T>
+void AreaFields(Io&& io, T& t, int16_t& count, int16_t version) {
   const bool old = version == kFormatVersionMin;
-  const int areas = old ? 32 : 120;
   const int nameBytes = old ? 6 : 12;
   const int boxesAt = old ? 196 : 1444;
-  std::memset(b, 0, static_cast<size_t>(AreaBlockBytes(version)));
-  LeShortPut(b, std::clamp<int16_t>(t.count, 0, static_cast<int16_t>(areas)));
-  LeShortPut(b + 2, t.second);
-  for (int i = 0; i < areas; ++i) {
-    std::memcpy(b + 4 + nameBytes * i, t.names[i], static_cast<size_t>(nameBytes));
-    for (int j = 0; j < 4; ++j) LeFloatPut(b + boxesAt + 16 * i + 4 * j, t.boxes[i][j]);
+  io.Short(0, count);
+  io.Short(2, t.second);
+  for (int i = 0; i < AreaSlots(version); ++i) {
+    io.Bytes(4 + nameBytes * i, t.names[i], static_cast<size_t>(nameBytes));
+    io.Floats(boxesAt + 16 * i, t.boxes[i], 4);
   }
 }
 
+void PackAreas(const AreaTable& t, int16_t version, uint8_t* b) {
+  std::memset(b, 0, static_cast<size_t>(AreaBlockBytes(version)));
+  int16_t count = std::clamp<int16_t>(t.count, 0, static_cast<int16_t>(AreaSlots(version)));
+  AreaFields(LeFieldWriter{b}, t, count, version);
+}
+
 void UnpackAreas(AreaTable& t, int16_t version, const uint8_t* b) {
-  const bool old = version == kFormatVersionMin;
-  const int areas = old ? 32 : 120;
-  const int nameBytes = old ? 6 : 12;
-  const int boxesAt = old ? 196 : 1444;
   t = AreaTable{};
   std::memset(t.names, ' ', sizeof t.names);
-  t.count = std::clamp<int16_t>(LeShortGet(b), 0, static_cast<int16_t>(areas));
-  t.second = LeShortGet(b + 2);
-  for (int i = 0; i < areas; ++i) {
-    std::memcpy(t.names[i], b + 4 + nameBytes * i, static_cast<size_t>(nameBytes));
-    for (int j = 0; j < 4; ++j) t.boxes[i][j] = LeFloatGet(b + boxesAt + 16 * i + 4 * j);
-  }
+  int16_t count = 0;
+  AreaFields(LeFieldReader{b}, t, count, version);
+  t.count = std::clamp<int16_t>(count, 0, static_cast<int16_t>(AreaSlots(version)));
 }
 
 // ---- block 8 ----------------------------------------------------------------
@@ -249,13 +245,10 @@ int16_t SessionPointStateIo(int16_t mode, uint8_t* b) {
 int16_t SessionDrawingStateIo(int16_t mode, uint8_t* b) {
   DrawAttrs& d = DrawAttrsCurrent();
   int16_t a[6] = {d.size, d.colour, d.penKind, d.lineStyle, d.width, d.group};
-  if (mode == 1) {
-    for (int i = 0; i < 6; ++i) LeShortPut(b + 2 * i, a[i]);
-    std::memcpy(b + 12, DrawAttrsExtra(), 22);
-  } else {
-    for (int i = 0; i < 6; ++i) a[i] = LeShortGet(b + 2 * i);
-    std::memcpy(DrawAttrsExtra(), b + 12, 22);
-  }
+  LeFieldsIo(mode == 1, b, [&](auto io) {
+    io.Shorts(0, a, 6);
+    io.Bytes(12, DrawAttrsExtra(), 22);
+  });
   if (a[0] < 1 || a[0] > 255) a[0] = 43;
   if (a[1] < 1 || a[1] > 7) a[1] = 7;
   if (a[3] < 1 || a[3] > 4) a[3] = 1;
@@ -269,11 +262,12 @@ int16_t SessionToolStateIo(int16_t mode, uint8_t* b) {
   if (mode == 1) {
     TextSettingsAccess(store::kTextShortsGet, shorts);
     TextSettingsAccess(store::kTextRealsGet, values);
-    for (int i = 0; i < 4; ++i) LeShortPut(b + 2 * i, shorts[i]);
-    for (int i = 0; i < 7; ++i) LeFloatPut(b + 8 + 4 * i, values[i]);
-  } else {
-    for (int i = 0; i < 4; ++i) shorts[i] = LeShortGet(b + 2 * i);
-    for (int i = 0; i < 7; ++i) values[i] = LeFloatGet(b + 8 + 4 * i);
+  }
+  LeFieldsIo(mode == 1, b, [&](auto io) {
+    io.Shorts(0, shorts, 4);
+    io.Floats(8, values, 7);
+  });
+  if (mode != 1) {
     TextSettingsAccess(store::kTextShortsSet, shorts);
     TextSettingsAccess(store::kTextRealsSet, values);
   }
@@ -281,6 +275,23 @@ int16_t SessionToolStateIo(int16_t mode, uint8_t* b) {
 }
 
 namespace {
+
+// The directory (nine page, offset, length triples) and the field lists of
+// blocks 6 and 7: the calculator's registers and the flag shorts.
+template <typename Io>
+void DirectoryFields(Io&& io, int16_t (&dir)[kEnvBlockCount][3]) {
+  for (int i = 0; i < kEnvBlockCount; ++i) io.Shorts(6 * i, dir[i], 3);
+}
+
+template <typename Io>
+void RegisterFields(Io&& io) {
+  io.Floats(0, CalculatorRegisters(), 8);
+}
+
+template <typename Io>
+void FlagFields(Io&& io) {
+  io.Shorts(0, gEnv.flags, 42);
+}
 
 int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail) {
   if (mode == kEnvSaveStateReset) {
@@ -330,8 +341,7 @@ int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail) {
       o = offset;
       RawTransfer(slot, kRecordRewrite, &p, &o, dirBytes, kEnvDirectoryBytes);
     }
-    for (int i = 0; i < kEnvBlockCount; ++i)
-      for (int j = 0; j < 3; ++j) dir[i][j] = LeShortGet(dirBytes + 6 * i + 2 * j);
+    DirectoryFields(LeFieldReader{dirBytes}, dir);
     dir[0][0] = p;
     dir[0][1] = o;
   }
@@ -368,12 +378,8 @@ int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail) {
         case 3: SessionPointStateIo(1, block.data()); break;
         case 4: SessionDrawingStateIo(1, block.data()); break;
         case 5: SessionToolStateIo(1, block.data()); break;
-        case 6:
-          for (int i = 0; i < 8; ++i) LeFloatPut(block.data() + 4 * i, CalculatorRegisters()[i]);
-          break;
-        case 7:
-          for (int i = 0; i < 42; ++i) LeShortPut(block.data() + 2 * i, gEnv.flags[i]);
-          break;
+        case 6: RegisterFields(LeFieldWriter{block.data()}); break;
+        case 7: FlagFields(LeFieldWriter{block.data()}); break;
         default: block = recordBlock; break;
       }
     } else if (b == 8) {
@@ -415,12 +421,8 @@ int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail) {
         case 3: SessionPointStateIo(2, block.data()); break;
         case 4: SessionDrawingStateIo(2, block.data()); break;
         case 5: SessionToolStateIo(2, block.data()); break;
-        case 6:
-          for (int i = 0; i < 8; ++i) CalculatorRegisters()[i] = LeFloatGet(block.data() + 4 * i);
-          break;
-        case 7:
-          for (int i = 0; i < 42; ++i) gEnv.flags[i] = LeShortGet(block.data() + 2 * i);
-          break;
+        case 6: RegisterFields(LeFieldReader{block.data()}); break;
+        case 7: FlagFields(LeFieldReader{block.data()}); break;
         default: {
           const size_t tableBytes = RecordSlots().size() * kRecordTableRecordBytes;
           UnpackRecordBlock(version, block, tableBytes, oldTail);
@@ -434,8 +436,7 @@ int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail) {
   if (mode == kEnvAppend) {
     // Block 8's own position is not kept: its entry repeats block 7's.
     for (int j = 0; j < 3; ++j) dir[8][j] = dir[7][j];
-    for (int i = 0; i < kEnvBlockCount; ++i)
-      for (int j = 0; j < 3; ++j) LeShortPut(dirBytes + 6 * i + 2 * j, dir[i][j]);
+    DirectoryFields(LeFieldWriter{dirBytes}, dir);
     int16_t p = startPage, o = startOffset;
     int16_t rc = RawTransfer(slot, kRecordRewrite, &p, &o, dirBytes, kEnvDirectoryBytes);
     if (rc != 0) result = rc;

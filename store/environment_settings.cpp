@@ -51,27 +51,27 @@ EnvironmentState& Settings() {
 // | 9820 | float | join tolerance |
 // | 9824..9842 | 10 shorts | field 9824, auto-save, field 9828, toolbar, notice sizes, mark shape, marks shown, outline method, area switch |
 // | 9844 | 508 bytes | scratch |
-template <class Io>
-void EnvironmentFields(Io& io, EnvironmentBlock& b) {
+template <typename Io, typename B>
+void EnvironmentFields(Io&& io, B& b) {
   io.Short(0, b.languageMode);
   io.Short(2, b.unitSystem);
   for (int i = 0; i < kOptionSwitches; ++i) io.Short(4 + 2 * i, b.optionSwitches[i]);
   io.Bytes(24, b.unused24, sizeof b.unused24);
-  for (int i = 0; i < kScreenColourSlots; ++i) io.Int(44 + 4 * i, b.screenColours[i]);
+  for (int i = 0; i < kScreenColourSlots; ++i) io.Long(44 + 4 * i, b.screenColours[i]);
   io.Bytes(116, b.unused116, sizeof b.unused116);
   io.Short(172, b.cursorMode);
-  io.Int(174, b.fontSize);
+  io.Long(174, b.fontSize);
   io.Short(178, b.calculatorEntry);
   io.Short(180, b.panelMouseSwitch);
   io.Short(182, b.formField182);
   io.Short(184, b.topMenusPerBar);
   for (int i = 0; i < kPanelPositionMax; ++i) {
-    io.Bytes(186 + kPanelNameSize * i, reinterpret_cast<uint8_t*>(b.panelNames[i]), kPanelNameSize);
+    io.Bytes(186 + kPanelNameSize * i, b.panelNames[i], kPanelNameSize);
     io.Short(8186 + 4 * i, b.panelPositions[i].x);
     io.Short(8188 + 4 * i, b.panelPositions[i].y);
   }
   io.Short(9786, b.panelPositionCount);
-  io.Bytes(9788, reinterpret_cast<uint8_t*>(b.panelLastName), kPanelNameSize);
+  io.Bytes(9788, b.panelLastName, kPanelNameSize);
   io.Short(9808, b.sizeBarShown);
   io.Short(9810, b.rulersShown);
   io.Short(9812, b.formField9812);
@@ -90,22 +90,6 @@ void EnvironmentFields(Io& io, EnvironmentBlock& b) {
   io.Short(9842, b.areaSwitch);
   io.Bytes(kEnvironmentScratchOffset, b.scratch, kEnvironmentScratchSize);
 }
-
-struct BlockReader {
-  const uint8_t* p;
-  void Short(int at, int16_t& v) { v = LeShortGet(p + at); }
-  void Int(int at, int32_t& v) { v = LeLongGet(p + at); }
-  void Float(int at, float& v) { v = LeFloatGet(p + at); }
-  void Bytes(int at, uint8_t* v, size_t n) { std::memcpy(v, p + at, n); }
-};
-
-struct BlockWriter {
-  uint8_t* p;
-  void Short(int at, int16_t& v) { LeShortPut(p + at, v); }
-  void Int(int at, int32_t& v) { LeLongPut(p + at, v); }
-  void Float(int at, float& v) { LeFloatPut(p + at, v); }
-  void Bytes(int at, uint8_t* v, size_t n) { std::memcpy(p + at, v, n); }
-};
 
 constexpr int32_t kDefaultColours[kScreenColourSlots][3] = {
     {0, 0, 0},   {98, 128, 98}, {160, 160, 164}, {160, 0, 16},    {16, 64, 80},  {0, 0, 0},
@@ -126,14 +110,11 @@ bool OutsideOneTwo(int16_t v) { return v < 1 || v > 2; }
 }  // namespace
 
 void EnvironmentBlockDecode(const uint8_t* bytes, EnvironmentBlock& block) {
-  BlockReader io{bytes};
-  EnvironmentFields(io, block);
+  EnvironmentFields(LeFieldReader{bytes}, block);
 }
 
 void EnvironmentBlockEncode(const EnvironmentBlock& block, uint8_t* bytes) {
-  BlockWriter io{bytes};
-  EnvironmentBlock copy = block;
-  EnvironmentFields(io, copy);
+  EnvironmentFields(LeFieldWriter{bytes}, block);
 }
 
 int32_t EnvironmentFontSizeDefault(int16_t languageMode) {

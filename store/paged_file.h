@@ -12,8 +12,13 @@ namespace store {
 
 // Pages one paged file keeps in memory. Operations walk the elements of a
 // drawing again and again (an entry, its record, its copies in every size):
-// with a cache of two pages nearly every access went to the disk.
-inline constexpr int kPagedCacheSlots = 256;
+// with a cache of two pages nearly every access went to the disk. 1,024
+// index pages hold the entries of the most elements a work file numbers
+// (32,700 of 32 bytes), and as many data pages 4 MB of records: a redraw or
+// a pick walks the whole file in order, which a cache smaller than the file
+// turns into a disk read at every page, the least recently used page being
+// always the next one wanted.
+inline constexpr int kPagedCacheSlots = 1024;
 
 // One paged file and its page cache. Page numbers are kept as shorts and
 // read as unsigned when the file offset is formed; a cached page number of 0

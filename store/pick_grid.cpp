@@ -18,6 +18,7 @@ constexpr float kEmpty[4] = {99999.9f, 99999.9f, -99999.9f, -99999.9f};
 
 struct GridState {
   bool extentChanged = true;
+  bool masksStale = false;  // an element kept the mask of an earlier grid
   ElementExtentFunction extent;
 };
 
@@ -127,7 +128,10 @@ void ElementExtentOf(int16_t kind, const float* geometry, const int16_t* counts,
 
 void PieceExtentFlagSet() { Grid().extentChanged = true; }
 bool PieceExtentFlag() { return Grid().extentChanged; }
-void PickGridReset() { Grid().extentChanged = true; }
+void PickGridReset() {
+  Grid().extentChanged = true;
+  Grid().masksStale = false;
+}
 
 int16_t PieceExtent(int16_t workFile) {
   const int16_t file = workFile == 2 ? 2 : 1;
@@ -156,13 +160,13 @@ int16_t PieceExtent(int16_t workFile) {
     } else {
       std::copy(s.extent, s.extent + 4, box);
     }
-    return Beyond(box) ? 0 : 1;
+    return Beyond(box) ? 2 : 1;  // 2: live, left out beyond the limit
   };
   for (int16_t n = 1; n <= count; ++n) {
     float box[4];
     const int r = accepted(n, box);
     if (r < 0) break;
-    if (r == 0) continue;
+    if (r != 1) continue;
     Extend(all, box[0], box[1]);
     Extend(all, box[2], box[3]);
     any = true;
@@ -182,15 +186,21 @@ int16_t PieceExtent(int16_t workFile) {
     return 0;
   }
   GridCellRecompute();
+  bool stale = false;
   for (int16_t n = 1; n <= count; ++n) {
     float box[4];
     const int r = accepted(n, box);
-    if (r < 0) break;
-    if (r == 0) continue;
+    if (r < 0) {
+      stale = true;  // the masks of the elements after it stay as they were
+      break;
+    }
+    if (r == 2) stale = true;  // its mask stays that of the grid before
+    if (r != 1) continue;
     int16_t mask[2];
     PickGridCells(1, box, mask);
     ElementPickCellsSet(n, mask);
   }
+  Grid().masksStale = stale;
   Grid().extentChanged = false;
   return 0;
 }
@@ -230,6 +240,26 @@ int PickGridCellsInside(const float* boxes, int count, int16_t* masks) {
     mask[1] = static_cast<int16_t>(CellBits(box[1], box[3], e[1], ch));
   }
   return count;
+}
+
+void PickGridCellsWithin(const float box[4], int16_t mask[2]) {
+  mask[0] = mask[1] = 0;
+  if (Grid().masksStale) return;
+  const float* e = DrawingExtent(1);
+  for (int axis = 0; axis < 2; ++axis) {
+    const double origin = e[axis], cell = (double(e[axis + 2]) - origin) / kPickGrid;
+    if (!(cell > 0)) continue;
+    // A mask is worked out in doubles from float boxes, so an element may
+    // reach a hair past its cells' edges: the cell must clear the box by more.
+    const double margin = cell * 1e-4;
+    const double lo = box[axis], hi = box[axis + 2];
+    uint16_t bits = 0;
+    for (int c = 1; c < kPickGrid - 1; ++c) {
+      if (lo <= origin + c * cell - margin && origin + (c + 1) * cell + margin <= hi)
+        bits = static_cast<uint16_t>(bits | (1u << c));
+    }
+    mask[axis] = static_cast<int16_t>(bits);
+  }
 }
 
 }  // namespace store

@@ -35,6 +35,14 @@ int16_t PickGridCells(int16_t mode, const float box[4], int16_t mask[2]);
 // left to PickGridCells.
 int PickGridCellsInside(const float* boxes, int count, int16_t* masks);
 
+// The cells that lie wholly within a world box (xmin, ymin, xmax, ymax) as a
+// mask (columns, rows), the grid's edge cells never among them: an element
+// whose stored mask lies within both words lies inside the box, so a pass
+// that wants only what lies outside can pass it by unread. Both words are 0
+// while a stored mask may belong to an earlier grid (an element beyond the
+// coordinate limit keeps its mask when the extent shrinks).
+void PickGridCellsWithin(const float box[4], int16_t mask[2]);
+
 // Recomputes the drawing extent of work file 1 or 2 (and for 1 the pick grid
 // and every cell mask) when the extent-changed flag is set. Returns 0.
 int16_t PieceExtent(int16_t workFile);

@@ -34,6 +34,8 @@ struct TraceState {
 struct NoticeState {
   NotAvailableTeller teller = nullptr;
   int count = 0;
+  NoticeTeller reasonTeller = nullptr;
+  std::string last;
 };
 NoticeState notice;
 
@@ -184,11 +186,21 @@ void NotAvailableTell() {
 
 int NotAvailableCount() { return notice.count; }
 
+void NoticeTellerSet(NoticeTeller teller) { notice.reasonTeller = teller; }
+
+void NoticeTell(const char* text) {
+  notice.last = text != nullptr ? text : "";
+  if (notice.reasonTeller != nullptr) notice.reasonTeller(notice.last.c_str());
+}
+
+const char* NoticeLast() { return notice.last.c_str(); }
+
 void ScreenServicesReset() {
   screen = ScreenState{};
   waiting = WaitState{};
   trace = TraceState{};
   notice.count = 0;
+  notice.last.clear();
 }
 
 }  // namespace store

@@ -93,8 +93,20 @@ void NotAvailableTell();
 // Notices told since the last reset (tests).
 int NotAvailableCount();
 
+// ---- a reason told on the prompt line ----------------------------------------
+
+// A form or panel that cannot do what the user asked (a value it refuses, a
+// menu it cannot hand on) says why in one line instead of coming back
+// without a word. The shell registers the teller at start-up (the prompt
+// line); until then the notice is only kept for the tests.
+using NoticeTeller = void (*)(const char* text);
+void NoticeTellerSet(NoticeTeller teller);
+void NoticeTell(const char* text);
+// The last notice told since the last reset ("" for none; tests).
+const char* NoticeLast();
+
 // Back to the start-up state: cells 12 x 26, pen width 1, waiting enabled and
-// unlocked, trace on, no window, no notices (tests). The teller stays.
+// unlocked, trace on, no window, no notices (tests). The tellers stay.
 void ScreenServicesReset();
 
 }  // namespace store

@@ -166,46 +166,44 @@ bool Usable() { return journal.enabled && journal.fileOpen; }
 
 // ---- records ------------------------------------------------------------------
 
+// The field lists of the step record (28 bytes) and the image header (68).
+template <typename Io, typename S>
+void StepFields(Io&& io, S& s) {
+  io.Short(0, s.kind);
+  io.Long(2, s.count);
+  io.Long(6, s.total);
+  io.Long(10, s.last);
+  io.Shorts(14, s.snapshot, kSnapshotShorts);
+}
+
+template <typename Io, typename H>
+void HeaderFields(Io&& io, H& h) {
+  io.Short(0, h.kind);
+  io.Long(2, h.dataBytes);
+  io.Long(6, h.previous);
+  io.Short(10, h.number);
+  io.Short(12, h.partner);
+  io.Short(14, h.entryKind);
+  io.Bytes(16, h.entry, kEntrySize);
+  io.Floats(48, h.extent, 4);
+  io.Short(64, h.m);
+  io.Short(66, h.o);
+}
+
 void EncodeStep(const StepRecord& s, uint8_t out[kUndoStepRecordSize]) {
-  LeShortPut(out, s.kind);
-  LeLongPut(out + 2, s.count);
-  LeLongPut(out + 6, s.total);
-  LeLongPut(out + 10, s.last);
-  for (int k = 0; k < kSnapshotShorts; ++k) LeShortPut(out + 14 + 2 * k, s.snapshot[k]);
+  StepFields(LeFieldWriter{out}, s);
 }
 
 void DecodeStep(const uint8_t in[kUndoStepRecordSize], StepRecord& s) {
-  s.kind = LeShortGet(in);
-  s.count = LeLongGet(in + 2);
-  s.total = LeLongGet(in + 6);
-  s.last = LeLongGet(in + 10);
-  for (int k = 0; k < kSnapshotShorts; ++k) s.snapshot[k] = LeShortGet(in + 14 + 2 * k);
+  StepFields(LeFieldReader{in}, s);
 }
 
 void EncodeHeader(const ImageHeader& h, uint8_t out[kUndoImageHeaderSize]) {
-  LeShortPut(out, h.kind);
-  LeLongPut(out + 2, h.dataBytes);
-  LeLongPut(out + 6, h.previous);
-  LeShortPut(out + 10, h.number);
-  LeShortPut(out + 12, h.partner);
-  LeShortPut(out + 14, h.entryKind);
-  std::memcpy(out + 16, h.entry, kEntrySize);
-  for (int k = 0; k < 4; ++k) LeFloatPut(out + 48 + 4 * k, h.extent[k]);
-  LeShortPut(out + 64, h.m);
-  LeShortPut(out + 66, h.o);
+  HeaderFields(LeFieldWriter{out}, h);
 }
 
 void DecodeHeader(const uint8_t in[kUndoImageHeaderSize], ImageHeader& h) {
-  h.kind = LeShortGet(in);
-  h.dataBytes = LeLongGet(in + 2);
-  h.previous = LeLongGet(in + 6);
-  h.number = LeShortGet(in + 10);
-  h.partner = LeShortGet(in + 12);
-  h.entryKind = LeShortGet(in + 14);
-  std::memcpy(h.entry, in + 16, kEntrySize);
-  for (int k = 0; k < 4; ++k) h.extent[k] = LeFloatGet(in + 48 + 4 * k);
-  h.m = LeShortGet(in + 64);
-  h.o = LeShortGet(in + 66);
+  HeaderFields(LeFieldReader{in}, h);
 }
 
 bool WriteStep(const StepRecord& s) {
@@ -247,15 +245,22 @@ int16_t LiveKind(int16_t entryKind) {
   return entryKind > kKindRetired ? static_cast<int16_t>(entryKind - kKindRetired) : entryKind;
 }
 
+// The data behind an image header: m count-block shorts, then o geometry
+// items, kept as they are for the kinds whose data is a byte image and as
+// floats otherwise.
+template <typename Io>
+void DataFields(Io&& io, const ImageHeader& h) {
+  io.Shorts(0, journal.counts.data(), h.m);
+  if (GeometryIsRaw(LiveKind(h.entryKind)))
+    io.Bytes(2 * h.m, reinterpret_cast<uint8_t*>(journal.geometry.data()),
+             static_cast<size_t>(4 * h.o));
+  else
+    io.Floats(2 * h.m, journal.geometry.data(), h.o);
+}
+
 bool WriteData(const ImageHeader& h) {
   std::vector<uint8_t> buf(static_cast<size_t>(h.dataBytes));
-  for (int k = 0; k < h.m; ++k)
-    LeShortPut(buf.data() + 2 * k, journal.counts[static_cast<size_t>(k)]);
-  uint8_t* g = buf.data() + 2 * h.m;
-  if (GeometryIsRaw(LiveKind(h.entryKind)))
-    std::memcpy(g, journal.geometry.data(), static_cast<size_t>(4 * h.o));
-  else
-    for (int k = 0; k < h.o; ++k) LeFloatPut(g + 4 * k, journal.geometry[static_cast<size_t>(k)]);
+  DataFields(LeFieldWriter{buf.data()}, h);
   return UndoFileWrite(buf.data(), h.dataBytes) == 0;
 }
 
@@ -263,13 +268,7 @@ bool ReadData(const ImageHeader& h) {
   std::vector<uint8_t> buf(static_cast<size_t>(h.dataBytes));
   if (UndoFileRead(buf.data(), h.dataBytes) != 0) return false;
   std::fill(journal.counts.begin(), journal.counts.end(), static_cast<int16_t>(-1));
-  for (int k = 0; k < h.m; ++k)
-    journal.counts[static_cast<size_t>(k)] = LeShortGet(buf.data() + 2 * k);
-  const uint8_t* g = buf.data() + 2 * h.m;
-  if (GeometryIsRaw(LiveKind(h.entryKind)))
-    std::memcpy(journal.geometry.data(), g, static_cast<size_t>(4 * h.o));
-  else
-    for (int k = 0; k < h.o; ++k) journal.geometry[static_cast<size_t>(k)] = LeFloatGet(g + 4 * k);
+  DataFields(LeFieldReader{buf.data()}, h);
   return true;
 }
 

@@ -87,37 +87,52 @@ int16_t Transfer(bool write, uint32_t at, uint8_t* buffer, int n) {
 
 }  // namespace
 
+namespace {
+
+// The two shapes of an 8-byte value record: a handle (kind, tag, count,
+// first record) and a point (x, y).
+template <typename Io, typename H>
+void HandleFields(Io&& io, H& h) {
+  io.Short(0, h.kind);
+  io.Short(2, h.tag);
+  io.Short(4, h.count);
+  io.Short(6, h.first);
+}
+
+template <typename Io, typename X>
+void PointFields(Io&& io, X& x, X& y) {
+  io.Float(0, x);
+  io.Float(4, y);
+}
+
+}  // namespace
+
 ValueRecord ValueRecordFromHandle(ValueHandle h) {
-  return ValueRecordFromShorts(h.kind, h.tag, h.count, static_cast<int16_t>(h.first));
+  ValueRecord r{};
+  HandleFields(LeFieldWriter{r.data()}, h);
+  return r;
 }
 
 ValueHandle ValueRecordToHandle(const uint8_t* rec) {
   ValueHandle h;
-  h.kind = LeShortGet(rec);
-  h.tag = LeShortGet(rec + 2);
-  h.count = LeShortGet(rec + 4);
-  h.first = static_cast<uint16_t>(LeShortGet(rec + 6));
+  HandleFields(LeFieldReader{rec}, h);
   return h;
 }
 
 ValueRecord ValueRecordFromPoint(float x, float y) {
   ValueRecord r{};
-  LeFloatPut(r.data(), x);
-  LeFloatPut(r.data() + 4, y);
+  PointFields(LeFieldWriter{r.data()}, x, y);
   return r;
 }
 
 void ValueRecordToPoint(const uint8_t* rec, float& x, float& y) {
-  x = LeFloatGet(rec);
-  y = LeFloatGet(rec + 4);
+  PointFields(LeFieldReader{rec}, x, y);
 }
 
 ValueRecord ValueRecordFromShorts(int16_t a, int16_t b, int16_t c, int16_t d) {
+  const int16_t shorts[4] = {a, b, c, d};
   ValueRecord r{};
-  LeShortPut(r.data(), a);
-  LeShortPut(r.data() + 2, b);
-  LeShortPut(r.data() + 4, c);
-  LeShortPut(r.data() + 6, d);
+  LeFieldWriter{r.data()}.Shorts(0, shorts, 4);
   return r;
 }
 

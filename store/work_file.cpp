@@ -38,19 +38,18 @@ WorkFilesState& Files() {
 
 bool ValidSlot(int16_t slot) { return slot == 1 || slot == 2; }
 
-// Header layout (little-endian):
-//   0 short index append page     2 short index append offset
-//   4 short data append page      6 short data append offset
-//   8 short element count        10 short format version
-//  12 short reserved             14 4 floats drawing extent
-constexpr int kHdrIndexPage = 0;
-constexpr int kHdrIndexOffset = 2;
-constexpr int kHdrDataPage = 4;
-constexpr int kHdrDataOffset = 6;
-constexpr int kHdrCount = 8;
-constexpr int kHdrVersion = 10;
-constexpr int kHdrReserved = 12;
-constexpr int kHdrExtent = 14;
+// The header's field list (30 bytes at byte 0 of the index part).
+template <typename Io, typename H>
+void HeaderFields(Io&& io, H& h) {
+  io.Short(0, h.indexAppendPage);
+  io.Short(2, h.indexAppendOffset);
+  io.Short(4, h.dataAppendPage);
+  io.Short(6, h.dataAppendOffset);
+  io.Short(8, h.elementCount);
+  io.Short(10, h.version);
+  io.Short(12, h.reserved);
+  io.Floats(14, h.extent, 4);
+}
 
 void FreeSlot(WorkFile& wf) {
   int16_t status = 0;
@@ -92,27 +91,13 @@ int16_t PadAnnouncedEntries(WorkFile& wf) {
 }  // namespace
 
 void WorkFileHeaderEncode(const WorkFileHeader& h, uint8_t out[kWorkFileHeaderSize]) {
-  LeShortPut(out + kHdrIndexPage, h.indexAppendPage);
-  LeShortPut(out + kHdrIndexOffset, h.indexAppendOffset);
-  LeShortPut(out + kHdrDataPage, h.dataAppendPage);
-  LeShortPut(out + kHdrDataOffset, h.dataAppendOffset);
-  LeShortPut(out + kHdrCount, h.elementCount);
-  LeShortPut(out + kHdrVersion, h.version);
-  LeShortPut(out + kHdrReserved, h.reserved);
-  for (int i = 0; i < 4; ++i) LeFloatPut(out + kHdrExtent + 4 * i, h.extent[i]);
+  HeaderFields(LeFieldWriter{out}, h);
 }
 
 bool WorkFileHeaderPossible(const WorkFileHeader& header) { return HeaderPossible(header); }
 
 void WorkFileHeaderDecode(const uint8_t in[kWorkFileHeaderSize], WorkFileHeader& h) {
-  h.indexAppendPage = LeShortGet(in + kHdrIndexPage);
-  h.indexAppendOffset = LeShortGet(in + kHdrIndexOffset);
-  h.dataAppendPage = LeShortGet(in + kHdrDataPage);
-  h.dataAppendOffset = LeShortGet(in + kHdrDataOffset);
-  h.elementCount = LeShortGet(in + kHdrCount);
-  h.version = LeShortGet(in + kHdrVersion);
-  h.reserved = LeShortGet(in + kHdrReserved);
-  for (int i = 0; i < 4; ++i) h.extent[i] = LeFloatGet(in + kHdrExtent + 4 * i);
+  HeaderFields(LeFieldReader{in}, h);
 }
 
 WorkFile& WorkFileSlot(int16_t slot) { return Files().slots[slot == 2 ? 1 : 0]; }

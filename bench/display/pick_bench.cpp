@@ -1,8 +1,10 @@
-// Picking in a 10,000-element pattern (lines, arcs, curves and points spread
-// over the drawing) shown in one view: a point pick that finds a late
-// element, a point pick in empty space beside the pattern, a small box
-// pick, and the outside pass that tests every element. The goal is a pick
-// under 1 ms; docs/performance.md keeps the medians.
+// Picking in a pattern of 10,000 or 30,000 elements (lines, arcs, curves and
+// points on a lattice over the same 1000 x 600 drawing; 30,000 is the most a
+// work file numbers) shown in one view: a point pick that finds a late
+// element, a point pick in empty space beside the pattern, a small box pick,
+// the outside pass with a box over most of the pattern, and the outside pass
+// with a box around all of it, which misses every element. The goal is a
+// pick under 1 ms; docs/performance.md keeps the medians.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
@@ -24,46 +26,63 @@
 
 namespace {
 
-constexpr int kElements = 10000;
-constexpr int kColumns = 100;  // elements laid out in a 100 x 100 lattice of 10-unit cells
+// The lattice of the pattern built last: columns, rows and the cell scale
+// (1 for 100 columns of 10 x 6 units).
+struct Lattice {
+  int elements = 0;
+  int columns = 0;
+  int rows = 0;
+  float scale = 1;
+};
+Lattice lattice;
 
-void PatternBuild() {
+Lattice LatticeOf(int elements) {
+  // Columns a multiple of 4, so that the first element of the last row is a line.
+  const int columns = 4 * static_cast<int>(std::lround(25 * std::sqrt(elements / 10000.0)));
+  return {elements, columns, (elements + columns - 1) / columns, 100.0f / columns};
+}
+
+void PatternBuild(int elements) {
+  if (lattice.elements == elements) return;
+  lattice = LatticeOf(elements);
+  const float k = lattice.scale;
   store::WorkFilesReset();
   store::DrawingStateInit(1);
   store::UndoControl(store::kUndoLevelsSet, -1);
   store::ElementScratchBuffers& sc = store::ElementScratch();
   const int16_t attrs[store::kAttrCount] = {43, 7, 1, 1, 0, 0};
-  for (int i = 0; i < kElements; ++i) {
-    const float x = static_cast<float>(i % kColumns) * 10, y = static_cast<float>(i / kColumns) * 6;
+  for (int i = 0; i < elements; ++i) {
+    const float x = static_cast<float>(i % lattice.columns) * 10 * k,
+                y = static_cast<float>(i / lattice.columns) * 6 * k;
     int16_t kind = store::kKindLine;
     switch (i % 4) {
       case 0:
         sc.rec[0] = x;
         sc.rec[1] = y;
-        sc.rec[2] = x + 6;
-        sc.rec[3] = y + 3;
+        sc.rec[2] = x + 6 * k;
+        sc.rec[3] = y + 3 * k;
         break;
       case 1:
         kind = store::kKindArc;
-        sc.rec[0] = x + 3;
-        sc.rec[1] = y + 2;
-        sc.rec[2] = 2;
+        sc.rec[0] = x + 3 * k;
+        sc.rec[1] = y + 2 * k;
+        sc.rec[2] = 2 * k;
         sc.rec[3] = 10;
         sc.rec[4] = 170;
         break;
       case 2:
         kind = store::kKindCurve;
         sc.aux[0] = 4;
-        for (int k = 0; k < 4; ++k) {
-          sc.rec[2 * k] = x + 2.0f * k;
-          sc.rec[2 * k + 1] = y + (k % 2 ? 3.0f : 0.0f);
+        for (int j = 0; j < 4; ++j) {
+          sc.rec[2 * j] = x + 2.0f * j * k;
+          sc.rec[2 * j + 1] = y + (j % 2 ? 3.0f * k : 0.0f);
         }
         sc.rec[8] = sc.rec[9] = 0;
         break;
       default:
         kind = store::kKindPoint;
-        sc.rec[0] = x + 5;
-        sc.rec[1] = y + 5;
+        sc.rec[0] = x + 5 * k;
+        sc.rec[1] = y + 5 * k;
         break;
     }
     int16_t n = 0;
@@ -101,42 +120,55 @@ void RunPick(benchmark::State& state, int16_t mode, const int16_t* points, int e
 }
 
 void BM_PickPointLateElement(benchmark::State& state) {
-  // The line of element 9,900 (lattice row 99, column 0).
-  const int16_t p[2] = {ScreenOf(3, 99 * 6 + 1.5f, 0), ScreenOf(3, 99 * 6 + 1.5f, 1)};
+  PatternBuild(static_cast<int>(state.range(0)));
+  // The line that starts the last row of the lattice.
+  const float x = 3 * lattice.scale,
+              y = (lattice.rows - 1) * 6 * lattice.scale + 1.5f * lattice.scale;
+  const int16_t p[2] = {ScreenOf(x, y, 0), ScreenOf(x, y, 1)};
   RunPick(state, display::kPickPoint, p, 1);
 }
 
 void BM_PickPointMiss(benchmark::State& state) {
+  PatternBuild(static_cast<int>(state.range(0)));
   const int16_t p[2] = {ScreenOf(1500, 900, 0), ScreenOf(1500, 900, 1)};
   RunPick(state, display::kPickPoint, p, 0);
 }
 
 void BM_PickSmallBoxTouching(benchmark::State& state) {
+  PatternBuild(static_cast<int>(state.range(0)));
   const int16_t p[4] = {ScreenOf(400, 300, 0), ScreenOf(400, 300, 1), ScreenOf(450, 330, 0),
                         ScreenOf(450, 330, 1)};
   RunPick(state, display::kPickTouching, p, -1);
 }
 
-// The outside pass cannot use the grid: every element's geometry is tested
-// (the box holds most of the pattern, so the hits stay below the limit).
+// The box holds most of the pattern, so the hits stay below the limit.
 void BM_PickOutsideEveryElement(benchmark::State& state) {
+  PatternBuild(static_cast<int>(state.range(0)));
   const int16_t p[4] = {ScreenOf(-1, -1, 0), ScreenOf(-1, -1, 1), ScreenOf(900, 560, 0),
                         ScreenOf(900, 560, 1)};
   RunPick(state, display::kPickOutside, p, -1);
 }
 
+// The box holds the whole pattern: no element lies outside it.
+void BM_PickOutsideMissingAll(benchmark::State& state) {
+  PatternBuild(static_cast<int>(state.range(0)));
+  const int16_t p[4] = {ScreenOf(-50, -50, 0), ScreenOf(-50, -50, 1), ScreenOf(1100, 700, 0),
+                        ScreenOf(1100, 700, 1)};
+  RunPick(state, display::kPickOutside, p, 0);
+}
+
 }  // namespace
 
-BENCHMARK(BM_PickPointLateElement)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PickPointMiss)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PickSmallBoxTouching)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PickOutsideEveryElement)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickPointLateElement)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickPointMiss)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickSmallBoxTouching)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickOutsideEveryElement)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickOutsideMissingAll)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   const std::filesystem::path folder =
       benchsupport::ProgramDataFolderEnter(argv[0], "display-bench");
   store::ValueHeapControl(store::kHeapCreate);
-  PatternBuild();
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -1,8 +1,11 @@
 // The 10,000-element pattern the drawing benchmarks share: lines, arcs,
 // 4-point curves and texts in equal parts on a 100 x 100 lattice in work
-// file 1, with the extent and pick grid brought up to date.
+// file 1, with the extent and pick grid brought up to date. Other element
+// counts keep the drawing 120 x 80 units: the lattice gets finer.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -34,34 +37,41 @@ inline int16_t TextStore(float x, float y, float height, float angle, const char
 
 // Builds the pattern into the open work file 1, texts of the given height;
 // the element numbers in order.
-inline std::vector<int16_t> PatternBuild(float textHeight) {
+inline std::vector<int16_t> PatternBuild(float textHeight, int elements = kElements) {
   std::vector<int16_t> numbers;
   store::ElementScratchBuffers& sc = store::ElementScratch();
-  for (int i = 0; i < kElements; ++i) {
-    const float x = static_cast<float>(i % 100) * 1.2f, y = static_cast<float>(i / 100) * 0.8f;
+  const int columns =
+      std::max(1, static_cast<int>(std::lround(100 * std::sqrt(elements / 10000.0))));
+  const int rows = (elements + columns - 1) / columns;
+  const float cw = 120.0f / columns, ch = 80.0f / std::max(rows, 1);
+  const float k = cw / 1.2f;  // the size of an element against that of the 100 x 100 lattice
+  for (int i = 0; i < elements; ++i) {
+    const float x = static_cast<float>(i % columns) * cw, y = static_cast<float>(i / columns) * ch;
     const int16_t colour = static_cast<int16_t>(1 + i % 7);
     int16_t attrs[store::kAttrCount] = {43, colour, 1, 1, 0, 0};
     int16_t kind = store::kKindLine;
     std::memset(sc.aux, 0, 64);
     switch (i % 4) {
-      case 0: sc.rec[0] = x, sc.rec[1] = y, sc.rec[2] = x + 1.0f, sc.rec[3] = y + 0.5f; break;
+      case 0:
+        sc.rec[0] = x, sc.rec[1] = y, sc.rec[2] = x + 1.0f * k, sc.rec[3] = y + 0.5f * k;
+        break;
       case 1:
         kind = store::kKindArc;
-        sc.rec[0] = x + 0.5f, sc.rec[1] = y + 0.4f, sc.rec[2] = 0.35f, sc.rec[3] = 30.0f,
-        sc.rec[4] = 300.0f;
+        sc.rec[0] = x + 0.5f * k, sc.rec[1] = y + 0.4f * k, sc.rec[2] = 0.35f * k,
+        sc.rec[3] = 30.0f, sc.rec[4] = 300.0f;
         break;
       case 2:
         kind = store::kKindCurve;
         sc.aux[0] = 4;
-        for (int k = 0; k < 4; ++k)
-          sc.rec[2 * k] = x + 0.3f * k, sc.rec[2 * k + 1] = y + (k % 2) * 0.4f;
+        for (int j = 0; j < 4; ++j)
+          sc.rec[2 * j] = x + 0.3f * j * k, sc.rec[2 * j + 1] = y + (j % 2) * 0.4f * k;
         sc.rec[8] = sc.rec[9] = 0.0f;
         break;
       default: kind = store::kKindText; break;
     }
     int16_t n = 0;
     if (kind == store::kKindText)
-      n = TextStore(x, y, textHeight, 0.0f, "A-12", colour);
+      n = TextStore(x, y, textHeight * k, 0.0f, "A-12", colour);
     else
       store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &n);
     numbers.push_back(n);

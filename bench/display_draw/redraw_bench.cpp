@@ -1,8 +1,9 @@
-// A full redraw of a 10,000-element pattern (lines, arcs, curves and texts in
-// equal parts) in one view of an off-screen window: the elements are read
-// from the work file, culled, clipped and drawn through the segment batch.
-// The goal is one 60 Hz frame (16.7 ms); docs/performance.md keeps the
-// median.
+// A full redraw of a pattern of 1,000, 10,000 or 30,000 elements (lines,
+// arcs, curves and texts in equal parts over the same drawing; 30,000 is the
+// most a work file numbers) in one view of an off-screen window: the
+// elements are read from the work file, culled, clipped and drawn through
+// the segment batch. The goal is one 60 Hz frame (16.7 ms) for 10,000 and
+// growth in step with the count; docs/performance.md keeps the medians.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
@@ -31,11 +32,11 @@ namespace {
 
 namespace ui = platform::ui;
 
-void PatternBuild() {
+void PatternBuild(int elements) {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
   store::UndoControl(store::kUndoLevelsSet, -1);
-  benchpattern::PatternBuild(0.3f);
+  benchpattern::PatternBuild(0.3f, elements);
 }
 
 void BM_FullRedraw(benchmark::State& state) {
@@ -44,7 +45,7 @@ void BM_FullRedraw(benchmark::State& state) {
   store::ScreenWindowSet(window);
   display::ViewTableReset();
   display::DrawAttrsReset();
-  PatternBuild();
+  PatternBuild(static_cast<int>(state.range(0)));
   display::ViewTable& t = display::ViewTableCurrent();
   t.viewCount = 1;
   t.windowSlot[1] = 1;
@@ -58,7 +59,13 @@ void BM_FullRedraw(benchmark::State& state) {
   store::ScreenWindowSet(0);
   ui::WindowDestroy(window);
 }
-BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullRedraw)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -3,12 +3,14 @@
 // to read or write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "celmacro/conversion.h"
 #include "celmacro/tests/test_helpers.h"
+#include "platform/tests/seeded_mutation.h"
 
 namespace celmacro {
 namespace {
@@ -125,6 +127,30 @@ TEST_F(Conversion, Cp932LinesBecomeUtf8) {
   ASSERT_EQ(view_.worksheets.size(), 2u);
   EXPECT_EQ(view_.worksheets[1], "寸法表");
   EXPECT_EQ(r.workbookPath, folder_ / "表.xlsx");
+}
+
+// Seeded random damage to a good script for a few seconds: every damaged
+// script converts, or stops at its first bad line, within the limits of a
+// line and a sheet. QUELMAR_MUTATION_SEED replays a run whose seed a failure
+// printed.
+TEST_F(Conversion, RandomlyDamagedScriptsConvertOrStopAtTheBadLine) {
+  const std::string good =
+      ScriptBytes({"WORKSHEET=Size list,ORIENT=2", "A1=abc,BOLD=1,FSIZE=14",
+                   "B2=1234,NFRMAT=#,##0.00", "C3=x,COLOR=12,HALIGN=LEFT", "A4=wrap,WRAPT=1",
+                   "D5=solid,PATRN=16,PATRGB=14", "A1=,WIDTH=20", "E6=,BLWHT=9,BLTYP=0"});
+  const uint64_t seed = mutationtest::Seed();
+  SCOPED_TRACE("QUELMAR_MUTATION_SEED=" + std::to_string(seed));
+  const int rounds = mutationtest::ForSeconds(
+      2.0, seed, mutationtest::Bytes(good.begin(), good.end()),
+      [&](const mutationtest::Bytes& b) {
+        const ConversionResult r = Run(std::string(b.begin(), b.end()));
+        EXPECT_GE(r.linesAccepted, 0);
+        EXPECT_LE(r.linesAccepted, std::count(b.begin(), b.end(), '\n') + 1);
+        if (!r.workbookPath.empty()) fs::remove(r.workbookPath);
+        fs::remove(Script());
+      },
+      [] { return ::testing::Test::HasFailure(); });
+  EXPECT_GT(rounds, 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "data/image_manager.h"
 #include "data/observer.h"
 #include "data/tests/data_test_support.h"
+#include "platform/tests/seeded_mutation.h"
 
 namespace {
 
@@ -349,6 +350,37 @@ TEST(ProjectArchive, AnArchiveCutAtAnyByteIsRefusedAndNothingIsLost) {
   ASSERT_NE(at, bytes.end());
   ExpectRefused(std::vector<uint8_t>(bytes.begin(), at + 3), EArchiveError::kEndOfArchive,
                 "a text of", *held);
+}
+
+// Seeded random damage to a whole project's archive for a few seconds:
+// each damaged archive is read or refused with a damage error, and a refused
+// one leaves the project held before as it was. QUELMAR_MUTATION_SEED
+// replays a run whose seed a failure printed.
+TEST(ProjectArchive, RandomlyDamagedArchivesAreReadOrRefused) {
+  auto original = data_test::NewDataManager();
+  Project fixture(*original);
+  const std::vector<uint8_t> bytes = Archived(*original);
+  auto held = data_test::NewDataManager();
+  CArchive full(bytes);
+  ASSERT_TRUE(held->LoadProject(full));
+  const std::string before = Summary(*held);
+  const uint64_t seed = mutationtest::Seed();
+  SCOPED_TRACE("QUELMAR_MUTATION_SEED=" + std::to_string(seed));
+  const int rounds = mutationtest::ForSeconds(
+      2.0, seed, bytes,
+      [&](const mutationtest::Bytes& b) {
+        CArchive ar(b);
+        if (held->LoadProject(ar)) {
+          // Read as a project: the next round starts from the good one.
+          CArchive again(bytes);
+          ASSERT_TRUE(held->LoadProject(again));
+          return;
+        }
+        EXPECT_EQ(ar.GetErrorText().rfind("Damaged archive at byte", 0), 0u) << ar.GetErrorText();
+        EXPECT_EQ(Summary(*held), before);
+      },
+      [] { return ::testing::Test::HasFailure(); });
+  EXPECT_GT(rounds, 0);
 }
 
 // The offset of the first occurrence of `text` in `bytes`.

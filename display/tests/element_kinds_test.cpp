@@ -207,8 +207,10 @@ class ElementKindsTest : public ::testing::Test {
     std::memcpy(reinterpret_cast<char*>(a) + 12, "MENU", 4);
     r[0] = 22, r[1] = 26;
     Store(33, 1, 1, 2, 2);
-    a[0] = 4, a[1] = 0, a[2] = 0;
-    r[0] = 32, r[1] = 22, r[2] = 38, r[3] = 22, r[4] = 35, r[5] = 28, r[6] = 32, r[7] = 22;
+    // An outline of three parts of two points each: a triangle.
+    a[0] = 6, a[1] = 3, a[2] = 2, a[3] = 2, a[4] = 2;
+    r[0] = 32, r[1] = 22, r[2] = 38, r[3] = 22, r[4] = 38, r[5] = 22, r[6] = 35, r[7] = 28;
+    r[8] = 35, r[9] = 28, r[10] = 32, r[11] = 22;
     Store(40, 4, 1, 3, 2);
   }
 
@@ -237,7 +239,7 @@ TEST_F(ElementKindsTest, EveryCellGetsTheStrokesOfItsElement) {
       {8, 3},   // four points
       {20, 4},  // the stroke and a triangle
       {22, 7},  // a rectangle and a wedge
-      {40, 3},  // four outline points
+      {40, 3},  // three two-point parts
   };
   for (const Placed& p : placed_) {
     // A text mark and a picture are checked below; a menu label is text only.

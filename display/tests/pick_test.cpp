@@ -189,6 +189,21 @@ TEST_F(PickTest, ExtentCoversThePatternAndFarBoxesStayOut) {
   EXPECT_EQ(cells1[1] & cells5[1], 0);
 }
 
+// Elements beyond the coordinate limit keep the cells of the grid that was
+// grown for them when the extent shrinks back to the pattern: far, they are
+// still outside a box around the whole pattern.
+TEST_F(PickTest, OutsidePassKeepsElementsLeftOutOfTheExtent) {
+  Pattern();
+  // The second far line grows the grid again, so the first one's cells end
+  // up inside the grid rather than at its edge.
+  ASSERT_EQ(Store(2, {15000, 300, 15010, 300}), 7);
+  ASSERT_EQ(Store(2, {60000, 300, 60010, 300}), 8);
+  Refresh();
+  EXPECT_EQ(Pick(3, 1, {Sx(0), Sy(0), Sx(1090), Sy(650)}), (std::vector<int16_t>{7, 8}));
+  EXPECT_EQ(Pick(3, 1, {Sx(90), Sy(90), Sx(210), Sy(110)}),
+            (std::vector<int16_t>{3, 4, 5, 6, 7, 8}));
+}
+
 TEST_F(PickTest, TheHitAfterTheLimitAsksAndCancelDropsEveryHit) {
   for (int i = 0; i < display::kPickHitMax + 1; ++i) Store(1, {50, 50});
   Refresh();

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "drafting/curve_template.h"
+#include "drafting/curve_template_choose.h"
+#include "messages/message_text.h"
+#include "platform/tests/seeded_mutation.h"
 #include "geometry/value_constructors.h"
 #include "store/le_codec.h"
 #include "store/tests/work_store_fixture.h"
@@ -89,6 +92,82 @@ TEST_F(CurveTemplate, HeadersNoTemplateHoldsAreRefused) {
     EXPECT_EQ(drafting::CurveTemplateFileIo(0, Folder().c_str(), "bad", c, back, m), 1)
         << count << " " << points << " " << missing;
   }
+}
+
+// A 28-byte template whose header claims 32,767 curves of 32,767 points:
+// refused before anything is multiplied, listed as damaged, not opened.
+TEST_F(CurveTemplate, AHeaderClaimingMoreThanTheFileHoldsIsListedAsDamaged) {
+  const std::string bin = QUELMAR_BIN_DIR;
+  ASSERT_EQ(messages::MessageFilesOpen((bin + "/zive-venq.tbl").c_str(),
+                                       (bin + "/zive-venq.mes").c_str()),
+            0);
+  for (auto [count, points] :
+       {std::pair{32767, 32767}, {5, 32767}, {32767, 15}, {-32768, -32768}}) {
+    std::vector<uint8_t> b(28, 0);
+    store::LeShortPut(b.data(), static_cast<int16_t>(count));
+    store::LeShortPut(b.data() + 2, static_cast<int16_t>(points));
+    std::ofstream(folder_ / "huge.crv", std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    PointF back[3];
+    int16_t c = 0, m = 0;
+    EXPECT_EQ(drafting::CurveTemplateFileIo(0, Folder().c_str(), "huge", c, back, m), 1)
+        << count << " " << points;
+    EXPECT_FALSE(drafting::CurveTemplateIntact(Folder().c_str(), "huge"));
+    EXPECT_EQ(drafting::CurveTemplateListedName(Folder().c_str(), "huge"), "huge (damaged)");
+  }
+  // A whole template is listed by its name alone.
+  std::vector<uint8_t> b(28 + 2 * 3 * 8, 0);
+  store::LeShortPut(b.data(), 2);
+  store::LeShortPut(b.data() + 2, 3);
+  std::ofstream(folder_ / "whole.crv", std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  EXPECT_TRUE(drafting::CurveTemplateIntact(Folder().c_str(), "whole"));
+  EXPECT_EQ(drafting::CurveTemplateListedName(Folder().c_str(), "whole"), "whole");
+  messages::MessageFilesClose();
+}
+
+// Seeded random damage to a good template for a few seconds: the open, the
+// curve reads and the listing stay within the template's bounds.
+TEST_F(CurveTemplate, DamagedTemplatesAreRefusedOrReadWithinBounds) {
+  PointF head[3] = {{0, 0}, {10, 0}, {5, 1}};
+  int16_t count = 3, n = 4;
+  ASSERT_EQ(drafting::CurveTemplateFileIo(-1, Folder().c_str(), "good", count, head, n), 0);
+  for (int16_t k = 1; k <= 3; ++k) {
+    PointF curve[4] = {{0, 0}, {3, float(k)}, {7, float(k)}, {10, 0}};
+    int16_t number = k;
+    ASSERT_EQ(drafting::CurveTemplateFileIo(2, nullptr, nullptr, number, curve, n), 0);
+  }
+  int16_t none = 0;
+  ASSERT_EQ(drafting::CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none), 0);
+  const std::string path = (folder_ / "good.crv").string();
+  const mutationtest::Bytes good = mutationtest::FileRead(path);
+  const uint64_t seed = mutationtest::Seed();
+  SCOPED_TRACE("QUELMAR_MUTATION_SEED=" + std::to_string(seed));
+  const int rounds = mutationtest::ForSeconds(
+      1.5, seed, good,
+      [&](const mutationtest::Bytes& b) {
+        mutationtest::FileWrite((folder_ / "hostile.crv").string(), b);
+        const bool intact = drafting::CurveTemplateIntact(Folder().c_str(), "hostile");
+        PointF back[drafting::kTemplatePointsMax + 1] = {};
+        int16_t c = 0, m = 0;
+        const int16_t opened =
+            drafting::CurveTemplateFileIo(0, Folder().c_str(), "hostile", c, back, m);
+        EXPECT_EQ(opened == 0, intact);
+        if (opened != 0) return;
+        EXPECT_GE(c, 1);
+        EXPECT_LE(c, drafting::kTemplateCurvesMax);
+        EXPECT_GE(m, 2);
+        EXPECT_LE(m, drafting::kTemplatePointsMax);
+        for (int16_t k = 1; k <= c; ++k) {
+          int16_t number = k, read = 0;
+          EXPECT_EQ(drafting::CurveTemplateFileIo(1, nullptr, nullptr, number, back, read), 0);
+          EXPECT_EQ(read, m);
+        }
+        int16_t closed = 0;
+        drafting::CurveTemplateFileIo(-2, nullptr, nullptr, closed, back, closed);
+      },
+      [this] { return HasFailure(); });
+  EXPECT_GT(rounds, 0);
 }
 
 TEST(CurveTemplateMap, AxesScaledApartOrShifted) {

@@ -386,6 +386,35 @@ TEST_F(DesignCutTest, TheFollowUpIsCalledInItsOrder) {
   EXPECT_EQ(seen.str(), want.str());
 }
 
+// Cut and open passes the cut line's start as the chain reference and the
+// user's side point apart from it. When the seam check has changed the cut
+// line (answer 2) the polyline is made again from that same start: the part
+// on the side point's side moves whichever way the check answered.
+TEST_F(DesignCutTest, TheSidePointsPartMovesWhateverTheSeamCheckAnswers) {
+  for (int16_t answer : {0, 2}) {
+    SCOPED_TRACE(testing::Message() << "seam check answers " << answer);
+    TearDown();
+    SetUp();
+    const std::vector<int16_t> square = {Line(0, 0, 10, 0), Line(10, 0, 10, 10),
+                                         Line(10, 10, 0, 10), Line(0, 10, 0, 0)};
+    const int16_t cut = Line(5, -1, 5, 11);
+    notches::CutSeamRefCheckAnswerSet(answer);
+    PointF reference{5, -1};
+    ValueHandle staying, moving;
+    ASSERT_EQ(DesignCutApply({0, 0}, {3, 0}, 0.0f, Refs(square), Refs({cut}), {8, 9}, reference,
+                             kCutMovingOnly, staying, moving),
+              0);
+    // The right edge carried 3 to the right, the left edge where it was.
+    EXPECT_TRUE(IsLine(square[1], 13, 0, 13, 10));
+    EXPECT_TRUE(IsLine(square[3], 0, 10, 0, 0));
+    EXPECT_TRUE(HasLine(8, 0, 13, 0));
+    EXPECT_TRUE(HasLine(0, 0, 5, 0));
+    // The chain reference comes back as the cut line's far end.
+    EXPECT_NEAR(reference.y, 11.0f, 0.6f);
+    notches::CutSeamRefCheckAnswerSet(0);
+  }
+}
+
 TEST_F(DesignCutTest, SeparationRecordsEachCopyAndSplitsTheRecord) {
   const int16_t bottom = Line(0, 0, 10, 0);
   const int16_t cut = Line(5, -1, 5, 11);

@@ -36,18 +36,19 @@ class ElementTransform : public storetest::WorkValueTest {
     WorkValueTest::SetUp();
     disptest::DisplayHandlersRegister();
     notches::NotchGroupRegenerateCalls().clear();
-    editing::TransformHooksSet(
-        editing::TransformHooks{[this](const char*) {
-                                  ++pointAsks_;
-                                  return answerPoint_;
-                                },
-                                [this](ValueHandle, ValueHandle) { return boxList_; },
-                                [this]() -> int16_t {
-                                  if (sizes_.empty()) return 0;
-                                  const int16_t s = sizes_.front();
-                                  sizes_.pop_front();
-                                  return s;
-                                }});
+    editing::TransformHooksSet(editing::TransformHooks{
+        [this](const char*) {
+          ++pointAsks_;
+          return answerPoint_;
+        },
+        [this](ValueHandle, ValueHandle) { return boxList_; },
+        [this]() -> int16_t {
+          if (sizes_.empty()) return 0;
+          const int16_t s = sizes_.front();
+          sizes_.pop_front();
+          return s;
+        },
+        [this] { barDrawnWithSize_.push_back(store::DrawAttrsCurrent().size); }});
   }
   void TearDown() override {
     editing::TransformHooksSet({});
@@ -109,6 +110,7 @@ class ElementTransform : public storetest::WorkValueTest {
   ValueHandle answerPoint_;
   ValueHandle boxList_;
   std::deque<int16_t> sizes_;
+  std::vector<int16_t> barDrawnWithSize_;
   int pointAsks_ = 0;
 };
 
@@ -313,6 +315,8 @@ TEST_F(ElementTransform, CopyIntoSizesAsksAgainForDoneSizesAndRestoresTheCurrent
   EXPECT_EQ(editing::ElementsTransformRun(6, 12, v), 1);
   EXPECT_TRUE(sizes_.empty());
   EXPECT_EQ(store::DrawAttrsCurrent().size, 1);
+  // The size bar is drawn again once, with the current size put back.
+  EXPECT_EQ(barDrawnWithSize_, std::vector<int16_t>{1});
   ASSERT_EQ(Count(), n + 2);
   EXPECT_EQ(Read(static_cast<int16_t>(n + 1)).attrs[store::kAttrSize], 5);
   EXPECT_EQ(Read(static_cast<int16_t>(n + 2)).attrs[store::kAttrSize], 7);

@@ -164,6 +164,32 @@ TEST_F(GradedChecks, TrimsKeepTheRightPartAndAskForTheFollowUp) {
       << "type 1 needs two cuts";
 }
 
+// Type 3 trims both to their corner and hands both on as the running
+// command's current list, before the follow-up repairs their records.
+TEST_F(GradedChecks, ACornerTrimMakesBothElementsTheCurrentList) {
+  static std::vector<int> given;
+  given.clear();
+  editing::CurrentListSetterSet([](ValueHandle list) {
+    for (int i = 1; i <= store::ValueCount(list); ++i) {
+      int16_t file = 0, element = 0;
+      store::ValueElementRef(store::ValueListItems(list, i, i), file, element);
+      given.push_back(element);
+    }
+    given.push_back(static_cast<int>(notches::EditRepairCalls().size()));
+  });
+  const int16_t a = Line(0, 0, 10, 0), b = Line(4, -2, 4, 8);
+  EXPECT_EQ(editing::CornerTrimFollowRun(3, store::ValueListCombine(Ref(a, 1, 0)),
+                                         store::ValueListCombine(Ref(b, 4, 5))),
+            0);
+  editing::CurrentListSetterSet(nullptr);
+  ExpectNear(Rec(a), {0, 0, 4, 0});
+  ExpectNear(Rec(b), {4, 0, 4, 8});
+  // a and b, set after the snapshot and before the follow-up.
+  EXPECT_EQ(given, (std::vector<int>{a, b, 1}));
+  ASSERT_EQ(notches::EditRepairCalls().size(), 2u);
+  EXPECT_EQ(notches::EditRepairCalls()[1].name, "EditFollowUpRun");
+}
+
 TEST_F(GradedChecks, TheGuardStopsCommandsOnlyInDisplayMode2) {
   const ValueHandle picked = store::ValueListCombine(Ref(Line(0, 0, 1, 0), 0, 0));
   const ValueHandle two =

@@ -44,7 +44,7 @@ class ReshapeCourse : public storetest::WorkValueTest {
                                   }
                                   return all;
                                 },
-                                nullptr});
+                                nullptr, nullptr});
   }
   void TearDown() override {
     editing::ReshapeHooksSet({});

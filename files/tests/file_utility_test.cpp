@@ -3,8 +3,13 @@
 // and the report page. Checked through the files they leave and the work
 // pattern they load.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -52,6 +57,59 @@ std::vector<Snapshot> Elements() {
   }
   return out;
 }
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A folder made read-only for the length of a test: by its mode for an
+// ordinary user, by a read-only bind mount of it onto itself for root (who
+// may write into any folder whatever its mode). False when neither can be had.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(std::string folder) : folder_(std::move(folder)) {
+    if (geteuid() != 0) {
+      made_ = ::chmod(folder_.c_str(), 0555) == 0;
+      return;
+    }
+    if (::mount(folder_.c_str(), folder_.c_str(), nullptr, MS_BIND, nullptr) != 0) return;
+    mounted_ = true;
+    made_ =
+        ::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+  }
+  ~ReadOnlyFolder() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    if (geteuid() != 0) ::chmod(folder_.c_str(), 0755);
+  }
+  bool made() const { return made_; }
+
+ private:
+  std::string folder_;
+  bool made_ = false;
+  bool mounted_ = false;
+};
+
+// The files this process writes may grow to `bytes` only (a disk that is
+// full beyond them); the limit goes again at the end of the scope.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &kept_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = kept_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &kept_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit kept_{};
+  void (*previous_)(int) = nullptr;
+};
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -343,6 +401,146 @@ TEST_F(FileUtility, MovesAndCopiesWithTheTargetCheck) {
                 user_.page.begin(), user_.page.end(),
                 [](const std::string& l) { return l.find("not processed") != std::string::npos; }),
             user_.page.end());
+}
+
+// The page lines that end a file's report (column 50 for patterns, 45 for
+// data files).
+std::vector<std::string> Outcomes(const std::vector<std::string>& page, const char* column) {
+  std::vector<std::string> out;
+  for (const std::string& l : page) {
+    const size_t colon = l.find(':');
+    if (colon != std::string::npos && l.compare(colon + 1, std::strlen(column), column) == 0 &&
+        l[colon + 1 + std::strlen(column)] == ':')
+      out.push_back(l.substr(colon + 2 + std::strlen(column)));
+  }
+  return out;
+}
+
+TEST_F(FileUtility, OverwritingReplacesALinkInTheTargetNeverTheFileItPointsTo) {
+  Saved("a");
+  std::ofstream(Path("patterns/mark.moj")) << "new mark";
+  std::ofstream(Path("outside.pan")) << "outside pattern";
+  std::ofstream(Path("outside.moj")) << "outside mark";
+  fs::create_symlink(Path("outside.pan"), Path("target/a.pan"));
+  fs::create_symlink(Path("outside.moj"), Path("target/mark.moj"));
+  // Patterns: copy "a" with Overwrite.
+  Device(1, 2);
+  ListAnswer(7, {1});
+  user_.buttons = {1, 1, 1};
+  ASSERT_EQ(files::PatternFileCommand(7), 0);
+  // Data files: copy "mark" (kind ".moj") with Overwrite.
+  user_.forms.push_back([](const char*, files::FormValues&) { return int16_t{3}; });  // ".moj"
+  Device(1, 2);
+  FormAnswer(1);
+  ListAnswer(7, {1});
+  user_.buttons = {1, 1, 1};
+  FormAnswer(1);
+  ListAnswer(6);
+  files::FileUtilityRun(23);
+
+  EXPECT_EQ(Contents(Path("outside.pan")), "outside pattern");
+  EXPECT_EQ(Contents(Path("outside.moj")), "outside mark");
+  EXPECT_FALSE(fs::is_symlink(Path("target/a.pan")));
+  EXPECT_FALSE(fs::is_symlink(Path("target/mark.moj")));
+  EXPECT_EQ(Contents(Path("target/a.pan")), Contents(Path("patterns/a.pan")));
+  EXPECT_EQ(Contents(Path("target/mark.moj")), "new mark");
+  EXPECT_EQ(FilesIn(Path("target")), (std::vector<std::string>{"a.pan", "mark.moj"}));
+}
+
+TEST_F(FileUtility, ACopyOntoAFullDiskKeepsTheOldTargetAndSaysTheDiskIsFull) {
+  const std::string saved = Saved("a");
+  ASSERT_GT(fs::file_size(saved), 4096u);
+  std::ofstream(Path("target/a.pan")) << "older";
+  Device(1, 2);
+  ListAnswer(7, {1});
+  user_.buttons = {1, 1, 1};
+  int16_t status = 0;
+  {
+    const FileSizeLimit full(4096);
+    status = files::PatternFileCommand(7);
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(Contents(Path("target/a.pan")), "older");
+  EXPECT_EQ(FilesIn(Path("target")), std::vector<std::string>{"a.pan"}) << "no temporary left";
+  const std::vector<std::string> outcomes = Outcomes(user_.page, "50");
+  ASSERT_FALSE(outcomes.empty());
+  EXPECT_EQ(outcomes.back(), "not processed: the disk is full");
+  // The one copy function says the same to every caller.
+  {
+    const FileSizeLimit full(4096);
+    EXPECT_EQ(files::FileCopyChecked(saved, Path("target/a.pan")), files::kCopyDiskFull);
+  }
+  EXPECT_EQ(Contents(Path("target/a.pan")), "older");
+}
+
+TEST_F(FileUtility, FilesLeftWhereTheyWereAreReportedEachOne) {
+  for (const char* n : {"a", "b"}) Saved(n);
+  {
+    // Moved out of a read-only folder: copied, but still in the source.
+    const ReadOnlyFolder locked(Path("patterns"));
+    if (!locked.made()) GTEST_SKIP() << "no read-only folder can be had here";
+    Device(1, 2);
+    ListAnswer(7, {1, 2});
+    user_.buttons = {1, 1};
+    files::PatternFileCommand(6);
+  }
+  EXPECT_EQ(FilesIn(Path("patterns")), (std::vector<std::string>{"a.pan", "b.pan"}));
+  EXPECT_EQ(FilesIn(Path("target")), (std::vector<std::string>{"a.pan", "b.pan"}));
+  EXPECT_EQ(Outcomes(user_.page, "50"),
+            (std::vector<std::string>{"copied, but not removed from the source",
+                                      "copied, but not removed from the source"}));
+  EXPECT_NE(std::find_if(user_.page.begin(), user_.page.end(),
+                         [](const std::string& l) {
+                           return l.find(":0 files processed.") != std::string::npos;
+                         }),
+            user_.page.end());
+
+  // Copied into a read-only folder: every file is reported, not the first.
+  fs::remove(Path("target/a.pan"));
+  fs::remove(Path("target/b.pan"));
+  user_.page.clear();
+  {
+    const ReadOnlyFolder locked(Path("target"));
+    ASSERT_TRUE(locked.made());
+    Device(1, 2);
+    ListAnswer(7, {1, 2});
+    user_.buttons = {1, 1};
+    EXPECT_EQ(files::PatternFileCommand(7), 1);
+  }
+  EXPECT_TRUE(FilesIn(Path("target")).empty());
+  EXPECT_EQ(Outcomes(user_.page, "50"),
+            (std::vector<std::string>{"not processed", "not processed"}));
+}
+
+TEST_F(FileUtility, TypedNamesThatWouldLeaveTheFolderAreRefused) {
+  // A folder named like the save's temporary with ".." behind it.
+  fs::create_directories(Path("patterns/$$sv-.."));
+  const auto before = FilesIn(Path(""));
+  for (const char* typed : {"..\\esc2", "..\\..\\q142esc3", "../esc1", "a/b", "c:d", ".."}) {
+    SCOPED_TRACE(typed);
+    platform::ui::ScriptAppend("box OK");
+    Device(1);
+    Name(typed, 3, 2);  // refused: the name is asked again, then cancelled
+    EXPECT_EQ(files::PatternFileCommand(4), 1);
+    const auto log = platform::ui::ScriptLogTake();
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().text.find("is not a plain file name"), std::string::npos);
+    EXPECT_EQ(user_.names.size(), 0u);
+  }
+  EXPECT_EQ(FilesIn(Path("patterns")), std::vector<std::string>{"$$sv-.."});
+  EXPECT_TRUE(fs::is_empty(Path("patterns/$$sv-..")));
+  EXPECT_EQ(FilesIn(Path("")), before);
+  EXPECT_FALSE(fs::exists(fs::path(Path("")).parent_path().parent_path() / "q142esc3.pan"));
+
+  // A typed data-file kind is the end of a name as well.
+  platform::ui::ScriptAppend("box OK");
+  user_.forms.push_back([](const char*, files::FormValues& v) {
+    std::strcpy(v.texts, "/../x");
+    return int16_t{2};
+  });
+  EXPECT_EQ(files::FileUtilityRun(23), 1);
+  EXPECT_NE(platform::ui::ScriptLogTake().back().text.find("is not a plain file name"),
+            std::string::npos);
 }
 
 TEST_F(FileUtility, CopiesLayerFilesAsADataKind) {

@@ -22,6 +22,7 @@
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
 #include "files/pattern_save.h"
+#include "files/pattern_source.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "quarnel/lzh.h"
 #include "store/element_ops.h"
@@ -271,6 +272,58 @@ TEST_F(HostilePatterns, ASaveIsWholeBeforeItTakesItsNameAndFailuresAreTold) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{Path("blocked.pan") + " could not be written."});
   EXPECT_TRUE(fs::is_directory(Path("blocked.pan")));
   EXPECT_FALSE(fs::exists(Path("$$sv-blocked.pan")));
+}
+
+// A two-part save cut short between the renames of its parts leaves a new
+// ".pa1" beside the old ".pa2". That pair is refused with a message, and the
+// pattern worked on stays; a whole pair, and a pair from before the stamp,
+// load as they are.
+TEST_F(HostilePatterns, APairFromTwoSavesIsRefusedAndAWholePairLoads) {
+  StoreLine(1, 0, 0, 10, 0);
+  files::SavedFileForm() = files::kFormTwoPart;
+  ASSERT_EQ(files::PatternSavePa1(folder_.c_str(), "coat"), 0);
+  const std::vector<uint8_t> oldData = FileBytes(Path("coat.pa2"));
+  StoreLine(1, 0, 5, 10, 5);
+  StoreLine(1, 0, 9, 10, 9);
+  // Killed right after the first part took its name.
+  files::SaveRenameHookSet([](int renamed) { return renamed == 1; });
+  files::SavedFileForm() = files::kFormTwoPart;
+  EXPECT_NE(files::PatternSavePa1(folder_.c_str(), "coat"), 0);
+  files::SaveRenameHookSet(nullptr);
+  ASSERT_EQ(FileBytes(Path("coat.pa2")), oldData) << "the old data part is still there";
+  ASSERT_EQ(LiveCount(), 3);
+
+  files::CurrentFileForm() = files::kFormTwoPart;
+  platform::ui::ScriptAppend("box OK");
+  EXPECT_NE(files::PatternFileLoad(1, folder_.c_str(), "coat"), 0);
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{Path("coat.pa1") + ": parts of two saves, not loaded."});
+  EXPECT_EQ(LiveCount(), 3) << "the pattern worked on stays";
+
+  // The save done again: a whole pair, which loads.
+  files::SavedFileForm() = files::kFormTwoPart;
+  ASSERT_EQ(files::PatternSavePa1(folder_.c_str(), "coat"), 0);
+  StoreLine(1, 0, 20, 10, 20);
+  files::CurrentFileForm() = files::kFormTwoPart;
+  ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "coat"), 0);
+  EXPECT_EQ(LiveCount(), 3);
+
+  // Both parts carry the same stamp where the layout leaves room; without
+  // any stamp (a pair written before it) the pair loads as well.
+  std::vector<uint8_t> index = FileBytes(Path("coat.pa1"));
+  std::vector<uint8_t> data = FileBytes(Path("coat.pa2"));
+  ASSERT_GE(index.size(), 2048u);
+  ASSERT_GE(data.size(), 4096u);
+  EXPECT_EQ(std::string(index.begin() + 2032, index.begin() + 2036), "QPS1");
+  EXPECT_TRUE(std::equal(index.begin() + 2032, index.begin() + 2048, data.begin() + 4080));
+  std::fill(index.begin() + 2032, index.begin() + 2048, 0);
+  std::fill(data.begin() + 4080, data.begin() + 4096, 0);
+  FileWrite(Path("coat.pa1"), index);
+  FileWrite(Path("coat.pa2"), data);
+  StoreLine(1, 0, 30, 10, 30);
+  files::CurrentFileForm() = files::kFormTwoPart;
+  ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "coat"), 0);
+  EXPECT_EQ(LiveCount(), 3);
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST_F(MeasureTest, TheCheckMarksTheInputsUsedAndNamesTheFirstFailingResult) {
     const char* what;
     int16_t kind;
     float r1, r2;
-    int fails;           // 0 passes
+    int fails;  // 0 passes
     std::vector<int> used;
   } cases[] = {
       {"distance of two points", 1, 1, 2, 0, {1, 2}},
@@ -162,8 +162,8 @@ TEST_F(MeasureTest, ResultsAreComputedFromTheInputs) {
   in[1].point = PointF{4, 5};
   // A line of length 12 picked near its far end, and a second one of 3.
   in[2].picked = LineRef(0, 0, 12, 0, 11, 0);
-  in[2].picked = store::ValueListAppend(in[2].picked,
-                                        store::ValueListItems(LineRef(0, 2, 0, 5, 0, 2), 1, 1));
+  in[2].picked =
+      store::ValueListAppend(in[2].picked, store::ValueListItems(LineRef(0, 2, 0, 5, 0, 2), 1, 1));
   in[3].number = 2.5f;
   in[4].text = "Front";
   struct Case {
@@ -171,10 +171,10 @@ TEST_F(MeasureTest, ResultsAreComputedFromTheInputs) {
     float r1, r2, factor;
     std::string text;
   } cases[] = {
-      {1, 1, 2, 1, "5"},        {1, 1, 2, 0.5f, "2.5"},  {2, 1, 2, 1, "4"},
-      {3, 2, 1, 1, "3"},        {1, 3, 0, 1, "12"},      {3, 0, 3, 2, "24"},
-      {2, 3, 0, 1, "0"},        {4, 3, 0, 1, "15"},      {4, 0, 3, 0.1f, "1.5"},
-      {5, 4, 0, 3, "7.5"},      {5, 4, 0, 1.0f / 3, "0.833"}, {6, 5, 0, 9, "Front"},
+      {1, 1, 2, 1, "5"},   {1, 1, 2, 0.5f, "2.5"},       {2, 1, 2, 1, "4"},
+      {3, 2, 1, 1, "3"},   {1, 3, 0, 1, "12"},           {3, 0, 3, 2, "24"},
+      {2, 3, 0, 1, "0"},   {4, 3, 0, 1, "15"},           {4, 0, 3, 0.1f, "1.5"},
+      {5, 4, 0, 3, "7.5"}, {5, 4, 0, 1.0f / 3, "0.833"}, {6, 5, 0, 9, "Front"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + " " + c.text);
@@ -245,8 +245,8 @@ class MeasureCommandTest : public MeasureTest {
       prompts_.push_back(prompt);
       store::ValueHandle list;
       for (int k = 0; k < count && !points_.empty(); ++k) {
-        list = store::ValueListAppend(list,
-                                      geometry::PointValueMake(points_.front().x, points_.front().y));
+        list = store::ValueListAppend(
+            list, geometry::PointValueMake(points_.front().x, points_.front().y));
         points_.pop_front();
       }
       return list;
@@ -290,8 +290,7 @@ TEST_F(MeasureCommandTest, ADefinitionFailingTheCheckIsShownAgainThenSaved) {
   forms_ = {{"sys$sup1", inputs}, {"sys$sup2", results(5)}, {"sys$sup2", results(6)}};
   EXPECT_EQ(files::MeasureTableRun(1), 0);
   ASSERT_EQ(shown_, (std::vector<std::string>{"sys$sup1", "sys$sup2", "sys$sup2"}));
-  EXPECT_EQ(std::count(prompts_.begin(), prompts_.end(),
-                       "A result's inputs do not fit. Enter:"),
+  EXPECT_EQ(std::count(prompts_.begin(), prompts_.end(), "A result's inputs do not fit. Enter:"),
             1);
   files::MeasureTable t;
   ASSERT_EQ(files::MeasureTableRead(files::MeasureTablePath("shirt"), t), 0);
@@ -347,6 +346,67 @@ TEST_F(MeasureCommandTest, MakingPlacesTheRowsWhoseLabelsStayAsTextsAndRules) {
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"Hem", "30", "Style", "A-line"}));
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), store::kKindLine), 6);
+}
+
+// A form left without a button (its 46th choice 0, as the right button
+// leaves it) goes on; only the Cancel button ends the command.
+TEST_F(MeasureCommandTest, OnlyTheCancelButtonsEndTheForms) {
+  auto inputs = [](int16_t button) {
+    return [button](char* texts, float*, int16_t* choices) {
+      std::memcpy(texts, "Number", 6);
+      choices[0] = 3;  // a number input
+      choices[45] = button;
+    };
+  };
+  auto results = [](int16_t button) {
+    return [button](char* texts, float* numbers, int16_t* choices) {
+      std::memcpy(texts, "Given", 5);
+      numbers[0] = 1;  // result 1: input 1, a number
+      for (int i = 1; i < 18; ++i) choices[i] = 2;
+      choices[0] = 1;
+      choices[18] = 5;
+      choices[45] = button;
+    };
+  };
+  const struct {
+    int16_t inputsButton, resultsButton;
+    int16_t status;
+    std::vector<std::string> shown;
+    bool saved;
+  } cases[] = {
+      {0, 0, 0, {"sys$sup1", "sys$sup2"}, true},
+      {0, 2, 0, {"sys$sup1", "sys$sup2"}, true},
+      {2, 0, 1, {"sys$sup1"}, false},
+      {0, 3, 1, {"sys$sup1", "sys$sup2"}, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(n);
+    const std::string name = "ans" + std::to_string(n++);
+    shown_.clear();
+    texts_ = {name};
+    forms_ = {{"sys$sup1", inputs(c.inputsButton)}, {"sys$sup2", results(c.resultsButton)}};
+    EXPECT_EQ(files::MeasureTableRun(1), c.status);
+    EXPECT_EQ(shown_, c.shown);
+    files::MeasureTable t;
+    EXPECT_EQ(files::MeasureTableRead(files::MeasureTablePath(name), t) == 0, c.saved);
+  }
+  // The result form: left without a button it places the table; Cancel (2)
+  // places nothing.
+  files::MeasureTable t = Fresh();
+  Result(t, 1, 7, 0, 0, "Date");
+  t.resultSwitch[0] = 1;
+  ASSERT_EQ(files::MeasureTableCheck(t), 0);
+  ASSERT_EQ(files::MeasureTableWrite(files::MeasureTablePath("dated"), t), 0);
+  for (const int16_t button : {int16_t{0}, int16_t{2}}) {
+    SCOPED_TRACE(button);
+    const int before = store::WorkFileSlot(1).elementCount;
+    texts_ = {"dated"};
+    forms_ = {{"sys$supo", [button](char*, float*, int16_t* choices) { choices[45] = button; }}};
+    points_ = {{0, 0}, {60, 10}, {0, 0}};
+    files::MeasureTableRun(2);
+    EXPECT_EQ(store::WorkFileSlot(1).elementCount > before, button == 0);
+  }
 }
 
 TEST_F(MeasureCommandTest, AMissingTableOrAnUngivenPickEndsTheCommand) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "img/tests/img_fixtures.h"
+#include "platform/tests/seeded_mutation.h"
 
 namespace {
 
@@ -116,6 +117,39 @@ TEST(ImageLoad, HeaderOnlyKnowsSizeAndResolutionButNoPixels) {
   EXPECT_EQ(image.Load((dir / "none.bmp").c_str(), header), -2);
 }
 
+// Seeded random damage to small BMP, JPEG and TIFF files for a few
+// seconds, read header only and whole: each is refused (-2) or read with a
+// size that the header gives. QUELMAR_MUTATION_SEED replays a run whose seed
+// a failure printed.
+TEST(ImageLoad, RandomlyDamagedHeadersAreReadOrRefused) {
+  TestFolder dir;
+  const uint64_t seed = mutationtest::Seed();
+  SCOPED_TRACE("QUELMAR_MUTATION_SEED=" + std::to_string(seed));
+  for (const char* name : {"good.bmp", "good.jpg", "good.tif"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(SaveArray(Pattern(24, 16), dir / name, 150));
+    const std::string hostile = dir / (std::string("hostile") + (name + 4));
+    const int rounds = mutationtest::ForSeconds(
+        0.75, seed, mutationtest::FileRead(dir / name),
+        [&](const mutationtest::Bytes& b) {
+          mutationtest::FileWrite(hostile, b);
+          CLoadOption header;
+          header.SetLoadOnlyHeader(true);
+          CImage image;
+          const int headerOnly = image.Load(hostile.c_str(), header);
+          EXPECT_TRUE(headerOnly == 1 || headerOnly == -2) << headerOnly;
+          if (headerOnly == 1) {
+            EXPECT_GE(image.GetWidth(), 0);
+            EXPECT_GE(image.GetHeight(), 0);
+          }
+          const int whole = image.Load(hostile.c_str(), CLoadOption());
+          EXPECT_TRUE(whole == 1 || whole == -2) << whole;
+        },
+        [] { return ::testing::Test::HasFailure(); });
+    EXPECT_GT(rounds, 0);
+  }
+}
+
 TEST(ImageSave, FormatByOptionOrExtension) {
   TestFolder dir;
   const CImage image = Created(Pattern(9, 7));
@@ -153,10 +187,10 @@ TEST(ImageSave, FormatByOptionOrExtension) {
       EXPECT_FALSE(std::filesystem::exists(path));
     }
   }
-  CSaveOption eight;
-  eight.SetBitsPerPixel(8);
-  EXPECT_EQ(image.Save((dir / "eight.bmp").c_str(), eight), -1)
-      << "only 24-bit pictures are written";
+  CSaveOption wide;
+  wide.SetBitsPerPixel(32);
+  EXPECT_EQ(image.Save((dir / "wide.bmp").c_str(), wide), -1) << "a BMP holds no 32-bit depth";
+  EXPECT_FALSE(std::filesystem::exists(dir / "wide.bmp"));
   EXPECT_EQ(image.Save(nullptr, CSaveOption()), -1);
   CImage empty;
   EXPECT_EQ(empty.Save((dir / "empty.bmp").c_str(), CSaveOption()), -1);

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "img/tests/img_fixtures.h"
@@ -102,18 +104,25 @@ TEST(OpenCvOracle, RotateNinetyIsOpenCvsClockwiseTurn) {
 
 #ifdef IMG_IDENTIFY
 
-// identify's "x y" resolution in dots per inch, or "" when it fails.
-std::string IdentifyDpi(const std::string& path) {
-  const std::string command = std::string(IMG_IDENTIFY) +
-                              " -units PixelsPerInch -format '%x %y' '" + path + "' 2>/dev/null";
+// What identify prints for the file with the format given, or "" when it
+// fails.
+std::string Identify(const std::string& path, const std::string& format) {
+  const std::string command =
+      std::string(IMG_IDENTIFY) + " " + format + " '" + path + "' 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return "";
   char buffer[128] = {};
   const size_t n = std::fread(buffer, 1, sizeof buffer - 1, pipe);
   pclose(pipe);
+  return std::string(buffer, n);
+}
+
+// identify's "x y" resolution in dots per inch, or "" when it fails.
+std::string IdentifyDpi(const std::string& path) {
+  const std::string text = Identify(path, "-units PixelsPerInch -format '%x %y'");
   double x = 0;
   double y = 0;
-  if (std::sscanf(std::string(buffer, n).c_str(), "%lf %lf", &x, &y) != 2) return "";
+  if (std::sscanf(text.c_str(), "%lf %lf", &x, &y) != 2) return "";
   // A BMP keeps pixels per metre: 60 dots per inch are 2362 of them, 59.99.
   return std::to_string(std::lround(x)) + " " + std::to_string(std::lround(y));
 }
@@ -124,6 +133,46 @@ TEST(IdentifyOracle, ReadsTheResolutionSaveWrote) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(SaveArray(Pattern(20, 10), dir / name, 60));
     EXPECT_EQ(IdentifyDpi(dir / name), "60 60");
+  }
+}
+
+// Each depth in each format that holds it: identify reads the bits per
+// channel and the channels, and a BMP's header its bits per pixel; a depth
+// the format cannot hold writes nothing.
+TEST(IdentifyOracle, ReadsTheDepthSaveWrote) {
+  TestFolder dir;
+  CImage image;
+  ASSERT_TRUE(image.Create(Pattern(9, 7)));
+  struct Case {
+    int bits;
+    const char* name;
+    const char* seen;  // identify's "%z %[channels]"; "" when nothing is written
+    int bmpBits;       // the BMP header's bits per pixel
+  } cases[] = {
+      {1, "1.bmp", "1 srgb", 1},   {1, "1.tif", "1 gray", 0},   {1, "1.jpg", "", 0},
+      {1, "1.ppm", "", 0},         {8, "8.bmp", "8 srgb", 8},   {8, "8.tif", "8 gray", 0},
+      {8, "8.jpg", "8 gray", 0},   {8, "8.ppm", "", 0},         {24, "24.bmp", "8 srgb", 24},
+      {24, "24.tif", "8 srgb", 0}, {24, "24.ppm", "8 srgb", 0}, {32, "32.tif", "8 srgba", 0},
+      {32, "32.bmp", "", 0},       {32, "32.jpg", "", 0},       {64, "64.tif", "16 srgba", 0},
+      {64, "64.bmp", "", 0},       {64, "64.ppm", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSaveOption option;
+    ASSERT_TRUE(option.SetBitsPerPixel(c.bits));
+    const std::string path = dir / c.name;
+    EXPECT_EQ(image.Save(path.c_str(), option), c.seen[0] != 0 ? 1 : -1);
+    if (c.seen[0] == 0) {
+      EXPECT_FALSE(std::filesystem::exists(path));
+      continue;
+    }
+    EXPECT_EQ(Identify(path, "-format '%z %[channels]'"), c.seen);
+    if (c.bmpBits != 0) {
+      std::ifstream in(path, std::ios::binary);
+      unsigned char header[30] = {};
+      in.read(reinterpret_cast<char*>(header), sizeof header);
+      EXPECT_EQ(header[28] | (header[29] << 8), c.bmpBits);
+    }
   }
 }
 

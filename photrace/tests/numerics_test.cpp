@@ -1,13 +1,14 @@
 // The numerical routines of the camera fit, against closed forms and Eigen.
 #include <gtest/gtest.h>
 
-#include <Eigen/Dense>
+#include <Eigen/Core>
 #include <cmath>
 #include <numbers>
 #include <random>
 #include <vector>
 
 #include "coordix/numerics.h"
+#include "coordix/tests/oracle/eigen_oracle.h"
 #include "photrace/numerics.h"
 
 namespace {
@@ -27,11 +28,7 @@ struct M1 {
 };
 
 Eigen::MatrixXd Random(std::mt19937& rng, int r, int c) {
-  std::uniform_real_distribution<double> u(-1, 1);
-  Eigen::MatrixXd m(r, c);
-  for (int i = 0; i < r; ++i)
-    for (int j = 0; j < c; ++j) m(i, j) = u(rng);
-  return m;
+  return eigenoracle::UniformMatrix(r, c, rng);
 }
 
 TEST(PhotraceNumerics, RotationVectorToMatrixQuarterTurnAndIdentity) {
@@ -66,11 +63,11 @@ TEST(PhotraceNumerics, SymmetricEigenPicksSmallestMagnitude) {
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j) flat[i * n + j] = s(i, j);
     ASSERT_TRUE(photrace::NrSymmetricEigen(flat.data(), n, out.data()));
-    Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(s);
+    const eigenoracle::SymmetricEigen es = eigenoracle::SelfAdjointEigen(s);
     int best = 0;
     for (int k = 1; k < n; ++k)
-      if (std::fabs(es.eigenvalues()(k)) < std::fabs(es.eigenvalues()(best))) best = k;
-    Eigen::VectorXd ref = es.eigenvectors().col(best);
+      if (std::fabs(es.values(k)) < std::fabs(es.values(best))) best = k;
+    Eigen::VectorXd ref = es.vectors.col(best);
     double dot = 0;
     for (int i = 0; i < n; ++i) dot += ref(i) * out[i];
     EXPECT_NEAR(std::fabs(dot), 1.0, 1e-9) << n;
@@ -86,10 +83,10 @@ TEST(PhotraceNumerics, SvdAgainstEigen) {
       for (int j = 0; j < n; ++j) A.a[i + 1][j + 1] = a(i, j);
     std::vector<double> w(n + 1);
     ASSERT_TRUE(photrace::NrSvdDecompose(A.a, m, n, w.data(), V.a));
-    Eigen::JacobiSVD<Eigen::MatrixXd> svd(a, Eigen::ComputeThinU | Eigen::ComputeThinV);
+    const eigenoracle::Svd svd = eigenoracle::JacobiSvd(a, true);
     std::vector<double> ours(w.begin() + 1, w.end());
     std::sort(ours.rbegin(), ours.rend());
-    for (int k = 0; k < n; ++k) EXPECT_NEAR(ours[k], svd.singularValues()(k), 1e-12);
+    for (int k = 0; k < n; ++k) EXPECT_NEAR(ours[k], svd.values(k), 1e-12);
     // The first three come out descending, and U diag(w) V^T rebuilds a.
     for (int k = 1; k < std::min(3, n); ++k) EXPECT_GE(w[k], w[k + 1]);
     for (int i = 0; i < m; ++i)
@@ -116,7 +113,7 @@ TEST(PhotraceNumerics, MatrixInverseAgainstEigenAndSingular) {
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j) flat[i * n + j] = a(i, j);
     ASSERT_TRUE(photrace::NrMatrixInverse(flat.data(), n, out.data()));
-    Eigen::MatrixXd ref = a.inverse();
+    Eigen::MatrixXd ref = eigenoracle::Inverse(a);
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j) EXPECT_NEAR(out[i * n + j], ref(i, j), 1e-12);
   }
@@ -138,7 +135,7 @@ TEST(PhotraceNumerics, GaussJordanAgainstEigenAndFailures) {
       for (int j = 0; j < 2; ++j) B.a[i + 1][j + 1] = b(i, j);
     }
     ASSERT_TRUE(photrace::NrGaussJordan(A.a, n, B.a, 2));
-    Eigen::MatrixXd x = a.fullPivLu().solve(b), inv = a.inverse();
+    Eigen::MatrixXd x = eigenoracle::FullPivSolve(a, b), inv = eigenoracle::Inverse(a);
     for (int i = 0; i < n; ++i) {
       for (int j = 0; j < 2; ++j) EXPECT_NEAR(B.a[i + 1][j + 1], x(i, j), 1e-12);
       for (int j = 0; j < n; ++j) EXPECT_NEAR(A.a[i + 1][j + 1], inv(i, j), 1e-12);

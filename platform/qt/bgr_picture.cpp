@@ -341,10 +341,34 @@ bool PictureFileDecode(const std::string& path, const BgrAllocator& allocate,
   return true;
 }
 
+// The toolkit's pixel format that writes the depth in the file format, or
+// Format_Invalid when the file format does not hold that depth (the toolkit
+// would quietly write another one).
+QImage::Format DepthFormat(PictureFileFormat format, int bitsPerPixel) {
+  const bool tiff = format == PictureFileFormat::Tiff;
+  const bool bmp = format == PictureFileFormat::Bmp;
+  switch (bitsPerPixel) {
+    case 24: return QImage::Format_RGB888;
+    case 1: return tiff || bmp ? QImage::Format_Mono : QImage::Format_Invalid;
+    case 8:
+      return tiff || bmp || format == PictureFileFormat::Jpeg ? QImage::Format_Grayscale8
+                                                              : QImage::Format_Invalid;
+    case 32: return tiff ? QImage::Format_ARGB32 : QImage::Format_Invalid;
+    case 64: return tiff ? QImage::Format_RGBA64 : QImage::Format_Invalid;
+    default: return QImage::Format_Invalid;
+  }
+}
+
 bool PictureFileEncode(const std::string& path, PictureFileFormat format, const BgrRows& rows,
-                       int dpiX, int dpiY, int jpegQuality) {
+                       int dpiX, int dpiY, int jpegQuality, int bitsPerPixel) {
   if (path.empty() || !RowsValid(rows)) return false;
+  const QImage::Format depth = DepthFormat(format, bitsPerPixel);
+  if (depth == QImage::Format_Invalid) return false;
   QImage img = RowsToRgb(rows);
+  if (img.isNull()) return false;
+  // Black and white is split at the middle grey, without dithering, so the
+  // same picture always gives the same file.
+  if (depth != QImage::Format_RGB888) img = img.convertToFormat(depth, Qt::ThresholdDither);
   if (img.isNull()) return false;
   constexpr double kMetresPerInch = 0.0254;
   if (dpiX > 0) img.setDotsPerMeterX(static_cast<int>(std::lround(dpiX / kMetresPerInch)));

@@ -26,7 +26,9 @@ struct EditState {
   std::map<Hwnd, unsigned char> pendingLead;  // first byte of a two-byte character
 };
 EditState& ES() {
-  static EditState s;
+  // Never destroyed: the exit hook's UiShutdown empties it, and it may run
+  // after the destructors of statics made later than the hook.
+  static EditState& s = *new EditState;
   return s;
 }
 

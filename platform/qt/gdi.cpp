@@ -36,7 +36,9 @@ struct GdiState {
   std::vector<DrawRecord> log;
 };
 GdiState& GS() {
-  static GdiState s;
+  // Never destroyed: the exit hook's UiShutdown empties it, and it may run
+  // after the destructors of statics made later than the hook.
+  static GdiState& s = *new GdiState;
   return s;
 }
 

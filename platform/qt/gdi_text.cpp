@@ -79,7 +79,9 @@ std::string FontKey(const FontSpec& spec) {
 }
 
 std::map<std::string, BuiltFont>& FontCache() {
-  static std::map<std::string, BuiltFont> cache;
+  // Never destroyed: the exit hook's UiShutdown empties it, and it may run
+  // after the destructors of statics made later than the hook.
+  static auto& cache = *new std::map<std::string, BuiltFont>;
   return cache;
 }
 

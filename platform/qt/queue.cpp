@@ -47,7 +47,9 @@ struct QueueState {
   Clock::time_point start = Clock::now();
 };
 QueueState& QS() {
-  static QueueState s;
+  // Never destroyed: the exit hook's UiShutdown empties it, and it may run
+  // after the destructors of statics made later than the hook.
+  static QueueState& s = *new QueueState;
   return s;
 }
 

@@ -78,7 +78,9 @@ struct ScriptState {
   int buttons = 0;  // mouse buttons the script holds down
 };
 ScriptState& SS() {
-  static ScriptState s;
+  // Never destroyed: the exit hook's UiShutdown empties it, and it may run
+  // after the destructors of statics made later than the hook.
+  static ScriptState& s = *new ScriptState;
   return s;
 }
 

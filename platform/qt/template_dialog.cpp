@@ -56,7 +56,9 @@ struct TemplateState {
   std::vector<Hwnd> order;  // opening order; the last one takes script records
 };
 TemplateState& TS() {
-  static TemplateState s;
+  // Never destroyed: the exit hook's UiShutdown empties it, and it may run
+  // after the destructors of statics made later than the hook.
+  static TemplateState& s = *new TemplateState;
   return s;
 }
 

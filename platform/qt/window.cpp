@@ -51,7 +51,9 @@ struct WindowState {
   std::map<CursorShape, QCursor> cursors;
 };
 WindowState& WS() {
-  static WindowState s;
+  // Never destroyed: the exit hook's UiShutdown empties it, and it may run
+  // after the destructors of statics made later than the hook.
+  static WindowState& s = *new WindowState;
   return s;
 }
 

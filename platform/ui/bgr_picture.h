@@ -60,18 +60,22 @@ bool PictureFileDecode(const std::string& path, const BgrAllocator& allocate,
 // The formats rows are written in.
 enum class PictureFileFormat {
   Jpeg,  // baseline JPEG with the resolution in its JFIF header
-  Bmp,   // uncompressed 24-bit BMP
-  Tiff,  // uncompressed 24-bit RGB TIFF
+  Bmp,   // uncompressed BMP (24-bit unless another depth is asked for)
+  Tiff,  // uncompressed TIFF (24-bit RGB unless another depth is asked for)
   Ppm,   // binary PPM (P6), which keeps no resolution
 };
 
 // Writes rows as a picture file.  dpiX/dpiY 0 write the toolkit's default of
 // 96; jpegQuality runs from 1 (smallest file) to 100 (best picture), values
-// outside are taken as the nearest end.  The file is replaced only once the
-// new one is complete, so a failed write leaves an existing file as it was.
-// False when nothing was written.
+// outside are taken as the nearest end.  bitsPerPixel is the depth of the
+// file: 24 colour in every format; 1 black and white (split at the middle
+// grey) in BMP and TIFF; 8 grey in BMP, TIFF and JPEG; 32 colour with an
+// opaque alpha channel and 64 the same at 16 bits a channel, in TIFF only.
+// The file is replaced only once the new one is complete, so a failed write
+// leaves an existing file as it was.  False when nothing was written (also
+// for a depth the format does not hold).
 bool PictureFileEncode(const std::string& path, PictureFileFormat format, const BgrRows& rows,
-                       int dpiX, int dpiY, int jpegQuality);
+                       int dpiX, int dpiY, int jpegQuality, int bitsPerPixel = 24);
 
 // Turns the picture clockwise on the screen by whole degrees (0 to 360) onto a
 // canvas just large enough to hold all of it; the corners the picture does not

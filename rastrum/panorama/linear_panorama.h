@@ -77,6 +77,14 @@ class CLinearPanorama : public CPanorama {
                         const C1DArray<CCameraParam>& cameras, std::vector<double>& points,
                         std::vector<double>& cams);
 
+  // Puts the fit's covariance into parameter order.  covar is a 1-based
+  // (ma + 1) x (ma + 1) matrix stored row by row whose rows and columns
+  // 1..mfit hold the covariance of the free parameters lista[1..mfit] (the
+  // upper triangle is read); afterwards row and column lista[l] hold what row
+  // and column l held, every entry of a held parameter is 0 and the matrix is
+  // symmetric.  Nothing is done for sizes that do not fit.
+  static void covsrt(std::vector<double>& covar, int ma, const std::vector<int>& lista, int mfit);
+
   // Whether a fitted rotation vector turns 30 degrees or more from the mean
   // view (pi taken as 3.1415, the limit itself counting as too large).
   static bool IsRotationTooLarge(double rx, double ry, double rz);

@@ -15,6 +15,7 @@ class Matrix {
   explicit Matrix(int n) : m_n(n + 1), m_a(static_cast<std::size_t>(n + 1) * (n + 1), 0.0) {}
   double* operator[](int i) { return &m_a[static_cast<std::size_t>(i) * m_n]; }
   const double* operator[](int i) const { return &m_a[static_cast<std::size_t>(i) * m_n]; }
+  std::vector<double>& Cells() { return m_a; }
 
  private:
   std::size_t m_n;
@@ -220,8 +221,8 @@ class BundleFit {
     gaussj(covar, m_mfit, m_step.oneda, 1);
     for (int j = 1; j <= m_mfit; ++j) m_step.da[j] = m_step.oneda[j][1];
     if (alamda == 0) {
-      // Only the covariance step comes here; the matrices are sized for
-      // mfit, and the driver never reads the spread covariance.
+      // Only the covariance step comes here; the driver puts the
+      // covariance into parameter order.
       m_step = StepState();
       return true;
     }
@@ -245,6 +246,33 @@ class BundleFit {
 };
 
 }  // namespace
+
+void CLinearPanorama::covsrt(std::vector<double>& covar, int ma, const std::vector<int>& lista,
+                             int mfit) {
+  const auto n = static_cast<std::size_t>(ma) + 1;
+  if (ma < 1 || mfit < 0 || mfit > ma || covar.size() < n * n ||
+      lista.size() < static_cast<std::size_t>(mfit) + 1)
+    return;
+  for (int l = 1; l <= mfit; ++l)
+    if (lista[l] < 1 || lista[l] > ma) return;
+  auto at = [&](int i, int j) -> double& {
+    return covar[static_cast<std::size_t>(i) * n + static_cast<std::size_t>(j)];
+  };
+  // The free parameters' block, read from its upper triangle, before the
+  // matrix is cleared and written back in parameter order.
+  std::vector<double> fitted(static_cast<std::size_t>(mfit) * mfit);
+  for (int l = 1; l <= mfit; ++l)
+    for (int m = l; m <= mfit; ++m) {
+      const double v = at(l, m);
+      fitted[static_cast<std::size_t>(l - 1) * mfit + (m - 1)] = v;
+      fitted[static_cast<std::size_t>(m - 1) * mfit + (l - 1)] = v;
+    }
+  for (int i = 1; i <= ma; ++i)
+    for (int j = 1; j <= ma; ++j) at(i, j) = 0.0;
+  for (int l = 1; l <= mfit; ++l)
+    for (int m = 1; m <= mfit; ++m)
+      at(lista[l], lista[m]) = fitted[static_cast<std::size_t>(l - 1) * mfit + (m - 1)];
+}
 
 bool CLinearPanorama::Marquardt(int nPoints, int nCams, const C1DArray<C2DCoordinate>& observations,
                                 const C1DArray<CCameraParam>& cameras, std::vector<double>& points,
@@ -314,7 +342,8 @@ bool CLinearPanorama::Marquardt(int nPoints, int nCams, const C1DArray<C2DCoordi
   }
   if (mfit == 0) return false;
 
-  Matrix covar(mfit), alpha(mfit);
+  // The covariance is spread over every parameter at the end.
+  Matrix covar(ma), alpha(mfit);
   double chisq = 1e10, alamda = -1;
   int q = 0;
   for (int s = 1; s <= 100; ++s) {
@@ -327,6 +356,7 @@ bool CLinearPanorama::Marquardt(int nPoints, int nCams, const C1DArray<C2DCoordi
     if (q == 5) {
       alamda = 0;
       fit.mrqmin(a, covar, alpha, chisq, alamda);
+      covsrt(covar.Cells(), ma, fit.m_lista, mfit);
       s = 100;
     }
     if (chisq > 100.0 * n) break;

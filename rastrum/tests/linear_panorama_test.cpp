@@ -19,6 +19,7 @@ using Error = CLinearPanorama::CLinearPanoramaError;
 
 class Linear : public CLinearPanorama {
  public:
+  using CLinearPanorama::covsrt;
   using CLinearPanorama::IsRotationTooLarge;
   using CLinearPanorama::Marquardt;
   void SetMeanFocalLength(double f) { m_meanFocalLength = f; }
@@ -337,6 +338,31 @@ struct FitProblem {
   }
   bool Run() { return Linear::Marquardt(nPoints, 2, obs, cams, points, table); }
 };
+
+// Four parameters of which 3 and 1 are free, in that order: the 2 x 2
+// covariance of the fit lands on rows and columns 3 and 1; parameters 2 and
+// 4, held, get zeros, whatever the matrix held there before. The upper
+// triangle is the one read.
+TEST(LinearPanoramaBundleFit, CovarianceIsPutIntoParameterOrder) {
+  const int ma = 4, mfit = 2;
+  std::vector<double> covar(25, 9.0);
+  auto at = [&](int i, int j) -> double& { return covar[static_cast<size_t>(5 * i + j)]; };
+  at(1, 1) = 1.5;
+  at(1, 2) = 0.25;
+  at(2, 1) = 0.75;
+  at(2, 2) = 2.5;
+  const std::vector<int> lista = {0, 3, 1, 2, 4};
+  Linear::covsrt(covar, ma, lista, mfit);
+  const double want[5][5] = {{9, 9, 9, 9, 9},
+                             {9, 2.5, 0, 0.25, 0},
+                             {9, 0, 0, 0, 0},
+                             {9, 0.25, 0, 1.5, 0},
+                             {9, 0, 0, 0, 0}};
+  for (int i = 1; i <= ma; ++i)
+    for (int j = 1; j <= ma; ++j) EXPECT_EQ(at(i, j), want[i][j]) << i << "," << j;
+  // Row and column 0 are no parameter's and stay as they were.
+  EXPECT_EQ(at(0, 3), 9.0);
+}
 
 TEST(LinearPanoramaBundleFit, ConvergesAndHoldsWhatIsHeld) {
   FitProblem p(80);

@@ -4,16 +4,14 @@
 // Levenberg-Marquardt on the same weighted residuals.
 #include <gtest/gtest.h>
 
-#include <Eigen/Dense>
 #include <cmath>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <unsupported/Eigen/NonLinearOptimization>
 #include <vector>
 
 #include "rastrum/panorama/marquardt.h"
-#include "rastrum/tests/plane_residuals.h"
+#include "rastrum/tests/eigen_minimum.h"
 #include "rastrum/tests/plane_scene.h"
 
 namespace {
@@ -302,20 +300,6 @@ TEST(Marquardt, JacobianMatchesCentralDifferences) {
   EXPECT_GT(checked, 50);
 }
 
-// Eigen's Levenberg-Marquardt on E's own residuals, from x.
-double EigenMinimum(const CFeaturePointTable& table, const double* start) {
-  CMarquardt theirs(-8, table);
-  plane_residuals::PlaneResiduals functor(&theirs);
-  Eigen::VectorXd x(theirs.GetParamCount());
-  for (int k = 0; k < x.size(); ++k) x[k] = start ? start[k] : theirs.GetParam()[k];
-  Eigen::LevenbergMarquardt<plane_residuals::PlaneResiduals> lm(functor);
-  lm.parameters.xtol = 1e-14;
-  lm.parameters.ftol = 1e-14;
-  lm.minimize(x);
-  functor.Set(x);
-  return theirs.CalcError();
-}
-
 TEST(Marquardt, ReachesTheErrorOfEigensLevenbergMarquardt) {
   // Noise of up to 3 pixels keeps E above the target, so the run ends by
   // convergence rather than by the target rule.  The steps solve the normal
@@ -331,13 +315,13 @@ TEST(Marquardt, ReachesTheErrorOfEigensLevenbergMarquardt) {
     // From the same start Eigen reaches the same minimum with two pictures;
     // with three or four it stalls in a worse one (the start puts pictures
     // 2.. at the centre of picture 0), which ours escapes.
-    const double eSameStart = EigenMinimum(table, nullptr);
+    const double eSameStart = plane_residuals::EigenMinimum(table, nullptr);
     if (n == 2)
       EXPECT_NEAR(eOurs, eSameStart, 1e-3 * eSameStart);
     else
       EXPECT_LT(eOurs, eSameStart * (1 + 1e-3));
     // Polished from our result Eigen finds E's minimum next to it.
-    const double ePolished = EigenMinimum(table, ours.GetParam());
+    const double ePolished = plane_residuals::EigenMinimum(table, ours.GetParam());
     EXPECT_LE(ePolished, eOurs * (1 + 1e-12));
     EXPECT_NEAR(eOurs, ePolished, 1e-3 * ePolished);
     std::printf("pictures %d: E ours %.10g, Eigen same start %.10g, Eigen polished %.10g\n", n,

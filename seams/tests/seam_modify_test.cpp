@@ -378,6 +378,38 @@ TEST_F(SeamModifyTest, CornerTypeVisitsTheBaseSizeFirst) {
   EXPECT_EQ(generated, 3 * 5);  // four seam lines and one corner line per size
 }
 
+// The corner of size 2 cannot be built (its seam line of entry 2 is gone):
+// the command ends there. Size 1, done before it, keeps its new corner
+// line; size 3 is not reached; the record keeps the code it had and the
+// second pick is never asked for.
+TEST_F(SeamModifyTest, ACornerTypeFailingInTheSecondSizeEndsTheCommand) {
+  const int16_t codeBefore = Record().corner[2].cornerCode;
+  ASSERT_EQ(store::ElementDelete(1, piece_.seamLines.at(2)[2]), 0);
+  CornerType(18, PickNear(1, true), 0.5f);
+  Steps().picks.push_back(PickNear(3, false));
+  const int16_t size = display::DrawAttrsCurrent().size;
+  const int16_t colour = display::DrawAttrsCurrent().colour;
+  EXPECT_EQ(seams::SeamCornerTypeRun(18), 1);
+  EXPECT_EQ(Steps().picks.size(), 1u);
+  const seams::SeamAllowanceRecord r = Record();
+  EXPECT_EQ(r.corner[2].cornerCode, codeBefore);
+  EXPECT_EQ(display::DrawAttrsCurrent().size, size);
+  EXPECT_EQ(display::DrawAttrsCurrent().colour, colour);
+  // The corner line of size 1 is stored, though the record does not name it.
+  int corners[4] = {};
+  for (int16_t n = 1; n <= seams::ElementCountOf(1); ++n) {
+    const seams::EntryKeys k = Keys(n);
+    if (!k.Live() || k.ownerCode != seams::kOwnerCodeSeam || k.kind == seams::kSeamRecordKind)
+      continue;
+    if (k.size >= 1 && k.size <= 3) ++corners[k.size];
+  }
+  // Size 1: four seam lines and the new corner line; size 2: three seam
+  // lines; size 3: its four seam lines as they were.
+  EXPECT_EQ(corners[1], 5);
+  EXPECT_EQ(corners[2], 3);
+  EXPECT_EQ(corners[3], 4);
+}
+
 // Code 12 at the pointed corner 2 of a quadrilateral, then shifted by 0.5
 // once from each side: the shift goes back to where it was and the corner
 // line is rewritten in place in every size.

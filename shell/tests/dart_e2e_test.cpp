@@ -142,6 +142,27 @@ const ScriptCase kCases[] = {
        EXPECT_EQ(LinesTo(r, 10, 20).size(), 2u);
        EXPECT_EQ(r.all.size(), 4u) << "the elements keep their numbers";
      }},
+    {"dart_finish_waist.txt",
+     [](const WorkRun& r) {
+       // The waist drawn across the dart is cut at the legs: a line on each
+       // side, nothing across the opening; the equal legs meeting at the
+       // dart point need no more.
+       EXPECT_NE(r.Line(0, 10, 9, 10), nullptr) << "the waist up to leg 1";
+       EXPECT_NE(r.Line(11, 10, 20, 10), nullptr) << "the waist from leg 2";
+       EXPECT_EQ(r.Line(0, 10, 20, 10), nullptr) << "no waist across the opening";
+       EXPECT_EQ(LinesTo(r, 10, 2).size(), 2u) << "the legs stay";
+       EXPECT_EQ(r.all.size(), 4u);
+     }},
+    {"dart_fold_waist.txt",
+     [](const WorkRun& r) {
+       // The waist is cut at the legs and trued across the closed dart: a
+       // curve on each side (the waist's element and a new one); the legs
+       // still run to the dart point.
+       const std::vector<const Element*> curves = r.Curves();
+       ASSERT_EQ(curves.size(), 2u);
+       EXPECT_EQ(LinesTo(r, 10, 2).size(), 2u);
+       EXPECT_EQ(r.all.size(), 4u) << "the waist and a new element, the two legs";
+     }},
     {"dart_corner_shape.txt",
      [](const WorkRun& r) {
        // Each hem is now its share of the curve across both corners; the

@@ -1,11 +1,12 @@
-// End-to-end runs of a design cut over a piece that carries a seam
-// allowance and a notch group: the piece (5,10)-(25,30) in sizes 1 to 3
-// (size s scaled by 1 + 0.1 (s - 1) about (5,10) and set 40 units to the
-// right per size) with its seam allowance generated in every size, a cut
-// line across it with graded copies, and a notch group on the bottom and
-// right edges with one mark right of the cut. notches/tests/e2e/cut_*_seam.txt
-// cut and open it, or cut its right part out (the pattern's view: about
-// 5.28 pixels a unit, (5,10) at (105,544)), and quit without saving; the
+// End-to-end runs over a piece that carries a seam allowance and a notch
+// group: the piece (5,10)-(25,30) in sizes 1 to 3 (size s scaled by
+// 1 + 0.1 (s - 1) about (5,10) and set 40 units to the right per size) with
+// its seam allowance generated in every size, a cut line across it with
+// graded copies, and a notch group on the bottom and right edges with one
+// mark right of the cut. notches/tests/e2e/cut_*_seam.txt cut and open it,
+// or cut its right part out; size_of_elements_seam.txt moves the piece of
+// size 1 alone (no graded copies) into size 2 (the pattern's view: about
+// 5.28 pixels a unit, (5,10) at (105,544)). Each quits without saving; the
 // work file left behind is read with the store library.
 #include <gtest/gtest.h>
 
@@ -52,6 +53,7 @@ const PointF kCorners[4] = {{5, 10}, {25, 10}, {25, 30}, {5, 30}};
 class DesignCutSeamEndToEnd : public programrun::ProgramRunTest {
  protected:
   DesignCutSeamEndToEnd() : ProgramRunTest("dcseam") {}
+  explicit DesignCutSeamEndToEnd(int sizes) : ProgramRunTest("szseam"), sizes_(sizes) {}
   void SetUp() override {
     ProgramRunTest::SetUp();
     if (IsSkipped()) return;
@@ -66,7 +68,7 @@ class DesignCutSeamEndToEnd : public programrun::ProgramRunTest {
   void PatternMake() {
     ASSERT_NO_FATAL_FAILURE(notchwork::FixturePatternBegin(home_ + "/make", home_));
     int16_t cut = 0;
-    for (int size = 1; size <= 3; ++size) {
+    for (int size = 1; size <= sizes_; ++size) {
       const auto s = static_cast<int16_t>(size);
       for (int i = 0; i < 4; ++i)
         edges_[size][i] = Line(InSize(kCorners[i], size), InSize(kCorners[(i + 1) % 4], size), s,
@@ -86,7 +88,8 @@ class DesignCutSeamEndToEnd : public programrun::ProgramRunTest {
       r.width[i][0] = r.width[i][1] = 1.0f;
       r.corner[i] = seams::SeamCornerItem::Fresh();
     }
-    for (int16_t size : {1, 2, 3}) seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
+    for (int size = 1; size <= sizes_; ++size)
+      seams::SeamLinesGenerate(seams::kGenerateCreate, static_cast<int16_t>(size), 0);
     ASSERT_GT(seams::SeamRecordStore(seams::kSeamStoreNew, 0), 0);
     // The notch group on the bottom and right edges: one mark at 15, right
     // of the cut.
@@ -174,6 +177,7 @@ class DesignCutSeamEndToEnd : public programrun::ProgramRunTest {
   }
 
   std::string home_;
+  int sizes_ = 3;  // the piece's sizes, from 1
   int16_t edges_[4][4] = {};
   std::vector<seams::SeamAllowanceRecord> records_;
   std::vector<int16_t> numbers_;
@@ -182,6 +186,24 @@ class DesignCutSeamEndToEnd : public programrun::ProgramRunTest {
 
 TEST_F(DesignCutSeamEndToEnd, CutAndOpenSplitsTheSeamAllowanceInTwo) {
   const std::vector<Element> all = Run("cut_open_seam.txt");
+  // The part right of the cut, where the side point was given, moved 2
+  // down; the left part stayed.
+  auto at = [&](int16_t number) {
+    for (const Element& e : all)
+      if (e.number == number) return e.rec;
+    return std::vector<float>{};
+  };
+  const std::vector<float> right = at(edges_[1][1]), left = at(edges_[1][3]);
+  ASSERT_GE(right.size(), 4u);
+  ASSERT_GE(left.size(), 4u);
+  EXPECT_NEAR(right[0], 25, 1e-3);
+  EXPECT_NEAR(right[2], 25, 1e-3);
+  EXPECT_NEAR(std::min(right[1], right[3]), 8, 1e-3);
+  EXPECT_NEAR(std::max(right[1], right[3]), 28, 1e-3);
+  EXPECT_NEAR(left[0], 5, 1e-3);
+  EXPECT_NEAR(left[2], 5, 1e-3);
+  EXPECT_NEAR(std::min(left[1], left[3]), 10, 1e-3);
+  EXPECT_NEAR(std::max(left[1], left[3]), 30, 1e-3);
   ASSERT_EQ(records_.size(), 2u);
   // The edges of the two records are apart, and each record is in the
   // index under its own number.
@@ -232,6 +254,34 @@ TEST_F(DesignCutSeamEndToEnd, CutOutGivesTheSeparatedPartARecordAndNotchesOfItsO
   for (int i = 0; i < made.chainCount; ++i)
     for (int16_t e : edges_[1]) EXPECT_NE(made.chain[i], e);
   EXPECT_EQ(made.forwardCount, 1);
+}
+
+// The piece in size 1 alone, its four edges and their seam lines picked
+// and set to size 2: the seam-allowance record and the notch group go with
+// them, and the seam lines are in size 2.
+class ElementSizeSeamEndToEnd : public DesignCutSeamEndToEnd {
+ protected:
+  ElementSizeSeamEndToEnd() : DesignCutSeamEndToEnd(1) {}
+};
+
+TEST_F(ElementSizeSeamEndToEnd, SeamRecordAndNotchGroupFollowTheirPieceIntoTheSize) {
+  const std::vector<Element> all = Run("size_of_elements_seam.txt");
+  auto inSize2 = [&](int16_t number) {
+    for (const Element& e : all)
+      if (e.number == number) return e.size == 2;
+    return false;
+  };
+  for (int16_t edge : edges_[1]) EXPECT_TRUE(inSize2(edge)) << "edge " << edge;
+  ASSERT_EQ(records_.size(), 1u);
+  EXPECT_EQ(records_[0].size, 2);
+  std::vector<const Element*> groups;
+  for (const Element& e : all)
+    if (e.kind == notches::kNotchDefKind) groups.push_back(&e);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0]->size, 2);
+  ASSERT_EQ(records_[0].Entries(), 4);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(inSize2(records_[0].seamLine[i])) << "seam line " << records_[0].seamLine[i];
 }
 
 }  // namespace

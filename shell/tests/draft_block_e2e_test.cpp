@@ -11,6 +11,7 @@
 // are kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/picture_compare.h"
 #include "shell/tests/left_elements.h"
 #include "shell/tests/program_run.h"
 #include "store/le_codec.h"
@@ -164,6 +166,37 @@ TEST_F(DraftBlockRun, SkirtWidenedHem) {
 TEST_F(DraftBlockRun, SkirtCircular) {
   BlockFileWrite("tmpskart.par", SkirtValues(), {{6, 3}, {9, 3}});
   RunAndCompare("block_skirt.txt", "block_skirt3.golden");
+}
+
+// A user's first skirt: no parameter file, the typical measures typed into
+// the labelled fields of the form. Worked from the construction: halves
+// h0 34, h1 48, h2 50; the top level 20 above the hip line, the hem 60
+// below the top (y -40); no darts (dart width 0), straight style. The
+// back is the front mirrored about x = 50; no band (its height is 0).
+TEST_F(DraftBlockRun, SkirtFromTypedMeasuresIsASkirt) {
+  const WorkRun r = ScriptRunElements(kScripts / "block_skirt_typed.txt");
+  SCOPED_TRACE(r.Describe());
+  for (const float m : {1.0f, -1.0f}) {
+    const float o = m > 0 ? 0.0f : 100.0f;
+    SCOPED_TRACE(m);
+    EXPECT_NE(r.Line(o, -40, o, 20), nullptr) << "the centre line, top to hem";
+    EXPECT_NE(r.Line(o, -40, o + m * 50, -40), nullptr) << "the hem, 50 wide";
+    EXPECT_NE(r.Line(o + m * 48, 0, o + m * 50, -40), nullptr) << "the side below the hip";
+    EXPECT_NE(r.Line(o, 0, o + m * 48, 0), nullptr) << "the hip line, 48 wide";
+    EXPECT_NE(r.Line(o, 20, o + m * 17, 20), nullptr) << "the waist to its middle";
+  }
+  // Two side curves from the hip (48) up to the waist (34), two waist curves.
+  ASSERT_EQ(r.Curves().size(), 4u);
+  for (const Element* c : r.Curves()) {
+    const float top = std::max(c->y(0), c->y(c->count - 1));
+    EXPECT_NEAR(top, 20, 0.001f);
+  }
+  EXPECT_EQ(r.all.size(), 14u);
+  // The form as the user saw it: every field labelled.
+  const picturetest::Pixels shot =
+      picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/skirt_form.png");
+  const picturetest::Pixels form = picturetest::Crop(shot, platform::ui::Rect{0, 60, 800, 700});
+  picturetest::ExpectLikeReference(form, "skirt_form.png", 200);
 }
 
 TEST_F(DraftBlockRun, Pants) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/picture_compare.h"
 #include "shell/tests/left_elements.h"
 #include "shell/tests/program_run.h"
 #include "store/element_records.h"
@@ -128,6 +129,28 @@ TEST_F(MeasureRun, DimensionsOfEveryTypeLeaveTheirTextsAndOutlines) {
   std::sort(segments.begin(), segments.end());
   EXPECT_EQ(segments, (std::vector<size_t>{3, 4, 5, 7, 7, 7, 7}));
   EXPECT_NE(log.find("shot\tdimensions.png"), std::string::npos) << log;
+}
+
+// One horizontal dimension 25 long, its line 8 below the points: the
+// outline's parts are drawn each on its own (the dimension line, two
+// extension lines, two arrow heads), never joined into one stroke.
+TEST_F(MeasureRun, ADimensionIsDrawnAsItsParts) {
+  std::string log;
+  const programrun::LeftElements r = RunScript("measure_dimension_one.txt", log);
+  SCOPED_TRACE(r.Describe());
+  ASSERT_NE(TextOf("25.00"), nullptr);
+  EXPECT_NEAR(TextOf("25.00")->x, 22.5f, 0.02f);
+  ASSERT_EQ(r.Count(store::kKindOutline), 1u);
+  EXPECT_NE(r.OutlineSegment(10, 2, 35, 2), nullptr) << "the dimension line";
+  EXPECT_NE(r.OutlineSegment(10, 9.5f, 10, 1.5f), nullptr) << "extension line 1";
+  EXPECT_NE(r.OutlineSegment(35, 9.5f, 35, 1.5f), nullptr) << "extension line 2";
+  // The view: 5.99 pixels a unit, the origin at (38,624); the dimension
+  // spans x 10 to 35 (98 to 248) and y 1.5 to 10 (564 to 615).
+  const picturetest::Pixels shot =
+      picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/dimension_one.png");
+  const picturetest::Pixels area = picturetest::Crop(shot, platform::ui::Rect{80, 540, 270, 630});
+  EXPECT_GT(picturetest::Drawn(area), 150);
+  picturetest::ExpectLikeReference(area, "dimension_one.png", 20);
 }
 
 TEST_F(MeasureRun, CalculatorItemsRegistersAndPanel) {

@@ -249,6 +249,35 @@ TEST_F(NotchEndToEnd, GroupsShowTheirHeadsInBothSizes) {
   picturetest::ExpectLikeReference(area, "notch_groups.png", 200);
 }
 
+// The notch form of "nos" left other ways than its OK button: the right
+// button goes on like OK and places the group; the Cancel button and the
+// Escape key leave nothing.
+TEST_F(NotchEndToEnd, TheNotchFormGoesOnWithTheRightButtonAndCancelsOnCancelOrEscape) {
+  const float spacings[5] = {5, 3, 0, 2, 4};
+  SeamFormWrite(spacings);
+  const std::string script = programrun::ScriptTextRead(kScripts / "notch_on_seam.txt");
+  const std::string ok = "click L 100 571\n";
+  ASSERT_NE(script.find(ok), std::string::npos);
+  const struct {
+    const char* name;
+    const char* answer;
+    size_t groups;
+  } cases[] = {
+      {"right.txt", "click R 400 400\n", 1},
+      {"cancel.txt", "click L 208 571\n", 0},
+      {"escape.txt", "key ESC\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = script;
+    text.replace(text.find(ok), ok.size(), c.answer);
+    ScriptTextRun(c.name, text, {home_ + "/patterns/seam.pan"}, 90);
+    const std::vector<Element> all = WorkElements();
+    EXPECT_EQ(OfKind(all, notches::kNotchDefKind).size(), c.groups);
+    EXPECT_EQ(OfKind(all, notches::kNotchMarkKind).empty(), c.groups == 0);
+  }
+}
+
 TEST_F(NotchEndToEnd, UndoingTheCreationLeavesNoRecordOrMark) {
   const float spacings[5] = {5, 3, 0, 2, 4};
   SeamFormWrite(spacings);

@@ -13,6 +13,9 @@
 #include "files/interface_file.h"
 #include "files/pattern_load.h"
 #include "files/pattern_save.h"
+#include "files/file_ops.h"
+#include "files/pattern_source.h"
+#include "store/element_ops.h"
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
 #include "shell/command_table.h"
@@ -265,6 +268,44 @@ TEST_F(SaveBackTest, SavingBackWritesTheWorkAsASingleFile) {
   EXPECT_EQ(CommandLineRun(2), 0);
   EXPECT_TRUE(fs::exists(folder_ + "/coat.pan"));
   EXPECT_EQ(store::WorkFileModifiedFlag(-1), 0);
+}
+
+// A pattern kept as a ".pa1"/".pa2" pair goes back into its pair: both
+// parts hold the changed pattern afterwards and no other file appears.
+TEST_F(SaveBackTest, ATwoPartPatternIsSavedBackIntoBothOfItsParts) {
+  auto line = [](float x) {
+    int16_t attrs[store::kAttrCount] = {43, 7, 1, 1, 0, 0};
+    float rec[store::kElementRecFloats] = {x, 0.0f, x, 10.0f};
+    int16_t aux[store::kElementAuxShorts] = {};
+    int16_t n = 0;
+    EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, rec, aux, &n), 0);
+  };
+  line(0.0f);
+  files::PatternInfo().sizeTableNumber = 1;  // worked in size table 1
+  ASSERT_EQ(files::PatternSavePa1(folder_.c_str(), "coat"), 0);
+  ASSERT_TRUE(fs::exists(folder_ + "/coat.pa1"));
+  ASSERT_TRUE(fs::exists(folder_ + "/coat.pa2"));
+
+  ASSERT_EQ(CommandLineRun(0, (folder_ + "/coat.pa1").c_str()), 0);
+  ui::ScriptAppend("box CANCEL");  // the pair names no size table: none set
+  ASSERT_EQ(CommandLineRun(1), 0);
+  ASSERT_EQ(store::WorkFileSlot(1).elementCount, 1);
+  line(20.0f);
+  store::WorkFileModifiedFlag(1);
+  ASSERT_TRUE(SaveBackPending());
+  ui::ScriptAppend("box YES");
+  EXPECT_EQ(CommandLineRun(2), 0);
+
+  EXPECT_TRUE(fs::exists(folder_ + "/coat.pa1"));
+  EXPECT_TRUE(fs::exists(folder_ + "/coat.pa2"));
+  EXPECT_FALSE(fs::exists(folder_ + "/coat.pan"));
+  for (const auto& entry : fs::directory_iterator(folder_))
+    EXPECT_EQ(entry.path().filename().string().rfind("$$sv-", 0), std::string::npos)
+        << entry.path();
+  char extension[5] = {};
+  ASSERT_EQ(files::PatternSourceFind(1, folder_.c_str(), "coat", extension), files::kFormTwoPart);
+  ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "coat"), 0);
+  EXPECT_EQ(store::WorkFileSlot(1).elementCount, 2) << "the line added before the save back";
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 // buttons driven by script records, over a picture file made by the test.
 #include <gtest/gtest.h>
 
-#include <QImage>
-
 #include <string>
 #include <vector>
 
 #include "img/image.h"
 #include "img/pixel_array.h"
+#include "platform/tests/picture_compare.h"
 #include "platform/tests/test_support.h"
 #include "platform/ui/script.h"
 #include "platform/ui/template_dialog.h"
@@ -117,7 +116,10 @@ TEST_F(Tonepad, ImageControlResetAndCancelRestoreAfterTheLockIsGone) {
   EXPECT_EQ(g_seen[4].red230, 230);
   EXPECT_EQ(g_seen[4].brightness, 0);
   EXPECT_EQ(Reds(), (std::vector<int>{0, 230}));
-  EXPECT_FALSE(QImage(QString::fromStdString(shot)).isNull());
+  // The shot is a picture of the dialog, larger than its sliders.
+  const picturetest::Pixels pixels = picturetest::Load(shot);
+  EXPECT_GT(pixels.width, 100);
+  EXPECT_GT(pixels.height, 100);
 }
 
 // Reads where the sliders and texts start.

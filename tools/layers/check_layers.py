@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that the main program's modules include only downwards.
+"""Checks that the main program's modules include only downwards, and that
+nothing outside platform/ includes Qt.
 
 Every #include "<module>/..." of a file under a module folder (its tests
 included) is compared with the module order; an include that goes up the
@@ -33,6 +34,10 @@ LEVELS = [
 RANK = {folder: level for level, folders in enumerate(LEVELS) for folder in folders}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# A toolkit header: Qt's own (<QImage>, <QtCore/qstring.h>).
+QT_INCLUDE = re.compile(r'^\s*#\s*include\s*<(Q[A-Za-z][^>]*)>')
+# Folders of the tree that are no source of ours, or the one that may use Qt.
+NOT_CHECKED_FOR_QT = {"platform", "build", "Testing"}
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc")
 
 
@@ -63,6 +68,29 @@ def up_includes(root):
                             continue
                         target = module_of(match.group(1))
                         if target is not None and RANK[target] > RANK[folder]:
+                            found.append((rel, match.group(1)))
+    return found
+
+
+def qt_includes(root):
+    """(file, header) of every Qt include outside platform/, sorted."""
+    found = []
+    for folder in sorted(os.listdir(root)):
+        top = os.path.join(root, folder)
+        if (folder in NOT_CHECKED_FOR_QT or folder.startswith(".") or folder.startswith("build")
+                or not os.path.isdir(top)):
+            continue
+        for base, dirs, files in os.walk(top):
+            dirs.sort()
+            for name in sorted(files):
+                if not name.endswith(SOURCE_ENDINGS):
+                    continue
+                full = os.path.join(base, name)
+                rel = os.path.relpath(full, root).replace(os.sep, "/")
+                with open(full, encoding="utf-8", errors="replace") as source:
+                    for line in source:
+                        match = QT_INCLUDE.match(line)
+                        if match:
                             found.append((rel, match.group(1)))
     return found
 
@@ -124,6 +152,9 @@ def main(argv):
         if key not in allowed:
             failures.append(f"{key[0]}: includes {key[1]}, which is above its module "
                             "(register a handler in the lower module instead)")
+    for rel, header in qt_includes(root):
+        failures.append(f"{rel}: includes <{header}>: only platform/ knows Qt "
+                        "(go through the platform layer's API)")
     for key in sorted(allowed):
         if key not in present:
             failures.append(f"{allow_path}: '{key[0]} {key[1]}' no longer exists: remove the entry")

@@ -68,6 +68,26 @@ class CheckLayersTest(unittest.TestCase):
         code, out = self.run_check()
         self.assertEqual(code, 0, out)
 
+    def test_qt_outside_the_platform_layer_fails(self):
+        cases = [
+            ("tonepad/tests/tonepad_test.cpp", "QImage"),  # a deliverable's test
+            ("display/view.cpp", "QtGui/qpainter.h"),
+            ("bench/store/bench.cpp", "QString"),
+        ]
+        for rel, header in cases:
+            with self.subTest(file=rel):
+                self.write(rel, f"#include <{header}>\n")
+                code, out = self.run_check()
+                self.assertEqual(code, 1, out)
+                self.assertIn(f"{rel}: includes <{header}>", out)
+                os.remove(os.path.join(self.root, rel))
+        # The platform layer is where Qt belongs; a header of our own named
+        # with a Q passes too when quoted.
+        self.write("platform/qt/app.cpp", "#include <QApplication>\n")
+        self.write("store/quarter.cpp", '#include "store/Quarter.h"\n')
+        code, out = self.run_check()
+        self.assertEqual(code, 0, out)
+
     def test_an_allowed_line_passes_and_is_counted(self):
         self.write("store/element_ops.cpp", '#include "display/pick.h"\n')
         with open(self.allow, "w", encoding="utf-8") as out:

@@ -1,0 +1,105 @@
+// The store's byte records written and read back through their field lists:
+// the expected images are laid out from the records' offset/width tables.
+#include <gtest/gtest.h>
+
+#include "store/element_records.h"
+#include "store/tests/layout_bytes.h"
+#include "store/tests/work_store_fixture.h"
+#include "store/value_heap.h"
+#include "store/work_file.h"
+
+namespace storetest {
+namespace {
+
+using namespace store;
+
+TEST(RecordFields, WorkFileHeader) {
+  WorkFileHeader h;
+  h.indexAppendPage = 3;
+  h.indexAppendOffset = 2017;
+  h.dataAppendPage = -2;  // a page above 32,767 stands as a negative short
+  h.dataAppendOffset = 4096;
+  h.elementCount = 191;
+  h.version = 10010;
+  h.reserved = 0x1234;
+  h.extent[0] = -5;
+  h.extent[1] = -5.5f;
+  h.extent[2] = 126;
+  h.extent[3] = 84.25f;
+  LayoutBytes want(kWorkFileHeaderSize);
+  want.I16(0, 3).I16(2, 2017).I16(4, -2).I16(6, 4096).I16(8, 191).I16(10, 10010).I16(12, 0x1234);
+  want.F32s(14, {-5, -5.5f, 126, 84.25f});
+
+  uint8_t image[kWorkFileHeaderSize] = {};
+  WorkFileHeaderEncode(h, image);
+  EXPECT_EQ(std::vector<uint8_t>(image, image + kWorkFileHeaderSize), want.bytes);
+
+  WorkFileHeader back;
+  back.version = 0;
+  WorkFileHeaderDecode(want.bytes.data(), back);
+  EXPECT_EQ(back.indexAppendPage, 3);
+  EXPECT_EQ(back.indexAppendOffset, 2017);
+  EXPECT_EQ(back.dataAppendPage, -2);
+  EXPECT_EQ(back.dataAppendOffset, 4096);
+  EXPECT_EQ(back.elementCount, 191);
+  EXPECT_EQ(back.version, 10010);
+  EXPECT_EQ(back.reserved, 0x1234);
+  EXPECT_EQ(back.extent[1], -5.5f);
+  EXPECT_EQ(back.extent[3], 84.25f);
+}
+
+// A handle record (kind, tag, count, first taken as unsigned) and a point
+// record (x, y), both 8 bytes.
+TEST(RecordFields, ValueHandleAndPointRecords) {
+  ValueHandle h;
+  h.kind = 54;
+  h.tag = 2;
+  h.count = 7;
+  h.first = 40000;
+  LayoutBytes handle(8);
+  handle.I16(0, 54).I16(2, 2).I16(4, 7).I16(6, 40000 - 65536);
+  const ValueRecord r = ValueRecordFromHandle(h);
+  EXPECT_EQ(std::vector<uint8_t>(r.begin(), r.end()), handle.bytes);
+  const ValueHandle back = ValueRecordToHandle(handle.bytes.data());
+  EXPECT_EQ(back.kind, 54);
+  EXPECT_EQ(back.tag, 2);
+  EXPECT_EQ(back.count, 7);
+  EXPECT_EQ(back.first, 40000);
+
+  LayoutBytes point(8);
+  point.F32(0, 12.5f).F32(4, -3.75f);
+  const ValueRecord p = ValueRecordFromPoint(12.5f, -3.75f);
+  EXPECT_EQ(std::vector<uint8_t>(p.begin(), p.end()), point.bytes);
+  float x = 0, y = 0;
+  ValueRecordToPoint(point.bytes.data(), x, y);
+  EXPECT_EQ(x, 12.5f);
+  EXPECT_EQ(y, -3.75f);
+}
+
+class EntryFields : public WorkStoreTest {};
+
+// An appended entry of work file 1: the attribute bytes, the group and the
+// data position as shorts; bytes 7, 10-11 and 18-31 zero.
+TEST_F(EntryFields, AppendedEntryAndItsReading) {
+  ASSERT_EQ(DrawingStateInit(0), 0);
+  int16_t kind = 2, page = 4, offset = 100, size = 16, number = 0;
+  int16_t attrs[6] = {3, 5, 1, 2, 0, -7};
+  ASSERT_EQ(ElementEntryLocate(1, kEntryAppend, &kind, attrs, &page, &offset, &size, &number), 0);
+  uint8_t raw[kEntrySize] = {};
+  int16_t rawKind = 0;
+  ASSERT_EQ(ElementEntryRawIo(1, kEntryRead, number, &rawKind, raw), 0);
+  LayoutBytes want(kEntrySize);
+  want.Raw(0, {2, 1, 3, 5, 1, 2, 0}).I16(8, -7).I16(12, 4).I16(14, 100).I16(16, 16);
+  EXPECT_EQ(std::vector<uint8_t>(raw, raw + kEntrySize), want.bytes);
+
+  int16_t k = 0, a[6] = {}, p = 0, o = 0, s = 0;
+  ElementEntryDecode(want.bytes.data(), &k, a, &p, &o, &s);
+  EXPECT_EQ(k, 2);
+  EXPECT_EQ(std::vector<int16_t>(a, a + 6), std::vector<int16_t>(attrs, attrs + 6));
+  EXPECT_EQ(p, 4);
+  EXPECT_EQ(o, 100);
+  EXPECT_EQ(s, 16);
+}
+
+}  // namespace
+}  // namespace storetest
