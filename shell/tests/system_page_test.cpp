@@ -3,18 +3,14 @@
 // every reason it is not), the planning program, mail and mail reception
 // through their stand-ins, and the small settings of page 0.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,8 +33,6 @@
 #include "platform/ui/app.h"
 #include "shell/command_reader.h"
 #include "shell/command_state.h"
-#include "shell/command_table.h"
-#include "shell/menus.h"
 #include "shell/companions.h"
 #include "shell/dispatcher.h"
 #include "shell/input_step.h"
@@ -627,119 +621,6 @@ TEST_F(SystemPage, EntriesThatChangeNothingVisibleSayWhatTheyDid) {
   Run(0, 11, 1);  // auxiliary lines off again
   ShellHandlersSet(false);
   EXPECT_TRUE(Boxes().empty());
-}
-
-// Every entry of the menu bars, run once in a child of this process on a
-// drawing of one line: it changes the drawing, says something on the prompt
-// line, shows a box, form or window, starts a program, or waits for an
-// answer (a box, form or step with no scripted answer ends the child with
-// the script's own exit codes). An entry that ends having done none of these
-// is silent.
-// Not run by default yet: a child that waits for input ends only after the
-// script's ten-second idle limit, so the walk takes minutes, and this
-// fixture's folder holds neither the forms nor the pictures, so many
-// entries end at a "cannot be opened" box rather than in their own work.
-TEST_F(SystemPage, DISABLED_EveryMenuEntryChangesSomethingOrSaysWhatItDid) {
-  namespace ui = platform::ui;
-  int16_t status = 1;
-  CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
-  ASSERT_EQ(status, 0);
-  ShellHandlersSet(true);
-  StoreLine(1, 0, 0, 10, 0);
-  store::WorkFileModifiedFlag(0);
-
-  // Entries whose work leaves this process: not run here.
-  const std::map<std::string, const char*> skipped = {
-      {"quit", "ends the program"},
-  };
-
-  enum : int { kChanged = 0, kSilent = 10 };
-  struct Entry {
-    int16_t record;
-    std::string key;
-    CommandTableRecord r;
-  };
-  std::vector<Entry> entries;
-  int16_t n = 1;
-  std::vector<int16_t> resume;
-  for (int32_t steps = 0; steps <= CommandTableRecordCount(); ++steps) {
-    if (n <= 0) {
-      if (resume.empty()) break;
-      n = resume.back();
-      resume.pop_back();
-      continue;
-    }
-    CommandTableRecord r;
-    if (CommandRecordRead(n, r) != 0) break;
-    char key[kCommandKeyMax + 1];
-    CommandKeyTrim(r.key, key);
-    if (MenuEntryFilter(1, key) == 1 || key[0] == 0) {
-      n = r.next;
-    } else if (r.page == kSubmenuPage) {
-      resume.push_back(r.next);
-      n = static_cast<int16_t>(n + 1);
-    } else {
-      entries.push_back({n, key, r});
-      n = r.next;
-    }
-  }
-  ASSERT_GT(entries.size(), 100u);
-
-  std::vector<std::string> silent, hung;
-  int walked = 0;
-  for (const Entry& e : entries) {
-    const std::string name = e.key + " (" + std::to_string(e.r.page) + " " +
-                             std::to_string(e.r.group) + " " + std::to_string(e.r.item) + ")";
-    if (skipped.count(e.key)) continue;
-    ++walked;
-    // An entry with input steps shows its first step's prompt and waits.
-    if (e.r.stepCodes[0] != 0) {
-      if (e.r.messageCount <= 0) silent.push_back(name + " asks without a prompt");
-      continue;
-    }
-    ui::ScriptLogTake();
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::alarm(12);
-      PromptNoticeSet(nullptr);
-      const int told = store::NotAvailableCount();
-      const int16_t live = LiveCount();
-      char line[8] = {};
-      int16_t length = 0, found = 0, result = 0, level = 0;
-      float number = 0;
-      CommandAnalyse(static_cast<int16_t>(10000 + e.record), 0, 0, line, &length, &found, &number,
-                     &result, &level);
-      InputEndStateSet(0);
-      CommandStateSwitch(1);
-      CommandDispatch();
-      const bool changed = !PromptNotice().empty() || store::NotAvailableCount() != told ||
-                           LiveCount() != live || store::WorkFileModifiedFlag(2) != 0 ||
-                           !ui::ScriptLogTake().empty();
-      std::fflush(nullptr);
-      ::_exit(changed ? kChanged : kSilent);
-    }
-    int wstatus = 0;
-    ::waitpid(child, &wstatus, 0);
-    if (WIFSIGNALED(wstatus)) {
-      hung.push_back(name + " signal " + std::to_string(WTERMSIG(wstatus)));
-      continue;
-    }
-    const int code = WEXITSTATUS(wstatus);
-    if (code == kSilent)
-      silent.push_back(name);
-    else if (code != kChanged && code != ui::kExitNoScriptedAnswer &&
-             code != ui::kExitScriptExhausted && code != ui::kExitScriptOutOfStep)
-      hung.push_back(name + " exit " + std::to_string(code));
-  }
-  std::string list;
-  for (const auto& s : silent) list += "\n  " + s;
-  EXPECT_TRUE(silent.empty()) << silent.size() << " of " << walked << " silent:" << list;
-  list.clear();
-  for (const auto& s : hung) list += "\n  " + s;
-  EXPECT_TRUE(hung.empty()) << list;
-  ShellHandlersSet(false);
 }
 
 TEST_F(SystemPage, VariablesWaitWhileTheDuplicatePointCheckRuns) {
