@@ -77,6 +77,13 @@ enum ViewDrawMode : int16_t {
 // Window 0 every window; colour -1 each element's own, 0 erases, another
 // value draws everything in it. 1 for mode 2 with an element below 1.
 int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t colour);
+// The elements of work file 1 left in the picked colour: a pick and a draw
+// of one element in that colour note it, a draw of it in another colour or
+// a redraw of every view forgets it. PickedShownRestore draws those that
+// still exist in their own colour again and forgets them all: a command
+// leaves nothing marked as picked once it has ended.
+void PickedShownNote(int16_t element);
+void PickedShownRestore();
 
 // ---- marks (marks.cpp) -----------------------------------------------------
 

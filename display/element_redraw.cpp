@@ -6,6 +6,7 @@
 // The outline kinds are drawn by the plotting module's registered drawer
 // (display/operation_services.h).
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "display/damage_redraw.h"
@@ -32,6 +33,15 @@ namespace {
 constexpr float kLimitCircleRadius = 10000.0f;
 constexpr int16_t kLimitCircleColour = 6;
 constexpr int16_t kLimitCircleStyle = 4;
+constexpr int16_t kColourPicked = 9;
+
+struct PickedShown {
+  std::set<int16_t> elements;  // of work file 1, drawn in the picked colour
+};
+PickedShown& PickedShownState() {
+  static PickedShown state;
+  return state;
+}
 
 const geometry::PointF* Points(const float* data) {
   return reinterpret_cast<const geometry::PointF*>(data);
@@ -260,7 +270,26 @@ int16_t ElementsDraw(int16_t mode, int16_t window, int16_t element, int16_t colo
 
 int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t colour) {
   if (mode == 2 && element < 1) return 1;
+  PickedShown& shown = PickedShownState();
+  if (mode == kDrawElement && colour == kColourPicked)
+    shown.elements.insert(element);
+  else if (mode == kDrawElement)
+    shown.elements.erase(element);
+  else if (mode == kDrawEverything && window == 0 && colour == -1)
+    shown.elements.clear();
   return ElementsDraw(mode, window, element, colour, nullptr);
+}
+
+void PickedShownNote(int16_t element) {
+  if (element >= 1) PickedShownState().elements.insert(element);
+}
+
+void PickedShownRestore() {
+  std::set<int16_t> elements;
+  elements.swap(PickedShownState().elements);
+  // An element deleted meanwhile is not drawn: its kind is no longer one
+  // that the redraw draws.
+  for (const int16_t element : elements) ElementsDraw(kDrawElement, 0, element, -1, nullptr);
 }
 
 int16_t ViewDrawElementsMeeting(int16_t window, const DamageArea& area) {

@@ -214,6 +214,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
         store::ValueAppend(store::kValueElementRef, workFile, hitWindow, pair, 2);
     hits[hitCount++] = store::ValueRecordFromHandle(ref);
     Highlight(kind, s.rec, s.aux, pass);
+    if (workFile == 1) PickedShownNote(n);
     if (m == 0) break;
   }
 

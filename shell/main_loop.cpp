@@ -3,6 +3,7 @@
 // decides whether the next is read afresh or was already chosen during input.
 #include "shell/main_loop.h"
 
+#include "display/element_draw.h"
 #include "shell/command_reader.h"
 #include "shell/command_state.h"
 #include "shell/dispatcher.h"
@@ -12,22 +13,36 @@
 
 namespace shell {
 
-int32_t MainLoopRun() {
+void MainLoopBegin() {
   CommandReadNext(0);
   store::ValueHeapControl(store::kHeapMarkPush);
   HighlightModeSet(1);
-  CommandReadNext(1);
+}
+
+void MainLoopRead(int16_t how) { CommandReadNext(how); }
+
+int16_t MainLoopCommand() {
+  store::ValueHeapControl(store::kHeapMarkPop);
+  InputEndStateSet(0);
+  CommandStateSwitch(1);
+  const int16_t r = CommandDispatch();
+  // What the command picked is no longer marked once it has ended.
+  display::PickedShownRestore();
+  const int16_t ended = InputEndState();
+  if (r == 1 && ended == 2) return kLoopQuit;
+  return r == 1 && ended == 1 ? kReadChosen : kReadAfresh;
+}
+
+int32_t MainLoopRun() {
+  MainLoopBegin();
+  MainLoopRead(kReadAfresh);
   AutoSaveTimer(0);
   int32_t commands = 0;
   for (;;) {
-    store::ValueHeapControl(store::kHeapMarkPop);
-    InputEndStateSet(0);
-    CommandStateSwitch(1);
-    const int16_t r = CommandDispatch();
+    const int16_t next = MainLoopCommand();
     ++commands;
-    const int16_t ended = InputEndState();
-    if (r == 1 && ended == 2) break;
-    CommandReadNext(r == 1 && ended == 1 ? 2 : 1);
+    if (next == kLoopQuit) break;
+    MainLoopRead(next);
   }
   return commands;
 }

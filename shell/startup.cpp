@@ -1125,31 +1125,32 @@ int16_t SessionEnd() {
   return 0;
 }
 
-int WinMain(const char* commandLine, int showMode) {
+bool WindowSessionOpen(const char* commandLine, int showMode, int* stopped) {
+  *stopped = 0;
   const int16_t lock = InstanceLockFile(0);
   if (lock == 2) {
     const std::string text = "Quelmar cannot start: its lock file cannot be made in " +
                              (platform::RuntimeFolder().empty() ? std::string("the runtime folder")
                                                                 : platform::RuntimeFolder());
     ui::MessageBoxShow(0, text, kStartUpTitle, ui::MB_OK | ui::MB_ICONSTOP);
-    return 0;
+    return false;
   }
   if (lock != 0) {
     ui::MessageBoxShow(0, kAlreadyStarted, kStartUpTitle, ui::MB_OK | ui::MB_ICONINFORMATION);
-    return 0;
+    return false;
   }
   if (InstanceMutexes(1, 0) == 1) {
     ui::MessageBoxShow(0, kAlreadyStarted, kStartUpTitle, ui::MB_OK | ui::MB_ICONINFORMATION);
     InstanceLockFile(-1);
-    return 0;
+    return false;
   }
   std::memset(Startup().serialOpen, 0, sizeof Startup().serialOpen);
   if (CommandLineRun(0, commandLine) != 0) {
     InstanceLockFile(-1);
     InstanceMutexes(1, -1);
-    return 0;
+    return false;
   }
-  if (geometry::EndPointTableAlloc() != 1) return 0;
+  if (geometry::EndPointTableAlloc() != 1) return false;
   const char* stems[4] = {"sys$data", "cnodezor", "pindxzor", "pflayzor"};
   for (int i = 0; i < 4; ++i) {
     std::memset(Startup().stems[i], 0, sizeof Startup().stems[i]);
@@ -1160,7 +1161,7 @@ int WinMain(const char* commandLine, int showMode) {
   if (MainWindowClassRegister(0) != 1 ||
       MainWindowCreate(0, showMode, Startup().line.fullScreen != 0) != 1) {
     geometry::EndPointTableFree();
-    return 0;
+    return false;
   }
   files::WorkFilesRename(1, 1, "   ", "sys$data", "   ", "$$-1");
   EntryBoxRun(5);
@@ -1171,7 +1172,8 @@ int WinMain(const char* commandLine, int showMode) {
   const int16_t started = SessionStart();
   if (started != 0) {
     geometry::EndPointTableFree();
-    return started;
+    *stopped = started;
+    return false;
   }
   SystemConfigRun(environment);
   if (Startup().line.fileGiven == 1) CommandLineRun(1);
@@ -1179,7 +1181,8 @@ int WinMain(const char* commandLine, int showMode) {
   PopupMenuRun(0, 0);
   if (ToolbarRun(0, 0, 0) != 0) {
     geometry::EndPointTableFree();
-    return 1;
+    *stopped = 1;
+    return false;
   }
   MenuBarBuild(1);
   ToolbarRun(1, 0, 0);
@@ -1189,9 +1192,10 @@ int WinMain(const char* commandLine, int showMode) {
   display::ViewLayoutArrange(1);
   int16_t origin[2] = {0, 0};
   display::PanelOrigin(0, origin);
+  return true;
+}
 
-  MainLoopRun();
-
+void WindowSessionClose() {
   AutoSaveTimer(-1);
   EnvironmentRun(-1);
   if (Startup().line.fileGiven == 1) CommandLineRun(2);
@@ -1200,6 +1204,13 @@ int WinMain(const char* commandLine, int showMode) {
   if (MainWindowHandle() != 0) ui::WindowDestroy(MainWindowHandle());
   InstanceMutexes(1, -1);
   geometry::EndPointTableFree();
+}
+
+int WinMain(const char* commandLine, int showMode) {
+  int stopped = 0;
+  if (!WindowSessionOpen(commandLine, showMode, &stopped)) return stopped;
+  MainLoopRun();
+  WindowSessionClose();
   return 0;
 }
 

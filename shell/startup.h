@@ -92,6 +92,14 @@ uint8_t KeyboardPauseFlag();
 // plot layout scratch files.
 const char* SystemFileStem(int index);
 
+// The program up to its main loop: the instance guard, the command line, the
+// settings, the main window, the session, menus and toolbar. True when the
+// main loop may run; otherwise *stopped is what WinMain returns (0 for a
+// refused start, else the code that stopped start-up). WindowSessionClose
+// ends an opened session as WinMain does after its main loop.
+bool WindowSessionOpen(const char* commandLine, int showMode, int* stopped);
+void WindowSessionClose();
+
 // The whole program from the instance guard to the shut-down; the command
 // line is the program's arguments joined by blanks. 0 after a normal end or
 // a refused start, else the code that stopped start-up.
