@@ -177,6 +177,9 @@ int16_t LayerDialog(int16_t show) {
     DialogBuild();
     int16_t panel = 0, item = 0;
     const store::ValueHandle value = PanelsWait(1, &panel, &item);
+    // The wheel and menu commands act on the drawing and the dialog comes
+    // back. All ten layers stand in the dialog at once: the wheel has no
+    // page of layers to turn.
     if (!store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0) {
       display::ValueCommandCode(2, value);
       display::ValueCommandCode(0);

@@ -2,6 +2,7 @@
 #include "editing/graded_checks.h"
 
 #include <array>
+#include <cmath>
 
 #include "display/input_wait.h"
 #include "editing/edit_messages.h"
@@ -106,15 +107,49 @@ int16_t GradedCheckNotice(int16_t mode, int16_t) {
   return 0;
 }
 
-ValueHandle ElementSplitAtCrossing(ValueHandle e, ValueHandle crossing, ValueHandle point) {
+ValueHandle ValueSplitOnElement(ValueHandle free, ValueHandle crossing, ValueHandle pick,
+                                bool* off) {
+  constexpr float kTolerance = 0.001f;
+  if (off != nullptr) *off = false;
+  const ValueHandle parts = geometry::ValueSplitAt(free, crossing, pick);
+  if (store::ValueIsEmpty(parts)) return parts;
+  if (off != nullptr) *off = true;
+  // The two pieces split at a point on the element add up to its length; one
+  // off it gives a part that reaches beyond the element, or a part of no length.
+  float sum = 0.0f;
+  const int16_t n = parts.kind == store::kValueList ? store::ValueCount(parts) : 1;
+  for (int16_t k = 1; k <= n; ++k) {
+    const float part = geometry::ValueLength(Item(parts, k));
+    if (part < kTolerance) return store::ValueEmpty();
+    sum += part;
+  }
+  if (std::fabs(sum - geometry::ValueLength(free)) > kTolerance) return store::ValueEmpty();
+  if (off != nullptr) *off = false;
+  return parts;
+}
+
+ValueHandle ElementSplitAtCrossing(ValueHandle e, ValueHandle crossing, ValueHandle point,
+                                   bool* missed) {
+  if (missed != nullptr) *missed = false;
   const int16_t kind = geometry::ValueGeomGet(Item(e, 1)).kind;
   if (kind != store::kKindLine && kind != store::kKindArc && kind != store::kKindCurve)
     return store::ValueEmpty();
   const ValueHandle x = geometry::ElementIntersection(e, crossing, point);
-  if (!IsPoint(x)) return store::ValueEmpty();
-  const ValueHandle parts = geometry::ValueSplitAt(e, x, point);
-  if (store::ValueIsEmpty(parts) || parts.kind != store::kValueList || store::ValueCount(parts) < 2)
+  if (!IsPoint(x)) {
+    if (missed != nullptr) *missed = true;
     return store::ValueEmpty();
+  }
+  bool off = false;
+  const ValueHandle parts = ValueSplitOnElement(geometry::ValueResolve(Item(e, 1)), x, point, &off);
+  if (store::ValueIsEmpty(parts)) {
+    if (missed != nullptr) *missed = off;
+    return store::ValueEmpty();
+  }
+  // An arc or curve split at its end is itself: there is nothing to split.
+  if (parts.kind != store::kValueList || store::ValueCount(parts) < 2) {
+    if (missed != nullptr) *missed = true;
+    return store::ValueEmpty();
+  }
   if (store::ValueIsEmpty(GeometryStore(0, Item(e, 1), Item(parts, 1)))) return store::ValueEmpty();
   const ValueHandle added = GeometryStore(1, Item(e, 1), Item(parts, 2));
   if (store::ValueIsEmpty(added)) return store::ValueEmpty();

@@ -23,9 +23,19 @@ int16_t GradedCheckNotice(int16_t mode, int16_t unused);
 
 // Splits the line, arc or curve e where `crossing` crosses it nearest the
 // point: e keeps the part on the point's side, the other part becomes a new
-// element without graded copies. [e, new element], or empty.
+// element without graded copies. [e, new element], or empty. A crossing that
+// does not lie on e (none, one on a line's extension, one at an end) splits
+// nothing: empty with *missed (when given) true, where a split that failed
+// leaves it false.
 store::ValueHandle ElementSplitAtCrossing(store::ValueHandle e, store::ValueHandle crossing,
-                                          store::ValueHandle point);
+                                          store::ValueHandle point, bool* missed = nullptr);
+
+// The parts of a free value split at a crossing (as geometry::ValueSplitAt
+// gives them), or empty when there are none or the crossing does not lie on
+// the value (*off then true): a crossing found on the extension of a line or
+// arc, or at an end where a part would have no length, splits nothing.
+store::ValueHandle ValueSplitOnElement(store::ValueHandle free, store::ValueHandle crossing,
+                                       store::ValueHandle pick, bool* off = nullptr);
 
 // Trims every element of b: type 1 to the part between the two cut elements
 // of a, type 2 at the one cut element of a (the side away from the pick is

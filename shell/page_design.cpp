@@ -14,12 +14,10 @@
 #include "drafting/spread.h"
 #include "drafting/tuck.h"
 #include "editing/dart_insert.h"
+#include "editing/graded_checks.h"
 #include "editing/mouse_drag.h"
 #include "geometry/value_access.h"
-#include "geometry/value_cut.h"
-#include "geometry/value_measure.h"
 #include "grading/graded_edit_standin.h"
-#include "macros/macro_record_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "notches/edit_followup.h"
 #include "notches/edit_repair.h"
@@ -27,9 +25,7 @@
 #include "shell/dispatcher.h"
 #include "shell/highlight.h"
 #include "shell/page_design_internal.h"
-#include "shell/page_edit_internal.h"
 #include "shell/page_edit.h"
-#include "store/element_records.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
@@ -51,51 +47,20 @@ bool Splittable(ValueHandle e) {
   return kind == store::kValueLine || kind == store::kValueArc || kind == store::kValueCurve;
 }
 
-void LinkClear(ValueHandle ref) {
-  int16_t file = 0, element = 0;
-  if (store::ValueElementRef(ref, file, element) != 0 || file != 1 || element < 1) return;
-  int16_t none = 0;
-  store::ElementInfoIo(1, store::kInfoWrite, element, store::kInfoMaster, &none);
-}
-
-// Splits E at its crossing with the cutting element. false when the split
-// gave nothing, which stops the command.
+// Splits E at its crossing with the cutting element through the one split
+// the graded operations use too. false when the split failed, which stops
+// the command; a cutter that crosses E nowhere on it leaves E as it is.
 bool SplitOne(ValueHandle e, ValueHandle cutter) {
   const ValueHandle pick = geometry::ValuePickPoint(e);
-  const ValueHandle crossing = geometry::ElementIntersection(e, cutter, pick);
-  if (Empty(crossing)) return true;
+  if (Empty(geometry::ElementIntersection(e, cutter, pick))) return true;
   notches::EditSnapshotTake(2, 0, e);
-  const ValueHandle free = geometry::ValueResolve(e);
-  if (Empty(free)) return true;
-  // A crossing on the extension of the element splits nothing; a split
-  // that gives nothing at all stops the command.
-  bool off = false;
-  const ValueHandle parts = page_edit::SplitOnElement(free, crossing, pick, &off);
-  if (Empty(parts)) return off;
-  ValueHandle collected = store::ValueEmpty();
-  for (int16_t k = 1; k <= 2 && k <= Count(parts); ++k) {
-    const ValueHandle part = parts.kind == store::kValueList ? Item(parts, k) : parts;
-    geometry::ValueGeom g = geometry::ValueGeomGet(part);
-    if (g.kind <= 0 || g.kind > 31) break;
-    if (k == 1) {
-      geometry::ValueGeometryStore(0, e, g.kind, g.info.data(), g.coords.data());
-      collected = store::ValueListCombine(Item(e, 1));
-    } else {
-      const ValueHandle added =
-          geometry::ValueGeometryStore(1, e, g.kind, g.info.data(), g.coords.data());
-      if (Empty(added)) break;
-      // The new part is an element of its own, no graded copy of anything.
-      LinkClear(added);
-      collected = store::ValueListAppend(collected, added);
-      if (macros::MacroState().mode == 1 && macros::MacroState().runState != -1) {
-        ValueHandle one = store::ValueListCombine(added);
-        macros::MacroRecordPick(&one, -2);
-        LastStoredListSet(one);
-      }
-    }
-    if (parts.kind != store::kValueList) break;
-  }
-  notches::EditFollowUpRun(1, collected);
+  bool missed = false;
+  const ValueHandle parts = editing::ElementSplitAtCrossing(e, cutter, pick, &missed);
+  if (Empty(parts)) return missed;
+  // In a macro being recorded the new part is what was stored last.
+  if (macros::MacroState().mode == 1 && macros::MacroState().runState != -1)
+    LastStoredListSet(store::ValueListCombine(Item(parts, 2)));
+  notches::EditFollowUpRun(1, parts);
   return true;
 }
 

@@ -151,7 +151,8 @@ int16_t TrimOrCut(EditPass& p) {
           geometry::ElementIntersection(free, cut1, geometry::ValuePickPoint(cut1));
       if (Empty(crossing)) continue;
       // A crossing off the element (on a line's extension) misses it.
-      const ValueHandle parts = SplitOnElement(free, crossing, geometry::ValuePickPoint(e));
+      const ValueHandle parts =
+          editing::ValueSplitOnElement(free, crossing, geometry::ValuePickPoint(e));
       if (Count(parts) == 1 && parts.kind == store::kValueList)
         part = Item(parts, 1);
       else if (Count(parts) == 2)
@@ -408,26 +409,6 @@ int16_t GroupRun(EditPass& p) {
 }  // namespace
 
 ValueHandle Item(ValueHandle v, int i) { return store::ValueListItems(v, i, i); }
-
-ValueHandle SplitOnElement(ValueHandle free, ValueHandle crossing, ValueHandle pick, bool* off) {
-  constexpr float kTolerance = 0.001f;
-  if (off != nullptr) *off = false;
-  const ValueHandle parts = geometry::ValueSplitAt(free, crossing, pick);
-  if (Empty(parts)) return parts;
-  if (off != nullptr) *off = true;
-  // The two pieces split at a point on the element add up to its length; one off it gives
-  // a part that reaches beyond the element, or a part of no length.
-  float sum = 0.0f;
-  const int16_t n = parts.kind == store::kValueList ? Count(parts) : 1;
-  for (int16_t k = 1; k <= n; ++k) {
-    const float part = geometry::ValueLength(Item(parts, k));
-    if (part < kTolerance) return store::ValueEmpty();
-    sum += part;
-  }
-  if (std::fabs(sum - geometry::ValueLength(free)) > kTolerance) return store::ValueEmpty();
-  if (off != nullptr) *off = false;
-  return parts;
-}
 
 int16_t ElementOf(ValueHandle v) {
   const ValueHandle item = Item(v, 1);

@@ -30,13 +30,6 @@ int16_t PointEditGroup(EditPass& p);   // group 10 (page_edit_points.cpp)
 int16_t GradedLinkGroup(EditPass& p);  // group 17 (page_edit_grading.cpp)
 int16_t CurveToolGroup(EditPass& p);   // group 18 (page_edit_grading.cpp)
 
-// The parts of a free value split at a crossing (as ValueSplitAt gives
-// them), or empty when there are none or the crossing does not lie on the
-// value (*off then true): a crossing found on the extension of a line or
-// arc splits nothing.
-store::ValueHandle SplitOnElement(store::ValueHandle free, store::ValueHandle crossing,
-                                  store::ValueHandle pick, bool* off = nullptr);
-
 // Item i (1-based) of a value (a single value is its own item 1).
 store::ValueHandle Item(store::ValueHandle v, int i);
 // The element number of a reference of work file 1 (its first item), else 0.

@@ -135,6 +135,33 @@ TEST_F(GradedChecks, SplitAtACrossingMakesAnUnlinkedSecondPart) {
       << "no crossing";
 }
 
+// A cutter whose crossing with the element does not lie on it splits
+// nothing: the element keeps its geometry, no part is stored, and the caller
+// is told it was missed rather than failed.
+TEST_F(GradedChecks, ACrossingOffTheElementSplitsNothing) {
+  struct Case {
+    const char* what;
+    float cutter[4];
+  } cases[] = {
+      {"on the line's extension", {14, -2, 14, 2}},
+      {"through the line's end", {10, -2, 10, 2}},
+      {"parallel", {0, 3, 10, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int16_t e = Line(0, 0, 10, 0);
+    const int16_t cutter = Line(c.cutter[0], c.cutter[1], c.cutter[2], c.cutter[3]);
+    const int16_t count = store::WorkFileSlot(1).elementCount;
+    bool missed = false;
+    EXPECT_TRUE(store::ValueIsEmpty(
+        editing::ElementSplitAtCrossing(Ref(e, 1, 0), Ref(cutter, c.cutter[0], c.cutter[1]),
+                                        geometry::PointValueMake(1, 0), &missed)));
+    EXPECT_TRUE(missed);
+    ExpectNear(Rec(e), {0, 0, 10, 0});
+    EXPECT_EQ(store::WorkFileSlot(1).elementCount, count) << "no part stored";
+  }
+}
+
 TEST_F(GradedChecks, TrimsKeepTheRightPartAndAskForTheFollowUp) {
   // Type 2: picked at (9, 0), the side beyond the cut at x = 4 goes.
   const int16_t t = Line(0, 0, 10, 0);

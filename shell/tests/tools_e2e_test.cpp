@@ -254,5 +254,28 @@ TEST_F(ToolsRun, AMeasurementTableIsDefinedMadeAndPlaced) {
   EXPECT_EQ(lines, 1 + 6 + 3) << "the fixture's line and the rules";
 }
 
+// The measurement forms' answers from the window: the right button leaves
+// a form without a button, which goes on (the table is saved, then placed);
+// only their Cancel buttons end the command, with no table written and
+// nothing placed.
+TEST_F(ToolsRun, MeasurementFormsGoOnWithoutAButtonAndEndOnlyOnCancel) {
+  std::string log;
+  const programrun::LeftElements r = RunScript("tools-measure_answers.txt", log);
+  SCOPED_TRACE(r.Describe());
+  EXPECT_EQ(FileBytes("#given.hyo").size(), 1476u) << "saved after the right button";
+  EXPECT_TRUE(FileBytes("#gone1.hyo").empty()) << "cancelled on the inputs form";
+  EXPECT_TRUE(FileBytes("#gone2.hyo").empty()) << "cancelled on the results form";
+  std::vector<std::string> texts;
+  for (const Raw& e : raw_)
+    if (e.kind == store::kKindText) texts.push_back(e.Text());
+  // Made with 2 and placed; made with 3 and cancelled.
+  EXPECT_EQ(texts, (std::vector<std::string>{"Given", "2"}));
+  // One row in the box 100 by 30: two rules across, three down.
+  for (float y : {-10.0f, -40.0f}) EXPECT_NE(r.Line(0, y, 100, y), nullptr) << y;
+  EXPECT_NE(r.Line(0, -40, 0, -10), nullptr);
+  EXPECT_NE(r.Line(100, -40, 100, -10), nullptr);
+  EXPECT_EQ(r.Count(store::kKindLine), 5u);
+}
+
 }  // namespace
 }  // namespace shell
