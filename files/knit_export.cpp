@@ -9,6 +9,8 @@
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_queries.h"
+#include "files/file_ops.h"
+#include "files/pattern_load.h"
 #include "messages/message_text.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -244,6 +246,12 @@ int16_t KnitExportRun(int16_t, float) {
   // the converter is given.
   name = name.substr(0, std::min(name.find(' '), size_t(kKnitNameMax)));
   if (name.empty()) return 1;
+  // The file goes into the current folder: a typed folder part would write
+  // (and replace) a file somewhere else.
+  if (!FileNamePlain(name)) {
+    FileNameRefusedTell(name);
+    return 1;
+  }
   if (KnitFileRecordWrite(0, nullptr, 0, name.c_str()) != 0) {
     Notice(Line("knproc12", 1) + " " + KnitFilePath());
     return 0;

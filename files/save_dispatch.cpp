@@ -88,6 +88,14 @@ int16_t CopyOne(const char* folder, const char* name, const char* ext, const cha
 }  // namespace
 
 int16_t ReferencePatternOpen(const char* folder, const char* name, const char* extension) {
+  // A ".pa1" and a ".pa2" of two different saves are no pattern, as for a
+  // load; the reference in use stays.
+  if (PatternFileProbe(folder, name, extension) == 1 && !PairStampsAgree(folder, name)) {
+    const std::string first = FilePathMake(folder, name, ".pa1");
+    const std::string shown = platform::NativePath(first);
+    FileMessageShow("qfload8", shown.empty() ? first : shown);
+    return 1;
+  }
   PatternFilesOpenClose(kPatternClose, folder, name, nullptr);
   const std::string data = DataFolder();
   bool copied = true;

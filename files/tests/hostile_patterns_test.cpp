@@ -23,6 +23,8 @@
 #include "files/pattern_load.h"
 #include "files/pattern_save.h"
 #include "files/pattern_source.h"
+#include "files/save_dispatch.h"
+#include "files/device_settings.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "quarnel/lzh.h"
 #include "store/element_ops.h"
@@ -324,6 +326,35 @@ TEST_F(HostilePatterns, APairFromTwoSavesIsRefusedAndAWholePairLoads) {
   files::CurrentFileForm() = files::kFormTwoPart;
   ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "coat"), 0);
   EXPECT_EQ(LiveCount(), 3);
+}
+
+// The same mixed pair chosen as the reference pattern is refused as well: the
+// reference copy would otherwise show parts of two saves as one pattern.
+TEST_F(HostilePatterns, APairFromTwoSavesIsNoReferencePattern) {
+  StoreLine(1, 0, 0, 10, 0);
+  files::SavedFileForm() = files::kFormTwoPart;
+  ASSERT_EQ(files::PatternSavePa1(folder_.c_str(), "coat"), 0);
+  StoreLine(1, 0, 5, 10, 5);
+  files::SaveRenameHookSet([](int renamed) { return renamed == 1; });
+  files::SavedFileForm() = files::kFormTwoPart;
+  EXPECT_NE(files::PatternSavePa1(folder_.c_str(), "coat"), 0);
+  files::SaveRenameHookSet(nullptr);
+
+  const std::string data = files::DataFolder();
+  const std::string copy =
+      platform::NativePath(files::FilePathMake(data.c_str(), "sys$sansho", ".pa1"));
+  platform::ui::ScriptAppend("box OK");
+  EXPECT_EQ(files::ReferencePatternOpen(folder_.c_str(), "coat", ".pa1"), 1);
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{Path("coat.pa1") + ": parts of two saves, not loaded."});
+  EXPECT_FALSE(fs::exists(copy)) << "nothing was copied as the reference";
+
+  // A whole pair is taken.
+  files::SavedFileForm() = files::kFormTwoPart;
+  ASSERT_EQ(files::PatternSavePa1(folder_.c_str(), "coat"), 0);
+  EXPECT_EQ(files::ReferencePatternOpen(folder_.c_str(), "coat", ".pa1"), 0);
+  EXPECT_TRUE(fs::exists(copy));
+  files::PatternFilesOpenClose(files::kPatternClose, data.c_str(), "sys$sansho", nullptr);
 }
 
 }  // namespace

@@ -209,12 +209,24 @@ TEST_F(KnitTest, TheCommandWritesEachPieceAndTellsWhenTheConverterIsMissing) {
   EXPECT_EQ(notices[0], "The knit converter quorvane is missing.");
 }
 
-TEST_F(KnitTest, NoNameWritesNothing) {
-  input_.text = [](const char*) { return store::ValueEmpty(); };
-  input_.Install();
-  EXPECT_EQ(files::KnitExportRun(1, 0), 1);
-  for (const auto& f : std::filesystem::directory_iterator(folder_))
-    EXPECT_NE(f.path().extension(), ".tfk");
+TEST_F(KnitTest, NoNameOrANameWithAFolderWritesNothing) {
+  // The export writes into the current folder; it is made one below the
+  // test's folder, so that a name reaching one folder up lands where the
+  // test looks.
+  const std::filesystem::path work = std::filesystem::path(folder_) / "work";
+  std::filesystem::create_directory(work);
+  std::filesystem::current_path(work);
+  for (const char* typed : {"", "../esc1", "..\\esc2", "a/b", "c:d", ".."}) {
+    SCOPED_TRACE(typed);
+    input_.text = [&](const char*) { return Text(typed); };
+    input_.Install();
+    // A refused name is told in a box.
+    if (*typed != 0) platform::ui::ScriptAppend("box OK");
+    EXPECT_EQ(files::KnitExportRun(1, 0), 1);
+    for (const auto& f : std::filesystem::recursive_directory_iterator(folder_))
+      EXPECT_NE(f.path().extension(), ".tfk") << f.path();
+  }
+  std::filesystem::current_path(folder_);
 }
 
 }  // namespace
