@@ -177,7 +177,7 @@ TEST_F(KnitTest, TheCommandWritesEachPieceAndTellsWhenTheConverterIsMissing) {
     texts.erase(texts.begin());
     return Text(t);
   };
-  h.points = [&](const char*, int16_t) {
+  h.point = [&](const char*, int16_t) {
     // The outline's two clicks, then no second outline and no marks.
     return ++pointAsks == 1
                ? List({geometry::PointValueMake(5, 0), geometry::PointValueMake(10, 5)})

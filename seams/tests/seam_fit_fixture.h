@@ -37,7 +37,7 @@ inline std::string BoxText(const char* key) {
   return std::string(lines[0], strnlen(lines[0], 40));
 }
 // The texts of the boxes of the keys, in order.
-inline std::vector<std::string> BoxTexts(const std::vector<std::string>& keys) {
+inline std::vector<std::string> KeyBoxTexts(const std::vector<std::string>& keys) {
   std::vector<std::string> texts;
   for (const std::string& key : keys) texts.push_back(BoxText(key.c_str()));
   return texts;
