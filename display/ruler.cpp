@@ -13,6 +13,7 @@
 #include "display/element_draw.h"
 #include "display/input_state.h"
 #include "display/input_wait.h"
+#include "display/points_drag.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
 #include "files/device_settings.h"
@@ -24,6 +25,7 @@
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
+#include "store/operation_input.h"
 #include "store/par_file.h"
 #include "store/result_stage.h"
 #include "store/screen_services.h"
@@ -173,8 +175,13 @@ std::string MessageLine(int16_t category, const char* key, int line) {
   return std::string(lines[i], strnlen(lines[i], 80));
 }
 
-void Prompt(const char* text) {
-  if (hooks.prompt) hooks.prompt(text);
+void Prompt(const char* text) { store::PromptTextShow(text); }
+
+// count points asked in the input mode with the prompt; the empty value when
+// none was given.
+store::ValueHandle PointsAsk(int16_t inputMode, const char* prompt, int16_t count) {
+  store::Input().InputModeSet(inputMode);
+  return store::Input().Point(prompt, count);
 }
 
 // The folder of the ruler shapes: "$ruler.par", else the data folder.
@@ -420,8 +427,7 @@ int16_t RulerShapeLoad(int16_t shape) {
 
 int16_t RulerCurveGenerate() {
   const std::string prompt = MessageLine(messages::kCategoryFiles, "rucgen1", 1);
-  const store::ValueHandle given =
-      hooks.points ? hooks.points(2, prompt.c_str(), 2) : store::ValueEmpty();
+  const store::ValueHandle given = PointsAsk(2, prompt.c_str(), 2);
   PointF p1, p2;
   if (store::ValueCount(given) != 2 ||
       !geometry::ValuePointGet(store::ValueListItems(given, 1, 1), p1) ||
@@ -454,7 +460,7 @@ int16_t RulerCurveGenerate() {
   }
   geometry::ElementPointsTransform(geometry::kTransformTurnMove, 0, f.at, g->at, p1, p2, 7,
                                    curve.data(), n);
-  if (hooks.pointsEdit) hooks.pointsEdit(curve.data(), n);
+  PointsDragEdit(1, curve.data(), n);
   if (n < 2) return 1;
 
   const int16_t mode = store::HighlightModeGet();
@@ -497,13 +503,10 @@ int16_t RulerCommand(int16_t shape) {
       if (group == 0) continue;
       switch (group * 10 + item) {
         case 11:
-        case 12:
-          if (hooks.commandRun) hooks.commandRun(static_cast<int16_t>(item == 1 ? 6 : 7), nullptr);
-          break;
+        case 12: store::Input().CommandRun(static_cast<int16_t>(item == 1 ? 6 : 7), nullptr); break;
         case 21: {
           const std::string text = MessageLine(messages::kCategoryFiles, "ruler3", 1);
-          const store::ValueHandle v =
-              hooks.points ? hooks.points(2, text.c_str(), 1) : store::ValueEmpty();
+          const store::ValueHandle v = PointsAsk(2, text.c_str(), 1);
           PointF s;
           if (!geometry::ValuePointGet(v, s)) {
             state.secondSet = 0;
@@ -521,8 +524,7 @@ int16_t RulerCommand(int16_t shape) {
         }
         case 22: {
           const std::string text = MessageLine(messages::kCategoryFiles, "ruler3", 2);
-          const store::ValueHandle v =
-              hooks.points ? hooks.points(1, text.c_str(), 1) : store::ValueEmpty();
+          const store::ValueHandle v = PointsAsk(1, text.c_str(), 1);
           PointF a;
           if (!geometry::ValuePointGet(v, a)) break;
           RulerDraw(-1);
@@ -547,12 +549,10 @@ int16_t RulerCommand(int16_t shape) {
             RulerDraw(1);
           }
           break;
-        case 32:
-          if (hooks.commandRun) hooks.commandRun(0, "ss");
-          break;
+        case 32: store::Input().CommandRun(0, "ss"); break;
         case 33: {
           const std::string text = MessageLine(messages::kCategoryFiles, "ruler2", 1);
-          if (hooks.points) hooks.points(0, text.c_str(), 1);
+          PointsAsk(0, text.c_str(), 1);
           break;
         }
         case 41:

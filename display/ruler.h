@@ -6,8 +6,10 @@
 // while it is active the main window procedure sends it the mouse.
 //
 // The template files and the shape chooser belong to the drafting module,
-// the point input and commands to the shell: the ruler reaches them through
-// the handlers the shell registers at start-up (RulerHooksSet).
+// which registers them at start-up (RulerHooksSet); the points, the prompt
+// line and the commands come through the operations' input
+// (store/operation_input.h), the edit of a cut curve through the point drag
+// editor (points_drag.h).
 #pragma once
 
 #include <cstdint>
@@ -38,7 +40,7 @@ struct RulerState {
 };
 RulerState& RulerStateCurrent();
 
-// What the ruler asks of the modules above it. Each states what happens
+// What the ruler asks of the drafting module. Each states what happens
 // without it.
 struct RulerHooks {
   // The curve template reader: mode 0 opens name in folder and gives its
@@ -52,17 +54,6 @@ struct RulerHooks {
   // it the user is told that choosing is not available yet, and nothing is
   // chosen.
   std::function<int16_t(char* folder, char* name, float& length)> choose;
-  // Runs a command by code (6, 7) or by name (code 0). Without it nothing.
-  std::function<int16_t(int16_t code, const char* name)> commandRun;
-  // Asks for count points with the input mode and prompt; the empty value
-  // when none was given. Without it no point is given.
-  std::function<store::ValueHandle(int16_t inputMode, const char* prompt, int16_t count)> points;
-  // The prompt line: text in the prompt colour, or cleared for nullptr.
-  std::function<void(const char* text)> prompt;
-  // Lets the user drag the through-points of a curve (count in and out; the
-  // buffer holds the trim pair after them and room for 500 points). Without
-  // it the curve is stored as cut.
-  std::function<int16_t(geometry::PointF* points, int16_t& count)> pointsEdit;
 };
 void RulerHooksSet(RulerHooks hooks);
 

@@ -21,6 +21,7 @@
 #include "geometry/value_cut.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
+#include "store/operation_input.h"
 #include "store/value_lists.h"
 
 namespace drafting {
@@ -85,8 +86,7 @@ void PlacementSet(float mirror, float ox) {
 
 // A point given by the user, taken back into block coordinates.
 bool PointAsk(const char* key, PointF& out) {
-  const DesignInputHooks& h = DesignInput();
-  const ValueHandle v = h.point ? h.point(DraftText(key, 1).c_str(), 1) : store::ValueEmpty();
+  const ValueHandle v = store::Input().Point(DraftText(key, 1).c_str(), 1);
   PointF w;
   if (!geometry::ValuePointGet(v, w)) return false;
   const BlockPlacement& pl = BlockPlacementCurrent();
@@ -125,9 +125,7 @@ void CurveRewrite(int16_t element, geometry::ValueGeom& g) {
 
 // A new curve element of the points, listed: its number, 0 when refused.
 int16_t CurveStoreNew(const geometry::ValueGeom& g) {
-  const DesignInputHooks& h = DesignInput();
-  if (!h.store) return 0;
-  const ValueHandle made = h.store(
+  const ValueHandle made = store::Input().ElementsStore(
       geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(g.count()), g.points()));
   int16_t file = 0, number = 0;
   store::ValueElementRef(store::ValueListItems(made, 1, 1), file, number);

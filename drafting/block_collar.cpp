@@ -15,6 +15,7 @@
 #include "geometry/value_queries.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
+#include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -42,9 +43,8 @@ void GroupMove(ValueHandle group, PointF a, PointF b, const ValueHandle* mirror 
 
 // The group's items stored as elements, each listed with the block.
 void GroupStore(ValueHandle group) {
-  const DesignInputHooks& h = DesignInput();
-  if (!h.store || store::ValueCount(group) == 0) return;
-  const ValueHandle made = h.store(group);
+  if (store::ValueCount(group) == 0) return;
+  const ValueHandle made = store::Input().ElementsStore(group);
   for (ValueHandle ref : store::ValueListHandles(made)) BlockElementList(2, ref);
 }
 

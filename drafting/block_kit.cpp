@@ -35,6 +35,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_records.h"
+#include "store/operation_input.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
@@ -225,9 +226,8 @@ int16_t BlockQuadCurveStore(PointF p, PointF q, PointF r, int16_t& record) {
   const store::ValueHandle curve = geometry::QuadCurveValueMake(
       7, geometry::PointValueMake(a.x, a.y), geometry::PointValueMake(b.x, b.y),
       geometry::PointValueMake(c.x, c.y));
-  const DesignInputHooks& h = DesignInput();
-  if (store::ValueIsEmpty(curve) || !h.store) return 1;
-  const store::ValueHandle made = h.store(curve);
+  if (store::ValueIsEmpty(curve)) return 1;
+  const store::ValueHandle made = store::Input().ElementsStore(curve);
   int16_t file = 0;
   store::ValueElementRef(store::ValueListItems(made, 1, 1), file, record);
   if (record <= 0) {
@@ -304,8 +304,7 @@ int16_t BlockTemplateCurvePlace(int16_t mode, const char* name10, PointF p, Poin
     if (record > 0)
       gElements.push_back(record);
     else {
-      const CurveTemplateHooks& h = CurveTemplateInput();
-      if (h.endState && h.endState() == 3) record = -1;
+      if (store::Input().EndState() == 3) record = -1;
     }
   }
   int16_t none = 0;

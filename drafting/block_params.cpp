@@ -15,6 +15,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "store/drawing_attributes.h"
+#include "store/operation_input.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
@@ -204,19 +205,15 @@ int16_t BlockMeasureForm(int16_t family, int16_t variant, store::ValueHandle& po
     }
     if (!missing) break;
   }
-  const DesignInputHooks& h = DesignInput();
-  const CurveTemplateHooks& t = CurveTemplateInput();
-  auto endedByCommand = [&] { return t.endState && t.endState() == 3; };
+  auto endedByCommand = [&] { return store::Input().EndState() == 3; };
   if (family == 2 && p.s[3] != 1) {
     display::ViewRedraw(1, 0, nullptr, 0.0f);
-    const store::ValueHandle front =
-        h.pick ? h.pick(DraftText("kntabl3", 1).c_str(), 1) : store::ValueEmpty();
+    const store::ValueHandle front = store::Input().Pick(DraftText("kntabl3", 1).c_str(), 1);
     if (!store::ValueIsEmpty(front))
       p.f[24] = geometry::ValueLength(front);
     else if (endedByCommand())
       return finish(1);
-    const store::ValueHandle back =
-        h.pick ? h.pick(DraftText("kntabl4", 1).c_str(), 1) : store::ValueEmpty();
+    const store::ValueHandle back = store::Input().Pick(DraftText("kntabl4", 1).c_str(), 1);
     if (!store::ValueIsEmpty(back))
       p.f[25] = geometry::ValueLength(back);
     else if (endedByCommand())
@@ -225,11 +222,11 @@ int16_t BlockMeasureForm(int16_t family, int16_t variant, store::ValueHandle& po
   }
   if (family == 3) {
     display::ViewRedraw(1, 0, nullptr, 0.0f);
-    neckline = h.pick ? h.pick(DraftText("kntabl5", 1).c_str(), -500) : store::ValueEmpty();
+    neckline = store::Input().Pick(DraftText("kntabl5", 1).c_str(), -500);
     if (store::ValueIsEmpty(neckline)) return finish(1);
   }
   if (family == 2 || family == 3) {
-    point = h.point ? h.point(DraftText("kntabl6", 1).c_str(), 1) : store::ValueEmpty();
+    point = store::Input().Point(DraftText("kntabl6", 1).c_str(), 1);
     if (store::ValueIsEmpty(point)) return finish(1);
   }
   return finish(0);

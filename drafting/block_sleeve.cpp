@@ -16,6 +16,7 @@
 #include "drafting/design_input.h"
 #include "files/device_settings.h"
 #include "geometry/value_access.h"
+#include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -67,10 +68,7 @@ void TemplateClose() {
 
 // The user left the step-by-step choice of the open template's offset for
 // another command (a one-curve template asks nothing).
-bool StepsLeft() {
-  const CurveTemplateHooks& h = CurveTemplateInput();
-  return CurveTemplateOpen().count > 1 && h.endState && h.endState() == 3;
-}
+bool StepsLeft() { return CurveTemplateOpen().count > 1 && store::Input().EndState() == 3; }
 
 // The open template fitted from P12 to the wanted length with P13 sliding
 // across (mode 2) or up (mode 3); P13 takes the fitted point. A negative
@@ -184,8 +182,7 @@ void CapBalance(const CapHalf* halves, float ox, float oy) {
     }
     if (!fitted) {
       store::Beep(1);
-      const DesignInputHooks& d = DesignInput();
-      if (d.notice) d.notice(DraftText("knsleb1", 0).c_str());
+      DesignNotice(DraftText("knsleb1", 0).c_str());
     }
   }
   p.f[17] = std::fabs(top - h);

@@ -18,6 +18,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
 #include "geometry/value_queries.h"
+#include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -159,10 +160,8 @@ namespace {
 
 // A point count of 3 to 15, asked until one is given; 0 when none is.
 int16_t PointCountAsk(const char* key) {
-  const CurveTemplateHooks& h = CurveTemplateInput();
-  if (!h.stepNumber) return 0;
   for (;;) {
-    const ValueHandle v = h.stepNumber(DraftText(key, 1).c_str());
+    const ValueHandle v = store::Input().NumberOrCode(DraftText(key, 1).c_str());
     if (store::ValueIsEmpty(v)) return 0;
     if (v.kind == store::kValueCommandCode) continue;
     const float n = store::ValueNumberGet(v);
@@ -207,9 +206,8 @@ bool CollarStore(const CollarDraftParams& p, CollarConstruction& c, ValueHandle 
   if (ToolPointOf(geometry::ElementIntersection(c.m1, neckline, near), kk) &&
       ToolPointOf(geometry::ElementIntersection(c.m2, neckline, near), k2))
     c.collar = ToolList({c.collar, ToolLine(kk, ToolAlong(kk, k2, 1))});
-  const DesignInputHooks& h = DesignInput();
   store::DrawColourSet(colour);
-  if (h.store) h.store(c.auxiliary);
+  store::Input().ElementsStore(c.auxiliary);
   if (p.s[2] == 1) {
     const ValueHandle pivot = ToolPointValue(c.z2);
     const float turn =
@@ -261,7 +259,7 @@ int16_t CollarDraftRun(ValueHandle neckline, ValueHandle front, ValueHandle poin
       if (c.status == 2) {
         // The neck edge cannot be as long as asked: nothing to store.
         store::Beep(1);
-        if (DesignInput().notice) DesignInput().notice(DraftText("knteri3", 1).c_str());
+        DesignNotice(DraftText("knteri3", 1).c_str());
         break;
       }
       if (c.status == 1) store::Beep(1);

@@ -8,6 +8,7 @@
 #include "geometry/value_cut.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
+#include "store/operation_input.h"
 #include "store/result_stage.h"
 #include "store/value_lists.h"
 
@@ -62,10 +63,10 @@ int16_t CornerShapeRun(int16_t flag, ValueHandle a, ValueHandle d, ValueHandle e
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   const int16_t colour = attrs.colour;
   display::ValuePreviewSet(moved, 4);
-  if (CurveFit().show) CurveFit().show(moved, 4);
+  store::Input().HighlightDraw(moved, 4);
   int16_t result = 0;
   auto finish = [&] {
-    if (CurveFit().show) CurveFit().show(moved, 0);
+    store::Input().HighlightDraw(moved, 0);
     display::ValuePreviewSet(store::ValueEmpty(), 0);
     attrs.colour = colour;
     display::ViewRedraw(1, 0, nullptr, 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
+#include "display/points_drag.h"
 #include "drafting/design_input.h"
 #include "drafting/point_list_edit.h"
 #include "geometry/chain.h"
@@ -14,6 +15,7 @@
 #include "geometry/value_constructors.h"
 #include "macros/macro_record_standin.h"
 #include "store/environment_records.h"
+#include "store/operation_input.h"
 #include "store/value_lists.h"
 
 namespace drafting {
@@ -25,22 +27,14 @@ namespace {
 constexpr int16_t kAskAgain = 99;
 constexpr int16_t kCurveColour = 6;
 
-CurveFitHooks& Hooks() {
-  static CurveFitHooks hooks;
-  return hooks;
-}
-
 }  // namespace
-
-void CurveFitHooksSet(CurveFitHooks hooks) { Hooks() = std::move(hooks); }
-const CurveFitHooks& CurveFit() { return Hooks(); }
 
 int16_t FitPointCount(int16_t given, const char* key) {
   float count = given;
   if (given == 0) {
-    if (!DesignInput().number) return 0;
     for (;;) {
-      const ValueHandle v = store::ValueListItems(DesignInput().number(DesignPrompt(key)), 1, 1);
+      const ValueHandle v =
+          store::ValueListItems(store::Input().Number(DesignPrompt(key), 1), 1, 1);
       // A wheel or menu code instead of a number only asks again.
       if (v.kind == store::kValueCommandCode) continue;
       if (v.kind != store::kValueNumber) return 0;
@@ -61,8 +55,7 @@ int16_t CurveFitAsk(ValueHandle chain, int16_t n, const char* question, ValueHan
   std::vector<geometry::PointF> points(kDragPointsMax + 2);
   std::memcpy(points.data(), g.points(), sizeof(geometry::PointF) * static_cast<size_t>(count));
   points[static_cast<size_t>(count)] = geometry::PointF{0.0f, 0.0f};  // the trim pair
-  const CurveFitHooks& h = Hooks();
-  if (h.edit) h.edit(points.data(), count);
+  display::PointsDragEdit(1, points.data(), count);
   const ValueHandle fitted = geometry::ValueFromArrays(store::kValueCurve, count, points.data());
   if (store::ValueIsEmpty(fitted)) return 0;
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
@@ -70,10 +63,10 @@ int16_t CurveFitAsk(ValueHandle chain, int16_t n, const char* question, ValueHan
   int16_t answer = 0;
   do {
     attrs.colour = kCurveColour;
-    if (h.show) h.show(fitted, kCurveColour);
-    answer = h.yesNo ? h.yesNo(question) : int16_t{0};
+    store::Input().HighlightDraw(fitted, kCurveColour);
+    answer = store::Input().YesNo(question);
   } while (answer == kAskAgain);
-  if (h.show) h.show(fitted, 0);
+  store::Input().HighlightDraw(fitted, 0);
   attrs.colour = colour;
   if (answer == 1) *curve = fitted;
   return answer;

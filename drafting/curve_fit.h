@@ -1,9 +1,10 @@
 // The fitted curve that dart folding and corner shaping share: a chain laid
 // out on screen is divided into points that the user drags into a smooth
 // curve, which is shown and confirmed with the standard yes/no question.
-// The command layer registers the question, the drawing and the drag
-// editor; without them nothing is shown, the points stay as divided and the
-// answer is no.
+// The question and the drawing go through the operations' input
+// (store/operation_input.h), the points through the registered drag editor
+// (display/points_drag.h); without them nothing is shown, the points stay
+// as divided and the answer is no.
 #pragma once
 
 #include <cstdint>
@@ -13,19 +14,6 @@
 #include "store/value_heap.h"
 
 namespace drafting {
-
-struct CurveFitHooks {
-  // The yes/no question of the name ("yesno", "yesnoend"): 1 yes, 3 end,
-  // 99 ask again, anything else no.
-  std::function<int16_t(const char* name)> yesNo;
-  // Draws the listed values in a colour (0 erases).
-  std::function<void(store::ValueHandle list, int16_t colour)> show;
-  // Lets the user drag the curve's points (count in/out; the array has room
-  // for the drag editor's list).
-  std::function<int16_t(geometry::PointF* points, int16_t& count)> edit;
-};
-void CurveFitHooksSet(CurveFitHooks hooks);
-const CurveFitHooks& CurveFit();
 
 inline constexpr int16_t kFitPointsMin = 3;
 inline constexpr int16_t kFitPointsMax = 15;

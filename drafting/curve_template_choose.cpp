@@ -199,8 +199,7 @@ int16_t CurveTemplateChoose(int16_t mode, int16_t which, char* folder, char* nam
     return status;
   };
   char filter[kSlot + 1] = {};
-  if (mode == 1 && CurveTemplateInput().text)
-    CurveTemplateInput().text(DraftText("kncsrc1", 1).c_str(), filter, kSlot);
+  if (mode == 1) DraftTextAsk(DraftText("kncsrc1", 1).c_str(), filter, kSlot);
   int32_t first = 1;
   for (;;) {
     if (display::PanelDefOpen(store::ProgramFolderText().c_str(), "sys$kncv") != 0)

@@ -1,19 +1,31 @@
 // See curve_template_input.h.
 #include "drafting/curve_template_input.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "messages/message_text.h"
+#include "store/operation_input.h"
+#include "store/value_lists.h"
 
 namespace drafting {
 
-namespace {
-CurveTemplateHooks gHooks;
-}  // namespace
+bool DraftTextAsk(const char* prompt, char* answer, int size) {
+  std::memset(answer, 0, static_cast<size_t>(size));
+  const store::ValueHandle v = store::Input().Text(prompt);
+  if (store::ValueIsEmpty(v)) return false;
+  char text[256] = {};
+  int16_t length = 0;
+  if (store::ValueStringGet(v, text, length) != 0 || length <= 0) return false;
+  std::memcpy(answer, text, static_cast<size_t>(std::min<int>(length, size - 1)));
+  return true;
+}
 
-void CurveTemplateHooksSet(CurveTemplateHooks hooks) { gHooks = std::move(hooks); }
-const CurveTemplateHooks& CurveTemplateInput() { return gHooks; }
+void DraftAcknowledge(const char* prompt) {
+  store::Input().Point(prompt, 1);
+  store::Input().PromptShow(nullptr, 0, 0);
+}
 
 std::string DraftText(const char* key, int line) {
   if (line <= 0) return messages::MessageTextGet(9, key);

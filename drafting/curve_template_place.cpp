@@ -12,6 +12,7 @@
 #include "macros/macro_record_standin.h"
 #include "store/drawing_attributes.h"
 #include "store/environment_records.h"
+#include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -93,9 +94,7 @@ void FamilyShow(const TemplateFamily& f) {
 
 void CurveStoreRecorded(const PointF* points, int16_t n, int16_t& record) {
   record = 0;
-  const DesignInputHooks& h = DesignInput();
-  if (!h.store) return;
-  store::ValueHandle made = h.store(CurveValue(points, n));
+  store::ValueHandle made = store::Input().ElementsStore(CurveValue(points, n));
   if (store::ValueIsEmpty(made)) return;
   int16_t file = 0, element = 0;
   store::ValueElementRef(store::ValueListItems(made, 1, 1), file, element);
@@ -180,11 +179,9 @@ int16_t CurveTemplatePlace(int16_t mode, PointF p1, PointF p2, PointF p3, PointF
         CurveShow(out, n, colour);
         float step = 0;
         if (f.count > 1) {
-          const CurveTemplateHooks& h = CurveTemplateInput();
-          const store::ValueHandle v =
-              h.stepNumber ? h.stepNumber(DraftText("crvref1", 1).c_str()) : store::ValueEmpty();
+          const store::ValueHandle v = store::Input().NumberOrCode(DraftText("crvref1", 1).c_str());
           if (store::ValueIsEmpty(v)) {
-            if (!h.endState || h.endState() == 3) return 0;
+            if (store::Input().EndState() == 3) return 0;
             continue;
           }
           if (v.kind == store::kValueCommandCode) {
@@ -253,9 +250,8 @@ int16_t CurveTemplatePlace(int16_t mode, PointF p1, PointF p2, PointF p3, PointF
     }
     if (!fitted && std::fabs(wanted - l) >= kFitTolerance) {
       store::Beep(1);
-      const CurveTemplateHooks& h = CurveTemplateInput();
-      if (h.notice) h.notice(DraftText("crvref2", 1).c_str());
-      if (h.acknowledge) h.acknowledge(DraftText("crvref3", 1).c_str());
+      store::PromptTextShow(DraftText("crvref2", 1).c_str());
+      DraftAcknowledge(DraftText("crvref3", 1).c_str());
     }
   } else {
     return 0;

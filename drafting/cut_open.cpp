@@ -17,6 +17,7 @@
 #include "geometry/value_offsets.h"
 #include "geometry/value_queries.h"
 #include "notches/design_cut_refs.h"
+#include "store/operation_input.h"
 #include "store/value_lists.h"
 
 namespace drafting {
@@ -29,8 +30,8 @@ ValueHandle Item(ValueHandle v, int i) { return store::ValueListItems(v, i, i); 
 
 // The piece: every element inside the box of the value's two points.
 ValueHandle PieceInBox(ValueHandle box) {
-  if (store::ValueCount(box) != 2 || !DesignInput().boxPick) return store::ValueEmpty();
-  return DesignInput().boxPick(Item(box, 1), Item(box, 2));
+  if (store::ValueCount(box) != 2) return store::ValueEmpty();
+  return store::Input().BoxPick(store::kBoxInsideOrCrossing, Item(box, 1), Item(box, 2));
 }
 
 int16_t ElementOf(ValueHandle v) {
@@ -96,8 +97,7 @@ ValueHandle SidePointOf(const std::vector<ValueHandle>& lines, size_t i, ValueHa
                         const char* key) {
   const size_t n = lines.size();
   if (n == 1) {
-    if (!DesignInput().point) return store::ValueEmpty();
-    return DesignInput().point(DesignPrompt(key), 1);
+    return store::Input().Point(DesignPrompt(key), 1);
   }
   if (i + 1 < n)
     return geometry::PointAtAngle(1, 0.0f, lines[i], start, 1.0f,
@@ -133,7 +133,7 @@ int16_t DividedEdges(int16_t mode, const ValueHandle* v) {
     number = store::ValueNumberGet(v[2].kind == store::kValueList ? Item(v[2], 1) : v[2]);
   if (!std::isfinite(number) || number < 1.0f) return 0;
   if (number > kCutOpenLinesMax) {
-    if (DesignInput().notice) DesignInput().notice("At most 100 cut lines can be made.");
+    DesignNotice("At most 100 cut lines can be made.");
     return 1;
   }
   const int n = static_cast<int>(number);
@@ -150,8 +150,7 @@ int16_t DividedEdges(int16_t mode, const ValueHandle* v) {
   }
   const ValueHandle made =
       store::ValueListAppendArray(store::ValueEmpty(), lines.data(), static_cast<int>(n));
-  if (!DesignInput().store) return 0;
-  const ValueHandle stored = DesignInput().store(made);
+  const ValueHandle stored = store::Input().ElementsStore(made);
   if (store::ValueCount(stored) != n) return 0;
   ValueHandle pieces = PieceInBox(v[0]);
   if (store::ValueCount(pieces) == 0) return 0;

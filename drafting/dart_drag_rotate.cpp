@@ -21,6 +21,7 @@
 #include "messages/message_text.h"
 #include "platform/ui/window.h"
 #include "store/drawing_attributes.h"
+#include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -223,17 +224,15 @@ int16_t ClickedDart(ValueHandle point, const DragRun& run, bool& given) {
 }  // namespace
 
 int16_t DartDragRotateRun() {
-  const DesignInputHooks& io = DesignInput();
-  if (!io.pick || !io.point) return 0;
   const int16_t colour = store::DrawAttrsCurrent().colour;
   auto finish = [colour] {
     store::DrawAttrsCurrent().colour = colour;
     display::ViewRedraw(1, 0, nullptr, 0.0f);
     return int16_t{0};
   };
-  const ValueHandle pieces = io.pick(DesignPrompt("bumrot1"), -1000);
+  const ValueHandle pieces = store::Input().Pick(DesignPrompt("bumrot1"), -1000);
   if (store::ValueCount(pieces) == 0 || PieceTooLarge(pieces)) return finish();
-  const ValueHandle apexV = FirstItem(io.point(DesignPrompt("bumrot2"), 1));
+  const ValueHandle apexV = FirstItem(store::Input().Point(DesignPrompt("bumrot2"), 1));
   DragRun run;
   if (!geometry::ValuePointGet(apexV, run.apex)) return finish();
   std::vector<DartLegs> legs;
@@ -257,7 +256,7 @@ int16_t DartDragRotateRun() {
   for (;;) {
     bool given = false;
     const int16_t source =
-        ClickedDart(FirstItem(io.point(DesignPrompt("bumrot4"), -1)), run, given);
+        ClickedDart(FirstItem(store::Input().Point(DesignPrompt("bumrot4"), -1)), run, given);
     if (!given) break;
     if (source == 0) {
       store::Beep(1);
@@ -267,7 +266,8 @@ int16_t DartDragRotateRun() {
     std::vector<int16_t> receivers;
     bool reversed = false;
     for (;;) {
-      const int16_t r = ClickedDart(FirstItem(io.point(DesignPrompt("bumrot5"), -1)), run, given);
+      const int16_t r =
+          ClickedDart(FirstItem(store::Input().Point(DesignPrompt("bumrot5"), -1)), run, given);
       if (!given) break;
       store::Beep(1);
       if (r == source) {
@@ -280,20 +280,18 @@ int16_t DartDragRotateRun() {
       if (r < source) reversed = true;
     }
     if (receivers.empty()) continue;
-    if (io.prompt) io.prompt(DesignPrompt("bumrot6"));
+    DesignPromptShow(DesignPrompt("bumrot6"));
     Drag(run, source, receivers, reversed);
-    if (io.prompt) io.prompt(nullptr);
+    DesignPromptShow(nullptr);
   }
   bool apply = false;
-  if (io.ask) {
-    for (;;) {
-      char answer = 0;
-      const int16_t status = io.ask(&answer);
-      if (status == 0 && (answer == 'n' || answer == 'N')) break;
-      if (status == 0 && (answer == 'y' || answer == 'Y')) {
-        apply = true;
-        break;
-      }
+  for (;;) {
+    char answer = 0;
+    const int16_t status = store::Input().Ask(store::kAskYesNo, &answer);
+    if (status == 0 && (answer == 'n' || answer == 'N')) break;
+    if (status == 0 && (answer == 'y' || answer == 'Y')) {
+      apply = true;
+      break;
     }
   }
   DragAngleLabels(2, run.working, 0, run.values, run.cells);

@@ -17,6 +17,7 @@
 #include "geometry/value_cut.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
+#include "store/operation_input.h"
 #include "store/result_stage.h"
 #include "store/value_lists.h"
 
@@ -113,7 +114,7 @@ int16_t DartFoldRun(int16_t flag, ValueHandle seam, ValueHandle legs, ValueHandl
   const int legCount = store::ValueCount(legs);
   if (legCount / 2 >= kFoldStretchesMax) {
     // Every dart adds a stretch of seam; the table has room for so many.
-    if (DesignInput().notice) DesignInput().notice(DesignPrompt("budato3"));
+    DesignNotice(DesignPrompt("budato3"));
     return 1;
   }
   const ValueHandle r = store::ValueListItems(reference, 1, 1);
@@ -124,7 +125,7 @@ int16_t DartFoldRun(int16_t flag, ValueHandle seam, ValueHandle legs, ValueHandl
   int16_t result = 0;
   ValueHandle shown = store::ValueEmpty();
   auto finish = [&] {
-    if (CurveFit().show && !Empty(shown)) CurveFit().show(shown, 0);
+    if (!Empty(shown)) store::Input().HighlightDraw(shown, 0);
     display::ValuePreviewSet(store::ValueEmpty(), 0);
     display::ViewRedraw(1, 0, nullptr, 0);
     attrs.colour = colour;
@@ -209,15 +210,13 @@ int16_t DartFoldRun(int16_t flag, ValueHandle seam, ValueHandle legs, ValueHandl
     working = rest;
     closed.push_back(c);
     // The seam as it now lies, with the darts still to close.
-    if (CurveFit().show) {
-      if (!Empty(shown)) CurveFit().show(shown, 0);
-      std::vector<ValueHandle> all;
-      for (const auto& s : stretches)
-        for (size_t i : s) all.push_back(seamItems[i]);
-      all.insert(all.end(), moving.begin(), moving.end());
-      shown = ListOf(all);
-      CurveFit().show(shown, 3);
-    }
+    if (!Empty(shown)) store::Input().HighlightDraw(shown, 0);
+    std::vector<ValueHandle> all;
+    for (const auto& s : stretches)
+      for (size_t i : s) all.push_back(seamItems[i]);
+    all.insert(all.end(), moving.begin(), moving.end());
+    shown = ListOf(all);
+    store::Input().HighlightDraw(shown, 3);
   }
   if (closed.empty()) return finish();
   stretches.push_back(working);

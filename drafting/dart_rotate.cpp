@@ -19,6 +19,7 @@
 #include "geometry/value_queries.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
+#include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -207,9 +208,8 @@ bool DartLegEnds(ValueHandle leg, ValueHandle apex, PointF& farEnd, PointF& near
 
 void DartsPick(const char* prompt, int max, ValueHandle apexV, std::vector<DartRecord>& picked,
                std::vector<DartLegs>& legs, const std::function<void()>& added) {
-  const DesignInputHooks& io = DesignInput();
   while (picked.size() < static_cast<size_t>(max)) {
-    const ValueHandle pick = io.pick(prompt, -2);
+    const ValueHandle pick = store::Input().Pick(prompt, -2);
     if (store::ValueCount(pick) == 0) break;
     DartLegs d{store::ValueListItems(pick, 1, 1), store::ValueEmpty()};
     DartRecord r;
@@ -255,17 +255,16 @@ void DartRotationApply(ValueHandle pieces, const std::vector<DartLegs>& legs,
 }
 
 int16_t DartRotateRun() {
-  const DesignInputHooks& io = DesignInput();
   const int16_t colour = store::DrawAttrsCurrent().colour;
   auto finish = [colour](int16_t answer) {
     store::DrawAttrsCurrent().colour = colour;
     display::ViewRedraw(1, 0, nullptr, 0.0f);
     return answer;
   };
-  if (!io.pick || !io.point) return 1;
-  const ValueHandle pieces = io.pick(DesignPrompt("budrot1"), -1000);
+  const ValueHandle pieces = store::Input().Pick(DesignPrompt("budrot1"), -1000);
   if (store::ValueCount(pieces) == 0 || PieceTooLarge(pieces)) return finish(1);
-  const ValueHandle apexV = store::ValueListItems(io.point(DesignPrompt("budrot2"), 1), 1, 1);
+  const ValueHandle apexV =
+      store::ValueListItems(store::Input().Point(DesignPrompt("budrot2"), 1), 1, 1);
   PointF apex{};
   if (!geometry::ValuePointGet(apexV, apex)) return finish(1);
 

@@ -24,6 +24,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_records.h"
+#include "store/operation_input.h"
 #include "store/value_lists.h"
 
 namespace drafting {
@@ -94,8 +95,7 @@ int16_t& CutLinkSize() { return Link().size; }
 
 bool PieceTooLarge(ValueHandle pieces) {
   if (store::ValueCount(pieces) <= kPieceElementsMax) return false;
-  if (DesignInput().notice)
-    DesignInput().notice("The piece has more than 512 elements and cannot be cut.");
+  DesignNotice("The piece has more than 512 elements and cannot be cut.");
   return true;
 }
 std::vector<int16_t>& CutLinkTable() { return Link().table; }
@@ -859,7 +859,7 @@ int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, ValueHandl
   if (store::MacroState().mode == 1 && !run.made.empty()) {
     ValueHandle made = RefList(run.made);
     made.tag = 1;
-    if (DesignInput().lastMade) DesignInput().lastMade(made);
+    store::Input().LastMadeSet(made);
     if (store::MacroState().runState != -1) macros::MacroRecordPick(&made, -2);
   }
   return 0;

@@ -1,33 +1,31 @@
 // See design_input.h.
 #include "drafting/design_input.h"
 
+#include <cstring>
 #include <utility>
 
 #include "messages/message_text.h"
+#include "store/operation_input.h"
 
 namespace drafting {
 
-namespace {
-DesignInputHooks& Hooks() {
-  static DesignInputHooks h;
-  return h;
-}
-}  // namespace
+void DesignNotice(const char* text) { store::NoticeBoxShow(text, "Design"); }
 
-void DesignInputHooksSet(DesignInputHooks hooks) { Hooks() = std::move(hooks); }
-const DesignInputHooks& DesignInput() { return Hooks(); }
+void DesignPromptShow(const char* text) {
+  store::Input().PromptShow(text, static_cast<int16_t>(text != nullptr ? strnlen(text, 40) : 0),
+                            store::kPromptColour);
+}
 
 const char* DesignPrompt(const char* key) { return messages::MessageTextGet(10, key); }
 
 bool DesignPreviewConfirmed(const std::function<void(int16_t colour)>& preview) {
-  const DesignInputHooks& io = DesignInput();
-  if (!io.ask) return false;
+  store::OperationInput& io = store::Input();
   bool shown = false;
   for (;;) {
     if (!shown) preview(5);
     shown = true;
     char answer = 0;
-    const int16_t status = io.ask(&answer);
+    const int16_t status = io.Ask(store::kAskYesNo, &answer);
     // A view command redrew the window: the preview is gone already.
     if (status == 99) {
       shown = false;

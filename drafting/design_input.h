@@ -1,8 +1,8 @@
-// What the design operations ask of the command layer: the input steps
-// with their prompts, the box pick, storing values as elements with the
-// current drawing attributes, the yes/no question and a plain notice. The
-// shell registers them at start-up; without them every step answers empty
-// (the operation ends with nothing changed) and nothing is shown.
+// What the design operations ask of the user, through the operations' input
+// (store/operation_input.h): their prompts, the preview confirmed by the
+// yes/no question, a plain notice and the prompt line. Without a registered
+// input every step answers empty (the operation ends with nothing changed)
+// and nothing is shown.
 #pragma once
 
 #include <cstdint>
@@ -12,32 +12,10 @@
 
 namespace drafting {
 
-struct DesignInputHooks {
-  // A point, pick or number step with the prompt text; count as the input
-  // steps take it (negative: up to that many, the right button ends).
-  std::function<store::ValueHandle(const char* prompt, int16_t count)> point;
-  std::function<store::ValueHandle(const char* prompt, int16_t count)> pick;
-  std::function<store::ValueHandle(const char* prompt)> number;
-  // Every element inside the box of the two point values.
-  std::function<store::ValueHandle(store::ValueHandle first, store::ValueHandle second)> boxPick;
-  // Stores the values as new elements with the current drawing attributes;
-  // the references.
-  std::function<store::ValueHandle(store::ValueHandle values)> store;
-  // The yes/no question of the prompt line: the answer's first character;
-  // 0, 1 for an empty answer, 99 when a command ended it.
-  std::function<int16_t(char* answer)> ask;
-  // A message box with the text.
-  std::function<void(const char* text)> notice;
-  // The outline around the box of two point values, found as the
-  // outline-picking option says (the traced contour or the piece outline).
-  std::function<store::ValueHandle(store::ValueHandle first, store::ValueHandle second)> outline;
-  // Shows the text on the prompt line (null clears it).
-  std::function<void(const char* text)> prompt;
-  // The list of elements the last command made (read by the macros).
-  std::function<void(store::ValueHandle list)> lastMade;
-};
-void DesignInputHooksSet(DesignInputHooks hooks);
-const DesignInputHooks& DesignInput();
+// A message box with the text and one OK button.
+void DesignNotice(const char* text);
+// Shows up to 40 bytes of the text on the prompt line (null clears it).
+void DesignPromptShow(const char* text);
 
 // Shows a preview (colour 5) and asks the yes/no question until it is
 // answered, taking the preview off again (colour 0) after each answer; true

@@ -32,6 +32,7 @@
 #include "platform/ui/window.h"
 #include "quarnel/picture_files.h"
 #include "store/drawing_attributes.h"
+#include "store/operation_input.h"
 #include "store/par_file.h"
 #include "store/pick_grid.h"
 #include "store/screen_services.h"
@@ -74,13 +75,11 @@ bool PointOf(ValueHandle list, int i, PointF& p) {
 }
 
 int16_t TemplateSave() {
-  const DesignInputHooks& h = DesignInput();
-  if (!h.pick || !h.point) return 1;
-  const ValueHandle curves = h.pick(DraftText("knproc1", 1).c_str(), kPickMany);
+  const ValueHandle curves = store::Input().Pick(DraftText("knproc1", 1).c_str(), kPickMany);
   if (Empty(curves)) return 1;
-  const ValueHandle ends = h.point(DraftText("knproc2", 1).c_str(), 2);
+  const ValueHandle ends = store::Input().Point(DraftText("knproc2", 1).c_str(), 2);
   if (store::ValueCount(ends) != 2) return 1;
-  const ValueHandle reference = h.point(DraftText("knproc3", 1).c_str(), 1);
+  const ValueHandle reference = store::Input().Point(DraftText("knproc3", 1).c_str(), 1);
   if (Empty(reference)) return 1;
   for (;;) {
     char folder[kTemplateFolderBytes] = {};
@@ -113,20 +112,16 @@ int16_t TemplateSave() {
       SaveRefusalTell(status);
       return 1;
     }
-    const CurveTemplateHooks& t = CurveTemplateInput();
     char unused[8] = {};
-    if (t.text) t.text(DraftText("crvspc1", 1).c_str(), unused, sizeof unused);
+    DraftTextAsk(DraftText("crvspc1", 1).c_str(), unused, sizeof unused);
     return 0;
   }
 }
 
 int16_t TemplatePlace(int16_t variant) {
-  const DesignInputHooks& h = DesignInput();
-  const CurveTemplateHooks& t = CurveTemplateInput();
-  if (!h.point || !h.number) return 1;
   char folder[kTemplateFolderBytes] = {}, name[kNameBytes] = {};
   char typed[kNameBytes] = {};
-  if (t.text) t.text(DraftText("knproc13", 1).c_str(), typed, sizeof typed);
+  DraftTextAsk(DraftText("knproc13", 1).c_str(), typed, sizeof typed);
   std::string given = typed;
   while (!given.empty() && given.back() == ' ') given.pop_back();
   if (!given.empty()) {
@@ -154,16 +149,16 @@ int16_t TemplatePlace(int16_t variant) {
     CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
     return result;
   };
-  const ValueHandle ends = h.point(DraftText("knproc13", 2).c_str(), 2);
+  const ValueHandle ends = store::Input().Point(DraftText("knproc13", 2).c_str(), 2);
   PointF p1, p2;
   if (!PointOf(ends, 1, p1) || !PointOf(ends, 2, p2)) return close(1);
   PointF p3 = p1, p4 = p2;
   float x = 0, length = 0;
   if (variant == 3) {
-    const ValueHandle slides = h.point(DraftText("knproc14", 1).c_str(), 2);
+    const ValueHandle slides = store::Input().Point(DraftText("knproc14", 1).c_str(), 2);
     if (!PointOf(slides, 1, p3) || !PointOf(slides, 2, p4)) return close(1);
-    const ValueHandle wanted = h.number(DraftText("knproc14", 2).c_str());
-    const ValueHandle start = h.number(DraftText("knproc14", 3).c_str());
+    const ValueHandle wanted = store::Input().Number(DraftText("knproc14", 2).c_str(), 1);
+    const ValueHandle start = store::Input().Number(DraftText("knproc14", 3).c_str(), 1);
     if (Empty(wanted) || Empty(start)) return close(1);
     length = store::ValueNumberGet(wanted);
     x = store::ValueNumberGet(start);
@@ -271,7 +266,6 @@ int16_t ElementsBoxScaleRun(int16_t variant, ValueHandle elements, ValueHandle p
   const int16_t count = store::ValueCount(elements);
   char answer[8] = {};
   int16_t code = 0;
-  const DesignInputHooks& h = DesignInput();
   do {
     for (int16_t i = 1; i <= count; ++i) {
       const ValueHandle mapped =
@@ -279,10 +273,10 @@ int16_t ElementsBoxScaleRun(int16_t variant, ValueHandle elements, ValueHandle p
       if (!Empty(mapped)) display::ValueHighlight(3, mapped, 5);
     }
     std::memset(answer, 0, sizeof answer);
-    code = h.ask ? h.ask(answer) : int16_t{0};
+    code = store::Input().Ask(store::kAskYesNo, answer);
   } while (code == 99);
   const char a = answer[0];
-  if (a == 'n' || a == 'N' || !h.ask) {
+  if (a == 'n' || a == 'N') {
     display::ViewRedraw(1, 0, nullptr, 0.0f);
     store::DrawColourSet(colour);
     return 1;
@@ -297,8 +291,8 @@ int16_t ElementsBoxScaleRun(int16_t variant, ValueHandle elements, ValueHandle p
     store::ValueElementRef(item, file, number);
     if (inPlace && file == 1 && number > 0)
       geometry::ElementGeometryReplace(0, item, mapped);
-    else if (h.store)
-      made = store::ValueListAppend(made, h.store(mapped));
+    else
+      made = store::ValueListAppend(made, store::Input().ElementsStore(mapped));
   }
   display::ViewRedraw(1, 0, nullptr, 0.0f);
   store::DrawColourSet(colour);

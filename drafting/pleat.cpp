@@ -18,6 +18,7 @@
 #include "geometry/value_queries.h"
 #include "notches/edit_repair.h"
 #include "store/drawing_attributes.h"
+#include "store/operation_input.h"
 #include "store/value_lists.h"
 
 namespace drafting {
@@ -115,7 +116,7 @@ struct Edge {
 };
 
 bool EdgeRead(const char* key, Edge& edge) {
-  const ValueHandle list = DesignInput().pick(DesignPrompt(key), -99);
+  const ValueHandle list = store::Input().Pick(DesignPrompt(key), -99);
   const int16_t n = store::ValueCount(list);
   if (n == 0) return false;
   edge.pick = geometry::ValuePickPoint(store::ValueListItems(list, 1, 1));
@@ -286,7 +287,7 @@ void FoldLine(Pleat& pl, size_t i) {
     PointOf(pl.g2.pick, p);
     return total.Apply(p);
   }());
-  if (store::ValueCount(generated) > 0 && DesignInput().store) DesignInput().store(generated);
+  if (store::ValueCount(generated) > 0) store::Input().ElementsStore(generated);
 }
 
 ValueHandle FirstItem(ValueHandle v) {
@@ -295,25 +296,26 @@ ValueHandle FirstItem(ValueHandle v) {
 
 // The inputs after the form. false when one is missing.
 bool InputRead(Pleat& pl) {
-  const DesignInputHooks& io = DesignInput();
-  const ValueHandle box = io.point(DesignPrompt("buhida1"), 2);
+  const ValueHandle box = store::Input().Point(DesignPrompt("buhida1"), 2);
   if (store::ValueCount(box) != 2) return false;
-  const ValueHandle folds = io.pick(DesignPrompt("buhida2"), -10);
+  const ValueHandle folds = store::Input().Pick(DesignPrompt("buhida2"), -10);
   const int16_t n = store::ValueCount(folds);
   if (n < 1) return false;
   for (int16_t k = 1; k <= n; ++k) pl.folds.push_back(store::ValueListItems(folds, k, k));
   if (!EdgeRead("buhida3", pl.g1) || !EdgeRead("buhida4", pl.g2)) return false;
   PointF r{};
   const bool formFour = pl.layout.form == 4;
-  if (!formFour && !PointOf(FirstItem(io.point(DesignPrompt("buhida5"), 1)), r)) return false;
+  if (!formFour && !PointOf(FirstItem(store::Input().Point(DesignPrompt("buhida5"), 1)), r))
+    return false;
   if (n == 1) {
-    if (!PointOf(FirstItem(io.point(DesignPrompt("buhida6"), 1)), pl.t)) return false;
+    if (!PointOf(FirstItem(store::Input().Point(DesignPrompt("buhida6"), 1)), pl.t)) return false;
   }
   const float count = pl.params.floats[18];
   pl.stitches = pl.params.shorts[1] == 1 || !std::isfinite(count)
                     ? int16_t{0}
                     : static_cast<int16_t>(std::clamp(count, 0.0f, float(kStitchLinesMax)));
-  pl.pieces = io.boxPick(store::ValueListItems(box, 1, 1), store::ValueListItems(box, 2, 2));
+  pl.pieces = store::Input().BoxPick(store::kBoxInsideOrCrossing, store::ValueListItems(box, 1, 1),
+                                     store::ValueListItems(box, 2, 2));
   if (store::ValueCount(pl.pieces) == 0 || PieceTooLarge(pl.pieces)) return false;
   if (notches::PieceSeamLinesAskDelete(pl.pieces) != 0) return false;
   for (ValueHandle f : pl.folds) {
@@ -327,9 +329,7 @@ bool InputRead(Pleat& pl) {
 }  // namespace
 
 int16_t PleatRun(int16_t kind) {
-  const DesignInputHooks& io = DesignInput();
   if (kind < 1 || kind > 3) return 1;
-  if (!io.point || !io.pick || !io.boxPick) return 1;
   static const char* const kForms[3] = {"sys$khda", "sys$bhda", "sys$phda"};
   Pleat pl;
   pl.kind = kind;

@@ -23,6 +23,7 @@
 #include "geometry/primitives.h"
 #include "messages/message_text.h"
 #include "platform/ui/window.h"
+#include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -40,10 +41,19 @@ std::uint32_t valueDisplayTick = 0;
 bool valueDisplayShown = false;
 constexpr float kGrabStart = 9999.0f;
 
-PointDragHooks hooks;
-
+// The prompt line: line 1 while the editor waits for a grab, 2 while a
+// point is dragged (the first 18 and 31 bytes of "sscom"), 0 clears it.
 void Prompt(int16_t line) {
-  if (hooks.prompt) hooks.prompt(line);
+  static constexpr int16_t kWidths[2] = {18, 31};
+  if (line < 1 || line > 2) {
+    store::Input().PromptShow(nullptr, 0, 0);
+    return;
+  }
+  char lines[2][40] = {};
+  messages::MessageLinesGet(messages::kCategoryGeneral, "sscom", lines, 40);
+  const char* text = lines[line - 1];
+  store::Input().PromptShow(text, static_cast<int16_t>(strnlen(text, kWidths[line - 1])),
+                            store::kPromptColour);
 }
 
 float ListLength(const PointF* points, int count) {
@@ -75,8 +85,6 @@ bool ValueDisplayDue() {
 }
 
 }  // namespace
-
-void PointDragHooksSet(PointDragHooks h) { hooks = std::move(h); }
 
 bool DragOnMainWindow(const ui::Msg& m) { return m.hwnd == store::ScreenWindow(); }
 

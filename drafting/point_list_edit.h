@@ -59,13 +59,6 @@ void PointDragApply(int16_t mode, int16_t kind, int16_t labelKind, PointF* point
 bool DragDisplayList(int16_t kind, const PointF* points, int16_t count, PointF* out, int capacity,
                      int& outCount);
 
-// What the editor asks of the command layer: a prompt line (line 1 waiting
-// for a grab, 2 dragging, 0 cleared). Without it the prompt line stays.
-struct PointDragHooks {
-  std::function<void(int16_t line)> prompt;
-};
-void PointDragHooksSet(PointDragHooks hooks);
-
 // The mouse loops inside a command take their messages here. Whether the
 // message is for the main window.
 bool DragOnMainWindow(const platform::ui::Msg& m);

@@ -15,31 +15,26 @@
 #include "geometry/value_constructors.h"
 #include "store/drawing_attributes.h"
 #include "store/environment_blocks.h"
+#include "store/operation_input.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
 
 namespace drafting {
 
-namespace {
-DraftToolHooks gHooks;
-}  // namespace
-
-void DraftToolHooksSet(DraftToolHooks hooks) { gHooks = std::move(hooks); }
-
 DraftToolSession::DraftToolSession() : colour_(store::DrawAttrsCurrent().colour) {
   viewState_ = new uint8_t[store::kViewStateBytes]();
   store::SessionViewStateIo(1, viewState_);
-  if (gHooks.sizeBar) gHooks.sizeBar(2);
-  if (gHooks.toolbar) gHooks.toolbar(2);
-  if (gHooks.menuLevel) gHooks.menuLevel(0);
+  store::Input().SizeBarSet(2);
+  store::Input().ToolbarShow(2);
+  store::Input().MenuLevelSet(0);
 }
 
 DraftToolSession::~DraftToolSession() {
   store::SessionViewStateIo(2, viewState_);
   delete[] viewState_;
-  if (gHooks.sizeBar) gHooks.sizeBar(1);
-  if (gHooks.toolbar) gHooks.toolbar(3);
-  if (gHooks.menuLevel) gHooks.menuLevel(1);
+  store::Input().SizeBarSet(1);
+  store::Input().ToolbarShow(3);
+  store::Input().MenuLevelSet(1);
   display::ViewRedraw(1, 0, nullptr, 0.0f);
   store::DrawColourSet(colour_);
 }
@@ -110,10 +105,9 @@ void ToolPreviewDraw(store::ValueHandle list, int16_t colour) {
 }
 
 store::ValueHandle ToolPieceStore(store::ValueHandle list, int16_t colour) {
-  const DesignInputHooks& h = DesignInput();
-  if (!h.store || store::ValueCount(list) == 0) return store::ValueEmpty();
+  if (store::ValueCount(list) == 0) return store::ValueEmpty();
   store::DrawColourSet(colour);
-  const store::ValueHandle made = h.store(list);
+  const store::ValueHandle made = store::Input().ElementsStore(list);
   int16_t group = 0;
   display::ElementGroupControl(3, group, made);
   return made;

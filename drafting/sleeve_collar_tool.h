@@ -14,16 +14,6 @@
 
 namespace drafting {
 
-// What the tools ask of the shell: the size bar (1 shown, 2 hidden), the
-// toolbar (2 the tool's, 3 the normal one) and the command reader's menu
-// level. Without them nothing changes.
-struct DraftToolHooks {
-  std::function<void(int16_t mode)> sizeBar;
-  std::function<void(int16_t mode)> toolbar;
-  std::function<void(int16_t level)> menuLevel;
-};
-void DraftToolHooksSet(DraftToolHooks hooks);
-
 // The form's answers the tools tell apart.
 inline constexpr int16_t kToolRedraw = -99;
 inline constexpr int16_t kToolRestart = -13;

@@ -15,6 +15,7 @@
 #include "geometry/value_queries.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
+#include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -200,16 +201,15 @@ bool Ends(ValueHandle line, ValueHandle r, PointF& nearEnd, PointF& farEnd) {
 
 // 0 with the entries; 1 when the user ended or input was missing.
 int16_t Collect(SpreadInput& in) {
-  const DesignInputHooks& io = DesignInput();
-  if (!io.point || !io.pick || !io.number || !io.boxPick) return 1;
-  const ValueHandle box = io.point(DesignPrompt("butazh1"), 2);
+  const ValueHandle box = store::Input().Point(DesignPrompt("butazh1"), 2);
   if (store::ValueCount(box) != 2) return 1;
-  in.pieces = io.boxPick(store::ValueListItems(box, 1, 1), store::ValueListItems(box, 2, 2));
+  in.pieces = store::Input().BoxPick(store::kBoxInsideOrCrossing, store::ValueListItems(box, 1, 1),
+                                     store::ValueListItems(box, 2, 2));
   if (store::ValueCount(in.pieces) == 0 || PieceTooLarge(in.pieces)) return 1;
-  const ValueHandle r = FirstItem(io.point(DesignPrompt("butazh2"), 1));
+  const ValueHandle r = FirstItem(store::Input().Point(DesignPrompt("butazh2"), 1));
   if (store::ValueIsEmpty(r)) return 1;
   for (;;) {
-    const ValueHandle choice = FirstItem(io.number(DesignPrompt("butazh3")));
+    const ValueHandle choice = FirstItem(store::Input().Number(DesignPrompt("butazh3"), 1));
     if (store::ValueIsEmpty(choice)) return 1;
     const float x = store::ValueNumberGet(choice);
     const int which = std::isfinite(x) && std::fabs(x) < 100.0f ? static_cast<int>(x) : -1;
@@ -218,7 +218,7 @@ int16_t Collect(SpreadInput& in) {
       if (!in.entries.empty()) return 0;
       // Nothing given yet: say so and start the list again.
       store::Beep(1);
-      io.number(DesignPrompt("butazh8"));
+      store::Input().Number(DesignPrompt("butazh8"), 1);
       continue;
     }
     if (which != 1 && which != 2) continue;
@@ -229,14 +229,14 @@ int16_t Collect(SpreadInput& in) {
     SpreadEntry entry;
     entry.pair = which == 2;
     const ValueHandle line =
-        FirstItem(io.pick(DesignPrompt(entry.pair ? "butazh4" : "butazh6"), 1));
+        FirstItem(store::Input().Pick(DesignPrompt(entry.pair ? "butazh4" : "butazh6"), 1));
     if (store::ValueIsEmpty(line)) return 1;
     ValueHandle partner = store::ValueEmpty();
     if (entry.pair) {
-      partner = FirstItem(io.pick(DesignPrompt("butazh5"), 1));
+      partner = FirstItem(store::Input().Pick(DesignPrompt("butazh5"), 1));
       if (store::ValueIsEmpty(partner)) return 1;
     }
-    const ValueHandle weight = FirstItem(io.number(DesignPrompt("butazh7")));
+    const ValueHandle weight = FirstItem(store::Input().Number(DesignPrompt("butazh7"), 1));
     if (store::ValueIsEmpty(weight)) return 1;
     entry.weight = store::ValueNumberGet(weight);
     if (!std::isfinite(entry.weight)) return 1;

@@ -18,6 +18,7 @@
 #include "notches/edit_repair.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
+#include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -206,12 +207,12 @@ struct TuckInput {
 // Types 1 and 2: lists of tuck lines, each with its width, until an empty
 // pick or 20 lines. false when an input was missing.
 bool ListsRead(int16_t type, TuckInput& in) {
-  const DesignInputHooks& io = DesignInput();
   while (in.lines.size() < static_cast<size_t>(kTuckLinesMax)) {
-    const ValueHandle list = io.pick(DesignPrompt(type == 1 ? "butack9" : "butack10"), -20);
+    const ValueHandle list =
+        store::Input().Pick(DesignPrompt(type == 1 ? "butack9" : "butack10"), -20);
     const int16_t count = store::ValueCount(list);
     if (count == 0) return true;
-    const ValueHandle width = FirstItem(io.number(DesignPrompt("butack11")));
+    const ValueHandle width = FirstItem(store::Input().Number(DesignPrompt("butack11"), 1));
     if (store::ValueIsEmpty(width)) return false;
     const float w = store::ValueNumberGet(width);
     // No width (or none that is a number): the list is asked again.
@@ -242,7 +243,7 @@ bool EntriesMake(const TuckInput& in, ValueHandle baseLine, TuckLayout& layout) 
     PointF x{};
     if (!Crossing(in.lines[i], baseLine, mid, x)) {
       store::Beep(1);
-      if (DesignInput().notice) DesignInput().notice(DesignPrompt("butack13"));
+      DesignNotice(DesignPrompt("butack13"));
       return false;
     }
     TuckEntry e;
@@ -256,8 +257,6 @@ bool EntriesMake(const TuckInput& in, ValueHandle baseLine, TuckLayout& layout) 
 // The tuck lines of type 3: N lines between the edge and the cross line,
 // stored and added to the piece list.
 bool LinesMake(int16_t n, ValueHandle e1, ValueHandle kPart, PointF pe1, PointF q, TuckInput& in) {
-  const DesignInputHooks& io = DesignInput();
-  if (!io.store) return false;
   const float stepE = geometry::ValueLength(e1) / float(n + 1);
   const float stepK = geometry::ValueLength(kPart) / float(n + 1);
   const ValueHandle r1 = geometry::PointValueMake(pe1.x, pe1.y);
@@ -268,7 +267,7 @@ bool LinesMake(int16_t n, ValueHandle e1, ValueHandle kPart, PointF pe1, PointF 
     const ValueHandle b = geometry::ElementPointAlong(kPart, float(n + 1 - k) * stepK, r2);
     made = store::ValueListAppend(made, geometry::LineValueFromPoints(a, b));
   }
-  in.made = io.store(made);
+  in.made = store::Input().ElementsStore(made);
   const int16_t count = store::ValueCount(in.made);
   if (count != n) return false;
   for (int16_t k = 1; k <= count; ++k) in.lines.push_back(store::ValueListItems(in.made, k, k));
@@ -278,18 +277,18 @@ bool LinesMake(int16_t n, ValueHandle e1, ValueHandle kPart, PointF pe1, PointF 
 
 // Input of types 1 and 2. false when it ended.
 bool InputOnBase(int16_t type, TuckInput& in, TuckLayout& layout, PointF& r0) {
-  const DesignInputHooks& io = DesignInput();
-  const ValueHandle box = io.point(DesignPrompt("butack1"), 2);
+  const ValueHandle box = store::Input().Point(DesignPrompt("butack1"), 2);
   if (store::ValueCount(box) != 2) return false;
-  in.pieces = io.boxPick(store::ValueListItems(box, 1, 1), store::ValueListItems(box, 2, 2));
+  in.pieces = store::Input().BoxPick(store::kBoxInsideOrCrossing, store::ValueListItems(box, 1, 1),
+                                     store::ValueListItems(box, 2, 2));
   if (store::ValueCount(in.pieces) == 0 || PieceTooLarge(in.pieces)) return false;
   if (notches::PieceSeamLinesAskDelete(in.pieces) != 0) return false;
-  in.base = FirstItem(io.pick(DesignPrompt("butack3"), 1));
+  in.base = FirstItem(store::Input().Pick(DesignPrompt("butack3"), 1));
   if (store::ValueIsEmpty(in.base)) return false;
   PointF b0{}, b1{};
   ValueHandle limit = store::ValueEmpty();
   if (type == 2) {
-    limit = FirstItem(io.pick(DesignPrompt("butack4"), 1));
+    limit = FirstItem(store::Input().Pick(DesignPrompt("butack4"), 1));
     if (store::ValueIsEmpty(limit)) return false;
     if (!Crossing(in.base, limit, geometry::ValuePickPoint(limit), r0)) return false;
   } else {
@@ -320,27 +319,26 @@ bool InputOnBase(int16_t type, TuckInput& in, TuckLayout& layout, PointF& r0) {
 // Input of types 3 and 4. false when it ended (tuck lines made by type 3
 // stay in `in.made`).
 bool InputBetweenEdges(int16_t type, TuckInput& in, TuckLayout& layout, PointF& r0) {
-  const DesignInputHooks& io = DesignInput();
-  in.pieces = io.pick(DesignPrompt("butack2"), -999);
+  in.pieces = store::Input().Pick(DesignPrompt("butack2"), -999);
   if (store::ValueCount(in.pieces) == 0 || PieceTooLarge(in.pieces)) return false;
-  in.base = FirstItem(io.pick(DesignPrompt("butack3"), 1));
+  in.base = FirstItem(store::Input().Pick(DesignPrompt("butack3"), 1));
   if (store::ValueIsEmpty(in.base)) return false;
-  const ValueHandle edges = io.pick(DesignPrompt("butack5"), -2);
+  const ValueHandle edges = store::Input().Pick(DesignPrompt("butack5"), -2);
   if (store::ValueCount(edges) != 2) return false;
   const ValueHandle e1 = store::ValueListItems(edges, 1, 1);
   const ValueHandle e2 = store::ValueListItems(edges, 2, 2);
-  const ValueHandle k = FirstItem(io.pick(DesignPrompt("butack6"), 1));
+  const ValueHandle k = FirstItem(store::Input().Pick(DesignPrompt("butack6"), 1));
   if (store::ValueIsEmpty(k)) return false;
   int16_t n = 0;
   ValueHandle picked = store::ValueEmpty();
   if (type == 3) {
-    const ValueHandle v = FirstItem(io.number(DesignPrompt("butack7")));
+    const ValueHandle v = FirstItem(store::Input().Number(DesignPrompt("butack7"), 1));
     if (store::ValueIsEmpty(v)) return false;
     const float x = store::ValueNumberGet(v);
     if (!std::isfinite(x) || x < 1.0f || x >= float(kTuckLinesMax + 1)) return false;
     n = static_cast<int16_t>(x);
   } else {
-    picked = io.pick(DesignPrompt("butack8"), -20);
+    picked = store::Input().Pick(DesignPrompt("butack8"), -20);
     n = store::ValueCount(picked);
   }
   if (n < 1 || n > kTuckLinesMax) return false;
@@ -416,9 +414,7 @@ void Apply(int16_t type, const TuckInput& in, const TuckLayout& layout,
 }  // namespace
 
 int16_t TuckRun(int16_t type) {
-  const DesignInputHooks& io = DesignInput();
   if (type < 1 || type > 4) return 1;
-  if (!io.point || !io.pick || !io.number || !io.boxPick) return 1;
   const int16_t colour = store::DrawAttrsCurrent().colour;
   auto finish = [colour](int16_t answer) {
     store::DrawAttrsCurrent().colour = colour;

@@ -6,6 +6,7 @@
 
 #include "display/panel_dialog.h"
 #include "display/view.h"
+#include "editing/edit_asks.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -15,6 +16,7 @@
 #include "macros/macro_record_standin.h"
 #include "messages/message_text.h"
 #include "store/environment_records.h"
+#include "store/operation_input.h"
 #include "store/par_file.h"
 #include "store/result_stage.h"
 #include "store/value_lists.h"
@@ -29,11 +31,6 @@ namespace {
 constexpr const char* kForm = "sys$botn";
 constexpr int16_t kFormCancel = 2;
 constexpr float kSpacingMin = 0.001f;
-
-ButtonHooks& Hooks() {
-  static ButtonHooks hooks;
-  return hooks;
-}
 
 void SettingsPath(char* path) { store::SettingsPathBuild("$$botan", ".par", path); }
 
@@ -67,8 +64,6 @@ ValueHandle Circle(PointF c, float r) {
 }
 
 }  // namespace
-
-void ButtonHooksSet(ButtonHooks hooks) { Hooks() = std::move(hooks); }
 
 int16_t ButtonParamsRead(ButtonParams& p) {
   char path[store::kPathMax] = {};
@@ -161,7 +156,6 @@ ValueHandle ButtonRowPlace(const ButtonParams& p, ValueHandle points, ValueHandl
 int16_t ButtonRun() {
   ButtonParams p;
   ButtonParamsRead(p);
-  const ButtonHooks& ask = Hooks();
   for (;;) {
     float numbers[3] = {p.diameter, p.extension, p.count};
     // The leading short is the form's button panel.
@@ -172,22 +166,21 @@ int16_t ButtonRun() {
     p = ButtonParams{numbers[0], numbers[1], numbers[2], choices[1],
                      choices[2], choices[3], choices[4], choices[5]};
     ButtonParamsWrite(p);
-    if (answer <= 0 || answer == kFormCancel || !ask.points) return 0;
+    if (answer <= 0 || answer == kFormCancel) return 0;
     for (;;) {
       const ValueHandle points =
-          ask.points(messages::MessageTextGet(messages::kCategoryViews, "qbotan1"), -20, 2);
+          PointsInModeAsk(messages::MessageTextGet(messages::kCategoryViews, "qbotan1"), -20, 2);
       if (store::ValueCount(points) < 2) break;
       ValueHandle side = store::ValueEmpty();
       if (p.buttonholes != 0) {
-        side =
-            First(ask.points(messages::MessageTextGet(messages::kCategoryViews, "qbotan2"), 1, 1));
+        side = First(
+            PointsInModeAsk(messages::MessageTextGet(messages::kCategoryViews, "qbotan2"), 1, 1));
         if (Empty(side)) break;
       }
       if (p.spacingMode == 0 && static_cast<int>(p.count) == 0) break;
       ButtonRowPlace(p, points, side, [&] {
-        const ValueHandle v = First(
-            ask.number ? ask.number(messages::MessageTextGet(messages::kCategoryViews, "qbotan3"))
-                       : store::ValueEmpty());
+        const ValueHandle v = First(store::Input().Number(
+            messages::MessageTextGet(messages::kCategoryViews, "qbotan3"), 1));
         return v.kind == store::kValueNumber ? store::ValueNumberGet(v) : 0.0f;
       });
     }

@@ -36,16 +36,6 @@ int16_t ButtonParamsRead(ButtonParams& p);
 // 0 written, 1 when it failed.
 int16_t ButtonParamsWrite(const ButtonParams& p);
 
-// What the button command asks of the command layer, registered by it at
-// start-up. Without them nothing is given.
-struct ButtonHooks {
-  // Points asked in the input mode (count as the input steps take it).
-  std::function<store::ValueHandle(const char* prompt, int16_t count, int16_t inputMode)> points;
-  // A number; empty when none was given.
-  std::function<store::ValueHandle(const char* prompt)> number;
-};
-void ButtonHooksSet(ButtonHooks hooks);
-
 // The buttons of one path (a list of points) with these settings: the side
 // point D for the buttonholes, `spacing` asked after each button in spacing
 // mode (a number below 0.001 ends the row). What was stored, in order.

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "display/panel_dialog.h"
+#include "editing/edit_asks.h"
 #include "editing/edit_messages.h"
 #include "geometry/value_access.h"
 #include "geometry/value_measure.h"
@@ -15,6 +16,7 @@
 #include "messages/message_text.h"
 #include "store/environment_records.h"
 #include "store/last_value.h"
+#include "store/operation_input.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
@@ -24,8 +26,6 @@ namespace editing {
 namespace {
 
 using store::ValueHandle;
-
-CalculatorHooks gHooks;
 
 constexpr int kTextSlot = 80;   // bytes of a panel text field
 constexpr int kPanelTexts = 9;  // the register names, then the number being typed
@@ -84,18 +84,16 @@ bool DistancesOf(ValueHandle list, int16_t item, float& sum) {
 
 void Measure(CalculatorPanel& panel, int16_t item) {
   if (item == 2) {
-    if (!gHooks.pick) return;
-    const ValueHandle first = gHooks.pick(Prompt("qcalc1").c_str());
+    const ValueHandle first = store::Input().Pick(Prompt("qcalc1").c_str(), -500);
     if (store::ValueIsEmpty(first)) return;
-    const ValueHandle second = gHooks.pick(Prompt("qcalc2").c_str());
+    const ValueHandle second = store::Input().Pick(Prompt("qcalc2").c_str(), -500);
     panel.Current() = LengthsOf(first) - (store::ValueIsEmpty(second) ? 0.0f : LengthsOf(second));
     return;
   }
-  if (!gHooks.points) return;
-  const ValueHandle first = gHooks.points(Prompt("qcalc3").c_str());
+  const ValueHandle first = PointsInModeOnce(Prompt("qcalc3").c_str(), -500, 2);
   float one = 0, two = 0;
   if (store::ValueIsEmpty(first) || !DistancesOf(first, item, one)) return;
-  const ValueHandle second = gHooks.points(Prompt("qcalc4").c_str());
+  const ValueHandle second = PointsInModeOnce(Prompt("qcalc4").c_str(), -500, 2);
   if (!DistancesOf(second, item, two)) return;
   panel.Current() = one - two;
 }
@@ -168,8 +166,6 @@ void NumbersFill(float* numbers, const float* registers, const CalculatorPanel& 
 }
 
 }  // namespace
-
-void CalculatorHooksSet(CalculatorHooks hooks) { gHooks = std::move(hooks); }
 
 float CalculatorRadians(float degrees) { return degrees * 3.14159263f / 180.0f; }
 
@@ -267,7 +263,7 @@ int16_t CalculatorRun(int16_t item, const ValueHandle* values) {
     if (item >= 7)
       store::ValueRecordWrite(number, 1, store::ValueRecordFromPoint(CalculatorRadians(x), 0));
     store::LastValueSet(result);
-    if (gHooks.show) gHooks.show(result);
+    store::Input().PromptNumber(2, "Calc", 4, result);
     return 0;
   }
   if (item < 1 || item > 12) {
@@ -321,7 +317,7 @@ int16_t CalculatorRun(int16_t item, const ValueHandle* values) {
     }
   }
   store::LastValueSet(a);
-  if (gHooks.show) gHooks.show(a);
+  store::Input().PromptNumber(2, "Calc", 4, a);
   for (int r = 0; r < kRegisterCount; ++r) RegisterNameSet(names, r, texts[r], kTextSlot);
   RegisterNamesWrite(names);
   return status;

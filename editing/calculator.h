@@ -21,18 +21,6 @@ inline constexpr int kCalculatorEntryMax = 5;       // characters of a number ty
 inline constexpr int16_t kCalculatorEntryEnd = 58;  // the key that ends a number entry
 inline constexpr int16_t kCalculatorEquals = 5;
 
-// What the panel's measuring keys ask of the command layer, registered by
-// it at start-up. Without them nothing is measured.
-struct CalculatorHooks {
-  // Elements picked, the right button ends; empty when none.
-  std::function<store::ValueHandle(const char* prompt)> pick;
-  // Points clicked in input mode 2, the right button ends; empty when none.
-  std::function<store::ValueHandle(const char* prompt)> points;
-  // Shows the calculator's result to the user.
-  std::function<void(float value)> show;
-};
-void CalculatorHooksSet(CalculatorHooks hooks);
-
 // Items 1 to 9 on a and x: add, subtract, multiply, divide, power, square
 // root of x, sine, cosine and tangent of x degrees. 0 with the result; 1
 // when refused (x = 0 for items 4 and 5, x < 0 for item 6, another item).

@@ -28,11 +28,6 @@ using store::ValueHandle;
 
 namespace {
 
-ConstructHooks& Hooks() {
-  static ConstructHooks hooks;
-  return hooks;
-}
-
 // A crossing farther than this from the pick counts as none: the lines are
 // taken as parallel.
 constexpr float kCrossingFar = 1000.0f;
@@ -78,9 +73,6 @@ int CurvePointCount(ValueHandle v) {
 }
 
 }  // namespace
-
-void ConstructHooksSet(ConstructHooks hooks) { Hooks() = std::move(hooks); }
-const ConstructHooks& Construct() { return Hooks(); }
 
 ValueHandle ConstructStore(ValueHandle value) {
   if (Empty(value)) return store::ValueEmpty();

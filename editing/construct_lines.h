@@ -23,20 +23,6 @@ inline constexpr int16_t kOwnerZigzag = 122;
 // The line style of parallel and stitch lines.
 inline constexpr int16_t kParallelLineStyle = 2;
 
-// What the construction commands ask of the command layer, registered by
-// it at start-up. Without them nothing is given (every ask answers empty).
-struct ConstructHooks {
-  // A number asked with the prompt text; empty when none was given.
-  std::function<store::ValueHandle(const char* prompt)> number;
-  // Elements picked (count as the input steps take it; negative: up to that
-  // many, the right button ends); empty when none.
-  std::function<store::ValueHandle(const char* prompt, int16_t count)> pick;
-  // One point asked in the input mode; empty when none was given.
-  std::function<store::ValueHandle(const char* prompt, int16_t inputMode)> point;
-};
-void ConstructHooksSet(ConstructHooks hooks);
-const ConstructHooks& Construct();
-
 // Stores the value (a list stores each item) with the current drawing
 // attributes; the list of references, empty when nothing was stored.
 store::ValueHandle ConstructStore(store::ValueHandle value);

@@ -11,6 +11,7 @@
 #include "display/panel_dialog.h"
 #include "display/text_element.h"
 #include "display/view.h"
+#include "editing/edit_asks.h"
 #include "editing/edit_messages.h"
 #include "editing/stored_element.h"
 #include "geometry/line_eq.h"
@@ -23,9 +24,11 @@
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/operation_input.h"
 #include "store/par_file.h"
 #include "store/result_stage.h"
 #include "store/environment_settings.h"
+#include "store/screen_services.h"
 #include "store/value_lists.h"
 
 namespace editing {
@@ -219,8 +222,6 @@ bool DimensionSetMovedEnd(int k, int direction, PointF m, PointF f, float old, f
 
 namespace {
 
-DimensionSetHooks gHooks;
-
 constexpr int16_t kHeapSlot = 5;  // the value-heap top of a pass
 constexpr float kScreenUnitPixels = 12.0f;
 constexpr float kTouchCm = 0.05f;  // ends this close to the moved end follow it
@@ -283,8 +284,6 @@ void TouchingFollow(store::ValueHandle touching, int16_t moved, geometry::PointF
 
 }  // namespace
 
-void DimensionSetHooksSet(DimensionSetHooks hooks) { gHooks = std::move(hooks); }
-
 int16_t DimensionSetDraw(int16_t view, int16_t mode, const std::vector<DimensionSetEntry>& tables,
                          const int16_t switches[kDimensionMeasures], float unit) {
   display::DrawFontOutlineSuspend();
@@ -316,20 +315,20 @@ int16_t DimensionSetModify(store::ValueHandle list, std::vector<DimensionSetEntr
   (void)view;
   (void)switches;
   (void)unit;
-  if (!gHooks.point || !gHooks.number) return 1;
   geometry::PointF near, endPick;
-  if (!PointOf(gHooks.point(Prompt("qsumod1").c_str(), 1), near)) return 1;
-  const store::ValueHandle value = gHooks.number(Prompt("qsumod5").c_str());
+  if (!PointOf(PointsInModeOnce(Prompt("qsumod1").c_str(), -1, 1), near)) return 1;
+  const store::ValueHandle value = store::Input().Number(Prompt("qsumod5").c_str(), -1);
   if (value.kind != store::kValueNumber && value.kind != store::kValueList) return 1;
   const float v = store::ValueNumberGet(value);
-  const bool picked = PointOf(gHooks.point(Prompt("qsumod2").c_str(), 2), endPick);
+  const bool picked = PointOf(PointsInModeOnce(Prompt("qsumod2").c_str(), -1, 2), endPick);
   if (!picked || !std::isfinite(v)) return 1;
   int u = 0, k = 0;
   // No value near the click: nothing to act on, the form comes back.
   if (!DimensionSetNearest(tables, near, u, k)) return 1;
   int direction = k;
   if (k >= 3) {
-    const store::ValueHandle d = gHooks.number(Prompt(k == 3 ? "qsumod3" : "qsumod4").c_str());
+    const store::ValueHandle d =
+        store::Input().Number(Prompt(k == 3 ? "qsumod3" : "qsumod4").c_str(), -1);
     if (store::ValueIsEmpty(d)) return 1;
     const float f = std::trunc(store::ValueNumberGet(d));
     direction = f == 1 ? 1 : f == 2 ? 2 : (f == 3 && k == 4) ? 3 : 0;
@@ -343,10 +342,9 @@ int16_t DimensionSetModify(store::ValueHandle list, std::vector<DimensionSetEntr
   StoredElement s;
   if (!StoredElementRead(element, s)) return 1;
   const float half = 0.25f;
-  const store::ValueHandle touching =
-      gHooks.inBox ? gHooks.inBox(geometry::PointValueMake(m.x - half, m.y - half),
-                                  geometry::PointValueMake(m.x + half, m.y + half))
-                   : store::ValueEmpty();
+  const store::ValueHandle touching = store::Input().BoxPick(
+      store::kBoxInsideOrCrossing, geometry::PointValueMake(m.x - half, m.y - half),
+      geometry::PointValueMake(m.x + half, m.y + half));
   geometry::PointF n;
   if (!DimensionSetMovedEnd(k, direction, m, f, t.measure[k - 1], v, t.measure[3], element, n))
     return 1;
@@ -361,8 +359,7 @@ int16_t DimensionSetModify(store::ValueHandle list, std::vector<DimensionSetEntr
 
 int16_t DimensionSetRun() {
   int16_t switches[kDimensionMeasures] = {1, 1, 2, 1};
-  const store::ValueHandle picked =
-      gHooks.pick ? gHooks.pick(Prompt("qsunpo1").c_str()) : store::ValueEmpty();
+  const store::ValueHandle picked = store::Input().Pick(Prompt("qsunpo1").c_str(), -500);
   if (store::ValueIsEmpty(picked)) {
     DimensionSwitchesRead(switches);
     DimensionSwitchesWrite(switches);
@@ -372,8 +369,8 @@ int16_t DimensionSetRun() {
   const int16_t view = first.kind == store::kValueElementRef ? first.count : int16_t{0};
   DimensionSwitchesRead(switches);
   DimensionSwitchesWrite(switches);
-  if (store::ValueCount(picked) > kDimensionSetMax && gHooks.notice)
-    gHooks.notice("Only the first 100 picked elements are dimensioned.");
+  if (store::ValueCount(picked) > kDimensionSetMax)
+    store::NoticeTell("Only the first 100 picked elements are dimensioned.");
   store::ValueHeapSlot(1, kHeapSlot);
   bool showForm = true;
   for (;;) {

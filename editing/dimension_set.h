@@ -55,22 +55,6 @@ bool DimensionSetNearest(const std::vector<DimensionSetEntry>& tables, geometry:
 bool DimensionSetMovedEnd(int k, int direction, geometry::PointF m, geometry::PointF f, float old,
                           float v, float length, store::ValueHandle element, geometry::PointF& n);
 
-// What the read-out asks of the command layer, registered by it at
-// start-up. Without them nothing is picked and the command ends.
-struct DimensionSetHooks {
-  // Elements picked, the right button ends; empty when none.
-  std::function<store::ValueHandle(const char* prompt)> pick;
-  // One point in the input mode; empty when none was given.
-  std::function<store::ValueHandle(const char* prompt, int16_t inputMode)> point;
-  // A number; empty when none was given.
-  std::function<store::ValueHandle(const char* prompt)> number;
-  // The elements inside or crossing the box between two point values.
-  std::function<store::ValueHandle(store::ValueHandle a, store::ValueHandle b)> inBox;
-  // Tells the user a notice on the prompt line.
-  std::function<void(const char* text)> notice;
-};
-void DimensionSetHooksSet(DimensionSetHooks hooks);
-
 // Draws the shown measures of the tables in the view (mode 0), or stores
 // them as line and text elements (mode 1).
 int16_t DimensionSetDraw(int16_t view, int16_t mode, const std::vector<DimensionSetEntry>& tables,

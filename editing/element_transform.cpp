@@ -28,6 +28,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_records.h"
+#include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
 
@@ -53,8 +54,6 @@ constexpr int kNotchMarkFloats = 10;
 // Kinds from here on are records (notch definitions, seam allowances), not
 // geometry: they are never transformed.
 constexpr int16_t kRecordKinds = store::kKindNotchDef;
-
-TransformHooks gHooks;
 
 ValueHandle Item(ValueHandle v, int i) { return store::ValueListItems(v, i, i); }
 
@@ -440,8 +439,6 @@ int16_t CopyStore(int16_t file, int16_t number, int16_t kind, const CopyRules& r
 
 }  // namespace
 
-void TransformHooksSet(TransformHooks hooks) { gHooks = std::move(hooks); }
-
 ValueHandle& LastMadeList() {
   static ValueHandle list;
   return list;
@@ -479,9 +476,8 @@ int16_t ElementsTransformRun(int16_t group, int16_t item, const ValueHandle* val
     PointF s{}, e{};
     if (geometry::ValueEndPoints(first, sv, ev, s, e) != 0) return 1;
     const bool firstEnd = geometry::PointDistanceF(s, p0) <= geometry::PointDistanceF(e, p0);
-    if (!gHooks.pointAsk) return 1;
     const std::string prompt = EditMessageLine(messages::kCategoryViews, "qtran1", 0);
-    v[1] = gHooks.pointAsk(prompt.c_str());
+    v[1] = store::Input().Point(prompt.c_str(), 1);
     PointF q{};
     if (!PointOf(v[1], q)) return 1;
     displacement = PointF{q.x - p0.x, q.y - p0.y};
@@ -493,8 +489,8 @@ int16_t ElementsTransformRun(int16_t group, int16_t item, const ValueHandle* val
                                  ms, me) != 0)
       return 1;
     jointPoint = firstEnd ? ms : me;
-    if (!gHooks.boxPick) return 1;
-    list = gHooks.boxPick(
+    list = store::Input().BoxPick(
+        store::kBoxInsideOrCrossing,
         geometry::PointValueMake(jointPoint.x - kJointBox, jointPoint.y - kJointBox),
         geometry::PointValueMake(jointPoint.x + kJointBox, jointPoint.y + kJointBox));
     if (store::ValueCount(list) < 1) return 1;
@@ -523,10 +519,10 @@ int16_t ElementsTransformRun(int16_t group, int16_t item, const ValueHandle* val
   for (;;) {
     if (rules.intoSize) {
       for (;;) {
-        const int16_t size = gHooks.sizeChoose ? gHooks.sizeChoose() : 0;
+        const int16_t size = store::Input().SizeChoose(7);
         if (size < 1 || size > 255) {
           attrs.size = rules.savedSize;
-          if (gHooks.sizeBarRedraw) gHooks.sizeBarRedraw();
+          store::Input().SizeBarSet(4);
           display::ViewRedraw(1, 0, nullptr, 0.0f);
           return 1;
         }
@@ -628,8 +624,7 @@ int16_t BoxPickDeleteListed(ValueHandle cornerA, ValueHandle cornerB, ValueHandl
                             int16_t& count, ValueHandle& result) {
   count = 0;
   result = store::ValueEmpty();
-  if (!gHooks.boxPick) return 1;
-  const ValueHandle picked = gHooks.boxPick(cornerA, cornerB);
+  const ValueHandle picked = store::Input().BoxPick(store::kBoxInsideOrCrossing, cornerA, cornerB);
   std::vector<int16_t> listed;
   for (int i = 1; i <= store::ValueCount(list); ++i) {
     int16_t file = 0, element = 0;

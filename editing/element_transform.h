@@ -17,20 +17,6 @@ inline constexpr int kTransformListMax = 8000;
 // A transform stops when the pattern work file has given this many numbers.
 inline constexpr int16_t kTransformElementLimit = 32700;
 
-// What the transform asks of the command layer, registered by it at start-up.
-struct TransformHooks {
-  // One point asked with the prompt text; empty when the user gave none.
-  std::function<store::ValueHandle(const char* prompt)> pointAsk;
-  // The elements inside or crossing the box spanned by two point values.
-  std::function<store::ValueHandle(store::ValueHandle, store::ValueHandle)> boxPick;
-  // A grading size chosen for a copy; outside 1..255 when the user ended.
-  std::function<int16_t()> sizeChoose;
-  // The sizes present and the current view's size bar drawn again, once the
-  // copy into sizes has put the current size back.
-  std::function<void()> sizeBarRedraw;
-};
-void TransformHooksSet(TransformHooks hooks);
-
 // The elements the last command made or changed (kept while the macro pane
 // records; read by the macros).
 store::ValueHandle& LastMadeList();

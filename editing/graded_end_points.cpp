@@ -24,6 +24,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_blocks.h"
+#include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
 
@@ -69,10 +70,9 @@ void DrawIfShown(int16_t n, int16_t colour) {
 
 // The elements of one size in the box of ±0.2 around the point.
 ValueHandle NearPick(PointF p, int16_t size) {
-  if (!EditAsk().boxPick) return store::ValueEmpty();
   display::ViewSizesShow(1, 0, size, size);
-  return EditAsk().boxPick(2, PointValue({p.x - kJoinedNear, p.y - kJoinedNear}),
-                           PointValue({p.x + kJoinedNear, p.y + kJoinedNear}));
+  return store::Input().BoxPick(2, PointValue({p.x - kJoinedNear, p.y - kJoinedNear}),
+                                PointValue({p.x + kJoinedNear, p.y + kJoinedNear}));
 }
 
 int16_t NumberOf(ValueHandle item) {

@@ -26,6 +26,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_blocks.h"
+#include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
 
@@ -102,15 +103,12 @@ void CopyShift(int16_t copy, PointF pick, float fraction, PointF shift, float d)
   if (!EndsFrom(c, pick, e1, e2)) return;
 
   ValueHandle inBox = store::ValueEmpty();
-  if (EditAsk().boxPick) {
-    display::DrawAttrs& attrs = display::DrawAttrsCurrent();
-    display::ViewSizesShow(1, 0, size, size);
-    inBox = EditAsk().boxPick(
-        2, PointValue({std::fmin(e1.x, e2.x) - kBoxMargin, std::fmin(e1.y, e2.y) - kBoxMargin}),
-        PointValue({std::fmax(e1.x, e2.x) + kBoxMargin, std::fmax(e1.y, e2.y) + kBoxMargin}));
-    display::ViewSizesShow(1, 0, attrs.size, attrs.size);
-  }
-
+  display::DrawAttrs& attrs = display::DrawAttrsCurrent();
+  display::ViewSizesShow(1, 0, size, size);
+  inBox = store::Input().BoxPick(
+      2, PointValue({std::fmin(e1.x, e2.x) - kBoxMargin, std::fmin(e1.y, e2.y) - kBoxMargin}),
+      PointValue({std::fmax(e1.x, e2.x) + kBoxMargin, std::fmax(e1.y, e2.y) + kBoxMargin}));
+  display::ViewSizesShow(1, 0, attrs.size, attrs.size);
   const float length = geometry::ValueLength(c);
   PointF on{};
   if (!PointOf(geometry::ElementPointAlong(c, fraction * length, PointValue(e1)), on)) return;
@@ -224,12 +222,11 @@ int16_t GradedOffsetRun(ValueHandle elements) {
   }
   display::ViewDrawElements(display::kDrawElement, 0, master, kMasterColour);
 
-  if (!EditAsk().pointOrNone || !EditAsk().number) return finish(1);
   PointF s{};
   const std::string sidePrompt = messages::MessageTextGet(messages::kCategoryViews, "qgtran1");
-  if (!PointOf(EditAsk().pointOrNone(sidePrompt.c_str()), s)) return finish(1);
+  if (!PointOf(store::Input().Point(sidePrompt.c_str(), -1), s)) return finish(1);
   const std::string distancePrompt = messages::MessageTextGet(messages::kCategoryViews, "qgtran2");
-  const ValueHandle typed = EditAsk().number(distancePrompt.c_str());
+  const ValueHandle typed = store::Input().Number(distancePrompt.c_str(), -1);
   if (store::ValueIsEmpty(typed)) return finish(1);
   const float d = store::ValueNumberGet(typed);
   if (!(std::fabs(d) > kLeastDistance)) return finish(1);

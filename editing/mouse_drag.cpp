@@ -38,6 +38,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_records.h"
+#include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -57,7 +58,6 @@ constexpr int16_t kEventMiddle = 29003;
 constexpr float kDegenerate = 0.00001f;
 constexpr int16_t kCategory = messages::kCategoryGeneral;
 
-DragHooks gHooks;
 DragInputSource gSource;
 DragPanel gPanel;
 
@@ -207,9 +207,7 @@ int16_t PanelRun(int16_t kind, float* values) {
 
 }  // namespace
 
-void DragPromptShow(const char* text) {
-  if (gHooks.prompt) gHooks.prompt(text);
-}
+void DragPromptShow(const char* text) { store::PromptTextShow(text); }
 
 PointF DragCursorWorld(int16_t x, int16_t y) {
   int16_t screen[2] = {x, y};
@@ -276,7 +274,6 @@ void DragViewCommand(int16_t event) {
   if (display::InputEventToValue(event, 0, 0, code) == 1) display::ValueCommandCode(2, code);
 }
 
-void DragHooksSet(DragHooks hooks) { gHooks = std::move(hooks); }
 void DragInputSourceSet(DragInputSource source) { gSource = std::move(source); }
 void DragPanelSet(DragPanel panel) { gPanel = std::move(panel); }
 
@@ -454,8 +451,8 @@ LoopEnd DragLoop(Draw draw, bool keyEnds) {
 }
 
 ValueHandle BoxList(ValueHandle box) {
-  if (store::ValueCount(box) != 2 || !gHooks.boxPick) return store::ValueEmpty();
-  return gHooks.boxPick(Item(box, 1), Item(box, 2));
+  if (store::ValueCount(box) != 2) return store::ValueEmpty();
+  return store::Input().BoxPick(store::kBoxInsideOrCrossing, Item(box, 1), Item(box, 2));
 }
 
 bool TwoPointsOf(ValueHandle v, PointF& a, PointF& b) {
@@ -525,12 +522,12 @@ int16_t DragMoveRun(int16_t mode, ValueHandle box, ValueHandle list, PointF* out
 
 int16_t DragRotateRun(int16_t mode, ValueHandle picked) {
   ValueHandle elements = picked;
-  if (store::ValueIsEmpty(elements) && gHooks.pick)
-    elements = gHooks.pick(Line("drgrot1", 0).c_str(), -8000);
-  if (store::ValueCount(elements) < 1 || !gHooks.points) return 1;
+  if (store::ValueIsEmpty(elements))
+    elements = store::Input().Pick(Line("drgrot1", 0).c_str(), -8000);
+  if (store::ValueCount(elements) < 1) return 1;
   PointF a1{}, a2{}, b1{}, b2{};
-  if (!TwoPointsOf(gHooks.points(Line("drgrot2", 0).c_str(), 2), a1, a2)) return 1;
-  const ValueHandle target = gHooks.points(Line("drgrot3", 0).c_str(), 2);
+  if (!TwoPointsOf(store::Input().Point(Line("drgrot2", 0).c_str(), 2), a1, a2)) return 1;
+  const ValueHandle target = store::Input().Point(Line("drgrot3", 0).c_str(), 2);
   if (store::ValueIsEmpty(target)) {
     b1 = a1;
     b2 = a2;
@@ -651,7 +648,7 @@ int16_t DragGroupRun(int16_t steps) {
     int16_t none = 0;
     display::ElementGroupControl(6, none, store::ValueEmpty());
     display::ValueCommandCode(1);
-    ValueHandle picked = gHooks.pick ? gHooks.pick(lines[0], -1) : store::ValueEmpty();
+    ValueHandle picked = store::Input().Pick(lines[0], -1);
     display::ValueCommandCode(0);
     display::ElementGroupControl(7, none, store::ValueEmpty());
     if (store::ValueCount(picked) < 1) return 1;

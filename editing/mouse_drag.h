@@ -26,19 +26,6 @@ struct DragInput {
   bool ctrl = false;
 };
 
-// What the drags ask of the command layer, registered by it at start-up.
-struct DragHooks {
-  // Elements picked with the prompt (count as the input steps take it).
-  std::function<store::ValueHandle(const char* prompt, int16_t count)> pick;
-  // Points given with the prompt; empty when the user gave none.
-  std::function<store::ValueHandle(const char* prompt, int16_t count)> points;
-  // The elements inside or crossing the box of two point values.
-  std::function<store::ValueHandle(store::ValueHandle, store::ValueHandle)> boxPick;
-  // Shows a prompt (colour 6); null clears the prompt line.
-  std::function<void(const char* text)> prompt;
-};
-void DragHooksSet(DragHooks hooks);
-
 // The next input of a drag; without a source the message queue is read.
 // Tests feed their inputs here. The source answers false when it has none
 // left, which ends the drag like a right click.

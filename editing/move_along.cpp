@@ -31,6 +31,7 @@
 #include "store/element_ops.h"
 #include "store/drawing_attributes.h"
 #include "store/element_records.h"
+#include "store/operation_input.h"
 #include "store/value_lists.h"
 
 namespace editing {
@@ -99,9 +100,10 @@ int16_t MoveAlongRun(const ValueHandle* values) {
   if (store::ValueIsEmpty(path)) return 1;
   const float first = store::ValueNumberGet(values[3]);
   const float second = store::ValueNumberGet(values[4]);
-  if (!Reshape().point) return 1;
   PointF p{};
-  if (!PointOf(Reshape().point(messages::MessageTextGet(messages::kCategoryViews, "qamov11")), p))
+  if (!PointOf(
+          store::Input().Point(messages::MessageTextGet(messages::kCategoryViews, "qamov11"), 1),
+          p))
     return 1;
 
   const ValueHandle r = geometry::ValueResolve(path);
@@ -359,7 +361,6 @@ std::vector<float> MoveOntoMappedLengths(const std::vector<float>& feet, float s
 
 std::vector<PointF> MoveOntoPointsCollect() {
   std::vector<PointF> points;
-  if (!EditAsk().pointOrNone) return points;
   const std::string text = messages::MessageTextGet(messages::kCategoryViews, "qamov21");
   while (static_cast<int>(points.size()) < kMoveOntoPointsMax) {
     std::string prompt = text;
@@ -368,7 +369,7 @@ std::vector<PointF> MoveOntoPointsCollect() {
       std::snprintf(line, sizeof line, "%s [ %d ]", text.c_str(), static_cast<int>(points.size()));
       prompt = line;
     }
-    const ValueHandle answer = EditAsk().pointOrNone(prompt.c_str());
+    const ValueHandle answer = store::Input().Point(prompt.c_str(), -1);
     if (store::ValueIsEmpty(answer)) break;
     PointF p{};
     if (PointOf(answer, p)) points.push_back(p);
@@ -470,10 +471,9 @@ int16_t MoveOntoCurveApply(const ValueHandle* values, const std::vector<PointF>&
 
   // The piece cut along the path; the side of the first curve is sliced.
   Numbers piece;
-  if (Reshape().boxPick)
-    for (const int16_t n : NumbersOf(Reshape().boxPick(2, store::ValueListItems(values[0], 1, 1),
-                                                       store::ValueListItems(values[0], 2, 2))))
-      if (n != firstNumber && n != secondNumber) piece.push_back(n);
+  for (const int16_t n : NumbersOf(store::Input().BoxPick(2, store::ValueListItems(values[0], 1, 1),
+                                                          store::ValueListItems(values[0], 2, 2))))
+    if (n != firstNumber && n != secondNumber) piece.push_back(n);
   if (piece.empty()) return 1;
   const PointF right{kNegligible, 0.0f};
   ValueHandle staying, moving;
@@ -626,20 +626,20 @@ int16_t MoveAlongMultiRun(const ValueHandle* values) {
   attrs.penKind = 3;
   attrs.colour = 3;
   const std::vector<PointF> points = MoveOntoPointsCollect();
-  if (points.empty() || !EditAsk().number) {
+  if (points.empty()) {
     restore();
     return 1;
   }
   attrs.colour = 4;
   const std::string amountPrompt = messages::MessageTextGet(messages::kCategoryViews, "qamov23");
-  const ValueHandle amount = EditAsk().number(amountPrompt.c_str());
+  const ValueHandle amount = store::Input().Number(amountPrompt.c_str(), -1);
   if (store::ValueIsEmpty(amount)) {
     restore();
     return 1;
   }
   PointF q{};
   const std::string endPrompt = messages::MessageTextGet(messages::kCategoryViews, "qamov24");
-  const bool hasEnd = EditAsk().pointOrNone && PointOf(EditAsk().pointOrNone(endPrompt.c_str()), q);
+  const bool hasEnd = PointOf(store::Input().Point(endPrompt.c_str(), -1), q);
   attrs.colour = 7;
 
   MoveOntoResult result;

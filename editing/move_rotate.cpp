@@ -26,6 +26,7 @@
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/operation_input.h"
 #include "store/value_lists.h"
 
 namespace editing {
@@ -47,7 +48,7 @@ std::string Prompt(const char* key) {
 }
 
 ValueHandle PickAsk(const char* key, int16_t count) {
-  return EditAsk().pick ? EditAsk().pick(Prompt(key).c_str(), count) : store::ValueEmpty();
+  return store::Input().Pick(Prompt(key).c_str(), count);
 }
 
 // One reference: the element, where it was picked, and the length along it
@@ -248,9 +249,7 @@ int16_t MoveRotateRun(const ValueHandle*) {
     // Points on the second element slide the match; none goes on.
     bool slid = false;
     for (;;) {
-      const ValueHandle point = EditAsk().pointOrNone
-                                    ? EditAsk().pointOrNone(Prompt("qmvrot6").c_str())
-                                    : store::ValueEmpty();
+      const ValueHandle point = store::Input().Point(Prompt("qmvrot6").c_str(), -1);
       PointF p{}, foot{};
       if (store::ValueIsEmpty(point)) break;
       if (!PointOf(point, p)) {
@@ -266,8 +265,7 @@ int16_t MoveRotateRun(const ValueHandle*) {
     }
     if (slid) continue;
 
-    const ValueHandle typed =
-        EditAsk().text ? EditAsk().text(Prompt("qmvrot7").c_str()) : store::ValueEmpty();
+    const ValueHandle typed = store::Input().Text(Prompt("qmvrot7").c_str());
     switch (Answer(typed)) {
       case 'm':
         m.mirror = -m.mirror;
@@ -279,10 +277,7 @@ int16_t MoveRotateRun(const ValueHandle*) {
       case 'C': Copy(list, picked, m); return finish(0);
       case 'n':
       case 'N': display::ViewRedraw(1, 0, nullptr, 0.0f); return finish(0);
-      default:
-        if (!EditAsk().text) return finish(1);
-        ShownDraw(shown, 0);
-        continue;
+      default: ShownDraw(shown, 0); continue;
     }
   }
 }

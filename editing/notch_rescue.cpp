@@ -16,6 +16,7 @@
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/operation_input.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -40,9 +41,8 @@ int16_t NotchRescueRun() {
   store::DrawAttrs& attrs = store::DrawAttrsCurrent();
   const int16_t savedSize = attrs.size;
   store::ValueHeapSlot(1, kHeapMark);
-  if (!EditAsk().number) return 1;
   const std::string prompt = messages::MessageTextGet(messages::kCategoryNotches, "aijrescu1");
-  const float length = store::ValueNumberGet(EditAsk().number(prompt.c_str()));
+  const float length = store::ValueNumberGet(store::Input().Number(prompt.c_str(), -1));
   if (!(length >= kRescueLengthMin)) {
     store::ValueHeapSlot(2, kHeapMark);
     return 1;

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "editing/construct_lines.h"
+#include "editing/edit_asks.h"
 #include "editing/value_points.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
 #include "messages/message_text.h"
 #include "store/drawing_attributes.h"
 #include "store/environment_records.h"
+#include "store/operation_input.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
 
@@ -68,21 +70,19 @@ int16_t StitchOutRun(int16_t variant) {
   auto text = [&](int line) {
     return std::string(lines[line - 1], strnlen(lines[line - 1], kWidth));
   };
-  const ConstructHooks& ask = Construct();
-  if (!ask.number || !ask.pick || !ask.point) return 1;
   const int chainLine = two ? 3 : 2, sideLine = two ? 4 : 3;
   for (;;) {
     float distances[2] = {0.0f, 0.0f};
     for (int i = 0; i < (two ? 2 : 1); ++i) {
-      const ValueHandle answer = FirstItem(ask.number(text(i + 1).c_str()));
+      const ValueHandle answer = FirstItem(store::Input().Number(text(i + 1).c_str(), 1));
       if (answer.kind != store::kValueNumber) return 1;
       distances[i] = store::ValueNumberGet(answer);
     }
     for (;;) {
       store::UndoControl(store::kUndoCommandBegin, 0);
-      const ValueHandle chain = ask.pick(text(chainLine).c_str(), -1000);
+      const ValueHandle chain = store::Input().Pick(text(chainLine).c_str(), -1000);
       if (Empty(chain)) break;
-      const ValueHandle side = ask.point(text(sideLine).c_str(), 1);
+      const ValueHandle side = PointsInModeAsk(text(sideLine).c_str(), 1, 1);
       if (Empty(side)) break;
       ChainOffsetsMake(two ? 2 : 1, chain, side, distances);
       // A macro holds one chain per command.

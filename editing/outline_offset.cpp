@@ -14,6 +14,7 @@
 #include "seams/seam_create.h"
 #include "seams/seam_edge.h"
 #include "store/element_ops.h"
+#include "store/operation_input.h"
 #include "store/value_lists.h"
 
 namespace editing {
@@ -87,7 +88,6 @@ std::vector<ValueHandle> OutlineOffsetEdges(ValueHandle outline, float distance)
 }
 
 int16_t OutlineOffsetRun(const ValueHandle* values) {
-  const drafting::DesignInputHooks& hooks = drafting::DesignInput();
   if (values == nullptr || store::ValueCount(values[1]) != 2) {
     display::ViewWindowRedraw(1);
     return 1;
@@ -96,9 +96,8 @@ int16_t OutlineOffsetRun(const ValueHandle* values) {
   if (number.kind != store::kValueNumber) return 1;
   const float distance = store::ValueNumberGet(number);
   if (!std::isfinite(distance)) return 1;
-  if (!hooks.outline || !hooks.store) return 1;
   const ValueHandle a = Item(values[1], 1), b = Item(values[1], 2);
-  const ValueHandle outline = hooks.outline(a, b);
+  const ValueHandle outline = store::OutlineThrough(a, b);
   if (store::ValueCount(outline) < 1) return 0;
   const std::vector<ValueHandle> edges = OutlineOffsetEdges(outline, distance);
   if (edges.empty()) {
@@ -107,7 +106,7 @@ int16_t OutlineOffsetRun(const ValueHandle* values) {
   }
   ValueHandle list = store::ValueEmpty();
   for (const ValueHandle& e : edges) list = store::ValueListAppend(list, e);
-  const ValueHandle stored = hooks.store(list);
+  const ValueHandle stored = store::Input().ElementsStore(list);
   // The drag starts where the outline was picked.
   PointF out[2] = {};
   const int16_t dragged = DragMoveRun(3, store::ValueListAppend(a, a), stored, out);

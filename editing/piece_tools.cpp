@@ -16,6 +16,7 @@
 #include "seams/seam_pair.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/operation_input.h"
 #include "store/value_lists.h"
 
 namespace editing {
@@ -24,11 +25,6 @@ using geometry::PointF;
 using store::ValueHandle;
 
 namespace {
-
-PieceToolHooks& Hooks() {
-  static PieceToolHooks hooks;
-  return hooks;
-}
 
 constexpr int16_t kHeapMark = 11;
 // The grading sizes the pieces are registered in.
@@ -55,10 +51,10 @@ struct Listed {
 // The elements of the item's size inside or crossing its box.
 std::vector<Listed> ItemElements(const plot::PlotWorkItem& item, int16_t size) {
   std::vector<Listed> out;
-  if (!Hooks().boxPick) return out;
   display::ViewSizeVisible(2, 0, size);
-  const ValueHandle picked = Hooks().boxPick(geometry::PointValueMake(item.box[0], item.box[1]),
-                                             geometry::PointValueMake(item.box[2], item.box[3]));
+  const ValueHandle picked = store::Input().BoxPick(
+      store::kBoxInsideOrCrossing, geometry::PointValueMake(item.box[0], item.box[1]),
+      geometry::PointValueMake(item.box[2], item.box[3]));
   display::ViewSizeVisible(3, 0, size);
   const int n = store::ValueCount(picked);
   out.reserve(static_cast<size_t>(n));
@@ -162,8 +158,6 @@ void HeadsFollow(const std::vector<Listed*>& heads, PointF oldA, PointF oldB, Po
 }
 
 }  // namespace
-
-void PieceToolHooksSet(PieceToolHooks hooks) { Hooks() = std::move(hooks); }
 
 int16_t GrainLinesFit(int16_t mode, const plot::PlotWorkItem& item, int16_t size, float ratio) {
   std::vector<Listed> listed = ItemElements(item, size);

@@ -14,14 +14,6 @@
 
 namespace editing {
 
-// What the piece tools ask of the command layer, registered by it at
-// start-up: the elements inside or crossing the box of two point values,
-// among the sizes the views show.
-struct PieceToolHooks {
-  std::function<store::ValueHandle(store::ValueHandle, store::ValueHandle)> boxPick;
-};
-void PieceToolHooksSet(PieceToolHooks hooks);
-
 // Mode 1 fits the grain lines of every piece of every size to the outline;
 // 2 shortens those of the pieces holding the points of values[0] in every
 // size shown, to the ratio values[1] (0.5 below 0.001); 3 extends the notch

@@ -5,6 +5,7 @@
 
 #include "display/panel_dialog.h"
 #include "editing/construct_lines.h"
+#include "editing/edit_asks.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "messages/message_text.h"
@@ -95,10 +96,8 @@ int16_t PocketRun() {
     }
     break;
   }
-  const ConstructHooks& ask = Construct();
   const ValueHandle point =
-      ask.point ? ask.point(messages::MessageTextGet(messages::kCategoryViews, "qpoket1"), 2)
-                : store::ValueEmpty();
+      PointsInModeAsk(messages::MessageTextGet(messages::kCategoryViews, "qpoket1"), 1, 2);
   geometry::PointF p{};
   if (store::ValueCount(point) == 0 ||
       !geometry::ValuePointGet(store::ValueListItems(point, 1, 1), p))

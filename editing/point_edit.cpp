@@ -24,6 +24,7 @@
 #include "messages/message_text.h"
 #include "store/drawing_attributes.h"
 #include "store/environment_settings.h"
+#include "store/operation_input.h"
 
 namespace editing {
 
@@ -58,8 +59,8 @@ class PointsShown {
 };
 
 bool PointAsked(const char* key, PointF& p) {
-  if (!Reshape().point) return false;
-  const ValueHandle v = Reshape().point(messages::MessageTextGet(messages::kCategoryViews, key));
+  const ValueHandle v =
+      store::Input().Point(messages::MessageTextGet(messages::kCategoryViews, key), 1);
   return geometry::ValuePointGet(v, p);
 }
 

@@ -21,6 +21,7 @@
 #include "geometry/value_queries.h"
 #include "store/drawing_attributes.h"
 #include "store/element_records.h"
+#include "store/operation_input.h"
 #include "store/value_lists.h"
 
 namespace editing {
@@ -72,7 +73,7 @@ int16_t CurveThroughPointReshape(int16_t ask, ValueHandle element, ValueHandle m
     char answer = 0;
     int16_t code = 1;
     do {
-      code = Reshape().ask ? Reshape().ask(1, &answer) : 1;
+      code = store::Input().Ask(1, &answer);
     } while (code == 99);
     if (code == 0 && (answer == 'n' || answer == 'N')) {
       display::ViewRedraw(1, 0, nullptr, 0.0f);

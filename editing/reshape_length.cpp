@@ -19,6 +19,7 @@
 #include "messages/message_text.h"
 #include "store/drawing_attributes.h"
 #include "store/element_records.h"
+#include "store/operation_input.h"
 #include "store/value_lists.h"
 
 namespace editing {
@@ -30,11 +31,6 @@ using store::ValueHandle;
 namespace {
 
 constexpr float kDegPerRad = 57.29577951308232f;
-
-ReshapeHooks& HooksSlot() {
-  static ReshapeHooks hooks;
-  return hooks;
-}
 
 // The curve's through-points with its trim pair, as many slots as the
 // decoder gives.
@@ -149,9 +145,6 @@ bool LengthApply(int16_t mode, ValueHandle item, float s, ValueGeom& g) {
 
 }  // namespace
 
-void ReshapeHooksSet(ReshapeHooks hooks) { HooksSlot() = std::move(hooks); }
-const ReshapeHooks& Reshape() { return HooksSlot(); }
-
 int16_t ElementLengthSet(int16_t mode, ValueHandle list, float amount, ValueHandle* result) {
   ValueHandle last = store::ValueEmpty();
   if (!store::ValueIsEmpty(list) && std::fabs(amount) >= 0.0001f) {
@@ -240,7 +233,7 @@ ValueHandle CurveSimulateRun(int16_t mode, ValueHandle curve, ValueHandle length
     char answer = 0;
     int16_t code = 1;
     for (;;) {
-      code = Reshape().ask ? Reshape().ask(2, &answer) : 1;
+      code = store::Input().Ask(2, &answer);
       if (code != 99) break;
       display::ViewRedraw(1, 0, nullptr, 0.0f);
       display::ValueHighlight(3, made, 8);
@@ -266,10 +259,10 @@ ValueHandle WindowChainCollect(ValueHandle window) {
   PointF c0{}, c1{};
   if (store::ValueCount(window) != 2 ||
       !geometry::ValuePointGet(store::ValueListItems(window, 1, 1), c0) ||
-      !geometry::ValuePointGet(store::ValueListItems(window, 2, 2), c1) || !Reshape().boxPick)
+      !geometry::ValuePointGet(store::ValueListItems(window, 2, 2), c1))
     return store::ValueEmpty();
-  const ValueHandle inBox = Reshape().boxPick(1, store::ValueListItems(window, 1, 1),
-                                              store::ValueListItems(window, 2, 2));
+  const ValueHandle inBox = store::Input().BoxPick(1, store::ValueListItems(window, 1, 1),
+                                                   store::ValueListItems(window, 2, 2));
   if (store::ValueIsEmpty(inBox)) return store::ValueEmpty();
   const float x0 = std::fmin(c0.x, c1.x), x1 = std::fmax(c0.x, c1.x);
   const float y0 = std::fmin(c0.y, c1.y), y1 = std::fmax(c0.y, c1.y);

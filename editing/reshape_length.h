@@ -1,7 +1,8 @@
 // Length and course edits of lines, arcs and curves: a new length at the
 // picked end, one chain as long as another, a curve bulged to a wanted
 // length between fixed ends, and the elements of a window collected as one
-// chain. What they ask of the command layer comes through ReshapeHooks.
+// chain. What they ask of the user comes through the operations' input
+// (store/operation_input.h).
 #pragma once
 
 #include <cstdint>
@@ -10,21 +11,6 @@
 #include "store/value_heap.h"
 
 namespace editing {
-
-// What the reshaping operations ask of the command layer, registered by it
-// at start-up. Without them no question is answered (the operations take
-// the answer of an ended input) and no box pick finds anything.
-struct ReshapeHooks {
-  // A standard question of the prompt line (kinds 1 to 4): its first
-  // character in *answer; 0, 1 for an empty answer, 99 when a command ended it.
-  std::function<int16_t(int16_t kind, char* answer)> ask;
-  // One point asked with the prompt text; empty when none was given.
-  std::function<store::ValueHandle(const char* prompt)> point;
-  // The elements in the box of two point values (the box pick's mode).
-  std::function<store::ValueHandle(int16_t mode, store::ValueHandle, store::ValueHandle)> boxPick;
-};
-void ReshapeHooksSet(ReshapeHooks hooks);
-const ReshapeHooks& Reshape();
 
 // Mode 1 gives every listed line, arc and curve the length `amount`, its
 // picked end kept; other modes lengthen it by `amount` at its picked end (a

@@ -24,6 +24,7 @@
 #include "seams/seam_update.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/operation_input.h"
 #include "store/value_lists.h"
 
 namespace editing {
@@ -348,15 +349,7 @@ int16_t ShapeCopyRun(int16_t item, ValueHandle reference, ValueHandle* targets) 
         !PointOf(store::ValueListItems(*targets, 2, 2), b))
       return 1;
     const ValueHandle line = geometry::LineValueFromPoints(PointValue(a), PointValue(b));
-    const drafting::DesignInputHooks& input = drafting::DesignInput();
-    ValueHandle stored;
-    if (input.store) {
-      stored = input.store(line);
-    } else {
-      geometry::ValueGeom g = geometry::ValueGeomGet(line);
-      stored = geometry::ValueGeometryStore(1, store::ValueEmpty(), store::kKindLine, g.info.data(),
-                                            g.coords.data());
-    }
+    const ValueHandle stored = store::Input().ElementsStore(line);
     if (store::ValueIsEmpty(stored)) return 1;
     *targets = stored;
   }

@@ -13,12 +13,12 @@
 #include "display/stroke_font.h"
 #include "display/view.h"
 #include "editing/drag_stamp.h"
+#include "editing/edit_asks.h"
 #include "editing/edit_messages.h"
 #include "editing/memo_lines.h"
 #include "editing/mouse_drag.h"
 #include "editing/text_edit.h"
 #include "editing/text_file.h"
-#include "editing/text_hooks.h"
 #include "files/device_settings.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -28,6 +28,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "store/environment_records.h"
+#include "store/operation_input.h"
 #include "store/par_file.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
@@ -80,7 +81,7 @@ std::string AnswersFilled(const std::string& line) {
       out += c;
       continue;
     }
-    if (TextInput().text) out += TextValueString(TextInput().text(prompt.c_str()));
+    out += TextValueString(store::Input().Text(prompt.c_str()));
   }
   return TextCutWhole(out, kMemoTextMax);
 }
@@ -140,10 +141,8 @@ bool AtCursor(const TextBlockSet& set, const Composed& c) {
 
 // The block fitted into a box of two points: false when none was given.
 bool InBox(const TextBlockSet& set, const Composed& c) {
-  const TextHooks& hooks = TextInput();
-  if (!hooks.points || !hooks.store) return false;
   const std::string prompt = messages::MessageTextGet(messages::kCategoryViews, "qkmoji3");
-  const ValueHandle points = hooks.points(prompt.c_str(), -2);
+  const ValueHandle points = store::Input().Point(prompt.c_str(), -2);
   geometry::PointF a, b;
   if (store::ValueCount(points) != 2 ||
       !geometry::ValuePointGet(store::ValueListItems(points, 1, 1), a) ||
@@ -158,8 +157,8 @@ bool InBox(const TextBlockSet& set, const Composed& c) {
   SizeSet(size);
   for (const std::string& line : c.lines) {
     const ValueHandle text = store::ValueStringMake(line.data(), static_cast<int>(line.size()));
-    hooks.store(geometry::TextValueMake(text, geometry::PointValueMake(anchor.x, anchor.y),
-                                        store::ValueEmpty()));
+    ElementsStoreAsCurrent(geometry::TextValueMake(
+        text, geometry::PointValueMake(anchor.x, anchor.y), store::ValueEmpty()));
     anchor.y -= size * kBoxLineStep;
   }
   return true;
@@ -285,7 +284,7 @@ int16_t KanaTextPlaceRun(ValueHandle name) {
   }
   if (TextBlockWrite(blockName, set) != 0)
     EditMessageBox(messages::kCategoryViews, "qsmoji8", 0, 1);
-  if (TextInput().promptReset) TextInput().promptReset();
+  store::Input().PromptShow(nullptr, 0, 0);
   return result;
 }
 

@@ -7,9 +7,9 @@
 
 #include "display/draw_attrs.h"
 #include "display/stroke_font.h"
+#include "editing/edit_asks.h"
 #include "editing/memo_text.h"
 #include "editing/stored_element.h"
-#include "editing/text_hooks.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -33,8 +33,6 @@ constexpr int kReplaceMax = 80;
 constexpr float kScaleMin = 0.01f;
 constexpr float kScaleMax = 100.0f;
 constexpr float kSamePoint = 0.0001f;
-
-TextHooks g_hooks;
 
 bool ReadText(ValueHandle item, StoredElement& s) {
   return StoredElementRead(item, s) && s.kind == store::kKindText;
@@ -85,11 +83,10 @@ int16_t Refit(ValueHandle list, const ValueHandle* values) {
 int16_t Turn(ValueHandle list) {
   StoredElement s;
   if (!ReadText(store::ValueListItems(list, 1, 1), s)) return 1;
-  if (!g_hooks.direction) return 0;
   const std::string prompt = messages::MessageTextGet(messages::kCategoryViews, "qetrn1");
   for (;;) {
     const geometry::PointF anchor{s.rec[0], s.rec[1]};
-    const ValueHandle pointed = g_hooks.direction(anchor, prompt.c_str());
+    const ValueHandle pointed = DirectionAsk(anchor, prompt.c_str());
     geometry::PointF to;
     if (!geometry::ValuePointGet(store::ValueListItems(pointed, 1, 1), to)) return 0;
     if (std::fabs(to.x - anchor.x) < kSamePoint && std::fabs(to.y - anchor.y) < kSamePoint)
@@ -128,8 +125,6 @@ int16_t Replace(const ValueHandle* values) {
 
 }  // namespace
 
-void TextHooksSet(TextHooks hooks) { g_hooks = std::move(hooks); }
-
 std::string TextValueString(ValueHandle v) {
   char buffer[256] = {};
   int16_t length = 0;
@@ -146,7 +141,6 @@ TextSettingsKeep::~TextSettingsKeep() {
   display::TextSettingsAccess(store::kTextShortsSet, shorts_);
   display::TextSettingsAccess(store::kTextRealsSet, reals_);
 }
-const TextHooks& TextInput() { return g_hooks; }
 
 std::string TextCutWhole(const std::string& text, int max) {
   int32_t position = 0, end = 0;

@@ -9,15 +9,16 @@
 #include "display/draw_attrs.h"
 #include "display/panel_dialog.h"
 #include "display/view.h"
+#include "editing/edit_asks.h"
 #include "editing/edit_messages.h"
 #include "editing/memo_text.h"
 #include "editing/text_edit.h"
-#include "editing/text_hooks.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_decode.h"
 #include "macros/macro_record_standin.h"
 #include "store/environment_records.h"
 #include "messages/message_text.h"
+#include "store/operation_input.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
 
@@ -116,14 +117,13 @@ std::string Compose(const std::string& text, const std::string& prompt) {
     messages::MessageFormat(question, sizeof question,
                             messages::MessageTextGet(messages::kCategoryViews, "qsmoji4"), "sd",
                             prompt.c_str(), field);
-    if (TextInput().text) out += TextValueString(TextInput().text(question));
+    out += TextValueString(store::Input().Text(question));
   }
   return TextCutWhole(out, kMemoTextMax);
 }
 
 // Places copies of one line; false when a point input gave nothing.
 bool LinePlace(const TextFileSet& set, int line, ValueHandle& made) {
-  const TextHooks& hooks = TextInput();
   const std::string text = set.text(line);
   const int count = set.copies(line);
   std::string composed;
@@ -132,11 +132,11 @@ bool LinePlace(const TextFileSet& set, int line, ValueHandle& made) {
     if (k == 1) composed = Compose(text, prompt);
     const ValueHandle string =
         store::ValueStringMake(composed.data(), static_cast<int>(composed.size()));
-    if (store::ValueIsEmpty(string) || !hooks.points || !hooks.store) return false;
+    if (store::ValueIsEmpty(string)) return false;
     ValueHandle value;
     if (set.alignment(line) == 3) {
       const std::string ask = prompt + KeyLine("qsmoji6", 1);
-      const ValueHandle points = hooks.points(ask.c_str(), -2);
+      const ValueHandle points = store::Input().Point(ask.c_str(), -2);
       if (store::ValueCount(points) != 2) return false;
       value = MemoElementMake(1, store::ValueListItems(points, 1, 1),
                               store::ValueListItems(points, 2, 2), string);
@@ -155,7 +155,7 @@ bool LinePlace(const TextFileSet& set, int line, ValueHandle& made) {
       display::TextSettingsAccess(store::kTextShortsSet, shorts);
       display::TextSettingsAccess(store::kTextRealsSet, reals);
       const std::string ask = prompt + KeyLine("qsmoji5", 1);
-      const ValueHandle point = hooks.points(ask.c_str(), -1);
+      const ValueHandle point = store::Input().Point(ask.c_str(), -1);
       if (store::ValueCount(point) < 1) return false;
       // A clicked point comes as a screen pick; the text anchors on its point.
       value = geometry::TextValueMake(
@@ -163,7 +163,7 @@ bool LinePlace(const TextFileSet& set, int line, ValueHandle& made) {
           store::ValueEmpty());
     }
     if (store::ValueIsEmpty(value)) continue;
-    const ValueHandle stored = hooks.store(value);
+    const ValueHandle stored = ElementsStoreAsCurrent(value);
     made = store::ValueIsEmpty(made) ? store::ValueListCombine(stored)
                                      : store::ValueListAppend(made, stored);
   }
@@ -183,7 +183,6 @@ int16_t Place(int16_t type, const std::string& name, char* outText, int16_t* out
   for (int i = 1; i <= kTextFileLines; ++i)
     if (set.selected(i) != 0) Slot(texts, i, TextCutWhole(set.text(i), kListShown));
   ValueHandle made = store::ValueEmpty();
-  const TextHooks& hooks = TextInput();
   for (;;) {
     int16_t panel[1] = {};
     const int16_t answer = display::PanelDialogRun("sys$moj2", 0, 1, texts.data(), 0, nullptr, 0,
@@ -204,13 +203,13 @@ int16_t Place(int16_t type, const std::string& name, char* outText, int16_t* out
         return 0;
       }
       if (LinePlace(set, line, made)) continue;
-      const int16_t end = hooks.endState ? hooks.endState() : 0;
+      const int16_t end = store::Input().EndState();
       if (end != 0 || all) continue;
       break;
     }
   }
   if (!store::ValueIsEmpty(made)) {
-    if (hooks.lastMade) hooks.lastMade(made);
+    store::Input().LastMadeSet(made);
     const store::MacroStateRecord& macro = store::MacroState();
     if (macro.mode == 1 && macro.runState != -1) macros::MacroRecordPick(&made, -2);
   }
@@ -285,7 +284,7 @@ int16_t TextFileLinesPlace(int16_t type, ValueHandle name, char* outText, int16_
   }
   TextSettingsKeep keep;
   const int16_t result = type == 2 ? Edit(setName) : Place(type, setName, outText, outLength);
-  if (TextInput().promptReset) TextInput().promptReset();
+  store::Input().PromptShow(nullptr, 0, 0);
   return result;
 }
 

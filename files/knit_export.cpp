@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "store/file_io.h"
+#include "store/operation_input.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
@@ -37,7 +38,6 @@ struct Writer {
   std::string path;
 };
 Writer writer;
-KnitHooks hooks;
 
 void Put(const uint8_t* bytes) {
   if (writer.handle == store::kNoFile || writer.failed) return;
@@ -76,8 +76,15 @@ std::string Line(const char* key, int line) {
   return std::string(lines[i], strnlen(lines[i], 80));
 }
 
-void Notice(const std::string& text) {
-  if (hooks.notice) hooks.notice(text.c_str());
+void Notice(const std::string& text) { store::NoticeBoxShow(text.c_str(), "Knit"); }
+
+// A typed text (the entry box for text); empty when none.
+std::string TextAsk(const char* prompt) {
+  const store::ValueHandle v = store::Input().Text(prompt);
+  char text[256] = {};
+  int16_t length = 0;
+  if (store::ValueIsEmpty(v) || store::ValueStringGet(v, text, length) != 0) return std::string();
+  return std::string(text, static_cast<size_t>(std::clamp<int16_t>(length, 0, 255)));
 }
 
 std::vector<PointF> ArcPoints(const geometry::ArcRec& arc) {
@@ -233,10 +240,8 @@ int16_t KnitSectionWrite(store::ValueHandle list, const char* code) {
   return result;
 }
 
-void KnitHooksSet(KnitHooks h) { hooks = std::move(h); }
-
 int16_t KnitExportRun(int16_t, float) {
-  std::string name = hooks.text ? hooks.text(Line("skmain1", 0).c_str()) : std::string();
+  std::string name = TextAsk(Line("skmain1", 0).c_str());
   // The name is cut at a blank as well, so that the file written is the one
   // the converter is given.
   name = name.substr(0, std::min(name.find(' '), size_t(kKnitNameMax)));
@@ -256,16 +261,17 @@ int16_t KnitExportRun(int16_t, float) {
   // Two points; where they may be left out the right button ends the list
   // (a negative count) and anything but two counts as none.
   auto twoPoints = [](const char* key, int16_t count = 2) {
-    const store::ValueHandle v =
-        hooks.points ? hooks.points(Line(key, 0).c_str(), count) : store::ValueEmpty();
+    store::Input().InputModeSet(0);
+    const store::ValueHandle v = store::Input().Point(Line(key, 0).c_str(), count);
     return store::ValueCount(v) == 2 ? v : store::ValueEmpty();
   };
   auto outlineOf = [](store::ValueHandle two) {
-    if (store::ValueIsEmpty(two) || !hooks.outline) return store::ValueEmpty();
-    return hooks.outline(store::ValueListItems(two, 1, 1), store::ValueListItems(two, 2, 2));
+    if (store::ValueIsEmpty(two)) return store::ValueEmpty();
+    return store::OutlineThrough(store::ValueListItems(two, 1, 1),
+                                 store::ValueListItems(two, 2, 2));
   };
   for (;;) {
-    std::string code = hooks.text ? hooks.text(Line("skmain3", 0).c_str()) : std::string();
+    std::string code = TextAsk(Line("skmain3", 0).c_str());
     if (code.empty()) break;
     code.resize(std::min(code.size(), size_t(kKnitCodeMax)));
     const store::ValueHandle at = twoPoints("skmain2");
@@ -275,16 +281,14 @@ int16_t KnitExportRun(int16_t, float) {
     cut = KnitSectionWrite(outline, code.c_str()) != 0 || cut;
     const store::ValueHandle second = outlineOf(twoPoints("skmain4", -100));
     cut = KnitSectionWrite(second, code.c_str()) != 0 || cut;
-    const store::ValueHandle picked =
-        hooks.pick ? hooks.pick(Line("skmain5", 0).c_str()) : store::ValueEmpty();
+    const store::ValueHandle picked = store::Input().Pick(Line("skmain5", 0).c_str(), -100);
     KnitSectionWrite(picked, code.c_str());
     store::ValueHandle marks;
     for (;;) {
       const store::ValueHandle box = twoPoints("skmain6", -100);
       if (store::ValueIsEmpty(box)) break;
       const store::ValueHandle a = store::ValueListItems(box, 1, 1);
-      const store::ValueHandle inside =
-          hooks.boxPick ? hooks.boxPick(a, store::ValueListItems(box, 2, 2)) : store::ValueEmpty();
+      const store::ValueHandle inside = store::BoxPickOfPoints(box);
       const store::ValueHandle crossing =
           store::ValueCount(inside) == 2
               ? geometry::ElementIntersection(store::ValueListItems(inside, 1, 1),

@@ -60,25 +60,6 @@ const std::string& KnitFilePath();
 // counts the groups written. 0, 1 when the point limit cut it.
 int16_t KnitSectionWrite(store::ValueHandle list, const char* code);
 
-// What the export asks of the screen, registered by the shell. Without a
-// hook the question gets no answer.
-struct KnitHooks {
-  // A typed text (the entry box for text); empty when none.
-  std::function<std::string(const char* prompt)> text;
-  // Points (a list): count of them, or with a negative count as many as the user
-  // gives before the right button; anything else when none were given.
-  std::function<store::ValueHandle(const char* prompt, int16_t count)> points;
-  // Picked elements.
-  std::function<store::ValueHandle(const char* prompt)> pick;
-  // The closed outline through two clicked points, as a list in order.
-  std::function<store::ValueHandle(store::ValueHandle a, store::ValueHandle b)> outline;
-  // The elements in the box of two points.
-  std::function<store::ValueHandle(store::ValueHandle a, store::ValueHandle b)> boxPick;
-  // A plain notice to the user.
-  std::function<void(const char* text)> notice;
-};
-void KnitHooksSet(KnitHooks hooks);
-
 // The command (tools page, group 16): 1 when no file name was entered,
 // otherwise 0.
 int16_t KnitExportRun(int16_t item, float number);

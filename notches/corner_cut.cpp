@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
+#include "display/points_drag.h"
 #include "display/view.h"
 #include "geometry/chain.h"
 #include "geometry/value_access.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/dialogs.h"
 #include "seams/seam_refs.h"
 #include "store/environment_records.h"
+#include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
 
@@ -41,26 +43,18 @@ constexpr float kOnCurve = 0.05f;
 // trim pair.
 constexpr size_t kEditRoom = 502;
 
-CornerCutHooks& Hooks() {
-  static CornerCutHooks hooks;
-  return hooks;
-}
-
+// The refusal box of a key (category 14: first line as text, line
+// `titleLine` as caption, warning icon, OK).
 void Warning(const char* key, int titleLine) {
-  if (Hooks().warning) {
-    Hooks().warning(key, titleLine);
-    return;
-  }
   char lines[3][40] = {};
   messages::MessageLinesGet(messages::kCategoryExchange, key, lines, 40);
-  platform::ui::MessageBoxShow(0, std::string(lines[0], strnlen(lines[0], 40)),
-                               std::string(lines[titleLine], strnlen(lines[titleLine], 40)),
-                               platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
+  const std::string text(lines[0], strnlen(lines[0], 40));
+  const std::string title(lines[titleLine], strnlen(lines[titleLine], 40));
+  store::Input().MessageBoxShow(text.c_str(), title.c_str(),
+                                platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
 }
 
-void Show(ValueHandle v, int16_t colour) {
-  if (Hooks().show) Hooks().show(v, colour);
-}
+void Show(ValueHandle v, int16_t colour) { store::Input().HighlightDraw(v, colour); }
 
 // The list's items in reverse order.
 ValueHandle Reversed(ValueHandle list) {
@@ -101,8 +95,6 @@ std::vector<ValueHandle> CurvePieces(ValueHandle curve, ValueHandle chain, Value
 
 }  // namespace
 
-void CornerCutHooksSet(CornerCutHooks hooks) { Hooks() = std::move(hooks); }
-
 int16_t CornerCutRun(const ValueHandle* values) {
   const ValueHandle chain = values[0];
   ValueHandle crossings = values[1];
@@ -137,7 +129,7 @@ int16_t CornerCutRun(const ValueHandle* values) {
   std::vector<PointF> points(kEditRoom);
   std::memcpy(points.data(), g.points(), sizeof(PointF) * static_cast<size_t>(n));
   points[static_cast<size_t>(n)] = PointF{0.0f, 0.0f};  // the trim pair
-  if (Hooks().edit) Hooks().edit(points.data(), n);
+  display::PointsDragEdit(3, points.data(), n);
 
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   const int16_t colour = attrs.colour;
@@ -146,7 +138,7 @@ int16_t CornerCutRun(const ValueHandle* values) {
   do {
     attrs.colour = kCurveColour;
     Show(curve, kCurveColour);
-    answer = Hooks().yesNo ? Hooks().yesNo() : int16_t{0};
+    answer = store::Input().YesNo("yesno");
   } while (answer == kAskAgain);
   Show(curve, 0);
   if (answer != 1) {

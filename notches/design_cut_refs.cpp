@@ -37,6 +37,7 @@
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/operation_input.h"
 #include "store/value_lists.h"
 
 namespace notches {
@@ -389,9 +390,8 @@ void MarksNote(const SeamAllowanceRecord& r, const PointF* points, int16_t point
 
 // The seam width of the new edges; an abandoned input gives 0.
 void WidthAsk() {
-  const seams::SeamInputHooks& hooks = seams::SeamInput();
   const char* prompt = messages::MessageTextGet(messages::kCategoryQuestions, "bundan1");
-  const ValueHandle v = hooks.number ? hooks.number(prompt) : store::ValueEmpty();
+  const ValueHandle v = store::Input().Number(prompt, 1);
   CutSeamWidth() = store::ValueIsEmpty(v) ? 0.0f : store::ValueNumberGet(v);
 }
 

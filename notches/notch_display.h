@@ -60,12 +60,6 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom);
 // 1.
 int16_t NotchListShow(store::ValueHandle picked);
 
-// The point the list asks for between groups (the command layer registers
-// its point input; without one the list shows the first group only): the
-// point, a command value, or empty when the user ends.
-using NotchListPointAsk = store::ValueHandle (*)(const char* prompt);
-void NotchListPointAskSet(NotchListPointAsk ask);
-
 // The points of a stored element as the element's point list gives them
 // (an arc or curve as its drawn points); empty for other kinds.
 std::vector<geometry::PointF> NotchElementPoints(int16_t element);

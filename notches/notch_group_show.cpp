@@ -30,6 +30,7 @@
 #include "platform/ui/dialogs.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/operation_input.h"
 #include "store/paged_file_stamp.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
@@ -68,11 +69,6 @@ std::vector<std::pair<int16_t, int16_t>>*& ObservedSink() {
 void Observe(int16_t n, int16_t colour) {
   if (Observer() != nullptr) Observer()(n, colour);
   if (ObservedSink() != nullptr) ObservedSink()->push_back({n, colour});
-}
-
-NotchListPointAsk& PointAsker() {
-  static NotchListPointAsk ask = nullptr;
-  return ask;
 }
 
 bool LineLike(int16_t kind) {
@@ -542,7 +538,6 @@ void NotchShowObserverSet(NotchShowObserver observer) { Observer() = observer; }
 
 uint64_t NotchShowCacheStamp() { return store::PagedFileWriteStamp() + DropCount(); }
 void NotchShowCacheDrop() { ++DropCount(); }
-void NotchListPointAskSet(NotchListPointAsk ask) { PointAsker() = ask; }
 
 int16_t NotchMarkCrossTest(int16_t mark, const int16_t* elements, int count) {
   NotchMarkBody body;
@@ -697,8 +692,9 @@ int16_t NotchListShow(ValueHandle picked) {
     char tail[80];
     std::snprintf(tail, sizeof tail, " [%d/%d] %.*s", j + 1, n, 40, help[1]);
     prompt += tail;
-    if (PointAsker() == nullptr) break;
-    const ValueHandle answer = PointAsker()(prompt.c_str());
+    // The point asked between groups: a command value, or empty when the
+    // user ends (without a registered input the first group only).
+    const ValueHandle answer = store::Input().Point(prompt.c_str(), 1);
     if (store::ValueIsEmpty(answer)) break;
     if (display::ValueCommandCode(4, answer) != 0) {
       display::ValueCommandCode(2, answer);

@@ -2,48 +2,32 @@
 #include "notches/notch_input.h"
 
 #include "messages/message_text.h"
+#include "store/operation_input.h"
 
 namespace notches {
 
-namespace {
-
-NotchInputHooks& Hooks() {
-  static NotchInputHooks hooks;
-  return hooks;
-}
-
-}  // namespace
-
-void NotchInputHooksSet(const NotchInputHooks& hooks) { Hooks() = hooks; }
-
 store::ValueHandle NotchPickAsk(const char* key, int16_t count) {
-  if (Hooks().pick == nullptr) return store::ValueEmpty();
-  return Hooks().pick(messages::MessageTextGet(messages::kCategoryNotches, key), count);
+  return store::Input().Pick(messages::MessageTextGet(messages::kCategoryNotches, key), count);
 }
 
 store::ValueHandle NotchPointAsk(const char* key) {
-  if (Hooks().point == nullptr) return store::ValueEmpty();
-  return Hooks().point(messages::MessageTextGet(messages::kCategoryNotches, key));
+  return store::Input().Point(messages::MessageTextGet(messages::kCategoryNotches, key), 1);
 }
 
 store::ValueHandle NotchPickAskText(const char* prompt, int16_t count) {
-  if (Hooks().pick == nullptr) return store::ValueEmpty();
-  return Hooks().pick(prompt, count);
+  return store::Input().Pick(prompt, count);
 }
 
 store::ValueHandle NotchPointsAskText(const char* prompt, int16_t count) {
-  if (Hooks().points == nullptr) return store::ValueEmpty();
-  return Hooks().points(prompt, count);
+  return store::Input().Point(prompt, count);
 }
 
 store::ValueHandle NotchPointsAsk(int16_t category, const char* key, int16_t count) {
-  if (Hooks().points == nullptr) return store::ValueEmpty();
-  return Hooks().points(messages::MessageTextGet(category, key), count);
+  return store::Input().Point(messages::MessageTextGet(category, key), count);
 }
 
 store::ValueHandle NotchBoxPick(int16_t mode, store::ValueHandle a, store::ValueHandle b) {
-  if (Hooks().box == nullptr) return store::ValueEmpty();
-  return Hooks().box(mode, a, b);
+  return store::Input().BoxPick(mode, a, b);
 }
 
 }  // namespace notches

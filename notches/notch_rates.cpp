@@ -22,6 +22,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_blocks.h"
+#include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -37,9 +38,20 @@ constexpr float kBeyond = 100.0f;
 constexpr float kLengthMin = 0.0001f;
 constexpr int16_t kHeapSlot = 86;
 
-NotchRatesHooks& Hooks() {
-  static NotchRatesHooks hooks;
-  return hooks;
+// The base size, chosen from the size list under the prompt; 0 when none
+// was chosen.
+int16_t BaseSizeChoose(const char* prompt) {
+  store::Input().PromptShow(prompt, static_cast<int16_t>(std::strlen(prompt)), 7);
+  return store::Input().SizeChoose(1);
+}
+
+// The elements in or crossing a box of two points; false when the user gave
+// no box.
+bool BoxAsk(const char* prompt, ValueHandle& elements) {
+  const ValueHandle box = store::Input().Point(prompt, 2);
+  if (store::ValueCount(box) != 2) return false;
+  elements = store::BoxPickOfPoints(box);
+  return true;
 }
 
 struct Stored {
@@ -165,8 +177,6 @@ void EndedShow() {
 
 }  // namespace
 
-void NotchRatesHooksSet(const NotchRatesHooks& hooks) { Hooks() = hooks; }
-
 int16_t NotchRatesBoxApply(int16_t size, ValueHandle elements) {
   const int count = store::ValueCount(elements);
   if (count <= 1) return 1;
@@ -246,14 +256,13 @@ int16_t NotchRatesBoxApply(int16_t size, ValueHandle elements) {
 }
 
 int16_t NotchRatesRun() {
-  if (Hooks().sizeChoose == nullptr || Hooks().box == nullptr) return 1;
   const int16_t size =
-      Hooks().sizeChoose(messages::MessageTextGet(messages::kCategoryNotches, "aijrate1"));
+      BaseSizeChoose(messages::MessageTextGet(messages::kCategoryNotches, "aijrate1"));
   if (size < 1) return 1;
   std::string prompt = messages::MessageTextGet(messages::kCategoryNotches, "aijrate2");
   for (;;) {
     ValueHandle elements = store::ValueEmpty();
-    if (!Hooks().box(prompt.c_str(), elements)) return 1;
+    if (!BoxAsk(prompt.c_str(), elements)) return 1;
     if (NotchRatesBoxApply(size, elements) != 0) {
       EndedShow();
       return 1;

@@ -15,15 +15,6 @@ inline constexpr int16_t kOwnerCodeStrokeNotch = 3;
 // Single-stroke notches noted on one copy; further ones stay in place.
 inline constexpr int kRatesNotchesMax = 10;
 
-// What the command asks of the window: the base size (0 none chosen) and a
-// box with the elements in or crossing it (false when the user gave no
-// box). Without them the command ends at once.
-struct NotchRatesHooks {
-  int16_t (*sizeChoose)(const char* prompt) = nullptr;
-  bool (*box)(const char* prompt, store::ValueHandle& elements) = nullptr;
-};
-void NotchRatesHooksSet(const NotchRatesHooks& hooks);
-
 // One boxed set: `elements` reshaped against the element of `size` among
 // them. 0 done (or no copy: the next box is asked), 1 when the set holds
 // fewer than two elements or none of the size.

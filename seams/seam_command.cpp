@@ -48,6 +48,8 @@
 #include "seams/seam_shift.h"
 #include "seams/seam_update.h"
 #include "store/element_ops.h"
+#include "store/operation_input.h"
+#include "store/result_stage.h"
 #include "store/screen_services.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
@@ -216,7 +218,7 @@ int16_t SeamCreationLoop(int16_t code) {
     if (SeamAllowanceCreate(code) != 0) {
       if (SeamClosing()) break;
       display::ViewStateUnpack(viewState.data());
-      if (SeamInput().menuLevelReset) SeamInput().menuLevelReset();
+      store::Input().MenuLevelSet(1);
       display::DrawAttrsCurrent().size = savedSize;
       RedrawAll();
       break;
@@ -266,7 +268,7 @@ int16_t SeamCreationLoop(int16_t code) {
       break;
     }
     if (code != 13) RedrawDrawingViews();
-    if (SeamInput().macroRecording && SeamInput().macroRecording()) break;
+    if (SeamMacroRecording()) break;
   }
   store::UndoControl(store::kUndoNoReuseSet, 0);
   display::DrawAttrsCurrent().colour = savedColour;
@@ -607,9 +609,9 @@ int16_t SeamEndSegmentReplace(ValueHandle a, ValueHandle b, ValueHandle c) {
       geometry::ValueGeometryStore(1, ValueHandle{}, g.kind, g.info.data(), g.coords.data());
   if (store::ValueIsEmpty(stored)) return 0;
   display::ValueHighlight(3, stored, 2);
-  const char answer = SeamInput().ask ? SeamInput().ask() : 'n';
+  const char answer = SeamAsk();
   if (answer == 'y' || answer == 'Y') {
-    if (SeamInput().listDelete) SeamInput().listDelete(b);
+    store::ResultStageElementsDelete(b, 1, 0);
     geometry::ValueTrimAtIntersection(a, stored, pick);
   } else {
     store::ElementDelete(1, SeamElementOf(stored));

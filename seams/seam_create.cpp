@@ -27,6 +27,7 @@
 #include "seams/seam_lookups.h"
 #include "seams/seam_refs.h"
 #include "store/element_ops.h"
+#include "store/operation_input.h"
 #include "store/value_lists.h"
 
 namespace seams {
@@ -215,8 +216,6 @@ int16_t SeamWidthsAsk() {
 
 int16_t SeamEdgesGroupLink(ValueHandle points) {
   if (store::ValueCount(points) != 2) return 1;
-  const SeamInputHooks& in = SeamInput();
-  if (!in.chain) return 1;
   const ValueHandle a = store::ValueListItems(points, 1, 1);
   const ValueHandle b = store::ValueListItems(points, 2, 2);
   int16_t view = 0, position[2] = {0, 0};
@@ -224,7 +223,7 @@ int16_t SeamEdgesGroupLink(ValueHandle points) {
   display::ViewSelect(view);
   const int16_t base = display::DrawAttrsCurrent().size;
   display::ViewSizesShow(1, view, base, base);
-  const ValueHandle chain = in.chain(a, b);
+  const ValueHandle chain = store::EdgeChainThrough(a, b);
   const int n = store::ValueCount(chain);
   if (n == 0) return 1;
   std::vector<int16_t> edges;
@@ -232,7 +231,7 @@ int16_t SeamEdgesGroupLink(ValueHandle points) {
     const int16_t e = SeamElementOf(store::ValueListItems(chain, i, i));
     EntryKeys k;
     if (i == 1 && EntryKeysRead(e, k) && k.master != 0 && k.master != e) {
-      if (!in.okCancel || !in.okCancel("numes10")) {
+      if (!SeamOkCancel("numes10")) {
         display::ViewSizesShow(1, view, base, base);
         return 1;
       }
@@ -244,7 +243,7 @@ int16_t SeamEdgesGroupLink(ValueHandle points) {
   for (int16_t s = 1; s <= 100; ++s) {
     if (t.sizeSelect[s - 1] == 0 || s == base) continue;
     display::ViewSizesShow(1, view, s, s);
-    const ValueHandle copy = in.chain(a, b);
+    const ValueHandle copy = store::EdgeChainThrough(a, b);
     if (store::ValueCount(copy) != n) {
       t.sizeSelect[s - 1] = 0;
       continue;
@@ -302,9 +301,9 @@ int16_t SeamAllowanceCreate(int16_t code) {
     display::ValuePositionGet(a, view, position);
     display::ViewSelect(view);
     display::ViewSizesShow(1, view, savedSize, savedSize);
-    if (SeamInput().chain) chain = SeamInput().chain(a, store::ValueListItems(points, 2, 2));
+    chain = store::EdgeChainThrough(a, store::ValueListItems(points, 2, 2));
     if (store::ValueCount(chain) == 0) {
-      if (SeamInput().okBox) SeamInput().okBox("nuisro3");
+      SeamOkBox("nuisro3");
       return 1;
     }
   } else {

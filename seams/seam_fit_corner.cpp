@@ -94,8 +94,7 @@ bool Related(int16_t type, int16_t shape) {
 }
 
 bool Box(const char* key, int16_t titleSlot, bool question) {
-  if (SeamInput().box) return SeamInput().box(key, titleSlot, question);
-  return !question;
+  return SeamBox(key, titleSlot, question);
 }
 
 void Refuse() { SeamMessageShow("nukfit5"); }
@@ -341,7 +340,7 @@ void LinkStoreAndBuild(int16_t type, const FitCorner c[2], float reference, floa
 void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
 
 void Draw(ValueHandle v, int16_t colour) {
-  if (!Empty(v) && SeamInput().previewDraw) SeamInput().previewDraw(v, colour);
+  if (!Empty(v)) SeamPreviewDraw(v, colour);
 }
 
 ValueHandle Pt(PointF p) { return geometry::PointValueMake(p.x, p.y); }

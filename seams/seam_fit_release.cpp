@@ -25,9 +25,7 @@ using geometry::PointF;
 using store::ValueHandle;
 
 // The "not a seam line" box without a beep (the shell's OK box).
-void NotSeamLineTell() {
-  if (SeamInput().okBox) SeamInput().okBox("nuerr1");
-}
+void NotSeamLineTell() { SeamOkBox("nuerr1"); }
 
 // The same box after one beep.
 void NotSeamLineBeep() { SeamMessageShow("nuerr1"); }

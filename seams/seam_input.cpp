@@ -1,41 +1,75 @@
 // See seam_input.h.
 #include "seams/seam_input.h"
 
-#include <utility>
+#include <cstring>
+#include <string>
 
 #include "messages/message_text.h"
+#include "platform/ui/dialogs.h"
 #include "store/drawing_attributes.h"
+#include "store/environment_records.h"
+#include "store/operation_input.h"
+#include "store/result_stage.h"
 
 namespace seams {
 
-namespace {
-
-SeamInputHooks& Hooks() {
-  static SeamInputHooks hooks;
-  return hooks;
-}
-
-}  // namespace
-
-void SeamInputHooksSet(SeamInputHooks hooks) { Hooks() = std::move(hooks); }
-const SeamInputHooks& SeamInput() { return Hooks(); }
+namespace ui = platform::ui;
 
 const char* SeamPrompt(const char* key) { return messages::MessageTextGet(14, key); }
 
 store::ValueHandle SeamPointAsk(const char* key, int16_t count) {
-  return Hooks().point ? Hooks().point(SeamPrompt(key), count) : store::ValueEmpty();
+  return store::Input().Point(SeamPrompt(key), count);
 }
 store::ValueHandle SeamPickAsk(const char* key, int16_t count) {
-  return Hooks().pick ? Hooks().pick(SeamPrompt(key), count) : store::ValueEmpty();
+  return store::Input().Pick(SeamPrompt(key), count);
 }
 store::ValueHandle SeamNumberAsk(const char* key) {
-  return Hooks().number ? Hooks().number(SeamPrompt(key)) : store::ValueEmpty();
+  return store::Input().Number(SeamPrompt(key), 1);
 }
-store::ValueHandle SeamTextAsk(const char* key) {
-  return Hooks().text ? Hooks().text(SeamPrompt(key)) : store::ValueEmpty();
+store::ValueHandle SeamTextAsk(const char* key) { return store::Input().Text(SeamPrompt(key)); }
+bool SeamSteppedBack() { return store::Input().SteppedBack(); }
+bool SeamClosing() { return store::Input().EndState() == store::kInputEndClosing; }
+
+char SeamAsk() {
+  char answer = 0;
+  store::Input().Ask(store::kAskYesNo, &answer);
+  return answer;
 }
-bool SeamSteppedBack() { return Hooks().steppedBack && Hooks().steppedBack(); }
-bool SeamClosing() { return Hooks().closing && Hooks().closing(); }
+
+void SeamOkBox(const char* key) {
+  store::Input().OkBox(messages::MessageTextGet(messages::kCategoryExchange, key));
+}
+
+bool SeamOkCancel(const char* key) {
+  return store::Input().MessageBoxShow(messages::MessageTextGet(messages::kCategoryExchange, key),
+                                       "Warning",
+                                       ui::MB_OKCANCEL | ui::MB_ICONEXCLAMATION) == ui::IDOK;
+}
+
+bool SeamBox(const char* key, int16_t titleSlot, bool question) {
+  char lines[5][40] = {};
+  messages::MessageLinesGet(messages::kCategoryExchange, key, lines, 40);
+  const int t = titleSlot >= 1 && titleSlot <= 5 ? titleSlot - 1 : 0;
+  const unsigned kind = question ? ui::MB_YESNO | ui::MB_ICONEXCLAMATION : ui::MB_OK;
+  const std::string text(lines[0], strnlen(lines[0], 40));
+  const std::string title = t == 0 ? std::string() : std::string(lines[t], strnlen(lines[t], 40));
+  const int answer = store::Input().MessageBoxShow(text.c_str(), title.c_str(), kind);
+  return question ? answer == ui::IDYES : true;
+}
+
+void SeamPreviewDraw(store::ValueHandle value, int16_t colour) {
+  const int16_t kept = store::DrawAttrsCurrent().colour;
+  const int16_t mode = store::HighlightModeGet();
+  store::DrawAttrsCurrent().colour = colour;
+  store::HighlightModeSet(store::kHighlightDraw);
+  store::ResultStageRun(value);
+  store::HighlightModeSet(mode);
+  store::DrawAttrsCurrent().colour = kept;
+}
+
+bool SeamMacroRecording() {
+  return store::MacroState().mode == 1 && store::MacroState().runState == 0;
+}
 
 void SeamTextSettings(int16_t mode, int16_t value) { store::TextSettingsAccess(mode, &value); }
 

@@ -61,9 +61,11 @@ int16_t InstanceLockFile(int16_t mode);
 int16_t InstanceMutexes(int16_t index, int16_t mode);
 
 // What the layers below the shell call back into it for, handed over at
-// start-up (on) and taken back at the end: the redraw of the status and
-// prompt lines around the views, the notice of a command not built yet, and
-// the layout of memo lines for the version-10003 save.
+// start-up (on) and taken back at the end (shell/handlers.cpp): the redraw
+// of the status and prompt lines around the views, the notice of a command
+// not built yet, the layout of memo lines for the version-10003 save, the
+// operations' input (shell/operation_input.cpp) and the registrations of the
+// modules that hand their handlers down themselves (drafting, notches).
 void ShellHandlersSet(bool on);
 
 // Paints the start picture centred in the main window's client area.
@@ -71,6 +73,11 @@ void SplashShow();
 // Takes the start picture away (the views are redrawn) once the user starts
 // working; nothing when it is not shown.
 void SplashHide();
+// Paints the start picture again while it is shown (after a redraw of the
+// views).
+void SplashRepaint();
+// Closes the serial ports the session opened.
+void SerialPortsClose();
 
 // 0, or the code that stops start-up (1 skin missing, value heap or drawing
 // state not created, the command table's status as it is).

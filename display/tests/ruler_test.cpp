@@ -20,6 +20,7 @@
 #include "platform/ui/script.h"
 #include "store/par_file.h"
 #include "store/result_stage.h"
+#include "store/tests/input_double.h"
 #include "store/value_lists.h"
 
 namespace {
@@ -56,13 +57,14 @@ class RulerTest : public disptest::DrawingTest {
       n = static_cast<int16_t>(c.size());
       return 0;
     };
-    h.points = [this](int16_t, const char*, int16_t count) {
+    input_.point = [this](const char*, int16_t count) {
       if (given.empty()) return store::ValueEmpty();
       store::ValueHandle list;
       for (const PointF& p : given)
         list = store::ValueListAppend(list, geometry::PointValueMake(p.x, p.y));
       return count == 1 ? store::ValueListItems(list, 1, 1) : list;
     };
+    input_.Install();
     hooksKept = h;
     display::RulerHooksSet(h);
     store::ResultStageSet({[this](store::ValueHandle v) {
@@ -74,6 +76,7 @@ class RulerTest : public disptest::DrawingTest {
   void TearDown() override {
     display::RulerReset();
     display::RulerHooksSet({});
+    input_.Uninstall();
     store::ResultStageSet({});
     DrawingTest::TearDown();
   }
@@ -114,6 +117,7 @@ class RulerTest : public disptest::DrawingTest {
   std::vector<PointF> given;
   std::vector<store::ValueHandle> stored;
   display::RulerHooks hooksKept;
+  storetest::InputDouble input_;
 };
 
 TEST_F(RulerTest, LoadTakesTheLastCurveAndTheReferencePointAsAnchor) {

@@ -23,6 +23,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "display/tests/display_test_support.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
 
@@ -66,6 +67,9 @@ TEST_F(BoxScale, AFactorOf1KeepsThatAxisACircleItsRadiusAPolylineIsLeft) {
 
 class BlockKit : public disptest::DrawingTest {
  protected:
+  // The input the drafting commands ask.
+  storetest::InputDouble input_;
+
   void SetUp() override {
     disptest::DrawingTest::SetUp();
     drafting::BlockPlacementCurrent() = {};
@@ -73,13 +77,13 @@ class BlockKit : public disptest::DrawingTest {
     drafting::BlockPointsReset();
     drafting::BlockParamsDefaults(drafting::BlockParams());
     // Curves go to the work file as the design operations store them.
-    drafting::DesignInputHooks hooks;
-    hooks.store = drafting::StoreValuesAsElements;
-    drafting::DesignInputHooksSet(hooks);
+    input_.Clear();
+    input_.elementsStore = drafting::StoreValuesAsElements;
+    input_.Install();
     display::PanelDialogScriptReset();
   }
   void TearDown() override {
-    drafting::DesignInputHooksSet({});
+    input_.Uninstall();
     display::PanelDialogScriptReset();
     disptest::DrawingTest::TearDown();
   }

@@ -17,6 +17,7 @@
 #include "platform/ui/script.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/tests/input_double.h"
 
 namespace {
 
@@ -30,17 +31,20 @@ struct Stored {
 
 class SkirtPants : public disptest::DrawingTest {
  protected:
+  // The input the drafting commands ask.
+  storetest::InputDouble input_;
+
   void SetUp() override {
     disptest::DrawingTest::SetUp();
     drafting::BlockPlacementCurrent() = {};
     drafting::BlockElementList(0, {});
     drafting::BlockParamsDefaults(drafting::BlockParams());
-    drafting::DesignInputHooks hooks;
-    hooks.store = drafting::StoreValuesAsElements;
-    drafting::DesignInputHooksSet(hooks);
+    input_.Clear();
+    input_.elementsStore = drafting::StoreValuesAsElements;
+    input_.Install();
   }
   void TearDown() override {
-    drafting::DesignInputHooksSet({});
+    input_.Uninstall();
     disptest::DrawingTest::TearDown();
   }
   // A straight skirt: waist 70, base 96, hem 100, length 60, top 18 above

@@ -18,6 +18,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
+#include "store/tests/input_double.h"
 #include "store/value_lists.h"
 
 namespace blocktest {
@@ -28,6 +29,9 @@ struct Seg {
 
 class BlockTest : public disptest::DrawingTest {
  protected:
+  // The input the drafting commands ask.
+  storetest::InputDouble input_;
+
   void SetUp() override {
     if (!up_) {
       disptest::DrawingTest::SetUp();
@@ -44,9 +48,10 @@ class BlockTest : public disptest::DrawingTest {
     drafting::BlockParamsDefaults(drafting::BlockParams());
     points_.clear();
     notices_ = 0;
-    drafting::DesignInputHooks hooks;
+    storetest::InputDouble& hooks = input_;
+    hooks.Clear();
     // Values stored as new elements of work file 1, lines by their ends.
-    hooks.store = [](store::ValueHandle values) {
+    hooks.elementsStore = [](store::ValueHandle values) {
       store::ValueHandle refs = store::ValueEmpty();
       for (const store::ValueHandle& v : store::ValueListHandles(values)) {
         geometry::ValueGeom g = geometry::ValueGeomGet(v);
@@ -62,11 +67,14 @@ class BlockTest : public disptest::DrawingTest {
       points_.pop_front();
       return geometry::PointValueMake(p.x, p.y);
     };
-    hooks.notice = [this](const char*) { ++notices_; };
-    drafting::DesignInputHooksSet(hooks);
+    hooks.messageBox = [this](const char*, const char*, unsigned) {
+      ++notices_;
+      return 1;
+    };
+    hooks.Install();
   }
   void TearDown() override {
-    drafting::DesignInputHooksSet({});
+    input_.Uninstall();
     disptest::DrawingTest::TearDown();
   }
   static geometry::ValueGeom Geom(int16_t element) {

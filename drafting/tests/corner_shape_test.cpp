@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "display/points_drag.h"
 #include "drafting/corner_shape.h"
 #include "drafting/curve_fit.h"
 #include "drafting/design_input.h"
@@ -17,6 +18,7 @@
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -29,28 +31,30 @@ using store::ValueHandle;
 
 class CornerShape : public storetest::WorkValueTest {
  protected:
+  // The input the commands ask.
+  storetest::InputDouble input_;
+
   void SetUp() override {
     WorkValueTest::SetUp();
     store::DrawAttrsCurrent().size = 1;
     geometry::CurveReset();
-    DesignInputHooks h;
-    h.number = [this](const char*) {
+    storetest::InputDouble& h = input_;
+    h.Clear();
+    h.number = [this](const char*, int16_t) {
       ++asked;
       return numbers.empty() ? store::ValueEmpty() : store::ValueNumberMake(numbers.front());
     };
-    DesignInputHooksSet(h);
-    CurveFitHooks f;
-    f.yesNo = [this](const char* name) {
+    h.yesNo = [this](const char* name) {
       question = name;
       return answer;
     };
     // The user lifts the middle point of the curve by half a unit.
-    f.edit = [this](PointF* points, int16_t& count) {
+    display::PointsDragEditorSet([this](int16_t, PointF* points, int16_t& count) {
       fitted = count;
       points[count / 2].y += 0.5f;
       return int16_t{0};
-    };
-    CurveFitHooksSet(f);
+    });
+    h.Install();
     // Corner 1: seam edge up from (0,0), hem falling to the left; corner 2:
     // seam edge up from (20,0), hem falling to the right.
     a = Ref(Line(0, 0, 0, 10), 0, 1);
@@ -59,8 +63,8 @@ class CornerShape : public storetest::WorkValueTest {
     h2 = Ref(Line(20, 0, 30, -2), 21, -0.2f);
   }
   void TearDown() override {
-    CurveFitHooksSet({});
-    DesignInputHooksSet({});
+    display::PointsDragEditorSet(nullptr);
+    input_.Uninstall();
     WorkValueTest::TearDown();
   }
   static int16_t Line(float x1, float y1, float x2, float y2) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "display/points_drag.h"
 #include "drafting/curve_fit.h"
 #include "drafting/dart_fold.h"
 #include "drafting/design_input.h"
@@ -18,6 +19,7 @@
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -30,31 +32,36 @@ using store::ValueHandle;
 
 class DartFold : public storetest::WorkValueTest {
  protected:
+  // The input the commands ask.
+  storetest::InputDouble input_;
+
   void SetUp() override {
     WorkValueTest::SetUp();
     store::DrawAttrsCurrent().size = 1;
     geometry::CurveReset();
-    DesignInputHooks h;
-    h.number = [this](const char*) {
+    storetest::InputDouble& h = input_;
+    h.Clear();
+    h.number = [this](const char*, int16_t) {
       ++asked;
       return store::ValueNumberMake(number);
     };
-    h.notice = [this](const char* text) { notices.push_back(text); };
-    DesignInputHooksSet(h);
-    CurveFitHooks f;
-    f.yesNo = [this](const char* name) {
+    h.messageBox = [this](const char* text, const char*, unsigned) {
+      notices.push_back(text);
+      return 1;
+    };
+    h.yesNo = [this](const char* name) {
       question = name;
       return answer;
     };
-    f.edit = [this](PointF*, int16_t& n) {
+    display::PointsDragEditorSet([this](int16_t, PointF*, int16_t& n) {
       fitted = n;
       return int16_t{0};
-    };
-    CurveFitHooksSet(f);
+    });
+    h.Install();
   }
   void TearDown() override {
-    CurveFitHooksSet({});
-    DesignInputHooksSet({});
+    display::PointsDragEditorSet(nullptr);
+    input_.Uninstall();
     WorkValueTest::TearDown();
   }
   static ValueHandle Line(float x1, float y1, float x2, float y2, float px, float py) {

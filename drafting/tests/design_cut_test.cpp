@@ -19,6 +19,7 @@
 #include "shape/tests/oracle_run.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
+#include "store/operation_input.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
 
@@ -42,10 +43,10 @@ class DesignCutTest : public storetest::WorkValueTest {
     notches::FollowCallsReset();
     CutLinkSize() = 0;
     CutLinkTable().clear();
-    DesignInputHooksSet({});
+    store::OperationInputSet(nullptr);
   }
   void TearDown() override {
-    DesignInputHooksSet({});
+    store::OperationInputSet(nullptr);
     notches::FollowCallsReset();
     WorkValueTest::TearDown();
   }

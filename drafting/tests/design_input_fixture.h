@@ -1,4 +1,4 @@
-// A fixture for the design commands run through their input hooks: the
+// A fixture for the design commands run through a test input: the
 // replies to the point, pick and number steps in order, the box pick's
 // piece, lines stored as elements, the yes/no answers, and the prompts that
 // were shown.
@@ -22,6 +22,7 @@
 #include "notches/follow_log.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
 
@@ -61,18 +62,19 @@ class DesignInputTest : public storetest::WorkValueTest {
     prompts.clear();
     answers.clear();
     piece = store::ValueEmpty();
-    DesignInputHooks h;
+    storetest::InputDouble& h = input;
+    h.Clear();
     h.point = [this](const char* prompt, int16_t) {
       prompts.push_back(prompt);
       return Next();
     };
     h.pick = h.point;
-    h.number = [this](const char* prompt) {
+    h.number = [this](const char* prompt, int16_t) {
       prompts.push_back(prompt);
       return Next();
     };
-    h.boxPick = [this](ValueHandle, ValueHandle) { return piece; };
-    h.store = [this](ValueHandle values) {
+    h.boxPick = [this](int16_t, ValueHandle, ValueHandle) { return piece; };
+    h.elementsStore = [this](ValueHandle values) {
       std::vector<ValueHandle> refs;
       for (int16_t i = 1; i <= store::ValueCount(values); ++i) {
         // The line's two ends, however its value holds them.
@@ -89,15 +91,15 @@ class DesignInputTest : public storetest::WorkValueTest {
       return store::ValueListAppendArray(store::ValueEmpty(), refs.data(),
                                          static_cast<int>(refs.size()));
     };
-    h.ask = [this](char* answer) {
+    h.ask = [this](int16_t, char* answer) {
       *answer = answers.empty() ? 'n' : answers.front();
       if (!answers.empty()) answers.erase(answers.begin());
       return int16_t{0};
     };
-    DesignInputHooksSet(h);
+    h.Install();
   }
   void TearDown() override {
-    DesignInputHooksSet({});
+    input.Uninstall();
     WorkValueTest::TearDown();
   }
   ValueHandle Next() {
@@ -131,6 +133,8 @@ class DesignInputTest : public storetest::WorkValueTest {
     return n;
   }
 
+  // The input the design operations ask.
+  storetest::InputDouble input;
   std::vector<ValueHandle> replies;
   std::vector<std::string> prompts;
   std::string answers;

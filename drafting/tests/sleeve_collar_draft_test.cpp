@@ -28,6 +28,7 @@
 #include "store/element_records.h"
 #include "store/le_codec.h"
 #include "store/par_file.h"
+#include "store/tests/input_double.h"
 #include "store/value_lists.h"
 
 namespace {
@@ -41,20 +42,22 @@ struct Line {
 
 class DraftTool : public disptest::DrawingTest {
  protected:
+  // The input the drafting commands ask.
+  storetest::InputDouble input_;
+
   void SetUp() override {
     disptest::DrawingTest::SetUp();
     for (const char* form : {"sys$sode.ptn", "sys$teri.ptn"})
       std::filesystem::copy_file(std::filesystem::path(QUELMAR_BIN_DIR) / form,
                                  std::filesystem::path(folder_) / form);
     files::DeviceFolderSet(files::kSystemFolder, folder_);
-    drafting::DesignInputHooks hooks;
-    hooks.store = drafting::StoreValuesAsElements;
-    drafting::DesignInputHooksSet(hooks);
+    input_.Clear();
+    input_.elementsStore = drafting::StoreValuesAsElements;
+    input_.Install();
     display::PanelDialogScriptReset();
   }
   void TearDown() override {
-    drafting::DesignInputHooksSet({});
-    drafting::CurveTemplateHooksSet({});
+    input_.Uninstall();
     display::PanelDialogScriptReset();
     disptest::DrawingTest::TearDown();
   }
@@ -252,15 +255,13 @@ TEST_F(CollarDraft, LengthThatCannotBeMatchedEndsWithoutStoring) {
 TEST_F(CollarDraft, PointCountsAskedAgainUntilInRange) {
   std::vector<float> answers = {2, 16};
   int asked = 0;
-  drafting::CurveTemplateHooks h;
-  h.stepNumber = [&](const char*) {
+  input_.numberOrCode = [&](const char*) {
     ++asked;
     if (answers.empty()) return store::ValueEmpty();
     const float n = answers.front();
     answers.erase(answers.begin());
     return store::ValueNumberMake(n);
   };
-  drafting::CurveTemplateHooksSet(h);
   display::PanelDialogScriptPush({"sys$teri ", 1, {{0, 1}, {1, 1}}, {}});
   EXPECT_EQ(Run(8), 1);
   EXPECT_EQ(asked, 3) << "2 and 16 refused, then nothing given";

@@ -135,9 +135,10 @@ TEST_F(DesignInputTest, APieceOfMoreThan512ElementsIsRefusedUnchanged) {
       store::ValueListAppendArray(store::ValueEmpty(), refs.data(), static_cast<int>(refs.size()));
   const int16_t cut = Line(5, -1, 5, 11);
   std::string told;
-  DesignInputHooks h = DesignInput();
-  h.notice = [&](const char* text) { told = text; };
-  DesignInputHooksSet(h);
+  input.messageBox = [&](const char* text, const char*, unsigned) {
+    told = text;
+    return 1;
+  };
   const int16_t count = store::WorkFileSlot(1).elementCount;
   ValueHandle v[10] = {};
   v[0] = store::ValueListCombine(P(-1, -2), P(11, 12));

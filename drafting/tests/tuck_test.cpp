@@ -141,9 +141,10 @@ class TuckInput : public DesignInputTest {
  protected:
   void SetUp() override {
     DesignInputTest::SetUp();
-    DesignInputHooks h = DesignInput();
-    h.notice = [this](const char* text) { told = text; };
-    DesignInputHooksSet(h);
+    input.messageBox = [this](const char* text, const char*, unsigned) {
+      told = text;
+      return 1;
+    };
     for (const float* l : {kRect[0], kRect[1], kRect[2], kRect[3]})
       piece = store::ValueListAppend(piece, Ref(Line(l[0], l[1], l[2], l[3])));
     base = Line(10, 15, 40, 15);

@@ -19,6 +19,7 @@
 #include "store/par_file.h"
 #include "platform/ui/app.h"
 #include "platform/ui/script.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
@@ -58,7 +59,7 @@ class Calculator : public storetest::WorkStoreTest {
     std::filesystem::remove(path_);
   }
   void TearDown() override {
-    editing::CalculatorHooksSet({});
+    storetest::TestInputRemove();
     display::PanelDialogScriptReset();
     store::LastValueClear();
     std::filesystem::remove(path_);
@@ -190,12 +191,14 @@ TEST_F(Calculator, PanelKeys) {
 
 TEST_F(Calculator, PanelMeasures) {
   std::vector<ValueHandle> answers;
-  auto next = [&](const char*) {
+  auto next = [&](const char*, int16_t) {
     ValueHandle v = answers.empty() ? ValueHandle{} : answers.front();
     if (!answers.empty()) answers.erase(answers.begin());
     return v;
   };
-  editing::CalculatorHooksSet({next, next, {}});
+  storetest::InputDouble& input = storetest::TestInputFresh();
+  input.pick = next;
+  input.point = next;
   auto points = [](std::vector<std::pair<float, float>> p) {
     ValueHandle list = store::ValueEmpty();
     for (auto [x, y] : p) {

@@ -22,6 +22,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/result_stage.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -51,7 +52,7 @@ class Construct : public storetest::WorkValueTest {
   }
   void TearDown() override {
     store::ResultStageSet({});
-    editing::ConstructHooksSet({});
+    storetest::TestInputRemove();
     display::PanelDialogScriptReset();
     store::DrawAttrsReset();
     WorkValueTest::TearDown();

@@ -29,6 +29,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/result_stage.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -72,14 +73,13 @@ TEST_F(Construct, StitchLinesAskUntilADistanceIsLeftEmpty) {
   const ValueHandle chain = List({Line(0, 0, 10, 0, 1, 0), Line(10, 0, 10, 10, 10, 1)});
   std::vector<ValueHandle> numbers, picks, points;
   int pickAsks = 0;
-  editing::ConstructHooks h;
-  h.number = [&](const char*) { return Next(numbers); };
+  storetest::InputDouble& h = storetest::TestInputFresh();
+  h.number = [&](const char*, int16_t) { return Next(numbers); };
   h.pick = [&](const char*, int16_t) {
     ++pickAsks;
     return Next(picks);
   };
   h.point = [&](const char*, int16_t) { return Next(points); };
-  editing::ConstructHooksSet(h);
 
   SCOPED_TRACE("variant 2 with an empty second distance asks for no chain");
   numbers = {store::ValueNumberMake(1)};
@@ -196,9 +196,8 @@ TEST_F(Construct, PocketSettingsFileIsSixFloats) {
 
 TEST_F(Construct, PocketRunSavesAfterTheFormNotAfterThePoint) {
   std::vector<ValueHandle> points;
-  editing::ConstructHooks h;
+  storetest::InputDouble& h = storetest::TestInputFresh();
   h.point = [&](const char*, int16_t) { return Next(points); };
-  editing::ConstructHooksSet(h);
   display::PanelDialogScriptPush({"sys$poke", 3, {}, {{0, 1.0f}, {2, 2.0f}}});
   EXPECT_EQ(editing::PocketRun(), 1) << "cancelled in the form";
   editing::PocketValues v;

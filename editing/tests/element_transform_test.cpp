@@ -17,6 +17,7 @@
 #include "notches/notch_regenerate.h"
 #include "seams/seam_record.h"
 #include "store/element_ops.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
 
@@ -36,22 +37,24 @@ class ElementTransform : public storetest::WorkValueTest {
     WorkValueTest::SetUp();
     disptest::DisplayHandlersRegister();
     notches::NotchGroupRegenerateCalls().clear();
-    editing::TransformHooksSet(editing::TransformHooks{
-        [this](const char*) {
-          ++pointAsks_;
-          return answerPoint_;
-        },
-        [this](ValueHandle, ValueHandle) { return boxList_; },
-        [this]() -> int16_t {
-          if (sizes_.empty()) return 0;
-          const int16_t s = sizes_.front();
-          sizes_.pop_front();
-          return s;
-        },
-        [this] { barDrawnWithSize_.push_back(store::DrawAttrsCurrent().size); }});
+    storetest::InputDouble& input = storetest::TestInputFresh();
+    input.point = [this](const char*, int16_t) {
+      ++pointAsks_;
+      return answerPoint_;
+    };
+    input.boxPick = [this](int16_t, ValueHandle, ValueHandle) { return boxList_; };
+    input.sizeChoose = [this](int16_t) -> int16_t {
+      if (sizes_.empty()) return 0;
+      const int16_t s = sizes_.front();
+      sizes_.pop_front();
+      return s;
+    };
+    input.sizeBar = [this](int16_t) {
+      barDrawnWithSize_.push_back(store::DrawAttrsCurrent().size);
+    };
   }
   void TearDown() override {
-    editing::TransformHooksSet({});
+    storetest::TestInputRemove();
     WorkValueTest::TearDown();
   }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/script.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -32,12 +33,10 @@ class GradedEndPoints : public storetest::WorkValueTest {
   void SetUp() override {
     WorkValueTest::SetUp();
     disptest::DisplayHandlersRegister();
-    editing::EditAskHooks h;
-    h.boxPick = gradedtest::EveryElement;
-    editing::EditAskHooksSet(h);
+    storetest::TestInputFresh().boxPick = gradedtest::EveryElement;
   }
   void TearDown() override {
-    editing::EditAskHooksSet({});
+    storetest::TestInputRemove();
     WorkValueTest::TearDown();
   }
   static int16_t Line(Seg s, int16_t size, int16_t master) {

@@ -18,6 +18,7 @@
 #include "platform/ui/script.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -36,7 +37,7 @@ class GradedOffset : public storetest::WorkValueTest {
     disptest::DisplayHandlersRegister();
   }
   void TearDown() override {
-    editing::EditAskHooksSet({});
+    storetest::TestInputRemove();
     WorkValueTest::TearDown();
   }
   static int16_t Line(Seg s, int16_t size, int16_t master = 0) {
@@ -49,13 +50,12 @@ class GradedOffset : public storetest::WorkValueTest {
   // Side point and distance as the user gives them; the box pick hands
   // over every element (the offset keeps those of the copy's size).
   static void Answers(bool side, PointF s, float d) {
-    editing::EditAskHooks h;
-    h.pointOrNone = [side, s](const char*) {
+    storetest::InputDouble& h = storetest::TestInputFresh();
+    h.point = [side, s](const char*, int16_t) {
       return side ? geometry::PointValueMake(s.x, s.y) : store::ValueEmpty();
     };
-    h.number = [d](const char*) { return store::ValueNumberMake(d); };
+    h.number = [d](const char*, int16_t) { return store::ValueNumberMake(d); };
     h.boxPick = gradedtest::EveryElement;
-    editing::EditAskHooksSet(h);
   }
   static ValueHandle Picked(int16_t n, PointF at) {
     return geometry::ElementRefValueMake(1, 0, n, at.x, at.y);

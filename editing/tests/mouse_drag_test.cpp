@@ -22,6 +22,7 @@
 #include "platform/ui/record.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
+#include "store/tests/input_double.h"
 #include "store/value_lists.h"
 
 namespace editing {
@@ -38,13 +39,14 @@ class MouseDrag : public disptest::DrawingTest {
     filestest::DeviceFolderPoint(files::kSystemFolder, folder_);
     files::SideFileFlags()[3] = 0;
     GroupLinkFileReset();
-    DragHooksSet(DragHooks{[this](const char*, int16_t) {
-                             return picks_.empty() ? store::ValueEmpty() : Next(picks_);
-                           },
-                           [this](const char*, int16_t) {
-                             return points_.empty() ? store::ValueEmpty() : Next(points_);
-                           },
-                           [this](ValueHandle, ValueHandle) { return box_; }, nullptr});
+    storetest::InputDouble& input = storetest::TestInputFresh();
+    input.pick = [this](const char*, int16_t) {
+      return picks_.empty() ? store::ValueEmpty() : Next(picks_);
+    };
+    input.point = [this](const char*, int16_t) {
+      return points_.empty() ? store::ValueEmpty() : Next(points_);
+    };
+    input.boxPick = [this](int16_t, ValueHandle, ValueHandle) { return box_; };
     DragInputSourceSet([this](DragInput& in) {
       if (inputs_.empty()) return false;
       in = inputs_.front();
@@ -63,7 +65,7 @@ class MouseDrag : public disptest::DrawingTest {
     });
   }
   void TearDown() override {
-    DragHooksSet({});
+    storetest::TestInputRemove();
     DragInputSourceSet(nullptr);
     DragPanelSet(nullptr);
     GroupLinkFileReset();

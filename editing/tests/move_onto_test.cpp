@@ -17,6 +17,7 @@
 #include "geometry/value_measure.h"
 #include "platform/ui/script.h"
 #include "store/element_ops.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -53,8 +54,7 @@ class MoveOnto : public storetest::WorkValueTest {
     disptest::DisplayHandlersRegister();
   }
   void TearDown() override {
-    editing::ReshapeHooksSet({});
-    editing::EditAskHooksSet({});
+    storetest::TestInputRemove();
     WorkValueTest::TearDown();
   }
   static int16_t Store(int16_t kind, const std::vector<PointF>& points) {
@@ -85,12 +85,13 @@ class MoveOnto : public storetest::WorkValueTest {
   }
   // Every live element is in the window of these tests.
   static void WindowTakesAll() {
-    editing::ReshapeHooksSet({nullptr, nullptr, [](int16_t, ValueHandle, ValueHandle) {
-                                ValueHandle all = store::ValueEmpty();
-                                for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n)
-                                  if (Live(n)) all = store::ValueListAppend(all, Ref(n, 0, 0));
-                                return all;
-                              }});
+    storetest::TestInput().boxPick = [](int16_t, ValueHandle, ValueHandle) {
+      ValueHandle all = store::ValueEmpty();
+      for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n)
+        if (Live(n)) all = store::ValueListAppend(all, Ref(n, 0, 0));
+      return all;
+    };
+    storetest::TestInput().Install();
   }
   static bool Live(int16_t n) {
     int16_t kind = 0, size = 0, master = 0;
@@ -147,14 +148,13 @@ class MoveOnto : public storetest::WorkValueTest {
 TEST_F(MoveOnto, PointsStopAfterTheTwentyFirst) {
   int asked = 0;
   std::vector<std::string> prompts;
-  editing::EditAskHooksSet({[&](const char* prompt) {
-                              prompts.push_back(prompt);
-                              ++asked;
-                              // The second answer is a view command: asked again.
-                              return asked == 2 ? store::ValueNumberMake(3)
-                                                : Pt(static_cast<float>(asked), 0);
-                            },
-                            nullptr, nullptr, nullptr, nullptr});
+  storetest::InputDouble& input = storetest::TestInputFresh();
+  input.point = [&](const char* prompt, int16_t) {
+    prompts.push_back(prompt);
+    ++asked;
+    // The second answer is a view command: asked again.
+    return asked == 2 ? store::ValueNumberMake(3) : Pt(static_cast<float>(asked), 0);
+  };
   const std::vector<PointF> points = editing::MoveOntoPointsCollect();
   EXPECT_EQ(points.size(), static_cast<size_t>(editing::kMoveOntoPointsMax));
   EXPECT_EQ(asked, editing::kMoveOntoPointsMax + 1);
@@ -167,9 +167,9 @@ TEST_F(MoveOnto, PointsStopAfterTheTwentyFirst) {
 
 TEST_F(MoveOnto, AnEmptyAnswerEndsThePoints) {
   int asked = 0;
-  editing::EditAskHooksSet(
-      {[&](const char*) { return ++asked <= 2 ? Pt(1, 1) : store::ValueEmpty(); }, nullptr, nullptr,
-       nullptr, nullptr});
+  storetest::TestInputFresh().point = [&](const char*, int16_t) {
+    return ++asked <= 2 ? Pt(1, 1) : store::ValueEmpty();
+  };
   EXPECT_EQ(editing::MoveOntoPointsCollect().size(), 2u);
 }
 

@@ -17,6 +17,7 @@
 #include "geometry/value_measure.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -34,7 +35,7 @@ class MoveRotate : public storetest::WorkValueTest {
     disptest::DisplayHandlersRegister();
   }
   void TearDown() override {
-    editing::EditAskHooksSet({});
+    storetest::TestInputRemove();
     WorkValueTest::TearDown();
   }
   static int16_t Line(Seg s) { return gradedtest::LineStore(s); }
@@ -58,17 +59,16 @@ class MoveRotate : public storetest::WorkValueTest {
     picks_.assign(picks.begin(), picks.end());
     points_.assign(points.begin(), points.end());
     answers_.assign(answers.begin(), answers.end());
-    editing::EditAskHooks h;
+    storetest::InputDouble& h = storetest::TestInputFresh();
     h.pick = [this](const char* prompt, int16_t) {
       prompts_.push_back(prompt);
       return Next(picks_);
     };
-    h.pointOrNone = [this](const char*) { return Next(points_); };
+    h.point = [this](const char*, int16_t) { return Next(points_); };
     h.text = [this](const char* prompt) {
       prompts_.push_back(prompt);
       return Next(answers_);
     };
-    editing::EditAskHooksSet(h);
   }
   static ValueHandle Next(std::deque<ValueHandle>& q) {
     if (q.empty()) return store::ValueEmpty();

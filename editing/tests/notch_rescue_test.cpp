@@ -15,6 +15,7 @@
 #include "platform/ui/script.h"
 #include "store/element_ops.h"
 #include "store/environment_settings.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
 
@@ -30,15 +31,15 @@ class NotchRescue : public storetest::WorkValueTest {
     notches::NotchGroupRegenerateCalls().clear();
   }
   void TearDown() override {
-    editing::EditAskHooksSet({});
+    storetest::TestInputRemove();
     store::Environment().unitSystem = 0;
     store::EnvironmentDerivedUpdate();
     WorkValueTest::TearDown();
   }
   static void LengthAnswer(float length) {
-    editing::EditAskHooksSet({nullptr,
-                              [length](const char*) { return store::ValueNumberMake(length); },
-                              nullptr, nullptr, nullptr});
+    storetest::TestInputFresh().number = [length](const char*, int16_t) {
+      return store::ValueNumberMake(length);
+    };
   }
   // A notch mark: stroke ends A and B, seam point S.
   static int16_t Mark(PointF a, PointF b, PointF s) {
@@ -132,8 +133,7 @@ TEST_F(NotchRescue, ALengthBelowTheLeastChangesNothing) {
     ExpectPoint(Get(n).a, {5, 5}, "A");
     EXPECT_TRUE(Boxes().empty());
   }
-  editing::EditAskHooksSet(
-      {nullptr, [](const char*) { return store::ValueEmpty(); }, nullptr, nullptr, nullptr});
+  storetest::TestInputFresh().number = [](const char*, int16_t) { return store::ValueEmpty(); };
   EXPECT_EQ(editing::NotchRescueRun(), 1) << "no length given";
   EXPECT_TRUE(notches::NotchGroupRegenerateCalls().empty());
 }

@@ -21,6 +21,8 @@
 #include "geometry/value_measure.h"
 #include "shape/tests/oracle_run.h"
 #include "store/element_ops.h"
+#include "store/operation_input.h"
+#include "store/tests/input_double.h"
 #include "store/value_lists.h"
 
 namespace editing {
@@ -43,7 +45,7 @@ class OutlineOffset : public disptest::DrawingTest {
   }
   void TearDown() override {
     editing::DragInputSourceSet(nullptr);
-    drafting::DesignInputHooksSet({});
+    store::OperationInputSet(nullptr);
     DrawingTest::TearDown();
   }
   static int16_t Line(PointF a, PointF b) {
@@ -152,10 +154,14 @@ TEST_F(OutlineOffset, ACornerWhoseOffsetEdgesDoNotMeetIsClosed) {
 
 TEST_F(OutlineOffset, TheDraggedOffsetStaysACancelledOneGoes) {
   const ValueHandle outline = Polygon({{100, 100}, {200, 100}, {200, 200}, {100, 200}});
-  drafting::DesignInputHooks hooks;
-  hooks.outline = [outline](ValueHandle, ValueHandle) { return outline; };
-  hooks.store = drafting::StoreValuesAsElements;
-  drafting::DesignInputHooksSet(hooks);
+  storetest::InputDouble hooks;
+  hooks.pieceOutline = [outline](ValueHandle, ValueHandle, int16_t& status) {
+    status = 0;
+    return outline;
+  };
+  hooks.contour = hooks.pieceOutline;
+  hooks.elementsStore = drafting::StoreValuesAsElements;
+  hooks.Install();
   const ValueHandle box = store::ValueListCombine(geometry::PointValueMake(100, 100),
                                                   geometry::PointValueMake(200, 200));
   const ValueHandle values[3] = {store::ValueNumberMake(10), box, store::ValueEmpty()};

@@ -12,6 +12,7 @@
 #include "editing/mark_symbols.h"
 #include "editing/piece_tools.h"
 #include "editing/tests/mark_fixture.h"
+#include "store/tests/input_double.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class PieceTools : public Grain {
   void SetUp() override {
     Grain::SetUp();
     // Every element whose box meets the picked box.
-    editing::PieceToolHooksSet({[](ValueHandle a, ValueHandle b) {
+    storetest::TestInputFresh().boxPick = [](int16_t, ValueHandle a, ValueHandle b) {
       PointF lo{}, hi{};
       geometry::ValuePointGet(a, lo);
       geometry::ValuePointGet(b, hi);
@@ -47,11 +48,11 @@ class PieceTools : public Grain {
       }
       return store::ValueListAppendArray(store::ValueEmpty(), refs.data(),
                                          static_cast<int>(refs.size()));
-    }});
+    };
     display::ViewSizesShow(4, 0, 1, 100);
   }
   void TearDown() override {
-    editing::PieceToolHooksSet({});
+    storetest::TestInputRemove();
     Grain::TearDown();
   }
   static int16_t Store(int16_t kind, const std::vector<float>& rec, int16_t size, int16_t owner = 0,

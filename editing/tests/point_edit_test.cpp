@@ -15,6 +15,7 @@
 #include "geometry/value_measure.h"
 #include "platform/ui/script.h"
 #include "store/element_ops.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
 
@@ -30,17 +31,15 @@ class PointEdit : public storetest::WorkValueTest {
     disptest::DisplayHandlersRegister();
   }
   void TearDown() override {
-    editing::ReshapeHooksSet({});
+    storetest::TestInputRemove();
     WorkValueTest::TearDown();
   }
   // The next point asked is (x, y); none when `given` is false.
   void Answer(bool given, float x = 0, float y = 0) {
-    editing::ReshapeHooksSet({nullptr,
-                              [=, this](const char* prompt) {
-                                prompts.push_back(prompt);
-                                return given ? geometry::PointValueMake(x, y) : store::ValueEmpty();
-                              },
-                              nullptr});
+    storetest::TestInputFresh().point = [=, this](const char* prompt, int16_t) {
+      prompts.push_back(prompt);
+      return given ? geometry::PointValueMake(x, y) : store::ValueEmpty();
+    };
   }
   static int16_t Store(int16_t kind, const std::vector<float>& rec, int16_t points = 0,
                        int16_t size = 1) {

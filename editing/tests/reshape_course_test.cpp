@@ -18,6 +18,7 @@
 #include "geometry/value_queries.h"
 #include "platform/ui/script.h"
 #include "store/element_ops.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -33,22 +34,18 @@ class ReshapeCourse : public storetest::WorkValueTest {
     WorkValueTest::SetUp();
     disptest::DisplayHandlersRegister();
     // Every live element lies in the window of these tests.
-    editing::TransformHooksSet({nullptr,
-                                [](ValueHandle, ValueHandle) {
-                                  ValueHandle all = store::ValueEmpty();
-                                  for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount;
-                                       ++n) {
-                                    int16_t kind = 0, size = 0, master = 0;
-                                    if (store::ElementKindOf(n, &kind, &size, &master) == 0)
-                                      all = store::ValueListAppend(all, Ref(n, 0, 0));
-                                  }
-                                  return all;
-                                },
-                                nullptr, nullptr});
+    storetest::TestInputFresh().boxPick = [](int16_t, ValueHandle, ValueHandle) {
+      ValueHandle all = store::ValueEmpty();
+      for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
+        int16_t kind = 0, size = 0, master = 0;
+        if (store::ElementKindOf(n, &kind, &size, &master) == 0)
+          all = store::ValueListAppend(all, Ref(n, 0, 0));
+      }
+      return all;
+    };
   }
   void TearDown() override {
-    editing::ReshapeHooksSet({});
-    editing::TransformHooksSet({});
+    storetest::TestInputRemove();
     WorkValueTest::TearDown();
   }
   static int16_t Line(float x1, float y1, float x2, float y2) {
@@ -124,11 +121,10 @@ TEST_F(ReshapeCourse, ReshapeStopsAtAPickOnTheElement) {
 
 TEST_F(ReshapeCourse, ReshapeAskedAndRefusedChangesNothing) {
   const int16_t e = Line(0, 0, 10, 0);
-  editing::ReshapeHooksSet({[](int16_t, char* a) {
-                              *a = 'n';
-                              return static_cast<int16_t>(0);
-                            },
-                            nullptr, nullptr});
+  storetest::TestInput().ask = [](int16_t, char* a) {
+    *a = 'n';
+    return static_cast<int16_t>(0);
+  };
   EXPECT_EQ(editing::CurveThroughPointReshape(1, Ref(e, 9, 0), Pt(10, 0), Pt(6, 1),
                                               Two(Pt(0, 0), Pt(0, 3))),
             0);
@@ -205,7 +201,7 @@ TEST_F(ReshapeCourse, MoveAlongOneCrossCutMovesFourSlices) {
     Line(0, 10, 0, 0);
     const int16_t path = Line(0, 5, 20, 5);
     const int16_t cut = Line(10, 0, 10, 10);
-    editing::ReshapeHooksSet({nullptr, [](const char*) { return Pt(5, 2); }, nullptr});
+    storetest::TestInput().point = [](const char*, int16_t) { return Pt(5, 2); };
     const ValueHandle v[5] = {Two(Pt(-1, -1), Pt(21, 11)), Ref(path, 2, 5), Ref(cut, 10, 8),
                               store::ValueNumberMake(c.a), store::ValueNumberMake(c.b)};
     ASSERT_EQ(editing::MoveAlongRun(v), 0);

@@ -17,6 +17,7 @@
 #include "geometry/value_measure.h"
 #include "platform/ui/script.h"
 #include "store/element_ops.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -35,7 +36,7 @@ class Reshape : public storetest::WorkValueTest {
     disptest::DisplayHandlersRegister();
   }
   void TearDown() override {
-    editing::ReshapeHooksSet({});
+    storetest::TestInputRemove();
     WorkValueTest::TearDown();
   }
 
@@ -199,13 +200,12 @@ TEST_F(Reshape, CurveSimulationAskedStoresOnYesAndKeepsOnNo) {
     const int16_t n = Curve({{0, 0}, {5, 1}, {10, 0}});
     const float before = Length(n);
     int asked = 0;
-    editing::ReshapeHooksSet({[&](int16_t kind, char* a) {
-                                EXPECT_EQ(kind, 2);
-                                *a = answer;
-                                // The first question is ended by a view command.
-                                return static_cast<int16_t>(asked++ == 0 ? 99 : 0);
-                              },
-                              nullptr, nullptr});
+    storetest::TestInputFresh().ask = [&](int16_t kind, char* a) {
+      EXPECT_EQ(kind, 2);
+      *a = answer;
+      // The first question is ended by a view command.
+      return static_cast<int16_t>(asked++ == 0 ? 99 : 0);
+    };
     const ValueHandle r = editing::CurveSimulateRun(1, Ref(n, 5, 1), store::ValueNumberMake(12));
     EXPECT_FALSE(store::ValueIsEmpty(r));
     EXPECT_EQ(asked, 2);
@@ -216,10 +216,9 @@ TEST_F(Reshape, CurveSimulationAskedStoresOnYesAndKeepsOnNo) {
 TEST_F(Reshape, WindowChainIsOrderedFromTheCornerEnd) {
   const int16_t a = Line(5, 0, 10, 0), b = Line(0, 0, 5, 0), c = Line(10, 0, 10, 5);
   const int16_t text = Store(store::kKindPoint, {3, 3});
-  editing::ReshapeHooksSet(
-      {nullptr, nullptr, [&](int16_t, ValueHandle, ValueHandle) {
-         return List({Ref(a, 0, 0), Ref(c, 0, 0), Ref(text, 0, 0), Ref(b, 0, 0)});
-       }});
+  storetest::TestInputFresh().boxPick = [&](int16_t, ValueHandle, ValueHandle) {
+    return List({Ref(a, 0, 0), Ref(c, 0, 0), Ref(text, 0, 0), Ref(b, 0, 0)});
+  };
   const ValueHandle chain = editing::WindowChainCollect(List({Pt(-1, -1), Pt(12, 8)}));
   ASSERT_EQ(store::ValueCount(chain), 3);
   int16_t numbers[3] = {};

@@ -24,7 +24,7 @@
 #include "editing/text_block.h"
 #include "editing/text_edit.h"
 #include "editing/text_file.h"
-#include "editing/text_hooks.h"
+#include "editing/edit_asks.h"
 #include "files/device_settings.h"
 #include "files/size_settings.h"
 #include "geometry/value_access.h"
@@ -34,6 +34,7 @@
 #include "platform/ui/script.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -58,8 +59,8 @@ class TextCommands : public storetest::WorkStoreTest {
     ASSERT_EQ(store::DrawingStateInit(0), 0);
     files::DeviceFolderSet(files::kSystemFolder, "");
     display::PanelDialogScriptReset();
-    editing::TextHooks h;
-    h.points = [this](const char*, int16_t) {
+    storetest::InputDouble& h = storetest::TestInputFresh();
+    h.point = [this](const char*, int16_t) {
       if (points_.empty()) return store::ValueEmpty();
       const ValueHandle v = points_.front();
       points_.pop_front();
@@ -71,8 +72,8 @@ class TextCommands : public storetest::WorkStoreTest {
       if (!answers_.empty()) answers_.pop_front();
       return store::ValueStringMake(a.data(), static_cast<int>(a.size()));
     };
-    h.direction = [](geometry::PointF, const char* p) { return editing::TextInput().points(p, 1); };
-    h.store = [this](ValueHandle values) {
+    h.pointFrom = [](float, float, const char* p) { return storetest::TestInput().Point(p, 1); };
+    h.elementsStore = [this](ValueHandle values) {
       ValueHandle stored = store::ValueEmpty();
       for (int16_t i = 1; i <= store::ValueCount(values); ++i) {
         const geometry::ValueGeom g = geometry::ValueGeomGet(store::ValueListItems(values, i, i));
@@ -86,10 +87,9 @@ class TextCommands : public storetest::WorkStoreTest {
       }
       return stored;
     };
-    editing::TextHooksSet(h);
   }
   void TearDown() override {
-    editing::TextHooksSet({});
+    storetest::TestInputRemove();
     display::PanelDialogScriptReset();
     store::ValueHeapControl(store::kHeapClose);
     WorkStoreTest::TearDown();

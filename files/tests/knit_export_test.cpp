@@ -13,6 +13,7 @@
 #include "files/knit_export.h"
 #include "geometry/value_constructors.h"
 #include "platform/ui/test_support.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
 
@@ -23,9 +24,17 @@ using geometry::PointF;
 class KnitTest : public storetest::WorkValueTest {
  protected:
   void TearDown() override {
-    files::KnitHooksSet({});
+    input_.Uninstall();
     WorkValueTest::TearDown();
   }
+  // A typed text as the entry box gives it (empty for none).
+  static store::ValueHandle Text(const std::string& t) {
+    return t.empty() ? store::ValueEmpty()
+                     : store::ValueStringMake(t.c_str(), static_cast<int>(t.size()));
+  }
+
+  storetest::InputDouble input_;
+
   static store::ValueHandle Line(float x1, float y1, float x2, float y2) {
     return geometry::LineValueFromCoords(x1, y1, x2, y2);
   }
@@ -162,23 +171,28 @@ TEST_F(KnitTest, TheCommandWritesEachPieceAndTellsWhenTheConverterIsMissing) {
   std::vector<std::string> texts = {"longname10", "FRONT", ""};
   std::vector<std::string> notices;
   int pointAsks = 0;
-  files::KnitHooks h;
+  storetest::InputDouble& h = input_;
   h.text = [&](const char*) {
     std::string t = texts.front();
     texts.erase(texts.begin());
-    return t;
+    return Text(t);
   };
-  h.points = [&](const char*, int16_t) {
+  h.point = [&](const char*, int16_t) {
     // The outline's two clicks, then no second outline and no marks.
     return ++pointAsks == 1
                ? List({geometry::PointValueMake(5, 0), geometry::PointValueMake(10, 5)})
                : store::ValueEmpty();
   };
-  h.outline = [&](store::ValueHandle, store::ValueHandle) {
+  h.pieceOutline = [&](store::ValueHandle, store::ValueHandle, int16_t& status) {
+    status = 0;
     return List({Line(0, 0, 10, 0), Line(10, 0, 10, 10), Line(10, 10, 0, 0)});
   };
-  h.notice = [&](const char* text) { notices.push_back(text); };
-  files::KnitHooksSet(h);
+  h.contour = h.pieceOutline;
+  h.messageBox = [&](const char* text, const char*, unsigned) {
+    notices.push_back(text);
+    return 1;
+  };
+  h.Install();
   EXPECT_EQ(files::KnitExportRun(1, 0), 0);
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/longname10.tfk"));
   const std::vector<uint8_t> b = Bytes("longname.tfk");
@@ -204,9 +218,8 @@ TEST_F(KnitTest, NoNameOrANameWithAFolderWritesNothing) {
   std::filesystem::current_path(work);
   for (const char* typed : {"", "../esc1", "..\\esc2", "a/b", "c:d", ".."}) {
     SCOPED_TRACE(typed);
-    files::KnitHooks h;
-    h.text = [&](const char*) { return std::string(typed); };
-    files::KnitHooksSet(h);
+    input_.text = [&](const char*) { return Text(typed); };
+    input_.Install();
     // A refused name is told in a box.
     if (*typed != 0) platform::ui::ScriptAppend("box OK");
     EXPECT_EQ(files::KnitExportRun(1, 0), 1);

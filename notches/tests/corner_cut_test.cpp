@@ -10,11 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "display/points_drag.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
+#include "messages/message_text.h"
 #include "notches/edit_followup.h"
 #include "notches/tests/notch_fixture.h"
 #include "geometry/value_constructors.h"
+#include "store/tests/input_double.h"
 #include "store/value_lists.h"
 
 namespace {
@@ -30,14 +33,16 @@ class CornerCutTest : public notchtest::NotchTest {
     edited_ = -1;
     answer_ = 1;
     notches::EditRepairCalls().clear();
-    notches::CornerCutHooksSet(notches::CornerCutHooks{
-        [this] { return answer_; },
-        {},
-        [this](PointF*, int16_t& count) {
-          edited_ = count;
-          return int16_t{0};
-        },
-        [this](const char* key, int title) { warnings_.emplace_back(key, title); }});
+    display::PointsDragEditorSet([this](int16_t, PointF*, int16_t& count) {
+      edited_ = count;
+      return int16_t{0};
+    });
+    input_.yesNo = [this](const char*) { return answer_; };
+    input_.messageBox = [this](const char* text, const char* title, unsigned) {
+      warnings_.emplace_back(text, title);
+      return 1;
+    };
+    input_.Install();
     // A bent chain: along x, a short slant, up.
     c1_ = Line({0, 0}, {10, 0});
     c2_ = Line({10, 0}, {12, 2});
@@ -46,7 +51,8 @@ class CornerCutTest : public notchtest::NotchTest {
     x2_ = Line({10.5f, 3.5f}, {13.5f, 0.5f});
   }
   void TearDown() override {
-    notches::CornerCutHooksSet({});
+    display::PointsDragEditorSet(nullptr);
+    input_.Uninstall();
     NotchTest::TearDown();
   }
 
@@ -67,7 +73,16 @@ class CornerCutTest : public notchtest::NotchTest {
     return {a, b};
   }
 
-  std::vector<std::pair<std::string, int>> warnings_;
+  // The line of a refusal key's box (category 14).
+  static std::string KeyLine(const char* key, int line) {
+    char lines[3][40] = {};
+    messages::MessageLinesGet(messages::kCategoryExchange, key, lines, 40);
+    return std::string(lines[line], strnlen(lines[line], 40));
+  }
+
+  storetest::InputDouble input_;
+  // The text and title of each refusal box shown.
+  std::vector<std::pair<std::string, std::string>> warnings_;
   int16_t edited_ = -1;
   int16_t answer_ = 1;
   int16_t c1_ = 0, c2_ = 0, c3_ = 0, x1_ = 0, x2_ = 0;
@@ -98,8 +113,8 @@ TEST_F(CornerCutTest, RefusalsAndThePointCount) {
     EXPECT_EQ(Run(chain, crossings, c.points), c.result) << c.points;
     if (*c.warning != 0) {
       ASSERT_EQ(warnings_.size(), 1u) << c.warning;
-      EXPECT_EQ(warnings_[0].first, c.warning);
-      EXPECT_EQ(warnings_[0].second, c.title);
+      EXPECT_EQ(warnings_[0].first, KeyLine(c.warning, 0));
+      EXPECT_EQ(warnings_[0].second, KeyLine(c.warning, c.title));
     } else {
       EXPECT_TRUE(warnings_.empty()) << c.points;
     }

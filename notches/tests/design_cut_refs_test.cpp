@@ -28,6 +28,7 @@
 #include "seams/seam_record.h"
 #include "seams/seam_refs.h"
 #include "store/element_ops.h"
+#include "store/tests/input_double.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
 
@@ -56,12 +57,11 @@ class DesignCutRefsTest : public notchtest::NotchTest {
     });
     notches::NotchWarningHandlerSet([](const char* key) { gWarnings.emplace_back(key); });
     seams::SeamMessageHandlerSet([](const char*) {});
-    seams::SeamInputHooks hooks;
-    hooks.number = [](const char* prompt) {
+    input_.number = [](const char* prompt, int16_t) {
       gPrompts.emplace_back(prompt);
       return store::ValueNumberMake(1.0f);
     };
-    seams::SeamInputHooksSet(hooks);
+    input_.Install();
     notches::CutSeamNote().fill(0);
     notches::SeparateSeamNote().fill(0);
     notches::CutNotchTable() = notches::CutNotchTableType{};
@@ -71,9 +71,11 @@ class DesignCutRefsTest : public notchtest::NotchTest {
     notches::CutRefsBoxHandlerSet(nullptr);
     notches::NotchWarningHandlerSet(nullptr);
     seams::SeamMessageHandlerSet(nullptr);
-    seams::SeamInputHooksSet({});
+    input_.Uninstall();
     NotchTest::TearDown();
   }
+
+  storetest::InputDouble input_;
 
   static ValueHandle List(const std::vector<int16_t>& elements) {
     ValueHandle out = store::ValueEmpty();

@@ -30,6 +30,7 @@
 #include "store/element_events.h"
 #include "store/paged_file_stamp.h"
 #include "store/par_file.h"
+#include "store/tests/input_double.h"
 
 namespace notchtest {
 namespace {
@@ -64,18 +65,23 @@ class NotchRegenerateTest : public NotchTest {
     Picks().clear();
     Points().clear();
     Warnings().clear();
-    notches::NotchInputHooksSet({[](const char*, int16_t) { return Next(Picks()); },
-                                 [](const char*) { return Next(Points()); }});
+    input_.pick = [](const char*, int16_t) { return Next(Picks()); };
+    input_.point = [](const char*, int16_t count) {
+      return count == 1 ? Next(Points()) : store::ValueEmpty();
+    };
+    input_.Install();
     notches::NotchWarningHandlerSet([](const char* key) { Warnings().push_back(key); });
   }
   void TearDown() override {
-    notches::NotchInputHooksSet({});
+    input_.Uninstall();
     notches::NotchWarningHandlerSet(nullptr);
     display::PanelDialogScriptReset();
     NotchTest::TearDown();
   }
 
   static ValueHandle Ref(int16_t n) { return geometry::ElementRefValueMake(1, 0, n, 0, 0); }
+
+  storetest::InputDouble input_;
 
   // A one-block group on the seam from the notch command: spacings, strokes
   // 0.3 and 0.5, the follow mode given. Its record.

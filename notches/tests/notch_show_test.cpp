@@ -25,6 +25,7 @@
 #include "platform/ui/window.h"
 #include "seams/seam_check.h"
 #include "store/element_ops.h"
+#include "store/tests/input_double.h"
 #include "store/undo_journal.h"
 
 namespace notchtest {
@@ -50,10 +51,12 @@ class NotchShowTest : public NotchTest {
   }
   void TearDown() override {
     notches::NotchShowObserverSet(nullptr);
-    notches::NotchListPointAskSet(nullptr);
+    input_.Uninstall();
     notches::MarkDisplayModeCycle(0);
     NotchTest::TearDown();
   }
+
+  storetest::InputDouble input_;
 
   // A group on the seam of sizes 1..3: a forward mark 4 from the start, a
   // backward mark 3 from the end, strokes 0.5 on the side of (3, -2).
@@ -322,10 +325,11 @@ TEST_F(NotchShowTest, TheListPagesThroughAtMostThreeHundredGroups) {
   for (int i = 0; i < 301; ++i) ASSERT_GT(notches::NotchDefStore(1, 1, 0, blocks), 0);
   static std::vector<std::string> prompts;
   prompts.clear();
-  notches::NotchListPointAskSet([](const char* prompt) {
+  input_.point = [](const char* prompt, int16_t) {
     prompts.push_back(prompt);
     return prompts.size() < 3 ? geometry::PointValueMake(1, 1) : store::ValueEmpty();
-  });
+  };
+  input_.Install();
   EXPECT_EQ(notches::NotchListShow(store::ValueEmpty()), 1);
   ASSERT_EQ(prompts.size(), 3u);
   EXPECT_NE(prompts[0].find(" [1/300] "), std::string::npos) << prompts[0];

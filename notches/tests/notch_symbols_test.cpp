@@ -22,6 +22,7 @@
 #include "platform/ui/script.h"
 #include "store/element_ops.h"
 #include "store/environment_records.h"
+#include "store/tests/input_double.h"
 
 namespace notchtest {
 namespace {
@@ -55,19 +56,22 @@ class NotchSymbolsTest : public NotchTest {
     Picks().clear();
     Points().clear();
     Warnings().clear();
-    notches::NotchInputHooks h;
-    h.pick = [](const char*, int16_t) { return Next(Picks()); };
-    h.point = [](const char*) { return Next(Points()); };
-    notches::NotchInputHooksSet(h);
+    input_.pick = [](const char*, int16_t) { return Next(Picks()); };
+    input_.point = [](const char*, int16_t count) {
+      return count == 1 ? Next(Points()) : store::ValueEmpty();
+    };
+    input_.Install();
     notches::NotchWarningHandlerSet([](const char* key) { Warnings().push_back(key); });
     display::ViewSizesShow(1, 0, 1, 100);
   }
   void TearDown() override {
-    notches::NotchInputHooksSet({});
+    input_.Uninstall();
     notches::NotchWarningHandlerSet(nullptr);
     display::PanelDialogScriptReset();
     NotchTest::TearDown();
   }
+
+  storetest::InputDouble input_;
 
   static ValueHandle Refs(const std::vector<int16_t>& ns) {
     ValueHandle out = store::ValueEmpty();

@@ -68,7 +68,7 @@ class SeamCheckTest : public seamtest::SeamTest {
   }
   void TearDown() override {
     seams::SeamMessageHandlerSet(nullptr);
-    seams::SeamInputHooksSet({});
+    seamtest::ScriptHooksRemove();
     ui::DrawLogStop();
     display::RubberBandMode(-1);
     display::RubberPenSelect(-1, 0, 0);

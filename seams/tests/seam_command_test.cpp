@@ -48,7 +48,7 @@ class SeamCommandTest : public seamtest::SeamTest {
   }
   void TearDown() override {
     geometry::JointNeighboursFinderSet(nullptr);
-    seams::SeamInputHooksSet({});
+    seamtest::ScriptHooksRemove();
     display::PanelDialogScriptReset();
     SeamTest::TearDown();
   }

@@ -25,6 +25,7 @@ using geometry::PointF;
 using seamtest::Piece;
 using seamtest::Steps;
 
+using seamtest::KeyBoxTexts;
 using seamtest::Shown;
 
 class SeamFitCorner : public seamtest::FitTest {
@@ -139,7 +140,7 @@ TEST_F(SeamFitCorner, RefusalsAndQuestions) {
     PairPicked();
     float block[2] = {1, 0};
     EXPECT_EQ(seams::SeamFitCornerApply(c.type, block), c.result);
-    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(Shown(), KeyBoxTexts(c.shown));
     EXPECT_TRUE(built_.empty());
     EXPECT_EQ(Record(a_.record).corner[1].shapeFlag, before.corner[1].shapeFlag);
   }
@@ -175,7 +176,7 @@ TEST_F(SeamFitCorner, RunOutPreviewMeasuresRedrawsAndRecomputes) {
   EXPECT_EQ(seams::SeamCornerType24Apply(block), 0);
   EXPECT_NEAR(block[1], 0.0f, 1e-4f);
   EXPECT_FLOAT_EQ(block[0], 1.5f);
-  EXPECT_EQ(Shown(), std::vector<std::string>{"numes14"}) << "asked once for the two previews";
+  EXPECT_EQ(Shown(), KeyBoxTexts({"numes14"})) << "asked once for the two previews";
   std::vector<store::ValueHandle> drawn;
   for (const auto& item : drawn_) drawn.push_back(item.first);
   // Three drawings: the preview, the same after the view command, the
@@ -232,7 +233,7 @@ TEST_F(SeamFitCorner, CurveMatchWithoutCrossingAsksAndStoresNothing) {
   display::PanelDialogScriptPush({"sys$nurt", 1, {}, {}});
   float block[2] = {1, 0};
   EXPECT_EQ(seams::SeamCornerType29Apply(block), 0);
-  EXPECT_EQ(Shown(), std::vector<std::string>{"nuerr11"});
+  EXPECT_EQ(Shown(), KeyBoxTexts({"nuerr11"}));
   EXPECT_EQ(Steps().asked.size(), 3u) << "the picks asked again after No";
   EXPECT_TRUE(built_.empty());
   EXPECT_EQ(Record(p.record).corner[2].shapeFlag, 0);

@@ -1,22 +1,27 @@
 // Shared fixture of the fit tests (the fit corners and the seam fit): the
-// scripted picks, the boxes and messages shown (boxes answer `yes_`), the
+// scripted picks, the texts of the boxes and messages shown (boxes answer `yes_`), the
 // previews drawn, and shape builders that only note where they were asked
 // to build.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "display/panel_dialog.h"
+#include "messages/message_text.h"
+#include "platform/ui/dialogs.h"
 #include "seams/seam_corner.h"
 #include "seams/seam_input.h"
 #include "seams/seam_record.h"
 #include "seams/seam_shape.h"
 #include "seams/tests/seam_fixture.h"
 #include "seams/tests/seam_script.h"
+#include "store/drawing_attributes.h"
+#include "store/result_stage.h"
 
 namespace seamtest {
 
@@ -25,22 +30,39 @@ inline std::vector<std::string>& Shown() {
   return shown;
 }
 
+// The text a box of a category-14 key shows: its first line.
+inline std::string BoxText(const char* key) {
+  char lines[5][40] = {};
+  messages::MessageLinesGet(messages::kCategoryExchange, key, lines, 40);
+  return std::string(lines[0], strnlen(lines[0], 40));
+}
+// The texts of the boxes of the keys, in order.
+inline std::vector<std::string> KeyBoxTexts(const std::vector<std::string>& keys) {
+  std::vector<std::string> texts;
+  for (const std::string& key : keys) texts.push_back(BoxText(key.c_str()));
+  return texts;
+}
+
 class FitTest : public SeamTest {
  protected:
   void SetUp() override {
     SeamTest::SetUp();
     ScriptHooksInstall();
-    seams::SeamInputHooks h = seams::SeamInput();
-    h.box = [this](const char* key, int16_t, bool question) {
-      Shown().emplace_back(key);
-      return question ? yes_ : true;
+    // A box is told by its text: the first line of its message key.
+    ScriptInput().messageBox = [this](const char* text, const char*, unsigned flags) {
+      Shown().emplace_back(text);
+      const bool question = (flags & platform::ui::MB_YESNO) != 0;
+      return question ? (yes_ ? platform::ui::IDYES : platform::ui::IDNO) : platform::ui::IDOK;
     };
-    h.previewDraw = [this](store::ValueHandle v, int16_t colour) {
-      drawn_.emplace_back(v, colour);
-    };
-    seams::SeamInputHooksSet(h);
+    // A preview is the result stage drawing in the preview's colour.
+    store::ResultStageSet({[this](store::ValueHandle v) {
+                             if (store::HighlightModeGet() == store::kHighlightDraw)
+                               drawn_.emplace_back(v, store::DrawAttrsCurrent().colour);
+                             return v;
+                           },
+                           {}});
     Shown().clear();
-    seams::SeamMessageHandlerSet([](const char* key) { Shown().emplace_back(key); });
+    seams::SeamMessageHandlerSet([](const char* key) { Shown().emplace_back(BoxText(key)); });
     display::PanelDialogScriptReset();
     for (int16_t shape = 1; shape <= seams::kSeamShapesMax; ++shape)
       *seams::SeamShapeBuilderOf(shape) = [this](int16_t, int16_t size, int16_t entry,
@@ -50,6 +72,7 @@ class FitTest : public SeamTest {
       };
   }
   void TearDown() override {
+    store::ResultStageSet({});
     seams::SeamShapeBuildersReset();
     seams::SeamMessageHandlerSet(nullptr);
     display::PanelDialogScriptReset();

@@ -26,6 +26,7 @@ using geometry::PointF;
 using seamtest::Piece;
 using seamtest::Steps;
 
+using seamtest::KeyBoxTexts;
 using seamtest::Shown;
 
 std::string NufitPath() {
@@ -182,7 +183,7 @@ TEST_F(SeamFit, PicksAndRefusals) {
       PairPicked();
     }
     EXPECT_EQ(seams::SeamFitRun(), 0);
-    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(Shown(), KeyBoxTexts(c.shown));
     EXPECT_EQ(Steps().asked.size(), c.asked);
     EXPECT_TRUE(built_.empty());
     EXPECT_EQ(Record(a_.record).corner[1].shapeFlag, 0);
@@ -209,7 +210,7 @@ TEST_F(SeamFit, EdgeWithoutSeamLineEnds) {
   Steps().picks.push_back(PickAlong(loose, 0.1f));
   Steps().picks.push_back(PickAlong(b_.seamLines.at(1)[3], 0.9f));
   EXPECT_EQ(seams::SeamFitRun(), 0);
-  EXPECT_EQ(Shown(), std::vector<std::string>{"nukfit5"});
+  EXPECT_EQ(Shown(), KeyBoxTexts({"nukfit5"}));
   EXPECT_EQ(Steps().asked.size(), 2u);
 }
 
@@ -310,7 +311,7 @@ TEST_F(SeamFit, QuestionsReleaseWhatTheySay) {
     display::PanelDialogScriptReset();
     display::PanelDialogScriptPush({"sys$nukf", 1, {}, {}});
     EXPECT_EQ(seams::SeamFitRun(), 0);
-    EXPECT_EQ(Shown(), k.shown);
+    EXPECT_EQ(Shown(), KeyBoxTexts(k.shown));
     const seams::SeamCornerItem lead = Record(a_.record).corner[1];
     const seams::SeamCornerItem follow = Record(b_.record).corner[0];
     if (k.linked) {
@@ -346,7 +347,7 @@ TEST_F(SeamFit, LeadingRecordIsReadAfreshAfterAReleaseInTheQuestions) {
   PairPicked();
   display::PanelDialogScriptPush({"sys$nukf", 1, {}, {}});
   EXPECT_EQ(seams::SeamFitRun(), 0);
-  EXPECT_EQ(Shown(), std::vector<std::string>{"numes16"});
+  EXPECT_EQ(Shown(), KeyBoxTexts({"numes16"}));
   const seams::SeamAllowanceRecord after = Record(a_.record);
   ASSERT_EQ(after.count, before.count);
   for (int i = 0; i < after.count; ++i) {
@@ -370,7 +371,7 @@ TEST_F(SeamFit, PreviewRedrawnAndRecomputed) {
   display::PanelDialogScriptPush({"sys$nukf", 3, {}, {{1, 2.0f}}});
   display::PanelDialogScriptPush({"sys$nukf", 2, {}, {}});
   EXPECT_EQ(seams::SeamFitRun(), 0);
-  EXPECT_EQ(Shown(), std::vector<std::string>{"numes13"});
+  EXPECT_EQ(Shown(), KeyBoxTexts({"numes13"}));
   EXPECT_TRUE(built_.empty());
   EXPECT_FLOAT_EQ(seams::SeamFitDistanceRead(), 2.0f);
   // Three drawings of seven items each: C_A, A, A', C_B, B, B', the fit
@@ -435,7 +436,7 @@ TEST_F(SeamFit, NoCrossingTellsAndEnds) {
   Steps().picks.push_back(PickAlong(q.seamLines.at(1)[2], 0.1f));
   display::PanelDialogScriptPush({"sys$nukf", 1, {}, {}});
   EXPECT_EQ(seams::SeamFitRun(), 0);
-  EXPECT_EQ(Shown(), std::vector<std::string>{"nuerr12"});
+  EXPECT_EQ(Shown(), KeyBoxTexts({"nuerr12"}));
   EXPECT_TRUE(built_.empty());
   EXPECT_EQ(Record(p.record).corner[2].shapeFlag, 0);
   EXPECT_EQ(Steps().asked.size(), 2u) << "ended";

@@ -56,7 +56,7 @@ class SeamModifyTest : public seamtest::SeamTest {
     store::NotAvailableTellerSet(nullptr);
     seams::SeamMessageHandlerSet(nullptr);
     geometry::JointNeighboursFinderSet(nullptr);
-    seams::SeamInputHooksSet({});
+    seamtest::ScriptHooksRemove();
     display::PanelDialogScriptReset();
     SeamTest::TearDown();
   }

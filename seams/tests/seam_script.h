@@ -15,6 +15,7 @@
 #include "seams/seam_input.h"
 #include "seams/tests/seam_fixture.h"
 #include "store/element_ops.h"
+#include "store/tests/input_double.h"
 #include "store/value_lists.h"
 
 namespace seamtest {
@@ -38,10 +39,17 @@ inline store::ValueHandle Take(std::deque<store::ValueHandle>& q) {
   return v;
 }
 
-// Clears the script and registers hooks that read it.
+// The input the script answers through.
+inline storetest::InputDouble& ScriptInput() {
+  static storetest::InputDouble input;
+  return input;
+}
+
+// Clears the script and registers an input that reads it.
 inline void ScriptHooksInstall() {
   Steps() = Script{};
-  seams::SeamInputHooks h;
+  storetest::InputDouble& h = ScriptInput();
+  h.Clear();
   h.point = [](const char* prompt, int16_t) {
     Steps().asked.emplace_back(prompt);
     return Take(Steps().points);
@@ -50,7 +58,7 @@ inline void ScriptHooksInstall() {
     Steps().asked.emplace_back(prompt);
     return Take(Steps().picks);
   };
-  h.number = [](const char* prompt) {
+  h.number = [](const char* prompt, int16_t) {
     Steps().asked.emplace_back(prompt);
     return Take(Steps().numbers);
   };
@@ -58,10 +66,21 @@ inline void ScriptHooksInstall() {
     Steps().asked.emplace_back(prompt);
     return store::ValueEmpty();
   };
-  h.chain = [](store::ValueHandle, store::ValueHandle) { return Take(Steps().chains); };
-  h.ask = [] { return Steps().answer; };
-  seams::SeamInputHooksSet(h);
+  // The chain of edges, whichever way the outline setting finds it.
+  h.contour = [](store::ValueHandle, store::ValueHandle, int16_t& status) {
+    status = 0;
+    return Take(Steps().chains);
+  };
+  h.pieceOutline = h.contour;
+  h.ask = [](int16_t, char* answer) {
+    *answer = Steps().answer;
+    return int16_t{0};
+  };
+  h.Install();
 }
+
+// Takes the script's input away again.
+inline void ScriptHooksRemove() { ScriptInput().Uninstall(); }
 
 // The lines of work file 1 with an end at the element's end nearer the
 // joint, in element order.

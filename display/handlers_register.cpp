@@ -1,0 +1,24 @@
+// See handlers_register.h.
+#include "display/handlers_register.h"
+
+#include "display/joint_neighbours.h"
+#include "display/store_listener.h"
+#include "display/text_element.h"
+#include "display/view_state.h"
+#include "geometry/element_extent.h"
+#include "geometry/value_joints.h"
+#include "store/element_events.h"
+#include "store/element_ops.h"
+#include "store/environment_blocks.h"
+
+namespace display {
+
+void HandlersRegister() {
+  store::ElementEventHandlerSet(store::ElementListener::Display, StoreEventHandle);
+  store::ViewWorkFileAccessorSet(ViewWorkFile);
+  store::ViewStateCodecSet({ViewStatePack, ViewStateUnpack});
+  geometry::TextLinesMeasurerSet(TextLinesMeasured);
+  geometry::JointNeighboursFinderSet(JointNeighboursFind);
+}
+
+}  // namespace display

@@ -1,0 +1,23 @@
+// See points_drag.h.
+#include "display/points_drag.h"
+
+#include <utility>
+
+namespace display {
+
+namespace {
+
+PointsDragEditor& Editor() {
+  static PointsDragEditor editor;
+  return editor;
+}
+
+}  // namespace
+
+void PointsDragEditorSet(PointsDragEditor editor) { Editor() = std::move(editor); }
+
+int16_t PointsDragEdit(int16_t mode, geometry::PointF* points, int16_t& count) {
+  return Editor() ? Editor()(mode, points, count) : int16_t{0};
+}
+
+}  // namespace display

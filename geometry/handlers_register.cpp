@@ -1,0 +1,11 @@
+// See handlers_register.h.
+#include "geometry/handlers_register.h"
+
+#include "geometry/element_extent.h"
+#include "store/pick_grid.h"
+
+namespace geometry {
+
+void HandlersRegister() { store::ElementExtentFunctionSet(ElementExtentFloats); }
+
+}  // namespace geometry

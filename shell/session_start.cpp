@@ -1,0 +1,395 @@
+// The start of a session (see startup.h): the handlers through which the
+// modules below the shell reach it and one another (the store's
+// announcements and questions, the screen sides of the files and the
+// display, what the operations ask of the user: shell/operation_input.cpp),
+// registered before the modules' start-up resets, and its end.
+#include <cstring>
+#include <string>
+
+#include "display/element_draw.h"
+#include "display/font_list.h"
+#include "display/handlers_register.h"
+#include "display/input_wait.h"
+#include "display/segment_batch.h"
+#include "display/stroke_font.h"
+#include "files/pattern_archive.h"
+#include "files/pattern_load.h"
+#include "files/pattern_save.h"
+#include "files/pattern_source.h"
+#include "plot/decor_screen_standin.h"
+#include "plot/plot_files_standin.h"
+#include "seams/seam_corner.h"
+#include "shell/menus.h"
+#include "shell/standard_prompts.h"
+#include "shell/toolbar.h"
+#include "store/par_file.h"
+#include "display/ruler.h"
+#include "easyorder/easy_grade_standin.h"
+#include "files/device_settings.h"
+#include "files/port_settings.h"
+#include "files/work_folder.h"
+#include "grading/correction_mode_standin.h"
+#include "grading/size_colour_standin.h"
+#include "macros/macro_session_standin.h"
+#include "plot/plot_items.h"
+#include "plot/plot_layout.h"
+#include "plot/plot_work.h"
+#include "shell/command_reader.h"
+#include "shell/view_settings.h"
+#include "store/value_heap.h"
+#include "store/work_file.h"
+#include "display/draw_attrs.h"
+#include "display/entry_box.h"
+#include "display/joint_neighbours.h"
+#include "display/layers.h"
+#include "display/operation_services.h"
+#include "display/panel_dialog.h"
+#include "display/panels.h"
+#include "display/size_table_form.h"
+#include "display/store_listener.h"
+#include "display/text_element.h"
+#include "display/value_codes.h"
+#include "display/view.h"
+#include "display/view_state.h"
+#include "drafting/handlers_register.h"
+#include "editing/graded_checks.h"
+#include "editing/group_links.h"
+#include "editing/memo_lines.h"
+#include "editing/temporary_placement.h"
+#include "files/file_screen.h"
+#include "files/interface_file.h"
+#include "files/pattern_info.h"
+#include "files/size_settings.h"
+#include "geometry/handlers_register.h"
+#include "geometry/value_joints.h"
+#include "grading/label_values_standin.h"
+#include "macros/element_listener.h"
+#include "macros/macro_answers_standin.h"
+#include "macros/macro_display_switch_standin.h"
+#include "macros/pattern_variables_standin.h"
+#include "macros/var_panel_standin.h"
+#include "notches/handlers_register.h"
+#include "notches/mark_display.h"
+#include "notches/notch_display.h"
+#include "notches/records/ref_index.h"
+#include "notches/seam_followups_register.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/window.h"
+#include "plot/decor_line.h"
+#include "plot/outline_draw_standin.h"
+#include "seams/seam_command.h"
+#include "shell/command_run.h"
+#include "shell/command_state.h"
+#include "shell/command_table.h"
+#include "shell/exchange_hooks.h"
+#include "shell/file_utility_screen.h"
+#include "shell/highlight.h"
+#include "shell/input_step.h"
+#include "shell/main_window.h"
+#include "shell/operation_input.h"
+#include "shell/popup_menu.h"
+#include "shell/prompt_line.h"
+#include "shell/size_bar.h"
+#include "shell/skin.h"
+#include "shell/startup.h"
+#include "shell/tool_files_screen.h"
+#include "store/element_events.h"
+#include "store/element_ops.h"
+#include "store/environment_blocks.h"
+#include "store/pick_grid.h"
+#include "store/result_stage.h"
+#include "store/screen_services.h"
+#include "store/undo_journal.h"
+
+namespace shell {
+
+namespace {
+// The text drawing of the display reaches the memo line rules, the macro
+// display switch and the plot state through these.
+void TextDrawServicesRegister() {
+  display::TextDrawServices services;
+  services.linesSplit = editing::MemoTextLinesSplit;
+  services.parenthesisTextsShown = macros::MacroDisplaySwitch;
+  services.plotOutputActive = [] { return plot::PlotOutputFlag(); };
+  display::TextDrawServicesSet(services);
+}
+
+// The seam code's refusals: text and title lines of a category-14 key in
+// an OK box with the exclamation icon (the seam code beeps itself).
+void SeamMessageShow(const char* key) {
+  char lines[2][40] = {};
+  MessageLinesGet(messages::kCategoryExchange, key, lines, 40);
+  platform::ui::MessageBoxShow(0, std::string(lines[0], strnlen(lines[0], 40)),
+                               std::string(lines[1], strnlen(lines[1], 40)),
+                               platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
+}
+}  // namespace
+
+// ---- the handlers of the lower modules ----------------------------------------
+
+void HandlersRegister() {
+  // What the store announces, in listener order: the counts, the screen, the
+  // pattern variables, the reference index, the size bar.
+  // The modules that register their own: the geometry kernel (an element's
+  // box), the display (its listener, the windows' work files and view
+  // states, the measured text lines, the neighbours at a joint), the notches
+  // (their listener and the seam follow-ups).
+  geometry::HandlersRegister();
+  display::HandlersRegister();
+  notches::HandlersRegister();
+  store::ElementEventHandlerSet(store::ElementListener::SizeUsage, SizeUsageEventCount);
+  store::ElementEventHandlerSet(store::ElementListener::Macros, macros::StoreEventHandle);
+  store::ElementEventHandlerSet(store::ElementListener::Shell, [](const store::ElementEvent& e) {
+    using Kind = store::ElementEventKind;
+    if (e.kind == Kind::DrawingLoaded) ViewSizeBarRun(e.slot == 2 ? 22 : 21, 0);
+    // Temporary placements name elements of the drawing they were made in.
+    // So do the plot frames.
+    if (e.kind == Kind::DrawingLoaded || e.kind == Kind::DrawingCleared) {
+      editing::TemporaryPlacementRun(0);
+      plot::PlotWorkReset();
+    }
+  });
+  plot::PlotBoxPickerSet([](store::ValueHandle first, store::ValueHandle second) {
+    return PickListInBox(1, first, second);
+  });
+
+  // The store's questions the shell answers: the running command, the
+  // result stage.
+  store::UndoCommandSourceSet([] {
+    const CommandTriple c = CurrentCommandTriple();
+    return store::UndoCommand{c.page, c.group, c.item, CommandNestingDepth()};
+  });
+  store::ResultStageSet({HighlightListDraw, ListElementsDelete});
+
+  // The display's calls into the shell and the operation modules.
+  display::EntryBoxHandlersSet({EntryBoxRun, EntryBoxMode, EntryBoxText});
+  display::CommandCodeActionsSet({
+      [](int16_t event) { return PopupMenuRun(5, event); },
+      [](int16_t n) {
+        const store::ValueHandle number = CurrentNumberValue();
+        if (n == 40)
+          CommandRun(0, "v", 1);
+        else
+          CommandRun(n, "", 0);
+        CurrentNumberValueSet(number);
+      },
+      [](store::ValueHandle list) { HighlightListDraw(list); },
+      [](store::ValueHandle list, int16_t colour) { HighlightColourDraw(list, colour); },
+  });
+  display::OutlineDrawerSet([](int16_t kind, const float* data, const int16_t* record) {
+    if (kind == store::kKindOutlineMerged) return plot::OutlineValueDraw(data, record);
+    if (kind == store::kKindOutlineHatched) return plot::OutlineHatchDraw(data, record);
+    return plot::OutlinePathDraw(data, record);
+  });
+  display::DecorLineDrawerSet(plot::DecorLineDcDraw);
+  display::PlotFramesDrawerSet(plot::PlotWorkWindowDraw);
+  grading::LabelServicesRegister();
+  display::MacroAnswerServicesSet({macros::MacroLineEdit, macros::MacroPlaybackToken});
+
+  // The screen side of the pattern-file commands.
+  files::FileCommandScreen fileScreen;
+  fileScreen.viewsRedraw = [] { display::ViewRedraw(1, 0, nullptr, 0.0f); };
+  fileScreen.variablePanel = [](bool shown) { macros::VarPanelDraw(shown ? 12 : 11); };
+  fileScreen.informationShow = [] {
+    display::ViewSizesShow(1, 0, 1, 199);
+    display::ViewRedraw(3, 0, nullptr, 0.0f);
+  };
+  fileScreen.overwriteAsk = [] {
+    return display::PanelDialogRun("sys$fund", 0, 0, nullptr, 0, nullptr, 0, nullptr, {});
+  };
+  fileScreen.numberField = [](int16_t field, const char* label, int16_t length, float number) {
+    PromptNumberField(field, label, length, number);
+  };
+  fileScreen.diskFullShow = [] { IoErrorShow(1); };
+  fileScreen.sizeUsage = SizeUsageGet;
+  fileScreen.sizeListEntry = display::SizeListEntry;
+  FileUtilityScreenAdd(fileScreen);
+  files::FileCommandScreenSet(fileScreen);
+
+  // The screen side of the partner programs' interface file.
+  files::InterfaceScreen interfaceScreen;
+  interfaceScreen.sizesShow = [](int16_t mode, int16_t first, int16_t last) {
+    display::ViewSizesShow(mode, 0, first, last);
+  };
+  interfaceScreen.viewsRedraw = [] { display::ViewRedraw(1, 0, nullptr, 0.0f); };
+  interfaceScreen.handOver = [] {
+    const platform::ui::Size screen = platform::ui::ScreenSize();
+    platform::ui::WindowMove(MainWindowHandle(), {0, 0, screen.cx, screen.cy});
+    store::WaitPump(100);
+    display::ViewLayoutArrange(1);
+    display::ViewRedraw(1, 0, nullptr, 0.0f);
+  };
+  interfaceScreen.patternShown = [] {
+    if (files::PatternInfo().layerFlag != 0) display::LayerFileIo(2);
+    display::ViewLayoutArrange(1);
+    display::ViewRedraw(3, 0, nullptr, 0.0f);
+  };
+  interfaceScreen.macroPaneOpen = [] { return macros::MacroState().mode == 1; };
+  files::InterfaceScreenSet(interfaceScreen);
+}
+
+namespace {
+// A redraw of the view windows also redraws the status line and the prompt
+// line, which a cleared drawing area may have covered.
+void SurroundRedraw() {
+  if (SkinBitmapCount() > 0) display::StatusLineDraw();
+  PromptLineShow(3);
+  // The start picture stays until the user starts working.
+  SplashRepaint();
+}
+
+// A command that reaches a part not built yet says so on the prompt line.
+void NotAvailableShow() { PromptNoticeSet(MessageTextGet(kCategoryGeneral, "qnotyet")); }
+void ReasonShow(const char* text) { PromptNoticeSet(text); }
+
+// The settings commands of the file utility show their forms and follow a
+// size-table change through these.
+int16_t SettingsFormRun(const char* name, char* texts, int16_t textCount, int16_t textFlag,
+                        int16_t* choices, int16_t choiceCount) {
+  int16_t answer = display::PanelDialogRun(name, 0, 1, texts, textFlag, nullptr, 0, choices,
+                                           {textCount, 0, choiceCount});
+  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  return answer;
+}
+
+void SizeTableApplied() {
+  const files::SizeCodeTable& t = files::SizeCodeTableCurrent();
+  const int16_t size = display::DrawAttrsCurrent().size;
+  if (size < t.first || size > t.last) {
+    display::DrawSizeSet(t.first);
+    display::ViewSizesShow(2, 0, t.first, t.first);
+  }
+  display::SizeListBuild(t.groupWidth);
+  ViewSizeBarRun(21, 0);
+}
+
+void AllViewsRedrawn() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+
+files::SettingsServices SettingsServicesMake() {
+  files::SettingsServices s;
+  s.formRun = &SettingsFormRun;
+  s.sizeForm = &display::SizeTableFormRun;
+  s.sizeTableApplied = &SizeTableApplied;
+  s.variablePanel = [](int16_t code) { macros::VarPanelDraw(code); };
+  s.gradingSize = [] { return display::DrawAttrsCurrent().size; };
+  s.viewsRedraw = &AllViewsRedrawn;
+  return s;
+}
+}  // namespace
+
+namespace {
+
+// The group links travel with a saved pattern renumbered.
+void GroupLinksSave(int16_t mode, const int16_t* map, int16_t count) {
+  int16_t group = 0;
+  editing::GroupFileAccess(mode, 0, &group, const_cast<int16_t*>(map), nullptr, count);
+}
+
+}  // namespace
+
+void ShellHandlersSet(bool on) {
+  files::SettingsServicesSet(on ? SettingsServicesMake() : files::SettingsServices{});
+  display::ViewSurroundRedrawSet(on ? &SurroundRedraw : nullptr);
+  SizeBarHooksRegister(on);
+  store::NotAvailableTellerSet(on ? &NotAvailableShow : nullptr);
+  store::NoticeTellerSet(on ? &ReasonShow : nullptr);
+  files::TextLineLayoutSet(
+      on ? files::TextLineLayout{&editing::MemoTextLineCount, &editing::MemoTextLineLayout}
+         : files::TextLineLayout{});
+  // What every operation asks of the user, answered by the input steps.
+  OperationInputRegister(on);
+  drafting::HandlersRegister(on);
+  notches::MarkDisplayRegister(on);
+  editing::CurrentListSetterSet(
+      on ? +[](store::ValueHandle list) { RunningCommand().stepValueList = list; } : nullptr);
+  files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);
+  ToolFilesHooksSet(on);
+  ExchangeHooksRegister(on);
+  if (on) {
+    TextDrawServicesRegister();
+    seams::SeamMessageHandlerSet(SeamMessageShow);
+  }
+}
+
+int16_t SessionStart() {
+  HandlersRegister();
+  if (SkinLoad() != 0) return 1;
+  display::RubberPenSelect(0, 0, 0);
+  display::RubberBandMode(-1);
+  files::PortSettingsRun(0);
+  files::FolderPair& remembered = files::WorkFolderRemembered();
+  remembered = files::FolderPair{};
+  files::WorkFolderSwitch(1, remembered.drive, remembered.folder);
+  ShellHandlersSet(true);
+  if (store::ValueHeapControl(store::kHeapCreate) != 0) return 1;
+  CommandStateSwitch(0);
+  int16_t status = 1;
+  const int16_t table =
+      CommandTableAccess(0, 0, nullptr, nullptr, 0, nullptr, nullptr, &status, nullptr);
+  if (table != 0) return table;
+  files::DeviceSettingsRun(0, nullptr, nullptr);
+  CommandReaderState(0);
+  PendingClickFlagSet(0);
+  if (store::DrawingStateInit(0) != 0) return 1;
+  editing::TemporaryPlacementRun(0);
+  display::RulerCommand(0);
+  grading::GradingCutDisplay(0, 0);
+  display::LayerFileIo(3);
+  display::LayerFileIo(2);
+  grading::SizeColorSet(0);
+  grading::SizeDifferenceTable(0, 0, nullptr, nullptr);
+  macros::MacroState().mode = 0;
+  macros::MacroDisplayCommands(0);
+  plot::PlotLayoutFileAccess(-2);
+  plot::PlotWorkReset();
+  int16_t origin[2] = {0, 0};
+  display::PanelOrigin(0, origin);
+  display::PanelsReset(-1);
+  display::PanelDragBitmaps(0);
+  files::SizeSettingsRun(0, 0);
+  display::ViewPageScrollEnable(1);
+  easyorder::EasyGradeReset(-1);
+  grading::GradingCorrectionMode() = 0;
+  display::FontListBegin();
+  display::DrawFontSettingLoad();
+  display::ValueCommandCode(0, store::ValueHandle{});
+  editing::GradedCheckNotice(0, 0);
+  macros::VarTablesReset();
+  macros::VarCalcRun(0, 0, 0);
+  notches::RefIndexRebuild();
+  notches::MarkDisplayModeCycle(0);
+  seams::SeamWidthLabelsShow(0);
+  store::UndoJournalOpen();
+  RealScaleRun(0, 0.0f, store::ValueEmpty(), nullptr);
+  ViewSizeBarSet(0);
+  return 0;
+}
+
+int16_t SessionEnd() {
+  ShellHandlersSet(false);
+  PendingClickFlagSet(0);
+  store::WorkFileEnvironmentIo(1, store::kEnvRewrite);
+  store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem);
+  files::PatternFilesOpenClose(files::kPatternClose, "", "", "");
+  store::ValueHeapControl(store::kHeapClose);
+  SerialPortsClose();
+  if (macros::MacroState().mode == 1) macros::MacroBuffersFree();
+  display::RubberPenSelect(-1, 0, 0);
+  display::StrokeFontGlyphIo(-2);
+  plot::PlotLayoutFileAccess(-1);
+  plot::PlotWorkFileAccess(-1);
+  plot::PlotWorkPointerAccess(-1);
+  plot::PlotPageListAccess(-1);
+  MenuBarBuild(-1);
+  PopupMenuRun(-1, 0);
+  ToolbarRun(-1, 0, 0);
+  SkinFree();
+  display::PanelDragBitmaps(-1);
+  display::PanelSaveUnder(-1, 0, 0, 0, 0, 0);
+  display::TempPicturesDelete();
+  display::FontListEnd();
+  store::UndoJournalClose();
+  return 0;
+}
+
+}  // namespace shell
