@@ -87,6 +87,7 @@
 #include "shell/input_step.h"
 #include "shell/main_window.h"
 #include "shell/operation_input.h"
+#include "shell/pick_box.h"
 #include "shell/popup_menu.h"
 #include "shell/prompt_line.h"
 #include "shell/size_bar.h"
