@@ -83,6 +83,13 @@ LEVELS = [
 ]
 # Folders without C++ modules of their own.
 NOT_MODULES = {"cmake", "docs", "scripts", "build", "Testing"}
+
+
+def not_module(folder):
+    """Folders that hold no module: the fixed ones and every build folder
+    (build, build-sanitize, ...), which ./test.sh makes in the tree."""
+    return folder in NOT_MODULES or folder.startswith("build")
+
 # Which families a family may include besides its own.
 FAMILY_USES = {
     "base": {"base"},
@@ -177,7 +184,7 @@ def include_target(root, rel_dir, bracket, name):
     if name.startswith("../") or name.startswith("./"):
         path = os.path.normpath(os.path.join(rel_dir, name)).replace(os.sep, "/")
         return None if path.startswith("..") else path
-    if module_of(name) is not None or name.split("/")[0] in NOT_MODULES:
+    if module_of(name) is not None or not_module(name.split("/")[0]):
         return name
     if bracket == '"':
         local = os.path.normpath(os.path.join(rel_dir, name)).replace(os.sep, "/")
@@ -191,7 +198,7 @@ def source_files(root):
         dirs[:] = sorted(d for d in dirs if not d.startswith("."))
         rel_base = os.path.relpath(base, root).replace(os.sep, "/")
         if rel_base == ".":
-            dirs[:] = [d for d in dirs if d not in NOT_MODULES]
+            dirs[:] = [d for d in dirs if not not_module(d)]
             continue
         for name in sorted(files):
             if name.endswith(SOURCE_ENDINGS):
@@ -242,7 +249,7 @@ def cmake_problems(root):
     """Link lists that name a module above their own, and cycle walks, as texts."""
     problems = []
     for base, dirs, files in os.walk(root):
-        dirs[:] = sorted(d for d in dirs if not d.startswith(".") and d not in NOT_MODULES)
+        dirs[:] = sorted(d for d in dirs if not d.startswith(".") and not not_module(d))
         if "CMakeLists.txt" not in files:
             continue
         rel = os.path.relpath(os.path.join(base, "CMakeLists.txt"), root).replace(os.sep, "/")
