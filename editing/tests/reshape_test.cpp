@@ -34,6 +34,13 @@ class Reshape : public storetest::WorkValueTest {
   void SetUp() override {
     WorkValueTest::SetUp();
     disptest::DisplayHandlersRegister();
+    // The line between two given points is stored as the shell's input
+    // stores made elements.
+    storetest::TestInputFresh().elementsStore = [](ValueHandle line) {
+      geometry::ValueGeom g = geometry::ValueGeomGet(line);
+      return geometry::ValueGeometryStore(1, store::ValueEmpty(), store::kKindLine, g.info.data(),
+                                          g.coords.data());
+    };
   }
   void TearDown() override {
     storetest::TestInputRemove();
