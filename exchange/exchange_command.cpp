@@ -8,7 +8,7 @@
 #include "display/screen_palette.h"
 #include "display/view.h"
 #include "exchange/aama_import.h"
-#include "exchange/exchange_standins.h"
+#include "exchange/exchange_standin.h"
 #include "exchange/exchange_state.h"
 #include "exchange/import_params.h"
 #include "platform/folders.h"

@@ -85,7 +85,7 @@ struct DxfPieceFrame {
 };
 
 // The working options of the AAMA and TIIP imports (set from the import
-// parameters, Part of the import parameter screen).
+// parameters, which the import parameter screen edits).
 struct DxfImportOptions {
   int16_t passes = 1;           // 1 both creation passes, 2 the second only
   int16_t notchLengthMode = 2;  // 2: every notch mark gets the fixed length

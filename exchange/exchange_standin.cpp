@@ -1,5 +1,5 @@
 // Stand-ins of the exchange operations not built yet; see the header.
-#include "exchange/exchange_standins.h"
+#include "exchange/exchange_standin.h"
 
 #include "store/screen_services.h"
 
