@@ -13,6 +13,7 @@
 #include "display/dev_draw.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
+#include "display/operation_services.h"
 #include "display/stroke_font.h"
 #include "display/text_element.h"
 #include "display/view.h"
@@ -263,8 +264,10 @@ void DevCompositeMarkDraw(DevDrawContext& c, const float* data) {
 void DevValueLabelDraw(DevDrawContext& c, const float* points, const int16_t* counts) {
   const int16_t g = ValueLabelCutDisplay();
   ValueLabel l;
-  ValueLabelDecode(1, const_cast<float*>(points), const_cast<int16_t*>(counts), &l);
+  if (ValueLabelDecode(1, const_cast<float*>(points), const_cast<int16_t*>(counts), &l) != 0)
+    return;
   if (l.kind < 1 || l.kind > 5) return;
+  GradingFormulaValues(l);
   static float display[kLabelRowsMax][kLabelValuesMax];
   ValueLabelDisplayValues(l, display);
   static const int16_t kKindColour[6] = {0, 2, 5, 6, 4, 4};

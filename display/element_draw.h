@@ -152,9 +152,15 @@ inline constexpr int kLabelValuesMax = 100;
 inline constexpr int kLabelTextMax = 40;
 inline constexpr float kNoValue = 9999.0f;
 
+// A value label is also a grading point: kind is its type (1 to 5), number
+// its pitch number, the points its positions, the rows its amount rows keyed
+// by rowPoint with valuesPerRow amounts each.
 struct ValueLabel {
   int16_t kind = 0;
   int16_t number = 0;
+  // The third short of the stored counts, which nothing interprets: kept as
+  // found from decoding to encoding.
+  int16_t reserved = 0;
   geometry::PointF points[kLabelPointsMax];
   int16_t pointCount = 0;
   int16_t rowCount = 0;
@@ -170,7 +176,12 @@ ValueLabel& ValueLabelCurrent();
 
 // Mode 1 decodes (data, record) into the label, 2 encodes it back, 3 gives
 // the stored size in bytes. record is the 16-bit count block with the texts
-// behind the counts, as the store hands it over.
+// behind the counts, as the store hands it over. A stored label is outside
+// input: mode 1 answers kLabelDamaged (the label cleared) for a type outside
+// 1 to 5, positions outside 1 to 15, more than 5 rows or 100 values a row,
+// a text length outside 0 to 40 or a row keyed outside its positions.
+inline constexpr int16_t kLabelDamaged = 2;
+bool ValueLabelDamaged(const int16_t* record);
 int16_t ValueLabelDecode(int16_t mode, float* data, int16_t* record, ValueLabel* label);
 int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* record);
 // The cut-line display switch of graded sizes: marks and texts of labels

@@ -58,6 +58,10 @@ int16_t GradingDiffOption() {
                                                 : int16_t{1};
 }
 
+void GradingFormulaValues(ValueLabel& label) {
+  if (Registered().grading.formulaValues) Registered().grading.formulaValues(label);
+}
+
 void GradingDiffRow(int16_t labelKind, const float* values, float* difference) {
   if (Registered().grading.diffRow) {
     Registered().grading.diffRow(labelKind, values, difference);

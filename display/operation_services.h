@@ -13,6 +13,10 @@
 
 namespace display {
 
+inline namespace draw {
+struct ValueLabel;
+}
+
 // ---- plotting ------------------------------------------------------------
 
 // Draws an outline element (kind 40 combined, 41 merged, 42 hatched): data
@@ -51,10 +55,14 @@ struct GradingLabelServices {
   // One display row of 100 reals from 100 per-size values (two rows for label
   // kinds 4 and 5).
   std::function<void(int16_t labelKind, const float* values, float* difference)> diffRow;
+  // Works out the formula rows of a decoded label for drawing, in the label
+  // only. Without it the stored amounts stand.
+  std::function<void(ValueLabel& label)> formulaValues;
 };
 void GradingLabelServicesSet(GradingLabelServices services);
 int16_t GradingCutShown();
 int16_t GradingDiffOption();
+void GradingFormulaValues(ValueLabel& label);
 void GradingDiffRow(int16_t labelKind, const float* values, float* difference);
 
 // ---- macros --------------------------------------------------------------

@@ -166,11 +166,13 @@ int16_t ValueLabelDecode(int16_t mode, float* data, int16_t* record, ValueLabel*
   ValueLabel& l = label != nullptr ? *label : scratch;
   if (mode == 1) {
     l = ValueLabel{};
+    if (ValueLabelDamaged(record)) return kLabelDamaged;
     const int16_t p = Bounded(record[0], kLabelPointsMax);
     const int16_t n = Bounded(record[4], kLabelRowsMax);
     const int16_t m = Bounded(record[5], kLabelValuesMax);
     l.pointCount = p;
     l.kind = record[1];
+    l.reserved = record[2];
     l.number = record[3];
     l.valuesPerRow = m;
     const char* texts = reinterpret_cast<const char*>(record + kHead + 3 * n);
@@ -200,7 +202,7 @@ int16_t ValueLabelDecode(int16_t mode, float* data, int16_t* record, ValueLabel*
     const int16_t m = Bounded(l.valuesPerRow, kLabelValuesMax);
     record[0] = p;
     record[1] = l.kind;
-    record[2] = 0;
+    record[2] = l.reserved;
     record[3] = l.number;
     record[4] = n;
     record[5] = m;
@@ -233,6 +235,21 @@ int16_t ValueLabelDecode(int16_t mode, float* data, int16_t* record, ValueLabel*
   return 0;
 }
 
+bool ValueLabelDamaged(const int16_t* record) {
+  const int16_t p = record[0], type = record[1], n = record[4], m = record[5];
+  if (type < 1 || type > 5 || p < 1 || p > kLabelPointsMax || n < 0 || n > kLabelRowsMax ||
+      m < 0 || m > kLabelValuesMax)
+    return true;
+  // A table (kinds 4 and 5) keys its x and y rows 1 and 2 whatever its
+  // point count.
+  const int16_t keyMax = type >= 4 ? std::max<int16_t>(p, 2) : p;
+  for (int r = 0; r < n; ++r) {
+    const int16_t key = record[kHead + r], length = record[kHead + 2 * n + r];
+    if (key < 1 || key > keyMax || length < 0 || length > kLabelTextMax) return true;
+  }
+  return false;
+}
+
 int16_t ValueNumberFormat(float value, char* out) {
   int len = std::snprintf(out, 32, "%7.3f", static_cast<double>(value));
   if (len < 0) len = 0;
@@ -247,9 +264,12 @@ int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* reco
   const int16_t savedPen = attrs.penKind, savedColour = attrs.colour;
   const bool cut = GradingCutShown() != 0;
   ValueLabel& l = ValueLabelCurrent();
-  ValueLabelDecode(1, const_cast<float*>(data), const_cast<int16_t*>(record), &l);
+  if (ValueLabelDecode(1, const_cast<float*>(data), const_cast<int16_t*>(record), &l) != 0)
+    return kTestOutside;
   if (l.kind < 1 || l.kind > 5) return kTestOutside;
-  // The values per size; formulas are evaluated by the grading subsystem.
+  // The values per size; formula rows are worked out by the grading
+  // subsystem (in this copy only).
+  GradingFormulaValues(l);
   ValueLabelDisplayValues(l, gDifference);
   static const int16_t kKindColour[6] = {0, 2, 5, 6, 4, 4};
   const bool kindColour = savedColour == 1;

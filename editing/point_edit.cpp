@@ -19,7 +19,7 @@
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
-#include "grading/grading_record_standin.h"
+#include "grading/grading_point.h"
 #include "display/element_draw.h"
 #include "messages/message_text.h"
 #include "store/drawing_attributes.h"
@@ -83,6 +83,17 @@ int PointInsertIndex(const PointF* points, int n, PointF p) {
   return index;
 }
 
+// A value label (a grading point) takes the point into its position list
+// through the grading-point record, which renumbers the rows keyed behind it.
+int16_t LabelPointAdd(StoredElement& e, int index, PointF at) {
+  if (grading::GradingPointLoad(e.number) != grading::kPointRead) return 1;
+  int16_t k = static_cast<int16_t>(index);
+  if (grading::GradingRecordAccess(grading::kAccessInsertPosition, &k, nullptr, nullptr, nullptr,
+                                   &at, 1, nullptr) != 0)
+    return 1;
+  return grading::GradingPointSave(e.number) == 0 ? 0 : 1;
+}
+
 int16_t PointAddRun(ValueHandle* values) {
   if (values == nullptr) return 1;
   const ValueHandle item = FirstItem(values[0]);
@@ -98,8 +109,7 @@ int16_t PointAddRun(ValueHandle* values) {
   } else if (e.kind == store::kKindLine) {
     n = 2;
   } else if (e.kind == store::kKindValueLabel) {
-    // The label's points live in its grading-point list.
-    return grading::GradingRecordAccess(6, e.number, 0) == 0 ? 0 : 1;
+    n = static_cast<int16_t>(e.aux[0]);
   } else {
     return 1;
   }
@@ -136,6 +146,7 @@ int16_t PointAddRun(ValueHandle* values) {
     return 0;
   }
   const int index = PointInsertIndex(p, n, at);
+  if (e.kind == store::kKindValueLabel) return LabelPointAdd(e, index, at);
   std::copy_backward(p + index, p + n, p + n + 1);
   p[index] = at;
   p[n + 1] = PointF{};

@@ -1,7 +1,8 @@
-// The grading commands of the tools page and the same-point check of the
-// curve re-fit, held here until grading is built. The commands tell the
-// user that they are not available yet and answer 1; the check finds
-// nothing, as no graded sizes exist yet.
+// The graded tools of the tools page (the graded pairs and the graded
+// measurement) and the same-point check of the curve re-fit, held here until
+// graded copies are built. The commands tell the user that they are not
+// available yet and answer 1; the check finds nothing, as no graded sizes
+// exist yet.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 
 namespace grading {
 
-int16_t GradingCommand(int16_t item, const store::ValueHandle* values);
 int16_t GradedPairOperation(int16_t kind);
 int16_t GradedMeasure();
 // 1 when points of the chain coincide in some graded size, else 0.

@@ -29,7 +29,7 @@
 #include "files/port_settings.h"
 #include "files/work_folder.h"
 #include "grading/correction_mode_standin.h"
-#include "grading/size_colour_standin.h"
+#include "grading/handlers_register.h"
 #include "macros/macro_session_standin.h"
 #include "plot/plot_items.h"
 #include "plot/plot_layout.h"
@@ -62,7 +62,6 @@
 #include "files/size_settings.h"
 #include "geometry/handlers_register.h"
 #include "geometry/value_joints.h"
-#include "grading/label_values_standin.h"
 #include "macros/element_listener.h"
 #include "macros/macro_answers_standin.h"
 #include "macros/macro_display_switch_standin.h"
@@ -184,7 +183,7 @@ void HandlersRegister() {
   });
   display::DecorLineDrawerSet(plot::DecorLineDcDraw);
   display::PlotFramesDrawerSet(plot::PlotWorkWindowDraw);
-  grading::LabelServicesRegister();
+  grading::HandlersRegister(true);
   display::MacroAnswerServicesSet({macros::MacroLineEdit, macros::MacroPlaybackToken});
 
   // The screen side of the pattern-file commands.
@@ -334,11 +333,10 @@ int16_t SessionStart() {
   if (store::DrawingStateInit(0) != 0) return 1;
   editing::TemporaryPlacementRun(0);
   display::RulerCommand(0);
-  grading::GradingCutDisplay(0, 0);
   display::LayerFileIo(3);
   display::LayerFileIo(2);
-  grading::SizeColorSet(0);
-  grading::SizeDifferenceTable(0, 0, nullptr, nullptr);
+  // The mark level, the size colours and the size-difference settings.
+  grading::GradingStart();
   macros::MacroState().mode = 0;
   macros::MacroDisplayCommands(0);
   plot::PlotLayoutFileAccess(-2);

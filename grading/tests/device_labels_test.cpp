@@ -14,7 +14,8 @@
 #include "display/tests/display_test_support.h"
 #include "display/text_element.h"
 #include "files/size_settings.h"
-#include "grading/label_values_standin.h"
+#include "grading/grading_settings.h"
+#include "grading/handlers_register.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/record.h"
 
@@ -38,8 +39,8 @@ class DeviceLabelsTest : public disptest::DisplayTest {
  protected:
   void SetUp() override {
     DisplayTest::SetUp();
-    grading::LabelValuesStandinReset();
-    grading::LabelServicesRegister();
+    grading::GradingSettingsReset();
+    grading::HandlersRegister(true);
     disptest::StrokeFontOpenFromProgram();
     files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
     sizes.first = 1;
@@ -60,7 +61,8 @@ class DeviceLabelsTest : public disptest::DisplayTest {
   void TearDown() override {
     ui::DcDelete(dc_);
     display::StrokeFontReset();
-    grading::LabelValuesStandinReset();
+    grading::HandlersRegister(false);
+    grading::GradingSettingsReset();
     DisplayTest::TearDown();
   }
   std::vector<ui::DrawRecord> Take() { return ui::RecordingTake(dc_); }
@@ -71,10 +73,10 @@ class DeviceLabelsTest : public disptest::DisplayTest {
 
 TEST_F(DeviceLabelsTest, GradedPointMarkOnlyWithTheCutLineDisplay) {
   display::DrawAttrsCurrent().penKind = 11;
-  grading::GradingCutDisplaySet(0);
+  grading::GradingMarkLevel() = 0;
   display::DevPointMarkDraw(c_, geometry::PointF{5, 5});
   EXPECT_TRUE(Take().empty()) << "nothing, not even the square";
-  grading::GradingCutDisplaySet(1);
+  grading::GradingMarkLevel() = 1;
   display::DevPointMarkDraw(c_, geometry::PointF{5, 5});
   int squares = 0;
   std::vector<std::string> letters;
@@ -128,7 +130,7 @@ TEST_F(DeviceLabelsTest, LinesOfTablesAndLists) {
     EXPECT_EQ(Seen(), c.texts) << c.label;
   }
   // With the cut-line display off a label shows no texts.
-  grading::GradingCutDisplaySet(0);
+  grading::GradingMarkLevel() = 0;
   Seen().clear();
   int16_t counts[64] = {2, 1, 0, 7, 1, 3, 1};
   float points[64] = {10, 10, 14, 10, 1.5f, 0, 2};

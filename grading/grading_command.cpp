@@ -1,0 +1,96 @@
+// See grading_command.h.
+#include "grading/grading_command.h"
+
+#include "display/input_wait.h"
+#include "display/view.h"
+#include "grading/grading_input.h"
+#include "grading/grading_marks.h"
+#include "grading/grading_settings.h"
+#include "grading/point_commands.h"
+#include "store/screen_services.h"
+
+namespace grading {
+
+namespace {
+
+void Redraw() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+
+// The codes whose subsystems are not built yet: the grading computation
+// (60-69), the grading check sheet (23), the pitch files (43) and the
+// grading files (91-93).
+int16_t NotYet() {
+  store::NotAvailableTell();
+  return 1;
+}
+
+int16_t Run(int16_t code, const store::ValueHandle* values) {
+  const int16_t group = static_cast<int16_t>(code / 10), unit = static_cast<int16_t>(code % 10);
+  const store::ValueHandle empty{};
+  const store::ValueHandle v0 = values != nullptr ? values[0] : empty;
+  switch (group) {
+    case 1: return GradingPointCreate();
+    case 2:
+      if (unit == 1) GradingDefaultAmounts(kPickThemselves, kAmountNumbers, empty);
+      if (unit == 2) GradingDefaultAmounts(kPickThemselves, kAmountFormulas, empty);
+      if (unit == 3) return NotYet();
+      return 0;
+    case 3:
+      if (unit == 1) GradingAmountsEdit();
+      if (unit == 2) GradingAmountsSum(kPickThemselves);
+      if (unit == 3) GradingAmountsSum(kPointsGiven);
+      if (unit == 4) return GradingDeviation();
+      return 0;
+    case 4:
+      if (unit <= 2) GradingPointCommand(kPointDefaults, static_cast<int16_t>(unit - 1), empty,
+                                         nullptr, nullptr, 0, 0);
+      if (unit == 3) return NotYet();
+      if (unit >= 4 && unit <= 6) return PitchBaseRun(unit, values);
+      return 0;
+    case 5:
+      if (unit >= 1 && unit <= 6) PitchBaseRun(unit, values);
+      return 1;
+    case 6: return NotYet();
+    case 7:
+      if (unit <= 2) {
+        GradingCutDisplay(kCutLevelSet, unit);
+        Redraw();
+      } else if (unit == 3) {
+        GradingCutDisplay(kCutValueShow, 0);
+      } else if (unit == 4) {
+        SizeColorSet(1);
+      } else if (unit == 5 || unit == 6) {
+        SizeDifferenceTable(unit == 5 ? kDiffShowValues : kDiffShowDifferences, 0, nullptr,
+                            nullptr);
+        Redraw();
+      } else {
+        SizeDifferenceTable(static_cast<int16_t>(kDiffDetail1 + unit - 7), 0, nullptr, nullptr);
+        // A new detail reads the check sheet that its formulas need.
+        SizeDifferenceTable(kDiffLoadAgain, 0, nullptr, nullptr);
+        Redraw();
+      }
+      return 0;
+    case 8:
+      if (unit <= 3) GradingDeleteRun(unit, values);
+      if (unit == 4) return GradingRowDelete(v0);
+      if (unit >= 5) GradingDeleteRun(4, values);
+      return 0;
+    case 9:
+      if (unit >= 1 && unit <= 3) return NotYet();
+      return 0;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+int16_t GradingCommand(int16_t code, const store::ValueHandle* values) {
+  int16_t answer = 0;
+  {
+    const GradingAttrsKept kept;
+    answer = Run(code, values);
+  }
+  display::StatusLineDraw();
+  return answer;
+}
+
+}  // namespace grading

@@ -1,0 +1,39 @@
+// See handlers_register.h.
+#include "grading/handlers_register.h"
+
+#include <algorithm>
+
+#include "display/operation_services.h"
+#include "grading/check_sheet.h"
+#include "grading/grading_marks.h"
+#include "grading/grading_point.h"
+#include "grading/grading_settings.h"
+
+namespace grading {
+
+void HandlersRegister(bool on) {
+  CheckSheetLookupRegister(on);
+  if (!on) {
+    display::GradingLabelServicesSet({});
+    return;
+  }
+  display::GradingLabelServices s;
+  // Level 2 draws as level 1: the labels read the level as on or off.
+  s.cutDisplay = [] { return GradingMarkLevel() != 0 ? int16_t{1} : int16_t{0}; };
+  s.diffDisplayOption = [] { return SizeDiffDisplayOption(); };
+  s.diffRow = [](int16_t labelKind, const float* values, float* difference) {
+    const int rows = GradingAreaClass(labelKind) ? 2 : 1;
+    std::copy(values, values + rows * kGradingSizes, difference);
+    SizeDifferenceTable(kDiffToDisplay, labelKind, const_cast<float*>(values), difference);
+  };
+  s.formulaValues = [](display::ValueLabel& label) { GradingFormulaValuesCompute(label); };
+  display::GradingLabelServicesSet(std::move(s));
+}
+
+void GradingStart() {
+  GradingCutDisplay(kCutLoad, 0);
+  SizeColorSet(0);
+  SizeDifferenceTable(kDiffLoad, 0, nullptr, nullptr);
+}
+
+}  // namespace grading

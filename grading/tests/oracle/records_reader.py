@@ -1,0 +1,83 @@
+#!/usr/bin/python3
+"""Reads grading's byte records with Python's struct, from the layouts as
+written down (not from the program's code), and prints what it found one
+fact a line.
+
+  records_reader.py sheet PATH   a check-sheet data set
+  records_reader.py point PATH   a grading point's stored parts, framed as
+                                 u16 count-part length, the count part,
+                                 u16 coordinate-part length, the coordinate
+                                 part
+"""
+import struct
+import sys
+
+HEAD_BYTES = {2: 22, 3: 42, 4: 32, 5: 138, 6: 736}
+
+
+def sheet(path):
+    data = open(path, "rb").read()
+    print("length %d" % len(data))
+    flag, = struct.unpack_from("<h", data, 0)
+    title = data[2:14]
+    n, m, reserved = struct.unpack_from("<hhh", data, 14)
+    print("head %d %s %d %d %d" % (flag, title.hex(), n, m, reserved))
+    at = 20
+    flags = struct.unpack_from("<%dh" % m, data, at)
+    at += 2 * m
+    print("sizeflags %s" % " ".join(str(v) for v in flags))
+    kinds = struct.unpack_from("<%dh" % n, data, at)
+    compute = struct.unpack_from("<%dh" % n, data, at + 2 * n)
+    names_at = at + 4 * n
+    tags_at = at + 16 * n
+    bases = struct.unpack_from("<%df" % n, data, at + 24 * n)
+    steps = struct.unpack_from("<%df" % n, data, at + 28 * n)
+    at += 32 * n
+    for r in range(n):
+        name = data[names_at + 12 * r:names_at + 12 * r + 12]
+        tag = data[tags_at + 8 * r:tags_at + 8 * r + 8]
+        values = struct.unpack_from("<%df" % m, data, at)
+        at += 4 * m
+        head = HEAD_BYTES.get(kinds[r], 0)
+        record = data[at:at + head]
+        at += head
+        print("row %d %d %d %s %s %g %g %s %d %s" % (
+            r + 1, kinds[r], compute[r], name.hex(), tag.hex(), bases[r], steps[r],
+            ",".join("%g" % v for v in values), head, record.hex()))
+    groups, = struct.unpack_from("<h", data, at)
+    at += 2
+    print("groups %d" % groups)
+    print("stream %d" % at)
+
+
+def point(path):
+    data = open(path, "rb").read()
+    count_len, = struct.unpack_from("<H", data, 0)
+    counts = data[2:2 + count_len]
+    coord_len, = struct.unpack_from("<H", data, 2 + count_len)
+    coords = data[4 + count_len:4 + count_len + coord_len]
+    positions, kind, reserved, pitch, n, m = struct.unpack_from("<6h", counts, 0)
+    keys = struct.unpack_from("<%dh" % n, counts, 12)
+    flags = struct.unpack_from("<%dh" % n, counts, 12 + 2 * n)
+    lengths = struct.unpack_from("<%dh" % n, counts, 12 + 4 * n)
+    at = 12 + 6 * n
+    texts = []
+    for length in lengths:
+        texts.append(counts[at:at + length].decode("latin-1"))
+        at += length
+    print("counts %d %d %d %d %d %d" % (positions, kind, reserved, pitch, n, m))
+    print("countlength %d %d" % (count_len, at))
+    for r in range(n):
+        print("row %d key %d flag %d text [%s]" % (r + 1, keys[r], flags[r], texts[r]))
+    xy = struct.unpack_from("<%df" % (2 * positions), coords, 0)
+    print("positions %s" % " ".join("%g" % v for v in xy))
+    at = 8 * positions
+    for r in range(n):
+        amounts = struct.unpack_from("<%df" % m, coords, at)
+        at += 4 * m
+        print("amounts %d %s" % (r + 1, " ".join("%g" % v for v in amounts)))
+    print("coordlength %d %d" % (coord_len, at))
+
+
+if __name__ == "__main__":
+    {"sheet": sheet, "point": point}[sys.argv[1]](sys.argv[2])
