@@ -12,6 +12,7 @@
 #include "easyorder/formula/formula.h"
 #include "files/size_settings.h"
 #include "grading/check_sheet.h"
+#include "platform/ui/script.h"
 #include "grading/grading_settings.h"
 #include "grading/handlers_register.h"
 #include "grading/point_commands.h"
@@ -194,7 +195,10 @@ TEST_F(GradingSettingsTest, FormulaRowsAreWorkedOutForDrawing) {
   EXPECT_EQ(store::DrawAttrsCurrent().size, 2) << "the current size is put back";
 
   std::memcpy(r.rowText[0], "W/*", 3);
+  // The formula language shows its error box.
+  platform::ui::ScriptAppend("box OK\nbox OK\nbox OK\n");
   EXPECT_EQ(grading::GradingFormulaValuesCompute(r), 0);
+  platform::ui::ScriptReset();
   EXPECT_EQ(grading::SizeDiffDisplayOption(), 1) << "a failing formula: detail 1 in memory";
   EXPECT_EQ(Shorts("$$gsasun.par"), (std::vector<int16_t>{1, 2})) << "the file keeps detail 2";
   EXPECT_EQ(grading::GradingFormulaValuesCompute(r), 1) << "detail 1: nothing worked out";
