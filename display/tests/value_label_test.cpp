@@ -107,23 +107,24 @@ TEST(ValueLabelDecode, TableLabelWithOneRowEncodesTwo) {
   EXPECT_EQ(back.data[2 + 3], 0.0f);  // the second row is all zero
 }
 
-TEST(ValueLabelDecode, CountsOutOfRangeAreBounded) {
+TEST(ValueLabelDecode, CountsOutOfRangeAreRefused) {
+  // A stored label is outside input: counts beyond its tables mark it
+  // damaged, and nothing is read past them.
   StoredLabel s(1, {{1, 1}}, {{1.0f}}, {"X"});
   s.record[0] = 900;    // points
   s.record[4] = 77;     // rows
   s.record[5] = 30000;  // values per row
   display::ValueLabel label;
-  display::ValueLabelDecode(1, s.data, s.record, &label);
-  EXPECT_EQ(label.pointCount, display::kLabelPointsMax);
-  EXPECT_EQ(label.rowCount, display::kLabelRowsMax);
-  EXPECT_EQ(label.valuesPerRow, display::kLabelValuesMax);
-  for (int r = 0; r < label.rowCount; ++r)
-    EXPECT_LE(label.rowTextLength[r], display::kLabelTextMax);
+  EXPECT_EQ(display::ValueLabelDecode(1, s.data, s.record, &label), display::kLabelDamaged);
+  EXPECT_EQ(label.pointCount, 0);
+  EXPECT_EQ(label.rowCount, 0);
+  EXPECT_EQ(label.valuesPerRow, 0);
 
   StoredLabel negative(1, {{1, 1}}, {{1.0f}}, {"X"});
   negative.record[0] = -3;
   negative.record[6 + 2] = -40;  // text length
-  display::ValueLabelDecode(1, negative.data, negative.record, &label);
+  EXPECT_EQ(display::ValueLabelDecode(1, negative.data, negative.record, &label),
+            display::kLabelDamaged);
   EXPECT_EQ(label.pointCount, 0);
   EXPECT_EQ(label.rowTextLength[0], 0);
 }

@@ -1,0 +1,151 @@
+// A full redraw of the 10,000-element pattern of the drawing benchmarks
+// with 200 grading points in the grading mark size (control lines, areas
+// and points in turn; 100 sizes; 50 of them with a formula row "W/2"
+// reading a check sheet of 100 sizes), formulas worked out for drawing
+// (detail 2) and the amounts shown as differences between sizes: marks
+// shown (arg 1) against marks hidden (arg 0), in the same run. Goal: within
+// 2x. docs/performance.md keeps the medians.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "bench/display_draw/pattern_fixture.h"
+#include "display/draw_attrs.h"
+#include "display/element_draw.h"
+#include "display/view.h"
+#include "easyorder/formula/formula.h"
+#include "files/size_settings.h"
+#include "grading/check_sheet.h"
+#include "grading/grading_point.h"
+#include "grading/grading_settings.h"
+#include "grading/handlers_register.h"
+#include "platform/ui/app.h"
+#include "platform/ui/window.h"
+#include "shell/command_table.h"
+#include "store/element_ops.h"
+#include "store/screen_services.h"
+#include "store/undo_journal.h"
+#include "store/work_file.h"
+
+namespace {
+
+namespace ui = platform::ui;
+constexpr int kPoints = 200;
+constexpr int kFormulaPoints = 50;
+constexpr int kSizes = 100;
+
+void SheetMake() {
+  grading::CheckSheetClear(grading::kGradingSheet);
+  grading::CheckSheetTable& t = grading::CheckSheet(grading::kGradingSheet);
+  t.itemCount = 1;
+  t.sizeCount = kSizes;
+  std::memcpy(t.tags[0], "W       ", 8);
+  t.computeFlags[0] = 1;
+  for (int s = 0; s < kSizes; ++s) {
+    t.sizeFlags[s] = 1;
+    t.values[0][s] = 60.0f + 2.0f * static_cast<float>(s);
+  }
+}
+
+void PointsMake() {
+  for (int i = 0; i < kPoints; ++i) {
+    const float x = 5.0f + static_cast<float>(i % 20) * 5.5f, y = 5.0f + static_cast<float>(i / 20) * 7.0f;
+    const int16_t type = static_cast<int16_t>(1 + i % 5);
+    std::vector<geometry::PointF> p;
+    if (type == grading::kGradingArea)
+      p = {{x, y + 2}, {x, y}, {x + 2, y}, {x + 2, y + 2}, {x, y + 2}};
+    else if (type == grading::kGradingPoint)
+      p = {{x, y}};
+    else
+      p = {{x, y}, {x + 2, y + 1}, {x + 4, y}};
+    int16_t k = 0, pitch = 0, flags[2] = {type, 0};
+    grading::GradingRecordAccess(grading::kAccessInit, &k, nullptr, nullptr, flags, p.data(),
+                                 static_cast<int16_t>(p.size()), &pitch);
+    grading::GradingPointWork().valuesPerRow = kSizes;
+    float amounts[2 * kSizes];
+    for (int s = 0; s < 2 * kSizes; ++s) amounts[s] = 0.1f * static_cast<float>(s % kSizes + 1);
+    char texts[80];
+    std::memset(texts, ' ', sizeof texts);
+    int16_t rowFlags[2] = {0, 0};
+    if (i < kFormulaPoints) {
+      std::memcpy(texts, "W/2", 3);
+      std::memcpy(texts + 40, "W/4", 3);
+      rowFlags[0] = rowFlags[1] = 1;
+    }
+    k = 1;
+    grading::GradingRecordAccess(grading::kAccessInsert, &k, amounts, texts, rowFlags, nullptr, 0,
+                                 &pitch);
+    k = grading::GradingAreaClass(type) ? int16_t{2} : static_cast<int16_t>(p.size());
+    grading::GradingRecordAccess(grading::kAccessInsert, &k, amounts + (grading::GradingAreaClass(type) ? kSizes : 0),
+                                 texts + (grading::GradingAreaClass(type) ? 40 : 0), rowFlags,
+                                 nullptr, 0, &pitch);
+    grading::GradingPointStoreNew();
+  }
+}
+
+void BM_GradingMarksRedraw(benchmark::State& state) {
+  ui::WindowClassRegister("GradingBench", ui::WindowProcDefault);
+  const ui::Hwnd window = ui::WindowCreate("GradingBench", "bench", ui::Rect{0, 0, 1112, 800});
+  store::ScreenWindowSet(window);
+  display::ViewTableReset();
+  display::DrawAttrsReset();
+  store::WorkFilesReset();
+  store::DrawingStateInit(1);
+  store::UndoControl(store::kUndoLevelsSet, -1);
+  files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
+  sizes.first = 1;
+  sizes.last = kSizes;
+  for (int s = 0; s < kSizes; ++s) std::memcpy(sizes.names[s], "S     ", 6);
+  benchpattern::PatternBuild(0.3f);
+  store::DrawAttrsCurrent().size = 43;
+  grading::GradingSettingsReset();
+  grading::HandlersRegister(true);
+  SheetMake();
+  PointsMake();
+  grading::SizeDifferenceTable(grading::kDiffShowDifferences, 0, nullptr, nullptr);
+  grading::SizeDifferenceTable(grading::kDiffDetail2, 0, nullptr, nullptr);
+  display::ViewTable& t = display::ViewTableCurrent();
+  t.viewCount = 1;
+  t.windowSlot[1] = 1;
+  t.currentSlot = t.drawSlot = 1;
+  t.rect[1] = display::ViewRect{8, 72, 1104, 792};
+  t.world[1] = geometry::BoundBox{-1, -1, 121, 81};
+  t.scale[1] = 122.0f / 1096.0f;
+  t.displayMode[1] = 1;
+  display::ViewSizesShow(4, 0, 1, 255);
+  grading::GradingMarkLevel() = state.range(0) != 0 ? 2 : 0;
+  for (auto _ : state) {
+    // A formula that failed would set the detail back; it stays 2 here.
+    grading::SizeDiffDisplayOption() = 2;
+    display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
+  }
+  grading::HandlersRegister(false);
+  store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
+  store::ScreenWindowSet(0);
+  ui::WindowDestroy(window);
+}
+BENCHMARK(BM_GradingMarksRedraw)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path folder = benchsupport::ProgramDataFolderEnter(argv[0], "grading");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  store::WorkFilesReset();
+  shell::CommandTableReset();
+  ui::UiShutdown();
+  std::error_code ignored;
+  std::filesystem::current_path("/", ignored);
+  std::filesystem::remove_all(folder, ignored);
+  return 0;
+}
