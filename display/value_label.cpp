@@ -237,8 +237,8 @@ int16_t ValueLabelDecode(int16_t mode, float* data, int16_t* record, ValueLabel*
 
 bool ValueLabelDamaged(const int16_t* record) {
   const int16_t p = record[0], type = record[1], n = record[4], m = record[5];
-  if (type < 1 || type > 5 || p < 1 || p > kLabelPointsMax || n < 0 || n > kLabelRowsMax ||
-      m < 0 || m > kLabelValuesMax)
+  if (type < 1 || type > 5 || p < 1 || p > kLabelPointsMax || n < 0 || n > kLabelRowsMax || m < 0 ||
+      m > kLabelValuesMax)
     return true;
   // A table (kinds 4 and 5) keys its x and y rows 1 and 2 whatever its
   // point count.

@@ -41,8 +41,9 @@ int16_t Run(int16_t code, const store::ValueHandle* values) {
       if (unit == 4) return GradingDeviation();
       return 0;
     case 4:
-      if (unit <= 2) GradingPointCommand(kPointDefaults, static_cast<int16_t>(unit - 1), empty,
-                                         nullptr, nullptr, 0, 0);
+      if (unit <= 2)
+        GradingPointCommand(kPointDefaults, static_cast<int16_t>(unit - 1), empty, nullptr, nullptr,
+                            0, 0);
       if (unit == 3) return NotYet();
       if (unit >= 4 && unit <= 6) return PitchBaseRun(unit, values);
       return 0;

@@ -105,7 +105,7 @@ void ValueShow() {
     std::memset(texts, ' ', sizeof texts);
     int16_t flags[2] = {}, n = 0;
     GradingRecordAccess(kAccessGet, &k, values, texts, flags, nullptr, 0, &n);
-    int16_t pitch = r.kind == kGradingPoint ? r.number
+    int16_t pitch = r.kind == kGradingPoint  ? r.number
                     : r.kind == kGradingArea ? int16_t{-1}
                                              : LinePitch(r);
     GradingDefaults d = GradingDefaultsLoad();
@@ -169,8 +169,8 @@ int16_t GradingPointCommand(int16_t mode, int16_t subMode, store::ValueHandle gi
     }
     if (target == 0) {
       PointF p{};
-      geometry::ValuePointGet(geometry::ElementPointAlong(item, 0.0f, geometry::ValuePickPoint(item)),
-                              p);
+      geometry::ValuePointGet(
+          geometry::ElementPointAlong(item, 0.0f, geometry::ValuePickPoint(item)), p);
       int16_t k = 0, n = mode == kPointDefaults ? int16_t{0} : pitch;
       int16_t flags[2] = {kGradingPoint, 0};
       GradingRecordAccess(kAccessInit, &k, nullptr, nullptr, flags, &p, 1, &n);
@@ -179,8 +179,8 @@ int16_t GradingPointCommand(int16_t mode, int16_t subMode, store::ValueHandle gi
       if (target == 0) return 1;
       made = true;
     }
-    const store::ValueHandle ref = geometry::ElementRefValueMake(1, 0, target, PickPointOf(item).x,
-                                                                 PickPointOf(item).y);
+    const store::ValueHandle ref =
+        geometry::ElementRefValueMake(1, 0, target, PickPointOf(item).x, PickPointOf(item).y);
     if (mode == kPointDefaults) {
       if (GradingDefaultAmounts(kPointsGiven, subMode, ref) == -1 && made)
         store::ElementDelete(1, target);
@@ -300,8 +300,8 @@ int16_t GradingDeleteRun(int16_t mode, const store::ValueHandle* values) {
       char text[160] = {};
       messages::MessageFormat(text, sizeof text, GradingLine("grdel3", 1).c_str(), "s", name);
       const std::string caption = GradingLine("grdel3", 2);
-      if (store::Input().MessageBoxShow(text, caption.c_str(),
-                                        platform::ui::MB_OKCANCEL | platform::ui::MB_ICONQUESTION) !=
+      if (store::Input().MessageBoxShow(
+              text, caption.c_str(), platform::ui::MB_OKCANCEL | platform::ui::MB_ICONQUESTION) !=
           platform::ui::IDOK)
         break;
       const int16_t count = store::WorkFileSlot(1).elementCount;

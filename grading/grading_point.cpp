@@ -54,8 +54,8 @@ void RowWrite(GradingPointRecord& r, int row, int16_t k, const float* amounts, c
       r.rowTextLength[at] = TextBlankLength(t, kGradingTextBytes);
       std::memcpy(r.rowText[at], t, static_cast<size_t>(r.rowTextLength[at]));
     }
-    if (amounts != nullptr) std::copy(amounts + h * kGradingSizes, amounts + h * kGradingSizes + m,
-                                      r.values[at]);
+    if (amounts != nullptr)
+      std::copy(amounts + h * kGradingSizes, amounts + h * kGradingSizes + m, r.values[at]);
   }
 }
 
@@ -124,7 +124,8 @@ int16_t GradingRecordAccess(int16_t mode, int16_t* k, float* amounts, char* text
           std::memset(t, ' ', kGradingTextBytes);
           std::memcpy(t, r.rowText[at], static_cast<size_t>(r.rowTextLength[at]));
         }
-        if (amounts != nullptr) std::copy(r.values[at], r.values[at] + m, amounts + h * kGradingSizes);
+        if (amounts != nullptr)
+          std::copy(r.values[at], r.values[at] + m, amounts + h * kGradingSizes);
       }
       if (pitch != nullptr) *pitch = r.number;
       return 0;
@@ -144,7 +145,8 @@ int16_t GradingRecordAccess(int16_t mode, int16_t* k, float* amounts, char* text
       if (row == 0) return 1;
       for (int i = row - 1; i + 1 < kGradingRowsMax; ++i) RowMove(r, i, i + 1);
       RowClear(r, kGradingRowsMax - 1);
-      r.rowCount = static_cast<int16_t>(std::max(0, r.rowCount - (GradingAreaClass(r.kind) ? 2 : 1)));
+      r.rowCount =
+          static_cast<int16_t>(std::max(0, r.rowCount - (GradingAreaClass(r.kind) ? 2 : 1)));
       return 0;
     }
     case kAccessNearest: {

@@ -21,11 +21,11 @@ using GradingPointRecord = display::ValueLabel;
 
 // GradingPointType.
 enum GradingPointType : int16_t {
-  kGradingXLine = 1,    // x control line
-  kGradingYLine = 2,    // y control line
+  kGradingXLine = 1,      // x control line
+  kGradingYLine = 2,      // y control line
   kGradingSlantLine = 3,  // oblique control line
-  kGradingArea = 4,     // area box: row 1 x amounts, row 2 y amounts
-  kGradingPoint = 5,    // point: two rows as an area, with a pitch number
+  kGradingArea = 4,       // area box: row 1 x amounts, row 2 y amounts
+  kGradingPoint = 5,      // point: two rows as an area, with a pitch number
 };
 
 inline constexpr int16_t kGradingMarkSize = 200;

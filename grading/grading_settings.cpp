@@ -168,17 +168,18 @@ void ColoursEdit() {
     for (int i = 0; i < kColourPage; ++i) {
       const int s = page + i;
       std::memset(texts[i], ' ', 6);
-      if (s >= first && s <= last) std::memcpy(texts[i], files::SizeCodeTableCurrent().names[s - 1], 6);
+      if (s >= first && s <= last)
+        std::memcpy(texts[i], files::SizeCodeTableCurrent().names[s - 1], 6);
       numbers[i] = c[s - 1];
     }
     numbers[kColourPage] = c[106];
     int16_t choices[1] = {0};
-    const int16_t answer = display::PanelDialogRun(
-        "sys$colr", 0, 1, &texts[0][0], 0, numbers, 1, choices,
-        {kColourPage, kColourPage + 1, 1});
+    const int16_t answer = display::PanelDialogRun("sys$colr", 0, 1, &texts[0][0], 0, numbers, 1,
+                                                   choices, {kColourPage, kColourPage + 1, 1});
     if (answer < 0 && answer != -1) continue;  // a command ended the form: shown again
     for (int i = 0; i < kColourPage; ++i)
-      if (std::isfinite(numbers[i])) c[page + i - 1] = static_cast<int16_t>(std::clamp(numbers[i], -1.0f, 99.0f));
+      if (std::isfinite(numbers[i]))
+        c[page + i - 1] = static_cast<int16_t>(std::clamp(numbers[i], -1.0f, 99.0f));
     if (std::isfinite(numbers[kColourPage]))
       c[106] = static_cast<int16_t>(std::clamp(numbers[kColourPage], 0.0f, 9.0f));
     ColoursRepair(c);
@@ -238,7 +239,8 @@ int16_t SizeDifferenceTable(int16_t mode, int16_t cls, float* values, float* dis
     float* v = values + r * kRowFloats;
     float* d = display + r * kRowFloats;
     if (State().diffMode != 2) {
-      for (int s = first; s <= last; ++s) (mode == kDiffToDisplay ? d : v)[s - 1] = (mode == kDiffToDisplay ? v : d)[s - 1];
+      for (int s = first; s <= last; ++s)
+        (mode == kDiffToDisplay ? d : v)[s - 1] = (mode == kDiffToDisplay ? v : d)[s - 1];
       continue;
     }
     if (mode == kDiffToDisplay) {
@@ -249,7 +251,9 @@ int16_t SizeDifferenceTable(int16_t mode, int16_t cls, float* values, float* dis
         d[s - 1] = NoAmount(values, rows, s) ? kNoAmount : diff;
       }
     } else {
-      auto amount = [&](int s) { return std::fabs(d[s - 1] - kNoAmount) < 0.001f ? 0.0f : d[s - 1]; };
+      auto amount = [&](int s) {
+        return std::fabs(d[s - 1] - kNoAmount) < 0.001f ? 0.0f : d[s - 1];
+      };
       auto valueOf = [&](int s, float neighbour) {
         return std::fabs(d[s - 1] - kNoAmount) < 0.001f ? 0.0f : neighbour + amount(s);
       };

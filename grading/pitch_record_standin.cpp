@@ -6,9 +6,10 @@
 namespace grading {
 
 int16_t PitchRecordStore(int16_t, int16_t, const float*, const char*, const int16_t*) {
-  store::NoticeBoxShow("Pitch records are not available yet: the pitch number is kept with the "
-                       "grading point only.",
-                       "Grading");
+  store::NoticeBoxShow(
+      "Pitch records are not available yet: the pitch number is kept with the "
+      "grading point only.",
+      "Grading");
   return 0;
 }
 

@@ -120,8 +120,10 @@ int16_t GradingPointCreate() {
           if (PointOf(item, p)) points.push_back(p);
         }
         if (points.size() != 2) break;
-        const float x0 = std::min(points[0].x, points[1].x), x1 = std::max(points[0].x, points[1].x);
-        const float y0 = std::min(points[0].y, points[1].y), y1 = std::max(points[0].y, points[1].y);
+        const float x0 = std::min(points[0].x, points[1].x),
+                    x1 = std::max(points[0].x, points[1].x);
+        const float y0 = std::min(points[0].y, points[1].y),
+                    y1 = std::max(points[0].y, points[1].y);
         points = {{x0, y1}, {x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
       } else {
         store::Input().InputModeSet(1);
@@ -167,8 +169,8 @@ int16_t GradingAmountsStore(int16_t target, int16_t cls, store::ValueHandle poin
       std::memcpy(yText, texts + kGradingTextBytes, kGradingTextBytes);
       const int16_t yFlags[2] = {flags[1], 0};
       result = GradingRecordAccess(kAccessInsert, &k, const_cast<float*>(amounts),
-                                   const_cast<char*>(texts), const_cast<int16_t*>(flags), nullptr, 0,
-                                   &n);
+                                   const_cast<char*>(texts), const_cast<int16_t*>(flags), nullptr,
+                                   0, &n);
       k = 2;
       if (result == 0)
         result = GradingRecordAccess(kAccessInsert, &k, y, yText, const_cast<int16_t*>(yFlags),
@@ -223,8 +225,10 @@ int16_t GradingDefaultAmounts(int16_t mode, int16_t amountKind, store::ValueHand
     bool others = false;
     for (store::ValueHandle item : ListItems(picked)) {
       const int16_t type = TypeOf(ElementOf(item));
-      if (type <= 0) others = true;
-      else lastType = type;
+      if (type <= 0)
+        others = true;
+      else
+        lastType = type;
     }
     if (others || lastType == 0) {
       GradingBox("grsryo7");
@@ -249,7 +253,8 @@ int16_t GradingDefaultAmounts(int16_t mode, int16_t amountKind, store::ValueHand
     if (target == kAnswerNone) target = kTargetEnds;
     const bool area = GradingAreaClass(lastType);
     if ((flags[0] == 1 && TextBlankLength(texts, kGradingTextBytes) == 0) ||
-        (area && flags[1] == 1 && TextBlankLength(texts + kGradingTextBytes, kGradingTextBytes) == 0)) {
+        (area && flags[1] == 1 &&
+         TextBlankLength(texts + kGradingTextBytes, kGradingTextBytes) == 0)) {
       answer = 1;
       break;
     }
@@ -374,7 +379,8 @@ int16_t GradingAmountsSum(int16_t mode) {
     PointF box[2] = {};
     if (mode == kPickThemselves) {
       const store::ValueHandle v = store::Input().Pick(Prompt("grsryo2").c_str(), -500);
-      for (store::ValueHandle item : ListItems(v)) picked.push_back({ElementOf(item), PickPointOf(item)});
+      for (store::ValueHandle item : ListItems(v))
+        picked.push_back({ElementOf(item), PickPointOf(item)});
     } else {
       store::Input().InputModeSet(0);
       const store::ValueHandle two = store::Input().Point(Prompt("grsryo3").c_str(), 2);
@@ -392,8 +398,10 @@ int16_t GradingAmountsSum(int16_t mode) {
       const int16_t type = TypeOf(element);
       if (type <= 0) {
         if (mode == kPickThemselves) {
-          if (type < 0) DamagedNotice();
-          else GradingBox("grsryo4", 1, 3);
+          if (type < 0)
+            DamagedNotice();
+          else
+            GradingBox("grsryo4", 1, 3);
         }
         continue;
       }
@@ -513,8 +521,10 @@ int16_t GradingDeviation() {
     const int16_t source = ElementOf(store::ValueListItems(first, 1, 1));
     const int16_t type = TypeOf(source);
     if (type <= 0) {
-      if (type < 0) DamagedNotice();
-      else GradingBox("grdev3");
+      if (type < 0)
+        DamagedNotice();
+      else
+        GradingBox("grdev3");
       continue;
     }
     if (GradingAreaClass(type)) {
@@ -531,8 +541,10 @@ int16_t GradingDeviation() {
       const int16_t e = ElementOf(item);
       const int16_t t = TypeOf(e);
       if (t <= 0) {
-        if (t < 0) DamagedNotice();
-        else GradingBox("grdev3");
+        if (t < 0)
+          DamagedNotice();
+        else
+          GradingBox("grdev3");
         return 0;
       }
       if (t != type) {
@@ -562,7 +574,8 @@ int16_t GradingDeviation() {
       GradingPointRecord target = GradingPointWork();
       const int c = std::clamp<int>(target.pointCount, 1, kGradingPositionsMax);
       auto dist = [&](PointF p) { return std::hypot(p.x - ref.x, p.y - ref.y); };
-      if (dist(target.points[0]) > dist(target.points[c - 1])) std::reverse(target.points, target.points + c);
+      if (dist(target.points[0]) > dist(target.points[c - 1]))
+        std::reverse(target.points, target.points + c);
       GradingPointRecord& w = GradingPointWork();
       w = spread;
       w.reserved = target.reserved;

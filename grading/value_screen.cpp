@@ -151,7 +151,8 @@ void Build(Screen& s) {
     display::PanelItemAdd(1, kMarks, 0, 0, 0, 2, " ", 1);
     marks.push_back(s.a.marks[pageFirst + c - 1] != 0 ? 1 : 0);
   }
-  if (columns > 0) display::PanelChoicesDefine(kMarks, display::kPanelToggle, -1, 0, nullptr, marks.data());
+  if (columns > 0)
+    display::PanelChoicesDefine(kMarks, display::kPanelToggle, -1, 0, nullptr, marks.data());
   const Lines one = Sheet("cksize3"), nine = Sheet("ckfname4");
   const int16_t after = static_cast<int16_t>(kFirstColumn + kPageWidth * kColumnStep);
   Buttons(kPages, display::kPanelButton, 2, after, 3, 2, {one[1], one[2], nine[1], nine[2]}, 0);
@@ -170,7 +171,8 @@ void Build(Screen& s) {
       continue;
     }
     std::vector<float> page;
-    for (int c = 0; c < columns; ++c) page.push_back(s.shown[r * kScreenRowFloats + pageFirst + c - 1]);
+    for (int c = 0; c < columns; ++c)
+      page.push_back(s.shown[r * kScreenRowFloats + pageFirst + c - 1]);
     if (s.readOnly || s.a.mode == kScreenSum) {
       for (int c = 0; c < columns; ++c) {
         char text[32];
@@ -189,9 +191,9 @@ void Build(Screen& s) {
   std::vector<std::string> buttons;
   switch (s.a.mode) {
     case kScreenDefaults:
-      buttons = GradingAreaClass(s.a.cls) ? std::vector<std::string>{modeTexts[3], modeTexts[2]}
-                                          : std::vector<std::string>{modeTexts[0], modeTexts[1],
-                                                                     modeTexts[2]};
+      buttons = GradingAreaClass(s.a.cls)
+                    ? std::vector<std::string>{modeTexts[3], modeTexts[2]}
+                    : std::vector<std::string>{modeTexts[0], modeTexts[1], modeTexts[2]};
       break;
     case kScreenGrade: {
       const Lines g = Grading("grvinp16");
@@ -204,10 +206,12 @@ void Build(Screen& s) {
           0);
   if (s.a.mode == kScreenSum) {
     char count[16];
-    std::snprintf(count, sizeof count, "%d", s.a.extra != nullptr ? static_cast<int>(s.a.extra[0]) : 0);
+    std::snprintf(count, sizeof count, "%d",
+                  s.a.extra != nullptr ? static_cast<int>(s.a.extra[0]) : 0);
     Label(row, kLabelColumn, Grading("grvinp8")[0] + " " + count);
-    if (s.a.texts != nullptr) Label(static_cast<int16_t>(row + 1), kLabelColumn,
-                                    std::string(s.a.texts, strnlen(s.a.texts, 2 * kGradingTextBytes)));
+    if (s.a.texts != nullptr)
+      Label(static_cast<int16_t>(row + 1), kLabelColumn,
+            std::string(s.a.texts, strnlen(s.a.texts, 2 * kGradingTextBytes)));
   }
   if (s.a.mode == kScreenPitch && !GradingAreaClass(s.a.cls) && s.a.pitch != nullptr) {
     char text[64];
@@ -215,23 +219,24 @@ void Build(Screen& s) {
       std::snprintf(text, sizeof text, "%s", Grading("grvinp9")[0].c_str());
     } else {
       messages::MessageFormat(text, sizeof text, Grading("grvinp10")[0].c_str(), "d",
-                               static_cast<int>(*s.a.pitch));
+                              static_cast<int>(*s.a.pitch));
     }
     Label(row, kLabelColumn, text);
   }
   if (Formulas(s) && !s.readOnly)
     Buttons(kFormulaButton, display::kPanelButton, row, kLabelColumn, 0, 16,
             {Grading("grvinp14")[0]}, 0);
-  if (s.readOnly) Buttons(kBackToFormula, display::kPanelButton, row, kLabelColumn, 0, 16,
-                          {Sheet("cksize7")[0]}, 0);
+  if (s.readOnly)
+    Buttons(kBackToFormula, display::kPanelButton, row, kLabelColumn, 0, 16, {Sheet("cksize7")[0]},
+            0);
   if (Numbers(s) && !s.readOnly && (s.a.mode == kScreenDefaults || s.a.mode == kScreenEdit)) {
     const Lines fill = Grading(s.twoRows ? "grvinp12" : "grvinp11");
     std::string list;
     const int entries = s.twoRows ? 6 : 3;
     for (int e = 0; e < entries; ++e) list += fill[e] + ";";
     display::PanelLayoutSet(row, kLabelColumn, 0, 1, 15, 7);
-    display::PanelDropListDefine(kFill, display::kPanelListReport, static_cast<int16_t>(entries), 16,
-                                 list.c_str(), &s.fillChoice);
+    display::PanelDropListDefine(kFill, display::kPanelListReport, static_cast<int16_t>(entries),
+                                 16, list.c_str(), &s.fillChoice);
     display::PanelLayoutSet(row, 20, 0, 1, 15, 7);
     display::PanelNumbersDefine(kIncrement, static_cast<int16_t>(rows), kFieldWidth, s.a.extra);
   }
@@ -260,7 +265,8 @@ void Build(Screen& s) {
     display::PanelLayoutSet(static_cast<int16_t>(lower + 2), kLabelColumn, 20, 1, 15, 7);
     std::vector<int16_t> on;
     for (int k = 0; k < 4; ++k) {
-      display::PanelItemAdd(1, kOptions, 0, 0, 0, 18, o[k].c_str(), static_cast<int16_t>(o[k].size()));
+      display::PanelItemAdd(1, kOptions, 0, 0, 0, 18, o[k].c_str(),
+                            static_cast<int16_t>(o[k].size()));
       on.push_back(s.options.values[k]);
     }
     display::PanelChoicesDefine(kOptions, display::kPanelToggle, -1, 0, nullptr, on.data());
@@ -296,7 +302,8 @@ void FieldsRead(Screen& s) {
   if (Formulas(s)) {
     for (int r = 0; r < (s.twoRows ? 2 : 1); ++r) {
       char text[kGradingTextBytes + 8] = {};
-      if (display::PanelValuesGet(r == 0 ? kTextX : kTextY, text, &count, &changed) == 0 && count > 0) {
+      if (display::PanelValuesGet(r == 0 ? kTextX : kTextY, text, &count, &changed) == 0 &&
+          count > 0) {
         char* dst = s.a.texts + r * kGradingTextBytes;
         std::memset(dst, ' ', kGradingTextBytes);
         std::memcpy(dst, text, strnlen(text, kGradingTextBytes));
@@ -405,8 +412,8 @@ GradingOptions GradingOptionsLoad() {
 void GradingOptionsSave(const GradingOptions& options) {
   int16_t v[4];
   for (int k = 0; k < 4; ++k) v[k] = options.values[k] != 0 ? 1 : 0;
-  store::ParFileReadWrite(2, GradingParPath("$$souji", ".tmp").c_str(), nullptr, 0, nullptr, 0, 0, v,
-                          4);
+  store::ParFileReadWrite(2, GradingParPath("$$souji", ".tmp").c_str(), nullptr, 0, nullptr, 0, 0,
+                          v, 4);
 }
 
 void ValueRowFill(float* row, const int16_t* marks, int16_t side, int current, float increment,
@@ -502,11 +509,15 @@ int16_t GradingValueScreen(const ValueScreenArgs& args) {
       case kFill: {
         if (item < 1 || item > 6 || s.a.extra == nullptr) break;
         const int r = item > 3 ? 1 : 0;
-        ValueRowFill(s.shown + r * kScreenRowFloats, s.a.marks, static_cast<int16_t>((item - 1) % 3 + 1),
-                     Current(), s.a.extra[r], SizeDiffDisplayMode() == 2, s.first, s.last);
+        ValueRowFill(s.shown + r * kScreenRowFloats, s.a.marks,
+                     static_cast<int16_t>((item - 1) % 3 + 1), Current(), s.a.extra[r],
+                     SizeDiffDisplayMode() == 2, s.first, s.last);
         break;
       }
-      case kFormulaButton: ToValues(s); FormulasEvaluate(s); break;
+      case kFormulaButton:
+        ToValues(s);
+        FormulasEvaluate(s);
+        break;
       case kBackToFormula:
         s.readOnly = false;
         s.a.flags[0] = 1;

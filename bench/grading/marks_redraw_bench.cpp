@@ -52,7 +52,8 @@ void SheetMake() {
 
 void PointsMake() {
   for (int i = 0; i < kPoints; ++i) {
-    const float x = 5.0f + static_cast<float>(i % 20) * 5.5f, y = 5.0f + static_cast<float>(i / 20) * 7.0f;
+    const float x = 5.0f + static_cast<float>(i % 20) * 5.5f,
+                y = 5.0f + static_cast<float>(i / 20) * 7.0f;
     const int16_t type = static_cast<int16_t>(1 + i % 5);
     std::vector<geometry::PointF> p;
     if (type == grading::kGradingArea)
@@ -79,9 +80,9 @@ void PointsMake() {
     grading::GradingRecordAccess(grading::kAccessInsert, &k, amounts, texts, rowFlags, nullptr, 0,
                                  &pitch);
     k = grading::GradingAreaClass(type) ? int16_t{2} : static_cast<int16_t>(p.size());
-    grading::GradingRecordAccess(grading::kAccessInsert, &k, amounts + (grading::GradingAreaClass(type) ? kSizes : 0),
-                                 texts + (grading::GradingAreaClass(type) ? 40 : 0), rowFlags,
-                                 nullptr, 0, &pitch);
+    grading::GradingRecordAccess(
+        grading::kAccessInsert, &k, amounts + (grading::GradingAreaClass(type) ? kSizes : 0),
+        texts + (grading::GradingAreaClass(type) ? 40 : 0), rowFlags, nullptr, 0, &pitch);
     grading::GradingPointStoreNew();
   }
 }

@@ -25,8 +25,8 @@ using grading::CheckSheetFileIo;
 using grading::CheckSheetTable;
 
 std::vector<std::string> PythonRead(const std::string& what, const std::string& path) {
-  const std::string command =
-      std::string("/usr/bin/python3 ") + GRADING_ORACLE_DIR + "/records_reader.py " + what + " " + path;
+  const std::string command = std::string("/usr/bin/python3 ") + GRADING_ORACLE_DIR +
+                              "/records_reader.py " + what + " " + path;
   std::vector<std::string> lines;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return lines;
@@ -88,7 +88,8 @@ class CheckSheetTest : public storetest::WorkStoreTest {
 };
 
 TEST_F(CheckSheetTest, AnEmptyTableIs22BytesInOnePage) {
-  ASSERT_EQ(CheckSheetFileIo(grading::kSheetWrite, grading::kSheetCheck, folder_.c_str(), "empty"), 0);
+  ASSERT_EQ(CheckSheetFileIo(grading::kSheetWrite, grading::kSheetCheck, folder_.c_str(), "empty"),
+            0);
   const std::vector<uint8_t> bytes = FileBytes("empty.chk");
   ASSERT_EQ(bytes.size(), 512u);
   const std::vector<std::string> lines = PythonRead("sheet", "empty.chk");
@@ -99,7 +100,8 @@ TEST_F(CheckSheetTest, AnEmptyTableIs22BytesInOnePage) {
 
 TEST_F(CheckSheetTest, AFullTableMatchesTheOffsetsAndReadsBackEqual) {
   Full(CheckSheet(grading::kGradingSheet));
-  ASSERT_EQ(CheckSheetFileIo(grading::kSheetWrite, grading::kSheetGrading, folder_.c_str(), "full"), 0);
+  ASSERT_EQ(CheckSheetFileIo(grading::kSheetWrite, grading::kSheetGrading, folder_.c_str(), "full"),
+            0);
   const std::vector<std::string> lines = PythonRead("sheet", "full.grn");
   ASSERT_EQ(lines.size(), 300u + 5u);
   // Stream: 20 + 200 + 32 x 300, values 400 x 300, heads by kind.
@@ -114,8 +116,7 @@ TEST_F(CheckSheetTest, AFullTableMatchesTheOffsetsAndReadsBackEqual) {
   for (int r : {0, 50, 130, 299}) {
     std::ostringstream expect;
     expect << "row " << r + 1 << " " << t.kinds[r] << " " << t.computeFlags[r] << " "
-           << Hex(t.names[r], 12) << " " << Hex(t.tags[r], 8) << " " << 0.5 * r << " " << -r
-           << " ";
+           << Hex(t.names[r], 12) << " " << Hex(t.tags[r], 8) << " " << 0.5 * r << " " << -r << " ";
     std::ostringstream values;
     for (int s = 0; s < 100; ++s) values << (s ? "," : "") << r + 0.25 * s;
     const int head = bytes[t.kinds[r]];
@@ -126,7 +127,8 @@ TEST_F(CheckSheetTest, AFullTableMatchesTheOffsetsAndReadsBackEqual) {
   auto written = std::make_unique<CheckSheetTable>(t);
   auto items = std::make_unique<grading::CheckSheetItems>(grading::CheckSheetItemRecords());
   grading::CheckSheetClear(grading::kGradingSheet);
-  ASSERT_EQ(CheckSheetFileIo(grading::kSheetRead, grading::kSheetGrading, folder_.c_str(), "full"), 0);
+  ASSERT_EQ(CheckSheetFileIo(grading::kSheetRead, grading::kSheetGrading, folder_.c_str(), "full"),
+            0);
   EXPECT_EQ(std::memcmp(&t, written.get(), sizeof t), 0);
   for (int r = 0; r < 300; ++r) {
     const int head = bytes[t.kinds[r]];
@@ -140,7 +142,8 @@ TEST_F(CheckSheetTest, AFullTableMatchesTheOffsetsAndReadsBackEqual) {
 
 TEST_F(CheckSheetTest, RefusedFilesLeaveTheTableAsItWas) {
   Full(CheckSheet(grading::kGradingSheet));
-  ASSERT_EQ(CheckSheetFileIo(grading::kSheetWrite, grading::kSheetGrading, folder_.c_str(), "good"), 0);
+  ASSERT_EQ(CheckSheetFileIo(grading::kSheetWrite, grading::kSheetGrading, folder_.c_str(), "good"),
+            0);
   const std::vector<uint8_t> good = FileBytes("good.grn");
   struct Case {
     const char* label;
@@ -167,13 +170,17 @@ TEST_F(CheckSheetTest, RefusedFilesLeaveTheTableAsItWas) {
   auto before = std::make_unique<CheckSheetTable>(t);
   for (const Case& c : cases) {
     FileWrite("bad.grn", c.bytes);
-    EXPECT_EQ(CheckSheetFileIo(grading::kSheetRead, grading::kSheetGrading, folder_.c_str(), "bad"), 1)
+    EXPECT_EQ(CheckSheetFileIo(grading::kSheetRead, grading::kSheetGrading, folder_.c_str(), "bad"),
+              1)
         << c.label;
     EXPECT_EQ(std::memcmp(&t, before.get(), sizeof t), 0) << c.label;
   }
-  EXPECT_EQ(CheckSheetFileIo(grading::kSheetRead, grading::kSheetGrading, folder_.c_str(), "missing"), 1);
-  EXPECT_EQ(CheckSheetFileIo(grading::kSheetTest, grading::kSheetGrading, folder_.c_str(), "good"), 0);
-  EXPECT_EQ(CheckSheetFileIo(grading::kSheetTest, grading::kSheetGrading, folder_.c_str(), "missing"), 1);
+  EXPECT_EQ(
+      CheckSheetFileIo(grading::kSheetRead, grading::kSheetGrading, folder_.c_str(), "missing"), 1);
+  EXPECT_EQ(CheckSheetFileIo(grading::kSheetTest, grading::kSheetGrading, folder_.c_str(), "good"),
+            0);
+  EXPECT_EQ(
+      CheckSheetFileIo(grading::kSheetTest, grading::kSheetGrading, folder_.c_str(), "missing"), 1);
 }
 
 TEST_F(CheckSheetTest, FormulasReadTheGradingSheetByTag) {

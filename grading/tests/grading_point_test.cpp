@@ -44,7 +44,8 @@ int16_t Insert(int16_t key, float first, int16_t mode = grading::kAccessInsert,
 
 std::vector<int16_t> Keys() {
   std::vector<int16_t> keys;
-  for (int i = 0; i < GradingPointWork().rowCount; ++i) keys.push_back(GradingPointWork().rowPoint[i]);
+  for (int i = 0; i < GradingPointWork().rowCount; ++i)
+    keys.push_back(GradingPointWork().rowPoint[i]);
   return keys;
 }
 

@@ -80,10 +80,10 @@ TEST_F(GradingSettingsTest, ParameterFilesHaveTheirSizesAndDefaults) {
 
 TEST_F(GradingSettingsTest, StoredValuesOutsideTheirRangeAreRepaired) {
   std::vector<int16_t> colours(107, 3);
-  colours[4] = 0;      // size 5
-  colours[100] = 16;   // value 101
-  colours[102] = 40;   // value 103 is kept
-  colours[105] = 9;    // first page
+  colours[4] = 0;     // size 5
+  colours[100] = 16;  // value 101
+  colours[102] = 40;  // value 103 is kept
+  colours[105] = 9;   // first page
   ShortsWrite("$$scolor.par", colours);
   grading::SizeColorSet(0);
   EXPECT_EQ(grading::SizeColours()[4], 15);

@@ -93,10 +93,12 @@ class PointCommandsTest : public storetest::WorkValueTest {
 };
 
 TEST_F(PointCommandsTest, ControlLinesNeedTwoPointsAndAreasTwoCorners) {
-  std::vector<ValueHandle> answers = {Points({{1, 1}}), Points({{0, 0}, {10, 0}, {10, 5}}), {},
-                                      Points({{4, 8}, {2, 6}}), {}};
+  std::vector<ValueHandle> answers = {
+      Points({{1, 1}}), Points({{0, 0}, {10, 0}, {10, 5}}), {}, Points({{4, 8}, {2, 6}}), {}};
   size_t next = 0;
-  input_.point = [&](const char*, int16_t) { return next < answers.size() ? answers[next++] : ValueHandle{}; };
+  input_.point = [&](const char*, int16_t) {
+    return next < answers.size() ? answers[next++] : ValueHandle{};
+  };
   display::PanelDialogScriptPush({"sys$grin", 1, {}, {}});  // x line: one point
   display::PanelDialogScriptPush({"sys$grin", 2, {}, {}});  // y line: three points, then none
   display::PanelDialogScriptPush({"sys$grin", 4, {}, {}});  // area: two corners, then none
@@ -135,10 +137,12 @@ TEST_F(PointCommandsTest, AmountsGoIntoNewRowsOnly) {
   EXPECT_EQ(GradingPointWork().valuesPerRow, 100);
   EXPECT_TRUE(boxes_.empty());
   grading::GradingAmountsStore(grading::kTargetEnds, 1, picked, amounts, texts, flags, 0);
-  EXPECT_EQ(boxes_, (std::vector<std::string>{"Grading amounts: The grading point has this row already"}));
+  EXPECT_EQ(boxes_,
+            (std::vector<std::string>{"Grading amounts: The grading point has this row already"}));
   boxes_.clear();
-  for (float x : {5.2f}) grading::GradingAmountsStore(grading::kTargetNearest, 1, Ref(line, {x, 0}),
-                                                    amounts, texts, flags, 0);
+  for (float x : {5.2f})
+    grading::GradingAmountsStore(grading::kTargetNearest, 1, Ref(line, {x, 0}), amounts, texts,
+                                 flags, 0);
   ASSERT_EQ(grading::GradingPointLoad(line), grading::kPointRead);
   EXPECT_EQ(Keys(), (std::vector<int16_t>{1, 2, 3}));
 
@@ -150,7 +154,8 @@ TEST_F(PointCommandsTest, AmountsGoIntoNewRowsOnly) {
   boxes_.clear();
   grading::GradingAmountsStore(grading::kTargetNearest, 2, Ref(full, {5, 0}), amounts, texts, flags,
                                0);
-  EXPECT_EQ(boxes_, (std::vector<std::string>{"Grading amounts: The grading point has five rows already"}));
+  EXPECT_EQ(boxes_,
+            (std::vector<std::string>{"Grading amounts: The grading point has five rows already"}));
   ASSERT_EQ(grading::GradingPointLoad(full), grading::kPointRead);
   EXPECT_EQ(Keys(), (std::vector<int16_t>{1, 2, 3, 4, 5}));
 }
@@ -243,7 +248,8 @@ TEST_F(PointCommandsTest, DeletingEveryMarkNeedsAYesFirst) {
   for (const Case& c : cases) {
     const int16_t mark = NewPoint(grading::kGradingPoint, {{1, 1}});
     input_.boxPick = [&](int16_t, ValueHandle, ValueHandle) { return Ref(mark, {1, 1}); };
-    const ValueHandle text = store::ValueStringMake(c.answer, static_cast<int>(std::strlen(c.answer)));
+    const ValueHandle text =
+        store::ValueStringMake(c.answer, static_cast<int>(std::strlen(c.answer)));
     ValueHandle values[3] = {text, {}, {}};
     EXPECT_EQ(grading::GradingCommand(81, values), 0) << c.answer;
     int16_t kind = 0, size = 0, master = 0;
@@ -285,8 +291,8 @@ TEST_F(PointCommandsTest, EveryCodePutsSizeColourAndPenKindBack) {
     return v;
   };
   const ValueHandle values[3] = {Points({{1, 2}, {3, 4}}), {}, {}};
-  for (int16_t code : {int16_t{51}, int16_t{70}, int16_t{72}, int16_t{20}, int16_t{61},
-                       int16_t{23}, int16_t{43}, int16_t{93}}) {
+  for (int16_t code : {int16_t{51}, int16_t{70}, int16_t{72}, int16_t{20}, int16_t{61}, int16_t{23},
+                       int16_t{43}, int16_t{93}}) {
     grading::GradingCommand(code, values);
     EXPECT_EQ(a.size, 3) << code;
     EXPECT_EQ(a.colour, 6) << code;
