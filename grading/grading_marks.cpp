@@ -110,16 +110,7 @@ void ValueShow() {
                                              : LinePitch(r);
     GradingDefaults d = GradingDefaultsLoad();
     float increments[2] = {};
-    ValueScreenArgs args;
-    args.mode = kScreenPitch;
-    args.cls = r.kind;
-    args.marks = d.marks;
-    args.values = values;
-    args.extra = increments;
-    args.texts = texts;
-    args.flags = flags;
-    args.pitch = &pitch;
-    GradingValueScreen(args);
+    GradingValueScreen({kScreenPitch, r.kind, d.marks, values, increments, texts, flags, &pitch});
     Redraw();
   }
 }

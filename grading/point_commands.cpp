@@ -236,15 +236,8 @@ int16_t GradingDefaultAmounts(int16_t mode, int16_t amountKind, store::ValueHand
       break;
     }
     int16_t pitch = 0;
-    ValueScreenArgs args;
-    args.mode = kScreenDefaults;
-    args.cls = lastType;
-    args.marks = d.marks;
-    args.values = d.amounts;
-    args.extra = d.increments;
-    args.texts = texts;
-    args.flags = flags;
-    args.pitch = &pitch;
+    const ValueScreenArgs args{kScreenDefaults, lastType, d.marks, d.amounts,
+                               d.increments,    texts,    flags,   &pitch};
     int16_t target = GradingValueScreen(args);
     if (target == kAnswerCancel) {
       answer = -1;
@@ -334,15 +327,7 @@ int16_t GradingAmountsEdit() {
     }
     int16_t marks[kGradingSizes] = {};
     OuterMarks(marks, values, false);
-    ValueScreenArgs args;
-    args.mode = kScreenEdit;
-    args.cls = cls;
-    args.marks = marks;
-    args.values = values;
-    args.extra = increments;
-    args.texts = texts;
-    args.flags = flags;
-    args.pitch = &pitch;
+    const ValueScreenArgs args{kScreenEdit, cls, marks, values, increments, texts, flags, &pitch};
     const int16_t answer = GradingValueScreen(args);
     if (answer == kAnswerOk) {
       for (const Taken& t : taken) {
@@ -462,15 +447,7 @@ int16_t GradingAmountsSum(int16_t mode) {
                                 formulaRows);
       float extra[2] = {static_cast<float>(rows.size()), 0.0f};
       int16_t flags[2] = {0, 0}, pitch = 0;
-      ValueScreenArgs args;
-      args.mode = kScreenSum;
-      args.cls = cls;
-      args.marks = marks;
-      args.values = sums;
-      args.extra = extra;
-      args.texts = note;
-      args.flags = flags;
-      args.pitch = &pitch;
+      const ValueScreenArgs args{kScreenSum, cls, marks, sums, extra, note, flags, &pitch};
       if (GradingValueScreen(args) != kAnswerOk) break;
       GradingAmountsEdit();
     }

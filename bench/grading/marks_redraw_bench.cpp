@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/bench_view_window.h"
 #include "bench/display_draw/pattern_fixture.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
@@ -88,11 +89,7 @@ void PointsMake() {
 }
 
 void BM_GradingMarksRedraw(benchmark::State& state) {
-  ui::WindowClassRegister("GradingBench", ui::WindowProcDefault);
-  const ui::Hwnd window = ui::WindowCreate("GradingBench", "bench", ui::Rect{0, 0, 1112, 800});
-  store::ScreenWindowSet(window);
-  display::ViewTableReset();
-  display::DrawAttrsReset();
+  const benchsupport::BenchViewWindow window("GradingBench");
   store::WorkFilesReset();
   store::DrawingStateInit(1);
   store::UndoControl(store::kUndoLevelsSet, -1);
@@ -108,14 +105,6 @@ void BM_GradingMarksRedraw(benchmark::State& state) {
   PointsMake();
   grading::SizeDifferenceTable(grading::kDiffShowDifferences, 0, nullptr, nullptr);
   grading::SizeDifferenceTable(grading::kDiffDetail2, 0, nullptr, nullptr);
-  display::ViewTable& t = display::ViewTableCurrent();
-  t.viewCount = 1;
-  t.windowSlot[1] = 1;
-  t.currentSlot = t.drawSlot = 1;
-  t.rect[1] = display::ViewRect{8, 72, 1104, 792};
-  t.world[1] = geometry::BoundBox{-1, -1, 121, 81};
-  t.scale[1] = 122.0f / 1096.0f;
-  t.displayMode[1] = 1;
   display::ViewSizesShow(4, 0, 1, 255);
   grading::GradingMarkLevel() = state.range(0) != 0 ? 2 : 0;
   for (auto _ : state) {
@@ -125,8 +114,6 @@ void BM_GradingMarksRedraw(benchmark::State& state) {
   }
   grading::HandlersRegister(false);
   store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
-  store::ScreenWindowSet(0);
-  ui::WindowDestroy(window);
 }
 BENCHMARK(BM_GradingMarksRedraw)
     ->Arg(0)

@@ -86,6 +86,10 @@ class GradingPointsEndToEnd : public programrun::ProgramRunTest {
     int16_t n = 0;
     ASSERT_EQ(store::ElementStore(1, store::kKindLine, attrs, b.rec, b.aux, &n), 0);
     line_ = n;
+    attrs[0] = 44;
+    b.rec[0] = 10, b.rec[1] = 12, b.rec[2] = 40, b.rec[3] = 12;
+    ASSERT_EQ(store::ElementStore(1, store::kKindLine, attrs, b.rec, b.aux, &n), 0);
+    copy_ = n;
     xLine_ = PointMake(grading::kGradingXLine, {{10, 30}, {20, 32}, {30, 30}}, {});
     area_ = PointMake(grading::kGradingArea, {{50, 30}, {50, 20}, {60, 20}, {60, 30}, {50, 30}},
                       {1.0f, 0.5f});
@@ -169,7 +173,7 @@ class GradingPointsEndToEnd : public programrun::ProgramRunTest {
   }
 
   std::string home_;
-  int16_t line_ = 0, xLine_ = 0, area_ = 0, yLine_ = 0;
+  int16_t line_ = 0, copy_ = 0, xLine_ = 0, area_ = 0, yLine_ = 0;
 };
 
 // One control line of each type and an area through the form, then a point
@@ -208,6 +212,34 @@ TEST_F(GradingPointsEndToEnd, ControlLinesAreaAndAPointOnALine) {
   EXPECT_EQ(xs[41], -0.5f);
   EXPECT_EQ(ys[43], 0.25f);
   EXPECT_EQ(py[7], "coordlength 808 808");
+}
+
+// The mark level, the size-difference settings and the size colours are
+// kept in their parameter files; "gdall" answered "y" deletes every grading
+// mark in view, "gdcpy" every graded copy of another size.
+TEST_F(GradingPointsEndToEnd, LevelsDifferencesColoursAndDeletions) {
+  Run("points-settings.txt");
+  const std::string settings = programrun::SettingsFolderOf(home_);
+  auto shorts = [&](const std::string& name) {
+    std::ifstream in(settings + "/" + name, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<int16_t> out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    return out;
+  };
+  EXPECT_EQ(shorts("$$cutdsp.par"), (std::vector<int16_t>{2}));
+  EXPECT_EQ(shorts("$$gsasun.par"), (std::vector<int16_t>{2, 3})) << "differences, detail 3";
+  const std::vector<int16_t> colours = shorts("$$scolor.par");
+  ASSERT_EQ(colours.size(), 107u);
+  EXPECT_EQ(colours[0], 13);
+  EXPECT_EQ(colours[99], 13);
+  EXPECT_EQ(colours[106], 1);
+  EXPECT_TRUE(Points().empty()) << "every grading mark deleted";
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  int16_t kind = 0, size = 0, master = 0;
+  EXPECT_EQ(store::ElementKindOf(line_, &kind, &size, &master), 0) << "the current size stays";
+  EXPECT_NE(store::ElementKindOf(copy_, &kind, &size, &master), 0) << "size 44 deleted";
+  programrun::WorkFileLeftClose(home_);
 }
 
 }  // namespace
