@@ -1,5 +1,6 @@
 // The check-sheet tables and their data-set files.
 #include "grading/check_sheet.h"
+#include "grading/grading_input.h"
 
 #include <cstring>
 #include <memory>
@@ -121,7 +122,7 @@ int16_t CheckSheetFileIo(int16_t mode, int16_t kind, const char* folder, const c
   PathOf(kind, folder, name, path);
   int16_t handle = store::kNoFile, error = 0, status = 0;
   if (mode == kSheetTest || mode == kSheetRead) {
-    store::FileOpen(path, 2, &handle, &error);
+    store::FileOpen(path, kOpenReadWrite, &handle, &error);
     if (handle == store::kNoFile) return 1;
     if (mode == kSheetTest) {
       store::FileClose(handle, &status);

@@ -13,7 +13,7 @@ namespace grading {
 
 namespace {
 
-void Redraw() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void Redraw() { display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f); }
 
 // The codes whose subsystems are not built yet: the grading computation
 // (60-69), the grading check sheet (23), the pitch files (43) and the
@@ -58,7 +58,7 @@ int16_t Run(int16_t code, const store::ValueHandle* values) {
       } else if (unit == 3) {
         GradingCutDisplay(kCutValueShow, 0);
       } else if (unit == 4) {
-        SizeColorSet(1);
+        SizeColorSet(kColoursEdit);
       } else if (unit == 5 || unit == 6) {
         SizeDifferenceTable(unit == 5 ? kDiffShowValues : kDiffShowDifferences, 0, nullptr,
                             nullptr);
@@ -73,7 +73,7 @@ int16_t Run(int16_t code, const store::ValueHandle* values) {
     case 8:
       if (unit <= 3) GradingDeleteRun(unit, values);
       if (unit == 4) return GradingRowDelete(v0);
-      if (unit >= 5) GradingDeleteRun(4, values);
+      if (unit >= 5) GradingDeleteRun(kDeleteCopies, values);
       return 0;
     case 9:
       if (unit >= 1 && unit <= 3) return NotYet();

@@ -44,7 +44,7 @@ void DamagedNotice() {
 MarksShown::MarksShown() {
   display::ViewTable& t = display::ViewTableCurrent();
   std::memcpy(saved_, t.sizesShown, sizeof saved_);
-  display::ViewSizesShow(1, 0, kGradingMarkSize, kGradingMarkSize + 10);
+  display::ViewSizesShow(kSizesExactly, 0, kGradingMarkSize, kGradingMarkSize + 10);
 }
 
 MarksShown::~MarksShown() {

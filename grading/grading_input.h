@@ -15,6 +15,16 @@ namespace grading {
 
 inline constexpr int kGradingLineWidth = 80;
 
+// The modes grading passes to the display and the store.
+inline constexpr int16_t kRedrawAll = 1;     // ViewRedraw: every window
+inline constexpr int16_t kSizesExactly = 1;  // ViewSizesShow: exactly these sizes
+inline constexpr int16_t kSizesAlso = 2;     // ViewSizesShow: these sizes too
+inline constexpr int16_t kParRead = 1;       // ParFileReadWrite
+inline constexpr int16_t kParWrite = 2;
+inline constexpr int16_t kItemAppend = 1;     // PanelItemAdd: a new item
+inline constexpr int16_t kPanelsStart = 0;    // PanelsReset: a new dialog
+inline constexpr int16_t kOpenReadWrite = 2;  // FileOpen
+
 // Line `line` (1-based) of a key of category 12 (or another category).
 std::string GradingLine(const char* key, int line, int16_t category = 12);
 // The message box of a key: line `textLine` as its text, `titleLine` as its

@@ -37,7 +37,7 @@ constexpr int16_t kGradedSizeMax = 100;
 constexpr int16_t kKindLast = 89;
 
 std::string Prompt(const char* key) { return GradingLine(key, 1); }
-void Redraw() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void Redraw() { display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f); }
 
 bool OnePoint(const char* key, int16_t inputMode, PointF& p) {
   store::Input().InputModeSet(inputMode);
@@ -165,7 +165,7 @@ int16_t GradingPointCommand(int16_t mode, int16_t subMode, store::ValueHandle gi
       int16_t k = 0, n = mode == kPointDefaults ? int16_t{0} : pitch;
       int16_t flags[2] = {kGradingPoint, 0};
       GradingRecordAccess(kAccessInit, &k, nullptr, nullptr, flags, &p, 1, &n);
-      display::ViewSizesShow(2, 0, kGradingMarkSize, kGradingMarkSize);
+      display::ViewSizesShow(kSizesAlso, 0, kGradingMarkSize, kGradingMarkSize);
       target = GradingPointStoreNew();
       if (target == 0) return 1;
       made = true;
@@ -186,7 +186,7 @@ int16_t GradingPointCommand(int16_t mode, int16_t subMode, store::ValueHandle gi
 int16_t PitchBaseRun(int16_t mode, const store::ValueHandle* values) {
   if (mode == 1) {
     if (values == nullptr || store::ValueIsEmpty(values[0])) return 1;
-    display::ViewSizesShow(2, 0, kGradingMarkSize, kGradingMarkSize);
+    display::ViewSizesShow(kSizesAlso, 0, kGradingMarkSize, kGradingMarkSize);
     store::DrawAttrs& a = store::DrawAttrsCurrent();
     a.penKind = kPitchBasePen;
     a.size = kGradingMarkSize;

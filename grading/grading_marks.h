@@ -42,6 +42,12 @@ int16_t PitchBaseRun(int16_t mode, const store::ValueHandle* values);
 // Mode 1 every mark (the value is the answer text: "y" or "Y" first), 2
 // the marks in a box, 3 the marks at a point, 4 every graded copy of sizes
 // other than the current one. 0.
+enum GradingDeleteMode : int16_t {
+  kDeleteAll = 1,
+  kDeleteInBox = 2,
+  kDeleteAtPoint = 3,
+  kDeleteCopies = 4,
+};
 int16_t GradingDeleteRun(int16_t mode, const store::ValueHandle* values);
 
 }  // namespace grading

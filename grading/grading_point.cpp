@@ -1,4 +1,5 @@
 // The grading-point working record and its access routine.
+#include "grading/grading_input.h"
 #include "grading/grading_point.h"
 
 #include <algorithm>
@@ -192,7 +193,7 @@ int16_t GradingPointLoad(int16_t element) {
       kind != store::kKindValueLabel)
     return kPointOther;
   GradingPointRecord& r = GradingPointWork();
-  if (display::ValueLabelDecode(1, b.rec, b.aux, &r) != 0) return kPointDamaged;
+  if (display::ValueLabelDecode(kLabelDecode, b.rec, b.aux, &r) != 0) return kPointDamaged;
   return kPointRead;
 }
 
@@ -205,7 +206,7 @@ struct Encoded {
 
 Encoded Encode() {
   Encoded e;
-  display::ValueLabelDecode(2, e.rec.data(), e.aux.data(), &GradingPointWork());
+  display::ValueLabelDecode(kLabelEncode, e.rec.data(), e.aux.data(), &GradingPointWork());
   return e;
 }
 

@@ -29,6 +29,9 @@ enum GradingPointType : int16_t {
 };
 
 inline constexpr int16_t kGradingMarkSize = 200;
+// Modes of display::ValueLabelDecode, which packs the stored form.
+inline constexpr int16_t kLabelDecode = 1;
+inline constexpr int16_t kLabelEncode = 2;
 inline constexpr int kGradingPositionsMax = 15;
 inline constexpr int kGradingRowsMax = 5;
 inline constexpr int kGradingSizes = 100;

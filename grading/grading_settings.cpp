@@ -11,6 +11,7 @@
 #include "files/device_settings.h"
 #include "files/size_settings.h"
 #include "grading/check_sheet.h"
+#include "grading/grading_input.h"
 #include "store/drawing_attributes.h"
 #include "store/par_file.h"
 
@@ -37,12 +38,12 @@ Settings& State() {
 }
 
 int16_t ParRead(const char* name, int16_t* shorts, int16_t count) {
-  return store::ParFileReadWrite(1, GradingParPath(name).c_str(), nullptr, 0, nullptr, 0, 0, shorts,
-                                 count);
+  return store::ParFileReadWrite(kParRead, GradingParPath(name).c_str(), nullptr, 0, nullptr, 0, 0,
+                                 shorts, count);
 }
 int16_t ParWrite(const char* name, int16_t* shorts, int16_t count) {
-  return store::ParFileReadWrite(2, GradingParPath(name).c_str(), nullptr, 0, nullptr, 0, 0, shorts,
-                                 count);
+  return store::ParFileReadWrite(kParWrite, GradingParPath(name).c_str(), nullptr, 0, nullptr, 0, 0,
+                                 shorts, count);
 }
 
 // Default and repair of size-colour value v (1-based) outside 1 to 15.
@@ -199,7 +200,7 @@ int16_t SizeColorSet(int16_t mode) {
   SizeColoursLoad();
   if (mode == 1) ColoursEdit();
   SizeColoursSave();
-  if (mode == 1) display::ViewRedraw(1, 0, nullptr, 0.0f);
+  if (mode == 1) display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
   return 0;
 }
 

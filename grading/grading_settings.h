@@ -37,6 +37,7 @@ int16_t SizeColoursLoad();
 int16_t SizeColoursSave();
 // Mode 0 loads and repairs the colours and writes them back; mode 1 also lets
 // the user edit them in the form "sys$colr", then redraws every view. 0.
+enum SizeColourMode : int16_t { kColoursLoad = 0, kColoursEdit = 1 };
 int16_t SizeColorSet(int16_t mode);
 
 // ---- size differences ----

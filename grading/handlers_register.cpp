@@ -6,6 +6,7 @@
 #include "display/operation_services.h"
 #include "grading/check_sheet.h"
 #include "grading/grading_marks.h"
+#include "grading/grading_input.h"
 #include "grading/grading_point.h"
 #include "grading/grading_settings.h"
 
@@ -32,7 +33,7 @@ void HandlersRegister(bool on) {
 
 void GradingStart() {
   GradingCutDisplay(kCutLoad, 0);
-  SizeColorSet(0);
+  SizeColorSet(kColoursLoad);
   SizeDifferenceTable(kDiffLoad, 0, nullptr, nullptr);
 }
 

@@ -8,6 +8,8 @@
 
 namespace grading {
 
+inline constexpr int16_t kPitchRecordStore = 1;
+
 // Mode 1 would store the amounts, texts and flags as pitch record `pitch`.
 // Stores nothing: tells the user so and answers 0.
 int16_t PitchRecordStore(int16_t mode, int16_t pitch, const float* amounts, const char* texts,

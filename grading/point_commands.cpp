@@ -45,11 +45,11 @@ int SizeLast() {
 }
 int16_t Current() { return store::DrawAttrsCurrent().size; }
 
-void MarkShow() { display::ViewSizesShow(2, 0, kGradingMarkSize, kGradingMarkSize); }
+void MarkShow() { display::ViewSizesShow(kSizesAlso, 0, kGradingMarkSize, kGradingMarkSize); }
 
 std::string Prompt(const char* key) { return GradingLine(key, 1); }
 
-void Redraw() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void Redraw() { display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f); }
 
 // The type of a grading point element (0 when it is none, -1 damaged).
 int16_t TypeOf(int16_t element) {
@@ -88,8 +88,8 @@ void OuterMarks(int16_t* marks, const float* values, bool twoRows) {
 
 GradingDefaults GradingDefaultsLoad() {
   GradingDefaults d;
-  if (store::ParFileReadWrite(1, GradingParPath("$$grsryo").c_str(), d.amounts, 200, d.increments,
-                              2, 4, d.marks, 100) != 0)
+  if (store::ParFileReadWrite(kParRead, GradingParPath("$$grsryo").c_str(), d.amounts, 200,
+                              d.increments, 2, 4, d.marks, 100) != 0)
     d = GradingDefaults{};
   for (float& v : d.amounts)
     if (!std::isfinite(v)) v = 0.0f;
@@ -99,8 +99,8 @@ GradingDefaults GradingDefaultsLoad() {
 }
 
 void GradingDefaultsSave(GradingDefaults& d) {
-  store::ParFileReadWrite(2, GradingParPath("$$grsryo").c_str(), d.amounts, 200, d.increments, 2, 4,
-                          d.marks, 100);
+  store::ParFileReadWrite(kParWrite, GradingParPath("$$grsryo").c_str(), d.amounts, 200,
+                          d.increments, 2, 4, d.marks, 100);
 }
 
 int16_t GradingPointCreate() {
@@ -253,7 +253,7 @@ int16_t GradingDefaultAmounts(int16_t mode, int16_t amountKind, store::ValueHand
     }
     GradingAmountsStore(target, lastType, picked, d.amounts, texts, flags, pitch);
     if (area && pitch >= 1 && pitch <= kPitchMax)
-      PitchRecordStore(1, pitch, d.amounts, texts, flags);
+      PitchRecordStore(kPitchRecordStore, pitch, d.amounts, texts, flags);
     if (mode != kPickThemselves) break;
   }
   GradingDefaultsSave(d);
@@ -276,7 +276,7 @@ int16_t GradingAmountsEdit() {
     store::ValueHandle picked;
     {
       const MarksShown shown;
-      display::ViewSizesShow(1, 0, kGradingMarkSize, kGradingMarkSize);
+      display::ViewSizesShow(kSizesExactly, 0, kGradingMarkSize, kGradingMarkSize);
       picked = store::Input().Pick(Prompt("grmryo1").c_str(), -500);
     }
     if (store::ValueIsEmpty(picked)) {

@@ -13,6 +13,7 @@
 #include "display/view.h"
 #include "easyorder/formula/formula.h"
 #include "files/size_settings.h"
+#include "grading/grading_input.h"
 #include "grading/grading_point.h"
 #include "grading/grading_settings.h"
 #include "messages/message_text.h"
@@ -84,15 +85,16 @@ std::string SizeName(int s) {
 
 void Label(int16_t row, int16_t column, const std::string& text, int16_t colour = 7) {
   display::PanelLayoutSet(row, column, 0, 0, 0, colour);
-  display::PanelItemAdd(1, kLabels, 0, 0, 0, static_cast<int16_t>(text.size()), text.c_str(),
-                        static_cast<int16_t>(text.size()));
+  display::PanelItemAdd(kItemAppend, kLabels, 0, 0, 0, static_cast<int16_t>(text.size()),
+                        text.c_str(), static_cast<int16_t>(text.size()));
 }
 
 void Buttons(int16_t panel, int16_t kind, int16_t row, int16_t column, int16_t step, int16_t width,
              const std::vector<std::string>& texts, int16_t chosen) {
   display::PanelLayoutSet(row, column, step, 1, 15, 7);
   for (const std::string& t : texts)
-    display::PanelItemAdd(1, panel, 0, 0, 0, width, t.c_str(), static_cast<int16_t>(t.size()));
+    display::PanelItemAdd(kItemAppend, panel, 0, 0, 0, width, t.c_str(),
+                          static_cast<int16_t>(t.size()));
   display::PanelChoicesDefine(panel, kind, -1, 0, nullptr, &chosen);
 }
 
@@ -133,7 +135,7 @@ void Build(Screen& s) {
   const Lines title = Grading("grvinp19");
   const std::string t = title[s.twoRows ? 0 : 1];
   const int height = (s.a.mode == kScreenGrade ? 11 : 9 + rows) * kRowPixels;
-  display::PanelsReset(0);
+  display::PanelsReset(kPanelsStart);
   display::PanelPlace(1, 0, 0, kDialogWidth, static_cast<int16_t>(height), t.c_str(),
                       static_cast<int16_t>(t.size()), 2, 3);
   // Size header, marks, page buttons.
@@ -148,7 +150,7 @@ void Build(Screen& s) {
   display::PanelLayoutSet(2, kFirstColumn, -kColumnStep, 1, 15, 7);
   std::vector<int16_t> marks;
   for (int c = 0; c < columns; ++c) {
-    display::PanelItemAdd(1, kMarks, 0, 0, 0, 2, " ", 1);
+    display::PanelItemAdd(kItemAppend, kMarks, 0, 0, 0, 2, " ", 1);
     marks.push_back(s.a.marks[pageFirst + c - 1] != 0 ? 1 : 0);
   }
   if (columns > 0)
@@ -265,7 +267,7 @@ void Build(Screen& s) {
     display::PanelLayoutSet(static_cast<int16_t>(lower + 2), kLabelColumn, 20, 1, 15, 7);
     std::vector<int16_t> on;
     for (int k = 0; k < 4; ++k) {
-      display::PanelItemAdd(1, kOptions, 0, 0, 0, 18, o[k].c_str(),
+      display::PanelItemAdd(kItemAppend, kOptions, 0, 0, 0, 18, o[k].c_str(),
                             static_cast<int16_t>(o[k].size()));
       on.push_back(s.options.values[k]);
     }
@@ -402,8 +404,8 @@ int16_t& ValueScreenFirstSize() {
 GradingOptions GradingOptionsLoad() {
   GradingOptions o;
   int16_t v[4] = {0, 1, 1, 1};
-  if (store::ParFileReadWrite(1, GradingParPath("$$souji", ".tmp").c_str(), nullptr, 0, nullptr, 0,
-                              0, v, 4) != 0)
+  if (store::ParFileReadWrite(kParRead, GradingParPath("$$souji", ".tmp").c_str(), nullptr, 0,
+                              nullptr, 0, 0, v, 4) != 0)
     return o;
   for (int k = 0; k < 4; ++k) o.values[k] = (v[k] == 0 || v[k] == 1) ? v[k] : o.values[k];
   return o;
@@ -412,8 +414,8 @@ GradingOptions GradingOptionsLoad() {
 void GradingOptionsSave(const GradingOptions& options) {
   int16_t v[4];
   for (int k = 0; k < 4; ++k) v[k] = options.values[k] != 0 ? 1 : 0;
-  store::ParFileReadWrite(2, GradingParPath("$$souji", ".tmp").c_str(), nullptr, 0, nullptr, 0, 0,
-                          v, 4);
+  store::ParFileReadWrite(kParWrite, GradingParPath("$$souji", ".tmp").c_str(), nullptr, 0, nullptr,
+                          0, 0, v, 4);
 }
 
 void ValueRowFill(float* row, const int16_t* marks, int16_t side, int current, float increment,
@@ -470,7 +472,7 @@ int16_t GradingValueScreen(const ValueScreenArgs& args) {
     }
     if (panel == kViewsRedraw) {
       display::ValueCommandCode(0);
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
+      display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
       continue;
     }
     if (!store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0) {
@@ -542,8 +544,8 @@ int16_t GradingValueScreen(const ValueScreenArgs& args) {
   }
   if (s.a.mode == kScreenGrade && s.a.flags != nullptr) s.a.flags[0] = s.askChoice;
   if (s.a.mode != kScreenGrade && !s.readOnly) ToValues(s);
-  display::PanelsReset(0);
-  if (formulaOnEntry) display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::PanelsReset(kPanelsStart);
+  if (formulaOnEntry) display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
   return answer;
 }
 
