@@ -261,9 +261,22 @@ int16_t GradingDeleteRun(int16_t mode, const store::ValueHandle* values) {
       if (values == nullptr || store::ValueStringGet(values[0], text, length) != 0 || length == 0)
         break;
       if (text[0] != 'y' && text[0] != 'Y') break;
+      // Every mark the first window shows: its box inside the window's.
       float box[4] = {}, scale = 0;
       display::ViewBoxAccess(display::kBoxRead, 1, box, &scale);
-      for (int16_t e : BoxElements({box[0], box[1]}, {box[2], box[3]})) store::ElementDelete(1, e);
+      const float x0 = std::min(box[0], box[2]), x1 = std::max(box[0], box[2]);
+      const float y0 = std::min(box[1], box[3]), y1 = std::max(box[1], box[3]);
+      for (int16_t e = 1; e <= store::WorkFileSlot(1).elementCount; ++e) {
+        store::ElementScratchBuffers& b = store::ElementScratch();
+        int16_t kind = 0;
+        if (store::ElementGet(1, e, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind <= 0 ||
+            kind >= store::kKindRetired)
+          continue;
+        const int16_t size = b.attrs[store::kAttrSize];
+        if (size < kGradingMarkSize || size > kLastMarkSize) continue;
+        if (b.extent[0] >= x0 && b.extent[2] <= x1 && b.extent[1] >= y0 && b.extent[3] <= y1)
+          store::ElementDelete(1, e);
+      }
       break;
     }
     case 2:

@@ -32,7 +32,7 @@ constexpr int16_t kWheelBack = -11;
 constexpr int16_t kWheelOn = -12;
 constexpr int16_t kMiddle = -13;
 constexpr int16_t kViewsRedraw = -99;
-constexpr int16_t kDialogWidth = 1000;
+constexpr int16_t kDialogWidth = 750;
 constexpr int16_t kRowPixels = 26;
 
 // Panels of the screen.
@@ -58,9 +58,9 @@ enum : int16_t {
 
 // Columns of the layout (cells of 12 pixels).
 constexpr int16_t kLabelColumn = 1;
-constexpr int16_t kFirstColumn = 8;
-constexpr int16_t kColumnStep = 8;
-constexpr int16_t kFieldWidth = 7;
+constexpr int16_t kFirstColumn = 7;
+constexpr int16_t kColumnStep = 6;
+constexpr int16_t kFieldWidth = 5;
 
 struct Lines {
   char l[12][kLineWidth] = {};
@@ -134,7 +134,7 @@ void Build(Screen& s) {
   const int columns = std::min(s.page, s.last - s.first + 1);
   const Lines title = Grading("grvinp19");
   const std::string t = title[s.twoRows ? 0 : 1];
-  const int height = (s.a.mode == kScreenGrade ? 11 : 9 + rows) * kRowPixels;
+  const int height = (s.a.mode == kScreenGrade ? 10 : 9 + rows) * kRowPixels;
   display::PanelsReset(kPanelsStart);
   display::PanelPlace(1, 0, 0, kDialogWidth, static_cast<int16_t>(height), t.c_str(),
                       static_cast<int16_t>(t.size()), 2, 3);
@@ -156,8 +156,9 @@ void Build(Screen& s) {
   if (columns > 0)
     display::PanelChoicesDefine(kMarks, display::kPanelToggle, -1, 0, nullptr, marks.data());
   const Lines one = Sheet("cksize3"), nine = Sheet("ckfname4");
-  const int16_t after = static_cast<int16_t>(kFirstColumn + kPageWidth * kColumnStep);
-  Buttons(kPages, display::kPanelButton, 2, after, 3, 2, {one[1], one[2], nine[1], nine[2]}, 0);
+  Buttons(kPages, display::kPanelButton,
+          static_cast<int16_t>((s.a.mode == kScreenGrade ? 4 : 3 + rows) + 4), kLabelColumn, -3, 2,
+          {one[1], one[2], nine[1], nine[2]}, 0);
   Label(2, kLabelColumn, fieldLabels[1]);
   // Values, formulas or the read-only values.
   const Lines rowNames = Grading("grvinp2");
@@ -204,8 +205,8 @@ void Build(Screen& s) {
     }
     default: buttons = {modeTexts[4]}; break;
   }
-  Buttons(kModeButtons, display::kPanelButton, static_cast<int16_t>(row + 1), after, 1, 16, buttons,
-          0);
+  Buttons(kModeButtons, display::kPanelButton, static_cast<int16_t>(row + 3), kLabelColumn, -15, 14,
+          buttons, 0);
   if (s.a.mode == kScreenSum) {
     char count[16];
     std::snprintf(count, sizeof count, "%d",

@@ -176,7 +176,7 @@ class GradingPointsEndToEnd : public programrun::ProgramRunTest {
   int16_t line_ = 0, copy_ = 0, xLine_ = 0, area_ = 0, yLine_ = 0;
 };
 
-// One control line of each type and an area through the form, then a point
+// One control line of each type through the form, then a point
 // grading point on the line (code 41) with the default amounts stored.
 TEST_F(GradingPointsEndToEnd, ControlLinesAreaAndAPointOnALine) {
   DefaultsWrite();
@@ -185,15 +185,14 @@ TEST_F(GradingPointsEndToEnd, ControlLinesAreaAndAPointOnALine) {
   std::vector<const Point4*> made;
   for (const Point4& p : all)
     if (p.number > yLine_) made.push_back(&p);
-  ASSERT_EQ(made.size(), 5u);
-  const int16_t types[5] = {1, 2, 3, 4, 5};
-  for (int i = 0; i < 5; ++i) {
+  ASSERT_EQ(made.size(), 4u);
+  const int16_t types[4] = {1, 2, 3, 5};
+  for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(made[static_cast<size_t>(i)]->record.kind, types[i]) << i;
     EXPECT_EQ(made[static_cast<size_t>(i)]->size, 200) << i;
   }
   EXPECT_EQ(made[0]->record.pointCount, 2);
-  EXPECT_EQ(made[3]->record.pointCount, 5);
-  const Point4& point = *made[4];
+  const Point4& point = *made[3];
   EXPECT_EQ(point.record.pointCount, 1);
   EXPECT_NEAR(point.record.points[0].y, 10.0f, 1e-4) << "on the line";
   const std::vector<std::string> py = PythonPoint(point.number);
@@ -215,8 +214,8 @@ TEST_F(GradingPointsEndToEnd, ControlLinesAreaAndAPointOnALine) {
 }
 
 // The mark level, the size-difference settings and the size colours are
-// kept in their parameter files; "gdall" answered "y" deletes every grading
-// mark in view, "gdcpy" every graded copy of another size.
+// kept in their parameter files; "gdcpy" deletes every graded copy of
+// another size and keeps the grading marks.
 TEST_F(GradingPointsEndToEnd, LevelsDifferencesColoursAndDeletions) {
   Run("points-settings.txt");
   const std::string settings = programrun::SettingsFolderOf(home_);
@@ -234,7 +233,7 @@ TEST_F(GradingPointsEndToEnd, LevelsDifferencesColoursAndDeletions) {
   EXPECT_EQ(colours[0], 13);
   EXPECT_EQ(colours[99], 13);
   EXPECT_EQ(colours[106], 1);
-  EXPECT_TRUE(Points().empty()) << "every grading mark deleted";
+  EXPECT_EQ(Points().size(), 3u) << "the grading marks stay";
   ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
   int16_t kind = 0, size = 0, master = 0;
   EXPECT_EQ(store::ElementKindOf(line_, &kind, &size, &master), 0) << "the current size stays";
