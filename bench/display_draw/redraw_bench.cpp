@@ -19,6 +19,7 @@
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/pick.h"
+#include "display/screen_palette.h"
 #include "display/view.h"
 #include "platform/ui/app.h"
 #include "platform/ui/gdi.h"
@@ -53,6 +54,7 @@ void Redraw(benchmark::State& state, int elements, Zoom zoom, const char* name) 
   store::ScreenWindowSet(window);
   display::ViewTableReset();
   display::DrawAttrsReset();
+  display::ScreenPaletteReset();
   PatternBuild(elements);
   display::ViewTable& t = display::ViewTableCurrent();
   t.viewCount = 1;
