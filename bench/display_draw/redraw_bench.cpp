@@ -26,6 +26,7 @@
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
 #include "store/element_ops.h"
+#include "store/environment_settings.h"
 #include "store/screen_services.h"
 #include "display/segment_batch.h"
 #include "store/undo_journal.h"
@@ -55,6 +56,7 @@ void Redraw(benchmark::State& state, int elements, Zoom zoom, const char* name) 
   display::ViewTableReset();
   display::DrawAttrsReset();
   display::ScreenPaletteReset();
+  store::EnvironmentDefaults(store::Environment());
   PatternBuild(elements);
   display::ViewTable& t = display::ViewTableCurrent();
   t.viewCount = 1;
@@ -78,6 +80,7 @@ void Redraw(benchmark::State& state, int elements, Zoom zoom, const char* name) 
       break;
   }
   t.displayMode[1] = 1;
+  display::ScreenRectFill(0, 0, 1112, 800, 0);
   for (auto _ : state) display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
   if (const char* shots = std::getenv("QUELMAR_BENCH_SHOTS"))
     ui::WindowBufferSave(window,
