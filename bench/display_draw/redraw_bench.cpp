@@ -2,8 +2,10 @@
 // arcs, curves and texts in equal parts over the same drawing; 30,000 is the
 // most a work file numbers) in one view of an off-screen window: the
 // elements are read from the work file, culled, clipped and drawn through
-// the segment batch. The goal is one 60 Hz frame (16.7 ms) for 10,000 and
-// growth in step with the count; docs/performance.md keeps the medians.
+// the segment batch; the 30,000 also zoomed in (elements cut at the view's
+// edges) and zoomed out (elements within a pixel or two). The goal is one
+// 60 Hz frame (16.7 ms) for 10,000 and growth in step with the count;
+// docs/performance.md keeps the medians.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
