@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/panel_dialog.h"
+#include "display/view.h"
 #include "display/tests/display_test_support.h"
 #include "files/size_settings.h"
 #include "geometry/value_constructors.h"
@@ -245,9 +246,12 @@ TEST_F(PointCommandsTest, DeletingEveryMarkNeedsAYesFirst) {
     bool deleted;
   };
   const Case cases[] = {{"Yes", true}, {"y", true}, {"no", false}, {"", false}};
+  // The first window shows (-5, -5) to (126, 84).
+  display::ViewLayoutArrange(1);
+  float box[4] = {-5, -5, 126, 84}, scale = 0;
+  display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
   for (const Case& c : cases) {
     const int16_t mark = NewPoint(grading::kGradingPoint, {{1, 1}});
-    input_.boxPick = [&](int16_t, ValueHandle, ValueHandle) { return Ref(mark, {1, 1}); };
     const ValueHandle text =
         store::ValueStringMake(c.answer, static_cast<int>(std::strlen(c.answer)));
     ValueHandle values[3] = {text, {}, {}};
