@@ -136,6 +136,19 @@ double PointSegmentDistance(double ax, double ay, double bx, double by, double q
   return PointDistance(qx, qy, fx, fy);
 }
 
+bool BracketNameRead(const std::string& bytes, size_t* at, size_t max, bool dropLineEnds,
+                     std::string* name) {
+  name->clear();
+  size_t& i = *at;
+  while (i < bytes.size()) {
+    const char c = bytes[i++];
+    if (c == ']') return true;
+    if (dropLineEnds && (c == '\r' || c == '\n')) continue;
+    if (name->size() < max) *name += c;
+  }
+  return false;
+}
+
 void PathSplit(const std::string& path, std::string* folder, std::string* name) {
   size_t cut = path.find_last_of("/\\");
   if (cut == std::string::npos) cut = path.find_last_of(':');

@@ -88,6 +88,12 @@ class GlobalArray {
   std::vector<T> rows_;
 };
 
+// Reads a name up to its closing "]" from bytes[*at] on, keeping at most
+// `max` bytes (without CR and LF when dropLineEnds); false when the bytes
+// end before the bracket. *at ends after the bracket.
+bool BracketNameRead(const std::string& bytes, size_t* at, size_t max, bool dropLineEnds,
+                     std::string* name);
+
 // A path cut at its last "/" or "\" (else its last ":"): the folder keeps
 // the separator; the extension keeps its dot.
 struct PathPieces {

@@ -165,6 +165,27 @@ int RunTemplate(ui::Hwnd owner, int number, const ui::DialogHandlers& handlers) 
   return ui::DialogRun(owner, t, handlers);
 }
 
+// The buttons both dialogs share: the page buttons move the first row of
+// the page, the confirm, folder-change and cancel buttons end the dialog.
+enum class SharedButtonOutcome { None, Paged, Ended };
+SharedButtonOutcome SharedButton(ui::Hwnd d, int id, int confirm, int page, int count, int* first) {
+  if (id == kPagePrevious || id == kPageNext) {
+    if (id == kPagePrevious) *first = std::max(*first - page, 0);
+    if (id == kPageNext && *first < count - page) *first += page;
+    return SharedButtonOutcome::Paged;
+  }
+  DialogEnding ending = DialogEnding::Cancel;
+  if (id == confirm) {
+    ending = DialogEnding::Confirm;
+  } else if (id == kFolderChange) {
+    ending = DialogEnding::FolderChange;
+  } else if (id != kCancel && id != ui::IDCANCEL) {
+    return SharedButtonOutcome::None;
+  }
+  ui::DialogEnd(d, static_cast<int>(ending));
+  return SharedButtonOutcome::Ended;
+}
+
 // ---- The hatch-table editor ----
 
 class HatchTableDialog {
@@ -309,17 +330,12 @@ class HatchTableDialog {
         break;
       case kDelete: table_.Delete(row); break;
       case kChange: table_.Replace(row, current_); break;
-      case kPagePrevious: first_ = std::max(first_ - kEditorPage, 0); break;
-      case kPageNext:
-        if (first_ < table_.Count() - kEditorPage) first_ += kEditorPage;
-        break;
-      case kEditorOk: ui::DialogEnd(d, static_cast<int>(DialogEnding::Confirm)); return true;
-      case kFolderChange:
-        ui::DialogEnd(d, static_cast<int>(DialogEnding::FolderChange));
-        return true;
-      case kCancel:
-      case ui::IDCANCEL: ui::DialogEnd(d, static_cast<int>(DialogEnding::Cancel)); return true;
-      default: return false;
+      default:
+        switch (SharedButton(d, id, kEditorOk, kEditorPage, table_.Count(), &first_)) {
+          case SharedButtonOutcome::None: return false;
+          case SharedButtonOutcome::Ended: return true;
+          case SharedButtonOutcome::Paged: break;
+        }
     }
     PagePaint(d);
     ButtonsRenew(d);
@@ -427,17 +443,12 @@ class HatchSelectDialog {
     if (code != ui::BN_CLICKED) return false;
     switch (id) {
       case kBackFill: block_->fillFlag = ui::DialogItemChecked(d, kBackFill) ? 1 : 0; return true;
-      case kPagePrevious: first_ = std::max(first_ - kSelectPage, 0); break;
-      case kPageNext:
-        if (first_ < table_.Count() - kSelectPage) first_ += kSelectPage;
-        break;
-      case kSelect: ui::DialogEnd(d, static_cast<int>(DialogEnding::Confirm)); return true;
-      case kFolderChange:
-        ui::DialogEnd(d, static_cast<int>(DialogEnding::FolderChange));
-        return true;
-      case kCancel:
-      case ui::IDCANCEL: ui::DialogEnd(d, static_cast<int>(DialogEnding::Cancel)); return true;
-      default: return false;
+      default:
+        switch (SharedButton(d, id, kSelect, kSelectPage, table_.Count(), &first_)) {
+          case SharedButtonOutcome::None: return false;
+          case SharedButtonOutcome::Ended: return true;
+          case SharedButtonOutcome::Paged: break;
+        }
     }
     Paint(d);
     ButtonsRenew(d);

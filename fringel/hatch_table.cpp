@@ -78,15 +78,7 @@ void HatchTable::Parse(const std::string& bytes) {
       if (!work.name.empty()) rows_.Append(work);
       ++i;
       std::string name;
-      bool closed = false;
-      while (i < n) {
-        const char c = bytes[i++];
-        if (c == ']') {
-          closed = true;
-          break;
-        }
-        if (name.size() < kHatchNameMax) name += c;
-      }
+      const bool closed = BracketNameRead(bytes, &i, kHatchNameMax, false, &name);
       work.name = closed ? name : std::string();
       continue;
     }

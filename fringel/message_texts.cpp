@@ -181,15 +181,7 @@ void MessageTexts::Parse(const std::string& bytes) {
     if (first == '[') {
       ++i;
       std::string name;
-      bool closed = false;
-      while (i < n) {
-        const char c = bytes[i++];
-        if (c == ']') {
-          closed = true;
-          break;
-        }
-        if (c != '\r' && c != '\n' && name.size() < kSectionNameMax) name += c;
-      }
+      const bool closed = BracketNameRead(bytes, &i, kSectionNameMax, true, &name);
       if (!closed) break;
       section = SectionOf(name);
       lineSkip();

@@ -44,8 +44,15 @@ TEST(FringelLibrary, EveryExportIsFoundByNameAndTakesTheBlock) {
   EXPECT_EQ(draw(&b), 1);
   EXPECT_EQ(canvas.RowCount(10, ui::Rgb(0, 0, 0)), 30);
   EXPECT_EQ(canvas.RowCount(15, ui::Rgb(0, 0, 0)), 0);
-  // No decorative line is registered yet.
-  EXPECT_EQ(reinterpret_cast<Export*>(dlsym(library, "FringelIsEnable"))(&b), 0);
+  const int32_t pick[4] = {5, 9, 8, 11};
+  b.pickRect = pick;
+  EXPECT_EQ(reinterpret_cast<Export*>(dlsym(library, "HatchingPick"))(&b), 1);
+  EXPECT_EQ(b.hitFlag, 1);
+  EXPECT_EQ(reinterpret_cast<Export*>(dlsym(library, "FringelDraw"))(&b), 1);
+  // No decorative line is registered yet and its dialogs do not open.
+  for (const char* name :
+       {"FringelIsEnable", "FringelPaternMake", "FringelRegister", "FringelSelect"})
+    EXPECT_EQ(reinterpret_cast<Export*>(dlsym(library, name))(&b), 0) << name;
   dlclose(library);
 }
 

@@ -183,14 +183,11 @@ TEST_F(TemplateDialog, ClicksAtPositionsCheckBoxesAndDisabledControls) {
   };
   // A click on the picture (which takes none) reaches the dialog at dialog
   // pixels; a click on a button presses it and does not.
-  ASSERT_EQ(ScriptAppend("control 22 point 5 7
-"
-                         "control 0 dblclick 250 120
-"
-                         "control 30 click
-"
-                         "control 2 point 3 3
-"),
+  ASSERT_EQ(ScriptAppend("control 12 read\n"
+                         "control 22 point 5 7\n"
+                         "control 0 dblclick 250 120\n"
+                         "control 30 click\n"
+                         "control 2 point 3 3\n"),
             0);
   EXPECT_EQ(DialogRun(hwnd, t, h), IDCANCEL);
   EXPECT_FALSE(disabledSeen);
