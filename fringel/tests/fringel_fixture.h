@@ -85,6 +85,20 @@ class Canvas {
   }
   // Saved for review beside the other test output.
   void Save(const std::string& name) const { ui::BitmapSave(bitmap_, ::testing::TempDir() + name); }
+  // How many pixels differ from the reviewed picture of that name in the
+  // tests' data (-1 when it cannot be read); this drawing is saved too.
+  int Differences(const std::string& reference) const {
+    Save(reference);
+    const ui::Hgdi picture = ui::PictureLoad(std::string(QUELMAR_TEST_DATA) + "/" + reference);
+    if (picture == 0) return -1;
+    Canvas expected(width_, height_);
+    ui::PictureDraw(expected.Dc(), picture, ui::Rect{0, 0, width_, height_});
+    ui::ObjectDelete(picture);
+    int n = 0;
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) n += At(x, y) != expected.At(x, y);
+    return n;
+  }
 
  private:
   int width_, height_;

@@ -158,7 +158,7 @@ TEST(HatchingDraw, TwoFamiliesOverAFillClippedToATriangle) {
   b.fillRgb[0] = 255;
   b.fillRgb[1] = 255;
   EXPECT_EQ(HatchingDraw(&b), 1);
-  canvas.Save("fringel_two_families_fill.png");
+  EXPECT_EQ(canvas.Differences("fringel_two_families_fill.png"), 0);
   const struct {
     int x, y;
     ui::ColorRef colour;
@@ -182,7 +182,9 @@ TEST(HatchingDraw, TheFivePenStylesAndUnknownCodes) {
     std::vector<bool> row;
     for (int x = 0; x < 100; ++x) row.push_back(canvas.At(x, 40) == kBlue);
     rows.push_back(row);
-    canvas.Save("fringel_pen_style_" + std::to_string(type) + ".png");
+    if (type <= 5) {
+      EXPECT_EQ(canvas.Differences("fringel_pen_style_" + std::to_string(type) + ".png"), 0);
+    }
     const int drawn = canvas.RowCount(40, kBlue);
     if (type == 1 || type > 5) {
       EXPECT_EQ(drawn, 100) << "type " << type << " is solid";
@@ -204,7 +206,7 @@ TEST(HatchingDraw, TheClipRectangleCutsTheBoxAndTheClipOfTheContextIsKept) {
   b.yType = 1;
   b.clipRect = clip;
   EXPECT_EQ(HatchingDraw(&b), 1);
-  canvas.Save("fringel_clipped.png");
+  EXPECT_EQ(canvas.Differences("fringel_clipped.png"), 0);
   EXPECT_EQ(canvas.At(40, 10), kBlue);
   EXPECT_EQ(canvas.At(60, 10), kWhite);
   EXPECT_EQ(canvas.At(40, 15), kBlue);  // the Y line at x = 40
