@@ -11,7 +11,8 @@
 
 #include "display/input_wait.h"
 #include "display/value_codes.h"
-#include "macros/macro_answers_standin.h"
+#include "macros/macro_answers.h"
+#include "macros/macro_pane.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/ui/window.h"
@@ -218,7 +219,10 @@ int16_t MacroMenuPathRecord(int16_t mode, const char* text) {
   if (line.size() > static_cast<size_t>(kMacroLineMax)) line.resize(kMacroLineMax);
   std::memcpy(child.lastText, line.data(), line.size());
   child.lastText[line.size()] = 0;
+  // A command chosen (not a level of its menu path) starts a line of its own.
+  if (mode != 1) macros::MacroCommandLineStart();
   macros::MacroLineEdit(1, line.data(), static_cast<int16_t>(line.size()));
+  macros::MacroPaneRedraw();
   return 0;
 }
 
