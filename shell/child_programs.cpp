@@ -182,6 +182,14 @@ int16_t PromptKeyChoose(const char* question, const char* keys, int16_t count, i
   }
 }
 
+void MacroTypedNameRecord(const char* name, int16_t length) {
+  if (length <= 0) return;
+  macros::MacroCommandLineStart();
+  macros::MacroLineEdit(1, name, length);
+  macros::MacroLineEdit(1, " ", 1);
+  macros::MacroPaneRedraw();
+}
+
 int16_t MacroMenuPathRecord(int16_t mode, const char* text) {
   if (mode == 2) {
     std::memset(child.path, 0, sizeof child.path);
@@ -190,6 +198,8 @@ int16_t MacroMenuPathRecord(int16_t mode, const char* text) {
   }
   if (mode == 0) {
     const CommandTableRecord& wanted = PendingCommand().record;
+    // Quitting is not part of the drafting a macro repeats.
+    if (wanted.page == 9) return 0;
     static const int16_t kChains[3] = {kChainMenuBar, kChainKeys, kChainTypedNames};
     mode = 4;
     for (int t = 0; t < 3; ++t) {

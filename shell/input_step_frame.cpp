@@ -398,8 +398,6 @@ void MacroTextKeep(const char* text, int16_t length) {
   macros::MacroLineEdit(1, text, length);
   macros::MacroLineEdit(1, " ", 1);
   if (macros::MacroState().internalRun == 0) macros::MacroPaneRedraw();
-  // The next value that needs a symbol name takes this one.
-  macros::MacroPendingAdd(text, length);
   if (state.typedCount >= kMacroTypedSlots) return;
   const int n = Cp932Cut(text, length, kMacroTypedBytes);
   std::memcpy(state.typed[state.typedCount], text, static_cast<size_t>(n));

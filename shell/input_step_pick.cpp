@@ -93,8 +93,11 @@ store::ValueHandle InputStepPick(int16_t line, int16_t count, const char* text) 
     }
     if (step::MacroSymbolGiven(in, macros::kListPick)) continue;
     if (in.eventKind == kReaderLineEnded && in.length > 0 && step::MacroRecording() &&
-        !step::MacroControlText(in.text, in.length) && MacroTypedCount() < std::abs(wanted))
+        !step::MacroControlText(in.text, in.length) && MacroTypedCount() < std::abs(wanted)) {
       step::MacroTextKeep(in.text, in.length);
+      // A name typed at a pick prompt names the value picked next.
+      macros::MacroPendingAdd(in.text, in.length);
+    }
     float number = 0.0f;
     const int16_t result = step::Analyse(in, kChainTypedNames, &number);
     if (step::AnalysisOutcome(result, number, store::ValueEmpty(), true) == Next::EndEmpty) {

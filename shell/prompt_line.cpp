@@ -400,7 +400,9 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
       *length = static_cast<int16_t>(std::min<size_t>(token.text.size(), kReaderLineMax));
       std::memcpy(line, token.text.data(), static_cast<size_t>(*length));
       line[*length] = 0;
-      *eventKind = kReaderLineEnded;
+      // A menu path in braces comes as a click with its text, which the
+      // command reader walks through the menus.
+      *eventKind = token.argClass == macros::kArgClick ? kReaderMouse : kReaderLineEnded;
       *button = 1;
       return 0;
     }
