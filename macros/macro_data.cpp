@@ -291,7 +291,7 @@ int16_t MacroValueSymbolFind(store::ValueHandle value, int16_t list, int16_t* in
 int16_t MacroLevelState(int16_t mode) {
   store::MacroStateRecord& s = store::MacroState();
   MacroData& m = Macro();
-  if (mode == 1) {
+  if (mode == kLevelSave) {
     const int next = s.depth + 1;
     if (next > kMacroDepthMax) return 1;
     int16_t* r = m.levels[next];
@@ -309,7 +309,7 @@ int16_t MacroLevelState(int16_t mode) {
     r[kLvCaretColumn] = s.caretColumn;
     return 0;
   }
-  if (mode == 2) {
+  if (mode == kLevelRestore) {
     if (s.depth < 1) return 1;
     const int16_t* r = m.levels[s.depth];
     for (int l = 0; l < 4; ++l) m.counts[l] = r[kLvDigCount + l];

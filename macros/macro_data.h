@@ -114,7 +114,11 @@ int16_t MacroListAppend(int16_t list);
 // 19.101 operations.
 int16_t MacroSymbolFind(const char* text, int16_t length, int16_t list, int16_t* index);
 int16_t MacroValueSymbolFind(store::ValueHandle value, int16_t list, int16_t* index);
-int16_t MacroLevelState(int16_t mode);  // 1 save into the next level, 2 restore
+enum MacroLevelMode : int16_t {
+  kLevelSave = 1,     // the current counts into the next level's record
+  kLevelRestore = 2,  // the current level's record back into the counts
+};
+int16_t MacroLevelState(int16_t mode);
 enum MacroNodeMode : int16_t {
   kNodeClose = -1,
   kNodeCreate = 0,

@@ -41,6 +41,10 @@ store::MacroStateRecord& S() { return store::MacroState(); }
 store::ValueHandle lastResult{};
 
 constexpr int kListRows = 18;
+// The modes of the parameter files and of the view redraw used here.
+constexpr int16_t kParRead = 1;
+constexpr int16_t kParWrite = 2;
+constexpr int16_t kRedrawWhole = 1;
 constexpr int kListFilesMax = 1000;
 constexpr int kSlot = 80;
 
@@ -93,12 +97,12 @@ void PaneShow(bool shown) {
     m.drawBottom = static_cast<int16_t>(m.drawBottom - room);
     S().paneShown = 1;
     display::ViewLayoutArrange(1);
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(kRedrawWhole, 0, nullptr, 0.0f);
   } else if (!shown && S().paneShown != 0) {
     m.drawBottom = static_cast<int16_t>(m.drawBottom + room);
     S().paneShown = 0;
     display::ViewLayoutArrange(1);
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(kRedrawWhole, 0, nullptr, 0.0f);
   }
 }
 
@@ -113,8 +117,8 @@ std::string MacroFolderRead() {
   int16_t grid[3] = {};
   // The save command writes the folder without the chooser's grid: both
   // layouts are read, and the folder survives either way.
-  if (store::ParFileReadWrite(1, path, nullptr, 0, folder, 1, kSlot, grid, 3) != 0 &&
-      store::ParFileReadWrite(1, path, nullptr, 0, folder, 1, kSlot, nullptr, 0) != 0)
+  if (store::ParFileReadWrite(kParRead, path, nullptr, 0, folder, 1, kSlot, grid, 3) != 0 &&
+      store::ParFileReadWrite(kParRead, path, nullptr, 0, folder, 1, kSlot, nullptr, 0) != 0)
     return WorkFolder();
   folder[kSlot - 1] = 0;
   std::string f(folder, strnlen(folder, kSlot));
@@ -127,7 +131,7 @@ void MacroFolderWrite(const std::string& folder) {
   store::PathBuild("$dlgdir", WorkFolder().c_str(), ".par", path);
   char record[kSlot] = {};
   std::memcpy(record, folder.data(), std::min(folder.size(), static_cast<size_t>(kSlot - 1)));
-  store::ParFileReadWrite(2, path, nullptr, 0, record, 1, kSlot, nullptr, 0);
+  store::ParFileReadWrite(kParWrite, path, nullptr, 0, record, 1, kSlot, nullptr, 0);
 }
 
 std::vector<std::string> MacroEditorCommand(const std::string& path) {
@@ -295,7 +299,7 @@ int16_t MacroOpenForEdit(int16_t mode) {
   StateTitleClear();
   std::string folder;
   if (mode == kOpenChosen) {
-    if (MacroFileChoose(1) != 0) return 1;
+    if (MacroFileChoose(kPlayChosen) != 0) return 1;
     const std::string name = Name();
     folder = Folder();
     MacroBuffersInit();
@@ -323,7 +327,7 @@ int16_t MacroOpenForEdit(int16_t mode) {
   if (Macro().lineCount == 0) Macro().lineCount = 1;
   PaneShow(true);
   S().pickLabels = S().digLabels = 1;
-  MacroPaneButtons(0, nullptr, nullptr);
+  MacroPaneButtons(kButtonsDraw, nullptr, nullptr);
   MacroPaneScrollBarDraw(0);
   MacroPaneRedraw();
   return 0;
@@ -450,7 +454,7 @@ int16_t MacroSaveClose() {
 
 int16_t MacroNotepadOpen() {
   if (S().mode == store::kMacroOn) return 1;
-  if (MacroFileChoose(1) != 0) return 1;
+  if (MacroFileChoose(kPlayChosen) != 0) return 1;
   const std::string path = MacroFilePath(Folder().c_str(), Name().c_str());
   std::vector<std::string> argv = MacroEditorCommand(path);
   int r = 0;
@@ -484,7 +488,7 @@ void MacroViewsRedrawn() {
   if (S().mode != store::kMacroOn) return;
   MacroSymbolLabelDraw(kLabelsAll, {}, 0, -1);
   if (S().paneShown != 0 && S().runState != store::kMacroPlaying) {
-    MacroPaneButtons(0, nullptr, nullptr);
+    MacroPaneButtons(kButtonsDraw, nullptr, nullptr);
     MacroPaneScrollBarDraw(0);
     MacroPaneRedraw();
   }

@@ -286,7 +286,7 @@ void LabelLine(const char* key, int line, int bytes, char* out) {
 
 int16_t MacroPaneButtons(int16_t mode, int16_t* button, const int16_t point[2]) {
   if (S().mode != store::kMacroOn || S().paneShown == 0) return 0;
-  if (mode == 0) {
+  if (mode == kButtonsDraw) {
     display::ScreenRectFill(layout.buttons.left, layout.buttons.top, layout.buttons.right,
                             layout.buttons.bottom, -1);
     for (int i = 0; i < kButtons; ++i) {
@@ -414,7 +414,7 @@ int16_t MacroPaneButtonAct(int16_t b) {
       break;
     default: return 1;
   }
-  MacroPaneButtons(0, nullptr, nullptr);
+  MacroPaneButtons(kButtonsDraw, nullptr, nullptr);
   MacroPaneRedraw();
   return 0;
 }
@@ -450,7 +450,7 @@ bool MacroPaneClick(int16_t x, int16_t y) {
   if (S().mode != store::kMacroOn || S().paneShown == 0) return false;
   const int16_t p[2] = {x, y};
   if (MacroPaneHitTest(p, layout.text) == 0) {
-    MacroPaneScroll(kScrollClick, 0, p);
+    MacroPaneScroll(kScrollClick, kScrollAtPoint, p);
     MacroPaneRedraw();
     return true;
   }
@@ -461,7 +461,7 @@ bool MacroPaneClick(int16_t x, int16_t y) {
   }
   if (MacroPaneHitTest(p, layout.buttons) == 0) {
     int16_t button = -1;
-    MacroPaneButtons(1, &button, p);
+    MacroPaneButtons(kButtonsHit, &button, p);
     if (button >= 0) MacroPaneButtonAct(button);
     return true;
   }

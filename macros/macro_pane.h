@@ -35,6 +35,7 @@ enum MacroScrollKind : int16_t {
   kCaretDown = 4,
   kPageDown = 1,
   kPageUp = 2,
+  kScrollAtPoint = 0,  // the kind of a click in the text area
 };
 int16_t MacroPaneScroll(int16_t type, int16_t kind, const int16_t point[2]);
 
@@ -53,8 +54,11 @@ int16_t MacroPaneWidth();
 // Draws the text area (while shown) and, while recording, rewrites the
 // temporary macro file.
 int16_t MacroPaneRedraw();
-// Mode 0 draws the button row; mode 1 hit-tests a click (the button under
-// it in *button: 0 to 7, 8 the mode button, -1 none).
+enum MacroButtonsMode : int16_t {
+  kButtonsDraw = 0,  // the button row drawn
+  kButtonsHit =
+      1,  // a click tested: the button under it in *button (0 to 7, 8 the mode button, -1 none)
+};
 int16_t MacroPaneButtons(int16_t mode, int16_t* button, const int16_t point[2]);
 int16_t MacroPaneScrollBarDraw(int16_t flag);
 // 0 when the point lies strictly inside the rectangle.

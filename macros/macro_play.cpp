@@ -544,7 +544,7 @@ int16_t MacroCall(int16_t mode) {
     if (!outputs) rec.outFirst = m.argNameCount;
     const int16_t callLine = s.currentLine;
     const int16_t callerStop = s.stopLine;
-    MacroLevelState(1);
+    MacroLevelState(kLevelSave);
     const int16_t depth = static_cast<int16_t>(s.depth + 1);
     std::memcpy(m.levelName[depth], s.name, sizeof s.name);
     std::memcpy(m.levelTitle[depth], s.title, sizeof s.title);
@@ -560,7 +560,7 @@ int16_t MacroCall(int16_t mode) {
     s.stopLine = callerStop < callLine ? 0 : MacroLevelLineCount();
     for (const KeptArg& a : inputs) EntryStore(a);
     s.freshLine = 0;
-    MacroPaneButtons(0, nullptr, nullptr);
+    MacroPaneButtons(kButtonsDraw, nullptr, nullptr);
     MacroPaneRedraw();
     return 0;
   }
@@ -590,7 +590,7 @@ int16_t MacroCall(int16_t mode) {
         m.lists[l - 1][i] = MacroSymbol{};
     for (int i = MacroCommentBase(); i < m.commentCount; ++i) m.comments[i].clear();
     for (int i = MacroLineBase(); i < m.lineCount; ++i) m.lines[i].clear();
-    MacroLevelState(2);
+    MacroLevelState(kLevelRestore);
     m.argNameCount = rec.inFirst;
     std::memcpy(s.name, m.levelName[depth], sizeof s.name);
     std::memcpy(s.title, m.levelTitle[depth], sizeof s.title);
@@ -598,7 +598,7 @@ int16_t MacroCall(int16_t mode) {
     for (const KeptArg& a : outputs) EntryStore(a);
     s.currentLine = static_cast<int16_t>(s.currentLine + 1);
     s.lineCursor = 0;
-    MacroPaneButtons(0, nullptr, nullptr);
+    MacroPaneButtons(kButtonsDraw, nullptr, nullptr);
     MacroPaneRedraw();
     return 0;
   }

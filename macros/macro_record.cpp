@@ -27,6 +27,7 @@ namespace {
 store::MacroStateRecord& S() { return store::MacroState(); }
 
 constexpr int16_t kDigColour = 3;
+constexpr int16_t kWorldToPixels = 1;  // the mode of ViewWorldToScreen
 constexpr int16_t kPickColour = 5;
 
 void Write(const std::string& text) {
@@ -261,7 +262,7 @@ int16_t MacroSymbolLabelDraw(int16_t mode, store::ValueHandle stored, int16_t in
   auto drawAt = [&](geometry::PointF p, const std::string& text, int16_t c) {
     int16_t screen[2] = {};
     p.y += 0.2f;
-    display::ViewWorldToScreen(1, &p, screen);
+    display::ViewWorldToScreen(kWorldToPixels, &p, screen);
     display::ScreenTextAt(text.c_str(), static_cast<int16_t>(text.size()), screen[0],
                           static_cast<int16_t>(screen[1] - 12), c);
   };

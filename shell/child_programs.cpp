@@ -185,8 +185,8 @@ int16_t PromptKeyChoose(const char* question, const char* keys, int16_t count, i
 void MacroTypedNameRecord(const char* name, int16_t length) {
   if (length <= 0) return;
   macros::MacroCommandLineStart();
-  macros::MacroLineEdit(1, name, length);
-  macros::MacroLineEdit(1, " ", 1);
+  macros::MacroLineEdit(macros::kEditInsert, name, length);
+  macros::MacroLineEdit(macros::kEditInsert, " ", 1);
   macros::MacroPaneRedraw();
 }
 
@@ -231,7 +231,7 @@ int16_t MacroMenuPathRecord(int16_t mode, const char* text) {
   child.lastText[line.size()] = 0;
   // A command chosen (not a level of its menu path) starts a line of its own.
   if (mode != 1) macros::MacroCommandLineStart();
-  macros::MacroLineEdit(1, line.data(), static_cast<int16_t>(line.size()));
+  macros::MacroLineEdit(macros::kEditInsert, line.data(), static_cast<int16_t>(line.size()));
   macros::MacroPaneRedraw();
   return 0;
 }

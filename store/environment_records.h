@@ -12,7 +12,6 @@
 
 namespace store {
 
-
 inline constexpr int kVarLists = 3;
 inline constexpr int kVarRecordsPerList = 100;
 inline constexpr int kVarRecordBytes = 60;
