@@ -145,7 +145,12 @@ int16_t MacroPromptText(const char* prompt, std::string& out) {
   return end == store::kInputEndClosing ? kPromptAlternative : kPromptAbandoned;
 }
 
-int16_t MacroLineCurrentGet(char* token, int16_t* length) {
+namespace {
+
+// The next token of the current line from the line cursor: bracket groups
+// kept whole when `groups`, else tokens end at a blank or at one of the
+// `ends`. 1 when an empty token was skipped (the caller asks again).
+int16_t TokenNext(char* token, int16_t* length, bool groups, const char* ends) {
   *length = 0;
   token[0] = 0;
   if (S().mode != store::kMacroOn) return 0;
@@ -155,17 +160,17 @@ int16_t MacroLineCurrentGet(char* token, int16_t* length) {
   const std::string rest = line.substr(cursor);
   if (rest[0] == ';') return 0;
   size_t taken = 0, advance = 0;
-  if (rest[0] == '{' || rest[0] == '[') {
+  if (groups && (rest[0] == '{' || rest[0] == '[')) {
     const size_t close = rest.find(rest[0] == '{' ? '}' : ']');
     taken = close == std::string::npos ? rest.size() : close + 1;
     advance = std::min(rest.size(), taken + 1);
-  } else if (rest[0] == ' ') {
+  } else if (std::strchr(ends, rest[0]) != nullptr) {
     S().lineCursor = static_cast<int16_t>(cursor + 1);
     return 1;
   } else {
-    const size_t blank = rest.find(' ');
-    taken = blank == std::string::npos ? rest.size() : blank;
-    advance = blank == std::string::npos ? rest.size() : blank + 1;
+    const size_t stop = rest.find_first_of(ends);
+    taken = stop == std::string::npos ? rest.size() : stop;
+    advance = stop == std::string::npos ? rest.size() : stop + 1;
   }
   taken = std::min(taken, static_cast<size_t>(kTokenMax - 1));
   Set(token, length, rest.substr(0, taken));
@@ -173,26 +178,14 @@ int16_t MacroLineCurrentGet(char* token, int16_t* length) {
   return 0;
 }
 
+}  // namespace
+
+int16_t MacroLineCurrentGet(char* token, int16_t* length) {
+  return TokenNext(token, length, true, " ");
+}
+
 int16_t MacroLineTokenGet(char* token, int16_t* length) {
-  *length = 0;
-  token[0] = 0;
-  if (S().mode != store::kMacroOn) return 0;
-  const std::string& line = MacroLevelLine(S().currentLine);
-  const size_t cursor = static_cast<size_t>(std::max<int16_t>(0, S().lineCursor));
-  if (cursor >= line.size()) return 0;
-  const std::string rest = line.substr(cursor);
-  if (rest[0] == ';') return 0;
-  if (rest[0] == ' ' || rest[0] == '|') {
-    S().lineCursor = static_cast<int16_t>(cursor + 1);
-    return 1;
-  }
-  const size_t end = rest.find_first_of(" |");
-  const size_t taken =
-      std::min(end == std::string::npos ? rest.size() : end, static_cast<size_t>(kTokenMax - 1));
-  Set(token, length, rest.substr(0, taken));
-  S().lineCursor =
-      static_cast<int16_t>(cursor + (end == std::string::npos ? rest.size() : end + 1));
-  return 0;
+  return TokenNext(token, length, false, " |");
 }
 
 int16_t MacroArgParse(char* token, int16_t* length, int16_t* subCode, int16_t* item,

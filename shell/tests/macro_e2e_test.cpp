@@ -69,12 +69,12 @@ TEST_F(MacroRun, PlayingDrawsWhatTheMacroRecordedAsDraftingByHandDoes) {
   EXPECT_EQ(played.Count(store::kKindLine), 2u);
   EXPECT_NE(played.Line(10, 10, 20, 10), nullptr);
   EXPECT_NE(played.Line(20, 10, 20, 20), nullptr);
-  const std::string playedData = WorkFile("sys$data.pa2");
+  const std::string playedIndex = WorkFile("sys$data.pa1");
   folders_.Remove();
   folders_.Make("mac2");
   const programrun::LeftElements drawn = ScriptRunElements(kScripts / "lines_drawn.txt");
   EXPECT_EQ(drawn.Describe(), played.Describe());
-  EXPECT_EQ(WorkFile("sys$data.pa2"), playedData) << "the element data byte for byte";
+  EXPECT_EQ(WorkFile("sys$data.pa1"), playedIndex) << "the element index byte for byte";
 }
 
 }  // namespace
