@@ -289,6 +289,7 @@ int16_t MacroRecordNew() {
   Macro().lineCount = 1;
   PaneShow(false);
   S().pickLabels = S().digLabels = 1;
+  Tell(MacroMessage("marec1"));
   return 0;
 }
 
@@ -497,6 +498,15 @@ void MacroViewsRedrawn() {
 int16_t MacroMenuRun(int16_t group, int16_t item, const store::ValueHandle* values, int16_t count) {
   store::MacroStateRecord& s = S();
   auto value = [&](int i) { return i < count && values ? values[i] : store::ValueHandle{}; };
+  // The commands that work on an open macro say so when none is open.
+  const bool onOpenMacro = group == kGroupSave || group == kGroupFormula ||
+                           (group == kGroupLists && item <= 5) || group == kGroupLabels ||
+                           group == kGroupCall || group == kGroupMeasure || group == kGroupAssign ||
+                           group == kGroupChain || (group == kGroupStart && item == 10);
+  if (onOpenMacro && s.mode != store::kMacroOn) {
+    Tell(MacroMessage("maoff1"));
+    return 1;
+  }
   switch (group) {
     case kGroupStart:
       switch (item) {
@@ -513,10 +523,7 @@ int16_t MacroMenuRun(int16_t group, int16_t item, const store::ValueHandle* valu
           return 1;
         default: return MacroCommandSetRun(group, item, values, count);
       }
-    case kGroupSave:
-      if (s.mode != store::kMacroOn) return 0;
-      MacroSaveClose();
-      return 1;
+    case kGroupSave: MacroSaveClose(); return 1;
     case kGroupFormula: MacroFormulaCommand(nullptr, 0); return 1;
     case kGroupLists:
       if (item >= 1 && item <= 4) {
