@@ -10,6 +10,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_cut.h"
+#include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
 #include "macros/macro_data.h"
@@ -331,13 +332,18 @@ int16_t MacroChainMeasure(int16_t item, const store::ValueHandle* values, int16_
       geometry::PointF px{};
       if (geometry::ValuePointGet(x, px) && geometry::ValuePointAlongTest(it, x) == 1 &&
           geometry::ValuePointAlongTest(crossing, x) == 1) {
-        geometry::PointF mid{};
-        geometry::ValuePointGet(geometry::ElementMidPoint(it), mid);
-        static const float dx[5] = {0, 0, 0, -9999, 9999};
-        static const float dy[5] = {0, 9999, -9999, 0, 0};
-        const store::ValueHandle far =
-            geometry::PointValueMake(mid.x + dx[direction], mid.y + dy[direction]);
-        const store::ValueHandle end = geometry::ElementFootPoint(it, far, far);
+        // The item's end in the given direction: the end nearer a point far
+        // that way (1 up, 2 down, 3 left, 4 right).
+        geometry::PointF a{}, b{};
+        geometry::ValueGeomEnds(geometry::ValueGeomGet(it), a, b);
+        geometry::PointF e = a;
+        switch (direction) {
+          case 1: e = a.y >= b.y ? a : b; break;
+          case 2: e = a.y <= b.y ? a : b; break;
+          case 3: e = a.x <= b.x ? a : b; break;
+          default: e = a.x >= b.x ? a : b; break;
+        }
+        const store::ValueHandle end = geometry::PointValueMake(e.x, e.y);
         total += geometry::ValueLength(geometry::ValuePartBetween(it, end, end, x, x));
         position = static_cast<int>(i + 1);
         break;
@@ -384,6 +390,7 @@ int16_t MacroSymbolAssign(int16_t item, store::ValueHandle lastResult) {
   std::string name;
   if (MacroPromptText(MacroMessage("maclet1").c_str(), name) == kPromptAbandoned) return 1;
   while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (!name.empty() && name[0] != '@') name = "@" + name;
   const bool recording = store::MacroRecordingNow();
   if (recording) {
     if (name.empty()) name = "!";
@@ -392,7 +399,6 @@ int16_t MacroSymbolAssign(int16_t item, store::ValueHandle lastResult) {
     if (name == "!") return 1;
   }
   if (name.empty()) return 1;
-  if (name[0] != '@') name = "@" + name;
   store::ValueHandle value = lastResult;
   const size_t equals = name.find('=');
   if (equals != std::string::npos) {
