@@ -373,6 +373,25 @@ int16_t MacroScalarSet(const char* name, int16_t length, float value) {
   return 0;
 }
 
+namespace {
+
+// The formula language reads names in capitals: a formula's scalar is the
+// entry whose name equals it in any case.
+int16_t ScalarFoldedFind(const char* name, int16_t length) {
+  if (S().mode != store::kMacroOn || name == nullptr || length <= 0) return -1;
+  std::string wanted(name, static_cast<size_t>(length));
+  for (char& c : wanted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  MacroData& m = Macro();
+  for (int16_t i = MacroListBase(kListScal); i < m.counts[kListScal - 1]; ++i) {
+    std::string have = MacroSymbolName(m.lists[kListScal - 1][i]);
+    for (char& c : have) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (have == wanted) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
 void MacroFormulaLookupRegister(bool on) {
   if (!on) {
     formula::MacroScalarLookupSet({});
@@ -380,10 +399,20 @@ void MacroFormulaLookupRegister(bool on) {
   }
   formula::MacroScalarLookup lookup;
   lookup.get = [](const char* name, int16_t first, int16_t last, int16_t* whole, float* real) {
-    return MacroScalarGet(name, first, last, whole, real);
+    const int16_t i =
+        first >= 1 && last >= first
+            ? ScalarFoldedFind(name + first - 1, static_cast<int16_t>(last - first + 1))
+            : int16_t{-1};
+    if (i < 0) return MacroScalarGet(name, first, last, whole, real);
+    *real = Macro().lists[kListScal - 1][i].scalar;
+    *whole = std::fabs(*real) < 32767.0f ? static_cast<int16_t>(*real) : int16_t{0};
+    return int16_t{0};
   };
   lookup.set = [](const char* name, int16_t length, float real) {
-    return MacroScalarSet(name, length, real);
+    const int16_t i = ScalarFoldedFind(name, length);
+    if (i < 0) return MacroScalarSet(name, length, real);
+    Macro().lists[kListScal - 1][i].scalar = real;
+    return int16_t{0};
   };
   formula::MacroScalarLookupSet(std::move(lookup));
 }
