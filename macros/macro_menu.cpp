@@ -470,6 +470,13 @@ int16_t MacroNotepadOpen() {
   return r == 0 ? 0 : 1;
 }
 
+bool MacroCommandRecorded(int16_t page, int16_t group, int16_t item) {
+  if (page == 9) return false;
+  if (page != 10) return true;
+  return !(group == kGroupStart || group == kGroupSave || group == kGroupLabels ||
+           (group == kGroupMeasure && item == 9) || (group == kGroupLists && item == 5));
+}
+
 bool MacroMenuStepsRun(int16_t group, int16_t item) {
   return S().mode == store::kMacroOn || group == kGroupStart ||
          (group == 15 && (item == 1 || item == 2 || item == 3 || item == 18));

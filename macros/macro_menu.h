@@ -23,6 +23,11 @@ bool MacroMenuStepsUnseen(int16_t group, int16_t item);
 // value the naming of the last result takes).
 void MacroLastResultSet(store::ValueHandle value);
 
+// Whether choosing the command (page, group, item) goes into the macro
+// being recorded: not the commands that run the facility itself (start,
+// save, labels, clearing values, running to a line) nor quitting.
+bool MacroCommandRecorded(int16_t page, int16_t group, int16_t item);
+
 // Start and end.
 int16_t MacroRecordNew();
 enum MacroOpenMode : int16_t {

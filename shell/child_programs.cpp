@@ -12,6 +12,7 @@
 #include "display/input_wait.h"
 #include "display/value_codes.h"
 #include "macros/macro_answers.h"
+#include "macros/macro_menu.h"
 #include "macros/macro_pane.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -183,7 +184,8 @@ int16_t PromptKeyChoose(const char* question, const char* keys, int16_t count, i
 }
 
 void MacroTypedNameRecord(const char* name, int16_t length) {
-  if (length <= 0) return;
+  const CommandTableRecord& chosen = PendingCommand().record;
+  if (length <= 0 || !macros::MacroCommandRecorded(chosen.page, chosen.group, chosen.item)) return;
   macros::MacroCommandLineStart();
   macros::MacroLineEdit(macros::kEditInsert, name, length);
   macros::MacroLineEdit(macros::kEditInsert, " ", 1);
@@ -198,8 +200,9 @@ int16_t MacroMenuPathRecord(int16_t mode, const char* text) {
   }
   if (mode == 0) {
     const CommandTableRecord& wanted = PendingCommand().record;
-    // Quitting is not part of the drafting a macro repeats.
-    if (wanted.page == 9) return 0;
+    // Quitting and the commands that run the macro facility itself are not
+    // part of the drafting a macro repeats.
+    if (!macros::MacroCommandRecorded(wanted.page, wanted.group, wanted.item)) return 0;
     static const int16_t kChains[3] = {kChainMenuBar, kChainKeys, kChainTypedNames};
     mode = 4;
     for (int t = 0; t < 3; ++t) {

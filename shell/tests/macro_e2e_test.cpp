@@ -77,5 +77,28 @@ TEST_F(MacroRun, PlayingDrawsWhatTheMacroRecordedAsDraftingByHandDoes) {
   EXPECT_EQ(WorkFile("sys$data.pa1"), playedIndex) << "the element index byte for byte";
 }
 
+TEST_F(MacroRun, AContinuedRecordingRunsToALineAndRecordsOn) {
+  MacrosGiven({"$$temp.mac"});
+  const programrun::LeftElements r = ScriptRunElements(kScripts / "macro_continue.txt");
+  SCOPED_TRACE(r.Describe());
+  // Line 1 was played, line 2 was not; the new line was recorded.
+  EXPECT_EQ(r.Count(store::kKindLine), 2u);
+  EXPECT_NE(r.Line(10, 10, 20, 10), nullptr);
+  EXPECT_NE(r.Line(0, 0, 0, 10), nullptr);
+  // The new command goes in after the caret's line; the made line takes the
+  // next automatic number after the two the macro had counted.
+  EXPECT_EQ(WorkFile("$$temp.mac"),
+            "<<COMMAND>>[$$temp]\r\n"
+            "   1: l ax10,ay10 ax20,ay10 >@zp0 \r\n"
+            "   2: l ax0,ay0 ax0,ay10 >@zp2 \r\n"
+            "   3: l ax20,ay10 ax20,ay20 >@zp1 \r\n"
+            "<<END>>\r\n"
+            "<<DIG>>\r\n"
+            "<<PICK>>\r\n"
+            "3\r\n"
+            "<<TEXT>>\r\n"
+            "<<SCAL>>\r\n");
+}
+
 }  // namespace
 }  // namespace shell
