@@ -154,9 +154,9 @@ TEST_F(ReaderTest, CommandRunInstallsARecognisedCommandOnly) {
 
 TEST_F(ReaderTest, MacroMenuPathOfACommandTwoLevelsDeep) {
   macros::MacroTextReset();
-  macros::MacroState().mode = 1;  // recording
-  macros::MacroState().runState = 0;
   Analyse(static_cast<int16_t>(10000 + table_.save), 0, "");
+  macros::MacroState().mode = 1;  // recording from here on
+  macros::MacroState().runState = 0;
   EXPECT_EQ(MacroMenuPathRecord(0), 0);
   EXPECT_STREQ(MenuPathLastText(), "{File,Save} ");
   EXPECT_EQ(MacroMenuPathRecord(1), 0);
