@@ -236,8 +236,10 @@ void ViewStateClientFitHold(bool hold) { gFitHeld = hold; }
 bool ViewStateClientFit() {
   if (gFitHeld) return false;
   ScreenMetrics& m = ScreenMetricsCurrent();
-  // A minimised window has no client area to lay the windows out in.
-  if (m.clientWidth <= 0) return false;
+  // Without a main window (a program that only reads and writes patterns)
+  // nothing is shown, and a minimised window has no client area: the
+  // windows stay as saved.
+  if (store::ScreenWindow() == 0 || m.clientWidth <= 0) return false;
   if (gKept.layout[0] == m.clientWidth && gKept.layout[1] == m.clientHeight) return false;
   ViewLayoutArrange(1);
   m.laidOutWidth = m.clientWidth;

@@ -104,17 +104,21 @@ TEST_F(ViewStateTest, WindowsSavedOnAnotherClientAreaAreArrangedForThisOne) {
     const char* what;
     int16_t width, height;
     int16_t count;
-    bool held = false;  // start-up holds the fit: it arranges them itself
+    bool held = false;        // start-up holds the fit: it arranges them itself
+    bool windowless = false;  // a program without a main window
   } cases[] = {
       {"the same client area", 1112, 800, 3},
       {"a narrower one", 800, 800, 1},
       {"a lower one", 1112, 600, 1},
       {"a larger one", 1600, 1000, 1},
       {"a narrower one while start-up holds the fit", 800, 800, 3, true},
+      {"a narrower one in a program without a main window", 800, 800, 3, false, true},
   };
+  WindowOpen();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     display::ViewStateClientFitHold(c.held);
+    store::ScreenWindowSet(c.windowless ? 0 : window_);
     display::ScreenMetrics& m = display::ScreenMetricsCurrent();
     m.clientWidth = c.width;
     m.clientHeight = c.height;
@@ -126,9 +130,10 @@ TEST_F(ViewStateTest, WindowsSavedOnAnotherClientAreaAreArrangedForThisOne) {
     loaded.kind = store::ElementEventKind::DrawingLoaded;
     store::ElementEventAnnounce(loaded);
     display::ViewStateClientFitHold(false);
+    store::ScreenWindowSet(window_);
     const ViewTable& t = display::ViewTableCurrent();
     ASSERT_EQ(t.viewCount, c.count);
-    if (c.held) {
+    if (c.held || c.windowless) {
       EXPECT_EQ(m.laidOutWidth, 0) << "nothing arranged";
       EXPECT_EQ(display::ViewStateKeptCurrent().layout[0], 1112) << "the size saved, still";
       continue;
