@@ -47,6 +47,19 @@ function(quelmar_test_pch target)
   endif()
 endfunction()
 
+# quelmar_test_code_flags(<target>)
+#   The test files' own code is compiled at -O1: their compile time is mostly
+#   the code generation of the test bodies, which -O2 makes a third dearer
+#   while the tests spend their time in the modules (built at -O2). Outside
+#   the sanitizer build their line tables go too (another fifth of a test
+#   file's compile time); the modules keep theirs for backtraces.
+function(quelmar_test_code_flags target)
+  target_compile_options(${target} PRIVATE -O1)
+  if(NOT QUELMAR_SANITIZE)
+    target_compile_options(${target} PRIVATE -g0)
+  endif()
+endfunction()
+
 function(quelmar_add_tests name)
   cmake_parse_arguments(T "" "" "LINK" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
@@ -60,6 +73,7 @@ function(quelmar_add_tests name)
     QUELMAR_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     QUELMAR_BIN_DIR="${QUELMAR_BIN_DIR}")
   quelmar_test_pch(${name}_tests)
+  quelmar_test_code_flags(${name}_tests)
   set(shards 1)
   foreach(entry IN LISTS QUELMAR_TEST_SHARDS)
     if(entry MATCHES "^${name}=([0-9]+)$")
