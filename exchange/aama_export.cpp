@@ -86,10 +86,12 @@ const DxfExportParams& Params() { return DxfExportWorking().params; }
 int16_t Form() { return Params().aamaForm; }
 bool BaseSize() { return g.size == DxfExportWorking().baseSize; }
 
+// The size's name in the size table; a size without one goes by its number,
+// so that two sizes never give one block name.
 std::string SizeName(int16_t size) {
   char name[8] = {};
   DxfSizeNameGet(size, name);
-  return name;
+  return name[0] != 0 ? std::string(name) : std::to_string(size);
 }
 
 void Notice(const std::string& text, const std::string& title) {
