@@ -651,9 +651,35 @@ void DxfErrorTextMake(const std::string& message) {
 
 namespace {
 
-bool Inside(const float* extent, const float* box) {
-  return extent[0] >= box[0] - kBoxSlack && extent[1] >= box[1] - kBoxSlack &&
-         extent[2] <= box[2] + kBoxSlack && extent[3] <= box[3] + kBoxSlack;
+// Whether the element's geometry lies inside the box: its points, an arc's
+// points along it, a curve's expansion (the stored extent of an arc is its
+// whole circle's).
+bool Inside(const ElementRead& e, const float* box) {
+  std::vector<PointF> pts;
+  const auto* g = reinterpret_cast<const PointF*>(e.rec.data());
+  switch (e.kind) {
+    case store::kKindPoint:
+    case store::kKindText: pts = {g[0]}; break;
+    case store::kKindLine: pts = {g[0], g[1]}; break;
+    case store::kKindNotchMark:
+    case store::kKindCompositeMark: pts = {g[0], g[1], g[2]}; break;
+    case store::kKindArc: {
+      static PointF dense[geometry::kCurveExpandCapacity];
+      PointF none{geometry::kNoOrientX, 0.0f};
+      int n = 0;
+      if (geometry::ElementPointsMake(geometry::kPointsArcDense, g, 0, none, dense,
+                                      geometry::kCurveExpandCapacity, n) == 0)
+        pts.assign(dense, dense + n);
+      break;
+    }
+    default: pts = ElementPoints(e); break;
+  }
+  if (pts.empty()) return false;
+  for (const PointF p : pts)
+    if (p.x < box[0] - kBoxSlack || p.y < box[1] - kBoxSlack || p.x > box[2] + kBoxSlack ||
+        p.y > box[3] + kBoxSlack)
+      return false;
+  return true;
 }
 
 enum CollectEnd : int16_t { kCollected = 0, kCollectFailed = 1, kCollectTooMany = 2 };
@@ -671,7 +697,7 @@ int16_t ElementsCollect(const DxfPieceFrame& frame, int16_t size) {
         kind != store::kKindCompositeMark)
       continue;
     ElementRead e;
-    if (!Read(n, &e) || !Inside(e.extent, frame.box)) continue;
+    if (!Read(n, &e) || !Inside(e, frame.box)) continue;
     const auto* g = reinterpret_cast<const PointF*>(e.rec.data());
     DxfExportElement r;
     r.element = n;
@@ -787,7 +813,8 @@ std::vector<int16_t> ClosedContourFind() {
                                       numbers.data(), static_cast<int>(numbers.size())) <= 0)
     return {};
   const store::ValueHandle start = geometry::PointValueMake(-kDxfUnset, -kDxfUnset);
-  if (geometry::ContourWalk(0, 0, start, nullptr) != 0) {
+  const int16_t walked = geometry::ContourWalk(0, 0, start, nullptr);
+  if (walked != 0) {
     ui::BeepSound();
     return {};
   }

@@ -135,12 +135,16 @@ class AamaExportTest : public exchangetest::ExchangeStoreTest {
     DxfWriterReset();
     DxfExportCollectReset();
     AamaExportReset();
+    DxfExportWorking() = DxfExportWork{};
     ExchangeVariantCurrent() = kVariantAama;
     files::SizeCodeTable& t = files::SizeCodeTableCurrent();
     t.first = 1;
     t.last = 3;
     const char* names[3] = {"S     ", "M     ", "L     "};
     for (int i = 0; i < 3; ++i) std::memcpy(t.names[i], names[i], 6);
+    // The program's settings: ends within the join tolerance meet.
+    store::EnvironmentDefaults(store::Environment());
+    store::EnvironmentDerivedUpdate();
     u = store::UnitScale();
     storetest::InputDouble& input = storetest::TestInputFresh();
     input.messageBox = [this](const char* text, const char* title, unsigned) {
@@ -155,6 +159,7 @@ class AamaExportTest : public exchangetest::ExchangeStoreTest {
     DxfWriterReset();
     storetest::TestInputRemove();
     files::SizeSettingsReset();
+    store::EnvironmentSettingsReset();
     ExchangeStoreTest::TearDown();
   }
 
@@ -426,8 +431,8 @@ TEST_F(AamaExportTest, AreasChosenAndLaidOut) {
     EXPECT_FLOAT_EQ(s.frames[static_cast<size_t>(n)].reference[0],
                     100.0f * (n - 1) + widths[n - 1] / 2);
   }
-  // Clicked: b, then a, a again (told, kept once), b taken back, then the
-  // end: a alone.
+  // Clicked: b (area 3), then a (area 2), a again (told, kept once), the
+  // last one taken back, then the end: b alone.
   storetest::InputDouble& input = storetest::TestInput();
   const std::vector<PointF> clicks = {{105, 2}, {5, 2}, {5, 2}, {-1, -1}, {}};
   size_t n = 0;
@@ -441,7 +446,7 @@ TEST_F(AamaExportTest, AreasChosenAndLaidOut) {
   };
   input.steppedBack = [&] { return back; };
   ASSERT_EQ(DxfExportAreaRun(0), 1);
-  EXPECT_EQ(s.frames[1].area, 2);
+  EXPECT_EQ(s.frames[1].area, 3);
   ASSERT_EQ(told.size(), 1u);  // "de_area6"
 }
 

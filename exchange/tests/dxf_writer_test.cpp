@@ -179,17 +179,19 @@ TEST_F(FilePlaceTest, AnExistingTargetIsReplacedOnlyAfterYes) {
 }
 
 TEST_F(FilePlaceTest, AFailedCopyKeepsTheOldTargetAndSaysSo) {
-  TextWrite("target/coat.dxf", "old");
-  std::filesystem::permissions(
-      "target", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  // A folder of the target's name: the copy cannot be renamed over it.
+  std::filesystem::create_directory("target/coat.dxf");
+  TextWrite("target/coat.dxf/keep", "old");
   Answering({platform::ui::IDYES});
-  const int16_t placed = DxfExportFilePlace("<< AAMA >>");
-  std::filesystem::permissions("target", std::filesystem::perms::owner_all);
-  if (getuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
-  EXPECT_EQ(placed, kPlaceCancelled);
-  EXPECT_EQ(TextRead("target/coat.dxf"), "old");
+  EXPECT_EQ(DxfExportFilePlace("<< AAMA >>"), kPlaceCancelled);
+  EXPECT_EQ(TextRead("target/coat.dxf/keep"), "old");
   EXPECT_FALSE(std::filesystem::exists(kDxfTempName));
-  ASSERT_EQ(titles.size(), 2u);  // the question, then "dxf_exfile1"
+  // No temporary copy is left beside the target.
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator("target")) entries += e.exists();
+  EXPECT_EQ(entries, 1);
+  ASSERT_FALSE(titles.empty());
+  EXPECT_EQ(titles.back(), "Export file");  // "dxf_exfile1", not "de_file2"
 }
 
 TEST_F(FilePlaceTest, AStyleNameMustBeAPlainFileName) {
