@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "exchange/aama_export.h"
+#include "exchange/aama_import.h"
+#include "exchange/import_params.h"
 #include "exchange/dxf_writer.h"
 #include "exchange/exchange_command.h"
 #include "exchange/export_collect.h"
@@ -23,6 +25,7 @@
 #include "exchange/tests/exchange_test_support.h"
 #include "files/size_settings.h"
 #include "geometry/value_constructors.h"
+#include "platform/ui/script.h"
 #include "store/drawing_attributes.h"
 #include "store/element_records.h"
 #include "store/environment_settings.h"
@@ -235,8 +238,7 @@ class AamaExportTest : public exchangetest::ExchangeStoreTest {
     }
   }
   // Exports every area in the form into out.dxf: the facts of the file.
-  Facts Export(int16_t form, int16_t base = 2) {
-    DxfExportParams p;
+  Facts Export(int16_t form, int16_t base = 2, DxfExportParams p = {}) {
     p.aamaForm = form;
     DxfExportParamsApply(p);
     DxfExportWork& w = DxfExportWorking();
@@ -352,6 +354,87 @@ TEST_F(AamaExportTest, EveryPieceInEverySizeAsABlock) {
     for (const auto& [layer, text] : f.texts.at(b)) kinds.insert(text.substr(0, text.find(':')));
     for (const char* k : {"PIECE NAME", "SIZE", "ANNOTATION", "CATEGORY", "QUANTITY"})
       EXPECT_EQ(kinds.count(k), 1u) << b << " " << k;
+  }
+}
+
+TEST_F(AamaExportTest, TheAamaImportReadsThePiecesBack) {
+  if (!Python()) GTEST_SKIP() << "python3 is not installed";
+  Pattern();
+  AreasMake();
+  // Grade points on the outer contour, which the import makes its cut line
+  // and puts the notches on.
+  DxfExportParams p;
+  p.gradeContour = kGradeOnOuter;
+  const Facts f = Export(kAamaForm3, 2, p);
+  ASSERT_TRUE(f.loaded);
+  // Imported at (0, 200), far above the pattern.
+  DxfExchangeReset(kResetAll);
+  ASSERT_EQ(DxfImportParamScreen(kParamsApply, nullptr), 0);
+  Exchange().placement[0] = 0;
+  Exchange().placement[1] = 200 * u;
+  std::vector<std::pair<PointF, PointF>> grains;
+  ExchangeHooks hooks;
+  hooks.grainLine = [&](PointF a, PointF b) {
+    grains.push_back({a, b});
+    return std::vector<int16_t>{};
+  };
+  ExchangeHooksSet(hooks);
+  storetest::TestInputRemove();
+  platform::ui::ScriptAppend("box OK");
+  ASSERT_EQ(AamaImportRead("out.dxf"), 0);
+  ASSERT_EQ(AamaImportMake(), 0);
+  platform::ui::ScriptLogTake();
+  const ExchangeState& s = Exchange();
+  ASSERT_EQ(s.blockCount, 9);
+  EXPECT_EQ(grains.size(), 9u);
+  for (const auto& [a, b] : grains) {
+    EXPECT_NEAR(a.x, b.x, 0.05f * u) << "upright";
+    EXPECT_NEAR(std::fabs(a.y - b.y), 20 * u, 0.05f * u);
+  }
+  for (int16_t n = 1; n <= s.blockCount; ++n) {
+    const DxfBlockRecord& b = s.blocks[static_cast<size_t>(n)];
+    const std::string name = b.blockName;
+    const int size = name.back() == 'S' ? 1 : name.back() == 'M' ? 2 : 3;
+    const float w = 20.0f + 2.0f * (size - 1), h = 30.0f + 2.0f * (size - 1);
+    // The block's box placed as the import places it.
+    auto placed = [&](float x, float y) {
+      return PointF{(x + b.insertion[0] - b.box[0]) * s.scale + s.placement[0],
+                    (y + b.insertion[1] - b.box[1]) * s.scale + s.placement[1]};
+    };
+    const PointF lo = placed(b.box[0], b.box[1]), hi = placed(b.box[2], b.box[3]);
+    float box[4] = {1e9f, 1e9f, -1e9f, -1e9f};
+    std::vector<PointF> notches;
+    for (const auto& e : exchangetest::Elements()) {
+      if (e.attrs[store::kAttrSize] != size) continue;
+      std::vector<PointF> pts;
+      if (e.kind == store::kKindLine) pts = {{e.rec[0], e.rec[1]}, {e.rec[2], e.rec[3]}};
+      if (e.kind == store::kKindCurve)
+        for (int k = 0; k < e.aux[0]; ++k) pts.push_back({e.rec[2 * k], e.rec[2 * k + 1]});
+      if (e.kind == store::kKindNotchMark) {
+        const PointF at{e.rec[2], e.rec[3]};
+        if (at.x >= lo.x - 0.1f && at.x <= hi.x + 0.1f && at.y >= lo.y - 0.1f &&
+            at.y <= hi.y + 0.1f)
+          notches.push_back(at);
+      }
+      for (const PointF q : pts) {
+        if (q.x < lo.x - 0.1f || q.x > hi.x + 0.1f || q.y < lo.y - 0.1f || q.y > hi.y + 0.1f)
+          continue;
+        box[0] = std::min(box[0], q.x);
+        box[1] = std::min(box[1], q.y);
+        box[2] = std::max(box[2], q.x);
+        box[3] = std::max(box[3], q.y);
+      }
+    }
+    // The cut line spans the outline: w wide, h + 2 high (the curve's top).
+    EXPECT_NEAR(box[2] - box[0], w * u, 0.05f * u) << name;
+    EXPECT_NEAR(box[3] - box[1], (h + 2) * u, 0.05f * u) << name;
+    // The notches at the bottom's middle and halfway up the right side.
+    ASSERT_EQ(notches.size(), 2u) << name;
+    std::sort(notches.begin(), notches.end(), [](PointF l, PointF r) { return l.y < r.y; });
+    EXPECT_NEAR(notches[0].x - box[0], w / 2 * u, 0.05f * u) << name;
+    EXPECT_NEAR(notches[0].y - box[1], 0, 0.05f * u) << name;
+    EXPECT_NEAR(notches[1].x - box[0], w * u, 0.05f * u) << name;
+    EXPECT_NEAR(notches[1].y - box[1], h / 2 * u, 0.05f * u) << name;
   }
 }
 

@@ -113,8 +113,13 @@ TEST_F(DxfWriterTest, TheSameBytesUnderACommaDecimalLocale) {
     }
   if (chosen == nullptr) {
     const std::string folder = (std::filesystem::current_path() / "loc").string();
-    if (std::system(
-            ("localedef -i de_DE -f UTF-8 " + folder + "/de_DE.UTF-8 2>/dev/null").c_str()) == 0) {
+    std::filesystem::create_directories(folder);
+    // localedef reports warnings through its status; the locale is made
+    // all the same.
+    const int made = std::system(
+        ("localedef -i de_DE -f UTF-8 " + folder + "/de_DE.UTF-8 >/dev/null 2>&1").c_str());
+    (void)made;
+    if (std::filesystem::exists(folder + "/de_DE.UTF-8")) {
       setenv("LOCPATH", folder.c_str(), 1);
       if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr) chosen = "de_DE.UTF-8";
     }
