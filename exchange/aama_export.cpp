@@ -179,10 +179,10 @@ int16_t PieceInfoAsk(int16_t piece, char texts[4][kDxfLongText + 1], int16_t* tw
   std::vector<std::string> lines;
   for (int n = 1; n <= 8; ++n) lines.push_back(ExchangeLine("ae_binfo1", n));
   display::PanelsReset(0);
-  display::PanelPlace(1, 0, -26, 1120, 70, lines[0].c_str(), static_cast<int16_t>(lines[0].size()),
+  display::PanelPlace(1, 0, -26, 780, 150, lines[0].c_str(), static_cast<int16_t>(lines[0].size()),
                       2, 1);
-  Item(kInfoLabels, 1, 1, static_cast<int16_t>(lines[1].size()),
-       lines[1] + " " + std::to_string(piece), 0);
+  const std::string heading = lines[1] + " " + std::to_string(piece);
+  Item(kInfoLabels, 1, 1, static_cast<int16_t>(heading.size()), heading, 0);
   const bool prefixed = p.nameMode == kNamePrefixTyped;
   const std::string prefix = PrefixWord();
   int16_t column = 1;

@@ -194,17 +194,6 @@ void Label(int16_t row, int16_t column, const std::string& text) {
   if (!text.empty()) Item(kLabels, row, column, static_cast<int16_t>(text.size()), text, 0);
 }
 
-// A row of choices: the texts of lines first..first + count - 1 of the key,
-// each width columns wide.
-void Choice(int16_t panel, int16_t row, int16_t column, int16_t width,
-            const std::vector<std::string>& lines, int first, int count, int16_t value) {
-  for (int k = 0; k < count; ++k)
-    Item(panel, row, static_cast<int16_t>(column + k * (width + 1)), width,
-         lines[static_cast<size_t>(first - 1 + k)]);
-  int16_t chosen = value >= 1 && value <= count ? value : int16_t{0};
-  display::PanelChoicesDefine(panel, display::kPanelRadio, -1, 0, nullptr, &chosen);
-}
-
 void Number(int16_t panel, int16_t row, int16_t column, int16_t width, float value) {
   Item(panel, row, column, width, " ");
   display::PanelNumbersDefine(panel, -1, width, &value);
@@ -230,22 +219,43 @@ std::vector<int16_t> ShownSizes(const FormState& f) {
   return out;
 }
 
+// The form fits a window of 800 by 600 pixels: a label column, the choices
+// beside it, the four-way choices on two rows.
+constexpr int16_t kChoiceColumn = 17;
+constexpr int16_t kChoiceWidth = 10;
+
+void ChoiceRow(int16_t panel, int16_t row, const std::vector<std::string>& lines, int first,
+               int count, int16_t value) {
+  Label(row, 1, lines[0]);
+  for (int k = 0; k < count; ++k)
+    Item(panel, static_cast<int16_t>(row + k / 2),
+         static_cast<int16_t>(kChoiceColumn + (k % 2) * (kChoiceWidth + 1)), kChoiceWidth,
+         lines[static_cast<size_t>(first - 1 + k)]);
+  int16_t chosen = value >= 1 && value <= count ? value : int16_t{0};
+  display::PanelChoicesDefine(panel, display::kPanelRadio, -1, 0, nullptr, &chosen);
+}
+
 void Build(const FormState& f) {
   const DxfExportParams& p = f.p;
   const DxfExportWork& w = g_work;
   display::PanelsReset(0);
   const std::string title = ExchangeLine("de_param1", 1);
-  display::PanelPlace(1, 0, 120, 950, 700, title.c_str(), static_cast<int16_t>(title.size()), 2, 2);
-  int16_t r = 4;
+  display::PanelPlace(1, 0, 40, 760, 640, title.c_str(), static_cast<int16_t>(title.size()), 2, 2);
+  int16_t r = 3;
   Label(r, 1, ExchangeLine("de_param1", 2));
+  const char* pageTexts[4] = {"<", ">", "<<", ">>"};
+  for (int16_t k = 0; k < 4; ++k) Item(kPage, r, static_cast<int16_t>(30 + 4 * k), 3, pageTexts[k]);
+  int16_t none = 0;
+  display::PanelChoicesDefine(kPage, display::kPanelButton, -1, 0, nullptr, &none);
   const std::vector<int16_t> shown = ShownSizes(f);
   const int16_t current = store::DrawAttrsCurrent().size;
   for (size_t k = 0; k < shown.size(); ++k) {
     std::string name = SizeName(shown[k]);
-    const size_t pad = name.size() < 7 ? (7 - name.size()) / 2 : 0;
+    if (name.empty()) name = std::to_string(shown[k]);
+    const size_t pad = name.size() < 5 ? (5 - name.size()) / 2 : 0;
     name = std::string(pad, ' ') + name;
-    name.resize(7, ' ');
-    Item(kSizes, static_cast<int16_t>(r + 1), static_cast<int16_t>(2 + 8 * k), 7, name,
+    name.resize(5, ' ');
+    Item(kSizes, static_cast<int16_t>(r + 1), static_cast<int16_t>(kChoiceColumn + 6 * k), 5, name,
          shown[k] == current ? 4 : 1);
   }
   std::vector<int16_t> flags(shown.size());
@@ -255,60 +265,44 @@ void Build(const FormState& f) {
   Label(static_cast<int16_t>(r + 2), 1, ExchangeLine("de_param2", 1));
   int16_t base = 0;
   for (size_t k = 0; k < shown.size(); ++k) {
-    Item(kBase, static_cast<int16_t>(r + 3), static_cast<int16_t>(2 + 8 * k), 7, " ");
+    Item(kBase, static_cast<int16_t>(r + 2), static_cast<int16_t>(kChoiceColumn + 6 * k), 5, " ");
     if (shown[k] == w.baseSize) base = static_cast<int16_t>(k + 1);
   }
   display::PanelChoicesDefine(kBase, display::kPanelRadio, -1, 0, nullptr, &base);
-  const char* pageTexts[4] = {"<", ">", "<<", ">>"};
-  for (int16_t k = 0; k < 4; ++k)
-    Item(kPage, static_cast<int16_t>(r + 3), static_cast<int16_t>(76 + 5 * k), 4, pageTexts[k]);
-  int16_t none = 0;
-  display::PanelChoicesDefine(kPage, display::kPanelButton, -1, 0, nullptr, &none);
 
-  r = static_cast<int16_t>(r + 5);
-  const auto contours = Lines("de_param3");
-  Label(r, 1, contours[0]);
-  Choice(kContours, static_cast<int16_t>(r + 1), 2, 16, contours, 2, 4, p.contours);
-  const auto grade = Lines("de_param4");
-  Label(static_cast<int16_t>(r + 2), 1, grade[0]);
-  Choice(kGrade, static_cast<int16_t>(r + 3), 2, 16, grade, 2, 2, p.gradeContour);
-  const auto warnings = Lines("de_param5");
-  Label(static_cast<int16_t>(r + 4), 1, warnings[0]);
-  Choice(kWarnings, static_cast<int16_t>(r + 5), 2, 16, warnings, 2, 2, p.warnings);
+  r = static_cast<int16_t>(r + 3);
+  ChoiceRow(kContours, r, Lines("de_param3"), 2, 4, p.contours);
+  ChoiceRow(kGrade, static_cast<int16_t>(r + 2), Lines("de_param4"), 2, 2, p.gradeContour);
+  ChoiceRow(kWarnings, static_cast<int16_t>(r + 3), Lines("de_param5"), 2, 2, p.warnings);
   const auto names = Lines("de_param6");
-  Label(static_cast<int16_t>(r + 6), 1, names[0]);
-  Choice(kNameMode, static_cast<int16_t>(r + 7), 2, 16, names, 2, 4, p.nameMode);
-  Label(static_cast<int16_t>(r + 8), 2, names[5]);
-  Text(kPrefix, static_cast<int16_t>(r + 8), 20, 10, p.prefix);
-  const auto unit = Lines("de_param7");
-  Label(static_cast<int16_t>(r + 9), 1, unit[0]);
-  Choice(kUnit, static_cast<int16_t>(r + 10), 2, 16, unit, 2, 3,
-         p.unitCode >= 1 && p.unitCode <= 3 ? p.unitCode : int16_t{1});
+  ChoiceRow(kNameMode, static_cast<int16_t>(r + 4), names, 2, 4, p.nameMode);
+  Label(static_cast<int16_t>(r + 6), 1, names[5]);
+  Text(kPrefix, static_cast<int16_t>(r + 6), kChoiceColumn, 10, p.prefix);
+  ChoiceRow(kUnit, static_cast<int16_t>(r + 7), Lines("de_param7"), 2, 3,
+            p.unitCode >= 1 && p.unitCode <= 3 ? p.unitCode : int16_t{1});
   const auto values = Lines("de_param8");
-  Label(static_cast<int16_t>(r + 11), 2, values[0]);
-  Number(kNotchLength, static_cast<int16_t>(r + 11), 20, 5, p.notchLength);
-  Label(static_cast<int16_t>(r + 11), 30, values[1]);
-  Number(kNotchReach, static_cast<int16_t>(r + 11), 48, 4, p.notchReach);
-  Label(static_cast<int16_t>(r + 12), 2, values[2]);
-  Text(kStyle, static_cast<int16_t>(r + 12), 20, kStyleNameMax, f.style);
-  Label(static_cast<int16_t>(r + 13), 2, values[4]);
-  Text(kFolder, static_cast<int16_t>(r + 13), 20, 20, p.folder);
+  Label(static_cast<int16_t>(r + 9), 1, values[0]);
+  Number(kNotchLength, static_cast<int16_t>(r + 9), kChoiceColumn, 5, p.notchLength);
+  Label(static_cast<int16_t>(r + 9), 26, values[1]);
+  Number(kNotchReach, static_cast<int16_t>(r + 9), 34, 4, p.notchReach);
+  Label(static_cast<int16_t>(r + 10), 1, values[2]);
+  Text(kStyle, static_cast<int16_t>(r + 10), kChoiceColumn, kStyleNameMax, f.style);
+  Label(static_cast<int16_t>(r + 11), 1, values[4]);
+  Text(kFolder, static_cast<int16_t>(r + 11), kChoiceColumn, 20, p.folder);
   const auto reference = Lines("de_param9");
-  Label(static_cast<int16_t>(r + 14), 1, reference[0]);
-  Choice(kReference, static_cast<int16_t>(r + 15), 2, 16, reference, 2, 2, p.referenceMode);
-  Label(static_cast<int16_t>(r + 16), 1, reference[3]);
-  Item(kFiner, static_cast<int16_t>(r + 17), 2, 16, reference[4]);
-  Item(kFiner, static_cast<int16_t>(r + 17), 19, 16, reference[5]);
+  ChoiceRow(kReference, static_cast<int16_t>(r + 12), reference, 2, 2, p.referenceMode);
+  Label(static_cast<int16_t>(r + 13), 1, reference[3]);
+  Item(kFiner, static_cast<int16_t>(r + 13), kChoiceColumn, kChoiceWidth, reference[4]);
+  Item(kFiner, static_cast<int16_t>(r + 13), kChoiceColumn + kChoiceWidth + 1, kChoiceWidth,
+       reference[5]);
   int16_t finer = p.finer == 1 ? 1 : 2;
   display::PanelChoicesDefine(kFiner, display::kPanelRadio, -1, 0, nullptr, &finer);
-  Item(kCategory, static_cast<int16_t>(r + 18), 2, 34, reference[8]);
+  Item(kCategory, static_cast<int16_t>(r + 14), 2, 30, reference[8]);
   int16_t category = p.categoryFromName == 1 ? 1 : 0;
   display::PanelChoicesDefine(kCategory, display::kPanelToggle, -1, 0, nullptr, &category);
-  const auto form = Lines("de_param13");
-  Label(static_cast<int16_t>(r + 19), 1, form[0]);
-  Choice(kForm, static_cast<int16_t>(r + 20), 2, 16, form, 2, 3, p.aamaForm);
-  Item(kButtons, static_cast<int16_t>(r + 22), 6, 10, reference[6]);
-  Item(kButtons, static_cast<int16_t>(r + 22), 20, 10, reference[7]);
+  ChoiceRow(kForm, static_cast<int16_t>(r + 15), Lines("de_param13"), 2, 3, p.aamaForm);
+  Item(kButtons, static_cast<int16_t>(r + 18), 6, 10, reference[6]);
+  Item(kButtons, static_cast<int16_t>(r + 18), 20, 10, reference[7]);
   display::PanelChoicesDefine(kButtons, display::kPanelButton, -1, 0, nullptr, &none);
   display::PanelChoicesDefine(kLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
 }
