@@ -71,6 +71,15 @@ constexpr float kOrderTie = 0.01f;
 constexpr int16_t kInfoFieldWidth = 20;
 constexpr size_t kPrefixMax = 20;
 
+// Modes of the display calls.
+constexpr int16_t kRedrawAll = 1;    // ViewRedraw: the views as they are
+constexpr int16_t kCodeRead = 4;     // ValueCommandCode: the code of a value
+constexpr int16_t kCodeRun = 2;      // ValueCommandCode: carry it out
+constexpr int16_t kCodeClear = 0;    // ValueCommandCode: the hand-back flag off
+constexpr int16_t kInputPlain = 1;   // InputModeSet: plain points
+constexpr int16_t kItemAppend = 1;   // PanelItemAdd: a new item
+constexpr int16_t kDialogStart = 0;  // PanelsReset: a new dialog
+
 const char* const kUnitNames[4] = {"METRIC", "INCH", "ENGLISH", "CM"};
 
 struct AamaState {
@@ -152,7 +161,8 @@ enum InfoPanel : int16_t {
 void Item(int16_t panel, int16_t row, int16_t column, int16_t width, const std::string& text,
           int16_t style = 1) {
   display::PanelLayoutSet(row, column, 0, style, 15, 7);
-  display::PanelItemAdd(1, panel, 0, 0, 0, width, text.c_str(), static_cast<int16_t>(text.size()));
+  display::PanelItemAdd(kItemAppend, panel, 0, 0, 0, width, text.c_str(),
+                        static_cast<int16_t>(text.size()));
 }
 
 void Field(int16_t panel, int16_t row, int16_t column, int16_t width, const char* value) {
@@ -178,7 +188,7 @@ int16_t PieceInfoAsk(int16_t piece, char texts[4][kDxfLongText + 1], int16_t* tw
   const DxfExportParams& p = Params();
   std::vector<std::string> lines;
   for (int n = 1; n <= 8; ++n) lines.push_back(ExchangeLine("ae_binfo1", n));
-  display::PanelsReset(0);
+  display::PanelsReset(kDialogStart);
   display::PanelPlace(1, 0, -26, 780, 150, lines[0].c_str(), static_cast<int16_t>(lines[0].size()),
                       2, 1);
   const std::string heading = lines[1] + " " + std::to_string(piece);
@@ -217,12 +227,12 @@ int16_t PieceInfoAsk(int16_t piece, char texts[4][kDxfLongText + 1], int16_t* tw
   display::PanelChoicesDefine(kInfoLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
   int16_t panel = 0, item = 0;
   const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
-  if (!store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0) {
-    display::ValueCommandCode(2, value);
-    display::ValueCommandCode(0);
+  if (!store::ValueIsEmpty(value) && display::ValueCommandCode(kCodeRead, value) != 0) {
+    display::ValueCommandCode(kCodeRun, value);
+    display::ValueCommandCode(kCodeClear);
     return 2;
   }
-  display::ValueCommandCode(0);
+  display::ValueCommandCode(kCodeClear);
   std::string name = FieldRead(kInfoName);
   name = name.substr(0, name.find(' '));
   if (prefixed) name = prefix + name.substr(0, kDxfShortText - prefix.size());
@@ -245,7 +255,7 @@ int16_t PieceInfoAsk(int16_t piece, char texts[4][kDxfLongText + 1], int16_t* tw
 
 bool PointsAsk(const char* key, std::vector<PointF>* points, int16_t count) {
   const std::string prompt = ExchangeLine(key, 1);
-  store::Input().InputModeSet(1);
+  store::Input().InputModeSet(kInputPlain);
   const store::ValueHandle v = store::Input().Point(prompt.c_str(), count);
   if (store::ValueIsEmpty(v)) return false;
   points->clear();
@@ -625,7 +635,7 @@ int16_t AamaPieceInfoRun() {
   for (int16_t piece = 1; piece <= s.frameCount; ++piece) {
     DxfPieceFrame& f = s.frames[static_cast<size_t>(piece)];
     s.currentFrame = piece;
-    display::ViewRedraw(1, 0, f.box, 0.0f);
+    display::ViewRedraw(kRedrawAll, 0, f.box, 0.0f);
     char texts[4][kDxfLongText + 1] = {};
     if (p.nameMode == kNamePrefixNumber) {
       const std::string name = PrefixWord() + std::to_string(++w.nameCounter);
@@ -694,7 +704,7 @@ int16_t AamaExportRun(int16_t all) {
     DxfExportWorkFile(kWorkClose, 0);
     DxfExportCollectReset();
     Notice(ExchangeLine(key, 1), ExchangeLine(key, 2));
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
   };
   if (DxfWriterOpen(temp.c_str()) != 0) {
     stop("dxf_exfile2");
@@ -712,7 +722,7 @@ int16_t AamaExportRun(int16_t all) {
   DxfExportFilePlace(kLabel);
   DxfExportWorkFile(kWorkClose, 0);
   DxfExportCollectReset();
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
   return 0;
 }
 

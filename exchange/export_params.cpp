@@ -47,6 +47,7 @@
 #include "store/le_codec.h"
 #include "store/operation_input.h"
 #include "store/par_file.h"
+#include "store/pick_grid.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
@@ -72,6 +73,18 @@ constexpr int16_t kPatternKindLast = 89;
 constexpr int16_t kColourChosen = 2;
 constexpr int16_t kColourMarked = 6;
 constexpr int16_t kColourNormal = 8;
+
+// Modes of the display calls.
+constexpr int16_t kSizesAll = 4;     // ViewSizesShow: every size
+constexpr int16_t kRedrawAll = 1;    // ViewRedraw: the views as they are
+constexpr int16_t kRedrawFit = 3;    // ViewRedraw: fitted to the drawing
+constexpr int16_t kAreaAtPoint = 6;  // AreaTableAccess: the area at a point
+constexpr int16_t kCodeRead = 4;     // ValueCommandCode: the code of a value
+constexpr int16_t kCodeRun = 2;      // ValueCommandCode: carry it out
+constexpr int16_t kCodeClear = 0;    // ValueCommandCode: the hand-back flag off
+constexpr int16_t kInputPlain = 1;   // InputModeSet: plain points
+constexpr int16_t kItemAppend = 1;   // PanelItemAdd: a new item
+constexpr int16_t kDialogStart = 0;  // PanelsReset: a new dialog
 
 DxfExportWork g_work;
 
@@ -187,7 +200,8 @@ std::string Padded(const char* text, size_t width) {
 void Item(int16_t panel, int16_t row, int16_t column, int16_t width, const std::string& text,
           int16_t style = 1) {
   display::PanelLayoutSet(row, static_cast<int16_t>(column + kLeft), 0, style, 15, 7);
-  display::PanelItemAdd(1, panel, 0, 0, 0, width, text.c_str(), static_cast<int16_t>(text.size()));
+  display::PanelItemAdd(kItemAppend, panel, 0, 0, 0, width, text.c_str(),
+                        static_cast<int16_t>(text.size()));
 }
 
 void Label(int16_t row, int16_t column, const std::string& text) {
@@ -238,7 +252,7 @@ void ChoiceRow(int16_t panel, int16_t row, const std::vector<std::string>& lines
 void Build(const FormState& f) {
   const DxfExportParams& p = f.p;
   const DxfExportWork& w = g_work;
-  display::PanelsReset(0);
+  display::PanelsReset(kDialogStart);
   const std::string title = ExchangeLine("de_param1", 1);
   display::PanelPlace(1, 0, 40, 760, 640, title.c_str(), static_cast<int16_t>(title.size()), 2, 2);
   int16_t r = 3;
@@ -382,19 +396,19 @@ int16_t FormRun(FormState& f) {
     Build(f);
     int16_t panel = 0, item = 0;
     const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
-    if (!store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0) {
-      display::ValueCommandCode(2, value);
-      display::ValueCommandCode(0);
+    if (!store::ValueIsEmpty(value) && display::ValueCommandCode(kCodeRead, value) != 0) {
+      display::ValueCommandCode(kCodeRun, value);
+      display::ValueCommandCode(kCodeClear);
       continue;
     }
-    display::ValueCommandCode(0);
+    display::ValueCommandCode(kCodeClear);
     ValuesRead(f);
     if (panel == kPage && item >= 1 && item <= 4) {
       PageShift(f, item);
       continue;
     }
     if (panel == kButtons && (item == 1 || item == 2)) {
-      if (item == 2) display::ViewRedraw(1, 0, nullptr, 0.0f);
+      if (item == 2) display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
       return item == 2 ? 1 : 0;
     }
     if (panel == 0 && item == 0) return 1;
@@ -542,7 +556,7 @@ int16_t AreaAt(float x, float y) {
   float box[4] = {x, y, 0, 0};
   char name[display::kAreaNameBytes] = {};
   int16_t number = 0;
-  if (display::AreaTableAccess(6, name, &number, nullptr, box) != 0) return 0;
+  if (display::AreaTableAccess(kAreaAtPoint, name, &number, nullptr, box) != 0) return 0;
   return number;
 }
 
@@ -551,15 +565,15 @@ enum ClickAnswer : int16_t { kClickEnd = 0, kClickPoint = 1, kClickBack = 2 };
 ClickAnswer Click(const char* key, float* x, float* y) {
   const std::string prompt = ExchangeLine(key, 1);
   for (;;) {
-    store::Input().InputModeSet(1);
+    store::Input().InputModeSet(kInputPlain);
     const store::ValueHandle v = store::Input().Point(prompt.c_str(), 1);
     if (store::ValueIsEmpty(v)) return store::Input().SteppedBack() ? kClickBack : kClickEnd;
-    const int16_t code = display::ValueCommandCode(4, v);
+    const int16_t code = display::ValueCommandCode(kCodeRead, v);
     if (code == kCodeTakeBack) return kClickBack;
     if (code != 0) {
       // A view command: carried out, the prompt again.
-      display::ValueCommandCode(2, v);
-      display::ValueCommandCode(0);
+      display::ValueCommandCode(kCodeRun, v);
+      display::ValueCommandCode(kCodeClear);
       continue;
     }
     geometry::PointF p;
@@ -573,7 +587,9 @@ ClickAnswer Click(const char* key, float* x, float* y) {
 }  // namespace
 
 int16_t DxfExportAreaRun(int16_t all) {
-  display::ViewSizesShow(4, 0, 0, 0);
+  display::ViewSizesShow(kSizesAll, 0, 0, 0);
+  store::PieceExtent(1);
+  display::ViewRedraw(kRedrawFit, 0, nullptr, 0.0f);
   if (!AreasAny()) {
     const ExchangeHooks& hooks = ExchangeHooksGet();
     if (hooks.areasBuild) hooks.areasBuild();
