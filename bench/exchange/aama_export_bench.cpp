@@ -64,7 +64,11 @@ bool JacketReady() {
 int16_t ExportPrepare() {
   exchange::DxfExchangeReset(exchange::kResetAll);
   exchange::DxfExportSizesPreselect();
+  // The imported pieces have their cut line only: outer contours, the
+  // grade points on them.
   exchange::DxfExportParams p;
+  p.contours = exchange::kContoursOuter;
+  p.gradeContour = exchange::kGradeOnOuter;
   p.aamaForm = exchange::kAamaForm3;
   exchange::DxfExportParamsApply(p);
   const int16_t pieces = exchange::DxfExportAreaRun(1);
