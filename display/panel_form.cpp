@@ -60,11 +60,6 @@ struct FormState {
 
 FormState form;
 
-// Escape in the answers of the wait (100 + its key code: the key, or the
-// typed character).
-constexpr int16_t kEscapeKeyAnswer = 100 + 31;
-constexpr int16_t kEscapeCharAnswer = 100 + 32;
-
 bool RecordGet(int category, int k, PanelDefRecord* r) {
   if (k < 0 || k >= form.header.counts[category - 1]) return false;
   int32_t at = PanelDefRecordPosition(form.header, category, k, kPanelDefRecordBytes,
@@ -490,7 +485,7 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
     }
     display::ValueCommandCode(0);
     if (item <= 0) return item;
-    form.escaped = item == kEscapeKeyAnswer || item == kEscapeCharAnswer;
+    form.escaped = PanelsWaitEscaped(0, item);
     if (item >= 100) return 0;
     return item;
   }

@@ -67,6 +67,7 @@ struct InputState {
   int16_t caret = 0;
   bool editing = false;   // a clicked field is being edited (PanelFieldInput)
   bool endClick = false;  // a left click outside the field ended its input
+  bool escaped = false;   // Escape ended its input
   int16_t endClickAt[2] = {0, 0};
   // The open list's popup.
   int16_t page = 0, pages = 0, first = 0, slots = 0, perPage = 0;
@@ -387,6 +388,14 @@ bool FieldEndClickTake(int16_t position[2]) {
 
 void FieldEndClickForget() { input.endClick = false; }
 
+bool FieldEscapeWaiting() { return input.escaped; }
+
+bool FieldEscapeTake() {
+  const bool escaped = input.escaped;
+  input.escaped = false;
+  return escaped;
+}
+
 }  // namespace panel_detail
 
 int16_t PanelFieldInput(int16_t panel, int16_t item) {
@@ -429,6 +438,8 @@ int16_t PanelFieldInput(int16_t panel, int16_t item) {
     }
     PanelEntryFieldGet(&p, &i);
     const bool restart = eventClass == kInputKey && code == 21;
+    input.escaped = eventClass == kInputKey &&
+                    (code == panel_detail::kEscapeKeyCode || code == panel_detail::kEscapeCharCode);
     if (boxOpen && EntryBoxMode() != 0) {
       // Ended by Enter, space or a click elsewhere the box's take stores the
       // typed text into the field (a number field that gets no number shows

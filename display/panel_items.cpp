@@ -708,6 +708,8 @@ int16_t PanelItemsClear(int16_t panel, int16_t clear) {
       // A click outside the field chose something else: the user leaves
       // the fields for what was clicked.
       if (panel_detail::FieldEndClickWaiting()) break;
+      // Escape leaves the form: the fields after this one are not asked.
+      if (panel_detail::FieldEscapeWaiting()) break;
     }
   }
   return 0;
@@ -788,6 +790,8 @@ int16_t PanelsReset(int16_t mode) {
   PanelFocusFieldSet(0, 0);
   PanelCaretSet(0);
   items.openList = 0;
+  // An Escape no wait took belongs to the dialog before this one.
+  panel_detail::FieldEscapeTake();
   PanelDialogNameSet("");
   Layout keep = items.layout;
   items.layout = Layout{};

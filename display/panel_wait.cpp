@@ -120,6 +120,11 @@ bool Hit(int16_t row, int16_t column, int16_t* hitPanel, int16_t* hitItem, bool*
 
 }  // namespace
 
+bool PanelsWaitEscaped(int16_t panel, int16_t item) {
+  return panel == 0 && (item == 100 + panel_detail::kEscapeKeyCode ||
+                        item == 100 + panel_detail::kEscapeCharCode);
+}
+
 store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut) {
   store::ValueHandle result = store::ValueEmpty();
   int16_t panel = 0, item = 0;
@@ -135,6 +140,13 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
       PanelOpenListSet(0);
       popupByPlayback = false;
       restart = false;
+    }
+    // Escape ended the input of a field the form walked through: the form
+    // ends as for Escape pressed on it.
+    if (panel_detail::FieldEscapeTake()) {
+      panel = 0;
+      item = static_cast<int16_t>(100 + panel_detail::kEscapeKeyCode);
+      break;
     }
     // Step 3: the focus field, when an outside editor set one.
     int16_t focusPanel = 0, focusItem = 0;

@@ -13,6 +13,7 @@
 #include "display/pick.h"
 #include "display/stroke_font.h"
 #include "display/view.h"
+#include "display/view_state.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/work_file.h"
@@ -161,7 +162,11 @@ void StoreEventHandle(const store::ElementEvent& event) {
       if (event.inPlace && event.redraw == 1) ChangeDraw(event.number, -1);
       break;
     case Kind::DrawingCleared: DrawingCleared(event.flag); break;
-    case Kind::DrawingLoaded: SizeListBuild(SizeListMode()); break;
+    case Kind::DrawingLoaded:
+      SizeListBuild(SizeListMode());
+      // Windows saved on a screen of another size are arranged for this one.
+      ViewStateClientFit();
+      break;
     default: break;
   }
 }

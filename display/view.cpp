@@ -564,6 +564,10 @@ int16_t ViewLayoutArrange(int16_t layout) {
   }
   if (t.currentSlot > t.viewCount || t.currentSlot < 1) t.currentSlot = 1;
   if (t.drawSlot > t.viewCount || t.drawSlot < 1) t.drawSlot = t.currentSlot;
+  // The view state keeps the client size the windows fit, so that a drawing
+  // saved now and opened on another screen is arranged for that one.
+  ViewStateKeptCurrent().layout[0] = cw;
+  ViewStateKeptCurrent().layout[1] = ch;
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "store/drawing_attributes.h"
+#include "display/input_state.h"
 #include "display/view.h"
 #include "platform/ui/window.h"
 #include "store/le_codec.h"
@@ -224,6 +225,26 @@ void ViewStateUnpack(const uint8_t* b) {
 
   const platform::ui::Hwnd main = store::ScreenWindow();
   if (main != 0) platform::ui::WindowInvalidate(main, nullptr);
+}
+
+namespace {
+bool gFitHeld = false;
+}  // namespace
+
+void ViewStateClientFitHold(bool hold) { gFitHeld = hold; }
+
+bool ViewStateClientFit() {
+  if (gFitHeld) return false;
+  ScreenMetrics& m = ScreenMetricsCurrent();
+  // Without a main window (a program that only reads and writes patterns)
+  // nothing is shown, and a minimised window has no client area: the
+  // windows stay as saved.
+  if (store::ScreenWindow() == 0 || m.clientWidth <= 0) return false;
+  if (gKept.layout[0] == m.clientWidth && gKept.layout[1] == m.clientHeight) return false;
+  ViewLayoutArrange(1);
+  m.laidOutWidth = m.clientWidth;
+  m.laidOutHeight = m.clientHeight;
+  return true;
 }
 
 }  // namespace core

@@ -7,6 +7,7 @@
 #include "display/input_state.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
+#include "exchange/aama_export.h"
 #include "exchange/aama_import.h"
 #include "exchange/exchange_standin.h"
 #include "exchange/exchange_state.h"

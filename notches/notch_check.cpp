@@ -469,7 +469,8 @@ int16_t NotchCheckRun() {
       } else if (panel == kModesPanel && item >= 1 && item <= 4) {
         s.mode = item;
         if (item <= 2) s.lastSet = item;
-      } else if (panel == kEndPanel && item == 1) {
+      } else if ((panel == kEndPanel && item == 1) || display::PanelsWaitEscaped(panel, item)) {
+        // End, or Escape, which leaves the check as End does.
         display::DrawAttrsRestore(savedAttrs);
         store::DrawSizeSet(size);
         display::ViewRedraw(1, 0, nullptr, 0);

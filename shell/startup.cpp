@@ -19,6 +19,7 @@
 #include "shell/size_bar.h"
 #include "store/drawing_attributes.h"
 #include "display/view.h"
+#include "display/view_state.h"
 #include "drafting/curve_template_input.h"
 #include "drafting/point_list_edit.h"
 #include "editing/mouse_drag.h"
@@ -436,6 +437,13 @@ bool WindowSessionOpen(const char* commandLine, int showMode, int* stopped) {
     return false;
   }
   SystemConfigRun(environment);
+  // The windows of a pattern given on the command line are arranged once,
+  // below, when the menu bar and the toolbar have their rows; the load
+  // leaves them to that arrangement.
+  struct FitHold {
+    FitHold() { display::ViewStateClientFitHold(true); }
+    ~FitHold() { display::ViewStateClientFitHold(false); }
+  } fitHold;
   if (Startup().line.fileGiven == 1) CommandLineRun(1);
   MenuBarBuild(0);
   PopupMenuRun(0, 0);
