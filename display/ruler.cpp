@@ -30,6 +30,7 @@
 #include "store/result_stage.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace display {
 
@@ -538,7 +539,7 @@ int16_t RulerCommand(int16_t shape) {
           break;
         case 31:
           if (RulerCurveGenerate() == 0) {
-            ViewRedraw(1, 0, nullptr, 0.0f);
+            ViewRedraw(kRedrawAsIs, 0, nullptr, 0.0f);
             state.run = 0;
             return 0;
           }

@@ -16,6 +16,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
 
 namespace display {
 
@@ -192,7 +193,7 @@ int16_t GatheredChangesRedraw() {
   boxes.swap(g.boxes);
   g.whole = false;
   if (whole) {
-    ViewRedraw(1, 0, nullptr, 0);
+    ViewRedraw(kRedrawAsIs, 0, nullptr, 0);
     return 0;
   }
   ViewRedrawDamaged(boxes);

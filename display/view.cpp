@@ -24,6 +24,7 @@
 #include "store/element_ops.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
 
 namespace display {
 inline namespace core {
@@ -648,7 +649,7 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
       }
     }
   }
-  if (redraw == 1) ViewRedraw(1, window, nullptr, 0);
+  if (redraw == 1) ViewRedraw(kRedrawAsIs, window, nullptr, 0);
   return 0;
 }
 

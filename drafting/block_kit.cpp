@@ -39,6 +39,7 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace drafting {
 
@@ -386,7 +387,7 @@ int16_t BlockPreviewShow(int16_t form, int16_t side, const int16_t (*pairs)[2], 
     display::ViewBoxAccess(display::kBoxSet, windows[0], overview, &scale);
     display::ViewBoxAccess(display::kBoxSet, windows[1], detail, &scale);
   }
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   for (int i = 0; i < count; ++i) {
     const int p = pairs[i][0], q = pairs[i][1];
     if (p < 1 || q < 1 || p > kBlockPoints || q > kBlockPoints) continue;

@@ -19,6 +19,7 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace drafting {
 
@@ -142,7 +143,7 @@ int16_t BlockMeasureForm(int16_t family, int16_t variant, store::ValueHandle& po
           std::string("The block measurements cannot be saved: ") + BlockFileName(index),
           DraftText("kntabl1", 2), platform::ui::MB_OK);
     }
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     return result;
   };
   for (;;) {
@@ -207,7 +208,7 @@ int16_t BlockMeasureForm(int16_t family, int16_t variant, store::ValueHandle& po
   }
   auto endedByCommand = [&] { return store::Input().EndState() == 3; };
   if (family == 2 && p.s[3] != 1) {
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     const store::ValueHandle front = store::Input().Pick(DraftText("kntabl3", 1).c_str(), 1);
     if (!store::ValueIsEmpty(front))
       p.f[24] = geometry::ValueLength(front);
@@ -221,7 +222,7 @@ int16_t BlockMeasureForm(int16_t family, int16_t variant, store::ValueHandle& po
     neckline = store::ValueListCombine(front, back);
   }
   if (family == 3) {
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     neckline = store::Input().Pick(DraftText("kntabl5", 1).c_str(), -500);
     if (store::ValueIsEmpty(neckline)) return finish(1);
   }

@@ -20,6 +20,7 @@
 #include "store/environment_blocks.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
+#include "display/redraw_modes.h"
 
 namespace drafting {
 
@@ -225,7 +226,7 @@ int16_t CurveTemplateChoose(int16_t mode, int16_t which, char* folder, char* nam
     display::ValueCommandCode(0);
     if (answer == -3) return leave(-3);
     if (answer == -99) {
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
       continue;
     }
     if (answer == kButtonBack || answer == -11) {

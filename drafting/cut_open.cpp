@@ -19,6 +19,7 @@
 #include "notches/design_cut_refs.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace drafting {
 
@@ -87,7 +88,7 @@ int16_t OneLine(int16_t variant, int16_t mode, const ValueHandle* v) {
     int16_t group = 0;
     display::ElementGroupControl(3, group, moving);
   }
-  if (variant == 2) display::ViewRedraw(1, 0, nullptr, 0.0f);
+  if (variant == 2) display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 0;
 }
 

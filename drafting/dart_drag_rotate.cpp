@@ -24,6 +24,7 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace drafting {
 
@@ -227,7 +228,7 @@ int16_t DartDragRotateRun() {
   const int16_t colour = store::DrawAttrsCurrent().colour;
   auto finish = [colour] {
     store::DrawAttrsCurrent().colour = colour;
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     return int16_t{0};
   };
   const ValueHandle pieces = store::Input().Pick(DesignPrompt("bumrot1"), -1000);

@@ -22,6 +22,7 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace drafting {
 
@@ -258,7 +259,7 @@ int16_t DartRotateRun() {
   const int16_t colour = store::DrawAttrsCurrent().colour;
   auto finish = [colour](int16_t answer) {
     store::DrawAttrsCurrent().colour = colour;
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     return answer;
   };
   const ValueHandle pieces = store::Input().Pick(DesignPrompt("budrot1"), -1000);

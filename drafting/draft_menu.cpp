@@ -37,6 +37,7 @@
 #include "store/pick_grid.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace drafting {
 
@@ -277,7 +278,7 @@ int16_t ElementsBoxScaleRun(int16_t variant, ValueHandle elements, ValueHandle p
   } while (code == 99);
   const char a = answer[0];
   if (a == 'n' || a == 'N') {
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     store::DrawColourSet(colour);
     return 1;
   }
@@ -294,7 +295,7 @@ int16_t ElementsBoxScaleRun(int16_t variant, ValueHandle elements, ValueHandle p
     else
       made = store::ValueListAppend(made, store::Input().ElementsStore(mapped));
   }
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   store::DrawColourSet(colour);
   notches::EditFollowUpRun(0, elements);
   return 0;
@@ -333,7 +334,7 @@ int16_t BlockRun(int16_t family, int16_t variant) {
   }
   store::PieceExtent(1);
   display::ViewLayoutArrange(1);
-  display::ViewRedraw(3, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
   return result;
 }
 

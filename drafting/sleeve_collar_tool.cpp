@@ -18,6 +18,7 @@
 #include "store/operation_input.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace drafting {
 
@@ -35,7 +36,7 @@ DraftToolSession::~DraftToolSession() {
   store::Input().SizeBarSet(1);
   store::Input().ToolbarShow(3);
   store::Input().MenuLevelSet(1);
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   store::DrawColourSet(colour_);
 }
 
@@ -63,7 +64,7 @@ void DraftToolSession::ViewZoom(float x0, float y0, float x1, float y1) {
   float box[4] = {x0, y0, x1, y1};
   float scale = 0;
   display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
 }
 
 int16_t DraftToolSession::FormRun(const char* form, float* numbers, int16_t numberCount,
@@ -91,7 +92,7 @@ int16_t DraftToolSession::FormAsk(const char* form, float* numbers, int16_t numb
     shorts[0] = 0;
     const int16_t answer = FormRun(form, numbers, numberCount, shorts, shortCount);
     if (answer == kToolRedraw) {
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
       show();
       continue;
     }

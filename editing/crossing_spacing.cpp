@@ -19,6 +19,7 @@
 #include "store/element_records.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace editing {
 
@@ -211,7 +212,7 @@ int16_t CrossingSpacingRun(ValueHandle chain, ValueHandle crossings) {
     store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, sc.rec, sc.aux);
     if (kind == store::kKindNotchMark && NotchGroupFollowKeep(c.number)) followChanged = true;
   }
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   if (followChanged) EditMessageBox(messages::kCategoryViews, "qdismod1", 0, 1);
   return 0;
 }

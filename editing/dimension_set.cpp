@@ -30,6 +30,7 @@
 #include "store/environment_settings.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace editing {
 
@@ -287,7 +288,7 @@ void TouchingFollow(store::ValueHandle touching, int16_t moved, geometry::PointF
 int16_t DimensionSetDraw(int16_t view, int16_t mode, const std::vector<DimensionSetEntry>& tables,
                          const int16_t switches[kDimensionMeasures], float unit) {
   display::DrawFontOutlineSuspend();
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   display::ViewSelect(view);
   const int16_t saved = store::DrawAttrsCurrent().colour;
   for (const DimensionSetEntry& t : tables)

@@ -27,6 +27,7 @@
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
 
 namespace editing {
 
@@ -203,7 +204,7 @@ std::vector<GradedEnds> GradedEndsGather(ValueHandle list, grading::CoordTable& 
 }
 
 int16_t PointsCoordGradeRun(int16_t mode, ValueHandle elements) {
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   if (store::ValueCount(elements) < 1) return 1;
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   const display::DrawAttrs saved = attrs;
@@ -212,7 +213,7 @@ int16_t PointsCoordGradeRun(int16_t mode, ValueHandle elements) {
     attrs.size = saved.size;
     attrs.penKind = saved.penKind;
     display::DrawColourSet(saved.colour);
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     return int16_t{0};
   };
   ValueHandle seamLines[kCollectSlots], marks[kCollectSlots];

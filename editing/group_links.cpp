@@ -22,6 +22,7 @@
 #include "store/file_io.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace editing {
 
@@ -317,7 +318,7 @@ int16_t GroupLinksApply(int16_t mode, store::ValueHandle elements) {
           break;
         }
   }
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 0;
 }
 

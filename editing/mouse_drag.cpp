@@ -41,6 +41,7 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace editing {
 
@@ -363,7 +364,7 @@ int16_t DragListApply(int16_t op, int16_t action, ValueHandle list, PointF p1, P
   }
   if (!touched.empty() && notches::MarkDisplayMode() >= 1) {
     const int16_t current = display::ViewWindowOfCurrentSlot();
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     display::ViewSelect(current);
   }
   display::DrawColourSet(savedColour);

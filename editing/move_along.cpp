@@ -33,6 +33,7 @@
 #include "store/element_records.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace editing {
 
@@ -573,7 +574,7 @@ int16_t MoveOntoCurveApply(const ValueHandle* values, const std::vector<PointF>&
       Tell("qamov25");
     }
   }
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
 
   // The path rebuilt as one curve and brought to its former length plus
   // the amount: bulged between fixed ends, else by swinging the free ends.
@@ -662,7 +663,7 @@ int16_t MoveAlongMultiRun(const ValueHandle* values) {
   out.points()[count] = PointF{};
   const ValueHandle stored = geometry::ValueGeometryStore(1, store::ValueEmpty(), store::kKindCurve,
                                                           out.info.data(), out.coords.data());
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return store::ValueIsEmpty(stored) ? 1 : 0;
 }
 

@@ -28,6 +28,7 @@
 #include "store/element_records.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace editing {
 
@@ -276,7 +277,7 @@ int16_t MoveRotateRun(const ValueHandle*) {
       case 'c':
       case 'C': Copy(list, picked, m); return finish(0);
       case 'n':
-      case 'N': display::ViewRedraw(1, 0, nullptr, 0.0f); return finish(0);
+      case 'N': display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); return finish(0);
       default: ShownDraw(shown, 0); continue;
     }
   }

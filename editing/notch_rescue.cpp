@@ -20,6 +20,7 @@
 #include "store/value_heap.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
 
 namespace editing {
 
@@ -85,7 +86,7 @@ int16_t NotchRescueRun() {
   store::ValueHeapSlot(2, kHeapMark);
   attrs.size = savedSize;
   display::ViewSizesShow(1, 0, savedSize, savedSize);
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "geometry/value_queries.h"
 #include "store/result_stage.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace editing {
 
@@ -46,7 +47,7 @@ ValueHandle Segment(PointF a, PointF b) {
   return geometry::LineValueFromCoords(a.x, a.y, b.x, b.y);
 }
 
-void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void RedrawAll() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 }  // namespace
 

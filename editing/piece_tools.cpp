@@ -18,6 +18,7 @@
 #include "store/element_records.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace editing {
 
@@ -276,7 +277,7 @@ int16_t ToolSizesPieceRun(int16_t mode, const ValueHandle* values) {
     if (!(ratio >= 0.001f)) ratio = 0.5f;
   } else {
     display::ViewSizesShow(1, 1, 1, kSizes);
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   }
   const store::ValueHandle margin = store::ValueNumberMake(geometry::UnitFactor());
   plot::PlotItemsRegister(plot::kItemsAll, &margin);
@@ -314,7 +315,7 @@ int16_t ToolSizesPieceRun(int16_t mode, const ValueHandle* values) {
   }
   store::ValueHeapSlot(2, kHeapMark);
   plot::PlotItemsRegister(plot::kItemsClear, nullptr);
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 0;
 }
 

@@ -23,6 +23,7 @@
 #include "store/element_records.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace editing {
 
@@ -76,7 +77,7 @@ int16_t CurveThroughPointReshape(int16_t ask, ValueHandle element, ValueHandle m
       code = store::Input().Ask(1, &answer);
     } while (code == 99);
     if (code == 0 && (answer == 'n' || answer == 'N')) {
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
       return 0;
     }
     if (!(code == 0 && (answer == 'y' || answer == 'Y'))) {

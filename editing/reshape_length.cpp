@@ -21,6 +21,7 @@
 #include "store/element_records.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace editing {
 
@@ -235,12 +236,12 @@ ValueHandle CurveSimulateRun(int16_t mode, ValueHandle curve, ValueHandle length
     for (;;) {
       code = store::Input().Ask(2, &answer);
       if (code != 99) break;
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
       display::ValueHighlight(3, made, 8);
       attrs.colour = colour;
     }
     if (code == 0 && (answer == 'n' || answer == 'N')) {
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
       return curve;
     }
     if (code == 0 && (answer == 's' || answer == 'S')) {
@@ -250,7 +251,7 @@ ValueHandle CurveSimulateRun(int16_t mode, ValueHandle curve, ValueHandle length
       continue;
     }
     geometry::ValueGeometryStore(0, curve, store::kKindCurve, g.info.data(), g.coords.data());
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     return curve;
   }
 }

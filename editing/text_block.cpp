@@ -32,6 +32,7 @@
 #include "store/par_file.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace editing {
 
@@ -302,7 +303,7 @@ int16_t HelpShow() {
                        EditMessageLine(messages::kCategoryViews, "qhelpv1", 2),
                        ui::MB_OK | ui::MB_ICONEXCLAMATION);
   }
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 1;
 }
 

@@ -21,6 +21,7 @@
 #include "store/operation_input.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace editing {
 
@@ -82,7 +83,7 @@ int16_t Edit(const std::string& name) {
     set.shorts[static_cast<size_t>(answer - 1)] =
         before[static_cast<size_t>(answer - 1)] == 0 ? answer : int16_t{0};
   }
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace editing {
 
@@ -139,7 +140,7 @@ ValueHandle WindowStretchApply(ValueHandle window, ValueHandle move, ValueHandle
       seams::SeamAllowanceUpdate(seams::kUpdateRecords, seamLines[static_cast<size_t>(i)]);
     regenerate();
   }
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return elements;
 }
 

@@ -29,6 +29,7 @@
 #include "store/screen_services.h"
 #include "store/value_heap.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
 
 namespace exchange {
 
@@ -456,7 +457,7 @@ void FilesClose() {
 
 int16_t Failed() {
   store::PieceExtent(1);
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   Tell(ExchangeText("ai_inp4"));
   FilesClose();
   return 1;
@@ -624,7 +625,7 @@ int16_t AamaImportMake() {
   store::ValueHeapSlot(2, kHeapSlot);
   display::ViewSizesShow(1, 0, 1, 200);
   store::PieceExtent(1);
-  display::ViewRedraw(3, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
   char text[160] = {};
   messages::MessageFormat(text, sizeof text,
                           messages::MessageTextGet(messages::kCategoryExchange, "ai_inp3"), "d",
@@ -649,7 +650,7 @@ int16_t AamaImportRun() {
   Exchange().placement[1] = placement.y;
   if (AamaImportRead(path.c_str()) != 0) return 1;
   if (AamaImportInfoShow() == 2) {
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     FilesClose();
     return 1;
   }

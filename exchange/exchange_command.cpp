@@ -19,6 +19,7 @@
 #include "store/pick_grid.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
 
 namespace exchange {
 
@@ -197,7 +198,7 @@ int16_t ImportedElementsDelete() {
     if (size >= kReferenceSizeFirst && size <= kReferenceSizeLast) store::ElementDelete(1, n);
   }
   store::PieceExtent(1);
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 0;
 }
 

@@ -42,6 +42,7 @@
 #include "store/le_codec.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
+#include "display/redraw_modes.h"
 
 namespace exchange {
 
@@ -437,7 +438,7 @@ int16_t DxfImportParamScreen(int16_t mode, char* text) {
                        ui::MB_OK | ui::MB_ICONEXCLAMATION);
     show = true;
   }
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return result;
 }
 

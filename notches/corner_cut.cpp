@@ -26,6 +26,7 @@
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "display/redraw_modes.h"
 
 namespace notches {
 
@@ -142,7 +143,7 @@ int16_t CornerCutRun(const ValueHandle* values) {
   } while (answer == kAskAgain);
   Show(curve, 0);
   if (answer != 1) {
-    display::ViewRedraw(1, 0, nullptr, 0);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
     attrs.colour = colour;
     return 0;
   }
@@ -150,7 +151,7 @@ int16_t CornerCutRun(const ValueHandle* values) {
   const std::vector<ValueHandle> pieces = CurvePieces(curve, chain, crossings);
   if (pieces.empty()) {
     // A crossing element the curve does not cross: nothing is changed.
-    display::ViewRedraw(1, 0, nullptr, 0);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
     attrs.colour = colour;
     return 1;
   }
@@ -163,7 +164,7 @@ int16_t CornerCutRun(const ValueHandle* values) {
   if (store::MacroState().mode == 1 && store::MacroState().runState == 0)
     macros::MacroRecordPick(&result, -2);
   EditFollowUpRun(0, store::ValueEmpty());
-  display::ViewRedraw(1, 0, nullptr, 0);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   attrs.colour = colour;
   return 0;
 }

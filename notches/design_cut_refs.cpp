@@ -39,6 +39,7 @@
 #include "store/element_records.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace notches {
 
@@ -487,7 +488,7 @@ int16_t CutSeamRefCheck(ValueHandle piece, int16_t cutCount, const int16_t* cutN
   ListsClear(&CutSeamNote()[kCutNoteSlot2]);
   if (count >= 2) {
     CutRefsBox(messages::kCategoryExchange, "nuerr10", false);
-    display::ViewRedraw(1, 0, nullptr, 0);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
     return 1;
   }
   if (count == 0) return 0;

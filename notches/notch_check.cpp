@@ -29,6 +29,7 @@
 #include "store/element_records.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace notches {
 
@@ -443,7 +444,7 @@ int16_t NotchCheckRun() {
   float scale = 0;
   display::ViewBoxAccess(display::kBoxRead, 1, s.viewBox, &scale);
   for (;;) {
-    display::ViewRedraw(1, 0, nullptr, 0);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
     s.counts = NotchCheckScan(s.filter, s.errorBox);
     store::DrawSizeSet(size);
     if (s.counts.errors > 0) store::Beep(1);
@@ -472,7 +473,7 @@ int16_t NotchCheckRun() {
       } else if (panel == kEndPanel && item == 1) {
         display::DrawAttrsRestore(savedAttrs);
         store::DrawSizeSet(size);
-        display::ViewRedraw(1, 0, nullptr, 0);
+        display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
         return 1;
       } else if (panel == kEndPanel && item == 2) {
         display::ViewBoxAccess(display::kBoxSet, 1, s.viewBox, &scale);

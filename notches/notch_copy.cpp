@@ -16,6 +16,7 @@
 #include "store/element_ops.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
 
 namespace notches {
 
@@ -112,7 +113,7 @@ int16_t ElementsCopyWithNotchesOf(ValueHandle picked, PointF from, PointF to) {
     if (n == 0 || !NotchEntryRead(n, k) || !k.Live() || k.kind == kNotchDefKind) continue;
     if (NotchElementCount() >= kCopyLimit) {
       store::ElementStoreLimitRefuse(kCopyLimit);
-      display::ViewRedraw(1, 0, nullptr, 0);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
       return 1;
     }
     int16_t kind = 0;
@@ -121,7 +122,7 @@ int16_t ElementsCopyWithNotchesOf(ValueHandle picked, PointF from, PointF to) {
     // A refused store ends the copy as the limit does: no copy without a
     // number ever takes links.
     if (copy == 0) {
-      display::ViewRedraw(1, 0, nullptr, 0);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
       return 1;
     }
     NotchEntryLinksWrite(copy, k.ownerCode, 0, 0);
@@ -148,7 +149,7 @@ int16_t ElementsCopyWithNotchesOf(ValueHandle picked, PointF from, PointF to) {
         NotchEntryLinksWrite(o.copy, -1, -1, p.copy);
       }
   }
-  display::ViewRedraw(1, 0, nullptr, 0);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return 0;
 }
 

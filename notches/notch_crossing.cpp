@@ -25,6 +25,7 @@
 #include "store/element_ops.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace notches {
 
@@ -161,7 +162,7 @@ int16_t Create(const Kind& kind) {
   for (;;) {
     const int16_t answer = FormRun(kind, v);
     if (answer == kCancel || answer == 0 || answer < -1) {
-      display::ViewRedraw(1, 0, nullptr, 0);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
       break;
     }
     if (std::fabs(v.floats[8] + v.floats[9]) < 0.001f) continue;
@@ -193,13 +194,13 @@ int16_t Create(const Kind& kind) {
       v.floats[1] =
           kind.subtype == kNotchSubtypeCrossing ? geometry::ValueLength(First(chain)) / 2 : 0.01f;
       Place(kNotchCreate, 0, kind, chain, {}, side, v);
-      display::ViewRedraw(1, 0, nullptr, 0);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
     }
     break;
   }
   NotchCrossingFormWrite(kind.subtype, v);
   store::DrawSizeSet(remembered);
-  display::ViewRedraw(1, 0, nullptr, 0);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return 0;
 }
 
@@ -245,7 +246,7 @@ int16_t Edit(const Kind& kind, int16_t mode, int16_t record) {
     if (mode < 2) {
       const int16_t answer = FormRun(kind, v);
       if (answer == kCancel || answer < -1 || answer == 0) {
-        display::ViewRedraw(1, 0, nullptr, 0);
+        display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
         return 0;
       }
     }
@@ -262,7 +263,7 @@ int16_t Edit(const Kind& kind, int16_t mode, int16_t record) {
   store::DrawSizeSet(first.size);
   Place(kNotchRewrite, record, kind, chain, {b.forward[0]}, side, v);
   store::DrawSizeSet(remembered);
-  display::ViewRedraw(1, 0, nullptr, 0);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return 0;
 }
 

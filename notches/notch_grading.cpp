@@ -27,6 +27,7 @@
 #include "store/element_records.h"
 #include "store/paged_file_stamp.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
 
 namespace notches {
 
@@ -723,7 +724,8 @@ int16_t NotchGradingApply() {
   together.reset();
   if (deferred) {
     deferred.reset();
-    if (!display::ChangeDrawsDeferredOpen()) display::ViewRedraw(1, 0, nullptr, 0.0f);
+    if (!display::ChangeDrawsDeferredOpen())
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   }
   return 0;
 }

@@ -28,6 +28,7 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace notches {
 
@@ -332,7 +333,7 @@ int16_t NotchEaseGradingRun() {
     }
     if (panel == kViewsRedraw) {
       display::ValueCommandCode(0);
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
       continue;
     }
     if (!store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0) {
@@ -410,7 +411,7 @@ int16_t NotchGradingRun() {
     }
     if (store::DrawAttrsCurrent().size != masterSize) {
       store::DrawSizeSet(masterSize);
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     }
     const int16_t answer = NotchEaseGradingRun();
     if (answer == 1) {
@@ -419,7 +420,7 @@ int16_t NotchGradingRun() {
       NotchGradingApply();
     }
     store::SessionViewStateIo(2, viewState.data());
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     if (answer == 2) break;
   }
   store::DrawColourSet(colour);

@@ -34,6 +34,7 @@
 #include "store/paged_file_stamp.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace notches {
 
@@ -243,7 +244,7 @@ void ZoomToGroup(const std::vector<int16_t>& masters) {
   const float hw = std::max(box.xmax - box.xmin, 0.5f) / 2 / kZoomFactor;
   const float hh = std::max(box.ymax - box.ymin, 0.5f) / 2 / kZoomFactor;
   float zoomed[4] = {cx - hw, cy - hh, cx + hw, cy + hh};
-  display::ViewRedraw(2, window, zoomed, 0.0f);
+  display::ViewRedraw(display::kRedrawToBox, window, zoomed, 0.0f);
   PreviousViewSet(remembered);
 }
 

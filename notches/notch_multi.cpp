@@ -25,6 +25,7 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace notches {
 
@@ -208,7 +209,7 @@ int16_t NotchMultiSeamRun(int16_t mode, int16_t masterFlag, int16_t record,
       v.shorts[4] = 0;
       const int16_t answer = FormRun(blocks, v);
       if (answer == kCancel || answer == -2) {
-        display::ViewRedraw(1, 0, nullptr, 0);
+        display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
         return 0;
       }
       if (answer == kReload) {
@@ -314,7 +315,8 @@ int16_t NotchMultiSeamRun(int16_t mode, int16_t masterFlag, int16_t record,
   }
   // A group placed again where it lies (no form shown, nothing written)
   // leaves the picture as it is.
-  if (mode < 1 || NotchWriteCount() != writes) display::ViewRedraw(1, 0, nullptr, 0);
+  if (mode < 1 || NotchWriteCount() != writes)
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   NotchMultiSumsCompute(v);
   NotchMultiFormWrite(blocks, false, v);
   if (mode < 0) QuickDefaultsSave(blocks, v);

@@ -26,6 +26,7 @@
 #include "store/par_file.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace notches {
 
@@ -262,7 +263,7 @@ int16_t NotchQuickCreate(int16_t mode, int16_t blockCount, const ValueHandle* ch
   if (NotchGroupRegenerate(kRegenQuick,
                            geometry::ElementRefValueMake(1, 0, representative, 0.0f, 0.0f)) != 0) {
     Undo(record, made, takenAsMarks);
-    display::ViewRedraw(1, 0, nullptr, 0);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
     return 1;
   }
   for (int16_t s : sources) {
@@ -271,7 +272,7 @@ int16_t NotchQuickCreate(int16_t mode, int16_t blockCount, const ValueHandle* ch
     store::ElementDelete(1, s);
   }
   for (const Taken& t : taken) NotchMarkDetach(t.record, t.mark);
-  display::ViewRedraw(1, 0, nullptr, 0);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return 0;
 }
 

@@ -23,6 +23,7 @@
 #include "store/element_ops.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace notches {
 
@@ -246,7 +247,7 @@ int16_t OneBlock(int16_t mode, Group& g) {
     }
     SizesPlace(mode, kNotchCreate, record, g.record, placed, g.base, v.shorts[3]);
     NotchGroupMarksDelete(g.record);
-    display::ViewRedraw(1, 0, nullptr, 0);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   } else {
     NotchDefStore(0, 1, g.record, &placed);
     SizesPlace(mode, kNotchRewrite, g.record, g.record, placed, g.base, v.shorts[3]);
@@ -352,7 +353,7 @@ int16_t MultiBlock(int16_t mode, Group& g) {
     SizesPlace(mode, kNotchCreate, result, g.record, now.blocks[0], g.base,
                FollowOf(now.blocks[0]));
     NotchGroupMarksDelete(g.record);
-    display::ViewRedraw(1, 0, nullptr, 0);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   } else {
     SizesPlace(mode, kNotchRewrite, result, g.record, now.blocks[0], g.base,
                FollowOf(now.blocks[0]));

@@ -20,6 +20,7 @@
 #include "seams/seam_record.h"
 #include "store/screen_services.h"
 #include "store/value_heap.h"
+#include "display/redraw_modes.h"
 
 namespace notches {
 
@@ -66,7 +67,7 @@ void PieceShow(int16_t record) {
   const float hw = std::max(box.xmax - box.xmin, 0.5f) / 2 / kPieceFactor;
   const float hh = std::max(box.ymax - box.ymin, 0.5f) / 2 / kPieceFactor;
   float zoomed[4] = {cx - hw, cy - hh, cx + hw, cy + hh};
-  display::ViewRedraw(2, 1, zoomed, 0.0f);
+  display::ViewRedraw(display::kRedrawToBox, 1, zoomed, 0.0f);
 }
 
 void LabelAdd(int16_t row, int16_t column, const std::string& text) {
@@ -201,7 +202,7 @@ int16_t SeamCheckListShow() {
     }
     display::ValueCommandCode(0);
     if (panel == kClose || panel == 0) {
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
       return 0;
     }
     // The toggle panels report the item they flipped themselves; the state

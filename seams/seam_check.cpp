@@ -32,6 +32,7 @@
 #include "store/environment_settings.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace seams {
 
@@ -62,7 +63,7 @@ constexpr float kLinkLabelHeight = 15.0f;
 constexpr int kShapeNames = 7;
 constexpr int kShapeNameWidth = 20;
 
-void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void RedrawAll() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 bool Empty(ValueHandle v) { return store::ValueCount(v) == 0; }
 

@@ -11,6 +11,7 @@
 #include "seams/seam_record.h"
 #include "store/element_ops.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace seams {
 
@@ -162,7 +163,7 @@ int16_t SeamLinesDisplaySet(int16_t kind, store::ValueHandle elements, int16_t c
     }
     display::ViewSelect(q);
     Colour(records, kind, colour);
-    display::ViewRedraw(1, q, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, q, nullptr, 0.0f);
   }
   if (view != 0) display::ViewSelect(view);
   display::DrawAttrsRestore(saved);

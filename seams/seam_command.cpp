@@ -53,6 +53,7 @@
 #include "store/screen_services.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace seams {
 
@@ -112,7 +113,7 @@ constexpr int kSizesMax = 100;
 
 bool Empty(ValueHandle v) { return store::ValueCount(v) == 0; }
 
-void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void RedrawAll() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 // Every view window whose display flag is 1.
 void RedrawDrawingViews() {
@@ -120,7 +121,7 @@ void RedrawDrawingViews() {
   for (int16_t w = 1; w <= count; ++w) {
     const int16_t slot = display::ViewSlotOf(w);
     if (slot != 0 && display::ViewTableCurrent().displayMode[slot] == 1)
-      display::ViewRedraw(1, w, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawAsIs, w, nullptr, 0.0f);
   }
 }
 

@@ -29,6 +29,7 @@
 #include "store/element_ops.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace seams {
 
@@ -253,7 +254,7 @@ int16_t SeamEdgesGroupLink(ValueHandle points) {
                       edges[static_cast<size_t>(i - 1)]);
   }
   display::ViewSizesShow(1, view, base, base);
-  display::ViewRedraw(1, 0, nullptr, 0);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return 0;
 }
 

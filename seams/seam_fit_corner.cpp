@@ -37,6 +37,7 @@
 #include "store/par_file.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace seams {
 
@@ -337,7 +338,7 @@ void LinkStoreAndBuild(int16_t type, const FitCorner c[2], float reference, floa
   }
 }
 
-void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void RedrawAll() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 void Draw(ValueHandle v, int16_t colour) {
   if (!Empty(v)) SeamPreviewDraw(v, colour);

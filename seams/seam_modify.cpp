@@ -34,6 +34,7 @@
 #include "store/undo_journal.h"
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace seams {
 
@@ -55,7 +56,7 @@ constexpr int kRoundsMax = 10000;
 // Seam lines SeamWidthSetMany takes of one record.
 constexpr int kLinesPerRecord = 100;
 
-void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void RedrawAll() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 // A width typed at the prompt: false when none (or none sensible) was given.
 bool WidthAsk(const char* key, float& out) {

@@ -23,6 +23,7 @@
 #include "seams/seam_refs.h"
 #include "store/element_ops.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace seams {
 
@@ -270,7 +271,7 @@ int16_t SeamCornersRelink() {
   }
   display::DrawAttrsCurrent() = saved;
   display::ViewSizesShow(5, 0, 0, 0);
-  display::ViewRedraw(1, 0, nullptr, 0);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return 0;
 }
 

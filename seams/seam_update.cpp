@@ -29,6 +29,7 @@
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "display/redraw_modes.h"
 
 namespace seams {
 
@@ -273,7 +274,7 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
   deferred.reset();
   // Inside a caller's deferral (several updates in one operation) the
   // caller's redraw shows them all.
-  if (!display::ChangeDrawsDeferredOpen()) display::ViewRedraw(1, 0, nullptr, 0);
+  if (!display::ChangeDrawsDeferredOpen()) display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return 0;
 }
 

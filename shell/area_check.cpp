@@ -27,6 +27,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
 
 namespace shell {
 
@@ -45,7 +46,7 @@ constexpr int16_t kKindLast = 99;
 // What an area's outline led to.
 enum class Outcome { kEmpty, kFound, kEnd, kBack };
 
-void AllRedraw() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void AllRedraw() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 // The elements of the piece outline in the area's box, by the environment's
 // outline method; *open when they do not close.

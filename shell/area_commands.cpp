@@ -27,6 +27,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
 
 namespace shell {
 
@@ -40,7 +41,7 @@ constexpr int16_t kFrameNormal = 8;
 constexpr float kClusterMargin = 3.0f;  // x the unit factor around each built area
 constexpr int kSuffixMin = 4;           // a shorter suffix text names without suffix
 
-void AllRedraw() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void AllRedraw() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 void Modified() { store::WorkFileModifiedFlag(1); }
 
@@ -106,7 +107,7 @@ int16_t Show(int16_t views, const store::ValueHandle* values) {
     int16_t position[2] = {0, 0};
     if (!store::ValueIsEmpty(at)) display::ValuePositionGet(at, window, position);
   }
-  display::ViewRedraw(2, window, box, 0.0f);
+  display::ViewRedraw(display::kRedrawToBox, window, box, 0.0f);
   return 0;
 }
 

@@ -31,6 +31,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
 
 namespace shell {
 
@@ -62,7 +63,7 @@ constexpr int16_t kWheelDown = -12;
 constexpr int16_t kMiddle = -13;
 constexpr int16_t kFormMissing = -3;  // the form file cannot be opened: the form ends
 
-void AllRedraw() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void AllRedraw() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 std::string Trimmed(const char* bytes, size_t n) {
   std::string s(bytes, strnlen(bytes, n));
@@ -541,7 +542,7 @@ int16_t AreaNamingDialog(int16_t area) {
 
   float areaBox[4] = {box[0], box[1], box[2], box[3]};
   display::ViewBoxAccess(display::kBoxSet, 1, areaBox, &scale);
-  display::ViewRedraw(6, 1, nullptr, 0.7f);
+  display::ViewRedraw(display::kRedrawBoxScaled, 1, nullptr, 0.7f);
   HighlightColourDraw(elements, kHighlight);
 
   for (;;) {
@@ -559,7 +560,7 @@ int16_t AreaNamingDialog(int16_t area) {
     if ((panel == kPEnd && item == 1) || (panel == 0 && item == 0)) {
       accepted = NameTake(area, s, s.name);
     } else if (panel == kPEnd && item == 2) {
-      display::ViewRedraw(3, 0, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
       t.count = countBefore;
       return 1;
     } else if (panel == kPLayerButton) {
@@ -614,7 +615,7 @@ int16_t AreaNamingDialog(int16_t area) {
   AreaAutoSwitches sw = AreaAutoSwitchesRead();
   sw.unique = s.check;
   AreaAutoSwitchesWrite(sw);
-  display::ViewRedraw(2, 1, home, 0.0f);
+  display::ViewRedraw(display::kRedrawToBox, 1, home, 0.0f);
   return 0;
 }
 

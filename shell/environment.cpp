@@ -24,6 +24,7 @@
 #include "store/environment_settings.h"
 #include "store/undo_journal.h"
 #include "geometry/line_eq.h"
+#include "display/redraw_modes.h"
 
 namespace shell {
 
@@ -103,7 +104,7 @@ int16_t Truncated(float value) {
 // A changed setting shows at once: the views are redrawn in the colours
 // chosen (the view background among them). The interface fonts, the menu
 // bar and the toolbar take theirs when they are next built.
-void InterfaceRefresh() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void InterfaceRefresh() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 void ImportAsk() {
   std::string chosen;

@@ -16,6 +16,7 @@
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace shell {
 
@@ -96,7 +97,7 @@ int16_t FormRun(const char* name, files::FormValues& v) {
                                                  v.numbers, v.numbers != nullptr ? 2 : 0, choices,
                                                  {v.textCount, v.numberCount, choiceCount});
   display::ValueCommandCode(0);
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return answer;
 }
 

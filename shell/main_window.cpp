@@ -48,6 +48,7 @@
 #include "shell/skin.h"
 #include "shell/toolbar.h"
 #include "store/screen_services.h"
+#include "display/redraw_modes.h"
 
 namespace shell {
 
@@ -145,7 +146,7 @@ void Paint(ui::Hwnd window) {
     win.repaintGuard = true;
     macros::VarPanelDraw(11);
     grading::GradingStatusDisplay(11);
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     ToolbarRun(1, 0, 0);
     // The bottom bar's fields first: the prompt line sits in its strip.
     // They are painted from the skin, so not before it is loaded.

@@ -31,6 +31,7 @@
 #include "store/screen_services.h"
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace shell {
 
@@ -174,7 +175,7 @@ int16_t ClipboardPut(int16_t item, store::ValueHandle corners, const ui::Rect& b
 
 // Group 9/10 item 1: the area saved as a BMP or JPEG file.
 int16_t AreaSave(int16_t type, const std::string& path, const ui::Rect& box) {
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   const ui::Hwnd window = store::ScreenWindow();
   const ui::Hdc dc = ui::WindowDcGet(window);
   if (dc != 0) {

@@ -46,6 +46,7 @@
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "display/redraw_modes.h"
 
 namespace shell {
 
@@ -61,7 +62,7 @@ constexpr float kFarEndTolerance = 0.0001f;
 bool Empty(ValueHandle v) { return store::ValueIsEmpty(v); }
 int16_t Count(ValueHandle v) { return store::ValueCount(v); }
 
-void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void RedrawAll() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 // Group 1: deleting.
 int16_t DeleteGroup(EditPass& p) {

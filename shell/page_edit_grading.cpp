@@ -29,6 +29,7 @@
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
 
 namespace shell::page_edit {
 
@@ -40,7 +41,7 @@ constexpr int16_t kMasterColour = 2;
 constexpr int16_t kCopyColour = 5;
 
 int16_t Count(ValueHandle v) { return store::ValueCount(v); }
-void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void RedrawAll() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 int16_t LinkGet(int16_t element) {
   int16_t master = 0;

@@ -44,6 +44,7 @@
 #include "store/pick_grid.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
 
 namespace shell {
 
@@ -61,7 +62,7 @@ constexpr int kBoxLine = 40;
 
 bool Empty(ValueHandle v) { return store::ValueIsEmpty(v); }
 
-void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void RedrawAll() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 // The view window a value was given in; 0 when it holds no position.
 int16_t WindowOf(ValueHandle v) {
@@ -83,7 +84,7 @@ void SecondShowIn(int16_t window) {
   store::ViewModeFlagIo(2, 2, window);
   display::ViewSizesShow(1, window, 1, 254);
   ViewSizeBarRun(22, 0);
-  display::ViewRedraw(3, window, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawWholeDrawing, window, nullptr, 0.0f);
 }
 
 // Another pattern is worked on now: the command-line pattern is no longer

@@ -41,6 +41,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
 
 namespace shell {
 
@@ -100,7 +101,7 @@ void ScreenOf(store::ValueHandle v, int16_t out[2]) {
   display::ValuePositionGet(v, view, out);
 }
 
-void AllViewsRedraw() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void AllViewsRedraw() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 // Group 1: zoom and scale.
 int16_t ZoomGroup(int16_t item, const store::ValueHandle* v) {

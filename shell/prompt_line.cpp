@@ -36,6 +36,7 @@
 #include "shell/main_window.h"
 #include "shell/input_state.h"
 #include "store/screen_services.h"
+#include "display/redraw_modes.h"
 
 namespace shell {
 
@@ -383,7 +384,7 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
     if (kind == display::kInputKey && c == 21 && !macroMode) {
       if (!RepaintGuard()) {
         RepaintGuardSet(true);
-        display::ViewRedraw(1, 0, nullptr, 0.0f);
+        display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
         RepaintGuardSet(false);
       }
       // The redraw painted over the open box: show it again.

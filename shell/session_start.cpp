@@ -101,6 +101,7 @@
 #include "store/result_stage.h"
 #include "store/screen_services.h"
 #include "store/undo_journal.h"
+#include "display/redraw_modes.h"
 
 namespace shell {
 
@@ -189,11 +190,11 @@ void HandlersRegister() {
 
   // The screen side of the pattern-file commands.
   files::FileCommandScreen fileScreen;
-  fileScreen.viewsRedraw = [] { display::ViewRedraw(1, 0, nullptr, 0.0f); };
+  fileScreen.viewsRedraw = [] { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); };
   fileScreen.variablePanel = [](bool shown) { macros::VarPanelDraw(shown ? 12 : 11); };
   fileScreen.informationShow = [] {
     display::ViewSizesShow(1, 0, 1, 199);
-    display::ViewRedraw(3, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
   };
   fileScreen.overwriteAsk = [] {
     return display::PanelDialogRun("sys$fund", 0, 0, nullptr, 0, nullptr, 0, nullptr, {});
@@ -212,18 +213,18 @@ void HandlersRegister() {
   interfaceScreen.sizesShow = [](int16_t mode, int16_t first, int16_t last) {
     display::ViewSizesShow(mode, 0, first, last);
   };
-  interfaceScreen.viewsRedraw = [] { display::ViewRedraw(1, 0, nullptr, 0.0f); };
+  interfaceScreen.viewsRedraw = [] { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); };
   interfaceScreen.handOver = [] {
     const platform::ui::Size screen = platform::ui::ScreenSize();
     platform::ui::WindowMove(MainWindowHandle(), {0, 0, screen.cx, screen.cy});
     store::WaitPump(100);
     display::ViewLayoutArrange(1);
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   };
   interfaceScreen.patternShown = [] {
     if (files::PatternInfo().layerFlag != 0) display::LayerFileIo(2);
     display::ViewLayoutArrange(1);
-    display::ViewRedraw(3, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
   };
   interfaceScreen.macroPaneOpen = [] { return macros::MacroState().mode == 1; };
   files::InterfaceScreenSet(interfaceScreen);
@@ -249,7 +250,7 @@ int16_t SettingsFormRun(const char* name, char* texts, int16_t textCount, int16_
                         int16_t* choices, int16_t choiceCount) {
   int16_t answer = display::PanelDialogRun(name, 0, 1, texts, textFlag, nullptr, 0, choices,
                                            {textCount, 0, choiceCount});
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return answer;
 }
 
@@ -264,7 +265,7 @@ void SizeTableApplied() {
   ViewSizeBarRun(21, 0);
 }
 
-void AllViewsRedrawn() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void AllViewsRedrawn() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 files::SettingsServices SettingsServicesMake() {
   files::SettingsServices s;

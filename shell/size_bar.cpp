@@ -25,6 +25,7 @@
 #include "store/environment_settings.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
 
 namespace shell {
 
@@ -206,7 +207,7 @@ void Recount(int16_t file) {
 }
 
 void ViewRedrawOne(int16_t window) {
-  display::ViewRedraw(1, window, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, window, nullptr, 0.0f);
   display::StatusLineDraw();
 }
 

@@ -51,6 +51,7 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
 
 namespace shell {
 
@@ -360,7 +361,7 @@ void SplashPaint() {
 void SplashHide() {
   if (!Startup().splashShown) return;
   Startup().splashShown = false;
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
 }
 
 void SplashShow() {

@@ -51,6 +51,7 @@
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
 
 namespace shell {
 
@@ -66,7 +67,7 @@ int16_t ValueWhole(store::ValueHandle v) {
   return v.kind == store::kValueNumber ? static_cast<int16_t>(store::ValueNumberGet(v)) : 0;
 }
 
-void AllViewsRedraw(float factor) { display::ViewRedraw(1, 0, nullptr, factor); }
+void AllViewsRedraw(float factor) { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, factor); }
 
 // Group 4: the screen layout and the menu bar.
 int16_t LayoutCommand(int16_t item) {

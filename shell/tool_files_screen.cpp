@@ -19,6 +19,7 @@
 #include "store/drawing_attributes.h"
 #include "store/environment_records.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace shell {
 
@@ -31,7 +32,7 @@ void ElementShow(int16_t kind, const float* rec, const int16_t* aux) {
   display::ElementDraw(kind, rec, aux);
 }
 
-void ViewsRedraw() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void ViewsRedraw() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 std::string FolderChoose(const char* title, const std::string& initial) {
   std::string chosen;

@@ -26,6 +26,7 @@
 #include "shell/zoom.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace shell {
 
@@ -256,7 +257,7 @@ void SizeLayerApply(int16_t kind, int16_t view, int16_t size) {
       default: return;
     }
   }
-  display::ViewRedraw(1, view, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, view, nullptr, 0.0f);
 }
 
 int16_t SizeLayerSelect(int16_t mode, int16_t* chosen) {
@@ -282,7 +283,7 @@ int16_t SizeLayerSelect(int16_t mode, int16_t* chosen) {
       // A view command (wheel, view key) is carried out; the panel stays.
       if (display::ValueCommandCode(4, value) != 0) display::ValueCommandCode(2, value);
       display::ValueCommandCode(0);
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
       continue;
     }
     if (panel == 0) break;
@@ -329,7 +330,7 @@ int16_t SizeLayerSelect(int16_t mode, int16_t* chosen) {
   }
 done:
   if (kind == 2 || kind == 7) ViewSizeBarSet(4);
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 0;
 }
 
@@ -375,7 +376,7 @@ int16_t TextSettingsRun() {
                         static_cast<int16_t>(shorts[2] * 10 + shorts[3]), 0};
   const int16_t answer =
       display::PanelDialogRun("sys$text", 0, 1, nullptr, 0, reals, 0, choices, {0, 7, 3});
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   // Cancelled with the right button: as the cancel switch.
   if (answer <= 0) return 0;
   TextSettingsApply(choices, reals);
