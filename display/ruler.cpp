@@ -31,6 +31,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
 
 namespace display {
 
@@ -323,9 +324,9 @@ int16_t RulerMouseEvent(int16_t mode, const int16_t* point, int16_t delta) {
       } else {
         MoveTo(p);
         if (state.secondSet == 1) {
-          store::ValueHeapSlot(1, 49);
+          store::ValueHeapSlot(store::kHeapSlotSave, 49);
           KeepThroughSecond();
-          store::ValueHeapSlot(2, 49);
+          store::ValueHeapSlot(store::kHeapSlotRestore, 49);
         }
       }
       // A release always ends a rotation drag, also one that a second

@@ -22,6 +22,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
 
 namespace drafting {
 
@@ -244,10 +245,10 @@ int16_t CollarDraftRun(ValueHandle neckline, ValueHandle front, ValueHandle poin
       CollarDraftParamsWrite(p);
       return -3;
     }
-    store::ValueHeapSlot(1, kHeapSlot);
+    store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
     bool zoom = true, done = false;
     while (!done) {
-      store::ValueHeapSlot(2, kHeapSlot);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
       session.ViewBeside();
       PointF s0 = neckPick;
       PointAlong(neck, -p.k[17], neckPick, s0);
@@ -281,7 +282,7 @@ int16_t CollarDraftRun(ValueHandle neckline, ValueHandle front, ValueHandle poin
         break;
       }
     }
-    store::ValueHeapSlot(2, kHeapSlot);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
   }
   p.s[0] = 0;
   CollarDraftParamsWrite(p);

@@ -26,6 +26,7 @@
 #include "store/environment_records.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "store/heap_slot_modes.h"
 
 namespace drafting {
 
@@ -799,7 +800,7 @@ void CutLineCopies(CutRun& run, ElementRead& e) {
 int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, ValueHandle pieces,
                        ValueHandle cutLine, const PointF& sidePoint, PointF& chainReference,
                        int16_t mode, ValueHandle& staying, ValueHandle& moving) {
-  store::ValueHeapSlot(1, kHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   staying = store::ValueEmpty();
   moving = store::ValueEmpty();
   LinkState& link = Link();
@@ -829,7 +830,7 @@ int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, ValueHandl
                                                          reference, run.cut.data(), run.cutCount,
                                                          static_cast<int16_t>(run.side0));
     if (check == 1) {
-      store::ValueHeapSlot(2, kHeapSlot);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
       return 1;
     }
     if (check == 2 && mode != kCutSeparate) {
@@ -845,7 +846,7 @@ int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, ValueHandl
       CutElement(run, number, e);
     }
     CutLineCopies(run, e);
-    store::ValueHeapSlot(2, kHeapSlot);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
     if (mode != kCutSeparate) {
       notches::CutSeamRecordRebuild(flag);
     } else {
@@ -853,7 +854,7 @@ int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, ValueHandl
       notches::SeparateNotchFollow(0);
     }
   }
-  store::ValueHeapSlot(2, kHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
   staying = RefList(run.staying);
   moving = RefList(run.moving);
   if (store::MacroState().mode == 1 && !run.made.empty()) {

@@ -31,6 +31,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
 
 namespace editing {
 
@@ -372,12 +373,12 @@ int16_t DimensionSetRun() {
   DimensionSwitchesWrite(switches);
   if (store::ValueCount(picked) > kDimensionSetMax)
     store::NoticeTell("Only the first 100 picked elements are dimensioned.");
-  store::ValueHeapSlot(1, kHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   bool showForm = true;
   for (;;) {
     // A pass: the tables of the elements as they now are, and their preview.
     display::ViewSelect(view);
-    store::ValueHeapSlot(2, kHeapSlot);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
     const float unit = UnitOf(view);
     std::vector<DimensionSetEntry> tables = DimensionSetTablesBuild(picked, unit);
     bool again = true;

@@ -19,6 +19,7 @@
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
 
 namespace editing {
 
@@ -281,14 +282,14 @@ int16_t ToolSizesPieceRun(int16_t mode, const ValueHandle* values) {
   }
   const store::ValueHandle margin = store::ValueNumberMake(geometry::UnitFactor());
   plot::PlotItemsRegister(plot::kItemsAll, &margin);
-  store::ValueHeapSlot(1, kHeapMark);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapMark);
   plot::PlotWorkItem record;
   if (mode != 2) {
     for (int16_t size = 1; size <= kSizes; ++size) {
       int16_t count = 0, group = size;
       plot::PlotWorkFileAccess(plot::kWorkCount, group, count, record);
       for (int16_t i = 1; i <= count; ++i) {
-        store::ValueHeapSlot(2, kHeapMark);
+        store::ValueHeapSlot(store::kHeapSlotRestore, kHeapMark);
         int16_t item = i;
         if (plot::PlotWorkFileAccess(plot::kWorkRead, group, item, record) != 0) continue;
         if (mode == 1)
@@ -302,7 +303,7 @@ int16_t ToolSizesPieceRun(int16_t mode, const ValueHandle* values) {
       PointF p{};
       if (!geometry::ValuePointGet(store::ValueListItems(points, i, i), p)) continue;
       for (;;) {
-        store::ValueHeapSlot(2, kHeapMark);
+        store::ValueHeapSlot(store::kHeapSlotRestore, kHeapMark);
         int16_t group = 0, item = 0;
         record.box[0] = p.x;
         record.box[1] = p.y;
@@ -313,7 +314,7 @@ int16_t ToolSizesPieceRun(int16_t mode, const ValueHandle* values) {
       }
     }
   }
-  store::ValueHeapSlot(2, kHeapMark);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapMark);
   plot::PlotItemsRegister(plot::kItemsClear, nullptr);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 0;

@@ -30,6 +30,7 @@
 #include "store/value_heap.h"
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
 
 namespace exchange {
 
@@ -611,18 +612,18 @@ int16_t AamaImportMake() {
   g_phase = kPhaseMaking;
   const std::string titles[2] = {ExchangeLine("ai_inp1", 1), ExchangeLine("ai_inp1", 2)};
   const std::string made = ExchangeLine("ai_inp5", 1);
-  store::ValueHeapSlot(1, kHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   const int16_t first = s.options.passes == 2 ? int16_t{2} : int16_t{1};
   for (g_pass = first; g_pass <= 2; ++g_pass) {
     for (int16_t n = 1; n <= s.blockCount; ++n) {
       DxfProgressShow(titles[g_pass - 1].c_str(), n, s.blockCount, made.c_str());
       if (!BlockMake(n)) {
-        store::ValueHeapSlot(2, kHeapSlot);
+        store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
         return Failed();
       }
     }
   }
-  store::ValueHeapSlot(2, kHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
   display::ViewSizesShow(1, 0, 1, 200);
   store::PieceExtent(1);
   display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);

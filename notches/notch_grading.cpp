@@ -28,6 +28,7 @@
 #include "store/paged_file_stamp.h"
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
 
 namespace notches {
 
@@ -543,7 +544,7 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
   grading::GradedLinkedChainsMarksFind(record, 0, reference, rows, markReference, markRows);
   if (grading::GradedLinkedRowsUnify(rows, reference) > 0)
     grading::GradedLinkedCopiesFind(grading::kLinkedChains, record, 0, reference, rows);
-  store::ValueHeapSlot(1, kHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   // The chain items in every size, each from the end its direction names,
   // with their geometry as read here for the chain built below (the lists
   // and their geometry's buffers kept from one collection to the next).
@@ -583,7 +584,7 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
         s.chains[static_cast<size_t>(b - 1)][static_cast<size_t>(size)].push_back(
             {copy, from.x, from.y});
       }
-      store::ValueHeapSlot(2, kHeapSlot);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
     }
   }
   for (size_t k = 0; k < decoded.size(); ++k)
@@ -606,7 +607,7 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
       for (const auto& it : items) picks.push_back({it.element, it.x, it.y});
       geometry::ChainRead& read = KeptChain(b, size);
       if (geometry::ChainOrientRead(picks, decoded[slot(b, size)], read) != 0) {
-        store::ValueHeapSlot(2, kHeapSlot);
+        store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
         continue;
       }
       float length = 0;
@@ -620,7 +621,7 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
         s.collected.At(b, size, static_cast<int>(k) + 1) = at;
       }
       if (!Keepable(read)) geometry::ChainReadClear(read);
-      store::ValueHeapSlot(2, kHeapSlot);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
     }
   KeptMarksStamp() = store::PagedFileWriteStamp();
   s.edited = s.collected;
@@ -688,7 +689,7 @@ int16_t NotchGradingApply() {
     if (changes > 0) NotchDefStore(0, s.blockCount, s.record, s.blocks);
   }
   const float across = kAcross * geometry::UnitFactor();
-  store::ValueHeapSlot(1, kHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   geometry::ChainRead read;
   for (int b = 1; b <= s.blockCount; ++b)
     for (int size = s.smallest; size <= s.largest; ++size) {
@@ -719,7 +720,7 @@ int16_t NotchGradingApply() {
         else
           MarkCarry(mark, p1, a1, p2, a2, ease);
       }
-      store::ValueHeapSlot(2, kHeapSlot);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
     }
   together.reset();
   if (deferred) {

@@ -25,6 +25,7 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "store/heap_slot_modes.h"
 
 namespace notches {
 
@@ -216,7 +217,7 @@ int16_t NotchRatesBoxApply(int16_t size, ValueHandle elements) {
   const double dw = geometry::PointDistanceD(w, d);
   const PointF k{static_cast<float>(w.x + (w.x - d.x) / dw * kBeyond),
                  static_cast<float>(w.y + (w.y - d.y) / dw * kBeyond)};
-  store::ValueHeapSlot(1, kHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   for (const Copy& c : copies) {
     Stored copy;
     PointF cf{}, cl{};
@@ -250,7 +251,7 @@ int16_t NotchRatesBoxApply(int16_t size, ValueHandle elements) {
       Carry(n.notch, n.x, n.y, x2, y2);
       if (e.owner > 0) Carry(e.owner, n.x, n.y, x2, y2);
     }
-    store::ValueHeapSlot(2, kHeapSlot);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
   }
   return 0;
 }

@@ -33,6 +33,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
 
 namespace seams {
 
@@ -108,14 +109,14 @@ class OverlayScope {
  public:
   OverlayScope() : width_(store::ScreenPenWidth()) {
     display::DrawAttrsSave(attrs_);
-    store::ValueHeapSlot(1, kHeapSlotCheck);
+    store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotCheck);
     display::RubberBandMode(1);
   }
   ~OverlayScope() {
     display::RubberBandErase(1);
     store::ScreenPenWidthSet(width_);
     display::DrawAttrsRestore(attrs_);
-    store::ValueHeapSlot(2, kHeapSlotCheck);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotCheck);
   }
   OverlayScope(const OverlayScope&) = delete;
   OverlayScope& operator=(const OverlayScope&) = delete;

@@ -54,6 +54,7 @@
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
 
 namespace seams {
 
@@ -209,10 +210,10 @@ int16_t SeamCreationLoop(int16_t code) {
   std::vector<uint8_t> viewState(display::kViewStateBlockBytes);
   display::ViewStatePack(viewState.data());
   store::UndoControl(store::kUndoNoReuseSet, 1);
-  store::ValueHeapSlot(1, kHeapSlotCommand);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotCommand);
   // One pass makes one record; the bound guards a broken input source.
   for (int pass = 0; pass < 10000; ++pass) {
-    store::ValueHeapSlot(2, kHeapSlotCommand);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotCommand);
     for (SeamMarkBlock& b : w.markTable) b = SeamMarkBlock{};
     w.record.Clear();
     w.record.colour = display::DrawAttrsCurrent().colour;
@@ -242,7 +243,7 @@ int16_t SeamCreationLoop(int16_t code) {
       SeamLinesGenerate(kGenerateCreate, r.size, 0);
       for (int i = 0; i < m; ++i) {
         if (sizes[i] == r.size || sizes[i] == 0) continue;
-        store::ValueHeapSlot(2, kHeapSlotCommand);
+        store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotCommand);
         SeamLinesGenerate(kGenerateCreate, sizes[i], 0);
       }
       for (int i = 0; i < r.Entries(); ++i) {
@@ -622,7 +623,7 @@ int16_t SeamEndSegmentReplace(ValueHandle a, ValueHandle b, ValueHandle c) {
 }
 
 int16_t SeamCommandRun(int16_t code, const ValueHandle* values) {
-  store::ValueHeapSlot(1, kHeapSlotCommand);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotCommand);
   const int16_t colour = display::DrawAttrsCurrent().colour;
   const int16_t size = display::DrawAttrsCurrent().size;
   const ValueHandle first = values ? values[0] : ValueHandle{};
@@ -687,7 +688,7 @@ int16_t SeamCommandRun(int16_t code, const ValueHandle* values) {
   }
   display::DrawAttrsCurrent().colour = colour;
   display::DrawAttrsCurrent().size = size;
-  store::ValueHeapSlot(2, kHeapSlotCommand);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotCommand);
   return result;
 }
 

@@ -21,6 +21,7 @@
 #include "store/par_file.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
+#include "store/heap_slot_modes.h"
 
 namespace seams {
 
@@ -199,9 +200,9 @@ int16_t SeamCornerTypeApply(int16_t type, float first, float second) {
   SeamCornerTypeParams c17;
   if (type == kCornerCutOff) SeamCornerTypeParamsRead(kCornerCutOff, c17);
   int16_t result = 1;
-  store::ValueHeapSlot(1, kHeapSlotCornerType);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotCornerType);
   for (int round = 0; round < kRoundsMax; ++round) {
-    store::ValueHeapSlot(2, kHeapSlotCornerType);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotCornerType);
     SeamWork().record.Clear();
     SeamWork().currentMark = SeamMarkBlock{};
     const ValueHandle pick = SeamPickAsk(group == kGroupBothEnds ? "nuchek5" : "numod1", 1);
@@ -258,7 +259,7 @@ int16_t SeamCornerTypeApply(int16_t type, float first, float second) {
     for (int c : corners) SeamCornerNotchesRefresh(static_cast<int16_t>(c), p.record);
     result = 0;
   }
-  store::ValueHeapSlot(2, kHeapSlotCornerType);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotCornerType);
   return result;
 }
 

@@ -17,6 +17,7 @@
 #include "store/par_file.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
+#include "store/heap_slot_modes.h"
 
 namespace seams {
 
@@ -165,16 +166,16 @@ int16_t SeamFitDistanceWrite(float distance) {
 int16_t SeamFitRun() {
   float d = SeamFitDistanceRead();
   const SeamAttrsKept kept;
-  store::ValueHeapSlot(1, kHeapSlotFitCorner);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotFitCorner);
   for (int cycle = 0; cycle < kCyclesMax; ++cycle) {
-    store::ValueHeapSlot(2, kHeapSlotFitCorner);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotFitCorner);
     FitCorner c[2];
     const PickOutcome picked = PairPick(c);
     if (picked == PickOutcome::kEnded || picked == PickOutcome::kRefused) break;
     if (picked == PickOutcome::kAgain) continue;
     if (PairFit(c, d) == Outcome::kEnd) break;
   }
-  store::ValueHeapSlot(2, kHeapSlotFitCorner);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotFitCorner);
   return 0;
 }
 

@@ -38,6 +38,7 @@
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
 
 namespace seams {
 
@@ -595,14 +596,14 @@ int16_t SeamFitCornerApply(int16_t type, float block[2]) {
   if (type == 29) CurveMatchParamsRead(curve);
   float sample = curve.sampleLength;
   const SeamAttrsKept kept;
-  store::ValueHeapSlot(1, kHeapSlotFitCorner);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotFitCorner);
   // What a cycle comes to: a new cycle, a new cycle after the link was
   // stored, or the end of the operation with `result`.
   enum class Outcome { kNext, kStored, kEnd };
   int16_t result = 0;
   for (int cycle = 0; cycle < kCyclesMax; ++cycle) {
     result = 0;
-    store::ValueHeapSlot(2, kHeapSlotFitCorner);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotFitCorner);
     FitCorner c[2];
     const PickOutcome picked = PairPick(c);
     if (picked == PickOutcome::kEnded) break;
@@ -706,7 +707,7 @@ int16_t SeamFitCornerApply(int16_t type, float block[2]) {
       store::UndoControl(store::kUndoCommandBegin, 0);
     }
   }
-  store::ValueHeapSlot(2, kHeapSlotFitCorner);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotFitCorner);
   return result;
 }
 

@@ -27,6 +27,7 @@
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "store/heap_slot_modes.h"
 
 namespace seams {
 
@@ -405,7 +406,7 @@ int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16
     base[3 * k + 2] = r.cornerLine[first + k];
     for (int t = 0; t < 3; ++t) mids[3 * k + t] = SeamMidPointOf(base[3 * k + t]);
   }
-  store::ValueHeapSlot(1, kHeapSlotElementsInSize);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotElementsInSize);
   std::vector<int16_t> candidates;
   bool indexed = true;
   for (int16_t b : base) indexed = SeamCopiesCollect(b, candidates, size) && indexed;
@@ -422,10 +423,10 @@ int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16
         best[b] = d;
         found[b] = e;
       }
-      store::ValueHeapSlot(2, kHeapSlotElementsInSize);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotElementsInSize);
     }
   }
-  store::ValueHeapSlot(2, kHeapSlotElementsInSize);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotElementsInSize);
   bool complete = true;
   for (int k = 0; k < m; ++k) {
     edges[k] = found[3 * k];
@@ -659,7 +660,7 @@ int16_t CornerElementsRefit(store::ValueHandle elements, PointF a1, PointF a2, P
 
 int16_t SeamRecordRegenerateInSize(int16_t size) {
   const display::DrawAttrs before = display::DrawAttrsCurrent();
-  store::ValueHeapSlot(1, kHeapSlotRegenerate);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotRegenerate);
   const notches::CutResultSeamRecordPair pair = notches::CutResultSeamRecords();
   int16_t result = 0;
   for (int16_t record : {pair.oldRecord, pair.newRecord}) {
@@ -698,7 +699,7 @@ int16_t SeamRecordRegenerateInSize(int16_t size) {
       SeamEntryWrite(kEntryMake, size, SeamWork().currentMark.entry);
     }
   }
-  store::ValueHeapSlot(2, kHeapSlotRegenerate);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotRegenerate);
   display::DrawAttrsCurrent().colour = before.colour;
   return result;
 }

@@ -35,6 +35,7 @@
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
 
 namespace seams {
 
@@ -577,7 +578,7 @@ int16_t SeamWidthSetMany(int16_t mode) {
     RedrawAll();
     return 1;
   }
-  store::ValueHeapSlot(1, kHeapSlotModify);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotModify);
   // Rows grow with the records met: no fixed bound on how many.
   std::vector<RecordRow> rows;
   const int n = store::ValueCount(picks);
@@ -619,7 +620,7 @@ int16_t SeamWidthSetMany(int16_t mode) {
     SeamRecordStore(kSeamStoreUpdate, row.record);
     for (int16_t edge : edges) EdgeNotchGroupsRegenerate(edge);
   }
-  store::ValueHeapSlot(2, kHeapSlotModify);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotModify);
   RedrawAll();
   return 0;
 }

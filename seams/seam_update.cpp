@@ -30,6 +30,7 @@
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
 #include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
 
 namespace seams {
 
@@ -206,13 +207,13 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
     for (int i = 1; i <= store::ValueCount(elements); ++i)
       listed.push_back(ElementOf(store::ValueListItems(elements, i, i)));
 
-  store::ValueHeapSlot(1, kHeapSlotUpdate);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotUpdate);
   const SeamCopyIndexScope copies;
   // Every rewritten line is shown by the redraw that closes the update, not
   // drawn and erased one by one as it is written.
   std::optional<display::ChangeDrawsDeferred> deferred(std::in_place);
   for (int16_t record : records) {
-    store::ValueHeapSlot(2, kHeapSlotUpdate);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotUpdate);
     SeamWork().record.Clear();
     if (!SeamRecordLoad(record)) continue;
     SeamAllowanceRecord& r = SeamWork().record;
@@ -256,19 +257,19 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
     generate(own);
     for (int s = 0; s < m; ++s) {
       if (sizes[s] == own) continue;
-      store::ValueHeapSlot(2, kHeapSlotUpdate);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotUpdate);
       generate(sizes[s]);
     }
-    store::ValueHeapSlot(2, kHeapSlotUpdate);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotUpdate);
     Passes(record, own, picked, some);
     for (int s = 0; s < m; ++s) {
       if (sizes[s] == own) continue;
-      store::ValueHeapSlot(2, kHeapSlotUpdate);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotUpdate);
       Passes(record, sizes[s], picked, some);
     }
     SeamRecordWrite(record, SeamWork().record);
   }
-  store::ValueHeapSlot(2, kHeapSlotUpdate);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotUpdate);
   attrs.size = savedSize;
   attrs.colour = savedColour;
   deferred.reset();

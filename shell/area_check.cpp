@@ -28,6 +28,7 @@
 #include "store/value_lists.h"
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
 
 namespace shell {
 
@@ -159,7 +160,7 @@ bool AllAreasCheck(int16_t kind, const int16_t flags[kCheckSizes],
             ++a;
             continue;
           }
-          store::ValueHeapSlot(2, kHeapSlot);
+          store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
           const Outcome o = AreaHandle(a, kind);
           if (o == Outcome::kEnd) return false;
           if (o == Outcome::kBack) {
@@ -187,7 +188,7 @@ bool AllAreasCheck(int16_t kind, const int16_t flags[kCheckSizes],
 void PointsCheck(int16_t kind, store::ValueHandle points) {
   const int n = points.kind == store::kValueList ? store::ValueCount(points) : 1;
   for (int q = 1; q <= n; ++q) {
-    store::ValueHeapSlot(2, kHeapSlot);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
     geometry::PointF p;
     const store::ValueHandle item =
         points.kind == store::kValueList ? store::ValueListItems(points, q, q) : points;
@@ -381,13 +382,13 @@ int16_t ElementsLineStyleSet(store::ValueHandle list, int16_t style) {
 
 int16_t AreaCheckRun(int16_t type, int16_t kind, store::ValueHandle points) {
   const int16_t size = display::DrawAttrsCurrent().size;
-  store::ValueHeapSlot(1, kHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   if (type == 1) {
     int16_t areas = 0;
     display::AreaTableAccess(7, nullptr, &areas, nullptr, nullptr);
     if (areas == 0) AreaAutoBuild(1);
     display::AreaTableAccess(5, nullptr, nullptr, nullptr, nullptr);
-    store::ValueHeapSlot(1, kHeapSlot);
+    store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
     display::AreaTableAccess(7, nullptr, &areas, nullptr, nullptr);
     if (areas == 0) return 0;
     display::ViewSelect(1);

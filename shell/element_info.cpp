@@ -31,6 +31,7 @@
 #include "store/environment_records.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "store/heap_slot_modes.h"
 
 namespace shell {
 
@@ -457,7 +458,7 @@ void ElementInfoMarkClear() {
 int16_t ElementInfoAtCursor(int16_t x, int16_t y) {
   if (CommandNestingDepth() > 0) return 1;
   ElementInfoMarkClear();
-  store::ValueHeapSlot(1, 49);
+  store::ValueHeapSlot(store::kHeapSlotSave, 49);
   int16_t window = 0, found = 0, point[2] = {x, y};
   int16_t answer = 1;
   if (display::ViewWindowManage(5, &window, point, &found) == 0 && window > 0) {
@@ -480,7 +481,7 @@ int16_t ElementInfoAtCursor(int16_t x, int16_t y) {
       answer = 0;
     }
   }
-  store::ValueHeapSlot(2, 49);
+  store::ValueHeapSlot(store::kHeapSlotRestore, 49);
   return answer;
 }
 

@@ -18,6 +18,7 @@
 #include "store/element_ops.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "store/heap_slot_modes.h"
 
 namespace shell {
 
@@ -109,11 +110,11 @@ store::ValueHandle PieceOutlineGet(store::ValueHandle pick, store::ValueHandle s
   int16_t position[2] = {0, 0};
   display::ValuePositionGet(pick, view, position);
   if (view != 0) display::ViewSelect(view);
-  store::ValueHeapSlot(1, kOutlineHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotSave, kOutlineHeapSlot);
   const store::ValueHandle picked = PickListInBox(2, pick, second);
   const int32_t count = store::ValueIsEmpty(picked) ? 0 : store::ValueCount(picked);
   if (count == 0) {
-    store::ValueHeapSlot(2, kOutlineHeapSlot);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kOutlineHeapSlot);
     return store::ValueEmpty();
   }
   // Without a view of its own the pick went to the current view, which
@@ -134,7 +135,7 @@ store::ValueHandle PieceOutlineGet(store::ValueHandle pick, store::ValueHandle s
     for (int32_t k = 0; k < out.count; ++k)
       collected.push_back(static_cast<int16_t>(std::abs(outline[k])));
   }
-  store::ValueHeapSlot(2, kOutlineHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kOutlineHeapSlot);
   std::vector<store::ValueHandle> refs;
   refs.reserve(collected.size());
   for (int16_t e : collected) {

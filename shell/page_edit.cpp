@@ -47,6 +47,7 @@
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
 #include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
 
 namespace shell {
 
@@ -109,7 +110,7 @@ int16_t DeleteGroup(EditPass& p) {
         if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, 0);
       }
       ListElementsDelete(list, 0, 0);
-      store::ValueHeapSlot(2, kHeapSlot);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
       return kDone;
     }
     default: return kEnd;
@@ -443,7 +444,7 @@ int16_t PageEditRun() {
     int16_t record[16] = {1};
     display::TextSettingsAccess(store::kTextDisplayForce, record);
   }
-  store::ValueHeapSlot(1, 81);
+  store::ValueHeapSlot(store::kHeapSlotSave, 81);
   store::ValueHandle values[10];
   if (InputStepsRun(values) == -1) return 1;
   for (int i = 0; i < 5; ++i) p.v[i] = values[i];
