@@ -31,6 +31,7 @@
 #include "store/par_file.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
+#include "store/par_file_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -601,8 +602,8 @@ std::string FringeFolderGet() {
     s.folderRead = true;
     char record[kFolderRecordBytes + 1] = {};
     std::string folder;
-    if (store::ParFileReadWrite(1, "$frngdir.par", nullptr, 0, record, 1, kFolderRecordBytes,
-                                nullptr, 0) == 0) {
+    if (store::ParFileReadWrite(store::kParRead, "$frngdir.par", nullptr, 0, record, 1,
+                                kFolderRecordBytes, nullptr, 0) == 0) {
       folder.assign(record, strnlen(record, kFolderRecordBytes));
       while (!folder.empty() &&
              (folder.back() == ' ' || folder.back() == '\\' || folder.back() == '/'))

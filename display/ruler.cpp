@@ -32,6 +32,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
+#include "store/par_file_modes.h"
 
 namespace display {
 
@@ -191,7 +192,7 @@ std::string RulerFolder() {
   char path[store::kPathMax] = {};
   store::SettingsPathBuild("$ruler", ".par", path);
   char record[81] = {};
-  if (store::ParFileReadWrite(1, path, nullptr, 0, record, 1, 80, nullptr, 0) == 0 &&
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, record, 1, 80, nullptr, 0) == 0 &&
       record[0] != 0 && record[0] != ' ')
     return std::string(record, strnlen(record, 80));
   return files::DataFolder();

@@ -29,6 +29,7 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "display/segment_batch.h"
+#include "store/par_file_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -258,7 +259,8 @@ int16_t DrawFontSettingLoad() {
   TextState& s = TextDrawing();
   s.setting = 0;
   int16_t value = 0;
-  if (store::ParFileReadWrite(1, SettingPath().c_str(), nullptr, 0, nullptr, 0, 0, &value, 1) == 0)
+  if (store::ParFileReadWrite(store::kParRead, SettingPath().c_str(), nullptr, 0, nullptr, 0, 0,
+                              &value, 1) == 0)
     s.setting = value == 1 ? 1 : 0;
   return 0;
 }
@@ -268,8 +270,8 @@ int16_t DrawFontSettingSave(int16_t code) {
   if (code == 16) s.setting = 0;
   if (code == 17) s.setting = 1;
   int16_t value = s.setting;
-  return store::ParFileReadWrite(2, SettingPath().c_str(), nullptr, 0, nullptr, 0, 0, &value, 1) ==
-                 0
+  return store::ParFileReadWrite(store::kParWrite, SettingPath().c_str(), nullptr, 0, nullptr, 0, 0,
+                                 &value, 1) == 0
              ? 0
              : 1;
 }

@@ -20,6 +20,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
 
 namespace drafting {
 
@@ -96,8 +97,9 @@ int16_t BlockParamsRead(int index) {
   char path[store::kPathMax] = {};
   PathOf(index, path);
   BlockTemplateParams read;
-  const int16_t status = store::ParFileReadWrite(1, path, read.f, kBlockFloats, read.t, kBlockNames,
-                                                 kBlockNameBytes, read.s, kBlockShorts);
+  const int16_t status =
+      store::ParFileReadWrite(store::kParRead, path, read.f, kBlockFloats, read.t, kBlockNames,
+                              kBlockNameBytes, read.s, kBlockShorts);
   if (status == 0)
     p = read;
   else
@@ -112,8 +114,8 @@ int16_t BlockParamsWrite(int index) {
   BlockTemplateParams& p = BlockParams();
   char path[store::kPathMax] = {};
   PathOf(index, path);
-  return store::ParFileReadWrite(2, path, p.f, kBlockFloats, p.t, kBlockNames, kBlockNameBytes, p.s,
-                                 kBlockShorts);
+  return store::ParFileReadWrite(store::kParWrite, path, p.f, kBlockFloats, p.t, kBlockNames,
+                                 kBlockNameBytes, p.s, kBlockShorts);
 }
 
 std::string BlockTemplateName(int k) {

@@ -21,6 +21,7 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
 
 namespace drafting {
 
@@ -128,7 +129,8 @@ void TemplateFolderRead(int16_t which, char* folder) {
   char path[store::kPathMax] = {};
   SettingsPath(which, path);
   char text[kSlot + 1] = {};
-  const bool read = store::ParFileReadWrite(1, path, nullptr, 0, text, 1, kSlot, nullptr, 0) == 0;
+  const bool read =
+      store::ParFileReadWrite(store::kParRead, path, nullptr, 0, text, 1, kSlot, nullptr, 0) == 0;
   const std::string kept = read ? Trimmed(text, kSlot) : std::string();
   CopyText(kept.empty() ? files::DataFolder() : kept, folder, kTemplateFolderBytes);
 }
@@ -138,7 +140,7 @@ int16_t TemplateFolderWrite(int16_t which, const char* folder) {
   SettingsPath(which, path);
   char text[kSlot] = {};
   std::memcpy(text, folder, strnlen(folder, kSlot - 1));
-  return store::ParFileReadWrite(2, path, nullptr, 0, text, 1, kSlot, nullptr, 0);
+  return store::ParFileReadWrite(store::kParWrite, path, nullptr, 0, text, 1, kSlot, nullptr, 0);
 }
 
 bool TemplateNameSafe(const char* name) {

@@ -19,6 +19,7 @@
 #include "store/par_file.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
 
 namespace drafting {
 
@@ -128,8 +129,12 @@ int16_t ToolSettingsIo(int16_t mode, const char* stem, float* floats, int16_t n,
   std::vector<float> f(floats, floats + n);
   std::vector<int16_t> s(shorts, shorts + m);
   if (mode != 1)
-    return store::ParFileReadWrite(2, path, f.data(), n, nullptr, 0, 0, s.data(), m) == 0 ? 0 : 1;
-  if (store::ParFileReadWrite(1, path, f.data(), n, nullptr, 0, 0, s.data(), m) != 0) return 1;
+    return store::ParFileReadWrite(store::kParWrite, path, f.data(), n, nullptr, 0, 0, s.data(),
+                                   m) == 0
+               ? 0
+               : 1;
+  if (store::ParFileReadWrite(store::kParRead, path, f.data(), n, nullptr, 0, 0, s.data(), m) != 0)
+    return 1;
   for (float v : f)
     if (!std::isfinite(v)) return 1;
   std::copy(f.begin(), f.end(), floats);

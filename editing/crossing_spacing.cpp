@@ -20,6 +20,7 @@
 #include "store/par_file.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
 
 namespace editing {
 
@@ -97,14 +98,15 @@ int16_t CrossingSpacingModeRead() {
   char path[store::kPathMax] = {};
   ModePath(path);
   int16_t mode = 1;
-  if (store::ParFileReadWrite(1, path, nullptr, 0, nullptr, 0, 0, &mode, 1) != 0) return 1;
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, nullptr, 0, 0, &mode, 1) != 0)
+    return 1;
   return mode == 2 ? 2 : 1;
 }
 
 int16_t CrossingSpacingModeWrite(int16_t mode) {
   char path[store::kPathMax] = {};
   ModePath(path);
-  return store::ParFileReadWrite(2, path, nullptr, 0, nullptr, 0, 0, &mode, 1);
+  return store::ParFileReadWrite(store::kParWrite, path, nullptr, 0, nullptr, 0, 0, &mode, 1);
 }
 
 void CrossingNumbersSettle(const float before[kCrossingFormNumbers],

@@ -32,6 +32,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
+#include "store/par_file_modes.h"
 
 namespace editing {
 
@@ -88,7 +89,8 @@ int16_t DimensionSwitchesRead(int16_t switches[kDimensionMeasures]) {
   char path[store::kPathMax] = {};
   Path(path);
   int16_t read[kDimensionMeasures] = {};
-  if (store::ParFileReadWrite(1, path, nullptr, 0, nullptr, 0, 0, read, kDimensionMeasures) != 0) {
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, nullptr, 0, 0, read,
+                              kDimensionMeasures) != 0) {
     const int16_t defaults[kDimensionMeasures] = {1, 1, 2, 1};
     std::copy(defaults, defaults + kDimensionMeasures, switches);
     return 1;
@@ -102,7 +104,8 @@ int16_t DimensionSwitchesWrite(const int16_t switches[kDimensionMeasures]) {
   Path(path);
   int16_t copy[kDimensionMeasures];
   std::copy(switches, switches + kDimensionMeasures, copy);
-  return store::ParFileReadWrite(2, path, nullptr, 0, nullptr, 0, 0, copy, kDimensionMeasures);
+  return store::ParFileReadWrite(store::kParWrite, path, nullptr, 0, nullptr, 0, 0, copy,
+                                 kDimensionMeasures);
 }
 
 std::vector<DimensionSetEntry> DimensionSetTablesBuild(store::ValueHandle elements, float unit) {

@@ -33,6 +33,7 @@
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
 
 namespace editing {
 
@@ -210,8 +211,8 @@ int16_t TextBlockRead(const std::string& name, TextBlockSet& set) {
   char path[store::kPathMax] = {};
   BlockPath(name, path);
   TextBlockSet read;
-  if (store::ParFileReadWrite(1, path, read.floats.data(), 9, read.records.data(), 16, 26,
-                              read.shorts.data(), 9) != 0) {
+  if (store::ParFileReadWrite(store::kParRead, path, read.floats.data(), 9, read.records.data(), 16,
+                              26, read.shorts.data(), 9) != 0) {
     set = TextBlockDefaults();
     return 1;
   }
@@ -223,8 +224,8 @@ int16_t TextBlockWrite(const std::string& name, const TextBlockSet& set) {
   char path[store::kPathMax] = {};
   BlockPath(name, path);
   TextBlockSet copy = set;
-  return store::ParFileReadWrite(2, path, copy.floats.data(), 9, copy.records.data(), 16, 26,
-                                 copy.shorts.data(), 9);
+  return store::ParFileReadWrite(store::kParWrite, path, copy.floats.data(), 9, copy.records.data(),
+                                 16, 26, copy.shorts.data(), 9);
 }
 
 std::string TextBlockPlainLine(const std::string& record) {

@@ -22,6 +22,7 @@
 #include "store/par_file.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
 
 namespace editing {
 
@@ -261,7 +262,7 @@ int16_t TextFileSetRead(const std::string& name, TextFileSet& set) {
   char path[store::kPathMax] = {};
   SetPath(name, path);
   TextFileSet read;
-  if (store::ParFileReadWrite(1, path, read.floats.data(), 45, read.records.data(),
+  if (store::ParFileReadWrite(store::kParRead, path, read.floats.data(), 45, read.records.data(),
                               kTextFileRecords, kTextFileRecordBytes, read.shorts.data(), 45) != 0)
     return 1;
   set = read;
@@ -272,8 +273,9 @@ int16_t TextFileSetWrite(const std::string& name, const TextFileSet& set) {
   char path[store::kPathMax] = {};
   SetPath(name, path);
   TextFileSet copy = set;
-  return store::ParFileReadWrite(2, path, copy.floats.data(), 45, copy.records.data(),
-                                 kTextFileRecords, kTextFileRecordBytes, copy.shorts.data(), 45);
+  return store::ParFileReadWrite(store::kParWrite, path, copy.floats.data(), 45,
+                                 copy.records.data(), kTextFileRecords, kTextFileRecordBytes,
+                                 copy.shorts.data(), 45);
 }
 
 int16_t TextFileLinesPlace(int16_t type, ValueHandle name, char* outText, int16_t* outLength) {

@@ -43,6 +43,7 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
 
 namespace exchange {
 
@@ -129,7 +130,8 @@ int16_t RecordIo(int16_t mode, const char* name, DxfImportParams* p) {
 void Load(int16_t variant) {
   char path[store::kPathMax] = {};
   store::SettingsPathBuild("$$scan", ".par", path);
-  if (store::ParFileReadWrite(1, path, nullptr, 0, g_scan, 3, kScanTextBytes, nullptr, 0) != 0)
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, g_scan, 3, kScanTextBytes, nullptr,
+                              0) != 0)
     std::memset(g_scan, 0, sizeof g_scan);
   DxfImportParams p;
   if (RecordIo(1, FileName(variant), &p) != 0 && RecordIo(1, "$$import", &p) != 0) {

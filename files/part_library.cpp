@@ -24,6 +24,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "store/par_file_modes.h"
 
 namespace files {
 
@@ -412,8 +413,8 @@ std::string PartFolderRead(int16_t which, int16_t* first) {
   store::SettingsPathBuild(which == 1 ? "$partsv" : "$partdir", ".par", path);
   char text[kSlot + 1] = {};
   int16_t shorts[1] = {1};
-  const bool read =
-      store::ParFileReadWrite(1, path, nullptr, 0, text, 1, kSlot, shorts, which == 1 ? 0 : 1) == 0;
+  const bool read = store::ParFileReadWrite(store::kParRead, path, nullptr, 0, text, 1, kSlot,
+                                            shorts, which == 1 ? 0 : 1) == 0;
   if (first != nullptr) *first = read && shorts[0] >= 1 ? shorts[0] : 1;
   const std::string kept = read ? Trimmed(text, kSlot) : std::string();
   return kept.empty() ? DataFolder() : kept;
@@ -425,7 +426,8 @@ int16_t PartFolderWrite(int16_t which, const std::string& folder, int16_t first)
   char text[kSlot] = {};
   SlotSet(text, folder);
   int16_t shorts[1] = {first};
-  return store::ParFileReadWrite(2, path, nullptr, 0, text, 1, kSlot, shorts, which == 1 ? 0 : 1);
+  return store::ParFileReadWrite(store::kParWrite, path, nullptr, 0, text, 1, kSlot, shorts,
+                                 which == 1 ? 0 : 1);
 }
 
 void PartLibraryHooksSet(PartLibraryHooks h) { hooks = std::move(h); }

@@ -18,6 +18,7 @@
 #include "store/le_codec.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
+#include "store/par_file_modes.h"
 
 namespace files {
 
@@ -255,7 +256,8 @@ int16_t SearchSettingsWrite() {
   SettingsPath(path);
   uint8_t block[kSearchSettingsBytes];
   SearchSettingsEncode(g_search.settings, block);
-  return store::ParFileReadWrite(2, path, nullptr, 0, block, 1, kSearchSettingsBytes, nullptr, 0);
+  return store::ParFileReadWrite(store::kParWrite, path, nullptr, 0, block, 1, kSearchSettingsBytes,
+                                 nullptr, 0);
 }
 
 void SearchDatesToday(SearchSettings& s) {
@@ -269,7 +271,8 @@ int16_t SearchItemNamesRun(int16_t mode) {
   char path[store::kPathMax] = {};
   SettingsPath(path);
   uint8_t block[kSearchSettingsBytes] = {};
-  if (store::ParFileReadWrite(1, path, nullptr, 0, block, 1, kSearchSettingsBytes, nullptr, 0) == 0)
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, block, 1, kSearchSettingsBytes,
+                              nullptr, 0) == 0)
     SearchSettingsDecode(block, g_search.settings);
   else
     Defaults(g_search.settings);

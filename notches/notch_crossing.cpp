@@ -26,6 +26,7 @@
 #include "store/par_file.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
 
 namespace notches {
 
@@ -271,8 +272,9 @@ int16_t Edit(const Kind& kind, int16_t mode, int16_t record) {
 
 int16_t NotchCrossingFormRead(int16_t subtype, NotchFormValues& v) {
   v = NotchFormValues{};
-  const int16_t status = store::ParFileReadWrite(1, ParPath(KindOf(subtype).file).c_str(), v.floats,
-                                                 10, nullptr, 0, 0, v.shorts, 7);
+  const int16_t status =
+      store::ParFileReadWrite(store::kParRead, ParPath(KindOf(subtype).file).c_str(), v.floats, 10,
+                              nullptr, 0, 0, v.shorts, 7);
   if (status != 0) {
     v = NotchFormValues{};
     v.floats[8] = v.floats[9] = 1.0f;
@@ -295,8 +297,8 @@ int16_t NotchCrossingFormRead(int16_t subtype, NotchFormValues& v) {
 
 void NotchCrossingFormWrite(int16_t subtype, const NotchFormValues& v) {
   NotchFormValues copy = v;
-  store::ParFileReadWrite(2, ParPath(KindOf(subtype).file).c_str(), copy.floats, 10, nullptr, 0, 0,
-                          copy.shorts, 7);
+  store::ParFileReadWrite(store::kParWrite, ParPath(KindOf(subtype).file).c_str(), copy.floats, 10,
+                          nullptr, 0, 0, copy.shorts, 7);
 }
 
 int16_t CrossingLineNotchRun(int16_t mode, int16_t record) {

@@ -29,6 +29,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
 
 namespace notches {
 
@@ -253,8 +254,8 @@ void Build(NotchGradingState& s, const std::vector<std::array<float, 8>>& full) 
 
 std::string FolderRead() {
   char record[kFolderBytes + 1] = {};
-  if (store::ParFileReadWrite(1, kFolderFile, nullptr, 0, record, 1, kFolderBytes, nullptr, 0) ==
-      0) {
+  if (store::ParFileReadWrite(store::kParRead, kFolderFile, nullptr, 0, record, 1, kFolderBytes,
+                              nullptr, 0) == 0) {
     std::string folder(record, strnlen(record, kFolderBytes));
     while (!folder.empty() && folder.back() == ' ') folder.pop_back();
     if (!folder.empty()) return folder;
@@ -265,7 +266,8 @@ std::string FolderRead() {
 void FolderWrite(const std::string& folder) {
   char record[kFolderBytes] = {};
   std::memcpy(record, folder.data(), std::min<size_t>(folder.size(), kFolderBytes));
-  store::ParFileReadWrite(2, kFolderFile, nullptr, 0, record, 1, kFolderBytes, nullptr, 0);
+  store::ParFileReadWrite(store::kParWrite, kFolderFile, nullptr, 0, record, 1, kFolderBytes,
+                          nullptr, 0);
 }
 
 // The grading file the user chooses; empty when cancelled.

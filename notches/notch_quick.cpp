@@ -27,6 +27,7 @@
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
 
 namespace notches {
 
@@ -135,8 +136,9 @@ NotchQuickDefaults NotchQuickDefaultsRead(int16_t blockCount) {
   char path[store::kPathMax] = {};
   store::SettingsPathBuild(QuickFile(blockCount), ".par", path);
   NotchQuickDefaults read;
-  if (store::ParFileReadWrite(1, path, read.floats, 2, nullptr, 0, 0, read.shorts, 7) != 0) {
-    store::ParFileReadWrite(2, path, d.floats, 2, nullptr, 0, 0, d.shorts, 7);
+  if (store::ParFileReadWrite(store::kParRead, path, read.floats, 2, nullptr, 0, 0, read.shorts,
+                              7) != 0) {
+    store::ParFileReadWrite(store::kParWrite, path, d.floats, 2, nullptr, 0, 0, d.shorts, 7);
     return d;
   }
   // A damaged file gives no stroke that is no number.

@@ -18,6 +18,7 @@
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
 #include "store/heap_slot_modes.h"
+#include "store/par_file_modes.h"
 
 namespace seams {
 
@@ -153,14 +154,15 @@ Outcome PairFit(FitCorner c[2], float& d) {
 
 float SeamFitDistanceRead() {
   float d = 0.0f;
-  if (store::ParFileReadWrite(1, ParPath("$$nufit").c_str(), &d, 1, nullptr, 0, 0, nullptr, 0) != 0)
+  if (store::ParFileReadWrite(store::kParRead, ParPath("$$nufit").c_str(), &d, 1, nullptr, 0, 0,
+                              nullptr, 0) != 0)
     return kDefaultDistance;
   return Bounded(d);
 }
 
 int16_t SeamFitDistanceWrite(float distance) {
-  return store::ParFileReadWrite(2, ParPath("$$nufit").c_str(), &distance, 1, nullptr, 0, 0,
-                                 nullptr, 0);
+  return store::ParFileReadWrite(store::kParWrite, ParPath("$$nufit").c_str(), &distance, 1,
+                                 nullptr, 0, 0, nullptr, 0);
 }
 
 int16_t SeamFitRun() {

@@ -39,6 +39,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
+#include "store/par_file_modes.h"
 
 namespace seams {
 
@@ -571,8 +572,8 @@ using namespace fitpair;
 int16_t CurveMatchParamsRead(CurveMatchParams& out) {
   float f[3] = {1.0f, 0.0f, 0.0f};
   int16_t s[2] = {0, 1};
-  const int16_t status =
-      store::ParFileReadWrite(1, ParPath("$$nucor29a").c_str(), f, 3, nullptr, 0, 0, s, 2);
+  const int16_t status = store::ParFileReadWrite(store::kParRead, ParPath("$$nucor29a").c_str(), f,
+                                                 3, nullptr, 0, 0, s, 2);
   out = CurveMatchParams{};
   if (status != 0) return 1;
   if (std::isfinite(f[0])) out.sampleLength = f[0];
@@ -586,7 +587,8 @@ int16_t CurveMatchParamsRead(CurveMatchParams& out) {
 int16_t CurveMatchParamsWrite(const CurveMatchParams& v) {
   float f[3] = {v.sampleLength, v.extraLength, v.spare};
   int16_t s[2] = {v.spare1, v.spare2};
-  return store::ParFileReadWrite(2, ParPath("$$nucor29a").c_str(), f, 3, nullptr, 0, 0, s, 2);
+  return store::ParFileReadWrite(store::kParWrite, ParPath("$$nucor29a").c_str(), f, 3, nullptr, 0,
+                                 0, s, 2);
 }
 
 int16_t SeamFitCornerApply(int16_t type, float block[2]) {
@@ -682,7 +684,8 @@ int16_t SeamFitCornerApply(int16_t type, float block[2]) {
       }
       if (type == 24 || type == 27) {
         float two[2] = {block[0], block[1]};
-        store::ParFileReadWrite(2, ParPath(type == 24 ? "$$nucor24" : "$$nucor27").c_str(), two, 2,
+        store::ParFileReadWrite(store::kParWrite,
+                                ParPath(type == 24 ? "$$nucor24" : "$$nucor27").c_str(), two, 2,
                                 nullptr, 0, 0, nullptr, 0);
       }
       if (type == 29) {

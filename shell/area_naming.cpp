@@ -32,6 +32,7 @@
 #include "store/value_lists.h"
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
 
 namespace shell {
 
@@ -955,14 +956,16 @@ int16_t AreaItemChoose(int16_t mode, char* code, char* text) {
 
 AreaAutoSwitches AreaAutoSwitchesRead() {
   int16_t shorts[3] = {};
-  store::ParFileReadWrite(1, AutoPath().c_str(), nullptr, 0, nullptr, 0, 0, shorts, 3);
+  store::ParFileReadWrite(store::kParRead, AutoPath().c_str(), nullptr, 0, nullptr, 0, 0, shorts,
+                          3);
   auto on = [](int16_t v) { return v == 2 ? int16_t{2} : int16_t{1}; };
   return {on(shorts[0]), on(shorts[1]), on(shorts[2])};
 }
 
 int16_t AreaAutoSwitchesWrite(const AreaAutoSwitches& s) {
   int16_t shorts[3] = {s.suffix, s.grouping, s.unique};
-  return store::ParFileReadWrite(2, AutoPath().c_str(), nullptr, 0, nullptr, 0, 0, shorts, 3) == 0
+  return store::ParFileReadWrite(store::kParWrite, AutoPath().c_str(), nullptr, 0, nullptr, 0, 0,
+                                 shorts, 3) == 0
              ? 0
              : 1;
 }

@@ -25,6 +25,7 @@
 #include "store/undo_journal.h"
 #include "geometry/line_eq.h"
 #include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
 
 namespace shell {
 
@@ -49,15 +50,16 @@ int WriteBlock(const char* path) {
   std::memset(block.scratch, 0, sizeof block.scratch);
   uint8_t bytes[kEnvironmentBlockSize];
   EnvironmentBlockEncode(block, bytes);
-  return store::ParFileReadWrite(2, path, nullptr, 0, bytes, kEnvironmentBlockSize, 1, nullptr, 0);
+  return store::ParFileReadWrite(store::kParWrite, path, nullptr, 0, bytes, kEnvironmentBlockSize,
+                                 1, nullptr, 0);
 }
 
 // Reads a whole block from a file of exactly the block's size; 0 or 1.
 int ReadBlock(const char* path, EnvironmentBlock& block) {
   if (store::FileSizeGet(path) != kEnvironmentBlockSize) return 1;
   uint8_t bytes[kEnvironmentBlockSize] = {};
-  if (store::ParFileReadWrite(1, path, nullptr, 0, bytes, kEnvironmentBlockSize, 1, nullptr, 0) !=
-      0)
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, bytes, kEnvironmentBlockSize, 1,
+                              nullptr, 0) != 0)
     return 1;
   EnvironmentBlockDecode(bytes, block);
   return 0;

@@ -33,6 +33,7 @@
 #include "store/element_records.h"
 #include "store/par_file.h"
 #include "store/work_file.h"
+#include "store/par_file_modes.h"
 
 namespace shell {
 
@@ -89,7 +90,7 @@ std::string ParsPath() {
 
 void OptionsWrite(PartsListOptions& o) {
   float reals[2] = {o.rowsPerPage, o.piecesPerRow};
-  store::ParFileReadWrite(2, ParsPath().c_str(), reals, 2, o.title, 1, 80, o.options,
+  store::ParFileReadWrite(store::kParWrite, ParsPath().c_str(), reals, 2, o.title, 1, 80, o.options,
                           kPartsListOptions);
 }
 
@@ -286,8 +287,8 @@ std::vector<PartsListEntry>& PartsListEntries() { return g_entries; }
 void PartsListOptionsRead(PartsListOptions& o) {
   o = PartsListOptions{};
   float reals[2] = {0, 0};
-  if (store::ParFileReadWrite(1, ParsPath().c_str(), reals, 2, o.title, 1, 80, o.options,
-                              kPartsListOptions) != 0) {
+  if (store::ParFileReadWrite(store::kParRead, ParsPath().c_str(), reals, 2, o.title, 1, 80,
+                              o.options, kPartsListOptions) != 0) {
     o = PartsListOptions{};
     std::memset(o.title, ' ', sizeof o.title);
     const std::string title = LinesOf(messages::kCategoryViews, "ecxldlg1")[0];

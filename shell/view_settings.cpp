@@ -27,6 +27,7 @@
 #include "store/par_file.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
 
 namespace shell {
 
@@ -338,7 +339,8 @@ int16_t DigitizerModelRead(int16_t models) {
   char path[store::kPathMax];
   store::SettingsPathBuild("$$digtyp", ".par", path);
   int16_t shorts[3] = {0, 0, 1};
-  if (store::ParFileReadWrite(1, path, nullptr, 0, nullptr, 0, 0, shorts, 3) != 0) return 1;
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, nullptr, 0, 0, shorts, 3) != 0)
+    return 1;
   return shorts[2] >= 1 && shorts[2] <= models ? shorts[2] : 1;
 }
 
