@@ -15,6 +15,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/panel_item_add_modes.h"
 
 namespace display {
 
@@ -124,14 +125,17 @@ void DialogBuild() {
     char letter[2] = {static_cast<char>('A' + r), 0};
     char label[kLineWidth + 1] = {};
     messages::MessageFormat(label, sizeof label, Line(title, 1).c_str(), "s", letter);
-    PanelItemAdd(1, kLabels, 0, 0, 0, 8, label, static_cast<int16_t>(strnlen(label, 8)));
+    PanelItemAdd(kItemAddNew, kLabels, 0, 0, 0, 8, label, static_cast<int16_t>(strnlen(label, 8)));
   }
   PanelLayoutSet(kFirstRow - 1, kNameColumn, 0, 0, 0, 7);
-  PanelItemAdd(1, kLabels, 0, 0, 0, 8, texts[0], static_cast<int16_t>(strnlen(texts[0], 8)));
+  PanelItemAdd(kItemAddNew, kLabels, 0, 0, 0, 8, texts[0],
+               static_cast<int16_t>(strnlen(texts[0], 8)));
   PanelLayoutSet(kFirstRow - 1, kSwatchColumn, 0, 0, 0, 7);
-  PanelItemAdd(1, kLabels, 0, 0, 0, 8, texts[1], static_cast<int16_t>(strnlen(texts[1], 8)));
+  PanelItemAdd(kItemAddNew, kLabels, 0, 0, 0, 8, texts[1],
+               static_cast<int16_t>(strnlen(texts[1], 8)));
   PanelLayoutSet(kFirstRow, kSwatchColumn + 6, 0, 0, 0, 7);
-  PanelItemAdd(1, kLabels, 0, 0, 0, 16, texts[7], static_cast<int16_t>(strnlen(texts[7], 16)));
+  PanelItemAdd(kItemAddNew, kLabels, 0, 0, 0, 16, texts[7],
+               static_cast<int16_t>(strnlen(texts[7], 16)));
   PanelChoicesDefine(kLabels, kPanelStatic, -1, 0, nullptr, nullptr);
 
   PanelLayoutSet(kFirstRow, kNameColumn, 1, 1, 15, 7);
@@ -155,7 +159,8 @@ void DialogBuild() {
   }
   PanelLayoutSet(kFirstRow + kLayerTableCount + 1, 2, -8, 1, 15, 7);
   for (int k = 2; k <= 6; ++k)
-    PanelItemAdd(1, kButtons, 0, 0, 0, 7, texts[k], static_cast<int16_t>(strnlen(texts[k], 7)));
+    PanelItemAdd(kItemAddNew, kButtons, 0, 0, 0, 7, texts[k],
+                 static_cast<int16_t>(strnlen(texts[k], 7)));
   int16_t none = 0;
   PanelChoicesDefine(kButtons, kPanelButton, -1, 0, nullptr, &none);
 }

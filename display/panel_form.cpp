@@ -25,6 +25,7 @@
 #include "store/par_file.h"
 #include "display/segment_batch.h"
 #include "store/value_lists.h"
+#include "display/panel_item_add_modes.h"
 
 namespace display {
 
@@ -375,14 +376,15 @@ int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* nu
       int16_t length = r.textLength;
       PanelCaptionExpand(width, texts, caption, &length);
       if (c == kDefLabels) {
-        if (length > 0) PanelItemAdd(1, p, 0, 0, 0, width, caption, length);
+        if (length > 0) PanelItemAdd(kItemAddNew, p, 0, 0, 0, width, caption, length);
       } else if (c == kDefTextFields) {
-        PanelItemAdd(2, p, index, state, 0, width, caption, length);
+        PanelItemAdd(kItemAddReplace, p, index, state, 0, width, caption, length);
       } else if (c == kDefNumberFields) {
-        PanelItemAdd(2, p, index, state, FloatToBits(numbers[index - 1]), width, caption, length);
+        PanelItemAdd(kItemAddReplace, p, index, state, FloatToBits(numbers[index - 1]), width,
+                     caption, length);
       } else {
         if (choices[p - 1] == index) ++state;
-        PanelItemAdd(2, p, index, state, 0, width, caption, length);
+        PanelItemAdd(kItemAddReplace, p, index, state, 0, width, caption, length);
       }
     }
   }

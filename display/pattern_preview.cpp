@@ -54,6 +54,7 @@
 #include "store/saved_bytes.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
+#include "display/panel_item_add_modes.h"
 
 namespace display {
 
@@ -1001,7 +1002,7 @@ namespace {
 void Item(int16_t panel, int16_t row, int16_t column, int16_t width, const std::string& text,
           int16_t style = 1) {
   PanelLayoutSet(row, column, 0, style, 15, 7);
-  PanelItemAdd(1, panel, 0, 0, 0, width, text.c_str(), static_cast<int16_t>(text.size()));
+  PanelItemAdd(kItemAddNew, panel, 0, 0, 0, width, text.c_str(), static_cast<int16_t>(text.size()));
 }
 
 // Sets the panel's kind and marks no item chosen (no choice list: a kind

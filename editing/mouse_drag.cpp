@@ -42,6 +42,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "display/panel_item_add_modes.h"
 
 namespace editing {
 
@@ -181,7 +182,8 @@ int16_t PanelRun(int16_t kind, float* values) {
   for (int i = 0; i < count; ++i) {
     const std::string label = Line(key, i + 1);
     display::PanelLayoutSet(static_cast<int16_t>(kRow + i), kColumn, 0, 0, 0, 7);
-    display::PanelItemAdd(1, kLabels, 0, 0, 0, static_cast<int16_t>(label.size()), label.c_str(),
+    display::PanelItemAdd(display::kItemAddNew, kLabels, 0, 0, 0,
+                          static_cast<int16_t>(label.size()), label.c_str(),
                           static_cast<int16_t>(label.size()));
   }
   display::PanelChoicesDefine(kLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
@@ -190,7 +192,8 @@ int16_t PanelRun(int16_t kind, float* values) {
   display::PanelLayoutSet(static_cast<int16_t>(kRow + count + 1), kColumn + 2, -8, 1, 15, 7);
   for (int i = 0; i < 2; ++i) {
     const std::string text = Line("drginf3", i);
-    display::PanelItemAdd(1, kButtons, 0, 0, 0, 6, text.c_str(), static_cast<int16_t>(text.size()));
+    display::PanelItemAdd(display::kItemAddNew, kButtons, 0, 0, 0, 6, text.c_str(),
+                          static_cast<int16_t>(text.size()));
   }
   int16_t none = 0;
   display::PanelChoicesDefine(kButtons, display::kPanelButton, -1, 0, nullptr, &none);

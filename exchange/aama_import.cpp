@@ -31,6 +31,7 @@
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
+#include "display/panel_item_add_modes.h"
 
 namespace exchange {
 
@@ -564,19 +565,20 @@ int16_t AamaImportInfoShow() {
       const auto row = static_cast<int16_t>(4 + 2 * k);
       const std::string label = ExchangeLine("ai_info1", k + 2);
       display::PanelLayoutSet(row, 6, 0, 0, 0, 7);
-      display::PanelItemAdd(1, kLabelPanel, 0, 0, 0, static_cast<int16_t>(label.size()),
-                            label.c_str(), static_cast<int16_t>(label.size()));
+      display::PanelItemAdd(display::kItemAddNew, kLabelPanel, 0, 0, 0,
+                            static_cast<int16_t>(label.size()), label.c_str(),
+                            static_cast<int16_t>(label.size()));
       // The value as far as the panel has room for it.
       const auto length = static_cast<int16_t>(std::min<size_t>(strnlen(values[k], 80), 16));
       if (length == 0) continue;
       display::PanelLayoutSet(row, 22, 0, 0, 0, 7);
-      display::PanelItemAdd(1, kLabelPanel, 0, 0, 0, length, values[k], length);
+      display::PanelItemAdd(display::kItemAddNew, kLabelPanel, 0, 0, 0, length, values[k], length);
     }
     display::PanelChoicesDefine(kLabelPanel, display::kPanelStatic, -1, 0, nullptr, nullptr);
     for (int16_t k = 0; k < 2; ++k) {
       const std::string label = ExchangeLine("ai_info1", 8 + k);
       display::PanelLayoutSet(16, static_cast<int16_t>(8 + 14 * k), 0, 1, 15, 7);
-      display::PanelItemAdd(1, kButtonPanel, 0, 0, 0, 10, label.c_str(),
+      display::PanelItemAdd(display::kItemAddNew, kButtonPanel, 0, 0, 0, 10, label.c_str(),
                             static_cast<int16_t>(label.size()));
     }
     int16_t none = 0;

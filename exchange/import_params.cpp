@@ -44,6 +44,7 @@
 #include "store/screen_services.h"
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
+#include "display/panel_item_add_modes.h"
 
 namespace exchange {
 
@@ -225,7 +226,8 @@ constexpr int16_t kLeft = 4;
 void Item(int16_t panel, int16_t row, int16_t column, int16_t width, const std::string& text,
           int16_t style = 1) {
   display::PanelLayoutSet(row, static_cast<int16_t>(column + kLeft), 0, style, 15, 7);
-  display::PanelItemAdd(1, panel, 0, 0, 0, width, text.c_str(), static_cast<int16_t>(text.size()));
+  display::PanelItemAdd(display::kItemAddNew, panel, 0, 0, 0, width, text.c_str(),
+                        static_cast<int16_t>(text.size()));
 }
 
 void Label(int16_t row, int16_t column, const std::string& text) {

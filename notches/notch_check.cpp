@@ -30,6 +30,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "display/panel_item_add_modes.h"
 
 namespace notches {
 
@@ -352,7 +353,7 @@ void Buttons(int16_t panel, int16_t row, const std::vector<std::pair<int16_t, st
              int16_t width) {
   for (const auto& [column, text] : items) {
     display::PanelLayoutSet(row, column, 0, 1, 15, 7);
-    display::PanelItemAdd(1, panel, 0, 0, 0, width, text.c_str(),
+    display::PanelItemAdd(display::kItemAddNew, panel, 0, 0, 0, width, text.c_str(),
                           static_cast<int16_t>(std::min<size_t>(text.size(), size_t(width))));
   }
   int16_t none = 0;
@@ -393,7 +394,8 @@ void PanelBuild(const CheckState& s) {
       std::snprintf(name, sizeof name, "%d", size);
     display::PanelLayoutSet(1, static_cast<int16_t>(19 + 5 * i), 0, 1, 15,
                             size == current ? int16_t{5} : int16_t{7});
-    display::PanelItemAdd(1, kTabsPanel, 0, 0, 0, 4, name, static_cast<int16_t>(strnlen(name, 4)));
+    display::PanelItemAdd(display::kItemAddNew, kTabsPanel, 0, 0, 0, 4, name,
+                          static_cast<int16_t>(strnlen(name, 4)));
   }
   int16_t none = 0;
   display::PanelChoicesDefine(kTabsPanel, display::kPanelButton, -1, 0, nullptr, &none);
@@ -410,8 +412,9 @@ void PanelBuild(const CheckState& s) {
       "  " + Formatted("aijchk12", s.counts.code11);
   if (s.counts.errors > 0) counts += "  " + Formatted("aijchk13", s.counts.errors);
   display::PanelLayoutSet(4, 1, 0, 0, 0, 7);
-  display::PanelItemAdd(1, kCountsPanel, 0, 0, 0, static_cast<int16_t>(counts.size()),
-                        counts.c_str(), static_cast<int16_t>(counts.size()));
+  display::PanelItemAdd(display::kItemAddNew, kCountsPanel, 0, 0, 0,
+                        static_cast<int16_t>(counts.size()), counts.c_str(),
+                        static_cast<int16_t>(counts.size()));
   display::PanelChoicesDefine(kCountsPanel, display::kPanelStatic, -1, 0, nullptr, nullptr);
 }
 

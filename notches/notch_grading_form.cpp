@@ -30,6 +30,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
+#include "display/panel_item_add_modes.h"
 
 namespace notches {
 
@@ -91,15 +92,16 @@ std::string Number(float v) {
 
 void Label(int16_t row, int16_t column, const std::string& text) {
   display::PanelLayoutSet(row, column, 0, 0, 0, 7);
-  display::PanelItemAdd(1, kLabels, 0, 0, 0, static_cast<int16_t>(text.size()), text.c_str(),
-                        static_cast<int16_t>(text.size()));
+  display::PanelItemAdd(display::kItemAddNew, kLabels, 0, 0, 0, static_cast<int16_t>(text.size()),
+                        text.c_str(), static_cast<int16_t>(text.size()));
 }
 
 void Buttons(int16_t panel, int16_t row, int16_t column, int16_t step, int16_t width,
              const std::vector<std::string>& texts, int16_t chosen) {
   display::PanelLayoutSet(row, column, step, 1, 15, 7);
   for (const std::string& t : texts)
-    display::PanelItemAdd(1, panel, 0, 0, 0, width, t.c_str(), static_cast<int16_t>(t.size()));
+    display::PanelItemAdd(display::kItemAddNew, panel, 0, 0, 0, width, t.c_str(),
+                          static_cast<int16_t>(t.size()));
   display::PanelChoicesDefine(panel, display::kPanelButton, -1, 0, nullptr, &chosen);
 }
 
@@ -165,7 +167,7 @@ void Build(NotchGradingState& s, const std::vector<std::array<float, 8>>& full) 
   } scroll[4] = {{one[1], 4}, {one[2], after}, {nine[1], 1}, {nine[2], after + 3}};
   for (const auto& b : scroll) {
     display::PanelLayoutSet(1, b.column, 0, 1, 15, 7);
-    display::PanelItemAdd(1, kScroll, 0, 0, 0, 2, b.text.c_str(),
+    display::PanelItemAdd(display::kItemAddNew, kScroll, 0, 0, 0, 2, b.text.c_str(),
                           static_cast<int16_t>(b.text.size()));
   }
   int16_t none = 0;
@@ -208,7 +210,7 @@ void Build(NotchGradingState& s, const std::vector<std::array<float, 8>>& full) 
     display::PanelLayoutSet(static_cast<int16_t>(kTableTop + r), kSpacingColumn, -kFieldStep, 1, 15,
                             7);
     for (int k = 1; k <= 5; ++k) {
-      display::PanelItemAdd(1, kSpacings, 0, 0, 0, kFieldWidth, " ", 1);
+      display::PanelItemAdd(display::kItemAddNew, kSpacings, 0, 0, 0, kFieldWidth, " ", 1);
       values.push_back(full[static_cast<size_t>(r)][static_cast<size_t>(k)]);
     }
   }
@@ -242,7 +244,7 @@ void Build(NotchGradingState& s, const std::vector<std::array<float, 8>>& full) 
   display::PanelLayoutSet(opsRow, 26, 1, 1, 15, 7);
   for (size_t k = 0; k < opTexts.size(); ++k) {
     if (k == 5) display::PanelLayoutSet(opsRow, 45, 1, 1, 15, 7);
-    display::PanelItemAdd(1, kOperations, 0, 0, 0, 18, opTexts[k].c_str(),
+    display::PanelItemAdd(display::kItemAddNew, kOperations, 0, 0, 0, 18, opTexts[k].c_str(),
                           static_cast<int16_t>(opTexts[k].size()));
   }
   display::PanelChoicesDefine(kOperations, display::kPanelButton, -1, 0, nullptr, &none);

@@ -21,6 +21,7 @@
 #include "store/screen_services.h"
 #include "store/value_heap.h"
 #include "display/redraw_modes.h"
+#include "display/panel_item_add_modes.h"
 
 namespace notches {
 
@@ -72,8 +73,8 @@ void PieceShow(int16_t record) {
 
 void LabelAdd(int16_t row, int16_t column, const std::string& text) {
   display::PanelLayoutSet(row, column, 0, 0, 0, 7);
-  display::PanelItemAdd(1, kLabels, 0, 0, 0, static_cast<int16_t>(text.size()), text.c_str(),
-                        static_cast<int16_t>(text.size()));
+  display::PanelItemAdd(display::kItemAddNew, kLabels, 0, 0, 0, static_cast<int16_t>(text.size()),
+                        text.c_str(), static_cast<int16_t>(text.size()));
 }
 
 void SeparatorAt(int16_t row) {
@@ -98,12 +99,12 @@ void Build(const char (&lines)[9][kLineWidth], const SeamCheckListState& s,
   int16_t none = 0;
   if (s.page > 0) {
     display::PanelLayoutSet(1, 1, 0, 1, 15, 7);
-    display::PanelItemAdd(1, kBack, 0, 0, 0, 4, " << ", 4);
+    display::PanelItemAdd(display::kItemAddNew, kBack, 0, 0, 0, 4, " << ", 4);
     display::PanelChoicesDefine(kBack, display::kPanelButton, -1, 0, nullptr, &none);
   }
   if (s.page * kCheckListRows + kCheckListRows < count) {
     display::PanelLayoutSet(1, 12, 0, 1, 15, 7);
-    display::PanelItemAdd(1, kForward, 0, 0, 0, 4, " >> ", 4);
+    display::PanelItemAdd(display::kItemAddNew, kForward, 0, 0, 0, 4, " >> ", 4);
     display::PanelChoicesDefine(kForward, display::kPanelButton, -1, 0, nullptr, &none);
   }
   for (int i = 0; i < kCheckListRows; ++i) {
@@ -113,7 +114,7 @@ void Build(const char (&lines)[9][kLineWidth], const SeamCheckListState& s,
                             static_cast<int16_t>(1 + 6 * (i / 10)), 0, 1, 15, 7);
     char text[16];
     std::snprintf(text, sizeof text, "%5d", position % 100000);
-    display::PanelItemAdd(1, kRows, 0, 0, 0, 5, text, 5);
+    display::PanelItemAdd(display::kItemAddNew, kRows, 0, 0, 0, 5, text, 5);
   }
   const int16_t chosen = static_cast<int16_t>(s.row);
   display::PanelChoicesDefine(kRows, display::kPanelButton, -1, 0, nullptr, &chosen);
@@ -140,15 +141,16 @@ void Build(const char (&lines)[9][kLineWidth], const SeamCheckListState& s,
     const auto panel = static_cast<int16_t>(kFirstToggle + k);
     display::PanelLayoutSet(static_cast<int16_t>(16 + k), 1, 0, 1, 15, 7);
     const std::string label = Line(lines, 4 + k);
-    display::PanelItemAdd(1, panel, 0, display::kPanelExitMark, 0, 16, label.c_str(),
-                          static_cast<int16_t>(label.size()));
+    display::PanelItemAdd(display::kItemAddNew, panel, 0, display::kPanelExitMark, 0, 16,
+                          label.c_str(), static_cast<int16_t>(label.size()));
     const int16_t on = s.toggles[k] ? 1 : 0;
     display::PanelChoicesDefine(panel, display::kPanelToggle, -1, 0, nullptr, &on);
   }
   SeparatorAt(20);
   display::PanelLayoutSet(21, 1, 0, 1, 15, 7);
   const std::string close = Line(lines, 8);
-  display::PanelItemAdd(1, kClose, 0, 0, 0, 16, close.c_str(), static_cast<int16_t>(close.size()));
+  display::PanelItemAdd(display::kItemAddNew, kClose, 0, 0, 0, 16, close.c_str(),
+                        static_cast<int16_t>(close.size()));
   display::PanelChoicesDefine(kClose, display::kPanelButton, -1, 0, nullptr, &none);
   SeparatorAt(12);
 }

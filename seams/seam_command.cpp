@@ -55,6 +55,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
+#include "display/panel_item_add_modes.h"
 
 namespace seams {
 
@@ -339,13 +340,15 @@ int16_t SeamSizeFormRun(int16_t& count, int16_t* sizes) {
                         static_cast<int16_t>(t.size()), 2, 2);
     display::PanelLayoutSet(1, 2, 0, 0, 0, 7);
     const std::string l = text(label[0]);
-    display::PanelItemAdd(1, kTitlePanel, 0, 0, 0, static_cast<int16_t>(l.size() + 1), l.c_str(),
+    display::PanelItemAdd(display::kItemAddNew, kTitlePanel, 0, 0, 0,
+                          static_cast<int16_t>(l.size() + 1), l.c_str(),
                           static_cast<int16_t>(l.size()));
     char current[48];
     std::snprintf(current, sizeof current, "%s %d", text(heading[0]).c_str(), base);
     display::PanelLayoutSet(5, 2, 0, 4, 0, 7);
-    display::PanelItemAdd(1, kTitlePanel, 0, 0, 0, static_cast<int16_t>(std::strlen(current) + 1),
-                          current, static_cast<int16_t>(std::strlen(current)));
+    display::PanelItemAdd(display::kItemAddNew, kTitlePanel, 0, 0, 0,
+                          static_cast<int16_t>(std::strlen(current) + 1), current,
+                          static_cast<int16_t>(std::strlen(current)));
     display::PanelChoicesDefine(kTitlePanel, display::kPanelStatic, -1, 0, nullptr, nullptr);
     display::PanelLayoutSet(3, 2, -8, 1, 15, 7);
     for (int16_t k = 0; k < page; ++k) {
@@ -356,20 +359,20 @@ int16_t SeamSizeFormRun(int16_t& count, int16_t* sizes) {
       if (n.empty()) n = std::to_string(size);
       const size_t pad = (7 - std::min<size_t>(n.size(), 7)) / 2;
       const std::string cell = std::string(pad, ' ') + n;
-      display::PanelItemAdd(1, kSizePanel, 0, size == base ? 1 : 0, 0, 7, cell.c_str(),
-                            static_cast<int16_t>(cell.size()));
+      display::PanelItemAdd(display::kItemAddNew, kSizePanel, 0, size == base ? 1 : 0, 0, 7,
+                            cell.c_str(), static_cast<int16_t>(cell.size()));
     }
     int16_t none = 0;
     display::PanelChoicesDefine(kSizePanel, display::kPanelButton, -1, 0, nullptr, &none);
     display::PanelLayoutSet(4, 2, -4, 1, 15, 7);
     for (const char* arrow : {"<", ">", "<<", ">>"})
-      display::PanelItemAdd(1, kPagePanel, 0, 0, 0, 3, arrow,
+      display::PanelItemAdd(display::kItemAddNew, kPagePanel, 0, 0, 0, 3, arrow,
                             static_cast<int16_t>(std::strlen(arrow)));
     display::PanelChoicesDefine(kPagePanel, display::kPanelButton, -1, 0, nullptr, &none);
     display::PanelLayoutSet(7, 2, -12, 1, 15, 7);
     for (int a = 0; a < 2; ++a) {
       const std::string b = text(answers[a]);
-      display::PanelItemAdd(1, kAnswerPanel, 0, 0, 0, 10, b.c_str(),
+      display::PanelItemAdd(display::kItemAddNew, kAnswerPanel, 0, 0, 0, 10, b.c_str(),
                             static_cast<int16_t>(b.size()));
     }
     display::PanelChoicesDefine(kAnswerPanel, display::kPanelButton, -1, 0, nullptr, &none);

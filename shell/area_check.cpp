@@ -29,6 +29,7 @@
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
+#include "display/panel_item_add_modes.h"
 
 namespace shell {
 
@@ -252,21 +253,25 @@ void SizeChooserBuild(int16_t mode, const int16_t flags[kCheckSizes], int16_t fi
     display::PanelLayoutSet(static_cast<int16_t>(2 + k / kPerRow),
                             static_cast<int16_t>(2 + 8 * (k % kPerRow)), 0, 1, 15,
                             size == current ? 5 : 2);
-    display::PanelItemAdd(1, 1, 0, flags[size - 1] != 0 ? 1 : 0, 0, 7, cell.c_str(), 7);
+    display::PanelItemAdd(display::kItemAddNew, 1, 0, flags[size - 1] != 0 ? 1 : 0, 0, 7,
+                          cell.c_str(), 7);
   }
   display::PanelChoicesDefine(1, display::kPanelToggle, -1, 0, nullptr, nullptr);
   int16_t none = 0;
   display::PanelLayoutSet(static_cast<int16_t>(3 + rows), 2, -9, 1, 15, 7);
   for (auto& m : moves)
-    display::PanelItemAdd(1, 2, 0, 0, 0, 8, m, static_cast<int16_t>(strnlen(m, 8)));
+    display::PanelItemAdd(display::kItemAddNew, 2, 0, 0, 0, 8, m,
+                          static_cast<int16_t>(strnlen(m, 8)));
   display::PanelChoicesDefine(2, display::kPanelButton, -1, 0, nullptr, &none);
   display::PanelLayoutSet(static_cast<int16_t>(5 + rows), 2, -19, 1, 15, 7);
   for (auto& f : fills)
-    display::PanelItemAdd(1, 3, 0, 0, 0, 18, f, static_cast<int16_t>(strnlen(f, 18)));
+    display::PanelItemAdd(display::kItemAddNew, 3, 0, 0, 0, 18, f,
+                          static_cast<int16_t>(strnlen(f, 18)));
   display::PanelChoicesDefine(3, display::kPanelButton, -1, 0, nullptr, &none);
   display::PanelLayoutSet(static_cast<int16_t>(7 + rows), 2, -13, 1, 15, 7);
   for (auto& e : ends)
-    display::PanelItemAdd(1, 4, 0, 0, 0, 12, e, static_cast<int16_t>(strnlen(e, 12)));
+    display::PanelItemAdd(display::kItemAddNew, 4, 0, 0, 0, 12, e,
+                          static_cast<int16_t>(strnlen(e, 12)));
   display::PanelChoicesDefine(4, display::kPanelButton, -1, 0, nullptr, &none);
 }
 

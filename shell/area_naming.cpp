@@ -33,6 +33,7 @@
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
+#include "display/panel_item_add_modes.h"
 
 namespace shell {
 
@@ -223,7 +224,8 @@ struct Labels {
   void Define(int16_t panel) const {
     for (const One& l : all) {
       display::PanelLayoutSet(l.row, l.column, 0, 0, 0, 7);
-      display::PanelItemAdd(1, panel, 0, 0, 0, static_cast<int16_t>(l.text.size()), l.text.c_str(),
+      display::PanelItemAdd(display::kItemAddNew, panel, 0, 0, 0,
+                            static_cast<int16_t>(l.text.size()), l.text.c_str(),
                             static_cast<int16_t>(l.text.size()));
     }
     display::PanelChoicesDefine(panel, display::kPanelStatic, -1, 0, nullptr, nullptr);
@@ -234,7 +236,7 @@ void Buttons(int16_t panel, int16_t row, int16_t column, int16_t step,
              const std::vector<std::string>& texts, int16_t width) {
   display::PanelLayoutSet(row, column, step, 1, 15, 7);
   for (const std::string& t : texts)
-    display::PanelItemAdd(1, panel, 0, 0, 0, width, t.c_str(),
+    display::PanelItemAdd(display::kItemAddNew, panel, 0, 0, 0, width, t.c_str(),
                           static_cast<int16_t>(std::min<size_t>(t.size(), width)));
   int16_t none = 0;
   display::PanelChoicesDefine(panel, display::kPanelButton, -1, 0, nullptr, &none);
@@ -294,7 +296,8 @@ void NamingDialogBuild(const NamingState& s, const std::string& layers, const Ki
       const int16_t at = static_cast<int16_t>(k - first);
       display::PanelLayoutSet(static_cast<int16_t>(5 + at / 3),
                               static_cast<int16_t>(2 + 10 * (at % 3)), 0, 1, 15, 7);
-      display::PanelItemAdd(1, kPFound, 0, 0, 0, kFoundTextBytes, found[k].data(), kFoundTextBytes);
+      display::PanelItemAdd(display::kItemAddNew, kPFound, 0, 0, 0, kFoundTextBytes,
+                            found[k].data(), kFoundTextBytes);
     }
     int16_t none = 0;
     display::PanelChoicesDefine(kPFound, display::kPanelButton, -1, 0, nullptr, &none);
@@ -309,8 +312,8 @@ void NamingDialogBuild(const NamingState& s, const std::string& layers, const Ki
     const int n = (s.presetPage - 1) * kPresetPage + k;
     display::PanelLayoutSet(static_cast<int16_t>(10 + k / 5),
                             static_cast<int16_t>(2 + 10 * (k % 5)), 0, 1, 15, 7);
-    display::PanelItemAdd(1, kPPresets, 0, 0, 0, kFoundTextBytes, s.presets.names[n],
-                          kFoundTextBytes);
+    display::PanelItemAdd(display::kItemAddNew, kPPresets, 0, 0, 0, kFoundTextBytes,
+                          s.presets.names[n], kFoundTextBytes);
   }
   int16_t none = 0;
   display::PanelChoicesDefine(kPPresets, display::kPanelButton, -1, 0, nullptr, &none);

@@ -17,6 +17,7 @@
 #include "platform/ui/dialogs.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "display/panel_item_add_modes.h"
 
 namespace shell {
 
@@ -54,7 +55,8 @@ std::string Padded(const char* text, size_t width) {
 void Item(int16_t panel, int16_t row, int16_t column, int16_t width, const std::string& text,
           int16_t style = 1) {
   PanelLayoutSet(row, column, 0, style, 15, 7);
-  PanelItemAdd(1, panel, 0, 0, 0, width, text.c_str(), static_cast<int16_t>(text.size()));
+  PanelItemAdd(display::kItemAddNew, panel, 0, 0, 0, width, text.c_str(),
+               static_cast<int16_t>(text.size()));
 }
 void Static(int16_t panel) {
   display::PanelChoicesDefine(panel, display::kPanelStatic, -1, 0, nullptr, nullptr);

@@ -28,6 +28,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
+#include "display/panel_item_add_modes.h"
 
 namespace shell {
 
@@ -98,13 +99,15 @@ void SizePanelBuild(int16_t kind, int16_t first, int16_t count) {
   char current[24];
   std::snprintf(current, sizeof current, "lay(%3d)", display::DrawAttrsCurrent().size);
   display::PanelLayoutSet(1, 2, 0, 0, 0, 7);
-  display::PanelItemAdd(1, kPanelTitle, 0, 0, 0, 10, current,
+  display::PanelItemAdd(display::kItemAddNew, kPanelTitle, 0, 0, 0, 10, current,
                         static_cast<int16_t>(std::strlen(current)));
   display::PanelLayoutSet(2, 2, 0, 0, 0, 7);
   const std::string h1 = Line(&heading[0][0], 40, 0), h2 = Line(&column[0][0], 40, 0);
-  display::PanelItemAdd(1, kPanelTitle, 0, 0, 0, 8, h1.c_str(), static_cast<int16_t>(h1.size()));
+  display::PanelItemAdd(display::kItemAddNew, kPanelTitle, 0, 0, 0, 8, h1.c_str(),
+                        static_cast<int16_t>(h1.size()));
   display::PanelLayoutSet(2, 12, 0, 0, 0, 7);
-  display::PanelItemAdd(1, kPanelTitle, 0, 0, 0, 8, h2.c_str(), static_cast<int16_t>(h2.size()));
+  display::PanelItemAdd(display::kItemAddNew, kPanelTitle, 0, 0, 0, 8, h2.c_str(),
+                        static_cast<int16_t>(h2.size()));
   display::PanelChoicesDefine(kPanelTitle, display::kPanelStatic, -1, 0, nullptr, nullptr);
   display::PanelLayoutSet(3, 2, 1, 1, 15, 7);
   for (int16_t k = 0; k < count; ++k) {
@@ -123,7 +126,7 @@ void SizePanelBuild(int16_t kind, int16_t first, int16_t count) {
     char text[40];
     std::snprintf(text, sizeof text, "%c%3d %s",
                   size == display::DrawAttrsCurrent().size ? '*' : ' ', size, name);
-    display::PanelItemAdd(1, kPanelNames, 0, 0, 0, 14, text,
+    display::PanelItemAdd(display::kItemAddNew, kPanelNames, 0, 0, 0, 14, text,
                           static_cast<int16_t>(std::strlen(text)));
   }
   int16_t none = 0;
@@ -131,7 +134,8 @@ void SizePanelBuild(int16_t kind, int16_t first, int16_t count) {
   display::PanelLayoutSet(static_cast<int16_t>(count + 4), 2, -6, 1, 15, 7);
   for (int k = 0; k < 5; ++k) {
     const std::string b = Line(&buttons[0][0], 20, k);
-    display::PanelItemAdd(1, kPanelButtons, 0, 0, 0, 6, b.c_str(), static_cast<int16_t>(b.size()));
+    display::PanelItemAdd(display::kItemAddNew, kPanelButtons, 0, 0, 0, 6, b.c_str(),
+                          static_cast<int16_t>(b.size()));
   }
   display::PanelChoicesDefine(kPanelButtons, display::kPanelButton, -1, 0, nullptr, &none);
 }
@@ -150,7 +154,8 @@ void GroupPanelBuild() {
   display::PanelLayoutSet(1, 2, 1, 1, 15, 7);
   for (int k = 0; k < count; ++k) {
     const std::string g = Line(&groups[0][0], 20, k);
-    display::PanelItemAdd(1, kPanelButtons, 0, 0, 0, 20, g.c_str(), static_cast<int16_t>(g.size()));
+    display::PanelItemAdd(display::kItemAddNew, kPanelButtons, 0, 0, 0, 20, g.c_str(),
+                          static_cast<int16_t>(g.size()));
   }
   int16_t none = 0;
   display::PanelChoicesDefine(kPanelButtons, display::kPanelButton, -1, 0, nullptr, &none);
