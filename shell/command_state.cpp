@@ -16,6 +16,7 @@
 #include "store/element_ops.h"
 #include "store/le_codec.h"
 #include "store/value_lists.h"
+#include "shell/prompt_line_modes.h"
 
 namespace shell {
 
@@ -134,7 +135,7 @@ void Restore() {
 
   // The interrupting command replaced the prompt line and the message lines
   // the waiting step prompts with: both come back as they were.
-  PromptLineShow(-2, nullptr, 0, 1);
+  PromptLineShow(kPromptCutBack, nullptr, 0, 1);
   PromptLineSlot1Sync(running.promptLengths[0]);
   CommandLinesRestore();
 

@@ -32,6 +32,7 @@
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
 #include "store/heap_slot_modes.h"
+#include "shell/prompt_line_modes.h"
 
 namespace shell {
 
@@ -430,8 +431,8 @@ int16_t ElementInfoShow(ValueHandle list, int16_t macroSwitch) {
       }
     }
     if (!text.empty()) {
-      PromptLineShow(0);
-      PromptLineShow(1, text.c_str(), static_cast<int16_t>(text.size()), 3);
+      PromptLineShow(kPromptReset);
+      PromptLineShow(kPromptAppend, text.c_str(), static_cast<int16_t>(text.size()), 3);
     }
     if (kind > 90) break;
   }

@@ -24,6 +24,7 @@
 #include "store/screen_services.h"
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
+#include "shell/prompt_line_modes.h"
 
 namespace shell {
 
@@ -195,7 +196,7 @@ store::ValueHandle InputStepPoint(int16_t line, int16_t count, const char* text)
     if (s.inputMode >= 2 && s.inputMode <= 6) {
       char name[13];
       const int16_t n = PointCommandName(s.inputMode, name);
-      PromptLineShow(1, name, n, 3);
+      PromptLineShow(kPromptAppend, name, n, 3);
     }
     PromptMessageSet(2, 0, 0);
     StepInput in;

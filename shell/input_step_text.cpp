@@ -14,6 +14,7 @@
 #include "shell/prompt_line.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "shell/prompt_line_modes.h"
 
 namespace shell {
 
@@ -72,7 +73,7 @@ store::ValueHandle Answer(const StepInput& in) {
   if (step::MacroRecording() && MacroTypedCount() == 0 &&
       !step::MacroControlText(in.text, in.length))
     step::MacroTextKeep(in.text, in.length);
-  PromptLineShow(-2, nullptr, 0, 1);
+  PromptLineShow(kPromptCutBack, nullptr, 0, 1);
   step::End();
   return store::ValueStringMake(in.text, in.length);
 }

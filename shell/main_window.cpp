@@ -49,6 +49,7 @@
 #include "shell/toolbar.h"
 #include "store/screen_services.h"
 #include "display/redraw_modes.h"
+#include "shell/prompt_line_modes.h"
 
 namespace shell {
 
@@ -151,7 +152,7 @@ void Paint(ui::Hwnd window) {
     // The bottom bar's fields first: the prompt line sits in its strip.
     // They are painted from the skin, so not before it is loaded.
     if (SkinBitmapCount() > 0) display::StatusLineDraw();
-    PromptLineShow(3);
+    PromptLineShow(kPromptRedraw);
     macros::VarPanelDraw(12);
     grading::GradingStatusDisplay(13);
     win.repaintGuard = false;

@@ -45,6 +45,7 @@
 #include "store/value_lists.h"
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
+#include "shell/prompt_line_modes.h"
 
 namespace shell {
 
@@ -287,7 +288,7 @@ int16_t FilePassRun(const CommandTriple& t, ValueHandle* v, bool secondOpen) {
     case 4: answer = plot::PlotCommandRun(item, v); break;
     case 5: state = kStateDone; break;
     case 6:
-      PromptLineShow(1, "!!!! WAIT !!!! ", 14, 6);
+      PromptLineShow(kPromptAppend, "!!!! WAIT !!!! ", 14, 6);
       store::PieceExtent(1);
       PromptNoticeLine("qextent1", 0);
       state = kStateDone;

@@ -42,6 +42,7 @@
 #include "store/value_lists.h"
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
+#include "shell/prompt_line_modes.h"
 
 namespace shell {
 
@@ -129,7 +130,7 @@ int16_t ZoomGroup(int16_t item, const store::ValueHandle* v) {
     case 3:
       if (display::PieceExtentFlag()) {
         const char* text = MessageTextGet(messages::kCategoryExchange, "qex2001");
-        PromptLineShow(1, text, static_cast<int16_t>(std::strlen(text)), 3);
+        PromptLineShow(kPromptAppend, text, static_cast<int16_t>(std::strlen(text)), 3);
         display::PieceExtent(1);
       }
       [[fallthrough]];
@@ -289,7 +290,7 @@ store::ValueHandle GroupPick(const char* prompt, int16_t count, bool interrupt) 
     if (interrupt) display::ValueCommandCode(1);
     const store::ValueHandle picked = InputStepPick(-1, count, prompt);
     if (display::ValueCommandCode(2, picked) != 0) {
-      PromptLineShow(-2);
+      PromptLineShow(kPromptCutBack);
       continue;
     }
     display::ValueCommandCode(0);
@@ -448,7 +449,7 @@ int16_t GradingGroup(int16_t item) {
       return kAnswerAgain;
     }
     if (command || store::ValueCount(answer) > 1) {
-      PromptLineShow(0);
+      PromptLineShow(kPromptReset);
       continue;
     }
     return kAnswerAgain;

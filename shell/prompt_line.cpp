@@ -37,6 +37,7 @@
 #include "shell/input_state.h"
 #include "store/screen_services.h"
 #include "display/redraw_modes.h"
+#include "shell/prompt_line_modes.h"
 
 namespace shell {
 
@@ -341,7 +342,7 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
   *button = 0;
   *length = 0;
   line[0] = 0;
-  PromptLineShow(2, nullptr, 0, 3);
+  PromptLineShow(kPromptKeepLength, nullptr, 0, 3);
   LastCommandIdSet(static_cast<int16_t>(std::abs(LastCommandId())));
   // A partner program's interface file answers before the user is asked.
   {
@@ -423,7 +424,7 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
         line[(*length)++] = ch;
         line[*length] = 0;
         ++typed;
-        PromptLineShow(1, &ch, 1, prompt.defaultColour);
+        PromptLineShow(kPromptAppend, &ch, 1, prompt.defaultColour);
         LastCommandIdSet(static_cast<int16_t>(-std::abs(LastCommandId())));
         continue;
       case 1:
@@ -435,7 +436,7 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
         if (typed > 0 && *length > 0) {
           line[--(*length)] = 0;
           --typed;
-          PromptLineShow(-1);
+          PromptLineShow(kPromptDeleteLast);
           continue;
         }
         *button = 3;

@@ -102,6 +102,7 @@
 #include "store/screen_services.h"
 #include "store/undo_journal.h"
 #include "display/redraw_modes.h"
+#include "shell/prompt_line_modes.h"
 
 namespace shell {
 
@@ -235,7 +236,7 @@ namespace {
 // line, which a cleared drawing area may have covered.
 void SurroundRedraw() {
   if (SkinBitmapCount() > 0) display::StatusLineDraw();
-  PromptLineShow(3);
+  PromptLineShow(kPromptRedraw);
   // The start picture stays until the user starts working.
   SplashRepaint();
 }

@@ -23,6 +23,7 @@
 #include "shell/main_window.h"
 #include "shell/prompt_line.h"
 #include "store/value_lists.h"
+#include "shell/prompt_line_modes.h"
 
 namespace shell {
 
@@ -175,7 +176,7 @@ int16_t StdPromptAsk(int16_t kind, char* answer, store::ValueHandle* value) {
   const bool text = kind >= 1 && kind <= 4;
   const bool number = kind >= 11 && kind <= 13;
   if (!text && !number) return 0;
-  PromptLineShow(0);
+  PromptLineShow(kPromptReset);
   const std::string question = StdQuestion(kind);
   if (number) {
     const store::ValueHandle v = InputStepNumber(0, -1, question.c_str());

@@ -29,6 +29,7 @@
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
 #include "display/panel_item_add_modes.h"
+#include "shell/prompt_line_modes.h"
 
 namespace shell {
 
@@ -58,7 +59,7 @@ bool PointOf(store::ValueHandle v, geometry::PointF& p) { return geometry::Value
 
 // One calibration; false when the input ends it.
 bool Calibrate() {
-  PromptLineShow(0);
+  PromptLineShow(kPromptReset);
   InputModeSet(2);
   const store::ValueHandle points =
       InputStepPoint(0, 2, MessageTextGet(kCategoryGeneral, "qreal2"));
