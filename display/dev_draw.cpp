@@ -32,6 +32,7 @@
 #include "store/value_heap.h"
 #include "store/value_lists.h"
 #include "store/par_file_modes.h"
+#include "display/world_screen_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -157,7 +158,7 @@ PenCache& Pens() { return Device().pen; }
 void DevPointMap(const DevDrawContext& c, PointF world, int32_t device[2]) {
   if (c.useView == 1) {
     int16_t s[2] = {0, 0};
-    ViewWorldToScreen(1, &world, s);
+    ViewWorldToScreen(kWorldToPixels, &world, s);
     device[0] = s[0] + c.offsetX;
     device[1] = s[1] + c.offsetY;
     return;

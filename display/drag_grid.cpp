@@ -24,6 +24,7 @@
 #include "quarnel/picture_paint.h"
 #include "messages/message_text.h"
 #include "store/screen_services.h"
+#include "display/world_screen_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -86,7 +87,7 @@ std::vector<int16_t> Windows(int16_t window) {
 ui::Point PixelOf(double x, double y) {
   PointF p{static_cast<float>(x), static_cast<float>(y)};
   int16_t s[2] = {0, 0};
-  ViewWorldToScreen(1, &p, s);
+  ViewWorldToScreen(kWorldToPixels, &p, s);
   return ui::Point{s[0], s[1]};
 }
 

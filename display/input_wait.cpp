@@ -14,6 +14,7 @@
 #include "store/environment_settings.h"
 #include "display/input_state.h"
 #include "store/screen_services.h"
+#include "display/world_screen_modes.h"
 
 namespace display {
 
@@ -68,7 +69,7 @@ int16_t WindowLookup(const int16_t* screen, float* world, int16_t* view) {
   }
   ViewSelect(window);
   geometry::PointF w;
-  ViewWorldToScreen(2, &w, point);
+  ViewWorldToScreen(kPixelsToWorld, &w, point);
   if (world) {
     world[0] = static_cast<float>(w.x);
     world[1] = static_cast<float>(w.y);

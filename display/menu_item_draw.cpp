@@ -19,6 +19,7 @@
 #include "display/skin.h"
 #include "store/element_records.h"
 #include "store/screen_services.h"
+#include "display/world_screen_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -33,7 +34,7 @@ constexpr int kMenuItemTextMax = 255;
 geometry::PointF WorldOf(int16_t x, int16_t y) {
   int16_t s[2] = {x, y};
   PointF p;
-  ViewWorldToScreen(2, &p, s);
+  ViewWorldToScreen(kPixelsToWorld, &p, s);
   return p;
 }
 
@@ -71,13 +72,13 @@ int16_t MenuScreenItemDraw(const float* data, const int16_t* record) {
     BoxExtend(2, data, 5, &box);
     PointF lo{box.xmin, box.ymax}, hi{box.xmax, box.ymin};
     int16_t a[2], b[2];
-    ViewWorldToScreen(1, &lo, a);
-    ViewWorldToScreen(1, &hi, b);
+    ViewWorldToScreen(kWorldToPixels, &lo, a);
+    ViewWorldToScreen(kWorldToPixels, &hi, b);
     rect = {a[0], a[1], b[0], b[1]};
   } else {
     PointF anchor{data[0], data[1]};
     int16_t s[2];
-    ViewWorldToScreen(1, &anchor, s);
+    ViewWorldToScreen(kWorldToPixels, &anchor, s);
     int16_t row = 0, column = 0;
     store::CellFromPixels(0, store::PixelPoint{s[0], s[1]}, &row, &column);
     store::CellToPixels(0, row, column, widthCells, &rect);

@@ -19,6 +19,7 @@
 #include "store/screen_services.h"
 #include "geometry/value_constructors.h"
 #include "store/work_file.h"
+#include "display/world_screen_modes.h"
 
 namespace display {
 inline namespace core {
@@ -100,7 +101,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     if (m == 0) {
       int16_t pt[2] = {points[0], points[1]};
       geometry::PointF w;
-      ViewWorldToScreen(2, &w, pt);
+      ViewWorldToScreen(kPixelsToWorld, &w, pt);
       const float t = kPickTolerancePixels * ScreenMetricsCurrent().interfaceScale *
                       ViewTableCurrent().scale[ViewSlotOf(pickWindow)];
       test = {w.x - t, w.y - t, w.x + t, w.y + t};
@@ -108,8 +109,8 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     } else {
       geometry::PointF a, b;
       int16_t p1[2] = {points[0], points[1]}, p2[2] = {points[2], points[3]};
-      ViewWorldToScreen(2, &a, p1);
-      ViewWorldToScreen(2, &b, p2);
+      ViewWorldToScreen(kPixelsToWorld, &a, p1);
+      ViewWorldToScreen(kPixelsToWorld, &b, p2);
       const float corners[4] = {a.x, a.y, b.x, b.y};
       BoxExtend(2, corners, 2, &test);
       pass = m;

@@ -33,6 +33,7 @@
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
 #include "store/par_file_modes.h"
+#include "display/world_screen_modes.h"
 
 namespace display {
 
@@ -75,7 +76,7 @@ void TurnBy(float degrees) {
 PointF ScreenToWorld(const int16_t* point) {
   int16_t screen[2] = {point[0], point[1]};
   PointF w{};
-  ViewWorldToScreen(2, &w, screen);
+  ViewWorldToScreen(kPixelsToWorld, &w, screen);
   return w;
 }
 
@@ -245,7 +246,7 @@ int16_t RulerActive() { return state.run == 1 ? 1 : 0; }
 
 void CursorToWorldPoint(PointF point) {
   int16_t screen[2] = {};
-  ViewWorldToScreen(1, &point, screen);
+  ViewWorldToScreen(kWorldToPixels, &point, screen);
   const ui::Hwnd window = store::ScreenWindow();
   if (window == 0) return;
   ui::CursorPosSet(ui::ClientToScreen(window, ui::Point{screen[0], screen[1]}));
@@ -520,7 +521,7 @@ int16_t RulerCommand(int16_t shape) {
           state.secondSet = 1;
           PointF a = state.anchor;
           int16_t screen[2] = {};
-          ViewWorldToScreen(1, &a, screen);
+          ViewWorldToScreen(kWorldToPixels, &a, screen);
           state.run = 1;
           RulerMouseEvent(2, screen, 0);
           break;

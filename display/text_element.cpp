@@ -30,6 +30,7 @@
 #include "store/screen_services.h"
 #include "display/segment_batch.h"
 #include "store/par_file_modes.h"
+#include "display/world_screen_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -455,7 +456,7 @@ int16_t TextOutlineChar(const char* bytes, int16_t length, const int16_t* record
   } else {
     PointF at{static_cast<float>(x), static_cast<float>(y)};
     int16_t s[2] = {0, 0};
-    ViewWorldToScreen(1, &at, s);
+    ViewWorldToScreen(kWorldToPixels, &at, s);
     px = s[0];
     py = s[1] - o.pixelHeight * 95 / 100;
   }
@@ -497,7 +498,7 @@ int16_t TextPathDraw(const char* bytes, int16_t length, const int16_t* record, c
     PointF at{static_cast<float>(x - kTopRaise * h * s + t * w * std::cos(theta * kRadian)),
               static_cast<float>(y + kTopRaise * h * c + t * w * std::sin(theta * kRadian))};
     int16_t p[2] = {0, 0};
-    ViewWorldToScreen(1, &at, p);
+    ViewWorldToScreen(kWorldToPixels, &at, p);
     ox = p[0];
     oy = p[1];
   }

@@ -5,6 +5,7 @@
 #include "store/le_codec.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
+#include "display/world_screen_modes.h"
 
 namespace display {
 inline namespace core {
@@ -36,7 +37,7 @@ int16_t ValuePositionGet(ValueHandle v, int16_t& view, int16_t position[2]) {
     geometry::PointF world;
     if (ValueRecordIo(1, first, 1, r.data(), 1) == 0)
       ValueRecordToPoint(r.data(), world.x, world.y);
-    ViewWorldToScreen(1, &world, position);
+    ViewWorldToScreen(kWorldToPixels, &world, position);
   }
   return 0;
 }

@@ -25,6 +25,7 @@
 #include "store/screen_services.h"
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
+#include "display/world_screen_modes.h"
 
 namespace display {
 inline namespace core {
@@ -622,7 +623,7 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
       if (ViewWindowManage(5, &window, point, &found) != 0) return 1;
       ViewSelect(window);
       geometry::PointF w;
-      ViewWorldToScreen(2, &w, point);
+      ViewWorldToScreen(kPixelsToWorld, &w, point);
       float centre[2] = {w.x, w.y};
       scale = 1.0f;
       ViewBoxAccess(kBoxZoomAt, window, centre, &scale);
@@ -638,7 +639,7 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
       ViewBoxAccess(kBoxZoom, window, unused, &factor);
     } else {
       geometry::PointF w;
-      ViewWorldToScreen(2, &w, point);
+      ViewWorldToScreen(kPixelsToWorld, &w, point);
       float centre[2] = {w.x, w.y};
       ViewBoxAccess(kBoxZoomAt, window, centre, &factor);
       const ViewRect& r = Views().table.rect[ViewSlotOf(window)];

@@ -25,6 +25,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "display/world_screen_modes.h"
 
 namespace drafting {
 
@@ -43,7 +44,7 @@ double Direction(PointF from, PointF to) {
 
 void CellOf(PointF world, int16_t cell[2]) {
   int16_t screen[2] = {0, 0};
-  display::ViewWorldToScreen(1, &world, screen);
+  display::ViewWorldToScreen(display::kWorldToPixels, &world, screen);
   store::CellFromPixels(0, store::PixelPoint{screen[0], screen[1]}, &cell[0], &cell[1]);
 }
 
@@ -169,7 +170,7 @@ void Drag(DragRun& run, int16_t source, const std::vector<int16_t>& receivers, b
   PointF at = reversed ? s.p[0] : s.p[2];
   double previous = Direction(run.apex, at);
   int16_t screen[2] = {};
-  display::ViewWorldToScreen(1, &at, screen);
+  display::ViewWorldToScreen(display::kWorldToPixels, &at, screen);
   ui::CursorPosSet(ui::ClientToScreen(store::ScreenWindow(), ui::Point{screen[0], screen[1]}));
   int lastX = screen[0], lastY = screen[1];
   for (;;) {

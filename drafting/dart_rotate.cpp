@@ -23,6 +23,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "display/world_screen_modes.h"
 
 namespace drafting {
 
@@ -178,7 +179,7 @@ int16_t DartPanelShow(int16_t mode, const std::vector<DartRecord>& darts, PointF
     PointF at{(darts[i].p[0].x + darts[i].p[2].x) / 2.0f,
               (darts[i].p[0].y + darts[i].p[2].y) / 2.0f};
     int16_t screen[2] = {0, 0};
-    display::ViewWorldToScreen(1, &at, screen);
+    display::ViewWorldToScreen(display::kWorldToPixels, &at, screen);
     char text[8];
     if (mode == 1)
       std::snprintf(text, sizeof text, "%d", static_cast<int>(i + 1));

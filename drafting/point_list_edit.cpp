@@ -26,6 +26,7 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/world_screen_modes.h"
 
 namespace drafting {
 
@@ -102,7 +103,7 @@ PointF DragWorldAt(const ui::Msg& m) {
   int16_t screen[2] = {static_cast<int16_t>(ui::LoWord(static_cast<std::uintptr_t>(m.lParam))),
                        static_cast<int16_t>(ui::HiWord(static_cast<std::uintptr_t>(m.lParam)))};
   PointF w{};
-  display::ViewWorldToScreen(2, &w, screen);
+  display::ViewWorldToScreen(display::kPixelsToWorld, &w, screen);
   return w;
 }
 
@@ -364,7 +365,7 @@ int16_t PointListDragEdit(int16_t mode, int16_t kind, PointF* points, int16_t& c
       // The cursor jumps onto the grabbed point.
       PointF at = points[g];
       int16_t screen[2] = {};
-      display::ViewWorldToScreen(1, &at, screen);
+      display::ViewWorldToScreen(display::kWorldToPixels, &at, screen);
       ui::CursorPosSet(ui::ClientToScreen(store::ScreenWindow(), ui::Point{screen[0], screen[1]}));
       e.grab[0] = e.grab[2] = at.x;
       e.grab[1] = e.grab[3] = at.y;

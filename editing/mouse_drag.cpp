@@ -43,6 +43,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "display/panel_item_add_modes.h"
+#include "display/world_screen_modes.h"
 
 namespace editing {
 
@@ -216,13 +217,13 @@ void DragPromptShow(const char* text) { store::PromptTextShow(text); }
 PointF DragCursorWorld(int16_t x, int16_t y) {
   int16_t screen[2] = {x, y};
   PointF w{};
-  display::ViewWorldToScreen(2, &w, screen);
+  display::ViewWorldToScreen(display::kPixelsToWorld, &w, screen);
   return w;
 }
 
 void DragCursorWarp(PointF world) {
   int16_t screen[2] = {};
-  display::ViewWorldToScreen(1, &world, screen);
+  display::ViewWorldToScreen(display::kWorldToPixels, &world, screen);
   if (gSource) return;
   ui::CursorPosSet(ui::ClientToScreen(store::ScreenWindow(), ui::Point{screen[0], screen[1]}));
 }

@@ -21,6 +21,7 @@
 #include "store/environment_settings.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
+#include "display/world_screen_modes.h"
 
 namespace editing {
 
@@ -88,7 +89,7 @@ int16_t PartMoveRun(int16_t mode, int16_t x, int16_t y) {
   display::ViewSelect(window);
   const int16_t viewFlag = store::ViewModeFlagIo(4, 0, window);
   PointF p{};
-  display::ViewWorldToScreen(2, &p, point);
+  display::ViewWorldToScreen(display::kPixelsToWorld, &p, point);
 
   // The pieces of the work file the window shows, each with a margin of one unit.
   const store::ValueHandle margin = store::ValueNumberMake(store::UnitScale());

@@ -28,6 +28,7 @@
 #include "store/element_ops.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "display/world_screen_modes.h"
 
 namespace shell {
 
@@ -106,7 +107,7 @@ store::ValueHandle StoreItem(int16_t kind, float* coords, int16_t* info) {
       if (at.x == first.x && at.y == first.y) at = {coords[2], coords[3]};
     }
     int16_t screen[2] = {0, 0};
-    display::ViewWorldToScreen(1, &at, screen);
+    display::ViewWorldToScreen(display::kWorldToPixels, &at, screen);
     ref = ValueListMake(1, screen, &at, 1, 1, number);
   }
   return ref;

@@ -25,6 +25,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "shell/prompt_line_modes.h"
+#include "display/world_screen_modes.h"
 
 namespace shell {
 
@@ -256,9 +257,9 @@ void Wait(int16_t cursor, const int16_t anchor[2], StepInput& in) {
   if (display::ViewWindowManage(5, &window, pt, &found) == 0 && window != 0) {
     in.view = window;
     display::ViewSelect(window);
-    display::ViewWorldToScreen(2, &in.world, pt);
+    display::ViewWorldToScreen(display::kPixelsToWorld, &in.world, pt);
   } else {
-    display::ViewWorldToScreen(2, &in.world, pt);
+    display::ViewWorldToScreen(display::kPixelsToWorld, &in.world, pt);
   }
   state.world = in.world;
   state.screen[0] = x;

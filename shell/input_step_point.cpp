@@ -25,6 +25,7 @@
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "shell/prompt_line_modes.h"
+#include "display/world_screen_modes.h"
 
 namespace shell {
 
@@ -163,7 +164,7 @@ int PointFromText(const StepInput& in) {
   geometry::PointF world{point[0], point[1]};
   display::GridSnap(&world);
   int16_t screen[2];
-  display::ViewWorldToScreen(1, &world, screen);
+  display::ViewWorldToScreen(display::kWorldToPixels, &world, screen);
   CurrentWorldPointSet(world);
   CurrentScreenPointSet(screen);
   LastPointSet(world);
@@ -187,7 +188,7 @@ store::ValueHandle InputStepPoint(int16_t line, int16_t count, const char* text)
       geometry::PointF last;
       if (geometry::ValuePointGet(store::ValueListItems(shown, collected, collected), last)) {
         CurrentWorldPointSet(last);
-        display::ViewWorldToScreen(1, &last, anchor);
+        display::ViewWorldToScreen(display::kWorldToPixels, &last, anchor);
         CurrentScreenPointSet(anchor);
         int16_t lock[2] = {anchor[0], anchor[1]};
         CursorAxisSnap(0, lock);

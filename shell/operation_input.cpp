@@ -22,6 +22,7 @@
 #include "store/operation_input.h"
 #include "store/result_stage.h"
 #include "shell/prompt_line_modes.h"
+#include "display/world_screen_modes.h"
 
 #include <cstring>
 
@@ -40,7 +41,7 @@ class ShellInput final : public store::OperationInput {
     // The rubber line of the point step starts at the anchor.
     geometry::PointF anchor{x, y};
     int16_t screen[2] = {};
-    display::ViewWorldToScreen(1, &anchor, screen);
+    display::ViewWorldToScreen(display::kWorldToPixels, &anchor, screen);
     CurrentWorldPointSet(anchor);
     CurrentScreenPointSet(screen);
     return InputStepPoint(0, 1, prompt);

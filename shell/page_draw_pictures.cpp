@@ -32,6 +32,7 @@
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "display/world_screen_modes.h"
 
 namespace shell {
 
@@ -115,8 +116,8 @@ bool ScreenBox(store::ValueHandle corners, ui::Rect& box) {
       !geometry::ValuePointGet(store::ValueListItems(corners, 2, 2), b))
     return false;
   int16_t sa[2] = {0, 0}, sb[2] = {0, 0};
-  display::ViewWorldToScreen(1, &a, sa);
-  display::ViewWorldToScreen(1, &b, sb);
+  display::ViewWorldToScreen(display::kWorldToPixels, &a, sa);
+  display::ViewWorldToScreen(display::kWorldToPixels, &b, sb);
   box = ui::Rect{std::min(sa[0], sb[0]), std::min(sa[1], sb[1]), std::max(sa[0], sb[0]),
                  std::max(sa[1], sb[1])};
   return true;
@@ -125,7 +126,7 @@ bool ScreenBox(store::ValueHandle corners, ui::Rect& box) {
 store::ValueHandle WorldPoint(int x, int y) {
   int16_t s[2] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
   geometry::PointF w{};
-  display::ViewWorldToScreen(2, &w, s);
+  display::ViewWorldToScreen(display::kPixelsToWorld, &w, s);
   return geometry::PointValueMake(w.x, w.y);
 }
 

@@ -13,6 +13,7 @@
 #include "shell/input_step_internal.h"
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
+#include "display/world_screen_modes.h"
 
 namespace shell {
 
@@ -28,7 +29,7 @@ bool PointCorner(store::ValueHandle v, int16_t screen[2]) {
   geometry::ValueGeometryGet(v, kind, info, coords);
   if (kind != store::kValuePoint) return false;
   geometry::PointF world{coords[0], coords[1]};
-  display::ViewWorldToScreen(1, &world, screen);
+  display::ViewWorldToScreen(display::kWorldToPixels, &world, screen);
   return true;
 }
 

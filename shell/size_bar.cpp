@@ -26,6 +26,7 @@
 #include "store/screen_services.h"
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
+#include "display/world_screen_modes.h"
 
 namespace shell {
 
@@ -506,7 +507,7 @@ void RulerLabelDraw(int16_t ruler, float x, float y, float distance) {
   std::snprintf(text, sizeof text, "%g", static_cast<double>(distance));
   geometry::PointF world{x, y};
   int16_t screen[2];
-  display::ViewWorldToScreen(1, &world, screen);
+  display::ViewWorldToScreen(display::kWorldToPixels, &world, screen);
   int16_t w = 0, h = 0;
   display::ScreenTextExtent(text, static_cast<int16_t>(std::strlen(text)), &w, &h);
   // Ruler 1 centres the label above its point, ruler 2 to the right of it.
@@ -536,8 +537,8 @@ void ViewRulerDraw(const float box[4]) {
                          ruler == 1 ? box[1] : box[1] + along};
       geometry::PointF b{ruler == 1 ? a.x : a.x + size, ruler == 1 ? a.y + size : a.y};
       int16_t sa[2], sb[2];
-      display::ViewWorldToScreen(1, &a, sa);
-      display::ViewWorldToScreen(1, &b, sb);
+      display::ViewWorldToScreen(display::kWorldToPixels, &a, sa);
+      display::ViewWorldToScreen(display::kWorldToPixels, &b, sb);
       store::ScreenPenWidthSet(tick.width);
       display::RubberBandPoint({sa[0], sa[1]}, {sb[0], sb[1]}, 8, 1);
       if (tick.label) {
