@@ -20,6 +20,7 @@
 #include "store/element_records.h"
 #include "store/screen_services.h"
 #include "display/world_screen_modes.h"
+#include "display/panel_origin_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -59,9 +60,9 @@ int16_t MenuScreenItemDraw(const float* data, const int16_t* record) {
   const int16_t length = std::clamp<int16_t>(record[5], 0, kMenuItemTextMax);
   const std::string text(reinterpret_cast<const char*>(record) + 12, static_cast<size_t>(length));
   int16_t origin[2] = {0, 0};
-  PanelOrigin(5, origin);
+  PanelOrigin(kOriginGet, origin);
   int16_t zero[2] = {0, 0};
-  PanelOrigin(0, zero);
+  PanelOrigin(kOriginSet, zero);
 
   int16_t result = kTestOutside;
   store::PixelRect rect;
@@ -91,7 +92,7 @@ int16_t MenuScreenItemDraw(const float* data, const int16_t* record) {
     result = BoxViewTest(geometry::BoundBox{lo.x, lo.y, hi.x, hi.y});
   }
   if (DrawModeGet() != 0 || result == kTestOutside) {
-    PanelOrigin(0, origin);
+    PanelOrigin(kOriginSet, origin);
     return result;
   }
   const ViewRect& view =
@@ -124,7 +125,7 @@ int16_t MenuScreenItemDraw(const float* data, const int16_t* record) {
   } else if (type == -4 || type == -3) {
     SkinSeparatorDraw(type == -3 ? 1 : 0, rect.left, rect.top, rect.right, rect.bottom);
   }
-  PanelOrigin(0, origin);
+  PanelOrigin(kOriginSet, origin);
   return result;
 }
 

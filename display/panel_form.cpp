@@ -26,6 +26,7 @@
 #include "display/segment_batch.h"
 #include "store/value_lists.h"
 #include "display/panel_item_add_modes.h"
+#include "display/panel_origin_modes.h"
 
 namespace display {
 
@@ -252,16 +253,16 @@ int16_t PanelDefStaticDraw(int16_t mode) {
       case 11: PanelRectFill(rect[0], rect[1], rect[2], rect[3], previousA); break;
       case 12:
       case 13:
-        PanelOrigin(1, rect);
+        PanelOrigin(kOriginShiftRect, rect);
         core::ScreenShadowBox(previous.colourB, rect[0], rect[1], rect[2], rect[3],
                               line.kind == 12 ? 2 : 1, line.colourB, a, previousA);
         break;
       case 14:
-        PanelOrigin(1, rect);
+        PanelOrigin(kOriginShiftRect, rect);
         core::ScreenBevelDraw(rect[0], rect[1], rect[2], rect[3], line.colourB, 2, a, previousA);
         break;
       case 15:
-        PanelOrigin(1, rect);
+        PanelOrigin(kOriginShiftRect, rect);
         core::ScreenButtonBox(line.colourB, rect[0], rect[1], rect[2], rect[3], previousA);
         break;
       default: break;

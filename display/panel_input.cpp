@@ -30,6 +30,7 @@
 #include "display/skin.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/panel_origin_modes.h"
 
 namespace display {
 
@@ -101,7 +102,7 @@ void FieldPaint(const int16_t* cell, int16_t width, const char* buffer, int16_t 
   int16_t extent = 0, height = 0;
   if (input.caret > 0) core::ScreenTextExtent(buffer, input.caret, &extent, &height);
   int16_t at[2] = {S(rect[0] + 8 + extent), S(rect[1] + 4)};
-  PanelOrigin(2, at);
+  PanelOrigin(kOriginShiftPoint, at);
   InputCaretSet(at[0], at[1], 1, 20);
 }
 
@@ -218,7 +219,7 @@ int16_t PanelInputWait(int16_t mode, int16_t cursor, int16_t* mouseKind, int16_t
     if (state == kInputMouse) {
       if (field && c == 1) {
         int16_t origin[2] = {0, 0};
-        PanelOrigin(2, origin);
+        PanelOrigin(kOriginShiftPoint, origin);
         int16_t row = 0, column = 0;
         store::CellFromPixels(0, {S(screen[0] - origin[0]), S(screen[1] - origin[1])}, &row,
                               &column);
@@ -547,7 +548,7 @@ int16_t PanelListPopup(int16_t mode, int16_t row, int16_t column) {
       int16_t frame[4] = {S(top[0] - 10), S(top[1] - 10), S(top[2] + 10), S(bottom[3] + 10)};
       if (mode == 3) {
         int16_t w[4] = {frame[0], frame[1], frame[2], frame[3]};
-        PanelOrigin(1, w);
+        PanelOrigin(kOriginShiftRect, w);
         PanelSaveUnder(1, 2, w[0], w[1], w[2], w[3]);
       }
       PanelRectFill(frame[0], frame[1], frame[2], frame[3], -4);
@@ -615,7 +616,7 @@ int16_t PanelEventReplay(const char* text, int16_t length, int16_t* mouseKind, i
   CellRect(row, column, 1, rect);
   position[0] = S((rect[0] + rect[2]) / 2);
   position[1] = S((rect[1] + rect[3]) / 2);
-  PanelOrigin(2, position);
+  PanelOrigin(kOriginShiftPoint, position);
   if (fieldText) std::memcpy(fieldText, pieces[3], std::strlen(pieces[3]));
   if (fieldLength) *fieldLength = number(4);
   *code = number(5);

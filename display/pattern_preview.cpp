@@ -55,6 +55,7 @@
 #include "store/screen_services.h"
 #include "store/work_file.h"
 #include "display/panel_item_add_modes.h"
+#include "display/panel_origin_modes.h"
 
 namespace display {
 
@@ -1102,7 +1103,7 @@ int16_t PatternThumbnailGrid(int32_t* first, int16_t allSizes, const char* folde
   int16_t savedAttrs[6];
   DrawAttrsSave(savedAttrs);
   int16_t origin[2] = {0, 0};
-  PanelOrigin(5, origin);
+  PanelOrigin(kOriginGet, origin);
   int32_t count = 0;
   files::FileIndexAccess(3, &count, nullptr);
   files::ThumbnailGridSettings settings = files::ThumbnailGridSettingsRead();
@@ -1213,7 +1214,7 @@ int16_t PatternThumbnailGrid(int32_t* first, int16_t allSizes, const char* folde
   PanelSaveUnder(2, kGridSlot, 0, 0, 0, 0);
   files::ThumbnailGridSettingsWrite(settings);
   DrawAttrsRestore(savedAttrs);
-  PanelOrigin(0, origin);
+  PanelOrigin(kOriginSet, origin);
   return result;
 }
 

@@ -16,6 +16,7 @@
 #include "store/file_io.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
+#include "display/panel_origin_modes.h"
 
 namespace display {
 
@@ -67,7 +68,7 @@ struct Shifted {
 
 Shifted PanelShift(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   int16_t r[4] = {left, top, right, bottom};
-  PanelOrigin(1, r);
+  PanelOrigin(kOriginShiftRect, r);
   return {r[0], r[1], r[2], r[3]};
 }
 
@@ -280,7 +281,7 @@ int16_t SkinPixelSample(int16_t left, int16_t top, int16_t right, int16_t bottom
     ui::WindowDcRelease(window, dc);
   }
   int16_t origin[2] = {0, 0};
-  PanelOrigin(5, origin);
+  PanelOrigin(kOriginGet, origin);
   for (int i = 0; i <= 3; ++i) {
     // The shade darkens toward the box: 60 % of the colour below it nearest, 90 % farthest.
     PaletteCustomSet(s(ui::RgbRed(under) * (i + 6) / 10), s(ui::RgbGreen(under) * (i + 6) / 10),

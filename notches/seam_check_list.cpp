@@ -22,6 +22,7 @@
 #include "store/value_heap.h"
 #include "display/redraw_modes.h"
 #include "display/panel_item_add_modes.h"
+#include "display/panel_origin_modes.h"
 
 namespace notches {
 
@@ -83,7 +84,7 @@ void SeparatorAt(int16_t row) {
   store::CellToPixels(0, row, static_cast<int16_t>(kCells - 2), 1, &right);
   const auto top = static_cast<int16_t>(left.top + (left.bottom - left.top) * 4 / 10);
   int16_t origin[2] = {0, 0};
-  display::PanelOrigin(5, origin);
+  display::PanelOrigin(display::kOriginGet, origin);
   display::SkinSeparatorDraw(
       0, static_cast<int16_t>(left.left + origin[0]), static_cast<int16_t>(top + origin[1]),
       static_cast<int16_t>(right.right + origin[0]), static_cast<int16_t>(top + 2 + origin[1]));

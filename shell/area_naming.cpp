@@ -34,6 +34,7 @@
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
 #include "display/panel_item_add_modes.h"
+#include "display/panel_origin_modes.h"
 
 namespace shell {
 
@@ -718,9 +719,9 @@ int16_t AreaList(char code[10], char text[20]) {
       SlotSet(texts, r + 1, shown.c_str(), shown.size());
     }
     SlotSet(texts, 18, code, 9);
-    display::PanelOrigin(3, origin);
+    display::PanelOrigin(display::kOriginSaveAndSet, origin);
     const int16_t answer = FormRun("sys$rygt", texts, kListSlots);
-    display::PanelOrigin(4, origin);
+    display::PanelOrigin(display::kOriginRestore, origin);
     if (answer == kRedrawAnswer) {
       AllRedraw();
       continue;
@@ -783,9 +784,9 @@ int16_t PresetEditor(char code[10]) {
       for (int r = 0; r < kListRows; ++r)
         SlotSet(texts, r + 1, p.names[first - 1 + r], display::kAreaPresetBytes);
       SlotSet(texts, 18, code, 9);
-      display::PanelOrigin(3, origin);
+      display::PanelOrigin(display::kOriginSaveAndSet, origin);
       const int16_t answer = FormRun("sys$ryst", texts, kListSlots);
-      display::PanelOrigin(4, origin);
+      display::PanelOrigin(display::kOriginRestore, origin);
       if (answer == kFormMissing) return 1;
       for (int r = 0; r < kListRows; ++r) {
         const std::string v = SlotGet(texts, r + 1, display::kAreaPresetBytes);
@@ -905,9 +906,9 @@ int16_t AreaItemChoose(int16_t mode, char* code, char* text) {
     for (;;) {
       char texts[kItemSlots * kSlot];
       ItemSlots(list, q, texts);
-      display::PanelOrigin(3, origin);
+      display::PanelOrigin(display::kOriginSaveAndSet, origin);
       const int16_t answer = FormRun("sys$rypg", texts, kItemSlots);
-      display::PanelOrigin(4, origin);
+      display::PanelOrigin(display::kOriginRestore, origin);
       if (answer == kRedrawAnswer) {
         AllRedraw();
         continue;
@@ -928,9 +929,9 @@ int16_t AreaItemChoose(int16_t mode, char* code, char* text) {
     for (;;) {
       char texts[kItemSlots * kSlot];
       ItemSlots(list, q, texts);
-      display::PanelOrigin(3, origin);
+      display::PanelOrigin(display::kOriginSaveAndSet, origin);
       const int16_t answer = FormRun("sys$ryps", texts, kItemSlots);
-      display::PanelOrigin(4, origin);
+      display::PanelOrigin(display::kOriginRestore, origin);
       if (answer == kFormMissing) return 1;
       for (int k = 0; k < kItemRows; ++k) {
         const std::string c = SlotGet(texts, k + 1, 9), x = SlotGet(texts, k + 7, 19);

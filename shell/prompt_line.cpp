@@ -38,6 +38,7 @@
 #include "store/screen_services.h"
 #include "display/redraw_modes.h"
 #include "shell/prompt_line_modes.h"
+#include "display/panel_origin_modes.h"
 
 namespace shell {
 
@@ -224,7 +225,7 @@ bool PanelFieldRect(int16_t* panel, int16_t* field, ui::Rect* out) {
   const int top = cells.top + (cells.bottom - cells.top - h) / 2;
   int16_t r[4] = {static_cast<int16_t>(cells.left + 8), static_cast<int16_t>(top),
                   static_cast<int16_t>(cells.right - 12), static_cast<int16_t>(top + h)};
-  display::PanelOrigin(1, r);
+  display::PanelOrigin(display::kOriginShiftRect, r);
   *out = ui::Rect{r[0], r[1], std::max<int>(r[2], r[0] + 1), r[3]};
   return true;
 }

@@ -103,6 +103,7 @@
 #include "store/undo_journal.h"
 #include "display/redraw_modes.h"
 #include "shell/prompt_line_modes.h"
+#include "display/panel_origin_modes.h"
 
 namespace shell {
 
@@ -346,7 +347,7 @@ int16_t SessionStart() {
   plot::PlotLayoutFileAccess(-2);
   plot::PlotWorkReset();
   int16_t origin[2] = {0, 0};
-  display::PanelOrigin(0, origin);
+  display::PanelOrigin(display::kOriginSet, origin);
   display::PanelsReset(-1);
   display::PanelDragBitmaps(0);
   files::SizeSettingsRun(0, 0);

@@ -27,6 +27,7 @@
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "display/world_screen_modes.h"
+#include "display/panel_origin_modes.h"
 
 namespace shell {
 
@@ -134,8 +135,8 @@ int16_t BarDraw(int16_t window) {
   bar.firstTab =
       static_cast<int16_t>(std::clamp<int>(bar.firstTab, 1, std::max(1, present - tabs + 1)));
   int16_t origin[2] = {0, 0}, zero[2] = {0, 0};
-  display::PanelOrigin(5, origin);
-  display::PanelOrigin(0, zero);
+  display::PanelOrigin(display::kOriginGet, origin);
+  display::PanelOrigin(display::kOriginSet, zero);
   int x = left + kGap;
   auto button = [&](int16_t rect[4], double chars, const char* text, int16_t type, int16_t state) {
     const int right = x + static_cast<int>(std::lround(chars * kCharWidth));
@@ -174,7 +175,7 @@ int16_t BarDraw(int16_t window) {
   display::ScreenLineDraw(static_cast<int16_t>(right), static_cast<int16_t>(top),
                           static_cast<int16_t>(right), static_cast<int16_t>(bottom + 1), kBarGrey);
   RectSet(bar.drawn, left, top, right + 1, bottom + 2);
-  display::PanelOrigin(0, origin);
+  display::PanelOrigin(display::kOriginSet, origin);
   return 0;
 }
 

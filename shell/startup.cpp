@@ -52,6 +52,7 @@
 #include "store/screen_services.h"
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
+#include "display/panel_origin_modes.h"
 
 namespace shell {
 
@@ -452,7 +453,7 @@ bool WindowSessionOpen(const char* commandLine, int showMode, int* stopped) {
   ScreenMetricsCurrent().drawTop = ToolbarHeight();
   display::ViewLayoutArrange(1);
   int16_t origin[2] = {0, 0};
-  display::PanelOrigin(0, origin);
+  display::PanelOrigin(display::kOriginSet, origin);
   return true;
 }
 
