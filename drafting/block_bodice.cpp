@@ -23,6 +23,7 @@
 #include "geometry/value_queries.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "display/highlight_modes.h"
 
 namespace drafting {
 
@@ -352,9 +353,11 @@ int16_t BodiceBlockBuild(int16_t type) {
       } else {
         // The centre line shows while the shoulder point is given.
         const PointF a = t[1], b = t[2];
-        display::ValueHighlight(3, geometry::LineValueFromCoords(a.x, a.y, b.x, b.y), 7);
+        display::ValueHighlight(display::kHighlightAlways,
+                                geometry::LineValueFromCoords(a.x, a.y, b.x, b.y), 7);
         const bool given = PointAsk("knmgr3", t[20]);
-        display::ValueHighlight(3, geometry::LineValueFromCoords(a.x, a.y, b.x, b.y), 0);
+        display::ValueHighlight(display::kHighlightAlways,
+                                geometry::LineValueFromCoords(a.x, a.y, b.x, b.y), 0);
         if (!given) return 1;
       }
       int16_t record = 0;

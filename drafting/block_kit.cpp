@@ -40,6 +40,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "display/highlight_modes.h"
 
 namespace drafting {
 
@@ -253,7 +254,7 @@ void BlockGuideDraw(int16_t mode, int i, int j) {
     guide = store::ValueListCombine(geometry::LineValueFromCoords(a.x, a.y, corner.x, corner.y),
                                     geometry::LineValueFromCoords(b.x, b.y, corner.x, corner.y));
   }
-  display::ValueHighlight(3, guide, 5);
+  display::ValueHighlight(display::kHighlightAlways, guide, 5);
   if (mode == 2 && Defined(t[21]) && Defined(t[22])) {
     const PointF s = Placed(t[21]), e = Placed(t[22]);
     display::ElementScaleDraw(1, geometry::LineValueFromCoords(s.x, s.y, e.x, e.y));
@@ -264,7 +265,8 @@ void BlockCurveDraw(const PointF* curve, int16_t colour) {
   PointF points[8];
   std::copy(curve, curve + 7, points);
   points[7] = {0, 0};
-  display::ValueHighlight(3, geometry::ValueFromArrays(store::kValueCurve, 7, points), colour);
+  display::ValueHighlight(display::kHighlightAlways,
+                          geometry::ValueFromArrays(store::kValueCurve, 7, points), colour);
 }
 
 PointF PointPolarOffset(PointF p, float angle, float distance) {
@@ -394,7 +396,8 @@ int16_t BlockPreviewShow(int16_t form, int16_t side, const int16_t (*pairs)[2], 
     if (!Defined(table[p]) || !Defined(table[q])) continue;
     if (std::hypot(table[q].x - table[p].x, table[q].y - table[p].y) <= 0.01f) continue;
     const PointF s = Placed(table[p]), e = Placed(table[q]);
-    display::ValueHighlight(3, geometry::LineValueFromCoords(s.x, s.y, e.x, e.y), 5);
+    display::ValueHighlight(display::kHighlightAlways,
+                            geometry::LineValueFromCoords(s.x, s.y, e.x, e.y), 5);
   }
   const std::string caption = DraftText("kndisp1", side == 2 ? 3 : 2);
   display::ScreenTextAtCell(2, 2, 7, caption.c_str(), static_cast<int16_t>(caption.size()));

@@ -22,6 +22,7 @@
 #include "store/screen_services.h"
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
+#include "display/highlight_modes.h"
 
 namespace drafting {
 
@@ -86,13 +87,14 @@ void ThumbnailDraw(const char* folder, const std::string& name, int16_t rect[4])
       float fitted[4] = {box[0] - gx, box[1] - gy, box[2] + gx, box[3] + gy};
       float scale = 0;
       display::ViewBoxAccess(display::kBoxSet, window, fitted, &scale);
-      display::ValueHighlight(3, geometry::PointValueMake(head[2].x, head[2].y), 2);
+      display::ValueHighlight(display::kHighlightAlways,
+                              geometry::PointValueMake(head[2].x, head[2].y), 2);
       for (size_t k = 0; k < curves.size(); ++k) {
         // A curve value takes its through-points and then the trim pair.
         std::vector<PointF> through = curves[k];
         through.push_back(PointF{0, 0});
         display::ValueHighlight(
-            3,
+            display::kHighlightAlways,
             geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(curves[k].size()),
                                       through.data()),
             static_cast<int>(k) == count / 2 ? 7 : 1);

@@ -15,6 +15,7 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/highlight_modes.h"
 
 namespace drafting {
 
@@ -78,7 +79,7 @@ store::ValueHandle CurveValue(const PointF* points, int16_t n) {
 
 // Draws the curve in the colour in every view (0 erases).
 void CurveShow(const PointF* points, int16_t n, int16_t colour) {
-  display::ValueHighlight(3, CurveValue(points, n), colour);
+  display::ValueHighlight(display::kHighlightAlways, CurveValue(points, n), colour);
 }
 
 // The family of the template drawn in colour 1 with its reference point
@@ -86,7 +87,8 @@ void CurveShow(const PointF* points, int16_t n, int16_t colour) {
 void FamilyShow(const TemplateFamily& f) {
   for (int k = 0; k < f.count; ++k) CurveShow(f.curves[k], f.n, 1);
   store::DrawKindSet(1, 2);
-  display::ValueHighlight(3, geometry::PointValueMake(f.reference.x, f.reference.y), 1);
+  display::ValueHighlight(display::kHighlightAlways,
+                          geometry::PointValueMake(f.reference.x, f.reference.y), 1);
   store::DrawKindSet(1, 1);
 }
 

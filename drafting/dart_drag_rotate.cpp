@@ -26,6 +26,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "display/world_screen_modes.h"
+#include "display/highlight_modes.h"
 
 namespace drafting {
 
@@ -132,7 +133,7 @@ int16_t DragAngleLabels(int16_t mode, const std::vector<DartRecord>& darts, int1
   const DartRecord& f = darts.front();
   const DartRecord& l = darts[n - 1];
   display::ValueHighlight(
-      3,
+      display::kHighlightAlways,
       store::ValueListCombine(
           geometry::LineValueFromCoords(f.p[0].x, f.p[0].y, f.p[1].x, f.p[1].y),
           geometry::LineValueFromCoords(l.p[2].x, l.p[2].y, l.p[3].x, l.p[3].y)),

@@ -24,6 +24,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "display/world_screen_modes.h"
+#include "display/highlight_modes.h"
 
 namespace drafting {
 
@@ -170,7 +171,7 @@ int16_t DartPanelShow(int16_t mode, const std::vector<DartRecord>& darts, PointF
   const DartRecord& f = darts.front();
   const DartRecord& l = darts.back();
   display::ValueHighlight(
-      3,
+      display::kHighlightAlways,
       store::ValueListCombine(
           geometry::LineValueFromCoords(f.p[0].x, f.p[0].y, f.p[1].x, f.p[1].y),
           geometry::LineValueFromCoords(l.p[2].x, l.p[2].y, l.p[3].x, l.p[3].y)),

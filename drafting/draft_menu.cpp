@@ -38,6 +38,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "display/highlight_modes.h"
 
 namespace drafting {
 
@@ -271,7 +272,7 @@ int16_t ElementsBoxScaleRun(int16_t variant, ValueHandle elements, ValueHandle p
     for (int16_t i = 1; i <= count; ++i) {
       const ValueHandle mapped =
           ElementBoxMapped(store::ValueListItems(elements, i, i), s1, s2, d1, d2);
-      if (!Empty(mapped)) display::ValueHighlight(3, mapped, 5);
+      if (!Empty(mapped)) display::ValueHighlight(display::kHighlightAlways, mapped, 5);
     }
     std::memset(answer, 0, sizeof answer);
     code = store::Input().Ask(store::kAskYesNo, answer);

@@ -20,6 +20,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
+#include "display/highlight_modes.h"
 
 namespace drafting {
 
@@ -103,7 +104,7 @@ int16_t DraftToolSession::FormAsk(const char* form, float* numbers, int16_t numb
 }
 
 void ToolPreviewDraw(store::ValueHandle list, int16_t colour) {
-  display::ValueHighlight(3, list, colour);
+  display::ValueHighlight(display::kHighlightAlways, list, colour);
 }
 
 store::ValueHandle ToolPieceStore(store::ValueHandle list, int16_t colour) {

@@ -34,6 +34,7 @@
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "display/highlight_modes.h"
 
 namespace editing {
 
@@ -192,7 +193,7 @@ int16_t MoveAlongRun(const ValueHandle* values) {
       const ValueHandle stored = geometry::ValueGeometryStore(1, store::ValueEmpty(), pg.kind,
                                                               pg.info.data(), pg.coords.data());
       if (store::ValueIsEmpty(stored)) return 1;
-      display::ValueHighlight(3, stored, 5);
+      display::ValueHighlight(display::kHighlightAlways, stored, 5);
       list = store::ValueListAppend(list, stored);
       ValueHandle sliceStay, sliceMove;
       PointF chainRef = sk;
@@ -214,7 +215,7 @@ int16_t MoveAlongRun(const ValueHandle* values) {
       ElementsTransformRun(2, 1, move);
     }
   }
-  display::ValueHighlight(3, r, 5);
+  display::ValueHighlight(display::kHighlightAlways, r, 5);
   return 0;
 }
 
@@ -502,7 +503,7 @@ int16_t MoveOntoCurveApply(const ValueHandle* values, const std::vector<PointF>&
     }
     made.push_back(cut);
     const ValueHandle cutRef = geometry::ElementRefValueMake(1, 0, cut, at.x, at.y);
-    display::ValueHighlight(3, cutRef, 5);
+    display::ValueHighlight(display::kHighlightAlways, cutRef, 5);
     list.push_back(cut);
     ValueHandle stay, move;
     PointF chainRef = at;

@@ -24,6 +24,7 @@
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "display/highlight_modes.h"
 
 namespace editing {
 
@@ -69,7 +70,7 @@ int16_t CurveThroughPointReshape(int16_t ask, ValueHandle element, ValueHandle m
   if (ask == 1) {
     store::DrawAttrs& attrs = store::DrawAttrsCurrent();
     const int16_t colour = attrs.colour;
-    display::ValueHighlight(3, k, 5);
+    display::ValueHighlight(display::kHighlightAlways, k, 5);
     attrs.colour = colour;
     char answer = 0;
     int16_t code = 1;
@@ -82,7 +83,7 @@ int16_t CurveThroughPointReshape(int16_t ask, ValueHandle element, ValueHandle m
     }
     if (!(code == 0 && (answer == 'y' || answer == 'Y'))) {
       if (out != nullptr) *out = store::ValueListAppend(store::ValueListCombine(e), k);
-      display::ValueHighlight(3, k, 5);
+      display::ValueHighlight(display::kHighlightAlways, k, 5);
       attrs.colour = colour;
       return 0;
     }

@@ -22,6 +22,7 @@
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "display/highlight_modes.h"
 
 namespace editing {
 
@@ -227,7 +228,7 @@ ValueHandle CurveSimulateRun(int16_t mode, ValueHandle curve, ValueHandle length
     const ValueHandle made = geometry::ValueFromArrays(store::kValueCurve, n, p);
     store::DrawAttrs& attrs = store::DrawAttrsCurrent();
     const int16_t colour = attrs.colour;
-    display::ValueHighlight(3, made, 8);
+    display::ValueHighlight(display::kHighlightAlways, made, 8);
     attrs.colour = colour;
     if (mode != 1) return made;
 
@@ -237,7 +238,7 @@ ValueHandle CurveSimulateRun(int16_t mode, ValueHandle curve, ValueHandle length
       code = store::Input().Ask(2, &answer);
       if (code != 99) break;
       display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-      display::ValueHighlight(3, made, 8);
+      display::ValueHighlight(display::kHighlightAlways, made, 8);
       attrs.colour = colour;
     }
     if (code == 0 && (answer == 'n' || answer == 'N')) {

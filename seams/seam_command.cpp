@@ -56,6 +56,7 @@
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
 #include "display/panel_item_add_modes.h"
+#include "display/highlight_modes.h"
 
 namespace seams {
 
@@ -613,7 +614,7 @@ int16_t SeamEndSegmentReplace(ValueHandle a, ValueHandle b, ValueHandle c) {
   const ValueHandle stored =
       geometry::ValueGeometryStore(1, ValueHandle{}, g.kind, g.info.data(), g.coords.data());
   if (store::ValueIsEmpty(stored)) return 0;
-  display::ValueHighlight(3, stored, 2);
+  display::ValueHighlight(display::kHighlightAlways, stored, 2);
   const char answer = SeamAsk();
   if (answer == 'y' || answer == 'Y') {
     store::ResultStageElementsDelete(b, 1, 0);

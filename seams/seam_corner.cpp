@@ -21,6 +21,7 @@
 #include "store/value_lists.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_queries.h"
+#include "display/highlight_modes.h"
 
 namespace seams {
 
@@ -319,7 +320,7 @@ void EndCut(int16_t code, Joint& j, store::ValueHandle& c, float offset) {
 
 // Draws the value in the colour (drawn only, never stored).
 void Show(store::ValueHandle v, int16_t colour) {
-  if (!store::ValueIsEmpty(v)) display::ValueHighlight(3, v, colour);
+  if (!store::ValueIsEmpty(v)) display::ValueHighlight(display::kHighlightAlways, v, colour);
 }
 
 // The corner strokes that entry j's block of the mark work table asks for.

@@ -19,6 +19,7 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/par_file_modes.h"
+#include "display/highlight_modes.h"
 
 namespace seams {
 
@@ -42,7 +43,7 @@ float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; 
 ValueHandle PointValue(PointF p) { return geometry::PointValueMake(p.x, p.y); }
 
 void Highlight(ValueHandle v) {
-  if (!store::ValueIsEmpty(v)) display::ValueHighlight(3, v, 2);
+  if (!store::ValueIsEmpty(v)) display::ValueHighlight(display::kHighlightAlways, v, 2);
 }
 
 // The mark row of corner K - 1 from the settings.

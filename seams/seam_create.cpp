@@ -30,6 +30,7 @@
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "display/highlight_modes.h"
 
 namespace seams {
 
@@ -53,7 +54,7 @@ struct TextTemporary {
 };
 
 void DrawValue(ValueHandle v, int16_t colour) {
-  if (!store::ValueIsEmpty(v)) display::ValueHighlight(3, v, colour);
+  if (!store::ValueIsEmpty(v)) display::ValueHighlight(display::kHighlightAlways, v, colour);
 }
 
 // The seam element a pick names: itself, or the seam line of a picked

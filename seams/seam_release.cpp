@@ -24,6 +24,7 @@
 #include "store/element_ops.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "display/highlight_modes.h"
 
 namespace seams {
 
@@ -96,7 +97,7 @@ void CornerLineMark(int16_t element, int16_t record, int16_t colour) {
   int16_t n = element;
   store::ElementUpdate(store::kUpdateColour, 1, 0, &n, colour, nullptr, nullptr);
   EntryOwnerWrite(element, kOwnerCodeSeam, record, element);
-  display::ValueHighlight(3, SeamRef(element), 3);
+  display::ValueHighlight(display::kHighlightAlways, SeamRef(element), 3);
   int16_t sizes[100] = {};
   const int16_t m = SeamGradedSizesList(kSizesOtherThanOwn, element, sizes, 100);
   for (int i = 0; i < m; ++i) {
@@ -106,7 +107,7 @@ void CornerLineMark(int16_t element, int16_t record, int16_t colour) {
     int16_t c = copy;
     store::ElementUpdate(store::kUpdateColour, 1, 0, &c, colour, nullptr, nullptr);
     EntryOwnerWrite(copy, kOwnerCodeSeam, -1, element);
-    display::ValueHighlight(3, SeamRef(copy), 3);
+    display::ValueHighlight(display::kHighlightAlways, SeamRef(copy), 3);
   }
 }
 
