@@ -21,6 +21,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
+#include "display/sizes_show_modes.h"
 
 namespace drafting {
 
@@ -192,7 +193,7 @@ int16_t BlockMeasureForm(int16_t family, int16_t variant, store::ValueHandle& po
     const int16_t chosen = static_cast<int16_t>(p.s[0] * 10 + p.s[1]);
     if (chosen >= 1 && chosen <= 255) {
       store::DrawSizeSet(chosen);
-      display::ViewSizesShow(5, 0, chosen, chosen);
+      display::ViewSizesShow(display::kSizesShowGrading, 0, chosen, chosen);
     }
     bool missing = false;
     for (int k = 1; k <= kBlockNames; ++k) {

@@ -28,6 +28,7 @@
 #include "store/value_lists.h"
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
+#include "display/sizes_show_modes.h"
 
 namespace editing {
 
@@ -71,7 +72,7 @@ void DrawIfShown(int16_t n, int16_t colour) {
 
 // The elements of one size in the box of ±0.2 around the point.
 ValueHandle NearPick(PointF p, int16_t size) {
-  display::ViewSizesShow(1, 0, size, size);
+  display::ViewSizesShow(display::kSizesShowOnly, 0, size, size);
   return store::Input().BoxPick(2, PointValue({p.x - kJoinedNear, p.y - kJoinedNear}),
                                 PointValue({p.x + kJoinedNear, p.y + kJoinedNear}));
 }

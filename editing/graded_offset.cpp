@@ -29,6 +29,7 @@
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/sizes_show_modes.h"
 
 namespace editing {
 
@@ -104,11 +105,11 @@ void CopyShift(int16_t copy, PointF pick, float fraction, PointF shift, float d)
 
   ValueHandle inBox = store::ValueEmpty();
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
-  display::ViewSizesShow(1, 0, size, size);
+  display::ViewSizesShow(display::kSizesShowOnly, 0, size, size);
   inBox = store::Input().BoxPick(
       2, PointValue({std::fmin(e1.x, e2.x) - kBoxMargin, std::fmin(e1.y, e2.y) - kBoxMargin}),
       PointValue({std::fmax(e1.x, e2.x) + kBoxMargin, std::fmax(e1.y, e2.y) + kBoxMargin}));
-  display::ViewSizesShow(1, 0, attrs.size, attrs.size);
+  display::ViewSizesShow(display::kSizesShowOnly, 0, attrs.size, attrs.size);
   const float length = geometry::ValueLength(c);
   PointF on{};
   if (!PointOf(geometry::ElementPointAlong(c, fraction * length, PointValue(e1)), on)) return;

@@ -22,6 +22,7 @@
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
+#include "display/sizes_show_modes.h"
 
 namespace editing {
 
@@ -86,7 +87,7 @@ int16_t NotchRescueRun() {
   }
   store::ValueHeapSlot(store::kHeapSlotRestore, kHeapMark);
   attrs.size = savedSize;
-  display::ViewSizesShow(1, 0, savedSize, savedSize);
+  display::ViewSizesShow(display::kSizesShowOnly, 0, savedSize, savedSize);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 0;
 }

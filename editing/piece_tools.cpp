@@ -20,6 +20,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
+#include "display/sizes_show_modes.h"
 
 namespace editing {
 
@@ -277,7 +278,7 @@ int16_t ToolSizesPieceRun(int16_t mode, const ValueHandle* values) {
     ratio = store::ValueNumberGet(store::ValueListItems(values[1], 1, 1));
     if (!(ratio >= 0.001f)) ratio = 0.5f;
   } else {
-    display::ViewSizesShow(1, 1, 1, kSizes);
+    display::ViewSizesShow(display::kSizesShowOnly, 1, 1, kSizes);
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   }
   const store::ValueHandle margin = store::ValueNumberMake(geometry::UnitFactor());

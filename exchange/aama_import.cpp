@@ -32,6 +32,7 @@
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
 #include "display/panel_item_add_modes.h"
+#include "display/sizes_show_modes.h"
 
 namespace exchange {
 
@@ -626,7 +627,7 @@ int16_t AamaImportMake() {
     }
   }
   store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
-  display::ViewSizesShow(1, 0, 1, 200);
+  display::ViewSizesShow(display::kSizesShowOnly, 0, 1, 200);
   store::PieceExtent(1);
   display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
   char text[160] = {};

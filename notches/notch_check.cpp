@@ -31,6 +31,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "display/panel_item_add_modes.h"
+#include "display/sizes_show_modes.h"
 
 namespace notches {
 
@@ -443,7 +444,7 @@ int16_t NotchCheckRun() {
   display::DrawAttrsSave(savedAttrs);
   const int16_t size = store::DrawAttrsCurrent().size;
   CheckState s;
-  display::ViewSizesShow(1, 0, 1, kSizes);
+  display::ViewSizesShow(display::kSizesShowOnly, 0, 1, kSizes);
   float scale = 0;
   display::ViewBoxAccess(display::kBoxRead, 1, s.viewBox, &scale);
   for (;;) {
@@ -463,13 +464,13 @@ int16_t NotchCheckRun() {
         s.filter = static_cast<int16_t>(item - 1);
       } else if (panel == kTabsPanel && item >= 1) {
         const int16_t shown = static_cast<int16_t>(std::min(FirstTab() + item - 1, kSizes));
-        display::ViewSizesShow(1, 0, shown, shown);
+        display::ViewSizesShow(display::kSizesShowOnly, 0, shown, shown);
         store::DrawSizeSet(shown);
       } else if (panel == kScrollPanel && item >= 1 && item <= 4) {
         const int step[5] = {0, -1, 1, -9, 9};
         FirstTab() = static_cast<int16_t>(std::clamp(FirstTab() + step[item], 1, kSizes));
       } else if (panel == kAllPanel) {
-        display::ViewSizesShow(1, 0, 1, kSizes);
+        display::ViewSizesShow(display::kSizesShowOnly, 0, 1, kSizes);
       } else if (panel == kModesPanel && item >= 1 && item <= 4) {
         s.mode = item;
         if (item <= 2) s.lastSet = item;

@@ -19,6 +19,7 @@
 #include "store/environment_settings.h"
 #include "store/value_lists.h"
 #include "store/heap_slot_modes.h"
+#include "display/sizes_show_modes.h"
 
 namespace plot {
 
@@ -184,7 +185,8 @@ int16_t ByCorners(const store::ValueHandle* values) {
   }
   store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotPick);
   if (numbers.empty()) return 1;
-  if (group == kPlotGroups) display::ViewSizesShow(2, 0, kPlotGroups, kPlotGroups);
+  if (group == kPlotGroups)
+    display::ViewSizesShow(display::kSizesShowAlso, 0, kPlotGroups, kPlotGroups);
   f.count = PointersAppend(numbers, f.first);
   int16_t item = 0;
   if (!FrameAppend(group, f, item)) return 1;

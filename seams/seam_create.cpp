@@ -31,6 +31,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "display/highlight_modes.h"
+#include "display/sizes_show_modes.h"
 
 namespace seams {
 
@@ -224,7 +225,7 @@ int16_t SeamEdgesGroupLink(ValueHandle points) {
   display::ValuePositionGet(a, view, position);
   display::ViewSelect(view);
   const int16_t base = display::DrawAttrsCurrent().size;
-  display::ViewSizesShow(1, view, base, base);
+  display::ViewSizesShow(display::kSizesShowOnly, view, base, base);
   const ValueHandle chain = store::EdgeChainThrough(a, b);
   const int n = store::ValueCount(chain);
   if (n == 0) return 1;
@@ -234,7 +235,7 @@ int16_t SeamEdgesGroupLink(ValueHandle points) {
     EntryKeys k;
     if (i == 1 && EntryKeysRead(e, k) && k.master != 0 && k.master != e) {
       if (!SeamOkCancel("numes10")) {
-        display::ViewSizesShow(1, view, base, base);
+        display::ViewSizesShow(display::kSizesShowOnly, view, base, base);
         return 1;
       }
     }
@@ -244,7 +245,7 @@ int16_t SeamEdgesGroupLink(ValueHandle points) {
   SeamCreationTables& t = SeamCreation();
   for (int16_t s = 1; s <= 100; ++s) {
     if (t.sizeSelect[s - 1] == 0 || s == base) continue;
-    display::ViewSizesShow(1, view, s, s);
+    display::ViewSizesShow(display::kSizesShowOnly, view, s, s);
     const ValueHandle copy = store::EdgeChainThrough(a, b);
     if (store::ValueCount(copy) != n) {
       t.sizeSelect[s - 1] = 0;
@@ -254,7 +255,7 @@ int16_t SeamEdgesGroupLink(ValueHandle points) {
       EntryOwnerWrite(SeamElementOf(store::ValueListItems(copy, i, i)), -1, -1,
                       edges[static_cast<size_t>(i - 1)]);
   }
-  display::ViewSizesShow(1, view, base, base);
+  display::ViewSizesShow(display::kSizesShowOnly, view, base, base);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return 0;
 }
@@ -302,7 +303,7 @@ int16_t SeamAllowanceCreate(int16_t code) {
     int16_t view = 0, position[2] = {0, 0};
     display::ValuePositionGet(a, view, position);
     display::ViewSelect(view);
-    display::ViewSizesShow(1, view, savedSize, savedSize);
+    display::ViewSizesShow(display::kSizesShowOnly, view, savedSize, savedSize);
     chain = store::EdgeChainThrough(a, store::ValueListItems(points, 2, 2));
     if (store::ValueCount(chain) == 0) {
       SeamOkBox("nuisro3");

@@ -25,6 +25,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "display/highlight_modes.h"
+#include "display/sizes_show_modes.h"
 
 namespace seams {
 
@@ -220,7 +221,7 @@ int16_t SeamCornersRelink() {
     SeamAllowanceRecord& r = SeamWork().record;
     const int count = r.Entries();
     if (count == 0) continue;
-    display::ViewSizesShow(1, 0, r.size, r.size);
+    display::ViewSizesShow(display::kSizesShowOnly, 0, r.size, r.size);
     ValueHandle edges;
     for (int i = 0; i < count; ++i)
       if (r.edge[i] != 0) edges = store::ValueListAppend(edges, SeamRef(r.edge[i]));
@@ -271,7 +272,7 @@ int16_t SeamCornersRelink() {
     SeamRecordStore(kSeamStoreUpdate, record);
   }
   display::DrawAttrsCurrent() = saved;
-  display::ViewSizesShow(5, 0, 0, 0);
+  display::ViewSizesShow(display::kSizesShowGrading, 0, 0, 0);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return 0;
 }

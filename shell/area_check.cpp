@@ -30,6 +30,7 @@
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
 #include "display/panel_item_add_modes.h"
+#include "display/sizes_show_modes.h"
 
 namespace shell {
 
@@ -99,7 +100,7 @@ Outcome AreaHandle(int area, int16_t kind) {
 }
 
 void ShowOnly(int16_t size) {
-  display::ViewSizesShow(1, 1, size, size);
+  display::ViewSizesShow(display::kSizesShowOnly, 1, size, size);
   display::DrawAttrsCurrent().size = size;
   AllRedraw();
 }
@@ -417,7 +418,7 @@ int16_t AreaCheckRun(int16_t type, int16_t kind, store::ValueHandle points) {
     PointsCheck(kind, points);
   }
   display::DrawAttrsCurrent().size = size;
-  display::ViewSizesShow(1, 1, size, size);
+  display::ViewSizesShow(display::kSizesShowOnly, 1, size, size);
   AllRedraw();
   return 1;
 }

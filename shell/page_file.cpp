@@ -46,6 +46,7 @@
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "shell/prompt_line_modes.h"
+#include "display/sizes_show_modes.h"
 
 namespace shell {
 
@@ -83,7 +84,7 @@ void SecondReopen(bool wasOpen) {
 // bars, and the window fitted to that drawing.
 void SecondShowIn(int16_t window) {
   store::ViewModeFlagIo(2, 2, window);
-  display::ViewSizesShow(1, window, 1, 254);
+  display::ViewSizesShow(display::kSizesShowOnly, window, 1, 254);
   ViewSizeBarRun(22, 0);
   display::ViewRedraw(display::kRedrawWholeDrawing, window, nullptr, 0.0f);
 }

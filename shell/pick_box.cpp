@@ -14,6 +14,7 @@
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "display/world_screen_modes.h"
+#include "display/sizes_show_modes.h"
 
 namespace shell {
 
@@ -67,7 +68,7 @@ int16_t PickBoxAtPoint(float x, float y, store::ValueHandle* out) {
       t.scale[t.currentSlot >= 1 && t.currentSlot <= display::kViewSlotMax ? t.currentSlot : 1];
   const float h = ScreenMetricsCurrent().interfaceScale * scale * geometry::UnitFactor() * 3.0f;
   const int16_t size = display::DrawAttrsCurrent().size;
-  display::ViewSizesShow(1, 0, size, size);
+  display::ViewSizesShow(display::kSizesShowOnly, 0, size, size);
   const store::ValueHandle a = geometry::PointValueMake(x - h, y - h);
   const store::ValueHandle b = geometry::PointValueMake(x + h, y + h);
   const store::ValueHandle list = PickListInBox(2, a, b);

@@ -104,6 +104,7 @@
 #include "display/redraw_modes.h"
 #include "shell/prompt_line_modes.h"
 #include "display/panel_origin_modes.h"
+#include "display/sizes_show_modes.h"
 
 namespace shell {
 
@@ -195,7 +196,7 @@ void HandlersRegister() {
   fileScreen.viewsRedraw = [] { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); };
   fileScreen.variablePanel = [](bool shown) { macros::VarPanelDraw(shown ? 12 : 11); };
   fileScreen.informationShow = [] {
-    display::ViewSizesShow(1, 0, 1, 199);
+    display::ViewSizesShow(display::kSizesShowOnly, 0, 1, 199);
     display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
   };
   fileScreen.overwriteAsk = [] {
@@ -261,7 +262,7 @@ void SizeTableApplied() {
   const int16_t size = display::DrawAttrsCurrent().size;
   if (size < t.first || size > t.last) {
     display::DrawSizeSet(t.first);
-    display::ViewSizesShow(2, 0, t.first, t.first);
+    display::ViewSizesShow(display::kSizesShowAlso, 0, t.first, t.first);
   }
   display::SizeListBuild(t.groupWidth);
   ViewSizeBarRun(21, 0);

@@ -28,6 +28,7 @@
 #include "display/redraw_modes.h"
 #include "display/world_screen_modes.h"
 #include "display/panel_origin_modes.h"
+#include "display/sizes_show_modes.h"
 
 namespace shell {
 
@@ -270,7 +271,7 @@ int16_t Click(int16_t mode, const int16_t p[2]) {
           const int16_t kept = display::SizeListMode();
           display::SizeListBuild(0);
           display::SizeListModeSet(kept);
-          display::ViewSizesShow(1, w, 1, 255);
+          display::ViewSizesShow(display::kSizesShowOnly, w, 1, 255);
         }
         ViewRedrawOne(w);
         BarDraw(w);
@@ -293,7 +294,7 @@ int16_t Click(int16_t mode, const int16_t p[2]) {
       } else {
         display::DrawSizeSet(size);
         display::SizeListBuild(static_cast<int16_t>(-display::SizeListMode()));
-        display::ViewSizesShow(1, w, size, size);
+        display::ViewSizesShow(display::kSizesShowOnly, w, size, size);
         RebuildAndRedraw(w, file);
         return 0;
       }

@@ -53,6 +53,7 @@
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "display/panel_origin_modes.h"
+#include "display/sizes_show_modes.h"
 
 namespace shell {
 
@@ -200,7 +201,7 @@ void AreaShow(const char* name) {
     display::ViewBoxAccess(display::kBoxZoom, 1, nullptr, &factor);
     break;
   }
-  display::ViewSizesShow(1, 1, 1, 100);
+  display::ViewSizesShow(display::kSizesShowOnly, 1, 1, 100);
 }
 
 int16_t CommandLineLoad() {

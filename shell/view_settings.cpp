@@ -30,6 +30,7 @@
 #include "store/par_file_modes.h"
 #include "display/panel_item_add_modes.h"
 #include "shell/prompt_line_modes.h"
+#include "display/sizes_show_modes.h"
 
 namespace shell {
 
@@ -241,13 +242,13 @@ void SizeLayerApply(int16_t kind, int16_t view, int16_t size) {
     const int16_t current = display::DrawAttrsCurrent().size;
     const int16_t step = t.groupWidth;
     switch (size) {
-      case 1: display::ViewSizesShow(1, view, 1, 100); break;
-      case 2: display::ViewSizesShow(1, view, 200, 254); break;
-      case 3: display::ViewSizesShow(4, view, 0, 0); break;
+      case 1: display::ViewSizesShow(display::kSizesShowOnly, view, 1, 100); break;
+      case 2: display::ViewSizesShow(display::kSizesShowOnly, view, 200, 254); break;
+      case 3: display::ViewSizesShow(display::kSizesShowAll, view, 0, 0); break;
       case 4:
         if (step > 0) {
           const int16_t first = static_cast<int16_t>(((current - 1) / step) * step + 1);
-          display::ViewSizesShow(1, view, first,
+          display::ViewSizesShow(display::kSizesShowOnly, view, first,
                                  static_cast<int16_t>(std::min(first + step - 1, 255)));
         }
         break;
