@@ -24,6 +24,7 @@
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "display/highlight_modes.h"
+#include "geometry/value_store_modes.h"
 
 namespace drafting {
 
@@ -121,7 +122,8 @@ bool CurvePoints(int16_t element, geometry::ValueGeom& g) {
 }
 
 void CurveRewrite(int16_t element, geometry::ValueGeom& g) {
-  geometry::ValueGeometryStore(0, Ref(element), g.kind, g.info.data(), g.coords.data());
+  geometry::ValueGeometryStore(geometry::kStoreOverReference, Ref(element), g.kind, g.info.data(),
+                               g.coords.data());
 }
 
 // A new curve element of the points, listed: its number, 0 when refused.
@@ -243,7 +245,8 @@ void PartTransform(const std::vector<int16_t>& elements, const ValueHandle* mirr
     geometry::ValueListMoveRotate(0, list, geometry::PointValueMake(a.x, a.y), angleDeg,
                                   geometry::PointValueMake(b.x, b.y));
     geometry::ValueGeom g = geometry::ValueGeomGet(copy);
-    geometry::ValueGeometryStore(0, Ref(e), g.kind, g.info.data(), g.coords.data());
+    geometry::ValueGeometryStore(geometry::kStoreOverReference, Ref(e), g.kind, g.info.data(),
+                                 g.coords.data());
   }
 }
 

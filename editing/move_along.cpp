@@ -35,6 +35,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "display/highlight_modes.h"
+#include "geometry/value_store_modes.h"
 
 namespace editing {
 
@@ -190,8 +191,8 @@ int16_t MoveAlongRun(const ValueHandle* values) {
       const ValueHandle end = pSide ? ekv : skv;
       const ValueHandle part = geometry::ValuePartBetween(cut, end, end, r, PointValue(Mid(cut)));
       geometry::ValueGeom pg = geometry::ValueGeomGet(part);
-      const ValueHandle stored = geometry::ValueGeometryStore(1, store::ValueEmpty(), pg.kind,
-                                                              pg.info.data(), pg.coords.data());
+      const ValueHandle stored = geometry::ValueGeometryStore(
+          geometry::kStoreAsNew, store::ValueEmpty(), pg.kind, pg.info.data(), pg.coords.data());
       if (store::ValueIsEmpty(stored)) return 1;
       display::ValueHighlight(display::kHighlightAlways, stored, 5);
       list = store::ValueListAppend(list, stored);
@@ -257,8 +258,8 @@ ValueHandle Two(PointF a, PointF b) {
 int16_t StoreNew(ValueHandle value) {
   geometry::ValueGeom g = geometry::ValueGeomGet(value);
   if (g.kind == 0) return 0;
-  return NumberOf(
-      geometry::ValueGeometryStore(1, store::ValueEmpty(), g.kind, g.info.data(), g.coords.data()));
+  return NumberOf(geometry::ValueGeometryStore(geometry::kStoreAsNew, store::ValueEmpty(), g.kind,
+                                               g.info.data(), g.coords.data()));
 }
 
 void DeleteAll(const Numbers& numbers) {
@@ -278,7 +279,8 @@ void CurveResample(ValueHandle curve) {
   if (trim.x == 0.0f && trim.y == 0.0f) return;
   if (geometry::CurvePointsResample(g.points(), n, store::kCurveMaxPoints + 1) != 0) return;
   g.info[0] = n;
-  geometry::ValueGeometryStore(0, curve, store::kKindCurve, g.info.data(), g.coords.data());
+  geometry::ValueGeometryStore(geometry::kStoreOverReference, curve, store::kKindCurve,
+                               g.info.data(), g.coords.data());
 }
 
 // The two ends of a stored element, the one nearer `near` first.
@@ -662,8 +664,9 @@ int16_t MoveAlongMultiRun(const ValueHandle* values) {
   out.info[0] = count;
   std::copy(edit.begin(), edit.begin() + count, out.points());
   out.points()[count] = PointF{};
-  const ValueHandle stored = geometry::ValueGeometryStore(1, store::ValueEmpty(), store::kKindCurve,
-                                                          out.info.data(), out.coords.data());
+  const ValueHandle stored =
+      geometry::ValueGeometryStore(geometry::kStoreAsNew, store::ValueEmpty(), store::kKindCurve,
+                                   out.info.data(), out.coords.data());
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return store::ValueIsEmpty(stored) ? 1 : 0;
 }

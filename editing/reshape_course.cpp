@@ -25,6 +25,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "display/highlight_modes.h"
+#include "geometry/value_store_modes.h"
 
 namespace editing {
 
@@ -91,7 +92,8 @@ int16_t CurveThroughPointReshape(int16_t ask, ValueHandle element, ValueHandle m
   ValueHandle chain = k;
   if (!store::ValueIsEmpty(part2)) {
     geometry::ValueGeom g2 = geometry::ValueGeomGet(part2);
-    geometry::ValueGeometryStore(0, e, g2.kind, g2.info.data(), g2.coords.data());
+    geometry::ValueGeometryStore(geometry::kStoreOverReference, e, g2.kind, g2.info.data(),
+                                 g2.coords.data());
     chain = store::ValueListAppend(store::ValueListCombine(e), k);
   }
   // Without a part beyond the foot the element becomes the new curve
@@ -126,7 +128,8 @@ int16_t JointPointShift(ValueHandle first, ValueHandle second, ValueHandle point
   auto straight = [&](ValueHandle element, PointF end) {
     const ValueHandle line = geometry::LineValueFromPoints(PointValue(n), PointValue(end));
     geometry::ValueGeom g = geometry::ValueGeomGet(line);
-    geometry::ValueGeometryStore(0, element, store::kKindLine, g.info.data(), g.coords.data());
+    geometry::ValueGeometryStore(geometry::kStoreOverReference, element, store::kKindLine,
+                                 g.info.data(), g.coords.data());
   };
   straight(a, a0);
   straight(b, b0);
@@ -192,7 +195,8 @@ int16_t CurveSquareToLineRun(const ValueHandle* values) {
   out.kind = store::kKindCurve;
   out.info[0] = count;
   std::copy(edit.begin(), edit.begin() + count + 1, out.points());
-  geometry::ValueGeometryStore(0, a, store::kKindCurve, out.info.data(), out.coords.data());
+  geometry::ValueGeometryStore(geometry::kStoreOverReference, a, store::kKindCurve, out.info.data(),
+                               out.coords.data());
   return 0;
 }
 

@@ -23,6 +23,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "display/highlight_modes.h"
+#include "geometry/value_store_modes.h"
 
 namespace editing {
 
@@ -153,8 +154,8 @@ int16_t ElementLengthSet(int16_t mode, ValueHandle list, float amount, ValueHand
     for (const ValueHandle item : store::ValueListHandles(list)) {
       ValueGeom g = geometry::ValueGeomGet(item);
       if (!LengthApply(mode, item, amount, g)) continue;
-      const ValueHandle stored =
-          geometry::ValueGeometryStore(0, item, g.kind, g.info.data(), g.coords.data());
+      const ValueHandle stored = geometry::ValueGeometryStore(
+          geometry::kStoreOverReference, item, g.kind, g.info.data(), g.coords.data());
       if (!store::ValueIsEmpty(stored)) last = stored;
     }
   }
@@ -248,10 +249,12 @@ ValueHandle CurveSimulateRun(int16_t mode, ValueHandle curve, ValueHandle length
     if (code == 0 && (answer == 's' || answer == 'S')) {
       drafting::PointListDragEdit(1, store::kKindCurve, p, n);
       g.info[0] = n;
-      geometry::ValueGeometryStore(0, curve, store::kKindCurve, g.info.data(), g.coords.data());
+      geometry::ValueGeometryStore(geometry::kStoreOverReference, curve, store::kKindCurve,
+                                   g.info.data(), g.coords.data());
       continue;
     }
-    geometry::ValueGeometryStore(0, curve, store::kKindCurve, g.info.data(), g.coords.data());
+    geometry::ValueGeometryStore(geometry::kStoreOverReference, curve, store::kKindCurve,
+                                 g.info.data(), g.coords.data());
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     return curve;
   }

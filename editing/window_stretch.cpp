@@ -21,6 +21,7 @@
 #include "store/element_records.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "geometry/value_store_modes.h"
 
 namespace editing {
 
@@ -78,7 +79,8 @@ void ArcStretch(ValueHandle ref, const Window& w, PointF d) {
       PointValue(Moved(s, w, d)), PointValue(Moved(m, w, d)), PointValue(Moved(e, w, d)));
   geometry::ValueGeom g = geometry::ValueGeomGet(made);
   if (g.kind == store::kKindArc)
-    geometry::ValueGeometryStore(0, ref, g.kind, g.info.data(), g.coords.data());
+    geometry::ValueGeometryStore(geometry::kStoreOverReference, ref, g.kind, g.info.data(),
+                                 g.coords.data());
   else if (g.kind == store::kKindLine)
     geometry::ElementGeometryReplace(0, ref, made);
 }

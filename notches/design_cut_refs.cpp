@@ -40,6 +40,7 @@
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "geometry/value_store_modes.h"
 
 namespace notches {
 
@@ -640,7 +641,8 @@ int16_t CutEdgesRejoin(const int16_t* edges, int16_t edgeCount, const int16_t* p
         const ValueHandle part = geometry::ValuePartBetween(gv, from, from, to, to);
         const geometry::ValueGeom pg = geometry::ValueGeomGet(part);
         if (pg.kind <= 0) continue;
-        geometry::ValueGeometryStore(0, SeamRef(g), pg.kind, pg.info.data(), pg.coords.data());
+        geometry::ValueGeometryStore(geometry::kStoreOverReference, SeamRef(g), pg.kind,
+                                     pg.info.data(), pg.coords.data());
         FollowEnds(g, g1, g2);
         result = 2;
       }

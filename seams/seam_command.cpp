@@ -57,6 +57,7 @@
 #include "store/heap_slot_modes.h"
 #include "display/panel_item_add_modes.h"
 #include "display/highlight_modes.h"
+#include "geometry/value_store_modes.h"
 
 namespace seams {
 
@@ -445,8 +446,9 @@ int16_t SeamArcEdgesToCurves() {
         geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(n), points.data());
     const geometry::ValueGeom cg = geometry::ValueGeomGet(curve);
     geometry::ValueGeom stored = cg;
-    const ValueHandle ref = geometry::ValueGeometryStore(1, ValueHandle{}, stored.kind,
-                                                         stored.info.data(), stored.coords.data());
+    const ValueHandle ref =
+        geometry::ValueGeometryStore(geometry::kStoreAsNew, ValueHandle{}, stored.kind,
+                                     stored.info.data(), stored.coords.data());
     current = saved;
     const int16_t made = SeamElementOf(ref);
     if (made == 0) continue;
@@ -611,8 +613,8 @@ int16_t SeamEndSegmentReplace(ValueHandle a, ValueHandle b, ValueHandle c) {
   if (!geometry::ValuePointGet(f, fp)) return 0;
   const ValueHandle line = geometry::LineValueFromCoords(e.x, e.y, fp.x, fp.y);
   geometry::ValueGeom g = geometry::ValueGeomGet(line);
-  const ValueHandle stored =
-      geometry::ValueGeometryStore(1, ValueHandle{}, g.kind, g.info.data(), g.coords.data());
+  const ValueHandle stored = geometry::ValueGeometryStore(geometry::kStoreAsNew, ValueHandle{},
+                                                          g.kind, g.info.data(), g.coords.data());
   if (store::ValueIsEmpty(stored)) return 0;
   display::ValueHighlight(display::kHighlightAlways, stored, 2);
   const char answer = SeamAsk();

@@ -28,6 +28,7 @@
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
 #include "store/heap_slot_modes.h"
+#include "geometry/value_store_modes.h"
 
 namespace seams {
 
@@ -52,7 +53,8 @@ bool Geometric(int16_t kind) { return kind >= 1 && kind <= 99; }
 void GeometryWrite(store::ValueHandle ref, store::ValueHandle value) {
   ValueGeom g = geometry::ValueGeomGet(value);
   if (!Geometric(g.kind)) return;
-  geometry::ValueGeometryStore(0, ref, g.kind, g.info.data(), g.coords.data());
+  geometry::ValueGeometryStore(geometry::kStoreOverReference, ref, g.kind, g.info.data(),
+                               g.coords.data());
 }
 
 // Stores every item of `value` as an element with the current drawing
@@ -65,8 +67,8 @@ int16_t StoreValue(store::ValueHandle value, store::ValueHandle& list) {
   for (int i = 1; i <= n; ++i) {
     ValueGeom g = geometry::ValueGeomGet(store::ValueListItems(value, i, i));
     if (!Geometric(g.kind)) continue;
-    const store::ValueHandle ref = geometry::ValueGeometryStore(1, store::ValueEmpty(), g.kind,
-                                                                g.info.data(), g.coords.data());
+    const store::ValueHandle ref = geometry::ValueGeometryStore(
+        geometry::kStoreAsNew, store::ValueEmpty(), g.kind, g.info.data(), g.coords.data());
     int16_t number = ElementOf(ref);
     if (number == 0) continue;
     store::ElementUpdate(store::kUpdateColour, 1, 0, &number, attrs.colour, nullptr, nullptr);
@@ -652,7 +654,8 @@ int16_t CornerElementsRefit(store::ValueHandle elements, PointF a1, PointF a2, P
       ValueGeom g = geometry::ValueGeomGet(SeamEdgeTrimApply(ref));
       PointF* pts = g.points();
       for (int t = 0; t < g.count(); ++t) pts[t] = map(pts[t]);
-      geometry::ValueGeometryStore(0, ref, g.kind, g.info.data(), g.coords.data());
+      geometry::ValueGeometryStore(geometry::kStoreOverReference, ref, g.kind, g.info.data(),
+                                   g.coords.data());
     }
   }
   return 0;

@@ -48,6 +48,7 @@
 #include "geometry/value_queries.h"
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
+#include "geometry/value_store_modes.h"
 
 namespace shell {
 
@@ -125,7 +126,8 @@ bool WriteBack(ValueHandle e, ValueHandle part) {
   if (g.kind <= 0) return false;
   const int16_t element = ElementOf(e);
   if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, 0);
-  geometry::ValueGeometryStore(0, e, g.kind, g.info.data(), g.coords.data());
+  geometry::ValueGeometryStore(geometry::kStoreOverReference, e, g.kind, g.info.data(),
+                               g.coords.data());
   if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, -1);
   notches::EditFollowUpRun(3, e);
   return true;

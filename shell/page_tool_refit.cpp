@@ -26,6 +26,7 @@
 #include "shell/standard_prompts.h"
 #include "store/element_records.h"
 #include "store/value_lists.h"
+#include "geometry/value_store_modes.h"
 
 namespace shell::page_tool {
 
@@ -52,7 +53,8 @@ bool CutToLength(ValueHandle e, float length, ValueHandle* start) {
   if (g.kind <= 0) return false;
   const int16_t element = ElementOf(e);
   if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, 0);
-  geometry::ValueGeometryStore(0, e, g.kind, g.info.data(), g.coords.data());
+  geometry::ValueGeometryStore(geometry::kStoreOverReference, e, g.kind, g.info.data(),
+                               g.coords.data());
   if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, -1);
   return true;
 }
