@@ -25,6 +25,7 @@
 #include "store/value_lists.h"
 #include "display/highlight_modes.h"
 #include "geometry/value_store_modes.h"
+#include "display/area_table_modes.h"
 
 namespace drafting {
 
@@ -255,8 +256,8 @@ void AreaBoxStore(float x0, float y0, float x1, float y1, int line) {
   float box[4] = {x0 - margin, y0 - margin, x1 + margin, y1 + margin};
   char name[13] = {};
   std::strncpy(name, DraftText("kndisp2", line).c_str(), 6);
-  display::AreaTableAccess(2, name, nullptr, nullptr, box);
-  display::AreaTableAccess(5, name, nullptr, nullptr, box);
+  display::AreaTableAccess(display::kAreaStore, name, nullptr, nullptr, box);
+  display::AreaTableAccess(display::kAreaFramesShow, name, nullptr, nullptr, box);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "display/highlight_modes.h"
+#include "display/area_table_modes.h"
 
 namespace drafting {
 
@@ -87,8 +88,8 @@ void AreaStore(float box[4], float margin, const char* name) {
   box[3] += margin;
   char area[13] = {};
   std::strncpy(area, name, 6);
-  display::AreaTableAccess(2, area, nullptr, nullptr, box);
-  display::AreaTableAccess(5, area, nullptr, nullptr, box);
+  display::AreaTableAccess(display::kAreaStore, area, nullptr, nullptr, box);
+  display::AreaTableAccess(display::kAreaFramesShow, area, nullptr, nullptr, box);
 }
 
 // Grows the box (x0, y0, x1, y1) to hold p; any false for an empty box.

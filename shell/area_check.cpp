@@ -31,6 +31,7 @@
 #include "store/heap_slot_modes.h"
 #include "display/panel_item_add_modes.h"
 #include "display/sizes_show_modes.h"
+#include "display/area_table_modes.h"
 
 namespace shell {
 
@@ -199,7 +200,7 @@ void PointsCheck(int16_t kind, store::ValueHandle points) {
     if (!geometry::ValuePointGet(item, p)) continue;
     at[0] = p.x;
     at[1] = p.y;
-    if (display::AreaTableAccess(6, nullptr, &number, nullptr, at) != 0) {
+    if (display::AreaTableAccess(display::kAreaFindAt, nullptr, &number, nullptr, at) != 0) {
       store::Beep(1);
       continue;
     }
@@ -391,11 +392,11 @@ int16_t AreaCheckRun(int16_t type, int16_t kind, store::ValueHandle points) {
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   if (type == 1) {
     int16_t areas = 0;
-    display::AreaTableAccess(7, nullptr, &areas, nullptr, nullptr);
+    display::AreaTableAccess(display::kAreaCount, nullptr, &areas, nullptr, nullptr);
     if (areas == 0) AreaAutoBuild(1);
-    display::AreaTableAccess(5, nullptr, nullptr, nullptr, nullptr);
+    display::AreaTableAccess(display::kAreaFramesShow, nullptr, nullptr, nullptr, nullptr);
     store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
-    display::AreaTableAccess(7, nullptr, &areas, nullptr, nullptr);
+    display::AreaTableAccess(display::kAreaCount, nullptr, &areas, nullptr, nullptr);
     if (areas == 0) return 0;
     display::ViewSelect(1);
     int16_t flags[kCheckSizes] = {};

@@ -35,6 +35,7 @@
 #include "store/par_file_modes.h"
 #include "display/panel_item_add_modes.h"
 #include "display/panel_origin_modes.h"
+#include "display/area_table_modes.h"
 
 namespace shell {
 
@@ -632,7 +633,7 @@ int16_t Counted(int16_t r) { return r < 0 ? int16_t{1} : r; }
 
 int16_t AtPoints(store::ValueHandle values) {
   int16_t areas = 0;
-  display::AreaTableAccess(7, nullptr, &areas, nullptr, nullptr);
+  display::AreaTableAccess(display::kAreaCount, nullptr, &areas, nullptr, nullptr);
   const int n = store::ValueIsEmpty(values)        ? 0
                 : values.kind == store::kValueList ? store::ValueCount(values)
                                                    : 1;
@@ -645,7 +646,8 @@ int16_t AtPoints(store::ValueHandle values) {
     if (!geometry::ValuePointGet(v, p)) continue;
     float box[4] = {p.x, p.y, 0, 0};
     int16_t number = 0;
-    if (display::AreaTableAccess(6, nullptr, &number, nullptr, box) != 0) continue;
+    if (display::AreaTableAccess(display::kAreaFindAt, nullptr, &number, nullptr, box) != 0)
+      continue;
     result = AreaNamingDialog(static_cast<int16_t>(number - 1));
     if (result < 0 || result == 1) break;
   }
@@ -855,7 +857,8 @@ int16_t AreaNamingCommand(int16_t item, store::ValueHandle values) {
   char code[10] = {}, text[20] = {};
   if (AreaItemChoose(1, code, text) != 0) return 1;
   const int16_t result = AreaNamingRun(static_cast<int16_t>(item - 10), values, code, text);
-  if (item == 13) display::AreaTableAccess(5, nullptr, nullptr, nullptr, nullptr);
+  if (item == 13)
+    display::AreaTableAccess(display::kAreaFramesShow, nullptr, nullptr, nullptr, nullptr);
   return result;
 }
 
