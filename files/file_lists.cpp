@@ -17,6 +17,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "store/file_io.h"
+#include "files/list_page_modes.h"
 
 namespace files {
 
@@ -127,7 +128,7 @@ int16_t ListPageOutput(int16_t mode, int16_t column, const std::string& text, in
       if (s.text) s.text(g_page.row, column, ColourOf(colour), text);
       return 0;
     case 3: {
-      if (!text.empty()) ListPageOutput(1, column, text, 6);
+      if (!text.empty()) ListPageOutput(kListPageNextLine, column, text, 6);
       std::vector<std::string> labels;
       if (colour == 1) labels = {FileMessageLine("ufline2", 1), FileMessageLine("ufline2", 2)};
       if (colour == 2) labels = {FileMessageLine("ufline3", 1), FileMessageLine("ufline3", 2)};
@@ -163,16 +164,16 @@ int16_t TargetFreeSpaceCheck(int16_t kind, const char* source, const char* targe
     return total > 0 ? static_cast<double>(total - free) / total * 100.0 : 0.0;
   };
   const char* key = kind == 1 ? "ufschk1" : "ufschk5";
-  ListPageOutput(0, 0, "", 6);
-  ListPageOutput(1, 5, FileMessageLine(key, 1), 6);
-  ListPageOutput(1, 5, Line2(key, source, target), 6);
+  ListPageOutput(kListPageOpen, 0, "", 6);
+  ListPageOutput(kListPageNextLine, 5, FileMessageLine(key, 1), 6);
+  ListPageOutput(kListPageNextLine, 5, Line2(key, source, target), 6);
   {
     char out[200] = {};
     messages::MessageFormat(out, sizeof out, FileMessageLine(key, 3).c_str(), "ssf",
                             Bytes(free).c_str(), Bytes(total).c_str(), used());
-    ListPageOutput(1, 5, out, 6);
+    ListPageOutput(kListPageNextLine, 5, out, 6);
   }
-  ListPageOutput(1, 5, "", 6);
+  ListPageOutput(kListPageNextLine, 5, "", 6);
   int16_t result = 0;
   for (int32_t n = 1;; ++n) {
     FileIndexEntry e;
@@ -187,12 +188,12 @@ int16_t TargetFreeSpaceCheck(int16_t kind, const char* source, const char* targe
     char line[120] = {};
     std::snprintf(line, sizeof line, "No.%3d : %s (%s)", static_cast<int>(n), name.c_str(),
                   ShownExtension(e.extension).c_str());
-    ListPageOutput(1, 5, line, 6);
+    ListPageOutput(kListPageNextLine, 5, line, 6);
     // "[%10d ]" at column 40; written as the bracket and the number at its
     // place, since the page draws a text only up to a run of blanks.
     std::snprintf(line, sizeof line, "%" PRId64 " ]", bytes);
-    ListPageOutput(2, 40, "[", 6);
-    ListPageOutput(2,
+    ListPageOutput(kListPageText, 40, "[", 6);
+    ListPageOutput(kListPageText,
                    static_cast<int16_t>(41 + std::max<int>(0, 12 - static_cast<int>(strlen(line)))),
                    line, 6);
     bool exists = false;
@@ -206,21 +207,21 @@ int16_t TargetFreeSpaceCheck(int16_t kind, const char* source, const char* targe
     }
     if (exists) {
       Beep();
-      ListPageOutput(2, 50, Joined("ufschk2"), 1);
-      if (ListPageOutput(3, 30, "", 1) == 1) {
+      ListPageOutput(kListPageText, 50, Joined("ufschk2"), 1);
+      if (ListPageOutput(kListPageFinish, 30, "", 1) == 1) {
         free -= space;
-        ListPageOutput(5, 50, "", 6);
+        ListPageOutput(kListPageEraseRow, 50, "", 6);
       } else {
         e.mark = 0;
         FileIndexAccess(5, &n, &e);
-        ListPageOutput(4, 0, "", 6);
+        ListPageOutput(kListPageEraseLast, 0, "", 6);
       }
     } else {
       free -= space;
     }
     if (free < 0) {
-      ListPageOutput(2, 45, Joined("ufschk3"), 3);
-      ListPageOutput(3, 30, "", 3);
+      ListPageOutput(kListPageText, 45, Joined("ufschk3"), 3);
+      ListPageOutput(kListPageFinish, 30, "", 3);
       e.mark = 0;
       FileIndexAccess(5, &n, &e);
       result = 1;
@@ -228,14 +229,14 @@ int16_t TargetFreeSpaceCheck(int16_t kind, const char* source, const char* targe
       break;
     }
   }
-  ListPageOutput(1, 5, FileMessageLine("ufschk4", 1), 6);
+  ListPageOutput(kListPageNextLine, 5, FileMessageLine("ufschk4", 1), 6);
   {
     char out[200] = {};
     messages::MessageFormat(out, sizeof out, FileMessageLine("ufschk4", 2).c_str(), "ssf",
                             Bytes(free).c_str(), Bytes(total).c_str(), used());
-    ListPageOutput(1, 5, out, 6);
+    ListPageOutput(kListPageNextLine, 5, out, 6);
   }
-  if (ListPageOutput(3, 30, "", 2) == 2) result = 2;
+  if (ListPageOutput(kListPageFinish, 30, "", 2) == 2) result = 2;
   if (FileScreen().viewsRedraw) FileScreen().viewsRedraw();
   return result;
 }

@@ -33,6 +33,7 @@
 #include "store/screen_services.h"
 #include "store/file_io.h"
 #include "store/work_file.h"
+#include "files/list_page_modes.h"
 
 #include <filesystem>
 
@@ -148,8 +149,8 @@ int16_t MarkedFilesRun(int16_t type, const std::string& extension) {
     static constexpr const char* kPatternKeys[3] = {"upatrn1", "upatrn2", "upatrn5"};
     static constexpr const char* kDataKeys[3] = {"ufproc1", "ufproc2", "ufproc4"};
     const char* key = (patterns ? kPatternKeys : kDataKeys)[type - 5];
-    ListPageOutput(0, 0, "", 6);
-    ListPageOutput(1, 5, FileMessageLine(key, 1), 6);
+    ListPageOutput(kListPageOpen, 0, "", 6);
+    ListPageOutput(kListPageNextLine, 5, FileMessageLine(key, 1), 6);
     char heading[400] = {};
     if (type == 5)
       messages::MessageFormat(heading, sizeof heading, FileMessageLine(key, 2).c_str(), "s",
@@ -157,8 +158,8 @@ int16_t MarkedFilesRun(int16_t type, const std::string& extension) {
     else
       messages::MessageFormat(heading, sizeof heading, FileMessageLine(key, 2).c_str(), "ss",
                               source.c_str(), target.c_str());
-    ListPageOutput(1, 5, heading, 6);
-    if (type != 5) ListPageOutput(1, 5, "", 6);
+    ListPageOutput(kListPageNextLine, 5, heading, 6);
+    if (type != 5) ListPageOutput(kListPageNextLine, 5, "", 6);
     int16_t status = 0;
     int processed = 0;
     const char* lineKey = patterns ? "upatrn3" : "ufproc3";
@@ -188,9 +189,9 @@ int16_t MarkedFilesRun(int16_t type, const std::string& extension) {
       messages::MessageFormat(line, sizeof line, FileMessageLine(lineKey, 1).c_str(), "ddss",
                               processed, static_cast<int>(n), entryName.c_str(),
                               ShownExtension(e.extension).c_str());
-      ListPageOutput(1, 5, line, 6);
+      ListPageOutput(kListPageNextLine, 5, line, 6);
       static constexpr const char* kWhyNot[4] = {"", "upatrn6", "upatrn7", "upatrn8"};
-      ListPageOutput(2, patterns ? 50 : 45,
+      ListPageOutput(kListPageText, patterns ? 50 : 45,
                      done ? FileMessageLine(lineKey, 2) : FileMessageLine(kWhyNot[outcome], 1),
                      done ? 6 : 3);
       // Every marked file is tried and reported, so that the list shows
@@ -201,9 +202,9 @@ int16_t MarkedFilesRun(int16_t type, const std::string& extension) {
     messages::MessageFormat(total, sizeof total,
                             messages::MessageTextGet(messages::kCategoryFiles, "upatrn4"), "d",
                             processed);
-    ListPageOutput(1, 5, "", 6);
-    ListPageOutput(1, 5, total, 6);
-    ListPageOutput(3, 30, "", 3);
+    ListPageOutput(kListPageNextLine, 5, "", 6);
+    ListPageOutput(kListPageNextLine, 5, total, 6);
+    ListPageOutput(kListPageFinish, 30, "", 3);
     if (patterns) return status;
     if (screen.viewsRedraw) screen.viewsRedraw();
   }
