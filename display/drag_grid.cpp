@@ -25,6 +25,7 @@
 #include "messages/message_text.h"
 #include "store/screen_services.h"
 #include "display/world_screen_modes.h"
+#include "display/drag_feedback_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -345,7 +346,7 @@ int16_t TempPicturesDelete() {
 }
 
 void ElementDrawReset() {
-  DragFeedback(0, nullptr);
+  DragFeedback(kDragOutlineEmpty, nullptr);
   EndPointMarks(0, 0, nullptr, nullptr, 0, 0);
   DrawTestCount(0, 0);
 }

@@ -19,6 +19,7 @@
 #include "store/element_records.h"
 #include "display/segment_batch.h"
 #include "store/work_file.h"
+#include "display/drag_feedback_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -121,7 +122,7 @@ int16_t RunSegmentDraw(StrokeRun& run, geometry::PointF a, geometry::PointF b) {
   run.lastPixel = p1;
   if (collecting) {
     const int16_t pts[4] = {p0.x, p0.y, p1.x, p1.y};
-    DragFeedback(2, pts);
+    DragFeedback(kDragOutlineAdd, pts);
     return r;
   }
   if (run.drawMode != 0) return r;

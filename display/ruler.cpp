@@ -34,6 +34,7 @@
 #include "store/heap_slot_modes.h"
 #include "store/par_file_modes.h"
 #include "display/world_screen_modes.h"
+#include "display/drag_feedback_modes.h"
 
 namespace display {
 
@@ -266,8 +267,8 @@ void RulerDraw(int16_t mode) {
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t level = geometry::CurveSmoothLevelGet();
   const int16_t penKind = attrs.penKind;
-  DragFeedback(0, nullptr);
-  DragFeedback(1, nullptr);
+  DragFeedback(kDragOutlineEmpty, nullptr);
+  DragFeedback(kDragOutlineStart, nullptr);
   geometry::CurveSmoothLevelSet(3);
   const int16_t record[2] = {state.count, 0};
   CurveDraw(state.points, record);
@@ -278,13 +279,13 @@ void RulerDraw(int16_t mode) {
     PointMarkDraw(state.second);
   }
   attrs.penKind = penKind;
-  DragFeedback(3, nullptr);
+  DragFeedback(kDragOutlineClose, nullptr);
   geometry::CurveSmoothLevelSet(level);
   const int16_t* outline = DragOutlinePoints();
   const int pairs = std::min<int>(DragOutlineCount(), kOutlineMax / 2 - 1);
   std::copy(outline, outline + 2 * pairs, drawn.begin());
   drawn[2 * pairs] = drawn[2 * pairs + 1] = kPolylineEnd;
-  DragFeedback(0, nullptr);
+  DragFeedback(kDragOutlineEmpty, nullptr);
   ScreenXorPolyline(drawn.data(), kXorColour);
   drawnShown = true;
 }

@@ -17,6 +17,7 @@
 #include "store/element_records.h"
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
+#include "display/drag_feedback_modes.h"
 
 namespace display {
 
@@ -144,7 +145,7 @@ void DrawingCleared(int16_t flag) {
   CursorShapeSet(0, 0, 0);
   int16_t count = 0;
   ElementNameQuery(-1, nullptr, nullptr, 0, &count);
-  DragFeedback(0, nullptr);
+  DragFeedback(kDragOutlineEmpty, nullptr);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "store/element_records.h"
 #include "store/environment_records.h"
 #include "store/value_lists.h"
+#include "display/drag_feedback_modes.h"
 
 namespace editing {
 
@@ -64,15 +65,15 @@ struct Image {
   template <typename Draw>
   void Show(Draw draw) {
     Hide();
-    display::DragFeedback(1, nullptr);
+    display::DragFeedback(display::kDragOutlineStart, nullptr);
     draw();
-    display::DragFeedback(3, nullptr);
-    display::DragFeedback(4, nullptr);
+    display::DragFeedback(display::kDragOutlineClose, nullptr);
+    display::DragFeedback(display::kDragOutlineDraw, nullptr);
     shown = true;
   }
   void Hide() {
-    if (shown) display::DragFeedback(4, nullptr);
-    display::DragFeedback(0, nullptr);
+    if (shown) display::DragFeedback(display::kDragOutlineDraw, nullptr);
+    display::DragFeedback(display::kDragOutlineEmpty, nullptr);
     shown = false;
   }
 };
@@ -85,7 +86,7 @@ struct StampScope {
     display::DrawFontOutlineSuspend();
   }
   ~StampScope() {
-    display::DragFeedback(0, nullptr);
+    display::DragFeedback(display::kDragOutlineEmpty, nullptr);
     display::DrawFontOutlineResume();
     DragPromptShow(nullptr);
     display::DrawColourSet(colour);
@@ -292,12 +293,12 @@ int16_t DragShapeImage(int16_t mode, ValueHandle list, PointF& target, float ang
   }
   if (mode == 0 || mode == 1) {
     if (mode == 0) {
-      display::DragFeedback(4, nullptr);
-      display::DragFeedback(0, nullptr);
+      display::DragFeedback(display::kDragOutlineDraw, nullptr);
+      display::DragFeedback(display::kDragOutlineEmpty, nullptr);
       return 0;
     }
-    display::DragFeedback(0, nullptr);
-    display::DragFeedback(1, nullptr);
+    display::DragFeedback(display::kDragOutlineEmpty, nullptr);
+    display::DragFeedback(display::kDragOutlineStart, nullptr);
     display::DrawColourSet(7);
     for (ShapeSlot s : gShape.slots) {
       ShapeTransform(s, target, angle, scale);
@@ -306,8 +307,8 @@ int16_t DragShapeImage(int16_t mode, ValueHandle list, PointF& target, float ang
       else
         display::ElementDraw(s.kind, s.geometry.data(), s.counts.data());
     }
-    display::DragFeedback(3, nullptr);
-    display::DragFeedback(4, nullptr);
+    display::DragFeedback(display::kDragOutlineClose, nullptr);
+    display::DragFeedback(display::kDragOutlineDraw, nullptr);
     display::DrawColourSet(savedColour);
     return 0;
   }

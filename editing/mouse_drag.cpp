@@ -44,6 +44,7 @@
 #include "display/redraw_modes.h"
 #include "display/panel_item_add_modes.h"
 #include "display/world_screen_modes.h"
+#include "display/drag_feedback_modes.h"
 
 namespace editing {
 
@@ -122,10 +123,10 @@ struct DragScope {
   DragScope() {
     display::DrawModeSet(0);
     display::DrawFontOutlineSuspend();
-    display::DragFeedback(0, nullptr);
+    display::DragFeedback(display::kDragOutlineEmpty, nullptr);
   }
   ~DragScope() {
-    display::DragFeedback(0, nullptr);
+    display::DragFeedback(display::kDragOutlineEmpty, nullptr);
     display::DrawFontOutlineResume();
     display::InputStateCurrent().eventCode = 0;
     PromptClear();
@@ -286,16 +287,16 @@ int16_t DragListApply(int16_t op, int16_t action, ValueHandle list, PointF p1, P
                       PointF p4, int16_t colour) {
   if (action == 0 && colour == 0) {
     // Removing the image: drawn once more inverted, then forgotten.
-    display::DragFeedback(4, nullptr);
-    display::DragFeedback(0, nullptr);
+    display::DragFeedback(display::kDragOutlineDraw, nullptr);
+    display::DragFeedback(display::kDragOutlineEmpty, nullptr);
     return 0;
   }
   if (action != 0 && action != 1 && action != 2) {
-    if (op == 4) display::DragFeedback(0, nullptr);
+    if (op == 4) display::DragFeedback(display::kDragOutlineEmpty, nullptr);
     return 0;
   }
   const int16_t savedColour = display::DrawAttrsCurrent().colour;
-  if (action == 0) display::DragFeedback(1, nullptr);
+  if (action == 0) display::DragFeedback(display::kDragOutlineStart, nullptr);
 
   std::vector<int16_t> touched;
   if (action != 0) {
@@ -363,8 +364,8 @@ int16_t DragListApply(int16_t op, int16_t action, ValueHandle list, PointF p1, P
                                   static_cast<int16_t>(touched.size()), touched.data(),
                                   oldNumbers.data(), newNumbers.data());
   if (action == 0) {
-    display::DragFeedback(3, nullptr);
-    display::DragFeedback(4, nullptr);
+    display::DragFeedback(display::kDragOutlineClose, nullptr);
+    display::DragFeedback(display::kDragOutlineDraw, nullptr);
   }
   if (!touched.empty() && notches::MarkDisplayMode() >= 1) {
     const int16_t current = display::ViewWindowOfCurrentSlot();
