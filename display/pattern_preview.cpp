@@ -56,6 +56,7 @@
 #include "store/work_file.h"
 #include "display/panel_item_add_modes.h"
 #include "display/panel_origin_modes.h"
+#include "display/window_list_modes.h"
 
 namespace display {
 
@@ -369,7 +370,7 @@ bool PreviewViewBegin(int16_t left, int16_t top, int16_t right, int16_t bottom) 
   t.viewCount = 0;
   int16_t window = 0, found = 0;
   int16_t rect[4] = {left, top, right, bottom};
-  if (ViewWindowManage(3, &window, rect, &found) != 0) {
+  if (ViewWindowManage(kWindowAdd, &window, rect, &found) != 0) {
     t = g_preview.views;
     g_preview.viewsHeld = false;
     return false;

@@ -20,6 +20,7 @@
 #include "geometry/value_constructors.h"
 #include "store/work_file.h"
 #include "display/world_screen_modes.h"
+#include "display/window_list_modes.h"
 
 namespace display {
 inline namespace core {
@@ -93,7 +94,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     if (!points) return finish();
     if (m == 0) {
       int16_t found = 0, pt[2] = {points[0], points[1]};
-      if (ViewWindowManage(5, &pickWindow, pt, &found) != 0) return finish();
+      if (ViewWindowManage(kWindowAtPoint, &pickWindow, pt, &found) != 0) return finish();
     }
     ViewSelect(pickWindow);
     if (ViewSlotOf(pickWindow) == 0) return finish();

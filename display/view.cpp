@@ -26,6 +26,7 @@
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "display/world_screen_modes.h"
+#include "display/window_list_modes.h"
 
 namespace display {
 inline namespace core {
@@ -562,7 +563,7 @@ int16_t ViewLayoutArrange(int16_t layout) {
   for (int i = 0; i < count; ++i) {
     int16_t n = 0, found = 0;
     int16_t r[4] = {rects[i].left, rects[i].top, rects[i].right, rects[i].bottom};
-    ViewWindowManage(3, &n, r, &found);
+    ViewWindowManage(kWindowAdd, &n, r, &found);
   }
   if (t.currentSlot > t.viewCount || t.currentSlot < 1) t.currentSlot = 1;
   if (t.drawSlot > t.viewCount || t.drawSlot < 1) t.drawSlot = t.currentSlot;
@@ -620,7 +621,7 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
       window = 1;
       if (ViewBoxAccess(kBoxSet, 1, box, &scale) != 0) return 1;
     } else {
-      if (ViewWindowManage(5, &window, point, &found) != 0) return 1;
+      if (ViewWindowManage(kWindowAtPoint, &window, point, &found) != 0) return 1;
       ViewSelect(window);
       geometry::PointF w;
       ViewWorldToScreen(kPixelsToWorld, &w, point);
@@ -629,7 +630,7 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
       ViewBoxAccess(kBoxZoomAt, window, centre, &scale);
     }
   } else {
-    if (ViewWindowManage(5, &window, point, &found) != 0) return 1;
+    if (ViewWindowManage(kWindowAtPoint, &window, point, &found) != 0) return 1;
     ViewSelect(window);
     const bool ctrl = KeyStateGet(1) == 1;
     float factor = direction < 0 ? (ctrl ? kWheelFactorCtrl : kWheelFactor)

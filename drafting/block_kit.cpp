@@ -42,6 +42,7 @@
 #include "display/redraw_modes.h"
 #include "display/highlight_modes.h"
 #include "display/area_table_modes.h"
+#include "display/window_list_modes.h"
 
 namespace drafting {
 
@@ -360,7 +361,7 @@ int16_t BlockPreviewShow(int16_t form, int16_t side, const int16_t (*pairs)[2], 
   int16_t windows[2] = {0, 0};
   for (int k = 0; k < 2; ++k) {
     int16_t found = 0;
-    display::ViewWindowManage(3, &windows[k], rects[k], &found);
+    display::ViewWindowManage(display::kWindowAdd, &windows[k], rects[k], &found);
   }
   const PointF* table = BlockPointTable();
   bool any = false;

@@ -23,6 +23,7 @@
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
 #include "display/highlight_modes.h"
+#include "display/window_list_modes.h"
 
 namespace drafting {
 
@@ -64,7 +65,7 @@ void ThumbnailDraw(const char* folder, const std::string& name, int16_t rect[4])
   const display::ViewTable saved = t;
   t.viewCount = 0;
   int16_t window = 0, found = 0;
-  if (display::ViewWindowManage(3, &window, rect, &found) == 0) {
+  if (display::ViewWindowManage(display::kWindowAdd, &window, rect, &found) == 0) {
     display::ViewSelect(window);
     display::ScreenRectFill(rect[0], rect[1], rect[2], rect[3], 0);
     std::vector<std::vector<PointF>> curves;

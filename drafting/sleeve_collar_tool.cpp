@@ -21,6 +21,7 @@
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
 #include "display/highlight_modes.h"
+#include "display/window_list_modes.h"
 
 namespace drafting {
 
@@ -58,7 +59,7 @@ void DraftToolSession::ViewBeside() {
                      static_cast<int16_t>(m.clientBottom - 5)};
   display::ViewTableCurrent().viewCount = 0;
   int16_t window = 0, found = 0;
-  display::ViewWindowManage(3, &window, rect, &found);
+  display::ViewWindowManage(display::kWindowAdd, &window, rect, &found);
   display::ViewSelect(window);
 }
 

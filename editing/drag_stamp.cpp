@@ -30,6 +30,7 @@
 #include "store/environment_records.h"
 #include "store/value_lists.h"
 #include "display/drag_feedback_modes.h"
+#include "display/window_list_modes.h"
 
 namespace editing {
 
@@ -129,7 +130,7 @@ int16_t DragTextStampRun(ValueHandle text) {
   StampScope scope;
   const display::InputState& state = display::InputStateCurrent();
   int16_t window = 0, found = 0, point[2] = {state.mouseX, state.mouseY};
-  if (display::ViewWindowManage(5, &window, point, &found) == 0 && found != 0)
+  if (display::ViewWindowManage(display::kWindowAtPoint, &window, point, &found) == 0 && found != 0)
     display::ViewSelect(window);
   const PointF start = DragCursorWorld(point[0], point[1]);
   const ValueHandle made = geometry::TextValueMake(text, geometry::PointValueMake(start.x, start.y),
@@ -353,7 +354,7 @@ int16_t DragShapePlaceRun(ValueHandle list) {
   int16_t window = 0, found = 0;
   const display::InputState& state = display::InputStateCurrent();
   int16_t point[2] = {state.mouseX, state.mouseY};
-  if (display::ViewWindowManage(5, &window, point, &found) == 0 && found != 0)
+  if (display::ViewWindowManage(display::kWindowAtPoint, &window, point, &found) == 0 && found != 0)
     display::ViewSelect(window);
   DragCursorWarp(target);
   DragPromptShow(Line("drggeom1").c_str());
@@ -399,7 +400,8 @@ int16_t DragShapePlaceRun(ValueHandle list) {
     }
     plot::PlotSpoolControl(3);
     int16_t p[2] = {in.x, in.y};
-    if (display::ViewWindowManage(5, &window, p, &found) != 0 || found == 0) continue;
+    if (display::ViewWindowManage(display::kWindowAtPoint, &window, p, &found) != 0 || found == 0)
+      continue;
     display::ViewSelect(window);
     hide();
     const PointF c = DragCursorWorld(in.x, in.y);

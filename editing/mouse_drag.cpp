@@ -45,6 +45,7 @@
 #include "display/panel_item_add_modes.h"
 #include "display/world_screen_modes.h"
 #include "display/drag_feedback_modes.h"
+#include "display/window_list_modes.h"
 
 namespace editing {
 
@@ -108,7 +109,7 @@ struct CursorMemory {
 // the cursor is outside every window.
 bool WindowFollow(const DragInput& in, int16_t& window) {
   int16_t point[2] = {in.x, in.y}, found = 0, at = 0;
-  display::ViewWindowManage(5, &at, point, &found);
+  display::ViewWindowManage(display::kWindowAtPoint, &at, point, &found);
   if (found == 0) return false;
   if (at != window) {
     window = at;

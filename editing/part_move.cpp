@@ -23,6 +23,7 @@
 #include "store/value_lists.h"
 #include "display/world_screen_modes.h"
 #include "display/area_table_modes.h"
+#include "display/window_list_modes.h"
 
 namespace editing {
 
@@ -87,7 +88,8 @@ void PartFramesFollow(PointF p, PointF d) {
 
 int16_t PartMoveRun(int16_t mode, int16_t x, int16_t y) {
   int16_t window = 0, found = 0, point[2] = {x, y};
-  if (display::ViewWindowManage(5, &window, point, &found) != 0 || window < 1) return 1;
+  if (display::ViewWindowManage(display::kWindowAtPoint, &window, point, &found) != 0 || window < 1)
+    return 1;
   display::ViewSelect(window);
   const int16_t viewFlag = store::ViewModeFlagIo(4, 0, window);
   PointF p{};

@@ -33,6 +33,7 @@
 #include "geometry/value_queries.h"
 #include "store/heap_slot_modes.h"
 #include "shell/prompt_line_modes.h"
+#include "display/window_list_modes.h"
 
 namespace shell {
 
@@ -462,7 +463,8 @@ int16_t ElementInfoAtCursor(int16_t x, int16_t y) {
   store::ValueHeapSlot(store::kHeapSlotSave, 49);
   int16_t window = 0, found = 0, point[2] = {x, y};
   int16_t answer = 1;
-  if (display::ViewWindowManage(5, &window, point, &found) == 0 && window > 0) {
+  if (display::ViewWindowManage(display::kWindowAtPoint, &window, point, &found) == 0 &&
+      window > 0) {
     display::ViewSelect(window);
     ValueHandle picked;
     int16_t count = 0;

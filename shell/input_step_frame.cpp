@@ -26,6 +26,7 @@
 #include "store/value_lists.h"
 #include "shell/prompt_line_modes.h"
 #include "display/world_screen_modes.h"
+#include "display/window_list_modes.h"
 
 namespace shell {
 
@@ -239,7 +240,8 @@ void Wait(int16_t cursor, const int16_t anchor[2], StepInput& in) {
     in.screen[0] = state.screen[0];
     in.screen[1] = state.screen[1];
     int16_t window = 0, found = 0, pt[2] = {in.screen[0], in.screen[1]};
-    if (display::ViewWindowManage(5, &window, pt, &found) == 0) in.view = window;
+    if (display::ViewWindowManage(display::kWindowAtPoint, &window, pt, &found) == 0)
+      in.view = window;
     in.world = state.world;
     return;
   }
@@ -254,7 +256,7 @@ void Wait(int16_t cursor, const int16_t anchor[2], StepInput& in) {
   in.screen[0] = x;
   in.screen[1] = y;
   int16_t window = 0, found = 0, pt[2] = {x, y};
-  if (display::ViewWindowManage(5, &window, pt, &found) == 0 && window != 0) {
+  if (display::ViewWindowManage(display::kWindowAtPoint, &window, pt, &found) == 0 && window != 0) {
     in.view = window;
     display::ViewSelect(window);
     display::ViewWorldToScreen(display::kPixelsToWorld, &in.world, pt);

@@ -26,6 +26,7 @@
 #include "store/value_lists.h"
 #include "shell/prompt_line_modes.h"
 #include "display/world_screen_modes.h"
+#include "display/window_list_modes.h"
 
 namespace shell {
 
@@ -135,7 +136,9 @@ Next PointFromCommand(int16_t mode) {
 int16_t TypedView() {
   const InputState& in = InputStateCurrent();
   int16_t window = 0, found = 0, point[2] = {in.mouseX, in.mouseY};
-  if (display::ViewWindowManage(5, &window, point, &found) == 0 && window != 0) return window;
+  if (display::ViewWindowManage(display::kWindowAtPoint, &window, point, &found) == 0 &&
+      window != 0)
+    return window;
   const int16_t current = step::CurrentWindow();
   return display::ViewSlotOf(current) != 0 ? current : int16_t{0};
 }

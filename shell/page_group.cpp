@@ -43,6 +43,7 @@
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "shell/prompt_line_modes.h"
+#include "display/window_list_modes.h"
 
 namespace shell {
 
@@ -57,7 +58,7 @@ constexpr int16_t kGroupPickMost = 2000;
 
 int16_t ViewCount() {
   int16_t window = 0, count = 0;
-  display::ViewWindowManage(6, &window, nullptr, &count);
+  display::ViewWindowManage(display::kWindowCount, &window, nullptr, &count);
   return count;
 }
 
@@ -157,7 +158,8 @@ int16_t WindowsGroup(int16_t item, const store::ValueHandle* v) {
     int16_t rect[4] = {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]),
                        std::max(a[1], b[1])};
     int16_t window = 0, found = 0;
-    if (display::ViewWindowManage(3, &window, rect, &found) != 0) return kAnswerFinished;
+    if (display::ViewWindowManage(display::kWindowAdd, &window, rect, &found) != 0)
+      return kAnswerFinished;
     // The new window starts with the box and scale of window 1.
     float box[4] = {}, scale = 0;
     display::ViewBoxAccess(display::kBoxRead, 1, box, &scale);
@@ -165,7 +167,8 @@ int16_t WindowsGroup(int16_t item, const store::ValueHandle* v) {
   } else if (item == 7) {
     if (store::ValueIsEmpty(v[0])) return kAnswerFinished;
     int16_t window = WindowOf(Item(v[0], 1)), found = 0;
-    if (window == 0 || display::ViewWindowManage(4, &window, nullptr, &found) != 0)
+    if (window == 0 ||
+        display::ViewWindowManage(display::kWindowRemove, &window, nullptr, &found) != 0)
       return kAnswerFinished;
   } else if (item == 8) {
     if (store::ValueIsEmpty(v[0]) || store::ValueIsEmpty(v[1])) return kAnswerFinished;

@@ -31,6 +31,7 @@
 #include "display/panel_item_add_modes.h"
 #include "shell/prompt_line_modes.h"
 #include "display/sizes_show_modes.h"
+#include "display/window_list_modes.h"
 
 namespace shell {
 
@@ -165,7 +166,7 @@ void GroupPanelBuild() {
 
 int16_t ViewCount() {
   int16_t window = 0, count = 0;
-  display::ViewWindowManage(6, &window, nullptr, &count);
+  display::ViewWindowManage(display::kWindowCount, &window, nullptr, &count);
   return count;
 }
 
