@@ -24,6 +24,7 @@
 #include "store/element_records.h"
 #include "display/segment_batch.h"
 #include "store/work_file.h"
+#include "display/size_visible_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -84,7 +85,7 @@ void ReadElementDraw(int16_t slot, int16_t n, int16_t kind, int16_t mode, int16_
   if (b.attrs[store::kAttrColour] == store::kAuxColour && store::AuxColourHidden() &&
       kind != store::kKindPolyline)
     return;
-  if (ViewSizeVisible(0, 0, b.attrs[store::kAttrSize]) == 0) return;
+  if (ViewSizeVisible(kSizeShownInView, 0, b.attrs[store::kAttrSize]) == 0) return;
   if (!Visible(kind, b.rec, b.extent)) return;
   DrawAttrsRestore(b.attrs);
   if (saved[store::kAttrLineKind] == kStyleInverting)

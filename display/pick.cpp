@@ -21,6 +21,7 @@
 #include "store/work_file.h"
 #include "display/world_screen_modes.h"
 #include "display/window_list_modes.h"
+#include "display/size_visible_modes.h"
 
 namespace display {
 inline namespace core {
@@ -175,7 +176,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
       box = {s.extent[0], s.extent[1], s.extent[2], s.extent[3]};
 
     if (m <= 3) {
-      if (ViewSizeVisible(1, 0, a[store::kAttrSize]) == 0) continue;
+      if (ViewSizeVisible(kSizeShownSingle, 0, a[store::kAttrSize]) == 0) continue;
       DrawAttrsRestore(a);
       const int16_t where = BoxViewTest(box);
       if ((pass == 1 || pass == 2) && where == 2) continue;

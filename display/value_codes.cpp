@@ -19,6 +19,7 @@
 #include "store/result_stage.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/size_visible_modes.h"
 
 namespace display {
 
@@ -102,7 +103,7 @@ void GroupColoursDraw(bool show) {
       continue;
     const int16_t gradingSize = entryAttrs[kAttrSize];
     if (kind < 1 || kind > 89 || gradingSize < 1 || gradingSize > 100) continue;
-    if (ViewSizeVisible(0, 0, gradingSize) == 0) continue;
+    if (ViewSizeVisible(kSizeShownInView, 0, gradingSize) == 0) continue;
     if (show) {
       std::vector<float> rec(kElementRecFloats);
       std::vector<int16_t> aux(kElementAuxShorts);

@@ -29,6 +29,7 @@
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "display/sizes_show_modes.h"
+#include "display/size_visible_modes.h"
 
 namespace editing {
 
@@ -66,7 +67,7 @@ int16_t SizeOf(int16_t n) {
 }
 
 void DrawIfShown(int16_t n, int16_t colour) {
-  if (display::ViewSizeVisible(0, 0, SizeOf(n)) == 1)
+  if (display::ViewSizeVisible(display::kSizeShownInView, 0, SizeOf(n)) == 1)
     display::ViewDrawElements(display::kDrawElement, 0, n, colour);
 }
 

@@ -21,6 +21,7 @@
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
 #include "display/sizes_show_modes.h"
+#include "display/size_visible_modes.h"
 
 namespace editing {
 
@@ -54,11 +55,11 @@ struct Listed {
 // The elements of the item's size inside or crossing its box.
 std::vector<Listed> ItemElements(const plot::PlotWorkItem& item, int16_t size) {
   std::vector<Listed> out;
-  display::ViewSizeVisible(2, 0, size);
+  display::ViewSizeVisible(display::kSingleSizeSet, 0, size);
   const ValueHandle picked = store::Input().BoxPick(
       store::kBoxInsideOrCrossing, geometry::PointValueMake(item.box[0], item.box[1]),
       geometry::PointValueMake(item.box[2], item.box[3]));
-  display::ViewSizeVisible(3, 0, size);
+  display::ViewSizeVisible(display::kSingleSizeClear, 0, size);
   const int n = store::ValueCount(picked);
   out.reserve(static_cast<size_t>(n));
   for (int i = 1; i <= n; ++i) {

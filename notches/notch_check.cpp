@@ -32,6 +32,7 @@
 #include "display/redraw_modes.h"
 #include "display/panel_item_add_modes.h"
 #include "display/sizes_show_modes.h"
+#include "display/size_visible_modes.h"
 
 namespace notches {
 
@@ -231,7 +232,8 @@ NotchCheckCounts NotchCheckScan(int16_t filter, float errorBox[4],
   // at a time, and only the notches among them are read whole.
   std::array<bool, kSizes + 1> visible{};
   for (int16_t size = 1; size <= kSizes; ++size)
-    visible[static_cast<size_t>(size)] = display::ViewSizeVisible(0, 0, size) != 0;
+    visible[static_cast<size_t>(size)] =
+        display::ViewSizeVisible(display::kSizeShownInView, 0, size) != 0;
   std::vector<std::pair<int16_t, NotchEntry>> candidates;
   NotchEntriesWalk([&](int16_t n, const NotchEntry& k) {
     if (k.kind < 1 || k.kind > 99 || k.size < 1 || k.size > kSizes ||

@@ -35,6 +35,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "display/size_visible_modes.h"
 
 namespace notches {
 
@@ -566,7 +567,7 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
                          m.Live() && m.owner != 0))
       return 1;
     if (mode == 0 && display::PickGridTest(1, grid, element) != 0 &&
-        display::ViewSizeVisible(0, 0, k.size) != 0) {
+        display::ViewSizeVisible(display::kSizeShownInView, 0, k.size) != 0) {
       store::ScreenPenWidthSet(PenWidth());
       display::RubberBandMode(1);
       ElementShow(element, kLoneColour, 0);
@@ -611,7 +612,7 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
     }
     Overlay later;
     for (const SizeShown& s : group.sizes) {
-      if (display::ViewSizeVisible(0, 0, s.size) == 0) continue;
+      if (display::ViewSizeVisible(display::kSizeShownInView, 0, s.size) == 0) continue;
       for (const BlockShown& b : s.blocks) BlockDraw(b, mode, grid, zoom, later);
     }
     for (const Overlay::Arrow& a : later.arrows) {

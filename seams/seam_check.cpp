@@ -34,6 +34,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
+#include "display/size_visible_modes.h"
 
 namespace seams {
 
@@ -341,7 +342,7 @@ int16_t SeamCheckMarkDraw(int16_t mode, int16_t record, int16_t element) {
   std::vector<int16_t> shown;
   for (int s = 0; s < m; ++s)
     if (std::find(shown.begin(), shown.end(), sizes[s]) == shown.end() &&
-        display::ViewSizeVisible(0, 0, sizes[s]) != 0)
+        display::ViewSizeVisible(display::kSizeShownInView, 0, sizes[s]) != 0)
       shown.push_back(sizes[s]);
   if (shown.empty()) return 0;
   int16_t viewCells[2] = {0, 0};

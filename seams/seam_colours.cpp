@@ -12,6 +12,7 @@
 #include "store/element_ops.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "display/size_visible_modes.h"
 
 namespace seams {
 
@@ -133,7 +134,7 @@ void Colour(const std::vector<int16_t>& records, int16_t kind, int16_t colour) {
     if (e.kind < 1 || e.kind > 100 || e.ownerCode != kOwnerCodeSeam) return;
     const auto at = colourOf.find(e.master != 0 ? e.master : n);
     if (at == colourOf.end() || e.colour == at->second) return;
-    if (display::ViewSizeVisible(0, 0, e.size) != 1) return;
+    if (display::ViewSizeVisible(display::kSizeShownInView, 0, e.size) != 1) return;
     changes.emplace_back(n, at->second);
   });
   for (auto [n, c] : changes) {

@@ -58,6 +58,7 @@
 #include "display/panel_item_add_modes.h"
 #include "display/highlight_modes.h"
 #include "geometry/value_store_modes.h"
+#include "display/size_visible_modes.h"
 
 namespace seams {
 
@@ -516,7 +517,7 @@ int16_t SeamWidthLabelsShow(int16_t mode) {
     for (int16_t n = 1; n <= count && left > 0; ++n) {
       EntryKeys k;
       if (!EntryKeysRead(n, k) || k.kind < 1 || k.kind > 89) continue;
-      if (display::ViewSizeVisible(1, 0, k.size) == 0) continue;
+      if (display::ViewSizeVisible(display::kSizeShownSingle, 0, k.size) == 0) continue;
       const int16_t master = k.master != 0 ? k.master : n;
       for (int i = 0; i < r.Entries(); ++i) {
         if (done[static_cast<size_t>(i)] || r.seamLine[i] == 0 || r.seamLine[i] != master) continue;

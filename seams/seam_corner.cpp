@@ -22,6 +22,7 @@
 #include "geometry/value_constructors.h"
 #include "geometry/value_queries.h"
 #include "display/highlight_modes.h"
+#include "display/size_visible_modes.h"
 
 namespace seams {
 
@@ -403,7 +404,8 @@ int16_t SeamCornerBuild(int16_t code, store::ValueHandle p, store::ValueHandle e
     default: break;
   }
   if (code != kCornerSquareQuiet &&
-      display::ViewSizeVisible(0, 0, display::DrawAttrsCurrent().size) == 1) {
+      display::ViewSizeVisible(display::kSizeShownInView, 0, display::DrawAttrsCurrent().size) ==
+          1) {
     Show(jt.s1, 3);
     Show(jt.s2, 3);
     Show(c, 3);

@@ -19,6 +19,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "store/heap_slot_modes.h"
+#include "display/size_visible_modes.h"
 
 namespace shell {
 
@@ -124,7 +125,7 @@ store::ValueHandle PieceOutlineGet(store::ValueHandle pick, store::ValueHandle s
   std::vector<int16_t> numbers(static_cast<size_t>(count)), outline(static_cast<size_t>(count));
   std::vector<int16_t> collected;
   for (int16_t size = 1; size <= kOutlineSizeLast; ++size) {
-    if (display::ViewSizeVisible(0, 0, size) != 1) continue;
+    if (display::ViewSizeVisible(display::kSizeShownInView, 0, size) != 1) continue;
     geometry::ElementNumberList in{0, numbers.data(), count};
     geometry::ValueElementNumbers(0, picked, size, &in);
     if (in.count < 2) continue;

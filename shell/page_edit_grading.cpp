@@ -30,6 +30,7 @@
 #include "geometry/value_queries.h"
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
+#include "display/size_visible_modes.h"
 
 namespace shell::page_edit {
 
@@ -64,7 +65,7 @@ bool Live(int16_t element) {
 void DrawShown(int16_t element, int16_t colour) {
   int16_t size = 0, master = 0;
   if (geometry::ElementKindAndTag(1, element, &size, &master) != 0) return;
-  if (display::ViewSizeVisible(0, 0, size) != 1) return;
+  if (display::ViewSizeVisible(display::kSizeShownInView, 0, size) != 1) return;
   display::ViewDrawElements(display::kDrawElement, 0, element, colour);
 }
 

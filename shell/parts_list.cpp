@@ -34,6 +34,7 @@
 #include "store/par_file.h"
 #include "store/work_file.h"
 #include "store/par_file_modes.h"
+#include "display/size_visible_modes.h"
 
 namespace shell {
 
@@ -268,7 +269,8 @@ std::string SizesInUse(const int16_t* flags) {
   }
   std::string out;
   for (int16_t s = first; s <= last; ++s) {
-    if (flags[s - 1] == 0 || display::ViewSizeVisible(0, 0, s) != 1) continue;
+    if (flags[s - 1] == 0 || display::ViewSizeVisible(display::kSizeShownInView, 0, s) != 1)
+      continue;
     std::string name(t.names[s - 1], strnlen(t.names[s - 1], 6));
     name = name.substr(0, name.find(' '));
     if (name.empty()) name = std::to_string(s);

@@ -29,6 +29,7 @@
 #include "display/world_screen_modes.h"
 #include "display/panel_origin_modes.h"
 #include "display/sizes_show_modes.h"
+#include "display/size_visible_modes.h"
 
 namespace shell {
 
@@ -162,7 +163,7 @@ int16_t BarDraw(int16_t window) {
     // A size without a name in the size table shows its number.
     if (std::strspn(name, " ") == std::strlen(name))
       std::snprintf(name, sizeof name, "%4d  ", size);
-    const bool shown = display::ViewSizeVisible(1, 0, size) == 1;
+    const bool shown = display::ViewSizeVisible(display::kSizeShownSingle, 0, size) == 1;
     bar.tabSizes[bar.tabCount] = size;
     button(bar.tabRects[bar.tabCount], kTabChars, name, shown ? 1 : 0, size == current ? 1 : 0);
     ++bar.tabCount;
@@ -290,7 +291,8 @@ int16_t Click(int16_t mode, const int16_t p[2]) {
         display::DrawSizeSet(size);
       } else if (mode == 4) {
         display::ViewTableCurrent().currentSlot = display::ViewSlotOf(w);
-        ShowWithUpper(display::ViewSizeVisible(0, 0, size) == 1 ? 3 : 2, w, size);
+        ShowWithUpper(display::ViewSizeVisible(display::kSizeShownInView, 0, size) == 1 ? 3 : 2, w,
+                      size);
       } else {
         display::DrawSizeSet(size);
         display::SizeListBuild(static_cast<int16_t>(-display::SizeListMode()));
