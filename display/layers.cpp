@@ -16,6 +16,7 @@
 #include "store/value_lists.h"
 #include "store/work_file.h"
 #include "display/panel_item_add_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace display {
 
@@ -114,7 +115,7 @@ void DialogBuild() {
   messages::MessageLinesGet(messages::kCategoryFiles, "rylay1", &title[0][0], kLineWidth + 1, 2);
   char texts[8][kLineWidth + 1] = {};
   messages::MessageLinesGet(messages::kCategoryFiles, "rylay2", &texts[0][0], kLineWidth + 1, 8);
-  PanelsReset(0);
+  PanelsReset(kPanelsNewDialog);
   const std::string caption = Line(title, 0);
   // Placed at the top left of the panel area, as the size-table form.
   PanelPlace(1, 20, 0, 20 + 44 * 12, 15 * 26, caption.c_str(), static_cast<int16_t>(caption.size()),

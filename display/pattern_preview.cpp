@@ -57,6 +57,7 @@
 #include "display/panel_item_add_modes.h"
 #include "display/panel_origin_modes.h"
 #include "display/window_list_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace display {
 
@@ -1041,7 +1042,7 @@ void Wait(int16_t slot, int16_t* panel, int16_t* item) {
 
 // Panel placed over the area and the button row (cells from 0 to row 24).
 void AreaPlace(int16_t slot, const std::string& title) {
-  PanelsReset(0);
+  PanelsReset(kPanelsNewDialog);
   const int16_t width = S(static_cast<int>((kAreaColumn + kAreaColumns + 1) * store::CellWidth()));
   const int16_t height = S(static_cast<int>((kButtonRow + 1) * store::CellHeight() + 10));
   PanelPlace(slot, 0, -10, width, height, title.c_str(), static_cast<int16_t>(title.size()), 2, 2);

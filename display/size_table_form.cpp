@@ -11,6 +11,7 @@
 #include "messages/message_text.h"
 #include "store/value_lists.h"
 #include "display/panel_item_add_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace display {
 
@@ -42,7 +43,7 @@ void Build(const files::SizeCodeTable& t, int16_t tableNumber) {
     std::memset(lines, 0, sizeof lines);
     messages::MessageLinesGet(messages::kCategoryFiles, key, &lines[0][0], kLineWidth + 1, 10);
   };
-  PanelsReset(0);
+  PanelsReset(kPanelsNewDialog);
   get("upsize1");
   const std::string title = Line(&lines[0][0], 0);
   PanelPlace(1, 20, 0, 1020, 660, title.c_str(), static_cast<int16_t>(title.size()), 0, 0);

@@ -46,6 +46,7 @@
 #include "display/world_screen_modes.h"
 #include "display/drag_feedback_modes.h"
 #include "display/window_list_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace editing {
 
@@ -177,7 +178,7 @@ int16_t PanelRun(int16_t kind, float* values) {
   const int count = kind == 1 ? 3 : 2;
   // The frame at (450, 100), its cells from row 5 and column 38 on.
   constexpr int16_t kRow = 5, kColumn = 38;
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   const std::string title = Line(key, 0);
   display::PanelPlace(1, 450, 100, 760, static_cast<int16_t>(100 + 26 * (count + 4)), title.c_str(),
                       static_cast<int16_t>(title.size()), 0, 0);

@@ -33,6 +33,7 @@
 #include "store/heap_slot_modes.h"
 #include "display/panel_item_add_modes.h"
 #include "display/sizes_show_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace exchange {
 
@@ -554,7 +555,7 @@ void AamaEntitiesRead() {
 int16_t AamaImportInfoShow() {
   const ExchangeState& s = Exchange();
   for (;;) {
-    display::PanelsReset(0);
+    display::PanelsReset(display::kPanelsNewDialog);
     const std::string title = ExchangeLine("ai_info1", 1);
     display::PanelPlace(1, 30, 55, 500, 475, title.c_str(), static_cast<int16_t>(title.size()), 2,
                         2);

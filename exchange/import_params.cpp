@@ -45,6 +45,7 @@
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
 #include "display/panel_item_add_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace exchange {
 
@@ -258,7 +259,7 @@ void Build(int16_t variant) {
   const std::vector<std::string> title = Lines("di_param1");
   const int line = variant == kVariantTiip ? 1 : variant == kVariantAama ? 2 : 3;
   const std::string heading = title[0] + " (" + title[static_cast<size_t>(line)] + ")";
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   const int16_t right = variant == kVariantAama ? 510 : 900;
   const int16_t bottom = variant == kVariantTiip ? 540 : variant == kVariantAama ? 570 : 590;
   display::PanelPlace(1, 50, 60, right, bottom, heading.c_str(),

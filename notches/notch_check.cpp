@@ -33,6 +33,7 @@
 #include "display/panel_item_add_modes.h"
 #include "display/sizes_show_modes.h"
 #include "display/size_visible_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace notches {
 
@@ -371,7 +372,7 @@ void PanelBuild(const CheckState& s) {
   char two[9][kLineWidth] = {}, six[9][kLineWidth] = {};
   messages::MessageLinesGet(messages::kCategoryNotches, "aijchk2", two, kLineWidth);
   messages::MessageLinesGet(messages::kCategoryNotches, "aijchk6", six, kLineWidth);
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   const std::string title = messages::MessageTextGet(messages::kCategoryNotches, "aijchk1");
   display::PanelPlace(1, 0, 0, kPanelCells * 12, kPanelRows * 26, title.c_str(),
                       static_cast<int16_t>(title.size()), 3, 1);

@@ -31,6 +31,7 @@
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
 #include "display/panel_item_add_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace notches {
 
@@ -143,7 +144,7 @@ void Build(NotchGradingState& s, const std::vector<std::array<float, 8>>& full) 
                 blocksText.c_str());
   const int rows = static_cast<int>(full.size());
   const int high = std::max(8, kTableTop + rows + 1) + 10;
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   display::PanelPlace(1, 0, 0, kPanelWidth, static_cast<int16_t>(high * 26), title,
                       static_cast<int16_t>(strnlen(title, sizeof title)), 3, 1);
 

@@ -23,6 +23,7 @@
 #include "display/redraw_modes.h"
 #include "display/panel_item_add_modes.h"
 #include "display/panel_origin_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace notches {
 
@@ -93,7 +94,7 @@ void SeparatorAt(int16_t row) {
 void Build(const char (&lines)[9][kLineWidth], const SeamCheckListState& s,
            const std::vector<int16_t>& records) {
   const int count = static_cast<int>(records.size());
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   const std::string title = Line(lines, 0);
   display::PanelPlace(1, 0, 0, kCells * 12, kRowsHigh * 26, title.c_str(),
                       static_cast<int16_t>(title.size()), 3, 1);

@@ -59,6 +59,7 @@
 #include "display/highlight_modes.h"
 #include "geometry/value_store_modes.h"
 #include "display/size_visible_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace seams {
 
@@ -337,7 +338,7 @@ int16_t SeamSizeFormRun(int16_t& count, int16_t* sizes) {
   for (int pass = 0; pass < 10000; ++pass) {
     windowStart =
         std::clamp<int16_t>(windowStart, first, std::max<int16_t>(first, last - page + 1));
-    display::PanelsReset(0);
+    display::PanelsReset(display::kPanelsNewDialog);
     const std::string t = text(title[0]);
     display::PanelPlace(1, 20, 0, 20 + 12 * 12 + 9 * 8 * 8, 8 * 26, t.c_str(),
                         static_cast<int16_t>(t.size()), 2, 2);

@@ -32,6 +32,7 @@
 #include "display/panel_item_add_modes.h"
 #include "display/sizes_show_modes.h"
 #include "display/area_table_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace shell {
 
@@ -236,7 +237,7 @@ void SizeChooserBuild(int16_t mode, const int16_t flags[kCheckSizes], int16_t fi
   messages::MessageLinesGet(kCategorySizeCheck, "cksize5", fills, 20);
   messages::MessageLinesGet(kCategoryFiles, "rysize2", ends, 16);
   const std::string caption(title[std::clamp<int>(mode - 1, 0, 3)]);
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   // The sizes in rows of five, so that a page of nine fits a small window.
   const int16_t rows = shown > kPerRow ? 2 : 1;
   display::PanelPlace(1, 20, 0, 20 + 44 * 12, static_cast<int16_t>((9 + rows) * 26),

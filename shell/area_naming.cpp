@@ -36,6 +36,7 @@
 #include "display/panel_item_add_modes.h"
 #include "display/panel_origin_modes.h"
 #include "display/area_table_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace shell {
 
@@ -261,7 +262,7 @@ std::string Cell(const char* bytes) {
 
 void NamingDialogBuild(const NamingState& s, const std::string& layers, const KindLabels& kinds,
                        const std::vector<FoundText>& found) {
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   Labels labels;
   const std::string title = Line("rydlg1", 1);
   display::PanelPlace(1, 20, 0, 20 + 50 * 12, 16 * 26, title.c_str(),
@@ -992,7 +993,7 @@ enum AutoPanel : int16_t {
 
 void AutoDialogBuild(const AreaAutoSwitches& sw, int16_t layer, int16_t kind, int16_t number,
                      const std::string& layers, const KindLabels& kinds) {
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   const std::string title = Line("ryinfodlg1", 1);
   display::PanelPlace(1, 20, 0, 20 + 44 * 12, 9 * 26, title.c_str(),
                       static_cast<int16_t>(title.size()), 0, 0);

@@ -18,6 +18,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "display/panel_item_add_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace shell {
 
@@ -114,7 +115,7 @@ struct ReportPage {
 ReportPage g_page;
 
 void PageBuild(const std::vector<std::string>& buttons) {
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   display::PanelPlace(3, 0, 0, 930, 540, g_page.title.c_str(),
                       static_cast<int16_t>(g_page.title.size()), 2, 2);
   for (size_t r = 0; r < g_page.rows.size(); ++r) {
@@ -166,7 +167,7 @@ int16_t PageButtons(const std::vector<std::string>& labels) {
 files::PanelAnswer NameAsk(char* name, const std::vector<std::string>& formats, int16_t,
                            int16_t* format) {
   for (;;) {
-    display::PanelsReset(0);
+    display::PanelsReset(display::kPanelsNewDialog);
     const std::string title = Line("ugfname2", 1);
     display::PanelPlace(1, 0, 0, 430, 180, title.c_str(), static_cast<int16_t>(title.size()), 2, 2);
     Item(5, 2, 2, 9, Line("ugfname2", 2), 0);
@@ -211,7 +212,7 @@ files::PanelAnswer NameAsk(char* name, const std::vector<std::string>& formats, 
 // ---- the search panel ---------------------------------------------------------
 
 files::PanelAnswer SearchPanel(files::SearchSettings& s) {
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   const std::string title = Line("usrctype1", 1);
   display::PanelPlace(1, 120, 80, 970, 740, title.c_str(), static_cast<int16_t>(title.size()), 2,
                       2);
@@ -314,7 +315,7 @@ files::PanelAnswer SearchPanel(files::SearchSettings& s) {
 
 int16_t ItemNamesForm(files::SearchSettings& s) {
   for (;;) {
-    display::PanelsReset(0);
+    display::PanelsReset(display::kPanelsNewDialog);
     const std::string title = Line("usrcitem2", 1);
     display::PanelPlace(1, 260, 120, 1040, 580, title.c_str(), static_cast<int16_t>(title.size()),
                         2, 2);
@@ -351,7 +352,7 @@ int16_t ItemNamesForm(files::SearchSettings& s) {
 files::PanelAnswer HistoryWindow(const std::string& title, const std::vector<std::string>& texts,
                                  int16_t first, std::vector<int16_t>& marks) {
   for (;;) {
-    display::PanelsReset(0);
+    display::PanelsReset(display::kPanelsNewDialog);
     // The three list buttons side by side, each as wide as its label.
     int button = 10;
     for (int i = 0; i < 3; ++i)

@@ -105,6 +105,7 @@
 #include "shell/prompt_line_modes.h"
 #include "display/panel_origin_modes.h"
 #include "display/sizes_show_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace shell {
 
@@ -349,7 +350,7 @@ int16_t SessionStart() {
   plot::PlotWorkReset();
   int16_t origin[2] = {0, 0};
   display::PanelOrigin(display::kOriginSet, origin);
-  display::PanelsReset(-1);
+  display::PanelsReset(display::kPanelsCreate);
   display::PanelDragBitmaps(0);
   files::SizeSettingsRun(0, 0);
   display::ViewPageScrollEnable(1);

@@ -24,6 +24,7 @@
 #include "shell/prompt_line.h"
 #include "store/value_lists.h"
 #include "shell/prompt_line_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace shell {
 
@@ -98,7 +99,7 @@ int16_t ChoiceBoxRun(const char* message, const char* title, const char* buttons
   macro.mode = 0;
 
   const ChoiceBoxLayout b = ChoiceBoxMeasure(message, buttons);
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   int16_t rect[4] = {};
   display::TextGridRect(0, 0, static_cast<int16_t>(b.rows), static_cast<int16_t>(b.columns), rect);
   const char* heading = title ? title : "";

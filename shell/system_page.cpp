@@ -52,6 +52,7 @@
 #include "store/value_lists.h"
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace shell {
 
@@ -321,7 +322,7 @@ int16_t PopupMenuTest() {
   static const int16_t kMarks[12] = {0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4};
   int16_t chosen1 = 2;
   int16_t chosen2 = 5;
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   const char* title = "TEST POP MENU";
   display::PanelPlace(1, 0, 0, 300, 200, title, static_cast<int16_t>(std::strlen(title)), 2, 2);
   TestListDefine(kTestList1, 2, "Menu1", 20, chosen1, nullptr);

@@ -32,6 +32,7 @@
 #include "shell/prompt_line_modes.h"
 #include "display/sizes_show_modes.h"
 #include "display/window_list_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace shell {
 
@@ -96,7 +97,7 @@ void SizePanelBuild(int16_t kind, int16_t first, int16_t count) {
   MessageLinesGet(messages::kCategorySizeCheck, "cksize3", heading, 40);
   MessageLinesGet(messages::kCategorySizeCheck, "ckfname4", column, 40);
   const std::string title = Line(&titles[0][0], 16, std::clamp<int>(kind - 1, 0, 7));
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   display::PanelPlace(1, 20, 0, 20 + 30 * 12, (count + 6) * 26, title.c_str(),
                       static_cast<int16_t>(title.size()), 2, 2);
   char current[24];
@@ -151,7 +152,7 @@ void GroupPanelBuild() {
   MessageLinesGet(messages::kCategorySizePanel, "qlayer5", groups, 20);
   const std::string title = Line(&titles[0][0], 16, 5);
   const int count = files::SizeCodeTableCurrent().groupWidth > 0 ? 5 : 3;
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   display::PanelPlace(1, 20, 0, 20 + 26 * 12, (count + 3) * 26, title.c_str(),
                       static_cast<int16_t>(title.size()), 2, 2);
   display::PanelLayoutSet(1, 2, 1, 1, 15, 7);
