@@ -16,6 +16,7 @@
 #include "geometry/units.h"
 #include "platform/encoding.h"
 #include "store/element_ops.h"
+#include "display/rubber_band_modes.h"
 
 namespace display {
 
@@ -248,7 +249,7 @@ int16_t AreaFrameDraw(int16_t window, int16_t area, int16_t colour) {
     AreaTable& t =
         store::ViewModeFlagIo(5, 0, 0) == 2 ? store::AreaTableSecond() : store::AreaTableMain();
     DrawModeSet(0);
-    RubberBandMode(1);
+    RubberBandMode(kBatchHoldElement);
     const int n = Count(t);
     const int from = area == 0 ? 1 : area;
     const int to = area == 0 ? n : std::min<int>(area, n);
@@ -256,7 +257,7 @@ int16_t AreaFrameDraw(int16_t window, int16_t area, int16_t colour) {
       if (AreaIsPrevious(t.names[a - 1])) continue;
       FrameOne(w, t.names[a - 1], t.boxes[a - 1], colour, label);
     }
-    RubberBandErase(1);
+    RubberBandErase(kBatchHoldElement);
   }
   attrs.lineStyle = style;
   return 0;

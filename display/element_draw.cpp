@@ -20,6 +20,7 @@
 #include "display/segment_batch.h"
 #include "store/work_file.h"
 #include "display/drag_feedback_modes.h"
+#include "display/rubber_band_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -238,9 +239,9 @@ bool ArcStrokes(const geometry::ArcRec& arc) {
 int16_t ArcDraw(const geometry::ArcRec& arc) {
   if (std::fabs(CurrentScale()) < 0.0001) return kTestOutside;
   DrawTestCount(0, 0);
-  display::RubberBandMode(1);
+  display::RubberBandMode(display::kBatchHoldElement);
   ArcStrokes(arc);
-  display::RubberBandErase(1);
+  display::RubberBandErase(display::kBatchHoldElement);
   return DrawTestCount(2, 0);
 }
 
@@ -248,7 +249,7 @@ int16_t CurveDraw(const geometry::PointF* points, const int16_t* record) {
   DrawTestCount(0, 0);
   const int n = record[0];
   if (n <= 2 || n > store::kCurveMaxPoints) return kTestOutside;
-  display::RubberBandMode(1);
+  display::RubberBandMode(display::kBatchHoldElement);
   const int16_t level = geometry::CurveSmoothLevelGet();
   geometry::CurveSmoothLevelSet(3);
   geometry::PointF* buffer = geometry::CurveExpandPrimary();
@@ -261,7 +262,7 @@ int16_t CurveDraw(const geometry::PointF* points, const int16_t* record) {
       if (StrokeDraw(buffer[i - 1], buffer[i])) break;
     }
   }
-  display::RubberBandErase(1);
+  display::RubberBandErase(display::kBatchHoldElement);
   return DrawTestCount(2, 0);
 }
 
@@ -274,7 +275,7 @@ class PolylinePass {
  public:
   PolylinePass() : attrs_(DrawAttrsCurrent()), colour_(attrs_.colour) {
     DrawTestCount(0, 0);
-    display::RubberBandMode(1);
+    display::RubberBandMode(display::kBatchHoldElement);
     if (attrs_.penKind >= 10) attrs_.colour = static_cast<int16_t>(colour_ - 8);
   }
   ~PolylinePass() { attrs_.colour = colour_; }
@@ -282,7 +283,7 @@ class PolylinePass {
   PolylinePass& operator=(const PolylinePass&) = delete;
   int16_t End() {
     attrs_.colour = colour_;
-    display::RubberBandErase(1);
+    display::RubberBandErase(display::kBatchHoldElement);
     return DrawTestCount(2, 0);
   }
 
@@ -348,14 +349,14 @@ int16_t BoxFrameDraw(const geometry::PointF* corners, int16_t colour) {
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t saved = attrs.colour;
   attrs.colour = colour;
-  display::RubberBandMode(1);
+  display::RubberBandMode(display::kBatchHoldElement);
   const geometry::PointF c[5] = {{box.xmin, box.ymin},
                                  {box.xmax, box.ymin},
                                  {box.xmax, box.ymax},
                                  {box.xmin, box.ymax},
                                  {box.xmin, box.ymin}};
   for (int i = 0; i < 4; ++i) SegmentDraw(&c[i]);
-  display::RubberBandErase(1);
+  display::RubberBandErase(display::kBatchHoldElement);
   attrs.colour = saved;
   return 0;
 }

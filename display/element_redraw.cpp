@@ -25,6 +25,7 @@
 #include "display/segment_batch.h"
 #include "store/work_file.h"
 #include "display/size_visible_modes.h"
+#include "display/rubber_band_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -96,7 +97,7 @@ void ReadElementDraw(int16_t slot, int16_t n, int16_t kind, int16_t mode, int16_
   // stays), and its name label drawn again over it.
   const bool named = slot == 1 && display::ElementNameAssign(0, n, 5) == 1;
   if (named) {
-    display::RubberBandMode(1);
+    display::RubberBandMode(display::kBatchHoldElement);
     if (colour == -1) DrawColourSet(1);
     store::ScreenPenWidthSet(NamedPenWidth());
   }
@@ -106,7 +107,7 @@ void ReadElementDraw(int16_t slot, int16_t n, int16_t kind, int16_t mode, int16_
     store::ElementInfoFieldIo(slot, store::kInfoRead, n, store::kInfoOwnerCode, &owner);
   EndPointMarks(1, kind, b.rec, b.aux, colour, owner);
   if (named) {
-    display::RubberBandErase(1);
+    display::RubberBandErase(display::kBatchHoldElement);
     display::RubberPenSelect(-1, 0, 0);
     store::ScreenPenWidthSet(1);
     display::ElementNameAssign(1, n, colour == 0 ? int16_t{0} : int16_t{5});
@@ -238,7 +239,7 @@ namespace {
 
 int16_t ElementsDraw(int16_t mode, int16_t window, int16_t element, int16_t colour,
                      const DamageArea* area) {
-  display::RubberBandMode(0);
+  display::RubberBandMode(display::kBatchHoldPass);
   int16_t saved[6];
   DrawAttrsSave(saved);
   DrawModeSet(0);
@@ -258,7 +259,7 @@ int16_t ElementsDraw(int16_t mode, int16_t window, int16_t element, int16_t colo
   }
   DrawAttrsRestore(saved);
   geometry::CurveSmoothLevelSet(3);
-  display::RubberBandErase(0);
+  display::RubberBandErase(display::kBatchHoldPass);
   // A running curve ruler lies on top of the redrawn elements.
   if (mode == 1) {
     RulerDraw(0);

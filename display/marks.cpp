@@ -22,6 +22,7 @@
 #include "display/input_state.h"
 #include "store/element_records.h"
 #include "display/segment_batch.h"
+#include "display/rubber_band_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -210,7 +211,7 @@ void PointMarksDraw(const std::vector<geometry::OutlineMark>& marks) {
 }
 
 int16_t PointMarkDraw(PointF point) {
-  display::RubberBandMode(1);
+  display::RubberBandMode(display::kBatchHoldElement);
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t style = attrs.lineStyle;
   attrs.lineStyle = 1;
@@ -218,7 +219,7 @@ int16_t PointMarkDraw(PointF point) {
   const bool drawn = Shape(attrs.penKind, point.x, point.y, MarkUnit());
   const int16_t result = drawn ? DrawTestCount(2, 0) : kTestOutside;
   attrs.lineStyle = style;
-  display::RubberBandErase(1);
+  display::RubberBandErase(display::kBatchHoldElement);
   // The letter is drawn outside test passes only: the label drawing would
   // end the pass.
   if (drawn && attrs.penKind == 11 && DrawModeGet() == 0) {
@@ -236,7 +237,7 @@ int16_t NotchMarkDraw(const float* data) {
   // and size (28, 30), mark code and block (32, 34), ease (36).
   int16_t shape = 0, size = 0;
   MarkShortsGet(data + kNotchHeadSlot, &shape, &size);
-  display::RubberBandMode(1);
+  display::RubberBandMode(display::kBatchHoldElement);
   DrawTestCount(0, 0);
   const double unit = geometry::UnitFactor();
   static const double kLength[3] = {0.5, 0.3, 0.2};
@@ -269,7 +270,7 @@ int16_t NotchMarkDraw(const float* data) {
       default: break;
     }
   }
-  display::RubberBandErase(1);
+  display::RubberBandErase(display::kBatchHoldElement);
   return DrawTestCount(2, 0);
 }
 
@@ -279,7 +280,7 @@ int16_t CompositeMarkDraw(const float* data) {
   int16_t types[2] = {0, 0};
   MarkShortsGet(data + kCompositeTypesSlot, &types[0], &types[1]);
   const double h = data[kCompositeWidthSlot] / 2.0 * geometry::UnitFactor();
-  display::RubberBandMode(1);
+  display::RubberBandMode(display::kBatchHoldElement);
   DrawTestCount(0, 0);
   for (int part = 0; part < 2; ++part) {
     const PointF p{data[4 * part], data[4 * part + 1]}, q{data[4 * part + 2], data[4 * part + 3]};
@@ -300,7 +301,7 @@ int16_t CompositeMarkDraw(const float* data) {
     }
     if (stop) break;
   }
-  display::RubberBandErase(1);
+  display::RubberBandErase(display::kBatchHoldElement);
   return DrawTestCount(2, 0);
 }
 

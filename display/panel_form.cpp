@@ -27,6 +27,7 @@
 #include "store/value_lists.h"
 #include "display/panel_item_add_modes.h"
 #include "display/panel_origin_modes.h"
+#include "display/rubber_band_modes.h"
 
 namespace display {
 
@@ -429,7 +430,7 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
     if (capacity.choices > 0) std::copy(choices, choices + capacity.choices, form.workChoices);
   };
   for (;;) {
-    display::RubberBandMode(0);
+    display::RubberBandMode(display::kBatchHoldPass);
     if (PanelDefOpen(" ", name) != 0) return -3;
     int16_t left = 0, top = 0, right = 0, bottom = 0, titleLength = 0, hAlign = 0, vAlign = 0;
     char title[kPanelDefTextBytes + 1] = {};
@@ -443,7 +444,7 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
     int16_t built = PanelDefItemsBuild(texts ? form.workTexts : nullptr, kSlotWidth,
                                        numberFlag != 0 && numbers ? form.workNumbers : nullptr,
                                        form.workChoices, &builtCapacity);
-    display::RubberBandErase(0);
+    display::RubberBandErase(display::kBatchHoldPass);
     if (built == 99) {
       // A form of labels only has nothing to answer: it counts as cancelled.
       if (mode == 0) PanelSaveUnder(2, 1, 0, 0, 0, 0);

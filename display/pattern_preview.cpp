@@ -58,6 +58,7 @@
 #include "display/panel_origin_modes.h"
 #include "display/window_list_modes.h"
 #include "display/panels_reset_modes.h"
+#include "display/rubber_band_modes.h"
 
 namespace display {
 
@@ -601,7 +602,7 @@ class PreviewStrokes {
 
   void Flush() {
     // What the views' drawing holds in its batch goes first.
-    RubberBandMode(0);
+    RubberBandMode(kBatchHoldPass);
     if (polylines_ > 0) {
       const platform::ui::Hdc dc = RubberPenSelect(1, palette_, style_);
       if (!cellRaster_ || !platform::ui::CellPolylines(dc, cell_, points_, counts_, polylines_))
@@ -802,14 +803,14 @@ void PreviewDrawing(bool areas, bool cell, Body body) {
   int16_t saved[6];
   DrawAttrsSave(saved);
   DrawModeSet(0);
-  RubberBandMode(0);
+  RubberBandMode(kBatchHoldPass);
   geometry::CurveSmoothLevelSet(3);
   {
     PreviewStrokes strokes;
     if (cell) strokes.CellRasterUse(r);
     body(strokes);
   }
-  RubberBandErase(0);
+  RubberBandErase(kBatchHoldPass);
   DrawAttrsRestore(saved);
   if (areas) AreaFrameDraw(ViewWindowOfCurrentSlot(), 0, 8);
 }

@@ -31,6 +31,7 @@
 #include "display/segment_batch.h"
 #include "store/par_file_modes.h"
 #include "display/world_screen_modes.h"
+#include "display/rubber_band_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -544,7 +545,7 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
   if (length > 0 && text[0] == '(' && services.parenthesisTextsShown != nullptr &&
       services.parenthesisTextsShown() == 0)
     return kTestOutside;
-  display::RubberBandMode(1);
+  display::RubberBandMode(display::kBatchHoldElement);
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t savedStyle = attrs.lineStyle;
 
@@ -559,7 +560,7 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
       const int16_t r = PointMarkDraw(PointF{data[0], data[1]});
       attrs.penKind = pen;
       attrs.lineStyle = savedStyle;
-      display::RubberBandErase(1);
+      display::RubberBandErase(display::kBatchHoldElement);
       return r;
     }
   }
@@ -576,7 +577,7 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
   const double unit = data[2] * kUnitPerHeight;
   if (!(unit >= kUnitMin)) {
     TextOutlineEnd();
-    display::RubberBandErase(1);
+    display::RubberBandErase(display::kBatchHoldElement);
     return kTestInside;
   }
   attrs.lineStyle = 1;
@@ -646,7 +647,7 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
   else if (sums[0] == 0)
     result = kTestOutside;
   TextOutlineEnd();
-  display::RubberBandErase(1);
+  display::RubberBandErase(display::kBatchHoldElement);
   return result;
 }
 

@@ -34,6 +34,7 @@
 #include "display/sizes_show_modes.h"
 #include "display/size_visible_modes.h"
 #include "display/panels_reset_modes.h"
+#include "display/rubber_band_modes.h"
 
 namespace notches {
 
@@ -144,7 +145,7 @@ void DrawnDraw(std::vector<NotchCheckDrawn>& drawn, const KeptElements& kept,
     return std::pair(drawn[a].width, drawn[a].colour) < std::pair(drawn[b].width, drawn[b].colour);
   });
   const int16_t keptWidth = store::ScreenPenWidth();
-  display::RubberBandMode(1);
+  display::RubberBandMode(display::kBatchHoldElement);
   int16_t width = -1;
   std::vector<NotchCheckDrawn> sorted;
   sorted.reserve(drawn.size());
@@ -177,7 +178,7 @@ void DrawnDraw(std::vector<NotchCheckDrawn>& drawn, const KeptElements& kept,
   }
   drawn = std::move(sorted);
   display::WideSegmentsGather(false);
-  display::RubberBandErase(1);
+  display::RubberBandErase(display::kBatchHoldElement);
   store::ScreenPenWidthSet(keptWidth);
   // The point mark at the first point of each noted segment.
   for (const PointF& p : pointMarks) {

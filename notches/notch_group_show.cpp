@@ -36,6 +36,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "display/size_visible_modes.h"
+#include "display/rubber_band_modes.h"
 
 namespace notches {
 
@@ -551,7 +552,7 @@ int16_t NotchMarkCrossTest(int16_t mark, const int16_t* elements, int count) {
 }
 
 int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
-  display::RubberBandErase(1);
+  display::RubberBandErase(display::kBatchHoldElement);
   NotchEntry k;
   if (!NotchEntryRead(element, k) || !k.Live()) return 1;
   int16_t grid[2] = {0, 0};
@@ -569,9 +570,9 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
     if (mode == 0 && display::PickGridTest(1, grid, element) != 0 &&
         display::ViewSizeVisible(display::kSizeShownInView, 0, k.size) != 0) {
       store::ScreenPenWidthSet(PenWidth());
-      display::RubberBandMode(1);
+      display::RubberBandMode(display::kBatchHoldElement);
       ElementShow(element, kLoneColour, 0);
-      display::RubberBandErase(1);
+      display::RubberBandErase(display::kBatchHoldElement);
       store::ScreenPenWidthSet(width);
       display::DrawAttrsRestore(saved);
     }
@@ -591,7 +592,7 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
     display::PickGridTest(0, grid, 0);
   }
   store::ScreenPenWidthSet(PenWidth());
-  display::RubberBandMode(1);
+  display::RubberBandMode(display::kBatchHoldElement);
   display::WideSegmentsGather(true);
   // A drawing pass (not a pick or test pass) draws from the kept segments
   // while the view they were made for stays, and keeps them when it has to
@@ -638,7 +639,7 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
     }
   }
   display::WideSegmentsGather(false);
-  display::RubberBandErase(1);
+  display::RubberBandErase(display::kBatchHoldElement);
   display::RubberPenSelect(-1, 0, 0);
   store::ScreenPenWidthSet(width);
   display::DrawAttrsRestore(saved);

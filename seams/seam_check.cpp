@@ -35,6 +35,7 @@
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
 #include "display/size_visible_modes.h"
+#include "display/rubber_band_modes.h"
 
 namespace seams {
 
@@ -111,10 +112,10 @@ class OverlayScope {
   OverlayScope() : width_(store::ScreenPenWidth()) {
     display::DrawAttrsSave(attrs_);
     store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotCheck);
-    display::RubberBandMode(1);
+    display::RubberBandMode(display::kBatchHoldElement);
   }
   ~OverlayScope() {
-    display::RubberBandErase(1);
+    display::RubberBandErase(display::kBatchHoldElement);
     store::ScreenPenWidthSet(width_);
     display::DrawAttrsRestore(attrs_);
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotCheck);
@@ -137,8 +138,8 @@ void ElementInColour(int16_t n, int16_t colour) {
   display::DrawAttrsCurrent().lineStyle = 1;
   store::ScreenPenWidthSet(1);
   display::ElementDraw(kind, sc.rec, sc.aux);
-  display::RubberBandErase(1);
-  display::RubberBandMode(1);
+  display::RubberBandErase(display::kBatchHoldElement);
+  display::RubberBandMode(display::kBatchHoldElement);
 }
 
 void HeldPointDraw(PointF p) {
@@ -157,8 +158,8 @@ void SegmentInColour(PointF a, PointF b, int16_t colour, int16_t width) {
   store::ScreenPenWidthSet(width);
   const PointF segment[2] = {a, b};
   display::SegmentDraw(segment);
-  display::RubberBandErase(1);
-  display::RubberBandMode(1);
+  display::RubberBandErase(display::kBatchHoldElement);
+  display::RubberBandMode(display::kBatchHoldElement);
 }
 
 // The copies of one master in one size, in element order.
@@ -255,7 +256,7 @@ void CircleDraw(PointF centre, double radius, int16_t colour) {
   arc.start = 0.0f;
   arc.end = 360.0f;
   display::ArcDraw(arc);
-  display::RubberBandMode(1);
+  display::RubberBandMode(display::kBatchHoldElement);
 }
 
 std::string ShapeName(const char (&names)[kShapeNames * kShapeNameWidth], int16_t shape) {

@@ -44,6 +44,7 @@
 #include "geometry/value_queries.h"
 #include "store/work_file.h"
 #include "shell/prompt_line_modes.h"
+#include "display/rubber_band_modes.h"
 
 namespace shell {
 
@@ -246,12 +247,12 @@ int16_t Dump(ValueHandle v) {
       const std::vector<geometry::PointF> points = DumpPoints(kind, sc.rec, sc.aux);
       store::DrawAttrs& attrs = store::DrawAttrsCurrent();
       const int16_t colour = attrs.colour, pen = attrs.penKind;
-      display::RubberBandMode(0);
+      display::RubberBandMode(display::kBatchHoldPass);
       store::DrawColourSet(DumpColour(index));
       attrs.penKind = 3;
       display::DrawModeSet(0);
       for (const geometry::PointF& p : points) display::PointMarkDraw(p);
-      display::RubberBandErase(0);
+      display::RubberBandErase(display::kBatchHoldPass);
       attrs.penKind = pen;
       store::DrawColourSet(colour);
       ++index;

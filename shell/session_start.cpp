@@ -106,6 +106,7 @@
 #include "display/panel_origin_modes.h"
 #include "display/sizes_show_modes.h"
 #include "display/panels_reset_modes.h"
+#include "display/rubber_band_modes.h"
 
 namespace shell {
 
@@ -321,7 +322,7 @@ int16_t SessionStart() {
   HandlersRegister();
   if (SkinLoad() != 0) return 1;
   display::RubberPenSelect(0, 0, 0);
-  display::RubberBandMode(-1);
+  display::RubberBandMode(display::kBatchDrop);
   files::PortSettingsRun(0);
   files::FolderPair& remembered = files::WorkFolderRemembered();
   remembered = files::FolderPair{};
