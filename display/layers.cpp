@@ -17,6 +17,7 @@
 #include "store/work_file.h"
 #include "display/panel_item_add_modes.h"
 #include "display/panels_reset_modes.h"
+#include "display/layer_file_modes.h"
 
 namespace display {
 
@@ -177,7 +178,7 @@ int16_t LayerFileIo(int16_t mode) {
 }
 
 int16_t LayerDialog(int16_t show) {
-  const int16_t status = LayerFileIo(1);
+  const int16_t status = LayerFileIo(kLayerLoad);
   if (show == 0) return status;
   for (;;) {
     DialogBuild();
@@ -203,24 +204,24 @@ int16_t LayerDialog(int16_t show) {
     }
     // The right button, Escape or a function key abandon, as the last button.
     if (panel == 0) {
-      LayerFileIo(1);
+      LayerFileIo(kLayerLoad);
       return 1;
     }
     if (panel != kButtons || item < 1) continue;
     switch (item) {
       case 1:
-        if (LayerFileIo(4) != 0) WriteFailureTell("$$layer");
+        if (LayerFileIo(kLayerWriteKept) != 0) WriteFailureTell("$$layer");
         continue;
-      case 2: LayerFileIo(3); continue;
+      case 2: LayerFileIo(kLayerReadKept); continue;
       case 3:
-        if (LayerFileIo(2) != 0) {
+        if (LayerFileIo(kLayerWrite) != 0) {
           WriteFailureTell("$$ltemp");
           continue;
         }
         store::WorkFileModifiedFlag(1);
         return 0;
-      case 4: LayerFileIo(1); continue;
-      default: LayerFileIo(1); return 1;
+      case 4: LayerFileIo(kLayerLoad); continue;
+      default: LayerFileIo(kLayerLoad); return 1;
     }
   }
 }

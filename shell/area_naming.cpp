@@ -37,6 +37,7 @@
 #include "display/panel_origin_modes.h"
 #include "display/area_table_modes.h"
 #include "display/panels_reset_modes.h"
+#include "display/layer_file_modes.h"
 
 namespace shell {
 
@@ -515,7 +516,7 @@ int16_t AreaNamingDialog(int16_t area) {
     CodeRefusedTell();
     return -1;
   }
-  if (display::LayerFileIo(1) != 0) return -1;
+  if (display::LayerFileIo(display::kLayerLoad) != 0) return -1;
   std::string layers = LayerLabels();
   const KindLabels kinds = KindsGet();
   display::AreaItemFileRead(s.code, display::kItemCodeTrimmed, s.presets);
@@ -571,7 +572,8 @@ int16_t AreaNamingDialog(int16_t area) {
       t.count = countBefore;
       return 1;
     } else if (panel == kPLayerButton) {
-      if (display::LayerDialog(1) == 0 && display::LayerFileIo(1) == 0) layers = LayerLabels();
+      if (display::LayerDialog(1) == 0 && display::LayerFileIo(display::kLayerLoad) == 0)
+        layers = LayerLabels();
       AllRedraw();
       HighlightColourDraw(elements, kHighlight);
     } else if (panel == kPCheck) {
@@ -838,7 +840,7 @@ int16_t AreaNamingRun(int16_t type, store::ValueHandle values, const char* codeI
   }
   AreaItemPresets presets;
   const int16_t read = display::AreaItemFileRead(code, display::kItemCodeWord, presets);
-  const int16_t layers = display::LayerFileIo(1);
+  const int16_t layers = display::LayerFileIo(display::kLayerLoad);
   int16_t result = 0;
   switch (type) {
     case 1: result = AtPoints(values); break;
@@ -1029,7 +1031,8 @@ int16_t AreaAutoDialog(int16_t* suffixOn, int16_t* grouping, int16_t size, char*
   *grouping = 2;
   if (store::Environment().areaSwitch != 1) return 0;
   char code[10] = {}, text[20] = {};
-  if (size <= 4 || suffix == nullptr || !CurrentItem(code, text) || display::LayerFileIo(1) != 0) {
+  if (size <= 4 || suffix == nullptr || !CurrentItem(code, text) ||
+      display::LayerFileIo(display::kLayerLoad) != 0) {
     AllRedraw();
     return -1;
   }
@@ -1072,7 +1075,8 @@ int16_t AreaAutoDialog(int16_t* suffixOn, int16_t* grouping, int16_t size, char*
     if (panel == kASuffix) sw.suffix = sw.suffix == 1 ? 2 : 1;
     if (panel == kAGrouping) sw.grouping = sw.grouping == 1 ? 2 : 1;
     if (panel == kALayerButton) {
-      if (display::LayerDialog(1) == 0 && display::LayerFileIo(1) == 0) layers = LayerLabels();
+      if (display::LayerDialog(1) == 0 && display::LayerFileIo(display::kLayerLoad) == 0)
+        layers = LayerLabels();
       AllRedraw();
     }
   }

@@ -47,6 +47,7 @@
 #include "display/redraw_modes.h"
 #include "shell/prompt_line_modes.h"
 #include "display/sizes_show_modes.h"
+#include "display/layer_file_modes.h"
 
 namespace shell {
 
@@ -190,7 +191,7 @@ int16_t Numbered(int16_t item, ValueHandle* v, bool secondOpen) {
                                &files::PatternInfo().shared);
       files::PatternWorkedOnSet(folder, name);
     }
-    display::LayerFileIo(2);
+    display::LayerFileIo(display::kLayerWrite);
     LoadedAfter();
     return kStateDone;
   }
@@ -248,8 +249,8 @@ int16_t NewPattern() {
   ViewSizeBarRun(21, 0);
   seams::SeamWidthLabelsShow(0);
   RedrawAll();
-  display::LayerFileIo(3);
-  display::LayerFileIo(2);
+  display::LayerFileIo(display::kLayerReadKept);
+  display::LayerFileIo(display::kLayerWrite);
   files::CurrentPatternPath().clear();
   SaveBackPendingClear();
   return kStateFailed;

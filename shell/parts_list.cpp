@@ -35,6 +35,7 @@
 #include "store/work_file.h"
 #include "store/par_file_modes.h"
 #include "display/size_visible_modes.h"
+#include "display/layer_file_modes.h"
 
 namespace shell {
 
@@ -554,7 +555,8 @@ int16_t PartsListSheetWrite(int16_t count, int16_t piecesPerRow, int16_t rowsPer
 
   TRY(ScriptWorkbook("PartsList.xls"));
   SearchItemNamesRun(1);
-  if (display::LayerFileIo(1), display::Layers().names[0][0] == 0) display::LayerFileIo(3);
+  if (display::LayerFileIo(display::kLayerLoad), display::Layers().names[0][0] == 0)
+    display::LayerFileIo(display::kLayerReadKept);
   TRY(ScriptWorksheet("PartsList", options[0] == 2 ? 2 : 1, 1, 1, -1));
   TRY(ScriptEchalign(1, 2));
   for (int16_t c = 2; c <= b + 1; ++c) {

@@ -107,6 +107,7 @@
 #include "display/sizes_show_modes.h"
 #include "display/panels_reset_modes.h"
 #include "display/rubber_band_modes.h"
+#include "display/layer_file_modes.h"
 
 namespace shell {
 
@@ -227,7 +228,7 @@ void HandlersRegister() {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   };
   interfaceScreen.patternShown = [] {
-    if (files::PatternInfo().layerFlag != 0) display::LayerFileIo(2);
+    if (files::PatternInfo().layerFlag != 0) display::LayerFileIo(display::kLayerWrite);
     display::ViewLayoutArrange(1);
     display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
   };
@@ -341,8 +342,8 @@ int16_t SessionStart() {
   editing::TemporaryPlacementRun(0);
   display::RulerCommand(0);
   grading::GradingCutDisplay(0, 0);
-  display::LayerFileIo(3);
-  display::LayerFileIo(2);
+  display::LayerFileIo(display::kLayerReadKept);
+  display::LayerFileIo(display::kLayerWrite);
   grading::SizeColorSet(0);
   grading::SizeDifferenceTable(0, 0, nullptr, nullptr);
   macros::MacroState().mode = 0;

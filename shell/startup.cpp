@@ -54,6 +54,7 @@
 #include "display/redraw_modes.h"
 #include "display/panel_origin_modes.h"
 #include "display/sizes_show_modes.h"
+#include "display/layer_file_modes.h"
 
 namespace shell {
 
@@ -237,7 +238,7 @@ int16_t CommandLineLoad() {
     files::PatternInfoRecord info;
     files::PatternInfoAccess(files::kInfoReadAll, c.folder, c.fileName, &info);
     files::SizeSettingsRun(2, files::PatternInfo().sizeTableNumber);
-    if (files::PatternInfo().layerFlag == 1) display::LayerFileIo(2);
+    if (files::PatternInfo().layerFlag == 1) display::LayerFileIo(display::kLayerWrite);
   }
   if (std::strcmp(c.words[1], "area") == 0) AreaShow(c.words[2]);
   return 0;

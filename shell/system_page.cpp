@@ -53,6 +53,7 @@
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "display/panels_reset_modes.h"
+#include "display/layer_file_modes.h"
 
 namespace shell {
 
@@ -177,7 +178,7 @@ int16_t EnvironmentCommand(int16_t item, store::ValueHandle first) {
   const float number = first.kind == store::kValueNumber ? store::ValueNumberGet(first) : 0.0f;
   EnvironmentRun(item, number);
   if (display::PaletteColour(kPaletteWatched) != before) {
-    display::LayerFileIo(5);
+    display::LayerFileIo(display::kLayerReadColours);
     AllViewsRedraw(1.0f);
   }
   return 1;
