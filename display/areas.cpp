@@ -17,6 +17,7 @@
 #include "platform/encoding.h"
 #include "store/element_ops.h"
 #include "display/rubber_band_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace display {
 
@@ -248,7 +249,7 @@ int16_t AreaFrameDraw(int16_t window, int16_t area, int16_t colour) {
     ViewSelect(w);
     AreaTable& t =
         store::ViewModeFlagIo(5, 0, 0) == 2 ? store::AreaTableSecond() : store::AreaTableMain();
-    DrawModeSet(0);
+    DrawModeSet(kDrawIntoView);
     RubberBandMode(kBatchHoldElement);
     const int n = Count(t);
     const int from = area == 0 ? 1 : area;

@@ -26,6 +26,7 @@
 #include "store/screen_services.h"
 #include "display/world_screen_modes.h"
 #include "display/drag_feedback_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -215,7 +216,7 @@ int16_t GridDraw(int16_t window, int16_t colour) {
         }
       }
     } else {
-      DrawModeSet(0);
+      DrawModeSet(kDrawIntoView);
       ViewSelect(w);
       attrs.colour = colour == 0 ? 0 : 1;
       const double x0 = gx - step.x, x1 = gx + kx * step.x;

@@ -26,6 +26,7 @@
 #include "store/work_file.h"
 #include "display/size_visible_modes.h"
 #include "display/rubber_band_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -242,7 +243,7 @@ int16_t ElementsDraw(int16_t mode, int16_t window, int16_t element, int16_t colo
   display::RubberBandMode(display::kBatchHoldPass);
   int16_t saved[6];
   DrawAttrsSave(saved);
-  DrawModeSet(0);
+  DrawModeSet(kDrawIntoView);
   const ViewTable& t = ViewTableCurrent();
   if (window == 0) {
     for (int16_t w = 1; w <= t.viewCount; ++w) OneWindow(w, mode, element, colour, saved);

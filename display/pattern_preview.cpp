@@ -59,6 +59,7 @@
 #include "display/window_list_modes.h"
 #include "display/panels_reset_modes.h"
 #include "display/rubber_band_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace display {
 
@@ -802,7 +803,7 @@ void PreviewDrawing(bool areas, bool cell, Body body) {
   }
   int16_t saved[6];
   DrawAttrsSave(saved);
-  DrawModeSet(0);
+  DrawModeSet(kDrawIntoView);
   RubberBandMode(kBatchHoldPass);
   geometry::CurveSmoothLevelSet(3);
   {

@@ -22,6 +22,7 @@
 #include "display/world_screen_modes.h"
 #include "display/window_list_modes.h"
 #include "display/size_visible_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace display {
 inline namespace core {
@@ -49,7 +50,7 @@ bool LimitAsk() {
 
 // The hit drawn in the pick colour 9 on the screen, then back to the pass.
 void Highlight(int16_t kind, const float* geometry, const int16_t* counts, int16_t pass) {
-  DrawModeSet(0);
+  DrawModeSet(kDrawIntoView);
   DrawAttrsCurrent().colour = kColourPicked;
   ElementDraw(kind, geometry, counts);
   DrawModeSet(pass);
@@ -86,7 +87,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
 
   auto finish = [&]() {
     DrawAttrsRestore(saved);
-    DrawModeSet(0);
+    DrawModeSet(kDrawIntoView);
     PickCurveLevelSet(0, 0);
     return int16_t{0};
   };
@@ -130,7 +131,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     }
   } else {
     workFile = mode < 0 ? int16_t{2} : int16_t{1};
-    DrawModeSet(0);
+    DrawModeSet(kDrawIntoView);
   }
 
   store::ElementScratchBuffers& s = store::ElementScratch();

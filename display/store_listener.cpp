@@ -18,6 +18,7 @@
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "display/drag_feedback_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace display {
 
@@ -139,7 +140,7 @@ void DrawingCleared(int16_t flag) {
   float scale = 0;
   ViewBoxAccess(kBoxSet, 1, box, &scale);
   ViewSelect(1);
-  DrawModeSet(0);
+  DrawModeSet(kDrawIntoView);
   ViewSizesReset();
   if (flag == 0) StrokeFontGlyphIo(0);
   CursorShapeSet(0, 0, 0);

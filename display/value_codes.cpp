@@ -20,6 +20,7 @@
 #include "store/value_lists.h"
 #include "store/work_file.h"
 #include "display/size_visible_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace display {
 
@@ -93,7 +94,7 @@ void CurrentGroupRaise(int16_t g) {
 void GroupColoursDraw(bool show) {
   const int16_t elements = WorkFileSlot(1).elementCount;
   if (elements == 0 || ViewModeFlagIo(5, 0, 0) == 2) return;
-  DrawModeSet(0);
+  DrawModeSet(kDrawIntoView);
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t colour = attrs.colour;
   for (int16_t n = 1; n <= elements; ++n) {

@@ -27,6 +27,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "display/world_screen_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace drafting {
 
@@ -322,7 +323,7 @@ int16_t PointListDragEdit(int16_t mode, int16_t kind, PointF* points, int16_t& c
   const int16_t savedColour = attrs.colour;
   const int16_t savedLevel = geometry::CurveSmoothLevelGet();
   display::DrawKindSet(1, 5);
-  display::DrawModeSet(0);
+  display::DrawModeSet(display::kDrawIntoView);
   if (kind == 7 && mode != 3 && count > 2)
     geometry::CurvePointsResample(points, count, kDragPointsMax + 1);
 

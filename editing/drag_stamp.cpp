@@ -31,6 +31,7 @@
 #include "store/value_lists.h"
 #include "display/drag_feedback_modes.h"
 #include "display/window_list_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace editing {
 
@@ -83,7 +84,7 @@ struct Image {
 struct StampScope {
   int16_t colour = display::DrawAttrsCurrent().colour;
   StampScope() {
-    display::DrawModeSet(0);
+    display::DrawModeSet(display::kDrawIntoView);
     display::DrawFontOutlineSuspend();
   }
   ~StampScope() {

@@ -47,6 +47,7 @@
 #include "display/drag_feedback_modes.h"
 #include "display/window_list_modes.h"
 #include "display/panels_reset_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace editing {
 
@@ -123,7 +124,7 @@ bool WindowFollow(const DragInput& in, int16_t& window) {
 struct DragScope {
   int16_t colour = display::DrawAttrsCurrent().colour;
   DragScope() {
-    display::DrawModeSet(0);
+    display::DrawModeSet(display::kDrawIntoView);
     display::DrawFontOutlineSuspend();
     display::DragFeedback(display::kDragOutlineEmpty, nullptr);
   }

@@ -29,6 +29,7 @@
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace editing {
 
@@ -218,7 +219,7 @@ int16_t MoveRotateRun(const ValueHandle*) {
     return status;
   };
   geometry::CurveSmoothLevelSet(3);
-  display::DrawModeSet(0);
+  display::DrawModeSet(display::kDrawIntoView);
 
   const ValueHandle list = PickAsk("qmvrot1", -500);
   if (store::ValueCount(list) < 1) return finish(1);

@@ -12,6 +12,7 @@
 #include "store/drawing_attributes.h"
 #include "store/mem_blocks.h"
 #include "display/size_visible_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace plot {
 
@@ -354,7 +355,7 @@ void PlotWorkDraw(int16_t group, int16_t item, int16_t show) {
   const int16_t n = Work().counts[group - 1];
   if (n == 0) return;
   const display::ViewTable& views = display::ViewTableCurrent();
-  display::DrawModeSet(0);
+  display::DrawModeSet(display::kDrawIntoView);
   for (int16_t w = 1; w <= views.viewCount; ++w) {
     if (display::ViewSlotOf(w) == 0) continue;
     display::ViewSelect(w);
@@ -369,7 +370,7 @@ void PlotWorkWindowDraw(int16_t window) {
     if (Work().counts[g - 1] == 0) continue;
     if (!selected) {
       display::ViewSelect(window);
-      display::DrawModeSet(0);
+      display::DrawModeSet(display::kDrawIntoView);
       selected = true;
     }
     if (display::ViewSizeVisible(display::kSizeShownInView, 0, g) != 1) continue;

@@ -34,6 +34,7 @@
 #include "store/heap_slot_modes.h"
 #include "shell/prompt_line_modes.h"
 #include "display/window_list_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace shell {
 
@@ -134,7 +135,7 @@ void PointsMark(const std::vector<geometry::PointF>& points) {
   store::DrawAttrs& attrs = store::DrawAttrsCurrent();
   const int16_t colour = attrs.colour, pen = attrs.penKind;
   store::DrawColourSet(8);
-  display::DrawModeSet(0);
+  display::DrawModeSet(display::kDrawIntoView);
   for (size_t i = 0; i < points.size(); ++i) {
     attrs.penKind = (i == 0 && store::MacroState().mode == 1) ? 3 : 5;
     display::PointMarkDraw(points[i]);

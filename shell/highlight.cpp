@@ -29,6 +29,7 @@
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
 #include "display/world_screen_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace shell {
 
@@ -193,10 +194,10 @@ int16_t HighlightColourDraw(store::ValueHandle list, int16_t colour) {
       int16_t kind = 0;
       DecodeBuffers& b = Buffers();
       geometry::ValueGeometryGet(item, kind, b.info.data(), b.coords.data());
-      display::DrawModeSet(0);
+      display::DrawModeSet(display::kDrawIntoView);
       display::PointMarkDraw({b.coords[0], b.coords[1]});
     } else {
-      display::DrawModeSet(0);
+      display::DrawModeSet(display::kDrawIntoView);
       HighlightModeSet(kHighlightDraw);
       HighlightListDraw(item);
     }

@@ -31,6 +31,7 @@
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "display/size_visible_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace shell::page_edit {
 
@@ -80,7 +81,7 @@ int16_t Show(ValueHandle list) {
   const int16_t savedColour = attrs.colour;
   const int16_t savedPen = attrs.penKind;
   display::DrawKindSet(1, 2);
-  display::DrawModeSet(0);
+  display::DrawModeSet(display::kDrawIntoView);
   for (int16_t i = 1; i <= Count(list); ++i) {
     const int16_t element = ElementOf(Item(list, i));
     if (element < 1) continue;

@@ -45,6 +45,7 @@
 #include "store/work_file.h"
 #include "shell/prompt_line_modes.h"
 #include "display/rubber_band_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace shell {
 
@@ -250,7 +251,7 @@ int16_t Dump(ValueHandle v) {
       display::RubberBandMode(display::kBatchHoldPass);
       store::DrawColourSet(DumpColour(index));
       attrs.penKind = 3;
-      display::DrawModeSet(0);
+      display::DrawModeSet(display::kDrawIntoView);
       for (const geometry::PointF& p : points) display::PointMarkDraw(p);
       display::RubberBandErase(display::kBatchHoldPass);
       attrs.penKind = pen;

@@ -15,6 +15,7 @@
 #include "store/value_lists.h"
 #include "display/world_screen_modes.h"
 #include "display/sizes_show_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace shell {
 
@@ -72,7 +73,7 @@ int16_t PickBoxAtPoint(float x, float y, store::ValueHandle* out) {
   const store::ValueHandle a = geometry::PointValueMake(x - h, y - h);
   const store::ValueHandle b = geometry::PointValueMake(x + h, y + h);
   const store::ValueHandle list = PickListInBox(2, a, b);
-  display::DrawModeSet(0);
+  display::DrawModeSet(display::kDrawIntoView);
   if (out != nullptr) *out = list;
   return store::ValueCount(list);
 }
