@@ -21,6 +21,7 @@
 #include "store/work_file.h"
 #include "display/size_visible_modes.h"
 #include "display/draw_pass_modes.h"
+#include "display/group_modes.h"
 
 namespace display {
 
@@ -301,7 +302,7 @@ int16_t ElementGroupRemap(int16_t mode, ValueHandle v, int16_t oldGroup) {
     }
     if (!remap.groups.empty()) {
       int16_t next = 0;
-      ElementGroupControl(8, next, ValueEmpty());
+      ElementGroupControl(kGroupNextFree, next, ValueEmpty());
       remap.firstNew = next;
     }
     return 0;

@@ -20,6 +20,7 @@
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "display/group_modes.h"
 
 namespace drafting {
 
@@ -86,7 +87,7 @@ int16_t OneLine(int16_t variant, int16_t mode, const ValueHandle* v) {
                  variant == 5 ? kCutSeparate : kCutMovingOnly, staying, moving);
   if (store::ValueCount(moving) > 0) {
     int16_t group = 0;
-    display::ElementGroupControl(3, group, moving);
+    display::ElementGroupControl(display::kGroupPutNew, group, moving);
   }
   if (variant == 2) display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 0;

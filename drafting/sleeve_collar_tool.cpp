@@ -22,6 +22,7 @@
 #include "store/par_file_modes.h"
 #include "display/highlight_modes.h"
 #include "display/window_list_modes.h"
+#include "display/group_modes.h"
 
 namespace drafting {
 
@@ -113,7 +114,7 @@ store::ValueHandle ToolPieceStore(store::ValueHandle list, int16_t colour) {
   store::DrawColourSet(colour);
   const store::ValueHandle made = store::Input().ElementsStore(list);
   int16_t group = 0;
-  display::ElementGroupControl(3, group, made);
+  display::ElementGroupControl(display::kGroupPutNew, group, made);
   return made;
 }
 

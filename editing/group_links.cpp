@@ -23,6 +23,7 @@
 #include "store/par_file.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "display/group_modes.h"
 
 namespace editing {
 
@@ -274,7 +275,8 @@ bool GroupLinkApplyOne(const GroupTableRecord& link) {
   }
   const float delta = recorded - now;
   int16_t group = link.group;
-  const store::ValueHandle members = display::ElementGroupControl(1, group, store::ValueEmpty());
+  const store::ValueHandle members =
+      display::ElementGroupControl(display::kGroupMembers, group, store::ValueEmpty());
   for (int i = 1; i <= store::ValueCount(members); ++i) {
     int16_t file = 0, number = 0;
     if (store::ValueElementRef(Item(members, i), file, number) != 0) continue;

@@ -48,6 +48,7 @@
 #include "display/window_list_modes.h"
 #include "display/panels_reset_modes.h"
 #include "display/draw_pass_modes.h"
+#include "display/group_modes.h"
 
 namespace editing {
 
@@ -655,19 +656,20 @@ int16_t DragGroupRun(int16_t steps) {
   for (;;) {
     // The pick, with the group colours shown.
     int16_t none = 0;
-    display::ElementGroupControl(6, none, store::ValueEmpty());
+    display::ElementGroupControl(display::kGroupColoursShow, none, store::ValueEmpty());
     display::ValueCommandCode(1);
     ValueHandle picked = store::Input().Pick(lines[0], -1);
     display::ValueCommandCode(0);
-    display::ElementGroupControl(7, none, store::ValueEmpty());
+    display::ElementGroupControl(display::kGroupColoursHide, none, store::ValueEmpty());
     if (store::ValueCount(picked) < 1) return 1;
     const ValueHandle at = Item(picked, 1);
     int16_t file = 0, element = 0, group = 0;
     if (store::ValueElementRef(at, file, element) != 0) return 1;
-    display::ElementGroupControl(5, group, at);
+    display::ElementGroupControl(display::kGroupOf, group, at);
     if (group == 0) continue;
     int16_t g = group;
-    const ValueHandle members = display::ElementGroupControl(1, g, store::ValueEmpty());
+    const ValueHandle members =
+        display::ElementGroupControl(display::kGroupMembers, g, store::ValueEmpty());
     if (store::ValueCount(members) < 1) continue;
     ValueHandle sv, ev;
     PointF s{}, e{}, pick{};

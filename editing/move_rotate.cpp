@@ -30,6 +30,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "display/draw_pass_modes.h"
+#include "display/group_modes.h"
 
 namespace editing {
 
@@ -195,7 +196,7 @@ void Copy(ValueHandle list, const std::vector<Picked>& picked, const Match& m) {
   }
   if (!store::ValueIsEmpty(made)) {
     int16_t group = 0;
-    display::ElementGroupControl(3, group, made);
+    display::ElementGroupControl(display::kGroupPutNew, group, made);
   }
   notches::SeamRecordsCarryOver(1, static_cast<int16_t>(oldNumbers.size()),
                                 static_cast<int16_t>(owners.size()), owners.data(),

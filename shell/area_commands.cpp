@@ -29,6 +29,7 @@
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "display/area_table_modes.h"
+#include "display/group_modes.h"
 
 namespace shell {
 
@@ -266,7 +267,7 @@ int16_t AreaAutoBuild(int16_t withDialog) {
       const store::ValueHandle list = PickListInBox(2, geometry::PointValueMake(c[0], c[1]),
                                                     geometry::PointValueMake(c[2], c[3]));
       int16_t group = static_cast<int16_t>(r);
-      display::ElementGroupControl(2, group, list);
+      display::ElementGroupControl(display::kGroupPut, group, list);
     }
   }
   Modified();

@@ -44,6 +44,7 @@
 #include "display/redraw_modes.h"
 #include "shell/prompt_line_modes.h"
 #include "display/window_list_modes.h"
+#include "display/group_modes.h"
 
 namespace shell {
 
@@ -289,7 +290,7 @@ int16_t ElementAttributesGroup(int16_t item, const store::ValueHandle* v) {
 store::ValueHandle GroupPick(const char* prompt, int16_t count, bool interrupt) {
   for (;;) {
     int16_t none = 0;
-    display::ElementGroupControl(6, none, store::ValueEmpty());
+    display::ElementGroupControl(display::kGroupColoursShow, none, store::ValueEmpty());
     if (interrupt) display::ValueCommandCode(1);
     const store::ValueHandle picked = InputStepPick(-1, count, prompt);
     if (display::ValueCommandCode(2, picked) != 0) {
@@ -297,7 +298,7 @@ store::ValueHandle GroupPick(const char* prompt, int16_t count, bool interrupt) 
       continue;
     }
     display::ValueCommandCode(0);
-    display::ElementGroupControl(7, none, store::ValueEmpty());
+    display::ElementGroupControl(display::kGroupColoursHide, none, store::ValueEmpty());
     return picked;
   }
 }
@@ -313,24 +314,25 @@ int16_t GroupEditing(int16_t item, CommandStateRecord& running) {
   if (store::ValueIsEmpty(picked)) return kAnswerFinished;
   int16_t group = 0;
   if (item == 6) {
-    display::ElementGroupControl(3, group, picked);
+    display::ElementGroupControl(display::kGroupPutNew, group, picked);
     return kAnswerAgain;
   }
   if (item == 9) {
-    display::ElementGroupControl(4, group, picked);
+    display::ElementGroupControl(display::kGroupTakeOut, group, picked);
     return kAnswerAgain;
   }
-  display::ElementGroupControl(5, group, Item(picked, 1));
+  display::ElementGroupControl(display::kGroupOf, group, Item(picked, 1));
   if (group == 0) return kAnswerAgain;
   if (item == 7) {
-    running.stepValueList = display::ElementGroupControl(1, group, store::ValueEmpty());
+    running.stepValueList =
+        display::ElementGroupControl(display::kGroupMembers, group, store::ValueEmpty());
     return kAnswerAgain;
   }
   const store::ValueHandle more =
       InputStepPick(0, static_cast<int16_t>(-kGroupPickMost),
                     MessageTextGet(messages::kCategoryExchange, "qgroup2"));
   if (store::ValueIsEmpty(more)) return kAnswerFinished;
-  display::ElementGroupControl(2, group, more);
+  display::ElementGroupControl(display::kGroupPut, group, more);
   return kAnswerAgain;
 }
 
@@ -347,9 +349,10 @@ int16_t GroupDrag(CommandStateRecord& running) {
   }
   int16_t file = 0, element = 0, group = 0;
   store::ValueElementRef(Item(picked, 1), file, element);
-  display::ElementGroupControl(5, group, Item(picked, 1));
+  display::ElementGroupControl(display::kGroupOf, group, Item(picked, 1));
   if (group == 0) return kAnswerAgain;
-  running.stepValueList = display::ElementGroupControl(1, group, store::ValueEmpty());
+  running.stepValueList =
+      display::ElementGroupControl(display::kGroupMembers, group, store::ValueEmpty());
   if (store::ValueIsEmpty(running.stepValueList)) return kAnswerAgain;
   const store::ValueHandle at = Item(picked, 1);
   // The link keeps the anchor's end points from before the drag.
@@ -401,7 +404,7 @@ int16_t SelectionGroup(int16_t item, const store::ValueHandle* v, CommandStateRe
       int16_t group = 0;
       if (!WholeIn(v[0], -32767, 32767, &group) || store::ValueIsEmpty(v[1]))
         return kAnswerFinished;
-      display::ElementGroupControl(2, group, v[1]);
+      display::ElementGroupControl(display::kGroupPut, group, v[1]);
       return kAnswerAgain;
     }
     case 12:
