@@ -18,6 +18,7 @@
 #include "store/element_ops.h"
 #include "display/rubber_band_modes.h"
 #include "display/draw_pass_modes.h"
+#include "store/view_file_modes.h"
 
 namespace display {
 
@@ -247,8 +248,9 @@ int16_t AreaFrameDraw(int16_t window, int16_t area, int16_t colour) {
   for (int16_t w = first; w <= last; ++w) {
     if (ViewSlotOf(w) == 0) continue;
     ViewSelect(w);
-    AreaTable& t =
-        store::ViewModeFlagIo(5, 0, 0) == 2 ? store::AreaTableSecond() : store::AreaTableMain();
+    AreaTable& t = store::ViewModeFlagIo(store::kCurrentViewFileGet, 0, 0) == 2
+                       ? store::AreaTableSecond()
+                       : store::AreaTableMain();
     DrawModeSet(kDrawIntoView);
     RubberBandMode(kBatchHoldElement);
     const int n = Count(t);

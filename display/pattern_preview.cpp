@@ -60,6 +60,7 @@
 #include "display/panels_reset_modes.h"
 #include "display/rubber_band_modes.h"
 #include "display/draw_pass_modes.h"
+#include "store/view_file_modes.h"
 
 namespace display {
 
@@ -388,7 +389,8 @@ void PreviewViewEnd() {
   ViewTableCurrent() = g_preview.views;
   g_preview.viewsHeld = false;
   const ViewTable& t = ViewTableCurrent();
-  store::ViewModeFlagIo(1, t.displayMode[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)], 0);
+  store::ViewModeFlagIo(store::kDrawnFileSet,
+                        t.displayMode[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)], 0);
 }
 
 // Opens the file of the entry as the second work file; the entry read. 0

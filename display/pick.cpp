@@ -23,6 +23,7 @@
 #include "display/window_list_modes.h"
 #include "display/size_visible_modes.h"
 #include "display/draw_pass_modes.h"
+#include "store/view_file_modes.h"
 
 namespace display {
 inline namespace core {
@@ -118,7 +119,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
       BoxExtend(2, corners, 2, &test);
       pass = m;
     }
-    const int16_t displayMode = store::ViewModeFlagIo(3, 0, 0);
+    const int16_t displayMode = store::ViewModeFlagIo(store::kDrawnFileGet, 0, 0);
     if (displayMode == 0) return finish();
     workFile = displayMode == 2 ? int16_t{2} : int16_t{1};
     DrawTestBoxSet(test);

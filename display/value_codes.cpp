@@ -22,6 +22,7 @@
 #include "display/size_visible_modes.h"
 #include "display/draw_pass_modes.h"
 #include "display/group_modes.h"
+#include "store/view_file_modes.h"
 
 namespace display {
 
@@ -94,7 +95,7 @@ void CurrentGroupRaise(int16_t g) {
 
 void GroupColoursDraw(bool show) {
   const int16_t elements = WorkFileSlot(1).elementCount;
-  if (elements == 0 || ViewModeFlagIo(5, 0, 0) == 2) return;
+  if (elements == 0 || ViewModeFlagIo(store::kCurrentViewFileGet, 0, 0) == 2) return;
   DrawModeSet(kDrawIntoView);
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t colour = attrs.colour;

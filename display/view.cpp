@@ -27,6 +27,7 @@
 #include "display/redraw_modes.h"
 #include "display/world_screen_modes.h"
 #include "display/window_list_modes.h"
+#include "store/view_file_modes.h"
 
 namespace display {
 inline namespace core {
@@ -403,7 +404,7 @@ int16_t ViewSelect(int16_t window) {
   const int16_t slot = ViewSlotOf(window);
   if (slot != 0) {
     t.currentSlot = t.drawSlot = slot;
-    store::ViewModeFlagIo(1, t.displayMode[slot], 0);
+    store::ViewModeFlagIo(store::kDrawnFileSet, t.displayMode[slot], 0);
   } else {
     if (t.currentSlot == 0) t.currentSlot = ViewSlotOf(1) != 0 ? ViewSlotOf(1) : 1;
     t.drawSlot = t.currentSlot;

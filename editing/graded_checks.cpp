@@ -21,6 +21,7 @@
 #include "store/environment_records.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "store/view_file_modes.h"
 
 namespace editing {
 
@@ -208,7 +209,7 @@ int16_t CornerTrimFollowRun(int16_t type, ValueHandle a, ValueHandle b) {
 
 int16_t ElementCheckWarn(ValueHandle list, int16_t n, int16_t warnCase) {
   if (n < 1 || store::ValueIsEmpty(list) || store::ValueCount(list) < n) return 0;
-  if (store::ViewModeFlagIo(3, 0, 0) != 2) return 0;
+  if (store::ViewModeFlagIo(store::kDrawnFileGet, 0, 0) != 2) return 0;
   static const char* const kKeys[3] = {"yumes01", "yumes02", "yumes03"};
   if (warnCase >= 1 && warnCase <= 3)
     EditMessageBox(messages::kCategoryExchange, kKeys[warnCase - 1], 1, 0);

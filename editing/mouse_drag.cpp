@@ -49,6 +49,7 @@
 #include "display/panels_reset_modes.h"
 #include "display/draw_pass_modes.h"
 #include "display/group_modes.h"
+#include "store/view_file_modes.h"
 
 namespace editing {
 
@@ -486,7 +487,7 @@ int16_t DragMoveRun(int16_t mode, ValueHandle box, ValueHandle list, PointF* out
     return 1;
   }
   if (store::ValueCount(elements) < 1) return 1;
-  if (mode == 1 && store::ViewModeFlagIo(5, 0, 0) == 2) return 1;
+  if (mode == 1 && store::ViewModeFlagIo(store::kCurrentViewFileGet, 0, 0) == 2) return 1;
   const PointF s{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
   PointF e = s;
   DragScope scope;
@@ -521,7 +522,7 @@ int16_t DragMoveRun(int16_t mode, ValueHandle box, ValueHandle list, PointF* out
     }
     break;
   }
-  if (mode == 2 && store::ViewModeFlagIo(3, 0, 0) == 2) return 1;
+  if (mode == 2 && store::ViewModeFlagIo(store::kDrawnFileGet, 0, 0) == 2) return 1;
   DragListApply(1, mode == 2 ? 2 : 1, elements, s, e, s, s, 0);
   if (out != nullptr) {
     out[0] = s;

@@ -24,6 +24,7 @@
 #include "display/world_screen_modes.h"
 #include "display/area_table_modes.h"
 #include "display/window_list_modes.h"
+#include "store/view_file_modes.h"
 
 namespace editing {
 
@@ -91,7 +92,7 @@ int16_t PartMoveRun(int16_t mode, int16_t x, int16_t y) {
   if (display::ViewWindowManage(display::kWindowAtPoint, &window, point, &found) != 0 || window < 1)
     return 1;
   display::ViewSelect(window);
-  const int16_t viewFlag = store::ViewModeFlagIo(4, 0, window);
+  const int16_t viewFlag = store::ViewModeFlagIo(store::kRowFileGet, 0, window);
   PointF p{};
   display::ViewWorldToScreen(display::kPixelsToWorld, &p, point);
 

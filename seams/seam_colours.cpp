@@ -13,6 +13,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "display/size_visible_modes.h"
+#include "store/view_file_modes.h"
 
 namespace seams {
 
@@ -156,7 +157,7 @@ int16_t SeamLinesDisplaySet(int16_t kind, store::ValueHandle elements, int16_t c
   const int16_t windows = display::ViewTableCurrent().viewCount;
   for (int16_t q = 1; q <= windows; ++q) {
     // Windows that show the reference pattern hold no seam records of ours.
-    if (store::ViewModeFlagIo(4, 0, q) == 2) continue;
+    if (store::ViewModeFlagIo(store::kRowFileGet, 0, q) == 2) continue;
     const std::vector<int16_t> records = RecordList(elements);
     if (kind == kColoursRemember) {
       Remember(records);

@@ -32,6 +32,7 @@
 #include "display/redraw_modes.h"
 #include "display/highlight_modes.h"
 #include "display/sizes_show_modes.h"
+#include "store/view_file_modes.h"
 
 namespace seams {
 
@@ -172,7 +173,7 @@ int16_t SeamWidthsApply(int16_t p, int16_t q, float w) {
 }
 
 int16_t SeamCreationDraw(int16_t mode, int16_t p) {
-  if (store::ViewModeFlagIo(4, 0, 0) != 1) return 0;
+  if (store::ViewModeFlagIo(store::kRowFileGet, 0, 0) != 1) return 0;
   const SeamCreationTables& t = SeamCreation();
   const AttrsKept kept;
   for (int k = 1; k <= t.n; ++k) {

@@ -17,6 +17,7 @@
 #include "store/le_codec.h"
 #include "store/value_lists.h"
 #include "shell/prompt_line_modes.h"
+#include "store/view_file_modes.h"
 
 namespace shell {
 
@@ -72,7 +73,7 @@ void TakeOut(store::ValueHandle list) {
       removed = true;
       int16_t file = 0, element = 0;
       store::ValueElementRef(item, file, element);
-      store::ViewModeFlagIo(1, file, 0);
+      store::ViewModeFlagIo(store::kDrawnFileSet, file, 0);
       display::ViewDrawElements(display::kDrawElement, 0,
                                 static_cast<int16_t>(file == 2 ? -element : element), -1);
     } else {

@@ -20,6 +20,7 @@
 #include "store/value_lists.h"
 #include "store/heap_slot_modes.h"
 #include "display/size_visible_modes.h"
+#include "store/view_file_modes.h"
 
 namespace shell {
 
@@ -121,7 +122,7 @@ store::ValueHandle PieceOutlineGet(store::ValueHandle pick, store::ValueHandle s
   // Without a view of its own the pick went to the current view, which
   // every picked reference names.
   if (view == 0) display::ValuePositionGet(picked, view, position);
-  const int16_t workFile = store::ViewModeFlagIo(4, 0, view) == 2 ? 2 : 1;
+  const int16_t workFile = store::ViewModeFlagIo(store::kRowFileGet, 0, view) == 2 ? 2 : 1;
   std::vector<int16_t> numbers(static_cast<size_t>(count)), outline(static_cast<size_t>(count));
   std::vector<int16_t> collected;
   for (int16_t size = 1; size <= kOutlineSizeLast; ++size) {

@@ -48,6 +48,7 @@
 #include "shell/prompt_line_modes.h"
 #include "display/sizes_show_modes.h"
 #include "display/layer_file_modes.h"
+#include "store/view_file_modes.h"
 
 namespace shell {
 
@@ -84,7 +85,7 @@ void SecondReopen(bool wasOpen) {
 // The pattern held in slot 2 is shown in the window: its sizes, the size
 // bars, and the window fitted to that drawing.
 void SecondShowIn(int16_t window) {
-  store::ViewModeFlagIo(2, 2, window);
+  store::ViewModeFlagIo(store::kRowFileSet, 2, window);
   display::ViewSizesShow(display::kSizesShowOnly, window, 1, 254);
   ViewSizeBarRun(22, 0);
   display::ViewRedraw(display::kRedrawWholeDrawing, window, nullptr, 0.0f);

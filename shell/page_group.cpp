@@ -45,6 +45,7 @@
 #include "shell/prompt_line_modes.h"
 #include "display/window_list_modes.h"
 #include "display/group_modes.h"
+#include "store/view_file_modes.h"
 
 namespace shell {
 
@@ -180,7 +181,7 @@ int16_t WindowsGroup(int16_t item, const store::ValueHandle* v) {
     if (store::ValueCount(v[0]) != 1) return kAnswerFinished;
     const int16_t window = WindowOf(v[0]);
     if (window == 0) return kAnswerFinished;
-    store::ViewModeFlagIo(2, static_cast<int16_t>(item - 8), window);
+    store::ViewModeFlagIo(store::kRowFileSet, static_cast<int16_t>(item - 8), window);
   } else {
     return kAnswerFinished;
   }

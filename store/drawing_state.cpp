@@ -18,6 +18,7 @@
 #include "store/screen_services.h"
 #include "store/undo_journal.h"
 #include "store/work_file.h"
+#include "store/view_file_modes.h"
 
 namespace store {
 
@@ -71,7 +72,7 @@ int16_t DrawingStateInit(int16_t flag) {
   cleared.kind = ElementEventKind::DrawingCleared;
   cleared.flag = flag;
   ElementEventAnnounce(cleared);
-  ViewModeFlagIo(1, 1, 0);
+  ViewModeFlagIo(kDrawnFileSet, 1, 0);
 
   AreaTable& areas = AreaTableMain();
   areas = AreaTable{};
