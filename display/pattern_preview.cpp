@@ -61,6 +61,7 @@
 #include "display/rubber_band_modes.h"
 #include "display/draw_pass_modes.h"
 #include "store/view_file_modes.h"
+#include "files/file_index_modes.h"
 
 namespace display {
 
@@ -398,7 +399,7 @@ void PreviewViewEnd() {
 // 2 the file cannot be opened (the second work file was closed for it).
 int16_t PreviewOpen(int32_t entry, const char* folder, files::FileIndexEntry* e) {
   int32_t n = entry;
-  if (files::FileIndexAccess(1, &n, e) != 0) return 1;
+  if (files::FileIndexAccess(files::kIndexEntryRead, &n, e) != 0) return 1;
   char name[files::kIndexNameBytes + 1] = {};
   std::memcpy(name, e->name, files::kIndexNameBytes);
   files::PatternInfoRecord record;
@@ -946,7 +947,7 @@ int16_t CellDraw(int32_t entry, int16_t allSizes, const char* folder, int16_t le
                  int16_t right, int16_t bottom, char* label, int16_t labelWidth, char* extension) {
   files::FileIndexEntry e;
   int32_t n = entry;
-  if (files::FileIndexAccess(1, &n, &e) != 0) return 1;
+  if (files::FileIndexAccess(files::kIndexEntryRead, &n, &e) != 0) return 1;
   // The information block lies in the files read here (the ".pan" or the
   // ".pa2"): a file read whole is one whose information can be read.
   SavedFileElements source;
@@ -1065,7 +1066,7 @@ int16_t LargeView(int32_t entry, int16_t allSizes, const char* folder) {
                                            rect[1], rect[2], rect[3], label, 16, extension);
   files::FileIndexEntry e;
   int32_t n = entry;
-  files::FileIndexAccess(1, &n, &e);
+  files::FileIndexAccess(files::kIndexEntryRead, &n, &e);
   files::PatternInfoRecord info;
   const bool haveInfo = files::FileIndexEntryInfoRead(folder, e, &info) == 0;
   const files::SearchSettings& s = files::SearchSettingsCurrent();
@@ -1111,7 +1112,7 @@ int16_t PatternThumbnailGrid(int32_t* first, int16_t allSizes, const char* folde
   int16_t origin[2] = {0, 0};
   PanelOrigin(kOriginGet, origin);
   int32_t count = 0;
-  files::FileIndexAccess(3, &count, nullptr);
+  files::FileIndexAccess(files::kIndexCount, &count, nullptr);
   files::ThumbnailGridSettings settings = files::ThumbnailGridSettingsRead();
   if (folder == nullptr) folder = "";
   int16_t sizes = allSizes != 0 ? int16_t{1} : int16_t{0};
@@ -1149,7 +1150,7 @@ int16_t PatternThumbnailGrid(int32_t* first, int16_t allSizes, const char* folde
         // A file that cannot be drawn keeps its name.
         files::FileIndexEntry e;
         int32_t n = entry;
-        files::FileIndexAccess(1, &n, &e);
+        files::FileIndexAccess(files::kIndexEntryRead, &n, &e);
         char name[files::kIndexNameBytes + 1] = {};
         std::memcpy(name, e.name, files::kIndexNameBytes);
         std::snprintf(label, sizeof label, "%s",

@@ -18,6 +18,7 @@
 #include "platform/ui/window.h"
 #include "store/file_io.h"
 #include "files/list_page_modes.h"
+#include "files/file_index_modes.h"
 
 namespace files {
 
@@ -177,7 +178,7 @@ int16_t TargetFreeSpaceCheck(int16_t kind, const char* source, const char* targe
   int16_t result = 0;
   for (int32_t n = 1;; ++n) {
     FileIndexEntry e;
-    if (FileIndexAccess(1, &n, &e) != 0) break;
+    if (FileIndexAccess(kIndexEntryRead, &n, &e) != 0) break;
     if (e.mark == 0) continue;
     int64_t bytes = static_cast<int64_t>(static_cast<uint32_t>(e.size)) +
                     static_cast<uint32_t>(e.companionSize);
@@ -213,7 +214,7 @@ int16_t TargetFreeSpaceCheck(int16_t kind, const char* source, const char* targe
         ListPageOutput(kListPageEraseRow, 50, "", 6);
       } else {
         e.mark = 0;
-        FileIndexAccess(5, &n, &e);
+        FileIndexAccess(kIndexMarkSet, &n, &e);
         ListPageOutput(kListPageEraseLast, 0, "", 6);
       }
     } else {
@@ -223,7 +224,7 @@ int16_t TargetFreeSpaceCheck(int16_t kind, const char* source, const char* targe
       ListPageOutput(kListPageText, 45, Joined("ufschk3"), 3);
       ListPageOutput(kListPageFinish, 30, "", 3);
       e.mark = 0;
-      FileIndexAccess(5, &n, &e);
+      FileIndexAccess(kIndexMarkSet, &n, &e);
       result = 1;
       free += space;
       break;
@@ -316,7 +317,7 @@ int16_t FileListRun(int16_t type, const char* folder, const char* secondFolder,
       if (type == kListPickOpen && found == 1) {
         FileIndexEntry e;
         int32_t one = 1;
-        FileIndexAccess(1, &one, &e);
+        FileIndexAccess(kIndexEntryRead, &one, &e);
         HandOut(e, nameOut, extensionOut);
         return 0;
       }
@@ -336,7 +337,7 @@ int16_t FileListRun(int16_t type, const char* folder, const char* secondFolder,
         int32_t n = first + r;
         FileIndexEntry e;
         char* slot = texts + r * kSlot;
-        if (FileIndexAccess(1, &n, &e) != 0) {
+        if (FileIndexAccess(kIndexEntryRead, &n, &e) != 0) {
           std::memcpy(slot, "$$ ", 3);
           continue;
         }
@@ -357,13 +358,13 @@ int16_t FileListRun(int16_t type, const char* folder, const char* secondFolder,
         int32_t n = first + r;
         FileIndexEntry e;
         e.mark = marks[r] != 0 ? 1 : 0;
-        FileIndexAccess(5, &n, &e);
+        FileIndexAccess(kIndexMarkSet, &n, &e);
       }
       // Rows answer kRowAnswer + 1 to kRowAnswer + 18, the buttons 1 to 13.
       if (answer > kRowAnswer && answer <= kRowAnswer + kListRows) {
         int32_t n = first + answer - kRowAnswer - 1;
         FileIndexEntry e;
-        if (FileIndexAccess(1, &n, &e) != 0) continue;
+        if (FileIndexAccess(kIndexEntryRead, &n, &e) != 0) continue;
         HandOut(e, nameOut, extensionOut);
         return 0;
       }
@@ -399,7 +400,7 @@ int16_t FileListRun(int16_t type, const char* folder, const char* secondFolder,
           for (int32_t n = 1; n <= total; ++n) {
             FileIndexEntry e;
             e.mark = static_cast<int16_t>(mark);
-            FileIndexAccess(5, &n, &e);
+            FileIndexAccess(kIndexMarkSet, &n, &e);
           }
           break;
         case 9:
@@ -408,7 +409,7 @@ int16_t FileListRun(int16_t type, const char* folder, const char* secondFolder,
           for (int32_t n = first; n < first + kListRows; ++n) {
             FileIndexEntry e;
             e.mark = static_cast<int16_t>(mark);
-            FileIndexAccess(5, &n, &e);
+            FileIndexAccess(kIndexMarkSet, &n, &e);
           }
           break;
         case 12:
@@ -427,7 +428,7 @@ int16_t FileListRun(int16_t type, const char* folder, const char* secondFolder,
           if (g == 0) {
             int32_t n = first + picked - 1;
             FileIndexEntry e;
-            if (FileIndexAccess(1, &n, &e) != 0) break;
+            if (FileIndexAccess(kIndexEntryRead, &n, &e) != 0) break;
             HandOut(e, nameOut, extensionOut);
             return 0;
           }

@@ -34,6 +34,7 @@
 #include "store/file_io.h"
 #include "store/work_file.h"
 #include "files/list_page_modes.h"
+#include "files/file_index_modes.h"
 
 #include <filesystem>
 
@@ -165,7 +166,7 @@ int16_t MarkedFilesRun(int16_t type, const std::string& extension) {
     const char* lineKey = patterns ? "upatrn3" : "ufproc3";
     for (int32_t n = 1;; ++n) {
       FileIndexEntry e;
-      if (FileIndexAccess(1, &n, &e) != 0) break;
+      if (FileIndexAccess(kIndexEntryRead, &n, &e) != 0) break;
       if (e.mark == 0) continue;
       const std::string entryName(e.name, strnlen(e.name, kIndexNameBytes));
       // What became of the file: done, or the line that says why not.
@@ -330,7 +331,7 @@ int16_t PatternFileCommand(int16_t type) {
   gUtility.lastMode = type;
   const FileCommandScreen& screen = FileScreen();
   if (screen.variablePanel) screen.variablePanel(false);
-  FileIndexAccess(0, nullptr, nullptr);
+  FileIndexAccess(kIndexNew, nullptr, nullptr);
   DetailFormEntryDate(0, 0, 0);
   int16_t status = 1;
   if (!screen.form && type != 0 && type <= 14 && !(type >= 9 && type <= 13)) {
@@ -344,7 +345,7 @@ int16_t PatternFileCommand(int16_t type) {
     status = MarkedFilesRun(type, "");
   else if (type == 8)
     status = SearchItemNamesRun(2);
-  FileIndexAccess(-1, nullptr, nullptr);
+  FileIndexAccess(kIndexFree, nullptr, nullptr);
   if (screen.variablePanel) screen.variablePanel(true);
   return status;
 }
@@ -380,9 +381,9 @@ int16_t DataFileKindRun(int16_t type) {
   } else {  // 1 or less, or past the kinds: cancelled
     return 1;
   }
-  FileIndexAccess(0, nullptr, nullptr);
+  FileIndexAccess(kIndexNew, nullptr, nullptr);
   const int16_t status = MarkedFilesRun(static_cast<int16_t>(type + 4), extension);
-  FileIndexAccess(-1, nullptr, nullptr);
+  FileIndexAccess(kIndexFree, nullptr, nullptr);
   return status;
 }
 
