@@ -31,6 +31,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "display/panel_origin_modes.h"
+#include "display/entry_box_modes.h"
 
 namespace display {
 
@@ -418,7 +419,7 @@ int16_t PanelFieldInput(int16_t panel, int16_t item) {
         carry ? static_cast<int16_t>(std::min<size_t>(carried.size(), kEntryBoxTextMax)) : length;
     std::memcpy(shown, carry ? carried.data() : text, static_cast<size_t>(shownLength));
     carry = false;
-    EntryBoxRun(2, shown, &shownLength);
+    EntryBoxRun(kEntryBoxOpenOnField, shown, &shownLength);
     const bool boxOpen = EntryBoxMode() != 0;
     int16_t mouseKind = 0, code = 0, eventClass = 0, position[2] = {0, 0};
     PanelInputWait(3, 0, &mouseKind, position, width, cell, text, &length, &code, &eventClass);
@@ -436,17 +437,17 @@ int16_t PanelFieldInput(int16_t panel, int16_t item) {
       // 0 with a beep) and records it; any other end leaves the field as it
       // was.
       if (eventClass == kInputChar || input.endClick) {
-        EntryBoxRun(1);
+        EntryBoxRun(kEntryBoxTake);
       } else {
         if (restart) {
           int16_t n = 0;
-          EntryBoxRun(7);
+          EntryBoxRun(kEntryBoxTakeToCaret);
           const char* typed = EntryBoxText(&n);
           carried.assign(typed, static_cast<size_t>(std::clamp<int16_t>(n, 0, kEntryBoxTextMax)));
           carry = true;
         }
-        EntryBoxRun(6);
-        EntryBoxRun(0);
+        EntryBoxRun(kEntryBoxCloseInput);
+        EntryBoxRun(kEntryBoxHide);
       }
     } else if (!boxOpen && eventClass == kInputChar && !FieldStore(p, i, text, length)) {
       store::Beep(1);

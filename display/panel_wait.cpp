@@ -29,6 +29,7 @@
 #include "display/entry_box.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/entry_box_modes.h"
 
 namespace display {
 
@@ -439,8 +440,8 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
   if (PanelOpenListGet() != 0 && !popupByPlayback) PopupClose();
   if (slot != 0) PanelSaveUnder(2, slot, 0, 0, 0, 0);
   if (item <= 0) panel = 0;
-  EntryBoxRun(6);
-  EntryBoxRun(0);
+  EntryBoxRun(kEntryBoxCloseInput);
+  EntryBoxRun(kEntryBoxHide);
   PanelInputActiveSet(false);
   PanelOpenListSet(0);
   if (panelOut) *panelOut = panel;

@@ -24,6 +24,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "shell/prompt_line_modes.h"
+#include "display/entry_box_modes.h"
 
 namespace shell {
 
@@ -261,7 +262,7 @@ int16_t CommandReadNext(int16_t mode) {
       fromCaptured = false;
     } else {
       InputStepKindSet(-1);
-      EntryBoxRun(6);
+      EntryBoxRun(display::kEntryBoxCloseInput);
       char typed[kReaderLineMax + 1] = {};
       int16_t typedLength = 0;
       PromptLineInput(3, &x, &y, &code, typed, &typedLength, &eventKind, &button);

@@ -15,6 +15,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "shell/prompt_line_modes.h"
+#include "display/entry_box_modes.h"
 
 namespace shell {
 
@@ -43,15 +44,16 @@ void TextWait(StepInput& in) {
   const bool macroPlays = macro.mode == 1 && macro.runState != 0 && macro.runState != -1;
   // A text is typed into the entry box, which keeps its blanks; the prompt
   // line would end it at the first one.
-  if (!macroPlays) EntryBoxRun(4);
-  EntryBoxRun(3);
+  if (!macroPlays) EntryBoxRun(display::kEntryBoxArm);
+  EntryBoxRun(display::kEntryBoxOpenOnPrompt);
   int16_t anchor[2];
   CurrentScreenPoint(anchor);
   step::Wait(3, anchor, in);
   if (!macroPlays && EntryBoxMode() != 0) {
     char box[kEntryBoxTextMax + 1] = {};
     int16_t length = 0;
-    if (EntryBoxRun(1, box, &length) == 0 && in.eventKind == kReaderLineEnded && in.button != 3) {
+    if (EntryBoxRun(display::kEntryBoxTake, box, &length) == 0 &&
+        in.eventKind == kReaderLineEnded && in.button != 3) {
       // A text element holds at most 255 bytes: a longer text is cut to
       // them (whole characters) and the user is told.
       int kept = std::clamp<int>(length, 0, kTextBytesMax);
@@ -64,7 +66,7 @@ void TextWait(StepInput& in) {
       in.text[in.length] = 0;
     }
   }
-  EntryBoxRun(0);
+  EntryBoxRun(display::kEntryBoxHide);
   InputStepKindSet(0);
 }
 

@@ -50,6 +50,7 @@
 #include "store/screen_services.h"
 #include "display/redraw_modes.h"
 #include "shell/prompt_line_modes.h"
+#include "display/entry_box_modes.h"
 
 namespace shell {
 
@@ -359,8 +360,8 @@ std::intptr_t MainWindowProc(ui::Hwnd window, unsigned message, std::uintptr_t w
     }
     case ui::WM_SYSKEYDOWN:
       if (static_cast<int>(wParam) == ui::VK_KANJI) {
-        EntryBoxRun(6);
-        EntryBoxRun(0);
+        EntryBoxRun(display::kEntryBoxCloseInput);
+        EntryBoxRun(display::kEntryBoxHide);
         return ui::WindowProcDefault(window, message, wParam, lParam);
       }
       if (static_cast<int>(wParam) == ui::VK_F10) {
@@ -437,7 +438,7 @@ std::intptr_t EntryFieldProc(ui::Hwnd window, unsigned message, std::uintptr_t w
   if (message == ui::WM_KEYDOWN) {
     const int k = static_cast<int>(wParam);
     if (k == ui::VK_RETURN) {
-      EntryBoxRun(7);
+      EntryBoxRun(display::kEntryBoxTakeToCaret);
       display::DragFrameFlagSet(0);
       ui::MessagePost(win.main, ui::WM_COMMAND, kEnterCommand, 0);
       ui::FocusSet(win.main);
@@ -473,7 +474,7 @@ std::intptr_t EntryFieldProc(ui::Hwnd window, unsigned message, std::uintptr_t w
     if (wParam == ' ' && EntryBoxMode() != kEntryBoxOnPromptLine) {
       // A space ends the entry of a panel field; a text typed on the prompt
       // line keeps its blanks (only Enter ends it).
-      EntryBoxRun(7);
+      EntryBoxRun(display::kEntryBoxTakeToCaret);
       ui::MessagePost(win.main, ui::WM_COMMAND, kEnterCommand, 0);
       return 0;
     }

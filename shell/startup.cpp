@@ -55,6 +55,7 @@
 #include "display/panel_origin_modes.h"
 #include "display/sizes_show_modes.h"
 #include "display/layer_file_modes.h"
+#include "display/entry_box_modes.h"
 
 namespace shell {
 
@@ -428,7 +429,7 @@ bool WindowSessionOpen(const char* commandLine, int showMode, int* stopped) {
     return false;
   }
   files::WorkFilesRename(1, 1, "   ", "sys$data", "   ", "$$-1");
-  EntryBoxRun(5);
+  EntryBoxRun(display::kEntryBoxDisarm);
   // Linux gives no keyboard subtype; the PC keyboards' subtype is 0, so
   // Pause or Break both pause a playing macro.
   Startup().keyboardPause = 0;
