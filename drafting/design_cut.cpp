@@ -27,6 +27,7 @@
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "store/heap_slot_modes.h"
+#include "notches/followup_modes.h"
 
 namespace drafting {
 
@@ -760,13 +761,14 @@ void CutElement(CutRun& run, int16_t number, ElementRead& e) {
         store::ElementInfoIo(1, store::kInfoWrite, stored, store::kInfoOwner, &owner[1]);
       }
       const ValueHandle pair = RefList({number, stored});
-      notches::EditFollowUpRun(6, pair);
+      notches::EditFollowUpRun(notches::kFollowUpCopy, pair);
       if (e.kind == store::kKindNotchMark) notches::CutNotchRefNote(pair);
     }
     run.Sort(stored, side, moves);
   }
   if (cut)
-    notches::EditFollowUpRun(5, RefList(follow.size() >= 2 ? follow : std::vector<int16_t>{}));
+    notches::EditFollowUpRun(notches::kFollowUpDivide,
+                             RefList(follow.size() >= 2 ? follow : std::vector<int16_t>{}));
 }
 
 // The moved copy of every cut-line element closes the moving part.
@@ -789,7 +791,8 @@ void CutLineCopies(CutRun& run, ElementRead& e) {
     const int16_t stored = StoreNew(e);
     if (stored == 0) continue;
     run.Made(stored);
-    if (run.mode == kCutSeparate) notches::EditFollowUpRun(6, RefList({number, stored}));
+    if (run.mode == kCutSeparate)
+      notches::EditFollowUpRun(notches::kFollowUpCopy, RefList({number, stored}));
     notches::CutSeamElementNote(i, stored);
     CutRun::Take(run.moving, stored);
   }

@@ -39,6 +39,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "display/highlight_modes.h"
+#include "notches/followup_modes.h"
 
 namespace drafting {
 
@@ -298,7 +299,7 @@ int16_t ElementsBoxScaleRun(int16_t variant, ValueHandle elements, ValueHandle p
   }
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   store::DrawColourSet(colour);
-  notches::EditFollowUpRun(0, elements);
+  notches::EditFollowUpRun(notches::kFollowUpRerun, elements);
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "store/value_lists.h"
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
+#include "notches/followup_modes.h"
 
 namespace editing {
 
@@ -58,7 +59,7 @@ int16_t DeleteAll() {
     list = store::ValueIsEmpty(list) ? store::ValueListCombine(ref)
                                      : store::ValueListAppend(list, ref);
   }
-  notches::EditFollowUpRun(4, list);
+  notches::EditFollowUpRun(notches::kFollowUpDelete, list);
   for (int16_t n : numbers) store::ElementDelete(1, n);
   RedrawAll();
   return 0;

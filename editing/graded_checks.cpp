@@ -22,6 +22,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "store/view_file_modes.h"
+#include "notches/followup_modes.h"
 
 namespace editing {
 
@@ -191,7 +192,7 @@ int16_t CornerTrimFollowRun(int16_t type, ValueHandle a, ValueHandle b) {
           kept = two ? Item(parts, 2) : Item(parts, 1);
         }
         if (store::ValueIsEmpty(kept) || store::ValueIsEmpty(GeometryStore(0, t, kept))) continue;
-        notches::EditFollowUpRun(3, t);
+        notches::EditFollowUpRun(notches::kFollowUpReplace, t);
       }
       return 0;
     case 3: {
@@ -200,7 +201,7 @@ int16_t CornerTrimFollowRun(int16_t type, ValueHandle a, ValueHandle b) {
       notches::EditSnapshotTake(2, 0, both);
       seams::ElementPairTrimToCorner(Item(a, 1), Item(b, 1));
       if (gCurrentListSet != nullptr) gCurrentListSet(both);
-      notches::EditFollowUpRun(3, both);
+      notches::EditFollowUpRun(notches::kFollowUpReplace, both);
       return 0;
     }
     default: return 0;

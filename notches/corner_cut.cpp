@@ -27,6 +27,7 @@
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
 #include "display/redraw_modes.h"
+#include "notches/followup_modes.h"
 
 namespace notches {
 
@@ -163,7 +164,7 @@ int16_t CornerCutRun(const ValueHandle* values) {
   }
   if (store::MacroState().mode == 1 && store::MacroState().runState == 0)
     macros::MacroRecordPick(&result, -2);
-  EditFollowUpRun(0, store::ValueEmpty());
+  EditFollowUpRun(kFollowUpRerun, store::ValueEmpty());
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   attrs.colour = colour;
   return 0;

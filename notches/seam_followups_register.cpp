@@ -5,6 +5,7 @@
 #include "notches/follow_reshape.h"
 #include "notches/notch_regenerate.h"
 #include "seams/seam_followups.h"
+#include "notches/followup_modes.h"
 
 namespace notches {
 
@@ -13,7 +14,7 @@ void SeamFollowUpsRegister() {
   f.notchGroupFollow = [](store::ValueHandle mark) { NotchGroupRegenerate(kRegenFollow, mark); };
   f.edgeFollow = [](int16_t edge) {
     EditSnapshotTake(1, edge, store::ValueEmpty());
-    EditFollowUpRun(-1, store::ValueEmpty());
+    EditFollowUpRun(kFollowUpNotchesOnly, store::ValueEmpty());
   };
   f.edgesLeave = [](const ElementRefEntry* rows, int32_t count) {
     DeleteFollowSeamListA(rows, count);

@@ -29,6 +29,7 @@
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "notches/followup_modes.h"
 
 namespace shell {
 
@@ -60,7 +61,7 @@ bool SplitOne(ValueHandle e, ValueHandle cutter) {
   // In a macro being recorded the new part is what was stored last.
   if (macros::MacroState().mode == 1 && macros::MacroState().runState != -1)
     LastStoredListSet(store::ValueListCombine(Item(parts, 2)));
-  notches::EditFollowUpRun(1, parts);
+  notches::EditFollowUpRun(notches::kFollowUpSplit, parts);
   return true;
 }
 

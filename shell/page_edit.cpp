@@ -49,6 +49,7 @@
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
 #include "geometry/value_store_modes.h"
+#include "notches/followup_modes.h"
 
 namespace shell {
 
@@ -105,7 +106,7 @@ int16_t DeleteGroup(EditPass& p) {
         list = Empty(list) ? store::ValueListCombine(item) : store::ValueListAppend(list, item);
       }
       if (Empty(list)) return kEnd;
-      notches::EditFollowUpRun(4, list);
+      notches::EditFollowUpRun(notches::kFollowUpDelete, list);
       for (int16_t i = 1; i <= Count(list); ++i) {
         const int16_t element = ElementOf(Item(list, i));
         if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, 0);
@@ -129,7 +130,7 @@ bool WriteBack(ValueHandle e, ValueHandle part) {
   geometry::ValueGeometryStore(geometry::kStoreOverReference, e, g.kind, g.info.data(),
                                g.coords.data());
   if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, -1);
-  notches::EditFollowUpRun(3, e);
+  notches::EditFollowUpRun(notches::kFollowUpReplace, e);
   return true;
 }
 
@@ -266,7 +267,7 @@ int16_t TrimGroup(EditPass& p) {
     case 7: {
       notches::EditSnapshotTake(2, 0, p.v[0]);
       const int16_t flag = editing::ElementsTransformRun(7, p.triple.item, p.v);
-      notches::EditFollowUpRun(0, store::ValueEmpty());
+      notches::EditFollowUpRun(notches::kFollowUpRerun, store::ValueEmpty());
       return flag;
     }
     case 10: return geometry::CurveElementsRefresh(p.v[0]);
@@ -300,7 +301,7 @@ int16_t ReshapeGroup(EditPass& p) {
   }
   notches::EditSnapshotTake(2, 0, p.v[0]);
   const int16_t flag = editing::CurveThroughPointReshape(1, p.v[0], start, target, move);
-  notches::EditFollowUpRun(-1, store::ValueEmpty());
+  notches::EditFollowUpRun(notches::kFollowUpNotchesOnly, store::ValueEmpty());
   return flag;
 }
 
@@ -387,7 +388,7 @@ int16_t GroupRun(EditPass& p) {
       const bool bracket = group == 5 && item == 2;
       if (bracket) notches::EditSnapshotTake(2, 0, p.v[0]);
       const int16_t flag = editing::ElementsTransformRun(group, item, p.v);
-      if (bracket) notches::EditFollowUpRun(3, p.v[0]);
+      if (bracket) notches::EditFollowUpRun(notches::kFollowUpReplace, p.v[0]);
       return flag;
     }
     case 7: return TrimGroup(p);

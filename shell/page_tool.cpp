@@ -49,6 +49,7 @@
 #include "shell/page_tool_internal.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
+#include "notches/followup_modes.h"
 
 namespace shell {
 
@@ -77,7 +78,7 @@ int16_t EditingTools(int16_t item, ValueHandle* v) {
       notches::EditSnapshotTake(2, 0, v[0]);
       const int16_t r = seams::ElementPairTrimToCorner(Item(v[0], 1), Item(v[0], 2));
       ToolResultList() = v[0];
-      notches::EditFollowUpRun(3, v[0]);
+      notches::EditFollowUpRun(notches::kFollowUpReplace, v[0]);
       return r;
     }
     case 18: return 0;
@@ -127,7 +128,7 @@ int16_t ShapeTools(int16_t item, ValueHandle* v) {
       ValueHandle changed = store::ValueEmpty();
       const int16_t r = editing::ElementLengthSet(item == 14 ? 1 : 2, v[1], Number(v[0]), &changed);
       ToolResultList() = changed;
-      notches::EditFollowUpRun(3, v[1]);
+      notches::EditFollowUpRun(notches::kFollowUpReplace, v[1]);
       return r;
     }
     case 16:
@@ -192,7 +193,7 @@ int16_t DraftingTools(int16_t item, ValueHandle* v) {
       notches::EditSnapshotTake(2, 0, list);
       int16_t count = 0;
       if (drafting::DartFoldRun(0, v[0], v[1], v[2], &count) != 0) return kRefused;
-      notches::EditFollowUpRun(0, list);
+      notches::EditFollowUpRun(notches::kFollowUpRerun, list);
       return 0;
     }
     case 13: return editing::DimensionSetRun();

@@ -27,6 +27,7 @@
 #include "store/element_records.h"
 #include "store/value_lists.h"
 #include "geometry/value_store_modes.h"
+#include "notches/followup_modes.h"
 
 namespace shell::page_tool {
 
@@ -75,7 +76,7 @@ void ChainReplace(ValueHandle chain, ValueHandle curve) {
   const ValueHandle replaced = geometry::ElementGeometryReplace(0, chain, curve);
   if (Empty(replaced)) return;
   ToolResultList() = store::ValueListCombine(first);
-  notches::EditFollowUpRun(2, first);
+  notches::EditFollowUpRun(notches::kFollowUpGroup, first);
   const int16_t element = ElementOf(first);
   if (element > 0 && macros::MacroState().mode == 1) {
     char name[7] = {};
@@ -98,7 +99,7 @@ void ChainDragReplace(ValueHandle chain, ValueHandle fitted) {
   const ValueHandle curve = geometry::ValueFromArrays(store::kValueCurve, count, points.data());
   if (Empty(curve)) return;
   ChainReplace(chain, curve);
-  notches::EditFollowUpRun(0, Item(chain, 1));
+  notches::EditFollowUpRun(notches::kFollowUpRerun, Item(chain, 1));
 }
 
 }  // namespace
