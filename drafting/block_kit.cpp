@@ -43,6 +43,7 @@
 #include "display/highlight_modes.h"
 #include "display/area_table_modes.h"
 #include "display/window_list_modes.h"
+#include "drafting/template_file_modes.h"
 
 namespace drafting {
 
@@ -297,7 +298,7 @@ int16_t BlockTemplateCurvePlace(int16_t mode, const char* name10, PointF p, Poin
   TemplateFolderRead(1, folder);
   int16_t count = 0, n = 0;
   PointF head[kTemplatePointsMax + 1];
-  const int16_t status = CurveTemplateFileIo(0, folder, name.c_str(), count, head, n);
+  const int16_t status = CurveTemplateFileIo(kTemplateOpen, folder, name.c_str(), count, head, n);
   if (status != 0) return status;
   if (mode == 0) {
     record = 1;
@@ -313,7 +314,7 @@ int16_t BlockTemplateCurvePlace(int16_t mode, const char* name10, PointF p, Poin
     }
   }
   int16_t none = 0;
-  CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+  CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none);
   return 0;
 }
 
@@ -467,16 +468,17 @@ void CurveTemplateKeep(const std::string& name, const PointF* curve) {
   PointF head[kTemplatePointsMax + 1] = {curve[0], curve[6], curve[3]};
   int16_t count = 1, n = 7;
   const std::string folder = files::DataFolder();
-  if (CurveTemplateFileIo(-1, folder.c_str(), name.c_str(), count, head, n) != 0) {
+  if (CurveTemplateFileIo(kTemplateCreate, folder.c_str(), name.c_str(), count, head, n) != 0) {
     MessageShow("kncurv3");
     return;
   }
   PointF points[kTemplatePointsMax + 1] = {};
   std::copy(curve, curve + 7, points);
   int16_t number = 1;
-  const int16_t written = CurveTemplateFileIo(2, nullptr, nullptr, number, points, n);
+  const int16_t written =
+      CurveTemplateFileIo(kTemplateCurveWrite, nullptr, nullptr, number, points, n);
   int16_t none = 0;
-  if (CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none) != 0 || written != 0)
+  if (CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none) != 0 || written != 0)
     MessageShow("kncurv3");
 }
 

@@ -22,6 +22,7 @@
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
 #include "display/sizes_show_modes.h"
+#include "drafting/template_file_modes.h"
 
 namespace drafting {
 
@@ -53,9 +54,9 @@ bool TemplateFound(const std::string& name) {
   TemplateFolderRead(1, folder);
   int16_t count = 0, n = 0;
   geometry::PointF head[3];
-  if (CurveTemplateFileIo(0, folder, name.c_str(), count, head, n) != 0) return false;
+  if (CurveTemplateFileIo(kTemplateOpen, folder, name.c_str(), count, head, n) != 0) return false;
   int16_t none = 0;
-  CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+  CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none);
   return true;
 }
 

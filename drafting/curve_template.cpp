@@ -12,6 +12,7 @@
 #include "store/file_io.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
+#include "drafting/template_file_modes.h"
 
 namespace drafting {
 
@@ -226,9 +227,9 @@ int16_t CurveTemplateSave(const char* folder, const char* name, store::ValueHand
   // failed save leaves neither a partial file nor a damaged old template.
   const std::string temporary = std::string("~$") + name;
   int16_t c = count;
-  if (CurveTemplateFileIo(-1, folder, temporary.c_str(), c, head, n) != 0) {
+  if (CurveTemplateFileIo(kTemplateCreate, folder, temporary.c_str(), c, head, n) != 0) {
     int16_t none = 0;
-    CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+    CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none);
     return 4;
   }
   int16_t status = 0;
@@ -252,10 +253,11 @@ int16_t CurveTemplateSave(const char* folder, const char* name, store::ValueHand
       break;
     }
     int16_t number = k;
-    status = CurveTemplateFileIo(2, nullptr, nullptr, number, points, n);
+    status = CurveTemplateFileIo(kTemplateCurveWrite, nullptr, nullptr, number, points, n);
   }
   int16_t none = 0;
-  if (CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none) != 0 && status == 0) status = 4;
+  if (CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none) != 0 && status == 0)
+    status = 4;
   char from[store::kPathMax] = {}, to[store::kPathMax] = {};
   Path(folder, temporary.c_str(), from);
   Path(folder, name, to);

@@ -24,6 +24,7 @@
 #include "store/par_file_modes.h"
 #include "display/highlight_modes.h"
 #include "display/window_list_modes.h"
+#include "drafting/template_file_modes.h"
 
 namespace drafting {
 
@@ -60,7 +61,7 @@ void CopyText(const std::string& s, char* out, size_t size) {
 void ThumbnailDraw(const char* folder, const std::string& name, int16_t rect[4]) {
   int16_t count = 0, n = 0;
   PointF head[kTemplatePointsMax + 1] = {};
-  if (CurveTemplateFileIo(0, folder, name.c_str(), count, head, n) != 0) return;
+  if (CurveTemplateFileIo(kTemplateOpen, folder, name.c_str(), count, head, n) != 0) return;
   display::ViewTable& t = display::ViewTableCurrent();
   const display::ViewTable saved = t;
   t.viewCount = 0;
@@ -72,7 +73,8 @@ void ThumbnailDraw(const char* folder, const std::string& name, int16_t rect[4])
     for (int16_t k = 1; k <= count; ++k) {
       PointF points[kTemplatePointsMax + 1] = {};
       int16_t number = k, read = 0;
-      if (CurveTemplateFileIo(1, nullptr, nullptr, number, points, read) != 0) break;
+      if (CurveTemplateFileIo(kTemplateCurveRead, nullptr, nullptr, number, points, read) != 0)
+        break;
       curves.emplace_back(points, points + read);
     }
     if (!curves.empty() && !curves[0].empty()) {
@@ -104,7 +106,7 @@ void ThumbnailDraw(const char* folder, const std::string& name, int16_t rect[4])
   }
   t = saved;
   int16_t none = 0;
-  CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+  CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none);
 }
 
 // The thumbnails of the page drawn into the shown form, whose cell (0, 0)

@@ -16,6 +16,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "display/highlight_modes.h"
+#include "drafting/template_file_modes.h"
 
 namespace drafting {
 
@@ -132,7 +133,7 @@ int16_t CurveTemplateInterpolate(int16_t mode, PointF p1, PointF p2, float x, Te
   for (int16_t k = 1; k <= f.count; ++k) {
     PointF read[kTemplatePointsMax + 1] = {};
     int16_t number = k, got = 0;
-    CurveTemplateFileIo(1, nullptr, nullptr, number, read, got);
+    CurveTemplateFileIo(kTemplateCurveRead, nullptr, nullptr, number, read, got);
     for (int j = 0; j < f.n; ++j)
       f.curves[k - 1][j] = CurveTemplateMapPoint(read[j], h.base1, h.base2, p1, p2);
     f.curves[k - 1][f.n] = {0, 0};

@@ -40,6 +40,7 @@
 #include "display/redraw_modes.h"
 #include "display/highlight_modes.h"
 #include "notches/followup_modes.h"
+#include "drafting/template_file_modes.h"
 
 namespace drafting {
 
@@ -140,7 +141,7 @@ int16_t TemplatePlace(int16_t variant) {
   }
   int16_t count = 0, n = 0;
   PointF head[kTemplatePointsMax + 1];
-  if (CurveTemplateFileIo(0, folder, name, count, head, n) != 0) {
+  if (CurveTemplateFileIo(kTemplateOpen, folder, name, count, head, n) != 0) {
     char text[400];
     std::snprintf(text, sizeof text, "%s [ %s ] [ %s ]", DraftText("knproc11", 1).c_str(), folder,
                   name);
@@ -149,7 +150,7 @@ int16_t TemplatePlace(int16_t variant) {
   }
   int16_t none = 0;
   auto close = [&](int16_t result) {
-    CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+    CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none);
     return result;
   };
   const ValueHandle ends = store::Input().Point(DraftText("knproc13", 2).c_str(), 2);
@@ -182,7 +183,7 @@ int16_t TemplatesDelete() {
     if (CurveTemplateChoose(2, 1, folder, name, length) != 0 || name[0] == 0) return 0;
     int16_t none = 0;
     PointF unused[3];
-    if (CurveTemplateFileIo(3, folder, name, none, unused, none) != 1)
+    if (CurveTemplateFileIo(kTemplateDelete, folder, name, none, unused, none) != 1)
       Box(DraftText("knproc11", 1) + " [ " + folder + " ] [ " + name + " ]", "CURVE");
   }
 }
