@@ -33,6 +33,7 @@
 #include "store/value_lists.h"
 #include "store/par_file_modes.h"
 #include "display/world_screen_modes.h"
+#include "store/value_record_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -316,7 +317,8 @@ void ListRunDraw(DevDrawContext& c, store::ValueHandle list, int from, int count
   if (hi >= lo && hi - lo < kReferenceSpanMax) {
     span.resize(static_cast<size_t>(hi - lo + 1) * store::kValueRecordBytes);
     uint16_t first = lo;
-    if (store::ValueRecordIo(1, first, 1, span.data(), hi - lo + 1) != 0) span.clear();
+    if (store::ValueRecordIo(store::kRecordsRead, first, 1, span.data(), hi - lo + 1) != 0)
+      span.clear();
   }
   for (const store::ValueHandle& item : items) {
     if (item.kind == store::kValueElementRef && !span.empty() && item.first >= lo &&

@@ -28,6 +28,7 @@
 #include "store/value_lists.h"
 #include "store/heap_slot_modes.h"
 #include "notches/followup_modes.h"
+#include "store/value_record_modes.h"
 
 namespace drafting {
 
@@ -637,7 +638,7 @@ std::vector<int16_t> ListNumbers(ValueHandle list) {
   if (span <= 8 * n + 16) {
     heads.resize(static_cast<size_t>(span) * store::kValueRecordBytes);
     uint16_t first = low;
-    if (store::ValueRecordIo(1, first, 1, heads.data(), span) != 0) heads.clear();
+    if (store::ValueRecordIo(store::kRecordsRead, first, 1, heads.data(), span) != 0) heads.clear();
   }
   for (size_t i = 0; i < items.size(); ++i) {
     const ValueHandle& h = items[i];

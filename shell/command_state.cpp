@@ -18,6 +18,7 @@
 #include "store/value_lists.h"
 #include "shell/prompt_line_modes.h"
 #include "store/view_file_modes.h"
+#include "store/value_record_modes.h"
 
 namespace shell {
 
@@ -93,8 +94,8 @@ void Install() {
   CommandStateEncode(running, block);
   uint16_t first = 0;
   store::ValueHandle saved;
-  if (store::ValueRecordIo(3, first, 1, block, kCommandStateBytes / store::kValueRecordBytes) ==
-      0) {
+  if (store::ValueRecordIo(store::kRecordsAppend, first, 1, block,
+                           kCommandStateBytes / store::kValueRecordBytes) == 0) {
     int16_t kind = kSavedStateKind, tag = running.depth,
             count = kCommandStateBytes / store::kValueRecordBytes;
     store::ValueHandlePack(2, kind, tag, count, first, saved);
