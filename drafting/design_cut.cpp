@@ -29,6 +29,7 @@
 #include "store/heap_slot_modes.h"
 #include "notches/followup_modes.h"
 #include "store/value_record_modes.h"
+#include "notches/snapshot_modes.h"
 
 namespace drafting {
 
@@ -677,7 +678,7 @@ void CutElement(CutRun& run, int16_t number, ElementRead& e) {
     }
   }
   if (!Read(number, e)) return;
-  notches::EditSnapshotTake(1, number, store::ValueEmpty());
+  notches::EditSnapshotTake(notches::kSnapshotElement, number, store::ValueEmpty());
   std::vector<int16_t> follow;
 
   // The cut parameters, when the element is cut at all.
@@ -787,7 +788,8 @@ void CutLineCopies(CutRun& run, ElementRead& e) {
         break;
       default: place.count = 1; break;
     }
-    if (run.mode == kCutSeparate) notches::EditSnapshotTake(1, number, store::ValueEmpty());
+    if (run.mode == kCutSeparate)
+      notches::EditSnapshotTake(notches::kSnapshotElement, number, store::ValueEmpty());
     Carry(e, place, run.a, run.b, run.angle);
     const int16_t stored = StoreNew(e);
     if (stored == 0) continue;

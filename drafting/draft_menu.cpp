@@ -41,6 +41,7 @@
 #include "display/highlight_modes.h"
 #include "notches/followup_modes.h"
 #include "drafting/template_file_modes.h"
+#include "notches/snapshot_modes.h"
 
 namespace drafting {
 
@@ -265,7 +266,7 @@ int16_t ElementsBoxScaleRun(int16_t variant, ValueHandle elements, ValueHandle p
   } else {
     return 1;
   }
-  notches::EditSnapshotTake(2, 0, elements);
+  notches::EditSnapshotTake(notches::kSnapshotList, 0, elements);
   const int16_t colour = store::DrawAttrsCurrent().colour;
   const int16_t count = store::ValueCount(elements);
   char answer[8] = {};

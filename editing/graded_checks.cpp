@@ -23,6 +23,7 @@
 #include "store/value_lists.h"
 #include "store/view_file_modes.h"
 #include "notches/followup_modes.h"
+#include "notches/snapshot_modes.h"
 
 namespace editing {
 
@@ -174,7 +175,7 @@ int16_t CornerTrimFollowRun(int16_t type, ValueHandle a, ValueHandle b) {
       if (na != (type == 1 ? 2 : 1) || nb < 1) return 1;
       for (int i = 1; i <= nb; ++i) {
         const ValueHandle t = Item(b, i);
-        notches::EditSnapshotTake(2, 0, t);
+        notches::EditSnapshotTake(notches::kSnapshotList, 0, t);
         ValueHandle kept;
         if (type == 1) {
           const ValueHandle c1 = Item(a, 1), c2 = Item(a, 2);
@@ -198,7 +199,7 @@ int16_t CornerTrimFollowRun(int16_t type, ValueHandle a, ValueHandle b) {
     case 3: {
       if (na < 1 || nb < 1) return 1;
       const ValueHandle both = store::ValueListCombine(a, b);
-      notches::EditSnapshotTake(2, 0, both);
+      notches::EditSnapshotTake(notches::kSnapshotList, 0, both);
       seams::ElementPairTrimToCorner(Item(a, 1), Item(b, 1));
       if (gCurrentListSet != nullptr) gCurrentListSet(both);
       notches::EditFollowUpRun(notches::kFollowUpReplace, both);

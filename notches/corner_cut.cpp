@@ -28,6 +28,7 @@
 #include "geometry/value_queries.h"
 #include "display/redraw_modes.h"
 #include "notches/followup_modes.h"
+#include "notches/snapshot_modes.h"
 
 namespace notches {
 
@@ -122,7 +123,7 @@ int16_t CornerCutRun(const ValueHandle* values) {
     crossings = Reversed(crossings);
 
   RefIndexRebuild();
-  EditSnapshotTake(2, 0, chain);
+  EditSnapshotTake(kSnapshotList, 0, chain);
 
   ValueHandle divided;
   if (geometry::ChainEqualDivide(chain, m, divided) != 0 || store::ValueIsEmpty(divided)) return 1;

@@ -6,6 +6,7 @@
 #include "notches/notch_regenerate.h"
 #include "seams/seam_followups.h"
 #include "notches/followup_modes.h"
+#include "notches/snapshot_modes.h"
 
 namespace notches {
 
@@ -13,7 +14,7 @@ void SeamFollowUpsRegister() {
   seams::SeamFollowUps f;
   f.notchGroupFollow = [](store::ValueHandle mark) { NotchGroupRegenerate(kRegenFollow, mark); };
   f.edgeFollow = [](int16_t edge) {
-    EditSnapshotTake(1, edge, store::ValueEmpty());
+    EditSnapshotTake(kSnapshotElement, edge, store::ValueEmpty());
     EditFollowUpRun(kFollowUpNotchesOnly, store::ValueEmpty());
   };
   f.edgesLeave = [](const ElementRefEntry* rows, int32_t count) {

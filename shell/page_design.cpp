@@ -30,6 +30,7 @@
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
 #include "notches/followup_modes.h"
+#include "notches/snapshot_modes.h"
 
 namespace shell {
 
@@ -54,7 +55,7 @@ bool Splittable(ValueHandle e) {
 bool SplitOne(ValueHandle e, ValueHandle cutter) {
   const ValueHandle pick = geometry::ValuePickPoint(e);
   if (Empty(geometry::ElementIntersection(e, cutter, pick))) return true;
-  notches::EditSnapshotTake(2, 0, e);
+  notches::EditSnapshotTake(notches::kSnapshotList, 0, e);
   bool missed = false;
   const ValueHandle parts = editing::ElementSplitAtCrossing(e, cutter, pick, &missed);
   if (Empty(parts)) return missed;

@@ -50,6 +50,7 @@
 #include "store/heap_slot_modes.h"
 #include "geometry/value_store_modes.h"
 #include "notches/followup_modes.h"
+#include "notches/snapshot_modes.h"
 
 namespace shell {
 
@@ -144,7 +145,7 @@ int16_t TrimOrCut(EditPass& p) {
   for (int16_t i = 1; i <= Count(p.v[1]); ++i) {
     const ValueHandle e = Item(p.v[1], i);
     if (Empty(e)) continue;
-    notches::EditSnapshotTake(2, 0, e);
+    notches::EditSnapshotTake(notches::kSnapshotList, 0, e);
     const ValueHandle free = geometry::ValueResolve(e);
     if (Empty(free)) continue;
     ValueHandle part;
@@ -265,7 +266,7 @@ int16_t TrimGroup(EditPass& p) {
       return editing::GapCutRun(p.v[1], p.v[0], picks);
     }
     case 7: {
-      notches::EditSnapshotTake(2, 0, p.v[0]);
+      notches::EditSnapshotTake(notches::kSnapshotList, 0, p.v[0]);
       const int16_t flag = editing::ElementsTransformRun(7, p.triple.item, p.v);
       notches::EditFollowUpRun(notches::kFollowUpRerun, store::ValueEmpty());
       return flag;
@@ -299,7 +300,7 @@ int16_t ReshapeGroup(EditPass& p) {
         5, store::ValueListAppend(store::ValueListCombine(start), Item(p.v[1], 1)), d);
     target = p.v[3];
   }
-  notches::EditSnapshotTake(2, 0, p.v[0]);
+  notches::EditSnapshotTake(notches::kSnapshotList, 0, p.v[0]);
   const int16_t flag = editing::CurveThroughPointReshape(1, p.v[0], start, target, move);
   notches::EditFollowUpRun(notches::kFollowUpNotchesOnly, store::ValueEmpty());
   return flag;
@@ -386,7 +387,7 @@ int16_t GroupRun(EditPass& p) {
     case 5:
     case 6: {
       const bool bracket = group == 5 && item == 2;
-      if (bracket) notches::EditSnapshotTake(2, 0, p.v[0]);
+      if (bracket) notches::EditSnapshotTake(notches::kSnapshotList, 0, p.v[0]);
       const int16_t flag = editing::ElementsTransformRun(group, item, p.v);
       if (bracket) notches::EditFollowUpRun(notches::kFollowUpReplace, p.v[0]);
       return flag;

@@ -50,6 +50,7 @@
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
 #include "notches/followup_modes.h"
+#include "notches/snapshot_modes.h"
 
 namespace shell {
 
@@ -75,7 +76,7 @@ int16_t EditingTools(int16_t item, ValueHandle* v) {
     case 16: return editing::MoveRotateRun(v);
     case 17: {
       if (Count(v[0]) != 2) return kRefused;
-      notches::EditSnapshotTake(2, 0, v[0]);
+      notches::EditSnapshotTake(notches::kSnapshotList, 0, v[0]);
       const int16_t r = seams::ElementPairTrimToCorner(Item(v[0], 1), Item(v[0], 2));
       ToolResultList() = v[0];
       notches::EditFollowUpRun(notches::kFollowUpReplace, v[0]);
@@ -124,7 +125,7 @@ int16_t ShapeTools(int16_t item, ValueHandle* v) {
     case 14:
     case 17: {
       if (!IsNumber(v[0]) || Number(v[0]) == 0.0f || !El(v[1])) return kRefused;
-      notches::EditSnapshotTake(2, 0, v[1]);
+      notches::EditSnapshotTake(notches::kSnapshotList, 0, v[1]);
       ValueHandle changed = store::ValueEmpty();
       const int16_t r = editing::ElementLengthSet(item == 14 ? 1 : 2, v[1], Number(v[0]), &changed);
       ToolResultList() = changed;
@@ -190,7 +191,7 @@ int16_t DraftingTools(int16_t item, ValueHandle* v) {
     case 11: {
       const ValueHandle list = store::ValueListCombine(v[0], v[1]);
       ToolResultList() = list;
-      notches::EditSnapshotTake(2, 0, list);
+      notches::EditSnapshotTake(notches::kSnapshotList, 0, list);
       int16_t count = 0;
       if (drafting::DartFoldRun(0, v[0], v[1], v[2], &count) != 0) return kRefused;
       notches::EditFollowUpRun(notches::kFollowUpRerun, list);

@@ -28,6 +28,7 @@
 #include "store/value_lists.h"
 #include "geometry/value_store_modes.h"
 #include "notches/followup_modes.h"
+#include "notches/snapshot_modes.h"
 
 namespace shell::page_tool {
 
@@ -162,7 +163,7 @@ int16_t CurveRefit(int16_t item, ValueHandle chainOrWindow, ValueHandle points) 
         editing::GradedCopiesPointCheck(3, 0, element) != 0)
       return 1;
   }
-  notches::EditSnapshotTake(2, 0, chain);
+  notches::EditSnapshotTake(notches::kSnapshotList, 0, chain);
   ValueHandle fitted;
   if (geometry::ChainEqualDivide(chain, n, fitted) != 0 || Empty(fitted)) return 1;
   const int16_t element = ElementOf(first);
