@@ -62,6 +62,7 @@
 #include "display/draw_pass_modes.h"
 #include "store/view_file_modes.h"
 #include "files/file_index_modes.h"
+#include "store/file_open_modes.h"
 
 namespace display {
 
@@ -252,7 +253,7 @@ class SavedFileElements {
   static bool Whole(const std::string& path, std::vector<uint8_t>* out) {
     constexpr int64_t kMost = int64_t{65536} * store::kDataPageSize;
     int16_t handle = store::kNoFile, error = 0;
-    store::FileOpen(path.c_str(), 1, &handle, &error);
+    store::FileOpen(path.c_str(), store::kOpenReadOnly, &handle, &error);
     if (error != 0 || handle == store::kNoFile) return false;
     int64_t size = 0;
     bool ok =

@@ -17,6 +17,7 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "display/panel_origin_modes.h"
+#include "store/file_open_modes.h"
 
 namespace display {
 
@@ -99,7 +100,7 @@ int16_t SkinBitmapLoad(const char* name) {
   SkinPath(name, path);
   int16_t handle = store::kNoFile;
   int16_t error = 0;
-  store::FileOpen(path, 1, &handle, &error);
+  store::FileOpen(path, store::kOpenReadOnly, &handle, &error);
   if (error != 0 || handle == store::kNoFile) {
     NotFoundShow(path);
     return 1;

@@ -13,6 +13,7 @@
 #include "store/par_file.h"
 #include "store/value_lists.h"
 #include "drafting/template_file_modes.h"
+#include "store/file_open_modes.h"
 
 namespace drafting {
 
@@ -110,7 +111,7 @@ int16_t CurveTemplateFileIo(int16_t mode, const char* folder, const char* name, 
       // Measured before the open: an open file is not measured.
       const int32_t size = store::FileSizeGet(path);
       int16_t handle = store::kNoFile, error = 0, status = 0;
-      store::FileOpen(path, 2, &handle, &error);
+      store::FileOpen(path, store::kOpenReadWrite, &handle, &error);
       if (handle == store::kNoFile) return 1;
       uint8_t bytes[kTemplateHeaderBytes] = {};
       std::memset(bytes, 0xFF, sizeof bytes);
@@ -135,7 +136,7 @@ int16_t CurveTemplateFileIo(int16_t mode, const char* folder, const char* name, 
       store::FileCreate(path, 0, &handle, &error);
       if (handle == store::kNoFile) return 1;
       store::FileClose(handle, &status);
-      store::FileOpen(path, 2, &handle, &error);
+      store::FileOpen(path, store::kOpenReadWrite, &handle, &error);
       if (handle == store::kNoFile) return 1;
       CurveTemplateHeader h{count, n, points[0], points[1], points[2]};
       OpenReplace(handle, h);

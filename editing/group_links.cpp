@@ -24,6 +24,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "display/group_modes.h"
+#include "store/file_open_modes.h"
 
 namespace editing {
 
@@ -108,7 +109,7 @@ void Open() {
   const int32_t size = store::FileSizeGet(path.c_str());
   gFile.size = size;
   int16_t error = 0;
-  store::FileOpen(path.c_str(), 2, &gFile.handle, &error);
+  store::FileOpen(path.c_str(), store::kOpenReadWrite, &gFile.handle, &error);
   if (gFile.handle == store::kNoFile) {
     Create();
     return;

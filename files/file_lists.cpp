@@ -19,6 +19,7 @@
 #include "store/file_io.h"
 #include "files/list_page_modes.h"
 #include "files/file_index_modes.h"
+#include "store/file_open_modes.h"
 
 namespace files {
 
@@ -202,7 +203,8 @@ int16_t TargetFreeSpaceCheck(int16_t kind, const char* source, const char* targe
       exists = PatternFileProbe(target, name.c_str(), e.extension) > 0;
     } else {
       int16_t handle = store::kNoFile, error = 0, status = 0;
-      store::FileOpen(FilePathMake(target, name.c_str(), e.extension).c_str(), 1, &handle, &error);
+      store::FileOpen(FilePathMake(target, name.c_str(), e.extension).c_str(), store::kOpenReadOnly,
+                      &handle, &error);
       exists = error == 0 && handle != store::kNoFile;
       if (exists) store::FileClose(handle, &status);
     }

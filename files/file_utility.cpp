@@ -35,6 +35,7 @@
 #include "store/work_file.h"
 #include "files/list_page_modes.h"
 #include "files/file_index_modes.h"
+#include "store/file_open_modes.h"
 
 #include <filesystem>
 
@@ -110,7 +111,7 @@ bool SameFolder(const char* a, const char* b) {
 
 bool PathExists(const std::string& path) {
   int16_t handle = store::kNoFile, error = 0, status = 0;
-  store::FileOpen(path.c_str(), 1, &handle, &error);
+  store::FileOpen(path.c_str(), store::kOpenReadOnly, &handle, &error);
   if (error != 0 || handle == store::kNoFile) return false;
   store::FileClose(handle, &status);
   return true;

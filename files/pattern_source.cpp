@@ -17,6 +17,7 @@
 #include "store/le_codec.h"
 #include "store/file_io.h"
 #include "store/work_file.h"
+#include "store/file_open_modes.h"
 
 namespace files {
 
@@ -34,7 +35,7 @@ std::string Line(const char (&lines)[2][kLineWidth], int i) {
 bool Opens(const std::string& path) {
   int16_t handle = store::kNoFile;
   int16_t error = 0;
-  store::FileOpen(path.c_str(), 1, &handle, &error);
+  store::FileOpen(path.c_str(), store::kOpenReadOnly, &handle, &error);
   if (error != 0 || handle == store::kNoFile) return false;
   int16_t status = 0;
   store::FileClose(handle, &status);

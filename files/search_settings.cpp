@@ -19,6 +19,7 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/par_file_modes.h"
+#include "store/file_open_modes.h"
 
 namespace files {
 
@@ -170,7 +171,7 @@ int HistoryOpen(int group, int field, HistoryFile* f) {
   const auto until =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(g_search.lockWaitMs);
   for (;;) {
-    store::FileOpen(path.c_str(), 2, &f->handle, &error);
+    store::FileOpen(path.c_str(), store::kOpenReadWrite, &f->handle, &error);
     if (error != store::kErrSharingViolation) break;
     if (std::chrono::steady_clock::now() >= until) {
       ui::MessageBoxShow(

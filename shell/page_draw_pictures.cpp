@@ -33,6 +33,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "display/world_screen_modes.h"
+#include "store/file_open_modes.h"
 
 namespace shell {
 
@@ -93,7 +94,7 @@ void BackToWorkFolder() { files::WorkFolderReturn(); }
 // Copies source to target through the file wrappers; false on any failure.
 bool CopyFile(const std::string& source, const std::string& target) {
   int16_t in = -1, out = -1, error = 0, status = 0;
-  store::FileOpen(source.c_str(), 1, &in, &error);
+  store::FileOpen(source.c_str(), store::kOpenReadOnly, &in, &error);
   if (in < 0) return false;
   store::FileCreate(target.c_str(), 0, &out, &error);
   if (out < 0) {

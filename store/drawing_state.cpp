@@ -19,6 +19,7 @@
 #include "store/undo_journal.h"
 #include "store/work_file.h"
 #include "store/view_file_modes.h"
+#include "store/file_open_modes.h"
 
 namespace store {
 
@@ -130,7 +131,7 @@ int16_t DialogDefFileOpen(int16_t mode, const char* folder, const char* name) {
   if (mode == 1) {
     FileCreate(path, 0, &handle, &err);
   } else {
-    FileOpen(path, 2, &handle, &err);
+    FileOpen(path, kOpenReadWrite, &handle, &err);
   }
   if (err != 0 || handle < 0) return 1;
   if (p.file.buffer != nullptr) {
