@@ -28,6 +28,7 @@
 #include "display/panel_item_add_modes.h"
 #include "display/panel_origin_modes.h"
 #include "display/rubber_band_modes.h"
+#include "display/save_under_modes.h"
 
 namespace display {
 
@@ -447,7 +448,7 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
     display::RubberBandErase(display::kBatchHoldPass);
     if (built == 99) {
       // A form of labels only has nothing to answer: it counts as cancelled.
-      if (mode == 0) PanelSaveUnder(2, 1, 0, 0, 0, 0);
+      if (mode == 0) PanelSaveUnder(kSaveUnderRestore, 1, 0, 0, 0, 0);
       PanelInputActiveSet(false);
       return 0;
     }

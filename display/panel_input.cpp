@@ -32,6 +32,7 @@
 #include "store/value_lists.h"
 #include "display/panel_origin_modes.h"
 #include "display/entry_box_modes.h"
+#include "display/save_under_modes.h"
 
 namespace display {
 
@@ -550,7 +551,7 @@ int16_t PanelListPopup(int16_t mode, int16_t row, int16_t column) {
       if (mode == 3) {
         int16_t w[4] = {frame[0], frame[1], frame[2], frame[3]};
         PanelOrigin(kOriginShiftRect, w);
-        PanelSaveUnder(1, 2, w[0], w[1], w[2], w[3]);
+        PanelSaveUnder(kSaveUnderKeep, 2, w[0], w[1], w[2], w[3]);
       }
       PanelRectFill(frame[0], frame[1], frame[2], frame[3], -4);
       PanelRectFill(S(frame[0] + 4), S(frame[1] + 4), S(frame[2] - 4), S(frame[3] - 4), -1);

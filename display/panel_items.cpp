@@ -19,6 +19,7 @@
 #include "store/mem_blocks.h"
 #include "store/screen_services.h"
 #include "display/panel_item_add_modes.h"
+#include "display/save_under_modes.h"
 
 namespace display {
 
@@ -782,7 +783,7 @@ int16_t PanelsReset(int16_t mode) {
       status = error;
     }
     PanelMouseDrag(0, nullptr, 0);
-    PanelSaveUnder(0, 0, 0, 0, 0, 0);
+    PanelSaveUnder(kSaveUnderPrepare, 0, 0, 0, 0, 0);
     return status;
   }
   items.inputActive = true;

@@ -18,6 +18,7 @@
 #include "store/environment_settings.h"
 #include "store/screen_services.h"
 #include "display/panel_origin_modes.h"
+#include "display/save_under_modes.h"
 
 namespace display {
 
@@ -331,7 +332,8 @@ int16_t PanelPlace(int16_t slot, int16_t left, int16_t top, int16_t right, int16
   if (bottom + y > ClientBottom()) y = S(ClientBottom() - bottom);
   EffectiveOriginSet(x, y);
   if (slot >= 1)
-    PanelSaveUnder(1, slot, S(left + x), S(top + y), S(right + x + 4), S(bottom + y + 4));
+    PanelSaveUnder(kSaveUnderKeep, slot, S(left + x), S(top + y), S(right + x + 4),
+                   S(bottom + y + 4));
   SkinPixelSample(left, top, right, bottom, title, titleLength);
   if (slot >= 0 && slot <= 10) {
     PanelInputActiveSet(true);

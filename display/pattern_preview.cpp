@@ -63,6 +63,7 @@
 #include "store/view_file_modes.h"
 #include "files/file_index_modes.h"
 #include "store/file_open_modes.h"
+#include "display/save_under_modes.h"
 
 namespace display {
 
@@ -1100,7 +1101,7 @@ int16_t LargeView(int32_t entry, int16_t allSizes, const char* folder) {
     break;
   }
   PatternPreviewDraw(kPreviewClose, 0, 0, nullptr, 0, 0, 0, 0, nullptr, 0, nullptr);
-  PanelSaveUnder(2, kLargeSlot, 0, 0, 0, 0);
+  PanelSaveUnder(kSaveUnderRestore, kLargeSlot, 0, 0, 0, 0);
   return result;
 }
 
@@ -1197,7 +1198,7 @@ int16_t PatternThumbnailGrid(int32_t* first, int16_t allSizes, const char* folde
       result = 2;
       done = true;
     } else if (panel == kPanelDrawings && item >= 1) {
-      PanelSaveUnder(2, kGridSlot, 0, 0, 0, 0);
+      PanelSaveUnder(kSaveUnderRestore, kGridSlot, 0, 0, 0, 0);
       if (LargeView(*first + item - 1, sizes, folder) == 0) {
         *picked = item;
         result = 0;
@@ -1217,9 +1218,9 @@ int16_t PatternThumbnailGrid(int32_t* first, int16_t allSizes, const char* folde
     } else if ((panel == kPanelPages && item == 2) || panel == -12) {
       if (*first + pageSize <= count) *first += pageSize;
     }
-    if (!done) PanelSaveUnder(2, kGridSlot, 0, 0, 0, 0);
+    if (!done) PanelSaveUnder(kSaveUnderRestore, kGridSlot, 0, 0, 0, 0);
   }
-  PanelSaveUnder(2, kGridSlot, 0, 0, 0, 0);
+  PanelSaveUnder(kSaveUnderRestore, kGridSlot, 0, 0, 0, 0);
   files::ThumbnailGridSettingsWrite(settings);
   DrawAttrsRestore(savedAttrs);
   PanelOrigin(kOriginSet, origin);

@@ -19,6 +19,7 @@
 #include "display/redraw_modes.h"
 #include "display/panel_item_add_modes.h"
 #include "display/panels_reset_modes.h"
+#include "display/save_under_modes.h"
 
 namespace shell {
 
@@ -416,7 +417,9 @@ void FileUtilityScreenAdd(files::FileCommandScreen& screen) {
   screen.listPage.text = &PageText;
   screen.listPage.erase = &PageErase;
   screen.listPage.buttons = &PageButtons;
-  screen.listPage.restore = [] { display::PanelSaveUnder(2, 3, 0, 0, 0, 0); };
+  screen.listPage.restore = [] {
+    display::PanelSaveUnder(display::kSaveUnderRestore, 3, 0, 0, 0, 0);
+  };
   screen.nameAsk = &NameAsk;
   screen.searchPanel = &SearchPanel;
   screen.itemNamesForm = &ItemNamesForm;

@@ -108,6 +108,7 @@
 #include "display/panels_reset_modes.h"
 #include "display/rubber_band_modes.h"
 #include "display/layer_file_modes.h"
+#include "display/save_under_modes.h"
 
 namespace shell {
 
@@ -393,7 +394,7 @@ int16_t SessionEnd() {
   ToolbarRun(-1, 0, 0);
   SkinFree();
   display::PanelDragBitmaps(-1);
-  display::PanelSaveUnder(-1, 0, 0, 0, 0, 0);
+  display::PanelSaveUnder(display::kSaveUnderFreeAll, 0, 0, 0, 0, 0);
   display::TempPicturesDelete();
   display::FontListEnd();
   store::UndoJournalClose();
