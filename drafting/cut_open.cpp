@@ -21,6 +21,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "display/group_modes.h"
+#include "geometry/point_angle_types.h"
 
 namespace drafting {
 
@@ -102,9 +103,9 @@ ValueHandle SidePointOf(const std::vector<ValueHandle>& lines, size_t i, ValueHa
     return store::Input().Point(DesignPrompt(key), 1);
   }
   if (i + 1 < n)
-    return geometry::PointAtAngle(1, 0.0f, lines[i], start, 1.0f,
+    return geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, lines[i], start, 1.0f,
                                   geometry::ElementMidPoint(lines[i + 1]));
-  return geometry::PointAtAngle(1, 0.0f, lines[i], start, -1.0f,
+  return geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, lines[i], start, -1.0f,
                                 geometry::ElementMidPoint(lines[i - 1]));
 }
 

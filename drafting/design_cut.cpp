@@ -30,6 +30,7 @@
 #include "notches/followup_modes.h"
 #include "store/value_record_modes.h"
 #include "notches/snapshot_modes.h"
+#include "geometry/point_angle_types.h"
 
 namespace drafting {
 
@@ -143,7 +144,9 @@ int16_t DesignPivotCompute(int16_t mode, ValueHandle line, ValueHandle reference
       const ValueHandle chord =
           geometry::LineValueFromPoints(vs, geometry::PointValueMake(e.x, e.y));
       PointF target;
-      if (!PointOf(geometry::PointAtAngle(1, 0.0f, chord, vs, first, sidePick), target)) return 1;
+      if (!PointOf(geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, chord, vs, first, sidePick),
+                   target))
+        return 1;
       a = s;
       b = target;
       return 0;

@@ -36,6 +36,7 @@
 #include "display/redraw_modes.h"
 #include "display/highlight_modes.h"
 #include "geometry/value_store_modes.h"
+#include "geometry/point_angle_types.h"
 
 namespace editing {
 
@@ -69,7 +70,9 @@ struct Normal {
 
 bool NormalAt(ValueHandle path, PointF at, ValueHandle side, Normal& n) {
   PointF tip{};
-  if (!PointOf(geometry::PointAtAngle(1, 0.0f, path, PointValue(at), 5.0f, side), tip))
+  if (!PointOf(
+          geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, path, PointValue(at), 5.0f, side),
+          tip))
     return false;
   const float d = geometry::PointDistance(at, tip);
   if (d <= 0.0f) return false;
@@ -185,7 +188,9 @@ int16_t MoveAlongRun(const ValueHandle* values) {
         const PointF towards =
             c + 1 < n ? Mid(k[static_cast<size_t>(c + 1)]) : Mid(k[static_cast<size_t>(c - 1)]);
         PointF q{};
-        if (PointOf(geometry::PointAtAngle(1, 0.0f, cut, skv, 1.0f, PointValue(towards)), q))
+        if (PointOf(geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, cut, skv, 1.0f,
+                                           PointValue(towards)),
+                    q))
           sidePoint = c + 1 < n ? q : PointF{2 * sk.x - q.x, 2 * sk.y - q.y};
       }
       const ValueHandle end = pSide ? ekv : skv;
@@ -453,12 +458,12 @@ int16_t MoveOntoCurveApply(const ValueHandle* values, const std::vector<PointF>&
     const float along = lengths[static_cast<size_t>(g - 1)];
     PointF& at = mapped[static_cast<size_t>(g)];
     PointF tip{}, cross{};
-    bool fits =
-        along > 0.0f && along < firstLength &&
-        PointOf(geometry::ElementPointAlong(firstCopy, along, s2v), at) &&
-        PointOf(geometry::PointAtAngle(1, 0.0f, firstCopy, PointValue(at), -5.0f, firstMiddle),
-                tip) &&
-        geometry::PointDistance(at, tip) > 0.0f;
+    bool fits = along > 0.0f && along < firstLength &&
+                PointOf(geometry::ElementPointAlong(firstCopy, along, s2v), at) &&
+                PointOf(geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, firstCopy,
+                                               PointValue(at), -5.0f, firstMiddle),
+                        tip) &&
+                geometry::PointDistance(at, tip) > 0.0f;
     if (fits) {
       const ValueHandle normal = geometry::LineValueFromPoints(
           PointValue(Beyond(at, tip, -kNormalReach)), PointValue(Beyond(at, tip, kNormalReach)));

@@ -12,6 +12,7 @@
 #include "store/result_stage.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
+#include "geometry/point_angle_types.h"
 
 namespace editing {
 
@@ -114,7 +115,8 @@ ValueHandle LineEndArcsMake(const ValueHandle args[2], float width) {
   ValueHandle made = store::ValueEmpty();
   for (const float radius : {width / 2.0f, width / 4.0f}) {
     PointF q{};
-    if (!geometry::ValuePointGet(geometry::PointAtAngle(1, 0.0f, element, foot, radius, side), q))
+    if (!geometry::ValuePointGet(
+            geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, element, foot, radius, side), q))
       continue;
     const PointF a = geometry::PointRotateAbout(f, -90.0f, q);
     const PointF b = geometry::PointRotateAbout(f, 90.0f, q);

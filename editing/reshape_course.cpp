@@ -26,6 +26,7 @@
 #include "display/redraw_modes.h"
 #include "display/highlight_modes.h"
 #include "geometry/value_store_modes.h"
+#include "geometry/point_angle_types.h"
 
 namespace editing {
 
@@ -155,7 +156,7 @@ int16_t CurveSquareToLineRun(const ValueHandle* values) {
     return 1;
   const float m = geometry::PointDistance(pp, foot);
   PointF g{}, h{}, e{};
-  const ValueHandle gv = geometry::PointAtAngle(1, 0.0f, b, xv, m, p);
+  const ValueHandle gv = geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, b, xv, m, p);
   if (!PointOf(gv, g)) return 1;
   const ValueHandle hv = geometry::ElementFootPoint(a, gv, gv);
   const ValueHandle ev = geometry::ElementPointAlong(a, geometry::ValueLength(a), xv);
@@ -175,7 +176,9 @@ int16_t CurveSquareToLineRun(const ValueHandle* values) {
   const float o = std::fabs(geometry::LineEqSignedDistance(pts[k - 1], square)) * 0.2f;
   const ValueHandle squareLine = geometry::LineValueFromPoints(xv, gv);
   PointF transition{};
-  if (!PointOf(geometry::PointAtAngle(1, 0.0f, squareLine, gv, o, ev), transition)) return 1;
+  if (!PointOf(geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, squareLine, gv, o, ev),
+               transition))
+    return 1;
   std::vector<PointF> list;
   for (int i = 0; i < 4; ++i) {
     const float s = m * static_cast<float>(i) / 4.0f;

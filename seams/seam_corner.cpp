@@ -23,6 +23,7 @@
 #include "geometry/value_queries.h"
 #include "display/highlight_modes.h"
 #include "display/size_visible_modes.h"
+#include "geometry/point_angle_types.h"
 
 namespace seams {
 
@@ -119,7 +120,8 @@ store::ValueHandle SquareLine(store::ValueHandle l, store::ValueHandle p, float 
 store::ValueHandle SquarePoint(store::ValueHandle element, store::ValueHandle p, float distance,
                                store::ValueHandle q) {
   if (!IsPoint(p) || !IsPoint(q) || store::ValueIsEmpty(element)) return store::ValueEmpty();
-  const store::ValueHandle r = geometry::PointAtAngle(1, 0.0f, element, p, distance, q);
+  const store::ValueHandle r =
+      geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, element, p, distance, q);
   return IsPoint(r) ? r : store::ValueEmpty();
 }
 

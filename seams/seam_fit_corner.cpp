@@ -40,6 +40,7 @@
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
 #include "store/par_file_modes.h"
+#include "geometry/point_angle_types.h"
 
 namespace seams {
 
@@ -370,8 +371,8 @@ PointF FartherEnd(ValueHandle v, PointF from) {
 // line `a` with the line from P square to the edge `e` towards the seam
 // line's middle. `normal` gets that line.
 bool SquarePoint(ValueHandle e, ValueHandle a, PointF p, PointF& out, ValueHandle& normal) {
-  const ValueHandle x =
-      geometry::PointAtAngle(1, 0.0f, e, Pt(p), 5.0f, geometry::ElementMidPoint(a));
+  const ValueHandle x = geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, e, Pt(p), 5.0f,
+                                               geometry::ElementMidPoint(a));
   PointF xp{};
   if (!PointOf(x, xp)) return false;
   normal = Line(p, xp);

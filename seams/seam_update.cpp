@@ -31,6 +31,7 @@
 #include "geometry/value_queries.h"
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
+#include "geometry/point_angle_types.h"
 
 namespace seams {
 
@@ -338,8 +339,9 @@ int16_t SeamEntryAtJoint(int16_t edge, int16_t line, int16_t& entry, int16_t& si
   if (geometry::PointDistance(b, p1) < geometry::PointDistance(a, p1)) std::swap(a, b);
   auto width = [&](PointF from, PointF toward) {
     const store::ValueHandle at = geometry::PointValueMake(from.x, from.y);
-    const store::ValueHandle q = geometry::PointAtAngle(
-        1, 90.0f, Ref(edge), at, kSquareReach, geometry::PointValueMake(toward.x, toward.y));
+    const store::ValueHandle q =
+        geometry::PointAtAngle(geometry::kAngleSquare, 90.0f, Ref(edge), at, kSquareReach,
+                               geometry::PointValueMake(toward.x, toward.y));
     const store::ValueHandle square = geometry::LineValueFromPoints(at, q);
     PointF x;
     if (!geometry::ValuePointGet(geometry::ElementIntersectionPick(square, Ref(line), at), x))
