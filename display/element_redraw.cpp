@@ -27,6 +27,7 @@
 #include "display/size_visible_modes.h"
 #include "display/rubber_band_modes.h"
 #include "display/draw_pass_modes.h"
+#include "display/pick_grid_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -148,7 +149,7 @@ bool OutsideArea(const DamageArea& area, int16_t kind) {
 // The index entries are read a block at a time, the elements from them.
 void AreaElements(const DamageArea& area, int16_t last, const int16_t* saved) {
   int16_t window[2] = {0, 0};
-  PickGridTest(0, window, 0);
+  PickGridTest(kGridMaskOfBox, window, 0);
   store::ElementScratchBuffers& b = Scratch();
   // As many entries as one read of index pages brings.
   constexpr int kBlock = 1024;
@@ -197,9 +198,9 @@ void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour, co
     if (slot == 1) AreaElements(*area, last, saved);
   } else if (first <= last) {
     int16_t cells[2] = {0, 0};
-    if (slot == 1) PickGridTest(0, cells, 0);
+    if (slot == 1) PickGridTest(kGridMaskOfBox, cells, 0);
     for (int16_t n = first; n <= last && n > 0; ++n) {
-      if (slot == 1 && PickGridTest(1, cells, n) == 0) continue;
+      if (slot == 1 && PickGridTest(kGridMaskMeets, cells, n) == 0) continue;
       OneElement(slot, n, mode, colour, saved);
     }
   }

@@ -24,6 +24,7 @@
 #include "display/size_visible_modes.h"
 #include "display/draw_pass_modes.h"
 #include "store/view_file_modes.h"
+#include "display/pick_grid_modes.h"
 
 namespace display {
 inline namespace core {
@@ -125,7 +126,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     DrawTestBoxSet(test);
     worldPick = {(test.xmin + test.xmax) / 2, (test.ymin + test.ymax) / 2};
     DrawModeSet(pass);
-    if (workFile == 1) PickGridTest(0, mask, 0);
+    if (workFile == 1) PickGridTest(kGridMaskOfBox, mask, 0);
     if (workFile == 1 && pass == 3) {
       const float corners[4] = {test.xmin, test.ymin, test.xmax, test.ymax};
       store::PickGridCellsWithin(corners, within);
@@ -154,7 +155,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
       if (within[0] != 0 && within[1] != 0 && cells[0] != 0 && cells[1] != 0 &&
           (cells[0] & ~within[0]) == 0 && (cells[1] & ~within[1]) == 0)
         continue;
-    } else if (gridFilter && PickGridTest(1, mask, n) == 0) {
+    } else if (gridFilter && PickGridTest(kGridMaskMeets, mask, n) == 0) {
       continue;
     }
     int16_t kind = 0;

@@ -37,6 +37,7 @@
 #include "display/redraw_modes.h"
 #include "display/size_visible_modes.h"
 #include "display/rubber_band_modes.h"
+#include "display/pick_grid_modes.h"
 
 namespace notches {
 
@@ -496,7 +497,8 @@ void BlockDraw(const BlockShown& b, int16_t mode, const int16_t grid[2], bool zo
     int16_t cells[2] = {0, 0};
     store::ElementPickCellsGet(chain.master, cells);
     if (cells[0] == 0 && cells[1] == 0) continue;
-    if (!zoomed && display::PickGridTest(1, gridCopy, chain.master) == 0) continue;
+    if (!zoomed && display::PickGridTest(display::kGridMaskMeets, gridCopy, chain.master) == 0)
+      continue;
     for (int id : chain.lines) {
       const BlockShown::Line& line = b.lines[static_cast<size_t>(id)];
       drawn[static_cast<size_t>(id)] = 1;
@@ -512,7 +514,8 @@ void BlockDraw(const BlockShown& b, int16_t mode, const int16_t grid[2], bool zo
       }
     }
   }
-  if (b.withReference && b.reference > 0 && display::PickGridTest(1, gridCopy, b.reference) != 0) {
+  if (b.withReference && b.reference > 0 &&
+      display::PickGridTest(display::kGridMaskMeets, gridCopy, b.reference) != 0) {
     for (int id : b.referenceLines) {
       drawn[static_cast<size_t>(id)] = 1;
       if (mode == 0)
@@ -520,7 +523,7 @@ void BlockDraw(const BlockShown& b, int16_t mode, const int16_t grid[2], bool zo
     }
   }
   for (const BlockShown::Mark& mark : b.marks) {
-    if (display::PickGridTest(1, gridCopy, mark.master) == 0) continue;
+    if (display::PickGridTest(display::kGridMaskMeets, gridCopy, mark.master) == 0) continue;
     const bool off = std::none_of(mark.meets.begin(), mark.meets.end(),
                                   [](int id) { return drawn[static_cast<size_t>(id)] != 0; });
     if (mode == 0 || off) later.marks.push_back({&mark.element, off ? kErrorColour : mark.colour});
@@ -556,7 +559,7 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
   NotchEntry k;
   if (!NotchEntryRead(element, k) || !k.Live()) return 1;
   int16_t grid[2] = {0, 0};
-  display::PickGridTest(0, grid, 0);
+  display::PickGridTest(display::kGridMaskOfBox, grid, 0);
   int16_t saved[6];
   display::DrawAttrsSave(saved);
   const int16_t width = store::ScreenPenWidth();
@@ -567,7 +570,7 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
     if (k.owner != 0 || (k.master > 0 && k.master != element && NotchEntryRead(k.master, m) &&
                          m.Live() && m.owner != 0))
       return 1;
-    if (mode == 0 && display::PickGridTest(1, grid, element) != 0 &&
+    if (mode == 0 && display::PickGridTest(display::kGridMaskMeets, grid, element) != 0 &&
         display::ViewSizeVisible(display::kSizeShownInView, 0, k.size) != 0) {
       store::ScreenPenWidthSet(PenWidth());
       display::RubberBandMode(display::kBatchHoldElement);
@@ -589,7 +592,7 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
   const bool zoom = noZoom == 0;
   if (zoom) {
     ZoomToGroup(group.masters);
-    display::PickGridTest(0, grid, 0);
+    display::PickGridTest(display::kGridMaskOfBox, grid, 0);
   }
   store::ScreenPenWidthSet(PenWidth());
   display::RubberBandMode(display::kBatchHoldElement);

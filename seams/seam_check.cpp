@@ -36,6 +36,7 @@
 #include "store/heap_slot_modes.h"
 #include "display/size_visible_modes.h"
 #include "display/rubber_band_modes.h"
+#include "display/pick_grid_modes.h"
 
 namespace seams {
 
@@ -347,12 +348,14 @@ int16_t SeamCheckMarkDraw(int16_t mode, int16_t record, int16_t element) {
       shown.push_back(sizes[s]);
   if (shown.empty()) return 0;
   int16_t viewCells[2] = {0, 0};
-  display::PickGridTest(0, viewCells, 0);
+  display::PickGridTest(display::kGridMaskOfBox, viewCells, 0);
   const CopyTable table;
   for (int16_t size : shown) {
     for (int i = 0; i < r.Entries(); ++i) {
-      const bool inView = (r.edge[i] > 0 && display::PickGridTest(1, viewCells, r.edge[i])) ||
-                          (r.seamLine[i] > 0 && display::PickGridTest(1, viewCells, r.seamLine[i]));
+      const bool inView =
+          (r.edge[i] > 0 && display::PickGridTest(display::kGridMaskMeets, viewCells, r.edge[i])) ||
+          (r.seamLine[i] > 0 &&
+           display::PickGridTest(display::kGridMaskMeets, viewCells, r.seamLine[i]));
       if (!inView) continue;
       EntryMarksDraw(mode, r, i, size, table);
     }
