@@ -25,6 +25,7 @@
 #include "display/highlight_modes.h"
 #include "display/window_list_modes.h"
 #include "drafting/template_file_modes.h"
+#include "store/view_state_modes.h"
 
 namespace drafting {
 
@@ -199,10 +200,10 @@ int16_t CurveTemplateChoose(int16_t mode, int16_t which, char* folder, char* nam
   std::memset(name, 0, kTemplateFolderBytes);
   TemplateFolderRead(which, folder);
   uint8_t viewState[store::kViewStateBytes] = {};
-  store::SessionViewStateIo(1, viewState);
+  store::SessionViewStateIo(store::kViewStatePack, viewState);
   const int16_t colour = store::DrawAttrsCurrent().colour;
   auto leave = [&](int16_t status) {
-    store::SessionViewStateIo(2, viewState);
+    store::SessionViewStateIo(store::kViewStateUnpack, viewState);
     store::DrawColourSet(colour);
     return status;
   };

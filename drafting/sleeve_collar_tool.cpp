@@ -23,19 +23,20 @@
 #include "display/highlight_modes.h"
 #include "display/window_list_modes.h"
 #include "display/group_modes.h"
+#include "store/view_state_modes.h"
 
 namespace drafting {
 
 DraftToolSession::DraftToolSession() : colour_(store::DrawAttrsCurrent().colour) {
   viewState_ = new uint8_t[store::kViewStateBytes]();
-  store::SessionViewStateIo(1, viewState_);
+  store::SessionViewStateIo(store::kViewStatePack, viewState_);
   store::Input().SizeBarSet(2);
   store::Input().ToolbarShow(2);
   store::Input().MenuLevelSet(0);
 }
 
 DraftToolSession::~DraftToolSession() {
-  store::SessionViewStateIo(2, viewState_);
+  store::SessionViewStateIo(store::kViewStateUnpack, viewState_);
   delete[] viewState_;
   store::Input().SizeBarSet(1);
   store::Input().ToolbarShow(3);

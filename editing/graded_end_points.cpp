@@ -30,6 +30,7 @@
 #include "display/redraw_modes.h"
 #include "display/sizes_show_modes.h"
 #include "display/size_visible_modes.h"
+#include "store/view_state_modes.h"
 
 namespace editing {
 
@@ -235,7 +236,7 @@ int16_t PointsCoordGradeRun(int16_t mode, ValueHandle elements) {
   }
 
   std::array<uint8_t, store::kViewStateBytes> viewState{};
-  store::SessionViewStateIo(1, viewState.data());
+  store::SessionViewStateIo(store::kViewStatePack, viewState.data());
   std::vector<int16_t> joined;
   for (size_t i = 0; i < found.size(); ++i) {
     const GradedEnds& g = found[i];
@@ -251,7 +252,7 @@ int16_t PointsCoordGradeRun(int16_t mode, ValueHandle elements) {
     }
   }
   if (collected) FollowUp(joined, seamLines, marks);
-  store::SessionViewStateIo(2, viewState.data());
+  store::SessionViewStateIo(store::kViewStateUnpack, viewState.data());
   return finish();
 }
 

@@ -30,6 +30,7 @@
 #include "store/value_lists.h"
 #include "store/work_file.h"
 #include "display/sizes_show_modes.h"
+#include "store/view_state_modes.h"
 
 namespace editing {
 
@@ -192,12 +193,12 @@ int16_t GradedOffsetRun(ValueHandle elements) {
   if (picked < 1) return 1;
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   std::array<uint8_t, store::kViewStateBytes> viewState{};
-  store::SessionViewStateIo(1, viewState.data());
+  store::SessionViewStateIo(store::kViewStatePack, viewState.data());
   const int16_t savedSize = attrs.size, savedColour = attrs.colour;
   const auto finish = [&](int16_t status) {
     display::DrawColourSet(savedColour);
     attrs.size = savedSize;
-    store::SessionViewStateIo(2, viewState.data());
+    store::SessionViewStateIo(store::kViewStateUnpack, viewState.data());
     return status;
   };
 

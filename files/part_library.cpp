@@ -25,6 +25,7 @@
 #include "store/value_lists.h"
 #include "store/work_file.h"
 #include "store/par_file_modes.h"
+#include "store/view_state_modes.h"
 
 namespace files {
 
@@ -468,11 +469,11 @@ std::string FolderTitle() {
 int16_t PartSelect(std::string& folder, std::string& name) {
   name.clear();
   uint8_t viewState[store::kViewStateBytes] = {};
-  store::SessionViewStateIo(1, viewState);
+  store::SessionViewStateIo(store::kViewStatePack, viewState);
   int16_t savedAttrs[store::kAttrCount] = {};
   store::DrawAttrsSave(savedAttrs);
   auto leave = [&](int16_t status) {
-    store::SessionViewStateIo(2, viewState);
+    store::SessionViewStateIo(store::kViewStateUnpack, viewState);
     store::DrawAttrsRestore(savedAttrs);
     if (hooks.viewsRedraw) hooks.viewsRedraw();
     return status;

@@ -32,6 +32,7 @@
 #include "store/par_file_modes.h"
 #include "display/panel_item_add_modes.h"
 #include "display/panels_reset_modes.h"
+#include "store/view_state_modes.h"
 
 namespace notches {
 
@@ -388,7 +389,7 @@ int16_t NotchEaseGradingRun() {
 int16_t NotchGradingRun() {
   const int16_t colour = store::DrawAttrsCurrent().colour;
   std::array<uint8_t, store::kViewStateBytes> viewState{};
-  store::SessionViewStateIo(1, viewState.data());
+  store::SessionViewStateIo(store::kViewStatePack, viewState.data());
   const Lines lines = Get("aijgrd5");
   auto refuse = [&](int line) {
     platform::ui::MessageBoxShow(store::ScreenWindow(), lines[line], lines[1],
@@ -424,7 +425,7 @@ int16_t NotchGradingRun() {
       const display::ChangeDrawsDeferred deferred;
       NotchGradingApply();
     }
-    store::SessionViewStateIo(2, viewState.data());
+    store::SessionViewStateIo(store::kViewStateUnpack, viewState.data());
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     if (answer == 2) break;
   }
