@@ -27,6 +27,7 @@
 #include "display/world_screen_modes.h"
 #include "display/drag_feedback_modes.h"
 #include "display/draw_pass_modes.h"
+#include "display/test_count_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -349,7 +350,7 @@ int16_t TempPicturesDelete() {
 void ElementDrawReset() {
   DragFeedback(kDragOutlineEmpty, nullptr);
   EndPointMarks(0, 0, nullptr, nullptr, 0, 0);
-  DrawTestCount(0, 0);
+  DrawTestCount(kTestCountReset, 0);
 }
 
 }  // namespace draw

@@ -21,6 +21,7 @@
 #include "store/work_file.h"
 #include "display/drag_feedback_modes.h"
 #include "display/rubber_band_modes.h"
+#include "display/test_count_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -140,9 +141,9 @@ int16_t RunSegmentDraw(StrokeRun& run, geometry::PointF a, geometry::PointF b) {
 
 bool StrokeDraw(geometry::PointF a, geometry::PointF b) {
   StrokeRun& run = Run();
-  if (run.active) return DrawTestCount(1, RunSegmentDraw(run, a, b)) != 0;
+  if (run.active) return DrawTestCount(kTestCountAdd, RunSegmentDraw(run, a, b)) != 0;
   const geometry::PointF seg[2] = {a, b};
-  return DrawTestCount(1, SegmentDraw(seg)) != 0;
+  return DrawTestCount(kTestCountAdd, SegmentDraw(seg)) != 0;
 }
 
 bool StrokeChainDraw(const geometry::PointF* points, int count) {
@@ -238,15 +239,15 @@ bool ArcStrokes(const geometry::ArcRec& arc) {
 
 int16_t ArcDraw(const geometry::ArcRec& arc) {
   if (std::fabs(CurrentScale()) < 0.0001) return kTestOutside;
-  DrawTestCount(0, 0);
+  DrawTestCount(kTestCountReset, 0);
   display::RubberBandMode(display::kBatchHoldElement);
   ArcStrokes(arc);
   display::RubberBandErase(display::kBatchHoldElement);
-  return DrawTestCount(2, 0);
+  return DrawTestCount(kTestCountResult, 0);
 }
 
 int16_t CurveDraw(const geometry::PointF* points, const int16_t* record) {
-  DrawTestCount(0, 0);
+  DrawTestCount(kTestCountReset, 0);
   const int n = record[0];
   if (n <= 2 || n > store::kCurveMaxPoints) return kTestOutside;
   display::RubberBandMode(display::kBatchHoldElement);
@@ -263,7 +264,7 @@ int16_t CurveDraw(const geometry::PointF* points, const int16_t* record) {
     }
   }
   display::RubberBandErase(display::kBatchHoldElement);
-  return DrawTestCount(2, 0);
+  return DrawTestCount(kTestCountResult, 0);
 }
 
 namespace {
@@ -274,7 +275,7 @@ namespace {
 class PolylinePass {
  public:
   PolylinePass() : attrs_(DrawAttrsCurrent()), colour_(attrs_.colour) {
-    DrawTestCount(0, 0);
+    DrawTestCount(kTestCountReset, 0);
     display::RubberBandMode(display::kBatchHoldElement);
     if (attrs_.penKind >= 10) attrs_.colour = static_cast<int16_t>(colour_ - 8);
   }
@@ -284,7 +285,7 @@ class PolylinePass {
   int16_t End() {
     attrs_.colour = colour_;
     display::RubberBandErase(display::kBatchHoldElement);
-    return DrawTestCount(2, 0);
+    return DrawTestCount(kTestCountResult, 0);
   }
 
  private:

@@ -23,6 +23,7 @@
 #include "store/element_records.h"
 #include "display/segment_batch.h"
 #include "display/rubber_band_modes.h"
+#include "display/test_count_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -215,9 +216,9 @@ int16_t PointMarkDraw(PointF point) {
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t style = attrs.lineStyle;
   attrs.lineStyle = 1;
-  DrawTestCount(0, 0);
+  DrawTestCount(kTestCountReset, 0);
   const bool drawn = Shape(attrs.penKind, point.x, point.y, MarkUnit());
-  const int16_t result = drawn ? DrawTestCount(2, 0) : kTestOutside;
+  const int16_t result = drawn ? DrawTestCount(kTestCountResult, 0) : kTestOutside;
   attrs.lineStyle = style;
   display::RubberBandErase(display::kBatchHoldElement);
   // The letter is drawn outside test passes only: the label drawing would
@@ -238,7 +239,7 @@ int16_t NotchMarkDraw(const float* data) {
   int16_t shape = 0, size = 0;
   MarkShortsGet(data + kNotchHeadSlot, &shape, &size);
   display::RubberBandMode(display::kBatchHoldElement);
-  DrawTestCount(0, 0);
+  DrawTestCount(kTestCountReset, 0);
   const double unit = geometry::UnitFactor();
   static const double kLength[3] = {0.5, 0.3, 0.2};
   static const double kRadius[3] = {0.3, 0.2, 0.1};
@@ -271,7 +272,7 @@ int16_t NotchMarkDraw(const float* data) {
     }
   }
   display::RubberBandErase(display::kBatchHoldElement);
-  return DrawTestCount(2, 0);
+  return DrawTestCount(kTestCountResult, 0);
 }
 
 int16_t CompositeMarkDraw(const float* data) {
@@ -281,7 +282,7 @@ int16_t CompositeMarkDraw(const float* data) {
   MarkShortsGet(data + kCompositeTypesSlot, &types[0], &types[1]);
   const double h = data[kCompositeWidthSlot] / 2.0 * geometry::UnitFactor();
   display::RubberBandMode(display::kBatchHoldElement);
-  DrawTestCount(0, 0);
+  DrawTestCount(kTestCountReset, 0);
   for (int part = 0; part < 2; ++part) {
     const PointF p{data[4 * part], data[4 * part + 1]}, q{data[4 * part + 2], data[4 * part + 3]};
     if (types[part] <= 0 || std::hypot(q.x - p.x, q.y - p.y) < 0.001) continue;
@@ -302,7 +303,7 @@ int16_t CompositeMarkDraw(const float* data) {
     if (stop) break;
   }
   display::RubberBandErase(display::kBatchHoldElement);
-  return DrawTestCount(2, 0);
+  return DrawTestCount(kTestCountResult, 0);
 }
 
 int16_t ElementEndPoints(int16_t kind, const float* data, const int16_t* record, PointF* ends) {

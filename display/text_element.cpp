@@ -32,6 +32,7 @@
 #include "store/par_file_modes.h"
 #include "display/world_screen_modes.h"
 #include "display/rubber_band_modes.h"
+#include "display/test_count_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -601,9 +602,9 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
     int16_t c[3];
     DrawTestCountsGet(c);
     for (int i = 0; i < 3; ++i) sums[i] += c[i];
-    DrawTestCount(0, 0);
+    DrawTestCount(kTestCountReset, 0);
   };
-  DrawTestCount(0, 0);
+  DrawTestCount(kTestCountReset, 0);
   double x = 0, y = 0;
   int line = 0;
   lineOrigin(0, &x, &y);
