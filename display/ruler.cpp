@@ -35,6 +35,7 @@
 #include "store/par_file_modes.h"
 #include "display/world_screen_modes.h"
 #include "display/drag_feedback_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace display {
 
@@ -66,8 +67,8 @@ void ShapeTransform(int16_t mode, int16_t kind, PointF o1, PointF o2, PointF o3 
 void MoveTo(PointF to) {
   const PointF from = state.anchor;
   ShapeTransform(geometry::kTransformMove, 1, from, to);
-  geometry::ElementPointsTransform(geometry::kTransformMove, 1, from, to, {}, {}, 1, &state.anchor,
-                                   1);
+  geometry::ElementPointsTransform(geometry::kTransformMove, geometry::kMoveByVector, from, to, {},
+                                   {}, 1, &state.anchor, 1);
 }
 
 void TurnBy(float degrees) {

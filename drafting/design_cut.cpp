@@ -31,6 +31,7 @@
 #include "store/value_record_modes.h"
 #include "notches/snapshot_modes.h"
 #include "geometry/point_angle_types.h"
+#include "geometry/transform_kinds.h"
 
 namespace drafting {
 
@@ -529,9 +530,9 @@ void Carry(ElementRead& e, const Placement& place, PointF a, PointF b, float ang
     e.rec[3] = Angle360(double(e.rec[3]) + angle);
     e.rec[4] = Angle360(double(e.rec[4]) + angle);
   }
-  geometry::ElementPointsTransform(geometry::kTransformTurnMove, 1, a, b, PointF{angle, 0.0f},
-                                   PointF{}, store::kKindPolyline, e.points() + place.first,
-                                   place.count);
+  geometry::ElementPointsTransform(geometry::kTransformTurnMove, geometry::kTurnMoveByAngle, a, b,
+                                   PointF{angle, 0.0f}, PointF{}, store::kKindPolyline,
+                                   e.points() + place.first, place.count);
 }
 
 // The state of one DesignCutApply call.

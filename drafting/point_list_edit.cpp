@@ -28,6 +28,7 @@
 #include "store/value_lists.h"
 #include "display/world_screen_modes.h"
 #include "display/draw_pass_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace drafting {
 
@@ -230,14 +231,15 @@ void PointDragApply(int16_t mode, int16_t kind, int16_t labelKind, PointF* p, in
   if (kind == 7) trim = p[n];
   if (g != 0) {
     const PointF after = p[g + 1 < n ? g + 1 : g];
-    geometry::ElementPointsTransform(geometry::kTransformScale, 2, p[0], old, p[0], w, 8, p, g + 1);
+    geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment, p[0],
+                                     old, p[0], w, 8, p, g + 1);
     if (g + 1 < n) p[g + 1] = after;
   } else {
     p[0] = w;
   }
   if (g < n - 2) {
-    geometry::ElementPointsTransform(geometry::kTransformScale, 2, old, last, w, last, 8, p + g + 1,
-                                     n - g - 1);
+    geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment, old,
+                                     last, w, last, 8, p + g + 1, n - g - 1);
   }
   if (g != n - 1) p[n - 1] = last;
   if (kind == 7) p[n] = trim;

@@ -21,6 +21,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace editing {
 
@@ -203,11 +204,12 @@ int16_t CrossingSpacingRun(ValueHandle chain, ValueHandle crossings) {
     if (mode == 2) {
       PointF o{}, oAhead{};
       if (ChainPointAt(items, c.distance, o, oAhead))
-        done = geometry::ElementPointsTransform(geometry::kTransformTurnMove, 2, o, oAhead, n,
+        done = geometry::ElementPointsTransform(geometry::kTransformTurnMove,
+                                                geometry::kTurnMoveOntoSegment, o, oAhead, n,
                                                 nAhead, kind, g, sc.aux[0]);
     } else {
-      done = geometry::ElementPointsTransform(geometry::kTransformMove, 1, c.at, n, c.at, n, kind,
-                                              g, sc.aux[0]);
+      done = geometry::ElementPointsTransform(geometry::kTransformMove, geometry::kMoveByVector,
+                                              c.at, n, c.at, n, kind, g, sc.aux[0]);
     }
     if (done != 0) continue;
     int16_t number = c.number;

@@ -33,6 +33,7 @@
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
 #include "store/par_file_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace editing {
 
@@ -281,8 +282,8 @@ void TouchingFollow(store::ValueHandle touching, int16_t moved, geometry::PointF
         geometry::PointDistanceD(near, m) > reach ||
         !PointOf(geometry::ElementPointAlong(el, length, geometry::PointValueMake(m.x, m.y)), far))
       continue;
-    if (geometry::ElementPointsTransform(geometry::kTransformScale, 2, far, m, far, n, s.kind,
-                                         s.points(), s.count()) == 0)
+    if (geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment,
+                                         far, m, far, n, s.kind, s.points(), s.count()) == 0)
       StoredElementRewrite(s);
   }
 }
@@ -353,8 +354,8 @@ int16_t DimensionSetModify(store::ValueHandle list, std::vector<DimensionSetEntr
   geometry::PointF n;
   if (!DimensionSetMovedEnd(k, direction, m, f, t.measure[k - 1], v, t.measure[3], element, n))
     return 1;
-  if (geometry::ElementPointsTransform(geometry::kTransformScale, 2, f, m, f, n, s.kind, s.points(),
-                                       s.count()) != 0 ||
+  if (geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment, f, m,
+                                       f, n, s.kind, s.points(), s.count()) != 0 ||
       !StoredElementRewrite(s))
     return 1;
   (startMoves ? t.s : t.e) = n;

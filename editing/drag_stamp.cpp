@@ -32,6 +32,7 @@
 #include "display/drag_feedback_modes.h"
 #include "display/window_list_modes.h"
 #include "display/draw_pass_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace editing {
 
@@ -118,10 +119,10 @@ bool FitsIn(const std::vector<T>& v, size_t n) {
 void ShapeTransform(ShapeSlot& s, PointF target, float angle, float scale) {
   PointF* g = reinterpret_cast<PointF*>(s.geometry.data());
   const PointF c = gShape.centre;
-  geometry::ElementPointsTransform(geometry::kTransformScale, 1, c, PointF{scale, 0}, {}, {},
-                                   s.kind, g, s.counts[0]);
-  geometry::ElementPointsTransform(geometry::kTransformTurnMove, 1, c, target, PointF{angle, 0}, {},
-                                   s.kind, g, s.counts[0]);
+  geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleByFactor, c,
+                                   PointF{scale, 0}, {}, {}, s.kind, g, s.counts[0]);
+  geometry::ElementPointsTransform(geometry::kTransformTurnMove, geometry::kTurnMoveByAngle, c,
+                                   target, PointF{angle, 0}, {}, s.kind, g, s.counts[0]);
 }
 
 }  // namespace
@@ -195,12 +196,14 @@ int16_t DragTextStampRun(ValueHandle text) {
           end = in;
           break;
         } else if (in.kind == DragInput::kMove && rotating) {
-          geometry::ElementPointsTransform(geometry::kTransformTurnMove, 2, anchor, handle, anchor,
+          geometry::ElementPointsTransform(geometry::kTransformTurnMove,
+                                           geometry::kTurnMoveOntoSegment, anchor, handle, anchor,
                                            cursor, store::kKindText, geom, 1);
           handle = cursor;
         } else {
-          geometry::ElementPointsTransform(geometry::kTransformScale, 1, anchor, PointF{factor, 0},
-                                           {}, {}, store::kKindText, geom, 1);
+          geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleByFactor,
+                                           anchor, PointF{factor, 0}, {}, {}, store::kKindText,
+                                           geom, 1);
         }
       } else {
         if (click) {
@@ -211,8 +214,8 @@ int16_t DragTextStampRun(ValueHandle text) {
           DragCursorWarp(anchor);
           rotating = false;
         } else {
-          geometry::ElementPointsTransform(geometry::kTransformMove, 1, anchor, cursor, {}, {},
-                                           store::kKindText, geom, 1);
+          geometry::ElementPointsTransform(geometry::kTransformMove, geometry::kMoveByVector,
+                                           anchor, cursor, {}, {}, store::kKindText, geom, 1);
         }
       }
       image.Show(draw);

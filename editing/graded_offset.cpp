@@ -31,6 +31,7 @@
 #include "store/work_file.h"
 #include "display/sizes_show_modes.h"
 #include "store/view_state_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace editing {
 
@@ -163,8 +164,8 @@ void CopyShift(int16_t copy, PointF pick, float fraction, PointF shift, float d)
   StoredElement s;
   if (!StoredElementRead(c, s)) return;
   const int count = s.kind == store::kKindCurve || s.kind == store::kKindPolyline ? s.aux[0] : 0;
-  if (geometry::ElementPointsTransform(geometry::kTransformScale, 2, e1, e2, n1, n2, s.kind,
-                                       s.points(), count) == 0)
+  if (geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment, e1,
+                                       e2, n1, n2, s.kind, s.points(), count) == 0)
     StoredElementRewrite(s);
 }
 

@@ -25,6 +25,7 @@
 #include "display/redraw_modes.h"
 #include "display/group_modes.h"
 #include "store/file_open_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace editing {
 
@@ -285,8 +286,8 @@ bool GroupLinkApplyOne(const GroupTableRecord& link) {
     if (store::ElementGet(file, number, &k, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || k < 1 ||
         k >= store::kKindNotchDef)
       continue;
-    geometry::ElementPointsTransform(geometry::kTransformTurnMove, 1, a, r1,
-                                     geometry::PointF{delta, 0.0f}, geometry::PointF{}, k,
+    geometry::ElementPointsTransform(geometry::kTransformTurnMove, geometry::kTurnMoveByAngle, a,
+                                     r1, geometry::PointF{delta, 0.0f}, geometry::PointF{}, k,
                                      reinterpret_cast<geometry::PointF*>(sc.rec), sc.aux[0]);
     store::ElementUpdate(store::kUpdateGeometry, file, 1, &number, 0, sc.rec, sc.aux);
   }

@@ -31,6 +31,7 @@
 #include "display/redraw_modes.h"
 #include "display/draw_pass_modes.h"
 #include "display/group_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace editing {
 
@@ -95,11 +96,13 @@ struct Match {
   int mirror = 1;
   bool Apply(int16_t kind, float* rec, const int16_t* aux) const {
     PointF* g = reinterpret_cast<PointF*>(rec);
-    if (geometry::ElementPointsTransform(geometry::kTransformTurnMove, 2, p1, p2, q1, q2, kind, g,
+    if (geometry::ElementPointsTransform(geometry::kTransformTurnMove,
+                                         geometry::kTurnMoveOntoSegment, p1, p2, q1, q2, kind, g,
                                          aux[0]) != 0)
       return false;
-    return mirror == 1 || geometry::ElementPointsTransform(geometry::kTransformMirror, 3, q1, q2,
-                                                           q1, q2, kind, g, aux[0]) == 0;
+    return mirror == 1 ||
+           geometry::ElementPointsTransform(geometry::kTransformMirror, geometry::kMirrorAcrossLine,
+                                            q1, q2, q1, q2, kind, g, aux[0]) == 0;
   }
 };
 

@@ -26,6 +26,7 @@
 #include "store/environment_settings.h"
 #include "store/operation_input.h"
 #include "display/highlight_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace editing {
 
@@ -206,8 +207,9 @@ int16_t ListShiftToElement(ValueHandle list, ValueHandle reference, ValueHandle 
     for (const ValueHandle item : items) {
       StoredElement e;
       if (!StoredElementRead(item, e) || e.attrs[store::kAttrSize] != si) continue;
-      if (geometry::ElementPointsTransform(geometry::kTransformMove, 1, pi, p0, PointF{}, PointF{},
-                                           e.kind, e.points(), e.count()) != 0)
+      if (geometry::ElementPointsTransform(geometry::kTransformMove, geometry::kMoveByVector, pi,
+                                           p0, PointF{}, PointF{}, e.kind, e.points(),
+                                           e.count()) != 0)
         continue;
       StoredElementRewrite(e);
     }

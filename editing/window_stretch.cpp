@@ -22,6 +22,7 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "geometry/value_store_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace editing {
 
@@ -92,8 +93,9 @@ bool CurveStretch(StoredElement& s, const Window& w, PointF d) {
   PointF* p = s.points();
   const PointF first = p[0], last = p[n - 1];
   if (!w.Holds(first) && !w.Holds(last)) return false;
-  return geometry::ElementPointsTransform(geometry::kTransformScale, 2, first, last,
-                                          Moved(first, w, d), Moved(last, w, d), s.kind, p, n) == 0;
+  return geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment,
+                                          first, last, Moved(first, w, d), Moved(last, w, d),
+                                          s.kind, p, n) == 0;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "store/work_file.h"
 #include "store/par_file_modes.h"
 #include "store/view_state_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace files {
 
@@ -347,8 +348,9 @@ int16_t PartFileRead(int16_t mode, float box[4], PointF& target) {
       if (one.xmin <= one.xmax) geometry::BoxExtend(1, corners, 2, &extent);
       continue;
     }
-    geometry::ElementPointsTransform(geometry::kTransformMove, 1, base, target, PointF{}, PointF{},
-                                     e.kind, reinterpret_cast<PointF*>(rec.data()), count);
+    geometry::ElementPointsTransform(geometry::kTransformMove, geometry::kMoveByVector, base,
+                                     target, PointF{}, PointF{}, e.kind,
+                                     reinterpret_cast<PointF*>(rec.data()), count);
     if (mode == 2) {
       if (hooks.elementDraw) hooks.elementDraw(e.kind, rec.data(), aux.data());
     } else if (mode == 3) {

@@ -17,6 +17,7 @@
 #include "store/value_lists.h"
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace notches {
 
@@ -54,8 +55,8 @@ int16_t MovedCopy(int16_t n, PointF from, PointF to, int16_t& kind) {
   // Records that are no geometry (the notch definition) are copied as
   // they stand and rewritten below.
   if (kind != kNotchDefKind)
-    geometry::ElementPointsTransform(geometry::kTransformMove, 1, from, to, {}, {}, kind,
-                                     reinterpret_cast<PointF*>(sc.rec), sc.aux[0]);
+    geometry::ElementPointsTransform(geometry::kTransformMove, geometry::kMoveByVector, from, to,
+                                     {}, {}, kind, reinterpret_cast<PointF*>(sc.rec), sc.aux[0]);
   int16_t number = 0;
   if (store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &number) != 0 || number == 0) return 0;
   return number;

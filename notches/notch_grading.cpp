@@ -29,6 +29,7 @@
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace notches {
 
@@ -179,8 +180,9 @@ bool MarkAlong(const geometry::ChainRead& chain, int16_t mark, float& length, Ke
 bool MarkMove(int16_t kind, float* rec, const int16_t* aux, PointF p1, PointF a1, PointF p2,
               PointF a2, float ease) {
   const int count = kind == store::kKindCurve || kind == store::kKindPolyline ? aux[0] : 0;
-  if (geometry::ElementPointsTransform(geometry::kTransformTurnMove, 2, p1, a1, p2, a2, kind,
-                                       reinterpret_cast<PointF*>(rec), count) != 0)
+  if (geometry::ElementPointsTransform(geometry::kTransformTurnMove, geometry::kTurnMoveOntoSegment,
+                                       p1, a1, p2, a2, kind, reinterpret_cast<PointF*>(rec),
+                                       count) != 0)
     return false;
   if (kind == kNotchMarkKind) rec[kEaseFloat] = ease;
   return true;

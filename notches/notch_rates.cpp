@@ -26,6 +26,7 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "store/heap_slot_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace notches {
 
@@ -163,8 +164,8 @@ std::vector<Noted> NotchesOn(const Box& box, int16_t size, ValueHandle run, floa
 void Carry(int16_t n, PointF x, PointF y, PointF x2, PointF y2) {
   Stored s;
   if (!s.Read(n)) return;
-  if (geometry::ElementPointsTransform(geometry::kTransformTurnMove, 2, x, y, x2, y2, s.kind,
-                                       s.Points(), s.Count()) == 0)
+  if (geometry::ElementPointsTransform(geometry::kTransformTurnMove, geometry::kTurnMoveOntoSegment,
+                                       x, y, x2, y2, s.kind, s.Points(), s.Count()) == 0)
     s.Write();
 }
 
@@ -233,8 +234,9 @@ int16_t NotchRatesBoxApply(int16_t size, ValueHandle elements) {
     // The base's geometry scaled and turned onto the copy's ends.
     Stored shaped;
     if (!shaped.Read(base)) continue;
-    if (geometry::ElementPointsTransform(geometry::kTransformScale, 2, w, d, wt, dt, shaped.kind,
-                                         shaped.Points(), shaped.Count()) != 0)
+    if (geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment, w,
+                                         d, wt, dt, shaped.kind, shaped.Points(),
+                                         shaped.Count()) != 0)
       continue;
     shaped.number = c.number;
     int16_t number = c.number;

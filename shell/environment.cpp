@@ -26,6 +26,7 @@
 #include "geometry/line_eq.h"
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace shell {
 
@@ -440,9 +441,9 @@ int16_t UnitConvert(int16_t direction) {
       points = b.aux[0];
     geometry::PointF origin{0.0f, 0.0f};
     geometry::PointF scale{factor, 0.0f};
-    if (geometry::ElementPointsTransform(geometry::kTransformScale, 1, origin, scale, origin,
-                                         origin, kind, reinterpret_cast<geometry::PointF*>(b.rec),
-                                         points) != 0)
+    if (geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleByFactor,
+                                         origin, scale, origin, origin, kind,
+                                         reinterpret_cast<geometry::PointF*>(b.rec), points) != 0)
       continue;
     int16_t number = n;
     store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, b.rec, b.aux);
