@@ -47,6 +47,21 @@ constexpr int64_t kDataStampAt = 4080;   // in the 4,096-byte first data page
 constexpr size_t kStampBytes = 16;
 constexpr char kStampMark[4] = {'Q', 'P', 'S', '1'};
 
+// The 16-byte stamp record: the mark, the stamp's low and high words, four
+// zero bytes.
+struct StampRecord {
+  char mark[4] = {};
+  uint32_t low = 0;
+  uint32_t high = 0;
+};
+
+template <typename Io, typename R>
+void StampFields(Io&& io, R& r) {
+  io.Bytes(0, r.mark, 4);
+  io.Long(4, r.low);
+  io.Long(8, r.high);
+}
+
 // The stamp a part carries; 0 for none (no mark, a short file).
 uint64_t StampRead(const std::string& nativePath, int64_t at) {
   platform::FileHandle h = platform::kNoFileHandle;
@@ -58,17 +73,20 @@ uint64_t StampRead(const std::string& nativePath, int64_t at) {
   size_t done = 0;
   const int error = platform::FileReadAt(h, at, bytes, sizeof bytes, &done);
   platform::FileCloseHandle(h);
-  if (error != 0 || done != sizeof bytes || std::memcmp(bytes, kStampMark, 4) != 0) return 0;
-  const uint64_t low = static_cast<uint32_t>(store::LeLongGet(bytes + 4));
-  const uint64_t high = static_cast<uint32_t>(store::LeLongGet(bytes + 8));
-  return low | high << 32;
+  if (error != 0 || done != sizeof bytes) return 0;
+  StampRecord r;
+  StampFields(store::LeFieldReader{bytes}, r);
+  if (std::memcmp(r.mark, kStampMark, 4) != 0) return 0;
+  return uint64_t{r.low} | uint64_t{r.high} << 32;
 }
 
 bool StampWrite(const std::string& nativePath, int64_t at, uint64_t stamp) {
+  StampRecord r;
+  std::memcpy(r.mark, kStampMark, 4);
+  r.low = static_cast<uint32_t>(stamp);
+  r.high = static_cast<uint32_t>(stamp >> 32);
   uint8_t bytes[kStampBytes] = {};
-  std::memcpy(bytes, kStampMark, 4);
-  store::LeLongPut(bytes + 4, static_cast<int32_t>(static_cast<uint32_t>(stamp)));
-  store::LeLongPut(bytes + 8, static_cast<int32_t>(static_cast<uint32_t>(stamp >> 32)));
+  StampFields(store::LeFieldWriter{bytes}, r);
   platform::FileHandle h = platform::kNoFileHandle;
   if (platform::FileOpenShared(nativePath, platform::FileAccess::ReadWrite,
                                platform::FileShare::DenyNone,
