@@ -8,7 +8,6 @@
 
 namespace shell {
 
-int16_t MacroMenuRun();
 int16_t EasyGradeCommand(int16_t group, int16_t item);
 
 }  // namespace shell
