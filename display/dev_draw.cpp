@@ -31,6 +31,9 @@
 #include "store/par_file.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
+#include "store/par_file_modes.h"
+#include "display/world_screen_modes.h"
+#include "store/value_record_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -156,7 +159,7 @@ PenCache& Pens() { return Device().pen; }
 void DevPointMap(const DevDrawContext& c, PointF world, int32_t device[2]) {
   if (c.useView == 1) {
     int16_t s[2] = {0, 0};
-    ViewWorldToScreen(1, &world, s);
+    ViewWorldToScreen(kWorldToPixels, &world, s);
     device[0] = s[0] + c.offsetX;
     device[1] = s[1] + c.offsetY;
     return;
@@ -314,7 +317,8 @@ void ListRunDraw(DevDrawContext& c, store::ValueHandle list, int from, int count
   if (hi >= lo && hi - lo < kReferenceSpanMax) {
     span.resize(static_cast<size_t>(hi - lo + 1) * store::kValueRecordBytes);
     uint16_t first = lo;
-    if (store::ValueRecordIo(1, first, 1, span.data(), hi - lo + 1) != 0) span.clear();
+    if (store::ValueRecordIo(store::kRecordsRead, first, 1, span.data(), hi - lo + 1) != 0)
+      span.clear();
   }
   for (const store::ValueHandle& item : items) {
     if (item.kind == store::kValueElementRef && !span.empty() && item.first >= lo &&
@@ -600,8 +604,8 @@ std::string FringeFolderGet() {
     s.folderRead = true;
     char record[kFolderRecordBytes + 1] = {};
     std::string folder;
-    if (store::ParFileReadWrite(1, "$frngdir.par", nullptr, 0, record, 1, kFolderRecordBytes,
-                                nullptr, 0) == 0) {
+    if (store::ParFileReadWrite(store::kParRead, "$frngdir.par", nullptr, 0, record, 1,
+                                kFolderRecordBytes, nullptr, 0) == 0) {
       folder.assign(record, strnlen(record, kFolderRecordBytes));
       while (!folder.empty() &&
              (folder.back() == ' ' || folder.back() == '\\' || folder.back() == '/'))

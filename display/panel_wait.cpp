@@ -29,6 +29,8 @@
 #include "display/entry_box.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/entry_box_modes.h"
+#include "display/save_under_modes.h"
 
 namespace display {
 
@@ -54,7 +56,7 @@ bool Playing() {
   return m.mode == 1 && m.runState >= 1;
 }
 
-void PopupClose() { PanelSaveUnder(2, 2, 0, 0, 0, 0); }
+void PopupClose() { PanelSaveUnder(kSaveUnderRestore, 2, 0, 0, 0, 0); }
 
 // Makes item i the only chosen item of panel p (exit marks stay); with a
 // one-record panel a second click un-chooses it.
@@ -449,10 +451,10 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
   if (panel == kPanelNumbers) panel = -2;
   if (panel == kPanelTexts) panel = -1;
   if (PanelOpenListGet() != 0 && !popupByPlayback) PopupClose();
-  if (slot != 0) PanelSaveUnder(2, slot, 0, 0, 0, 0);
+  if (slot != 0) PanelSaveUnder(kSaveUnderRestore, slot, 0, 0, 0, 0);
   if (item <= 0) panel = 0;
-  EntryBoxRun(6);
-  EntryBoxRun(0);
+  EntryBoxRun(kEntryBoxCloseInput);
+  EntryBoxRun(kEntryBoxHide);
   PanelInputActiveSet(false);
   PanelOpenListSet(0);
   if (panelOut) *panelOut = panel;

@@ -17,6 +17,9 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
+#include "display/drag_feedback_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace display {
 
@@ -138,13 +141,13 @@ void DrawingCleared(int16_t flag) {
   float scale = 0;
   ViewBoxAccess(kBoxSet, 1, box, &scale);
   ViewSelect(1);
-  DrawModeSet(0);
+  DrawModeSet(kDrawIntoView);
   ViewSizesReset();
   if (flag == 0) StrokeFontGlyphIo(0);
   CursorShapeSet(0, 0, 0);
   int16_t count = 0;
   ElementNameQuery(-1, nullptr, nullptr, 0, &count);
-  DragFeedback(0, nullptr);
+  DragFeedback(kDragOutlineEmpty, nullptr);
 }
 
 }  // namespace
@@ -197,7 +200,7 @@ int16_t GatheredChangesRedraw() {
   boxes.swap(g.boxes);
   g.whole = false;
   if (whole) {
-    ViewRedraw(1, 0, nullptr, 0);
+    ViewRedraw(kRedrawAsIs, 0, nullptr, 0);
     return 0;
   }
   ViewRedrawDamaged(boxes);

@@ -18,6 +18,7 @@
 #include "platform/ui/window.h"
 #include "store/le_codec.h"
 #include "store/screen_services.h"
+#include "display/window_list_modes.h"
 
 namespace display {
 inline namespace core {
@@ -196,7 +197,7 @@ void ViewStateUnpack(const uint8_t* b) {
     t.windowSlot[n] = n <= count ? (orderUsable ? order[n] : n) : 0;
   if (!orderUsable) {
     int16_t window = 1, found = 0;
-    ViewWindowManage(0, &window, nullptr, &found);
+    ViewWindowManage(kWindowsResort, &window, nullptr, &found);
   }
 
   // A box or scale that is no number is fitted anew from what is usable; a

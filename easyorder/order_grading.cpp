@@ -17,6 +17,7 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
+#include "store/par_file_modes.h"
 
 namespace easyorder {
 
@@ -56,7 +57,8 @@ std::string RuleFolder() {
   store::SettingsPathBuild("$rulesv", ".par", path);
   char folder[kFolderRecordBytes + 1] = {};
   int16_t count = 0;
-  if (store::ParFileReadWrite(1, path, nullptr, 0, folder, 1, kFolderRecordBytes, &count, 1) == 0) {
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, folder, 1, kFolderRecordBytes,
+                              &count, 1) == 0) {
     const std::string f = UpToBlank(folder, kFolderRecordBytes);
     if (!f.empty()) return f;
   }
@@ -81,8 +83,8 @@ int16_t OrderGradingRuleLoad(const char* name) {
     store::PathBuild(given.c_str(), files::DataFolder().c_str(), ".egp", path);
     char records[kListRecords][kListRecordBytes] = {};
     int16_t used = 0;
-    if (store::ParFileReadWrite(1, path, nullptr, 0, records, kListRecords, kListRecordBytes, &used,
-                                1) != 0) {
+    if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, records, kListRecords,
+                                kListRecordBytes, &used, 1) != 0) {
       char text[200];
       messages::MessageFormat(text, sizeof text, "The rules cannot be found [ %s ]", "s",
                               given.c_str());

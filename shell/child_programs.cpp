@@ -26,6 +26,7 @@
 #include "shell/size_bar.h"
 #include "shell/input_state.h"
 #include "store/value_lists.h"
+#include "shell/prompt_line_modes.h"
 
 namespace shell {
 
@@ -144,12 +145,12 @@ int16_t PromptKeyChoose(const char* question, const char* keys, int16_t count, i
   *answer = 0;
   const char* colon = static_cast<const char*>(std::memchr(question, ':', strnlen(question, 80)));
   if (!colon) {
-    PromptLineShow(0);
+    PromptLineShow(kPromptReset);
     return 0;
   }
   for (;;) {
-    PromptLineShow(0);
-    PromptLineShow(1, question, static_cast<int16_t>(colon - question + 1), 7);
+    PromptLineShow(kPromptReset);
+    PromptLineShow(kPromptAppend, question, static_cast<int16_t>(colon - question + 1), 7);
     int16_t screen[2] = {0, 0};
     int16_t view = 0, kind = 0, code = 0;
     char ch = 0;
@@ -176,7 +177,7 @@ int16_t PromptKeyChoose(const char* question, const char* keys, int16_t count, i
     for (int i = 0; i < count; ++i) {
       if (keys[i] == c) {
         *answer = static_cast<int16_t>(i + 1);
-        PromptLineShow(0);
+        PromptLineShow(kPromptReset);
         return 0;
       }
     }

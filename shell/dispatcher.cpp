@@ -23,6 +23,7 @@
 #include "store/environment_blocks.h"
 #include "store/undo_journal.h"
 #include "store/work_file.h"
+#include "display/entry_box_modes.h"
 
 namespace shell {
 
@@ -151,7 +152,7 @@ int16_t InputStepsRun(store::ValueHandle* valuesOut) {
         break;
       case 3: value = InputStepNumber(step, 0); break;
       case 4:
-        if (ArmsEntryBox(s.triple)) EntryBoxRun(4);
+        if (ArmsEntryBox(s.triple)) EntryBoxRun(display::kEntryBoxArm);
         value = InputStepText(step, 0);
         break;
       default: value = InputStepPick(step, 0); break;

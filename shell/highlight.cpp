@@ -29,6 +29,8 @@
 #include "store/element_ops.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "display/world_screen_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace shell {
 
@@ -107,7 +109,7 @@ store::ValueHandle StoreItem(int16_t kind, float* coords, int16_t* info) {
       if (at.x == first.x && at.y == first.y) at = {coords[2], coords[3]};
     }
     int16_t screen[2] = {0, 0};
-    display::ViewWorldToScreen(1, &at, screen);
+    display::ViewWorldToScreen(display::kWorldToPixels, &at, screen);
     ref = ValueListMake(1, screen, &at, 1, 1, number);
   }
   return ref;
@@ -202,10 +204,10 @@ int16_t HighlightColourDraw(store::ValueHandle list, int16_t colour) {
       int16_t kind = 0;
       DecodeBuffers& b = Buffers();
       geometry::ValueGeometryGet(item, kind, b.info.data(), b.coords.data());
-      display::DrawModeSet(0);
+      display::DrawModeSet(display::kDrawIntoView);
       display::PointMarkDraw({b.coords[0], b.coords[1]});
     } else {
-      display::DrawModeSet(0);
+      display::DrawModeSet(display::kDrawIntoView);
       HighlightModeSet(kHighlightDraw);
       HighlightListDraw(item);
     }

@@ -28,6 +28,9 @@
 #include "shell/prompt_line.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "shell/prompt_line_modes.h"
+#include "display/world_screen_modes.h"
+#include "display/window_list_modes.h"
 
 namespace shell {
 
@@ -130,23 +133,23 @@ void PromptLineSlot1Sync(int16_t length) {
   int16_t now = 0;
   const char* shown = PromptLineTextGet(&now);
   if (length < 1 || length >= now) {
-    if (length >= 1 && length == now) PromptLineShow(2, nullptr, 0, 1);
+    if (length >= 1 && length == now) PromptLineShow(kPromptKeepLength, nullptr, 0, 1);
     return;
   }
   char text[kPromptLineMax + 1];
   int16_t colours[kPromptLineMax];
   std::memcpy(text, shown, static_cast<size_t>(length));
   for (int i = 0; i < length; ++i) colours[i] = PromptLineColourAt(i);
-  PromptLineShow(0);
+  PromptLineShow(kPromptReset);
   int16_t at = 0;
   PromptLineTextGet(&at);
   while (at < length) {
     int16_t run = 1;
     while (at + run < length && colours[at + run] == colours[at]) ++run;
-    PromptLineShow(1, text + at, run, colours[at]);
+    PromptLineShow(kPromptAppend, text + at, run, colours[at]);
     at = static_cast<int16_t>(at + run);
   }
-  PromptLineShow(2, nullptr, 0, 1);
+  PromptLineShow(kPromptKeepLength, nullptr, 0, 1);
 }
 
 int16_t PromptMessageSet(int16_t mode, int16_t line, int16_t count, const char* text) {
@@ -174,12 +177,12 @@ int16_t PromptMessageSet(int16_t mode, int16_t line, int16_t count, const char* 
     return 0;
   }
   if (mode == 2) {
-    PromptLineShow(1, s.stepPromptText, s.stepPromptLength, 6);
+    PromptLineShow(kPromptAppend, s.stepPromptText, s.stepPromptLength, 6);
     const int16_t collected = store::ValueCount(s.stepValueList);
     if (collected >= 1) {
       char counter[16];
       std::snprintf(counter, sizeof counter, "[%4d ]", static_cast<int>(collected));
-      PromptLineShow(1, counter, static_cast<int16_t>(std::strlen(counter)), 2);
+      PromptLineShow(kPromptAppend, counter, static_cast<int16_t>(std::strlen(counter)), 2);
     }
     mode = 3;
   }
@@ -189,12 +192,12 @@ int16_t PromptMessageSet(int16_t mode, int16_t line, int16_t count, const char* 
       float v = store::ValueNumberGet(number);
       if (std::abs(v) > 0.0001f) {
         const char* label = CommandStartupTexts().dslay[3];
-        PromptLineShow(1, label, static_cast<int16_t>(strnlen(label, 6)), 2);
+        PromptLineShow(kPromptAppend, label, static_cast<int16_t>(strnlen(label, 6)), 2);
         char formatted[32];
         int16_t length = 0;
         if (NumberTextFormat(2, &v, formatted, &length) == 0)
-          PromptLineShow(1, formatted, length, 2);
-        PromptLineShow(1, "]", 1, 2);
+          PromptLineShow(kPromptAppend, formatted, length, 2);
+        PromptLineShow(kPromptAppend, "]", 1, 2);
       }
     }
   }
@@ -215,14 +218,14 @@ void Begin(int16_t kind, int16_t line, int16_t count, const char* text) {
   if (keep) state.macroSavedRunState = macro.runState;
   // The number and text steps always start with no kept texts.
   if (keep || kind >= 3) MacroTypedClear();
-  if (line == 0) PromptLineShow(0);
+  if (line == 0) PromptLineShow(kPromptReset);
   PromptMessageSet(1, line, count, text);
-  PromptLineShow(2, nullptr, 0, 1);
+  PromptLineShow(kPromptKeepLength, nullptr, 0, 1);
   PromptLineTextGet(&s.promptLengths[0]);
 }
 
 bool PassBegin(int16_t& collected) {
-  PromptLineShow(-2, nullptr, 0, 1);
+  PromptLineShow(kPromptCutBack, nullptr, 0, 1);
   const CommandStateRecord& s = RunningCommand();
   collected = store::ValueCount(s.stepValueList);
   if (collected < std::abs(s.stepWantedCount)) return false;
@@ -241,7 +244,8 @@ void Wait(int16_t cursor, const int16_t anchor[2], StepInput& in) {
     in.screen[0] = state.screen[0];
     in.screen[1] = state.screen[1];
     int16_t window = 0, found = 0, pt[2] = {in.screen[0], in.screen[1]};
-    if (display::ViewWindowManage(5, &window, pt, &found) == 0) in.view = window;
+    if (display::ViewWindowManage(display::kWindowAtPoint, &window, pt, &found) == 0)
+      in.view = window;
     in.world = state.world;
     return;
   }
@@ -256,12 +260,12 @@ void Wait(int16_t cursor, const int16_t anchor[2], StepInput& in) {
   in.screen[0] = x;
   in.screen[1] = y;
   int16_t window = 0, found = 0, pt[2] = {x, y};
-  if (display::ViewWindowManage(5, &window, pt, &found) == 0 && window != 0) {
+  if (display::ViewWindowManage(display::kWindowAtPoint, &window, pt, &found) == 0 && window != 0) {
     in.view = window;
     display::ViewSelect(window);
-    display::ViewWorldToScreen(2, &in.world, pt);
+    display::ViewWorldToScreen(display::kPixelsToWorld, &in.world, pt);
   } else {
-    display::ViewWorldToScreen(2, &in.world, pt);
+    display::ViewWorldToScreen(display::kPixelsToWorld, &in.world, pt);
   }
   state.world = in.world;
   state.screen[0] = x;

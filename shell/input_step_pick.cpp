@@ -22,6 +22,7 @@
 #include "geometry/value_queries.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/world_screen_modes.h"
 
 namespace shell {
 
@@ -167,7 +168,7 @@ store::ValueHandle InputStepPickSecond(int16_t mode, store::ValueHandle first,
     if (Distance(farEnd, start) <= kChainJoinTolerance) return chain;
 
     int16_t screen[2];
-    display::ViewWorldToScreen(1, &farEnd, screen);
+    display::ViewWorldToScreen(display::kWorldToPixels, &farEnd, screen);
     const int16_t box[4] = {static_cast<int16_t>(screen[0] - kChainPickPixels),
                             static_cast<int16_t>(screen[1] - kChainPickPixels),
                             static_cast<int16_t>(screen[0] + kChainPickPixels),

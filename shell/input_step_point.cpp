@@ -26,6 +26,9 @@
 #include "store/screen_services.h"
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
+#include "shell/prompt_line_modes.h"
+#include "display/world_screen_modes.h"
+#include "display/window_list_modes.h"
 
 namespace shell {
 
@@ -136,7 +139,9 @@ Next PointFromCommand(int16_t mode) {
 int16_t TypedView() {
   const InputState& in = InputStateCurrent();
   int16_t window = 0, found = 0, point[2] = {in.mouseX, in.mouseY};
-  if (display::ViewWindowManage(5, &window, point, &found) == 0 && window != 0) return window;
+  if (display::ViewWindowManage(display::kWindowAtPoint, &window, point, &found) == 0 &&
+      window != 0)
+    return window;
   const int16_t current = step::CurrentWindow();
   return display::ViewSlotOf(current) != 0 ? current : int16_t{0};
 }
@@ -165,7 +170,7 @@ int PointFromText(const StepInput& in) {
   geometry::PointF world{point[0], point[1]};
   display::GridSnap(&world);
   int16_t screen[2];
-  display::ViewWorldToScreen(1, &world, screen);
+  display::ViewWorldToScreen(display::kWorldToPixels, &world, screen);
   CurrentWorldPointSet(world);
   CurrentScreenPointSet(screen);
   LastPointSet(world);
@@ -189,7 +194,7 @@ store::ValueHandle InputStepPoint(int16_t line, int16_t count, const char* text)
       geometry::PointF last;
       if (geometry::ValuePointGet(store::ValueListItems(shown, collected, collected), last)) {
         CurrentWorldPointSet(last);
-        display::ViewWorldToScreen(1, &last, anchor);
+        display::ViewWorldToScreen(display::kWorldToPixels, &last, anchor);
         CurrentScreenPointSet(anchor);
         int16_t lock[2] = {anchor[0], anchor[1]};
         CursorAxisSnap(0, lock);
@@ -198,7 +203,7 @@ store::ValueHandle InputStepPoint(int16_t line, int16_t count, const char* text)
     if (s.inputMode >= 2 && s.inputMode <= 6) {
       char name[13];
       const int16_t n = PointCommandName(s.inputMode, name);
-      PromptLineShow(1, name, n, 3);
+      PromptLineShow(kPromptAppend, name, n, 3);
     }
     PromptMessageSet(2, 0, 0);
     StepInput in;

@@ -21,6 +21,8 @@
 #include "display/value_codes.h"
 #include "store/operation_input.h"
 #include "store/result_stage.h"
+#include "shell/prompt_line_modes.h"
+#include "display/world_screen_modes.h"
 
 #include <cstring>
 
@@ -39,7 +41,7 @@ class ShellInput final : public store::OperationInput {
     // The rubber line of the point step starts at the anchor.
     geometry::PointF anchor{x, y};
     int16_t screen[2] = {};
-    display::ViewWorldToScreen(1, &anchor, screen);
+    display::ViewWorldToScreen(display::kWorldToPixels, &anchor, screen);
     CurrentWorldPointSet(anchor);
     CurrentScreenPointSet(screen);
     return InputStepPoint(0, 1, prompt);
@@ -80,8 +82,8 @@ class ShellInput final : public store::OperationInput {
   void OkBox(const char* text) override { ChoiceBoxRun(text, "", " OK ", "o", 1); }
 
   void PromptShow(const char* text, int16_t length, int16_t colour) override {
-    PromptLineShow(0);
-    if (text != nullptr) PromptLineShow(1, text, length, colour);
+    PromptLineShow(kPromptReset);
+    if (text != nullptr) PromptLineShow(kPromptAppend, text, length, colour);
   }
   void PromptNumber(int16_t field, const char* label, int16_t length, float value) override {
     PromptNumberField(field, label, length, value);

@@ -42,6 +42,9 @@
 #include "shell/main_window.h"
 #include "shell/input_state.h"
 #include "store/screen_services.h"
+#include "display/redraw_modes.h"
+#include "shell/prompt_line_modes.h"
+#include "display/panel_origin_modes.h"
 
 namespace shell {
 
@@ -236,7 +239,7 @@ bool PanelFieldRect(int16_t* panel, int16_t* field, ui::Rect* out) {
   const int top = cells.top + (cells.bottom - cells.top - h) / 2;
   int16_t r[4] = {static_cast<int16_t>(cells.left + 8), static_cast<int16_t>(top),
                   static_cast<int16_t>(cells.right - 12), static_cast<int16_t>(top + h)};
-  display::PanelOrigin(1, r);
+  display::PanelOrigin(display::kOriginShiftRect, r);
   *out = ui::Rect{r[0], r[1], std::max<int>(r[2], r[0] + 1), r[3]};
   return true;
 }
@@ -354,7 +357,7 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
   *button = 0;
   *length = 0;
   line[0] = 0;
-  PromptLineShow(2, nullptr, 0, 3);
+  PromptLineShow(kPromptKeepLength, nullptr, 0, 3);
   LastCommandIdSet(static_cast<int16_t>(std::abs(LastCommandId())));
   // A partner program's interface file answers before the user is asked.
   {
@@ -431,7 +434,7 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
     if (kind == display::kInputKey && c == 21 && !macroMode) {
       if (!RepaintGuard()) {
         RepaintGuardSet(true);
-        display::ViewRedraw(1, 0, nullptr, 0.0f);
+        display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
         RepaintGuardSet(false);
       }
       // The redraw painted over the open box: show it again.
@@ -476,7 +479,7 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
         line[(*length)++] = ch;
         line[*length] = 0;
         ++typed;
-        PromptLineShow(1, &ch, 1, prompt.defaultColour);
+        PromptLineShow(kPromptAppend, &ch, 1, prompt.defaultColour);
         LastCommandIdSet(static_cast<int16_t>(-std::abs(LastCommandId())));
         continue;
       case 1:
@@ -488,7 +491,7 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
         if (typed > 0 && *length > 0) {
           line[--(*length)] = 0;
           --typed;
-          PromptLineShow(-1);
+          PromptLineShow(kPromptDeleteLast);
           continue;
         }
         *button = 3;
