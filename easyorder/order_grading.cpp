@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "easyorder/easy_grade_commands.h"
+#include "easyorder/easy_grade_marks.h"
+#include "easyorder/easy_grade_points.h"
 #include "easyorder/easy_grade_standin.h"
+#include "easyorder/easy_grade_state.h"
 #include "files/device_settings.h"
 #include "files/interface_file.h"
+#include "geometry/value_measure.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "store/drawing_attributes.h"
@@ -28,9 +33,12 @@ constexpr int kListRecords = 10;
 constexpr int kListRecordBytes = 50;
 constexpr int kFolderRecordBytes = 80;
 
+// An element with its two grading-point numbers, and the indices of its
+// two end points in the point table.
 struct Point {
   int16_t element = 0;
   int32_t first = 0, second = 0;
+  int16_t start = 0, end = 0;
 };
 
 struct Run {
@@ -179,13 +187,27 @@ int16_t OrderGradingPointsCollect() {
     int16_t numbers[2] = {0, 0};
     store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoFourBytes, numbers);
     if (numbers[0] == 0) continue;
-    if (EasyGradePointSet(1, n, nullptr) != 0) return 1;
+    EasyGradePointArgs a;
+    a.handle = geometry::ElementRefValueMake(1, 0, n, 0, 0);
+    if (EasyGradePointSet(kPointRegister, a) != 0) return 1;
     Point p{n, numbers[0], numbers[1]};
-    EasyGradePointSet(7, n, &p.first);
-    EasyGradePointSet(7, n, &p.second);
+    for (const EasyGradeLink& l : EasyGradeStateGet().links)
+      if (l.element == n) p.start = l.start, p.end = l.end;
+    if (p.start == 0) continue;  // a kind without end points
+    // The interface run numbers points whatever they carry.
+    for (const auto& [index, number] : {std::pair{p.start, p.first}, std::pair{p.end, p.second}}) {
+      EasyGradePointArgs give;
+      give.index = index;
+      give.number[0] = static_cast<int16_t>(number);
+      EasyGradePointSet(kPointNumber, give);
+    }
     g.points.push_back(p);
   }
-  if (g.points.empty()) Warn("siegplst1", "INTERFACE");
+  if (g.points.empty()) {
+    Warn("siegplst1", "INTERFACE");
+  } else {
+    EasyGradePointMarkDraw(kMarksCurrent, 0, 1);
+  }
   return static_cast<int16_t>(g.points.size());
 }
 
@@ -207,8 +229,11 @@ int16_t OrderGradingCompute() {
 int16_t OrderGradingSizesApply() {
   if (files::Interface().mode == 0) return 1;
   for (Point& p : g.points) {
-    EasyGradePointSet(6, p.element, &p.first);
-    EasyGradePointSet(6, p.element, &p.second);
+    EasyGradePointArgs a;
+    a.index = p.start;
+    if (EasyGradePointSet(kPointRead, a) == 0) p.first = a.number[0];
+    a.index = p.end;
+    if (EasyGradePointSet(kPointRead, a) == 0) p.second = a.number[0];
     int16_t numbers[2] = {static_cast<int16_t>(p.first), static_cast<int16_t>(p.second)};
     store::ElementInfoIo(1, store::kInfoWrite, p.element, store::kInfoFourBytes, numbers);
   }

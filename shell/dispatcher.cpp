@@ -5,6 +5,7 @@
 // Calls up into macros:: (MacroState, macros/pattern_variables_standin.h).
 #include "shell/dispatcher.h"
 
+#include "easyorder/easy_grade_commands.h"
 #include "macros/pattern_variables_standin.h"
 #include "shell/input_step.h"
 #include "shell/page_draw.h"
@@ -41,7 +42,7 @@ int16_t PageRun(const CommandTriple& t) {
     case 7: return PageDimensionRun();
     case 8: return PageToolRun();
     case 10: return MacroMenuRun();
-    case 11: return EasyGradeCommand(t.group, t.item);
+    case 11: return easyorder::EasyGradeCommand(t.group, t.item);
     default: return PageSystemRun();
   }
 }

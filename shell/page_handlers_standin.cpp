@@ -14,6 +14,5 @@ int16_t NotAvailable() {
 }  // namespace
 
 int16_t MacroMenuRun() { return NotAvailable(); }
-int16_t EasyGradeCommand(int16_t, int16_t) { return NotAvailable(); }
 
 }  // namespace shell
