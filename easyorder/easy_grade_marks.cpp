@@ -1,6 +1,7 @@
 // See easy_grade_marks.h.
 #include "easyorder/easy_grade_marks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -69,8 +70,8 @@ void LabelAt(geometry::PointF p, float dx, int16_t number, int16_t colour, float
 void TemplatePoints(int16_t point, int16_t draw, float r) {
   if (S().markDisplay == 0) return;
   const int count = static_cast<int>(S().templatePoints.size());
-  for (int i = 1; i <= count; ++i) {
-    if (point != 0 && point != i) continue;
+  const int first = point != 0 ? point : 1, last = point != 0 ? std::min<int>(point, count) : count;
+  for (int i = first; i <= last; ++i) {
     const EasyGradePoint& p = S().templatePoints[static_cast<size_t>(i - 1)];
     const int piece = p.piece;
     if (piece < 1 || static_cast<size_t>(piece) > S().templateShown.size() ||
@@ -84,8 +85,8 @@ void TemplatePoints(int16_t point, int16_t draw, float r) {
 
 void CurrentPoints(int16_t point, int16_t draw, float r) {
   const int count = AllCount();
-  for (int i = 1; i <= count; ++i) {
-    if (point != 0 && point != i) continue;
+  const int first = point != 0 ? point : 1, last = point != 0 ? std::min<int>(point, count) : count;
+  for (int i = first; i <= last; ++i) {
     const EasyGradePoint& p = S().points[static_cast<size_t>(i - 1)];
     int16_t colour = kColourUnnumbered, pen = kPenCross;
     if (p.number > 0) {

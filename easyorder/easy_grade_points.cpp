@@ -2,6 +2,7 @@
 #include "easyorder/easy_grade_points.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -73,26 +74,72 @@ void NumberStore(int16_t index, int16_t number) {
 
 bool StoredFull() { return static_cast<int>(S().points.size()) >= kPointSlotsMax; }
 
-int64_t CellOf(double x, double y, float cell) {
-  const int64_t cx = static_cast<int64_t>(std::floor(x / cell));
-  const int64_t cy = static_cast<int64_t>(std::floor(y / cell));
-  return (cx << 32) ^ (cy & 0xffffffff);
+int64_t CellKey(int64_t cx, int64_t cy) { return (cx << 32) ^ (cy & 0xffffffff); }
+// The cell of a coordinate (cells of twice the join distance, so that the
+// points within it of a position lie in the 2 x 2 cells nearest to it).
+int64_t CellOf(double v, float cell) {
+  const double q = v / cell;
+  const int64_t t = static_cast<int64_t>(q);
+  return t - (q < static_cast<double>(t) ? 1 : 0);
 }
 
-void GridAdd(int16_t index) {
-  const EasyGradePoint& p = S().points[static_cast<size_t>(index - 1)];
-  S().grid[CellOf(p.x, p.y, S().gridCell)].push_back(index);
+// The slot of a cell's key: Fibonacci hashing, the top bits of the product.
+size_t SlotOf(const EasyGradeState& s, int64_t key) {
+  const size_t mask = s.gridKeys.size() - 1;
+  const int bits = std::countr_zero(s.gridKeys.size());
+  size_t h =
+      static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+  while (s.gridHeads[h] != 0 && s.gridKeys[h] != key) h = (h + 1) & mask;
+  return h;
 }
+
+// Puts point index into its cell's chain (the table has room).
+void GridPut(EasyGradeState& s, int16_t index) {
+  const EasyGradePoint& p = s.points[static_cast<size_t>(index - 1)];
+  const int64_t key = CellKey(CellOf(p.x, s.gridCell), CellOf(p.y, s.gridCell));
+  const size_t h = SlotOf(s, key);
+  if (s.gridNext.size() <= static_cast<size_t>(index))
+    s.gridNext.resize(static_cast<size_t>(index) + 1024);
+  if (s.gridHeads[h] == 0) {
+    s.gridKeys[h] = key;
+    s.gridNext[static_cast<size_t>(index)] = 0;
+    ++s.gridUsed;
+  } else {
+    s.gridNext[static_cast<size_t>(index)] = s.gridHeads[h];
+  }
+  s.gridHeads[h] = index;
+}
+
+// A table with room for twice the points 1..gridCount, all put in again.
+void GridRebuild(EasyGradeState& s) {
+  size_t slots = 1024;
+  while (slots < 4 * static_cast<size_t>(std::max<int16_t>(s.gridCount, 1))) slots *= 2;
+  s.gridKeys.assign(slots, 0);
+  s.gridHeads.assign(slots, 0);
+  s.gridUsed = 0;
+  for (int16_t i = 1; i <= s.gridCount; ++i) GridPut(s, i);
+}
+
+// Adds the stored point just appended (index gridCount + 1).
+void GridInsert(EasyGradeState& s, int16_t index) {
+  if ((s.gridUsed + 1) * 2 > s.gridKeys.size()) {
+    s.gridCount = static_cast<int16_t>(index - 1);
+    GridRebuild(s);
+  }
+  GridPut(s, index);
+  s.gridCount = index;
+}
+
+void GridAdd(int16_t index) { GridInsert(S(), index); }
 
 // The grid of the stored points for a join distance, built again when the
 // points changed behind it.
 void GridReady(float join) {
   EasyGradeState& s = S();
   if (s.gridCell == join && s.gridCount == s.storedCount) return;
-  s.grid.clear();
   s.gridCell = join;
-  for (int16_t i = 1; i <= s.storedCount; ++i) GridAdd(i);
   s.gridCount = s.storedCount;
+  GridRebuild(s);
 }
 
 void GridForget() { S().gridCell = 0; }
@@ -100,18 +147,25 @@ void GridForget() { S().gridCell = 0; }
 // The first stored point in table order closer than join to p; 0 when none.
 int16_t JoinedPoint(geometry::PointF p, float join) {
   if (!(join > 0)) return 0;
-  GridReady(join);
-  const int64_t cx = static_cast<int64_t>(std::floor(p.x / static_cast<double>(join)));
-  const int64_t cy = static_cast<int64_t>(std::floor(p.y / static_cast<double>(join)));
-  int16_t first = 0;
-  for (int64_t dx = -1; dx <= 1; ++dx)
-    for (int64_t dy = -1; dy <= 1; ++dy) {
-      const auto found = S().grid.find(((cx + dx) << 32) ^ ((cy + dy) & 0xffffffff));
-      if (found == S().grid.end()) continue;
-      for (int16_t i : found->second)
-        if ((first == 0 || i < first) && Distance(At(i), p) < join) first = i;
+  const float cell = 2 * join;
+  GridReady(cell);
+  const EasyGradeState& s = S();
+  // The 2 x 2 cells nearest to p: its own and the neighbours on the sides of
+  // its cell that p is nearer to.
+  const double qx = p.x / static_cast<double>(cell), qy = p.y / static_cast<double>(cell);
+  const int64_t cx = CellOf(p.x, cell), cy = CellOf(p.y, cell);
+  const int64_t nx = qx - static_cast<double>(cx) < 0.5 ? cx - 1 : cx + 1;
+  const int64_t ny = qy - static_cast<double>(cy) < 0.5 ? cy - 1 : cy + 1;
+  int32_t first = 0;
+  for (const int64_t x : {cx, nx})
+    for (const int64_t y : {cy, ny}) {
+      const size_t h = SlotOf(s, CellKey(x, y));
+      for (int32_t i = s.gridHeads[h]; i != 0; i = s.gridNext[static_cast<size_t>(i)]) {
+        if (first != 0 && i > first) continue;
+        if (Distance(s.points[static_cast<size_t>(i - 1)], p) < join) first = i;
+      }
     }
-  return first;
+  return static_cast<int16_t>(first);
 }
 
 // Appends a stored point in front of the auxiliary points, which keep
@@ -123,10 +177,7 @@ int16_t StoredAppend(const EasyGradePoint& p) {
     S().working.insert(S().working.begin() + static_cast<std::ptrdiff_t>(at), p);
   ++S().storedCount;
   if (S().highlighted > S().storedCount - 1 && S().highlighted != 0) ++S().highlighted;
-  if (S().gridCell > 0 && S().gridCount == S().storedCount - 1) {
-    GridAdd(S().storedCount);
-    S().gridCount = S().storedCount;
-  }
+  if (S().gridCell > 0 && S().gridCount == S().storedCount - 1) GridAdd(S().storedCount);
   return S().storedCount;
 }
 

@@ -11,11 +11,6 @@ namespace {
 constexpr size_t kRulesMax = 30;
 }  // namespace
 
-EasyGradeState& EasyGradeStateGet() {
-  static EasyGradeState state;
-  return state;
-}
-
 int16_t EasyGradeReset(int16_t mode) {
   EasyGradeState& s = EasyGradeStateGet();
   if (mode == kResetInactive) {

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "geometry/records.h"
@@ -115,7 +114,10 @@ struct EasyGradeState {
   // Lookups kept beside the tables: the stored points by cell of the join
   // distance (for the first points in gridCount), and each element's link
   // (1-based, 0 none) by element number.
-  std::unordered_map<int64_t, std::vector<int16_t>> grid;
+  std::vector<int64_t> gridKeys;
+  std::vector<int32_t> gridHeads;  // per slot the last point added to the cell, 0 empty
+  std::vector<int32_t> gridNext;   // per point the one added before it to its cell
+  size_t gridUsed = 0;
   int16_t gridCount = 0;
   float gridCell = 0;
   std::vector<int32_t> linkOfElement;
@@ -129,7 +131,11 @@ struct EasyGradeState {
   EasyGradeWorkspace ruleSet;
 };
 
-EasyGradeState& EasyGradeStateGet();
+// The one record (inline: the point table reaches it in every step).
+inline EasyGradeState& EasyGradeStateGet() {
+  static EasyGradeState state;
+  return state;
+}
 
 // Mode kResetInactive marks easy-order grading inactive (the display back
 // to its default) and touches nothing else; kResetAll clears everything and

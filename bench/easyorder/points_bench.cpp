@@ -5,7 +5,8 @@
 // The pattern: 5,000 lines in 50 closed rings of 100 (10,000 end points,
 // 5,000 of them shared). BM_RegisterElements: every line registered with
 // its piece (each end joined to the first stored point within 0.05 x unit
-// scale, or a new point; one link per element); BM_ReadEndPoints: every
+// scale, or a new point; one link per element), with each new point's mark
+// drawn (1) or not (0); BM_ReadEndPoints: every
 // line read with ElementGet and its two end points taken.
 #include <benchmark/benchmark.h>
 
@@ -30,6 +31,7 @@ constexpr int kRings = 50;
 constexpr int kRingLines = 100;
 
 std::vector<int16_t> elements;
+std::vector<store::ValueHandle> refs;  // made once: the heap keeps them for the run
 
 void PatternMake() {
   store::WorkFilesReset();
@@ -56,14 +58,15 @@ void PatternMake() {
       elements.push_back(n);
     }
   }
-}
-
-void BM_RegisterElements(benchmark::State& state) {
-  std::vector<store::ValueHandle> refs;
   for (int16_t n : elements) refs.push_back(geometry::ElementRefValueMake(1, 0, n, 0, 0));
   store::ValueHeapControl(store::kHeapBasePin);
+}
+
+// Arg 1: with the marks drawn (easy-order grading active), 0 without.
+void BM_RegisterElements(benchmark::State& state) {
   for (auto _ : state) {
     easyorder::EasyGradeReset(easyorder::kResetAll);
+    easyorder::EasyGradeStateGet().active = static_cast<int16_t>(state.range(0));
     for (size_t k = 0; k < refs.size(); ++k) {
       easyorder::EasyGradePointArgs a;
       a.handle = refs[k];
@@ -91,7 +94,7 @@ void BM_ReadEndPoints(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_RegisterElements)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterElements)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadEndPoints)->Unit(benchmark::kMillisecond);
 
 }  // namespace
