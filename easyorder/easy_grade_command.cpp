@@ -21,9 +21,6 @@ namespace {
 // The toolbar's sets (OperationInput::ToolbarShow).
 constexpr int16_t kToolbarNormal = 11;
 constexpr int16_t kToolbarEasyOrder = 12;
-// The side windows (EasyGradeWindowsShow).
-constexpr int16_t kWindowsShown = 2;
-constexpr int16_t kWindowsHidden = 3;
 constexpr int16_t kSizesRange = 1;
 constexpr int16_t kSizesAll = 4;
 constexpr int16_t kSizeFirst = 1, kSizeLast = 100;
@@ -32,7 +29,10 @@ constexpr int16_t kRemembered = -1;
 
 EasyGradeState& S() { return EasyGradeStateGet(); }
 
-void AllRedraw() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+constexpr int16_t kRedrawAll = 1;  // ViewRedraw: every window as it is
+constexpr int16_t kMarkModeOff = 0;
+
+void AllRedraw() { display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f); }
 
 void SideListsClear() {
   S().seamRecords.clear();
@@ -51,15 +51,15 @@ void Start() {
   seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), kHidden);
   seams::SeamLinesDisplaySet(seams::kColoursMarks, store::ValueEmpty(), kHidden);
   S().savedMarkMode = notches::MarkDisplayMode();
-  notches::MarkDisplayModeSet(0);
+  notches::MarkDisplayModeSet(kMarkModeOff);
 }
 
 // With the side windows hidden around it.
 template <typename Run>
 int16_t Hidden(Run run) {
-  EasyGradeWindowsShow(kWindowsHidden);
+  EasyGradeWindowsShow(kWindowsHide);
   const int16_t r = run();
-  EasyGradeWindowsShow(kWindowsShown);
+  EasyGradeWindowsShow(kWindowsShow);
   return r;
 }
 
@@ -68,7 +68,7 @@ void End() {
   const int16_t savedMarkMode = S().savedMarkMode;
   EasyGradeClose();
   store::Input().ToolbarShow(kToolbarNormal);
-  EasyGradeWindowsShow(kWindowsShown);
+  EasyGradeWindowsShow(kWindowsShow);
   AllRedraw();
   display::ViewSizesShow(kSizesRange, 0, kSizeFirst, kSizeLast);
   seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), kRemembered);
@@ -96,7 +96,7 @@ int16_t Run(int16_t group, int16_t item) {
         case 2:
           EasyGradeReset(kResetAll);
           S().rulesLoaded = 0;
-          EasyGradeWindowsShow(kWindowsShown);
+          EasyGradeWindowsShow(kWindowsShow);
           AllRedraw();
           return 0;
         case 3: {
@@ -132,7 +132,7 @@ int16_t Run(int16_t group, int16_t item) {
       if (item == 5) return EasyGradePointNumbers(13);
       return EasyGradeRuleRun(item);
     case 7: return 0;
-    case 8: return EasyGradeWindowsShow(1);
+    case 8: return EasyGradeWindowsShow(kWindowsLayoutSet);
     case 9: store::Input().ToolbarShow(item == 1 ? kToolbarEasyOrder : kToolbarNormal); return 0;
     case 10: return Hidden([] { return EasyGradeSizeList(); });
     case 11: {

@@ -26,6 +26,8 @@ enum PiecePanel : int16_t {
 constexpr int16_t kShown = 10;
 constexpr int16_t kWheelUp = 29001;
 constexpr int16_t kWheelDown = 29002;
+constexpr int16_t kItemAppend = 1;   // PanelItemAdd
+constexpr int16_t kDialogStart = 0;  // PanelsReset
 constexpr int16_t kPanelLeft = 20, kPanelTop = 0, kPanelWidth = 300, kPanelHeight = 400;
 
 PiecePanelRunner gRunner = nullptr;
@@ -53,13 +55,13 @@ void Buttons(int16_t row, int16_t first, int16_t last) {
   display::PanelLayoutSet(row, 2, -11, 1, 15, 7);
   for (int16_t k = first; k <= last; ++k) {
     const std::string t = Cell(EasyGradeLine("egetpart2", k), 9);
-    display::PanelItemAdd(1, kPButtons, 0, 0, 0, 9, t.c_str(), 9);
+    display::PanelItemAdd(kItemAppend, kPButtons, 0, 0, 0, 9, t.c_str(), 9);
   }
 }
 
 void Build(int16_t firstShown) {
   const EasyGradeState& s = EasyGradeStateGet();
-  display::PanelsReset(0);
+  display::PanelsReset(kDialogStart);
   const std::string title = EasyGradeLine("egetpart1", 1);
   display::PanelPlace(1, kPanelLeft, kPanelTop, kPanelLeft + kPanelWidth, kPanelTop + kPanelHeight,
                       title.c_str(), static_cast<int16_t>(title.size()), 0, 0);
@@ -73,7 +75,8 @@ void Build(int16_t firstShown) {
                          strnlen(s.pieces[static_cast<size_t>(index - 1)].name, kPieceNameBytes));
     const std::string t = Cell(name, kPieceNameTyped);
     display::PanelLayoutSet(static_cast<int16_t>(2 + k), 2, 0, 1, 15, 7);
-    display::PanelItemAdd(1, kPList, 0, 0, 0, kPieceNameTyped, t.c_str(), kPieceNameTyped);
+    display::PanelItemAdd(kItemAppend, kPList, 0, 0, 0, kPieceNameTyped, t.c_str(),
+                          kPieceNameTyped);
   }
   int16_t none = 0;
   display::PanelChoicesDefine(kPList, display::kPanelButton, -1, 0, nullptr, &none);
@@ -86,8 +89,8 @@ void Build(int16_t firstShown) {
   display::PanelChoicesDefine(kPButtons, display::kPanelButton, -1, 0, nullptr, &none);
   const std::string label = SizeCheckLine("ckfname4");
   display::PanelLayoutSet(1, 2, 0, 0, 0, 7);
-  display::PanelItemAdd(1, kPLabels, 0, 0, 0, static_cast<int16_t>(label.size()), label.c_str(),
-                        static_cast<int16_t>(label.size()));
+  display::PanelItemAdd(kItemAppend, kPLabels, 0, 0, 0, static_cast<int16_t>(label.size()),
+                        label.c_str(), static_cast<int16_t>(label.size()));
   display::PanelChoicesDefine(kPLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
 }
 

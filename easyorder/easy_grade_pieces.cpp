@@ -30,6 +30,7 @@ namespace ui = platform::ui;
 constexpr int16_t kShown = 10;
 constexpr int kNotchCapacity = 250;  // what the collection may hand back at once
 constexpr int16_t kInputModeBox = 0;
+constexpr int16_t kRedrawAll = 1;  // ViewRedraw: every window as it is
 
 EasyGradeState& S() { return EasyGradeStateGet(); }
 
@@ -217,7 +218,7 @@ int16_t EasyGradePiecesRegister(int16_t mode) {
     if (store::ValueCount(elements) == 0) return 1;
     if (!SideListsAppend(elements, store::kInfoMaster)) ListsFullTell();
     if (RegisterAll(elements, piece) != 0) return 1;
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
   }
 }
 
@@ -225,7 +226,7 @@ int16_t EasyGradeAreasFromPieces() {
   EasyGradeState& s = S();
   if (s.resume == 0) return 1;
   EasyGradeRestart();
-  EasyGradeRuleFileIo(1, "", "$$temp");  // the work folder
+  EasyGradeRuleFileIo(kRuleFileRead, "", "$$temp");  // the work folder
   s.auxCount = 0;
   s.points.resize(static_cast<size_t>(s.storedCount));
   s.working.resize(std::min(s.working.size(), static_cast<size_t>(s.storedCount)));

@@ -39,6 +39,19 @@ int16_t EasyGradeMeasuresStore(int16_t size);
 // The copies of a size: 1 (none made).
 int16_t EasyGradeSizesBuild(int16_t size);
 
+// The modes of EasyGradeWindowsShow and EasyGradeRuleFileIo.
+enum EasyGradeWindowsMode : int16_t {
+  kWindowsDestroy = -1,
+  kWindowsLayoutSet = 1,
+  kWindowsShow = 2,
+  kWindowsHide = 3,
+  kWindowsShowSome = 4,
+};
+enum EasyGradeRuleFileMode : int16_t {
+  kRuleFileRead = 1,
+  kRuleFileWrite = 3,
+};
+
 // The side windows: none to show yet. 0.
 int16_t EasyGradeWindowsShow(int16_t mode);
 // The side windows' layout put back to what easy-order grading starts with

@@ -46,8 +46,8 @@ int16_t EasyGradeReset(int16_t mode) {
 
 int16_t EasyGradeClose() {
   EasyGradeReset(kResetAll);
-  EasyGradeWindowsShow(3);
-  EasyGradeWindowsShow(-1);
+  EasyGradeWindowsShow(kWindowsHide);
+  EasyGradeWindowsShow(kWindowsDestroy);
   store::ValueHeapControl(store::kHeapBaseClear);
   EasyGradeStateGet().active = 0;
   return 0;

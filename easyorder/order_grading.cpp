@@ -107,12 +107,12 @@ int16_t OrderGradingRuleLoad(const char* name) {
   } else {
     EasyGradeRuleAdd(given.c_str(), "");
   }
-  EasyGradeReset(1);
+  EasyGradeReset(kResetKeepWork);
   const std::string folder = RuleFolder();
   for (const std::string& rule : EasyGradeWorkspaceGet().rules) {
     char path[store::kPathMax] = {};
     store::PathBuild(rule.c_str(), folder.c_str(), ".eru", path);
-    EasyGradeRuleFileWrite(1, path);
+    EasyGradeRuleFileWrite(kRuleFileRead, path);
   }
   return 0;
 }
@@ -212,7 +212,7 @@ int16_t OrderGradingPointsCollect() {
 }
 
 int16_t OrderGradingCompute() {
-  EasyGradeWindowsShow(4);
+  EasyGradeWindowsShow(kWindowsShowSome);
   if (EasyGradeRuleLineCount() <= 0) return 1;
   for (int16_t s = 1; s <= kOrderSizesMax; ++s) {
     if (!g.sizes.make[s]) continue;
@@ -243,7 +243,7 @@ int16_t OrderGradingSizesApply() {
 int16_t OrderGradingRun() {
   if (files::Interface().mode != 1) return 1;
   g.sizes.output = false;
-  EasyGradeReset(0);
+  EasyGradeReset(kResetAll);
   char name[256] = {};
   int16_t length = 0, kind = 0, code = 0, button = 0;
   files::InterfaceFileRun(&code, name, &length, &kind, &button);
@@ -253,9 +253,9 @@ int16_t OrderGradingRun() {
   if (status == 0) {
     store::DrawSizeSet(g.sizes.master);
     if (files::Interface().checkSwitch != 0) {
-      EasyGradeWindowsShow(3);
+      EasyGradeWindowsShow(kWindowsHide);
       EasyGradeSizeList();
-      EasyGradeWindowsShow(2);
+      EasyGradeWindowsShow(kWindowsShow);
     }
     if (OrderGradingPointsCollect() <= 0) {
       status = kOrderNoPoints;

@@ -65,7 +65,9 @@ class ShellInput final : public store::OperationInput {
     int16_t screen[2] = {}, view = 0, endState = 0, code = 0;
     float world[2] = {};
     char character = 0;
-    display::CaretLineInputRun(0, 1, screen, world, &view, &character, &endState, &code);
+    constexpr int16_t kKeysAndMouse = 0, kCursorNoBand = 1;
+    display::CaretLineInputRun(kKeysAndMouse, kCursorNoBand, screen, world, &view, &character,
+                               &endState, &code);
     store::KeyInput in;
     if (endState == display::kInputMouse && (code == 1 || code == 2)) {
       in.kind = store::kKeyMouse;
