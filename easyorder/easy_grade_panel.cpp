@@ -103,6 +103,10 @@ PiecePanelAnswer ScreenPanel(int16_t firstShown, bool clearName) {
   const int16_t code =
       store::ValueIsEmpty(value) ? int16_t{0} : display::ValueCommandCode(2, value);
   display::ValueCommandCode(0);
+  // The name field keeps no focus once the panel is gone: what is typed
+  // next is a command again.
+  display::PanelFocusFieldSet(0, 0);
+  display::PanelEntryFieldSet(0, 0);
   char name[kPieceNameTyped + 1] = {};
   int16_t count = 0, changed = 0;
   display::PanelValuesGet(kPName, name, &count, &changed);
