@@ -9,6 +9,7 @@
 
 #include "display/element_draw.h"
 #include "display/operation_services.h"
+#include "display/segment_batch.h"
 #include "display/text_element.h"
 #include "display/view.h"
 #include "easyorder/easy_grade_points.h"
@@ -36,15 +37,14 @@ class DisplayPainter : public EasyGradePainter {
     display::PointMarkDraw(at);
   }
   void Label(geometry::PointF at, const std::string& text, int16_t colour, int16_t placement,
-             float r) override {
-    store::DrawAttrsCurrent().colour = colour;
-    float data[display::kTextFloats] = {at.x, at.y, r, r, r, 1.2f * r, 0, 0, 0};
-    std::vector<int16_t> record(5 + (text.size() + 1) / 2 + 1, 0);
-    record[2] = placement;
-    record[3] = placement;
-    record[4] = static_cast<int16_t>(text.size());
-    std::memcpy(&record[5], text.data(), text.size());
-    display::TextElementDraw(data, record.data());
+             float) override {
+    // In view window 1, about ten pixels high, drawn whatever the text
+    // display mode.
+    // A letter is no segment: a drawing kept as segments cannot hold it.
+    display::SegmentRecordingSpoil();
+    display::ViewLabelDraw(display::ViewWindowOfCurrentSlot(), at.x, at.y, placement, placement,
+                           kLabelSizeFactor, text.c_str(), static_cast<int16_t>(text.size()),
+                           colour);
   }
   void Frame(const EasyGradeBox& box, int16_t colour) override {
     const geometry::PointF corners[2] = {{box.x1, box.y1}, {box.x2, box.y2}};
