@@ -9,6 +9,7 @@
 
 #include "display/element_draw.h"
 #include "display/operation_services.h"
+#include "display/pick.h"
 #include "display/segment_batch.h"
 #include "display/text_element.h"
 #include "display/view.h"
@@ -26,6 +27,7 @@ constexpr float kMovedLimit = 0.001f;
 constexpr int16_t kPlacementCorner = 1;
 constexpr int16_t kPlacementCentre = 2;
 constexpr int16_t kFrameStyle = 1;
+constexpr int16_t kDrawModeDraw = 0;  // DrawModeSet
 
 // The display as the painter: the current drawing colour and pen kind.
 class DisplayPainter : public EasyGradePainter {
@@ -148,6 +150,10 @@ int16_t EasyGradePointMarkDraw(int16_t mode, int16_t point, int16_t draw) {
   store::DrawAttrs& attrs = store::DrawAttrsCurrent();
   const store::DrawAttrs saved = attrs;
   const float r = EasyGradeLabelSize();
+  // Drawn, not inverted: a mark drawn again in another colour replaces
+  // the one before it.
+  const int16_t drawMode = display::DrawModeGet();
+  display::DrawModeSet(kDrawModeDraw);
   if (mode == kMarksAll || mode == kMarksTemplate) TemplatePoints(point, draw, r);
   if (mode == kMarksAll || mode == kMarksCurrent) CurrentPoints(point, draw, r);
   if (mode == kMarksAll || mode == kMarksMoved) MovedPoints(mode, point, draw, r);
@@ -159,6 +165,7 @@ int16_t EasyGradePointMarkDraw(int16_t mode, int16_t point, int16_t draw) {
   attrs.colour = saved.colour;
   attrs.penKind = saved.penKind;
   attrs.lineStyle = saved.lineStyle;
+  display::DrawModeSet(drawMode);
   return 0;
 }
 
