@@ -134,6 +134,68 @@ int16_t RunSegmentDraw(StrokeRun& run, geometry::PointF a, geometry::PointF b) {
   return r;
 }
 
+// Whether the run's segments only go to the screen batch: no test pass
+// counts them to stop, nothing collects them and the pen does not invert.
+bool RunPlain(const StrokeRun& run) {
+  return run.drawMode == 0 && !run.collecting && run.lineStyle != kStyleInverting;
+}
+
+// RunSegmentDraw for each pair of neighbours of a chain in a plain run, with
+// the same counts, clipping and pixels, the segments handed to the batch a
+// chunk at a time: a small arc or curve is dozens of segments, most of them
+// within one pixel, and the calls around each cost more than its pixels.
+void RunChainDraw(StrokeRun& run, const geometry::PointF* points, int count) {
+  constexpr int kChunk = 128;
+  store::PixelPoint pixels[2 * kChunk];
+  int held = 0;
+  TestCounts& c = Counts();
+  // Each segment starts where the one before ended, so an end's test
+  // serves the next start.
+  bool startInside = count > 0 && Inside(run.box, points[0].x, points[0].y);
+  for (int i = 1; i < count; ++i) {
+    const geometry::PointF a = points[i - 1], b = points[i];
+    const bool endInside = Inside(run.box, b.x, b.y);
+    float seg[4] = {a.x, a.y, b.x, b.y};
+    const int16_t r = (startInside && endInside) ? kTestInside : SegmentClip(seg);
+    startInside = endInside;
+    if (r == kTestInside)
+      ++c.inside;
+    else if (r == kTestCrossing)
+      ++c.crossing;
+    else
+      ++c.outside;
+    if (r == kTestOutside) continue;
+    const store::PixelPoint p0 = (run.haveLast && seg[0] == run.lastX && seg[1] == run.lastY)
+                                     ? run.lastPixel
+                                     : RunPixel(run, seg[0], seg[1]);
+    const store::PixelPoint p1 = RunPixel(run, seg[2], seg[3]);
+    run.haveLast = true;
+    run.lastX = seg[2];
+    run.lastY = seg[3];
+    run.lastPixel = p1;
+    pixels[held++] = p0;
+    pixels[held++] = p1;
+    if (held == 2 * kChunk) {
+      RubberBandPoints(pixels, kChunk, run.palette, run.lineStyle);
+      held = 0;
+    }
+  }
+  if (held > 0) RubberBandPoints(pixels, held / 2, run.palette, run.lineStyle);
+}
+
+// The strokes of a chain in the open run; true when a test pass stopped.
+bool RunChain(const geometry::PointF* points, int count) {
+  StrokeRun& run = Run();
+  if (RunPlain(run)) {
+    RunChainDraw(run, points, count);
+    return false;
+  }
+  for (int i = 1; i < count; ++i) {
+    if (StrokeDraw(points[i - 1], points[i])) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool StrokeDraw(geometry::PointF a, geometry::PointF b) {
@@ -145,10 +207,7 @@ bool StrokeDraw(geometry::PointF a, geometry::PointF b) {
 
 bool StrokeChainDraw(const geometry::PointF* points, int count) {
   const StrokeRunScope run;
-  for (int i = 1; i < count; ++i) {
-    if (StrokeDraw(points[i - 1], points[i])) return true;
-  }
-  return false;
+  return RunChain(points, count);
 }
 
 void DrawTestCountsGet(int16_t counts[3]) {
@@ -222,14 +281,22 @@ bool ArcStrokes(const geometry::ArcRec& arc) {
   const double cd = std::cos(d), sd = std::sin(d);
   double ox = arc.radius * std::cos(a), oy = arc.radius * std::sin(a);
   const StrokeRunScope run;
-  geometry::PointF prev{static_cast<float>(arc.cx + ox), static_cast<float>(arc.cy + oy)};
+  // The chord ends a chunk at a time; each chunk starts at the last end of
+  // the one before.
+  constexpr int kChunk = 256;
+  geometry::PointF chain[kChunk + 1];
+  chain[0] = {static_cast<float>(arc.cx + ox), static_cast<float>(arc.cy + oy)};
+  int held = 1;
   for (int j = 1; j <= n; ++j) {
     const double nx = ox * cd - oy * sd;
     oy = ox * sd + oy * cd;
     ox = nx;
-    const geometry::PointF next{static_cast<float>(arc.cx + ox), static_cast<float>(arc.cy + oy)};
-    if (StrokeDraw(prev, next)) return true;
-    prev = next;
+    chain[held++] = {static_cast<float>(arc.cx + ox), static_cast<float>(arc.cy + oy)};
+    if (held == kChunk + 1 || j == n) {
+      if (RunChain(chain, held)) return true;
+      chain[0] = chain[held - 1];
+      held = 1;
+    }
   }
   return false;
 }
@@ -256,9 +323,7 @@ int16_t CurveDraw(const geometry::PointF* points, const int16_t* record) {
   geometry::CurveSmoothLevelSet(level);
   {
     const StrokeRunScope run;
-    for (int i = 1; i < count; ++i) {
-      if (StrokeDraw(buffer[i - 1], buffer[i])) break;
-    }
+    RunChain(buffer, count);
   }
   display::RubberBandErase(1);
   return DrawTestCount(2, 0);
@@ -298,9 +363,7 @@ int16_t PolylineDraw(const geometry::PointF* points, const int16_t* record) {
   const int n = std::max<int>(record[0], 0);
   {
     const StrokeRunScope run;
-    for (int i = 1; i < n; ++i) {
-      if (StrokeDraw(points[i - 1], points[i])) break;
-    }
+    RunChain(points, n);
   }
   return pass.End();
 }

@@ -186,6 +186,22 @@ int16_t RubberBandPoint(PixelPoint start, PixelPoint end, int16_t colour, int16_
   return 0;
 }
 
+void RubberBandPoints(const PixelPoint* pairs, int segments, int16_t colour, int16_t style) {
+  if (style < 1) style = 1;
+  // A thin pen's segments that continue the held run are its next points;
+  // the rest take the one-segment path.
+  const bool thin = Holding() && ScreenPenWidth() < 2;
+  for (int i = 0; i < segments; ++i) {
+    const PixelPoint start = pairs[2 * i], end = pairs[2 * i + 1];
+    if (thin && batch.count > 0 && batch.count < kSegmentBatchMax && !batch.pairs &&
+        colour == batch.colour && style == batch.style && start == batch.points[batch.count - 1]) {
+      batch.points[batch.count++] = end;
+      continue;
+    }
+    RubberBandPoint(start, end, colour, style);
+  }
+}
+
 int16_t RubberBandMode(int16_t mode) {
   if (mode == 0 || mode == 1) {
     BatchDraw();

@@ -28,6 +28,9 @@ inline constexpr int kSegmentBatchMax = 130;
 int16_t RubberBandPoint(store::PixelPoint start, store::PixelPoint end, int16_t colour,
                         int16_t style);
 
+// RubberBandPoint for each start-end pair in turn (2 * segments points).
+void RubberBandPoints(const store::PixelPoint* pairs, int segments, int16_t colour, int16_t style);
+
 // 0 or 1: draws the batch and turns that hold switch on; any other mode
 // empties the batch without drawing and turns both switches off.  Returns 0.
 int16_t RubberBandMode(int16_t mode);

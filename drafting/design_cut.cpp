@@ -16,7 +16,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
 #include "geometry/value_queries.h"
-#include "macros/macro_record_standin.h"
+#include "macros/macro_record.h"
 #include "notches/design_cut_refs.h"
 #include "notches/design_cut_split.h"
 #include "notches/edit_followup.h"

@@ -11,7 +11,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
 #include "grading/graded_copies_find.h"
-#include "macros/macro_record_standin.h"
+#include "macros/macro_record.h"
 #include "messages/message_text.h"
 #include "notches/edit_followup.h"
 #include "platform/ui/window.h"

@@ -15,7 +15,7 @@
 #include "geometry/value_constructors.h"
 #include "geometry/value_cut.h"
 #include "geometry/value_measure.h"
-#include "macros/macro_record_standin.h"
+#include "macros/macro_record.h"
 #include "messages/message_text.h"
 #include "notches/edit_followup.h"
 #include "notches/follow_common.h"

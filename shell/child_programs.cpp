@@ -11,7 +11,9 @@
 
 #include "display/input_wait.h"
 #include "display/value_codes.h"
-#include "macros/macro_answers_standin.h"
+#include "macros/macro_answers.h"
+#include "macros/macro_menu.h"
+#include "macros/macro_pane.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/ui/window.h"
@@ -181,6 +183,15 @@ int16_t PromptKeyChoose(const char* question, const char* keys, int16_t count, i
   }
 }
 
+void MacroTypedNameRecord(const char* name, int16_t length) {
+  const CommandTableRecord& chosen = PendingCommand().record;
+  if (length <= 0 || !macros::MacroCommandRecorded(chosen.page, chosen.group, chosen.item)) return;
+  macros::MacroCommandLineStart();
+  macros::MacroLineEdit(macros::kEditInsert, name, length);
+  macros::MacroLineEdit(macros::kEditInsert, " ", 1);
+  macros::MacroPaneRedraw();
+}
+
 int16_t MacroMenuPathRecord(int16_t mode, const char* text) {
   if (mode == 2) {
     std::memset(child.path, 0, sizeof child.path);
@@ -189,6 +200,9 @@ int16_t MacroMenuPathRecord(int16_t mode, const char* text) {
   }
   if (mode == 0) {
     const CommandTableRecord& wanted = PendingCommand().record;
+    // Quitting and the commands that run the macro facility itself are not
+    // part of the drafting a macro repeats.
+    if (!macros::MacroCommandRecorded(wanted.page, wanted.group, wanted.item)) return 0;
     static const int16_t kChains[3] = {kChainMenuBar, kChainKeys, kChainTypedNames};
     mode = 4;
     for (int t = 0; t < 3; ++t) {
@@ -218,7 +232,10 @@ int16_t MacroMenuPathRecord(int16_t mode, const char* text) {
   if (line.size() > static_cast<size_t>(kMacroLineMax)) line.resize(kMacroLineMax);
   std::memcpy(child.lastText, line.data(), line.size());
   child.lastText[line.size()] = 0;
-  macros::MacroLineEdit(1, line.data(), static_cast<int16_t>(line.size()));
+  // A command chosen (not a level of its menu path) starts a line of its own.
+  if (mode != 1) macros::MacroCommandLineStart();
+  macros::MacroLineEdit(macros::kEditInsert, line.data(), static_cast<int16_t>(line.size()));
+  macros::MacroPaneRedraw();
   return 0;
 }
 

@@ -214,6 +214,7 @@ int16_t CommandAnalyse(int16_t k, int16_t chain, int16_t ordinal, char* line, in
         shownLength = *length < kCommandKeyMax ? *length : kCommandKeyMax;
         std::memcpy(shown, line, static_cast<size_t>(shownLength));
         foundLevel = reader.pending.record.level;
+        if (MacroRecording()) MacroTypedNameRecord(line, *length);
       }
     }
   }

@@ -13,7 +13,7 @@
 #include "shell/page_edit.h"
 #include "shell/page_file.h"
 #include "shell/page_group.h"
-#include "shell/page_handlers_standin.h"
+#include "shell/page_macro.h"
 #include "shell/prompt_line.h"
 #include "shell/size_bar.h"
 #include "shell/standard_prompts.h"

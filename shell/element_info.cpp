@@ -17,7 +17,7 @@
 #include "geometry/value_constructors.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
-#include "macros/macro_scalar_standin.h"
+#include "macros/macro_record.h"
 #include "messages/message_text.h"
 #include "notches/records/ref_index.h"
 #include "platform/ui/dialogs.h"

@@ -21,6 +21,7 @@
 #include "geometry/chain.h"
 #include "geometry/primitives.h"
 #include "geometry/value_decode.h"
+#include "macros/macro_record.h"
 #include "macros/pattern_variables_standin.h"
 #include "notches/notch_record.h"
 #include "seams/seam_elements.h"
@@ -151,10 +152,19 @@ store::ValueHandle HighlightListDraw(store::ValueHandle value) {
       b.coords[2] = end.x;
       b.coords[3] = end.y;
     }
-    if (storing)
+    if (storing) {
       slots[i - 1] = StoreItem(kind, b.coords.data(), b.info.data());
-    else
+      // A made element takes a symbol of the macro (named while recording,
+      // bound to the recorded name while playing); made points are named by
+      // the commands that make them.
+      if (kind != store::kValuePoint && state.macroRecordOff == 0 &&
+          macros::MacroState().mode == 1 && !store::ValueIsEmpty(slots[i - 1])) {
+        store::ValueHandle made = slots[i - 1];
+        macros::MacroRecordPick(&made, macros::kRecordMadeElement);
+      }
+    } else {
       display::ElementDraw(kind, b.coords.data(), b.info.data());
+    }
   }
   if (!storing) return value;
   std::vector<uint8_t> bytes(static_cast<std::size_t>(n) * store::kValueRecordBytes);

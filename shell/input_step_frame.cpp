@@ -12,7 +12,11 @@
 #include "display/element_draw.h"
 #include "display/value_codes.h"
 #include "display/view.h"
-#include "macros/macro_answers_standin.h"
+#include "macros/macro_answers.h"
+#include "macros/macro_data.h"
+#include "macros/macro_record.h"
+#include "store/macro_state.h"
+#include "macros/macro_pane.h"
 #include "macros/pattern_variables_standin.h"
 #include "platform/encoding.h"
 #include "shell/command_state.h"
@@ -366,10 +370,34 @@ bool MacroRecording() {
 }
 bool MacroOpen() { return macros::MacroState().mode == 1; }
 
+void MacroValueGiven(int16_t kind) {
+  CommandStateRecord& s = RunningCommand();
+  const int16_t n = store::ValueCount(s.stepValueList);
+  if (n < 1 || macros::MacroState().mode != 1) return;
+  store::ValueHandle item = store::ValueListItems(s.stepValueList, n, n);
+  // A value the played macro waited for is bound to its symbol.
+  if (macros::MacroSymbolWaitBind(item)) return;
+  if (MacroRecording()) macros::MacroRecordPick(&item, kind);
+}
+
+bool MacroSymbolGiven(const StepInput& in, int16_t list) {
+  if (in.eventKind != kReaderLineEnded || in.length <= 0 || in.text[0] != '@' ||
+      !store::MacroPlayingNow())
+    return false;
+  store::ValueHandle v;
+  if (macros::MacroSymbolValue(in.text, in.length, list, &v) == 0) {
+    CommandStateRecord& s = RunningCommand();
+    s.stepValueList = store::ValueListCombine(s.stepValueList, v);
+    if (list == macros::kListPick) PicksRedraw(v, 9);
+  }
+  return true;
+}
+
 void MacroTextKeep(const char* text, int16_t length) {
   if (length <= 0) return;
   macros::MacroLineEdit(1, text, length);
   macros::MacroLineEdit(1, " ", 1);
+  if (macros::MacroState().internalRun == 0) macros::MacroPaneRedraw();
   if (state.typedCount >= kMacroTypedSlots) return;
   const int n = Cp932Cut(text, length, kMacroTypedBytes);
   std::memcpy(state.typed[state.typedCount], text, static_cast<size_t>(n));
@@ -380,10 +408,12 @@ void MacroTextKeep(const char* text, int16_t length) {
 void MacroTypedClear() {
   std::memset(state.typed, 0, sizeof state.typed);
   state.typedCount = 0;
+  if (macros::MacroState().mode == 1) macros::MacroPendingClear();
 }
 
 void MacroLineWrite(const char* text) {
   macros::MacroLineEdit(1, text, static_cast<int16_t>(std::strlen(text)));
+  if (macros::MacroState().internalRun == 0) macros::MacroPaneRedraw();
 }
 
 bool MacroControlText(const char* text, int16_t length) {

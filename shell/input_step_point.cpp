@@ -18,6 +18,8 @@
 #include "shell/highlight.h"
 #include "shell/input_state.h"
 #include "shell/input_step.h"
+#include "macros/macro_data.h"
+#include "macros/macro_record.h"
 #include "shell/input_step_internal.h"
 #include "shell/pick_values.h"
 #include "shell/prompt_line.h"
@@ -103,6 +105,7 @@ Next PointFromClick(const StepInput& in, int16_t collected) {
   int16_t screen[2];
   CurrentScreenPoint(screen);
   Append(ValueListMake(2, screen, &world, in.view != 0 ? in.view : int16_t{1}, 0, 0));
+  step::MacroValueGiven(macros::kRecordPoint);
   return Next::Wait;
 }
 
@@ -227,6 +230,8 @@ store::ValueHandle InputStepPoint(int16_t line, int16_t count, const char* text)
         next = s.inputMode >= 2 ? PointFromCommand(s.inputMode) : PointFromClick(in, collected);
         result = -1;
       }
+    } else if (step::MacroSymbolGiven(in, macros::kListDig)) {
+      continue;
     } else if (in.eventKind == kReaderLineEnded && in.length > 0) {
       if (step::MacroRecording() && !step::MacroControlText(in.text, in.length) &&
           MacroTypedCount() <= std::abs(wanted))

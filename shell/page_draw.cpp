@@ -14,7 +14,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
-#include "macros/macro_record_standin.h"
+#include "macros/macro_record.h"
 #include "macros/pattern_variables_standin.h"
 #include "plot/outline_combine.h"
 #include "plot/page_services_standin.h"

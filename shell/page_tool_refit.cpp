@@ -16,6 +16,7 @@
 #include "geometry/chain.h"
 #include "geometry/value_queries.h"
 #include "grading/tool_grading_standin.h"
+#include "macros/macro_record.h"
 #include "macros/menu_screen_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "notches/edit_followup.h"
@@ -78,7 +79,7 @@ void ChainReplace(ValueHandle chain, ValueHandle curve) {
   if (element > 0 && macros::MacroState().mode == 1) {
     char name[7] = {};
     store::ElementInfoFieldIo(1, store::kInfoRead, element, store::kInfoName, name);
-    macros::MacroPickSet(name);
+    macros::MacroPickSet(name, static_cast<int16_t>(strnlen(name, 6)), first);
   }
   if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, -1);
 }

@@ -6,14 +6,15 @@
 // display/screen_palette.h (text extent, frame, the interface font),
 // display/drag_rect.h (the box's backdrop and frame flag), display/view.h (redraw on Insert),
 // display/panels.h (the panel field under the entry box),
-// macros/pattern_variables_standin.h (macro mode), macros/macro_args_standin.h
-// (macro symbols typed into a number field), quarnel/calculator.h (the
+// macros/pattern_variables_standin.h (macro mode), macros/macro_play.h
+// (the played macro's tokens, macro symbols typed into a number field), quarnel/calculator.h (the
 // calculator of number fields).
 #include "shell/prompt_line.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -23,14 +24,19 @@
 #include "display/screen_palette.h"
 #include "display/view.h"
 #include "files/interface_file.h"
-#include "macros/macro_args_standin.h"
+#include "macros/macro_menu.h"
+#include "macros/macro_pane.h"
+#include "macros/macro_play.h"
+#include "store/macro_state.h"
 #include "macros/pattern_variables_standin.h"
 #include "messages/message_text.h"
 #include "platform/encoding.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/window.h"
 #include "quarnel/calculator.h"
 #include "shell/command_reader.h"
+#include "shell/command_state.h"
 #include "shell/environment.h"
 #include "shell/input_steps.h"
 #include "shell/main_window.h"
@@ -173,9 +179,17 @@ void PanelFieldAnswer(int16_t panel, int16_t field, const char* typed, int lengt
     if (answerLength == 0 || answer[0] == ' ') {
       read = true;
     } else if (MacroOn() && answer[0] == '@') {
-      int16_t button = 0, eventKind = 0;
-      read = macros::MacroArgParse(answer, answerLength, &button, &value, &eventKind) == 0 &&
-             eventKind == 3;
+      // A scalar symbol gives its value.
+      char token[macros::kTokenMax] = {};
+      std::memcpy(token, answer, static_cast<size_t>(answerLength));
+      int16_t tokenLength = answerLength, sub = 0, item = 0, cls = 0;
+      read = macros::MacroArgParse(token, &tokenLength, &sub, &item, &cls) == 0 &&
+             cls == macros::kArgTyped && tokenLength > 0 && token[0] != '@';
+      if (read) {
+        char* end = nullptr;
+        value = std::strtof(token, &end);
+        read = end != token;
+      }
       if (read) NumberTextFormat(2, &value, answer, &answerLength);
     } else {
       read = NumberTextFormat(1, &value, answer, &answerLength) == 0;
@@ -359,6 +373,40 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
       return 0;
     }
   }
+  // A played macro answers before the user is asked: its next token is a
+  // right click ("!") or a typed line (commands, symbols, numbers,
+  // coordinates).
+  if (store::MacroPlayingNow()) {
+    // The Pause key, pressed while the macro plays, stops it between two
+    // tokens once the user says so.
+    display::InputState& pending = display::InputStateCurrent();
+    if (pending.keyClass == 4) {
+      pending.keyClass = 0;
+      pending.eventCode = 0;
+      if (ui::MessageBoxShow(MainWindowHandle(),
+                             messages::MessageTextGet(messages::kCategoryGeneral, "mastop1"), "VMC",
+                             ui::MB_YESNO) == ui::IDYES)
+        macros::MacroPlayStop();
+    }
+  }
+  if (store::MacroPlayingNow()) {
+    macros::MacroPlayedToken token;
+    if (macros::MacroNextToken(token, RunningCommand().inputMode)) {
+      if (token.argClass == macros::kArgClick && token.subCode == macros::kArgSubRight) {
+        *eventKind = kReaderMouse;
+        *button = 2;
+        return 0;
+      }
+      *length = static_cast<int16_t>(std::min<size_t>(token.text.size(), kReaderLineMax));
+      std::memcpy(line, token.text.data(), static_cast<size_t>(*length));
+      line[*length] = 0;
+      // A menu path in braces comes as a click with its text, which the
+      // command reader walks through the menus.
+      *eventKind = token.argClass == macros::kArgClick ? kReaderMouse : kReaderLineEnded;
+      *button = 1;
+      return 0;
+    }
+  }
   int typed = 0;
   const bool macroMode = macros::MacroState().mode == 1;
   for (;;) {
@@ -398,6 +446,12 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
       *eventKind = -1;
       return 0;
     }
+    // While the facility is on, the macro pane takes its keys and clicks,
+    // and Ctrl+F shows or hides it.
+    if (macroMode && kind == display::kInputKey && macros::MacroPaneKey(c)) continue;
+    if (macroMode && kind == display::kInputMouse && c == 1 &&
+        macros::MacroPaneClick(screen[0], screen[1]))
+      continue;
     if (kind == display::kInputMouse) {
       *button = c;
       *clickX = screen[0];
@@ -443,7 +497,10 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
       case 4: *eventKind = -1; return 0;
       case 5:
       case 6:
-        if (macroMode) continue;  // the macro keys act on the macro pane
+        if (macroMode) {
+          if (c == 5) macros::MacroPaneToggle();
+          continue;  // the macro keys act on the macro pane
+        }
         *button = 0;
         *eventKind = 3;
         return 0;

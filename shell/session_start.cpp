@@ -31,6 +31,9 @@
 #include "files/work_folder.h"
 #include "grading/correction_mode_standin.h"
 #include "grading/size_colour_standin.h"
+#include "macros/macro_data.h"
+#include "macros/macro_menu.h"
+#include "macros/macro_play.h"
 #include "macros/macro_session_standin.h"
 #include "plot/plot_items.h"
 #include "plot/plot_layout.h"
@@ -65,7 +68,8 @@
 #include "geometry/value_joints.h"
 #include "grading/label_values_standin.h"
 #include "macros/element_listener.h"
-#include "macros/macro_answers_standin.h"
+#include "macros/macro_answers.h"
+#include "macros/macro_pane.h"
 #include "macros/macro_display_switch_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "macros/var_panel_standin.h"
@@ -236,6 +240,8 @@ namespace {
 void SurroundRedraw() {
   if (SkinBitmapCount() > 0) display::StatusLineDraw();
   PromptLineShow(3);
+  // The macro's labels, buttons, scroll bar and text.
+  macros::MacroViewsRedrawn();
   // The start picture stays until the user starts working.
   SplashRepaint();
 }
@@ -308,6 +314,8 @@ void ShellHandlersSet(bool on) {
   files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);
   ToolFilesHooksSet(on);
   ExchangeHooksRegister(on);
+  // Formulas read and store the macro's scalars.
+  macros::MacroFormulaLookupRegister(on);
   if (on) {
     TextDrawServicesRegister();
     seams::SeamMessageHandlerSet(SeamMessageShow);

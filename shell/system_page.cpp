@@ -125,10 +125,10 @@ int16_t InterfaceCommand(int16_t item) {
   }
   // Resume: a paused macro takes back its run state first.
   macros::MacroStateRecord& macro = macros::MacroState();
-  int16_t& saved = macros::MacroSavedRunState();
-  if (macro.mode == 1 && saved != macros::kNoSavedRunState) {
+  int16_t& saved = macro.suspendedRunState;
+  if (macro.mode == 1 && saved != store::kMacroNothingSuspended) {
     macro.runState = saved;
-    saved = macros::kNoSavedRunState;
+    saved = store::kMacroNothingSuspended;
     return 1;
   }
   if (InterfaceModeFlag() == 1 && files::InterfaceWindowFlag() == 0) {

@@ -2,8 +2,10 @@
 // arcs, curves and texts in equal parts over the same drawing; 30,000 is the
 // most a work file numbers) in one view of an off-screen window: the
 // elements are read from the work file, culled, clipped and drawn through
-// the segment batch. The goal is one 60 Hz frame (16.7 ms) for 10,000 and
-// growth in step with the count; docs/performance.md keeps the medians.
+// the segment batch; the 30,000 also zoomed in (elements cut at the view's
+// edges) and zoomed out (elements within a pixel or two). The goal is one
+// 60 Hz frame (16.7 ms) for 10,000 and growth in step with the count;
+// docs/performance.md keeps the medians.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
@@ -11,6 +13,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -18,11 +21,14 @@
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/pick.h"
+#include "display/screen_palette.h"
 #include "display/view.h"
 #include "platform/ui/app.h"
+#include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
 #include "store/element_ops.h"
+#include "store/environment_settings.h"
 #include "store/screen_services.h"
 #include "display/segment_batch.h"
 #include "store/undo_journal.h"
@@ -39,30 +45,75 @@ void PatternBuild(int elements) {
   benchpattern::PatternBuild(0.3f, elements);
 }
 
-void BM_FullRedraw(benchmark::State& state) {
+// How much of the drawing the view shows.
+enum class Zoom { kWhole, kCentre, kFar };
+
+// Redraws the pattern of `elements` in one view; with QUELMAR_BENCH_SHOTS
+// set to a folder, the window's pixels after the last redraw are saved there
+// (`name`.png), so that builds can be compared pixel for pixel.
+void Redraw(benchmark::State& state, int elements, Zoom zoom, const char* name) {
   ui::WindowClassRegister("DispDrawBench", ui::WindowProcDefault);
   const ui::Hwnd window = ui::WindowCreate("DispDrawBench", "bench", ui::Rect{0, 0, 1112, 800});
   store::ScreenWindowSet(window);
   display::ViewTableReset();
   display::DrawAttrsReset();
-  PatternBuild(static_cast<int>(state.range(0)));
+  display::ScreenPaletteReset();
+  store::EnvironmentDefaults(store::Environment());
+  PatternBuild(elements);
   display::ViewTable& t = display::ViewTableCurrent();
   t.viewCount = 1;
   t.windowSlot[1] = 1;
   t.currentSlot = t.drawSlot = 1;
   t.rect[1] = display::ViewRect{8, 72, 1104, 792};
-  t.world[1] = geometry::BoundBox{-1, -1, 121, 81};
-  t.scale[1] = 122.0f / 1096.0f;
+  switch (zoom) {
+    case Zoom::kWhole:
+      t.world[1] = geometry::BoundBox{-1, -1, 121, 81};
+      t.scale[1] = 122.0f / 1096.0f;
+      break;
+    case Zoom::kCentre:
+      // A quarter of the width: elements cut by all four edges.
+      t.world[1] = geometry::BoundBox{44.7f, 30.1f, 75.2f, 50.15f};
+      t.scale[1] = 30.5f / 1096.0f;
+      break;
+    case Zoom::kFar:
+      // Eight times smaller: most elements within a pixel or two.
+      t.world[1] = geometry::BoundBox{-428, -288, 548, 353.2f};
+      t.scale[1] = 976.0f / 1096.0f;
+      break;
+  }
   t.displayMode[1] = 1;
+  display::ScreenRectFill(0, 0, 1112, 800, 0);
   for (auto _ : state) display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
+  if (const char* shots = std::getenv("QUELMAR_BENCH_SHOTS"))
+    ui::WindowBufferSave(window,
+                         (std::filesystem::path(shots) / (std::string(name) + ".png")).string());
   store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
   store::ScreenWindowSet(0);
   ui::WindowDestroy(window);
+}
+
+void BM_FullRedraw(benchmark::State& state) {
+  const int elements = static_cast<int>(state.range(0));
+  Redraw(state, elements, Zoom::kWhole, ("whole_" + std::to_string(elements)).c_str());
 }
 BENCHMARK(BM_FullRedraw)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(30000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The 30,000 elements zoomed in (many cut at the view's edges) and zoomed out.
+void BM_RedrawZoomedIn(benchmark::State& state) {
+  Redraw(state, 30000, Zoom::kCentre, "centre_30000");
+}
+void BM_RedrawZoomedOut(benchmark::State& state) { Redraw(state, 30000, Zoom::kFar, "far_30000"); }
+BENCHMARK(BM_RedrawZoomedIn)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RedrawZoomedOut)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -1,6 +1,7 @@
 // Seam-line generation of one 40-entry seam allowance in 20 sizes (create,
 // and regenerate in place) beside GEOS's mitred buffer of the same 20
-// outlines (what shapely's buffer runs), and the update of a 20-piece
+// outlines (what shapely's buffer runs) and beside writing the elements it
+// makes through the store alone, and the update of a 20-piece
 // pattern in 20 sizes after one edge moved. docs/performance.md keeps the
 // figures.
 #include <benchmark/benchmark.h>
@@ -122,6 +123,52 @@ void BM_SeamLinesCreate(benchmark::State& state) {
   state.counters["elements"] = seams::ElementCountOf(1);
 }
 BENCHMARK(BM_SeamLinesCreate)->Unit(benchmark::kMillisecond);
+
+// The elements the generation of BM_SeamLinesCreate leaves behind it (seam
+// lines and corners in 20 sizes), as ElementGet reads them.
+struct Stored {
+  int16_t kind = 0;
+  store::ElementScratchBuffers buffers;
+};
+
+std::vector<Stored> GeneratedElements() {
+  PatternMake(1, 40, false);
+  const int16_t first = static_cast<int16_t>(seams::ElementCountOf(1) + 1);
+  seams::SeamWork().turningSense = 0;
+  store::ValueHeapSlot(1, 90);
+  for (int16_t size = 1; size <= kSizes; ++size) {
+    seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
+    store::ValueHeapSlot(2, 90);
+  }
+  std::vector<Stored> out;
+  for (int16_t n = first; n <= seams::ElementCountOf(1) && n > 0; ++n) {
+    Stored e;
+    store::ElementScratchBuffers& b = e.buffers;
+    if (store::ElementGet(1, n, &e.kind, b.attrs, b.extent, b.rec, b.aux) == 0 && e.kind > 0)
+      out.push_back(e);
+  }
+  return out;
+}
+
+// The same elements written through the store alone onto the same pattern,
+// one ElementStore each (with the store's listeners, which draw them): what
+// the generation would cost if its geometry and lookups were free.
+void BM_SeamLinesStoreOnly(benchmark::State& state) {
+  const std::vector<Stored> elements = GeneratedElements();
+  for (auto _ : state) {
+    state.PauseTiming();
+    PatternMake(1, 40, false);
+    state.ResumeTiming();
+    for (const Stored& e : elements) {
+      store::ElementScratchBuffers b = e.buffers;
+      int16_t n = 0;
+      store::ElementStore(1, e.kind, b.attrs, b.rec, b.aux, &n);
+    }
+  }
+  state.counters["written"] = static_cast<double>(elements.size());
+  state.counters["elements"] = seams::ElementCountOf(1);
+}
+BENCHMARK(BM_SeamLinesStoreOnly)->Unit(benchmark::kMillisecond);
 
 // Mode 0: the same record regenerated in place in 20 sizes.
 void BM_SeamLinesRegenerate(benchmark::State& state) {

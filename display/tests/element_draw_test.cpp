@@ -171,6 +171,64 @@ TEST_F(DrawTest, TestPassesStopAtTheDecisiveSegmentAndDrawNothing) {
   }
 }
 
+// A polyline drawn as one stroke run leaves the same drawing, pixels and
+// clip result as its segments drawn one by one: clipped at every edge, wholly
+// outside, within one pixel, and longer than a batch holds.
+TEST_F(DrawTest, StrokeRunDrawsWhatItsSegmentsDrawOneByOne) {
+  std::vector<PointF> chain = {{-5, 10},      {10, 10}, {10, 40}, {50, 20}, {45, -3},
+                               {-2, -2},      {-1, -5}, {5, 5},   {5, 5},   {5.01f, 5.02f},
+                               {5.03f, 5.0f}, {20, 29}, {20, 31}, {20, 29}};
+  // Then 300 short steps along a wave: more segments than a batch holds.
+  for (int i = 0; i < 300; ++i)
+    chain.push_back({20 + 0.06f * i, 15 + 3 * std::sin(0.2f * static_cast<float>(i))});
+  const int16_t count[1] = {static_cast<int16_t>(chain.size())};
+  struct Pen {
+    int16_t style, width;
+  };
+  const Pen pens[] = {{1, 1}, {2, 1}, {1, 2}};
+  const ui::Hdc dc = ui::WindowDcGet(window_);
+  for (const Pen& pen : pens) {
+    display::DrawAttrsCurrent().lineStyle = pen.style;
+    store::ScreenPenWidthSet(pen.width);
+    // Each way onto a cleared window, its drawing logged and its pixels read.
+    auto draw = [&](auto strokes, int16_t* result) {
+      display::ScreenRectFill(0, 0, 400, 300, 0);
+      display::RubberPenSelect(-1, 0, 0);
+      ui::DrawLogStart();
+      *result = strokes();
+      display::RubberBandErase(1);
+      std::vector<std::vector<ui::Point>> lines;
+      for (const ui::DrawRecord& r : ui::DrawLogTake())
+        if (r.kind == ui::DrawKind::Polyline) lines.push_back(r.points);
+      ui::DrawLogStop();
+      std::vector<ui::ColorRef> px;
+      for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) px.push_back(ui::PixelGet(dc, x, y));
+      return std::make_pair(lines, px);
+    };
+    int16_t runResult = -1, oneResult = -1;
+    const auto run = draw([&] { return display::PolylineDraw(chain.data(), count); }, &runResult);
+    const auto one = draw(
+        [&] {
+          display::DrawTestCount(0, 0);
+          display::RubberBandMode(1);
+          for (size_t i = 1; i < chain.size(); ++i)
+            display::DrawTestCount(1, display::SegmentDraw(&chain[i - 1]));
+          display::RubberBandErase(1);
+          return display::DrawTestCount(2, 0);
+        },
+        &oneResult);
+    EXPECT_EQ(runResult, 1) << "style " << pen.style << " width " << pen.width;
+    EXPECT_EQ(oneResult, runResult);
+    EXPECT_GT(run.first.size(), 1u);
+    EXPECT_EQ(run.first, one.first) << "style " << pen.style << " width " << pen.width;
+    EXPECT_TRUE(run.second == one.second) << "style " << pen.style << " width " << pen.width;
+  }
+  ui::WindowDcRelease(window_, dc);
+  store::ScreenPenWidthSet(1);
+  display::DrawAttrsCurrent().lineStyle = 1;
+}
+
 TEST_F(DrawTest, ArcChordCounts) {
   EXPECT_EQ(display::ArcChordCount(1.0, 2 * geometry::kPi), 40);
   // The finest step (1 degree) gives a full circle 901 chords, within the cap.
