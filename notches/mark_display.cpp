@@ -116,6 +116,10 @@ int16_t MarkDisplayModeCycle(int16_t action) {
 
 int16_t MarkDisplayMode() { return gMarkMode; }
 
+void MarkDisplayModeSet(int16_t mode) {
+  if (mode >= 0 && mode <= kMarkModeLast) gMarkMode = mode;
+}
+
 void MarkDisplayRegister(bool on) {
   display::MarkOverlayServicesSet(
       on ? display::MarkOverlayServices{[] { MarkDisplayModeCycle(2); }, [] { return gMarkMode; }}

@@ -5,6 +5,7 @@
 // Calls up into macros:: (MacroState, macros/pattern_variables_standin.h).
 #include "shell/dispatcher.h"
 
+#include "easyorder/easy_grade_commands.h"
 #include "macros/pattern_variables_standin.h"
 #include "shell/input_step.h"
 #include "shell/page_draw.h"
@@ -12,7 +13,6 @@
 #include "shell/page_edit.h"
 #include "shell/page_file.h"
 #include "shell/page_group.h"
-#include "shell/page_handlers_standin.h"
 #include "shell/page_macro.h"
 #include "shell/prompt_line.h"
 #include "shell/size_bar.h"
@@ -43,7 +43,7 @@ int16_t PageRun(const CommandTriple& t) {
     case 7: return PageDimensionRun();
     case 8: return PageToolRun();
     case 10: return MacroMenuRun();
-    case 11: return EasyGradeCommand(t.group, t.item);
+    case 11: return easyorder::EasyGradeCommand(t.group, t.item);
     default: return PageSystemRun();
   }
 }

@@ -24,7 +24,8 @@
 #include "shell/toolbar.h"
 #include "store/par_file.h"
 #include "display/ruler.h"
-#include "easyorder/easy_grade_standin.h"
+#include "easyorder/easy_grade_marks.h"
+#include "easyorder/easy_grade_state.h"
 #include "files/device_settings.h"
 #include "files/port_settings.h"
 #include "files/work_folder.h"
@@ -315,6 +316,7 @@ void ShellHandlersSet(bool on) {
   OperationInputRegister(on);
   drafting::HandlersRegister(on);
   notches::MarkDisplayRegister(on);
+  easyorder::EasyGradeOverlayRegister(on);
   editing::CurrentListSetterSet(
       on ? +[](store::ValueHandle list) { RunningCommand().stepValueList = list; } : nullptr);
   files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);
@@ -365,7 +367,7 @@ int16_t SessionStart() {
   display::PanelDragBitmaps(0);
   files::SizeSettingsRun(0, 0);
   display::ViewPageScrollEnable(1);
-  easyorder::EasyGradeReset(-1);
+  easyorder::EasyGradeReset(easyorder::kResetInactive);
   grading::GradingCorrectionMode() = 0;
   display::FontListBegin();
   display::DrawFontSettingLoad();
