@@ -47,8 +47,39 @@ function(quelmar_test_pch target)
   endif()
 endfunction()
 
+# quelmar_test_code_flags(<target>)
+#   The test files' own code is compiled at -O1: their compile time is mostly
+#   the code generation of the test bodies, which -O2 makes a third dearer
+#   while the tests spend their time in the modules (built at -O2). Outside
+#   the sanitizer build their line tables go too (another fifth of a test
+#   file's compile time); the modules keep theirs for backtraces.
+function(quelmar_test_code_flags target)
+  target_compile_options(${target} PRIVATE -O1)
+  if(NOT QUELMAR_SANITIZE)
+    target_compile_options(${target} PRIVATE -g0)
+  endif()
+endfunction()
+
+# Every test program takes its precompiled header from one program that only
+# builds it: compiled once per test program, the same header cost about half a
+# minute of a core thirty times over. A test program whose compile options
+# differ (another library's flags, Qt's) keeps a header of its own
+# (OWN_PCH), since a header built with other options is refused.
+function(quelmar_test_pch_host)
+  if(NOT QUELMAR_PCH OR TARGET quelmar_test_pch_host)
+    return()
+  endif()
+  add_executable(quelmar_test_pch_host ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  set_target_properties(quelmar_test_pch_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                        ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(quelmar_test_pch_host PRIVATE quelmar_options GTest::gtest GTest::gmock
+                        GTest::gtest_main Threads::Threads)
+  quelmar_test_pch(quelmar_test_pch_host)
+  quelmar_test_code_flags(quelmar_test_pch_host)
+endfunction()
+
 function(quelmar_add_tests name)
-  cmake_parse_arguments(T "" "" "LINK" ${ARGN})
+  cmake_parse_arguments(T "OWN_PCH" "" "LINK" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT test_sources)
     return()
@@ -59,7 +90,13 @@ function(quelmar_add_tests name)
   target_compile_definitions(${name}_tests PRIVATE
     QUELMAR_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     QUELMAR_BIN_DIR="${QUELMAR_BIN_DIR}")
-  quelmar_test_pch(${name}_tests)
+  if(T_OWN_PCH)
+    quelmar_test_pch(${name}_tests)
+  else()
+    quelmar_test_pch_host()
+    quelmar_test_pch(${name}_tests REUSE_FROM quelmar_test_pch_host)
+  endif()
+  quelmar_test_code_flags(${name}_tests)
   set(shards 1)
   foreach(entry IN LISTS QUELMAR_TEST_SHARDS)
     if(entry MATCHES "^${name}=([0-9]+)$")

@@ -5,6 +5,7 @@
 
 #include "files/device_settings.h"
 #include "store/par_file.h"
+#include "store/par_file_modes.h"
 
 namespace display {
 
@@ -31,14 +32,14 @@ int16_t AreaItemListIo(int16_t mode, AreaItemList& list) {
   // texts), one short (the current item).
   static_assert(sizeof list.codes == 45 * 4 && sizeof list.texts == 20 * 18);
   if (mode == 1) {
-    const int16_t status = store::ParFileReadWrite(1, path.c_str(), list.codes, 45, list.texts, 20,
-                                                   18, &list.current, 1);
+    const int16_t status = store::ParFileReadWrite(store::kParRead, path.c_str(), list.codes, 45,
+                                                   list.texts, 20, 18, &list.current, 1);
     if (status != 0) list = AreaItemList{};
     return status == 0 ? 0 : 1;
   }
   AreaItemList copy = list;
-  return store::ParFileReadWrite(2, path.c_str(), copy.codes, 45, copy.texts, 20, 18, &copy.current,
-                                 1) == 0
+  return store::ParFileReadWrite(store::kParWrite, path.c_str(), copy.codes, 45, copy.texts, 20, 18,
+                                 &copy.current, 1) == 0
              ? 0
              : 1;
 }
@@ -68,7 +69,7 @@ int16_t AreaItemFileRead(const char* code, AreaItemCodeForm form, AreaItemPreset
   AreaItemPresets in;
   static_assert(sizeof in.text == 5 * 4 && sizeof in.names == 8 * 60);
   const int16_t status =
-      store::ParFileReadWrite(1, p.c_str(), in.text, 5, in.names, 8, 60, shorts, 4);
+      store::ParFileReadWrite(store::kParRead, p.c_str(), in.text, 5, in.names, 8, 60, shorts, 4);
   if (status != 0) return -1;
   std::memcpy(out.text, in.text, sizeof out.text);
   std::memcpy(out.names, in.names, sizeof out.names);
@@ -84,8 +85,8 @@ int16_t AreaItemFileWrite(const char* code, AreaItemCodeForm form, const AreaIte
   if (!AreaItemFileName(code, form, &name)) return -2;
   AreaItemPresets copy = in;
   int16_t shorts[4] = {copy.number, copy.kind, copy.layer, copy.first};
-  return store::ParFileReadWrite(2, PathOf(name).c_str(), copy.text, 5, copy.names, 8, 60, shorts,
-                                 4) == 0
+  return store::ParFileReadWrite(store::kParWrite, PathOf(name).c_str(), copy.text, 5, copy.names,
+                                 8, 60, shorts, 4) == 0
              ? 0
              : 1;
 }

@@ -16,6 +16,9 @@
 #include "geometry/units.h"
 #include "platform/encoding.h"
 #include "store/element_ops.h"
+#include "display/rubber_band_modes.h"
+#include "display/draw_pass_modes.h"
+#include "store/view_file_modes.h"
 
 namespace display {
 
@@ -245,10 +248,11 @@ int16_t AreaFrameDraw(int16_t window, int16_t area, int16_t colour) {
   for (int16_t w = first; w <= last; ++w) {
     if (ViewSlotOf(w) == 0) continue;
     ViewSelect(w);
-    AreaTable& t =
-        store::ViewModeFlagIo(5, 0, 0) == 2 ? store::AreaTableSecond() : store::AreaTableMain();
-    DrawModeSet(0);
-    RubberBandMode(1);
+    AreaTable& t = store::ViewModeFlagIo(store::kCurrentViewFileGet, 0, 0) == 2
+                       ? store::AreaTableSecond()
+                       : store::AreaTableMain();
+    DrawModeSet(kDrawIntoView);
+    RubberBandMode(kBatchHoldElement);
     const int n = Count(t);
     const int from = area == 0 ? 1 : area;
     const int to = area == 0 ? n : std::min<int>(area, n);
@@ -256,7 +260,7 @@ int16_t AreaFrameDraw(int16_t window, int16_t area, int16_t colour) {
       if (AreaIsPrevious(t.names[a - 1])) continue;
       FrameOne(w, t.names[a - 1], t.boxes[a - 1], colour, label);
     }
-    RubberBandErase(1);
+    RubberBandErase(kBatchHoldElement);
   }
   attrs.lineStyle = style;
   return 0;

@@ -24,6 +24,7 @@
 #include "store/environment_settings.h"
 #include "store/pick_grid.h"
 #include "store/screen_services.h"
+#include "display/redraw_modes.h"
 
 namespace display {
 
@@ -266,7 +267,7 @@ bool DamageArea::BoxMeets(const geometry::BoundBox& box) const {
 int16_t ViewRedrawDamaged(const std::vector<geometry::BoundBox>& boxes) {
   if (boxes.empty()) return 0;
   if (store::Environment().endMarksShown != 0 || ElementNamesShown())
-    return ViewRedraw(1, 0, nullptr, 0);
+    return ViewRedraw(kRedrawAsIs, 0, nullptr, 0);
   const std::vector<geometry::BoundBox> changed = Coarsened(boxes);
   const ui::Hwnd window = store::ScreenWindow();
   std::optional<Snapshot> before;

@@ -31,6 +31,9 @@
 #include "store/par_file.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
+#include "store/par_file_modes.h"
+#include "display/world_screen_modes.h"
+#include "store/value_record_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -156,7 +159,7 @@ PenCache& Pens() { return Device().pen; }
 void DevPointMap(const DevDrawContext& c, PointF world, int32_t device[2]) {
   if (c.useView == 1) {
     int16_t s[2] = {0, 0};
-    ViewWorldToScreen(1, &world, s);
+    ViewWorldToScreen(kWorldToPixels, &world, s);
     device[0] = s[0] + c.offsetX;
     device[1] = s[1] + c.offsetY;
     return;
@@ -314,7 +317,8 @@ void ListRunDraw(DevDrawContext& c, store::ValueHandle list, int from, int count
   if (hi >= lo && hi - lo < kReferenceSpanMax) {
     span.resize(static_cast<size_t>(hi - lo + 1) * store::kValueRecordBytes);
     uint16_t first = lo;
-    if (store::ValueRecordIo(1, first, 1, span.data(), hi - lo + 1) != 0) span.clear();
+    if (store::ValueRecordIo(store::kRecordsRead, first, 1, span.data(), hi - lo + 1) != 0)
+      span.clear();
   }
   for (const store::ValueHandle& item : items) {
     if (item.kind == store::kValueElementRef && !span.empty() && item.first >= lo &&
@@ -532,38 +536,37 @@ void DevHatchDraw(ui::Hdc dc, const uint8_t* hatch, int16_t palette, int32_t cou
     return static_cast<double>(v);
   };
   const ui::ColorRef colour = PaletteColour(palette);
-  fringel::FringelCallBlock block;
-  block.Int(fringel::kLineRgb, ui::RgbRed(colour));
-  block.Int(fringel::kLineRgb + 4, ui::RgbGreen(colour));
-  block.Int(fringel::kLineRgb + 8, ui::RgbBlue(colour));
-  block.Int(fringel::kDc, static_cast<int32_t>(dc));
-  block.Int(fringel::kPointCount, count);
-  block.Ref(fringel::kPointsRef, devicePoints, count * 8);
+  FringelParamBlock block = fringel::BlockMake();
+  block.lineRgb[0] = ui::RgbRed(colour);
+  block.lineRgb[1] = ui::RgbGreen(colour);
+  block.lineRgb[2] = ui::RgbBlue(colour);
+  block.dc = dc;
+  block.pointCount = count;
+  block.points = devicePoints;
   const struct {
-    int type, width, spacing, angle, factor;
+    int32_t *type, *width, *spacing;
+    double *angle, *factor;
     int typeAt, widthAt, spacingAt, angleAt;
   } groups[2] = {
-      {fringel::kXType, fringel::kXWidth, fringel::kXSpacing, fringel::kXAngle, fringel::kXFactor,
-       6, 8, 16, 24},
-      {fringel::kYType, fringel::kYWidth, fringel::kYSpacing, fringel::kYAngle, fringel::kYFactor,
-       10, 12, 20, 28},
+      {&block.xType, &block.xWidth, &block.xSpacing, &block.xAngle, &block.xFactor, 6, 8, 16, 24},
+      {&block.yType, &block.yWidth, &block.ySpacing, &block.yAngle, &block.yFactor, 10, 12, 20, 28},
   };
   for (const auto& g : groups) {
-    block.Int(g.type, shortAt(g.typeAt));
-    block.Int(g.width, shortAt(g.widthAt));
-    block.Int(g.spacing, DeviceInt(realAt(g.spacingAt) * 0.1 * scale));
-    block.Real(g.angle, realAt(g.angleAt));
-    block.Real(g.factor, 1.0);
+    *g.type = shortAt(g.typeAt);
+    *g.width = shortAt(g.widthAt);
+    *g.spacing = DeviceInt(realAt(g.spacingAt) * 0.1 * scale);
+    *g.angle = realAt(g.angleAt);
+    *g.factor = 1.0;
   }
   const int16_t lead[3] = {shortAt(0), shortAt(2), shortAt(4)};
-  block.Int(fringel::kFillRgb, lead[0]);
-  block.Int(fringel::kFillRgb + 4, lead[1]);
-  block.Int(fringel::kFillRgb + 8, lead[2]);
-  block.Int(fringel::kFillFlag, (lead[0] < 0 || lead[1] < 0 || lead[2] < 0) ? 0 : 1);
+  block.fillRgb[0] = lead[0];
+  block.fillRgb[1] = lead[1];
+  block.fillRgb[2] = lead[2];
+  block.fillFlag = (lead[0] < 0 || lead[1] < 0 || lead[2] < 0) ? 0 : 1;
   int16_t& guard = FringelCallGuard();
   if (guard != 0) return;
   ++guard;
-  HatchingDraw(block.Block());
+  HatchingDraw(&block);
   --guard;
 }
 
@@ -571,25 +574,25 @@ int16_t DevFringeDraw(DevDrawContext& c, int32_t count, const int32_t* devicePoi
   if (!Decorative(c.lineStyle)) return 0;
   const std::string folder = FringeFolderGet();
   const ui::ColorRef colour = PaletteColour(c.palette);
-  static const char kEmpty[fringel::kNameBytes] = {};
-  fringel::FringelCallBlock block;
-  std::memcpy(block.Block() + fringel::kFolder, folder.data(),
+  char name[fringel::kNameBytes] = {};
+  FringelParamBlock block = fringel::BlockMake();
+  std::memcpy(block.folder, folder.data(),
               std::min<size_t>(folder.size(), fringel::kFolderBytes - 1));
-  block.Int(fringel::kLineRgb, ui::RgbRed(colour));
-  block.Int(fringel::kLineRgb + 4, ui::RgbGreen(colour));
-  block.Int(fringel::kLineRgb + 8, ui::RgbBlue(colour));
-  block.Int(fringel::kLineId, c.lineStyle + 1000 * Device().decorSubStyle);
-  block.Ref(fringel::kNameRef, kEmpty, sizeof kEmpty);
-  block.Int(fringel::kDc, static_cast<int32_t>(c.dc));
-  block.Int(fringel::kPointCount, count);
-  block.Ref(fringel::kPointsRef, devicePoints, count * 8);
+  block.lineRgb[0] = ui::RgbRed(colour);
+  block.lineRgb[1] = ui::RgbGreen(colour);
+  block.lineRgb[2] = ui::RgbBlue(colour);
+  block.lineId = c.lineStyle + 1000 * Device().decorSubStyle;
+  block.nameBuffer = name;
+  block.dc = c.dc;
+  block.pointCount = count;
+  block.points = devicePoints;
   const int32_t width = DeviceInt(FringeWidthGet() * c.scaleX);
-  block.Int(fringel::kSizeAlong, width);
-  block.Int(fringel::kSizeAcross, width);
+  block.sizeAlong = width;
+  block.sizeAcross = width;
   int16_t& guard = FringelCallGuard();
   if (guard == 0) {
     ++guard;
-    FringelDraw(block.Block());
+    FringelDraw(&block);
     --guard;
   }
   return 1;
@@ -601,8 +604,8 @@ std::string FringeFolderGet() {
     s.folderRead = true;
     char record[kFolderRecordBytes + 1] = {};
     std::string folder;
-    if (store::ParFileReadWrite(1, "$frngdir.par", nullptr, 0, record, 1, kFolderRecordBytes,
-                                nullptr, 0) == 0) {
+    if (store::ParFileReadWrite(store::kParRead, "$frngdir.par", nullptr, 0, record, 1,
+                                kFolderRecordBytes, nullptr, 0) == 0) {
       folder.assign(record, strnlen(record, kFolderRecordBytes));
       while (!folder.empty() &&
              (folder.back() == ' ' || folder.back() == '\\' || folder.back() == '/'))

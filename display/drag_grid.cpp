@@ -24,6 +24,10 @@
 #include "quarnel/picture_paint.h"
 #include "messages/message_text.h"
 #include "store/screen_services.h"
+#include "display/world_screen_modes.h"
+#include "display/drag_feedback_modes.h"
+#include "display/draw_pass_modes.h"
+#include "display/test_count_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -86,7 +90,7 @@ std::vector<int16_t> Windows(int16_t window) {
 ui::Point PixelOf(double x, double y) {
   PointF p{static_cast<float>(x), static_cast<float>(y)};
   int16_t s[2] = {0, 0};
-  ViewWorldToScreen(1, &p, s);
+  ViewWorldToScreen(kWorldToPixels, &p, s);
   return ui::Point{s[0], s[1]};
 }
 
@@ -213,7 +217,7 @@ int16_t GridDraw(int16_t window, int16_t colour) {
         }
       }
     } else {
-      DrawModeSet(0);
+      DrawModeSet(kDrawIntoView);
       ViewSelect(w);
       attrs.colour = colour == 0 ? 0 : 1;
       const double x0 = gx - step.x, x1 = gx + kx * step.x;
@@ -344,9 +348,9 @@ int16_t TempPicturesDelete() {
 }
 
 void ElementDrawReset() {
-  DragFeedback(0, nullptr);
+  DragFeedback(kDragOutlineEmpty, nullptr);
   EndPointMarks(0, 0, nullptr, nullptr, 0, 0);
-  DrawTestCount(0, 0);
+  DrawTestCount(kTestCountReset, 0);
 }
 
 }  // namespace draw

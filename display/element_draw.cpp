@@ -19,6 +19,9 @@
 #include "store/element_records.h"
 #include "display/segment_batch.h"
 #include "store/work_file.h"
+#include "display/drag_feedback_modes.h"
+#include "display/rubber_band_modes.h"
+#include "display/test_count_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -121,7 +124,7 @@ int16_t RunSegmentDraw(StrokeRun& run, geometry::PointF a, geometry::PointF b) {
   run.lastPixel = p1;
   if (collecting) {
     const int16_t pts[4] = {p0.x, p0.y, p1.x, p1.y};
-    DragFeedback(2, pts);
+    DragFeedback(kDragOutlineAdd, pts);
     return r;
   }
   if (run.drawMode != 0) return r;
@@ -200,9 +203,9 @@ bool RunChain(const geometry::PointF* points, int count) {
 
 bool StrokeDraw(geometry::PointF a, geometry::PointF b) {
   StrokeRun& run = Run();
-  if (run.active) return DrawTestCount(1, RunSegmentDraw(run, a, b)) != 0;
+  if (run.active) return DrawTestCount(kTestCountAdd, RunSegmentDraw(run, a, b)) != 0;
   const geometry::PointF seg[2] = {a, b};
-  return DrawTestCount(1, SegmentDraw(seg)) != 0;
+  return DrawTestCount(kTestCountAdd, SegmentDraw(seg)) != 0;
 }
 
 bool StrokeChainDraw(const geometry::PointF* points, int count) {
@@ -303,18 +306,18 @@ bool ArcStrokes(const geometry::ArcRec& arc) {
 
 int16_t ArcDraw(const geometry::ArcRec& arc) {
   if (std::fabs(CurrentScale()) < 0.0001) return kTestOutside;
-  DrawTestCount(0, 0);
-  display::RubberBandMode(1);
+  DrawTestCount(kTestCountReset, 0);
+  display::RubberBandMode(display::kBatchHoldElement);
   ArcStrokes(arc);
-  display::RubberBandErase(1);
-  return DrawTestCount(2, 0);
+  display::RubberBandErase(display::kBatchHoldElement);
+  return DrawTestCount(kTestCountResult, 0);
 }
 
 int16_t CurveDraw(const geometry::PointF* points, const int16_t* record) {
-  DrawTestCount(0, 0);
+  DrawTestCount(kTestCountReset, 0);
   const int n = record[0];
   if (n <= 2 || n > store::kCurveMaxPoints) return kTestOutside;
-  display::RubberBandMode(1);
+  display::RubberBandMode(display::kBatchHoldElement);
   const int16_t level = geometry::CurveSmoothLevelGet();
   geometry::CurveSmoothLevelSet(3);
   geometry::PointF* buffer = geometry::CurveExpandPrimary();
@@ -325,8 +328,8 @@ int16_t CurveDraw(const geometry::PointF* points, const int16_t* record) {
     const StrokeRunScope run;
     RunChain(buffer, count);
   }
-  display::RubberBandErase(1);
-  return DrawTestCount(2, 0);
+  display::RubberBandErase(display::kBatchHoldElement);
+  return DrawTestCount(kTestCountResult, 0);
 }
 
 namespace {
@@ -337,8 +340,8 @@ namespace {
 class PolylinePass {
  public:
   PolylinePass() : attrs_(DrawAttrsCurrent()), colour_(attrs_.colour) {
-    DrawTestCount(0, 0);
-    display::RubberBandMode(1);
+    DrawTestCount(kTestCountReset, 0);
+    display::RubberBandMode(display::kBatchHoldElement);
     if (attrs_.penKind >= 10) attrs_.colour = static_cast<int16_t>(colour_ - 8);
   }
   ~PolylinePass() { attrs_.colour = colour_; }
@@ -346,8 +349,8 @@ class PolylinePass {
   PolylinePass& operator=(const PolylinePass&) = delete;
   int16_t End() {
     attrs_.colour = colour_;
-    display::RubberBandErase(1);
-    return DrawTestCount(2, 0);
+    display::RubberBandErase(display::kBatchHoldElement);
+    return DrawTestCount(kTestCountResult, 0);
   }
 
  private:
@@ -410,14 +413,14 @@ int16_t BoxFrameDraw(const geometry::PointF* corners, int16_t colour) {
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t saved = attrs.colour;
   attrs.colour = colour;
-  display::RubberBandMode(1);
+  display::RubberBandMode(display::kBatchHoldElement);
   const geometry::PointF c[5] = {{box.xmin, box.ymin},
                                  {box.xmax, box.ymin},
                                  {box.xmax, box.ymax},
                                  {box.xmin, box.ymax},
                                  {box.xmin, box.ymin}};
   for (int i = 0; i < 4; ++i) SegmentDraw(&c[i]);
-  display::RubberBandErase(1);
+  display::RubberBandErase(display::kBatchHoldElement);
   attrs.colour = saved;
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "store/value_heap.h"
 #include "geometry/value_queries.h"
 #include "store/work_file.h"
+#include "store/heap_slot_modes.h"
 
 namespace display {
 
@@ -85,7 +86,7 @@ void NameLabelPoint(int16_t n, int16_t kind, const float* rec, const float* exte
   const bool noExtent = kind == kKindPoint || kind == kKindLine;
   *x = noExtent ? rec[0] : (extent[0] + extent[2]) / 2;
   *y = noExtent ? rec[1] : (extent[1] + extent[3]) / 2;
-  ValueHeapSlot(1, kLabelHeapSlot);
+  ValueHeapSlot(store::kHeapSlotSave, kLabelHeapSlot);
   const ValueHandle element = ElementReference(n);
   ValueHandle at;
   if (kind == kKindArc)
@@ -97,7 +98,7 @@ void NameLabelPoint(int16_t n, int16_t kind, const float* rec, const float* exte
   ValueRecord point{};
   if (at.kind == kValuePoint && ValueRecordRead(at, 1, point.data(), 1) == 0)
     ValueRecordToPoint(point.data(), *x, *y);
-  ValueHeapSlot(2, kLabelHeapSlot);
+  ValueHeapSlot(store::kHeapSlotRestore, kLabelHeapSlot);
 }
 
 }  // namespace

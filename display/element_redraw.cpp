@@ -24,6 +24,10 @@
 #include "store/element_records.h"
 #include "display/segment_batch.h"
 #include "store/work_file.h"
+#include "display/size_visible_modes.h"
+#include "display/rubber_band_modes.h"
+#include "display/draw_pass_modes.h"
+#include "display/pick_grid_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -84,7 +88,7 @@ void ReadElementDraw(int16_t slot, int16_t n, int16_t kind, int16_t mode, int16_
   if (b.attrs[store::kAttrColour] == store::kAuxColour && store::AuxColourHidden() &&
       kind != store::kKindPolyline)
     return;
-  if (ViewSizeVisible(0, 0, b.attrs[store::kAttrSize]) == 0) return;
+  if (ViewSizeVisible(kSizeShownInView, 0, b.attrs[store::kAttrSize]) == 0) return;
   if (!Visible(kind, b.rec, b.extent)) return;
   DrawAttrsRestore(b.attrs);
   if (saved[store::kAttrLineKind] == kStyleInverting)
@@ -95,7 +99,7 @@ void ReadElementDraw(int16_t slot, int16_t n, int16_t kind, int16_t mode, int16_
   // stays), and its name label drawn again over it.
   const bool named = slot == 1 && display::ElementNameAssign(0, n, 5) == 1;
   if (named) {
-    display::RubberBandMode(1);
+    display::RubberBandMode(display::kBatchHoldElement);
     if (colour == -1) DrawColourSet(1);
     store::ScreenPenWidthSet(NamedPenWidth());
   }
@@ -105,7 +109,7 @@ void ReadElementDraw(int16_t slot, int16_t n, int16_t kind, int16_t mode, int16_
     store::ElementInfoFieldIo(slot, store::kInfoRead, n, store::kInfoOwnerCode, &owner);
   EndPointMarks(1, kind, b.rec, b.aux, colour, owner);
   if (named) {
-    display::RubberBandErase(1);
+    display::RubberBandErase(display::kBatchHoldElement);
     display::RubberPenSelect(-1, 0, 0);
     store::ScreenPenWidthSet(1);
     display::ElementNameAssign(1, n, colour == 0 ? int16_t{0} : int16_t{5});
@@ -145,7 +149,7 @@ bool OutsideArea(const DamageArea& area, int16_t kind) {
 // The index entries are read a block at a time, the elements from them.
 void AreaElements(const DamageArea& area, int16_t last, const int16_t* saved) {
   int16_t window[2] = {0, 0};
-  PickGridTest(0, window, 0);
+  PickGridTest(kGridMaskOfBox, window, 0);
   store::ElementScratchBuffers& b = Scratch();
   // As many entries as one read of index pages brings.
   constexpr int kBlock = 1024;
@@ -194,9 +198,9 @@ void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour, co
     if (slot == 1) AreaElements(*area, last, saved);
   } else if (first <= last) {
     int16_t cells[2] = {0, 0};
-    if (slot == 1) PickGridTest(0, cells, 0);
+    if (slot == 1) PickGridTest(kGridMaskOfBox, cells, 0);
     for (int16_t n = first; n <= last && n > 0; ++n) {
-      if (slot == 1 && PickGridTest(1, cells, n) == 0) continue;
+      if (slot == 1 && PickGridTest(kGridMaskMeets, cells, n) == 0) continue;
       OneElement(slot, n, mode, colour, saved);
     }
   }
@@ -204,6 +208,8 @@ void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour, co
   if (mode == 1) {
     // The notch and seam-allowance marks lie on top of the pattern.
     if (slot == 1) MarkOverlayDraw();
+    // The easy-order grading points and piece frames over both.
+    if (slot == 1) EasyOrderOverlayDraw();
     DrawAttrsRestore(saved);
   }
 }
@@ -237,10 +243,10 @@ namespace {
 
 int16_t ElementsDraw(int16_t mode, int16_t window, int16_t element, int16_t colour,
                      const DamageArea* area) {
-  display::RubberBandMode(0);
+  display::RubberBandMode(display::kBatchHoldPass);
   int16_t saved[6];
   DrawAttrsSave(saved);
-  DrawModeSet(0);
+  DrawModeSet(kDrawIntoView);
   const ViewTable& t = ViewTableCurrent();
   if (window == 0) {
     for (int16_t w = 1; w <= t.viewCount; ++w) OneWindow(w, mode, element, colour, saved);
@@ -257,7 +263,7 @@ int16_t ElementsDraw(int16_t mode, int16_t window, int16_t element, int16_t colo
   }
   DrawAttrsRestore(saved);
   geometry::CurveSmoothLevelSet(3);
-  display::RubberBandErase(0);
+  display::RubberBandErase(display::kBatchHoldPass);
   // A running curve ruler lies on top of the redrawn elements.
   if (mode == 1) {
     RulerDraw(0);

@@ -14,6 +14,8 @@
 #include "store/environment_settings.h"
 #include "display/input_state.h"
 #include "store/screen_services.h"
+#include "display/world_screen_modes.h"
+#include "display/window_list_modes.h"
 
 namespace display {
 
@@ -61,14 +63,14 @@ void FigureDraw(int16_t feedback, const int16_t* start, int16_t x, int16_t y) {
 int16_t WindowLookup(const int16_t* screen, float* world, int16_t* view) {
   int16_t window = 0, found = 0;
   int16_t point[2] = {screen[0], screen[1]};
-  int16_t status = ViewWindowManage(5, &window, point, &found);
+  int16_t status = ViewWindowManage(kWindowAtPoint, &window, point, &found);
   if (status != 0 || window == 0) {
     if (view) *view = 0;
     return 1;
   }
   ViewSelect(window);
   geometry::PointF w;
-  ViewWorldToScreen(2, &w, point);
+  ViewWorldToScreen(kPixelsToWorld, &w, point);
   if (world) {
     world[0] = static_cast<float>(w.x);
     world[1] = static_cast<float>(w.y);

@@ -18,6 +18,7 @@
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "display/world_screen_modes.h"
 
 namespace display {
 
@@ -63,7 +64,7 @@ ValueHandle JointNeighboursFind(ValueHandle element, ValueHandle joint, int16_t 
 
   int16_t screen[2] = {0, 0};
   PointF at = j;
-  ViewWorldToScreen(1, &at, screen);
+  ViewWorldToScreen(kWorldToPixels, &at, screen);
   const int16_t box[4] = {static_cast<int16_t>(screen[0] - kJointBoxPixels),
                           static_cast<int16_t>(screen[1] - kJointBoxPixels),
                           static_cast<int16_t>(screen[0] + kJointBoxPixels),

@@ -15,6 +15,9 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/panel_item_add_modes.h"
+#include "display/panels_reset_modes.h"
+#include "display/layer_file_modes.h"
 
 namespace display {
 
@@ -113,7 +116,7 @@ void DialogBuild() {
   messages::MessageLinesGet(messages::kCategoryFiles, "rylay1", &title[0][0], kLineWidth + 1, 2);
   char texts[8][kLineWidth + 1] = {};
   messages::MessageLinesGet(messages::kCategoryFiles, "rylay2", &texts[0][0], kLineWidth + 1, 8);
-  PanelsReset(0);
+  PanelsReset(kPanelsNewDialog);
   const std::string caption = Line(title, 0);
   // Placed at the top left of the panel area, as the size-table form.
   PanelPlace(1, 20, 0, 20 + 44 * 12, 15 * 26, caption.c_str(), static_cast<int16_t>(caption.size()),
@@ -124,14 +127,17 @@ void DialogBuild() {
     char letter[2] = {static_cast<char>('A' + r), 0};
     char label[kLineWidth + 1] = {};
     messages::MessageFormat(label, sizeof label, Line(title, 1).c_str(), "s", letter);
-    PanelItemAdd(1, kLabels, 0, 0, 0, 8, label, static_cast<int16_t>(strnlen(label, 8)));
+    PanelItemAdd(kItemAddNew, kLabels, 0, 0, 0, 8, label, static_cast<int16_t>(strnlen(label, 8)));
   }
   PanelLayoutSet(kFirstRow - 1, kNameColumn, 0, 0, 0, 7);
-  PanelItemAdd(1, kLabels, 0, 0, 0, 8, texts[0], static_cast<int16_t>(strnlen(texts[0], 8)));
+  PanelItemAdd(kItemAddNew, kLabels, 0, 0, 0, 8, texts[0],
+               static_cast<int16_t>(strnlen(texts[0], 8)));
   PanelLayoutSet(kFirstRow - 1, kSwatchColumn, 0, 0, 0, 7);
-  PanelItemAdd(1, kLabels, 0, 0, 0, 8, texts[1], static_cast<int16_t>(strnlen(texts[1], 8)));
+  PanelItemAdd(kItemAddNew, kLabels, 0, 0, 0, 8, texts[1],
+               static_cast<int16_t>(strnlen(texts[1], 8)));
   PanelLayoutSet(kFirstRow, kSwatchColumn + 6, 0, 0, 0, 7);
-  PanelItemAdd(1, kLabels, 0, 0, 0, 16, texts[7], static_cast<int16_t>(strnlen(texts[7], 16)));
+  PanelItemAdd(kItemAddNew, kLabels, 0, 0, 0, 16, texts[7],
+               static_cast<int16_t>(strnlen(texts[7], 16)));
   PanelChoicesDefine(kLabels, kPanelStatic, -1, 0, nullptr, nullptr);
 
   PanelLayoutSet(kFirstRow, kNameColumn, 1, 1, 15, 7);
@@ -155,7 +161,8 @@ void DialogBuild() {
   }
   PanelLayoutSet(kFirstRow + kLayerTableCount + 1, 2, -8, 1, 15, 7);
   for (int k = 2; k <= 6; ++k)
-    PanelItemAdd(1, kButtons, 0, 0, 0, 7, texts[k], static_cast<int16_t>(strnlen(texts[k], 7)));
+    PanelItemAdd(kItemAddNew, kButtons, 0, 0, 0, 7, texts[k],
+                 static_cast<int16_t>(strnlen(texts[k], 7)));
   int16_t none = 0;
   PanelChoicesDefine(kButtons, kPanelButton, -1, 0, nullptr, &none);
 }
@@ -171,7 +178,7 @@ int16_t LayerFileIo(int16_t mode) {
 }
 
 int16_t LayerDialog(int16_t show) {
-  const int16_t status = LayerFileIo(1);
+  const int16_t status = LayerFileIo(kLayerLoad);
   if (show == 0) return status;
   for (;;) {
     DialogBuild();
@@ -197,24 +204,24 @@ int16_t LayerDialog(int16_t show) {
     }
     // The right button, Escape or a function key abandon, as the last button.
     if (panel == 0) {
-      LayerFileIo(1);
+      LayerFileIo(kLayerLoad);
       return 1;
     }
     if (panel != kButtons || item < 1) continue;
     switch (item) {
       case 1:
-        if (LayerFileIo(4) != 0) WriteFailureTell("$$layer");
+        if (LayerFileIo(kLayerWriteKept) != 0) WriteFailureTell("$$layer");
         continue;
-      case 2: LayerFileIo(3); continue;
+      case 2: LayerFileIo(kLayerReadKept); continue;
       case 3:
-        if (LayerFileIo(2) != 0) {
+        if (LayerFileIo(kLayerWrite) != 0) {
           WriteFailureTell("$$ltemp");
           continue;
         }
         store::WorkFileModifiedFlag(1);
         return 0;
-      case 4: LayerFileIo(1); continue;
-      default: LayerFileIo(1); return 1;
+      case 4: LayerFileIo(kLayerLoad); continue;
+      default: LayerFileIo(kLayerLoad); return 1;
     }
   }
 }

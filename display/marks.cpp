@@ -22,6 +22,8 @@
 #include "display/input_state.h"
 #include "store/element_records.h"
 #include "display/segment_batch.h"
+#include "display/rubber_band_modes.h"
+#include "display/test_count_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -210,15 +212,15 @@ void PointMarksDraw(const std::vector<geometry::OutlineMark>& marks) {
 }
 
 int16_t PointMarkDraw(PointF point) {
-  display::RubberBandMode(1);
+  display::RubberBandMode(display::kBatchHoldElement);
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t style = attrs.lineStyle;
   attrs.lineStyle = 1;
-  DrawTestCount(0, 0);
+  DrawTestCount(kTestCountReset, 0);
   const bool drawn = Shape(attrs.penKind, point.x, point.y, MarkUnit());
-  const int16_t result = drawn ? DrawTestCount(2, 0) : kTestOutside;
+  const int16_t result = drawn ? DrawTestCount(kTestCountResult, 0) : kTestOutside;
   attrs.lineStyle = style;
-  display::RubberBandErase(1);
+  display::RubberBandErase(display::kBatchHoldElement);
   // The letter is drawn outside test passes only: the label drawing would
   // end the pass.
   if (drawn && attrs.penKind == 11 && DrawModeGet() == 0) {
@@ -236,8 +238,8 @@ int16_t NotchMarkDraw(const float* data) {
   // and size (28, 30), mark code and block (32, 34), ease (36).
   int16_t shape = 0, size = 0;
   MarkShortsGet(data + kNotchHeadSlot, &shape, &size);
-  display::RubberBandMode(1);
-  DrawTestCount(0, 0);
+  display::RubberBandMode(display::kBatchHoldElement);
+  DrawTestCount(kTestCountReset, 0);
   const double unit = geometry::UnitFactor();
   static const double kLength[3] = {0.5, 0.3, 0.2};
   static const double kRadius[3] = {0.3, 0.2, 0.1};
@@ -269,8 +271,8 @@ int16_t NotchMarkDraw(const float* data) {
       default: break;
     }
   }
-  display::RubberBandErase(1);
-  return DrawTestCount(2, 0);
+  display::RubberBandErase(display::kBatchHoldElement);
+  return DrawTestCount(kTestCountResult, 0);
 }
 
 int16_t CompositeMarkDraw(const float* data) {
@@ -279,8 +281,8 @@ int16_t CompositeMarkDraw(const float* data) {
   int16_t types[2] = {0, 0};
   MarkShortsGet(data + kCompositeTypesSlot, &types[0], &types[1]);
   const double h = data[kCompositeWidthSlot] / 2.0 * geometry::UnitFactor();
-  display::RubberBandMode(1);
-  DrawTestCount(0, 0);
+  display::RubberBandMode(display::kBatchHoldElement);
+  DrawTestCount(kTestCountReset, 0);
   for (int part = 0; part < 2; ++part) {
     const PointF p{data[4 * part], data[4 * part + 1]}, q{data[4 * part + 2], data[4 * part + 3]};
     if (types[part] <= 0 || std::hypot(q.x - p.x, q.y - p.y) < 0.001) continue;
@@ -300,8 +302,8 @@ int16_t CompositeMarkDraw(const float* data) {
     }
     if (stop) break;
   }
-  display::RubberBandErase(1);
-  return DrawTestCount(2, 0);
+  display::RubberBandErase(display::kBatchHoldElement);
+  return DrawTestCount(kTestCountResult, 0);
 }
 
 int16_t ElementEndPoints(int16_t kind, const float* data, const int16_t* record, PointF* ends) {

@@ -19,6 +19,8 @@
 #include "display/skin.h"
 #include "store/element_records.h"
 #include "store/screen_services.h"
+#include "display/world_screen_modes.h"
+#include "display/panel_origin_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -33,7 +35,7 @@ constexpr int kMenuItemTextMax = 255;
 geometry::PointF WorldOf(int16_t x, int16_t y) {
   int16_t s[2] = {x, y};
   PointF p;
-  ViewWorldToScreen(2, &p, s);
+  ViewWorldToScreen(kPixelsToWorld, &p, s);
   return p;
 }
 
@@ -58,9 +60,9 @@ int16_t MenuScreenItemDraw(const float* data, const int16_t* record) {
   const int16_t length = std::clamp<int16_t>(record[5], 0, kMenuItemTextMax);
   const std::string text(reinterpret_cast<const char*>(record) + 12, static_cast<size_t>(length));
   int16_t origin[2] = {0, 0};
-  PanelOrigin(5, origin);
+  PanelOrigin(kOriginGet, origin);
   int16_t zero[2] = {0, 0};
-  PanelOrigin(0, zero);
+  PanelOrigin(kOriginSet, zero);
 
   int16_t result = kTestOutside;
   store::PixelRect rect;
@@ -71,13 +73,13 @@ int16_t MenuScreenItemDraw(const float* data, const int16_t* record) {
     BoxExtend(2, data, 5, &box);
     PointF lo{box.xmin, box.ymax}, hi{box.xmax, box.ymin};
     int16_t a[2], b[2];
-    ViewWorldToScreen(1, &lo, a);
-    ViewWorldToScreen(1, &hi, b);
+    ViewWorldToScreen(kWorldToPixels, &lo, a);
+    ViewWorldToScreen(kWorldToPixels, &hi, b);
     rect = {a[0], a[1], b[0], b[1]};
   } else {
     PointF anchor{data[0], data[1]};
     int16_t s[2];
-    ViewWorldToScreen(1, &anchor, s);
+    ViewWorldToScreen(kWorldToPixels, &anchor, s);
     int16_t row = 0, column = 0;
     store::CellFromPixels(0, store::PixelPoint{s[0], s[1]}, &row, &column);
     store::CellToPixels(0, row, column, widthCells, &rect);
@@ -90,7 +92,7 @@ int16_t MenuScreenItemDraw(const float* data, const int16_t* record) {
     result = BoxViewTest(geometry::BoundBox{lo.x, lo.y, hi.x, hi.y});
   }
   if (DrawModeGet() != 0 || result == kTestOutside) {
-    PanelOrigin(0, origin);
+    PanelOrigin(kOriginSet, origin);
     return result;
   }
   const ViewRect& view =
@@ -123,7 +125,7 @@ int16_t MenuScreenItemDraw(const float* data, const int16_t* record) {
   } else if (type == -4 || type == -3) {
     SkinSeparatorDraw(type == -3 ? 1 : 0, rect.left, rect.top, rect.right, rect.bottom);
   }
-  PanelOrigin(0, origin);
+  PanelOrigin(kOriginSet, origin);
   return result;
 }
 

@@ -20,6 +20,7 @@ struct Services {
   GradingLabelServices grading;
   MacroAnswerServices macro;
   MarkOverlayServices marks;
+  EasyOrderOverlayServices easyOrder;
   PlotFramesDrawer plotFrames;
 };
 
@@ -91,6 +92,14 @@ void MarkOverlayServicesSet(MarkOverlayServices services) {
 
 void MarkOverlayDraw() {
   if (Registered().marks.draw) Registered().marks.draw();
+}
+
+void EasyOrderOverlayServicesSet(EasyOrderOverlayServices services) {
+  Registered().easyOrder = std::move(services);
+}
+
+void EasyOrderOverlayDraw() {
+  if (Registered().easyOrder.draw) Registered().easyOrder.draw();
 }
 
 int16_t MarkOverlayMode() {

@@ -95,4 +95,15 @@ void MarkOverlayServicesSet(MarkOverlayServices services);
 void MarkOverlayDraw();
 int16_t MarkOverlayMode();
 
+// ---- easy-order grading ---------------------------------------------------
+
+// The easy-order marks (grading points, their labels, the piece frames and
+// the template elements) drawn over work file 1 after the notch marks of
+// every full redraw. Without it nothing is drawn.
+struct EasyOrderOverlayServices {
+  std::function<void()> draw;
+};
+void EasyOrderOverlayServicesSet(EasyOrderOverlayServices services);
+void EasyOrderOverlayDraw();
+
 }  // namespace display

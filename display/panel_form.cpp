@@ -25,6 +25,10 @@
 #include "store/par_file.h"
 #include "display/segment_batch.h"
 #include "store/value_lists.h"
+#include "display/panel_item_add_modes.h"
+#include "display/panel_origin_modes.h"
+#include "display/rubber_band_modes.h"
+#include "display/save_under_modes.h"
 
 namespace display {
 
@@ -59,11 +63,6 @@ struct FormState {
 };
 
 FormState form;
-
-// Escape in the answers of the wait (100 + its key code: the key, or the
-// typed character).
-constexpr int16_t kEscapeKeyAnswer = 100 + 31;
-constexpr int16_t kEscapeCharAnswer = 100 + 32;
 
 bool RecordGet(int category, int k, PanelDefRecord* r) {
   if (k < 0 || k >= form.header.counts[category - 1]) return false;
@@ -251,16 +250,16 @@ int16_t PanelDefStaticDraw(int16_t mode) {
       case 11: PanelRectFill(rect[0], rect[1], rect[2], rect[3], previousA); break;
       case 12:
       case 13:
-        PanelOrigin(1, rect);
+        PanelOrigin(kOriginShiftRect, rect);
         core::ScreenShadowBox(previous.colourB, rect[0], rect[1], rect[2], rect[3],
                               line.kind == 12 ? 2 : 1, line.colourB, a, previousA);
         break;
       case 14:
-        PanelOrigin(1, rect);
+        PanelOrigin(kOriginShiftRect, rect);
         core::ScreenBevelDraw(rect[0], rect[1], rect[2], rect[3], line.colourB, 2, a, previousA);
         break;
       case 15:
-        PanelOrigin(1, rect);
+        PanelOrigin(kOriginShiftRect, rect);
         core::ScreenButtonBox(line.colourB, rect[0], rect[1], rect[2], rect[3], previousA);
         break;
       default: break;
@@ -375,14 +374,15 @@ int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* nu
       int16_t length = r.textLength;
       PanelCaptionExpand(width, texts, caption, &length);
       if (c == kDefLabels) {
-        if (length > 0) PanelItemAdd(1, p, 0, 0, 0, width, caption, length);
+        if (length > 0) PanelItemAdd(kItemAddNew, p, 0, 0, 0, width, caption, length);
       } else if (c == kDefTextFields) {
-        PanelItemAdd(2, p, index, state, 0, width, caption, length);
+        PanelItemAdd(kItemAddReplace, p, index, state, 0, width, caption, length);
       } else if (c == kDefNumberFields) {
-        PanelItemAdd(2, p, index, state, FloatToBits(numbers[index - 1]), width, caption, length);
+        PanelItemAdd(kItemAddReplace, p, index, state, FloatToBits(numbers[index - 1]), width,
+                     caption, length);
       } else {
         if (choices[p - 1] == index) ++state;
-        PanelItemAdd(2, p, index, state, 0, width, caption, length);
+        PanelItemAdd(kItemAddReplace, p, index, state, 0, width, caption, length);
       }
     }
   }
@@ -426,7 +426,7 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
     if (capacity.choices > 0) std::copy(choices, choices + capacity.choices, form.workChoices);
   };
   for (;;) {
-    display::RubberBandMode(0);
+    display::RubberBandMode(display::kBatchHoldPass);
     if (PanelDefOpen(" ", name) != 0) return -3;
     int16_t left = 0, top = 0, right = 0, bottom = 0, titleLength = 0, hAlign = 0, vAlign = 0;
     char title[kPanelDefTextBytes + 1] = {};
@@ -440,10 +440,10 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
     int16_t built = PanelDefItemsBuild(texts ? form.workTexts : nullptr, kSlotWidth,
                                        numberFlag != 0 && numbers ? form.workNumbers : nullptr,
                                        form.workChoices, &builtCapacity);
-    display::RubberBandErase(0);
+    display::RubberBandErase(display::kBatchHoldPass);
     if (built == 99) {
       // A form of labels only has nothing to answer: it counts as cancelled.
-      if (mode == 0) PanelSaveUnder(2, 1, 0, 0, 0, 0);
+      if (mode == 0) PanelSaveUnder(kSaveUnderRestore, 1, 0, 0, 0, 0);
       PanelInputActiveSet(false);
       return 0;
     }
@@ -490,7 +490,7 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
     }
     display::ValueCommandCode(0);
     if (item <= 0) return item;
-    form.escaped = item == kEscapeKeyAnswer || item == kEscapeCharAnswer;
+    form.escaped = PanelsWaitEscaped(0, item);
     if (item >= 100) return 0;
     return item;
   }

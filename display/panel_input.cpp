@@ -30,6 +30,9 @@
 #include "display/skin.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/panel_origin_modes.h"
+#include "display/entry_box_modes.h"
+#include "display/save_under_modes.h"
 
 namespace display {
 
@@ -67,6 +70,7 @@ struct InputState {
   int16_t caret = 0;
   bool editing = false;   // a clicked field is being edited (PanelFieldInput)
   bool endClick = false;  // a left click outside the field ended its input
+  bool escaped = false;   // Escape ended its input
   int16_t endClickAt[2] = {0, 0};
   // The open list's popup.
   int16_t page = 0, pages = 0, first = 0, slots = 0, perPage = 0;
@@ -101,7 +105,7 @@ void FieldPaint(const int16_t* cell, int16_t width, const char* buffer, int16_t 
   int16_t extent = 0, height = 0;
   if (input.caret > 0) core::ScreenTextExtent(buffer, input.caret, &extent, &height);
   int16_t at[2] = {S(rect[0] + 8 + extent), S(rect[1] + 4)};
-  PanelOrigin(2, at);
+  PanelOrigin(kOriginShiftPoint, at);
   InputCaretSet(at[0], at[1], 1, 20);
 }
 
@@ -218,7 +222,7 @@ int16_t PanelInputWait(int16_t mode, int16_t cursor, int16_t* mouseKind, int16_t
     if (state == kInputMouse) {
       if (field && c == 1) {
         int16_t origin[2] = {0, 0};
-        PanelOrigin(2, origin);
+        PanelOrigin(kOriginShiftPoint, origin);
         int16_t row = 0, column = 0;
         store::CellFromPixels(0, {S(screen[0] - origin[0]), S(screen[1] - origin[1])}, &row,
                               &column);
@@ -387,6 +391,14 @@ bool FieldEndClickTake(int16_t position[2]) {
 
 void FieldEndClickForget() { input.endClick = false; }
 
+bool FieldEscapeWaiting() { return input.escaped; }
+
+bool FieldEscapeTake() {
+  const bool escaped = input.escaped;
+  input.escaped = false;
+  return escaped;
+}
+
 }  // namespace panel_detail
 
 int16_t PanelFieldInput(int16_t panel, int16_t item) {
@@ -417,7 +429,7 @@ int16_t PanelFieldInput(int16_t panel, int16_t item) {
         carry ? static_cast<int16_t>(std::min<size_t>(carried.size(), kEntryBoxTextMax)) : length;
     std::memcpy(shown, carry ? carried.data() : text, static_cast<size_t>(shownLength));
     carry = false;
-    EntryBoxRun(2, shown, &shownLength);
+    EntryBoxRun(kEntryBoxOpenOnField, shown, &shownLength);
     const bool boxOpen = EntryBoxMode() != 0;
     int16_t mouseKind = 0, code = 0, eventClass = 0, position[2] = {0, 0};
     PanelInputWait(3, 0, &mouseKind, position, width, cell, text, &length, &code, &eventClass);
@@ -429,23 +441,25 @@ int16_t PanelFieldInput(int16_t panel, int16_t item) {
     }
     PanelEntryFieldGet(&p, &i);
     const bool restart = eventClass == kInputKey && code == 21;
+    input.escaped = eventClass == kInputKey &&
+                    (code == panel_detail::kEscapeKeyCode || code == panel_detail::kEscapeCharCode);
     if (boxOpen && EntryBoxMode() != 0) {
       // Ended by Enter, space or a click elsewhere the box's take stores the
       // typed text into the field (a number field that gets no number shows
       // 0 with a beep) and records it; any other end leaves the field as it
       // was.
       if (eventClass == kInputChar || input.endClick) {
-        EntryBoxRun(1);
+        EntryBoxRun(kEntryBoxTake);
       } else {
         if (restart) {
           int16_t n = 0;
-          EntryBoxRun(7);
+          EntryBoxRun(kEntryBoxTakeToCaret);
           const char* typed = EntryBoxText(&n);
           carried.assign(typed, static_cast<size_t>(std::clamp<int16_t>(n, 0, kEntryBoxTextMax)));
           carry = true;
         }
-        EntryBoxRun(6);
-        EntryBoxRun(0);
+        EntryBoxRun(kEntryBoxCloseInput);
+        EntryBoxRun(kEntryBoxHide);
       }
     } else if (!boxOpen && eventClass == kInputChar && !FieldStore(p, i, text, length)) {
       store::Beep(1);
@@ -547,8 +561,8 @@ int16_t PanelListPopup(int16_t mode, int16_t row, int16_t column) {
       int16_t frame[4] = {S(top[0] - 10), S(top[1] - 10), S(top[2] + 10), S(bottom[3] + 10)};
       if (mode == 3) {
         int16_t w[4] = {frame[0], frame[1], frame[2], frame[3]};
-        PanelOrigin(1, w);
-        PanelSaveUnder(1, 2, w[0], w[1], w[2], w[3]);
+        PanelOrigin(kOriginShiftRect, w);
+        PanelSaveUnder(kSaveUnderKeep, 2, w[0], w[1], w[2], w[3]);
       }
       PanelRectFill(frame[0], frame[1], frame[2], frame[3], -4);
       PanelRectFill(S(frame[0] + 4), S(frame[1] + 4), S(frame[2] - 4), S(frame[3] - 4), -1);
@@ -615,7 +629,7 @@ int16_t PanelEventReplay(const char* text, int16_t length, int16_t* mouseKind, i
   CellRect(row, column, 1, rect);
   position[0] = S((rect[0] + rect[2]) / 2);
   position[1] = S((rect[1] + rect[3]) / 2);
-  PanelOrigin(2, position);
+  PanelOrigin(kOriginShiftPoint, position);
   if (fieldText) std::memcpy(fieldText, pieces[3], std::strlen(pieces[3]));
   if (fieldLength) *fieldLength = number(4);
   *code = number(5);

@@ -54,6 +54,15 @@ bool EditActive();
 bool FieldEndClickWaiting();
 bool FieldEndClickTake(int16_t position[2]);
 void FieldEndClickForget();
+// The codes of the Escape key in the input of the panels: the key itself,
+// and the character it types.
+inline constexpr int16_t kEscapeKeyCode = 31;
+inline constexpr int16_t kEscapeCharCode = 32;
+// Escape pressed while a field was being filled in leaves the whole form,
+// not only that field: the walk through the fields stops and the wait of the
+// panels ends as for Escape pressed on the form.
+bool FieldEscapeWaiting();
+bool FieldEscapeTake();
 
 void ItemsStateReset();
 void PaintStateReset();

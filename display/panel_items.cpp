@@ -18,6 +18,8 @@
 #include "store/le_codec.h"
 #include "store/mem_blocks.h"
 #include "store/screen_services.h"
+#include "display/panel_item_add_modes.h"
+#include "display/save_under_modes.h"
 
 namespace display {
 
@@ -177,7 +179,7 @@ int16_t ExitPart(int16_t state) {
 void SlicesAdd(int16_t panel, int16_t count, int16_t width, const char* texts) {
   for (int16_t k = 0; k < count; ++k) {
     const char* slice = texts ? texts + static_cast<ptrdiff_t>(k) * width : "";
-    PanelItemAdd(1, panel, 0, 0, 0, width, slice, width);
+    PanelItemAdd(kItemAddNew, panel, 0, 0, 0, width, slice, width);
   }
 }
 
@@ -417,7 +419,7 @@ int16_t PanelLayoutSet(int16_t row, int16_t column, int16_t step, int16_t style,
 int16_t PanelLabelsAdd(int16_t panel, const char* const texts[10]) {
   int16_t status = 1;
   for (int k = 0; k < 10; ++k)
-    status = PanelItemAdd(1, panel, 0, 0, 0, 0, texts ? texts[k] : nullptr, 0);
+    status = PanelItemAdd(kItemAddNew, panel, 0, 0, 0, 0, texts ? texts[k] : nullptr, 0);
   return status;
 }
 
@@ -503,7 +505,7 @@ int16_t PanelNumbersDefine(int16_t panel, int16_t count, int16_t width, const fl
     for (int16_t k = 0; k < count; ++k) {
       float v = values ? values[k] : 0.0f;
       int16_t n = std::min(NumberTextFormat(2, v, text), width);
-      PanelItemAdd(1, panel, 0, 0, FloatToBits(v), width, text, n);
+      PanelItemAdd(kItemAddNew, panel, 0, 0, FloatToBits(v), width, text, n);
     }
   } else if (values) {
     for (int16_t i = 1; i <= e->count; ++i) {
@@ -708,6 +710,8 @@ int16_t PanelItemsClear(int16_t panel, int16_t clear) {
       // A click outside the field chose something else: the user leaves
       // the fields for what was clicked.
       if (panel_detail::FieldEndClickWaiting()) break;
+      // Escape leaves the form: the fields after this one are not asked.
+      if (panel_detail::FieldEscapeWaiting()) break;
     }
   }
   return 0;
@@ -781,13 +785,15 @@ int16_t PanelsReset(int16_t mode) {
       status = error;
     }
     PanelMouseDrag(0, nullptr, 0);
-    PanelSaveUnder(0, 0, 0, 0, 0, 0);
+    PanelSaveUnder(kSaveUnderPrepare, 0, 0, 0, 0, 0);
     return status;
   }
   items.inputActive = true;
   PanelFocusFieldSet(0, 0);
   PanelCaretSet(0);
   items.openList = 0;
+  // An Escape no wait took belongs to the dialog before this one.
+  panel_detail::FieldEscapeTake();
   PanelDialogNameSet("");
   Layout keep = items.layout;
   items.layout = Layout{};

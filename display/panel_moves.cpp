@@ -25,6 +25,7 @@
 #include "platform/ui/window.h"
 #include "display/entry_box.h"
 #include "store/screen_services.h"
+#include "display/entry_box_modes.h"
 
 namespace display {
 
@@ -258,8 +259,8 @@ constexpr int16_t kEntryBoxOverField = 1;  // the entry box's mode while open ov
 // the box's take stores and records it. false when no box is open there.
 bool EntryBoxTake(bool toCaret) {
   if (EntryBoxMode() != kEntryBoxOverField) return false;
-  if (toCaret) EntryBoxRun(7);
-  EntryBoxRun(1);
+  if (toCaret) EntryBoxRun(kEntryBoxTakeToCaret);
+  EntryBoxRun(kEntryBoxTake);
   return true;
 }
 
@@ -271,7 +272,7 @@ void EntryBoxOpenOver(int16_t panel, int16_t item) {
   if (PanelItemIo(display::kItemRead, panel, &i, &r, text, &n) != 0) return;
   n = std::clamp<int16_t>(n, 0, kPanelTextMax);
   while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == 0)) --n;
-  EntryBoxRun(2, text, &n);
+  EntryBoxRun(kEntryBoxOpenOnField, text, &n);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "display/input_state.h"
 #include "store/environment_settings.h"
 #include "store/screen_services.h"
+#include "display/panel_origin_modes.h"
+#include "display/save_under_modes.h"
 
 namespace display {
 
@@ -191,7 +193,7 @@ int16_t PanelOrigin(int16_t mode, int16_t* point) {
       break;
     case 4: {
       int16_t saved[2] = {paint.savedX, paint.savedY};
-      PanelOrigin(0, saved);
+      PanelOrigin(kOriginSet, saved);
       break;
     }
     case 1:
@@ -298,7 +300,7 @@ int16_t PanelPlace(int16_t slot, int16_t left, int16_t top, int16_t right, int16
   int16_t beforeX = paint.effectiveX, beforeY = paint.effectiveY;
   if (left == right) {
     int16_t zero[2] = {0, 0};
-    PanelOrigin(0, zero);
+    PanelOrigin(kOriginSet, zero);
     return 0;
   }
   int w = right - left, h = bottom - top;
@@ -319,7 +321,7 @@ int16_t PanelPlace(int16_t slot, int16_t left, int16_t top, int16_t right, int16
       };
       int16_t origin[2] = {S(place(std::abs(hAlign), left, right, w, usableW, 1024)),
                            S(place(std::abs(vAlign), top, bottom, h, usableH, 635))};
-      PanelOrigin(0, origin);
+      PanelOrigin(kOriginSet, origin);
     }
   }
   // Keep the whole dialog inside the window.
@@ -330,7 +332,8 @@ int16_t PanelPlace(int16_t slot, int16_t left, int16_t top, int16_t right, int16
   if (bottom + y > ClientBottom()) y = S(ClientBottom() - bottom);
   EffectiveOriginSet(x, y);
   if (slot >= 1)
-    PanelSaveUnder(1, slot, S(left + x), S(top + y), S(right + x + 4), S(bottom + y + 4));
+    PanelSaveUnder(kSaveUnderKeep, slot, S(left + x), S(top + y), S(right + x + 4),
+                   S(bottom + y + 4));
   SkinPixelSample(left, top, right, bottom, title, titleLength);
   if (slot >= 0 && slot <= 10) {
     PanelInputActiveSet(true);
@@ -501,7 +504,7 @@ int16_t PanelTextAt(const char* text, int16_t length, int16_t x, int16_t y, int1
 int16_t PanelShapeDraw(int16_t shape, int16_t left, int16_t top, int16_t right, int16_t bottom,
                        int16_t first, int16_t second, int16_t third, int16_t fourth) {
   int16_t r[4] = {left, top, right, bottom};
-  PanelOrigin(1, r);
+  PanelOrigin(kOriginShiftRect, r);
   switch (shape) {
     case 1: return core::ScreenRectFill(r[0], r[1], r[2], r[3], third);
     case 2: return core::ScreenShadowBox(first, r[0], r[1], r[2], r[3], 2, second, third, fourth);
@@ -583,7 +586,7 @@ int16_t PanelRulingDraw(int16_t pattern, int16_t row1, int16_t column1, int16_t 
 int16_t BevelBoxDraw(int16_t look, int16_t relative, int16_t left, int16_t top, int16_t right,
                      int16_t bottom, int16_t face) {
   int16_t r[4] = {S(left - 3), S(top - 3), S(right - 4), S(bottom - 4)};
-  if (relative == 1) PanelOrigin(1, r);
+  if (relative == 1) PanelOrigin(kOriginShiftRect, r);
   auto line = [](int x1, int y1, int x2, int y2, int16_t c) {
     core::ScreenLineDraw(S(x1), S(y1), S(x2), S(y2), c);
   };

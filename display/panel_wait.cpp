@@ -29,6 +29,8 @@
 #include "display/entry_box.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/entry_box_modes.h"
+#include "display/save_under_modes.h"
 
 namespace display {
 
@@ -54,7 +56,7 @@ bool Playing() {
   return m.mode == 1 && m.runState >= 1;
 }
 
-void PopupClose() { PanelSaveUnder(2, 2, 0, 0, 0, 0); }
+void PopupClose() { PanelSaveUnder(kSaveUnderRestore, 2, 0, 0, 0, 0); }
 
 // Makes item i the only chosen item of panel p (exit marks stay); with a
 // one-record panel a second click un-chooses it.
@@ -120,6 +122,11 @@ bool Hit(int16_t row, int16_t column, int16_t* hitPanel, int16_t* hitItem, bool*
 
 }  // namespace
 
+bool PanelsWaitEscaped(int16_t panel, int16_t item) {
+  return panel == 0 && (item == 100 + panel_detail::kEscapeKeyCode ||
+                        item == 100 + panel_detail::kEscapeCharCode);
+}
+
 store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut) {
   store::ValueHandle result = store::ValueEmpty();
   int16_t panel = 0, item = 0;
@@ -135,6 +142,13 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
       PanelOpenListSet(0);
       popupByPlayback = false;
       restart = false;
+    }
+    // Escape ended the input of a field the form walked through: the form
+    // ends as for Escape pressed on it.
+    if (panel_detail::FieldEscapeTake()) {
+      panel = 0;
+      item = static_cast<int16_t>(100 + panel_detail::kEscapeKeyCode);
+      break;
     }
     // Step 3: the focus field, when an outside editor set one.
     int16_t focusPanel = 0, focusItem = 0;
@@ -437,10 +451,10 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
   if (panel == kPanelNumbers) panel = -2;
   if (panel == kPanelTexts) panel = -1;
   if (PanelOpenListGet() != 0 && !popupByPlayback) PopupClose();
-  if (slot != 0) PanelSaveUnder(2, slot, 0, 0, 0, 0);
+  if (slot != 0) PanelSaveUnder(kSaveUnderRestore, slot, 0, 0, 0, 0);
   if (item <= 0) panel = 0;
-  EntryBoxRun(6);
-  EntryBoxRun(0);
+  EntryBoxRun(kEntryBoxCloseInput);
+  EntryBoxRun(kEntryBoxHide);
   PanelInputActiveSet(false);
   PanelOpenListSet(0);
   if (panelOut) *panelOut = panel;

@@ -102,6 +102,9 @@ int16_t PanelItemRectGet(int16_t panel, int16_t item, int16_t* row, int16_t* col
 // *panel, *item: the answer (see the table in panel_wait.cpp); returns the
 // command value of a command event, else the empty value.
 store::ValueHandle PanelsWait(int16_t slot, int16_t* panel, int16_t* item);
+// Whether the answer of a wait is the Escape key (or the character it
+// types), which a dialog with no meaning of its own for it takes as leaving.
+bool PanelsWaitEscaped(int16_t panel, int16_t item);
 
 // ---- panel table access (the wait, painting and the form reader) -----------
 

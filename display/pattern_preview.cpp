@@ -54,6 +54,16 @@
 #include "store/saved_bytes.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
+#include "display/panel_item_add_modes.h"
+#include "display/panel_origin_modes.h"
+#include "display/window_list_modes.h"
+#include "display/panels_reset_modes.h"
+#include "display/rubber_band_modes.h"
+#include "display/draw_pass_modes.h"
+#include "store/view_file_modes.h"
+#include "files/file_index_modes.h"
+#include "store/file_open_modes.h"
+#include "display/save_under_modes.h"
 
 namespace display {
 
@@ -244,7 +254,7 @@ class SavedFileElements {
   static bool Whole(const std::string& path, std::vector<uint8_t>* out) {
     constexpr int64_t kMost = int64_t{65536} * store::kDataPageSize;
     int16_t handle = store::kNoFile, error = 0;
-    store::FileOpen(path.c_str(), 1, &handle, &error);
+    store::FileOpen(path.c_str(), store::kOpenReadOnly, &handle, &error);
     if (error != 0 || handle == store::kNoFile) return false;
     int64_t size = 0;
     bool ok =
@@ -367,7 +377,7 @@ bool PreviewViewBegin(int16_t left, int16_t top, int16_t right, int16_t bottom) 
   t.viewCount = 0;
   int16_t window = 0, found = 0;
   int16_t rect[4] = {left, top, right, bottom};
-  if (ViewWindowManage(3, &window, rect, &found) != 0) {
+  if (ViewWindowManage(kWindowAdd, &window, rect, &found) != 0) {
     t = g_preview.views;
     g_preview.viewsHeld = false;
     return false;
@@ -382,7 +392,8 @@ void PreviewViewEnd() {
   ViewTableCurrent() = g_preview.views;
   g_preview.viewsHeld = false;
   const ViewTable& t = ViewTableCurrent();
-  store::ViewModeFlagIo(1, t.displayMode[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)], 0);
+  store::ViewModeFlagIo(store::kDrawnFileSet,
+                        t.displayMode[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)], 0);
 }
 
 // Opens the file of the entry as the second work file; the entry read. 0
@@ -390,7 +401,7 @@ void PreviewViewEnd() {
 // 2 the file cannot be opened (the second work file was closed for it).
 int16_t PreviewOpen(int32_t entry, const char* folder, files::FileIndexEntry* e) {
   int32_t n = entry;
-  if (files::FileIndexAccess(1, &n, e) != 0) return 1;
+  if (files::FileIndexAccess(files::kIndexEntryRead, &n, e) != 0) return 1;
   char name[files::kIndexNameBytes + 1] = {};
   std::memcpy(name, e->name, files::kIndexNameBytes);
   files::PatternInfoRecord record;
@@ -597,7 +608,7 @@ class PreviewStrokes {
 
   void Flush() {
     // What the views' drawing holds in its batch goes first.
-    RubberBandMode(0);
+    RubberBandMode(kBatchHoldPass);
     if (polylines_ > 0) {
       const platform::ui::Hdc dc = RubberPenSelect(1, palette_, style_);
       if (!cellRaster_ || !platform::ui::CellPolylines(dc, cell_, points_, counts_, polylines_))
@@ -797,15 +808,15 @@ void PreviewDrawing(bool areas, bool cell, Body body) {
   }
   int16_t saved[6];
   DrawAttrsSave(saved);
-  DrawModeSet(0);
-  RubberBandMode(0);
+  DrawModeSet(kDrawIntoView);
+  RubberBandMode(kBatchHoldPass);
   geometry::CurveSmoothLevelSet(3);
   {
     PreviewStrokes strokes;
     if (cell) strokes.CellRasterUse(r);
     body(strokes);
   }
-  RubberBandErase(0);
+  RubberBandErase(kBatchHoldPass);
   DrawAttrsRestore(saved);
   if (areas) AreaFrameDraw(ViewWindowOfCurrentSlot(), 0, 8);
 }
@@ -938,7 +949,7 @@ int16_t CellDraw(int32_t entry, int16_t allSizes, const char* folder, int16_t le
                  int16_t right, int16_t bottom, char* label, int16_t labelWidth, char* extension) {
   files::FileIndexEntry e;
   int32_t n = entry;
-  if (files::FileIndexAccess(1, &n, &e) != 0) return 1;
+  if (files::FileIndexAccess(files::kIndexEntryRead, &n, &e) != 0) return 1;
   // The information block lies in the files read here (the ".pan" or the
   // ".pa2"): a file read whole is one whose information can be read.
   SavedFileElements source;
@@ -1001,7 +1012,7 @@ namespace {
 void Item(int16_t panel, int16_t row, int16_t column, int16_t width, const std::string& text,
           int16_t style = 1) {
   PanelLayoutSet(row, column, 0, style, 15, 7);
-  PanelItemAdd(1, panel, 0, 0, 0, width, text.c_str(), static_cast<int16_t>(text.size()));
+  PanelItemAdd(kItemAddNew, panel, 0, 0, 0, width, text.c_str(), static_cast<int16_t>(text.size()));
 }
 
 // Sets the panel's kind and marks no item chosen (no choice list: a kind
@@ -1038,7 +1049,7 @@ void Wait(int16_t slot, int16_t* panel, int16_t* item) {
 
 // Panel placed over the area and the button row (cells from 0 to row 24).
 void AreaPlace(int16_t slot, const std::string& title) {
-  PanelsReset(0);
+  PanelsReset(kPanelsNewDialog);
   const int16_t width = S(static_cast<int>((kAreaColumn + kAreaColumns + 1) * store::CellWidth()));
   const int16_t height = S(static_cast<int>((kButtonRow + 1) * store::CellHeight() + 10));
   PanelPlace(slot, 0, -10, width, height, title.c_str(), static_cast<int16_t>(title.size()), 2, 2);
@@ -1057,7 +1068,7 @@ int16_t LargeView(int32_t entry, int16_t allSizes, const char* folder) {
                                            rect[1], rect[2], rect[3], label, 16, extension);
   files::FileIndexEntry e;
   int32_t n = entry;
-  files::FileIndexAccess(1, &n, &e);
+  files::FileIndexAccess(files::kIndexEntryRead, &n, &e);
   files::PatternInfoRecord info;
   const bool haveInfo = files::FileIndexEntryInfoRead(folder, e, &info) == 0;
   const files::SearchSettings& s = files::SearchSettingsCurrent();
@@ -1090,7 +1101,7 @@ int16_t LargeView(int32_t entry, int16_t allSizes, const char* folder) {
     break;
   }
   PatternPreviewDraw(kPreviewClose, 0, 0, nullptr, 0, 0, 0, 0, nullptr, 0, nullptr);
-  PanelSaveUnder(2, kLargeSlot, 0, 0, 0, 0);
+  PanelSaveUnder(kSaveUnderRestore, kLargeSlot, 0, 0, 0, 0);
   return result;
 }
 
@@ -1101,9 +1112,9 @@ int16_t PatternThumbnailGrid(int32_t* first, int16_t allSizes, const char* folde
   int16_t savedAttrs[6];
   DrawAttrsSave(savedAttrs);
   int16_t origin[2] = {0, 0};
-  PanelOrigin(5, origin);
+  PanelOrigin(kOriginGet, origin);
   int32_t count = 0;
-  files::FileIndexAccess(3, &count, nullptr);
+  files::FileIndexAccess(files::kIndexCount, &count, nullptr);
   files::ThumbnailGridSettings settings = files::ThumbnailGridSettingsRead();
   if (folder == nullptr) folder = "";
   int16_t sizes = allSizes != 0 ? int16_t{1} : int16_t{0};
@@ -1141,7 +1152,7 @@ int16_t PatternThumbnailGrid(int32_t* first, int16_t allSizes, const char* folde
         // A file that cannot be drawn keeps its name.
         files::FileIndexEntry e;
         int32_t n = entry;
-        files::FileIndexAccess(1, &n, &e);
+        files::FileIndexAccess(files::kIndexEntryRead, &n, &e);
         char name[files::kIndexNameBytes + 1] = {};
         std::memcpy(name, e.name, files::kIndexNameBytes);
         std::snprintf(label, sizeof label, "%s",
@@ -1187,7 +1198,7 @@ int16_t PatternThumbnailGrid(int32_t* first, int16_t allSizes, const char* folde
       result = 2;
       done = true;
     } else if (panel == kPanelDrawings && item >= 1) {
-      PanelSaveUnder(2, kGridSlot, 0, 0, 0, 0);
+      PanelSaveUnder(kSaveUnderRestore, kGridSlot, 0, 0, 0, 0);
       if (LargeView(*first + item - 1, sizes, folder) == 0) {
         *picked = item;
         result = 0;
@@ -1207,12 +1218,12 @@ int16_t PatternThumbnailGrid(int32_t* first, int16_t allSizes, const char* folde
     } else if ((panel == kPanelPages && item == 2) || panel == -12) {
       if (*first + pageSize <= count) *first += pageSize;
     }
-    if (!done) PanelSaveUnder(2, kGridSlot, 0, 0, 0, 0);
+    if (!done) PanelSaveUnder(kSaveUnderRestore, kGridSlot, 0, 0, 0, 0);
   }
-  PanelSaveUnder(2, kGridSlot, 0, 0, 0, 0);
+  PanelSaveUnder(kSaveUnderRestore, kGridSlot, 0, 0, 0, 0);
   files::ThumbnailGridSettingsWrite(settings);
   DrawAttrsRestore(savedAttrs);
-  PanelOrigin(0, origin);
+  PanelOrigin(kOriginSet, origin);
   return result;
 }
 

@@ -19,6 +19,12 @@
 #include "store/screen_services.h"
 #include "geometry/value_constructors.h"
 #include "store/work_file.h"
+#include "display/world_screen_modes.h"
+#include "display/window_list_modes.h"
+#include "display/size_visible_modes.h"
+#include "display/draw_pass_modes.h"
+#include "store/view_file_modes.h"
+#include "display/pick_grid_modes.h"
 
 namespace display {
 inline namespace core {
@@ -46,7 +52,7 @@ bool LimitAsk() {
 
 // The hit drawn in the pick colour 9 on the screen, then back to the pass.
 void Highlight(int16_t kind, const float* geometry, const int16_t* counts, int16_t pass) {
-  DrawModeSet(0);
+  DrawModeSet(kDrawIntoView);
   DrawAttrsCurrent().colour = kColourPicked;
   ElementDraw(kind, geometry, counts);
   DrawModeSet(pass);
@@ -83,7 +89,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
 
   auto finish = [&]() {
     DrawAttrsRestore(saved);
-    DrawModeSet(0);
+    DrawModeSet(kDrawIntoView);
     PickCurveLevelSet(0, 0);
     return int16_t{0};
   };
@@ -92,7 +98,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     if (!points) return finish();
     if (m == 0) {
       int16_t found = 0, pt[2] = {points[0], points[1]};
-      if (ViewWindowManage(5, &pickWindow, pt, &found) != 0) return finish();
+      if (ViewWindowManage(kWindowAtPoint, &pickWindow, pt, &found) != 0) return finish();
     }
     ViewSelect(pickWindow);
     if (ViewSlotOf(pickWindow) == 0) return finish();
@@ -100,7 +106,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     if (m == 0) {
       int16_t pt[2] = {points[0], points[1]};
       geometry::PointF w;
-      ViewWorldToScreen(2, &w, pt);
+      ViewWorldToScreen(kPixelsToWorld, &w, pt);
       const float t = kPickTolerancePixels * ScreenMetricsCurrent().interfaceScale *
                       ViewTableCurrent().scale[ViewSlotOf(pickWindow)];
       test = {w.x - t, w.y - t, w.x + t, w.y + t};
@@ -108,26 +114,26 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     } else {
       geometry::PointF a, b;
       int16_t p1[2] = {points[0], points[1]}, p2[2] = {points[2], points[3]};
-      ViewWorldToScreen(2, &a, p1);
-      ViewWorldToScreen(2, &b, p2);
+      ViewWorldToScreen(kPixelsToWorld, &a, p1);
+      ViewWorldToScreen(kPixelsToWorld, &b, p2);
       const float corners[4] = {a.x, a.y, b.x, b.y};
       BoxExtend(2, corners, 2, &test);
       pass = m;
     }
-    const int16_t displayMode = store::ViewModeFlagIo(3, 0, 0);
+    const int16_t displayMode = store::ViewModeFlagIo(store::kDrawnFileGet, 0, 0);
     if (displayMode == 0) return finish();
     workFile = displayMode == 2 ? int16_t{2} : int16_t{1};
     DrawTestBoxSet(test);
     worldPick = {(test.xmin + test.xmax) / 2, (test.ymin + test.ymax) / 2};
     DrawModeSet(pass);
-    if (workFile == 1) PickGridTest(0, mask, 0);
+    if (workFile == 1) PickGridTest(kGridMaskOfBox, mask, 0);
     if (workFile == 1 && pass == 3) {
       const float corners[4] = {test.xmin, test.ymin, test.xmax, test.ymax};
       store::PickGridCellsWithin(corners, within);
     }
   } else {
     workFile = mode < 0 ? int16_t{2} : int16_t{1};
-    DrawModeSet(0);
+    DrawModeSet(kDrawIntoView);
   }
 
   store::ElementScratchBuffers& s = store::ElementScratch();
@@ -149,7 +155,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
       if (within[0] != 0 && within[1] != 0 && cells[0] != 0 && cells[1] != 0 &&
           (cells[0] & ~within[0]) == 0 && (cells[1] & ~within[1]) == 0)
         continue;
-    } else if (gridFilter && PickGridTest(1, mask, n) == 0) {
+    } else if (gridFilter && PickGridTest(kGridMaskMeets, mask, n) == 0) {
       continue;
     }
     int16_t kind = 0;
@@ -173,7 +179,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
       box = {s.extent[0], s.extent[1], s.extent[2], s.extent[3]};
 
     if (m <= 3) {
-      if (ViewSizeVisible(1, 0, a[store::kAttrSize]) == 0) continue;
+      if (ViewSizeVisible(kSizeShownSingle, 0, a[store::kAttrSize]) == 0) continue;
       DrawAttrsRestore(a);
       const int16_t where = BoxViewTest(box);
       if ((pass == 1 || pass == 2) && where == 2) continue;

@@ -8,6 +8,7 @@
 #include "display/panel_internal.h"
 #include "messages/message_text.h"
 #include "store/par_file.h"
+#include "store/par_file_modes.h"
 
 namespace display {
 
@@ -24,7 +25,7 @@ int16_t RealSizeLoad() {
   char path[store::kPathMax];
   PathOf(path);
   float value = 0;
-  if (store::ParFileReadWrite(1, path, &value, 1, nullptr, 0, 0, nullptr, 0) != 0 ||
+  if (store::ParFileReadWrite(store::kParRead, path, &value, 1, nullptr, 0, 0, nullptr, 0) != 0 ||
       !std::isfinite(value) || value < 0.0001f)
     value = kRealSizeDefault;
   realScale = value;
@@ -35,7 +36,9 @@ int16_t RealSizeSave() {
   char path[store::kPathMax];
   PathOf(path);
   float value = realScale;
-  return store::ParFileReadWrite(2, path, &value, 1, nullptr, 0, 0, nullptr, 0) == 0 ? 0 : 1;
+  return store::ParFileReadWrite(store::kParWrite, path, &value, 1, nullptr, 0, 0, nullptr, 0) == 0
+             ? 0
+             : 1;
 }
 
 void RealSizeRatioText(float scale, char* out) {

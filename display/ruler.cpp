@@ -30,6 +30,12 @@
 #include "store/result_stage.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
+#include "store/par_file_modes.h"
+#include "display/world_screen_modes.h"
+#include "display/drag_feedback_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace display {
 
@@ -61,8 +67,8 @@ void ShapeTransform(int16_t mode, int16_t kind, PointF o1, PointF o2, PointF o3 
 void MoveTo(PointF to) {
   const PointF from = state.anchor;
   ShapeTransform(geometry::kTransformMove, 1, from, to);
-  geometry::ElementPointsTransform(geometry::kTransformMove, 1, from, to, {}, {}, 1, &state.anchor,
-                                   1);
+  geometry::ElementPointsTransform(geometry::kTransformMove, geometry::kMoveByVector, from, to, {},
+                                   {}, 1, &state.anchor, 1);
 }
 
 void TurnBy(float degrees) {
@@ -72,7 +78,7 @@ void TurnBy(float degrees) {
 PointF ScreenToWorld(const int16_t* point) {
   int16_t screen[2] = {point[0], point[1]};
   PointF w{};
-  ViewWorldToScreen(2, &w, screen);
+  ViewWorldToScreen(kPixelsToWorld, &w, screen);
   return w;
 }
 
@@ -189,7 +195,7 @@ std::string RulerFolder() {
   char path[store::kPathMax] = {};
   store::SettingsPathBuild("$ruler", ".par", path);
   char record[81] = {};
-  if (store::ParFileReadWrite(1, path, nullptr, 0, record, 1, 80, nullptr, 0) == 0 &&
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, record, 1, 80, nullptr, 0) == 0 &&
       record[0] != 0 && record[0] != ' ')
     return std::string(record, strnlen(record, 80));
   return files::DataFolder();
@@ -242,7 +248,7 @@ int16_t RulerActive() { return state.run == 1 ? 1 : 0; }
 
 void CursorToWorldPoint(PointF point) {
   int16_t screen[2] = {};
-  ViewWorldToScreen(1, &point, screen);
+  ViewWorldToScreen(kWorldToPixels, &point, screen);
   const ui::Hwnd window = store::ScreenWindow();
   if (window == 0) return;
   ui::CursorPosSet(ui::ClientToScreen(window, ui::Point{screen[0], screen[1]}));
@@ -262,8 +268,8 @@ void RulerDraw(int16_t mode) {
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t level = geometry::CurveSmoothLevelGet();
   const int16_t penKind = attrs.penKind;
-  DragFeedback(0, nullptr);
-  DragFeedback(1, nullptr);
+  DragFeedback(kDragOutlineEmpty, nullptr);
+  DragFeedback(kDragOutlineStart, nullptr);
   geometry::CurveSmoothLevelSet(3);
   const int16_t record[2] = {state.count, 0};
   CurveDraw(state.points, record);
@@ -274,13 +280,13 @@ void RulerDraw(int16_t mode) {
     PointMarkDraw(state.second);
   }
   attrs.penKind = penKind;
-  DragFeedback(3, nullptr);
+  DragFeedback(kDragOutlineClose, nullptr);
   geometry::CurveSmoothLevelSet(level);
   const int16_t* outline = DragOutlinePoints();
   const int pairs = std::min<int>(DragOutlineCount(), kOutlineMax / 2 - 1);
   std::copy(outline, outline + 2 * pairs, drawn.begin());
   drawn[2 * pairs] = drawn[2 * pairs + 1] = kPolylineEnd;
-  DragFeedback(0, nullptr);
+  DragFeedback(kDragOutlineEmpty, nullptr);
   ScreenXorPolyline(drawn.data(), kXorColour);
   drawnShown = true;
 }
@@ -322,9 +328,9 @@ int16_t RulerMouseEvent(int16_t mode, const int16_t* point, int16_t delta) {
       } else {
         MoveTo(p);
         if (state.secondSet == 1) {
-          store::ValueHeapSlot(1, 49);
+          store::ValueHeapSlot(store::kHeapSlotSave, 49);
           KeepThroughSecond();
-          store::ValueHeapSlot(2, 49);
+          store::ValueHeapSlot(store::kHeapSlotRestore, 49);
         }
       }
       // A release always ends a rotation drag, also one that a second
@@ -517,7 +523,7 @@ int16_t RulerCommand(int16_t shape) {
           state.secondSet = 1;
           PointF a = state.anchor;
           int16_t screen[2] = {};
-          ViewWorldToScreen(1, &a, screen);
+          ViewWorldToScreen(kWorldToPixels, &a, screen);
           state.run = 1;
           RulerMouseEvent(2, screen, 0);
           break;
@@ -538,7 +544,7 @@ int16_t RulerCommand(int16_t shape) {
           break;
         case 31:
           if (RulerCurveGenerate() == 0) {
-            ViewRedraw(1, 0, nullptr, 0.0f);
+            ViewRedraw(kRedrawAsIs, 0, nullptr, 0.0f);
             state.run = 0;
             return 0;
           }

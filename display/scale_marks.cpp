@@ -18,6 +18,7 @@
 #include "store/drawing_attributes.h"
 #include "store/environment_settings.h"
 #include "store/value_lists.h"
+#include "display/highlight_modes.h"
 
 namespace display {
 
@@ -159,7 +160,8 @@ int16_t ElementScaleDraw(int16_t view, ValueHandle items) {
   if (view > 0) ViewSelect(view);
   const ValueHandle first = FirstItem(items);
   if (geometry::ValueGeomGet(first).kind == store::kValuePoint)
-    ValueHighlight(3, geometry::LineValueFromPoints(first, store::ValueListItems(items, 2, 2)), 8);
+    ValueHighlight(kHighlightAlways,
+                   geometry::LineValueFromPoints(first, store::ValueListItems(items, 2, 2)), 8);
   else
     ValueHighlight(3, first, 8);
 
@@ -176,12 +178,13 @@ int16_t ElementScaleDraw(int16_t view, ValueHandle items) {
   store::TextSettingsAccess(store::kTextRealsSet, labelReals);
   for (const ScaleMark& m : marks) {
     if (geometry::PointDistance(m.at, m.tickEnd) > 0.0f)
-      ValueHighlight(3, geometry::LineValueFromPoints(PointValue(m.at), PointValue(m.tickEnd)), 8);
+      ValueHighlight(kHighlightAlways,
+                     geometry::LineValueFromPoints(PointValue(m.at), PointValue(m.tickEnd)), 8);
     if (m.label.empty()) continue;
     const ValueHandle text = geometry::TextValueMake(
         store::ValueStringMake(m.label.c_str(), static_cast<int>(m.label.size())),
         PointValue(m.labelAt), store::ValueEmpty());
-    ValueHighlight(3, text, m.length ? 4 : 8);
+    ValueHighlight(kHighlightAlways, text, m.length ? 4 : 8);
   }
   store::TextSettingsAccess(store::kTextShortsSet, shorts);
   store::TextSettingsAccess(store::kTextRealsSet, reals);

@@ -10,6 +10,8 @@
 #include "display/value_codes.h"
 #include "messages/message_text.h"
 #include "store/value_lists.h"
+#include "display/panel_item_add_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace display {
 
@@ -31,7 +33,7 @@ std::string Line(const char* lines, int n) {
 
 void Label(int16_t row, int16_t column, const std::string& text) {
   PanelLayoutSet(row, column, 0, 0, 0, 7);
-  PanelItemAdd(1, kLabels, 0, 0, 0, static_cast<int16_t>(text.size()), text.c_str(),
+  PanelItemAdd(kItemAddNew, kLabels, 0, 0, 0, static_cast<int16_t>(text.size()), text.c_str(),
                static_cast<int16_t>(text.size()));
 }
 
@@ -41,7 +43,7 @@ void Build(const files::SizeCodeTable& t, int16_t tableNumber) {
     std::memset(lines, 0, sizeof lines);
     messages::MessageLinesGet(messages::kCategoryFiles, key, &lines[0][0], kLineWidth + 1, 10);
   };
-  PanelsReset(0);
+  PanelsReset(kPanelsNewDialog);
   get("upsize1");
   const std::string title = Line(&lines[0][0], 0);
   PanelPlace(1, 20, 0, 1020, 660, title.c_str(), static_cast<int16_t>(title.size()), 0, 0);
@@ -53,7 +55,8 @@ void Build(const files::SizeCodeTable& t, int16_t tableNumber) {
     PanelLayoutSet(static_cast<int16_t>(row + 1), 20, -6, 1, 15, 7);
     for (int k = 0; k < 10; ++k) {
       const std::string text = Line(&lines[0][0], k);
-      PanelItemAdd(1, kTables, 0, 0, 0, 5, text.c_str(), static_cast<int16_t>(text.size()));
+      PanelItemAdd(kItemAddNew, kTables, 0, 0, 0, 5, text.c_str(),
+                   static_cast<int16_t>(text.size()));
     }
   }
   PanelChoicesDefine(kTables, kPanelButton, -1, 0, nullptr, &tableNumber);
@@ -88,12 +91,12 @@ void Build(const files::SizeCodeTable& t, int16_t tableNumber) {
   for (int16_t block = 0; block < 5; ++block) {
     PanelLayoutSet(5, static_cast<int16_t>(2 + 14 * block + 4), 1, 1, 15, 7);
     for (int r = 0; r < kRowsPerBlock; ++r)
-      PanelItemAdd(1, kNames, 0, 0, 0, 6, t.names[block * kRowsPerBlock + r], 6);
+      PanelItemAdd(kItemAddNew, kNames, 0, 0, 0, 6, t.names[block * kRowsPerBlock + r], 6);
   }
   for (int16_t block = 0; block < 5; ++block) {
     PanelLayoutSet(5, static_cast<int16_t>(2 + 14 * block + 10), 1, 1, 15, 7);
     for (int r = 0; r < kRowsPerBlock; ++r)
-      PanelItemAdd(1, kCodes, 0, 0, 0, 4, t.codes[block * kRowsPerBlock + r], 4);
+      PanelItemAdd(kItemAddNew, kCodes, 0, 0, 0, 4, t.codes[block * kRowsPerBlock + r], 4);
   }
   PanelTextsDefine(kNames, -1, 6, nullptr);
   PanelTextsDefine(kCodes, -1, 4, nullptr);
@@ -102,7 +105,8 @@ void Build(const files::SizeCodeTable& t, int16_t tableNumber) {
   PanelLayoutSet(23, 72, -7, 1, 15, 7);
   for (int k = 0; k < 2; ++k) {
     const std::string text = Line(&lines[0][0], k);
-    PanelItemAdd(1, kButtons, 0, 0, 0, 6, text.c_str(), static_cast<int16_t>(text.size()));
+    PanelItemAdd(kItemAddNew, kButtons, 0, 0, 0, 6, text.c_str(),
+                 static_cast<int16_t>(text.size()));
   }
   int16_t none = 0;
   PanelChoicesDefine(kButtons, kPanelButton, -1, 0, nullptr, &none);

@@ -16,6 +16,8 @@
 #include "store/file_io.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
+#include "display/panel_origin_modes.h"
+#include "store/file_open_modes.h"
 
 namespace display {
 
@@ -67,7 +69,7 @@ struct Shifted {
 
 Shifted PanelShift(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   int16_t r[4] = {left, top, right, bottom};
-  PanelOrigin(1, r);
+  PanelOrigin(kOriginShiftRect, r);
   return {r[0], r[1], r[2], r[3]};
 }
 
@@ -98,7 +100,7 @@ int16_t SkinBitmapLoad(const char* name) {
   SkinPath(name, path);
   int16_t handle = store::kNoFile;
   int16_t error = 0;
-  store::FileOpen(path, 1, &handle, &error);
+  store::FileOpen(path, store::kOpenReadOnly, &handle, &error);
   if (error != 0 || handle == store::kNoFile) {
     NotFoundShow(path);
     return 1;
@@ -280,7 +282,7 @@ int16_t SkinPixelSample(int16_t left, int16_t top, int16_t right, int16_t bottom
     ui::WindowDcRelease(window, dc);
   }
   int16_t origin[2] = {0, 0};
-  PanelOrigin(5, origin);
+  PanelOrigin(kOriginGet, origin);
   for (int i = 0; i <= 3; ++i) {
     // The shade darkens toward the box: 60 % of the colour below it nearest, 90 % farthest.
     PaletteCustomSet(s(ui::RgbRed(under) * (i + 6) / 10), s(ui::RgbGreen(under) * (i + 6) / 10),

@@ -19,6 +19,7 @@
 #include "display/input_state.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
+#include "display/window_list_modes.h"
 
 namespace display {
 
@@ -118,7 +119,7 @@ int16_t ScreenButtonFaceDraw(int16_t mode, int16_t row, int16_t field, const cha
 
 int16_t StatusLineDraw() {
   int16_t views = 0, window = 0;
-  ViewWindowManage(6, &window, nullptr, &views);
+  ViewWindowManage(kWindowCount, &window, nullptr, &views);
   int16_t size = DrawAttrsCurrent().size;
   if (views <= 0 || size < 1 || size > 100) return 0;
   ScreenButtonFaceDraw(0, 0, 0, nullptr, 0, 0);

@@ -13,9 +13,13 @@
 #include "display/pick.h"
 #include "display/stroke_font.h"
 #include "display/view.h"
+#include "display/view_state.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
+#include "display/drag_feedback_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace display {
 
@@ -137,13 +141,13 @@ void DrawingCleared(int16_t flag) {
   float scale = 0;
   ViewBoxAccess(kBoxSet, 1, box, &scale);
   ViewSelect(1);
-  DrawModeSet(0);
+  DrawModeSet(kDrawIntoView);
   ViewSizesReset();
   if (flag == 0) StrokeFontGlyphIo(0);
   CursorShapeSet(0, 0, 0);
   int16_t count = 0;
   ElementNameQuery(-1, nullptr, nullptr, 0, &count);
-  DragFeedback(0, nullptr);
+  DragFeedback(kDragOutlineEmpty, nullptr);
 }
 
 }  // namespace
@@ -161,7 +165,11 @@ void StoreEventHandle(const store::ElementEvent& event) {
       if (event.inPlace && event.redraw == 1) ChangeDraw(event.number, -1);
       break;
     case Kind::DrawingCleared: DrawingCleared(event.flag); break;
-    case Kind::DrawingLoaded: SizeListBuild(SizeListMode()); break;
+    case Kind::DrawingLoaded:
+      SizeListBuild(SizeListMode());
+      // Windows saved on a screen of another size are arranged for this one.
+      ViewStateClientFit();
+      break;
     default: break;
   }
 }
@@ -192,7 +200,7 @@ int16_t GatheredChangesRedraw() {
   boxes.swap(g.boxes);
   g.whole = false;
   if (whole) {
-    ViewRedraw(1, 0, nullptr, 0);
+    ViewRedraw(kRedrawAsIs, 0, nullptr, 0);
     return 0;
   }
   ViewRedrawDamaged(boxes);

@@ -15,6 +15,7 @@
 #include "store/file_io.h"
 #include "store/le_codec.h"
 #include "store/par_file.h"
+#include "store/file_open_modes.h"
 
 namespace display {
 
@@ -71,9 +72,9 @@ int16_t OpenFiles() {
   const std::string folder = store::ProgramFolderText();
   char path[store::kPathMax] = {};
   store::PathBuild(kStrokeFontIndexFile, folder.c_str(), "", path);
-  store::FileOpen(path, 1, &font.indexFile, &error);
+  store::FileOpen(path, store::kOpenReadOnly, &font.indexFile, &error);
   store::PathBuild(kStrokeFontDataFile, folder.c_str(), "", path);
-  store::FileOpen(path, 1, &font.dataFile, &error);
+  store::FileOpen(path, store::kOpenReadOnly, &font.dataFile, &error);
   if (font.indexFile == store::kNoFile || font.dataFile == store::kNoFile) {
     CloseFiles();
     return 1;

@@ -29,6 +29,10 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "display/segment_batch.h"
+#include "store/par_file_modes.h"
+#include "display/world_screen_modes.h"
+#include "display/rubber_band_modes.h"
+#include "display/test_count_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -258,7 +262,8 @@ int16_t DrawFontSettingLoad() {
   TextState& s = TextDrawing();
   s.setting = 0;
   int16_t value = 0;
-  if (store::ParFileReadWrite(1, SettingPath().c_str(), nullptr, 0, nullptr, 0, 0, &value, 1) == 0)
+  if (store::ParFileReadWrite(store::kParRead, SettingPath().c_str(), nullptr, 0, nullptr, 0, 0,
+                              &value, 1) == 0)
     s.setting = value == 1 ? 1 : 0;
   return 0;
 }
@@ -268,8 +273,8 @@ int16_t DrawFontSettingSave(int16_t code) {
   if (code == 16) s.setting = 0;
   if (code == 17) s.setting = 1;
   int16_t value = s.setting;
-  return store::ParFileReadWrite(2, SettingPath().c_str(), nullptr, 0, nullptr, 0, 0, &value, 1) ==
-                 0
+  return store::ParFileReadWrite(store::kParWrite, SettingPath().c_str(), nullptr, 0, nullptr, 0, 0,
+                                 &value, 1) == 0
              ? 0
              : 1;
 }
@@ -453,7 +458,7 @@ int16_t TextOutlineChar(const char* bytes, int16_t length, const int16_t* record
   } else {
     PointF at{static_cast<float>(x), static_cast<float>(y)};
     int16_t s[2] = {0, 0};
-    ViewWorldToScreen(1, &at, s);
+    ViewWorldToScreen(kWorldToPixels, &at, s);
     px = s[0];
     py = s[1] - o.pixelHeight * 95 / 100;
   }
@@ -495,7 +500,7 @@ int16_t TextPathDraw(const char* bytes, int16_t length, const int16_t* record, c
     PointF at{static_cast<float>(x - kTopRaise * h * s + t * w * std::cos(theta * kRadian)),
               static_cast<float>(y + kTopRaise * h * c + t * w * std::sin(theta * kRadian))};
     int16_t p[2] = {0, 0};
-    ViewWorldToScreen(1, &at, p);
+    ViewWorldToScreen(kWorldToPixels, &at, p);
     ox = p[0];
     oy = p[1];
   }
@@ -541,7 +546,7 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
   if (length > 0 && text[0] == '(' && services.parenthesisTextsShown != nullptr &&
       services.parenthesisTextsShown() == 0)
     return kTestOutside;
-  display::RubberBandMode(1);
+  display::RubberBandMode(display::kBatchHoldElement);
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t savedStyle = attrs.lineStyle;
 
@@ -556,7 +561,7 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
       const int16_t r = PointMarkDraw(PointF{data[0], data[1]});
       attrs.penKind = pen;
       attrs.lineStyle = savedStyle;
-      display::RubberBandErase(1);
+      display::RubberBandErase(display::kBatchHoldElement);
       return r;
     }
   }
@@ -573,7 +578,7 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
   const double unit = data[2] * kUnitPerHeight;
   if (!(unit >= kUnitMin)) {
     TextOutlineEnd();
-    display::RubberBandErase(1);
+    display::RubberBandErase(display::kBatchHoldElement);
     return kTestInside;
   }
   attrs.lineStyle = 1;
@@ -597,9 +602,9 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
     int16_t c[3];
     DrawTestCountsGet(c);
     for (int i = 0; i < 3; ++i) sums[i] += c[i];
-    DrawTestCount(0, 0);
+    DrawTestCount(kTestCountReset, 0);
   };
-  DrawTestCount(0, 0);
+  DrawTestCount(kTestCountReset, 0);
   double x = 0, y = 0;
   int line = 0;
   lineOrigin(0, &x, &y);
@@ -643,7 +648,7 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
   else if (sums[0] == 0)
     result = kTestOutside;
   TextOutlineEnd();
-  display::RubberBandErase(1);
+  display::RubberBandErase(display::kBatchHoldElement);
   return result;
 }
 

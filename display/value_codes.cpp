@@ -19,6 +19,10 @@
 #include "store/result_stage.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/size_visible_modes.h"
+#include "display/draw_pass_modes.h"
+#include "display/group_modes.h"
+#include "store/view_file_modes.h"
 
 namespace display {
 
@@ -91,8 +95,8 @@ void CurrentGroupRaise(int16_t g) {
 
 void GroupColoursDraw(bool show) {
   const int16_t elements = WorkFileSlot(1).elementCount;
-  if (elements == 0 || ViewModeFlagIo(5, 0, 0) == 2) return;
-  DrawModeSet(0);
+  if (elements == 0 || ViewModeFlagIo(store::kCurrentViewFileGet, 0, 0) == 2) return;
+  DrawModeSet(kDrawIntoView);
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t colour = attrs.colour;
   for (int16_t n = 1; n <= elements; ++n) {
@@ -102,7 +106,7 @@ void GroupColoursDraw(bool show) {
       continue;
     const int16_t gradingSize = entryAttrs[kAttrSize];
     if (kind < 1 || kind > 89 || gradingSize < 1 || gradingSize > 100) continue;
-    if (ViewSizeVisible(0, 0, gradingSize) == 0) continue;
+    if (ViewSizeVisible(kSizeShownInView, 0, gradingSize) == 0) continue;
     if (show) {
       std::vector<float> rec(kElementRecFloats);
       std::vector<int16_t> aux(kElementAuxShorts);
@@ -299,7 +303,7 @@ int16_t ElementGroupRemap(int16_t mode, ValueHandle v, int16_t oldGroup) {
     }
     if (!remap.groups.empty()) {
       int16_t next = 0;
-      ElementGroupControl(8, next, ValueEmpty());
+      ElementGroupControl(kGroupNextFree, next, ValueEmpty());
       remap.firstNew = next;
     }
     return 0;

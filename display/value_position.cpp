@@ -5,6 +5,8 @@
 #include "store/le_codec.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
+#include "display/world_screen_modes.h"
+#include "store/value_record_modes.h"
 
 namespace display {
 inline namespace core {
@@ -23,20 +25,20 @@ int16_t ValuePositionGet(ValueHandle v, int16_t& view, int16_t position[2]) {
   ValueRecord r{};
   uint16_t first = item.first;
   if (item.kind == kValueScreenPick) {
-    if (ValueRecordIo(1, first, 2, r.data(), 1) == 0) {
+    if (ValueRecordIo(store::kRecordsRead, first, 2, r.data(), 1) == 0) {
       position[0] = LeShortGet(r.data());
       position[1] = LeShortGet(r.data() + 2);
     }
   } else if (item.kind == kValueElementRef) {
-    if (ValueRecordIo(1, first, 1, r.data(), 1) == 0) {
+    if (ValueRecordIo(store::kRecordsRead, first, 1, r.data(), 1) == 0) {
       position[0] = LeShortGet(r.data() + 2);
       position[1] = LeShortGet(r.data() + 4);
     }
   } else {
     geometry::PointF world;
-    if (ValueRecordIo(1, first, 1, r.data(), 1) == 0)
+    if (ValueRecordIo(store::kRecordsRead, first, 1, r.data(), 1) == 0)
       ValueRecordToPoint(r.data(), world.x, world.y);
-    ViewWorldToScreen(1, &world, position);
+    ViewWorldToScreen(kWorldToPixels, &world, position);
   }
   return 0;
 }

@@ -24,6 +24,10 @@
 #include "store/element_ops.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
+#include "display/world_screen_modes.h"
+#include "display/window_list_modes.h"
+#include "store/view_file_modes.h"
 
 namespace display {
 inline namespace core {
@@ -400,7 +404,7 @@ int16_t ViewSelect(int16_t window) {
   const int16_t slot = ViewSlotOf(window);
   if (slot != 0) {
     t.currentSlot = t.drawSlot = slot;
-    store::ViewModeFlagIo(1, t.displayMode[slot], 0);
+    store::ViewModeFlagIo(store::kDrawnFileSet, t.displayMode[slot], 0);
   } else {
     if (t.currentSlot == 0) t.currentSlot = ViewSlotOf(1) != 0 ? ViewSlotOf(1) : 1;
     t.drawSlot = t.currentSlot;
@@ -560,10 +564,14 @@ int16_t ViewLayoutArrange(int16_t layout) {
   for (int i = 0; i < count; ++i) {
     int16_t n = 0, found = 0;
     int16_t r[4] = {rects[i].left, rects[i].top, rects[i].right, rects[i].bottom};
-    ViewWindowManage(3, &n, r, &found);
+    ViewWindowManage(kWindowAdd, &n, r, &found);
   }
   if (t.currentSlot > t.viewCount || t.currentSlot < 1) t.currentSlot = 1;
   if (t.drawSlot > t.viewCount || t.drawSlot < 1) t.drawSlot = t.currentSlot;
+  // The view state keeps the client size the windows fit, so that a drawing
+  // saved now and opened on another screen is arranged for that one.
+  ViewStateKeptCurrent().layout[0] = cw;
+  ViewStateKeptCurrent().layout[1] = ch;
   return 0;
 }
 
@@ -618,16 +626,16 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
       window = 1;
       if (ViewBoxAccess(kBoxSet, 1, box, &scale) != 0) return 1;
     } else {
-      if (ViewWindowManage(5, &window, point, &found) != 0) return 1;
+      if (ViewWindowManage(kWindowAtPoint, &window, point, &found) != 0) return 1;
       ViewSelect(window);
       geometry::PointF w;
-      ViewWorldToScreen(2, &w, point);
+      ViewWorldToScreen(kPixelsToWorld, &w, point);
       float centre[2] = {w.x, w.y};
       scale = 1.0f;
       ViewBoxAccess(kBoxZoomAt, window, centre, &scale);
     }
   } else {
-    if (ViewWindowManage(5, &window, point, &found) != 0) return 1;
+    if (ViewWindowManage(kWindowAtPoint, &window, point, &found) != 0) return 1;
     ViewSelect(window);
     const bool ctrl = KeyStateGet(1) == 1;
     float factor = direction < 0 ? (ctrl ? kWheelFactorCtrl : kWheelFactor)
@@ -637,7 +645,7 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
       ViewBoxAccess(kBoxZoom, window, unused, &factor);
     } else {
       geometry::PointF w;
-      ViewWorldToScreen(2, &w, point);
+      ViewWorldToScreen(kPixelsToWorld, &w, point);
       float centre[2] = {w.x, w.y};
       ViewBoxAccess(kBoxZoomAt, window, centre, &factor);
       const ViewRect& r = Views().table.rect[ViewSlotOf(window)];
@@ -648,7 +656,7 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
       }
     }
   }
-  if (redraw == 1) ViewRedraw(1, window, nullptr, 0);
+  if (redraw == 1) ViewRedraw(kRedrawAsIs, window, nullptr, 0);
   return 0;
 }
 

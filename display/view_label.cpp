@@ -8,6 +8,7 @@
 #include "display/pick.h"
 #include "display/text_element.h"
 #include "display/view.h"
+#include "display/draw_pass_modes.h"
 
 namespace display {
 inline namespace core {
@@ -21,7 +22,7 @@ constexpr int kLabelTextMax = 255;
 int16_t ViewLabelDraw(int16_t window, float x, float y, int16_t hAlign, int16_t vAlign,
                       float heightPixels, const char* text, int16_t length, int16_t colour) {
   ViewSelect(window);
-  DrawModeSet(0);
+  DrawModeSet(kDrawIntoView);
   const ViewTable& t = ViewTableCurrent();
   const float h = heightPixels * t.scale[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)];
   auto shift = [&](int16_t align) {

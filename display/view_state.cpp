@@ -13,10 +13,12 @@
 #include <cstring>
 
 #include "store/drawing_attributes.h"
+#include "display/input_state.h"
 #include "display/view.h"
 #include "platform/ui/window.h"
 #include "store/le_codec.h"
 #include "store/screen_services.h"
+#include "display/window_list_modes.h"
 
 namespace display {
 inline namespace core {
@@ -195,7 +197,7 @@ void ViewStateUnpack(const uint8_t* b) {
     t.windowSlot[n] = n <= count ? (orderUsable ? order[n] : n) : 0;
   if (!orderUsable) {
     int16_t window = 1, found = 0;
-    ViewWindowManage(0, &window, nullptr, &found);
+    ViewWindowManage(kWindowsResort, &window, nullptr, &found);
   }
 
   // A box or scale that is no number is fitted anew from what is usable; a
@@ -224,6 +226,26 @@ void ViewStateUnpack(const uint8_t* b) {
 
   const platform::ui::Hwnd main = store::ScreenWindow();
   if (main != 0) platform::ui::WindowInvalidate(main, nullptr);
+}
+
+namespace {
+bool gFitHeld = false;
+}  // namespace
+
+void ViewStateClientFitHold(bool hold) { gFitHeld = hold; }
+
+bool ViewStateClientFit() {
+  if (gFitHeld) return false;
+  ScreenMetrics& m = ScreenMetricsCurrent();
+  // Without a main window (a program that only reads and writes patterns)
+  // nothing is shown, and a minimised window has no client area: the
+  // windows stay as saved.
+  if (store::ScreenWindow() == 0 || m.clientWidth <= 0) return false;
+  if (gKept.layout[0] == m.clientWidth && gKept.layout[1] == m.clientHeight) return false;
+  ViewLayoutArrange(1);
+  m.laidOutWidth = m.clientWidth;
+  m.laidOutHeight = m.clientHeight;
+  return true;
 }
 
 }  // namespace core

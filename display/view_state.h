@@ -24,8 +24,10 @@ void ViewStatePack(uint8_t* block);
 // marked for a repaint, which redraws every window once loading is done.
 void ViewStateUnpack(const uint8_t* block);
 
-// The fields of the block no display code interprets: the grid setting, the
-// two layout shorts and the two display options; kept as read.
+// The fields of the block kept beside the view table: the grid setting and
+// the two display options, kept as read; and the two layout shorts, the
+// client width and height the windows were last arranged for (every
+// arrangement notes them, a block read brings the ones it was saved with).
 struct ViewStateKept {
   int16_t gridSetting = 16;
   int16_t layout[2] = {0, 0};
@@ -33,6 +35,16 @@ struct ViewStateKept {
   int16_t displayOption2 = 0;
 };
 ViewStateKept& ViewStateKeptCurrent();
+
+// After a drawing was loaded: when the client area is not the one its windows
+// were laid out for, they are arranged again for the current one (the single
+// window, showing window 1's box) and the current size is kept, as a resize
+// of the main window would. true when they were arranged.
+bool ViewStateClientFit();
+// While held, a load leaves the windows as saved: start-up holds it over the
+// pattern given on the command line and then arranges the windows itself,
+// once, for the client area the finished window has.
+void ViewStateClientFitHold(bool hold);
 
 }  // namespace core
 }  // namespace display

@@ -23,6 +23,9 @@
 #include "geometry/value_queries.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "display/highlight_modes.h"
+#include "geometry/value_store_modes.h"
+#include "display/area_table_modes.h"
 
 namespace drafting {
 
@@ -120,7 +123,8 @@ bool CurvePoints(int16_t element, geometry::ValueGeom& g) {
 }
 
 void CurveRewrite(int16_t element, geometry::ValueGeom& g) {
-  geometry::ValueGeometryStore(0, Ref(element), g.kind, g.info.data(), g.coords.data());
+  geometry::ValueGeometryStore(geometry::kStoreOverReference, Ref(element), g.kind, g.info.data(),
+                               g.coords.data());
 }
 
 // A new curve element of the points, listed: its number, 0 when refused.
@@ -242,7 +246,8 @@ void PartTransform(const std::vector<int16_t>& elements, const ValueHandle* mirr
     geometry::ValueListMoveRotate(0, list, geometry::PointValueMake(a.x, a.y), angleDeg,
                                   geometry::PointValueMake(b.x, b.y));
     geometry::ValueGeom g = geometry::ValueGeomGet(copy);
-    geometry::ValueGeometryStore(0, Ref(e), g.kind, g.info.data(), g.coords.data());
+    geometry::ValueGeometryStore(geometry::kStoreOverReference, Ref(e), g.kind, g.info.data(),
+                                 g.coords.data());
   }
 }
 
@@ -251,8 +256,8 @@ void AreaBoxStore(float x0, float y0, float x1, float y1, int line) {
   float box[4] = {x0 - margin, y0 - margin, x1 + margin, y1 + margin};
   char name[13] = {};
   std::strncpy(name, DraftText("kndisp2", line).c_str(), 6);
-  display::AreaTableAccess(2, name, nullptr, nullptr, box);
-  display::AreaTableAccess(5, name, nullptr, nullptr, box);
+  display::AreaTableAccess(display::kAreaStore, name, nullptr, nullptr, box);
+  display::AreaTableAccess(display::kAreaFramesShow, name, nullptr, nullptr, box);
 }
 
 }  // namespace
@@ -352,9 +357,11 @@ int16_t BodiceBlockBuild(int16_t type) {
       } else {
         // The centre line shows while the shoulder point is given.
         const PointF a = t[1], b = t[2];
-        display::ValueHighlight(3, geometry::LineValueFromCoords(a.x, a.y, b.x, b.y), 7);
+        display::ValueHighlight(display::kHighlightAlways,
+                                geometry::LineValueFromCoords(a.x, a.y, b.x, b.y), 7);
         const bool given = PointAsk("knmgr3", t[20]);
-        display::ValueHighlight(3, geometry::LineValueFromCoords(a.x, a.y, b.x, b.y), 0);
+        display::ValueHighlight(display::kHighlightAlways,
+                                geometry::LineValueFromCoords(a.x, a.y, b.x, b.y), 0);
         if (!given) return 1;
       }
       int16_t record = 0;

@@ -28,7 +28,7 @@
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
-#include "macros/macro_record_standin.h"
+#include "macros/macro_record.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "store/drawing_attributes.h"
@@ -39,6 +39,11 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "display/highlight_modes.h"
+#include "display/area_table_modes.h"
+#include "display/window_list_modes.h"
+#include "drafting/template_file_modes.h"
 
 namespace drafting {
 
@@ -85,8 +90,8 @@ void AreaStore(float box[4], float margin, const char* name) {
   box[3] += margin;
   char area[13] = {};
   std::strncpy(area, name, 6);
-  display::AreaTableAccess(2, area, nullptr, nullptr, box);
-  display::AreaTableAccess(5, area, nullptr, nullptr, box);
+  display::AreaTableAccess(display::kAreaStore, area, nullptr, nullptr, box);
+  display::AreaTableAccess(display::kAreaFramesShow, area, nullptr, nullptr, box);
 }
 
 // Grows the box (x0, y0, x1, y1) to hold p; any false for an empty box.
@@ -252,7 +257,7 @@ void BlockGuideDraw(int16_t mode, int i, int j) {
     guide = store::ValueListCombine(geometry::LineValueFromCoords(a.x, a.y, corner.x, corner.y),
                                     geometry::LineValueFromCoords(b.x, b.y, corner.x, corner.y));
   }
-  display::ValueHighlight(3, guide, 5);
+  display::ValueHighlight(display::kHighlightAlways, guide, 5);
   if (mode == 2 && Defined(t[21]) && Defined(t[22])) {
     const PointF s = Placed(t[21]), e = Placed(t[22]);
     display::ElementScaleDraw(1, geometry::LineValueFromCoords(s.x, s.y, e.x, e.y));
@@ -263,7 +268,8 @@ void BlockCurveDraw(const PointF* curve, int16_t colour) {
   PointF points[8];
   std::copy(curve, curve + 7, points);
   points[7] = {0, 0};
-  display::ValueHighlight(3, geometry::ValueFromArrays(store::kValueCurve, 7, points), colour);
+  display::ValueHighlight(display::kHighlightAlways,
+                          geometry::ValueFromArrays(store::kValueCurve, 7, points), colour);
 }
 
 PointF PointPolarOffset(PointF p, float angle, float distance) {
@@ -292,7 +298,7 @@ int16_t BlockTemplateCurvePlace(int16_t mode, const char* name10, PointF p, Poin
   TemplateFolderRead(1, folder);
   int16_t count = 0, n = 0;
   PointF head[kTemplatePointsMax + 1];
-  const int16_t status = CurveTemplateFileIo(0, folder, name.c_str(), count, head, n);
+  const int16_t status = CurveTemplateFileIo(kTemplateOpen, folder, name.c_str(), count, head, n);
   if (status != 0) return status;
   if (mode == 0) {
     record = 1;
@@ -308,7 +314,7 @@ int16_t BlockTemplateCurvePlace(int16_t mode, const char* name10, PointF p, Poin
     }
   }
   int16_t none = 0;
-  CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+  CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none);
   return 0;
 }
 
@@ -356,7 +362,7 @@ int16_t BlockPreviewShow(int16_t form, int16_t side, const int16_t (*pairs)[2], 
   int16_t windows[2] = {0, 0};
   for (int k = 0; k < 2; ++k) {
     int16_t found = 0;
-    display::ViewWindowManage(3, &windows[k], rects[k], &found);
+    display::ViewWindowManage(display::kWindowAdd, &windows[k], rects[k], &found);
   }
   const PointF* table = BlockPointTable();
   bool any = false;
@@ -386,14 +392,15 @@ int16_t BlockPreviewShow(int16_t form, int16_t side, const int16_t (*pairs)[2], 
     display::ViewBoxAccess(display::kBoxSet, windows[0], overview, &scale);
     display::ViewBoxAccess(display::kBoxSet, windows[1], detail, &scale);
   }
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   for (int i = 0; i < count; ++i) {
     const int p = pairs[i][0], q = pairs[i][1];
     if (p < 1 || q < 1 || p > kBlockPoints || q > kBlockPoints) continue;
     if (!Defined(table[p]) || !Defined(table[q])) continue;
     if (std::hypot(table[q].x - table[p].x, table[q].y - table[p].y) <= 0.01f) continue;
     const PointF s = Placed(table[p]), e = Placed(table[q]);
-    display::ValueHighlight(3, geometry::LineValueFromCoords(s.x, s.y, e.x, e.y), 5);
+    display::ValueHighlight(display::kHighlightAlways,
+                            geometry::LineValueFromCoords(s.x, s.y, e.x, e.y), 5);
   }
   const std::string caption = DraftText("kndisp1", side == 2 ? 3 : 2);
   display::ScreenTextAtCell(2, 2, 7, caption.c_str(), static_cast<int16_t>(caption.size()));
@@ -461,16 +468,17 @@ void CurveTemplateKeep(const std::string& name, const PointF* curve) {
   PointF head[kTemplatePointsMax + 1] = {curve[0], curve[6], curve[3]};
   int16_t count = 1, n = 7;
   const std::string folder = files::DataFolder();
-  if (CurveTemplateFileIo(-1, folder.c_str(), name.c_str(), count, head, n) != 0) {
+  if (CurveTemplateFileIo(kTemplateCreate, folder.c_str(), name.c_str(), count, head, n) != 0) {
     MessageShow("kncurv3");
     return;
   }
   PointF points[kTemplatePointsMax + 1] = {};
   std::copy(curve, curve + 7, points);
   int16_t number = 1;
-  const int16_t written = CurveTemplateFileIo(2, nullptr, nullptr, number, points, n);
+  const int16_t written =
+      CurveTemplateFileIo(kTemplateCurveWrite, nullptr, nullptr, number, points, n);
   int16_t none = 0;
-  if (CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none) != 0 || written != 0)
+  if (CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none) != 0 || written != 0)
     MessageShow("kncurv3");
 }
 

@@ -19,6 +19,10 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
+#include "display/sizes_show_modes.h"
+#include "drafting/template_file_modes.h"
 
 namespace drafting {
 
@@ -50,9 +54,9 @@ bool TemplateFound(const std::string& name) {
   TemplateFolderRead(1, folder);
   int16_t count = 0, n = 0;
   geometry::PointF head[3];
-  if (CurveTemplateFileIo(0, folder, name.c_str(), count, head, n) != 0) return false;
+  if (CurveTemplateFileIo(kTemplateOpen, folder, name.c_str(), count, head, n) != 0) return false;
   int16_t none = 0;
-  CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+  CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none);
   return true;
 }
 
@@ -95,8 +99,9 @@ int16_t BlockParamsRead(int index) {
   char path[store::kPathMax] = {};
   PathOf(index, path);
   BlockTemplateParams read;
-  const int16_t status = store::ParFileReadWrite(1, path, read.f, kBlockFloats, read.t, kBlockNames,
-                                                 kBlockNameBytes, read.s, kBlockShorts);
+  const int16_t status =
+      store::ParFileReadWrite(store::kParRead, path, read.f, kBlockFloats, read.t, kBlockNames,
+                              kBlockNameBytes, read.s, kBlockShorts);
   if (status == 0)
     p = read;
   else
@@ -111,8 +116,8 @@ int16_t BlockParamsWrite(int index) {
   BlockTemplateParams& p = BlockParams();
   char path[store::kPathMax] = {};
   PathOf(index, path);
-  return store::ParFileReadWrite(2, path, p.f, kBlockFloats, p.t, kBlockNames, kBlockNameBytes, p.s,
-                                 kBlockShorts);
+  return store::ParFileReadWrite(store::kParWrite, path, p.f, kBlockFloats, p.t, kBlockNames,
+                                 kBlockNameBytes, p.s, kBlockShorts);
 }
 
 std::string BlockTemplateName(int k) {
@@ -142,7 +147,7 @@ int16_t BlockMeasureForm(int16_t family, int16_t variant, store::ValueHandle& po
           std::string("The block measurements cannot be saved: ") + BlockFileName(index),
           DraftText("kntabl1", 2), platform::ui::MB_OK);
     }
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     return result;
   };
   for (;;) {
@@ -189,7 +194,7 @@ int16_t BlockMeasureForm(int16_t family, int16_t variant, store::ValueHandle& po
     const int16_t chosen = static_cast<int16_t>(p.s[0] * 10 + p.s[1]);
     if (chosen >= 1 && chosen <= 255) {
       store::DrawSizeSet(chosen);
-      display::ViewSizesShow(5, 0, chosen, chosen);
+      display::ViewSizesShow(display::kSizesShowGrading, 0, chosen, chosen);
     }
     bool missing = false;
     for (int k = 1; k <= kBlockNames; ++k) {
@@ -207,7 +212,7 @@ int16_t BlockMeasureForm(int16_t family, int16_t variant, store::ValueHandle& po
   }
   auto endedByCommand = [&] { return store::Input().EndState() == 3; };
   if (family == 2 && p.s[3] != 1) {
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     const store::ValueHandle front = store::Input().Pick(DraftText("kntabl3", 1).c_str(), 1);
     if (!store::ValueIsEmpty(front))
       p.f[24] = geometry::ValueLength(front);
@@ -221,7 +226,7 @@ int16_t BlockMeasureForm(int16_t family, int16_t variant, store::ValueHandle& po
     neckline = store::ValueListCombine(front, back);
   }
   if (family == 3) {
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     neckline = store::Input().Pick(DraftText("kntabl5", 1).c_str(), -500);
     if (store::ValueIsEmpty(neckline)) return finish(1);
   }

@@ -19,6 +19,7 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "drafting/template_file_modes.h"
 
 namespace drafting {
 
@@ -57,13 +58,13 @@ PointF Block(PointF w) {
 bool TemplateOpen(const CapHalf& half) {
   int16_t count = 0, n = 0;
   PointF head[kTemplatePointsMax + 1];
-  return CurveTemplateFileIo(0, half.folder, half.name.c_str(), count, head, n) == 0;
+  return CurveTemplateFileIo(kTemplateOpen, half.folder, half.name.c_str(), count, head, n) == 0;
 }
 
 void TemplateClose() {
   int16_t none = 0;
   PointF head[kTemplatePointsMax + 1];
-  CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+  CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none);
 }
 
 // The user left the step-by-step choice of the open template's offset for

@@ -21,6 +21,8 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
 
 namespace drafting {
 
@@ -194,8 +196,8 @@ bool CollarStore(const CollarDraftParams& p, CollarConstruction& c, ValueHandle 
     // The collar's corners and the neck fill view 1 with a margin.
     float box[4] = {std::min({c.z1.x, c.z2.x, neckPick.x}), std::min({c.z1.y, c.z2.y, neckPick.y}),
                     std::max({c.z1.x, c.z2.x, neckPick.x}), std::max({c.z1.y, c.z2.y, neckPick.y})};
-    display::ViewRedraw(2, 1, box, 0.0f);
-    display::ViewRedraw(6, 1, nullptr, 0.75f);
+    display::ViewRedraw(display::kRedrawToBox, 1, box, 0.0f);
+    display::ViewRedraw(display::kRedrawBoxScaled, 1, nullptr, 0.75f);
     c.m1 = SeamReshaped(c.m1, first);
     c.m2 = SeamReshaped(c.m2, first);
     c.m3 = SeamReshaped(c.m3, second);
@@ -243,10 +245,10 @@ int16_t CollarDraftRun(ValueHandle neckline, ValueHandle front, ValueHandle poin
       CollarDraftParamsWrite(p);
       return -3;
     }
-    store::ValueHeapSlot(1, kHeapSlot);
+    store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
     bool zoom = true, done = false;
     while (!done) {
-      store::ValueHeapSlot(2, kHeapSlot);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
       session.ViewBeside();
       PointF s0 = neckPick;
       PointAlong(neck, -p.k[17], neckPick, s0);
@@ -280,7 +282,7 @@ int16_t CollarDraftRun(ValueHandle neckline, ValueHandle front, ValueHandle poin
         break;
       }
     }
-    store::ValueHeapSlot(2, kHeapSlot);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
   }
   p.s[0] = 0;
   CollarDraftParamsWrite(p);

@@ -11,6 +11,7 @@
 #include "store/operation_input.h"
 #include "store/result_stage.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace drafting {
 
@@ -69,7 +70,7 @@ int16_t CornerShapeRun(int16_t flag, ValueHandle a, ValueHandle d, ValueHandle e
     store::Input().HighlightDraw(moved, 0);
     display::ValuePreviewSet(store::ValueEmpty(), 0);
     attrs.colour = colour;
-    display::ViewRedraw(1, 0, nullptr, 0);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
     return result;
   };
 

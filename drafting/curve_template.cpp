@@ -12,6 +12,8 @@
 #include "store/file_io.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
+#include "drafting/template_file_modes.h"
+#include "store/file_open_modes.h"
 
 namespace drafting {
 
@@ -109,7 +111,7 @@ int16_t CurveTemplateFileIo(int16_t mode, const char* folder, const char* name, 
       // Measured before the open: an open file is not measured.
       const int32_t size = store::FileSizeGet(path);
       int16_t handle = store::kNoFile, error = 0, status = 0;
-      store::FileOpen(path, 2, &handle, &error);
+      store::FileOpen(path, store::kOpenReadWrite, &handle, &error);
       if (handle == store::kNoFile) return 1;
       uint8_t bytes[kTemplateHeaderBytes] = {};
       std::memset(bytes, 0xFF, sizeof bytes);
@@ -134,7 +136,7 @@ int16_t CurveTemplateFileIo(int16_t mode, const char* folder, const char* name, 
       store::FileCreate(path, 0, &handle, &error);
       if (handle == store::kNoFile) return 1;
       store::FileClose(handle, &status);
-      store::FileOpen(path, 2, &handle, &error);
+      store::FileOpen(path, store::kOpenReadWrite, &handle, &error);
       if (handle == store::kNoFile) return 1;
       CurveTemplateHeader h{count, n, points[0], points[1], points[2]};
       OpenReplace(handle, h);
@@ -226,9 +228,9 @@ int16_t CurveTemplateSave(const char* folder, const char* name, store::ValueHand
   // failed save leaves neither a partial file nor a damaged old template.
   const std::string temporary = std::string("~$") + name;
   int16_t c = count;
-  if (CurveTemplateFileIo(-1, folder, temporary.c_str(), c, head, n) != 0) {
+  if (CurveTemplateFileIo(kTemplateCreate, folder, temporary.c_str(), c, head, n) != 0) {
     int16_t none = 0;
-    CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+    CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none);
     return 4;
   }
   int16_t status = 0;
@@ -252,10 +254,11 @@ int16_t CurveTemplateSave(const char* folder, const char* name, store::ValueHand
       break;
     }
     int16_t number = k;
-    status = CurveTemplateFileIo(2, nullptr, nullptr, number, points, n);
+    status = CurveTemplateFileIo(kTemplateCurveWrite, nullptr, nullptr, number, points, n);
   }
   int16_t none = 0;
-  if (CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none) != 0 && status == 0) status = 4;
+  if (CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none) != 0 && status == 0)
+    status = 4;
   char from[store::kPathMax] = {}, to[store::kPathMax] = {};
   Path(folder, temporary.c_str(), from);
   Path(folder, name, to);

@@ -20,6 +20,12 @@
 #include "store/environment_blocks.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
+#include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
+#include "display/highlight_modes.h"
+#include "display/window_list_modes.h"
+#include "drafting/template_file_modes.h"
+#include "store/view_state_modes.h"
 
 namespace drafting {
 
@@ -56,19 +62,20 @@ void CopyText(const std::string& s, char* out, size_t size) {
 void ThumbnailDraw(const char* folder, const std::string& name, int16_t rect[4]) {
   int16_t count = 0, n = 0;
   PointF head[kTemplatePointsMax + 1] = {};
-  if (CurveTemplateFileIo(0, folder, name.c_str(), count, head, n) != 0) return;
+  if (CurveTemplateFileIo(kTemplateOpen, folder, name.c_str(), count, head, n) != 0) return;
   display::ViewTable& t = display::ViewTableCurrent();
   const display::ViewTable saved = t;
   t.viewCount = 0;
   int16_t window = 0, found = 0;
-  if (display::ViewWindowManage(3, &window, rect, &found) == 0) {
+  if (display::ViewWindowManage(display::kWindowAdd, &window, rect, &found) == 0) {
     display::ViewSelect(window);
     display::ScreenRectFill(rect[0], rect[1], rect[2], rect[3], 0);
     std::vector<std::vector<PointF>> curves;
     for (int16_t k = 1; k <= count; ++k) {
       PointF points[kTemplatePointsMax + 1] = {};
       int16_t number = k, read = 0;
-      if (CurveTemplateFileIo(1, nullptr, nullptr, number, points, read) != 0) break;
+      if (CurveTemplateFileIo(kTemplateCurveRead, nullptr, nullptr, number, points, read) != 0)
+        break;
       curves.emplace_back(points, points + read);
     }
     if (!curves.empty() && !curves[0].empty()) {
@@ -84,13 +91,14 @@ void ThumbnailDraw(const char* folder, const std::string& name, int16_t rect[4])
       float fitted[4] = {box[0] - gx, box[1] - gy, box[2] + gx, box[3] + gy};
       float scale = 0;
       display::ViewBoxAccess(display::kBoxSet, window, fitted, &scale);
-      display::ValueHighlight(3, geometry::PointValueMake(head[2].x, head[2].y), 2);
+      display::ValueHighlight(display::kHighlightAlways,
+                              geometry::PointValueMake(head[2].x, head[2].y), 2);
       for (size_t k = 0; k < curves.size(); ++k) {
         // A curve value takes its through-points and then the trim pair.
         std::vector<PointF> through = curves[k];
         through.push_back(PointF{0, 0});
         display::ValueHighlight(
-            3,
+            display::kHighlightAlways,
             geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(curves[k].size()),
                                       through.data()),
             static_cast<int>(k) == count / 2 ? 7 : 1);
@@ -99,7 +107,7 @@ void ThumbnailDraw(const char* folder, const std::string& name, int16_t rect[4])
   }
   t = saved;
   int16_t none = 0;
-  CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+  CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none);
 }
 
 // The thumbnails of the page drawn into the shown form, whose cell (0, 0)
@@ -127,7 +135,8 @@ void TemplateFolderRead(int16_t which, char* folder) {
   char path[store::kPathMax] = {};
   SettingsPath(which, path);
   char text[kSlot + 1] = {};
-  const bool read = store::ParFileReadWrite(1, path, nullptr, 0, text, 1, kSlot, nullptr, 0) == 0;
+  const bool read =
+      store::ParFileReadWrite(store::kParRead, path, nullptr, 0, text, 1, kSlot, nullptr, 0) == 0;
   const std::string kept = read ? Trimmed(text, kSlot) : std::string();
   CopyText(kept.empty() ? files::DataFolder() : kept, folder, kTemplateFolderBytes);
 }
@@ -137,7 +146,7 @@ int16_t TemplateFolderWrite(int16_t which, const char* folder) {
   SettingsPath(which, path);
   char text[kSlot] = {};
   std::memcpy(text, folder, strnlen(folder, kSlot - 1));
-  return store::ParFileReadWrite(2, path, nullptr, 0, text, 1, kSlot, nullptr, 0);
+  return store::ParFileReadWrite(store::kParWrite, path, nullptr, 0, text, 1, kSlot, nullptr, 0);
 }
 
 bool TemplateNameSafe(const char* name) {
@@ -191,10 +200,10 @@ int16_t CurveTemplateChoose(int16_t mode, int16_t which, char* folder, char* nam
   std::memset(name, 0, kTemplateFolderBytes);
   TemplateFolderRead(which, folder);
   uint8_t viewState[store::kViewStateBytes] = {};
-  store::SessionViewStateIo(1, viewState);
+  store::SessionViewStateIo(store::kViewStatePack, viewState);
   const int16_t colour = store::DrawAttrsCurrent().colour;
   auto leave = [&](int16_t status) {
-    store::SessionViewStateIo(2, viewState);
+    store::SessionViewStateIo(store::kViewStateUnpack, viewState);
     store::DrawColourSet(colour);
     return status;
   };
@@ -225,7 +234,7 @@ int16_t CurveTemplateChoose(int16_t mode, int16_t which, char* folder, char* nam
     display::ValueCommandCode(0);
     if (answer == -3) return leave(-3);
     if (answer == -99) {
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
       continue;
     }
     if (answer == kButtonBack || answer == -11) {

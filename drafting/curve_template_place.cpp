@@ -9,12 +9,14 @@
 #include "geometry/curve.h"
 #include "geometry/primitives.h"
 #include "geometry/value_constructors.h"
-#include "macros/macro_record_standin.h"
+#include "macros/macro_record.h"
 #include "store/drawing_attributes.h"
 #include "store/environment_records.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/highlight_modes.h"
+#include "drafting/template_file_modes.h"
 
 namespace drafting {
 
@@ -78,7 +80,7 @@ store::ValueHandle CurveValue(const PointF* points, int16_t n) {
 
 // Draws the curve in the colour in every view (0 erases).
 void CurveShow(const PointF* points, int16_t n, int16_t colour) {
-  display::ValueHighlight(3, CurveValue(points, n), colour);
+  display::ValueHighlight(display::kHighlightAlways, CurveValue(points, n), colour);
 }
 
 // The family of the template drawn in colour 1 with its reference point
@@ -86,7 +88,8 @@ void CurveShow(const PointF* points, int16_t n, int16_t colour) {
 void FamilyShow(const TemplateFamily& f) {
   for (int k = 0; k < f.count; ++k) CurveShow(f.curves[k], f.n, 1);
   store::DrawKindSet(1, 2);
-  display::ValueHighlight(3, geometry::PointValueMake(f.reference.x, f.reference.y), 1);
+  display::ValueHighlight(display::kHighlightAlways,
+                          geometry::PointValueMake(f.reference.x, f.reference.y), 1);
   store::DrawKindSet(1, 1);
 }
 
@@ -130,7 +133,7 @@ int16_t CurveTemplateInterpolate(int16_t mode, PointF p1, PointF p2, float x, Te
   for (int16_t k = 1; k <= f.count; ++k) {
     PointF read[kTemplatePointsMax + 1] = {};
     int16_t number = k, got = 0;
-    CurveTemplateFileIo(1, nullptr, nullptr, number, read, got);
+    CurveTemplateFileIo(kTemplateCurveRead, nullptr, nullptr, number, read, got);
     for (int j = 0; j < f.n; ++j)
       f.curves[k - 1][j] = CurveTemplateMapPoint(read[j], h.base1, h.base2, p1, p2);
     f.curves[k - 1][f.n] = {0, 0};

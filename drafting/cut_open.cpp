@@ -19,6 +19,9 @@
 #include "notches/design_cut_refs.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "display/group_modes.h"
+#include "geometry/point_angle_types.h"
 
 namespace drafting {
 
@@ -85,9 +88,9 @@ int16_t OneLine(int16_t variant, int16_t mode, const ValueHandle* v) {
                  variant == 5 ? kCutSeparate : kCutMovingOnly, staying, moving);
   if (store::ValueCount(moving) > 0) {
     int16_t group = 0;
-    display::ElementGroupControl(3, group, moving);
+    display::ElementGroupControl(display::kGroupPutNew, group, moving);
   }
-  if (variant == 2) display::ViewRedraw(1, 0, nullptr, 0.0f);
+  if (variant == 2) display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 0;
 }
 
@@ -100,9 +103,9 @@ ValueHandle SidePointOf(const std::vector<ValueHandle>& lines, size_t i, ValueHa
     return store::Input().Point(DesignPrompt(key), 1);
   }
   if (i + 1 < n)
-    return geometry::PointAtAngle(1, 0.0f, lines[i], start, 1.0f,
+    return geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, lines[i], start, 1.0f,
                                   geometry::ElementMidPoint(lines[i + 1]));
-  return geometry::PointAtAngle(1, 0.0f, lines[i], start, -1.0f,
+  return geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, lines[i], start, -1.0f,
                                 geometry::ElementMidPoint(lines[i - 1]));
 }
 

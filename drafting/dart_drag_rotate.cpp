@@ -24,6 +24,9 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "display/world_screen_modes.h"
+#include "display/highlight_modes.h"
 
 namespace drafting {
 
@@ -42,7 +45,7 @@ double Direction(PointF from, PointF to) {
 
 void CellOf(PointF world, int16_t cell[2]) {
   int16_t screen[2] = {0, 0};
-  display::ViewWorldToScreen(1, &world, screen);
+  display::ViewWorldToScreen(display::kWorldToPixels, &world, screen);
   store::CellFromPixels(0, store::PixelPoint{screen[0], screen[1]}, &cell[0], &cell[1]);
 }
 
@@ -130,7 +133,7 @@ int16_t DragAngleLabels(int16_t mode, const std::vector<DartRecord>& darts, int1
   const DartRecord& f = darts.front();
   const DartRecord& l = darts[n - 1];
   display::ValueHighlight(
-      3,
+      display::kHighlightAlways,
       store::ValueListCombine(
           geometry::LineValueFromCoords(f.p[0].x, f.p[0].y, f.p[1].x, f.p[1].y),
           geometry::LineValueFromCoords(l.p[2].x, l.p[2].y, l.p[3].x, l.p[3].y)),
@@ -168,7 +171,7 @@ void Drag(DragRun& run, int16_t source, const std::vector<int16_t>& receivers, b
   PointF at = reversed ? s.p[0] : s.p[2];
   double previous = Direction(run.apex, at);
   int16_t screen[2] = {};
-  display::ViewWorldToScreen(1, &at, screen);
+  display::ViewWorldToScreen(display::kWorldToPixels, &at, screen);
   ui::CursorPosSet(ui::ClientToScreen(store::ScreenWindow(), ui::Point{screen[0], screen[1]}));
   int lastX = screen[0], lastY = screen[1];
   for (;;) {
@@ -227,7 +230,7 @@ int16_t DartDragRotateRun() {
   const int16_t colour = store::DrawAttrsCurrent().colour;
   auto finish = [colour] {
     store::DrawAttrsCurrent().colour = colour;
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     return int16_t{0};
   };
   const ValueHandle pieces = store::Input().Pick(DesignPrompt("bumrot1"), -1000);

@@ -20,6 +20,7 @@
 #include "store/operation_input.h"
 #include "store/result_stage.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace drafting {
 
@@ -127,7 +128,7 @@ int16_t DartFoldRun(int16_t flag, ValueHandle seam, ValueHandle legs, ValueHandl
   auto finish = [&] {
     if (!Empty(shown)) store::Input().HighlightDraw(shown, 0);
     display::ValuePreviewSet(store::ValueEmpty(), 0);
-    display::ViewRedraw(1, 0, nullptr, 0);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
     attrs.colour = colour;
     return result;
   };

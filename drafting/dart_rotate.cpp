@@ -22,6 +22,9 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "display/world_screen_modes.h"
+#include "display/highlight_modes.h"
 
 namespace drafting {
 
@@ -168,7 +171,7 @@ int16_t DartPanelShow(int16_t mode, const std::vector<DartRecord>& darts, PointF
   const DartRecord& f = darts.front();
   const DartRecord& l = darts.back();
   display::ValueHighlight(
-      3,
+      display::kHighlightAlways,
       store::ValueListCombine(
           geometry::LineValueFromCoords(f.p[0].x, f.p[0].y, f.p[1].x, f.p[1].y),
           geometry::LineValueFromCoords(l.p[2].x, l.p[2].y, l.p[3].x, l.p[3].y)),
@@ -177,7 +180,7 @@ int16_t DartPanelShow(int16_t mode, const std::vector<DartRecord>& darts, PointF
     PointF at{(darts[i].p[0].x + darts[i].p[2].x) / 2.0f,
               (darts[i].p[0].y + darts[i].p[2].y) / 2.0f};
     int16_t screen[2] = {0, 0};
-    display::ViewWorldToScreen(1, &at, screen);
+    display::ViewWorldToScreen(display::kWorldToPixels, &at, screen);
     char text[8];
     if (mode == 1)
       std::snprintf(text, sizeof text, "%d", static_cast<int>(i + 1));
@@ -258,7 +261,7 @@ int16_t DartRotateRun() {
   const int16_t colour = store::DrawAttrsCurrent().colour;
   auto finish = [colour](int16_t answer) {
     store::DrawAttrsCurrent().colour = colour;
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     return answer;
   };
   const ValueHandle pieces = store::Input().Pick(DesignPrompt("budrot1"), -1000);

@@ -16,7 +16,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
 #include "geometry/value_queries.h"
-#include "macros/macro_record_standin.h"
+#include "macros/macro_record.h"
 #include "notches/design_cut_refs.h"
 #include "notches/design_cut_split.h"
 #include "notches/edit_followup.h"
@@ -26,6 +26,12 @@
 #include "store/environment_records.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "store/heap_slot_modes.h"
+#include "notches/followup_modes.h"
+#include "store/value_record_modes.h"
+#include "notches/snapshot_modes.h"
+#include "geometry/point_angle_types.h"
+#include "geometry/transform_kinds.h"
 
 namespace drafting {
 
@@ -139,7 +145,9 @@ int16_t DesignPivotCompute(int16_t mode, ValueHandle line, ValueHandle reference
       const ValueHandle chord =
           geometry::LineValueFromPoints(vs, geometry::PointValueMake(e.x, e.y));
       PointF target;
-      if (!PointOf(geometry::PointAtAngle(1, 0.0f, chord, vs, first, sidePick), target)) return 1;
+      if (!PointOf(geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, chord, vs, first, sidePick),
+                   target))
+        return 1;
       a = s;
       b = target;
       return 0;
@@ -522,9 +530,9 @@ void Carry(ElementRead& e, const Placement& place, PointF a, PointF b, float ang
     e.rec[3] = Angle360(double(e.rec[3]) + angle);
     e.rec[4] = Angle360(double(e.rec[4]) + angle);
   }
-  geometry::ElementPointsTransform(geometry::kTransformTurnMove, 1, a, b, PointF{angle, 0.0f},
-                                   PointF{}, store::kKindPolyline, e.points() + place.first,
-                                   place.count);
+  geometry::ElementPointsTransform(geometry::kTransformTurnMove, geometry::kTurnMoveByAngle, a, b,
+                                   PointF{angle, 0.0f}, PointF{}, store::kKindPolyline,
+                                   e.points() + place.first, place.count);
 }
 
 // The state of one DesignCutApply call.
@@ -635,7 +643,7 @@ std::vector<int16_t> ListNumbers(ValueHandle list) {
   if (span <= 8 * n + 16) {
     heads.resize(static_cast<size_t>(span) * store::kValueRecordBytes);
     uint16_t first = low;
-    if (store::ValueRecordIo(1, first, 1, heads.data(), span) != 0) heads.clear();
+    if (store::ValueRecordIo(store::kRecordsRead, first, 1, heads.data(), span) != 0) heads.clear();
   }
   for (size_t i = 0; i < items.size(); ++i) {
     const ValueHandle& h = items[i];
@@ -674,7 +682,7 @@ void CutElement(CutRun& run, int16_t number, ElementRead& e) {
     }
   }
   if (!Read(number, e)) return;
-  notches::EditSnapshotTake(1, number, store::ValueEmpty());
+  notches::EditSnapshotTake(notches::kSnapshotElement, number, store::ValueEmpty());
   std::vector<int16_t> follow;
 
   // The cut parameters, when the element is cut at all.
@@ -759,13 +767,14 @@ void CutElement(CutRun& run, int16_t number, ElementRead& e) {
         store::ElementInfoIo(1, store::kInfoWrite, stored, store::kInfoOwner, &owner[1]);
       }
       const ValueHandle pair = RefList({number, stored});
-      notches::EditFollowUpRun(6, pair);
+      notches::EditFollowUpRun(notches::kFollowUpCopy, pair);
       if (e.kind == store::kKindNotchMark) notches::CutNotchRefNote(pair);
     }
     run.Sort(stored, side, moves);
   }
   if (cut)
-    notches::EditFollowUpRun(5, RefList(follow.size() >= 2 ? follow : std::vector<int16_t>{}));
+    notches::EditFollowUpRun(notches::kFollowUpDivide,
+                             RefList(follow.size() >= 2 ? follow : std::vector<int16_t>{}));
 }
 
 // The moved copy of every cut-line element closes the moving part.
@@ -783,12 +792,14 @@ void CutLineCopies(CutRun& run, ElementRead& e) {
         break;
       default: place.count = 1; break;
     }
-    if (run.mode == kCutSeparate) notches::EditSnapshotTake(1, number, store::ValueEmpty());
+    if (run.mode == kCutSeparate)
+      notches::EditSnapshotTake(notches::kSnapshotElement, number, store::ValueEmpty());
     Carry(e, place, run.a, run.b, run.angle);
     const int16_t stored = StoreNew(e);
     if (stored == 0) continue;
     run.Made(stored);
-    if (run.mode == kCutSeparate) notches::EditFollowUpRun(6, RefList({number, stored}));
+    if (run.mode == kCutSeparate)
+      notches::EditFollowUpRun(notches::kFollowUpCopy, RefList({number, stored}));
     notches::CutSeamElementNote(i, stored);
     CutRun::Take(run.moving, stored);
   }
@@ -799,7 +810,7 @@ void CutLineCopies(CutRun& run, ElementRead& e) {
 int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, ValueHandle pieces,
                        ValueHandle cutLine, const PointF& sidePoint, PointF& chainReference,
                        int16_t mode, ValueHandle& staying, ValueHandle& moving) {
-  store::ValueHeapSlot(1, kHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   staying = store::ValueEmpty();
   moving = store::ValueEmpty();
   LinkState& link = Link();
@@ -829,7 +840,7 @@ int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, ValueHandl
                                                          reference, run.cut.data(), run.cutCount,
                                                          static_cast<int16_t>(run.side0));
     if (check == 1) {
-      store::ValueHeapSlot(2, kHeapSlot);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
       return 1;
     }
     if (check == 2 && mode != kCutSeparate) {
@@ -845,7 +856,7 @@ int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, ValueHandl
       CutElement(run, number, e);
     }
     CutLineCopies(run, e);
-    store::ValueHeapSlot(2, kHeapSlot);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
     if (mode != kCutSeparate) {
       notches::CutSeamRecordRebuild(flag);
     } else {
@@ -853,7 +864,7 @@ int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, ValueHandl
       notches::SeparateNotchFollow(0);
     }
   }
-  store::ValueHeapSlot(2, kHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
   staying = RefList(run.staying);
   moving = RefList(run.moving);
   if (store::MacroState().mode == 1 && !run.made.empty()) {

@@ -37,6 +37,11 @@
 #include "store/pick_grid.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "display/highlight_modes.h"
+#include "notches/followup_modes.h"
+#include "drafting/template_file_modes.h"
+#include "notches/snapshot_modes.h"
 
 namespace drafting {
 
@@ -137,7 +142,7 @@ int16_t TemplatePlace(int16_t variant) {
   }
   int16_t count = 0, n = 0;
   PointF head[kTemplatePointsMax + 1];
-  if (CurveTemplateFileIo(0, folder, name, count, head, n) != 0) {
+  if (CurveTemplateFileIo(kTemplateOpen, folder, name, count, head, n) != 0) {
     char text[400];
     std::snprintf(text, sizeof text, "%s [ %s ] [ %s ]", DraftText("knproc11", 1).c_str(), folder,
                   name);
@@ -146,7 +151,7 @@ int16_t TemplatePlace(int16_t variant) {
   }
   int16_t none = 0;
   auto close = [&](int16_t result) {
-    CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+    CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none);
     return result;
   };
   const ValueHandle ends = store::Input().Point(DraftText("knproc13", 2).c_str(), 2);
@@ -179,7 +184,7 @@ int16_t TemplatesDelete() {
     if (CurveTemplateChoose(2, 1, folder, name, length) != 0 || name[0] == 0) return 0;
     int16_t none = 0;
     PointF unused[3];
-    if (CurveTemplateFileIo(3, folder, name, none, unused, none) != 1)
+    if (CurveTemplateFileIo(kTemplateDelete, folder, name, none, unused, none) != 1)
       Box(DraftText("knproc11", 1) + " [ " + folder + " ] [ " + name + " ]", "CURVE");
   }
 }
@@ -261,7 +266,7 @@ int16_t ElementsBoxScaleRun(int16_t variant, ValueHandle elements, ValueHandle p
   } else {
     return 1;
   }
-  notches::EditSnapshotTake(2, 0, elements);
+  notches::EditSnapshotTake(notches::kSnapshotList, 0, elements);
   const int16_t colour = store::DrawAttrsCurrent().colour;
   const int16_t count = store::ValueCount(elements);
   char answer[8] = {};
@@ -270,14 +275,14 @@ int16_t ElementsBoxScaleRun(int16_t variant, ValueHandle elements, ValueHandle p
     for (int16_t i = 1; i <= count; ++i) {
       const ValueHandle mapped =
           ElementBoxMapped(store::ValueListItems(elements, i, i), s1, s2, d1, d2);
-      if (!Empty(mapped)) display::ValueHighlight(3, mapped, 5);
+      if (!Empty(mapped)) display::ValueHighlight(display::kHighlightAlways, mapped, 5);
     }
     std::memset(answer, 0, sizeof answer);
     code = store::Input().Ask(store::kAskYesNo, answer);
   } while (code == 99);
   const char a = answer[0];
   if (a == 'n' || a == 'N') {
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     store::DrawColourSet(colour);
     return 1;
   }
@@ -294,9 +299,9 @@ int16_t ElementsBoxScaleRun(int16_t variant, ValueHandle elements, ValueHandle p
     else
       made = store::ValueListAppend(made, store::Input().ElementsStore(mapped));
   }
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   store::DrawColourSet(colour);
-  notches::EditFollowUpRun(0, elements);
+  notches::EditFollowUpRun(notches::kFollowUpRerun, elements);
   return 0;
 }
 
@@ -333,7 +338,7 @@ int16_t BlockRun(int16_t family, int16_t variant) {
   }
   store::PieceExtent(1);
   display::ViewLayoutArrange(1);
-  display::ViewRedraw(3, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
   return result;
 }
 

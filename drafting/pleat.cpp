@@ -20,6 +20,7 @@
 #include "store/drawing_attributes.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace drafting {
 
@@ -348,7 +349,7 @@ int16_t PleatRun(int16_t kind) {
   const int16_t colour = store::DrawAttrsCurrent().colour;
   auto finish = [colour](int16_t result) {
     store::DrawAttrsCurrent().colour = colour;
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     return result;
   };
   if (!InputRead(pl)) return finish(1);

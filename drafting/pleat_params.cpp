@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "store/par_file.h"
+#include "store/par_file_modes.h"
 
 namespace drafting {
 
@@ -17,8 +18,8 @@ int16_t PleatParamsRead(PleatParams& p) {
   char path[store::kPathMax] = {};
   SettingsPath(path);
   PleatParams read;
-  if (store::ParFileReadWrite(1, path, read.floats, kPleatFloats, nullptr, 0, 0, read.shorts,
-                              kPleatShorts) != 0) {
+  if (store::ParFileReadWrite(store::kParRead, path, read.floats, kPleatFloats, nullptr, 0, 0,
+                              read.shorts, kPleatShorts) != 0) {
     p = PleatParams{};
     return 1;
   }
@@ -35,8 +36,8 @@ int16_t PleatParamsWrite(const PleatParams& p) {
   char path[store::kPathMax] = {};
   SettingsPath(path);
   PleatParams copy = p;
-  return store::ParFileReadWrite(2, path, copy.floats, kPleatFloats, nullptr, 0, 0, copy.shorts,
-                                 kPleatShorts) == 0
+  return store::ParFileReadWrite(store::kParWrite, path, copy.floats, kPleatFloats, nullptr, 0, 0,
+                                 copy.shorts, kPleatShorts) == 0
              ? 0
              : 1;
 }

@@ -26,6 +26,9 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/world_screen_modes.h"
+#include "display/draw_pass_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace drafting {
 
@@ -102,7 +105,7 @@ PointF DragWorldAt(const ui::Msg& m) {
   int16_t screen[2] = {static_cast<int16_t>(ui::LoWord(static_cast<std::uintptr_t>(m.lParam))),
                        static_cast<int16_t>(ui::HiWord(static_cast<std::uintptr_t>(m.lParam)))};
   PointF w{};
-  display::ViewWorldToScreen(2, &w, screen);
+  display::ViewWorldToScreen(display::kPixelsToWorld, &w, screen);
   return w;
 }
 
@@ -228,14 +231,15 @@ void PointDragApply(int16_t mode, int16_t kind, int16_t labelKind, PointF* p, in
   if (kind == 7) trim = p[n];
   if (g != 0) {
     const PointF after = p[g + 1 < n ? g + 1 : g];
-    geometry::ElementPointsTransform(geometry::kTransformScale, 2, p[0], old, p[0], w, 8, p, g + 1);
+    geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment, p[0],
+                                     old, p[0], w, 8, p, g + 1);
     if (g + 1 < n) p[g + 1] = after;
   } else {
     p[0] = w;
   }
   if (g < n - 2) {
-    geometry::ElementPointsTransform(geometry::kTransformScale, 2, old, last, w, last, 8, p + g + 1,
-                                     n - g - 1);
+    geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment, old,
+                                     last, w, last, 8, p + g + 1, n - g - 1);
   }
   if (g != n - 1) p[n - 1] = last;
   if (kind == 7) p[n] = trim;
@@ -321,7 +325,7 @@ int16_t PointListDragEdit(int16_t mode, int16_t kind, PointF* points, int16_t& c
   const int16_t savedColour = attrs.colour;
   const int16_t savedLevel = geometry::CurveSmoothLevelGet();
   display::DrawKindSet(1, 5);
-  display::DrawModeSet(0);
+  display::DrawModeSet(display::kDrawIntoView);
   if (kind == 7 && mode != 3 && count > 2)
     geometry::CurvePointsResample(points, count, kDragPointsMax + 1);
 
@@ -364,7 +368,7 @@ int16_t PointListDragEdit(int16_t mode, int16_t kind, PointF* points, int16_t& c
       // The cursor jumps onto the grabbed point.
       PointF at = points[g];
       int16_t screen[2] = {};
-      display::ViewWorldToScreen(1, &at, screen);
+      display::ViewWorldToScreen(display::kWorldToPixels, &at, screen);
       ui::CursorPosSet(ui::ClientToScreen(store::ScreenWindow(), ui::Point{screen[0], screen[1]}));
       e.grab[0] = e.grab[2] = at.x;
       e.grab[1] = e.grab[3] = at.y;

@@ -18,24 +18,30 @@
 #include "store/operation_input.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
+#include "display/highlight_modes.h"
+#include "display/window_list_modes.h"
+#include "display/group_modes.h"
+#include "store/view_state_modes.h"
 
 namespace drafting {
 
 DraftToolSession::DraftToolSession() : colour_(store::DrawAttrsCurrent().colour) {
   viewState_ = new uint8_t[store::kViewStateBytes]();
-  store::SessionViewStateIo(1, viewState_);
+  store::SessionViewStateIo(store::kViewStatePack, viewState_);
   store::Input().SizeBarSet(2);
   store::Input().ToolbarShow(2);
   store::Input().MenuLevelSet(0);
 }
 
 DraftToolSession::~DraftToolSession() {
-  store::SessionViewStateIo(2, viewState_);
+  store::SessionViewStateIo(store::kViewStateUnpack, viewState_);
   delete[] viewState_;
   store::Input().SizeBarSet(1);
   store::Input().ToolbarShow(3);
   store::Input().MenuLevelSet(1);
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   store::DrawColourSet(colour_);
 }
 
@@ -55,7 +61,7 @@ void DraftToolSession::ViewBeside() {
                      static_cast<int16_t>(m.clientBottom - 5)};
   display::ViewTableCurrent().viewCount = 0;
   int16_t window = 0, found = 0;
-  display::ViewWindowManage(3, &window, rect, &found);
+  display::ViewWindowManage(display::kWindowAdd, &window, rect, &found);
   display::ViewSelect(window);
 }
 
@@ -63,7 +69,7 @@ void DraftToolSession::ViewZoom(float x0, float y0, float x1, float y1) {
   float box[4] = {x0, y0, x1, y1};
   float scale = 0;
   display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
 }
 
 int16_t DraftToolSession::FormRun(const char* form, float* numbers, int16_t numberCount,
@@ -91,7 +97,7 @@ int16_t DraftToolSession::FormAsk(const char* form, float* numbers, int16_t numb
     shorts[0] = 0;
     const int16_t answer = FormRun(form, numbers, numberCount, shorts, shortCount);
     if (answer == kToolRedraw) {
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
       show();
       continue;
     }
@@ -101,7 +107,7 @@ int16_t DraftToolSession::FormAsk(const char* form, float* numbers, int16_t numb
 }
 
 void ToolPreviewDraw(store::ValueHandle list, int16_t colour) {
-  display::ValueHighlight(3, list, colour);
+  display::ValueHighlight(display::kHighlightAlways, list, colour);
 }
 
 store::ValueHandle ToolPieceStore(store::ValueHandle list, int16_t colour) {
@@ -109,7 +115,7 @@ store::ValueHandle ToolPieceStore(store::ValueHandle list, int16_t colour) {
   store::DrawColourSet(colour);
   const store::ValueHandle made = store::Input().ElementsStore(list);
   int16_t group = 0;
-  display::ElementGroupControl(3, group, made);
+  display::ElementGroupControl(display::kGroupPutNew, group, made);
   return made;
 }
 
@@ -127,8 +133,12 @@ int16_t ToolSettingsIo(int16_t mode, const char* stem, float* floats, int16_t n,
   std::vector<float> f(floats, floats + n);
   std::vector<int16_t> s(shorts, shorts + m);
   if (mode != 1)
-    return store::ParFileReadWrite(2, path, f.data(), n, nullptr, 0, 0, s.data(), m) == 0 ? 0 : 1;
-  if (store::ParFileReadWrite(1, path, f.data(), n, nullptr, 0, 0, s.data(), m) != 0) return 1;
+    return store::ParFileReadWrite(store::kParWrite, path, f.data(), n, nullptr, 0, 0, s.data(),
+                                   m) == 0
+               ? 0
+               : 1;
+  if (store::ParFileReadWrite(store::kParRead, path, f.data(), n, nullptr, 0, 0, s.data(), m) != 0)
+    return 1;
   for (float v : f)
     if (!std::isfinite(v)) return 1;
   std::copy(f.begin(), f.end(), floats);

@@ -10,6 +10,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
 #include "store/value_lists.h"
+#include "store/heap_slot_modes.h"
 
 namespace drafting {
 
@@ -183,11 +184,11 @@ int16_t SleeveDraftRun(const ValueHandle* values) {
       SleeveDraftParamsWrite(p);
       return -3;
     }
-    store::ValueHeapSlot(1, kHeapSlot);
+    store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
     int16_t shorts[2] = {0, 2};
     bool zoom = true, done = false;
     while (!done) {
-      store::ValueHeapSlot(2, kHeapSlot);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
       session.ViewBeside();
       if (zoom)
         session.ViewZoom(top.x - 30, top.y - p.m[0] - 10, top.x + 30, top.y + 10);
@@ -215,7 +216,7 @@ int16_t SleeveDraftRun(const ValueHandle* values) {
         break;
       }
     }
-    store::ValueHeapSlot(2, kHeapSlot);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
   }
   SleeveDraftParamsWrite(p);
   return result;

@@ -18,6 +18,8 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "display/highlight_modes.h"
 
 namespace drafting {
 
@@ -172,7 +174,7 @@ int16_t PanelQuadDraw(const PointF* records, int16_t n, int16_t colour) {
       lines.push_back(geometry::LineValueFromCoords(q[p[0]].x, q[p[0]].y, q[p[1]].x, q[p[1]].y));
   }
   if (!lines.empty())
-    display::ValueHighlight(3,
+    display::ValueHighlight(display::kHighlightAlways,
                             store::ValueListAppendArray(store::ValueEmpty(), lines.data(),
                                                         static_cast<int>(lines.size())),
                             colour);
@@ -269,7 +271,7 @@ void Preview(const std::vector<SpreadEntry>& entries, int16_t colour) {
   const ValueHandle ends = store::ValueListCombine(
       geometry::LineValueFromCoords(f.p[0].x, f.p[0].y, f.p[1].x, f.p[1].y),
       geometry::LineValueFromCoords(l.p[2].x, l.p[2].y, l.p[3].x, l.p[3].y));
-  display::ValueHighlight(3, ends, colour);
+  display::ValueHighlight(display::kHighlightAlways, ends, colour);
 }
 
 // true to apply, false to end.
@@ -330,7 +332,7 @@ int16_t SpreadLinesRun() {
   const int16_t colour = store::DrawAttrsCurrent().colour;
   auto finish = [colour](int16_t answer) {
     store::DrawAttrsCurrent().colour = colour;
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     return answer;
   };
   SpreadInput in;

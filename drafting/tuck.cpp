@@ -21,6 +21,7 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace drafting {
 
@@ -418,7 +419,7 @@ int16_t TuckRun(int16_t type) {
   const int16_t colour = store::DrawAttrsCurrent().colour;
   auto finish = [colour](int16_t answer) {
     store::DrawAttrsCurrent().colour = colour;
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     return answer;
   };
   TuckInput in;

@@ -1,33 +1,26 @@
-// Stand-in for the easy-order grading workspace, held here until easy-order
-// grading is built. It keeps the rule list and the sizes and values the
-// easy-order link hands it, so that the link can read and check its blocks,
-// but it has no measurement items, reads no rule file and holds no rule
-// line: nothing is ever graded, and the link tells the user so.
+// Stand-ins for the parts of easy-order grading not built yet: rule files
+// and the rule run, templates, rule sets and lists, old data files, the
+// side windows, the run and end screens and the measurement sheet. A
+// command that reaches one tells the user that it is not available yet;
+// the services the built commands call on the way answer as when there is
+// nothing to read or show.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace easyorder {
 
-// -1 marks the workspace inactive (start-up); 0 clears it; 1 clears it but
-// keeps the rule list. 0.
-int16_t EasyGradeReset(int16_t mode);
-
-// The rule list: a rule's name and the list file it came from (25 bytes at
-// most; "" for a rule named alone). 0, or 1 when the list is full (30).
-int16_t EasyGradeRuleAdd(const char* name, const char* source);
-// Mode 1 reads the rule file at path into the rule editor. Not available
-// yet: the path is kept, nothing is read, 1.
+// Mode 1 reads the rule file at path into the loaded rules. Not available
+// yet: the path is kept in the rule set's list of files asked for, nothing
+// is read, 1.
 int16_t EasyGradeRuleFileWrite(int16_t mode, const char* path);
-
-// What the workspace was handed (tests).
-struct EasyGradeWorkspace {
-  std::vector<std::string> rules, sources, ruleFiles;
-  std::vector<int32_t> points;  // the two grading-point numbers of each point, in turn
-};
-const EasyGradeWorkspace& EasyGradeWorkspaceGet();
+// Reads (1) or writes (3) the ".eru" file of folder and name: nothing can
+// be opened yet, 1.
+int16_t EasyGradeRuleFileIo(int16_t mode, const char* folder, const char* name);
+// Saves the current work as the ".eru" file of that name in the work
+// folder: writes nothing yet. 0.
+int16_t EasyGradeWorkSave(const char* name);
 
 // The measurement items: none yet.
 int16_t EasyGradeItemCount();
@@ -35,11 +28,6 @@ int16_t EasyGradeItemCount();
 std::string EasyGradeItemName(int16_t item);
 // Stores the value of an item for a size. 1 (no item).
 int16_t EasyGradeValueSet(int16_t item, int16_t size, float value);
-
-// Operation 1 registers the element (work file 1) as a grading point (0);
-// 7 records a grading-point number (0); 6 translates a number through the
-// point table (kept as it is: there is no table yet; 0).
-int16_t EasyGradePointSet(int16_t operation, int16_t element, int32_t* number);
 
 // The lines of the rule editor: none.
 int16_t EasyGradeRuleLineCount();
@@ -51,11 +39,41 @@ int16_t EasyGradeMeasuresStore(int16_t size);
 // The copies of a size: 1 (none made).
 int16_t EasyGradeSizesBuild(int16_t size);
 
-// The side windows, the size list screen, the moved points and the end of
-// easy-order grading: nothing to show yet. 0.
+// The modes of EasyGradeWindowsShow and EasyGradeRuleFileIo.
+enum EasyGradeWindowsMode : int16_t {
+  kWindowsDestroy = -1,
+  kWindowsLayoutSet = 1,
+  kWindowsShow = 2,
+  kWindowsHide = 3,
+  kWindowsShowSome = 4,
+};
+enum EasyGradeRuleFileMode : int16_t {
+  kRuleFileRead = 1,
+  kRuleFileWrite = 3,
+};
+
+// The side windows: none to show yet. 0.
 int16_t EasyGradeWindowsShow(int16_t mode);
-int16_t EasyGradeSizeList();
-int16_t EasyGradeApply(int16_t a, int16_t b, int16_t c);
-int16_t EasyGradeClose();
+// The side windows' layout put back to what easy-order grading starts with
+// (nothing shown). 0.
+int16_t EasyGradeRestart();
+
+// The commands that reach what is not built: each tells the user that it
+// is not available yet and answers 1.
+int16_t EasyGradeRuleTemplateRun(int16_t n);  // rule templates (group 1)
+int16_t EasyGradeInfoTemplateRun(int16_t n);  // information templates (group 1)
+int16_t EasyGradeValueTableCommand(int16_t n);
+int16_t EasyGradeRuleSetScreen();
+int16_t EasyGradeDataFileLoad();
+int16_t EasyGradeTemplatesFit(int16_t command);  // point-number commands 6 and 11
+int16_t EasyGradeTemplatesLayout();
+int16_t EasyGradeAutoMarkSettings();
+int16_t EasyGradeRuleRun(int16_t mode);
+int16_t EasyGradeRuleList();
+int16_t EasyGradePointEdit();
+// The easy-order measurement sheet behind the size list: 1 (cancelled).
+int16_t EasyGradeSizeSheetRun();
+// The end screen: 1, easy-order grading ends at once.
+int16_t EasyGradeEndScreen();
 
 }  // namespace easyorder

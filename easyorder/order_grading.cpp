@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "easyorder/easy_grade_commands.h"
+#include "easyorder/easy_grade_marks.h"
+#include "easyorder/easy_grade_points.h"
 #include "easyorder/easy_grade_standin.h"
+#include "easyorder/easy_grade_state.h"
 #include "files/device_settings.h"
 #include "files/interface_file.h"
+#include "geometry/value_measure.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "store/drawing_attributes.h"
@@ -17,6 +22,7 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
+#include "store/par_file_modes.h"
 
 namespace easyorder {
 
@@ -28,9 +34,12 @@ constexpr int kListRecords = 10;
 constexpr int kListRecordBytes = 50;
 constexpr int kFolderRecordBytes = 80;
 
+// An element with its two grading-point numbers, and the indices of its
+// two end points in the point table.
 struct Point {
   int16_t element = 0;
   int32_t first = 0, second = 0;
+  int16_t start = 0, end = 0;
 };
 
 struct Run {
@@ -56,7 +65,8 @@ std::string RuleFolder() {
   store::SettingsPathBuild("$rulesv", ".par", path);
   char folder[kFolderRecordBytes + 1] = {};
   int16_t count = 0;
-  if (store::ParFileReadWrite(1, path, nullptr, 0, folder, 1, kFolderRecordBytes, &count, 1) == 0) {
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, folder, 1, kFolderRecordBytes,
+                              &count, 1) == 0) {
     const std::string f = UpToBlank(folder, kFolderRecordBytes);
     if (!f.empty()) return f;
   }
@@ -81,8 +91,8 @@ int16_t OrderGradingRuleLoad(const char* name) {
     store::PathBuild(given.c_str(), files::DataFolder().c_str(), ".egp", path);
     char records[kListRecords][kListRecordBytes] = {};
     int16_t used = 0;
-    if (store::ParFileReadWrite(1, path, nullptr, 0, records, kListRecords, kListRecordBytes, &used,
-                                1) != 0) {
+    if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, records, kListRecords,
+                                kListRecordBytes, &used, 1) != 0) {
       char text[200];
       messages::MessageFormat(text, sizeof text, "The rules cannot be found [ %s ]", "s",
                               given.c_str());
@@ -99,12 +109,12 @@ int16_t OrderGradingRuleLoad(const char* name) {
   } else {
     EasyGradeRuleAdd(given.c_str(), "");
   }
-  EasyGradeReset(1);
+  EasyGradeReset(kResetKeepWork);
   const std::string folder = RuleFolder();
   for (const std::string& rule : EasyGradeWorkspaceGet().rules) {
     char path[store::kPathMax] = {};
     store::PathBuild(rule.c_str(), folder.c_str(), ".eru", path);
-    EasyGradeRuleFileWrite(1, path);
+    EasyGradeRuleFileWrite(kRuleFileRead, path);
   }
   return 0;
 }
@@ -179,18 +189,32 @@ int16_t OrderGradingPointsCollect() {
     int16_t numbers[2] = {0, 0};
     store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoFourBytes, numbers);
     if (numbers[0] == 0) continue;
-    if (EasyGradePointSet(1, n, nullptr) != 0) return 1;
+    EasyGradePointArgs a;
+    a.handle = geometry::ElementRefValueMake(1, 0, n, 0, 0);
+    if (EasyGradePointSet(kPointRegister, a) != 0) return 1;
     Point p{n, numbers[0], numbers[1]};
-    EasyGradePointSet(7, n, &p.first);
-    EasyGradePointSet(7, n, &p.second);
+    for (const EasyGradeLink& l : EasyGradeStateGet().links)
+      if (l.element == n) p.start = l.start, p.end = l.end;
+    if (p.start == 0) continue;  // a kind without end points
+    // The interface run numbers points whatever they carry.
+    for (const auto& [index, number] : {std::pair{p.start, p.first}, std::pair{p.end, p.second}}) {
+      EasyGradePointArgs give;
+      give.index = index;
+      give.number[0] = static_cast<int16_t>(number);
+      EasyGradePointSet(kPointNumber, give);
+    }
     g.points.push_back(p);
   }
-  if (g.points.empty()) Warn("siegplst1", "INTERFACE");
+  if (g.points.empty()) {
+    Warn("siegplst1", "INTERFACE");
+  } else {
+    EasyGradePointMarkDraw(kMarksCurrent, 0, 1);
+  }
   return static_cast<int16_t>(g.points.size());
 }
 
 int16_t OrderGradingCompute() {
-  EasyGradeWindowsShow(4);
+  EasyGradeWindowsShow(kWindowsShowSome);
   if (EasyGradeRuleLineCount() <= 0) return 1;
   for (int16_t s = 1; s <= kOrderSizesMax; ++s) {
     if (!g.sizes.make[s]) continue;
@@ -207,8 +231,11 @@ int16_t OrderGradingCompute() {
 int16_t OrderGradingSizesApply() {
   if (files::Interface().mode == 0) return 1;
   for (Point& p : g.points) {
-    EasyGradePointSet(6, p.element, &p.first);
-    EasyGradePointSet(6, p.element, &p.second);
+    EasyGradePointArgs a;
+    a.index = p.start;
+    if (EasyGradePointSet(kPointRead, a) == 0) p.first = a.number[0];
+    a.index = p.end;
+    if (EasyGradePointSet(kPointRead, a) == 0) p.second = a.number[0];
     int16_t numbers[2] = {static_cast<int16_t>(p.first), static_cast<int16_t>(p.second)};
     store::ElementInfoIo(1, store::kInfoWrite, p.element, store::kInfoFourBytes, numbers);
   }
@@ -218,7 +245,7 @@ int16_t OrderGradingSizesApply() {
 int16_t OrderGradingRun() {
   if (files::Interface().mode != 1) return 1;
   g.sizes.output = false;
-  EasyGradeReset(0);
+  EasyGradeReset(kResetAll);
   char name[256] = {};
   int16_t length = 0, kind = 0, code = 0, button = 0;
   files::InterfaceFileRun(&code, name, &length, &kind, &button);
@@ -228,9 +255,9 @@ int16_t OrderGradingRun() {
   if (status == 0) {
     store::DrawSizeSet(g.sizes.master);
     if (files::Interface().checkSwitch != 0) {
-      EasyGradeWindowsShow(3);
+      EasyGradeWindowsShow(kWindowsHide);
       EasyGradeSizeList();
-      EasyGradeWindowsShow(2);
+      EasyGradeWindowsShow(kWindowsShow);
     }
     if (OrderGradingPointsCollect() <= 0) {
       status = kOrderNoPoints;

@@ -11,6 +11,8 @@
 #include "store/element_records.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
+#include "notches/followup_modes.h"
 
 namespace editing {
 
@@ -21,7 +23,7 @@ namespace {
 // Kinds that count as auxiliary lines when drawn in colour 4.
 constexpr int16_t kAuxKindLast = 39;
 
-void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void RedrawAll() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 int16_t Recolour(ValueHandle list, int16_t colour) {
   const int count = store::ValueCount(list);
@@ -57,7 +59,7 @@ int16_t DeleteAll() {
     list = store::ValueIsEmpty(list) ? store::ValueListCombine(ref)
                                      : store::ValueListAppend(list, ref);
   }
-  notches::EditFollowUpRun(4, list);
+  notches::EditFollowUpRun(notches::kFollowUpDelete, list);
   for (int16_t n : numbers) store::ElementDelete(1, n);
   RedrawAll();
   return 0;

@@ -13,13 +13,14 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
 #include "geometry/value_queries.h"
-#include "macros/macro_record_standin.h"
+#include "macros/macro_record.h"
 #include "messages/message_text.h"
 #include "store/environment_records.h"
 #include "store/operation_input.h"
 #include "store/par_file.h"
 #include "store/result_stage.h"
 #include "store/value_lists.h"
+#include "store/par_file_modes.h"
 
 namespace editing {
 
@@ -70,7 +71,7 @@ int16_t ButtonParamsRead(ButtonParams& p) {
   SettingsPath(path);
   float floats[3] = {};
   int16_t shorts[5] = {};
-  if (store::ParFileReadWrite(1, path, floats, 3, nullptr, 0, 0, shorts, 5) != 0) {
+  if (store::ParFileReadWrite(store::kParRead, path, floats, 3, nullptr, 0, 0, shorts, 5) != 0) {
     p = ButtonParams{};
     return 1;
   }
@@ -89,7 +90,9 @@ int16_t ButtonParamsWrite(const ButtonParams& p) {
   SettingsPath(path);
   float floats[3] = {p.diameter, p.extension, p.count};
   int16_t shorts[5] = {p.buttons, p.buttonholes, p.direction, p.barTacks, p.spacingMode};
-  return store::ParFileReadWrite(2, path, floats, 3, nullptr, 0, 0, shorts, 5) == 0 ? 0 : 1;
+  return store::ParFileReadWrite(store::kParWrite, path, floats, 3, nullptr, 0, 0, shorts, 5) == 0
+             ? 0
+             : 1;
 }
 
 ValueHandle ButtonRowPlace(const ButtonParams& p, ValueHandle points, ValueHandle side,

@@ -12,7 +12,7 @@
 #include "editing/edit_messages.h"
 #include "geometry/value_access.h"
 #include "geometry/value_measure.h"
-#include "macros/macro_record_standin.h"
+#include "macros/macro_record.h"
 #include "messages/message_text.h"
 #include "store/environment_records.h"
 #include "store/last_value.h"
@@ -20,6 +20,7 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "store/par_file_modes.h"
 
 namespace editing {
 
@@ -196,8 +197,8 @@ int16_t CalculatorApply(int16_t item, float a, float x, float& result) {
 int16_t RegisterNamesRead(RegisterNames& names) {
   char path[store::kPathMax] = {};
   Path(path);
-  if (store::ParFileReadWrite(1, path, nullptr, 0, names.name, kRegisterCount, kRegisterNameBytes,
-                              nullptr, 0) != 0) {
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, names.name, kRegisterCount,
+                              kRegisterNameBytes, nullptr, 0) != 0) {
     std::memset(names.name, ' ', sizeof names.name);
     return 1;
   }
@@ -208,8 +209,8 @@ int16_t RegisterNamesWrite(const RegisterNames& names) {
   char path[store::kPathMax] = {};
   Path(path);
   RegisterNames copy = names;
-  return store::ParFileReadWrite(2, path, nullptr, 0, copy.name, kRegisterCount, kRegisterNameBytes,
-                                 nullptr, 0);
+  return store::ParFileReadWrite(store::kParWrite, path, nullptr, 0, copy.name, kRegisterCount,
+                                 kRegisterNameBytes, nullptr, 0);
 }
 
 void RegisterNameSet(RegisterNames& names, int register_, const char* text, int length) {

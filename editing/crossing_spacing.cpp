@@ -19,6 +19,9 @@
 #include "store/element_records.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace editing {
 
@@ -96,14 +99,15 @@ int16_t CrossingSpacingModeRead() {
   char path[store::kPathMax] = {};
   ModePath(path);
   int16_t mode = 1;
-  if (store::ParFileReadWrite(1, path, nullptr, 0, nullptr, 0, 0, &mode, 1) != 0) return 1;
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, nullptr, 0, 0, &mode, 1) != 0)
+    return 1;
   return mode == 2 ? 2 : 1;
 }
 
 int16_t CrossingSpacingModeWrite(int16_t mode) {
   char path[store::kPathMax] = {};
   ModePath(path);
-  return store::ParFileReadWrite(2, path, nullptr, 0, nullptr, 0, 0, &mode, 1);
+  return store::ParFileReadWrite(store::kParWrite, path, nullptr, 0, nullptr, 0, 0, &mode, 1);
 }
 
 void CrossingNumbersSettle(const float before[kCrossingFormNumbers],
@@ -200,18 +204,19 @@ int16_t CrossingSpacingRun(ValueHandle chain, ValueHandle crossings) {
     if (mode == 2) {
       PointF o{}, oAhead{};
       if (ChainPointAt(items, c.distance, o, oAhead))
-        done = geometry::ElementPointsTransform(geometry::kTransformTurnMove, 2, o, oAhead, n,
+        done = geometry::ElementPointsTransform(geometry::kTransformTurnMove,
+                                                geometry::kTurnMoveOntoSegment, o, oAhead, n,
                                                 nAhead, kind, g, sc.aux[0]);
     } else {
-      done = geometry::ElementPointsTransform(geometry::kTransformMove, 1, c.at, n, c.at, n, kind,
-                                              g, sc.aux[0]);
+      done = geometry::ElementPointsTransform(geometry::kTransformMove, geometry::kMoveByVector,
+                                              c.at, n, c.at, n, kind, g, sc.aux[0]);
     }
     if (done != 0) continue;
     int16_t number = c.number;
     store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, sc.rec, sc.aux);
     if (kind == store::kKindNotchMark && NotchGroupFollowKeep(c.number)) followChanged = true;
   }
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   if (followChanged) EditMessageBox(messages::kCategoryViews, "qdismod1", 0, 1);
   return 0;
 }

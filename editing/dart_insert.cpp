@@ -14,6 +14,7 @@
 #include "geometry/value_queries.h"
 #include "store/result_stage.h"
 #include "store/value_lists.h"
+#include "geometry/value_store_modes.h"
 
 namespace editing {
 
@@ -55,7 +56,8 @@ ValueHandle LegPart(ValueHandle leg, ValueHandle a, ValueHandle b) {
 void LegRewrite(ValueHandle ref, ValueHandle value) {
   geometry::ValueGeom g = geometry::ValueGeomGet(value);
   if (g.kind <= 0) return;
-  geometry::ValueGeometryStore(0, ref, g.kind, g.info.data(), g.coords.data());
+  geometry::ValueGeometryStore(geometry::kStoreOverReference, ref, g.kind, g.info.data(),
+                               g.coords.data());
 }
 
 // One leg of a dart with its seam, as the finishing works on them.

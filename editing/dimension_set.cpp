@@ -30,6 +30,10 @@
 #include "store/environment_settings.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
+#include "store/par_file_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace editing {
 
@@ -86,7 +90,8 @@ int16_t DimensionSwitchesRead(int16_t switches[kDimensionMeasures]) {
   char path[store::kPathMax] = {};
   Path(path);
   int16_t read[kDimensionMeasures] = {};
-  if (store::ParFileReadWrite(1, path, nullptr, 0, nullptr, 0, 0, read, kDimensionMeasures) != 0) {
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, nullptr, 0, 0, read,
+                              kDimensionMeasures) != 0) {
     const int16_t defaults[kDimensionMeasures] = {1, 1, 2, 1};
     std::copy(defaults, defaults + kDimensionMeasures, switches);
     return 1;
@@ -100,7 +105,8 @@ int16_t DimensionSwitchesWrite(const int16_t switches[kDimensionMeasures]) {
   Path(path);
   int16_t copy[kDimensionMeasures];
   std::copy(switches, switches + kDimensionMeasures, copy);
-  return store::ParFileReadWrite(2, path, nullptr, 0, nullptr, 0, 0, copy, kDimensionMeasures);
+  return store::ParFileReadWrite(store::kParWrite, path, nullptr, 0, nullptr, 0, 0, copy,
+                                 kDimensionMeasures);
 }
 
 std::vector<DimensionSetEntry> DimensionSetTablesBuild(store::ValueHandle elements, float unit) {
@@ -276,8 +282,8 @@ void TouchingFollow(store::ValueHandle touching, int16_t moved, geometry::PointF
         geometry::PointDistanceD(near, m) > reach ||
         !PointOf(geometry::ElementPointAlong(el, length, geometry::PointValueMake(m.x, m.y)), far))
       continue;
-    if (geometry::ElementPointsTransform(geometry::kTransformScale, 2, far, m, far, n, s.kind,
-                                         s.points(), s.count()) == 0)
+    if (geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment,
+                                         far, m, far, n, s.kind, s.points(), s.count()) == 0)
       StoredElementRewrite(s);
   }
 }
@@ -287,7 +293,7 @@ void TouchingFollow(store::ValueHandle touching, int16_t moved, geometry::PointF
 int16_t DimensionSetDraw(int16_t view, int16_t mode, const std::vector<DimensionSetEntry>& tables,
                          const int16_t switches[kDimensionMeasures], float unit) {
   display::DrawFontOutlineSuspend();
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   display::ViewSelect(view);
   const int16_t saved = store::DrawAttrsCurrent().colour;
   for (const DimensionSetEntry& t : tables)
@@ -348,8 +354,8 @@ int16_t DimensionSetModify(store::ValueHandle list, std::vector<DimensionSetEntr
   geometry::PointF n;
   if (!DimensionSetMovedEnd(k, direction, m, f, t.measure[k - 1], v, t.measure[3], element, n))
     return 1;
-  if (geometry::ElementPointsTransform(geometry::kTransformScale, 2, f, m, f, n, s.kind, s.points(),
-                                       s.count()) != 0 ||
+  if (geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment, f, m,
+                                       f, n, s.kind, s.points(), s.count()) != 0 ||
       !StoredElementRewrite(s))
     return 1;
   (startMoves ? t.s : t.e) = n;
@@ -371,12 +377,12 @@ int16_t DimensionSetRun() {
   DimensionSwitchesWrite(switches);
   if (store::ValueCount(picked) > kDimensionSetMax)
     store::NoticeTell("Only the first 100 picked elements are dimensioned.");
-  store::ValueHeapSlot(1, kHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   bool showForm = true;
   for (;;) {
     // A pass: the tables of the elements as they now are, and their preview.
     display::ViewSelect(view);
-    store::ValueHeapSlot(2, kHeapSlot);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
     const float unit = UnitOf(view);
     std::vector<DimensionSetEntry> tables = DimensionSetTablesBuild(picked, unit);
     bool again = true;

@@ -7,6 +7,7 @@
 #include "store/environment_settings.h"
 #include "store/le_codec.h"
 #include "store/par_file.h"
+#include "store/par_file_modes.h"
 
 namespace editing {
 
@@ -73,8 +74,8 @@ int16_t DimensionSettingsRead() {
   char path[store::kPathMax] = {};
   SettingsPath(path);
   uint8_t bytes[kDimensionSettingsBytes] = {};
-  if (store::ParFileReadWrite(1, path, nullptr, 0, bytes, kDimensionSettingsBytes, 1, nullptr, 0) !=
-      0) {
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, bytes, kDimensionSettingsBytes, 1,
+                              nullptr, 0) != 0) {
     g_current = DimensionSettingsDefaults();
     return 1;
   }
@@ -87,8 +88,8 @@ int16_t DimensionSettingsWrite() {
   SettingsPath(path);
   uint8_t bytes[kDimensionSettingsBytes] = {};
   DimensionSettingsEncode(g_current, bytes);
-  return store::ParFileReadWrite(2, path, nullptr, 0, bytes, kDimensionSettingsBytes, 1, nullptr,
-                                 0);
+  return store::ParFileReadWrite(store::kParWrite, path, nullptr, 0, bytes, kDimensionSettingsBytes,
+                                 1, nullptr, 0);
 }
 
 DimensionSettings& DimensionSettingsCurrent() { return g_current; }

@@ -21,14 +21,17 @@
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
-#include "macros/batch_place_standin.h"
-#include "macros/macro_record_standin.h"
+#include "macros/macro_record.h"
 #include "messages/message_text.h"
 #include "plot/plot_spool_standin.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_records.h"
 #include "store/value_lists.h"
+#include "display/drag_feedback_modes.h"
+#include "display/window_list_modes.h"
+#include "display/draw_pass_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace editing {
 
@@ -64,15 +67,15 @@ struct Image {
   template <typename Draw>
   void Show(Draw draw) {
     Hide();
-    display::DragFeedback(1, nullptr);
+    display::DragFeedback(display::kDragOutlineStart, nullptr);
     draw();
-    display::DragFeedback(3, nullptr);
-    display::DragFeedback(4, nullptr);
+    display::DragFeedback(display::kDragOutlineClose, nullptr);
+    display::DragFeedback(display::kDragOutlineDraw, nullptr);
     shown = true;
   }
   void Hide() {
-    if (shown) display::DragFeedback(4, nullptr);
-    display::DragFeedback(0, nullptr);
+    if (shown) display::DragFeedback(display::kDragOutlineDraw, nullptr);
+    display::DragFeedback(display::kDragOutlineEmpty, nullptr);
     shown = false;
   }
 };
@@ -81,11 +84,11 @@ struct Image {
 struct StampScope {
   int16_t colour = display::DrawAttrsCurrent().colour;
   StampScope() {
-    display::DrawModeSet(0);
+    display::DrawModeSet(display::kDrawIntoView);
     display::DrawFontOutlineSuspend();
   }
   ~StampScope() {
-    display::DragFeedback(0, nullptr);
+    display::DragFeedback(display::kDragOutlineEmpty, nullptr);
     display::DrawFontOutlineResume();
     DragPromptShow(nullptr);
     display::DrawColourSet(colour);
@@ -115,10 +118,10 @@ bool FitsIn(const std::vector<T>& v, size_t n) {
 void ShapeTransform(ShapeSlot& s, PointF target, float angle, float scale) {
   PointF* g = reinterpret_cast<PointF*>(s.geometry.data());
   const PointF c = gShape.centre;
-  geometry::ElementPointsTransform(geometry::kTransformScale, 1, c, PointF{scale, 0}, {}, {},
-                                   s.kind, g, s.counts[0]);
-  geometry::ElementPointsTransform(geometry::kTransformTurnMove, 1, c, target, PointF{angle, 0}, {},
-                                   s.kind, g, s.counts[0]);
+  geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleByFactor, c,
+                                   PointF{scale, 0}, {}, {}, s.kind, g, s.counts[0]);
+  geometry::ElementPointsTransform(geometry::kTransformTurnMove, geometry::kTurnMoveByAngle, c,
+                                   target, PointF{angle, 0}, {}, s.kind, g, s.counts[0]);
 }
 
 }  // namespace
@@ -128,7 +131,7 @@ int16_t DragTextStampRun(ValueHandle text) {
   StampScope scope;
   const display::InputState& state = display::InputStateCurrent();
   int16_t window = 0, found = 0, point[2] = {state.mouseX, state.mouseY};
-  if (display::ViewWindowManage(5, &window, point, &found) == 0 && found != 0)
+  if (display::ViewWindowManage(display::kWindowAtPoint, &window, point, &found) == 0 && found != 0)
     display::ViewSelect(window);
   const PointF start = DragCursorWorld(point[0], point[1]);
   const ValueHandle made = geometry::TextValueMake(text, geometry::PointValueMake(start.x, start.y),
@@ -192,12 +195,14 @@ int16_t DragTextStampRun(ValueHandle text) {
           end = in;
           break;
         } else if (in.kind == DragInput::kMove && rotating) {
-          geometry::ElementPointsTransform(geometry::kTransformTurnMove, 2, anchor, handle, anchor,
+          geometry::ElementPointsTransform(geometry::kTransformTurnMove,
+                                           geometry::kTurnMoveOntoSegment, anchor, handle, anchor,
                                            cursor, store::kKindText, geom, 1);
           handle = cursor;
         } else {
-          geometry::ElementPointsTransform(geometry::kTransformScale, 1, anchor, PointF{factor, 0},
-                                           {}, {}, store::kKindText, geom, 1);
+          geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleByFactor,
+                                           anchor, PointF{factor, 0}, {}, {}, store::kKindText,
+                                           geom, 1);
         }
       } else {
         if (click) {
@@ -208,8 +213,8 @@ int16_t DragTextStampRun(ValueHandle text) {
           DragCursorWarp(anchor);
           rotating = false;
         } else {
-          geometry::ElementPointsTransform(geometry::kTransformMove, 1, anchor, cursor, {}, {},
-                                           store::kKindText, geom, 1);
+          geometry::ElementPointsTransform(geometry::kTransformMove, geometry::kMoveByVector,
+                                           anchor, cursor, {}, {}, store::kKindText, geom, 1);
         }
       }
       image.Show(draw);
@@ -292,12 +297,12 @@ int16_t DragShapeImage(int16_t mode, ValueHandle list, PointF& target, float ang
   }
   if (mode == 0 || mode == 1) {
     if (mode == 0) {
-      display::DragFeedback(4, nullptr);
-      display::DragFeedback(0, nullptr);
+      display::DragFeedback(display::kDragOutlineDraw, nullptr);
+      display::DragFeedback(display::kDragOutlineEmpty, nullptr);
       return 0;
     }
-    display::DragFeedback(0, nullptr);
-    display::DragFeedback(1, nullptr);
+    display::DragFeedback(display::kDragOutlineEmpty, nullptr);
+    display::DragFeedback(display::kDragOutlineStart, nullptr);
     display::DrawColourSet(7);
     for (ShapeSlot s : gShape.slots) {
       ShapeTransform(s, target, angle, scale);
@@ -306,8 +311,8 @@ int16_t DragShapeImage(int16_t mode, ValueHandle list, PointF& target, float ang
       else
         display::ElementDraw(s.kind, s.geometry.data(), s.counts.data());
     }
-    display::DragFeedback(3, nullptr);
-    display::DragFeedback(4, nullptr);
+    display::DragFeedback(display::kDragOutlineClose, nullptr);
+    display::DragFeedback(display::kDragOutlineDraw, nullptr);
     display::DrawColourSet(savedColour);
     return 0;
   }
@@ -352,7 +357,7 @@ int16_t DragShapePlaceRun(ValueHandle list) {
   int16_t window = 0, found = 0;
   const display::InputState& state = display::InputStateCurrent();
   int16_t point[2] = {state.mouseX, state.mouseY};
-  if (display::ViewWindowManage(5, &window, point, &found) == 0 && found != 0)
+  if (display::ViewWindowManage(display::kWindowAtPoint, &window, point, &found) == 0 && found != 0)
     display::ViewSelect(window);
   DragCursorWarp(target);
   DragPromptShow(Line("drggeom1").c_str());
@@ -398,7 +403,8 @@ int16_t DragShapePlaceRun(ValueHandle list) {
     }
     plot::PlotSpoolControl(3);
     int16_t p[2] = {in.x, in.y};
-    if (display::ViewWindowManage(5, &window, p, &found) != 0 || found == 0) continue;
+    if (display::ViewWindowManage(display::kWindowAtPoint, &window, p, &found) != 0 || found == 0)
+      continue;
     display::ViewSelect(window);
     hide();
     const PointF c = DragCursorWorld(in.x, in.y);

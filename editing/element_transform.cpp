@@ -18,7 +18,7 @@
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
-#include "macros/macro_record_standin.h"
+#include "macros/macro_record.h"
 #include "messages/message_text.h"
 #include "notches/mark_display.h"
 #include "notches/notch_regenerate.h"
@@ -31,6 +31,7 @@
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
 
 namespace editing {
 
@@ -523,7 +524,7 @@ int16_t ElementsTransformRun(int16_t group, int16_t item, const ValueHandle* val
         if (size < 1 || size > 255) {
           attrs.size = rules.savedSize;
           store::Input().SizeBarSet(4);
-          display::ViewRedraw(1, 0, nullptr, 0.0f);
+          display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
           return 1;
         }
         // Sizes above 100 hold no graded copies; such a choice is asked again.
@@ -615,7 +616,8 @@ int16_t ElementsTransformRun(int16_t group, int16_t item, const ValueHandle* val
                                   touched.data(), oldNumbers.data(), newNumbers.data());
   }
   if (stretch && collected) StretchFollowUp(list, seamLines.data(), marks.data());
-  if (!touched.empty() && notches::MarkDisplayMode() >= 1) display::ViewRedraw(1, 0, nullptr, 0.0f);
+  if (!touched.empty() && notches::MarkDisplayMode() >= 1)
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   attrs.size = rules.savedSize;
   return 0;
 }

@@ -11,7 +11,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
 #include "grading/graded_copies_find.h"
-#include "macros/macro_record_standin.h"
+#include "macros/macro_record.h"
 #include "messages/message_text.h"
 #include "notches/edit_followup.h"
 #include "platform/ui/window.h"
@@ -21,6 +21,9 @@
 #include "store/environment_records.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "store/view_file_modes.h"
+#include "notches/followup_modes.h"
+#include "notches/snapshot_modes.h"
 
 namespace editing {
 
@@ -172,7 +175,7 @@ int16_t CornerTrimFollowRun(int16_t type, ValueHandle a, ValueHandle b) {
       if (na != (type == 1 ? 2 : 1) || nb < 1) return 1;
       for (int i = 1; i <= nb; ++i) {
         const ValueHandle t = Item(b, i);
-        notches::EditSnapshotTake(2, 0, t);
+        notches::EditSnapshotTake(notches::kSnapshotList, 0, t);
         ValueHandle kept;
         if (type == 1) {
           const ValueHandle c1 = Item(a, 1), c2 = Item(a, 2);
@@ -190,16 +193,16 @@ int16_t CornerTrimFollowRun(int16_t type, ValueHandle a, ValueHandle b) {
           kept = two ? Item(parts, 2) : Item(parts, 1);
         }
         if (store::ValueIsEmpty(kept) || store::ValueIsEmpty(GeometryStore(0, t, kept))) continue;
-        notches::EditFollowUpRun(3, t);
+        notches::EditFollowUpRun(notches::kFollowUpReplace, t);
       }
       return 0;
     case 3: {
       if (na < 1 || nb < 1) return 1;
       const ValueHandle both = store::ValueListCombine(a, b);
-      notches::EditSnapshotTake(2, 0, both);
+      notches::EditSnapshotTake(notches::kSnapshotList, 0, both);
       seams::ElementPairTrimToCorner(Item(a, 1), Item(b, 1));
       if (gCurrentListSet != nullptr) gCurrentListSet(both);
-      notches::EditFollowUpRun(3, both);
+      notches::EditFollowUpRun(notches::kFollowUpReplace, both);
       return 0;
     }
     default: return 0;
@@ -208,7 +211,7 @@ int16_t CornerTrimFollowRun(int16_t type, ValueHandle a, ValueHandle b) {
 
 int16_t ElementCheckWarn(ValueHandle list, int16_t n, int16_t warnCase) {
   if (n < 1 || store::ValueIsEmpty(list) || store::ValueCount(list) < n) return 0;
-  if (store::ViewModeFlagIo(3, 0, 0) != 2) return 0;
+  if (store::ViewModeFlagIo(store::kDrawnFileGet, 0, 0) != 2) return 0;
   static const char* const kKeys[3] = {"yumes01", "yumes02", "yumes03"};
   if (warnCase >= 1 && warnCase <= 3)
     EditMessageBox(messages::kCategoryExchange, kKeys[warnCase - 1], 1, 0);

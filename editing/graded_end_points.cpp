@@ -27,6 +27,10 @@
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
+#include "display/sizes_show_modes.h"
+#include "display/size_visible_modes.h"
+#include "store/view_state_modes.h"
 
 namespace editing {
 
@@ -64,13 +68,13 @@ int16_t SizeOf(int16_t n) {
 }
 
 void DrawIfShown(int16_t n, int16_t colour) {
-  if (display::ViewSizeVisible(0, 0, SizeOf(n)) == 1)
+  if (display::ViewSizeVisible(display::kSizeShownInView, 0, SizeOf(n)) == 1)
     display::ViewDrawElements(display::kDrawElement, 0, n, colour);
 }
 
 // The elements of one size in the box of ±0.2 around the point.
 ValueHandle NearPick(PointF p, int16_t size) {
-  display::ViewSizesShow(1, 0, size, size);
+  display::ViewSizesShow(display::kSizesShowOnly, 0, size, size);
   return store::Input().BoxPick(2, PointValue({p.x - kJoinedNear, p.y - kJoinedNear}),
                                 PointValue({p.x + kJoinedNear, p.y + kJoinedNear}));
 }
@@ -203,7 +207,7 @@ std::vector<GradedEnds> GradedEndsGather(ValueHandle list, grading::CoordTable& 
 }
 
 int16_t PointsCoordGradeRun(int16_t mode, ValueHandle elements) {
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   if (store::ValueCount(elements) < 1) return 1;
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   const display::DrawAttrs saved = attrs;
@@ -212,7 +216,7 @@ int16_t PointsCoordGradeRun(int16_t mode, ValueHandle elements) {
     attrs.size = saved.size;
     attrs.penKind = saved.penKind;
     display::DrawColourSet(saved.colour);
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     return int16_t{0};
   };
   ValueHandle seamLines[kCollectSlots], marks[kCollectSlots];
@@ -232,7 +236,7 @@ int16_t PointsCoordGradeRun(int16_t mode, ValueHandle elements) {
   }
 
   std::array<uint8_t, store::kViewStateBytes> viewState{};
-  store::SessionViewStateIo(1, viewState.data());
+  store::SessionViewStateIo(store::kViewStatePack, viewState.data());
   std::vector<int16_t> joined;
   for (size_t i = 0; i < found.size(); ++i) {
     const GradedEnds& g = found[i];
@@ -248,7 +252,7 @@ int16_t PointsCoordGradeRun(int16_t mode, ValueHandle elements) {
     }
   }
   if (collected) FollowUp(joined, seamLines, marks);
-  store::SessionViewStateIo(2, viewState.data());
+  store::SessionViewStateIo(store::kViewStateUnpack, viewState.data());
   return finish();
 }
 

@@ -29,6 +29,9 @@
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/sizes_show_modes.h"
+#include "store/view_state_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace editing {
 
@@ -104,11 +107,11 @@ void CopyShift(int16_t copy, PointF pick, float fraction, PointF shift, float d)
 
   ValueHandle inBox = store::ValueEmpty();
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
-  display::ViewSizesShow(1, 0, size, size);
+  display::ViewSizesShow(display::kSizesShowOnly, 0, size, size);
   inBox = store::Input().BoxPick(
       2, PointValue({std::fmin(e1.x, e2.x) - kBoxMargin, std::fmin(e1.y, e2.y) - kBoxMargin}),
       PointValue({std::fmax(e1.x, e2.x) + kBoxMargin, std::fmax(e1.y, e2.y) + kBoxMargin}));
-  display::ViewSizesShow(1, 0, attrs.size, attrs.size);
+  display::ViewSizesShow(display::kSizesShowOnly, 0, attrs.size, attrs.size);
   const float length = geometry::ValueLength(c);
   PointF on{};
   if (!PointOf(geometry::ElementPointAlong(c, fraction * length, PointValue(e1)), on)) return;
@@ -161,8 +164,8 @@ void CopyShift(int16_t copy, PointF pick, float fraction, PointF shift, float d)
   StoredElement s;
   if (!StoredElementRead(c, s)) return;
   const int count = s.kind == store::kKindCurve || s.kind == store::kKindPolyline ? s.aux[0] : 0;
-  if (geometry::ElementPointsTransform(geometry::kTransformScale, 2, e1, e2, n1, n2, s.kind,
-                                       s.points(), count) == 0)
+  if (geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment, e1,
+                                       e2, n1, n2, s.kind, s.points(), count) == 0)
     StoredElementRewrite(s);
 }
 
@@ -191,12 +194,12 @@ int16_t GradedOffsetRun(ValueHandle elements) {
   if (picked < 1) return 1;
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   std::array<uint8_t, store::kViewStateBytes> viewState{};
-  store::SessionViewStateIo(1, viewState.data());
+  store::SessionViewStateIo(store::kViewStatePack, viewState.data());
   const int16_t savedSize = attrs.size, savedColour = attrs.colour;
   const auto finish = [&](int16_t status) {
     display::DrawColourSet(savedColour);
     attrs.size = savedSize;
-    store::SessionViewStateIo(2, viewState.data());
+    store::SessionViewStateIo(store::kViewStateUnpack, viewState.data());
     return status;
   };
 

@@ -18,6 +18,7 @@
 #include "store/element_records.h"
 #include "store/value_heap.h"
 #include "store/work_file.h"
+#include "store/heap_slot_modes.h"
 
 namespace editing {
 
@@ -334,7 +335,7 @@ int16_t ToolOwnerMarksRun() {
     }
   };
 
-  store::ValueHeapSlot(1, kHeapMark);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapMark);
   std::vector<int> near;
   // The heads on the shaft in hand, each with its touching end.
   struct Attached {
@@ -342,7 +343,7 @@ int16_t ToolOwnerMarksRun() {
   };
   std::vector<Attached> attached;
   for (const Upward& u : upward) {
-    store::ValueHeapSlot(2, kHeapMark);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapMark);
     // One buffer for every element rewritten: a fresh one per element would
     // clear a curve's worth of floats each time.
     StoredElement& shaft = s;
@@ -405,7 +406,7 @@ int16_t ToolOwnerMarksRun() {
     }
   }
   if (lineOpen) changed.push_back(lineBox);
-  store::ValueHeapSlot(2, kHeapMark);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapMark);
   // Left to the closing redraw, the parts are not drawn one by one.
   if (deferred)
     store::ElementsGeometryUpdateInRuns(1, rewrites.data(), static_cast<int>(rewrites.size()));

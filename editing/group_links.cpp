@@ -22,6 +22,10 @@
 #include "store/file_io.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "display/group_modes.h"
+#include "store/file_open_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace editing {
 
@@ -106,7 +110,7 @@ void Open() {
   const int32_t size = store::FileSizeGet(path.c_str());
   gFile.size = size;
   int16_t error = 0;
-  store::FileOpen(path.c_str(), 2, &gFile.handle, &error);
+  store::FileOpen(path.c_str(), store::kOpenReadWrite, &gFile.handle, &error);
   if (gFile.handle == store::kNoFile) {
     Create();
     return;
@@ -273,7 +277,8 @@ bool GroupLinkApplyOne(const GroupTableRecord& link) {
   }
   const float delta = recorded - now;
   int16_t group = link.group;
-  const store::ValueHandle members = display::ElementGroupControl(1, group, store::ValueEmpty());
+  const store::ValueHandle members =
+      display::ElementGroupControl(display::kGroupMembers, group, store::ValueEmpty());
   for (int i = 1; i <= store::ValueCount(members); ++i) {
     int16_t file = 0, number = 0;
     if (store::ValueElementRef(Item(members, i), file, number) != 0) continue;
@@ -281,8 +286,8 @@ bool GroupLinkApplyOne(const GroupTableRecord& link) {
     if (store::ElementGet(file, number, &k, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || k < 1 ||
         k >= store::kKindNotchDef)
       continue;
-    geometry::ElementPointsTransform(geometry::kTransformTurnMove, 1, a, r1,
-                                     geometry::PointF{delta, 0.0f}, geometry::PointF{}, k,
+    geometry::ElementPointsTransform(geometry::kTransformTurnMove, geometry::kTurnMoveByAngle, a,
+                                     r1, geometry::PointF{delta, 0.0f}, geometry::PointF{}, k,
                                      reinterpret_cast<geometry::PointF*>(sc.rec), sc.aux[0]);
     store::ElementUpdate(store::kUpdateGeometry, file, 1, &number, 0, sc.rec, sc.aux);
   }
@@ -317,7 +322,7 @@ int16_t GroupLinksApply(int16_t mode, store::ValueHandle elements) {
           break;
         }
   }
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "geometry/value_queries.h"
 #include "store/result_stage.h"
 #include "store/value_lists.h"
+#include "geometry/point_angle_types.h"
 
 namespace editing {
 
@@ -111,7 +112,8 @@ int16_t ArrowCurve(int16_t type, ValueHandle points) {
     if (!geometry::ValuePointGet(tip, h)) continue;
     for (const float turn : {kArmAngle, -kArmAngle}) {
       PointF arm{};
-      if (geometry::ValuePointGet(geometry::PointAtAngle(3, turn, curve, tip, size, towards), arm))
+      if (geometry::ValuePointGet(
+              geometry::PointAtAngle(geometry::kAngleGiven, turn, curve, tip, size, towards), arm))
         StoreOwned(Segment(h, arm), owner, kMarkPartOther);
     }
   }

@@ -5,6 +5,7 @@
 #include "notches/records/ref_index.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "display/size_visible_modes.h"
 
 namespace editing {
 
@@ -17,7 +18,8 @@ int16_t ElementMarkedDelete() {
         0)
       break;
     if (kind < 1 || kind > 99) continue;
-    if (display::ViewSizeVisible(0, 0, attrs[store::kAttrSize]) != 1) continue;
+    if (display::ViewSizeVisible(display::kSizeShownInView, 0, attrs[store::kAttrSize]) != 1)
+      continue;
     if (store::ElementDelete(1, number) == 0) ++count;
   }
   // One rebuild for the whole deletion: each one reads every stored record.

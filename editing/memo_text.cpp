@@ -21,6 +21,7 @@
 #include "store/element_records.h"
 #include "store/value_lists.h"
 #include "geometry/value_constructors.h"
+#include "display/redraw_modes.h"
 
 namespace editing {
 
@@ -164,7 +165,7 @@ int16_t MemoElementsExplode(store::ValueHandle list) {
     store::ElementDelete(1, n);
     ++replaced;
   }
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return replaced;
 }
 

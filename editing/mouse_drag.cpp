@@ -28,7 +28,7 @@
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
-#include "macros/macro_record_standin.h"
+#include "macros/macro_record.h"
 #include "messages/message_text.h"
 #include "notches/mark_display.h"
 #include "platform/ui/dialogs.h"
@@ -41,6 +41,15 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "display/panel_item_add_modes.h"
+#include "display/world_screen_modes.h"
+#include "display/drag_feedback_modes.h"
+#include "display/window_list_modes.h"
+#include "display/panels_reset_modes.h"
+#include "display/draw_pass_modes.h"
+#include "display/group_modes.h"
+#include "store/view_file_modes.h"
 
 namespace editing {
 
@@ -104,7 +113,7 @@ struct CursorMemory {
 // the cursor is outside every window.
 bool WindowFollow(const DragInput& in, int16_t& window) {
   int16_t point[2] = {in.x, in.y}, found = 0, at = 0;
-  display::ViewWindowManage(5, &at, point, &found);
+  display::ViewWindowManage(display::kWindowAtPoint, &at, point, &found);
   if (found == 0) return false;
   if (at != window) {
     window = at;
@@ -117,12 +126,12 @@ bool WindowFollow(const DragInput& in, int16_t& window) {
 struct DragScope {
   int16_t colour = display::DrawAttrsCurrent().colour;
   DragScope() {
-    display::DrawModeSet(0);
+    display::DrawModeSet(display::kDrawIntoView);
     display::DrawFontOutlineSuspend();
-    display::DragFeedback(0, nullptr);
+    display::DragFeedback(display::kDragOutlineEmpty, nullptr);
   }
   ~DragScope() {
-    display::DragFeedback(0, nullptr);
+    display::DragFeedback(display::kDragOutlineEmpty, nullptr);
     display::DrawFontOutlineResume();
     display::InputStateCurrent().eventCode = 0;
     PromptClear();
@@ -172,7 +181,7 @@ int16_t PanelRun(int16_t kind, float* values) {
   const int count = kind == 1 ? 3 : 2;
   // The frame at (450, 100), its cells from row 5 and column 38 on.
   constexpr int16_t kRow = 5, kColumn = 38;
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   const std::string title = Line(key, 0);
   display::PanelPlace(1, 450, 100, 760, static_cast<int16_t>(100 + 26 * (count + 4)), title.c_str(),
                       static_cast<int16_t>(title.size()), 0, 0);
@@ -180,7 +189,8 @@ int16_t PanelRun(int16_t kind, float* values) {
   for (int i = 0; i < count; ++i) {
     const std::string label = Line(key, i + 1);
     display::PanelLayoutSet(static_cast<int16_t>(kRow + i), kColumn, 0, 0, 0, 7);
-    display::PanelItemAdd(1, kLabels, 0, 0, 0, static_cast<int16_t>(label.size()), label.c_str(),
+    display::PanelItemAdd(display::kItemAddNew, kLabels, 0, 0, 0,
+                          static_cast<int16_t>(label.size()), label.c_str(),
                           static_cast<int16_t>(label.size()));
   }
   display::PanelChoicesDefine(kLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
@@ -189,7 +199,8 @@ int16_t PanelRun(int16_t kind, float* values) {
   display::PanelLayoutSet(static_cast<int16_t>(kRow + count + 1), kColumn + 2, -8, 1, 15, 7);
   for (int i = 0; i < 2; ++i) {
     const std::string text = Line("drginf3", i);
-    display::PanelItemAdd(1, kButtons, 0, 0, 0, 6, text.c_str(), static_cast<int16_t>(text.size()));
+    display::PanelItemAdd(display::kItemAddNew, kButtons, 0, 0, 0, 6, text.c_str(),
+                          static_cast<int16_t>(text.size()));
   }
   int16_t none = 0;
   display::PanelChoicesDefine(kButtons, display::kPanelButton, -1, 0, nullptr, &none);
@@ -212,13 +223,13 @@ void DragPromptShow(const char* text) { store::PromptTextShow(text); }
 PointF DragCursorWorld(int16_t x, int16_t y) {
   int16_t screen[2] = {x, y};
   PointF w{};
-  display::ViewWorldToScreen(2, &w, screen);
+  display::ViewWorldToScreen(display::kPixelsToWorld, &w, screen);
   return w;
 }
 
 void DragCursorWarp(PointF world) {
   int16_t screen[2] = {};
-  display::ViewWorldToScreen(1, &world, screen);
+  display::ViewWorldToScreen(display::kWorldToPixels, &world, screen);
   if (gSource) return;
   ui::CursorPosSet(ui::ClientToScreen(store::ScreenWindow(), ui::Point{screen[0], screen[1]}));
 }
@@ -281,16 +292,16 @@ int16_t DragListApply(int16_t op, int16_t action, ValueHandle list, PointF p1, P
                       PointF p4, int16_t colour) {
   if (action == 0 && colour == 0) {
     // Removing the image: drawn once more inverted, then forgotten.
-    display::DragFeedback(4, nullptr);
-    display::DragFeedback(0, nullptr);
+    display::DragFeedback(display::kDragOutlineDraw, nullptr);
+    display::DragFeedback(display::kDragOutlineEmpty, nullptr);
     return 0;
   }
   if (action != 0 && action != 1 && action != 2) {
-    if (op == 4) display::DragFeedback(0, nullptr);
+    if (op == 4) display::DragFeedback(display::kDragOutlineEmpty, nullptr);
     return 0;
   }
   const int16_t savedColour = display::DrawAttrsCurrent().colour;
-  if (action == 0) display::DragFeedback(1, nullptr);
+  if (action == 0) display::DragFeedback(display::kDragOutlineStart, nullptr);
 
   std::vector<int16_t> touched;
   if (action != 0) {
@@ -358,12 +369,12 @@ int16_t DragListApply(int16_t op, int16_t action, ValueHandle list, PointF p1, P
                                   static_cast<int16_t>(touched.size()), touched.data(),
                                   oldNumbers.data(), newNumbers.data());
   if (action == 0) {
-    display::DragFeedback(3, nullptr);
-    display::DragFeedback(4, nullptr);
+    display::DragFeedback(display::kDragOutlineClose, nullptr);
+    display::DragFeedback(display::kDragOutlineDraw, nullptr);
   }
   if (!touched.empty() && notches::MarkDisplayMode() >= 1) {
     const int16_t current = display::ViewWindowOfCurrentSlot();
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     display::ViewSelect(current);
   }
   display::DrawColourSet(savedColour);
@@ -476,7 +487,7 @@ int16_t DragMoveRun(int16_t mode, ValueHandle box, ValueHandle list, PointF* out
     return 1;
   }
   if (store::ValueCount(elements) < 1) return 1;
-  if (mode == 1 && store::ViewModeFlagIo(5, 0, 0) == 2) return 1;
+  if (mode == 1 && store::ViewModeFlagIo(store::kCurrentViewFileGet, 0, 0) == 2) return 1;
   const PointF s{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
   PointF e = s;
   DragScope scope;
@@ -511,7 +522,7 @@ int16_t DragMoveRun(int16_t mode, ValueHandle box, ValueHandle list, PointF* out
     }
     break;
   }
-  if (mode == 2 && store::ViewModeFlagIo(3, 0, 0) == 2) return 1;
+  if (mode == 2 && store::ViewModeFlagIo(store::kDrawnFileGet, 0, 0) == 2) return 1;
   DragListApply(1, mode == 2 ? 2 : 1, elements, s, e, s, s, 0);
   if (out != nullptr) {
     out[0] = s;
@@ -646,19 +657,20 @@ int16_t DragGroupRun(int16_t steps) {
   for (;;) {
     // The pick, with the group colours shown.
     int16_t none = 0;
-    display::ElementGroupControl(6, none, store::ValueEmpty());
+    display::ElementGroupControl(display::kGroupColoursShow, none, store::ValueEmpty());
     display::ValueCommandCode(1);
     ValueHandle picked = store::Input().Pick(lines[0], -1);
     display::ValueCommandCode(0);
-    display::ElementGroupControl(7, none, store::ValueEmpty());
+    display::ElementGroupControl(display::kGroupColoursHide, none, store::ValueEmpty());
     if (store::ValueCount(picked) < 1) return 1;
     const ValueHandle at = Item(picked, 1);
     int16_t file = 0, element = 0, group = 0;
     if (store::ValueElementRef(at, file, element) != 0) return 1;
-    display::ElementGroupControl(5, group, at);
+    display::ElementGroupControl(display::kGroupOf, group, at);
     if (group == 0) continue;
     int16_t g = group;
-    const ValueHandle members = display::ElementGroupControl(1, g, store::ValueEmpty());
+    const ValueHandle members =
+        display::ElementGroupControl(display::kGroupMembers, g, store::ValueEmpty());
     if (store::ValueCount(members) < 1) continue;
     ValueHandle sv, ev;
     PointF s{}, e{}, pick{};

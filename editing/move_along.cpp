@@ -33,6 +33,10 @@
 #include "store/element_records.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "display/highlight_modes.h"
+#include "geometry/value_store_modes.h"
+#include "geometry/point_angle_types.h"
 
 namespace editing {
 
@@ -66,7 +70,9 @@ struct Normal {
 
 bool NormalAt(ValueHandle path, PointF at, ValueHandle side, Normal& n) {
   PointF tip{};
-  if (!PointOf(geometry::PointAtAngle(1, 0.0f, path, PointValue(at), 5.0f, side), tip))
+  if (!PointOf(
+          geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, path, PointValue(at), 5.0f, side),
+          tip))
     return false;
   const float d = geometry::PointDistance(at, tip);
   if (d <= 0.0f) return false;
@@ -182,16 +188,18 @@ int16_t MoveAlongRun(const ValueHandle* values) {
         const PointF towards =
             c + 1 < n ? Mid(k[static_cast<size_t>(c + 1)]) : Mid(k[static_cast<size_t>(c - 1)]);
         PointF q{};
-        if (PointOf(geometry::PointAtAngle(1, 0.0f, cut, skv, 1.0f, PointValue(towards)), q))
+        if (PointOf(geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, cut, skv, 1.0f,
+                                           PointValue(towards)),
+                    q))
           sidePoint = c + 1 < n ? q : PointF{2 * sk.x - q.x, 2 * sk.y - q.y};
       }
       const ValueHandle end = pSide ? ekv : skv;
       const ValueHandle part = geometry::ValuePartBetween(cut, end, end, r, PointValue(Mid(cut)));
       geometry::ValueGeom pg = geometry::ValueGeomGet(part);
-      const ValueHandle stored = geometry::ValueGeometryStore(1, store::ValueEmpty(), pg.kind,
-                                                              pg.info.data(), pg.coords.data());
+      const ValueHandle stored = geometry::ValueGeometryStore(
+          geometry::kStoreAsNew, store::ValueEmpty(), pg.kind, pg.info.data(), pg.coords.data());
       if (store::ValueIsEmpty(stored)) return 1;
-      display::ValueHighlight(3, stored, 5);
+      display::ValueHighlight(display::kHighlightAlways, stored, 5);
       list = store::ValueListAppend(list, stored);
       ValueHandle sliceStay, sliceMove;
       PointF chainRef = sk;
@@ -213,7 +221,7 @@ int16_t MoveAlongRun(const ValueHandle* values) {
       ElementsTransformRun(2, 1, move);
     }
   }
-  display::ValueHighlight(3, r, 5);
+  display::ValueHighlight(display::kHighlightAlways, r, 5);
   return 0;
 }
 
@@ -255,8 +263,8 @@ ValueHandle Two(PointF a, PointF b) {
 int16_t StoreNew(ValueHandle value) {
   geometry::ValueGeom g = geometry::ValueGeomGet(value);
   if (g.kind == 0) return 0;
-  return NumberOf(
-      geometry::ValueGeometryStore(1, store::ValueEmpty(), g.kind, g.info.data(), g.coords.data()));
+  return NumberOf(geometry::ValueGeometryStore(geometry::kStoreAsNew, store::ValueEmpty(), g.kind,
+                                               g.info.data(), g.coords.data()));
 }
 
 void DeleteAll(const Numbers& numbers) {
@@ -276,7 +284,8 @@ void CurveResample(ValueHandle curve) {
   if (trim.x == 0.0f && trim.y == 0.0f) return;
   if (geometry::CurvePointsResample(g.points(), n, store::kCurveMaxPoints + 1) != 0) return;
   g.info[0] = n;
-  geometry::ValueGeometryStore(0, curve, store::kKindCurve, g.info.data(), g.coords.data());
+  geometry::ValueGeometryStore(geometry::kStoreOverReference, curve, store::kKindCurve,
+                               g.info.data(), g.coords.data());
 }
 
 // The two ends of a stored element, the one nearer `near` first.
@@ -449,12 +458,12 @@ int16_t MoveOntoCurveApply(const ValueHandle* values, const std::vector<PointF>&
     const float along = lengths[static_cast<size_t>(g - 1)];
     PointF& at = mapped[static_cast<size_t>(g)];
     PointF tip{}, cross{};
-    bool fits =
-        along > 0.0f && along < firstLength &&
-        PointOf(geometry::ElementPointAlong(firstCopy, along, s2v), at) &&
-        PointOf(geometry::PointAtAngle(1, 0.0f, firstCopy, PointValue(at), -5.0f, firstMiddle),
-                tip) &&
-        geometry::PointDistance(at, tip) > 0.0f;
+    bool fits = along > 0.0f && along < firstLength &&
+                PointOf(geometry::ElementPointAlong(firstCopy, along, s2v), at) &&
+                PointOf(geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, firstCopy,
+                                               PointValue(at), -5.0f, firstMiddle),
+                        tip) &&
+                geometry::PointDistance(at, tip) > 0.0f;
     if (fits) {
       const ValueHandle normal = geometry::LineValueFromPoints(
           PointValue(Beyond(at, tip, -kNormalReach)), PointValue(Beyond(at, tip, kNormalReach)));
@@ -501,7 +510,7 @@ int16_t MoveOntoCurveApply(const ValueHandle* values, const std::vector<PointF>&
     }
     made.push_back(cut);
     const ValueHandle cutRef = geometry::ElementRefValueMake(1, 0, cut, at.x, at.y);
-    display::ValueHighlight(3, cutRef, 5);
+    display::ValueHighlight(display::kHighlightAlways, cutRef, 5);
     list.push_back(cut);
     ValueHandle stay, move;
     PointF chainRef = at;
@@ -573,7 +582,7 @@ int16_t MoveOntoCurveApply(const ValueHandle* values, const std::vector<PointF>&
       Tell("qamov25");
     }
   }
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
 
   // The path rebuilt as one curve and brought to its former length plus
   // the amount: bulged between fixed ends, else by swinging the free ends.
@@ -660,9 +669,10 @@ int16_t MoveAlongMultiRun(const ValueHandle* values) {
   out.info[0] = count;
   std::copy(edit.begin(), edit.begin() + count, out.points());
   out.points()[count] = PointF{};
-  const ValueHandle stored = geometry::ValueGeometryStore(1, store::ValueEmpty(), store::kKindCurve,
-                                                          out.info.data(), out.coords.data());
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  const ValueHandle stored =
+      geometry::ValueGeometryStore(geometry::kStoreAsNew, store::ValueEmpty(), store::kKindCurve,
+                                   out.info.data(), out.coords.data());
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return store::ValueIsEmpty(stored) ? 1 : 0;
 }
 

@@ -28,6 +28,10 @@
 #include "store/element_records.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "display/draw_pass_modes.h"
+#include "display/group_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace editing {
 
@@ -92,11 +96,13 @@ struct Match {
   int mirror = 1;
   bool Apply(int16_t kind, float* rec, const int16_t* aux) const {
     PointF* g = reinterpret_cast<PointF*>(rec);
-    if (geometry::ElementPointsTransform(geometry::kTransformTurnMove, 2, p1, p2, q1, q2, kind, g,
+    if (geometry::ElementPointsTransform(geometry::kTransformTurnMove,
+                                         geometry::kTurnMoveOntoSegment, p1, p2, q1, q2, kind, g,
                                          aux[0]) != 0)
       return false;
-    return mirror == 1 || geometry::ElementPointsTransform(geometry::kTransformMirror, 3, q1, q2,
-                                                           q1, q2, kind, g, aux[0]) == 0;
+    return mirror == 1 ||
+           geometry::ElementPointsTransform(geometry::kTransformMirror, geometry::kMirrorAcrossLine,
+                                            q1, q2, q1, q2, kind, g, aux[0]) == 0;
   }
 };
 
@@ -193,7 +199,7 @@ void Copy(ValueHandle list, const std::vector<Picked>& picked, const Match& m) {
   }
   if (!store::ValueIsEmpty(made)) {
     int16_t group = 0;
-    display::ElementGroupControl(3, group, made);
+    display::ElementGroupControl(display::kGroupPutNew, group, made);
   }
   notches::SeamRecordsCarryOver(1, static_cast<int16_t>(oldNumbers.size()),
                                 static_cast<int16_t>(owners.size()), owners.data(),
@@ -217,7 +223,7 @@ int16_t MoveRotateRun(const ValueHandle*) {
     return status;
   };
   geometry::CurveSmoothLevelSet(3);
-  display::DrawModeSet(0);
+  display::DrawModeSet(display::kDrawIntoView);
 
   const ValueHandle list = PickAsk("qmvrot1", -500);
   if (store::ValueCount(list) < 1) return finish(1);
@@ -276,7 +282,7 @@ int16_t MoveRotateRun(const ValueHandle*) {
       case 'c':
       case 'C': Copy(list, picked, m); return finish(0);
       case 'n':
-      case 'N': display::ViewRedraw(1, 0, nullptr, 0.0f); return finish(0);
+      case 'N': display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); return finish(0);
       default: ShownDraw(shown, 0); continue;
     }
   }

@@ -20,6 +20,9 @@
 #include "store/value_heap.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
+#include "display/sizes_show_modes.h"
 
 namespace editing {
 
@@ -40,18 +43,18 @@ constexpr int16_t kAttentionColour = 2;
 int16_t NotchRescueRun() {
   store::DrawAttrs& attrs = store::DrawAttrsCurrent();
   const int16_t savedSize = attrs.size;
-  store::ValueHeapSlot(1, kHeapMark);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapMark);
   const std::string prompt = messages::MessageTextGet(messages::kCategoryNotches, "aijrescu1");
   const float length = store::ValueNumberGet(store::Input().Number(prompt.c_str(), -1));
   if (!(length >= kRescueLengthMin)) {
-    store::ValueHeapSlot(2, kHeapMark);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapMark);
     return 1;
   }
   const float u = geometry::UnitFactor();
 
   const int16_t count = store::WorkFileSlot(1).elementCount;
   for (int16_t n = 1; n >= 1 && n <= count; ++n) {
-    store::ValueHeapSlot(2, kHeapMark);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapMark);
     StoredElement s;
     if (!StoredElementRead(geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f), s) ||
         s.kind != store::kKindNotchMark)
@@ -82,10 +85,10 @@ int16_t NotchRescueRun() {
     }
     notches::NotchGroupRegenerate(1, geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f));
   }
-  store::ValueHeapSlot(2, kHeapMark);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapMark);
   attrs.size = savedSize;
-  display::ViewSizesShow(1, 0, savedSize, savedSize);
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewSizesShow(display::kSizesShowOnly, 0, savedSize, savedSize);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 0;
 }
 

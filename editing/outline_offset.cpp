@@ -16,6 +16,7 @@
 #include "store/element_ops.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace editing {
 
@@ -101,7 +102,7 @@ int16_t OutlineOffsetRun(const ValueHandle* values) {
   if (store::ValueCount(outline) < 1) return 0;
   const std::vector<ValueHandle> edges = OutlineOffsetEdges(outline, distance);
   if (edges.empty()) {
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     return 0;
   }
   ValueHandle list = store::ValueEmpty();
@@ -125,7 +126,7 @@ int16_t OutlineOffsetRun(const ValueHandle* values) {
     ElementsTransformRun(2, 11, move);
   }
   // The traced outline back in its own colours.
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 0;
 }
 

@@ -21,6 +21,10 @@
 #include "store/environment_settings.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
+#include "display/world_screen_modes.h"
+#include "display/area_table_modes.h"
+#include "display/window_list_modes.h"
+#include "store/view_file_modes.h"
 
 namespace editing {
 
@@ -42,7 +46,7 @@ void BoxMove(float* box, PointF d) {
 void PartAreasFollow(PointF p, PointF d) {
   int16_t list[display::kAreaMax] = {};
   float at[4] = {p.x, p.y, p.x, p.y};
-  const int16_t n = display::AreaTableAccess(9, nullptr, nullptr, list, at);
+  const int16_t n = display::AreaTableAccess(display::kAreaNumbersAt, nullptr, nullptr, list, at);
   store::AreaTable& t = store::AreaTableMain();
   for (int16_t k = 0; k < n && k < display::kAreaMax; ++k) {
     const int16_t area = list[k];
@@ -55,7 +59,8 @@ void PartAreasFollow(PointF p, PointF d) {
 void PartFramesFollow(PointF p, PointF d) {
   int16_t list[display::kAreaMax] = {};
   float at[4] = {p.x, p.y, p.x, p.y};
-  const int16_t n = display::AreaTableAccess(10, nullptr, nullptr, list, at);
+  const int16_t n =
+      display::AreaTableAccess(display::kAreaNumbersAtSecond, nullptr, nullptr, list, at);
   const store::AreaTable& frames = store::AreaTableSecond();
   for (int16_t k = 0; k < n && k < display::kAreaMax; ++k) {
     char name[display::kAreaNameBytes + 1] = {};
@@ -65,7 +70,7 @@ void PartFramesFollow(PointF p, PointF d) {
     BoxMove(box, d);
     int16_t length = display::kAreaNameBytes;
     float existing[4] = {};
-    if (display::AreaTableAccess(1, name, &length, nullptr, existing) == 0) {
+    if (display::AreaTableAccess(display::kAreaFindByName, name, &length, nullptr, existing) == 0) {
       // An area of the part's name exists: it takes the moved frame only
       // when the user says so.
       const std::string question = EditMessageLine(messages::kCategoryViews, "qpartsmove1", 0);
@@ -75,20 +80,21 @@ void PartFramesFollow(PointF p, PointF d) {
         continue;
       float centre[4] = {(existing[0] + existing[2]) / 2, (existing[1] + existing[3]) / 2, 0, 0};
       int16_t area = 0;
-      if (display::AreaTableAccess(6, nullptr, &area, nullptr, centre) == 0)
+      if (display::AreaTableAccess(display::kAreaFindAt, nullptr, &area, nullptr, centre) == 0)
         display::AreaFrameDraw(0, area, 0);
     }
-    display::AreaTableAccess(-2, name, &length, nullptr, box);
+    display::AreaTableAccess(display::kAreaStoreFramed, name, &length, nullptr, box);
   }
 }
 
 int16_t PartMoveRun(int16_t mode, int16_t x, int16_t y) {
   int16_t window = 0, found = 0, point[2] = {x, y};
-  if (display::ViewWindowManage(5, &window, point, &found) != 0 || window < 1) return 1;
+  if (display::ViewWindowManage(display::kWindowAtPoint, &window, point, &found) != 0 || window < 1)
+    return 1;
   display::ViewSelect(window);
-  const int16_t viewFlag = store::ViewModeFlagIo(4, 0, window);
+  const int16_t viewFlag = store::ViewModeFlagIo(store::kRowFileGet, 0, window);
   PointF p{};
-  display::ViewWorldToScreen(2, &p, point);
+  display::ViewWorldToScreen(display::kPixelsToWorld, &p, point);
 
   // The pieces of the work file the window shows, each with a margin of one unit.
   const store::ValueHandle margin = store::ValueNumberMake(store::UnitScale());

@@ -11,6 +11,8 @@
 #include "geometry/value_queries.h"
 #include "store/result_stage.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "geometry/point_angle_types.h"
 
 namespace editing {
 
@@ -46,7 +48,7 @@ ValueHandle Segment(PointF a, PointF b) {
   return geometry::LineValueFromCoords(a.x, a.y, b.x, b.y);
 }
 
-void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void RedrawAll() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 }  // namespace
 
@@ -113,7 +115,8 @@ ValueHandle LineEndArcsMake(const ValueHandle args[2], float width) {
   ValueHandle made = store::ValueEmpty();
   for (const float radius : {width / 2.0f, width / 4.0f}) {
     PointF q{};
-    if (!geometry::ValuePointGet(geometry::PointAtAngle(1, 0.0f, element, foot, radius, side), q))
+    if (!geometry::ValuePointGet(
+            geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, element, foot, radius, side), q))
       continue;
     const PointF a = geometry::PointRotateAbout(f, -90.0f, q);
     const PointF b = geometry::PointRotateAbout(f, 90.0f, q);

@@ -18,6 +18,10 @@
 #include "store/element_records.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
+#include "display/sizes_show_modes.h"
+#include "display/size_visible_modes.h"
 
 namespace editing {
 
@@ -51,11 +55,11 @@ struct Listed {
 // The elements of the item's size inside or crossing its box.
 std::vector<Listed> ItemElements(const plot::PlotWorkItem& item, int16_t size) {
   std::vector<Listed> out;
-  display::ViewSizeVisible(2, 0, size);
+  display::ViewSizeVisible(display::kSingleSizeSet, 0, size);
   const ValueHandle picked = store::Input().BoxPick(
       store::kBoxInsideOrCrossing, geometry::PointValueMake(item.box[0], item.box[1]),
       geometry::PointValueMake(item.box[2], item.box[3]));
-  display::ViewSizeVisible(3, 0, size);
+  display::ViewSizeVisible(display::kSingleSizeClear, 0, size);
   const int n = store::ValueCount(picked);
   out.reserve(static_cast<size_t>(n));
   for (int i = 1; i <= n; ++i) {
@@ -275,19 +279,19 @@ int16_t ToolSizesPieceRun(int16_t mode, const ValueHandle* values) {
     ratio = store::ValueNumberGet(store::ValueListItems(values[1], 1, 1));
     if (!(ratio >= 0.001f)) ratio = 0.5f;
   } else {
-    display::ViewSizesShow(1, 1, 1, kSizes);
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewSizesShow(display::kSizesShowOnly, 1, 1, kSizes);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   }
   const store::ValueHandle margin = store::ValueNumberMake(geometry::UnitFactor());
   plot::PlotItemsRegister(plot::kItemsAll, &margin);
-  store::ValueHeapSlot(1, kHeapMark);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapMark);
   plot::PlotWorkItem record;
   if (mode != 2) {
     for (int16_t size = 1; size <= kSizes; ++size) {
       int16_t count = 0, group = size;
       plot::PlotWorkFileAccess(plot::kWorkCount, group, count, record);
       for (int16_t i = 1; i <= count; ++i) {
-        store::ValueHeapSlot(2, kHeapMark);
+        store::ValueHeapSlot(store::kHeapSlotRestore, kHeapMark);
         int16_t item = i;
         if (plot::PlotWorkFileAccess(plot::kWorkRead, group, item, record) != 0) continue;
         if (mode == 1)
@@ -301,7 +305,7 @@ int16_t ToolSizesPieceRun(int16_t mode, const ValueHandle* values) {
       PointF p{};
       if (!geometry::ValuePointGet(store::ValueListItems(points, i, i), p)) continue;
       for (;;) {
-        store::ValueHeapSlot(2, kHeapMark);
+        store::ValueHeapSlot(store::kHeapSlotRestore, kHeapMark);
         int16_t group = 0, item = 0;
         record.box[0] = p.x;
         record.box[1] = p.y;
@@ -312,9 +316,9 @@ int16_t ToolSizesPieceRun(int16_t mode, const ValueHandle* values) {
       }
     }
   }
-  store::ValueHeapSlot(2, kHeapMark);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapMark);
   plot::PlotItemsRegister(plot::kItemsClear, nullptr);
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 0;
 }
 

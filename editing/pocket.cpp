@@ -11,6 +11,7 @@
 #include "messages/message_text.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
+#include "store/par_file_modes.h"
 
 namespace editing {
 
@@ -35,7 +36,8 @@ int16_t PocketValuesRead(PocketValues& values) {
   char path[store::kPathMax] = {};
   SettingsPath(path);
   PocketValues read;
-  if (store::ParFileReadWrite(1, path, read.v, kPocketValues, nullptr, 0, 0, nullptr, 0) != 0) {
+  if (store::ParFileReadWrite(store::kParRead, path, read.v, kPocketValues, nullptr, 0, 0, nullptr,
+                              0) != 0) {
     values = PocketValues{};
     return 1;
   }
@@ -52,7 +54,8 @@ int16_t PocketValuesWrite(const PocketValues& values) {
   char path[store::kPathMax] = {};
   SettingsPath(path);
   PocketValues copy = values;
-  return store::ParFileReadWrite(2, path, copy.v, kPocketValues, nullptr, 0, 0, nullptr, 0) == 0
+  return store::ParFileReadWrite(store::kParWrite, path, copy.v, kPocketValues, nullptr, 0, 0,
+                                 nullptr, 0) == 0
              ? 0
              : 1;
 }

@@ -25,6 +25,8 @@
 #include "store/drawing_attributes.h"
 #include "store/environment_settings.h"
 #include "store/operation_input.h"
+#include "display/highlight_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace editing {
 
@@ -43,11 +45,11 @@ class PointsShown {
  public:
   PointsShown(ValueHandle element, const PointF* points, int n)
       : colour_(store::DrawAttrsCurrent().colour) {
-    display::ValueHighlight(3, element, 9);
+    display::ValueHighlight(display::kHighlightAlways, element, 9);
     ValueHandle marks = store::ValueEmpty();
     for (int i = 0; i < n; ++i) marks = store::ValueListAppend(marks, PointValue(points[i]));
     store::DrawKindSet(1, 5);
-    display::ValueHighlight(3, marks, 5);
+    display::ValueHighlight(display::kHighlightAlways, marks, 5);
   }
   ~PointsShown() {
     store::DrawAttrsCurrent().colour = colour_;
@@ -180,7 +182,7 @@ int16_t PointDeleteRun(ValueHandle* values) {
     }
   }
   if (nearest < 0) return 1;
-  display::ValueHighlight(3, PointValue(p[nearest]), 0);
+  display::ValueHighlight(display::kHighlightAlways, PointValue(p[nearest]), 0);
   std::copy(p + nearest + 1, p + n, p + nearest);
   --n;
   p[n] = PointF{};
@@ -216,8 +218,9 @@ int16_t ListShiftToElement(ValueHandle list, ValueHandle reference, ValueHandle 
     for (const ValueHandle item : items) {
       StoredElement e;
       if (!StoredElementRead(item, e) || e.attrs[store::kAttrSize] != si) continue;
-      if (geometry::ElementPointsTransform(geometry::kTransformMove, 1, pi, p0, PointF{}, PointF{},
-                                           e.kind, e.points(), e.count()) != 0)
+      if (geometry::ElementPointsTransform(geometry::kTransformMove, geometry::kMoveByVector, pi,
+                                           p0, PointF{}, PointF{}, e.kind, e.points(),
+                                           e.count()) != 0)
         continue;
       StoredElementRewrite(e);
     }

@@ -23,6 +23,10 @@
 #include "store/element_records.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "display/highlight_modes.h"
+#include "geometry/value_store_modes.h"
+#include "geometry/point_angle_types.h"
 
 namespace editing {
 
@@ -68,7 +72,7 @@ int16_t CurveThroughPointReshape(int16_t ask, ValueHandle element, ValueHandle m
   if (ask == 1) {
     store::DrawAttrs& attrs = store::DrawAttrsCurrent();
     const int16_t colour = attrs.colour;
-    display::ValueHighlight(3, k, 5);
+    display::ValueHighlight(display::kHighlightAlways, k, 5);
     attrs.colour = colour;
     char answer = 0;
     int16_t code = 1;
@@ -76,12 +80,12 @@ int16_t CurveThroughPointReshape(int16_t ask, ValueHandle element, ValueHandle m
       code = store::Input().Ask(1, &answer);
     } while (code == 99);
     if (code == 0 && (answer == 'n' || answer == 'N')) {
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
       return 0;
     }
     if (!(code == 0 && (answer == 'y' || answer == 'Y'))) {
       if (out != nullptr) *out = store::ValueListAppend(store::ValueListCombine(e), k);
-      display::ValueHighlight(3, k, 5);
+      display::ValueHighlight(display::kHighlightAlways, k, 5);
       attrs.colour = colour;
       return 0;
     }
@@ -89,7 +93,8 @@ int16_t CurveThroughPointReshape(int16_t ask, ValueHandle element, ValueHandle m
   ValueHandle chain = k;
   if (!store::ValueIsEmpty(part2)) {
     geometry::ValueGeom g2 = geometry::ValueGeomGet(part2);
-    geometry::ValueGeometryStore(0, e, g2.kind, g2.info.data(), g2.coords.data());
+    geometry::ValueGeometryStore(geometry::kStoreOverReference, e, g2.kind, g2.info.data(),
+                                 g2.coords.data());
     chain = store::ValueListAppend(store::ValueListCombine(e), k);
   }
   // Without a part beyond the foot the element becomes the new curve
@@ -124,7 +129,8 @@ int16_t JointPointShift(ValueHandle first, ValueHandle second, ValueHandle point
   auto straight = [&](ValueHandle element, PointF end) {
     const ValueHandle line = geometry::LineValueFromPoints(PointValue(n), PointValue(end));
     geometry::ValueGeom g = geometry::ValueGeomGet(line);
-    geometry::ValueGeometryStore(0, element, store::kKindLine, g.info.data(), g.coords.data());
+    geometry::ValueGeometryStore(geometry::kStoreOverReference, element, store::kKindLine,
+                                 g.info.data(), g.coords.data());
   };
   straight(a, a0);
   straight(b, b0);
@@ -150,7 +156,7 @@ int16_t CurveSquareToLineRun(const ValueHandle* values) {
     return 1;
   const float m = geometry::PointDistance(pp, foot);
   PointF g{}, h{}, e{};
-  const ValueHandle gv = geometry::PointAtAngle(1, 0.0f, b, xv, m, p);
+  const ValueHandle gv = geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, b, xv, m, p);
   if (!PointOf(gv, g)) return 1;
   const ValueHandle hv = geometry::ElementFootPoint(a, gv, gv);
   const ValueHandle ev = geometry::ElementPointAlong(a, geometry::ValueLength(a), xv);
@@ -170,7 +176,9 @@ int16_t CurveSquareToLineRun(const ValueHandle* values) {
   const float o = std::fabs(geometry::LineEqSignedDistance(pts[k - 1], square)) * 0.2f;
   const ValueHandle squareLine = geometry::LineValueFromPoints(xv, gv);
   PointF transition{};
-  if (!PointOf(geometry::PointAtAngle(1, 0.0f, squareLine, gv, o, ev), transition)) return 1;
+  if (!PointOf(geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, squareLine, gv, o, ev),
+               transition))
+    return 1;
   std::vector<PointF> list;
   for (int i = 0; i < 4; ++i) {
     const float s = m * static_cast<float>(i) / 4.0f;
@@ -190,7 +198,8 @@ int16_t CurveSquareToLineRun(const ValueHandle* values) {
   out.kind = store::kKindCurve;
   out.info[0] = count;
   std::copy(edit.begin(), edit.begin() + count + 1, out.points());
-  geometry::ValueGeometryStore(0, a, store::kKindCurve, out.info.data(), out.coords.data());
+  geometry::ValueGeometryStore(geometry::kStoreOverReference, a, store::kKindCurve, out.info.data(),
+                               out.coords.data());
   return 0;
 }
 

@@ -21,6 +21,9 @@
 #include "store/element_records.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "display/highlight_modes.h"
+#include "geometry/value_store_modes.h"
 
 namespace editing {
 
@@ -151,8 +154,8 @@ int16_t ElementLengthSet(int16_t mode, ValueHandle list, float amount, ValueHand
     for (const ValueHandle item : store::ValueListHandles(list)) {
       ValueGeom g = geometry::ValueGeomGet(item);
       if (!LengthApply(mode, item, amount, g)) continue;
-      const ValueHandle stored =
-          geometry::ValueGeometryStore(0, item, g.kind, g.info.data(), g.coords.data());
+      const ValueHandle stored = geometry::ValueGeometryStore(
+          geometry::kStoreOverReference, item, g.kind, g.info.data(), g.coords.data());
       if (!store::ValueIsEmpty(stored)) last = stored;
     }
   }
@@ -226,7 +229,7 @@ ValueHandle CurveSimulateRun(int16_t mode, ValueHandle curve, ValueHandle length
     const ValueHandle made = geometry::ValueFromArrays(store::kValueCurve, n, p);
     store::DrawAttrs& attrs = store::DrawAttrsCurrent();
     const int16_t colour = attrs.colour;
-    display::ValueHighlight(3, made, 8);
+    display::ValueHighlight(display::kHighlightAlways, made, 8);
     attrs.colour = colour;
     if (mode != 1) return made;
 
@@ -235,22 +238,24 @@ ValueHandle CurveSimulateRun(int16_t mode, ValueHandle curve, ValueHandle length
     for (;;) {
       code = store::Input().Ask(2, &answer);
       if (code != 99) break;
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
-      display::ValueHighlight(3, made, 8);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
+      display::ValueHighlight(display::kHighlightAlways, made, 8);
       attrs.colour = colour;
     }
     if (code == 0 && (answer == 'n' || answer == 'N')) {
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
       return curve;
     }
     if (code == 0 && (answer == 's' || answer == 'S')) {
       drafting::PointListDragEdit(1, store::kKindCurve, p, n);
       g.info[0] = n;
-      geometry::ValueGeometryStore(0, curve, store::kKindCurve, g.info.data(), g.coords.data());
+      geometry::ValueGeometryStore(geometry::kStoreOverReference, curve, store::kKindCurve,
+                                   g.info.data(), g.coords.data());
       continue;
     }
-    geometry::ValueGeometryStore(0, curve, store::kKindCurve, g.info.data(), g.coords.data());
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    geometry::ValueGeometryStore(geometry::kStoreOverReference, curve, store::kKindCurve,
+                                 g.info.data(), g.coords.data());
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     return curve;
   }
 }

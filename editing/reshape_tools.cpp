@@ -26,6 +26,7 @@
 #include "store/element_records.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "geometry/transform_kinds.h"
 
 namespace editing {
 
@@ -81,8 +82,8 @@ int16_t ElementLengthSlide(int16_t type, ValueHandle element, ValueHandle pick, 
   } else {
     return 1;
   }
-  if (geometry::ElementPointsTransform(geometry::kTransformScale, 2, far, start, far, x, s.kind,
-                                       s.points(), s.count()) != 0)
+  if (geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment, far,
+                                       start, far, x, s.kind, s.points(), s.count()) != 0)
     return 1;
   return StoredRewrite(s) ? 0 : 1;
 }
@@ -296,8 +297,8 @@ ValueHandle CurveFrameTransform(ValueHandle curve, ValueHandle p1, ValueHandle p
       !PointOf(p4, d))
     return store::ValueEmpty();
   const int n = g.count();
-  geometry::ElementPointsTransform(geometry::kTransformScale, 2, a, b, c, d, store::kKindCurve,
-                                   g.points(), n);
+  geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment, a, b, c,
+                                   d, store::kKindCurve, g.points(), n);
   const ValueHandle made =
       geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(n), g.points());
   // The trim pair goes with the through-points.
@@ -401,11 +402,13 @@ int16_t ShapeCopyRun(int16_t item, ValueHandle reference, ValueHandle* targets) 
       if (CurveEndsRemap(s, e, s2, e2, store::kKindCurve, p, n) != 0) continue;
       done = true;
     } else if (item == 4 && k.kind == store::kKindCurve) {
-      done = geometry::ElementPointsTransform(geometry::kTransformStretch, 2, s, e, s2, e2, k.kind,
-                                              k.points(), n) == 0;
+      done =
+          geometry::ElementPointsTransform(geometry::kTransformStretch, geometry::kStretchOntoBox,
+                                           s, e, s2, e2, k.kind, k.points(), n) == 0;
     } else {
-      done = geometry::ElementPointsTransform(geometry::kTransformScale, 2, s, e, s2, e2, k.kind,
-                                              k.points(), n) == 0;
+      done =
+          geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment,
+                                           s, e, s2, e2, k.kind, k.points(), n) == 0;
     }
     if (!done) continue;
     if (k.kind == t.kind) {

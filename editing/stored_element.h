@@ -11,6 +11,7 @@
 #include "store/element_records.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
+#include "geometry/transform_kinds.h"
 
 namespace editing {
 
@@ -59,8 +60,8 @@ inline bool StoredElementStretch(int16_t number, geometry::PointF from, geometry
       s.kind < 1 || s.kind >= 90)
     return false;
   const int count = s.kind == store::kKindCurve || s.kind == store::kKindPolyline ? s.aux[0] : 0;
-  if (geometry::ElementPointsTransform(geometry::kTransformScale, 2, from, stay, to, stay, s.kind,
-                                       s.points(), count) != 0)
+  if (geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment, from,
+                                       stay, to, stay, s.kind, s.points(), count) != 0)
     return false;
   return StoredElementRewrite(s);
 }

@@ -17,6 +17,7 @@
 #include "store/le_codec.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
+#include "geometry/transform_kinds.h"
 
 namespace editing {
 
@@ -80,15 +81,15 @@ struct Placement {
   void Apply(int16_t kind, float* rec, const int16_t* aux) const {
     PointF* g = reinterpret_cast<PointF*>(rec);
     if (mode == 2) {
-      geometry::ElementPointsTransform(geometry::kTransformMove, 1, p1, p2, {}, {}, kind, g,
-                                       aux[0]);
+      geometry::ElementPointsTransform(geometry::kTransformMove, geometry::kMoveByVector, p1, p2,
+                                       {}, {}, kind, g, aux[0]);
       return;
     }
     if (mode == 4)
-      geometry::ElementPointsTransform(geometry::kTransformMirror, 3, p1, p2, {}, {}, kind, g,
-                                       aux[0]);
-    geometry::ElementPointsTransform(geometry::kTransformTurnMove, 2, p1, p2, q1, q2, kind, g,
-                                     aux[0]);
+      geometry::ElementPointsTransform(geometry::kTransformMirror, geometry::kMirrorAcrossLine, p1,
+                                       p2, {}, {}, kind, g, aux[0]);
+    geometry::ElementPointsTransform(geometry::kTransformTurnMove, geometry::kTurnMoveOntoSegment,
+                                     p1, p2, q1, q2, kind, g, aux[0]);
   }
 };
 
@@ -155,9 +156,9 @@ int16_t Restore(ValueHandle list) {
     if (found == 0) continue;
     geometry::PointF* g = reinterpret_cast<PointF*>(sc.rec);
     if (r.flipped == 1)
-      geometry::ElementPointsTransform(geometry::kTransformMirror, 3, c1, c2, {}, {}, kind, g,
-                                       sc.aux[0]);
-    geometry::ElementPointsTransform(geometry::kTransformScale, 2, c1, c2,
+      geometry::ElementPointsTransform(geometry::kTransformMirror, geometry::kMirrorAcrossLine, c1,
+                                       c2, {}, {}, kind, g, sc.aux[0]);
+    geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment, c1, c2,
                                      PointF{r.pair[0], r.pair[1]}, PointF{r.pair[2], r.pair[3]},
                                      kind, g, sc.aux[0]);
     const int16_t now[4] = {sc.attrs[store::kAttrSize], sc.attrs[store::kAttrColour],

@@ -32,6 +32,8 @@
 #include "store/par_file.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
 
 namespace editing {
 
@@ -209,8 +211,8 @@ int16_t TextBlockRead(const std::string& name, TextBlockSet& set) {
   char path[store::kPathMax] = {};
   BlockPath(name, path);
   TextBlockSet read;
-  if (store::ParFileReadWrite(1, path, read.floats.data(), 9, read.records.data(), 16, 26,
-                              read.shorts.data(), 9) != 0) {
+  if (store::ParFileReadWrite(store::kParRead, path, read.floats.data(), 9, read.records.data(), 16,
+                              26, read.shorts.data(), 9) != 0) {
     set = TextBlockDefaults();
     return 1;
   }
@@ -222,8 +224,8 @@ int16_t TextBlockWrite(const std::string& name, const TextBlockSet& set) {
   char path[store::kPathMax] = {};
   BlockPath(name, path);
   TextBlockSet copy = set;
-  return store::ParFileReadWrite(2, path, copy.floats.data(), 9, copy.records.data(), 16, 26,
-                                 copy.shorts.data(), 9);
+  return store::ParFileReadWrite(store::kParWrite, path, copy.floats.data(), 9, copy.records.data(),
+                                 16, 26, copy.shorts.data(), 9);
 }
 
 std::string TextBlockPlainLine(const std::string& record) {
@@ -302,7 +304,7 @@ int16_t HelpShow() {
                        EditMessageLine(messages::kCategoryViews, "qhelpv1", 2),
                        ui::MB_OK | ui::MB_ICONEXCLAMATION);
   }
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 1;
 }
 

@@ -15,12 +15,14 @@
 #include "editing/text_edit.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_decode.h"
-#include "macros/macro_record_standin.h"
+#include "macros/macro_record.h"
 #include "store/environment_records.h"
 #include "messages/message_text.h"
 #include "store/operation_input.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
 
 namespace editing {
 
@@ -82,7 +84,7 @@ int16_t Edit(const std::string& name) {
     set.shorts[static_cast<size_t>(answer - 1)] =
         before[static_cast<size_t>(answer - 1)] == 0 ? answer : int16_t{0};
   }
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 0;
 }
 
@@ -260,7 +262,7 @@ int16_t TextFileSetRead(const std::string& name, TextFileSet& set) {
   char path[store::kPathMax] = {};
   SetPath(name, path);
   TextFileSet read;
-  if (store::ParFileReadWrite(1, path, read.floats.data(), 45, read.records.data(),
+  if (store::ParFileReadWrite(store::kParRead, path, read.floats.data(), 45, read.records.data(),
                               kTextFileRecords, kTextFileRecordBytes, read.shorts.data(), 45) != 0)
     return 1;
   set = read;
@@ -271,8 +273,9 @@ int16_t TextFileSetWrite(const std::string& name, const TextFileSet& set) {
   char path[store::kPathMax] = {};
   SetPath(name, path);
   TextFileSet copy = set;
-  return store::ParFileReadWrite(2, path, copy.floats.data(), 45, copy.records.data(),
-                                 kTextFileRecords, kTextFileRecordBytes, copy.shorts.data(), 45);
+  return store::ParFileReadWrite(store::kParWrite, path, copy.floats.data(), 45,
+                                 copy.records.data(), kTextFileRecords, kTextFileRecordBytes,
+                                 copy.shorts.data(), 45);
 }
 
 int16_t TextFileLinesPlace(int16_t type, ValueHandle name, char* outText, int16_t* outLength) {

@@ -20,6 +20,9 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "geometry/value_store_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace editing {
 
@@ -77,7 +80,8 @@ void ArcStretch(ValueHandle ref, const Window& w, PointF d) {
       PointValue(Moved(s, w, d)), PointValue(Moved(m, w, d)), PointValue(Moved(e, w, d)));
   geometry::ValueGeom g = geometry::ValueGeomGet(made);
   if (g.kind == store::kKindArc)
-    geometry::ValueGeometryStore(0, ref, g.kind, g.info.data(), g.coords.data());
+    geometry::ValueGeometryStore(geometry::kStoreOverReference, ref, g.kind, g.info.data(),
+                                 g.coords.data());
   else if (g.kind == store::kKindLine)
     geometry::ElementGeometryReplace(0, ref, made);
 }
@@ -89,8 +93,9 @@ bool CurveStretch(StoredElement& s, const Window& w, PointF d) {
   PointF* p = s.points();
   const PointF first = p[0], last = p[n - 1];
   if (!w.Holds(first) && !w.Holds(last)) return false;
-  return geometry::ElementPointsTransform(geometry::kTransformScale, 2, first, last,
-                                          Moved(first, w, d), Moved(last, w, d), s.kind, p, n) == 0;
+  return geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment,
+                                          first, last, Moved(first, w, d), Moved(last, w, d),
+                                          s.kind, p, n) == 0;
 }
 
 }  // namespace
@@ -139,7 +144,7 @@ ValueHandle WindowStretchApply(ValueHandle window, ValueHandle move, ValueHandle
       seams::SeamAllowanceUpdate(seams::kUpdateRecords, seamLines[static_cast<size_t>(i)]);
     regenerate();
   }
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return elements;
 }
 

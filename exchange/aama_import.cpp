@@ -29,6 +29,11 @@
 #include "store/screen_services.h"
 #include "store/value_heap.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
+#include "display/panel_item_add_modes.h"
+#include "display/sizes_show_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace exchange {
 
@@ -456,7 +461,7 @@ void FilesClose() {
 
 int16_t Failed() {
   store::PieceExtent(1);
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   Tell(ExchangeText("ai_inp4"));
   FilesClose();
   return 1;
@@ -550,7 +555,7 @@ void AamaEntitiesRead() {
 int16_t AamaImportInfoShow() {
   const ExchangeState& s = Exchange();
   for (;;) {
-    display::PanelsReset(0);
+    display::PanelsReset(display::kPanelsNewDialog);
     const std::string title = ExchangeLine("ai_info1", 1);
     display::PanelPlace(1, 30, 55, 500, 475, title.c_str(), static_cast<int16_t>(title.size()), 2,
                         2);
@@ -562,19 +567,20 @@ int16_t AamaImportInfoShow() {
       const auto row = static_cast<int16_t>(4 + 2 * k);
       const std::string label = ExchangeLine("ai_info1", k + 2);
       display::PanelLayoutSet(row, 6, 0, 0, 0, 7);
-      display::PanelItemAdd(1, kLabelPanel, 0, 0, 0, static_cast<int16_t>(label.size()),
-                            label.c_str(), static_cast<int16_t>(label.size()));
+      display::PanelItemAdd(display::kItemAddNew, kLabelPanel, 0, 0, 0,
+                            static_cast<int16_t>(label.size()), label.c_str(),
+                            static_cast<int16_t>(label.size()));
       // The value as far as the panel has room for it.
       const auto length = static_cast<int16_t>(std::min<size_t>(strnlen(values[k], 80), 16));
       if (length == 0) continue;
       display::PanelLayoutSet(row, 22, 0, 0, 0, 7);
-      display::PanelItemAdd(1, kLabelPanel, 0, 0, 0, length, values[k], length);
+      display::PanelItemAdd(display::kItemAddNew, kLabelPanel, 0, 0, 0, length, values[k], length);
     }
     display::PanelChoicesDefine(kLabelPanel, display::kPanelStatic, -1, 0, nullptr, nullptr);
     for (int16_t k = 0; k < 2; ++k) {
       const std::string label = ExchangeLine("ai_info1", 8 + k);
       display::PanelLayoutSet(16, static_cast<int16_t>(8 + 14 * k), 0, 1, 15, 7);
-      display::PanelItemAdd(1, kButtonPanel, 0, 0, 0, 10, label.c_str(),
+      display::PanelItemAdd(display::kItemAddNew, kButtonPanel, 0, 0, 0, 10, label.c_str(),
                             static_cast<int16_t>(label.size()));
     }
     int16_t none = 0;
@@ -610,21 +616,21 @@ int16_t AamaImportMake() {
   g_phase = kPhaseMaking;
   const std::string titles[2] = {ExchangeLine("ai_inp1", 1), ExchangeLine("ai_inp1", 2)};
   const std::string made = ExchangeLine("ai_inp5", 1);
-  store::ValueHeapSlot(1, kHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   const int16_t first = s.options.passes == 2 ? int16_t{2} : int16_t{1};
   for (g_pass = first; g_pass <= 2; ++g_pass) {
     for (int16_t n = 1; n <= s.blockCount; ++n) {
       DxfProgressShow(titles[g_pass - 1].c_str(), n, s.blockCount, made.c_str());
       if (!BlockMake(n)) {
-        store::ValueHeapSlot(2, kHeapSlot);
+        store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
         return Failed();
       }
     }
   }
-  store::ValueHeapSlot(2, kHeapSlot);
-  display::ViewSizesShow(1, 0, 1, 200);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
+  display::ViewSizesShow(display::kSizesShowOnly, 0, 1, 200);
   store::PieceExtent(1);
-  display::ViewRedraw(3, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
   char text[160] = {};
   messages::MessageFormat(text, sizeof text,
                           messages::MessageTextGet(messages::kCategoryExchange, "ai_inp3"), "d",
@@ -649,7 +655,7 @@ int16_t AamaImportRun() {
   Exchange().placement[1] = placement.y;
   if (AamaImportRead(path.c_str()) != 0) return 1;
   if (AamaImportInfoShow() == 2) {
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     FilesClose();
     return 1;
   }

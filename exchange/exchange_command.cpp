@@ -7,6 +7,7 @@
 #include "display/input_state.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
+#include "exchange/aama_export.h"
 #include "exchange/aama_import.h"
 #include "exchange/exchange_standin.h"
 #include "exchange/exchange_state.h"
@@ -19,6 +20,8 @@
 #include "store/pick_grid.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
 
 namespace exchange {
 
@@ -52,11 +55,12 @@ std::string FolderRemembered() {
   char path[store::kPathMax] = {};
   store::SettingsPathBuild("$$imp_dir", ".par", path);
   char record[kFolderRecordBytes + 1] = {};
-  if (store::ParFileReadWrite(1, path, nullptr, 0, record, 1, kFolderRecordBytes, nullptr, 0) !=
-      0) {
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, record, 1, kFolderRecordBytes,
+                              nullptr, 0) != 0) {
     std::memset(record, 0, sizeof record);
     std::strcpy(record, "A:\\");
-    store::ParFileReadWrite(2, path, nullptr, 0, record, 1, kFolderRecordBytes, nullptr, 0);
+    store::ParFileReadWrite(store::kParWrite, path, nullptr, 0, record, 1, kFolderRecordBytes,
+                            nullptr, 0);
   }
   return std::string(record, strnlen(record, kFolderRecordBytes));
 }
@@ -78,7 +82,8 @@ void FolderRemember(const std::string& nativeFolder) {
   store::SettingsPathBuild("$$imp_dir", ".par", path);
   char record[kFolderRecordBytes] = {};
   std::memcpy(record, folder.data(), folder.size());
-  store::ParFileReadWrite(2, path, nullptr, 0, record, 1, kFolderRecordBytes, nullptr, 0);
+  store::ParFileReadWrite(store::kParWrite, path, nullptr, 0, record, 1, kFolderRecordBytes,
+                          nullptr, 0);
 }
 
 }  // namespace
@@ -197,7 +202,7 @@ int16_t ImportedElementsDelete() {
     if (size >= kReferenceSizeFirst && size <= kReferenceSizeLast) store::ElementDelete(1, n);
   }
   store::PieceExtent(1);
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 0;
 }
 

@@ -24,6 +24,9 @@ struct ExchangeHooks {
   std::function<std::vector<int16_t>(geometry::PointF a, geometry::PointF b)> grainLine;
   // A drill mark of the diameter at the centre; the elements it made.
   std::function<std::vector<int16_t>(geometry::PointF centre, float diameter)> drillMark;
+  // The named areas built around the pieces of the drawing (the exports,
+  // when the drawing has none); 0 when built.
+  std::function<int16_t()> areasBuild;
 };
 void ExchangeHooksSet(ExchangeHooks hooks);
 const ExchangeHooks& ExchangeHooksGet();

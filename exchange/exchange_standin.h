@@ -9,9 +9,8 @@ namespace exchange {
 
 // TIIP import: mode 0 a file chosen in the dialog, 1 the converter's output.
 int16_t TiipImportRun(int16_t mode);
-// TIIP and AAMA export: 1 all named areas, 0 picked areas.
+// TIIP export: 1 all named areas, 0 picked areas.
 int16_t TiipExportRun(int16_t all);
-int16_t AamaExportRun(int16_t all);
 // Export settings of a format (1 TIIP, 2 AAMA).
 int16_t ExportSettingsLoad(int16_t mode, int16_t format);
 int16_t HpglImportRun();

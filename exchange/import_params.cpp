@@ -42,6 +42,10 @@
 #include "store/le_codec.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
+#include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
+#include "display/panel_item_add_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace exchange {
 
@@ -128,7 +132,8 @@ int16_t RecordIo(int16_t mode, const char* name, DxfImportParams* p) {
 void Load(int16_t variant) {
   char path[store::kPathMax] = {};
   store::SettingsPathBuild("$$scan", ".par", path);
-  if (store::ParFileReadWrite(1, path, nullptr, 0, g_scan, 3, kScanTextBytes, nullptr, 0) != 0)
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, g_scan, 3, kScanTextBytes, nullptr,
+                              0) != 0)
     std::memset(g_scan, 0, sizeof g_scan);
   DxfImportParams p;
   if (RecordIo(1, FileName(variant), &p) != 0 && RecordIo(1, "$$import", &p) != 0) {
@@ -222,7 +227,8 @@ constexpr int16_t kLeft = 4;
 void Item(int16_t panel, int16_t row, int16_t column, int16_t width, const std::string& text,
           int16_t style = 1) {
   display::PanelLayoutSet(row, static_cast<int16_t>(column + kLeft), 0, style, 15, 7);
-  display::PanelItemAdd(1, panel, 0, 0, 0, width, text.c_str(), static_cast<int16_t>(text.size()));
+  display::PanelItemAdd(display::kItemAddNew, panel, 0, 0, 0, width, text.c_str(),
+                        static_cast<int16_t>(text.size()));
 }
 
 void Label(int16_t row, int16_t column, const std::string& text) {
@@ -253,7 +259,7 @@ void Build(int16_t variant) {
   const std::vector<std::string> title = Lines("di_param1");
   const int line = variant == kVariantTiip ? 1 : variant == kVariantAama ? 2 : 3;
   const std::string heading = title[0] + " (" + title[static_cast<size_t>(line)] + ")";
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   const int16_t right = variant == kVariantAama ? 510 : 900;
   const int16_t bottom = variant == kVariantTiip ? 540 : variant == kVariantAama ? 570 : 590;
   display::PanelPlace(1, 50, 60, right, bottom, heading.c_str(),
@@ -437,7 +443,7 @@ int16_t DxfImportParamScreen(int16_t mode, char* text) {
                        ui::MB_OK | ui::MB_ICONEXCLAMATION);
     show = true;
   }
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return result;
 }
 

@@ -17,6 +17,7 @@
 #include "quarnel/folder_dialog.h"
 #include "messages/message_text.h"
 #include "store/par_file.h"
+#include "store/par_file_modes.h"
 
 namespace files {
 
@@ -161,10 +162,12 @@ std::string DialogFolderIo(int which, const std::string* write) {
   char record[kDialogRecord] = {};
   if (write != nullptr) {
     std::memcpy(record, write->data(), std::min<size_t>(write->size(), kDialogRecord - 1));
-    store::ParFileReadWrite(2, path, nullptr, 0, record, 1, kDialogRecord, nullptr, 0);
+    store::ParFileReadWrite(store::kParWrite, path, nullptr, 0, record, 1, kDialogRecord, nullptr,
+                            0);
     return *write;
   }
-  if (store::ParFileReadWrite(1, path, nullptr, 0, record, 1, kDialogRecord, nullptr, 0) != 0)
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, record, 1, kDialogRecord, nullptr,
+                              0) != 0)
     return {};
   return Cut(record, kDialogRecord - 1, 0);
 }

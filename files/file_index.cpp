@@ -11,6 +11,7 @@
 #include "files/work_folder.h"
 #include "messages/message_text.h"
 #include "store/file_io.h"
+#include "files/file_index_modes.h"
 
 namespace files {
 
@@ -252,7 +253,7 @@ std::string ShownExtension(const char* extension) {
 }
 
 int16_t FileListFilter(int16_t mode, const char* folder, const char* extension, int32_t* count) {
-  FileIndexAccess(0, nullptr, nullptr);
+  FileIndexAccess(kIndexNew, nullptr, nullptr);
   if (count != nullptr) *count = 0;
   const std::string wanted = Lower(extension != nullptr ? extension : "");
   const bool twoForm = TwoFormList(wanted.c_str());

@@ -17,6 +17,9 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "store/file_io.h"
+#include "files/list_page_modes.h"
+#include "files/file_index_modes.h"
+#include "store/file_open_modes.h"
 
 namespace files {
 
@@ -127,7 +130,7 @@ int16_t ListPageOutput(int16_t mode, int16_t column, const std::string& text, in
       if (s.text) s.text(g_page.row, column, ColourOf(colour), text);
       return 0;
     case 3: {
-      if (!text.empty()) ListPageOutput(1, column, text, 6);
+      if (!text.empty()) ListPageOutput(kListPageNextLine, column, text, 6);
       std::vector<std::string> labels;
       if (colour == 1) labels = {FileMessageLine("ufline2", 1), FileMessageLine("ufline2", 2)};
       if (colour == 2) labels = {FileMessageLine("ufline3", 1), FileMessageLine("ufline3", 2)};
@@ -163,20 +166,20 @@ int16_t TargetFreeSpaceCheck(int16_t kind, const char* source, const char* targe
     return total > 0 ? static_cast<double>(total - free) / total * 100.0 : 0.0;
   };
   const char* key = kind == 1 ? "ufschk1" : "ufschk5";
-  ListPageOutput(0, 0, "", 6);
-  ListPageOutput(1, 5, FileMessageLine(key, 1), 6);
-  ListPageOutput(1, 5, Line2(key, source, target), 6);
+  ListPageOutput(kListPageOpen, 0, "", 6);
+  ListPageOutput(kListPageNextLine, 5, FileMessageLine(key, 1), 6);
+  ListPageOutput(kListPageNextLine, 5, Line2(key, source, target), 6);
   {
     char out[200] = {};
     messages::MessageFormat(out, sizeof out, FileMessageLine(key, 3).c_str(), "ssf",
                             Bytes(free).c_str(), Bytes(total).c_str(), used());
-    ListPageOutput(1, 5, out, 6);
+    ListPageOutput(kListPageNextLine, 5, out, 6);
   }
-  ListPageOutput(1, 5, "", 6);
+  ListPageOutput(kListPageNextLine, 5, "", 6);
   int16_t result = 0;
   for (int32_t n = 1;; ++n) {
     FileIndexEntry e;
-    if (FileIndexAccess(1, &n, &e) != 0) break;
+    if (FileIndexAccess(kIndexEntryRead, &n, &e) != 0) break;
     if (e.mark == 0) continue;
     int64_t bytes = static_cast<int64_t>(static_cast<uint32_t>(e.size)) +
                     static_cast<uint32_t>(e.companionSize);
@@ -187,12 +190,12 @@ int16_t TargetFreeSpaceCheck(int16_t kind, const char* source, const char* targe
     char line[120] = {};
     std::snprintf(line, sizeof line, "No.%3d : %s (%s)", static_cast<int>(n), name.c_str(),
                   ShownExtension(e.extension).c_str());
-    ListPageOutput(1, 5, line, 6);
+    ListPageOutput(kListPageNextLine, 5, line, 6);
     // "[%10d ]" at column 40; written as the bracket and the number at its
     // place, since the page draws a text only up to a run of blanks.
     std::snprintf(line, sizeof line, "%" PRId64 " ]", bytes);
-    ListPageOutput(2, 40, "[", 6);
-    ListPageOutput(2,
+    ListPageOutput(kListPageText, 40, "[", 6);
+    ListPageOutput(kListPageText,
                    static_cast<int16_t>(41 + std::max<int>(0, 12 - static_cast<int>(strlen(line)))),
                    line, 6);
     bool exists = false;
@@ -200,42 +203,43 @@ int16_t TargetFreeSpaceCheck(int16_t kind, const char* source, const char* targe
       exists = PatternFileProbe(target, name.c_str(), e.extension) > 0;
     } else {
       int16_t handle = store::kNoFile, error = 0, status = 0;
-      store::FileOpen(FilePathMake(target, name.c_str(), e.extension).c_str(), 1, &handle, &error);
+      store::FileOpen(FilePathMake(target, name.c_str(), e.extension).c_str(), store::kOpenReadOnly,
+                      &handle, &error);
       exists = error == 0 && handle != store::kNoFile;
       if (exists) store::FileClose(handle, &status);
     }
     if (exists) {
       Beep();
-      ListPageOutput(2, 50, Joined("ufschk2"), 1);
-      if (ListPageOutput(3, 30, "", 1) == 1) {
+      ListPageOutput(kListPageText, 50, Joined("ufschk2"), 1);
+      if (ListPageOutput(kListPageFinish, 30, "", 1) == 1) {
         free -= space;
-        ListPageOutput(5, 50, "", 6);
+        ListPageOutput(kListPageEraseRow, 50, "", 6);
       } else {
         e.mark = 0;
-        FileIndexAccess(5, &n, &e);
-        ListPageOutput(4, 0, "", 6);
+        FileIndexAccess(kIndexMarkSet, &n, &e);
+        ListPageOutput(kListPageEraseLast, 0, "", 6);
       }
     } else {
       free -= space;
     }
     if (free < 0) {
-      ListPageOutput(2, 45, Joined("ufschk3"), 3);
-      ListPageOutput(3, 30, "", 3);
+      ListPageOutput(kListPageText, 45, Joined("ufschk3"), 3);
+      ListPageOutput(kListPageFinish, 30, "", 3);
       e.mark = 0;
-      FileIndexAccess(5, &n, &e);
+      FileIndexAccess(kIndexMarkSet, &n, &e);
       result = 1;
       free += space;
       break;
     }
   }
-  ListPageOutput(1, 5, FileMessageLine("ufschk4", 1), 6);
+  ListPageOutput(kListPageNextLine, 5, FileMessageLine("ufschk4", 1), 6);
   {
     char out[200] = {};
     messages::MessageFormat(out, sizeof out, FileMessageLine("ufschk4", 2).c_str(), "ssf",
                             Bytes(free).c_str(), Bytes(total).c_str(), used());
-    ListPageOutput(1, 5, out, 6);
+    ListPageOutput(kListPageNextLine, 5, out, 6);
   }
-  if (ListPageOutput(3, 30, "", 2) == 2) result = 2;
+  if (ListPageOutput(kListPageFinish, 30, "", 2) == 2) result = 2;
   if (FileScreen().viewsRedraw) FileScreen().viewsRedraw();
   return result;
 }
@@ -315,7 +319,7 @@ int16_t FileListRun(int16_t type, const char* folder, const char* secondFolder,
       if (type == kListPickOpen && found == 1) {
         FileIndexEntry e;
         int32_t one = 1;
-        FileIndexAccess(1, &one, &e);
+        FileIndexAccess(kIndexEntryRead, &one, &e);
         HandOut(e, nameOut, extensionOut);
         return 0;
       }
@@ -335,7 +339,7 @@ int16_t FileListRun(int16_t type, const char* folder, const char* secondFolder,
         int32_t n = first + r;
         FileIndexEntry e;
         char* slot = texts + r * kSlot;
-        if (FileIndexAccess(1, &n, &e) != 0) {
+        if (FileIndexAccess(kIndexEntryRead, &n, &e) != 0) {
           std::memcpy(slot, "$$ ", 3);
           continue;
         }
@@ -356,13 +360,13 @@ int16_t FileListRun(int16_t type, const char* folder, const char* secondFolder,
         int32_t n = first + r;
         FileIndexEntry e;
         e.mark = marks[r] != 0 ? 1 : 0;
-        FileIndexAccess(5, &n, &e);
+        FileIndexAccess(kIndexMarkSet, &n, &e);
       }
       // Rows answer kRowAnswer + 1 to kRowAnswer + 18, the buttons 1 to 13.
       if (answer > kRowAnswer && answer <= kRowAnswer + kListRows) {
         int32_t n = first + answer - kRowAnswer - 1;
         FileIndexEntry e;
-        if (FileIndexAccess(1, &n, &e) != 0) continue;
+        if (FileIndexAccess(kIndexEntryRead, &n, &e) != 0) continue;
         HandOut(e, nameOut, extensionOut);
         return 0;
       }
@@ -398,7 +402,7 @@ int16_t FileListRun(int16_t type, const char* folder, const char* secondFolder,
           for (int32_t n = 1; n <= total; ++n) {
             FileIndexEntry e;
             e.mark = static_cast<int16_t>(mark);
-            FileIndexAccess(5, &n, &e);
+            FileIndexAccess(kIndexMarkSet, &n, &e);
           }
           break;
         case 9:
@@ -407,7 +411,7 @@ int16_t FileListRun(int16_t type, const char* folder, const char* secondFolder,
           for (int32_t n = first; n < first + kListRows; ++n) {
             FileIndexEntry e;
             e.mark = static_cast<int16_t>(mark);
-            FileIndexAccess(5, &n, &e);
+            FileIndexAccess(kIndexMarkSet, &n, &e);
           }
           break;
         case 12:
@@ -426,7 +430,7 @@ int16_t FileListRun(int16_t type, const char* folder, const char* secondFolder,
           if (g == 0) {
             int32_t n = first + picked - 1;
             FileIndexEntry e;
-            if (FileIndexAccess(1, &n, &e) != 0) break;
+            if (FileIndexAccess(kIndexEntryRead, &n, &e) != 0) break;
             HandOut(e, nameOut, extensionOut);
             return 0;
           }

@@ -18,6 +18,7 @@
 #include "store/file_io.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
+#include "store/file_open_modes.h"
 
 namespace files {
 
@@ -336,7 +337,7 @@ int16_t WorkFilesCopy(int16_t kind, int16_t form, const char* sourceFolder, cons
     const std::string to = FilePathMake(targetFolder, targetName, ext);
     int16_t source = store::kNoFile;
     int16_t error = 0;
-    store::FileOpen(from.c_str(), 1, &source, &error);
+    store::FileOpen(from.c_str(), store::kOpenReadOnly, &source, &error);
     if (error != 0 || source == store::kNoFile) return 1;
     int16_t target = store::kNoFile;
     store::FileCreate(to.c_str(), 0, &target, &error);

@@ -33,6 +33,9 @@
 #include "store/screen_services.h"
 #include "store/file_io.h"
 #include "store/work_file.h"
+#include "files/list_page_modes.h"
+#include "files/file_index_modes.h"
+#include "store/file_open_modes.h"
 
 #include <filesystem>
 
@@ -108,7 +111,7 @@ bool SameFolder(const char* a, const char* b) {
 
 bool PathExists(const std::string& path) {
   int16_t handle = store::kNoFile, error = 0, status = 0;
-  store::FileOpen(path.c_str(), 1, &handle, &error);
+  store::FileOpen(path.c_str(), store::kOpenReadOnly, &handle, &error);
   if (error != 0 || handle == store::kNoFile) return false;
   store::FileClose(handle, &status);
   return true;
@@ -148,8 +151,8 @@ int16_t MarkedFilesRun(int16_t type, const std::string& extension) {
     static constexpr const char* kPatternKeys[3] = {"upatrn1", "upatrn2", "upatrn5"};
     static constexpr const char* kDataKeys[3] = {"ufproc1", "ufproc2", "ufproc4"};
     const char* key = (patterns ? kPatternKeys : kDataKeys)[type - 5];
-    ListPageOutput(0, 0, "", 6);
-    ListPageOutput(1, 5, FileMessageLine(key, 1), 6);
+    ListPageOutput(kListPageOpen, 0, "", 6);
+    ListPageOutput(kListPageNextLine, 5, FileMessageLine(key, 1), 6);
     char heading[400] = {};
     if (type == 5)
       messages::MessageFormat(heading, sizeof heading, FileMessageLine(key, 2).c_str(), "s",
@@ -157,14 +160,14 @@ int16_t MarkedFilesRun(int16_t type, const std::string& extension) {
     else
       messages::MessageFormat(heading, sizeof heading, FileMessageLine(key, 2).c_str(), "ss",
                               source.c_str(), target.c_str());
-    ListPageOutput(1, 5, heading, 6);
-    if (type != 5) ListPageOutput(1, 5, "", 6);
+    ListPageOutput(kListPageNextLine, 5, heading, 6);
+    if (type != 5) ListPageOutput(kListPageNextLine, 5, "", 6);
     int16_t status = 0;
     int processed = 0;
     const char* lineKey = patterns ? "upatrn3" : "ufproc3";
     for (int32_t n = 1;; ++n) {
       FileIndexEntry e;
-      if (FileIndexAccess(1, &n, &e) != 0) break;
+      if (FileIndexAccess(kIndexEntryRead, &n, &e) != 0) break;
       if (e.mark == 0) continue;
       const std::string entryName(e.name, strnlen(e.name, kIndexNameBytes));
       // What became of the file: done, or the line that says why not.
@@ -188,9 +191,9 @@ int16_t MarkedFilesRun(int16_t type, const std::string& extension) {
       messages::MessageFormat(line, sizeof line, FileMessageLine(lineKey, 1).c_str(), "ddss",
                               processed, static_cast<int>(n), entryName.c_str(),
                               ShownExtension(e.extension).c_str());
-      ListPageOutput(1, 5, line, 6);
+      ListPageOutput(kListPageNextLine, 5, line, 6);
       static constexpr const char* kWhyNot[4] = {"", "upatrn6", "upatrn7", "upatrn8"};
-      ListPageOutput(2, patterns ? 50 : 45,
+      ListPageOutput(kListPageText, patterns ? 50 : 45,
                      done ? FileMessageLine(lineKey, 2) : FileMessageLine(kWhyNot[outcome], 1),
                      done ? 6 : 3);
       // Every marked file is tried and reported, so that the list shows
@@ -201,9 +204,9 @@ int16_t MarkedFilesRun(int16_t type, const std::string& extension) {
     messages::MessageFormat(total, sizeof total,
                             messages::MessageTextGet(messages::kCategoryFiles, "upatrn4"), "d",
                             processed);
-    ListPageOutput(1, 5, "", 6);
-    ListPageOutput(1, 5, total, 6);
-    ListPageOutput(3, 30, "", 3);
+    ListPageOutput(kListPageNextLine, 5, "", 6);
+    ListPageOutput(kListPageNextLine, 5, total, 6);
+    ListPageOutput(kListPageFinish, 30, "", 3);
     if (patterns) return status;
     if (screen.viewsRedraw) screen.viewsRedraw();
   }
@@ -329,7 +332,7 @@ int16_t PatternFileCommand(int16_t type) {
   gUtility.lastMode = type;
   const FileCommandScreen& screen = FileScreen();
   if (screen.variablePanel) screen.variablePanel(false);
-  FileIndexAccess(0, nullptr, nullptr);
+  FileIndexAccess(kIndexNew, nullptr, nullptr);
   DetailFormEntryDate(0, 0, 0);
   int16_t status = 1;
   if (!screen.form && type != 0 && type <= 14 && !(type >= 9 && type <= 13)) {
@@ -343,7 +346,7 @@ int16_t PatternFileCommand(int16_t type) {
     status = MarkedFilesRun(type, "");
   else if (type == 8)
     status = SearchItemNamesRun(2);
-  FileIndexAccess(-1, nullptr, nullptr);
+  FileIndexAccess(kIndexFree, nullptr, nullptr);
   if (screen.variablePanel) screen.variablePanel(true);
   return status;
 }
@@ -379,9 +382,9 @@ int16_t DataFileKindRun(int16_t type) {
   } else {  // 1 or less, or past the kinds: cancelled
     return 1;
   }
-  FileIndexAccess(0, nullptr, nullptr);
+  FileIndexAccess(kIndexNew, nullptr, nullptr);
   const int16_t status = MarkedFilesRun(static_cast<int16_t>(type + 4), extension);
-  FileIndexAccess(-1, nullptr, nullptr);
+  FileIndexAccess(kIndexFree, nullptr, nullptr);
   return status;
 }
 

@@ -19,6 +19,7 @@
 #include "store/le_codec.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
+#include "store/par_file_modes.h"
 
 namespace files {
 
@@ -152,8 +153,8 @@ std::string MeasureTablePath(const std::string& name) {
 
 int16_t MeasureTableRead(const std::string& path, MeasureTable& table) {
   uint8_t bytes[kMeasureFileBytes] = {};
-  if (store::ParFileReadWrite(1, path.c_str(), bytes, kMeasureFileBytes / 4, nullptr, 0, 0, nullptr,
-                              0) != 0)
+  if (store::ParFileReadWrite(store::kParRead, path.c_str(), bytes, kMeasureFileBytes / 4, nullptr,
+                              0, 0, nullptr, 0) != 0)
     return 1;
   table = MeasureTableFromBytes(bytes);
   return 0;
@@ -161,8 +162,8 @@ int16_t MeasureTableRead(const std::string& path, MeasureTable& table) {
 
 int16_t MeasureTableWrite(const std::string& path, const MeasureTable& table) {
   std::vector<uint8_t> bytes = MeasureTableBytes(table);
-  return store::ParFileReadWrite(2, path.c_str(), bytes.data(), kMeasureFileBytes / 4, nullptr, 0,
-                                 0, nullptr, 0);
+  return store::ParFileReadWrite(store::kParWrite, path.c_str(), bytes.data(),
+                                 kMeasureFileBytes / 4, nullptr, 0, 0, nullptr, 0);
 }
 
 int MeasureTableCheck(MeasureTable& t) {

@@ -24,6 +24,9 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "store/par_file_modes.h"
+#include "store/view_state_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace files {
 
@@ -34,6 +37,33 @@ namespace {
 constexpr int kSlot = 80;
 constexpr int16_t kMarkShapeMax = 12;
 constexpr int16_t kTextFields = 5;
+
+// A part file: its head, then per element a block head, the geometry floats
+// and, for a text, its record. Each fixed record has one field list.
+struct PartHead {
+  int16_t blocks = 0;
+  PointF base;
+};
+constexpr size_t kPartHeadBytes = 10;
+template <typename Io, typename H>
+void PartHeadFields(Io&& io, H& h) {
+  io.Short(0, h.blocks);
+  io.Float(2, h.base.x);
+  io.Float(6, h.base.y);
+}
+
+struct BlockHead {
+  int16_t kind = 0;
+  int16_t count = 0;  // points; for a text its length
+  int16_t attrs[store::kAttrCount] = {};
+};
+constexpr size_t kBlockHeadBytes = 16;
+template <typename Io, typename H>
+void BlockHeadFields(Io&& io, H& h) {
+  io.Short(0, h.kind);
+  io.Short(2, h.count);
+  io.Shorts(4, h.attrs, store::kAttrCount);
+}
 // The items of "sys$gnb2": 1 closes, 2 saves, 3 asks for a folder.
 constexpr int16_t kSaveClose = 1, kSaveStore = 2, kSaveFolder = 3;
 // "sys$fund": 1 cancels, 2 keeps the file (back to the form), 3 writes over.
@@ -148,45 +178,45 @@ bool OpenPartDecode(PointF& base, std::vector<PartElement>& elements) {
 
 std::vector<uint8_t> PartBytesEncode(PointF base, const std::vector<PartElement>& elements) {
   std::vector<uint8_t> out;
-  auto put16 = [&](int16_t v) {
-    out.push_back(uint8_t(v & 0xFF));
-    out.push_back(uint8_t((v >> 8) & 0xFF));
+  // Appends a record of n bytes written through its field list.
+  auto append = [&](size_t n, auto&& fields) {
+    const size_t at = out.size();
+    out.resize(at + n, 0);
+    fields(store::LeFieldWriter{out.data() + at});
   };
-  auto putReal = [&](float v) {
-    uint8_t b[4];
-    store::LeFloatPut(b, v);
-    out.insert(out.end(), b, b + 4);
-  };
-  put16(static_cast<int16_t>(elements.size()));
-  putReal(base.x);
-  putReal(base.y);
+  PartHead head;
+  head.blocks = static_cast<int16_t>(elements.size());
+  head.base = base;
+  append(kPartHeadBytes, [&](auto io) { PartHeadFields(io, head); });
   for (const PartElement& e : elements) {
-    int16_t count = 0;
+    BlockHead block;
     switch (e.kind) {
-      case store::kKindPoint: count = 1; break;
-      case store::kKindLine: count = 2; break;
-      case store::kKindArc: count = 3; break;
-      case store::kKindCurve: count = e.aux.empty() ? 0 : e.aux[0]; break;
-      case store::kKindText: count = e.aux.size() > 4 ? e.aux[4] : 0; break;
+      case store::kKindPoint: block.count = 1; break;
+      case store::kKindLine: block.count = 2; break;
+      case store::kKindArc: block.count = 3; break;
+      case store::kKindCurve: block.count = e.aux.empty() ? int16_t{0} : e.aux[0]; break;
+      case store::kKindText: block.count = e.aux.size() > 4 ? e.aux[4] : int16_t{0}; break;
       default: continue;
     }
-    put16(e.kind);
-    put16(count);
-    for (int a = 0; a < store::kAttrCount; ++a) {
-      int16_t v = e.attrs[a];
-      if (e.kind == store::kKindPoint && a == store::kAttrPenKind && v > kMarkShapeMax) v = 1;
-      put16(v);
-    }
-    const int floats = GeometryFloats(e.kind, count);
-    for (int f = 0; f < floats; ++f) putReal(f < int(e.rec.size()) ? e.rec[size_t(f)] : 0.0f);
+    block.kind = e.kind;
+    std::copy(e.attrs, e.attrs + store::kAttrCount, block.attrs);
+    int16_t& shape = block.attrs[store::kAttrPenKind];
+    if (e.kind == store::kKindPoint && shape > kMarkShapeMax) shape = 1;
+    append(kBlockHeadBytes, [&](auto io) { BlockHeadFields(io, block); });
+    std::vector<float> geometry(size_t(GeometryFloats(e.kind, block.count)), 0.0f);
+    std::copy_n(e.rec.begin(), std::min(e.rec.size(), geometry.size()), geometry.begin());
+    append(geometry.size() * 4,
+           [&](auto io) { io.Floats(0, geometry.data(), int(geometry.size())); });
     if (e.kind == store::kKindText) {
-      for (int f = 0; f < kTextFields; ++f) put16(e.aux[size_t(f)]);
-      const uint8_t* text = reinterpret_cast<const uint8_t*>(e.aux.data() + kTextFields);
-      const size_t room = (e.aux.size() - kTextFields) * 2;
-      for (int k = 0; k < count; ++k) out.push_back(size_t(k) < room ? text[k] : 0);
-      // The record spans (count + 10) div 2 + 1 words.
-      const int pad = ((count + 10) / 2 + 1) * 2 - (count + 10);
-      out.insert(out.end(), size_t(pad), 0);
+      const int count = block.count;
+      // The record spans (count + 10) div 2 + 1 words: the fields, the text,
+      // zero padding.
+      append(size_t(((count + 10) / 2 + 1) * 2), [&](auto io) {
+        io.Shorts(0, e.aux.data(), kTextFields);
+        const uint8_t* text = reinterpret_cast<const uint8_t*>(e.aux.data() + kTextFields);
+        const size_t room = (e.aux.size() - kTextFields) * 2;
+        io.Bytes(2 * kTextFields, text, std::min(size_t(count), room));
+      });
     }
   }
   return out;
@@ -197,28 +227,26 @@ bool PartBytesDecode(const uint8_t* bytes, size_t size, PointF& base,
   elements.clear();
   size_t at = 0;
   auto have = [&](size_t n) { return at + n <= size; };
-  auto get16 = [&]() {
-    const int16_t v = store::LeShortGet(bytes + at);
-    at += 2;
-    return v;
+  // Reads a record of n bytes through its field list.
+  auto take = [&](size_t n, auto&& fields) {
+    fields(store::LeFieldReader{bytes + at});
+    at += n;
   };
-  auto getReal = [&]() {
-    const float v = store::LeFloatGet(bytes + at);
-    at += 4;
-    return v;
-  };
-  if (bytes == nullptr || !have(10)) return false;
-  const int16_t n = get16();
-  base.x = getReal();
-  base.y = getReal();
+  if (bytes == nullptr || !have(kPartHeadBytes)) return false;
+  PartHead head;
+  take(kPartHeadBytes, [&](auto io) { PartHeadFields(io, head); });
+  base = head.base;
+  const int16_t n = head.blocks;
   // Each block takes at least 16 bytes: a count beyond that is damage.
-  if (n < 1 || size_t(n) > (size - at) / 16) return false;
+  if (n < 1 || size_t(n) > (size - at) / kBlockHeadBytes) return false;
   for (int16_t b = 0; b < n; ++b) {
-    if (!have(16)) return false;
+    if (!have(kBlockHeadBytes)) return false;
+    BlockHead block;
+    take(kBlockHeadBytes, [&](auto io) { BlockHeadFields(io, block); });
     PartElement e;
-    e.kind = get16();
-    const int16_t count = get16();
-    for (int a = 0; a < store::kAttrCount; ++a) e.attrs[a] = get16();
+    e.kind = block.kind;
+    const int16_t count = block.count;
+    std::copy(block.attrs, block.attrs + store::kAttrCount, e.attrs);
     switch (e.kind) {
       case store::kKindPoint:
       case store::kKindLine:
@@ -236,15 +264,17 @@ bool PartBytesDecode(const uint8_t* bytes, size_t size, PointF& base,
       e.attrs[store::kAttrPenKind] = 1;
     const int floats = GeometryFloats(e.kind, count);
     if (!have(size_t(floats) * 4)) return false;
-    for (int f = 0; f < floats; ++f) e.rec.push_back(getReal());
+    e.rec.assign(size_t(floats), 0.0f);
+    take(size_t(floats) * 4, [&](auto io) { io.Floats(0, e.rec.data(), floats); });
     if (e.kind == store::kKindText) {
       const size_t record = size_t(((count + 10) / 2 + 1) * 2);
       // The last record may end without its padding.
       if (!have(size_t(count) + 10)) return false;
       e.aux.assign(size_t(kTextFields + (count + 1) / 2 + 1), 0);
-      for (int f = 0; f < kTextFields; ++f)
-        e.aux[size_t(f)] = store::LeShortGet(bytes + at + 2 * f);
-      std::memcpy(e.aux.data() + kTextFields, bytes + at + 10, size_t(count));
+      store::LeFieldReader io{bytes + at};
+      io.Shorts(0, e.aux.data(), kTextFields);
+      io.Bytes(2 * kTextFields, reinterpret_cast<uint8_t*>(e.aux.data() + kTextFields),
+               size_t(count));
       e.aux[4] = count;
       // The face name is not kept in a part.
       e.aux[1] = 0;
@@ -345,8 +375,9 @@ int16_t PartFileRead(int16_t mode, float box[4], PointF& target) {
       if (one.xmin <= one.xmax) geometry::BoxExtend(1, corners, 2, &extent);
       continue;
     }
-    geometry::ElementPointsTransform(geometry::kTransformMove, 1, base, target, PointF{}, PointF{},
-                                     e.kind, reinterpret_cast<PointF*>(rec.data()), count);
+    geometry::ElementPointsTransform(geometry::kTransformMove, geometry::kMoveByVector, base,
+                                     target, PointF{}, PointF{}, e.kind,
+                                     reinterpret_cast<PointF*>(rec.data()), count);
     if (mode == 2) {
       if (hooks.elementDraw) hooks.elementDraw(e.kind, rec.data(), aux.data());
     } else if (mode == 3) {
@@ -412,8 +443,8 @@ std::string PartFolderRead(int16_t which, int16_t* first) {
   store::SettingsPathBuild(which == 1 ? "$partsv" : "$partdir", ".par", path);
   char text[kSlot + 1] = {};
   int16_t shorts[1] = {1};
-  const bool read =
-      store::ParFileReadWrite(1, path, nullptr, 0, text, 1, kSlot, shorts, which == 1 ? 0 : 1) == 0;
+  const bool read = store::ParFileReadWrite(store::kParRead, path, nullptr, 0, text, 1, kSlot,
+                                            shorts, which == 1 ? 0 : 1) == 0;
   if (first != nullptr) *first = read && shorts[0] >= 1 ? shorts[0] : 1;
   const std::string kept = read ? Trimmed(text, kSlot) : std::string();
   return kept.empty() ? DataFolder() : kept;
@@ -425,7 +456,8 @@ int16_t PartFolderWrite(int16_t which, const std::string& folder, int16_t first)
   char text[kSlot] = {};
   SlotSet(text, folder);
   int16_t shorts[1] = {first};
-  return store::ParFileReadWrite(2, path, nullptr, 0, text, 1, kSlot, shorts, which == 1 ? 0 : 1);
+  return store::ParFileReadWrite(store::kParWrite, path, nullptr, 0, text, 1, kSlot, shorts,
+                                 which == 1 ? 0 : 1);
 }
 
 void PartLibraryHooksSet(PartLibraryHooks h) { hooks = std::move(h); }
@@ -466,11 +498,11 @@ std::string FolderTitle() {
 int16_t PartSelect(std::string& folder, std::string& name) {
   name.clear();
   uint8_t viewState[store::kViewStateBytes] = {};
-  store::SessionViewStateIo(1, viewState);
+  store::SessionViewStateIo(store::kViewStatePack, viewState);
   int16_t savedAttrs[store::kAttrCount] = {};
   store::DrawAttrsSave(savedAttrs);
   auto leave = [&](int16_t status) {
-    store::SessionViewStateIo(2, viewState);
+    store::SessionViewStateIo(store::kViewStateUnpack, viewState);
     store::DrawAttrsRestore(savedAttrs);
     if (hooks.viewsRedraw) hooks.viewsRedraw();
     return status;

@@ -8,6 +8,7 @@
 #include "store/le_codec.h"
 #include "store/par_file.h"
 #include "files/file_screen.h"
+#include "store/par_file_modes.h"
 
 namespace files {
 
@@ -30,7 +31,8 @@ ThumbnailGridSettings ThumbnailGridSettingsRead() {
   SettingsPath(path);
   uint8_t block[8] = {};
   ThumbnailGridSettings s;
-  if (store::ParFileReadWrite(1, path, nullptr, 0, block, 1, 8, nullptr, 0) != 0) return s;
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, block, 1, 8, nullptr, 0) != 0)
+    return s;
   ThumbnailGridSettings stored;
   GridFields(store::LeFieldReader{block}, stored);
   s.columns = std::clamp<int16_t>(stored.columns, 1, 8);
@@ -45,7 +47,7 @@ int16_t ThumbnailGridSettingsWrite(const ThumbnailGridSettings& s) {
   SettingsPath(path);
   uint8_t block[8] = {};
   GridFields(store::LeFieldWriter{block}, s);
-  return store::ParFileReadWrite(2, path, nullptr, 0, block, 1, 8, nullptr, 0);
+  return store::ParFileReadWrite(store::kParWrite, path, nullptr, 0, block, 1, 8, nullptr, 0);
 }
 
 std::string PreviewNameLabel(const std::string& name, int width) {

@@ -17,6 +17,7 @@
 #include "store/le_codec.h"
 #include "store/file_io.h"
 #include "store/work_file.h"
+#include "store/file_open_modes.h"
 
 namespace files {
 
@@ -34,7 +35,7 @@ std::string Line(const char (&lines)[2][kLineWidth], int i) {
 bool Opens(const std::string& path) {
   int16_t handle = store::kNoFile;
   int16_t error = 0;
-  store::FileOpen(path.c_str(), 1, &handle, &error);
+  store::FileOpen(path.c_str(), store::kOpenReadOnly, &handle, &error);
   if (error != 0 || handle == store::kNoFile) return false;
   int16_t status = 0;
   store::FileClose(handle, &status);
@@ -45,6 +46,21 @@ constexpr int64_t kIndexStampAt = 2032;  // in the 2,048-byte header page
 constexpr int64_t kDataStampAt = 4080;   // in the 4,096-byte first data page
 constexpr size_t kStampBytes = 16;
 constexpr char kStampMark[4] = {'Q', 'P', 'S', '1'};
+
+// The 16-byte stamp record: the mark, the stamp's low and high words, four
+// zero bytes.
+struct StampRecord {
+  char mark[4] = {};
+  uint32_t low = 0;
+  uint32_t high = 0;
+};
+
+template <typename Io, typename R>
+void StampFields(Io&& io, R& r) {
+  io.Bytes(0, r.mark, 4);
+  io.Long(4, r.low);
+  io.Long(8, r.high);
+}
 
 // The stamp a part carries; 0 for none (no mark, a short file).
 uint64_t StampRead(const std::string& nativePath, int64_t at) {
@@ -57,17 +73,20 @@ uint64_t StampRead(const std::string& nativePath, int64_t at) {
   size_t done = 0;
   const int error = platform::FileReadAt(h, at, bytes, sizeof bytes, &done);
   platform::FileCloseHandle(h);
-  if (error != 0 || done != sizeof bytes || std::memcmp(bytes, kStampMark, 4) != 0) return 0;
-  const uint64_t low = static_cast<uint32_t>(store::LeLongGet(bytes + 4));
-  const uint64_t high = static_cast<uint32_t>(store::LeLongGet(bytes + 8));
-  return low | high << 32;
+  if (error != 0 || done != sizeof bytes) return 0;
+  StampRecord r;
+  StampFields(store::LeFieldReader{bytes}, r);
+  if (std::memcmp(r.mark, kStampMark, 4) != 0) return 0;
+  return uint64_t{r.low} | uint64_t{r.high} << 32;
 }
 
 bool StampWrite(const std::string& nativePath, int64_t at, uint64_t stamp) {
+  StampRecord r;
+  std::memcpy(r.mark, kStampMark, 4);
+  r.low = static_cast<uint32_t>(stamp);
+  r.high = static_cast<uint32_t>(stamp >> 32);
   uint8_t bytes[kStampBytes] = {};
-  std::memcpy(bytes, kStampMark, 4);
-  store::LeLongPut(bytes + 4, static_cast<int32_t>(static_cast<uint32_t>(stamp)));
-  store::LeLongPut(bytes + 8, static_cast<int32_t>(static_cast<uint32_t>(stamp >> 32)));
+  StampFields(store::LeFieldWriter{bytes}, r);
   platform::FileHandle h = platform::kNoFileHandle;
   if (platform::FileOpenShared(nativePath, platform::FileAccess::ReadWrite,
                                platform::FileShare::DenyNone,

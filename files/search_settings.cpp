@@ -18,6 +18,8 @@
 #include "store/le_codec.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
+#include "store/par_file_modes.h"
+#include "store/file_open_modes.h"
 
 namespace files {
 
@@ -169,7 +171,7 @@ int HistoryOpen(int group, int field, HistoryFile* f) {
   const auto until =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(g_search.lockWaitMs);
   for (;;) {
-    store::FileOpen(path.c_str(), 2, &f->handle, &error);
+    store::FileOpen(path.c_str(), store::kOpenReadWrite, &f->handle, &error);
     if (error != store::kErrSharingViolation) break;
     if (std::chrono::steady_clock::now() >= until) {
       ui::MessageBoxShow(
@@ -255,7 +257,8 @@ int16_t SearchSettingsWrite() {
   SettingsPath(path);
   uint8_t block[kSearchSettingsBytes];
   SearchSettingsEncode(g_search.settings, block);
-  return store::ParFileReadWrite(2, path, nullptr, 0, block, 1, kSearchSettingsBytes, nullptr, 0);
+  return store::ParFileReadWrite(store::kParWrite, path, nullptr, 0, block, 1, kSearchSettingsBytes,
+                                 nullptr, 0);
 }
 
 void SearchDatesToday(SearchSettings& s) {
@@ -269,7 +272,8 @@ int16_t SearchItemNamesRun(int16_t mode) {
   char path[store::kPathMax] = {};
   SettingsPath(path);
   uint8_t block[kSearchSettingsBytes] = {};
-  if (store::ParFileReadWrite(1, path, nullptr, 0, block, 1, kSearchSettingsBytes, nullptr, 0) == 0)
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, block, 1, kSearchSettingsBytes,
+                              nullptr, 0) == 0)
     SearchSettingsDecode(block, g_search.settings);
   else
     Defaults(g_search.settings);

@@ -1,145 +1,103 @@
 // Fringel, the decorative-line and hatching library beside the main program:
-// its exports and the one parameter block that every export takes.
+// its nine exports and the one parameter block that every export takes.
 //
-// FringelParamBlock: 432 bytes, little-endian, 4-byte alignment, integers
-// 32-bit signed, reals 64-bit IEEE doubles. The caller zero-fills the block,
-// sets the fields the export reads, calls, and frees the block.
-//
-//   offset width field
-//   0      4     size, always 432
-//   4      4     instance of the caller (not used by the library)
-//   8      4     owner window of the library's dialogs
-//   12     260   folder (zero-terminated, with a trailing separator)
-//   272    12    background red, green, blue
-//   284    12    line red, green, blue (0..255 each)
-//   296    4     line id: decorative style + 1000 x start position
-//   300    4     name buffer (reference)
-//   304    4     device context
-//   308    4     point count
-//   312    4     device points (reference; x, y pairs of int32)
-//   316    4     size along, device pixels
-//   320    4     size across, device pixels
-//   324    4     clip rectangle (reference; left, top, right, bottom), 0 none
-//   328    4     hatch index
-//   332    12    X family: line type, pen width, spacing (device pixels)
-//   344    12    Y family: line type, pen width, spacing
-//   356    4     padding
-//   360    24    X family: spacing as entered, angle, factor (doubles)
-//   384    24    Y family: spacing as entered, angle, factor (doubles)
-//   408    4     fill flag
-//   412    12    fill red, green, blue
-//   424    4     pick rectangle (reference)
-//   428    4     hit flag
-//
-// A reference field names caller data that lives during the call. Its 32
-// bits cannot hold an address of this system, so it holds the byte distance
-// from the block's first byte to the data, which the caller places behind
-// the block in the same allocation (FringelCallBlock does); 0 is none.
+// The caller value-initialises a FringelParamBlock (FringelParamBlock b{}),
+// sets the fields the export reads, calls, reads the results back and frees
+// the block. The block lives only in memory; pointers and handles keep their
+// native width, and the offsets below are fixed (docs/architecture.md lists
+// them).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <vector>
+#include <type_traits>
+
+#include "platform/ui/types.h"
+
+// The field order is the interface: append nothing in the middle.
+struct FringelParamBlock {
+  int32_t size;                     // sizeof(FringelParamBlock); nothing checks it
+  void* instance;                   // module of the caller; not used by the library
+  platform::ui::Hwnd ownerWindow;   // owner of the library's dialogs
+  char folder[260];                 // folder of the tables, with its trailing "/"
+  int32_t backRgb[3];               // preview background, 0..255 each
+  int32_t lineRgb[3];               // hatch and decorative line colour
+  int32_t lineId;                   // decorative line: register + 1000 x start position
+  char* nameBuffer;                 // at least 260 bytes: a register file name in or out
+  platform::ui::Hdc dc;             // the device context drawn on
+  int32_t pointCount;               // device points
+  const int32_t* points;            // x, y pairs in device pixels
+  int32_t sizeAlong;                // decorative line size along, device pixels
+  int32_t sizeAcross;               // decorative line size across, device pixels
+  const int32_t* clipRect;          // left, top, right, bottom, or null
+  int32_t hatchIndex;               // selection result; 1 = edit this block's pattern
+  int32_t xType, xWidth, xSpacing;  // X family: line type, pen width, whole spacing
+  int32_t yType, yWidth, ySpacing;  // Y family
+  int32_t padding;                  // zero
+  double xSpacingReal, xAngle, xFactor;
+  double ySpacingReal, yAngle, yFactor;
+  int32_t fillFlag;         // 1: fill the hatched area first
+  int32_t fillRgb[3];       // fill colour
+  const int32_t* pickRect;  // pick rectangle (corners in any order), or null
+  int32_t hitFlag;          // pick result
+};
+
+static_assert(std::is_standard_layout_v<FringelParamBlock>);
+static_assert(
+    sizeof(void*) != 8 ||
+        (offsetof(FringelParamBlock, instance) == 8 &&
+         offsetof(FringelParamBlock, ownerWindow) == 16 &&
+         offsetof(FringelParamBlock, folder) == 20 && offsetof(FringelParamBlock, backRgb) == 280 &&
+         offsetof(FringelParamBlock, lineRgb) == 292 &&
+         offsetof(FringelParamBlock, lineId) == 304 &&
+         offsetof(FringelParamBlock, nameBuffer) == 312 && offsetof(FringelParamBlock, dc) == 320 &&
+         offsetof(FringelParamBlock, pointCount) == 324 &&
+         offsetof(FringelParamBlock, points) == 328 &&
+         offsetof(FringelParamBlock, sizeAlong) == 336 &&
+         offsetof(FringelParamBlock, sizeAcross) == 340 &&
+         offsetof(FringelParamBlock, clipRect) == 344 &&
+         offsetof(FringelParamBlock, hatchIndex) == 352 &&
+         offsetof(FringelParamBlock, xType) == 356 && offsetof(FringelParamBlock, yType) == 368 &&
+         offsetof(FringelParamBlock, padding) == 380 &&
+         offsetof(FringelParamBlock, xSpacingReal) == 384 &&
+         offsetof(FringelParamBlock, ySpacingReal) == 408 &&
+         offsetof(FringelParamBlock, fillFlag) == 432 &&
+         offsetof(FringelParamBlock, fillRgb) == 436 &&
+         offsetof(FringelParamBlock, pickRect) == 448 &&
+         offsetof(FringelParamBlock, hitFlag) == 456 && sizeof(FringelParamBlock) == 464),
+    "the block's layout is the interface with the main program");
 
 namespace fringel {
-
-inline constexpr int kBlockSize = 432;
 inline constexpr int kFolderBytes = 260;
 inline constexpr int kNameBytes = 260;
-
-enum BlockField : int {
-  kSize = 0,
-  kInstance = 4,
-  kOwnerWindow = 8,
-  kFolder = 12,
-  kBackRgb = 272,
-  kLineRgb = 284,
-  kLineId = 296,
-  kNameRef = 300,
-  kDc = 304,
-  kPointCount = 308,
-  kPointsRef = 312,
-  kSizeAlong = 316,
-  kSizeAcross = 320,
-  kClipRef = 324,
-  kHatchIndex = 328,
-  kXType = 332,
-  kXWidth = 336,
-  kXSpacing = 340,
-  kYType = 344,
-  kYWidth = 348,
-  kYSpacing = 352,
-  kXSpacingReal = 360,
-  kXAngle = 368,
-  kXFactor = 376,
-  kYSpacingReal = 384,
-  kYAngle = 392,
-  kYFactor = 400,
-  kFillFlag = 408,
-  kFillRgb = 412,
-  kPickRef = 424,
-  kHitFlag = 428,
-};
-
-inline int32_t BlockInt(const uint8_t* block, int offset) {
-  const uint32_t v = uint32_t(block[offset]) | uint32_t(block[offset + 1]) << 8 |
-                     uint32_t(block[offset + 2]) << 16 | uint32_t(block[offset + 3]) << 24;
-  return static_cast<int32_t>(v);
+// A fresh block: zero-filled, its size set.
+inline FringelParamBlock BlockMake() {
+  FringelParamBlock b{};
+  b.size = static_cast<int32_t>(sizeof(FringelParamBlock));
+  return b;
 }
-inline void BlockIntPut(uint8_t* block, int offset, int32_t value) {
-  const uint32_t v = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) block[offset + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-inline double BlockReal(const uint8_t* block, int offset) {
-  uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits |= uint64_t(block[offset + i]) << (8 * i);
-  double v = 0;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
-inline void BlockRealPut(uint8_t* block, int offset, double value) {
-  uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  for (int i = 0; i < 8; ++i) block[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
-}
-// The data a reference field names; null for 0 or a distance that points
-// back into the block.
-inline const uint8_t* BlockRef(const uint8_t* block, int offset) {
-  const int32_t distance = BlockInt(block, offset);
-  return distance < kBlockSize ? nullptr : block + distance;
-}
-
-// One call's block with the data its reference fields name placed behind
-// it: zero-filled, the size field set.
-class FringelCallBlock {
- public:
-  FringelCallBlock() : bytes_(kBlockSize, 0) { BlockIntPut(bytes_.data(), kSize, kBlockSize); }
-  uint8_t* Block() { return bytes_.data(); }
-  void Int(int offset, int32_t value) { BlockIntPut(bytes_.data(), offset, value); }
-  void Real(int offset, double value) { BlockRealPut(bytes_.data(), offset, value); }
-  // Places size bytes of data behind the block (4-byte aligned) and sets
-  // the reference field to it.
-  void Ref(int offset, const void* data, int32_t size) {
-    const int32_t at = static_cast<int32_t>((bytes_.size() + 3) / 4 * 4);
-    bytes_.resize(static_cast<size_t>(at) + static_cast<size_t>(size > 0 ? size : 0), 0);
-    if (data != nullptr && size > 0)
-      std::memcpy(bytes_.data() + at, data, static_cast<size_t>(size));
-    BlockIntPut(bytes_.data(), offset, at);
-  }
-
- private:
-  std::vector<uint8_t> bytes_;
-};
-
 }  // namespace fringel
 
-// The exports the main program draws with; each takes the block and returns
-// its result (the main program does not examine it).
+// Each export takes the block and returns its result.
 extern "C" {
-// Draws the decorative line of the block's line id along its device points
-// on its device context: non-zero on success.
-int32_t FringelDraw(void* block);
-// Hatches the polygon of the block's device points on its device context:
-// 1 drawn, 0 for fewer than 3 points or an empty box.
-int32_t HatchingDraw(void* block);
+// Hatches the polygon of the block's points: 1 drawn, 0 for fewer than 3
+// points or an empty hatch box.
+int32_t HatchingDraw(FringelParamBlock* block);
+// Sets the hit flag for the pick rectangle: 1 tested, 0 for no rectangle,
+// fewer than 3 points or an empty hatch box.
+int32_t HatchingPick(FringelParamBlock* block);
+// The hatch selection dialog: non-zero when the user chose a pattern.
+int32_t HatchingSelect(FringelParamBlock* block);
+// The hatch-table editor: non-zero when the user confirmed with OK.
+int32_t HatchingTableMake(FringelParamBlock* block);
+// Draws the decorative line of the block's line id along its points.
+int32_t FringelDraw(FringelParamBlock* block);
+// Whether the register file of the block's line id exists.
+int32_t FringelIsEnable(FringelParamBlock* block);
+// The decorative-line pattern editor.
+int32_t FringelPaternMake(FringelParamBlock* block);
+// The decorative-line register dialog.
+int32_t FringelRegister(FringelParamBlock* block);
+// The decorative-line selection dialog.
+int32_t FringelSelect(FringelParamBlock* block);
 }

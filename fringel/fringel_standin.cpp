@@ -1,6 +1,7 @@
-// Stand-in for the decorative-line and hatching library, held here until it
-// is built: a decorative line is drawn as a plain polyline in the block's
-// line colour, and hatching draws nothing.
+// Stand-in for the decorative lines of the library, held here until they are
+// built: a decorative line is drawn as a plain polyline in the block's line
+// colour, no register file exists, and the three decorative-line dialogs do
+// not open.
 #include <algorithm>
 #include <vector>
 
@@ -15,34 +16,29 @@ namespace ui = platform::ui;
 // damaged block.
 constexpr int32_t kPointsMax = 1 << 20;
 
-int Channel(const uint8_t* block, int offset) {
-  return std::clamp<int32_t>(fringel::BlockInt(block, offset), 0, 255);
-}
+int Channel(int32_t value) { return std::clamp<int32_t>(value, 0, 255); }
 
 }  // namespace
 
-extern "C" int32_t FringelDraw(void* blockPointer) {
-  if (blockPointer == nullptr) return 0;
-  const auto* block = static_cast<const uint8_t*>(blockPointer);
-  const int32_t count = fringel::BlockInt(block, fringel::kPointCount);
-  const uint8_t* data = fringel::BlockRef(block, fringel::kPointsRef);
-  const ui::Hdc dc = static_cast<ui::Hdc>(fringel::BlockInt(block, fringel::kDc));
-  if (data == nullptr || count < 2 || count > kPointsMax || dc == 0) return 0;
+extern "C" int32_t FringelDraw(FringelParamBlock* block) {
+  if (block == nullptr) return 0;
+  const int32_t count = block->pointCount;
+  if (block->points == nullptr || count < 2 || count > kPointsMax || block->dc == 0) return 0;
   std::vector<ui::Point> points(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    points[static_cast<size_t>(i)] =
-        ui::Point{fringel::BlockInt(data, 8 * i), fringel::BlockInt(data, 8 * i + 4)};
-  }
+  for (int32_t i = 0; i < count; ++i)
+    points[static_cast<size_t>(i)] = ui::Point{block->points[2 * i], block->points[2 * i + 1]};
   const ui::ColorRef colour =
-      ui::Rgb(Channel(block, fringel::kLineRgb), Channel(block, fringel::kLineRgb + 4),
-              Channel(block, fringel::kLineRgb + 8));
+      ui::Rgb(Channel(block->lineRgb[0]), Channel(block->lineRgb[1]), Channel(block->lineRgb[2]));
   const ui::Hgdi pen = ui::PenCreate(ui::PenStyle::Solid, 1, colour);
-  const ui::Hgdi old = ui::ObjectSelect(dc, pen);
-  const int drawn = ui::Polyline(dc, points.data(), count);
+  const ui::Hgdi old = ui::ObjectSelect(block->dc, pen);
+  const int drawn = ui::Polyline(block->dc, points.data(), count);
   // A context that had no pen draws with none again.
-  ui::ObjectSelect(dc, old != 0 ? old : ui::StockObjectGet(ui::StockObject::NullPen));
+  ui::ObjectSelect(block->dc, old != 0 ? old : ui::StockObjectGet(ui::StockObject::NullPen));
   ui::ObjectDelete(pen);
   return drawn == 0 ? 1 : 0;
 }
 
-extern "C" int32_t HatchingDraw(void*) { return 0; }
+extern "C" int32_t FringelIsEnable(FringelParamBlock*) { return 0; }
+extern "C" int32_t FringelPaternMake(FringelParamBlock*) { return 0; }
+extern "C" int32_t FringelRegister(FringelParamBlock*) { return 0; }
+extern "C" int32_t FringelSelect(FringelParamBlock*) { return 0; }

@@ -18,6 +18,7 @@
 #include "store/environment_settings.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "store/view_file_modes.h"
 
 namespace geometry {
 
@@ -528,7 +529,7 @@ int16_t PieceContourElements(int16_t /*first*/, int16_t drawFlag, int16_t size, 
   if (size <= 0 || mode < 0 || mode > 2 || viewRow <= 0 || !numbers || !numbers->numbers ||
       numbers->count <= 0)
     return 1;
-  const int16_t workFile = ViewModeFlagIo(4, 0, viewRow);
+  const int16_t workFile = ViewModeFlagIo(store::kRowFileGet, 0, viewRow);
   std::vector<ContourItem> items;
   if (ContourItemsCollect(size, workFile, numbers, &items) <= 0) return 1;
   const ContourChain chain = ContourAssemble(mode, items);

@@ -17,6 +17,7 @@
 #include "store/environment_blocks.h"
 #include "store/le_codec.h"
 #include "store/value_lists.h"
+#include "geometry/transform_kinds.h"
 
 namespace geometry {
 
@@ -110,8 +111,8 @@ ValueHandle PointValueShifted(int16_t mode, ValueHandle v, float distance) {
   } else {
     geometry::PointF q;
     if (!PointOf(ValueListItems(v, 2, 2), q)) return ValueEmpty();
-    geometry::ElementPointsTransform(geometry::kTransformMove, 8, p, q, {distance, 0.0f}, none, 1,
-                                     &moved, 1);
+    geometry::ElementPointsTransform(geometry::kTransformMove, kMoveAlongMainAxis, p, q,
+                                     {distance, 0.0f}, none, 1, &moved, 1);
   }
   const ValueHandle unmoved = PointValueMake(p.x, p.y);
   return ValueListCombine(unmoved, PointValueMake(moved.x, moved.y));

@@ -16,6 +16,7 @@
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "geometry/value_store_modes.h"
 
 namespace geometry {
 
@@ -253,7 +254,8 @@ ValueHandle ValueTrimAtIntersection(ValueHandle v, ValueHandle w, ValueHandle pi
   const ValueHandle result = store::ValueListItems(parts, count, count);
   if (store::ValueListItems(v, 1, 1).kind == store::kValueElementRef) {
     ValueGeom g = ValueGeomGet(result);
-    ValueGeometryStore(0, store::ValueListItems(v, 1, 1), g.kind, g.info.data(), g.coords.data());
+    ValueGeometryStore(kStoreOverReference, store::ValueListItems(v, 1, 1), g.kind, g.info.data(),
+                       g.coords.data());
   }
   return result;
 }
@@ -310,7 +312,7 @@ ValueHandle ValueListMoveRotate(int16_t /*unused*/, ValueHandle list, ValueHandl
       g.coords[0] = moved.x;
       g.coords[1] = moved.y;
       if (g.kind == store::kValueText) g.coords[kTextAngleFloat] += angleDeg;
-      ValueGeometryStore(0, item, g.kind, g.info.data(), g.coords.data());
+      ValueGeometryStore(kStoreOverReference, item, g.kind, g.info.data(), g.coords.data());
       continue;
     }
     const ValueHandle copy = ValueResolve(item);
@@ -318,7 +320,8 @@ ValueHandle ValueListMoveRotate(int16_t /*unused*/, ValueHandle list, ValueHandl
     TransformFree(copy, a, angleDeg, b, 1, true);
     if (item.kind == store::kValueElementRef) {
       ValueGeom moved = ValueGeomGet(copy);
-      ValueGeometryStore(0, item, moved.kind, moved.info.data(), moved.coords.data());
+      ValueGeometryStore(kStoreOverReference, item, moved.kind, moved.info.data(),
+                         moved.coords.data());
     }
   }
   return list;

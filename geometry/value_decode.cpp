@@ -15,6 +15,7 @@
 #include "store/element_ops.h"
 #include "store/le_codec.h"
 #include "store/value_lists.h"
+#include "store/value_record_modes.h"
 
 namespace geometry {
 
@@ -32,14 +33,15 @@ bool Records(ValueHandle v, int i, int n, std::vector<uint8_t>& out) {
   out.assign(static_cast<size_t>(n) * kValueRecordBytes, 0);
   if (n <= 0) return true;
   uint16_t first = v.first;
-  return ValueRecordIo(1, first, i, out.data(), n) == 0;
+  return ValueRecordIo(store::kRecordsRead, first, i, out.data(), n) == 0;
 }
 
 PointF PointOfValue(ValueHandle point) {
   PointF p;
   ValueRecord r{};
   uint16_t first = point.first;
-  if (ValueRecordIo(1, first, 1, r.data(), 1) == 0) ValueRecordToPoint(r.data(), p.x, p.y);
+  if (ValueRecordIo(store::kRecordsRead, first, 1, r.data(), 1) == 0)
+    ValueRecordToPoint(r.data(), p.x, p.y);
   return p;
 }
 

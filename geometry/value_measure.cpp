@@ -18,6 +18,7 @@
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "store/heap_slot_modes.h"
 
 namespace geometry {
 
@@ -259,7 +260,7 @@ ValueHandle ElementGeometryReplace(int16_t /*macroFlag*/, ValueHandle refs, Valu
   ValueGeom g = ValueGeomGet(geometry);
   if (g.kind <= 0) return store::ValueEmpty();
 
-  store::ValueHeapSlot(1, kHeapSlotReplace);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotReplace);
   auto lineLike = [](int16_t k) {
     return k == store::kValueLine || k == store::kValueArc || k == store::kValueCurve;
   };
@@ -321,7 +322,7 @@ ValueHandle ElementGeometryReplace(int16_t /*macroFlag*/, ValueHandle refs, Valu
       store::JournalSuppressStateSet(0);
     }
   }
-  store::ValueHeapSlot(2, kHeapSlotReplace);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotReplace);
   return result;
 }
 

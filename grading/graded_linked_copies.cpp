@@ -12,6 +12,7 @@
 #include "store/le_codec.h"
 #include "store/value_heap.h"
 #include "store/work_file.h"
+#include "store/heap_slot_modes.h"
 
 namespace grading {
 
@@ -79,7 +80,7 @@ void ListsCopiesFind(const std::vector<std::vector<LinkedCopiesRow>*>& lists,
     }
   const int16_t count = store::WorkFileSlot(1).elementCount;
   if (masters.empty() || count < 1) return;
-  store::ValueHeapSlot(1, kHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   std::unordered_multimap<int16_t, size_t> byGroup;
   for (size_t i = 0; i < masters.size(); ++i) {
     const int16_t element = masters[i].row->element;
@@ -94,7 +95,7 @@ void ListsCopiesFind(const std::vector<std::vector<LinkedCopiesRow>*>& lists,
       references[masters[i].list] = ms;
     }
   }
-  store::ValueHeapSlot(2, kHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
   // The entries are read a page of them at a time.
   constexpr int kChunk = 256;
   std::vector<uint8_t> entries(static_cast<size_t>(kChunk) * 32);
@@ -115,7 +116,7 @@ void ListsCopiesFind(const std::vector<std::vector<LinkedCopiesRow>*>& lists,
       geometry::PointF mid{};
       const bool hasMid =
           paged ? GradingElementMidPointByEntry(n, entries.data() + 32 * j, mid) : MidPoint(n, mid);
-      store::ValueHeapSlot(2, kHeapSlot);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
       for (auto it = from; it != to; ++it) {
         Master& m = masters[it->second];
         const double d = hasMid && m.hasMid

@@ -1,6 +1,7 @@
 // The pattern-variable hooks run on the store's announcements.
 #include "macros/element_listener.h"
 
+#include "macros/macro_data.h"
 #include "macros/pattern_variables_standin.h"
 
 namespace macros {
@@ -14,7 +15,7 @@ void StoreEventHandle(const store::ElementEvent& event) {
       VarProcess(9, event.number);
       break;
     case Kind::Deleted:
-      if (!event.quiet && MacroState().mode == 1) MacroPickElementFind(event.slot, event.number);
+      if (!event.quiet && MacroState().mode == 1) MacroPickElementForget(event.slot, event.number);
       break;
     case Kind::Updating:
       if (event.geometry) VarMarksDraw(10, event.number);

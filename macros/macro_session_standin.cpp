@@ -5,6 +5,5 @@ namespace macros {
 
 int16_t MacroDisplayCommands(int16_t) { return 0; }
 void VarTablesReset() {}
-void MacroBuffersFree() {}
 
 }  // namespace macros

@@ -10,7 +10,5 @@ namespace macros {
 int16_t MacroDisplayCommands(int16_t mode);
 // Resets the pattern-variable tables (start-up).
 void VarTablesReset();
-// Frees the macro text buffers (shut-down).
-void MacroBuffersFree();
 
 }  // namespace macros

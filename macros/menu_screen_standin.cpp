@@ -10,6 +10,4 @@ int16_t MenuScreenEdit(int16_t) {
   return 1;
 }
 
-void MacroPickSet(const char*) {}
-
 }  // namespace macros

@@ -8,7 +8,5 @@
 namespace macros {
 
 int16_t MenuScreenEdit(int16_t mode);
-// Registers the 6-character element name as a macro pick symbol.
-void MacroPickSet(const char* name);
 
 }  // namespace macros

@@ -12,7 +12,6 @@ int16_t VarProcess(int16_t mode, int16_t) {
 }
 
 void VarMarksDraw(int16_t, int16_t) {}
-void MacroPickElementFind(int16_t, int16_t) {}
 
 void PatternVariablesStandinReset() {
   MacroState() = MacroStateRecord{};

@@ -22,7 +22,6 @@ using store::VarTablesGet;
 // Mode 0 empties the variable tables; other modes do nothing yet.
 int16_t VarProcess(int16_t mode, int16_t element);
 void VarMarksDraw(int16_t mode, int16_t element);
-void MacroPickElementFind(int16_t workFile, int16_t element);
 
 // The macro state and the variable tables back to their start values.
 void PatternVariablesStandinReset();

@@ -7,7 +7,6 @@ namespace macros {
 
 namespace {
 struct VariableCommandsStandin {
-  int16_t savedRunState = kNoSavedRunState;
   int calls = 0;
 };
 VariableCommandsStandin gVarCommands;
@@ -25,7 +24,6 @@ int16_t VarAutoInput() {
   return 1;
 }
 
-int16_t& MacroSavedRunState() { return gVarCommands.savedRunState; }
 int VariableCommandCalls() { return gVarCommands.calls; }
 void VariableCommandsStandinReset() { gVarCommands = VariableCommandsStandin{}; }
 

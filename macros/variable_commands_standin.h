@@ -11,10 +11,6 @@ namespace macros {
 int16_t VarSpecEdit(int16_t item);
 int16_t VarAutoInput();
 
-// The run state saved while a macro is paused; 99 when none is saved.
-inline constexpr int16_t kNoSavedRunState = 99;
-int16_t& MacroSavedRunState();
-
 // Calls of the two commands since the reset (tests).
 int VariableCommandCalls();
 void VariableCommandsStandinReset();

@@ -15,7 +15,7 @@
 #include "geometry/value_constructors.h"
 #include "geometry/value_cut.h"
 #include "geometry/value_measure.h"
-#include "macros/macro_record_standin.h"
+#include "macros/macro_record.h"
 #include "messages/message_text.h"
 #include "notches/edit_followup.h"
 #include "notches/follow_common.h"
@@ -26,6 +26,9 @@
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "display/redraw_modes.h"
+#include "notches/followup_modes.h"
+#include "notches/snapshot_modes.h"
 
 namespace notches {
 
@@ -120,7 +123,7 @@ int16_t CornerCutRun(const ValueHandle* values) {
     crossings = Reversed(crossings);
 
   RefIndexRebuild();
-  EditSnapshotTake(2, 0, chain);
+  EditSnapshotTake(kSnapshotList, 0, chain);
 
   ValueHandle divided;
   if (geometry::ChainEqualDivide(chain, m, divided) != 0 || store::ValueIsEmpty(divided)) return 1;
@@ -142,7 +145,7 @@ int16_t CornerCutRun(const ValueHandle* values) {
   } while (answer == kAskAgain);
   Show(curve, 0);
   if (answer != 1) {
-    display::ViewRedraw(1, 0, nullptr, 0);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
     attrs.colour = colour;
     return 0;
   }
@@ -150,7 +153,7 @@ int16_t CornerCutRun(const ValueHandle* values) {
   const std::vector<ValueHandle> pieces = CurvePieces(curve, chain, crossings);
   if (pieces.empty()) {
     // A crossing element the curve does not cross: nothing is changed.
-    display::ViewRedraw(1, 0, nullptr, 0);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
     attrs.colour = colour;
     return 1;
   }
@@ -162,8 +165,8 @@ int16_t CornerCutRun(const ValueHandle* values) {
   }
   if (store::MacroState().mode == 1 && store::MacroState().runState == 0)
     macros::MacroRecordPick(&result, -2);
-  EditFollowUpRun(0, store::ValueEmpty());
-  display::ViewRedraw(1, 0, nullptr, 0);
+  EditFollowUpRun(kFollowUpRerun, store::ValueEmpty());
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   attrs.colour = colour;
   return 0;
 }

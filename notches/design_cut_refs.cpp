@@ -39,6 +39,8 @@
 #include "store/element_records.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "geometry/value_store_modes.h"
 
 namespace notches {
 
@@ -487,7 +489,7 @@ int16_t CutSeamRefCheck(ValueHandle piece, int16_t cutCount, const int16_t* cutN
   ListsClear(&CutSeamNote()[kCutNoteSlot2]);
   if (count >= 2) {
     CutRefsBox(messages::kCategoryExchange, "nuerr10", false);
-    display::ViewRedraw(1, 0, nullptr, 0);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
     return 1;
   }
   if (count == 0) return 0;
@@ -639,7 +641,8 @@ int16_t CutEdgesRejoin(const int16_t* edges, int16_t edgeCount, const int16_t* p
         const ValueHandle part = geometry::ValuePartBetween(gv, from, from, to, to);
         const geometry::ValueGeom pg = geometry::ValueGeomGet(part);
         if (pg.kind <= 0) continue;
-        geometry::ValueGeometryStore(0, SeamRef(g), pg.kind, pg.info.data(), pg.coords.data());
+        geometry::ValueGeometryStore(geometry::kStoreOverReference, SeamRef(g), pg.kind,
+                                     pg.info.data(), pg.coords.data());
         FollowEnds(g, g1, g2);
         result = 2;
       }

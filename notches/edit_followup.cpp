@@ -19,6 +19,7 @@
 #include "seams/seam_refs.h"
 #include "seams/seam_update.h"
 #include "store/value_lists.h"
+#include "store/heap_slot_modes.h"
 
 namespace notches {
 
@@ -119,15 +120,15 @@ int16_t EditSnapshotTake(int16_t mode, int16_t element, store::ValueHandle list)
 int16_t FollowUpUsersRerun(int32_t count, const ElementRefEntry* rows) {
   gPasses = RerunPasses{};
   if (count <= 0) return 0;
-  store::ValueHeapSlot(1, seams::kHeapSlotFollowUp);
+  store::ValueHeapSlot(store::kHeapSlotSave, seams::kHeapSlotFollowUp);
   NotchPass(count, rows);
-  store::ValueHeapSlot(2, seams::kHeapSlotFollowUp);
+  store::ValueHeapSlot(store::kHeapSlotRestore, seams::kHeapSlotFollowUp);
   bool updated = false;
   for (int32_t i = 0; i < count; ++i) {
     const int16_t t = rows[i].type;
     if (t == kRefNotchChain || t == kRefNotchCrossing || t == kRefNotchCorner) continue;
     if (EarlierHas(rows, i)) continue;
-    store::ValueHeapSlot(2, seams::kHeapSlotFollowUp);
+    store::ValueHeapSlot(store::kHeapSlotRestore, seams::kHeapSlotFollowUp);
     if (!seams::SeamRecordLoad(rows[i].record)) continue;
     const seams::SeamAllowanceRecord& r = seams::SeamWork().record;
     int16_t line = 0;
@@ -137,10 +138,10 @@ int16_t FollowUpUsersRerun(int32_t count, const ElementRefEntry* rows) {
     seams::SeamAllowanceUpdate(seams::kUpdateRecords, seams::SeamRef(line));
     updated = true;
   }
-  store::ValueHeapSlot(2, seams::kHeapSlotFollowUp);
+  store::ValueHeapSlot(store::kHeapSlotRestore, seams::kHeapSlotFollowUp);
   if (!updated) return 0;
   NotchPass(count, rows);
-  store::ValueHeapSlot(2, seams::kHeapSlotFollowUp);
+  store::ValueHeapSlot(store::kHeapSlotRestore, seams::kHeapSlotFollowUp);
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "seams/seam_record.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
 
 namespace notches {
 
@@ -72,7 +73,7 @@ int16_t PieceSeamLinesAskDelete(ValueHandle picks) {
   }
   if (found.empty()) return 0;
   if (!CutRefsBox(messages::kCategoryExchange, "numes12", true)) {
-    display::ViewRedraw(1, 0, nullptr, 0);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
     return 1;
   }
   for (const auto& pair : found) seams::SeamGeneratedElementsDelete(pair.second);

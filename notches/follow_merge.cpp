@@ -24,6 +24,7 @@
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "notches/snapshot_modes.h"
 
 namespace notches {
 
@@ -260,7 +261,7 @@ int16_t GroupFollowSeamListB(int32_t count, const ElementRefEntry* rows,
   // The notch groups on these edges follow the merged edge afterwards.
   store::ValueHandle list = store::ValueEmpty();
   for (int16_t e : edges) list = store::ValueListAppend(list, SeamRef(e));
-  EditSnapshotTake(2, 0, list);
+  EditSnapshotTake(kSnapshotList, 0, list);
   std::array<ElementRefEntry, kMergeUsersMax> users;
   int32_t nUsers = 0;
   for (int16_t e : edges) UsersCollect(e, users.data(), kMergeUsersMax, nUsers);

@@ -21,6 +21,7 @@
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "geometry/value_store_modes.h"
 
 namespace notches {
 
@@ -44,14 +45,15 @@ PointF SnapshotStart(int16_t element, bool atEnd) {
 int16_t StoreNew(store::ValueHandle v) {
   geometry::ValueGeom g = geometry::ValueGeomGet(v);
   if (g.kind <= 0) return 0;
-  return seams::SeamElementOf(
-      geometry::ValueGeometryStore(1, store::ValueEmpty(), g.kind, g.info.data(), g.coords.data()));
+  return seams::SeamElementOf(geometry::ValueGeometryStore(
+      geometry::kStoreAsNew, store::ValueEmpty(), g.kind, g.info.data(), g.coords.data()));
 }
 
 void Rewrite(int16_t element, store::ValueHandle v) {
   geometry::ValueGeom g = geometry::ValueGeomGet(v);
   if (g.kind <= 0) return;
-  geometry::ValueGeometryStore(0, SeamRef(element), g.kind, g.info.data(), g.coords.data());
+  geometry::ValueGeometryStore(geometry::kStoreOverReference, SeamRef(element), g.kind,
+                               g.info.data(), g.coords.data());
 }
 
 }  // namespace

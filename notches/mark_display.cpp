@@ -14,6 +14,7 @@
 #include "seams/seam_check.h"
 #include "seams/seam_record.h"
 #include "store/undo_journal.h"
+#include "display/redraw_modes.h"
 
 namespace notches {
 
@@ -102,7 +103,7 @@ int16_t MarkDisplayModeCycle(int16_t action) {
                             : static_cast<int16_t>(gMarkMode >= kMarkModeLast ? 0 : gMarkMode + 1);
     if (action == 1) {
       // The redraw draws the marks (action 2, quiet on its own).
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
       display::StatusLineDraw();
     }
     return 0;
@@ -114,6 +115,10 @@ int16_t MarkDisplayModeCycle(int16_t action) {
 }
 
 int16_t MarkDisplayMode() { return gMarkMode; }
+
+void MarkDisplayModeSet(int16_t mode) {
+  if (mode >= 0 && mode <= kMarkModeLast) gMarkMode = mode;
+}
 
 void MarkDisplayRegister(bool on) {
   display::MarkOverlayServicesSet(

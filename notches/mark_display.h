@@ -20,6 +20,10 @@ inline constexpr int16_t kMarkModeLast = 4;
 // draw with the mode 0 (nothing drawn).
 int16_t MarkDisplayModeCycle(int16_t action);
 int16_t MarkDisplayMode();
+// Puts the mode back to one taken earlier (0 to kMarkModeLast; others are
+// passed over), without a redraw: easy-order grading hides the marks while
+// it runs and gives them back when it ends.
+void MarkDisplayModeSet(int16_t mode);
 
 // The mode for the display: the marks drawn after each full redraw, the
 // mode's name in the caption.

@@ -29,6 +29,12 @@
 #include "store/element_records.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "display/panel_item_add_modes.h"
+#include "display/sizes_show_modes.h"
+#include "display/size_visible_modes.h"
+#include "display/panels_reset_modes.h"
+#include "display/rubber_band_modes.h"
 
 namespace notches {
 
@@ -139,7 +145,7 @@ void DrawnDraw(std::vector<NotchCheckDrawn>& drawn, const KeptElements& kept,
     return std::pair(drawn[a].width, drawn[a].colour) < std::pair(drawn[b].width, drawn[b].colour);
   });
   const int16_t keptWidth = store::ScreenPenWidth();
-  display::RubberBandMode(1);
+  display::RubberBandMode(display::kBatchHoldElement);
   int16_t width = -1;
   std::vector<NotchCheckDrawn> sorted;
   sorted.reserve(drawn.size());
@@ -172,7 +178,7 @@ void DrawnDraw(std::vector<NotchCheckDrawn>& drawn, const KeptElements& kept,
   }
   drawn = std::move(sorted);
   display::WideSegmentsGather(false);
-  display::RubberBandErase(1);
+  display::RubberBandErase(display::kBatchHoldElement);
   store::ScreenPenWidthSet(keptWidth);
   // The point mark at the first point of each noted segment.
   for (const PointF& p : pointMarks) {
@@ -228,7 +234,8 @@ NotchCheckCounts NotchCheckScan(int16_t filter, float errorBox[4],
   // at a time, and only the notches among them are read whole.
   std::array<bool, kSizes + 1> visible{};
   for (int16_t size = 1; size <= kSizes; ++size)
-    visible[static_cast<size_t>(size)] = display::ViewSizeVisible(0, 0, size) != 0;
+    visible[static_cast<size_t>(size)] =
+        display::ViewSizeVisible(display::kSizeShownInView, 0, size) != 0;
   std::vector<std::pair<int16_t, NotchEntry>> candidates;
   NotchEntriesWalk([&](int16_t n, const NotchEntry& k) {
     if (k.kind < 1 || k.kind > 99 || k.size < 1 || k.size > kSizes ||
@@ -351,7 +358,7 @@ void Buttons(int16_t panel, int16_t row, const std::vector<std::pair<int16_t, st
              int16_t width) {
   for (const auto& [column, text] : items) {
     display::PanelLayoutSet(row, column, 0, 1, 15, 7);
-    display::PanelItemAdd(1, panel, 0, 0, 0, width, text.c_str(),
+    display::PanelItemAdd(display::kItemAddNew, panel, 0, 0, 0, width, text.c_str(),
                           static_cast<int16_t>(std::min<size_t>(text.size(), size_t(width))));
   }
   int16_t none = 0;
@@ -366,7 +373,7 @@ void PanelBuild(const CheckState& s) {
   char two[9][kLineWidth] = {}, six[9][kLineWidth] = {};
   messages::MessageLinesGet(messages::kCategoryNotches, "aijchk2", two, kLineWidth);
   messages::MessageLinesGet(messages::kCategoryNotches, "aijchk6", six, kLineWidth);
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   const std::string title = messages::MessageTextGet(messages::kCategoryNotches, "aijchk1");
   display::PanelPlace(1, 0, 0, kPanelCells * 12, kPanelRows * 26, title.c_str(),
                       static_cast<int16_t>(title.size()), 3, 1);
@@ -392,7 +399,8 @@ void PanelBuild(const CheckState& s) {
       std::snprintf(name, sizeof name, "%d", size);
     display::PanelLayoutSet(1, static_cast<int16_t>(19 + 5 * i), 0, 1, 15,
                             size == current ? int16_t{5} : int16_t{7});
-    display::PanelItemAdd(1, kTabsPanel, 0, 0, 0, 4, name, static_cast<int16_t>(strnlen(name, 4)));
+    display::PanelItemAdd(display::kItemAddNew, kTabsPanel, 0, 0, 0, 4, name,
+                          static_cast<int16_t>(strnlen(name, 4)));
   }
   int16_t none = 0;
   display::PanelChoicesDefine(kTabsPanel, display::kPanelButton, -1, 0, nullptr, &none);
@@ -409,8 +417,9 @@ void PanelBuild(const CheckState& s) {
       "  " + Formatted("aijchk12", s.counts.code11);
   if (s.counts.errors > 0) counts += "  " + Formatted("aijchk13", s.counts.errors);
   display::PanelLayoutSet(4, 1, 0, 0, 0, 7);
-  display::PanelItemAdd(1, kCountsPanel, 0, 0, 0, static_cast<int16_t>(counts.size()),
-                        counts.c_str(), static_cast<int16_t>(counts.size()));
+  display::PanelItemAdd(display::kItemAddNew, kCountsPanel, 0, 0, 0,
+                        static_cast<int16_t>(counts.size()), counts.c_str(),
+                        static_cast<int16_t>(counts.size()));
   display::PanelChoicesDefine(kCountsPanel, display::kPanelStatic, -1, 0, nullptr, nullptr);
 }
 
@@ -439,11 +448,11 @@ int16_t NotchCheckRun() {
   display::DrawAttrsSave(savedAttrs);
   const int16_t size = store::DrawAttrsCurrent().size;
   CheckState s;
-  display::ViewSizesShow(1, 0, 1, kSizes);
+  display::ViewSizesShow(display::kSizesShowOnly, 0, 1, kSizes);
   float scale = 0;
   display::ViewBoxAccess(display::kBoxRead, 1, s.viewBox, &scale);
   for (;;) {
-    display::ViewRedraw(1, 0, nullptr, 0);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
     s.counts = NotchCheckScan(s.filter, s.errorBox);
     store::DrawSizeSet(size);
     if (s.counts.errors > 0) store::Beep(1);
@@ -459,20 +468,21 @@ int16_t NotchCheckRun() {
         s.filter = static_cast<int16_t>(item - 1);
       } else if (panel == kTabsPanel && item >= 1) {
         const int16_t shown = static_cast<int16_t>(std::min(FirstTab() + item - 1, kSizes));
-        display::ViewSizesShow(1, 0, shown, shown);
+        display::ViewSizesShow(display::kSizesShowOnly, 0, shown, shown);
         store::DrawSizeSet(shown);
       } else if (panel == kScrollPanel && item >= 1 && item <= 4) {
         const int step[5] = {0, -1, 1, -9, 9};
         FirstTab() = static_cast<int16_t>(std::clamp(FirstTab() + step[item], 1, kSizes));
       } else if (panel == kAllPanel) {
-        display::ViewSizesShow(1, 0, 1, kSizes);
+        display::ViewSizesShow(display::kSizesShowOnly, 0, 1, kSizes);
       } else if (panel == kModesPanel && item >= 1 && item <= 4) {
         s.mode = item;
         if (item <= 2) s.lastSet = item;
-      } else if (panel == kEndPanel && item == 1) {
+      } else if ((panel == kEndPanel && item == 1) || display::PanelsWaitEscaped(panel, item)) {
+        // End, or Escape, which leaves the check as End does.
         display::DrawAttrsRestore(savedAttrs);
         store::DrawSizeSet(size);
-        display::ViewRedraw(1, 0, nullptr, 0);
+        display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
         return 1;
       } else if (panel == kEndPanel && item == 2) {
         display::ViewBoxAccess(display::kBoxSet, 1, s.viewBox, &scale);

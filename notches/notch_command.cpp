@@ -28,6 +28,7 @@
 #include "platform/ui/dialogs.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace notches {
 
@@ -86,7 +87,7 @@ int16_t SeamsRun(int16_t code) {
   const int16_t record =
       NotchMultiSeamRun(0, 1, 0, chains, none, NotchEaseRow(store::DrawAttrsCurrent().size));
   store::DrawSizeSet(remembered);
-  display::ViewRedraw(1, 0, nullptr, 0);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return record == 0 ? int16_t{1} : int16_t{0};
 }
 

@@ -16,6 +16,8 @@
 #include "store/element_ops.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace notches {
 
@@ -53,8 +55,8 @@ int16_t MovedCopy(int16_t n, PointF from, PointF to, int16_t& kind) {
   // Records that are no geometry (the notch definition) are copied as
   // they stand and rewritten below.
   if (kind != kNotchDefKind)
-    geometry::ElementPointsTransform(geometry::kTransformMove, 1, from, to, {}, {}, kind,
-                                     reinterpret_cast<PointF*>(sc.rec), sc.aux[0]);
+    geometry::ElementPointsTransform(geometry::kTransformMove, geometry::kMoveByVector, from, to,
+                                     {}, {}, kind, reinterpret_cast<PointF*>(sc.rec), sc.aux[0]);
   int16_t number = 0;
   if (store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &number) != 0 || number == 0) return 0;
   return number;
@@ -112,7 +114,7 @@ int16_t ElementsCopyWithNotchesOf(ValueHandle picked, PointF from, PointF to) {
     if (n == 0 || !NotchEntryRead(n, k) || !k.Live() || k.kind == kNotchDefKind) continue;
     if (NotchElementCount() >= kCopyLimit) {
       store::ElementStoreLimitRefuse(kCopyLimit);
-      display::ViewRedraw(1, 0, nullptr, 0);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
       return 1;
     }
     int16_t kind = 0;
@@ -121,7 +123,7 @@ int16_t ElementsCopyWithNotchesOf(ValueHandle picked, PointF from, PointF to) {
     // A refused store ends the copy as the limit does: no copy without a
     // number ever takes links.
     if (copy == 0) {
-      display::ViewRedraw(1, 0, nullptr, 0);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
       return 1;
     }
     NotchEntryLinksWrite(copy, k.ownerCode, 0, 0);
@@ -148,7 +150,7 @@ int16_t ElementsCopyWithNotchesOf(ValueHandle picked, PointF from, PointF to) {
         NotchEntryLinksWrite(o.copy, -1, -1, p.copy);
       }
   }
-  display::ViewRedraw(1, 0, nullptr, 0);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "store/par_file_modes.h"
 
 namespace notches {
 
@@ -112,8 +113,8 @@ int16_t NotchSeamFormShow(NotchFormValues& v) {
 
 int16_t NotchSeamFormRead(NotchFormValues& v) {
   v = NotchFormValues{};
-  const int16_t status = store::ParFileReadWrite(1, ParPath("ctemajs1").c_str(), v.floats, 10,
-                                                 nullptr, 0, 0, v.shorts, 7);
+  const int16_t status = store::ParFileReadWrite(store::kParRead, ParPath("ctemajs1").c_str(),
+                                                 v.floats, 10, nullptr, 0, 0, v.shorts, 7);
   if (status != 0) {
     v = NotchFormValues{};
     for (int i : {0, 1, 3, 4, 5, 6}) v.shorts[i] = 1;
@@ -134,8 +135,8 @@ int16_t NotchSeamFormRead(NotchFormValues& v) {
 
 void NotchSeamFormWrite(const NotchFormValues& v) {
   NotchFormValues copy = v;
-  store::ParFileReadWrite(2, ParPath("ctemajs1").c_str(), copy.floats, 10, nullptr, 0, 0,
-                          copy.shorts, 7);
+  store::ParFileReadWrite(store::kParWrite, ParPath("ctemajs1").c_str(), copy.floats, 10, nullptr,
+                          0, 0, copy.shorts, 7);
 }
 
 void NotchFormSumsCompute(NotchFormValues& v) {
@@ -148,8 +149,8 @@ void NotchFormSumsCompute(NotchFormValues& v) {
 
 int16_t NotchBetweenFormRead(NotchBetweenValues& v) {
   v = NotchBetweenValues{};
-  const int16_t status = store::ParFileReadWrite(1, ParPath("ctemajr2").c_str(), v.floats, 3,
-                                                 nullptr, 0, 0, v.shorts, 2);
+  const int16_t status = store::ParFileReadWrite(store::kParRead, ParPath("ctemajr2").c_str(),
+                                                 v.floats, 3, nullptr, 0, 0, v.shorts, 2);
   if (status != 0) {
     v = NotchBetweenValues{};
     return status;
@@ -163,8 +164,8 @@ int16_t NotchBetweenFormRead(NotchBetweenValues& v) {
 
 void NotchBetweenFormWrite(const NotchBetweenValues& v) {
   NotchBetweenValues copy = v;
-  store::ParFileReadWrite(2, ParPath("ctemajr2").c_str(), copy.floats, 3, nullptr, 0, 0,
-                          copy.shorts, 2);
+  store::ParFileReadWrite(store::kParWrite, ParPath("ctemajr2").c_str(), copy.floats, 3, nullptr, 0,
+                          0, copy.shorts, 2);
 }
 
 int16_t NotchSeamGroupMake(ValueHandle chain, ValueHandle reference, const NotchFormValues& v,

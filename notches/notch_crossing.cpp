@@ -25,6 +25,8 @@
 #include "store/element_ops.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
 
 namespace notches {
 
@@ -161,7 +163,7 @@ int16_t Create(const Kind& kind) {
   for (;;) {
     const int16_t answer = FormRun(kind, v);
     if (answer == kCancel || answer == 0 || answer < -1) {
-      display::ViewRedraw(1, 0, nullptr, 0);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
       break;
     }
     if (std::fabs(v.floats[8] + v.floats[9]) < 0.001f) continue;
@@ -193,13 +195,13 @@ int16_t Create(const Kind& kind) {
       v.floats[1] =
           kind.subtype == kNotchSubtypeCrossing ? geometry::ValueLength(First(chain)) / 2 : 0.01f;
       Place(kNotchCreate, 0, kind, chain, {}, side, v);
-      display::ViewRedraw(1, 0, nullptr, 0);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
     }
     break;
   }
   NotchCrossingFormWrite(kind.subtype, v);
   store::DrawSizeSet(remembered);
-  display::ViewRedraw(1, 0, nullptr, 0);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return 0;
 }
 
@@ -245,7 +247,7 @@ int16_t Edit(const Kind& kind, int16_t mode, int16_t record) {
     if (mode < 2) {
       const int16_t answer = FormRun(kind, v);
       if (answer == kCancel || answer < -1 || answer == 0) {
-        display::ViewRedraw(1, 0, nullptr, 0);
+        display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
         return 0;
       }
     }
@@ -262,7 +264,7 @@ int16_t Edit(const Kind& kind, int16_t mode, int16_t record) {
   store::DrawSizeSet(first.size);
   Place(kNotchRewrite, record, kind, chain, {b.forward[0]}, side, v);
   store::DrawSizeSet(remembered);
-  display::ViewRedraw(1, 0, nullptr, 0);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return 0;
 }
 
@@ -270,8 +272,9 @@ int16_t Edit(const Kind& kind, int16_t mode, int16_t record) {
 
 int16_t NotchCrossingFormRead(int16_t subtype, NotchFormValues& v) {
   v = NotchFormValues{};
-  const int16_t status = store::ParFileReadWrite(1, ParPath(KindOf(subtype).file).c_str(), v.floats,
-                                                 10, nullptr, 0, 0, v.shorts, 7);
+  const int16_t status =
+      store::ParFileReadWrite(store::kParRead, ParPath(KindOf(subtype).file).c_str(), v.floats, 10,
+                              nullptr, 0, 0, v.shorts, 7);
   if (status != 0) {
     v = NotchFormValues{};
     v.floats[8] = v.floats[9] = 1.0f;
@@ -294,8 +297,8 @@ int16_t NotchCrossingFormRead(int16_t subtype, NotchFormValues& v) {
 
 void NotchCrossingFormWrite(int16_t subtype, const NotchFormValues& v) {
   NotchFormValues copy = v;
-  store::ParFileReadWrite(2, ParPath(KindOf(subtype).file).c_str(), copy.floats, 10, nullptr, 0, 0,
-                          copy.shorts, 7);
+  store::ParFileReadWrite(store::kParWrite, ParPath(KindOf(subtype).file).c_str(), copy.floats, 10,
+                          nullptr, 0, 0, copy.shorts, 7);
 }
 
 int16_t CrossingLineNotchRun(int16_t mode, int16_t record) {

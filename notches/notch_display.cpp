@@ -16,6 +16,7 @@
 #include "geometry/value_ends.h"
 #include "geometry/value_queries.h"
 #include "store/value_lists.h"
+#include "store/heap_slot_modes.h"
 
 namespace notches {
 
@@ -95,11 +96,11 @@ NotchChainArrow NotchChainArrowOf(int16_t position, int16_t direction, const Poi
 
 void NotchChainArrowShow(const NotchChainArrow& arrow) {
   if (!arrow.valid) return;
-  const int slot = store::ValueHeapSlot(1, 13);
+  const int slot = store::ValueHeapSlot(store::kHeapSlotSave, 13);
   Stroke(arrow.tip, arrow.barbs[0]);
   Stroke(arrow.tip, arrow.barbs[1]);
   if (arrow.tailMarked) display::PointMarkDraw(arrow.tail);
-  if (slot == 0) store::ValueHeapSlot(2, 13);
+  if (slot == 0) store::ValueHeapSlot(store::kHeapSlotRestore, 13);
 }
 
 int16_t NotchChainArrowDraw(int16_t position, int16_t direction, int16_t, const PointF* points,

@@ -5,17 +5,25 @@
 #include <unordered_map>
 
 #include "store/element_records.h"
-#include "store/le_codec.h"
+#include "store/entry_links.h"
 #include "store/paged_file_stamp.h"
 #include "store/work_file.h"
 
 namespace notches {
 
 namespace {
-constexpr int kEntSize = 2;
-constexpr int kEntOwnerCode = 7;
-constexpr int kEntOwner = 10;
-constexpr int kEntMaster = 18;
+// The keys of a raw entry; the kind as the entry read gave it.
+NotchEntry KeysOf(const uint8_t* e, int16_t kind) {
+  const store::EntryLinks l = store::EntryLinksDecode(e);
+  NotchEntry k;
+  k.kind = kind;
+  k.size = l.size;
+  k.ownerCode = l.ownerCode;
+  k.owner = l.owner;
+  k.master = l.master;
+  return k;
+}
+
 struct CopyIndex {
   int depth = 0;
   std::unordered_map<int16_t, std::vector<int16_t>> byMaster;
@@ -66,13 +74,7 @@ void NotchEntriesWalk(const std::function<void(int16_t, const NotchEntry&)>& vis
       break;
     for (int j = 0; j < n; ++j) {
       const uint8_t* e = &entries[static_cast<size_t>(j) * store::kEntrySize];
-      NotchEntry k;
-      k.kind = e[0];
-      k.size = e[kEntSize];
-      k.ownerCode = e[kEntOwnerCode];
-      k.owner = store::LeShortGet(e + kEntOwner);
-      k.master = store::LeShortGet(e + kEntMaster);
-      visit(static_cast<int16_t>(first + j), k);
+      visit(static_cast<int16_t>(first + j), KeysOf(e, e[0]));
     }
   }
   NotchEntry k;
@@ -86,11 +88,7 @@ bool NotchEntryRead(int16_t n, NotchEntry& out) {
   uint8_t e[store::kEntrySize];
   int16_t kind = 0;
   if (store::ElementEntryRawIo(1, store::kEntryRead, n, &kind, e) != 0) return false;
-  out.kind = kind;
-  out.size = e[kEntSize];
-  out.ownerCode = e[kEntOwnerCode];
-  out.owner = store::LeShortGet(e + kEntOwner);
-  out.master = store::LeShortGet(e + kEntMaster);
+  out = KeysOf(e, kind);
   return true;
 }
 
@@ -101,9 +99,11 @@ void NotchEntryLinksWrite(int16_t n, int16_t ownerCode, int16_t owner, int16_t m
   if (store::ElementEntryRawIo(1, store::kEntryRead, n, &kind, e) != 0) return;
   uint8_t before[store::kEntrySize];
   std::copy(e, e + store::kEntrySize, before);
-  if (ownerCode >= 0) e[kEntOwnerCode] = static_cast<uint8_t>(ownerCode & 0xFF);
-  if (owner >= 0) store::LeShortPut(e + kEntOwner, owner);
-  if (master >= 0) store::LeShortPut(e + kEntMaster, master);
+  store::EntryLinks l = store::EntryLinksDecode(e);
+  if (ownerCode >= 0) l.ownerCode = static_cast<uint8_t>(ownerCode & 0xFF);
+  if (owner >= 0) l.owner = owner;
+  if (master >= 0) l.master = master;
+  store::EntryLinksEncode(l, e);
   if (std::equal(e, e + store::kEntrySize, before)) return;
   store::ElementEntryIo(1, store::kEntryWrite, n, &kind, e);
   CopyIndex& c = Copies();

@@ -16,6 +16,7 @@
 #include "notches/notch_record.h"
 #include "store/drawing_attributes.h"
 #include "store/value_lists.h"
+#include "store/heap_slot_modes.h"
 
 namespace notches {
 
@@ -46,10 +47,12 @@ ValueHandle ChainInSize(const NotchDefBlock& b, int16_t size) {
 
 class StateKeeper {
  public:
-  StateKeeper() : attrs_(store::DrawAttrsCurrent()) { store::ValueHeapSlot(1, 20); }
+  StateKeeper() : attrs_(store::DrawAttrsCurrent()) {
+    store::ValueHeapSlot(store::kHeapSlotSave, 20);
+  }
   ~StateKeeper() {
     store::DrawAttrsCurrent() = attrs_;
-    store::ValueHeapSlot(2, 20);
+    store::ValueHeapSlot(store::kHeapSlotRestore, 20);
   }
 
  private:
@@ -153,7 +156,7 @@ int16_t NotchPositionsMeasure(int16_t record, int16_t size, float* easeRow) {
   for (int i = 0; i < kEaseRow; ++i) easeRow[i] = 0;
   if (!NotchRecordRead(record, r)) return 1;
   NotchCopyIndexScope copies;
-  store::ValueHeapSlot(1, 20);
+  store::ValueHeapSlot(store::kHeapSlotSave, 20);
   bool measured = false;
   for (int q = 0; q < r.blockCount; ++q) {
     const NotchDefBlock& b = r.blocks[q];
@@ -195,7 +198,7 @@ int16_t NotchPositionsMeasure(int16_t record, int16_t size, float* easeRow) {
     }
     measured = true;
   }
-  store::ValueHeapSlot(2, 20);
+  store::ValueHeapSlot(store::kHeapSlotRestore, 20);
   return measured ? 0 : 1;
 }
 

@@ -27,6 +27,9 @@
 #include "store/element_records.h"
 #include "store/paged_file_stamp.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace notches {
 
@@ -177,8 +180,9 @@ bool MarkAlong(const geometry::ChainRead& chain, int16_t mark, float& length, Ke
 bool MarkMove(int16_t kind, float* rec, const int16_t* aux, PointF p1, PointF a1, PointF p2,
               PointF a2, float ease) {
   const int count = kind == store::kKindCurve || kind == store::kKindPolyline ? aux[0] : 0;
-  if (geometry::ElementPointsTransform(geometry::kTransformTurnMove, 2, p1, a1, p2, a2, kind,
-                                       reinterpret_cast<PointF*>(rec), count) != 0)
+  if (geometry::ElementPointsTransform(geometry::kTransformTurnMove, geometry::kTurnMoveOntoSegment,
+                                       p1, a1, p2, a2, kind, reinterpret_cast<PointF*>(rec),
+                                       count) != 0)
     return false;
   if (kind == kNotchMarkKind) rec[kEaseFloat] = ease;
   return true;
@@ -542,7 +546,7 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
   grading::GradedLinkedChainsMarksFind(record, 0, reference, rows, markReference, markRows);
   if (grading::GradedLinkedRowsUnify(rows, reference) > 0)
     grading::GradedLinkedCopiesFind(grading::kLinkedChains, record, 0, reference, rows);
-  store::ValueHeapSlot(1, kHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   // The chain items in every size, each from the end its direction names,
   // with their geometry as read here for the chain built below (the lists
   // and their geometry's buffers kept from one collection to the next).
@@ -582,7 +586,7 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
         s.chains[static_cast<size_t>(b - 1)][static_cast<size_t>(size)].push_back(
             {copy, from.x, from.y});
       }
-      store::ValueHeapSlot(2, kHeapSlot);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
     }
   }
   for (size_t k = 0; k < decoded.size(); ++k)
@@ -605,7 +609,7 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
       for (const auto& it : items) picks.push_back({it.element, it.x, it.y});
       geometry::ChainRead& read = KeptChain(b, size);
       if (geometry::ChainOrientRead(picks, decoded[slot(b, size)], read) != 0) {
-        store::ValueHeapSlot(2, kHeapSlot);
+        store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
         continue;
       }
       float length = 0;
@@ -619,7 +623,7 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
         s.collected.At(b, size, static_cast<int>(k) + 1) = at;
       }
       if (!Keepable(read)) geometry::ChainReadClear(read);
-      store::ValueHeapSlot(2, kHeapSlot);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
     }
   KeptMarksStamp() = store::PagedFileWriteStamp();
   s.edited = s.collected;
@@ -687,7 +691,7 @@ int16_t NotchGradingApply() {
     if (changes > 0) NotchDefStore(0, s.blockCount, s.record, s.blocks);
   }
   const float across = kAcross * geometry::UnitFactor();
-  store::ValueHeapSlot(1, kHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   geometry::ChainRead read;
   for (int b = 1; b <= s.blockCount; ++b)
     for (int size = s.smallest; size <= s.largest; ++size) {
@@ -718,12 +722,13 @@ int16_t NotchGradingApply() {
         else
           MarkCarry(mark, p1, a1, p2, a2, ease);
       }
-      store::ValueHeapSlot(2, kHeapSlot);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
     }
   together.reset();
   if (deferred) {
     deferred.reset();
-    if (!display::ChangeDrawsDeferredOpen()) display::ViewRedraw(1, 0, nullptr, 0.0f);
+    if (!display::ChangeDrawsDeferredOpen())
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   }
   return 0;
 }

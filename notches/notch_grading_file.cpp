@@ -7,6 +7,7 @@
 
 #include "store/le_codec.h"
 #include "store/par_file.h"
+#include "store/par_file_modes.h"
 
 namespace notches {
 
@@ -63,7 +64,8 @@ int16_t NotchGradingFileWrite(const char* path, const NotchEaseGradingTable& tab
   uint8_t count[2];
   TableFields(store::LeFieldWriter{floats}, store::LeFieldWriter{count}, table.spacing.data(),
               table.blockCount);
-  return store::ParFileReadWrite(2, path, floats, kGradingFloats, nullptr, 0, 0, count, 1) == 0
+  return store::ParFileReadWrite(store::kParWrite, path, floats, kGradingFloats, nullptr, 0, 0,
+                                 count, 1) == 0
              ? kGradingFileDone
              : kGradingFileUnreadable;
 }
@@ -77,7 +79,8 @@ int16_t NotchGradingFileRead(const char* path, NotchEaseGradingTable& table) {
   const int16_t noCount = -1;
   TableFields(store::LeFieldWriter{floats}, store::LeFieldWriter{count}, unread.spacing.data(),
               noCount);
-  if (store::ParFileReadWrite(1, path, floats, kGradingFloats, nullptr, 0, 0, count, 1) != 0)
+  if (store::ParFileReadWrite(store::kParRead, path, floats, kGradingFloats, nullptr, 0, 0, count,
+                              1) != 0)
     return kGradingFileUnreadable;
   NotchEaseGradingTable read;
   int16_t blocks = 0;

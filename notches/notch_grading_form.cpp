@@ -28,6 +28,11 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
+#include "display/panel_item_add_modes.h"
+#include "display/panels_reset_modes.h"
+#include "store/view_state_modes.h"
 
 namespace notches {
 
@@ -89,15 +94,16 @@ std::string Number(float v) {
 
 void Label(int16_t row, int16_t column, const std::string& text) {
   display::PanelLayoutSet(row, column, 0, 0, 0, 7);
-  display::PanelItemAdd(1, kLabels, 0, 0, 0, static_cast<int16_t>(text.size()), text.c_str(),
-                        static_cast<int16_t>(text.size()));
+  display::PanelItemAdd(display::kItemAddNew, kLabels, 0, 0, 0, static_cast<int16_t>(text.size()),
+                        text.c_str(), static_cast<int16_t>(text.size()));
 }
 
 void Buttons(int16_t panel, int16_t row, int16_t column, int16_t step, int16_t width,
              const std::vector<std::string>& texts, int16_t chosen) {
   display::PanelLayoutSet(row, column, step, 1, 15, 7);
   for (const std::string& t : texts)
-    display::PanelItemAdd(1, panel, 0, 0, 0, width, t.c_str(), static_cast<int16_t>(t.size()));
+    display::PanelItemAdd(display::kItemAddNew, panel, 0, 0, 0, width, t.c_str(),
+                          static_cast<int16_t>(t.size()));
   display::PanelChoicesDefine(panel, display::kPanelButton, -1, 0, nullptr, &chosen);
 }
 
@@ -139,7 +145,7 @@ void Build(NotchGradingState& s, const std::vector<std::array<float, 8>>& full) 
                 blocksText.c_str());
   const int rows = static_cast<int>(full.size());
   const int high = std::max(8, kTableTop + rows + 1) + 10;
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   display::PanelPlace(1, 0, 0, kPanelWidth, static_cast<int16_t>(high * 26), title,
                       static_cast<int16_t>(strnlen(title, sizeof title)), 3, 1);
 
@@ -163,7 +169,7 @@ void Build(NotchGradingState& s, const std::vector<std::array<float, 8>>& full) 
   } scroll[4] = {{one[1], 4}, {one[2], after}, {nine[1], 1}, {nine[2], after + 3}};
   for (const auto& b : scroll) {
     display::PanelLayoutSet(1, b.column, 0, 1, 15, 7);
-    display::PanelItemAdd(1, kScroll, 0, 0, 0, 2, b.text.c_str(),
+    display::PanelItemAdd(display::kItemAddNew, kScroll, 0, 0, 0, 2, b.text.c_str(),
                           static_cast<int16_t>(b.text.size()));
   }
   int16_t none = 0;
@@ -206,7 +212,7 @@ void Build(NotchGradingState& s, const std::vector<std::array<float, 8>>& full) 
     display::PanelLayoutSet(static_cast<int16_t>(kTableTop + r), kSpacingColumn, -kFieldStep, 1, 15,
                             7);
     for (int k = 1; k <= 5; ++k) {
-      display::PanelItemAdd(1, kSpacings, 0, 0, 0, kFieldWidth, " ", 1);
+      display::PanelItemAdd(display::kItemAddNew, kSpacings, 0, 0, 0, kFieldWidth, " ", 1);
       values.push_back(full[static_cast<size_t>(r)][static_cast<size_t>(k)]);
     }
   }
@@ -240,7 +246,7 @@ void Build(NotchGradingState& s, const std::vector<std::array<float, 8>>& full) 
   display::PanelLayoutSet(opsRow, 26, 1, 1, 15, 7);
   for (size_t k = 0; k < opTexts.size(); ++k) {
     if (k == 5) display::PanelLayoutSet(opsRow, 45, 1, 1, 15, 7);
-    display::PanelItemAdd(1, kOperations, 0, 0, 0, 18, opTexts[k].c_str(),
+    display::PanelItemAdd(display::kItemAddNew, kOperations, 0, 0, 0, 18, opTexts[k].c_str(),
                           static_cast<int16_t>(opTexts[k].size()));
   }
   display::PanelChoicesDefine(kOperations, display::kPanelButton, -1, 0, nullptr, &none);
@@ -252,8 +258,8 @@ void Build(NotchGradingState& s, const std::vector<std::array<float, 8>>& full) 
 
 std::string FolderRead() {
   char record[kFolderBytes + 1] = {};
-  if (store::ParFileReadWrite(1, kFolderFile, nullptr, 0, record, 1, kFolderBytes, nullptr, 0) ==
-      0) {
+  if (store::ParFileReadWrite(store::kParRead, kFolderFile, nullptr, 0, record, 1, kFolderBytes,
+                              nullptr, 0) == 0) {
     std::string folder(record, strnlen(record, kFolderBytes));
     while (!folder.empty() && folder.back() == ' ') folder.pop_back();
     if (!folder.empty()) return folder;
@@ -264,7 +270,8 @@ std::string FolderRead() {
 void FolderWrite(const std::string& folder) {
   char record[kFolderBytes] = {};
   std::memcpy(record, folder.data(), std::min<size_t>(folder.size(), kFolderBytes));
-  store::ParFileReadWrite(2, kFolderFile, nullptr, 0, record, 1, kFolderBytes, nullptr, 0);
+  store::ParFileReadWrite(store::kParWrite, kFolderFile, nullptr, 0, record, 1, kFolderBytes,
+                          nullptr, 0);
 }
 
 // The grading file the user chooses; empty when cancelled.
@@ -332,7 +339,7 @@ int16_t NotchEaseGradingRun() {
     }
     if (panel == kViewsRedraw) {
       display::ValueCommandCode(0);
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
       continue;
     }
     if (!store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0) {
@@ -382,7 +389,7 @@ int16_t NotchEaseGradingRun() {
 int16_t NotchGradingRun() {
   const int16_t colour = store::DrawAttrsCurrent().colour;
   std::array<uint8_t, store::kViewStateBytes> viewState{};
-  store::SessionViewStateIo(1, viewState.data());
+  store::SessionViewStateIo(store::kViewStatePack, viewState.data());
   const Lines lines = Get("aijgrd5");
   auto refuse = [&](int line) {
     platform::ui::MessageBoxShow(store::ScreenWindow(), lines[line], lines[1],
@@ -410,7 +417,7 @@ int16_t NotchGradingRun() {
     }
     if (store::DrawAttrsCurrent().size != masterSize) {
       store::DrawSizeSet(masterSize);
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     }
     const int16_t answer = NotchEaseGradingRun();
     if (answer == 1) {
@@ -418,8 +425,8 @@ int16_t NotchGradingRun() {
       const display::ChangeDrawsDeferred deferred;
       NotchGradingApply();
     }
-    store::SessionViewStateIo(2, viewState.data());
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    store::SessionViewStateIo(store::kViewStateUnpack, viewState.data());
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     if (answer == 2) break;
   }
   store::DrawColourSet(colour);

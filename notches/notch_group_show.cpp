@@ -34,6 +34,10 @@
 #include "store/paged_file_stamp.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "display/size_visible_modes.h"
+#include "display/rubber_band_modes.h"
+#include "display/pick_grid_modes.h"
 
 namespace notches {
 
@@ -243,7 +247,7 @@ void ZoomToGroup(const std::vector<int16_t>& masters) {
   const float hw = std::max(box.xmax - box.xmin, 0.5f) / 2 / kZoomFactor;
   const float hh = std::max(box.ymax - box.ymin, 0.5f) / 2 / kZoomFactor;
   float zoomed[4] = {cx - hw, cy - hh, cx + hw, cy + hh};
-  display::ViewRedraw(2, window, zoomed, 0.0f);
+  display::ViewRedraw(display::kRedrawToBox, window, zoomed, 0.0f);
   PreviousViewSet(remembered);
 }
 
@@ -493,7 +497,8 @@ void BlockDraw(const BlockShown& b, int16_t mode, const int16_t grid[2], bool zo
     int16_t cells[2] = {0, 0};
     store::ElementPickCellsGet(chain.master, cells);
     if (cells[0] == 0 && cells[1] == 0) continue;
-    if (!zoomed && display::PickGridTest(1, gridCopy, chain.master) == 0) continue;
+    if (!zoomed && display::PickGridTest(display::kGridMaskMeets, gridCopy, chain.master) == 0)
+      continue;
     for (int id : chain.lines) {
       const BlockShown::Line& line = b.lines[static_cast<size_t>(id)];
       drawn[static_cast<size_t>(id)] = 1;
@@ -509,7 +514,8 @@ void BlockDraw(const BlockShown& b, int16_t mode, const int16_t grid[2], bool zo
       }
     }
   }
-  if (b.withReference && b.reference > 0 && display::PickGridTest(1, gridCopy, b.reference) != 0) {
+  if (b.withReference && b.reference > 0 &&
+      display::PickGridTest(display::kGridMaskMeets, gridCopy, b.reference) != 0) {
     for (int id : b.referenceLines) {
       drawn[static_cast<size_t>(id)] = 1;
       if (mode == 0)
@@ -517,7 +523,7 @@ void BlockDraw(const BlockShown& b, int16_t mode, const int16_t grid[2], bool zo
     }
   }
   for (const BlockShown::Mark& mark : b.marks) {
-    if (display::PickGridTest(1, gridCopy, mark.master) == 0) continue;
+    if (display::PickGridTest(display::kGridMaskMeets, gridCopy, mark.master) == 0) continue;
     const bool off = std::none_of(mark.meets.begin(), mark.meets.end(),
                                   [](int id) { return drawn[static_cast<size_t>(id)] != 0; });
     if (mode == 0 || off) later.marks.push_back({&mark.element, off ? kErrorColour : mark.colour});
@@ -549,11 +555,11 @@ int16_t NotchMarkCrossTest(int16_t mark, const int16_t* elements, int count) {
 }
 
 int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
-  display::RubberBandErase(1);
+  display::RubberBandErase(display::kBatchHoldElement);
   NotchEntry k;
   if (!NotchEntryRead(element, k) || !k.Live()) return 1;
   int16_t grid[2] = {0, 0};
-  display::PickGridTest(0, grid, 0);
+  display::PickGridTest(display::kGridMaskOfBox, grid, 0);
   int16_t saved[6];
   display::DrawAttrsSave(saved);
   const int16_t width = store::ScreenPenWidth();
@@ -564,12 +570,12 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
     if (k.owner != 0 || (k.master > 0 && k.master != element && NotchEntryRead(k.master, m) &&
                          m.Live() && m.owner != 0))
       return 1;
-    if (mode == 0 && display::PickGridTest(1, grid, element) != 0 &&
-        display::ViewSizeVisible(0, 0, k.size) != 0) {
+    if (mode == 0 && display::PickGridTest(display::kGridMaskMeets, grid, element) != 0 &&
+        display::ViewSizeVisible(display::kSizeShownInView, 0, k.size) != 0) {
       store::ScreenPenWidthSet(PenWidth());
-      display::RubberBandMode(1);
+      display::RubberBandMode(display::kBatchHoldElement);
       ElementShow(element, kLoneColour, 0);
-      display::RubberBandErase(1);
+      display::RubberBandErase(display::kBatchHoldElement);
       store::ScreenPenWidthSet(width);
       display::DrawAttrsRestore(saved);
     }
@@ -586,10 +592,10 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
   const bool zoom = noZoom == 0;
   if (zoom) {
     ZoomToGroup(group.masters);
-    display::PickGridTest(0, grid, 0);
+    display::PickGridTest(display::kGridMaskOfBox, grid, 0);
   }
   store::ScreenPenWidthSet(PenWidth());
-  display::RubberBandMode(1);
+  display::RubberBandMode(display::kBatchHoldElement);
   display::WideSegmentsGather(true);
   // A drawing pass (not a pick or test pass) draws from the kept segments
   // while the view they were made for stays, and keeps them when it has to
@@ -610,7 +616,7 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
     }
     Overlay later;
     for (const SizeShown& s : group.sizes) {
-      if (display::ViewSizeVisible(0, 0, s.size) == 0) continue;
+      if (display::ViewSizeVisible(display::kSizeShownInView, 0, s.size) == 0) continue;
       for (const BlockShown& b : s.blocks) BlockDraw(b, mode, grid, zoom, later);
     }
     for (const Overlay::Arrow& a : later.arrows) {
@@ -636,7 +642,7 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
     }
   }
   display::WideSegmentsGather(false);
-  display::RubberBandErase(1);
+  display::RubberBandErase(display::kBatchHoldElement);
   display::RubberPenSelect(-1, 0, 0);
   store::ScreenPenWidthSet(width);
   display::DrawAttrsRestore(saved);

@@ -25,6 +25,8 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
 
 namespace notches {
 
@@ -124,16 +126,17 @@ void QuickDefaultsSave(int16_t blocks, const NotchMultiValues& v) {
   float f[2] = {v.floats[48], v.floats[49]};
   int16_t s[7] = {v.shorts[3], v.shorts[0], v.shorts[5], v.shorts[6],
                   v.shorts[1], v.shorts[2], v.shorts[7]};
-  store::ParFileReadWrite(2, ParPath(blocks == 4 ? "ctaij3st" : "ctaijnst").c_str(), f, 2, nullptr,
-                          0, 0, s, 7);
+  store::ParFileReadWrite(store::kParWrite, ParPath(blocks == 4 ? "ctaij3st" : "ctaijnst").c_str(),
+                          f, 2, nullptr, 0, 0, s, 7);
 }
 
 }  // namespace
 
 int16_t NotchMultiFormRead(int16_t blocks, bool handOver, NotchMultiValues& v) {
   v = NotchMultiValues{};
-  const int16_t status = store::ParFileReadWrite(1, ParPath(FileName(blocks, handOver)).c_str(),
-                                                 v.floats, 50, nullptr, 0, 0, v.shorts, 9);
+  const int16_t status =
+      store::ParFileReadWrite(store::kParRead, ParPath(FileName(blocks, handOver)).c_str(),
+                              v.floats, 50, nullptr, 0, 0, v.shorts, 9);
   if (status != 0) {
     v = NotchMultiValues{};
     for (int16_t& s : v.shorts) s = 1;
@@ -163,12 +166,13 @@ void NotchMultiFormWrite(int16_t blocks, bool handOver, const NotchMultiValues& 
   // Every placement hands its values on, mostly the ones the file already
   // holds: reading them back costs far less than writing the file again.
   NotchMultiValues held;
-  if (store::ParFileReadWrite(1, path.c_str(), held.floats, 50, nullptr, 0, 0, held.shorts, 9) ==
-          0 &&
+  if (store::ParFileReadWrite(store::kParRead, path.c_str(), held.floats, 50, nullptr, 0, 0,
+                              held.shorts, 9) == 0 &&
       std::memcmp(held.floats, copy.floats, sizeof copy.floats) == 0 &&
       std::memcmp(held.shorts, copy.shorts, sizeof copy.shorts) == 0)
     return;
-  store::ParFileReadWrite(2, path.c_str(), copy.floats, 50, nullptr, 0, 0, copy.shorts, 9);
+  store::ParFileReadWrite(store::kParWrite, path.c_str(), copy.floats, 50, nullptr, 0, 0,
+                          copy.shorts, 9);
 }
 
 void NotchMultiSumsCompute(NotchMultiValues& v) {
@@ -208,7 +212,7 @@ int16_t NotchMultiSeamRun(int16_t mode, int16_t masterFlag, int16_t record,
       v.shorts[4] = 0;
       const int16_t answer = FormRun(blocks, v);
       if (answer == kCancel || answer == -2) {
-        display::ViewRedraw(1, 0, nullptr, 0);
+        display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
         return 0;
       }
       if (answer == kReload) {
@@ -314,7 +318,8 @@ int16_t NotchMultiSeamRun(int16_t mode, int16_t masterFlag, int16_t record,
   }
   // A group placed again where it lies (no form shown, nothing written)
   // leaves the picture as it is.
-  if (mode < 1 || NotchWriteCount() != writes) display::ViewRedraw(1, 0, nullptr, 0);
+  if (mode < 1 || NotchWriteCount() != writes)
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   NotchMultiSumsCompute(v);
   NotchMultiFormWrite(blocks, false, v);
   if (mode < 0) QuickDefaultsSave(blocks, v);

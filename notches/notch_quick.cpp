@@ -26,6 +26,8 @@
 #include "store/par_file.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
 
 namespace notches {
 
@@ -134,8 +136,9 @@ NotchQuickDefaults NotchQuickDefaultsRead(int16_t blockCount) {
   char path[store::kPathMax] = {};
   store::SettingsPathBuild(QuickFile(blockCount), ".par", path);
   NotchQuickDefaults read;
-  if (store::ParFileReadWrite(1, path, read.floats, 2, nullptr, 0, 0, read.shorts, 7) != 0) {
-    store::ParFileReadWrite(2, path, d.floats, 2, nullptr, 0, 0, d.shorts, 7);
+  if (store::ParFileReadWrite(store::kParRead, path, read.floats, 2, nullptr, 0, 0, read.shorts,
+                              7) != 0) {
+    store::ParFileReadWrite(store::kParWrite, path, d.floats, 2, nullptr, 0, 0, d.shorts, 7);
     return d;
   }
   // A damaged file gives no stroke that is no number.
@@ -262,7 +265,7 @@ int16_t NotchQuickCreate(int16_t mode, int16_t blockCount, const ValueHandle* ch
   if (NotchGroupRegenerate(kRegenQuick,
                            geometry::ElementRefValueMake(1, 0, representative, 0.0f, 0.0f)) != 0) {
     Undo(record, made, takenAsMarks);
-    display::ViewRedraw(1, 0, nullptr, 0);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
     return 1;
   }
   for (int16_t s : sources) {
@@ -271,7 +274,7 @@ int16_t NotchQuickCreate(int16_t mode, int16_t blockCount, const ValueHandle* ch
     store::ElementDelete(1, s);
   }
   for (const Taken& t : taken) NotchMarkDetach(t.record, t.mark);
-  display::ViewRedraw(1, 0, nullptr, 0);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return 0;
 }
 

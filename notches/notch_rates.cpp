@@ -25,6 +25,8 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "store/heap_slot_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace notches {
 
@@ -162,8 +164,8 @@ std::vector<Noted> NotchesOn(const Box& box, int16_t size, ValueHandle run, floa
 void Carry(int16_t n, PointF x, PointF y, PointF x2, PointF y2) {
   Stored s;
   if (!s.Read(n)) return;
-  if (geometry::ElementPointsTransform(geometry::kTransformTurnMove, 2, x, y, x2, y2, s.kind,
-                                       s.Points(), s.Count()) == 0)
+  if (geometry::ElementPointsTransform(geometry::kTransformTurnMove, geometry::kTurnMoveOntoSegment,
+                                       x, y, x2, y2, s.kind, s.Points(), s.Count()) == 0)
     s.Write();
 }
 
@@ -216,7 +218,7 @@ int16_t NotchRatesBoxApply(int16_t size, ValueHandle elements) {
   const double dw = geometry::PointDistanceD(w, d);
   const PointF k{static_cast<float>(w.x + (w.x - d.x) / dw * kBeyond),
                  static_cast<float>(w.y + (w.y - d.y) / dw * kBeyond)};
-  store::ValueHeapSlot(1, kHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   for (const Copy& c : copies) {
     Stored copy;
     PointF cf{}, cl{};
@@ -232,8 +234,9 @@ int16_t NotchRatesBoxApply(int16_t size, ValueHandle elements) {
     // The base's geometry scaled and turned onto the copy's ends.
     Stored shaped;
     if (!shaped.Read(base)) continue;
-    if (geometry::ElementPointsTransform(geometry::kTransformScale, 2, w, d, wt, dt, shaped.kind,
-                                         shaped.Points(), shaped.Count()) != 0)
+    if (geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment, w,
+                                         d, wt, dt, shaped.kind, shaped.Points(),
+                                         shaped.Count()) != 0)
       continue;
     shaped.number = c.number;
     int16_t number = c.number;
@@ -250,7 +253,7 @@ int16_t NotchRatesBoxApply(int16_t size, ValueHandle elements) {
       Carry(n.notch, n.x, n.y, x2, y2);
       if (e.owner > 0) Carry(e.owner, n.x, n.y, x2, y2);
     }
-    store::ValueHeapSlot(2, kHeapSlot);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
   }
   return 0;
 }

@@ -23,6 +23,8 @@
 #include "store/element_ops.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
 
 namespace notches {
 
@@ -94,7 +96,7 @@ void QuickDefaultsSave(const NotchFormValues& v) {
   store::SettingsPathBuild("ctaij1st", ".par", path);
   float f[2] = {};
   int16_t s[7] = {};
-  const bool had = store::ParFileReadWrite(1, path, f, 2, nullptr, 0, 0, s, 7) == 0;
+  const bool had = store::ParFileReadWrite(store::kParRead, path, f, 2, nullptr, 0, 0, s, 7) == 0;
   f[0] = v.floats[8];
   f[1] = v.floats[9];
   s[0] = v.shorts[1];
@@ -103,7 +105,7 @@ void QuickDefaultsSave(const NotchFormValues& v) {
   s[3] = v.shorts[4];
   if (!had) s[4] = s[5] = 1;
   s[6] = v.shorts[5];
-  store::ParFileReadWrite(2, path, f, 2, nullptr, 0, 0, s, 7);
+  store::ParFileReadWrite(store::kParWrite, path, f, 2, nullptr, 0, 0, s, 7);
 }
 
 // The sizes the placement visits: the sizes of the copies of the first
@@ -246,7 +248,7 @@ int16_t OneBlock(int16_t mode, Group& g) {
     }
     SizesPlace(mode, kNotchCreate, record, g.record, placed, g.base, v.shorts[3]);
     NotchGroupMarksDelete(g.record);
-    display::ViewRedraw(1, 0, nullptr, 0);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   } else {
     NotchDefStore(0, 1, g.record, &placed);
     SizesPlace(mode, kNotchRewrite, g.record, g.record, placed, g.base, v.shorts[3]);
@@ -352,7 +354,7 @@ int16_t MultiBlock(int16_t mode, Group& g) {
     SizesPlace(mode, kNotchCreate, result, g.record, now.blocks[0], g.base,
                FollowOf(now.blocks[0]));
     NotchGroupMarksDelete(g.record);
-    display::ViewRedraw(1, 0, nullptr, 0);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   } else {
     SizesPlace(mode, kNotchRewrite, result, g.record, now.blocks[0], g.base,
                FollowOf(now.blocks[0]));

@@ -17,6 +17,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
 
 namespace notches {
 
@@ -498,7 +499,7 @@ int16_t SeamRecordsEditSync(int16_t size, store::ValueHandle elements) {
     SeamRecordStore(kSeamStoreUpdate, made[k]);
   }
   for (const Detached& d : detached) MasterSet(d.element, d.element);
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   macros::VarApplyAll(0);
   return 0;
 }

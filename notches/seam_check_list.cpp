@@ -20,6 +20,10 @@
 #include "seams/seam_record.h"
 #include "store/screen_services.h"
 #include "store/value_heap.h"
+#include "display/redraw_modes.h"
+#include "display/panel_item_add_modes.h"
+#include "display/panel_origin_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace notches {
 
@@ -66,13 +70,13 @@ void PieceShow(int16_t record) {
   const float hw = std::max(box.xmax - box.xmin, 0.5f) / 2 / kPieceFactor;
   const float hh = std::max(box.ymax - box.ymin, 0.5f) / 2 / kPieceFactor;
   float zoomed[4] = {cx - hw, cy - hh, cx + hw, cy + hh};
-  display::ViewRedraw(2, 1, zoomed, 0.0f);
+  display::ViewRedraw(display::kRedrawToBox, 1, zoomed, 0.0f);
 }
 
 void LabelAdd(int16_t row, int16_t column, const std::string& text) {
   display::PanelLayoutSet(row, column, 0, 0, 0, 7);
-  display::PanelItemAdd(1, kLabels, 0, 0, 0, static_cast<int16_t>(text.size()), text.c_str(),
-                        static_cast<int16_t>(text.size()));
+  display::PanelItemAdd(display::kItemAddNew, kLabels, 0, 0, 0, static_cast<int16_t>(text.size()),
+                        text.c_str(), static_cast<int16_t>(text.size()));
 }
 
 void SeparatorAt(int16_t row) {
@@ -81,7 +85,7 @@ void SeparatorAt(int16_t row) {
   store::CellToPixels(0, row, static_cast<int16_t>(kCells - 2), 1, &right);
   const auto top = static_cast<int16_t>(left.top + (left.bottom - left.top) * 4 / 10);
   int16_t origin[2] = {0, 0};
-  display::PanelOrigin(5, origin);
+  display::PanelOrigin(display::kOriginGet, origin);
   display::SkinSeparatorDraw(
       0, static_cast<int16_t>(left.left + origin[0]), static_cast<int16_t>(top + origin[1]),
       static_cast<int16_t>(right.right + origin[0]), static_cast<int16_t>(top + 2 + origin[1]));
@@ -90,19 +94,19 @@ void SeparatorAt(int16_t row) {
 void Build(const char (&lines)[9][kLineWidth], const SeamCheckListState& s,
            const std::vector<int16_t>& records) {
   const int count = static_cast<int>(records.size());
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   const std::string title = Line(lines, 0);
   display::PanelPlace(1, 0, 0, kCells * 12, kRowsHigh * 26, title.c_str(),
                       static_cast<int16_t>(title.size()), 3, 1);
   int16_t none = 0;
   if (s.page > 0) {
     display::PanelLayoutSet(1, 1, 0, 1, 15, 7);
-    display::PanelItemAdd(1, kBack, 0, 0, 0, 4, " << ", 4);
+    display::PanelItemAdd(display::kItemAddNew, kBack, 0, 0, 0, 4, " << ", 4);
     display::PanelChoicesDefine(kBack, display::kPanelButton, -1, 0, nullptr, &none);
   }
   if (s.page * kCheckListRows + kCheckListRows < count) {
     display::PanelLayoutSet(1, 12, 0, 1, 15, 7);
-    display::PanelItemAdd(1, kForward, 0, 0, 0, 4, " >> ", 4);
+    display::PanelItemAdd(display::kItemAddNew, kForward, 0, 0, 0, 4, " >> ", 4);
     display::PanelChoicesDefine(kForward, display::kPanelButton, -1, 0, nullptr, &none);
   }
   for (int i = 0; i < kCheckListRows; ++i) {
@@ -112,7 +116,7 @@ void Build(const char (&lines)[9][kLineWidth], const SeamCheckListState& s,
                             static_cast<int16_t>(1 + 6 * (i / 10)), 0, 1, 15, 7);
     char text[16];
     std::snprintf(text, sizeof text, "%5d", position % 100000);
-    display::PanelItemAdd(1, kRows, 0, 0, 0, 5, text, 5);
+    display::PanelItemAdd(display::kItemAddNew, kRows, 0, 0, 0, 5, text, 5);
   }
   const int16_t chosen = static_cast<int16_t>(s.row);
   display::PanelChoicesDefine(kRows, display::kPanelButton, -1, 0, nullptr, &chosen);
@@ -139,15 +143,16 @@ void Build(const char (&lines)[9][kLineWidth], const SeamCheckListState& s,
     const auto panel = static_cast<int16_t>(kFirstToggle + k);
     display::PanelLayoutSet(static_cast<int16_t>(16 + k), 1, 0, 1, 15, 7);
     const std::string label = Line(lines, 4 + k);
-    display::PanelItemAdd(1, panel, 0, display::kPanelExitMark, 0, 16, label.c_str(),
-                          static_cast<int16_t>(label.size()));
+    display::PanelItemAdd(display::kItemAddNew, panel, 0, display::kPanelExitMark, 0, 16,
+                          label.c_str(), static_cast<int16_t>(label.size()));
     const int16_t on = s.toggles[k] ? 1 : 0;
     display::PanelChoicesDefine(panel, display::kPanelToggle, -1, 0, nullptr, &on);
   }
   SeparatorAt(20);
   display::PanelLayoutSet(21, 1, 0, 1, 15, 7);
   const std::string close = Line(lines, 8);
-  display::PanelItemAdd(1, kClose, 0, 0, 0, 16, close.c_str(), static_cast<int16_t>(close.size()));
+  display::PanelItemAdd(display::kItemAddNew, kClose, 0, 0, 0, 16, close.c_str(),
+                        static_cast<int16_t>(close.size()));
   display::PanelChoicesDefine(kClose, display::kPanelButton, -1, 0, nullptr, &none);
   SeparatorAt(12);
 }
@@ -201,7 +206,7 @@ int16_t SeamCheckListShow() {
     }
     display::ValueCommandCode(0);
     if (panel == kClose || panel == 0) {
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
       return 0;
     }
     // The toggle panels report the item they flipped themselves; the state

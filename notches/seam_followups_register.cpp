@@ -5,6 +5,8 @@
 #include "notches/follow_reshape.h"
 #include "notches/notch_regenerate.h"
 #include "seams/seam_followups.h"
+#include "notches/followup_modes.h"
+#include "notches/snapshot_modes.h"
 
 namespace notches {
 
@@ -12,8 +14,8 @@ void SeamFollowUpsRegister() {
   seams::SeamFollowUps f;
   f.notchGroupFollow = [](store::ValueHandle mark) { NotchGroupRegenerate(kRegenFollow, mark); };
   f.edgeFollow = [](int16_t edge) {
-    EditSnapshotTake(1, edge, store::ValueEmpty());
-    EditFollowUpRun(-1, store::ValueEmpty());
+    EditSnapshotTake(kSnapshotElement, edge, store::ValueEmpty());
+    EditFollowUpRun(kFollowUpNotchesOnly, store::ValueEmpty());
   };
   f.edgesLeave = [](const ElementRefEntry* rows, int32_t count) {
     DeleteFollowSeamListA(rows, count);

@@ -10,6 +10,7 @@
 #include "plot/plot_work.h"
 #include "store/environment_settings.h"
 #include "store/screen_services.h"
+#include "display/size_visible_modes.h"
 
 namespace plot {
 
@@ -144,7 +145,8 @@ void PendingRefresh() {
   });
   if (!s.pending.empty()) return;
   for (int16_t g = 1; g <= kPlotGroups; ++g) {
-    if (g != kPlotGroups && display::ViewSizeVisible(0, 0, g) != 1) continue;
+    if (g != kPlotGroups && display::ViewSizeVisible(display::kSizeShownInView, 0, g) != 1)
+      continue;
     int16_t n = 0, group = g;
     PlotWorkItem f;
     PlotWorkFileAccess(kWorkCount, group, n, f);

@@ -18,6 +18,8 @@
 #include "store/element_records.h"
 #include "store/environment_settings.h"
 #include "store/value_lists.h"
+#include "store/heap_slot_modes.h"
+#include "display/sizes_show_modes.h"
 
 namespace plot {
 
@@ -164,7 +166,7 @@ int16_t ByCorners(const store::ValueHandle* values) {
   f.box[2] = std::max(p.x, q.x);
   f.box[3] = std::max(p.y, q.y);
   if (BoxPicker() == nullptr) return 1;
-  store::ValueHeapSlot(1, kHeapSlotPick);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotPick);
   const std::vector<store::ValueHandle> picked = store::ValueListHandles(BoxPicker()(a, b));
   // The group is the size the elements share; mixed sizes go to group 100.
   std::vector<int16_t> numbers;
@@ -181,9 +183,10 @@ int16_t ByCorners(const store::ValueHandle* values) {
     group = group == 0 || group == size ? size : kPlotGroups;
     numbers.push_back(number);
   }
-  store::ValueHeapSlot(2, kHeapSlotPick);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotPick);
   if (numbers.empty()) return 1;
-  if (group == kPlotGroups) display::ViewSizesShow(2, 0, kPlotGroups, kPlotGroups);
+  if (group == kPlotGroups)
+    display::ViewSizesShow(display::kSizesShowAlso, 0, kPlotGroups, kPlotGroups);
   f.count = PointersAppend(numbers, f.first);
   int16_t item = 0;
   if (!FrameAppend(group, f, item)) return 1;

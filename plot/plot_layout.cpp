@@ -18,6 +18,7 @@
 #include "store/le_codec.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
+#include "display/layer_file_modes.h"
 
 namespace plot {
 
@@ -265,7 +266,7 @@ int16_t PlotFabricFilter(int16_t mode, const float* frame) {
         const char letter = FabricOf(areas.names[a]);
         if (letter != 0) used[letter - 'A'] = true;
       }
-      if (display::LayerFileIo(1) != 0) return 1;
+      if (display::LayerFileIo(display::kLayerLoad) != 0) return 1;
       for (int l = 0; l < 10; ++l) {
         if (!used[l]) continue;
         s.letters[s.used] = static_cast<char>('A' + l);

@@ -11,6 +11,8 @@
 #include "store/le_codec.h"
 #include "store/drawing_attributes.h"
 #include "store/mem_blocks.h"
+#include "display/size_visible_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace plot {
 
@@ -109,7 +111,8 @@ bool Inside(const float* box, float x, float y) {
 int16_t Find(bool freeOnly, int16_t& group, int16_t& item, PlotWorkItem& rec) {
   const float x = rec.box[0], y = rec.box[1];
   for (int16_t g = kPlotGroups; g >= 1; --g) {
-    if (Work().counts[g - 1] == 0 || display::ViewSizeVisible(0, 0, g) != 1) continue;
+    if (Work().counts[g - 1] == 0 || display::ViewSizeVisible(display::kSizeShownInView, 0, g) != 1)
+      continue;
     for (int16_t i = 1; i <= Work().counts[g - 1]; ++i) {
       PlotWorkItem f;
       if (!FrameIo(1, g, i, f)) continue;
@@ -178,7 +181,8 @@ int16_t PlotWorkFileAccess(int16_t op, int16_t& group, int16_t& item, PlotWorkIt
     case kWorkShownTotal: {
       int32_t total = 0;
       for (int16_t g = 1; g <= kPlotGroups; ++g)
-        if (display::ViewSizeVisible(0, 0, g) == 1) total += w.counts[g - 1];
+        if (display::ViewSizeVisible(display::kSizeShownInView, 0, g) == 1)
+          total += w.counts[g - 1];
       item = static_cast<int16_t>(std::min<int32_t>(total, INT16_MAX));
       return 1;
     }
@@ -351,7 +355,7 @@ void PlotWorkDraw(int16_t group, int16_t item, int16_t show) {
   const int16_t n = Work().counts[group - 1];
   if (n == 0) return;
   const display::ViewTable& views = display::ViewTableCurrent();
-  display::DrawModeSet(0);
+  display::DrawModeSet(display::kDrawIntoView);
   for (int16_t w = 1; w <= views.viewCount; ++w) {
     if (display::ViewSlotOf(w) == 0) continue;
     display::ViewSelect(w);
@@ -366,10 +370,10 @@ void PlotWorkWindowDraw(int16_t window) {
     if (Work().counts[g - 1] == 0) continue;
     if (!selected) {
       display::ViewSelect(window);
-      display::DrawModeSet(0);
+      display::DrawModeSet(display::kDrawIntoView);
       selected = true;
     }
-    if (display::ViewSizeVisible(0, 0, g) != 1) continue;
+    if (display::ViewSizeVisible(display::kSizeShownInView, 0, g) != 1) continue;
     FramesDraw(g, 1, Work().counts[g - 1], 1);
   }
 }

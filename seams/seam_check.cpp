@@ -32,6 +32,11 @@
 #include "store/environment_settings.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
+#include "display/size_visible_modes.h"
+#include "display/rubber_band_modes.h"
+#include "display/pick_grid_modes.h"
 
 namespace seams {
 
@@ -62,7 +67,7 @@ constexpr float kLinkLabelHeight = 15.0f;
 constexpr int kShapeNames = 7;
 constexpr int kShapeNameWidth = 20;
 
-void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void RedrawAll() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 bool Empty(ValueHandle v) { return store::ValueCount(v) == 0; }
 
@@ -107,14 +112,14 @@ class OverlayScope {
  public:
   OverlayScope() : width_(store::ScreenPenWidth()) {
     display::DrawAttrsSave(attrs_);
-    store::ValueHeapSlot(1, kHeapSlotCheck);
-    display::RubberBandMode(1);
+    store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotCheck);
+    display::RubberBandMode(display::kBatchHoldElement);
   }
   ~OverlayScope() {
-    display::RubberBandErase(1);
+    display::RubberBandErase(display::kBatchHoldElement);
     store::ScreenPenWidthSet(width_);
     display::DrawAttrsRestore(attrs_);
-    store::ValueHeapSlot(2, kHeapSlotCheck);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotCheck);
   }
   OverlayScope(const OverlayScope&) = delete;
   OverlayScope& operator=(const OverlayScope&) = delete;
@@ -134,8 +139,8 @@ void ElementInColour(int16_t n, int16_t colour) {
   display::DrawAttrsCurrent().lineStyle = 1;
   store::ScreenPenWidthSet(1);
   display::ElementDraw(kind, sc.rec, sc.aux);
-  display::RubberBandErase(1);
-  display::RubberBandMode(1);
+  display::RubberBandErase(display::kBatchHoldElement);
+  display::RubberBandMode(display::kBatchHoldElement);
 }
 
 void HeldPointDraw(PointF p) {
@@ -154,8 +159,8 @@ void SegmentInColour(PointF a, PointF b, int16_t colour, int16_t width) {
   store::ScreenPenWidthSet(width);
   const PointF segment[2] = {a, b};
   display::SegmentDraw(segment);
-  display::RubberBandErase(1);
-  display::RubberBandMode(1);
+  display::RubberBandErase(display::kBatchHoldElement);
+  display::RubberBandMode(display::kBatchHoldElement);
 }
 
 // The copies of one master in one size, in element order.
@@ -252,7 +257,7 @@ void CircleDraw(PointF centre, double radius, int16_t colour) {
   arc.start = 0.0f;
   arc.end = 360.0f;
   display::ArcDraw(arc);
-  display::RubberBandMode(1);
+  display::RubberBandMode(display::kBatchHoldElement);
 }
 
 std::string ShapeName(const char (&names)[kShapeNames * kShapeNameWidth], int16_t shape) {
@@ -339,16 +344,18 @@ int16_t SeamCheckMarkDraw(int16_t mode, int16_t record, int16_t element) {
   std::vector<int16_t> shown;
   for (int s = 0; s < m; ++s)
     if (std::find(shown.begin(), shown.end(), sizes[s]) == shown.end() &&
-        display::ViewSizeVisible(0, 0, sizes[s]) != 0)
+        display::ViewSizeVisible(display::kSizeShownInView, 0, sizes[s]) != 0)
       shown.push_back(sizes[s]);
   if (shown.empty()) return 0;
   int16_t viewCells[2] = {0, 0};
-  display::PickGridTest(0, viewCells, 0);
+  display::PickGridTest(display::kGridMaskOfBox, viewCells, 0);
   const CopyTable table;
   for (int16_t size : shown) {
     for (int i = 0; i < r.Entries(); ++i) {
-      const bool inView = (r.edge[i] > 0 && display::PickGridTest(1, viewCells, r.edge[i])) ||
-                          (r.seamLine[i] > 0 && display::PickGridTest(1, viewCells, r.seamLine[i]));
+      const bool inView =
+          (r.edge[i] > 0 && display::PickGridTest(display::kGridMaskMeets, viewCells, r.edge[i])) ||
+          (r.seamLine[i] > 0 &&
+           display::PickGridTest(display::kGridMaskMeets, viewCells, r.seamLine[i]));
       if (!inView) continue;
       EntryMarksDraw(mode, r, i, size, table);
     }

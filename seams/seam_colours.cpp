@@ -11,6 +11,9 @@
 #include "seams/seam_record.h"
 #include "store/element_ops.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "display/size_visible_modes.h"
+#include "store/view_file_modes.h"
 
 namespace seams {
 
@@ -132,7 +135,7 @@ void Colour(const std::vector<int16_t>& records, int16_t kind, int16_t colour) {
     if (e.kind < 1 || e.kind > 100 || e.ownerCode != kOwnerCodeSeam) return;
     const auto at = colourOf.find(e.master != 0 ? e.master : n);
     if (at == colourOf.end() || e.colour == at->second) return;
-    if (display::ViewSizeVisible(0, 0, e.size) != 1) return;
+    if (display::ViewSizeVisible(display::kSizeShownInView, 0, e.size) != 1) return;
     changes.emplace_back(n, at->second);
   });
   for (auto [n, c] : changes) {
@@ -154,7 +157,7 @@ int16_t SeamLinesDisplaySet(int16_t kind, store::ValueHandle elements, int16_t c
   const int16_t windows = display::ViewTableCurrent().viewCount;
   for (int16_t q = 1; q <= windows; ++q) {
     // Windows that show the reference pattern hold no seam records of ours.
-    if (store::ViewModeFlagIo(4, 0, q) == 2) continue;
+    if (store::ViewModeFlagIo(store::kRowFileGet, 0, q) == 2) continue;
     const std::vector<int16_t> records = RecordList(elements);
     if (kind == kColoursRemember) {
       Remember(records);
@@ -162,7 +165,7 @@ int16_t SeamLinesDisplaySet(int16_t kind, store::ValueHandle elements, int16_t c
     }
     display::ViewSelect(q);
     Colour(records, kind, colour);
-    display::ViewRedraw(1, q, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, q, nullptr, 0.0f);
   }
   if (view != 0) display::ViewSelect(view);
   display::DrawAttrsRestore(saved);

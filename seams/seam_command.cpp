@@ -53,6 +53,13 @@
 #include "store/screen_services.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
+#include "display/panel_item_add_modes.h"
+#include "display/highlight_modes.h"
+#include "geometry/value_store_modes.h"
+#include "display/size_visible_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace seams {
 
@@ -112,7 +119,7 @@ constexpr int kSizesMax = 100;
 
 bool Empty(ValueHandle v) { return store::ValueCount(v) == 0; }
 
-void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void RedrawAll() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 // Every view window whose display flag is 1.
 void RedrawDrawingViews() {
@@ -120,7 +127,7 @@ void RedrawDrawingViews() {
   for (int16_t w = 1; w <= count; ++w) {
     const int16_t slot = display::ViewSlotOf(w);
     if (slot != 0 && display::ViewTableCurrent().displayMode[slot] == 1)
-      display::ViewRedraw(1, w, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawAsIs, w, nullptr, 0.0f);
   }
 }
 
@@ -208,10 +215,10 @@ int16_t SeamCreationLoop(int16_t code) {
   std::vector<uint8_t> viewState(display::kViewStateBlockBytes);
   display::ViewStatePack(viewState.data());
   store::UndoControl(store::kUndoNoReuseSet, 1);
-  store::ValueHeapSlot(1, kHeapSlotCommand);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotCommand);
   // One pass makes one record; the bound guards a broken input source.
   for (int pass = 0; pass < 10000; ++pass) {
-    store::ValueHeapSlot(2, kHeapSlotCommand);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotCommand);
     for (SeamMarkBlock& b : w.markTable) b = SeamMarkBlock{};
     w.record.Clear();
     w.record.colour = display::DrawAttrsCurrent().colour;
@@ -241,7 +248,7 @@ int16_t SeamCreationLoop(int16_t code) {
       SeamLinesGenerate(kGenerateCreate, r.size, 0);
       for (int i = 0; i < m; ++i) {
         if (sizes[i] == r.size || sizes[i] == 0) continue;
-        store::ValueHeapSlot(2, kHeapSlotCommand);
+        store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotCommand);
         SeamLinesGenerate(kGenerateCreate, sizes[i], 0);
       }
       for (int i = 0; i < r.Entries(); ++i) {
@@ -331,19 +338,21 @@ int16_t SeamSizeFormRun(int16_t& count, int16_t* sizes) {
   for (int pass = 0; pass < 10000; ++pass) {
     windowStart =
         std::clamp<int16_t>(windowStart, first, std::max<int16_t>(first, last - page + 1));
-    display::PanelsReset(0);
+    display::PanelsReset(display::kPanelsNewDialog);
     const std::string t = text(title[0]);
     display::PanelPlace(1, 20, 0, 20 + 12 * 12 + 9 * 8 * 8, 8 * 26, t.c_str(),
                         static_cast<int16_t>(t.size()), 2, 2);
     display::PanelLayoutSet(1, 2, 0, 0, 0, 7);
     const std::string l = text(label[0]);
-    display::PanelItemAdd(1, kTitlePanel, 0, 0, 0, static_cast<int16_t>(l.size() + 1), l.c_str(),
+    display::PanelItemAdd(display::kItemAddNew, kTitlePanel, 0, 0, 0,
+                          static_cast<int16_t>(l.size() + 1), l.c_str(),
                           static_cast<int16_t>(l.size()));
     char current[48];
     std::snprintf(current, sizeof current, "%s %d", text(heading[0]).c_str(), base);
     display::PanelLayoutSet(5, 2, 0, 4, 0, 7);
-    display::PanelItemAdd(1, kTitlePanel, 0, 0, 0, static_cast<int16_t>(std::strlen(current) + 1),
-                          current, static_cast<int16_t>(std::strlen(current)));
+    display::PanelItemAdd(display::kItemAddNew, kTitlePanel, 0, 0, 0,
+                          static_cast<int16_t>(std::strlen(current) + 1), current,
+                          static_cast<int16_t>(std::strlen(current)));
     display::PanelChoicesDefine(kTitlePanel, display::kPanelStatic, -1, 0, nullptr, nullptr);
     display::PanelLayoutSet(3, 2, -8, 1, 15, 7);
     for (int16_t k = 0; k < page; ++k) {
@@ -354,20 +363,20 @@ int16_t SeamSizeFormRun(int16_t& count, int16_t* sizes) {
       if (n.empty()) n = std::to_string(size);
       const size_t pad = (7 - std::min<size_t>(n.size(), 7)) / 2;
       const std::string cell = std::string(pad, ' ') + n;
-      display::PanelItemAdd(1, kSizePanel, 0, size == base ? 1 : 0, 0, 7, cell.c_str(),
-                            static_cast<int16_t>(cell.size()));
+      display::PanelItemAdd(display::kItemAddNew, kSizePanel, 0, size == base ? 1 : 0, 0, 7,
+                            cell.c_str(), static_cast<int16_t>(cell.size()));
     }
     int16_t none = 0;
     display::PanelChoicesDefine(kSizePanel, display::kPanelButton, -1, 0, nullptr, &none);
     display::PanelLayoutSet(4, 2, -4, 1, 15, 7);
     for (const char* arrow : {"<", ">", "<<", ">>"})
-      display::PanelItemAdd(1, kPagePanel, 0, 0, 0, 3, arrow,
+      display::PanelItemAdd(display::kItemAddNew, kPagePanel, 0, 0, 0, 3, arrow,
                             static_cast<int16_t>(std::strlen(arrow)));
     display::PanelChoicesDefine(kPagePanel, display::kPanelButton, -1, 0, nullptr, &none);
     display::PanelLayoutSet(7, 2, -12, 1, 15, 7);
     for (int a = 0; a < 2; ++a) {
       const std::string b = text(answers[a]);
-      display::PanelItemAdd(1, kAnswerPanel, 0, 0, 0, 10, b.c_str(),
+      display::PanelItemAdd(display::kItemAddNew, kAnswerPanel, 0, 0, 0, 10, b.c_str(),
                             static_cast<int16_t>(b.size()));
     }
     display::PanelChoicesDefine(kAnswerPanel, display::kPanelButton, -1, 0, nullptr, &none);
@@ -439,8 +448,9 @@ int16_t SeamArcEdgesToCurves() {
         geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(n), points.data());
     const geometry::ValueGeom cg = geometry::ValueGeomGet(curve);
     geometry::ValueGeom stored = cg;
-    const ValueHandle ref = geometry::ValueGeometryStore(1, ValueHandle{}, stored.kind,
-                                                         stored.info.data(), stored.coords.data());
+    const ValueHandle ref =
+        geometry::ValueGeometryStore(geometry::kStoreAsNew, ValueHandle{}, stored.kind,
+                                     stored.info.data(), stored.coords.data());
     current = saved;
     const int16_t made = SeamElementOf(ref);
     if (made == 0) continue;
@@ -508,7 +518,7 @@ int16_t SeamWidthLabelsShow(int16_t mode) {
     for (int16_t n = 1; n <= count && left > 0; ++n) {
       EntryKeys k;
       if (!EntryKeysRead(n, k) || k.kind < 1 || k.kind > 89) continue;
-      if (display::ViewSizeVisible(1, 0, k.size) == 0) continue;
+      if (display::ViewSizeVisible(display::kSizeShownSingle, 0, k.size) == 0) continue;
       const int16_t master = k.master != 0 ? k.master : n;
       for (int i = 0; i < r.Entries(); ++i) {
         if (done[static_cast<size_t>(i)] || r.seamLine[i] == 0 || r.seamLine[i] != master) continue;
@@ -605,10 +615,10 @@ int16_t SeamEndSegmentReplace(ValueHandle a, ValueHandle b, ValueHandle c) {
   if (!geometry::ValuePointGet(f, fp)) return 0;
   const ValueHandle line = geometry::LineValueFromCoords(e.x, e.y, fp.x, fp.y);
   geometry::ValueGeom g = geometry::ValueGeomGet(line);
-  const ValueHandle stored =
-      geometry::ValueGeometryStore(1, ValueHandle{}, g.kind, g.info.data(), g.coords.data());
+  const ValueHandle stored = geometry::ValueGeometryStore(geometry::kStoreAsNew, ValueHandle{},
+                                                          g.kind, g.info.data(), g.coords.data());
   if (store::ValueIsEmpty(stored)) return 0;
-  display::ValueHighlight(3, stored, 2);
+  display::ValueHighlight(display::kHighlightAlways, stored, 2);
   const char answer = SeamAsk();
   if (answer == 'y' || answer == 'Y') {
     store::ResultStageElementsDelete(b, 1, 0);
@@ -621,7 +631,7 @@ int16_t SeamEndSegmentReplace(ValueHandle a, ValueHandle b, ValueHandle c) {
 }
 
 int16_t SeamCommandRun(int16_t code, const ValueHandle* values) {
-  store::ValueHeapSlot(1, kHeapSlotCommand);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotCommand);
   const int16_t colour = display::DrawAttrsCurrent().colour;
   const int16_t size = display::DrawAttrsCurrent().size;
   const ValueHandle first = values ? values[0] : ValueHandle{};
@@ -686,7 +696,7 @@ int16_t SeamCommandRun(int16_t code, const ValueHandle* values) {
   }
   display::DrawAttrsCurrent().colour = colour;
   display::DrawAttrsCurrent().size = size;
-  store::ValueHeapSlot(2, kHeapSlotCommand);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotCommand);
   return result;
 }
 

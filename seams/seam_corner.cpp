@@ -21,6 +21,9 @@
 #include "store/value_lists.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_queries.h"
+#include "display/highlight_modes.h"
+#include "display/size_visible_modes.h"
+#include "geometry/point_angle_types.h"
 
 namespace seams {
 
@@ -117,7 +120,8 @@ store::ValueHandle SquareLine(store::ValueHandle l, store::ValueHandle p, float 
 store::ValueHandle SquarePoint(store::ValueHandle element, store::ValueHandle p, float distance,
                                store::ValueHandle q) {
   if (!IsPoint(p) || !IsPoint(q) || store::ValueIsEmpty(element)) return store::ValueEmpty();
-  const store::ValueHandle r = geometry::PointAtAngle(1, 0.0f, element, p, distance, q);
+  const store::ValueHandle r =
+      geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, element, p, distance, q);
   return IsPoint(r) ? r : store::ValueEmpty();
 }
 
@@ -319,7 +323,7 @@ void EndCut(int16_t code, Joint& j, store::ValueHandle& c, float offset) {
 
 // Draws the value in the colour (drawn only, never stored).
 void Show(store::ValueHandle v, int16_t colour) {
-  if (!store::ValueIsEmpty(v)) display::ValueHighlight(3, v, colour);
+  if (!store::ValueIsEmpty(v)) display::ValueHighlight(display::kHighlightAlways, v, colour);
 }
 
 // The corner strokes that entry j's block of the mark work table asks for.
@@ -402,7 +406,8 @@ int16_t SeamCornerBuild(int16_t code, store::ValueHandle p, store::ValueHandle e
     default: break;
   }
   if (code != kCornerSquareQuiet &&
-      display::ViewSizeVisible(0, 0, display::DrawAttrsCurrent().size) == 1) {
+      display::ViewSizeVisible(display::kSizeShownInView, 0, display::DrawAttrsCurrent().size) ==
+          1) {
     Show(jt.s1, 3);
     Show(jt.s2, 3);
     Show(c, 3);

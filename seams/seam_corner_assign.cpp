@@ -18,6 +18,8 @@
 #include "seams/seam_record.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
+#include "store/par_file_modes.h"
+#include "display/highlight_modes.h"
 
 namespace seams {
 
@@ -41,7 +43,7 @@ float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; 
 ValueHandle PointValue(PointF p) { return geometry::PointValueMake(p.x, p.y); }
 
 void Highlight(ValueHandle v) {
-  if (!store::ValueIsEmpty(v)) display::ValueHighlight(3, v, 2);
+  if (!store::ValueIsEmpty(v)) display::ValueHighlight(display::kHighlightAlways, v, 2);
 }
 
 // The mark row of corner K - 1 from the settings.
@@ -102,8 +104,8 @@ bool Code17FormRun(CornerCode17Settings& c) {
 
 int16_t CornerMarkSwitchRead(CornerMarkSwitch& out) {
   int16_t s[2] = {0, 0};
-  const int16_t status =
-      store::ParFileReadWrite(1, ParPath("$$noch1").c_str(), nullptr, 0, nullptr, 0, 0, s, 2);
+  const int16_t status = store::ParFileReadWrite(store::kParRead, ParPath("$$noch1").c_str(),
+                                                 nullptr, 0, nullptr, 0, 0, s, 2);
   out = CornerMarkSwitch{};
   if (status != 0) return 1;
   out.formSlot = s[0];
@@ -113,14 +115,15 @@ int16_t CornerMarkSwitchRead(CornerMarkSwitch& out) {
 
 int16_t CornerMarkSwitchWrite(const CornerMarkSwitch& v) {
   int16_t s[2] = {v.formSlot, v.markSwitch};
-  return store::ParFileReadWrite(2, ParPath("$$noch1").c_str(), nullptr, 0, nullptr, 0, 0, s, 2);
+  return store::ParFileReadWrite(store::kParWrite, ParPath("$$noch1").c_str(), nullptr, 0, nullptr,
+                                 0, 0, s, 2);
 }
 
 int16_t CornerMarkSettingsRead(CornerMarkSettings& out) {
   float f[3] = {};
   int16_t s[2] = {};
-  const int16_t status =
-      store::ParFileReadWrite(1, ParPath("$$noch").c_str(), f, 3, nullptr, 0, 0, s, 2);
+  const int16_t status = store::ParFileReadWrite(store::kParRead, ParPath("$$noch").c_str(), f, 3,
+                                                 nullptr, 0, 0, s, 2);
   out = CornerMarkSettings{};
   if (status != 0) return 1;
   out.length = Finite(f[0], 0);
@@ -134,14 +137,15 @@ int16_t CornerMarkSettingsRead(CornerMarkSettings& out) {
 int16_t CornerMarkSettingsWrite(const CornerMarkSettings& v) {
   float f[3] = {v.length, v.formWidth, v.offset};
   int16_t s[2] = {v.stroke, v.markType};
-  return store::ParFileReadWrite(2, ParPath("$$noch").c_str(), f, 3, nullptr, 0, 0, s, 2);
+  return store::ParFileReadWrite(store::kParWrite, ParPath("$$noch").c_str(), f, 3, nullptr, 0, 0,
+                                 s, 2);
 }
 
 int16_t CornerCode17Read(CornerCode17Settings& out) {
   float f[2] = {};
   int16_t s[2] = {};
-  const int16_t status =
-      store::ParFileReadWrite(1, ParPath("$$nucor17").c_str(), f, 2, nullptr, 0, 0, s, 2);
+  const int16_t status = store::ParFileReadWrite(store::kParRead, ParPath("$$nucor17").c_str(), f,
+                                                 2, nullptr, 0, 0, s, 2);
   out = CornerCode17Settings{};
   if (status != 0) return 1;
   out.distance = Finite(f[0], 1.0f);
@@ -154,7 +158,8 @@ int16_t CornerCode17Read(CornerCode17Settings& out) {
 int16_t CornerCode17Write(const CornerCode17Settings& v) {
   float f[2] = {v.distance, v.second};
   int16_t s[2] = {v.answer, v.mode};
-  return store::ParFileReadWrite(2, ParPath("$$nucor17").c_str(), f, 2, nullptr, 0, 0, s, 2);
+  return store::ParFileReadWrite(store::kParWrite, ParPath("$$nucor17").c_str(), f, 2, nullptr, 0,
+                                 0, s, 2);
 }
 
 float SeamCornerAngleOfCode(int16_t code) {

@@ -21,6 +21,8 @@
 #include "store/par_file.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
+#include "store/heap_slot_modes.h"
+#include "store/par_file_modes.h"
 
 namespace seams {
 
@@ -150,7 +152,7 @@ int16_t SeamCornerTypeParamsRead(int16_t type, SeamCornerTypeParams& out) {
   // A file of two floats only leaves the shorts as set here.
   int16_t s[2] = {0, 1};
   const int16_t status =
-      store::ParFileReadWrite(1, ParPath(type).c_str(), f, 2, nullptr, 0, 0, s, 2);
+      store::ParFileReadWrite(store::kParRead, ParPath(type).c_str(), f, 2, nullptr, 0, 0, s, 2);
   out = SeamCornerTypeParams{};
   if (status != 0) return 1;
   out.first = std::isfinite(f[0]) ? f[0] : 1.0f;
@@ -163,7 +165,8 @@ int16_t SeamCornerTypeParamsRead(int16_t type, SeamCornerTypeParams& out) {
 int16_t SeamCornerTypeParamsWrite(int16_t type, const SeamCornerTypeParams& v) {
   float f[2] = {v.first, v.second};
   int16_t s[2] = {v.formSlot, v.mode};
-  return store::ParFileReadWrite(2, ParPath(type).c_str(), f, 2, nullptr, 0, 0, s, 2);
+  return store::ParFileReadWrite(store::kParWrite, ParPath(type).c_str(), f, 2, nullptr, 0, 0, s,
+                                 2);
 }
 
 int16_t SeamCornerTypeRun(int16_t type) {
@@ -199,9 +202,9 @@ int16_t SeamCornerTypeApply(int16_t type, float first, float second) {
   SeamCornerTypeParams c17;
   if (type == kCornerCutOff) SeamCornerTypeParamsRead(kCornerCutOff, c17);
   int16_t result = 1;
-  store::ValueHeapSlot(1, kHeapSlotCornerType);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotCornerType);
   for (int round = 0; round < kRoundsMax; ++round) {
-    store::ValueHeapSlot(2, kHeapSlotCornerType);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotCornerType);
     SeamWork().record.Clear();
     SeamWork().currentMark = SeamMarkBlock{};
     const ValueHandle pick = SeamPickAsk(group == kGroupBothEnds ? "nuchek5" : "numod1", 1);
@@ -258,7 +261,7 @@ int16_t SeamCornerTypeApply(int16_t type, float first, float second) {
     for (int c : corners) SeamCornerNotchesRefresh(static_cast<int16_t>(c), p.record);
     result = 0;
   }
-  store::ValueHeapSlot(2, kHeapSlotCornerType);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotCornerType);
   return result;
 }
 

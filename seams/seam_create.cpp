@@ -29,6 +29,10 @@
 #include "store/element_ops.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "display/highlight_modes.h"
+#include "display/sizes_show_modes.h"
+#include "store/view_file_modes.h"
 
 namespace seams {
 
@@ -52,7 +56,7 @@ struct TextTemporary {
 };
 
 void DrawValue(ValueHandle v, int16_t colour) {
-  if (!store::ValueIsEmpty(v)) display::ValueHighlight(3, v, colour);
+  if (!store::ValueIsEmpty(v)) display::ValueHighlight(display::kHighlightAlways, v, colour);
 }
 
 // The seam element a pick names: itself, or the seam line of a picked
@@ -169,7 +173,7 @@ int16_t SeamWidthsApply(int16_t p, int16_t q, float w) {
 }
 
 int16_t SeamCreationDraw(int16_t mode, int16_t p) {
-  if (store::ViewModeFlagIo(4, 0, 0) != 1) return 0;
+  if (store::ViewModeFlagIo(store::kRowFileGet, 0, 0) != 1) return 0;
   const SeamCreationTables& t = SeamCreation();
   const AttrsKept kept;
   for (int k = 1; k <= t.n; ++k) {
@@ -222,7 +226,7 @@ int16_t SeamEdgesGroupLink(ValueHandle points) {
   display::ValuePositionGet(a, view, position);
   display::ViewSelect(view);
   const int16_t base = display::DrawAttrsCurrent().size;
-  display::ViewSizesShow(1, view, base, base);
+  display::ViewSizesShow(display::kSizesShowOnly, view, base, base);
   const ValueHandle chain = store::EdgeChainThrough(a, b);
   const int n = store::ValueCount(chain);
   if (n == 0) return 1;
@@ -232,7 +236,7 @@ int16_t SeamEdgesGroupLink(ValueHandle points) {
     EntryKeys k;
     if (i == 1 && EntryKeysRead(e, k) && k.master != 0 && k.master != e) {
       if (!SeamOkCancel("numes10")) {
-        display::ViewSizesShow(1, view, base, base);
+        display::ViewSizesShow(display::kSizesShowOnly, view, base, base);
         return 1;
       }
     }
@@ -242,7 +246,7 @@ int16_t SeamEdgesGroupLink(ValueHandle points) {
   SeamCreationTables& t = SeamCreation();
   for (int16_t s = 1; s <= 100; ++s) {
     if (t.sizeSelect[s - 1] == 0 || s == base) continue;
-    display::ViewSizesShow(1, view, s, s);
+    display::ViewSizesShow(display::kSizesShowOnly, view, s, s);
     const ValueHandle copy = store::EdgeChainThrough(a, b);
     if (store::ValueCount(copy) != n) {
       t.sizeSelect[s - 1] = 0;
@@ -252,8 +256,8 @@ int16_t SeamEdgesGroupLink(ValueHandle points) {
       EntryOwnerWrite(SeamElementOf(store::ValueListItems(copy, i, i)), -1, -1,
                       edges[static_cast<size_t>(i - 1)]);
   }
-  display::ViewSizesShow(1, view, base, base);
-  display::ViewRedraw(1, 0, nullptr, 0);
+  display::ViewSizesShow(display::kSizesShowOnly, view, base, base);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return 0;
 }
 
@@ -300,7 +304,7 @@ int16_t SeamAllowanceCreate(int16_t code) {
     int16_t view = 0, position[2] = {0, 0};
     display::ValuePositionGet(a, view, position);
     display::ViewSelect(view);
-    display::ViewSizesShow(1, view, savedSize, savedSize);
+    display::ViewSizesShow(display::kSizesShowOnly, view, savedSize, savedSize);
     chain = store::EdgeChainThrough(a, store::ValueListItems(points, 2, 2));
     if (store::ValueCount(chain) == 0) {
       SeamOkBox("nuisro3");

@@ -21,6 +21,7 @@
 #include "store/value_lists.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_queries.h"
+#include "store/heap_slot_modes.h"
 
 namespace seams {
 
@@ -112,8 +113,8 @@ ValueHandle NotchCrossingElement(int16_t size, int16_t element) {
 
 // Drops every value the mark computation made, on every way out.
 struct HeapDrop {
-  HeapDrop() { store::ValueHeapSlot(1, kHeapSlotMarkCompute); }
-  ~HeapDrop() { store::ValueHeapSlot(2, kHeapSlotMarkCompute); }
+  HeapDrop() { store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotMarkCompute); }
+  ~HeapDrop() { store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotMarkCompute); }
 };
 
 // The element of `base` (a mark of the record's own size) in `size`: the

@@ -5,21 +5,10 @@
 #include <vector>
 
 #include "store/element_records.h"
-#include "store/le_codec.h"
+#include "store/entry_links.h"
 #include "store/work_file.h"
 
 namespace seams {
-
-namespace {
-
-constexpr int kEntSize = 2;
-constexpr int kEntColour = 3;
-constexpr int kEntOwnerCode = 7;
-constexpr int kEntGroup = 8;
-constexpr int kEntOwner = 10;
-constexpr int kEntMaster = 18;
-
-}  // namespace
 
 int16_t ElementCountOf(int16_t slot) {
   if (!store::WorkFileIsOpen(slot)) return 0;
@@ -27,13 +16,14 @@ int16_t ElementCountOf(int16_t slot) {
 }
 
 void EntryKeysDecode(const uint8_t* e, EntryKeys& out) {
-  out.kind = e[0];
-  out.size = e[kEntSize];
-  out.colour = e[kEntColour];
-  out.ownerCode = e[kEntOwnerCode];
-  out.group = store::LeShortGet(e + kEntGroup);
-  out.owner = store::LeShortGet(e + kEntOwner);
-  out.master = store::LeShortGet(e + kEntMaster);
+  const store::EntryLinks l = store::EntryLinksDecode(e);
+  out.kind = l.kind;
+  out.size = l.size;
+  out.colour = l.colour;
+  out.ownerCode = l.ownerCode;
+  out.group = l.group;
+  out.owner = l.owner;
+  out.master = l.master;
 }
 
 void EntryKeysEach(const std::function<void(int16_t, const EntryKeys&)>& visit) {
@@ -72,16 +62,15 @@ void EntryOwnerWrite(int16_t n, int16_t ownerCode, int16_t owner, int16_t master
   uint8_t e[store::kEntrySize];
   int16_t kind = 0;
   if (store::ElementEntryRawIo(1, store::kEntryRead, n, &kind, e) != 0) return;
-  const uint8_t codeBefore = e[kEntOwnerCode];
-  const int16_t ownerBefore = store::LeShortGet(e + kEntOwner);
-  const int16_t masterBefore = store::LeShortGet(e + kEntMaster);
-  if (ownerCode >= 0) e[kEntOwnerCode] = static_cast<uint8_t>(ownerCode & 0xFF);
-  if (owner >= 0) store::LeShortPut(e + kEntOwner, owner);
-  if (master >= 0) store::LeShortPut(e + kEntMaster, master);
+  const store::EntryLinks before = store::EntryLinksDecode(e);
+  store::EntryLinks l = before;
+  if (ownerCode >= 0) l.ownerCode = static_cast<uint8_t>(ownerCode & 0xFF);
+  if (owner >= 0) l.owner = owner;
+  if (master >= 0) l.master = master;
   // Nothing journalled when nothing changes.
-  if (e[kEntOwnerCode] == codeBefore && store::LeShortGet(e + kEntOwner) == ownerBefore &&
-      store::LeShortGet(e + kEntMaster) == masterBefore)
+  if (l.ownerCode == before.ownerCode && l.owner == before.owner && l.master == before.master)
     return;
+  store::EntryLinksEncode(l, e);
   store::ElementEntryIo(1, store::kEntryWrite, n, &kind, e);
 }
 
@@ -90,8 +79,10 @@ void EntryGroupWrite(int16_t n, int16_t group) {
   uint8_t e[store::kEntrySize];
   int16_t kind = 0;
   if (store::ElementEntryRawIo(1, store::kEntryRead, n, &kind, e) != 0) return;
-  if (store::LeShortGet(e + kEntGroup) == group) return;
-  store::LeShortPut(e + kEntGroup, group);
+  store::EntryLinks l = store::EntryLinksDecode(e);
+  if (l.group == group) return;
+  l.group = group;
+  store::EntryLinksEncode(l, e);
   store::ElementEntryIo(1, store::kEntryWrite, n, &kind, e);
 }
 

@@ -17,6 +17,8 @@
 #include "store/par_file.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
+#include "store/heap_slot_modes.h"
+#include "store/par_file_modes.h"
 
 namespace seams {
 
@@ -152,29 +154,30 @@ Outcome PairFit(FitCorner c[2], float& d) {
 
 float SeamFitDistanceRead() {
   float d = 0.0f;
-  if (store::ParFileReadWrite(1, ParPath("$$nufit").c_str(), &d, 1, nullptr, 0, 0, nullptr, 0) != 0)
+  if (store::ParFileReadWrite(store::kParRead, ParPath("$$nufit").c_str(), &d, 1, nullptr, 0, 0,
+                              nullptr, 0) != 0)
     return kDefaultDistance;
   return Bounded(d);
 }
 
 int16_t SeamFitDistanceWrite(float distance) {
-  return store::ParFileReadWrite(2, ParPath("$$nufit").c_str(), &distance, 1, nullptr, 0, 0,
-                                 nullptr, 0);
+  return store::ParFileReadWrite(store::kParWrite, ParPath("$$nufit").c_str(), &distance, 1,
+                                 nullptr, 0, 0, nullptr, 0);
 }
 
 int16_t SeamFitRun() {
   float d = SeamFitDistanceRead();
   const SeamAttrsKept kept;
-  store::ValueHeapSlot(1, kHeapSlotFitCorner);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotFitCorner);
   for (int cycle = 0; cycle < kCyclesMax; ++cycle) {
-    store::ValueHeapSlot(2, kHeapSlotFitCorner);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotFitCorner);
     FitCorner c[2];
     const PickOutcome picked = PairPick(c);
     if (picked == PickOutcome::kEnded || picked == PickOutcome::kRefused) break;
     if (picked == PickOutcome::kAgain) continue;
     if (PairFit(c, d) == Outcome::kEnd) break;
   }
-  store::ValueHeapSlot(2, kHeapSlotFitCorner);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotFitCorner);
   return 0;
 }
 

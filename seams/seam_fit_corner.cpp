@@ -37,6 +37,10 @@
 #include "store/par_file.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
+#include "store/par_file_modes.h"
+#include "geometry/point_angle_types.h"
 
 namespace seams {
 
@@ -337,7 +341,7 @@ void LinkStoreAndBuild(int16_t type, const FitCorner c[2], float reference, floa
   }
 }
 
-void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void RedrawAll() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 void Draw(ValueHandle v, int16_t colour) {
   if (!Empty(v)) SeamPreviewDraw(v, colour);
@@ -367,8 +371,8 @@ PointF FartherEnd(ValueHandle v, PointF from) {
 // line `a` with the line from P square to the edge `e` towards the seam
 // line's middle. `normal` gets that line.
 bool SquarePoint(ValueHandle e, ValueHandle a, PointF p, PointF& out, ValueHandle& normal) {
-  const ValueHandle x =
-      geometry::PointAtAngle(1, 0.0f, e, Pt(p), 5.0f, geometry::ElementMidPoint(a));
+  const ValueHandle x = geometry::PointAtAngle(geometry::kAngleSquare, 0.0f, e, Pt(p), 5.0f,
+                                               geometry::ElementMidPoint(a));
   PointF xp{};
   if (!PointOf(x, xp)) return false;
   normal = Line(p, xp);
@@ -569,8 +573,8 @@ using namespace fitpair;
 int16_t CurveMatchParamsRead(CurveMatchParams& out) {
   float f[3] = {1.0f, 0.0f, 0.0f};
   int16_t s[2] = {0, 1};
-  const int16_t status =
-      store::ParFileReadWrite(1, ParPath("$$nucor29a").c_str(), f, 3, nullptr, 0, 0, s, 2);
+  const int16_t status = store::ParFileReadWrite(store::kParRead, ParPath("$$nucor29a").c_str(), f,
+                                                 3, nullptr, 0, 0, s, 2);
   out = CurveMatchParams{};
   if (status != 0) return 1;
   if (std::isfinite(f[0])) out.sampleLength = f[0];
@@ -584,7 +588,8 @@ int16_t CurveMatchParamsRead(CurveMatchParams& out) {
 int16_t CurveMatchParamsWrite(const CurveMatchParams& v) {
   float f[3] = {v.sampleLength, v.extraLength, v.spare};
   int16_t s[2] = {v.spare1, v.spare2};
-  return store::ParFileReadWrite(2, ParPath("$$nucor29a").c_str(), f, 3, nullptr, 0, 0, s, 2);
+  return store::ParFileReadWrite(store::kParWrite, ParPath("$$nucor29a").c_str(), f, 3, nullptr, 0,
+                                 0, s, 2);
 }
 
 int16_t SeamFitCornerApply(int16_t type, float block[2]) {
@@ -594,14 +599,14 @@ int16_t SeamFitCornerApply(int16_t type, float block[2]) {
   if (type == 29) CurveMatchParamsRead(curve);
   float sample = curve.sampleLength;
   const SeamAttrsKept kept;
-  store::ValueHeapSlot(1, kHeapSlotFitCorner);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotFitCorner);
   // What a cycle comes to: a new cycle, a new cycle after the link was
   // stored, or the end of the operation with `result`.
   enum class Outcome { kNext, kStored, kEnd };
   int16_t result = 0;
   for (int cycle = 0; cycle < kCyclesMax; ++cycle) {
     result = 0;
-    store::ValueHeapSlot(2, kHeapSlotFitCorner);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotFitCorner);
     FitCorner c[2];
     const PickOutcome picked = PairPick(c);
     if (picked == PickOutcome::kEnded) break;
@@ -680,7 +685,8 @@ int16_t SeamFitCornerApply(int16_t type, float block[2]) {
       }
       if (type == 24 || type == 27) {
         float two[2] = {block[0], block[1]};
-        store::ParFileReadWrite(2, ParPath(type == 24 ? "$$nucor24" : "$$nucor27").c_str(), two, 2,
+        store::ParFileReadWrite(store::kParWrite,
+                                ParPath(type == 24 ? "$$nucor24" : "$$nucor27").c_str(), two, 2,
                                 nullptr, 0, 0, nullptr, 0);
       }
       if (type == 29) {
@@ -705,7 +711,7 @@ int16_t SeamFitCornerApply(int16_t type, float block[2]) {
       store::UndoControl(store::kUndoCommandBegin, 0);
     }
   }
-  store::ValueHeapSlot(2, kHeapSlotFitCorner);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotFitCorner);
   return result;
 }
 

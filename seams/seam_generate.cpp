@@ -27,6 +27,8 @@
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "store/heap_slot_modes.h"
+#include "geometry/value_store_modes.h"
 
 namespace seams {
 
@@ -51,7 +53,8 @@ bool Geometric(int16_t kind) { return kind >= 1 && kind <= 99; }
 void GeometryWrite(store::ValueHandle ref, store::ValueHandle value) {
   ValueGeom g = geometry::ValueGeomGet(value);
   if (!Geometric(g.kind)) return;
-  geometry::ValueGeometryStore(0, ref, g.kind, g.info.data(), g.coords.data());
+  geometry::ValueGeometryStore(geometry::kStoreOverReference, ref, g.kind, g.info.data(),
+                               g.coords.data());
 }
 
 // Stores every item of `value` as an element with the current drawing
@@ -64,8 +67,8 @@ int16_t StoreValue(store::ValueHandle value, store::ValueHandle& list) {
   for (int i = 1; i <= n; ++i) {
     ValueGeom g = geometry::ValueGeomGet(store::ValueListItems(value, i, i));
     if (!Geometric(g.kind)) continue;
-    const store::ValueHandle ref = geometry::ValueGeometryStore(1, store::ValueEmpty(), g.kind,
-                                                                g.info.data(), g.coords.data());
+    const store::ValueHandle ref = geometry::ValueGeometryStore(
+        geometry::kStoreAsNew, store::ValueEmpty(), g.kind, g.info.data(), g.coords.data());
     int16_t number = ElementOf(ref);
     if (number == 0) continue;
     store::ElementUpdate(store::kUpdateColour, 1, 0, &number, attrs.colour, nullptr, nullptr);
@@ -405,7 +408,7 @@ int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16
     base[3 * k + 2] = r.cornerLine[first + k];
     for (int t = 0; t < 3; ++t) mids[3 * k + t] = SeamMidPointOf(base[3 * k + t]);
   }
-  store::ValueHeapSlot(1, kHeapSlotElementsInSize);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotElementsInSize);
   std::vector<int16_t> candidates;
   bool indexed = true;
   for (int16_t b : base) indexed = SeamCopiesCollect(b, candidates, size) && indexed;
@@ -422,10 +425,10 @@ int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16
         best[b] = d;
         found[b] = e;
       }
-      store::ValueHeapSlot(2, kHeapSlotElementsInSize);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotElementsInSize);
     }
   }
-  store::ValueHeapSlot(2, kHeapSlotElementsInSize);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotElementsInSize);
   bool complete = true;
   for (int k = 0; k < m; ++k) {
     edges[k] = found[3 * k];
@@ -651,7 +654,8 @@ int16_t CornerElementsRefit(store::ValueHandle elements, PointF a1, PointF a2, P
       ValueGeom g = geometry::ValueGeomGet(SeamEdgeTrimApply(ref));
       PointF* pts = g.points();
       for (int t = 0; t < g.count(); ++t) pts[t] = map(pts[t]);
-      geometry::ValueGeometryStore(0, ref, g.kind, g.info.data(), g.coords.data());
+      geometry::ValueGeometryStore(geometry::kStoreOverReference, ref, g.kind, g.info.data(),
+                                   g.coords.data());
     }
   }
   return 0;
@@ -659,7 +663,7 @@ int16_t CornerElementsRefit(store::ValueHandle elements, PointF a1, PointF a2, P
 
 int16_t SeamRecordRegenerateInSize(int16_t size) {
   const display::DrawAttrs before = display::DrawAttrsCurrent();
-  store::ValueHeapSlot(1, kHeapSlotRegenerate);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotRegenerate);
   const notches::CutResultSeamRecordPair pair = notches::CutResultSeamRecords();
   int16_t result = 0;
   for (int16_t record : {pair.oldRecord, pair.newRecord}) {
@@ -698,7 +702,7 @@ int16_t SeamRecordRegenerateInSize(int16_t size) {
       SeamEntryWrite(kEntryMake, size, SeamWork().currentMark.entry);
     }
   }
-  store::ValueHeapSlot(2, kHeapSlotRegenerate);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotRegenerate);
   display::DrawAttrsCurrent().colour = before.colour;
   return result;
 }

@@ -7,6 +7,7 @@
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_record.h"
 #include "seams/seam_refs.h"
+#include "display/size_visible_modes.h"
 
 namespace seams {
 
@@ -33,7 +34,7 @@ int16_t SeamEntryHoldMark(int i, int16_t v) {
   for (int16_t n = 1; n <= count; ++n) {
     EntryKeys k;
     if (!EntryKeysRead(n, k) || !k.Live() || k.master != edge) continue;
-    if (display::ViewSizeVisible(1, 0, k.size) == 0) continue;
+    if (display::ViewSizeVisible(display::kSizeShownSingle, 0, k.size) == 0) continue;
     PointF a, b;
     EdgeEnds(n, a, b);
     attrs.penKind = 3;

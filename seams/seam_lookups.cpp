@@ -22,6 +22,7 @@
 #include "store/work_file.h"
 #include "store/value_lists.h"
 #include "geometry/value_constructors.h"
+#include "store/heap_slot_modes.h"
 
 namespace seams {
 
@@ -173,7 +174,7 @@ int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeigh
   int16_t found[4] = {0, 0, 0, 0};
   int16_t cornerCopy = 0;
 
-  store::ValueHeapSlot(1, kHeapSlotNeighbours);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotNeighbours);
   // The candidates: every element, or those the copy index names.
   std::vector<int16_t> candidates;
   bool indexed = true;
@@ -194,7 +195,7 @@ int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeigh
           best[b] = d;
           found[b] = e;
         }
-        store::ValueHeapSlot(2, kHeapSlotNeighbours);
+        store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotNeighbours);
       }
     }
     if (dropCorners) {
@@ -278,13 +279,13 @@ int16_t SeamEdgesMapToSizes(const int16_t* edges, int16_t n, const int16_t* size
   if (edges == nullptr || sizes == nullptr || n < 1) return 1;
   const int edgeCount = std::min<int>(n, kSeamEntriesMax);
   const int sizeCount = std::clamp<int>(m, 0, kSizesMax);
-  store::ValueHeapSlot(1, kHeapSlotMapToSizes);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotMapToSizes);
 
   std::vector<SeamMidPoint> baseMid(edgeCount);
   for (int p = 0; p < edgeCount; ++p) baseMid[p] = SeamMidPointOf(edges[p]);
   std::vector<float> best(static_cast<size_t>(edgeCount) * sizeCount, kFarthest);
   std::vector<int16_t> copy(static_cast<size_t>(edgeCount) * sizeCount, 0);
-  store::ValueHeapSlot(1, kHeapSlotMapToSizesWalk);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotMapToSizesWalk);
 
   const int count = ElementCountOf(1);
   for (int j = 1; j <= count; ++j) {
@@ -301,7 +302,7 @@ int16_t SeamEdgesMapToSizes(const int16_t* edges, int16_t n, const int16_t* size
           best[at] = d;
           copy[at] = e;
         }
-        store::ValueHeapSlot(2, kHeapSlotMapToSizesWalk);
+        store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotMapToSizesWalk);
       }
     }
   }
@@ -320,7 +321,7 @@ int16_t SeamEdgesMapToSizes(const int16_t* edges, int16_t n, const int16_t* size
         grading::GradingElementReverse(c);
     }
   }
-  store::ValueHeapSlot(2, kHeapSlotMapToSizes);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotMapToSizes);
   return 0;
 }
 

@@ -34,6 +34,8 @@
 #include "store/undo_journal.h"
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
 
 namespace seams {
 
@@ -55,7 +57,7 @@ constexpr int kRoundsMax = 10000;
 // Seam lines SeamWidthSetMany takes of one record.
 constexpr int kLinesPerRecord = 100;
 
-void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void RedrawAll() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 // A width typed at the prompt: false when none (or none sensible) was given.
 bool WidthAsk(const char* key, float& out) {
@@ -576,7 +578,7 @@ int16_t SeamWidthSetMany(int16_t mode) {
     RedrawAll();
     return 1;
   }
-  store::ValueHeapSlot(1, kHeapSlotModify);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotModify);
   // Rows grow with the records met: no fixed bound on how many.
   std::vector<RecordRow> rows;
   const int n = store::ValueCount(picks);
@@ -618,7 +620,7 @@ int16_t SeamWidthSetMany(int16_t mode) {
     SeamRecordStore(kSeamStoreUpdate, row.record);
     for (int16_t edge : edges) EdgeNotchGroupsRegenerate(edge);
   }
-  store::ValueHeapSlot(2, kHeapSlotModify);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotModify);
   RedrawAll();
   return 0;
 }

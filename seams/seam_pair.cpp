@@ -23,6 +23,7 @@
 #include "store/value_lists.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_queries.h"
+#include "geometry/value_store_modes.h"
 
 namespace seams {
 
@@ -196,7 +197,8 @@ int16_t ElementPairTrimToCorner(store::ValueHandle first, store::ValueHandle sec
     const store::ValueHandle item = store::ValueListItems(items[k], 1, 1);
     if (item.kind != store::kValueElementRef) continue;
     ValueGeom g = geometry::ValueGeomGet(kept[k]);
-    geometry::ValueGeometryStore(0, item, g.kind, g.info.data(), g.coords.data());
+    geometry::ValueGeometryStore(geometry::kStoreOverReference, item, g.kind, g.info.data(),
+                                 g.coords.data());
   }
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "store/screen_services.h"
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
+#include "display/world_screen_modes.h"
 
 namespace seams {
 
@@ -48,7 +49,7 @@ int16_t OwnedElementAtPoint(int16_t ownerCode, store::ValueHandle point, int16_t
   geometry::PointF p;
   if (!geometry::ValuePointGet(point, p)) return 1;
   int16_t screen[2] = {0, 0};
-  display::ViewWorldToScreen(1, &p, screen);
+  display::ViewWorldToScreen(display::kWorldToPixels, &p, screen);
   const int16_t box[4] = {static_cast<int16_t>(screen[0] - kPickBoxPixels),
                           static_cast<int16_t>(screen[1] - kPickBoxPixels),
                           static_cast<int16_t>(screen[0] + kPickBoxPixels),

@@ -23,6 +23,9 @@
 #include "seams/seam_refs.h"
 #include "store/element_ops.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "display/highlight_modes.h"
+#include "display/sizes_show_modes.h"
 
 namespace seams {
 
@@ -95,7 +98,7 @@ void CornerLineMark(int16_t element, int16_t record, int16_t colour) {
   int16_t n = element;
   store::ElementUpdate(store::kUpdateColour, 1, 0, &n, colour, nullptr, nullptr);
   EntryOwnerWrite(element, kOwnerCodeSeam, record, element);
-  display::ValueHighlight(3, SeamRef(element), 3);
+  display::ValueHighlight(display::kHighlightAlways, SeamRef(element), 3);
   int16_t sizes[100] = {};
   const int16_t m = SeamGradedSizesList(kSizesOtherThanOwn, element, sizes, 100);
   for (int i = 0; i < m; ++i) {
@@ -105,7 +108,7 @@ void CornerLineMark(int16_t element, int16_t record, int16_t colour) {
     int16_t c = copy;
     store::ElementUpdate(store::kUpdateColour, 1, 0, &c, colour, nullptr, nullptr);
     EntryOwnerWrite(copy, kOwnerCodeSeam, -1, element);
-    display::ValueHighlight(3, SeamRef(copy), 3);
+    display::ValueHighlight(display::kHighlightAlways, SeamRef(copy), 3);
   }
 }
 
@@ -218,7 +221,7 @@ int16_t SeamCornersRelink() {
     SeamAllowanceRecord& r = SeamWork().record;
     const int count = r.Entries();
     if (count == 0) continue;
-    display::ViewSizesShow(1, 0, r.size, r.size);
+    display::ViewSizesShow(display::kSizesShowOnly, 0, r.size, r.size);
     ValueHandle edges;
     for (int i = 0; i < count; ++i)
       if (r.edge[i] != 0) edges = store::ValueListAppend(edges, SeamRef(r.edge[i]));
@@ -269,8 +272,8 @@ int16_t SeamCornersRelink() {
     SeamRecordStore(kSeamStoreUpdate, record);
   }
   display::DrawAttrsCurrent() = saved;
-  display::ViewSizesShow(5, 0, 0, 0);
-  display::ViewRedraw(1, 0, nullptr, 0);
+  display::ViewSizesShow(display::kSizesShowGrading, 0, 0, 0);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return 0;
 }
 

@@ -25,6 +25,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/value_lists.h"
+#include "geometry/value_store_modes.h"
 
 namespace seams {
 
@@ -261,7 +262,8 @@ void Rewrite(ValueHandle ref, ValueHandle value) {
   const geometry::ValueGeom now = geometry::ValueGeomGet(ref);
   const geometry::ValueGeom g = geometry::ValueGeomGet(value);
   if (now.kind == g.kind)
-    geometry::ValueGeometryStore(0, ref, g.kind, g.info.data(), g.coords.data());
+    geometry::ValueGeometryStore(geometry::kStoreOverReference, ref, g.kind, g.info.data(),
+                                 g.coords.data());
   else
     geometry::ElementGeometryReplace(0, ref, value);
 }
@@ -758,8 +760,8 @@ int16_t CutCopyBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
     geometry::ElementGeometryReplace(0, partner.cornerRef, cornerLine);
   } else {
     const geometry::ValueGeom g = geometry::ValueGeomGet(cornerLine);
-    const int16_t n = SeamElementOf(geometry::ValueGeometryStore(1, store::ValueEmpty(), g.kind,
-                                                                 g.info.data(), g.coords.data()));
+    const int16_t n = SeamElementOf(geometry::ValueGeometryStore(
+        geometry::kStoreAsNew, store::ValueEmpty(), g.kind, g.info.data(), g.coords.data()));
     if (n > 0) {
       int16_t number = n;
       store::ElementUpdate(store::kUpdateColour, 1, 0, &number, attrs.colour, nullptr, nullptr);

@@ -24,6 +24,7 @@
 #include "store/undo_journal.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
+#include "store/heap_slot_modes.h"
 
 namespace seams {
 
@@ -77,7 +78,7 @@ void MarkDrop(int16_t& mark) {
 
 int16_t SeamShiftRun() {
   const SeamAttrsKept kept;
-  store::ValueHeapSlot(1, kHeapSlotCommand);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotCommand);
   for (int round = 0; round < kRoundsMax; ++round) {
     const ValueHandle pick = SeamPickAsk("nuksft1", 1);
     if (store::ValueCount(pick) == 0) break;
@@ -111,7 +112,7 @@ int16_t SeamShiftRun() {
       SeamCornerRebuild(sizes[s], static_cast<int16_t>(o), kGenerateRewrite);
     display::DrawAttrsCurrent().size = kept.size;
     SeamRecordStore(kSeamStoreUpdate, p.record);
-    store::ValueHeapSlot(2, kHeapSlotCommand);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotCommand);
   }
   return 0;
 }

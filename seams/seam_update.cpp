@@ -29,6 +29,9 @@
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
+#include "geometry/point_angle_types.h"
 
 namespace seams {
 
@@ -205,13 +208,13 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
     for (int i = 1; i <= store::ValueCount(elements); ++i)
       listed.push_back(ElementOf(store::ValueListItems(elements, i, i)));
 
-  store::ValueHeapSlot(1, kHeapSlotUpdate);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotUpdate);
   const SeamCopyIndexScope copies;
   // Every rewritten line is shown by the redraw that closes the update, not
   // drawn and erased one by one as it is written.
   std::optional<display::ChangeDrawsDeferred> deferred(std::in_place);
   for (int16_t record : records) {
-    store::ValueHeapSlot(2, kHeapSlotUpdate);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotUpdate);
     SeamWork().record.Clear();
     if (!SeamRecordLoad(record)) continue;
     SeamAllowanceRecord& r = SeamWork().record;
@@ -255,25 +258,25 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
     generate(own);
     for (int s = 0; s < m; ++s) {
       if (sizes[s] == own) continue;
-      store::ValueHeapSlot(2, kHeapSlotUpdate);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotUpdate);
       generate(sizes[s]);
     }
-    store::ValueHeapSlot(2, kHeapSlotUpdate);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotUpdate);
     Passes(record, own, picked, some);
     for (int s = 0; s < m; ++s) {
       if (sizes[s] == own) continue;
-      store::ValueHeapSlot(2, kHeapSlotUpdate);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotUpdate);
       Passes(record, sizes[s], picked, some);
     }
     SeamRecordWrite(record, SeamWork().record);
   }
-  store::ValueHeapSlot(2, kHeapSlotUpdate);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotUpdate);
   attrs.size = savedSize;
   attrs.colour = savedColour;
   deferred.reset();
   // Inside a caller's deferral (several updates in one operation) the
   // caller's redraw shows them all.
-  if (!display::ChangeDrawsDeferredOpen()) display::ViewRedraw(1, 0, nullptr, 0);
+  if (!display::ChangeDrawsDeferredOpen()) display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return 0;
 }
 
@@ -336,8 +339,9 @@ int16_t SeamEntryAtJoint(int16_t edge, int16_t line, int16_t& entry, int16_t& si
   if (geometry::PointDistance(b, p1) < geometry::PointDistance(a, p1)) std::swap(a, b);
   auto width = [&](PointF from, PointF toward) {
     const store::ValueHandle at = geometry::PointValueMake(from.x, from.y);
-    const store::ValueHandle q = geometry::PointAtAngle(
-        1, 90.0f, Ref(edge), at, kSquareReach, geometry::PointValueMake(toward.x, toward.y));
+    const store::ValueHandle q =
+        geometry::PointAtAngle(geometry::kAngleSquare, 90.0f, Ref(edge), at, kSquareReach,
+                               geometry::PointValueMake(toward.x, toward.y));
     const store::ValueHandle square = geometry::LineValueFromPoints(at, q);
     PointF x;
     if (!geometry::ValuePointGet(geometry::ElementIntersectionPick(square, Ref(line), at), x))

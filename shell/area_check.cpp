@@ -27,6 +27,12 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
+#include "display/panel_item_add_modes.h"
+#include "display/sizes_show_modes.h"
+#include "display/area_table_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace shell {
 
@@ -45,7 +51,7 @@ constexpr int16_t kKindLast = 99;
 // What an area's outline led to.
 enum class Outcome { kEmpty, kFound, kEnd, kBack };
 
-void AllRedraw() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void AllRedraw() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 // The elements of the piece outline in the area's box, by the environment's
 // outline method; *open when they do not close.
@@ -96,7 +102,7 @@ Outcome AreaHandle(int area, int16_t kind) {
 }
 
 void ShowOnly(int16_t size) {
-  display::ViewSizesShow(1, 1, size, size);
+  display::ViewSizesShow(display::kSizesShowOnly, 1, size, size);
   display::DrawAttrsCurrent().size = size;
   AllRedraw();
 }
@@ -158,7 +164,7 @@ bool AllAreasCheck(int16_t kind, const int16_t flags[kCheckSizes],
             ++a;
             continue;
           }
-          store::ValueHeapSlot(2, kHeapSlot);
+          store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
           const Outcome o = AreaHandle(a, kind);
           if (o == Outcome::kEnd) return false;
           if (o == Outcome::kBack) {
@@ -186,7 +192,7 @@ bool AllAreasCheck(int16_t kind, const int16_t flags[kCheckSizes],
 void PointsCheck(int16_t kind, store::ValueHandle points) {
   const int n = points.kind == store::kValueList ? store::ValueCount(points) : 1;
   for (int q = 1; q <= n; ++q) {
-    store::ValueHeapSlot(2, kHeapSlot);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
     geometry::PointF p;
     const store::ValueHandle item =
         points.kind == store::kValueList ? store::ValueListItems(points, q, q) : points;
@@ -195,7 +201,7 @@ void PointsCheck(int16_t kind, store::ValueHandle points) {
     if (!geometry::ValuePointGet(item, p)) continue;
     at[0] = p.x;
     at[1] = p.y;
-    if (display::AreaTableAccess(6, nullptr, &number, nullptr, at) != 0) {
+    if (display::AreaTableAccess(display::kAreaFindAt, nullptr, &number, nullptr, at) != 0) {
       store::Beep(1);
       continue;
     }
@@ -231,7 +237,7 @@ void SizeChooserBuild(int16_t mode, const int16_t flags[kCheckSizes], int16_t fi
   messages::MessageLinesGet(kCategorySizeCheck, "cksize5", fills, 20);
   messages::MessageLinesGet(kCategoryFiles, "rysize2", ends, 16);
   const std::string caption(title[std::clamp<int>(mode - 1, 0, 3)]);
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   // The sizes in rows of five, so that a page of nine fits a small window.
   const int16_t rows = shown > kPerRow ? 2 : 1;
   display::PanelPlace(1, 20, 0, 20 + 44 * 12, static_cast<int16_t>((9 + rows) * 26),
@@ -250,21 +256,25 @@ void SizeChooserBuild(int16_t mode, const int16_t flags[kCheckSizes], int16_t fi
     display::PanelLayoutSet(static_cast<int16_t>(2 + k / kPerRow),
                             static_cast<int16_t>(2 + 8 * (k % kPerRow)), 0, 1, 15,
                             size == current ? 5 : 2);
-    display::PanelItemAdd(1, 1, 0, flags[size - 1] != 0 ? 1 : 0, 0, 7, cell.c_str(), 7);
+    display::PanelItemAdd(display::kItemAddNew, 1, 0, flags[size - 1] != 0 ? 1 : 0, 0, 7,
+                          cell.c_str(), 7);
   }
   display::PanelChoicesDefine(1, display::kPanelToggle, -1, 0, nullptr, nullptr);
   int16_t none = 0;
   display::PanelLayoutSet(static_cast<int16_t>(3 + rows), 2, -9, 1, 15, 7);
   for (auto& m : moves)
-    display::PanelItemAdd(1, 2, 0, 0, 0, 8, m, static_cast<int16_t>(strnlen(m, 8)));
+    display::PanelItemAdd(display::kItemAddNew, 2, 0, 0, 0, 8, m,
+                          static_cast<int16_t>(strnlen(m, 8)));
   display::PanelChoicesDefine(2, display::kPanelButton, -1, 0, nullptr, &none);
   display::PanelLayoutSet(static_cast<int16_t>(5 + rows), 2, -19, 1, 15, 7);
   for (auto& f : fills)
-    display::PanelItemAdd(1, 3, 0, 0, 0, 18, f, static_cast<int16_t>(strnlen(f, 18)));
+    display::PanelItemAdd(display::kItemAddNew, 3, 0, 0, 0, 18, f,
+                          static_cast<int16_t>(strnlen(f, 18)));
   display::PanelChoicesDefine(3, display::kPanelButton, -1, 0, nullptr, &none);
   display::PanelLayoutSet(static_cast<int16_t>(7 + rows), 2, -13, 1, 15, 7);
   for (auto& e : ends)
-    display::PanelItemAdd(1, 4, 0, 0, 0, 12, e, static_cast<int16_t>(strnlen(e, 12)));
+    display::PanelItemAdd(display::kItemAddNew, 4, 0, 0, 0, 12, e,
+                          static_cast<int16_t>(strnlen(e, 12)));
   display::PanelChoicesDefine(4, display::kPanelButton, -1, 0, nullptr, &none);
 }
 
@@ -380,14 +390,14 @@ int16_t ElementsLineStyleSet(store::ValueHandle list, int16_t style) {
 
 int16_t AreaCheckRun(int16_t type, int16_t kind, store::ValueHandle points) {
   const int16_t size = display::DrawAttrsCurrent().size;
-  store::ValueHeapSlot(1, kHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   if (type == 1) {
     int16_t areas = 0;
-    display::AreaTableAccess(7, nullptr, &areas, nullptr, nullptr);
+    display::AreaTableAccess(display::kAreaCount, nullptr, &areas, nullptr, nullptr);
     if (areas == 0) AreaAutoBuild(1);
-    display::AreaTableAccess(5, nullptr, nullptr, nullptr, nullptr);
-    store::ValueHeapSlot(1, kHeapSlot);
-    display::AreaTableAccess(7, nullptr, &areas, nullptr, nullptr);
+    display::AreaTableAccess(display::kAreaFramesShow, nullptr, nullptr, nullptr, nullptr);
+    store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
+    display::AreaTableAccess(display::kAreaCount, nullptr, &areas, nullptr, nullptr);
     if (areas == 0) return 0;
     display::ViewSelect(1);
     int16_t flags[kCheckSizes] = {};
@@ -410,7 +420,7 @@ int16_t AreaCheckRun(int16_t type, int16_t kind, store::ValueHandle points) {
     PointsCheck(kind, points);
   }
   display::DrawAttrsCurrent().size = size;
-  display::ViewSizesShow(1, 1, size, size);
+  display::ViewSizesShow(display::kSizesShowOnly, 1, size, size);
   AllRedraw();
   return 1;
 }

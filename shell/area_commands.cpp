@@ -27,6 +27,9 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
+#include "display/area_table_modes.h"
+#include "display/group_modes.h"
 
 namespace shell {
 
@@ -40,7 +43,7 @@ constexpr int16_t kFrameNormal = 8;
 constexpr float kClusterMargin = 3.0f;  // x the unit factor around each built area
 constexpr int kSuffixMin = 4;           // a shorter suffix text names without suffix
 
-void AllRedraw() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void AllRedraw() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 void Modified() { store::WorkFileModifiedFlag(1); }
 
@@ -88,9 +91,11 @@ bool NameOf(store::ValueHandle v, char name[display::kAreaNameBytes + 1]) {
 
 int16_t Store(const char* name, float box[4]) {
   int16_t length = static_cast<int16_t>(strnlen(name, display::kAreaNameBytes));
-  if (display::AreaTableAccess(-2, const_cast<char*>(name), &length, nullptr, box) != 0) return 1;
+  if (display::AreaTableAccess(display::kAreaStoreFramed, const_cast<char*>(name), &length, nullptr,
+                               box) != 0)
+    return 1;
   Modified();
-  display::AreaTableAccess(5, nullptr, nullptr, nullptr, nullptr);
+  display::AreaTableAccess(display::kAreaFramesShow, nullptr, nullptr, nullptr, nullptr);
   return 0;
 }
 
@@ -98,7 +103,8 @@ int16_t Show(int16_t views, const store::ValueHandle* values) {
   char name[display::kAreaNameBytes + 1];
   if (!NameOf(values[0], name)) return 1;
   float box[4];
-  if (display::AreaTableAccess(1, name, nullptr, nullptr, box) != 0) return 1;
+  if (display::AreaTableAccess(display::kAreaFindByName, name, nullptr, nullptr, box) != 0)
+    return 1;
   int16_t window = 0;
   if (views > 1) {
     const store::ValueHandle at =
@@ -106,7 +112,7 @@ int16_t Show(int16_t views, const store::ValueHandle* values) {
     int16_t position[2] = {0, 0};
     if (!store::ValueIsEmpty(at)) display::ValuePositionGet(at, window, position);
   }
-  display::ViewRedraw(2, window, box, 0.0f);
+  display::ViewRedraw(display::kRedrawToBox, window, box, 0.0f);
   return 0;
 }
 
@@ -138,19 +144,19 @@ bool Ask(const char* key) {
 
 int16_t AutoAsked() {
   int16_t areas = 0;
-  display::AreaTableAccess(7, nullptr, &areas, nullptr, nullptr);
+  display::AreaTableAccess(display::kAreaCount, nullptr, &areas, nullptr, nullptr);
   if (areas > 0 && !Ask("de_area2")) return 1;
   return AreaAutoBuild(1);
 }
 
 int16_t Reframe() {
-  display::AreaTableAccess(5, nullptr, nullptr, nullptr, nullptr);
+  display::AreaTableAccess(display::kAreaFramesShow, nullptr, nullptr, nullptr, nullptr);
   const store::ValueHandle at =
       InputStepPoint(0, -1, messages::MessageTextGet(kCategoryFiles, "rymain5"));
   float box[4];
   if (!PointOf(Item(at, 1), box)) return 1;
   int16_t number = 0;
-  if (display::AreaTableAccess(6, nullptr, &number, nullptr, box) != 0) return 1;
+  if (display::AreaTableAccess(display::kAreaFindAt, nullptr, &number, nullptr, box) != 0) return 1;
   InputModeSet(0);
   const store::ValueHandle corners =
       InputStepPoint(0, 2, messages::MessageTextGet(kCategoryFiles, "rymain6"));
@@ -222,7 +228,7 @@ std::vector<AreaBox> AreaClustersGather(const std::vector<std::vector<AreaBox>>&
 }
 
 int16_t AreaAutoBuild(int16_t withDialog) {
-  display::AreaTableAccess(5, nullptr, nullptr, nullptr, nullptr);
+  display::AreaTableAccess(display::kAreaFramesShow, nullptr, nullptr, nullptr, nullptr);
   int16_t suffixOn = 2, grouping = 2;
   char suffix[16] = {};
   if (withDialog == 1 && AreaAutoDialog(&suffixOn, &grouping, 11, suffix) != 0) return 1;
@@ -261,7 +267,7 @@ int16_t AreaAutoBuild(int16_t withDialog) {
       const store::ValueHandle list = PickListInBox(2, geometry::PointValueMake(c[0], c[1]),
                                                     geometry::PointValueMake(c[2], c[3]));
       int16_t group = static_cast<int16_t>(r);
-      display::ElementGroupControl(2, group, list);
+      display::ElementGroupControl(display::kGroupPut, group, list);
     }
   }
   Modified();
@@ -281,12 +287,15 @@ int16_t AreaMenuCommand(int16_t item, int16_t views, const store::ValueHandle* v
     case 3:
     case 4:
     case 5: return StoreFixed(item, values);
-    case 6: return display::AreaTableAccess(4, nullptr, nullptr, nullptr, nullptr);
-    case 7: return display::AreaTableAccess(5, nullptr, nullptr, nullptr, nullptr);
+    case 6:
+      return display::AreaTableAccess(display::kAreaFramesHide, nullptr, nullptr, nullptr, nullptr);
+    case 7:
+      return display::AreaTableAccess(display::kAreaFramesShow, nullptr, nullptr, nullptr, nullptr);
     case 8: {
       float point[4];
       if (!PointOf(Item(values[0], 1), point)) return 1;
-      if (display::AreaTableAccess(3, nullptr, nullptr, nullptr, point) != 0) return 1;
+      if (display::AreaTableAccess(display::kAreaDeleteAt, nullptr, nullptr, nullptr, point) != 0)
+        return 1;
       Modified();
       return 0;
     }

@@ -31,6 +31,13 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
+#include "display/panel_item_add_modes.h"
+#include "display/panel_origin_modes.h"
+#include "display/area_table_modes.h"
+#include "display/panels_reset_modes.h"
+#include "display/layer_file_modes.h"
 
 namespace shell {
 
@@ -62,7 +69,7 @@ constexpr int16_t kWheelDown = -12;
 constexpr int16_t kMiddle = -13;
 constexpr int16_t kFormMissing = -3;  // the form file cannot be opened: the form ends
 
-void AllRedraw() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void AllRedraw() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 std::string Trimmed(const char* bytes, size_t n) {
   std::string s(bytes, strnlen(bytes, n));
@@ -221,7 +228,8 @@ struct Labels {
   void Define(int16_t panel) const {
     for (const One& l : all) {
       display::PanelLayoutSet(l.row, l.column, 0, 0, 0, 7);
-      display::PanelItemAdd(1, panel, 0, 0, 0, static_cast<int16_t>(l.text.size()), l.text.c_str(),
+      display::PanelItemAdd(display::kItemAddNew, panel, 0, 0, 0,
+                            static_cast<int16_t>(l.text.size()), l.text.c_str(),
                             static_cast<int16_t>(l.text.size()));
     }
     display::PanelChoicesDefine(panel, display::kPanelStatic, -1, 0, nullptr, nullptr);
@@ -232,7 +240,7 @@ void Buttons(int16_t panel, int16_t row, int16_t column, int16_t step,
              const std::vector<std::string>& texts, int16_t width) {
   display::PanelLayoutSet(row, column, step, 1, 15, 7);
   for (const std::string& t : texts)
-    display::PanelItemAdd(1, panel, 0, 0, 0, width, t.c_str(),
+    display::PanelItemAdd(display::kItemAddNew, panel, 0, 0, 0, width, t.c_str(),
                           static_cast<int16_t>(std::min<size_t>(t.size(), width)));
   int16_t none = 0;
   display::PanelChoicesDefine(panel, display::kPanelButton, -1, 0, nullptr, &none);
@@ -255,7 +263,7 @@ std::string Cell(const char* bytes) {
 
 void NamingDialogBuild(const NamingState& s, const std::string& layers, const KindLabels& kinds,
                        const std::vector<FoundText>& found) {
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   Labels labels;
   const std::string title = Line("rydlg1", 1);
   display::PanelPlace(1, 20, 0, 20 + 50 * 12, 16 * 26, title.c_str(),
@@ -292,7 +300,8 @@ void NamingDialogBuild(const NamingState& s, const std::string& layers, const Ki
       const int16_t at = static_cast<int16_t>(k - first);
       display::PanelLayoutSet(static_cast<int16_t>(5 + at / 3),
                               static_cast<int16_t>(2 + 10 * (at % 3)), 0, 1, 15, 7);
-      display::PanelItemAdd(1, kPFound, 0, 0, 0, kFoundTextBytes, found[k].data(), kFoundTextBytes);
+      display::PanelItemAdd(display::kItemAddNew, kPFound, 0, 0, 0, kFoundTextBytes,
+                            found[k].data(), kFoundTextBytes);
     }
     int16_t none = 0;
     display::PanelChoicesDefine(kPFound, display::kPanelButton, -1, 0, nullptr, &none);
@@ -307,8 +316,8 @@ void NamingDialogBuild(const NamingState& s, const std::string& layers, const Ki
     const int n = (s.presetPage - 1) * kPresetPage + k;
     display::PanelLayoutSet(static_cast<int16_t>(10 + k / 5),
                             static_cast<int16_t>(2 + 10 * (k % 5)), 0, 1, 15, 7);
-    display::PanelItemAdd(1, kPPresets, 0, 0, 0, kFoundTextBytes, s.presets.names[n],
-                          kFoundTextBytes);
+    display::PanelItemAdd(display::kItemAddNew, kPPresets, 0, 0, 0, kFoundTextBytes,
+                          s.presets.names[n], kFoundTextBytes);
   }
   int16_t none = 0;
   display::PanelChoicesDefine(kPPresets, display::kPanelButton, -1, 0, nullptr, &none);
@@ -507,7 +516,7 @@ int16_t AreaNamingDialog(int16_t area) {
     CodeRefusedTell();
     return -1;
   }
-  if (display::LayerFileIo(1) != 0) return -1;
+  if (display::LayerFileIo(display::kLayerLoad) != 0) return -1;
   std::string layers = LayerLabels();
   const KindLabels kinds = KindsGet();
   display::AreaItemFileRead(s.code, display::kItemCodeTrimmed, s.presets);
@@ -541,7 +550,7 @@ int16_t AreaNamingDialog(int16_t area) {
 
   float areaBox[4] = {box[0], box[1], box[2], box[3]};
   display::ViewBoxAccess(display::kBoxSet, 1, areaBox, &scale);
-  display::ViewRedraw(6, 1, nullptr, 0.7f);
+  display::ViewRedraw(display::kRedrawBoxScaled, 1, nullptr, 0.7f);
   HighlightColourDraw(elements, kHighlight);
 
   for (;;) {
@@ -559,11 +568,12 @@ int16_t AreaNamingDialog(int16_t area) {
     if ((panel == kPEnd && item == 1) || (panel == 0 && item == 0)) {
       accepted = NameTake(area, s, s.name);
     } else if (panel == kPEnd && item == 2) {
-      display::ViewRedraw(3, 0, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
       t.count = countBefore;
       return 1;
     } else if (panel == kPLayerButton) {
-      if (display::LayerDialog(1) == 0 && display::LayerFileIo(1) == 0) layers = LayerLabels();
+      if (display::LayerDialog(1) == 0 && display::LayerFileIo(display::kLayerLoad) == 0)
+        layers = LayerLabels();
       AllRedraw();
       HighlightColourDraw(elements, kHighlight);
     } else if (panel == kPCheck) {
@@ -614,7 +624,7 @@ int16_t AreaNamingDialog(int16_t area) {
   AreaAutoSwitches sw = AreaAutoSwitchesRead();
   sw.unique = s.check;
   AreaAutoSwitchesWrite(sw);
-  display::ViewRedraw(2, 1, home, 0.0f);
+  display::ViewRedraw(display::kRedrawToBox, 1, home, 0.0f);
   return 0;
 }
 
@@ -626,7 +636,7 @@ int16_t Counted(int16_t r) { return r < 0 ? int16_t{1} : r; }
 
 int16_t AtPoints(store::ValueHandle values) {
   int16_t areas = 0;
-  display::AreaTableAccess(7, nullptr, &areas, nullptr, nullptr);
+  display::AreaTableAccess(display::kAreaCount, nullptr, &areas, nullptr, nullptr);
   const int n = store::ValueIsEmpty(values)        ? 0
                 : values.kind == store::kValueList ? store::ValueCount(values)
                                                    : 1;
@@ -639,7 +649,8 @@ int16_t AtPoints(store::ValueHandle values) {
     if (!geometry::ValuePointGet(v, p)) continue;
     float box[4] = {p.x, p.y, 0, 0};
     int16_t number = 0;
-    if (display::AreaTableAccess(6, nullptr, &number, nullptr, box) != 0) continue;
+    if (display::AreaTableAccess(display::kAreaFindAt, nullptr, &number, nullptr, box) != 0)
+      continue;
     result = AreaNamingDialog(static_cast<int16_t>(number - 1));
     if (result < 0 || result == 1) break;
   }
@@ -713,9 +724,9 @@ int16_t AreaList(char code[10], char text[20]) {
       SlotSet(texts, r + 1, shown.c_str(), shown.size());
     }
     SlotSet(texts, 18, code, 9);
-    display::PanelOrigin(3, origin);
+    display::PanelOrigin(display::kOriginSaveAndSet, origin);
     const int16_t answer = FormRun("sys$rygt", texts, kListSlots);
-    display::PanelOrigin(4, origin);
+    display::PanelOrigin(display::kOriginRestore, origin);
     if (answer == kRedrawAnswer) {
       AllRedraw();
       continue;
@@ -778,9 +789,9 @@ int16_t PresetEditor(char code[10]) {
       for (int r = 0; r < kListRows; ++r)
         SlotSet(texts, r + 1, p.names[first - 1 + r], display::kAreaPresetBytes);
       SlotSet(texts, 18, code, 9);
-      display::PanelOrigin(3, origin);
+      display::PanelOrigin(display::kOriginSaveAndSet, origin);
       const int16_t answer = FormRun("sys$ryst", texts, kListSlots);
-      display::PanelOrigin(4, origin);
+      display::PanelOrigin(display::kOriginRestore, origin);
       if (answer == kFormMissing) return 1;
       for (int r = 0; r < kListRows; ++r) {
         const std::string v = SlotGet(texts, r + 1, display::kAreaPresetBytes);
@@ -829,7 +840,7 @@ int16_t AreaNamingRun(int16_t type, store::ValueHandle values, const char* codeI
   }
   AreaItemPresets presets;
   const int16_t read = display::AreaItemFileRead(code, display::kItemCodeWord, presets);
-  const int16_t layers = display::LayerFileIo(1);
+  const int16_t layers = display::LayerFileIo(display::kLayerLoad);
   int16_t result = 0;
   switch (type) {
     case 1: result = AtPoints(values); break;
@@ -849,7 +860,8 @@ int16_t AreaNamingCommand(int16_t item, store::ValueHandle values) {
   char code[10] = {}, text[20] = {};
   if (AreaItemChoose(1, code, text) != 0) return 1;
   const int16_t result = AreaNamingRun(static_cast<int16_t>(item - 10), values, code, text);
-  if (item == 13) display::AreaTableAccess(5, nullptr, nullptr, nullptr, nullptr);
+  if (item == 13)
+    display::AreaTableAccess(display::kAreaFramesShow, nullptr, nullptr, nullptr, nullptr);
   return result;
 }
 
@@ -900,9 +912,9 @@ int16_t AreaItemChoose(int16_t mode, char* code, char* text) {
     for (;;) {
       char texts[kItemSlots * kSlot];
       ItemSlots(list, q, texts);
-      display::PanelOrigin(3, origin);
+      display::PanelOrigin(display::kOriginSaveAndSet, origin);
       const int16_t answer = FormRun("sys$rypg", texts, kItemSlots);
-      display::PanelOrigin(4, origin);
+      display::PanelOrigin(display::kOriginRestore, origin);
       if (answer == kRedrawAnswer) {
         AllRedraw();
         continue;
@@ -923,9 +935,9 @@ int16_t AreaItemChoose(int16_t mode, char* code, char* text) {
     for (;;) {
       char texts[kItemSlots * kSlot];
       ItemSlots(list, q, texts);
-      display::PanelOrigin(3, origin);
+      display::PanelOrigin(display::kOriginSaveAndSet, origin);
       const int16_t answer = FormRun("sys$ryps", texts, kItemSlots);
-      display::PanelOrigin(4, origin);
+      display::PanelOrigin(display::kOriginRestore, origin);
       if (answer == kFormMissing) return 1;
       for (int k = 0; k < kItemRows; ++k) {
         const std::string c = SlotGet(texts, k + 1, 9), x = SlotGet(texts, k + 7, 19);
@@ -954,14 +966,16 @@ int16_t AreaItemChoose(int16_t mode, char* code, char* text) {
 
 AreaAutoSwitches AreaAutoSwitchesRead() {
   int16_t shorts[3] = {};
-  store::ParFileReadWrite(1, AutoPath().c_str(), nullptr, 0, nullptr, 0, 0, shorts, 3);
+  store::ParFileReadWrite(store::kParRead, AutoPath().c_str(), nullptr, 0, nullptr, 0, 0, shorts,
+                          3);
   auto on = [](int16_t v) { return v == 2 ? int16_t{2} : int16_t{1}; };
   return {on(shorts[0]), on(shorts[1]), on(shorts[2])};
 }
 
 int16_t AreaAutoSwitchesWrite(const AreaAutoSwitches& s) {
   int16_t shorts[3] = {s.suffix, s.grouping, s.unique};
-  return store::ParFileReadWrite(2, AutoPath().c_str(), nullptr, 0, nullptr, 0, 0, shorts, 3) == 0
+  return store::ParFileReadWrite(store::kParWrite, AutoPath().c_str(), nullptr, 0, nullptr, 0, 0,
+                                 shorts, 3) == 0
              ? 0
              : 1;
 }
@@ -981,7 +995,7 @@ enum AutoPanel : int16_t {
 
 void AutoDialogBuild(const AreaAutoSwitches& sw, int16_t layer, int16_t kind, int16_t number,
                      const std::string& layers, const KindLabels& kinds) {
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   const std::string title = Line("ryinfodlg1", 1);
   display::PanelPlace(1, 20, 0, 20 + 44 * 12, 9 * 26, title.c_str(),
                       static_cast<int16_t>(title.size()), 0, 0);
@@ -1017,7 +1031,8 @@ int16_t AreaAutoDialog(int16_t* suffixOn, int16_t* grouping, int16_t size, char*
   *grouping = 2;
   if (store::Environment().areaSwitch != 1) return 0;
   char code[10] = {}, text[20] = {};
-  if (size <= 4 || suffix == nullptr || !CurrentItem(code, text) || display::LayerFileIo(1) != 0) {
+  if (size <= 4 || suffix == nullptr || !CurrentItem(code, text) ||
+      display::LayerFileIo(display::kLayerLoad) != 0) {
     AllRedraw();
     return -1;
   }
@@ -1060,7 +1075,8 @@ int16_t AreaAutoDialog(int16_t* suffixOn, int16_t* grouping, int16_t size, char*
     if (panel == kASuffix) sw.suffix = sw.suffix == 1 ? 2 : 1;
     if (panel == kAGrouping) sw.grouping = sw.grouping == 1 ? 2 : 1;
     if (panel == kALayerButton) {
-      if (display::LayerDialog(1) == 0 && display::LayerFileIo(1) == 0) layers = LayerLabels();
+      if (display::LayerDialog(1) == 0 && display::LayerFileIo(display::kLayerLoad) == 0)
+        layers = LayerLabels();
       AllRedraw();
     }
   }

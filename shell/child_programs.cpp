@@ -11,7 +11,9 @@
 
 #include "display/input_wait.h"
 #include "display/value_codes.h"
-#include "macros/macro_answers_standin.h"
+#include "macros/macro_answers.h"
+#include "macros/macro_menu.h"
+#include "macros/macro_pane.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/ui/window.h"
@@ -24,6 +26,7 @@
 #include "shell/size_bar.h"
 #include "shell/input_state.h"
 #include "store/value_lists.h"
+#include "shell/prompt_line_modes.h"
 
 namespace shell {
 
@@ -142,12 +145,12 @@ int16_t PromptKeyChoose(const char* question, const char* keys, int16_t count, i
   *answer = 0;
   const char* colon = static_cast<const char*>(std::memchr(question, ':', strnlen(question, 80)));
   if (!colon) {
-    PromptLineShow(0);
+    PromptLineShow(kPromptReset);
     return 0;
   }
   for (;;) {
-    PromptLineShow(0);
-    PromptLineShow(1, question, static_cast<int16_t>(colon - question + 1), 7);
+    PromptLineShow(kPromptReset);
+    PromptLineShow(kPromptAppend, question, static_cast<int16_t>(colon - question + 1), 7);
     int16_t screen[2] = {0, 0};
     int16_t view = 0, kind = 0, code = 0;
     char ch = 0;
@@ -174,11 +177,20 @@ int16_t PromptKeyChoose(const char* question, const char* keys, int16_t count, i
     for (int i = 0; i < count; ++i) {
       if (keys[i] == c) {
         *answer = static_cast<int16_t>(i + 1);
-        PromptLineShow(0);
+        PromptLineShow(kPromptReset);
         return 0;
       }
     }
   }
+}
+
+void MacroTypedNameRecord(const char* name, int16_t length) {
+  const CommandTableRecord& chosen = PendingCommand().record;
+  if (length <= 0 || !macros::MacroCommandRecorded(chosen.page, chosen.group, chosen.item)) return;
+  macros::MacroCommandLineStart();
+  macros::MacroLineEdit(macros::kEditInsert, name, length);
+  macros::MacroLineEdit(macros::kEditInsert, " ", 1);
+  macros::MacroPaneRedraw();
 }
 
 int16_t MacroMenuPathRecord(int16_t mode, const char* text) {
@@ -189,6 +201,9 @@ int16_t MacroMenuPathRecord(int16_t mode, const char* text) {
   }
   if (mode == 0) {
     const CommandTableRecord& wanted = PendingCommand().record;
+    // Quitting and the commands that run the macro facility itself are not
+    // part of the drafting a macro repeats.
+    if (!macros::MacroCommandRecorded(wanted.page, wanted.group, wanted.item)) return 0;
     static const int16_t kChains[3] = {kChainMenuBar, kChainKeys, kChainTypedNames};
     mode = 4;
     for (int t = 0; t < 3; ++t) {
@@ -218,7 +233,10 @@ int16_t MacroMenuPathRecord(int16_t mode, const char* text) {
   if (line.size() > static_cast<size_t>(kMacroLineMax)) line.resize(kMacroLineMax);
   std::memcpy(child.lastText, line.data(), line.size());
   child.lastText[line.size()] = 0;
-  macros::MacroLineEdit(1, line.data(), static_cast<int16_t>(line.size()));
+  // A command chosen (not a level of its menu path) starts a line of its own.
+  if (mode != 1) macros::MacroCommandLineStart();
+  macros::MacroLineEdit(macros::kEditInsert, line.data(), static_cast<int16_t>(line.size()));
+  macros::MacroPaneRedraw();
   return 0;
 }
 

@@ -18,6 +18,9 @@ int16_t PromptKeyChoose(const char* question, const char* keys, int16_t count, i
 
 // Mode 0 the pending command's path, 2 the typed name, 1 the held path.
 int16_t MacroMenuPathRecord(int16_t mode, const char* text = nullptr);
+// A command chosen by its typed name while a macro records: the name on a
+// line of its own, as it was typed (played back it is typed again).
+void MacroTypedNameRecord(const char* name, int16_t length);
 // Slot i (0-2) of the held menu path.
 const char* MenuPathSlot(int i);
 // The macro line text the last call built (tests and the macro pane).

@@ -23,6 +23,8 @@
 #include "shell/input_state.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "shell/prompt_line_modes.h"
+#include "display/entry_box_modes.h"
 
 namespace shell {
 
@@ -214,6 +216,7 @@ int16_t CommandAnalyse(int16_t k, int16_t chain, int16_t ordinal, char* line, in
         shownLength = *length < kCommandKeyMax ? *length : kCommandKeyMax;
         std::memcpy(shown, line, static_cast<size_t>(shownLength));
         foundLevel = reader.pending.record.level;
+        if (MacroRecording()) MacroTypedNameRecord(line, *length);
       }
     }
   }
@@ -223,13 +226,13 @@ int16_t CommandAnalyse(int16_t k, int16_t chain, int16_t ordinal, char* line, in
   if (level) *level = foundLevel;
   if (found > 0) {
     if (fromClick)
-      PromptLineShow(0);
+      PromptLineShow(kPromptReset);
     else
       PromptLineShow(-2, nullptr, 0, 3);
-    PromptLineShow(2, nullptr, 0, 1);
-    PromptLineShow(1, "[", 1, 3);
-    PromptLineShow(1, shown, shownLength, 3);
-    PromptLineShow(1, "] ", 2, 3);
+    PromptLineShow(kPromptKeepLength, nullptr, 0, 1);
+    PromptLineShow(kPromptAppend, "[", 1, 3);
+    PromptLineShow(kPromptAppend, shown, shownLength, 3);
+    PromptLineShow(kPromptAppend, "] ", 2, 3);
     if (InputStepKind() == -1 && k < 30000)
       reader.lastCommandId = static_cast<int16_t>(found + 10000);
   }
@@ -239,7 +242,7 @@ int16_t CommandAnalyse(int16_t k, int16_t chain, int16_t ordinal, char* line, in
 
 int16_t CommandReadNext(int16_t mode) {
   if (mode == 0) {
-    PromptLineShow(0);
+    PromptLineShow(kPromptReset);
     reader.pending.recordNumber = 0;
     return 0;
   }
@@ -249,7 +252,7 @@ int16_t CommandReadNext(int16_t mode) {
   // Bounded so that a script or macro that never chooses a command cannot
   // keep the reader here for ever; each pass waits for a real input.
   for (;;) {
-    if (!infoShown) PromptLineShow(0);
+    if (!infoShown) PromptLineShow(kPromptReset);
     infoShown = false;
     int16_t eventKind = 0;
     int16_t button = 0;
@@ -260,7 +263,7 @@ int16_t CommandReadNext(int16_t mode) {
       fromCaptured = false;
     } else {
       InputStepKindSet(-1);
-      EntryBoxRun(6);
+      EntryBoxRun(display::kEntryBoxCloseInput);
       char typed[kReaderLineMax + 1] = {};
       int16_t typedLength = 0;
       PromptLineInput(3, &x, &y, &code, typed, &typedLength, &eventKind, &button);
@@ -275,7 +278,7 @@ int16_t CommandReadNext(int16_t mode) {
         InputStepKindSet(-1);
         continue;
       }
-      PromptLineShow(0);
+      PromptLineShow(kPromptReset);
       if (eventKind == kReaderCancel || (eventKind == kReaderLineEnded && button == 2)) {
         CommandReaderState(0);
         continue;

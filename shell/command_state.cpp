@@ -16,6 +16,9 @@
 #include "store/element_ops.h"
 #include "store/le_codec.h"
 #include "store/value_lists.h"
+#include "shell/prompt_line_modes.h"
+#include "store/view_file_modes.h"
+#include "store/value_record_modes.h"
 
 namespace shell {
 
@@ -71,7 +74,7 @@ void TakeOut(store::ValueHandle list) {
       removed = true;
       int16_t file = 0, element = 0;
       store::ValueElementRef(item, file, element);
-      store::ViewModeFlagIo(1, file, 0);
+      store::ViewModeFlagIo(store::kDrawnFileSet, file, 0);
       display::ViewDrawElements(display::kDrawElement, 0,
                                 static_cast<int16_t>(file == 2 ? -element : element), -1);
     } else {
@@ -91,8 +94,8 @@ void Install() {
   CommandStateEncode(running, block);
   uint16_t first = 0;
   store::ValueHandle saved;
-  if (store::ValueRecordIo(3, first, 1, block, kCommandStateBytes / store::kValueRecordBytes) ==
-      0) {
+  if (store::ValueRecordIo(store::kRecordsAppend, first, 1, block,
+                           kCommandStateBytes / store::kValueRecordBytes) == 0) {
     int16_t kind = kSavedStateKind, tag = running.depth,
             count = kCommandStateBytes / store::kValueRecordBytes;
     store::ValueHandlePack(2, kind, tag, count, first, saved);
@@ -134,7 +137,7 @@ void Restore() {
 
   // The interrupting command replaced the prompt line and the message lines
   // the waiting step prompts with: both come back as they were.
-  PromptLineShow(-2, nullptr, 0, 1);
+  PromptLineShow(kPromptCutBack, nullptr, 0, 1);
   PromptLineSlot1Sync(running.promptLengths[0]);
   CommandLinesRestore();
 

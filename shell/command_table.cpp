@@ -18,6 +18,7 @@
 #include "platform/encoding.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
+#include "store/file_open_modes.h"
 
 namespace shell {
 
@@ -102,7 +103,7 @@ int16_t Open(int16_t* status) {
   int16_t error = 0;
   const std::string folder = store::ProgramFolderText();
   store::PathBuild("zive-venq", folder.c_str(), ".tbl", path);
-  store::FileOpen(path, 1, &files.table, &error);
+  store::FileOpen(path, store::kOpenReadOnly, &files.table, &error);
   if (error != 0 || files.table == store::kNoFile) {
     files.table = store::kNoFile;
     return 0;

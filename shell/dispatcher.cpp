@@ -5,6 +5,7 @@
 // Calls up into macros:: (MacroState, macros/pattern_variables_standin.h).
 #include "shell/dispatcher.h"
 
+#include "easyorder/easy_grade_commands.h"
 #include "macros/pattern_variables_standin.h"
 #include "shell/input_step.h"
 #include "shell/page_draw.h"
@@ -12,7 +13,7 @@
 #include "shell/page_edit.h"
 #include "shell/page_file.h"
 #include "shell/page_group.h"
-#include "shell/page_handlers_standin.h"
+#include "shell/page_macro.h"
 #include "shell/prompt_line.h"
 #include "shell/size_bar.h"
 #include "shell/standard_prompts.h"
@@ -22,6 +23,7 @@
 #include "store/environment_blocks.h"
 #include "store/undo_journal.h"
 #include "store/work_file.h"
+#include "display/entry_box_modes.h"
 
 namespace shell {
 
@@ -41,7 +43,7 @@ int16_t PageRun(const CommandTriple& t) {
     case 7: return PageDimensionRun();
     case 8: return PageToolRun();
     case 10: return MacroMenuRun();
-    case 11: return EasyGradeCommand(t.group, t.item);
+    case 11: return easyorder::EasyGradeCommand(t.group, t.item);
     default: return PageSystemRun();
   }
 }
@@ -150,7 +152,7 @@ int16_t InputStepsRun(store::ValueHandle* valuesOut) {
         break;
       case 3: value = InputStepNumber(step, 0); break;
       case 4:
-        if (ArmsEntryBox(s.triple)) EntryBoxRun(4);
+        if (ArmsEntryBox(s.triple)) EntryBoxRun(display::kEntryBoxArm);
         value = InputStepText(step, 0);
         break;
       default: value = InputStepPick(step, 0); break;

@@ -17,7 +17,7 @@
 #include "geometry/value_constructors.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
-#include "macros/macro_scalar_standin.h"
+#include "macros/macro_record.h"
 #include "messages/message_text.h"
 #include "notches/records/ref_index.h"
 #include "platform/ui/dialogs.h"
@@ -31,6 +31,10 @@
 #include "store/environment_records.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "store/heap_slot_modes.h"
+#include "shell/prompt_line_modes.h"
+#include "display/window_list_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace shell {
 
@@ -131,7 +135,7 @@ void PointsMark(const std::vector<geometry::PointF>& points) {
   store::DrawAttrs& attrs = store::DrawAttrsCurrent();
   const int16_t colour = attrs.colour, pen = attrs.penKind;
   store::DrawColourSet(8);
-  display::DrawModeSet(0);
+  display::DrawModeSet(display::kDrawIntoView);
   for (size_t i = 0; i < points.size(); ++i) {
     attrs.penKind = (i == 0 && store::MacroState().mode == 1) ? 3 : 5;
     display::PointMarkDraw(points[i]);
@@ -429,8 +433,8 @@ int16_t ElementInfoShow(ValueHandle list, int16_t macroSwitch) {
       }
     }
     if (!text.empty()) {
-      PromptLineShow(0);
-      PromptLineShow(1, text.c_str(), static_cast<int16_t>(text.size()), 3);
+      PromptLineShow(kPromptReset);
+      PromptLineShow(kPromptAppend, text.c_str(), static_cast<int16_t>(text.size()), 3);
     }
     if (kind > 90) break;
   }
@@ -457,10 +461,11 @@ void ElementInfoMarkClear() {
 int16_t ElementInfoAtCursor(int16_t x, int16_t y) {
   if (CommandNestingDepth() > 0) return 1;
   ElementInfoMarkClear();
-  store::ValueHeapSlot(1, 49);
+  store::ValueHeapSlot(store::kHeapSlotSave, 49);
   int16_t window = 0, found = 0, point[2] = {x, y};
   int16_t answer = 1;
-  if (display::ViewWindowManage(5, &window, point, &found) == 0 && window > 0) {
+  if (display::ViewWindowManage(display::kWindowAtPoint, &window, point, &found) == 0 &&
+      window > 0) {
     display::ViewSelect(window);
     ValueHandle picked;
     int16_t count = 0;
@@ -480,7 +485,7 @@ int16_t ElementInfoAtCursor(int16_t x, int16_t y) {
       answer = 0;
     }
   }
-  store::ValueHeapSlot(2, 49);
+  store::ValueHeapSlot(store::kHeapSlotRestore, 49);
   return answer;
 }
 

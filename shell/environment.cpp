@@ -24,6 +24,9 @@
 #include "store/environment_settings.h"
 #include "store/undo_journal.h"
 #include "geometry/line_eq.h"
+#include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
+#include "geometry/transform_kinds.h"
 
 namespace shell {
 
@@ -48,15 +51,16 @@ int WriteBlock(const char* path) {
   std::memset(block.scratch, 0, sizeof block.scratch);
   uint8_t bytes[kEnvironmentBlockSize];
   EnvironmentBlockEncode(block, bytes);
-  return store::ParFileReadWrite(2, path, nullptr, 0, bytes, kEnvironmentBlockSize, 1, nullptr, 0);
+  return store::ParFileReadWrite(store::kParWrite, path, nullptr, 0, bytes, kEnvironmentBlockSize,
+                                 1, nullptr, 0);
 }
 
 // Reads a whole block from a file of exactly the block's size; 0 or 1.
 int ReadBlock(const char* path, EnvironmentBlock& block) {
   if (store::FileSizeGet(path) != kEnvironmentBlockSize) return 1;
   uint8_t bytes[kEnvironmentBlockSize] = {};
-  if (store::ParFileReadWrite(1, path, nullptr, 0, bytes, kEnvironmentBlockSize, 1, nullptr, 0) !=
-      0)
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, bytes, kEnvironmentBlockSize, 1,
+                              nullptr, 0) != 0)
     return 1;
   EnvironmentBlockDecode(bytes, block);
   return 0;
@@ -103,7 +107,7 @@ int16_t Truncated(float value) {
 // A changed setting shows at once: the views are redrawn in the colours
 // chosen (the view background among them). The interface fonts, the menu
 // bar and the toolbar take theirs when they are next built.
-void InterfaceRefresh() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void InterfaceRefresh() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 void ImportAsk() {
   std::string chosen;
@@ -437,9 +441,9 @@ int16_t UnitConvert(int16_t direction) {
       points = b.aux[0];
     geometry::PointF origin{0.0f, 0.0f};
     geometry::PointF scale{factor, 0.0f};
-    if (geometry::ElementPointsTransform(geometry::kTransformScale, 1, origin, scale, origin,
-                                         origin, kind, reinterpret_cast<geometry::PointF*>(b.rec),
-                                         points) != 0)
+    if (geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleByFactor,
+                                         origin, scale, origin, origin, kind,
+                                         reinterpret_cast<geometry::PointF*>(b.rec), points) != 0)
       continue;
     int16_t number = n;
     store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, b.rec, b.aux);

@@ -8,6 +8,7 @@
 #include "exchange/exchange_command.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
+#include "shell/area_commands.h"
 #include "shell/command_state.h"
 #include "shell/input_step.h"
 #include "store/value_lists.h"
@@ -55,6 +56,8 @@ exchange::ExchangeHooks HooksMake() {
     if (editing::MarkSymbolMake(kMarkHole, args, &made) != 0) return std::vector<int16_t>{};
     return ElementsOf(made);
   };
+  // Plain numbered areas: an export asks nothing before it starts.
+  h.areasBuild = [] { return AreaAutoBuild(0); };
   return h;
 }
 

@@ -16,6 +16,10 @@
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "display/panel_item_add_modes.h"
+#include "display/panels_reset_modes.h"
+#include "display/save_under_modes.h"
 
 namespace shell {
 
@@ -53,7 +57,8 @@ std::string Padded(const char* text, size_t width) {
 void Item(int16_t panel, int16_t row, int16_t column, int16_t width, const std::string& text,
           int16_t style = 1) {
   PanelLayoutSet(row, column, 0, style, 15, 7);
-  PanelItemAdd(1, panel, 0, 0, 0, width, text.c_str(), static_cast<int16_t>(text.size()));
+  PanelItemAdd(display::kItemAddNew, panel, 0, 0, 0, width, text.c_str(),
+               static_cast<int16_t>(text.size()));
 }
 void Static(int16_t panel) {
   display::PanelChoicesDefine(panel, display::kPanelStatic, -1, 0, nullptr, nullptr);
@@ -96,7 +101,7 @@ int16_t FormRun(const char* name, files::FormValues& v) {
                                                  v.numbers, v.numbers != nullptr ? 2 : 0, choices,
                                                  {v.textCount, v.numberCount, choiceCount});
   display::ValueCommandCode(0);
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return answer;
 }
 
@@ -111,7 +116,7 @@ struct ReportPage {
 ReportPage g_page;
 
 void PageBuild(const std::vector<std::string>& buttons) {
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   display::PanelPlace(3, 0, 0, 930, 540, g_page.title.c_str(),
                       static_cast<int16_t>(g_page.title.size()), 2, 2);
   for (size_t r = 0; r < g_page.rows.size(); ++r) {
@@ -163,7 +168,7 @@ int16_t PageButtons(const std::vector<std::string>& labels) {
 files::PanelAnswer NameAsk(char* name, const std::vector<std::string>& formats, int16_t,
                            int16_t* format) {
   for (;;) {
-    display::PanelsReset(0);
+    display::PanelsReset(display::kPanelsNewDialog);
     const std::string title = Line("ugfname2", 1);
     display::PanelPlace(1, 0, 0, 430, 180, title.c_str(), static_cast<int16_t>(title.size()), 2, 2);
     Item(5, 2, 2, 9, Line("ugfname2", 2), 0);
@@ -208,7 +213,7 @@ files::PanelAnswer NameAsk(char* name, const std::vector<std::string>& formats, 
 // ---- the search panel ---------------------------------------------------------
 
 files::PanelAnswer SearchPanel(files::SearchSettings& s) {
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   const std::string title = Line("usrctype1", 1);
   display::PanelPlace(1, 120, 80, 970, 740, title.c_str(), static_cast<int16_t>(title.size()), 2,
                       2);
@@ -311,7 +316,7 @@ files::PanelAnswer SearchPanel(files::SearchSettings& s) {
 
 int16_t ItemNamesForm(files::SearchSettings& s) {
   for (;;) {
-    display::PanelsReset(0);
+    display::PanelsReset(display::kPanelsNewDialog);
     const std::string title = Line("usrcitem2", 1);
     display::PanelPlace(1, 260, 120, 1040, 580, title.c_str(), static_cast<int16_t>(title.size()),
                         2, 2);
@@ -348,7 +353,7 @@ int16_t ItemNamesForm(files::SearchSettings& s) {
 files::PanelAnswer HistoryWindow(const std::string& title, const std::vector<std::string>& texts,
                                  int16_t first, std::vector<int16_t>& marks) {
   for (;;) {
-    display::PanelsReset(0);
+    display::PanelsReset(display::kPanelsNewDialog);
     // The three list buttons side by side, each as wide as its label.
     int button = 10;
     for (int i = 0; i < 3; ++i)
@@ -412,7 +417,9 @@ void FileUtilityScreenAdd(files::FileCommandScreen& screen) {
   screen.listPage.text = &PageText;
   screen.listPage.erase = &PageErase;
   screen.listPage.buttons = &PageButtons;
-  screen.listPage.restore = [] { display::PanelSaveUnder(2, 3, 0, 0, 0, 0); };
+  screen.listPage.restore = [] {
+    display::PanelSaveUnder(display::kSaveUnderRestore, 3, 0, 0, 0, 0);
+  };
   screen.nameAsk = &NameAsk;
   screen.searchPanel = &SearchPanel;
   screen.itemNamesForm = &ItemNamesForm;

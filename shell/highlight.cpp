@@ -21,6 +21,7 @@
 #include "geometry/chain.h"
 #include "geometry/primitives.h"
 #include "geometry/value_decode.h"
+#include "macros/macro_record.h"
 #include "macros/pattern_variables_standin.h"
 #include "notches/notch_record.h"
 #include "seams/seam_elements.h"
@@ -28,6 +29,8 @@
 #include "store/element_ops.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "display/world_screen_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace shell {
 
@@ -106,7 +109,7 @@ store::ValueHandle StoreItem(int16_t kind, float* coords, int16_t* info) {
       if (at.x == first.x && at.y == first.y) at = {coords[2], coords[3]};
     }
     int16_t screen[2] = {0, 0};
-    display::ViewWorldToScreen(1, &at, screen);
+    display::ViewWorldToScreen(display::kWorldToPixels, &at, screen);
     ref = ValueListMake(1, screen, &at, 1, 1, number);
   }
   return ref;
@@ -151,10 +154,19 @@ store::ValueHandle HighlightListDraw(store::ValueHandle value) {
       b.coords[2] = end.x;
       b.coords[3] = end.y;
     }
-    if (storing)
+    if (storing) {
       slots[i - 1] = StoreItem(kind, b.coords.data(), b.info.data());
-    else
+      // A made element takes a symbol of the macro (named while recording,
+      // bound to the recorded name while playing); made points are named by
+      // the commands that make them.
+      if (kind != store::kValuePoint && state.macroRecordOff == 0 &&
+          macros::MacroState().mode == 1 && !store::ValueIsEmpty(slots[i - 1])) {
+        store::ValueHandle made = slots[i - 1];
+        macros::MacroRecordPick(&made, macros::kRecordMadeElement);
+      }
+    } else {
       display::ElementDraw(kind, b.coords.data(), b.info.data());
+    }
   }
   if (!storing) return value;
   std::vector<uint8_t> bytes(static_cast<std::size_t>(n) * store::kValueRecordBytes);
@@ -192,10 +204,10 @@ int16_t HighlightColourDraw(store::ValueHandle list, int16_t colour) {
       int16_t kind = 0;
       DecodeBuffers& b = Buffers();
       geometry::ValueGeometryGet(item, kind, b.info.data(), b.coords.data());
-      display::DrawModeSet(0);
+      display::DrawModeSet(display::kDrawIntoView);
       display::PointMarkDraw({b.coords[0], b.coords[1]});
     } else {
-      display::DrawModeSet(0);
+      display::DrawModeSet(display::kDrawIntoView);
       HighlightModeSet(kHighlightDraw);
       HighlightListDraw(item);
     }

@@ -12,7 +12,11 @@
 #include "display/element_draw.h"
 #include "display/value_codes.h"
 #include "display/view.h"
-#include "macros/macro_answers_standin.h"
+#include "macros/macro_answers.h"
+#include "macros/macro_data.h"
+#include "macros/macro_record.h"
+#include "store/macro_state.h"
+#include "macros/macro_pane.h"
 #include "macros/pattern_variables_standin.h"
 #include "platform/encoding.h"
 #include "shell/command_state.h"
@@ -24,6 +28,9 @@
 #include "shell/prompt_line.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "shell/prompt_line_modes.h"
+#include "display/world_screen_modes.h"
+#include "display/window_list_modes.h"
 
 namespace shell {
 
@@ -126,23 +133,23 @@ void PromptLineSlot1Sync(int16_t length) {
   int16_t now = 0;
   const char* shown = PromptLineTextGet(&now);
   if (length < 1 || length >= now) {
-    if (length >= 1 && length == now) PromptLineShow(2, nullptr, 0, 1);
+    if (length >= 1 && length == now) PromptLineShow(kPromptKeepLength, nullptr, 0, 1);
     return;
   }
   char text[kPromptLineMax + 1];
   int16_t colours[kPromptLineMax];
   std::memcpy(text, shown, static_cast<size_t>(length));
   for (int i = 0; i < length; ++i) colours[i] = PromptLineColourAt(i);
-  PromptLineShow(0);
+  PromptLineShow(kPromptReset);
   int16_t at = 0;
   PromptLineTextGet(&at);
   while (at < length) {
     int16_t run = 1;
     while (at + run < length && colours[at + run] == colours[at]) ++run;
-    PromptLineShow(1, text + at, run, colours[at]);
+    PromptLineShow(kPromptAppend, text + at, run, colours[at]);
     at = static_cast<int16_t>(at + run);
   }
-  PromptLineShow(2, nullptr, 0, 1);
+  PromptLineShow(kPromptKeepLength, nullptr, 0, 1);
 }
 
 int16_t PromptMessageSet(int16_t mode, int16_t line, int16_t count, const char* text) {
@@ -170,12 +177,12 @@ int16_t PromptMessageSet(int16_t mode, int16_t line, int16_t count, const char* 
     return 0;
   }
   if (mode == 2) {
-    PromptLineShow(1, s.stepPromptText, s.stepPromptLength, 6);
+    PromptLineShow(kPromptAppend, s.stepPromptText, s.stepPromptLength, 6);
     const int16_t collected = store::ValueCount(s.stepValueList);
     if (collected >= 1) {
       char counter[16];
       std::snprintf(counter, sizeof counter, "[%4d ]", static_cast<int>(collected));
-      PromptLineShow(1, counter, static_cast<int16_t>(std::strlen(counter)), 2);
+      PromptLineShow(kPromptAppend, counter, static_cast<int16_t>(std::strlen(counter)), 2);
     }
     mode = 3;
   }
@@ -185,12 +192,12 @@ int16_t PromptMessageSet(int16_t mode, int16_t line, int16_t count, const char* 
       float v = store::ValueNumberGet(number);
       if (std::abs(v) > 0.0001f) {
         const char* label = CommandStartupTexts().dslay[3];
-        PromptLineShow(1, label, static_cast<int16_t>(strnlen(label, 6)), 2);
+        PromptLineShow(kPromptAppend, label, static_cast<int16_t>(strnlen(label, 6)), 2);
         char formatted[32];
         int16_t length = 0;
         if (NumberTextFormat(2, &v, formatted, &length) == 0)
-          PromptLineShow(1, formatted, length, 2);
-        PromptLineShow(1, "]", 1, 2);
+          PromptLineShow(kPromptAppend, formatted, length, 2);
+        PromptLineShow(kPromptAppend, "]", 1, 2);
       }
     }
   }
@@ -211,14 +218,14 @@ void Begin(int16_t kind, int16_t line, int16_t count, const char* text) {
   if (keep) state.macroSavedRunState = macro.runState;
   // The number and text steps always start with no kept texts.
   if (keep || kind >= 3) MacroTypedClear();
-  if (line == 0) PromptLineShow(0);
+  if (line == 0) PromptLineShow(kPromptReset);
   PromptMessageSet(1, line, count, text);
-  PromptLineShow(2, nullptr, 0, 1);
+  PromptLineShow(kPromptKeepLength, nullptr, 0, 1);
   PromptLineTextGet(&s.promptLengths[0]);
 }
 
 bool PassBegin(int16_t& collected) {
-  PromptLineShow(-2, nullptr, 0, 1);
+  PromptLineShow(kPromptCutBack, nullptr, 0, 1);
   const CommandStateRecord& s = RunningCommand();
   collected = store::ValueCount(s.stepValueList);
   if (collected < std::abs(s.stepWantedCount)) return false;
@@ -237,7 +244,8 @@ void Wait(int16_t cursor, const int16_t anchor[2], StepInput& in) {
     in.screen[0] = state.screen[0];
     in.screen[1] = state.screen[1];
     int16_t window = 0, found = 0, pt[2] = {in.screen[0], in.screen[1]};
-    if (display::ViewWindowManage(5, &window, pt, &found) == 0) in.view = window;
+    if (display::ViewWindowManage(display::kWindowAtPoint, &window, pt, &found) == 0)
+      in.view = window;
     in.world = state.world;
     return;
   }
@@ -252,12 +260,12 @@ void Wait(int16_t cursor, const int16_t anchor[2], StepInput& in) {
   in.screen[0] = x;
   in.screen[1] = y;
   int16_t window = 0, found = 0, pt[2] = {x, y};
-  if (display::ViewWindowManage(5, &window, pt, &found) == 0 && window != 0) {
+  if (display::ViewWindowManage(display::kWindowAtPoint, &window, pt, &found) == 0 && window != 0) {
     in.view = window;
     display::ViewSelect(window);
-    display::ViewWorldToScreen(2, &in.world, pt);
+    display::ViewWorldToScreen(display::kPixelsToWorld, &in.world, pt);
   } else {
-    display::ViewWorldToScreen(2, &in.world, pt);
+    display::ViewWorldToScreen(display::kPixelsToWorld, &in.world, pt);
   }
   state.world = in.world;
   state.screen[0] = x;
@@ -366,10 +374,34 @@ bool MacroRecording() {
 }
 bool MacroOpen() { return macros::MacroState().mode == 1; }
 
+void MacroValueGiven(int16_t kind) {
+  CommandStateRecord& s = RunningCommand();
+  const int16_t n = store::ValueCount(s.stepValueList);
+  if (n < 1 || macros::MacroState().mode != 1) return;
+  store::ValueHandle item = store::ValueListItems(s.stepValueList, n, n);
+  // A value the played macro waited for is bound to its symbol.
+  if (macros::MacroSymbolWaitBind(item)) return;
+  if (MacroRecording()) macros::MacroRecordPick(&item, kind);
+}
+
+bool MacroSymbolGiven(const StepInput& in, int16_t list) {
+  if (in.eventKind != kReaderLineEnded || in.length <= 0 || in.text[0] != '@' ||
+      !store::MacroPlayingNow())
+    return false;
+  store::ValueHandle v;
+  if (macros::MacroSymbolValue(in.text, in.length, list, &v) == 0) {
+    CommandStateRecord& s = RunningCommand();
+    s.stepValueList = store::ValueListCombine(s.stepValueList, v);
+    if (list == macros::kListPick) PicksRedraw(v, 9);
+  }
+  return true;
+}
+
 void MacroTextKeep(const char* text, int16_t length) {
   if (length <= 0) return;
   macros::MacroLineEdit(1, text, length);
   macros::MacroLineEdit(1, " ", 1);
+  if (macros::MacroState().internalRun == 0) macros::MacroPaneRedraw();
   if (state.typedCount >= kMacroTypedSlots) return;
   const int n = Cp932Cut(text, length, kMacroTypedBytes);
   std::memcpy(state.typed[state.typedCount], text, static_cast<size_t>(n));
@@ -380,10 +412,12 @@ void MacroTextKeep(const char* text, int16_t length) {
 void MacroTypedClear() {
   std::memset(state.typed, 0, sizeof state.typed);
   state.typedCount = 0;
+  if (macros::MacroState().mode == 1) macros::MacroPendingClear();
 }
 
 void MacroLineWrite(const char* text) {
   macros::MacroLineEdit(1, text, static_cast<int16_t>(std::strlen(text)));
+  if (macros::MacroState().internalRun == 0) macros::MacroPaneRedraw();
 }
 
 bool MacroControlText(const char* text, int16_t length) {

@@ -73,6 +73,14 @@ int16_t PointCommandItem();
 // Macro state as the steps read it.
 bool MacroRecording();
 bool MacroOpen();
+// The value just added to the step's list was given by the user: bound to
+// the symbol a played macro waits for, or recorded while recording (kind
+// of macros::MacroRecordPick).
+void MacroValueGiven(int16_t kind);
+// A symbol token of a played macro given to a pick (list 2) or point (list
+// 1) step: its value is added to the list, or the user is asked for it.
+// false when the input is no such token.
+bool MacroSymbolGiven(const StepInput& in, int16_t list);
 // Stores a typed text in the next slot and writes it with a blank into the
 // macro line; the slots hold 8 bytes, further texts are not kept.
 void MacroTextKeep(const char* text, int16_t length);

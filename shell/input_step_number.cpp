@@ -17,6 +17,7 @@
 #include "shell/prompt_line.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "shell/prompt_line_modes.h"
 
 namespace shell {
 
@@ -124,7 +125,7 @@ store::ValueHandle InputStepNumber(int16_t line, int16_t count, const char* text
     const int16_t result = step::Analyse(in, kChainTypedNames, &value);
     if (step::MacroOpen()) s.inputMode = mode;
     if (result == 3) {
-      PromptLineShow(-2, nullptr, 0, 1);
+      PromptLineShow(kPromptCutBack, nullptr, 0, 1);
       step::End();
       return store::ValueNumberMake(value);
     }

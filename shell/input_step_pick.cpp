@@ -15,11 +15,14 @@
 #include "shell/command_state.h"
 #include "shell/command_table.h"
 #include "shell/input_step.h"
+#include "macros/macro_data.h"
+#include "macros/macro_record.h"
 #include "shell/input_step_internal.h"
 #include "shell/pick_values.h"
 #include "geometry/value_queries.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "display/world_screen_modes.h"
 
 namespace shell {
 
@@ -85,10 +88,17 @@ store::ValueHandle InputStepPick(int16_t line, int16_t count, const char* text) 
       s.stepValueList = step::ListDropLast(s.stepValueList);
       continue;
     }
-    if (in.eventKind == kReaderMouse && PickAt(in)) continue;
+    if (in.eventKind == kReaderMouse && PickAt(in)) {
+      step::MacroValueGiven(macros::kRecordPick);
+      continue;
+    }
+    if (step::MacroSymbolGiven(in, macros::kListPick)) continue;
     if (in.eventKind == kReaderLineEnded && in.length > 0 && step::MacroRecording() &&
-        !step::MacroControlText(in.text, in.length) && MacroTypedCount() < std::abs(wanted))
+        !step::MacroControlText(in.text, in.length) && MacroTypedCount() < std::abs(wanted)) {
       step::MacroTextKeep(in.text, in.length);
+      // A name typed at a pick prompt names the value picked next.
+      macros::MacroPendingAdd(in.text, in.length);
+    }
     float number = 0.0f;
     const int16_t result = step::Analyse(in, kChainTypedNames, &number);
     if (step::AnalysisOutcome(result, number, store::ValueEmpty(), true) == Next::EndEmpty) {
@@ -158,7 +168,7 @@ store::ValueHandle InputStepPickSecond(int16_t mode, store::ValueHandle first,
     if (Distance(farEnd, start) <= kChainJoinTolerance) return chain;
 
     int16_t screen[2];
-    display::ViewWorldToScreen(1, &farEnd, screen);
+    display::ViewWorldToScreen(display::kWorldToPixels, &farEnd, screen);
     const int16_t box[4] = {static_cast<int16_t>(screen[0] - kChainPickPixels),
                             static_cast<int16_t>(screen[1] - kChainPickPixels),
                             static_cast<int16_t>(screen[0] + kChainPickPixels),

@@ -18,12 +18,17 @@
 #include "shell/highlight.h"
 #include "shell/input_state.h"
 #include "shell/input_step.h"
+#include "macros/macro_data.h"
+#include "macros/macro_record.h"
 #include "shell/input_step_internal.h"
 #include "shell/pick_values.h"
 #include "shell/prompt_line.h"
 #include "store/screen_services.h"
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
+#include "shell/prompt_line_modes.h"
+#include "display/world_screen_modes.h"
+#include "display/window_list_modes.h"
 
 namespace shell {
 
@@ -103,6 +108,7 @@ Next PointFromClick(const StepInput& in, int16_t collected) {
   int16_t screen[2];
   CurrentScreenPoint(screen);
   Append(ValueListMake(2, screen, &world, in.view != 0 ? in.view : int16_t{1}, 0, 0));
+  step::MacroValueGiven(macros::kRecordPoint);
   return Next::Wait;
 }
 
@@ -133,7 +139,9 @@ Next PointFromCommand(int16_t mode) {
 int16_t TypedView() {
   const InputState& in = InputStateCurrent();
   int16_t window = 0, found = 0, point[2] = {in.mouseX, in.mouseY};
-  if (display::ViewWindowManage(5, &window, point, &found) == 0 && window != 0) return window;
+  if (display::ViewWindowManage(display::kWindowAtPoint, &window, point, &found) == 0 &&
+      window != 0)
+    return window;
   const int16_t current = step::CurrentWindow();
   return display::ViewSlotOf(current) != 0 ? current : int16_t{0};
 }
@@ -162,7 +170,7 @@ int PointFromText(const StepInput& in) {
   geometry::PointF world{point[0], point[1]};
   display::GridSnap(&world);
   int16_t screen[2];
-  display::ViewWorldToScreen(1, &world, screen);
+  display::ViewWorldToScreen(display::kWorldToPixels, &world, screen);
   CurrentWorldPointSet(world);
   CurrentScreenPointSet(screen);
   LastPointSet(world);
@@ -186,7 +194,7 @@ store::ValueHandle InputStepPoint(int16_t line, int16_t count, const char* text)
       geometry::PointF last;
       if (geometry::ValuePointGet(store::ValueListItems(shown, collected, collected), last)) {
         CurrentWorldPointSet(last);
-        display::ViewWorldToScreen(1, &last, anchor);
+        display::ViewWorldToScreen(display::kWorldToPixels, &last, anchor);
         CurrentScreenPointSet(anchor);
         int16_t lock[2] = {anchor[0], anchor[1]};
         CursorAxisSnap(0, lock);
@@ -195,7 +203,7 @@ store::ValueHandle InputStepPoint(int16_t line, int16_t count, const char* text)
     if (s.inputMode >= 2 && s.inputMode <= 6) {
       char name[13];
       const int16_t n = PointCommandName(s.inputMode, name);
-      PromptLineShow(1, name, n, 3);
+      PromptLineShow(kPromptAppend, name, n, 3);
     }
     PromptMessageSet(2, 0, 0);
     StepInput in;
@@ -227,6 +235,8 @@ store::ValueHandle InputStepPoint(int16_t line, int16_t count, const char* text)
         next = s.inputMode >= 2 ? PointFromCommand(s.inputMode) : PointFromClick(in, collected);
         result = -1;
       }
+    } else if (step::MacroSymbolGiven(in, macros::kListDig)) {
+      continue;
     } else if (in.eventKind == kReaderLineEnded && in.length > 0) {
       if (step::MacroRecording() && !step::MacroControlText(in.text, in.length) &&
           MacroTypedCount() <= std::abs(wanted))

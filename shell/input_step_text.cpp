@@ -14,6 +14,8 @@
 #include "shell/prompt_line.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "shell/prompt_line_modes.h"
+#include "display/entry_box_modes.h"
 
 namespace shell {
 
@@ -42,15 +44,16 @@ void TextWait(StepInput& in) {
   const bool macroPlays = macro.mode == 1 && macro.runState != 0 && macro.runState != -1;
   // A text is typed into the entry box, which keeps its blanks; the prompt
   // line would end it at the first one.
-  if (!macroPlays) EntryBoxRun(4);
-  EntryBoxRun(3);
+  if (!macroPlays) EntryBoxRun(display::kEntryBoxArm);
+  EntryBoxRun(display::kEntryBoxOpenOnPrompt);
   int16_t anchor[2];
   CurrentScreenPoint(anchor);
   step::Wait(3, anchor, in);
   if (!macroPlays && EntryBoxMode() != 0) {
     char box[kEntryBoxTextMax + 1] = {};
     int16_t length = 0;
-    if (EntryBoxRun(1, box, &length) == 0 && in.eventKind == kReaderLineEnded && in.button != 3) {
+    if (EntryBoxRun(display::kEntryBoxTake, box, &length) == 0 &&
+        in.eventKind == kReaderLineEnded && in.button != 3) {
       // A text element holds at most 255 bytes: a longer text is cut to
       // them (whole characters) and the user is told.
       int kept = std::clamp<int>(length, 0, kTextBytesMax);
@@ -63,7 +66,7 @@ void TextWait(StepInput& in) {
       in.text[in.length] = 0;
     }
   }
-  EntryBoxRun(0);
+  EntryBoxRun(display::kEntryBoxHide);
   InputStepKindSet(0);
 }
 
@@ -72,7 +75,7 @@ store::ValueHandle Answer(const StepInput& in) {
   if (step::MacroRecording() && MacroTypedCount() == 0 &&
       !step::MacroControlText(in.text, in.length))
     step::MacroTextKeep(in.text, in.length);
-  PromptLineShow(-2, nullptr, 0, 1);
+  PromptLineShow(kPromptCutBack, nullptr, 0, 1);
   step::End();
   return store::ValueStringMake(in.text, in.length);
 }

@@ -48,6 +48,9 @@
 #include "shell/skin.h"
 #include "shell/toolbar.h"
 #include "store/screen_services.h"
+#include "display/redraw_modes.h"
+#include "shell/prompt_line_modes.h"
+#include "display/entry_box_modes.h"
 
 namespace shell {
 
@@ -145,12 +148,12 @@ void Paint(ui::Hwnd window) {
     win.repaintGuard = true;
     macros::VarPanelDraw(11);
     grading::GradingStatusDisplay(11);
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     ToolbarRun(1, 0, 0);
     // The bottom bar's fields first: the prompt line sits in its strip.
     // They are painted from the skin, so not before it is loaded.
     if (SkinBitmapCount() > 0) display::StatusLineDraw();
-    PromptLineShow(3);
+    PromptLineShow(kPromptRedraw);
     macros::VarPanelDraw(12);
     grading::GradingStatusDisplay(13);
     win.repaintGuard = false;
@@ -357,8 +360,8 @@ std::intptr_t MainWindowProc(ui::Hwnd window, unsigned message, std::uintptr_t w
     }
     case ui::WM_SYSKEYDOWN:
       if (static_cast<int>(wParam) == ui::VK_KANJI) {
-        EntryBoxRun(6);
-        EntryBoxRun(0);
+        EntryBoxRun(display::kEntryBoxCloseInput);
+        EntryBoxRun(display::kEntryBoxHide);
         return ui::WindowProcDefault(window, message, wParam, lParam);
       }
       if (static_cast<int>(wParam) == ui::VK_F10) {
@@ -435,7 +438,7 @@ std::intptr_t EntryFieldProc(ui::Hwnd window, unsigned message, std::uintptr_t w
   if (message == ui::WM_KEYDOWN) {
     const int k = static_cast<int>(wParam);
     if (k == ui::VK_RETURN) {
-      EntryBoxRun(7);
+      EntryBoxRun(display::kEntryBoxTakeToCaret);
       display::DragFrameFlagSet(0);
       ui::MessagePost(win.main, ui::WM_COMMAND, kEnterCommand, 0);
       ui::FocusSet(win.main);
@@ -471,7 +474,7 @@ std::intptr_t EntryFieldProc(ui::Hwnd window, unsigned message, std::uintptr_t w
     if (wParam == ' ' && EntryBoxMode() != kEntryBoxOnPromptLine) {
       // A space ends the entry of a panel field; a text typed on the prompt
       // line keeps its blanks (only Enter ends it).
-      EntryBoxRun(7);
+      EntryBoxRun(display::kEntryBoxTakeToCaret);
       ui::MessagePost(win.main, ui::WM_COMMAND, kEnterCommand, 0);
       return 0;
     }

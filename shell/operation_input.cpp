@@ -2,6 +2,7 @@
 // prompt line and command state; see store/operation_input.h.
 #include "shell/operation_input.h"
 
+#include "display/input_wait.h"
 #include "display/view.h"
 #include "geometry/records.h"
 #include "platform/ui/dialogs.h"
@@ -21,6 +22,8 @@
 #include "display/value_codes.h"
 #include "store/operation_input.h"
 #include "store/result_stage.h"
+#include "shell/prompt_line_modes.h"
+#include "display/world_screen_modes.h"
 
 #include <cstring>
 
@@ -39,7 +42,7 @@ class ShellInput final : public store::OperationInput {
     // The rubber line of the point step starts at the anchor.
     geometry::PointF anchor{x, y};
     int16_t screen[2] = {};
-    display::ViewWorldToScreen(1, &anchor, screen);
+    display::ViewWorldToScreen(display::kWorldToPixels, &anchor, screen);
     CurrentWorldPointSet(anchor);
     CurrentScreenPointSet(screen);
     return InputStepPoint(0, 1, prompt);
@@ -59,6 +62,25 @@ class ShellInput final : public store::OperationInput {
   ValueHandle Text(const char* prompt) override { return InputStepText(0, 1, prompt); }
   ValueHandle BoxPick(int16_t mode, ValueHandle a, ValueHandle b) override {
     return PickListInBox(mode, a, b);
+  }
+  store::KeyInput KeyRead() override {
+    int16_t screen[2] = {}, view = 0, endState = 0, code = 0;
+    float world[2] = {};
+    char character = 0;
+    constexpr int16_t kKeysAndMouse = 0, kCursorNoBand = 1;
+    display::CaretLineInputRun(kKeysAndMouse, kCursorNoBand, screen, world, &view, &character,
+                               &endState, &code);
+    store::KeyInput in;
+    if (endState == display::kInputMouse && (code == 1 || code == 2)) {
+      in.kind = store::kKeyMouse;
+      in.button = code;
+    } else if (endState == display::kInputChar && (code == 0 || code == 2)) {
+      in.kind = store::kKeyChar;
+      in.character = code == 2 ? store::kKeyEnter : character;
+    } else if (endState == display::kInputChar || endState == display::kInputKey) {
+      in.kind = store::kKeyChar;  // another key: passed over by the caller
+    }
+    return in;
   }
   void InputModeSet(int16_t mode) override { shell::InputModeSet(mode); }
   int16_t EndState() override { return InputEndState(); }
@@ -80,8 +102,8 @@ class ShellInput final : public store::OperationInput {
   void OkBox(const char* text) override { ChoiceBoxRun(text, "", " OK ", "o", 1); }
 
   void PromptShow(const char* text, int16_t length, int16_t colour) override {
-    PromptLineShow(0);
-    if (text != nullptr) PromptLineShow(1, text, length, colour);
+    PromptLineShow(kPromptReset);
+    if (text != nullptr) PromptLineShow(kPromptAppend, text, length, colour);
   }
   void PromptNumber(int16_t field, const char* label, int16_t length, float value) override {
     PromptNumberField(field, label, length, value);

@@ -18,6 +18,9 @@
 #include "store/element_ops.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "store/heap_slot_modes.h"
+#include "display/size_visible_modes.h"
+#include "store/view_file_modes.h"
 
 namespace shell {
 
@@ -109,21 +112,21 @@ store::ValueHandle PieceOutlineGet(store::ValueHandle pick, store::ValueHandle s
   int16_t position[2] = {0, 0};
   display::ValuePositionGet(pick, view, position);
   if (view != 0) display::ViewSelect(view);
-  store::ValueHeapSlot(1, kOutlineHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotSave, kOutlineHeapSlot);
   const store::ValueHandle picked = PickListInBox(2, pick, second);
   const int32_t count = store::ValueIsEmpty(picked) ? 0 : store::ValueCount(picked);
   if (count == 0) {
-    store::ValueHeapSlot(2, kOutlineHeapSlot);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kOutlineHeapSlot);
     return store::ValueEmpty();
   }
   // Without a view of its own the pick went to the current view, which
   // every picked reference names.
   if (view == 0) display::ValuePositionGet(picked, view, position);
-  const int16_t workFile = store::ViewModeFlagIo(4, 0, view) == 2 ? 2 : 1;
+  const int16_t workFile = store::ViewModeFlagIo(store::kRowFileGet, 0, view) == 2 ? 2 : 1;
   std::vector<int16_t> numbers(static_cast<size_t>(count)), outline(static_cast<size_t>(count));
   std::vector<int16_t> collected;
   for (int16_t size = 1; size <= kOutlineSizeLast; ++size) {
-    if (display::ViewSizeVisible(0, 0, size) != 1) continue;
+    if (display::ViewSizeVisible(display::kSizeShownInView, 0, size) != 1) continue;
     geometry::ElementNumberList in{0, numbers.data(), count};
     geometry::ValueElementNumbers(0, picked, size, &in);
     if (in.count < 2) continue;
@@ -134,7 +137,7 @@ store::ValueHandle PieceOutlineGet(store::ValueHandle pick, store::ValueHandle s
     for (int32_t k = 0; k < out.count; ++k)
       collected.push_back(static_cast<int16_t>(std::abs(outline[k])));
   }
-  store::ValueHeapSlot(2, kOutlineHeapSlot);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kOutlineHeapSlot);
   std::vector<store::ValueHandle> refs;
   refs.reserve(collected.size());
   for (int16_t e : collected) {

@@ -29,6 +29,8 @@
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "notches/followup_modes.h"
+#include "notches/snapshot_modes.h"
 
 namespace shell {
 
@@ -53,14 +55,14 @@ bool Splittable(ValueHandle e) {
 bool SplitOne(ValueHandle e, ValueHandle cutter) {
   const ValueHandle pick = geometry::ValuePickPoint(e);
   if (Empty(geometry::ElementIntersection(e, cutter, pick))) return true;
-  notches::EditSnapshotTake(2, 0, e);
+  notches::EditSnapshotTake(notches::kSnapshotList, 0, e);
   bool missed = false;
   const ValueHandle parts = editing::ElementSplitAtCrossing(e, cutter, pick, &missed);
   if (Empty(parts)) return missed;
   // In a macro being recorded the new part is what was stored last.
   if (macros::MacroState().mode == 1 && macros::MacroState().runState != -1)
     LastStoredListSet(store::ValueListCombine(Item(parts, 2)));
-  notches::EditFollowUpRun(1, parts);
+  notches::EditFollowUpRun(notches::kFollowUpSplit, parts);
   return true;
 }
 

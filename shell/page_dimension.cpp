@@ -26,6 +26,7 @@
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "display/group_modes.h"
 
 namespace shell {
 
@@ -112,13 +113,14 @@ int16_t DimensionsDelete(ValueHandle picked) {
   ValueHandle list = store::ValueEmpty();
   for (int16_t i = 1; i <= Count(picked); ++i) {
     int16_t group = 0;
-    display::ElementGroupControl(5, group, Item(picked, i));
+    display::ElementGroupControl(display::kGroupOf, group, Item(picked, i));
     if (group == 0) continue;
     bool seen = false;
     for (int16_t g : groups) seen = seen || g == group;
     if (seen) continue;
     groups.push_back(group);
-    const ValueHandle members = display::ElementGroupControl(1, group, store::ValueEmpty());
+    const ValueHandle members =
+        display::ElementGroupControl(display::kGroupMembers, group, store::ValueEmpty());
     if (Empty(members)) continue;
     list = Empty(list) ? store::ValueListCombine(members) : store::ValueListAppend(list, members);
   }

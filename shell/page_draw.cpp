@@ -14,7 +14,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
-#include "macros/macro_record_standin.h"
+#include "macros/macro_record.h"
 #include "macros/pattern_variables_standin.h"
 #include "plot/outline_combine.h"
 #include "plot/page_services_standin.h"
@@ -26,6 +26,7 @@
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "geometry/point_angle_types.h"
 
 namespace shell {
 
@@ -84,8 +85,8 @@ int16_t DrawPoints(DrawPass& p) {
       break;
     case 10:
       if (!Has(p.v[2])) return kPassEnd;
-      p.result =
-          geometry::PointAtAngle(1, NumberOf(p.v[4]), v1, p.v[2], NumberOf(p.v[1]), SideOrPick(p));
+      p.result = geometry::PointAtAngle(geometry::kAngleSquare, NumberOf(p.v[4]), v1, p.v[2],
+                                        NumberOf(p.v[1]), SideOrPick(p));
       record = true;
       break;
     default: break;

@@ -31,6 +31,9 @@
 #include "store/screen_services.h"
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "display/world_screen_modes.h"
+#include "store/file_open_modes.h"
 
 namespace shell {
 
@@ -91,7 +94,7 @@ void BackToWorkFolder() { files::WorkFolderReturn(); }
 // Copies source to target through the file wrappers; false on any failure.
 bool CopyFile(const std::string& source, const std::string& target) {
   int16_t in = -1, out = -1, error = 0, status = 0;
-  store::FileOpen(source.c_str(), 1, &in, &error);
+  store::FileOpen(source.c_str(), store::kOpenReadOnly, &in, &error);
   if (in < 0) return false;
   store::FileCreate(target.c_str(), 0, &out, &error);
   if (out < 0) {
@@ -114,8 +117,8 @@ bool ScreenBox(store::ValueHandle corners, ui::Rect& box) {
       !geometry::ValuePointGet(store::ValueListItems(corners, 2, 2), b))
     return false;
   int16_t sa[2] = {0, 0}, sb[2] = {0, 0};
-  display::ViewWorldToScreen(1, &a, sa);
-  display::ViewWorldToScreen(1, &b, sb);
+  display::ViewWorldToScreen(display::kWorldToPixels, &a, sa);
+  display::ViewWorldToScreen(display::kWorldToPixels, &b, sb);
   box = ui::Rect{std::min(sa[0], sb[0]), std::min(sa[1], sb[1]), std::max(sa[0], sb[0]),
                  std::max(sa[1], sb[1])};
   return true;
@@ -124,7 +127,7 @@ bool ScreenBox(store::ValueHandle corners, ui::Rect& box) {
 store::ValueHandle WorldPoint(int x, int y) {
   int16_t s[2] = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
   geometry::PointF w{};
-  display::ViewWorldToScreen(2, &w, s);
+  display::ViewWorldToScreen(display::kPixelsToWorld, &w, s);
   return geometry::PointValueMake(w.x, w.y);
 }
 
@@ -174,7 +177,7 @@ int16_t ClipboardPut(int16_t item, store::ValueHandle corners, const ui::Rect& b
 
 // Group 9/10 item 1: the area saved as a BMP or JPEG file.
 int16_t AreaSave(int16_t type, const std::string& path, const ui::Rect& box) {
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   const ui::Hwnd window = store::ScreenWindow();
   const ui::Hdc dc = ui::WindowDcGet(window);
   if (dc != 0) {

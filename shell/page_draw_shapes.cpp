@@ -13,6 +13,7 @@
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "geometry/point_angle_types.h"
 
 namespace shell::page_draw {
 
@@ -43,8 +44,8 @@ store::ValueHandle CircleThrough(store::ValueHandle list) {
 // where the perpendicular through it meets the element. 0 with false when
 // there is no such foot.
 bool WidthThroughPoint(store::ValueHandle element, store::ValueHandle point, float& width) {
-  const store::ValueHandle aside =
-      geometry::PointAtAngle(1, 0.0f, element, point, 1.0f, geometry::ValuePickPoint(element));
+  const store::ValueHandle aside = geometry::PointAtAngle(
+      geometry::kAngleSquare, 0.0f, element, point, 1.0f, geometry::ValuePickPoint(element));
   const store::ValueHandle from = geometry::ValueResolve(point);
   const store::ValueHandle across = geometry::LineValueFromPoints(from, aside);
   if (!Has(across)) return false;

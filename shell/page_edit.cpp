@@ -46,6 +46,11 @@
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
+#include "display/redraw_modes.h"
+#include "store/heap_slot_modes.h"
+#include "geometry/value_store_modes.h"
+#include "notches/followup_modes.h"
+#include "notches/snapshot_modes.h"
 
 namespace shell {
 
@@ -61,7 +66,7 @@ constexpr float kFarEndTolerance = 0.0001f;
 bool Empty(ValueHandle v) { return store::ValueIsEmpty(v); }
 int16_t Count(ValueHandle v) { return store::ValueCount(v); }
 
-void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void RedrawAll() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 // Group 1: deleting.
 int16_t DeleteGroup(EditPass& p) {
@@ -102,13 +107,13 @@ int16_t DeleteGroup(EditPass& p) {
         list = Empty(list) ? store::ValueListCombine(item) : store::ValueListAppend(list, item);
       }
       if (Empty(list)) return kEnd;
-      notches::EditFollowUpRun(4, list);
+      notches::EditFollowUpRun(notches::kFollowUpDelete, list);
       for (int16_t i = 1; i <= Count(list); ++i) {
         const int16_t element = ElementOf(Item(list, i));
         if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, 0);
       }
       ListElementsDelete(list, 0, 0);
-      store::ValueHeapSlot(2, kHeapSlot);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
       return kDone;
     }
     default: return kEnd;
@@ -123,9 +128,10 @@ bool WriteBack(ValueHandle e, ValueHandle part) {
   if (g.kind <= 0) return false;
   const int16_t element = ElementOf(e);
   if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, 0);
-  geometry::ValueGeometryStore(0, e, g.kind, g.info.data(), g.coords.data());
+  geometry::ValueGeometryStore(geometry::kStoreOverReference, e, g.kind, g.info.data(),
+                               g.coords.data());
   if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, -1);
-  notches::EditFollowUpRun(3, e);
+  notches::EditFollowUpRun(notches::kFollowUpReplace, e);
   return true;
 }
 
@@ -139,7 +145,7 @@ int16_t TrimOrCut(EditPass& p) {
   for (int16_t i = 1; i <= Count(p.v[1]); ++i) {
     const ValueHandle e = Item(p.v[1], i);
     if (Empty(e)) continue;
-    notches::EditSnapshotTake(2, 0, e);
+    notches::EditSnapshotTake(notches::kSnapshotList, 0, e);
     const ValueHandle free = geometry::ValueResolve(e);
     if (Empty(free)) continue;
     ValueHandle part;
@@ -260,9 +266,9 @@ int16_t TrimGroup(EditPass& p) {
       return editing::GapCutRun(p.v[1], p.v[0], picks);
     }
     case 7: {
-      notches::EditSnapshotTake(2, 0, p.v[0]);
+      notches::EditSnapshotTake(notches::kSnapshotList, 0, p.v[0]);
       const int16_t flag = editing::ElementsTransformRun(7, p.triple.item, p.v);
-      notches::EditFollowUpRun(0, store::ValueEmpty());
+      notches::EditFollowUpRun(notches::kFollowUpRerun, store::ValueEmpty());
       return flag;
     }
     case 10: return geometry::CurveElementsRefresh(p.v[0]);
@@ -294,9 +300,9 @@ int16_t ReshapeGroup(EditPass& p) {
         5, store::ValueListAppend(store::ValueListCombine(start), Item(p.v[1], 1)), d);
     target = p.v[3];
   }
-  notches::EditSnapshotTake(2, 0, p.v[0]);
+  notches::EditSnapshotTake(notches::kSnapshotList, 0, p.v[0]);
   const int16_t flag = editing::CurveThroughPointReshape(1, p.v[0], start, target, move);
-  notches::EditFollowUpRun(-1, store::ValueEmpty());
+  notches::EditFollowUpRun(notches::kFollowUpNotchesOnly, store::ValueEmpty());
   return flag;
 }
 
@@ -381,9 +387,9 @@ int16_t GroupRun(EditPass& p) {
     case 5:
     case 6: {
       const bool bracket = group == 5 && item == 2;
-      if (bracket) notches::EditSnapshotTake(2, 0, p.v[0]);
+      if (bracket) notches::EditSnapshotTake(notches::kSnapshotList, 0, p.v[0]);
       const int16_t flag = editing::ElementsTransformRun(group, item, p.v);
-      if (bracket) notches::EditFollowUpRun(3, p.v[0]);
+      if (bracket) notches::EditFollowUpRun(notches::kFollowUpReplace, p.v[0]);
       return flag;
     }
     case 7: return TrimGroup(p);
@@ -442,7 +448,7 @@ int16_t PageEditRun() {
     int16_t record[16] = {1};
     display::TextSettingsAccess(store::kTextDisplayForce, record);
   }
-  store::ValueHeapSlot(1, 81);
+  store::ValueHeapSlot(store::kHeapSlotSave, 81);
   store::ValueHandle values[10];
   if (InputStepsRun(values) == -1) return 1;
   for (int i = 0; i < 5; ++i) p.v[i] = values[i];

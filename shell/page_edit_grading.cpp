@@ -29,6 +29,9 @@
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
+#include "display/size_visible_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace shell::page_edit {
 
@@ -40,7 +43,7 @@ constexpr int16_t kMasterColour = 2;
 constexpr int16_t kCopyColour = 5;
 
 int16_t Count(ValueHandle v) { return store::ValueCount(v); }
-void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void RedrawAll() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 int16_t LinkGet(int16_t element) {
   int16_t master = 0;
@@ -63,7 +66,7 @@ bool Live(int16_t element) {
 void DrawShown(int16_t element, int16_t colour) {
   int16_t size = 0, master = 0;
   if (geometry::ElementKindAndTag(1, element, &size, &master) != 0) return;
-  if (display::ViewSizeVisible(0, 0, size) != 1) return;
+  if (display::ViewSizeVisible(display::kSizeShownInView, 0, size) != 1) return;
   display::ViewDrawElements(display::kDrawElement, 0, element, colour);
 }
 
@@ -78,7 +81,7 @@ int16_t Show(ValueHandle list) {
   const int16_t savedColour = attrs.colour;
   const int16_t savedPen = attrs.penKind;
   display::DrawKindSet(1, 2);
-  display::DrawModeSet(0);
+  display::DrawModeSet(display::kDrawIntoView);
   for (int16_t i = 1; i <= Count(list); ++i) {
     const int16_t element = ElementOf(Item(list, i));
     if (element < 1) continue;

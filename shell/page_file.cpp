@@ -44,6 +44,11 @@
 #include "store/pick_grid.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
+#include "shell/prompt_line_modes.h"
+#include "display/sizes_show_modes.h"
+#include "display/layer_file_modes.h"
+#include "store/view_file_modes.h"
 
 namespace shell {
 
@@ -61,7 +66,7 @@ constexpr int kBoxLine = 40;
 
 bool Empty(ValueHandle v) { return store::ValueIsEmpty(v); }
 
-void RedrawAll() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void RedrawAll() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 // The view window a value was given in; 0 when it holds no position.
 int16_t WindowOf(ValueHandle v) {
@@ -80,10 +85,10 @@ void SecondReopen(bool wasOpen) {
 // The pattern held in slot 2 is shown in the window: its sizes, the size
 // bars, and the window fitted to that drawing.
 void SecondShowIn(int16_t window) {
-  store::ViewModeFlagIo(2, 2, window);
-  display::ViewSizesShow(1, window, 1, 254);
+  store::ViewModeFlagIo(store::kRowFileSet, 2, window);
+  display::ViewSizesShow(display::kSizesShowOnly, window, 1, 254);
   ViewSizeBarRun(22, 0);
-  display::ViewRedraw(3, window, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawWholeDrawing, window, nullptr, 0.0f);
 }
 
 // Another pattern is worked on now: the command-line pattern is no longer
@@ -187,7 +192,7 @@ int16_t Numbered(int16_t item, ValueHandle* v, bool secondOpen) {
                                &files::PatternInfo().shared);
       files::PatternWorkedOnSet(folder, name);
     }
-    display::LayerFileIo(2);
+    display::LayerFileIo(display::kLayerWrite);
     LoadedAfter();
     return kStateDone;
   }
@@ -245,8 +250,8 @@ int16_t NewPattern() {
   ViewSizeBarRun(21, 0);
   seams::SeamWidthLabelsShow(0);
   RedrawAll();
-  display::LayerFileIo(3);
-  display::LayerFileIo(2);
+  display::LayerFileIo(display::kLayerReadKept);
+  display::LayerFileIo(display::kLayerWrite);
   files::CurrentPatternPath().clear();
   SaveBackPendingClear();
   return kStateFailed;
@@ -286,7 +291,7 @@ int16_t FilePassRun(const CommandTriple& t, ValueHandle* v, bool secondOpen) {
     case 4: answer = plot::PlotCommandRun(item, v); break;
     case 5: state = kStateDone; break;
     case 6:
-      PromptLineShow(1, "!!!! WAIT !!!! ", 14, 6);
+      PromptLineShow(kPromptAppend, "!!!! WAIT !!!! ", 14, 6);
       store::PieceExtent(1);
       PromptNoticeLine("qextent1", 0);
       state = kStateDone;

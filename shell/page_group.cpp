@@ -41,6 +41,11 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
+#include "shell/prompt_line_modes.h"
+#include "display/window_list_modes.h"
+#include "display/group_modes.h"
+#include "store/view_file_modes.h"
 
 namespace shell {
 
@@ -55,7 +60,7 @@ constexpr int16_t kGroupPickMost = 2000;
 
 int16_t ViewCount() {
   int16_t window = 0, count = 0;
-  display::ViewWindowManage(6, &window, nullptr, &count);
+  display::ViewWindowManage(display::kWindowCount, &window, nullptr, &count);
   return count;
 }
 
@@ -100,7 +105,7 @@ void ScreenOf(store::ValueHandle v, int16_t out[2]) {
   display::ValuePositionGet(v, view, out);
 }
 
-void AllViewsRedraw() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void AllViewsRedraw() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 // Group 1: zoom and scale.
 int16_t ZoomGroup(int16_t item, const store::ValueHandle* v) {
@@ -128,7 +133,7 @@ int16_t ZoomGroup(int16_t item, const store::ValueHandle* v) {
     case 3:
       if (display::PieceExtentFlag()) {
         const char* text = MessageTextGet(messages::kCategoryExchange, "qex2001");
-        PromptLineShow(1, text, static_cast<int16_t>(std::strlen(text)), 3);
+        PromptLineShow(kPromptAppend, text, static_cast<int16_t>(std::strlen(text)), 3);
         display::PieceExtent(1);
       }
       [[fallthrough]];
@@ -155,7 +160,8 @@ int16_t WindowsGroup(int16_t item, const store::ValueHandle* v) {
     int16_t rect[4] = {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]),
                        std::max(a[1], b[1])};
     int16_t window = 0, found = 0;
-    if (display::ViewWindowManage(3, &window, rect, &found) != 0) return kAnswerFinished;
+    if (display::ViewWindowManage(display::kWindowAdd, &window, rect, &found) != 0)
+      return kAnswerFinished;
     // The new window starts with the box and scale of window 1.
     float box[4] = {}, scale = 0;
     display::ViewBoxAccess(display::kBoxRead, 1, box, &scale);
@@ -163,7 +169,8 @@ int16_t WindowsGroup(int16_t item, const store::ValueHandle* v) {
   } else if (item == 7) {
     if (store::ValueIsEmpty(v[0])) return kAnswerFinished;
     int16_t window = WindowOf(Item(v[0], 1)), found = 0;
-    if (window == 0 || display::ViewWindowManage(4, &window, nullptr, &found) != 0)
+    if (window == 0 ||
+        display::ViewWindowManage(display::kWindowRemove, &window, nullptr, &found) != 0)
       return kAnswerFinished;
   } else if (item == 8) {
     if (store::ValueIsEmpty(v[0]) || store::ValueIsEmpty(v[1])) return kAnswerFinished;
@@ -174,7 +181,7 @@ int16_t WindowsGroup(int16_t item, const store::ValueHandle* v) {
     if (store::ValueCount(v[0]) != 1) return kAnswerFinished;
     const int16_t window = WindowOf(v[0]);
     if (window == 0) return kAnswerFinished;
-    store::ViewModeFlagIo(2, static_cast<int16_t>(item - 8), window);
+    store::ViewModeFlagIo(store::kRowFileSet, static_cast<int16_t>(item - 8), window);
   } else {
     return kAnswerFinished;
   }
@@ -284,15 +291,15 @@ int16_t ElementAttributesGroup(int16_t item, const store::ValueHandle* v) {
 store::ValueHandle GroupPick(const char* prompt, int16_t count, bool interrupt) {
   for (;;) {
     int16_t none = 0;
-    display::ElementGroupControl(6, none, store::ValueEmpty());
+    display::ElementGroupControl(display::kGroupColoursShow, none, store::ValueEmpty());
     if (interrupt) display::ValueCommandCode(1);
     const store::ValueHandle picked = InputStepPick(-1, count, prompt);
     if (display::ValueCommandCode(2, picked) != 0) {
-      PromptLineShow(-2);
+      PromptLineShow(kPromptCutBack);
       continue;
     }
     display::ValueCommandCode(0);
-    display::ElementGroupControl(7, none, store::ValueEmpty());
+    display::ElementGroupControl(display::kGroupColoursHide, none, store::ValueEmpty());
     return picked;
   }
 }
@@ -308,24 +315,25 @@ int16_t GroupEditing(int16_t item, CommandStateRecord& running) {
   if (store::ValueIsEmpty(picked)) return kAnswerFinished;
   int16_t group = 0;
   if (item == 6) {
-    display::ElementGroupControl(3, group, picked);
+    display::ElementGroupControl(display::kGroupPutNew, group, picked);
     return kAnswerAgain;
   }
   if (item == 9) {
-    display::ElementGroupControl(4, group, picked);
+    display::ElementGroupControl(display::kGroupTakeOut, group, picked);
     return kAnswerAgain;
   }
-  display::ElementGroupControl(5, group, Item(picked, 1));
+  display::ElementGroupControl(display::kGroupOf, group, Item(picked, 1));
   if (group == 0) return kAnswerAgain;
   if (item == 7) {
-    running.stepValueList = display::ElementGroupControl(1, group, store::ValueEmpty());
+    running.stepValueList =
+        display::ElementGroupControl(display::kGroupMembers, group, store::ValueEmpty());
     return kAnswerAgain;
   }
   const store::ValueHandle more =
       InputStepPick(0, static_cast<int16_t>(-kGroupPickMost),
                     MessageTextGet(messages::kCategoryExchange, "qgroup2"));
   if (store::ValueIsEmpty(more)) return kAnswerFinished;
-  display::ElementGroupControl(2, group, more);
+  display::ElementGroupControl(display::kGroupPut, group, more);
   return kAnswerAgain;
 }
 
@@ -342,9 +350,10 @@ int16_t GroupDrag(CommandStateRecord& running) {
   }
   int16_t file = 0, element = 0, group = 0;
   store::ValueElementRef(Item(picked, 1), file, element);
-  display::ElementGroupControl(5, group, Item(picked, 1));
+  display::ElementGroupControl(display::kGroupOf, group, Item(picked, 1));
   if (group == 0) return kAnswerAgain;
-  running.stepValueList = display::ElementGroupControl(1, group, store::ValueEmpty());
+  running.stepValueList =
+      display::ElementGroupControl(display::kGroupMembers, group, store::ValueEmpty());
   if (store::ValueIsEmpty(running.stepValueList)) return kAnswerAgain;
   const store::ValueHandle at = Item(picked, 1);
   // The link keeps the anchor's end points from before the drag.
@@ -396,7 +405,7 @@ int16_t SelectionGroup(int16_t item, const store::ValueHandle* v, CommandStateRe
       int16_t group = 0;
       if (!WholeIn(v[0], -32767, 32767, &group) || store::ValueIsEmpty(v[1]))
         return kAnswerFinished;
-      display::ElementGroupControl(2, group, v[1]);
+      display::ElementGroupControl(display::kGroupPut, group, v[1]);
       return kAnswerAgain;
     }
     case 12:
@@ -447,7 +456,7 @@ int16_t GradingGroup(int16_t item) {
       return kAnswerAgain;
     }
     if (command || store::ValueCount(answer) > 1) {
-      PromptLineShow(0);
+      PromptLineShow(kPromptReset);
       continue;
     }
     return kAnswerAgain;

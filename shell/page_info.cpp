@@ -23,7 +23,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
-#include "macros/macro_scalar_standin.h"
+#include "macros/macro_record.h"
 #include "messages/message_text.h"
 #include "notches/seam_check_list.h"
 #include "platform/folders.h"
@@ -43,6 +43,9 @@
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"
 #include "store/work_file.h"
+#include "shell/prompt_line_modes.h"
+#include "display/rubber_band_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace shell {
 
@@ -75,7 +78,7 @@ bool ShownAndRecorded(const char* key, float value) {
     PromptNumberField(2, label.c_str(), 4, value);
     abandoned = macros::MacroScalarArg(value) == 1;
   }
-  PromptLineShow(-2, nullptr, 0, 1);
+  PromptLineShow(kPromptCutBack, nullptr, 0, 1);
   return abandoned;
 }
 
@@ -132,7 +135,7 @@ int16_t Measuring(int16_t item, ValueHandle* v) {
                                                            geometry::ValuePickPoint(Item(v[0], 1)));
       return Measured("qex6002", length);
     }
-    default: PromptLineShow(-2, nullptr, 0, 1); return kAgain;
+    default: PromptLineShow(kPromptCutBack, nullptr, 0, 1); return kAgain;
   }
 }
 
@@ -238,19 +241,19 @@ int16_t Dump(ValueHandle v) {
       std::snprintf(line, sizeof line,
                     "[DB No.: %d (Lay:%d)] (EntType: %d)[Type: %d][SubType: %d]{Master: %d} ",
                     number, size, kind, type, subtype, master);
-      PromptLineShow(0);
-      PromptLineShow(1, line, static_cast<int16_t>(std::strlen(line)), 3);
+      PromptLineShow(kPromptReset);
+      PromptLineShow(kPromptAppend, line, static_cast<int16_t>(std::strlen(line)), 3);
       PromptNumberField(1, "Port: ", 6, static_cast<float>(view));
       PromptNumberField(2, "Model: ", 7, static_cast<float>(file));
       const std::vector<geometry::PointF> points = DumpPoints(kind, sc.rec, sc.aux);
       store::DrawAttrs& attrs = store::DrawAttrsCurrent();
       const int16_t colour = attrs.colour, pen = attrs.penKind;
-      display::RubberBandMode(0);
+      display::RubberBandMode(display::kBatchHoldPass);
       store::DrawColourSet(DumpColour(index));
       attrs.penKind = 3;
-      display::DrawModeSet(0);
+      display::DrawModeSet(display::kDrawIntoView);
       for (const geometry::PointF& p : points) display::PointMarkDraw(p);
-      display::RubberBandErase(0);
+      display::RubberBandErase(display::kBatchHoldPass);
       attrs.penKind = pen;
       store::DrawColourSet(colour);
       ++index;

@@ -50,6 +50,8 @@
 #include "shell/page_tool_internal.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
+#include "notches/followup_modes.h"
+#include "notches/snapshot_modes.h"
 
 namespace shell {
 
@@ -75,10 +77,10 @@ int16_t EditingTools(int16_t item, ValueHandle* v) {
     case 16: return editing::MoveRotateRun(v);
     case 17: {
       if (Count(v[0]) != 2) return kRefused;
-      notches::EditSnapshotTake(2, 0, v[0]);
+      notches::EditSnapshotTake(notches::kSnapshotList, 0, v[0]);
       const int16_t r = seams::ElementPairTrimToCorner(Item(v[0], 1), Item(v[0], 2));
       ToolResultList() = v[0];
-      notches::EditFollowUpRun(3, v[0]);
+      notches::EditFollowUpRun(notches::kFollowUpReplace, v[0]);
       return r;
     }
     case 18: return 0;
@@ -124,11 +126,11 @@ int16_t ShapeTools(int16_t item, ValueHandle* v) {
     case 14:
     case 17: {
       if (!IsNumber(v[0]) || Number(v[0]) == 0.0f || !El(v[1])) return kRefused;
-      notches::EditSnapshotTake(2, 0, v[1]);
+      notches::EditSnapshotTake(notches::kSnapshotList, 0, v[1]);
       ValueHandle changed = store::ValueEmpty();
       const int16_t r = editing::ElementLengthSet(item == 14 ? 1 : 2, v[1], Number(v[0]), &changed);
       ToolResultList() = changed;
-      notches::EditFollowUpRun(3, v[1]);
+      notches::EditFollowUpRun(notches::kFollowUpReplace, v[1]);
       return r;
     }
     case 16:
@@ -190,10 +192,10 @@ int16_t DraftingTools(int16_t item, ValueHandle* v) {
     case 11: {
       const ValueHandle list = store::ValueListCombine(v[0], v[1]);
       ToolResultList() = list;
-      notches::EditSnapshotTake(2, 0, list);
+      notches::EditSnapshotTake(notches::kSnapshotList, 0, list);
       int16_t count = 0;
       if (drafting::DartFoldRun(0, v[0], v[1], v[2], &count) != 0) return kRefused;
-      notches::EditFollowUpRun(0, list);
+      notches::EditFollowUpRun(notches::kFollowUpRerun, list);
       return 0;
     }
     case 13: return editing::DimensionSetRun();

@@ -16,6 +16,7 @@
 #include "geometry/chain.h"
 #include "geometry/value_queries.h"
 #include "grading/tool_grading_standin.h"
+#include "macros/macro_record.h"
 #include "macros/menu_screen_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "notches/edit_followup.h"
@@ -26,6 +27,9 @@
 #include "shell/standard_prompts.h"
 #include "store/element_records.h"
 #include "store/value_lists.h"
+#include "geometry/value_store_modes.h"
+#include "notches/followup_modes.h"
+#include "notches/snapshot_modes.h"
 
 namespace shell::page_tool {
 
@@ -52,7 +56,8 @@ bool CutToLength(ValueHandle e, float length, ValueHandle* start) {
   if (g.kind <= 0) return false;
   const int16_t element = ElementOf(e);
   if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, 0);
-  geometry::ValueGeometryStore(0, e, g.kind, g.info.data(), g.coords.data());
+  geometry::ValueGeometryStore(geometry::kStoreOverReference, e, g.kind, g.info.data(),
+                               g.coords.data());
   if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, -1);
   return true;
 }
@@ -73,12 +78,12 @@ void ChainReplace(ValueHandle chain, ValueHandle curve) {
   const ValueHandle replaced = geometry::ElementGeometryReplace(0, chain, curve);
   if (Empty(replaced)) return;
   ToolResultList() = store::ValueListCombine(first);
-  notches::EditFollowUpRun(2, first);
+  notches::EditFollowUpRun(notches::kFollowUpGroup, first);
   const int16_t element = ElementOf(first);
   if (element > 0 && macros::MacroState().mode == 1) {
     char name[7] = {};
     store::ElementInfoFieldIo(1, store::kInfoRead, element, store::kInfoName, name);
-    macros::MacroPickSet(name);
+    macros::MacroPickSet(name, static_cast<int16_t>(strnlen(name, 6)), first);
   }
   if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, -1);
 }
@@ -96,7 +101,7 @@ void ChainDragReplace(ValueHandle chain, ValueHandle fitted) {
   const ValueHandle curve = geometry::ValueFromArrays(store::kValueCurve, count, points.data());
   if (Empty(curve)) return;
   ChainReplace(chain, curve);
-  notches::EditFollowUpRun(0, Item(chain, 1));
+  notches::EditFollowUpRun(notches::kFollowUpRerun, Item(chain, 1));
 }
 
 }  // namespace
@@ -159,7 +164,7 @@ int16_t CurveRefit(int16_t item, ValueHandle chainOrWindow, ValueHandle points) 
         editing::GradedCopiesPointCheck(3, 0, element) != 0)
       return 1;
   }
-  notches::EditSnapshotTake(2, 0, chain);
+  notches::EditSnapshotTake(notches::kSnapshotList, 0, chain);
   ValueHandle fitted;
   if (geometry::ChainEqualDivide(chain, n, fitted) != 0 || Empty(fitted)) return 1;
   const int16_t element = ElementOf(first);

@@ -33,6 +33,9 @@
 #include "store/element_records.h"
 #include "store/par_file.h"
 #include "store/work_file.h"
+#include "store/par_file_modes.h"
+#include "display/size_visible_modes.h"
+#include "display/layer_file_modes.h"
 
 namespace shell {
 
@@ -89,7 +92,7 @@ std::string ParsPath() {
 
 void OptionsWrite(PartsListOptions& o) {
   float reals[2] = {o.rowsPerPage, o.piecesPerRow};
-  store::ParFileReadWrite(2, ParsPath().c_str(), reals, 2, o.title, 1, 80, o.options,
+  store::ParFileReadWrite(store::kParWrite, ParsPath().c_str(), reals, 2, o.title, 1, 80, o.options,
                           kPartsListOptions);
 }
 
@@ -267,7 +270,8 @@ std::string SizesInUse(const int16_t* flags) {
   }
   std::string out;
   for (int16_t s = first; s <= last; ++s) {
-    if (flags[s - 1] == 0 || display::ViewSizeVisible(0, 0, s) != 1) continue;
+    if (flags[s - 1] == 0 || display::ViewSizeVisible(display::kSizeShownInView, 0, s) != 1)
+      continue;
     std::string name(t.names[s - 1], strnlen(t.names[s - 1], 6));
     name = name.substr(0, name.find(' '));
     if (name.empty()) name = std::to_string(s);
@@ -286,8 +290,8 @@ std::vector<PartsListEntry>& PartsListEntries() { return g_entries; }
 void PartsListOptionsRead(PartsListOptions& o) {
   o = PartsListOptions{};
   float reals[2] = {0, 0};
-  if (store::ParFileReadWrite(1, ParsPath().c_str(), reals, 2, o.title, 1, 80, o.options,
-                              kPartsListOptions) != 0) {
+  if (store::ParFileReadWrite(store::kParRead, ParsPath().c_str(), reals, 2, o.title, 1, 80,
+                              o.options, kPartsListOptions) != 0) {
     o = PartsListOptions{};
     std::memset(o.title, ' ', sizeof o.title);
     const std::string title = LinesOf(messages::kCategoryViews, "ecxldlg1")[0];
@@ -551,7 +555,8 @@ int16_t PartsListSheetWrite(int16_t count, int16_t piecesPerRow, int16_t rowsPer
 
   TRY(ScriptWorkbook("PartsList.xls"));
   SearchItemNamesRun(1);
-  if (display::LayerFileIo(1), display::Layers().names[0][0] == 0) display::LayerFileIo(3);
+  if (display::LayerFileIo(display::kLayerLoad), display::Layers().names[0][0] == 0)
+    display::LayerFileIo(display::kLayerReadKept);
   TRY(ScriptWorksheet("PartsList", options[0] == 2 ? 2 : 1, 1, 1, -1));
   TRY(ScriptEchalign(1, 2));
   for (int16_t c = 2; c <= b + 1; ++c) {

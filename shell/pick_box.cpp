@@ -13,6 +13,9 @@
 #include "shell/input_step_internal.h"
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
+#include "display/world_screen_modes.h"
+#include "display/sizes_show_modes.h"
+#include "display/draw_pass_modes.h"
 
 namespace shell {
 
@@ -28,7 +31,7 @@ bool PointCorner(store::ValueHandle v, int16_t screen[2]) {
   geometry::ValueGeometryGet(v, kind, info, coords);
   if (kind != store::kValuePoint) return false;
   geometry::PointF world{coords[0], coords[1]};
-  display::ViewWorldToScreen(1, &world, screen);
+  display::ViewWorldToScreen(display::kWorldToPixels, &world, screen);
   return true;
 }
 
@@ -66,11 +69,11 @@ int16_t PickBoxAtPoint(float x, float y, store::ValueHandle* out) {
       t.scale[t.currentSlot >= 1 && t.currentSlot <= display::kViewSlotMax ? t.currentSlot : 1];
   const float h = ScreenMetricsCurrent().interfaceScale * scale * geometry::UnitFactor() * 3.0f;
   const int16_t size = display::DrawAttrsCurrent().size;
-  display::ViewSizesShow(1, 0, size, size);
+  display::ViewSizesShow(display::kSizesShowOnly, 0, size, size);
   const store::ValueHandle a = geometry::PointValueMake(x - h, y - h);
   const store::ValueHandle b = geometry::PointValueMake(x + h, y + h);
   const store::ValueHandle list = PickListInBox(2, a, b);
-  display::DrawModeSet(0);
+  display::DrawModeSet(display::kDrawIntoView);
   if (out != nullptr) *out = list;
   return store::ValueCount(list);
 }

@@ -6,14 +6,15 @@
 // display/screen_palette.h (text extent, frame, the interface font),
 // display/drag_rect.h (the box's backdrop and frame flag), display/view.h (redraw on Insert),
 // display/panels.h (the panel field under the entry box),
-// macros/pattern_variables_standin.h (macro mode), macros/macro_args_standin.h
-// (macro symbols typed into a number field), quarnel/calculator.h (the
+// macros/pattern_variables_standin.h (macro mode), macros/macro_play.h
+// (the played macro's tokens, macro symbols typed into a number field), quarnel/calculator.h (the
 // calculator of number fields).
 #include "shell/prompt_line.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -23,19 +24,27 @@
 #include "display/screen_palette.h"
 #include "display/view.h"
 #include "files/interface_file.h"
-#include "macros/macro_args_standin.h"
+#include "macros/macro_menu.h"
+#include "macros/macro_pane.h"
+#include "macros/macro_play.h"
+#include "store/macro_state.h"
 #include "macros/pattern_variables_standin.h"
 #include "messages/message_text.h"
 #include "platform/encoding.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/window.h"
 #include "quarnel/calculator.h"
 #include "shell/command_reader.h"
+#include "shell/command_state.h"
 #include "shell/environment.h"
 #include "shell/input_steps.h"
 #include "shell/main_window.h"
 #include "shell/input_state.h"
 #include "store/screen_services.h"
+#include "display/redraw_modes.h"
+#include "shell/prompt_line_modes.h"
+#include "display/panel_origin_modes.h"
 
 namespace shell {
 
@@ -173,9 +182,17 @@ void PanelFieldAnswer(int16_t panel, int16_t field, const char* typed, int lengt
     if (answerLength == 0 || answer[0] == ' ') {
       read = true;
     } else if (MacroOn() && answer[0] == '@') {
-      int16_t button = 0, eventKind = 0;
-      read = macros::MacroArgParse(answer, answerLength, &button, &value, &eventKind) == 0 &&
-             eventKind == 3;
+      // A scalar symbol gives its value.
+      char token[macros::kTokenMax] = {};
+      std::memcpy(token, answer, static_cast<size_t>(answerLength));
+      int16_t tokenLength = answerLength, sub = 0, item = 0, cls = 0;
+      read = macros::MacroArgParse(token, &tokenLength, &sub, &item, &cls) == 0 &&
+             cls == macros::kArgTyped && tokenLength > 0 && token[0] != '@';
+      if (read) {
+        char* end = nullptr;
+        value = std::strtof(token, &end);
+        read = end != token;
+      }
       if (read) NumberTextFormat(2, &value, answer, &answerLength);
     } else {
       read = NumberTextFormat(1, &value, answer, &answerLength) == 0;
@@ -222,7 +239,7 @@ bool PanelFieldRect(int16_t* panel, int16_t* field, ui::Rect* out) {
   const int top = cells.top + (cells.bottom - cells.top - h) / 2;
   int16_t r[4] = {static_cast<int16_t>(cells.left + 8), static_cast<int16_t>(top),
                   static_cast<int16_t>(cells.right - 12), static_cast<int16_t>(top + h)};
-  display::PanelOrigin(1, r);
+  display::PanelOrigin(display::kOriginShiftRect, r);
   *out = ui::Rect{r[0], r[1], std::max<int>(r[2], r[0] + 1), r[3]};
   return true;
 }
@@ -340,7 +357,7 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
   *button = 0;
   *length = 0;
   line[0] = 0;
-  PromptLineShow(2, nullptr, 0, 3);
+  PromptLineShow(kPromptKeepLength, nullptr, 0, 3);
   LastCommandIdSet(static_cast<int16_t>(std::abs(LastCommandId())));
   // A partner program's interface file answers before the user is asked.
   {
@@ -356,6 +373,40 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
       line[*length] = 0;
       *eventKind = kReaderLineEnded;
       *button = givenButton;
+      return 0;
+    }
+  }
+  // A played macro answers before the user is asked: its next token is a
+  // right click ("!") or a typed line (commands, symbols, numbers,
+  // coordinates).
+  if (store::MacroPlayingNow()) {
+    // The Pause key, pressed while the macro plays, stops it between two
+    // tokens once the user says so.
+    display::InputState& pending = display::InputStateCurrent();
+    if (pending.keyClass == 4) {
+      pending.keyClass = 0;
+      pending.eventCode = 0;
+      if (ui::MessageBoxShow(MainWindowHandle(),
+                             messages::MessageTextGet(messages::kCategoryGeneral, "mastop1"), "VMC",
+                             ui::MB_YESNO) == ui::IDYES)
+        macros::MacroPlayStop();
+    }
+  }
+  if (store::MacroPlayingNow()) {
+    macros::MacroPlayedToken token;
+    if (macros::MacroNextToken(token, RunningCommand().inputMode)) {
+      if (token.argClass == macros::kArgClick && token.subCode == macros::kArgSubRight) {
+        *eventKind = kReaderMouse;
+        *button = 2;
+        return 0;
+      }
+      *length = static_cast<int16_t>(std::min<size_t>(token.text.size(), kReaderLineMax));
+      std::memcpy(line, token.text.data(), static_cast<size_t>(*length));
+      line[*length] = 0;
+      // A menu path in braces comes as a click with its text, which the
+      // command reader walks through the menus.
+      *eventKind = token.argClass == macros::kArgClick ? kReaderMouse : kReaderLineEnded;
+      *button = 1;
       return 0;
     }
   }
@@ -383,7 +434,7 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
     if (kind == display::kInputKey && c == 21 && !macroMode) {
       if (!RepaintGuard()) {
         RepaintGuardSet(true);
-        display::ViewRedraw(1, 0, nullptr, 0.0f);
+        display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
         RepaintGuardSet(false);
       }
       // The redraw painted over the open box: show it again.
@@ -398,6 +449,12 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
       *eventKind = -1;
       return 0;
     }
+    // While the facility is on, the macro pane takes its keys and clicks,
+    // and Ctrl+F shows or hides it.
+    if (macroMode && kind == display::kInputKey && macros::MacroPaneKey(c)) continue;
+    if (macroMode && kind == display::kInputMouse && c == 1 &&
+        macros::MacroPaneClick(screen[0], screen[1]))
+      continue;
     if (kind == display::kInputMouse) {
       *button = c;
       *clickX = screen[0];
@@ -422,7 +479,7 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
         line[(*length)++] = ch;
         line[*length] = 0;
         ++typed;
-        PromptLineShow(1, &ch, 1, prompt.defaultColour);
+        PromptLineShow(kPromptAppend, &ch, 1, prompt.defaultColour);
         LastCommandIdSet(static_cast<int16_t>(-std::abs(LastCommandId())));
         continue;
       case 1:
@@ -434,7 +491,7 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
         if (typed > 0 && *length > 0) {
           line[--(*length)] = 0;
           --typed;
-          PromptLineShow(-1);
+          PromptLineShow(kPromptDeleteLast);
           continue;
         }
         *button = 3;
@@ -443,7 +500,10 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
       case 4: *eventKind = -1; return 0;
       case 5:
       case 6:
-        if (macroMode) continue;  // the macro keys act on the macro pane
+        if (macroMode) {
+          if (c == 5) macros::MacroPaneToggle();
+          continue;  // the macro keys act on the macro pane
+        }
         *button = 0;
         *eventKind = 3;
         return 0;

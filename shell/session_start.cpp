@@ -24,12 +24,16 @@
 #include "shell/toolbar.h"
 #include "store/par_file.h"
 #include "display/ruler.h"
-#include "easyorder/easy_grade_standin.h"
+#include "easyorder/easy_grade_marks.h"
+#include "easyorder/easy_grade_state.h"
 #include "files/device_settings.h"
 #include "files/port_settings.h"
 #include "files/work_folder.h"
 #include "grading/correction_mode_standin.h"
 #include "grading/handlers_register.h"
+#include "macros/macro_data.h"
+#include "macros/macro_menu.h"
+#include "macros/macro_play.h"
 #include "macros/macro_session_standin.h"
 #include "plot/plot_items.h"
 #include "plot/plot_layout.h"
@@ -63,7 +67,8 @@
 #include "geometry/handlers_register.h"
 #include "geometry/value_joints.h"
 #include "macros/element_listener.h"
-#include "macros/macro_answers_standin.h"
+#include "macros/macro_answers.h"
+#include "macros/macro_pane.h"
 #include "macros/macro_display_switch_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "macros/var_panel_standin.h"
@@ -100,6 +105,14 @@
 #include "store/result_stage.h"
 #include "store/screen_services.h"
 #include "store/undo_journal.h"
+#include "display/redraw_modes.h"
+#include "shell/prompt_line_modes.h"
+#include "display/panel_origin_modes.h"
+#include "display/sizes_show_modes.h"
+#include "display/panels_reset_modes.h"
+#include "display/rubber_band_modes.h"
+#include "display/layer_file_modes.h"
+#include "display/save_under_modes.h"
 
 namespace shell {
 
@@ -188,11 +201,11 @@ void HandlersRegister() {
 
   // The screen side of the pattern-file commands.
   files::FileCommandScreen fileScreen;
-  fileScreen.viewsRedraw = [] { display::ViewRedraw(1, 0, nullptr, 0.0f); };
+  fileScreen.viewsRedraw = [] { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); };
   fileScreen.variablePanel = [](bool shown) { macros::VarPanelDraw(shown ? 12 : 11); };
   fileScreen.informationShow = [] {
-    display::ViewSizesShow(1, 0, 1, 199);
-    display::ViewRedraw(3, 0, nullptr, 0.0f);
+    display::ViewSizesShow(display::kSizesShowOnly, 0, 1, 199);
+    display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
   };
   fileScreen.overwriteAsk = [] {
     return display::PanelDialogRun("sys$fund", 0, 0, nullptr, 0, nullptr, 0, nullptr, {});
@@ -211,18 +224,18 @@ void HandlersRegister() {
   interfaceScreen.sizesShow = [](int16_t mode, int16_t first, int16_t last) {
     display::ViewSizesShow(mode, 0, first, last);
   };
-  interfaceScreen.viewsRedraw = [] { display::ViewRedraw(1, 0, nullptr, 0.0f); };
+  interfaceScreen.viewsRedraw = [] { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); };
   interfaceScreen.handOver = [] {
     const platform::ui::Size screen = platform::ui::ScreenSize();
     platform::ui::WindowMove(MainWindowHandle(), {0, 0, screen.cx, screen.cy});
     store::WaitPump(100);
     display::ViewLayoutArrange(1);
-    display::ViewRedraw(1, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   };
   interfaceScreen.patternShown = [] {
-    if (files::PatternInfo().layerFlag != 0) display::LayerFileIo(2);
+    if (files::PatternInfo().layerFlag != 0) display::LayerFileIo(display::kLayerWrite);
     display::ViewLayoutArrange(1);
-    display::ViewRedraw(3, 0, nullptr, 0.0f);
+    display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
   };
   interfaceScreen.macroPaneOpen = [] { return macros::MacroState().mode == 1; };
   files::InterfaceScreenSet(interfaceScreen);
@@ -233,7 +246,9 @@ namespace {
 // line, which a cleared drawing area may have covered.
 void SurroundRedraw() {
   if (SkinBitmapCount() > 0) display::StatusLineDraw();
-  PromptLineShow(3);
+  PromptLineShow(kPromptRedraw);
+  // The macro's labels, buttons, scroll bar and text.
+  macros::MacroViewsRedrawn();
   // The start picture stays until the user starts working.
   SplashRepaint();
 }
@@ -248,7 +263,7 @@ int16_t SettingsFormRun(const char* name, char* texts, int16_t textCount, int16_
                         int16_t* choices, int16_t choiceCount) {
   int16_t answer = display::PanelDialogRun(name, 0, 1, texts, textFlag, nullptr, 0, choices,
                                            {textCount, 0, choiceCount});
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return answer;
 }
 
@@ -257,13 +272,13 @@ void SizeTableApplied() {
   const int16_t size = display::DrawAttrsCurrent().size;
   if (size < t.first || size > t.last) {
     display::DrawSizeSet(t.first);
-    display::ViewSizesShow(2, 0, t.first, t.first);
+    display::ViewSizesShow(display::kSizesShowAlso, 0, t.first, t.first);
   }
   display::SizeListBuild(t.groupWidth);
   ViewSizeBarRun(21, 0);
 }
 
-void AllViewsRedrawn() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void AllViewsRedrawn() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 files::SettingsServices SettingsServicesMake() {
   files::SettingsServices s;
@@ -300,11 +315,14 @@ void ShellHandlersSet(bool on) {
   OperationInputRegister(on);
   drafting::HandlersRegister(on);
   notches::MarkDisplayRegister(on);
+  easyorder::EasyGradeOverlayRegister(on);
   editing::CurrentListSetterSet(
       on ? +[](store::ValueHandle list) { RunningCommand().stepValueList = list; } : nullptr);
   files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);
   ToolFilesHooksSet(on);
   ExchangeHooksRegister(on);
+  // Formulas read and store the macro's scalars.
+  macros::MacroFormulaLookupRegister(on);
   if (on) {
     TextDrawServicesRegister();
     seams::SeamMessageHandlerSet(SeamMessageShow);
@@ -315,7 +333,7 @@ int16_t SessionStart() {
   HandlersRegister();
   if (SkinLoad() != 0) return 1;
   display::RubberPenSelect(0, 0, 0);
-  display::RubberBandMode(-1);
+  display::RubberBandMode(display::kBatchDrop);
   files::PortSettingsRun(0);
   files::FolderPair& remembered = files::WorkFolderRemembered();
   remembered = files::FolderPair{};
@@ -333,8 +351,8 @@ int16_t SessionStart() {
   if (store::DrawingStateInit(0) != 0) return 1;
   editing::TemporaryPlacementRun(0);
   display::RulerCommand(0);
-  display::LayerFileIo(3);
-  display::LayerFileIo(2);
+  display::LayerFileIo(display::kLayerReadKept);
+  display::LayerFileIo(display::kLayerWrite);
   // The mark level, the size colours and the size-difference settings.
   grading::GradingStart();
   macros::MacroState().mode = 0;
@@ -342,12 +360,12 @@ int16_t SessionStart() {
   plot::PlotLayoutFileAccess(-2);
   plot::PlotWorkReset();
   int16_t origin[2] = {0, 0};
-  display::PanelOrigin(0, origin);
-  display::PanelsReset(-1);
+  display::PanelOrigin(display::kOriginSet, origin);
+  display::PanelsReset(display::kPanelsCreate);
   display::PanelDragBitmaps(0);
   files::SizeSettingsRun(0, 0);
   display::ViewPageScrollEnable(1);
-  easyorder::EasyGradeReset(-1);
+  easyorder::EasyGradeReset(easyorder::kResetInactive);
   grading::GradingCorrectionMode() = 0;
   display::FontListBegin();
   display::DrawFontSettingLoad();
@@ -384,7 +402,7 @@ int16_t SessionEnd() {
   ToolbarRun(-1, 0, 0);
   SkinFree();
   display::PanelDragBitmaps(-1);
-  display::PanelSaveUnder(-1, 0, 0, 0, 0, 0);
+  display::PanelSaveUnder(display::kSaveUnderFreeAll, 0, 0, 0, 0, 0);
   display::TempPicturesDelete();
   display::FontListEnd();
   store::UndoJournalClose();

@@ -25,6 +25,11 @@
 #include "store/environment_settings.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
+#include "display/world_screen_modes.h"
+#include "display/panel_origin_modes.h"
+#include "display/sizes_show_modes.h"
+#include "display/size_visible_modes.h"
 
 namespace shell {
 
@@ -132,8 +137,8 @@ int16_t BarDraw(int16_t window) {
   bar.firstTab =
       static_cast<int16_t>(std::clamp<int>(bar.firstTab, 1, std::max(1, present - tabs + 1)));
   int16_t origin[2] = {0, 0}, zero[2] = {0, 0};
-  display::PanelOrigin(5, origin);
-  display::PanelOrigin(0, zero);
+  display::PanelOrigin(display::kOriginGet, origin);
+  display::PanelOrigin(display::kOriginSet, zero);
   int x = left + kGap;
   auto button = [&](int16_t rect[4], double chars, const char* text, int16_t type, int16_t state) {
     const int right = x + static_cast<int>(std::lround(chars * kCharWidth));
@@ -158,7 +163,7 @@ int16_t BarDraw(int16_t window) {
     // A size without a name in the size table shows its number.
     if (std::strspn(name, " ") == std::strlen(name))
       std::snprintf(name, sizeof name, "%4d  ", size);
-    const bool shown = display::ViewSizeVisible(1, 0, size) == 1;
+    const bool shown = display::ViewSizeVisible(display::kSizeShownSingle, 0, size) == 1;
     bar.tabSizes[bar.tabCount] = size;
     button(bar.tabRects[bar.tabCount], kTabChars, name, shown ? 1 : 0, size == current ? 1 : 0);
     ++bar.tabCount;
@@ -172,7 +177,7 @@ int16_t BarDraw(int16_t window) {
   display::ScreenLineDraw(static_cast<int16_t>(right), static_cast<int16_t>(top),
                           static_cast<int16_t>(right), static_cast<int16_t>(bottom + 1), kBarGrey);
   RectSet(bar.drawn, left, top, right + 1, bottom + 2);
-  display::PanelOrigin(0, origin);
+  display::PanelOrigin(display::kOriginSet, origin);
   return 0;
 }
 
@@ -206,7 +211,7 @@ void Recount(int16_t file) {
 }
 
 void ViewRedrawOne(int16_t window) {
-  display::ViewRedraw(1, window, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, window, nullptr, 0.0f);
   display::StatusLineDraw();
 }
 
@@ -267,7 +272,7 @@ int16_t Click(int16_t mode, const int16_t p[2]) {
           const int16_t kept = display::SizeListMode();
           display::SizeListBuild(0);
           display::SizeListModeSet(kept);
-          display::ViewSizesShow(1, w, 1, 255);
+          display::ViewSizesShow(display::kSizesShowOnly, w, 1, 255);
         }
         ViewRedrawOne(w);
         BarDraw(w);
@@ -286,11 +291,12 @@ int16_t Click(int16_t mode, const int16_t p[2]) {
         display::DrawSizeSet(size);
       } else if (mode == 4) {
         display::ViewTableCurrent().currentSlot = display::ViewSlotOf(w);
-        ShowWithUpper(display::ViewSizeVisible(0, 0, size) == 1 ? 3 : 2, w, size);
+        ShowWithUpper(display::ViewSizeVisible(display::kSizeShownInView, 0, size) == 1 ? 3 : 2, w,
+                      size);
       } else {
         display::DrawSizeSet(size);
         display::SizeListBuild(static_cast<int16_t>(-display::SizeListMode()));
-        display::ViewSizesShow(1, w, size, size);
+        display::ViewSizesShow(display::kSizesShowOnly, w, size, size);
         RebuildAndRedraw(w, file);
         return 0;
       }
@@ -505,7 +511,7 @@ void RulerLabelDraw(int16_t ruler, float x, float y, float distance) {
   std::snprintf(text, sizeof text, "%g", static_cast<double>(distance));
   geometry::PointF world{x, y};
   int16_t screen[2];
-  display::ViewWorldToScreen(1, &world, screen);
+  display::ViewWorldToScreen(display::kWorldToPixels, &world, screen);
   int16_t w = 0, h = 0;
   display::ScreenTextExtent(text, static_cast<int16_t>(std::strlen(text)), &w, &h);
   // Ruler 1 centres the label above its point, ruler 2 to the right of it.
@@ -535,8 +541,8 @@ void ViewRulerDraw(const float box[4]) {
                          ruler == 1 ? box[1] : box[1] + along};
       geometry::PointF b{ruler == 1 ? a.x : a.x + size, ruler == 1 ? a.y + size : a.y};
       int16_t sa[2], sb[2];
-      display::ViewWorldToScreen(1, &a, sa);
-      display::ViewWorldToScreen(1, &b, sb);
+      display::ViewWorldToScreen(display::kWorldToPixels, &a, sa);
+      display::ViewWorldToScreen(display::kWorldToPixels, &b, sb);
       store::ScreenPenWidthSet(tick.width);
       display::RubberBandPoint({sa[0], sa[1]}, {sb[0], sb[1]}, 8, 1);
       if (tick.label) {

@@ -15,7 +15,8 @@
 #include "display/input_wait.h"
 #include "display/panels.h"
 #include "display/value_codes.h"
-#include "macros/macro_answers_standin.h"
+#include "macros/macro_answers.h"
+#include "macros/macro_pane.h"
 #include "macros/pattern_variables_standin.h"
 #include "platform/ui/dialogs.h"
 #include "shell/command_table.h"
@@ -23,6 +24,8 @@
 #include "shell/main_window.h"
 #include "shell/prompt_line.h"
 #include "store/value_lists.h"
+#include "shell/prompt_line_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace shell {
 
@@ -97,7 +100,7 @@ int16_t ChoiceBoxRun(const char* message, const char* title, const char* buttons
   macro.mode = 0;
 
   const ChoiceBoxLayout b = ChoiceBoxMeasure(message, buttons);
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   int16_t rect[4] = {};
   display::TextGridRect(0, 0, static_cast<int16_t>(b.rows), static_cast<int16_t>(b.columns), rect);
   const char* heading = title ? title : "";
@@ -175,7 +178,7 @@ int16_t StdPromptAsk(int16_t kind, char* answer, store::ValueHandle* value) {
   const bool text = kind >= 1 && kind <= 4;
   const bool number = kind >= 11 && kind <= 13;
   if (!text && !number) return 0;
-  PromptLineShow(0);
+  PromptLineShow(kPromptReset);
   const std::string question = StdQuestion(kind);
   if (number) {
     const store::ValueHandle v = InputStepNumber(0, -1, question.c_str());

@@ -19,6 +19,7 @@
 #include "shell/size_bar.h"
 #include "store/drawing_attributes.h"
 #include "display/view.h"
+#include "display/view_state.h"
 #include "drafting/curve_template_input.h"
 #include "drafting/point_list_edit.h"
 #include "editing/mouse_drag.h"
@@ -51,6 +52,11 @@
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
+#include "display/panel_origin_modes.h"
+#include "display/sizes_show_modes.h"
+#include "display/layer_file_modes.h"
+#include "display/entry_box_modes.h"
 
 namespace shell {
 
@@ -198,7 +204,7 @@ void AreaShow(const char* name) {
     display::ViewBoxAccess(display::kBoxZoom, 1, nullptr, &factor);
     break;
   }
-  display::ViewSizesShow(1, 1, 1, 100);
+  display::ViewSizesShow(display::kSizesShowOnly, 1, 1, 100);
 }
 
 int16_t CommandLineLoad() {
@@ -234,7 +240,7 @@ int16_t CommandLineLoad() {
     files::PatternInfoRecord info;
     files::PatternInfoAccess(files::kInfoReadAll, c.folder, c.fileName, &info);
     files::SizeSettingsRun(2, files::PatternInfo().sizeTableNumber);
-    if (files::PatternInfo().layerFlag == 1) display::LayerFileIo(2);
+    if (files::PatternInfo().layerFlag == 1) display::LayerFileIo(display::kLayerWrite);
   }
   if (std::strcmp(c.words[1], "area") == 0) AreaShow(c.words[2]);
   return 0;
@@ -360,7 +366,7 @@ void SplashPaint() {
 void SplashHide() {
   if (!Startup().splashShown) return;
   Startup().splashShown = false;
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
 }
 
 void SplashShow() {
@@ -424,7 +430,7 @@ bool WindowSessionOpen(const char* commandLine, int showMode, int* stopped) {
     return false;
   }
   files::WorkFilesRename(1, 1, "   ", "sys$data", "   ", "$$-1");
-  EntryBoxRun(5);
+  EntryBoxRun(display::kEntryBoxDisarm);
   // Linux gives no keyboard subtype; the PC keyboards' subtype is 0, so
   // Pause or Break both pause a playing macro.
   Startup().keyboardPause = 0;
@@ -436,6 +442,13 @@ bool WindowSessionOpen(const char* commandLine, int showMode, int* stopped) {
     return false;
   }
   SystemConfigRun(environment);
+  // The windows of a pattern given on the command line are arranged once,
+  // below, when the menu bar and the toolbar have their rows; the load
+  // leaves them to that arrangement.
+  struct FitHold {
+    FitHold() { display::ViewStateClientFitHold(true); }
+    ~FitHold() { display::ViewStateClientFitHold(false); }
+  } fitHold;
   if (Startup().line.fileGiven == 1) CommandLineRun(1);
   MenuBarBuild(0);
   PopupMenuRun(0, 0);
@@ -451,7 +464,7 @@ bool WindowSessionOpen(const char* commandLine, int showMode, int* stopped) {
   ScreenMetricsCurrent().drawTop = ToolbarHeight();
   display::ViewLayoutArrange(1);
   int16_t origin[2] = {0, 0};
-  display::PanelOrigin(0, origin);
+  display::PanelOrigin(display::kOriginSet, origin);
   return true;
 }
 

@@ -51,6 +51,9 @@
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "display/redraw_modes.h"
+#include "display/panels_reset_modes.h"
+#include "display/layer_file_modes.h"
 
 namespace shell {
 
@@ -66,7 +69,7 @@ int16_t ValueWhole(store::ValueHandle v) {
   return v.kind == store::kValueNumber ? static_cast<int16_t>(store::ValueNumberGet(v)) : 0;
 }
 
-void AllViewsRedraw(float factor) { display::ViewRedraw(1, 0, nullptr, factor); }
+void AllViewsRedraw(float factor) { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, factor); }
 
 // Group 4: the screen layout and the menu bar.
 int16_t LayoutCommand(int16_t item) {
@@ -125,10 +128,10 @@ int16_t InterfaceCommand(int16_t item) {
   }
   // Resume: a paused macro takes back its run state first.
   macros::MacroStateRecord& macro = macros::MacroState();
-  int16_t& saved = macros::MacroSavedRunState();
-  if (macro.mode == 1 && saved != macros::kNoSavedRunState) {
+  int16_t& saved = macro.suspendedRunState;
+  if (macro.mode == 1 && saved != store::kMacroNothingSuspended) {
     macro.runState = saved;
-    saved = macros::kNoSavedRunState;
+    saved = store::kMacroNothingSuspended;
     return 1;
   }
   if (InterfaceModeFlag() == 1 && files::InterfaceWindowFlag() == 0) {
@@ -175,7 +178,7 @@ int16_t EnvironmentCommand(int16_t item, store::ValueHandle first) {
   const float number = first.kind == store::kValueNumber ? store::ValueNumberGet(first) : 0.0f;
   EnvironmentRun(item, number);
   if (display::PaletteColour(kPaletteWatched) != before) {
-    display::LayerFileIo(5);
+    display::LayerFileIo(display::kLayerReadColours);
     AllViewsRedraw(1.0f);
   }
   return 1;
@@ -320,7 +323,7 @@ int16_t PopupMenuTest() {
   static const int16_t kMarks[12] = {0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4};
   int16_t chosen1 = 2;
   int16_t chosen2 = 5;
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   const char* title = "TEST POP MENU";
   display::PanelPlace(1, 0, 0, 300, 200, title, static_cast<int16_t>(std::strlen(title)), 2, 2);
   TestListDefine(kTestList1, 2, "Menu1", 20, chosen1, nullptr);

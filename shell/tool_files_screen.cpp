@@ -11,7 +11,7 @@
 #include "display/view.h"
 #include "files/measure_table.h"
 #include "files/part_library.h"
-#include "macros/macro_record_standin.h"
+#include "macros/macro_record.h"
 #include "platform/ui/window.h"
 #include "quarnel/folder_dialog.h"
 #include "shell/command_state.h"
@@ -19,6 +19,8 @@
 #include "store/drawing_attributes.h"
 #include "store/environment_records.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "display/window_list_modes.h"
 
 namespace shell {
 
@@ -31,7 +33,7 @@ void ElementShow(int16_t kind, const float* rec, const int16_t* aux) {
   display::ElementDraw(kind, rec, aux);
 }
 
-void ViewsRedraw() { display::ViewRedraw(1, 0, nullptr, 0.0f); }
+void ViewsRedraw() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
 
 std::string FolderChoose(const char* title, const std::string& initial) {
   std::string chosen;
@@ -65,7 +67,7 @@ void Preview(const int16_t rect[4], const float box[4], const std::function<void
   t.viewCount = 0;
   int16_t window = 0, found = 0;
   int16_t r[4] = {rect[0], rect[1], rect[2], rect[3]};
-  if (display::ViewWindowManage(3, &window, r, &found) == 0) {
+  if (display::ViewWindowManage(display::kWindowAdd, &window, r, &found) == 0) {
     display::ViewSelect(window);
     display::ScreenRectFill(r[0], r[1], r[2], r[3], 0);
     // A tenth of the box on each side, and never an empty box.

@@ -17,6 +17,7 @@
 #include "shell/input_state.h"
 #include "shell/main_window.h"
 #include "shell/skin.h"
+#include "display/save_under_modes.h"
 
 namespace shell {
 
@@ -109,8 +110,8 @@ int16_t Create() {
   Bar().shown = 1;
   Bar().hovered = 0;
   Bar().height = 0;
-  display::PanelSaveUnder(1, kTipSlot, 0, 0, 120, 50);
-  display::PanelSaveUnder(2, kTipSlot, 0, 0, 120, 50);
+  display::PanelSaveUnder(display::kSaveUnderKeep, kTipSlot, 0, 0, 120, 50);
+  display::PanelSaveUnder(display::kSaveUnderRestore, kTipSlot, 0, 0, 120, 50);
   return 0;
 }
 
@@ -161,7 +162,7 @@ void LayoutAndDraw() {
   Bar().height = static_cast<int16_t>(rows * kToolbarButtonSize);
 }
 
-void TipRemove() { display::PanelSaveUnder(2, kTipSlot, 0, 0, 0, 0); }
+void TipRemove() { display::PanelSaveUnder(display::kSaveUnderRestore, kTipSlot, 0, 0, 0, 0); }
 
 void TipShow(const ToolbarButton& b) {
   CommandTableRecord record;
@@ -191,7 +192,7 @@ void TipShow(const ToolbarButton& b) {
     right = clientWidth - 1;
   }
   auto s = [](int v) { return static_cast<int16_t>(v); };
-  display::PanelSaveUnder(1, kTipSlot, s(left), s(top), s(right), s(bottom));
+  display::PanelSaveUnder(display::kSaveUnderKeep, kTipSlot, s(left), s(top), s(right), s(bottom));
   display::ScreenRectFill(s(left), s(top), s(right), s(bottom), -4);
   display::ScreenRectFrame(s(left), s(top), s(right), s(bottom), -2);
   display::ScreenTextAt(key, length, s(left + 2), s(top + 2), -2);

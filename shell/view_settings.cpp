@@ -26,6 +26,13 @@
 #include "shell/zoom.h"
 #include "store/par_file.h"
 #include "store/value_lists.h"
+#include "display/redraw_modes.h"
+#include "store/par_file_modes.h"
+#include "display/panel_item_add_modes.h"
+#include "shell/prompt_line_modes.h"
+#include "display/sizes_show_modes.h"
+#include "display/window_list_modes.h"
+#include "display/panels_reset_modes.h"
 
 namespace shell {
 
@@ -55,7 +62,7 @@ bool PointOf(store::ValueHandle v, geometry::PointF& p) { return geometry::Value
 
 // One calibration; false when the input ends it.
 bool Calibrate() {
-  PromptLineShow(0);
+  PromptLineShow(kPromptReset);
   InputModeSet(2);
   const store::ValueHandle points =
       InputStepPoint(0, 2, MessageTextGet(kCategoryGeneral, "qreal2"));
@@ -90,19 +97,21 @@ void SizePanelBuild(int16_t kind, int16_t first, int16_t count) {
   MessageLinesGet(messages::kCategorySizeCheck, "cksize3", heading, 40);
   MessageLinesGet(messages::kCategorySizeCheck, "ckfname4", column, 40);
   const std::string title = Line(&titles[0][0], 16, std::clamp<int>(kind - 1, 0, 7));
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   display::PanelPlace(1, 20, 0, 20 + 30 * 12, (count + 6) * 26, title.c_str(),
                       static_cast<int16_t>(title.size()), 2, 2);
   char current[24];
   std::snprintf(current, sizeof current, "lay(%3d)", display::DrawAttrsCurrent().size);
   display::PanelLayoutSet(1, 2, 0, 0, 0, 7);
-  display::PanelItemAdd(1, kPanelTitle, 0, 0, 0, 10, current,
+  display::PanelItemAdd(display::kItemAddNew, kPanelTitle, 0, 0, 0, 10, current,
                         static_cast<int16_t>(std::strlen(current)));
   display::PanelLayoutSet(2, 2, 0, 0, 0, 7);
   const std::string h1 = Line(&heading[0][0], 40, 0), h2 = Line(&column[0][0], 40, 0);
-  display::PanelItemAdd(1, kPanelTitle, 0, 0, 0, 8, h1.c_str(), static_cast<int16_t>(h1.size()));
+  display::PanelItemAdd(display::kItemAddNew, kPanelTitle, 0, 0, 0, 8, h1.c_str(),
+                        static_cast<int16_t>(h1.size()));
   display::PanelLayoutSet(2, 12, 0, 0, 0, 7);
-  display::PanelItemAdd(1, kPanelTitle, 0, 0, 0, 8, h2.c_str(), static_cast<int16_t>(h2.size()));
+  display::PanelItemAdd(display::kItemAddNew, kPanelTitle, 0, 0, 0, 8, h2.c_str(),
+                        static_cast<int16_t>(h2.size()));
   display::PanelChoicesDefine(kPanelTitle, display::kPanelStatic, -1, 0, nullptr, nullptr);
   display::PanelLayoutSet(3, 2, 1, 1, 15, 7);
   for (int16_t k = 0; k < count; ++k) {
@@ -121,7 +130,7 @@ void SizePanelBuild(int16_t kind, int16_t first, int16_t count) {
     char text[40];
     std::snprintf(text, sizeof text, "%c%3d %s",
                   size == display::DrawAttrsCurrent().size ? '*' : ' ', size, name);
-    display::PanelItemAdd(1, kPanelNames, 0, 0, 0, 14, text,
+    display::PanelItemAdd(display::kItemAddNew, kPanelNames, 0, 0, 0, 14, text,
                           static_cast<int16_t>(std::strlen(text)));
   }
   int16_t none = 0;
@@ -129,7 +138,8 @@ void SizePanelBuild(int16_t kind, int16_t first, int16_t count) {
   display::PanelLayoutSet(static_cast<int16_t>(count + 4), 2, -6, 1, 15, 7);
   for (int k = 0; k < 5; ++k) {
     const std::string b = Line(&buttons[0][0], 20, k);
-    display::PanelItemAdd(1, kPanelButtons, 0, 0, 0, 6, b.c_str(), static_cast<int16_t>(b.size()));
+    display::PanelItemAdd(display::kItemAddNew, kPanelButtons, 0, 0, 0, 6, b.c_str(),
+                          static_cast<int16_t>(b.size()));
   }
   display::PanelChoicesDefine(kPanelButtons, display::kPanelButton, -1, 0, nullptr, &none);
 }
@@ -142,13 +152,14 @@ void GroupPanelBuild() {
   MessageLinesGet(messages::kCategorySizePanel, "qlayer5", groups, 20);
   const std::string title = Line(&titles[0][0], 16, 5);
   const int count = files::SizeCodeTableCurrent().groupWidth > 0 ? 5 : 3;
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   display::PanelPlace(1, 20, 0, 20 + 26 * 12, (count + 3) * 26, title.c_str(),
                       static_cast<int16_t>(title.size()), 2, 2);
   display::PanelLayoutSet(1, 2, 1, 1, 15, 7);
   for (int k = 0; k < count; ++k) {
     const std::string g = Line(&groups[0][0], 20, k);
-    display::PanelItemAdd(1, kPanelButtons, 0, 0, 0, 20, g.c_str(), static_cast<int16_t>(g.size()));
+    display::PanelItemAdd(display::kItemAddNew, kPanelButtons, 0, 0, 0, 20, g.c_str(),
+                          static_cast<int16_t>(g.size()));
   }
   int16_t none = 0;
   display::PanelChoicesDefine(kPanelButtons, display::kPanelButton, -1, 0, nullptr, &none);
@@ -156,7 +167,7 @@ void GroupPanelBuild() {
 
 int16_t ViewCount() {
   int16_t window = 0, count = 0;
-  display::ViewWindowManage(6, &window, nullptr, &count);
+  display::ViewWindowManage(display::kWindowCount, &window, nullptr, &count);
   return count;
 }
 
@@ -233,13 +244,13 @@ void SizeLayerApply(int16_t kind, int16_t view, int16_t size) {
     const int16_t current = display::DrawAttrsCurrent().size;
     const int16_t step = t.groupWidth;
     switch (size) {
-      case 1: display::ViewSizesShow(1, view, 1, 100); break;
-      case 2: display::ViewSizesShow(1, view, 200, 254); break;
-      case 3: display::ViewSizesShow(4, view, 0, 0); break;
+      case 1: display::ViewSizesShow(display::kSizesShowOnly, view, 1, 100); break;
+      case 2: display::ViewSizesShow(display::kSizesShowOnly, view, 200, 254); break;
+      case 3: display::ViewSizesShow(display::kSizesShowAll, view, 0, 0); break;
       case 4:
         if (step > 0) {
           const int16_t first = static_cast<int16_t>(((current - 1) / step) * step + 1);
-          display::ViewSizesShow(1, view, first,
+          display::ViewSizesShow(display::kSizesShowOnly, view, first,
                                  static_cast<int16_t>(std::min(first + step - 1, 255)));
         }
         break;
@@ -256,7 +267,7 @@ void SizeLayerApply(int16_t kind, int16_t view, int16_t size) {
       default: return;
     }
   }
-  display::ViewRedraw(1, view, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, view, nullptr, 0.0f);
 }
 
 int16_t SizeLayerSelect(int16_t mode, int16_t* chosen) {
@@ -282,7 +293,7 @@ int16_t SizeLayerSelect(int16_t mode, int16_t* chosen) {
       // A view command (wheel, view key) is carried out; the panel stays.
       if (display::ValueCommandCode(4, value) != 0) display::ValueCommandCode(2, value);
       display::ValueCommandCode(0);
-      display::ViewRedraw(1, 0, nullptr, 0.0f);
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
       continue;
     }
     if (panel == 0) break;
@@ -329,7 +340,7 @@ int16_t SizeLayerSelect(int16_t mode, int16_t* chosen) {
   }
 done:
   if (kind == 2 || kind == 7) ViewSizeBarSet(4);
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 0;
 }
 
@@ -337,7 +348,8 @@ int16_t DigitizerModelRead(int16_t models) {
   char path[store::kPathMax];
   store::SettingsPathBuild("$$digtyp", ".par", path);
   int16_t shorts[3] = {0, 0, 1};
-  if (store::ParFileReadWrite(1, path, nullptr, 0, nullptr, 0, 0, shorts, 3) != 0) return 1;
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, nullptr, 0, 0, shorts, 3) != 0)
+    return 1;
   return shorts[2] >= 1 && shorts[2] <= models ? shorts[2] : 1;
 }
 
@@ -375,7 +387,7 @@ int16_t TextSettingsRun() {
                         static_cast<int16_t>(shorts[2] * 10 + shorts[3]), 0};
   const int16_t answer =
       display::PanelDialogRun("sys$text", 0, 1, nullptr, 0, reals, 0, choices, {0, 7, 3});
-  display::ViewRedraw(1, 0, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   // Cancelled with the right button: as the cancel switch.
   if (answer <= 0) return 0;
   TextSettingsApply(choices, reals);

@@ -12,6 +12,7 @@
 #include "geometry/value_access.h"
 #include "shell/command_table.h"
 #include "store/value_lists.h"
+#include "display/area_table_modes.h"
 
 namespace shell {
 
@@ -31,7 +32,7 @@ bool WorldPointOf(store::ValueHandle v, float out[2]) {
 bool AreaAt(const float point[2], float box[4]) {
   box[0] = point[0];
   box[1] = point[1];
-  return display::AreaTableAccess(6, nullptr, nullptr, nullptr, box) == 0;
+  return display::AreaTableAccess(display::kAreaFindAt, nullptr, nullptr, nullptr, box) == 0;
 }
 
 }  // namespace
@@ -65,7 +66,8 @@ int16_t ZoomCommandRun(int16_t mode, store::ValueHandle screenPick, store::Value
     char name[kZoomNameWidth + 1] = {};
     std::memcpy(name, lines[mode - 12], kZoomNameWidth);
     for (int k = kZoomNameWidth - 1; k >= 0 && (name[k] == ' ' || name[k] == 0); --k) name[k] = 0;
-    if (display::AreaTableAccess(1, name, nullptr, nullptr, box) != 0) return 1;
+    if (display::AreaTableAccess(display::kAreaFindByName, name, nullptr, nullptr, box) != 0)
+      return 1;
     redraw = 2;
   } else if (mode == 16) {
     redraw = 13;

@@ -7,6 +7,7 @@
 
 #include "store/aux_colour_mode.h"
 #include "store/par_file.h"
+#include "store/par_file_modes.h"
 
 namespace store {
 
@@ -41,7 +42,7 @@ void TextModeWrite() {
   int16_t value = Attrs().textMode;
   char path[kPathMax] = {};
   SettingsPathBuild("$$text", ".par", path);
-  ParFileReadWrite(2, path, nullptr, 0, nullptr, 0, 0, &value, 1);
+  ParFileReadWrite(kParWrite, path, nullptr, 0, nullptr, 0, 0, &value, 1);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "store/screen_services.h"
 #include "store/undo_journal.h"
 #include "store/work_file.h"
+#include "store/view_file_modes.h"
+#include "store/file_open_modes.h"
 
 namespace store {
 
@@ -71,7 +73,7 @@ int16_t DrawingStateInit(int16_t flag) {
   cleared.kind = ElementEventKind::DrawingCleared;
   cleared.flag = flag;
   ElementEventAnnounce(cleared);
-  ViewModeFlagIo(1, 1, 0);
+  ViewModeFlagIo(kDrawnFileSet, 1, 0);
 
   AreaTable& areas = AreaTableMain();
   areas = AreaTable{};
@@ -129,7 +131,7 @@ int16_t DialogDefFileOpen(int16_t mode, const char* folder, const char* name) {
   if (mode == 1) {
     FileCreate(path, 0, &handle, &err);
   } else {
-    FileOpen(path, 2, &handle, &err);
+    FileOpen(path, kOpenReadWrite, &handle, &err);
   }
   if (err != 0 || handle < 0) return 1;
   if (p.file.buffer != nullptr) {

@@ -24,6 +24,7 @@
 #include "store/store_messages.h"
 #include "store/undo_journal.h"
 #include "store/work_file.h"
+#include "store/view_file_modes.h"
 
 namespace store {
 
@@ -538,7 +539,7 @@ int16_t ElementStore(int16_t slot, int16_t kind, const int16_t* attrs, void* rec
     ElementPickCellsSet(n, cells);
     RetiredSpaceSet(n, 0);
   }
-  ViewModeFlagIo(1, slot, 0);
+  ViewModeFlagIo(kDrawnFileSet, slot, 0);
   if (slot == 1 && s.suppress != 1) UndoControl(store::kUndoRecord, n);
   if (slot == 1) WorkFileModifiedFlag(1);
   Announce(ElementEventKind::Stored, slot, n, attrs[kAttrSize]);
@@ -549,7 +550,7 @@ int16_t ElementStore(int16_t slot, int16_t kind, const int16_t* attrs, void* rec
 int16_t ElementDelete(int16_t slot, int16_t number) {
   if (number < 1) return 1;
   if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
-  ViewModeFlagIo(1, slot, 0);
+  ViewModeFlagIo(kDrawnFileSet, slot, 0);
   WorkFile& wf = WorkFileSlot(slot);
   if (number > wf.elementCount) return 1;
   uint8_t raw[kEntrySize];
@@ -607,7 +608,7 @@ int16_t ElementUpdate(int16_t mode, int16_t slot, int16_t redraw, int16_t* numbe
   if (n < 1) return 1;
   if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
   OpsState& s = Ops();
-  ViewModeFlagIo(1, slot, 0);
+  ViewModeFlagIo(kDrawnFileSet, slot, 0);
   EntryView e;
   if (EntryRead(slot, n, e) != 0) return 1;
   if (e.kind == 0 || e.kind >= kKindRetired) {
@@ -854,7 +855,7 @@ int16_t GeometryUpdates(int16_t slot, int16_t redraw, ElementGeometry* items, in
   std::vector<uint8_t> block(static_cast<size_t>(kBlock) * kEntrySize);
   int blockFirst = 0, blockLast = -1;
   std::vector<uint8_t> seen(static_cast<size_t>(elements) + 1, 0);
-  ViewModeFlagIo(1, slot, 0);
+  ViewModeFlagIo(kDrawnFileSet, slot, 0);
   // The updates in place are written a run at a time and announced once a
   // run when the caller asked for runs.
   InPlaceRun run(slot, redraw);

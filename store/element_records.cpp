@@ -707,16 +707,17 @@ int16_t ElementInfoFieldIo(int16_t slot, int16_t mode, int16_t number, int16_t f
         sh[0] = e[kEntOwnerCode];
       break;
     case kInfoOwner: LeFieldsIo(write, e, [&](auto io) { io.Short(kEntOwner, sh[0]); }); break;
-    case kInfoHundredths:
-      for (int i = 0; i < 2; ++i) {
-        if (write) {
-          LeShortPut(e + kEntMaster + 2 * i,
-                     static_cast<int16_t>(static_cast<int32_t>(fl[i] * 100.0f + 0.5f)));
-        } else {
-          fl[i] = static_cast<float>(LeShortGet(e + kEntMaster + 2 * i)) / 100.0f;
-        }
-      }
+    case kInfoHundredths: {
+      // Two shorts, each the value x 100.
+      int16_t hundredths[2] = {0, 0};
+      if (write)
+        for (int i = 0; i < 2; ++i)
+          hundredths[i] = static_cast<int16_t>(static_cast<int32_t>(fl[i] * 100.0f + 0.5f));
+      LeFieldsIo(write, e, [&](auto io) { io.Shorts(kEntMaster, hundredths, 2); });
+      if (!write)
+        for (int i = 0; i < 2; ++i) fl[i] = static_cast<float>(hundredths[i]) / 100.0f;
       break;
+    }
     case kInfoName: LeFieldsIo(write, e, [&](auto io) { io.Bytes(kEntName, b, 6); }); break;
     case kInfoFourBytes:
       LeFieldsIo(write, e, [&](auto io) { io.Bytes(kEntFourBytes, b, 4); });

@@ -20,6 +20,7 @@
 #include "store/pattern_word.h"
 #include "store/le_codec.h"
 #include "store/work_file.h"
+#include "store/view_state_modes.h"
 
 namespace store {
 
@@ -373,7 +374,7 @@ int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail) {
     if (!reading) {
       switch (b) {
         case 0: PackExtent(block.data()); break;
-        case 1: SessionViewStateIo(1, block.data()); break;
+        case 1: SessionViewStateIo(kViewStatePack, block.data()); break;
         case 2: PackAreas(AreaTableMain(), version, block.data()); break;
         case 3: SessionPointStateIo(1, block.data()); break;
         case 4: SessionDrawingStateIo(1, block.data()); break;
@@ -416,7 +417,7 @@ int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail) {
     if (reading) {
       switch (b) {
         case 0: UnpackExtent(block.data()); break;
-        case 1: SessionViewStateIo(2, block.data()); break;
+        case 1: SessionViewStateIo(kViewStateUnpack, block.data()); break;
         case 2: UnpackAreas(AreaTableMain(), version, block.data()); break;
         case 3: SessionPointStateIo(2, block.data()); break;
         case 4: SessionDrawingStateIo(2, block.data()); break;

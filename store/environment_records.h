@@ -8,15 +8,9 @@
 
 #include <cstdint>
 
-namespace store {
+#include "store/macro_state.h"
 
-struct MacroStateRecord {
-  int16_t mode = 0;        // 1 while the macro pane records or plays
-  int16_t runState = 0;    // 0 recording, 1 and 2 playing, -1 paused
-  int16_t windowFlag = 0;  // 1: the macro keeps the first view record
-  uint8_t viewRecord[8] = {};
-};
-MacroStateRecord& MacroState();
+namespace store {
 
 inline constexpr int kVarLists = 3;
 inline constexpr int kVarRecordsPerList = 100;

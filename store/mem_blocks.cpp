@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "store/file_open_modes.h"
 
 namespace store {
 
@@ -136,7 +137,7 @@ int16_t MemBlockFileIo(int16_t mode, MemHandle handle, const char* fileName, int
   int16_t file = kNoFile, error = 0;
   // Only read: the forms and tables loaded this way ship with the program,
   // whose folder an installed copy's users may not write.
-  FileOpen(fileName, 1, &file, &error);
+  FileOpen(fileName, kOpenReadOnly, &file, &error);
   if (error != 0) return -1;
   MemBlockEntry* entry = mode == 1 ? Find(handle) : nullptr;
   if (entry == nullptr) {

@@ -27,6 +27,7 @@ int16_t OperationInput::Ask(int16_t, char* answer) {
 int16_t OperationInput::YesNo(const char*) { return 0; }
 int16_t OperationInput::SizeChoose(int16_t) { return 0; }
 int OperationInput::MessageBoxShow(const char*, const char*, unsigned) { return 0; }
+KeyInput OperationInput::KeyRead() { return KeyInput{}; }
 void OperationInput::OkBox(const char*) {}
 void OperationInput::PromptShow(const char*, int16_t, int16_t) {}
 void OperationInput::PromptNumber(int16_t, const char*, int16_t, float) {}

@@ -29,6 +29,18 @@ inline constexpr int16_t kInputEndCommand = 3;
 // The prompt line's colour for a prompt.
 inline constexpr int16_t kPromptColour = 6;
 
+// What one KeyRead gave: a typed character, a mouse button, or the end (a
+// command chosen, the program closing, or no input at all).
+inline constexpr int16_t kKeyEnd = 0;
+inline constexpr int16_t kKeyMouse = 1;
+inline constexpr int16_t kKeyChar = 3;
+inline constexpr char kKeyEnter = '\r';
+struct KeyInput {
+  int16_t kind = kKeyEnd;
+  char character = 0;  // kKeyChar: the character, kKeyEnter for Enter
+  int16_t button = 0;  // kKeyMouse: 1 left, 2 right
+};
+
 // The standard question of the prompt line (Ask's kind): yes or no.
 inline constexpr int16_t kAskYesNo = 1;
 
@@ -62,6 +74,9 @@ class OperationInput {
   virtual void InputModeSet(int16_t mode);
   // How the last step ended (kInputEnd...).
   virtual int16_t EndState();
+  // One input read key by key on the prompt line (the prompt shown
+  // before stays). Without a registration: kKeyEnd.
+  virtual KeyInput KeyRead();
   // Whether the last empty step was a step back (the user took back a value
   // with none collected) rather than an end of input.
   virtual bool SteppedBack();

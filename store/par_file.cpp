@@ -16,6 +16,7 @@
 #include "messages/message_text.h"
 #include "store/file_io.h"
 #include "store/screen_services.h"
+#include "store/file_open_modes.h"
 
 namespace store {
 
@@ -52,7 +53,7 @@ int16_t ReadFailed(const Block blocks[3]) {
 int16_t Read(const char* path, const Block blocks[3]) {
   int16_t handle = kNoFile, error = 0;
   for (int tries = 0;; ++tries) {
-    FileOpen(path, 1, &handle, &error);
+    FileOpen(path, kOpenReadOnly, &handle, &error);
     if (error != kErrSharingViolation || tries >= kBusyRetries) break;
     WaitPump(kBusyRetryMs);
   }

@@ -59,6 +59,7 @@
 #include "store/par_file.h"
 #include "store/pick_grid.h"
 #include "store/work_file.h"
+#include "store/par_file_modes.h"
 
 namespace store {
 
@@ -459,7 +460,7 @@ int16_t ParWrite() {
   char path[300];
   SettingsPathBuild("$$undo", ".par", path);
   int16_t levels = journal.levels;
-  return ParFileReadWrite(2, path, nullptr, 0, nullptr, 0, 0, &levels, 1);
+  return ParFileReadWrite(kParWrite, path, nullptr, 0, nullptr, 0, 0, &levels, 1);
 }
 
 void SettingsApply() {
@@ -896,7 +897,7 @@ int16_t UndoControl(int16_t mode, int16_t n) {
       char path[300];
       SettingsPathBuild("$$undo", ".par", path);
       int16_t levels = 0;
-      if (ParFileReadWrite(1, path, nullptr, 0, nullptr, 0, 0, &levels, 1) != 0) levels = 1;
+      if (ParFileReadWrite(kParRead, path, nullptr, 0, nullptr, 0, 0, &levels, 1) != 0) levels = 1;
       journal.levels = levels < 0 ? 0 : (levels > kLevelsMax ? kLevelsMax : levels);
       SettingsApply();
       return 0;

@@ -18,6 +18,7 @@
 #include "store/file_io.h"
 #include "store/le_codec.h"
 #include "store/par_file.h"
+#include "store/value_record_modes.h"
 
 namespace store {
 
@@ -250,13 +251,13 @@ int16_t ValueRecordIo(int16_t mode, uint16_t& first, int i, uint8_t* buffer, int
 
 int16_t ValueRecordRead(ValueHandle v, int i, uint8_t* buffer, int n) {
   uint16_t first = v.first;
-  ValueRecordIo(1, first, i, buffer, n);
+  ValueRecordIo(kRecordsRead, first, i, buffer, n);
   return 0;
 }
 
 int16_t ValueRecordWrite(ValueHandle v, int i, ValueRecord rec) {
   uint16_t first = v.first;
-  ValueRecordIo(2, first, i, rec.data(), 1);
+  ValueRecordIo(kRecordsWrite, first, i, rec.data(), 1);
   return 0;
 }
 
@@ -280,7 +281,8 @@ ValueHandle ValueAppend(int16_t kind, int16_t tag, int16_t count, const uint8_t*
   uint16_t first = 0;
   // The transfer does not change the records; the cast only meets the
   // shared in/out buffer signature.
-  if (ValueRecordIo(3, first, 1, const_cast<uint8_t*>(records), n) != 0) return ValueEmpty();
+  if (ValueRecordIo(kRecordsAppend, first, 1, const_cast<uint8_t*>(records), n) != 0)
+    return ValueEmpty();
   ValueHandle h;
   h.kind = kind;
   h.tag = tag;

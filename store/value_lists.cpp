@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/le_codec.h"
+#include "store/value_record_modes.h"
 
 namespace store {
 
@@ -29,7 +30,7 @@ std::vector<uint8_t> ListRecords(ValueHandle list) {
   if (list.count <= 0) return recs;
   recs.resize(static_cast<size_t>(list.count) * kValueRecordBytes);
   uint16_t first = list.first;
-  ValueRecordIo(1, first, 1, recs.data(), list.count);
+  ValueRecordIo(kRecordsRead, first, 1, recs.data(), list.count);
   return recs;
 }
 
@@ -77,7 +78,8 @@ ValueHandle AppendToValue(ValueHandle a, const std::vector<uint8_t>& extra) {
     if (a.count + extraItems > INT16_MAX) return ValueEmpty();
     if (extraItems == 0) return a;
     uint16_t first = 0;
-    if (ValueRecordIo(3, first, 1, const_cast<uint8_t*>(extra.data()), extraItems) != 0)
+    if (ValueRecordIo(kRecordsAppend, first, 1, const_cast<uint8_t*>(extra.data()), extraItems) !=
+        0)
       return ValueEmpty();
     a.count = static_cast<int16_t>(a.count + extraItems);
     return a;
@@ -113,7 +115,7 @@ ValueHandle ValueListItems(ValueHandle v, int i, int j) {
   const int n = j - i + 1;
   std::vector<uint8_t> recs(static_cast<size_t>(n) * kValueRecordBytes);
   uint16_t first = v.first;
-  if (ValueRecordIo(1, first, i, recs.data(), n) != 0) return ValueEmpty();
+  if (ValueRecordIo(kRecordsRead, first, i, recs.data(), n) != 0) return ValueEmpty();
   if (n == 1) return ValueRecordToHandle(recs.data());
   return AppendList(recs);
 }
@@ -128,7 +130,7 @@ std::vector<ValueHandle> ValueListHandles(ValueHandle v) {
   if (v.count < 1) return out;
   std::vector<uint8_t> recs(static_cast<size_t>(v.count) * kValueRecordBytes);
   uint16_t first = v.first;
-  if (ValueRecordIo(1, first, 1, recs.data(), v.count) != 0) return out;
+  if (ValueRecordIo(kRecordsRead, first, 1, recs.data(), v.count) != 0) return out;
   out.reserve(static_cast<size_t>(v.count));
   for (int k = 0; k < v.count; ++k)
     out.push_back(ValueRecordToHandle(recs.data() + static_cast<size_t>(k) * kValueRecordBytes));
@@ -193,7 +195,7 @@ float ValueNumberGet(ValueHandle v) {
   if (item.kind != kValueNumber) return 0.0f;
   ValueRecord r{};
   uint16_t first = item.first;
-  if (ValueRecordIo(1, first, 1, r.data(), 1) != 0) return 0.0f;
+  if (ValueRecordIo(kRecordsRead, first, 1, r.data(), 1) != 0) return 0.0f;
   return ValueRecordFloat(r.data(), 0);
 }
 
@@ -213,7 +215,7 @@ int16_t ValueStringGet(ValueHandle v, char* buffer, int16_t& length) {
   uint8_t recs[256] = {};
   const int n = (item.count - 1) / 8 + 1;
   uint16_t first = item.first;
-  if (ValueRecordIo(1, first, 1, recs, n) != 0) return 1;
+  if (ValueRecordIo(kRecordsRead, first, 1, recs, n) != 0) return 1;
   int16_t k = 0;
   while (k < item.count && recs[k] != 0) {
     buffer[k] = static_cast<char>(recs[k]);
@@ -231,7 +233,7 @@ int16_t ValueElementRef(ValueHandle v, int16_t& workFile, int16_t& element) {
   if (item.kind != kValueElementRef) return 0;
   ValueRecord r{};
   uint16_t first = item.first;
-  if (ValueRecordIo(1, first, 1, r.data(), 1) != 0) return 1;
+  if (ValueRecordIo(kRecordsRead, first, 1, r.data(), 1) != 0) return 1;
   element = LeShortGet(r.data() + 6);
   return 0;
 }

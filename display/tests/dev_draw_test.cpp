@@ -433,11 +433,16 @@ TEST_F(DevDrawTest, DecorativeLinesThroughTheLibraryAndItsGuard) {
   c_.lineStyle = 1;
   EXPECT_EQ(display::DevFringeDraw(c_, 2, device), 0);
 
-  // Hatching does not print yet; the clip rectangle is selected again.
-  int16_t hatched[64] = {4, 1, 4, 38};
+  // Hatching prints through the library: here only the hatch record's fill
+  // in its colour (neither family has a line type); the clip rectangle is
+  // selected again.
+  int16_t hatched[64] = {4, 1, 4, 38, 4, 1, 4};
   const float square[8] = {1, 1, 2, 1, 2, 2, 1, 2};
   Element(42, 1, 1, hatched, square);
-  EXPECT_TRUE(Take().empty());
+  const std::vector<ui::DrawRecord> hatching = Take();
+  ASSERT_EQ(hatching.size(), 1u);
+  EXPECT_EQ(hatching[0].kind, ui::DrawKind::FillRect);
+  EXPECT_EQ(hatching[0].brushColour, ui::Rgb(4, 1, 4));
   const ui::Rect clip = ui::ClipBoxGet(dc_);
   EXPECT_EQ(clip, (ui::Rect{0, 0, 2000, 1000}));
 

@@ -7,6 +7,7 @@
 
 #include "display/tests/display_test_support.h"
 #include "display/view_state.h"
+#include "store/element_events.h"
 #include "store/element_ops.h"
 #include "store/environment_blocks.h"
 #include "store/le_codec.h"
@@ -85,6 +86,78 @@ TEST_F(ViewStateTest, SavedWindowsComeBackFromTheWorkFile) {
   EXPECT_EQ(store::ViewModeFlagIo(3, 0, 0), 2);
   EXPECT_EQ(store::ViewModeFlagIo(4, 0, 3), 2);
   EXPECT_EQ(store::ViewModeFlagIo(4, 0, 1), 1);
+}
+
+// Three windows laid out on the fixture's 1112 x 800 client area and saved
+// with the work file, read back and announced as a loaded drawing on client
+// areas of other sizes: on another width or height they are arranged again
+// as the single window of that area, showing window 1's box; on the same
+// size they stay as saved.
+TEST_F(ViewStateTest, WindowsSavedOnAnotherClientAreaAreArrangedForThisOne) {
+  ThreeDistinctWindows();
+  uint8_t block[display::kViewStateBlockBytes];
+  display::ViewStatePack(block);
+  EXPECT_EQ(store::LeShortGet(block + 6), 1112) << "the client size the windows were laid for";
+  EXPECT_EQ(store::LeShortGet(block + 8), 800);
+  ASSERT_EQ(store::WorkFileEnvironmentIo(1, store::kEnvRewrite), 0);
+  struct Case {
+    const char* what;
+    int16_t width, height;
+    int16_t count;
+    bool held = false;        // start-up holds the fit: it arranges them itself
+    bool windowless = false;  // a program without a main window
+  } cases[] = {
+      {"the same client area", 1112, 800, 3},
+      {"a narrower one", 800, 800, 1},
+      {"a lower one", 1112, 600, 1},
+      {"a larger one", 1600, 1000, 1},
+      {"a narrower one while start-up holds the fit", 800, 800, 3, true},
+      {"a narrower one in a program without a main window", 800, 800, 3, false, true},
+  };
+  WindowOpen();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    display::ViewStateClientFitHold(c.held);
+    store::ScreenWindowSet(c.windowless ? 0 : window_);
+    display::ScreenMetrics& m = display::ScreenMetricsCurrent();
+    m.clientWidth = c.width;
+    m.clientHeight = c.height;
+    m.drawBottom = static_cast<int16_t>(c.height - 65);
+    m.laidOutWidth = m.laidOutHeight = 0;
+    display::ViewTableReset();
+    ASSERT_EQ(store::WorkFileEnvironmentIo(1, store::kEnvRead), 0);
+    store::ElementEvent loaded;
+    loaded.kind = store::ElementEventKind::DrawingLoaded;
+    store::ElementEventAnnounce(loaded);
+    display::ViewStateClientFitHold(false);
+    store::ScreenWindowSet(window_);
+    const ViewTable& t = display::ViewTableCurrent();
+    ASSERT_EQ(t.viewCount, c.count);
+    if (c.held || c.windowless) {
+      EXPECT_EQ(m.laidOutWidth, 0) << "nothing arranged";
+      EXPECT_EQ(display::ViewStateKeptCurrent().layout[0], 1112) << "the size saved, still";
+      continue;
+    }
+    EXPECT_EQ(display::ViewStateKeptCurrent().layout[0], c.width);
+    EXPECT_EQ(display::ViewStateKeptCurrent().layout[1], c.height);
+    if (c.count == 3) {
+      EXPECT_EQ(m.laidOutWidth, 0) << "nothing arranged";
+      continue;
+    }
+    EXPECT_EQ(m.laidOutWidth, c.width);
+    EXPECT_EQ(m.laidOutHeight, c.height);
+    const display::ViewRect& r = t.rect[display::ViewSlotOf(1)];
+    EXPECT_EQ(r.left, 8);
+    EXPECT_EQ(r.top, m.drawTop + 8);
+    EXPECT_EQ(r.right, c.width - 8);
+    EXPECT_EQ(r.bottom, c.height - 65 - 8);
+    // Window 1 showed (0, 0)-(500, 300); it still shows all of it.
+    const geometry::BoundBox& w = t.world[display::ViewSlotOf(1)];
+    EXPECT_LE(w.xmin, 0.001f);
+    EXPECT_LE(w.ymin, 0.001f);
+    EXPECT_GE(w.xmax, 499.999f);
+    EXPECT_GE(w.ymax, 299.999f);
+  }
 }
 
 TEST_F(ViewStateTest, DamagedBlocksStillGiveUsableWindows) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "easyorder/easy_grade_standin.h"
+#include "easyorder/easy_grade_state.h"
 #include "easyorder/order_grading.h"
 #include "files/device_settings.h"
 #include "files/interface_file.h"
@@ -153,7 +154,9 @@ TEST_F(OrderGrading, ARunReadsItsBlocksAndEndsWithNothingGraded) {
   EXPECT_STREQ(text, "ego");
   platform::ui::ScriptAppend("box OK\n");
   EXPECT_EQ(OrderGradingRun(), kOrderNoPoints);
-  EXPECT_EQ(EasyGradeWorkspaceGet().rules, std::vector<std::string>{"coat"});
+  // The run closes easy-order grading: inactive, its rule set cleared.
+  EXPECT_EQ(EasyGradeStateGet().active, 0);
+  EXPECT_TRUE(EasyGradeWorkspaceGet().rules.empty());
   EXPECT_EQ(Boxes(), std::vector<std::string>{"INTERFACE: Easy order: no grading point in size."});
 }
 

@@ -317,6 +317,9 @@ TEST_F(HostilePatterns, APairFromTwoSavesIsRefusedAndAWholePairLoads) {
   ASSERT_GE(index.size(), 2048u);
   ASSERT_GE(data.size(), 4096u);
   EXPECT_EQ(std::string(index.begin() + 2032, index.begin() + 2036), "QPS1");
+  // The mark, the stamp's low and high words, then four zero bytes.
+  EXPECT_EQ(std::vector<uint8_t>(index.begin() + 2044, index.begin() + 2048),
+            std::vector<uint8_t>(4, 0));
   EXPECT_TRUE(std::equal(index.begin() + 2032, index.begin() + 2048, data.begin() + 4080));
   std::fill(index.begin() + 2032, index.begin() + 2048, 0);
   std::fill(data.begin() + 4080, data.begin() + 4096, 0);

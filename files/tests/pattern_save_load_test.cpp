@@ -621,7 +621,7 @@ TEST_F(PatternSaveLoad, AreasBeyondAnyDrawingAreDroppedOnLoading) {
   t.count = 3;
   for (int i = 0; i < 3; ++i) {
     std::memcpy(t.boxes[i], boxes[i], sizeof boxes[i]);
-    std::snprintf(t.names[i], sizeof t.names[i], "area%d", i);
+    std::snprintf(t.names[i], sizeof t.names[i], "area%c", static_cast<char>('0' + i));
   }
   StoreLine(1, 0, 0, 10, 10);
   ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "areas"), 0);

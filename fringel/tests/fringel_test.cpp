@@ -1,92 +1,89 @@
-// The library's parameter block as the main program fills it, and the
-// stand-in drawing: a decorative line is a plain line in the block's colour
-// on the block's device context, hatching draws nothing, and a damaged block
-// draws nothing.
+// The library as the main program meets it: loaded by its path with every
+// export found by name, the parameter block it takes, and the stand-in of
+// the decorative lines (a plain line in the block's colour; a damaged block
+// draws nothing).
 #include "fringel/fringel.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "fringel_fixture.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/test_support.h"
 
 namespace {
 
 namespace ui = platform::ui;
+using fringel_test::Canvas;
 
-TEST(FringelBlock, LayoutAndReferences) {
-  fringel::FringelCallBlock block;
-  const uint8_t* b = block.Block();
-  EXPECT_EQ(fringel::BlockInt(b, fringel::kSize), fringel::kBlockSize);
-  EXPECT_EQ(fringel::kBlockSize, 432);
-  // The fields of the block's layout, by offset.
-  EXPECT_EQ(fringel::kLineRgb, 284);
-  EXPECT_EQ(fringel::kDc, 304);
-  EXPECT_EQ(fringel::kPointsRef, 312);
-  EXPECT_EQ(fringel::kXAngle, 368);
-  EXPECT_EQ(fringel::kHitFlag, 428);
-  block.Real(fringel::kYAngle, 12.5);
-  EXPECT_EQ(fringel::BlockReal(block.Block(), fringel::kYAngle), 12.5);
-  const int32_t points[4] = {1, 2, 3, -4};
-  block.Ref(fringel::kPointsRef, points, sizeof points);
-  const uint8_t* data = fringel::BlockRef(block.Block(), fringel::kPointsRef);
-  ASSERT_NE(data, nullptr);
-  EXPECT_GE(data - block.Block(), fringel::kBlockSize);
-  EXPECT_EQ(fringel::BlockInt(data, 12), -4);
-  // No reference, or one back into the block, is none.
-  EXPECT_EQ(fringel::BlockRef(block.Block(), fringel::kClipRef), nullptr);
-  block.Int(fringel::kClipRef, 300);
-  EXPECT_EQ(fringel::BlockRef(block.Block(), fringel::kClipRef), nullptr);
+TEST(FringelLibrary, EveryExportIsFoundByNameAndTakesTheBlock) {
+  void* library = dlopen(QUELMAR_FRINGEL_LIBRARY, RTLD_NOW);
+  ASSERT_NE(library, nullptr) << dlerror();
+  using Export = int32_t(FringelParamBlock*);
+  for (const char* name :
+       {"HatchingDraw", "HatchingPick", "HatchingSelect", "HatchingTableMake", "FringelDraw",
+        "FringelIsEnable", "FringelPaternMake", "FringelRegister", "FringelSelect"})
+    EXPECT_NE(dlsym(library, name), nullptr) << name;
+  // Hatching through the loaded library, as the program draws.
+  Canvas canvas(40, 40);
+  const int32_t square[] = {0, 0, 30, 0, 30, 30, 0, 30};
+  FringelParamBlock b = fringel::BlockMake();
+  EXPECT_EQ(b.size, static_cast<int32_t>(sizeof(FringelParamBlock)));
+  b.dc = canvas.Dc();
+  b.pointCount = 4;
+  b.points = square;
+  b.xType = 1;
+  b.xWidth = 1;
+  b.xSpacing = 10;
+  b.xFactor = 1.0;
+  auto* draw = reinterpret_cast<Export*>(dlsym(library, "HatchingDraw"));
+  ASSERT_NE(draw, nullptr);
+  EXPECT_EQ(draw(&b), 1);
+  EXPECT_EQ(canvas.RowCount(10, ui::Rgb(0, 0, 0)), 30);
+  EXPECT_EQ(canvas.RowCount(15, ui::Rgb(0, 0, 0)), 0);
+  const int32_t pick[4] = {5, 9, 8, 11};
+  b.pickRect = pick;
+  EXPECT_EQ(reinterpret_cast<Export*>(dlsym(library, "HatchingPick"))(&b), 1);
+  EXPECT_EQ(b.hitFlag, 1);
+  EXPECT_EQ(reinterpret_cast<Export*>(dlsym(library, "FringelDraw"))(&b), 1);
+  // No decorative line is registered yet and its dialogs do not open.
+  for (const char* name :
+       {"FringelIsEnable", "FringelPaternMake", "FringelRegister", "FringelSelect"})
+    EXPECT_EQ(reinterpret_cast<Export*>(dlsym(library, name))(&b), 0) << name;
+  dlclose(library);
 }
 
 class FringelDrawTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dc_ = ui::MemoryDcCreate();
-    bitmap_ = ui::BitmapCreate(40, 20);
-    old_ = ui::ObjectSelect(dc_, bitmap_);
-    ui::FillRect(dc_, ui::Rect{0, 0, 40, 20}, ui::StockObjectGet(ui::StockObject::WhiteBrush));
-  }
-  void TearDown() override {
-    ui::ObjectSelect(dc_, old_);
-    ui::ObjectDelete(bitmap_);
-    ui::DcDelete(dc_);
-  }
-  fringel::FringelCallBlock Block(const std::vector<int32_t>& points, int32_t count) {
-    fringel::FringelCallBlock block;
-    block.Int(fringel::kLineRgb, 200);
-    block.Int(fringel::kLineRgb + 4, 10);
-    block.Int(fringel::kLineRgb + 8, 20);
-    block.Int(fringel::kLineId, 120);
-    block.Int(fringel::kDc, static_cast<int32_t>(dc_));
-    block.Int(fringel::kPointCount, count);
-    block.Ref(fringel::kPointsRef, points.data(), static_cast<int32_t>(points.size() * 4));
+  FringelParamBlock Block(const std::vector<int32_t>& points, int32_t count) {
+    FringelParamBlock block = fringel::BlockMake();
+    block.lineRgb[0] = 200;
+    block.lineRgb[1] = 10;
+    block.lineRgb[2] = 20;
+    block.lineId = 120;
+    block.dc = canvas_.Dc();
+    block.pointCount = count;
+    block.points = points.data();
     return block;
   }
-  int Coloured() {
-    int n = 0;
-    for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 40; ++x) n += ui::PixelGet(dc_, x, y) == ui::Rgb(200, 10, 20);
-    return n;
-  }
+  int Coloured() { return canvas_.Count(ui::Rgb(200, 10, 20)); }
 
-  ui::Hdc dc_ = 0;
-  ui::Hgdi bitmap_ = 0, old_ = 0;
+  Canvas canvas_{40, 20};
 };
 
 TEST_F(FringelDrawTest, ADecorativeLineIsAPlainLineInTheBlockColour) {
-  fringel::FringelCallBlock block = Block({2, 10, 30, 10}, 2);
-  EXPECT_NE(FringelDraw(block.Block()), 0);
+  const std::vector<int32_t> points = {2, 10, 30, 10};
+  FringelParamBlock block = Block(points, 2);
+  EXPECT_NE(FringelDraw(&block), 0);
   EXPECT_GE(Coloured(), 27);
-  EXPECT_EQ(ui::PixelGet(dc_, 15, 10), ui::Rgb(200, 10, 20));
-  EXPECT_EQ(ui::PixelGet(dc_, 15, 5), ui::Rgb(255, 255, 255));
+  EXPECT_EQ(canvas_.At(15, 10), ui::Rgb(200, 10, 20));
+  EXPECT_EQ(canvas_.At(15, 5), ui::Rgb(255, 255, 255));
 }
 
-TEST_F(FringelDrawTest, HatchingAndDamagedBlocksDrawNothing) {
-  fringel::FringelCallBlock square = Block({2, 2, 30, 2, 30, 18, 2, 18}, 4);
-  EXPECT_EQ(HatchingDraw(square.Block()), 0);
+TEST_F(FringelDrawTest, DamagedBlocksDrawNothing) {
   const struct {
     const char* label;
     std::vector<int32_t> points;
@@ -97,12 +94,13 @@ TEST_F(FringelDrawTest, HatchingAndDamagedBlocksDrawNothing) {
       {"a count beyond any drawing", {2, 2, 9, 9}, 1 << 30},
   };
   for (const auto& c : cases) {
-    fringel::FringelCallBlock block = Block(c.points, c.count);
-    EXPECT_EQ(FringelDraw(block.Block()), 0) << c.label;
+    FringelParamBlock block = Block(c.points, c.count);
+    EXPECT_EQ(FringelDraw(&block), 0) << c.label;
   }
-  fringel::FringelCallBlock noPoints = Block({2, 2, 9, 9}, 2);
-  noPoints.Int(fringel::kPointsRef, 0);
-  EXPECT_EQ(FringelDraw(noPoints.Block()), 0);
+  const std::vector<int32_t> points = {2, 2, 9, 9};
+  FringelParamBlock noPoints = Block(points, 2);
+  noPoints.points = nullptr;
+  EXPECT_EQ(FringelDraw(&noPoints), 0);
   EXPECT_EQ(FringelDraw(nullptr), 0);
   EXPECT_EQ(Coloured(), 0);
 }

@@ -1077,6 +1077,23 @@ Hgdi ClipRegionGet(Hdc dc) {
   return ObjectAdd(std::move(o));
 }
 
+int ClipRegionIntersect(Hdc dc, Hgdi region) {
+  DcRec* d = DcFind(dc);
+  const GdiObject* o = region == 0 ? nullptr : ObjectFind(region);
+  if (d == nullptr || o == nullptr || o->kind != ObjKind::Region) return 1;
+  d->clip = d->hasClip ? d->clip.intersected(o->region) : o->region;
+  d->hasClip = true;
+  d->serial++;
+  return 0;
+}
+
+bool RegionRectTouches(Hgdi region, const Rect& rect) {
+  const GdiObject* o = region == 0 ? nullptr : ObjectFind(region);
+  if (o == nullptr || o->kind != ObjKind::Region) return false;
+  return o->region.intersects(
+      QRect(rect.left, rect.top, std::max(rect.Width(), 1), std::max(rect.Height(), 1)));
+}
+
 Rect ClipBoxGet(Hdc dc) {
   DcRec* d = DcFind(dc);
   if (d == nullptr) return Rect{};

@@ -236,7 +236,7 @@ bool ParseLine(const std::string& raw, int lineNo, std::vector<Record>* out, std
     std::string action;
     ok = ParseInt(in, &r.n) && r.n >= 0 && r.n <= 0xFFFF && static_cast<bool>(in >> action);
     const std::string rest = ok ? RestOfLine(in) : std::string();
-    if (ok && (action == "click" || action == "close")) {
+    if (ok && (action == "click" || action == "close" || action == "read")) {
       r.text = action;
     } else if (ok && action == "text") {
       std::string bytes;
@@ -247,6 +247,12 @@ bool ParseLine(const std::string& raw, int lineNo, std::vector<Record>* out, std
       const long v = std::strtol(rest.c_str(), &end, 10);
       ok = !rest.empty() && *end == '\0' && v >= -100000 && v <= 100000;
       r.text = "slide " + rest;
+    } else if (ok && (action == "point" || action == "dblclick")) {
+      int x = 0, y = 0;
+      char tail = 0;
+      ok = std::sscanf(rest.c_str(), "%d %d %c", &x, &y, &tail) == 2 && x >= 0 && y >= 0 &&
+           x <= 0xFFFF && y <= 0xFFFF;
+      r.text = action + " " + std::to_string(x) + " " + std::to_string(y);
     } else if (ok && action == "key") {
       static const char* const kKeys[] = {"LEFT", "RIGHT", "UP",  "DOWN", "PGUP",
                                           "PGDN", "HOME",  "END", "ESC"};

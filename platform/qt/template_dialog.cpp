@@ -6,12 +6,14 @@
 // records until they close.
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -88,6 +91,10 @@ void Scroll(const std::shared_ptr<DialogState>& d, int id, int code, int positio
   if (d->handlers.scroll) d->handlers.scroll(d->hwnd, id, code, position);
 }
 
+void Mouse(const std::shared_ptr<DialogState>& d, DialogMouse action, int x, int y) {
+  if (d->handlers.mouse) d->handlers.mouse(d->hwnd, action, x, y);
+}
+
 // The toplevel of a template dialog: Esc and the close box go to the
 // dialog's handlers instead of closing it behind the program's back.
 class TemplateWindow : public QDialog {
@@ -101,6 +108,15 @@ class TemplateWindow : public QDialog {
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     if (auto d = Find(m_hwnd)) CloseBox(d);
+  }
+  // Presses on texts and pictures come here from the control under them.
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::LeftButton) return QDialog::mousePressEvent(e);
+    if (auto d = Find(m_hwnd)) Mouse(d, DialogMouse::LeftDown, e->pos().x(), e->pos().y());
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::LeftButton) return QDialog::mouseDoubleClickEvent(e);
+    if (auto d = Find(m_hwnd)) Mouse(d, DialogMouse::LeftDouble, e->pos().x(), e->pos().y());
   }
 
  private:
@@ -195,6 +211,14 @@ void ControlsBuild(const std::shared_ptr<DialogState>& d, const DialogTemplate& 
         w = radio;
         break;
       }
+      case ControlKind::CheckBox: {
+        auto* box = new QCheckBox(text, body);
+        QObject::connect(box, &QCheckBox::clicked, box, [weak, id] {
+          if (auto s = weak.lock()) Command(s, id, BN_CLICKED);
+        });
+        w = box;
+        break;
+      }
       case ControlKind::GroupBox: w = new QGroupBox(text, body); break;
       case ControlKind::Picture: {
         auto* picture = new QLabel(body);
@@ -264,6 +288,27 @@ int QtKeyOf(const std::string& name) {
   RunEnd(kExitScriptOutOfStep, "script line " + std::to_string(r.line) + ": " + why);
 }
 
+// A left click or double click at (x, y) inside `target`, sent to the window
+// under it as the toolkit would: presses the control takes not go on to the
+// dialog.
+void MouseSend(QWidget* target, int x, int y, bool twice) {
+  QWidget* under = target->childAt(x, y);
+  QWidget* to = under != nullptr ? under : target;
+  const QPointF local = to->mapFrom(target, QPointF(x, y));
+  const QPointF global = to->mapToGlobal(local);
+  auto send = [&](QEvent::Type type) {
+    QMouseEvent e(type, local, global, Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(to, &e);
+  };
+  send(QEvent::MouseButtonPress);
+  send(QEvent::MouseButtonRelease);
+  if (!twice) return;
+  send(QEvent::MouseButtonDblClick);
+  send(QEvent::MouseButtonRelease);
+}
+
 // One control record for the dialog.
 void ControlApply(const std::shared_ptr<DialogState>& d, const DialogRecord& r) {
   const std::string& a = r.arg;
@@ -273,8 +318,12 @@ void ControlApply(const std::shared_ptr<DialogState>& d, const DialogRecord& r) 
     } else if (a == "key ESC") {
       QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
       QCoreApplication::sendEvent(d->top.data(), &press);
+    } else if (a.rfind("point ", 0) == 0 || a.rfind("dblclick ", 0) == 0) {
+      int x = 0, y = 0;
+      std::sscanf(a.c_str() + a.find(' ') + 1, "%d %d", &x, &y);
+      MouseSend(d->body.data(), x, y, a[0] == 'd');
     } else {
-      OutOfStep(r, "the dialog itself takes only close and key ESC");
+      OutOfStep(r, "the dialog itself takes only close, key ESC, point and dblclick");
     }
     return;
   }
@@ -282,6 +331,15 @@ void ControlApply(const std::shared_ptr<DialogState>& d, const DialogRecord& r) 
   if (w == nullptr)
     OutOfStep(r, "the dialog \"" + FromCp932(d->caption).toStdString() + "\" has no control " +
                      std::to_string(r.id));
+  if (a == "read") {
+    std::string text = DialogItemTextGet(d->hwnd, r.id);
+    if (auto* button = qobject_cast<QAbstractButton*>(w);
+        button != nullptr && button->isCheckable())
+      text += button->isChecked() ? " [checked]" : " [unchecked]";
+    ScriptLogAdd({"control", std::to_string(r.id), FromCp932(text).toStdString(),
+                  w->isEnabled() ? "enabled" : "disabled"});
+    return;
+  }
   if (!w->isEnabled()) OutOfStep(r, "control " + std::to_string(r.id) + " is disabled");
   if (a == "click") {
     auto* button = qobject_cast<QAbstractButton*>(w);
@@ -298,6 +356,11 @@ void ControlApply(const std::shared_ptr<DialogState>& d, const DialogRecord& r) 
     slider->setSliderDown(true);
     slider->setSliderPosition(std::atoi(a.c_str() + 6));
     slider->setSliderDown(false);
+  } else if (a.rfind("point ", 0) == 0 || a.rfind("dblclick ", 0) == 0) {
+    int x = 0, y = 0;
+    std::sscanf(a.c_str() + a.find(' ') + 1, "%d %d", &x, &y);
+    const QPoint at = w->mapTo(d->body.data(), QPoint(x, y));
+    MouseSend(d->body.data(), at.x(), at.y(), a[0] == 'd');
   } else if (a.rfind("key ", 0) == 0) {
     const int key = QtKeyOf(a.substr(4));
     w->setFocus();
@@ -531,6 +594,18 @@ int DialogItemCheck(Hwnd dialog, int id, bool checked) {
   button->setChecked(checked);
   if (group != nullptr && !checked) group->setExclusive(true);
   return 0;
+}
+
+int DialogItemEnable(Hwnd dialog, int id, bool enabled) {
+  QWidget* w = Item(dialog, id);
+  if (w == nullptr) return 1;
+  w->setEnabled(enabled);
+  return 0;
+}
+
+bool DialogItemEnabled(Hwnd dialog, int id) {
+  QWidget* w = Item(dialog, id);
+  return w != nullptr && w->isEnabled();
 }
 
 int DialogSliderRangeSet(Hwnd dialog, int id, int low, int high, int page) {

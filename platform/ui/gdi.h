@@ -228,6 +228,13 @@ int ClipRegionSelect(Hdc dc, Hgdi region);
 // context has none (it draws everywhere).  The caller deletes the region.
 Hgdi ClipRegionGet(Hdc dc);
 Rect ClipBoxGet(Hdc dc);
+// Narrows the context's clip to its part inside the region (a context
+// without a clip takes a copy of the region).  0 ok, 1 unknown context or
+// region.
+int ClipRegionIntersect(Hdc dc, Hgdi region);
+// Whether any pixel of the rectangle (right and bottom exclusive; an empty
+// one counts as its top-left pixel) lies in the region.
+bool RegionRectTouches(Hgdi region, const Rect& rect);
 
 // ---- Block copies ----
 

@@ -12,6 +12,12 @@
 //   control ID slide POS    drag a slider's thumb to POS and release it
 //   control ID key NAME     one key action on a slider or the dialog: LEFT,
 //                           RIGHT, UP, DOWN, PGUP, PGDN, HOME, END, ESC
+//   control ID point X Y    a left click at X Y inside control ID (0: the
+//                           dialog), in pixels from its top-left corner
+//   control ID dblclick X Y the same as a double click
+//   control ID read         log the control: kind "control", title ID, text
+//                           (UTF-8, a check box's state after it), answer
+//                           "enabled" or "disabled"
 //   control 0 close         the window's close box
 //   select PATH             the file dialog's selection moves to PATH
 //   await ID TEXT           hold the records that follow until the text of
@@ -40,8 +46,12 @@ enum class ControlKind {
   GroupBox,       // a framed title around other controls
   Picture,        // a bitmap (DialogPictureSet), also an empty frame
   ProgressBar,
-  Slider,  // horizontal; steps of 1, pages of 10 unless set otherwise
+  Slider,    // horizontal; steps of 1, pages of 10 unless set otherwise
+  CheckBox,  // reports BN_CLICKED; DialogItemChecked reads it
 };
+
+// What the mouse handler hears: a left button press or a double click.
+enum class DialogMouse { LeftDown, LeftDouble };
 
 struct ControlSpec {
   int id = 0;  // -1 for controls the program never addresses
@@ -85,6 +95,9 @@ struct DialogHandlers {
   std::function<void(Hwnd dialog, int id, int code, int position)> scroll;
   // The close box; true when handled, otherwise as Cancel.
   std::function<bool(Hwnd dialog)> close;
+  // A left press or double click on the dialog or on a control that takes
+  // no clicks of its own (texts, pictures, frames), at dialog pixels.
+  std::function<void(Hwnd dialog, DialogMouse action, int x, int y)> mouse;
 };
 
 // Runs the dialog modally over `owner` (0: the main window, if any) and
@@ -105,6 +118,9 @@ std::string DialogItemTextGet(Hwnd dialog, int id);
 // Sets the text of a control; an edit notifies EN_CHANGE (after init).
 int DialogItemTextSet(Hwnd dialog, int id, const std::string& text);
 bool DialogItemChecked(Hwnd dialog, int id);
+// Enables or disables a control; a script cannot use a disabled one.
+int DialogItemEnable(Hwnd dialog, int id, bool enabled);
+bool DialogItemEnabled(Hwnd dialog, int id);
 // Checks a radio button (its group's others go off) or clears it.
 int DialogItemCheck(Hwnd dialog, int id, bool checked);
 int DialogSliderRangeSet(Hwnd dialog, int id, int low, int high, int page = 10);

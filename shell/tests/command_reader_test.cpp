@@ -10,7 +10,8 @@
 #include "files/port_settings.h"
 #include "shell/command_run.h"
 #include "shell/input_step.h"
-#include "macros/macro_answers_standin.h"
+#include "macros/macro_answers.h"
+#include "macros/macro_pane.h"
 #include "macros/pattern_variables_standin.h"
 #include "shell/tests/reader_fixture.h"
 #include "store/value_lists.h"
@@ -152,25 +153,31 @@ TEST_F(ReaderTest, CommandRunInstallsARecognisedCommandOnly) {
 }
 
 TEST_F(ReaderTest, MacroMenuPathOfACommandTwoLevelsDeep) {
-  macros::MacroAnswersStandinReset();
+  macros::MacroTextReset();
   Analyse(static_cast<int16_t>(10000 + table_.save), 0, "");
+  macros::MacroState().mode = 1;  // recording from here on
+  macros::MacroState().runState = 0;
   EXPECT_EQ(MacroMenuPathRecord(0), 0);
   EXPECT_STREQ(MenuPathLastText(), "{File,Save} ");
   EXPECT_EQ(MacroMenuPathRecord(1), 0);
   EXPECT_STREQ(MenuPathLastText(), "{File,Save} ");
   EXPECT_EQ(MacroMenuPathRecord(2, "line"), 0);
   EXPECT_STREQ(MenuPathLastText(), "[line] ");
-  // Each recorded path went into the macro's current line.
-  ASSERT_FALSE(macros::MacroLinesRecorded().empty());
-  EXPECT_EQ(macros::MacroLinesRecorded().back(), "{File,Save} {File,Save} [line] ");
+  // Each recorded path went into the macro; a chosen command (the menu's
+  // and the typed name) starts a line of its own, a level of the menu path
+  // stays on its command's line.
+  EXPECT_EQ(macros::MacroLinesRecorded(),
+            (std::vector<std::string>{"{File,Save} {File,Save} ", "[line] "}));
   ChildProgramsReset();
   EXPECT_EQ(MacroMenuPathRecord(1), 1);  // nothing held
+  macros::MacroTextReset();
+  macros::MacroState().mode = 0;
 }
 
 // A recorded menu path, played back, chooses the command it was recorded
 // from: the last name is the menu entry's label as written, not a typed name.
 TEST_F(ReaderTest, RecordedMenuPathPlaysBackToItsCommand) {
-  macros::MacroAnswersStandinReset();
+  macros::MacroTextReset();
   Analyse(static_cast<int16_t>(10000 + table_.save), 0, "");
   ASSERT_EQ(MacroMenuPathRecord(0), 0);
   std::string recorded = MenuPathLastText();

@@ -3,7 +3,8 @@
 // coordinates, runs one group of dart commands by their typed names with
 // picks at measured pixels (5.99 pixels a unit, the origin at (38,624)) and
 // quits without saving. The work file it leaves is read with the store
-// library.
+// library; a script that shot its result is compared with the reviewed
+// picture of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/picture_compare.h"
 #include "shell/tests/left_elements.h"
 #include "shell/tests/program_run.h"
 #include "store/element_ops.h"
@@ -40,10 +42,30 @@ class DartRun : public programrun::ProgramRunTest,
   WorkRun RunScript(const std::string& script) { return ScriptRunElements(kScripts / script); }
 };
 
+// The scripts whose result is shot, and the part of the window the dart
+// fills there (5.99 pixels a unit, the origin at (38,624)).
+struct DartShot {
+  const char* script;
+  const char* picture;
+  platform::ui::Rect area;
+};
+const DartShot kShots[] = {
+    {"dart_finish_waist.txt", "dart_finish_waist.png", {20, 540, 180, 630}},
+    {"dart_fold_waist.txt", "dart_fold_waist.png", {20, 540, 180, 630}},
+};
+
 TEST_P(DartRun, LeavesTheWorkFileAsTheCommandsSay) {
   const WorkRun run = RunScript(GetParam().script);
   SCOPED_TRACE(run.Describe());
   GetParam().check(run);
+  for (const DartShot& s : kShots) {
+    if (std::string(s.script) != GetParam().script) continue;
+    const picturetest::Pixels shot =
+        picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/" + s.picture);
+    const picturetest::Pixels area = picturetest::Crop(shot, s.area);
+    EXPECT_GT(picturetest::Drawn(area), 100) << "the dart is drawn";
+    picturetest::ExpectLikeReference(area, s.picture, 20);
+  }
 }
 
 // The lines that end at (x, y).

@@ -185,11 +185,19 @@ TEST_F(DraftBlockRun, SkirtFromTypedMeasuresIsASkirt) {
     EXPECT_NE(r.Line(o, 0, o + m * 48, 0), nullptr) << "the hip line, 48 wide";
     EXPECT_NE(r.Line(o, 20, o + m * 17, 20), nullptr) << "the waist to its middle";
   }
-  // Two side curves from the hip (48) up to the waist (34), two waist curves.
+  // Two side curves from the hip (48) up to the waist (34), two waist curves
+  // from the waist's middle (17) out to it: the hip is wider than the waist.
   ASSERT_EQ(r.Curves().size(), 4u);
   for (const Element* c : r.Curves()) {
     const float top = std::max(c->y(0), c->y(c->count - 1));
     EXPECT_NEAR(top, 20, 0.001f);
+  }
+  for (const float waistEnd : {34.0f, 66.0f}) {
+    int meeting = 0;
+    for (const Element* c : r.Curves())
+      for (const int i : {0, c->count - 1})
+        meeting += std::fabs(c->x(i) - waistEnd) < 0.001f && std::fabs(c->y(i) - 20) < 0.001f;
+    EXPECT_EQ(meeting, 2) << "the side and the waist meet at x " << waistEnd;
   }
   EXPECT_EQ(r.all.size(), 14u);
   // The form as the user saw it: every field labelled.
@@ -197,6 +205,13 @@ TEST_F(DraftBlockRun, SkirtFromTypedMeasuresIsASkirt) {
       picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/skirt_form.png");
   const picturetest::Pixels form = picturetest::Crop(shot, platform::ui::Rect{0, 60, 800, 700});
   picturetest::ExpectLikeReference(form, "skirt_form.png", 200);
+  // The drafted skirt as the window shows it once the form is gone: front
+  // and back side by side, fitted into the view.
+  const picturetest::Pixels drafted =
+      picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/skirt_drafted.png");
+  const picturetest::Pixels views = picturetest::Crop(drafted, platform::ui::Rect{0, 60, 800, 700});
+  EXPECT_GT(picturetest::Drawn(views), 1000);
+  picturetest::ExpectLikeReference(views, "skirt_drafted.png", 200);
 }
 
 TEST_F(DraftBlockRun, Pants) {

@@ -20,7 +20,8 @@
 #include "display/view.h"
 #include "files/interface_file.h"
 #include "geometry/value_decode.h"
-#include "macros/macro_answers_standin.h"
+#include "macros/macro_answers.h"
+#include "macros/macro_pane.h"
 #include "macros/pattern_variables_standin.h"
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
@@ -77,7 +78,7 @@ class StepTest : public ::testing::Test {
     PageHandlerOverride(nullptr);
     files::InterfaceFileReset();
     macros::MacroState() = macros::MacroStateRecord{};
-    macros::MacroAnswersStandinReset();
+    macros::MacroTextReset();
     display::ViewTableReset();
     display::ScreenPaletteReset();
     display::DrawAttrsReset();

@@ -6,6 +6,7 @@
 
 #include "files/interface_file.h"
 #include "shell/environment.h"
+#include "macros/macro_answers.h"
 #include "shell/tests/input_step_fixture.h"
 
 namespace shell {
@@ -30,8 +31,8 @@ TEST_F(StepTest, NumberStepTakesOneNumber) {
        true, -3.0f, 0, 0, true},
       {"a click beeps", 1, false, "click L 300 300\nchars 2\nkey ENTER\n", true, 2.0f, 0, 0, true},
       {"declined with the right button", -1, false, "click R 300 300\n", false, 0, 0, 0, false},
-      {"the right button in a macro answers 0", -1, true, "click R 300 300\n", true, 0.0f, 0, 0,
-       false},
+      // The played macro gives "!", the right button.
+      {"the right button in a macro answers 0", -1, true, "", true, 0.0f, 0, 0, false},
       {"cancelled", 1, false, "key PAUSE\n", false, 0, 3, 0, false},
       {"taken back", 1, false, "key BACK\n", false, 0, 0, 1, false},
       {"menu-bar command", 1, false, "menu " + std::to_string(10000 + table_.menuLine) + "\n",
@@ -41,9 +42,9 @@ TEST_F(StepTest, NumberStepTakesOneNumber) {
   };
   for (const Case& c : cases) {
     InputEndStateSet(0);
-    macros::MacroState().mode = c.macroOpen ? 1 : 0;
-    macros::MacroState().runState = c.macroOpen ? 2 : 0;
-    Script(c.script);
+    macros::MacroState().mode = 0;
+    if (c.macroOpen) macros::MacroPlaybackSet("!");
+    if (!c.script.empty()) Script(c.script);
     const store::ValueHandle got = InputStepNumber(0, c.count, "Number");
     EXPECT_EQ(got.kind, c.answered ? store::kValueNumber : store::kValueEmpty) << c.what;
     if (c.answered) {

@@ -12,7 +12,8 @@
 #include "display/view.h"
 #include "display/ruler.h"
 #include "exchange/tiip_wait_standin.h"
-#include "macros/macro_answers_standin.h"
+#include "macros/macro_answers.h"
+#include "macros/macro_pane.h"
 #include "macros/pattern_variables_standin.h"
 #include "platform/encoding.h"
 #include "platform/ui/app.h"
@@ -328,7 +329,7 @@ class FieldEntryTest : public MainWindowTest {
     EntryBoxRun(0);
     display::PanelInputActiveSet(false);
     macros::MacroState().mode = 0;
-    macros::MacroAnswersStandinReset();
+    macros::MacroTextReset();
     display::PanelsStateReset();
     MainWindowTest::TearDown();
   }
@@ -338,7 +339,7 @@ class FieldEntryTest : public MainWindowTest {
     display::PanelsReset(0);
     display::PanelLayoutSet(3, 4, 1, 0, 15, 7);
     display::PanelTextsDefine(kTexts, count, width, texts);
-    macros::MacroAnswersStandinReset();
+    macros::MacroTextReset();
     macros::MacroState().mode = 1;
     macros::MacroState().runState = 0;
   }

@@ -166,6 +166,16 @@ TEST_F(NotchEndToEnd, NotchOnSeamStoresTheGroupInEverySize) {
   const float spacings[5] = {5, 3, 0, 2, 4};
   SeamFormWrite(spacings);
   ASSERT_EQ(Run("notch_on_seam.txt"), 0);
+  // The form as it opened, its values read from the settings file, and the
+  // window once OK closed it: the form gone, the notches drawn on the seam.
+  for (const char* picture : {"notch_form.png", "notch_placed.png"}) {
+    SCOPED_TRACE(picture);
+    const picturetest::Pixels shot =
+        picturetest::Load(programrun::WorkFolderOf(home_) + "/" + picture);
+    const picturetest::Pixels views = picturetest::Crop(shot, platform::ui::Rect{0, 60, 800, 700});
+    EXPECT_GT(picturetest::Drawn(views), 1000);
+    picturetest::ExpectLikeReference(views, picture, 200);
+  }
   const std::vector<Element> all = WorkElements();
   const std::vector<Element> records = OfKind(all, notches::kNotchDefKind);
   ASSERT_EQ(records.size(), 1u);

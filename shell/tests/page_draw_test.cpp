@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "macros/macro_record_standin.h"
+#include "macros/macro_answers.h"
+#include "macros/macro_data.h"
+#include "macros/macro_record.h"
 #include "macros/pattern_variables_standin.h"
 #include "platform/ui/script.h"
 #include "shell/command_state.h"
@@ -53,8 +55,8 @@ class PageDraw : public storetest::WorkStoreTest {
     CommandStateSwitch(0);
     HighlightReset();
     display::DrawAttrsReset();
-    macros::MacroState().mode = 0;
-    macros::MacroRecordReset();
+    macros::MacroTextReset();
+    macros::MacroState() = macros::MacroStateRecord{};
     PageHandlerOverride(nullptr);
   }
   void TearDown() override {
@@ -232,13 +234,17 @@ TEST_F(PageDraw, LastPointIsSetWithoutAnElement) {
 }
 
 TEST_F(PageDraw, MacroRecordsFeetAndAnglePoints) {
-  macros::MacroState().mode = 1;
+  ASSERT_EQ(macros::MacroBuffersInit(), 0);
   ASSERT_EQ(Pass(1, 9, {geometry::LineValueFromCoords(0, 0, 10, 0), P(4, 5)}), 0);
-  EXPECT_EQ(macros::MacroRecordPickCount(), 1);
-  EXPECT_EQ(macros::MacroRecordPickLastMode(), -1);
+  EXPECT_EQ(macros::MacroLinesRecorded(), std::vector<std::string>{">@zd0 "})
+      << "the foot is named as a made point";
+  EXPECT_EQ(macros::Macro().counts[macros::kListDig - 1], 1);
   macros::MacroState().mode = 0;
   ASSERT_EQ(Pass(1, 1, {P(1, 1)}), 0);
-  EXPECT_EQ(macros::MacroRecordPickCount(), 1) << "only the feet and angle points are recorded";
+  macros::MacroState().mode = 1;
+  EXPECT_EQ(macros::Macro().counts[macros::kListDig - 1], 1)
+      << "only the feet and angle points are recorded";
+  macros::MacroBuffersFree();
   const std::vector<Stored> got = Elements();
   ASSERT_GE(got.size(), 1u);
   ExpectCoords(got[0], {4, 0}, "foot");

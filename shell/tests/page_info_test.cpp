@@ -13,7 +13,9 @@
 #include "files/device_settings.h"
 #include "files/save_dispatch.h"
 #include "geometry/value_measure.h"
-#include "macros/macro_scalar_standin.h"
+#include "macros/macro_answers.h"
+#include "macros/macro_data.h"
+#include "macros/macro_record.h"
 #include "notches/records/ref_index.h"
 #include "platform/ui/script.h"
 #include "shell/command_state.h"
@@ -24,6 +26,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_records.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
@@ -49,7 +52,8 @@ class PagesFiveSix : public storetest::WorkStoreTest {
     store::ValueListsReset();
     CommandStateSwitch(0);
     display::DrawAttrsReset();
-    macros::MacroScalarArgReset();
+    macros::MacroTextReset();
+    store::MacroState() = store::MacroStateRecord{};
   }
   void TearDown() override {
     CommandStateSwitch(0);
@@ -195,13 +199,26 @@ TEST_F(PagesFiveSix, AngleLengthDifferenceAndTheCurrentNumber) {
   v[0] = ValueHandle{};
   EXPECT_EQ(page_info::InfoPassRun({6, 5, 1}, v), 1);
 
-  // While a macro records, the measure goes to it too.
-  store::MacroState().mode = 1;
+  // While a macro records, the measure goes to it too, as the scalar the
+  // user names.
+  ASSERT_EQ(macros::MacroBuffersInit(), 0);
+  storetest::InputDouble input;
+  std::vector<std::string> typed = {"len", "the length"};
+  input.text = [&typed](const char*) {
+    const std::string t = typed.empty() ? "" : typed.front();
+    if (!typed.empty()) typed.erase(typed.begin());
+    return store::ValueStringMake(t.c_str(), static_cast<int>(t.size()));
+  };
+  input.Install();
   v[0] = Ref(a);
   v[1] = ValueHandle{};
   EXPECT_EQ(page_info::InfoPassRun({6, 5, 1}, v), 0);
-  EXPECT_EQ(macros::MacroScalarArgCount(), 1);
-  EXPECT_NEAR(macros::MacroScalarArgLast(), 5.0f, 1e-4);
+  int16_t index = 0;
+  ASSERT_EQ(macros::MacroSymbolFind("@len", 4, macros::kListScal, &index), macros::kListScal);
+  EXPECT_NEAR(macros::Macro().lists[macros::kListScal - 1][index].scalar, 5.0f, 1e-4);
+  EXPECT_EQ(macros::MacroLinesRecorded(), std::vector<std::string>{"@len "});
+  input.Uninstall();
+  macros::MacroBuffersFree();
 }
 
 TEST_F(PagesFiveSix, DumpMarksAndColoursAndTheManuals) {

@@ -13,12 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "display/input_state.h"
+#include "display/view.h"
+#include "display/view_state.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
+#include "files/pattern_source.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "shell/command_table.h"
 #include "shell/startup.h"
 #include "shell/tests/program_run.h"
+#include "store/environment_blocks.h"
 #include "store/work_file.h"
 
 namespace {
@@ -137,6 +142,88 @@ TEST_F(FromWindow, APatternGivenAtStartIsSavedUnderAnotherNameAndReopens) {
   const RunResult reopened = Run(Script("reopen_quit.txt", {}), {copy});
   ASSERT_EQ(reopened.exitCode, 0) << reopened.errors << reopened.log;
   EXPECT_EQ(ProgramWorkElements(), original);
+}
+
+// The windows a pattern is opened with, as the run saves them again.
+struct OpenedWindows {
+  int16_t count = 0;
+  display::ViewRect first;        // window 1
+  int16_t width = 0, height = 0;  // the client size they were laid out for
+};
+
+// Two windows laid out here for a client area of width x height, saved with
+// a line as folder/name.pan.
+void SavedWithTwoWindows(const std::string& folder, const char* name, int16_t width,
+                         int16_t height) {
+  display::ScreenMetrics& m = display::ScreenMetricsCurrent();
+  m.clientWidth = width;
+  m.clientHeight = height;
+  m.drawBottom = static_cast<int16_t>(height - 65);
+  display::ViewLayoutArrange(2);
+  for (int16_t w = 1; w <= 2; ++w) {
+    float box[4] = {-10, -10, 40, 20}, scale = 0;
+    display::ViewBoxAccess(display::kBoxSet, w, box, &scale);
+  }
+  ASSERT_EQ(files::PatternFileSave(folder.c_str(), name), 0);
+  ASSERT_EQ(files::PatternInfoAccess(files::kInfoWrite, folder.c_str(), name, nullptr), 0);
+}
+
+// A pattern saved with two windows for a client area of another size is
+// opened from the window in one window arranged for the program's own client
+// area (what it opened with shows in a copy the run saves); one saved for
+// the program's own size keeps its two windows.
+TEST_F(FromWindow, WindowsSavedOnAnotherScreenOpenArrangedForThisOne) {
+  Store(store::kKindLine, {0, 0, 30, 10}, {});
+  struct Restore {
+    ~Restore() {
+      display::InputStateReset();
+      display::ViewTableReset();
+    }
+  } restore;
+  const std::string drive = programrun::DataHomeOf(home_) + "/quelmar/drives/a";
+  fs::create_directories(drive);
+  const auto opened = [&](const std::string& name) {
+    OpenedWindows o;
+    const std::string copy = "c" + name;
+    const RunResult run =
+        Run(Script("load_save_by_name.txt", {{"NAME", name}, {"COPY", copy}}), {});
+    EXPECT_EQ(run.exitCode, 0) << run.errors << run.log;
+    display::ViewTableReset();
+    files::CurrentFileForm() = 2;
+    if (files::PatternFilesOpenClose(files::kPatternOpen, drive.c_str(), copy.c_str(), nullptr) !=
+        0) {
+      ADD_FAILURE() << "no copy saved\n" << run.log;
+      return o;
+    }
+    EXPECT_EQ(store::WorkFileEnvironmentIo(2, store::kEnvRead), 0);
+    files::PatternFilesOpenClose(files::kPatternClose, drive.c_str(), copy.c_str(), nullptr);
+    const display::ViewTable& t = display::ViewTableCurrent();
+    o.count = t.viewCount;
+    o.first = t.rect[display::ViewSlotOf(1)];
+    o.width = display::ViewStateKeptCurrent().layout[0];
+    o.height = display::ViewStateKeptCurrent().layout[1];
+    return o;
+  };
+
+  // Laid out for a client area wider and higher than the program's screen:
+  // one window, fitted to the client area of the run.
+  SavedWithTwoWindows(drive, "wide", 1500, 1000);
+  const OpenedWindows wide = opened("wide");
+  ASSERT_GT(wide.width, 0);
+  EXPECT_LT(wide.width, 1500);
+  EXPECT_EQ(wide.count, 1);
+  EXPECT_EQ(wide.first.left, 8);
+  EXPECT_EQ(wide.first.right, wide.width - 8);
+  EXPECT_EQ(wide.first.bottom, wide.height - 65 - 8);
+
+  // Laid out for the run's own client area: the two windows stay.
+  SavedWithTwoWindows(drive, "same", wide.width, wide.height);
+  const display::ViewRect kept = display::ViewTableCurrent().rect[display::ViewSlotOf(1)];
+  const OpenedWindows same = opened("same");
+  EXPECT_EQ(same.count, 2);
+  EXPECT_EQ(same.first.right, kept.right);
+  EXPECT_EQ(same.width, wide.width);
+  EXPECT_EQ(same.height, wide.height);
 }
 
 }  // namespace

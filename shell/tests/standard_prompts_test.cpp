@@ -3,7 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "macros/macro_answers_standin.h"
+#include "macros/macro_answers.h"
+#include "macros/macro_pane.h"
 #include "macros/pattern_variables_standin.h"
 #include "platform/ui/script.h"
 #include "shell/standard_prompts.h"
@@ -54,10 +55,10 @@ class Prompts : public storetest::WorkStoreTest {
   void ListenersRegister() override { shell::HandlersRegister(); }
   void SetUp() override {
     WorkStoreTest::SetUp();
-    macros::MacroAnswersStandinReset();
+    macros::MacroTextReset();
   }
   void TearDown() override {
-    macros::MacroAnswersStandinReset();
+    macros::MacroTextReset();
     macros::PatternVariablesStandinReset();
     WorkStoreTest::TearDown();
   }

@@ -640,10 +640,10 @@ TEST_F(SystemPage, VariablesWaitWhileTheDuplicatePointCheckRuns) {
 TEST_F(SystemPage, ResumeGivesAPausedMacroItsRunStateBack) {
   macros::MacroState().mode = 1;
   macros::MacroState().runState = -1;
-  macros::MacroSavedRunState() = 1;
+  macros::MacroState().suspendedRunState = 1;
   EXPECT_EQ(RunWith(12, 3, store::ValueEmpty()), 1);
   EXPECT_EQ(macros::MacroState().runState, 1);
-  EXPECT_EQ(macros::MacroSavedRunState(), macros::kNoSavedRunState);
+  EXPECT_EQ(macros::MacroState().suspendedRunState, store::kMacroNothingSuspended);
   EXPECT_EQ(RunWith(12, 3, store::ValueEmpty()), 0) << "nothing saved: nothing to resume";
 }
 

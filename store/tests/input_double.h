@@ -40,6 +40,7 @@ struct InputDouble : store::OperationInput {
   std::function<void(int16_t mode)> sizeBar;
   std::function<void(int16_t mode)> toolbar;
   std::function<int16_t(int16_t code, const char* name)> commandRun;
+  std::function<store::KeyInput()> keyRead;
 
   InputDouble() = default;
   InputDouble(const InputDouble&) = default;
@@ -53,6 +54,7 @@ struct InputDouble : store::OperationInput {
     if (&store::Input() == this) store::OperationInputSet(nullptr);
   }
 
+  store::KeyInput KeyRead() override { return keyRead ? keyRead() : OperationInput::KeyRead(); }
   ValueHandle Point(const char* p, int16_t n) override {
     return point ? point(p, n) : OperationInput::Point(p, n);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/element_records.h"
+#include "store/entry_links.h"
 #include "store/tests/layout_bytes.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_heap.h"
@@ -74,6 +75,41 @@ TEST(RecordFields, ValueHandleAndPointRecords) {
   ValueRecordToPoint(point.bytes.data(), x, y);
   EXPECT_EQ(x, 12.5f);
   EXPECT_EQ(y, -3.75f);
+}
+
+// The link fields of a whole 32-byte entry: kind, size, colour and owner code
+// as bytes, group, owner and master as shorts. Writing them back changes
+// those bytes only: the slot, pen and line bytes, the data position, the
+// second hundredth, the four bytes and the name stay.
+TEST(RecordFields, EntryLinksReadAndPatchedInPlace) {
+  auto entry = [](int kind, int size, int colour, int ownerCode, int group, int owner, int master) {
+    LayoutBytes e(kEntrySize);
+    e.Raw(0, {kind, 1, size, colour, 4, 101, 3, ownerCode}).I16(8, group).I16(10, owner);
+    e.I16(12, 4).I16(14, 2017).I16(16, 94).I16(18, master).I16(20, 250);
+    e.Raw(22, {9, 8, 7, 6}).Text(26, "FRONT1");
+    return e.bytes;
+  };
+  const std::vector<uint8_t> stored = entry(92, 5, 157, 21, -7, 300, 12);
+  const EntryLinks l = EntryLinksDecode(stored.data());
+  EXPECT_EQ(l.kind, 92);
+  EXPECT_EQ(l.size, 5);
+  EXPECT_EQ(l.colour, 157);
+  EXPECT_EQ(l.ownerCode, 21);
+  EXPECT_EQ(l.group, -7);
+  EXPECT_EQ(l.owner, 300);
+  EXPECT_EQ(l.master, 12);
+
+  EntryLinks changed;
+  changed.kind = 120;  // retired notch mark
+  changed.size = 2;
+  changed.colour = 6;
+  changed.ownerCode = 33;
+  changed.group = 9;
+  changed.owner = -3;  // a copy's former number while elements are copied
+  changed.master = 40;
+  std::vector<uint8_t> image = stored;
+  EntryLinksEncode(changed, image.data());
+  EXPECT_EQ(image, entry(120, 2, 6, 33, 9, -3, 40));
 }
 
 class EntryFields : public WorkStoreTest {};

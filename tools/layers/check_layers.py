@@ -72,10 +72,13 @@ LEVELS = [
     # The operation modules, in the order of their calls: the services the
     # operations share, the records seams and notches share, then each
     # operation over those it uses.
-    (["macros", "grading", "plot", "exchange", "easyorder", "digitize", "sleeve"], "main"),
+    (["macros", "grading", "plot", "exchange", "digitize", "sleeve"], "main"),
     (["notches/records"], "main"),
     (["seams"], "main"),
     (["notches"], "main"),
+    # Easy-order grading reads the seam records and notch groups of the
+    # pieces it marks; the views reach its marks through a handler.
+    (["easyorder"], "main"),
     (["drafting"], "main"),
     (["editing"], "main"),
     (["shell"], "main"),

@@ -186,6 +186,40 @@ TEST_F(Gdi, ClipRegionsLimitDrawing) {
   ObjectDelete(black);
 }
 
+TEST_F(Gdi, ClipIntersectionNarrowsAndRegionsAnswerRectangleTouches) {
+  FillRect(dc, Rect{0, 0, 200, 200}, StockObjectGet(StockObject::WhiteBrush));
+  const Hgdi left = RectRegionCreate(Rect{0, 0, 60, 200});
+  const Hgdi top = RectRegionCreate(Rect{0, 0, 200, 40});
+  const Hgdi black = BrushCreate(Rgb(0, 0, 0));
+  // Without a clip the context takes the region; with one, the overlap.
+  EXPECT_EQ(ClipRegionIntersect(dc, left), 0);
+  EXPECT_EQ(ClipRegionIntersect(dc, top), 0);
+  FillRect(dc, Rect{0, 0, 200, 200}, black);
+  EXPECT_EQ(At(30, 20), Rgb(0, 0, 0));
+  EXPECT_EQ(At(30, 50), Rgb(255, 255, 255));
+  EXPECT_EQ(At(80, 20), Rgb(255, 255, 255));
+  EXPECT_EQ(ClipBoxGet(dc), (Rect{0, 0, 60, 40}));
+  EXPECT_EQ(ClipRegionIntersect(dc, 0), 1);
+  ClipRegionSelect(dc, 0);
+  const Point tri[] = {{0, 0}, {100, 0}, {0, 100}};
+  const Hgdi region = PolygonRegionCreate(tri, 3, FillMode::Winding);
+  const struct {
+    Rect rect;
+    bool touches;
+  } cases[] = {
+      {{10, 10, 14, 14}, true},  {{90, 90, 95, 95}, false}, {{98, 0, 120, 3}, true},
+      {{100, 0, 120, 3}, false}, {{20, 20, 20, 20}, true},  {{-10, -10, 0, 0}, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RegionRectTouches(region, c.rect), c.touches)
+        << c.rect.left << "," << c.rect.top << " " << c.rect.right << "," << c.rect.bottom;
+  EXPECT_FALSE(RegionRectTouches(0, Rect{0, 0, 5, 5}));
+  ObjectDelete(region);
+  ObjectDelete(left);
+  ObjectDelete(top);
+  ObjectDelete(black);
+}
+
 TEST_F(Gdi, SaveUnderThroughAMemoryBitmapRestoresTheArea) {
   Scribble();
   const QImage before = Buffer().copy();

@@ -7,9 +7,11 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "platform/ui/script.h"
 #include "platform/ui/template_dialog.h"
 #include "ui_fixture.h"
 
@@ -162,6 +164,50 @@ TEST_F(TemplateDialog, PictureTakesABitmapAndRadioChecksClear) {
   EXPECT_TRUE(cleared);
 }
 
+TEST_F(TemplateDialog, ClicksAtPositionsCheckBoxesAndDisabledControls) {
+  DialogTemplate t = Sample();
+  t.controls.push_back({30, ControlKind::CheckBox, "Fill", Rect{10, 140, 100, 160}});
+  std::vector<std::tuple<DialogMouse, int, int>> mice;
+  std::vector<std::pair<int, int>> commands;
+  bool checked = false, disabledSeen = true;
+  DialogHandlers h;
+  h.init = [&](Hwnd d) {
+    DialogItemEnable(d, 12, false);
+    disabledSeen = DialogItemEnabled(d, 12);
+  };
+  h.mouse = [&](Hwnd, DialogMouse action, int x, int y) { mice.emplace_back(action, x, y); };
+  h.command = [&](Hwnd d, int id, int code) {
+    commands.emplace_back(id, code);
+    if (id == 30) checked = DialogItemChecked(d, 30);
+    return false;
+  };
+  // A click on the picture (which takes none) reaches the dialog at dialog
+  // pixels; a click on a button presses it and does not.
+  ASSERT_EQ(ScriptAppend("control 12 read\n"
+                         "control 22 point 5 7\n"
+                         "control 0 dblclick 250 120\n"
+                         "control 30 click\n"
+                         "control 2 point 3 3\n"),
+            0);
+  EXPECT_EQ(DialogRun(hwnd, t, h), IDCANCEL);
+  EXPECT_FALSE(disabledSeen);
+  // A disabled control can still be read.
+  bool read = false;
+  for (const ScriptLogEntry& e : ScriptLogTake())
+    read |= e.kind == "control" && e.title == "12" && e.text == "B [unchecked]" &&
+            e.answer == "disabled";
+  EXPECT_TRUE(read);
+  const std::vector<std::tuple<DialogMouse, int, int>> expected = {
+      {DialogMouse::LeftDown, 175, 17},
+      {DialogMouse::LeftDown, 250, 120},
+      {DialogMouse::LeftDouble, 250, 120},
+  };
+  EXPECT_EQ(mice, expected);
+  EXPECT_TRUE(checked);
+  const std::vector<std::pair<int, int>> pressed = {{30, BN_CLICKED}, {IDCANCEL, BN_CLICKED}};
+  EXPECT_EQ(commands, pressed);
+}
+
 class TemplateDeath : public TemplateDialog {
  protected:
   void SetUp() override {
@@ -176,6 +222,14 @@ TEST_F(TemplateDeath, ADialogWithoutControlRecordsEndsTheRun) {
               ::testing::ExitedWithCode(kExitScriptOutOfStep), "waits for control records");
 }
 
+TEST_F(TemplateDeath, ADisabledControlRefusesItsRecord) {
+  DialogHandlers h;
+  h.init = [](Hwnd d) { DialogItemEnable(d, IDOK, false); };
+  ASSERT_EQ(ScriptAppend("control 1 click\n"), 0);
+  EXPECT_EXIT(DialogRun(hwnd, Sample(), h), ::testing::ExitedWithCode(kExitScriptOutOfStep),
+              "control 1 is disabled");
+}
+
 TEST_F(TemplateDeath, AControlTheDialogLacksEndsTheRun) {
   ASSERT_EQ(ScriptAppend("control 99 click\n"), 0);
   EXPECT_EXIT(DialogRun(hwnd, Sample(), DialogHandlers{}),
@@ -184,7 +238,7 @@ TEST_F(TemplateDeath, AControlTheDialogLacksEndsTheRun) {
 
 TEST(TemplateScriptFormat, BadControlRecordsAreRefused) {
   for (const char* bad : {"control x click", "control 5 push", "control 5 slide", "control 5 key Q",
-                          "await 5", "select"}) {
+                          "control 5 point 3", "control 5 dblclick -1 4", "await 5", "select"}) {
     std::string error;
     EXPECT_EQ(ScriptAppend(std::string(bad) + "\n", &error), 2) << bad;
   }

@@ -1,0 +1,106 @@
+// Registering every element of a pattern as easy-order grading points beside
+// plain code reading the same elements, in the same run.
+// docs/performance.md keeps the figures.
+//
+// The pattern: 5,000 lines in 50 closed rings of 100 (10,000 end points,
+// 5,000 of them shared). BM_RegisterElements: every line registered with
+// its piece (each end joined to the first stored point within 0.05 x unit
+// scale, or a new point; one link per element), with each new point's mark
+// drawn (1) or not (0); BM_ReadEndPoints: every
+// line read with ElementGet and its two end points taken.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "display/draw_attrs.h"
+#include "easyorder/easy_grade_points.h"
+#include "easyorder/easy_grade_state.h"
+#include "geometry/value_measure.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/undo_journal.h"
+#include "store/value_heap.h"
+#include "store/value_lists.h"
+#include "store/work_file.h"
+
+namespace {
+
+constexpr int kRings = 50;
+constexpr int kRingLines = 100;
+
+std::vector<int16_t> elements;
+std::vector<store::ValueHandle> refs;  // made once: the heap keeps them for the run
+
+void PatternMake() {
+  store::WorkFilesReset();
+  store::DrawingStateInit(1);
+  store::UndoControl(store::kUndoLevelsSet, -1);
+  store::ValueHeapControl(store::kHeapCreate);
+  display::DrawAttrsCurrent().size = 1;
+  elements.clear();
+  for (int r = 0; r < kRings; ++r) {
+    const double cx = 60.0 * (r % 10), cy = 60.0 * (r / 10);
+    auto at = [&](int i) {
+      const double a = 2 * 3.14159265358979 * i / kRingLines;
+      return std::pair<float, float>{static_cast<float>(cx + 25 * std::cos(a)),
+                                     static_cast<float>(cy + 25 * std::sin(a))};
+    };
+    for (int i = 0; i < kRingLines; ++i) {
+      store::ElementScratchBuffers& sc = store::ElementScratch();
+      const auto [x1, y1] = at(i);
+      const auto [x2, y2] = at(i + 1);
+      sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
+      const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
+      int16_t n = 0;
+      store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n);
+      elements.push_back(n);
+    }
+  }
+  for (int16_t n : elements) refs.push_back(geometry::ElementRefValueMake(1, 0, n, 0, 0));
+  store::ValueHeapControl(store::kHeapBasePin);
+}
+
+// Arg 1: with the marks drawn (easy-order grading active), 0 without.
+void BM_RegisterElements(benchmark::State& state) {
+  for (auto _ : state) {
+    easyorder::EasyGradeReset(easyorder::kResetAll);
+    easyorder::EasyGradeStateGet().active = static_cast<int16_t>(state.range(0));
+    for (size_t k = 0; k < refs.size(); ++k) {
+      easyorder::EasyGradePointArgs a;
+      a.handle = refs[k];
+      a.piece = static_cast<int16_t>(1 + k / kRingLines);
+      easyorder::EasyGradePointSet(easyorder::kPointRegister, a);
+    }
+    benchmark::DoNotOptimize(easyorder::EasyGradeStateGet().storedCount);
+  }
+  if (easyorder::EasyGradeStateGet().storedCount != kRings * kRingLines)
+    state.SkipWithError("the rings' ends were not joined");
+  state.counters["points"] = easyorder::EasyGradeStateGet().storedCount;
+}
+
+void BM_ReadEndPoints(benchmark::State& state) {
+  std::vector<geometry::PointF> ends(2 * elements.size());
+  for (auto _ : state) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    for (size_t k = 0; k < elements.size(); ++k) {
+      int16_t kind = 0;
+      store::ElementGet(1, elements[k], &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
+      ends[2 * k] = {sc.rec[0], sc.rec[1]};
+      ends[2 * k + 1] = {sc.rec[2], sc.rec[3]};
+    }
+    benchmark::DoNotOptimize(ends.data());
+  }
+}
+
+BENCHMARK(BM_RegisterElements)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadEndPoints)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path folder = benchsupport::ProgramDataFolderEnter(argv[0], "egpoints");
+  PatternMake();
+  return benchsupport::ProgramDataBenchmarksRun(argc, argv, folder);
+}

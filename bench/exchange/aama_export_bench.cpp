@@ -1,0 +1,133 @@
+// The AAMA export of the generated jacket (36 pieces in 5 sizes, written by
+// exchange/tests/data/aama_write.py and brought in by the AAMA import, its
+// named areas built around the pieces) against ezdxf making and saving the
+// same blocks and entities (exchange/tests/data/aama_rebuild.py), timed in
+// the same run by Debian's python3. Our side times the whole writing: every
+// piece collected, traced, matched across the sizes and written, the file
+// flushed. docs/performance.md keeps the figures.
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "bench/bench_support.h"
+#include "exchange/aama_export.h"
+#include "exchange/aama_import.h"
+#include "exchange/dxf_writer.h"
+#include "exchange/exchange_state.h"
+#include "exchange/export_collect.h"
+#include "exchange/export_params.h"
+#include "exchange/import_params.h"
+#include "platform/ui/script.h"
+#include "shell/area_commands.h"
+#include "store/drawing_attributes.h"
+#include "store/undo_journal.h"
+#include "store/value_heap.h"
+#include "store/work_file.h"
+
+namespace {
+
+const char kJacket[] = "jacket.dxf";
+const char kExported[] = "jacket_out.dxf";
+bool g_ready = false;
+
+// The jacket imported once into work file 1, its areas built: true when
+// ready to export.
+bool JacketReady() {
+  if (g_ready) return true;
+  const std::string command = std::string("/usr/bin/python3 ") + QUELMAR_EXCHANGE_DATA +
+                              "/aama_write.py jacket " + kJacket + " jacket.txt";
+  const int raw = std::system(command.c_str());
+  if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0) return false;
+  store::WorkFilesReset();
+  store::DrawingStateInit(1);
+  store::UndoControl(store::kUndoLevelsSet, -1);
+  exchange::ExchangeVariantCurrent() = exchange::kVariantAama;
+  exchange::DxfExchangeReset(exchange::kResetAll);
+  exchange::DxfImportParamScreen(exchange::kParamsApply, nullptr);
+  // The second pass alone: no reference polylines.
+  exchange::Exchange().options.passes = 2;
+  platform::ui::ScriptAppend("box OK");
+  if (exchange::AamaImportRead(kJacket) != 0 || exchange::AamaImportMake() != 0) return false;
+  platform::ui::ScriptLogTake();
+  if (shell::AreaAutoBuild(0) != 0) return false;
+  g_ready = true;
+  return true;
+}
+
+// Areas, parameters and piece texts as the forms would leave them.
+int16_t ExportPrepare() {
+  exchange::DxfExchangeReset(exchange::kResetAll);
+  exchange::DxfExportSizesPreselect();
+  // The imported pieces have their cut line only: outer contours, the
+  // grade points on them.
+  exchange::DxfExportParams p;
+  p.contours = exchange::kContoursOuter;
+  p.gradeContour = exchange::kGradeOnOuter;
+  p.aamaForm = exchange::kAamaForm3;
+  exchange::DxfExportParamsApply(p);
+  const int16_t pieces = exchange::DxfExportAreaRun(1);
+  exchange::DxfTextCopy(exchange::Exchange().header[exchange::kHeaderStyle], "jacket");
+  for (int16_t n = 1; n <= pieces; ++n) {
+    exchange::DxfPieceFrame& f = exchange::Exchange().frames[static_cast<size_t>(n)];
+    exchange::DxfTextCopy(f.texts[0], ("part" + std::to_string(n)).c_str());
+    exchange::DxfTextCopy(f.texts[2], "1");
+  }
+  return pieces;
+}
+
+void BM_AamaExport(benchmark::State& state) {
+  if (!JacketReady()) {
+    state.SkipWithError("python3-ezdxf is needed to write the jacket");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (ExportPrepare() == 0) state.SkipWithError("no piece");
+    state.ResumeTiming();
+    exchange::DxfWriterOpen(kExported);
+    exchange::DxfExportWorkFile(exchange::kWorkCreate, 0);
+    exchange::AamaFileWrite();
+    exchange::DxfWriterClose();
+    exchange::DxfExportWorkFile(exchange::kWorkClose, 0);
+    state.PauseTiming();
+    platform::ui::ScriptLogTake();
+    state.ResumeTiming();
+  }
+  state.counters["pieces"] = exchange::Exchange().frameCount;
+  state.counters["blocks"] = exchange::Exchange().blockCount;
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(std::filesystem::file_size(kExported)));
+}
+BENCHMARK(BM_AamaExport)->Unit(benchmark::kMillisecond);
+
+// ezdxf making and saving the same blocks and entities, timed by python.
+void BM_EzdxfRebuild(benchmark::State& state) {
+  if (!std::filesystem::exists(kExported)) {
+    state.SkipWithError("the export did not run first");
+    return;
+  }
+  const std::string command = std::string("/usr/bin/python3 ") + QUELMAR_EXCHANGE_DATA +
+                              "/aama_rebuild.py " + kExported + " jacket_ezdxf.dxf";
+  for (auto _ : state) {
+    FILE* pipe = popen(command.c_str(), "r");
+    double seconds = 0;
+    if (pipe == nullptr || fscanf(pipe, "%lf", &seconds) != 1) state.SkipWithError("no python3");
+    if (pipe != nullptr) pclose(pipe);
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_EzdxfRebuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path folder = benchsupport::ProgramDataFolderEnter(argv[0], "aexbench");
+  store::ValueHeapControl(store::kHeapCreate);
+  return benchsupport::ProgramDataBenchmarksRun(argc, argv, folder);
+}

@@ -1,0 +1,136 @@
+// A macro played against the same commands typed: klov3 is started headless
+// in a program folder of its own and draws 1,000 lines by typed coordinates,
+// once from a script that types every command and once from a script that
+// plays a macro of the same 1,000 commands (one a line). One iteration is one
+// run, process start and end included; the ratio of the two is the cost of
+// playing (docs/performance.md).
+//   macros_play_bench [google benchmark options]   (run from build/bench)
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path g_bin;
+constexpr int kCommands = 1000;
+
+struct Folders {
+  std::string home, runtime, data, work;
+};
+
+Folders FoldersMake() {
+  Folders f;
+  char home[] = "/tmp/quelmar-bench-macro-XXXXXX";
+  f.home = ::mkdtemp(home);
+  char runtime[] = "/tmp/quelmar-bench-rt-XXXXXX";
+  f.runtime = ::mkdtemp(runtime);
+  ::chmod(f.runtime.c_str(), 0700);
+  for (const auto& entry : fs::directory_iterator(g_bin)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "klov3" || name.rfind("sys$data", 0) == 0 || name.rfind("$$", 0) == 0 ||
+        name.rfind("cnodezor", 0) == 0)
+      continue;
+    fs::create_symlink(entry.path(), fs::path(f.home) / name);
+  }
+  f.data = f.home + "/.local/share";
+  f.work = f.data + "/quelmar/work";
+  return f;
+}
+
+// Line i of the drawing: from (i mod 50, i / 50) one unit to the right.
+std::string From(int i) { return "ax" + std::to_string(i % 50) + ",ay" + std::to_string(i / 50); }
+std::string To(int i) { return "ax" + std::to_string(i % 50 + 1) + ",ay" + std::to_string(i / 50); }
+
+// The typed script: each command, its two points, the next command typed
+// where the line command asks for its next point.
+void TypedScriptWrite(const std::string& path) {
+  std::ofstream s(path);
+  for (int i = 0; i < kCommands; ++i)
+    s << "chars l\nkey ENTER\nchars " << From(i) << "\nkey ENTER\nchars " << To(i)
+      << "\nkey ENTER\n";
+  s << "key E ctrl\nclose\nbox NO\n";
+}
+
+// The macro of the same commands in the macro folder, and the script that
+// plays it.
+void PlayedScriptWrite(const Folders& f, const std::string& path) {
+  fs::create_directories(f.work);
+  std::ofstream m(f.work + "/lines.mac", std::ios::binary);
+  m << "<<COMMAND>>[lines]\r\n";
+  for (int i = 0; i < kCommands; ++i) {
+    char head[16];
+    std::snprintf(head, sizeof head, "%4i: ", i + 1);
+    m << head << "l " << From(i) << " " << To(i) << " >@zp" << i << " \r\n";
+  }
+  m << "<<END>>\r\n<<DIG>>\r\n<<PICK>>\r\n" << kCommands << "\r\n<<TEXT>>\r\n<<SCAL>>\r\n";
+  std::ofstream s(path);
+  s << "chars vmp\nkey ENTER\nchars lines\nkey ENTER\nkey E ctrl\nclose\nbox NO\n";
+}
+
+int RunOnce(const Folders& f, const std::string& script) {
+  const std::string program = (g_bin / "klov3").string();
+  std::error_code ignored;
+  fs::remove(f.work + "/sys$data.pa1", ignored);
+  fs::remove(f.work + "/sys$data.pa2", ignored);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("QUELMAR_HOME", f.home.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", f.runtime.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", f.data.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (f.home + "/.config").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("QUELMAR_SCRIPT", script.c_str(), 1);
+    const int fd = ::open("/dev/null", O_WRONLY);
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+    ::execl(program.c_str(), "klov3", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void Run(benchmark::State& state, bool played) {
+  const Folders f = FoldersMake();
+  const std::string script = f.home + "/script.txt";
+  if (played)
+    PlayedScriptWrite(f, script);
+  else
+    TypedScriptWrite(script);
+  for (auto _ : state) {
+    const int rc = RunOnce(f, script);
+    if (rc != 0) {
+      state.SkipWithError(("klov3 ended with " + std::to_string(rc)).c_str());
+      break;
+    }
+  }
+  std::error_code ignored;
+  fs::remove_all(f.home, ignored);
+  fs::remove_all(f.runtime, ignored);
+}
+
+void BM_ThousandCommandsTyped(benchmark::State& state) { Run(state, false); }
+void BM_ThousandCommandsPlayed(benchmark::State& state) { Run(state, true); }
+
+BENCHMARK(BM_ThousandCommandsTyped)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ThousandCommandsPlayed)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  g_bin = fs::weakly_canonical(fs::absolute(argv[0])).parent_path().parent_path() / "bin";
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

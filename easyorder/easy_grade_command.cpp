@@ -1,0 +1,179 @@
+// The easy-order command of menu page 11: its start on the first command,
+// the table of groups and items, and its end, which gives the display of
+// the pattern back as it was.
+#include "easyorder/easy_grade_commands.h"
+
+#include "display/draw_attrs.h"
+#include "display/view.h"
+#include "easyorder/easy_grade_marks.h"
+#include "easyorder/easy_grade_points.h"
+#include "easyorder/easy_grade_standin.h"
+#include "easyorder/easy_grade_state.h"
+#include "notches/mark_display.h"
+#include "seams/seam_colours.h"
+#include "store/drawing_attributes.h"
+#include "store/operation_input.h"
+
+namespace easyorder {
+
+namespace {
+
+// The toolbar's sets (OperationInput::ToolbarShow).
+constexpr int16_t kToolbarNormal = 11;
+constexpr int16_t kToolbarEasyOrder = 12;
+constexpr int16_t kSizesRange = 1;
+constexpr int16_t kSizesAll = 4;
+constexpr int16_t kSizeFirst = 1, kSizeLast = 100;
+constexpr int16_t kHidden = 0;  // the seam elements' colour while easy-order grading runs
+constexpr int16_t kRemembered = -1;
+
+EasyGradeState& S() { return EasyGradeStateGet(); }
+
+constexpr int16_t kRedrawAll = 1;  // ViewRedraw: every window as it is
+constexpr int16_t kMarkModeOff = 0;
+
+void AllRedraw() { display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f); }
+
+void SideListsClear() {
+  S().seamRecords.clear();
+  S().seamFlags.clear();
+  S().notchRecords.clear();
+}
+
+void Start() {
+  S().savedColour = store::DrawAttrsCurrent().colour;
+  S().rulesLoaded = 0;
+  EasyGradeReset(kResetAll);
+  store::Input().ToolbarShow(kToolbarEasyOrder);
+  SideListsClear();
+  // The seam lines and their marks are hidden while points are marked.
+  seams::SeamLinesDisplaySet(seams::kColoursRemember, store::ValueEmpty(), kHidden);
+  seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), kHidden);
+  seams::SeamLinesDisplaySet(seams::kColoursMarks, store::ValueEmpty(), kHidden);
+  S().savedMarkMode = notches::MarkDisplayMode();
+  notches::MarkDisplayModeSet(kMarkModeOff);
+}
+
+// With the side windows hidden around it.
+template <typename Run>
+int16_t Hidden(Run run) {
+  EasyGradeWindowsShow(kWindowsHide);
+  const int16_t r = run();
+  EasyGradeWindowsShow(kWindowsShow);
+  return r;
+}
+
+void End() {
+  const int16_t savedColour = S().savedColour;
+  const int16_t savedMarkMode = S().savedMarkMode;
+  EasyGradeClose();
+  store::Input().ToolbarShow(kToolbarNormal);
+  EasyGradeWindowsShow(kWindowsShow);
+  AllRedraw();
+  display::ViewSizesShow(kSizesRange, 0, kSizeFirst, kSizeLast);
+  seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), kRemembered);
+  notches::MarkDisplayModeSet(savedMarkMode);
+  seams::SeamLinesDisplaySet(seams::kColoursMarks, store::ValueEmpty(), kRemembered);
+  const int16_t size = store::DrawAttrsCurrent().size;
+  display::ViewSizesShow(kSizesAll, 0, size, size);
+  AllRedraw();
+  store::DrawAttrsCurrent().colour = savedColour;
+}
+
+// Group 4 items 1 to 9: point-number commands.
+constexpr int16_t kGroupFourCommands[] = {1, 2, 5, 4, 7, 10, 9, 14, 15};
+
+int16_t Run(int16_t group, int16_t item) {
+  switch (group) {
+    case 1:
+      if (item >= 1 && item <= 100) return EasyGradeRuleTemplateRun(item);
+      if (item >= 101 && item <= 199) return EasyGradeInfoTemplateRun(item - 100);
+      if (item == 231 || item == 232) return EasyGradeValueTableCommand(item - 231);
+      return 0;
+    case 2:
+      switch (item) {
+        case 1: return EasyGradeRuleSetScreen();
+        case 2:
+          EasyGradeReset(kResetAll);
+          S().rulesLoaded = 0;
+          EasyGradeWindowsShow(kWindowsShow);
+          AllRedraw();
+          return 0;
+        case 3: {
+          const int16_t r = EasyGradeAreasFromPieces();
+          AllRedraw();
+          return r;
+        }
+        case 4: return EasyGradeDataFileLoad();
+        default: return 0;
+      }
+    case 3:
+      switch (item) {
+        case 1:
+        case 2: return EasyGradePiecesRegister(item);
+        case 3: return Hidden([] { return EasyGradePointNumbers(6); });
+        case 4: return EasyGradePointNumbers(11);
+        case 5: return EasyGradeTemplatesLayout();
+        case 6: return EasyGradeAutoMarkSettings();
+        default: return 0;
+      }
+    case 4:
+      if (item >= 1 && item <= 9) return EasyGradePointNumbers(kGroupFourCommands[item - 1]);
+      if (item == 10) return EasyGradeTenKeyNumber();
+      if (item == 11) return EasyGradeTenKeyRenumber();
+      if (item == 12) return EasyGradePointEdit();
+      return 0;
+    case 5:
+      if (item == 1) return EasyGradePointNumbers(3);
+      if (item == 2) return EasyGradePointNumbers(8);
+      return 0;
+    case 6:
+      if (item == 4) return EasyGradePointNumbers(12);
+      if (item == 5) return EasyGradePointNumbers(13);
+      return EasyGradeRuleRun(item);
+    case 7: return 0;
+    case 8: return EasyGradeWindowsShow(kWindowsLayoutSet);
+    case 9: store::Input().ToolbarShow(item == 1 ? kToolbarEasyOrder : kToolbarNormal); return 0;
+    case 10: return Hidden([] { return EasyGradeSizeList(); });
+    case 11: {
+      const int16_t r = Hidden([] { return EasyGradeRuleList(); });
+      if (r != 9) EasyGradeReset(kResetAll);
+      return r;
+    }
+    case 12:
+      S().markDisplay = item == 1 ? 1 : 0;
+      AllRedraw();
+      return 0;
+    case 13: {
+      const int16_t ends = Hidden([] { return EasyGradeEndScreen(); });
+      if (ends == 1) {
+        End();
+      } else {
+        AllRedraw();
+      }
+      return 0;
+    }
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+int16_t EasyGradeCommand(int16_t group, int16_t item) {
+  if (S().active == 0) Start();
+  // Every command that changes the work saves it first, to be resumed.
+  const bool saves = group != 6 && group != 7 && group != 8;
+  if (group == 2) SideListsClear();
+  if (saves) EasyGradeWorkSave("gradtemp");
+  Run(group, item);
+  return 1;
+}
+
+int16_t EasyGradeSizeList() {
+  // The measurement sheet is what the user edits; until it exists the list
+  // is cancelled and the items stay as they are.
+  if (EasyGradeSizeSheetRun() != 0) return 1;
+  return 0;
+}
+
+}  // namespace easyorder

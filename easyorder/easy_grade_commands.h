@@ -1,0 +1,70 @@
+// The easy-order commands of menu page 11: the command itself with its
+// start and end, the pieces marked on the pattern and the registration of
+// their elements, the areas rebuilt from the pieces of the rules with their
+// overlap check, the fifteen point-numbering commands and the two ten-key
+// commands.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "easyorder/easy_grade_state.h"
+#include "geometry/records.h"
+#include "store/value_heap.h"
+
+namespace easyorder {
+
+// The handler of menu page 11 (group 1 to 13, item). 0, or 1 when the
+// input was abandoned.
+int16_t EasyGradeCommand(int16_t group, int16_t item);
+// The measurement-item list screen: 1 when the user cancels, else 0.
+int16_t EasyGradeSizeList();
+
+// ---- pieces ------------------------------------------------------------------
+
+// The modes of EasyGradePiecePick and EasyGradePiecesRegister.
+enum EasyGradePickMode : int16_t {
+  kPickClear = 0,      // clears the pieces
+  kPickWithPiece = 1,  // choose or name a piece, then span its box
+  kPickBoxOnly = 2,    // only span a box
+};
+
+// 0 with the elements inside the box and the chosen piece (1-based; 0 for
+// kPickBoxOnly); 1 when abandoned or refused.
+int16_t EasyGradePiecePick(int16_t mode, int16_t* piece, store::ValueHandle* elements);
+// Picks and registers until the pick ends. 1.
+int16_t EasyGradePiecesRegister(int16_t mode);
+
+// The captions of the overlap message (EasyGradeAreaOverlapCheck's mode).
+enum EasyGradeOverlapCaption : int16_t {
+  kOverlapAreas = 1,
+  kOverlapPieces = 2,
+  kOverlapPick = 3,
+};
+// found = 1, after the message "areascan", when the centre of the box
+// (corners in any order) lies strictly inside the frame box of a piece;
+// else 0. 0.
+int16_t EasyGradeAreaOverlapCheck(int16_t mode, const EasyGradeBox& box, int16_t* found);
+// Builds a piece from the pattern elements inside the frame box of every
+// piece of the rules, once the end screen has saved the work: 0 done, 1
+// stopped.
+int16_t EasyGradeAreasFromPieces();
+
+// ---- point numbers -------------------------------------------------------------
+
+// Commands 1 to 15 (see the command table in the easy-order command). 0 or 1.
+int16_t EasyGradePointNumbers(int16_t command);
+
+// ---- ten-key numbering ---------------------------------------------------------
+
+// Directions 1 to 8 (up, left, right, down, up-right, up-left, down-right,
+// down-left) search the points without a number, 9 to 16 the same over all
+// points. 0 with the 1-based index in *found; 1 when none.
+int16_t EasyGradePointStep(int16_t direction, geometry::PointF from, int16_t* found);
+// The direction of a keypad digit (8 up, 2 down, 4 left, 6 right, 9 7 3 1
+// the diagonals) among the points without a number; 0 for other keys.
+int16_t EasyGradeKeypadDirection(char key);
+int16_t EasyGradeTenKeyNumber();
+int16_t EasyGradeTenKeyRenumber();
+
+}  // namespace easyorder

@@ -1,0 +1,158 @@
+// The one record of easy-order grading for the whole run of the program: the
+// pieces the user marks on the pattern, their grading points and the links
+// of their elements, the numbering settings, the switches of the display and
+// what was taken from the screen when easy-order grading started. Every
+// easy-order operation works on it; reset and close put it back.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "geometry/records.h"
+
+namespace easyorder {
+
+// The message category of easy-order grading.
+inline constexpr int16_t kCategoryEasyOrder = 16;
+
+inline constexpr int kPiecesMax = 100;
+inline constexpr int kPointSlotsMax = 30000;  // stored and auxiliary points together
+inline constexpr int kLinksMax = 30000;
+inline constexpr int kSideListMax = 100;  // the picked pieces' seam and notch lists
+inline constexpr int kPieceNameTyped = 20;
+inline constexpr int kPieceNameBytes = 40;
+inline constexpr int16_t kDefaultSize = 43;
+
+// Point numbers: 1 to 8999 the user's, 9001 to 9999 auxiliary points, 10000
+// + k and 20000 + k the horizontal and vertical mirror points of k.
+inline constexpr int16_t kUserNumberLast = 8999;
+inline constexpr int16_t kAuxBase = 9000;
+inline constexpr int16_t kAuxLast = 9999;
+inline constexpr int16_t kMirrorH = 10000;
+inline constexpr int16_t kMirrorV = 20000;
+
+struct EasyGradeBox {
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// One piece (74 bytes in a rule file).
+struct EasyGradePiece {
+  int16_t flag = 0;
+  char name[kPieceNameBytes] = {};
+  EasyGradeBox pick;
+  EasyGradeBox frame;
+};
+
+// One grading point (12 bytes in a rule file). piece: 1-based, 0 none.
+struct EasyGradePoint {
+  int16_t number = 0;
+  float x = 0, y = 0;
+  int16_t piece = 0;
+};
+
+// One element link: the element and the 1-based indices of its two end
+// points in the point table.
+struct EasyGradeLink {
+  int16_t element = 0;
+  int16_t start = 0;
+  int16_t end = 0;
+  int16_t piece = 0;
+};
+
+// The modes of EasyGradeReset.
+enum EasyGradeResetMode : int16_t {
+  kResetInactive = -1,  // inactive, nothing else touched (start-up)
+  kResetAll = 0,        // a fresh start (active)
+  kResetKeepWork = 1,   // all but the current work (before rules are loaded)
+};
+
+// The rule set: each rule's name and the list it came from (up to 30), and
+// the rule files asked for since the last reset.
+struct EasyGradeWorkspace {
+  std::vector<std::string> rules, sources, ruleFiles;
+};
+
+struct EasyGradeState {
+  // Work in progress.
+  int16_t active = 0;
+  int16_t sideWindows = 0;
+  int16_t layout = 0;
+  int16_t markDisplay = 1;  // template points and elements shown
+  int16_t rulesLoaded = 0;
+  int16_t resume = 0;
+  int16_t savedColour = 0;
+  int16_t savedMarkMode = 0;
+  int16_t baseSize = kDefaultSize;
+  int16_t fileBaseSize = 0;
+  int16_t tableSize = kDefaultSize;
+  int16_t registrationSize = kDefaultSize;
+  int16_t nextNumber = 1;
+  int16_t step = 1;
+  int16_t pointCheck = 0;
+  int16_t autoNumbering = 1;
+  int16_t highlighted = 0;  // 1-based point index, 0 none
+  std::string ruleFileName;
+
+  // Current work: the pieces, the point table (the stored points, then the
+  // auxiliary points: auxiliary point k is slot storedCount + k), its copy
+  // for the size being run, the links and their marks.
+  std::vector<EasyGradePiece> pieces;
+  std::vector<EasyGradePoint> points;
+  int16_t storedCount = 0;
+  int16_t auxCount = 0;
+  std::vector<EasyGradePoint> working;
+  std::vector<EasyGradeLink> links;
+  std::vector<int16_t> registered;  // element numbers in registration order
+  std::vector<std::array<int16_t, 5>> linkMarks;
+  // The picked pieces' seam-allowance records with their flags, and their
+  // notch records.
+  std::vector<int16_t> seamRecords, seamFlags, notchRecords;
+  int16_t areasMade = 0;
+
+  // Lookups kept beside the tables: the stored points by cell of the join
+  // distance (for the first points in gridCount), and each element's link
+  // (1-based, 0 none) by element number.
+  std::vector<int64_t> gridKeys;
+  std::vector<int32_t> gridHeads;  // per slot the last point added to the cell, 0 empty
+  std::vector<int32_t> gridNext;   // per point the one added before it to its cell
+  size_t gridUsed = 0;
+  int16_t gridCount = 0;
+  float gridCell = 0;
+  std::vector<int32_t> linkOfElement;
+
+  // Loaded rules: template pieces with their shown flags and template points
+  // (piece = 1-based template piece). Nothing loads them yet.
+  std::vector<EasyGradePiece> templatePieces;
+  std::vector<int16_t> templateShown;
+  std::vector<EasyGradePoint> templatePoints;
+
+  EasyGradeWorkspace ruleSet;
+};
+
+// The one record (inline: the point table reaches it in every step).
+inline EasyGradeState& EasyGradeStateGet() {
+  static EasyGradeState state;
+  return state;
+}
+
+// Mode kResetInactive marks easy-order grading inactive (the display back
+// to its default) and touches nothing else; kResetAll clears everything and
+// leaves it active with every table empty; kResetKeepWork clears the pieces
+// and what rules brought in, keeping the point table, the rule set, the base
+// size and the numbering. 0.
+int16_t EasyGradeReset(int16_t mode);
+// Clears everything, hides and destroys the side windows, drops the values
+// kept on the heap and leaves easy-order grading inactive. 0.
+int16_t EasyGradeClose();
+// Adds a rule to the rule set: its name and the list file it came from (25
+// bytes at most; "" for a rule named alone). 0, or 1 when the set is full.
+int16_t EasyGradeRuleAdd(const char* name, const char* source);
+const EasyGradeWorkspace& EasyGradeWorkspaceGet();
+
+// The number of stored points and of all points.
+inline int16_t StoredCount() { return EasyGradeStateGet().storedCount; }
+inline int AllCount() { return static_cast<int>(EasyGradeStateGet().points.size()); }
+
+}  // namespace easyorder

@@ -1,0 +1,259 @@
+// The easy-order commands as the user drives them: automatic numbers, the
+// piece pick with its panel and box, the overlap check, the areas rebuilt
+// from the pieces of the rules, the mirror numbers and the ten-key commands.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+
+#include "easyorder/easy_grade_commands.h"
+#include "easyorder/easy_grade_panel.h"
+#include "easyorder/tests/easy_grade_fixture.h"
+
+namespace easyorder {
+namespace {
+
+using easyordertest::EasyGradeTest;
+using geometry::PointF;
+
+std::deque<PiecePanelAnswer>& PanelAnswers() {
+  static std::deque<PiecePanelAnswer> answers;
+  return answers;
+}
+
+PiecePanelAnswer PanelAnswer(int16_t, bool) {
+  if (PanelAnswers().empty()) return PiecePanelAnswer{};
+  const PiecePanelAnswer a = PanelAnswers().front();
+  PanelAnswers().pop_front();
+  return a;
+}
+
+PiecePanelAnswer Add(const char* name) {
+  PiecePanelAnswer a;
+  a.kind = PiecePanelAnswer::kAdd;
+  a.name = name;
+  return a;
+}
+
+class Commands : public EasyGradeTest {
+ protected:
+  void SetUp() override {
+    EasyGradeTest::SetUp();
+    PanelAnswers().clear();
+    PiecePanelRunnerSet(PanelAnswer);
+  }
+  void TearDown() override {
+    PiecePanelRunnerSet(nullptr);
+    EasyGradeTest::TearDown();
+  }
+  static std::string Name(int piece) {
+    const EasyGradePiece& p = EasyGradeStateGet().pieces[static_cast<size_t>(piece - 1)];
+    return std::string(p.name, strnlen(p.name, sizeof p.name));
+  }
+  // The keys typed on the prompt line in turn; 'R' the right button.
+  void Keys(const std::string& keys) {
+    keys_.assign(keys.begin(), keys.end());
+    input_.keyRead = [this] {
+      store::KeyInput k;
+      if (keys_.empty()) return k;
+      const char c = keys_.front();
+      keys_.pop_front();
+      if (c == 'R') {
+        k.kind = store::kKeyMouse;
+        k.button = 2;
+      } else {
+        k.kind = store::kKeyChar;
+        k.character = c == '\n' ? store::kKeyEnter : c;
+      }
+      return k;
+    };
+  }
+  std::deque<char> keys_;
+};
+
+TEST_F(Commands, AutomaticNumbersGiveOnePickTheShownNumberAndStepOnce) {
+  for (float x : {0.0f, 5.0f, 10.0f}) PointAdd(0, x, 0);
+  EasyGradeStateGet().nextNumber = 4;
+  EasyGradeStateGet().step = 3;
+  PointAnswers({{{0, 0}, {5, 0}, {10, 0}}});
+  EXPECT_EQ(EasyGradePointNumbers(2), 1) << "the empty second pick ends it";
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(Point(i).number, 4) << i;
+  EXPECT_EQ(EasyGradeStateGet().nextNumber, 4 + 3 * 3);
+  ASSERT_GE(pointPrompts_.size(), 1u);
+  EXPECT_EQ(pointPrompts_[0], " p4  Click the points (right button ends) ");
+}
+
+TEST_F(Commands, APieceNamedInThePickGoesAgainWhenTheBoxIsNotGiven) {
+  struct Case {
+    const char* what;
+    PiecePanelAnswer answer;
+    std::vector<PointF> box;
+  } cases[] = {
+      {"named, no point", Add("FRONT"), {}},
+      {"named, one point", Add("FRONT"), {{1, 1}}},
+      {"chosen, no point", PiecePanelAnswer{PiecePanelAnswer::kItem, 1, ""}, {}},
+  };
+  for (const Case& c : cases) {
+    EasyGradeStateGet().pieces.assign(1, EasyGradePiece{});
+    std::strcpy(EasyGradeStateGet().pieces[0].name, "BACK");
+    PanelAnswers().assign({c.answer});
+    PointAnswers({c.box});
+    int16_t piece = 9;
+    store::ValueHandle elements;
+    EXPECT_EQ(EasyGradePiecePick(kPickWithPiece, &piece, &elements), 1) << c.what;
+    ASSERT_EQ(EasyGradeStateGet().pieces.size(), 1u) << c.what;
+    EXPECT_EQ(Name(1), "BACK");
+  }
+}
+
+TEST_F(Commands, ANewPieceWhoseBoxCentreLiesInAnotherIsRefused) {
+  const int16_t edge = Line(1, 1, 9, 1);
+  input_.boxPick = [&](int16_t, store::ValueHandle, store::ValueHandle) { return Ref(edge); };
+  PanelAnswers().assign({Add("FRONT"), Add("BACK")});  // then the panel is cancelled
+  PointAnswers({{{0, 0}, {10, 10}}});
+  int16_t piece = 0;
+  store::ValueHandle elements;
+  ASSERT_EQ(EasyGradePiecePick(kPickWithPiece, &piece, &elements), 0);
+  EXPECT_EQ(piece, 1);
+  EXPECT_EQ(Name(1), "FRONT");
+  EXPECT_EQ(EasyGradeStateGet().pieces[0].frame.x2, 10);
+  EXPECT_EQ(store::ValueCount(elements), 1);
+  EXPECT_EQ(pointPrompts_.back(), "[ FRONT ] span the piece's box (2 corners)");
+
+  // The second box's centre (7, 6) lies inside the first piece.
+  PointAnswers({{{4, 4}, {10, 8}}});
+  EXPECT_EQ(EasyGradePiecePick(kPickWithPiece, &piece, &elements), 1);
+  EXPECT_EQ(EasyGradeStateGet().pieces.size(), 1u) << "the refused piece is removed";
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Piece box: The box's centre lies in another piece."});
+}
+
+TEST_F(Commands, OverlapIsTheCentreStrictlyInsideAFrame) {
+  EasyGradePiece area;
+  area.frame = EasyGradeBox{10, 10, 0, 0};  // corners either way round
+  struct Case {
+    EasyGradeBox box;
+    int16_t found;
+  } cases[] = {
+      {{0, 0, 20, 10}, 0},  // centre (10, 5) on the right edge
+      {{8, 8, 2, 2}, 1},    // centre (5, 5), corners swapped
+      {{-4, 2, 4, 8}, 0},   // centre (0, 5) on the left edge
+      {{9, 9, 10.5f, 10.5f}, 1},
+  };
+  int16_t found = 7;
+  EXPECT_EQ(EasyGradeAreaOverlapCheck(kOverlapAreas, cases[1].box, &found), 0);
+  EXPECT_EQ(found, 0) << "no areas, no overlap";
+  EasyGradeStateGet().pieces.push_back(area);
+  for (const Case& c : cases) {
+    EasyGradeAreaOverlapCheck(kOverlapAreas, c.box, &found);
+    EXPECT_EQ(found, c.found) << c.box.x1 << "," << c.box.y1;
+  }
+  EXPECT_EQ(boxes_, std::vector<std::string>(2, "Areas: The box's centre lies in another piece."));
+}
+
+TEST_F(Commands, AreasFromPiecesGiveTheNewAreaBothBoxesAndLeaveTheOthers) {
+  EasyGradeState& s = EasyGradeStateGet();
+  EasyGradePiece old;
+  std::strcpy(old.name, "OLD");
+  old.pick = old.frame = EasyGradeBox{100, 100, 110, 110};
+  s.pieces.push_back(old);
+  EasyGradePiece rule;
+  std::strcpy(rule.name, "FRONT");
+  rule.frame = EasyGradeBox{0, 0, 10, 10};
+  s.templatePieces.push_back(rule);
+  s.templateShown.push_back(1);
+
+  EXPECT_EQ(EasyGradeAreasFromPieces(), 1) << "nothing before the end screen saved the work";
+  EXPECT_EQ(s.pieces.size(), 1u);
+
+  s.resume = 1;
+  const int16_t a = Line(1, 2, 9, 2), b = Line(9, 2, 9, 8);
+  input_.boxPick = [&](int16_t, store::ValueHandle, store::ValueHandle) {
+    return store::ValueListAppend(store::ValueListAppend(store::ValueEmpty(), Ref(a)), Ref(b));
+  };
+  ASSERT_EQ(EasyGradeAreasFromPieces(), 0);
+  ASSERT_EQ(s.pieces.size(), 2u);
+  EXPECT_EQ(Name(2), "FRONT");
+  EXPECT_EQ(s.pieces[1].pick.x2, 10) << "the new area keeps the piece's box";
+  EXPECT_EQ(s.pieces[1].frame.x1, 1) << "its frame is the box of its points";
+  EXPECT_EQ(s.pieces[1].frame.y2, 8);
+  EXPECT_EQ(s.pieces[0].pick.x1, 100) << "the area made before is left alone";
+  EXPECT_EQ(s.pieces[0].frame.x1, 100);
+  EXPECT_EQ(s.storedCount, 3);
+  EXPECT_EQ(s.links[0].piece, 2);
+}
+
+TEST_F(Commands, MirrorNumbersTakeThePointsOwnNumber) {
+  const int16_t main = PointAdd(-12, 0, 0);
+  PointAdd(0, 5, 0);
+  PointAdd(0, 10, 0);
+  struct Case {
+    int command;
+    PointF to;
+    int16_t number;
+  } cases[] = {{14, {5, 0}, 10012}, {15, {10, 0}, 20012}};
+  for (const Case& c : cases) {
+    PointAnswers({{{0, 0}}, {c.to}});
+    EXPECT_EQ(EasyGradePointNumbers(static_cast<int16_t>(c.command)), 1);
+    EXPECT_EQ(Point(main).number, -12);
+  }
+  EXPECT_EQ(Point(2).number, 10012);
+  EXPECT_EQ(Point(3).number, 20012);
+}
+
+TEST_F(Commands, KeypadStepsToTheNearestPointInItsDirection) {
+  PointAdd(0, 1, 0.0005f);
+  PointAdd(0, 0.5f, 2);
+  PointAdd(0, 3, 0);
+  PointAdd(0, 0, 0);  // at the position itself: never
+  struct Case {
+    char key;
+    int16_t status, found;
+  } cases[] = {{'6', 0, 1}, {'8', 0, 2}, {'9', 1, 0}, {'4', 1, 0}};
+  for (const Case& c : cases) {
+    int16_t found = 0;
+    EXPECT_EQ(EasyGradePointStep(EasyGradeKeypadDirection(c.key), {0, 0}, &found), c.status)
+        << c.key;
+    EXPECT_EQ(found, c.found) << c.key;
+  }
+}
+
+TEST_F(Commands, TenKeyNumbersTypedWithTheirRangeAndFourDigitsAtMost) {
+  struct Case {
+    const char* keys;
+    int16_t number;
+  } cases[] = {{"12-\ne", 10012}, {"12/\ne", 20012}, {"12345\ne", 1234}, {"\nR", 0}};
+  for (const Case& c : cases) {
+    EasyGradeStateGet().points.clear();
+    EasyGradeStateGet().storedCount = 0;
+    PointAdd(0, 0, 0);
+    PointAnswers({{{0.1f, 0}}});
+    Keys(c.keys);
+    EXPECT_EQ(EasyGradeTenKeyNumber(), 0);
+    EXPECT_EQ(Point(1).number, c.number) << c.keys;
+    EXPECT_EQ(EasyGradeStateGet().highlighted, 0);
+  }
+}
+
+TEST_F(Commands, TenKeyNumberMovesOnlyToUnnumberedPointsAndRenumberToAny) {
+  PointAdd(0, 0, 0);
+  PointAdd(7, 1, 0);  // numbered: the first command passes it over
+  PointAdd(0, 2, 0);
+  PointAnswers({{{0, 0}}});
+  Keys(
+      "5\n6"
+      "8\ne");
+  ASSERT_EQ(EasyGradeTenKeyNumber(), 0);
+  EXPECT_EQ(Point(1).number, 5);
+  EXPECT_EQ(Point(2).number, 7);
+  EXPECT_EQ(Point(3).number, 8);
+
+  // Renumber: Enter on an empty number clears, a step reaches any point.
+  PointAnswers({{{0, 0}}});
+  Keys("\n6\n9\ne");
+  ASSERT_EQ(EasyGradeTenKeyRenumber(), 0);
+  EXPECT_EQ(Point(1).number, 0);
+  EXPECT_EQ(Point(2).number, 9);
+}
+
+}  // namespace
+}  // namespace easyorder

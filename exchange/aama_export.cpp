@@ -1,0 +1,731 @@
+// The AAMA export; see the header.
+//
+// Layers of the AAMA layout that the export writes: 1 cut line (POLYLINE),
+// texts and inserts, 2 turn points, 3 curve points, 4 notches, 5 and 7 the
+// grain line, 8 internal lines, 13 drill points.
+#include "exchange/aama_export.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "display/panels.h"
+#include "display/value_codes.h"
+#include "display/view.h"
+#include "exchange/dxf_reader.h"
+#include "exchange/dxf_writer.h"
+#include "exchange/exchange_command.h"
+#include "exchange/exchange_state.h"
+#include "exchange/export_collect.h"
+#include "exchange/export_params.h"
+#include "geometry/value_access.h"
+#include "messages/message_text.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/ui/dialogs.h"
+#include "store/drawing_attributes.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/operation_input.h"
+#include "store/value_heap.h"
+#include "store/value_lists.h"
+#include "store/work_file.h"
+
+namespace exchange {
+
+namespace {
+
+using geometry::PointF;
+namespace ui = platform::ui;
+
+constexpr char kLabel[] = "<< AAMA >>";
+constexpr char kStyle[] = "STANDARD";
+// Text heights in drawing units: piece and header texts, rule texts.
+constexpr float kTextHeight = 0.28f;
+constexpr float kRuleTextHeight = 0.01f;
+constexpr float kHeaderPitch = 0.3f;
+// Layers.
+constexpr int kLayerCut = 1;
+constexpr int kLayerTurn = 2;
+constexpr int kLayerCurve = 3;
+constexpr int kLayerNotch = 4;
+constexpr int kLayerGrainCopy = 5;
+constexpr int kLayerGrain = 7;
+constexpr int kLayerInternal = 8;
+constexpr int kLayerDrill = 13;
+constexpr int kLayerReference = 100;
+constexpr int kLayerCount = 14;
+constexpr int16_t kLayerColours[kLayerCount] = {7, 7, 2, 3, 5, 5, 5, 4, 4, 4, 4, 6, 7, 7};
+// Internal-line points closer than this to an earlier line's are moved.
+constexpr float kSeparation = 0.003f;
+// The reference line: longest half and the diagonal factor.
+constexpr float kReferenceMax = 5.0f;
+constexpr float kDiagonal = 1.414f;
+// The corner the element ordering measures from.
+constexpr float kOrderCorner = -999.9f;
+constexpr float kOrderNone = 9999.0f;
+constexpr float kOrderTie = 0.01f;
+// Piece panel.
+constexpr int16_t kInfoFieldWidth = 20;
+constexpr size_t kPrefixMax = 20;
+
+// Modes of the display calls.
+constexpr int16_t kRedrawAll = 1;    // ViewRedraw: the views as they are
+constexpr int16_t kCodeRead = 4;     // ValueCommandCode: the code of a value
+constexpr int16_t kCodeRun = 2;      // ValueCommandCode: carry it out
+constexpr int16_t kCodeClear = 0;    // ValueCommandCode: the hand-back flag off
+constexpr int16_t kInputPlain = 1;   // InputModeSet: plain points
+constexpr int16_t kItemAppend = 1;   // PanelItemAdd: a new item
+constexpr int16_t kDialogStart = 0;  // PanelsReset: a new dialog
+
+const char* const kUnitNames[4] = {"METRIC", "INCH", "ENGLISH", "CM"};
+
+struct AamaState {
+  int rule = 0;
+  float grain[4] = {kDxfUnset, kDxfUnset, kDxfUnset, kDxfUnset};
+  size_t cursor = 0;  // the point table's current record
+  int16_t size = 0;   // the size being written
+  bool gradeAll = false;
+};
+AamaState g;
+
+const DxfExportParams& Params() { return DxfExportWorking().params; }
+int16_t Form() { return Params().aamaForm; }
+bool BaseSize() { return g.size == DxfExportWorking().baseSize; }
+
+// The size's name in the size table; a size without one goes by its number,
+// so that two sizes never give one block name.
+std::string SizeName(int16_t size) {
+  char name[8] = {};
+  DxfSizeNameGet(size, name);
+  return name[0] != 0 ? std::string(name) : std::to_string(size);
+}
+
+void Notice(const std::string& text, const std::string& title) {
+  store::Input().MessageBoxShow(text.c_str(), title.c_str(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+}
+
+// ---- pieces and their panel --------------------------------------------------------
+
+// Characters up to the first blank, at most max.
+std::string Word(const char* text, size_t max) {
+  std::string s(text, strnlen(text, max));
+  return s.substr(0, s.find(' '));
+}
+
+bool InBox(const float* box, float x, float y) {
+  return x >= box[0] && x <= box[2] && y >= box[1] && y <= box[3];
+}
+
+// Piece-name mode 4: "PIECE: …", "CATEGORY: …", "QUANTITY: …" and
+// "ANNOTATION: …" texts of the base size fill the pieces they stand in.
+void TextsRead() {
+  ExchangeState& s = Exchange();
+  const int16_t base = DxfExportWorking().baseSize;
+  const int16_t count = store::WorkFileSlot(1).elementCount;
+  for (int16_t n = 1; n <= count; ++n) {
+    int16_t kind = 0, size = 0, master = 0;
+    if (store::ElementKindOf(n, &kind, &size, &master) != 0 || kind != store::kKindText ||
+        size != base)
+      continue;
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    int16_t attrs[store::kAttrCount] = {};
+    if (store::ElementGet(1, n, &kind, attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
+    const float x = sc.rec[0], y = sc.rec[1];
+    const auto length = static_cast<size_t>(std::clamp<int>(sc.aux[4], 0, kDxfLineMax));
+    char text[kDxfLineMax + 1] = {};
+    std::memcpy(text, reinterpret_cast<const char*>(sc.aux + 5), length);
+    for (int16_t p = 1; p <= s.frameCount; ++p) {
+      DxfPieceFrame& f = s.frames[static_cast<size_t>(p)];
+      if (!InBox(f.box, x, y)) continue;
+      char key[kDxfLineMax + 1] = {}, value[kDxfLineMax + 1] = {};
+      if (DxfTextSplitAt(text, ':', key, value) == 0) break;
+      const int16_t which = DxfKeywordMatch(4, key, {"PIEC", "CATE", "QUAN", "ANNO"});
+      if (which >= 1) DxfTextCopy(f.texts[which - 1], value);
+    }
+  }
+}
+
+enum InfoPanel : int16_t {
+  kInfoName = 1,
+  kInfoCategory = 2,
+  kInfoQuantity = 3,
+  kInfoAnnotation = 4,
+  kInfoButtons = 5,
+  kInfoSwitch = 6,
+  kInfoLabels = 30,
+};
+
+void Item(int16_t panel, int16_t row, int16_t column, int16_t width, const std::string& text,
+          int16_t style = 1) {
+  display::PanelLayoutSet(row, column, 0, style, 15, 7);
+  display::PanelItemAdd(kItemAppend, panel, 0, 0, 0, width, text.c_str(),
+                        static_cast<int16_t>(text.size()));
+}
+
+void Field(int16_t panel, int16_t row, int16_t column, int16_t width, const char* value) {
+  std::string s(value, strnlen(value, static_cast<size_t>(width)));
+  s.resize(static_cast<size_t>(width), ' ');
+  Item(panel, row, column, width, s);
+  display::PanelTextsDefine(panel, -1, width, nullptr);
+}
+
+std::string FieldRead(int16_t panel) {
+  char text[kDxfLongText * 2] = {};
+  int16_t count = 0, changed = 0;
+  if (display::PanelValuesGet(panel, text, &count, &changed) != 0 || count != 1) return {};
+  std::string s(text, strnlen(text, kDxfLongText));
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string PrefixWord() { return Word(Params().prefix, kPrefixMax); }
+
+// One piece's panel: 0 answered, 1 cancel, 2 show again.
+int16_t PieceInfoAsk(int16_t piece, char texts[4][kDxfLongText + 1], int16_t* twoPoints) {
+  const DxfExportParams& p = Params();
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 8; ++n) lines.push_back(ExchangeLine("ae_binfo1", n));
+  display::PanelsReset(kDialogStart);
+  display::PanelPlace(1, 0, -26, 780, 150, lines[0].c_str(), static_cast<int16_t>(lines[0].size()),
+                      2, 1);
+  const std::string heading = lines[1] + " " + std::to_string(piece);
+  Item(kInfoLabels, 1, 1, static_cast<int16_t>(heading.size()), heading, 0);
+  const bool prefixed = p.nameMode == kNamePrefixTyped;
+  const std::string prefix = PrefixWord();
+  int16_t column = 1;
+  Item(kInfoLabels, 2, column, static_cast<int16_t>(lines[2].size()), lines[2], 0);
+  column = static_cast<int16_t>(column + lines[2].size() + 1);
+  if (prefixed) {
+    Item(kInfoLabels, 2, column, static_cast<int16_t>(prefix.size()), prefix, 0);
+    column = static_cast<int16_t>(column + prefix.size());
+  }
+  const auto nameWidth = static_cast<int16_t>(
+      prefixed ? std::max<int>(1, kInfoFieldWidth - static_cast<int>(prefix.size()))
+               : kInfoFieldWidth);
+  Field(kInfoName, 2, column, nameWidth, texts[0]);
+  column = static_cast<int16_t>(column + kInfoFieldWidth + 2);
+  Item(kInfoLabels, 2, column, static_cast<int16_t>(lines[3].size()), lines[3], 0);
+  Field(kInfoCategory, 2, static_cast<int16_t>(column + lines[3].size() + 1), kInfoFieldWidth,
+        texts[1]);
+  Item(kInfoLabels, 3, 1, static_cast<int16_t>(lines[4].size()), lines[4], 0);
+  Field(kInfoQuantity, 3, static_cast<int16_t>(lines[4].size() + 2), kInfoFieldWidth, texts[2]);
+  Item(kInfoLabels, 3, column, static_cast<int16_t>(lines[5].size()), lines[5], 0);
+  Field(kInfoAnnotation, 3, static_cast<int16_t>(column + lines[5].size() + 1), kInfoFieldWidth,
+        texts[3]);
+  Item(kInfoButtons, 4, 6, 10, lines[6]);
+  Item(kInfoButtons, 4, 20, 10, lines[7]);
+  int16_t none = 0;
+  display::PanelChoicesDefine(kInfoButtons, display::kPanelButton, -1, 0, nullptr, &none);
+  if (p.referenceMode == kReferenceTwo) {
+    const std::string label = ExchangeLine("ae_binfo3", 1);
+    Item(kInfoSwitch, 4, 34, static_cast<int16_t>(label.size()), label);
+    display::PanelChoicesDefine(kInfoSwitch, display::kPanelToggle, -1, 0, nullptr, twoPoints);
+  }
+  display::PanelChoicesDefine(kInfoLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
+  int16_t panel = 0, item = 0;
+  const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
+  if (!store::ValueIsEmpty(value) && display::ValueCommandCode(kCodeRead, value) != 0) {
+    display::ValueCommandCode(kCodeRun, value);
+    display::ValueCommandCode(kCodeClear);
+    return 2;
+  }
+  display::ValueCommandCode(kCodeClear);
+  std::string name = FieldRead(kInfoName);
+  name = name.substr(0, name.find(' '));
+  if (prefixed) name = prefix + name.substr(0, kDxfShortText - prefix.size());
+  if (name.size() > kDxfShortText) name.resize(kDxfShortText);
+  DxfTextCopy(texts[0], name.c_str());
+  const std::string category = p.categoryFromName == 1 ? name : FieldRead(kInfoCategory);
+  DxfTextCopy(texts[1], category.c_str());
+  DxfTextCopy(texts[2], FieldRead(kInfoQuantity).c_str());
+  DxfTextCopy(texts[3], FieldRead(kInfoAnnotation).c_str());
+  if (p.referenceMode == kReferenceTwo) {
+    int16_t on[2] = {};
+    int16_t count = 0, changed = 0;
+    if (display::PanelValuesGet(kInfoSwitch, on, &count, &changed) == 0) *twoPoints = on[0];
+  }
+  if (panel == kInfoButtons && item == 2) return 1;
+  if (panel == kInfoButtons && item == 1) return 0;
+  if (panel == 0 && item == 0) return 1;
+  return 2;
+}
+
+bool PointsAsk(const char* key, std::vector<PointF>* points, int16_t count) {
+  const std::string prompt = ExchangeLine(key, 1);
+  store::Input().InputModeSet(kInputPlain);
+  const store::ValueHandle v = store::Input().Point(prompt.c_str(), count);
+  if (store::ValueIsEmpty(v)) return false;
+  points->clear();
+  for (int k = 1; k <= std::abs(count); ++k) {
+    PointF p;
+    if (!geometry::ValuePointGet(store::ValueListItems(v, k, k), p)) break;
+    points->push_back(p);
+  }
+  return !points->empty();
+}
+
+// ---- writing ------------------------------------------------------------------------
+
+void HeaderWrite() {
+  DxfTextGroupWrite(0, "SECTION");
+  DxfTextGroupWrite(2, "HEADER");
+  DxfTextGroupWrite(9, "$CLAYER");
+  DxfTextGroupWrite(8, "1");
+  DxfTextGroupWrite(0, "ENDSEC");
+}
+
+void TablesWrite() {
+  DxfTextGroupWrite(0, "SECTION");
+  DxfTextGroupWrite(2, "TABLES");
+  DxfTextGroupWrite(0, "TABLE");
+  DxfTextGroupWrite(2, "LTYPE");
+  DxfIntGroupWrite(70, 1);
+  DxfTextGroupWrite(0, "LTYPE");
+  DxfTextGroupWrite(2, "CONTINUOUS");
+  DxfIntGroupWrite(70, 64);
+  DxfTextGroupWrite(3, "SOLIDLINE");
+  DxfIntGroupWrite(72, 65);
+  DxfIntGroupWrite(73, 0);
+  DxfRealGroupWrite(40, 0.0);
+  DxfTextGroupWrite(0, "ENDTAB");
+  DxfTextGroupWrite(0, "TABLE");
+  DxfTextGroupWrite(2, "LAYER");
+  DxfTextGroupWrite(2, "1");
+  DxfIntGroupWrite(70, 5);
+  for (int layer = 1; layer <= kLayerCount; ++layer) {
+    DxfTextGroupWrite(0, "LAYER");
+    DxfTextGroupWrite(2, std::to_string(layer).c_str());
+    DxfIntGroupWrite(70, 0);
+    DxfIntGroupWrite(62, kLayerColours[layer - 1]);
+    DxfTextGroupWrite(6, "CONTINUOUS");
+  }
+  DxfTextGroupWrite(0, "ENDTAB");
+  DxfTextGroupWrite(0, "TABLE");
+  DxfTextGroupWrite(2, "STYLE");
+  DxfIntGroupWrite(70, 1);
+  DxfTextGroupWrite(0, "STYLE");
+  DxfTextGroupWrite(2, kStyle);
+  DxfIntGroupWrite(70, 0);
+  DxfRealGroupWrite(40, 0.0);
+  DxfRealGroupWrite(41, 1.0);
+  DxfRealGroupWrite(50, 0.0);
+  DxfIntGroupWrite(71, 0);
+  DxfRealGroupWrite(42, 0.4);
+  DxfTextGroupWrite(3, "txt");
+  DxfTextGroupWrite(4, " ");
+  DxfTextGroupWrite(0, "ENDTAB");
+  DxfTextGroupWrite(0, "ENDSEC");
+}
+
+void GradePointWrite(int layer, PointF at, bool notch, float angle) {
+  const bool numbered = notch || layer == kLayerTurn;
+  std::string rule;
+  if (numbered) rule = "# " + std::to_string(++g.rule);
+  if (notch) {
+    DxfTextGroupWrite(0, "POINT");
+    DxfLayerWrite(kLayerNotch);
+    DxfPointWrite(at.x, at.y);
+    const double length = DxfLengthScale(Params().notchLength);
+    if (Form() == kAamaForm2) {
+      DxfRealGroupWrite(30, length);
+      DxfRealGroupWrite(39, 0.0);
+    } else {
+      DxfRealGroupWrite(38, length);
+    }
+    DxfRealGroupWrite(50, angle);
+    DxfTextEntityWrite(kLayerNotch, at.x, at.y, kRuleTextHeight, 0.0, rule.c_str(), "");
+    if (Form() == kAamaForm2) layer = kLayerTurn;
+  }
+  DxfTextGroupWrite(0, "POINT");
+  DxfLayerWrite(layer);
+  DxfPointWrite(at.x, at.y);
+  if (layer == kLayerDrill) return;
+  if (numbered) DxfTextEntityWrite(layer, at.x, at.y, kRuleTextHeight, 0.0, rule.c_str(), "");
+}
+
+void LineWrite(int layer, PointF a, PointF b) {
+  DxfTextGroupWrite(0, "LINE");
+  DxfLayerWrite(layer);
+  DxfPointWrite(a.x, a.y);
+  DxfPointWrite(b.x, b.y, 11);
+  if (BaseSize() && layer != kLayerGrainCopy) {
+    GradePointWrite(kLayerTurn, a, false, 0.0f);
+    GradePointWrite(kLayerTurn, b, false, 0.0f);
+  }
+}
+
+std::vector<DxfPointRecord>& Table() { return DxfSizePoints(g.size); }
+
+// The contour at the cursor when its class is cls: its header index.
+bool ContourAt(int16_t cls, size_t* header) {
+  const auto& t = Table();
+  if (g.cursor >= t.size() || t[g.cursor].kind / 100 != cls || t[g.cursor].kind == 0) return false;
+  *header = g.cursor;
+  return true;
+}
+
+void PolylineWrite(int16_t cls) {
+  size_t h = 0;
+  if (!ContourAt(cls, &h)) return;
+  const auto& t = Table();
+  const size_t count = static_cast<size_t>(std::max<int16_t>(t[h].notch, 0));
+  g.cursor = h + 1 + count;
+  const int layer = cls == kContourOuter ? kLayerCut : kLayerInternal;
+  DxfTextGroupWrite(0, "POLYLINE");
+  DxfLayerWrite(layer);
+  DxfIntGroupWrite(66, 1);
+  DxfIntGroupWrite(70, 2);
+  for (size_t k = 0; k < count && h + 1 + k < t.size(); ++k) {
+    DxfTextGroupWrite(0, "VERTEX");
+    DxfLayerWrite(layer);
+    DxfPointWrite(t[h + 1 + k].x, t[h + 1 + k].y);
+  }
+  DxfTextGroupWrite(0, "SEQEND");
+  if (!g.gradeAll) return;
+  for (size_t k = 0; k < count && h + 1 + k < t.size(); ++k) {
+    const DxfPointRecord& r = t[h + 1 + k];
+    GradePointWrite(r.kind == kVertexPoint ? kLayerCurve : kLayerTurn, {r.x, r.y}, r.notch != 0,
+                    r.angle);
+  }
+}
+
+void ElementsOrder() {
+  auto& list = DxfElementList();
+  for (auto& e : list) e.order = 0;
+  const PointF corner{kOrderCorner, kOrderCorner};
+  for (int16_t next = 1;; ++next) {
+    float best = kOrderNone, tie = kOrderNone;
+    DxfExportElement* candidate = nullptr;
+    for (auto& e : list) {
+      if (e.element == 0 || e.order != 0) continue;
+      const float d1 = std::hypot(e.summary[0] - corner.x, e.summary[1] - corner.y);
+      const float d2 = std::fabs(e.summary[2] - kDxfUnset) < 0.001f
+                           ? kOrderNone
+                           : std::hypot(e.summary[2] - corner.x, e.summary[3] - corner.y);
+      const float near = std::min(d1, d2), far = d1 <= d2 ? d2 : d1;
+      if (std::fabs(near - best) < kOrderTie) {
+        if (far < tie) {
+          candidate = &e;
+          tie = far;
+        }
+      } else if (near < best) {
+        best = near;
+        candidate = &e;
+        tie = kOrderNone;
+      }
+    }
+    if (candidate == nullptr) return;
+    candidate->order = next;
+  }
+}
+
+void MarkLinesWrite() {
+  ElementsOrder();
+  const auto& list = DxfElementList();
+  bool grain = false;
+  for (const int16_t cls : {kClassGrain, kClassDrill}) {
+    for (int16_t order = 1; order <= static_cast<int16_t>(list.size()); ++order) {
+      for (const DxfExportElement& e : list) {
+        if (e.cls % 1000 != cls || e.order != order) continue;
+        int16_t kind = 0;
+        store::ElementScratchBuffers& sc = store::ElementScratch();
+        int16_t attrs[store::kAttrCount] = {};
+        if (store::ElementGet(1, e.element, &kind, attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
+        if (cls == kClassGrain) {
+          float line[4] = {sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]};
+          if (kind != store::kKindLine) std::copy(e.summary, e.summary + 4, line);
+          if (std::fabs(g.grain[0] - kDxfUnset) >= 0.001f) std::copy(g.grain, g.grain + 4, line);
+          LineWrite(kLayerGrain, {line[0], line[1]}, {line[2], line[3]});
+          LineWrite(kLayerGrainCopy, {line[0], line[1]}, {line[2], line[3]});
+          std::copy(line, line + 4, g.grain);
+          grain = true;
+        } else {
+          const PointF at{e.summary[0], e.summary[1]};
+          GradePointWrite(kLayerDrill, at, false, 0.0f);
+          if (BaseSize()) GradePointWrite(kLayerTurn, at, false, 0.0f);
+        }
+      }
+    }
+  }
+  if (!grain) {
+    char text[256] = {};
+    messages::MessageFormat(text, sizeof text, ExchangeLine("ae_kigou1", 1).c_str(), "s",
+                            SizeName(g.size).c_str());
+    Notice(text, ExchangeLine("ae_kigou1", 2));
+  }
+}
+
+void InnerLinesWrite() {
+  if (Params().warnings == kWarningsNone) return;
+  auto& t = Table();
+  // The internal lines from the cursor on: header indexes.
+  std::vector<size_t> lines;
+  for (size_t h = g.cursor; h < t.size() && t[h].kind != 0;
+       h += 1 + static_cast<size_t>(std::max<int16_t>(t[h].notch, 0)))
+    lines.push_back(h);
+  const size_t least = Form() == kAamaForm2 ? 2 : 3;
+  for (size_t i = 0; i < lines.size(); ++i)
+    for (size_t j = i + 1; j < lines.size(); ++j) {
+      const size_t a = lines[i], b = lines[j];
+      if (static_cast<size_t>(t[b].notch) < least) continue;
+      for (int kb = 1; kb <= t[b].notch; ++kb) {
+        DxfPointRecord& pb = t[b + static_cast<size_t>(kb)];
+        for (int ka = 1; ka <= t[a].notch; ++ka) {
+          const DxfPointRecord& pa = t[a + static_cast<size_t>(ka)];
+          if (std::hypot(pb.x - pa.x, pb.y - pa.y) < kSeparation) pb.x += kSeparation;
+        }
+      }
+    }
+  for (const size_t h : lines) {
+    if (t[h].kind / 100 != kContourInternal) break;
+    if (t[h].notch == 2) {
+      LineWrite(kLayerInternal, {t[h + 1].x, t[h + 1].y}, {t[h + 2].x, t[h + 2].y});
+      g.cursor = h + 3;
+    } else {
+      g.cursor = h;
+      PolylineWrite(kContourInternal);
+    }
+  }
+}
+
+void ReferenceLineWrite() {
+  if (Form() != kAamaForm2) return;
+  const DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(Exchange().currentFrame)];
+  if (std::fabs(f.reference[0] - kDxfUnset) < 0.001f) return;
+  const PointF p{f.reference[0], f.reference[1]}, q{f.reference[2], f.reference[3]};
+  const PointF m{(p.x + q.x) / 2, (p.y + q.y) / 2};
+  const float dx = p.x - q.x, dy = p.y - q.y;
+  const float distance = std::hypot(dx, dy);
+  float a = 0, b = 0;
+  if (distance >= 0.001f) {
+    const float ax = std::fabs(dx), ay = std::fabs(dy);
+    if (ax > ay) {
+      if (ay / ax > 0.5f)
+        a = b = std::min(distance, kReferenceMax) / kDiagonal;
+      else
+        a = std::min(ax, kReferenceMax);
+    } else {
+      if (ax / ay > 0.5f)
+        a = b = std::min(distance, kReferenceMax) / kDiagonal;
+      else
+        b = std::min(ay, kReferenceMax);
+    }
+    a = std::copysign(a, dx);
+    b = std::copysign(b, dy);
+  } else {
+    b = std::min(f.box[3] - f.box[1], kReferenceMax);
+  }
+  LineWrite(kLayerReference, {m.x + a / 2, m.y + b / 2}, {m.x - a / 2, m.y - b / 2});
+}
+
+void BlockStart(int16_t piece) {
+  ExchangeState& s = Exchange();
+  const DxfPieceFrame& f = s.frames[static_cast<size_t>(piece)];
+  const bool set = std::fabs(f.reference[0] - kDxfUnset) >= 0.001f;
+  const float x = set ? (f.reference[0] + f.reference[2]) / 2 : f.box[0];
+  const float y = set ? (f.reference[1] + f.reference[3]) / 2 : f.box[1];
+  const std::string size = SizeName(g.size);
+  const std::string name = "BLK_" + std::to_string(piece) + "_" + size;
+  DxfTextGroupWrite(0, "BLOCK");
+  DxfLayerWrite(0);
+  DxfTextGroupWrite(2, name.c_str());
+  DxfIntGroupWrite(70, 64);
+  DxfRealGroupWrite(10, 0.0);
+  DxfRealGroupWrite(20, 0.0);
+  const float h = kTextHeight;
+  DxfTextEntityWrite(kLayerCut, x, y + 4 * h, h, 0.0,
+                     ("PIECE NAME: " + std::string(f.texts[0])).c_str(), kStyle);
+  DxfTextEntityWrite(kLayerCut, x, y + 3 * h, h, 0.0, ("SIZE: " + size).c_str(), kStyle);
+  if (g.gradeAll) {
+    DxfTextEntityWrite(kLayerCut, x, y + 2 * h, h, 0.0,
+                       ("ANNOTATION: " + std::string(f.texts[3])).c_str(), kStyle);
+    DxfTextEntityWrite(kLayerCut, x, y + h, h, 0.0,
+                       ("CATEGORY: " + std::string(f.texts[1])).c_str(), kStyle);
+    DxfTextEntityWrite(kLayerCut, x, y, h, 0.0, ("QUANTITY: " + std::string(f.texts[2])).c_str(),
+                       kStyle);
+  }
+  if (s.blockCount < kDxfBlockMax) {
+    DxfBlockRecord& b = s.blocks[static_cast<size_t>(++s.blockCount)];
+    b = DxfBlockRecord{};
+    DxfTextCopy(b.blockName, name.c_str());
+    DxfTextCopy(b.pieceName, f.texts[0]);
+    DxfTextCopy(b.sizeName, size.c_str());
+    b.insertion[0] = f.offset[0];
+    b.insertion[1] = f.offset[1];
+    b.frame = piece;
+  }
+}
+
+void BlocksWrite() {
+  ExchangeState& s = Exchange();
+  const int16_t current = store::DrawAttrsCurrent().size;
+  DxfTextGroupWrite(0, "SECTION");
+  DxfTextGroupWrite(2, "BLOCKS");
+  const std::string label = ExchangeLine("ae_block1", 1), text = ExchangeLine("ae_block1", 2);
+  const std::vector<int16_t> sizes = DxfExportSizes();
+  for (int16_t piece = 1; piece <= s.frameCount; ++piece) {
+    s.currentFrame = piece;
+    DxfProgressShow(label.c_str(), piece, s.frameCount, text.c_str());
+    if (DxfPieceExportPrepare(piece) != 0) continue;
+    std::fill(std::begin(g.grain), std::end(g.grain), kDxfUnset);
+    for (const int16_t size : sizes) {
+      g.size = size;
+      g.gradeAll = Form() == kAamaForm3 || BaseSize();
+      store::DrawSizeSet(size);
+      s.currentFrame = piece;
+      if (DxfExportWorkFile(kWorkRead, size) != 0) DxfElementList().clear();
+      g.cursor = 0;
+      BlockStart(piece);
+      PolylineWrite(kContourOuter);
+      PolylineWrite(kContourInner);
+      MarkLinesWrite();
+      InnerLinesWrite();
+      ReferenceLineWrite();
+      DxfTextGroupWrite(0, "ENDBLK");
+    }
+  }
+  DxfTextGroupWrite(0, "ENDSEC");
+  store::DrawSizeSet(current);
+}
+
+void EntitiesWrite() {
+  ExchangeState& s = Exchange();
+  s.currentFrame = 1;
+  const DxfPieceFrame& f = s.frames[1];
+  DxfTextGroupWrite(0, "SECTION");
+  DxfTextGroupWrite(2, "ENTITIES");
+  const std::tm t = DxfLocalTime();
+  const DxfExportParams& p = Params();
+  const std::string texts[8] = {
+      "STYLE NAME: " + std::string(s.header[kHeaderStyle]),
+      "CREATION DATE: " + std::to_string(t.tm_year + 1900) + "/" + std::to_string(t.tm_mon + 1) +
+          "/" + std::to_string(t.tm_mday),
+      "CREATION TIME: " + std::to_string(t.tm_hour) + ":" + std::to_string(t.tm_min),
+      "AUTHOR: Orin&Tavik INC.",
+      "SAMPLE SIZE: " + SizeName(DxfExportWorking().baseSize),
+      "GRADE RULE TABLE:",
+      std::string("UNITS: ") + kUnitNames[std::clamp<int>(p.unitCode, 1, 4) - 1],
+      "TOLERANCE: 0.001"};
+  for (int k = 0; k < 8; ++k)
+    DxfTextEntityWrite(kLayerCut, f.box[0], f.box[1] + kHeaderPitch * static_cast<float>(k),
+                       kTextHeight, 0.0, texts[k].c_str(), kStyle);
+  for (int16_t b = 1; b <= s.blockCount; ++b) {
+    DxfTextGroupWrite(0, "INSERT");
+    DxfLayerWrite(kLayerCut);
+    DxfTextGroupWrite(2, s.blocks[static_cast<size_t>(b)].blockName);
+    DxfRealGroupWrite(50, 0.0);
+    DxfRealGroupWrite(10, 0.0);
+    DxfRealGroupWrite(20, 0.0);
+  }
+  DxfTextGroupWrite(0, "ENDSEC");
+}
+
+}  // namespace
+
+int AamaRuleNumber() { return g.rule; }
+
+int16_t AamaPieceInfoRun() {
+  ExchangeState& s = Exchange();
+  DxfExportWork& w = DxfExportWorking();
+  const DxfExportParams& p = Params();
+  if (p.nameMode == kNameFromTexts) TextsRead();
+  for (int16_t piece = 1; piece <= s.frameCount; ++piece) {
+    DxfPieceFrame& f = s.frames[static_cast<size_t>(piece)];
+    s.currentFrame = piece;
+    display::ViewRedraw(kRedrawAll, 0, f.box, 0.0f);
+    char texts[4][kDxfLongText + 1] = {};
+    if (p.nameMode == kNamePrefixNumber) {
+      const std::string name = PrefixWord() + std::to_string(++w.nameCounter);
+      DxfTextCopy(texts[0], name.c_str());
+      for (int k = 1; k < 4; ++k) DxfTextCopy(texts[k], w.pieceTexts[k]);
+    } else if (p.nameMode == kNameFromTexts) {
+      for (int k = 0; k < 4; ++k) DxfTextCopy(texts[k], f.texts[k]);
+    }
+    int16_t twoPoints = 0;
+    for (;;) {
+      const int16_t answer = PieceInfoAsk(piece, texts, &twoPoints);
+      if (answer == 1) return 1;
+      if (answer == 2) continue;
+      if (texts[0][0] == 0 || texts[2][0] == 0) {
+        const bool noName = texts[0][0] == 0;
+        Notice(ExchangeLine("ae_binfo2", noName ? 1 : 3),
+               ExchangeLine("ae_binfo2", noName ? 2 : 4));
+        continue;
+      }
+      for (int k = 0; k < 4; ++k) {
+        DxfTextCopy(f.texts[k], texts[k]);
+        DxfTextCopy(w.pieceTexts[k], texts[k]);
+      }
+      std::fill(std::begin(f.reference), std::end(f.reference), kDxfUnset);
+      std::vector<PointF> points;
+      const bool two = p.referenceMode == kReferenceTwo && twoPoints != 0;
+      if (!PointsAsk(two ? "ae_binfo5" : "ae_binfo4", &points, two ? int16_t{-2} : int16_t{1}))
+        continue;
+      f.reference[0] = f.reference[2] = points[0].x;
+      f.reference[1] = f.reference[3] = points[0].y;
+      if (two && points.size() > 1) {
+        f.reference[2] = points[1].x;
+        f.reference[3] = points[1].y;
+      }
+      break;
+    }
+  }
+  return 0;
+}
+
+void AamaFileWrite() {
+  g.rule = 0;
+  Exchange().blockCount = 0;
+  HeaderWrite();
+  TablesWrite();
+  BlocksWrite();
+  EntitiesWrite();
+  DxfEofWrite();
+}
+
+int16_t AamaExportRun(int16_t all) {
+  ExchangeVariantCurrent() = kVariantAama;
+  DxfExchangeReset(kResetAll);
+  DxfExportWork& w = DxfExportWorking();
+  w.markMode = 0;
+  w.nameCounter = 0;
+  for (auto& t : w.pieceTexts) t[0] = 0;
+  g = AamaState{};
+  if (DxfExportAreaRun(all) == 0) return 0;
+  if (DxfExportParamScreen() != 0) return 0;
+  if (AamaPieceInfoRun() != 0) return 0;
+  const std::string temp = platform::NativePath(kDxfTempName);
+  auto stop = [&](const char* key) {
+    DxfWriterClose();
+    platform::FileRemove(temp);
+    DxfExportWorkFile(kWorkClose, 0);
+    DxfExportCollectReset();
+    Notice(ExchangeLine(key, 1), ExchangeLine(key, 2));
+    display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
+  };
+  if (DxfWriterOpen(temp.c_str()) != 0) {
+    stop("dxf_exfile2");
+    return 0;
+  }
+  if (DxfExportWorkFile(kWorkCreate, 0) != 0) {
+    stop("dxf_exfile3");
+    return 0;
+  }
+  AamaFileWrite();
+  if (DxfWriterClose() != 0) {
+    stop("dxf_exfile2");
+    return 0;
+  }
+  DxfExportFilePlace(kLabel);
+  DxfExportWorkFile(kWorkClose, 0);
+  DxfExportCollectReset();
+  display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
+  return 0;
+}
+
+void AamaExportReset() { g = AamaState{}; }
+
+}  // namespace exchange

@@ -1,0 +1,141 @@
+// The preparation of one export piece in every exported size: the elements
+// inside its frame collected and classed, the outer and inner contour and
+// the internal lines traced, each turned into a vertex list with grade
+// points at the crossings of its notch marks and thinned, the lists kept in
+// per-size point tables and the element lists in the work file
+// "EXPORT.TMP"; then the sizes are compared and padded so that every size
+// has the same number of vertices between matching grade points.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "exchange/import_geometry.h"
+#include "geometry/records.h"
+
+namespace exchange {
+
+inline constexpr int kExportElementMax = 10000;
+inline constexpr int kExportElementBytes = 22;
+inline constexpr int64_t kExportListBytes = int64_t{kExportElementMax} * kExportElementBytes;
+inline constexpr char kExportWorkName[] = "EXPORT.TMP";
+// 9999 in a coordinate: not set.
+inline constexpr float kDxfUnset = 9999.0f;
+
+// Element classes of the element list.
+enum DxfElementClass : int16_t {
+  kClassUsed = 0,   // taken by a contour, or not classed
+  kClassMark = 3,   // notch mark
+  kClassGrain = 4,  // grain line
+  kClassPlain = 5,  // outline element
+  kClassDrill = 9,  // drill point
+  kClassText = 999,
+};
+// Contour classes of the point tables.
+enum DxfContourClass : int16_t {
+  kContourOuter = 1,
+  kContourInner = 2,
+  kContourInternal = 3,
+};
+
+// One record of the element list (22 bytes in "EXPORT.TMP": element short,
+// class short, four reals, order short).
+struct DxfExportElement {
+  int16_t element = 0;
+  int16_t cls = 0;
+  float summary[4] = {};  // a point and (9999, 9999), or two end points
+  int16_t order = 0;      // 0 not yet ordered
+};
+
+// One notch mark of the piece: its line from the outline point p to the
+// outer end q.
+struct DxfNotchEntry {
+  geometry::PointF p;
+  geometry::PointF q;
+  int16_t element = 0;
+  float angle = kDxfUnset;
+  float second = kDxfUnset;
+  int16_t placed = 0;
+};
+
+// A chain of contour points with what each point came from.
+struct DxfChain {
+  std::vector<geometry::PointF> points;
+  std::vector<int16_t> segmentKinds;  // 3 line, 2 arc or curve
+  std::vector<int16_t> styles;        // line style codes
+  std::vector<int> ends;              // 1-based positions of element ends
+};
+
+// Vertex kinds.
+enum DxfVertexKind : int16_t {
+  kVertexDropped = 0,
+  kVertexCurveEnd = 1,  // end of an element on an arc or curve
+  kVertexPoint = 2,     // a point inside a curve or arc, or a grade point
+  kVertexLineEnd = 3,   // end of an element on a line
+};
+
+// ---- the working tables (one piece, one size at a time) -----------------------
+
+std::vector<DxfPointRecord>& DxfVertexTable();
+std::vector<DxfNotchEntry>& DxfNotchList();
+std::vector<DxfExportElement>& DxfElementList();
+
+// Appends a vertex: notch 0 a contour point (key its 1-based place in the
+// chain), notch > 0 a grade point. 0, or 1 when the table is full.
+int16_t DxfVertexAdd(int16_t notch, geometry::PointF at, int key, float angle,
+                     const std::vector<int>& ends, int16_t style, int16_t segmentKind);
+// 0 X outside the box of A-B, 1 between its ends, 2 at A, 3 at B.
+int16_t SegmentPointLocate(geometry::PointF x, geometry::PointF a, geometry::PointF b);
+// The vertices of one contour into the vertex table with the grade points
+// of the notch list: 0; 1 for an empty chain, 2 when the table overflowed.
+int16_t DxfGradePointsPlace(int16_t cls, const DxfChain& chain);
+void DxfVertexReduce();
+
+// The points of the listed elements walked in order from start.
+DxfChain DxfChainPoints(const std::vector<int16_t>& elements, geometry::PointF start);
+
+// ---- the per-size point tables ----------------------------------------------------
+
+// Records of one size: for each contour a header (kind = elements + 100 x
+// class, notch = vertex count, fifth = the first vertex's line style), its
+// vertices, then a closing record of kind 0.
+std::vector<DxfPointRecord>& DxfSizePoints(int16_t size);
+void DxfSizePointsClear();
+// Results of DxfGradePointsMatch.
+enum DxfMatchResult : int16_t {
+  kMatchDone = 0,
+  kMatchContours = 1,  // contours differ in class or element count, or a size lacks one
+  kMatchGradePoints = 2,
+};
+// Compares the tables of the exported sizes and pads the shorter stretches
+// with midpoints.
+int16_t DxfGradePointsMatch(const std::vector<int16_t>& sizes);
+
+// ---- the work file -----------------------------------------------------------------
+
+enum DxfWorkFileMode : int16_t {
+  kWorkCreate = 0,
+  kWorkRead = 1,
+  kWorkWrite = 2,
+  kWorkClose = -1,
+};
+// 0, or 1 when the file could not be made, read or written.
+int16_t DxfExportWorkFile(int16_t mode, int16_t size);
+
+// ---- the piece ------------------------------------------------------------------------
+
+// The exported sizes in ascending order.
+std::vector<int16_t> DxfExportSizes();
+// Collects piece p (1-based frame) in size s into the tables: 0, or 1 after
+// its message and error text.
+int16_t DxfPieceSizeCollect(int16_t piece, int16_t size);
+// All sizes of piece p: 0, or 1 when some size failed.
+int16_t DxfPieceExportPrepare(int16_t piece);
+// An "Err:" text element at the current piece frame's corner.
+void DxfErrorTextMake(const std::string& message);
+
+// Everything back to program start (tests).
+void DxfExportCollectReset();
+
+}  // namespace exchange

@@ -1,0 +1,601 @@
+// The AAMA export over a graded pattern made in the store (three pieces in
+// three sizes: contours of lines, an arc and a curve, notch marks, a grain
+// line, a drill point, an internal line and a text), each file read back by
+// ezdxf as an independent reader: the blocks, layers, header texts and
+// inserts, equal vertex counts in every size, the rule numbers, what each
+// AAMA form puts in which block; the export areas (all, clicked, built
+// first, laid out) and the parameter record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "exchange/aama_export.h"
+#include "exchange/aama_import.h"
+#include "exchange/import_params.h"
+#include "exchange/dxf_writer.h"
+#include "exchange/exchange_command.h"
+#include "exchange/export_collect.h"
+#include "exchange/export_params.h"
+#include "exchange/tests/exchange_test_support.h"
+#include "files/size_settings.h"
+#include "geometry/value_constructors.h"
+#include "platform/ui/script.h"
+#include "store/drawing_attributes.h"
+#include "store/element_records.h"
+#include "store/environment_settings.h"
+#include "store/par_file.h"
+#include "store/tests/input_double.h"
+
+namespace exchange {
+namespace {
+
+using geometry::PointF;
+
+constexpr int16_t kOwnerGrain = 4;
+constexpr int16_t kOwnerDrill = 9;
+constexpr float kPieceStep = 60.0f;  // pieces stand this far apart in x
+
+// What aama_check.py says about a file.
+struct Facts {
+  bool loaded = false;
+  int auditErrors = -1;
+  std::vector<std::string> layers;
+  std::vector<std::string> headerTexts;
+  struct Insert {
+    std::string name, layer;
+    double x, y, angle;
+  };
+  std::vector<Insert> inserts;
+  std::vector<std::string> blocks;
+  std::map<std::string, std::vector<std::pair<std::string, int>>> polys;  // block: (layer, count)
+  std::map<std::string, std::vector<std::pair<double, double>>> outer;    // layer-1 vertices
+  std::map<std::string, std::vector<int>> notchIndex;  // block: index on the inner polyline
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> texts;  // layer, text
+  std::map<std::string, std::vector<std::string>> lineLayers;
+  std::map<std::string, std::multiset<std::string>> pointLayers;
+};
+
+Facts Check(const std::string& path) {
+  Facts f;
+  const std::string out = "check.txt";
+  const std::string command = std::string("/usr/bin/python3 ") + QUELMAR_TEST_DATA +
+                              "/aama_check.py '" + path + "' > " + out;
+  if (std::system(command.c_str()) != 0) return f;
+  std::istringstream in(exchangetest::TextRead(out));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream l(line);
+    std::string key;
+    l >> key;
+    auto rest = [&] {
+      std::string r;
+      std::getline(l, r);
+      return r.empty() ? r : r.substr(1);
+    };
+    if (key == "loaded") {
+      int v = 0;
+      l >> v;
+      f.loaded = v == 1;
+    } else if (key == "audit_errors") {
+      l >> f.auditErrors;
+    } else if (key == "layers") {
+      std::string name;
+      while (l >> name) f.layers.push_back(name);
+    } else if (key == "header_text") {
+      f.headerTexts.push_back(rest());
+    } else if (key == "insert") {
+      Facts::Insert i;
+      l >> i.name >> i.layer >> i.x >> i.y >> i.angle;
+      f.inserts.push_back(i);
+    } else if (key == "block") {
+      std::string name;
+      l >> name;
+      f.blocks.push_back(name);
+    } else if (key == "poly") {
+      std::string name, layer;
+      int count = 0;
+      l >> name >> layer >> count;
+      f.polys[name].push_back({layer, count});
+    } else if (key == "vertex") {
+      std::string name, layer;
+      int i = 0;
+      double x = 0, y = 0;
+      l >> name >> layer >> i >> x >> y;
+      if (layer == "1") f.outer[name].push_back({x, y});
+    } else if (key == "inner_notch") {
+      std::string name;
+      int i = 0;
+      l >> name >> i;
+      f.notchIndex[name].push_back(i);
+    } else if (key == "text") {
+      std::string name, layer;
+      l >> name >> layer;
+      f.texts[name].push_back({layer, rest()});
+    } else if (key == "line") {
+      std::string name, layer;
+      l >> name >> layer;
+      f.lineLayers[name].push_back(layer);
+    } else if (key == "point") {
+      std::string name, layer;
+      l >> name >> layer;
+      f.pointLayers[name].insert(layer);
+    }
+  }
+  return f;
+}
+
+class AamaExportTest : public exchangetest::ExchangeStoreTest {
+ protected:
+  void SetUp() override {
+    ExchangeStoreTest::SetUp();
+    files::SizeSettingsReset();
+    DxfWriterReset();
+    DxfExportCollectReset();
+    AamaExportReset();
+    DxfExportWorking() = DxfExportWork{};
+    ExchangeVariantCurrent() = kVariantAama;
+    files::SizeCodeTable& t = files::SizeCodeTableCurrent();
+    t.first = 1;
+    t.last = 3;
+    const char* names[3] = {"S     ", "M     ", "L     "};
+    for (int i = 0; i < 3; ++i) std::memcpy(t.names[i], names[i], 6);
+    // The program's settings: ends within the join tolerance meet.
+    store::EnvironmentDefaults(store::Environment());
+    store::EnvironmentDerivedUpdate();
+    u = store::UnitScale();
+    storetest::InputDouble& input = storetest::TestInputFresh();
+    input.messageBox = [this](const char* text, const char* title, unsigned) {
+      told.push_back(std::string(title) + ": " + text);
+      return 1;
+    };
+  }
+  void TearDown() override {
+    ExchangeHooksSet({});
+    DxfExportWorkFile(kWorkClose, 0);
+    DxfExportCollectReset();
+    DxfWriterReset();
+    storetest::TestInputRemove();
+    files::SizeSettingsReset();
+    store::EnvironmentSettingsReset();
+    ExchangeStoreTest::TearDown();
+  }
+
+  int16_t Store(int16_t kind, int16_t size, std::vector<float> rec, int16_t aux0 = 0,
+                int16_t owner = 0) {
+    rec.resize(store::kElementRecFloats);
+    int16_t aux[store::kElementAuxShorts] = {aux0};
+    int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 1, 0};
+    int16_t made = 0;
+    EXPECT_EQ(store::ElementStore(1, kind, attrs, rec.data(), aux, &made), 0);
+    if (owner != 0) store::ElementInfoIo(1, store::kInfoWrite, made, store::kInfoOwnerCode, &owner);
+    return made;
+  }
+  void Line(int16_t size, float x1, float y1, float x2, float y2, int16_t owner = 0) {
+    Store(store::kKindLine, size, {x1 * u, y1 * u, x2 * u, y2 * u}, 0, owner);
+  }
+  void Text(int16_t size, float x, float y, const std::string& text) {
+    float rec[store::kElementRecFloats] = {x * u, y * u, u, u, u};
+    int16_t aux[store::kElementAuxShorts] = {0, 1, 1, 1};
+    aux[4] = static_cast<int16_t>(text.size());
+    std::memcpy(aux + 5, text.data(), text.size());
+    int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 1, 0};
+    int16_t made = 0;
+    EXPECT_EQ(store::ElementStore(1, store::kKindText, attrs, rec, aux, &made), 0);
+  }
+
+  // Piece k in size s (1 to 3), graded by 2 in width and height: an outer
+  // contour of three lines and a curve, an inner one of three lines and an
+  // arc, 1 inside; two notch marks crossing the inner contour; a grain
+  // line, a drill point, an internal line and a text.
+  void Piece(int k, int16_t s) {
+    const float x0 = kPieceStep * static_cast<float>(k);
+    const float w = 20.0f + 2.0f * (s - 1), h = 30.0f + 2.0f * (s - 1);
+    Line(s, x0, 0, x0 + w, 0);
+    Line(s, x0 + w, 0, x0 + w, h);
+    Store(store::kKindCurve, s,
+          {(x0 + w) * u, h * u, (x0 + w / 2) * u, (h + 2) * u, x0 * u, h * u, 0, 0}, 3);
+    Line(s, x0, h, x0, 0);
+    Line(s, x0 + 1, 1, x0 + w - 1, 1);
+    Line(s, x0 + w - 1, 1, x0 + w - 1, h - 1);
+    // An arc from the inner top right to the top left, 1 high.
+    const float half = w / 2 - 1, k0 = 40.0f;
+    const float r = std::sqrt(half * half + k0 * k0);
+    const float a = static_cast<float>(std::atan2(k0, half) * 180.0 / 3.141592653589793);
+    Store(store::kKindArc, s, {(x0 + w / 2) * u, (h - 1 - k0) * u, r * u, a, 180.0f - a});
+    Line(s, x0 + 1, h - 1, x0 + 1, 1);
+    // Notch marks: outer end first, then the outline point.
+    Store(store::kKindNotchMark, s,
+          {(x0 + w / 2) * u, 1.5f * u, (x0 + w / 2) * u, 0, (x0 + w / 2) * u, 1.5f * u});
+    Store(
+        store::kKindNotchMark, s,
+        {(x0 + w - 1.5f) * u, h / 2 * u, (x0 + w) * u, h / 2 * u, (x0 + w - 1.5f) * u, h / 2 * u});
+    Line(s, x0 + w / 2, 5, x0 + w / 2, 25, kOwnerGrain);
+    Store(store::kKindPoint, s, {(x0 + w / 4) * u, h / 2 * u}, 0, kOwnerDrill);
+    Line(s, x0 + 5, 10, x0 + 5, 20);
+    Text(s, x0 + 3, 3, "PIECE:front");
+  }
+  void Pattern() {
+    for (int k = 0; k < 3; ++k)
+      for (int16_t s = 1; s <= 3; ++s) Piece(k, s);
+  }
+  // The areas around the pieces, 1 beyond the largest size.
+  static void AreasMake() {
+    store::AreaTable& t = store::AreaTableMain();
+    t.count = 3;
+    for (int k = 0; k < 3; ++k) {
+      const float x0 = kPieceStep * static_cast<float>(k);
+      const float u = store::UnitScale();
+      const float box[4] = {(x0 - 1) * u, -1 * u, (x0 + 25) * u, 37 * u};
+      std::memcpy(t.boxes[k], box, sizeof box);
+      std::memset(t.names[k], ' ', 12);
+      t.names[k][0] = static_cast<char>('1' + k);
+    }
+  }
+  // Exports every area in the form into out.dxf: the facts of the file.
+  Facts Export(int16_t form, int16_t base = 2, DxfExportParams p = {}) {
+    p.aamaForm = form;
+    DxfExportParamsApply(p);
+    DxfExportWork& w = DxfExportWorking();
+    for (int16_t s = 1; s <= 3; ++s) w.sizeFlags[s] = 1;
+    w.baseSize = base;
+    EXPECT_EQ(DxfExportAreaRun(1), 3);
+    DxfTextCopy(Exchange().header[kHeaderStyle], "coat");
+    for (int16_t n = 1; n <= 3; ++n) {
+      DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(n)];
+      DxfTextCopy(f.texts[0], ("front" + std::to_string(n)).c_str());
+      DxfTextCopy(f.texts[1], "shell");
+      DxfTextCopy(f.texts[2], "2");
+      DxfTextCopy(f.texts[3], "lined");
+    }
+    EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
+    EXPECT_EQ(DxfExportWorkFile(kWorkCreate, 0), 0);
+    AamaFileWrite();
+    EXPECT_EQ(DxfWriterClose(), 0);
+    DxfExportWorkFile(kWorkClose, 0);
+    return Check("out.dxf");
+  }
+  static bool Python() { return access("/usr/bin/python3", X_OK) == 0; }
+
+  float u = 1.0f;
+  std::vector<std::string> told;
+};
+
+TEST_F(AamaExportTest, EveryPieceInEverySizeAsABlock) {
+  if (!Python()) GTEST_SKIP() << "python3 is not installed";
+  Pattern();
+  AreasMake();
+  DxfClockSet([] {
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 11;
+    t.tm_mday = 15;
+    t.tm_hour = 9;
+    t.tm_min = 5;
+    return t;
+  });
+  const Facts f = Export(kAamaForm3);
+  ASSERT_TRUE(f.loaded) << "ezdxf refused the file";
+  EXPECT_EQ(f.auditErrors, 0);
+  for (const auto& t : told) ADD_FAILURE() << "told: " << t;
+  // Layers 1 to 14 (ezdxf adds its own "0" and "Defpoints").
+  for (int layer = 1; layer <= 14; ++layer)
+    EXPECT_NE(std::find(f.layers.begin(), f.layers.end(), std::to_string(layer)), f.layers.end())
+        << layer;
+  const std::vector<std::string> blocks = {"BLK_1_S", "BLK_1_M", "BLK_1_L", "BLK_2_S", "BLK_2_M",
+                                           "BLK_2_L", "BLK_3_S", "BLK_3_M", "BLK_3_L"};
+  EXPECT_EQ(f.blocks, blocks);
+  ASSERT_EQ(f.inserts.size(), blocks.size());
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    EXPECT_EQ(f.inserts[i].name, blocks[i]);
+    EXPECT_EQ(f.inserts[i].layer, "1");
+    EXPECT_EQ(f.inserts[i].x, 0.0);
+    EXPECT_EQ(f.inserts[i].y, 0.0);
+    EXPECT_EQ(f.inserts[i].angle, 0.0);
+  }
+  const std::vector<std::string> header = {"STYLE NAME: coat",   "CREATION DATE: 2026/12/15",
+                                           "CREATION TIME: 9:5", "AUTHOR: Orin&Tavik INC.",
+                                           "SAMPLE SIZE: M",     "GRADE RULE TABLE:",
+                                           "UNITS: METRIC",      "TOLERANCE: 0.001"};
+  EXPECT_EQ(f.headerTexts, header);
+  // Per piece: the outer (layer 1) and inner (first layer-8) polylines have
+  // as many vertices in every size, and the notches stand at the same
+  // vertex indexes.
+  for (int k = 1; k <= 3; ++k) {
+    const std::string first = "BLK_" + std::to_string(k) + "_S";
+    ASSERT_GE(f.polys.at(first).size(), 2u) << first;
+    for (const char* size : {"M", "L"}) {
+      const std::string b = "BLK_" + std::to_string(k) + "_" + size;
+      ASSERT_GE(f.polys.at(b).size(), 2u) << b;
+      EXPECT_EQ(f.polys.at(b)[0], f.polys.at(first)[0]) << b;
+      EXPECT_EQ(f.polys.at(b)[1], f.polys.at(first)[1]) << b;
+      EXPECT_EQ(f.notchIndex.at(b), f.notchIndex.at(first)) << b;
+    }
+    EXPECT_EQ(f.polys.at(first)[0].first, "1");
+    EXPECT_EQ(f.polys.at(first)[1].first, "8");
+    EXPECT_EQ(f.notchIndex.at(first).size(), 2u) << first;
+  }
+  // Coordinates are relative to the area's corner (-1, -1) and in
+  // millimetres (scale 0.1 times the unit factor): the outer contour's
+  // corner (0, 0) of piece 1 is (10, 10), its corner (20, 0) in size S
+  // (210, 10), in size L (250, 10).
+  auto has = [&](const std::string& b, double x, double y) {
+    for (const auto& [vx, vy] : f.outer.at(b))
+      if (std::fabs(vx - x) < 1e-3 && std::fabs(vy - y) < 1e-3) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("BLK_1_S", 10, 10));
+  EXPECT_TRUE(has("BLK_1_S", 210, 10));
+  EXPECT_TRUE(has("BLK_1_L", 250, 10));
+  EXPECT_TRUE(has("BLK_2_M", 10, 10));
+  // Rule numbers "# n" from 1 without gaps through the file; the grain line
+  // on layers 7 and 5; the drill point on 13; every block has its texts.
+  std::set<int> rules;
+  for (const auto& [block, texts] : f.texts)
+    for (const auto& [layer, text] : texts)
+      if (text.rfind("# ", 0) == 0) rules.insert(std::stoi(text.substr(2)));
+  ASSERT_FALSE(rules.empty());
+  EXPECT_EQ(*rules.begin(), 1);
+  EXPECT_EQ(static_cast<size_t>(*rules.rbegin()), rules.size());
+  EXPECT_EQ(AamaRuleNumber(), *rules.rbegin());
+  for (const auto& b : blocks) {
+    const auto& lines = f.lineLayers.at(b);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "7"), lines.end()) << b;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "5"), lines.end()) << b;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "8"), lines.end()) << b << " internal line";
+    EXPECT_EQ(f.pointLayers.at(b).count("13"), 1u) << b;
+    EXPECT_EQ(f.pointLayers.at(b).count("4"), 2u) << b;
+    std::set<std::string> kinds;
+    for (const auto& [layer, text] : f.texts.at(b)) kinds.insert(text.substr(0, text.find(':')));
+    for (const char* k : {"PIECE NAME", "SIZE", "ANNOTATION", "CATEGORY", "QUANTITY"})
+      EXPECT_EQ(kinds.count(k), 1u) << b << " " << k;
+  }
+}
+
+TEST_F(AamaExportTest, TheAamaImportReadsThePiecesBack) {
+  if (!Python()) GTEST_SKIP() << "python3 is not installed";
+  Pattern();
+  AreasMake();
+  // Grade points on the outer contour, which the import makes its cut line
+  // and puts the notches on.
+  DxfExportParams p;
+  p.gradeContour = kGradeOnOuter;
+  const Facts f = Export(kAamaForm3, 2, p);
+  ASSERT_TRUE(f.loaded);
+  // Imported at (0, 200), far above the pattern.
+  DxfExchangeReset(kResetAll);
+  ASSERT_EQ(DxfImportParamScreen(kParamsApply, nullptr), 0);
+  Exchange().placement[0] = 0;
+  Exchange().placement[1] = 200 * u;
+  std::vector<std::pair<PointF, PointF>> grains;
+  ExchangeHooks hooks;
+  hooks.grainLine = [&](PointF a, PointF b) {
+    grains.push_back({a, b});
+    return std::vector<int16_t>{};
+  };
+  ExchangeHooksSet(hooks);
+  storetest::TestInputRemove();
+  platform::ui::ScriptAppend("box OK");
+  ASSERT_EQ(AamaImportRead("out.dxf"), 0);
+  ASSERT_EQ(AamaImportMake(), 0);
+  platform::ui::ScriptLogTake();
+  const ExchangeState& s = Exchange();
+  ASSERT_EQ(s.blockCount, 9);
+  EXPECT_EQ(grains.size(), 9u);
+  for (const auto& [a, b] : grains) {
+    EXPECT_NEAR(a.x, b.x, 0.05f * u) << "upright";
+    EXPECT_NEAR(std::fabs(a.y - b.y), 20 * u, 0.05f * u);
+  }
+  for (int16_t n = 1; n <= s.blockCount; ++n) {
+    const DxfBlockRecord& b = s.blocks[static_cast<size_t>(n)];
+    const std::string name = b.blockName;
+    const int size = name.back() == 'S' ? 1 : name.back() == 'M' ? 2 : 3;
+    const float w = 20.0f + 2.0f * (size - 1), h = 30.0f + 2.0f * (size - 1);
+    // The block's box placed as the import places it.
+    auto placed = [&](float x, float y) {
+      return PointF{(x + b.insertion[0] - b.box[0]) * s.scale + s.placement[0],
+                    (y + b.insertion[1] - b.box[1]) * s.scale + s.placement[1]};
+    };
+    const PointF lo = placed(b.box[0], b.box[1]), hi = placed(b.box[2], b.box[3]);
+    float box[4] = {1e9f, 1e9f, -1e9f, -1e9f};
+    std::vector<PointF> notches;
+    for (const auto& e : exchangetest::Elements()) {
+      if (e.attrs[store::kAttrSize] != size) continue;
+      std::vector<PointF> pts;
+      if (e.kind == store::kKindLine) pts = {{e.rec[0], e.rec[1]}, {e.rec[2], e.rec[3]}};
+      if (e.kind == store::kKindCurve)
+        for (int k = 0; k < e.aux[0]; ++k) pts.push_back({e.rec[2 * k], e.rec[2 * k + 1]});
+      if (e.kind == store::kKindNotchMark) {
+        const PointF at{e.rec[2], e.rec[3]};
+        if (at.x >= lo.x - 0.1f && at.x <= hi.x + 0.1f && at.y >= lo.y - 0.1f &&
+            at.y <= hi.y + 0.1f)
+          notches.push_back(at);
+      }
+      for (const PointF q : pts) {
+        if (q.x < lo.x - 0.1f || q.x > hi.x + 0.1f || q.y < lo.y - 0.1f || q.y > hi.y + 0.1f)
+          continue;
+        box[0] = std::min(box[0], q.x);
+        box[1] = std::min(box[1], q.y);
+        box[2] = std::max(box[2], q.x);
+        box[3] = std::max(box[3], q.y);
+      }
+    }
+    // The cut line spans the outline: w wide, h + 2 high (the curve's top).
+    EXPECT_NEAR(box[2] - box[0], w * u, 0.05f * u) << name;
+    EXPECT_NEAR(box[3] - box[1], (h + 2) * u, 0.05f * u) << name;
+    // The notches at the bottom's middle and halfway up the right side.
+    ASSERT_EQ(notches.size(), 2u) << name;
+    std::sort(notches.begin(), notches.end(), [](PointF l, PointF r) { return l.y < r.y; });
+    EXPECT_NEAR(notches[0].x - box[0], w / 2 * u, 0.05f * u) << name;
+    EXPECT_NEAR(notches[0].y - box[1], 0, 0.05f * u) << name;
+    EXPECT_NEAR(notches[1].x - box[0], w * u, 0.05f * u) << name;
+    EXPECT_NEAR(notches[1].y - box[1], h / 2 * u, 0.05f * u) << name;
+  }
+}
+
+TEST_F(AamaExportTest, FormOneNumbersOnlyTheBaseSize) {
+  if (!Python()) GTEST_SKIP() << "python3 is not installed";
+  Pattern();
+  AreasMake();
+  const Facts f = Export(kAamaForm1);
+  ASSERT_TRUE(f.loaded);
+  EXPECT_EQ(f.auditErrors, 0);
+  for (const auto& b : f.blocks) {
+    const bool base = b.back() == 'M';
+    bool rule = false, quantity = false;
+    for (const auto& [layer, text] : f.texts.at(b)) {
+      rule = rule || text.rfind("# ", 0) == 0;
+      quantity = quantity || text.rfind("QUANTITY", 0) == 0;
+    }
+    EXPECT_EQ(rule, base) << b;
+    EXPECT_EQ(quantity, base) << b;
+    EXPECT_EQ(f.pointLayers.at(b).count("4") > 0, base) << b;
+    // The polylines are in every block all the same.
+    EXPECT_GE(f.polys.at(b).size(), 2u) << b;
+  }
+}
+
+TEST_F(AamaExportTest, AnEmptyFrameFailsThatSizeWithItsErrorText) {
+  Pattern();
+  AreasMake();
+  // A fourth area with nothing in it.
+  store::AreaTable& t = store::AreaTableMain();
+  const float box[4] = {500 * u, 0, 520 * u, 20 * u};
+  std::memcpy(t.boxes[3], box, sizeof box);
+  std::memset(t.names[3], ' ', 12);
+  t.names[3][0] = '4';
+  t.count = 4;
+  DxfExportParamsApply(DxfExportParams{});
+  DxfExportWork& w = DxfExportWorking();
+  w.sizeFlags[1] = w.sizeFlags[2] = 1;
+  ASSERT_EQ(DxfExportAreaRun(1), 4);
+  ASSERT_EQ(DxfExportWorkFile(kWorkCreate, 0), 0);
+  EXPECT_EQ(DxfPieceExportPrepare(1), 0);
+  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(DxfPieceExportPrepare(4), 1);
+  ASSERT_EQ(told.size(), 2u);  // once per size
+  EXPECT_NE(told[0].find("Size S"), std::string::npos) << told[0];
+  // The "Err:" texts stand at the frame's corner, one per size.
+  int errs = 0;
+  for (const auto& e : exchangetest::Elements()) {
+    if (e.kind != store::kKindText) continue;
+    const char* text = reinterpret_cast<const char*>(e.aux.data()) + 10;
+    (void)text;
+    if (std::fabs(e.rec[0] - 500 * u) < 1e-3f && std::fabs(e.rec[1]) < 1e-3f) ++errs;
+  }
+  EXPECT_EQ(errs, 2);
+}
+
+TEST_F(AamaExportTest, AreasChosenAndLaidOut) {
+  // Three areas 10, 20 and 30 wide: offsets 0, 25 and 60.
+  store::AreaTable& t = store::AreaTableMain();
+  t.count = 4;
+  const float widths[3] = {10, 20, 30};
+  float x = 0;
+  for (int k = 0; k < 3; ++k) {
+    const float box[4] = {x, 0, x + widths[k], 5};
+    std::memcpy(t.boxes[k + 1], box, sizeof box);
+    std::memset(t.names[k + 1], ' ', 12);
+    t.names[k + 1][0] = static_cast<char>('a' + k);
+    x += 100;
+  }
+  std::memcpy(t.names[0], "before      ", 12);  // the previous view is no piece
+  ASSERT_EQ(DxfExportAreaRun(1), 3);
+  const ExchangeState& s = Exchange();
+  const float offsets[3] = {0, 25, 60};
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_FLOAT_EQ(s.frames[static_cast<size_t>(n)].offset[0], offsets[n - 1]) << n;
+    EXPECT_EQ(s.frames[static_cast<size_t>(n)].area, n + 1);
+    EXPECT_FLOAT_EQ(s.frames[static_cast<size_t>(n)].reference[0],
+                    100.0f * (n - 1) + widths[n - 1] / 2);
+  }
+  // Clicked: b (area 3), then a (area 2), a again (told, kept once), the
+  // last one taken back, then the end: b alone.
+  storetest::InputDouble& input = storetest::TestInput();
+  const std::vector<PointF> clicks = {{105, 2}, {5, 2}, {5, 2}, {-1, -1}, {}};
+  size_t n = 0;
+  bool back = false;
+  input.point = [&](const char*, int16_t) {
+    const size_t i = n++;
+    back = i == 3;
+    if (i >= 4) return store::ValueHandle{};
+    if (i == 3) return store::ValueHandle{};
+    return geometry::PointValueMake(clicks[i].x, clicks[i].y);
+  };
+  input.steppedBack = [&] { return back; };
+  ASSERT_EQ(DxfExportAreaRun(0), 1);
+  EXPECT_EQ(s.frames[1].area, 3);
+  ASSERT_EQ(told.size(), 1u);  // "de_area6"
+}
+
+TEST_F(AamaExportTest, AreasAreBuiltWhenThereAreNone) {
+  Pattern();
+  int built = 0;
+  ExchangeHooks hooks;
+  hooks.areasBuild = [&] {
+    ++built;
+    AreasMake();
+    return int16_t{0};
+  };
+  ExchangeHooksSet(hooks);
+  EXPECT_EQ(DxfExportAreaRun(1), 3);
+  EXPECT_EQ(built, 1);
+}
+
+TEST_F(AamaExportTest, TheParameterRecord) {
+  DxfExportParams p;
+  p.contours = 3;
+  p.notchLength = 0.25f;
+  std::strcpy(p.prefix, "pc");
+  std::strcpy(p.folder, "c:\\out");
+  p.aamaForm = 2;
+  p.tiipVersion = 5;
+  uint8_t bytes[kExportParamsBytes] = {};
+  DxfExportParamsEncode(p, bytes);
+  const struct {
+    int at;
+    std::vector<uint8_t> bytes;
+  } fields[] = {
+      {0, {3, 0}},
+      {2, {2, 0}},
+      {6, {1, 0}},
+      {12, {0x00, 0x00, 0x80, 0x3E}},
+      {16, {0x9A, 0x99, 0x99, 0x3E}},
+      {20, {2, 0}},
+      {22, {'p', 'c', 0}},
+      {54, {'c', ':', '\\', 'o', 'u', 't', 0}},
+      {88, {2, 0}},
+      {92, {5, 0}},
+  };
+  for (const auto& f : fields)
+    EXPECT_EQ(std::vector<uint8_t>(bytes + f.at, bytes + f.at + f.bytes.size()), f.bytes) << f.at;
+  // Neither file: the defaults.
+  const DxfExportParams d = DxfExportParamsLoad();
+  EXPECT_EQ(d.contours, 1);
+  EXPECT_EQ(d.gradeContour, 2);
+  EXPECT_FLOAT_EQ(d.notchReach, 0.3f);
+  EXPECT_STREQ(d.prefix, "part");
+  EXPECT_STREQ(d.folder, "a:\\");
+  // A record with TIIP version 5 comes back as 2.
+  ASSERT_EQ(DxfExportParamsSave(p), 0);
+  EXPECT_EQ(DxfExportParamsLoad().tiipVersion, 2);
+  EXPECT_EQ(DxfExportParamsLoad().aamaForm, 2);
+  // The fallback file when the variant has none.
+  ExchangeVariantCurrent() = kVariantTiip;
+  EXPECT_EQ(DxfExportParamsLoad().aamaForm, 1);
+  // The scale: millimetres 0.1, inches 2.541, times the unit factor.
+  p.unitCode = kExportInch;
+  DxfExportParamsApply(p);
+  EXPECT_FLOAT_EQ(Exchange().scale, 2.541f * u);
+  p.unitCode = kExportCentimetre;
+  DxfExportParamsApply(p);
+  EXPECT_FLOAT_EQ(Exchange().scale, 0.1f * u);
+}
+
+}  // namespace
+}  // namespace exchange

@@ -1,0 +1,95 @@
+// End-to-end run of easy-order grading from the window
+// (easyorder/tests/e2e/easy_order.txt): two rectangles drawn with "Line",
+// easy-order grading started from its menu, a piece named and boxed in the
+// piece panel, a second piece refused because its box centre lies in the
+// first, a box registered without a piece, the numbering and ten-key
+// commands, the template marks off and on, and the end from the toolbar.
+// The run's log holds the boxes; the pictures show the grading points
+// marked over the pattern and the display given back as it was at the end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/tests/picture_compare.h"
+#include "shell/tests/menu_ids.h"
+#include "shell/tests/program_run.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() /
+                          "easyorder" / "tests" / "e2e";
+
+class EasyOrderEndToEnd : public programrun::ProgramRunTest {
+ protected:
+  EasyOrderEndToEnd() : ProgramRunTest("easyorder") {}
+
+  // The script with "{P G I}" turned into the menu id of that entry.
+  std::string Prepared(const std::string& name) {
+    std::string text = programrun::ScriptTextRead(kScripts / name);
+    for (size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at)) {
+      const size_t end = text.find('}', at);
+      int page = 0, group = 0, item = 0;
+      std::istringstream(text.substr(at + 1, end - at - 1)) >> page >> group >> item;
+      text.replace(at, end - at + 1,
+                   std::to_string(programrun::MenuIdOf(folders_.home, page, group, item)));
+    }
+    fs::current_path(previous_);
+    return text;
+  }
+
+  // The boxes of the run's log, in order, as "title: text".
+  static std::vector<std::string> Boxes(const programrun::RunOutput& r) {
+    std::vector<std::string> out;
+    std::istringstream in(r.log);
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> f;
+      std::stringstream ss(line);
+      for (std::string x; std::getline(ss, x, '\t');) f.push_back(x);
+      if (f.size() >= 3 && f[0] == "box") out.push_back(f[1] + ": " + f[2]);
+    }
+    return out;
+  }
+
+  // The view of a picture the run saved.
+  picturetest::Pixels View(const std::string& name) {
+    return picturetest::Crop(
+        picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/" + name),
+        platform::ui::Rect{20, 100, 780, 690});
+  }
+  static int Differing(const picturetest::Pixels& a, const picturetest::Pixels& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.at.size() && i < b.at.size(); ++i) n += a.at[i] != b.at[i];
+    return n;
+  }
+};
+
+TEST_F(EasyOrderEndToEnd, PiecesAreMarkedNumberedAndTheDisplayGivenBackAtTheEnd) {
+  const programrun::RunOutput out =
+      ScriptTextRun("easy_order.txt", Prepared("easy_order.txt"), {}, 120);
+  ASSERT_EQ(out.exitCode, 0);
+  const std::vector<std::string> boxes = Boxes(out);
+  ASSERT_GE(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Piece box: The box's centre lies in another piece.");
+
+  const picturetest::Pixels start = View("start.png");
+  const picturetest::Pixels marks = View("marks.png");
+  ASSERT_GT(start.at.size(), 0u);
+  ASSERT_EQ(marks.at.size(), start.at.size());
+  // The marks and the front's frame lie over the pattern.
+  EXPECT_GT(picturetest::Drawn(marks), picturetest::Drawn(start) + 100);
+  // Without template points, the mark display switch hides nothing: the
+  // redraw it makes draws the same marks (a few pixels of the corners
+  // differ, where a redraw puts the marks on the lines drawn before them).
+  EXPECT_LE(Differing(View("off.png"), marks), 100);
+  // The end gives the display back as it was before easy-order grading.
+  EXPECT_EQ(Differing(View("end.png"), start), 0);
+}
+
+}  // namespace
+}  // namespace shell
