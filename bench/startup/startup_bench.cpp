@@ -4,6 +4,8 @@
 // iteration is one such run, process start and end included.
 //   startup_bench [google benchmark options]   (run from build/bench)
 #include <benchmark/benchmark.h>
+
+#include "bench/program_home.h"
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -26,18 +28,9 @@ struct Folders {
 
 Folders FoldersMake() {
   Folders f;
-  char home[] = "/tmp/quelmar-bench-start-XXXXXX";
-  f.home = ::mkdtemp(home);
-  char runtime[] = "/tmp/quelmar-bench-rt-XXXXXX";
-  f.runtime = ::mkdtemp(runtime);
-  ::chmod(f.runtime.c_str(), 0700);
-  for (const auto& entry : fs::directory_iterator(g_bin)) {
-    const std::string name = entry.path().filename().string();
-    if (name == "klov3" || name.rfind("sys$data", 0) == 0 || name.rfind("$$", 0) == 0 ||
-        name.rfind("cnodezor", 0) == 0)
-      continue;
-    fs::create_symlink(entry.path(), fs::path(f.home) / name);
-  }
+  const benchsupport::ProgramHome h = benchsupport::ProgramHomeMake(g_bin, "start");
+  f.home = h.home;
+  f.runtime = h.runtime;
   f.script = f.home + "/quit.txt";
   std::ofstream(f.script) << "close\nbox OK\n";
   return f;
