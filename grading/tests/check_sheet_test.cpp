@@ -74,10 +74,14 @@ class CheckSheetTest : public storetest::WorkStoreTest {
     for (int r = 0; r < 300; ++r) {
       t.kinds[r] = static_cast<int16_t>(r * 7 / 300);
       t.computeFlags[r] = static_cast<int16_t>(r % 2);
-      std::snprintf(t.names[r], 12, "name%03d", r);
-      char tag[9];
-      std::snprintf(tag, sizeof tag, "T%03d    ", r);
-      std::memcpy(t.tags[r], tag, 8);
+      // Three digits written by hand: r is below 1000.
+      const char digits[3] = {static_cast<char>('0' + r / 100), static_cast<char>('0' + r / 10 % 10),
+                              static_cast<char>('0' + r % 10)};
+      std::memcpy(t.names[r], "name", 4);
+      std::memcpy(t.names[r] + 4, digits, 3);
+      t.names[r][7] = '\0';
+      std::memcpy(t.tags[r], "T       ", 8);
+      std::memcpy(t.tags[r] + 1, digits, 3);
       for (int s = 0; s < 100; ++s) t.values[r][s] = static_cast<float>(r) + 0.25f * s;
       t.pitchBases[r] = 0.5f * r;
       t.pitchSteps[r] = static_cast<float>(-r);
