@@ -98,6 +98,42 @@ void UnpackAreas(AreaTable& t, int16_t version, const uint8_t* b) {
 
 // ---- block 8 ----------------------------------------------------------------
 
+// The fields of the pattern-variable lists the store itself reads and writes:
+// the list header's format mark and record count per list, and a record's
+// kind and six linked element numbers. Their other bytes travel as they lie.
+struct VarHeaderCounts {
+  int16_t mark = 0;
+  int16_t counts[kVarLists] = {};
+};
+
+template <typename Io, typename H>
+void VarHeaderFields(Io&& io, H& h) {
+  io.Short(0, h.mark);
+  io.Shorts(16, h.counts, kVarLists);
+}
+
+constexpr int kVarLinks = 6;
+constexpr int16_t kVarKindLinkedLast = 6;  // kinds up to this one link elements
+
+struct VarRecordLinks {
+  int16_t kind = 0;
+  int16_t links[kVarLinks] = {};
+};
+
+template <typename Io, typename R>
+void VarLinkFields(Io&& io, R& r) {
+  io.Short(0, r.kind);
+  io.Shorts(30, r.links, kVarLinks);
+}
+
+// The header's counts cut to what the lists can hold.
+VarHeaderCounts VarHeaderRead(const uint8_t* header) {
+  VarHeaderCounts h;
+  VarHeaderFields(LeFieldReader{header}, h);
+  for (int16_t& n : h.counts) n = static_cast<int16_t>(std::clamp<int>(n, 0, kVarRecordsPerList));
+  return h;
+}
+
 // The flagged records; with fewer than three, column-1 records of the rows
 // after them up to row 3 make three in all.
 std::vector<std::pair<int, int>> RecordSlots() {
@@ -133,12 +169,16 @@ void PackRecordBlock(int16_t version, std::vector<uint8_t>& b, bool oldTail) {
     return;
   }
   if (version < kFormatVersionCurrent) return;
-  LeShortPut(v.header, kVarHeaderMark);
+  VarHeaderCounts header;
+  VarHeaderFields(LeFieldReader{v.header}, header);
+  header.mark = kVarHeaderMark;
+  VarHeaderFields(LeFieldWriter{v.header}, header);
+  header = VarHeaderRead(v.header);
   std::memcpy(b.data() + at, v.header, kVarHeaderBytes);
   at += kVarHeaderBytes;
   int stored = 0;
   for (int list = 0; list < kVarLists; ++list) {
-    const int count = std::clamp<int>(LeShortGet(v.header + 2 * (8 + list)), 0, kVarRecordsPerList);
+    const int count = header.counts[list];
     for (int i = 0; i < count && stored < kVarRecordsStored; ++i, ++stored) {
       std::memcpy(b.data() + at, v.records[list][i], kVarRecordBytes);
       at += kVarRecordBytes;
@@ -174,11 +214,16 @@ void UnpackRecordBlock(int16_t version, const std::vector<uint8_t>& b, size_t ta
   std::memcpy(v.header, b.data() + at, kVarHeaderBytes);
   at += kVarHeaderBytes;
   int taken = 0;
+  // The counts index the lists: a damaged count is cut to what fits.
+  VarHeaderCounts header = VarHeaderRead(v.header);
+  for (int16_t& count : header.counts) {
+    count = static_cast<int16_t>(std::min<int>(count, kVarRecordsStored - taken));
+    taken += count;
+  }
+  VarHeaderFields(LeFieldWriter{v.header}, header);
+  taken = 0;
   for (int list = 0; list < kVarLists; ++list) {
-    // The counts index the lists: a damaged count is cut to what fits.
-    int count = std::clamp<int>(LeShortGet(v.header + 2 * (8 + list)), 0, kVarRecordsPerList);
-    count = std::min(count, kVarRecordsStored - taken);
-    LeShortPut(v.header + 2 * (8 + list), static_cast<int16_t>(count));
+    const int count = header.counts[list];
     for (int i = 0; i < count; ++i, ++taken) {
       std::memcpy(v.records[list][i], b.data() + at, kVarRecordBytes);
       at += kVarRecordBytes;
@@ -466,8 +511,10 @@ int16_t WorkFileSizeTableLoad() {
   uint8_t dirBytes[kEnvDirectoryBytes] = {};
   int16_t p = wf.envStartPage, o = wf.envStartOffset;
   if (RawTransfer(2, kRecordRead, &p, &o, dirBytes, kEnvDirectoryBytes) != 0) return 0;
-  int16_t page = LeShortGet(dirBytes + 12);
-  int16_t offset = LeShortGet(dirBytes + 14);
+  int16_t dir[kEnvBlockCount][3] = {};
+  DirectoryFields(LeFieldReader{dirBytes}, dir);
+  int16_t page = dir[2][0];
+  int16_t offset = dir[2][1];
   if (page < 1 || offset < 1 || offset > kDataPageSize) {
     // A damaged directory: block 2 follows the directory, extent and views.
     int32_t at =
@@ -493,17 +540,19 @@ int16_t LinkTableBackup(int16_t mode, const int16_t* map, int16_t count) {
   std::memcpy(live.records, backup.records, sizeof live.records);
   for (auto& list : live.records) {
     for (auto& rec : list) {
-      if (LeShortGet(rec) > 6) continue;
-      for (int k = 15; k <= 20; ++k) {
-        int16_t link = LeShortGet(rec + 2 * k);
+      VarRecordLinks r;
+      VarLinkFields(LeFieldReader{rec}, r);
+      if (r.kind > kVarKindLinkedLast) continue;
+      for (int16_t& link : r.links) {
         if (link == 0) continue;
         for (int16_t l = 1; l <= count; ++l) {
           if (map[l - 1] == link) {
-            LeShortPut(rec + 2 * k, l);
+            link = l;
             break;
           }
         }
       }
+      VarLinkFields(LeFieldWriter{rec}, r);
     }
   }
   return 0;

@@ -75,6 +75,27 @@ TEST(RecordFields, ValueHandleAndPointRecords) {
   ValueRecordToPoint(point.bytes.data(), x, y);
   EXPECT_EQ(x, 12.5f);
   EXPECT_EQ(y, -3.75f);
+  EXPECT_EQ(ValueRecordFloat(point.bytes.data(), 0), 12.5f);
+  EXPECT_EQ(ValueRecordFloat(point.bytes.data(), 1), -3.75f);
+}
+
+// The pick records of four shorts: an element reference's first record
+// (54, screen x, screen y, element number) and a screen pick's second
+// (screen x, screen y, four zero bytes).
+TEST(RecordFields, PickShortRecords) {
+  struct Case {
+    std::array<int16_t, 4> shorts;
+  };
+  const Case cases[] = {{{54, 640, -12, 1203}}, {{311, 455, 0, 0}}};
+  for (const Case& c : cases) {
+    LayoutBytes want(8);
+    want.I16s(0, {c.shorts[0], c.shorts[1], c.shorts[2], c.shorts[3]});
+    const ValueRecord r = ValueRecordFromShorts(c.shorts[0], c.shorts[1], c.shorts[2], c.shorts[3]);
+    EXPECT_EQ(std::vector<uint8_t>(r.begin(), r.end()), want.bytes);
+    EXPECT_EQ(ValueRecordToShorts(want.bytes.data()), c.shorts);
+    for (int f = 0; f < 4; ++f)
+      EXPECT_EQ(ValueRecordShort(want.bytes.data(), f), c.shorts[static_cast<size_t>(f)]) << f;
+  }
 }
 
 // The link fields of a whole 32-byte entry: kind, size, colour and owner code
