@@ -57,9 +57,20 @@ int16_t RawTransfer(int16_t slot, int16_t mode, int16_t* page, int16_t* offset, 
 
 // ---- blocks 0 and 2 ---------------------------------------------------------
 
-void PackExtent(uint8_t* b) { LeFieldWriter{b}.Floats(0, DrawingExtent(1), 4); }
+template <typename Io, typename F>
+void ExtentFields(Io&& io, F* box) {
+  io.Floats(0, box, 4);
+}
 
-void UnpackExtent(const uint8_t* b) { LeFieldReader{b}.Floats(0, DrawingExtent(1), 4); }
+template <typename Io, typename S>
+void DrawingStateFields(Io&& io, S& s) {
+  io.Shorts(0, s.attrs, 6);
+  io.Bytes(12, s.extra, sizeof s.extra);
+}
+
+void PackExtent(uint8_t* b) { EnvExtentEncode(DrawingExtent(1), b); }
+
+void UnpackExtent(const uint8_t* b) { EnvExtentDecode(b, DrawingExtent(1)); }
 
 int AreaBlockBytes(int16_t version) {
   return version == kFormatVersionMin ? kAreaBlockBytesOld : kAreaBlockBytes;
@@ -290,11 +301,15 @@ int16_t SessionPointStateIo(int16_t mode, uint8_t* b) {
 
 int16_t SessionDrawingStateIo(int16_t mode, uint8_t* b) {
   DrawAttrs& d = DrawAttrsCurrent();
-  int16_t a[6] = {d.size, d.colour, d.penKind, d.lineStyle, d.width, d.group};
-  LeFieldsIo(mode == 1, b, [&](auto io) {
-    io.Shorts(0, a, 6);
-    io.Bytes(12, DrawAttrsExtra(), 22);
-  });
+  DrawingStateImage s{{d.size, d.colour, d.penKind, d.lineStyle, d.width, d.group}, {}};
+  if (mode == 1) {
+    std::memcpy(s.extra, DrawAttrsExtra(), sizeof s.extra);
+    DrawingStateEncode(s, b);
+  } else {
+    DrawingStateDecode(b, s);
+    std::memcpy(DrawAttrsExtra(), s.extra, sizeof s.extra);
+  }
+  int16_t* a = s.attrs;
   if (a[0] < 1 || a[0] > 255) a[0] = 43;
   if (a[1] < 1 || a[1] > 7) a[1] = 7;
   if (a[3] < 1 || a[3] > 4) a[3] = 1;
@@ -324,8 +339,8 @@ namespace {
 
 // The directory (nine page, offset, length triples) and the field lists of
 // blocks 6 and 7: the calculator's registers and the flag shorts.
-template <typename Io>
-void DirectoryFields(Io&& io, int16_t (&dir)[kEnvBlockCount][3]) {
+template <typename Io, typename D>
+void DirectoryFields(Io&& io, D& dir) {
   for (int i = 0; i < kEnvBlockCount; ++i) io.Shorts(6 * i, dir[i], 3);
 }
 
@@ -491,6 +506,30 @@ int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail) {
 }
 
 }  // namespace
+
+void EnvDirectoryDecode(const uint8_t* bytes, EnvDirectory& d) {
+  DirectoryFields(LeFieldReader{bytes}, d.entry);
+}
+
+void EnvDirectoryEncode(const EnvDirectory& d, uint8_t* bytes) {
+  DirectoryFields(LeFieldWriter{bytes}, d.entry);
+}
+
+void EnvExtentDecode(const uint8_t* bytes, float box[4]) {
+  ExtentFields(LeFieldReader{bytes}, box);
+}
+
+void EnvExtentEncode(const float box[4], uint8_t* bytes) {
+  ExtentFields(LeFieldWriter{bytes}, box);
+}
+
+void DrawingStateDecode(const uint8_t* bytes, DrawingStateImage& s) {
+  DrawingStateFields(LeFieldReader{bytes}, s);
+}
+
+void DrawingStateEncode(const DrawingStateImage& s, uint8_t* bytes) {
+  DrawingStateFields(LeFieldWriter{bytes}, s);
+}
 
 int16_t WorkFileEnvironmentIo(int16_t slot, int16_t mode) {
   return EnvironmentRun(slot, mode, false);

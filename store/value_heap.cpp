@@ -143,11 +143,15 @@ ValueRecord ValueRecordFromShorts(int16_t a, int16_t b, int16_t c, int16_t d) {
   return r;
 }
 
+namespace {
+
 std::array<int16_t, 4> ValueRecordToShorts(const uint8_t* rec) {
   std::array<int16_t, 4> shorts{};
   ShortsFields(LeFieldReader{rec}, shorts);
   return shorts;
 }
+
+}  // namespace
 
 int16_t ValueRecordShort(const uint8_t* rec, int field) {
   return ValueRecordToShorts(rec)[static_cast<size_t>(std::clamp(field, 0, 3))];

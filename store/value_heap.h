@@ -65,7 +65,6 @@ ValueHandle ValueRecordToHandle(const uint8_t* rec);
 ValueRecord ValueRecordFromPoint(float x, float y);
 void ValueRecordToPoint(const uint8_t* rec, float& x, float& y);
 ValueRecord ValueRecordFromShorts(int16_t a, int16_t b, int16_t c, int16_t d);
-std::array<int16_t, 4> ValueRecordToShorts(const uint8_t* rec);
 int16_t ValueRecordShort(const uint8_t* rec, int field);  // field 0..3
 float ValueRecordFloat(const uint8_t* rec, int field);    // field 0..1
 
