@@ -156,23 +156,28 @@ TEST_F(MacroRun, TheSaveFormGoesBackAsksBeforeWritingOverAndSaves) {
 TEST_F(MacroRun, TheSymbolTablesRenameCommentAndSetScalars) {
   const programrun::LeftElements r = WideRun(kScripts / "macro_lists.txt");
   SCOPED_TRACE(r.Describe());
+  EXPECT_EQ(r.Count(store::kKindLine), 2u) << "the line from the named point was made too";
   EXPECT_NE(r.Line(10, 5, 30, 5), nullptr);
-  // The measures write the scalars' names; the tables' inputs are not
+  // The measures write the scalars' names; the clicked point is named
+  // where it was given and its command goes on; the tables' inputs are not
   // recorded. Only scalars with a comment are kept in the file; the pick
   // keeps its comment under its new name.
   EXPECT_EQ(WorkFile("lists.mac"),
             "<<COMMAND>>[lists]\r\n"
             "   1: vm2 ax0,ay0 ax30,ay40 w \r\n"
             "   2: vm3 ax0,ay0 ax30,ay40 dx \r\n"
-            "   3: l ax10,ay5 ax30,ay5 >@zp0 \r\n"
-            "   4: vnp @edge \r\n"
-            "   5: vtp \r\n"
-            "   6: vts \r\n"
+            "   3: l >@p1 ax20,ay10 >@zp0 \r\n"
+            "   4: l ax10,ay5 ax30,ay5 >@zp1 \r\n"
+            "   5: vnp @edge \r\n"
+            "   6: vtd \r\n"
+            "   7: vtp \r\n"
+            "   8: vts \r\n"
             "<<END>>\r\n"
             "<<DIG>>\r\n"
+            "@p1;corner\r\n"
             "<<PICK>>\r\n"
             "@top;bottom\r\n"
-            "1\r\n"
+            "2\r\n"
             "<<TEXT>>\r\n"
             "<<SCAL>>\r\n"
             "@w;50.000:width\r\n"
