@@ -153,6 +153,22 @@ TEST_F(MacroRun, TheSaveFormGoesBackAsksBeforeWritingOverAndSaves) {
       << "the folder the macro went to is kept for the next choice";
 }
 
+TEST_F(MacroRun, AMacroEditedInThePaneIsSavedWithItsTitleUnderANewName) {
+  MacrosGiven({"twolines.mac"});
+  WideRun(kScripts / "macro_edit.txt");
+  EXPECT_EQ(WorkFile("edited.mac"),
+            "<<COMMAND>>[edited]two lines\r\n"
+            "   1: l ax10,ay10 ax20,ay10 >@zp0 \r\n"
+            "   2: l ax20,ay10 ax20,ay20 >@zp1 \r\n"
+            "<<END>>\r\n"
+            "<<DIG>>\r\n"
+            "<<PICK>>\r\n"
+            "3\r\n"
+            "<<TEXT>>\r\n"
+            "<<SCAL>>\r\n");
+  EXPECT_EQ(WorkFile("twolines.mac"), Slurp(kScripts / "data" / "twolines.mac"));
+}
+
 TEST_F(MacroRun, TheSymbolTablesRenameCommentAndSetScalars) {
   const programrun::LeftElements r = WideRun(kScripts / "macro_lists.txt");
   SCOPED_TRACE(r.Describe());
