@@ -106,6 +106,15 @@ TEST_F(MacroRun, PlayingDrawsWhatTheMacroRecordedAsDraftingByHandDoes) {
       << "the elements and the drawing's state (the last point) byte for byte";
 }
 
+TEST_F(MacroRun, PlayingAsksTheScalarTableAndAMissingPickByItsComment) {
+  MacrosGiven({"playpick.mac"});
+  const programrun::LeftElements r = WideRun(kScripts / "macro_play_asked.txt");
+  SCOPED_TRACE(r.Describe());
+  EXPECT_EQ(r.Count(store::kKindLine), 2u);
+  EXPECT_NE(r.Line(0, 0, 25, 0), nullptr) << "drawn with the value given in the table";
+  EXPECT_NE(r.Line(0, 5, 25, 5), nullptr) << "as long as the line given for the pick";
+}
+
 TEST_F(MacroRun, AContinuedRecordingRunsToALineAndRecordsOn) {
   MacrosGiven({"$$temp.mac"});
   const programrun::LeftElements r = ScriptRunElements(kScripts / "macro_continue.txt");
