@@ -16,6 +16,7 @@
 #include "digitize/tablet_records.h"
 #include "display/element_draw.h"
 #include "display/input_state.h"
+#include "display/draw_pass_modes.h"
 #include "display/pick.h"
 #include "display/view.h"
 #include "display/world_screen_modes.h"
@@ -321,7 +322,7 @@ int16_t DigitizedPointsDraw(const PointF* points, int16_t n, int16_t colour) {
   const int16_t before = store::DrawAttrsCurrent().colour;
   store::DrawColourSet(colour);
   display::ViewSelect(1);
-  display::DrawModeSet(0);
+  display::DrawModeSet(display::kDrawIntoView);
   if (n == 1) {
     display::PointMarkDraw(points[0]);
   } else {
@@ -347,6 +348,7 @@ int16_t DigitizerPointInput(int port, int16_t mode, store::ValueHandle value) {
   {
     detail::ScreenSaverHold hold;
     detail::LineNotesShown(true);
+    DigitizerEscapeForget();
     detail::TargetsTake(mode, value, r.ref);
     Step step = Step::kReferences;
     while (step != Step::kLeave) {
@@ -399,11 +401,14 @@ int16_t ProgramStart() {
   return 0;
 }
 
+// The size panel that also offers the tablet model.
+constexpr int16_t kSizePanelWithModel = -3;
+
 // The model of command types 1 and 3: chosen with the size (the size panel
 // first, then the tablet model, Enter keeping the one in use). False when
 // the user left without a choice.
 bool ModelChoose() {
-  if (store::Input().SizeChoose(-3) < 1) return false;
+  if (store::Input().SizeChoose(kSizePanelWithModel) < 1) return false;
   const int16_t current = DigitizerModelLoad();
   std::string prompt = DigitizerLine("qdigi8", 0);
   prompt += " [" + std::to_string(current >= 1 && current <= kDigitizerModels ? current : 1) + "]:";

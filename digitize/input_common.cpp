@@ -7,6 +7,7 @@
 #include "digitize/digitizer_texts.h"
 #include "digitize/tablet_port.h"
 #include "display/element_draw.h"
+#include "display/draw_pass_modes.h"
 #include "display/pick.h"
 #include "display/redraw_modes.h"
 #include "display/view.h"
@@ -53,7 +54,7 @@ void ViewBoxShow(int16_t view, PointF a, PointF b) {
   display::ViewBoxAccess(display::kBoxSet, view, box, nullptr);
   display::ViewRedraw(display::kRedrawBoxScaled, view, nullptr, 0.9f);
   display::ViewSelect(view);
-  display::DrawModeSet(0);
+  display::DrawModeSet(display::kDrawIntoView);
 }
 
 int LinesStore(const PointF* points, int m, const int16_t attrs[6], int16_t* numbers) {

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "digitize/digitizer_texts.h"
+#include "digitize/input_common.h"
 #include "digitize/tablet_records.h"
 #include "store/environment_settings.h"
 #include "store/par_file.h"
+#include "store/par_file_modes.h"
 
 namespace digitize {
 
@@ -26,7 +28,8 @@ int16_t DigitizerMenuSheet(int16_t op, const geometry::PointF* points) {
     char path[store::kPathMax];
     SheetPath(path);
     float v[4] = {};
-    const bool read = store::ParFileReadWrite(1, path, v, 4, nullptr, 0, 0, nullptr, 0) == 0;
+    const bool read =
+        store::ParFileReadWrite(store::kParRead, path, v, 4, nullptr, 0, 0, nullptr, 0) == 0;
     if (read && std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) &&
         std::isfinite(v[3])) {
       r = DigitizerMenuSheetRect{v[0], v[1], v[2], v[3]};
@@ -57,7 +60,7 @@ int16_t DigitizerMenuSheet(int16_t op, const geometry::PointF* points) {
   char path[store::kPathMax];
   SheetPath(path);
   float v[4] = {r.xmin, r.ymin, r.xmax, r.ymax};
-  store::ParFileReadWrite(2, path, v, 4, nullptr, 0, 0, nullptr, 0);
+  store::ParFileReadWrite(store::kParWrite, path, v, 4, nullptr, 0, 0, nullptr, 0);
   return 0;
 }
 
@@ -67,8 +70,10 @@ int16_t DigitizerMenuSheetSetup(int port) {
   geometry::PointF corners[2];
   for (int k = 0; k < 2; ++k) {
     DigitizerRecord rec;
-    if (DigitizerRecordRead(port, &rec) != kReadAccepted || rec.button >= 2) {
+    const int16_t got = DigitizerRecordRead(port, &rec);
+    if (got != kReadAccepted || rec.button >= 2) {
       DigitizerPrompt("", 3);
+      if (got == kReadFailed) detail::ReadFailureTell();
       return 1;
     }
     corners[k] = rec.point;

@@ -5,6 +5,7 @@
 #include "digitize/digitizer_input.h"
 #include "digitize/digitizer_texts.h"
 #include "digitize/input_common.h"
+#include "digitize/tablet_port.h"
 #include "digitize/tablet_records.h"
 #include "display/element_draw.h"
 #include "display/redraw_modes.h"
@@ -263,6 +264,7 @@ int16_t DigitizerStreamInput(int port, int16_t mode, store::ValueHandle value) {
   {
     detail::ScreenSaverHold hold;
     detail::LineNotesShown(true);
+    DigitizerEscapeForget();
     Step step = Step::kReferences;
     while (step != Step::kLeave) {
       switch (step) {

@@ -7,8 +7,8 @@
 #include "digitize/digitizer_texts.h"
 #include "display/input_state.h"
 #include "platform/serial.h"
-#include "platform/ui/window.h"
 #include "store/par_file.h"
+#include "store/par_file_modes.h"
 #include "store/screen_services.h"
 
 namespace digitize {
@@ -42,6 +42,7 @@ constexpr int16_t kModelLines[kDigitizerModels][5] = {
 };
 
 constexpr int kBauds[9] = {75, 150, 300, 600, 1200, 2400, 4800, 9600, 19200};
+constexpr int16_t kEscapeChar = 27;
 // The slice the reader waits before it lets the window work.
 constexpr int kSliceMs = 10;
 
@@ -55,18 +56,16 @@ int g_stallMs = kLineStallMs;
 DigitizerWait g_wait = nullptr;
 int16_t g_model = 1;
 
-// Lets the window work for ms milliseconds; true when Esc came meanwhile.
+// Lets the window work for ms milliseconds; true when Esc came meanwhile
+// (typed as the character 27, which the window procedure leaves in the
+// input state).
 bool ProgramWait(int ms) {
   store::WaitPump(static_cast<int16_t>(ms));
   display::InputState& s = display::InputStateCurrent();
-  const bool escape = (s.typed != 0 || s.keyClass == 1 || s.keyClass == 2) &&
-                      (s.keyCode == platform::ui::VK_ESCAPE || s.keyCode == 32);
-  if (escape) {
-    s.typed = 0;
-    s.keyClass = 0;
-    s.keyCode = 0;
-  }
-  return escape;
+  if (s.keyClass != 0 || s.keyCode != kEscapeChar) return false;
+  s.keyCode = 0;
+  s.typed = 0;
+  return true;
 }
 
 void Note(int16_t note) {
@@ -93,7 +92,8 @@ int16_t DigitizerModelLoad() {
   char path[store::kPathMax];
   store::SettingsPathBuild("$$digtyp", ".par", path);
   int16_t model = 0;
-  if (store::ParFileReadWrite(1, path, nullptr, 0, nullptr, 0, 0, &model, 1) != 0) model = 1;
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, nullptr, 0, 0, &model, 1) != 0)
+    model = 1;
   g_model = model;
   return model;
 }
@@ -101,7 +101,9 @@ int16_t DigitizerModelLoad() {
 int16_t DigitizerModelSave(int16_t model) {
   char path[store::kPathMax];
   store::SettingsPathBuild("$$digtyp", ".par", path);
-  return store::ParFileReadWrite(2, path, nullptr, 0, nullptr, 0, 0, &model, 1) == 0 ? 0 : 1;
+  return store::ParFileReadWrite(store::kParWrite, path, nullptr, 0, nullptr, 0, 0, &model, 1) == 0
+             ? 0
+             : 1;
 }
 
 int16_t DigitizerPortOpen(int16_t port, int16_t modemCheck, int* handle) {
@@ -155,6 +157,11 @@ void DigitizerLineStallSet(int ms) { g_stallMs = ms; }
 void DigitizerWaitSet(DigitizerWait wait) { g_wait = wait; }
 
 bool DigitizerWaitSlice(int ms) { return g_wait != nullptr ? g_wait(ms) : ProgramWait(ms); }
+
+void DigitizerEscapeForget() {
+  display::InputState& s = display::InputStateCurrent();
+  if (s.keyClass == 0 && s.keyCode == kEscapeChar) s.keyCode = 0;
+}
 
 int16_t DigitizerLineRead(int handle, char* text, int16_t* length, int16_t* status) {
   *length = 0;

@@ -78,5 +78,7 @@ void LineNoteTellerSet(LineNoteTeller teller);
 using DigitizerWait = bool (*)(int ms);
 void DigitizerWaitSet(DigitizerWait wait);
 bool DigitizerWaitSlice(int ms);
+// Forgets an Esc typed before an input started (it ended something else).
+void DigitizerEscapeForget();
 
 }  // namespace digitize

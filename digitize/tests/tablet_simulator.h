@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -136,6 +137,18 @@ class PtyPair {
       ssize_t done = ::write(fd_, bytes.data(), bytes.size());
       (void)done;
     }
+  }
+  // Waits until the program has opened the port: it sends XON (17) once
+  // the line is set up. False after timeoutMs without it.
+  bool AwaitXon(int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (fd_ >= 0 && std::chrono::steady_clock::now() < end) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      char c = 0;
+      if (::read(fd_, &c, 1) == 1 && c == 17) return true;
+    }
+    return false;
   }
   // The tablet hangs up: socat ends, both ends close.
   void Stop() {
