@@ -58,3 +58,4 @@ void RecordRead(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(RecordRead)->DenseRange(1, 22)->Unit(benchmark::kNanosecond);
+BENCHMARK_MAIN();

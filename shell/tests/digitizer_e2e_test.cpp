@@ -134,14 +134,14 @@ INSTANTIATE_TEST_SUITE_P(Models, DigitizerModels, ::testing::Values(1, 12, 14));
 TEST_F(DigitizerEndToEnd, SilentModemLinesAreReportedAndNothingIsRead) {
   SettingsWrite(1, 1);
   const programrun::RunOutput out =
-      ScriptTextRun("modem.txt", std::string(kTwoTargets) + "box OK\nclose\nbox NO\n", {}, 60);
+      ScriptTextRun("modem.txt", std::string(kTwoTargets) + "box OK\nclose\nbox OK\n", {}, 60);
   EXPECT_NE(out.log.find("does not answer"), std::string::npos) << out.log;
 }
 
 TEST_F(DigitizerEndToEnd, DigitizingProgramIsStartedFromItsSetting) {
   SettingsWrite(1, 2);
   const programrun::RunOutput out =
-      ScriptTextRun("program.txt", "chars dg5\nkey ENTER\nbox OK\nclose\nbox NO\n", {}, 60);
+      ScriptTextRun("program.txt", "chars dg5\nkey ENTER\nbox OK\nclose\nbox OK\n", {}, 60);
   EXPECT_NE(out.log.find("wmux.exe"), std::string::npos) << out.log;
   EXPECT_NE(out.log.find("cannot be started"), std::string::npos) << "a failed start is told";
 }
