@@ -121,6 +121,16 @@ TEST_F(PointInput, TakeBackDropsOnePointOrTheElement) {
   ExpectPoint(stored[0].points[1], 2, 5);
 }
 
+TEST_F(PointInput, APenUpPointWithNothingUnderWayStartsAPolyline) {
+  answers_ = {""};
+  const std::string penUp = "U " + tabletsim::Format("%06ld%06ld", 5000, 25000);
+  RunOne({penUp, Rec(1, 6, 25), Rec(4, 0, 25), Rec(4, 0, 25)});
+  const auto stored = StoredElements();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].kind, store::kKindLine);
+  ExpectPoint(stored[0].points[0], 1, 5);
+}
+
 TEST_F(PointInput, TooFewPointsStoreNothing) {
   answers_ = {""};
   RunOne(

@@ -182,6 +182,20 @@ TEST_F(TabletSession, AGarbageRecordOfTheModelsLengthEndsWithAMessageAndKeepsThe
   EXPECT_NE(boxes_[0].find("did not fit"), std::string::npos);
 }
 
+TEST_F(TabletSession, AHangUpInsideAPolylineKeepsItsLinesAndSaysWhy) {
+  ASSERT_EQ(DigitizerModelSave(14), 0);
+  std::vector<std::string> r;
+  for (const PointF p : {PointF{2, 3}, PointF{30, 3}, kCorners[0], kCorners[1], kCorners[2]})
+    r.push_back(tabletsim::RecordAt(14, 1, p.x, p.y));
+  r.push_back("0 001");  // the tablet stops inside a record and hangs up
+  Play(r, true);
+  EXPECT_EQ(RunTwoTargets(kDigitizeTwo), 0);
+  EXPECT_EQ(StoredElements().size(), 2u);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_NE(boxes_[0].find("port lost"), std::string::npos);
+  EXPECT_TRUE(questions_.empty());
+}
+
 TEST_F(TabletSession, StreamPortOutsideOneToNineCannotBeOpened) {
   files::PortSettings().digitizerThird = 12;
   EXPECT_EQ(RunTwoTargets(kStreamTwo), 1);
