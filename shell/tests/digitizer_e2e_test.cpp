@@ -95,9 +95,7 @@ TEST_P(DigitizerModels, TabletDigitizesAPieceThroughTheSerialPort) {
       pty_->Send(r.substr(4));
     }
   });
-  const std::string script = std::string(kTwoTargets) + "wait 4000\nshot " + folders_.home +
-                             "/digitized.png\n"
-                             "key ENTER\nclose\nbox NO\n";
+  const std::string script = std::string(kTwoTargets) + "wait 4000\nkey ENTER\nclose\nbox NO\n";
   const programrun::RunOutput out = ScriptTextRun("digitize.txt", script, {}, 90);
   tablet.join();
   ASSERT_TRUE(started) << "the program set the line up";
