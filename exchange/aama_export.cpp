@@ -72,13 +72,14 @@ constexpr int16_t kInfoFieldWidth = 20;
 constexpr size_t kPrefixMax = 20;
 
 // Modes of the display calls.
-constexpr int16_t kRedrawAll = 1;    // ViewRedraw: the views as they are
-constexpr int16_t kCodeRead = 4;     // ValueCommandCode: the code of a value
-constexpr int16_t kCodeRun = 2;      // ValueCommandCode: carry it out
-constexpr int16_t kCodeClear = 0;    // ValueCommandCode: the hand-back flag off
-constexpr int16_t kInputPlain = 1;   // InputModeSet: plain points
-constexpr int16_t kItemAppend = 1;   // PanelItemAdd: a new item
-constexpr int16_t kDialogStart = 0;  // PanelsReset: a new dialog
+constexpr int16_t kRedrawAll = 1;     // ViewRedraw: the views as they are
+constexpr int16_t kFrameWritten = 0;  // the colour that frames a written piece
+constexpr int16_t kCodeRead = 4;      // ValueCommandCode: the code of a value
+constexpr int16_t kCodeRun = 2;       // ValueCommandCode: carry it out
+constexpr int16_t kCodeClear = 0;     // ValueCommandCode: the hand-back flag off
+constexpr int16_t kInputPlain = 1;    // InputModeSet: plain points
+constexpr int16_t kItemAppend = 1;    // PanelItemAdd: a new item
+constexpr int16_t kDialogStart = 0;   // PanelsReset: a new dialog
 
 const char* const kUnitNames[4] = {"METRIC", "INCH", "ENGLISH", "CM"};
 
@@ -568,6 +569,7 @@ void BlocksWrite() {
   const std::vector<int16_t> sizes = DxfExportSizes();
   for (int16_t piece = 1; piece <= s.frameCount; ++piece) {
     s.currentFrame = piece;
+    DxfPieceShow(kPieceShowBox, piece);
     DxfProgressShow(label.c_str(), piece, s.frameCount, text.c_str());
     if (DxfPieceExportPrepare(piece) != 0) continue;
     std::fill(std::begin(g.grain), std::end(g.grain), kDxfUnset);
@@ -585,6 +587,7 @@ void BlocksWrite() {
       InnerLinesWrite();
       ReferenceLineWrite();
       DxfTextGroupWrite(0, "ENDBLK");
+      DxfPieceFrameDraw(piece, kFrameWritten);
     }
   }
   DxfTextGroupWrite(0, "ENDSEC");
@@ -635,7 +638,7 @@ int16_t AamaPieceInfoRun() {
   for (int16_t piece = 1; piece <= s.frameCount; ++piece) {
     DxfPieceFrame& f = s.frames[static_cast<size_t>(piece)];
     s.currentFrame = piece;
-    display::ViewRedraw(kRedrawAll, 0, f.box, 0.0f);
+    DxfPieceShow(kPieceShowTaller, piece);
     char texts[4][kDxfLongText + 1] = {};
     if (p.nameMode == kNamePrefixNumber) {
       const std::string name = PrefixWord() + std::to_string(++w.nameCounter);

@@ -10,6 +10,11 @@
 #include "exchange/dxf_writer.h"
 #include "exchange/exchange_state.h"
 #include "exchange/export_params.h"
+#include "display/draw_attrs.h"
+#include "display/element_draw.h"
+#include "display/redraw_modes.h"
+#include "display/sizes_show_modes.h"
+#include "display/view.h"
 #include "geometry/chain_points.h"
 #include "geometry/contour.h"
 #include "geometry/curve.h"
@@ -71,6 +76,11 @@ constexpr int16_t kErrColour = 2;
 constexpr int16_t kStyleCodes[5] = {0, 0, 1, 3, 4};
 // Slack of the frame's box test.
 constexpr float kBoxSlack = 0.01f;
+// The piece view: the share of the box's height added at the top in the
+// taller mode, and the frame's colour.
+constexpr float kShowTaller = 0.08f;
+constexpr int16_t kShowFrameColour = 5;
+constexpr int16_t kFirstView = 1;
 
 std::vector<DxfPointRecord> g_vertices;
 std::vector<DxfNotchEntry> g_notches;
@@ -625,6 +635,29 @@ std::vector<int16_t> DxfExportSizes() {
   for (int16_t s = 1; s <= kExportSizeMax; ++s)
     if (w.sizeFlags[s] != 0) out.push_back(s);
   return out;
+}
+
+void DxfPieceShow(int16_t mode, int16_t piece) {
+  const DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(piece)];
+  float box[4] = {f.box[0], f.box[1], f.box[2], f.box[3]};
+  if (mode == kPieceShowTaller) box[3] += (box[3] - box[1]) * kShowTaller;
+  float scale = 0.0f;
+  display::ViewBoxAccess(display::kBoxSet, kFirstView, box, &scale);
+  display::ViewSelect(kFirstView);
+  bool first = true;
+  for (const int16_t size : DxfExportSizes()) {
+    display::ViewSizesShow(first ? display::kSizesShowOnly : display::kSizesShowAlso, kFirstView,
+                           size, size);
+    first = false;
+  }
+  display::ViewRedraw(display::kRedrawAsIs, kFirstView, nullptr, 0.0f);
+  DxfPieceFrameDraw(piece, kShowFrameColour);
+}
+
+void DxfPieceFrameDraw(int16_t piece, int16_t colour) {
+  const DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(piece)];
+  const PointF corners[2] = {{f.box[0], f.box[1]}, {f.box[2], f.box[3]}};
+  display::BoxFrameDraw(corners, colour);
 }
 
 void DxfErrorTextMake(const std::string& message) {

@@ -132,6 +132,17 @@ std::vector<int16_t> DxfExportSizes();
 int16_t DxfPieceSizeCollect(int16_t piece, int16_t size);
 // All sizes of piece p: 0, or 1 when some size failed.
 int16_t DxfPieceExportPrepare(int16_t piece);
+// Modes of DxfPieceShow.
+enum DxfPieceShowMode : int16_t {
+  kPieceShowTaller = 1,  // the box 8% taller at the top (room for the piece panel)
+  kPieceShowBox = 2,     // the frame's box as it is
+};
+// Shows piece p (1-based frame) alone in the first view: the view's box set
+// to the frame's, the exported sizes shown (the first alone, the others
+// added), the view redrawn and the frame's box drawn in colour 5.
+void DxfPieceShow(int16_t mode, int16_t piece);
+// Frames the box of piece p in colour c (0 after its blocks are written).
+void DxfPieceFrameDraw(int16_t piece, int16_t colour);
 // An "Err:" text element at the current piece frame's corner.
 void DxfErrorTextMake(const std::string& message);
 
