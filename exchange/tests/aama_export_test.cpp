@@ -7,7 +7,11 @@
 // first, laid out) and the parameter record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <cstring>
 #include <map>
 #include <set>
@@ -261,6 +265,26 @@ class AamaExportTest : public exchangetest::ExchangeStoreTest {
     return Check("out.dxf");
   }
   static bool Python() { return access("/usr/bin/python3", X_OK) == 0; }
+  static bool LibreCad() {
+    return access("/usr/bin/librecad", X_OK) == 0 && access("/usr/bin/pdftoppm", X_OK) == 0;
+  }
+  // The dark pixels of the first page of a PDF (rendered at 72 dpi in
+  // grey), -1 when it cannot be rendered.
+  static int PdfInk(const std::string& pdf) {
+    if (std::system(("pdftoppm -r 72 -gray -singlefile '" + pdf + "' page").c_str()) != 0)
+      return -1;
+    std::ifstream in("page.pgm", std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, top = 0;
+    in >> magic >> width >> height >> top;
+    in.get();
+    if (magic != "P5" || top != 255 || width <= 0 || height <= 0) return -1;
+    std::vector<char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    in.read(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+    if (!in) return -1;
+    return static_cast<int>(std::count_if(
+        pixels.begin(), pixels.end(), [](char c) { return static_cast<unsigned char>(c) < 200; }));
+  }
 
   float u = 1.0f;
   std::vector<std::string> told;
@@ -436,6 +460,35 @@ TEST_F(AamaExportTest, TheAamaImportReadsThePiecesBack) {
     EXPECT_NEAR(notches[1].x - box[0], w * u, 0.05f * u) << name;
     EXPECT_NEAR(notches[1].y - box[1], h / 2 * u, 0.05f * u) << name;
   }
+}
+
+// A common CAD program reads the files: LibreCAD prints each AAMA form to a
+// PDF (without a display), and the page is not blank. A file it cannot read
+// gives no PDF or an empty page.
+TEST_F(AamaExportTest, ACommonCadProgramDrawsTheFile) {
+  if (!LibreCad()) GTEST_SKIP() << "librecad or pdftoppm is not installed";
+  Pattern();
+  AreasMake();
+  for (const int16_t form : {kAamaForm1, kAamaForm2, kAamaForm3}) {
+    DxfExchangeReset(kResetAll);
+    Export(form);
+    std::remove("out.pdf");
+    const std::string command =
+        "HOME='" + Folder() +
+        "' QT_QPA_PLATFORM=offscreen librecad dxf2pdf -a -o out.pdf out.dxf > librecad.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << form;
+    EXPECT_GT(PdfInk("out.pdf"), 500) << "form " << form;
+  }
+  // The check itself: an empty drawing gives an empty page.
+  std::ofstream("empty.dxf") << "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n";
+  std::remove("out.pdf");
+  EXPECT_EQ(
+      std::system(
+          ("HOME='" + Folder() +
+           "' QT_QPA_PLATFORM=offscreen librecad dxf2pdf -a -o out.pdf empty.dxf > librecad.log 2>&1")
+              .c_str()),
+      0);
+  EXPECT_LE(PdfInk("out.pdf"), 0);
 }
 
 TEST_F(AamaExportTest, FormOneNumbersOnlyTheBaseSize) {
