@@ -68,6 +68,10 @@ constexpr int16_t kOwnerGrain = 4;
 constexpr int16_t kOwnerDrill = 9;
 constexpr int16_t kOwnerTen = 10;
 constexpr int16_t kOwnerEleven = 11;
+// A partner line's class: 11 + 1000 x its owner record, the record held
+// within what a short can carry.
+constexpr int kClassOwnerStep = 1000;
+constexpr int kOwnerMax = 32;
 // The text an error leaves in the drawing.
 constexpr float kErrTextHeight = 2.0f;
 constexpr size_t kErrTextMax = 40;
@@ -81,6 +85,10 @@ constexpr float kBoxSlack = 0.01f;
 constexpr float kShowTaller = 0.08f;
 constexpr int16_t kShowFrameColour = 5;
 constexpr int16_t kFirstView = 1;
+// The corner the element ordering measures from.
+constexpr float kOrderCorner = -999.9f;
+constexpr float kOrderNone = 9999.0f;
+constexpr float kOrderTie = 0.01f;
 
 std::vector<DxfPointRecord> g_vertices;
 std::vector<DxfNotchEntry> g_notches;
@@ -170,10 +178,9 @@ int16_t SegmentPointLocate(PointF x, PointF a, PointF b) {
   return 1;
 }
 
-namespace {
+int16_t DxfLineStyleCode(int16_t lineKind) { return StyleCode(lineKind); }
 
-// The crossing of the lines a-b and p-q; false when they are parallel.
-bool Crossing(PointF a, PointF b, PointF p, PointF q, PointF* x) {
+bool DxfLinesCrossing(PointF a, PointF b, PointF p, PointF q, PointF* x) {
   const double dx1 = b.x - a.x, dy1 = b.y - a.y, dx2 = q.x - p.x, dy2 = q.y - p.y;
   const double l1 = std::hypot(dx1, dy1), l2 = std::hypot(dx2, dy2);
   if (l1 <= 0.0 || l2 <= 0.0) return false;
@@ -184,6 +191,8 @@ bool Crossing(PointF a, PointF b, PointF p, PointF q, PointF* x) {
   x->y = static_cast<float>(a.y + t * dy1);
   return true;
 }
+
+namespace {
 
 float AngleOf(PointF from, PointF to) {
   double a = std::atan2(static_cast<double>(to.y) - from.y, static_cast<double>(to.x) - from.x);
@@ -249,7 +258,7 @@ int16_t DxfGradePointsPlace(int16_t cls, const DxfChain& chain) {
       const DxfNotchEntry& e = g_notches[k];
       if (e.placed != 0 || Dist(e.p, e.q) < kLineExists) continue;
       PointF x;
-      if (!Crossing(a, b, e.p, e.q, &x)) continue;
+      if (!DxfLinesCrossing(a, b, e.p, e.q, &x)) continue;
       const int16_t where = SegmentPointLocate(x, a, b);
       if (!(where == 1 || where == 3 || (where == 2 && i > 0))) continue;
       if (!OnStretchedNotch(x, e, reach)) continue;
@@ -637,6 +646,42 @@ std::vector<int16_t> DxfExportSizes() {
   return out;
 }
 
+std::string DxfBlockSizeName(int16_t size) {
+  char name[8] = {};
+  DxfSizeNameGet(size, name);
+  return name[0] != 0 ? std::string(name) : std::to_string(size);
+}
+
+void AamaElementsOrder() {
+  auto& list = DxfElementList();
+  for (auto& e : list) e.order = 0;
+  const PointF corner{kOrderCorner, kOrderCorner};
+  for (int16_t next = 1;; ++next) {
+    float best = kOrderNone, tie = kOrderNone;
+    DxfExportElement* candidate = nullptr;
+    for (auto& e : list) {
+      if (e.element == 0 || e.order != 0) continue;
+      const float d1 = std::hypot(e.summary[0] - corner.x, e.summary[1] - corner.y);
+      const float d2 = std::fabs(e.summary[2] - kDxfUnset) < 0.001f
+                           ? kOrderNone
+                           : std::hypot(e.summary[2] - corner.x, e.summary[3] - corner.y);
+      const float near = std::min(d1, d2), far = d1 <= d2 ? d2 : d1;
+      if (std::fabs(near - best) < kOrderTie) {
+        if (far < tie) {
+          candidate = &e;
+          tie = far;
+        }
+      } else if (near < best) {
+        best = near;
+        candidate = &e;
+        tie = kOrderNone;
+      }
+    }
+    if (candidate == nullptr) return;
+    candidate->order = next;
+  }
+}
+
 void DxfPieceShow(int16_t mode, int16_t piece) {
   const DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(piece)];
   float box[4] = {f.box[0], f.box[1], f.box[2], f.box[3]};
@@ -812,7 +857,10 @@ int16_t ElementsCollect(const DxfPieceFrame& frame, int16_t size) {
       } else if (owner == kOwnerGrain || owner == kOwnerDrill || owner == kOwnerTen) {
         r.cls = ownerRecord == 0 ? owner : int16_t{kClassUsed};
       } else if (owner == kOwnerEleven) {
-        r.cls = static_cast<int16_t>(kOwnerEleven + 1000 * ownerRecord);
+        // Only whether the thousands part is set matters to the writers; the
+        // owner record itself would overflow the 16-bit class past 32.
+        r.cls = static_cast<int16_t>(kOwnerEleven +
+                                     kClassOwnerStep * std::clamp<int>(ownerRecord, 0, kOwnerMax));
       } else {
         r.cls = kClassPlain;
       }
