@@ -45,7 +45,6 @@ constexpr char kStyle[] = "STANDARD";
 // Text heights in drawing units: piece and header texts, rule texts.
 constexpr float kTextHeight = 0.28f;
 constexpr float kRuleTextHeight = 0.01f;
-constexpr float kHeaderPitch = 0.3f;
 // Layers.
 constexpr int kLayerCut = 1;
 constexpr int kLayerTurn = 2;
@@ -504,12 +503,7 @@ void BlockStart(int16_t piece) {
   const float y = set ? (f.reference[1] + f.reference[3]) / 2 : f.box[1];
   const std::string size = DxfBlockSizeName(g.size);
   const std::string name = "BLK_" + std::to_string(piece) + "_" + size;
-  DxfTextGroupWrite(0, "BLOCK");
-  DxfLayerWrite(0);
-  DxfTextGroupWrite(2, name.c_str());
-  DxfIntGroupWrite(70, 64);
-  DxfRealGroupWrite(10, 0.0);
-  DxfRealGroupWrite(20, 0.0);
+  DxfBlockBegin(name);
   const float h = kTextHeight;
   DxfTextEntityWrite(kLayerCut, x, y + 4 * h, h, 0.0,
                      ("PIECE NAME: " + std::string(f.texts[0])).c_str(), kStyle);
@@ -522,61 +516,32 @@ void BlockStart(int16_t piece) {
     DxfTextEntityWrite(kLayerCut, x, y, h, 0.0, ("QUANTITY: " + std::string(f.texts[2])).c_str(),
                        kStyle);
   }
-  if (s.blockCount < kDxfBlockMax) {
-    DxfBlockRecord& b = s.blocks[static_cast<size_t>(++s.blockCount)];
-    b = DxfBlockRecord{};
-    DxfTextCopy(b.blockName, name.c_str());
-    DxfTextCopy(b.pieceName, f.texts[0]);
-    DxfTextCopy(b.sizeName, size.c_str());
-    b.insertion[0] = f.offset[0];
-    b.insertion[1] = f.offset[1];
-    b.frame = piece;
+  if (DxfBlockRecord* b = DxfBlockAppend(name, piece, size)) {
+    b->insertion[0] = f.offset[0];
+    b->insertion[1] = f.offset[1];
   }
 }
 
-void BlocksWrite() {
-  ExchangeState& s = Exchange();
-  const int16_t current = store::DrawAttrsCurrent().size;
-  DxfTextGroupWrite(0, "SECTION");
-  DxfTextGroupWrite(2, "BLOCKS");
-  const std::string label = ExchangeLine("ae_block1", 1), text = ExchangeLine("ae_block1", 2);
-  const std::vector<int16_t> sizes = DxfExportSizes();
-  for (int16_t piece = 1; piece <= s.frameCount; ++piece) {
-    s.currentFrame = piece;
-    DxfPieceShow(kPieceShowBox, piece);
-    DxfProgressShow(label.c_str(), piece, s.frameCount, text.c_str());
-    if (DxfPieceExportPrepare(piece) != 0) continue;
-    std::fill(std::begin(g.grain), std::end(g.grain), kDxfUnset);
-    for (const int16_t size : sizes) {
-      g.size = size;
-      g.gradeAll = Form() == kAamaForm3 || BaseSize();
-      store::DrawSizeSet(size);
-      s.currentFrame = piece;
-      if (DxfExportWorkFile(kWorkRead, size) != 0) DxfElementList().clear();
-      g.cursor = 0;
-      BlockStart(piece);
-      PolylineWrite(kContourOuter);
-      PolylineWrite(kContourInner);
-      MarkLinesWrite();
-      InnerLinesWrite();
-      ReferenceLineWrite();
-      DxfTextGroupWrite(0, "ENDBLK");
-      DxfPieceFrameDraw(piece, kFrameWrittenColour);
-    }
-  }
-  DxfTextGroupWrite(0, "ENDSEC");
-  store::DrawSizeSet(current);
+void PieceStart() { std::fill(std::begin(g.grain), std::end(g.grain), kDxfUnset); }
+
+void BlockWrite(int16_t piece, int16_t size) {
+  g.size = size;
+  g.gradeAll = Form() == kAamaForm3 || BaseSize();
+  g.cursor = 0;
+  BlockStart(piece);
+  PolylineWrite(kContourOuter);
+  PolylineWrite(kContourInner);
+  MarkLinesWrite();
+  InnerLinesWrite();
+  ReferenceLineWrite();
+  DxfTextGroupWrite(0, "ENDBLK");
 }
 
 void EntitiesWrite() {
   ExchangeState& s = Exchange();
-  s.currentFrame = 1;
-  const DxfPieceFrame& f = s.frames[1];
-  DxfTextGroupWrite(0, "SECTION");
-  DxfTextGroupWrite(2, "ENTITIES");
   const std::tm t = DxfLocalTime();
   const DxfExportParams& p = Params();
-  const std::string texts[8] = {
+  DxfHeaderTextsWrite({
       "STYLE NAME: " + std::string(s.header[kHeaderStyle]),
       "CREATION DATE: " + std::to_string(t.tm_year + 1900) + "/" + std::to_string(t.tm_mon + 1) +
           "/" + std::to_string(t.tm_mday),
@@ -585,18 +550,10 @@ void EntitiesWrite() {
       "SAMPLE SIZE: " + DxfBlockSizeName(DxfExportWorking().baseSize),
       "GRADE RULE TABLE:",
       std::string("UNITS: ") + kUnitNames[std::clamp<int>(p.unitCode, 1, 4) - 1],
-      "TOLERANCE: 0.001"};
-  for (int k = 0; k < 8; ++k)
-    DxfTextEntityWrite(kLayerCut, f.box[0], f.box[1] + kHeaderPitch * static_cast<float>(k),
-                       kTextHeight, 0.0, texts[k].c_str(), kStyle);
-  for (int16_t b = 1; b <= s.blockCount; ++b) {
-    DxfTextGroupWrite(0, "INSERT");
-    DxfLayerWrite(kLayerCut);
-    DxfTextGroupWrite(2, s.blocks[static_cast<size_t>(b)].blockName);
-    DxfRealGroupWrite(50, 0.0);
-    DxfRealGroupWrite(10, 0.0);
-    DxfRealGroupWrite(20, 0.0);
-  }
+      "TOLERANCE: 0.001",
+  });
+  for (int16_t b = 1; b <= s.blockCount; ++b)
+    DxfInsertWrite(s.blocks[static_cast<size_t>(b)].blockName, 0.0f, 0.0f);
   DxfTextGroupWrite(0, "ENDSEC");
 }
 
@@ -673,7 +630,7 @@ void AamaFileWrite() {
   Exchange().blockCount = 0;
   HeaderWrite();
   TablesWrite();
-  BlocksWrite();
+  DxfBlocksSectionWrite("ae_block1", PieceStart, BlockWrite);
   EntitiesWrite();
   DxfEofWrite();
 }

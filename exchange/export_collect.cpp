@@ -85,6 +85,10 @@ constexpr float kBoxSlack = 0.01f;
 constexpr float kShowTaller = 0.08f;
 constexpr int16_t kShowFrameColour = 5;
 constexpr int16_t kFirstView = 1;
+// The header texts: layer, height and pitch in drawing units.
+constexpr int kHeaderLayer = 1;
+constexpr float kHeaderHeight = 0.28f;
+constexpr float kHeaderPitch = 0.3f;
 // The corner the element ordering measures from.
 constexpr float kOrderCorner = -999.9f;
 constexpr float kOrderNone = 9999.0f;
@@ -680,6 +684,73 @@ void AamaElementsOrder() {
     if (candidate == nullptr) return;
     candidate->order = next;
   }
+}
+
+void DxfBlocksSectionWrite(const char* progressKey, void (*pieceStart)(),
+                           void (*blockWrite)(int16_t piece, int16_t size)) {
+  ExchangeState& s = Exchange();
+  const int16_t current = store::DrawAttrsCurrent().size;
+  DxfTextGroupWrite(0, "SECTION");
+  DxfTextGroupWrite(2, "BLOCKS");
+  const std::string label = ExchangeLine(progressKey, 1), text = ExchangeLine(progressKey, 2);
+  const std::vector<int16_t> sizes = DxfExportSizes();
+  for (int16_t piece = 1; piece <= s.frameCount; ++piece) {
+    s.currentFrame = piece;
+    DxfPieceShow(kPieceShowBox, piece);
+    DxfProgressShow(label.c_str(), piece, s.frameCount, text.c_str());
+    if (DxfPieceExportPrepare(piece) != 0) continue;
+    pieceStart();
+    for (const int16_t size : sizes) {
+      store::DrawSizeSet(size);
+      s.currentFrame = piece;
+      if (DxfExportWorkFile(kWorkRead, size) != 0) DxfElementList().clear();
+      blockWrite(piece, size);
+      DxfPieceFrameDraw(piece, kFrameWrittenColour);
+    }
+  }
+  DxfTextGroupWrite(0, "ENDSEC");
+  store::DrawSizeSet(current);
+}
+
+DxfBlockRecord* DxfBlockAppend(const std::string& block, int16_t piece, const std::string& size) {
+  ExchangeState& s = Exchange();
+  if (s.blockCount >= kDxfBlockMax) return nullptr;
+  DxfBlockRecord& b = s.blocks[static_cast<size_t>(++s.blockCount)];
+  b = DxfBlockRecord{};
+  DxfTextCopy(b.blockName, block.c_str());
+  DxfTextCopy(b.pieceName, s.frames[static_cast<size_t>(piece)].texts[0]);
+  DxfTextCopy(b.sizeName, size.c_str());
+  b.frame = piece;
+  return &b;
+}
+
+void DxfBlockBegin(const std::string& name) {
+  DxfTextGroupWrite(0, "BLOCK");
+  DxfLayerWrite(0);
+  DxfTextGroupWrite(2, name.c_str());
+  DxfIntGroupWrite(70, 64);
+  DxfRealGroupWrite(10, 0.0);
+  DxfRealGroupWrite(20, 0.0);
+}
+
+void DxfInsertWrite(const char* name, float x, float y) {
+  DxfTextGroupWrite(0, "INSERT");
+  DxfLayerWrite(kHeaderLayer);
+  DxfTextGroupWrite(2, name);
+  DxfRealGroupWrite(50, 0.0);
+  DxfRealGroupWrite(10, DxfLengthScale(x));
+  DxfRealGroupWrite(20, DxfLengthScale(y));
+}
+
+void DxfHeaderTextsWrite(const std::vector<std::string>& texts) {
+  ExchangeState& s = Exchange();
+  s.currentFrame = 1;
+  const DxfPieceFrame& f = s.frames[1];
+  DxfTextGroupWrite(0, "SECTION");
+  DxfTextGroupWrite(2, "ENTITIES");
+  for (size_t k = 0; k < texts.size(); ++k)
+    DxfTextEntityWrite(kHeaderLayer, f.box[0], f.box[1] + kHeaderPitch * static_cast<float>(k),
+                       kHeaderHeight, 0.0, texts[k].c_str(), "STANDARD");
 }
 
 void DxfPieceShow(int16_t mode, int16_t piece) {

@@ -161,6 +161,24 @@ void DxfPieceShow(int16_t mode, int16_t piece);
 inline constexpr int16_t kFrameWrittenColour = 0;
 // Frames the box of piece p in colour c (0 after its blocks are written).
 void DxfPieceFrameDraw(int16_t piece, int16_t colour);
+// The BLOCKS section of both layouts: for every piece its view shown and
+// its progress line (the two lines of progressKey), its tables prepared
+// (a piece that fails is passed over), pieceStart called, then for every
+// exported size, made current with its element list loaded, blockWrite;
+// each written piece framed. The current size is restored.
+void DxfBlocksSectionWrite(const char* progressKey, void (*pieceStart)(),
+                           void (*blockWrite)(int16_t piece, int16_t size));
+// Appends a record to the block table (nothing when it is full): the block,
+// piece and size names and the frame; null when full.
+DxfBlockRecord* DxfBlockAppend(const std::string& block, int16_t piece, const std::string& size);
+// 0 BLOCK, 8 0, 2 name, 70 64, 10 0.0000, 20 0.0000.
+void DxfBlockBegin(const std::string& name);
+// One INSERT on layer 1 at angle 0 and (x, y) (drawing units, divided by
+// the exchange scale).
+void DxfInsertWrite(const char* name, float x, float y);
+// Starts the ENTITIES section with the header texts at piece 1's origin,
+// 0.3 apart, height 0.28, on layer 1.
+void DxfHeaderTextsWrite(const std::vector<std::string>& texts);
 // An "Err:" text element at the current piece frame's corner.
 void DxfErrorTextMake(const std::string& message);
 

@@ -35,7 +35,6 @@ constexpr char kLabel[] = "<< TIIP >>";
 constexpr char kStyle[] = "STANDARD";
 constexpr int kLayer = 1;
 constexpr float kTextHeight = 0.28f;
-constexpr float kHeaderPitch = 0.3f;
 // Point kinds of the attribute groups.
 constexpr int kKindTurn = 1;
 constexpr int kKindLineEnd = 3;
@@ -49,6 +48,8 @@ constexpr int16_t kVertical = 1;
 constexpr int16_t kLocateInside = 1;
 constexpr int16_t kLocateStart = 2;
 constexpr int16_t kLocateEnd = 3;
+// BoxExtend: the box emptied, then extended by the points.
+constexpr int16_t kBoxFromPoints = 2;
 // Lines of a comment text looked at.
 constexpr int kCommentLinesMax = 80;
 
@@ -241,7 +242,7 @@ void CommentWrite(const Mark& m) {
       floats[0] = at.x;
       floats[1] = at.y;
       geometry::BoundBox box;
-      geometry::BoxExtend(2, floats.data(), 1, &box);
+      geometry::BoxExtend(kBoxFromPoints, floats.data(), 1, &box);
       geometry::ElementExtent(store::kKindText, floats.data(), one.data(), &box);
       const double t = (angle + 90.0) * std::numbers::pi / 180.0;
       const double a = std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0);
@@ -320,12 +321,7 @@ void BlockStart(int16_t piece) {
   const float x = f.reference[0], y = f.reference[1];
   const std::string size = DxfBlockSizeName(g.size);
   const std::string name = "BLK_" + std::to_string(piece) + "_" + size;
-  DxfTextGroupWrite(0, "BLOCK");
-  DxfLayerWrite(0);
-  DxfTextGroupWrite(2, name.c_str());
-  DxfIntGroupWrite(70, 64);
-  DxfRealGroupWrite(10, 0.0);
-  DxfRealGroupWrite(20, 0.0);
+  DxfBlockBegin(name);
   const float h = kTextHeight;
   DxfTextEntityWrite(kLayer, x, y + 4 * h, h, 0.0, ("PIECE: " + std::string(f.texts[0])).c_str(),
                      kStyle);
@@ -337,69 +333,31 @@ void BlockStart(int16_t piece) {
                      kStyle);
   DxfTextEntityWrite(kLayer, x, y, h, 0.0, ("QUANTITY: " + std::string(f.texts[2])).c_str(),
                      kStyle);
-  if (s.blockCount < kDxfBlockMax) {
-    DxfBlockRecord& b = s.blocks[static_cast<size_t>(++s.blockCount)];
-    b = DxfBlockRecord{};
-    DxfTextCopy(b.blockName, name.c_str());
-    DxfTextCopy(b.pieceName, f.texts[0]);
-    DxfTextCopy(b.sizeName, size.c_str());
-    b.insertion[0] = f.box[0];
-    b.insertion[1] = f.box[1];
-    std::copy(f.box, f.box + 4, b.box);
-    b.frame = piece;
+  if (DxfBlockRecord* b = DxfBlockAppend(name, piece, size)) {
+    b->insertion[0] = f.box[0];
+    b->insertion[1] = f.box[1];
+    std::copy(f.box, f.box + 4, b->box);
   }
 }
 
-void BlocksWrite() {
-  ExchangeState& s = Exchange();
-  const int16_t current = store::DrawAttrsCurrent().size;
-  DxfTextGroupWrite(0, "SECTION");
-  DxfTextGroupWrite(2, "BLOCKS");
-  const std::string label = ExchangeLine("te_block1", 1), text = ExchangeLine("te_block1", 2);
-  const std::vector<int16_t> sizes = DxfExportSizes();
-  for (int16_t piece = 1; piece <= s.frameCount; ++piece) {
-    s.currentFrame = piece;
-    DxfPieceShow(kPieceShowBox, piece);
-    DxfProgressShow(label.c_str(), piece, s.frameCount, text.c_str());
-    if (DxfPieceExportPrepare(piece) != 0) continue;
-    std::fill(std::begin(g.grain), std::end(g.grain), kDxfUnset);
-    for (const int16_t size : sizes) {
-      g.size = size;
-      store::DrawSizeSet(size);
-      s.currentFrame = piece;
-      if (DxfExportWorkFile(kWorkRead, size) != 0) DxfElementList().clear();
-      g.cursor = 0;
-      BlockStart(piece);
-      PolylineWrite(kContourOuter);
-      PolylineWrite(kContourInner);
-      MarksWrite();
-      InnerLinesWrite();
-      DxfTextGroupWrite(0, "ENDBLK");
-      DxfPieceFrameDraw(piece, kFrameWrittenColour);
-    }
-  }
-  DxfTextGroupWrite(0, "ENDSEC");
-  store::DrawSizeSet(current);
-}
+void PieceStart() { std::fill(std::begin(g.grain), std::end(g.grain), kDxfUnset); }
 
-void InsertWrite(const char* name, float x, float y) {
-  DxfTextGroupWrite(0, "INSERT");
-  DxfLayerWrite(kLayer);
-  DxfTextGroupWrite(2, name);
-  DxfRealGroupWrite(50, 0.0);
-  DxfRealGroupWrite(10, DxfLengthScale(x));
-  DxfRealGroupWrite(20, DxfLengthScale(y));
+void BlockWrite(int16_t piece, int16_t size) {
+  g.size = size;
+  g.cursor = 0;
+  BlockStart(piece);
+  PolylineWrite(kContourOuter);
+  PolylineWrite(kContourInner);
+  MarksWrite();
+  InnerLinesWrite();
+  DxfTextGroupWrite(0, "ENDBLK");
 }
 
 void EntitiesWrite() {
   ExchangeState& s = Exchange();
-  s.currentFrame = 1;
-  const DxfPieceFrame& f = s.frames[1];
   const DxfExportParams& p = Params();
-  DxfTextGroupWrite(0, "SECTION");
-  DxfTextGroupWrite(2, "ENTITIES");
   const std::tm t = DxfLocalTime();
-  const std::string texts[6] = {
+  DxfHeaderTextsWrite({
       "DESIGN: " + std::string(s.header[kHeaderStyle]),
       "DATE: " + std::to_string(t.tm_year + 1900) + "/" + std::to_string(t.tm_mon + 1) + "/" +
           std::to_string(t.tm_mday) + " " + std::to_string(t.tm_hour) + ":" +
@@ -407,10 +365,8 @@ void EntitiesWrite() {
       "AUTHOR: Orin&Tavik INC.",
       "MASTER SIZE: " + DxfBlockSizeName(DxfExportWorking().baseSize),
       std::string("UNITS: ") + kUnitNames[std::clamp<int>(p.unitCode, 1, 4) - 1],
-      NewVersion() ? "VERSION: 1.10" : "VERSION: 1.00"};
-  for (int k = 0; k < 6; ++k)
-    DxfTextEntityWrite(kLayer, f.box[0], f.box[1] + kHeaderPitch * static_cast<float>(k),
-                       kTextHeight, 0.0, texts[k].c_str(), kStyle);
+      NewVersion() ? "VERSION: 1.10" : "VERSION: 1.00",
+  });
   const float u = store::UnitScale();
   if (p.insertAtCorners == 1) {
     float x0 = kDxfBoxEmpty, y0 = kDxfBoxEmpty;
@@ -420,13 +376,13 @@ void EntitiesWrite() {
     }
     for (int16_t b = 1; b <= s.blockCount; ++b) {
       const DxfBlockRecord& r = s.blocks[static_cast<size_t>(b)];
-      InsertWrite(r.blockName, r.insertion[0] - x0, r.insertion[1] - y0);
+      DxfInsertWrite(r.blockName, r.insertion[0] - x0, r.insertion[1] - y0);
     }
   } else {
     float x = 0.0f, y = 0.0f, tallest = 0.0f;
     for (int16_t b = 1; b <= s.blockCount; ++b) {
       const DxfBlockRecord& r = s.blocks[static_cast<size_t>(b)];
-      InsertWrite(r.blockName, x, y);
+      DxfInsertWrite(r.blockName, x, y);
       x += (r.box[2] - r.box[0]) + kInsertGap * u;
       tallest = std::max(tallest, r.box[3] - r.box[1]);
       if (x > kInsertRow * u) {
@@ -455,7 +411,7 @@ std::string TiipAttributesText(int role, int kind, int notch, int value) {
 void TiipFileWrite() {
   g = TiipState{};
   Exchange().blockCount = 0;
-  BlocksWrite();
+  DxfBlocksSectionWrite("te_block1", PieceStart, BlockWrite);
   EntitiesWrite();
   DxfEofWrite();
 }

@@ -139,24 +139,7 @@ class AamaExportTest : public exporttest::ExportPatternTest {
   // Exports every area in the form into out.dxf: the facts of the file.
   Facts Export(int16_t form, int16_t base = 2, DxfExportParams p = {}) {
     p.aamaForm = form;
-    DxfExportParamsApply(p);
-    DxfExportWork& w = DxfExportWorking();
-    for (int16_t s = 1; s <= 3; ++s) w.sizeFlags[s] = 1;
-    w.baseSize = base;
-    EXPECT_EQ(DxfExportAreaRun(1), 3);
-    DxfTextCopy(Exchange().header[kHeaderStyle], "coat");
-    for (int16_t n = 1; n <= 3; ++n) {
-      DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(n)];
-      DxfTextCopy(f.texts[0], ("front" + std::to_string(n)).c_str());
-      DxfTextCopy(f.texts[1], "shell");
-      DxfTextCopy(f.texts[2], "2");
-      DxfTextCopy(f.texts[3], "lined");
-    }
-    EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
-    EXPECT_EQ(DxfExportWorkFile(kWorkCreate, 0), 0);
-    AamaFileWrite();
-    EXPECT_EQ(DxfWriterClose(), 0);
-    DxfExportWorkFile(kWorkClose, 0);
+    ExportWrite(p, base, AamaFileWrite, "lined");
     return Check("out.dxf");
   }
   static bool Python() { return access("/usr/bin/python3", X_OK) == 0; }

@@ -138,6 +138,31 @@ class ExportPatternTest : public exchangetest::ExchangeStoreTest {
       t.names[k][0] = static_cast<char>('1' + k);
     }
   }
+  // Every area written into out.dxf by write with the parameters, all three
+  // sizes exported around the base size, the style name "coat" and each
+  // piece's texts: "front<n>", "shell", "2", and the fourth (annotation or
+  // comment) "lined" for piece 1 and `others` for the rest.
+  void ExportWrite(const DxfExportParams& p, int16_t base, void (*write)(), const char* others) {
+    DxfExportParamsApply(p);
+    DxfExportWork& w = DxfExportWorking();
+    for (int16_t s = 1; s <= 3; ++s) w.sizeFlags[s] = 1;
+    w.baseSize = base;
+    EXPECT_EQ(DxfExportAreaRun(1), 3);
+    DxfTextCopy(Exchange().header[kHeaderStyle], "coat");
+    for (int16_t n = 1; n <= 3; ++n) {
+      DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(n)];
+      DxfTextCopy(f.texts[0], ("front" + std::to_string(n)).c_str());
+      DxfTextCopy(f.texts[1], "shell");
+      DxfTextCopy(f.texts[2], "2");
+      DxfTextCopy(f.texts[3], n == 1 ? "lined" : others);
+    }
+    EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
+    EXPECT_EQ(DxfExportWorkFile(kWorkCreate, 0), 0);
+    write();
+    EXPECT_EQ(DxfWriterClose(), 0);
+    DxfExportWorkFile(kWorkClose, 0);
+  }
+
   float u = 1.0f;
   std::vector<std::string> told;
 };

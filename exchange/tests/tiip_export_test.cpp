@@ -89,25 +89,8 @@ class TiipExportTest : public exporttest::ExportPatternTest {
   static bool Python() { return access("/usr/bin/python3", X_OK) == 0; }
 
   // Every area exported into out.dxf with the parameters: the facts.
-  Facts Export(DxfExportParams p) {
-    DxfExportParamsApply(p);
-    DxfExportWork& w = DxfExportWorking();
-    for (int16_t s = 1; s <= 3; ++s) w.sizeFlags[s] = 1;
-    w.baseSize = 2;
-    EXPECT_EQ(DxfExportAreaRun(1), 3);
-    DxfTextCopy(Exchange().header[kHeaderStyle], "coat");
-    for (int16_t n = 1; n <= 3; ++n) {
-      DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(n)];
-      DxfTextCopy(f.texts[0], ("front" + std::to_string(n)).c_str());
-      DxfTextCopy(f.texts[1], "shell");
-      DxfTextCopy(f.texts[2], "2");
-      DxfTextCopy(f.texts[3], n == 1 ? "lined" : "");
-    }
-    EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
-    EXPECT_EQ(DxfExportWorkFile(kWorkCreate, 0), 0);
-    TiipFileWrite();
-    EXPECT_EQ(DxfWriterClose(), 0);
-    DxfExportWorkFile(kWorkClose, 0);
+  Facts Export(const DxfExportParams& p) {
+    ExportWrite(p, 2, TiipFileWrite, "");
     return Check("out.dxf");
   }
 };
