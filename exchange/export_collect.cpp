@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "exchange/dxf_writer.h"
+#include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
 #include "exchange/export_params.h"
 #include "display/draw_attrs.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/exchange_state.h"
 #include "exchange/import_geometry.h"
 #include "geometry/records.h"
 
