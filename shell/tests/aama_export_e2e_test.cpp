@@ -292,6 +292,12 @@ TEST_F(AamaExportEndToEnd, TiipEveryAreaAndClickedAreas) {
     const programrun::RunOutput out = Run(c.script);
     ASSERT_TRUE(fs::exists(Target())) << out.log;
     EXPECT_NE(out.log.find("written to"), std::string::npos) << out.log;
+    if (&c == &cases[0]) {
+      // The form with its TIIP rows in place of the AAMA form's.
+      const picturetest::Pixels shot = picturetest::Load(folders_.home + "/form.png");
+      picturetest::ExpectLikeReference(picturetest::Crop(shot, {0, 40, 800, 720}),
+                                       "tiip_export_form.png", 40);
+    }
     const auto f = Facts(Target(), "tiip_check.py");
     ASSERT_EQ(All(f, "loaded"), std::vector<std::string>{"1"});
     EXPECT_EQ(All(f, "audit_errors"), std::vector<std::string>{"0"});
