@@ -152,8 +152,8 @@ bool MarkRead(const DxfExportElement& e, Mark* m) {
   m->entry = &e;
   if (store::ElementGet(1, e.element, &m->kind, m->attrs, sc.extent, sc.rec, sc.aux) != 0)
     return false;
-  m->rec.assign(sc.rec, sc.rec + 64);
-  m->aux.assign(sc.aux, sc.aux + 256);
+  m->rec.assign(sc.rec, sc.rec + store::kElementRecFloats);
+  m->aux.assign(sc.aux, sc.aux + store::kElementAuxShorts);
   return true;
 }
 
