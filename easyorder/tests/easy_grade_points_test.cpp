@@ -45,6 +45,38 @@ TEST_F(PointTable, LinesSharingAnEndShareItsPointAndAnElementKeepsOneLink) {
   EXPECT_EQ(Point(5).x, 10 + 0.06f * u);
 }
 
+TEST_F(PointTable, EndsJoinAcrossTheSidesAndCornersOfTheLookupCells) {
+  // The stored points are looked up by cells of eight join distances (0.4 x
+  // unit scale): an end near a cell's side or corner still joins the first
+  // point within the join distance on the other side.
+  const float u = store::UnitScale(), side = 0.4f * u;
+  struct Case {
+    PointF first, second;  // the first ends of two lines
+    int16_t joined;        // the second's point: 1 joined, 3 a point of its own
+  } cases[] = {
+      {{side - 0.02f * u, 1}, {side + 0.02f * u, 1}, 1},  // a side
+      {{1, -0.01f * u}, {1, 0.02f * u}, 1},               // y = 0
+      {{side - 0.01f * u, side - 0.01f * u}, {side + 0.02f * u, side + 0.02f * u}, 1},
+      {{-0.01f * u, -0.01f * u}, {0.02f * u, 0.02f * u}, 1},  // the origin
+      {{side - 0.03f * u, 1}, {side + 0.03f * u, 1}, 3},      // 0.06 apart
+  };
+  for (const Case& c : cases) {
+    EasyGradePointArgs clear;
+    EasyGradePointSet(kPointsClear, clear);
+    ASSERT_EQ(Register(Line(c.first.x, c.first.y, c.first.x + 3 * u, c.first.y + 3 * u)), 0);
+    ASSERT_EQ(Register(Line(c.second.x, c.second.y, c.second.x - 3 * u, c.second.y + 4 * u)), 0);
+    EXPECT_EQ(EasyGradeStateGet().links[1].start, c.joined) << c.second.x << " " << c.second.y;
+  }
+  // Two points 0.06 apart on both sides of a cell's side, and an end between
+  // them 0.03 from each: it joins the one stored first, in the other cell.
+  EasyGradePointArgs clear;
+  EasyGradePointSet(kPointsClear, clear);
+  ASSERT_EQ(Register(Line(side - 0.03f * u, 2, side - 0.03f * u, 9)), 0);
+  ASSERT_EQ(Register(Line(side + 0.03f * u, 2, side + 0.03f * u, -9)), 0);
+  ASSERT_EQ(Register(Line(side, 2, side + 5, 20)), 0);
+  EXPECT_EQ(EasyGradeStateGet().links[2].start, 1);
+}
+
 TEST_F(PointTable, NearestWithinThreeUnitsFindsTheBorderAndNotBeyond) {
   const float u = store::UnitScale();
   PointAdd(7, 3.0f * u, 0);
