@@ -96,7 +96,9 @@ int64_t CellOf(double q) {
   const int64_t t = static_cast<int64_t>(q);
   return t - (q < static_cast<double>(t) ? 1 : 0);
 }
-int64_t CellOf(double v, float cell) { return CellOf(v / cell); }
+// Cells are counted by multiplying with the inverse of their size, the same
+// way wherever a point is put or looked up.
+int64_t CellOf(double v, double inverse) { return CellOf(v * inverse); }
 
 // The slot of a cell's key: Fibonacci hashing, the top bits of the product.
 size_t SlotOf(const EasyGradeState& s, int64_t key) {
@@ -111,7 +113,7 @@ size_t SlotOf(const EasyGradeState& s, int64_t key) {
 // Puts point index into its cell's chain (the table has room).
 void GridPut(EasyGradeState& s, int16_t index) {
   const EasyGradePoint& p = s.points[static_cast<size_t>(index - 1)];
-  const int64_t key = CellKey(CellOf(p.x, s.gridCell), CellOf(p.y, s.gridCell));
+  const int64_t key = CellKey(CellOf(p.x, s.gridInverse), CellOf(p.y, s.gridInverse));
   EasyGradeState::GridSlot& slot = s.gridSlots[SlotOf(s, key)];
   if (s.gridNext.size() <= static_cast<size_t>(index))
     s.gridNext.resize(static_cast<size_t>(index) + 1024);
@@ -152,6 +154,7 @@ void GridInsert(EasyGradeState& s, int16_t index) {
 void GridReady(EasyGradeState& s, float cell) {
   if (s.gridCell == cell && s.gridCount == s.storedCount) return;
   s.gridCell = cell;
+  s.gridInverse = 1.0 / static_cast<double>(cell);
   s.gridCount = s.storedCount;
   GridRebuild(s);
 }
@@ -164,9 +167,9 @@ int16_t JoinedPoint(EasyGradeState& s, geometry::PointF p, float join) {
   const float cell = static_cast<float>(kCellJoins) * join;
   GridReady(s, cell);
   // p's own cell, and the neighbours on the sides that lie within the join
-  // distance of it (with a margin well above the rounding of the division).
+  // distance of it (with a margin well above the rounding of the product).
   constexpr double kNear = 1.0 / kCellJoins + 1e-6;
-  const double qx = p.x / static_cast<double>(cell), qy = p.y / static_cast<double>(cell);
+  const double qx = p.x * s.gridInverse, qy = p.y * s.gridInverse;
   const int64_t cx = CellOf(qx), cy = CellOf(qy);
   const double fx = qx - static_cast<double>(cx), fy = qy - static_cast<double>(cy);
   int64_t xs[3] = {cx, 0, 0}, ys[3] = {cy, 0, 0};

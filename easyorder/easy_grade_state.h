@@ -123,6 +123,7 @@ struct EasyGradeState {
   size_t gridUsed = 0;
   int16_t gridCount = 0;
   float gridCell = 0;
+  double gridInverse = 0;  // 1 / gridCell
   std::vector<int32_t> linkOfElement;
 
   // Loaded rules: template pieces with their shown flags and template points
