@@ -72,6 +72,8 @@ void Report(EasyGradePointArgs& a, int16_t index) {
 
 EasyGradePoint& At(int16_t index) { return S().points[static_cast<size_t>(index - 1)]; }
 
+int gMarksHeld = 0;  // EasyGradeMarksHeld alive
+
 // (Marks are drawn only while easy-order grading is active.)
 void Redraw(int16_t index) {
   if (S().active != 0) EasyGradePointMarkDraw(kMarksCurrent, index, 1);
@@ -254,7 +256,7 @@ int16_t Register(EasyGradePointArgs& a) {
     if (index[k] != 0) continue;
     if (StoredFull()) return 1;
     index[k] = StoredAppend(EasyGradePoint{0, ends[k].x, ends[k].y, a.piece});
-    Redraw(index[k]);
+    if (gMarksHeld == 0) Redraw(index[k]);
   }
   std::vector<int32_t>& linkOf = s.linkOfElement;
   if (linkOf.size() <= static_cast<size_t>(element))
@@ -446,6 +448,9 @@ int16_t TemplateNumber(EasyGradePointArgs& a) {
 }
 
 }  // namespace
+
+EasyGradeMarksHeld::EasyGradeMarksHeld() { ++gMarksHeld; }
+EasyGradeMarksHeld::~EasyGradeMarksHeld() { --gMarksHeld; }
 
 int16_t EasyGradeShownNumber(int16_t stored) {
   const int n = std::abs(static_cast<int>(stored));

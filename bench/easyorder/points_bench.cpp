@@ -6,13 +6,15 @@
 // 5,000 of them shared). BM_RegisterElements: every line registered with
 // its piece (each end joined to the first stored point within 0.05 x unit
 // scale, or a new point; one link per element), with each new point's mark
-// drawn (1) or not (0); BM_ReadEndPoints: every
-// line read with ElementGet and its two end points taken. Before they run,
+// drawn at once (1), held back as the piece command holds them (2), or
+// inactive (0); BM_ReadEndPoints: every line read with ElementGet and its
+// two end points taken. Before they run,
 // the registered table is checked against the join worked out plainly.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -108,11 +110,15 @@ bool RegistrationAsPlainlyWorkedOut() {
   return true;
 }
 
-// Arg 1: with the marks drawn (easy-order grading active), 0 without.
+// Arg 1: with the marks drawn (easy-order grading active), 0 without, 2
+// active with the marks held back as the piece command registers its list
+// (its redraw after the list draws them).
 void BM_RegisterElements(benchmark::State& state) {
   for (auto _ : state) {
     easyorder::EasyGradeReset(easyorder::kResetAll);
-    easyorder::EasyGradeStateGet().active = static_cast<int16_t>(state.range(0));
+    easyorder::EasyGradeStateGet().active = state.range(0) != 0 ? 1 : 0;
+    std::optional<easyorder::EasyGradeMarksHeld> held;
+    if (state.range(0) == 2) held.emplace();
     for (size_t k = 0; k < refs.size(); ++k) {
       easyorder::EasyGradePointArgs a;
       a.handle = refs[k];
@@ -140,7 +146,7 @@ void BM_ReadEndPoints(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_RegisterElements)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterElements)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadEndPoints)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,8 @@
 // from stored points, kinds without defined ends, numbers past the table).
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "easyorder/tests/easy_grade_fixture.h"
 #include "store/environment_settings.h"
 
@@ -75,6 +77,30 @@ TEST_F(PointTable, EndsJoinAcrossTheSidesAndCornersOfTheLookupCells) {
   ASSERT_EQ(Register(Line(side + 0.03f * u, 2, side + 0.03f * u, -9)), 0);
   ASSERT_EQ(Register(Line(side, 2, side + 5, 20)), 0);
   EXPECT_EQ(EasyGradeStateGet().links[2].start, 1);
+}
+
+TEST_F(PointTable, RegisteringDrawsEachNewPointsMarkUnlessTheMarksAreHeld) {
+  struct Case {
+    bool held;
+    size_t marks;  // two lines sharing an end: three new points
+  } cases[] = {{false, 3}, {true, 0}};
+  for (const Case& c : cases) {
+    EasyGradePointArgs clear;
+    EasyGradePointSet(kPointsClear, clear);
+    recorder_.drawn.clear();
+    {
+      std::optional<EasyGradeMarksHeld> held;
+      if (c.held) held.emplace();
+      ASSERT_EQ(Register(Line(0, 0, 10, 0)), 0);
+      ASSERT_EQ(Register(Line(10, 0, 10, 5)), 0);
+    }
+    EXPECT_EQ(recorder_.drawn.size(), c.marks) << c.held;
+    EXPECT_EQ(EasyGradeStateGet().storedCount, 3);
+  }
+  // Held no longer: a new point's mark is drawn again.
+  recorder_.drawn.clear();
+  ASSERT_EQ(Register(Line(20, 20, 30, 20)), 0);
+  EXPECT_EQ(recorder_.drawn.size(), 2u);
 }
 
 TEST_F(PointTable, NearestWithinThreeUnitsFindsTheBorderAndNotBeyond) {
