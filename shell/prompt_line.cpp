@@ -523,6 +523,11 @@ int16_t EntryBoxRun(int16_t mode, char* text, int16_t* length) {
       entry.mode = entry.panel = entry.field = 0;
       if (box) Collapse(box);
       FocusBackFromPromptLine(before);
+      // A field box already taken (a click elsewhere ended its input, and
+      // the click then closed the form) leaves the keys with the hidden box:
+      // the next text typed for the prompt line would be lost in it.
+      if (before == 0 && box && ui::FocusGet() == box && MainWindowHandle() != 0)
+        ui::FocusSet(MainWindowHandle());
       entry.armed = 0;
       FrameRemove();
       return 0;
