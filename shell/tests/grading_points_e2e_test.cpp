@@ -222,6 +222,36 @@ TEST_F(GradingPointsEndToEnd, ControlLinesAreaAndAPointOnALine) {
   EXPECT_EQ(py[7], "coordlength 808 808");
 }
 
+// Default amounts at both ends of a control line (code 21), and a row
+// delete on an area (code 84), which takes both of its rows.
+TEST_F(GradingPointsEndToEnd, DefaultAmountsAtBothEndsAndAnAreaRowDeleted) {
+  DefaultsWrite();
+  Run("points-amounts.txt");
+  const std::vector<Point4> all = Points();
+  const Point4* line = Find(all, xLine_);
+  ASSERT_NE(line, nullptr);
+  const grading::GradingPointRecord& r = line->record;
+  ASSERT_EQ(r.rowCount, 2);
+  EXPECT_EQ(r.rowPoint[0], 1) << "first position";
+  EXPECT_EQ(r.rowPoint[1], 3) << "last position";
+  for (int row = 0; row < 2; ++row) {
+    EXPECT_EQ(r.values[row][43], 0.5f) << row;
+    EXPECT_EQ(r.values[row][41], -0.5f) << row;
+    EXPECT_EQ(r.values[row][42], 0.0f) << row;
+  }
+  const std::vector<std::string> py = PythonPoint(xLine_);
+  ASSERT_GE(py.size(), 4u);
+  EXPECT_EQ(py[2], "row 1 key 1 flag 0 text []");
+  EXPECT_EQ(py[3], "row 2 key 3 flag 0 text []");
+  const Point4* area = Find(all, area_);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->record.rowCount, 0) << "both rows of the area gone";
+  EXPECT_EQ(area->record.pointCount, 5);
+  const Point4* y = Find(all, yLine_);
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(y->record.rowCount, 0) << "not picked";
+}
+
 // The mark level, the size-difference settings and the size colours are
 // kept in their parameter files; "gdcpy" deletes every graded copy of
 // another size and keeps the grading marks.
