@@ -23,6 +23,7 @@
 #include "geometry/records.h"
 #include "grading/check_sheet.h"
 #include "grading/grading_point.h"
+#include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
 #include "store/drawing_attributes.h"
@@ -220,6 +221,16 @@ TEST_F(GradingPointsEndToEnd, ControlLinesAreaAndAPointOnALine) {
   EXPECT_EQ(xs[41], -0.5f);
   EXPECT_EQ(ys[43], 0.25f);
   EXPECT_EQ(py[7], "coordlength 808 808");
+  // What the user saw: the value screen over the marks as it opened for the
+  // new point (the default amounts of the first page), and the marks of
+  // every type once the command ended, each with its row marks.
+  for (const char* shot : {"make-screen.png", "make-done.png"}) {
+    const picturetest::Pixels whole =
+        picturetest::Load(programrun::WorkFolderOf(home_) + "/" + shot);
+    const picturetest::Pixels views = picturetest::Crop(whole, platform::ui::Rect{0, 60, 800, 700});
+    EXPECT_GT(picturetest::Drawn(views), 1000) << shot;
+    picturetest::ExpectLikeReference(views, std::string("grading_points_") + shot, 200);
+  }
 }
 
 // Default amounts at both ends of a control line (code 21), and a row
