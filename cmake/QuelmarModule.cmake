@@ -52,11 +52,16 @@ endfunction()
 #   the code generation of the test bodies, which -O2 makes a third dearer
 #   while the tests spend their time in the modules (built at -O2). Outside
 #   the sanitizer build their line tables go too (another fifth of a test
-#   file's compile time); the modules keep theirs for backtraces.
+#   file's compile time); the modules keep theirs for backtraces. Under the
+#   sanitizers' instrumentation at -O1, g++ loses the range of loop counters
+#   and warns that fixture names made with snprintf may be cut short, which
+#   they never are; that one warning is off for test code there.
 function(quelmar_test_code_flags target)
   target_compile_options(${target} PRIVATE -O1)
   if(NOT QUELMAR_SANITIZE)
     target_compile_options(${target} PRIVATE -g0)
+  else()
+    target_compile_options(${target} PRIVATE -Wno-format-truncation)
   endif()
 endfunction()
 

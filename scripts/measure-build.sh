@@ -40,13 +40,17 @@ t0=$(now)
 "${pin[@]}" cmake -S "$src" -B "$build" -G Ninja -DQUELMAR_WERROR=ON "$@" >"$work/configure.log"
 t1=$(now)
 build_status=0
-"${pin[@]}" cmake --build "$build" -j "$jobs" >"$work/build.log" 2>&1 || build_status=$?
+# GNU time sums the processor time of every process the build waited for.
+/usr/bin/time -f "%U %S" -o "$work/build.cpu" \
+  "${pin[@]}" cmake --build "$build" -j "$jobs" >"$work/build.log" 2>&1 || build_status=$?
 t2=$(now)
 test_status=0
 if [ "$build_status" -eq 0 ]; then
-  (cd "$build" && "${pin[@]}" ctest --output-on-failure -j "$jobs" >"$work/ctest.log" 2>&1) || test_status=$?
+  (cd "$build" && /usr/bin/time -f "%U %S" -o "$work/ctest.cpu" \
+    "${pin[@]}" ctest --output-on-failure -j "$jobs" >"$work/ctest.log" 2>&1) || test_status=$?
 fi
 t3=$(now)
+cpu_of() { awk '{ printf "%.1f", $1 + $2 }' "$1" 2>/dev/null || echo 0; }
 
 # How many test cases the GoogleTest programs hold: the figure that must not
 # drop when the programs are split or registered differently with ctest.
@@ -64,6 +68,13 @@ done
   echo "build             $(secs "$t1" "$t2") s (status $build_status)"
   echo "tests             $(secs "$t2" "$t3") s (status $test_status)"
   echo "total             $(secs "$t0" "$t3") s"
+  # What the same work costs on a quiet machine with these cores: the
+  # processor time spread over them (exact when every core is kept busy,
+  # which ninja and ctest -j nearly do).
+  bcpu=$(cpu_of "$work/build.cpu")
+  tcpu=$(cpu_of "$work/ctest.cpu")
+  echo "build CPU         $bcpu s user+sys, $(awk -v c="$bcpu" -v j="$jobs" 'BEGIN { printf "%.1f", c / j }') s spread over $jobs cores"
+  echo "tests CPU         $tcpu s user+sys, $(awk -v c="$tcpu" -v j="$jobs" 'BEGIN { printf "%.1f", c / j }') s spread over $jobs cores"
   # .ninja_log: start and end in ms, then the output. Object files are the
   # compile steps; the rest (libraries, programs, generated files) the links.
   awk -F'\t' '!/^#/ { d = ($2 - $1) / 1000
