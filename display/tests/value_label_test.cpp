@@ -78,7 +78,7 @@ TEST(ValueNumberFormat, DropsAtMostTwoTrailingZeros) {
                         {-0.0001f, " -0.0"},
                         {9999.0f, "9999.0"},
                         // A text beyond 31 characters is cut there first.
-                        {1e30f, "10000000150474662198766888550"}};
+                        {1e30f, "100000001504746621987668885504"}};
   for (const Case& c : cases) {
     char out[32];
     const int16_t len = display::ValueNumberFormat(c.value, out);
