@@ -75,7 +75,8 @@ class CheckSheetTest : public storetest::WorkStoreTest {
       t.kinds[r] = static_cast<int16_t>(r * 7 / 300);
       t.computeFlags[r] = static_cast<int16_t>(r % 2);
       // Three digits written by hand: r is below 1000.
-      const char digits[3] = {static_cast<char>('0' + r / 100), static_cast<char>('0' + r / 10 % 10),
+      const char digits[3] = {static_cast<char>('0' + r / 100),
+                              static_cast<char>('0' + r / 10 % 10),
                               static_cast<char>('0' + r % 10)};
       std::memcpy(t.names[r], "name", 4);
       std::memcpy(t.names[r] + 4, digits, 3);

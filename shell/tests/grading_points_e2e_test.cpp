@@ -263,6 +263,21 @@ TEST_F(GradingPointsEndToEnd, DefaultAmountsAtBothEndsAndAnAreaRowDeleted) {
   EXPECT_EQ(y->record.rowCount, 0) << "not picked";
 }
 
+// Marks deleted at a point (code 83) and in a box (code 82), each ended by
+// the right button; the marks elsewhere and the pattern stay.
+TEST_F(GradingPointsEndToEnd, MarksDeletedAtAPointAndInABox) {
+  Run("points-delete.txt");
+  const std::vector<Point4> all = Points();
+  EXPECT_EQ(Find(all, yLine_), nullptr) << "deleted at its point";
+  EXPECT_EQ(Find(all, xLine_), nullptr) << "deleted in the box";
+  ASSERT_NE(Find(all, area_), nullptr);
+  EXPECT_EQ(all.size(), 1u);
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  int16_t kind = 0, size = 0, master = 0;
+  EXPECT_EQ(store::ElementKindOf(line_, &kind, &size, &master), 0) << "the pattern stays";
+  programrun::WorkFileLeftClose(home_);
+}
+
 // The mark level, the size-difference settings and the size colours are
 // kept in their parameter files; "gdcpy" deletes every graded copy of
 // another size and keeps the grading marks.
