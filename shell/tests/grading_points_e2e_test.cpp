@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
+#include "display/screen_palette.h"
 #include "geometry/records.h"
 #include "grading/check_sheet.h"
 #include "grading/grading_point.h"
@@ -296,8 +298,21 @@ TEST_F(GradingPointsEndToEnd, LevelsDifferencesColoursAndDeletions) {
   const std::vector<int16_t> colours = shorts("$$scolor.par");
   ASSERT_EQ(colours.size(), 107u);
   EXPECT_EQ(colours[0], 13);
+  EXPECT_EQ(colours[42], 2) << "size 43";
+  EXPECT_EQ(colours[43], 5) << "size 44";
   EXPECT_EQ(colours[99], 13);
-  EXPECT_EQ(colours[106], 1);
+  EXPECT_EQ(colours[106], 2) << "elements drawn in their size's colour";
+  // The window after the form: the line of size 43 in size colour 2, that
+  // of size 44 in size colour 5 (drawn as element colours 10 and 13).
+  const picturetest::Pixels whole =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/settings-sizecolours.png");
+  const picturetest::Pixels views = picturetest::Crop(whole, platform::ui::Rect{0, 60, 800, 700});
+  auto count = [&](platform::ui::ColorRef c) {
+    return std::count(views.at.begin(), views.at.end(), c);
+  };
+  EXPECT_GT(count(display::PaletteColour(2 + 16)), 100) << "size 43's colour";
+  EXPECT_GT(count(display::PaletteColour(5 + 16)), 100) << "size 44's colour";
+  picturetest::ExpectLikeReference(views, "grading_points_size_colours.png", 200);
   EXPECT_EQ(Points().size(), 3u) << "the grading marks stay";
   ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
   int16_t kind = 0, size = 0, master = 0;
