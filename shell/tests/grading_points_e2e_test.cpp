@@ -266,7 +266,8 @@ TEST_F(GradingPointsEndToEnd, DefaultAmountsAtBothEndsAndAnAreaRowDeleted) {
 }
 
 // Marks deleted at a point (code 83) and in a box (code 82), each ended by
-// the right button; the marks elsewhere and the pattern stay.
+// the right button, and "no" to deleting every mark (code 81); the marks
+// elsewhere and the pattern stay.
 TEST_F(GradingPointsEndToEnd, MarksDeletedAtAPointAndInABox) {
   Run("points-delete.txt");
   const std::vector<Point4> all = Points();
@@ -277,6 +278,17 @@ TEST_F(GradingPointsEndToEnd, MarksDeletedAtAPointAndInABox) {
   ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
   int16_t kind = 0, size = 0, master = 0;
   EXPECT_EQ(store::ElementKindOf(line_, &kind, &size, &master), 0) << "the pattern stays";
+  programrun::WorkFileLeftClose(home_);
+}
+
+// Every mark deleted (code 81) for an answer beginning with "y" or "Y".
+TEST_F(GradingPointsEndToEnd, EveryMarkDeletedForYes) {
+  Run("points-delete-all.txt");
+  EXPECT_TRUE(Points().empty());
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  int16_t kind = 0, size = 0, master = 0;
+  EXPECT_EQ(store::ElementKindOf(line_, &kind, &size, &master), 0) << "the pattern stays";
+  EXPECT_EQ(store::ElementKindOf(copy_, &kind, &size, &master), 0);
   programrun::WorkFileLeftClose(home_);
 }
 
