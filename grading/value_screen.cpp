@@ -249,7 +249,9 @@ void Build(Screen& s) {
     display::PanelDropListDefine(kFill, display::kPanelListReport,
                                  static_cast<int16_t>(entries + 1), kFillEntryWidth, list.c_str(),
                                  &s.fillChoice);
-    display::PanelLayoutSet(row, 20, 0, 1, 15, 7);
+    // The x and the y increment side by side (a step of 0 would put the y
+    // field over the x field).
+    display::PanelLayoutSet(row, 20, -kColumnStep, 1, 15, 7);
     display::PanelNumbersDefine(kIncrement, static_cast<int16_t>(rows), kFieldWidth, s.a.extra);
   }
   if (GradingAreaClass(s.a.cls) && s.a.mode != kScreenGrade && s.a.pitch != nullptr) {

@@ -281,6 +281,23 @@ TEST_F(GradingPointsEndToEnd, MarksDeletedAtAPointAndInABox) {
   programrun::WorkFileLeftClose(home_);
 }
 
+// The value screen editing an area's rows (code 31), as the user sees it;
+// left with the right button, it changes nothing.
+TEST_F(GradingPointsEndToEnd, TheValueScreenEditsAnAreasRows) {
+  Run("points-edit-area.txt");
+  const std::vector<Point4> all = Points();
+  const Point4* area = Find(all, area_);
+  ASSERT_NE(area, nullptr);
+  ASSERT_EQ(area->record.rowCount, 2);
+  EXPECT_EQ(area->record.values[0][43], 1.0f);
+  EXPECT_EQ(area->record.values[0][41], -1.0f);
+  EXPECT_EQ(area->record.values[1][43], 0.5f);
+  const picturetest::Pixels whole =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/edit-area.png");
+  const picturetest::Pixels views = picturetest::Crop(whole, platform::ui::Rect{0, 60, 800, 700});
+  picturetest::ExpectLikeReference(views, "grading_points_edit_area.png", 200);
+}
+
 // Every mark deleted (code 81) for an answer beginning with "y" or "Y".
 TEST_F(GradingPointsEndToEnd, EveryMarkDeletedForYes) {
   Run("points-delete-all.txt");
