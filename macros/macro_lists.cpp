@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "display/panel_dialog.h"
 #include "easyorder/formula/formula.h"
@@ -216,7 +217,17 @@ int16_t MacroListTableEdit(int16_t table) {
 }
 
 int16_t MacroMeasureCommand(int16_t measure, const store::ValueHandle* values, int16_t count) {
-  auto value = [&](int i) { return i < count && values ? values[i] : store::ValueHandle{}; };
+  // The values in the order they were given: a step that collects two
+  // points hands them over as one list, which counts as its items.
+  std::vector<store::ValueHandle> given;
+  for (int i = 0; values && i < count; ++i) {
+    if (values[i].kind != store::kValueList) {
+      given.push_back(values[i]);
+      continue;
+    }
+    for (const store::ValueHandle& item : store::ValueListHandles(values[i])) given.push_back(item);
+  }
+  auto value = [&](size_t i) { return i < given.size() ? given[i] : store::ValueHandle{}; };
   ResultEmpty();
   float number = 0;
   auto elementKind = [](store::ValueHandle v) { return geometry::ValueGeomGet(v).kind; };

@@ -425,8 +425,12 @@ int16_t MacroSaveClose() {
     }
     const std::string path = MacroFilePath(folder.c_str(), name.c_str());
     if (FileExists(path)) {
+      // The question is the save command's own, like its form: suspended,
+      // so that its answer is not recorded into the macro being saved.
+      S().runState = store::kMacroSuspended;
       const int16_t over =
           display::PanelDialogRun("sys$fund", 0, 1, nullptr, 0, nullptr, 0, choices, {0, 0, 2});
+      S().runState = runBefore;
       if (over == 1) {
         result = 3;
         break;

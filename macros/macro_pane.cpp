@@ -262,15 +262,23 @@ store::PixelRect ModeButtonRect() {
   int16_t x = static_cast<int16_t>(layout.buttons.left + kButtons * kButtonChars * cw);
   const std::string path = MacroFilePath(S().folder, S().name);
   x = static_cast<int16_t>(x + (path.size() + 4) * cw);
+  // As wide as its label: from x + 10, six characters and a margin.
   return {static_cast<int16_t>(x + 10), static_cast<int16_t>(layout.buttons.top + 1),
-          static_cast<int16_t>(x + kModeButtonChars * cw - 2),
+          static_cast<int16_t>(x + 10 + kModeButtonChars * cw + 6),
           static_cast<int16_t>(layout.buttons.top + layout.lineHeight - 1)};
 }
 
 void ButtonPaint(const store::PixelRect& r, bool pressed, const char* label, int length) {
   display::ScreenButtonBox(pressed ? 2 : 1, r.left, r.top, r.right, r.bottom, kPaneFill);
-  display::ScreenTextAt(label, static_cast<int16_t>(length), static_cast<int16_t>(r.left + 3),
-                        static_cast<int16_t>(r.top + 2), pressed ? 11 : 12);
+  // A label wider than its button is cut to what fits, so that it never runs
+  // over the button beside it.
+  int16_t n = static_cast<int16_t>(length), width = 0, height = 0;
+  for (; n > 0; --n) {
+    display::ScreenTextExtent(label, n, &width, &height);
+    if (width <= r.right - r.left - 5) break;
+  }
+  display::ScreenTextAt(label, n, static_cast<int16_t>(r.left + 3), static_cast<int16_t>(r.top + 2),
+                        pressed ? 11 : 12);
 }
 
 void LabelLine(const char* key, int line, int bytes, char* out) {

@@ -100,7 +100,6 @@ store::ValueHandle StoreItem(int16_t kind, float* coords, int16_t* info) {
   int16_t number = 0;
   store::ElementStore(1, kind, record, coords, info, &number);
   attrs.group = group;
-  LastPointSet(first);
   store::ValueHandle ref = ValueListMake(-1, nullptr, nullptr, 1, 1, number);
   if (macros::MacroState().mode == 1) {
     geometry::PointF at = MacroPickPoint(kind, ref, coords);
@@ -112,6 +111,10 @@ store::ValueHandle StoreItem(int16_t kind, float* coords, int16_t* info) {
     display::ViewWorldToScreen(display::kWorldToPixels, &at, screen);
     ref = ValueListMake(1, screen, &at, 1, 1, number);
   }
+  // Set last: working out the macro's pick point makes a point value, which
+  // would otherwise leave the last point on the element, and a relative
+  // coordinate typed next would start from there only while a macro is on.
+  LastPointSet(first);
   return ref;
 }
 

@@ -381,7 +381,15 @@ void MacroValueGiven(int16_t kind) {
   store::ValueHandle item = store::ValueListItems(s.stepValueList, n, n);
   // A value the played macro waited for is bound to its symbol.
   if (macros::MacroSymbolWaitBind(item)) return;
-  if (MacroRecording()) macros::MacroRecordPick(&item, kind);
+  if (!MacroRecording()) return;
+  // Naming the value may ask for a name and a comment, questions that are
+  // input steps of their own and start afresh: this step goes on after them
+  // with what it had collected.
+  const CommandStateRecord keptCommand = s;
+  const StepState keptStep = state;
+  macros::MacroRecordPick(&item, kind);
+  RunningCommand() = keptCommand;
+  state = keptStep;
 }
 
 bool MacroSymbolGiven(const StepInput& in, int16_t list) {

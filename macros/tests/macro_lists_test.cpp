@@ -61,6 +61,36 @@ TEST_F(MacroLists, MeasuresGiveNamedScalarsAndWriteTheNames) {
   EXPECT_EQ(MacroMeasureCommand(2, std::vector<store::ValueHandle>{Ref(e, 1, 1), a}.data(), 2), 1);
 }
 
+// From the window a step that collects several points hands them over as
+// one list value: the measure takes its items in order.
+TEST_F(MacroLists, PointsCollectedByOneStepAreTakenItemByItem) {
+  const int16_t e = Line(0, 0, 10, 0);
+  Start({""});
+  const store::ValueHandle a = geometry::PointValueMake(1, 1);
+  const store::ValueHandle b = geometry::PointValueMake(4, 5);
+  const store::ValueHandle c = geometry::PointValueMake(1, 6);
+  struct Case {
+    int16_t measure;
+    std::vector<store::ValueHandle> values;
+    const char* name;
+    float value;
+  } cases[] = {
+      {2, {store::ValueListCombine(a, b)}, "dist", 5},
+      {4, {store::ValueListCombine(b, a)}, "dy", 4},
+      {5, {store::ValueListCombine(a, b, c)}, "ang", 36.869896f},
+      // The feet of (1,1) and (4,5) on the line lie 3 apart.
+      {8, {Ref(e, 5, 0), store::ValueListCombine(a, b)}, "feet", 3},
+  };
+  for (const Case& k : cases) {
+    typed_ = {k.name};
+    ASSERT_EQ(
+        MacroMeasureCommand(k.measure, k.values.data(), static_cast<int16_t>(k.values.size())), 0)
+        << k.name;
+    EXPECT_NEAR(Scalar(("@" + std::string(k.name)).c_str()), k.value, 1e-3) << k.name;
+  }
+  EXPECT_EQ(Macro().lines[0], "dist dy ang feet ");
+}
+
 TEST_F(MacroLists, CountingTheItemsOfAPickSymbol) {
   const int16_t e1 = Line(0, 0, 1, 0), e2 = Line(0, 1, 1, 1), e3 = Line(0, 2, 1, 2);
   Start({""});

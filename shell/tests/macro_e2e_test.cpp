@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/picture_compare.h"
 #include "shell/tests/left_elements.h"
 #include "shell/tests/program_run.h"
 #include "store/element_records.h"
@@ -42,6 +43,28 @@ class MacroRun : public programrun::ProgramRunTest {
   std::string WorkFile(const std::string& name) {
     return Slurp(fs::path(programrun::WorkFolderOf(folders_.home)) / name);
   }
+  // A run on a 1280 x 1024 screen, where the macro forms (80 columns and
+  // more) fit; the log of the run is kept in log_.
+  programrun::LeftElements WideRun(const fs::path& script) {
+    const std::string path = folders_.home + "/" + script.filename().string();
+    fs::copy_file(script, path, fs::copy_options::overwrite_existing);
+    programrun::RunFolders f{folders_.home, folders_.runtime, programrun::DataHomeOf(folders_.home),
+                             programrun::ConfigHomeOf(folders_.home), folders_.home};
+    f.environment = {{"QUELMAR_SCREEN_SIZE", "1280x1024"}};
+    const programrun::RunOutput out =
+        programrun::ProgramWait(programrun::ProgramStartIn(f, path, {}), 60);
+    EXPECT_EQ(out.exitCode, 0) << script.filename() << "\n" << out.errors << "\n" << out.log;
+    log_ = out.log;
+    programrun::LeftElements run;
+    if (!programrun::WorkFileLeftOpen(folders_.home)) return run;
+    programrun::LiveElementsVisit(
+        [&run](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+          run.all.push_back(programrun::LeftElementRead(n, kind, sc));
+        });
+    programrun::WorkFileLeftClose(folders_.home);
+    return run;
+  }
+  std::string log_;
 };
 
 TEST_F(MacroRun, RecordingWritesCommandsTypedPointsAndTheMadeElement) {
@@ -66,15 +89,30 @@ TEST_F(MacroRun, PlayingDrawsWhatTheMacroRecordedAsDraftingByHandDoes) {
   MacrosGiven({"twolines.mac"});
   const programrun::LeftElements played = ScriptRunElements(kScripts / "macro_play.txt");
   SCOPED_TRACE(played.Describe());
-  EXPECT_EQ(played.Count(store::kKindLine), 2u);
+  EXPECT_EQ(played.Count(store::kKindLine), 3u);
   EXPECT_NE(played.Line(10, 10, 20, 10), nullptr);
   EXPECT_NE(played.Line(20, 10, 20, 20), nullptr);
+  // The third line is typed relative to the last point, which the second
+  // line left at its first point, (20,10), as it does without a macro.
+  EXPECT_NE(played.Line(25, 10, 25, 15), nullptr);
   const std::string playedIndex = WorkFile("sys$data.pa1");
+  const std::string playedData = WorkFile("sys$data.pa2");
   folders_.Remove();
   folders_.Make("mac2");
   const programrun::LeftElements drawn = ScriptRunElements(kScripts / "lines_drawn.txt");
   EXPECT_EQ(drawn.Describe(), played.Describe());
   EXPECT_EQ(WorkFile("sys$data.pa1"), playedIndex) << "the element index byte for byte";
+  EXPECT_TRUE(WorkFile("sys$data.pa2") == playedData)
+      << "the elements and the drawing's state (the last point) byte for byte";
+}
+
+TEST_F(MacroRun, PlayingAsksTheScalarTableAndAMissingPickByItsComment) {
+  MacrosGiven({"playpick.mac"});
+  const programrun::LeftElements r = WideRun(kScripts / "macro_play_asked.txt");
+  SCOPED_TRACE(r.Describe());
+  EXPECT_EQ(r.Count(store::kKindLine), 2u);
+  EXPECT_NE(r.Line(0, 0, 25, 0), nullptr) << "drawn with the value given in the table";
+  EXPECT_NE(r.Line(0, 5, 25, 5), nullptr) << "as long as the line given for the pick";
 }
 
 TEST_F(MacroRun, AContinuedRecordingRunsToALineAndRecordsOn) {
@@ -98,6 +136,106 @@ TEST_F(MacroRun, AContinuedRecordingRunsToALineAndRecordsOn) {
             "3\r\n"
             "<<TEXT>>\r\n"
             "<<SCAL>>\r\n");
+}
+
+TEST_F(MacroRun, TheSaveFormGoesBackAsksBeforeWritingOverAndSaves) {
+  MacrosGiven({"twolines.mac"});
+  WideRun(kScripts / "macro_save.txt");
+  // Both lines: Back left the recording on. The answer to the question
+  // whether to write over "twolines" is the save command's own and is not
+  // recorded.
+  EXPECT_EQ(WorkFile("saved.mac"),
+            "<<COMMAND>>[saved]lines\r\n"
+            "   1: l ax10,ay10 ax20,ay10 >@zp0 \r\n"
+            "   2: l ax20,ay10 ax20,ay20 >@zp1 \r\n"
+            "<<END>>\r\n"
+            "<<DIG>>\r\n"
+            "<<PICK>>\r\n"
+            "2\r\n"
+            "<<TEXT>>\r\n"
+            "<<SCAL>>\r\n");
+  EXPECT_EQ(WorkFile("twolines.mac"), Slurp(kScripts / "data" / "twolines.mac"))
+      << "answered No: the macro of that name is kept";
+  const std::string work = programrun::WorkFolderOf(folders_.home);
+  EXPECT_NE(log_.find("The macro was saved as " + work + "/saved.mac"), std::string::npos) << log_;
+  EXPECT_EQ(WorkFile("$dlgdir.par").rfind(work + std::string(1, '\0'), 0), 0u)
+      << "the folder the macro went to is kept for the next choice";
+}
+
+TEST_F(MacroRun, AMacroEditedInThePaneIsSavedWithItsTitleUnderANewName) {
+  MacrosGiven({"twolines.mac"});
+  WideRun(kScripts / "macro_edit.txt");
+  EXPECT_EQ(WorkFile("edited.mac"),
+            "<<COMMAND>>[edited]two lines\r\n"
+            "   1: l ax10,ay10 ax20,ay10 >@zp0 \r\n"
+            "   2: l ax20,ay10 ax20,ay20 >@zp1 \r\n"
+            "<<END>>\r\n"
+            "<<DIG>>\r\n"
+            "<<PICK>>\r\n"
+            "3\r\n"
+            "<<TEXT>>\r\n"
+            "<<SCAL>>\r\n");
+  EXPECT_EQ(WorkFile("twolines.mac"), Slurp(kScripts / "data" / "twolines.mac"));
+}
+
+TEST_F(MacroRun, TheSymbolTablesRenameCommentAndSetScalars) {
+  const programrun::LeftElements r = WideRun(kScripts / "macro_lists.txt");
+  SCOPED_TRACE(r.Describe());
+  EXPECT_EQ(r.Count(store::kKindLine), 2u) << "the line from the named point was made too";
+  EXPECT_NE(r.Line(10, 5, 30, 5), nullptr);
+  // The measures write the scalars' names; the clicked point is named
+  // where it was given and its command goes on; the tables' inputs are not
+  // recorded. Only scalars with a comment are kept in the file; the pick
+  // keeps its comment under its new name.
+  EXPECT_EQ(WorkFile("lists.mac"),
+            "<<COMMAND>>[lists]\r\n"
+            "   1: vm2 ax0,ay0 ax30,ay40 w \r\n"
+            "   2: vm3 ax0,ay0 ax30,ay40 dx \r\n"
+            "   3: l >@p1 ax20,ay10 >@zp0 \r\n"
+            "   4: l ax10,ay5 ax30,ay5 >@zp1 \r\n"
+            "   5: vnp @edge \r\n"
+            "   6: vtd \r\n"
+            "   7: vtp \r\n"
+            "   8: vts \r\n"
+            "<<END>>\r\n"
+            "<<DIG>>\r\n"
+            "@p1;corner\r\n"
+            "<<PICK>>\r\n"
+            "@top;bottom\r\n"
+            "2\r\n"
+            "<<TEXT>>\r\n"
+            "<<SCAL>>\r\n"
+            "@w;50.000:width\r\n"
+            "@dx;12.500:step\r\n"
+            "@h;7.000:height\r\n");
+}
+
+TEST_F(MacroRun, ACallHandsInputsToTheCalledMacroAndTakesItsOutputsBack) {
+  MacrosGiven({"callmain.mac", "callsub.mac"});
+  const std::string called = WorkFile("callsub.mac");
+  const programrun::LeftElements r = ScriptRunElements(kScripts / "macro_call.txt");
+  SCOPED_TRACE(r.Describe());
+  EXPECT_EQ(r.Count(store::kKindLine), 2u);
+  EXPECT_NE(r.Line(0, 10, 30, 10), nullptr) << "the called macro drew @w (30) long";
+  EXPECT_NE(r.Line(0, 0, 50, 0), nullptr) << "the caller drew the output @r (50) long";
+  // Written back when it returned: it gained no named symbol, so it stays.
+  EXPECT_EQ(WorkFile("callsub.mac"), called);
+}
+
+// The pane on the 800 x 800 screen: its button row from y 558 to 584 (the
+// eight buttons take the first 384 pixels; the path after them names the
+// run's own folder and is left out), the five text lines and the scroll
+// bar from y 586 to 716.
+TEST_F(MacroRun, ThePaneShowsButtonsNumberedLinesCaretAndScrollBar) {
+  MacrosGiven({"panelines.mac"});
+  ScriptRunElements(kScripts / "macro_pane.txt");
+  const picturetest::Pixels shot =
+      picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/macro_pane.png");
+  ASSERT_GT(shot.width, 0);
+  picturetest::ExpectLikeReference(picturetest::Crop(shot, platform::ui::Rect{0, 558, 384, 584}),
+                                   (kScripts / "data" / "macro_pane_buttons.png").string(), 0);
+  picturetest::ExpectLikeReference(picturetest::Crop(shot, platform::ui::Rect{0, 586, 800, 716}),
+                                   (kScripts / "data" / "macro_pane_text.png").string(), 0);
 }
 
 }  // namespace
