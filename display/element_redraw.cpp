@@ -38,6 +38,8 @@ constexpr float kLimitCircleRadius = 10000.0f;
 constexpr int16_t kLimitCircleColour = 6;
 constexpr int16_t kLimitCircleStyle = 4;
 constexpr int16_t kColourPicked = 9;
+// A size colour is drawn as the element colour eight above it.
+constexpr int16_t kSizeColourShift = 8;
 
 struct PickedShown {
   std::set<int16_t> elements;  // of work file 1, drawn in the picked colour
@@ -94,6 +96,13 @@ void ReadElementDraw(int16_t slot, int16_t n, int16_t kind, int16_t mode, int16_
   if (saved[store::kAttrLineKind] == kStyleInverting)
     DrawAttrsCurrent().lineStyle = kStyleInverting;
   if (colour != -1) DrawColourSet(colour);
+  // Size colours: an element of a graded size drawn in its own colour takes
+  // its size's colour on the screen (a colour asked for, such as the erasing
+  // 0 or a pick highlight, stays; a plot keeps the element's colour).
+  if (colour == -1 && DrawAttrsCurrent().colour != 0 && !PlotOutputActive()) {
+    const int16_t sizeColour = GradingSizeColour(b.attrs[store::kAttrSize]);
+    if (sizeColour > 0) DrawColourSet(static_cast<int16_t>(sizeColour + kSizeColourShift));
+  }
   // A named element stands out while names are shown: a wide pen, colour 1
   // in place of its own (a colour asked for, the erasing 0 or a highlight,
   // stays), and its name label drawn again over it.

@@ -59,6 +59,10 @@ int16_t GradingDiffOption() {
                                                 : int16_t{1};
 }
 
+int16_t GradingSizeColour(int16_t size) {
+  return Registered().grading.sizeColour ? Registered().grading.sizeColour(size) : int16_t{0};
+}
+
 void GradingFormulaValues(ValueLabel& label) {
   if (Registered().grading.formulaValues) Registered().grading.formulaValues(label);
 }

@@ -58,12 +58,17 @@ struct GradingLabelServices {
   // Works out the formula rows of a decoded label for drawing, in the label
   // only. Without it the stored amounts stand.
   std::function<void(ValueLabel& label)> formulaValues;
+  // The colour index (1 to 15) elements of a graded size are drawn in while
+  // the size colours are on, else 0 (elements keep their own colour).
+  std::function<int16_t(int16_t size)> sizeColour;
 };
 void GradingLabelServicesSet(GradingLabelServices services);
 int16_t GradingCutShown();
 int16_t GradingDiffOption();
 void GradingFormulaValues(ValueLabel& label);
 void GradingDiffRow(int16_t labelKind, const float* values, float* difference);
+// The colour index of a size's elements while the size colours are on, else 0.
+int16_t GradingSizeColour(int16_t size);
 
 // ---- macros --------------------------------------------------------------
 

@@ -454,8 +454,10 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
   if (slot != 0) PanelSaveUnder(kSaveUnderRestore, slot, 0, 0, 0, 0);
   if (item <= 0) panel = 0;
   EntryBoxRun(kEntryBoxCloseInput);
-  EntryBoxRun(kEntryBoxHide);
+  // The panels are done before the box goes, so that the keys can go back
+  // to the window with it.
   PanelInputActiveSet(false);
+  EntryBoxRun(kEntryBoxHide);
   PanelOpenListSet(0);
   if (panelOut) *panelOut = panel;
   if (itemOut) *itemOut = item;

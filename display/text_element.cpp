@@ -107,10 +107,7 @@ TextState& TextDrawing() {
   return state;
 }
 
-bool Plotting() {
-  const TextDrawServices& s = TextDrawing().services;
-  return s.plotOutputActive != nullptr && s.plotOutputActive() == 1;
-}
+bool Plotting() { return PlotOutputActive(); }
 
 double ViewScale() {
   const ViewTable& t = ViewTableCurrent();
@@ -187,6 +184,11 @@ bool StrokeGlyphDraw(const uint8_t* strokes, int count, double x, double y, doub
 // ---- services ---------------------------------------------------------------
 
 void TextDrawServicesSet(const TextDrawServices& services) { TextDrawing().services = services; }
+
+bool PlotOutputActive() {
+  const TextDrawServices& s = TextDrawing().services;
+  return s.plotOutputActive != nullptr && s.plotOutputActive() == 1;
+}
 
 int16_t TextLinesSplit(const char* text, int32_t length, int16_t* lineCount, int16_t* counts,
                        int16_t maxLines) {

@@ -45,6 +45,8 @@ struct TextDrawServices {
   int16_t (*plotOutputActive)() = nullptr;
 };
 void TextDrawServicesSet(const TextDrawServices& services);
+// Whether a plot is being written (through the registered service).
+bool PlotOutputActive();
 // The line split through the registered service; counts holds maxLines.
 int16_t TextLinesSplit(const char* text, int32_t length, int16_t* lineCount, int16_t* counts,
                        int16_t maxLines);

@@ -9,10 +9,12 @@
 // (display/operation_services.h), the size range and names from
 // files/size_settings.h.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
@@ -34,6 +36,9 @@ using geometry::PointF;
 constexpr int kHead = 6;  // shorts before the row points
 constexpr float kZeroValue = 0.00001f;
 constexpr int kSizeNameWidth = 6;
+// An amount is shown as "%7.3f": at least 7 characters, 3 decimals.
+constexpr int kNumberWidth = 7;
+constexpr int kNumberDecimals = 3;
 
 // The size-difference rows the labels print from.
 float gDifference[kLabelRowsMax][kLabelValuesMax];
@@ -251,9 +256,19 @@ bool ValueLabelDamaged(const int16_t* record) {
 }
 
 int16_t ValueNumberFormat(float value, char* out) {
-  int len = std::snprintf(out, 32, "%7.3f", static_cast<double>(value));
-  if (len < 0) len = 0;
-  len = std::min(len, 31);
+  // "%7.3f" into 32 bytes (a longer text cut to 31 characters), written with
+  // to_chars: a redraw formats every amount of every grading mark, and the
+  // digits are the same exact decimal rounding printf gives.
+  char digits[64];
+  const std::to_chars_result r =
+      std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
+                    std::chars_format::fixed, kNumberDecimals);
+  const int written = r.ec == std::errc() ? static_cast<int>(r.ptr - digits) : 0;
+  const int pad = std::max(0, kNumberWidth - written);
+  int len = std::min(pad + written, 31);
+  std::memset(out, ' ', static_cast<size_t>(std::min(pad, len)));
+  if (len > pad) std::memcpy(out + pad, digits, static_cast<size_t>(len - pad));
+  out[len] = '\0';
   for (int dropped = 0; dropped < 2 && len >= 3 && out[len - 1] == '0'; ++dropped)
     out[--len] = '\0';
   return static_cast<int16_t>(len);

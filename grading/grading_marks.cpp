@@ -35,13 +35,18 @@ constexpr int kRow = kGradingSizes;
 constexpr int16_t kLastMarkSize = kGradingMarkSize + 10;
 constexpr int16_t kGradedSizeMax = 100;
 constexpr int16_t kKindLast = 89;
+// Wanted counts of the input steps: at most one value, or two corners, which
+// the right button may decline (a count above 0 takes the right button as a
+// pick or point, and the user could only leave the step by Escape).
+constexpr int16_t kOneOrNone = -1;
+constexpr int16_t kTwoCornersOrNone = -2;
 
 std::string Prompt(const char* key) { return GradingLine(key, 1); }
 void Redraw() { display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f); }
 
 bool OnePoint(const char* key, int16_t inputMode, PointF& p) {
   store::Input().InputModeSet(inputMode);
-  return PointOf(store::Input().Point(Prompt(key).c_str(), 1), p);
+  return PointOf(store::Input().Point(Prompt(key).c_str(), kOneOrNone), p);
 }
 
 // Reads a live element's attributes and record into the scratch buffers.
@@ -133,7 +138,8 @@ int16_t GradingPointCommand(int16_t mode, int16_t subMode, store::ValueHandle gi
     store::ValueHandle item = given;
     if (mode != kPointApplyOne) {
       store::Input().PromptShow(nullptr, 0, 0);
-      item = store::ValueListItems(store::Input().Pick(Prompt("grgpnt1").c_str(), 1), 1, 1);
+      item =
+          store::ValueListItems(store::Input().Pick(Prompt("grgpnt1").c_str(), kOneOrNone), 1, 1);
       if (store::ValueIsEmpty(item)) return 1;
     }
     const int16_t element = ElementOf(item);
@@ -283,7 +289,7 @@ int16_t GradingDeleteRun(int16_t mode, const store::ValueHandle* values) {
       for (;;) {
         store::Input().InputModeSet(0);
         const std::vector<store::ValueHandle> two =
-            ListItems(store::Input().Point(Prompt("grdel1").c_str(), 2));
+            ListItems(store::Input().Point(Prompt("grdel1").c_str(), kTwoCornersOrNone));
         PointF a{}, b{};
         if (two.size() != 2 || !PointOf(two[0], a) || !PointOf(two[1], b)) break;
         for (int16_t e : BoxElements(a, b)) store::ElementDelete(1, e);

@@ -23,6 +23,9 @@ constexpr int16_t kLevelDefault = 2;
 constexpr float kNoAmount = 9999.0f;
 constexpr float kZeroAmount = 0.0001f;
 constexpr int kRowFloats = kGradingSizes;
+// Value 107 (index 106): 2 draws the elements of sizes 1-100 in their size's colour.
+constexpr int kColourDrawValue = 106;
+constexpr int16_t kColourDrawBySize = 2;
 
 struct Settings {
   int16_t level = kLevelDefault;
@@ -134,6 +137,13 @@ void GradingMarkLevelSet(int16_t level) {
 // ---- size colours ----
 
 int16_t* SizeColours() { return State().colours; }
+
+int16_t SizeColourOf(int16_t size) {
+  const int16_t* c = State().colours;
+  if (c[kColourDrawValue] != kColourDrawBySize || size < 1 || size > kGradingSizes) return 0;
+  const int16_t colour = c[size - 1];
+  return colour >= 1 && colour <= 15 ? colour : int16_t{0};
+}
 
 int16_t SizeColoursLoad() {
   int16_t* c = State().colours;

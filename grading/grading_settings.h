@@ -39,6 +39,9 @@ int16_t SizeColoursSave();
 // the user edit them in the form "sys$colr", then redraws every view. 0.
 enum SizeColourMode : int16_t { kColoursLoad = 0, kColoursEdit = 1 };
 int16_t SizeColorSet(int16_t mode);
+// The colour index elements of size s are drawn in: s's colour (1-15)
+// while value 107 is 2 and s is a graded size 1-100, else 0 (own colour).
+int16_t SizeColourOf(int16_t size);
 
 // ---- size differences ----
 // The size current when the last grading computation started; until one

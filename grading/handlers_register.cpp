@@ -28,6 +28,7 @@ void HandlersRegister(bool on) {
     SizeDifferenceTable(kDiffToDisplay, labelKind, const_cast<float*>(values), difference);
   };
   s.formulaValues = [](display::ValueLabel& label) { GradingFormulaValuesCompute(label); };
+  s.sizeColour = [](int16_t size) { return SizeColourOf(size); };
   display::GradingLabelServicesSet(std::move(s));
 }
 

@@ -37,6 +37,9 @@ constexpr int16_t kPitchMax = 500;
 constexpr int kDeviationLinesMax = 10;
 constexpr int kWrapLengthMax = 34;
 constexpr float kReferenceBack = 100.0f;
+constexpr int16_t kAreaCorners = 2;
+// One pick the right button may decline.
+constexpr int16_t kOneOrNone = -1;
 constexpr int16_t kCreateFormCancel = 0;
 
 int SizeFirst() { return std::clamp<int>(files::SizeCodeTableCurrent().first, 1, kGradingSizes); }
@@ -113,8 +116,11 @@ int16_t GradingPointCreate() {
     for (;;) {
       std::vector<PointF> points;
       if (type == kGradingArea) {
+        // Up to two corners: a wanted count above 0 would take the right
+        // button as a corner, and the user could not go back to the form.
         store::Input().InputModeSet(0);
-        const store::ValueHandle two = store::Input().Point(Prompt("qgctln2").c_str(), 2);
+        const store::ValueHandle two =
+            store::Input().Point(Prompt("qgctln2").c_str(), -kAreaCorners);
         for (store::ValueHandle item : ListItems(two)) {
           PointF p{};
           if (PointOf(item, p)) points.push_back(p);
@@ -368,7 +374,8 @@ int16_t GradingAmountsSum(int16_t mode) {
         picked.push_back({ElementOf(item), PickPointOf(item)});
     } else {
       store::Input().InputModeSet(0);
-      const store::ValueHandle two = store::Input().Point(Prompt("grsryo3").c_str(), 2);
+      // The right button gives nothing and ends the command, as for the area corners.
+      const store::ValueHandle two = store::Input().Point(Prompt("grsryo3").c_str(), -kAreaCorners);
       std::vector<store::ValueHandle> items = ListItems(two);
       if (items.size() == 2 && PointOf(items[0], box[0]) && PointOf(items[1], box[1]))
         for (int16_t e : BoxElements(box[0], box[1])) picked.push_back({e, PointF{}});
@@ -493,7 +500,7 @@ void DeviationSpread(int16_t n) {
 
 int16_t GradingDeviation() {
   for (;;) {
-    const store::ValueHandle first = store::Input().Pick(Prompt("grdev1").c_str(), 1);
+    const store::ValueHandle first = store::Input().Pick(Prompt("grdev1").c_str(), kOneOrNone);
     if (store::ValueIsEmpty(first)) return 0;
     const int16_t source = ElementOf(store::ValueListItems(first, 1, 1));
     const int16_t type = TypeOf(source);

@@ -234,13 +234,24 @@ void Build(Screen& s) {
             0);
   if (Numbers(s) && !s.readOnly && (s.a.mode == kScreenDefaults || s.a.mode == kScreenEdit)) {
     const Lines fill = Grading(s.twoRows ? "grvinp12" : "grvinp11");
-    std::string list;
+    // The list's items are slices of one width: its head (the first fill,
+    // as the list shows it closed), then the fills, answered as 1 to 6.
+    constexpr int kFillEntryWidth = 16;
+    auto entry = [&](int e) {
+      std::string t = fill[e];
+      t.resize(kFillEntryWidth, ' ');
+      return t;
+    };
     const int entries = s.twoRows ? 6 : 3;
-    for (int e = 0; e < entries; ++e) list += fill[e] + ";";
+    std::string list = entry(0);
+    for (int e = 0; e < entries; ++e) list += entry(e);
     display::PanelLayoutSet(row, kLabelColumn, 0, 1, 15, 7);
-    display::PanelDropListDefine(kFill, display::kPanelListReport, static_cast<int16_t>(entries),
-                                 16, list.c_str(), &s.fillChoice);
-    display::PanelLayoutSet(row, 20, 0, 1, 15, 7);
+    display::PanelDropListDefine(kFill, display::kPanelListReport,
+                                 static_cast<int16_t>(entries + 1), kFillEntryWidth, list.c_str(),
+                                 &s.fillChoice);
+    // The x and the y increment side by side (a step of 0 would put the y
+    // field over the x field).
+    display::PanelLayoutSet(row, 20, -kColumnStep, 1, 15, 7);
     display::PanelNumbersDefine(kIncrement, static_cast<int16_t>(rows), kFieldWidth, s.a.extra);
   }
   if (GradingAreaClass(s.a.cls) && s.a.mode != kScreenGrade && s.a.pitch != nullptr) {

@@ -523,6 +523,14 @@ int16_t EntryBoxRun(int16_t mode, char* text, int16_t* length) {
       entry.mode = entry.panel = entry.field = 0;
       if (box) Collapse(box);
       FocusBackFromPromptLine(before);
+      // Once the panels are done, a field box they leave behind (its input
+      // ended by a click that closed the form, or by the right button) must
+      // not keep the keys: the next text typed for the prompt line would be
+      // lost in the hidden box. While the panels run, the next field takes
+      // the focus itself.
+      if (before != kEntryBoxOnPromptLine && !display::PanelInputActive() && box &&
+          ui::FocusGet() == box && MainWindowHandle() != 0)
+        ui::FocusSet(MainWindowHandle());
       entry.armed = 0;
       FrameRemove();
       return 0;

@@ -69,7 +69,16 @@ TEST(ValueNumberFormat, DropsAtMostTwoTrailingZeros) {
                         {2.0f, "  2.0"},
                         {-0.25f, " -0.25"},
                         {1.234f, "  1.234"},
-                        {1234.5f, "1234.5"}};
+                        {1234.5f, "1234.5"},
+                        // Exact decimal rounding of the stored binary value,
+                        // as printf's "%7.3f" rounds: 0.0625 is a tie and
+                        // goes to the even digit, 0.0005f lies just above.
+                        {0.0625f, "  0.062"},
+                        {0.0005f, "  0.001"},
+                        {-0.0001f, " -0.0"},
+                        {9999.0f, "9999.0"},
+                        // A text beyond 31 characters is cut there first.
+                        {1e30f, "100000001504746621987668885504"}};
   for (const Case& c : cases) {
     char out[32];
     const int16_t len = display::ValueNumberFormat(c.value, out);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display/operation_services.h"
 #include "easyorder/formula/formula.h"
 #include "files/size_settings.h"
 #include "grading/check_sheet.h"
@@ -102,6 +103,31 @@ TEST_F(GradingSettingsTest, StoredValuesOutsideTheirRangeAreRepaired) {
   ShortsWrite("$$gsasun.par", {5, 4});
   EXPECT_EQ(grading::SizeDifferenceTable(grading::kDiffLoad, 0, nullptr, nullptr), 1);
   EXPECT_EQ(grading::SizeDiffDisplayOption(), 1);
+}
+
+// The element drawing asks for a size's colour through the registered
+// handler: only while value 107 is 2, only for graded sizes 1-100.
+TEST_F(GradingSettingsTest, ElementsTakeTheirSizesColourOnlyWhenAsked) {
+  std::vector<int16_t> colours(107, 3);
+  colours[4] = 0;  // size 5: repaired to 15
+  colours[6] = 9;  // size 7
+  struct Case {
+    int16_t drawn;  // value 107
+    int16_t size;
+    int16_t colour;
+  };
+  const Case cases[] = {{1, 7, 0},   {2, 7, 9},   {2, 5, 15}, {2, 4, 3},
+                        {2, 100, 3}, {2, 200, 0}, {2, 0, 0},  {5, 7, 0}};
+  grading::HandlersRegister(true);
+  for (const Case& c : cases) {
+    colours[106] = c.drawn;
+    ShortsWrite("$$scolor.par", colours);
+    grading::SizeColorSet(grading::kColoursLoad);
+    EXPECT_EQ(display::GradingSizeColour(c.size), c.colour)
+        << "value 107 " << c.drawn << ", size " << c.size;
+  }
+  grading::HandlersRegister(false);
+  EXPECT_EQ(display::GradingSizeColour(7), 0) << "without grading, own colours";
 }
 
 TEST_F(GradingSettingsTest, MarkLevelZeroIsNotWritten) {

@@ -97,7 +97,9 @@ TEST_F(PointCommandsTest, ControlLinesNeedTwoPointsAndAreasTwoCorners) {
   std::vector<ValueHandle> answers = {
       Points({{1, 1}}), Points({{0, 0}, {10, 0}, {10, 5}}), {}, Points({{4, 8}, {2, 6}}), {}};
   size_t next = 0;
-  input_.point = [&](const char*, int16_t) {
+  std::vector<int16_t> counts;
+  input_.point = [&](const char*, int16_t count) {
+    counts.push_back(count);
     return next < answers.size() ? answers[next++] : ValueHandle{};
   };
   display::PanelDialogScriptPush({"sys$grin", 1, {}, {}});  // x line: one point
@@ -105,6 +107,10 @@ TEST_F(PointCommandsTest, ControlLinesNeedTwoPointsAndAreasTwoCorners) {
   display::PanelDialogScriptPush({"sys$grin", 4, {}, {}});  // area: two corners, then none
   display::PanelDialogScriptPush({"sys$grin", 5, {}, {}});  // close
   EXPECT_EQ(grading::GradingCommand(11, nullptr), 0);
+  // Every step takes the right button as "no more points" (a wanted count
+  // of 0 or less): the lines up to 15 positions, the area up to 2 corners,
+  // so that a corner declined goes back to the form.
+  EXPECT_EQ(counts, (std::vector<int16_t>{-15, -15, -15, -2, -2}));
   const std::vector<int16_t> made = LiveOfKind(store::kKindValueLabel);
   ASSERT_EQ(made.size(), 2u) << "the one-point line was not made";
   ASSERT_EQ(grading::GradingPointLoad(made[0]), grading::kPointRead);

@@ -1,0 +1,354 @@
+// End-to-end runs of the grading-point commands of the Grading menu on a
+// pattern made here: a line of size 43 and four grading points made in
+// advance (an x control line, an area with its two rows, a y control line
+// and a point), with the view showing (-5, -5) to (126, 84) and every size.
+// The scripts of grading/tests/e2e click at measured pixels (world (x, y)
+// lies at about pixel (78.5 + 5.3 x, 597.5 - 5.3 y)). What the runs leave
+// is read with the store library, and the stored kind-4 records again by
+// Python's struct from the layout as written down
+// (grading/tests/oracle/records_reader.py).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "display/draw_attrs.h"
+#include "display/element_draw.h"
+#include "display/screen_palette.h"
+#include "geometry/records.h"
+#include "grading/check_sheet.h"
+#include "grading/grading_point.h"
+#include "platform/tests/picture_compare.h"
+#include "shell/tests/pattern_make.h"
+#include "shell/tests/program_run.h"
+#include "store/drawing_attributes.h"
+#include "store/element_ops.h"
+#include "store/par_file.h"
+#include "store/value_heap.h"
+#include "store/work_file.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+using geometry::PointF;
+
+const fs::path kGrading =
+    fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "grading" / "tests";
+
+struct Point4 {
+  int16_t number = 0, size = 0;
+  std::vector<int16_t> counts;  // the count part as stored
+  std::vector<float> coords;    // the coordinate part as stored
+  grading::GradingPointRecord record;
+};
+
+class GradingPointsEndToEnd : public programrun::ProgramRunTest {
+ protected:
+  GradingPointsEndToEnd() : ProgramRunTest("gradepts") {}
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    if (IsSkipped()) return;
+    home_ = folders_.home;
+    PatternMake();
+  }
+
+  static int16_t PointMake(int16_t type, std::vector<PointF> p, std::vector<float> rows) {
+    int16_t k = 0, pitch = 0, flags[2] = {type, 0};
+    grading::GradingRecordAccess(grading::kAccessInit, &k, nullptr, nullptr, flags, p.data(),
+                                 static_cast<int16_t>(p.size()), &pitch);
+    grading::GradingPointWork().valuesPerRow = 100;
+    char texts[80];
+    std::memset(texts, ' ', sizeof texts);
+    for (size_t r = 0; r < rows.size(); ++r) {
+      float amounts[200] = {};
+      amounts[43] = rows[r];
+      amounts[41] = -rows[r];
+      int16_t key = static_cast<int16_t>(r + 1);
+      int16_t f[2] = {0, 0};
+      grading::GradingRecordAccess(grading::kAccessInsert, &key, amounts, texts, f, nullptr, 0,
+                                   &pitch);
+    }
+    return grading::GradingPointStoreNew();
+  }
+
+  void PatternMake() {
+    ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/make", home_));
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
+    store::DrawAttrsCurrent().size = 43;
+    int16_t attrs[store::kAttrCount] = {43, 7, 1, 1, 0, 0};
+    store::ElementScratchBuffers& b = store::ElementScratch();
+    b.rec[0] = 10, b.rec[1] = 10, b.rec[2] = 40, b.rec[3] = 10;
+    int16_t n = 0;
+    ASSERT_EQ(store::ElementStore(1, store::kKindLine, attrs, b.rec, b.aux, &n), 0);
+    line_ = n;
+    attrs[0] = 44;
+    b.rec[0] = 10, b.rec[1] = 12, b.rec[2] = 40, b.rec[3] = 12;
+    ASSERT_EQ(store::ElementStore(1, store::kKindLine, attrs, b.rec, b.aux, &n), 0);
+    copy_ = n;
+    xLine_ = PointMake(grading::kGradingXLine, {{10, 30}, {20, 32}, {30, 30}}, {});
+    area_ = PointMake(grading::kGradingArea, {{50, 30}, {50, 20}, {60, 20}, {60, 30}, {50, 30}},
+                      {1.0f, 0.5f});
+    yLine_ = PointMake(grading::kGradingYLine, {{10, 50}, {10, 70}}, {});
+    patterntest::StartViewSet(-5, -5, 126, 84);
+    display::ViewSizesShow(4, 0, 1, 255);
+    store::ValueHeapControl(store::kHeapClose);
+    patterntest::InProcessPatternSave(home_, "grade", previous_);
+  }
+
+  // The default amounts of "$$grsryo.par": x 0.5 in size 44 and -0.5 in 42,
+  // y 0.25 in size 44.
+  void DefaultsWrite() {
+    fs::create_directories(programrun::SettingsFolderOf(home_));
+    float amounts[200] = {};
+    amounts[43] = 0.5f;
+    amounts[41] = -0.5f;
+    amounts[143] = 0.25f;
+    float increments[2] = {};
+    int16_t marks[100] = {};
+    const std::string path = programrun::SettingsFolderOf(home_) + "/$$grsryo.par";
+    ASSERT_EQ(store::ParFileReadWrite(2, path.c_str(), amounts, 200, increments, 2, 4, marks, 100),
+              0);
+  }
+
+  programrun::RunOutput Run(const std::string& script) {
+    const std::string text = programrun::ScriptTextRead(kGrading / "e2e" / script);
+    return ScriptTextRun(script, text, {home_ + "/patterns/grade.pan"}, 120);
+  }
+
+  std::vector<Point4> Points() {
+    std::vector<Point4> out;
+    if (!programrun::WorkFileLeftOpen(home_)) return out;
+    programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+      if (kind != store::kKindValueLabel) return;
+      Point4 p;
+      p.number = n;
+      p.size = sc.attrs[store::kAttrSize];
+      const int rows = std::max<int16_t>(sc.aux[4], 0);
+      int texts = 0;
+      for (int r = 0; r < rows; ++r) texts += sc.aux[6 + 2 * rows + r];
+      p.counts.assign(sc.aux, sc.aux + 6 + 3 * rows + (texts + 1) / 2);
+      p.coords.assign(sc.rec, sc.rec + 2 * sc.aux[0] + rows * sc.aux[5]);
+      display::ValueLabelDecode(1, sc.rec, sc.aux, &p.record);
+      // Framed for the Python reader: the two parts with their lengths.
+      const int countBytes = 12 + 6 * rows + texts;
+      const int coordBytes = 4 * static_cast<int>(p.coords.size());
+      std::ofstream f(home_ + "/point" + std::to_string(n) + ".bin", std::ios::binary);
+      const uint16_t c = static_cast<uint16_t>(countBytes), d = static_cast<uint16_t>(coordBytes);
+      f.write(reinterpret_cast<const char*>(&c), 2);
+      f.write(reinterpret_cast<const char*>(sc.aux), countBytes);
+      f.write(reinterpret_cast<const char*>(&d), 2);
+      f.write(reinterpret_cast<const char*>(sc.rec), coordBytes);
+      out.push_back(p);
+    });
+    programrun::WorkFileLeftClose(home_);
+    return out;
+  }
+
+  std::vector<std::string> PythonPoint(int16_t n) {
+    const std::string command = std::string("/usr/bin/python3 ") + kGrading.string() +
+                                "/oracle/records_reader.py point " + home_ + "/point" +
+                                std::to_string(n) + ".bin";
+    std::vector<std::string> lines;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return lines;
+    std::string out;
+    char buf[4096];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, got);
+    pclose(pipe);
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  const Point4* Find(const std::vector<Point4>& all, int16_t number) {
+    for (const Point4& p : all)
+      if (p.number == number) return &p;
+    return nullptr;
+  }
+
+  std::string home_;
+  int16_t line_ = 0, copy_ = 0, xLine_ = 0, area_ = 0, yLine_ = 0;
+};
+
+// One control line of each type through the form, then a point
+// grading point on the line (code 41) with the default amounts stored.
+TEST_F(GradingPointsEndToEnd, ControlLinesAreaAndAPointOnALine) {
+  DefaultsWrite();
+  Run("points-make.txt");
+  const std::vector<Point4> all = Points();
+  std::vector<const Point4*> made;
+  for (const Point4& p : all)
+    if (p.number > yLine_) made.push_back(&p);
+  ASSERT_EQ(made.size(), 5u);
+  const int16_t types[5] = {1, 2, 3, 4, 5};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(made[static_cast<size_t>(i)]->record.kind, types[i]) << i;
+    EXPECT_EQ(made[static_cast<size_t>(i)]->size, 200) << i;
+  }
+  EXPECT_EQ(made[0]->record.pointCount, 2);
+  // The area's five corners from (70,20) and (85,5): top left first, closed.
+  const grading::GradingPointRecord& area = made[3]->record;
+  ASSERT_EQ(area.pointCount, 5);
+  const PointF corners[5] = {{70, 20}, {70, 5}, {85, 5}, {85, 20}, {70, 20}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(area.points[i].x, corners[i].x, 0.2) << i;
+    EXPECT_NEAR(area.points[i].y, corners[i].y, 0.2) << i;
+  }
+  EXPECT_EQ(area.rowCount, 0);
+  const Point4& point = *made[4];
+  EXPECT_EQ(point.record.pointCount, 1);
+  EXPECT_NEAR(point.record.points[0].y, 10.0f, 1e-4) << "on the line";
+  const std::vector<std::string> py = PythonPoint(point.number);
+  ASSERT_GE(py.size(), 6u);
+  EXPECT_EQ(py[0], "counts 1 5 0 0 2 100");
+  EXPECT_EQ(py[1], "countlength 24 24");
+  EXPECT_EQ(py[2], "row 1 key 1 flag 0 text []");
+  EXPECT_EQ(py[3], "row 2 key 2 flag 0 text []");
+  ASSERT_GE(py.size(), 8u);
+  std::istringstream x(py[5].substr(10)), y(py[6].substr(10));
+  std::vector<float> xs, ys;
+  for (float v; x >> v;) xs.push_back(v);
+  for (float v; y >> v;) ys.push_back(v);
+  ASSERT_EQ(xs.size(), 100u);
+  EXPECT_EQ(xs[43], 0.5f);
+  EXPECT_EQ(xs[41], -0.5f);
+  EXPECT_EQ(ys[43], 0.25f);
+  EXPECT_EQ(py[7], "coordlength 808 808");
+  // What the user saw: the value screen over the marks as it opened for the
+  // new point (the default amounts of the first page), and the marks of
+  // every type once the command ended, each with its row marks.
+  for (const char* shot : {"make-screen.png", "make-done.png"}) {
+    const picturetest::Pixels whole =
+        picturetest::Load(programrun::WorkFolderOf(home_) + "/" + shot);
+    const picturetest::Pixels views = picturetest::Crop(whole, platform::ui::Rect{0, 60, 800, 700});
+    EXPECT_GT(picturetest::Drawn(views), 1000) << shot;
+    picturetest::ExpectLikeReference(views, std::string("grading_points_") + shot, 200);
+  }
+}
+
+// Default amounts at both ends of a control line (code 21), and a row
+// delete on an area (code 84), which takes both of its rows.
+TEST_F(GradingPointsEndToEnd, DefaultAmountsAtBothEndsAndAnAreaRowDeleted) {
+  DefaultsWrite();
+  Run("points-amounts.txt");
+  const std::vector<Point4> all = Points();
+  const Point4* line = Find(all, xLine_);
+  ASSERT_NE(line, nullptr);
+  const grading::GradingPointRecord& r = line->record;
+  ASSERT_EQ(r.rowCount, 2);
+  EXPECT_EQ(r.rowPoint[0], 1) << "first position";
+  EXPECT_EQ(r.rowPoint[1], 3) << "last position";
+  for (int row = 0; row < 2; ++row) {
+    EXPECT_EQ(r.values[row][43], 0.5f) << row;
+    EXPECT_EQ(r.values[row][41], -0.5f) << row;
+    EXPECT_EQ(r.values[row][42], 0.0f) << row;
+  }
+  const std::vector<std::string> py = PythonPoint(xLine_);
+  ASSERT_GE(py.size(), 4u);
+  EXPECT_EQ(py[2], "row 1 key 1 flag 0 text []");
+  EXPECT_EQ(py[3], "row 2 key 3 flag 0 text []");
+  const Point4* area = Find(all, area_);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->record.rowCount, 0) << "both rows of the area gone";
+  EXPECT_EQ(area->record.pointCount, 5);
+  const Point4* y = Find(all, yLine_);
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(y->record.rowCount, 0) << "not picked";
+}
+
+// Marks deleted at a point (code 83) and in a box (code 82), each ended by
+// the right button, and "no" to deleting every mark (code 81); the marks
+// elsewhere and the pattern stay.
+TEST_F(GradingPointsEndToEnd, MarksDeletedAtAPointAndInABox) {
+  Run("points-delete.txt");
+  const std::vector<Point4> all = Points();
+  EXPECT_EQ(Find(all, yLine_), nullptr) << "deleted at its point";
+  EXPECT_EQ(Find(all, xLine_), nullptr) << "deleted in the box";
+  ASSERT_NE(Find(all, area_), nullptr);
+  EXPECT_EQ(all.size(), 1u);
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  int16_t kind = 0, size = 0, master = 0;
+  EXPECT_EQ(store::ElementKindOf(line_, &kind, &size, &master), 0) << "the pattern stays";
+  programrun::WorkFileLeftClose(home_);
+}
+
+// The value screen editing an area's rows (code 31), as the user sees it;
+// left with the right button, it changes nothing.
+TEST_F(GradingPointsEndToEnd, TheValueScreenEditsAnAreasRows) {
+  Run("points-edit-area.txt");
+  const std::vector<Point4> all = Points();
+  const Point4* area = Find(all, area_);
+  ASSERT_NE(area, nullptr);
+  ASSERT_EQ(area->record.rowCount, 2);
+  EXPECT_EQ(area->record.values[0][43], 1.0f);
+  EXPECT_EQ(area->record.values[0][41], -1.0f);
+  EXPECT_EQ(area->record.values[1][43], 0.5f);
+  const picturetest::Pixels whole =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/edit-area.png");
+  const picturetest::Pixels views = picturetest::Crop(whole, platform::ui::Rect{0, 60, 800, 700});
+  picturetest::ExpectLikeReference(views, "grading_points_edit_area.png", 200);
+}
+
+// Every mark deleted (code 81) for an answer beginning with "y" or "Y".
+TEST_F(GradingPointsEndToEnd, EveryMarkDeletedForYes) {
+  Run("points-delete-all.txt");
+  EXPECT_TRUE(Points().empty());
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  int16_t kind = 0, size = 0, master = 0;
+  EXPECT_EQ(store::ElementKindOf(line_, &kind, &size, &master), 0) << "the pattern stays";
+  EXPECT_EQ(store::ElementKindOf(copy_, &kind, &size, &master), 0);
+  programrun::WorkFileLeftClose(home_);
+}
+
+// The mark level, the size-difference settings and the size colours are
+// kept in their parameter files; "gdcpy" deletes every graded copy of
+// another size and keeps the grading marks.
+TEST_F(GradingPointsEndToEnd, LevelsDifferencesColoursAndDeletions) {
+  Run("points-settings.txt");
+  const std::string settings = programrun::SettingsFolderOf(home_);
+  auto shorts = [&](const std::string& name) {
+    std::ifstream in(settings + "/" + name, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<int16_t> out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    return out;
+  };
+  EXPECT_EQ(shorts("$$cutdsp.par"), (std::vector<int16_t>{2}));
+  EXPECT_EQ(shorts("$$gsasun.par"), (std::vector<int16_t>{2, 3})) << "differences, detail 3";
+  const std::vector<int16_t> colours = shorts("$$scolor.par");
+  ASSERT_EQ(colours.size(), 107u);
+  EXPECT_EQ(colours[0], 13);
+  EXPECT_EQ(colours[42], 2) << "size 43";
+  EXPECT_EQ(colours[43], 5) << "size 44";
+  EXPECT_EQ(colours[99], 13);
+  EXPECT_EQ(colours[106], 2) << "elements drawn in their size's colour";
+  // The window after the form: the line of size 43 in size colour 2, that
+  // of size 44 in size colour 5 (drawn as element colours 10 and 13).
+  const picturetest::Pixels whole =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/settings-sizecolours.png");
+  const picturetest::Pixels views = picturetest::Crop(whole, platform::ui::Rect{0, 60, 800, 700});
+  auto count = [&](platform::ui::ColorRef c) {
+    return std::count(views.at.begin(), views.at.end(), c);
+  };
+  EXPECT_GT(count(display::PaletteColour(2 + 16)), 100) << "size 43's colour";
+  EXPECT_GT(count(display::PaletteColour(5 + 16)), 100) << "size 44's colour";
+  picturetest::ExpectLikeReference(views, "grading_points_size_colours.png", 200);
+  EXPECT_EQ(Points().size(), 3u) << "the grading marks stay";
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  int16_t kind = 0, size = 0, master = 0;
+  EXPECT_EQ(store::ElementKindOf(line_, &kind, &size, &master), 0) << "the current size stays";
+  EXPECT_NE(store::ElementKindOf(copy_, &kind, &size, &master), 0) << "size 44 deleted";
+  programrun::WorkFileLeftClose(home_);
+}
+
+}  // namespace
+}  // namespace shell
