@@ -222,6 +222,32 @@ TEST_F(MacroRun, ACallHandsInputsToTheCalledMacroAndTakesItsOutputsBack) {
   EXPECT_EQ(WorkFile("callsub.mac"), called);
 }
 
+TEST_F(MacroRun, MeasuresChainMeasuresAndAFormulaNameScalars) {
+  MacrosGiven({"measures.mac"});
+  const programrun::LeftElements r = ScriptRunElements(kScripts / "macro_measures.txt");
+  SCOPED_TRACE(r.Describe());
+  // Each scalar drawn as a line from (0,y) as long as its value.
+  struct Case {
+    const char* scalar;
+    float y, value;
+  };
+  const Case cases[] = {
+      {"m1: the length of the line (0,0)-(30,40)", -10, 50},
+      {"m2: the distance from (0,0) to (6,8)", -20, 10},
+      {"m3: the x difference of (1,2) and (8,26)", -30, 7},
+      {"m4: their y difference", -40, 24},
+      {"m5: the angle at (0,0) from (10,0) to (0,10)", -50, 90},
+      {"m6: the size a new drawing starts with", -60, 43},
+      {"m7: the items of @e, taken from @zp0 by @e=@zp0", -70, 1},
+      {"m8: between the feet of (0,50) and (30,0) on the line", -80, 22},
+      {"k1: the kind of the line", -90, store::kKindLine},
+      {"tot: the first chain line and the second from its left end", -100, 15},
+      {"pos: the crossed line's place in the chain", -110, 2},
+      {"F: the formula @F=@m2*3+@m3", -120, 37},
+  };
+  for (const Case& c : cases) EXPECT_NE(r.Line(0, c.y, c.value, c.y), nullptr) << c.scalar;
+}
+
 // The pane on the 800 x 800 screen: its button row from y 558 to 584 (the
 // eight buttons take the first 384 pixels; the path after them names the
 // run's own folder and is left out), the five text lines and the scroll
