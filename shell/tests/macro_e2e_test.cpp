@@ -1,8 +1,13 @@
 // End-to-end runs of the macro facility: each script of
 // macros/tests/e2e/macro_*.txt records or plays a macro from the window in a
-// program folder of its own; the work file the run left is read with the
+// read-only program folder of its own with fresh per-user folders; the work file the run left is read with the
 // store library, the macro files from the work folder.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -28,9 +33,82 @@ std::string Slurp(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
+// Every path below the folder (and itself) without, or again with, the
+// owner's write permission; links are left alone.
+void WritableSet(const fs::path& folder, bool writable) {
+  const auto change = [&](const fs::path& p) {
+    std::error_code ignored;
+    if (fs::is_symlink(p)) return;
+    if (writable)
+      fs::permissions(p, fs::perms::owner_write, fs::perm_options::add, ignored);
+    else
+      fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove, ignored);
+  };
+  change(folder);
+  std::error_code ignored;
+  for (const auto& e : fs::recursive_directory_iterator(folder, ignored)) change(e.path());
+}
+
+// The names below the folder, to see that a run wrote nothing there.
+std::vector<std::string> Listing(const fs::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    out.push_back(e.path().lexically_relative(folder).string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The runs start from a program folder the user cannot write (inside the
+// test's folder, which holds the per-user folders too); when the tests run
+// as root the program runs as the user "nobody", whom a read-only folder
+// stops.
 class MacroRun : public programrun::ProgramRunTest {
  protected:
   MacroRun() : ProgramRunTest("mac") {}
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    if (IsSkipped()) return;
+    ProgramFolderMake();
+  }
+  void TearDown() override {
+    if (!program_.empty()) WritableSet(program_, true);
+    ProgramRunTest::TearDown();
+  }
+  void ProgramFolderMake() {
+    program_ = folders_.home + "/program";
+    fs::create_directories(program_);
+    programrun::ProgramFolderFill(program_);
+    WritableSet(program_, false);
+    // The data folder of the device list's defaults, as for a user who has
+    // worked before (made here, to be handed to the run's user).
+    fs::create_directories(programrun::DefaultDataFolderOf(programrun::DataHomeOf(folders_.home)));
+    fs::create_directories(programrun::ConfigHomeOf(folders_.home));
+    if (::geteuid() == 0) {
+      const passwd* nobody = ::getpwnam("nobody");
+      ASSERT_NE(nobody, nullptr) << "no user to run the program as";
+      user_ = nobody->pw_uid;
+      group_ = nobody->pw_gid;
+    }
+  }
+  // A fresh pair of folders for a second run that must not see the first.
+  void FoldersRenew(const std::string& tag) {
+    WritableSet(program_, true);
+    folders_.Remove();
+    folders_.Make(tag);
+    ProgramFolderMake();
+  }
+  // What the test put into the folders belongs to the user the program
+  // runs as.
+  void HandedToRunUser() {
+    if (user_ == 0) return;
+    for (const std::string& top : {folders_.home, folders_.runtime}) {
+      EXPECT_EQ(::lchown(top.c_str(), user_, group_), 0) << top;
+      for (const auto& e : fs::recursive_directory_iterator(top))
+        if (e.path().string().rfind(program_, 0) != 0)
+          (void)::lchown(e.path().c_str(), user_, group_);
+    }
+  }
 
   // The macro files of the data folder put into the work folder (the macro
   // folder while "$dlgdir.par" names none) before the run.
@@ -43,17 +121,25 @@ class MacroRun : public programrun::ProgramRunTest {
   std::string WorkFile(const std::string& name) {
     return Slurp(fs::path(programrun::WorkFolderOf(folders_.home)) / name);
   }
-  // A run on a 1280 x 1024 screen, where the macro forms (80 columns and
-  // more) fit; the log of the run is kept in log_.
-  programrun::LeftElements WideRun(const fs::path& script) {
+  // One run of a script from the read-only program folder; the macro forms
+  // (80 columns and more) need the 1280 x 1024 screen of a wide run. The log
+  // of the run is kept in log_, the elements it left come back.
+  programrun::LeftElements ScriptRun(const fs::path& script, bool wide) {
     const std::string path = folders_.home + "/" + script.filename().string();
     fs::copy_file(script, path, fs::copy_options::overwrite_existing);
-    programrun::RunFolders f{folders_.home, folders_.runtime, programrun::DataHomeOf(folders_.home),
+    programrun::RunFolders f{program_, folders_.runtime, programrun::DataHomeOf(folders_.home),
                              programrun::ConfigHomeOf(folders_.home), folders_.home};
-    f.environment = {{"QUELMAR_SCREEN_SIZE", "1280x1024"}};
+    f.temp = folders_.home;
+    f.dataFolderReady = false;
+    f.user = user_;
+    f.group = group_;
+    if (wide) f.environment = {{"QUELMAR_SCREEN_SIZE", "1280x1024"}};
+    HandedToRunUser();
+    const std::vector<std::string> before = Listing(program_);
     const programrun::RunOutput out =
         programrun::ProgramWait(programrun::ProgramStartIn(f, path, {}), 60);
     EXPECT_EQ(out.exitCode, 0) << script.filename() << "\n" << out.errors << "\n" << out.log;
+    EXPECT_EQ(Listing(program_), before) << "the run wrote into the program folder";
     log_ = out.log;
     programrun::LeftElements run;
     if (!programrun::WorkFileLeftOpen(folders_.home)) return run;
@@ -64,7 +150,14 @@ class MacroRun : public programrun::ProgramRunTest {
     programrun::WorkFileLeftClose(folders_.home);
     return run;
   }
+  programrun::LeftElements WideRun(const fs::path& script) { return ScriptRun(script, true); }
+  programrun::LeftElements ScriptRunElements(const fs::path& script) {
+    return ScriptRun(script, false);
+  }
   std::string log_;
+  std::string program_;
+  uid_t user_ = 0;
+  gid_t group_ = 0;
 };
 
 TEST_F(MacroRun, RecordingWritesCommandsTypedPointsAndTheMadeElement) {
@@ -97,8 +190,7 @@ TEST_F(MacroRun, PlayingDrawsWhatTheMacroRecordedAsDraftingByHandDoes) {
   EXPECT_NE(played.Line(25, 10, 25, 15), nullptr);
   const std::string playedIndex = WorkFile("sys$data.pa1");
   const std::string playedData = WorkFile("sys$data.pa2");
-  folders_.Remove();
-  folders_.Make("mac2");
+  FoldersRenew("mac2");
   const programrun::LeftElements drawn = ScriptRunElements(kScripts / "lines_drawn.txt");
   EXPECT_EQ(drawn.Describe(), played.Describe());
   EXPECT_EQ(WorkFile("sys$data.pa1"), playedIndex) << "the element index byte for byte";
