@@ -198,6 +198,60 @@ TEST_F(MacroRun, PlayingDrawsWhatTheMacroRecordedAsDraftingByHandDoes) {
       << "the elements and the drawing's state (the last point) byte for byte";
 }
 
+// Page-1 drafting with picks: recorded, done by hand, and the recording
+// played on a new drawing leave the same work files.
+TEST_F(MacroRun, RecordedPicksPlayAsTheDraftingByHand) {
+  const programrun::LeftElements recorded = WideRun(kScripts / "macro_record_picks.txt");
+  SCOPED_TRACE(recorded.Describe());
+  EXPECT_EQ(recorded.Count(store::kKindLine), 3u);
+  EXPECT_NE(recorded.Line(10, 20, 30, 20), nullptr) << "the middle line";
+  // The clicked lines are written under the symbols they were made with,
+  // each with the side of its middle it was picked on.
+  const std::string macro = WorkFile("$$temp.mac");
+  EXPECT_EQ(macro,
+            "<<COMMAND>>[$$temp]\r\n"
+            "   1: l ax10,ay10 ax30,ay10 >@zp0 \r\n"
+            "   2: l ax10,ay30 ax30,ay30 >@zp1 \r\n"
+            "   3: lm @Rzp0 @Rzp1 >@zp2 \r\n"
+            "<<END>>\r\n"
+            "<<DIG>>\r\n"
+            "<<PICK>>\r\n"
+            "3\r\n"
+            "<<TEXT>>\r\n"
+            "<<SCAL>>\r\n");
+  const std::string recordedIndex = WorkFile("sys$data.pa1");
+  const std::string recordedData = WorkFile("sys$data.pa2");
+
+  FoldersRenew("mac2");
+  const programrun::LeftElements drawn = WideRun(kScripts / "picks_drawn.txt");
+  EXPECT_EQ(drawn.Describe(), recorded.Describe());
+  EXPECT_EQ(WorkFile("sys$data.pa1"), recordedIndex) << "recording changed the element index";
+  EXPECT_TRUE(WorkFile("sys$data.pa2") == recordedData) << "recording changed the elements";
+
+  FoldersRenew("mac3");
+  const fs::path work = programrun::WorkFolderOf(folders_.home);
+  fs::create_directories(work);
+  std::ofstream(work / "picks.mac", std::ios::binary) << macro;
+  const programrun::LeftElements played = WideRun(kScripts / "macro_play_picks.txt");
+  EXPECT_EQ(played.Describe(), recorded.Describe());
+  EXPECT_EQ(WorkFile("sys$data.pa1"), recordedIndex) << "the element index byte for byte";
+  // The elements and the drawing's state byte for byte but for the view's
+  // test box, the box searched around the last click: a played pick is no
+  // click, so the box stays empty (four floats, 16 bytes, of zeros).
+  const std::string playedData = WorkFile("sys$data.pa2");
+  ASSERT_EQ(playedData.size(), recordedData.size());
+  size_t first = playedData.size(), last = 0;
+  for (size_t i = 0; i < playedData.size(); ++i)
+    if (playedData[i] != recordedData[i]) {
+      first = std::min(first, i);
+      last = i;
+    }
+  if (first < playedData.size()) {
+    EXPECT_LT(last - first, 16u) << "the played state differs beyond one box";
+    EXPECT_EQ(playedData.substr(first, last - first + 1), std::string(last - first + 1, '\0'));
+  }
+}
+
 TEST_F(MacroRun, PlayingAsksTheScalarTableAndAMissingPickByItsComment) {
   MacrosGiven({"playpick.mac"});
   const programrun::LeftElements r = WideRun(kScripts / "macro_play_asked.txt");
