@@ -1,15 +1,10 @@
-// Neither the digitizer nor image tracing is built: their commands end as
-// when cancelled, after telling the user.
+// Image tracing is not built: its commands end as when cancelled, after
+// telling the user.
 #include "digitize/digitizer_menu_standin.h"
 
 #include "store/screen_services.h"
 
 namespace digitize {
-
-int16_t DigitizerRun(int16_t, store::ValueHandle*) {
-  store::NotAvailableTell();
-  return 1;
-}
 
 int16_t ImageTraceRun(int16_t) {
   store::NotAvailableTell();

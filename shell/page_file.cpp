@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "digitize/digitizer_input.h"
 #include "digitize/digitizer_menu_standin.h"
 #include "digitize/image_trace_menu_standin.h"
 #include "display/draw_attrs.h"

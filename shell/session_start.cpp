@@ -85,6 +85,7 @@
 #include "shell/command_run.h"
 #include "shell/command_state.h"
 #include "shell/command_table.h"
+#include "shell/digitizer_hooks.h"
 #include "shell/exchange_hooks.h"
 #include "shell/file_utility_screen.h"
 #include "shell/highlight.h"
@@ -321,6 +322,7 @@ void ShellHandlersSet(bool on) {
   files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);
   ToolFilesHooksSet(on);
   ExchangeHooksRegister(on);
+  DigitizerHooksRegister(on);
   // Formulas read and store the macro's scalars.
   macros::MacroFormulaLookupRegister(on);
   if (on) {

@@ -347,10 +347,12 @@ done:
 int16_t DigitizerModelRead(int16_t models) {
   char path[store::kPathMax];
   store::SettingsPathBuild("$$digtyp", ".par", path);
-  int16_t shorts[3] = {0, 0, 1};
-  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, nullptr, 0, 0, shorts, 3) != 0)
+  // The model is the only short of the file's shorts block, as the
+  // digitizer writes it.
+  int16_t model = 1;
+  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, nullptr, 0, 0, &model, 1) != 0)
     return 1;
-  return shorts[2] >= 1 && shorts[2] <= models ? shorts[2] : 1;
+  return model >= 1 && model <= models ? model : 1;
 }
 
 void TextSettingsApply(const int16_t choices[3], const float numbers[7]) {

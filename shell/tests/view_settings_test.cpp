@@ -8,6 +8,7 @@
 
 #include "display/real_size.h"
 #include "display/tests/display_test_support.h"
+#include "digitize/tablet_port.h"
 #include "shell/view_settings.h"
 #include "store/par_file.h"
 
@@ -78,8 +79,8 @@ TEST_F(ViewSettingsTest, CalibrationAndRatioText) {
 TEST_F(ViewSettingsTest, DigitizerModelOutOfRangeGivesTheFirst) {
   EXPECT_EQ(DigitizerModelRead(4), 1);  // missing
   for (int16_t stored : {3, 0, 5, -7, 32767}) {
-    int16_t shorts[3] = {0, 0, stored};
-    store::ParFileReadWrite(2, "$$digtyp.par", nullptr, 0, nullptr, 0, 0, shorts, 3);
+    // The tablet's own settings write the file: one short.
+    ASSERT_EQ(digitize::DigitizerModelSave(stored), 0);
     EXPECT_EQ(DigitizerModelRead(4), stored == 3 ? 3 : 1) << stored;
   }
 }
