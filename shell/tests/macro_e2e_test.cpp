@@ -118,6 +118,25 @@ class MacroRun : public programrun::ProgramRunTest {
     for (const char* n : names)
       fs::copy_file(kScripts / "data" / n, work / n, fs::copy_options::overwrite_existing);
   }
+  // A macro text put into the work folder under the name.
+  void MacroWritten(const std::string& name, const std::string& text) {
+    const fs::path work = programrun::WorkFolderOf(folders_.home);
+    fs::create_directories(work);
+    std::ofstream(work / name, std::ios::binary) << text;
+  }
+  // What a run left: its elements, and the work file's element index and
+  // data as bytes.
+  struct Work {
+    std::string elements, index, data;
+  };
+  Work WorkLeft(const programrun::LeftElements& r) {
+    return {r.Describe(), WorkFile("sys$data.pa1"), WorkFile("sys$data.pa2")};
+  }
+  static void ExpectSameWork(const Work& a, const Work& b) {
+    EXPECT_EQ(a.elements, b.elements);
+    EXPECT_EQ(a.index, b.index) << "the element index byte for byte";
+    EXPECT_TRUE(a.data == b.data) << "the elements and the drawing's state byte for byte";
+  }
   std::string WorkFile(const std::string& name) {
     return Slurp(fs::path(programrun::WorkFolderOf(folders_.home)) / name);
   }
@@ -188,14 +207,10 @@ TEST_F(MacroRun, PlayingDrawsWhatTheMacroRecordedAsDraftingByHandDoes) {
   // The third line is typed relative to the last point, which the second
   // line left at its first point, (20,10), as it does without a macro.
   EXPECT_NE(played.Line(25, 10, 25, 15), nullptr);
-  const std::string playedIndex = WorkFile("sys$data.pa1");
-  const std::string playedData = WorkFile("sys$data.pa2");
+  // The drawing's state holds the last point.
+  const Work playedWork = WorkLeft(played);
   FoldersRenew("mac2");
-  const programrun::LeftElements drawn = ScriptRunElements(kScripts / "lines_drawn.txt");
-  EXPECT_EQ(drawn.Describe(), played.Describe());
-  EXPECT_EQ(WorkFile("sys$data.pa1"), playedIndex) << "the element index byte for byte";
-  EXPECT_TRUE(WorkFile("sys$data.pa2") == playedData)
-      << "the elements and the drawing's state (the last point) byte for byte";
+  ExpectSameWork(WorkLeft(ScriptRunElements(kScripts / "lines_drawn.txt")), playedWork);
 }
 
 // Page-1 drafting with picks: recorded, done by hand, and the recording
@@ -219,26 +234,21 @@ TEST_F(MacroRun, RecordedPicksPlayAsTheDraftingByHand) {
             "3\r\n"
             "<<TEXT>>\r\n"
             "<<SCAL>>\r\n");
-  const std::string recordedIndex = WorkFile("sys$data.pa1");
-  const std::string recordedData = WorkFile("sys$data.pa2");
+  const Work recordedWork = WorkLeft(recorded);
 
   FoldersRenew("mac2");
-  const programrun::LeftElements drawn = WideRun(kScripts / "picks_drawn.txt");
-  EXPECT_EQ(drawn.Describe(), recorded.Describe());
-  EXPECT_EQ(WorkFile("sys$data.pa1"), recordedIndex) << "recording changed the element index";
-  EXPECT_TRUE(WorkFile("sys$data.pa2") == recordedData) << "recording changed the elements";
+  ExpectSameWork(WorkLeft(WideRun(kScripts / "picks_drawn.txt")), recordedWork);
 
   FoldersRenew("mac3");
-  const fs::path work = programrun::WorkFolderOf(folders_.home);
-  fs::create_directories(work);
-  std::ofstream(work / "picks.mac", std::ios::binary) << macro;
-  const programrun::LeftElements played = WideRun(kScripts / "macro_play_picks.txt");
-  EXPECT_EQ(played.Describe(), recorded.Describe());
-  EXPECT_EQ(WorkFile("sys$data.pa1"), recordedIndex) << "the element index byte for byte";
+  MacroWritten("picks.mac", macro);
+  const Work played = WorkLeft(WideRun(kScripts / "macro_play_picks.txt"));
+  EXPECT_EQ(played.elements, recordedWork.elements);
+  EXPECT_EQ(played.index, recordedWork.index) << "the element index byte for byte";
   // The elements and the drawing's state byte for byte but for the view's
   // test box, the box searched around the last click: a played pick is no
   // click, so the box stays empty (four floats, 16 bytes, of zeros).
-  const std::string playedData = WorkFile("sys$data.pa2");
+  const std::string& playedData = played.data;
+  const std::string& recordedData = recordedWork.data;
   ASSERT_EQ(playedData.size(), recordedData.size());
   size_t first = playedData.size(), last = 0;
   for (size_t i = 0; i < playedData.size(); ++i)
@@ -392,6 +402,61 @@ TEST_F(MacroRun, MeasuresChainMeasuresAndAFormulaNameScalars) {
       {"F: the formula @F=@m2*3+@m3", -120, 37},
   };
   for (const Case& c : cases) EXPECT_NE(r.Line(0, c.y, c.value, c.y), nullptr) << c.scalar;
+}
+
+// The measures typed and clicked while recording: each writes its pick
+// under the element's symbol, its points as typed and the scalar's name.
+// Played on a new drawing with lines drawn as long as the scalars, the
+// recording gives the values measured by hand.
+TEST_F(MacroRun, RecordedMeasuresPlayBackTheirValues) {
+  WideRun(kScripts / "macro_record_measures.txt");
+  const std::string macro = WorkFile("$$temp.mac");
+  EXPECT_EQ(macro,
+            "<<COMMAND>>[$$temp]\r\n"
+            "   1: l ax0,ay0 ax30,ay0 >@zp0 \r\n"
+            "   2: vm1 @Rzp0 len \r\n"
+            "   3: vm4 ax0,ay0 ax3,ay4 h \r\n"
+            "   4: vm5 ax0,ay0 ax10,ay0 ax0,ay10 ang \r\n"
+            "   5: vm6 size \r\n"
+            "   6: vnr @e=@zp0 \r\n"
+            "   7: vm7 @e n \r\n"
+            "   8: vm8 @Re ax5,ay3 ax25,ay-2 ft \r\n"
+            "   9: vfm @s=@len*2 \r\n"
+            "<<END>>\r\n"
+            "<<DIG>>\r\n"
+            "<<PICK>>\r\n"
+            "@e;\r\n"
+            "1\r\n"
+            "<<TEXT>>\r\n"
+            "<<SCAL>>\r\n");
+  struct Case {
+    const char* scalar;
+    float value;
+  };
+  // The formula language names the scalar it makes in capitals.
+  const Case cases[] = {{"@len", 30}, {"@h", 4},   {"@ang", 90}, {"@size", 43},
+                        {"@n", 1},    {"@ft", 20}, {"@S", 60}};
+  std::string drawn;
+  int y = 0, line = 9;
+  for (const Case& c : cases) {
+    y -= 10;
+    const std::string at = std::to_string(y);
+    std::string number = std::to_string(++line);
+    number.insert(0, 4 - number.size(), ' ');
+    drawn += number + ": l ax0,ay" + at + " ax" + c.scalar + ",ay" + at + " \r\n";
+  }
+  std::string played = macro;
+  played.insert(played.find("<<END>>"), drawn);
+  FoldersRenew("mac2");
+  MacroWritten("measured.mac", played);
+  const programrun::LeftElements r = WideRun(kScripts / "macro_play_measured.txt");
+  SCOPED_TRACE(r.Describe());
+  y = 0;
+  for (const Case& c : cases) {
+    y -= 10;
+    EXPECT_NE(r.Line(0, static_cast<float>(y), c.value, static_cast<float>(y)), nullptr)
+        << c.scalar;
+  }
 }
 
 // The pane on the 800 x 800 screen: its button row from y 558 to 584 (the
