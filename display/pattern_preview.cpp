@@ -49,7 +49,6 @@
 #include "store/element_records.h"
 #include "store/environment_blocks.h"
 #include "store/file_io.h"
-#include "store/le_codec.h"
 #include "store/pattern_word.h"
 #include "store/saved_bytes.h"
 #include "store/screen_services.h"
@@ -128,8 +127,10 @@ class SecondFileElements {
     if (store::ElementRecordDecode(2, store::kRecordRead, &page, &offset, &size, store::kKindRaw,
                                    nullptr, directory, &n) != 0)
       return 1;
-    page = store::LeShortGet(directory + 6 * block);
-    offset = store::LeShortGet(directory + 6 * block + 2);
+    store::EnvDirectory dir;
+    store::EnvDirectoryDecode(directory, dir);
+    page = dir.entry[block][0];
+    offset = dir.entry[block][1];
     if (page < 1 || offset < 1 || offset > store::kDataPageSize) return 1;
     n = length;
     return store::ElementRecordDecode(2, store::kRecordRead, &page, &offset, &size, store::kKindRaw,
@@ -186,8 +187,10 @@ class SavedFileElements {
   int16_t EnvironmentBlock(int block, uint8_t* bytes, int16_t length) const {
     uint8_t directory[store::kEnvDirectoryBytes] = {};
     if (!Bytes(envAt_, directory, store::kEnvDirectoryBytes)) return 1;
-    const int16_t page = store::LeShortGet(directory + 6 * block);
-    const int16_t offset = store::LeShortGet(directory + 6 * block + 2);
+    store::EnvDirectory dir;
+    store::EnvDirectoryDecode(directory, dir);
+    const int16_t page = dir.entry[block][0];
+    const int16_t offset = dir.entry[block][1];
     if (page < 1 || offset < 1 || offset > store::kDataPageSize) return 1;
     return Bytes(Position(page, offset), bytes, length) ? 0 : 1;
   }
@@ -327,8 +330,8 @@ template <typename Source>
 bool FittedBox(const Source& source, float box[4]) {
   uint8_t block[16] = {};
   bool trusted = source.EnvironmentBlock(0, block, 16) == 0;
+  if (trusted) store::EnvExtentDecode(block, box);
   for (int i = 0; i < 4 && trusted; ++i) {
-    box[i] = store::LeFloatGet(block + 4 * i);
     if (!std::isfinite(box[i]) || std::fabs(box[i]) > kExtentTrusted) trusted = false;
   }
   if (trusted && box[2] > box[0] && box[3] > box[1]) return true;
@@ -349,7 +352,9 @@ int16_t ShownSize(const Source& source, int16_t allSizes, int16_t pass) {
   if (allSizes != 0) return 0;
   uint8_t state[store::kDrawingStateBytes] = {};
   if (pass == 1 || source.EnvironmentBlock(4, state, store::kDrawingStateBytes) != 0) return 1;
-  const int16_t stored = store::LeShortGet(state);
+  store::DrawingStateImage image;
+  store::DrawingStateDecode(state, image);
+  const int16_t stored = image.attrs[0];
   return stored >= 1 && stored <= 255 ? stored : int16_t{43};
 }
 

@@ -26,7 +26,12 @@ namespace {
 //   offset 2  size 4  highest glyph index present
 //   offset 6  size 4  next free byte position in the data file
 //   offset 10 ...     not used
-constexpr int kHeaderBytes = 10;
+template <typename Io, typename H>
+void HeaderFields(Io&& io, H& h) {
+  io.Short(0, h.marker);
+  io.Long(2, h.highestIndex);
+  io.Long(6, h.nextFree);
+}
 
 // Entry of glyph index k in page k div 64 + 1 at offset (k mod 64) x 4:
 //   bytes 0..2  data position + 1, most significant byte first (0: no glyph)
@@ -80,12 +85,11 @@ int16_t OpenFiles() {
     return 1;
   }
   // A file shorter than the header leaves the zeros: no marker, defaults.
-  uint8_t bytes[kHeaderBytes] = {};
+  uint8_t bytes[kStrokeFontHeaderBytes] = {};
   int16_t status = 0;
-  store::FileReadRecord(font.indexFile, 0, 0, kStrokeFontPage, kHeaderBytes, bytes, &status);
-  font.header.marker = store::LeShortGet(bytes);
-  font.header.highestIndex = store::LeLongGet(bytes + 2);
-  font.header.nextFree = store::LeLongGet(bytes + 6);
+  store::FileReadRecord(font.indexFile, 0, 0, kStrokeFontPage, kStrokeFontHeaderBytes, bytes,
+                        &status);
+  StrokeFontHeaderDecode(bytes, font.header);
   return status;
 }
 
@@ -183,6 +187,14 @@ int32_t TableCode(int s1, int s2) {
 }
 
 }  // namespace
+
+void StrokeFontHeaderDecode(const uint8_t* bytes, StrokeFontHeader& h) {
+  HeaderFields(store::LeFieldReader{bytes}, h);
+}
+
+void StrokeFontHeaderEncode(const StrokeFontHeader& h, uint8_t* bytes) {
+  HeaderFields(store::LeFieldWriter{bytes}, h);
+}
 
 int16_t StrokeFontGlyphIo(int16_t mode, int32_t code, uint8_t* strokes, int16_t* count) {
   switch (mode) {

@@ -42,6 +42,12 @@ struct StrokeFontHeader {
   int32_t highestIndex = 0;  // highest glyph index present
   int32_t nextFree = 0;      // next free byte position in "qkanji.dat"
 };
+inline constexpr int kStrokeFontHeaderBytes = 10;
+
+// The header's image, one field list for both directions; the writer touches
+// bytes 0..9 only.
+void StrokeFontHeaderDecode(const uint8_t* bytes, StrokeFontHeader& h);
+void StrokeFontHeaderEncode(const StrokeFontHeader& h, uint8_t* bytes);
 
 // Mode-multiplexed access to the font files:
 //   0   open both files for shared reading and read the header: 0, or 1 when

@@ -2,7 +2,6 @@
 #include <cstdint>
 
 #include "display/view.h"
-#include "store/le_codec.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
 #include "display/world_screen_modes.h"
@@ -26,13 +25,15 @@ int16_t ValuePositionGet(ValueHandle v, int16_t& view, int16_t position[2]) {
   uint16_t first = item.first;
   if (item.kind == kValueScreenPick) {
     if (ValueRecordIo(store::kRecordsRead, first, 2, r.data(), 1) == 0) {
-      position[0] = LeShortGet(r.data());
-      position[1] = LeShortGet(r.data() + 2);
+      // The second record: screen x, screen y and four zero bytes.
+      position[0] = ValueRecordShort(r.data(), 0);
+      position[1] = ValueRecordShort(r.data(), 1);
     }
   } else if (item.kind == kValueElementRef) {
     if (ValueRecordIo(store::kRecordsRead, first, 1, r.data(), 1) == 0) {
-      position[0] = LeShortGet(r.data() + 2);
-      position[1] = LeShortGet(r.data() + 4);
+      // The first record: kind, screen x, screen y, element number.
+      position[0] = ValueRecordShort(r.data(), 1);
+      position[1] = ValueRecordShort(r.data(), 2);
     }
   } else {
     geometry::PointF world;

@@ -12,6 +12,7 @@
 #include "notches/mark_display.h"
 #include "seams/seam_colours.h"
 #include "store/drawing_attributes.h"
+#include "store/macro_state.h"
 #include "store/operation_input.h"
 
 namespace easyorder {
@@ -63,6 +64,25 @@ int16_t Hidden(Run run) {
   return r;
 }
 
+void (*gMacroPaneRedraw)() = nullptr;
+
+// While a macro is recorded, a seam display call, which redraws every view,
+// runs with the macro pane's refresh held back, and the pane is drawn once
+// after it; not when the refresh is held back already (the one who held it
+// draws the pane) nor while a macro is played.
+template <typename Run>
+void MacroPaneQuiet(Run run) {
+  store::MacroStateRecord& m = store::MacroState();
+  if (m.mode != store::kMacroOn || m.internalRun != 0 || store::MacroPlayingNow()) {
+    run();
+    return;
+  }
+  m.internalRun = 1;
+  run();
+  m.internalRun = 0;
+  if (gMacroPaneRedraw != nullptr) gMacroPaneRedraw();
+}
+
 void End() {
   const int16_t savedColour = S().savedColour;
   const int16_t savedMarkMode = S().savedMarkMode;
@@ -71,9 +91,11 @@ void End() {
   EasyGradeWindowsShow(kWindowsShow);
   AllRedraw();
   display::ViewSizesShow(kSizesRange, 0, kSizeFirst, kSizeLast);
-  seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), kRemembered);
+  MacroPaneQuiet(
+      [] { seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), kRemembered); });
   notches::MarkDisplayModeSet(savedMarkMode);
-  seams::SeamLinesDisplaySet(seams::kColoursMarks, store::ValueEmpty(), kRemembered);
+  MacroPaneQuiet(
+      [] { seams::SeamLinesDisplaySet(seams::kColoursMarks, store::ValueEmpty(), kRemembered); });
   const int16_t size = store::DrawAttrsCurrent().size;
   display::ViewSizesShow(kSizesAll, 0, size, size);
   AllRedraw();
@@ -168,6 +190,8 @@ int16_t EasyGradeCommand(int16_t group, int16_t item) {
   Run(group, item);
   return 1;
 }
+
+void EasyGradeMacroPaneRedrawSet(void (*redraw)()) { gMacroPaneRedraw = redraw; }
 
 int16_t EasyGradeSizeList() {
   // The measurement sheet is what the user edits; until it exists the list

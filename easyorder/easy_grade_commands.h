@@ -20,6 +20,12 @@ int16_t EasyGradeCommand(int16_t group, int16_t item);
 // The measurement-item list screen: 1 when the user cancels, else 0.
 int16_t EasyGradeSizeList();
 
+// Draws the macro pane again (its buttons, scroll bar and text) after the
+// end of easy-order grading showed the seam lines again with the pane's
+// refresh held back. The program registers it at start-up; without it the
+// pane is left as the view redraws drew it. nullptr takes it away.
+void EasyGradeMacroPaneRedrawSet(void (*redraw)());
+
 // ---- pieces ------------------------------------------------------------------
 
 // The modes of EasyGradePiecePick and EasyGradePiecesRegister.

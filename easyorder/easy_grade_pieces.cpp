@@ -217,8 +217,15 @@ int16_t EasyGradePiecesRegister(int16_t mode) {
     if (EasyGradePiecePick(mode, &piece, &elements) != 0) return 1;
     if (store::ValueCount(elements) == 0) return 1;
     if (!SideListsAppend(elements, store::kInfoMaster)) ListsFullTell();
-    if (RegisterAll(elements, piece) != 0) return 1;
+    // The redraw draws the marks of the new points (a refused element
+    // included: the points before it stay registered).
+    int16_t refused = 0;
+    {
+      const EasyGradeMarksHeld held;
+      refused = RegisterAll(elements, piece);
+    }
     display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
+    if (refused != 0) return 1;
   }
 }
 

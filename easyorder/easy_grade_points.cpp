@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "display/element_draw.h"
@@ -30,6 +31,15 @@ EasyGradeState& S() { return EasyGradeStateGet(); }
 float Distance(const EasyGradePoint& p, geometry::PointF q) {
   return static_cast<float>(
       std::hypot(static_cast<double>(p.x) - q.x, static_cast<double>(p.y) - q.y));
+}
+
+// Distance(p, q) < limit, the distance worked out only near the limit.
+bool Closer(const EasyGradePoint& p, geometry::PointF q, float limit) {
+  const double dx = static_cast<double>(p.x) - q.x, dy = static_cast<double>(p.y) - q.y;
+  const double d2 = dx * dx + dy * dy, l = limit;
+  if (d2 < l * l * (1 - 1e-6)) return true;
+  if (d2 > l * l * (1 + 1e-6)) return false;
+  return Distance(p, q) < limit;
 }
 
 int16_t Abs(int16_t n) { return static_cast<int16_t>(std::abs(n)); }
@@ -62,7 +72,12 @@ void Report(EasyGradePointArgs& a, int16_t index) {
 
 EasyGradePoint& At(int16_t index) { return S().points[static_cast<size_t>(index - 1)]; }
 
-void Redraw(int16_t index) { EasyGradePointMarkDraw(kMarksCurrent, index, 1); }
+int gMarksHeld = 0;  // EasyGradeMarksHeld alive
+
+// (Marks are drawn only while easy-order grading is active.)
+void Redraw(int16_t index) {
+  if (S().active != 0) EasyGradePointMarkDraw(kMarksCurrent, index, 1);
+}
 void Erase(int16_t index) { EasyGradePointMarkDraw(kMarksCurrent, index, 0); }
 
 // The number of point index, in the base and the working table.
@@ -75,54 +90,60 @@ void NumberStore(int16_t index, int16_t number) {
 bool StoredFull() { return static_cast<int>(S().points.size()) >= kPointSlotsMax; }
 
 int64_t CellKey(int64_t cx, int64_t cy) { return (cx << 32) ^ (cy & 0xffffffff); }
-// The cell of a coordinate (cells of twice the join distance, so that the
-// points within it of a position lie in the 2 x 2 cells nearest to it).
-int64_t CellOf(double v, float cell) {
-  const double q = v / cell;
+// The cell of a coordinate: cells of kCellJoins join distances, so that a
+// point lies mostly farther than the join distance from the cell's sides and
+// one cell holds every point near enough to it.
+constexpr double kCellJoins = 8.0;
+int64_t CellOf(double q) {
   const int64_t t = static_cast<int64_t>(q);
   return t - (q < static_cast<double>(t) ? 1 : 0);
 }
+// Cells are counted by multiplying with the inverse of their size, the same
+// way wherever a point is put or looked up.
+int64_t CellOf(double v, double inverse) { return CellOf(v * inverse); }
 
 // The slot of a cell's key: Fibonacci hashing, the top bits of the product.
 size_t SlotOf(const EasyGradeState& s, int64_t key) {
-  const size_t mask = s.gridKeys.size() - 1;
-  const int bits = std::countr_zero(s.gridKeys.size());
+  const size_t mask = s.gridSlots.size() - 1;
+  const int bits = std::countr_zero(s.gridSlots.size());
   size_t h =
       static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> (64 - bits));
-  while (s.gridHeads[h] != 0 && s.gridKeys[h] != key) h = (h + 1) & mask;
+  while (s.gridSlots[h].head != 0 && s.gridSlots[h].key != key) h = (h + 1) & mask;
   return h;
 }
 
 // Puts point index into its cell's chain (the table has room).
 void GridPut(EasyGradeState& s, int16_t index) {
   const EasyGradePoint& p = s.points[static_cast<size_t>(index - 1)];
-  const int64_t key = CellKey(CellOf(p.x, s.gridCell), CellOf(p.y, s.gridCell));
-  const size_t h = SlotOf(s, key);
+  const int64_t key = CellKey(CellOf(p.x, s.gridInverse), CellOf(p.y, s.gridInverse));
+  EasyGradeState::GridSlot& slot = s.gridSlots[SlotOf(s, key)];
   if (s.gridNext.size() <= static_cast<size_t>(index))
     s.gridNext.resize(static_cast<size_t>(index) + 1024);
-  if (s.gridHeads[h] == 0) {
-    s.gridKeys[h] = key;
+  if (slot.head == 0) {
+    slot.key = key;
     s.gridNext[static_cast<size_t>(index)] = 0;
     ++s.gridUsed;
   } else {
-    s.gridNext[static_cast<size_t>(index)] = s.gridHeads[h];
+    s.gridNext[static_cast<size_t>(index)] = slot.head;
   }
-  s.gridHeads[h] = index;
+  slot.head = index;
 }
 
-// A table with room for twice the points 1..gridCount, all put in again.
+// A table of at least twice as many slots as the points 1..gridCount, all
+// put in again.
+// It keeps the size it had: the next pieces registered mostly need it again,
+// and a table grown afresh each time is new memory each time.
 void GridRebuild(EasyGradeState& s) {
-  size_t slots = 1024;
-  while (slots < 4 * static_cast<size_t>(std::max<int16_t>(s.gridCount, 1))) slots *= 2;
-  s.gridKeys.assign(slots, 0);
-  s.gridHeads.assign(slots, 0);
+  size_t slots = std::max<size_t>(1024, s.gridSlots.size());
+  while (slots < 2 * static_cast<size_t>(std::max<int16_t>(s.gridCount, 1))) slots *= 2;
+  s.gridSlots.assign(slots, EasyGradeState::GridSlot{});
   s.gridUsed = 0;
   for (int16_t i = 1; i <= s.gridCount; ++i) GridPut(s, i);
 }
 
 // Adds the stored point just appended (index gridCount + 1).
 void GridInsert(EasyGradeState& s, int16_t index) {
-  if ((s.gridUsed + 1) * 2 > s.gridKeys.size()) {
+  if ((s.gridUsed + 1) * 2 > s.gridSlots.size()) {
     s.gridCount = static_cast<int16_t>(index - 1);
     GridRebuild(s);
   }
@@ -130,14 +151,12 @@ void GridInsert(EasyGradeState& s, int16_t index) {
   s.gridCount = index;
 }
 
-void GridAdd(int16_t index) { GridInsert(S(), index); }
-
-// The grid of the stored points for a join distance, built again when the
+// The grid of the stored points for a cell size, built again when the
 // points changed behind it.
-void GridReady(float join) {
-  EasyGradeState& s = S();
-  if (s.gridCell == join && s.gridCount == s.storedCount) return;
-  s.gridCell = join;
+void GridReady(EasyGradeState& s, float cell) {
+  if (s.gridCell == cell && s.gridCount == s.storedCount) return;
+  s.gridCell = cell;
+  s.gridInverse = 1.0 / static_cast<double>(cell);
   s.gridCount = s.storedCount;
   GridRebuild(s);
 }
@@ -145,24 +164,35 @@ void GridReady(float join) {
 void GridForget() { S().gridCell = 0; }
 
 // The first stored point in table order closer than join to p; 0 when none.
-int16_t JoinedPoint(geometry::PointF p, float join) {
+int16_t JoinedPoint(EasyGradeState& s, geometry::PointF p, float join) {
   if (!(join > 0)) return 0;
-  const float cell = 2 * join;
-  GridReady(cell);
-  const EasyGradeState& s = S();
-  // The 2 x 2 cells nearest to p: its own and the neighbours on the sides of
-  // its cell that p is nearer to.
-  const double qx = p.x / static_cast<double>(cell), qy = p.y / static_cast<double>(cell);
-  const int64_t cx = CellOf(p.x, cell), cy = CellOf(p.y, cell);
-  const int64_t nx = qx - static_cast<double>(cx) < 0.5 ? cx - 1 : cx + 1;
-  const int64_t ny = qy - static_cast<double>(cy) < 0.5 ? cy - 1 : cy + 1;
+  const float cell = static_cast<float>(kCellJoins) * join;
+  GridReady(s, cell);
+  // p's own cell, and the neighbours on the sides that lie within the join
+  // distance of it (with a margin well above the rounding of the product).
+  constexpr double kNear = 1.0 / kCellJoins + 1e-6;
+  const double qx = p.x * s.gridInverse, qy = p.y * s.gridInverse;
+  const int64_t cx = CellOf(qx), cy = CellOf(qy);
+  const double fx = qx - static_cast<double>(cx), fy = qy - static_cast<double>(cy);
+  int64_t xs[3] = {cx, 0, 0}, ys[3] = {cy, 0, 0};
+  int nx = 1, ny = 1;
+  if (fx < kNear) xs[nx++] = cx - 1;
+  if (fx > 1 - kNear) xs[nx++] = cx + 1;
+  if (fy < kNear) ys[ny++] = cy - 1;
+  if (fy > 1 - kNear) ys[ny++] = cy + 1;
   int32_t first = 0;
-  for (const int64_t x : {cx, nx})
-    for (const int64_t y : {cy, ny}) {
-      const size_t h = SlotOf(s, CellKey(x, y));
-      for (int32_t i = s.gridHeads[h]; i != 0; i = s.gridNext[static_cast<size_t>(i)]) {
+  for (int a = 0; a < nx; ++a)
+    for (int b = 0; b < ny; ++b) {
+      const EasyGradeState::GridSlot& slot = s.gridSlots[SlotOf(s, CellKey(xs[a], ys[b]))];
+      for (int32_t i = slot.head; i != 0; i = s.gridNext[static_cast<size_t>(i)]) {
         if (first != 0 && i > first) continue;
-        if (Distance(s.points[static_cast<size_t>(i - 1)], p) < join) first = i;
+        const EasyGradePoint& q = s.points[static_cast<size_t>(i - 1)];
+        // Points of the cell farther than twice the join distance on an
+        // axis are passed over before their distance is worked out.
+        if (std::fabs(static_cast<double>(q.x) - p.x) > 2.0 * join ||
+            std::fabs(static_cast<double>(q.y) - p.y) > 2.0 * join)
+          continue;
+        if (Closer(q, p, join)) first = i;
       }
     }
   return static_cast<int16_t>(first);
@@ -171,14 +201,20 @@ int16_t JoinedPoint(geometry::PointF p, float join) {
 // Appends a stored point in front of the auxiliary points, which keep
 // their own slots behind it.
 int16_t StoredAppend(const EasyGradePoint& p) {
-  const size_t at = static_cast<size_t>(S().storedCount);
-  S().points.insert(S().points.begin() + static_cast<std::ptrdiff_t>(at), p);
-  if (S().working.size() >= at)
-    S().working.insert(S().working.begin() + static_cast<std::ptrdiff_t>(at), p);
-  ++S().storedCount;
-  if (S().highlighted > S().storedCount - 1 && S().highlighted != 0) ++S().highlighted;
-  if (S().gridCell > 0 && S().gridCount == S().storedCount - 1) GridAdd(S().storedCount);
-  return S().storedCount;
+  EasyGradeState& s = S();
+  const size_t at = static_cast<size_t>(s.storedCount);
+  if (s.points.size() == at)
+    s.points.push_back(p);
+  else
+    s.points.insert(s.points.begin() + static_cast<std::ptrdiff_t>(at), p);
+  if (s.working.size() == at)
+    s.working.push_back(p);
+  else if (s.working.size() > at)
+    s.working.insert(s.working.begin() + static_cast<std::ptrdiff_t>(at), p);
+  ++s.storedCount;
+  if (s.highlighted > s.storedCount - 1 && s.highlighted != 0) ++s.highlighted;
+  if (s.gridCell > 0 && s.gridCount == s.storedCount - 1) GridInsert(s, s.storedCount);
+  return s.storedCount;
 }
 
 // The index of the point that carries |n| as op 5 finds it over the first
@@ -203,8 +239,9 @@ int16_t MainOf(int16_t n, int last, bool makeMain) {
 }
 
 int16_t Register(EasyGradePointArgs& a) {
+  EasyGradeState& s = S();
   int16_t file = 0, element = 0;
-  if (store::ValueElementRef(a.handle, file, element) != 0 || element == 0) return 1;
+  if (store::ValueElementRef(a.handle, file, element) != 0 || element <= 0) return 1;
   store::ElementScratchBuffers& sc = store::ElementScratch();
   int16_t kind = 0;
   if (store::ElementGet(file, element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) return 1;
@@ -215,27 +252,27 @@ int16_t Register(EasyGradePointArgs& a) {
   const float join = kJoinFactor * store::UnitScale();
   int16_t index[2] = {0, 0};
   for (int k = 0; k < 2; ++k) {
-    index[k] = JoinedPoint(ends[k], join);
+    index[k] = JoinedPoint(s, ends[k], join);
     if (index[k] != 0) continue;
     if (StoredFull()) return 1;
     index[k] = StoredAppend(EasyGradePoint{0, ends[k].x, ends[k].y, a.piece});
-    Redraw(index[k]);
+    if (gMarksHeld == 0) Redraw(index[k]);
   }
-  std::vector<int32_t>& linkOf = S().linkOfElement;
+  std::vector<int32_t>& linkOf = s.linkOfElement;
   if (linkOf.size() <= static_cast<size_t>(element))
     linkOf.resize(static_cast<size_t>(element) + 1);
   const int32_t known = linkOf[static_cast<size_t>(element)];
-  if (known > 0 && static_cast<size_t>(known) <= S().links.size() &&
-      S().links[static_cast<size_t>(known - 1)].element == element) {
-    S().links[static_cast<size_t>(known - 1)] = EasyGradeLink{element, index[0], index[1], a.piece};
+  if (known > 0 && static_cast<size_t>(known) <= s.links.size() &&
+      s.links[static_cast<size_t>(known - 1)].element == element) {
+    s.links[static_cast<size_t>(known - 1)] = EasyGradeLink{element, index[0], index[1], a.piece};
     return 0;
   }
-  if (static_cast<int>(S().links.size()) >= kLinksMax) return 1;
-  S().links.push_back(EasyGradeLink{element, index[0], index[1], a.piece});
-  linkOf[static_cast<size_t>(element)] = static_cast<int32_t>(S().links.size());
-  S().linkMarks.push_back({});
-  S().registered.push_back(element);
-  if (S().links.size() == 1) S().tableSize = S().registrationSize = size;
+  if (static_cast<int>(s.links.size()) >= kLinksMax) return 1;
+  s.links.push_back(EasyGradeLink{element, index[0], index[1], a.piece});
+  linkOf[static_cast<size_t>(element)] = static_cast<int32_t>(s.links.size());
+  s.linkMarks.push_back({});
+  s.registered.push_back(element);
+  if (s.links.size() == 1) s.tableSize = s.registrationSize = size;
   return 0;
 }
 
@@ -411,6 +448,9 @@ int16_t TemplateNumber(EasyGradePointArgs& a) {
 }
 
 }  // namespace
+
+EasyGradeMarksHeld::EasyGradeMarksHeld() { ++gMarksHeld; }
+EasyGradeMarksHeld::~EasyGradeMarksHeld() { --gMarksHeld; }
 
 int16_t EasyGradeShownNumber(int16_t stored) {
   const int n = std::abs(static_cast<int>(stored));

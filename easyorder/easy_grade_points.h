@@ -55,6 +55,17 @@ struct EasyGradePointArgs {
 // arguments its row names; the others are untouched.
 int16_t EasyGradePointSet(int16_t op, EasyGradePointArgs& a);
 
+// While one is alive, registering (kPointRegister) draws no mark for the
+// points it adds: a caller that registers a whole list redraws every mark
+// once the list is in, and each mark is then drawn once instead of twice.
+class EasyGradeMarksHeld {
+ public:
+  EasyGradeMarksHeld();
+  ~EasyGradeMarksHeld();
+  EasyGradeMarksHeld(const EasyGradeMarksHeld&) = delete;
+  EasyGradeMarksHeld& operator=(const EasyGradeMarksHeld&) = delete;
+};
+
 // The absolute point number that a label shows: n below 10000, n - 10000
 // from 10000, n - 20000 from 20000; a negative stored number by its
 // absolute value.

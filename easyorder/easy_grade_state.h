@@ -111,15 +111,19 @@ struct EasyGradeState {
   std::vector<int16_t> seamRecords, seamFlags, notchRecords;
   int16_t areasMade = 0;
 
-  // Lookups kept beside the tables: the stored points by cell of the join
-  // distance (for the first points in gridCount), and each element's link
+  // Lookups kept beside the tables: the stored points by cell of a few join
+  // distances (for the first points in gridCount), and each element's link
   // (1-based, 0 none) by element number.
-  std::vector<int64_t> gridKeys;
-  std::vector<int32_t> gridHeads;  // per slot the last point added to the cell, 0 empty
-  std::vector<int32_t> gridNext;   // per point the one added before it to its cell
+  struct GridSlot {
+    int64_t key = 0;   // the cell
+    int32_t head = 0;  // the last point added to the cell, 0 empty
+  };
+  std::vector<GridSlot> gridSlots;
+  std::vector<int32_t> gridNext;  // per point the one added before it to its cell
   size_t gridUsed = 0;
   int16_t gridCount = 0;
   float gridCell = 0;
+  double gridInverse = 0;  // 1 / gridCell
   std::vector<int32_t> linkOfElement;
 
   // Loaded rules: template pieces with their shown flags and template points

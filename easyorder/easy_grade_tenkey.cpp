@@ -53,6 +53,21 @@ void Highlight(int16_t index) {
   if (index != 0) EasyGradePointMarkDraw(kMarksCurrent, index, 1);
 }
 
+// Gives the current point a number. Its mark changes shape with the number
+// (a sub point's diamond, the square of the others), and the highlighted
+// mark is erased in the highlight colour: the highlight is taken off for the
+// change, so that the old mark is erased whole, and put on the new mark
+// after it. Else the corners of the old mark keep the highlight colour
+// until the next redraw.
+void CurrentNumberGive(int16_t op, int16_t current, int16_t number) {
+  S().highlighted = 0;
+  EasyGradePointArgs a;
+  a.index = current;
+  a.number[0] = number;
+  EasyGradePointSet(op, a);
+  Highlight(current);
+}
+
 // The prompt with what was typed behind it.
 void PromptShow(int slot, const std::string& typed) {
   const std::string text = Slot(slot) + typed;
@@ -129,10 +144,7 @@ int16_t TenKey(bool renumber) {
       } else if (c == store::kKeyEnter) {
         const int16_t number = t.Number();
         if (!renumber && number == 0) continue;
-        EasyGradePointArgs a;
-        a.index = current;
-        a.number[0] = number;
-        EasyGradePointSet(renumber ? kPointNumberSet : kPointNumber, a);
+        CurrentNumberGive(renumber ? kPointNumberSet : kPointNumber, current, number);
         t.Clear();
         slot = 3;
         numberState = false;

@@ -45,7 +45,6 @@ constexpr char kStyle[] = "STANDARD";
 // Text heights in drawing units: piece and header texts, rule texts.
 constexpr float kTextHeight = 0.28f;
 constexpr float kRuleTextHeight = 0.01f;
-constexpr float kHeaderPitch = 0.3f;
 // Layers.
 constexpr int kLayerCut = 1;
 constexpr int kLayerTurn = 2;
@@ -63,10 +62,6 @@ constexpr float kSeparation = 0.003f;
 // The reference line: longest half and the diagonal factor.
 constexpr float kReferenceMax = 5.0f;
 constexpr float kDiagonal = 1.414f;
-// The corner the element ordering measures from.
-constexpr float kOrderCorner = -999.9f;
-constexpr float kOrderNone = 9999.0f;
-constexpr float kOrderTie = 0.01f;
 // Piece panel.
 constexpr int16_t kInfoFieldWidth = 20;
 constexpr size_t kPrefixMax = 20;
@@ -95,14 +90,6 @@ const DxfExportParams& Params() { return DxfExportWorking().params; }
 int16_t Form() { return Params().aamaForm; }
 bool BaseSize() { return g.size == DxfExportWorking().baseSize; }
 
-// The size's name in the size table; a size without one goes by its number,
-// so that two sizes never give one block name.
-std::string SizeName(int16_t size) {
-  char name[8] = {};
-  DxfSizeNameGet(size, name);
-  return name[0] != 0 ? std::string(name) : std::to_string(size);
-}
-
 void Notice(const std::string& text, const std::string& title) {
   store::Input().MessageBoxShow(text.c_str(), title.c_str(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }
@@ -119,9 +106,22 @@ bool InBox(const float* box, float x, float y) {
   return x >= box[0] && x <= box[2] && y >= box[1] && y <= box[3];
 }
 
-// Piece-name mode 4: "PIECE: …", "CATEGORY: …", "QUANTITY: …" and
-// "ANNOTATION: …" texts of the base size fill the pieces they stand in.
-void TextsRead() {
+// What the piece panels of the two layouts differ in.
+struct PieceInfoKind {
+  const char* panel;    // the panel's texts
+  const char* missing;  // the messages of an empty name or quantity
+  const char* keys[4];  // the keywords of piece-name mode 4
+  bool tiip;
+};
+constexpr PieceInfoKind kAamaInfo = {
+    "ae_binfo1", "ae_binfo2", {"PIEC", "CATE", "QUAN", "ANNO"}, false};
+constexpr PieceInfoKind kTiipInfo = {
+    "te_binfo1", "te_binfo2", {"PIEC", "FABR", "QUAN", "COMM"}, true};
+
+// Piece-name mode 4: "PIECE: …", "CATEGORY: …" (TIIP "FABRIC: …"),
+// "QUANTITY: …" and "ANNOTATION: …" (TIIP "COMMENT: …") texts of the base
+// size fill the pieces they stand in.
+void TextsRead(const PieceInfoKind& layout) {
   ExchangeState& s = Exchange();
   const int16_t base = DxfExportWorking().baseSize;
   const int16_t count = store::WorkFileSlot(1).elementCount;
@@ -142,7 +142,8 @@ void TextsRead() {
       if (!InBox(f.box, x, y)) continue;
       char key[kDxfLineMax + 1] = {}, value[kDxfLineMax + 1] = {};
       if (DxfTextSplitAt(text, ':', key, value) == 0) break;
-      const int16_t which = DxfKeywordMatch(4, key, {"PIEC", "CATE", "QUAN", "ANNO"});
+      const int16_t which =
+          DxfKeywordMatch(4, key, {layout.keys[0], layout.keys[1], layout.keys[2], layout.keys[3]});
       if (which >= 1) DxfTextCopy(f.texts[which - 1], value);
     }
   }
@@ -184,10 +185,12 @@ std::string FieldRead(int16_t panel) {
 std::string PrefixWord() { return Word(Params().prefix, kPrefixMax); }
 
 // One piece's panel: 0 answered, 1 cancel, 2 show again.
-int16_t PieceInfoAsk(int16_t piece, char texts[4][kDxfLongText + 1], int16_t* twoPoints) {
+int16_t PieceInfoAsk(const PieceInfoKind& kind, int16_t piece, char texts[4][kDxfLongText + 1],
+                     int16_t* twoPoints) {
   const DxfExportParams& p = Params();
+  const bool switched = !kind.tiip && p.referenceMode == kReferenceTwo;
   std::vector<std::string> lines;
-  for (int n = 1; n <= 8; ++n) lines.push_back(ExchangeLine("ae_binfo1", n));
+  for (int n = 1; n <= 8; ++n) lines.push_back(ExchangeLine(kind.panel, n));
   display::PanelsReset(kDialogStart);
   display::PanelPlace(1, 0, -26, 780, 150, lines[0].c_str(), static_cast<int16_t>(lines[0].size()),
                       2, 1);
@@ -219,7 +222,7 @@ int16_t PieceInfoAsk(int16_t piece, char texts[4][kDxfLongText + 1], int16_t* tw
   Item(kInfoButtons, 4, 20, 10, lines[7]);
   int16_t none = 0;
   display::PanelChoicesDefine(kInfoButtons, display::kPanelButton, -1, 0, nullptr, &none);
-  if (p.referenceMode == kReferenceTwo) {
+  if (switched) {
     const std::string label = ExchangeLine("ae_binfo3", 1);
     Item(kInfoSwitch, 4, 34, static_cast<int16_t>(label.size()), label);
     display::PanelChoicesDefine(kInfoSwitch, display::kPanelToggle, -1, 0, nullptr, twoPoints);
@@ -238,11 +241,12 @@ int16_t PieceInfoAsk(int16_t piece, char texts[4][kDxfLongText + 1], int16_t* tw
   if (prefixed) name = prefix + name.substr(0, kDxfShortText - prefix.size());
   if (name.size() > kDxfShortText) name.resize(kDxfShortText);
   DxfTextCopy(texts[0], name.c_str());
-  const std::string category = p.categoryFromName == 1 ? name : FieldRead(kInfoCategory);
+  const std::string category =
+      !kind.tiip && p.categoryFromName == 1 ? name : FieldRead(kInfoCategory);
   DxfTextCopy(texts[1], category.c_str());
   DxfTextCopy(texts[2], FieldRead(kInfoQuantity).c_str());
   DxfTextCopy(texts[3], FieldRead(kInfoAnnotation).c_str());
-  if (p.referenceMode == kReferenceTwo) {
+  if (switched) {
     int16_t on[2] = {};
     int16_t count = 0, changed = 0;
     if (display::PanelValuesGet(kInfoSwitch, on, &count, &changed) == 0) *twoPoints = on[0];
@@ -392,38 +396,8 @@ void PolylineWrite(int16_t cls) {
   }
 }
 
-void ElementsOrder() {
-  auto& list = DxfElementList();
-  for (auto& e : list) e.order = 0;
-  const PointF corner{kOrderCorner, kOrderCorner};
-  for (int16_t next = 1;; ++next) {
-    float best = kOrderNone, tie = kOrderNone;
-    DxfExportElement* candidate = nullptr;
-    for (auto& e : list) {
-      if (e.element == 0 || e.order != 0) continue;
-      const float d1 = std::hypot(e.summary[0] - corner.x, e.summary[1] - corner.y);
-      const float d2 = std::fabs(e.summary[2] - kDxfUnset) < 0.001f
-                           ? kOrderNone
-                           : std::hypot(e.summary[2] - corner.x, e.summary[3] - corner.y);
-      const float near = std::min(d1, d2), far = d1 <= d2 ? d2 : d1;
-      if (std::fabs(near - best) < kOrderTie) {
-        if (far < tie) {
-          candidate = &e;
-          tie = far;
-        }
-      } else if (near < best) {
-        best = near;
-        candidate = &e;
-        tie = kOrderNone;
-      }
-    }
-    if (candidate == nullptr) return;
-    candidate->order = next;
-  }
-}
-
 void MarkLinesWrite() {
-  ElementsOrder();
+  AamaElementsOrder();
   const auto& list = DxfElementList();
   bool grain = false;
   for (const int16_t cls : {kClassGrain, kClassDrill}) {
@@ -453,7 +427,7 @@ void MarkLinesWrite() {
   if (!grain) {
     char text[256] = {};
     messages::MessageFormat(text, sizeof text, ExchangeLine("ae_kigou1", 1).c_str(), "s",
-                            SizeName(g.size).c_str());
+                            DxfBlockSizeName(g.size).c_str());
     Notice(text, ExchangeLine("ae_kigou1", 2));
   }
 }
@@ -527,14 +501,9 @@ void BlockStart(int16_t piece) {
   const bool set = std::fabs(f.reference[0] - kDxfUnset) >= 0.001f;
   const float x = set ? (f.reference[0] + f.reference[2]) / 2 : f.box[0];
   const float y = set ? (f.reference[1] + f.reference[3]) / 2 : f.box[1];
-  const std::string size = SizeName(g.size);
+  const std::string size = DxfBlockSizeName(g.size);
   const std::string name = "BLK_" + std::to_string(piece) + "_" + size;
-  DxfTextGroupWrite(0, "BLOCK");
-  DxfLayerWrite(0);
-  DxfTextGroupWrite(2, name.c_str());
-  DxfIntGroupWrite(70, 64);
-  DxfRealGroupWrite(10, 0.0);
-  DxfRealGroupWrite(20, 0.0);
+  DxfBlockBegin(name);
   const float h = kTextHeight;
   DxfTextEntityWrite(kLayerCut, x, y + 4 * h, h, 0.0,
                      ("PIECE NAME: " + std::string(f.texts[0])).c_str(), kStyle);
@@ -547,95 +516,56 @@ void BlockStart(int16_t piece) {
     DxfTextEntityWrite(kLayerCut, x, y, h, 0.0, ("QUANTITY: " + std::string(f.texts[2])).c_str(),
                        kStyle);
   }
-  if (s.blockCount < kDxfBlockMax) {
-    DxfBlockRecord& b = s.blocks[static_cast<size_t>(++s.blockCount)];
-    b = DxfBlockRecord{};
-    DxfTextCopy(b.blockName, name.c_str());
-    DxfTextCopy(b.pieceName, f.texts[0]);
-    DxfTextCopy(b.sizeName, size.c_str());
-    b.insertion[0] = f.offset[0];
-    b.insertion[1] = f.offset[1];
-    b.frame = piece;
+  if (DxfBlockRecord* b = DxfBlockAppend(name, piece, size)) {
+    b->insertion[0] = f.offset[0];
+    b->insertion[1] = f.offset[1];
   }
 }
 
-void BlocksWrite() {
-  ExchangeState& s = Exchange();
-  const int16_t current = store::DrawAttrsCurrent().size;
-  DxfTextGroupWrite(0, "SECTION");
-  DxfTextGroupWrite(2, "BLOCKS");
-  const std::string label = ExchangeLine("ae_block1", 1), text = ExchangeLine("ae_block1", 2);
-  const std::vector<int16_t> sizes = DxfExportSizes();
-  for (int16_t piece = 1; piece <= s.frameCount; ++piece) {
-    s.currentFrame = piece;
-    DxfProgressShow(label.c_str(), piece, s.frameCount, text.c_str());
-    if (DxfPieceExportPrepare(piece) != 0) continue;
-    std::fill(std::begin(g.grain), std::end(g.grain), kDxfUnset);
-    for (const int16_t size : sizes) {
-      g.size = size;
-      g.gradeAll = Form() == kAamaForm3 || BaseSize();
-      store::DrawSizeSet(size);
-      s.currentFrame = piece;
-      if (DxfExportWorkFile(kWorkRead, size) != 0) DxfElementList().clear();
-      g.cursor = 0;
-      BlockStart(piece);
-      PolylineWrite(kContourOuter);
-      PolylineWrite(kContourInner);
-      MarkLinesWrite();
-      InnerLinesWrite();
-      ReferenceLineWrite();
-      DxfTextGroupWrite(0, "ENDBLK");
-    }
-  }
-  DxfTextGroupWrite(0, "ENDSEC");
-  store::DrawSizeSet(current);
+void PieceStart() { std::fill(std::begin(g.grain), std::end(g.grain), kDxfUnset); }
+
+void BlockWrite(int16_t piece, int16_t size) {
+  g.size = size;
+  g.gradeAll = Form() == kAamaForm3 || BaseSize();
+  g.cursor = 0;
+  BlockStart(piece);
+  PolylineWrite(kContourOuter);
+  PolylineWrite(kContourInner);
+  MarkLinesWrite();
+  InnerLinesWrite();
+  ReferenceLineWrite();
+  DxfTextGroupWrite(0, "ENDBLK");
 }
 
 void EntitiesWrite() {
   ExchangeState& s = Exchange();
-  s.currentFrame = 1;
-  const DxfPieceFrame& f = s.frames[1];
-  DxfTextGroupWrite(0, "SECTION");
-  DxfTextGroupWrite(2, "ENTITIES");
   const std::tm t = DxfLocalTime();
   const DxfExportParams& p = Params();
-  const std::string texts[8] = {
+  DxfHeaderTextsWrite({
       "STYLE NAME: " + std::string(s.header[kHeaderStyle]),
       "CREATION DATE: " + std::to_string(t.tm_year + 1900) + "/" + std::to_string(t.tm_mon + 1) +
           "/" + std::to_string(t.tm_mday),
       "CREATION TIME: " + std::to_string(t.tm_hour) + ":" + std::to_string(t.tm_min),
       "AUTHOR: Orin&Tavik INC.",
-      "SAMPLE SIZE: " + SizeName(DxfExportWorking().baseSize),
+      "SAMPLE SIZE: " + DxfBlockSizeName(DxfExportWorking().baseSize),
       "GRADE RULE TABLE:",
       std::string("UNITS: ") + kUnitNames[std::clamp<int>(p.unitCode, 1, 4) - 1],
-      "TOLERANCE: 0.001"};
-  for (int k = 0; k < 8; ++k)
-    DxfTextEntityWrite(kLayerCut, f.box[0], f.box[1] + kHeaderPitch * static_cast<float>(k),
-                       kTextHeight, 0.0, texts[k].c_str(), kStyle);
-  for (int16_t b = 1; b <= s.blockCount; ++b) {
-    DxfTextGroupWrite(0, "INSERT");
-    DxfLayerWrite(kLayerCut);
-    DxfTextGroupWrite(2, s.blocks[static_cast<size_t>(b)].blockName);
-    DxfRealGroupWrite(50, 0.0);
-    DxfRealGroupWrite(10, 0.0);
-    DxfRealGroupWrite(20, 0.0);
-  }
+      "TOLERANCE: 0.001",
+  });
+  for (int16_t b = 1; b <= s.blockCount; ++b)
+    DxfInsertWrite(s.blocks[static_cast<size_t>(b)].blockName, 0.0f, 0.0f);
   DxfTextGroupWrite(0, "ENDSEC");
 }
 
-}  // namespace
-
-int AamaRuleNumber() { return g.rule; }
-
-int16_t AamaPieceInfoRun() {
+int16_t PieceInfoRun(const PieceInfoKind& kind) {
   ExchangeState& s = Exchange();
   DxfExportWork& w = DxfExportWorking();
   const DxfExportParams& p = Params();
-  if (p.nameMode == kNameFromTexts) TextsRead();
+  if (p.nameMode == kNameFromTexts) TextsRead(kind);
   for (int16_t piece = 1; piece <= s.frameCount; ++piece) {
     DxfPieceFrame& f = s.frames[static_cast<size_t>(piece)];
     s.currentFrame = piece;
-    display::ViewRedraw(kRedrawAll, 0, f.box, 0.0f);
+    DxfPieceShow(kPieceShowTaller, piece);
     char texts[4][kDxfLongText + 1] = {};
     if (p.nameMode == kNamePrefixNumber) {
       const std::string name = PrefixWord() + std::to_string(++w.nameCounter);
@@ -646,21 +576,33 @@ int16_t AamaPieceInfoRun() {
     }
     int16_t twoPoints = 0;
     for (;;) {
-      const int16_t answer = PieceInfoAsk(piece, texts, &twoPoints);
+      const int16_t answer = PieceInfoAsk(kind, piece, texts, &twoPoints);
       if (answer == 1) return 1;
       if (answer == 2) continue;
       if (texts[0][0] == 0 || texts[2][0] == 0) {
         const bool noName = texts[0][0] == 0;
-        Notice(ExchangeLine("ae_binfo2", noName ? 1 : 3),
-               ExchangeLine("ae_binfo2", noName ? 2 : 4));
+        if (kind.tiip)
+          Notice(ExchangeLine(kind.missing, noName ? 1 : 2), ExchangeLine(kind.missing, 3));
+        else
+          Notice(ExchangeLine(kind.missing, noName ? 1 : 3),
+                 ExchangeLine(kind.missing, noName ? 2 : 4));
         continue;
       }
       for (int k = 0; k < 4; ++k) {
         DxfTextCopy(f.texts[k], texts[k]);
         DxfTextCopy(w.pieceTexts[k], texts[k]);
       }
-      std::fill(std::begin(f.reference), std::end(f.reference), kDxfUnset);
       std::vector<PointF> points;
+      if (kind.tiip) {
+        // The block texts stand at the first reference point: the box
+        // centre unless a point is clicked.
+        if (p.referenceMode != kReferenceOne) break;
+        if (!PointsAsk("ae_binfo4", &points, 1)) continue;
+        f.reference[0] = points[0].x;
+        f.reference[1] = points[0].y;
+        break;
+      }
+      std::fill(std::begin(f.reference), std::end(f.reference), kDxfUnset);
       const bool two = p.referenceMode == kReferenceTwo && twoPoints != 0;
       if (!PointsAsk(two ? "ae_binfo5" : "ae_binfo4", &points, two ? int16_t{-2} : int16_t{1}))
         continue;
@@ -676,18 +618,30 @@ int16_t AamaPieceInfoRun() {
   return 0;
 }
 
+}  // namespace
+
+int AamaRuleNumber() { return g.rule; }
+
+int16_t AamaPieceInfoRun() { return PieceInfoRun(kAamaInfo); }
+int16_t TiipPieceInfoRun() { return PieceInfoRun(kTiipInfo); }
+
 void AamaFileWrite() {
   g.rule = 0;
   Exchange().blockCount = 0;
   HeaderWrite();
   TablesWrite();
-  BlocksWrite();
+  DxfBlocksSectionWrite("ae_block1", PieceStart, BlockWrite);
   EntitiesWrite();
   DxfEofWrite();
 }
 
 int16_t AamaExportRun(int16_t all) {
-  ExchangeVariantCurrent() = kVariantAama;
+  return DxfExportCommandRun(kVariantAama, all, AamaPieceInfoRun, AamaFileWrite, kLabel);
+}
+
+int16_t DxfExportCommandRun(int16_t variant, int16_t all, int16_t (*pieceInfo)(),
+                            void (*fileWrite)(), const char* label) {
+  ExchangeVariantCurrent() = variant;
   DxfExchangeReset(kResetAll);
   DxfExportWork& w = DxfExportWorking();
   w.markMode = 0;
@@ -696,7 +650,7 @@ int16_t AamaExportRun(int16_t all) {
   g = AamaState{};
   if (DxfExportAreaRun(all) == 0) return 0;
   if (DxfExportParamScreen() != 0) return 0;
-  if (AamaPieceInfoRun() != 0) return 0;
+  if (pieceInfo() != 0) return 0;
   const std::string temp = platform::NativePath(kDxfTempName);
   auto stop = [&](const char* key) {
     DxfWriterClose();
@@ -714,12 +668,12 @@ int16_t AamaExportRun(int16_t all) {
     stop("dxf_exfile3");
     return 0;
   }
-  AamaFileWrite();
+  fileWrite();
   if (DxfWriterClose() != 0) {
     stop("dxf_exfile2");
     return 0;
   }
-  DxfExportFilePlace(kLabel);
+  DxfExportFilePlace(label);
   DxfExportWorkFile(kWorkClose, 0);
   DxfExportCollectReset();
   display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);

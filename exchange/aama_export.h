@@ -22,6 +22,17 @@ int16_t AamaPieceInfoRun();
 // inserts and EOF.
 void AamaFileWrite();
 
+// The TIIP export's piece panel (name, fabric, quantity, comment; one
+// reference point with reference-point mode 1): 0, or 1 when cancelled.
+int16_t TiipPieceInfoRun();
+
+// The road both exports share: the variant set, the exchange state reset,
+// the pieces chosen, the parameter form, the piece panels, the file written
+// to "dxftemp.tmp" by fileWrite and placed under the style name with the
+// label; a cancel anywhere ends it with nothing written. 0.
+int16_t DxfExportCommandRun(int16_t variant, int16_t all, int16_t (*pieceInfo)(),
+                            void (*fileWrite)(), const char* label);
+
 // The rule number given last (numbers run through the whole file).
 int AamaRuleNumber();
 

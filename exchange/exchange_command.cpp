@@ -12,6 +12,7 @@
 #include "exchange/exchange_standin.h"
 #include "exchange/exchange_state.h"
 #include "exchange/import_params.h"
+#include "exchange/tiip_export.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"

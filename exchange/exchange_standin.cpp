@@ -13,7 +13,6 @@ int16_t NotAvailable() {
 }  // namespace
 
 int16_t TiipImportRun(int16_t) { return NotAvailable(); }
-int16_t TiipExportRun(int16_t) { return NotAvailable(); }
 int16_t ExportSettingsLoad(int16_t, int16_t) { return NotAvailable(); }
 int16_t HpglImportRun() { return NotAvailable(); }
 int16_t HpglImportSettings(int16_t) { return NotAvailable(); }

@@ -9,8 +9,6 @@ namespace exchange {
 
 // TIIP import: mode 0 a file chosen in the dialog, 1 the converter's output.
 int16_t TiipImportRun(int16_t mode);
-// TIIP export: 1 all named areas, 0 picked areas.
-int16_t TiipExportRun(int16_t all);
 // Export settings of a format (1 TIIP, 2 AAMA).
 int16_t ExportSettingsLoad(int16_t mode, int16_t format);
 int16_t HpglImportRun();

@@ -84,16 +84,20 @@ struct DxfPieceFrame {
   int32_t area = 0;
 };
 
-// The working options of the AAMA and TIIP imports (set from the import
-// parameters, which the import parameter screen edits).
-struct DxfImportOptions {
+// The import parameters of the AAMA and TIIP imports: the record of
+// "$$ti_imp.par", "$$am_imp.par", "$$sc_imp.par" (and the fallback
+// "$$import.par"; offsets in the field list of import_params.cpp), which the
+// import parameter screen edits. The exchange state holds the copy the
+// importers work with.
+struct DxfImportParams {
   int16_t passes = 1;           // 1 both creation passes, 2 the second only
   int16_t notchLengthMode = 2;  // 2: every notch mark gets the fixed length
   int16_t curveOption = 1;      // 1: plain corners sorted into corners, curve and dropped points
   float tolerance = 0.005f;
   float segmentMax = 5.0f;
-  float notchLength = 0.5f;  // the fixed notch length
+  float notchLength = 1.0f;  // the fixed notch length
   float drillSize = 1.0f;
+  char folder[kDxfShortText] = {'a', ':', '\\'};
   int16_t mirrorOption = 2;  // 2: no mirrored copies
   int16_t tiipOption = 2;
   int16_t pieceTexts = 2;  // 1: piece texts as text elements
@@ -106,7 +110,8 @@ struct DxfImportOptions {
   float pieceTextHeight = 1.0f;
   int16_t fileTexts = 2;
   float fileTextFactor = 1.0f;
-  char converterTexts[3][kDxfShortText + 1] = {};
+  char converter3[kDxfShortText] = {};  // the converter's output name
+  char converter1[kDxfShortText] = {};  // the converter program
 };
 
 struct ExchangeState {
@@ -122,7 +127,7 @@ struct ExchangeState {
   int16_t frameCount = 0;
   int16_t currentFrame = 0;
   int16_t currentSize = 0;  // the size number of the block being made
-  DxfImportOptions options;
+  DxfImportParams options;  // the working copy
   float exportNotchLength = 0.5f;
   float exportBox[4] = {9999.0f, 9999.0f, 9999.0f, 9999.0f};
 };

@@ -8,8 +8,14 @@
 #include <numbers>
 
 #include "exchange/dxf_writer.h"
+#include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
 #include "exchange/export_params.h"
+#include "display/draw_attrs.h"
+#include "display/element_draw.h"
+#include "display/redraw_modes.h"
+#include "display/sizes_show_modes.h"
+#include "display/view.h"
 #include "geometry/chain_points.h"
 #include "geometry/contour.h"
 #include "geometry/curve.h"
@@ -63,6 +69,10 @@ constexpr int16_t kOwnerGrain = 4;
 constexpr int16_t kOwnerDrill = 9;
 constexpr int16_t kOwnerTen = 10;
 constexpr int16_t kOwnerEleven = 11;
+// A partner line's class: 11 + 1000 x its owner record, the record held
+// within what a short can carry.
+constexpr int kClassOwnerStep = 1000;
+constexpr int kOwnerMax = 32;
 // The text an error leaves in the drawing.
 constexpr float kErrTextHeight = 2.0f;
 constexpr size_t kErrTextMax = 40;
@@ -71,6 +81,19 @@ constexpr int16_t kErrColour = 2;
 constexpr int16_t kStyleCodes[5] = {0, 0, 1, 3, 4};
 // Slack of the frame's box test.
 constexpr float kBoxSlack = 0.01f;
+// The piece view: the share of the box's height added at the top in the
+// taller mode, and the frame's colour.
+constexpr float kShowTaller = 0.08f;
+constexpr int16_t kShowFrameColour = 5;
+constexpr int16_t kFirstView = 1;
+// The header texts: layer, height and pitch in drawing units.
+constexpr int kHeaderLayer = 1;
+constexpr float kHeaderHeight = 0.28f;
+constexpr float kHeaderPitch = 0.3f;
+// The corner the element ordering measures from.
+constexpr float kOrderCorner = -999.9f;
+constexpr float kOrderNone = 9999.0f;
+constexpr float kOrderTie = 0.01f;
 
 std::vector<DxfPointRecord> g_vertices;
 std::vector<DxfNotchEntry> g_notches;
@@ -160,10 +183,9 @@ int16_t SegmentPointLocate(PointF x, PointF a, PointF b) {
   return 1;
 }
 
-namespace {
+int16_t DxfLineStyleCode(int16_t lineKind) { return StyleCode(lineKind); }
 
-// The crossing of the lines a-b and p-q; false when they are parallel.
-bool Crossing(PointF a, PointF b, PointF p, PointF q, PointF* x) {
+bool DxfLinesCrossing(PointF a, PointF b, PointF p, PointF q, PointF* x) {
   const double dx1 = b.x - a.x, dy1 = b.y - a.y, dx2 = q.x - p.x, dy2 = q.y - p.y;
   const double l1 = std::hypot(dx1, dy1), l2 = std::hypot(dx2, dy2);
   if (l1 <= 0.0 || l2 <= 0.0) return false;
@@ -174,6 +196,8 @@ bool Crossing(PointF a, PointF b, PointF p, PointF q, PointF* x) {
   x->y = static_cast<float>(a.y + t * dy1);
   return true;
 }
+
+namespace {
 
 float AngleOf(PointF from, PointF to) {
   double a = std::atan2(static_cast<double>(to.y) - from.y, static_cast<double>(to.x) - from.x);
@@ -239,7 +263,7 @@ int16_t DxfGradePointsPlace(int16_t cls, const DxfChain& chain) {
       const DxfNotchEntry& e = g_notches[k];
       if (e.placed != 0 || Dist(e.p, e.q) < kLineExists) continue;
       PointF x;
-      if (!Crossing(a, b, e.p, e.q, &x)) continue;
+      if (!DxfLinesCrossing(a, b, e.p, e.q, &x)) continue;
       const int16_t where = SegmentPointLocate(x, a, b);
       if (!(where == 1 || where == 3 || (where == 2 && i > 0))) continue;
       if (!OnStretchedNotch(x, e, reach)) continue;
@@ -627,6 +651,132 @@ std::vector<int16_t> DxfExportSizes() {
   return out;
 }
 
+std::string DxfBlockSizeName(int16_t size) {
+  char name[8] = {};
+  DxfSizeNameGet(size, name);
+  return name[0] != 0 ? std::string(name) : std::to_string(size);
+}
+
+void AamaElementsOrder() {
+  auto& list = DxfElementList();
+  for (auto& e : list) e.order = 0;
+  const PointF corner{kOrderCorner, kOrderCorner};
+  for (int16_t next = 1;; ++next) {
+    float best = kOrderNone, tie = kOrderNone;
+    DxfExportElement* candidate = nullptr;
+    for (auto& e : list) {
+      if (e.element == 0 || e.order != 0) continue;
+      const float d1 = std::hypot(e.summary[0] - corner.x, e.summary[1] - corner.y);
+      const float d2 = std::fabs(e.summary[2] - kDxfUnset) < 0.001f
+                           ? kOrderNone
+                           : std::hypot(e.summary[2] - corner.x, e.summary[3] - corner.y);
+      const float near = std::min(d1, d2), far = d1 <= d2 ? d2 : d1;
+      if (std::fabs(near - best) < kOrderTie) {
+        if (far < tie) {
+          candidate = &e;
+          tie = far;
+        }
+      } else if (near < best) {
+        best = near;
+        candidate = &e;
+        tie = kOrderNone;
+      }
+    }
+    if (candidate == nullptr) return;
+    candidate->order = next;
+  }
+}
+
+void DxfBlocksSectionWrite(const char* progressKey, void (*pieceStart)(),
+                           void (*blockWrite)(int16_t piece, int16_t size)) {
+  ExchangeState& s = Exchange();
+  const int16_t current = store::DrawAttrsCurrent().size;
+  DxfTextGroupWrite(0, "SECTION");
+  DxfTextGroupWrite(2, "BLOCKS");
+  const std::string label = ExchangeLine(progressKey, 1), text = ExchangeLine(progressKey, 2);
+  const std::vector<int16_t> sizes = DxfExportSizes();
+  for (int16_t piece = 1; piece <= s.frameCount; ++piece) {
+    s.currentFrame = piece;
+    DxfPieceShow(kPieceShowBox, piece);
+    DxfProgressShow(label.c_str(), piece, s.frameCount, text.c_str());
+    if (DxfPieceExportPrepare(piece) != 0) continue;
+    pieceStart();
+    for (const int16_t size : sizes) {
+      store::DrawSizeSet(size);
+      s.currentFrame = piece;
+      if (DxfExportWorkFile(kWorkRead, size) != 0) DxfElementList().clear();
+      blockWrite(piece, size);
+      DxfPieceFrameDraw(piece, kFrameWrittenColour);
+    }
+  }
+  DxfTextGroupWrite(0, "ENDSEC");
+  store::DrawSizeSet(current);
+}
+
+DxfBlockRecord* DxfBlockAppend(const std::string& block, int16_t piece, const std::string& size) {
+  ExchangeState& s = Exchange();
+  if (s.blockCount >= kDxfBlockMax) return nullptr;
+  DxfBlockRecord& b = s.blocks[static_cast<size_t>(++s.blockCount)];
+  b = DxfBlockRecord{};
+  DxfTextCopy(b.blockName, block.c_str());
+  DxfTextCopy(b.pieceName, s.frames[static_cast<size_t>(piece)].texts[0]);
+  DxfTextCopy(b.sizeName, size.c_str());
+  b.frame = piece;
+  return &b;
+}
+
+void DxfBlockBegin(const std::string& name) {
+  DxfTextGroupWrite(0, "BLOCK");
+  DxfLayerWrite(0);
+  DxfTextGroupWrite(2, name.c_str());
+  DxfIntGroupWrite(70, 64);
+  DxfRealGroupWrite(10, 0.0);
+  DxfRealGroupWrite(20, 0.0);
+}
+
+void DxfInsertWrite(const char* name, float x, float y) {
+  DxfTextGroupWrite(0, "INSERT");
+  DxfLayerWrite(kHeaderLayer);
+  DxfTextGroupWrite(2, name);
+  DxfRealGroupWrite(50, 0.0);
+  DxfRealGroupWrite(10, DxfLengthScale(x));
+  DxfRealGroupWrite(20, DxfLengthScale(y));
+}
+
+void DxfHeaderTextsWrite(const std::vector<std::string>& texts) {
+  ExchangeState& s = Exchange();
+  s.currentFrame = 1;
+  const DxfPieceFrame& f = s.frames[1];
+  DxfTextGroupWrite(0, "SECTION");
+  DxfTextGroupWrite(2, "ENTITIES");
+  for (size_t k = 0; k < texts.size(); ++k)
+    DxfTextEntityWrite(kHeaderLayer, f.box[0], f.box[1] + kHeaderPitch * static_cast<float>(k),
+                       kHeaderHeight, 0.0, texts[k].c_str(), "STANDARD");
+}
+
+void DxfPieceShow(int16_t mode, int16_t piece) {
+  const DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(piece)];
+  float box[4] = {f.box[0], f.box[1], f.box[2], f.box[3]};
+  if (mode == kPieceShowTaller) box[3] += (box[3] - box[1]) * kShowTaller;
+  float scale = 0.0f;
+  display::ViewBoxAccess(display::kBoxSet, kFirstView, box, &scale);
+  display::ViewSelect(kFirstView);
+  bool first = true;
+  for (const int16_t size : DxfExportSizes()) {
+    display::ViewSizesShow(first ? display::kSizesShowOnly : display::kSizesShowAlso, kFirstView,
+                           size, size);
+    first = false;
+  }
+  display::ViewRedraw(display::kRedrawAsIs, kFirstView, nullptr, 0.0f);
+  DxfPieceFrameDraw(piece, kShowFrameColour);
+}
+
+void DxfPieceFrameDraw(int16_t piece, int16_t colour) {
+  const DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(piece)];
+  const PointF corners[2] = {{f.box[0], f.box[1]}, {f.box[2], f.box[3]}};
+  display::BoxFrameDraw(corners, colour);
+}
+
 void DxfErrorTextMake(const std::string& message) {
   const ExchangeState& s = Exchange();
   if (s.currentFrame < 1 || s.currentFrame > s.frameCount) return;
@@ -779,7 +929,10 @@ int16_t ElementsCollect(const DxfPieceFrame& frame, int16_t size) {
       } else if (owner == kOwnerGrain || owner == kOwnerDrill || owner == kOwnerTen) {
         r.cls = ownerRecord == 0 ? owner : int16_t{kClassUsed};
       } else if (owner == kOwnerEleven) {
-        r.cls = static_cast<int16_t>(kOwnerEleven + 1000 * ownerRecord);
+        // Only whether the thousands part is set matters to the writers; the
+        // owner record itself would overflow the 16-bit class past 32.
+        r.cls = static_cast<int16_t>(kOwnerEleven +
+                                     kClassOwnerStep * std::clamp<int>(ownerRecord, 0, kOwnerMax));
       } else {
         r.cls = kClassPlain;
       }

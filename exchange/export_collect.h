@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/exchange_state.h"
 #include "exchange/import_geometry.h"
 #include "geometry/records.h"
 
@@ -30,6 +31,8 @@ enum DxfElementClass : int16_t {
   kClassGrain = 4,  // grain line
   kClassPlain = 5,  // outline element
   kClassDrill = 9,  // drill point
+  kClassCircle = 10,
+  kClassMarked = 11,  // a marked line (+ 1000 x its owner record for a partner line)
   kClassText = 999,
 };
 // Contour classes of the point tables.
@@ -87,6 +90,12 @@ int16_t DxfVertexAdd(int16_t notch, geometry::PointF at, int key, float angle,
                      const std::vector<int>& ends, int16_t style, int16_t segmentKind);
 // 0 X outside the box of A-B, 1 between its ends, 2 at A, 3 at B.
 int16_t SegmentPointLocate(geometry::PointF x, geometry::PointF a, geometry::PointF b);
+// The crossing of the lines a-b and p-q: false when they are parallel.
+bool DxfLinesCrossing(geometry::PointF a, geometry::PointF b, geometry::PointF p,
+                      geometry::PointF q, geometry::PointF* x);
+// The line style code of an element's line kind: 1 -> 0, 2 -> 1, 3 -> 3,
+// 4 -> 4, anything else 0.
+int16_t DxfLineStyleCode(int16_t lineKind);
 // The vertices of one contour into the vertex table with the grade points
 // of the notch list: 0; 1 for an empty chain, 2 when the table overflowed.
 int16_t DxfGradePointsPlace(int16_t cls, const DxfChain& chain);
@@ -132,6 +141,45 @@ std::vector<int16_t> DxfExportSizes();
 int16_t DxfPieceSizeCollect(int16_t piece, int16_t size);
 // All sizes of piece p: 0, or 1 when some size failed.
 int16_t DxfPieceExportPrepare(int16_t piece);
+// The size's name in the size table for block names; a size without one
+// goes by its number, so that two sizes never give one block name.
+std::string DxfBlockSizeName(int16_t size);
+// Numbers the element list (order 1, 2, ...) by the distance of each
+// element's nearer end from the corner (-999.9, -999.9), ties within 0.01
+// going to the nearer far end.
+void AamaElementsOrder();
+
+// Modes of DxfPieceShow.
+enum DxfPieceShowMode : int16_t {
+  kPieceShowTaller = 1,  // the box 8% taller at the top (room for the piece panel)
+  kPieceShowBox = 2,     // the frame's box as it is
+};
+// Shows piece p (1-based frame) alone in the first view: the view's box set
+// to the frame's, the exported sizes shown (the first alone, the others
+// added), the view redrawn and the frame's box drawn in colour 5.
+void DxfPieceShow(int16_t mode, int16_t piece);
+// The colour that frames a piece whose blocks are written.
+inline constexpr int16_t kFrameWrittenColour = 0;
+// Frames the box of piece p in colour c (0 after its blocks are written).
+void DxfPieceFrameDraw(int16_t piece, int16_t colour);
+// The BLOCKS section of both layouts: for every piece its view shown and
+// its progress line (the two lines of progressKey), its tables prepared
+// (a piece that fails is passed over), pieceStart called, then for every
+// exported size, made current with its element list loaded, blockWrite;
+// each written piece framed. The current size is restored.
+void DxfBlocksSectionWrite(const char* progressKey, void (*pieceStart)(),
+                           void (*blockWrite)(int16_t piece, int16_t size));
+// Appends a record to the block table (nothing when it is full): the block,
+// piece and size names and the frame; null when full.
+DxfBlockRecord* DxfBlockAppend(const std::string& block, int16_t piece, const std::string& size);
+// 0 BLOCK, 8 0, 2 name, 70 64, 10 0.0000, 20 0.0000.
+void DxfBlockBegin(const std::string& name);
+// One INSERT on layer 1 at angle 0 and (x, y) (drawing units, divided by
+// the exchange scale).
+void DxfInsertWrite(const char* name, float x, float y);
+// Starts the ENTITIES section with the header texts at piece 1's origin,
+// 0.3 apart, height 0.28, on layer 1.
+void DxfHeaderTextsWrite(const std::vector<std::string>& texts);
 // An "Err:" text element at the current piece frame's corner.
 void DxfErrorTextMake(const std::string& message);
 

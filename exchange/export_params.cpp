@@ -179,7 +179,11 @@ enum Panel : int16_t {
   kFiner = 16,
   kButtons = 17,
   kCategory = 18,
+  kComments = 19,
+  kInserts = 20,
   kForm = 21,
+  kFourth = 22,
+  kVersion = 23,
   kLabels = 30,
 };
 
@@ -311,12 +315,26 @@ void Build(const FormState& f) {
        reference[5]);
   int16_t finer = p.finer == 1 ? 1 : 2;
   display::PanelChoicesDefine(kFiner, display::kPanelRadio, -1, 0, nullptr, &finer);
-  Item(kCategory, static_cast<int16_t>(r + 14), 2, 30, reference[8]);
-  int16_t category = p.categoryFromName == 1 ? 1 : 0;
-  display::PanelChoicesDefine(kCategory, display::kPanelToggle, -1, 0, nullptr, &category);
-  ChoiceRow(kForm, static_cast<int16_t>(r + 15), Lines("de_param13"), 2, 3, p.aamaForm);
-  Item(kButtons, static_cast<int16_t>(r + 18), 6, 10, reference[6]);
-  Item(kButtons, static_cast<int16_t>(r + 18), 20, 10, reference[7]);
+  const int16_t buttons = static_cast<int16_t>(r + 18);
+  if (ExchangeVariantCurrent() == kVariantTiip) {
+    // The category switch plays no part in TIIP files: the fourth attribute
+    // value takes its row.
+    const auto tiip = Lines("de_param12");
+    Label(static_cast<int16_t>(r + 14), 1, tiip[6]);
+    Number(kFourth, static_cast<int16_t>(r + 14), kChoiceColumn, 5, p.fourthAttribute);
+    ChoiceRow(kComments, static_cast<int16_t>(r + 15), tiip, 2, 2, p.commentTexts == 1 ? 1 : 2);
+    ChoiceRow(kInserts, static_cast<int16_t>(r + 16), {tiip.begin() + 3, tiip.end()}, 2, 2,
+              p.insertAtCorners == 1 ? 1 : 2);
+    ChoiceRow(kVersion, static_cast<int16_t>(r + 17), Lines("de_param14"), 2, 2,
+              p.tiipVersion == 1 ? 1 : 2);
+  } else {
+    Item(kCategory, static_cast<int16_t>(r + 14), 2, 30, reference[8]);
+    int16_t category = p.categoryFromName == 1 ? 1 : 0;
+    display::PanelChoicesDefine(kCategory, display::kPanelToggle, -1, 0, nullptr, &category);
+    ChoiceRow(kForm, static_cast<int16_t>(r + 15), Lines("de_param13"), 2, 3, p.aamaForm);
+  }
+  Item(kButtons, buttons, 6, 10, reference[6]);
+  Item(kButtons, buttons, 20, 10, reference[7]);
   display::PanelChoicesDefine(kButtons, display::kPanelButton, -1, 0, nullptr, &none);
   display::PanelChoicesDefine(kLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
 }
@@ -373,10 +391,21 @@ void ValuesRead(FormState& f) {
   int16_t finer = 0;
   ChoiceRead(kFiner, 2, &finer);
   if (finer != 0) p.finer = finer;
-  int16_t category[2] = {};
-  if (display::PanelValuesGet(kCategory, category, &n, &changed) == 0)
-    p.categoryFromName = category[0] != 0 ? 1 : 0;
-  ChoiceRead(kForm, 3, &p.aamaForm);
+  if (ExchangeVariantCurrent() == kVariantTiip) {
+    ChoiceRead(kComments, 2, &p.commentTexts);
+    ChoiceRead(kInserts, 2, &p.insertAtCorners);
+    float fourth = p.fourthAttribute;
+    NumberRead(kFourth, &fourth);
+    // Stored truncated, within a short.
+    if (std::isfinite(fourth))
+      p.fourthAttribute = static_cast<int16_t>(std::clamp(std::trunc(fourth), -32768.0f, 32767.0f));
+    ChoiceRead(kVersion, 2, &p.tiipVersion);
+  } else {
+    int16_t category[2] = {};
+    if (display::PanelValuesGet(kCategory, category, &n, &changed) == 0)
+      p.categoryFromName = category[0] != 0 ? 1 : 0;
+    ChoiceRead(kForm, 3, &p.aamaForm);
+  }
 }
 
 void PageShift(FormState& f, int16_t item) {

@@ -146,14 +146,6 @@ void Load(int16_t variant) {
     }
   }
   g_params = p;
-  if (variant == kVariantConverter) {
-    DxfImportOptions& o = Exchange().options;
-    const char* texts[3] = {g_params.converter1, g_params.folder, g_params.converter3};
-    for (int i = 0; i < 3; ++i) {
-      std::memset(o.converterTexts[i], 0, sizeof o.converterTexts[i]);
-      std::memcpy(o.converterTexts[i], texts[i], kDxfShortText);
-    }
-  }
 }
 
 // The fields the variant does not show take their defaults.
@@ -166,35 +158,20 @@ void HiddenDefaults(int16_t variant) {
 }
 
 void Apply(int16_t variant) {
-  const DxfImportParams& p = g_params;
-  DxfImportOptions& o = Exchange().options;
-  o.passes = p.passes;
-  o.notchLengthMode = p.notchLengthMode;
-  o.curveOption = p.curveOption;
-  o.tolerance = p.tolerance;
-  o.segmentMax = p.segmentMax;
-  o.notchLength = p.notchLength;
-  o.drillSize = p.drillSize;
-  o.mirrorOption = p.mirrorOption;
-  o.tiipOption = p.tiipOption;
-  o.pieceTexts = p.pieceTexts;
-  if (variant != kVariantAama) {
-    o.designText = p.designText;
-    o.quantityText = p.quantityText;
-    o.fabricText = p.fabricText;
-    o.sizeText = p.sizeText;
-    o.pieceNameText = p.pieceNameText;
-    o.keywordText = p.keywordText;
-    o.pieceTextHeight = p.pieceTextHeight;
-    o.fileTexts = p.fileTexts;
-    o.fileTextFactor = p.fileTextFactor;
-  }
-  if (variant == kVariantConverter) {
-    const char* texts[3] = {p.converter1, p.folder, p.converter3};
-    for (int i = 0; i < 3; ++i) {
-      std::memset(o.converterTexts[i], 0, sizeof o.converterTexts[i]);
-      std::memcpy(o.converterTexts[i], texts[i], kDxfShortText);
-    }
+  DxfImportParams& o = Exchange().options;
+  const DxfImportParams before = o;
+  o = g_params;
+  // The AAMA form shows no text switches: the working ones stay as they were.
+  if (variant == kVariantAama) {
+    o.designText = before.designText;
+    o.quantityText = before.quantityText;
+    o.fabricText = before.fabricText;
+    o.sizeText = before.sizeText;
+    o.pieceNameText = before.pieceNameText;
+    o.keywordText = before.keywordText;
+    o.pieceTextHeight = before.pieceTextHeight;
+    o.fileTexts = before.fileTexts;
+    o.fileTextFactor = before.fileTextFactor;
   }
   RecordIo(2, FileName(variant), &g_params);
 }

@@ -13,32 +13,7 @@ namespace exchange {
 inline constexpr int kImportParamsBytes = 140;
 inline constexpr int kScanTextBytes = 30;
 
-// The record of "$$ti_imp.par", "$$am_imp.par", "$$sc_imp.par" (and the
-// fallback "$$import.par"); offsets in the field list of import_params.cpp.
-struct DxfImportParams {
-  int16_t passes = 1;
-  int16_t notchLengthMode = 2;
-  int16_t curveOption = 1;
-  float tolerance = 0.005f;
-  float segmentMax = 5.0f;
-  float notchLength = 1.0f;
-  float drillSize = 1.0f;
-  char folder[kDxfShortText] = {'a', ':', '\\'};
-  int16_t mirrorOption = 2;
-  int16_t tiipOption = 2;
-  int16_t pieceTexts = 2;
-  int16_t designText = 2;
-  int16_t quantityText = 2;
-  int16_t fabricText = 2;
-  int16_t sizeText = 2;
-  int16_t pieceNameText = 2;
-  int16_t keywordText = 2;
-  float pieceTextHeight = 1.0f;
-  int16_t fileTexts = 2;
-  float fileTextFactor = 1.0f;
-  char converter3[kDxfShortText] = {};
-  char converter1[kDxfShortText] = {};
-};
+// DxfImportParams (exchange_state.h) as its 140 bytes and back.
 void DxfImportParamsEncode(const DxfImportParams& p, uint8_t* bytes);
 DxfImportParams DxfImportParamsDecode(const uint8_t* bytes);
 

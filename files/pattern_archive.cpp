@@ -47,6 +47,12 @@ bool ListAdd(const std::string& path) {
   return true;
 }
 
+// The length field in front of the archive.
+template <typename Io, typename L>
+void LengthFields(Io&& io, L& length) {
+  io.Long(0, length);
+}
+
 // Appends or reads a raw run of slot 2's data part.
 int16_t RawRun(int16_t mode, int16_t* page, int16_t* offset, uint8_t* bytes, int16_t count) {
   int16_t aux[store::kElementAuxShorts] = {};
@@ -142,9 +148,9 @@ int16_t Append() {
       platform::FileOpenShared(native, platform::FileAccess::Read, platform::FileShare::DenyWrite,
                                platform::FileDisposition::OpenExisting, &fh) == 0 &&
       platform::FileSizeOf(fh, &size) == 0 && size <= kArchiveMaxBytes;
-  uint8_t length[4];
-  store::LeLongPut(length, have ? static_cast<int32_t>(size) : 0);
-  int16_t rc = RawRun(store::kRecordAppend, &page, &offset, length, 4);
+  uint8_t length[kArchiveLengthBytes];
+  ArchiveLengthEncode(have ? static_cast<int32_t>(size) : 0, length);
+  int16_t rc = RawRun(store::kRecordAppend, &page, &offset, length, kArchiveLengthBytes);
   uint8_t run[kRunBytes];
   for (int64_t at = 0; rc == 0 && have && at < size; at += kRunBytes) {
     const size_t want = static_cast<size_t>(std::min<int64_t>(kRunBytes, size - at));
@@ -160,13 +166,13 @@ int16_t Append() {
 }
 
 int16_t Extract(int16_t page, int16_t offset) {
-  uint8_t length[4] = {};
+  uint8_t length[kArchiveLengthBytes] = {};
   g_archive.unpacked = ArchiveUnpackReport{};
-  if (RawRun(store::kRecordRead, &page, &offset, length, 4) != 0) {
+  if (RawRun(store::kRecordRead, &page, &offset, length, kArchiveLengthBytes) != 0) {
     g_archive.unpacked.damaged = true;
     return 2;
   }
-  const int32_t size = store::LeLongGet(length);
+  const int32_t size = ArchiveLengthDecode(length);
   if (size == 0) return 1;
   if (size < 1 || size > kArchiveMaxBytes) {
     g_archive.unpacked.damaged = true;
@@ -199,6 +205,16 @@ int16_t Extract(int16_t page, int16_t offset) {
 }
 
 }  // namespace
+
+void ArchiveLengthEncode(int32_t length, uint8_t* bytes) {
+  LengthFields(store::LeFieldWriter{bytes}, length);
+}
+
+int32_t ArchiveLengthDecode(const uint8_t* bytes) {
+  int32_t length = 0;
+  LengthFields(store::LeFieldReader{bytes}, length);
+  return length;
+}
 
 std::string ArchiveTempPath() { return FilePathMake(WorkFolder().c_str(), "$$TEMPKELD", ".lzh"); }
 int16_t ArchiveListCount() { return g_archive.count; }

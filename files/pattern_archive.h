@@ -41,6 +41,12 @@ int16_t FileCompressRun(int16_t mode, const char* text, int16_t page, int16_t of
 
 // The temporary archive: work folder \ "$$TEMPKELD.lzh".
 std::string ArchiveTempPath();
+
+// The length field in front of a saved pattern's archive: the count of
+// archive bytes behind it as a signed little-endian long, 0 for no archive.
+inline constexpr int kArchiveLengthBytes = 4;
+void ArchiveLengthEncode(int32_t length, uint8_t* bytes);
+int32_t ArchiveLengthDecode(const uint8_t* bytes);
 // Paths in the current list (tests and the save's diagnostics).
 int16_t ArchiveListCount();
 

@@ -9,6 +9,7 @@
 #include "files/file_ops.h"
 #include "store/file_io.h"
 #include "store/le_codec.h"
+#include "store/work_file.h"
 
 namespace files {
 
@@ -143,7 +144,11 @@ int16_t PatternInfoAccess(int16_t mode, const char* folder, const char* name,
     uint8_t bytes[kPatternInfoStartSingle + kPatternInfoBytes] = {};
     store::FileReadRecord(handle, 0, 0, 1, static_cast<int16_t>(start + kPatternInfoBytes), bytes,
                           &status);
-    if (form != kFormTwoPart) version = store::LeShortGet(bytes + 10);
+    if (form != kFormTwoPart) {
+      store::WorkFileHeader header;
+      store::WorkFileHeaderDecode(bytes, header);
+      version = header.version;
+    }
     const uint8_t* block = bytes + start;
     store::FileClose(handle, &closeStatus);
     PatternInfoRecord r;

@@ -3,6 +3,7 @@
 // the store's announcement of a loaded drawing (store/element_events.h).
 #include "files/pattern_load.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <system_error>
 
 #include "files/file_ops.h"
+#include "files/owner_fields.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
@@ -28,7 +30,6 @@
 #include "store/environment_blocks.h"
 #include "store/environment_records.h"
 #include "store/pick_grid.h"
-#include "store/le_codec.h"
 #include "store/undo_journal.h"
 #include "store/work_file.h"
 
@@ -119,10 +120,11 @@ bool CopyElements(int16_t version, int16_t* endPage, int16_t* endOffset) {
       return false;
     *endPage = page;
     *endOffset = offset;
-    uint8_t links[18] = {};
+    uint8_t links[kOwnerFieldsBytes] = {};
     if (store::ElementInfoFieldIo(2, store::kInfoRead, e, store::kInfoLinks, links) != 0)
       return false;
-    const int16_t ownerCode = store::LeShortGet(links);
+    OwnerFields owner = OwnerFieldsDecode(links);
+    const int16_t ownerCode = owner.ownerCode;
     if (version < 10004 && ownerCode == 3) {
       if (kind == store::kKindArc) continue;
       if (kind == store::kKindLine) {
@@ -143,25 +145,20 @@ bool CopyElements(int16_t version, int16_t* endPage, int16_t* endOffset) {
     if (store::ElementStore(1, kind, sc.attrs, sc.rec, sc.aux, &added) != 0 || added < 1)
       return false;
     if (version <= 10002) {
-      float a = 0, b = 0;
-      const uint32_t ua = static_cast<uint32_t>(links[4]) | static_cast<uint32_t>(links[5]) << 8 |
-                          static_cast<uint32_t>(links[6]) << 16 |
-                          static_cast<uint32_t>(links[7]) << 24;
-      const uint32_t ub = static_cast<uint32_t>(links[8]) | static_cast<uint32_t>(links[9]) << 8 |
-                          static_cast<uint32_t>(links[10]) << 16 |
-                          static_cast<uint32_t>(links[11]) << 24;
-      std::memcpy(&a, &ua, 4);
-      std::memcpy(&b, &ub, 4);
-      std::memset(links + 4, 0, 8);
-      store::LeShortPut(links + 4, static_cast<int16_t>(std::trunc(a * 100)));
-      store::LeShortPut(links + 6, static_cast<int16_t>(std::trunc(b * 100)));
+      // The two reals become two shorts of hundredths; the bytes the second
+      // real took are cleared.
+      float reals[2] = {};
+      OwnerOldRealsDecode(links, reals);
+      for (int i = 0; i < 2; ++i) owner.words[i] = static_cast<int16_t>(std::trunc(reals[i] * 100));
+      std::fill(owner.rest, owner.rest + 4, 0);
     }
     if (version < 10004) {
-      store::LeShortPut(links + 4, 0);
-      if (ownerCode >= 1 && ownerCode <= 3) store::LeShortPut(links + 2, 0);
+      owner.words[0] = 0;
+      if (ownerCode >= 1 && ownerCode <= 3) owner.owner = 0;
       if (ownerCode == 3) ++g_matchMarks;
       if (ownerCode == 1) ++g_sewingLines;
     }
+    OwnerFieldsEncode(owner, links);
     if (store::ElementInfoFieldIo(1, store::kInfoWrite, added, store::kInfoLinks, links) != 0)
       return false;
     const int16_t gs = sc.attrs[store::kAttrSize];
@@ -175,9 +172,8 @@ bool CopyElements(int16_t version, int16_t* endPage, int16_t* endOffset) {
   if (!graded) {
     const int16_t n = store::WorkFileSlot(1).elementCount;
     for (int16_t i = 1; i <= n; ++i) {
-      uint8_t word[2];
-      store::LeShortPut(word, i);
-      store::ElementInfoFieldIo(1, store::kInfoWrite, i, store::kInfoMaster, word);
+      int16_t word = i;  // the element is the first of its own grading group
+      store::ElementInfoFieldIo(1, store::kInfoWrite, i, store::kInfoMaster, &word);
     }
   }
   return true;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/file_ops.h"
+#include "files/owner_fields.h"
 #include "files/device_settings.h"
 #include "files/work_folder.h"
 #include "files/pattern_archive.h"
@@ -33,6 +34,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_blocks.h"
+#include "store/entry_links.h"
 #include "store/le_codec.h"
 #include "store/store_messages.h"
 #include "store/work_file.h"
@@ -43,6 +45,13 @@ namespace {
 
 std::vector<int16_t> g_map;  // saved number - 1 -> work-file number
 
+constexpr int kSeamEntriesMax = 100;
+// The 68-byte corner items of a seam-allowance record start at byte 2406;
+// the partner record a corner is linked with is the short at item byte 28.
+constexpr int kCornerItems = 2406;
+constexpr int kCornerItemSize = 68;
+constexpr int kCornerPartner = 28;
+
 float Diagonal(const float* e) { return std::hypot(e[2] - e[0], e[3] - e[1]); }
 
 int16_t Remapped(int16_t x, bool zeroWhenMissing) {
@@ -52,15 +61,123 @@ int16_t Remapped(int16_t x, bool zeroWhenMissing) {
   return zeroWhenMissing ? 0 : x;
 }
 
-void RemapAt(uint8_t* p, bool zeroWhenMissing = false) {
-  store::LeShortPut(p, Remapped(store::LeShortGet(p), zeroWhenMissing));
+// The element numbers the saved records hold, described as field lists
+// that the renumbering reads, maps and writes back. Record images come as
+// the element store's float buffers holding the stored bytes.
+
+// One number standing alone (an owner link, a grading-group word, the
+// reference element of a notch block).
+template <typename Io, typename V>
+void NumberField(Io&& io, V& v) {
+  io.Short(0, v);
 }
 
-void RemapList(uint8_t* block, int countAt, int firstAt, int maxCount) {
-  int n = store::LeShortGet(block + countAt);
-  if (n < 0) n = 0;
-  if (n > maxCount) n = maxCount;
-  for (int i = 0; i < n; ++i) RemapAt(block + firstAt + 2 * i);
+void RemapAt(uint8_t* p, bool zeroWhenMissing = false) {
+  int16_t v = 0;
+  NumberField(store::LeFieldReader{p}, v);
+  v = Remapped(v, zeroWhenMissing);
+  NumberField(store::LeFieldWriter{p}, v);
+}
+
+// A counted list of a notch-definition block: the count, then the numbers.
+struct NumberList {
+  int16_t count = 0;
+  int16_t numbers[20] = {};
+  int Entries() const { return std::clamp<int>(count, 0, 20); }
+};
+
+template <typename Io, typename L>
+void NumberListFields(Io&& io, L& l, int countAt, int firstAt) {
+  io.Short(countAt, l.count);
+  io.Shorts(firstAt, l.numbers, l.Entries());
+}
+
+// Renumbers the list in place; the count stays as stored.
+void RemapList(uint8_t* block, int countAt, int firstAt) {
+  NumberList l;
+  NumberListFields(store::LeFieldReader{block}, l, countAt, firstAt);
+  for (int i = 0; i < l.Entries(); ++i) l.numbers[i] = Remapped(l.numbers[i], false);
+  NumberListFields(store::LeFieldWriter{block}, l, countAt, firstAt);
+}
+
+// The counts of a notch-definition block: chain, forward and backward
+// lists, and its subtype.
+struct NotchBlockCounts {
+  int16_t chain = 0;
+  int16_t forward = 0;
+  int16_t backward = 0;
+  int16_t subtype = 0;
+};
+
+template <typename Io, typename C>
+void NotchBlockCountFields(Io&& io, C& c) {
+  io.Short(4, c.chain);
+  io.Short(46, c.forward);
+  io.Short(148, c.backward);
+  io.Short(66, c.subtype);
+}
+
+NotchBlockCounts NotchBlockCountsDecode(const uint8_t* block) {
+  NotchBlockCounts c;
+  NotchBlockCountFields(store::LeFieldReader{block}, c);
+  return c;
+}
+
+// The numbers of a seam-allowance record: per entry the edge (6), the seam
+// line and the further generated elements (206, 406, 606, 806, 9406), the
+// two width labels (1006, 1008) and the partner record of its corner item
+// (byte 28 of the 68-byte item at 2406); and the whole notch-mark column.
+constexpr int kSeamColumns = 5;
+constexpr int kSeamColumnAt[kSeamColumns] = {206, 406, 606, 806, 9406};
+
+struct SeamNumbers {
+  int16_t count = 0;
+  int16_t edge[kSeamEntriesMax] = {};
+  int16_t column[kSeamColumns][kSeamEntriesMax] = {};
+  int16_t label[kSeamEntriesMax][2] = {};
+  int16_t partner[kSeamEntriesMax] = {};
+  int16_t notchMark[kSeamEntriesMax] = {};
+  int Entries() const { return std::clamp<int>(count, 0, kSeamEntriesMax); }
+};
+
+template <typename Io, typename N>
+void SeamNumberFields(Io&& io, N& n) {
+  io.Short(4, n.count);
+  const int entries = n.Entries();
+  io.Shorts(6, n.edge, entries);
+  for (int c = 0; c < kSeamColumns; ++c) io.Shorts(kSeamColumnAt[c], n.column[c], entries);
+  for (int e = 0; e < entries; ++e) {
+    io.Shorts(1006 + 4 * e, n.label[e], 2);
+    io.Short(kCornerItems + kCornerItemSize * e + kCornerPartner, n.partner[e]);
+  }
+  io.Shorts(9206, n.notchMark, kSeamEntriesMax);
+}
+
+SeamNumbers SeamNumbersDecode(const uint8_t* rec) {
+  SeamNumbers n;
+  SeamNumberFields(store::LeFieldReader{rec}, n);
+  return n;
+}
+
+// A composite mark's two stroke forms (32, 34), the crossing element (38)
+// and its type (62: 4 a notch mark).
+struct MarkNumbers {
+  int16_t forms[2] = {};
+  int16_t element = 0;
+  int16_t type = 0;
+};
+
+template <typename Io, typename M>
+void MarkNumberFields(Io&& io, M& m) {
+  io.Shorts(32, m.forms, 2);
+  io.Short(38, m.element);
+  io.Short(62, m.type);
+}
+
+MarkNumbers MarkNumbersDecode(const void* rec) {
+  MarkNumbers m;
+  MarkNumberFields(store::LeFieldReader{static_cast<const uint8_t*>(rec)}, m);
+  return m;
 }
 
 bool SegmentsShort(const float* r, int16_t form) {
@@ -96,15 +213,6 @@ std::vector<std::string> g_picturesLeftOut;
 int16_t g_infoMode = 0;
 PatternInfoRecord* g_infoRecord = nullptr;
 SaveRenameHook g_renameHook = nullptr;
-
-// The element numbers the record holds fit in these many slots of each array.
-constexpr int kNotchListMax = 20;
-constexpr int kSeamEntriesMax = 100;
-// The 68-byte corner items of a seam-allowance record start at byte 2406;
-// the partner record a corner is linked with is the short at item byte 28.
-constexpr int kCornerItems = 2406;
-constexpr int kCornerItemSize = 68;
-constexpr int kCornerPartner = 28;
 
 }  // namespace
 
@@ -157,8 +265,7 @@ bool RulesPass(const SaveRules& rules, int16_t kind, const float* extent, const 
     case store::kKindCurve: ownTest = aux[0] >= 3 && aux[0] <= 15; break;
     case store::kKindPolyline: ownTest = aux[0] >= 2; break;
     case store::kKindCompositeMark: {
-      int16_t form;
-      form = store::LeShortGet(reinterpret_cast<const uint8_t*>(rec) + 62);
+      const int16_t form = MarkNumbersDecode(rec).type;
       ownTest = form >= 1 && !SegmentsShort(rec, form);
       break;
     }
@@ -201,27 +308,30 @@ void ElementNumbersRemap(int16_t kind, void* recVoid, int16_t* aux) {
   if (kind == store::kKindNotchDef) {
     const int blocks = aux[0] >= 0 && aux[0] <= 4 ? aux[0] : 0;
     for (int b = 0; b < blocks; ++b) {
+      // In turn, as a list may reach the slots behind it.
       uint8_t* block = rec + 256 * b;
-      RemapList(block, 4, 6, kNotchListMax);
-      RemapList(block, 46, 48, kNotchListMax);
-      RemapList(block, 148, 150, kNotchListMax);
-      const int16_t subtype = store::LeShortGet(block + 66);
+      RemapList(block, 4, 6);
+      RemapList(block, 46, 48);
+      RemapList(block, 148, 150);
+      const int16_t subtype = NotchBlockCountsDecode(block).subtype;
       if (subtype == 4 || subtype == 5) RemapAt(block + 50);
     }
   } else if (kind == store::kKindSeamRecord) {
-    int n = store::LeShortGet(rec + 4);
-    if (n < 0) n = 0;
-    if (n > kSeamEntriesMax) n = kSeamEntriesMax;
-    for (int e = 0; e < n; ++e) {
-      RemapAt(rec + 6 + 2 * e, true);
-      for (int base : {206, 406, 606, 806, 9406}) RemapAt(rec + base + 2 * e);
-      RemapAt(rec + 1006 + 4 * e);
-      RemapAt(rec + 1008 + 4 * e);
-      RemapAt(rec + kCornerItems + kCornerItemSize * e + kCornerPartner);
+    SeamNumbers n = SeamNumbersDecode(rec);
+    for (int e = 0; e < n.Entries(); ++e) {
+      n.edge[e] = Remapped(n.edge[e], true);
+      for (auto& column : n.column) column[e] = Remapped(column[e], false);
+      for (int16_t& label : n.label[e]) label = Remapped(label, false);
+      n.partner[e] = Remapped(n.partner[e], false);
     }
-    for (int i = 0; i < 100; ++i) RemapAt(rec + 9206 + 2 * i);
+    for (int16_t& mark : n.notchMark) mark = Remapped(mark, false);
+    SeamNumberFields(store::LeFieldWriter{rec}, n);
   } else if (kind == store::kKindCompositeMark) {
-    if (store::LeShortGet(rec + 62) == 4) RemapAt(rec + 38);
+    MarkNumbers m = MarkNumbersDecode(rec);
+    if (m.type == 4) {
+      m.element = Remapped(m.element, false);
+      MarkNumberFields(store::LeFieldWriter{rec}, m);
+    }
   }
 }
 
@@ -237,7 +347,7 @@ int16_t RecordOwnerSweep() {
     if (store::ElementEntryRawIo(1, store::kEntryRead, i, &kind, entry) != 0) continue;
     kinds[i] = kind;
     if (kind >= 1 && kind <= 90) {
-      const int16_t owner = store::LeShortGet(entry + 10);
+      const int16_t owner = store::EntryLinksDecode(entry).owner;
       if (owner >= 1 && owner <= count) owners[owner] = 1;
     }
   }
@@ -255,13 +365,11 @@ int16_t RecordOwnerSweep() {
         const int16_t blocks = sc.aux[0];
         bad = !(blocks == 1 || blocks == 2 || blocks == 4);
         for (int b = 0; !bad && b < blocks; ++b) {
-          const uint8_t* block = rec + 256 * b;
-          const int16_t c4 = store::LeShortGet(block + 4);
-          bad = c4 < 1 || c4 > 10 || store::LeShortGet(block + 46) > 10 ||
-                store::LeShortGet(block + 148) > 10;
+          const NotchBlockCounts c = NotchBlockCountsDecode(rec + 256 * b);
+          bad = c.chain < 1 || c.chain > 10 || c.forward > 10 || c.backward > 10;
         }
       } else {
-        const int16_t n = store::LeShortGet(rec + 4);
+        const int16_t n = SeamNumbersDecode(rec).count;
         bad = n < 1 || n > 100;
       }
     }
@@ -355,16 +463,17 @@ bool WriteElements() {
       return false;
     const int16_t number = EntryAppend(kind, sc.attrs, page, offset, size);
     if (number < 1) return false;
-    uint8_t links[18] = {};
+    uint8_t links[kOwnerFieldsBytes] = {};
     if (store::ElementInfoIo(1, store::kInfoRead, i, store::kInfoLinks, links) != 0) return false;
-    const int16_t ownerCode = store::LeShortGet(links);
-    if (ownerCode >= 1 && ownerCode <= 3) {
+    OwnerFields owner = OwnerFieldsDecode(links);
+    if (owner.ownerCode >= 1 && owner.ownerCode <= 3) {
       int16_t marks = 0;
-      store::ElementMarkCount(store::LeShortGet(links + 2), &marks);
-      store::LeShortPut(links + 2, marks);
+      store::ElementMarkCount(owner.owner, &marks);
+      owner.owner = marks;
     }
-    RemapAt(links + 2);
-    RemapAt(links + 4);  // grading-group word: entry bytes 18-19
+    owner.owner = Remapped(owner.owner, false);
+    owner.words[0] = Remapped(owner.words[0], false);  // the grading-group word
+    OwnerFieldsEncode(owner, links);
     if (store::ElementInfoFieldIo(2, store::kInfoWrite, number, store::kInfoLinks, links) != 0)
       return false;
   }
@@ -383,16 +492,20 @@ bool OldElementWrite(int16_t number, int16_t tested, int16_t written, float* rec
     return false;
   const int16_t added = EntryAppend(written, sc.attrs, page, offset, size);
   if (added < 1) return false;
-  uint8_t links[18] = {};
+  uint8_t links[kOwnerFieldsBytes] = {};
   if (store::ElementInfoIo(1, store::kInfoRead, number, store::kInfoLinks, links) != 0)
     return false;
-  const int16_t code = store::LeShortGet(links);
+  OwnerFields owner = OwnerFieldsDecode(links);
+  const int16_t code = owner.ownerCode;
   if (tested == store::kKindNotchMark || tested == store::kKindCompositeMark || code == 1 ||
       code == 2 || code == 3 || code == 21) {
-    store::LeShortPut(links, tested == store::kKindNotchMark ? 3 : 0);
-    store::LeShortPut(links + 2, 0);
+    owner.ownerCode = tested == store::kKindNotchMark ? 3 : 0;
+    owner.owner = 0;
   }
-  std::memset(links + 4, 0, 8);
+  // Entry bytes 18 to 25.
+  owner.words[0] = owner.words[1] = 0;
+  std::fill(owner.rest, owner.rest + 4, 0);
+  OwnerFieldsEncode(owner, links);
   return store::ElementInfoFieldIo(2, store::kInfoWrite, added, store::kInfoLinks, links) == 0;
 }
 
@@ -406,10 +519,10 @@ TextLineLayout g_textLines;
 // points half the width to either side of P, type 3 the rectangle of that
 // width around the stroke.
 bool OldCompositeMarkWrite(int16_t number, const float* rec) {
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(rec);
+  const MarkNumbers mark = MarkNumbersDecode(rec);
   const double h = static_cast<double>(rec[13]) / 2.0 * geometry::UnitFactor();
   for (int part = 0; part < 2; ++part) {
-    const int16_t type = store::LeShortGet(bytes + 32 + 2 * part);
+    const int16_t type = mark.forms[part];
     const double px = rec[4 * part], py = rec[4 * part + 1];
     const double qx = rec[4 * part + 2], qy = rec[4 * part + 3];
     const double length = std::hypot(qx - px, qy - py);

@@ -1,6 +1,8 @@
 // Pair intersection, trim to corner and the size follow-up of seam records.
 #include "seams/seam_pair.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "display/draw_attrs.h"
@@ -18,7 +20,6 @@
 #include "notches/records/notch_def_block.h"
 #include "seams/seam_record.h"
 #include "store/element_ops.h"
-#include "store/le_codec.h"
 #include "store/work_file.h"
 #include "store/value_lists.h"
 #include "geometry/value_constructors.h"
@@ -51,9 +52,13 @@ bool IsLineLike(int16_t kind) {
 void MarkAsLine(ValueGeom& g) {
   bool single = g.kind == store::kValueNotchMark;
   if (g.kind == store::kValueCompositeMark) {
-    uint8_t bytes[4];
-    store::LeFloatPut(bytes, g.coords[8]);
-    single = store::LeShortGet(bytes) == 1;
+    // The mark block's floats as the value holds them; a shorter value
+    // leaves the rest of the block zero.
+    float body[kSeamMarkBlockBytes / 4] = {};
+    std::copy_n(g.coords.begin(), std::min<size_t>(g.coords.size(), std::size(body)), body);
+    SeamMarkBlock m;
+    SeamMarkBlockFromFloats(body, m);
+    single = m.form1 == 1;
   }
   if (!single) return;
   const PointF a = g.point(0), b = g.point(1);

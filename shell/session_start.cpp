@@ -24,6 +24,7 @@
 #include "shell/toolbar.h"
 #include "store/par_file.h"
 #include "display/ruler.h"
+#include "easyorder/easy_grade_commands.h"
 #include "easyorder/easy_grade_marks.h"
 #include "easyorder/easy_grade_state.h"
 #include "files/device_settings.h"
@@ -248,8 +249,9 @@ namespace {
 void SurroundRedraw() {
   if (SkinBitmapCount() > 0) display::StatusLineDraw();
   PromptLineShow(kPromptRedraw);
-  // The macro's labels, buttons, scroll bar and text.
-  macros::MacroViewsRedrawn();
+  // The macro's labels, buttons, scroll bar and text, unless an operation
+  // holds the pane's refresh back to draw it once itself.
+  if (macros::MacroState().internalRun == 0) macros::MacroViewsRedrawn();
   // The start picture stays until the user starts working.
   SplashRepaint();
 }
@@ -317,6 +319,7 @@ void ShellHandlersSet(bool on) {
   drafting::HandlersRegister(on);
   notches::MarkDisplayRegister(on);
   easyorder::EasyGradeOverlayRegister(on);
+  easyorder::EasyGradeMacroPaneRedrawSet(on ? &macros::MacroViewsRedrawn : nullptr);
   editing::CurrentListSetterSet(
       on ? +[](store::ValueHandle list) { RunningCommand().stepValueList = list; } : nullptr);
   files::SideFileSaveHookSet(on ? &GroupLinksSave : nullptr);

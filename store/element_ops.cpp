@@ -20,6 +20,7 @@
 #include "store/environment_settings.h"
 #include "store/pattern_word.h"
 #include "store/pick_grid.h"
+#include "store/entry_links.h"
 #include "store/le_codec.h"
 #include "store/store_messages.h"
 #include "store/undo_journal.h"
@@ -924,7 +925,7 @@ int16_t ElementKindOf(int16_t number, int16_t* kind, int16_t* size, int16_t* mas
   if (ElementEntryRawIo(slot, kEntryRead, n, &k, raw) != 0) return 1;
   *kind = k;
   *size = raw[2];
-  *master = LeShortGet(raw + 18);
+  *master = EntryLinksDecode(raw).master;
   return (k < 1 || k >= 90) ? 1 : 0;
 }
 

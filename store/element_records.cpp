@@ -31,6 +31,36 @@ namespace store {
 
 namespace {
 
+// The head of a seam-allowance record: the size number, a second short and
+// the entry count. The codec bounds the count; the rest of the record is the
+// seam code's.
+struct SeamHead {
+  int16_t size = 0;
+  int16_t second = 0;
+  int16_t count = 0;
+};
+
+template <typename Io, typename H>
+void SeamHeadFields(Io&& io, H& h) {
+  io.Short(0, h.size);
+  io.Short(2, h.second);
+  io.Short(4, h.count);
+}
+
+SeamHead SeamHeadRead(const uint8_t* rec) {
+  SeamHead h;
+  SeamHeadFields(LeFieldReader{rec}, h);
+  return h;
+}
+
+// A count outside 1..100 becomes 0.
+void SeamCountBound(uint8_t* rec) {
+  SeamHead h = SeamHeadRead(rec);
+  if (h.count >= 1 && h.count <= 100) return;
+  h.count = 0;
+  SeamHeadFields(LeFieldWriter{rec}, h);
+}
+
 constexpr int kEntKind = 0;
 constexpr int kEntSlot = 1;
 constexpr int kEntAttrs = 2;  // size, colour, pen kind, line kind, line width
@@ -259,24 +289,16 @@ void CodecRun(RecordStream& s, int16_t kind, float* extent, float* rec, int16_t*
     case kKindSeamRecord: {
       if (oldFormat92) {
         // The older layouts keep the whole record as one block.
-        int16_t k = LeShortGet(recBytes + 4);
-        if (!rd && (k < 1 || k > 100)) LeShortPut(recBytes + 4, 0);
+        if (!rd) SeamCountBound(recBytes);
         s.Bytes(recBytes, kSeamRecordBytes);
-        k = LeShortGet(recBytes + 4);
-        if (k < 1 || k > 100) LeShortPut(recBytes + 4, 0);
+        SeamCountBound(recBytes);
         return;
       }
       if (rd) std::memset(recBytes, 0, kSeamRecordBytes);
-      if (!rd) {
-        int16_t k = LeShortGet(recBytes + 4);
-        if (k < 1 || k > 100) LeShortPut(recBytes + 4, 0);
-      }
+      if (!rd) SeamCountBound(recBytes);
       s.Bytes(recBytes, 6);
-      int16_t k = LeShortGet(recBytes + 4);
-      if (rd && (k < 1 || k > 100)) {
-        k = 0;
-        LeShortPut(recBytes + 4, 0);
-      }
+      if (rd) SeamCountBound(recBytes);
+      const int16_t k = SeamHeadRead(recBytes).count;
       // The columns cut to the count; the notch-mark column is not per
       // entry and always goes whole, also for a record without entries.
       static const int kArrays[][2] = {{6, 2},    {206, 2},  {406, 2},  {606, 2},  {806, 2},
@@ -1004,7 +1026,7 @@ int32_t ElementRecordSize(int16_t kind, const void* recIn, const int16_t* aux) {
     // full item width; the record actually written is shorter, except for a
     // record without entries, which still writes its notch-mark column.
     case kKindSeamRecord: {
-      const int16_t k = LeShortGet(rec + 4);
+      const int16_t k = SeamHeadRead(rec).count;
       return k >= 1 && k <= 100 ? 294 * k + 6 : 206;
     }
     default:

@@ -57,9 +57,20 @@ int16_t RawTransfer(int16_t slot, int16_t mode, int16_t* page, int16_t* offset, 
 
 // ---- blocks 0 and 2 ---------------------------------------------------------
 
-void PackExtent(uint8_t* b) { LeFieldWriter{b}.Floats(0, DrawingExtent(1), 4); }
+template <typename Io, typename F>
+void ExtentFields(Io&& io, F* box) {
+  io.Floats(0, box, 4);
+}
 
-void UnpackExtent(const uint8_t* b) { LeFieldReader{b}.Floats(0, DrawingExtent(1), 4); }
+template <typename Io, typename S>
+void DrawingStateFields(Io&& io, S& s) {
+  io.Shorts(0, s.attrs, 6);
+  io.Bytes(12, s.extra, sizeof s.extra);
+}
+
+void PackExtent(uint8_t* b) { EnvExtentEncode(DrawingExtent(1), b); }
+
+void UnpackExtent(const uint8_t* b) { EnvExtentDecode(b, DrawingExtent(1)); }
 
 int AreaBlockBytes(int16_t version) {
   return version == kFormatVersionMin ? kAreaBlockBytesOld : kAreaBlockBytes;
@@ -98,6 +109,42 @@ void UnpackAreas(AreaTable& t, int16_t version, const uint8_t* b) {
 
 // ---- block 8 ----------------------------------------------------------------
 
+// The fields of the pattern-variable lists the store itself reads and writes:
+// the list header's format mark and record count per list, and a record's
+// kind and six linked element numbers. Their other bytes travel as they lie.
+struct VarHeaderCounts {
+  int16_t mark = 0;
+  int16_t counts[kVarLists] = {};
+};
+
+template <typename Io, typename H>
+void VarHeaderFields(Io&& io, H& h) {
+  io.Short(0, h.mark);
+  io.Shorts(16, h.counts, kVarLists);
+}
+
+constexpr int kVarLinks = 6;
+constexpr int16_t kVarKindLinkedLast = 6;  // kinds up to this one link elements
+
+struct VarRecordLinks {
+  int16_t kind = 0;
+  int16_t links[kVarLinks] = {};
+};
+
+template <typename Io, typename R>
+void VarLinkFields(Io&& io, R& r) {
+  io.Short(0, r.kind);
+  io.Shorts(30, r.links, kVarLinks);
+}
+
+// The header's counts cut to what the lists can hold.
+VarHeaderCounts VarHeaderRead(const uint8_t* header) {
+  VarHeaderCounts h;
+  VarHeaderFields(LeFieldReader{header}, h);
+  for (int16_t& n : h.counts) n = static_cast<int16_t>(std::clamp<int>(n, 0, kVarRecordsPerList));
+  return h;
+}
+
 // The flagged records; with fewer than three, column-1 records of the rows
 // after them up to row 3 make three in all.
 std::vector<std::pair<int, int>> RecordSlots() {
@@ -133,12 +180,16 @@ void PackRecordBlock(int16_t version, std::vector<uint8_t>& b, bool oldTail) {
     return;
   }
   if (version < kFormatVersionCurrent) return;
-  LeShortPut(v.header, kVarHeaderMark);
+  VarHeaderCounts header;
+  VarHeaderFields(LeFieldReader{v.header}, header);
+  header.mark = kVarHeaderMark;
+  VarHeaderFields(LeFieldWriter{v.header}, header);
+  header = VarHeaderRead(v.header);
   std::memcpy(b.data() + at, v.header, kVarHeaderBytes);
   at += kVarHeaderBytes;
   int stored = 0;
   for (int list = 0; list < kVarLists; ++list) {
-    const int count = std::clamp<int>(LeShortGet(v.header + 2 * (8 + list)), 0, kVarRecordsPerList);
+    const int count = header.counts[list];
     for (int i = 0; i < count && stored < kVarRecordsStored; ++i, ++stored) {
       std::memcpy(b.data() + at, v.records[list][i], kVarRecordBytes);
       at += kVarRecordBytes;
@@ -174,11 +225,16 @@ void UnpackRecordBlock(int16_t version, const std::vector<uint8_t>& b, size_t ta
   std::memcpy(v.header, b.data() + at, kVarHeaderBytes);
   at += kVarHeaderBytes;
   int taken = 0;
+  // The counts index the lists: a damaged count is cut to what fits.
+  VarHeaderCounts header = VarHeaderRead(v.header);
+  for (int16_t& count : header.counts) {
+    count = static_cast<int16_t>(std::min<int>(count, kVarRecordsStored - taken));
+    taken += count;
+  }
+  VarHeaderFields(LeFieldWriter{v.header}, header);
+  taken = 0;
   for (int list = 0; list < kVarLists; ++list) {
-    // The counts index the lists: a damaged count is cut to what fits.
-    int count = std::clamp<int>(LeShortGet(v.header + 2 * (8 + list)), 0, kVarRecordsPerList);
-    count = std::min(count, kVarRecordsStored - taken);
-    LeShortPut(v.header + 2 * (8 + list), static_cast<int16_t>(count));
+    const int count = header.counts[list];
     for (int i = 0; i < count; ++i, ++taken) {
       std::memcpy(v.records[list][i], b.data() + at, kVarRecordBytes);
       at += kVarRecordBytes;
@@ -245,11 +301,15 @@ int16_t SessionPointStateIo(int16_t mode, uint8_t* b) {
 
 int16_t SessionDrawingStateIo(int16_t mode, uint8_t* b) {
   DrawAttrs& d = DrawAttrsCurrent();
-  int16_t a[6] = {d.size, d.colour, d.penKind, d.lineStyle, d.width, d.group};
-  LeFieldsIo(mode == 1, b, [&](auto io) {
-    io.Shorts(0, a, 6);
-    io.Bytes(12, DrawAttrsExtra(), 22);
-  });
+  DrawingStateImage s{{d.size, d.colour, d.penKind, d.lineStyle, d.width, d.group}, {}};
+  if (mode == 1) {
+    std::memcpy(s.extra, DrawAttrsExtra(), sizeof s.extra);
+    DrawingStateEncode(s, b);
+  } else {
+    DrawingStateDecode(b, s);
+    std::memcpy(DrawAttrsExtra(), s.extra, sizeof s.extra);
+  }
+  int16_t* a = s.attrs;
   if (a[0] < 1 || a[0] > 255) a[0] = 43;
   if (a[1] < 1 || a[1] > 7) a[1] = 7;
   if (a[3] < 1 || a[3] > 4) a[3] = 1;
@@ -279,8 +339,8 @@ namespace {
 
 // The directory (nine page, offset, length triples) and the field lists of
 // blocks 6 and 7: the calculator's registers and the flag shorts.
-template <typename Io>
-void DirectoryFields(Io&& io, int16_t (&dir)[kEnvBlockCount][3]) {
+template <typename Io, typename D>
+void DirectoryFields(Io&& io, D& dir) {
   for (int i = 0; i < kEnvBlockCount; ++i) io.Shorts(6 * i, dir[i], 3);
 }
 
@@ -447,6 +507,30 @@ int16_t EnvironmentRun(int16_t slot, int16_t mode, bool oldTail) {
 
 }  // namespace
 
+void EnvDirectoryDecode(const uint8_t* bytes, EnvDirectory& d) {
+  DirectoryFields(LeFieldReader{bytes}, d.entry);
+}
+
+void EnvDirectoryEncode(const EnvDirectory& d, uint8_t* bytes) {
+  DirectoryFields(LeFieldWriter{bytes}, d.entry);
+}
+
+void EnvExtentDecode(const uint8_t* bytes, float box[4]) {
+  ExtentFields(LeFieldReader{bytes}, box);
+}
+
+void EnvExtentEncode(const float box[4], uint8_t* bytes) {
+  ExtentFields(LeFieldWriter{bytes}, box);
+}
+
+void DrawingStateDecode(const uint8_t* bytes, DrawingStateImage& s) {
+  DrawingStateFields(LeFieldReader{bytes}, s);
+}
+
+void DrawingStateEncode(const DrawingStateImage& s, uint8_t* bytes) {
+  DrawingStateFields(LeFieldWriter{bytes}, s);
+}
+
 int16_t WorkFileEnvironmentIo(int16_t slot, int16_t mode) {
   return EnvironmentRun(slot, mode, false);
 }
@@ -466,8 +550,10 @@ int16_t WorkFileSizeTableLoad() {
   uint8_t dirBytes[kEnvDirectoryBytes] = {};
   int16_t p = wf.envStartPage, o = wf.envStartOffset;
   if (RawTransfer(2, kRecordRead, &p, &o, dirBytes, kEnvDirectoryBytes) != 0) return 0;
-  int16_t page = LeShortGet(dirBytes + 12);
-  int16_t offset = LeShortGet(dirBytes + 14);
+  int16_t dir[kEnvBlockCount][3] = {};
+  DirectoryFields(LeFieldReader{dirBytes}, dir);
+  int16_t page = dir[2][0];
+  int16_t offset = dir[2][1];
   if (page < 1 || offset < 1 || offset > kDataPageSize) {
     // A damaged directory: block 2 follows the directory, extent and views.
     int32_t at =
@@ -493,17 +579,19 @@ int16_t LinkTableBackup(int16_t mode, const int16_t* map, int16_t count) {
   std::memcpy(live.records, backup.records, sizeof live.records);
   for (auto& list : live.records) {
     for (auto& rec : list) {
-      if (LeShortGet(rec) > 6) continue;
-      for (int k = 15; k <= 20; ++k) {
-        int16_t link = LeShortGet(rec + 2 * k);
+      VarRecordLinks r;
+      VarLinkFields(LeFieldReader{rec}, r);
+      if (r.kind > kVarKindLinkedLast) continue;
+      for (int16_t& link : r.links) {
         if (link == 0) continue;
         for (int16_t l = 1; l <= count; ++l) {
           if (map[l - 1] == link) {
-            LeShortPut(rec + 2 * k, l);
+            link = l;
             break;
           }
         }
       }
+      VarLinkFields(LeFieldWriter{rec}, r);
     }
   }
   return 0;

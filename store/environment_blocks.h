@@ -60,6 +60,26 @@ struct ViewStateCodec {
 };
 void ViewStateCodecSet(ViewStateCodec codec);
 int16_t SessionPointStateIo(int16_t mode, uint8_t* buffer);
+
+// The directory, the extent block and the drawing-state block as images,
+// read and written through the field lists the environment itself uses (a
+// preview reads them from a saved file without loading the drawing).
+struct EnvDirectory {
+  int16_t entry[kEnvBlockCount][3] = {};  // page, offset, length of blocks 0..8
+};
+void EnvDirectoryDecode(const uint8_t* bytes, EnvDirectory& d);
+void EnvDirectoryEncode(const EnvDirectory& d, uint8_t* bytes);
+// Block 0: x min, y min, x max, y max.
+void EnvExtentDecode(const uint8_t* bytes, float box[4]);
+void EnvExtentEncode(const float box[4], uint8_t* bytes);
+// Block 4: the six shorts of the drawing attributes (grading size, colour,
+// pen kind, line kind, line width, group) and 22 bytes kept with them.
+struct DrawingStateImage {
+  int16_t attrs[6] = {};
+  uint8_t extra[22] = {};
+};
+void DrawingStateDecode(const uint8_t* bytes, DrawingStateImage& s);
+void DrawingStateEncode(const DrawingStateImage& s, uint8_t* bytes);
 int16_t SessionDrawingStateIo(int16_t mode, uint8_t* buffer);
 int16_t SessionToolStateIo(int16_t mode, uint8_t* buffer);
 

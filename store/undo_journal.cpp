@@ -297,14 +297,27 @@ void SnapshotRestore(const int16_t s[kSnapshotShorts]) {
   wf.dataAppendOffset = s[6];
 }
 
-int16_t EntryShort(const uint8_t* entry, int offset) { return LeShortGet(entry + offset); }
+// Where an index entry's data lies: page, offset and size.
+struct EntryPlace {
+  int16_t page = 0;
+  int16_t offset = 0;
+  int16_t size = 0;
+};
+
+EntryPlace EntryPlaceOf(const uint8_t* entry) {
+  int16_t kind = 0, attrs[kAttrCount] = {};
+  EntryPlace p;
+  ElementEntryDecode(entry, &kind, attrs, &p.page, &p.offset, &p.size);
+  return p;
+}
 
 // Reads the element's data into the journal's buffers and the extent; a
 // line's extent comes from its two points.
 void ElementDataRead(const uint8_t* entry, int16_t kind, float extent[4]) {
   std::fill(journal.counts.begin(), journal.counts.end(), static_cast<int16_t>(-1));
-  int16_t page = EntryShort(entry, 12);
-  int16_t offset = EntryShort(entry, 14);
+  const EntryPlace place = EntryPlaceOf(entry);
+  int16_t page = place.page;
+  int16_t offset = place.offset;
   int16_t size = 0;
   ElementRecordDecode(1, kRecordRead, &page, &offset, &size, kind, extent, journal.geometry.data(),
                       journal.counts.data());
@@ -358,8 +371,9 @@ void PickCellsSet(int16_t n, int16_t a, int16_t b) {
 void ElementRevive(const ImageHeader& h) {
   const int16_t n = static_cast<int16_t>(h.number < 0 ? -h.number : h.number);
   int16_t kind = LiveKind(h.entryKind);
-  int16_t page = EntryShort(h.entry, 12);
-  int16_t offset = EntryShort(h.entry, 14);
+  const EntryPlace place = EntryPlaceOf(h.entry);
+  int16_t page = place.page;
+  int16_t offset = place.offset;
   int16_t size = 0;
   float extent[4];
   std::memcpy(extent, h.extent, sizeof extent);
@@ -611,7 +625,7 @@ int16_t UndoElementRecord(int16_t n) {
     }
   h.m = static_cast<int16_t>(std::min(last + 5, kUndoCountShorts));
   const int32_t dataSize =
-      elementKind == kKindSeamRecord ? kSeamRecordDataSize : EntryShort(h.entry, 16);
+      elementKind == kKindSeamRecord ? kSeamRecordDataSize : EntryPlaceOf(h.entry).size;
   if (dataSize < 0) {
     if (journal.steps > 0) BoxOfLines(15, "undodterr");
     UndoJournalReset();
@@ -684,7 +698,7 @@ void UndoExchangeRecord(int16_t p, int16_t q) {
   const int16_t kind = entryQ[0];
   if (kind < 1 || kind > 100) {
     PickCellsSet(absQ, 0, 0);
-    RetiredSpaceSet(absQ, EntryShort(entryQ, 16));
+    RetiredSpaceSet(absQ, EntryPlaceOf(entryQ).size);
   } else {
     int16_t cells[2] = {0, 0};
     ElementPickCellsGet(absQ, cells);
@@ -723,7 +737,7 @@ void UndoStepClose() {
     if (journal.step.kind == kUndoStepDeletions) {
       // The deleted element's data space may now be reused.
       RetiredSpaceSet(static_cast<int16_t>(h.number < 0 ? -h.number : h.number),
-                      EntryShort(h.entry, 16));
+                      EntryPlaceOf(h.entry).size);
     } else if (h.kind == kUndoImageElement && h.number > 0) {
       // The links and names written after the store belong to the image.
       uint8_t current[kEntrySize];

@@ -11,6 +11,7 @@
 // Every heap control call resets the result stage's mode.
 #include "store/value_heap.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -90,8 +91,8 @@ int16_t Transfer(bool write, uint32_t at, uint8_t* buffer, int n) {
 
 namespace {
 
-// The two shapes of an 8-byte value record: a handle (kind, tag, count,
-// first record) and a point (x, y).
+// The three shapes of an 8-byte value record: a handle (kind, tag, count,
+// first record), a point (x, y) and four shorts (a pick's screen position).
 template <typename Io, typename H>
 void HandleFields(Io&& io, H& h) {
   io.Short(0, h.kind);
@@ -104,6 +105,11 @@ template <typename Io, typename X>
 void PointFields(Io&& io, X& x, X& y) {
   io.Float(0, x);
   io.Float(4, y);
+}
+
+template <typename Io, typename S>
+void ShortsFields(Io&& io, S& shorts) {
+  io.Shorts(0, shorts.data(), 4);
 }
 
 }  // namespace
@@ -131,15 +137,31 @@ void ValueRecordToPoint(const uint8_t* rec, float& x, float& y) {
 }
 
 ValueRecord ValueRecordFromShorts(int16_t a, int16_t b, int16_t c, int16_t d) {
-  const int16_t shorts[4] = {a, b, c, d};
+  const std::array<int16_t, 4> shorts = {a, b, c, d};
   ValueRecord r{};
-  LeFieldWriter{r.data()}.Shorts(0, shorts, 4);
+  ShortsFields(LeFieldWriter{r.data()}, shorts);
   return r;
 }
 
-int16_t ValueRecordShort(const uint8_t* rec, int field) { return LeShortGet(rec + 2 * field); }
+namespace {
 
-float ValueRecordFloat(const uint8_t* rec, int field) { return LeFloatGet(rec + 4 * field); }
+std::array<int16_t, 4> ValueRecordToShorts(const uint8_t* rec) {
+  std::array<int16_t, 4> shorts{};
+  ShortsFields(LeFieldReader{rec}, shorts);
+  return shorts;
+}
+
+}  // namespace
+
+int16_t ValueRecordShort(const uint8_t* rec, int field) {
+  return ValueRecordToShorts(rec)[static_cast<size_t>(std::clamp(field, 0, 3))];
+}
+
+float ValueRecordFloat(const uint8_t* rec, int field) {
+  float x = 0, y = 0;
+  ValueRecordToPoint(rec, x, y);
+  return field == 1 ? y : x;
+}
 
 int16_t ValueHeapControl(int16_t mode) {
   HighlightModeSet(kHighlightDraw);

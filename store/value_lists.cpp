@@ -234,7 +234,7 @@ int16_t ValueElementRef(ValueHandle v, int16_t& workFile, int16_t& element) {
   ValueRecord r{};
   uint16_t first = item.first;
   if (ValueRecordIo(kRecordsRead, first, 1, r.data(), 1) != 0) return 1;
-  element = LeShortGet(r.data() + 6);
+  element = ValueRecordShort(r.data(), 3);  // kind, screen x, screen y, element
   return 0;
 }
 

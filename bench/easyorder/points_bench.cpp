@@ -6,11 +6,16 @@
 // 5,000 of them shared). BM_RegisterElements: every line registered with
 // its piece (each end joined to the first stored point within 0.05 x unit
 // scale, or a new point; one link per element), with each new point's mark
-// drawn (1) or not (0); BM_ReadEndPoints: every
-// line read with ElementGet and its two end points taken.
+// drawn at once (1), held back as the piece command holds them (2), or
+// inactive (0); BM_ReadEndPoints: every line read with ElementGet and its
+// two end points taken. Before they run,
+// the registered table is checked against the join worked out plainly.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -20,6 +25,7 @@
 #include "geometry/value_measure.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/environment_settings.h"
 #include "store/undo_journal.h"
 #include "store/value_heap.h"
 #include "store/value_lists.h"
@@ -62,11 +68,57 @@ void PatternMake() {
   store::ValueHeapControl(store::kHeapBasePin);
 }
 
-// Arg 1: with the marks drawn (easy-order grading active), 0 without.
+// The point table and links registering must give, worked out plainly: each
+// end joined to the first point in table order closer than 0.05 x unit
+// scale (every point compared), or a new point. False when they differ.
+bool RegistrationAsPlainlyWorkedOut() {
+  easyorder::EasyGradeReset(easyorder::kResetAll);
+  easyorder::EasyGradeStateGet().active = 0;
+  for (size_t k = 0; k < refs.size(); ++k) {
+    easyorder::EasyGradePointArgs a;
+    a.handle = refs[k];
+    a.piece = static_cast<int16_t>(1 + k / kRingLines);
+    if (easyorder::EasyGradePointSet(easyorder::kPointRegister, a) != 0) return false;
+  }
+  const float join = 0.05f * store::UnitScale();
+  std::vector<geometry::PointF> points;
+  std::vector<std::pair<int, int>> links;
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  for (int16_t n : elements) {
+    int16_t kind = 0;
+    store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
+    int at[2] = {0, 0};
+    for (int e = 0; e < 2; ++e) {
+      const geometry::PointF end{sc.rec[2 * e], sc.rec[2 * e + 1]};
+      for (size_t i = 0; i < points.size() && at[e] == 0; ++i)
+        if (std::hypot(static_cast<double>(points[i].x) - end.x,
+                       static_cast<double>(points[i].y) - end.y) < join)
+          at[e] = static_cast<int>(i + 1);
+      if (at[e] == 0) {
+        points.push_back(end);
+        at[e] = static_cast<int>(points.size());
+      }
+    }
+    links.emplace_back(at[0], at[1]);
+  }
+  const easyorder::EasyGradeState& s = easyorder::EasyGradeStateGet();
+  if (s.points.size() != points.size() || s.links.size() != links.size()) return false;
+  for (size_t i = 0; i < points.size(); ++i)
+    if (s.points[i].x != points[i].x || s.points[i].y != points[i].y) return false;
+  for (size_t i = 0; i < links.size(); ++i)
+    if (s.links[i].start != links[i].first || s.links[i].end != links[i].second) return false;
+  return true;
+}
+
+// Arg 1: with the marks drawn (easy-order grading active), 0 without, 2
+// active with the marks held back as the piece command registers its list
+// (its redraw after the list draws them).
 void BM_RegisterElements(benchmark::State& state) {
   for (auto _ : state) {
     easyorder::EasyGradeReset(easyorder::kResetAll);
-    easyorder::EasyGradeStateGet().active = static_cast<int16_t>(state.range(0));
+    easyorder::EasyGradeStateGet().active = state.range(0) != 0 ? 1 : 0;
+    std::optional<easyorder::EasyGradeMarksHeld> held;
+    if (state.range(0) == 2) held.emplace();
     for (size_t k = 0; k < refs.size(); ++k) {
       easyorder::EasyGradePointArgs a;
       a.handle = refs[k];
@@ -94,7 +146,7 @@ void BM_ReadEndPoints(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_RegisterElements)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterElements)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadEndPoints)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -102,5 +154,9 @@ BENCHMARK(BM_ReadEndPoints)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   const std::filesystem::path folder = benchsupport::ProgramDataFolderEnter(argv[0], "egpoints");
   PatternMake();
+  if (!RegistrationAsPlainlyWorkedOut()) {
+    std::fprintf(stderr, "the registered points differ from the plain join\n");
+    return 1;
+  }
   return benchsupport::ProgramDataBenchmarksRun(argc, argv, folder);
 }

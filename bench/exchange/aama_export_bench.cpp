@@ -1,10 +1,11 @@
-// The AAMA export of the generated jacket (36 pieces in 5 sizes, written by
+// The AAMA and TIIP exports of the generated jacket (36 pieces in 5 sizes, written by
 // exchange/tests/data/aama_write.py and brought in by the AAMA import, its
 // named areas built around the pieces) against ezdxf making and saving the
 // same blocks and entities (exchange/tests/data/aama_rebuild.py), timed in
 // the same run by Debian's python3. Our side times the whole writing: every
 // piece collected, traced, matched across the sizes and written, the file
-// flushed. docs/performance.md keeps the figures.
+// flushed. The TIIP export of the same pieces is timed alike against
+// ezdxf rebuilding its file. docs/performance.md keeps the figures.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -23,6 +24,7 @@
 #include "exchange/export_collect.h"
 #include "exchange/export_params.h"
 #include "exchange/import_params.h"
+#include "exchange/tiip_export.h"
 #include "platform/ui/script.h"
 #include "shell/area_commands.h"
 #include "store/drawing_attributes.h"
@@ -34,6 +36,7 @@ namespace {
 
 const char kJacket[] = "jacket.dxf";
 const char kExported[] = "jacket_out.dxf";
+const char kTiipExported[] = "jacket_tiip.dxf";
 bool g_ready = false;
 
 // The jacket imported once into work file 1, its areas built: true when
@@ -81,18 +84,20 @@ int16_t ExportPrepare() {
   return pieces;
 }
 
-void BM_AamaExport(benchmark::State& state) {
+// One export of every piece into `file` by `write`, timed.
+void ExportBench(benchmark::State& state, int16_t variant, void (*write)(), const char* file) {
   if (!JacketReady()) {
     state.SkipWithError("python3-ezdxf is needed to write the jacket");
     return;
   }
+  exchange::ExchangeVariantCurrent() = variant;
   for (auto _ : state) {
     state.PauseTiming();
     if (ExportPrepare() == 0) state.SkipWithError("no piece");
     state.ResumeTiming();
-    exchange::DxfWriterOpen(kExported);
+    exchange::DxfWriterOpen(file);
     exchange::DxfExportWorkFile(exchange::kWorkCreate, 0);
-    exchange::AamaFileWrite();
+    write();
     exchange::DxfWriterClose();
     exchange::DxfExportWorkFile(exchange::kWorkClose, 0);
     state.PauseTiming();
@@ -102,18 +107,28 @@ void BM_AamaExport(benchmark::State& state) {
   state.counters["pieces"] = exchange::Exchange().frameCount;
   state.counters["blocks"] = exchange::Exchange().blockCount;
   state.SetBytesProcessed(state.iterations() *
-                          static_cast<int64_t>(std::filesystem::file_size(kExported)));
+                          static_cast<int64_t>(std::filesystem::file_size(file)));
+}
+
+void BM_AamaExport(benchmark::State& state) {
+  ExportBench(state, exchange::kVariantAama, exchange::AamaFileWrite, kExported);
 }
 BENCHMARK(BM_AamaExport)->Unit(benchmark::kMillisecond);
 
-// ezdxf making and saving the same blocks and entities, timed by python.
-void BM_EzdxfRebuild(benchmark::State& state) {
-  if (!std::filesystem::exists(kExported)) {
+void BM_TiipExport(benchmark::State& state) {
+  ExportBench(state, exchange::kVariantTiip, exchange::TiipFileWrite, kTiipExported);
+}
+BENCHMARK(BM_TiipExport)->Unit(benchmark::kMillisecond);
+
+// ezdxf making and saving the same blocks and entities as the file, timed
+// by python.
+void Rebuild(benchmark::State& state, const char* file) {
+  if (!std::filesystem::exists(file)) {
     state.SkipWithError("the export did not run first");
     return;
   }
   const std::string command = std::string("/usr/bin/python3 ") + QUELMAR_EXCHANGE_DATA +
-                              "/aama_rebuild.py " + kExported + " jacket_ezdxf.dxf";
+                              "/aama_rebuild.py " + file + " jacket_ezdxf.dxf";
   for (auto _ : state) {
     FILE* pipe = popen(command.c_str(), "r");
     double seconds = 0;
@@ -122,7 +137,12 @@ void BM_EzdxfRebuild(benchmark::State& state) {
     state.SetIterationTime(seconds);
   }
 }
+
+void BM_EzdxfRebuild(benchmark::State& state) { Rebuild(state, kExported); }
 BENCHMARK(BM_EzdxfRebuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_EzdxfRebuildTiip(benchmark::State& state) { Rebuild(state, kTiipExported); }
+BENCHMARK(BM_EzdxfRebuildTiip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -1,13 +1,14 @@
 // The display's byte records written and read back through their field
 // lists: the expected images are laid out from the records' offset/width
 // tables (panel definition record 102 bytes, line 8, header 342; the
-// view-state block 522).
+// view-state block 522; the stroke font index header 10).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "display/panel_def_codec.h"
+#include "display/stroke_font.h"
 #include "display/tests/display_test_support.h"
 #include "display/view_state.h"
 #include "store/tests/layout_bytes.h"
@@ -92,6 +93,27 @@ TEST(PanelDefFields, Header) {
   EXPECT_EQ(back.counts[56], 4);
   EXPECT_EQ(back.pages[56], 3);
   EXPECT_EQ(back.offsets[56], 1021);
+}
+
+// The stroke font index header: the marker short, the highest glyph index
+// and the next free data position as 32-bit values; the rest of page 0 is
+// not the header's and stays as it lies.
+TEST(StrokeFontFields, IndexHeader) {
+  StrokeFontHeader h;
+  h.marker = 999;
+  h.highestIndex = 70000;  // beyond 16 bits
+  h.nextFree = 0x40000;
+  LayoutBytes want(kStrokeFontHeaderBytes + 2);
+  want.I16(0, 999).I32(2, 70000).I32(6, 0x40000).Raw(10, {0xEE, 0xEE});
+  std::vector<uint8_t> image(kStrokeFontHeaderBytes + 2, 0xEE);
+  StrokeFontHeaderEncode(h, image.data());
+  EXPECT_EQ(image, want.bytes);
+
+  StrokeFontHeader back;
+  StrokeFontHeaderDecode(want.bytes.data(), back);
+  EXPECT_EQ(back.marker, 999);
+  EXPECT_EQ(back.highestIndex, 70000);
+  EXPECT_EQ(back.nextFree, 0x40000);
 }
 
 class ViewStateFields : public disptest::DrawingTest {};

@@ -5,10 +5,13 @@
 
 #include <cstring>
 #include <deque>
+#include <map>
+#include <tuple>
 
 #include "easyorder/easy_grade_commands.h"
 #include "easyorder/easy_grade_panel.h"
 #include "easyorder/tests/easy_grade_fixture.h"
+#include "store/macro_state.h"
 
 namespace easyorder {
 namespace {
@@ -253,6 +256,100 @@ TEST_F(Commands, TenKeyNumberMovesOnlyToUnnumberedPointsAndRenumberToAny) {
   ASSERT_EQ(EasyGradeTenKeyRenumber(), 0);
   EXPECT_EQ(Point(1).number, 0);
   EXPECT_EQ(Point(2).number, 9);
+}
+
+// What the screen shows after the marks drawn: per position and pen kind
+// (the shape of the mark) the colour drawn last, 0 where it was erased.
+std::map<std::tuple<float, float, int16_t>, int16_t> Screen(
+    const std::vector<easyordertest::Drawn>& drawn) {
+  std::map<std::tuple<float, float, int16_t>, int16_t> shown;
+  for (const easyordertest::Drawn& d : drawn)
+    if (d.what == 'M') shown[{d.at.x, d.at.y, d.pen}] = d.colour;
+  return shown;
+}
+
+TEST_F(Commands, TenKeyCommandsLeaveNoMarkInTheHighlightColour) {
+  // A number changes the mark's shape (the square of a point without a
+  // number or of a main point, the diamond of a sub point): after the
+  // command each point shows its own mark in its own colour, and every
+  // other shape drawn at it is erased.
+  struct Case {
+    bool renumber;
+    int16_t first;  // the first point's number before
+    const char* keys;
+    int16_t after[2];
+  } cases[] = {
+      {false,
+       0,
+       "5\n6"
+       "8\ne",
+       {5, 8}},
+      {true,
+       -4,
+       "7\n6\n"
+       "12-\ne",
+       {7, 10012}},
+      {true, 3, "-\n6e", {0, 0}},
+  };
+  for (const Case& c : cases) {
+    EasyGradeStateGet().points.clear();
+    EasyGradeStateGet().storedCount = 0;
+    PointAdd(c.first, 0, 0);
+    PointAdd(0, 1, 0);
+    recorder_.drawn.clear();
+    EasyGradePointMarkDraw(kMarksCurrent, 0, 1);
+    PointAnswers({{{0, 0}}});
+    Keys(c.keys);
+    ASSERT_EQ(c.renumber ? EasyGradeTenKeyRenumber() : EasyGradeTenKeyNumber(), 0) << c.keys;
+    for (int i = 1; i <= 2; ++i) EXPECT_EQ(Point(i).number, c.after[i - 1]) << c.keys;
+    for (const auto& [at, colour] : Screen(recorder_.drawn)) {
+      const auto [x, y, pen] = at;
+      const int16_t number = Point(x == 0 ? 1 : 2).number;
+      const int16_t ownPen = number > 0 ? kPenSub : kPenCross;
+      const int16_t ownColour = number > 0   ? kColourSub
+                                : number < 0 ? kColourMain
+                                             : kColourUnnumbered;
+      EXPECT_EQ(colour, pen == ownPen ? ownColour : kColourErase)
+          << c.keys << ": point at " << x << ", pen " << pen;
+    }
+  }
+}
+
+int gPaneRedraws = 0;
+int16_t gFlagAtRedraw = -1;
+
+TEST_F(Commands, TheEndDrawsTheMacroPaneOnceAfterEachSeamDisplayWhileRecording) {
+  struct Case {
+    int16_t mode, runState, flag;
+    int redraws;  // of the pane, one after each of the two seam display calls
+  } cases[] = {
+      {store::kMacroOn, store::kMacroRecording, 0, 2},
+      {store::kMacroOn, store::kMacroRecording, 1, 0},  // held back by another: left to it
+      {store::kMacroOn, store::kMacroPlaying, 0, 0},
+      {store::kMacroOff, store::kMacroRecording, 0, 0},
+  };
+  EasyGradeMacroPaneRedrawSet(+[] {
+    ++gPaneRedraws;
+    gFlagAtRedraw = store::MacroState().internalRun;
+  });
+  const store::MacroStateRecord before = store::MacroState();
+  for (const Case& c : cases) {
+    EasyGradeReset(kResetInactive);
+    store::MacroState().mode = c.mode;
+    store::MacroState().runState = c.runState;
+    store::MacroState().internalRun = c.flag;
+    gPaneRedraws = 0;
+    gFlagAtRedraw = -1;
+    EasyGradeCommand(13, 1);  // started, then ended by the end screen
+    EXPECT_EQ(EasyGradeStateGet().active, 0);
+    EXPECT_EQ(gPaneRedraws, c.redraws) << c.mode << " " << c.runState << " " << c.flag;
+    if (c.redraws > 0) {
+      EXPECT_EQ(gFlagAtRedraw, 0) << "the pane is drawn with its refresh free";
+    }
+    EXPECT_EQ(store::MacroState().internalRun, c.flag) << "the flag as it was";
+  }
+  EasyGradeMacroPaneRedrawSet(nullptr);
+  store::MacroState() = before;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // from stored points, kinds without defined ends, numbers past the table).
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "easyorder/tests/easy_grade_fixture.h"
 #include "store/environment_settings.h"
 
@@ -43,6 +45,62 @@ TEST_F(PointTable, LinesSharingAnEndShareItsPointAndAnElementKeepsOneLink) {
   ASSERT_EQ(Register(apart), 0);
   EXPECT_EQ(s.storedCount, 5) << "0.06 x unit scale is another point";
   EXPECT_EQ(Point(5).x, 10 + 0.06f * u);
+}
+
+TEST_F(PointTable, EndsJoinAcrossTheSidesAndCornersOfTheLookupCells) {
+  // The stored points are looked up by cells of eight join distances (0.4 x
+  // unit scale): an end near a cell's side or corner still joins the first
+  // point within the join distance on the other side.
+  const float u = store::UnitScale(), side = 0.4f * u;
+  struct Case {
+    PointF first, second;  // the first ends of two lines
+    int16_t joined;        // the second's point: 1 joined, 3 a point of its own
+  } cases[] = {
+      {{side - 0.02f * u, 1}, {side + 0.02f * u, 1}, 1},  // a side
+      {{1, -0.01f * u}, {1, 0.02f * u}, 1},               // y = 0
+      {{side - 0.01f * u, side - 0.01f * u}, {side + 0.02f * u, side + 0.02f * u}, 1},
+      {{-0.01f * u, -0.01f * u}, {0.02f * u, 0.02f * u}, 1},  // the origin
+      {{side - 0.03f * u, 1}, {side + 0.03f * u, 1}, 3},      // 0.06 apart
+  };
+  for (const Case& c : cases) {
+    EasyGradePointArgs clear;
+    EasyGradePointSet(kPointsClear, clear);
+    ASSERT_EQ(Register(Line(c.first.x, c.first.y, c.first.x + 3 * u, c.first.y + 3 * u)), 0);
+    ASSERT_EQ(Register(Line(c.second.x, c.second.y, c.second.x - 3 * u, c.second.y + 4 * u)), 0);
+    EXPECT_EQ(EasyGradeStateGet().links[1].start, c.joined) << c.second.x << " " << c.second.y;
+  }
+  // Two points 0.06 apart on both sides of a cell's side, and an end between
+  // them 0.03 from each: it joins the one stored first, in the other cell.
+  EasyGradePointArgs clear;
+  EasyGradePointSet(kPointsClear, clear);
+  ASSERT_EQ(Register(Line(side - 0.03f * u, 2, side - 0.03f * u, 9)), 0);
+  ASSERT_EQ(Register(Line(side + 0.03f * u, 2, side + 0.03f * u, -9)), 0);
+  ASSERT_EQ(Register(Line(side, 2, side + 5, 20)), 0);
+  EXPECT_EQ(EasyGradeStateGet().links[2].start, 1);
+}
+
+TEST_F(PointTable, RegisteringDrawsEachNewPointsMarkUnlessTheMarksAreHeld) {
+  struct Case {
+    bool held;
+    size_t marks;  // two lines sharing an end: three new points
+  } cases[] = {{false, 3}, {true, 0}};
+  for (const Case& c : cases) {
+    EasyGradePointArgs clear;
+    EasyGradePointSet(kPointsClear, clear);
+    recorder_.drawn.clear();
+    {
+      std::optional<EasyGradeMarksHeld> held;
+      if (c.held) held.emplace();
+      ASSERT_EQ(Register(Line(0, 0, 10, 0)), 0);
+      ASSERT_EQ(Register(Line(10, 0, 10, 5)), 0);
+    }
+    EXPECT_EQ(recorder_.drawn.size(), c.marks) << c.held;
+    EXPECT_EQ(EasyGradeStateGet().storedCount, 3);
+  }
+  // Held no longer: a new point's mark is drawn again.
+  recorder_.drawn.clear();
+  ASSERT_EQ(Register(Line(20, 20, 30, 20)), 0);
+  EXPECT_EQ(recorder_.drawn.size(), 2u);
 }
 
 TEST_F(PointTable, NearestWithinThreeUnitsFindsTheBorderAndNotBeyond) {

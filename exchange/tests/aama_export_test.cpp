@@ -7,7 +7,11 @@
 // first, laid out) and the parameter record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <cstring>
 #include <map>
 #include <set>
@@ -23,6 +27,7 @@
 #include "exchange/export_collect.h"
 #include "exchange/export_params.h"
 #include "exchange/tests/exchange_test_support.h"
+#include "exchange/tests/export_pattern.h"
 #include "files/size_settings.h"
 #include "geometry/value_constructors.h"
 #include "platform/ui/script.h"
@@ -37,9 +42,7 @@ namespace {
 
 using geometry::PointF;
 
-constexpr int16_t kOwnerGrain = 4;
-constexpr int16_t kOwnerDrill = 9;
-constexpr float kPieceStep = 60.0f;  // pieces stand this far apart in x
+using exporttest::kPieceStep;
 
 // What aama_check.py says about a file.
 struct Facts {
@@ -130,140 +133,36 @@ Facts Check(const std::string& path) {
   return f;
 }
 
-class AamaExportTest : public exchangetest::ExchangeStoreTest {
+class AamaExportTest : public exporttest::ExportPatternTest {
  protected:
-  void SetUp() override {
-    ExchangeStoreTest::SetUp();
-    files::SizeSettingsReset();
-    DxfWriterReset();
-    DxfExportCollectReset();
-    AamaExportReset();
-    DxfExportWorking() = DxfExportWork{};
-    ExchangeVariantCurrent() = kVariantAama;
-    files::SizeCodeTable& t = files::SizeCodeTableCurrent();
-    t.first = 1;
-    t.last = 3;
-    const char* names[3] = {"S     ", "M     ", "L     "};
-    for (int i = 0; i < 3; ++i) std::memcpy(t.names[i], names[i], 6);
-    // The program's settings: ends within the join tolerance meet.
-    store::EnvironmentDefaults(store::Environment());
-    store::EnvironmentDerivedUpdate();
-    u = store::UnitScale();
-    storetest::InputDouble& input = storetest::TestInputFresh();
-    input.messageBox = [this](const char* text, const char* title, unsigned) {
-      told.push_back(std::string(title) + ": " + text);
-      return 1;
-    };
-  }
-  void TearDown() override {
-    ExchangeHooksSet({});
-    DxfExportWorkFile(kWorkClose, 0);
-    DxfExportCollectReset();
-    DxfWriterReset();
-    storetest::TestInputRemove();
-    files::SizeSettingsReset();
-    store::EnvironmentSettingsReset();
-    ExchangeStoreTest::TearDown();
-  }
-
-  int16_t Store(int16_t kind, int16_t size, std::vector<float> rec, int16_t aux0 = 0,
-                int16_t owner = 0) {
-    rec.resize(store::kElementRecFloats);
-    int16_t aux[store::kElementAuxShorts] = {aux0};
-    int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 1, 0};
-    int16_t made = 0;
-    EXPECT_EQ(store::ElementStore(1, kind, attrs, rec.data(), aux, &made), 0);
-    if (owner != 0) store::ElementInfoIo(1, store::kInfoWrite, made, store::kInfoOwnerCode, &owner);
-    return made;
-  }
-  void Line(int16_t size, float x1, float y1, float x2, float y2, int16_t owner = 0) {
-    Store(store::kKindLine, size, {x1 * u, y1 * u, x2 * u, y2 * u}, 0, owner);
-  }
-  void Text(int16_t size, float x, float y, const std::string& text) {
-    float rec[store::kElementRecFloats] = {x * u, y * u, u, u, u};
-    int16_t aux[store::kElementAuxShorts] = {0, 1, 1, 1};
-    aux[4] = static_cast<int16_t>(text.size());
-    std::memcpy(aux + 5, text.data(), text.size());
-    int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 1, 0};
-    int16_t made = 0;
-    EXPECT_EQ(store::ElementStore(1, store::kKindText, attrs, rec, aux, &made), 0);
-  }
-
-  // Piece k in size s (1 to 3), graded by 2 in width and height: an outer
-  // contour of three lines and a curve, an inner one of three lines and an
-  // arc, 1 inside; two notch marks crossing the inner contour; a grain
-  // line, a drill point, an internal line and a text.
-  void Piece(int k, int16_t s) {
-    const float x0 = kPieceStep * static_cast<float>(k);
-    const float w = 20.0f + 2.0f * (s - 1), h = 30.0f + 2.0f * (s - 1);
-    Line(s, x0, 0, x0 + w, 0);
-    Line(s, x0 + w, 0, x0 + w, h);
-    Store(store::kKindCurve, s,
-          {(x0 + w) * u, h * u, (x0 + w / 2) * u, (h + 2) * u, x0 * u, h * u, 0, 0}, 3);
-    Line(s, x0, h, x0, 0);
-    Line(s, x0 + 1, 1, x0 + w - 1, 1);
-    Line(s, x0 + w - 1, 1, x0 + w - 1, h - 1);
-    // An arc from the inner top right to the top left, 1 high.
-    const float half = w / 2 - 1, k0 = 40.0f;
-    const float r = std::sqrt(half * half + k0 * k0);
-    const float a = static_cast<float>(std::atan2(k0, half) * 180.0 / 3.141592653589793);
-    Store(store::kKindArc, s, {(x0 + w / 2) * u, (h - 1 - k0) * u, r * u, a, 180.0f - a});
-    Line(s, x0 + 1, h - 1, x0 + 1, 1);
-    // Notch marks: outer end first, then the outline point.
-    Store(store::kKindNotchMark, s,
-          {(x0 + w / 2) * u, 1.5f * u, (x0 + w / 2) * u, 0, (x0 + w / 2) * u, 1.5f * u});
-    Store(
-        store::kKindNotchMark, s,
-        {(x0 + w - 1.5f) * u, h / 2 * u, (x0 + w) * u, h / 2 * u, (x0 + w - 1.5f) * u, h / 2 * u});
-    Line(s, x0 + w / 2, 5, x0 + w / 2, 25, kOwnerGrain);
-    Store(store::kKindPoint, s, {(x0 + w / 4) * u, h / 2 * u}, 0, kOwnerDrill);
-    Line(s, x0 + 5, 10, x0 + 5, 20);
-    Text(s, x0 + 3, 3, "PIECE:front");
-  }
-  void Pattern() {
-    for (int k = 0; k < 3; ++k)
-      for (int16_t s = 1; s <= 3; ++s) Piece(k, s);
-  }
-  // The areas around the pieces, 1 beyond the largest size.
-  static void AreasMake() {
-    store::AreaTable& t = store::AreaTableMain();
-    t.count = 3;
-    for (int k = 0; k < 3; ++k) {
-      const float x0 = kPieceStep * static_cast<float>(k);
-      const float u = store::UnitScale();
-      const float box[4] = {(x0 - 1) * u, -1 * u, (x0 + 25) * u, 37 * u};
-      std::memcpy(t.boxes[k], box, sizeof box);
-      std::memset(t.names[k], ' ', 12);
-      t.names[k][0] = static_cast<char>('1' + k);
-    }
-  }
+  void SetUp() override { ExportPatternTest::SetUp(kVariantAama); }
   // Exports every area in the form into out.dxf: the facts of the file.
   Facts Export(int16_t form, int16_t base = 2, DxfExportParams p = {}) {
     p.aamaForm = form;
-    DxfExportParamsApply(p);
-    DxfExportWork& w = DxfExportWorking();
-    for (int16_t s = 1; s <= 3; ++s) w.sizeFlags[s] = 1;
-    w.baseSize = base;
-    EXPECT_EQ(DxfExportAreaRun(1), 3);
-    DxfTextCopy(Exchange().header[kHeaderStyle], "coat");
-    for (int16_t n = 1; n <= 3; ++n) {
-      DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(n)];
-      DxfTextCopy(f.texts[0], ("front" + std::to_string(n)).c_str());
-      DxfTextCopy(f.texts[1], "shell");
-      DxfTextCopy(f.texts[2], "2");
-      DxfTextCopy(f.texts[3], "lined");
-    }
-    EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
-    EXPECT_EQ(DxfExportWorkFile(kWorkCreate, 0), 0);
-    AamaFileWrite();
-    EXPECT_EQ(DxfWriterClose(), 0);
-    DxfExportWorkFile(kWorkClose, 0);
+    ExportWrite(p, base, AamaFileWrite, "lined");
     return Check("out.dxf");
   }
   static bool Python() { return access("/usr/bin/python3", X_OK) == 0; }
-
-  float u = 1.0f;
-  std::vector<std::string> told;
+  static bool LibreCad() {
+    return access("/usr/bin/librecad", X_OK) == 0 && access("/usr/bin/pdftoppm", X_OK) == 0;
+  }
+  // The dark pixels of the first page of a PDF (rendered at 72 dpi in
+  // grey), -1 when it cannot be rendered.
+  static int PdfInk(const std::string& pdf) {
+    if (std::system(("pdftoppm -r 72 -gray -singlefile '" + pdf + "' page").c_str()) != 0)
+      return -1;
+    std::ifstream in("page.pgm", std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, top = 0;
+    in >> magic >> width >> height >> top;
+    in.get();
+    if (magic != "P5" || top != 255 || width <= 0 || height <= 0) return -1;
+    std::vector<char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    in.read(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+    if (!in) return -1;
+    return static_cast<int>(std::count_if(
+        pixels.begin(), pixels.end(), [](char c) { return static_cast<unsigned char>(c) < 200; }));
+  }
 };
 
 TEST_F(AamaExportTest, EveryPieceInEverySizeAsABlock) {
@@ -436,6 +335,35 @@ TEST_F(AamaExportTest, TheAamaImportReadsThePiecesBack) {
     EXPECT_NEAR(notches[1].x - box[0], w * u, 0.05f * u) << name;
     EXPECT_NEAR(notches[1].y - box[1], h / 2 * u, 0.05f * u) << name;
   }
+}
+
+// A common CAD program reads the files: LibreCAD prints each AAMA form to a
+// PDF (without a display), and the page is not blank. A file it cannot read
+// gives no PDF or an empty page.
+TEST_F(AamaExportTest, ACommonCadProgramDrawsTheFile) {
+  if (!LibreCad()) GTEST_SKIP() << "librecad or pdftoppm is not installed";
+  Pattern();
+  AreasMake();
+  for (const int16_t form : {kAamaForm1, kAamaForm2, kAamaForm3}) {
+    DxfExchangeReset(kResetAll);
+    Export(form);
+    std::remove("out.pdf");
+    const std::string command =
+        "HOME='" + Folder() +
+        "' QT_QPA_PLATFORM=offscreen librecad dxf2pdf -a -o out.pdf out.dxf > librecad.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << form;
+    EXPECT_GT(PdfInk("out.pdf"), 500) << "form " << form;
+  }
+  // The check itself: an empty drawing gives an empty page.
+  std::ofstream("empty.dxf") << "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n";
+  std::remove("out.pdf");
+  EXPECT_EQ(
+      std::system(
+          ("HOME='" + Folder() +
+           "' QT_QPA_PLATFORM=offscreen librecad dxf2pdf -a -o out.pdf empty.dxf > librecad.log 2>&1")
+              .c_str()),
+      0);
+  EXPECT_LE(PdfInk("out.pdf"), 0);
 }
 
 TEST_F(AamaExportTest, FormOneNumbersOnlyTheBaseSize) {

@@ -89,7 +89,7 @@ class AamaImportTest : public exchangetest::ExchangeStoreTest {
     ExchangeStoreTest::SetUp();
     files::SizeSettingsReset();
     ExchangeVariantCurrent() = kVariantAama;
-    Exchange().options = DxfImportOptions{};
+    Exchange().options = DxfImportParams{};
     Exchange().placement[0] = 10;
     Exchange().placement[1] = 20;
     grains_.clear();

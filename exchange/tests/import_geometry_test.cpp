@@ -32,7 +32,7 @@ class ImportGeometryTest : public exchangetest::ExchangeStoreTest {
     ExchangeStoreTest::SetUp();
     files::SizeSettingsReset();
     Exchange().currentSize = 3;
-    Exchange().options = DxfImportOptions{};
+    Exchange().options = DxfImportParams{};
   }
   void TearDown() override {
     files::SizeSettingsReset();

@@ -71,7 +71,7 @@ TEST_F(ImportParamsTest, DefaultsFallbackAndApply) {
   // Neither file: the defaults, applied and written to the variant's file.
   ASSERT_EQ(DxfImportParamScreen(kParamsApply, nullptr), 0);
   EXPECT_EQ(FileOf("$$am_imp").size(), static_cast<size_t>(kImportParamsBytes));
-  const DxfImportOptions& o = Exchange().options;
+  const DxfImportParams& o = Exchange().options;
   EXPECT_EQ(o.passes, 1);
   EXPECT_EQ(o.notchLengthMode, 2);
   EXPECT_FLOAT_EQ(o.notchLength, 1.0f);

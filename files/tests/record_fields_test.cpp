@@ -1,7 +1,8 @@
 // The file records written and read back through their field lists: the
 // expected images are laid out from the records' offset/width tables (the
 // pattern information record of 192 bytes in its 660-byte block, the search
-// settings of 294, the measure table of 1,476).
+// settings of 294, the measure table of 1,476; an element's owner fields of
+// 18 and the archive's length field of 4).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "files/measure_table.h"
+#include "files/owner_fields.h"
+#include "files/pattern_archive.h"
 #include "files/pattern_info.h"
 #include "files/search_settings.h"
 #include "store/tests/layout_bytes.h"
@@ -157,6 +160,50 @@ TEST(FileRecordFields, MeasureTable) {
   EXPECT_EQ(back.refs[17][1], 18);
   EXPECT_EQ(back.factors[3], 0.5f);
   EXPECT_EQ(back.factors[4], 1.0f);
+}
+
+// The owner fields: owner code, owner record, the grading-group word and
+// the second hundredth (entry bytes 18-21), then entry bytes 22-31 as they
+// lie; the oldest files' two reals read from the same place.
+TEST(FileRecordFields, OwnerFields) {
+  OwnerFields f;
+  f.ownerCode = 21;
+  f.owner = -300;
+  f.words[0] = 1207;
+  f.words[1] = 250;
+  f.rest[0] = 0xA1;
+  f.rest[9] = 0xB2;
+  LayoutBytes want(kOwnerFieldsBytes);
+  want.I16s(0, {21, -300, 1207, 250}).Raw(8, {0xA1}).Raw(17, {0xB2});
+  std::vector<uint8_t> image(kOwnerFieldsBytes, 0xEE);
+  OwnerFieldsEncode(f, image.data());
+  EXPECT_EQ(image, want.bytes);
+
+  const OwnerFields back = OwnerFieldsDecode(want.bytes.data());
+  EXPECT_EQ(back.ownerCode, 21);
+  EXPECT_EQ(back.owner, -300);
+  EXPECT_EQ(back.words[0], 1207);
+  EXPECT_EQ(back.words[1], 250);
+  EXPECT_EQ(back.rest[9], 0xB2);
+
+  LayoutBytes old(kOwnerFieldsBytes);
+  old.I16s(0, {3, 0}).F32s(4, {1.25f, -0.5f});
+  float reals[2] = {};
+  OwnerOldRealsDecode(old.bytes.data(), reals);
+  EXPECT_EQ(reals[0], 1.25f);
+  EXPECT_EQ(reals[1], -0.5f);
+}
+
+// The archive's length: a signed 4-byte count, 0 for no archive.
+TEST(FileRecordFields, ArchiveLength) {
+  for (const int32_t length : {0, 4096, 10000000, -1}) {
+    LayoutBytes want(kArchiveLengthBytes);
+    want.I32(0, length);
+    uint8_t image[kArchiveLengthBytes] = {};
+    ArchiveLengthEncode(length, image);
+    EXPECT_EQ(std::vector<uint8_t>(image, image + kArchiveLengthBytes), want.bytes) << length;
+    EXPECT_EQ(ArchiveLengthDecode(want.bytes.data()), length);
+  }
 }
 
 }  // namespace

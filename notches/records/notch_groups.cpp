@@ -1,17 +1,18 @@
 // The collection of the seam-allowance records and notch groups that use a
-// list of elements. The records are read as the store hands them out; the
-// few fields needed are read at their offsets here, since this module lies
-// below the seam and notch code that own the full layouts.
+// list of elements. The records are read as the store hands them out,
+// through the field lists of this level (the notch-definition blocks, the
+// seam record's columns and a mark's link fields).
 #include "notches/records/notch_groups.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "geometry/value_measure.h"
+#include "notches/records/notch_def_block.h"
+#include "notches/records/seam_columns.h"
 #include "store/element_ops.h"
 #include "geometry/element_queries.h"
 #include "store/element_records.h"
-#include "store/le_codec.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
 
@@ -19,30 +20,8 @@ namespace notches {
 
 namespace {
 
-constexpr int16_t kNotchDefKind = 91;
-constexpr int16_t kSeamRecordKind = 92;
-constexpr int16_t kMarkKind = 22;
-
-// Notch-definition block (256 bytes): chain count, chain elements, forward
-// count and marks (the second forward slot holds the reference element of
-// subtypes 4 and 5), subtype, backward marks.
-constexpr int kBlockBytes = 256;
-constexpr int kBlocksMax = 4;
-constexpr int kChainCount = 4, kChain = 6, kChainMax = 10;
-constexpr int kForwardCount = 46, kForward = 48, kSubtype = 66;
-constexpr int kBackward = 150;
-
-// Seam-allowance record image: entry count, edge and seam-line columns and
-// the notch-mark column.
-constexpr int kSeamCount = 4, kSeamEdge = 6, kSeamLine = 206, kSeamNotchMarks = 9206;
-constexpr int kSeamEntriesMax = 100, kSeamNotchSlots = 100;
-// Mark body (kind 22, 16 floats): the entry and the crossing element of a
-// notch mark.
-constexpr int kMarkEntry = 36, kMarkElement = 38;
 // The record stops contributing once this many seam lines were written.
 constexpr int kSeamLinesPerRecord = 2;
-
-int16_t Short(const uint8_t* base, int offset) { return store::LeShortGet(base + offset); }
 
 struct Collector {
   int16_t workFile = 1;
@@ -74,27 +53,29 @@ struct Collector {
 };
 
 void NotchDefinition(Collector& c, const uint8_t* data, int16_t blocks) {
-  const int count = std::clamp<int>(blocks, 0, kBlocksMax);
+  const int count = std::clamp<int>(blocks, 0, kNotchBlocksMax);
+  NotchDefBlock b;
   for (int k = 0; k < count; ++k) {
-    const uint8_t* b = data + k * kBlockBytes;
-    const int chain = std::clamp<int>(Short(b, kChainCount), 0, kChainMax);
-    for (int i = 0; i < chain; ++i) {
-      const int16_t master = Short(b, kChain + 2 * i);
+    NotchDefBlockDecode(data + k * kNotchBlockBytes, b);
+    for (int i = 0; i < b.ChainEntries(); ++i) {
+      const int16_t master = b.chain[i];
       if (!c.IsMaster(master)) continue;
-      const int16_t first = Short(b, kForward);
-      c.Notch(Short(b, kForwardCount) > 0 ? first : Short(b, kBackward));
-      const int16_t subtype = Short(b, kSubtype);
-      if ((subtype == 4 || subtype == 5) && Short(b, kForward + 2) == master) c.Notch(first);
+      const int16_t first = b.forward[0];
+      c.Notch(b.forwardCount > 0 ? first : b.backward[0]);
+      if ((b.subtype == kNotchSubtypeCrossing || b.subtype == kNotchSubtypeCorner) &&
+          b.ReferenceElement() == master)
+        c.Notch(first);
       break;
     }
   }
 }
 
 void SeamRecord(Collector& c, const uint8_t* image) {
-  const int n = std::clamp<int>(Short(image, kSeamCount), 0, kSeamEntriesMax);
+  const SeamColumns columns = SeamColumnsDecode(image);
+  const int n = columns.Entries();
   for (int i = 0; i < n; ++i) {
-    const int16_t line = Short(image, kSeamLine + 2 * i);
-    if (c.IsMaster(Short(image, kSeamEdge + 2 * i)) && line != 0 && c.OwnerOf(line) != 0) {
+    const int16_t line = columns.seamLine[i];
+    if (c.IsMaster(columns.edge[i]) && line != 0 && c.OwnerOf(line) != 0) {
       c.Seam(line);
       return;
     }
@@ -102,19 +83,17 @@ void SeamRecord(Collector& c, const uint8_t* image) {
   int written = 0;
   std::vector<float> body(store::kElementRecFloats);
   std::vector<int16_t> aux(store::kElementAuxShorts);
-  for (int k = 0; k < kSeamNotchSlots; ++k) {
-    const int16_t mark = Short(image, kSeamNotchMarks + 2 * k);
+  for (const int16_t mark : columns.notchMark) {
     if (mark == 0) continue;
     int16_t kind = 0, attrs[store::kAttrCount];
     float extent[4];
     if (store::ElementGet(c.workFile, mark, &kind, attrs, extent, body.data(), aux.data()) != 0 ||
         kind != kMarkKind)
       continue;
-    uint8_t bytes[64];
-    for (int f = 0; f < 16; ++f) store::LeFloatPut(bytes + 4 * f, body[static_cast<size_t>(f)]);
-    const int16_t entry = Short(bytes, kMarkEntry);
-    if (!c.IsMaster(Short(bytes, kMarkElement)) || entry < 0 || entry >= n) continue;
-    const int16_t line = Short(image, kSeamLine + 2 * entry);
+    const MarkNotchLink link = MarkNotchDecode(body.data());
+    const int16_t entry = link.entry;
+    if (!c.IsMaster(link.element) || entry < 0 || entry >= n) continue;
+    const int16_t line = columns.seamLine[entry];
     if (line == 0 || c.OwnerOf(line) == 0) continue;
     c.Seam(line);
     if (++written > kSeamLinesPerRecord) return;

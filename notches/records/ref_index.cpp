@@ -10,30 +10,15 @@
 #include <vector>
 
 #include "notches/records/notch_def_block.h"
+#include "notches/records/seam_columns.h"
 #include "store/element_ops.h"
 #include "geometry/element_queries.h"
-#include "store/le_codec.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
 
 namespace notches {
 
 namespace {
-
-// Offsets of the seam-allowance record image the index reads.
-constexpr int kSeamCount = 4;
-constexpr int kSeamEdge = 6;
-constexpr int kSeamLine = 206;
-constexpr int kSeamCornerLines[3] = {406, 606, 9406};
-constexpr int kSeamNotchMarks = 9206;
-constexpr int kSeamNotchSlots = 100;
-constexpr int kSeamEntriesMax = 100;
-constexpr int16_t kSeamKind = 92;
-// Offsets of a mark block (kind 22) the index reads.
-constexpr int kMarkElement = 38;
-constexpr int kMarkType = 62;
-constexpr int16_t kMarkKind = 22;
-constexpr int16_t kMarkTypeNotch = 4;
 
 struct IndexState {
   ElementRefIndex index;
@@ -66,7 +51,7 @@ int16_t EntryKind(int16_t n) {
   return kind;
 }
 
-bool IsRecordKind(int16_t kind) { return kind == kNotchDefKind || kind == kSeamKind; }
+bool IsRecordKind(int16_t kind) { return kind == kNotchDefKind || kind == kSeamRecordKind; }
 
 int16_t Selected(int16_t mode, int16_t number, store::ValueHandle value) {
   if (mode != kRefByValue) return number;
@@ -99,32 +84,27 @@ int16_t NotchMarkElement(int16_t mark) {
   if (store::ElementGet(1, mark, &kind, attrs, extent, s.markRec.data(), s.markAux.data()) != 0 ||
       kind != kMarkKind)
     return 0;
-  uint8_t body[64];
-  for (int i = 0; i < 16; ++i) store::LeFloatPut(body + 4 * i, s.markRec[i]);
-  if (store::LeShortGet(body + kMarkType) != kMarkTypeNotch) return 0;
-  return store::LeShortGet(body + kMarkElement);
+  const MarkNotchLink link = MarkNotchDecode(s.markRec.data());
+  return link.type == kMarkTypeNotch ? link.element : 0;
 }
 
 // The rows of one record; false when the table ran full.
 bool AddSeamRecord(int16_t record) {
   IndexState& s = Index();
-  const uint8_t* image = reinterpret_cast<const uint8_t*>(s.rec.data());
-  // The store reads a count outside 1..100 as 0 already; bound it again
-  // since the walk must stay inside the columns whatever it holds.
-  const int n = std::clamp<int>(store::LeShortGet(image + kSeamCount), 0, kSeamEntriesMax);
-  auto column = [&](int offset, int16_t type) {
-    for (int i = 0; i < n; ++i) {
-      const int16_t element = store::LeShortGet(image + offset + 2 * i);
-      if (element != 0 && !Append(type, element, record)) return false;
-    }
+  // The store reads a count outside 1..100 as 0 already; the columns are
+  // bounded again since the walk must stay inside them whatever it holds.
+  const SeamColumns c = SeamColumnsDecode(reinterpret_cast<const uint8_t*>(s.rec.data()));
+  const int n = c.Entries();
+  auto column = [&](const int16_t* elements, int16_t type) {
+    for (int i = 0; i < n; ++i)
+      if (elements[i] != 0 && !Append(type, elements[i], record)) return false;
     return true;
   };
-  if (!column(kSeamEdge, kRefSeamEdge) || !column(kSeamLine, kRefSeamLine)) return false;
-  for (int offset : kSeamCornerLines)
-    if (!column(offset, kRefSeamCornerLine)) return false;
+  if (!column(c.edge, kRefSeamEdge) || !column(c.seamLine, kRefSeamLine)) return false;
+  for (const auto& lines : c.cornerLine)
+    if (!column(lines, kRefSeamCornerLine)) return false;
   // Every notch-mark position counts, whatever the entry count.
-  for (int k = 0; k < kSeamNotchSlots; ++k) {
-    const int16_t mark = store::LeShortGet(image + kSeamNotchMarks + 2 * k);
+  for (const int16_t mark : c.notchMark) {
     if (mark == 0) continue;
     const int16_t element = NotchMarkElement(mark);
     if (element != 0 && !Append(kRefSeamNotchElement, element, record)) return false;
@@ -158,7 +138,7 @@ bool AddRows(int16_t record) {
   float extent[4];
   if (store::ElementGet(1, record, &kind, attrs, extent, s.rec.data(), s.aux.data()) != 0)
     return true;
-  if (kind == kSeamKind) return AddSeamRecord(record);
+  if (kind == kSeamRecordKind) return AddSeamRecord(record);
   if (kind == kNotchDefKind) return AddNotchDef(record, s.aux[0]);
   return true;
 }

@@ -1,11 +1,14 @@
 // The notch records written and read back through their field lists: the
 // expected images are laid out from the records' offset/width tables (a
-// definition block of 256 bytes, a notch mark body of 40).
+// definition block of 256 bytes, a notch mark body of 40; the columns of a
+// seam-allowance record and the link fields of a mark block the shared
+// record level reads).
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "notches/records/notch_def_block.h"
+#include "notches/records/seam_columns.h"
 #include "notches/notch_mark.h"
 #include "store/tests/layout_bytes.h"
 
@@ -88,6 +91,56 @@ TEST(NotchRecordFields, MarkBody) {
   EXPECT_EQ(back.headSize, 3);
   EXPECT_EQ(back.block, 2);
   EXPECT_EQ(back.ease, 0.375f);
+}
+
+// Two entries: edges at 6, seam lines at 206, corner lines at 406, 606 and
+// 9406, and the notch-mark column at 9206 read whole (slot 99 too). Bytes of
+// entries beyond the count are not the record's.
+TEST(NotchRecordFields, SeamColumnsOfTwoEntries) {
+  LayoutBytes image(9606);
+  image.I16(4, 2).I16s(6, {11, 12}).I16s(206, {21, 22}).I16s(406, {31, 0}).I16s(606, {0, 42});
+  image.I16s(9406, {51, 52}).I16(9206, 61).I16(9206 + 2 * 99, 69);
+  image.I16(6 + 2 * 2, 999).I16(206 + 2 * 2, 999);  // a stale third entry
+  const SeamColumns c = SeamColumnsDecode(image.bytes.data());
+  EXPECT_EQ(c.Entries(), 2);
+  EXPECT_EQ(std::vector<int16_t>(c.edge, c.edge + 3), (std::vector<int16_t>{11, 12, 0}));
+  EXPECT_EQ(std::vector<int16_t>(c.seamLine, c.seamLine + 3), (std::vector<int16_t>{21, 22, 0}));
+  EXPECT_EQ(c.cornerLine[0][0], 31);
+  EXPECT_EQ(c.cornerLine[1][1], 42);
+  EXPECT_EQ(c.cornerLine[2][1], 52);
+  EXPECT_EQ(c.notchMark[0], 61);
+  EXPECT_EQ(c.notchMark[99], 69);
+}
+
+// A count below 1 gives no entries and one above 100 is bounded to the
+// columns; the notch marks count whatever the count says.
+TEST(NotchRecordFields, SeamColumnsCountOutOfRange) {
+  struct Case {
+    int count;
+    int entries;
+  };
+  for (const Case c : {Case{0, 0}, Case{-3, 0}, Case{101, 100}, Case{32767, 100}}) {
+    LayoutBytes image(9606);
+    image.I16(4, c.count).I16(6, 11).I16(6 + 2 * 99, 12).I16(9206 + 2 * 5, 65);
+    const SeamColumns columns = SeamColumnsDecode(image.bytes.data());
+    EXPECT_EQ(columns.Entries(), c.entries) << c.count;
+    EXPECT_EQ(columns.edge[0], c.entries > 0 ? 11 : 0) << c.count;
+    EXPECT_EQ(columns.edge[99], c.entries > 0 ? 12 : 0) << c.count;
+    EXPECT_EQ(columns.notchMark[5], 65) << c.count;
+  }
+}
+
+// A mark block as the element store hands it out (16 floats): entry at 36,
+// crossing element at 38, mark type at 62.
+TEST(NotchRecordFields, MarkNotchLink) {
+  LayoutBytes image(64);
+  image.F32(0, 1.5f).I16(36, 3).I16(38, 417).I16(62, 4);
+  float body[16];  // the floats the store decodes from the stored bytes
+  store::LeFieldReader{image.bytes.data()}.Floats(0, body, 16);
+  const MarkNotchLink m = MarkNotchDecode(body);
+  EXPECT_EQ(m.entry, 3);
+  EXPECT_EQ(m.element, 417);
+  EXPECT_EQ(m.type, kMarkTypeNotch);
 }
 
 }  // namespace

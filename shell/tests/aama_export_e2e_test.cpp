@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "exchange/export_params.h"
+#include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
 #include "store/drawing_attributes.h"
@@ -40,12 +41,13 @@ constexpr float kPieceStep = 60.0f;
 constexpr int16_t kOwnerGrain = 4;
 constexpr int16_t kOwnerDrill = 9;
 
-// What the checker says of a file, by key: the rest of each line.
-std::multimap<std::string, std::string> Facts(const std::string& path) {
+// What a checker (aama_check.py or tiip_check.py) says of a file, by key:
+// the rest of each line.
+std::multimap<std::string, std::string> Facts(const std::string& path,
+                                              const char* checker = "aama_check.py") {
   std::multimap<std::string, std::string> out;
-  const std::string command = "/usr/bin/python3 " +
-                              (kExchangeTests / "data/aama_check.py").string() + " '" + path +
-                              "' > '" + path + ".facts'";
+  const std::string command = "/usr/bin/python3 " + (kExchangeTests / "data" / checker).string() +
+                              " '" + path + "' > '" + path + ".facts'";
   if (std::system(command.c_str()) != 0) return out;
   std::ifstream in(path + ".facts");
   std::string line;
@@ -132,11 +134,14 @@ class AamaExportEndToEnd : public programrun::ProgramRunTest {
   void SettingsWrite(int16_t form) {
     exchange::DxfExportParams p;
     p.aamaForm = form;
+    SettingsWrite(p, "$$am_exp.par");
+  }
+  void SettingsWrite(const exchange::DxfExportParams& p, const char* file) {
     uint8_t bytes[exchange::kExportParamsBytes] = {};
     exchange::DxfExportParamsEncode(p, bytes);
     const std::string folder = programrun::SettingsFolderOf(folders_.home);
     fs::create_directories(folder);
-    std::ofstream(folder + "/$$am_exp.par", std::ios::binary)
+    std::ofstream(folder + "/" + file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
   }
 
@@ -209,6 +214,33 @@ TEST_F(AamaExportEndToEnd, EveryAreaInEachForm) {
   }
 }
 
+// What the user sees where it matters: the export form, the first piece
+// shown alone and taller with its panel, and the pieces framed once their
+// blocks are written, each against its reviewed reference picture.
+TEST_F(AamaExportEndToEnd, WhatTheUserSees) {
+  SettingsWrite(1);
+  fs::remove(Target());
+  const programrun::RunOutput out = Run("aama-export_all.txt");
+  ASSERT_TRUE(fs::exists(Target())) << out.log;
+  struct Shot {
+    const char* file;
+    const char* reference;
+    platform::ui::Rect area;
+  };
+  const Shot shots[] = {
+      {"form.png", "aama_export_form.png", {0, 40, 800, 720}},
+      {"piece1.png", "aama_export_piece.png", {0, 0, 800, 720}},
+      {"exported.png", "aama_export_done.png", {0, 0, 800, 720}},
+  };
+  for (const Shot& s : shots) {
+    const picturetest::Pixels shot = picturetest::Load(folders_.home + "/" + s.file);
+    ASSERT_GT(shot.width, 0) << s.file;
+    const picturetest::Pixels area = picturetest::Crop(shot, s.area);
+    EXPECT_GT(picturetest::Drawn(area), 1000) << s.file;
+    picturetest::ExpectLikeReference(area, s.reference, 40);
+  }
+}
+
 TEST_F(AamaExportEndToEnd, TwoAreasClickedOneTakenBack) {
   SettingsWrite(1);
   const programrun::RunOutput out = Run("aama-export_picked.txt");
@@ -232,6 +264,62 @@ TEST_F(AamaExportEndToEnd, AnExistingTargetIsKeptUntilYes) {
   out = Run("aama-export_replace.txt");
   ExpectSound(Facts(Target()), 3);
   EXPECT_NE(out.log.find("written to"), std::string::npos) << out.log;
+}
+
+// The TIIP export from the window: every area as 1.1 with the blocks at the
+// pieces' corners and as 1.0 set in rows, and two clicked areas; each file
+// loads strictly in ezdxf and audits clean, starts with the BLOCKS section,
+// has every entity on layer 1 and group 6 at 1.1 only.
+TEST_F(AamaExportEndToEnd, TiipEveryAreaAndClickedAreas) {
+  struct Case {
+    const char* script;
+    int16_t version;
+    int16_t atCorners;
+    int pieces;
+  };
+  const Case cases[] = {
+      {"tiip-export_all.txt", 2, 1, 3},
+      {"tiip-export_all.txt", 1, 2, 3},
+      {"tiip-export_picked.txt", 2, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.script) + (c.version == 1 ? " 1.0" : " 1.1"));
+    exchange::DxfExportParams p;
+    p.tiipVersion = c.version;
+    p.insertAtCorners = c.atCorners;
+    SettingsWrite(p, "$$ti_exp.par");
+    fs::remove(Target());
+    const programrun::RunOutput out = Run(c.script);
+    ASSERT_TRUE(fs::exists(Target())) << out.log;
+    EXPECT_NE(out.log.find("written to"), std::string::npos) << out.log;
+    if (&c == &cases[0]) {
+      // The form with its TIIP rows in place of the AAMA form's.
+      const picturetest::Pixels shot = picturetest::Load(folders_.home + "/form.png");
+      picturetest::ExpectLikeReference(picturetest::Crop(shot, {0, 40, 800, 720}),
+                                       "tiip_export_form.png", 40);
+    }
+    const auto f = Facts(Target(), "tiip_check.py");
+    ASSERT_EQ(All(f, "loaded"), std::vector<std::string>{"1"});
+    EXPECT_EQ(All(f, "audit_errors"), std::vector<std::string>{"0"});
+    EXPECT_EQ(All(f, "first"), (std::vector<std::string>{"0 SECTION", "2 BLOCKS"}));
+    EXPECT_EQ(All(f, "layer"), std::vector<std::string>{});
+    EXPECT_EQ(All(f, "linetype").empty(), c.version == 1);
+    std::vector<std::string> blocks;
+    for (int k = 1; k <= c.pieces; ++k)
+      for (int s = 1; s <= 3; ++s)
+        blocks.push_back("BLK_" + std::to_string(k) + "_" + std::to_string(s));
+    EXPECT_EQ(All(f, "block"), blocks);
+    const std::vector<std::string> inserts = All(f, "insert");
+    ASSERT_EQ(inserts.size(), blocks.size());
+    // At the corners the first piece's blocks stand at x 0; in rows the
+    // second block stands right of the first.
+    EXPECT_EQ(inserts[0].substr(0, inserts[0].find(' ', 8)), "BLK_1_1 0.0000");
+    EXPECT_EQ(inserts[1].find("BLK_1_2 0.0000 ") == 0, c.atCorners == 1) << inserts[1];
+    const std::vector<std::string> header = All(f, "header_text");
+    ASSERT_EQ(header.size(), 6u);
+    EXPECT_EQ(header[0], "DESIGN: coat");
+    EXPECT_EQ(header[5], c.version == 1 ? "VERSION: 1.00" : "VERSION: 1.10");
+  }
 }
 
 }  // namespace

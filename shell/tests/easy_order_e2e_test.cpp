@@ -73,20 +73,30 @@ TEST_F(EasyOrderEndToEnd, PiecesAreMarkedNumberedAndTheDisplayGivenBackAtTheEnd)
   const programrun::RunOutput out =
       ScriptTextRun("easy_order.txt", Prepared("easy_order.txt"), {}, 120);
   ASSERT_EQ(out.exitCode, 0);
-  const std::vector<std::string> boxes = Boxes(out);
-  ASSERT_GE(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], "Piece box: The box's centre lies in another piece.");
+  // The refused piece is the only box the commands show, and no step beeps
+  // at an answer it does not take: every command ends where the script
+  // ends it.
+  EXPECT_EQ(Boxes(out),
+            (std::vector<std::string>{"Piece box: The box's centre lies in another piece.",
+                                      "Quit: The pattern has changed."}));
+  EXPECT_EQ(out.log.find("beep\t"), std::string::npos);
 
   const picturetest::Pixels start = View("start.png");
   const picturetest::Pixels marks = View("marks.png");
   ASSERT_GT(start.at.size(), 0u);
   ASSERT_EQ(marks.at.size(), start.at.size());
-  // The marks and the front's frame lie over the pattern.
-  EXPECT_GT(picturetest::Drawn(marks), picturetest::Drawn(start) + 100);
+  // As reviewed: after the numbering commands the front's points carry 1
+  // (typed, automatic and copied from a point) and 30 (by box), the back's
+  // left points -1 (the two mirror points of 1); after the rest, the front
+  // carries 9 and 3 (renumbered), the main point 1 in the main colour, the
+  // back 7 and -12 (the ten-key numbers); the front's frame around it all.
+  picturetest::ExpectLikeReference(View("numbered.png"), "easy_order_numbered.png", 40);
+  picturetest::ExpectLikeReference(marks, "easy_order_marks.png", 40);
   // Without template points, the mark display switch hides nothing: the
-  // redraw it makes draws the same marks (a few pixels of the corners
-  // differ, where a redraw puts the marks on the lines drawn before them).
-  EXPECT_LE(Differing(View("off.png"), marks), 100);
+  // redraw it makes draws the same marks, and the ten-key commands left no
+  // mark in the highlight colour behind (a few pixels of the frame differ,
+  // where an erased label had covered it).
+  EXPECT_LE(Differing(View("off.png"), marks), 30);
   // The end gives the display back as it was before easy-order grading.
   EXPECT_EQ(Differing(View("end.png"), start), 0);
 }

@@ -300,6 +300,32 @@ TEST_F(ElementRecordsTest, SeamAllowanceRecordStoresOnlyItsUsedEntries) {
   EXPECT_EQ(back[2406 + 3 * 68], 0);  // entry 4 was not stored: zeroed on reading
 }
 
+// An entry count outside 1..100 stores as 0: the three head shorts with the
+// count cleared, then the whole notch-mark column; read back the count is 0.
+TEST_F(ElementRecordsTest, SeamRecordCountOutOfRangeStoresNoEntries) {
+  for (const int count : {0, -1, 101}) {
+    std::memset(rec_, 0, sizeof rec_);
+    uint8_t* rec = reinterpret_cast<uint8_t*>(rec_);
+    LeShortPut(rec, 43);
+    LeShortPut(rec + 2, 9);
+    LeShortPut(rec + 4, static_cast<int16_t>(count));
+    LeShortPut(rec + 6, 17);          // an edge the count does not cover
+    LeShortPut(rec + 9206 + 2, 310);  // the second notch-mark slot
+    EXPECT_EQ(ElementRecordSize(kKindSeamRecord, rec_, aux_), 206) << count;
+    int16_t size = 0;
+    const std::vector<uint8_t> written = Append(kKindSeamRecord, &size);
+    std::vector<uint8_t> want = Golden().S(43).S(9).S(0).bytes;
+    want.resize(206, 0);
+    want[6 + 2] = 310 & 0xFF;
+    want[6 + 3] = 310 >> 8;
+    EXPECT_EQ(written, want) << count;
+    ASSERT_EQ(ReadBack(kKindSeamRecord), 0) << count;
+    EXPECT_EQ(LeShortGet(rec + 4), 0) << count;
+    EXPECT_EQ(LeShortGet(rec + 6), 0) << count;
+    EXPECT_EQ(LeShortGet(rec + 9206 + 2), 310) << count;
+  }
+}
+
 TEST_F(ElementRecordsTest, CountsAreBoundedBeforeWritingAndAfterReading) {
   // Written: the bounded count goes to the file.
   aux_[0] = 257;

@@ -77,6 +77,7 @@ class EnvironmentTest : public WorkStoreTest {
     std::memset(EnvironmentRecord(1, 1), 'a', kRecordTableRecordBytes);
     std::memset(EnvironmentRecord(3, 2), 'b', kRecordTableRecordBytes);
     store::VarTables& vt = store::VarTablesGet();
+    LeShortPut(vt.header + 4, 2);  // current list: kept as it lies
     LeShortPut(vt.header + 16, 5);
     LeShortPut(vt.header + 20, 1);
     for (int i = 0; i < 5; ++i) std::memset(vt.records[0][i], 'v' + i, store::kVarRecordBytes);
@@ -127,7 +128,9 @@ TEST_F(EnvironmentTest, CurrentVersionRoundTripsEveryBlock) {
   ExpectFilledState(true);
   store::VarTables& vt = store::VarTablesGet();
   EXPECT_EQ(LeShortGet(vt.header), 10001);
+  EXPECT_EQ(LeShortGet(vt.header + 4), 2);
   EXPECT_EQ(LeShortGet(vt.header + 16), 5);
+  EXPECT_EQ(LeShortGet(vt.header + 20), 1);
   EXPECT_EQ(vt.records[0][4][59], 'v' + 4);
   EXPECT_EQ(vt.records[2][0][0], 'z');
   EXPECT_EQ(vt.tail[19], 0x42);

@@ -4,6 +4,7 @@
 
 #include "store/element_records.h"
 #include "store/entry_links.h"
+#include "store/environment_blocks.h"
 #include "store/tests/layout_bytes.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_heap.h"
@@ -75,6 +76,26 @@ TEST(RecordFields, ValueHandleAndPointRecords) {
   ValueRecordToPoint(point.bytes.data(), x, y);
   EXPECT_EQ(x, 12.5f);
   EXPECT_EQ(y, -3.75f);
+  EXPECT_EQ(ValueRecordFloat(point.bytes.data(), 0), 12.5f);
+  EXPECT_EQ(ValueRecordFloat(point.bytes.data(), 1), -3.75f);
+}
+
+// The pick records of four shorts: an element reference's first record
+// (54, screen x, screen y, element number) and a screen pick's second
+// (screen x, screen y, four zero bytes).
+TEST(RecordFields, PickShortRecords) {
+  struct Case {
+    std::array<int16_t, 4> shorts;
+  };
+  const Case cases[] = {{{54, 640, -12, 1203}}, {{311, 455, 0, 0}}};
+  for (const Case& c : cases) {
+    LayoutBytes want(8);
+    want.I16s(0, {c.shorts[0], c.shorts[1], c.shorts[2], c.shorts[3]});
+    const ValueRecord r = ValueRecordFromShorts(c.shorts[0], c.shorts[1], c.shorts[2], c.shorts[3]);
+    EXPECT_EQ(std::vector<uint8_t>(r.begin(), r.end()), want.bytes);
+    for (int f = 0; f < 4; ++f)
+      EXPECT_EQ(ValueRecordShort(want.bytes.data(), f), c.shorts[static_cast<size_t>(f)]) << f;
+  }
 }
 
 // The link fields of a whole 32-byte entry: kind, size, colour and owner code
@@ -110,6 +131,57 @@ TEST(RecordFields, EntryLinksReadAndPatchedInPlace) {
   std::vector<uint8_t> image = stored;
   EntryLinksEncode(changed, image.data());
   EXPECT_EQ(image, entry(120, 2, 6, 33, 9, -3, 40));
+}
+
+// The environment's directory: nine (page, offset, length) triples of
+// shorts, block k at byte 6k.
+TEST(RecordFields, EnvironmentDirectory) {
+  EnvDirectory d;
+  for (int k = 0; k < kEnvBlockCount; ++k) {
+    d.entry[k][0] = static_cast<int16_t>(k + 1);
+    d.entry[k][1] = static_cast<int16_t>(100 * k + 55);
+    d.entry[k][2] = static_cast<int16_t>(-k);
+  }
+  LayoutBytes want(kEnvDirectoryBytes);
+  for (int k = 0; k < kEnvBlockCount; ++k)
+    want.I16s(static_cast<size_t>(6 * k), {k + 1, 100 * k + 55, -k});
+  std::vector<uint8_t> image(kEnvDirectoryBytes, 0xEE);
+  EnvDirectoryEncode(d, image.data());
+  EXPECT_EQ(image, want.bytes);
+
+  EnvDirectory back;
+  EnvDirectoryDecode(want.bytes.data(), back);
+  EXPECT_EQ(back.entry[2][0], 3);
+  EXPECT_EQ(back.entry[2][1], 255);
+  EXPECT_EQ(back.entry[8][2], -8);
+}
+
+// Block 0, the drawing extent (four floats), and block 4, the drawing state:
+// six attribute shorts, then 22 bytes kept with them.
+TEST(RecordFields, ExtentAndDrawingStateBlocks) {
+  const float box[4] = {-10.5f, -20, 150, 90.25f};
+  LayoutBytes extent(16);
+  extent.F32s(0, {-10.5f, -20, 150, 90.25f});
+  uint8_t image[16] = {};
+  EnvExtentEncode(box, image);
+  EXPECT_EQ(std::vector<uint8_t>(image, image + 16), extent.bytes);
+  float back[4] = {};
+  EnvExtentDecode(extent.bytes.data(), back);
+  EXPECT_EQ(std::vector<float>(back, back + 4), std::vector<float>(box, box + 4));
+
+  DrawingStateImage s{{12, 3, 5, 2, 1, -7}, {}};
+  s.extra[0] = 0x11;
+  s.extra[21] = 0xEE;
+  LayoutBytes state(kDrawingStateBytes);
+  state.I16s(0, {12, 3, 5, 2, 1, -7}).Raw(12, {0x11}).Raw(33, {0xEE});
+  std::vector<uint8_t> bytes(kDrawingStateBytes, 0x55);
+  DrawingStateEncode(s, bytes.data());
+  EXPECT_EQ(bytes, state.bytes);
+  DrawingStateImage read;
+  DrawingStateDecode(state.bytes.data(), read);
+  EXPECT_EQ(std::vector<int16_t>(read.attrs, read.attrs + 6),
+            (std::vector<int16_t>{12, 3, 5, 2, 1, -7}));
+  EXPECT_EQ(read.extra[21], 0xEE);
 }
 
 class EntryFields : public WorkStoreTest {};

@@ -1,0 +1,171 @@
+// The graded pattern both export tests write: three pieces in three sizes
+// (S, M, L), graded by 2 in width and height, made in the store, with the
+// named areas around them; the size table, the settings and an input
+// double that notes every message box.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "exchange/aama_export.h"
+#include "exchange/dxf_writer.h"
+#include "exchange/exchange_command.h"
+#include "exchange/export_collect.h"
+#include "exchange/export_params.h"
+#include "exchange/tests/exchange_test_support.h"
+#include "files/size_settings.h"
+#include "store/drawing_attributes.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/environment_settings.h"
+#include "store/tests/input_double.h"
+
+namespace exchange {
+namespace exporttest {
+
+inline constexpr int16_t kOwnerGrain = 4;
+inline constexpr int16_t kOwnerDrill = 9;
+inline constexpr float kPieceStep = 60.0f;  // pieces stand this far apart in x
+
+class ExportPatternTest : public exchangetest::ExchangeStoreTest {
+ protected:
+  void SetUp(int16_t variant) {
+    exchangetest::ExchangeStoreTest::SetUp();
+    files::SizeSettingsReset();
+    DxfWriterReset();
+    DxfExportCollectReset();
+    AamaExportReset();
+    DxfExportWorking() = DxfExportWork{};
+    exchange::ExchangeVariantCurrent() = variant;
+    files::SizeCodeTable& t = files::SizeCodeTableCurrent();
+    t.first = 1;
+    t.last = 3;
+    const char* names[3] = {"S     ", "M     ", "L     "};
+    for (int i = 0; i < 3; ++i) std::memcpy(t.names[i], names[i], 6);
+    // The program's settings: ends within the join tolerance meet.
+    store::EnvironmentDefaults(store::Environment());
+    store::EnvironmentDerivedUpdate();
+    u = store::UnitScale();
+    storetest::InputDouble& input = storetest::TestInputFresh();
+    input.messageBox = [this](const char* text, const char* title, unsigned) {
+      told.push_back(std::string(title) + ": " + text);
+      return 1;
+    };
+  }
+  void TearDown() override {
+    ExchangeHooksSet({});
+    DxfExportWorkFile(kWorkClose, 0);
+    DxfExportCollectReset();
+    DxfWriterReset();
+    storetest::TestInputRemove();
+    files::SizeSettingsReset();
+    store::EnvironmentSettingsReset();
+    exchangetest::ExchangeStoreTest::TearDown();
+  }
+
+  int16_t Store(int16_t kind, int16_t size, std::vector<float> rec, int16_t aux0 = 0,
+                int16_t owner = 0) {
+    rec.resize(store::kElementRecFloats);
+    int16_t aux[store::kElementAuxShorts] = {aux0};
+    int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 1, 0};
+    int16_t made = 0;
+    EXPECT_EQ(store::ElementStore(1, kind, attrs, rec.data(), aux, &made), 0);
+    if (owner != 0) store::ElementInfoIo(1, store::kInfoWrite, made, store::kInfoOwnerCode, &owner);
+    return made;
+  }
+  void Line(int16_t size, float x1, float y1, float x2, float y2, int16_t owner = 0) {
+    Store(store::kKindLine, size, {x1 * u, y1 * u, x2 * u, y2 * u}, 0, owner);
+  }
+  void Text(int16_t size, float x, float y, const std::string& text) {
+    float rec[store::kElementRecFloats] = {x * u, y * u, u, u, u};
+    int16_t aux[store::kElementAuxShorts] = {0, 1, 1, 1};
+    aux[4] = static_cast<int16_t>(text.size());
+    std::memcpy(aux + 5, text.data(), text.size());
+    int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 1, 0};
+    int16_t made = 0;
+    EXPECT_EQ(store::ElementStore(1, store::kKindText, attrs, rec, aux, &made), 0);
+  }
+
+  // Piece k in size s (1 to 3), graded by 2 in width and height: an outer
+  // contour of three lines and a curve, an inner one of three lines and an
+  // arc, 1 inside; two notch marks crossing the inner contour; a grain
+  // line, a drill point, an internal line and a text.
+  void Piece(int k, int16_t s) {
+    const float x0 = kPieceStep * static_cast<float>(k);
+    const float w = 20.0f + 2.0f * (s - 1), h = 30.0f + 2.0f * (s - 1);
+    Line(s, x0, 0, x0 + w, 0);
+    Line(s, x0 + w, 0, x0 + w, h);
+    Store(store::kKindCurve, s,
+          {(x0 + w) * u, h * u, (x0 + w / 2) * u, (h + 2) * u, x0 * u, h * u, 0, 0}, 3);
+    Line(s, x0, h, x0, 0);
+    Line(s, x0 + 1, 1, x0 + w - 1, 1);
+    Line(s, x0 + w - 1, 1, x0 + w - 1, h - 1);
+    // An arc from the inner top right to the top left, 1 high.
+    const float half = w / 2 - 1, k0 = 40.0f;
+    const float r = std::sqrt(half * half + k0 * k0);
+    const float a = static_cast<float>(std::atan2(k0, half) * 180.0 / 3.141592653589793);
+    Store(store::kKindArc, s, {(x0 + w / 2) * u, (h - 1 - k0) * u, r * u, a, 180.0f - a});
+    Line(s, x0 + 1, h - 1, x0 + 1, 1);
+    // Notch marks: outer end first, then the outline point.
+    Store(store::kKindNotchMark, s,
+          {(x0 + w / 2) * u, 1.5f * u, (x0 + w / 2) * u, 0, (x0 + w / 2) * u, 1.5f * u});
+    Store(
+        store::kKindNotchMark, s,
+        {(x0 + w - 1.5f) * u, h / 2 * u, (x0 + w) * u, h / 2 * u, (x0 + w - 1.5f) * u, h / 2 * u});
+    Line(s, x0 + w / 2, 5, x0 + w / 2, 25, kOwnerGrain);
+    Store(store::kKindPoint, s, {(x0 + w / 4) * u, h / 2 * u}, 0, kOwnerDrill);
+    Line(s, x0 + 5, 10, x0 + 5, 20);
+    Text(s, x0 + 3, 3, "PIECE:front");
+  }
+  void Pattern() {
+    for (int k = 0; k < 3; ++k)
+      for (int16_t s = 1; s <= 3; ++s) Piece(k, s);
+  }
+  // The areas around the pieces, 1 beyond the largest size.
+  static void AreasMake() {
+    store::AreaTable& t = store::AreaTableMain();
+    t.count = 3;
+    for (int k = 0; k < 3; ++k) {
+      const float x0 = kPieceStep * static_cast<float>(k);
+      const float u = store::UnitScale();
+      const float box[4] = {(x0 - 1) * u, -1 * u, (x0 + 25) * u, 37 * u};
+      std::memcpy(t.boxes[k], box, sizeof box);
+      std::memset(t.names[k], ' ', 12);
+      t.names[k][0] = static_cast<char>('1' + k);
+    }
+  }
+  // Every area written into out.dxf by write with the parameters, all three
+  // sizes exported around the base size, the style name "coat" and each
+  // piece's texts: "front<n>", "shell", "2", and the fourth (annotation or
+  // comment) "lined" for piece 1 and `others` for the rest.
+  void ExportWrite(const DxfExportParams& p, int16_t base, void (*write)(), const char* others) {
+    DxfExportParamsApply(p);
+    DxfExportWork& w = DxfExportWorking();
+    for (int16_t s = 1; s <= 3; ++s) w.sizeFlags[s] = 1;
+    w.baseSize = base;
+    EXPECT_EQ(DxfExportAreaRun(1), 3);
+    DxfTextCopy(Exchange().header[kHeaderStyle], "coat");
+    for (int16_t n = 1; n <= 3; ++n) {
+      DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(n)];
+      DxfTextCopy(f.texts[0], ("front" + std::to_string(n)).c_str());
+      DxfTextCopy(f.texts[1], "shell");
+      DxfTextCopy(f.texts[2], "2");
+      DxfTextCopy(f.texts[3], n == 1 ? "lined" : others);
+    }
+    EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
+    EXPECT_EQ(DxfExportWorkFile(kWorkCreate, 0), 0);
+    write();
+    EXPECT_EQ(DxfWriterClose(), 0);
+    DxfExportWorkFile(kWorkClose, 0);
+  }
+
+  float u = 1.0f;
+  std::vector<std::string> told;
+};
+
+}  // namespace exporttest
+}  // namespace exchange
