@@ -1,8 +1,13 @@
 // End-to-end runs of the macro facility: each script of
 // macros/tests/e2e/macro_*.txt records or plays a macro from the window in a
-// program folder of its own; the work file the run left is read with the
+// read-only program folder of its own with fresh per-user folders; the work file the run left is read with the
 // store library, the macro files from the work folder.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -28,9 +33,82 @@ std::string Slurp(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
+// Every path below the folder (and itself) without, or again with, the
+// owner's write permission; links are left alone.
+void WritableSet(const fs::path& folder, bool writable) {
+  const auto change = [&](const fs::path& p) {
+    std::error_code ignored;
+    if (fs::is_symlink(p)) return;
+    if (writable)
+      fs::permissions(p, fs::perms::owner_write, fs::perm_options::add, ignored);
+    else
+      fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove, ignored);
+  };
+  change(folder);
+  std::error_code ignored;
+  for (const auto& e : fs::recursive_directory_iterator(folder, ignored)) change(e.path());
+}
+
+// The names below the folder, to see that a run wrote nothing there.
+std::vector<std::string> Listing(const fs::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    out.push_back(e.path().lexically_relative(folder).string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The runs start from a program folder the user cannot write (inside the
+// test's folder, which holds the per-user folders too); when the tests run
+// as root the program runs as the user "nobody", whom a read-only folder
+// stops.
 class MacroRun : public programrun::ProgramRunTest {
  protected:
   MacroRun() : ProgramRunTest("mac") {}
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    if (IsSkipped()) return;
+    ProgramFolderMake();
+  }
+  void TearDown() override {
+    if (!program_.empty()) WritableSet(program_, true);
+    ProgramRunTest::TearDown();
+  }
+  void ProgramFolderMake() {
+    program_ = folders_.home + "/program";
+    fs::create_directories(program_);
+    programrun::ProgramFolderFill(program_);
+    WritableSet(program_, false);
+    // The data folder of the device list's defaults, as for a user who has
+    // worked before (made here, to be handed to the run's user).
+    fs::create_directories(programrun::DefaultDataFolderOf(programrun::DataHomeOf(folders_.home)));
+    fs::create_directories(programrun::ConfigHomeOf(folders_.home));
+    if (::geteuid() == 0) {
+      const passwd* nobody = ::getpwnam("nobody");
+      ASSERT_NE(nobody, nullptr) << "no user to run the program as";
+      user_ = nobody->pw_uid;
+      group_ = nobody->pw_gid;
+    }
+  }
+  // A fresh pair of folders for a second run that must not see the first.
+  void FoldersRenew(const std::string& tag) {
+    WritableSet(program_, true);
+    folders_.Remove();
+    folders_.Make(tag);
+    ProgramFolderMake();
+  }
+  // What the test put into the folders belongs to the user the program
+  // runs as.
+  void HandedToRunUser() {
+    if (user_ == 0) return;
+    for (const std::string& top : {folders_.home, folders_.runtime}) {
+      EXPECT_EQ(::lchown(top.c_str(), user_, group_), 0) << top;
+      for (const auto& e : fs::recursive_directory_iterator(top))
+        if (e.path().string().rfind(program_, 0) != 0)
+          (void)::lchown(e.path().c_str(), user_, group_);
+    }
+  }
 
   // The macro files of the data folder put into the work folder (the macro
   // folder while "$dlgdir.par" names none) before the run.
@@ -40,20 +118,47 @@ class MacroRun : public programrun::ProgramRunTest {
     for (const char* n : names)
       fs::copy_file(kScripts / "data" / n, work / n, fs::copy_options::overwrite_existing);
   }
+  // A macro text put into the work folder under the name.
+  void MacroWritten(const std::string& name, const std::string& text) {
+    const fs::path work = programrun::WorkFolderOf(folders_.home);
+    fs::create_directories(work);
+    std::ofstream(work / name, std::ios::binary) << text;
+  }
+  // What a run left: its elements, and the work file's element index and
+  // data as bytes.
+  struct Work {
+    std::string elements, index, data;
+  };
+  Work WorkLeft(const programrun::LeftElements& r) {
+    return {r.Describe(), WorkFile("sys$data.pa1"), WorkFile("sys$data.pa2")};
+  }
+  static void ExpectSameWork(const Work& a, const Work& b) {
+    EXPECT_EQ(a.elements, b.elements);
+    EXPECT_EQ(a.index, b.index) << "the element index byte for byte";
+    EXPECT_TRUE(a.data == b.data) << "the elements and the drawing's state byte for byte";
+  }
   std::string WorkFile(const std::string& name) {
     return Slurp(fs::path(programrun::WorkFolderOf(folders_.home)) / name);
   }
-  // A run on a 1280 x 1024 screen, where the macro forms (80 columns and
-  // more) fit; the log of the run is kept in log_.
-  programrun::LeftElements WideRun(const fs::path& script) {
+  // One run of a script from the read-only program folder; the macro forms
+  // (80 columns and more) need the 1280 x 1024 screen of a wide run. The log
+  // of the run is kept in log_, the elements it left come back.
+  programrun::LeftElements ScriptRun(const fs::path& script, bool wide) {
     const std::string path = folders_.home + "/" + script.filename().string();
     fs::copy_file(script, path, fs::copy_options::overwrite_existing);
-    programrun::RunFolders f{folders_.home, folders_.runtime, programrun::DataHomeOf(folders_.home),
+    programrun::RunFolders f{program_, folders_.runtime, programrun::DataHomeOf(folders_.home),
                              programrun::ConfigHomeOf(folders_.home), folders_.home};
-    f.environment = {{"QUELMAR_SCREEN_SIZE", "1280x1024"}};
+    f.temp = folders_.home;
+    f.dataFolderReady = false;
+    f.user = user_;
+    f.group = group_;
+    if (wide) f.environment = {{"QUELMAR_SCREEN_SIZE", "1280x1024"}};
+    HandedToRunUser();
+    const std::vector<std::string> before = Listing(program_);
     const programrun::RunOutput out =
         programrun::ProgramWait(programrun::ProgramStartIn(f, path, {}), 60);
     EXPECT_EQ(out.exitCode, 0) << script.filename() << "\n" << out.errors << "\n" << out.log;
+    EXPECT_EQ(Listing(program_), before) << "the run wrote into the program folder";
     log_ = out.log;
     programrun::LeftElements run;
     if (!programrun::WorkFileLeftOpen(folders_.home)) return run;
@@ -64,7 +169,14 @@ class MacroRun : public programrun::ProgramRunTest {
     programrun::WorkFileLeftClose(folders_.home);
     return run;
   }
+  programrun::LeftElements WideRun(const fs::path& script) { return ScriptRun(script, true); }
+  programrun::LeftElements ScriptRunElements(const fs::path& script) {
+    return ScriptRun(script, false);
+  }
   std::string log_;
+  std::string program_;
+  uid_t user_ = 0;
+  gid_t group_ = 0;
 };
 
 TEST_F(MacroRun, RecordingWritesCommandsTypedPointsAndTheMadeElement) {
@@ -95,15 +207,59 @@ TEST_F(MacroRun, PlayingDrawsWhatTheMacroRecordedAsDraftingByHandDoes) {
   // The third line is typed relative to the last point, which the second
   // line left at its first point, (20,10), as it does without a macro.
   EXPECT_NE(played.Line(25, 10, 25, 15), nullptr);
-  const std::string playedIndex = WorkFile("sys$data.pa1");
-  const std::string playedData = WorkFile("sys$data.pa2");
-  folders_.Remove();
-  folders_.Make("mac2");
-  const programrun::LeftElements drawn = ScriptRunElements(kScripts / "lines_drawn.txt");
-  EXPECT_EQ(drawn.Describe(), played.Describe());
-  EXPECT_EQ(WorkFile("sys$data.pa1"), playedIndex) << "the element index byte for byte";
-  EXPECT_TRUE(WorkFile("sys$data.pa2") == playedData)
-      << "the elements and the drawing's state (the last point) byte for byte";
+  // The drawing's state holds the last point.
+  const Work playedWork = WorkLeft(played);
+  FoldersRenew("mac2");
+  ExpectSameWork(WorkLeft(ScriptRunElements(kScripts / "lines_drawn.txt")), playedWork);
+}
+
+// Page-1 drafting with picks: recorded, done by hand, and the recording
+// played on a new drawing leave the same work files.
+TEST_F(MacroRun, RecordedPicksPlayAsTheDraftingByHand) {
+  const programrun::LeftElements recorded = WideRun(kScripts / "macro_record_picks.txt");
+  SCOPED_TRACE(recorded.Describe());
+  EXPECT_EQ(recorded.Count(store::kKindLine), 3u);
+  EXPECT_NE(recorded.Line(10, 20, 30, 20), nullptr) << "the middle line";
+  // The clicked lines are written under the symbols they were made with,
+  // each with the side of its middle it was picked on.
+  const std::string macro = WorkFile("$$temp.mac");
+  EXPECT_EQ(macro,
+            "<<COMMAND>>[$$temp]\r\n"
+            "   1: l ax10,ay10 ax30,ay10 >@zp0 \r\n"
+            "   2: l ax10,ay30 ax30,ay30 >@zp1 \r\n"
+            "   3: lm @Rzp0 @Rzp1 >@zp2 \r\n"
+            "<<END>>\r\n"
+            "<<DIG>>\r\n"
+            "<<PICK>>\r\n"
+            "3\r\n"
+            "<<TEXT>>\r\n"
+            "<<SCAL>>\r\n");
+  const Work recordedWork = WorkLeft(recorded);
+
+  FoldersRenew("mac2");
+  ExpectSameWork(WorkLeft(WideRun(kScripts / "picks_drawn.txt")), recordedWork);
+
+  FoldersRenew("mac3");
+  MacroWritten("picks.mac", macro);
+  const Work played = WorkLeft(WideRun(kScripts / "macro_play_picks.txt"));
+  EXPECT_EQ(played.elements, recordedWork.elements);
+  EXPECT_EQ(played.index, recordedWork.index) << "the element index byte for byte";
+  // The elements and the drawing's state byte for byte but for the view's
+  // test box, the box searched around the last click: a played pick is no
+  // click, so the box stays empty (four floats, 16 bytes, of zeros).
+  const std::string& playedData = played.data;
+  const std::string& recordedData = recordedWork.data;
+  ASSERT_EQ(playedData.size(), recordedData.size());
+  size_t first = playedData.size(), last = 0;
+  for (size_t i = 0; i < playedData.size(); ++i)
+    if (playedData[i] != recordedData[i]) {
+      first = std::min(first, i);
+      last = i;
+    }
+  if (first < playedData.size()) {
+    EXPECT_LT(last - first, 16u) << "the played state differs beyond one box";
+    EXPECT_EQ(playedData.substr(first, last - first + 1), std::string(last - first + 1, '\0'));
+  }
 }
 
 TEST_F(MacroRun, PlayingAsksTheScalarTableAndAMissingPickByItsComment) {
@@ -220,6 +376,87 @@ TEST_F(MacroRun, ACallHandsInputsToTheCalledMacroAndTakesItsOutputsBack) {
   EXPECT_NE(r.Line(0, 0, 50, 0), nullptr) << "the caller drew the output @r (50) long";
   // Written back when it returned: it gained no named symbol, so it stays.
   EXPECT_EQ(WorkFile("callsub.mac"), called);
+}
+
+TEST_F(MacroRun, MeasuresChainMeasuresAndAFormulaNameScalars) {
+  MacrosGiven({"measures.mac"});
+  const programrun::LeftElements r = ScriptRunElements(kScripts / "macro_measures.txt");
+  SCOPED_TRACE(r.Describe());
+  // Each scalar drawn as a line from (0,y) as long as its value.
+  struct Case {
+    const char* scalar;
+    float y, value;
+  };
+  const Case cases[] = {
+      {"m1: the length of the line (0,0)-(30,40)", -10, 50},
+      {"m2: the distance from (0,0) to (6,8)", -20, 10},
+      {"m3: the x difference of (1,2) and (8,26)", -30, 7},
+      {"m4: their y difference", -40, 24},
+      {"m5: the angle at (0,0) from (10,0) to (0,10)", -50, 90},
+      {"m6: the size a new drawing starts with", -60, 43},
+      {"m7: the items of @e, taken from @zp0 by @e=@zp0", -70, 1},
+      {"m8: between the feet of (0,50) and (30,0) on the line", -80, 22},
+      {"k1: the kind of the line", -90, store::kKindLine},
+      {"tot: the first chain line and the second from its left end", -100, 15},
+      {"pos: the crossed line's place in the chain", -110, 2},
+      {"F: the formula @F=@m2*3+@m3", -120, 37},
+  };
+  for (const Case& c : cases) EXPECT_NE(r.Line(0, c.y, c.value, c.y), nullptr) << c.scalar;
+}
+
+// The measures typed and clicked while recording: each writes its pick
+// under the element's symbol, its points as typed and the scalar's name.
+// Played on a new drawing with lines drawn as long as the scalars, the
+// recording gives the values measured by hand.
+TEST_F(MacroRun, RecordedMeasuresPlayBackTheirValues) {
+  WideRun(kScripts / "macro_record_measures.txt");
+  const std::string macro = WorkFile("$$temp.mac");
+  EXPECT_EQ(macro,
+            "<<COMMAND>>[$$temp]\r\n"
+            "   1: l ax0,ay0 ax30,ay0 >@zp0 \r\n"
+            "   2: vm1 @Rzp0 len \r\n"
+            "   3: vm4 ax0,ay0 ax3,ay4 h \r\n"
+            "   4: vm5 ax0,ay0 ax10,ay0 ax0,ay10 ang \r\n"
+            "   5: vm6 size \r\n"
+            "   6: vnr @e=@zp0 \r\n"
+            "   7: vm7 @e n \r\n"
+            "   8: vm8 @Re ax5,ay3 ax25,ay-2 ft \r\n"
+            "   9: vfm @s=@len*2 \r\n"
+            "<<END>>\r\n"
+            "<<DIG>>\r\n"
+            "<<PICK>>\r\n"
+            "@e;\r\n"
+            "1\r\n"
+            "<<TEXT>>\r\n"
+            "<<SCAL>>\r\n");
+  struct Case {
+    const char* scalar;
+    float value;
+  };
+  // The formula language names the scalar it makes in capitals.
+  const Case cases[] = {{"@len", 30}, {"@h", 4},   {"@ang", 90}, {"@size", 43},
+                        {"@n", 1},    {"@ft", 20}, {"@S", 60}};
+  std::string drawn;
+  int y = 0, line = 9;
+  for (const Case& c : cases) {
+    y -= 10;
+    const std::string at = std::to_string(y);
+    std::string number = std::to_string(++line);
+    number.insert(0, 4 - number.size(), ' ');
+    drawn += number + ": l ax0,ay" + at + " ax" + c.scalar + ",ay" + at + " \r\n";
+  }
+  std::string played = macro;
+  played.insert(played.find("<<END>>"), drawn);
+  FoldersRenew("mac2");
+  MacroWritten("measured.mac", played);
+  const programrun::LeftElements r = WideRun(kScripts / "macro_play_measured.txt");
+  SCOPED_TRACE(r.Describe());
+  y = 0;
+  for (const Case& c : cases) {
+    y -= 10;
+    EXPECT_NE(r.Line(0, static_cast<float>(y), c.value, static_cast<float>(y)), nullptr)
+        << c.scalar;
+  }
 }
 
 // The pane on the 800 x 800 screen: its button row from y 558 to 584 (the
