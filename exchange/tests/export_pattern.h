@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange/aama_export.h"
@@ -17,6 +18,7 @@
 #include "exchange/export_collect.h"
 #include "exchange/export_params.h"
 #include "exchange/tests/exchange_test_support.h"
+#include "exchange/tests/export_piece.h"
 #include "files/size_settings.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
@@ -26,10 +28,6 @@
 
 namespace exchange {
 namespace exporttest {
-
-inline constexpr int16_t kOwnerGrain = 4;
-inline constexpr int16_t kOwnerDrill = 9;
-inline constexpr float kPieceStep = 60.0f;  // pieces stand this far apart in x
 
 class ExportPatternTest : public exchangetest::ExchangeStoreTest {
  protected:
@@ -90,36 +88,12 @@ class ExportPatternTest : public exchangetest::ExchangeStoreTest {
     EXPECT_EQ(store::ElementStore(1, store::kKindText, attrs, rec, aux, &made), 0);
   }
 
-  // Piece k in size s (1 to 3), graded by 2 in width and height: an outer
-  // contour of three lines and a curve, an inner one of three lines and an
-  // arc, 1 inside; two notch marks crossing the inner contour; a grain
-  // line, a drill point, an internal line and a text.
+  // The shared piece, with its text.
   void Piece(int k, int16_t s) {
-    const float x0 = kPieceStep * static_cast<float>(k);
-    const float w = 20.0f + 2.0f * (s - 1), h = 30.0f + 2.0f * (s - 1);
-    Line(s, x0, 0, x0 + w, 0);
-    Line(s, x0 + w, 0, x0 + w, h);
-    Store(store::kKindCurve, s,
-          {(x0 + w) * u, h * u, (x0 + w / 2) * u, (h + 2) * u, x0 * u, h * u, 0, 0}, 3);
-    Line(s, x0, h, x0, 0);
-    Line(s, x0 + 1, 1, x0 + w - 1, 1);
-    Line(s, x0 + w - 1, 1, x0 + w - 1, h - 1);
-    // An arc from the inner top right to the top left, 1 high.
-    const float half = w / 2 - 1, k0 = 40.0f;
-    const float r = std::sqrt(half * half + k0 * k0);
-    const float a = static_cast<float>(std::atan2(k0, half) * 180.0 / 3.141592653589793);
-    Store(store::kKindArc, s, {(x0 + w / 2) * u, (h - 1 - k0) * u, r * u, a, 180.0f - a});
-    Line(s, x0 + 1, h - 1, x0 + 1, 1);
-    // Notch marks: outer end first, then the outline point.
-    Store(store::kKindNotchMark, s,
-          {(x0 + w / 2) * u, 1.5f * u, (x0 + w / 2) * u, 0, (x0 + w / 2) * u, 1.5f * u});
-    Store(
-        store::kKindNotchMark, s,
-        {(x0 + w - 1.5f) * u, h / 2 * u, (x0 + w) * u, h / 2 * u, (x0 + w - 1.5f) * u, h / 2 * u});
-    Line(s, x0 + w / 2, 5, x0 + w / 2, 25, kOwnerGrain);
-    Store(store::kKindPoint, s, {(x0 + w / 4) * u, h / 2 * u}, 0, kOwnerDrill);
-    Line(s, x0 + 5, 10, x0 + 5, 20);
-    Text(s, x0 + 3, 3, "PIECE:front");
+    ExportPieceDraw(k, s, u,
+                    [this](int16_t kind, int16_t size, std::vector<float> rec, int16_t aux0,
+                           int16_t owner) { Store(kind, size, std::move(rec), aux0, owner); });
+    Text(s, kPieceStep * static_cast<float>(k) + 3, 3, "PIECE:front");
   }
   void Pattern() {
     for (int k = 0; k < 3; ++k)

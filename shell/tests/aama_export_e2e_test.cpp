@@ -18,9 +18,11 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange/export_params.h"
+#include "exchange/tests/export_piece.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
@@ -36,10 +38,6 @@ namespace fs = std::filesystem;
 
 const fs::path kExchangeTests =
     fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "exchange/tests";
-
-constexpr float kPieceStep = 60.0f;
-constexpr int16_t kOwnerGrain = 4;
-constexpr int16_t kOwnerDrill = 9;
 
 // What a checker (aama_check.py or tiip_check.py) says of a file, by key:
 // the rest of each line.
@@ -98,36 +96,15 @@ class AamaExportEndToEnd : public programrun::ProgramRunTest {
     ASSERT_EQ(store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &n), 0);
     if (owner != 0) store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoOwnerCode, &owner);
   }
-  void Line(int16_t s, float x1, float y1, float x2, float y2, int16_t owner = 0) {
-    Store(store::kKindLine, s, {x1 * u_, y1 * u_, x2 * u_, y2 * u_}, 0, owner);
-  }
-  // As the unit tests' piece: outer lines and a curve, inner lines and an
-  // arc, two notch marks on the inner contour, grain line, drill point,
-  // internal line and a text.
+  // The unit tests' piece: outer lines and a curve, inner lines and an
+  // arc, two notch marks on the inner contour, grain line, drill point and
+  // internal line.
   void Piece(int k, int16_t s) {
-    const float u = u_;
-    const float x0 = kPieceStep * static_cast<float>(k);
-    const float w = 20.0f + 2.0f * (s - 1), h = 30.0f + 2.0f * (s - 1);
-    Line(s, x0, 0, x0 + w, 0);
-    Line(s, x0 + w, 0, x0 + w, h);
-    Store(store::kKindCurve, s,
-          {(x0 + w) * u, h * u, (x0 + w / 2) * u, (h + 2) * u, x0 * u, h * u, 0, 0}, 3);
-    Line(s, x0, h, x0, 0);
-    Line(s, x0 + 1, 1, x0 + w - 1, 1);
-    Line(s, x0 + w - 1, 1, x0 + w - 1, h - 1);
-    const float half = w / 2 - 1, k0 = 40.0f;
-    const float r = std::sqrt(half * half + k0 * k0);
-    const float a = static_cast<float>(std::atan2(k0, half) * 180.0 / 3.141592653589793);
-    Store(store::kKindArc, s, {(x0 + w / 2) * u, (h - 1 - k0) * u, r * u, a, 180.0f - a});
-    Line(s, x0 + 1, h - 1, x0 + 1, 1);
-    Store(store::kKindNotchMark, s,
-          {(x0 + w / 2) * u, 1.5f * u, (x0 + w / 2) * u, 0, (x0 + w / 2) * u, 1.5f * u});
-    Store(
-        store::kKindNotchMark, s,
-        {(x0 + w - 1.5f) * u, h / 2 * u, (x0 + w) * u, h / 2 * u, (x0 + w - 1.5f) * u, h / 2 * u});
-    Line(s, x0 + w / 2, 5, x0 + w / 2, 25, kOwnerGrain);
-    Store(store::kKindPoint, s, {(x0 + w / 4) * u, h / 2 * u}, 0, kOwnerDrill);
-    Line(s, x0 + 5, 10, x0 + 5, 20);
+    exchange::exporttest::ExportPieceDraw(
+        k, s, u_,
+        [this](int16_t kind, int16_t size, std::vector<float> rec, int16_t aux0, int16_t owner) {
+          Store(kind, size, std::move(rec), aux0, owner);
+        });
   }
 
   // The export settings the form opens with: AAMA form `form`.
