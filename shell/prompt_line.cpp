@@ -33,6 +33,7 @@
 #include "platform/encoding.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/script.h"
 #include "platform/ui/window.h"
 #include "quarnel/calculator.h"
 #include "shell/command_reader.h"
@@ -102,6 +103,20 @@ void Append(const char* text, int length, int16_t colour) {
   for (int i = 0; i < length; ++i) prompt.colours[prompt.length + i] = colour;
   prompt.length = static_cast<int16_t>(prompt.length + length);
   prompt.text[prompt.length] = 0;
+}
+
+// Each prompt the user is asked with goes to the run log's prompt list
+// once, as the input wait starts with it (a scripted run only: a session
+// keeps no such list).
+void PromptRecord() {
+  if (!ui::ScriptActive()) return;
+  static std::string last;
+  int16_t length = prompt.length;
+  while (length > 0 && prompt.text[length - 1] == ' ') --length;
+  std::string shown(prompt.text, static_cast<size_t>(length));
+  if (shown == last) return;
+  last = shown;
+  ui::ScriptPromptAdd(shown);
 }
 
 void CutTo(int16_t length) {
@@ -358,6 +373,7 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
   *length = 0;
   line[0] = 0;
   PromptLineShow(kPromptKeepLength, nullptr, 0, 3);
+  PromptRecord();
   LastCommandIdSet(static_cast<int16_t>(std::abs(LastCommandId())));
   // A partner program's interface file answers before the user is asked.
   {

@@ -265,6 +265,24 @@ TEST_F(GradingPointsEndToEnd, DefaultAmountsAtBothEndsAndAnAreaRowDeleted) {
   EXPECT_EQ(y->record.rowCount, 0) << "not picked";
 }
 
+// A value screen left with the right button leaves the picks as they were:
+// the next pick of the same command and the first pick of the next command
+// find their grading points.
+TEST_F(GradingPointsEndToEnd, PicksAfterTheValueScreenWasLeftWithTheRightButton) {
+  DefaultsWrite();
+  Run("points-after-screen.txt");
+  const std::vector<Point4> all = Points();
+  for (const int16_t line : {xLine_, yLine_}) {
+    const Point4* p = Find(all, line);
+    ASSERT_NE(p, nullptr) << line;
+    ASSERT_EQ(p->record.rowCount, 2) << "both ends of " << line;
+    EXPECT_EQ(p->record.values[0][43], 0.5f) << line;
+  }
+  const Point4* area = Find(all, area_);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->record.rowCount, 0) << "the next command's pick found the area";
+}
+
 // Marks deleted at a point (code 83) and in a box (code 82), each ended by
 // the right button, and "no" to deleting every mark (code 81); the marks
 // elsewhere and the pattern stay.
