@@ -57,9 +57,9 @@ inline std::string SettingsFolderOf(const std::string& home) {
 
 struct RunOutput {
   int exitCode = -1;
-  std::string log;     // the script log, one tab-separated line per entry
-  std::string prompts; // the prompts shown, one a line, kept apart from the log
-  std::string errors;  // standard output and error of the run
+  std::string log;      // the script log, one tab-separated line per entry
+  std::string prompts;  // the prompts shown, one a line, kept apart from the log
+  std::string errors;   // standard output and error of the run
 };
 
 struct Launch {
