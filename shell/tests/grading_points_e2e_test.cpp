@@ -118,6 +118,32 @@ class GradingPointsEndToEnd : public programrun::ProgramRunTest {
               0);
   }
 
+  // The check sheet the formulas read ("$$temp.grn" in the data folder):
+  // item W, 60 + 2 (s - 1) in every size s; and amounts shown as
+  // differences at detail 2 ("$$gsasun.par").
+  void SheetAndDetailWrite() {
+    grading::CheckSheetClear(grading::kGradingSheet);
+    grading::CheckSheetTable& t = grading::CheckSheet(grading::kGradingSheet);
+    t.itemCount = 1;
+    t.sizeCount = 100;
+    std::memcpy(t.tags[0], "W       ", 8);
+    t.computeFlags[0] = 1;
+    for (int s = 0; s < 100; ++s) {
+      t.sizeFlags[s] = 1;
+      t.values[0][s] = 60.0f + 2.0f * static_cast<float>(s);
+    }
+    const std::string data = programrun::DefaultDataFolderOf(programrun::DataHomeOf(home_));
+    fs::create_directories(data);
+    ASSERT_EQ(grading::CheckSheetFileIo(grading::kSheetWrite, grading::kSheetGrading, data.c_str(),
+                                        "$$temp"),
+              0);
+    grading::CheckSheetClear(grading::kGradingSheet);
+    fs::create_directories(programrun::SettingsFolderOf(home_));
+    int16_t settings[2] = {2, 2};
+    const std::string path = programrun::SettingsFolderOf(home_) + "/$$gsasun.par";
+    ASSERT_EQ(store::ParFileReadWrite(2, path.c_str(), nullptr, 0, nullptr, 0, 0, settings, 2), 0);
+  }
+
   programrun::RunOutput Run(const std::string& script) {
     const std::string text = programrun::ScriptTextRead(kGrading / "e2e" / script);
     return ScriptTextRun(script, text, {home_ + "/patterns/grade.pan"}, 120);
@@ -314,6 +340,78 @@ TEST_F(GradingPointsEndToEnd, TheValueScreenEditsAnAreasRows) {
       picturetest::Load(programrun::WorkFolderOf(home_) + "/edit-area.png");
   const picturetest::Pixels views = picturetest::Crop(whole, platform::ui::Rect{0, 60, 800, 700});
   picturetest::ExpectLikeReference(views, "grading_points_edit_area.png", 200);
+}
+
+// A formula row "W/2" at both ends of the x control line (code 22), read
+// from the check sheet's item W and drawn per size as differences at
+// detail 2; default amounts on the y and a new oblique control line, a
+// point grading point on the line: labelled marks of every type.
+TEST_F(GradingPointsEndToEnd, FormulaRowsAndLabelledMarksOfEveryType) {
+  DefaultsWrite();
+  SheetAndDetailWrite();
+  Run("points-formula.txt");
+  const std::vector<Point4> all = Points();
+  const Point4* x = Find(all, xLine_);
+  ASSERT_NE(x, nullptr);
+  ASSERT_EQ(x->record.rowCount, 2);
+  EXPECT_EQ(x->record.rowPoint[0], 1);
+  EXPECT_EQ(x->record.rowPoint[1], 3);
+  const std::vector<std::string> py = PythonPoint(xLine_);
+  ASSERT_GE(py.size(), 4u);
+  EXPECT_EQ(py[2], "row 1 key 1 flag 1 text [W/2]");
+  EXPECT_EQ(py[3], "row 2 key 3 flag 1 text [W/2]");
+  const Point4* y = Find(all, yLine_);
+  ASSERT_NE(y, nullptr);
+  ASSERT_EQ(y->record.rowCount, 2);
+  EXPECT_EQ(y->record.values[0][43], 0.5f);
+  std::vector<int16_t> types;
+  for (const Point4& p : all)
+    if (p.number > yLine_) types.push_back(p.record.kind);
+  EXPECT_EQ(types, (std::vector<int16_t>{3, 5})) << "the oblique line, then the point";
+  for (const Point4& p : all) {
+    if (p.number > yLine_) {
+      EXPECT_EQ(p.record.rowCount, 2) << p.number;
+    }
+  }
+  const picturetest::Pixels whole =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/formula-labels.png");
+  // Detail 2 works the formula out for each of the 100 sizes: a column of
+  // 100 amounts down the window beside the line's first position, where
+  // detail 1 would write the formula once.
+  EXPECT_GT(picturetest::Drawn(picturetest::Crop(whole, platform::ui::Rect{100, 110, 128, 700})),
+            400);
+  const picturetest::Pixels views = picturetest::Crop(whole, platform::ui::Rect{0, 60, 800, 700});
+  picturetest::ExpectLikeReference(views, "grading_points_labels.png", 200);
+}
+
+// The value screen's upward fill (code 31 on the area): paged on to sizes
+// 38 to 46, size 44 unmarked and 46 marked, an x increment of 0.5: sizes
+// 44 to 46 take 0.5, 1.0 and 1.5, the current size and those beyond the
+// mark 0; the lower side and the y row stay.
+TEST_F(GradingPointsEndToEnd, TheValueScreenFillsARowUpward) {
+  Run("points-fill.txt");
+  const std::vector<Point4> all = Points();
+  const Point4* area = Find(all, area_);
+  ASSERT_NE(area, nullptr);
+  ASSERT_EQ(area->record.rowCount, 2);
+  std::vector<float> expected(100, 0.0f);
+  expected[41] = -1.0f;
+  expected[43] = 0.5f;
+  expected[44] = 1.0f;
+  expected[45] = 1.5f;
+  EXPECT_EQ(std::vector<float>(area->record.values[0], area->record.values[0] + 100), expected);
+  EXPECT_EQ(area->record.values[1][43], 0.5f);
+  EXPECT_EQ(area->record.values[1][41], -0.5f);
+  const std::vector<std::string> py = PythonPoint(area_);
+  const std::string row1 = "amounts 1 ";
+  const auto line = std::find_if(py.begin(), py.end(), [&](const std::string& l) {
+    return l.compare(0, row1.size(), row1) == 0;
+  });
+  ASSERT_NE(line, py.end());
+  std::istringstream in(line->substr(row1.size()));
+  std::vector<float> read;
+  for (float v; in >> v;) read.push_back(v);
+  EXPECT_EQ(read, expected);
 }
 
 // Every mark deleted (code 81) for an answer beginning with "y" or "Y".
