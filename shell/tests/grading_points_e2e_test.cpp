@@ -414,6 +414,51 @@ TEST_F(GradingPointsEndToEnd, TheValueScreenFillsARowUpward) {
   EXPECT_EQ(read, expected);
 }
 
+// The sums of the area's rows, picked (code 32) and boxed (code 33), and
+// the x control line's row shown (code 73) change nothing; spread over two
+// x control lines (code 34), the line's amounts are halved on each and the
+// line itself goes.
+TEST_F(GradingPointsEndToEnd, SumsShownAndALineSpreadOverTwo) {
+  DefaultsWrite();
+  Run("points-sum-spread.txt");
+  const std::vector<Point4> all = Points();
+  const Point4* area = Find(all, area_);
+  ASSERT_NE(area, nullptr);
+  ASSERT_EQ(area->record.rowCount, 2);
+  EXPECT_EQ(area->record.values[0][43], 1.0f);
+  EXPECT_EQ(Find(all, xLine_), nullptr) << "spread, and not among the lines picked";
+  std::vector<const Point4*> lines;
+  for (const Point4& p : all)
+    if (p.number > yLine_) lines.push_back(&p);
+  ASSERT_EQ(lines.size(), 2u);
+  const float ys[2] = {60.0f, 70.0f};
+  for (size_t i = 0; i < 2; ++i) {
+    const grading::GradingPointRecord& r = lines[i]->record;
+    EXPECT_EQ(r.kind, 1);
+    ASSERT_EQ(r.pointCount, 2) << i;
+    EXPECT_NEAR(r.points[0].x, 60.0f, 0.4f) << "not reversed";
+    EXPECT_NEAR(r.points[0].y, ys[i], 0.4f);
+    ASSERT_EQ(r.rowCount, 2);
+    for (int row = 0; row < 2; ++row) {
+      EXPECT_EQ(r.values[row][43], 0.25f) << i << row;
+      EXPECT_EQ(r.values[row][41], -0.25f) << i << row;
+    }
+    const std::vector<std::string> py = PythonPoint(lines[i]->number);
+    ASSERT_GE(py.size(), 4u);
+    EXPECT_EQ(py[2], "row 1 key 1 flag 0 text []");
+    EXPECT_EQ(py[3], "row 2 key 2 flag 0 text []") << "the last position's key";
+  }
+  // As reviewed: the sums of the area's two rows from the box (1 and -1 in
+  // x, 0.5 and -0.5 in y at sizes 44 and 42), and the line's row shown
+  // with "One row at both ends".
+  for (const char* shot : {"sum-box.png", "show-row.png"}) {
+    const picturetest::Pixels whole =
+        picturetest::Load(programrun::WorkFolderOf(home_) + "/" + shot);
+    const picturetest::Pixels views = picturetest::Crop(whole, platform::ui::Rect{0, 60, 800, 700});
+    picturetest::ExpectLikeReference(views, std::string("grading_points_") + shot, 200);
+  }
+}
+
 // Every mark deleted (code 81) for an answer beginning with "y" or "Y".
 TEST_F(GradingPointsEndToEnd, EveryMarkDeletedForYes) {
   Run("points-delete-all.txt");
