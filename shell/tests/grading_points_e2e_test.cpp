@@ -459,6 +459,47 @@ TEST_F(GradingPointsEndToEnd, SumsShownAndALineSpreadOverTwo) {
   }
 }
 
+// Pitch base points clicked (code 51), one moved (52) and one deleted (53);
+// point grading points with the default amounts (code 40: numbers, flag 0)
+// at the line ends nearest the picks, one of them deleted again (45).
+TEST_F(GradingPointsEndToEnd, PitchBasePointsAndPointGradingPoints) {
+  DefaultsWrite();
+  Run("points-pitch.txt");
+  std::vector<const Point4*> made;
+  const std::vector<Point4> all = Points();
+  for (const Point4& p : all)
+    if (p.number > yLine_) made.push_back(&p);
+  const PointF at[2] = {{10, 10}, {40, 12}};
+  ASSERT_EQ(made.size(), 2u) << "the point at (40,10) deleted";
+  for (size_t i = 0; i < 2; ++i) {
+    const grading::GradingPointRecord& r = made[i]->record;
+    EXPECT_EQ(r.kind, 5);
+    EXPECT_EQ(r.points[0].x, at[i].x) << i;
+    EXPECT_EQ(r.points[0].y, at[i].y) << i;
+    ASSERT_EQ(r.rowCount, 2);
+    EXPECT_EQ(r.values[0][43], 0.5f);
+    EXPECT_EQ(r.values[1][43], 0.25f);
+    const std::vector<std::string> py = PythonPoint(made[i]->number);
+    ASSERT_GE(py.size(), 4u);
+    EXPECT_EQ(py[2], "row 1 key 1 flag 0 text []") << "numbers, not a flag of -1";
+    EXPECT_EQ(py[3], "row 2 key 2 flag 0 text []");
+  }
+  // The pitch base points: point elements of size 200, mark kind 11,
+  // colour 5; the first moved to (100,40), the second gone.
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  std::vector<PointF> bases;
+  programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+    if (kind != store::kKindPoint || sc.attrs[store::kAttrSize] != 200) return;
+    EXPECT_EQ(sc.attrs[store::kAttrPenKind], 11);
+    EXPECT_EQ(sc.attrs[store::kAttrColour], 5);
+    bases.push_back(PointF{sc.rec[0], sc.rec[1]});
+  });
+  programrun::WorkFileLeftClose(home_);
+  ASSERT_EQ(bases.size(), 1u);
+  EXPECT_NEAR(bases[0].x, 100.0f, 0.4f);
+  EXPECT_NEAR(bases[0].y, 40.0f, 0.4f);
+}
+
 // Every mark deleted (code 81) for an answer beginning with "y" or "Y".
 TEST_F(GradingPointsEndToEnd, EveryMarkDeletedForYes) {
   Run("points-delete-all.txt");
