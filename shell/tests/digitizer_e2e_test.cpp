@@ -7,11 +7,13 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "digitize/tests/tablet_simulator.h"
+#include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "store/element_records.h"
 
@@ -142,6 +144,33 @@ TEST_F(DigitizerEndToEnd, DigitizingProgramIsStartedFromItsSetting) {
       ScriptTextRun("program.txt", "chars dg5\nkey ENTER\nbox OK\nclose\nbox OK\n", {}, 60);
   EXPECT_NE(out.log.find("wmux.exe"), std::string::npos) << out.log;
   EXPECT_NE(out.log.find("cannot be started"), std::string::npos) << "a failed start is told";
+}
+
+// Digitizing to one point chooses the size and the tablet model on the size
+// panel: model 12 is chosen in its pull-down, size 3 among the sizes; on
+// leaving the panel the model is written to the tablet's settings, whose
+// port (modem lines checked, none answering) then says it does not answer.
+TEST_F(DigitizerEndToEnd, SizePanelChoosesTheTabletModel) {
+  SettingsWrite(5, 1);
+  const programrun::RunOutput out = ScriptTextRun("model.txt",
+                                                  "chars dg1\nkey ENTER\n"
+                                                  "chars ax0,ay0\nkey ENTER\nwait 300\n"
+                                                  "click L 430 571\nwait 300\n"
+                                                  "click L 428 259\nwait 300\n"
+                                                  "click L 307 311\nwait 300\n"
+                                                  "shot chosen.png\n"
+                                                  "key ESC\nbox OK\n"
+                                                  "close\nbox OK\n",
+                                                  {}, 60);
+  EXPECT_NE(out.log.find("does not answer"), std::string::npos) << out.log;
+  std::ifstream f(programrun::SettingsFolderOf(folders_.home) + "/$$digtyp.par", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(f)), {});
+  EXPECT_EQ(bytes, std::string("\x0c\x00", 2)) << "the model chosen, as one short";
+  // The panel after the choices: size 3 current, model 12 in the list's head.
+  const picturetest::Pixels shot =
+      picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/chosen.png");
+  picturetest::ExpectLikeReference(picturetest::Crop(shot, platform::ui::Rect{220, 170, 584, 614}),
+                                   "size_panel_tablet_model.png", 40);
 }
 
 }  // namespace
