@@ -141,13 +141,10 @@ void StoreBuffers(int16_t kind, const int16_t* counts, const float* geometry, Wr
 }
 
 // A scratch record for reading an element whose geometry is not used (its
-// kind and attributes are): kept between reads, never cleared.
-struct ReadScratch {
-  std::vector<float> rec = std::vector<float>(store::kElementRecFloats);
-  std::vector<int16_t> aux = std::vector<int16_t>(store::kElementAuxShorts);
-};
-ReadScratch& OldElementScratch() {
-  static ReadScratch scratch;
+// kind and attributes are): kept between reads, never cleared. Not the
+// store's own scratch, which a caller may be walking elements with.
+store::ElementScratchBuffers& OldElementScratch() {
+  static store::ElementScratchBuffers scratch;
   return scratch;
 }
 
@@ -301,8 +298,8 @@ ValueHandle ValueGeometryStore(int16_t mode, ValueHandle ref, int16_t kind, cons
   if (isRef) {
     int16_t oldKind = 0;
     float extent[4] = {};
-    ReadScratch& old = OldElementScratch();
-    store::ElementGet(workFile, element, &oldKind, attrs, extent, old.rec.data(), old.aux.data());
+    store::ElementScratchBuffers& old = OldElementScratch();
+    store::ElementGet(workFile, element, &oldKind, attrs, extent, old.rec, old.aux);
   } else {
     attrs[store::kAttrSize] = store::DrawAttrsCurrent().size;
   }
@@ -321,8 +318,8 @@ ValueHandle ElementGeometryReplace(int16_t /*macroFlag*/, ValueHandle refs, Valu
     return store::ValueEmpty();
   int16_t oldKind = 0, attrs[store::kAttrCount] = {};
   float extent[4] = {};
-  ReadScratch& old = OldElementScratch();
-  store::ElementGet(1, element, &oldKind, attrs, extent, old.rec.data(), old.aux.data());
+  store::ElementScratchBuffers& old = OldElementScratch();
+  store::ElementGet(1, element, &oldKind, attrs, extent, old.rec, old.aux);
   if (oldKind <= 0) return store::ValueEmpty();
   ValueGeom g = ValueGeomGet(geometry);
   if (g.kind <= 0) return store::ValueEmpty();
