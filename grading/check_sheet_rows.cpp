@@ -27,6 +27,7 @@ namespace {
 constexpr int16_t kSheetCategory = 11;
 constexpr int kElementName = 6;
 constexpr int kNameStride = 8;
+constexpr int16_t kNameMapQuery = 3;  // ElementNameQuery: the elements of the names by size
 
 // The element-name map: one line of 100 sizes per mapped "entity" row.
 struct NameMap {
@@ -238,7 +239,7 @@ int16_t CheckSheetNameLookup(int16_t mode, const char* name, int16_t size, int16
         std::memcpy(map.tags[r - first], t.tags[r], kCheckTagBytes);
         std::memcpy(names.data() + (r - first) * kNameStride, t.tags[r], kCheckTagBytes);
       }
-      display::ElementNameQuery(3, names.data(), &map.elements[0][0], 0, &count);
+      display::ElementNameQuery(kNameMapQuery, names.data(), &map.elements[0][0], 0, &count);
       map.lines = count;
       for (int r = first; r < end; ++r)
         if (t.computeFlags[r] == 0)
