@@ -160,9 +160,10 @@ int16_t CheckSheetFileRun(int16_t mode, int16_t kind) {
       if (working)
         CheckSheetFileIo(kSheetRead, kind, folder.c_str(), CheckSheetWorkName(kind), which);
       char name[kSheetFileNameBytes + 1], title[kCheckTitleBytes + 1];
+      Fill(name, kSheetFileNameBytes, "");
+      Fill(title, kCheckTitleBytes, "");
+      // Shown again, the screen keeps what was typed.
       for (;;) {
-        Fill(name, kSheetFileNameBytes, "");
-        Fill(title, kCheckTitleBytes, "");
         if (CheckSheetFileName(kNameForSave, kind, name, title) != 0) return 0;
         const std::string typed = SheetTrim(name, kSheetFileNameBytes);
         if (!CheckSheetNameAllowed(typed)) {
@@ -201,7 +202,8 @@ int16_t CheckSheetFileName(int16_t mode, int16_t kind, char* name, char* title) 
   const bool save = mode == kNameForSave;
   const std::vector<std::string> heads = SheetLines("ckfname1", 9);
   const std::string screenTitle = heads[save ? 1 : 0];
-  std::string titleField, nameField;  // cleared when the screen is first shown
+  std::string titleField = SheetTrim(title, kCheckTitleBytes),
+              nameField = SheetTrim(name, kSheetFileNameBytes);
   int16_t& first = CheckSheetFileListFirst();
   first = 1;
   for (;;) {
@@ -215,10 +217,10 @@ int16_t CheckSheetFileName(int16_t mode, int16_t kind, char* name, char* title) 
     constexpr int16_t kCell = 12, kRow = 26;
     const int16_t rows = save ? 17 : 14;
     display::PanelsReset(kPanelsStart);
-    display::PanelPlace(1, 0, 0, 27 * kCell, static_cast<int16_t>(rows * kRow), screenTitle.c_str(),
+    display::PanelPlace(1, 0, 0, 30 * kCell, static_cast<int16_t>(rows * kRow), screenTitle.c_str(),
                         static_cast<int16_t>(screenTitle.size()), 2, 3);
     const std::vector<std::string> pages = SheetLines("ckfname4"), okCancel = SheetLines("cksize7");
-    SheetItems(kButtons, display::kPanelButton, 1, 1, -6, 5,
+    SheetItems(kButtons, display::kPanelButton, 1, 1, -7, 6,
                {pages[1], pages[2], okCancel[0], okCancel[1]});
     SheetLabel(kLabels, 2, 1, SheetLines("ckfname2")[0]);
     SheetLabel(kLabels, 2, 15, SheetLines("ckfname3")[0]);

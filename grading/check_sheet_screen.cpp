@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "display/input_state.h"
 #include "display/panels.h"
 #include "display/value_codes.h"
 #include "display/view.h"
@@ -59,12 +60,22 @@ enum : int16_t {
 constexpr int16_t kKindColours[4] = {15, 14, 12, 13};
 
 // Columns of the layout.
-constexpr int16_t kNameColumn = 1;
-constexpr int16_t kTagColumn = 14;
-constexpr int16_t kNumberColumn = 22;
-constexpr int16_t kValueColumn = 27;
-constexpr int16_t kValueStep = 6;
+constexpr int16_t kNumberColumn = 1;
+constexpr int16_t kNameColumn = 5;
+constexpr int16_t kTagColumn = 17;
+constexpr int16_t kValueColumn = 26;
+constexpr int16_t kValueStep = 5;
 constexpr int16_t kValueWidth = 5;
+constexpr int16_t kCellPixels = 12;
+constexpr int16_t kRowPixels = 26;
+constexpr int16_t kDialogRows = kRowsPage + 9;
+
+// The dialog is 980 wide where the window allows; a narrower window takes
+// fewer size columns rather than cutting them off.
+int16_t DialogWidth() {
+  const int client = display::ScreenMetricsCurrent().clientWidth;
+  return static_cast<int16_t>(client > 0 ? std::min(980, client - 8) : 980);
+}
 
 std::string SizeName(int s) {
   const std::string n = SheetTrim(files::SizeCodeTableCurrent().names[s - 1], 6);
@@ -81,7 +92,8 @@ Range SizeRange() {
   r.last = std::clamp<int>(t.last, r.first, kCheckSizesMax);
   if (t.first < 1 || t.last < 1) r.first = 1, r.last = kCheckSizesMax;
   r.page = t.groupWidth > 0 ? std::min<int>(t.groupWidth, kSizesPage) : kSizesPage;
-  r.page = std::min(r.page, r.last - r.first + 1);
+  const int fit = (DialogWidth() / kCellPixels - kValueColumn - 1) / kValueStep;
+  r.page = std::max(1, std::min({r.page, r.last - r.first + 1, fit}));
   return r;
 }
 
@@ -163,10 +175,9 @@ void DropList(int16_t panel, int16_t row, int16_t column, const std::vector<std:
 void Build(Screen& s) {
   const CheckSheetTable& t = CheckSheet(kGradingSheet);
   const int columns = std::min(s.range.page, s.range.last - s.range.first + 1);
-  constexpr int16_t kDialogWidth = 980, kRowPixels = 26;
   const std::string title = SheetLines("ckvinp2")[0];
   display::PanelsReset(kPanelsStart);
-  display::PanelPlace(1, 0, 0, kDialogWidth, (kRowsPage + 8) * kRowPixels, title.c_str(),
+  display::PanelPlace(1, 0, 0, DialogWidth(), kDialogRows * kRowPixels, title.c_str(),
                       static_cast<int16_t>(title.size()), 2, 3);
   // Size heads and the sheet's size flags.
   std::vector<std::string> flagTexts;
@@ -225,29 +236,39 @@ void Build(Screen& s) {
     markStates.push_back(s.marks[static_cast<size_t>(first - 1 + i)] != 0 ? 1 : 0);
   display::PanelChoicesDefine(kRowMarks, display::kPanelToggle, -1, 0, nullptr,
                               markStates.empty() ? nullptr : markStates.data());
-  // Buttons, paging, lists.
+  // Paging: sizes in row 1, rows in row 2, the size flags' fill and clear
+  // in row 16.
+  const std::vector<std::string> one = SheetLines("cksize3"), nine = SheetLines("ckfname4"),
+                                 rows = SheetLines("ckpich4"), fill = SheetLines("cksize5");
+  const struct {
+    int16_t row, column, width;
+    std::string text;
+  } pages[8] = {{1, 1, 3, one[1]},    {1, 5, 3, one[2]},    {1, 9, 3, nine[1]},
+                {1, 13, 3, nine[2]},  {2, 1, 6, rows[0]},   {2, 8, 6, rows[1]},
+                {16, 1, 14, fill[0]}, {16, 16, 14, fill[1]}};
+  for (const auto& p : pages) {
+    display::PanelLayoutSet(p.row, p.column, 0, 1, 15, 7);
+    display::PanelItemAdd(kItemAppend, kPaging, 0, 0, 0, p.width, p.text.c_str(),
+                          static_cast<int16_t>(p.text.size()));
+  }
+  display::PanelChoicesDefine(kPaging, display::kPanelButton, -1, 0, nullptr, nullptr);
+  // The actions.
   std::vector<std::string> main = Cut(SheetLines("ckprinp6"), 0, 1);
   for (const char* key : {"ckprinp7", "ckhelp6", "ckvinp3"})
     for (const std::string& l : SheetLines(key))
       if (!l.empty()) main.push_back(l);
-  SheetItems(kMainButtons, display::kPanelButton, 17, kNameColumn, -11, 10, main);
-  std::vector<std::string> paging = Cut(SheetLines("cksize3"), 1, 2);
-  for (const std::string& l : Cut(SheetLines("ckfname4"), 1, 2)) paging.push_back(l);
-  for (const std::string& l : Cut(SheetLines("ckpich4"), 0, 2)) paging.push_back(l);
-  for (const std::string& l : Cut(SheetLines("cksize5"), 0, 2)) paging.push_back(l);
-  SheetItems(kPaging, display::kPanelButton, 16, kNameColumn, -9, 8, paging);
-  DropList(kComputeList, 18, kNameColumn, SheetLines("ckprinp3"), 2, &s.computeChoice);
+  SheetItems(kMainButtons, display::kPanelButton, 17, 1, -10, 9, main);
+  DropList(kComputeList, 18, 1, SheetLines("ckprinp3"), 2, &s.computeChoice);
   DropList(kTaggingList, 18, 17, SheetLines("cksize2"), 5, &s.taggingChoice);
   if (s.currentKind == kItemInput)
     DropList(kPitchList, 18, 33, SheetLines("ckvinp4"), 2, &s.pitchChoice);
   DropList(kFileList, 18, 49, SheetLines("ckvinp7"), 3, &s.fileChoice);
   // The kind filter, the shown kind, the title.
   const std::vector<std::string> kinds = SheetLines("ckvinp1", 9);
-  SheetLabel(kLabels, 19, kNameColumn, SheetLines("ckvinp9")[0]);
-  display::PanelLayoutSet(19, 9, -9, 1, 15, 7);
+  SheetLabel(kLabels, 19, 1, SheetLines("ckvinp9")[0]);
   for (int k = 0; k < 5; ++k) {
     const bool on = k < 4 ? s.page[4] == 0 && s.page[k] != 0 : s.page[4] != 0;
-    display::PanelLayoutSet(19, static_cast<int16_t>(9 + 9 * k), 0, 1, 15, on ? 14 : 7);
+    display::PanelLayoutSet(19, static_cast<int16_t>(7 + 9 * k), 0, 1, 15, on ? 14 : 7);
     const std::string& label = kinds[static_cast<size_t>(k)];
     display::PanelItemAdd(kItemAppend, kKindFilter, 0, 0, 0, 8, label.c_str(),
                           static_cast<int16_t>(label.size()));
@@ -257,16 +278,16 @@ void Build(Screen& s) {
       SheetLines("ckvinp10")[0] + " " +
       (s.page[4] != 0 ? kinds[4]
                       : kinds[static_cast<size_t>(std::clamp<int>(s.currentKind, 0, 3))]);
-  SheetLabel(kLabels, 19, 55, shownKind);
+  SheetLabel(kLabels, 16, 32, shownKind);
   const std::string sheetTitle = SheetTrim(t.title, kCheckTitleBytes);
-  SheetItems(kTitle, display::kPanelButton, 20, kNameColumn, 0, 12,
+  SheetItems(kTitle, display::kPanelButton, 20, 1, 0, 12,
              {sheetTitle.empty() ? std::string(" ") : sheetTitle});
-  SheetItems(kExport, display::kPanelButton, 20, 15, 0, 10, Cut(SheetLines("ckvinp11"), 0, 1));
+  SheetItems(kExport, display::kPanelButton, 20, 14, 0, 8, Cut(SheetLines("ckvinp11"), 0, 1));
   const std::vector<std::string> sw = SheetLines("ckvinp12");
-  SheetLabel(kLabels, 20, 27, sw[0]);
-  SheetItems(kDisplaySwitch, display::kPanelButton, 20, 41, -11, 10, Cut(sw, 1, 2));
+  SheetLabel(kLabels, 20, 24, sw[0]);
+  SheetItems(kDisplaySwitch, display::kPanelButton, 20, 33, -13, 12, Cut(sw, 1, 2));
   // The switch shows the mode in force in the highlight colour.
-  SheetLabel(kLabels, 20, static_cast<int16_t>(s.displayMode == kShowValues ? 40 : 51), ">", 14);
+  SheetLabel(kLabels, 20, static_cast<int16_t>(s.displayMode == kShowValues ? 32 : 45), ">", 14);
   display::PanelChoicesDefine(kLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
 }
 
