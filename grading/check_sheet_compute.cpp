@@ -67,9 +67,13 @@ bool ItemMeasure(int row, int16_t kind, float& value) {
 
 int16_t CheckSheetValuesCompute(int16_t size) {
   CheckSheetTable& t = CheckSheet(kGradingSheet);
-  if (size != kComputeAllGoOn && CheckSheetSizesCheck(size == kComputeAllSizes ? 0 : size) == 0)
-    return 1;
-  CheckSheetNameLookup(kLookupBuild, nullptr, 0);
+  // The sizes check builds the element-name map on its way; without it the
+  // map is built here.
+  if (size != kComputeAllGoOn) {
+    if (CheckSheetSizesCheck(size == kComputeAllSizes ? 0 : size) == 0) return 1;
+  } else {
+    CheckSheetNameLookup(kLookupBuild, nullptr, 0);
+  }
   const int n = std::clamp<int>(t.itemCount, 0, kCheckItemsMax);
   const int m = std::clamp<int>(t.sizeCount, 0, kCheckSizesMax);
   const bool every = size == kComputeAllSizes || size == kComputeAllGoOn;
@@ -88,14 +92,14 @@ int16_t CheckSheetValuesCompute(int16_t size) {
   for (int r = 0; r < n && result == 0; ++r) {
     const int16_t kind = t.kinds[r];
     if (t.computeFlags[r] == 0 || kind < kItemEntity || kind > kItemForm) continue;
+    // The values a row's measurements make live until the row is done.
+    store::ValueHeapControl(store::kHeapMarkPush);
     for (int k = 1; k <= m; ++k) {
       if (t.sizeFlags[k - 1] == 0 || (!every && k != size)) continue;
       formula::FormulaSize() = static_cast<int16_t>(k);
       CheckSheetCheckSize() = static_cast<int16_t>(k);
-      store::ValueHeapControl(store::kHeapMarkPush);
       float value = 0.0f;
       const bool measured = ItemMeasure(r, kind, value);
-      store::ValueHeapControl(store::kHeapMarkPop);
       if (measured) {
         t.values[r][k - 1] = std::isfinite(value) ? value : 0.0f;
         continue;
@@ -105,6 +109,7 @@ int16_t CheckSheetValuesCompute(int16_t size) {
         break;
       }
     }
+    store::ValueHeapControl(store::kHeapMarkPop);
   }
   formula::FormulaSize() = savedSize;
   formula::FormulaNameMode() = savedNames;

@@ -60,8 +60,7 @@ int16_t CheckSheetElementMeasure(int16_t row, const char* name, int16_t selector
                     rowIn ? t.names[row] : nullptr, rowIn ? t.tags[row] : nullptr, text);
     return 0;
   }
-  const store::ValueHandle ref = geometry::ElementRefValueMake(1, 0, found, 0.0f, 0.0f);
-  if (value != nullptr) *value = ref;
+  if (value != nullptr) *value = geometry::ElementRefValueMake(1, 0, found, 0.0f, 0.0f);
   if (selector == kEndNone) return found;
   geometry::PointF start{}, end{};
   geometry::ValueGeomEnds(geometry::ElementGeomGet(found), start, end);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "display/element_names.h"
@@ -34,6 +35,8 @@ struct NameMap {
   int16_t lines = 0;
   char tags[kCheckItemsMax][kCheckTagBytes] = {};
   int16_t elements[kCheckItemsMax][kCheckSizesMax] = {};
+  // The first line of each name (its first 6 characters up to a blank).
+  std::unordered_map<std::string, int> lineOf;
 };
 NameMap& Map() {
   static NameMap map;
@@ -223,6 +226,7 @@ int16_t CheckSheetNameLookup(int16_t mode, const char* name, int16_t size, int16
   switch (mode) {
     case kLookupBuild: {
       map.lines = 0;
+      map.lineOf.clear();
       const int n = std::clamp<int>(t.itemCount, 0, kCheckItemsMax);
       int first = -1;
       for (int r = 0; r < n; ++r)
@@ -241,6 +245,7 @@ int16_t CheckSheetNameLookup(int16_t mode, const char* name, int16_t size, int16
       }
       display::ElementNameQuery(kNameMapQuery, names.data(), &map.elements[0][0], 0, &count);
       map.lines = count;
+      for (int l = 0; l < count; ++l) map.lineOf.emplace(Word(map.tags[l], kElementName), l);
       for (int r = first; r < end; ++r)
         if (t.computeFlags[r] == 0)
           for (int16_t& e : map.elements[r - first]) e = static_cast<int16_t>(-e);
@@ -254,9 +259,8 @@ int16_t CheckSheetNameLookup(int16_t mode, const char* name, int16_t size, int16
         size = store::DrawAttrsCurrent().size;
       }
       if (wanted.empty() || size < 1 || size > kCheckSizesMax) return 0;
-      for (int l = 0; l < map.lines; ++l)
-        if (Word(map.tags[l], kElementName) == wanted) return map.elements[l][size - 1];
-      return 0;
+      const auto line = map.lineOf.find(wanted);
+      return line == map.lineOf.end() ? int16_t{0} : map.elements[line->second][size - 1];
     }
     case kLookupRow: {
       if (name == nullptr) return 0;
